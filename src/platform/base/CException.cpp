@@ -1,0 +1,30 @@
+#include "platform/base/CException.h"
+
+#include <cstring>
+
+BOOL CException::GetErrorMessage(LPTSTR lpszError, UINT nMaxError, UINT* pnHelpContext) const
+{
+    if (lpszError && nMaxError > 0)
+        lpszError[0] = '\0';
+    if (pnHelpContext)
+        *pnHelpContext = 0;
+    return FALSE;
+}
+
+BOOL CException::CopyErrorMessage(const char* pszMessage, LPTSTR lpszError, UINT nMaxError, UINT* pnHelpContext)
+{
+    if (pnHelpContext)
+        *pnHelpContext = 0;
+    if (!lpszError || nMaxError == 0)
+        return TRUE;
+    std::size_t n = std::strlen(pszMessage);
+    if (n > nMaxError - 1) {
+        n = nMaxError - 1;
+        // Never leave half of a UTF-8 sequence at the end of the cut text.
+        while (n > 0 && (static_cast<unsigned char>(pszMessage[n]) & 0xC0) == 0x80)
+            --n;
+    }
+    std::memcpy(lpszError, pszMessage, n);
+    lpszError[n] = '\0';
+    return TRUE;
+}
