@@ -203,8 +203,12 @@ void CFile::SetLength(ULONGLONG dwNewLen)
     do {
         result = ::ftruncate(m_fd, static_cast<off_t>(dwNewLen));
     } while (result != 0 && errno == EINTR);
-    if (result != 0)
-        ThrowErrno(errno);
+    if (result != 0) {
+        // Truncating a descriptor opened for reading only is refused with EINVAL.
+        const int nErrno = errno;
+        const bool bReadOnly = nErrno == EINVAL && (::fcntl(m_fd, F_GETFL) & O_ACCMODE) == O_RDONLY;
+        ThrowErrno(bReadOnly ? EBADF : nErrno);
+    }
 }
 
 void CFile::Flush()
@@ -285,5 +289,7 @@ void CFile::Rename(LPCTSTR lpszOldName, LPCTSTR lpszNewName)
 
 void CFile::ThrowErrno(int nErrno) const
 {
-    CFileException::ThrowErrno(nErrno, m_strFileName);
+    // An open descriptor refuses a read or write it was not opened for with EBADF.
+    const int cause = nErrno == EBADF && m_fd >= 0 ? CFileException::accessDenied : CFileException::ErrnoToException(nErrno);
+    throw new CFileException(cause, nErrno, m_strFileName);
 }
