@@ -36,12 +36,12 @@ int OpenErrorCause(const char* pszPath, int nErrno)
     return CFileException::fileNotFound;
 }
 
-BYTE AttributesOf(const std::string& path, const struct stat& st)
+BYTE AttributesOf(const std::string& path, mode_t mode)
 {
     BYTE attribute = CFile::normal;
-    if (S_ISDIR(st.st_mode))
+    if (S_ISDIR(mode))
         attribute |= CFile::directory;
-    if (!(st.st_mode & S_IWUSR))
+    if (!(mode & S_IWUSR))
         attribute |= CFile::readOnly;
     const std::string name = std::filesystem::path(path).filename().string();
     if (name.size() > 1 && name[0] == '.' && name != "..")
@@ -57,10 +57,8 @@ BOOL FillStatus(int fd, const std::string& path, CFileStatus& rStatus)
         return FALSE;
     if (path.size() >= sizeof rStatus.m_szFullName)
         return FALSE;
-    struct stat st {};
-    st.st_mode = stx.stx_mode;
     rStatus.m_size = stx.stx_size;
-    rStatus.m_attribute = AttributesOf(path, st);
+    rStatus.m_attribute = AttributesOf(path, stx.stx_mode);
     rStatus.m_mtime = stx.stx_mtime.tv_sec;
     rStatus.m_atime = stx.stx_atime.tv_sec;
     rStatus.m_ctime = (stx.stx_mask & STATX_BTIME) ? stx.stx_btime.tv_sec : stx.stx_ctime.tv_sec;
