@@ -1,6 +1,10 @@
 #include "foundation/FaderLaw.h"
 
 #include <cmath>
+#include <string>
+
+#include "foundation/FoundationResources.h"
+#include "platform/base/CString.h"
 
 double FaderPosToGain(float position)
 {
@@ -38,4 +42,18 @@ float GainToFaderPosition(float gain)
         return static_cast<float>((log2Gain + 5.882352941176471) * 0.10708661417322834);
     const double position = (log2Gain + 3.8846153846153846) * 0.20472440944881887;
     return position >= 1.0 ? 1.0f : static_cast<float>(position);
+}
+
+void FormatGainDb(CString& text, float gain)
+{
+    if (!(gain > 0.0f)) {
+        text = ResourceText(IDS_MINUS_INF);
+        return;
+    }
+    const double db = 20.0 * std::log10(static_cast<double>(gain));
+    const std::string unit = ResourceText(IDS_DB_UNIT);
+    if (std::fabs(db) >= 0.01)
+        text.Format("%.1f %s", db, unit.c_str());
+    else
+        text.Format("%d %s", static_cast<int>(db), unit.c_str());
 }

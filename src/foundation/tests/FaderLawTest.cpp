@@ -4,6 +4,8 @@
 #include <limits>
 
 #include "foundation/FaderLaw.h"
+#include "foundation/FoundationResources.h"
+#include "platform/base/CString.h"
 
 namespace {
 
@@ -125,5 +127,29 @@ TEST(FaderLaw, RoundTripNextToTheSegmentChanges)
     for (const CCase& c : kCases) {
         SCOPED_TRACE(c.steps);
         EXPECT_NEAR(c.back, RoundTrip(Pos(c.steps)) * 127.0, 0.001);
+    }
+}
+
+TEST(FaderLaw, GainAsDecibelText)
+{
+    RegisterFoundationResources();
+    struct CCase { const char* szName; float gain; const char* pszText; };
+    const CCase kCases[] = {
+        {"silence", 0.0f, "-INF"},
+        {"unity is a whole number", 1.0f, "0  dB"},
+        {"top of the fader", 2.0f, "6.0  dB"},
+        {"half", 0.5f, "-6.0  dB"},
+        {"within 0.01 dB above unity", 1.0001f, "0  dB"},
+        {"within 0.01 dB below unity", 0.999f, "0  dB"},
+        {"just past 0.01 dB keeps its decimal", 1.002f, "0.0  dB"},
+        {"a tenth below", 0.99f, "-0.1  dB"},
+        {"negative gain has no level", -0.5f, "-INF"},
+        {"not a number has no level", kNaN, "-INF"},
+    };
+    for (const CCase& c : kCases) {
+        SCOPED_TRACE(c.szName);
+        CString text("old");
+        FormatGainDb(text, c.gain);
+        EXPECT_EQ(c.pszText, text.str());
     }
 }
