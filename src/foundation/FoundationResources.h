@@ -1,0 +1,20 @@
+#pragma once
+// The strings the foundation library shows, by id, and the function that registers them with
+// the program's resources. The program calls it at start-up, tests that format texts call it
+// first.
+#include <string>
+
+#include "platform/base/Types.h"
+
+constexpr UINT IDS_DB_UNIT = 26761;             // " dB", after a decibel number
+constexpr UINT IDS_MINUS_INF = 26762;           // "-INF", the level of silence
+constexpr UINT IDS_PAN_LEFT = 18265;            // format with the percent left
+constexpr UINT IDS_PAN_RIGHT = 18266;           // format with the percent right
+constexpr UINT IDS_PAN_CENTRE = 18267;
+constexpr UINT IDS_SWITCH_ON = 18268;
+constexpr UINT IDS_SWITCH_OFF = 18269;
+
+void RegisterFoundationResources();
+
+// The text of string nId from the program's resources; empty when it has none.
+std::string ResourceText(UINT nId);
