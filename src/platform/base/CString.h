@@ -85,8 +85,10 @@ public:
     void FormatV(const char* pszFormat, va_list args);
     void AppendFormat(const char* pszFormat, ...) __attribute__((format(printf, 2, 3)));
 
-    // Writable storage of at least nMinBufLength bytes plus a terminator. ReleaseBuffer(-1)
-    // takes the length up to the first zero byte.
+    // Writable storage of at least nMinBufLength bytes plus a terminator; the current text is
+    // kept at its start. Until ReleaseBuffer the length is the buffer's size. ReleaseBuffer(-1)
+    // takes the length up to the first zero byte; a larger nNewLength than the buffer is cut
+    // to the buffer.
     char* GetBuffer(int nMinBufLength = 0);
     char* GetBufferSetLength(int nNewLength);
     void ReleaseBuffer(int nNewLength = -1);

@@ -36,9 +36,12 @@ using LPTSTR = char*;
 using LPCTSTR = const char*;
 using LPWSTR = WCHAR*;
 using LPCWSTR = const WCHAR*;
+using LPOLESTR = OLECHAR*;
+using LPCOLESTR = const OLECHAR*;
 using LPBYTE = BYTE*;
 using HANDLE = void*;
 using HRESULT = std::int32_t;
+using SIZE_T = std::size_t;
 using COLORREF = DWORD;
 
 constexpr BOOL TRUE = 1;
@@ -118,6 +121,10 @@ constexpr COLORREF RGB(BYTE red, BYTE green, BYTE blue)
 constexpr BYTE GetRValue(COLORREF rgb) { return static_cast<BYTE>(rgb & 0xFF); }
 constexpr BYTE GetGValue(COLORREF rgb) { return static_cast<BYTE>((rgb >> 8) & 0xFF); }
 constexpr BYTE GetBValue(COLORREF rgb) { return static_cast<BYTE>((rgb >> 16) & 0xFF); }
+
+// 64-bit values of COM-style interfaces (stream positions and sizes).
+struct LARGE_INTEGER { LONGLONG QuadPart = 0; };
+struct ULARGE_INTEGER { ULONGLONG QuadPart = 0; };
 
 struct POINT { LONG x = 0; LONG y = 0; };
 struct SIZE { LONG cx = 0; LONG cy = 0; };

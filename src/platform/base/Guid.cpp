@@ -1,0 +1,180 @@
+#include "platform/base/Guid.h"
+
+#include <sys/random.h>
+
+#include <cerrno>
+
+namespace {
+
+// Positions of the hex digits of each byte in "{XXXXXXXX-XXXX-XXXX-XXXX-XXXXXXXXXXXX}", in the
+// order of the bytes as the text shows them (Data1 high byte first).
+constexpr int kBytePos[GUID_BYTES] = {1, 3, 5, 7, 10, 12, 15, 17, 20, 22, 25, 27, 29, 31, 33, 35};
+constexpr int kDashPos[] = {9, 14, 19, 24};
+constexpr int kTextLength = GUID_STRING_CHARS - 1;
+
+// The sixteen bytes in text order: Data1, Data2, Data3 big-endian, then Data4.
+void ToTextOrder(REFGUID guid, BYTE* bytes)
+{
+    for (int i = 0; i < 4; ++i)
+        bytes[i] = static_cast<BYTE>(guid.Data1 >> (24 - 8 * i));
+    bytes[4] = HIBYTE(guid.Data2);
+    bytes[5] = LOBYTE(guid.Data2);
+    bytes[6] = HIBYTE(guid.Data3);
+    bytes[7] = LOBYTE(guid.Data3);
+    for (int i = 0; i < 8; ++i)
+        bytes[8 + i] = guid.Data4[i];
+}
+
+GUID FromTextOrder(const BYTE* bytes)
+{
+    GUID guid;
+    guid.Data1 = static_cast<DWORD>(bytes[0]) << 24 | static_cast<DWORD>(bytes[1]) << 16
+        | static_cast<DWORD>(bytes[2]) << 8 | bytes[3];
+    guid.Data2 = MAKEWORD(bytes[5], bytes[4]);
+    guid.Data3 = MAKEWORD(bytes[7], bytes[6]);
+    for (int i = 0; i < 8; ++i)
+        guid.Data4[i] = bytes[8 + i];
+    return guid;
+}
+
+int HexValue(unsigned int ch)
+{
+    if (ch >= '0' && ch <= '9')
+        return static_cast<int>(ch - '0');
+    if (ch >= 'A' && ch <= 'F')
+        return static_cast<int>(ch - 'A' + 10);
+    if (ch >= 'a' && ch <= 'f')
+        return static_cast<int>(ch - 'a' + 10);
+    return -1;
+}
+
+// Shared by the narrow and wide readers; text holds exactly kTextLength characters.
+template <class Char>
+bool ParseRegistryForm(const Char* text, GUID& guid)
+{
+    if (text[0] != '{' || text[kTextLength - 1] != '}')
+        return false;
+    for (int pos : kDashPos) {
+        if (text[pos] != '-')
+            return false;
+    }
+    BYTE bytes[GUID_BYTES];
+    for (int i = 0; i < GUID_BYTES; ++i) {
+        const int high = HexValue(static_cast<unsigned int>(text[kBytePos[i]]));
+        const int low = HexValue(static_cast<unsigned int>(text[kBytePos[i] + 1]));
+        if (high < 0 || low < 0)
+            return false;
+        bytes[i] = static_cast<BYTE>(high << 4 | low);
+    }
+    guid = FromTextOrder(bytes);
+    return true;
+}
+
+template <class Char>
+void WriteRegistryForm(REFGUID guid, Char* text)
+{
+    static constexpr char kDigits[] = "0123456789ABCDEF";
+    BYTE bytes[GUID_BYTES];
+    ToTextOrder(guid, bytes);
+    text[0] = '{';
+    for (int pos : kDashPos)
+        text[pos] = '-';
+    for (int i = 0; i < GUID_BYTES; ++i) {
+        text[kBytePos[i]] = kDigits[bytes[i] >> 4];
+        text[kBytePos[i] + 1] = kDigits[bytes[i] & 0x0F];
+    }
+    text[kTextLength - 1] = '}';
+}
+
+// The wide text must end right after the closing brace.
+bool ParseWide(LPCOLESTR lpsz, GUID& guid)
+{
+    for (int i = 0; i < kTextLength; ++i) {
+        if (lpsz[i] == 0)
+            return false;
+    }
+    return lpsz[kTextLength] == 0 && ParseRegistryForm(lpsz, guid);
+}
+
+} // namespace
+
+int StringFromGUID2(REFGUID rguid, LPOLESTR lpsz, int cchMax)
+{
+    if (!lpsz || cchMax < GUID_STRING_CHARS)
+        return 0;
+    WriteRegistryForm(rguid, lpsz);
+    lpsz[kTextLength] = 0;
+    return GUID_STRING_CHARS;
+}
+
+HRESULT CLSIDFromString(LPCOLESTR lpsz, CLSID* pclsid)
+{
+    if (!lpsz || !pclsid)
+        return E_INVALIDARG;
+    return ParseWide(lpsz, *pclsid) ? S_OK : CO_E_CLASSSTRING;
+}
+
+HRESULT IIDFromString(LPCOLESTR lpsz, IID* piid)
+{
+    if (!lpsz || !piid)
+        return E_INVALIDARG;
+    return ParseWide(lpsz, *piid) ? S_OK : E_INVALIDARG;
+}
+
+std::string GuidToString(REFGUID guid)
+{
+    std::string text(kTextLength, ' ');
+    WriteRegistryForm(guid, text.data());
+    return text;
+}
+
+bool GuidFromString(std::string_view text, GUID& guid)
+{
+    return text.size() == static_cast<size_t>(kTextLength) && ParseRegistryForm(text.data(), guid);
+}
+
+HRESULT CoCreateGuid(GUID* pguid)
+{
+    if (!pguid)
+        return E_INVALIDARG;
+    BYTE bytes[GUID_BYTES];
+    size_t filled = 0;
+    while (filled < sizeof bytes) {
+        const ssize_t got = getrandom(bytes + filled, sizeof bytes - filled, 0);
+        if (got < 0) {
+            if (errno == EINTR)
+                continue;
+            return E_FAIL;
+        }
+        filled += static_cast<size_t>(got);
+    }
+    GUID guid = FromTextOrder(bytes);
+    guid.Data3 = static_cast<WORD>((guid.Data3 & 0x0FFF) | 0x4000);         // version 4
+    guid.Data4[0] = static_cast<BYTE>((guid.Data4[0] & 0x3F) | 0x80);       // RFC 4122 variant
+    *pguid = guid;
+    return S_OK;
+}
+
+void GuidToBytes(REFGUID guid, BYTE* pDest)
+{
+    for (int i = 0; i < 4; ++i)
+        pDest[i] = static_cast<BYTE>(guid.Data1 >> (8 * i));
+    pDest[4] = LOBYTE(guid.Data2);
+    pDest[5] = HIBYTE(guid.Data2);
+    pDest[6] = LOBYTE(guid.Data3);
+    pDest[7] = HIBYTE(guid.Data3);
+    for (int i = 0; i < 8; ++i)
+        pDest[8 + i] = guid.Data4[i];
+}
+
+GUID GuidFromBytes(const BYTE* pSrc)
+{
+    GUID guid;
+    guid.Data1 = static_cast<DWORD>(pSrc[3]) << 24 | static_cast<DWORD>(pSrc[2]) << 16
+        | static_cast<DWORD>(pSrc[1]) << 8 | pSrc[0];
+    guid.Data2 = MAKEWORD(pSrc[4], pSrc[5]);
+    guid.Data3 = MAKEWORD(pSrc[6], pSrc[7]);
+    for (int i = 0; i < 8; ++i)
+        guid.Data4[i] = pSrc[8 + i];
+    return guid;
+}

@@ -1,0 +1,46 @@
+#include "platform/resources/Resources.h"
+
+#include <algorithm>
+#include <cassert>
+#include <cstring>
+
+void CResources::RegisterStrings(std::string_view owner, std::span<const CStringResource> strings)
+{
+    for (const CStringResource& string : strings) {
+        assert(string.pszText);
+        m_strings.Add(string.nId, string.pszText, owner);
+    }
+}
+
+const std::string* CResources::FindString(UINT nId) const
+{
+    return m_strings.Find(nId);
+}
+
+std::vector<CResourceConflict> CResources::GetConflicts() const
+{
+    return m_strings.GetConflicts();
+}
+
+CResources& GetResources()
+{
+    static CResources s_resources;
+    return s_resources;
+}
+
+int LoadString(UINT uID, LPSTR lpBuffer, int cchBufferMax)
+{
+    if (!lpBuffer || cchBufferMax < 1)
+        return 0;
+    const std::string* pText = GetResources().FindString(uID);
+    size_t cb = 0;
+    if (pText) {
+        cb = std::min(pText->size(), static_cast<size_t>(cchBufferMax - 1));
+        // Back up while the first byte left out continues the character before it.
+        while (cb > 0 && cb < pText->size() && (static_cast<unsigned char>((*pText)[cb]) & 0xC0) == 0x80)
+            --cb;
+        std::memcpy(lpBuffer, pText->data(), cb);
+    }
+    lpBuffer[cb] = '\0';
+    return static_cast<int>(cb);
+}

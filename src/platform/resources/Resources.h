@@ -1,0 +1,51 @@
+#pragma once
+// The program's resources, looked up by id: the string table (exact UTF-8 texts). Each
+// subsystem keeps the resources it names in its own resources.cpp, with one function that
+// registers them all, for example
+//     void RegisterEditingResources()
+//     {
+//         static const CStringResource kStrings[] = {{18090, "..."}, ...};
+//         GetResources().RegisterStrings("editing", kStrings);
+//     }
+// The program calls every subsystem's function at start-up, and tests call those of the
+// libraries they use. The calls are explicit on purpose: a registering object in a static
+// library is dropped by the linker unless something references it. Calling a registration
+// twice does no harm; an id that two registrations give different texts is kept with the
+// first text and listed by GetConflicts, which a test over all registrations checks.
+// Thread: registration and lookup may run on any thread.
+#include <span>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "platform/base/Types.h"
+#include "platform/resources/ResourceTable.h"
+
+struct CStringResource
+{
+    UINT nId;
+    const char* pszText;            // UTF-8, never null
+};
+
+class CResources
+{
+public:
+    // owner names the registering subsystem in conflict reports.
+    void RegisterStrings(std::string_view owner, std::span<const CStringResource> strings);
+    // Null when nId has no string.
+    const std::string* FindString(UINT nId) const;
+    // The ids registered twice with different contents, of every kind.
+    std::vector<CResourceConflict> GetConflicts() const;
+
+private:
+    CResourceTable<std::string> m_strings{"string"};
+};
+
+// The program's one set of resources.
+CResources& GetResources();
+
+// Copies the text of string uID from the program's resources into lpBuffer with a
+// terminator, cut to at most cchBufferMax - 1 bytes without splitting a UTF-8 character.
+// Returns the bytes copied, without the terminator. A missing id gives 0 and an empty buffer;
+// a null buffer or a size below 1 gives 0 and writes nothing.
+int LoadString(UINT uID, LPSTR lpBuffer, int cchBufferMax);

@@ -1,0 +1,93 @@
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <string>
+
+#include "platform/resources/Resources.h"
+
+namespace {
+
+const CStringResource kEditingStrings[] = {
+    {18090, "%s does not exist.\nWould you like to create it?"},
+    {18109, "Qarvex Initialization Failed"},
+    {20001, "Громкость"},
+};
+
+} // namespace
+
+TEST(Resources, FindsRegisteredTextsExactly)
+{
+    CResources resources;
+    resources.RegisterStrings("editing", kEditingStrings);
+    for (const CStringResource& string : kEditingStrings) {
+        SCOPED_TRACE(string.nId);
+        const std::string* pText = resources.FindString(string.nId);
+        ASSERT_NE(nullptr, pText);
+        EXPECT_EQ(string.pszText, *pText);
+    }
+    EXPECT_EQ(nullptr, resources.FindString(18091));
+    EXPECT_TRUE(resources.GetConflicts().empty());
+}
+
+TEST(Resources, SameTextTwiceIsNoConflict)
+{
+    CResources resources;
+    resources.RegisterStrings("editing", kEditingStrings);
+    resources.RegisterStrings("editing", kEditingStrings);
+    const CStringResource kShared[] = {{20001, "Громкость"}};
+    resources.RegisterStrings("console", kShared);
+    EXPECT_TRUE(resources.GetConflicts().empty());
+}
+
+TEST(Resources, DifferentTextForOneIdIsRecordedAndTheFirstStays)
+{
+    CResources resources;
+    resources.RegisterStrings("editing", kEditingStrings);
+    const CStringResource kClashing[] = {{20002, "Панорама"}, {20001, "громкость"}};
+    resources.RegisterStrings("console", kClashing);
+
+    const std::vector<CResourceConflict> conflicts = resources.GetConflicts();
+    ASSERT_EQ(1u, conflicts.size());
+    EXPECT_EQ("string", conflicts[0].strKind);
+    EXPECT_EQ(20001u, conflicts[0].nId);
+    EXPECT_EQ("editing", conflicts[0].strFirstOwner);
+    EXPECT_EQ("console", conflicts[0].strSecondOwner);
+    EXPECT_EQ("Громкость", *resources.FindString(20001));
+    EXPECT_EQ("Панорама", *resources.FindString(20002));
+}
+
+struct CLoadCase { const char* szName; UINT nId; int cchBuffer; int nResult; const char* pszExpected; };
+
+TEST(Resources, LoadStringCopiesWhatFitsWithoutSplittingCharacters)
+{
+    const CStringResource kStrings[] = {{61001, "Tempo"}, {61002, "Громкость"}};
+    GetResources().RegisterStrings("test", kStrings);
+
+    const CLoadCase kCases[] = {
+        {"fits", 61001, 16, 5, "Tempo"},
+        {"fits exactly", 61001, 6, 5, "Tempo"},
+        {"cut to the buffer", 61001, 4, 3, "Tem"},
+        {"room for the terminator only", 61001, 1, 0, ""},
+        {"Cyrillic fits", 61002, 19, 18, "Громкость"},
+        {"cut between characters", 61002, 5, 4, "Гр"},
+        {"cut inside a character backs up", 61002, 6, 4, "Гр"},
+        {"missing id", 61003, 16, 0, ""},
+    };
+    for (const CLoadCase& c : kCases) {
+        SCOPED_TRACE(c.szName);
+        char buffer[32];
+        std::memset(buffer, 'x', sizeof buffer);
+        EXPECT_EQ(c.nResult, LoadString(c.nId, buffer, c.cchBuffer));
+        EXPECT_STREQ(c.pszExpected, buffer);
+    }
+}
+
+TEST(Resources, LoadStringWithoutABufferWritesNothing)
+{
+    const CStringResource kStrings[] = {{61001, "Tempo"}};
+    GetResources().RegisterStrings("test", kStrings);
+    char buffer[4] = {'x', 'x', 'x', 'x'};
+    EXPECT_EQ(0, LoadString(61001, buffer, 0));
+    EXPECT_EQ('x', buffer[0]);
+    EXPECT_EQ(0, LoadString(61001, nullptr, 16));
+}
