@@ -7,6 +7,9 @@
 #include <cstring>
 #include <string_view>
 
+#include "foundation/resources.h"
+#include "platform/resources/Resources.h"
+
 namespace {
 
 constexpr int kMinKey = -7;
@@ -96,12 +99,6 @@ constexpr bool AllRowsSpellTheirPitchClasses()
         && RowSpellsItsPitchClasses(kFlatRow);
 }
 static_assert(AllRowsSpellTheirPitchClasses());
-
-constexpr const char* kKeySigNames[15] = {
-    "7 Flats (C-Flat)", "6 Flats (G-Flat)", "5 Flats (D-Flat)", "4 Flats (A-Flat)",
-    "3 Flats (E-Flat)", "2 Flats (B-Flat)", "1 Flat (F)", "C", "1 Sharp (G)", "2 Sharps (D)",
-    "3 Sharps (A)", "4 Sharps (E)", "5 Sharps (B)", "6 Sharps (F-Sharp)", "7 Sharps (C-Sharp)",
-};
 
 // Keys outside the table read as its nearest end rather than past it.
 int ClampKey(int nKey)
@@ -299,16 +296,12 @@ int CPitchStr::StringToPitch(char* pszText, int bPitchClass, int nKey, Enharmoni
 
 int CPitchStr::GetKeySigName(int nKey, char* pszText, int nSize)
 {
-    if (nSize < 1)
+    if (nKey < kMinKey || nKey > kMaxKey) {
+        if (nSize >= 1)
+            pszText[0] = 0;
         return 0;
-    pszText[0] = 0;
-    if (nKey < kMinKey || nKey > kMaxKey || nSize < 2)
-        return 0;
-    const char* pszName = kKeySigNames[nKey - kMinKey];
-    const std::size_t nCopy = std::min(std::strlen(pszName), static_cast<std::size_t>(nSize - 1));
-    std::memcpy(pszText, pszName, nCopy);
-    pszText[nCopy] = 0;
-    return 1;
+    }
+    return LoadString(IDS_KEYSIG_FIRST + static_cast<UINT>(nKey - kMinKey), pszText, nSize) > 0;
 }
 
 int CPitchStr::KeysigOfs(int nKey, int nOffset)

@@ -61,8 +61,8 @@ public:
     // the pitch class + 128, or -1 when the text is no note name or the pitch lies outside
     // 0..127. pSpelling (may be null) receives the spelling once the letter and accidental read.
     int StringToPitch(char* pszText, int bPitchClass, int nKey, EnharmonicSpelling* pSpelling);
-    // Copies the key's name, cut to nSize - 1 bytes. Returns 0 with an empty text for a key
-    // outside -7..7.
+    // Copies the key's name from the string resources, cut to nSize - 1 bytes. Returns 0 with
+    // an empty text for a key outside -7..7 or a name that is missing.
     int GetKeySigName(int nKey, char* pszText, int nSize);
 
     // The key signature of music written nOffset semitones below its sound: within -6..5, or

@@ -3,6 +3,7 @@
 #include <string>
 
 #include "foundation/PitchStr.h"
+#include "foundation/resources.h"
 
 namespace {
 
@@ -237,8 +238,9 @@ TEST(PitchStr, GetKeySigNameNamesEachKey)
     const CCase cases[] = {
         {-7, 64, "7 Flats (C-Flat)", 1}, {-1, 64, "1 Flat (F)", 1}, {0, 64, "C", 1},
         {1, 64, "1 Sharp (G)", 1}, {6, 64, "6 Sharps (F-Sharp)", 1}, {7, 64, "7 Sharps (C-Sharp)", 1},
-        {-7, 4, "7 F", 1}, {8, 64, "", 0}, {-8, 64, "", 0},
+        {-7, 4, "7 F", 1}, {0, 1, "", 0}, {8, 64, "", 0}, {-8, 64, "", 0},
     };
+    RegisterFoundationResources();
     CPitchStr speller;
     for (const CCase& c : cases) {
         SCOPED_TRACE(testing::Message() << "key " << c.nKey << " size " << c.nSize);
