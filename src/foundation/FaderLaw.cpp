@@ -3,7 +3,7 @@
 #include <cmath>
 #include <string>
 
-#include "foundation/FoundationResources.h"
+#include "foundation/resources.h"
 #include "platform/base/CString.h"
 
 double FaderPosToGain(float position)

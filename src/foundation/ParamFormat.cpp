@@ -8,7 +8,7 @@
 #include <string_view>
 
 #include "foundation/FaderLaw.h"
-#include "foundation/FoundationResources.h"
+#include "foundation/resources.h"
 #include "platform/base/CString.h"
 #include "platform/base/CodePage.h"
 #include "platform/base/MediaParams.h"

@@ -4,7 +4,7 @@
 #include <limits>
 
 #include "foundation/FaderLaw.h"
-#include "foundation/FoundationResources.h"
+#include "foundation/resources.h"
 #include "platform/base/CString.h"
 
 namespace {

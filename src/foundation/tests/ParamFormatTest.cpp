@@ -4,7 +4,7 @@
 #include <limits>
 #include <string>
 
-#include "foundation/FoundationResources.h"
+#include "foundation/resources.h"
 #include "foundation/ParamFormat.h"
 #include "platform/base/CString.h"
 #include "platform/base/MediaParams.h"

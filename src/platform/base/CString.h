@@ -17,7 +17,7 @@ public:
     CString(const char* psz);                       // null means empty
     CString(const char* pch, int nLength);
     CString(char ch, int nRepeat = 1);
-    CString(std::string_view text) : m_str(text) {}
+    explicit CString(std::string_view text) : m_str(text) {}
     CString(std::string text) : m_str(std::move(text)) {}
 
     int GetLength() const { return static_cast<int>(m_str.size()); }

@@ -1,0 +1,100 @@
+#pragma once
+// The one time type of the system: musical time (uticks, 1/65536 of a tick at 960 ticks per
+// quarter note) or real time (seconds), bound to the time converter of the sequence, clip or
+// stream that owns it so it can turn itself from one form into the other through that owner's
+// tempo map. Positions and durations share the type; a duration converts relative to the
+// position it starts from, so four seconds from bar 10 and from bar 1 can span different ticks.
+// The 64 bits hold the tick form as 0xFFFF in bits 48-63 over a signed 48-bit utick count (so tick
+// arithmetic wraps modulo 2^48); any other pattern is an IEEE double of seconds. The tag is a
+// negative NaN that no arithmetic on finite seconds produces.
+// Thread: a value type, not shared while it changes. Holds one reference to its converter.
+// Conversions between the forms need a converter: binding one is the owner's duty, and a value
+// without one is only read, compared and combined in its own form.
+#include "foundation/WComPtr.h"
+#include "platform/base/Types.h"
+
+struct ITimeConvert;
+
+class CXTime
+{
+public:
+    static constexpr LONGLONG kUTicksPerTick = 65536;
+    static constexpr int kTicksPerQuarter = 960;
+    static constexpr LONGLONG kRefTimePerSecond = 10000000;   // 100-nanosecond units
+
+    // Tick-form zero without a converter.
+    CXTime();
+    // Takes other's converter and its 64 bits, form included.
+    CXTime(const CXTime& other);
+    // Binds the converter and holds the ticks in tick form.
+    CXTime(ITimeConvert* pConverter, int nTicks);
+    ~CXTime();
+    CXTime& operator=(const CXTime& other) { return Assign(other); }
+
+    // Copies other's 64 bits, form included. A value without a converter adopts other's; one
+    // with a converter keeps its own.
+    CXTime& Assign(const CXTime& other);
+
+    static LONGLONG TicksToUTicks(int nTicks);
+
+    // Each origin below is the position a duration starts from (null: time zero). Conversions
+    // read it in the unit they need, through its own converter.
+
+    // Return 1 when the value changed form, 0 when it was in that form already.
+    int ConvertToAbsolute(const CXTime* pOrigin = nullptr);
+    int ConvertToMusical(const CXTime* pOrigin = nullptr);
+
+    // Uticks, sign-extended; a tick-form value ignores the origin.
+    LONGLONG GetTicks(const CXTime* pOrigin = nullptr) const;
+    // Ticks rounded half up.
+    int GetRoundedTicks(const CXTime* pOrigin = nullptr) const;
+    // Seconds; a seconds-form value ignores the origin.
+    double GetAbsolute(const CXTime* pOrigin = nullptr) const;
+    // 100-nanosecond units: seconds x 10,000,000 + 0.5, truncated toward zero.
+    LONGLONG GetRefTime(const CXTime* pOrigin = nullptr) const;
+    // Samples at nRate (0: the converter's rate), rounded half away from zero and clamped to
+    // 32 bits.
+    LONG GetSamples(const CXTime* pOrigin, int nRate) const;
+    // Becomes seconds form holding nCount / nRate seconds (nRate 0: the converter's rate).
+    CXTime& SetSamples(LONGLONG nCount, int nRate);
+
+    int IsZero() const;
+    static int IsZeroValue(ULONGLONG nValue);
+    int IsNegative() const;
+
+    // Compared on the scale of this value's form: uticks, or 100-nanosecond units for seconds.
+    int IsEqual(const CXTime& other) const;
+    int IsAfter(const CXTime& other) const;
+    int IsBefore(const CXTime& other) const;
+
+    // Results keep the form of the left operand. A duration added to a position is measured
+    // from that position; a subtrahend counts from time zero, so the difference of two
+    // positions is a duration.
+    CXTime& AddInPlace(const CXTime& duration);
+    CXTime& SubtractInPlace(const CXTime& other);
+    static CXTime Add(const CXTime& a, const CXTime& b);
+    static CXTime Subtract(const CXTime& a, const CXTime& b);
+
+    // The start from which duration, measured from that start, reaches end: in end's form and
+    // bound to end's converter. Mixed forms are solved numerically; when no start in the
+    // representable range reaches end, the result is the last point the search tried.
+    static CXTime FindDurationStart(const CXTime& end, const CXTime& duration);
+
+private:
+    bool IsTickForm() const;
+    LONGLONG RawUTicks() const;
+    double RawSeconds() const;
+    void SetUTicks(LONGLONG nUTicks);
+    void SetSeconds(double dSeconds);
+    int RateOrConverterRate(int nRate) const;
+
+    CWComPtr<ITimeConvert> m_pConverter;
+    ULONGLONG m_nValue;
+};
+
+// Uticks to whole ticks, rounding half up.
+int RoundUTicksToTicks(LONGLONG nUTicks);
+
+// a x b / c with a 64-bit product, truncated toward zero. The caller guarantees c != 0 and a
+// quotient that fits 32 bits.
+int MulDivTrunc(int a, int b, int c);
