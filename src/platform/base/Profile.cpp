@@ -11,7 +11,7 @@
 #include <vector>
 
 #include "platform/base/AtomicFile.h"
-#include "platform/base/NameFold.h"
+#include "platform/base/TextCase.h"
 #include "platform/base/Paths.h"
 
 namespace {
