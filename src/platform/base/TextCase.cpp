@@ -88,14 +88,12 @@ bool NamesEqualNoCase(std::string_view a, std::string_view b)
     return a.size() == b.size() && CompareNamesNoCase(a, b) == 0;
 }
 
-bool IsPlainText(std::string_view text)
+bool IsValidUtf8(std::string_view text)
 {
     size_t i = 0;
     while (i < text.size()) {
         const unsigned char ch = static_cast<unsigned char>(text[i]);
         if (ch < 0x80) {
-            if ((ch < 0x20 && ch != '\t') || ch == 0x7F)
-                return false;
             ++i;
             continue;
         }
@@ -128,4 +126,13 @@ bool IsPlainText(std::string_view text)
         i += nMore + 1;
     }
     return true;
+}
+
+bool IsPlainText(std::string_view text)
+{
+    for (const char ch : text) {
+        if ((static_cast<unsigned char>(ch) < 0x20 && ch != '\t') || ch == 0x7F)
+            return false;
+    }
+    return IsValidUtf8(text);
 }

@@ -18,6 +18,9 @@ std::string LowerCaseUtf8(std::string_view text);
 int CompareNamesNoCase(std::string_view a, std::string_view b);
 bool NamesEqualNoCase(std::string_view a, std::string_view b);
 
+// Whether text is well-formed UTF-8 (no overlong forms, surrogates or code points past U+10FFFF).
+bool IsValidUtf8(std::string_view text);
+
 // Whether text is one line of readable text as the settings files hold it: valid UTF-8
 // without control characters other than tab.
 bool IsPlainText(std::string_view text);
