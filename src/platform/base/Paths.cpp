@@ -10,7 +10,7 @@
 #include <system_error>
 #include <vector>
 
-#include "platform/base/NameFold.h"
+#include "platform/base/TextCase.h"
 
 namespace {
 

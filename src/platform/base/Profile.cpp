@@ -1,5 +1,7 @@
 #include "platform/base/Profile.h"
 
+#include "platform/base/CodePage.h"
+
 #include <sys/stat.h>
 
 #include <algorithm>
@@ -11,7 +13,7 @@
 #include <vector>
 
 #include "platform/base/AtomicFile.h"
-#include "platform/base/NameFold.h"
+#include "platform/base/TextCase.h"
 #include "platform/base/Paths.h"
 
 namespace {
@@ -206,6 +208,13 @@ CIniFile& CProfileFiles::GetLocked(const std::string& strPath)
         std::string_view text = bytes;
         if (text.starts_with("\xEF\xBB\xBF"))
             text.remove_prefix(3);
+        // A file written on Windows holds ANSI text: read it in the ANSI code page, so its
+        // names and values are kept; it is written back in UTF-8.
+        std::string converted;
+        if (!IsValidUtf8(text)) {
+            converted = AnsiToUtf8(text);
+            text = converted;
+        }
         std::vector<int> damagedLines;
         int nLine = 0;
         size_t pos = 0;

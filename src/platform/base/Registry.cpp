@@ -18,7 +18,7 @@
 #include <vector>
 
 #include "platform/base/AtomicFile.h"
-#include "platform/base/NameFold.h"
+#include "platform/base/TextCase.h"
 #include "platform/base/Paths.h"
 #include "platform/base/RegistryText.h"
 
@@ -116,7 +116,7 @@ void Detach(CRegNode& node)
 {
     const std::shared_ptr<CRegNode> pKeepAlive = node.shared_from_this();
     MarkDeleted(node);
-    node.pParent->subKeys.erase(FoldNameCase(node.strName));
+    node.pParent->subKeys.erase(UpperCaseUtf8(node.strName));
     node.pParent = nullptr;
 }
 

@@ -2,7 +2,7 @@
 
 #include <cstdio>
 
-#include "platform/base/NameFold.h"
+#include "platform/base/TextCase.h"
 
 namespace {
 
@@ -259,13 +259,13 @@ CRegValue* CRegNode::FindValue(std::string_view strValueName)
 
 CRegNode* CRegNode::FindSubKey(std::string_view strKeyName) const
 {
-    const auto found = subKeys.find(FoldNameCase(strKeyName));
+    const auto found = subKeys.find(UpperCaseUtf8(strKeyName));
     return found == subKeys.end() ? nullptr : found->second.get();
 }
 
 CRegNode* CRegNode::AddSubKey(std::string_view strKeyName)
 {
-    std::shared_ptr<CRegNode>& pChild = subKeys[FoldNameCase(strKeyName)];
+    std::shared_ptr<CRegNode>& pChild = subKeys[UpperCaseUtf8(strKeyName)];
     if (!pChild) {
         pChild = std::make_shared<CRegNode>();
         pChild->strName = strKeyName;

@@ -37,7 +37,7 @@ struct CRegNode : std::enable_shared_from_this<CRegNode>
     CRegNode* pParent = nullptr;            // null for a root; the parent owns this node
     bool bDeleted = false;                  // set when deleted while a handle still refers to it
     std::vector<CRegValue> values;          // in the order they were first set
-    // Keyed by FoldNameCase(name), so sub-keys enumerate sorted by name ignoring case.
+    // Keyed by UpperCaseUtf8(name), so sub-keys enumerate sorted by name ignoring case.
     std::map<std::string, std::shared_ptr<CRegNode>> subKeys;
 
     CRegValue* FindValue(std::string_view strName);

@@ -1,5 +1,7 @@
 #include "platform/base/Sync.h"
 
+#include "platform/base/Paths.h"
+
 #include <fcntl.h>
 #include <sys/file.h>
 #include <unistd.h>
@@ -108,29 +110,11 @@ private:
     const int m_nLockFile;
 };
 
-// The user's configuration folder: $TONVALE_CONFIG_DIR, else $XDG_CONFIG_HOME/tonvale, else
-// ~/.config/tonvale. Empty when none can be told.
-std::filesystem::path ConfigFolder()
-{
-    const char* pszDir = std::getenv("TONVALE_CONFIG_DIR");
-    if (pszDir && *pszDir)
-        return pszDir;
-    pszDir = std::getenv("XDG_CONFIG_HOME");
-    if (pszDir && *pszDir)
-        return std::filesystem::path(pszDir) / "tonvale";
-    pszDir = std::getenv("HOME");
-    if (pszDir && *pszDir)
-        return std::filesystem::path(pszDir) / ".config" / "tonvale";
-    return {};
-}
-
 // The lock file of a mutex name. Bytes other than letters, digits, '-', '_' and '.' are
 // written as %XX, so distinct names never share a file and none can leave the folder.
 std::filesystem::path LockFilePath(const std::string& strName)
 {
-    const std::filesystem::path folder = ConfigFolder();
-    if (folder.empty())
-        return {};
+    const std::filesystem::path folder = GetConfigFolder();
     std::string strFile = "mutex-";
     for (unsigned char ch : strName) {
         const bool bPlain = (ch >= 'A' && ch <= 'Z') || (ch >= 'a' && ch <= 'z')
@@ -152,10 +136,6 @@ int TakeLockFile(const std::string& strName, bool& bHeldElsewhere)
 {
     bHeldElsewhere = false;
     const std::filesystem::path path = LockFilePath(strName);
-    if (path.empty())
-        return -1;
-    std::error_code ignored;
-    std::filesystem::create_directories(path.parent_path(), ignored);
     const int nFile = open(path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0644);
     if (nFile < 0)
         return -1;
@@ -171,8 +151,6 @@ int TakeLockFile(const std::string& strName, bool& bHeldElsewhere)
 bool LockFileHeldElsewhere(const std::string& strName)
 {
     const std::filesystem::path path = LockFilePath(strName);
-    if (path.empty())
-        return false;
     const int nFile = open(path.c_str(), O_RDONLY | O_CLOEXEC);
     if (nFile < 0)
         return false;

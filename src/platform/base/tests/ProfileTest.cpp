@@ -271,3 +271,13 @@ TEST_F(Profile, ThreadsMayWriteAtOnce)
         }
     }
 }
+
+// Files written on Windows hold ANSI (Windows-1251) text; their Cyrillic names and values
+// must come through as text, not be dropped as damaged lines.
+TEST_F(Profile, AnsiFileFromWindowsIsReadInTheAnsiCodePage)
+{
+    WriteSample("[\xCC\xE8\xEA\xF8\xE5\xF0]\r\nName=\xC3\xF0\xEE\xEC\xEA\xEE\xF1\xF2\xFC\r\n");
+    testing::internal::CaptureStderr();
+    EXPECT_EQ("Громкость", Read("МИКШЕР", "name", ""));
+    EXPECT_EQ("", testing::internal::GetCapturedStderr());
+}
