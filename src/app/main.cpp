@@ -4,8 +4,10 @@
 #include <cstring>
 
 #include "foundation/RegKey.h"
+#include "foundation/ResString.h"
 #include "foundation/resources.h"
 #include "platform/base/CodePage.h"
+#include "platform/base/MessageBox.h"
 
 namespace {
 
@@ -32,6 +34,7 @@ int main(int argc, char** argv)
         }
     }
     RegisterFoundationResources();
+    SetMessageBoxStringLoader([](UINT nID) { return std::string(LoadResString(nullptr, nID)); });
     LoadSettings();
     return 0;
 }
