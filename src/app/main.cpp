@@ -3,9 +3,9 @@
 #include <cstdio>
 #include <cstring>
 
+#include "app/ProgramResources.h"
 #include "foundation/RegKey.h"
 #include "foundation/ResString.h"
-#include "foundation/resources.h"
 #include "platform/base/CodePage.h"
 #include "platform/base/MessageBox.h"
 
@@ -33,7 +33,7 @@ int main(int argc, char** argv)
             return 0;
         }
     }
-    RegisterFoundationResources();
+    RegisterProgramResources();
     SetMessageBoxStringLoader([](UINT nID) { return std::string(LoadResString(nullptr, nID)); });
     LoadSettings();
     return 0;
