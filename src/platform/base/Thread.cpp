@@ -263,3 +263,12 @@ HANDLE GetCurrentThread()
 {
     return reinterpret_cast<HANDLE>(static_cast<INT_PTR>(-2));
 }
+
+BOOL IsProcessRealTime()
+{
+    const int nPolicy = sched_getscheduler(getpid());
+    if (nPolicy == -1)
+        return FALSE;
+    const int nBase = nPolicy & ~SCHED_RESET_ON_FORK;
+    return (nBase == SCHED_FIFO || nBase == SCHED_RR) ? TRUE : FALSE;
+}

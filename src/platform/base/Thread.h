@@ -42,3 +42,7 @@ DWORD GetCurrentThreadId();
 // A pseudo-handle meaning "the calling thread" to SetThreadPriority and GetThreadPriority;
 // closing it does nothing.
 HANDLE GetCurrentThread();
+// TRUE when the process runs under a real-time scheduling policy (FIFO or round-robin), the
+// stand-in for the real-time priority class. The process's main thread carries the process's
+// policy: a time-critical thread alone does not make the process real-time.
+BOOL IsProcessRealTime();

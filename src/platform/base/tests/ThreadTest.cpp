@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <sched.h>
 #include <sys/resource.h>
+#include <unistd.h>
 
 #include <atomic>
 
@@ -188,4 +190,27 @@ TEST(Thread, ClosedOrForeignHandlesAreRefused)
     CloseHandle(hEvent);
 
     EXPECT_EQ(nullptr, CreateThread(nullptr, 0, nullptr, nullptr, 0, nullptr));
+}
+
+// The process's policy is its main thread's: a thread that raised itself to time critical (FIFO
+// where the system allows it) still answers for the process, not for itself.
+TEST(Thread, RealTimeIsThePolicyOfTheProcessNotOfTheCallingThread)
+{
+    const int nMainPolicy = sched_getscheduler(getpid()) & ~SCHED_RESET_ON_FORK;
+    const BOOL bMainRealTime =
+        (nMainPolicy == SCHED_FIFO || nMainPolicy == SCHED_RR) ? TRUE : FALSE;
+    EXPECT_EQ(bMainRealTime, IsProcessRealTime());
+
+    struct CSeen { int nPolicy = -1; BOOL bRealTime = -1; } seen;
+    HANDLE hThread = CreateThread(nullptr, 0, [](LPVOID p) -> DWORD {
+        auto* pSeen = static_cast<CSeen*>(p);
+        SetThreadPriority(GetCurrentThread(), THREAD_PRIORITY_TIME_CRITICAL);
+        pSeen->nPolicy = sched_getscheduler(0);
+        pSeen->bRealTime = IsProcessRealTime();
+        return 0;
+    }, &seen, 0, nullptr);
+    WaitForSingleObject(hThread, INFINITE);
+    CloseHandle(hThread);
+    EXPECT_NE(-1, seen.nPolicy);
+    EXPECT_EQ(bMainRealTime, seen.bRealTime);
 }
