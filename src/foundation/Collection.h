@@ -24,8 +24,8 @@ concept ContainerItem = std::is_trivially_copyable_v<T> && sizeof(T) <= sizeof(i
     && (std::is_pointer_v<T> || std::is_arithmetic_v<T> || std::is_enum_v<T>);
 
 // Keys and set members are compared as signed numbers. A 4-byte element is sign-extended from
-// its 32-bit pattern, so 32-bit keys of any type (DWORD, float, enumerations) keep the order
-// they always had: 0x80000000 sorts before 0. Pointers and 8-byte values compare as signed
+// its 32-bit pattern, so 32-bit keys of any type (DWORD, float, enumerations) order as signed
+// 32-bit numbers: 0x80000000 sorts before 0. Pointers and 8-byte values compare as signed
 // pointer-sized integers.
 template <ContainerItem T>
 intptr_t ItemFromKey(T key)

@@ -1,8 +1,8 @@
 #include "foundation/FaderLaw.h"
 
 #include <cmath>
-#include <string>
 
+#include "foundation/ResString.h"
 #include "foundation/resources.h"
 #include "platform/base/CString.h"
 
@@ -47,13 +47,13 @@ float GainToFaderPosition(float gain)
 void FormatGainDb(CString& text, float gain)
 {
     if (!(gain > 0.0f)) {
-        text = ResourceText(IDS_MINUS_INF);
+        text = LoadResString(nullptr, IDS_MINUS_INF);
         return;
     }
     const double db = 20.0 * std::log10(static_cast<double>(gain));
-    const std::string unit = ResourceText(IDS_DB_UNIT);
+    const char* pszUnit = LoadResString(nullptr, IDS_DB_UNIT);
     if (std::fabs(db) >= 0.01)
-        text.Format("%.1f %s", db, unit.c_str());
+        text.Format("%.1f %s", db, pszUnit);
     else
-        text.Format("%d %s", static_cast<int>(db), unit.c_str());
+        text.Format("%d %s", static_cast<int>(db), pszUnit);
 }

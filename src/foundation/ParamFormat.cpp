@@ -8,6 +8,7 @@
 #include <string_view>
 
 #include "foundation/FaderLaw.h"
+#include "foundation/ResString.h"
 #include "foundation/resources.h"
 #include "platform/base/CString.h"
 #include "platform/base/CodePage.h"
@@ -80,7 +81,7 @@ CString& FormatParamValue(CString& text, float value, const MP_PARAMINFO& descri
 {
     if (kind == PARAMKIND_PluginParam) {
         if (description.mpType == MPT_BOOL) {
-            text = ResourceText(value >= 0.5f ? IDS_SWITCH_ON : IDS_SWITCH_OFF);
+            text = LoadResString(nullptr, value >= 0.5f ? IDS_SWITCH_ON : IDS_SWITCH_OFF);
         } else {
             const float pluginValue = description.mpdMinValue
                 + (description.mpdMaxValue - description.mpdMinValue) * value;
@@ -94,13 +95,13 @@ CString& FormatParamValue(CString& text, float value, const MP_PARAMINFO& descri
         FormatGainDb(text, static_cast<float>(display));
     } else if (IsPanKind(kind, nIndex)) {
         if (value < 0.5f)
-            text.Format(ResourceText(IDS_PAN_LEFT).c_str(), IntegerPart(display + 0.5));
+            text.Format(LoadResString(nullptr, IDS_PAN_LEFT), IntegerPart(display + 0.5));
         else if (value > 0.5f)
-            text.Format(ResourceText(IDS_PAN_RIGHT).c_str(), IntegerPart(display + 0.5));
+            text.Format(LoadResString(nullptr, IDS_PAN_RIGHT), IntegerPart(display + 0.5));
         else
-            text = ResourceText(IDS_PAN_CENTRE);
+            text = LoadResString(nullptr, IDS_PAN_CENTRE);
     } else if (IsOnOffKind(kind)) {
-        text = ResourceText(value >= 0.5f ? IDS_SWITCH_ON : IDS_SWITCH_OFF);
+        text = LoadResString(nullptr, value >= 0.5f ? IDS_SWITCH_ON : IDS_SWITCH_OFF);
     } else {
         text.Format("%.1f %s", display, UnitText(description).c_str());
         text.TrimRight();

@@ -12,6 +12,7 @@ void RegisterFoundationResources()
         {IDS_PAN_CENTRE, "0% C"},
         {IDS_SWITCH_ON, "В"},
         {IDS_SWITCH_OFF, "Вне"},
+        {IDS_CREATE_FOLDER_PROMPT, "%s does not exist.\nWould you like to create it?"},
         {IDS_KEYSIG_FIRST + 0, "7 Flats (C-Flat)"},
         {IDS_KEYSIG_FIRST + 1, "6 Flats (G-Flat)"},
         {IDS_KEYSIG_FIRST + 2, "5 Flats (D-Flat)"},
@@ -29,10 +30,4 @@ void RegisterFoundationResources()
         {IDS_KEYSIG_FIRST + 14, "7 Sharps (C-Sharp)"},
     };
     GetResources().RegisterStrings("foundation", kStrings);
-}
-
-std::string ResourceText(UINT nId)
-{
-    const std::string* pText = GetResources().FindString(nId);
-    return pText ? *pText : std::string();
 }

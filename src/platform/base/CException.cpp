@@ -28,3 +28,8 @@ BOOL CException::CopyErrorMessage(const char* pszMessage, LPTSTR lpszError, UINT
     lpszError[n] = '\0';
     return TRUE;
 }
+
+void AfxThrowNotSupportedException()
+{
+    throw new CNotSupportedException;
+}

@@ -29,3 +29,12 @@ protected:
     // described there. Returns TRUE.
     static BOOL CopyErrorMessage(const char* pszMessage, LPTSTR lpszError, UINT nMaxError, UINT* pnHelpContext);
 };
+
+// Thrown where an operation needs a service that this system does not offer.
+class CNotSupportedException : public CException
+{
+public:
+    CNotSupportedException() = default;
+};
+
+[[noreturn]] void AfxThrowNotSupportedException();

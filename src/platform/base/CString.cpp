@@ -1,5 +1,7 @@
 #include "platform/base/CString.h"
 
+#include "platform/base/TextCase.h"
+
 #include <algorithm>
 #include <cstdio>
 #include <cstring>
@@ -7,77 +9,7 @@
 
 namespace {
 
-// Case mapping of one code point. Covers ASCII, Latin-1 and the Cyrillic block, which is what
-// the interface texts and the user's names use; every mapping keeps the UTF-8 length (two bytes
-// stay two bytes), so case operations never move positions.
-char32_t UpperOf(char32_t cp)
-{
-    if (cp >= 'a' && cp <= 'z')
-        return cp - 0x20;
-    if ((cp >= 0xE0 && cp <= 0xFE && cp != 0xF7) || (cp >= 0x430 && cp <= 0x44F))
-        return cp - 0x20;
-    if (cp == 0xFF)
-        return 0x178;
-    if (cp >= 0x450 && cp <= 0x45F)
-        return cp - 0x50;
-    // Historic and non-Russian Cyrillic letters come in upper/lower pairs.
-    if (((cp >= 0x460 && cp <= 0x481) || (cp >= 0x48A && cp <= 0x4BF) || (cp >= 0x4D0 && cp <= 0x52F))
-        && (cp & 1) == 1)
-        return cp - 1;
-    if (cp >= 0x4C1 && cp <= 0x4CE && (cp & 1) == 0)
-        return cp - 1;
-    if (cp == 0x4CF)
-        return 0x4C0;
-    return cp;
-}
-
-char32_t LowerOf(char32_t cp)
-{
-    if (cp >= 'A' && cp <= 'Z')
-        return cp + 0x20;
-    if ((cp >= 0xC0 && cp <= 0xDE && cp != 0xD7) || (cp >= 0x410 && cp <= 0x42F))
-        return cp + 0x20;
-    if (cp == 0x178)
-        return 0xFF;
-    if (cp >= 0x400 && cp <= 0x40F)
-        return cp + 0x50;
-    if (((cp >= 0x460 && cp <= 0x481) || (cp >= 0x48A && cp <= 0x4BF) || (cp >= 0x4D0 && cp <= 0x52F))
-        && (cp & 1) == 0)
-        return cp + 1;
-    if (cp >= 0x4C1 && cp <= 0x4CE && (cp & 1) == 1)
-        return cp + 1;
-    if (cp == 0x4C0)
-        return 0x4CF;
-    return cp;
-}
-
 bool IsContinuation(unsigned char b) { return (b & 0xC0) == 0x80; }
-
-// Maps every ASCII byte and every well-formed two-byte sequence through mapCp. Longer
-// sequences and stray bytes are copied unchanged: their bytes are never lead bytes of a
-// two-byte sequence, so walking byte by byte cannot misread them.
-template <typename Map>
-std::string MapCase(const std::string& in, Map mapCp)
-{
-    std::string out(in);
-    for (size_t i = 0; i < out.size(); ++i) {
-        const unsigned char b = static_cast<unsigned char>(out[i]);
-        if (b < 0x80) {
-            out[i] = static_cast<char>(mapCp(b));
-        }
-        else if (b >= 0xC2 && b <= 0xDF && i + 1 < out.size()
-                 && IsContinuation(static_cast<unsigned char>(out[i + 1]))) {
-            const char32_t cp = (char32_t(b & 0x1F) << 6) | (static_cast<unsigned char>(out[i + 1]) & 0x3F);
-            const char32_t mapped = mapCp(cp);
-            out[i] = static_cast<char>(0xC0 | (mapped >> 6));
-            out[i + 1] = static_cast<char>(0x80 | (mapped & 0x3F));
-            ++i;
-        }
-    }
-    return out;
-}
-
-std::string Folded(std::string_view text) { return MapCase(std::string(text), LowerOf); }
 
 // Length in bytes of the character starting at pos: a well-formed UTF-8 sequence, or one byte
 // for anything else, so that character-wise walks pass invalid bytes through one at a time.
@@ -197,7 +129,7 @@ int CString::Compare(const char* psz) const
 
 int CString::CompareNoCase(const char* psz) const
 {
-    return Sign(Folded(m_str).compare(Folded(ViewOf(psz))));
+    return Sign(LowerCaseUtf8(m_str).compare(LowerCaseUtf8(ViewOf(psz))));
 }
 
 int CString::Collate(const char* psz) const
@@ -207,7 +139,7 @@ int CString::Collate(const char* psz) const
 
 int CString::CollateNoCase(const char* psz) const
 {
-    return Sign(std::strcoll(Folded(m_str).c_str(), Folded(ViewOf(psz)).c_str()));
+    return Sign(std::strcoll(LowerCaseUtf8(m_str).c_str(), LowerCaseUtf8(ViewOf(psz)).c_str()));
 }
 
 CString CString::Mid(int nFirst) const
@@ -256,12 +188,12 @@ CString CString::SpanExcluding(const char* pszCharSet) const
 
 void CString::MakeUpper()
 {
-    m_str = MapCase(m_str, UpperOf);
+    m_str = UpperCaseUtf8(m_str);
 }
 
 void CString::MakeLower()
 {
-    m_str = MapCase(m_str, LowerOf);
+    m_str = LowerCaseUtf8(m_str);
 }
 
 // Reverses characters, not bytes, so that multi-byte letters stay readable.

@@ -40,6 +40,9 @@ using LPOLESTR = OLECHAR*;
 using LPCOLESTR = const OLECHAR*;
 using LPBYTE = BYTE*;
 using HANDLE = void*;
+// A loaded module (program or library) as resource and version lookups take it.
+using HINSTANCE = void*;
+using HMODULE = HINSTANCE;
 using HRESULT = std::int32_t;
 using SIZE_T = std::size_t;
 using COLORREF = DWORD;

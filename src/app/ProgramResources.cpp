@@ -1,0 +1,8 @@
+#include "app/ProgramResources.h"
+
+#include "foundation/resources.h"
+
+void RegisterProgramResources()
+{
+    RegisterFoundationResources();
+}

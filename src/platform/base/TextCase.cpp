@@ -1,0 +1,138 @@
+#include "platform/base/TextCase.h"
+
+namespace {
+
+// Case mapping of one code point. Covers ASCII, Latin-1 and the Cyrillic block, which is what
+// the interface texts and the user's names use; every mapping keeps the UTF-8 length (two bytes
+// stay two bytes), so case operations never move positions.
+char32_t UpperOf(char32_t cp)
+{
+    if (cp >= 'a' && cp <= 'z')
+        return cp - 0x20;
+    if ((cp >= 0xE0 && cp <= 0xFE && cp != 0xF7) || (cp >= 0x430 && cp <= 0x44F))
+        return cp - 0x20;
+    if (cp == 0xFF)
+        return 0x178;
+    if (cp >= 0x450 && cp <= 0x45F)
+        return cp - 0x50;
+    // Historic and non-Russian Cyrillic letters come in upper/lower pairs.
+    if (((cp >= 0x460 && cp <= 0x481) || (cp >= 0x48A && cp <= 0x4BF) || (cp >= 0x4D0 && cp <= 0x52F))
+        && (cp & 1) == 1)
+        return cp - 1;
+    if (cp >= 0x4C1 && cp <= 0x4CE && (cp & 1) == 0)
+        return cp - 1;
+    if (cp == 0x4CF)
+        return 0x4C0;
+    return cp;
+}
+
+char32_t LowerOf(char32_t cp)
+{
+    if (cp >= 'A' && cp <= 'Z')
+        return cp + 0x20;
+    if ((cp >= 0xC0 && cp <= 0xDE && cp != 0xD7) || (cp >= 0x410 && cp <= 0x42F))
+        return cp + 0x20;
+    if (cp == 0x178)
+        return 0xFF;
+    if (cp >= 0x400 && cp <= 0x40F)
+        return cp + 0x50;
+    if (((cp >= 0x460 && cp <= 0x481) || (cp >= 0x48A && cp <= 0x4BF) || (cp >= 0x4D0 && cp <= 0x52F))
+        && (cp & 1) == 0)
+        return cp + 1;
+    if (cp >= 0x4C1 && cp <= 0x4CE && (cp & 1) == 1)
+        return cp + 1;
+    if (cp == 0x4C0)
+        return 0x4CF;
+    return cp;
+}
+
+bool IsContinuation(unsigned char b) { return (b & 0xC0) == 0x80; }
+
+// Maps every ASCII byte and every well-formed two-byte sequence through mapCp. Longer
+// sequences and stray bytes are copied unchanged: their bytes are never lead bytes of a
+// two-byte sequence, so walking byte by byte cannot misread them.
+template <typename Map>
+std::string MapCase(std::string_view in, Map mapCp)
+{
+    std::string out(in);
+    for (size_t i = 0; i < out.size(); ++i) {
+        const unsigned char b = static_cast<unsigned char>(out[i]);
+        if (b < 0x80) {
+            out[i] = static_cast<char>(mapCp(b));
+        }
+        else if (b >= 0xC2 && b <= 0xDF && i + 1 < out.size()
+                 && IsContinuation(static_cast<unsigned char>(out[i + 1]))) {
+            const char32_t cp = (char32_t(b & 0x1F) << 6) | (static_cast<unsigned char>(out[i + 1]) & 0x3F);
+            const char32_t mapped = mapCp(cp);
+            out[i] = static_cast<char>(0xC0 | (mapped >> 6));
+            out[i + 1] = static_cast<char>(0x80 | (mapped & 0x3F));
+            ++i;
+        }
+    }
+    return out;
+}
+
+}
+
+std::string UpperCaseUtf8(std::string_view text) { return MapCase(text, UpperOf); }
+
+std::string LowerCaseUtf8(std::string_view text) { return MapCase(text, LowerOf); }
+
+int CompareNamesNoCase(std::string_view a, std::string_view b)
+{
+    return UpperCaseUtf8(a).compare(UpperCaseUtf8(b));
+}
+
+bool NamesEqualNoCase(std::string_view a, std::string_view b)
+{
+    return a.size() == b.size() && CompareNamesNoCase(a, b) == 0;
+}
+
+bool IsValidUtf8(std::string_view text)
+{
+    size_t i = 0;
+    while (i < text.size()) {
+        const unsigned char ch = static_cast<unsigned char>(text[i]);
+        if (ch < 0x80) {
+            ++i;
+            continue;
+        }
+        int nMore = 0;
+        char32_t cp = 0;
+        if (ch >= 0xC2 && ch <= 0xDF) {
+            nMore = 1;
+            cp = ch & 0x1F;
+        } else if (ch >= 0xE0 && ch <= 0xEF) {
+            nMore = 2;
+            cp = ch & 0x0F;
+        } else if (ch >= 0xF0 && ch <= 0xF4) {
+            nMore = 3;
+            cp = ch & 0x07;
+        } else {
+            return false;
+        }
+        if (i + nMore >= text.size())
+            return false;
+        for (int k = 1; k <= nMore; ++k) {
+            const unsigned char next = static_cast<unsigned char>(text[i + k]);
+            if ((next & 0xC0) != 0x80)
+                return false;
+            cp = (cp << 6) | (next & 0x3F);
+        }
+        // Overlong forms, UTF-16 surrogates and code points past U+10FFFF.
+        if ((nMore == 2 && cp < 0x800) || (nMore == 3 && (cp < 0x10000 || cp > 0x10FFFF))
+            || (cp >= 0xD800 && cp <= 0xDFFF))
+            return false;
+        i += nMore + 1;
+    }
+    return true;
+}
+
+bool IsPlainText(std::string_view text)
+{
+    for (const char ch : text) {
+        if ((static_cast<unsigned char>(ch) < 0x20 && ch != '\t') || ch == 0x7F)
+            return false;
+    }
+    return IsValidUtf8(text);
+}

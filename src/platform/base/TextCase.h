@@ -1,0 +1,26 @@
+#pragma once
+// Letter case of UTF-8 text, shared by CString and the settings stores: case mapping,
+// case-insensitive comparison of names (registry keys and values, INI sections and keys, file
+// names met while resolving paths) and a check for readable text. Names are folded to upper
+// case, as the registry itself compares and sorts them. Mapped: ASCII, Latin-1 letters and the
+// Cyrillic block, which covers the Russian interface texts; every other byte stays as it is.
+// Thread: free functions without state.
+#include <string>
+#include <string_view>
+
+// The UTF-8 text with the letters above in upper or lower case. Every mapping keeps the UTF-8
+// length, so case operations never move positions; bytes that do not form a valid two-byte
+// sequence are kept unchanged, so invalid text still compares byte for byte.
+std::string UpperCaseUtf8(std::string_view text);
+std::string LowerCaseUtf8(std::string_view text);
+
+// Byte-wise comparison of the folded forms: <0, 0, >0.
+int CompareNamesNoCase(std::string_view a, std::string_view b);
+bool NamesEqualNoCase(std::string_view a, std::string_view b);
+
+// Whether text is well-formed UTF-8 (no overlong forms, surrogates or code points past U+10FFFF).
+bool IsValidUtf8(std::string_view text);
+
+// Whether text is one line of readable text as the settings files hold it: valid UTF-8
+// without control characters other than tab.
+bool IsPlainText(std::string_view text);
