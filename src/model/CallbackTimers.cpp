@@ -1,17 +1,10 @@
 #include "model/CallbackTimers.h"
 
-#include <chrono>
 #include <utility>
 
-namespace {
+#include "platform/base/Clock.h"
 
-// The millisecond tick count that due times are kept in: 32 bits of a monotonic clock,
-// wrapping after 49.7 days.
-DWORD TickCountNow()
-{
-    const auto elapsed = std::chrono::steady_clock::now().time_since_epoch();
-    return static_cast<DWORD>(std::chrono::duration_cast<std::chrono::milliseconds>(elapsed).count());
-}
+namespace {
 
 // a - b as a signed 32-bit difference, so the order survives the counter's wrap.
 LONG TickDifference(DWORD a, DWORD b)
@@ -31,7 +24,7 @@ HRESULT CCallbackTimers::Set(ICallbackTimerClient* pClient, DWORD dwKey, LONG nD
 {
     if (!pClient)
         return E_POINTER;
-    const DWORD dwDue = TickCountNow() + static_cast<DWORD>(nDelayMs);
+    const DWORD dwDue = GetTickCount() + static_cast<DWORD>(nDelayMs);
     int nInsert = 0;
     int nOld = -1;
     for (int i = GetCount() - 1; i >= 0; --i) {
@@ -85,5 +78,5 @@ void CCallbackTimers::FireAll()
 void CCallbackTimers::OnIdle()
 {
     if (!m_timers.empty())
-        FireDue(TickCountNow());
+        FireDue(GetTickCount());
 }

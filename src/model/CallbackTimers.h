@@ -28,7 +28,7 @@ class CCallbackTimers
 public:
     struct TimerInfo
     {
-        DWORD dwDue = 0;                            // millisecond tick count
+        DWORD dwDue = 0;                            // GetTickCount's millisecond count
         CWComPtr<ICallbackTimerClient> pClient;
         DWORD dwKey = 0;
         ULONGLONG nSerial = 0;                      // order of arming

@@ -7,6 +7,7 @@
 
 #include "model/CallbackTimers.h"
 #include "model/tests/TestServer.h"
+#include "platform/base/Clock.h"
 
 namespace {
 
@@ -88,16 +89,24 @@ TEST(CallbackTimers, ArmingAgainReplacesAndANegativeDelayCancels)
     EXPECT_EQ(E_POINTER, timers.Set(nullptr, 5, 0));
 }
 
+// Armed just before the millisecond counter wraps, a timer due just after it is neither fired
+// at once nor lost.
 TEST(CallbackTimers, DueTimesSurviveTheCounterWrap)
 {
     std::vector<std::string> log;
-    CClientRef a("a", log);
+    CClientRef a("a", log), b("b", log);
     CCallbackTimers timers;
-    timers.Set(a.p, 1, 0);
-    const DWORD dwDue = timers.GetAt(0).dwDue;
+    SetTickCountForTesting(0xFFFFFFF0);
+    timers.Set(a.p, 1, 0x20);
+    timers.Set(b.p, 2, kMinute);
+    timers.OnIdle();
+    ResetClockForTesting();
+    EXPECT_TRUE(log.empty());
+    const DWORD dwDue = timers.GetAt(1).dwDue;
+    EXPECT_LT(dwDue, 0x1000U);   // past the wrap
     timers.FireDue(dwDue - 1);
     EXPECT_TRUE(log.empty());
-    timers.FireDue(dwDue + 0x7FFFFFFF);   // still after the due time, across the wrap
+    timers.FireDue(dwDue);
     EXPECT_EQ(std::vector<std::string>{"a:1"}, log);
 }
 
