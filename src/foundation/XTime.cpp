@@ -14,28 +14,10 @@ constexpr ULONGLONG kUTickSignBit = 0x0000800000000000ULL;
 // The largest tick count (0x7FFFFFFF) in uticks: the range the start search covers.
 constexpr double kUTickRange = 140737488289792.0;
 
-LONGLONG SignExtend48(ULONGLONG nBits)
-{
-    nBits &= kUTickMask;
-    return static_cast<LONGLONG>((nBits & kUTickSignBit) ? (nBits | kTickTag) : nBits);
-}
-
-// Truncates toward zero, saturating at the 64-bit limits; NaN gives 0.
-LONGLONG TruncToLongLong(double d)
-{
-    if (std::isnan(d))
-        return 0;
-    if (d >= 9223372036854775807.0)
-        return LLONG_MAX;
-    if (d <= -9223372036854775808.0)
-        return LLONG_MIN;
-    return static_cast<LONGLONG>(d);
-}
-
 // A whole unit near x: x + 0.5 truncated toward zero.
 LONGLONG WholePoint(double x)
 {
-    return TruncToLongLong(x + 0.5);
+    return TruncateToLongLong(x + 0.5);
 }
 
 struct CRootSearch
@@ -194,7 +176,7 @@ LONGLONG CXTime::GetTicks(const CXTime* pOrigin) const
     if (IsTickForm())
         return RawUTicks();
     const LONGLONG nUTicks = m_pConverter->SecondsToUTicks(RawSeconds(), pOrigin ? pOrigin->GetAbsolute() : 0.0);
-    return SignExtend48(static_cast<ULONGLONG>(nUTicks));
+    return SignExtendUTicks(nUTicks);
 }
 
 int CXTime::GetRoundedTicks(const CXTime* pOrigin) const
@@ -211,7 +193,7 @@ double CXTime::GetAbsolute(const CXTime* pOrigin) const
 
 LONGLONG CXTime::GetRefTime(const CXTime* pOrigin) const
 {
-    return TruncToLongLong(GetAbsolute(pOrigin) * static_cast<double>(kRefTimePerSecond) + 0.5);
+    return SecondsToRefTime(GetAbsolute(pOrigin));
 }
 
 LONG CXTime::GetSamples(const CXTime* pOrigin, int nRate) const
@@ -355,7 +337,7 @@ bool CXTime::IsTickForm() const
 
 LONGLONG CXTime::RawUTicks() const
 {
-    return SignExtend48(m_nValue);
+    return SignExtendUTicks(static_cast<LONGLONG>(m_nValue));
 }
 
 double CXTime::RawSeconds() const
@@ -377,7 +359,7 @@ int CXTime::RateOrConverterRate(int nRate) const
 {
     if (nRate != 0)
         return nRate;
-    return static_cast<int>(TruncToLongLong(m_pConverter->GetSampleRate()));
+    return static_cast<int>(TruncateToLongLong(m_pConverter->GetSampleRate()));
 }
 
 int RoundUTicksToTicks(LONGLONG nUTicks)
@@ -388,4 +370,26 @@ int RoundUTicksToTicks(LONGLONG nUTicks)
 int MulDivTrunc(int a, int b, int c)
 {
     return static_cast<int>(static_cast<LONGLONG>(a) * b / c);
+}
+
+LONGLONG SignExtendUTicks(LONGLONG nUTicks)
+{
+    const ULONGLONG nBits = static_cast<ULONGLONG>(nUTicks) & kUTickMask;
+    return static_cast<LONGLONG>((nBits & kUTickSignBit) ? (nBits | kTickTag) : nBits);
+}
+
+LONGLONG TruncateToLongLong(double d)
+{
+    if (std::isnan(d))
+        return 0;
+    if (d >= 9223372036854775807.0)
+        return LLONG_MAX;
+    if (d <= -9223372036854775808.0)
+        return LLONG_MIN;
+    return static_cast<LONGLONG>(d);
+}
+
+LONGLONG SecondsToRefTime(double dSeconds)
+{
+    return TruncateToLongLong(dSeconds * 10000000.0 + 0.5);
 }

@@ -98,3 +98,11 @@ int RoundUTicksToTicks(LONGLONG nUTicks);
 // a x b / c with a 64-bit product, truncated toward zero. The caller guarantees c != 0 and a
 // quotient that fits 32 bits.
 int MulDivTrunc(int a, int b, int c);
+
+// The reading rules of a time value, for code that holds bare uticks or seconds.
+// Uticks cut to the 48 bits a time value holds, sign-extended.
+LONGLONG SignExtendUTicks(LONGLONG nUTicks);
+// Truncates toward zero, saturating at the 64-bit limits; NaN gives 0.
+LONGLONG TruncateToLongLong(double d);
+// Seconds to 100-nanosecond units: x 10,000,000 + 0.5, truncated toward zero.
+LONGLONG SecondsToRefTime(double dSeconds);

@@ -4,30 +4,6 @@
 #include <cmath>
 #include <cstdlib>
 
-LONGLONG SignExtendUTicks(LONGLONG nUTicks)
-{
-    constexpr ULONGLONG kMask = 0x0000FFFFFFFFFFFFULL;
-    constexpr ULONGLONG kSignBit = 0x0000800000000000ULL;
-    const ULONGLONG nBits = static_cast<ULONGLONG>(nUTicks) & kMask;
-    return static_cast<LONGLONG>((nBits & kSignBit) ? (nBits | ~kMask) : nBits);
-}
-
-LONGLONG TruncateToLongLong(double d)
-{
-    if (std::isnan(d))
-        return 0;
-    if (d >= 9223372036854775807.0)
-        return LLONG_MAX;
-    if (d <= -9223372036854775808.0)
-        return LLONG_MIN;
-    return static_cast<LONGLONG>(d);
-}
-
-LONGLONG SecondsToRefTime(double dSeconds)
-{
-    return TruncateToLongLong(dSeconds * 10000000.0 + 0.5);
-}
-
 LONG SecondsToSamples(double dSeconds, int nRate)
 {
     const double dSamples = dSeconds * nRate;

@@ -6,16 +6,11 @@
 #include <string>
 #include <vector>
 
+#include "foundation/XTime.h"
 #include "platform/base/Types.h"
 
-// Uticks cut to the 48 bits a time value holds, sign-extended.
-LONGLONG SignExtendUTicks(LONGLONG nUTicks);
-// Seconds to 100-nanosecond units: x 10,000,000 + 0.5, truncated toward zero.
-LONGLONG SecondsToRefTime(double dSeconds);
 // Seconds to samples at nRate: rounded half away from zero, clamped to 32 bits.
 LONG SecondsToSamples(double dSeconds, int nRate);
-// Truncates toward zero, saturating at the 64-bit limits; NaN gives 0.
-LONGLONG TruncateToLongLong(double d);
 
 // The pieces of a typed time text, split at any of ": |." (runs of separators count as one).
 std::vector<std::string> SplitTimeText(const char* pszText);
