@@ -1,5 +1,7 @@
 #include "platform/base/CFileFind.h"
 
+#include "platform/base/TextCase.h"
+
 #include <dirent.h>
 #include <sys/stat.h>
 
@@ -64,13 +66,6 @@ bool MatchesLikeWindows(std::string_view pattern, std::string_view name)
         && name.find('.') == std::string_view::npos && Matches(pattern.substr(0, pattern.size() - 2), name);
 }
 
-std::string Lower(const std::string& text)
-{
-    CString folded(text);
-    folded.MakeLower();
-    return folded.str();
-}
-
 } // namespace
 
 BOOL CFileFind::FindFile(LPCTSTR pstrName, DWORD)
@@ -79,7 +74,7 @@ BOOL CFileFind::FindFile(LPCTSTR pstrName, DWORD)
     const std::string spec = pstrName && *pstrName ? pstrName : "*.*";
     const std::size_t slash = spec.find_last_of('/');
     m_folder = slash == std::string::npos ? std::string() : spec.substr(0, slash + 1);
-    const std::string pattern = Lower(slash == std::string::npos ? spec : spec.substr(slash + 1));
+    const std::string pattern = LowerCaseUtf8(slash == std::string::npos ? spec : spec.substr(slash + 1));
 
     const std::string folder = m_folder.empty() ? std::string(".") : m_folder;
     const std::unique_ptr<DIR, int (*)(DIR*)> dir(::opendir(folder.c_str()), ::closedir);
@@ -89,7 +84,7 @@ BOOL CFileFind::FindFile(LPCTSTR pstrName, DWORD)
     }
     while (const dirent* entry = ::readdir(dir.get())) {
         const std::string name = entry->d_name;
-        std::string folded = Lower(name);
+        std::string folded = LowerCaseUtf8(name);
         if (!MatchesLikeWindows(pattern, folded))
             continue;
         CEntry found;
