@@ -52,15 +52,19 @@ public:
     // pump events leave the messages to this call.
     bool Take(MSG& msg, const CMessageFilter& filter, bool bRemove, bool bWait) override
     {
-        for (;;) {
-            if (TakeWaiting(msg, &filter, bRemove))
-                return true;
-            if (!bWait)
-                return false;
+        bool bTaken = TakeWaiting(msg, &filter, bRemove);
+        while (!bTaken && bWait) {
             ++m_nWaiting;
             QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
             --m_nWaiting;
+            bTaken = TakeWaiting(msg, &filter, bRemove);
         }
+        // Pump events skipped during the wait come back for the messages the filter left.
+        if (m_nWaiting == 0) {
+            for (; m_nSkipped > 0; --m_nSkipped)
+                QCoreApplication::postEvent(m_pReceiver, new QEvent(kPumpEvent));
+        }
+        return bTaken;
     }
 
     bool HasWaiting() const
@@ -71,8 +75,10 @@ public:
 
     void PumpOne()
     {
-        if (m_nWaiting > 0)
+        if (m_nWaiting > 0) {
+            ++m_nSkipped;
             return;
+        }
         MSG msg;
         if (!TakeWaiting(msg, nullptr, true))
             return;
@@ -114,7 +120,8 @@ private:
     std::deque<MSG> m_messages;
     bool m_bQuit = false;
     int m_nExitCode = 0;
-    int m_nWaiting = 0;                 // user-interface thread only
+    int m_nWaiting = 0;                 // user-interface thread only: Take calls waiting
+    int m_nSkipped = 0;                 // user-interface thread only: pump events they skipped
 };
 
 class CPumpReceiver final : public QObject

@@ -123,6 +123,65 @@ TEST_F(MessageLoop, ThreadMessagesFromAWorkerArriveOnTheUserInterfaceThreadInOrd
     }
 }
 
+// Window and thread messages share the one queue, so a worker's mix keeps its order.
+TEST_F(MessageLoop, AWorkersWindowAndThreadMessagesKeepOneOrder)
+{
+    class CMixWnd : public CRecordingWnd
+    {
+    public:
+        explicit CMixWnd(std::vector<CRecordedMsg>& log) : m_shared(log) {}
+    protected:
+        LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override
+        {
+            if (message == WM_USER)
+                m_shared.push_back({message, wParam, lParam});
+            return CRecordingWnd::WindowProc(message, wParam, lParam);
+        }
+    private:
+        std::vector<CRecordedMsg>& m_shared;
+    };
+    CMixWnd wnd(m_app.m_threadMessages);
+    ASSERT_TRUE(wnd.CreateTopLevel());
+    const HWND hWnd = wnd.m_hWnd;
+    const DWORD nUiThread = m_app.m_nThreadID;
+    std::thread worker([hWnd, nUiThread] {
+        for (int i = 0; i < 50; ++i) {
+            if (i % 2)
+                PostThreadMessage(nUiThread, WM_APP, static_cast<WPARAM>(i), 0);
+            else
+                ::PostMessage(hWnd, WM_USER, static_cast<WPARAM>(i), 0);
+        }
+    });
+    worker.join();
+    PumpUiEvents();
+    ASSERT_EQ(50u, m_app.m_threadMessages.size());
+    for (int i = 0; i < 50; ++i)
+        EXPECT_EQ(static_cast<WPARAM>(i), m_app.m_threadMessages[i].wParam);
+}
+
+// A message that GetMessage leaves for later (it asks for another window's) still comes out
+// of the loop afterwards.
+TEST_F(MessageLoop, GetMessageOnTheUserInterfaceThreadTakesWhatItsFilterAsksFor)
+{
+    CRecordingWnd first;
+    CRecordingWnd second;
+    ASSERT_TRUE(first.CreateTopLevel());
+    ASSERT_TRUE(second.CreateTopLevel());
+    PumpUiEvents();
+    first.m_log.clear();
+    second.m_log.clear();
+    first.PostMessage(WM_USER + 1);
+    second.PostMessage(WM_USER + 2);
+
+    MSG msg;
+    ASSERT_TRUE(GetMessage(&msg, second.m_hWnd, 0, 0));
+    EXPECT_EQ(WM_USER + 2, msg.message);
+    EXPECT_TRUE(first.m_log.empty());
+    PumpUiEvents();
+    EXPECT_EQ((std::vector<UINT>{WM_USER + 1}), first.Messages());
+    EXPECT_TRUE(second.m_log.empty());
+}
+
 // Quits from inside the loop once the messages posted before it have been handled.
 class CQuittingWnd : public CRecordingWnd
 {

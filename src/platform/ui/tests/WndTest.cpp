@@ -137,6 +137,21 @@ TEST_F(Wnd, InvalidatedAreaIsPaintedOnceByUpdateWindow)
     EXPECT_EQ(rcDirty, wnd.m_rcLastPaint);
 }
 
+TEST_F(Wnd, InvalidatedAreaIsPaintedWhenTheLoopRuns)
+{
+    std::vector<std::string> log;
+    CLifeWnd wnd(log, "w");
+    ASSERT_TRUE(wnd.Create(nullptr, "w", WS_POPUP | WS_VISIBLE, CRect(0, 0, 100, 100), nullptr, 0));
+    PumpUiEvents();
+    EXPECT_EQ((std::vector<std::string>{"w create 100", "w size 100x100", "w paint"}), log);
+
+    log.clear();
+    wnd.Invalidate();
+    PumpUiEvents();
+    EXPECT_EQ((std::vector<std::string>{"w paint"}), log);
+    EXPECT_EQ(CRect(0, 0, 100, 100), wnd.m_rcLastPaint);
+}
+
 TEST_F(Wnd, FocusChangesNotifyBothWindows)
 {
     // Focus messages carry the other window's handle.
