@@ -21,6 +21,11 @@ CHandleTable<CGdiPtr>& GdiTable()
     return *pTable;
 }
 
+HGDIOBJ AddGdiObject(CGdiPtr pData)
+{
+    return HandleFromNumber<HGDIOBJ>(GdiTable().Add(std::move(pData)));
+}
+
 // The faces the program names map to the three DejaVu families by their kind.
 QString FamilyOf(const LOGFONT& lf)
 {
@@ -119,11 +124,6 @@ CStockObjects& Stock()
 }
 
 } // namespace
-
-HGDIOBJ AddGdiObject(CGdiPtr pData)
-{
-    return HandleFromNumber<HGDIOBJ>(GdiTable().Add(std::move(pData)));
-}
 
 CGdiPtr FindGdiObject(HGDIOBJ hObject)
 {

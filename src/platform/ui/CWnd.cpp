@@ -92,7 +92,10 @@ LRESULT CallWindowProcOf(HWND hWnd, UINT message, WPARAM wParam, LPARAM lParam)
 
 LRESULT SendMessage(HWND hWnd, UINT Msg, WPARAM wParam, LPARAM lParam)
 {
+    // A programming error: refused in release builds rather than racing the window's thread.
     assert(IsUiThread() && "SendMessage to a window from another thread");
+    if (!IsUiThread())
+        return 0;
     return CallWindowProcOf(hWnd, Msg, wParam, lParam);
 }
 
@@ -237,7 +240,7 @@ BOOL CWnd::CreateEx(DWORD dwExStyle, LPCTSTR lpszClassName, LPCTSTR lpszWindowNa
                     const RECT& rect, CWnd* pParentWnd, UINT nID, LPVOID lpParam)
 {
     assert(QApplication::instance() && IsUiThread() && "windows live on the user-interface thread");
-    if (m_hWnd)
+    if (m_hWnd || !IsUiThread())
         return FALSE;
     CREATESTRUCT cs;
     cs.lpCreateParams = lpParam;

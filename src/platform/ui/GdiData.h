@@ -44,7 +44,6 @@ struct CGdiData
 };
 using CGdiPtr = std::shared_ptr<CGdiData>;
 
-HGDIOBJ AddGdiObject(CGdiPtr pData);
 // Null for a handle that names nothing.
 CGdiPtr FindGdiObject(HGDIOBJ hObject);
 

@@ -32,13 +32,6 @@ public:
         auto it = m_items.find(nHandle);
         return it == m_items.end() ? TValue{} : it->second;
     }
-    void Replace(UINT_PTR nHandle, TValue value)
-    {
-        std::lock_guard guard(m_lock);
-        auto it = m_items.find(nHandle);
-        if (it != m_items.end())
-            it->second = std::move(value);
-    }
 
 private:
     mutable std::mutex m_lock;                        // guards both members

@@ -161,6 +161,10 @@ void KillWindowTimers(HWND hWnd)
     Service().KillAll(hWnd);
 }
 
+namespace {
+
+// Fires, in order, every timer due at or before dwUntil, stepping the test clock to each due
+// time.
 void FireTimersUntil(DWORD dwUntil, DWORD& rdwNow)
 {
     CTimerService& service = Service();
@@ -171,10 +175,13 @@ void FireTimersUntil(DWORD dwUntil, DWORD& rdwNow)
     }
 }
 
+// Re-arms the real-clock wake-up after the clock source changed.
 void RescheduleTimers()
 {
     Service().Reschedule();
 }
+
+} // namespace
 
 CTestClock::CTestClock()
     : m_dwNow(GetTickCount())

@@ -9,8 +9,3 @@
 UINT_PTR SetUiTimer(HWND hWnd, UINT_PTR nIDEvent, UINT uElapse, TIMERPROC lpTimerFunc);
 BOOL KillUiTimer(HWND hWnd, UINT_PTR nIDEvent);
 void KillWindowTimers(HWND hWnd);
-// Fires, in order, every timer due at or before dwUntil, stepping the test clock to each due
-// time. Called by CTestClock::Advance.
-void FireTimersUntil(DWORD dwUntil, DWORD& rdwNow);
-// Re-arms the real-clock wake-up after the clock source changed.
-void RescheduleTimers();

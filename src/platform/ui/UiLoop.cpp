@@ -221,12 +221,6 @@ bool IsUiThread()
     return pUi && pUi->nThreadId == GetCurrentThreadId();
 }
 
-DWORD GetUiThreadId()
-{
-    CUiThread* pUi = UiThread();
-    return pUi ? pUi->nThreadId : 0;
-}
-
 BOOL PostUiMessage(const MSG& msg)
 {
     CUiThread* pUi = UiThread();

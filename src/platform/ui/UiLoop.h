@@ -11,7 +11,6 @@ class QEventLoop;
 void InitUiThread();
 // Any thread.
 bool IsUiThread();
-DWORD GetUiThreadId();
 
 // Any thread: queues msg on the user-interface thread behind what was posted before it.
 // FALSE when there is no user-interface thread yet.

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <QKeyEvent>
+#include <QWheelEvent>
 #include <QTest>
 
 #include <string>
@@ -195,6 +196,26 @@ TEST_F(Wnd, CaptureTakesTheMouseInItsOwnCoordinates)
     EXPECT_TRUE(ReleaseCapture());
     EXPECT_EQ(nullptr, CWnd::GetCapture());
     EXPECT_EQ((std::vector<UINT>{WM_CAPTURECHANGED}), child.Messages());
+}
+
+TEST_F(Wnd, TheWheelTurnsTheFocusWindowAndAnUnusedTurnGoesToItsParent)
+{
+    CRecordingWnd parent;
+    CRecordingWnd child;
+    ASSERT_TRUE(parent.CreateTopLevel(300, 200));
+    ASSERT_TRUE(child.Create(nullptr, "c", WS_CHILD | WS_VISIBLE, CRect(100, 50, 150, 100), &parent, 1));
+    child.SetFocus();
+    parent.m_log.clear();
+    child.m_log.clear();
+
+    QWheelEvent wheel(QPointF(10, 10), parent.GetSafeWidget()->mapToGlobal(QPointF(10, 10)), QPoint(),
+                      QPoint(0, -WHEEL_DELTA), Qt::NoButton, Qt::ControlModifier, Qt::NoScrollPhase, false);
+    QCoreApplication::sendEvent(parent.GetSafeWidget(), &wheel);
+
+    ASSERT_EQ((std::vector<UINT>{WM_MOUSEWHEEL}), child.Messages());
+    EXPECT_EQ(-WHEEL_DELTA, GET_WHEEL_DELTA_WPARAM(child.m_log[0].wParam));
+    EXPECT_EQ(MK_CONTROL, LOWORD(child.m_log[0].wParam));
+    EXPECT_EQ(child.m_log, parent.m_log);
 }
 
 struct CKeyCase
