@@ -11,6 +11,7 @@
 #include "platform/ui/CWnd.h"
 #include "platform/ui/QtMessageBox.h"
 #include "platform/ui/UiLoop.h"
+#include "platform/ui/WndWidget.h"
 
 namespace {
 
@@ -119,6 +120,7 @@ int AfxWinMain(int& argc, char** argv)
         return -1;
     AfxWinInit(argc, argv);
     const int nExitCode = pApp->InitInstance() ? pApp->Run() : pApp->ExitInstance();
+    DestroyAllWindows();
     SetMessageBoxPresenter(nullptr);
     g_pQtApp.reset();
     return nExitCode;

@@ -146,6 +146,12 @@ BOOL DestroyWindow(HWND hWnd)
     return TRUE;
 }
 
+void DestroyAllWindows()
+{
+    for (UINT_PTR nHandle : Windows().Handles())
+        ::DestroyWindow(HandleFromNumber<HWND>(nHandle));
+}
+
 HWND GetFocus()
 {
     return FocusWindow();

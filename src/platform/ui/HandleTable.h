@@ -2,8 +2,10 @@
 // Maps the handles the layer gives out to what they name. Handles are numbers that are never
 // given out twice in a run, so a stale handle finds nothing instead of a newer object.
 // Thread: every member may be called from any thread; the lock is held for one map operation.
+#include <algorithm>
 #include <mutex>
 #include <unordered_map>
+#include <vector>
 
 #include "platform/base/Types.h"
 
@@ -31,6 +33,17 @@ public:
         std::lock_guard guard(m_lock);
         auto it = m_items.find(nHandle);
         return it == m_items.end() ? TValue{} : it->second;
+    }
+
+    // Every live handle, oldest first.
+    std::vector<UINT_PTR> Handles() const
+    {
+        std::lock_guard guard(m_lock);
+        std::vector<UINT_PTR> handles;
+        for (const auto& item : m_items)
+            handles.push_back(item.first);
+        std::sort(handles.begin(), handles.end());
+        return handles;
     }
 
 private:

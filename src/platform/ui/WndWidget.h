@@ -66,6 +66,10 @@ private:
     QPoint m_posReported{INT32_MIN, INT32_MIN};
 };
 
+// Destroys every window still alive, oldest first (a parent takes its children with it); for
+// the end of the program, before the Qt application goes.
+void DestroyAllWindows();
+
 // Focus and capture as the layer tracks them; both are handles of live windows or null.
 HWND FocusWindow();
 // Moves the focus, sending WM_KILLFOCUS to the old window and WM_SETFOCUS to the new one.

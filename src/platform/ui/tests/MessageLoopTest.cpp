@@ -208,6 +208,35 @@ TEST_F(MessageLoop, RunHandsOutEverythingPostedBeforeQuitAndReturnsItsCode)
     EXPECT_EQ((std::vector<UINT>{WM_USER + 9, WM_USER + 1, WM_USER + 2}), wnd.Messages());
 }
 
+// The program's start and end: InitInstance, the loop, then no window outlives it.
+TEST(WinMain, RunsTheApplicationAndEndsItsWindows)
+{
+    InitUiForTesting();
+    class CMainApp : public CTestApp
+    {
+    public:
+        CRecordingWnd m_wnd;
+        BOOL m_bStart = TRUE;
+        BOOL InitInstance() override
+        {
+            if (!m_bStart || !m_wnd.CreateTopLevel())
+                return FALSE;
+            m_pMainWnd = &m_wnd;
+            PostQuitMessage(3);
+            return TRUE;
+        }
+    };
+    int argc = 0;
+    {
+        CMainApp app;
+        EXPECT_EQ(3, AfxWinMain(argc, nullptr));
+        EXPECT_EQ(nullptr, app.m_wnd.m_hWnd);
+    }
+    CMainApp refusing;
+    refusing.m_bStart = FALSE;
+    EXPECT_EQ(0, AfxWinMain(argc, nullptr));
+}
+
 TEST_F(MessageLoop, TimersFireOnTheTestClockWithoutWaiting)
 {
     CTestClock clock;
