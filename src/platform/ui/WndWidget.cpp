@@ -1,6 +1,7 @@
 #include "platform/ui/WndWidget.h"
 
 #include <QCloseEvent>
+#include <QCursor>
 #include <QFocusEvent>
 #include <QKeyEvent>
 #include <QMouseEvent>
