@@ -1,0 +1,1025 @@
+#include "platform/ui/CDC.h"
+
+#include <QFontMetrics>
+#include <QGuiApplication>
+#include <QPainter>
+#include <QRegion>
+#include <QScreen>
+
+#include <algorithm>
+#include <cstdlib>
+#include <functional>
+#include <optional>
+#include <utility>
+#include <variant>
+#include <vector>
+
+#include "platform/ui/CGdiObject.h"
+#include "platform/ui/CWnd.h"
+#include "platform/ui/DcInternal.h"
+#include "platform/ui/GdiData.h"
+#include "platform/ui/HandleTable.h"
+#include "platform/ui/Surface.h"
+#include "platform/ui/WndWidget.h"
+
+struct CDCState
+{
+    std::shared_ptr<CDrawSurface> pSurface;     // null: drawing does nothing
+    HGDIOBJ hPen = nullptr;
+    HGDIOBJ hBrush = nullptr;
+    HGDIOBJ hFont = nullptr;
+    HGDIOBJ hBitmap = nullptr;
+    CGdiPtr pPen;
+    CGdiPtr pBrush;
+    CGdiPtr pFont;
+    CGdiPtr pBitmap;
+    COLORREF crText = RGB(0, 0, 0);
+    COLORREF crBk = RGB(255, 255, 255);
+    int nBkMode = OPAQUE;
+    int nRop2 = R2_COPYPEN;
+    UINT nTextAlign = TA_LEFT | TA_TOP;
+    QPoint ptCurrent;                           // logical
+    QPoint ptOrg;                               // viewport origin
+    std::optional<QRegion> clip;                // device coordinates; none: the whole surface
+    bool bMemory = false;
+};
+
+namespace {
+
+CHandleTable<CDC*>& DcTable()
+{
+    static auto* pTable = new CHandleTable<CDC*>;
+    return *pTable;
+}
+
+constexpr QRgb kOpaque = 0xFF000000;
+constexpr DWORD kRgbMask = 0x00FFFFFF;
+
+QRgb ToQRgb(COLORREF cr)
+{
+    return qRgb(GetRValue(cr), GetGValue(cr), GetBValue(cr));
+}
+
+COLORREF ToColorRef(QRgb rgb)
+{
+    return RGB(static_cast<BYTE>(qRed(rgb)), static_cast<BYTE>(qGreen(rgb)), static_cast<BYTE>(qBlue(rgb)));
+}
+
+// Bitwise, so the channel order does not matter. Bit (P << 1 | D) of nRop2 - 1 is the result
+// for pen bit P and pixel bit D.
+QRgb Rop2(int nRop2, QRgb pen, QRgb pixel)
+{
+    const DWORD nTable = static_cast<DWORD>(nRop2 - 1);
+    const DWORD p = pen & kRgbMask;
+    const DWORD d = pixel & kRgbMask;
+    DWORD result = 0;
+    if (nTable & 1) result |= ~p & ~d;
+    if (nTable & 2) result |= ~p & d;
+    if (nTable & 4) result |= p & ~d;
+    if (nTable & 8) result |= p & d;
+    return kOpaque | (result & kRgbMask);
+}
+
+// Bit (P << 2 | S << 1 | D) of the operation's third byte is the result.
+QRgb Rop3(DWORD dwRop, QRgb pattern, QRgb source, QRgb pixel)
+{
+    const DWORD nTable = (dwRop >> 16) & 0xFF;
+    const DWORD p = pattern & kRgbMask;
+    const DWORD s = source & kRgbMask;
+    const DWORD d = pixel & kRgbMask;
+    DWORD result = 0;
+    for (int nIndex = 0; nIndex < 8; ++nIndex) {
+        if (nTable & (1u << nIndex))
+            result |= ((nIndex & 4) ? p : ~p) & ((nIndex & 2) ? s : ~s) & ((nIndex & 1) ? d : ~d);
+    }
+    return kOpaque | (result & kRgbMask);
+}
+
+bool UsesSource(DWORD dwRop)
+{
+    const DWORD nTable = (dwRop >> 16) & 0xFF;
+    return (((nTable >> 2) ^ nTable) & 0x33) != 0;
+}
+
+const CPenData& PenOf(const CDCState& s) { return std::get<CPenData>(s.pPen->value); }
+const CBrushData& BrushOf(const CDCState& s) { return std::get<CBrushData>(s.pBrush->value); }
+const QFont& FontOf(const CDCState& s) { return std::get<CFontData>(s.pFont->value).font; }
+
+QImage* ImageOf(CDCState& s)
+{
+    return s.pSurface && !s.pSurface->image.isNull() ? &s.pSurface->image : nullptr;
+}
+
+QRegion ClipOf(const CDCState& s)
+{
+    const QRect bounds = s.pSurface ? s.pSurface->image.rect() : QRect();
+    return s.clip ? s.clip->intersected(bounds) : QRegion(bounds);
+}
+
+int RegionKind(const QRegion& region)
+{
+    return region.isEmpty() ? NULLREGION : region.rectCount() == 1 ? SIMPLEREGION : COMPLEXREGION;
+}
+
+QPoint ToDevice(const CDCState& s, int x, int y)
+{
+    return QPoint(x, y) + s.ptOrg;
+}
+
+// A rectangle's device pixels, right and bottom edges left out; empty when inverted.
+QRect DeviceRect(const CDCState& s, const RECT& rect)
+{
+    return QRect(ToDevice(s, rect.left, rect.top), QSize(rect.right - rect.left, rect.bottom - rect.top));
+}
+
+QRect NormalizedDeviceRect(const CDCState& s, int x1, int y1, int x2, int y2)
+{
+    CRect rect(x1, y1, x2, y2);
+    rect.NormalizeRect();
+    return DeviceRect(s, rect);
+}
+
+void Changed(CDCState& s, const QRect& rcDevice)
+{
+    if (s.pSurface)
+        s.pSurface->Changed(rcDevice.intersected(s.pSurface->image.rect()));
+}
+
+// GDI's styles for one-pixel pens, in pixels on and off.
+std::vector<int> DashPattern(int nStyle)
+{
+    switch (nStyle) {
+    case PS_DASH: return {18, 6};
+    case PS_DOT: return {3, 3};
+    case PS_DASHDOT: return {9, 6, 3, 6};
+    case PS_DASHDOTDOT: return {9, 3, 3, 3, 3, 3};
+    default: return {};
+    }
+}
+
+QPen MakeQPen(const CPenData& pen)
+{
+    if (pen.nStyle == PS_NULL)
+        return QPen(Qt::NoPen);
+    QPen qpen(ToQColor(pen.cr));
+    qpen.setWidth(pen.nWidth <= 1 ? 0 : pen.nWidth);
+    qpen.setCapStyle(Qt::RoundCap);
+    qpen.setJoinStyle(Qt::RoundJoin);
+    const std::vector<int> pattern = DashPattern(pen.nStyle);
+    if (!pattern.empty() && pen.nWidth <= 1)
+        qpen.setDashPattern(QList<qreal>(pattern.begin(), pattern.end()));
+    return qpen;
+}
+
+QBrush MakeQBrush(const CBrushData& brush)
+{
+    return brush.nStyle == BS_NULL ? QBrush(Qt::NoBrush) : QBrush(ToQColor(brush.cr));
+}
+
+// Draws a shape with QPainter: straight onto the image for R2_COPYPEN, else into a scratch
+// image whose covered pixels are then combined with the image one by one.
+void PaintShape(CDCState& s, const QRect& rcBounds, const std::function<void(QPainter&)>& draw)
+{
+    QImage* pImage = ImageOf(s);
+    if (!pImage)
+        return;
+    const QRect area = rcBounds.intersected(pImage->rect());
+    const QRegion clip = ClipOf(s).intersected(area);
+    if (clip.isEmpty())
+        return;
+    if (s.nRop2 == R2_COPYPEN) {
+        QPainter painter(pImage);
+        painter.setRenderHint(QPainter::Antialiasing, false);
+        painter.setClipRegion(clip);
+        draw(painter);
+    } else {
+        QImage scratch(area.size(), QImage::Format_ARGB32);
+        scratch.fill(0);
+        {
+            QPainter painter(&scratch);
+            painter.setRenderHint(QPainter::Antialiasing, false);
+            painter.setCompositionMode(QPainter::CompositionMode_Source);
+            painter.translate(-area.topLeft());
+            draw(painter);
+        }
+        for (const QRect& rect : clip) {
+            for (int y = rect.top(); y <= rect.bottom(); ++y) {
+                auto* pLine = reinterpret_cast<QRgb*>(pImage->scanLine(y));
+                const auto* pCover = reinterpret_cast<const QRgb*>(scratch.constScanLine(y - area.top()));
+                for (int x = rect.left(); x <= rect.right(); ++x) {
+                    const QRgb cover = pCover[x - area.left()];
+                    if (qAlpha(cover))
+                        pLine[x] = Rop2(s.nRop2, cover, pLine[x]);
+                }
+            }
+        }
+    }
+    Changed(s, area);
+}
+
+// A one-pixel line from a up to, not including, b; gaps of a styled pen take the background
+// colour when the background mode is opaque.
+void DrawThinLine(CDCState& s, QPoint a, QPoint b)
+{
+    QImage* pImage = ImageOf(s);
+    const CPenData& pen = PenOf(s);
+    if (!pImage || pen.nStyle == PS_NULL || a == b)
+        return;
+    const QRegion clip = ClipOf(s);
+    const std::vector<int> pattern = DashPattern(pen.nStyle);
+    const QRgb penColor = ToQRgb(pen.cr);
+    const QRgb gapColor = ToQRgb(s.crBk);
+    std::size_t nDash = 0;
+    int nLeft = pattern.empty() ? 0 : pattern[0];
+    auto plot = [&](int x, int y) {
+        bool bOn = true;
+        if (!pattern.empty()) {
+            bOn = nDash % 2 == 0;
+            if (--nLeft == 0) {
+                nDash = (nDash + 1) % pattern.size();
+                nLeft = pattern[nDash];
+            }
+        }
+        if (!bOn && s.nBkMode != OPAQUE)
+            return;
+        if (!clip.contains(QPoint(x, y)))
+            return;
+        auto* pLine = reinterpret_cast<QRgb*>(pImage->scanLine(y));
+        pLine[x] = Rop2(s.nRop2, bOn ? penColor : gapColor, pLine[x]);
+    };
+    const int dx = std::abs(b.x() - a.x());
+    const int dy = -std::abs(b.y() - a.y());
+    const int sx = a.x() < b.x() ? 1 : -1;
+    const int sy = a.y() < b.y() ? 1 : -1;
+    int nError = dx + dy;
+    int x = a.x();
+    int y = a.y();
+    while (x != b.x() || y != b.y()) {
+        plot(x, y);
+        const int nError2 = 2 * nError;
+        if (nError2 >= dy) {
+            nError += dy;
+            x += sx;
+        }
+        if (nError2 <= dx) {
+            nError += dx;
+            y += sy;
+        }
+    }
+    Changed(s, QRect(a, b).normalized());
+}
+
+void DrawLine(CDCState& s, QPoint a, QPoint b)
+{
+    const CPenData& pen = PenOf(s);
+    if (pen.nWidth <= 1) {
+        DrawThinLine(s, a, b);
+        return;
+    }
+    const QRect bounds = QRect(a, b).normalized().adjusted(-pen.nWidth, -pen.nWidth, pen.nWidth, pen.nWidth);
+    PaintShape(s, bounds, [&](QPainter& painter) {
+        painter.setPen(MakeQPen(pen));
+        painter.drawLine(a, b);
+    });
+}
+
+void FillDevice(CDCState& s, const QRect& rect, COLORREF cr)
+{
+    QImage* pImage = ImageOf(s);
+    if (!pImage || rect.isEmpty())
+        return;
+    QPainter painter(pImage);
+    painter.setClipRegion(ClipOf(s));
+    painter.fillRect(rect, ToQColor(cr));
+    Changed(s, rect);
+}
+
+// Each pixel of region inside the clip region gets op(pixel).
+void ForEachPixel(CDCState& s, const QRegion& region, const std::function<QRgb(QRgb)>& op)
+{
+    QImage* pImage = ImageOf(s);
+    if (!pImage)
+        return;
+    const QRegion area = region.intersected(ClipOf(s));
+    for (const QRect& rect : area) {
+        for (int y = rect.top(); y <= rect.bottom(); ++y) {
+            auto* pLine = reinterpret_cast<QRgb*>(pImage->scanLine(y));
+            for (int x = rect.left(); x <= rect.right(); ++x)
+                pLine[x] = op(pLine[x]);
+        }
+    }
+    Changed(s, region.boundingRect());
+}
+
+QString FromUtf8(LPCTSTR psz, int nCount)
+{
+    if (!psz)
+        return QString();
+    return nCount < 0 ? QString::fromUtf8(psz) : QString::fromUtf8(psz, nCount);
+}
+
+// Takes out the '&' marks: "&&" is one '&', "&x" underlines x. Returns x's index, or -1.
+int StripPrefixes(QString& text)
+{
+    QString stripped;
+    int nPrefix = -1;
+    for (int i = 0; i < text.size(); ++i) {
+        if (text[i] == QLatin1Char('&') && i + 1 < text.size()) {
+            ++i;
+            if (text[i] != QLatin1Char('&'))
+                nPrefix = static_cast<int>(stripped.size());
+        }
+        stripped += text[i];
+    }
+    text = stripped;
+    return nPrefix;
+}
+
+// One line of text with its cell's top left at ptDevice.
+void DrawTextLine(CDCState& s, QPoint ptDevice, const QString& text, const QRegion& clip, int nUnderline)
+{
+    QImage* pImage = ImageOf(s);
+    if (!pImage)
+        return;
+    const QFont& font = FontOf(s);
+    const QFontMetrics metrics(font);
+    const QRect cell(ptDevice, QSize(metrics.horizontalAdvance(text), metrics.ascent() + metrics.descent()));
+    QPainter painter(pImage);
+    painter.setClipRegion(clip);
+    if (s.nBkMode == OPAQUE)
+        painter.fillRect(cell, ToQColor(s.crBk));
+    painter.setFont(font);
+    painter.setPen(ToQColor(s.crText));
+    painter.drawText(QPoint(ptDevice.x(), ptDevice.y() + metrics.ascent()), text);
+    if (nUnderline >= 0 && nUnderline < text.size()) {
+        const int x = ptDevice.x() + metrics.horizontalAdvance(text.left(nUnderline));
+        const int nWidth = metrics.horizontalAdvance(text.mid(nUnderline, 1));
+        painter.fillRect(QRect(x, ptDevice.y() + metrics.ascent() + 1, nWidth, 1), ToQColor(s.crText));
+    }
+    Changed(s, cell);
+}
+
+// The lines DrawText shows: split at line breaks and, with DT_WORDBREAK, wrapped at spaces to
+// nWidth; a word wider than that keeps a line of its own.
+std::vector<QString> TextLines(const QString& text, UINT nFormat, int nWidth, const QFontMetrics& metrics)
+{
+    if (nFormat & DT_SINGLELINE)
+        return {text};
+    std::vector<QString> lines;
+    QString normalized = text;
+    normalized.remove(QLatin1Char('\r'));
+    for (const QString& paragraph : normalized.split(QLatin1Char('\n'))) {
+        if (!(nFormat & DT_WORDBREAK)) {
+            lines.push_back(paragraph);
+            continue;
+        }
+        QString line;
+        for (const QString& word : paragraph.split(QLatin1Char(' '))) {
+            const QString candidate = line.isEmpty() ? word : line + QLatin1Char(' ') + word;
+            if (!line.isEmpty() && metrics.horizontalAdvance(candidate) > nWidth) {
+                lines.push_back(line);
+                line = word;
+            } else {
+                line = candidate;
+            }
+        }
+        lines.push_back(line);
+    }
+    return lines;
+}
+
+} // namespace
+
+CDC::CDC()
+    : m_pState(std::make_unique<CDCState>())
+{
+    CDCState& s = *m_pState;
+    s.hPen = GetStockObject(BLACK_PEN);
+    s.pPen = FindGdiObject(s.hPen);
+    s.hBrush = GetStockObject(WHITE_BRUSH);
+    s.pBrush = FindGdiObject(s.hBrush);
+    s.hFont = GetStockObject(SYSTEM_FONT);
+    s.pFont = FindGdiObject(s.hFont);
+}
+
+CDC::~CDC()
+{
+    DeleteDC();
+}
+
+void CDC::Register()
+{
+    if (!m_hDC)
+        m_hDC = HandleFromNumber<HDC>(DcTable().Add(this));
+}
+
+CDC* CDC::FromHandle(HDC hDC)
+{
+    return hDC ? DcTable().Find(HandleNumber(hDC)) : nullptr;
+}
+
+BOOL CDC::CreateCompatibleDC(CDC*)
+{
+    if (m_hDC)
+        return FALSE;
+    CDCState& s = *m_pState;
+    s.bMemory = true;
+    s.hBitmap = DefaultBitmap();
+    s.pBitmap = FindGdiObject(s.hBitmap);
+    s.pSurface = std::get<CBitmapData>(s.pBitmap->value).pSurface;
+    Register();
+    return TRUE;
+}
+
+BOOL CDC::DeleteDC()
+{
+    if (!m_hDC)
+        return FALSE;
+    DcTable().Remove(HandleNumber(m_hDC));
+    m_hDC = nullptr;
+    m_pState->pSurface.reset();
+    return TRUE;
+}
+
+void CDC::AttachWindow(HWND hWnd, bool bPaint)
+{
+    CWndWidget* pWidget = CWndWidget::Of(hWnd);
+    if (!pWidget)
+        return;
+    m_pState->pSurface = pWidget->Surface();
+    if (bPaint)
+        m_pState->clip = pWidget->UpdateRegion();
+    Register();
+}
+
+int CDC::GetDeviceCaps(int nIndex) const
+{
+    switch (nIndex) {
+    case LOGPIXELSX:
+    case LOGPIXELSY: return 96;
+    case BITSPIXEL: return 32;
+    case PLANES: return 1;
+    case NUMCOLORS: return -1;
+    case HORZRES:
+    case VERTRES: {
+        const QScreen* pScreen = QGuiApplication::primaryScreen();
+        const QSize size = pScreen ? pScreen->size() : QSize();
+        return nIndex == HORZRES ? size.width() : size.height();
+    }
+    default: return 0;
+    }
+}
+
+namespace {
+
+template <class TData>
+HGDIOBJ SelectInto(HGDIOBJ& hSlot, CGdiPtr& pSlot, HGDIOBJ hNew)
+{
+    CGdiPtr pData = FindGdiObject(hNew);
+    if (!pData || !std::holds_alternative<TData>(pData->value))
+        return nullptr;
+    const HGDIOBJ hOld = hSlot;
+    hSlot = hNew;
+    pSlot = std::move(pData);
+    return hOld;
+}
+
+} // namespace
+
+CPen* CDC::SelectObject(CPen* pPen)
+{
+    if (!pPen)
+        return nullptr;
+    return dynamic_cast<CPen*>(CGdiObject::FromHandle(SelectInto<CPenData>(m_pState->hPen, m_pState->pPen, pPen->m_hObject)));
+}
+
+CBrush* CDC::SelectObject(CBrush* pBrush)
+{
+    if (!pBrush)
+        return nullptr;
+    return dynamic_cast<CBrush*>(CGdiObject::FromHandle(SelectInto<CBrushData>(m_pState->hBrush, m_pState->pBrush, pBrush->m_hObject)));
+}
+
+CFont* CDC::SelectObject(CFont* pFont)
+{
+    if (!pFont)
+        return nullptr;
+    return dynamic_cast<CFont*>(CGdiObject::FromHandle(SelectInto<CFontData>(m_pState->hFont, m_pState->pFont, pFont->m_hObject)));
+}
+
+CBitmap* CDC::SelectObject(CBitmap* pBitmap)
+{
+    CDCState& s = *m_pState;
+    if (!pBitmap || !s.bMemory || !m_hDC)
+        return nullptr;
+    const HGDIOBJ hOld = SelectInto<CBitmapData>(s.hBitmap, s.pBitmap, pBitmap->m_hObject);
+    if (!hOld)
+        return nullptr;
+    s.pSurface = std::get<CBitmapData>(s.pBitmap->value).pSurface;
+    return dynamic_cast<CBitmap*>(CGdiObject::FromHandle(hOld));
+}
+
+CGdiObject* CDC::SelectStockObject(int nIndex)
+{
+    const HGDIOBJ hObject = GetStockObject(nIndex);
+    CDCState& s = *m_pState;
+    HGDIOBJ hOld = SelectInto<CPenData>(s.hPen, s.pPen, hObject);
+    if (!hOld)
+        hOld = SelectInto<CBrushData>(s.hBrush, s.pBrush, hObject);
+    if (!hOld)
+        hOld = SelectInto<CFontData>(s.hFont, s.pFont, hObject);
+    return CGdiObject::FromHandle(hOld);
+}
+
+COLORREF CDC::SetTextColor(COLORREF crColor)
+{
+    return std::exchange(m_pState->crText, crColor);
+}
+
+COLORREF CDC::GetTextColor() const
+{
+    return m_pState->crText;
+}
+
+COLORREF CDC::SetBkColor(COLORREF crColor)
+{
+    return std::exchange(m_pState->crBk, crColor);
+}
+
+COLORREF CDC::GetBkColor() const
+{
+    return m_pState->crBk;
+}
+
+int CDC::SetBkMode(int nBkMode)
+{
+    if (nBkMode != OPAQUE && nBkMode != TRANSPARENT)
+        return 0;
+    return std::exchange(m_pState->nBkMode, nBkMode);
+}
+
+int CDC::GetBkMode() const
+{
+    return m_pState->nBkMode;
+}
+
+int CDC::SetROP2(int nDrawMode)
+{
+    if (nDrawMode < R2_BLACK || nDrawMode > R2_WHITE)
+        return 0;
+    return std::exchange(m_pState->nRop2, nDrawMode);
+}
+
+int CDC::GetROP2() const
+{
+    return m_pState->nRop2;
+}
+
+UINT CDC::SetTextAlign(UINT nFlags)
+{
+    return std::exchange(m_pState->nTextAlign, nFlags);
+}
+
+UINT CDC::GetTextAlign() const
+{
+    return m_pState->nTextAlign;
+}
+
+CPoint CDC::SetViewportOrg(int x, int y)
+{
+    const QPoint old = std::exchange(m_pState->ptOrg, QPoint(x, y));
+    return CPoint(old.x(), old.y());
+}
+
+CPoint CDC::GetViewportOrg() const
+{
+    return CPoint(m_pState->ptOrg.x(), m_pState->ptOrg.y());
+}
+
+int CDC::IntersectClipRect(int x1, int y1, int x2, int y2)
+{
+    CDCState& s = *m_pState;
+    s.clip = ClipOf(s).intersected(DeviceRect(s, CRect(x1, y1, x2, y2)));
+    return RegionKind(*s.clip);
+}
+
+int CDC::IntersectClipRect(LPCRECT lpRect)
+{
+    return IntersectClipRect(lpRect->left, lpRect->top, lpRect->right, lpRect->bottom);
+}
+
+int CDC::ExcludeClipRect(int x1, int y1, int x2, int y2)
+{
+    CDCState& s = *m_pState;
+    s.clip = ClipOf(s).subtracted(DeviceRect(s, CRect(x1, y1, x2, y2)));
+    return RegionKind(*s.clip);
+}
+
+int CDC::ExcludeClipRect(LPCRECT lpRect)
+{
+    return ExcludeClipRect(lpRect->left, lpRect->top, lpRect->right, lpRect->bottom);
+}
+
+int CDC::GetClipBox(LPRECT lpRect) const
+{
+    const CDCState& s = *m_pState;
+    const QRegion clip = ClipOf(s);
+    const QRect box = clip.boundingRect().translated(-s.ptOrg);
+    if (clip.isEmpty())
+        ::SetRectEmpty(lpRect);
+    else
+        ::SetRect(lpRect, box.left(), box.top(), box.left() + box.width(), box.top() + box.height());
+    return RegionKind(clip);
+}
+
+CPoint CDC::MoveTo(int x, int y)
+{
+    const QPoint old = std::exchange(m_pState->ptCurrent, QPoint(x, y));
+    return CPoint(old.x(), old.y());
+}
+
+CPoint CDC::GetCurrentPosition() const
+{
+    return CPoint(m_pState->ptCurrent.x(), m_pState->ptCurrent.y());
+}
+
+BOOL CDC::LineTo(int x, int y)
+{
+    CDCState& s = *m_pState;
+    DrawLine(s, s.ptCurrent + s.ptOrg, ToDevice(s, x, y));
+    s.ptCurrent = QPoint(x, y);
+    return TRUE;
+}
+
+BOOL CDC::Polyline(const POINT* lpPoints, int nCount)
+{
+    if (!lpPoints || nCount < 2)
+        return FALSE;
+    CDCState& s = *m_pState;
+    if (PenOf(s).nWidth <= 1) {
+        for (int i = 1; i < nCount; ++i)
+            DrawThinLine(s, ToDevice(s, lpPoints[i - 1].x, lpPoints[i - 1].y), ToDevice(s, lpPoints[i].x, lpPoints[i].y));
+        return TRUE;
+    }
+    QPolygon polygon;
+    for (int i = 0; i < nCount; ++i)
+        polygon << ToDevice(s, lpPoints[i].x, lpPoints[i].y);
+    const int nWidth = PenOf(s).nWidth;
+    PaintShape(s, polygon.boundingRect().adjusted(-nWidth, -nWidth, nWidth, nWidth), [&](QPainter& painter) {
+        painter.setPen(MakeQPen(PenOf(s)));
+        painter.drawPolyline(polygon);
+    });
+    return TRUE;
+}
+
+BOOL CDC::Polygon(const POINT* lpPoints, int nCount)
+{
+    if (!lpPoints || nCount < 2)
+        return FALSE;
+    CDCState& s = *m_pState;
+    QPolygon polygon;
+    for (int i = 0; i < nCount; ++i)
+        polygon << ToDevice(s, lpPoints[i].x, lpPoints[i].y);
+    const int nWidth = std::max(PenOf(s).nWidth, 1);
+    PaintShape(s, polygon.boundingRect().adjusted(-nWidth, -nWidth, nWidth, nWidth), [&](QPainter& painter) {
+        painter.setPen(MakeQPen(PenOf(s)));
+        painter.setBrush(MakeQBrush(BrushOf(s)));
+        painter.drawPolygon(polygon, Qt::OddEvenFill);
+    });
+    return TRUE;
+}
+
+BOOL CDC::Rectangle(int x1, int y1, int x2, int y2)
+{
+    CDCState& s = *m_pState;
+    const QRect rect = NormalizedDeviceRect(s, x1, y1, x2, y2);
+    if (rect.isEmpty())
+        return TRUE;
+    const CPenData& pen = PenOf(s);
+    const CBrushData& brush = BrushOf(s);
+    const bool bNullPen = pen.nStyle == PS_NULL;
+    // The outline runs through the edge pixels, so the last column and row are inside it.
+    const QRect frame(rect.topLeft(), QSize(rect.width() - 1, rect.height() - 1));
+    const int nWidth = std::max(pen.nWidth, 1);
+    PaintShape(s, rect.adjusted(-nWidth, -nWidth, nWidth, nWidth), [&](QPainter& painter) {
+        if (brush.nStyle != BS_NULL)
+            painter.fillRect(bNullPen ? frame : rect, ToQColor(brush.cr));
+        if (!bNullPen) {
+            painter.setPen(MakeQPen(pen));
+            painter.setBrush(Qt::NoBrush);
+            painter.drawRect(frame);
+        }
+    });
+    return TRUE;
+}
+
+BOOL CDC::Rectangle(LPCRECT lpRect)
+{
+    return Rectangle(lpRect->left, lpRect->top, lpRect->right, lpRect->bottom);
+}
+
+BOOL CDC::Ellipse(int x1, int y1, int x2, int y2)
+{
+    CDCState& s = *m_pState;
+    const QRect rect = NormalizedDeviceRect(s, x1, y1, x2, y2);
+    if (rect.isEmpty())
+        return TRUE;
+    const int nWidth = std::max(PenOf(s).nWidth, 1);
+    PaintShape(s, rect.adjusted(-nWidth, -nWidth, nWidth, nWidth), [&](QPainter& painter) {
+        painter.setPen(MakeQPen(PenOf(s)));
+        painter.setBrush(MakeQBrush(BrushOf(s)));
+        painter.drawEllipse(QRect(rect.topLeft(), QSize(rect.width() - 1, rect.height() - 1)));
+    });
+    return TRUE;
+}
+
+BOOL CDC::Ellipse(LPCRECT lpRect)
+{
+    return Ellipse(lpRect->left, lpRect->top, lpRect->right, lpRect->bottom);
+}
+
+void CDC::FillRect(LPCRECT lpRect, CBrush* pBrush)
+{
+    const CGdiPtr pData = pBrush ? FindGdiObject(pBrush->m_hObject) : nullptr;
+    if (!lpRect || !pData || !std::holds_alternative<CBrushData>(pData->value))
+        return;
+    const CBrushData& brush = std::get<CBrushData>(pData->value);
+    if (brush.nStyle != BS_NULL)
+        FillDevice(*m_pState, DeviceRect(*m_pState, *lpRect), brush.cr);
+}
+
+void CDC::FillSolidRect(LPCRECT lpRect, COLORREF crColor)
+{
+    SetBkColor(crColor);
+    if (lpRect)
+        FillDevice(*m_pState, DeviceRect(*m_pState, *lpRect), crColor);
+}
+
+void CDC::FillSolidRect(int x, int y, int cx, int cy, COLORREF crColor)
+{
+    const CRect rect(x, y, x + cx, y + cy);
+    FillSolidRect(&rect, crColor);
+}
+
+void CDC::FrameRect(LPCRECT lpRect, CBrush* pBrush)
+{
+    if (!lpRect || IsRectEmpty(lpRect))
+        return;
+    const CRect& rect = *static_cast<const CRect*>(lpRect);
+    const CRect edges[] = {
+        {rect.left, rect.top, rect.right, rect.top + 1},
+        {rect.left, rect.bottom - 1, rect.right, rect.bottom},
+        {rect.left, rect.top, rect.left + 1, rect.bottom},
+        {rect.right - 1, rect.top, rect.right, rect.bottom},
+    };
+    for (const CRect& edge : edges)
+        FillRect(&edge, pBrush);
+}
+
+void CDC::InvertRect(LPCRECT lpRect)
+{
+    if (!lpRect)
+        return;
+    ForEachPixel(*m_pState, QRegion(DeviceRect(*m_pState, *lpRect)), [](QRgb pixel) { return pixel ^ kRgbMask; });
+}
+
+void CDC::DrawFocusRect(LPCRECT lpRect)
+{
+    if (!lpRect || IsRectEmpty(lpRect))
+        return;
+    CDCState& s = *m_pState;
+    const QRect rect = DeviceRect(s, *lpRect);
+    QRegion outline(rect);
+    outline -= rect.adjusted(1, 1, -1, -1);
+    QImage* pImage = ImageOf(s);
+    if (!pImage)
+        return;
+    const QRegion area = outline.intersected(ClipOf(s));
+    for (const QRect& part : area) {
+        for (int y = part.top(); y <= part.bottom(); ++y) {
+            auto* pLine = reinterpret_cast<QRgb*>(pImage->scanLine(y));
+            for (int x = part.left(); x <= part.right(); ++x) {
+                if (((x + y) & 1) == 0)
+                    pLine[x] ^= kRgbMask;
+            }
+        }
+    }
+    Changed(s, rect);
+}
+
+COLORREF CDC::SetPixel(int x, int y, COLORREF crColor)
+{
+    CDCState& s = *m_pState;
+    QImage* pImage = ImageOf(s);
+    const QPoint pt = ToDevice(s, x, y);
+    if (!pImage || !ClipOf(s).contains(pt))
+        return CLR_INVALID;
+    pImage->setPixel(pt, ToQRgb(crColor));
+    Changed(s, QRect(pt, QSize(1, 1)));
+    return crColor & kRgbMask;
+}
+
+COLORREF CDC::GetPixel(int x, int y) const
+{
+    const CDCState& s = *m_pState;
+    const QPoint pt = ToDevice(s, x, y);
+    if (!s.pSurface || !ClipOf(s).contains(pt))
+        return CLR_INVALID;
+    return ToColorRef(s.pSurface->image.pixel(pt));
+}
+
+BOOL CDC::TextOut(int x, int y, LPCTSTR lpszString, int nCount)
+{
+    CDCState& s = *m_pState;
+    const QString text = FromUtf8(lpszString, nCount);
+    const QFontMetrics metrics(FontOf(s));
+    const int nWidth = metrics.horizontalAdvance(text);
+    const bool bUpdateCp = (s.nTextAlign & TA_UPDATECP) != 0;
+    QPoint pt = bUpdateCp ? s.ptCurrent : QPoint(x, y);
+    const UINT nHorizontal = s.nTextAlign & TA_CENTER;
+    int nLeft = pt.x();
+    if (nHorizontal == TA_RIGHT)
+        nLeft -= nWidth;
+    else if (nHorizontal == TA_CENTER)
+        nLeft -= nWidth / 2;
+    int nTop = pt.y();
+    if ((s.nTextAlign & TA_BASELINE) == TA_BASELINE)
+        nTop -= metrics.ascent();
+    else if (s.nTextAlign & TA_BOTTOM)
+        nTop -= metrics.ascent() + metrics.descent();
+    DrawTextLine(s, ToDevice(s, nLeft, nTop), text, ClipOf(s), -1);
+    if (bUpdateCp) {
+        if (nHorizontal == TA_LEFT)
+            s.ptCurrent.rx() += nWidth;
+        else if (nHorizontal == TA_RIGHT)
+            s.ptCurrent.rx() -= nWidth;
+    }
+    return TRUE;
+}
+
+int CDC::DrawText(LPCTSTR lpszString, int nCount, LPRECT lpRect, UINT nFormat)
+{
+    if (!lpRect)
+        return 0;
+    CDCState& s = *m_pState;
+    QString text = FromUtf8(lpszString, nCount);
+    int nPrefix = -1;
+    if (!(nFormat & DT_NOPREFIX)) {
+        nPrefix = StripPrefixes(text);
+        if (nFormat & DT_HIDEPREFIX)
+            nPrefix = -1;
+    }
+    const QFontMetrics metrics(FontOf(s));
+    const int nLineHeight = metrics.ascent() + metrics.descent();
+    const int nRectWidth = lpRect->right - lpRect->left;
+    const std::vector<QString> lines = TextLines(text, nFormat, nRectWidth, metrics);
+    const int nTextHeight = nLineHeight * static_cast<int>(lines.size());
+
+    if (nFormat & DT_CALCRECT) {
+        int nWidest = 0;
+        for (const QString& line : lines)
+            nWidest = std::max(nWidest, metrics.horizontalAdvance(line));
+        lpRect->right = lpRect->left + nWidest;
+        lpRect->bottom = lpRect->top + nTextHeight;
+        return nTextHeight;
+    }
+
+    int nTop = lpRect->top;
+    if (nFormat & DT_SINGLELINE) {
+        if (nFormat & DT_VCENTER)
+            nTop = lpRect->top + (lpRect->bottom - lpRect->top - nLineHeight) / 2;
+        else if (nFormat & DT_BOTTOM)
+            nTop = lpRect->bottom - nLineHeight;
+    }
+    QRegion clip = ClipOf(s);
+    if (!(nFormat & DT_NOCLIP))
+        clip &= DeviceRect(s, *lpRect);
+    // The underlined character, counted within the line it falls in (unwrapped text only).
+    int nLineStart = 0;
+    for (std::size_t i = 0; i < lines.size(); ++i) {
+        const QString& line = lines[i];
+        const int nWidth = metrics.horizontalAdvance(line);
+        int nLeft = lpRect->left;
+        if (nFormat & DT_CENTER)
+            nLeft = lpRect->left + (nRectWidth - nWidth) / 2;
+        else if (nFormat & DT_RIGHT)
+            nLeft = lpRect->right - nWidth;
+        const int nUnderline = (nFormat & DT_WORDBREAK) || nPrefix < nLineStart ? -1 : nPrefix - nLineStart;
+        DrawTextLine(s, ToDevice(s, nLeft, nTop + nLineHeight * static_cast<int>(i)), line, clip, nUnderline);
+        nLineStart += static_cast<int>(line.size()) + 1;
+    }
+    if ((nFormat & DT_SINGLELINE) && (nFormat & (DT_VCENTER | DT_BOTTOM)))
+        return nTop + nLineHeight - lpRect->top;
+    return nTextHeight;
+}
+
+CSize CDC::GetTextExtent(LPCTSTR lpszString, int nCount) const
+{
+    const QFontMetrics metrics(FontOf(*m_pState));
+    return CSize(metrics.horizontalAdvance(FromUtf8(lpszString, nCount)), metrics.ascent() + metrics.descent());
+}
+
+BOOL CDC::GetTextMetrics(LPTEXTMETRIC lpMetrics) const
+{
+    if (!lpMetrics)
+        return FALSE;
+    const CFontData& font = std::get<CFontData>(m_pState->pFont->value);
+    const QFontMetrics metrics(font.font);
+    *lpMetrics = TEXTMETRIC{};
+    lpMetrics->tmAscent = metrics.ascent();
+    lpMetrics->tmDescent = metrics.descent();
+    lpMetrics->tmHeight = metrics.ascent() + metrics.descent();
+    lpMetrics->tmInternalLeading = std::max(0, lpMetrics->tmHeight - font.font.pixelSize());
+    lpMetrics->tmExternalLeading = std::max(0, metrics.leading());
+    lpMetrics->tmAveCharWidth = metrics.averageCharWidth();
+    lpMetrics->tmMaxCharWidth = metrics.maxWidth();
+    lpMetrics->tmWeight = font.font.weight();
+    lpMetrics->tmItalic = font.lf.lfItalic;
+    lpMetrics->tmUnderlined = font.lf.lfUnderline;
+    lpMetrics->tmStruckOut = font.lf.lfStrikeOut;
+    lpMetrics->tmPitchAndFamily = font.lf.lfPitchAndFamily;
+    lpMetrics->tmCharSet = font.lf.lfCharSet;
+    return TRUE;
+}
+
+BOOL CDC::BitBlt(int x, int y, int nWidth, int nHeight, CDC* pSrcDC, int xSrc, int ySrc, DWORD dwRop)
+{
+    CDCState& s = *m_pState;
+    QImage* pImage = ImageOf(s);
+    const bool bSource = UsesSource(dwRop);
+    if (!pImage || (bSource && (!pSrcDC || !ImageOf(*pSrcDC->m_pState))))
+        return FALSE;
+    if (nWidth <= 0 || nHeight <= 0)
+        return TRUE;
+    const QPoint ptDest = ToDevice(s, x, y);
+    QRegion area = ClipOf(s).intersected(QRect(ptDest, QSize(nWidth, nHeight)));
+    QImage source;
+    QPoint ptSourceOffset;     // source pixel = destination pixel + offset
+    if (bSource) {
+        const CDCState& src = *pSrcDC->m_pState;
+        const QPoint ptSource = ToDevice(src, xSrc, ySrc);
+        const QRect sourceRect = QRect(ptSource, QSize(nWidth, nHeight)).intersected(src.pSurface->image.rect());
+        // A copy, so a blit within one image reads what was there before it.
+        source = src.pSurface->image.copy(sourceRect);
+        ptSourceOffset = ptSource - ptDest - sourceRect.topLeft();
+        area &= sourceRect.translated(ptDest - ptSource);
+    }
+    const CBrushData& brush = BrushOf(s);
+    const QRgb pattern = brush.nStyle == BS_NULL ? kOpaque : ToQRgb(brush.cr);
+    for (const QRect& rect : area) {
+        for (int yDest = rect.top(); yDest <= rect.bottom(); ++yDest) {
+            auto* pLine = reinterpret_cast<QRgb*>(pImage->scanLine(yDest));
+            const QRgb* pSource = bSource
+                ? reinterpret_cast<const QRgb*>(source.constScanLine(yDest + ptSourceOffset.y()))
+                : nullptr;
+            for (int xDest = rect.left(); xDest <= rect.right(); ++xDest) {
+                const QRgb sourcePixel = pSource ? pSource[xDest + ptSourceOffset.x()] : kOpaque;
+                pLine[xDest] = dwRop == SRCCOPY ? (sourcePixel | kOpaque) : Rop3(dwRop, pattern, sourcePixel, pLine[xDest]);
+            }
+        }
+    }
+    Changed(s, area.boundingRect());
+    return TRUE;
+}
+
+BOOL CDC::PatBlt(int x, int y, int nWidth, int nHeight, DWORD dwRop)
+{
+    if (UsesSource(dwRop))
+        return FALSE;
+    return BitBlt(x, y, nWidth, nHeight, nullptr, 0, 0, dwRop);
+}
+
+CPaintDC::CPaintDC(CWnd* pWnd)
+    : m_hWnd(pWnd ? pWnd->m_hWnd : nullptr)
+{
+    CWndWidget* pWidget = CWndWidget::Of(m_hWnd);
+    if (!pWidget)
+        return;
+    AttachWindow(m_hWnd, true);
+    m_ps.hdc = m_hDC;
+    const QRegion region = pWidget->UpdateRegion();
+    const QRect box = region.boundingRect();
+    ::SetRect(&m_ps.rcPaint, box.left(), box.top(), box.left() + box.width(), box.top() + box.height());
+    const bool bErase = pWidget->NeedsErase();
+    pWidget->Validate(region);
+    pWidget->ClearErase();
+    if (bErase)
+        m_ps.fErase = SendMessage(m_hWnd, WM_ERASEBKGND, reinterpret_cast<WPARAM>(m_hDC), 0) ? FALSE : TRUE;
+}
+
+CClientDC::CClientDC(CWnd* pWnd)
+    : m_hWnd(pWnd ? pWnd->m_hWnd : nullptr)
+{
+    AttachWindow(m_hWnd, false);
+}
+
+void EraseUpdateRegion(HWND hWnd)
+{
+    CWndWidget* pWidget = CWndWidget::Of(hWnd);
+    if (!pWidget || !pWidget->NeedsErase())
+        return;
+    CDC dc;
+    dc.AttachWindow(hWnd, true);
+    pWidget->ClearErase();
+    SendMessage(hWnd, WM_ERASEBKGND, reinterpret_cast<WPARAM>(dc.m_hDC), 0);
+}

@@ -1,0 +1,151 @@
+#pragma once
+// Drawing with GDI's rules on a window's retained image or a bitmap: device pixels (plus the
+// viewport origin), objects selected into the DC, rectangles that leave out their right and
+// bottom edges, lines that leave out their last point, raster operations per pixel, text
+// placed by its cell. Antialiasing is off everywhere, so what is drawn is exact to the pixel.
+// A DC on a window (CPaintDC, CClientDC, CWnd::GetDC) draws into the window's image and the
+// window shows the change at its next repaint; a DC whose window has gone draws into an image
+// nobody shows.
+// Thread: user-interface thread.
+#include <memory>
+
+#include "platform/base/CString.h"
+#include "platform/ui/CRect.h"
+#include "platform/ui/GdiDefs.h"
+
+class CBitmap;
+class CBrush;
+class CFont;
+class CGdiObject;
+class CPen;
+class CWnd;
+struct CDCState;
+
+constexpr COLORREF CLR_INVALID = 0xFFFFFFFF;
+
+class CDC
+{
+public:
+    CDC();
+    virtual ~CDC();
+    CDC(const CDC&) = delete;
+    CDC& operator=(const CDC&) = delete;
+
+    HDC m_hDC = nullptr;
+
+    HDC GetSafeHdc() const { return m_hDC; }
+    // The DC object with that handle, or null.
+    static CDC* FromHandle(HDC hDC);
+    // A memory DC holding a 1 x 1 bitmap until one is selected into it.
+    BOOL CreateCompatibleDC(CDC* pDC);
+    BOOL DeleteDC();
+    int GetDeviceCaps(int nIndex) const;
+
+    // Each returns the object selected before, or null when no object holds its handle.
+    CPen* SelectObject(CPen* pPen);
+    CBrush* SelectObject(CBrush* pBrush);
+    CFont* SelectObject(CFont* pFont);
+    // Memory DCs only: later drawing goes into the bitmap.
+    CBitmap* SelectObject(CBitmap* pBitmap);
+    CGdiObject* SelectStockObject(int nIndex);
+
+    COLORREF SetTextColor(COLORREF crColor);
+    COLORREF GetTextColor() const;
+    COLORREF SetBkColor(COLORREF crColor);
+    COLORREF GetBkColor() const;
+    int SetBkMode(int nBkMode);
+    int GetBkMode() const;
+    // The binary raster operation lines and shapes use; fills, text and pixels ignore it.
+    int SetROP2(int nDrawMode);
+    int GetROP2() const;
+    UINT SetTextAlign(UINT nFlags);
+    UINT GetTextAlign() const;
+    // Logical point (0, 0) lands on device point (x, y).
+    CPoint SetViewportOrg(int x, int y);
+    CPoint GetViewportOrg() const;
+
+    // Clipping, in logical coordinates; each returns the kind of region left.
+    int IntersectClipRect(int x1, int y1, int x2, int y2);
+    int IntersectClipRect(LPCRECT lpRect);
+    int ExcludeClipRect(int x1, int y1, int x2, int y2);
+    int ExcludeClipRect(LPCRECT lpRect);
+    int GetClipBox(LPRECT lpRect) const;
+
+    CPoint MoveTo(int x, int y);
+    CPoint MoveTo(POINT point) { return MoveTo(point.x, point.y); }
+    CPoint GetCurrentPosition() const;
+    // Draws from the current position up to, not including, (x, y), which becomes current.
+    BOOL LineTo(int x, int y);
+    BOOL LineTo(POINT point) { return LineTo(point.x, point.y); }
+    BOOL Polyline(const POINT* lpPoints, int nCount);
+    BOOL Polygon(const POINT* lpPoints, int nCount);
+    // Outline with the pen, inside with the brush; with the null pen the filled area is one
+    // pixel narrower and lower, as on GDI.
+    BOOL Rectangle(int x1, int y1, int x2, int y2);
+    BOOL Rectangle(LPCRECT lpRect);
+    BOOL Ellipse(int x1, int y1, int x2, int y2);
+    BOOL Ellipse(LPCRECT lpRect);
+    void FillRect(LPCRECT lpRect, CBrush* pBrush);
+    // Leaves the background colour set to crColor, as the framework's does.
+    void FillSolidRect(LPCRECT lpRect, COLORREF crColor);
+    void FillSolidRect(int x, int y, int cx, int cy, COLORREF crColor);
+    void FrameRect(LPCRECT lpRect, CBrush* pBrush);
+    void InvertRect(LPCRECT lpRect);
+    // Inverts every other pixel of the outline, so drawing it twice removes it.
+    void DrawFocusRect(LPCRECT lpRect);
+    // The colour set, or CLR_INVALID outside the clip region.
+    COLORREF SetPixel(int x, int y, COLORREF crColor);
+    COLORREF SetPixel(POINT point, COLORREF crColor) { return SetPixel(point.x, point.y, crColor); }
+    // CLR_INVALID outside the clip region.
+    COLORREF GetPixel(int x, int y) const;
+    COLORREF GetPixel(POINT point) const { return GetPixel(point.x, point.y); }
+
+    // Text is UTF-8; nCount is in bytes, -1 for up to the terminator.
+    BOOL TextOut(int x, int y, LPCTSTR lpszString, int nCount);
+    BOOL TextOut(int x, int y, const CString& str) { return TextOut(x, y, str, str.GetLength()); }
+    // Returns the height of the text; with DT_VCENTER or DT_BOTTOM, the offset from
+    // lpRect->top to the bottom of the text. DT_CALCRECT draws nothing and sets lpRect's right
+    // and bottom to what the text needs.
+    int DrawText(LPCTSTR lpszString, int nCount, LPRECT lpRect, UINT nFormat);
+    int DrawText(const CString& str, LPRECT lpRect, UINT nFormat) { return DrawText(str, str.GetLength(), lpRect, nFormat); }
+    CSize GetTextExtent(LPCTSTR lpszString, int nCount) const;
+    CSize GetTextExtent(const CString& str) const { return GetTextExtent(str, str.GetLength()); }
+    BOOL GetTextMetrics(LPTEXTMETRIC lpMetrics) const;
+
+    // Any ternary raster operation; the pattern is the selected brush's colour.
+    BOOL BitBlt(int x, int y, int nWidth, int nHeight, CDC* pSrcDC, int xSrc, int ySrc, DWORD dwRop);
+    BOOL PatBlt(int x, int y, int nWidth, int nHeight, DWORD dwRop);
+
+protected:
+    // A DC on hWnd's retained image; clipped to hWnd's update region when bPaint.
+    void AttachWindow(HWND hWnd, bool bPaint);
+
+    std::unique_ptr<CDCState> m_pState;
+
+private:
+    friend void EraseUpdateRegion(HWND hWnd);
+    void Register();
+};
+
+// The DC of WM_PAINT: begins painting on construction (erasing the background through
+// WM_ERASEBKGND when asked, and validating the update region) and clips to what needed it.
+class CPaintDC : public CDC
+{
+public:
+    explicit CPaintDC(CWnd* pWnd);
+
+    PAINTSTRUCT m_ps;
+
+protected:
+    HWND m_hWnd;
+};
+
+// A DC on the whole client area, for drawing outside WM_PAINT.
+class CClientDC : public CDC
+{
+public:
+    explicit CClientDC(CWnd* pWnd);
+
+protected:
+    HWND m_hWnd;
+};

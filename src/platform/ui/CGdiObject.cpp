@@ -1,0 +1,337 @@
+#include "platform/ui/CGdiObject.h"
+
+#include <QFontMetricsF>
+
+#include <algorithm>
+#include <array>
+#include <cmath>
+#include <cstring>
+#include <memory>
+#include <string>
+
+#include "platform/ui/GdiData.h"
+#include "platform/ui/HandleTable.h"
+#include "platform/ui/Surface.h"
+
+namespace {
+
+CHandleTable<CGdiPtr>& GdiTable()
+{
+    static auto* pTable = new CHandleTable<CGdiPtr>;
+    return *pTable;
+}
+
+HGDIOBJ AddGdiObject(CGdiPtr pData)
+{
+    return HandleFromNumber<HGDIOBJ>(GdiTable().Add(std::move(pData)));
+}
+
+// The faces the program names map to the three DejaVu families by their kind.
+QString FamilyOf(const LOGFONT& lf)
+{
+    std::string face(lf.lfFaceName, strnlen(lf.lfFaceName, LF_FACESIZE));
+    std::transform(face.begin(), face.end(), face.begin(), [](unsigned char ch) {
+        return static_cast<char>(std::tolower(ch));
+    });
+    static const char* const kMono[] = {"courier new", "courier", "terminal", "fixedsys", "lucida console"};
+    static const char* const kSerif[] = {"times new roman", "times", "roman"};
+    for (const char* pszMono : kMono) {
+        if (face == pszMono)
+            return QStringLiteral("DejaVu Sans Mono");
+    }
+    for (const char* pszSerif : kSerif) {
+        if (face == pszSerif)
+            return QStringLiteral("DejaVu Serif");
+    }
+    if (face.empty()) {
+        if ((lf.lfPitchAndFamily & 0x03) == FIXED_PITCH || (lf.lfPitchAndFamily & 0xF0) == FF_MODERN)
+            return QStringLiteral("DejaVu Sans Mono");
+        if ((lf.lfPitchAndFamily & 0xF0) == FF_ROMAN)
+            return QStringLiteral("DejaVu Serif");
+    }
+    return QStringLiteral("DejaVu Sans");
+}
+
+LOGFONT MakeLogFont(int nHeight, int nWeight, const char* pszFace)
+{
+    LOGFONT lf;
+    lf.lfHeight = nHeight;
+    lf.lfWeight = nWeight;
+    std::strncpy(lf.lfFaceName, pszFace, LF_FACESIZE - 1);
+    return lf;
+}
+
+CGdiPtr MakeData(decltype(CGdiData::value) value)
+{
+    auto pData = std::make_shared<CGdiData>();
+    pData->value = std::move(value);
+    return pData;
+}
+
+CGdiPtr MakeFontData(const LOGFONT& lf)
+{
+    return MakeData(CFontData{lf, MakeQFont(lf)});
+}
+
+// The stock objects, made on first use, each held by an object of the layer for the run.
+struct CStockObjects
+{
+    std::array<HGDIOBJ, DEFAULT_GUI_FONT + 1> handles{};
+    HGDIOBJ hDefaultBitmap = nullptr;
+};
+
+HGDIOBJ AddStock(CGdiPtr pData, CGdiObject* pOwner)
+{
+    pData->bStock = true;
+    const HGDIOBJ hObject = AddGdiObject(std::move(pData));
+    pOwner->Attach(hObject);
+    return hObject;
+}
+
+CStockObjects& Stock()
+{
+    static CStockObjects* pStock = [] {
+        auto* pObjects = new CStockObjects;
+        auto brush = [&](int nIndex, UINT nStyle, COLORREF cr) {
+            pObjects->handles[nIndex] = AddStock(MakeData(CBrushData{nStyle, cr}), new CBrush);
+        };
+        auto pen = [&](int nIndex, int nStyle, COLORREF cr) {
+            pObjects->handles[nIndex] = AddStock(MakeData(CPenData{nStyle, 1, cr}), new CPen);
+        };
+        auto font = [&](int nIndex, const LOGFONT& lf) {
+            pObjects->handles[nIndex] = AddStock(MakeFontData(lf), new CFont);
+        };
+        brush(WHITE_BRUSH, BS_SOLID, RGB(255, 255, 255));
+        brush(LTGRAY_BRUSH, BS_SOLID, RGB(192, 192, 192));
+        brush(GRAY_BRUSH, BS_SOLID, RGB(128, 128, 128));
+        brush(DKGRAY_BRUSH, BS_SOLID, RGB(64, 64, 64));
+        brush(BLACK_BRUSH, BS_SOLID, RGB(0, 0, 0));
+        brush(NULL_BRUSH, BS_NULL, 0);
+        pen(WHITE_PEN, PS_SOLID, RGB(255, 255, 255));
+        pen(BLACK_PEN, PS_SOLID, RGB(0, 0, 0));
+        pen(NULL_PEN, PS_NULL, 0);
+        font(ANSI_FIXED_FONT, MakeLogFont(-13, FW_NORMAL, "Courier"));
+        font(ANSI_VAR_FONT, MakeLogFont(-13, FW_NORMAL, "MS Sans Serif"));
+        font(SYSTEM_FONT, MakeLogFont(16, FW_BOLD, "System"));
+        font(DEFAULT_GUI_FONT, MakeLogFont(-11, FW_NORMAL, "MS Sans Serif"));
+        auto pSurface = std::make_shared<CDrawSurface>();
+        pSurface->image = QImage(1, 1, QImage::Format_RGB32);
+        pSurface->image.fill(0xFF000000);
+        pObjects->hDefaultBitmap = AddStock(MakeData(CBitmapData{pSurface}), new CBitmap);
+        return pObjects;
+    }();
+    return *pStock;
+}
+
+} // namespace
+
+CGdiPtr FindGdiObject(HGDIOBJ hObject)
+{
+    return hObject ? GdiTable().Find(HandleNumber(hObject)) : nullptr;
+}
+
+QFont MakeQFont(const LOGFONT& lf)
+{
+    QFont font(FamilyOf(lf));
+    font.setStyleStrategy(QFont::StyleStrategy(QFont::NoAntialias | QFont::NoSubpixelAntialias));
+    font.setHintingPreference(QFont::PreferFullHinting);
+    font.setWeight(static_cast<QFont::Weight>(lf.lfWeight <= 0 ? FW_NORMAL : std::clamp<LONG>(lf.lfWeight, 1, 1000)));
+    font.setItalic(lf.lfItalic != 0);
+    font.setUnderline(lf.lfUnderline != 0);
+    font.setStrikeOut(lf.lfStrikeOut != 0);
+    int nPixels = 12;
+    if (lf.lfHeight < 0) {
+        nPixels = -lf.lfHeight;
+    } else if (lf.lfHeight > 0) {
+        // A cell height: the character height that gives ascent plus descent of that much.
+        QFont probe = font;
+        probe.setPixelSize(1000);
+        const QFontMetricsF metrics(probe);
+        const double dCell = metrics.ascent() + metrics.descent();
+        nPixels = dCell > 0 ? static_cast<int>(std::lround(lf.lfHeight * 1000.0 / dCell)) : lf.lfHeight;
+    }
+    font.setPixelSize(std::max(nPixels, 1));
+    return font;
+}
+
+HGDIOBJ DefaultBitmap()
+{
+    return Stock().hDefaultBitmap;
+}
+
+QColor ToQColor(COLORREF cr)
+{
+    return QColor(GetRValue(cr), GetGValue(cr), GetBValue(cr));
+}
+
+BOOL DeleteObject(HGDIOBJ hObject)
+{
+    const CGdiPtr pData = FindGdiObject(hObject);
+    if (!pData)
+        return FALSE;
+    if (pData->bStock)
+        return TRUE;
+    GdiTable().Remove(HandleNumber(hObject));
+    if (pData->pOwner) {
+        pData->pOwner->m_hObject = nullptr;
+        pData->pOwner = nullptr;
+    }
+    return TRUE;
+}
+
+HGDIOBJ GetStockObject(int i)
+{
+    const CStockObjects& stock = Stock();
+    return i >= 0 && i < static_cast<int>(stock.handles.size()) ? stock.handles[i] : nullptr;
+}
+
+CGdiObject::~CGdiObject()
+{
+    DeleteObject();
+}
+
+CGdiObject* CGdiObject::FromHandle(HGDIOBJ hObject)
+{
+    const CGdiPtr pData = FindGdiObject(hObject);
+    return pData ? pData->pOwner : nullptr;
+}
+
+BOOL CGdiObject::Attach(HGDIOBJ hObject)
+{
+    const CGdiPtr pData = FindGdiObject(hObject);
+    if (m_hObject || !pData)
+        return FALSE;
+    pData->pOwner = this;
+    m_hObject = hObject;
+    return TRUE;
+}
+
+HGDIOBJ CGdiObject::Detach()
+{
+    const HGDIOBJ hObject = m_hObject;
+    if (const CGdiPtr pData = FindGdiObject(hObject); pData && pData->pOwner == this)
+        pData->pOwner = nullptr;
+    m_hObject = nullptr;
+    return hObject;
+}
+
+BOOL CGdiObject::DeleteObject()
+{
+    if (!m_hObject)
+        return FALSE;
+    return ::DeleteObject(Detach());
+}
+
+BOOL CGdiObject::CreateStockObject(int nIndex)
+{
+    const HGDIOBJ hObject = GetStockObject(nIndex);
+    if (!hObject || m_hObject)
+        return FALSE;
+    // The layer's own object keeps holding it; this one only refers to it.
+    m_hObject = hObject;
+    return TRUE;
+}
+
+BOOL CPen::CreatePen(int nPenStyle, int nWidth, COLORREF crColor)
+{
+    return Attach(AddGdiObject(MakeData(CPenData{nPenStyle & PS_STYLE_MASK, std::max(nWidth, 1), crColor})));
+}
+
+CPen* CPen::FromHandle(HPEN hPen)
+{
+    return dynamic_cast<CPen*>(CGdiObject::FromHandle(hPen));
+}
+
+BOOL CBrush::CreateSolidBrush(COLORREF crColor)
+{
+    return Attach(AddGdiObject(MakeData(CBrushData{BS_SOLID, crColor})));
+}
+
+CBrush* CBrush::FromHandle(HBRUSH hBrush)
+{
+    return dynamic_cast<CBrush*>(CGdiObject::FromHandle(hBrush));
+}
+
+BOOL CFont::CreateFontIndirect(const LOGFONT* lpLogFont)
+{
+    return lpLogFont ? Attach(AddGdiObject(MakeFontData(*lpLogFont))) : FALSE;
+}
+
+BOOL CFont::CreateFont(int nHeight, int nWidth, int nEscapement, int nOrientation, int nWeight,
+                       BYTE bItalic, BYTE bUnderline, BYTE cStrikeOut, BYTE nCharSet,
+                       BYTE nOutPrecision, BYTE nClipPrecision, BYTE nQuality,
+                       BYTE nPitchAndFamily, LPCTSTR lpszFacename)
+{
+    LOGFONT lf;
+    lf.lfHeight = nHeight;
+    lf.lfWidth = nWidth;
+    lf.lfEscapement = nEscapement;
+    lf.lfOrientation = nOrientation;
+    lf.lfWeight = nWeight;
+    lf.lfItalic = bItalic;
+    lf.lfUnderline = bUnderline;
+    lf.lfStrikeOut = cStrikeOut;
+    lf.lfCharSet = nCharSet;
+    lf.lfOutPrecision = nOutPrecision;
+    lf.lfClipPrecision = nClipPrecision;
+    lf.lfQuality = nQuality;
+    lf.lfPitchAndFamily = nPitchAndFamily;
+    if (lpszFacename)
+        std::strncpy(lf.lfFaceName, lpszFacename, LF_FACESIZE - 1);
+    return CreateFontIndirect(&lf);
+}
+
+BOOL CFont::CreatePointFont(int nPointSize, LPCTSTR lpszFaceName, CDC*)
+{
+    // The display has 96 pixels per inch: tenths of a point times 96 / 720.
+    LOGFONT lf;
+    lf.lfHeight = -(nPointSize * 96 / 720);
+    if (lpszFaceName)
+        std::strncpy(lf.lfFaceName, lpszFaceName, LF_FACESIZE - 1);
+    return CreateFontIndirect(&lf);
+}
+
+int CFont::GetLogFont(LOGFONT* pLogFont) const
+{
+    const CGdiPtr pData = FindGdiObject(m_hObject);
+    if (!pData || !pLogFont || !std::holds_alternative<CFontData>(pData->value))
+        return 0;
+    *pLogFont = std::get<CFontData>(pData->value).lf;
+    return sizeof(LOGFONT);
+}
+
+CFont* CFont::FromHandle(HFONT hFont)
+{
+    return dynamic_cast<CFont*>(CGdiObject::FromHandle(hFont));
+}
+
+BOOL CBitmap::CreateCompatibleBitmap(CDC*, int nWidth, int nHeight)
+{
+    if (nWidth <= 0 || nHeight <= 0)
+        return FALSE;
+    auto pSurface = std::make_shared<CDrawSurface>();
+    pSurface->image = QImage(nWidth, nHeight, QImage::Format_RGB32);
+    if (pSurface->image.isNull())
+        return FALSE;
+    pSurface->image.fill(0xFF000000);
+    return Attach(AddGdiObject(MakeData(CBitmapData{pSurface})));
+}
+
+int CBitmap::GetBitmap(BITMAP* pBitMap) const
+{
+    const CGdiPtr pData = FindGdiObject(m_hObject);
+    if (!pData || !pBitMap || !std::holds_alternative<CBitmapData>(pData->value))
+        return 0;
+    const QImage& image = std::get<CBitmapData>(pData->value).pSurface->image;
+    *pBitMap = BITMAP{};
+    pBitMap->bmWidth = image.width();
+    pBitMap->bmHeight = image.height();
+    pBitMap->bmWidthBytes = static_cast<LONG>(image.bytesPerLine());
+    pBitMap->bmBitsPixel = 32;
+    return sizeof(BITMAP);
+}
+
+CBitmap* CBitmap::FromHandle(HBITMAP hBitmap)
+{
+    return dynamic_cast<CBitmap*>(CGdiObject::FromHandle(hBitmap));
+}

@@ -1,0 +1,127 @@
+#include "platform/ui/CWinThread.h"
+
+#include <QApplication>
+#include <QGuiApplication>
+
+#include <cassert>
+#include <memory>
+
+#include "platform/base/MessageBox.h"
+#include "platform/base/Thread.h"
+#include "platform/ui/CWnd.h"
+#include "platform/ui/QtMessageBox.h"
+#include "platform/ui/UiLoop.h"
+#include "platform/ui/WndWidget.h"
+
+namespace {
+
+CWinApp* g_pApp = nullptr;
+// The Qt application AfxWinInit made, if it made one; AfxWinMain ends it.
+std::unique_ptr<QApplication> g_pQtApp;
+
+bool HasRealDisplay()
+{
+    const QString platform = QGuiApplication::platformName();
+    return platform != QLatin1String("offscreen") && platform != QLatin1String("minimal");
+}
+
+} // namespace
+
+CWinThread::CWinThread()
+    : m_nThreadID(GetCurrentThreadId())
+{
+}
+
+BOOL CWinThread::InitInstance()
+{
+    return FALSE;
+}
+
+int CWinThread::ExitInstance()
+{
+    return m_nExitCode;
+}
+
+int CWinThread::Run()
+{
+    assert(IsUiThread());
+    m_nExitCode = RunUiLoop();
+    return ExitInstance();
+}
+
+BOOL CWinThread::PreTranslateMessage(MSG* pMsg)
+{
+    // A thread message has no window to offer it to; the application's override takes the
+    // ones it knows.
+    CWnd* pWnd = CWnd::FromHandle(static_cast<HWND>(pMsg->hwnd));
+    while (pWnd) {
+        const HWND hWnd = pWnd->m_hWnd;
+        if (pWnd->PreTranslateMessage(pMsg))
+            return TRUE;
+        pWnd = CWnd::FromHandle(hWnd);
+        if (!pWnd || !(pWnd->GetStyle() & WS_CHILD))
+            break;
+        pWnd = pWnd->GetParent();
+    }
+    return FALSE;
+}
+
+BOOL CWinThread::OnIdle(LONG)
+{
+    return FALSE;
+}
+
+BOOL CWinThread::IsIdleMessage(MSG* pMsg)
+{
+    return pMsg->message != WM_MOUSEMOVE && pMsg->message != WM_PAINT;
+}
+
+CWinApp::CWinApp()
+{
+    assert(!g_pApp && "one application object");
+    g_pApp = this;
+}
+
+CWinApp::~CWinApp()
+{
+    g_pApp = nullptr;
+}
+
+CWinApp* AfxGetApp()
+{
+    return g_pApp;
+}
+
+CWinThread* AfxGetThread()
+{
+    return IsUiThread() ? g_pApp : nullptr;
+}
+
+CWnd* AfxGetMainWnd()
+{
+    CWinThread* pThread = AfxGetThread();
+    return pThread ? pThread->m_pMainWnd : nullptr;
+}
+
+BOOL AfxWinInit(int& argc, char** argv)
+{
+    if (!QApplication::instance())
+        g_pQtApp = std::make_unique<QApplication>(argc, argv);
+    InitUiThread();
+    if (HasRealDisplay())
+        SetMessageBoxPresenter(&PresentQtMessageBox);
+    return TRUE;
+}
+
+int AfxWinMain(int& argc, char** argv)
+{
+    CWinApp* pApp = AfxGetApp();
+    if (!pApp)
+        return -1;
+    AfxWinInit(argc, argv);
+    const int nExitCode = pApp->InitInstance() ? pApp->Run() : pApp->ExitInstance();
+    DestroyAllWindows();
+    SetMessageBoxPresenter(nullptr);
+    g_pQtApp.reset();
+    return nExitCode;
+}

@@ -1,0 +1,59 @@
+#pragma once
+// The user-interface thread and the application. Run is the thread's message loop, built on
+// the Qt event loop: messages posted to the thread or its windows, input and timers come out
+// in order and each passes through PreTranslateMessage before it is dispatched. When nothing
+// is waiting, OnIdle runs with a count that starts at 0 and grows while it returns TRUE; any
+// message except mouse moves and paints starts the idle work again at 0.
+// Thread: the application object is made and used on the user-interface thread; there is one.
+#include "platform/ui/CCmdTarget.h"
+#include "platform/ui/WinDefs.h"
+
+class CWnd;
+
+class CWinThread : public CCmdTarget
+{
+public:
+    CWinThread();
+
+    CWnd* m_pMainWnd = nullptr;
+    DWORD m_nThreadID = 0;
+
+    CWnd* GetMainWnd() const { return m_pMainWnd; }
+
+    // FALSE ends the program before the loop runs.
+    virtual BOOL InitInstance();
+    // Returns the exit code of the WM_QUIT that ended the loop.
+    virtual int ExitInstance();
+    // Runs the loop until WM_QUIT; returns ExitInstance().
+    virtual int Run();
+    // Offered each queued message first; the base offers window messages to the window and
+    // its parents (CWnd::PreTranslateMessage). TRUE consumes the message.
+    virtual BOOL PreTranslateMessage(MSG* pMsg);
+    // TRUE asks to be called again, with lCount one higher, once the queue is empty again.
+    virtual BOOL OnIdle(LONG lCount);
+    // Whether handling pMsg should start the idle work again.
+    virtual BOOL IsIdleMessage(MSG* pMsg);
+
+private:
+    int m_nExitCode = 0;    // of the WM_QUIT that ended Run
+};
+
+class CWinApp : public CWinThread
+{
+public:
+    // Becomes the program's application object (AfxGetApp).
+    CWinApp();
+    ~CWinApp() override;
+};
+
+CWinApp* AfxGetApp();
+// The user-interface thread's object when called on that thread, else null.
+CWinThread* AfxGetThread();
+CWnd* AfxGetMainWnd();
+
+// Makes the Qt application (when none exists) and the user-interface thread. With a real
+// display, message boxes are shown as Qt message boxes from then on.
+BOOL AfxWinInit(int& argc, char** argv);
+// InitInstance, Run (or ExitInstance when InitInstance fails) on the application object;
+// returns the program's exit code.
+int AfxWinMain(int& argc, char** argv);

@@ -1,0 +1,751 @@
+#include "platform/ui/CWnd.h"
+
+#include <QApplication>
+#include <QGuiApplication>
+#include <QWidget>
+
+#include <algorithm>
+#include <cassert>
+#include <vector>
+
+#include "platform/base/Clock.h"
+#include "platform/ui/CDC.h"
+#include "platform/ui/CGdiObject.h"
+#include "platform/ui/DcInternal.h"
+#include "platform/ui/HandleTable.h"
+#include "platform/ui/Timers.h"
+#include "platform/ui/UiClock.h"
+#include "platform/ui/UiLoop.h"
+#include "platform/ui/WndWidget.h"
+
+namespace {
+
+CHandleTable<CWnd*>& Windows()
+{
+    static auto* pWindows = new CHandleTable<CWnd*>;
+    return *pWindows;
+}
+
+HWND g_hCapture = nullptr;
+thread_local const MSG* t_pCurrentMsg = nullptr;
+
+QRect ToQRect(const RECT& rect)
+{
+    return QRect(rect.left, rect.top, rect.right - rect.left, rect.bottom - rect.top);
+}
+
+// The live child windows of a widget, in creation order.
+std::vector<HWND> ChildWindows(const QWidget* pWidget)
+{
+    std::vector<HWND> children;
+    if (!pWidget)
+        return children;
+    for (QObject* pChild : pWidget->children()) {
+        auto* pChildWidget = dynamic_cast<CWndWidget*>(pChild);
+        if (pChildWidget && !pChildWidget->isWindow() && IsWindow(pChildWidget->GetHwnd()))
+            children.push_back(pChildWidget->GetHwnd());
+    }
+    return children;
+}
+
+HWND ParentOf(const CWndWidget* pWidget)
+{
+    if (!pWidget)
+        return nullptr;
+    for (QWidget* pParent = pWidget->parentWidget(); pParent; pParent = pParent->parentWidget()) {
+        if (auto* pParentWidget = dynamic_cast<CWndWidget*>(pParent))
+            return pParentWidget->GetHwnd();
+    }
+    return nullptr;
+}
+
+// The offscreen platform of the tests has no mouse grab; the layer routes captured input to
+// the capture window itself either way.
+bool PlatformGrabsMouse()
+{
+    return QGuiApplication::platformName() != QLatin1String("offscreen");
+}
+
+} // namespace
+
+BOOL IsWindow(HWND hWnd)
+{
+    return hWnd && Windows().Find(HandleNumber(hWnd)) ? TRUE : FALSE;
+}
+
+LRESULT CallWindowProcOf(HWND hWnd, UINT message, WPARAM wParam, LPARAM lParam)
+{
+    CWnd* pWnd = CWnd::FromHandle(hWnd);
+    if (!pWnd)
+        return 0;
+    MSG msg = LastQueuedMessage();
+    msg.hwnd = hWnd;
+    msg.message = message;
+    msg.wParam = wParam;
+    msg.lParam = lParam;
+    const MSG* pOuter = t_pCurrentMsg;
+    t_pCurrentMsg = &msg;
+    const LRESULT lResult = pWnd->WindowProc(message, wParam, lParam);
+    t_pCurrentMsg = pOuter;
+    return lResult;
+}
+
+LRESULT SendMessage(HWND hWnd, UINT Msg, WPARAM wParam, LPARAM lParam)
+{
+    // A programming error: refused in release builds rather than racing the window's thread.
+    assert(IsUiThread() && "SendMessage to a window from another thread");
+    if (!IsUiThread())
+        return 0;
+    return CallWindowProcOf(hWnd, Msg, wParam, lParam);
+}
+
+BOOL PostMessage(HWND hWnd, UINT Msg, WPARAM wParam, LPARAM lParam)
+{
+    if (!IsWindow(hWnd)) {
+        SetLastError(ERROR_INVALID_HANDLE);
+        return FALSE;
+    }
+    MSG msg;
+    msg.hwnd = hWnd;
+    msg.message = Msg;
+    msg.wParam = wParam;
+    msg.lParam = lParam;
+    msg.time = GetTickCount();
+    return PostUiMessage(msg);
+}
+
+LRESULT DispatchMessage(const MSG* lpMsg)
+{
+    if (!lpMsg)
+        return 0;
+    const auto hWnd = static_cast<HWND>(lpMsg->hwnd);
+    if (lpMsg->message == WM_TIMER && lpMsg->lParam) {
+        if (hWnd && !IsWindow(hWnd))
+            return 0;
+        reinterpret_cast<TIMERPROC>(lpMsg->lParam)(hWnd, WM_TIMER, lpMsg->wParam, lpMsg->time);
+        return 0;
+    }
+    CWnd* pWnd = CWnd::FromHandle(hWnd);
+    if (!pWnd)
+        return 0;
+    const MSG* pOuter = t_pCurrentMsg;
+    t_pCurrentMsg = lpMsg;
+    const LRESULT lResult = pWnd->WindowProc(lpMsg->message, lpMsg->wParam, lpMsg->lParam);
+    t_pCurrentMsg = pOuter;
+    return lResult;
+}
+
+BOOL DestroyWindow(HWND hWnd)
+{
+    CWnd* pWnd = CWnd::FromHandle(hWnd);
+    if (!pWnd)
+        return FALSE;
+    pWnd->SendDestroy();
+    if (CWnd* pStill = CWnd::FromHandle(hWnd))
+        pStill->EndWindow(true);
+    return TRUE;
+}
+
+void DestroyAllWindows()
+{
+    for (UINT_PTR nHandle : Windows().Handles())
+        ::DestroyWindow(HandleFromNumber<HWND>(nHandle));
+}
+
+HWND GetFocus()
+{
+    return FocusWindow();
+}
+
+HWND SetFocus(HWND hWnd)
+{
+    CWndWidget* pWidget = CWndWidget::Of(hWnd);
+    if (hWnd && !pWidget)
+        return nullptr;
+    const HWND hOld = ChangeFocus(hWnd);
+    if (pWidget)
+        pWidget->setFocus(Qt::OtherFocusReason);
+    return hOld;
+}
+
+HWND GetCapture()
+{
+    if (g_hCapture && !IsWindow(g_hCapture))
+        g_hCapture = nullptr;
+    return g_hCapture;
+}
+
+HWND SetCapture(HWND hWnd)
+{
+    CWndWidget* pWidget = CWndWidget::Of(hWnd);
+    if (!pWidget)
+        return nullptr;
+    const HWND hOld = GetCapture();
+    g_hCapture = hWnd;
+    if (PlatformGrabsMouse())
+        pWidget->grabMouse();
+    if (hOld && hOld != hWnd)
+        CallWindowProcOf(hOld, WM_CAPTURECHANGED, 0, reinterpret_cast<LPARAM>(hWnd));
+    return hOld;
+}
+
+BOOL ReleaseCapture()
+{
+    const HWND hOld = GetCapture();
+    if (!hOld)
+        return TRUE;
+    g_hCapture = nullptr;
+    if (CWndWidget* pWidget = CWndWidget::Of(hOld); pWidget && PlatformGrabsMouse())
+        pWidget->releaseMouse();
+    CallWindowProcOf(hOld, WM_CAPTURECHANGED, 0, 0);
+    return TRUE;
+}
+
+UINT_PTR SetTimer(HWND hWnd, UINT_PTR nIDEvent, UINT uElapse, TIMERPROC lpTimerFunc)
+{
+    if (hWnd && !IsWindow(hWnd))
+        return 0;
+    return SetUiTimer(hWnd, nIDEvent, uElapse, lpTimerFunc);
+}
+
+BOOL KillTimer(HWND hWnd, UINT_PTR uIDEvent)
+{
+    return KillUiTimer(hWnd, uIDEvent);
+}
+
+LONG GetMessageTime()
+{
+    return static_cast<LONG>(LastQueuedMessage().time);
+}
+
+CWnd::CWnd() = default;
+
+CWnd::~CWnd()
+{
+    if (m_hWnd)
+        DestroyWindow();
+}
+
+CWnd* CWnd::FromHandle(HWND hWnd)
+{
+    return hWnd ? Windows().Find(HandleNumber(hWnd)) : nullptr;
+}
+
+QWidget* CWnd::GetSafeWidget() const
+{
+    return m_pWidget;
+}
+
+BOOL CWnd::Create(LPCTSTR lpszClassName, LPCTSTR lpszWindowName, DWORD dwStyle, const RECT& rect,
+                  CWnd* pParentWnd, UINT nID, LPVOID lpParam)
+{
+    return CreateEx(0, lpszClassName, lpszWindowName, dwStyle, rect, pParentWnd, nID, lpParam);
+}
+
+BOOL CWnd::CreateEx(DWORD dwExStyle, LPCTSTR lpszClassName, LPCTSTR lpszWindowName, DWORD dwStyle,
+                    const RECT& rect, CWnd* pParentWnd, UINT nID, LPVOID lpParam)
+{
+    assert(QApplication::instance() && IsUiThread() && "windows live on the user-interface thread");
+    if (m_hWnd || !IsUiThread())
+        return FALSE;
+    CREATESTRUCT cs;
+    cs.lpCreateParams = lpParam;
+    cs.hwndParent = pParentWnd ? pParentWnd->m_hWnd : nullptr;
+    cs.hMenu = nID;
+    cs.x = rect.left;
+    cs.y = rect.top;
+    cs.cx = rect.right - rect.left;
+    cs.cy = rect.bottom - rect.top;
+    cs.style = static_cast<LONG>(dwStyle);
+    cs.lpszName = lpszWindowName;
+    cs.lpszClass = lpszClassName;
+    cs.dwExStyle = dwExStyle;
+    if (!PreCreateWindow(cs))
+        return FALSE;
+    const auto dwFinalStyle = static_cast<DWORD>(cs.style);
+    const bool bChild = (dwFinalStyle & WS_CHILD) != 0;
+    CWndWidget* pParentWidget = CWndWidget::Of(cs.hwndParent);
+    if (bChild && !pParentWidget)
+        return FALSE;
+
+    m_hWnd = HandleFromNumber<HWND>(Windows().Add(this));
+    m_nID = bChild ? static_cast<int>(cs.hMenu) : 0;
+    m_dwStyle = dwFinalStyle & ~WS_VISIBLE;
+    m_strClassName = cs.lpszClass;
+    // An owned top-level window stays above its owner, as on Win32.
+    m_pWidget = new CWndWidget(m_hWnd, pParentWidget, !bChild);
+    if (!bChild && !(dwFinalStyle & (WS_CAPTION | WS_THICKFRAME | WS_BORDER)))
+        m_pWidget->setWindowFlag(Qt::FramelessWindowHint);
+    m_pWidget->setGeometry(cs.x, cs.y, std::max(cs.cx, 0), std::max(cs.cy, 0));
+    if (cs.lpszName)
+        m_pWidget->setWindowTitle(QString::fromUtf8(cs.lpszName));
+    if (dwFinalStyle & WS_DISABLED)
+        m_pWidget->setEnabled(false);
+
+    const HWND hWnd = m_hWnd;
+    if (CallWindowProcOf(hWnd, WM_CREATE, 0, reinterpret_cast<LPARAM>(&cs)) == -1) {
+        ::DestroyWindow(hWnd);
+        return FALSE;
+    }
+    if (!IsWindow(hWnd))
+        return FALSE;
+    m_pWidget->SyncGeometry();
+    if ((dwFinalStyle & WS_VISIBLE) && IsWindow(hWnd))
+        ShowWindow(SW_SHOW);
+    return IsWindow(hWnd);
+}
+
+BOOL CWnd::PreCreateWindow(CREATESTRUCT&)
+{
+    return TRUE;
+}
+
+BOOL CWnd::DestroyWindow()
+{
+    return m_hWnd ? ::DestroyWindow(m_hWnd) : FALSE;
+}
+
+void CWnd::SendDestroy()
+{
+    const HWND hWnd = m_hWnd;
+    CallWindowProcOf(hWnd, WM_DESTROY, 0, 0);
+    if (CWndWidget* pWidget = CWndWidget::Of(hWnd)) {
+        for (HWND hChild : ChildWindows(pWidget)) {
+            if (CWnd* pChild = FromHandle(hChild))
+                pChild->SendDestroy();
+        }
+    }
+}
+
+void CWnd::EndWindow(bool bDeleteWidget)
+{
+    const HWND hWnd = m_hWnd;
+    if (!hWnd)
+        return;
+    for (HWND hChild : ChildWindows(m_pWidget)) {
+        if (CWnd* pChild = FromHandle(hChild))
+            pChild->EndWindow(false);
+    }
+    KillWindowTimers(hWnd);
+    if (::GetCapture() == hWnd)
+        ReleaseCapture();
+    Windows().Remove(HandleNumber(hWnd));
+    m_hWnd = nullptr;
+    if (m_pWidget) {
+        m_pWidget->Detach();
+        if (bDeleteWidget) {
+            // It may be handling the event that destroys it.
+            m_pWidget->hide();
+            m_pWidget->deleteLater();
+        }
+        m_pWidget = nullptr;
+    }
+    PostNcDestroy();
+}
+
+void CWnd::PostNcDestroy()
+{
+}
+
+LRESULT CWnd::SendMessage(UINT message, WPARAM wParam, LPARAM lParam)
+{
+    return ::SendMessage(m_hWnd, message, wParam, lParam);
+}
+
+BOOL CWnd::PostMessage(UINT message, WPARAM wParam, LPARAM lParam)
+{
+    return ::PostMessage(m_hWnd, message, wParam, lParam);
+}
+
+BOOL CWnd::PreTranslateMessage(MSG*)
+{
+    return FALSE;
+}
+
+BOOL CWnd::ShowWindow(int nCmdShow)
+{
+    if (!m_pWidget)
+        return FALSE;
+    const BOOL bWasVisible = (m_dwStyle & WS_VISIBLE) ? TRUE : FALSE;
+    const bool bShow = nCmdShow != SW_HIDE;
+    const HWND hWnd = m_hWnd;
+    if (bShow != (bWasVisible != FALSE)) {
+        CallWindowProcOf(hWnd, WM_SHOWWINDOW, bShow ? TRUE : FALSE, 0);
+        if (!IsWindow(hWnd))
+            return bWasVisible;
+    }
+    if (bShow)
+        m_dwStyle |= WS_VISIBLE;
+    else
+        m_dwStyle &= ~WS_VISIBLE;
+    const bool bTopLevel = m_pWidget->isWindow();
+    m_pWidget->setAttribute(Qt::WA_ShowWithoutActivating,
+                            nCmdShow == SW_SHOWNA || nCmdShow == SW_SHOWNOACTIVATE
+                                || nCmdShow == SW_SHOWMINNOACTIVE);
+    switch (nCmdShow) {
+    case SW_HIDE: m_pWidget->hide(); break;
+    case SW_SHOWMINIMIZED:
+    case SW_MINIMIZE:
+    case SW_SHOWMINNOACTIVE:
+        if (bTopLevel) m_pWidget->showMinimized(); else m_pWidget->show();
+        break;
+    case SW_SHOWMAXIMIZED:
+        if (bTopLevel) m_pWidget->showMaximized(); else m_pWidget->show();
+        break;
+    case SW_SHOWNORMAL:
+    case SW_RESTORE:
+        if (bTopLevel) m_pWidget->showNormal(); else m_pWidget->show();
+        break;
+    default: m_pWidget->show(); break;
+    }
+    if (CWndWidget* pWidget = CWndWidget::Of(hWnd))
+        pWidget->SyncGeometry();
+    return bWasVisible;
+}
+
+BOOL CWnd::IsWindowVisible() const
+{
+    return m_pWidget && m_pWidget->isVisible() ? TRUE : FALSE;
+}
+
+BOOL CWnd::EnableWindow(BOOL bEnable)
+{
+    if (!m_pWidget)
+        return FALSE;
+    const BOOL bWasDisabled = (m_dwStyle & WS_DISABLED) ? TRUE : FALSE;
+    if (bEnable)
+        m_dwStyle &= ~WS_DISABLED;
+    else
+        m_dwStyle |= WS_DISABLED;
+    m_pWidget->setEnabled(bEnable != FALSE);
+    return bWasDisabled;
+}
+
+BOOL CWnd::IsWindowEnabled() const
+{
+    return m_pWidget && m_pWidget->isEnabled() ? TRUE : FALSE;
+}
+
+void CWnd::MoveWindow(int x, int y, int nWidth, int nHeight, BOOL bRepaint)
+{
+    if (!m_pWidget)
+        return;
+    m_pWidget->setGeometry(x, y, std::max(nWidth, 0), std::max(nHeight, 0));
+    const HWND hWnd = m_hWnd;
+    m_pWidget->SyncGeometry();
+    if (bRepaint)
+        if (CWndWidget* pWidget = CWndWidget::Of(hWnd))
+            pWidget->update();
+}
+
+void CWnd::MoveWindow(LPCRECT lpRect, BOOL bRepaint)
+{
+    MoveWindow(lpRect->left, lpRect->top, lpRect->right - lpRect->left, lpRect->bottom - lpRect->top, bRepaint);
+}
+
+void CWnd::GetClientRect(LPRECT lpRect) const
+{
+    if (!m_pWidget) {
+        ::SetRectEmpty(lpRect);
+        return;
+    }
+    ::SetRect(lpRect, 0, 0, m_pWidget->width(), m_pWidget->height());
+}
+
+void CWnd::GetWindowRect(LPRECT lpRect) const
+{
+    if (!m_pWidget) {
+        ::SetRectEmpty(lpRect);
+        return;
+    }
+    const QPoint topLeft = m_pWidget->isWindow() ? m_pWidget->frameGeometry().topLeft()
+                                                 : m_pWidget->mapToGlobal(QPoint(0, 0));
+    const QSize size = m_pWidget->isWindow() ? m_pWidget->frameGeometry().size() : m_pWidget->size();
+    ::SetRect(lpRect, topLeft.x(), topLeft.y(), topLeft.x() + size.width(), topLeft.y() + size.height());
+}
+
+void CWnd::ClientToScreen(LPPOINT lpPoint) const
+{
+    if (!m_pWidget)
+        return;
+    const QPoint pt = m_pWidget->mapToGlobal(QPoint(lpPoint->x, lpPoint->y));
+    lpPoint->x = pt.x();
+    lpPoint->y = pt.y();
+}
+
+void CWnd::ClientToScreen(LPRECT lpRect) const
+{
+    if (!m_pWidget)
+        return;
+    const QPoint offset = m_pWidget->mapToGlobal(QPoint(0, 0));
+    ::OffsetRect(lpRect, offset.x(), offset.y());
+}
+
+void CWnd::ScreenToClient(LPPOINT lpPoint) const
+{
+    if (!m_pWidget)
+        return;
+    const QPoint pt = m_pWidget->mapFromGlobal(QPoint(lpPoint->x, lpPoint->y));
+    lpPoint->x = pt.x();
+    lpPoint->y = pt.y();
+}
+
+void CWnd::ScreenToClient(LPRECT lpRect) const
+{
+    if (!m_pWidget)
+        return;
+    const QPoint offset = m_pWidget->mapToGlobal(QPoint(0, 0));
+    ::OffsetRect(lpRect, -offset.x(), -offset.y());
+}
+
+DWORD CWnd::GetStyle() const
+{
+    return m_dwStyle;
+}
+
+void CWnd::SetWindowText(LPCTSTR lpszString)
+{
+    if (m_pWidget)
+        m_pWidget->setWindowTitle(QString::fromUtf8(lpszString ? lpszString : ""));
+}
+
+void CWnd::GetWindowText(CString& rString) const
+{
+    rString = m_pWidget ? CString(m_pWidget->windowTitle().toStdString()) : CString();
+}
+
+CString CWnd::GetClassName() const
+{
+    return m_strClassName;
+}
+
+void CWnd::Invalidate(BOOL bErase)
+{
+    InvalidateRect(nullptr, bErase);
+}
+
+void CWnd::InvalidateRect(LPCRECT lpRect, BOOL bErase)
+{
+    if (m_pWidget)
+        m_pWidget->Invalidate(lpRect ? QRegion(ToQRect(*lpRect)) : QRegion(m_pWidget->rect()), bErase != FALSE);
+}
+
+void CWnd::ValidateRect(LPCRECT lpRect)
+{
+    if (m_pWidget)
+        m_pWidget->Validate(lpRect ? QRegion(ToQRect(*lpRect)) : QRegion(m_pWidget->rect()));
+}
+
+BOOL CWnd::GetUpdateRect(LPRECT lpRect, BOOL bErase)
+{
+    if (!m_pWidget || m_pWidget->UpdateRegion().isEmpty()) {
+        if (lpRect)
+            ::SetRectEmpty(lpRect);
+        return FALSE;
+    }
+    const QRect box = m_pWidget->UpdateRegion().boundingRect();
+    if (lpRect)
+        ::SetRect(lpRect, box.left(), box.top(), box.left() + box.width(), box.top() + box.height());
+    if (bErase && m_pWidget->NeedsErase())
+        EraseUpdateRegion(m_hWnd);
+    return TRUE;
+}
+
+void CWnd::UpdateWindow()
+{
+    if (m_pWidget && m_pWidget->isVisible())
+        m_pWidget->SendPaint();
+}
+
+CWnd* CWnd::SetCapture()
+{
+    return FromHandle(::SetCapture(m_hWnd));
+}
+
+CWnd* CWnd::GetCapture()
+{
+    return FromHandle(::GetCapture());
+}
+
+CWnd* CWnd::SetFocus()
+{
+    return FromHandle(::SetFocus(m_hWnd));
+}
+
+CWnd* CWnd::GetFocus()
+{
+    return FromHandle(::GetFocus());
+}
+
+int CWnd::GetDlgCtrlID() const
+{
+    return m_nID;
+}
+
+int CWnd::SetDlgCtrlID(int nID)
+{
+    const int nOld = m_nID;
+    m_nID = nID;
+    return nOld;
+}
+
+CWnd* CWnd::GetParent() const
+{
+    return FromHandle(ParentOf(m_pWidget));
+}
+
+CWnd* CWnd::GetDlgItem(int nID) const
+{
+    for (HWND hChild : ChildWindows(m_pWidget)) {
+        CWnd* pChild = FromHandle(hChild);
+        if (pChild && pChild->m_nID == nID)
+            return pChild;
+    }
+    return nullptr;
+}
+
+UINT_PTR CWnd::SetTimer(UINT_PTR nIDEvent, UINT nElapse, TIMERPROC lpfnTimer)
+{
+    return m_hWnd ? ::SetTimer(m_hWnd, nIDEvent, nElapse, lpfnTimer) : 0;
+}
+
+BOOL CWnd::KillTimer(UINT_PTR nIDEvent)
+{
+    return ::KillTimer(m_hWnd, nIDEvent);
+}
+
+CDC* CWnd::GetDC()
+{
+    return m_hWnd ? new CClientDC(this) : nullptr;
+}
+
+int CWnd::ReleaseDC(CDC* pDC)
+{
+    if (!pDC)
+        return 0;
+    delete pDC;
+    return 1;
+}
+
+const MSG* CWnd::GetCurrentMessage()
+{
+    return t_pCurrentMsg ? t_pCurrentMsg : &LastQueuedMessage();
+}
+
+LRESULT CWnd::Default()
+{
+    const MSG* pMsg = GetCurrentMessage();
+    return DefWindowProc(pMsg->message, pMsg->wParam, pMsg->lParam);
+}
+
+LRESULT CWnd::WindowProc(UINT message, WPARAM wParam, LPARAM lParam)
+{
+    LRESULT lResult = 0;
+    if (!OnWndMsg(message, wParam, lParam, &lResult))
+        lResult = DefWindowProc(message, wParam, lParam);
+    return lResult;
+}
+
+BOOL CWnd::OnWndMsg(UINT message, WPARAM wParam, LPARAM lParam, LRESULT* pResult)
+{
+    const auto nFlags = static_cast<UINT>(wParam);
+    const UINT nRepCnt = LOWORD(static_cast<DWORD_PTR>(lParam));
+    const UINT nKeyFlags = HIWORD(static_cast<DWORD_PTR>(lParam));
+    LRESULT lResult = 0;
+    switch (message) {
+    case WM_CREATE: lResult = OnCreate(reinterpret_cast<LPCREATESTRUCT>(lParam)); break;
+    case WM_DESTROY: OnDestroy(); break;
+    case WM_CLOSE: OnClose(); break;
+    case WM_PAINT: OnPaint(); break;
+    case WM_ERASEBKGND: lResult = OnEraseBkgnd(CDC::FromHandle(reinterpret_cast<HDC>(wParam))); break;
+    case WM_SIZE: OnSize(nFlags, LOWORD(static_cast<DWORD_PTR>(lParam)), HIWORD(static_cast<DWORD_PTR>(lParam))); break;
+    case WM_MOVE: OnMove(GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam)); break;
+    case WM_SHOWWINDOW: OnShowWindow(static_cast<BOOL>(wParam), static_cast<UINT>(lParam)); break;
+    case WM_MOUSEMOVE: OnMouseMove(nFlags, CPoint(lParam)); break;
+    case WM_LBUTTONDOWN: OnLButtonDown(nFlags, CPoint(lParam)); break;
+    case WM_LBUTTONUP: OnLButtonUp(nFlags, CPoint(lParam)); break;
+    case WM_LBUTTONDBLCLK: OnLButtonDblClk(nFlags, CPoint(lParam)); break;
+    case WM_RBUTTONDOWN: OnRButtonDown(nFlags, CPoint(lParam)); break;
+    case WM_RBUTTONUP: OnRButtonUp(nFlags, CPoint(lParam)); break;
+    case WM_RBUTTONDBLCLK: OnRButtonDblClk(nFlags, CPoint(lParam)); break;
+    case WM_MBUTTONDOWN: OnMButtonDown(nFlags, CPoint(lParam)); break;
+    case WM_MBUTTONUP: OnMButtonUp(nFlags, CPoint(lParam)); break;
+    case WM_MBUTTONDBLCLK: OnMButtonDblClk(nFlags, CPoint(lParam)); break;
+    case WM_MOUSEWHEEL:
+        lResult = OnMouseWheel(LOWORD(wParam), GET_WHEEL_DELTA_WPARAM(wParam), CPoint(lParam));
+        break;
+    case WM_CAPTURECHANGED: OnCaptureChanged(FromHandle(reinterpret_cast<HWND>(lParam))); break;
+    case WM_KEYDOWN: OnKeyDown(nFlags, nRepCnt, nKeyFlags); break;
+    case WM_KEYUP: OnKeyUp(nFlags, nRepCnt, nKeyFlags); break;
+    case WM_SYSKEYDOWN: OnSysKeyDown(nFlags, nRepCnt, nKeyFlags); break;
+    case WM_SYSKEYUP: OnSysKeyUp(nFlags, nRepCnt, nKeyFlags); break;
+    case WM_CHAR: OnChar(nFlags, nRepCnt, nKeyFlags); break;
+    case WM_SYSCHAR: OnSysChar(nFlags, nRepCnt, nKeyFlags); break;
+    case WM_SETFOCUS: OnSetFocus(FromHandle(reinterpret_cast<HWND>(wParam))); break;
+    case WM_KILLFOCUS: OnKillFocus(FromHandle(reinterpret_cast<HWND>(wParam))); break;
+    case WM_TIMER: OnTimer(wParam); break;
+    default: return FALSE;
+    }
+    *pResult = lResult;
+    return TRUE;
+}
+
+LRESULT CWnd::DefWindowProc(UINT message, WPARAM wParam, LPARAM lParam)
+{
+    switch (message) {
+    case WM_CLOSE:
+        DestroyWindow();
+        return 0;
+    case WM_PAINT: {
+        CPaintDC dc(this);
+        return 0;
+    }
+    case WM_ERASEBKGND: {
+        CDC* pDC = CDC::FromHandle(reinterpret_cast<HDC>(wParam));
+        if (!pDC)
+            return 0;
+        CRect rcClip;
+        pDC->GetClipBox(&rcClip);
+        CBrush background(RGB(255, 255, 255));
+        pDC->FillRect(&rcClip, &background);
+        return 1;
+    }
+    case WM_MOUSEWHEEL:
+        // An unused turn goes up to the parent.
+        if (CWnd* pParent = GetParent(); pParent && (m_dwStyle & WS_CHILD))
+            return pParent->SendMessage(message, wParam, lParam);
+        return 0;
+    default:
+        return 0;
+    }
+}
+
+int CWnd::OnCreate(LPCREATESTRUCT) { return static_cast<int>(Default()); }
+void CWnd::OnDestroy() { Default(); }
+void CWnd::OnClose() { Default(); }
+void CWnd::OnPaint() { Default(); }
+BOOL CWnd::OnEraseBkgnd(CDC*) { return static_cast<BOOL>(Default()); }
+void CWnd::OnSize(UINT, int, int) { Default(); }
+void CWnd::OnMove(int, int) { Default(); }
+void CWnd::OnShowWindow(BOOL, UINT) { Default(); }
+void CWnd::OnMouseMove(UINT, CPoint) { Default(); }
+void CWnd::OnLButtonDown(UINT, CPoint) { Default(); }
+void CWnd::OnLButtonUp(UINT, CPoint) { Default(); }
+void CWnd::OnLButtonDblClk(UINT, CPoint) { Default(); }
+void CWnd::OnRButtonDown(UINT, CPoint) { Default(); }
+void CWnd::OnRButtonUp(UINT, CPoint) { Default(); }
+void CWnd::OnRButtonDblClk(UINT, CPoint) { Default(); }
+void CWnd::OnMButtonDown(UINT, CPoint) { Default(); }
+void CWnd::OnMButtonUp(UINT, CPoint) { Default(); }
+void CWnd::OnMButtonDblClk(UINT, CPoint) { Default(); }
+BOOL CWnd::OnMouseWheel(UINT, short, CPoint) { return static_cast<BOOL>(Default()); }
+void CWnd::OnCaptureChanged(CWnd*) { Default(); }
+void CWnd::OnKeyDown(UINT, UINT, UINT) { Default(); }
+void CWnd::OnKeyUp(UINT, UINT, UINT) { Default(); }
+void CWnd::OnSysKeyDown(UINT, UINT, UINT) { Default(); }
+void CWnd::OnSysKeyUp(UINT, UINT, UINT) { Default(); }
+void CWnd::OnChar(UINT, UINT, UINT) { Default(); }
+void CWnd::OnSysChar(UINT, UINT, UINT) { Default(); }
+void CWnd::OnSetFocus(CWnd*) { Default(); }
+void CWnd::OnKillFocus(CWnd*) { Default(); }
+void CWnd::OnTimer(UINT_PTR) { Default(); }

@@ -1,0 +1,179 @@
+#pragma once
+// A window: one Qt widget that turns the Qt events it receives into Win32-style messages and
+// hands them to WindowProc. WindowProc sends each message it knows to its virtual handler
+// (OnPaint, OnSize, OnLButtonDown, ...) and the rest to DefWindowProc, so a class reacts to a
+// message by overriding its handler and to any other message (user, registered, control
+// messages) by overriding WindowProc and calling the base class for the rest. A handler that
+// does not do the whole job calls the base class's handler, which runs the default processing
+// of the message being handled (Default).
+// Input, timers and posted messages pass through the thread's PreTranslateMessage first, as if
+// taken from a Win32 queue; SendMessage and the layer's own notifications (WM_SIZE, focus,
+// WM_CREATE, WM_DESTROY ...) go straight to WindowProc.
+// Thread: user-interface thread only, except PostMessage. The object and its window live
+// apart: DestroyWindow ends the window and keeps the object; deleting the object destroys a
+// window it still has.
+#include "platform/base/CString.h"
+#include "platform/ui/CCmdTarget.h"
+#include "platform/ui/CRect.h"
+#include "platform/ui/WinDefs.h"
+
+class CDC;
+class CWndWidget;
+class QWidget;
+
+class CWnd : public CCmdTarget
+{
+public:
+    CWnd();
+    ~CWnd() override;
+
+    // The window's handle while it exists, else null. Public as code reads it directly.
+    HWND m_hWnd = nullptr;
+
+    HWND GetSafeHwnd() const { return m_hWnd; }
+    // The object of a live window; null for a handle that names none.
+    static CWnd* FromHandle(HWND hWnd);
+    // The widget that shows the window, for the layer's own frames and for tests; null when
+    // the window does not exist.
+    QWidget* GetSafeWidget() const;
+
+    // Creates the window with its client area at rect (in the parent's client coordinates
+    // for WS_CHILD, else on the screen). Sends WM_CREATE (OnCreate returning -1 destroys the
+    // window and fails the call) and WM_SIZE, then shows it when dwStyle has WS_VISIBLE. The
+    // class name is kept for GetClassName: behaviour never depends on it here.
+    virtual BOOL Create(LPCTSTR lpszClassName, LPCTSTR lpszWindowName, DWORD dwStyle,
+                        const RECT& rect, CWnd* pParentWnd, UINT nID, LPVOID lpParam = nullptr);
+    BOOL CreateEx(DWORD dwExStyle, LPCTSTR lpszClassName, LPCTSTR lpszWindowName, DWORD dwStyle,
+                  const RECT& rect, CWnd* pParentWnd, UINT nID, LPVOID lpParam = nullptr);
+    // Sends WM_DESTROY to the window and then its children, ends them all, then calls
+    // PostNcDestroy children first. FALSE when there is no window.
+    virtual BOOL DestroyWindow();
+
+    LRESULT SendMessage(UINT message, WPARAM wParam = 0, LPARAM lParam = 0);
+    BOOL PostMessage(UINT message, WPARAM wParam = 0, LPARAM lParam = 0);
+    // Offered every queued message addressed to this window or its children before it is
+    // dispatched; TRUE consumes it.
+    virtual BOOL PreTranslateMessage(MSG* pMsg);
+
+    // Returns whether the window was visible before.
+    BOOL ShowWindow(int nCmdShow);
+    BOOL IsWindowVisible() const;
+    BOOL EnableWindow(BOOL bEnable = TRUE);
+    BOOL IsWindowEnabled() const;
+    // Client-area position in the parent's client coordinates (screen for a top-level window)
+    // and size; WM_SIZE and WM_MOVE are sent before it returns when they change.
+    void MoveWindow(int x, int y, int nWidth, int nHeight, BOOL bRepaint = TRUE);
+    void MoveWindow(LPCRECT lpRect, BOOL bRepaint = TRUE);
+    void GetClientRect(LPRECT lpRect) const;
+    // In screen coordinates.
+    void GetWindowRect(LPRECT lpRect) const;
+    void ClientToScreen(LPPOINT lpPoint) const;
+    void ClientToScreen(LPRECT lpRect) const;
+    void ScreenToClient(LPPOINT lpPoint) const;
+    void ScreenToClient(LPRECT lpRect) const;
+    DWORD GetStyle() const;
+    void SetWindowText(LPCTSTR lpszString);
+    void GetWindowText(CString& rString) const;
+    CString GetClassName() const;
+
+    // Adds to the update region; WM_PAINT follows when the thread has nothing else to do, or
+    // at once through UpdateWindow. A null rectangle means the whole client area.
+    void Invalidate(BOOL bErase = TRUE);
+    void InvalidateRect(LPCRECT lpRect, BOOL bErase = TRUE);
+    void ValidateRect(LPCRECT lpRect);
+    // The update region's bounding box; FALSE when there is nothing to paint.
+    BOOL GetUpdateRect(LPRECT lpRect, BOOL bErase = FALSE);
+    // Sends WM_PAINT now when the window is visible and has something to paint.
+    void UpdateWindow();
+
+    // The previous capture or focus window, or null.
+    CWnd* SetCapture();
+    static CWnd* GetCapture();
+    CWnd* SetFocus();
+    static CWnd* GetFocus();
+
+    int GetDlgCtrlID() const;
+    // Returns the previous id.
+    int SetDlgCtrlID(int nID);
+    CWnd* GetParent() const;
+    // The first child with that id, or null.
+    CWnd* GetDlgItem(int nID) const;
+
+    // The window's timer nIDEvent: WM_TIMER (or lpfnTimer) every nElapse ms on the layer's
+    // clock, at least every 10 ms; setting an existing id restarts it. Returns nIDEvent, or 0
+    // without a window.
+    UINT_PTR SetTimer(UINT_PTR nIDEvent, UINT nElapse, TIMERPROC lpfnTimer = nullptr);
+    BOOL KillTimer(UINT_PTR nIDEvent);
+
+    // A DC on the window's retained image for drawing outside WM_PAINT; ReleaseDC frees it.
+    CDC* GetDC();
+    int ReleaseDC(CDC* pDC);
+
+    // The message being handled on this thread (the last one when none is).
+    static const MSG* GetCurrentMessage();
+    // Runs DefWindowProc on the message being handled.
+    LRESULT Default();
+
+protected:
+    virtual BOOL PreCreateWindow(CREATESTRUCT& cs);
+    virtual LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam);
+    // Cracks the messages that have handlers; FALSE leaves the message to DefWindowProc.
+    virtual BOOL OnWndMsg(UINT message, WPARAM wParam, LPARAM lParam, LRESULT* pResult);
+    // The default processing: WM_CLOSE destroys the window, WM_PAINT validates it,
+    // WM_ERASEBKGND fills the update region with the background; others answer 0.
+    virtual LRESULT DefWindowProc(UINT message, WPARAM wParam, LPARAM lParam);
+    // Called after the window has gone; a class whose objects own themselves deletes this.
+    virtual void PostNcDestroy();
+
+    virtual int OnCreate(LPCREATESTRUCT lpCreateStruct);
+    virtual void OnDestroy();
+    virtual void OnClose();
+    virtual void OnPaint();
+    virtual BOOL OnEraseBkgnd(CDC* pDC);
+    virtual void OnSize(UINT nType, int cx, int cy);
+    virtual void OnMove(int x, int y);
+    virtual void OnShowWindow(BOOL bShow, UINT nStatus);
+    virtual void OnMouseMove(UINT nFlags, CPoint point);
+    virtual void OnLButtonDown(UINT nFlags, CPoint point);
+    virtual void OnLButtonUp(UINT nFlags, CPoint point);
+    virtual void OnLButtonDblClk(UINT nFlags, CPoint point);
+    virtual void OnRButtonDown(UINT nFlags, CPoint point);
+    virtual void OnRButtonUp(UINT nFlags, CPoint point);
+    virtual void OnRButtonDblClk(UINT nFlags, CPoint point);
+    virtual void OnMButtonDown(UINT nFlags, CPoint point);
+    virtual void OnMButtonUp(UINT nFlags, CPoint point);
+    virtual void OnMButtonDblClk(UINT nFlags, CPoint point);
+    // pt in screen coordinates; TRUE when the wheel was used.
+    virtual BOOL OnMouseWheel(UINT nFlags, short zDelta, CPoint pt);
+    virtual void OnCaptureChanged(CWnd* pWnd);
+    // nRepCnt and nFlags are the low and high words of the Win32 lParam.
+    virtual void OnKeyDown(UINT nChar, UINT nRepCnt, UINT nFlags);
+    virtual void OnKeyUp(UINT nChar, UINT nRepCnt, UINT nFlags);
+    virtual void OnSysKeyDown(UINT nChar, UINT nRepCnt, UINT nFlags);
+    virtual void OnSysKeyUp(UINT nChar, UINT nRepCnt, UINT nFlags);
+    // nChar is a Unicode code point.
+    virtual void OnChar(UINT nChar, UINT nRepCnt, UINT nFlags);
+    virtual void OnSysChar(UINT nChar, UINT nRepCnt, UINT nFlags);
+    virtual void OnSetFocus(CWnd* pOldWnd);
+    virtual void OnKillFocus(CWnd* pNewWnd);
+    virtual void OnTimer(UINT_PTR nIDEvent);
+
+private:
+    friend LRESULT CallWindowProcOf(HWND hWnd, UINT message, WPARAM wParam, LPARAM lParam);
+    friend LRESULT DispatchMessage(const MSG* lpMsg);
+    friend BOOL DestroyWindow(HWND hWnd);
+    friend class CWndWidget;
+    void SendDestroy();
+    // Forgets the window and its children's (children first) and calls PostNcDestroy on
+    // each; the widget is deleted later when bDeleteWidget, as it may be handling an event.
+    void EndWindow(bool bDeleteWidget);
+
+    CWndWidget* m_pWidget = nullptr;   // owned; deleted by EndWindow
+    int m_nID = 0;
+    DWORD m_dwStyle = 0;
+    CString m_strClassName;
+};
+
+// Runs hWnd's WindowProc with the message recorded as the one being handled; 0 for a handle
+// that names no window. The layer's own delivery path; code calls SendMessage.
+LRESULT CallWindowProcOf(HWND hWnd, UINT message, WPARAM wParam, LPARAM lParam);

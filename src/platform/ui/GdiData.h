@@ -1,0 +1,55 @@
+#pragma once
+// What a GDI handle names (private to platform/ui). A DC that selects an object shares its
+// data, so deleting an object that is still selected leaves the DC drawing with it.
+// Thread: user-interface thread for drawing; the table itself may be used from any thread.
+#include <QFont>
+
+#include <memory>
+#include <variant>
+
+#include "platform/ui/GdiDefs.h"
+
+class CGdiObject;
+struct CDrawSurface;
+
+struct CPenData
+{
+    int nStyle = PS_SOLID;
+    int nWidth = 1;
+    COLORREF cr = 0;
+};
+
+struct CBrushData
+{
+    UINT nStyle = BS_SOLID;
+    COLORREF cr = 0;
+};
+
+struct CFontData
+{
+    LOGFONT lf;
+    QFont font;             // the installed face the request maps to, antialiasing off
+};
+
+struct CBitmapData
+{
+    std::shared_ptr<CDrawSurface> pSurface;
+};
+
+struct CGdiData
+{
+    std::variant<CPenData, CBrushData, CFontData, CBitmapData> value;
+    CGdiObject* pOwner = nullptr;   // the object holding the handle; null when none does
+    bool bStock = false;            // stock objects are never deleted
+};
+using CGdiPtr = std::shared_ptr<CGdiData>;
+
+// Null for a handle that names nothing.
+CGdiPtr FindGdiObject(HGDIOBJ hObject);
+
+// The font a LOGFONT asks for, on the installed DejaVu faces.
+QFont MakeQFont(const LOGFONT& lf);
+// The 1 x 1 bitmap a memory DC starts with.
+HGDIOBJ DefaultBitmap();
+
+QColor ToQColor(COLORREF cr);

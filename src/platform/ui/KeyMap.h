@@ -1,0 +1,24 @@
+#pragma once
+// The one table from Qt keys to virtual-key codes, the characters keys make, and the key state
+// GetKeyState answers from (private to platform/ui).
+// Thread: user-interface thread.
+#include "platform/ui/WinDefs.h"
+
+class QKeyEvent;
+
+struct CKeyStroke
+{
+    UINT nVirtKey = 0;          // 0 when the key has no virtual key
+    bool bExtended = false;     // lParam bit 24: navigation keys off the numeric pad, pad Enter
+    UINT nScanCode = 0;         // from the platform when it gives one, else 0
+};
+
+CKeyStroke KeyStrokeOf(const QKeyEvent& event);
+// The character TranslateMessage would make of a key-down: control characters for Backspace,
+// Tab, Enter, Escape and Ctrl+letter, the typed text otherwise; 0 for none.
+UINT CharOf(const QKeyEvent& event, UINT nVirtKey);
+// Whether the key goes as WM_SYSKEYDOWN/UP: F10, Alt itself, or any key with Alt and no Ctrl.
+bool IsSystemKey(const QKeyEvent& event, UINT nVirtKey);
+
+// Records a key or mouse button going down or up; a lock key flips its toggle on going down.
+void RecordKeyState(UINT nVirtKey, bool bDown);

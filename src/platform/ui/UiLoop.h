@@ -1,0 +1,32 @@
+#pragma once
+// The user-interface thread's side of the layer (private to platform/ui): its message queue
+// over the Qt event loop, the delivery of queued messages through PreTranslateMessage, and
+// idle processing. Thread: user-interface thread, except where marked.
+#include "platform/ui/WinDefs.h"
+
+class QEventLoop;
+
+// Makes the calling thread the user-interface thread and its queue the Qt event loop's.
+// Needs the QApplication; later calls do nothing.
+void InitUiThread();
+// Any thread.
+bool IsUiThread();
+
+// Any thread: queues msg on the user-interface thread behind what was posted before it.
+// FALSE when there is no user-interface thread yet.
+BOOL PostUiMessage(const MSG& msg);
+
+// Hands a message as if taken from the queue: the thread's PreTranslateMessage first, then the
+// window; nChar, when not 0, is the character a key-down message makes, delivered right after
+// it unless PreTranslateMessage consumed the key. Restarts idle work unless the message is
+// one that does not (CWinThread::IsIdleMessage).
+void DeliverQueuedMessage(const MSG& msg, UINT nChar = 0);
+
+// The queued message being handled, or the last one.
+const MSG& LastQueuedMessage();
+
+// Whether messages wait in the queue or idle work is still asking for more.
+bool IsUiLoopBusy();
+
+// Runs the event loop until WM_QUIT comes out of the queue; returns its exit code.
+int RunUiLoop();

@@ -1,0 +1,30 @@
+#include "platform/ui/UiTesting.h"
+
+#include <QApplication>
+
+#include "platform/ui/CWinThread.h"
+#include "platform/ui/UiLoop.h"
+
+void InitUiForTesting()
+{
+    if (!QApplication::instance()) {
+        static int argc = 1;
+        static char szName[] = "tonvale-tests";
+        static char* argv[] = {szName, nullptr};
+        // Deliberately never destroyed: windows of a failed test may still refer to it when
+        // static destructors run.
+        new QApplication(argc, argv);
+    }
+    static int argc = 0;
+    AfxWinInit(argc, nullptr);
+}
+
+void PumpUiEvents()
+{
+    constexpr int kMaxRounds = 100;
+    for (int nRound = 0; nRound < kMaxRounds; ++nRound) {
+        QCoreApplication::processEvents(QEventLoop::AllEvents);
+        if (!IsUiLoopBusy())
+            return;
+    }
+}

@@ -1,0 +1,76 @@
+#pragma once
+// The widget behind a CWnd (private to platform/ui). It keeps the window's retained image and
+// update region, and turns the Qt events it receives into messages for the window its handle
+// names; once the window has gone, events are ignored.
+// Thread: user-interface thread.
+#include <QRegion>
+#include <QWidget>
+
+#include <memory>
+
+#include "platform/ui/WinDefs.h"
+
+struct CDrawSurface;
+class CWnd;
+
+class CWndWidget final : public QWidget
+{
+public:
+    CWndWidget(HWND hWnd, QWidget* pParent, bool bTopLevel);
+    ~CWndWidget() override;
+
+    HWND GetHwnd() const { return m_hWnd; }
+    void Detach() { m_hWnd = nullptr; }
+    // The widget of a live window, or null.
+    static CWndWidget* Of(HWND hWnd);
+
+    const std::shared_ptr<CDrawSurface>& Surface() const { return m_pSurface; }
+    // Update region, in client coordinates.
+    const QRegion& UpdateRegion() const { return m_update; }
+    bool NeedsErase() const { return m_bErase; }
+    void Invalidate(const QRegion& region, bool bErase);
+    void Validate(const QRegion& region);
+    void ClearErase() { m_bErase = false; }
+    // Sends WM_PAINT when there is something to paint; validates what the handler left.
+    void SendPaint();
+    // Sends WM_SIZE and WM_MOVE for a size or position not reported yet; a new size resizes
+    // the image (keeping what fits) and invalidates the whole client area.
+    void SyncGeometry();
+
+protected:
+    void paintEvent(QPaintEvent* pEvent) override;
+    void resizeEvent(QResizeEvent* pEvent) override;
+    void moveEvent(QMoveEvent* pEvent) override;
+    void mousePressEvent(QMouseEvent* pEvent) override;
+    void mouseReleaseEvent(QMouseEvent* pEvent) override;
+    void mouseDoubleClickEvent(QMouseEvent* pEvent) override;
+    void mouseMoveEvent(QMouseEvent* pEvent) override;
+    void wheelEvent(QWheelEvent* pEvent) override;
+    void keyPressEvent(QKeyEvent* pEvent) override;
+    void keyReleaseEvent(QKeyEvent* pEvent) override;
+    void focusInEvent(QFocusEvent* pEvent) override;
+    void focusOutEvent(QFocusEvent* pEvent) override;
+    void closeEvent(QCloseEvent* pEvent) override;
+    // Tab and Backtab reach the window as keys instead of moving Qt's focus.
+    bool focusNextPrevChild(bool bNext) override;
+
+private:
+    void DeliverMouse(UINT nMessage, QMouseEvent* pEvent);
+    void DeliverKey(QKeyEvent* pEvent, bool bDown);
+
+    HWND m_hWnd;
+    std::shared_ptr<CDrawSurface> m_pSurface;
+    QRegion m_update;
+    bool m_bErase = true;
+    QSize m_sizeReported{-1, -1};
+    QPoint m_posReported{INT32_MIN, INT32_MIN};
+};
+
+// Destroys every window still alive, oldest first (a parent takes its children with it); for
+// the end of the program, before the Qt application goes.
+void DestroyAllWindows();
+
+// Focus and capture as the layer tracks them; both are handles of live windows or null.
+HWND FocusWindow();
+// Moves the focus, sending WM_KILLFOCUS to the old window and WM_SETFOCUS to the new one.
+HWND ChangeFocus(HWND hWnd);
