@@ -257,6 +257,8 @@ private:
     static void SetInt32(BYTE* p, int nValue);
     static int GetInt32(const BYTE* p);
     char* GetTextBlock() const { return static_cast<char*>(m_pPayload); }
+    // Exchanges the two records as raw bytes, payloads included.
+    void SwapRecords(CEvent& other);
     void SplitAudio(CEvent& first, const CXTime& splitTime);
     void SplitShape(CEvent& first, const CXTime& splitTime);
 
