@@ -24,5 +24,6 @@ HBITMAP LoadMappedBitmap(HMODULE hModule, UINT nIDResource, BOOL bSingleColor, i
 void DrawBitmapButtonItem(HMODULE hModule, UINT nIDBitmap, const DRAWITEMSTRUCT* lpDrawItem);
 
 // Mixes crColor over the whole bitmap with the constant alpha nAlpha (0 leaves it, 255 paints
-// it over). FALSE for a null bitmap or when the blend fails.
+// it over). pDC's palette matters not on the true-colour display. FALSE for a null bitmap or
+// when the blend fails.
 BOOL TintBitmap(HBITMAP hBitmap, CDC* pDC, COLORREF crColor, int nAlpha);
