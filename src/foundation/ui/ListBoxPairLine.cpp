@@ -110,7 +110,7 @@ BOOL CListBoxPairLine::GetSelectionAnchor(CWnd* pControl, int* pY, BOOL* pbVisib
     if (!pControl || !pControl->GetSafeHwnd() || !pY || !pbVisible)
         return FALSE;
     RECT row;
-    const bool bFound = pControl->GetClassName() == "SysListView32" ? ListViewAnchorRow(pControl, row)
+    const bool bFound = pControl->GetClassName().CompareNoCase("SysListView32") == 0 ? ListViewAnchorRow(pControl, row)
                                                                     : ListBoxAnchorRow(pControl, row);
     if (!bFound)
         return FALSE;

@@ -1000,21 +1000,20 @@ void Blit(CDCState& s, const CDrawSurface* pSource, const CBlitMap& map, const s
         copy->bMonochrome = pSource->bMonochrome;
         pSource = &*copy;
     }
-    const CDrawSurface* source = pSource;
     const QRegion area = ClipOf(s).intersected(map.dest);
     for (const QRect& rect : area) {
         for (int y = rect.top(); y <= rect.bottom(); ++y) {
             auto* pLine = reinterpret_cast<QRgb*>(pImage->scanLine(y));
             const int ySource = map.SourceY(y);
-            if (source && (ySource < 0 || ySource >= source->image.height()))
+            if (pSource && (ySource < 0 || ySource >= pSource->image.height()))
                 continue;
             for (int x = rect.left(); x <= rect.right(); ++x) {
                 QRgb sourcePixel = kOpaque;
-                if (source) {
+                if (pSource) {
                     const int xSource = map.SourceX(x);
-                    if (xSource < 0 || xSource >= source->image.width())
+                    if (xSource < 0 || xSource >= pSource->image.width())
                         continue;
-                    sourcePixel = SourcePixel(s, *source, xSource, ySource);
+                    sourcePixel = SourcePixel(s, *pSource, xSource, ySource);
                 }
                 pLine[x] = op(sourcePixel, pLine[x]);
             }
@@ -1036,23 +1035,11 @@ void RopBlit(CDCState& s, const CDrawSurface* pSource, const CBlitMap& map, DWOR
 
 BOOL CDC::BitBlt(int x, int y, int nWidth, int nHeight, CDC* pSrcDC, int xSrc, int ySrc, DWORD dwRop)
 {
-    CDCState& s = *m_pState;
-    const bool bSource = UsesSource(dwRop);
-    if (!ImageOf(s) || (bSource && (!pSrcDC || !ImageOf(*pSrcDC->m_pState))))
-        return FALSE;
-    if (nWidth <= 0 || nHeight <= 0)
-        return TRUE;
-    CBlitMap map{QRect(ToDevice(s, x, y), QSize(nWidth, nHeight)), {}};
-    const CDrawSurface* pSource = nullptr;
-    if (bSource) {
-        const CDCState& src = *pSrcDC->m_pState;
-        map.source = QRect(ToDevice(src, xSrc, ySrc), QSize(nWidth, nHeight));
-        pSource = src.pSurface.get();
-    } else {
-        map.source = map.dest;
+    if (nWidth <= 0 || nHeight <= 0) {
+        const bool bNoSource = UsesSource(dwRop) && (!pSrcDC || !ImageOf(*pSrcDC->m_pState));
+        return ImageOf(*m_pState) && !bNoSource ? TRUE : FALSE;
     }
-    RopBlit(s, pSource, map, dwRop);
-    return TRUE;
+    return StretchBlt(x, y, nWidth, nHeight, pSrcDC, xSrc, ySrc, nWidth, nHeight, dwRop);
 }
 
 BOOL CDC::StretchBlt(int x, int y, int nWidth, int nHeight, CDC* pSrcDC, int xSrc, int ySrc,
