@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cassert>
+#include <cctype>
 #include <cstring>
 
 void CResources::RegisterStrings(std::string_view owner, std::span<const CStringResource> strings)
@@ -17,9 +18,31 @@ const std::string* CResources::FindString(UINT nId) const
     return m_strings.Find(nId);
 }
 
+void CResources::RegisterBitmaps(std::string_view owner, std::span<const CBitmapResource> bitmaps)
+{
+    for (const CBitmapResource& bitmap : bitmaps) {
+        assert(bitmap.pszPixels && std::strlen(bitmap.pszPixels) == static_cast<size_t>(bitmap.nWidth) * bitmap.nHeight);
+        CIndexedBitmap indexed{bitmap.nWidth, bitmap.nHeight, bitmap.colors, {}};
+        for (const char* p = bitmap.pszPixels; *p; ++p) {
+            assert(std::isxdigit(static_cast<unsigned char>(*p)));
+            const char ch = static_cast<char>(std::toupper(static_cast<unsigned char>(*p)));
+            indexed.indices.push_back(static_cast<BYTE>(ch <= '9' ? ch - '0' : ch - 'A' + 10));
+        }
+        m_bitmaps.Add(bitmap.nId, std::move(indexed), owner);
+    }
+}
+
+const CIndexedBitmap* CResources::FindBitmap(UINT nId) const
+{
+    return m_bitmaps.Find(nId);
+}
+
 std::vector<CResourceConflict> CResources::GetConflicts() const
 {
-    return m_strings.GetConflicts();
+    std::vector<CResourceConflict> conflicts = m_strings.GetConflicts();
+    const std::vector<CResourceConflict> bitmaps = m_bitmaps.GetConflicts();
+    conflicts.insert(conflicts.end(), bitmaps.begin(), bitmaps.end());
+    return conflicts;
 }
 
 CResources& GetResources()

@@ -13,6 +13,7 @@
 // twice does no harm; an id that two registrations give different texts is kept with the
 // first text and listed by GetConflicts, which a test over all registrations checks.
 // Thread: registration and lookup may run on any thread.
+#include <array>
 #include <span>
 #include <string>
 #include <string_view>
@@ -27,6 +28,27 @@ struct CStringResource
     const char* pszText;            // UTF-8, never null
 };
 
+// A 16-colour bitmap as a program's resource holds one: its colour table and, for each pixel,
+// one hexadecimal digit naming a table entry, rows from the top ("0F0F" "F0F0" ...).
+struct CBitmapResource
+{
+    UINT nId;
+    int nWidth;
+    int nHeight;
+    std::array<COLORREF, 16> colors;
+    const char* pszPixels;          // nWidth x nHeight digits, never null
+};
+
+// A registered 16-colour bitmap: the table index of each pixel, rows from the top.
+struct CIndexedBitmap
+{
+    int nWidth = 0;
+    int nHeight = 0;
+    std::array<COLORREF, 16> colors{};
+    std::vector<BYTE> indices;
+    bool operator==(const CIndexedBitmap&) const = default;
+};
+
 class CResources
 {
 public:
@@ -34,11 +56,16 @@ public:
     void RegisterStrings(std::string_view owner, std::span<const CStringResource> strings);
     // Null when nId has no string.
     const std::string* FindString(UINT nId) const;
+    // Asserts that each bitmap has as many digits as pixels.
+    void RegisterBitmaps(std::string_view owner, std::span<const CBitmapResource> bitmaps);
+    // Null when nId has no bitmap.
+    const CIndexedBitmap* FindBitmap(UINT nId) const;
     // The ids registered twice with different contents, of every kind.
     std::vector<CResourceConflict> GetConflicts() const;
 
 private:
     CResourceTable<std::string> m_strings{"string"};
+    CResourceTable<CIndexedBitmap> m_bitmaps{"bitmap"};
 };
 
 // The program's one set of resources.
