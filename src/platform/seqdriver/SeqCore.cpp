@@ -10,6 +10,7 @@
 #include <cmath>
 #include <cstdio>
 #include <cstring>
+#include <limits>
 
 #include "platform/base/Sync.h"
 #include "platform/seqdriver/AlsaMidi.h"
@@ -393,6 +394,14 @@ LONGLONG CSeqCore::TickToTime(LONG nTick) const
            std::llround(static_cast<double>(nTick - m_nAnchorTick) * MicrosecondsPerTick());
 }
 
+LONGLONG CSeqCore::DueOfTick(LONG nTick) const
+{
+    // Following MIDI clock, a tick past the next clock waits for the master to send it.
+    if (m_nClockMode == SEQ_CLOCK_MIDI && nTick >= m_nAnchorTick + kTicksPerClock)
+        return std::numeric_limits<LONGLONG>::max();
+    return TickToTime(nTick);
+}
+
 LONG CSeqCore::TimeToTick(LONGLONG llTime) const
 {
     LONG nTick = m_nAnchorTick + static_cast<LONG>(std::floor(
@@ -625,13 +634,13 @@ CSeqCore::EDue CSeqCore::NextDueLocked(LONGLONG& llDue) const
         offer(EDue::NoteOff, m_noteOffs.top().llDue);
     if (ClockRunningLocked()) {
         if (m_bLoop)
-            offer(EDue::Wrap, TickToTime(m_nLoopEnd));
+            offer(EDue::Wrap, DueOfTick(m_nLoopEnd));
         if (m_bActive)
             if (const PlayBuffer* pBuffer = PlayingBufferLocked()) {
                 if (m_nEntry < pBuffer->header.wCount)
-                    offer(EDue::Entry, TickToTime(pBuffer->entries[m_nEntry].nTick));
+                    offer(EDue::Entry, DueOfTick(pBuffer->entries[m_nEntry].nTick));
                 else if (!m_bLoop || pBuffer->header.nEndTick < m_nLoopEnd)
-                    offer(EDue::Boundary, TickToTime(pBuffer->header.nEndTick));
+                    offer(EDue::Boundary, DueOfTick(pBuffer->header.nEndTick));
             }
         if (m_nSyncDevice >= 0 && m_bMtcOut &&
             (m_nClockMode == SEQ_CLOCK_INTERNAL || m_nClockMode == SEQ_CLOCK_AUDIO))
@@ -1313,8 +1322,10 @@ void CSeqCore::OnMidiInput(CMidiBackend* pBackend, int nInput, const BYTE* pData
             nDevice = static_cast<int>(i);
     if (nDevice < 0 || !m_inputs[nDevice].bStarted)
         return;
-    if (m_clock.IsStepped())
+    if (m_clock.IsStepped()) {
         ServiceLocked(llTime);
+        m_clock.Set(llTime);
+    }
     m_dwActivity |= 1;
     CDevice& dev = m_inputs[nDevice];
     for (std::size_t i = 0; i < nLength; ++i) {

@@ -197,6 +197,7 @@ private:
     LONGLONG NowLocked() const;
     double MicrosecondsPerTick() const;
     LONGLONG TickToTime(LONG nTick) const;
+    LONGLONG DueOfTick(LONG nTick) const;
     LONG TimeToTick(LONGLONG llTime) const;
     void AnchorLocked(LONG nTick, LONGLONG llTime);
     bool ClockRunningLocked() const;

@@ -31,6 +31,19 @@ void PrintTo(const CSent& s, std::ostream* os)
     *os << "}";
 }
 
+// Fills a header as the engine does: every field but the ready flag, which it sets last.
+void FillHeader(PlayBuffer* pBuffer, LONG nStart, LONG nEnd, WORD wCount, WORD wCut = 0)
+{
+    PlayBufferHeader& h = pBuffer->header;
+    h.nStartTick = nStart;
+    h.nEndTick = nEnd;
+    h.wFirstAfterLocate = 0;
+    h.wAfterWrap = 0;
+    h.wCutAtLoopEnd = wCut;
+    h.wReserved = 0;
+    h.wCount = wCount;
+}
+
 PlayEntry Short(LONG nTick, BYTE status, BYTE d1, BYTE d2, DWORD hDevice, WORD wTrack,
                 DWORD dwDuration = 0)
 {
@@ -80,8 +93,7 @@ protected:
     static void Fill(PlayBuffer* pBuffer, LONG nStart, LONG nEnd,
                      const std::vector<PlayEntry>& entries, WORD wCut = 0)
     {
-        pBuffer->header = {nStart, nEnd, 0, 0, wCut, 0, 0,
-                           static_cast<WORD>(entries.size())};
+        FillHeader(pBuffer, nStart, nEnd, static_cast<WORD>(entries.size()), wCut);
         std::memcpy(pBuffer->entries, entries.data(), entries.size() * sizeof(PlayEntry));
         SharedStore<WORD>(pBuffer, kReadyOffset, 1);
     }
@@ -399,6 +411,170 @@ TEST_F(SeqCoreTest, DevicesWithoutPatchCachingSaySo)
     DWORD h = 0;
     EXPECT_EQ(SEQ_ERR_ALLOCATED, m_core.OpenOutput(&h, 0));
     EXPECT_EQ(SEQ_ERR_BADDEVICEID, m_core.OpenOutput(&h, 99));
+}
+
+TEST_F(SeqCoreTest, RunningFromTheMiddleSendsASongPositionThenContinue)
+{
+    m_core.SetSyncOutput(1, 0, m_hOut2);
+    Fill(m_pA, 960, 1920, {});
+    Start(960);
+    const std::vector<CSent> sent = Sent(1);
+    ASSERT_GE(sent.size(), 2u);
+    EXPECT_EQ((Bytes{0xF2, 4, 0}), sent[0].bytes);   // 4 sixteenth notes
+    EXPECT_EQ((Bytes{0xFB}), sent[1].bytes);
+}
+
+TEST_F(SeqCoreTest, FollowingMidiClockPlaysOnlyAsFarAsTheMasterHasCounted)
+{
+    DWORD hIn = 0;
+    ASSERT_EQ(SEQ_OK, m_core.OpenInput(&hIn, 0));
+    ASSERT_EQ(SEQ_OK, m_core.StartInput(hIn));
+    m_core.SetClockMode(SEQ_CLOCK_MIDI, nullptr);
+    Fill(m_pA, 0, 1920, {Short(80, 0x90, 60, 100, m_hOut, 1, 10)});
+    Start();
+    CVirtualMidi& midi = m_core.GetVirtual();
+    EXPECT_EQ(0u, m_core.IsSyncLocked());
+    midi.Inject(0, {0xFA}, 1000);
+    EXPECT_EQ(1u, m_core.IsSyncLocked());
+    midi.Inject(0, {0xF8}, 1000);
+    midi.Inject(0, {0xF8}, 21000);
+    m_core.AdvanceClockForTesting(100000);
+    EXPECT_TRUE(Sent().empty());   // tick 80 needs the third clock
+    EXPECT_EQ(79, SharedLoad<LONG>(m_pTiming, kPositionOffset));
+    midi.Inject(0, {0xF8}, 141000);
+    m_core.AdvanceClockForTesting(0);
+    ASSERT_EQ(1u, Sent().size());
+    EXPECT_EQ((CSent{141000, {0x90, 60, 100}}), Sent()[0]);
+    EXPECT_EQ(0u, m_core.IsFinished());
+    midi.Inject(0, {0xFC}, 150000);
+    EXPECT_EQ(1u, m_core.IsFinished());
+}
+
+TEST_F(SeqCoreTest, MidiTimeCodeOutSendsQuarterFramesOfTheSongTime)
+{
+    const SeqSmpteDescription smpte{25, 0, 0, 0x20};
+    m_core.SetClockMode(SEQ_CLOCK_INTERNAL, &smpte);
+    m_core.SetSyncOutput(0, 1, m_hOut2);
+    Fill(m_pA, 0, 1920, {});
+    Start();
+    m_core.AdvanceClockForTesting(80000);   // two frames at 25 a second
+
+    const std::vector<CSent> sent = Sent(1);
+    ASSERT_EQ(10u, sent.size());
+    EXPECT_EQ((Bytes{0xF0, 0x7F, 0x7F, 0x01, 0x01, 0x20, 0, 0, 0, 0xF7}), sent[0].bytes);
+    const BYTE pieces[9] = {0x00, 0x10, 0x20, 0x30, 0x40, 0x50, 0x60, 0x72, 0x02};
+    for (int i = 0; i < 9; ++i) {
+        SCOPED_TRACE(i);
+        EXPECT_EQ((CSent{i * 10000, {0xF1, pieces[i]}}), sent[1 + i]);
+    }
+}
+
+DWORD FiftyFramesIsTickNineSixty(DWORD dwMessage, DWORD_PTR a, DWORD_PTR b)
+{
+    if (dwMessage == 1) {
+        *reinterpret_cast<LONG*>(a) = 50;
+        *reinterpret_cast<LONG*>(b) = 960;
+    }
+    return 0;
+}
+
+TEST_F(SeqCoreTest, FollowingMidiTimeCodeAsksForALockPointAndLocksThere)
+{
+    m_core.Close();
+    ASSERT_EQ(1u, m_core.Open(&FiftyFramesIsTickNineSixty, m_hPump, m_hInput));
+    ASSERT_EQ(SEQ_OK, m_core.OpenOutput(&m_hOut, 0));
+    DWORD hIn = 0;
+    ASSERT_EQ(SEQ_OK, m_core.OpenInput(&hIn, 0));
+    ASSERT_EQ(SEQ_OK, m_core.StartInput(hIn));
+    const SeqSmpteDescription smpte{25, 0, 0, 0x20};
+    m_core.SetClockMode(SEQ_CLOCK_SMPTE, &smpte);
+    Fill(m_pA, 960, 1920, {Short(1113, 0x90, 60, 100, m_hOut, 1, 10)});
+    Start(960);
+
+    m_core.GetVirtual().Inject(0, {0xF0, 0x7F, 0x7F, 0x01, 0x01, 0x20, 0, 0, 1, 0xF7}, 0);
+    LONG nTick = 0;
+    EXPECT_EQ(1u, m_core.GetSyncPosition(&nTick));
+    EXPECT_EQ(960, nTick);
+    EXPECT_EQ(4u, m_core.GetQuarterFrames());
+    EXPECT_EQ(0u, m_core.IsSyncLocked());
+    m_core.AckSync();
+    EXPECT_EQ(0u, m_core.GetSyncPosition(&nTick));
+
+    // Eight quarter frames of 00:00:02:00, the last arriving two frames later.
+    const BYTE pieces[8] = {0x00, 0x10, 0x22, 0x30, 0x40, 0x50, 0x60, 0x72};
+    for (int i = 0; i < 8; ++i)
+        m_core.GetVirtual().Inject(0, {0xF1, pieces[i]}, 2000000 + i * 10000);
+    EXPECT_EQ(1u, m_core.IsSyncLocked());
+    EXPECT_EQ(208u, m_core.GetQuarterFrames());
+    m_core.AdvanceClockForTesting(0);
+    ASSERT_EQ(1u, Sent().size());
+    EXPECT_EQ((CSent{2070000, {0x90, 60, 100}}), Sent()[0]);
+}
+
+TEST_F(SeqCoreTest, TheAudioEngineSetsTheClockItReads)
+{
+    m_core.SetClockMode(SEQ_CLOCK_AUDIO, nullptr);
+    EXPECT_EQ(1u, m_core.ReadClock2());
+    m_core.HoldAudioClock();
+    m_core.WriteClock1(1000000);
+    m_core.WriteClock2(1000000);
+    m_core.ReleaseAudioClock();
+    EXPECT_EQ(1000000u, m_core.ReadClock0());
+    m_core.AdvanceClockForTesting(500);
+    EXPECT_EQ(1000500u, m_core.ReadClock0());
+    m_core.WriteClock0(3000000);
+    EXPECT_EQ(3000000u, m_core.ReadClock0());
+}
+
+// The engine's side of the hand-over, against the timing thread on the real clock: it refills
+// each buffer the driver hands back, while the driver plays the other one.
+TEST(SeqCoreRealClock, TheTimingThreadPlaysBuffersAsTheEngineRefillsThem)
+{
+    CSeqCoreOptions options;
+    options.pszAlsaSequencer = nullptr;
+    options.bSynth = false;
+    CSeqCore core(options);
+    HANDLE hPump = CreateEvent(nullptr, FALSE, FALSE, nullptr);
+    ASSERT_EQ(1u, core.Open(nullptr, hPump, nullptr));
+    auto* pTiming =
+        static_cast<TimingBlock*>(core.MapHandle(core.GetTimingBlock(), sizeof(TimingBlock), 1));
+    PlayBuffer* buffers[2] = {
+        static_cast<PlayBuffer*>(core.MapHandle(pTiming->hBufferA, sizeof(PlayBuffer), 1)),
+        static_cast<PlayBuffer*>(core.MapHandle(pTiming->hBufferB, sizeof(PlayBuffer), 1))};
+    DWORD hOut = 0;
+    ASSERT_EQ(SEQ_OK, core.OpenOutput(&hOut, 0));
+    core.SetTempo(600000);   // 6000 beats a minute: a window of 96 ticks lasts 1 ms
+
+    auto fill = [&](PlayBuffer* pBuffer, LONG nStart) {
+        FillHeader(pBuffer, nStart, nStart + 96, 2);
+        pBuffer->entries[0] = Short(nStart, 0x90, 60, 100, hOut, 1, 10);
+        pBuffer->entries[1] = Short(nStart + 48, 0x90, 62, 100, hOut, 1, 10);
+        SharedStore<WORD>(pBuffer, kReadyOffset, 1);
+    };
+    fill(buffers[0], 0);
+    fill(buffers[1], 96);
+    SharedStore<WORD>(pTiming, kPlayingOffset, 1);
+    core.Run(0);
+    LONG nNext = 192;
+    for (int nWindow = 0; nWindow < 6; ++nWindow) {
+        ASSERT_EQ(WAIT_OBJECT_0, WaitForSingleObject(hPump, 2000));
+        for (PlayBuffer* pBuffer : buffers)
+            if (!SharedLoad<WORD>(pBuffer, kReadyOffset)) {
+                fill(pBuffer, nNext);
+                nNext += 96;
+            }
+    }
+    core.Stop();
+    const std::vector<CVirtualMidiMessage> sent = core.GetVirtual().GetSent(0);
+    std::vector<BYTE> keys;
+    for (const CVirtualMidiMessage& m : sent)
+        if (m.bytes[0] == 0x90)
+            keys.push_back(m.bytes[1]);
+    ASSERT_GE(keys.size(), 12u);
+    for (std::size_t i = 0; i < keys.size(); ++i)
+        EXPECT_EQ(i % 2 ? 62 : 60, keys[i]);
+    core.Close();
+    CloseHandle(hPump);
 }
 
 TEST(SeqCoreStartup, FindsTheVirtualDriverAndTheBuiltInSynth)
