@@ -32,6 +32,8 @@ constexpr LONG kTicksPerClock = 40;
 constexpr std::size_t kSysxPiece = 256;
 // While playing the timing thread looks at the shared blocks at least this often (microseconds).
 constexpr LONGLONG kPollInterval = 1000;
+// How long before a due time the timing thread stops sleeping and spins (microseconds).
+constexpr LONGLONG kSpinWindow = 200;
 // Incoming time code that pauses longer than this (microseconds) has stopped.
 constexpr LONGLONG kMtcTimeout = 250000;
 
@@ -55,6 +57,13 @@ int DataLength(BYTE status)
 BYTE Clamp7(int n)
 {
     return static_cast<BYTE>(std::clamp(n, 0, 127));
+}
+
+void CpuRelax()
+{
+#if defined(__x86_64__) || defined(__i386__)
+    __builtin_ia32_pause();
+#endif
 }
 
 // Announced once per process: playback goes on with ordinary priority.
@@ -1670,18 +1679,30 @@ void CSeqCore::TimingThread()
         ServiceLocked(llNow);
         LONGLONG llDue = 0;
         const EDue due = NextDueLocked(llDue);
-        const bool bPoll = ClockRunningLocked() || m_bCountingIn;
-        LONGLONG llWake = due == EDue::None ? -1 : llDue;
-        if (bPoll && (llWake < 0 || llWake > llNow + kPollInterval))
+        // Times below are on the system clock, also while the audio engine's clock leads.
+        const LONGLONG llToSystem = m_clock.Now() - NowLocked();
+        if (due != EDue::None && llDue - llNow <= kSpinWindow) {
+            // Close to a due time the thread spins rather than sleeps: waking from a sleep
+            // costs tens of microseconds on a busy machine.
+            const LONGLONG llUntil = llDue + llToSystem;
+            lock.unlock();
+            while (m_clock.Now() < llUntil)
+                CpuRelax();
+            lock.lock();
+            continue;
+        }
+        LONGLONG llWake = -1;
+        if (due != EDue::None)
+            llWake = llDue - kSpinWindow;
+        if ((ClockRunningLocked() || m_bCountingIn) &&
+            (llWake < 0 || llWake > llNow + kPollInterval))
             llWake = llNow + kPollInterval;
         if (llWake < 0) {
             m_wake.wait(lock);
             continue;
         }
-        if (m_nClockMode == SEQ_CLOCK_AUDIO && m_bAudioClock)
-            llWake += m_clock.Now() - NowLocked();   // back onto the system clock
         const auto tp = std::chrono::steady_clock::time_point(
-            std::chrono::microseconds(m_clock.ToSteadyMicroseconds(llWake)));
+            std::chrono::microseconds(m_clock.ToSteadyMicroseconds(llWake + llToSystem)));
         m_wake.wait_until(lock, tp);
     }
 }

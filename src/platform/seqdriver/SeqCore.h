@@ -9,6 +9,7 @@
 // Thread: every ISeqCore operation, the back ends' input and the timing thread take m_mutex
 // (recursive, because the engine's callback may call back in); it is held for one service pass
 // or one operation, never while waiting. The object owns its back ends and the shared blocks.
+#include <atomic>
 #include <condition_variable>
 #include <deque>
 #include <memory>
@@ -336,6 +337,6 @@ private:
     void* m_pCoreAdvise = nullptr;
 
     bool m_bStopThread = false;
-    bool m_bRealTime = false;
+    std::atomic<bool> m_bRealTime{false};
     std::thread m_thread;
 };
