@@ -507,8 +507,17 @@ DWORD CSeqCore::Locate(LONG nTick)
 {
     std::lock_guard lock(m_mutex);
     m_nLocateTick = nTick;
-    if (!m_bRunning)
+    if (!m_bRunning) {
         SharedStore<LONG>(m_pTiming, kPositionOffset, nTick);
+        return 1;
+    }
+    // A relocation while running (the engine follows an external master): the engine refills
+    // buffer A before it sets the driver active again, and playing resumes from there.
+    FlushNoteOffsLocked();
+    m_nPlaying = 0;
+    m_nEntry = 0;
+    if (m_nClockMode == SEQ_CLOCK_INTERNAL || m_nClockMode == SEQ_CLOCK_AUDIO)
+        AnchorLocked(nTick, NowLocked());
     return 1;
 }
 
@@ -715,6 +724,7 @@ void CSeqCore::HandleLocked(EDue due, LONGLONG llDue)
     case EDue::Pulse: PulseLocked(llDue); break;
     case EDue::CountInEnd:
         m_bCountingIn = false;
+        m_nCountIn = 0;
         m_bPulsing = ClockRunningLocked();
         break;
     case EDue::QuarterFrame: QuarterFrameLocked(llDue); break;
@@ -859,11 +869,13 @@ void CSeqCore::TrackMessageLocked(int nTrack, int nDevice, BYTE status, BYTE d1,
     CTrackState* pTrack = nTrack >= 0 && nTrack < kTrackCount ? &m_tracks[nTrack] : nullptr;
     const BYTE kind = status & 0xF0;
     if (pTrack) {
-        if (bApplyMute && (pTrack->bFlags & kMuteBits))
-            return;
         if (kind != 0xF0) {
             pTrack->nDevice = nDevice;
             pTrack->nChannel = status & 0x0F;
+        }
+        if (bApplyMute && (pTrack->bFlags & kMuteBits))
+            return;
+        if (kind != 0xF0) {
             // A volume or pan set since the track last played goes out before its next message.
             if (pTrack->bVolumePending) {
                 SendShortLocked(nDevice, 0xB0 | (status & 0x0F), 7, Clamp7(pTrack->nVolume), llDue);

@@ -226,6 +226,25 @@ TEST_F(SeqCoreTest, AVolumeSetForATrackGoesOutBeforeItsNextMessage)
     EXPECT_EQ((Bytes{0x92, 62, 100}), sent[4].bytes);
 }
 
+TEST_F(SeqCoreTest, TrackSendsGoThroughTheOutputTheTrackPlaysOn)
+{
+    EXPECT_EQ(SEQ_ERR_ERROR, m_core.SendTrackNote(4, 90, -1, 50));   // not played yet
+    m_core.SetTrackFlags(4, 0x01, 0);                                  // muted, still learnt
+    Fill(m_pA, 0, 960, {Short(0, 0xB5, 1, 0, m_hOut2, 4)});
+    Start();
+    m_core.AdvanceClockForTesting(1);
+    m_core.SetTrackKeyOffset(4, 2);
+    EXPECT_EQ(SEQ_OK, m_core.SendTrackNote(4, 90, -1, 50));
+    EXPECT_EQ(SEQ_OK, m_core.SendTrackWheel(4, 0, -1));
+    EXPECT_EQ(SEQ_OK, m_core.SendTrackRpn(4, 0x81, 2, 0));
+    std::vector<Bytes> got;
+    for (const CSent& sent : Sent(1))
+        got.push_back(sent.bytes);
+    const std::vector<Bytes> expected = {{0x95, 52, 90},  {0xE5, 0, 64},  {0xB2, 101, 0},
+                                         {0xB2, 100, 0},  {0xB2, 6, 1},   {0xB2, 38, 1}};
+    EXPECT_EQ(expected, got);
+}
+
 TEST_F(SeqCoreTest, AtTheLoopEndPlaybackWrapsAndMarksTheLoopPass)
 {
     m_core.SetLoop(1, 480, 960);
