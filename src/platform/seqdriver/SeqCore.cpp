@@ -1687,6 +1687,10 @@ void CSeqCore::TimingThread()
 
     std::unique_lock lock(m_mutex);
     while (!m_bStopThread) {
+        if (m_bAudioClockHeld) {
+            m_wake.wait(lock);
+            continue;
+        }
         const LONGLONG llNow = NowLocked();
         ServiceLocked(llNow);
         LONGLONG llDue = 0;
