@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "platform/base/Clock.h"
+#include "platform/ui/CCmdUI.h"
 #include "platform/ui/CDC.h"
 #include "platform/ui/CGdiObject.h"
 #include "platform/ui/DcInternal.h"
@@ -357,6 +358,15 @@ BOOL CWnd::PostMessage(UINT message, WPARAM wParam, LPARAM lParam)
     return ::PostMessage(m_hWnd, message, wParam, lParam);
 }
 
+void CWnd::SendMessageToDescendants(UINT message, WPARAM wParam, LPARAM lParam, BOOL bDeep)
+{
+    for (HWND hChild : ChildWindows(m_pWidget)) {
+        ::SendMessage(hChild, message, wParam, lParam);
+        if (CWnd* pChild = FromHandle(hChild); pChild && bDeep)
+            pChild->SendMessageToDescendants(message, wParam, lParam, bDeep);
+    }
+}
+
 BOOL CWnd::PreTranslateMessage(MSG*)
 {
     return FALSE;
@@ -684,6 +694,14 @@ BOOL CWnd::OnWndMsg(UINT message, WPARAM wParam, LPARAM lParam, LRESULT* pResult
     case WM_SETFOCUS: OnSetFocus(FromHandle(reinterpret_cast<HWND>(wParam))); break;
     case WM_KILLFOCUS: OnKillFocus(FromHandle(reinterpret_cast<HWND>(wParam))); break;
     case WM_TIMER: OnTimer(wParam); break;
+    case WM_COMMAND:
+        if (!OnCommand(wParam, lParam))
+            return FALSE;
+        break;
+    case WM_NOTIFY:
+        if (!OnNotify(wParam, lParam, &lResult))
+            return FALSE;
+        break;
     default: return FALSE;
     }
     *pResult = lResult;
@@ -718,6 +736,51 @@ LRESULT CWnd::DefWindowProc(UINT message, WPARAM wParam, LPARAM lParam)
     default:
         return 0;
     }
+}
+
+namespace {
+
+// Records only whether the update handlers left a command enabled.
+class CEnabledCmdUI final : public CCmdUI
+{
+public:
+    BOOL m_bEnabled = TRUE;
+    void Enable(BOOL bOn) override
+    {
+        m_bEnabled = bOn;
+        m_bEnableChanged = TRUE;
+    }
+    void SetCheck(int) override {}
+    void SetText(LPCTSTR) override {}
+};
+
+} // namespace
+
+BOOL CWnd::OnCommand(WPARAM wParam, LPARAM lParam)
+{
+    const UINT nID = LOWORD(wParam);
+    if (nID == 0)
+        return FALSE;
+    if (lParam)
+        return OnCmdMsg(nID, HIWORD(wParam), nullptr, nullptr);
+    // From a menu or an accelerator (code 0 or 1): the item may have been disabled since it
+    // was shown.
+    CEnabledCmdUI state;
+    state.m_nID = nID;
+    OnCmdMsg(nID, CN_UPDATE_COMMAND_UI, &state, nullptr);
+    if (!state.m_bEnabled)
+        return TRUE;
+    return OnCmdMsg(nID, CN_COMMAND, nullptr, nullptr);
+}
+
+BOOL CWnd::OnNotify(WPARAM, LPARAM lParam, LRESULT* pResult)
+{
+    auto* pNMHDR = reinterpret_cast<NMHDR*>(lParam);
+    if (!pNMHDR)
+        return FALSE;
+    AFX_NOTIFY notify{pResult, pNMHDR};
+    return OnCmdMsg(static_cast<UINT>(pNMHDR->idFrom), MAKELONG(static_cast<WORD>(pNMHDR->code), WM_NOTIFY),
+                    &notify, nullptr);
 }
 
 int CWnd::OnCreate(LPCREATESTRUCT) { return static_cast<int>(Default()); }

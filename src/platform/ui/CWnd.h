@@ -51,6 +51,9 @@ public:
 
     LRESULT SendMessage(UINT message, WPARAM wParam = 0, LPARAM lParam = 0);
     BOOL PostMessage(UINT message, WPARAM wParam = 0, LPARAM lParam = 0);
+    // Sends the message to each child in creation order, and with bDeep to their children
+    // after each.
+    void SendMessageToDescendants(UINT message, WPARAM wParam = 0, LPARAM lParam = 0, BOOL bDeep = TRUE);
     // Offered every queued message addressed to this window or its children before it is
     // dispatched; TRUE consumes it.
     virtual BOOL PreTranslateMessage(MSG* pMsg);
@@ -125,6 +128,14 @@ protected:
     // Called after the window has gone; a class whose objects own themselves deletes this.
     virtual void PostNcDestroy();
 
+    // WM_COMMAND: the id in the low word of wParam, the notification code in the high word,
+    // the control's handle in lParam (null from a menu or an accelerator). Offers the command
+    // to OnCmdMsg; a menu or accelerator command whose update handler disables it is dropped.
+    // TRUE when some target handled it (else DefWindowProc runs).
+    virtual BOOL OnCommand(WPARAM wParam, LPARAM lParam);
+    // WM_NOTIFY: lParam points to the NMHDR. Offers MAKELONG(code, WM_NOTIFY) for the
+    // sender's id to OnCmdMsg; the handler's answer goes to *pResult.
+    virtual BOOL OnNotify(WPARAM wParam, LPARAM lParam, LRESULT* pResult);
     virtual int OnCreate(LPCREATESTRUCT lpCreateStruct);
     virtual void OnDestroy();
     virtual void OnClose();
