@@ -2,6 +2,7 @@
 
 #include <QApplication>
 #include <QGuiApplication>
+#include <QPainter>
 #include <QWidget>
 
 #include <algorithm>
@@ -14,6 +15,7 @@
 #include "platform/ui/CGdiObject.h"
 #include "platform/ui/DcInternal.h"
 #include "platform/ui/HandleTable.h"
+#include "platform/ui/Surface.h"
 #include "platform/ui/Timers.h"
 #include "platform/ui/UiClock.h"
 #include "platform/ui/UiLoop.h"
@@ -567,6 +569,31 @@ void CWnd::UpdateWindow()
         m_pWidget->SendPaint();
 }
 
+void CWnd::ScrollWindow(int xAmount, int yAmount, LPCRECT lpRect, LPCRECT lpClipRect)
+{
+    if (!m_pWidget)
+        return;
+    const QRect rcClient = m_pWidget->rect();
+    const QRect rcClip = lpClipRect ? ToQRect(*lpClipRect) & rcClient : rcClient;
+    const QRect rcScroll = (lpRect ? ToQRect(*lpRect) : rcClient) & rcClip;
+    const QPoint offset(xAmount, yAmount);
+    const QRect rcDest = rcScroll.translated(offset) & rcClip;
+    CDrawSurface& surface = *m_pWidget->Surface();
+    if (!rcDest.isEmpty()) {
+        const QImage moved = surface.image.copy(rcDest.translated(-offset));
+        QPainter painter(&surface.image);
+        painter.setCompositionMode(QPainter::CompositionMode_Source);
+        painter.drawImage(rcDest.topLeft(), moved);
+        painter.end();
+        surface.Changed(rcDest);
+    }
+    const QRegion pending = m_pWidget->UpdateRegion() & QRegion(rcScroll);
+    const bool bErase = m_pWidget->NeedsErase();
+    m_pWidget->Validate(pending);
+    const QRegion uncovered = QRegion(rcScroll) - QRegion(rcDest);
+    m_pWidget->Invalidate((pending.translated(offset) & QRegion(rcClip)) + uncovered, bErase || !uncovered.isEmpty());
+}
+
 CWnd* CWnd::SetCapture()
 {
     return FromHandle(::SetCapture(m_hWnd));
@@ -694,6 +721,15 @@ BOOL CWnd::OnWndMsg(UINT message, WPARAM wParam, LPARAM lParam, LRESULT* pResult
     case WM_SETFOCUS: OnSetFocus(FromHandle(reinterpret_cast<HWND>(wParam))); break;
     case WM_KILLFOCUS: OnKillFocus(FromHandle(reinterpret_cast<HWND>(wParam))); break;
     case WM_TIMER: OnTimer(wParam); break;
+    case WM_HSCROLL:
+    case WM_VSCROLL: {
+        auto* pBar = reinterpret_cast<CScrollBar*>(FromHandle(reinterpret_cast<HWND>(lParam)));
+        if (message == WM_HSCROLL)
+            OnHScroll(LOWORD(wParam), HIWORD(wParam), pBar);
+        else
+            OnVScroll(LOWORD(wParam), HIWORD(wParam), pBar);
+        break;
+    }
     case WM_COMMAND:
         if (!OnCommand(wParam, lParam))
             return FALSE;
@@ -812,3 +848,5 @@ void CWnd::OnSysChar(UINT, UINT, UINT) { Default(); }
 void CWnd::OnSetFocus(CWnd*) { Default(); }
 void CWnd::OnKillFocus(CWnd*) { Default(); }
 void CWnd::OnTimer(UINT_PTR) { Default(); }
+void CWnd::OnHScroll(UINT, UINT, CScrollBar*) { Default(); }
+void CWnd::OnVScroll(UINT, UINT, CScrollBar*) { Default(); }

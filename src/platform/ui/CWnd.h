@@ -18,6 +18,7 @@
 #include "platform/ui/WinDefs.h"
 
 class CDC;
+class CScrollBar;
 class CWndWidget;
 class QWidget;
 
@@ -88,6 +89,10 @@ public:
     BOOL GetUpdateRect(LPRECT lpRect, BOOL bErase = FALSE);
     // Sends WM_PAINT now when the window is visible and has something to paint.
     void UpdateWindow();
+    // Moves the retained image of lpRect (null: the client area) by the amounts, keeping
+    // within lpClipRect (null: the client area), and moves the update region with it; what
+    // the move uncovers is invalidated. Child windows stay where they are.
+    void ScrollWindow(int xAmount, int yAmount, LPCRECT lpRect = nullptr, LPCRECT lpClipRect = nullptr);
 
     // The previous capture or focus window, or null.
     CWnd* SetCapture();
@@ -168,6 +173,9 @@ protected:
     virtual void OnSetFocus(CWnd* pOldWnd);
     virtual void OnKillFocus(CWnd* pNewWnd);
     virtual void OnTimer(UINT_PTR nIDEvent);
+    // pScrollBar is the scroll bar control that sent it, null for the window's own bars.
+    virtual void OnHScroll(UINT nSBCode, UINT nPos, CScrollBar* pScrollBar);
+    virtual void OnVScroll(UINT nSBCode, UINT nPos, CScrollBar* pScrollBar);
 
 private:
     friend LRESULT CallWindowProcOf(HWND hWnd, UINT message, WPARAM wParam, LPARAM lParam);
