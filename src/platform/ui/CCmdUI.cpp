@@ -1,6 +1,9 @@
 #include "platform/ui/CCmdUI.h"
 
+#include <algorithm>
+
 #include "platform/ui/CCmdTarget.h"
+#include "platform/ui/CMenu.h"
 #include "platform/ui/CWnd.h"
 
 namespace {
@@ -14,7 +17,10 @@ constexpr UINT kButtonSetCheck = 0x00F1;
 
 void CCmdUI::Enable(BOOL bOn)
 {
-    if (m_pOther) {
+    if (m_pMenu) {
+        if (!m_pSubMenu)
+            m_pMenu->EnableMenuItem(m_nIndex, MF_BYPOSITION | (bOn ? MF_ENABLED : MF_GRAYED));
+    } else if (m_pOther) {
         // A window losing the enable state must not keep the focus.
         if (!bOn && CWnd::GetFocus() == m_pOther)
             if (CWnd* pParent = m_pOther->GetParent())
@@ -26,19 +32,59 @@ void CCmdUI::Enable(BOOL bOn)
 
 void CCmdUI::SetCheck(int nCheck)
 {
-    if (m_pOther)
+    if (m_pMenu) {
+        if (!m_pSubMenu)
+            m_pMenu->CheckMenuItem(m_nIndex, MF_BYPOSITION | (nCheck ? MF_CHECKED : MF_UNCHECKED));
+    } else if (m_pOther)
         m_pOther->SendMessage(kButtonSetCheck, static_cast<WPARAM>(nCheck));
 }
 
 void CCmdUI::SetRadio(BOOL bOn)
 {
-    SetCheck(bOn ? 1 : 0);
+    if (m_pMenu) {
+        if (!m_pSubMenu && bOn)
+            m_pMenu->CheckMenuRadioItem(m_nIndex, m_nIndex, m_nIndex, MF_BYPOSITION);
+        else if (!m_pSubMenu)
+            m_pMenu->CheckMenuItem(m_nIndex, MF_BYPOSITION | MF_UNCHECKED);
+    } else {
+        SetCheck(bOn ? 1 : 0);
+    }
 }
 
 void CCmdUI::SetText(LPCTSTR lpszText)
 {
-    if (m_pOther && lpszText)
+    if (!lpszText)
+        return;
+    if (m_pMenu) {
+        if (!m_pSubMenu) {
+            // The state stays; only the text changes.
+            const UINT nState = m_pMenu->GetMenuState(m_nIndex, MF_BYPOSITION) & (MF_GRAYED | MF_DISABLED | MF_CHECKED | MFT_RADIOCHECK);
+            m_pMenu->ModifyMenu(m_nIndex, MF_BYPOSITION | MF_STRING | nState, m_nID, lpszText);
+        }
+    } else if (m_pOther) {
         m_pOther->SetWindowText(lpszText);
+    }
+}
+
+void CCmdUI::UpdateMenu(CMenu* pMenu, CCmdTarget* pTarget, BOOL bDisableIfNoHndler)
+{
+    CCmdUI state;
+    state.m_pMenu = pMenu;
+    state.m_nIndexMax = pMenu->GetMenuItemCount();
+    for (state.m_nIndex = 0; state.m_nIndex < state.m_nIndexMax; ++state.m_nIndex) {
+        state.m_nID = pMenu->GetMenuItemID(static_cast<int>(state.m_nIndex));
+        state.m_pSubMenu = nullptr;
+        if (state.m_nID == static_cast<UINT>(-1)) {
+            CMenu* pSub = pMenu->GetSubMenu(static_cast<int>(state.m_nIndex));
+            if (!pSub)
+                continue;
+            UpdateMenu(pSub, pTarget, bDisableIfNoHndler);
+            continue;
+        }
+        state.DoUpdate(pTarget, bDisableIfNoHndler);
+        // An update handler may have changed the menu.
+        state.m_nIndexMax = std::min(state.m_nIndexMax, pMenu->GetMenuItemCount());
+    }
 }
 
 BOOL CCmdUI::DoUpdate(CCmdTarget* pTarget, BOOL bDisableIfNoHndler)

@@ -8,6 +8,7 @@
 #include "platform/base/Types.h"
 
 class CCmdTarget;
+class CMenu;
 class CWnd;
 
 class CCmdUI
@@ -18,6 +19,8 @@ public:
     UINT m_nID = 0;
     UINT m_nIndex = 0;              // the item's position among m_nIndexMax
     UINT m_nIndexMax = 0;
+    CMenu* m_pMenu = nullptr;       // the menu that holds the item at m_nIndex, if any
+    CMenu* m_pSubMenu = nullptr;    // the popup the item opens, for a popup item
     CWnd* m_pOther = nullptr;       // the window that shows the item, when not a menu
     BOOL m_bEnableChanged = FALSE;  // set by Enable
     BOOL m_bContinueRouting = FALSE;
@@ -29,6 +32,10 @@ public:
     virtual void SetText(LPCTSTR lpszText);
     // Called by an update handler that wants the targets after it to update the item too.
     void ContinueRouting() { m_bContinueRouting = TRUE; }
+
+    // Brings every item of pMenu (and, depth first, of its popups) up to date along pTarget's
+    // route; the popup items themselves are left as they are.
+    static void UpdateMenu(CMenu* pMenu, CCmdTarget* pTarget, BOOL bDisableIfNoHndler);
 
     // Offers the item to pTarget's route. When no update handler set the enable state and
     // bDisableIfNoHndler, the item is enabled exactly when some target handles the command.
