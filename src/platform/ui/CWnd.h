@@ -18,6 +18,7 @@
 #include "platform/ui/WinDefs.h"
 
 class CDC;
+class CFrameWnd;
 class CScrollBar;
 class CWndWidget;
 class QWidget;
@@ -104,6 +105,8 @@ public:
     // Returns the previous id.
     int SetDlgCtrlID(int nID);
     CWnd* GetParent() const;
+    // The nearest frame among the parents, or null.
+    CFrameWnd* GetParentFrame() const;
     // The first child with that id, or null.
     CWnd* GetDlgItem(int nID) const;
 
