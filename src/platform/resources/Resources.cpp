@@ -4,6 +4,7 @@
 #include <cassert>
 #include <cctype>
 #include <cstring>
+#include <utility>
 
 void CResources::RegisterStrings(std::string_view owner, std::span<const CStringResource> strings)
 {
@@ -37,11 +38,31 @@ const CIndexedBitmap* CResources::FindBitmap(UINT nId) const
     return m_bitmaps.Find(nId);
 }
 
+void CResources::RegisterMenu(std::string_view owner, UINT nId, CMenuTemplate menu)
+{
+    m_menus.Add(nId, std::move(menu), owner);
+}
+
+const CMenuTemplate* CResources::FindMenu(UINT nId) const
+{
+    return m_menus.Find(nId);
+}
+
+void CResources::RegisterAccelerators(std::string_view owner, UINT nId, std::span<const ACCEL> table)
+{
+    m_accelerators.Add(nId, CAcceleratorTable(table.begin(), table.end()), owner);
+}
+
+const CAcceleratorTable* CResources::FindAccelerators(UINT nId) const
+{
+    return m_accelerators.Find(nId);
+}
+
 std::vector<CResourceConflict> CResources::GetConflicts() const
 {
     std::vector<CResourceConflict> conflicts = m_strings.GetConflicts();
-    const std::vector<CResourceConflict> bitmaps = m_bitmaps.GetConflicts();
-    conflicts.insert(conflicts.end(), bitmaps.begin(), bitmaps.end());
+    for (auto more : {m_bitmaps.GetConflicts(), m_menus.GetConflicts(), m_accelerators.GetConflicts()})
+        conflicts.insert(conflicts.end(), more.begin(), more.end());
     return conflicts;
 }
 

@@ -1,5 +1,6 @@
 #pragma once
-// The program's resources, looked up by id: the string table (exact UTF-8 texts). Each
+// The program's resources, looked up by id: the string table (exact UTF-8 texts), menu
+// templates and accelerator tables (MenuResources.h). Each
 // subsystem keeps the resources it names in its own resources.cpp, with one function that
 // registers them all, for example
 //     void RegisterEditingResources()
@@ -20,6 +21,7 @@
 #include <vector>
 
 #include "platform/base/Types.h"
+#include "platform/resources/MenuResources.h"
 #include "platform/resources/ResourceTable.h"
 
 struct CStringResource
@@ -60,12 +62,20 @@ public:
     void RegisterBitmaps(std::string_view owner, std::span<const CBitmapResource> bitmaps);
     // Null when nId has no bitmap.
     const CIndexedBitmap* FindBitmap(UINT nId) const;
+    void RegisterMenu(std::string_view owner, UINT nId, CMenuTemplate menu);
+    // Null when nId has no menu.
+    const CMenuTemplate* FindMenu(UINT nId) const;
+    void RegisterAccelerators(std::string_view owner, UINT nId, std::span<const ACCEL> table);
+    // Null when nId has no accelerator table.
+    const CAcceleratorTable* FindAccelerators(UINT nId) const;
     // The ids registered twice with different contents, of every kind.
     std::vector<CResourceConflict> GetConflicts() const;
 
 private:
     CResourceTable<std::string> m_strings{"string"};
     CResourceTable<CIndexedBitmap> m_bitmaps{"bitmap"};
+    CResourceTable<CMenuTemplate> m_menus{"menu"};
+    CResourceTable<CAcceleratorTable> m_accelerators{"accelerators"};
 };
 
 // The program's one set of resources.
