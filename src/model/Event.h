@@ -89,8 +89,9 @@ public:
     CEvent& Assign(const CEvent& other);
 
     // Initialisers. Each replaces the kind byte and keeps bits 8-31 of the kind word; all but
-    // SetKind first clear data bytes 2-5 and set the time to 0. None frees an old payload: they
-    // are for fresh records or records whose payload was freed.
+    // SetKind first clear data bytes 2-5 and put the event at time 0 (InitShape: the node's
+    // time). None frees an old payload: they are for fresh records or records whose payload was
+    // freed.
     // The kind's defaults at nTicks (signed ticks): note key 60, velocity 64, duration 960;
     // controller 1; patch 0 with no bank; hairpin crescendo of 960 ticks; chord "C"; audio an
     // empty engine event; shape a node on the playing song's time base (none while nothing
@@ -121,6 +122,7 @@ public:
     // The kind byte, without the channel for channel kinds.
     int GetKind() const;
     int GetChannel() const { return m_dwKind & 0x0F; }
+    // Channel kinds only: on any other kind the low nibble is part of the kind.
     void SetChannel(int nChannel);
     // True for the kinds that go through CopyFrom and FreePayload: all but none, kind 9, RPN,
     // NRPN and the channel and bank kinds (a hairpin counts, though it owns nothing).
@@ -188,8 +190,9 @@ public:
     void FreePayload();
     // Chord: its name; text kinds: the text, "" when none. Never null.
     const char* GetText() const;
-    // Chord: renames it; other kinds: replaces the text (an empty text leaves none). A failed
-    // allocation leaves no text.
+    // Chord: renames it; text kinds: replaces the text (an empty text leaves none; a failed
+    // allocation too). Other kinds are left alone, as by the payload setters below, which act
+    // only on their own kind.
     void SetText(const char* pszText);
     // Replaces the data with a copy of nLength bytes; none when pBytes is null or nLength is 0
     // or less, or when memory fails. The whole length is kept.
@@ -257,6 +260,8 @@ private:
     static void SetInt32(BYTE* p, int nValue);
     static int GetInt32(const BYTE* p);
     char* GetTextBlock() const { return static_cast<char*>(m_pPayload); }
+    // Exchanges the two records as raw bytes, payloads included.
+    void SwapRecords(CEvent& other);
     void SplitAudio(CEvent& first, const CXTime& splitTime);
     void SplitShape(CEvent& first, const CXTime& splitTime);
 
