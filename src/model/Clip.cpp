@@ -3,7 +3,13 @@
 #include <new>
 #include <utility>
 
+#include "foundation/Dict.h"
+#include "foundation/WArray.h"
 #include "model/AudParams.h"
+#include "model/Seq.h"
+#include "model/SeqAudBridge.h"
+#include "model/Stream.h"
+#include "model/Track.h"
 #include "platform/base/Guid.h"
 
 namespace {
@@ -20,6 +26,16 @@ constexpr GUID kClipVolumeParam = {0xB7BDD94F, 0x001C, 0x11D4,
 constexpr GUID kClipPanParam = {0xB7BDD950, 0x001C, 0x11D4,
                                 {0x85, 0x44, 0x00, 0x90, 0x27, 0xDC, 0x74, 0x5A}};
 constexpr DWORD kClipOwnerIndex = 0x80000000;
+
+// The first stream of the list whose events are of the class, or null.
+CStream* FindStreamOfKind(const CWArray<CStream*>& streams, int nClass)
+{
+    for (int i = 0; i < streams.GetCount(); ++i) {
+        if (streams.GetAt(i)->GetKind() == nClass)
+            return streams.GetAt(i);
+    }
+    return nullptr;
+}
 
 class CClip final : public CUnknownImpl<IClip>
 {
@@ -134,6 +150,56 @@ public:
     {
         m_nAnchorOffset = nSamples;
         return S_OK;
+    }
+
+    HRESULT CopyStreams(CTrack* pSource, CTrack* pDest, int nMode,
+                        CDict<CStream*, CStream*>* pDict) override
+    {
+        if (!pDict)
+            return E_POINTER;
+        pDict->RemoveAll();
+        CWArray<CStream*> streams;
+        if (pSource->FindStreamsByClipGuid(m_guid, streams) == 0)
+            return E_FAIL;
+        // The audio or MIDI stream leads and gets a new clip; the envelope streams drawn on
+        // it then share that clip.
+        CStream* pLead = FindStreamOfKind(streams, CStream::kClassAudio);
+        if (!pLead)
+            pLead = FindStreamOfKind(streams, CStream::kClassMidi);
+        IClip* pNewClip = nullptr;
+        CStream* pCopy = nullptr;
+        HRESULT hr = S_OK;
+        if (pLead) {
+            pCopy = pLead->Duplicate(pDest, nMode, nullptr);
+            if (!pCopy || !pDict->Insert(pLead, pCopy))
+                return E_OUTOFMEMORY;
+            streams.Remove(pLead);
+            pNewClip = pCopy->GetClip();
+        }
+        for (int i = 0; i < streams.GetCount() && SUCCEEDED(hr); ++i) {
+            CStream* pEnvelopeCopy = streams.GetAt(i)->Duplicate(pDest, nMode, pNewClip);
+            if (!pEnvelopeCopy || !pDict->Insert(streams.GetAt(i), pEnvelopeCopy)) {
+                hr = E_OUTOFMEMORY;
+                break;
+            }
+            pCopy = pEnvelopeCopy;
+            if (!pNewClip)
+                pNewClip = pCopy->GetClip();
+        }
+        if (pNewClip) {
+            pNewClip->SetRange(m_nRangeStart, m_nRangeEnd);
+            pNewClip->SetFades(m_nFadeIn, m_nFadeOut);
+            pNewClip->SetAnchorOffset(m_nAnchorOffset);
+            pNewClip->SetLoop(m_bLoop);
+            CSeq* pSeq = pDest->GetSeq();
+            ISeqAudBridge* pBridge = pSeq ? pSeq->GetAudBridge() : nullptr;
+            if (pBridge && pCopy)
+                pBridge->SortTrackOfStream(pCopy);
+            if (m_pParams && pBridge)
+                pNewClip->CreateParams(pBridge->GetAudDocument());
+            pNewClip->Release();
+        }
+        return hr;
     }
 
     HRESULT SwapWith(IClip* pOther) override

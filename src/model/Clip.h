@@ -9,8 +9,14 @@
 // thread under the edit guard that pauses playback.
 #include "platform/base/Unknown.h"
 
+#include "foundation/Collection.h"
+
 class CAudDocument;
+class CStream;
+class CTrack;
 struct IAudParamCollection;
+template <ContainerItem K, ContainerItem V>
+class CDict;
 
 struct IClip;
 inline constexpr IID IID_IClip = {0x34CF3200, 0x81B3, 0x4113,
@@ -41,6 +47,13 @@ struct IClip : IUnknown
     virtual HRESULT SetLoop(BOOL bLoop) = 0;
     virtual HRESULT GetAnchorOffset(LONG* pSamples) = 0;
     virtual HRESULT SetAnchorOffset(LONG nSamples) = 0;
+    // Copies every stream of this clip in pSource into pDest with the copy mode of
+    // CStream::Duplicate; the copies share one new clip with this clip's window, fades,
+    // anchor and loop flag (not its id). pDict is emptied, then maps each source stream to its
+    // copy. E_POINTER without pDict, E_FAIL when pSource holds no stream of this clip,
+    // E_OUTOFMEMORY when a copy fails (the copies made stay, listed in pDict).
+    virtual HRESULT CopyStreams(CTrack* pSource, CTrack* pDest, int nMode,
+                                CDict<CStream*, CStream*>* pDict) = 0;
     // Exchanges everything but the reference counts with pOther (a clip of this system).
     virtual HRESULT SwapWith(IClip* pOther) = 0;
 
