@@ -1,10 +1,12 @@
 #include <gtest/gtest.h>
 
+#include <map>
 #include <string>
 #include <vector>
 
 #include "model/Clip.h"
 #include "model/Seq.h"
+#include "model/SeqAudBridge.h"
 #include "model/Stream.h"
 #include "model/StreamSinks.h"
 #include "model/TimeServer.h"
@@ -388,6 +390,59 @@ TEST(Stream, ClipTrimCutsTheAudioToTheWindow)
     EXPECT_EQ(nRate / 2 + nRate, pStream->GetClipEnd().GetSamples(nullptr, 0));
     EXPECT_FALSE(pStream->ApplyClipTrim());   // the window now covers the audio
     CStream::Delete(pStream);
+}
+
+// Counts the audio events the engine holds, per stream, and the calls that re-place streams.
+class CCountingBridge : public ISeqAudBridge
+{
+public:
+    bool AddAudioEvent(CStream* pStream, CEvent*) override
+    {
+        ++held[pStream];
+        return true;
+    }
+    void RemoveAudioEvent(CStream* pStream, CEvent*) override { --held[pStream]; }
+    void RemoveStreamAudioEvents(CStream* pStream) override { held[pStream] = 0; }
+    void RebuildAudioTracks() override { ++nRebuilds; }
+    void AddStreamAudioEvents(CStream* pStream) override
+    {
+        held[pStream] = pStream->GetAudioEventCount();
+    }
+    void SortTrackOfStream(CStream*) override { ++nSorts; }
+    CAudDocument* GetAudDocument() override { return nullptr; }
+
+    std::map<CStream*, int> held;
+    int nRebuilds = 0;
+    int nSorts = 0;
+};
+
+TEST(Stream, MovingToAnotherSongMovesItsAudioEventsBetweenBridges)
+{
+    CFakeAudEventLink link;
+    CCountingBridge fromBridge, toBridge;   // outlive the songs that call them
+    CSong from, to;
+    from.pSeq->SetAudBridge(&fromBridge);
+    to.pSeq->SetAudBridge(&toBridge);
+    CStream* pStream = CStream::Create(from.pTrack, 0, TRUE);
+    for (int nTick : {0, 960}) {
+        CAudEvent* pAudio = link.Make(100);
+        CEvent event;
+        event.InitAudio(pAudio);
+        link.Destroy(pAudio);
+        event.SetTimeUTicks(nTick * kTick);
+        ASSERT_TRUE(pStream->InsertEventAt(pStream->GetEventCount(), event));
+    }
+    EXPECT_EQ(2, fromBridge.held[pStream]);
+
+    pStream->SetParentTrack(to.pTrack, TRUE);
+
+    EXPECT_EQ(0, fromBridge.held[pStream]);
+    EXPECT_EQ(2, toBridge.held[pStream]);
+    EXPECT_EQ(0, from.pTrack->GetStreamArray().GetCount());
+    EXPECT_EQ(1, to.pTrack->GetStreamArray().GetCount());
+    EXPECT_EQ(2, to.pTrack->GetEventCount());
+    CStream::Delete(pStream);
+    EXPECT_EQ(0, toBridge.held[pStream]);
 }
 
 TEST(Stream, ListedOnlyOnce)
