@@ -445,6 +445,46 @@ TEST(Stream, MovingToAnotherSongMovesItsAudioEventsBetweenBridges)
     EXPECT_EQ(0, toBridge.held[pStream]);
 }
 
+// Undo puts an edited copy in place of the original by swapping: each object keeps its track,
+// its observers and its list entry, and takes the other's events and times.
+TEST(Stream, SwapExchangesContentsButNotPlaceOrObservers)
+{
+    CSong song, undo;
+    CStream* pLive = song.MakeStream(100, {100, 200});
+    CStream* pSaved = undo.MakeStream(500, {500});
+    std::vector<std::string> log;
+    CSinkLog sink(log);
+    pLive->AdviseEventsSink(&sink);
+
+    pLive->Swap(pSaved);
+
+    EXPECT_EQ(song.pTrack, pLive->GetTrack());
+    EXPECT_EQ(undo.pTrack, pSaved->GetTrack());
+    EXPECT_EQ((std::vector<int>{500}), AbsTicks(pLive));
+    EXPECT_EQ((std::vector<int>{100, 200}), AbsTicks(pSaved));
+    pLive->RemoveEvents(0, 1);
+    pSaved->RemoveEvents(0, 1);
+    EXPECT_EQ((std::vector<std::string>{"removed 0+1"}), log);
+    pLive->UnadviseEventsSink(&sink);
+}
+
+// Links inside a set of streams survive a separation; links to streams outside it break.
+TEST(Stream, SeparatingLinksKeepsThoseInsideTheSet)
+{
+    CSong song;
+    CStream* pA = song.MakeStream(0, {0});
+    CStream* pB = pA->Duplicate(song.pTrack, CStream::kDupLinked, nullptr);
+    CStream* pOutside = pA->Duplicate(song.pTrack, CStream::kDupLinked, nullptr);
+    CSet<CStream*> set;
+    set.Add(pA);
+    set.Add(pB);
+    ASSERT_TRUE(pA->SeparateLinksOutsideSet(set));
+    EXPECT_EQ(pA->GetEventBuffer(), pB->GetEventBuffer());
+    EXPECT_NE(pA->GetEventBuffer(), pOutside->GetEventBuffer());
+    EXPECT_EQ((std::vector<int>{0}), AbsTicks(pOutside));
+    EXPECT_EQ((std::vector<int>{0}), AbsTicks(pB));
+}
+
 TEST(Stream, ListedOnlyOnce)
 {
     CSong song;
