@@ -26,7 +26,7 @@ public:
     // Counts above kMaxStrings become kMaxStrings, below 0 become 0. Growing adds strings at
     // the high end with their standard tunings; shrinking drops the highest strings.
     void SetStringCount(int nCount);
-    // The MIDI key of string nIndex, highest string first.
+    // The MIDI key of string nIndex (0..GetStringCount()-1), highest string first.
     LONG GetTuning(int nIndex) const { return m_tunings.GetAt(nIndex); }
     void SetTuning(int nIndex, LONG nKey) { *m_tunings.ElementAt(nIndex) = nKey; }
     BOOL GetFlag() const { return m_bFlag; }
