@@ -6,20 +6,6 @@
 #include "model/TimeServer.h"
 #include "model/Track.h"
 
-namespace {
-CSeq* g_pLoadingSeq = nullptr;
-}
-
-CSeq* GetLoadingSeq()
-{
-    return g_pLoadingSeq;
-}
-
-void SetLoadingSeq(CSeq* pSeq)
-{
-    g_pLoadingSeq = pSeq;
-}
-
 CSeq::CSeq(ITimeServer* pServer) : CXContainer<CTrack>(pServer), m_pServer(pServer) {}
 
 CSeq::~CSeq()

@@ -41,8 +41,3 @@ private:
     CDict<int, CTrack*> m_tracks;   // owned, by number
     ISeqAudBridge* m_pAudBridge = nullptr;
 };
-
-// The sequence the work-file reader is loading, null otherwise. While a song loads, streams
-// leave the clip windows and envelopes as the file states them.
-CSeq* GetLoadingSeq();
-void SetLoadingSeq(CSeq* pSeq);

@@ -1,11 +1,13 @@
 #pragma once
-// What the song's event buffers and streams tell the audio side of a sequence about its audio
-// events: the playback engine's bridge from tracks to the audio engine implements it, and a
-// sequence holds one while it has an audio document (none until then, and none in tests).
+// What the song's event buffers, streams and track properties tell the audio side of a
+// sequence about its audio events and its tracks: the playback engine's bridge from tracks to
+// the audio engine implements it, and a sequence holds one while it has an audio document
+// (none until then, and none in tests).
 // Thread: user-interface thread, under the edit guard that pauses playback.
 class CAudDocument;
 class CEvent;
 class CStream;
+class CTrackProps;
 
 struct ISeqAudBridge
 {
@@ -23,6 +25,20 @@ struct ISeqAudBridge
     virtual void SortTrackOfStream(CStream* pStream) = 0;
     // The audio document the bridge serves.
     virtual CAudDocument* GetAudDocument() = 0;
+
+    // A track's property changed; the bridge brings the engine's track of the same number in
+    // line with props (creating it where an audio track needs one).
+    virtual void OnPortChanged(CTrackProps& props) = 0;
+    virtual void OnTimeOffsetChanged(CTrackProps& props) = 0;
+    virtual void OnArchiveChanged(CTrackProps& props) = 0;
+    virtual void OnSoloChanged(CTrackProps& props) = 0;
+    virtual void OnFlagsChanged(CTrackProps& props) = 0;
+    virtual void OnArmChanged(CTrackProps& props) = 0;
+    virtual void OnAudioInputChanged(CTrackProps& props) = 0;
+    virtual void OnVolumeTrimChanged(CTrackProps& props) = 0;
+    // Aux send nSend of the track's engine track; false when it has none.
+    virtual void SetAuxSendEnabled(CTrackProps& props, int nSend, bool bEnabled) = 0;
+    virtual bool IsAuxSendEnabled(CTrackProps& props, int nSend) = 0;
 
 protected:
     ~ISeqAudBridge() = default;

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "model/EventBuffer.h"
+#include "model/LoadingSeq.h"
 #include "model/RawEventInsert.h"
 #include "model/Seq.h"
 #include "model/SeqAudBridge.h"

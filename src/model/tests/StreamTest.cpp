@@ -410,6 +410,16 @@ public:
     }
     void SortTrackOfStream(CStream*) override { ++nSorts; }
     CAudDocument* GetAudDocument() override { return nullptr; }
+    void OnPortChanged(CTrackProps&) override {}
+    void OnTimeOffsetChanged(CTrackProps&) override {}
+    void OnArchiveChanged(CTrackProps&) override {}
+    void OnSoloChanged(CTrackProps&) override {}
+    void OnFlagsChanged(CTrackProps&) override {}
+    void OnArmChanged(CTrackProps&) override {}
+    void OnAudioInputChanged(CTrackProps&) override {}
+    void OnVolumeTrimChanged(CTrackProps&) override {}
+    void SetAuxSendEnabled(CTrackProps&, int, bool) override {}
+    bool IsAuxSendEnabled(CTrackProps&, int) override { return false; }
 
     std::map<CStream*, int> held;
     int nRebuilds = 0;
