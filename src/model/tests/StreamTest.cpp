@@ -362,6 +362,30 @@ TEST(Stream, PasteTakesOnlyEventsInsideTheSourceWindow)
     EXPECT_EQ((std::vector<int>{1100, 1200, 1300}), AbsTicks(pTarget));
 }
 
+// Counts the audio events the engine holds, per stream, and the calls that re-place streams.
+class CCountingBridge : public ISeqAudBridge
+{
+public:
+    bool AddAudioEvent(CStream* pStream, CEvent*) override
+    {
+        ++held[pStream];
+        return true;
+    }
+    void RemoveAudioEvent(CStream* pStream, CEvent*) override { --held[pStream]; }
+    void RemoveStreamAudioEvents(CStream* pStream) override { held[pStream] = 0; }
+    void RebuildAudioTracks() override { ++nRebuilds; }
+    void AddStreamAudioEvents(CStream* pStream) override
+    {
+        held[pStream] = pStream->GetAudioEventCount();
+    }
+    void SortTrackOfStream(CStream*) override { ++nSorts; }
+    CAudDocument* GetAudDocument() override { return nullptr; }
+
+    std::map<CStream*, int> held;
+    int nRebuilds = 0;
+    int nSorts = 0;
+};
+
 // An audio clip keeps its window in seconds; making the window permanent cuts the audio to it.
 TEST(Stream, ClipTrimCutsTheAudioToTheWindow)
 {
@@ -389,32 +413,35 @@ TEST(Stream, ClipTrimCutsTheAudioToTheWindow)
     EXPECT_TRUE(pStream->GetOffset().IsZero());
     EXPECT_EQ(nRate / 2 + nRate, pStream->GetClipEnd().GetSamples(nullptr, 0));
     EXPECT_FALSE(pStream->ApplyClipTrim());   // the window now covers the audio
+
+    // A looping clip keeps its window in ticks, even for audio.
+    IClip* pClip = pStream->GetClip();
+    pClip->SetLoop(TRUE);
+    pClip->Release();
+    pStream->SetOffset(half);
+    EXPECT_TRUE(pStream->GetOffset().IsTickForm());
+    EXPECT_TRUE(pStream->GetLength().IsTickForm());
     CStream::Delete(pStream);
 }
 
-// Counts the audio events the engine holds, per stream, and the calls that re-place streams.
-class CCountingBridge : public ISeqAudBridge
+// Streams of one clip move together, and a start given in seconds is kept in ticks.
+TEST(Stream, StreamsOfOneClipMoveTogether)
 {
-public:
-    bool AddAudioEvent(CStream* pStream, CEvent*) override
-    {
-        ++held[pStream];
-        return true;
-    }
-    void RemoveAudioEvent(CStream* pStream, CEvent*) override { --held[pStream]; }
-    void RemoveStreamAudioEvents(CStream* pStream) override { held[pStream] = 0; }
-    void RebuildAudioTracks() override { ++nRebuilds; }
-    void AddStreamAudioEvents(CStream* pStream) override
-    {
-        held[pStream] = pStream->GetAudioEventCount();
-    }
-    void SortTrackOfStream(CStream*) override { ++nSorts; }
-    CAudDocument* GetAudDocument() override { return nullptr; }
+    CSong song;
+    CStream* pLead = song.MakeStream(0, {0});
+    CStream* pEnvelope = CStream::Create(song.pTrack, 0, TRUE);
+    IClip* pClip = pLead->GetClip();
+    pEnvelope->SetClip(pClip);
+    pClip->Release();
 
-    std::map<CStream*, int> held;
-    int nRebuilds = 0;
-    int nSorts = 0;
-};
+    CXTime twoSeconds(song.Conv(), 0);
+    twoSeconds.SetSamples(2 * static_cast<LONGLONG>(song.Conv()->GetSampleRate()), 0);
+    ASSERT_EQ(S_OK, pEnvelope->SetStart(twoSeconds));
+    for (CStream* pStream : {pLead, pEnvelope}) {
+        EXPECT_TRUE(pStream->GetStart().IsTickForm());
+        EXPECT_EQ(twoSeconds.GetTicks(), pStream->GetStart().GetTicks());
+    }
+}
 
 TEST(Stream, MovingToAnotherSongMovesItsAudioEventsBetweenBridges)
 {
