@@ -7,13 +7,26 @@
 #include "model/AudEventLink.h"
 #include "model/Clip.h"
 #include "model/EventBuffer.h"
+#include "model/ParamConnection.h"
 #include "model/Seq.h"
 #include "model/SeqAudBridge.h"
 #include "model/StreamSinks.h"
 #include "model/TimeServer.h"
 #include "model/Track.h"
+#include "platform/base/TaskMem.h"
 
 namespace {
+
+// Target kinds of an envelope connection, and the parameter of a velocity-offset envelope.
+constexpr GUID kTrackTargetKind = {0xB7BDD963, 0x001C, 0x11D4,
+                                   {0x85, 0x44, 0x00, 0x90, 0x27, 0xDC, 0x74, 0x5A}};
+constexpr GUID kClipTargetKind = {0x6FA5C1CC, 0x1C8D, 0x11D4,
+                                  {0x85, 0x4E, 0x00, 0x90, 0x27, 0xDC, 0x74, 0x5A}};
+constexpr GUID kVelocityOffsetParam = {0x27C8CB6B, 0x388A, 0x11D4,
+                                       {0x9C, 0xD2, 0x00, 0x50, 0xDA, 0xC9, 0xCA, 0xC1}};
+constexpr int kClipOwnerIndex = static_cast<int>(0x80000000);
+
+CStream::EnvelopeConnectionFactory g_pfnEnvelopeFactory = nullptr;
 
 ITimeConvert* ConverterOf(CTrack* pTrack)
 {
@@ -34,6 +47,8 @@ CStream::CStream(ITimeConvert* pConverter)
 
 CStream::~CStream()
 {
+    if (m_pEnvelope)
+        m_pEnvelope->Release();
     if (m_pClip)
         m_pClip->Release();
     delete m_pLoopRemix;
@@ -110,6 +125,7 @@ CStream* CStream::Duplicate(CTrack* pTrack, int nMode, IClip* pClip)
     pNew->m_nRecordPass = m_nRecordPass;
     pNew->m_bEnvelopeShown = m_bEnvelopeShown;
     pNew->m_nKindMix = m_nKindMix;
+    pNew->CopyEnvelopeBinding(this);
 
     bool bOk = true;
     if (nMode == kDupEmpty) {
@@ -366,6 +382,7 @@ void CStream::Swap(CStream* pOther)
     std::swap(m_bEnvelopeShown, pOther->m_bEnvelopeShown);
     std::swap(m_nKindMix, pOther->m_nKindMix);
     std::swap(m_pLoopRemix, pOther->m_pLoopRemix);
+    std::swap(m_pEnvelope, pOther->m_pEnvelope);
     CXTime eventsEnd(m_eventsEnd), fadeInEnd(m_fadeInEnd), fadeOutStart(m_fadeOutStart);
     m_eventsEnd.Assign(pOther->m_eventsEnd);
     m_fadeInEnd.Assign(pOther->m_fadeInEnd);
@@ -469,6 +486,82 @@ HRESULT CStream::SetTimeBase(ITimeConvert* pConverter)
     return S_OK;
 }
 
+
+void CStream::SetEnvelopeConnectionFactory(EnvelopeConnectionFactory pfn)
+{
+    g_pfnEnvelopeFactory = pfn;
+}
+
+IParamConnection* CStream::GetParamConnection()
+{
+    if (!m_pEnvelope && g_pfnEnvelopeFactory) {
+        IParamConnection* pConnection = nullptr;
+        if (SUCCEEDED(g_pfnEnvelopeFactory(this, &pConnection)))
+            m_pEnvelope = pConnection;
+    }
+    if (m_pEnvelope)
+        m_pEnvelope->AddRef();
+    return m_pEnvelope;
+}
+
+HRESULT CStream::CopyEnvelopeBinding(CStream* pSource)
+{
+    IParamConnection* pFrom = pSource->m_pEnvelope;
+    if (!pFrom)
+        return S_OK;
+    IParamConnection* pTo = GetParamConnection();
+    if (!pTo)
+        return E_OUTOFMEMORY;
+    HRESULT hr = pTo->EnableEdit(TRUE);
+    if (SUCCEEDED(hr)) {
+        GUID kind{};
+        GUID type{};
+        GUID instance{};
+        int nIndex = 0;
+        GUID category{};
+        GUID classId{};
+        GUID paramId{};
+        int nNumber = 0;
+        LPWSTR pszName = nullptr;
+        if (SUCCEEDED(hr = pFrom->GetKind(&kind)) && SUCCEEDED(hr = pTo->SetKind(&kind)) &&
+            SUCCEEDED(hr = pFrom->GetTarget(&type, &nIndex, &instance))) {
+            // The copy drives its own track or its own clip.
+            if (type == kTrackTargetKind && GetTrack()) {
+                nIndex = GetTrack()->GetNumber();
+            } else if (type == kClipTargetKind) {
+                nIndex = kClipOwnerIndex;
+                instance = GetClipGuid();
+            }
+            if (SUCCEEDED(hr = pTo->SetTarget(&type, nIndex, &instance)) &&
+                SUCCEEDED(hr = pFrom->GetClass(&category, &classId)) &&
+                SUCCEEDED(hr = pTo->SetClass(&category, &classId)) &&
+                SUCCEEDED(hr = pFrom->GetParamId(&paramId, &nNumber)) &&
+                SUCCEEDED(hr = pTo->SetParamId(&paramId, nNumber)) &&
+                SUCCEEDED(hr = pFrom->GetName(&pszName)))
+                hr = pTo->SetName(pszName);
+        }
+        CoTaskMemFree(pszName);
+        pTo->EnableEdit(FALSE);
+    }
+    pTo->Release();
+    return hr;
+}
+
+bool CStream::IsEnvelopeAssigned()
+{
+    GUID type{};
+    int nIndex = 0;
+    return IsShapeStream() && m_pEnvelope &&
+           SUCCEEDED(m_pEnvelope->GetTarget(&type, &nIndex, nullptr)) && type != kClipTargetKind;
+}
+
+bool CStream::IsVelocityOffsetEnvelope()
+{
+    GUID paramId{};
+    int nNumber = 0;
+    return IsShapeStream() && m_pEnvelope &&
+           SUCCEEDED(m_pEnvelope->GetParamId(&paramId, &nNumber)) && paramId == kVelocityOffsetParam;
+}
 
 CStreamLoopRemix* CStream::EnsureLoopRemix()
 {

@@ -23,6 +23,7 @@ class CSeq;
 class CStreamLoopRemix;
 class CTrack;
 struct IClip;
+struct IParamConnection;
 struct ISeqAudBridge;
 struct IStreamAdviseSink;
 struct IStreamEventsAdviseSink;
@@ -209,6 +210,23 @@ public:
     BOOL IsLoopEnabled() const;
     BOOL IsLoopStretched() const;
 
+    // The envelope connection of a stream of envelope nodes, with a reference added; made on
+    // first use through the installed factory. Null when none can be made (no automation).
+    IParamConnection* GetParamConnection();
+    // Gives this stream's connection the binding of pSource's (kind, target, class, parameter
+    // and name) in one edit phase, stopping at the first failure; a track target is bound to
+    // this stream's track and a clip target to this stream's clip. S_OK when neither stream
+    // has a connection, E_OUTOFMEMORY when this stream's cannot be made.
+    HRESULT CopyEnvelopeBinding(CStream* pSource);
+    // An envelope stream whose connection drives a track, bus or effect parameter (not its
+    // clip's own volume or pan).
+    bool IsEnvelopeAssigned();
+    bool IsVelocityOffsetEnvelope();
+    // Makes the envelope connection of pStream registered with its song's automation; the
+    // automation installs it. *ppConnection holds one reference on success.
+    using EnvelopeConnectionFactory = HRESULT (*)(CStream* pStream, IParamConnection** ppConnection);
+    static void SetEnvelopeConnectionFactory(EnvelopeConnectionFactory pfn);
+
     // How a new envelope node joins the nodes around it. The envelope editing installs it; the
     // hook may change the node and the index, and returns FALSE when nothing is left to insert
     // (the node merged into its neighbours). Without a hook nodes are inserted as they come.
@@ -255,6 +273,7 @@ private:
     BOOL m_bEnvelopeShown = TRUE;
     int m_nKindMix = 2;         // 0 one class, 1 mixed, 2 stale
     CStreamLoopRemix* m_pLoopRemix = nullptr;   // owned
+    IParamConnection* m_pEnvelope = nullptr;    // one reference, made on first use
 };
 
 // The loop settings of a stream that the clip window reads. Beats mode (stretched) makes the

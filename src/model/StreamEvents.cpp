@@ -521,7 +521,8 @@ int CStream::CountEventsInRange(const CXTime& from, const CXTime& to, BOOL bClam
 void CStream::GetEventsEndTime(CXTime& end, BOOL bLimitToClip)
 {
     const CXTime start = GetStart();
-    if (m_bEventsEndStale) {
+    // A cache bound to another time base (the stream moved songs) is stale too.
+    if (m_bEventsEndStale || m_eventsEnd.GetConverter() != GetTimeBase()) {
         ITimeConvert* pConverter = GetTimeBase();
         const LONGLONG nStart = start.GetTicks();
         LONGLONG nLatest = 0;
@@ -535,6 +536,7 @@ void CStream::GetEventsEndTime(CXTime& end, BOOL bLimitToClip)
         CXTime latest = UTicksTime(pConverter, nLatest);
         if (!IsOffsetTickForm())
             latest.ConvertToAbsolute(&start);
+        m_eventsEnd.SetConverter(pConverter);
         m_eventsEnd.Assign(latest);
         m_bEventsEndStale = FALSE;
     }

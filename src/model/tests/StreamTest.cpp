@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "model/Clip.h"
+#include "model/ParamConnection.h"
 #include "model/Seq.h"
 #include "model/SeqAudBridge.h"
 #include "model/Stream.h"
@@ -12,6 +13,7 @@
 #include "model/TimeServer.h"
 #include "model/Track.h"
 #include "model/tests/FakeAudEventLink.h"
+#include "platform/base/TaskMem.h"
 
 namespace {
 
@@ -362,36 +364,6 @@ TEST(Stream, PasteTakesOnlyEventsInsideTheSourceWindow)
     EXPECT_EQ((std::vector<int>{1100, 1200, 1300}), AbsTicks(pTarget));
 }
 
-// An audio clip keeps its window in seconds; making the window permanent cuts the audio to it.
-TEST(Stream, ClipTrimCutsTheAudioToTheWindow)
-{
-    CFakeAudEventLink link;
-    CSong song;
-    const LONG nRate = static_cast<LONG>(song.Conv()->GetSampleRate());
-    CStream* pStream = CStream::Create(song.pTrack, 0, TRUE);
-    CAudEvent* pAudio = link.Make(2 * nRate);   // two seconds
-    CEvent event;
-    event.InitAudio(pAudio);
-    link.Destroy(pAudio);
-    ASSERT_TRUE(pStream->InsertEventAt(0, event));
-    CXTime half(song.Conv(), 0), second(song.Conv(), 0);
-    half.SetSamples(nRate / 2, 0);
-    second.SetSamples(nRate, 0);
-    pStream->SetOffset(half);
-    pStream->SetLength(second);
-    EXPECT_FALSE(pStream->GetOffset().IsTickForm());
-    EXPECT_FALSE(pStream->GetLength().IsTickForm());
-
-    ASSERT_TRUE(pStream->ApplyClipTrim());
-
-    EXPECT_EQ(nRate, link.GetDuration(pStream->GetChild(0)->GetAudEvent()));
-    EXPECT_EQ(nRate / 2, pStream->GetStart().GetSamples(nullptr, 0));
-    EXPECT_TRUE(pStream->GetOffset().IsZero());
-    EXPECT_EQ(nRate / 2 + nRate, pStream->GetClipEnd().GetSamples(nullptr, 0));
-    EXPECT_FALSE(pStream->ApplyClipTrim());   // the window now covers the audio
-    CStream::Delete(pStream);
-}
-
 // Counts the audio events the engine holds, per stream, and the calls that re-place streams.
 class CCountingBridge : public ISeqAudBridge
 {
@@ -425,6 +397,63 @@ public:
     int nRebuilds = 0;
     int nSorts = 0;
 };
+
+// An audio clip keeps its window in seconds; making the window permanent cuts the audio to it.
+TEST(Stream, ClipTrimCutsTheAudioToTheWindow)
+{
+    CFakeAudEventLink link;
+    CSong song;
+    const LONG nRate = static_cast<LONG>(song.Conv()->GetSampleRate());
+    CStream* pStream = CStream::Create(song.pTrack, 0, TRUE);
+    CAudEvent* pAudio = link.Make(2 * nRate);   // two seconds
+    CEvent event;
+    event.InitAudio(pAudio);
+    link.Destroy(pAudio);
+    ASSERT_TRUE(pStream->InsertEventAt(0, event));
+    CXTime half(song.Conv(), 0), second(song.Conv(), 0);
+    half.SetSamples(nRate / 2, 0);
+    second.SetSamples(nRate, 0);
+    pStream->SetOffset(half);
+    pStream->SetLength(second);
+    EXPECT_FALSE(pStream->GetOffset().IsTickForm());
+    EXPECT_FALSE(pStream->GetLength().IsTickForm());
+
+    ASSERT_TRUE(pStream->ApplyClipTrim());
+
+    EXPECT_EQ(nRate, link.GetDuration(pStream->GetChild(0)->GetAudEvent()));
+    EXPECT_EQ(nRate / 2, pStream->GetStart().GetSamples(nullptr, 0));
+    EXPECT_TRUE(pStream->GetOffset().IsZero());
+    EXPECT_EQ(nRate / 2 + nRate, pStream->GetClipEnd().GetSamples(nullptr, 0));
+    EXPECT_FALSE(pStream->ApplyClipTrim());   // the window now covers the audio
+
+    // A looping clip keeps its window in ticks, even for audio.
+    IClip* pClip = pStream->GetClip();
+    pClip->SetLoop(TRUE);
+    pClip->Release();
+    pStream->SetOffset(half);
+    EXPECT_TRUE(pStream->GetOffset().IsTickForm());
+    EXPECT_TRUE(pStream->GetLength().IsTickForm());
+    CStream::Delete(pStream);
+}
+
+// Streams of one clip move together, and a start given in seconds is kept in ticks.
+TEST(Stream, StreamsOfOneClipMoveTogether)
+{
+    CSong song;
+    CStream* pLead = song.MakeStream(0, {0});
+    CStream* pEnvelope = CStream::Create(song.pTrack, 0, TRUE);
+    IClip* pClip = pLead->GetClip();
+    pEnvelope->SetClip(pClip);
+    pClip->Release();
+
+    CXTime twoSeconds(song.Conv(), 0);
+    twoSeconds.SetSamples(2 * static_cast<LONGLONG>(song.Conv()->GetSampleRate()), 0);
+    ASSERT_EQ(S_OK, pEnvelope->SetStart(twoSeconds));
+    for (CStream* pStream : {pLead, pEnvelope}) {
+        EXPECT_TRUE(pStream->GetStart().IsTickForm());
+        EXPECT_EQ(twoSeconds.GetTicks(), pStream->GetStart().GetTicks());
+    }
+}
 
 TEST(Stream, MovingToAnotherSongMovesItsAudioEventsBetweenBridges)
 {
@@ -493,6 +522,135 @@ TEST(Stream, SeparatingLinksKeepsThoseInsideTheSet)
     EXPECT_NE(pA->GetEventBuffer(), pOutside->GetEventBuffer());
     EXPECT_EQ((std::vector<int>{0}), AbsTicks(pOutside));
     EXPECT_EQ((std::vector<int>{0}), AbsTicks(pB));
+}
+
+// An envelope connection that keeps the binding it is given; edits outside an edit phase fail.
+class CFakeConnection final : public CUnknownImpl<IParamConnection>
+{
+public:
+    HRESULT GetId(GUID*) override { return E_NOTIMPL; }
+    HRESULT SetId(const GUID*) override { return E_NOTIMPL; }
+    HRESULT GetName(LPWSTR* pp) override
+    {
+        *pp = static_cast<LPWSTR>(CoTaskMemAlloc(sizeof(WCHAR) * (name.size() + 1)));
+        std::copy(name.c_str(), name.c_str() + name.size() + 1, *pp);
+        return S_OK;
+    }
+    HRESULT SetName(LPCWSTR psz) override { return Edit([&] { name = psz; }); }
+    HRESULT GetKind(GUID* p) override { *p = kind; return S_OK; }
+    HRESULT SetKind(const GUID* p) override { return Edit([&] { kind = *p; }); }
+    HRESULT GetTarget(GUID* pType, int* pIndex, GUID* pInstance) override
+    {
+        *pType = type;
+        *pIndex = nIndex;
+        if (pInstance)
+            *pInstance = instance;
+        return S_OK;
+    }
+    HRESULT SetTarget(const GUID* pType, int n, const GUID* pInstance) override
+    {
+        return Edit([&] { type = *pType; nIndex = n; instance = *pInstance; });
+    }
+    HRESULT GetClass(GUID* pCategory, GUID* pClass) override
+    {
+        *pCategory = category;
+        *pClass = classId;
+        return S_OK;
+    }
+    HRESULT SetClass(const GUID* pCategory, const GUID* pClass) override
+    {
+        return Edit([&] { category = *pCategory; classId = *pClass; });
+    }
+    HRESULT GetParamId(GUID* p, int* pn) override { *p = param; *pn = nNumber; return S_OK; }
+    HRESULT GetLabel(LPWSTR*) override { return E_NOTIMPL; }
+    HRESULT SetParamId(const GUID* p, int n) override { return Edit([&] { param = *p; nNumber = n; }); }
+    HRESULT SetLabel(LPCWSTR) override { return E_NOTIMPL; }
+    HRESULT EnableEdit(BOOL bOn) override
+    {
+        bEditing = bOn;
+        return S_OK;
+    }
+    HRESULT Connect() override { return E_NOTIMPL; }
+    HRESULT GetValue(double*) override { return E_NOTIMPL; }
+    HRESULT SetValue(double) override { return E_NOTIMPL; }
+    HRESULT GetCurrentValue(double*) override { return E_NOTIMPL; }
+    HRESULT GetParam(IAutomationParam**) override { return E_NOTIMPL; }
+    HRESULT SetParam(IAutomationParam*) override { return E_NOTIMPL; }
+    HRESULT GetParamInfo(MP_PARAMINFO*) override { return E_NOTIMPL; }
+    HRESULT OnAdvise(IAutomationParam*) override { return E_NOTIMPL; }
+    HRESULT OnUnadvise(IAutomationParam*) override { return E_NOTIMPL; }
+    HRESULT OnNotify(double) override { return E_NOTIMPL; }
+    HRESULT OnReset() override { return E_NOTIMPL; }
+    HRESULT OnAddEnvelope(int, MP_ENVELOPE_SEGMENT*, DWORD, DWORD, DWORD, DWORD) override { return E_NOTIMPL; }
+    HRESULT OnFlushEnvelope(LONGLONG, LONGLONG) override { return E_NOTIMPL; }
+    HRESULT OnEnableGroup(BOOL) override { return E_NOTIMPL; }
+    HRESULT OnEnableRecord(BOOL) override { return E_NOTIMPL; }
+    HRESULT OnTransportStart() override { return E_NOTIMPL; }
+    HRESULT OnTransportStop() override { return E_NOTIMPL; }
+    HRESULT OnPunchIn(LONGLONG, DWORD) override { return E_NOTIMPL; }
+    HRESULT OnPunchOut(LONGLONG, DWORD) override { return E_NOTIMPL; }
+    HRESULT OnGangAdvise(IAutomationParam*, IAutomationGang*) override { return E_NOTIMPL; }
+    HRESULT OnGangUnadvise(IAutomationParam*, IAutomationGang*) override { return E_NOTIMPL; }
+    HRESULT IsInDocument(IUnknown*) override { return E_NOTIMPL; }
+
+    GUID kind{}, type{}, instance{}, category{}, classId{}, param{};
+    int nIndex = 0, nNumber = 0;
+    std::u16string name;
+    BOOL bEditing = FALSE;
+
+private:
+    template <class Change>
+    HRESULT Edit(Change change)
+    {
+        if (!bEditing)
+            return E_FAIL;
+        change();
+        return S_OK;
+    }
+};
+
+HRESULT MakeFakeConnection(CStream*, IParamConnection** pp)
+{
+    *pp = new CFakeConnection;
+    return S_OK;
+}
+
+// A copied envelope takes the source's binding, but drives the copy's own track or clip.
+TEST(Stream, CopiedEnvelopeDrivesItsOwnTrackOrClip)
+{
+    constexpr GUID kTrackKind = {0xB7BDD963, 0x001C, 0x11D4, {0x85, 0x44, 0x00, 0x90, 0x27, 0xDC, 0x74, 0x5A}};
+    constexpr GUID kClipKind = {0x6FA5C1CC, 0x1C8D, 0x11D4, {0x85, 0x4E, 0x00, 0x90, 0x27, 0xDC, 0x74, 0x5A}};
+    constexpr GUID kParam = {0x27C8CB6B, 0x388A, 0x11D4, {0x9C, 0xD2, 0x00, 0x50, 0xDA, 0xC9, 0xCA, 0xC1}};
+    CStream::SetEnvelopeConnectionFactory(MakeFakeConnection);
+    for (const GUID& kind : {kTrackKind, kClipKind}) {
+        CSong song;
+        CTrack* pOther = CTrack::Create(song.pSeq, 7);
+        CStream* pSource = CStream::Create(song.pTrack, 0, TRUE);
+        auto* pFrom = static_cast<CFakeConnection*>(pSource->GetParamConnection());
+        pFrom->bEditing = TRUE;
+        pFrom->SetTarget(&kind, 1, &GUID_NULL);
+        pFrom->SetParamId(&kParam, 3);
+        pFrom->SetName(u"Vel");
+        pFrom->bEditing = FALSE;
+
+        CStream* pCopy = pSource->Duplicate(pOther, CStream::kDupCopy, nullptr);
+        ASSERT_NE(nullptr, pCopy);
+        auto* pTo = static_cast<CFakeConnection*>(pCopy->GetParamConnection());
+        EXPECT_EQ(kind, pTo->type);
+        EXPECT_EQ(kParam, pTo->param);
+        EXPECT_EQ(3, pTo->nNumber);
+        EXPECT_EQ(u"Vel", pTo->name);
+        EXPECT_FALSE(pTo->bEditing);
+        if (kind == kTrackKind) {
+            EXPECT_EQ(7, pTo->nIndex);
+        } else {
+            EXPECT_EQ(static_cast<int>(0x80000000), pTo->nIndex);
+            EXPECT_EQ(pCopy->GetClipGuid(), pTo->instance);
+        }
+        pFrom->Release();
+        pTo->Release();
+    }
+    CStream::SetEnvelopeConnectionFactory(nullptr);
 }
 
 TEST(Stream, ListedOnlyOnce)
