@@ -22,6 +22,7 @@ class CFrameWnd;
 class CScrollBar;
 class CWndWidget;
 class QWidget;
+struct WINDOWPLACEMENT;
 
 class CWnd : public CCmdTarget
 {
@@ -70,6 +71,9 @@ public:
     void MoveWindow(int x, int y, int nWidth, int nHeight, BOOL bRepaint = TRUE);
     void MoveWindow(LPCRECT lpRect, BOOL bRepaint = TRUE);
     void GetClientRect(LPRECT lpRect) const;
+    // See WindowPlacement.h.
+    BOOL GetWindowPlacement(WINDOWPLACEMENT* lpwndpl) const;
+    BOOL SetWindowPlacement(const WINDOWPLACEMENT* lpwndpl);
     // In screen coordinates.
     void GetWindowRect(LPRECT lpRect) const;
     void ClientToScreen(LPPOINT lpPoint) const;
@@ -109,6 +113,8 @@ public:
     CFrameWnd* GetParentFrame() const;
     // The first child with that id, or null.
     CWnd* GetDlgItem(int nID) const;
+    // A sibling or the first child in z-order (GW_*), or null.
+    CWnd* GetWindow(UINT nCmd) const;
 
     // The window's timer nIDEvent: WM_TIMER (or lpfnTimer) every nElapse ms on the layer's
     // clock, at least every 10 ms; setting an existing id restarts it. Returns nIDEvent, or 0
