@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <QAction>
 #include <QMdiArea>
+#include <QMenuBar>
 #include <QMdiSubWindow>
 
 #include <string>
@@ -69,6 +71,8 @@ protected:
     {
         UiTest::SetUp();
         g_log.clear();
+        GetResources().RegisterMenu("test", kMainResource, {MenuPopup("&Файл", {MenuItem("Главное", kIdMainOnly)})});
+        GetResources().RegisterMenu("test", kChildResource, {MenuPopup("&Файл", {MenuItem("Где", kIdWhere)})});
         m_pMain = new CMainFrame;
         ASSERT_TRUE(m_pMain->LoadFrame(kMainResource));
         m_app.m_pMainWnd = m_pMain;
@@ -134,6 +138,26 @@ TEST_F(Mdi, ChildrenActivateReportTheActiveOneAndStackInActivationOrder)
     EXPECT_EQ(2, Area()->subWindowList().size());
     CMDIChildWnd* pActive = m_pMain->MDIGetActive();
     EXPECT_TRUE(pActive == pFirst || pActive == pSecond);
+}
+
+TEST_F(Mdi, TheMenuBarShowsTheActiveChildsMenuOrTheFramesOwn)
+{
+    const auto barIds = [this] {
+        std::vector<UINT> ids;
+        for (QAction* pAction : m_pMain->GetSafeWidget()->findChildren<QAction*>()) {
+            if (!pAction->menu() && pAction->data().isValid())
+                ids.push_back(pAction->data().toUInt());
+        }
+        return ids;
+    };
+    EXPECT_EQ((std::vector<UINT>{kIdMainOnly}), barIds());
+    CMDIChildWnd* pChild = Open("child");
+    ASSERT_NE(nullptr, pChild);
+    m_pMain->MDIActivate(pChild);
+    EXPECT_EQ((std::vector<UINT>{kIdWhere}), barIds());
+    EXPECT_EQ(nullptr, pChild->GetSafeWidget()->findChild<QMenuBar*>());
+    pChild->MDIDestroy();
+    EXPECT_EQ((std::vector<UINT>{kIdMainOnly}), barIds());
 }
 
 TEST_F(Mdi, CommandsGoToTheActiveChildThenTheMainFrameThenTheApplication)
