@@ -160,6 +160,30 @@ TEST_F(Mdi, TheMenuBarShowsTheActiveChildsMenuOrTheFramesOwn)
     EXPECT_EQ((std::vector<UINT>{kIdMainOnly}), barIds());
 }
 
+TEST_F(Mdi, AChildMovesAndShowsItsStatesThroughItsSubwindow)
+{
+    CMDIChildWnd* pChild = Open("child");
+    ASSERT_NE(nullptr, pChild);
+    QWidget* pSub = pChild->GetSafeWidget()->parentWidget();
+    pChild->MoveWindow(20, 30, 300, 200);
+    PumpUiEvents();
+    EXPECT_EQ(QRect(20, 30, 300, 200), pSub->geometry());
+    CRect rcWindow;
+    pChild->GetWindowRect(&rcWindow);
+    const QPoint topLeft = pSub->mapToGlobal(QPoint(0, 0));
+    EXPECT_EQ(CRect(topLeft.x(), topLeft.y(), topLeft.x() + 300, topLeft.y() + 200), rcWindow);
+    CRect rcClient;
+    pChild->GetClientRect(&rcClient);
+    EXPECT_LT(rcClient.Height(), 200);
+
+    pChild->ShowWindow(SW_SHOWMAXIMIZED);
+    EXPECT_TRUE(pSub->isMaximized());
+    pChild->ShowWindow(SW_RESTORE);
+    EXPECT_EQ(QRect(20, 30, 300, 200), pSub->geometry());
+    pChild->ShowWindow(SW_HIDE);
+    EXPECT_FALSE(pSub->isVisible());
+}
+
 TEST_F(Mdi, CommandsGoToTheActiveChildThenTheMainFrameThenTheApplication)
 {
     CMDIChildWnd* pFirst = Open("first");
