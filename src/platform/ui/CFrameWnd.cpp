@@ -110,9 +110,10 @@ void CFrameWnd::DrawMenuBar()
 
 void CFrameWnd::UpdateMenuBar()
 {
-    if (!m_pMenuBar)
+    CMenu* pMenu = CMenu::FromHandle(ShownMenu());
+    if (!m_pMenuBar || !pMenu)
         return;
-    CCmdUI::UpdateMenu(CMenu::FromHandle(ShownMenu()), this, TRUE);
+    CCmdUI::UpdateMenu(pMenu, this, TRUE);
     if (m_nMenuRevision != MenuRevision())
         DrawMenuBar();
 }
