@@ -2,6 +2,8 @@
 
 #include <QApplication>
 #include <QGuiApplication>
+#include <QMdiArea>
+#include <QMdiSubWindow>
 #include <QPainter>
 #include <QWidget>
 
@@ -37,18 +39,54 @@ QRect ToQRect(const RECT& rect)
     return QRect(rect.left, rect.top, rect.right - rect.left, rect.bottom - rect.top);
 }
 
-// The live child windows of a widget, in creation order.
+// The live child windows of a widget, in creation order, found through the plain Qt widgets
+// that may hold them (an MDI area and its subwindows).
+void CollectChildWindows(const QWidget* pWidget, std::vector<HWND>& children)
+{
+    for (QObject* pChild : pWidget->children()) {
+        auto* pChildQWidget = qobject_cast<QWidget*>(pChild);
+        if (!pChildQWidget || pChildQWidget->isWindow())
+            continue;
+        if (auto* pChildWidget = dynamic_cast<CWndWidget*>(pChildQWidget)) {
+            if (IsWindow(pChildWidget->GetHwnd()))
+                children.push_back(pChildWidget->GetHwnd());
+        } else {
+            CollectChildWindows(pChildQWidget, children);
+        }
+    }
+}
+
 std::vector<HWND> ChildWindows(const QWidget* pWidget)
 {
     std::vector<HWND> children;
-    if (!pWidget)
-        return children;
-    for (QObject* pChild : pWidget->children()) {
-        auto* pChildWidget = dynamic_cast<CWndWidget*>(pChild);
-        if (pChildWidget && !pChildWidget->isWindow() && IsWindow(pChildWidget->GetHwnd()))
-            children.push_back(pChildWidget->GetHwnd());
-    }
+    if (pWidget)
+        CollectChildWindows(pWidget, children);
     return children;
+}
+
+// The child windows of a widget in z-order, top first: MDI children by the area's stacking
+// order, others in creation order (a new child window goes below its older siblings).
+std::vector<HWND> ChildWindowsInZOrder(const QWidget* pWidget)
+{
+    std::vector<HWND> children = ChildWindows(pWidget);
+    std::vector<HWND> mdiChildren;
+    for (HWND hChild : children) {
+        const QWidget* pChild = CWndWidget::Of(hChild);
+        auto* pSub = qobject_cast<QMdiSubWindow*>(pChild->parentWidget());
+        if (!pSub || !pSub->mdiArea())
+            continue;
+        const QList<QMdiSubWindow*> stack = pSub->mdiArea()->subWindowList(QMdiArea::StackingOrder);
+        for (auto it = stack.rbegin(); it != stack.rend(); ++it) {
+            if (auto* pChildWidget = dynamic_cast<CWndWidget*>((*it)->widget()); pChildWidget && IsWindow(pChildWidget->GetHwnd()))
+                mdiChildren.push_back(pChildWidget->GetHwnd());
+        }
+        break;
+    }
+    if (mdiChildren.empty())
+        return children;
+    std::erase_if(children, [&](HWND h) { return std::find(mdiChildren.begin(), mdiChildren.end(), h) != mdiChildren.end(); });
+    mdiChildren.insert(mdiChildren.end(), children.begin(), children.end());
+    return mdiChildren;
 }
 
 HWND ParentOf(const CWndWidget* pWidget)
@@ -60,6 +98,15 @@ HWND ParentOf(const CWndWidget* pWidget)
             return pParentWidget->GetHwnd();
     }
     return nullptr;
+}
+
+// The widget that places a window among its siblings: an MDI child's subwindow, else the
+// window's own widget.
+QWidget* PlacedWidget(QWidget* pWidget)
+{
+    if (auto* pSub = qobject_cast<QMdiSubWindow*>(pWidget->parentWidget()))
+        return pSub;
+    return pWidget;
 }
 
 // The offscreen platform of the tests has no mouse grab; the layer routes captured input to
@@ -153,6 +200,31 @@ void DestroyAllWindows()
 {
     for (UINT_PTR nHandle : Windows().Handles())
         ::DestroyWindow(HandleFromNumber<HWND>(nHandle));
+}
+
+HWND GetWindow(HWND hWnd, UINT uCmd)
+{
+    CWnd* pWnd = CWnd::FromHandle(hWnd);
+    if (!pWnd)
+        return nullptr;
+    if (uCmd == GW_CHILD) {
+        const std::vector<HWND> children = ChildWindowsInZOrder(pWnd->GetSafeWidget());
+        return children.empty() ? nullptr : children.front();
+    }
+    CWnd* pParent = pWnd->GetParent();
+    if (!pParent || !(pWnd->GetStyle() & WS_CHILD))
+        return nullptr;
+    const std::vector<HWND> siblings = ChildWindowsInZOrder(pParent->GetSafeWidget());
+    const auto it = std::find(siblings.begin(), siblings.end(), hWnd);
+    if (it == siblings.end())
+        return nullptr;
+    switch (uCmd) {
+    case GW_HWNDFIRST: return siblings.front();
+    case GW_HWNDLAST: return siblings.back();
+    case GW_HWNDNEXT: return it + 1 == siblings.end() ? nullptr : *(it + 1);
+    case GW_HWNDPREV: return it == siblings.begin() ? nullptr : *(it - 1);
+    default: return nullptr;
+    }
 }
 
 HWND GetFocus()
@@ -394,21 +466,26 @@ BOOL CWnd::ShowWindow(int nCmdShow)
     m_pWidget->setAttribute(Qt::WA_ShowWithoutActivating,
                             nCmdShow == SW_SHOWNA || nCmdShow == SW_SHOWNOACTIVATE
                                 || nCmdShow == SW_SHOWMINNOACTIVE);
+    // An MDI child shows its states through its subwindow; its own widget just shows.
+    QWidget* pPlaced = PlacedWidget(m_pWidget);
+    const bool bStates = bTopLevel || pPlaced != m_pWidget;
+    if (pPlaced != m_pWidget && bShow)
+        m_pWidget->show();
     switch (nCmdShow) {
-    case SW_HIDE: m_pWidget->hide(); break;
+    case SW_HIDE: pPlaced->hide(); break;
     case SW_SHOWMINIMIZED:
     case SW_MINIMIZE:
     case SW_SHOWMINNOACTIVE:
-        if (bTopLevel) m_pWidget->showMinimized(); else m_pWidget->show();
+        if (bStates) pPlaced->showMinimized(); else pPlaced->show();
         break;
     case SW_SHOWMAXIMIZED:
-        if (bTopLevel) m_pWidget->showMaximized(); else m_pWidget->show();
+        if (bStates) pPlaced->showMaximized(); else pPlaced->show();
         break;
     case SW_SHOWNORMAL:
     case SW_RESTORE:
-        if (bTopLevel) m_pWidget->showNormal(); else m_pWidget->show();
+        if (bStates) pPlaced->showNormal(); else pPlaced->show();
         break;
-    default: m_pWidget->show(); break;
+    default: pPlaced->show(); break;
     }
     if (CWndWidget* pWidget = CWndWidget::Of(hWnd))
         pWidget->SyncGeometry();
@@ -442,7 +519,7 @@ void CWnd::MoveWindow(int x, int y, int nWidth, int nHeight, BOOL bRepaint)
 {
     if (!m_pWidget)
         return;
-    m_pWidget->setGeometry(x, y, std::max(nWidth, 0), std::max(nHeight, 0));
+    PlacedWidget(m_pWidget)->setGeometry(x, y, std::max(nWidth, 0), std::max(nHeight, 0));
     const HWND hWnd = m_hWnd;
     m_pWidget->SyncGeometry();
     if (bRepaint)
@@ -470,9 +547,9 @@ void CWnd::GetWindowRect(LPRECT lpRect) const
         ::SetRectEmpty(lpRect);
         return;
     }
-    const QPoint topLeft = m_pWidget->isWindow() ? m_pWidget->frameGeometry().topLeft()
-                                                 : m_pWidget->mapToGlobal(QPoint(0, 0));
-    const QSize size = m_pWidget->isWindow() ? m_pWidget->frameGeometry().size() : m_pWidget->size();
+    const QWidget* pPlaced = PlacedWidget(m_pWidget);
+    const QPoint topLeft = pPlaced->isWindow() ? pPlaced->frameGeometry().topLeft() : pPlaced->mapToGlobal(QPoint(0, 0));
+    const QSize size = pPlaced->isWindow() ? pPlaced->frameGeometry().size() : pPlaced->size();
     ::SetRect(lpRect, topLeft.x(), topLeft.y(), topLeft.x() + size.width(), topLeft.y() + size.height());
 }
 
@@ -629,6 +706,11 @@ int CWnd::SetDlgCtrlID(int nID)
 CWnd* CWnd::GetParent() const
 {
     return FromHandle(ParentOf(m_pWidget));
+}
+
+CWnd* CWnd::GetWindow(UINT nCmd) const
+{
+    return FromHandle(::GetWindow(m_hWnd, nCmd));
 }
 
 CWnd* CWnd::GetDlgItem(int nID) const

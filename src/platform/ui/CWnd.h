@@ -22,6 +22,7 @@ class CFrameWnd;
 class CScrollBar;
 class CWndWidget;
 class QWidget;
+struct WINDOWPLACEMENT;
 
 class CWnd : public CCmdTarget
 {
@@ -66,11 +67,15 @@ public:
     BOOL EnableWindow(BOOL bEnable = TRUE);
     BOOL IsWindowEnabled() const;
     // Client-area position in the parent's client coordinates (screen for a top-level window)
-    // and size; WM_SIZE and WM_MOVE are sent before it returns when they change.
+    // and size; WM_SIZE and WM_MOVE are sent before it returns when they change. An MDI
+    // child's rectangle is its subwindow's, title bar included.
     void MoveWindow(int x, int y, int nWidth, int nHeight, BOOL bRepaint = TRUE);
     void MoveWindow(LPCRECT lpRect, BOOL bRepaint = TRUE);
     void GetClientRect(LPRECT lpRect) const;
-    // In screen coordinates.
+    // See WindowPlacement.h.
+    BOOL GetWindowPlacement(WINDOWPLACEMENT* lpwndpl) const;
+    BOOL SetWindowPlacement(const WINDOWPLACEMENT* lpwndpl);
+    // In screen coordinates; an MDI child's includes its subwindow's title bar.
     void GetWindowRect(LPRECT lpRect) const;
     void ClientToScreen(LPPOINT lpPoint) const;
     void ClientToScreen(LPRECT lpRect) const;
@@ -109,6 +114,8 @@ public:
     CFrameWnd* GetParentFrame() const;
     // The first child with that id, or null.
     CWnd* GetDlgItem(int nID) const;
+    // A sibling or the first child in z-order (GW_*), or null.
+    CWnd* GetWindow(UINT nCmd) const;
 
     // The window's timer nIDEvent: WM_TIMER (or lpfnTimer) every nElapse ms on the layer's
     // clock, at least every 10 ms; setting an existing id restarts it. Returns nIDEvent, or 0
