@@ -194,20 +194,16 @@ HANDLE SetClipboardData(UINT uFormat, HANDLE hMem)
 HANDLE GetClipboardData(UINT uFormat)
 {
     CClipboardState& s = State();
-    const QMimeData* pData = Current();
-    const QString mimeType = MimeTypeOfFormat(uFormat);
-    if (!s.bOpen || !pData || mimeType.isEmpty() || !pData->hasFormat(mimeType))
+    if (!s.bOpen)
         return nullptr;
-    const auto* pOurs = dynamic_cast<const CFormatMimeData*>(pData);
-    const std::optional<QByteArray> travelled = pOurs ? pOurs->Bytes(mimeType) : pData->data(mimeType);
-    if (!travelled)
+    const std::optional<QByteArray> bytes = ReadFormat(Current(), uFormat);
+    if (!bytes)
         return nullptr;
-    const QByteArray bytes = MemoryBytesOf(uFormat, *travelled);
-    HGLOBAL hMem = GlobalAlloc(GHND, static_cast<SIZE_T>(bytes.size()));
+    HGLOBAL hMem = GlobalAlloc(GHND, static_cast<SIZE_T>(bytes->size()));
     if (!hMem)
         return nullptr;
     if (void* p = GlobalLock(hMem)) {
-        std::memcpy(p, bytes.constData(), static_cast<std::size_t>(bytes.size()));
+        std::memcpy(p, bytes->constData(), static_cast<std::size_t>(bytes->size()));
         GlobalUnlock(hMem);
     }
     s.handedOut.push_back(hMem);

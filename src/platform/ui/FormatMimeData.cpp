@@ -77,6 +77,18 @@ QByteArray MemoryBytesOf(UINT cf, const QByteArray& mimeBytes)
     return mimeBytes;
 }
 
+std::optional<QByteArray> ReadFormat(const QMimeData* pData, UINT cf)
+{
+    const QString mimeType = MimeTypeOfFormat(cf);
+    if (!pData || mimeType.isEmpty() || !pData->hasFormat(mimeType))
+        return std::nullopt;
+    const auto* pOurs = dynamic_cast<const CFormatMimeData*>(pData);
+    const std::optional<QByteArray> travelled = pOurs ? pOurs->Bytes(mimeType) : pData->data(mimeType);
+    if (!travelled)
+        return std::nullopt;
+    return MemoryBytesOf(cf, *travelled);
+}
+
 void CFormatMimeData::SetFormat(UINT cf, const QByteArray& memoryBytes)
 {
     const QString mimeType = MimeTypeOfFormat(cf);

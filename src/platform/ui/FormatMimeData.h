@@ -23,6 +23,10 @@ std::vector<UINT> FormatsOfMimeType(const QString& mimeType);
 QByteArray MimeBytesOf(UINT cf, const BYTE* pBytes, SIZE_T cb);
 QByteArray MemoryBytesOf(UINT cf, const QByteArray& mimeBytes);
 
+// The format's bytes as memory holds them, from any data (ours renders a promise first);
+// none when the data lacks the format.
+std::optional<QByteArray> ReadFormat(const QMimeData* pData, UINT cf);
+
 class CFormatMimeData final : public QMimeData
 {
 public:
