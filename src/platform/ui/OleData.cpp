@@ -1,7 +1,6 @@
 #include "platform/ui/OleData.h"
 
 #include <QApplication>
-#include <QClipboard>
 #include <QDrag>
 #include <QWidget>
 
@@ -222,13 +221,6 @@ DROPEFFECT COleDataSource::DoDragDrop(DWORD dwEffects, LPCRECT)
     delete pDrag;
     EndLocalObjects();
     return FromQtActions(action) & dwEffects;
-}
-
-BOOL COleDataObject::AttachClipboard()
-{
-    QClipboard* pClipboard = QGuiApplication::clipboard();
-    m_pData = pClipboard ? pClipboard->mimeData() : nullptr;
-    return m_pData != nullptr;
 }
 
 BOOL COleDataObject::IsDataAvailable(CLIPFORMAT cfFormat, LPFORMATETC) const

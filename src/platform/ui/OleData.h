@@ -104,15 +104,13 @@ private:
     std::shared_ptr<bool> m_pAlive;    // false once the source is gone; its mime data checks it
 };
 
-// What a drop target is offered, or the clipboard: reads formats without owning the data.
+// What a drop target is offered: reads formats without owning the data.
 class COleDataObject
 {
 public:
     COleDataObject() = default;
     explicit COleDataObject(const QMimeData* pData) : m_pData(pData) {}
 
-    // Reads the clipboard from now on.
-    BOOL AttachClipboard();
     BOOL IsDataAvailable(CLIPFORMAT cfFormat, LPFORMATETC lpFormatEtc = nullptr) const;
     // A new block with the data, the caller's to free; null when the format is not there.
     HGLOBAL GetGlobalData(CLIPFORMAT cfFormat, LPFORMATETC lpFormatEtc = nullptr) const;

@@ -187,6 +187,27 @@ TEST_F(DragDropTest, DelayedDataIsRenderedWhenTheTargetReadsIt)
     EXPECT_EQ(&pane, m_target.m_pDroppedPane);
 }
 
+TEST_F(DragDropTest, DataObjectsReadFormatsAsBlocksOrFiles)
+{
+    COleDataSource source;
+    const BYTE bytes[] = {1, 0, 2, 0xFF};
+    source.CacheGlobalData(static_cast<CLIPFORMAT>(kPaneFormat), BlockOf(bytes, sizeof bytes));
+    std::unique_ptr<QMimeData> pData(source.CreateMimeData());
+    COleDataObject data(pData.get());
+    const auto cfOther = static_cast<CLIPFORMAT>(RegisterClipboardFormat("Zentrick Other"));
+
+    EXPECT_TRUE(data.IsDataAvailable(static_cast<CLIPFORMAT>(kPaneFormat)));
+    EXPECT_FALSE(data.IsDataAvailable(cfOther));
+    EXPECT_EQ(nullptr, data.GetGlobalData(cfOther));
+    EXPECT_EQ(nullptr, data.GetFileData(cfOther));
+    std::unique_ptr<CFile> pFile(data.GetFileData(static_cast<CLIPFORMAT>(kPaneFormat)));
+    ASSERT_NE(nullptr, pFile);
+    EXPECT_EQ(sizeof bytes, pFile->GetLength());
+    BYTE read[8] = {};
+    EXPECT_EQ(sizeof bytes, pFile->Read(read, sizeof read));
+    EXPECT_EQ(0, std::memcmp(bytes, read, sizeof bytes));
+}
+
 // An id names its object only for the right type and only while the drag lasts.
 TEST_F(DragDropTest, ALocalIdIsRefusedAfterTheDragEnds)
 {
@@ -200,7 +221,7 @@ TEST_F(DragDropTest, ALocalIdIsRefusedAfterTheDragEnds)
     EXPECT_EQ(nullptr, FindLocalObject<CPanePayload>(nId));
     EXPECT_EQ(nullptr, FindLocalObject<CPane>(nId + 1));
 
-    // No pointer moves here, so the drag ends at once without a drop.
+    // Offscreen, the drag ends at once without a drop.
     EXPECT_EQ(DROPEFFECT_NONE, source.DoDragDrop(DROPEFFECT_MOVE));
     EXPECT_EQ(nullptr, FindLocalObject<CPane>(nId));
 
