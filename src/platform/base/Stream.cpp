@@ -7,21 +7,25 @@
 #include <new>
 #include <vector>
 
+#include "platform/base/MemoryBlock.h"
+
 namespace {
 
-// The bytes shared by a memory stream and its clones. cs guards bytes and the positions of
-// all streams over them; it is held for one call's copy at most.
-struct CMemoryBlock
+// The bytes shared by a memory stream and its clones: a block of the stream's own or a global
+// memory block. The block's lock also guards the positions of all streams over it.
+
+// Frees a global memory block when the last stream over it goes.
+struct CGlobalOwner
 {
-    std::mutex cs;
-    std::vector<BYTE> bytes;
+    HGLOBAL hMem;
+    ~CGlobalOwner() { GlobalFree(hMem); }
 };
 
 class CMemoryStream : public CUnknownImpl<IStream>
 {
 public:
-    CMemoryStream(std::shared_ptr<CMemoryBlock> block, ULONGLONG pos)
-        : m_block(std::move(block)), m_pos(pos)
+    CMemoryStream(std::shared_ptr<CMemoryBlock> block, ULONGLONG pos, std::shared_ptr<CGlobalOwner> owner = nullptr)
+        : m_block(std::move(block)), m_owner(std::move(owner)), m_pos(pos)
     {
     }
 
@@ -112,7 +116,7 @@ public:
         if (!ppstm)
             return STG_E_INVALIDPOINTER;
         std::lock_guard lock(m_block->cs);
-        *ppstm = new (std::nothrow) CMemoryStream(m_block, m_pos);
+        *ppstm = new (std::nothrow) CMemoryStream(m_block, m_pos, m_owner);
         return *ppstm ? S_OK : E_OUTOFMEMORY;
     }
 
@@ -132,6 +136,7 @@ private:
     }
 
     std::shared_ptr<CMemoryBlock> m_block;
+    std::shared_ptr<CGlobalOwner> m_owner;      // null unless the block goes with the streams
     ULONGLONG m_pos;        // guarded by m_block->cs
 };
 
@@ -147,6 +152,31 @@ HRESULT CreateStreamOnMemory(const void* pInitial, SIZE_T cbInitial, IStream** p
         block->bytes.assign(first, first + cbInitial);
         *ppstm = new CMemoryStream(std::move(block), 0);
     } catch (const std::exception&) {
+        return E_OUTOFMEMORY;
+    }
+    return S_OK;
+}
+
+HRESULT CreateStreamOnHGlobal(HGLOBAL hGlobal, BOOL fDeleteOnRelease, IStream** ppstm)
+{
+    if (!ppstm)
+        return E_INVALIDARG;
+    *ppstm = nullptr;
+    const bool bOwnBlock = !hGlobal;
+    if (bOwnBlock && !(hGlobal = GlobalAlloc(GHND, 0)))
+        return E_OUTOFMEMORY;
+    std::shared_ptr<CMemoryBlock> block = GlobalBlockOf(hGlobal);
+    if (!block)
+        return E_INVALIDARG;
+    try {
+        std::shared_ptr<CGlobalOwner> owner;
+        // Nobody else can name a block made here, so the streams free it.
+        if (fDeleteOnRelease || bOwnBlock)
+            owner.reset(new CGlobalOwner{hGlobal});
+        *ppstm = new CMemoryStream(std::move(block), 0, std::move(owner));
+    } catch (const std::exception&) {
+        if (bOwnBlock)
+            GlobalFree(hGlobal);
         return E_OUTOFMEMORY;
     }
     return S_OK;

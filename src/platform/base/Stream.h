@@ -1,6 +1,7 @@
 #pragma once
 // Byte streams behind COM-style interfaces (objects save and load their state through them),
 // and a stream over growable memory.
+#include "platform/base/Global.h"
 #include "platform/base/Unknown.h"
 
 constexpr HRESULT STG_E_INVALIDFUNCTION = static_cast<HRESULT>(0x80030001);
@@ -60,3 +61,10 @@ using LPSTREAM = IStream*;
 // memory lives as long as the stream or its clones. *ppstm gets the one reference.
 // Thread: the stream and its clones may be used from several threads; each call is atomic.
 HRESULT CreateStreamOnMemory(const void* pInitial, SIZE_T cbInitial, IStream** ppstm);
+
+// A stream over the global memory block hGlobal: its bytes are the block's, and writing past
+// the end grows the block. With fDeleteOnRelease the block is freed when the stream and its
+// clones are all released. With hGlobal null the stream makes a new empty block of its own,
+// freed with it either way.
+// Fails with E_INVALIDARG, *ppstm null, for a stale handle.
+HRESULT CreateStreamOnHGlobal(HGLOBAL hGlobal, BOOL fDeleteOnRelease, IStream** ppstm);

@@ -19,6 +19,7 @@
 #include "platform/ui/DcInternal.h"
 #include "platform/ui/GdiData.h"
 #include "platform/ui/HandleTable.h"
+#include "platform/ui/PrintJob.h"
 #include "platform/ui/Surface.h"
 #include "platform/ui/WndWidget.h"
 
@@ -42,6 +43,7 @@ struct CDCState
     QPoint ptOrg;                               // viewport origin
     std::optional<QRegion> clip;                // device coordinates; none: the whole surface
     bool bMemory = false;
+    std::shared_ptr<CPrintJob> pPrint;          // a printer DC's job
 };
 
 namespace {
@@ -350,7 +352,11 @@ void DrawTextLine(CDCState& s, QPoint ptDevice, const QString& text, const QRegi
         painter.fillRect(cell, ToQColor(s.crBk));
     painter.setFont(font);
     painter.setPen(ToQColor(s.crText));
-    painter.drawText(QPoint(ptDevice.x(), ptDevice.y() + metrics.ascent()), text);
+    const QPoint ptBaseline(ptDevice.x(), ptDevice.y() + metrics.ascent());
+    if (s.pSurface->bKeepText)
+        s.pSurface->textRuns.push_back(CTextRun{ptBaseline, text, font, ToQColor(s.crText), clip});
+    else
+        painter.drawText(ptBaseline, text);
     if (nUnderline >= 0 && nUnderline < text.size()) {
         const int x = ptDevice.x() + metrics.horizontalAdvance(text.left(nUnderline));
         const int nWidth = metrics.horizontalAdvance(text.mid(nUnderline, 1));
@@ -454,6 +460,8 @@ void CDC::AttachWindow(HWND hWnd, bool bPaint)
 
 int CDC::GetDeviceCaps(int nIndex) const
 {
+    if (m_pState->pPrint)
+        return PrintDeviceCaps(*m_pState->pPrint, nIndex);
     switch (nIndex) {
     case LOGPIXELSX:
     case LOGPIXELSY: return 96;
@@ -1124,4 +1132,41 @@ void EraseUpdateRegion(HWND hWnd)
     dc.AttachWindow(hWnd, true);
     pWidget->ClearErase();
     SendMessage(hWnd, WM_ERASEBKGND, reinterpret_cast<WPARAM>(dc.m_hDC), 0);
+}
+
+void CDC::AttachPrintJob(std::shared_ptr<CPrintJob> pJob)
+{
+    m_pState->pPrint = std::move(pJob);
+    m_pState->pSurface.reset();
+    Register();
+}
+
+int CDC::StartDoc(LPCTSTR lpszDocName)
+{
+    return m_pState->pPrint ? PrintStartDoc(*m_pState->pPrint, lpszDocName) : SP_ERROR;
+}
+
+int CDC::StartPage()
+{
+    return m_pState->pPrint ? PrintStartPage(*m_pState->pPrint, m_pState->pSurface) : SP_ERROR;
+}
+
+int CDC::EndPage()
+{
+    return m_pState->pPrint ? PrintEndPage(*m_pState->pPrint, m_pState->pSurface) : SP_ERROR;
+}
+
+int CDC::EndDoc()
+{
+    return m_pState->pPrint ? PrintEndDoc(*m_pState->pPrint, m_pState->pSurface) : SP_ERROR;
+}
+
+int CDC::AbortDoc()
+{
+    return m_pState->pPrint ? PrintAbortDoc(*m_pState->pPrint, m_pState->pSurface) : SP_ERROR;
+}
+
+BOOL CDC::IsPrinting() const
+{
+    return m_pState->pPrint != nullptr;
 }

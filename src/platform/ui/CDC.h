@@ -20,6 +20,10 @@ class CGdiObject;
 class CPen;
 class CWnd;
 struct CDCState;
+struct CPrintJob;
+
+// What the printing calls answer on failure.
+constexpr int SP_ERROR = -1;
 
 constexpr COLORREF CLR_INVALID = 0xFFFFFFFF;
 
@@ -144,7 +148,19 @@ public:
     BOOL AlphaBlend(int xDest, int yDest, int nDestWidth, int nDestHeight, CDC* pSrcDC, int xSrc,
                     int ySrc, int nSrcWidth, int nSrcHeight, BLENDFUNCTION blend);
 
+    // Printing, on a DC a CPrinterDC made: StartDoc, then StartPage and EndPage around each
+    // page's drawing, then EndDoc (or AbortDoc, which leaves no document). Each answers a
+    // positive number, or SP_ERROR on another DC or out of turn.
+    int StartDoc(LPCTSTR lpszDocName);
+    int StartPage();
+    int EndPage();
+    int EndDoc();
+    int AbortDoc();
+    BOOL IsPrinting() const;
+
 protected:
+    // Makes this a printer DC; drawing does nothing outside StartPage and EndPage.
+    void AttachPrintJob(std::shared_ptr<CPrintJob> pJob);
     // A DC on hWnd's retained image; clipped to hWnd's update region when bPaint.
     void AttachWindow(HWND hWnd, bool bPaint);
 

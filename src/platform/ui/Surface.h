@@ -2,10 +2,27 @@
 // What a DC draws on (private to platform/ui): a window's retained image or a bitmap's. A DC
 // shares the surface, so a DC kept past its window's end draws into an image nobody shows.
 // Thread: user-interface thread for window surfaces.
+#include <QColor>
+#include <QFont>
 #include <QImage>
+#include <QPoint>
+#include <QRegion>
+#include <QString>
 #include <QPointer>
 #include <QRect>
 #include <QWidget>
+
+#include <vector>
+
+// Text drawn on a page being printed, kept to reach the printer as text.
+struct CTextRun
+{
+    QPoint ptBaseline;             // device pixels
+    QString text;
+    QFont font;
+    QColor color;
+    QRegion clip;                  // device pixels
+};
 
 struct CDrawSurface
 {
@@ -15,6 +32,10 @@ struct CDrawSurface
     // A monochrome bitmap: black and white pixels only. Copied into a colour DC, black becomes
     // that DC's text colour and white its background colour.
     bool bMonochrome = false;
+    // A page being printed: glyphs go to textRuns instead of the image (their background still
+    // fills the image), so the printer gets them as text.
+    bool bKeepText = false;
+    std::vector<CTextRun> textRuns;
 
     // Called after drawing on rcDevice: a window shows the change at its next repaint.
     void Changed(const QRect& rcDevice)

@@ -2,6 +2,10 @@
 
 #include <QCloseEvent>
 #include <QCursor>
+#include <QDragEnterEvent>
+#include <QDragLeaveEvent>
+#include <QDragMoveEvent>
+#include <QDropEvent>
 #include <QFocusEvent>
 #include <QKeyEvent>
 #include <QMouseEvent>
@@ -10,6 +14,7 @@
 #include <QWheelEvent>
 
 #include "platform/ui/CWnd.h"
+#include "platform/ui/DragInternal.h"
 #include "platform/ui/KeyMap.h"
 #include "platform/ui/Surface.h"
 #include "platform/ui/UiClock.h"
@@ -341,4 +346,24 @@ HWND ChangeFocus(HWND hWnd)
     if (hWnd && g_hFocus == hWnd)
         CallWindowProcOf(hWnd, WM_SETFOCUS, reinterpret_cast<WPARAM>(hOld), 0);
     return hOld;
+}
+
+void CWndWidget::dragEnterEvent(QDragEnterEvent* pEvent)
+{
+    DeliverDragEvent(m_hWnd, pEvent);
+}
+
+void CWndWidget::dragMoveEvent(QDragMoveEvent* pEvent)
+{
+    DeliverDragEvent(m_hWnd, pEvent);
+}
+
+void CWndWidget::dragLeaveEvent(QDragLeaveEvent* pEvent)
+{
+    DeliverDragEvent(m_hWnd, pEvent);
+}
+
+void CWndWidget::dropEvent(QDropEvent* pEvent)
+{
+    DeliverDragEvent(m_hWnd, pEvent);
 }

@@ -51,6 +51,11 @@ protected:
     void focusInEvent(QFocusEvent* pEvent) override;
     void focusOutEvent(QFocusEvent* pEvent) override;
     void closeEvent(QCloseEvent* pEvent) override;
+    // Drags go to the window's drop target, if one is registered.
+    void dragEnterEvent(QDragEnterEvent* pEvent) override;
+    void dragMoveEvent(QDragMoveEvent* pEvent) override;
+    void dragLeaveEvent(QDragLeaveEvent* pEvent) override;
+    void dropEvent(QDropEvent* pEvent) override;
     // Tab and Backtab reach the window as keys instead of moving Qt's focus.
     bool focusNextPrevChild(bool bNext) override;
 

@@ -1,0 +1,179 @@
+#include <gtest/gtest.h>
+
+#include <QClipboard>
+#include <QGuiApplication>
+#include <QMimeData>
+
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "platform/ui/Clipboard.h"
+#include "platform/ui/tests/UiTestSupport.h"
+
+namespace {
+
+HGLOBAL BlockOf(const std::vector<BYTE>& bytes)
+{
+    HGLOBAL hMem = GlobalAlloc(GHND, bytes.size());
+    std::memcpy(GlobalLock(hMem), bytes.data(), bytes.size());
+    GlobalUnlock(hMem);
+    return hMem;
+}
+
+std::vector<BYTE> BytesOf(HANDLE hMem)
+{
+    const auto hGlobal = static_cast<HGLOBAL>(hMem);
+    const auto* p = static_cast<const BYTE*>(GlobalLock(hGlobal));
+    std::vector<BYTE> bytes(p, p + GlobalSize(hGlobal));
+    GlobalUnlock(hGlobal);
+    return bytes;
+}
+
+// Renders its promised format with kRendered when asked.
+class CRenderingWnd : public CRecordingWnd
+{
+public:
+    UINT m_cf = 0;
+    int m_nRenders = 0;
+    static inline const std::vector<BYTE> kRendered = {9, 8, 7, 0, 6};
+
+protected:
+    LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override
+    {
+        if (message == WM_RENDERFORMAT && wParam == m_cf) {
+            ++m_nRenders;
+            SetClipboardData(m_cf, BlockOf(kRendered));
+            return 0;
+        }
+        return CRecordingWnd::WindowProc(message, wParam, lParam);
+    }
+};
+
+using ClipboardTest = UiTest;
+
+TEST(ClipboardFormats, EqualNamesShareOneRegisteredNumber)
+{
+    const UINT cf = RegisterClipboardFormat("Standard MIDI File");
+    EXPECT_GE(cf, 0xC000u);
+    EXPECT_EQ(cf, RegisterClipboardFormat("STANDARD midi file"));
+    EXPECT_NE(cf, RegisterClipboardFormat("Standard MIDI File 2"));
+    EXPECT_EQ(0u, RegisterClipboardFormat(""));
+    char szName[64];
+    EXPECT_EQ(18, GetClipboardFormatName(cf, szName, sizeof szName));
+    EXPECT_STREQ("Standard MIDI File", szName);
+    EXPECT_EQ(8, GetClipboardFormatName(cf, szName, 9));
+    EXPECT_STREQ("Standard", szName);
+    EXPECT_EQ(0, GetClipboardFormatName(CF_TEXT, szName, sizeof szName));
+    EXPECT_EQ(1u, CF_TEXT);
+    EXPECT_EQ(2u, CF_BITMAP);
+    EXPECT_EQ(13u, CF_UNICODETEXT);
+}
+
+TEST_F(ClipboardTest, ARegisteredFormatsBytesRoundTrip)
+{
+    const UINT cf = RegisterClipboardFormat("Zentrick Clip 7");
+    const std::vector<BYTE> bytes = {0x00, 0xFF, 0x10, 0x00, 0x7F};
+    ASSERT_TRUE(OpenClipboard(nullptr));
+    ASSERT_TRUE(EmptyClipboard());
+    EXPECT_NE(nullptr, SetClipboardData(cf, BlockOf(bytes)));
+    ASSERT_TRUE(CloseClipboard());
+
+    // The fixed MIME type another instance looks for.
+    const QMimeData* pData = QGuiApplication::clipboard()->mimeData();
+    ASSERT_NE(nullptr, pData);
+    EXPECT_EQ(QByteArray(reinterpret_cast<const char*>(bytes.data()), 5),
+              pData->data(QStringLiteral("application/x-tonvale-zentrick%20clip%207")));
+
+    EXPECT_TRUE(IsClipboardFormatAvailable(cf));
+    EXPECT_FALSE(IsClipboardFormatAvailable(CF_TEXT));
+    EXPECT_EQ(1, CountClipboardFormats());
+    ASSERT_TRUE(OpenClipboard(nullptr));
+    EXPECT_EQ(cf, EnumClipboardFormats(0));
+    EXPECT_EQ(0u, EnumClipboardFormats(cf));
+    HANDLE hData = GetClipboardData(cf);
+    ASSERT_NE(nullptr, hData);
+    EXPECT_EQ(bytes, BytesOf(hData));
+    EXPECT_EQ(nullptr, GetClipboardData(CF_TEXT));
+    ASSERT_TRUE(CloseClipboard());
+    EXPECT_EQ(0u, GlobalSize(static_cast<HGLOBAL>(hData)));    // the clipboard's, freed at close
+}
+
+TEST_F(ClipboardTest, DelayedRenderingAsksTheOwnerOnlyWhenRead)
+{
+    CRenderingWnd wnd;
+    ASSERT_TRUE(wnd.CreateTopLevel());
+    wnd.m_cf = RegisterClipboardFormat("Zentrick Delayed");
+    ASSERT_TRUE(OpenClipboard(wnd.m_hWnd));
+    ASSERT_TRUE(EmptyClipboard());
+    EXPECT_EQ(nullptr, SetClipboardData(wnd.m_cf, nullptr));
+    ASSERT_TRUE(CloseClipboard());
+    EXPECT_EQ(wnd.m_hWnd, GetClipboardOwner());
+
+    EXPECT_TRUE(IsClipboardFormatAvailable(wnd.m_cf));
+    EXPECT_EQ(0, wnd.m_nRenders);
+    ASSERT_TRUE(OpenClipboard(nullptr));
+    EXPECT_EQ(CRenderingWnd::kRendered, BytesOf(GetClipboardData(wnd.m_cf)));
+    EXPECT_EQ(CRenderingWnd::kRendered, BytesOf(GetClipboardData(wnd.m_cf)));
+    ASSERT_TRUE(CloseClipboard());
+    EXPECT_EQ(1, wnd.m_nRenders);
+}
+
+// A promise whose owner has gone gives nothing rather than an empty block.
+TEST_F(ClipboardTest, APromiseOfAGoneOwnerGivesNoData)
+{
+    CRenderingWnd wnd;
+    ASSERT_TRUE(wnd.CreateTopLevel());
+    const UINT cf = RegisterClipboardFormat("Zentrick Orphan");
+    ASSERT_TRUE(OpenClipboard(wnd.m_hWnd));
+    EmptyClipboard();
+    SetClipboardData(cf, nullptr);
+    CloseClipboard();
+    wnd.DestroyWindow();
+
+    EXPECT_EQ(nullptr, GetClipboardOwner());
+    ASSERT_TRUE(OpenClipboard(nullptr));
+    EXPECT_EQ(nullptr, GetClipboardData(cf));
+    CloseClipboard();
+}
+
+TEST_F(ClipboardTest, TextTravelsAsUtf8)
+{
+    const std::string text = "Привет, Tonvale";
+    ASSERT_TRUE(OpenClipboard(nullptr));
+    EmptyClipboard();
+    SetClipboardData(CF_TEXT, BlockOf(std::vector<BYTE>(text.begin(), text.end() + 1)));
+    CloseClipboard();
+    EXPECT_EQ(QString::fromUtf8(text.c_str()), QGuiApplication::clipboard()->text());
+
+    QGuiApplication::clipboard()->setText(QString::fromUtf8("Ёлка"));
+    EXPECT_TRUE(IsClipboardFormatAvailable(CF_TEXT));
+    EXPECT_TRUE(IsClipboardFormatAvailable(CF_UNICODETEXT));
+    ASSERT_TRUE(OpenClipboard(nullptr));
+    const std::string utf8 = "Ёлка";
+    EXPECT_EQ(std::vector<BYTE>(utf8.begin(), utf8.end() + 1), BytesOf(GetClipboardData(CF_TEXT)));
+    const std::u16string utf16 = u"Ёлка";
+    const std::vector<BYTE> wide = BytesOf(GetClipboardData(CF_UNICODETEXT));
+    ASSERT_EQ((utf16.size() + 1) * 2, wide.size());
+    EXPECT_EQ(0, std::memcmp(utf16.c_str(), wide.data(), wide.size()));
+    CloseClipboard();
+}
+
+TEST_F(ClipboardTest, CallsNeedTheClipboardOpenAndEmptied)
+{
+    const UINT cf = RegisterClipboardFormat("Zentrick Refused");
+    HGLOBAL hMem = BlockOf({1, 2, 3});
+    EXPECT_EQ(nullptr, SetClipboardData(cf, hMem));              // not open
+    EXPECT_FALSE(EmptyClipboard());
+    EXPECT_FALSE(CloseClipboard());
+    ASSERT_TRUE(OpenClipboard(nullptr));
+    EXPECT_FALSE(OpenClipboard(nullptr));
+    EXPECT_EQ(nullptr, SetClipboardData(cf, hMem));              // not emptied
+    CloseClipboard();
+    EXPECT_EQ(3u, GlobalSize(hMem));                             // still the caller's
+    EXPECT_EQ(nullptr, GetClipboardData(cf));
+    EXPECT_EQ(0u, EnumClipboardFormats(0));
+    GlobalFree(hMem);
+}
+
+} // namespace
