@@ -17,9 +17,23 @@ const std::string* CResources::FindString(UINT nId) const
     return m_strings.Find(nId);
 }
 
+void CResources::RegisterDialogs(std::string_view owner, std::span<const CDialogResource> dialogs)
+{
+    for (const CDialogResource& dialog : dialogs)
+        m_dialogs.Add(dialog.nId, dialog.dlg, owner);
+}
+
+const CDialogTemplate* CResources::FindDialog(UINT nId) const
+{
+    return m_dialogs.Find(nId);
+}
+
 std::vector<CResourceConflict> CResources::GetConflicts() const
 {
-    return m_strings.GetConflicts();
+    std::vector<CResourceConflict> conflicts = m_strings.GetConflicts();
+    std::vector<CResourceConflict> dialogs = m_dialogs.GetConflicts();
+    conflicts.insert(conflicts.end(), dialogs.begin(), dialogs.end());
+    return conflicts;
 }
 
 CResources& GetResources()
