@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cassert>
 #include <cstring>
+#include <utility>
 
 void CResources::RegisterStrings(std::string_view owner, std::span<const CStringResource> strings)
 {
@@ -28,11 +29,33 @@ const CDialogTemplate* CResources::FindDialog(UINT nId) const
     return m_dialogs.Find(nId);
 }
 
+void CResources::RegisterMenu(std::string_view owner, UINT nId, CMenuTemplate menu)
+{
+    m_menus.Add(nId, std::move(menu), owner);
+}
+
+const CMenuTemplate* CResources::FindMenu(UINT nId) const
+{
+    return m_menus.Find(nId);
+}
+
+void CResources::RegisterAccelerators(std::string_view owner, UINT nId, std::span<const ACCEL> table)
+{
+    m_accelerators.Add(nId, CAcceleratorTable(table.begin(), table.end()), owner);
+}
+
+const CAcceleratorTable* CResources::FindAccelerators(UINT nId) const
+{
+    return m_accelerators.Find(nId);
+}
+
 std::vector<CResourceConflict> CResources::GetConflicts() const
 {
     std::vector<CResourceConflict> conflicts = m_strings.GetConflicts();
     std::vector<CResourceConflict> dialogs = m_dialogs.GetConflicts();
     conflicts.insert(conflicts.end(), dialogs.begin(), dialogs.end());
+    for (auto more : {m_menus.GetConflicts(), m_accelerators.GetConflicts()})
+        conflicts.insert(conflicts.end(), more.begin(), more.end());
     return conflicts;
 }
 

@@ -1,7 +1,8 @@
 #pragma once
-// The program's resources, looked up by id: the string table (exact UTF-8 texts) and the
-// dialog templates. Each subsystem keeps the resources it names in its own resources.cpp, with
-// one function that registers them all, for example
+// The program's resources, looked up by id: the string table (exact UTF-8 texts), menu
+// templates and accelerator tables (MenuResources.h) and dialog templates (DialogTemplate.h).
+// Each subsystem keeps the resources it names in its own resources.cpp, with one function that
+// registers them all, for example
 //     void RegisterEditingResources()
 //     {
 //         static const CStringResource kStrings[] = {{18090, "..."}, ...};
@@ -27,6 +28,7 @@
 
 #include "platform/base/Types.h"
 #include "platform/resources/DialogTemplate.h"
+#include "platform/resources/MenuResources.h"
 #include "platform/resources/ResourceTable.h"
 
 struct CStringResource
@@ -45,12 +47,20 @@ public:
     void RegisterDialogs(std::string_view owner, std::span<const CDialogResource> dialogs);
     // Null when nId has no dialog template.
     const CDialogTemplate* FindDialog(UINT nId) const;
+    void RegisterMenu(std::string_view owner, UINT nId, CMenuTemplate menu);
+    // Null when nId has no menu.
+    const CMenuTemplate* FindMenu(UINT nId) const;
+    void RegisterAccelerators(std::string_view owner, UINT nId, std::span<const ACCEL> table);
+    // Null when nId has no accelerator table.
+    const CAcceleratorTable* FindAccelerators(UINT nId) const;
     // The ids registered twice with different contents, of every kind.
     std::vector<CResourceConflict> GetConflicts() const;
 
 private:
     CResourceTable<std::string> m_strings{"string"};
     CResourceTable<CDialogTemplate> m_dialogs{"dialog"};
+    CResourceTable<CMenuTemplate> m_menus{"menu"};
+    CResourceTable<CAcceleratorTable> m_accelerators{"accelerators"};
 };
 
 // The program's one set of resources.

@@ -172,12 +172,17 @@ CWnd* CWnd::GetNextDlgTabItem(CWnd* pCtl, BOOL bPrevious) const
 
 // --- CDialog -----------------------------------------------------------------------------------
 
-CDialog::CDialog() = default;
+CDialog::CDialog()
+{
+    AddCommand(IDOK, [this] { OnOK(); });
+    AddCommand(IDCANCEL, [this] { OnCancel(); });
+}
 
 CDialog::CDialog(UINT nIDTemplate, CWnd* pParentWnd)
-    : m_nIDTemplate(nIDTemplate)
-    , m_pParentWnd(pParentWnd)
+    : CDialog()
 {
+    m_nIDTemplate = nIDTemplate;
+    m_pParentWnd = pParentWnd;
 }
 
 CDialog::~CDialog()
@@ -352,7 +357,13 @@ void CDialog::ClickDefaultButton()
     if (IsPushButton(pDefault))
         pDefault->SendMessage(BM_CLICK);
     else
-        SendMessage(WM_COMMAND, MAKEWPARAM(static_cast<int>(m_nDefId), BN_CLICKED), 0);
+        SendCommand(static_cast<int>(m_nDefId));
+}
+
+void CDialog::SendCommand(int nID)
+{
+    CWnd* pButton = GetDlgItem(nID);
+    SendMessage(WM_COMMAND, MAKEWPARAM(nID, BN_CLICKED), reinterpret_cast<LPARAM>(pButton ? pButton->m_hWnd : nullptr));
 }
 
 BOOL CDialog::IsDialogMessage(LPMSG lpMsg)
@@ -379,7 +390,7 @@ BOOL CDialog::IsDialogMessage(LPMSG lpMsg)
     case VK_ESCAPE:
         if (pTarget && pTarget->GetClassName().CompareNoCase("ComboBox") == 0 && pTarget->SendMessage(CB_GETDROPPEDSTATE))
             return FALSE;
-        SendMessage(WM_COMMAND, MAKEWPARAM(IDCANCEL, BN_CLICKED), 0);
+        SendCommand(IDCANCEL);
         return TRUE;
     default:
         return FALSE;
@@ -418,17 +429,6 @@ BOOL CDialog::OnWndMsg(UINT message, WPARAM wParam, LPARAM lParam, LRESULT* pRes
     case WM_INITDIALOG:
         *pResult = OnInitDialog();
         return TRUE;
-    case WM_COMMAND:
-        // A click of the OK or Cancel button, or the same command from Enter and Escape.
-        if (HIWORD(wParam) == BN_CLICKED && (LOWORD(wParam) == IDOK || LOWORD(wParam) == IDCANCEL)) {
-            if (LOWORD(wParam) == IDOK)
-                OnOK();
-            else
-                OnCancel();
-            *pResult = 0;
-            return TRUE;
-        }
-        return CWnd::OnWndMsg(message, wParam, lParam, pResult);
     default:
         return CWnd::OnWndMsg(message, wParam, lParam, pResult);
     }
@@ -439,7 +439,7 @@ LRESULT CDialog::DefWindowProc(UINT message, WPARAM wParam, LPARAM lParam)
     switch (message) {
     case WM_CLOSE:
         // The close box of a dialog is its Cancel.
-        SendMessage(WM_COMMAND, MAKEWPARAM(IDCANCEL, BN_CLICKED), 0);
+        SendCommand(IDCANCEL);
         return 0;
     case WM_ERASEBKGND: {
         CDC* pDC = CDC::FromHandle(reinterpret_cast<HDC>(wParam));

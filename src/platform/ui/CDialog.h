@@ -7,8 +7,9 @@
 // the messages of its class. WM_INITDIALOG follows (OnInitDialog: UpdateData(FALSE), and the
 // focus goes to the first tab stop when it returns TRUE).
 // DoModal disables the owner and waits in a CModalLoop, with the owner busy, until EndDialog;
-// OnOK (UpdateData(TRUE), then EndDialog(IDOK)) and OnCancel (EndDialog(IDCANCEL)) run for
-// the IDOK and IDCANCEL buttons. PreTranslateMessage gives the dialog its keys: Tab and
+// OnOK (UpdateData(TRUE), then EndDialog(IDOK)) and OnCancel (EndDialog(IDCANCEL)) are the
+// command handlers of IDOK and IDCANCEL, and a derived dialog adds its own with AddCommand
+// and AddControlNotify (EN_CHANGE, CBN_SELCHANGE ...) in its constructor. PreTranslateMessage gives the dialog its keys: Tab and
 // Shift+Tab move the focus among the tab stops, Enter clicks the focused push button or else
 // the default button, Escape sends IDCANCEL.
 // Thread: user-interface thread.
@@ -81,6 +82,8 @@ private:
     BOOL CreateFromTemplate(CWnd* pOwner, bool bShow);
     bool IsModal() const { return m_loop.IsRunning(); }
     void ClickDefaultButton();
+    // WM_COMMAND for nID as its button's click (lParam null when there is no such button).
+    void SendCommand(int nID);
 
     CModalLoop m_loop;
     CFont m_font;

@@ -66,8 +66,16 @@ BOOL CWinThread::PreTranslateMessage(MSG* pMsg)
     return FALSE;
 }
 
-BOOL CWinThread::OnIdle(LONG)
+BOOL CWinThread::OnIdle(LONG lCount)
 {
+    // Brings the command items of the main window (its menu, tool bars, dialog bars) up to
+    // date once per idle period.
+    if (lCount == 0 && m_pMainWnd && m_pMainWnd->m_hWnd && m_pMainWnd->IsWindowVisible()) {
+        const HWND hMain = m_pMainWnd->m_hWnd;
+        ::SendMessage(hMain, WM_IDLEUPDATECMDUI, TRUE, 0);
+        if (CWnd* pMain = CWnd::FromHandle(hMain))
+            pMain->SendMessageToDescendants(WM_IDLEUPDATECMDUI, TRUE, 0, TRUE);
+    }
     return FALSE;
 }
 

@@ -30,6 +30,8 @@ public:
     // its parents (CWnd::PreTranslateMessage). TRUE consumes the message.
     virtual BOOL PreTranslateMessage(MSG* pMsg);
     // TRUE asks to be called again, with lCount one higher, once the queue is empty again.
+    // The base, at lCount 0, sends WM_IDLEUPDATECMDUI to the visible main window and all its
+    // descendants, so command items show the state their update handlers give them.
     virtual BOOL OnIdle(LONG lCount);
     // Whether handling pMsg should start the idle work again.
     virtual BOOL IsIdleMessage(MSG* pMsg);

@@ -2,6 +2,7 @@
 
 #include <QApplication>
 #include <QGuiApplication>
+#include <QPainter>
 #include <QWidget>
 
 #include <algorithm>
@@ -9,12 +10,14 @@
 #include <vector>
 
 #include "platform/base/Clock.h"
+#include "platform/ui/CCmdUI.h"
 #include "platform/ui/CDC.h"
 #include "platform/ui/CGdiObject.h"
 #include "platform/ui/ControlImpl.h"
 #include "platform/ui/CtrlDefs.h"
 #include "platform/ui/DcInternal.h"
 #include "platform/ui/HandleTable.h"
+#include "platform/ui/Surface.h"
 #include "platform/ui/Timers.h"
 #include "platform/ui/UiClock.h"
 #include "platform/ui/UiLoop.h"
@@ -390,6 +393,15 @@ BOOL CWnd::PostMessage(UINT message, WPARAM wParam, LPARAM lParam)
     return ::PostMessage(m_hWnd, message, wParam, lParam);
 }
 
+void CWnd::SendMessageToDescendants(UINT message, WPARAM wParam, LPARAM lParam, BOOL bDeep)
+{
+    for (HWND hChild : ChildWindows(m_pWidget)) {
+        ::SendMessage(hChild, message, wParam, lParam);
+        if (CWnd* pChild = FromHandle(hChild); pChild && bDeep)
+            pChild->SendMessageToDescendants(message, wParam, lParam, bDeep);
+    }
+}
+
 BOOL CWnd::PreTranslateMessage(MSG*)
 {
     return FALSE;
@@ -609,6 +621,31 @@ void CWnd::UpdateWindow()
         m_pWidget->SendPaint();
 }
 
+void CWnd::ScrollWindow(int xAmount, int yAmount, LPCRECT lpRect, LPCRECT lpClipRect)
+{
+    if (!m_pWidget)
+        return;
+    const QRect rcClient = m_pWidget->rect();
+    const QRect rcClip = lpClipRect ? ToQRect(*lpClipRect) & rcClient : rcClient;
+    const QRect rcScroll = (lpRect ? ToQRect(*lpRect) : rcClient) & rcClip;
+    const QPoint offset(xAmount, yAmount);
+    const QRect rcDest = rcScroll.translated(offset) & rcClip;
+    CDrawSurface& surface = *m_pWidget->Surface();
+    if (!rcDest.isEmpty()) {
+        const QImage moved = surface.image.copy(rcDest.translated(-offset));
+        QPainter painter(&surface.image);
+        painter.setCompositionMode(QPainter::CompositionMode_Source);
+        painter.drawImage(rcDest.topLeft(), moved);
+        painter.end();
+        surface.Changed(rcDest);
+    }
+    const QRegion pending = m_pWidget->UpdateRegion() & QRegion(rcScroll);
+    const bool bErase = m_pWidget->NeedsErase();
+    m_pWidget->Validate(pending);
+    const QRegion uncovered = QRegion(rcScroll) - QRegion(rcDest);
+    m_pWidget->Invalidate((pending.translated(offset) & QRegion(rcClip)) + uncovered, bErase || !uncovered.isEmpty());
+}
+
 CWnd* CWnd::SetCapture()
 {
     return FromHandle(::SetCapture(m_hWnd));
@@ -736,6 +773,23 @@ BOOL CWnd::OnWndMsg(UINT message, WPARAM wParam, LPARAM lParam, LRESULT* pResult
     case WM_SETFOCUS: OnSetFocus(FromHandle(reinterpret_cast<HWND>(wParam))); break;
     case WM_KILLFOCUS: OnKillFocus(FromHandle(reinterpret_cast<HWND>(wParam))); break;
     case WM_TIMER: OnTimer(wParam); break;
+    case WM_HSCROLL:
+    case WM_VSCROLL: {
+        auto* pBar = reinterpret_cast<CScrollBar*>(FromHandle(reinterpret_cast<HWND>(lParam)));
+        if (message == WM_HSCROLL)
+            OnHScroll(LOWORD(wParam), HIWORD(wParam), pBar);
+        else
+            OnVScroll(LOWORD(wParam), HIWORD(wParam), pBar);
+        break;
+    }
+    case WM_COMMAND:
+        if (!OnCommand(wParam, lParam))
+            return FALSE;
+        break;
+    case WM_NOTIFY:
+        if (!OnNotify(wParam, lParam, &lResult))
+            return FALSE;
+        break;
     default: return FALSE;
     }
     *pResult = lResult;
@@ -806,6 +860,51 @@ LRESULT CWnd::DefWindowProc(UINT message, WPARAM wParam, LPARAM lParam)
     }
 }
 
+namespace {
+
+// Records only whether the update handlers left a command enabled.
+class CEnabledCmdUI final : public CCmdUI
+{
+public:
+    BOOL m_bEnabled = TRUE;
+    void Enable(BOOL bOn) override
+    {
+        m_bEnabled = bOn;
+        m_bEnableChanged = TRUE;
+    }
+    void SetCheck(int) override {}
+    void SetText(LPCTSTR) override {}
+};
+
+} // namespace
+
+BOOL CWnd::OnCommand(WPARAM wParam, LPARAM lParam)
+{
+    const UINT nID = LOWORD(wParam);
+    if (nID == 0)
+        return FALSE;
+    if (lParam)
+        return OnCmdMsg(nID, HIWORD(wParam), nullptr, nullptr);
+    // From a menu or an accelerator (code 0 or 1): the item may have been disabled since it
+    // was shown.
+    CEnabledCmdUI state;
+    state.m_nID = nID;
+    OnCmdMsg(nID, CN_UPDATE_COMMAND_UI, &state, nullptr);
+    if (!state.m_bEnabled)
+        return TRUE;
+    return OnCmdMsg(nID, CN_COMMAND, nullptr, nullptr);
+}
+
+BOOL CWnd::OnNotify(WPARAM, LPARAM lParam, LRESULT* pResult)
+{
+    auto* pNMHDR = reinterpret_cast<NMHDR*>(lParam);
+    if (!pNMHDR)
+        return FALSE;
+    AFX_NOTIFY notify{pResult, pNMHDR};
+    return OnCmdMsg(static_cast<UINT>(pNMHDR->idFrom), MAKELONG(static_cast<WORD>(pNMHDR->code), WM_NOTIFY),
+                    &notify, nullptr);
+}
+
 int CWnd::OnCreate(LPCREATESTRUCT) { return static_cast<int>(Default()); }
 void CWnd::OnDestroy() { Default(); }
 void CWnd::OnClose() { Default(); }
@@ -835,3 +934,5 @@ void CWnd::OnSysChar(UINT, UINT, UINT) { Default(); }
 void CWnd::OnSetFocus(CWnd*) { Default(); }
 void CWnd::OnKillFocus(CWnd*) { Default(); }
 void CWnd::OnTimer(UINT_PTR) { Default(); }
+void CWnd::OnHScroll(UINT, UINT, CScrollBar*) { Default(); }
+void CWnd::OnVScroll(UINT, UINT, CScrollBar*) { Default(); }

@@ -19,6 +19,7 @@
 
 class CDC;
 class CFont;
+class CScrollBar;
 class CWndWidget;
 class QWidget;
 
@@ -52,6 +53,9 @@ public:
 
     LRESULT SendMessage(UINT message, WPARAM wParam = 0, LPARAM lParam = 0);
     BOOL PostMessage(UINT message, WPARAM wParam = 0, LPARAM lParam = 0);
+    // Sends the message to each child in creation order, and with bDeep to their children
+    // after each.
+    void SendMessageToDescendants(UINT message, WPARAM wParam = 0, LPARAM lParam = 0, BOOL bDeep = TRUE);
     // Offered every queued message addressed to this window or its children before it is
     // dispatched; TRUE consumes it.
     virtual BOOL PreTranslateMessage(MSG* pMsg);
@@ -93,6 +97,10 @@ public:
     BOOL GetUpdateRect(LPRECT lpRect, BOOL bErase = FALSE);
     // Sends WM_PAINT now when the window is visible and has something to paint.
     void UpdateWindow();
+    // Moves the retained image of lpRect (null: the client area) by the amounts, keeping
+    // within lpClipRect (null: the client area), and moves the update region with it; what
+    // the move uncovers is invalidated. Child windows stay where they are.
+    void ScrollWindow(int xAmount, int yAmount, LPCRECT lpRect = nullptr, LPCRECT lpClipRect = nullptr);
 
     // The previous capture or focus window, or null.
     CWnd* SetCapture();
@@ -164,6 +172,14 @@ protected:
     // draws its own items. TRUE when handled.
     virtual BOOL OnChildNotify(UINT message, WPARAM wParam, LPARAM lParam, LRESULT* pResult);
 
+    // WM_COMMAND: the id in the low word of wParam, the notification code in the high word,
+    // the control's handle in lParam (null from a menu or an accelerator). Offers the command
+    // to OnCmdMsg; a menu or accelerator command whose update handler disables it is dropped.
+    // TRUE when some target handled it (else DefWindowProc runs).
+    virtual BOOL OnCommand(WPARAM wParam, LPARAM lParam);
+    // WM_NOTIFY: lParam points to the NMHDR. Offers MAKELONG(code, WM_NOTIFY) for the
+    // sender's id to OnCmdMsg; the handler's answer goes to *pResult.
+    virtual BOOL OnNotify(WPARAM wParam, LPARAM lParam, LRESULT* pResult);
     virtual int OnCreate(LPCREATESTRUCT lpCreateStruct);
     virtual void OnDestroy();
     virtual void OnClose();
@@ -196,6 +212,9 @@ protected:
     virtual void OnSetFocus(CWnd* pOldWnd);
     virtual void OnKillFocus(CWnd* pNewWnd);
     virtual void OnTimer(UINT_PTR nIDEvent);
+    // pScrollBar is the scroll bar control that sent it, null for the window's own bars.
+    virtual void OnHScroll(UINT nSBCode, UINT nPos, CScrollBar* pScrollBar);
+    virtual void OnVScroll(UINT nSBCode, UINT nPos, CScrollBar* pScrollBar);
 
 private:
     friend LRESULT CallWindowProcOf(HWND hWnd, UINT message, WPARAM wParam, LPARAM lParam);

@@ -13,15 +13,6 @@ constexpr UINT WM_NEXTDLGCTL = 0x0028;
 constexpr UINT WM_DRAWITEM = 0x002B;
 constexpr UINT WM_MEASUREITEM = 0x002C;
 constexpr UINT WM_INITDIALOG = 0x0110;
-constexpr UINT WM_COMMAND = 0x0111;
-constexpr UINT WM_HSCROLL = 0x0114;
-constexpr UINT WM_VSCROLL = 0x0115;
-
-constexpr WPARAM MAKEWPARAM(int low, int high)
-{
-    return static_cast<WPARAM>(static_cast<DWORD>(static_cast<WORD>(low))
-                               | (static_cast<DWORD>(static_cast<WORD>(high)) << 16));
-}
 
 // GetWindow relations.
 constexpr UINT GW_HWNDFIRST = 0;
@@ -29,21 +20,6 @@ constexpr UINT GW_HWNDLAST = 1;
 constexpr UINT GW_HWNDNEXT = 2;
 constexpr UINT GW_HWNDPREV = 3;
 constexpr UINT GW_CHILD = 5;
-
-// Scroll codes of WM_HSCROLL / WM_VSCROLL, which sliders and spin buttons send their parent.
-constexpr UINT SB_LINEUP = 0;
-constexpr UINT SB_LINELEFT = 0;
-constexpr UINT SB_LINEDOWN = 1;
-constexpr UINT SB_LINERIGHT = 1;
-constexpr UINT SB_PAGEUP = 2;
-constexpr UINT SB_PAGELEFT = 2;
-constexpr UINT SB_PAGEDOWN = 3;
-constexpr UINT SB_PAGERIGHT = 3;
-constexpr UINT SB_THUMBPOSITION = 4;
-constexpr UINT SB_THUMBTRACK = 5;
-constexpr UINT SB_TOP = 6;
-constexpr UINT SB_BOTTOM = 7;
-constexpr UINT SB_ENDSCROLL = 8;
 
 // Dialog styles.
 constexpr DWORD DS_SETFONT = 0x40;

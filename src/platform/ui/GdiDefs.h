@@ -4,6 +4,9 @@
 #include "platform/base/Types.h"
 #include "platform/ui/WinDefs.h"
 
+// Mapping modes: device pixels only.
+constexpr int MM_TEXT = 1;
+
 // Background modes.
 constexpr int TRANSPARENT = 1;
 constexpr int OPAQUE = 2;

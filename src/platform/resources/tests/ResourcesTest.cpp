@@ -133,3 +133,35 @@ TEST(Resources, DialogTemplatesAreFoundWithTheirControlsAndConflictsAreRecorded)
     EXPECT_EQ("console", conflicts[0].strSecondOwner);
     EXPECT_EQ("OK", resources.FindDialog(300)->items[1].strText);
 }
+
+TEST(Resources, MenusAndAcceleratorsAreFoundAndTheirConflictsRecorded)
+{
+    const CMenuTemplate kMenu = {
+        MenuPopup("&Файл", {MenuItem("&Новый\tCtrl+N", 100), MenuSeparator(), MenuItem("В&ыход", 101, true)}),
+        MenuItem("&Справка", 102),
+    };
+    const ACCEL kAccels[] = {{FVIRTKEY | FCONTROL, 'N', 100}, {FVIRTKEY, 0x70, 102}};
+    CResources resources;
+    resources.RegisterMenu("editing", 500, kMenu);
+    resources.RegisterMenu("editing", 500, kMenu);
+    resources.RegisterAccelerators("editing", 500, kAccels);
+    resources.RegisterAccelerators("console", 500, kAccels);
+    ASSERT_NE(nullptr, resources.FindMenu(500));
+    EXPECT_EQ(kMenu, *resources.FindMenu(500));
+    EXPECT_EQ(nullptr, resources.FindMenu(501));
+    ASSERT_NE(nullptr, resources.FindAccelerators(500));
+    EXPECT_EQ(2u, resources.FindAccelerators(500)->size());
+    EXPECT_TRUE(resources.GetConflicts().empty());
+
+    CMenuTemplate changed = kMenu;
+    changed[0].items[2].bGrayed = false;
+    resources.RegisterMenu("console", 500, changed);
+    const ACCEL kOther[] = {{FVIRTKEY | FSHIFT, 'N', 100}};
+    resources.RegisterAccelerators("console", 500, kOther);
+    const std::vector<CResourceConflict> conflicts = resources.GetConflicts();
+    ASSERT_EQ(2u, conflicts.size());
+    EXPECT_EQ("menu", conflicts[0].strKind);
+    EXPECT_EQ("accelerators", conflicts[1].strKind);
+    EXPECT_EQ("console", conflicts[1].strSecondOwner);
+    EXPECT_EQ(kMenu, *resources.FindMenu(500));
+}

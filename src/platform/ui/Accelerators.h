@@ -1,0 +1,19 @@
+#pragma once
+// Accelerator tables: keys that become commands before any window sees them. The tables are
+// resource data (CResources::RegisterAccelerators); a handle names a loaded or created table.
+// Thread: user-interface thread.
+#include "platform/resources/MenuResources.h"
+#include "platform/ui/WinDefs.h"
+
+// The table nIDResource of the program's resources, or null. The handle stays valid for the
+// whole run; DestroyAcceleratorTable is not needed for it.
+HACCEL LoadAccelerators(UINT nIDResource);
+// A table of the caller's entries, until DestroyAcceleratorTable.
+HACCEL CreateAcceleratorTable(const ACCEL* pAccel, int cAccel);
+BOOL DestroyAcceleratorTable(HACCEL hAccel);
+
+// When lpMsg is a key-down (FVIRTKEY entries: the virtual key with exactly the entry's Shift,
+// Ctrl and Alt) or a character (other entries: the character code, with FALT for WM_SYSCHAR)
+// of the table, sends WM_COMMAND with the entry's id and code 1 to hWnd and answers TRUE;
+// the message is then consumed. The first matching entry wins.
+BOOL TranslateAccelerator(HWND hWnd, HACCEL hAccTable, MSG* lpMsg);

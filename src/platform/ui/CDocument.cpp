@@ -1,0 +1,131 @@
+#include "platform/ui/CDocument.h"
+
+#include <algorithm>
+#include <cassert>
+#include <string>
+
+#include "platform/ui/CDocTemplate.h"
+#include "platform/ui/CView.h"
+
+namespace {
+
+// Positions are 1-based indexes, so the first is never null.
+POSITION PositionOf(size_t nIndex)
+{
+    return reinterpret_cast<POSITION>(nIndex + 1);
+}
+
+size_t IndexOf(POSITION pos)
+{
+    return reinterpret_cast<size_t>(pos) - 1;
+}
+
+} // namespace
+
+CDocument::CDocument() = default;
+
+CDocument::~CDocument()
+{
+    for (CView* pView : m_views)
+        pView->m_pDocument = nullptr;
+    if (m_pDocTemplate)
+        m_pDocTemplate->RemoveDocument(this);
+}
+
+void CDocument::SetTitle(LPCTSTR lpszTitle)
+{
+    m_strTitle = lpszTitle ? lpszTitle : "";
+}
+
+void CDocument::SetPathName(LPCTSTR lpszPathName, BOOL)
+{
+    const std::string path = lpszPathName ? lpszPathName : "";
+    m_strPathName = path.c_str();
+    const size_t nSlash = path.find_last_of("\\/");
+    SetTitle(path.substr(nSlash == std::string::npos ? 0 : nSlash + 1).c_str());
+}
+
+void CDocument::AddView(CView* pView)
+{
+    assert(pView && !pView->m_pDocument);
+    m_views.push_back(pView);
+    pView->m_pDocument = this;
+    OnChangedViewList();
+}
+
+void CDocument::RemoveView(CView* pView)
+{
+    assert(pView && pView->m_pDocument == this);
+    std::erase(m_views, pView);
+    pView->m_pDocument = nullptr;
+    OnChangedViewList();
+}
+
+POSITION CDocument::GetFirstViewPosition() const
+{
+    return m_views.empty() ? nullptr : PositionOf(0);
+}
+
+CView* CDocument::GetNextView(POSITION& rPosition) const
+{
+    const size_t nIndex = IndexOf(rPosition);
+    assert(rPosition && nIndex < m_views.size());
+    rPosition = nIndex + 1 < m_views.size() ? PositionOf(nIndex + 1) : nullptr;
+    return m_views[nIndex];
+}
+
+void CDocument::UpdateAllViews(CView* pSender, LPARAM lHint, CObject* pHint)
+{
+    // A view's update may close other views; walk a copy and skip the ones gone.
+    const std::vector<CView*> views = m_views;
+    for (CView* pView : views) {
+        if (pView != pSender && std::find(m_views.begin(), m_views.end(), pView) != m_views.end())
+            pView->OnUpdate(pSender, lHint, pHint);
+    }
+}
+
+void CDocument::DeleteContents()
+{
+}
+
+BOOL CDocument::OnNewDocument()
+{
+    DeleteContents();
+    SetModifiedFlag(FALSE);
+    return TRUE;
+}
+
+void CDocument::OnCloseDocument()
+{
+    if (m_bClosing)
+        return;
+    m_bClosing = true;
+    const BOOL bAutoDelete = m_bAutoDelete;
+    // Destroying the last view would close the document again from OnChangedViewList.
+    m_bAutoDelete = FALSE;
+    while (!m_views.empty()) {
+        CView* pView = m_views.front();
+        if (pView->m_hWnd)
+            pView->DestroyWindow();
+        if (!m_views.empty() && m_views.front() == pView)
+            RemoveView(pView);
+    }
+    m_bAutoDelete = bAutoDelete;
+    DeleteContents();
+    m_bClosing = false;
+    if (m_bAutoDelete)
+        delete this;
+}
+
+void CDocument::OnChangedViewList()
+{
+    if (m_views.empty() && m_bAutoDelete && !m_bClosing)
+        OnCloseDocument();
+}
+
+BOOL CDocument::OnCmdMsg(UINT nID, int nCode, void* pExtra, AFX_CMDHANDLERINFO* pHandlerInfo)
+{
+    if (CCmdTarget::OnCmdMsg(nID, nCode, pExtra, pHandlerInfo))
+        return TRUE;
+    return m_pDocTemplate && m_pDocTemplate->OnCmdMsg(nID, nCode, pExtra, pHandlerInfo);
+}

@@ -1,0 +1,69 @@
+#pragma once
+// A document: the data that one or more views show. It knows its views (in the order they
+// were added) and tells them of changes through UpdateAllViews; commands that reach it along
+// the route and that it does not take go on to its template.
+// Thread: user-interface thread. Owns neither its views (their frames do) nor its template;
+// with m_bAutoDelete (the default) it deletes itself when its last view goes or when it is
+// closed.
+#include <vector>
+
+#include "platform/base/CString.h"
+#include "platform/ui/CCmdTarget.h"
+#include "platform/ui/WinDefs.h"
+
+class CDocTemplate;
+class CObject;
+class CView;
+
+class CDocument : public CCmdTarget
+{
+public:
+    CDocument();
+    // Detaches the views still attached and leaves the template's list.
+    ~CDocument() override;
+
+    BOOL m_bAutoDelete = TRUE;
+
+    const CString& GetTitle() const { return m_strTitle; }
+    virtual void SetTitle(LPCTSTR lpszTitle);
+    const CString& GetPathName() const { return m_strPathName; }
+    // Also makes the file's name, without its folder, the title.
+    virtual void SetPathName(LPCTSTR lpszPathName, BOOL bAddToMRU = TRUE);
+    CDocTemplate* GetDocTemplate() const { return m_pDocTemplate; }
+
+    virtual BOOL IsModified() { return m_bModified; }
+    virtual void SetModifiedFlag(BOOL bModified = TRUE) { m_bModified = bModified; }
+
+    // Attaches a view (which must have no document yet) at the end of the list.
+    void AddView(CView* pView);
+    // Detaches a view of this document; OnChangedViewList follows.
+    void RemoveView(CView* pView);
+    // Walks the views in order; the position is null after the last one.
+    POSITION GetFirstViewPosition() const;
+    CView* GetNextView(POSITION& rPosition) const;
+
+    // Calls OnUpdate(pSender, lHint, pHint) on every view except pSender, in list order.
+    void UpdateAllViews(CView* pSender, LPARAM lHint = 0, CObject* pHint = nullptr);
+
+    // Empties the document's data; called before a new or opened document fills it.
+    virtual void DeleteContents();
+    // The start of a new, empty document: DeleteContents and a clear modified flag.
+    virtual BOOL OnNewDocument();
+    // Destroys the document's views, then the document itself when m_bAutoDelete.
+    virtual void OnCloseDocument();
+    // The views changed: a document with no view left and m_bAutoDelete closes.
+    virtual void OnChangedViewList();
+
+    // Own handlers first, then the template's.
+    BOOL OnCmdMsg(UINT nID, int nCode, void* pExtra, AFX_CMDHANDLERINFO* pHandlerInfo) override;
+
+private:
+    friend class CDocTemplate;
+
+    CString m_strTitle;
+    CString m_strPathName;
+    CDocTemplate* m_pDocTemplate = nullptr;   // set by the template that lists the document
+    BOOL m_bModified = FALSE;
+    std::vector<CView*> m_views;
+    bool m_bClosing = false;                   // inside OnCloseDocument
+};

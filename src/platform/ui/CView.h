@@ -1,0 +1,55 @@
+#pragma once
+// A window that shows a document. OnDraw paints it from the document; OnUpdate hears of the
+// document's changes (the base invalidates the whole view); commands that reach the view and
+// that it does not take go on to its document.
+// Thread: user-interface thread. A view belongs to its window: it deletes itself once the
+// window has gone (so views are made with new), and leaves its document's list then.
+#include "platform/ui/CWnd.h"
+
+class CDocTemplate;
+class CDocument;
+class CObject;
+class CView;
+
+// Passed as the lpParam of a view's Create: the view joins m_pCurrentDoc.
+struct CCreateContext
+{
+    CDocument* m_pCurrentDoc = nullptr;
+    CDocTemplate* m_pNewDocTemplate = nullptr;
+    CView* m_pLastView = nullptr;
+};
+
+class CView : public CWnd
+{
+public:
+    CView();
+    ~CView() override;
+
+    CDocument* GetDocument() const { return m_pDocument; }
+
+    // Called once the view's frame and document are set up; the base calls
+    // OnUpdate(nullptr, 0, nullptr).
+    virtual void OnInitialUpdate();
+    // lHint and pHint say what changed (0 and null: everything); pSender is the view that
+    // made the change, or null.
+    virtual void OnUpdate(CView* pSender, LPARAM lHint, CObject* pHint);
+    // Told when this view becomes active or stops being active.
+    virtual void OnActivateView(BOOL bActivate, CView* pActivateView, CView* pDeactiveView);
+
+    // Own handlers first, then the document's.
+    BOOL OnCmdMsg(UINT nID, int nCode, void* pExtra, AFX_CMDHANDLERINFO* pHandlerInfo) override;
+
+protected:
+    virtual void OnDraw(CDC* pDC) = 0;
+    // Sets up the DC before OnDraw (scroll views move its origin).
+    virtual void OnPrepareDC(CDC* pDC);
+
+    int OnCreate(LPCREATESTRUCT lpCreateStruct) override;
+    void OnPaint() override;
+    void PostNcDestroy() override;
+
+    CDocument* m_pDocument = nullptr;
+
+private:
+    friend class CDocument;
+};

@@ -1,0 +1,219 @@
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QKeyEvent>
+#include <QMenu>
+#include <QTest>
+#include <QTimer>
+
+#include <string>
+#include <vector>
+
+#include "platform/resources/Resources.h"
+#include "platform/ui/Accelerators.h"
+#include "platform/ui/CCmdUI.h"
+#include "platform/ui/CMenu.h"
+#include "platform/ui/tests/UiTestSupport.h"
+
+namespace {
+
+class Menu : public UiTest
+{
+protected:
+    CTestApp m_app;
+};
+
+constexpr UINT kIdNew = 100;
+constexpr UINT kIdOpen = 101;
+constexpr UINT kIdSave = 102;
+constexpr UINT kIdExit = 103;
+constexpr UINT kIdHelp = 104;
+constexpr UINT kMenuResource = 900;
+
+// The items of a menu as text, popups in brackets: "New(100) - [File: ...]".
+std::string Describe(CMenu* pMenu)
+{
+    std::string text;
+    for (UINT i = 0; i < pMenu->GetMenuItemCount(); ++i) {
+        if (i)
+            text += " ";
+        CString strItem;
+        pMenu->GetMenuString(i, strItem, MF_BYPOSITION);
+        const UINT nState = pMenu->GetMenuState(i, MF_BYPOSITION);
+        if (nState & MF_SEPARATOR) {
+            text += "-";
+        } else if (CMenu* pSub = pMenu->GetSubMenu(static_cast<int>(i))) {
+            text += "[" + std::string(strItem) + ": " + Describe(pSub) + "]";
+        } else {
+            text += std::string(strItem) + "(" + std::to_string(pMenu->GetMenuItemID(static_cast<int>(i))) + ")";
+            if (nState & MF_GRAYED)
+                text += "g";
+            if (nState & MF_CHECKED)
+                text += "c";
+        }
+    }
+    return text;
+}
+
+TEST_F(Menu, ItemsAreAddedChangedAndTakenOutByPositionOrByCommand)
+{
+    CMenu bar;
+    ASSERT_TRUE(bar.CreateMenu());
+    CMenu file;
+    ASSERT_TRUE(file.CreatePopupMenu());
+    file.AppendMenu(MF_STRING, kIdNew, "&New");
+    file.AppendMenu(MF_SEPARATOR);
+    file.AppendMenu(MF_STRING, kIdExit, "E&xit");
+    const HMENU hFile = file.Detach();
+    ASSERT_TRUE(bar.AppendMenu(MF_POPUP, reinterpret_cast<UINT_PTR>(hFile), "&File"));
+    bar.AppendMenu(MF_STRING, kIdHelp, "&Help");
+    EXPECT_EQ("[&File: &New(100) - E&xit(103)] &Help(104)", Describe(&bar));
+
+    // By command, the popups are searched too.
+    EXPECT_TRUE(bar.InsertMenu(kIdExit, MF_BYCOMMAND | MF_STRING, kIdOpen, "&Open"));
+    EXPECT_TRUE(bar.InsertMenu(99, MF_BYPOSITION | MF_STRING, kIdSave, "&Save"));
+    EXPECT_EQ(MF_ENABLED, bar.EnableMenuItem(kIdOpen, MF_BYCOMMAND | MF_GRAYED));
+    EXPECT_EQ(MF_GRAYED, bar.EnableMenuItem(kIdOpen, MF_BYCOMMAND | MF_GRAYED));
+    EXPECT_EQ(MF_UNCHECKED, bar.CheckMenuItem(kIdHelp, MF_BYCOMMAND | MF_CHECKED));
+    EXPECT_TRUE(bar.ModifyMenu(kIdNew, MF_BYCOMMAND | MF_STRING, kIdNew, "&New\tCtrl+N"));
+    EXPECT_EQ("[&File: &New\tCtrl+N(100) - &Open(101)g E&xit(103)] &Help(104)c &Save(102)", Describe(&bar));
+    EXPECT_EQ(static_cast<UINT>(-1), bar.EnableMenuItem(555, MF_BYCOMMAND | MF_GRAYED));
+    EXPECT_FALSE(bar.InsertMenu(555, MF_BYCOMMAND | MF_STRING, 1, "x"));
+
+    EXPECT_TRUE(bar.RemoveMenu(kIdSave, MF_BYCOMMAND));
+    EXPECT_TRUE(bar.RemoveMenu(1, MF_BYPOSITION));
+    EXPECT_FALSE(bar.RemoveMenu(kIdHelp, MF_BYCOMMAND));
+    // Removing keeps a popup alive; deleting ends it.
+    CMenu* pFile = bar.GetSubMenu(0);
+    ASSERT_NE(nullptr, pFile);
+    EXPECT_TRUE(bar.RemoveMenu(0, MF_BYPOSITION));
+    EXPECT_TRUE(IsMenu(hFile));
+    bar.AppendMenu(MF_POPUP, reinterpret_cast<UINT_PTR>(hFile), "&File");
+    EXPECT_TRUE(bar.DeleteMenu(0, MF_BYPOSITION));
+    EXPECT_FALSE(IsMenu(hFile));
+    EXPECT_EQ(0u, bar.GetMenuItemCount());
+}
+
+TEST_F(Menu, LoadMenuBuildsTheRegisteredTemplateAndDestroyingEndsItsPopups)
+{
+    GetResources().RegisterMenu("test", kMenuResource, {
+        MenuPopup("&Файл", {MenuItem("&Новый", kIdNew), MenuSeparator(), MenuItem("В&ыход", kIdExit, true)}),
+        MenuItem("&Справка", kIdHelp, false, true),
+    });
+    CMenu menu;
+    ASSERT_TRUE(menu.LoadMenu(kMenuResource));
+    EXPECT_EQ("[&Файл: &Новый(100) - В&ыход(103)g] &Справка(104)c", Describe(&menu));
+    const HMENU hPopup = menu.GetSubMenu(0)->GetSafeHmenu();
+    EXPECT_FALSE(CMenu().LoadMenu(kMenuResource + 1));
+    menu.DestroyMenu();
+    EXPECT_FALSE(IsMenu(hPopup));
+}
+
+// Chooses the item with the given id in the popup menu that opens next, with the keyboard as
+// a user would.
+void ChooseWhenShown(UINT nId)
+{
+    QTimer::singleShot(0, [nId] {
+        QMenu* pMenu = nullptr;
+        for (QWidget* pWidget : QApplication::topLevelWidgets()) {
+            if (auto* pCandidate = qobject_cast<QMenu*>(pWidget); pCandidate && pCandidate->isVisible())
+                pMenu = pCandidate;
+        }
+        ASSERT_NE(nullptr, pMenu);
+        for (QAction* pAction : pMenu->actions()) {
+            if (pAction->data().toUInt() == nId) {
+                pMenu->setActiveAction(pAction);
+                QTest::keyClick(pMenu, Qt::Key_Return);
+                break;
+            }
+        }
+        pMenu->close();
+    });
+}
+
+class CMenuOwnerWnd : public CRecordingWnd
+{
+public:
+    CMenuOwnerWnd()
+    {
+        AddCommand(kIdOpen, [this] { m_calls.push_back("open"); });
+        AddUpdateCommandUI(kIdSave, [](CCmdUI* pCmdUI) { pCmdUI->Enable(FALSE); });
+    }
+    std::vector<std::string> m_calls;
+
+protected:
+    LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override
+    {
+        // The items' update handlers run before the popup shows.
+        if (message == WM_INITMENUPOPUP)
+            CCmdUI::UpdateMenu(CMenu::FromHandle(reinterpret_cast<HMENU>(wParam)), this, TRUE);
+        return CRecordingWnd::WindowProc(message, wParam, lParam);
+    }
+};
+
+TEST_F(Menu, TrackPopupMenuReturnsTheChosenIdOrPostsItsCommand)
+{
+    CMenuOwnerWnd wnd;
+    ASSERT_TRUE(wnd.CreateTopLevel());
+    CMenu popup;
+    ASSERT_TRUE(popup.CreatePopupMenu());
+    popup.AppendMenu(MF_STRING, kIdOpen, "&Open");
+    popup.AppendMenu(MF_STRING, kIdSave, "&Save");
+
+    ChooseWhenShown(kIdOpen);
+    EXPECT_EQ(static_cast<BOOL>(kIdOpen), popup.TrackPopupMenu(TPM_RETURNCMD | TPM_RIGHTBUTTON, 50, 50, &wnd));
+    EXPECT_EQ(MF_GRAYED, popup.GetMenuState(kIdSave, MF_BYCOMMAND) & MF_GRAYED);
+    PumpUiEvents();
+    EXPECT_TRUE(wnd.m_calls.empty());
+
+    ChooseWhenShown(kIdSave);   // grayed: nothing is chosen
+    EXPECT_EQ(0, popup.TrackPopupMenu(TPM_RETURNCMD, 50, 50, &wnd));
+
+    ChooseWhenShown(kIdOpen);
+    EXPECT_TRUE(popup.TrackPopupMenu(TPM_LEFTALIGN, 50, 50, &wnd));
+    PumpUiEvents();
+    EXPECT_EQ((std::vector<std::string>{"open"}), wnd.m_calls);
+}
+
+// Translates its keys with an accelerator table, as a frame does.
+class CAccelWnd : public CMenuOwnerWnd
+{
+public:
+    HACCEL m_hAccel = nullptr;
+    BOOL PreTranslateMessage(MSG* pMsg) override { return TranslateAccelerator(m_hWnd, m_hAccel, pMsg); }
+};
+
+TEST_F(Menu, AnAcceleratorTurnsItsKeyIntoItsCommand)
+{
+    const ACCEL kAccels[] = {{FVIRTKEY | FCONTROL, 'O', kIdOpen}, {0, '+', kIdOpen}, {FVIRTKEY, VK_F1 + 1, kIdSave}};
+    GetResources().RegisterAccelerators("test", kMenuResource, kAccels);
+    CAccelWnd wnd;
+    wnd.m_hAccel = LoadAccelerators(kMenuResource);
+    ASSERT_NE(nullptr, wnd.m_hAccel);
+    ASSERT_TRUE(wnd.CreateTopLevel());
+    wnd.SetFocus();
+    PumpUiEvents();
+
+    struct CCase { const char* szName; Qt::Key key; Qt::KeyboardModifiers modifiers; const char* pszText; size_t nCalls; };
+    const CCase kCases[] = {
+        {"ctrl+O", Qt::Key_O, Qt::ControlModifier, "\x0f", 1},
+        {"O alone", Qt::Key_O, Qt::NoModifier, "o", 1},
+        {"ctrl+shift+O", Qt::Key_O, Qt::ControlModifier | Qt::ShiftModifier, "\x0f", 1},
+        {"a character", Qt::Key_Plus, Qt::ShiftModifier, "+", 2},
+        {"a disabled command", Qt::Key_F2, Qt::NoModifier, "", 2},
+    };
+    for (const CCase& c : kCases) {
+        SCOPED_TRACE(c.szName);
+        wnd.m_log.clear();
+        QTest::keyClick(wnd.GetSafeWidget(), c.key, c.modifiers);
+        PumpUiEvents();
+        EXPECT_EQ(c.nCalls, wnd.m_calls.size());
+    }
+    // A translated key makes no character.
+    QTest::keyClick(wnd.GetSafeWidget(), Qt::Key_O, Qt::ControlModifier);
+    PumpUiEvents();
+    for (const CRecordedMsg& msg : wnd.m_log)
+        EXPECT_NE(WM_CHAR, msg.message);
+}
+
+} // namespace
