@@ -313,6 +313,9 @@ protected:
         Qt::KeyboardModifiers modifiers;
         if (wParam & MK_SHIFT) modifiers |= Qt::ShiftModifier;
         if (wParam & MK_CONTROL) modifiers |= Qt::ControlModifier;
+        // A Win32 control that can take the focus takes it when clicked.
+        if (message == WM_LBUTTONDOWN && (m_pInner->focusPolicy() & Qt::ClickFocus) && FocusWindow() != m_hWnd)
+            ::SetFocus(m_hWnd);
         const QPointF ptLocal = pTarget->mapFrom(m_pHost, ptClient);
         const QPointF ptGlobal = m_pHost->mapToGlobal(ptClient);
         QMouseEvent event(MouseTypeOf(message), ptLocal, ptLocal, ptGlobal, ButtonOf(message), buttons, modifiers);
@@ -1007,7 +1010,11 @@ public:
     void RemoveAt(int nIndex) override
     {
         CSilence silence(m_nSilent);
+        // Win32 leaves nothing selected when the selected item goes; Qt would move on.
+        const bool bWasCurrent = Current() == nIndex;
         delete m_pList->takeItem(nIndex);
+        if (bWasCurrent)
+            SetCurrent(-1);
     }
     void Clear() override
     {
