@@ -385,6 +385,8 @@ BOOL CDialog::IsDialogMessage(LPMSG lpMsg)
     case VK_RETURN:
         if (pTarget && pTarget->GetClassName().CompareNoCase("Edit") == 0 && (pTarget->GetStyle() & ES_WANTRETURN))
             return FALSE;
+        if (pTarget && pTarget->GetClassName().CompareNoCase("ComboBox") == 0 && pTarget->SendMessage(CB_GETDROPPEDSTATE))
+            return FALSE;
         ClickDefaultButton();
         return TRUE;
     case VK_ESCAPE:

@@ -1102,8 +1102,40 @@ private:
 
 // --- Owner-drawn lists ---------------------------------------------------------------------
 
-// An owner-drawn list box, or the selection field of an owner-drawn combo box: the parent
-// draws every item through WM_DRAWITEM on a DC over the control's retained image.
+class CDrawnListImpl;
+
+// The list an owner-drawn combo box drops: a borderless top-level window under the box whose
+// items the box's owner draws. It holds the mouse while open: a button released on an item
+// chooses it, a click outside closes it.
+class CDropList final : public CWnd
+{
+public:
+    explicit CDropList(CDrawnListImpl& combo) : m_combo(combo) {}
+    ~CDropList() override
+    {
+        if (m_hWnd)
+            DestroyWindow();
+    }
+
+    int m_nTop = 0;
+    int m_nHot = -1;
+
+protected:
+    void OnPaint() override;
+    void OnMouseMove(UINT nFlags, CPoint point) override;
+    void OnLButtonDown(UINT nFlags, CPoint point) override;
+    void OnLButtonUp(UINT nFlags, CPoint point) override;
+    BOOL OnMouseWheel(UINT nFlags, short zDelta, CPoint pt) override;
+
+private:
+    // The item under point, or -1 outside the list.
+    int ItemAt(CPoint point) const;
+
+    CDrawnListImpl& m_combo;
+};
+
+// An owner-drawn list box, or an owner-drawn combo box: the parent draws every item through
+// WM_DRAWITEM on a DC over the retained image of the control (or of its dropped list).
 class CDrawnListImpl final : public CControlImpl, public CItemStore
 {
 public:
@@ -1157,6 +1189,51 @@ public:
         Redraw();
     }
 
+    bool IsDropped() const { return m_pDrop && m_pDrop->m_hWnd; }
+
+    void OpenDrop()
+    {
+        if (IsDropped())
+            return;
+        // The owner may fill the list when it is about to open.
+        Notify(CBN_DROPDOWN);
+        CWnd* pCombo = CWnd::FromHandle(m_hWnd);
+        if (!pCombo)
+            return;
+        CRect rcCombo;
+        pCombo->GetWindowRect(&rcCombo);
+        const int nRows = std::clamp(Count(), 1, kDropRows);
+        if (!m_pDrop)
+            m_pDrop = std::make_unique<CDropList>(*this);
+        m_pDrop->m_nHot = m_nCurrent;
+        m_pDrop->m_nTop = std::clamp(m_nCurrent - nRows + 1, 0, std::max(Count() - nRows, 0));
+        const CRect rcDrop(rcCombo.left, rcCombo.bottom, rcCombo.right, rcCombo.bottom + nRows * ItemHeight() + 2);
+        if (!m_pDrop->CreateEx(0, "ComboLBox", nullptr, WS_POPUP, rcDrop, pCombo, 0))
+            return;
+        m_pDrop->ShowWindow(SW_SHOWNA);
+        m_pDrop->SetCapture();
+    }
+
+    // Closes the dropped list; nChoose >= 0 makes that item the selection, as the user's choice.
+    void CloseDrop(int nChoose)
+    {
+        if (!IsDropped())
+            return;
+        if (CWnd::GetCapture() == m_pDrop.get())
+            ::ReleaseCapture();
+        m_pDrop->DestroyWindow();
+        Notify(CBN_CLOSEUP);
+        ChooseByUser(nChoose);
+    }
+
+    int DropItemHeight() { return ItemHeight(); }
+
+    void DrawDropItem(CDC& dc, int nIndex, const CRect& rcItem, bool bHot)
+    {
+        CWnd* pCombo = CWnd::FromHandle(m_hWnd);
+        DrawItem(dc, nIndex, rcItem, (bHot ? ODS_SELECTED | ODS_FOCUS : 0) | (pCombo && pCombo->IsWindowEnabled() ? 0 : ODS_DISABLED));
+    }
+
     bool Handle(UINT message, WPARAM wParam, LPARAM lParam, LRESULT& lResult) override
     {
         lResult = 0;
@@ -1190,17 +1267,42 @@ public:
             return true;
         case WM_SETFOCUS:
         case WM_KILLFOCUS:
-            Notify(m_bCombo ? (message == WM_SETFOCUS ? CBN_SETFOCUS : CBN_KILLFOCUS)
-                            : (Style() & LBS_NOTIFY) ? (message == WM_SETFOCUS ? LBN_SETFOCUS : LBN_KILLFOCUS) : 0xFFFF);
+            if (message == WM_KILLFOCUS && IsDropped())
+                CloseDrop(-1);
+            if (m_bCombo)
+                Notify(message == WM_SETFOCUS ? CBN_SETFOCUS : CBN_KILLFOCUS);
+            else if (Style() & LBS_NOTIFY)
+                Notify(message == WM_SETFOCUS ? LBN_SETFOCUS : LBN_KILLFOCUS);
             Redraw();
             return true;
         case WM_LBUTTONDOWN:
             ::SetFocus(m_hWnd);
             if (m_bCombo)
-                Notify(CBN_DROPDOWN);
+                OpenDrop();
             else
                 ChooseByUser(m_nTop + GET_Y_LPARAM(lParam) / ItemHeight());
             return true;
+        case CB_SHOWDROPDOWN:
+            if (!m_bCombo)
+                return false;
+            if (wParam)
+                OpenDrop();
+            else
+                CloseDrop(-1);
+            lResult = TRUE;
+            return true;
+        case CB_GETDROPPEDSTATE:
+            lResult = m_bCombo && IsDropped() ? TRUE : FALSE;
+            return m_bCombo;
+        case WM_SYSKEYDOWN:
+            if (m_bCombo && (wParam == VK_DOWN || wParam == VK_UP)) {
+                if (IsDropped())
+                    CloseDrop(m_pDrop->m_nHot);
+                else
+                    OpenDrop();
+                return true;
+            }
+            return false;
         case WM_LBUTTONDBLCLK:
             if (!m_bCombo && (Style() & LBS_NOTIFY))
                 Notify(LBN_DBLCLK);
@@ -1211,6 +1313,17 @@ public:
                 ChooseByUser(std::clamp(m_nCurrent < 0 ? 0 : m_nCurrent + nStep, 0, Count() - 1));
             } else if (wParam == VK_HOME || wParam == VK_END) {
                 ChooseByUser(wParam == VK_HOME ? 0 : Count() - 1);
+            } else if (m_bCombo && wParam == VK_F1 + 3) {     // F4
+                if (IsDropped())
+                    CloseDrop(m_pDrop->m_nHot);
+                else
+                    OpenDrop();
+            } else if (IsDropped() && (wParam == VK_RETURN || wParam == VK_ESCAPE)) {
+                CloseDrop(wParam == VK_RETURN ? m_pDrop->m_nHot : -1);
+            }
+            if (IsDropped()) {
+                m_pDrop->m_nHot = m_nCurrent;
+                m_pDrop->Invalidate();
             }
             return true;
         case WM_MOUSEWHEEL:
@@ -1234,6 +1347,7 @@ private:
     };
 
     static constexpr int kDropButtonWidth = 16;
+    static constexpr int kDropRows = 8;         // rows a dropped list shows at most
 
     // The height the parent gives through WM_MEASUREITEM, asked the first time it is needed:
     // by then the dialog's C++ class has taken the control over, so its MeasureItem answers.
@@ -1340,7 +1454,67 @@ private:
     int m_nTop = 0;
     int m_nItemHeight = 0;      // 0 until measured
     HFONT m_hFont = nullptr;
+    std::unique_ptr<CDropList> m_pDrop;     // made on the first drop, its window while open
 };
+
+void CDropList::OnPaint()
+{
+    CPaintDC dc(this);
+    CRect rcClient;
+    GetClientRect(&rcClient);
+    dc.FillSolidRect(&rcClient, RGB(255, 255, 255));
+    CBrush frame(RGB(0, 0, 0));
+    dc.FrameRect(&rcClient, &frame);
+    const int nItemHeight = m_combo.DropItemHeight();
+    for (int nIndex = m_nTop, y = 1; nIndex < m_combo.Count() && y < rcClient.bottom - 1; ++nIndex, y += nItemHeight)
+        m_combo.DrawDropItem(dc, nIndex, CRect(1, y, rcClient.right - 1, y + nItemHeight), nIndex == m_nHot);
+}
+
+int CDropList::ItemAt(CPoint point) const
+{
+    CRect rcClient;
+    GetClientRect(&rcClient);
+    rcClient.DeflateRect(1, 1);
+    if (!rcClient.PtInRect(point))
+        return -1;
+    const int nIndex = m_nTop + (point.y - rcClient.top) / m_combo.DropItemHeight();
+    return nIndex < m_combo.Count() ? nIndex : -1;
+}
+
+void CDropList::OnMouseMove(UINT, CPoint point)
+{
+    const int nHot = ItemAt(point);
+    if (nHot >= 0 && nHot != m_nHot) {
+        m_nHot = nHot;
+        Invalidate();
+    }
+}
+
+void CDropList::OnLButtonDown(UINT, CPoint point)
+{
+    CRect rcClient;
+    GetClientRect(&rcClient);
+    if (!rcClient.PtInRect(point))
+        m_combo.CloseDrop(-1);
+}
+
+void CDropList::OnLButtonUp(UINT, CPoint point)
+{
+    // The release of the click that opened the list lands on the box, not on an item.
+    const int nIndex = ItemAt(point);
+    if (nIndex >= 0)
+        m_combo.CloseDrop(nIndex);
+}
+
+BOOL CDropList::OnMouseWheel(UINT, short zDelta, CPoint)
+{
+    CRect rcClient;
+    GetClientRect(&rcClient);
+    const int nRows = std::max((rcClient.Height() - 2) / m_combo.DropItemHeight(), 1);
+    m_nTop = std::clamp(m_nTop - zDelta / WHEEL_DELTA, 0, std::max(m_combo.Count() - nRows, 0));
+    Invalidate();
+    return TRUE;
+}
 
 // --- Slider, spin button, progress bar -----------------------------------------------------
 

@@ -114,6 +114,52 @@ TEST_F(Controls, OwnerDrawnComboDrawsTheSelectionThroughDrawItem)
     EXPECT_TRUE(m_parent.Notifications().empty());
 }
 
+// The dropped list of an owner-drawn combo box is drawn by the same DrawItem; a click on an
+// item chooses it and closes the list.
+TEST_F(Controls, OwnerDrawnComboDropsAListOfItsItems)
+{
+    CSwatchCombo combo;
+    ASSERT_TRUE(combo.Create(CBS_DROPDOWNLIST | CBS_OWNERDRAWFIXED | WS_CHILD | WS_VISIBLE, CRect(10, 10, 110, 32), &m_parent, IDC_ONE));
+    const COLORREF kColours[] = {RGB(200, 0, 0), RGB(0, 200, 0), RGB(0, 0, 200)};
+    for (COLORREF cr : kColours)
+        combo.AddString(reinterpret_cast<LPCTSTR>(static_cast<DWORD_PTR>(cr)));
+    PumpUiEvents();
+    m_parent.m_log.clear();
+
+    QTest::mouseClick(combo.GetSafeWidget(), Qt::LeftButton, Qt::NoModifier, QPoint(20, 10));
+    ASSERT_TRUE(combo.GetDroppedState());
+    CWnd* pDrop = CWnd::GetCapture();
+    ASSERT_NE(nullptr, pDrop);
+    EXPECT_EQ("ComboLBox", pDrop->GetClassName());
+    CRect rcCombo;
+    CRect rcDrop;
+    combo.GetWindowRect(&rcCombo);
+    pDrop->GetWindowRect(&rcDrop);
+    EXPECT_EQ(rcCombo.bottom, rcDrop.top);
+    EXPECT_EQ(3 * 12 + 2, rcDrop.Height());
+    pDrop->UpdateWindow();
+    CClientDC dc(pDrop);
+    for (int i = 0; i < 3; ++i) {
+        SCOPED_TRACE(i);
+        EXPECT_EQ(kColours[i], dc.GetPixel(50, 1 + i * 12 + 6));
+    }
+
+    QTest::mouseClick(pDrop->GetSafeWidget(), Qt::LeftButton, Qt::NoModifier, QPoint(50, 1 + 2 * 12 + 6));
+    EXPECT_FALSE(combo.GetDroppedState());
+    EXPECT_EQ(nullptr, CWnd::GetCapture());
+    EXPECT_EQ(2, combo.GetCurSel());
+    EXPECT_EQ((std::vector<CRecordedMsg>{Command(IDC_ONE, CBN_SETFOCUS, combo), Command(IDC_ONE, CBN_DROPDOWN, combo),
+                                         Command(IDC_ONE, CBN_CLOSEUP, combo), Command(IDC_ONE, CBN_SELCHANGE, combo)}),
+              m_parent.Notifications());
+
+    // A click outside closes the list and changes nothing.
+    combo.ShowDropDown(TRUE);
+    ASSERT_TRUE(combo.GetDroppedState());
+    QTest::mouseClick(CWnd::GetCapture()->GetSafeWidget(), Qt::LeftButton, Qt::NoModifier, QPoint(-30, -30));
+    EXPECT_FALSE(combo.GetDroppedState());
+    EXPECT_EQ(2, combo.GetCurSel());
+}
+
 TEST_F(Controls, OwnerDrawnListDrawsEachItemAtTheMeasuredHeight)
 {
     CSwatchList list;
