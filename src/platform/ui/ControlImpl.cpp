@@ -540,6 +540,124 @@ private:
     QPointer<QGroupBox> m_pGroup;
 };
 
+// A button its owner draws through WM_DRAWITEM: pressed while the mouse is held on it, a
+// click when the button is released over it.
+class COwnerDrawButtonImpl final : public CControlImpl
+{
+public:
+    using CControlImpl::CControlImpl;
+
+    bool Handle(UINT message, WPARAM wParam, LPARAM lParam, LRESULT& lResult) override
+    {
+        lResult = 0;
+        CWnd* pWnd = CWnd::FromHandle(m_hWnd);
+        switch (message) {
+        case WM_PAINT: {
+            CPaintDC dc(pWnd);
+            Draw(dc, ODA_DRAWENTIRE);
+            return true;
+        }
+        case WM_SETTEXT:
+            m_text = FromUtf8(reinterpret_cast<LPCTSTR>(lParam));
+            pWnd->Invalidate();
+            lResult = TRUE;
+            return true;
+        case WM_GETTEXT:
+            lResult = CopyText(m_text, wParam, lParam);
+            return true;
+        case WM_GETTEXTLENGTH:
+            lResult = TextLength(m_text);
+            return true;
+        case WM_SETFONT:
+            m_hFont = reinterpret_cast<HFONT>(wParam);
+            return true;
+        case WM_GETFONT:
+            lResult = reinterpret_cast<LRESULT>(m_hFont);
+            return true;
+        case WM_SETFOCUS:
+        case WM_KILLFOCUS:
+            pWnd->Invalidate();
+            return true;
+        case WM_LBUTTONDOWN:
+        case WM_LBUTTONDBLCLK:
+            ::SetFocus(m_hWnd);
+            pWnd->SetCapture();
+            m_bTracking = true;
+            SetPushed(true);
+            return true;
+        case WM_MOUSEMOVE:
+            if (m_bTracking)
+                SetPushed(IsInside(lParam));
+            return true;
+        case WM_LBUTTONUP: {
+            const bool bClick = m_bTracking && IsInside(lParam);
+            m_bTracking = false;
+            SetPushed(false);
+            if (CWnd::GetCapture() == pWnd)
+                ::ReleaseCapture();
+            if (bClick)
+                Notify(BN_CLICKED);
+            return true;
+        }
+        case WM_CAPTURECHANGED:
+            m_bTracking = false;
+            SetPushed(false);
+            return true;
+        case BM_GETSTATE:
+            lResult = (m_bPushed ? BST_PUSHED : 0) | (FocusWindow() == m_hWnd ? BST_FOCUS : 0);
+            return true;
+        case BM_SETSTATE:
+            SetPushed(wParam != 0);
+            return true;
+        case BM_CLICK:
+            if (pWnd->IsWindowEnabled())
+                Notify(BN_CLICKED);
+            return true;
+        default:
+            return false;
+        }
+    }
+
+private:
+    bool IsInside(LPARAM lParam) const
+    {
+        CRect rcClient;
+        CWnd::FromHandle(m_hWnd)->GetClientRect(&rcClient);
+        return rcClient.PtInRect(CPoint(GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam))) != FALSE;
+    }
+
+    void SetPushed(bool bPushed)
+    {
+        if (bPushed == m_bPushed)
+            return;
+        m_bPushed = bPushed;
+        CWnd::FromHandle(m_hWnd)->Invalidate();
+    }
+
+    void Draw(CDC& dc, UINT nAction)
+    {
+        CWnd* pWnd = CWnd::FromHandle(m_hWnd);
+        if (CFont* pFont = CFont::FromHandle(m_hFont))
+            dc.SelectObject(pFont);
+        DRAWITEMSTRUCT dis;
+        dis.CtlType = ODT_BUTTON;
+        dis.CtlID = static_cast<UINT>(Id());
+        dis.itemAction = nAction;
+        dis.itemState = (m_bPushed ? ODS_SELECTED : 0) | (FocusWindow() == m_hWnd ? ODS_FOCUS : 0)
+                        | (pWnd->IsWindowEnabled() ? 0 : ODS_DISABLED);
+        dis.hwndItem = m_hWnd;
+        dis.hDC = dc.GetSafeHdc();
+        pWnd->GetClientRect(&dis.rcItem);
+        if (const HWND hParent = Parent())
+            ::SendMessage(hParent, WM_DRAWITEM, dis.CtlID, reinterpret_cast<LPARAM>(&dis));
+    }
+
+    QString m_text;
+    HFONT m_hFont = nullptr;
+    bool m_bPushed = false;
+    bool m_bTracking = false;
+};
+
 // --- Edit ----------------------------------------------------------------------------------
 
 class CEditImpl final : public CQtControl
@@ -1807,8 +1925,11 @@ private:
 std::unique_ptr<CControlImpl> MakeControlImpl(const char* pszClass, HWND hWnd, DWORD dwStyle, QWidget* pHost)
 {
     const CString className(pszClass);
-    if (className.CompareNoCase("Button") == 0)
+    if (className.CompareNoCase("Button") == 0) {
+        if ((dwStyle & BS_TYPEMASK) == BS_OWNERDRAW)
+            return std::make_unique<COwnerDrawButtonImpl>(hWnd);
         return CButtonImpl::Make(hWnd, dwStyle, pHost);
+    }
     if (className.CompareNoCase("Edit") == 0)
         return CEditImpl::Make(hWnd, dwStyle, pHost);
     if (className.CompareNoCase("Static") == 0)

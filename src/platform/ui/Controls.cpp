@@ -25,6 +25,20 @@ int CButton::GetCheck() const { return static_cast<int>(::SendMessage(m_hWnd, BM
 void CButton::SetCheck(int nCheck) { ::SendMessage(m_hWnd, BM_SETCHECK, static_cast<WPARAM>(nCheck), 0); }
 UINT CButton::GetState() const { return static_cast<UINT>(::SendMessage(m_hWnd, BM_GETSTATE, 0, 0)); }
 
+void CButton::DrawItem(LPDRAWITEMSTRUCT)
+{
+    assert(false && "an owner-drawn button's class draws it");
+}
+
+BOOL CButton::OnChildNotify(UINT message, WPARAM, LPARAM lParam, LRESULT* pResult)
+{
+    if (message != WM_DRAWITEM)
+        return FALSE;
+    DrawItem(reinterpret_cast<LPDRAWITEMSTRUCT>(lParam));
+    *pResult = TRUE;
+    return TRUE;
+}
+
 BOOL CEdit::Create(DWORD dwStyle, const RECT& rect, CWnd* pParentWnd, UINT nID)
 {
     return CWnd::Create("Edit", nullptr, dwStyle, rect, pParentWnd, nID);

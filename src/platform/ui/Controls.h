@@ -2,8 +2,9 @@
 // The standard controls' classes: thin objects over a control window that speak to it in its
 // class's messages, as a program's own code could. A class is used either to make a control
 // (Create, with the Win32 class name filled in) or to take over one a dialog made from its
-// template (SubclassDlgItem, DDX_Control). CComboBox and CListBox draw owner-drawn items in
-// DrawItem and MeasureItem, which the parent's WM_DRAWITEM and WM_MEASUREITEM reach.
+// template (SubclassDlgItem, DDX_Control). CButton, CComboBox and CListBox draw owner-drawn
+// items in DrawItem (and MeasureItem), which the parent's WM_DRAWITEM and WM_MEASUREITEM
+// reach unless the parent handles them itself.
 // Thread: user-interface thread.
 #include "platform/base/CString.h"
 #include "platform/ui/CWnd.h"
@@ -17,6 +18,12 @@ public:
     void SetCheck(int nCheck);
     UINT GetState() const;
     UINT GetButtonStyle() const { return GetStyle() & 0xFFFF; }
+
+    // A BS_OWNERDRAW button's class draws it here.
+    virtual void DrawItem(LPDRAWITEMSTRUCT lpDrawItemStruct);
+
+protected:
+    BOOL OnChildNotify(UINT message, WPARAM wParam, LPARAM lParam, LRESULT* pResult) override;
 };
 
 class CEdit : public CWnd

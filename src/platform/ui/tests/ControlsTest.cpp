@@ -376,6 +376,40 @@ TEST_F(Controls, ButtonsCheckThemselvesOnlyWhenAutomatic)
               m_parent.Notifications());
 }
 
+class CColourButton : public CButton
+{
+public:
+    void DrawItem(LPDRAWITEMSTRUCT lpDis) override
+    {
+        CDC::FromHandle(lpDis->hDC)->FillSolidRect(&lpDis->rcItem, (lpDis->itemState & ODS_SELECTED) ? RGB(0, 0, 0) : RGB(0, 160, 0));
+    }
+};
+
+// An owner-drawn button is drawn pressed while the mouse holds it and clicks on release over it.
+TEST_F(Controls, OwnerDrawnButtonDrawsItsStatesAndClicksOnRelease)
+{
+    CColourButton button;
+    ASSERT_TRUE(button.Create("", BS_OWNERDRAW | WS_CHILD | WS_VISIBLE, CRect(10, 10, 40, 30), &m_parent, IDC_ONE));
+    button.UpdateWindow();
+    CClientDC dc(&button);
+    EXPECT_EQ(RGB(0, 160, 0), dc.GetPixel(5, 5));
+
+    QWidget* pWidget = button.GetSafeWidget();
+    QTest::mousePress(pWidget, Qt::LeftButton, Qt::NoModifier, QPoint(5, 5));
+    button.UpdateWindow();
+    EXPECT_EQ(RGB(0, 0, 0), dc.GetPixel(5, 5));
+    QTest::mouseRelease(pWidget, Qt::LeftButton, Qt::NoModifier, QPoint(5, 5));
+    button.UpdateWindow();
+    EXPECT_EQ(RGB(0, 160, 0), dc.GetPixel(5, 5));
+
+    // Released away from the button: no click.
+    QTest::mousePress(pWidget, Qt::LeftButton, Qt::NoModifier, QPoint(5, 5));
+    QTest::mouseRelease(pWidget, Qt::LeftButton, Qt::NoModifier, QPoint(60, 5));
+    button.SendMessage(BM_CLICK);
+    EXPECT_EQ((std::vector<CRecordedMsg>{Command(IDC_ONE, BN_CLICKED, button), Command(IDC_ONE, BN_CLICKED, button)}),
+              m_parent.Notifications());
+}
+
 TEST_F(Controls, SliderSpinAndProgressKeepTheirRangesAndPositions)
 {
     CSliderCtrl slider;

@@ -292,6 +292,40 @@ TEST_F(DialogTest, TheOwnerIsDisabledAndBusyWhileTheDialogWaits)
     EXPECT_TRUE(frame.IsWindowEnabled());
 }
 
+// Code moves and hides template controls at run time; a hidden or disabled control drops out
+// of the tab order.
+TEST_F(DialogTest, AModelessDialogsControlsMoveAndHideAtRunTime)
+{
+    CScriptedDialog dlg(IDD_TRACK);
+    ASSERT_TRUE(dlg.Create(IDD_TRACK));
+    EXPECT_FALSE(dlg.IsWindowVisible());        // the template has no WS_VISIBLE
+    dlg.ShowWindow(SW_SHOW);
+    PumpUiEvents();
+
+    CWnd* pName = dlg.GetDlgItem(IDC_NAME);
+    pName->MoveWindow(20, 30, 150, 24);
+    CRect rcName;
+    pName->GetWindowRect(&rcName);
+    dlg.ScreenToClient(&rcName);
+    EXPECT_EQ(CRect(20, 30, 170, 54), rcName);
+    ASSERT_FALSE(pName->GetSafeWidget()->children().isEmpty());
+    auto* pInner = qobject_cast<QWidget*>(pName->GetSafeWidget()->children().front());
+    ASSERT_NE(nullptr, pInner);
+    EXPECT_EQ(QSize(150, 24), pInner->size());
+
+    pName->ShowWindow(SW_HIDE);
+    EXPECT_FALSE(pName->IsWindowVisible());
+    dlg.GetDlgItem(IDC_CHANNEL)->EnableWindow(FALSE);
+    dlg.GotoDlgCtrl(dlg.GetDlgItem(IDCANCEL));
+    dlg.NextDlgCtrl();
+    EXPECT_EQ(IDC_MUTE, CWnd::GetFocus()->GetDlgCtrlID());
+
+    // Escape on a modeless dialog runs OnCancel, which hides it.
+    PressKey(CWnd::GetFocus(), Qt::Key_Escape);
+    EXPECT_FALSE(dlg.IsWindowVisible());
+    EXPECT_TRUE(dlg.DestroyWindow());
+}
+
 TEST_F(DialogTest, AMissingTemplateFailsAtOnce)
 {
     CDialog dlg(4711);
