@@ -26,7 +26,7 @@ CModalLoop::~CModalLoop()
 
 void CModalLoop::AddBusyOwner(const CCmdTarget* pOwner)
 {
-    if (pOwner)
+    if (pOwner && std::find(m_busyOwners.begin(), m_busyOwners.end(), pOwner) == m_busyOwners.end())
         m_busyOwners.push_back(pOwner);
 }
 

@@ -23,7 +23,8 @@ public:
     CModalLoop& operator=(const CModalLoop&) = delete;
     ~CModalLoop();
 
-    // A document or frame the caller uses; busy while Run runs. Null is ignored.
+    // A document or frame the caller uses; busy while Run runs (each time it runs). Null and
+    // an owner named already are ignored.
     void AddBusyOwner(const CCmdTarget* pOwner);
 
     // Runs the event loop until End; returns End's value. End called before Run (from the

@@ -326,6 +326,37 @@ TEST_F(DialogTest, AModelessDialogsControlsMoveAndHideAtRunTime)
     EXPECT_TRUE(dlg.DestroyWindow());
 }
 
+TEST_F(DialogTest, DialogItemNumbersAreReadTheWin32Way)
+{
+    CScriptedDialog dlg(IDD_TRACK);
+    ASSERT_TRUE(dlg.Create(IDD_TRACK));
+    struct CCase { const char* pszText; BOOL bSigned; BOOL bTrans; UINT nValue; };
+    const CCase kCases[] = {
+        {"42", TRUE, TRUE, 42},
+        {"  -7 ", TRUE, TRUE, static_cast<UINT>(-7)},
+        {"-7", FALSE, FALSE, 0},
+        {"4294967295", FALSE, TRUE, 4294967295u},
+        {"4294967296", FALSE, FALSE, 0},
+        {"2147483648", TRUE, FALSE, 0},
+        {"12a", TRUE, FALSE, 0},
+        {"", TRUE, FALSE, 0},
+    };
+    for (const CCase& c : kCases) {
+        SCOPED_TRACE(c.pszText);
+        dlg.SetDlgItemText(IDC_CHANNEL, c.pszText);
+        BOOL bTrans = -1;
+        EXPECT_EQ(c.nValue, dlg.GetDlgItemInt(IDC_CHANNEL, &bTrans, c.bSigned));
+        EXPECT_EQ(c.bTrans, bTrans);
+    }
+    dlg.SetDlgItemInt(IDC_CHANNEL, static_cast<UINT>(-3));
+    EXPECT_EQ("-3", ItemText(&dlg, IDC_CHANNEL));
+    dlg.SetDlgItemInt(IDC_CHANNEL, static_cast<UINT>(-3), FALSE);
+    EXPECT_EQ("4294967293", ItemText(&dlg, IDC_CHANNEL));
+    BOOL bTrans = TRUE;
+    EXPECT_EQ(0u, dlg.GetDlgItemInt(4242, &bTrans));
+    EXPECT_FALSE(bTrans);
+}
+
 TEST_F(DialogTest, AMissingTemplateFailsAtOnce)
 {
     CDialog dlg(4711);
