@@ -1,0 +1,78 @@
+#pragma once
+// Private to platform/ui: the base of the standard controls that show a Qt widget, the text
+// helpers the control classes share, and the class behaviour of each family of controls,
+// which MakeControlImpl hands out by Win32 class name.
+// Thread: user-interface thread.
+#include <QObject>
+#include <QPointer>
+#include <QString>
+#include <QWidget>
+
+#include <memory>
+
+#include "platform/ui/ControlImpl.h"
+
+class QEvent;
+
+QString FromUtf8(LPCTSTR psz);
+// WM_GETTEXT's copy: at most cchMax - 1 bytes and a terminator, never half a character.
+LRESULT CopyText(const QString& text, WPARAM cchMax, LPARAM lParam);
+// WM_GETTEXTLENGTH's answer: the UTF-8 length in bytes.
+LRESULT TextLength(const QString& text);
+// Case-insensitive order and comparison of item texts, as list boxes sort and search.
+int CompareItemText(const QString& a, const QString& b);
+
+// Keeps notifications quiet while the control changes itself on a message's request.
+class CSilence
+{
+public:
+    explicit CSilence(int& nSilent) : m_nSilent(nSilent) { ++m_nSilent; }
+    ~CSilence() { --m_nSilent; }
+    CSilence(const CSilence&) = delete;
+    CSilence& operator=(const CSilence&) = delete;
+
+private:
+    int& m_nSilent;
+};
+
+// A control shown by a Qt widget that fills its window.
+class CQtControl : public QObject, public CControlImpl
+{
+public:
+    CQtControl(HWND hWnd, QWidget* pHost, QWidget* pInner);
+    bool Handle(UINT message, WPARAM wParam, LPARAM lParam, LRESULT& lResult) override;
+
+protected:
+    // The class's own messages; false leaves the message to the common handling.
+    virtual bool HandleClass(UINT message, WPARAM wParam, LPARAM lParam, LRESULT& lResult) = 0;
+    bool eventFilter(QObject* pObject, QEvent* pEvent) override;
+    void Watch(QWidget* pWidget);
+
+    // The widget a replayed event goes to: the one the Qt event came to, else the deepest
+    // child under the point.
+    QWidget* MouseTarget(const QPoint& ptClient) const;
+    QWidget* KeyTarget() const;
+    void Send(QWidget* pTarget, QEvent* pEvent);
+    void ReplayMouse(UINT message, WPARAM wParam, LPARAM lParam);
+    void ReplayKey(UINT message);
+    void ReplayChar(UINT nChar);
+    QPointer<QWidget> m_pHost;
+    QPointer<QWidget> m_pInner;
+    int m_nSilent = 0;                  // notifications are off while above 0
+
+private:
+    HFONT m_hFont = nullptr;
+    QPointer<QWidget> m_pTarget;        // the widget the filtered event came to
+    QEvent* m_pFiltered = nullptr;      // the Qt event being turned into messages
+    bool m_bReplaying = false;
+};
+
+// The families, each for its Win32 class; dwStyle picks the kind within it.
+std::unique_ptr<CControlImpl> MakeButtonImpl(HWND hWnd, DWORD dwStyle, QWidget* pHost);
+std::unique_ptr<CControlImpl> MakeEditImpl(HWND hWnd, DWORD dwStyle, QWidget* pHost);
+std::unique_ptr<CControlImpl> MakeStaticImpl(HWND hWnd, DWORD dwStyle, QWidget* pHost);
+std::unique_ptr<CControlImpl> MakeComboBoxImpl(HWND hWnd, DWORD dwStyle, QWidget* pHost);
+std::unique_ptr<CControlImpl> MakeListBoxImpl(HWND hWnd, DWORD dwStyle, QWidget* pHost);
+std::unique_ptr<CControlImpl> MakeSliderImpl(HWND hWnd, DWORD dwStyle, QWidget* pHost);
+std::unique_ptr<CControlImpl> MakeSpinImpl(HWND hWnd, DWORD dwStyle, QWidget* pHost);
+std::unique_ptr<CControlImpl> MakeProgressImpl(HWND hWnd, DWORD dwStyle, QWidget* pHost);
