@@ -125,34 +125,6 @@ void CWnd::CheckRadioButton(int nIDFirstButton, int nIDLastButton, int nIDCheckB
         CheckDlgButton(nID, nID == nIDCheckButton ? BST_CHECKED : BST_UNCHECKED);
 }
 
-CWnd* CWnd::GetWindow(UINT nCmd) const
-{
-    const QWidget* pParent = nCmd == GW_CHILD ? m_pWidget : (m_pWidget && !m_pWidget->isWindow() ? m_pWidget->parentWidget() : nullptr);
-    if (!pParent)
-        return nullptr;
-    std::vector<CWnd*> windows;
-    int nAt = -1;
-    for (QObject* pObject : pParent->children()) {
-        auto* pWidget = dynamic_cast<CWndWidget*>(pObject);
-        CWnd* pChild = pWidget && !pWidget->isWindow() ? FromHandle(pWidget->GetHwnd()) : nullptr;
-        if (!pChild)
-            continue;
-        if (pChild == this)
-            nAt = static_cast<int>(windows.size());
-        windows.push_back(pChild);
-    }
-    if (windows.empty())
-        return nullptr;
-    switch (nCmd) {
-    case GW_CHILD:
-    case GW_HWNDFIRST: return windows.front();
-    case GW_HWNDLAST: return windows.back();
-    case GW_HWNDNEXT: return nAt >= 0 && nAt + 1 < static_cast<int>(windows.size()) ? windows[static_cast<size_t>(nAt + 1)] : nullptr;
-    case GW_HWNDPREV: return nAt > 0 ? windows[static_cast<size_t>(nAt - 1)] : nullptr;
-    default: return nullptr;
-    }
-}
-
 CWnd* CWnd::GetNextDlgTabItem(CWnd* pCtl, BOOL bPrevious) const
 {
     std::vector<CWnd*> children;

@@ -4,7 +4,11 @@
 #include <cassert>
 #include <string>
 
+#include "platform/base/CArchive.h"
+#include "platform/base/CException.h"
+#include "platform/base/CFile.h"
 #include "platform/ui/CDocTemplate.h"
+#include "platform/ui/CFrameWnd.h"
 #include "platform/ui/CView.h"
 
 namespace {
@@ -95,17 +99,44 @@ BOOL CDocument::OnNewDocument()
     return TRUE;
 }
 
+BOOL CDocument::OnOpenDocument(LPCTSTR lpszPathName)
+{
+    CFile file;
+    if (!file.Open(lpszPathName, CFile::modeRead | CFile::shareDenyWrite))
+        return FALSE;
+    DeleteContents();
+    SetModifiedFlag(TRUE);
+    try {
+        CArchive ar(&file, CArchive::load);
+        Serialize(ar);
+        ar.Close();
+    } catch (CException* e) {
+        e->Delete();
+        DeleteContents();
+        return FALSE;
+    }
+    SetModifiedFlag(FALSE);
+    return TRUE;
+}
+
+void CDocument::Serialize(CArchive&)
+{
+}
+
 void CDocument::OnCloseDocument()
 {
     if (m_bClosing)
         return;
     m_bClosing = true;
     const BOOL bAutoDelete = m_bAutoDelete;
-    // Destroying the last view would close the document again from OnChangedViewList.
+    // Destroying the last frame would close the document again from OnChangedViewList.
     m_bAutoDelete = FALSE;
     while (!m_views.empty()) {
         CView* pView = m_views.front();
-        if (pView->m_hWnd)
+        CFrameWnd* pFrame = pView->GetParentFrame();
+        if (pFrame && pFrame->m_hWnd)
+            pFrame->DestroyWindow();
+        else if (pView->m_hWnd)
             pView->DestroyWindow();
         if (!m_views.empty() && m_views.front() == pView)
             RemoveView(pView);
@@ -115,6 +146,20 @@ void CDocument::OnCloseDocument()
     m_bClosing = false;
     if (m_bAutoDelete)
         delete this;
+}
+
+BOOL CDocument::CanCloseFrame(CFrameWnd* pFrame)
+{
+    for (CView* pView : m_views) {
+        if (pView->GetParentFrame() != pFrame)
+            return TRUE;
+    }
+    return SaveModified();
+}
+
+BOOL CDocument::SaveModified()
+{
+    return IsModified() ? FALSE : TRUE;
 }
 
 void CDocument::OnChangedViewList()

@@ -11,7 +11,9 @@
 #include "platform/ui/CCmdTarget.h"
 #include "platform/ui/WinDefs.h"
 
+class CArchive;
 class CDocTemplate;
+class CFrameWnd;
 class CObject;
 class CView;
 
@@ -49,8 +51,20 @@ public:
     virtual void DeleteContents();
     // The start of a new, empty document: DeleteContents and a clear modified flag.
     virtual BOOL OnNewDocument();
-    // Destroys the document's views, then the document itself when m_bAutoDelete.
+    // Reads the file through Serialize (after DeleteContents) and clears the modified flag;
+    // FALSE, with the contents deleted, when the file cannot be opened or read.
+    virtual BOOL OnOpenDocument(LPCTSTR lpszPathName);
+    // The document's contents read from a file; the base has none.
+    virtual void Serialize(CArchive& ar);
+    // Destroys the frames that show the document's views (the views themselves when they
+    // have no frame), then the document itself when m_bAutoDelete.
     virtual void OnCloseDocument();
+    // Whether pFrame may close: yes when another frame shows the document too, else what
+    // SaveModified answers.
+    virtual BOOL CanCloseFrame(CFrameWnd* pFrame);
+    // Whether the document's changes allow it to close. The base agrees only for an
+    // unmodified document: asking to save and saving are the program's.
+    virtual BOOL SaveModified();
     // The views changed: a document with no view left and m_bAutoDelete closes.
     virtual void OnChangedViewList();
 

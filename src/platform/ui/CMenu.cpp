@@ -190,6 +190,11 @@ void FillQMenu(QMenu* pMenu, HMENU hMenu, HWND hOwner, bool bPostCommands)
 void FillMenuBar(QMenuBar* pBar, HMENU hMenu, HWND hOwner)
 {
     pBar->clear();
+    // The bar does not delete what it showed; its popups and actions are its children.
+    for (QMenu* pMenu : pBar->findChildren<QMenu*>(Qt::FindDirectChildrenOnly))
+        delete pMenu;
+    for (QAction* pAction : pBar->findChildren<QAction*>(Qt::FindDirectChildrenOnly))
+        delete pAction;
     const CMenuData* pData = FindMenuData(hMenu);
     if (!pData)
         return;
@@ -268,6 +273,9 @@ BOOL ModifyMenu(HMENU hMenu, UINT uPosition, UINT uFlags, UINT_PTR uIDNewItem, L
     if (!Locate(hMenu, uPosition, uFlags, pData, nIndex) || !MakeItem(uFlags, uIDNewItem, lpNewItem, item))
         return FALSE;
     CMenuItemData& old = pData->items[nIndex];
+    // Update handlers set the same text again and again; only a change shows.
+    if (old.nFlags == item.nFlags && old.nId == item.nId && old.hSubMenu == item.hSubMenu && old.strText == item.strText)
+        return TRUE;
     // A popup replaced by something else is destroyed, as on Win32.
     if ((old.nFlags & MF_POPUP) && old.hSubMenu != item.hSubMenu) {
         const HMENU hOld = old.hSubMenu;
@@ -347,11 +355,13 @@ BOOL CheckMenuRadioItem(HMENU hMenu, UINT idFirst, UINT idLast, UINT uIDCheckIte
         const UINT nKey = (uFlags & MF_BYPOSITION) ? static_cast<UINT>(i) : item.nId;
         if (nKey < idFirst || nKey > idLast || (item.nFlags & (MF_POPUP | MF_SEPARATOR)))
             continue;
+        const UINT nOld = item.nFlags;
         item.nFlags &= ~(MF_CHECKED | MFT_RADIOCHECK);
         if (i == nChecked)
             item.nFlags |= MF_CHECKED | MFT_RADIOCHECK;
+        if (item.nFlags != nOld)
+            ++g_nRevision;
     }
-    ++g_nRevision;
     return TRUE;
 }
 

@@ -4,6 +4,8 @@
 // that it does not take go on to its document.
 // Thread: user-interface thread. A view belongs to its window: it deletes itself once the
 // window has gone (so views are made with new), and leaves its document's list then.
+#include <functional>
+
 #include "platform/ui/CWnd.h"
 
 class CDocTemplate;
@@ -11,9 +13,11 @@ class CDocument;
 class CObject;
 class CView;
 
-// Passed as the lpParam of a view's Create: the view joins m_pCurrentDoc.
+// Passed as the lpParam of a frame's or a view's Create: a frame makes its view with
+// m_newView, and the view joins m_pCurrentDoc.
 struct CCreateContext
 {
+    std::function<CView*()> m_newView;
     CDocument* m_pCurrentDoc = nullptr;
     CDocTemplate* m_pNewDocTemplate = nullptr;
     CView* m_pLastView = nullptr;

@@ -2,6 +2,8 @@
 
 #include <QApplication>
 #include <QGuiApplication>
+#include <QMdiArea>
+#include <QMdiSubWindow>
 #include <QPainter>
 #include <QWidget>
 
@@ -39,18 +41,54 @@ QRect ToQRect(const RECT& rect)
     return QRect(rect.left, rect.top, rect.right - rect.left, rect.bottom - rect.top);
 }
 
-// The live child windows of a widget, in creation order.
+// The live child windows of a widget, in creation order, found through the plain Qt widgets
+// that may hold them (an MDI area and its subwindows).
+void CollectChildWindows(const QWidget* pWidget, std::vector<HWND>& children)
+{
+    for (QObject* pChild : pWidget->children()) {
+        auto* pChildQWidget = qobject_cast<QWidget*>(pChild);
+        if (!pChildQWidget || pChildQWidget->isWindow())
+            continue;
+        if (auto* pChildWidget = dynamic_cast<CWndWidget*>(pChildQWidget)) {
+            if (IsWindow(pChildWidget->GetHwnd()))
+                children.push_back(pChildWidget->GetHwnd());
+        } else {
+            CollectChildWindows(pChildQWidget, children);
+        }
+    }
+}
+
 std::vector<HWND> ChildWindows(const QWidget* pWidget)
 {
     std::vector<HWND> children;
-    if (!pWidget)
-        return children;
-    for (QObject* pChild : pWidget->children()) {
-        auto* pChildWidget = dynamic_cast<CWndWidget*>(pChild);
-        if (pChildWidget && !pChildWidget->isWindow() && IsWindow(pChildWidget->GetHwnd()))
-            children.push_back(pChildWidget->GetHwnd());
-    }
+    if (pWidget)
+        CollectChildWindows(pWidget, children);
     return children;
+}
+
+// The child windows of a widget in z-order, top first: MDI children by the area's stacking
+// order, others in creation order (a new child window goes below its older siblings).
+std::vector<HWND> ChildWindowsInZOrder(const QWidget* pWidget)
+{
+    std::vector<HWND> children = ChildWindows(pWidget);
+    std::vector<HWND> mdiChildren;
+    for (HWND hChild : children) {
+        const QWidget* pChild = CWndWidget::Of(hChild);
+        auto* pSub = qobject_cast<QMdiSubWindow*>(pChild->parentWidget());
+        if (!pSub || !pSub->mdiArea())
+            continue;
+        const QList<QMdiSubWindow*> stack = pSub->mdiArea()->subWindowList(QMdiArea::StackingOrder);
+        for (auto it = stack.rbegin(); it != stack.rend(); ++it) {
+            if (auto* pChildWidget = dynamic_cast<CWndWidget*>((*it)->widget()); pChildWidget && IsWindow(pChildWidget->GetHwnd()))
+                mdiChildren.push_back(pChildWidget->GetHwnd());
+        }
+        break;
+    }
+    if (mdiChildren.empty())
+        return children;
+    std::erase_if(children, [&](HWND h) { return std::find(mdiChildren.begin(), mdiChildren.end(), h) != mdiChildren.end(); });
+    mdiChildren.insert(mdiChildren.end(), children.begin(), children.end());
+    return mdiChildren;
 }
 
 HWND ParentOf(const CWndWidget* pWidget)
@@ -155,6 +193,31 @@ void DestroyAllWindows()
 {
     for (UINT_PTR nHandle : Windows().Handles())
         ::DestroyWindow(HandleFromNumber<HWND>(nHandle));
+}
+
+HWND GetWindow(HWND hWnd, UINT uCmd)
+{
+    CWnd* pWnd = CWnd::FromHandle(hWnd);
+    if (!pWnd)
+        return nullptr;
+    if (uCmd == GW_CHILD) {
+        const std::vector<HWND> children = ChildWindowsInZOrder(pWnd->GetSafeWidget());
+        return children.empty() ? nullptr : children.front();
+    }
+    CWnd* pParent = pWnd->GetParent();
+    if (!pParent || !(pWnd->GetStyle() & WS_CHILD))
+        return nullptr;
+    const std::vector<HWND> siblings = ChildWindowsInZOrder(pParent->GetSafeWidget());
+    const auto it = std::find(siblings.begin(), siblings.end(), hWnd);
+    if (it == siblings.end())
+        return nullptr;
+    switch (uCmd) {
+    case GW_HWNDFIRST: return siblings.front();
+    case GW_HWNDLAST: return siblings.back();
+    case GW_HWNDNEXT: return it + 1 == siblings.end() ? nullptr : *(it + 1);
+    case GW_HWNDPREV: return it == siblings.begin() ? nullptr : *(it - 1);
+    default: return nullptr;
+    }
 }
 
 HWND GetFocus()
@@ -681,6 +744,11 @@ int CWnd::SetDlgCtrlID(int nID)
 CWnd* CWnd::GetParent() const
 {
     return FromHandle(ParentOf(m_pWidget));
+}
+
+CWnd* CWnd::GetWindow(UINT nCmd) const
+{
+    return FromHandle(::GetWindow(m_hWnd, nCmd));
 }
 
 CWnd* CWnd::GetDlgItem(int nID) const

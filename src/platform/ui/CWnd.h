@@ -19,9 +19,11 @@
 
 class CDC;
 class CFont;
+class CFrameWnd;
 class CScrollBar;
 class CWndWidget;
 class QWidget;
+struct WINDOWPLACEMENT;
 
 class CWnd : public CCmdTarget
 {
@@ -70,6 +72,9 @@ public:
     void MoveWindow(int x, int y, int nWidth, int nHeight, BOOL bRepaint = TRUE);
     void MoveWindow(LPCRECT lpRect, BOOL bRepaint = TRUE);
     void GetClientRect(LPRECT lpRect) const;
+    // See WindowPlacement.h.
+    BOOL GetWindowPlacement(WINDOWPLACEMENT* lpwndpl) const;
+    BOOL SetWindowPlacement(const WINDOWPLACEMENT* lpwndpl);
     // In screen coordinates.
     void GetWindowRect(LPRECT lpRect) const;
     void ClientToScreen(LPPOINT lpPoint) const;
@@ -112,9 +117,11 @@ public:
     // Returns the previous id.
     int SetDlgCtrlID(int nID);
     CWnd* GetParent() const;
+    // The nearest frame among the parents, or null.
+    CFrameWnd* GetParentFrame() const;
     // The first child with that id, or null.
     CWnd* GetDlgItem(int nID) const;
-    // GW_HWNDFIRST/LAST/NEXT/PREV: siblings in creation order; GW_CHILD: the first child.
+    // A sibling or the first child in z-order (GW_*), or null.
     CWnd* GetWindow(UINT nCmd) const;
 
     // Dialog items, addressed by id through the messages the controls answer; an id that

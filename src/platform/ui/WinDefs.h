@@ -81,6 +81,18 @@ constexpr UINT WM_MBUTTONDOWN = 0x0207;
 constexpr UINT WM_MBUTTONUP = 0x0208;
 constexpr UINT WM_MBUTTONDBLCLK = 0x0209;
 constexpr UINT WM_MOUSEWHEEL = 0x020A;
+// To an MDI client: act on the child whose handle is wParam (WM_MDIACTIVATE, WM_MDIDESTROY,
+// WM_MDIMAXIMIZE, WM_MDIRESTORE), or answer the active child (WM_MDIGETACTIVE; lParam may
+// point to a BOOL told whether it is maximised). To a child: WM_MDIACTIVATE with wParam the
+// child losing and lParam the child gaining the activation.
+constexpr UINT WM_MDIDESTROY = 0x0221;
+constexpr UINT WM_MDIACTIVATE = 0x0222;
+constexpr UINT WM_MDIRESTORE = 0x0223;
+constexpr UINT WM_MDINEXT = 0x0224;          // lParam TRUE: the previous child
+constexpr UINT WM_MDIMAXIMIZE = 0x0225;
+constexpr UINT WM_MDITILE = 0x0226;
+constexpr UINT WM_MDICASCADE = 0x0227;
+constexpr UINT WM_MDIGETACTIVE = 0x0229;
 constexpr UINT WM_CAPTURECHANGED = 0x0215;
 // Sent to the main window and its descendants when idle work starts, to bring tool bars
 // and other command items up to date; wParam TRUE disables items without a handler.
@@ -134,6 +146,18 @@ constexpr UINT SB_LEFT = 6;
 constexpr UINT SB_BOTTOM = 7;
 constexpr UINT SB_RIGHT = 7;
 constexpr UINT SB_ENDSCROLL = 8;
+
+// WM_MDITILE kinds.
+constexpr WPARAM MDITILE_VERTICAL = 0x0000;
+constexpr WPARAM MDITILE_HORIZONTAL = 0x0001;
+
+// GetWindow relations. Siblings come in z-order, top first: creation order for ordinary
+// child windows, the MDI area's stacking order for MDI children.
+constexpr UINT GW_HWNDFIRST = 0;
+constexpr UINT GW_HWNDLAST = 1;
+constexpr UINT GW_HWNDNEXT = 2;
+constexpr UINT GW_HWNDPREV = 3;
+constexpr UINT GW_CHILD = 5;
 
 // Window styles.
 constexpr DWORD WS_OVERLAPPED = 0x00000000;
@@ -259,6 +283,7 @@ LRESULT SendMessage(HWND hWnd, UINT Msg, WPARAM wParam, LPARAM lParam);
 // the time it comes out.
 BOOL PostMessage(HWND hWnd, UINT Msg, WPARAM wParam, LPARAM lParam);
 BOOL DestroyWindow(HWND hWnd);
+HWND GetWindow(HWND hWnd, UINT uCmd);
 HWND GetFocus();
 HWND SetFocus(HWND hWnd);
 HWND GetCapture();

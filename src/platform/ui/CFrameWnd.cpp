@@ -1,0 +1,289 @@
+#include "platform/ui/CFrameWnd.h"
+
+#include <QApplication>
+#include <QMenuBar>
+#include <QWidget>
+
+#include <algorithm>
+#include <string>
+
+#include "platform/resources/Resources.h"
+#include "platform/ui/Accelerators.h"
+#include "platform/ui/CCmdUI.h"
+#include "platform/ui/CDocument.h"
+#include "platform/ui/CView.h"
+#include "platform/ui/CWinThread.h"
+#include "platform/ui/MenuData.h"
+
+namespace {
+
+// Where a frame made by LoadFrame starts on the screen.
+constexpr RECT kDefaultFrameRect = {40, 40, 680, 520};
+
+} // namespace
+
+CFrameWnd::CFrameWnd() = default;
+
+CFrameWnd::~CFrameWnd() = default;
+
+BOOL CFrameWnd::LoadFrame(UINT nIDResource, DWORD dwDefaultStyle, CWnd* pParentWnd, CCreateContext* pContext)
+{
+    std::string title;
+    if (const std::string* pText = GetResources().FindString(nIDResource))
+        title = pText->substr(0, pText->find('\n'));
+    m_hAccelTable = LoadAccelerators(nIDResource);
+    CMenu menu;
+    const bool bMenu = menu.LoadMenu(nIDResource);
+    m_bLoading = true;
+    const BOOL bCreated = CreateFrameWindow(title.c_str(), dwDefaultStyle, pParentWnd, pContext);
+    m_bLoading = false;
+    if (!bCreated) {
+        delete this;
+        return FALSE;
+    }
+    if (bMenu) {
+        auto* pMenu = new CMenu;
+        pMenu->Attach(menu.Detach());
+        SetMenu(pMenu);
+        delete pMenu;
+    }
+    return TRUE;
+}
+
+BOOL CFrameWnd::SetMenu(CMenu* pMenu)
+{
+    if (!m_hWnd)
+        return FALSE;
+    // The frame keeps the menu under its own object; the caller's object lets go of it.
+    const HMENU hNew = pMenu ? pMenu->Detach() : nullptr;
+    if (m_menu.m_hMenu != hNew) {
+        m_menu.DestroyMenu();
+        if (hNew)
+            m_menu.Attach(hNew);
+    }
+    if (hNew && !m_pMenuBar)
+        m_pMenuBar = new QMenuBar(GetSafeWidget());
+    if (!hNew && m_pMenuBar) {
+        m_pMenuBar->deleteLater();
+        m_pMenuBar = nullptr;
+    }
+    DrawMenuBar();
+    RecalcLayout();
+    return TRUE;
+}
+
+CMenu* CFrameWnd::GetMenu() const
+{
+    return m_menu.m_hMenu ? CMenu::FromHandle(m_menu.m_hMenu) : nullptr;
+}
+
+void CFrameWnd::DrawMenuBar()
+{
+    // Never under an open popup: the bar is rebuilt once it has closed.
+    if (!m_pMenuBar || QApplication::activePopupWidget())
+        return;
+    FillMenuBar(m_pMenuBar, m_menu.m_hMenu, m_hWnd);
+    m_pMenuBar->show();
+    m_nMenuRevision = MenuRevision();
+}
+
+void CFrameWnd::UpdateMenuBar()
+{
+    if (!m_menu.m_hMenu)
+        return;
+    CCmdUI::UpdateMenu(CMenu::FromHandle(m_menu.m_hMenu), this, TRUE);
+    if (m_nMenuRevision != MenuRevision())
+        DrawMenuBar();
+}
+
+void CFrameWnd::GetClientAreaRect(LPRECT lpRect) const
+{
+    GetClientRect(lpRect);
+    if (m_pMenuBar)
+        lpRect->top = std::min<LONG>(lpRect->bottom, m_pMenuBar->sizeHint().height());
+}
+
+void CFrameWnd::RecalcLayout(BOOL)
+{
+    if (!m_hWnd)
+        return;
+    CRect rcClient;
+    GetClientRect(&rcClient);
+    if (m_pMenuBar)
+        m_pMenuBar->setGeometry(0, 0, rcClient.Width(), m_pMenuBar->sizeHint().height());
+    CRect rcArea;
+    GetClientAreaRect(&rcArea);
+    if (CWnd* pPane = GetDlgItem(AFX_IDW_PANE_FIRST))
+        pPane->MoveWindow(&rcArea);
+}
+
+CView* CFrameWnd::GetActiveView() const
+{
+    return m_pViewActive && m_pViewActive->m_hWnd ? m_pViewActive : nullptr;
+}
+
+void CFrameWnd::SetActiveView(CView* pViewNew, BOOL bNotify)
+{
+    CView* pViewOld = GetActiveView();
+    if (pViewNew == pViewOld)
+        return;
+    m_pViewActive = pViewNew;
+    if (!bNotify)
+        return;
+    if (pViewOld)
+        pViewOld->OnActivateView(FALSE, pViewNew, pViewOld);
+    if (pViewNew)
+        pViewNew->OnActivateView(TRUE, pViewNew, pViewOld);
+}
+
+CFrameWnd* CFrameWnd::GetActiveFrame()
+{
+    return this;
+}
+
+CDocument* CFrameWnd::GetActiveDocument()
+{
+    CView* pView = GetActiveView();
+    return pView ? pView->GetDocument() : nullptr;
+}
+
+CWnd* CFrameWnd::CreateView(CCreateContext* pContext, UINT nID)
+{
+    if (!pContext || !pContext->m_newView)
+        return nullptr;
+    CView* pView = pContext->m_newView();
+    if (!pView)
+        return nullptr;
+    CRect rcArea;
+    GetClientAreaRect(&rcArea);
+    // A view that fails to be made has deleted itself (its window's end deletes it).
+    if (!pView->Create(nullptr, "", WS_CHILD | WS_VISIBLE, rcArea, this, nID, pContext))
+        return nullptr;
+    return pView;
+}
+
+void CFrameWnd::InitialUpdateFrame(CDocument* pDoc, BOOL bMakeVisible)
+{
+    CView* pMain = dynamic_cast<CView*>(GetDlgItem(AFX_IDW_PANE_FIRST));
+    if (pDoc) {
+        for (POSITION pos = pDoc->GetFirstViewPosition(); pos;) {
+            CView* pView = pDoc->GetNextView(pos);
+            if (pView->GetParentFrame() == this)
+                pView->OnInitialUpdate();
+        }
+    } else if (pMain) {
+        pMain->OnInitialUpdate();
+    }
+    if (pMain && !GetActiveView())
+        SetActiveView(pMain);
+    if (bMakeVisible)
+        ShowWindow(SW_SHOW);
+}
+
+void CFrameWnd::GetMessageString(UINT nID, CString& rMessage) const
+{
+    const std::string* pText = GetResources().FindString(nID);
+    rMessage = pText ? CString(pText->substr(0, pText->find('\n'))) : CString();
+}
+
+BOOL CFrameWnd::OnCmdMsg(UINT nID, int nCode, void* pExtra, AFX_CMDHANDLERINFO* pHandlerInfo)
+{
+    if (CView* pView = GetActiveView(); pView && pView->OnCmdMsg(nID, nCode, pExtra, pHandlerInfo))
+        return TRUE;
+    if (CWnd::OnCmdMsg(nID, nCode, pExtra, pHandlerInfo))
+        return TRUE;
+    // A frame inside another leaves the application to the outer frame.
+    if (GetParentFrame())
+        return FALSE;
+    CWinApp* pApp = AfxGetApp();
+    return pApp && pApp->OnCmdMsg(nID, nCode, pExtra, pHandlerInfo);
+}
+
+BOOL CFrameWnd::PreTranslateMessage(MSG* pMsg)
+{
+    if (pMsg->message >= WM_KEYFIRST && pMsg->message <= WM_KEYLAST && m_hAccelTable)
+        return TranslateAccelerator(m_hWnd, m_hAccelTable, pMsg);
+    return FALSE;
+}
+
+int CFrameWnd::OnCreate(LPCREATESTRUCT lpCreateStruct)
+{
+    if (CWnd::OnCreate(lpCreateStruct) == -1)
+        return -1;
+    auto* pContext = static_cast<CCreateContext*>(lpCreateStruct->lpCreateParams);
+    if (pContext && pContext->m_newView && !CreateView(pContext))
+        return -1;
+    return 0;
+}
+
+void CFrameWnd::OnSize(UINT nType, int cx, int cy)
+{
+    CWnd::OnSize(nType, cx, cy);
+    RecalcLayout();
+}
+
+void CFrameWnd::OnClose()
+{
+    CDocument* pDoc = GetActiveDocument();
+    if (pDoc && !pDoc->CanCloseFrame(this))
+        return;
+    if (pDoc && pDoc->m_bAutoDelete) {
+        // The document closes, and with it this frame, when no other frame shows it.
+        bool bOtherFrame = false;
+        for (POSITION pos = pDoc->GetFirstViewPosition(); pos;) {
+            if (pDoc->GetNextView(pos)->GetParentFrame() != this)
+                bOtherFrame = true;
+        }
+        if (!bOtherFrame) {
+            pDoc->OnCloseDocument();
+            return;
+        }
+    }
+    DestroyWindow();
+}
+
+void CFrameWnd::OnDestroy()
+{
+    m_pViewActive = nullptr;
+    CWnd::OnDestroy();
+}
+
+BOOL CFrameWnd::CreateFrameWindow(LPCTSTR lpszTitle, DWORD dwStyle, CWnd* pParentWnd, CCreateContext* pContext)
+{
+    return Create(nullptr, lpszTitle, dwStyle, kDefaultFrameRect, pParentWnd, 0, pContext);
+}
+
+void CFrameWnd::PostNcDestroy()
+{
+    // The end of the main window ends the program's loop.
+    if (CWinThread* pThread = AfxGetThread(); pThread && pThread->m_pMainWnd == this) {
+        pThread->m_pMainWnd = nullptr;
+        PostQuitMessage(0);
+    }
+    if (!m_bLoading)
+        delete this;
+}
+
+LRESULT CFrameWnd::WindowProc(UINT message, WPARAM wParam, LPARAM lParam)
+{
+    switch (message) {
+    case WM_IDLEUPDATECMDUI:
+        UpdateMenuBar();
+        break;
+    case WM_INITMENUPOPUP:
+        CCmdUI::UpdateMenu(CMenu::FromHandle(reinterpret_cast<HMENU>(wParam)), this, TRUE);
+        return 0;
+    default:
+        break;
+    }
+    return CWnd::WindowProc(message, wParam, lParam);
+}
+
+CFrameWnd* CWnd::GetParentFrame() const
+{
+    for (CWnd* pParent = GetParent(); pParent; pParent = pParent->GetParent()) {
+        if (auto* pFrame = dynamic_cast<CFrameWnd*>(pParent))
+            return pFrame;
+    }
+    return nullptr;
+}

@@ -1,0 +1,62 @@
+#pragma once
+// Multiple-document frames. The MDI frame's client area is the MDI client, a window holding a
+// QMdiArea; each CMDIChildWnd is a frame shown in a QMdiSubWindow of that area. The client
+// answers the WM_MDI* messages; activation comes from the area (clicking a child, MDIActivate,
+// MDINext) and reaches the children as WM_MDIACTIVATE, and the children's z-order is the
+// area's stacking order. Commands reach the active child (its view, document, template and
+// itself) first, then the MDI frame's own handlers, then the application.
+// Thread: user-interface thread. Both frames belong to their windows (made with new).
+#include "platform/ui/CFrameWnd.h"
+
+class CMDIChildWnd;
+
+class CMDIFrameWnd : public CFrameWnd
+{
+public:
+    // The MDI client, made by OnCreateClient.
+    HWND m_hWndMDIClient = nullptr;
+
+    // The active child (null when there is none); pbMaximized, when given, is told whether
+    // it is maximised.
+    CMDIChildWnd* MDIGetActive(BOOL* pbMaximized = nullptr) const;
+    void MDIActivate(CWnd* pWndActivate);
+    void MDINext();
+    void MDIPrev();
+    void MDIMaximize(CWnd* pWnd);
+    void MDIRestore(CWnd* pWnd);
+    void MDICascade();
+    // MDITILE_HORIZONTAL or MDITILE_VERTICAL; the area tiles them its own way either way.
+    void MDITile(int nType = static_cast<int>(MDITILE_HORIZONTAL));
+
+    CFrameWnd* GetActiveFrame() override;
+    BOOL OnCmdMsg(UINT nID, int nCode, void* pExtra, AFX_CMDHANDLERINFO* pHandlerInfo) override;
+    void RecalcLayout(BOOL bNotify = TRUE) override;
+
+protected:
+    // Makes the MDI client; FALSE fails the frame's creation.
+    virtual BOOL OnCreateClient(LPCREATESTRUCT lpcs, CCreateContext* pContext);
+    int OnCreate(LPCREATESTRUCT lpCreateStruct) override;
+    // Closes every document that has a view in this frame's children, then the frame; stops
+    // when a document refuses (CanCloseFrame).
+    void OnClose() override;
+};
+
+class CMDIChildWnd : public CFrameWnd
+{
+public:
+    // The MDI frame that holds this child.
+    CMDIFrameWnd* GetMDIFrame() const;
+    void MDIActivate();
+    void MDIDestroy();
+    void MDIMaximize();
+    void MDIRestore();
+
+protected:
+    // Makes the child inside the MDI client of pParentWnd, or of the main window when null.
+    BOOL CreateFrameWindow(LPCTSTR lpszTitle, DWORD dwStyle, CWnd* pParentWnd, CCreateContext* pContext) override;
+    // The active view hears of the child's activation through OnActivateView.
+    virtual void OnMDIActivate(BOOL bActivate, CWnd* pActivateWnd, CWnd* pDeactivateWnd);
+    int OnCreate(LPCREATESTRUCT lpCreateStruct) override;
+    void OnDestroy() override;
+    LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override;
+};

@@ -1,0 +1,189 @@
+#include "platform/ui/WindowPlacement.h"
+
+#include <QEvent>
+#include <QMargins>
+#include <QMdiSubWindow>
+#include <QObject>
+#include <QVariant>
+#include <QWidget>
+
+#include <algorithm>
+
+#include "platform/ui/CWnd.h"
+#include "platform/ui/PlacementInternal.h"
+#include "platform/ui/WndWidget.h"
+
+namespace {
+
+constexpr char kNormalGeometry[] = "zkNormalGeometry";
+
+void PutLong(BYTE*& p, UINT value)
+{
+    for (int nShift = 0; nShift < 32; nShift += 8)
+        *p++ = static_cast<BYTE>(value >> nShift);
+}
+
+UINT GetLong(const BYTE*& p)
+{
+    UINT value = 0;
+    for (int nShift = 0; nShift < 32; nShift += 8)
+        value |= static_cast<UINT>(*p++) << nShift;
+    return value;
+}
+
+// Records the normal geometry of the subwindow it watches.
+class CNormalGeometryFilter final : public QObject
+{
+public:
+    using QObject::QObject;
+    bool eventFilter(QObject* pObject, QEvent* pEvent) override
+    {
+        if (pEvent->type() == QEvent::Move || pEvent->type() == QEvent::Resize || pEvent->type() == QEvent::Show) {
+            auto* pWidget = static_cast<QWidget*>(pObject);
+            if (!pWidget->isMaximized() && !pWidget->isMinimized())
+                pWidget->setProperty(kNormalGeometry, pWidget->geometry());
+        }
+        return false;
+    }
+};
+
+// What a window's placement is about: the subwindow of an MDI child, else the widget itself.
+QWidget* PlacedWidget(HWND hWnd)
+{
+    QWidget* pWidget = CWndWidget::Of(hWnd);
+    if (!pWidget)
+        return nullptr;
+    if (auto* pSub = qobject_cast<QMdiSubWindow*>(pWidget->parentWidget()))
+        return pSub;
+    return pWidget;
+}
+
+// The window manager's decorations around a top-level widget: what frameGeometry adds to
+// geometry on each side.
+QMargins FrameMargins(const QWidget* pWidget)
+{
+    const QRect frame = pWidget->frameGeometry();
+    const QRect inner = pWidget->geometry();
+    return QMargins(inner.left() - frame.left(), inner.top() - frame.top(), frame.right() - inner.right(),
+                    frame.bottom() - inner.bottom());
+}
+
+QRect NormalGeometry(const QWidget* pWidget)
+{
+    if (pWidget->isWindow()) {
+        if (pWidget->isMaximized() || pWidget->isMinimized())
+            return pWidget->normalGeometry().marginsAdded(FrameMargins(pWidget));
+        return pWidget->frameGeometry();
+    }
+    const QVariant stored = pWidget->property(kNormalGeometry);
+    if ((pWidget->isMaximized() || pWidget->isMinimized()) && stored.isValid())
+        return stored.toRect();
+    return pWidget->geometry();
+}
+
+} // namespace
+
+void TrackNormalGeometry(QMdiSubWindow* pSub)
+{
+    pSub->installEventFilter(new CNormalGeometryFilter(pSub));
+    pSub->setProperty(kNormalGeometry, pSub->geometry());
+}
+
+std::array<BYTE, kWindowPlacementBytes> WindowPlacementToBytes(const WINDOWPLACEMENT& placement)
+{
+    std::array<BYTE, kWindowPlacementBytes> bytes{};
+    BYTE* p = bytes.data();
+    PutLong(p, placement.length);
+    PutLong(p, placement.flags);
+    PutLong(p, placement.showCmd);
+    for (LONG value : {placement.ptMinPosition.x, placement.ptMinPosition.y, placement.ptMaxPosition.x,
+                       placement.ptMaxPosition.y, placement.rcNormalPosition.left, placement.rcNormalPosition.top,
+                       placement.rcNormalPosition.right, placement.rcNormalPosition.bottom})
+        PutLong(p, static_cast<UINT>(value));
+    return bytes;
+}
+
+bool WindowPlacementFromBytes(const BYTE* pBytes, size_t cb, WINDOWPLACEMENT& placement)
+{
+    if (!pBytes || cb < kWindowPlacementBytes)
+        return false;
+    const BYTE* p = pBytes;
+    WINDOWPLACEMENT read;
+    read.length = GetLong(p);
+    if (read.length != kWindowPlacementBytes)
+        return false;
+    read.flags = GetLong(p);
+    read.showCmd = GetLong(p);
+    for (LONG* pValue : {&read.ptMinPosition.x, &read.ptMinPosition.y, &read.ptMaxPosition.x, &read.ptMaxPosition.y,
+                         &read.rcNormalPosition.left, &read.rcNormalPosition.top, &read.rcNormalPosition.right,
+                         &read.rcNormalPosition.bottom})
+        *pValue = static_cast<LONG>(GetLong(p));
+    placement = read;
+    return true;
+}
+
+BOOL GetWindowPlacement(HWND hWnd, WINDOWPLACEMENT* lpwndpl)
+{
+    QWidget* pWidget = PlacedWidget(hWnd);
+    if (!pWidget || !lpwndpl || lpwndpl->length != kWindowPlacementBytes)
+        return FALSE;
+    lpwndpl->flags = 0;
+    if (!pWidget->isVisible() && !pWidget->isMinimized())
+        lpwndpl->showCmd = SW_HIDE;
+    else if (pWidget->isMinimized())
+        lpwndpl->showCmd = SW_SHOWMINIMIZED;
+    else if (pWidget->isMaximized())
+        lpwndpl->showCmd = SW_SHOWMAXIMIZED;
+    else
+        lpwndpl->showCmd = SW_SHOWNORMAL;
+    lpwndpl->ptMinPosition = {-1, -1};
+    lpwndpl->ptMaxPosition = {-1, -1};
+    const QRect rect = NormalGeometry(pWidget);
+    lpwndpl->rcNormalPosition = {rect.left(), rect.top(), rect.left() + rect.width(), rect.top() + rect.height()};
+    return TRUE;
+}
+
+BOOL SetWindowPlacement(HWND hWnd, const WINDOWPLACEMENT* lpwndpl)
+{
+    QWidget* pWidget = PlacedWidget(hWnd);
+    if (!pWidget || !lpwndpl || lpwndpl->length != kWindowPlacementBytes)
+        return FALSE;
+    const RECT& rc = lpwndpl->rcNormalPosition;
+    const QRect rect(rc.left, rc.top, std::max<LONG>(rc.right - rc.left, 0), std::max<LONG>(rc.bottom - rc.top, 0));
+    // The normal rectangle is set in the normal state, so the states below return to it.
+    if (pWidget->isMaximized() || pWidget->isMinimized())
+        pWidget->showNormal();
+    pWidget->setGeometry(pWidget->isWindow() ? rect.marginsRemoved(FrameMargins(pWidget)) : rect);
+    pWidget->setProperty(kNormalGeometry, rect);
+    CWnd* pWnd = CWnd::FromHandle(hWnd);
+    switch (lpwndpl->showCmd) {
+    case SW_HIDE:
+        pWnd->ShowWindow(SW_HIDE);
+        break;
+    case SW_SHOWMINIMIZED:
+    case SW_MINIMIZE:
+    case SW_SHOWMINNOACTIVE:
+        pWnd->ShowWindow(SW_SHOW);
+        pWidget->showMinimized();
+        break;
+    case SW_SHOWMAXIMIZED:
+        pWnd->ShowWindow(SW_SHOW);
+        pWidget->showMaximized();
+        break;
+    default:
+        pWnd->ShowWindow(SW_SHOW);
+        pWidget->showNormal();
+        break;
+    }
+    return TRUE;
+}
+
+BOOL CWnd::GetWindowPlacement(WINDOWPLACEMENT* lpwndpl) const
+{
+    return ::GetWindowPlacement(m_hWnd, lpwndpl);
+}
+
+BOOL CWnd::SetWindowPlacement(const WINDOWPLACEMENT* lpwndpl)
+{
+    return ::SetWindowPlacement(m_hWnd, lpwndpl);
+}

@@ -1,0 +1,230 @@
+#include <gtest/gtest.h>
+
+#include <QMdiArea>
+#include <QMdiSubWindow>
+
+#include <string>
+#include <vector>
+
+#include "platform/resources/Resources.h"
+#include "platform/ui/CDocTemplate.h"
+#include "platform/ui/CDocument.h"
+#include "platform/ui/CMDIFrameWnd.h"
+#include "platform/ui/CView.h"
+#include "platform/ui/WindowPlacement.h"
+#include "platform/ui/tests/UiTestSupport.h"
+
+namespace {
+
+constexpr UINT kMainResource = 960;
+constexpr UINT kChildResource = 961;
+constexpr UINT kIdWhere = 500;
+constexpr UINT kIdMainOnly = 501;
+
+std::vector<std::string> g_log;
+
+class CNamedDoc : public CDocument
+{
+public:
+    CNamedDoc() { AddCommand(kIdWhere, [this] { g_log.push_back("doc " + std::string(GetTitle())); }); }
+};
+
+class CNamedView : public CView
+{
+public:
+    void OnActivateView(BOOL bActivate, CView*, CView*) override
+    {
+        g_log.push_back(std::string(bActivate ? "activate " : "deactivate ") + std::string(GetDocument()->GetTitle()));
+    }
+
+protected:
+    void OnDraw(CDC*) override {}
+};
+
+class CMainFrame : public CMDIFrameWnd
+{
+public:
+    CMainFrame()
+    {
+        AddCommand(kIdWhere, [] { g_log.push_back("main frame"); });
+        AddCommand(kIdMainOnly, [] { g_log.push_back("main frame"); });
+    }
+};
+
+class CMdiApp : public CTestApp
+{
+public:
+    CMdiApp() { AddCommand(kIdMainOnly, [] { g_log.push_back("app"); }); }
+};
+
+class Mdi : public UiTest
+{
+protected:
+    CMdiApp m_app;
+    CMultiDocTemplate m_template{kChildResource, [] { return new CNamedDoc; }, [] { return new CMDIChildWnd; },
+                                 [] { return new CNamedView; }};
+    CMainFrame* m_pMain = nullptr;
+
+    void SetUp() override
+    {
+        UiTest::SetUp();
+        g_log.clear();
+        m_pMain = new CMainFrame;
+        ASSERT_TRUE(m_pMain->LoadFrame(kMainResource));
+        m_app.m_pMainWnd = m_pMain;
+        m_pMain->ShowWindow(SW_SHOW);
+    }
+    void TearDown() override
+    {
+        if (CWnd* pMain = m_app.m_pMainWnd)
+            pMain->DestroyWindow();
+        UiTest::TearDown();
+    }
+
+    CMDIChildWnd* Open(const char* pszTitle)
+    {
+        CDocument* pDoc = m_template.OpenDocumentFile(nullptr);
+        if (!pDoc)
+            return nullptr;
+        pDoc->SetTitle(pszTitle);
+        POSITION pos = pDoc->GetFirstViewPosition();
+        return dynamic_cast<CMDIChildWnd*>(pDoc->GetNextView(pos)->GetParentFrame());
+    }
+    QMdiArea* Area() const { return m_pMain->GetSafeWidget()->findChild<QMdiArea*>(); }
+    std::vector<CWnd*> ChildrenInZOrder() const
+    {
+        std::vector<CWnd*> children;
+        for (CWnd* pChild = CWnd::FromHandle(m_pMain->m_hWndMDIClient)->GetWindow(GW_CHILD); pChild;
+             pChild = pChild->GetWindow(GW_HWNDNEXT))
+            children.push_back(pChild);
+        return children;
+    }
+};
+
+TEST_F(Mdi, ChildrenActivateReportTheActiveOneAndStackInActivationOrder)
+{
+    CMDIChildWnd* pFirst = Open("first");
+    CMDIChildWnd* pSecond = Open("second");
+    CMDIChildWnd* pThird = Open("third");
+    ASSERT_TRUE(pFirst && pSecond && pThird);
+    EXPECT_EQ(m_pMain, pFirst->GetMDIFrame());
+    EXPECT_EQ(3, Area()->subWindowList().size());
+
+    m_pMain->MDIActivate(pSecond);
+    g_log.clear();
+    m_pMain->MDIActivate(pFirst);
+    EXPECT_EQ(pFirst, m_pMain->MDIGetActive());
+    EXPECT_EQ(pFirst, m_pMain->GetActiveFrame());
+    EXPECT_EQ((std::vector<std::string>{"deactivate second", "activate first"}), g_log);
+    EXPECT_EQ((std::vector<CWnd*>{pFirst, pSecond, pThird}), ChildrenInZOrder());
+
+    m_pMain->MDIActivate(pThird);
+    EXPECT_EQ((std::vector<CWnd*>{pThird, pFirst, pSecond}), ChildrenInZOrder());
+
+    BOOL bMaximized = TRUE;
+    EXPECT_EQ(pThird, m_pMain->MDIGetActive(&bMaximized));
+    EXPECT_FALSE(bMaximized);
+    pThird->MDIMaximize();
+    m_pMain->MDIGetActive(&bMaximized);
+    EXPECT_TRUE(bMaximized);
+
+    // Closing the active child leaves the others; one of them becomes active.
+    pThird->MDIDestroy();
+    PumpUiEvents();
+    EXPECT_EQ(2, Area()->subWindowList().size());
+    CMDIChildWnd* pActive = m_pMain->MDIGetActive();
+    EXPECT_TRUE(pActive == pFirst || pActive == pSecond);
+}
+
+TEST_F(Mdi, CommandsGoToTheActiveChildThenTheMainFrameThenTheApplication)
+{
+    CMDIChildWnd* pFirst = Open("first");
+    CMDIChildWnd* pSecond = Open("second");
+    ASSERT_TRUE(pFirst && pSecond);
+    m_pMain->MDIActivate(pFirst);
+    g_log.clear();
+    m_pMain->SendMessage(WM_COMMAND, kIdWhere, 0);
+    m_pMain->MDIActivate(pSecond);
+    g_log.clear();
+    m_pMain->SendMessage(WM_COMMAND, kIdWhere, 0);
+    m_pMain->SendMessage(WM_COMMAND, kIdMainOnly, 0);
+    EXPECT_EQ((std::vector<std::string>{"doc second", "main frame"}), g_log);
+}
+
+TEST_F(Mdi, ClosingTheMainFrameClosesEveryDocument)
+{
+    ASSERT_NE(nullptr, Open("first"));
+    ASSERT_NE(nullptr, Open("second"));
+    const HWND hMain = m_pMain->m_hWnd;
+    m_pMain->SendMessage(WM_CLOSE);
+    EXPECT_FALSE(IsWindow(hMain));
+    EXPECT_EQ(nullptr, m_template.GetFirstDocPosition());
+    EXPECT_EQ(nullptr, m_app.m_pMainWnd);
+}
+
+TEST(WindowPlacementBytes, AreWrittenFieldByFieldLittleEndian)
+{
+    WINDOWPLACEMENT placement;
+    placement.flags = WPF_RESTORETOMAXIMIZED;
+    placement.showCmd = SW_SHOWMAXIMIZED;
+    placement.ptMinPosition = {-1, -1};
+    placement.ptMaxPosition = {0x0102, 0x0304};
+    placement.rcNormalPosition = {10, 20, 410, 0x10000};
+    const std::array<BYTE, 44> expected = {
+        44, 0, 0, 0,  2, 0, 0, 0,  3, 0, 0, 0,
+        0xFF, 0xFF, 0xFF, 0xFF,  0xFF, 0xFF, 0xFF, 0xFF,
+        0x02, 0x01, 0, 0,  0x04, 0x03, 0, 0,
+        10, 0, 0, 0,  20, 0, 0, 0,  0x9A, 0x01, 0, 0,  0, 0, 1, 0,
+    };
+    EXPECT_EQ(expected, WindowPlacementToBytes(placement));
+
+    WINDOWPLACEMENT read;
+    ASSERT_TRUE(WindowPlacementFromBytes(expected.data(), expected.size(), read));
+    EXPECT_EQ(expected, WindowPlacementToBytes(read));
+
+    std::array<BYTE, 44> wrongLength = expected;
+    wrongLength[0] = 40;
+    WINDOWPLACEMENT untouched;
+    untouched.showCmd = 77;
+    EXPECT_FALSE(WindowPlacementFromBytes(wrongLength.data(), wrongLength.size(), untouched));
+    EXPECT_FALSE(WindowPlacementFromBytes(expected.data(), 43, untouched));
+    EXPECT_EQ(77u, untouched.showCmd);
+}
+
+TEST_F(Mdi, PlacementBytesRoundTripToGeometry)
+{
+    CMDIChildWnd* pChild = Open("child");
+    ASSERT_NE(nullptr, pChild);
+    struct CCase { const char* szName; CWnd* pWnd; UINT showCmd; RECT rc; };
+    const CCase kCases[] = {
+        {"child, normal", pChild, SW_SHOWNORMAL, {30, 40, 330, 240}},
+        {"child, maximised keeps its normal rectangle", pChild, SW_SHOWMAXIMIZED, {50, 60, 250, 160}},
+        {"child, back to normal", pChild, SW_SHOWNORMAL, {5, 6, 305, 206}},
+        {"main frame, normal", m_pMain, SW_SHOWNORMAL, {100, 120, 900, 720}},
+    };
+    for (const CCase& c : kCases) {
+        SCOPED_TRACE(c.szName);
+        WINDOWPLACEMENT wanted;
+        wanted.showCmd = c.showCmd;
+        wanted.rcNormalPosition = c.rc;
+        WINDOWPLACEMENT stored;
+        const auto bytes = WindowPlacementToBytes(wanted);
+        ASSERT_TRUE(WindowPlacementFromBytes(bytes.data(), bytes.size(), stored));
+        ASSERT_TRUE(c.pWnd->SetWindowPlacement(&stored));
+        PumpUiEvents();
+
+        WINDOWPLACEMENT now;
+        ASSERT_TRUE(c.pWnd->GetWindowPlacement(&now));
+        EXPECT_EQ(c.showCmd, now.showCmd);
+        EXPECT_EQ(c.rc.left, now.rcNormalPosition.left);
+        EXPECT_EQ(c.rc.top, now.rcNormalPosition.top);
+        EXPECT_EQ(c.rc.right, now.rcNormalPosition.right);
+        EXPECT_EQ(c.rc.bottom, now.rcNormalPosition.bottom);
+        if (c.showCmd == SW_SHOWNORMAL && c.pWnd == pChild) {
+            const QRect geometry = pChild->GetSafeWidget()->parentWidget()->geometry();
+            EXPECT_EQ(QRect(c.rc.left, c.rc.top, c.rc.right - c.rc.left, c.rc.bottom - c.rc.top), geometry);
+        }
+    }
+}
+
+} // namespace
