@@ -42,6 +42,38 @@ int CompareItemText(const QString& a, const QString& b)
     return QString::compare(a, b, Qt::CaseInsensitive);
 }
 
+int QtIndexToOffset(const QString& text, int nIndex, bool bCrLf)
+{
+    const QString before = text.left(std::max(nIndex, 0));
+    return static_cast<int>(ToWin32Text(before, bCrLf).toUtf8().size());
+}
+
+int OffsetToQtIndex(const QString& text, int nOffset, bool bCrLf)
+{
+    int nBytes = 0;
+    int nIndex = 0;
+    while (nIndex < text.size()) {
+        const int nUnits = text.at(nIndex).isHighSurrogate() && nIndex + 1 < text.size() ? 2 : 1;
+        int nCharBytes = static_cast<int>(text.mid(nIndex, nUnits).toUtf8().size());
+        if (bCrLf && text.at(nIndex) == QLatin1Char('\n'))
+            ++nCharBytes;
+        if (nBytes + nCharBytes > nOffset)
+            break;
+        nBytes += nCharBytes;
+        nIndex += nUnits;
+    }
+    return nIndex;
+}
+
+QString ToWin32Text(const QString& text, bool bCrLf)
+{
+    if (!bCrLf)
+        return text;
+    QString result = text;
+    result.replace(QLatin1Char('\n'), QStringLiteral("\r\n"));
+    return result;
+}
+
 namespace {
 
 Qt::MouseButton ButtonOf(UINT message)

@@ -19,6 +19,13 @@ QString FromUtf8(LPCTSTR psz);
 LRESULT CopyText(const QString& text, WPARAM cchMax, LPARAM lParam);
 // WM_GETTEXTLENGTH's answer: the UTF-8 length in bytes.
 LRESULT TextLength(const QString& text);
+// Edit positions: Win32 code counts bytes of the UTF-8 text, where a multi-line edit's line
+// break is the two bytes CR LF (bCrLf); Qt counts UTF-16 units with LF breaks. An offset inside
+// a character stands for that character's start.
+int QtIndexToOffset(const QString& text, int nIndex, bool bCrLf);
+int OffsetToQtIndex(const QString& text, int nOffset, bool bCrLf);
+// The text as Win32 code sees it: CR LF breaks when bCrLf.
+QString ToWin32Text(const QString& text, bool bCrLf);
 // Case-insensitive order and comparison of item texts, as list boxes sort and search.
 int CompareItemText(const QString& a, const QString& b);
 

@@ -314,15 +314,24 @@ TEST_F(Controls, EditAnswersSelectionLimitAndReadOnly)
     ASSERT_TRUE(edit.Create(WS_CHILD | WS_VISIBLE, CRect(0, 0, 120, 20), &m_parent, IDC_ONE));
     edit.SetWindowText("Громкость");
     EXPECT_EQ(18, edit.GetWindowTextLength());
-    edit.SetSel(2, 5);
-    int nStart = 0;
-    int nEnd = 0;
-    edit.GetSel(nStart, nEnd);
-    EXPECT_EQ(2, nStart);
-    EXPECT_EQ(5, nEnd);
+    // Positions count the bytes of the text, as CString's do; one inside a character stands
+    // for the character's start.
+    struct CSelCase { int nFrom; int nTo; int nStart; int nEnd; };
+    const CSelCase kSelections[] = {{2, 6, 2, 6}, {3, 7, 2, 6}, {0, -1, 0, 18}, {4, 99, 4, 18}};
+    for (const CSelCase& c : kSelections) {
+        SCOPED_TRACE(c.nFrom);
+        edit.SetSel(c.nFrom, c.nTo);
+        int nStart = 0;
+        int nEnd = 0;
+        edit.GetSel(nStart, nEnd);
+        EXPECT_EQ(c.nStart, nStart);
+        EXPECT_EQ(c.nEnd, nEnd);
+    }
+    edit.SetSel(2, 6);
+    CString selected;
+    edit.GetWindowText(selected);
+    EXPECT_EQ("ро", selected.Mid(2, 4));
     edit.SetSel(0, -1);
-    edit.GetSel(nStart, nEnd);
-    EXPECT_EQ(9, nEnd);
     edit.ReplaceSel("Пан");
     CString text;
     edit.GetWindowText(text);
@@ -342,6 +351,38 @@ TEST_F(Controls, EditAnswersSelectionLimitAndReadOnly)
     char small[5];
     EXPECT_EQ(4, edit.SendMessage(WM_GETTEXT, sizeof small, reinterpret_cast<LPARAM>(small)));
     EXPECT_STREQ("Па", small);
+}
+
+// A multi-line edit shows Win32 code CR LF line breaks and counts them in its positions.
+TEST_F(Controls, MultiLineEditKeepsLinesWithCrLf)
+{
+    CEdit edit;
+    ASSERT_TRUE(edit.Create(ES_MULTILINE | ES_WANTRETURN | WS_VSCROLL | WS_CHILD | WS_VISIBLE, CRect(0, 0, 160, 60), &m_parent, IDC_ONE));
+    edit.SetWindowText("До\r\nре");
+    CString text;
+    edit.GetWindowText(text);
+    EXPECT_EQ("До\r\nре", text);
+    EXPECT_EQ(10, edit.GetWindowTextLength());
+    edit.SetSel(6, 8);                  // "р" on the second line
+    edit.ReplaceSel("м");
+    edit.GetWindowText(text);
+    EXPECT_EQ("До\r\nме", text);
+    int nStart = 0;
+    int nEnd = 0;
+    edit.GetSel(nStart, nEnd);
+    EXPECT_EQ(8, nStart);
+
+    edit.SetFocus();
+    edit.SetSel(0, -1);
+    QTest::keyClicks(QApplication::focusWidget(), "a");
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+    QTest::keyClicks(QApplication::focusWidget(), "b");
+    edit.GetWindowText(text);
+    EXPECT_EQ("a\r\nb", text);
+    edit.LimitText(5);
+    QTest::keyClicks(QApplication::focusWidget(), "cd");
+    edit.GetWindowText(text);
+    EXPECT_EQ("a\r\nbc", text);
 }
 
 // Only the automatic styles change their check when clicked; an automatic radio button
