@@ -16,6 +16,7 @@
 #include "platform/ui/ControlImpl.h"
 #include "platform/ui/DataExchange.h"
 #include "platform/ui/GdiData.h"
+#include "platform/ui/ModalLoop.h"
 #include "platform/ui/WndWidget.h"
 
 namespace {
@@ -165,7 +166,7 @@ CDialog::~CDialog()
 
 void CDialog::AddBusyOwner(const CCmdTarget* pOwner)
 {
-    m_loop.AddBusyOwner(pOwner);
+    m_busyOwners.push_back(pOwner);
 }
 
 BOOL CDialog::CreateFromTemplate(CWnd* pOwner, bool bShow)
@@ -231,17 +232,15 @@ INT_PTR CDialog::DoModal()
     const bool bDisableOwner = pOwner && pOwner->IsWindowEnabled();
     if (bDisableOwner)
         pOwner->EnableWindow(FALSE);
-    m_loop.AddBusyOwner(pOwner);
+    CModalLoop loop;
+    loop.AddBusyOwner(pOwner);
+    for (const CCmdTarget* pBusy : m_busyOwners)
+        loop.AddBusyOwner(pBusy);
 
     // EndDialog inside OnInitDialog ends the loop before it starts.
-    INT_PTR nResult = -1;
-    if (CreateFromTemplate(pOwner, true)) {
-        nResult = m_loop.Run();
-    } else {
-        // Clears an end asked while the dialog was being made.
-        m_loop.End(-1);
-        m_loop.Run();
-    }
+    m_pLoop = &loop;
+    const INT_PTR nResult = CreateFromTemplate(pOwner, true) ? loop.Run() : -1;
+    m_pLoop = nullptr;
 
     // The owner comes back before the dialog goes, so the focus can return to it.
     if (bDisableOwner && IsWindow(hOwner))
@@ -264,7 +263,7 @@ void CDialog::EndDialog(int nResult)
 {
     if (IsModal()) {
         ShowWindow(SW_HIDE);
-        m_loop.End(nResult);
+        m_pLoop->End(nResult);
     } else if (m_hWnd) {
         ShowWindow(SW_HIDE);
     }

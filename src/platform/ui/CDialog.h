@@ -19,9 +19,9 @@
 #include "platform/ui/CGdiObject.h"
 #include "platform/ui/CWnd.h"
 #include "platform/ui/CtrlDefs.h"
-#include "platform/ui/ModalLoop.h"
 
 class CDataExchange;
+class CModalLoop;
 struct CDialogTemplate;
 
 // The size of a dialog unit in pixels, times 4 horizontally and 8 vertically, for a dialog
@@ -80,12 +80,13 @@ protected:
 
 private:
     BOOL CreateFromTemplate(CWnd* pOwner, bool bShow);
-    bool IsModal() const { return m_loop.IsRunning(); }
+    bool IsModal() const { return m_pLoop != nullptr; }
     void ClickDefaultButton();
     // WM_COMMAND for nID as its button's click (lParam null when there is no such button).
     void SendCommand(int nID);
 
-    CModalLoop m_loop;
+    CModalLoop* m_pLoop = nullptr;      // DoModal's, from the dialog's making until it ends
+    std::vector<const CCmdTarget*> m_busyOwners;
     CFont m_font;
     CSize m_baseUnits{4, 8};
     // The windows of the template's controls: the objects that receive their messages until

@@ -16,6 +16,7 @@
 #include "platform/ui/CGdiObject.h"
 #include "platform/ui/Controls.h"
 #include "platform/ui/DataExchange.h"
+#include "platform/ui/ModalLoop.h"
 #include "platform/ui/tests/UiTestSupport.h"
 
 namespace {
@@ -355,6 +356,26 @@ TEST_F(DialogTest, DialogItemNumbersAreReadTheWin32Way)
     BOOL bTrans = TRUE;
     EXPECT_EQ(0u, dlg.GetDlgItemInt(4242, &bTrans));
     EXPECT_FALSE(bTrans);
+}
+
+class CEndAtOnceDlg : public CDialog
+{
+public:
+    CEndAtOnceDlg() : CDialog(IDD_TRACK) {}
+    BOOL OnInitDialog() override
+    {
+        CDialog::OnInitDialog();
+        EndDialog(77);
+        return TRUE;
+    }
+};
+
+TEST_F(DialogTest, EndDialogWhileInitialisingReturnsAtOnce)
+{
+    CEndAtOnceDlg dlg;
+    EXPECT_EQ(77, dlg.DoModal());
+    EXPECT_EQ(nullptr, dlg.m_hWnd);
+    EXPECT_EQ(0, GetModalLoopDepth());
 }
 
 TEST_F(DialogTest, AMissingTemplateFailsAtOnce)
