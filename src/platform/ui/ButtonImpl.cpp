@@ -136,6 +136,12 @@ protected:
         }
     }
 
+    // Check boxes, radio buttons and group boxes ask as statics, push buttons as buttons.
+    UINT CtlColorMessage() const override
+    {
+        return qobject_cast<QPushButton*>(m_pButton.data()) ? WM_CTLCOLORBTN : WM_CTLCOLORSTATIC;
+    }
+
 private:
     using CQtControl::CQtControl;
 

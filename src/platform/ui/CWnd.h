@@ -219,6 +219,10 @@ protected:
     virtual void OnSetFocus(CWnd* pOldWnd);
     virtual void OnKillFocus(CWnd* pNewWnd);
     virtual void OnTimer(UINT_PTR nIDEvent);
+    // WM_CTLCOLOR*: a control about to draw asks its parent for colours. The parent sets the
+    // text and background colours in pDC and returns the brush of the control's background;
+    // the default gives the system's (white for edits and list boxes, the face colour else).
+    virtual HBRUSH OnCtlColor(CDC* pDC, CWnd* pWnd, UINT nCtlColor);
     // pScrollBar is the scroll bar control that sent it, null for the window's own bars.
     virtual void OnHScroll(UINT nSBCode, UINT nPos, CScrollBar* pScrollBar);
     virtual void OnVScroll(UINT nSBCode, UINT nPos, CScrollBar* pScrollBar);

@@ -1,6 +1,7 @@
 #include "platform/ui/ControlImpl.h"
 
 #include "platform/base/CString.h"
+#include "platform/ui/CGdiObject.h"
 #include "platform/ui/CWnd.h"
 #include "platform/ui/CtrlDefs.h"
 #include "platform/ui/QtControl.h"
@@ -8,6 +9,12 @@
 COLORREF ControlFaceColour()
 {
     return RGB(240, 240, 240);
+}
+
+HBRUSH DefaultCtlColorBrush(bool bWhite)
+{
+    static CBrush* const s_pFace = new CBrush(ControlFaceColour());
+    return bWhite ? static_cast<HBRUSH>(GetStockObject(WHITE_BRUSH)) : static_cast<HBRUSH>(*s_pFace);
 }
 
 void CControlImpl::Notify(WORD nCode) const

@@ -45,3 +45,5 @@ std::unique_ptr<CControlImpl> MakeControlImpl(const char* pszClass, HWND hWnd, D
 
 // The face colour of dialogs and of the controls' backgrounds.
 COLORREF ControlFaceColour();
+// The brushes WM_CTLCOLOR* answers by default: white (edits, list boxes) or the face colour.
+HBRUSH DefaultCtlColorBrush(bool bWhite);

@@ -416,6 +416,8 @@ protected:
         }
     }
 
+    UINT CtlColorMessage() const override { return WM_CTLCOLORLISTBOX; }
+
 private:
     using CQtControl::CQtControl;
     QPointer<QListWidget> m_pList;

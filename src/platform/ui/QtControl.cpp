@@ -106,6 +106,7 @@ CQtControl::CQtControl(HWND hWnd, QWidget* pHost, QWidget* pInner)
     pInner->show();
     pHost->setFocusProxy(pInner);
     pHost->installEventFilter(this);
+    m_defaultPalette = pInner->palette();
     Watch(pInner);
 }
 
@@ -197,6 +198,9 @@ bool CQtControl::eventFilter(QObject* pObject, QEvent* pEvent)
         DeliverKeyEvent(m_hWnd, static_cast<QKeyEvent*>(pEvent), pEvent->type() == QEvent::KeyPress);
         m_pFiltered = nullptr;
         return true;
+    case QEvent::Paint:
+        UpdateColours();
+        return false;
     case QEvent::FocusIn:
         if (IsWindow(m_hWnd) && FocusWindow() != m_hWnd)
             ChangeFocus(m_hWnd);
@@ -290,4 +294,42 @@ void CQtControl::ReplayChar(UINT nChar)
     const char32_t ch = nChar;
     QKeyEvent event(QEvent::KeyPress, Qt::Key_unknown, Qt::NoModifier, QString::fromUcs4(&ch, 1));
     Send(KeyTarget(), &event);
+}
+
+void CQtControl::UpdateColours()
+{
+    const UINT nMessage = CtlColorMessage();
+    const HWND hParent = Parent();
+    if (!nMessage || !hParent || !m_pInner)
+        return;
+    CDC dc;
+    dc.CreateCompatibleDC(nullptr);
+    const auto hBrush = reinterpret_cast<HBRUSH>(::SendMessage(hParent, nMessage, reinterpret_cast<WPARAM>(dc.m_hDC),
+                                                               reinterpret_cast<LPARAM>(m_hWnd)));
+    const bool bWhite = nMessage == WM_CTLCOLOREDIT || nMessage == WM_CTLCOLORLISTBOX;
+    CColours colours;
+    colours.crText = dc.GetTextColor();
+    const CGdiPtr pBrush = FindGdiObject(hBrush);
+    const CBrushData* pData = pBrush ? std::get_if<CBrushData>(&pBrush->value) : nullptr;
+    if (hBrush != DefaultCtlColorBrush(bWhite) && pData && pData->nStyle == BS_SOLID) {
+        colours.bBrush = true;
+        colours.crBrush = pData->cr;
+    }
+    if (colours == m_colours)
+        return;
+    m_colours = colours;
+    if (!colours.bBrush && colours.crText == RGB(0, 0, 0)) {
+        m_pInner->setPalette(m_defaultPalette);
+        m_pInner->setAutoFillBackground(false);
+        return;
+    }
+    QPalette palette = m_defaultPalette;
+    for (QPalette::ColorRole role : {QPalette::Text, QPalette::WindowText, QPalette::ButtonText})
+        palette.setColor(role, ToQColor(colours.crText));
+    if (colours.bBrush) {
+        for (QPalette::ColorRole role : {QPalette::Base, QPalette::Window, QPalette::Button})
+            palette.setColor(role, ToQColor(colours.crBrush));
+    }
+    m_pInner->setPalette(palette);
+    m_pInner->setAutoFillBackground(colours.bBrush);
 }

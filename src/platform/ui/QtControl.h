@@ -4,6 +4,7 @@
 // which MakeControlImpl hands out by Win32 class name.
 // Thread: user-interface thread.
 #include <QObject>
+#include <QPalette>
 #include <QPointer>
 #include <QString>
 #include <QWidget>
@@ -52,6 +53,10 @@ public:
 protected:
     // The class's own messages; false leaves the message to the common handling.
     virtual bool HandleClass(UINT message, WPARAM wParam, LPARAM lParam, LRESULT& lResult) = 0;
+    // The WM_CTLCOLOR* message the control asks its parent before it draws; 0 for none.
+    virtual UINT CtlColorMessage() const { return 0; }
+    // Asks the parent for the colours and gives them to the Qt widget when they changed.
+    void UpdateColours();
     bool eventFilter(QObject* pObject, QEvent* pEvent) override;
     void Watch(QWidget* pWidget);
 
@@ -68,7 +73,17 @@ protected:
     int m_nSilent = 0;                  // notifications are off while above 0
 
 private:
+    struct CColours
+    {
+        COLORREF crText = 0;
+        COLORREF crBrush = 0;
+        bool bBrush = false;        // false: the default look
+        bool operator==(const CColours&) const = default;
+    };
+
     HFONT m_hFont = nullptr;
+    CColours m_colours;                 // last given to the Qt widget
+    QPalette m_defaultPalette;          // the Qt widget's own
     QPointer<QWidget> m_pTarget;        // the widget the filtered event came to
     QEvent* m_pFiltered = nullptr;      // the Qt event being turned into messages
     bool m_bReplaying = false;

@@ -148,6 +148,13 @@ protected:
         }
     }
 
+    // A read-only or disabled edit asks as a static, as on Win32.
+    UINT CtlColorMessage() const override
+    {
+        const bool bReadOnly = m_pLine ? m_pLine->isReadOnly() : m_pText && m_pText->isReadOnly();
+        return bReadOnly || (Style() & WS_DISABLED) ? WM_CTLCOLORSTATIC : WM_CTLCOLOREDIT;
+    }
+
 private:
     using CQtControl::CQtControl;
 
@@ -253,6 +260,8 @@ protected:
             return false;
         }
     }
+
+    UINT CtlColorMessage() const override { return WM_CTLCOLORSTATIC; }
 
 private:
     using CQtControl::CQtControl;

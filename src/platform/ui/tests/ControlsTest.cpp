@@ -3,6 +3,7 @@
 #include <QApplication>
 #include <QTest>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -383,6 +384,51 @@ TEST_F(Controls, MultiLineEditKeepsLinesWithCrLf)
     QTest::keyClicks(QApplication::focusWidget(), "cd");
     edit.GetWindowText(text);
     EXPECT_EQ("a\r\nbc", text);
+}
+
+// A parent colours its edits: red text on yellow; statics keep the default look.
+class CColouringParent : public CParentWnd
+{
+public:
+    CBrush m_yellow{RGB(255, 255, 0)};
+    std::vector<UINT> m_asked;
+
+protected:
+    HBRUSH OnCtlColor(CDC* pDC, CWnd* pWnd, UINT nCtlColor) override
+    {
+        m_asked.push_back(nCtlColor);
+        const HBRUSH hDefault = CParentWnd::OnCtlColor(pDC, pWnd, nCtlColor);
+        if (nCtlColor != CTLCOLOR_EDIT)
+            return hDefault;
+        pDC->SetTextColor(RGB(255, 0, 0));
+        return m_yellow;
+    }
+};
+
+TEST_F(Controls, TheParentColoursItsControlsThroughOnCtlColor)
+{
+    CColouringParent parent;
+    ASSERT_TRUE(parent.CreateTopLevel(200, 100));
+    CEdit edit;
+    CStatic label;
+    ASSERT_TRUE(edit.Create(WS_CHILD | WS_VISIBLE, CRect(10, 10, 110, 30), &parent, IDC_ONE));
+    ASSERT_TRUE(label.Create("Темп", SS_LEFT | WS_CHILD | WS_VISIBLE, CRect(10, 40, 110, 60), &parent, IDC_TWO));
+    edit.SetWindowText("abc");
+
+    QWidget* pEditInner = edit.GetSafeWidget()->findChild<QWidget*>();
+    QWidget* pLabelInner = label.GetSafeWidget()->findChild<QWidget*>();
+    ASSERT_NE(nullptr, pEditInner);
+    ASSERT_NE(nullptr, pLabelInner);
+    const QPalette labelBefore = pLabelInner->palette();
+    const QImage image = pEditInner->grab().toImage();
+    pLabelInner->grab();
+
+    EXPECT_NE(parent.m_asked.end(), std::find(parent.m_asked.begin(), parent.m_asked.end(), CTLCOLOR_EDIT));
+    EXPECT_NE(parent.m_asked.end(), std::find(parent.m_asked.begin(), parent.m_asked.end(), CTLCOLOR_STATIC));
+    EXPECT_EQ(QColor(255, 0, 0), pEditInner->palette().color(QPalette::Text));
+    EXPECT_EQ(QColor(255, 255, 0), pEditInner->palette().color(QPalette::Base));
+    EXPECT_EQ(QColor(255, 255, 0), image.pixelColor(image.width() - 4, image.height() / 2));
+    EXPECT_EQ(labelBefore, pLabelInner->palette());
 }
 
 // Only the automatic styles change their check when clicked; an automatic radio button
