@@ -1,6 +1,11 @@
 #include "platform/ui/Controls.h"
 
+#include <algorithm>
 #include <cassert>
+#include <cstddef>
+
+#include "platform/ui/CDC.h"
+#include "platform/ui/CGdiObject.h"
 
 namespace {
 
@@ -184,6 +189,163 @@ BOOL CListBox::OnChildNotify(UINT message, WPARAM, LPARAM lParam, LRESULT* pResu
         return FALSE;
     *pResult = TRUE;
     return TRUE;
+}
+
+BOOL CCheckListBox::Create(DWORD dwStyle, const RECT& rect, CWnd* pParentWnd, UINT nID)
+{
+    return CListBox::Create(dwStyle | LBS_OWNERDRAWFIXED | LBS_HASSTRINGS, rect, pParentWnd, nID);
+}
+
+void CCheckListBox::SetCheckStyle(UINT nStyle)
+{
+    m_nStyle = nStyle;
+}
+
+void CCheckListBox::SetCheck(int nIndex, int nCheck)
+{
+    if (nIndex < 0 || nIndex >= static_cast<int>(m_states.size()))
+        return;
+    m_states[static_cast<size_t>(nIndex)].nCheck = nCheck;
+    InvalidateItem(nIndex);
+}
+
+int CCheckListBox::GetCheck(int nIndex) const
+{
+    return nIndex >= 0 && nIndex < static_cast<int>(m_states.size()) ? m_states[static_cast<size_t>(nIndex)].nCheck : -1;
+}
+
+void CCheckListBox::Enable(int nIndex, BOOL bEnabled)
+{
+    if (nIndex < 0 || nIndex >= static_cast<int>(m_states.size()))
+        return;
+    m_states[static_cast<size_t>(nIndex)].bEnabled = bEnabled != FALSE;
+    InvalidateItem(nIndex);
+}
+
+BOOL CCheckListBox::IsEnabled(int nIndex) const
+{
+    return nIndex >= 0 && nIndex < static_cast<int>(m_states.size()) && m_states[static_cast<size_t>(nIndex)].bEnabled;
+}
+
+void CCheckListBox::InvalidateItem(int nIndex)
+{
+    const int nHeight = GetItemHeight(0);
+    const CRect rcItem(0, (nIndex - GetTopIndex()) * nHeight, 32767, (nIndex - GetTopIndex() + 1) * nHeight);
+    InvalidateRect(&rcItem);
+}
+
+void CCheckListBox::ClickCheck(int nIndex)
+{
+    if (!IsEnabled(nIndex))
+        return;
+    const bool bThreeStates = m_nStyle == BS_AUTO3STATE || m_nStyle == BS_3STATE;
+    const int nCheck = GetCheck(nIndex);
+    SetCheck(nIndex, bThreeStates ? (nCheck + 1) % 3 : (nCheck == BST_CHECKED ? BST_UNCHECKED : BST_CHECKED));
+    if (CWnd* pParent = GetParent())
+        pParent->SendMessage(WM_COMMAND, MAKEWPARAM(GetDlgCtrlID(), CLBN_CHKCHANGE), reinterpret_cast<LPARAM>(m_hWnd));
+}
+
+LRESULT CCheckListBox::WindowProc(UINT message, WPARAM wParam, LPARAM lParam)
+{
+    switch (message) {
+    case WM_LBUTTONDOWN:
+    case WM_LBUTTONDBLCLK: {
+        const LRESULT lResult = CListBox::WindowProc(message, wParam, lParam);
+        const int nIndex = GetTopIndex() + GET_Y_LPARAM(lParam) / std::max(GetItemHeight(0), 1);
+        if (GET_X_LPARAM(lParam) < kBoxSize + 2 && nIndex < GetCount())
+            ClickCheck(nIndex);
+        return lResult;
+    }
+    case WM_KEYDOWN:
+        if (wParam == VK_SPACE) {
+            if (const int nIndex = GetCurSel(); nIndex >= 0)
+                ClickCheck(nIndex);
+            return 0;
+        }
+        break;
+    default:
+        break;
+    }
+    const LRESULT lResult = CListBox::WindowProc(message, wParam, lParam);
+    // The check states follow the items.
+    switch (message) {
+    case LB_ADDSTRING:
+    case LB_INSERTSTRING:
+        if (lResult >= 0 && lResult <= static_cast<LRESULT>(m_states.size()))
+            m_states.insert(m_states.begin() + lResult, CItemState{});
+        break;
+    case LB_DELETESTRING:
+        if (lResult != LB_ERR && wParam < m_states.size())
+            m_states.erase(m_states.begin() + static_cast<std::ptrdiff_t>(wParam));
+        break;
+    case LB_RESETCONTENT:
+        m_states.clear();
+        break;
+    default:
+        break;
+    }
+    return lResult;
+}
+
+BOOL CCheckListBox::OnChildNotify(UINT message, WPARAM wParam, LPARAM lParam, LRESULT* pResult)
+{
+    if (message != WM_DRAWITEM)
+        return CListBox::OnChildNotify(message, wParam, lParam, pResult);
+    // The check box first, then the item right of it.
+    DRAWITEMSTRUCT dis = *reinterpret_cast<LPDRAWITEMSTRUCT>(lParam);
+    CDC* pDC = CDC::FromHandle(dis.hDC);
+    const int nIndex = static_cast<int>(dis.itemID);
+    if (pDC && nIndex >= 0 && nIndex < static_cast<int>(m_states.size())) {
+        const CRect rcItem(dis.rcItem);
+        const int y = rcItem.top + (rcItem.Height() - kBoxSize) / 2;
+        const CRect rcBox(1, y, 1 + kBoxSize, y + kBoxSize);
+        pDC->FillSolidRect(0, rcItem.top, kBoxSize + 2, rcItem.Height(), RGB(255, 255, 255));
+        const bool bEnabled = m_states[static_cast<size_t>(nIndex)].bEnabled && IsWindowEnabled();
+        CBrush frame(bEnabled ? RGB(0, 0, 0) : RGB(128, 128, 128));
+        pDC->FrameRect(&rcBox, &frame);
+        const int nCheck = m_states[static_cast<size_t>(nIndex)].nCheck;
+        if (nCheck == BST_CHECKED) {
+            // A tick: down from the left, then up to the right.
+            static const POINT kTick[] = {{3, 6}, {5, 8}, {9, 4}};
+            for (int nThick = 0; nThick < 2; ++nThick) {
+                pDC->MoveTo(rcBox.left + kTick[0].x, rcBox.top + kTick[0].y + nThick);
+                pDC->LineTo(rcBox.left + kTick[1].x, rcBox.top + kTick[1].y + nThick);
+                pDC->LineTo(rcBox.left + kTick[2].x + 1, rcBox.top + kTick[2].y + nThick - 1);
+            }
+        } else if (nCheck == BST_INDETERMINATE) {
+            pDC->FillSolidRect(rcBox.left + 3, rcBox.top + 3, kBoxSize - 6, kBoxSize - 6, RGB(128, 128, 128));
+        }
+        dis.rcItem.left += kBoxSize + 2;
+    }
+    DrawItem(&dis);
+    *pResult = TRUE;
+    return TRUE;
+}
+
+void CCheckListBox::DrawItem(LPDRAWITEMSTRUCT lpDis)
+{
+    CDC* pDC = CDC::FromHandle(lpDis->hDC);
+    if (!pDC)
+        return;
+    const bool bSelected = (lpDis->itemState & ODS_SELECTED) != 0;
+    pDC->FillSolidRect(&lpDis->rcItem, bSelected ? RGB(0, 120, 215) : RGB(255, 255, 255));
+    if (static_cast<int>(lpDis->itemID) < 0)
+        return;
+    CString text;
+    GetText(static_cast<int>(lpDis->itemID), text);
+    const int nIndex = static_cast<int>(lpDis->itemID);
+    pDC->SetTextColor(!IsEnabled(nIndex) ? RGB(128, 128, 128) : bSelected ? RGB(255, 255, 255) : RGB(0, 0, 0));
+    pDC->SetBkMode(TRANSPARENT);
+    CRect rcText(lpDis->rcItem);
+    rcText.left += 2;
+    pDC->DrawText(text, &rcText, DT_LEFT | DT_VCENTER | DT_SINGLELINE | DT_NOPREFIX);
+    if (lpDis->itemState & ODS_FOCUS)
+        pDC->DrawFocusRect(&lpDis->rcItem);
+}
+
+void CCheckListBox::MeasureItem(LPMEASUREITEMSTRUCT lpMis)
+{
+    lpMis->itemHeight = std::max<UINT>(lpMis->itemHeight, kBoxSize + 2);
 }
 
 BOOL CSliderCtrl::Create(DWORD dwStyle, const RECT& rect, CWnd* pParentWnd, UINT nID)

@@ -6,6 +6,8 @@
 // items in DrawItem (and MeasureItem), which the parent's WM_DRAWITEM and WM_MEASUREITEM
 // reach unless the parent handles them itself.
 // Thread: user-interface thread.
+#include <vector>
+
 #include "platform/base/CString.h"
 #include "platform/ui/CWnd.h"
 #include "platform/ui/CtrlDefs.h"
@@ -118,6 +120,49 @@ public:
 
 protected:
     BOOL OnChildNotify(UINT message, WPARAM wParam, LPARAM lParam, LRESULT* pResult) override;
+};
+
+// An owner-drawn list box with a check box before each item (the control is a "ListBox" with
+// LBS_OWNERDRAWFIXED and LBS_HASSTRINGS; a template's box is taken over with
+// SubclassDlgItem or DDX_Control before items are added). A click on the check box, or Space,
+// changes the check of the item (its current item for Space) and sends CLBN_CHKCHANGE.
+// DrawItem draws an item's text right of its check box; a class that draws its own overrides
+// it, the check box is drawn before.
+class CCheckListBox : public CListBox
+{
+public:
+    BOOL Create(DWORD dwStyle, const RECT& rect, CWnd* pParentWnd, UINT nID);
+    // BS_CHECKBOX, BS_AUTOCHECKBOX (the default), BS_AUTO3STATE or BS_3STATE.
+    void SetCheckStyle(UINT nStyle);
+    UINT GetCheckStyle() const { return m_nStyle; }
+    void SetCheck(int nIndex, int nCheck);
+    // BST_*, or -1 for an index out of range.
+    int GetCheck(int nIndex) const;
+    void Enable(int nIndex, BOOL bEnabled = TRUE);
+    BOOL IsEnabled(int nIndex) const;
+
+    void DrawItem(LPDRAWITEMSTRUCT lpDrawItemStruct) override;
+    void MeasureItem(LPMEASUREITEMSTRUCT lpMeasureItemStruct) override;
+
+protected:
+    LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override;
+    BOOL OnChildNotify(UINT message, WPARAM wParam, LPARAM lParam, LRESULT* pResult) override;
+
+private:
+    struct CItemState
+    {
+        int nCheck = BST_UNCHECKED;
+        bool bEnabled = true;
+    };
+
+    static constexpr int kBoxSize = 13;
+    // Toggles (or cycles, for three states) nIndex's check as the user does, and tells the
+    // parent.
+    void ClickCheck(int nIndex);
+    void InvalidateItem(int nIndex);
+
+    UINT m_nStyle = BS_AUTOCHECKBOX;
+    std::vector<CItemState> m_states;       // one per item, in the list's order
 };
 
 class CSliderCtrl : public CWnd

@@ -215,6 +215,9 @@ constexpr WORD LBN_SELCANCEL = 3;
 constexpr WORD LBN_SETFOCUS = 4;
 constexpr WORD LBN_KILLFOCUS = 5;
 
+// Check list boxes (CCheckListBox): a check changed by the user.
+constexpr WORD CLBN_CHKCHANGE = 40;
+
 // Sliders ("msctls_trackbar32").
 constexpr DWORD TBS_AUTOTICKS = 0x0001;
 constexpr DWORD TBS_VERT = 0x0002;

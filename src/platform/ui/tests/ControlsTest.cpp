@@ -431,6 +431,54 @@ TEST_F(Controls, TheParentColoursItsControlsThroughOnCtlColor)
     EXPECT_EQ(labelBefore, pLabelInner->palette());
 }
 
+// A check list box keeps each item's check with the item, changes it on a click on the box or
+// Space, and draws the box before the item.
+TEST_F(Controls, CheckListBoxChecksItemsByClickAndSpace)
+{
+    CCheckListBox list;
+    ASSERT_TRUE(list.Create(LBS_SORT | LBS_NOTIFY | WS_CHILD | WS_VISIBLE, CRect(10, 10, 150, 90), &m_parent, IDC_ONE));
+    list.AddString("Бас");
+    list.AddString("Ударные");
+    list.SetCheck(1, BST_CHECKED);
+    EXPECT_EQ(0, list.AddString("Альт"));          // sorted in before: the checks move with their items
+    EXPECT_EQ(BST_CHECKED, list.GetCheck(2));
+    EXPECT_EQ(BST_UNCHECKED, list.GetCheck(1));
+    EXPECT_EQ(-1, list.GetCheck(3));
+    const int nHeight = list.GetItemHeight(0);
+    EXPECT_GE(nHeight, 15);
+    PumpUiEvents();
+    m_parent.m_log.clear();
+
+    // A click on the second item's box checks it; a click on its text only selects.
+    QTest::mouseClick(list.GetSafeWidget(), Qt::LeftButton, Qt::NoModifier, QPoint(5, nHeight + nHeight / 2));
+    EXPECT_EQ(BST_CHECKED, list.GetCheck(1));
+    QTest::mouseClick(list.GetSafeWidget(), Qt::LeftButton, Qt::NoModifier, QPoint(60, nHeight / 2));
+    EXPECT_EQ(BST_UNCHECKED, list.GetCheck(0));
+    EXPECT_EQ(0, list.GetCurSel());
+    QTest::keyClick(list.GetSafeWidget(), Qt::Key_Space);
+    EXPECT_EQ(BST_CHECKED, list.GetCheck(0));
+    list.Enable(2, FALSE);
+    list.SetCurSel(2);
+    QTest::keyClick(list.GetSafeWidget(), Qt::Key_Space);
+    EXPECT_EQ(BST_CHECKED, list.GetCheck(2));
+
+    std::vector<CRecordedMsg> checks;
+    for (const CRecordedMsg& msg : m_parent.Notifications()) {
+        if (HIWORD(msg.wParam) == CLBN_CHKCHANGE)
+            checks.push_back(msg);
+    }
+    EXPECT_EQ((std::vector<CRecordedMsg>{Command(IDC_ONE, CLBN_CHKCHANGE, list), Command(IDC_ONE, CLBN_CHKCHANGE, list)}), checks);
+
+    list.UpdateWindow();
+    CClientDC dc(&list);
+    const int yBox = (nHeight - 13) / 2;
+    EXPECT_EQ(RGB(0, 0, 0), dc.GetPixel(1, yBox));                 // the box's frame
+    EXPECT_EQ(RGB(0, 120, 215), dc.GetPixel(100, 2 * nHeight + nHeight / 2));   // the selected item
+    list.DeleteString(0);
+    EXPECT_EQ(BST_CHECKED, list.GetCheck(0));
+    EXPECT_EQ(2, list.GetCount());
+}
+
 // Only the automatic styles change their check when clicked; an automatic radio button
 // clears the others of its group, and no further.
 TEST_F(Controls, ButtonsCheckThemselvesOnlyWhenAutomatic)
