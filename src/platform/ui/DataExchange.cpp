@@ -277,9 +277,8 @@ void DDX_Control(CDataExchange* pDX, int nIDC, CWnd& rControl)
     if (rControl.m_hWnd)
         return;
     const HWND hCtrl = pDX->PrepareCtrl(nIDC);
-    const BOOL bSubclassed = rControl.SubclassWindow(hCtrl);
+    [[maybe_unused]] const BOOL bSubclassed = rControl.SubclassWindow(hCtrl);
     assert(bSubclassed && "DDX_Control on a control that is already taken");
-    (void)bSubclassed;
 }
 
 void DDV_MinMaxInt(CDataExchange* pDX, int value, int minVal, int maxVal) { CheckRange(pDX, value, minVal, maxVal); }
