@@ -1,8 +1,10 @@
 #include "app/ProgramResources.h"
 
 #include "foundation/resources.h"
+#include "model/resources.h"
 
 void RegisterProgramResources()
 {
     RegisterFoundationResources();
+    RegisterModelResources();
 }

@@ -330,6 +330,11 @@ CXTime CXTime::FindDurationStart(const CXTime& end, const CXTime& duration)
     return start;
 }
 
+void CXTime::SetConverter(ITimeConvert* pConverter)
+{
+    m_pConverter = pConverter;
+}
+
 bool CXTime::IsTickForm() const
 {
     return (m_nValue >> 48) == 0xFFFF;

@@ -80,11 +80,19 @@ public:
     // representable range reaches end, the result is the last point the search tried.
     static CXTime FindDurationStart(const CXTime& end, const CXTime& duration);
 
-private:
+    // For the owners of time values (containers, events, envelope nodes), which keep each
+    // value in a chosen form on their own converter.
     bool IsTickForm() const;
+    // Becomes tick form holding the uticks, cut to 48 bits.
+    void SetUTicks(LONGLONG nUTicks);
+    // The converter, without a reference; null when unbound.
+    ITimeConvert* GetConverter() const { return m_pConverter; }
+    // Binds pConverter (null unbinds); the value and its form stay.
+    void SetConverter(ITimeConvert* pConverter);
+
+private:
     LONGLONG RawUTicks() const;
     double RawSeconds() const;
-    void SetUTicks(LONGLONG nUTicks);
     void SetSeconds(double dSeconds);
     int RateOrConverterRate(int nRate) const;
 

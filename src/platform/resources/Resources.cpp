@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cassert>
+#include <cctype>
 #include <cstring>
 #include <utility>
 
@@ -29,6 +30,25 @@ const CDialogTemplate* CResources::FindDialog(UINT nId) const
     return m_dialogs.Find(nId);
 }
 
+void CResources::RegisterBitmaps(std::string_view owner, std::span<const CBitmapResource> bitmaps)
+{
+    for (const CBitmapResource& bitmap : bitmaps) {
+        assert(bitmap.pszPixels && std::strlen(bitmap.pszPixels) == static_cast<size_t>(bitmap.nWidth) * bitmap.nHeight);
+        CIndexedBitmap indexed{bitmap.nWidth, bitmap.nHeight, bitmap.colors, {}};
+        for (const char* p = bitmap.pszPixels; *p; ++p) {
+            assert(std::isxdigit(static_cast<unsigned char>(*p)));
+            const char ch = static_cast<char>(std::toupper(static_cast<unsigned char>(*p)));
+            indexed.indices.push_back(static_cast<BYTE>(ch <= '9' ? ch - '0' : ch - 'A' + 10));
+        }
+        m_bitmaps.Add(bitmap.nId, std::move(indexed), owner);
+    }
+}
+
+const CIndexedBitmap* CResources::FindBitmap(UINT nId) const
+{
+    return m_bitmaps.Find(nId);
+}
+
 void CResources::RegisterMenu(std::string_view owner, UINT nId, CMenuTemplate menu)
 {
     m_menus.Add(nId, std::move(menu), owner);
@@ -54,7 +74,7 @@ std::vector<CResourceConflict> CResources::GetConflicts() const
     std::vector<CResourceConflict> conflicts = m_strings.GetConflicts();
     std::vector<CResourceConflict> dialogs = m_dialogs.GetConflicts();
     conflicts.insert(conflicts.end(), dialogs.begin(), dialogs.end());
-    for (auto more : {m_menus.GetConflicts(), m_accelerators.GetConflicts()})
+    for (auto more : {m_bitmaps.GetConflicts(), m_menus.GetConflicts(), m_accelerators.GetConflicts()})
         conflicts.insert(conflicts.end(), more.begin(), more.end());
     return conflicts;
 }

@@ -1,6 +1,7 @@
 #pragma once
 // The program's resources, looked up by id: the string table (exact UTF-8 texts), menu
-// templates and accelerator tables (MenuResources.h) and dialog templates (DialogTemplate.h).
+// templates and accelerator tables (MenuResources.h), dialog templates (DialogTemplate.h) and
+// small indexed bitmaps.
 // Each subsystem keeps the resources it names in its own resources.cpp, with one function that
 // registers them all, for example
 //     void RegisterEditingResources()
@@ -21,6 +22,7 @@
 // twice does no harm; an id that two registrations give different contents is kept with the
 // first contents and listed by GetConflicts, which a test over all registrations checks.
 // Thread: registration and lookup may run on any thread.
+#include <array>
 #include <span>
 #include <string>
 #include <string_view>
@@ -37,6 +39,27 @@ struct CStringResource
     const char* pszText;            // UTF-8, never null
 };
 
+// A 16-colour bitmap as a program's resource holds one: its colour table and, for each pixel,
+// one hexadecimal digit naming a table entry, rows from the top ("0F0F" "F0F0" ...).
+struct CBitmapResource
+{
+    UINT nId;
+    int nWidth;
+    int nHeight;
+    std::array<COLORREF, 16> colors;
+    const char* pszPixels;          // nWidth x nHeight digits, never null
+};
+
+// A registered 16-colour bitmap: the table index of each pixel, rows from the top.
+struct CIndexedBitmap
+{
+    int nWidth = 0;
+    int nHeight = 0;
+    std::array<COLORREF, 16> colors{};
+    std::vector<BYTE> indices;
+    bool operator==(const CIndexedBitmap&) const = default;
+};
+
 class CResources
 {
 public:
@@ -47,6 +70,10 @@ public:
     void RegisterDialogs(std::string_view owner, std::span<const CDialogResource> dialogs);
     // Null when nId has no dialog template.
     const CDialogTemplate* FindDialog(UINT nId) const;
+    // Asserts that each bitmap has as many digits as pixels.
+    void RegisterBitmaps(std::string_view owner, std::span<const CBitmapResource> bitmaps);
+    // Null when nId has no bitmap.
+    const CIndexedBitmap* FindBitmap(UINT nId) const;
     void RegisterMenu(std::string_view owner, UINT nId, CMenuTemplate menu);
     // Null when nId has no menu.
     const CMenuTemplate* FindMenu(UINT nId) const;
@@ -59,6 +86,7 @@ public:
 private:
     CResourceTable<std::string> m_strings{"string"};
     CResourceTable<CDialogTemplate> m_dialogs{"dialog"};
+    CResourceTable<CIndexedBitmap> m_bitmaps{"bitmap"};
     CResourceTable<CMenuTemplate> m_menus{"menu"};
     CResourceTable<CAcceleratorTable> m_accelerators{"accelerators"};
 };

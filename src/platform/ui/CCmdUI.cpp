@@ -18,8 +18,7 @@ constexpr UINT kButtonSetCheck = 0x00F1;
 void CCmdUI::Enable(BOOL bOn)
 {
     if (m_pMenu) {
-        if (!m_pSubMenu)
-            m_pMenu->EnableMenuItem(m_nIndex, MF_BYPOSITION | (bOn ? MF_ENABLED : MF_GRAYED));
+        m_pMenu->EnableMenuItem(m_nIndex, MF_BYPOSITION | (bOn ? MF_ENABLED : MF_GRAYED));
     } else if (m_pOther) {
         // A window losing the enable state must not keep the focus.
         if (!bOn && CWnd::GetFocus() == m_pOther)
@@ -32,23 +31,20 @@ void CCmdUI::Enable(BOOL bOn)
 
 void CCmdUI::SetCheck(int nCheck)
 {
-    if (m_pMenu) {
-        if (!m_pSubMenu)
-            m_pMenu->CheckMenuItem(m_nIndex, MF_BYPOSITION | (nCheck ? MF_CHECKED : MF_UNCHECKED));
-    } else if (m_pOther)
+    if (m_pMenu)
+        m_pMenu->CheckMenuItem(m_nIndex, MF_BYPOSITION | (nCheck ? MF_CHECKED : MF_UNCHECKED));
+    else if (m_pOther)
         m_pOther->SendMessage(kButtonSetCheck, static_cast<WPARAM>(nCheck));
 }
 
 void CCmdUI::SetRadio(BOOL bOn)
 {
-    if (m_pMenu) {
-        if (!m_pSubMenu && bOn)
-            m_pMenu->CheckMenuRadioItem(m_nIndex, m_nIndex, m_nIndex, MF_BYPOSITION);
-        else if (!m_pSubMenu)
-            m_pMenu->CheckMenuItem(m_nIndex, MF_BYPOSITION | MF_UNCHECKED);
-    } else {
+    if (m_pMenu && bOn)
+        m_pMenu->CheckMenuRadioItem(m_nIndex, m_nIndex, m_nIndex, MF_BYPOSITION);
+    else if (m_pMenu)
+        m_pMenu->CheckMenuItem(m_nIndex, MF_BYPOSITION | MF_UNCHECKED);
+    else
         SetCheck(bOn ? 1 : 0);
-    }
 }
 
 void CCmdUI::SetText(LPCTSTR lpszText)
@@ -56,11 +52,9 @@ void CCmdUI::SetText(LPCTSTR lpszText)
     if (!lpszText)
         return;
     if (m_pMenu) {
-        if (!m_pSubMenu) {
-            // The state stays; only the text changes.
-            const UINT nState = m_pMenu->GetMenuState(m_nIndex, MF_BYPOSITION) & (MF_GRAYED | MF_DISABLED | MF_CHECKED | MFT_RADIOCHECK);
-            m_pMenu->ModifyMenu(m_nIndex, MF_BYPOSITION | MF_STRING | nState, m_nID, lpszText);
-        }
+        // The state stays; only the text changes.
+        const UINT nState = m_pMenu->GetMenuState(m_nIndex, MF_BYPOSITION) & (MF_GRAYED | MF_DISABLED | MF_CHECKED | MFT_RADIOCHECK);
+        m_pMenu->ModifyMenu(m_nIndex, MF_BYPOSITION | MF_STRING | nState, m_nID, lpszText);
     } else if (m_pOther) {
         m_pOther->SetWindowText(lpszText);
     }
@@ -73,12 +67,9 @@ void CCmdUI::UpdateMenu(CMenu* pMenu, CCmdTarget* pTarget, BOOL bDisableIfNoHndl
     state.m_nIndexMax = pMenu->GetMenuItemCount();
     for (state.m_nIndex = 0; state.m_nIndex < state.m_nIndexMax; ++state.m_nIndex) {
         state.m_nID = pMenu->GetMenuItemID(static_cast<int>(state.m_nIndex));
-        state.m_pSubMenu = nullptr;
         if (state.m_nID == static_cast<UINT>(-1)) {
-            CMenu* pSub = pMenu->GetSubMenu(static_cast<int>(state.m_nIndex));
-            if (!pSub)
-                continue;
-            UpdateMenu(pSub, pTarget, bDisableIfNoHndler);
+            if (CMenu* pSub = pMenu->GetSubMenu(static_cast<int>(state.m_nIndex)))
+                UpdateMenu(pSub, pTarget, bDisableIfNoHndler);
             continue;
         }
         state.DoUpdate(pTarget, bDisableIfNoHndler);

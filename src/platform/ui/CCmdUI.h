@@ -20,7 +20,6 @@ public:
     UINT m_nIndex = 0;              // the item's position among m_nIndexMax
     UINT m_nIndexMax = 0;
     CMenu* m_pMenu = nullptr;       // the menu that holds the item at m_nIndex, if any
-    CMenu* m_pSubMenu = nullptr;    // the popup the item opens, for a popup item
     CWnd* m_pOther = nullptr;       // the window that shows the item, when not a menu
     BOOL m_bEnableChanged = FALSE;  // set by Enable
     BOOL m_bContinueRouting = FALSE;

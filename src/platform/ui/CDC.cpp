@@ -828,10 +828,11 @@ COLORREF CDC::GetPixel(int x, int y) const
     return ToColorRef(s.pSurface->image.pixel(pt));
 }
 
-BOOL CDC::TextOut(int x, int y, LPCTSTR lpszString, int nCount)
+namespace {
+
+// TextOut's placement by the text alignment, clipped to clip (device coordinates).
+void PlaceTextLine(CDCState& s, int x, int y, const QString& text, const QRegion& clip)
 {
-    CDCState& s = *m_pState;
-    const QString text = FromUtf8(lpszString, nCount);
     const QFontMetrics metrics(FontOf(s));
     const int nWidth = metrics.horizontalAdvance(text);
     const bool bUpdateCp = (s.nTextAlign & TA_UPDATECP) != 0;
@@ -847,13 +848,33 @@ BOOL CDC::TextOut(int x, int y, LPCTSTR lpszString, int nCount)
         nTop -= metrics.ascent();
     else if (s.nTextAlign & TA_BOTTOM)
         nTop -= metrics.ascent() + metrics.descent();
-    DrawTextLine(s, ToDevice(s, nLeft, nTop), text, ClipOf(s), -1);
+    DrawTextLine(s, ToDevice(s, nLeft, nTop), text, clip, -1);
     if (bUpdateCp) {
         if (nHorizontal == TA_LEFT)
             s.ptCurrent.rx() += nWidth;
         else if (nHorizontal == TA_RIGHT)
             s.ptCurrent.rx() -= nWidth;
     }
+}
+
+} // namespace
+
+BOOL CDC::TextOut(int x, int y, LPCTSTR lpszString, int nCount)
+{
+    CDCState& s = *m_pState;
+    PlaceTextLine(s, x, y, FromUtf8(lpszString, nCount), ClipOf(s));
+    return TRUE;
+}
+
+BOOL CDC::ExtTextOut(int x, int y, UINT nOptions, LPCRECT lpRect, LPCTSTR lpszString, UINT nCount)
+{
+    CDCState& s = *m_pState;
+    if (lpRect && (nOptions & ETO_OPAQUE))
+        FillDevice(s, DeviceRect(s, *lpRect), s.crBk);
+    QRegion clip = ClipOf(s);
+    if (lpRect && (nOptions & ETO_CLIPPED))
+        clip &= DeviceRect(s, *lpRect);
+    PlaceTextLine(s, x, y, FromUtf8(lpszString, static_cast<int>(nCount)), clip);
     return TRUE;
 }
 
@@ -942,43 +963,124 @@ BOOL CDC::GetTextMetrics(LPTEXTMETRIC lpMetrics) const
     return TRUE;
 }
 
-BOOL CDC::BitBlt(int x, int y, int nWidth, int nHeight, CDC* pSrcDC, int xSrc, int ySrc, DWORD dwRop)
+namespace {
+
+// Where each destination pixel of a blit takes its source pixel: the nearest one of the source
+// rectangle scaled onto the destination rectangle.
+struct CBlitMap
 {
-    CDCState& s = *m_pState;
+    QRect dest;         // device pixels of the destination
+    QRect source;       // device pixels of the source
+    int SourceX(int x) const { return source.left() + static_cast<int>(static_cast<LONGLONG>(x - dest.left()) * source.width() / dest.width()); }
+    int SourceY(int y) const { return source.top() + static_cast<int>(static_cast<LONGLONG>(y - dest.top()) * source.height() / dest.height()); }
+};
+
+// The source pixel as the destination sees it: a monochrome source's black takes the
+// destination's text colour and its white the background colour.
+QRgb SourcePixel(const CDCState& dest, const CDrawSurface& source, int x, int y)
+{
+    const QRgb pixel = reinterpret_cast<const QRgb*>(source.image.constScanLine(y))[x];
+    if (!source.bMonochrome)
+        return pixel | kOpaque;
+    return (pixel & kRgbMask) ? ToQRgb(dest.crBk) : ToQRgb(dest.crText);
+}
+
+// The destination pixels of map.dest inside the clip region whose source pixel lies inside
+// the source image each get op(source pixel, pixel). Without a source, op sees opaque black.
+void Blit(CDCState& s, const CDrawSurface* pSource, const CBlitMap& map, const std::function<QRgb(QRgb, QRgb)>& op)
+{
     QImage* pImage = ImageOf(s);
-    const bool bSource = UsesSource(dwRop);
-    if (!pImage || (bSource && (!pSrcDC || !ImageOf(*pSrcDC->m_pState))))
-        return FALSE;
-    if (nWidth <= 0 || nHeight <= 0)
-        return TRUE;
-    const QPoint ptDest = ToDevice(s, x, y);
-    QRegion area = ClipOf(s).intersected(QRect(ptDest, QSize(nWidth, nHeight)));
-    QImage source;
-    QPoint ptSourceOffset;     // source pixel = destination pixel + offset
-    if (bSource) {
-        const CDCState& src = *pSrcDC->m_pState;
-        const QPoint ptSource = ToDevice(src, xSrc, ySrc);
-        const QRect sourceRect = QRect(ptSource, QSize(nWidth, nHeight)).intersected(src.pSurface->image.rect());
-        // A copy, so a blit within one image reads what was there before it.
-        source = src.pSurface->image.copy(sourceRect);
-        ptSourceOffset = ptSource - ptDest - sourceRect.topLeft();
-        area &= sourceRect.translated(ptDest - ptSource);
+    if (!pImage)
+        return;
+    // A blit within one image reads a copy, so it sees what was there before it.
+    std::optional<CDrawSurface> copy;
+    if (pSource && &pSource->image == pImage) {
+        copy.emplace();
+        copy->image = pSource->image.copy();
+        copy->bMonochrome = pSource->bMonochrome;
+        pSource = &*copy;
     }
-    const CBrushData& brush = BrushOf(s);
-    const QRgb pattern = brush.nStyle == BS_NULL ? kOpaque : ToQRgb(brush.cr);
+    const QRegion area = ClipOf(s).intersected(map.dest);
     for (const QRect& rect : area) {
-        for (int yDest = rect.top(); yDest <= rect.bottom(); ++yDest) {
-            auto* pLine = reinterpret_cast<QRgb*>(pImage->scanLine(yDest));
-            const QRgb* pSource = bSource
-                ? reinterpret_cast<const QRgb*>(source.constScanLine(yDest + ptSourceOffset.y()))
-                : nullptr;
-            for (int xDest = rect.left(); xDest <= rect.right(); ++xDest) {
-                const QRgb sourcePixel = pSource ? pSource[xDest + ptSourceOffset.x()] : kOpaque;
-                pLine[xDest] = dwRop == SRCCOPY ? (sourcePixel | kOpaque) : Rop3(dwRop, pattern, sourcePixel, pLine[xDest]);
+        for (int y = rect.top(); y <= rect.bottom(); ++y) {
+            auto* pLine = reinterpret_cast<QRgb*>(pImage->scanLine(y));
+            const int ySource = map.SourceY(y);
+            if (pSource && (ySource < 0 || ySource >= pSource->image.height()))
+                continue;
+            for (int x = rect.left(); x <= rect.right(); ++x) {
+                QRgb sourcePixel = kOpaque;
+                if (pSource) {
+                    const int xSource = map.SourceX(x);
+                    if (xSource < 0 || xSource >= pSource->image.width())
+                        continue;
+                    sourcePixel = SourcePixel(s, *pSource, xSource, ySource);
+                }
+                pLine[x] = op(sourcePixel, pLine[x]);
             }
         }
     }
     Changed(s, area.boundingRect());
+}
+
+void RopBlit(CDCState& s, const CDrawSurface* pSource, const CBlitMap& map, DWORD dwRop)
+{
+    const CBrushData& brush = BrushOf(s);
+    const QRgb pattern = brush.nStyle == BS_NULL ? kOpaque : ToQRgb(brush.cr);
+    Blit(s, pSource, map, [&](QRgb source, QRgb pixel) {
+        return dwRop == SRCCOPY ? source : Rop3(dwRop, pattern, source, pixel);
+    });
+}
+
+} // namespace
+
+BOOL CDC::BitBlt(int x, int y, int nWidth, int nHeight, CDC* pSrcDC, int xSrc, int ySrc, DWORD dwRop)
+{
+    if (nWidth <= 0 || nHeight <= 0) {
+        const bool bNoSource = UsesSource(dwRop) && (!pSrcDC || !ImageOf(*pSrcDC->m_pState));
+        return ImageOf(*m_pState) && !bNoSource ? TRUE : FALSE;
+    }
+    return StretchBlt(x, y, nWidth, nHeight, pSrcDC, xSrc, ySrc, nWidth, nHeight, dwRop);
+}
+
+BOOL CDC::StretchBlt(int x, int y, int nWidth, int nHeight, CDC* pSrcDC, int xSrc, int ySrc,
+                     int nSrcWidth, int nSrcHeight, DWORD dwRop)
+{
+    CDCState& s = *m_pState;
+    const bool bSource = UsesSource(dwRop);
+    if (!ImageOf(s) || (bSource && (!pSrcDC || !ImageOf(*pSrcDC->m_pState))))
+        return FALSE;
+    if (nWidth <= 0 || nHeight <= 0 || nSrcWidth <= 0 || nSrcHeight <= 0)
+        return FALSE;
+    CBlitMap map{QRect(ToDevice(s, x, y), QSize(nWidth, nHeight)), {}};
+    const CDrawSurface* pSource = nullptr;
+    if (bSource) {
+        const CDCState& src = *pSrcDC->m_pState;
+        map.source = QRect(ToDevice(src, xSrc, ySrc), QSize(nSrcWidth, nSrcHeight));
+        pSource = src.pSurface.get();
+    } else {
+        map.source = map.dest;
+    }
+    RopBlit(s, pSource, map, dwRop);
+    return TRUE;
+}
+
+BOOL CDC::AlphaBlend(int xDest, int yDest, int nDestWidth, int nDestHeight, CDC* pSrcDC, int xSrc,
+                     int ySrc, int nSrcWidth, int nSrcHeight, BLENDFUNCTION blend)
+{
+    CDCState& s = *m_pState;
+    if (!ImageOf(s) || !pSrcDC || !ImageOf(*pSrcDC->m_pState) || blend.BlendOp != AC_SRC_OVER
+        || (blend.AlphaFormat & AC_SRC_ALPHA))
+        return FALSE;
+    if (nDestWidth <= 0 || nDestHeight <= 0 || nSrcWidth <= 0 || nSrcHeight <= 0)
+        return FALSE;
+    const CDCState& src = *pSrcDC->m_pState;
+    const CBlitMap map{QRect(ToDevice(s, xDest, yDest), QSize(nDestWidth, nDestHeight)),
+                       QRect(ToDevice(src, xSrc, ySrc), QSize(nSrcWidth, nSrcHeight))};
+    const int nAlpha = blend.SourceConstantAlpha;
+    auto mix = [nAlpha](int nSource, int nPixel) { return (nSource * nAlpha + nPixel * (255 - nAlpha) + 127) / 255; };
+    Blit(s, src.pSurface.get(), map, [&](QRgb source, QRgb pixel) {
+        return qRgb(mix(qRed(source), qRed(pixel)), mix(qGreen(source), qGreen(pixel)), mix(qBlue(source), qBlue(pixel)));
+    });
     return TRUE;
 }
 

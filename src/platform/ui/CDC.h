@@ -23,6 +23,22 @@ struct CDCState;
 
 constexpr COLORREF CLR_INVALID = 0xFFFFFFFF;
 
+// ExtTextOut options.
+constexpr UINT ETO_OPAQUE = 0x0002;
+constexpr UINT ETO_CLIPPED = 0x0004;
+
+// How AlphaBlend mixes: only a constant alpha over the whole source (AlphaFormat 0); the
+// display's bitmaps carry no alpha of their own.
+constexpr BYTE AC_SRC_OVER = 0x00;
+constexpr BYTE AC_SRC_ALPHA = 0x01;
+struct BLENDFUNCTION
+{
+    BYTE BlendOp = AC_SRC_OVER;
+    BYTE BlendFlags = 0;
+    BYTE SourceConstantAlpha = 255;
+    BYTE AlphaFormat = 0;
+};
+
 class CDC
 {
 public:
@@ -108,6 +124,9 @@ public:
     // and bottom to what the text needs.
     int DrawText(LPCTSTR lpszString, int nCount, LPRECT lpRect, UINT nFormat);
     int DrawText(const CString& str, LPRECT lpRect, UINT nFormat) { return DrawText(str, str.GetLength(), lpRect, nFormat); }
+    // One line placed as TextOut places it. ETO_OPAQUE first fills lpRect with the background
+    // colour; ETO_CLIPPED keeps the text inside lpRect.
+    BOOL ExtTextOut(int x, int y, UINT nOptions, LPCRECT lpRect, LPCTSTR lpszString, UINT nCount);
     CSize GetTextExtent(LPCTSTR lpszString, int nCount) const;
     CSize GetTextExtent(const CString& str) const { return GetTextExtent(str, str.GetLength()); }
     BOOL GetTextMetrics(LPTEXTMETRIC lpMetrics) const;
@@ -115,6 +134,15 @@ public:
     // Any ternary raster operation; the pattern is the selected brush's colour.
     BOOL BitBlt(int x, int y, int nWidth, int nHeight, CDC* pSrcDC, int xSrc, int ySrc, DWORD dwRop);
     BOOL PatBlt(int x, int y, int nWidth, int nHeight, DWORD dwRop);
+    // BitBlt with the source rectangle scaled to the destination's, each destination pixel
+    // taking the nearest source pixel. FALSE for a size that is not positive (no mirroring).
+    BOOL StretchBlt(int x, int y, int nWidth, int nHeight, CDC* pSrcDC, int xSrc, int ySrc,
+                    int nSrcWidth, int nSrcHeight, DWORD dwRop);
+    // Mixes the source, scaled as StretchBlt scales it, over the destination with the constant
+    // alpha: destination = (source x alpha + destination x (255 - alpha)) / 255, rounded.
+    // FALSE for a per-pixel alpha format, a missing source or a size that is not positive.
+    BOOL AlphaBlend(int xDest, int yDest, int nDestWidth, int nDestHeight, CDC* pSrcDC, int xSrc,
+                    int ySrc, int nSrcWidth, int nSrcHeight, BLENDFUNCTION blend);
 
 protected:
     // A DC on hWnd's retained image; clipped to hWnd's update region when bPaint.

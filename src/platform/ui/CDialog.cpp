@@ -17,6 +17,7 @@
 #include "platform/ui/DataExchange.h"
 #include "platform/ui/GdiData.h"
 #include "platform/ui/ModalLoop.h"
+#include "platform/ui/SystemMetrics.h"
 #include "platform/ui/WndWidget.h"
 
 namespace {
@@ -420,7 +421,7 @@ LRESULT CDialog::DefWindowProc(UINT message, WPARAM wParam, LPARAM lParam)
             return 0;
         CRect rcClip;
         pDC->GetClipBox(&rcClip);
-        pDC->FillSolidRect(&rcClip, ControlFaceColour());
+        pDC->FillSolidRect(&rcClip, GetSysColor(COLOR_BTNFACE));
         return 1;
     }
     default:

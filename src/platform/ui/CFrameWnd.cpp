@@ -32,8 +32,13 @@ BOOL CFrameWnd::LoadFrame(UINT nIDResource, DWORD dwDefaultStyle, CWnd* pParentW
     if (const std::string* pText = GetResources().FindString(nIDResource))
         title = pText->substr(0, pText->find('\n'));
     m_hAccelTable = LoadAccelerators(nIDResource);
+    // The menu is the frame's before its window exists: an MDI child is activated, and shows
+    // its menu in the MDI frame, while it is being made.
     CMenu menu;
-    const bool bMenu = menu.LoadMenu(nIDResource);
+    if (menu.LoadMenu(nIDResource)) {
+        m_menu.DestroyMenu();
+        m_menu.Attach(menu.Detach());
+    }
     m_bLoading = true;
     const BOOL bCreated = CreateFrameWindow(title.c_str(), dwDefaultStyle, pParentWnd, pContext);
     m_bLoading = false;
@@ -41,12 +46,8 @@ BOOL CFrameWnd::LoadFrame(UINT nIDResource, DWORD dwDefaultStyle, CWnd* pParentW
         delete this;
         return FALSE;
     }
-    if (bMenu) {
-        auto* pMenu = new CMenu;
-        pMenu->Attach(menu.Detach());
-        SetMenu(pMenu);
-        delete pMenu;
-    }
+    if (m_menu.m_hMenu && HasMenuBar())
+        ShowMenu(nullptr);
     return TRUE;
 }
 
@@ -61,15 +62,35 @@ BOOL CFrameWnd::SetMenu(CMenu* pMenu)
         if (hNew)
             m_menu.Attach(hNew);
     }
-    if (hNew && !m_pMenuBar)
+    if (HasMenuBar())
+        ShowMenu(nullptr);
+    return TRUE;
+}
+
+bool CFrameWnd::HasMenuBar() const
+{
+    return true;
+}
+
+void CFrameWnd::ShowMenu(HMENU hMenu)
+{
+    m_hMenuShown = hMenu;
+    const bool bBar = ShownMenu() != nullptr;
+    if (bBar && !m_pMenuBar)
         m_pMenuBar = new QMenuBar(GetSafeWidget());
-    if (!hNew && m_pMenuBar) {
+    if (!bBar && m_pMenuBar) {
+        m_pMenuBar->hide();
         m_pMenuBar->deleteLater();
         m_pMenuBar = nullptr;
     }
+    m_nMenuRevision = 0;
     DrawMenuBar();
     RecalcLayout();
-    return TRUE;
+}
+
+HMENU CFrameWnd::ShownMenu() const
+{
+    return m_hMenuShown && IsMenu(m_hMenuShown) ? m_hMenuShown : m_menu.m_hMenu;
 }
 
 CMenu* CFrameWnd::GetMenu() const
@@ -82,16 +103,17 @@ void CFrameWnd::DrawMenuBar()
     // Never under an open popup: the bar is rebuilt once it has closed.
     if (!m_pMenuBar || QApplication::activePopupWidget())
         return;
-    FillMenuBar(m_pMenuBar, m_menu.m_hMenu, m_hWnd);
+    FillMenuBar(m_pMenuBar, ShownMenu(), m_hWnd);
     m_pMenuBar->show();
     m_nMenuRevision = MenuRevision();
 }
 
 void CFrameWnd::UpdateMenuBar()
 {
-    if (!m_menu.m_hMenu)
+    CMenu* pMenu = CMenu::FromHandle(ShownMenu());
+    if (!m_pMenuBar || !pMenu)
         return;
-    CCmdUI::UpdateMenu(CMenu::FromHandle(m_menu.m_hMenu), this, TRUE);
+    CCmdUI::UpdateMenu(pMenu, this, TRUE);
     if (m_nMenuRevision != MenuRevision())
         DrawMenuBar();
 }

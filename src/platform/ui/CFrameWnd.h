@@ -36,6 +36,9 @@ public:
     // The frame takes the menu (null for none); the previous one is destroyed.
     BOOL SetMenu(CMenu* pMenu);
     CMenu* GetMenu() const;
+    // Shows hMenu, which stays its owner's, in the bar instead of the frame's own menu; null
+    // shows the frame's own again. An MDI frame shows its active child's menu this way.
+    void ShowMenu(HMENU hMenu);
     // Shows the menu's changes now instead of when idle work starts.
     void DrawMenuBar();
     HACCEL m_hAccelTable = nullptr;
@@ -73,14 +76,21 @@ protected:
     void OnDestroy() override;
     void PostNcDestroy() override;
     LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override;
-    // Runs the update handlers of the menu's items and shows the menu's changes.
+    // Runs the update handlers of the shown menu's items and shows the menu's changes.
     void UpdateMenuBar();
+    // Whether the frame shows a menu bar of its own; an MDI child's menu shows in its MDI
+    // frame's bar instead.
+    virtual bool HasMenuBar() const;
 
     CView* m_pViewActive = nullptr;
 
 private:
     CMenu m_menu;
-    QMenuBar* m_pMenuBar = nullptr;     // a child of the frame's widget while there is a menu
+    // The menu the bar shows: m_hMenuShown while it is a live menu, else m_menu's.
+    HMENU ShownMenu() const;
+
+    HMENU m_hMenuShown = nullptr;
+    QMenuBar* m_pMenuBar = nullptr;     // a child of the frame's widget while a menu shows
     unsigned m_nMenuRevision = 0;       // of the menus when the bar was last built
     bool m_bLoading = false;            // inside LoadFrame, which deletes the frame on failure
 };

@@ -317,6 +317,31 @@ BOOL CBitmap::CreateCompatibleBitmap(CDC*, int nWidth, int nHeight)
     return Attach(AddGdiObject(MakeData(CBitmapData{pSurface})));
 }
 
+BOOL CBitmap::CreateBitmap(int nWidth, int nHeight, UINT nPlanes, UINT nBitcount, const void* lpBits)
+{
+    if (nWidth <= 0 || nHeight <= 0 || nPlanes != 1 || nBitcount != 1)
+        return FALSE;
+    auto pSurface = std::make_shared<CDrawSurface>();
+    pSurface->image = QImage(nWidth, nHeight, QImage::Format_RGB32);
+    if (pSurface->image.isNull())
+        return FALSE;
+    pSurface->bMonochrome = true;
+    pSurface->image.fill(0xFF000000);
+    if (lpBits) {
+        const auto* pBytes = static_cast<const BYTE*>(lpBits);
+        const int nRowBytes = (nWidth + 15) / 16 * 2;
+        for (int y = 0; y < nHeight; ++y) {
+            auto* pLine = reinterpret_cast<QRgb*>(pSurface->image.scanLine(y));
+            const BYTE* pRow = pBytes + static_cast<std::size_t>(y) * nRowBytes;
+            for (int x = 0; x < nWidth; ++x) {
+                if (pRow[x / 8] & (0x80 >> (x % 8)))
+                    pLine[x] = 0xFFFFFFFF;
+            }
+        }
+    }
+    return Attach(AddGdiObject(MakeData(CBitmapData{pSurface})));
+}
+
 int CBitmap::GetBitmap(BITMAP* pBitMap) const
 {
     const CGdiPtr pData = FindGdiObject(m_hObject);
@@ -326,8 +351,9 @@ int CBitmap::GetBitmap(BITMAP* pBitMap) const
     *pBitMap = BITMAP{};
     pBitMap->bmWidth = image.width();
     pBitMap->bmHeight = image.height();
-    pBitMap->bmWidthBytes = static_cast<LONG>(image.bytesPerLine());
-    pBitMap->bmBitsPixel = 32;
+    const bool bMonochrome = std::get<CBitmapData>(pData->value).pSurface->bMonochrome;
+    pBitMap->bmWidthBytes = bMonochrome ? (image.width() + 15) / 16 * 2 : static_cast<LONG>(image.bytesPerLine());
+    pBitMap->bmBitsPixel = bMonochrome ? 1 : 32;
     return sizeof(BITMAP);
 }
 

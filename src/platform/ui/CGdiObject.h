@@ -70,6 +70,10 @@ class CBitmap : public CGdiObject
 public:
     // A true-colour bitmap of nWidth x nHeight, black.
     BOOL CreateCompatibleBitmap(CDC* pDC, int nWidth, int nHeight);
+    // Monochrome bitmaps only (one plane of one bit per pixel): lpBits holds the rows from the
+    // top, each padded to a multiple of 16 bits, the leftmost pixel in the highest bit, a set
+    // bit white; null leaves the bitmap black. FALSE for other formats or sizes below 1.
+    BOOL CreateBitmap(int nWidth, int nHeight, UINT nPlanes, UINT nBitcount, const void* lpBits);
     int GetBitmap(BITMAP* pBitMap) const;
     operator HBITMAP() const { return static_cast<HBITMAP>(m_hObject); }
     static CBitmap* FromHandle(HBITMAP hBitmap);

@@ -118,8 +118,11 @@ public:
         if (!bWasActive)
             return;
         const QList<QMdiSubWindow*> stack = m_pArea->subWindowList(QMdiArea::StackingOrder);
-        if (stack.isEmpty())
+        if (stack.isEmpty()) {
+            if (CFrameWnd* pFrame = GetParentFrame())
+                pFrame->ShowMenu(nullptr);
             return;
+        }
         m_pArea->setActiveSubWindow(stack.last());
         OnActivated(HwndOf(stack.last()));
     }
@@ -315,8 +318,19 @@ void CMDIChildWnd::OnDestroy()
     CFrameWnd::OnDestroy();
 }
 
-void CMDIChildWnd::OnMDIActivate(BOOL bActivate, CWnd*, CWnd*)
+bool CMDIChildWnd::HasMenuBar() const
 {
+    return false;
+}
+
+void CMDIChildWnd::OnMDIActivate(BOOL bActivate, CWnd* pActivateWnd, CWnd*)
+{
+    if (CMDIFrameWnd* pFrame = GetMDIFrame()) {
+        if (bActivate)
+            pFrame->ShowMenu(GetMenu() ? GetMenu()->GetSafeHmenu() : nullptr);
+        else if (!pActivateWnd)
+            pFrame->ShowMenu(nullptr);
+    }
     if (CView* pView = GetActiveView())
         pView->OnActivateView(bActivate, pView, pView);
 }

@@ -3,7 +3,8 @@
 // QMdiArea; each CMDIChildWnd is a frame shown in a QMdiSubWindow of that area. The client
 // answers the WM_MDI* messages; activation comes from the area (clicking a child, MDIActivate,
 // MDINext) and reaches the children as WM_MDIACTIVATE, and the children's z-order is the
-// area's stacking order. Commands reach the active child (its view, document, template and
+// area's stacking order. The MDI frame's menu bar shows the active child's menu (the one
+// its template loaded), or the frame's own while no child is active. Commands reach the active child (its view, document, template and
 // itself) first, then the MDI frame's own handlers, then the application.
 // Thread: user-interface thread. Both frames belong to their windows (made with new).
 #include "platform/ui/CFrameWnd.h"
@@ -54,9 +55,11 @@ public:
 protected:
     // Makes the child inside the MDI client of pParentWnd, or of the main window when null.
     BOOL CreateFrameWindow(LPCTSTR lpszTitle, DWORD dwStyle, CWnd* pParentWnd, CCreateContext* pContext) override;
-    // The active view hears of the child's activation through OnActivateView.
+    // The active child's menu, if it has one, shows in the MDI frame's bar (the frame's own
+    // when no child is active); the active view hears of it through OnActivateView.
     virtual void OnMDIActivate(BOOL bActivate, CWnd* pActivateWnd, CWnd* pDeactivateWnd);
     int OnCreate(LPCREATESTRUCT lpCreateStruct) override;
     void OnDestroy() override;
+    bool HasMenuBar() const override;
     LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override;
 };

@@ -6,6 +6,26 @@
 #include "platform/ui/CDC.h"
 #include "platform/ui/GdiDefs.h"
 
+namespace {
+
+// The change a scroll request asks for on one axis.
+int ScrollDelta(UINT nSBCode, UINT nPos, int nPos0, int nMax, int nPage, int nLine)
+{
+    switch (nSBCode) {
+    case SB_LINEUP: return -nLine;
+    case SB_LINEDOWN: return nLine;
+    case SB_PAGEUP: return -nPage;
+    case SB_PAGEDOWN: return nPage;
+    case SB_THUMBPOSITION:
+    case SB_THUMBTRACK: return static_cast<int>(nPos) - nPos0;
+    case SB_TOP: return -nPos0;
+    case SB_BOTTOM: return nMax - nPos0;
+    default: return 0;
+    }
+}
+
+} // namespace
+
 const SIZE CScrollView::sizeDefault = {0, 0};
 
 void CScrollView::SetScrollSizes(int nMapMode, SIZE sizeTotal, const SIZE& sizePage, const SIZE& sizeLine)
@@ -72,21 +92,6 @@ void CScrollView::OnSize(UINT nType, int cx, int cy)
 {
     CView::OnSize(nType, cx, cy);
     ScrollTo(m_ptPos);
-}
-
-int CScrollView::ScrollDelta(UINT nSBCode, UINT nPos, int nPos0, int nMax, int nPage, int nLine) const
-{
-    switch (nSBCode) {
-    case SB_LINEUP: return -nLine;
-    case SB_LINEDOWN: return nLine;
-    case SB_PAGEUP: return -nPage;
-    case SB_PAGEDOWN: return nPage;
-    case SB_THUMBPOSITION:
-    case SB_THUMBTRACK: return static_cast<int>(nPos) - nPos0;
-    case SB_TOP: return -nPos0;
-    case SB_BOTTOM: return nMax - nPos0;
-    default: return 0;
-    }
 }
 
 void CScrollView::OnHScroll(UINT nSBCode, UINT nPos, CScrollBar*)

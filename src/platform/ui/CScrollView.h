@@ -32,8 +32,6 @@ protected:
 private:
     // The largest position on each axis for the current client size.
     CPoint MaxPosition() const;
-    // The change a scroll request asks for on one axis.
-    int ScrollDelta(UINT nSBCode, UINT nPos, int nPos0, int nMax, int nPage, int nLine) const;
     void ScrollTo(CPoint pt);
 
     CSize m_sizeTotal;

@@ -19,6 +19,7 @@
 #include "platform/ui/CtrlDefs.h"
 #include "platform/ui/DcInternal.h"
 #include "platform/ui/HandleTable.h"
+#include "platform/ui/SystemMetrics.h"
 #include "platform/ui/Surface.h"
 #include "platform/ui/Timers.h"
 #include "platform/ui/UiClock.h"
@@ -100,6 +101,15 @@ HWND ParentOf(const CWndWidget* pWidget)
             return pParentWidget->GetHwnd();
     }
     return nullptr;
+}
+
+// The widget that places a window among its siblings: an MDI child's subwindow, else the
+// window's own widget.
+QWidget* PlacedWidget(QWidget* pWidget)
+{
+    if (auto* pSub = qobject_cast<QMdiSubWindow*>(pWidget->parentWidget()))
+        return pSub;
+    return pWidget;
 }
 
 // The offscreen platform of the tests has no mouse grab; the layer routes captured input to
@@ -490,21 +500,26 @@ BOOL CWnd::ShowWindow(int nCmdShow)
     m_pWidget->setAttribute(Qt::WA_ShowWithoutActivating,
                             nCmdShow == SW_SHOWNA || nCmdShow == SW_SHOWNOACTIVATE
                                 || nCmdShow == SW_SHOWMINNOACTIVE);
+    // An MDI child shows its states through its subwindow; its own widget just shows.
+    QWidget* pPlaced = PlacedWidget(m_pWidget);
+    const bool bStates = bTopLevel || pPlaced != m_pWidget;
+    if (pPlaced != m_pWidget && bShow)
+        m_pWidget->show();
     switch (nCmdShow) {
-    case SW_HIDE: m_pWidget->hide(); break;
+    case SW_HIDE: pPlaced->hide(); break;
     case SW_SHOWMINIMIZED:
     case SW_MINIMIZE:
     case SW_SHOWMINNOACTIVE:
-        if (bTopLevel) m_pWidget->showMinimized(); else m_pWidget->show();
+        if (bStates) pPlaced->showMinimized(); else pPlaced->show();
         break;
     case SW_SHOWMAXIMIZED:
-        if (bTopLevel) m_pWidget->showMaximized(); else m_pWidget->show();
+        if (bStates) pPlaced->showMaximized(); else pPlaced->show();
         break;
     case SW_SHOWNORMAL:
     case SW_RESTORE:
-        if (bTopLevel) m_pWidget->showNormal(); else m_pWidget->show();
+        if (bStates) pPlaced->showNormal(); else pPlaced->show();
         break;
-    default: m_pWidget->show(); break;
+    default: pPlaced->show(); break;
     }
     if (CWndWidget* pWidget = CWndWidget::Of(hWnd))
         pWidget->SyncGeometry();
@@ -538,7 +553,7 @@ void CWnd::MoveWindow(int x, int y, int nWidth, int nHeight, BOOL bRepaint)
 {
     if (!m_pWidget)
         return;
-    m_pWidget->setGeometry(x, y, std::max(nWidth, 0), std::max(nHeight, 0));
+    PlacedWidget(m_pWidget)->setGeometry(x, y, std::max(nWidth, 0), std::max(nHeight, 0));
     const HWND hWnd = m_hWnd;
     m_pWidget->SyncGeometry();
     if (bRepaint)
@@ -566,9 +581,9 @@ void CWnd::GetWindowRect(LPRECT lpRect) const
         ::SetRectEmpty(lpRect);
         return;
     }
-    const QPoint topLeft = m_pWidget->isWindow() ? m_pWidget->frameGeometry().topLeft()
-                                                 : m_pWidget->mapToGlobal(QPoint(0, 0));
-    const QSize size = m_pWidget->isWindow() ? m_pWidget->frameGeometry().size() : m_pWidget->size();
+    const QWidget* pPlaced = PlacedWidget(m_pWidget);
+    const QPoint topLeft = pPlaced->isWindow() ? pPlaced->frameGeometry().topLeft() : pPlaced->mapToGlobal(QPoint(0, 0));
+    const QSize size = pPlaced->isWindow() ? pPlaced->frameGeometry().size() : pPlaced->size();
     ::SetRect(lpRect, topLeft.x(), topLeft.y(), topLeft.x() + size.width(), topLeft.y() + size.height());
 }
 
@@ -899,8 +914,8 @@ LRESULT CWnd::DefWindowProc(UINT message, WPARAM wParam, LPARAM lParam)
     case WM_CTLCOLORDLG: case WM_CTLCOLORSCROLLBAR: case WM_CTLCOLORSTATIC: {
         const bool bWhite = message == WM_CTLCOLOREDIT || message == WM_CTLCOLORLISTBOX;
         if (CDC* pDC = CDC::FromHandle(reinterpret_cast<HDC>(wParam))) {
-            pDC->SetTextColor(RGB(0, 0, 0));
-            pDC->SetBkColor(bWhite ? RGB(255, 255, 255) : ControlFaceColour());
+            pDC->SetTextColor(GetSysColor(bWhite ? COLOR_WINDOWTEXT : COLOR_BTNTEXT));
+            pDC->SetBkColor(GetSysColor(bWhite ? COLOR_WINDOW : COLOR_BTNFACE));
         }
         return reinterpret_cast<LRESULT>(DefaultCtlColorBrush(bWhite));
     }

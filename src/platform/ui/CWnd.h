@@ -68,14 +68,15 @@ public:
     BOOL EnableWindow(BOOL bEnable = TRUE);
     BOOL IsWindowEnabled() const;
     // Client-area position in the parent's client coordinates (screen for a top-level window)
-    // and size; WM_SIZE and WM_MOVE are sent before it returns when they change.
+    // and size; WM_SIZE and WM_MOVE are sent before it returns when they change. An MDI
+    // child's rectangle is its subwindow's, title bar included.
     void MoveWindow(int x, int y, int nWidth, int nHeight, BOOL bRepaint = TRUE);
     void MoveWindow(LPCRECT lpRect, BOOL bRepaint = TRUE);
     void GetClientRect(LPRECT lpRect) const;
     // See WindowPlacement.h.
     BOOL GetWindowPlacement(WINDOWPLACEMENT* lpwndpl) const;
     BOOL SetWindowPlacement(const WINDOWPLACEMENT* lpwndpl);
-    // In screen coordinates.
+    // In screen coordinates; an MDI child's includes its subwindow's title bar.
     void GetWindowRect(LPRECT lpRect) const;
     void ClientToScreen(LPPOINT lpPoint) const;
     void ClientToScreen(LPRECT lpRect) const;

@@ -5,16 +5,13 @@
 #include "platform/ui/CWnd.h"
 #include "platform/ui/CtrlDefs.h"
 #include "platform/ui/QtControl.h"
-
-COLORREF ControlFaceColour()
-{
-    return RGB(240, 240, 240);
-}
+#include "platform/ui/SystemMetrics.h"
 
 HBRUSH DefaultCtlColorBrush(bool bWhite)
 {
-    static CBrush* const s_pFace = new CBrush(ControlFaceColour());
-    return bWhite ? static_cast<HBRUSH>(GetStockObject(WHITE_BRUSH)) : static_cast<HBRUSH>(*s_pFace);
+    static CBrush* const s_pWindow = new CBrush(GetSysColor(COLOR_WINDOW));
+    static CBrush* const s_pFace = new CBrush(GetSysColor(COLOR_BTNFACE));
+    return bWhite ? static_cast<HBRUSH>(*s_pWindow) : static_cast<HBRUSH>(*s_pFace);
 }
 
 void CControlImpl::Notify(WORD nCode) const

@@ -43,7 +43,6 @@ protected:
 // dwStyle shown by pHost; null for a class without one.
 std::unique_ptr<CControlImpl> MakeControlImpl(const char* pszClass, HWND hWnd, DWORD dwStyle, QWidget* pHost);
 
-// The face colour of dialogs and of the controls' backgrounds.
-COLORREF ControlFaceColour();
-// The brushes WM_CTLCOLOR* answers by default: white (edits, list boxes) or the face colour.
+// The brushes WM_CTLCOLOR* answers by default: the window colour (edits, list boxes) or the
+// face colour.
 HBRUSH DefaultCtlColorBrush(bool bWhite);

@@ -6,6 +6,7 @@
 
 #include "platform/ui/CDC.h"
 #include "platform/ui/CGdiObject.h"
+#include "platform/ui/SystemMetrics.h"
 
 namespace {
 
@@ -299,9 +300,9 @@ BOOL CCheckListBox::OnChildNotify(UINT message, WPARAM wParam, LPARAM lParam, LR
         const CRect rcItem(dis.rcItem);
         const int y = rcItem.top + (rcItem.Height() - kBoxSize) / 2;
         const CRect rcBox(1, y, 1 + kBoxSize, y + kBoxSize);
-        pDC->FillSolidRect(0, rcItem.top, kBoxSize + 2, rcItem.Height(), RGB(255, 255, 255));
+        pDC->FillSolidRect(0, rcItem.top, kBoxSize + 2, rcItem.Height(), GetSysColor(COLOR_WINDOW));
         const bool bEnabled = m_states[static_cast<size_t>(nIndex)].bEnabled && IsWindowEnabled();
-        CBrush frame(bEnabled ? RGB(0, 0, 0) : RGB(128, 128, 128));
+        CBrush frame(GetSysColor(bEnabled ? COLOR_WINDOWTEXT : COLOR_GRAYTEXT));
         pDC->FrameRect(&rcBox, &frame);
         const int nCheck = m_states[static_cast<size_t>(nIndex)].nCheck;
         if (nCheck == BST_CHECKED) {
@@ -313,7 +314,7 @@ BOOL CCheckListBox::OnChildNotify(UINT message, WPARAM wParam, LPARAM lParam, LR
                 pDC->LineTo(rcBox.left + kTick[2].x + 1, rcBox.top + kTick[2].y + nThick - 1);
             }
         } else if (nCheck == BST_INDETERMINATE) {
-            pDC->FillSolidRect(rcBox.left + 3, rcBox.top + 3, kBoxSize - 6, kBoxSize - 6, RGB(128, 128, 128));
+            pDC->FillSolidRect(rcBox.left + 3, rcBox.top + 3, kBoxSize - 6, kBoxSize - 6, GetSysColor(COLOR_GRAYTEXT));
         }
         dis.rcItem.left += kBoxSize + 2;
     }
@@ -328,13 +329,13 @@ void CCheckListBox::DrawItem(LPDRAWITEMSTRUCT lpDis)
     if (!pDC)
         return;
     const bool bSelected = (lpDis->itemState & ODS_SELECTED) != 0;
-    pDC->FillSolidRect(&lpDis->rcItem, bSelected ? RGB(0, 120, 215) : RGB(255, 255, 255));
+    pDC->FillSolidRect(&lpDis->rcItem, GetSysColor(bSelected ? COLOR_HIGHLIGHT : COLOR_WINDOW));
     if (static_cast<int>(lpDis->itemID) < 0)
         return;
     CString text;
     GetText(static_cast<int>(lpDis->itemID), text);
     const int nIndex = static_cast<int>(lpDis->itemID);
-    pDC->SetTextColor(!IsEnabled(nIndex) ? RGB(128, 128, 128) : bSelected ? RGB(255, 255, 255) : RGB(0, 0, 0));
+    pDC->SetTextColor(GetSysColor(!IsEnabled(nIndex) ? COLOR_GRAYTEXT : bSelected ? COLOR_HIGHLIGHTTEXT : COLOR_WINDOWTEXT));
     pDC->SetBkMode(TRANSPARENT);
     CRect rcText(lpDis->rcItem);
     rcText.left += 2;

@@ -13,6 +13,7 @@
 #include "platform/ui/CGdiObject.h"
 #include "platform/ui/CWnd.h"
 #include "platform/ui/CtrlDefs.h"
+#include "platform/ui/SystemMetrics.h"
 #include "platform/ui/WndWidget.h"
 
 namespace {
@@ -749,14 +750,14 @@ private:
         const bool bEnabled = pWnd->IsWindowEnabled() != FALSE;
         if (m_bCombo) {
             // The frame and drop button are the control's own; the field is the owner's.
-            CBrush frame(RGB(128, 128, 128));
+            CBrush frame(GetSysColor(COLOR_BTNSHADOW));
             dc.FrameRect(&rcClient, &frame);
             CRect rcButton(rcClient.right - kDropButtonWidth - 1, rcClient.top + 1, rcClient.right - 1, rcClient.bottom - 1);
-            dc.FillSolidRect(&rcButton, RGB(212, 208, 200));
+            dc.FillSolidRect(&rcButton, GetSysColor(COLOR_BTNFACE));
             const int xMid = rcButton.CenterPoint().x;
             const int yMid = rcButton.CenterPoint().y;
             for (int n = 0; n < 4; ++n)
-                dc.FillSolidRect(xMid - 3 + n, yMid - 1 + n, 7 - 2 * n, 1, RGB(0, 0, 0));
+                dc.FillSolidRect(xMid - 3 + n, yMid - 1 + n, 7 - 2 * n, 1, GetSysColor(COLOR_BTNTEXT));
             CRect rcItem(rcClient.left + 3, rcClient.top + 3, rcButton.left - 1, rcClient.bottom - 3);
             UINT nState = ODS_COMBOBOXEDIT | (bFocus ? ODS_SELECTED | ODS_FOCUS : 0) | (bEnabled ? 0 : ODS_DISABLED);
             DrawItem(dc, m_nCurrent, rcItem, nState);

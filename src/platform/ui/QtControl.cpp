@@ -11,6 +11,7 @@
 #include "platform/ui/CDC.h"
 #include "platform/ui/CtrlDefs.h"
 #include "platform/ui/GdiData.h"
+#include "platform/ui/SystemMetrics.h"
 #include "platform/ui/WndWidget.h"
 
 QString FromUtf8(LPCTSTR psz)
@@ -133,7 +134,7 @@ bool CQtControl::Handle(UINT message, WPARAM wParam, LPARAM lParam, LRESULT& lRe
         if (CDC* pDC = CDC::FromHandle(reinterpret_cast<HDC>(wParam))) {
             CRect rcClip;
             pDC->GetClipBox(&rcClip);
-            pDC->FillSolidRect(&rcClip, ControlFaceColour());
+            pDC->FillSolidRect(&rcClip, GetSysColor(COLOR_BTNFACE));
             lResult = 1;
         }
         return true;
@@ -318,7 +319,7 @@ void CQtControl::UpdateColours()
     if (colours == m_colours)
         return;
     m_colours = colours;
-    if (!colours.bBrush && colours.crText == RGB(0, 0, 0)) {
+    if (!colours.bBrush && colours.crText == GetSysColor(bWhite ? COLOR_WINDOWTEXT : COLOR_BTNTEXT)) {
         m_pInner->setPalette(m_defaultPalette);
         m_pInner->setAutoFillBackground(false);
         return;

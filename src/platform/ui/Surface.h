@@ -12,6 +12,9 @@ struct CDrawSurface
     QImage image;                  // Format_RGB32
     QPointer<QWidget> pWidget;     // the window that shows it; null for a bitmap
     bool bInQtPaint = false;       // the widget is painting: it shows the image when done
+    // A monochrome bitmap: black and white pixels only. Copied into a colour DC, black becomes
+    // that DC's text colour and white its background colour.
+    bool bMonochrome = false;
 
     // Called after drawing on rcDevice: a window shows the change at its next repaint.
     void Changed(const QRect& rcDevice)

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <array>
 #include <cstring>
 #include <string>
 
@@ -132,6 +133,39 @@ TEST(Resources, DialogTemplatesAreFoundWithTheirControlsAndConflictsAreRecorded)
     EXPECT_EQ("editing", conflicts[0].strFirstOwner);
     EXPECT_EQ("console", conflicts[0].strSecondOwner);
     EXPECT_EQ("OK", resources.FindDialog(300)->items[1].strText);
+}
+
+TEST(Resources, BitmapsKeepTheirColourTableAndPixelIndices)
+{
+    const std::array<COLORREF, 16> colors = {RGB(0, 0, 0), RGB(255, 255, 255), RGB(255, 0, 0)};
+    const CBitmapResource kBitmaps[] = {{301, 3, 2, colors, "012" "2aF"}};
+    CResources resources;
+    resources.RegisterBitmaps("foundation", kBitmaps);
+    const CIndexedBitmap* pBitmap = resources.FindBitmap(301);
+    ASSERT_NE(nullptr, pBitmap);
+    EXPECT_EQ(3, pBitmap->nWidth);
+    EXPECT_EQ(2, pBitmap->nHeight);
+    EXPECT_EQ(colors, pBitmap->colors);
+    EXPECT_EQ((std::vector<BYTE>{0, 1, 2, 2, 10, 15}), pBitmap->indices);
+    EXPECT_EQ(nullptr, resources.FindBitmap(302));
+    EXPECT_EQ(nullptr, resources.FindString(301));
+}
+
+TEST(Resources, ABitmapRegisteredTwiceWithOtherPixelsIsAConflict)
+{
+    const std::array<COLORREF, 16> colors{};
+    const CBitmapResource kFirst[] = {{301, 2, 1, colors, "01"}};
+    const CBitmapResource kSecond[] = {{301, 2, 1, colors, "10"}};
+    CResources resources;
+    resources.RegisterBitmaps("foundation", kFirst);
+    resources.RegisterBitmaps("foundation", kFirst);
+    EXPECT_TRUE(resources.GetConflicts().empty());
+    resources.RegisterBitmaps("console", kSecond);
+    const std::vector<CResourceConflict> conflicts = resources.GetConflicts();
+    ASSERT_EQ(1u, conflicts.size());
+    EXPECT_EQ("bitmap", conflicts[0].strKind);
+    EXPECT_EQ("console", conflicts[0].strSecondOwner);
+    EXPECT_EQ((std::vector<BYTE>{0, 1}), resources.FindBitmap(301)->indices);
 }
 
 TEST(Resources, MenusAndAcceleratorsAreFoundAndTheirConflictsRecorded)

@@ -10,6 +10,7 @@
 #include "platform/ui/CDC.h"
 #include "platform/ui/CGdiObject.h"
 #include "platform/ui/Controls.h"
+#include "platform/ui/SystemMetrics.h"
 #include "platform/ui/tests/UiTestSupport.h"
 
 namespace {
@@ -473,7 +474,7 @@ TEST_F(Controls, CheckListBoxChecksItemsByClickAndSpace)
     CClientDC dc(&list);
     const int yBox = (nHeight - 13) / 2;
     EXPECT_EQ(RGB(0, 0, 0), dc.GetPixel(1, yBox));                 // the box's frame
-    EXPECT_EQ(RGB(0, 120, 215), dc.GetPixel(100, 2 * nHeight + nHeight / 2));   // the selected item
+    EXPECT_EQ(GetSysColor(COLOR_HIGHLIGHT), dc.GetPixel(100, 2 * nHeight + nHeight / 2));   // the selected item
     list.DeleteString(0);
     EXPECT_EQ(BST_CHECKED, list.GetCheck(0));
     EXPECT_EQ(2, list.GetCount());

@@ -8,6 +8,9 @@
 #include <string>
 #include <vector>
 
+#include "platform/base/CArchive.h"
+#include "platform/base/CFile.h"
+#include "platform/base/Paths.h"
 #include "platform/resources/Resources.h"
 #include "platform/ui/CCmdUI.h"
 #include "platform/ui/CDocTemplate.h"
@@ -50,8 +53,14 @@ class CRouteDoc : public CDocument
 {
 public:
     static inline bool s_bDeleted = false;
+    DWORD m_dwValue = 0;
     CRouteDoc() { AddRouteHandlers([this](UINT nID, auto fn) { AddCommand(nID, fn); }, "document", kIdDoc); }
     ~CRouteDoc() override { s_bDeleted = true; }
+    void Serialize(CArchive& ar) override
+    {
+        if (ar.IsLoading())
+            ar >> m_dwValue;
+    }
 };
 
 class CRouteView : public CView
@@ -184,6 +193,32 @@ TEST_F(Frame, TheFramesAcceleratorTurnsAKeyIntoARoutedCommand)
     pFrame->GetMessageString(kIdDoc, strPrompt);
     EXPECT_EQ(CString("Документ отвечает"), strPrompt);
     pFrame->DestroyWindow();
+}
+
+TEST_F(Frame, OpeningAFileReadsItThroughSerializeAndAFailureLeavesNothingOpen)
+{
+    const std::string path = GetConfigFolder() + "/song.dat";
+    {
+        CFile file;
+        ASSERT_TRUE(file.Open(path.c_str(), CFile::modeCreate | CFile::modeWrite));
+        const BYTE bytes[] = {0x78, 0x56, 0x34, 0x12};
+        file.Write(bytes, sizeof(bytes));
+    }
+    auto* pDoc = dynamic_cast<CRouteDoc*>(m_template.OpenDocumentFile(path.c_str()));
+    ASSERT_NE(nullptr, pDoc);
+    EXPECT_EQ(0x12345678u, pDoc->m_dwValue);
+    EXPECT_FALSE(pDoc->IsModified());
+    EXPECT_EQ(CString("song.dat"), pDoc->GetTitle());
+    POSITION pos = pDoc->GetFirstViewPosition();
+    CFrameWnd* pFrame = pDoc->GetNextView(pos)->GetParentFrame();
+    ASSERT_NE(nullptr, pFrame);
+    pFrame->DestroyWindow();
+    EXPECT_TRUE(CRouteDoc::s_bDeleted);
+
+    CRouteDoc::s_bDeleted = false;
+    EXPECT_EQ(nullptr, m_template.OpenDocumentFile((path + ".missing").c_str()));
+    EXPECT_TRUE(CRouteDoc::s_bDeleted);
+    EXPECT_EQ(nullptr, m_template.GetFirstDocPosition());
 }
 
 TEST_F(Frame, ClosingTheLastFrameOfADocumentClosesTheDocumentUnlessItIsModified)

@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <QAction>
 #include <QMdiArea>
+#include <QMenuBar>
 #include <QMdiSubWindow>
 
 #include <string>
@@ -69,6 +71,8 @@ protected:
     {
         UiTest::SetUp();
         g_log.clear();
+        GetResources().RegisterMenu("test", kMainResource, {MenuPopup("&Файл", {MenuItem("Главное", kIdMainOnly)})});
+        GetResources().RegisterMenu("test", kChildResource, {MenuPopup("&Файл", {MenuItem("Где", kIdWhere)})});
         m_pMain = new CMainFrame;
         ASSERT_TRUE(m_pMain->LoadFrame(kMainResource));
         m_app.m_pMainWnd = m_pMain;
@@ -134,6 +138,50 @@ TEST_F(Mdi, ChildrenActivateReportTheActiveOneAndStackInActivationOrder)
     EXPECT_EQ(2, Area()->subWindowList().size());
     CMDIChildWnd* pActive = m_pMain->MDIGetActive();
     EXPECT_TRUE(pActive == pFirst || pActive == pSecond);
+}
+
+TEST_F(Mdi, TheMenuBarShowsTheActiveChildsMenuOrTheFramesOwn)
+{
+    const auto barIds = [this] {
+        std::vector<UINT> ids;
+        for (QAction* pAction : m_pMain->GetSafeWidget()->findChildren<QAction*>()) {
+            if (!pAction->menu() && pAction->data().isValid())
+                ids.push_back(pAction->data().toUInt());
+        }
+        return ids;
+    };
+    EXPECT_EQ((std::vector<UINT>{kIdMainOnly}), barIds());
+    CMDIChildWnd* pChild = Open("child");
+    ASSERT_NE(nullptr, pChild);
+    m_pMain->MDIActivate(pChild);
+    EXPECT_EQ((std::vector<UINT>{kIdWhere}), barIds());
+    EXPECT_EQ(nullptr, pChild->GetSafeWidget()->findChild<QMenuBar*>());
+    pChild->MDIDestroy();
+    EXPECT_EQ((std::vector<UINT>{kIdMainOnly}), barIds());
+}
+
+TEST_F(Mdi, AChildMovesAndShowsItsStatesThroughItsSubwindow)
+{
+    CMDIChildWnd* pChild = Open("child");
+    ASSERT_NE(nullptr, pChild);
+    QWidget* pSub = pChild->GetSafeWidget()->parentWidget();
+    pChild->MoveWindow(20, 30, 300, 200);
+    PumpUiEvents();
+    EXPECT_EQ(QRect(20, 30, 300, 200), pSub->geometry());
+    CRect rcWindow;
+    pChild->GetWindowRect(&rcWindow);
+    const QPoint topLeft = pSub->mapToGlobal(QPoint(0, 0));
+    EXPECT_EQ(CRect(topLeft.x(), topLeft.y(), topLeft.x() + 300, topLeft.y() + 200), rcWindow);
+    CRect rcClient;
+    pChild->GetClientRect(&rcClient);
+    EXPECT_LT(rcClient.Height(), 200);
+
+    pChild->ShowWindow(SW_SHOWMAXIMIZED);
+    EXPECT_TRUE(pSub->isMaximized());
+    pChild->ShowWindow(SW_RESTORE);
+    EXPECT_EQ(QRect(20, 30, 300, 200), pSub->geometry());
+    pChild->ShowWindow(SW_HIDE);
+    EXPECT_FALSE(pSub->isVisible());
 }
 
 TEST_F(Mdi, CommandsGoToTheActiveChildThenTheMainFrameThenTheApplication)

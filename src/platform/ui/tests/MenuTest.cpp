@@ -109,6 +109,40 @@ TEST_F(Menu, LoadMenuBuildsTheRegisteredTemplateAndDestroyingEndsItsPopups)
     EXPECT_FALSE(IsMenu(hPopup));
 }
 
+TEST_F(Menu, UpdateHandlersCheckRenameAndDisableMenuItems)
+{
+    class CTarget : public CCmdTarget
+    {
+    public:
+        CTarget()
+        {
+            AddCommand(kIdNew, [] {});
+            AddCommand(kIdOpen, [] {});
+            AddUpdateCommandUI(kIdNew, [](CCmdUI* pCmdUI) { pCmdUI->SetRadio(TRUE); });
+            AddUpdateCommandUI(kIdOpen, [](CCmdUI* pCmdUI) {
+                pCmdUI->SetCheck(1);
+                pCmdUI->SetText("&Open 2");
+            });
+            AddUpdateCommandUI(kIdSave, [](CCmdUI* pCmdUI) { pCmdUI->SetText("&Save all"); });
+        }
+    };
+    CMenu bar;
+    ASSERT_TRUE(bar.CreateMenu());
+    CMenu file;
+    ASSERT_TRUE(file.CreatePopupMenu());
+    file.AppendMenu(MF_STRING | MF_CHECKED, kIdNew, "&New");
+    file.AppendMenu(MF_STRING, kIdOpen, "&Open");
+    file.AppendMenu(MF_SEPARATOR);
+    file.AppendMenu(MF_STRING, kIdSave, "&Save");
+    bar.AppendMenu(MF_POPUP, reinterpret_cast<UINT_PTR>(file.Detach()), "&File");
+    bar.AppendMenu(MF_STRING | MF_GRAYED, kIdHelp, "&Help");
+
+    CTarget target;
+    CCmdUI::UpdateMenu(&bar, &target, TRUE);
+    EXPECT_EQ("[&File: &New(100)c &Open 2(101)c - &Save all(102)g] &Help(104)g", Describe(&bar));
+    EXPECT_EQ(MFT_RADIOCHECK, bar.GetMenuState(kIdNew, MF_BYCOMMAND) & MFT_RADIOCHECK);
+}
+
 // Chooses the item with the given id in the popup menu that opens next, with the keyboard as
 // a user would.
 void ChooseWhenShown(UINT nId)

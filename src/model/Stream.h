@@ -1,0 +1,297 @@
+#pragma once
+// One clip of a track: a container of events with a start in the song, a trim offset and a
+// length (the clip window), and the objects that hang off a clip: its event buffer (shared by
+// linked clips), its clip object, its loop settings and its observers.
+//
+// Events are stored relative to the stream start and presented in song time; every change of
+// events goes first to the buffer, then to the caches of each stream sharing it, then to each
+// stream's observers. Streams of another sequence (clipboard and undo copies) may share the
+// buffer until one side is edited: the edit first gives them their own copy (copy-on-write).
+//
+// Thread: edited on the user-interface thread only, under the edit guard that pauses playback;
+// the engine's threads read the playing song's events without locks. RawEventInsertCount
+// (model/RawEventInsert.h) is the one piece of shared state changed from other threads.
+// Ownership: the track owns its streams (CStream::Delete); a stream owns its loop settings and
+// one reference to its clip; its event buffer lives as long as one stream shares it.
+#include "foundation/Set.h"
+#include "foundation/XTime.h"
+#include "model/BaseSeqCont.h"
+#include "model/Event.h"
+#include "platform/base/Types.h"
+
+class CSeq;
+class CStreamLoopRemix;
+class CTrack;
+struct IClip;
+struct IParamConnection;
+struct ISeqAudBridge;
+struct IStreamAdviseSink;
+struct IStreamEventsAdviseSink;
+template <ContainerItem K, ContainerItem V>
+class CDict;
+template <ContainerItem T>
+class CWArray;
+template <class TStream>
+class CStreamImpT;
+
+class CStream : public CXContainer<CEvent>
+{
+public:
+    // The event buffer (model/EventBuffer.h).
+    using Imp = CStreamImpT<CStream>;
+
+    // Copy modes of Duplicate.
+    static constexpr int kDupEmpty = 0;    // a new empty buffer
+    static constexpr int kDupLinked = 1;   // share the source's buffer
+    static constexpr int kDupCopy = 2;     // a private copy of the source's events
+
+    // Event classes (GetEventClass, GetKind).
+    static constexpr int kClassNone = -1;
+    static constexpr int kClassMidi = 0;
+    static constexpr int kClassAudio = 1;
+    static constexpr int kClassShape = 2;
+
+    // Creation and deletion. Create returns null on any allocation failure; a listed stream
+    // is appended to the track's stream list.
+    static CStream* Create(CTrack* pTrack, int nExpectedCount, BOOL bListed);
+    // Tells the stream sinks, leaves the track's list and the event buffer (removing the
+    // events with notification when it was the last sharer), then frees the stream.
+    static void Delete(CStream* pStream);
+    // A new stream in pTrack's list with this stream's times and identity; see the modes.
+    // pClip, when given, is the new stream's clip (the streams of one clip share it). Null on
+    // failure, with nothing left in the track.
+    CStream* Duplicate(CTrack* pTrack, int nMode, IClip* pClip);
+
+    // Container operations answered by the stream.
+    CString GetName() const override;
+    void SetName(const char* pszName) override;
+    int GetNumber() const override { return -1; }
+    HRESULT SetNumber(int) override { return E_NOTIMPL; }
+    int GetChildCount() override { return GetEventCount(); }
+    HRESULT SetStart(const CXTime& start) override;
+    void SetOffset(const CXTime& offset) override;
+    void SetLength(const CXTime& length) override;
+    HRESULT SetTimeBase(ITimeConvert* pConverter) override;
+    HRESULT SortChildren() override { return SortEvents(); }
+    CTypedCollection<CEvent*>* GetChildren() override { return nullptr; }
+    CEvent* GetChild(int nIndex) override;
+
+    // Links.
+    Imp* GetEventBuffer() const { return m_pImp; }
+    int GetEventCount() const;
+    int GetAudioEventCount() const;
+    void SetAudioEventCount(int nCount);
+    CTrack* GetTrack();
+    CSeq* GetSeq();
+    // Null when the sequence has no audio engine.
+    ISeqAudBridge* GetSeqAudBridge();
+    void MarkTrackEventCountStale();
+    // -1 is the default colour; seen by every stream sharing the buffer.
+    COLORREF GetClipColor() const;
+    void SetClipColor(COLORREF color);
+    BOOL IsListed() const { return m_bListed; }
+    // 1 appends an unlisted stream to its track's list once; 0 does nothing.
+    void SetListed(BOOL bListed);
+    int GetRecordPass() const { return m_nRecordPass; }
+    void SetRecordPass(int nPass) { m_nRecordPass = nPass; }
+
+    // Sharing. ShareEventsOf and MakeEventsUnique return 0, the stream left on its previous
+    // buffer, when memory fails.
+    BOOL ShareEventsOf(CStream* pOther);
+    BOOL MakeEventsUnique();
+    // Copy-on-write before a change: sharers from other sequences get one copy of the old
+    // events between them. FALSE when that copy cannot be made; the change must then not go
+    // ahead, because the foreign copies would change with it.
+    BOOL DetachForeignSharers();
+    int CountLinkedStreamsInSeq();
+    BOOL HasLinkedStreamInSeq() { return CountLinkedStreamsInSeq() > 0; }
+    // Keeps links among the set's streams and breaks those to streams outside it. 0 when
+    // memory fails.
+    BOOL SeparateLinksOutsideSet(const CSet<CStream*>& streams);
+    // Moves the stream to pTrack, keeping its absolute start, with the audio engine told.
+    void SetParentTrack(CTrack* pTrack, BOOL bMoveListEntry);
+    // Exchanges contents (events, times, clip, loop settings) with pOther; each keeps its
+    // track, its observers and its place in lists.
+    void Swap(CStream* pOther);
+    // Copies every stream of this stream's clip into pTrack (CClip::CopyStreams) and answers
+    // the copy of this one; null without a dictionary or when the copy failed.
+    CStream* QueryClipDict(CTrack* pTrack, int nMode, CDict<CStream*, CStream*>* pDict);
+
+    // Makes an audio clip's window permanent: the first event's audio is cut to the window,
+    // which then starts at the stream start. 1 when the window lay strictly inside the audio
+    // and was applied; 0 when there was nothing to cut or a cut failed.
+    BOOL ApplyClipTrim();
+
+    // Observers: 1 when added or removed; 0 while that set is being notified, or when the sink
+    // is already there (advise) or absent (unadvise).
+    BOOL AdviseStreamSink(IStreamAdviseSink* pSink);
+    BOOL UnadviseStreamSink(IStreamAdviseSink* pSink);
+    BOOL AdviseEventsSink(IStreamEventsAdviseSink* pSink);
+    BOOL UnadviseEventsSink(IStreamEventsAdviseSink* pSink);
+    // Called by the event buffer on every sharer after the buffer changed.
+    void NotifyInserted(int nIndex, int nCount);
+    void NotifyRemoved(int nIndex, int nCount);
+    void NotifyMoved(int nFrom, int nTo);
+    void MarkChanged();
+    void OnEventReplaced(int nIndex);
+
+    // Event access in song time. The copies own their payloads.
+    void GetEventAbs(CEvent& event, int nIndex);
+    CEvent& GetEventCopyAt(CEvent& event, int nIndex);
+    CEvent* GetEventAbsUTicks(int nIndex, LONGLONG* pUTicks);
+    CEvent* GetEventAbsTime(int nIndex, CXTime& time);
+    // Sample positions of the event's start and end; either output may be null.
+    CEvent* GetEventTickSpan(int nIndex, LONG* pStart, LONG* pEnd);
+
+    // Editing; the caller holds the edit guard that pauses playback, because the engine's
+    // threads read events without locks. Times of "At" operations and AppendEvent are song times; ReplaceEvent and
+    // InsertEvent store the event's time as it is. Operations that change events first run
+    // DetachForeignSharers and fail (0, nothing changed) when it fails.
+    BOOL ReplaceEvent(int nIndex, const CEvent& event);
+    BOOL InsertEvent(int nIndex, const CEvent& event);
+    BOOL SetEventAt(int nIndex, const CEvent& event);
+    BOOL InsertEventAt(int nIndex, const CEvent& event);
+    // For recording into a stream of its own: no copy-on-write.
+    BOOL AppendEvent(const CEvent& event);
+    BOOL RemoveEvents(int nIndex, int nCount);
+    HRESULT RemoveAllEvents() override;
+    int SortEvents();
+    // Copies nCount of pSource's events in at their song times (plus pShift). Without bAll,
+    // events other than audio are taken only inside the source's clip window. Stops at the
+    // first failed insertion and returns 0; events pasted before it stay.
+    BOOL PasteEvents(CStream* pSource, int nCount, BOOL bAll, const CXTime* pShift);
+    // Moves every event at or after the absolute utick nPoint by nAmount uticks; a point at or
+    // before the start moves the start instead.
+    BOOL InsertTime(LONGLONG nPoint, LONGLONG nAmount);
+    // For callers working on streams of their own: no copy-on-write.
+    void OffsetEventTimes(LONGLONG nAmount);
+    void TrimLeadingTime(LONGLONG nAmount);
+    void SetHold(BOOL bHold);
+
+    // Searches by song time. bClamp limits the answer to the clip window; "count" means none.
+    int FindEventIndex(const CXTime& time, BOOL bClamp, BOOL bByTicks);
+    int FindEventAtTime(const CXTime& time, BOOL bClamp);
+    int FindEventAtTick(int nTicks, BOOL bClamp);
+    int FindEventAfterTick(int nTicks);
+    int SkipEventsAtTime(const CXTime& time, BOOL bClamp);
+    // The last event that starts before the time.
+    int IndexFromTime(const CXTime& time, BOOL bClamp);
+    int CountEventsInRange(const CXTime& from, const CXTime& to, BOOL bClamp, int* pFirst);
+
+    // Extents and classes.
+    void GetEventsEndTime(CXTime& end, BOOL bLimitToClip);
+    int GetLastEventIndex(BOOL bVisibleOnly);
+    void GetLastEventTick(int& nTicks, BOOL bVisibleOnly);
+    // Kind 0 the events' extent, 1 the clip window, 2 their overlap; other kinds leave both.
+    void GetTimeRange(CXTime& from, CXTime& thru, int nKind);
+    BOOL IsTimeInClip(const CXTime& time);
+    void GetClipEndTime(CXTime& end);
+    int GetEventClass(int nIndex) const;
+    int GetKind() const { return GetEventClass(0); }
+    BOOL IsKind(int nClass) const { return nClass == kClassNone || nClass == GetKind(); }
+    BOOL HasMixedKinds();
+
+    // The clip window.
+    void NormalizeTimeForms();
+    void SetStartFollowingLinked(const CXTime& time);
+    bool IsTrimmedAtStart();
+    bool HasEventsPastClipEnd();
+    void GetAnchorTime(CXTime& time);
+    void SetAnchorTime(const CXTime& time);
+    int CountLoopUnits(const CXTime& duration);
+    HRESULT SetClip(IClip* pClip);
+    // The clip with a reference added, or null.
+    IClip* GetClip();
+    GUID GetClipGuid();
+
+    // Loop settings: created on first use, kept for the stream's life.
+    CStreamLoopRemix* EnsureLoopRemix();
+    CStreamLoopRemix* GetLoopRemix() const { return m_pLoopRemix; }
+    BOOL IsLoopEnabled() const;
+    BOOL IsLoopStretched() const;
+
+    // The envelope connection of a stream of envelope nodes, with a reference added; made on
+    // first use through the installed factory. Null when none can be made (no automation).
+    IParamConnection* GetParamConnection();
+    // Gives this stream's connection the binding of pSource's (kind, target, class, parameter
+    // and name) in one edit phase, stopping at the first failure; a track target is bound to
+    // this stream's track and a clip target to this stream's clip. S_OK when neither stream
+    // has a connection, E_OUTOFMEMORY when this stream's cannot be made.
+    HRESULT CopyEnvelopeBinding(CStream* pSource);
+    // An envelope stream whose connection drives a track, bus or effect parameter (not its
+    // clip's own volume or pan).
+    bool IsEnvelopeAssigned();
+    bool IsVelocityOffsetEnvelope();
+    // Makes the envelope connection of pStream registered with its song's automation; the
+    // automation installs it. *ppConnection holds one reference on success.
+    using EnvelopeConnectionFactory = HRESULT (*)(CStream* pStream, IParamConnection** ppConnection);
+    static void SetEnvelopeConnectionFactory(EnvelopeConnectionFactory pfn);
+
+    // How a new envelope node joins the nodes around it. The envelope editing installs it; the
+    // hook may change the node and the index, and returns FALSE when nothing is left to insert
+    // (the node merged into its neighbours). Without a hook nodes are inserted as they come.
+    using EnvelopeInsertHook = BOOL (*)(CStream* pStream, CEvent& node, int& nIndex);
+    static void SetEnvelopeInsertHook(EnvelopeInsertHook pfn);
+
+protected:
+    explicit CStream(ITimeConvert* pConverter);
+    ~CStream() override;
+
+private:
+    bool IsShapeStream() const { return GetKind() == kClassShape; }
+    bool IsOffsetTickForm();
+    void MarkCachesStale();
+    void RunFirstEventHook();
+    template <class Call>
+    void NotifyEventsSinks(Call call);
+    // The time form rule: seconds for audio and for clips with their own automation, ticks for
+    // loops and the rest. pLinked, when given, lets an audio stream among them decide too.
+    bool WantsSecondsForm(const CWArray<CStream*>* pLinked);
+    // Makes event's song time relative to the start, moving the start of every sharer first
+    // when the event lies before it.
+    void AdoptEventTime(CEvent& event);
+    // The linked clips of this stream (this one included), in track order.
+    void GetLinkedStreams(CWArray<CStream*>& streams);
+    // The sample range of the clip window, for the clip object and the audio engine.
+    void UpdateClipRange();
+    void SortEngineTrack();
+
+    BOOL m_bListed = FALSE;
+    int m_nRecordPass = 0;
+    BOOL m_bEventsEndStale = TRUE;
+    BOOL m_bLastIndexStale = TRUE;
+    int m_nLastIndex = 0;
+    CXTime m_eventsEnd;   // relative to the start
+    CXTime m_fadeInEnd;
+    CXTime m_fadeOutStart;
+    Imp* m_pImp = nullptr;   // never null while the stream lives
+    CSet<IStreamAdviseSink*> m_streamSinks;
+    BOOL m_bNotifyingStreamSinks = FALSE;
+    CSet<IStreamEventsAdviseSink*> m_eventsSinks;
+    BOOL m_bNotifyingEventsSinks = FALSE;
+    IClip* m_pClip = nullptr;   // one reference
+    BOOL m_bEnvelopeShown = TRUE;
+    int m_nKindMix = 2;         // 0 one class, 1 mixed, 2 stale
+    CStreamLoopRemix* m_pLoopRemix = nullptr;   // owned
+    IParamConnection* m_pEnvelope = nullptr;    // one reference, made on first use
+};
+
+// The loop settings of a stream that the clip window reads. Beats mode (stretched) makes the
+// loop beats quarter notes long at any tempo.
+class CStreamLoopRemix
+{
+public:
+    explicit CStreamLoopRemix(CStream* pOwner) : m_pOwner(pOwner) {}
+
+    CStream* GetOwner() const { return m_pOwner; }
+    void SetOwner(CStream* pOwner) { m_pOwner = pOwner; }
+    // One loop in uticks: the beats in quarter notes.
+    LONGLONG GetLoopLength() const;
+
+    BOOL m_bStretched = FALSE;
+    BOOL m_bLoop = FALSE;
+    DWORD m_nBeats = 0;
+
+private:
+    CStream* m_pOwner;
+};

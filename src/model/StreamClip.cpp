@@ -1,0 +1,298 @@
+// The clip window of a stream: its start, trim offset and length, kept identical on every
+// stream of one clip, in the time form the clip needs (seconds for audio and clips with their
+// own automation, ticks for loops and MIDI), wrapped into one loop for stretched loops, with
+// the clip's sample range and the audio engine in step.
+#include <algorithm>
+
+#include "foundation/WArray.h"
+#include "model/Clip.h"
+#include "model/EventBuffer.h"
+#include "model/Seq.h"
+#include "model/SeqAudBridge.h"
+#include "model/Stream.h"
+#include "model/Track.h"
+
+namespace {
+
+constexpr int kDefaultLoopUnitTicks = 3840;   // one 4/4 measure
+
+CXTime UTicksTime(ITimeConvert* pConverter, LONGLONG nUTicks)
+{
+    CXTime time(pConverter, 0);
+    time.SetUTicks(nUTicks);
+    return time;
+}
+
+// Puts time into the tick or the seconds form, measured from pOrigin.
+void ToForm(CXTime& time, bool bSeconds, const CXTime* pOrigin)
+{
+    if (bSeconds)
+        time.ConvertToAbsolute(pOrigin);
+    else
+        time.ConvertToMusical(pOrigin);
+}
+
+}  // namespace
+
+bool CStream::IsOffsetTickForm()
+{
+    return GetOffset().IsTickForm();
+}
+
+void CStream::GetLinkedStreams(CWArray<CStream*>& streams)
+{
+    if (CTrack* pTrack = GetTrack())
+        pTrack->GetLinkedStreams(this, streams);
+    else
+        streams.InsertAt(-1, this);
+}
+
+void CStream::UpdateClipRange()
+{
+    if (m_pClip)
+        m_pClip->SetRange(GetClipStart().GetSamples(nullptr, 0), GetClipEnd().GetSamples(nullptr, 0));
+}
+
+void CStream::SortEngineTrack()
+{
+    if (ISeqAudBridge* pBridge = GetSeqAudBridge())
+        pBridge->SortTrackOfStream(this);
+}
+
+bool CStream::WantsSecondsForm(const CWArray<CStream*>* pLinked)
+{
+    if (m_pClip && m_pClip->GetLoop())
+        return false;
+    if (GetAudioEventCount() > 0)
+        return true;
+    if (pLinked) {
+        int nKind = kClassShape;
+        for (int i = 0; i < pLinked->GetCount(); ++i) {
+            const int nLinkedKind = pLinked->GetAt(i)->GetKind();
+            if (nLinkedKind != kClassShape && nLinkedKind != kClassNone)
+                nKind = nLinkedKind;
+        }
+        if (nKind == kClassAudio)
+            return true;
+    }
+    return m_pClip && m_pClip->LacksParams() == 0;
+}
+
+HRESULT CStream::SetStart(const CXTime& start)
+{
+    CXTime time(GetTimeBase(), 0);
+    time.Assign(start);
+    time.ConvertToMusical();
+    const LONGLONG nTime = time.GetTicks();
+
+    CWArray<CStream*> linked;
+    GetLinkedStreams(linked);
+    for (int i = 0; i < linked.GetCount(); ++i) {
+        CStream* pStream = linked.GetAt(i);
+        if (pStream->GetStart().GetTicks() == nTime)
+            continue;
+        const bool bAudio = pStream->GetAudioEventCount() > 0;
+        if (!pStream->GetTrack())
+            return E_POINTER;
+        ISeqAudBridge* pBridge = pStream->GetSeqAudBridge();
+        if (bAudio && pBridge)
+            pBridge->RemoveStreamAudioEvents(pStream);
+        pStream->CBaseSeqCont::SetStart(time);
+        if (bAudio) {
+            pStream->UpdateClipRange();
+            if (pBridge) {
+                pBridge->AddStreamAudioEvents(pStream);
+                pBridge->SortTrackOfStream(pStream);
+            }
+        }
+        pStream->MarkCachesStale();
+    }
+    return S_OK;
+}
+
+void CStream::SetOffset(const CXTime& offset)
+{
+    const CXTime oldOffset = GetOffset();
+    CXTime start = GetStart();
+    CWArray<CStream*> linked;
+    GetLinkedStreams(linked);
+
+    const bool bSeconds = WantsSecondsForm(&linked);
+    CXTime value(GetTimeBase(), 0);
+    value.Assign(offset);
+    ToForm(value, bSeconds, &start);
+    ToForm(m_fadeInEnd, bSeconds, &start);
+    ToForm(m_fadeOutStart, bSeconds, &start);
+
+    if (IsLoopStretched() && value.GetTicks(&start) != oldOffset.GetTicks(&start)) {
+        // A stretched loop shows one loop: the offset wraps into it and the start moves by
+        // whole loops, so the sound under the window stays where it was.
+        const LONGLONG nLoop = m_pLoopRemix->GetLoopLength();
+        const LONGLONG nValue = value.GetTicks(&start);
+        LONGLONG nShift = 0;
+        if (nValue < 0) {
+            nShift = -CountLoopUnits(UTicksTime(GetTimeBase(), -nValue)) * nLoop;
+        } else if (nLoop > 0 && nValue >= nLoop) {
+            const int nLoopTicks = RoundUTicksToTicks(nLoop);
+            nShift = std::max(RoundUTicksToTicks(nValue) / nLoopTicks, 1) * nLoop;
+        }
+        if (nShift != 0) {
+            value = UTicksTime(GetTimeBase(), nValue - nShift);
+            SetStart(UTicksTime(GetTimeBase(), start.GetTicks() + nShift));
+            start = GetStart();
+        }
+    }
+    if (offset.GetTicks(&start) != oldOffset.GetTicks(&start))
+        m_bEventsEndStale = TRUE;
+
+    const CXTime length = GetLength();
+    const bool bValueTicks = value.IsTickForm();
+    for (int i = 0; i < linked.GetCount(); ++i) {
+        CStream* pStream = linked.GetAt(i);
+        const bool bFormChanged = pStream->IsOffsetTickForm() != bValueTicks;
+        pStream->CBaseSeqCont::SetOffset(value);
+        if (!bFormChanged)
+            continue;
+        pStream->CBaseSeqCont::SetLength(length);
+        CXTime streamStart = pStream->GetStart();
+        ToForm(streamStart, !bValueTicks, nullptr);
+        for (int j = pStream->GetEventCount() - 1; j >= 0; --j) {
+            CEvent* pEvent = pStream->m_pImp->GetAt(j);
+            if (pEvent->GetKind() != CEvent::Shape)
+                continue;
+            CXTime time = pEvent->GetTime(pStream->GetTimeBase());
+            ToForm(time, !bValueTicks, &streamStart);
+            pEvent->SetTime(time);
+        }
+    }
+    UpdateClipRange();
+    SortEngineTrack();
+}
+
+void CStream::SetLength(const CXTime& length)
+{
+    const CXTime clipStart = GetClipStart();
+    CXTime value(GetTimeBase(), 0);
+    value.Assign(length);
+    ToForm(value, !IsOffsetTickForm(), &clipStart);
+    if (length.GetTicks(&clipStart) == GetLength().GetTicks(&clipStart))
+        return;
+    CWArray<CStream*> linked;
+    GetLinkedStreams(linked);
+    for (int i = 0; i < linked.GetCount(); ++i) {
+        CStream* pStream = linked.GetAt(i);
+        pStream->CBaseSeqCont::SetLength(length);
+        pStream->MarkCachesStale();
+    }
+    UpdateClipRange();
+    SortEngineTrack();
+}
+
+void CStream::NormalizeTimeForms()
+{
+    const bool bTicks = IsOffsetTickForm();
+    const bool bNeedsSeconds = WantsSecondsForm(nullptr);
+    CBaseSeqCont::SetLength(GetLength());
+    if (bTicks == bNeedsSeconds)
+        SetOffset(GetOffset());
+}
+
+void CStream::SetStartFollowingLinked(const CXTime& start)
+{
+    CWArray<CStream*> linked;
+    GetLinkedStreams(linked);
+    for (int i = 0; i < linked.GetCount(); ++i) {
+        CStream* pStream = linked.GetAt(i);
+        const int nKind = pStream->GetKind();
+        if (pStream != this && (nKind == kClassMidi || nKind == kClassAudio)) {
+            pStream->SetStart(pStream->GetStart());
+            return;
+        }
+    }
+    CBaseSeqCont::SetStart(start);
+}
+
+bool CStream::IsTrimmedAtStart()
+{
+    return GetOffset().GetTicks() > 0;
+}
+
+bool CStream::HasEventsPastClipEnd()
+{
+    const CXTime start = GetStart();
+    CXTime end(GetTimeBase(), 0);
+    GetEventsEndTime(end, FALSE);
+    const CXTime windowEnd = GetClipEnd();
+    if (IsOffsetTickForm())
+        return end.GetTicks() - start.GetTicks() > windowEnd.GetTicks() - start.GetTicks();
+    return end.GetSamples(nullptr, 0) - start.GetSamples(nullptr, 0) >
+           windowEnd.GetSamples(nullptr, 0) - start.GetSamples(nullptr, 0);
+}
+
+void CStream::GetAnchorTime(CXTime& time)
+{
+    CXTime clipStart = GetClipStart();
+    clipStart.ConvertToMusical();
+    LONG nAnchor = 0;
+    if (m_pClip)
+        m_pClip->GetAnchorOffset(&nAnchor);
+    CXTime anchor(GetTimeBase(), 0);
+    anchor.SetSamples(nAnchor, 0);
+    anchor.ConvertToMusical(&clipStart);
+    clipStart.AddInPlace(anchor);
+    time.Assign(clipStart);
+}
+
+void CStream::SetAnchorTime(const CXTime& time)
+{
+    const CXTime start = GetStart();
+    LONG nAnchor = 0;
+    if (m_pClip)
+        m_pClip->GetAnchorOffset(&nAnchor);
+    CXTime anchor(GetTimeBase(), 0);
+    anchor.SetSamples(nAnchor, 0);
+    // Offset and anchor together, as seconds from the start.
+    CXTime span(GetTimeBase(), 0);
+    span.Assign(GetOffset());
+    span.ConvertToAbsolute(&start);
+    CXTime sum(GetTimeBase(), 0);
+    sum.SetSamples(static_cast<LONGLONG>(span.GetSamples(nullptr, 0)) + nAnchor, 0);
+    SetStart(CXTime::FindDurationStart(time, sum));
+}
+
+int CStream::CountLoopUnits(const CXTime& duration)
+{
+    int nUnit = kDefaultLoopUnitTicks;
+    if (m_pLoopRemix && m_pLoopRemix->m_nBeats != 0)
+        nUnit = static_cast<int>(m_pLoopRemix->m_nBeats) * CXTime::kTicksPerQuarter;
+    const int nTicks = duration.GetRoundedTicks();
+    return nTicks / nUnit + (nTicks % nUnit != 0 ? 1 : 0);
+}
+
+HRESULT CStream::SetClip(IClip* pClip)
+{
+    if (!pClip)
+        return E_INVALIDARG;
+    if (pClip == m_pClip)
+        return S_OK;
+    pClip->AddRef();
+    if (m_pClip)
+        m_pClip->Release();
+    m_pClip = pClip;
+    return S_OK;
+}
+
+IClip* CStream::GetClip()
+{
+    if (m_pClip)
+        m_pClip->AddRef();
+    return m_pClip;
+}
+
+GUID CStream::GetClipGuid()
+{
+    GUID guid{};
+    if (m_pClip)
+        m_pClip->GetGuid(&guid);
+    return guid;
+}

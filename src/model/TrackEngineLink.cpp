@@ -1,0 +1,19 @@
+#include "model/TrackEngineLink.h"
+
+#include <atomic>
+
+namespace {
+
+std::atomic<ITrackEngineLink*> g_pLink{nullptr};
+
+}   // namespace
+
+void SetTrackEngineLink(ITrackEngineLink* pLink)
+{
+    g_pLink.store(pLink, std::memory_order_release);
+}
+
+ITrackEngineLink* GetTrackEngineLink()
+{
+    return g_pLink.load(std::memory_order_acquire);
+}

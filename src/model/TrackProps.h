@@ -1,0 +1,156 @@
+#pragma once
+// The property block of a track: output port and channel, time shift, inputs, mute, solo,
+// arm and archive state, volume, pan, key and velocity offsets, volume trim, bank and patch,
+// audio interleave and aux sends. Everything outside the track reads and changes these only
+// here, and each setter keeps the rest in step: the sequence's solo, arm and mute counts, the
+// audio bridge, the automation set and, while the song plays, the engine's live state.
+// Thread: user-interface thread. Lives inside its track; does not own the owner.
+#include "platform/base/Types.h"
+
+enum class ETrackParam;
+struct IAutomationParam;
+struct ITrackPropsOwner;
+
+class CTrackProps
+{
+public:
+    // Flag bits.
+    static constexpr int kMute = 0x01;          // the user's mute, counted by the sequence
+    static constexpr int kMuteParam = 0x02;     // mirrors the mute parameter
+    static constexpr int kSoloMuted = 0x04;     // another track is soloed
+    static constexpr int kScrubMuted = 0x10;    // silenced while another track is scrubbed
+    // Input mask bit: any MIDI input (channels are bits 0-15).
+    static constexpr DWORD kAnyInput = 0x80000000u;
+    static constexpr int kSendCount = 16;
+
+    CTrackProps(ITrackPropsOwner* pOwner, int nPort);
+    CTrackProps(const CTrackProps&) = delete;
+    CTrackProps& operator=(const CTrackProps&) = delete;
+
+    // Copies the routing, levels, offsets, bank and inputs as raw values, without telling
+    // anyone. Solo, arm, flags, sends and the owner stay; the track applies those itself.
+    void CopyTo(CTrackProps& other) const;
+
+    int GetTrackNumber() const;
+
+    // Routing. Ports 0 and above are MIDI ports, below 0 audio tracks (a track that gets one
+    // loses its time shift).
+    int GetPort() const { return m_nPort; }
+    void SetPort(int nPort);
+    int GetChannel() const { return m_nChannel; }       // 0..15, -1 none
+    void SetChannel(int nChannel);
+    int GetTimeOffset() const { return m_nTimeOffset; }  // ticks
+    void SetTimeOffset(int& nTicks);
+    int GetBankSelMethod() const { return m_nBankSelMethod; }
+    // Stores the method and records it for the port and channel, then sends bank and patch.
+    void SetInstrument(int nMethod);
+    int GetBank() const { return m_nBank; }              // -1 none
+    void SetBank(int nBank);
+    int GetPatch() const { return m_nPatch; }            // -1 none
+    void SetPatch(int nPatch);
+
+    // State.
+    BOOL IsArchived() const { return m_bArchived; }
+    void SetArchived(BOOL bArchived);
+    BOOL IsSolo() const { return m_bSolo; }
+    void SetSolo(BOOL bSolo);
+    bool IsMutedBySolo();
+    // Returns the mute parameter's result when bit kMuteParam is named in either mask (E_FAIL
+    // without parameter), else S_OK.
+    HRESULT SetFlags(int nSet, int nClear);
+    // The flag byte with the solo and mute-parameter bits brought up to date.
+    int GetFlags();
+    bool IsMuteParamOnAt(LONGLONG rtTime);
+    BOOL GetRecordArm() const { return m_bArm; }
+    void SetRecordArm(BOOL bArm);
+    int GetAudioInput() const { return m_nAudioInput; }  // -1 none
+    // An input the audio engine does not have is ignored.
+    void SetAudioInput(int nInput);
+    DWORD GetInputMask() const { return m_dwInputMask; }
+    void SetInputMask(DWORD dwSet, DWORD dwClear);
+
+    // Levels, 0..1; values outside are ignored. A level set while the track has no parameter
+    // waits in the block until one exists.
+    double GetVolume();
+    void SetVolume(double dValue);
+    double GetPan();
+    void SetPan(double dValue);
+    bool IsVolumeParamStateClear();
+    HRESULT SetVolumeParamState(LONG nState);
+    bool IsPanParamStateClear();
+    HRESULT SetPanParamState(LONG nState);
+    // Offsets outside -127..127 are ignored.
+    int GetKeyOffset() const { return m_nKeyOffset; }
+    void SetKeyOffset(int nOffset);
+    int GetVelocityOffset() const { return m_nVelocityOffset; }
+    void SetVelocityOffset(int nOffset);
+    // The offsets the engine plays, from the offset parameters; 0 without parameter.
+    int GetKeyOffsetAt(LONGLONG rtTime);
+    int GetVelocityOffsetAt(LONGLONG rtTime);
+    int GetKeyOffsetNow();
+    int GetVelocityOffsetNow();
+    double GetVolumeTrim() const { return m_dVolumeTrim; }
+    void SetVolumeTrim(double dTrim);
+
+    // Audio tracks. SetInterleave returns 0, keeping the old mode, when the engine refuses.
+    int GetInterleave() const { return m_nInterleave; }
+    BOOL SetInterleave(int nMode);
+    void SetAuxSendEnabled(int nSend, BOOL bEnabled);
+    BOOL IsAuxSendEnabled(int nSend);
+    void SetPostFaderSend(int nSend, BOOL bPost);
+    BOOL IsPostFaderSend(int nSend);
+    // Send levels and pans as older work files stored them; nSend 0..kSendCount-1.
+    short GetSendLevel(int nSend) const { return m_sendLevels[nSend]; }
+    void SetSendLevel(int nSend, short nLevel) { m_sendLevels[nSend] = nLevel; }
+    short GetSendPan(int nSend) const { return m_sendPans[nSend]; }
+    void SetSendPan(int nSend, short nPan) { m_sendPans[nSend] = nPan; }
+
+    // Automation state of the track's parameters; the bus pseudo-track has none.
+    void SetParamsState(LONG nState);
+    BOOL IsAnyParamStateOff();
+
+    // Sent at once through the driver, track number first, only while the track's sequence
+    // is the one the transport plays. nChannel -1 is the track's.
+    void SendLiveNote(int nValue, int nChannel, int nKey);
+    void SendLiveKeyAftertouch(int nValue, int nChannel, int nKey);
+    void SendLiveController(int nValue, int nChannel, int nNumber);
+    void SendLiveRpn(int nValue, int nChannel, int nNumber);
+    void SendLiveNrpn(int nValue, int nChannel, int nNumber);
+    void SendLiveChannelAftertouch(int nValue, int nChannel);
+    void SendLiveWheel(int nValue, int nChannel);
+
+private:
+    bool IsAudioTrack() const { return m_nPort < 0; }
+    bool IsPlaySequence() const;
+    void ResolveBankSelMethod();
+    void SendBankAndPatch();
+    void SendTrackState();
+    IAutomationParam* LevelParam(ETrackParam midiParam, ETrackParam audioParam);
+    double GetLevel(ETrackParam midiParam, ETrackParam audioParam, float& fCached);
+    void SetLevel(ETrackParam midiParam, ETrackParam audioParam, float& fCached, double dValue);
+    bool IsLevelParamStateClear(ETrackParam midiParam, ETrackParam audioParam);
+    HRESULT SetLevelParamState(ETrackParam midiParam, ETrackParam audioParam, LONG nState);
+    int GetOffsetAt(ETrackParam param, LONGLONG rtTime);
+
+    int m_nPort;
+    int m_nChannel = -1;
+    int m_nTimeOffset = 0;
+    BOOL m_bArchived = FALSE;
+    BOOL m_bSolo = FALSE;
+    int m_nInterleave = 0;
+    BOOL m_bArm = FALSE;
+    int m_nFlags = 0;
+    float m_fCachedVolume = -1.0f;      // -1 none
+    float m_fCachedPan = -1.0f;
+    int m_nKeyOffset = 0;
+    int m_nVelocityOffset = 0;
+    double m_dVolumeTrim = 0.5;
+    int m_nBankSelMethod = 0;
+    int m_nBank = -1;
+    int m_nPatch = -1;
+    int m_nAudioInput = -1;
+    DWORD m_dwInputMask = 0;
+    short m_sendLevels[kSendCount];
+    short m_sendPans[kSendCount];
+    ITrackPropsOwner* m_pOwner;
+};

@@ -1,0 +1,696 @@
+#include <gtest/gtest.h>
+
+#include <map>
+#include <string>
+#include <vector>
+
+#include "model/Clip.h"
+#include "model/ParamConnection.h"
+#include "model/Seq.h"
+#include "model/SeqAudBridge.h"
+#include "model/Stream.h"
+#include "model/StreamSinks.h"
+#include "model/TimeServer.h"
+#include "model/Track.h"
+#include "model/tests/FakeAudEventLink.h"
+#include "platform/base/TaskMem.h"
+
+namespace {
+
+constexpr LONGLONG kTick = 65536;
+
+// A song with one track; streams made through it are deleted with it.
+struct CSong
+{
+    CSong() : pSeq(CSeq::Create()), pTrack(CTrack::Create(pSeq, 1)) {}
+    ~CSong() { CSeq::Destroy(pSeq); }
+    CSong(const CSong&) = delete;
+    CSong& operator=(const CSong&) = delete;
+
+    ITimeConvert* Conv() const { return pTrack->GetTimeBase(); }
+    CXTime Ticks(int nTicks) const { return CXTime(Conv(), nTicks); }
+    // A stream starting at nStart holding a note at each absolute tick, inserted in order.
+    CStream* MakeStream(int nStart, std::initializer_list<int> ticks) const
+    {
+        CStream* pStream = CStream::Create(pTrack, 0, TRUE);
+        pStream->SetStart(Ticks(nStart));
+        for (int nTick : ticks)
+            EXPECT_TRUE(pStream->InsertEventAt(pStream->GetEventCount(), Note(nTick)));
+        return pStream;
+    }
+    static CEvent Note(int nTick, int nKey = 60)
+    {
+        CEvent event;
+        event.SetKind(CEvent::Note, nTick);
+        event.SetKey(nKey);
+        event.SetDuration(10);
+        return event;
+    }
+
+    CSeq* pSeq;
+    CTrack* pTrack;
+};
+
+std::vector<int> AbsTicks(CStream* pStream)
+{
+    std::vector<int> ticks;
+    for (int i = 0; i < pStream->GetEventCount(); ++i) {
+        LONGLONG nUTicks = 0;
+        pStream->GetEventAbsUTicks(i, &nUTicks);
+        ticks.push_back(static_cast<int>(nUTicks / kTick));
+    }
+    return ticks;
+}
+
+std::vector<int> Keys(CStream* pStream)
+{
+    std::vector<int> keys;
+    for (int i = 0; i < pStream->GetEventCount(); ++i)
+        keys.push_back(pStream->GetChild(i)->GetKey());
+    return keys;
+}
+
+int TicksOf(const CXTime& time)
+{
+    return static_cast<int>(time.GetTicks() / kTick);
+}
+
+// Records what it hears as text, and optionally tries to advise or unadvise while told.
+class CSinkLog : public IStreamAdviseSink, public IStreamEventsAdviseSink
+{
+public:
+    explicit CSinkLog(std::vector<std::string>& log, const char* szName = "")
+        : m_log(log), m_strName(szName) {}
+
+    void OnStreamDeleted(CStream* pStream) override
+    {
+        m_log.push_back(m_strName + "deleted with " + std::to_string(pStream->GetEventCount()));
+    }
+    void OnEventsInserted(CStream* pStream, int nIndex, int nCount) override
+    {
+        m_log.push_back(m_strName + "inserted " + std::to_string(nIndex) + "+" + std::to_string(nCount));
+        TryNested(pStream);
+    }
+    void OnEventsRemoved(CStream* pStream, int nIndex, int nCount) override
+    {
+        m_log.push_back(m_strName + "removed " + std::to_string(nIndex) + "+" + std::to_string(nCount));
+        TryNested(pStream);
+    }
+    void OnEventMoved(CStream*, int nFrom, int nTo) override
+    {
+        m_log.push_back(m_strName + "moved " + std::to_string(nFrom) + ">" + std::to_string(nTo));
+    }
+
+    CSinkLog* pNested = nullptr;   // advised and unadvised from inside a notification
+    std::vector<BOOL> nestedResults;
+
+private:
+    void TryNested(CStream* pStream)
+    {
+        if (!pNested)
+            return;
+        nestedResults.push_back(pStream->AdviseEventsSink(pNested));
+        nestedResults.push_back(pStream->UnadviseEventsSink(this));
+    }
+
+    std::vector<std::string>& m_log;
+    std::string m_strName;
+};
+
+TEST(Stream, LinkedStreamsShareEditsNamesAndColours)
+{
+    CSong song;
+    CStream* pA = song.MakeStream(0, {0, 100});
+    CStream* pB = pA->Duplicate(song.pTrack, CStream::kDupLinked, nullptr);
+    ASSERT_NE(nullptr, pB);
+    EXPECT_EQ(pA->GetEventBuffer(), pB->GetEventBuffer());
+    std::vector<std::string> log;
+    CSinkLog sinkA(log, "a:"), sinkB(log, "b:");
+    pA->AdviseEventsSink(&sinkA);
+    pB->AdviseEventsSink(&sinkB);
+
+    ASSERT_TRUE(pB->InsertEventAt(1, CSong::Note(50, 62)));
+    EXPECT_EQ((std::vector<int>{60, 62, 60}), Keys(pA));
+    EXPECT_EQ((std::vector<std::string>{"a:inserted 1+1", "b:inserted 1+1"}), log);
+
+    pA->SetName("Riff");
+    pB->SetClipColor(0x00FF00);
+    EXPECT_STREQ("Riff", pB->GetName());
+    EXPECT_EQ(0x00FF00u, pA->GetClipColor());
+
+    // A copy (mode 2) and a new empty stream (mode 0) do not follow.
+    CStream* pCopy = pA->Duplicate(song.pTrack, CStream::kDupCopy, nullptr);
+    CStream* pEmpty = pA->Duplicate(song.pTrack, CStream::kDupEmpty, nullptr);
+    ASSERT_NE(nullptr, pCopy);
+    ASSERT_NE(nullptr, pEmpty);
+    pA->RemoveEvents(0, 1);
+    EXPECT_EQ(3, pCopy->GetEventCount());
+    EXPECT_EQ(0, pEmpty->GetEventCount());
+    EXPECT_EQ(0x00FF00u, pEmpty->GetClipColor());
+    EXPECT_EQ(2, pB->GetEventCount());
+    pA->UnadviseEventsSink(&sinkA);
+    pB->UnadviseEventsSink(&sinkB);
+}
+
+TEST(Stream, CopyOnWriteKeepsForeignCopiesOnOneUnchangedBuffer)
+{
+    CSong song, clipboard;
+    CStream* pEdited = song.MakeStream(0, {0, 100, 200});
+    CStream* pCopy1 = pEdited->Duplicate(clipboard.pTrack, CStream::kDupLinked, nullptr);
+    CStream* pCopy2 = pEdited->Duplicate(clipboard.pTrack, CStream::kDupLinked, nullptr);
+    CStream* pSibling = pEdited->Duplicate(song.pTrack, CStream::kDupLinked, nullptr);
+    ASSERT_TRUE(pCopy1 && pCopy2 && pSibling);
+
+    ASSERT_TRUE(pEdited->RemoveEvents(1, 1));
+
+    EXPECT_EQ(pEdited->GetEventBuffer(), pSibling->GetEventBuffer());
+    EXPECT_EQ(pCopy1->GetEventBuffer(), pCopy2->GetEventBuffer());
+    EXPECT_NE(pEdited->GetEventBuffer(), pCopy1->GetEventBuffer());
+    EXPECT_EQ((std::vector<int>{0, 200}), AbsTicks(pSibling));
+    EXPECT_EQ((std::vector<int>{0, 100, 200}), AbsTicks(pCopy1));
+    EXPECT_EQ(1, pEdited->CountLinkedStreamsInSeq());
+}
+
+// A held buffer cannot be copied, so an edit that would have to give the foreign copy its own
+// buffer fails instead of changing what the undo copy keeps.
+TEST(Stream, AnEditThatCannotCopyForeignSharersFails)
+{
+    CSong song, undo;
+    CStream* pEdited = song.MakeStream(0, {0, 100});
+    CStream* pKept = pEdited->Duplicate(undo.pTrack, CStream::kDupLinked, nullptr);
+    ASSERT_NE(nullptr, pKept);
+    pEdited->SetHold(TRUE);
+    EXPECT_FALSE(pEdited->RemoveEvents(0, 1));
+    EXPECT_FALSE(pEdited->InsertEventAt(0, CSong::Note(50)));
+    EXPECT_EQ((std::vector<int>{0, 100}), AbsTicks(pKept));
+    pEdited->SetHold(FALSE);
+    EXPECT_TRUE(pEdited->RemoveEvents(0, 1));
+    EXPECT_EQ((std::vector<int>{0, 100}), AbsTicks(pKept));
+    EXPECT_EQ((std::vector<int>{100}), AbsTicks(pEdited));
+}
+
+TEST(Stream, StreamSinksHearTheDeletionBeforeTheEventsGo)
+{
+    CSong song;
+    CStream* pStream = song.MakeStream(0, {0, 100});
+    std::vector<std::string> log;
+    CSinkLog sink(log);
+    ASSERT_TRUE(pStream->AdviseStreamSink(&sink));
+    ASSERT_TRUE(pStream->AdviseEventsSink(&sink));
+    CStream::Delete(pStream);
+    EXPECT_EQ((std::vector<std::string>{"deleted with 2", "removed 0+2"}), log);
+}
+
+TEST(Stream, AdvisingDuringANotificationIsRefused)
+{
+    CSong song;
+    CStream* pStream = song.MakeStream(0, {0});
+    std::vector<std::string> log;
+    CSinkLog sink(log), other(log);
+    sink.pNested = &other;
+    ASSERT_TRUE(pStream->AdviseEventsSink(&sink));
+    EXPECT_FALSE(pStream->AdviseEventsSink(&sink));   // already there
+
+    pStream->RemoveEvents(0, 1);
+    EXPECT_EQ((std::vector<BOOL>{FALSE, FALSE}), sink.nestedResults);
+
+    // Afterwards both work, and the sink was still registered.
+    EXPECT_TRUE(pStream->AdviseEventsSink(&other));
+    EXPECT_TRUE(pStream->UnadviseEventsSink(&sink));
+    EXPECT_FALSE(pStream->UnadviseEventsSink(&sink));
+    pStream->UnadviseEventsSink(&other);
+}
+
+TEST(Stream, InsertingBeforeTheStartMovesEveryLinkedStreamButNotTheWindow)
+{
+    CSong song;
+    CStream* pA = song.MakeStream(1000, {1000, 1200});
+    pA->SetOffset(song.Ticks(100));
+    pA->SetLength(song.Ticks(400));
+    CStream* pB = pA->Duplicate(song.pTrack, CStream::kDupLinked, nullptr);
+    ASSERT_NE(nullptr, pB);
+    pB->SetStart(song.Ticks(5000));
+    pB->SetOffset(song.Ticks(100));
+    pB->SetLength(song.Ticks(400));
+
+    ASSERT_TRUE(pA->InsertEventAt(0, CSong::Note(700)));
+
+    EXPECT_EQ((std::vector<int>{700, 1000, 1200}), AbsTicks(pA));
+    EXPECT_EQ(700, TicksOf(pA->GetStart()));
+    EXPECT_EQ(4700, TicksOf(pB->GetStart()));
+    EXPECT_EQ((std::vector<int>{4700, 5000, 5200}), AbsTicks(pB));
+    struct CWindow { CStream* pStream; int nClipStart; int nClipEnd; };
+    for (const CWindow& w : {CWindow{pA, 1100, 1500}, CWindow{pB, 5100, 5500}}) {
+        SCOPED_TRACE(w.nClipStart);
+        EXPECT_EQ(w.nClipStart, TicksOf(w.pStream->GetClipStart()));
+        EXPECT_EQ(w.nClipEnd, TicksOf(w.pStream->GetClipEnd()));
+    }
+}
+
+TEST(Stream, AnEventPastTheClipEndLengthensEveryLinkedWindow)
+{
+    CSong song;
+    CStream* pA = song.MakeStream(0, {0});
+    pA->SetLength(song.Ticks(500));
+    CStream* pB = pA->Duplicate(song.pTrack, CStream::kDupLinked, nullptr);
+    ASSERT_TRUE(pA->InsertEventAt(1, CSong::Note(600)));   // lasts 10 ticks
+    EXPECT_EQ(610, TicksOf(pA->GetClipEnd()));
+    EXPECT_EQ(610, TicksOf(pB->GetClipEnd()));
+}
+
+struct CLoopCase
+{
+    const char* szName;
+    int nOffset;
+    int nWantOffset;
+    int nWantStartMove;
+};
+
+TEST(Stream, StretchedLoopOffsetWrapsIntoOneLoop)
+{
+    const CLoopCase kCases[] = {
+        {"inside the loop", 1000, 1000, 0},
+        {"two loops on", 9000, 1320, 7680},
+        {"exactly one loop", 3840, 0, 3840},
+        {"negative", -100, 3740, -3840},
+        {"more than a loop back", -4000, 3680, -7680},
+    };
+    for (const CLoopCase& c : kCases) {
+        SCOPED_TRACE(c.szName);
+        CSong song;
+        CStream* pStream = song.MakeStream(38400, {});
+        CStreamLoopRemix* pLoop = pStream->EnsureLoopRemix();
+        pLoop->m_bLoop = pLoop->m_bStretched = TRUE;
+        pLoop->m_nBeats = 4;
+        pStream->SetOffset(song.Ticks(c.nOffset));
+        EXPECT_EQ(c.nWantOffset, TicksOf(pStream->GetOffset()));
+        EXPECT_EQ(38400 + c.nWantStartMove, TicksOf(pStream->GetStart()));
+    }
+}
+
+TEST(Stream, CountLoopUnitsRoundsUp)
+{
+    const struct { int nBeats; int nTicks; int nWant; } kCases[] = {
+        {4, 0, 0}, {4, 1, 1}, {4, 3840, 1}, {4, 3841, 2}, {0, 3841, 2}, {2, 1921, 2},
+    };
+    CSong song;
+    CStream* pStream = song.MakeStream(0, {});
+    for (const auto& c : kCases) {
+        SCOPED_TRACE(c.nTicks);
+        pStream->EnsureLoopRemix()->m_nBeats = c.nBeats;
+        EXPECT_EQ(c.nWant, pStream->CountLoopUnits(song.Ticks(c.nTicks)));
+    }
+}
+
+TEST(Stream, EventsAtOneTickKeepTheirOrderThroughANegativeShift)
+{
+    CSong song;
+    CStream* pStream = song.MakeStream(0, {});
+    const int kKeys[] = {60, 61, 62, 63};
+    for (int nKey : kKeys)   // all four at tick 500, in key order
+        pStream->InsertEventAt(pStream->GetEventCount(), CSong::Note(500, nKey));
+    pStream->InsertEventAt(0, CSong::Note(100, 50));
+    pStream->InsertEventAt(1, CSong::Note(200, 51));
+
+    // Everything from tick 300 on moves 350 ticks back, before the first two events.
+    ASSERT_TRUE(pStream->InsertTime(300 * kTick, -350 * kTick));
+
+    EXPECT_EQ((std::vector<int>{100, 150, 150, 150, 150, 200}), AbsTicks(pStream));
+    EXPECT_EQ((std::vector<int>{50, 60, 61, 62, 63, 51}), Keys(pStream));
+}
+
+TEST(Stream, SearchesByTime)
+{
+    CSong song;
+    CStream* pStream = song.MakeStream(1000, {1000, 1100, 1100, 1100, 1300});
+    pStream->SetOffset(song.Ticks(50));
+    pStream->SetLength(song.Ticks(200));   // window 1050 to 1250
+    const struct { const char* szName; int nTick; BOOL bClamp; int nWant; } kCases[] = {
+        {"before the window, clamped", 900, TRUE, 1},
+        {"before the window", 900, FALSE, 0},
+        {"between events", 1050, FALSE, 1},
+        {"past the window, clamped", 1260, TRUE, 5},
+        {"past the last event", 1400, FALSE, 5},
+    };
+    for (const auto& c : kCases) {
+        SCOPED_TRACE(c.szName);
+        EXPECT_EQ(c.nWant, pStream->FindEventAtTime(song.Ticks(c.nTick), c.bClamp));
+    }
+    EXPECT_EQ(4, pStream->FindEventAfterTick(1100));
+    int nFirst = -1;
+    EXPECT_EQ(3, pStream->CountEventsInRange(song.Ticks(1050), song.Ticks(1200), TRUE, &nFirst));
+    EXPECT_EQ(1, nFirst);
+}
+
+TEST(Stream, InsertTimeMovesTheStartOrTheLaterEvents)
+{
+    CSong song;
+    CStream* pStream = song.MakeStream(1000, {1000, 1500});
+    ASSERT_TRUE(pStream->InsertTime(1000 * kTick, 100 * kTick));   // at the start: it moves
+    EXPECT_EQ((std::vector<int>{1100, 1600}), AbsTicks(pStream));
+    ASSERT_TRUE(pStream->InsertTime(1200 * kTick, 100 * kTick));   // inside: later events move
+    EXPECT_EQ((std::vector<int>{1100, 1700}), AbsTicks(pStream));
+}
+
+TEST(Stream, PasteTakesOnlyEventsInsideTheSourceWindow)
+{
+    CSong song;
+    CStream* pSource = song.MakeStream(0, {0, 100, 200, 300, 400});
+    pSource->SetOffset(song.Ticks(100));
+    pSource->SetLength(song.Ticks(250));   // 100 to 350
+    CStream* pTarget = song.MakeStream(0, {});
+    const CXTime shift = song.Ticks(1000);
+    ASSERT_TRUE(pTarget->PasteEvents(pSource, 5, FALSE, &shift));
+    EXPECT_EQ((std::vector<int>{1100, 1200, 1300}), AbsTicks(pTarget));
+}
+
+// Counts the audio events the engine holds, per stream, and the calls that re-place streams.
+class CCountingBridge : public ISeqAudBridge
+{
+public:
+    bool AddAudioEvent(CStream* pStream, CEvent*) override
+    {
+        ++held[pStream];
+        return true;
+    }
+    void RemoveAudioEvent(CStream* pStream, CEvent*) override { --held[pStream]; }
+    void RemoveStreamAudioEvents(CStream* pStream) override { held[pStream] = 0; }
+    void RebuildAudioTracks() override { ++nRebuilds; }
+    void AddStreamAudioEvents(CStream* pStream) override
+    {
+        held[pStream] = pStream->GetAudioEventCount();
+    }
+    void SortTrackOfStream(CStream*) override { ++nSorts; }
+    CAudDocument* GetAudDocument() override { return nullptr; }
+    void OnPortChanged(CTrackProps&) override {}
+    void OnTimeOffsetChanged(CTrackProps&) override {}
+    void OnArchiveChanged(CTrackProps&) override {}
+    void OnSoloChanged(CTrackProps&) override {}
+    void OnFlagsChanged(CTrackProps&) override {}
+    void OnArmChanged(CTrackProps&) override {}
+    void OnAudioInputChanged(CTrackProps&) override {}
+    void OnVolumeTrimChanged(CTrackProps&) override {}
+    void SetAuxSendEnabled(CTrackProps&, int, bool) override {}
+    bool IsAuxSendEnabled(CTrackProps&, int) override { return false; }
+
+    std::map<CStream*, int> held;
+    int nRebuilds = 0;
+    int nSorts = 0;
+};
+
+// An audio clip keeps its window in seconds; making the window permanent cuts the audio to it.
+TEST(Stream, ClipTrimCutsTheAudioToTheWindow)
+{
+    CFakeAudEventLink link;
+    CSong song;
+    const LONG nRate = static_cast<LONG>(song.Conv()->GetSampleRate());
+    CStream* pStream = CStream::Create(song.pTrack, 0, TRUE);
+    CAudEvent* pAudio = link.Make(2 * nRate);   // two seconds
+    CEvent event;
+    event.InitAudio(pAudio);
+    link.Destroy(pAudio);
+    ASSERT_TRUE(pStream->InsertEventAt(0, event));
+    CXTime half(song.Conv(), 0), second(song.Conv(), 0);
+    half.SetSamples(nRate / 2, 0);
+    second.SetSamples(nRate, 0);
+    pStream->SetOffset(half);
+    pStream->SetLength(second);
+    EXPECT_FALSE(pStream->GetOffset().IsTickForm());
+    EXPECT_FALSE(pStream->GetLength().IsTickForm());
+
+    ASSERT_TRUE(pStream->ApplyClipTrim());
+
+    EXPECT_EQ(nRate, link.GetDuration(pStream->GetChild(0)->GetAudEvent()));
+    EXPECT_EQ(nRate / 2, pStream->GetStart().GetSamples(nullptr, 0));
+    EXPECT_TRUE(pStream->GetOffset().IsZero());
+    EXPECT_EQ(nRate / 2 + nRate, pStream->GetClipEnd().GetSamples(nullptr, 0));
+    EXPECT_FALSE(pStream->ApplyClipTrim());   // the window now covers the audio
+
+    // A looping clip keeps its window in ticks, even for audio.
+    IClip* pClip = pStream->GetClip();
+    pClip->SetLoop(TRUE);
+    pClip->Release();
+    pStream->SetOffset(half);
+    EXPECT_TRUE(pStream->GetOffset().IsTickForm());
+    EXPECT_TRUE(pStream->GetLength().IsTickForm());
+    CStream::Delete(pStream);
+}
+
+// Streams of one clip move together, and a start given in seconds is kept in ticks.
+TEST(Stream, StreamsOfOneClipMoveTogether)
+{
+    CSong song;
+    CStream* pLead = song.MakeStream(0, {0});
+    CStream* pEnvelope = CStream::Create(song.pTrack, 0, TRUE);
+    IClip* pClip = pLead->GetClip();
+    pEnvelope->SetClip(pClip);
+    pClip->Release();
+
+    CXTime twoSeconds(song.Conv(), 0);
+    twoSeconds.SetSamples(2 * static_cast<LONGLONG>(song.Conv()->GetSampleRate()), 0);
+    ASSERT_EQ(S_OK, pEnvelope->SetStart(twoSeconds));
+    for (CStream* pStream : {pLead, pEnvelope}) {
+        EXPECT_TRUE(pStream->GetStart().IsTickForm());
+        EXPECT_EQ(twoSeconds.GetTicks(), pStream->GetStart().GetTicks());
+    }
+}
+
+TEST(Stream, MovingToAnotherSongMovesItsAudioEventsBetweenBridges)
+{
+    CFakeAudEventLink link;
+    CCountingBridge fromBridge, toBridge;   // outlive the songs that call them
+    CSong from, to;
+    from.pSeq->SetAudBridge(&fromBridge);
+    to.pSeq->SetAudBridge(&toBridge);
+    CStream* pStream = CStream::Create(from.pTrack, 0, TRUE);
+    for (int nTick : {0, 960}) {
+        CAudEvent* pAudio = link.Make(100);
+        CEvent event;
+        event.InitAudio(pAudio);
+        link.Destroy(pAudio);
+        event.SetTimeUTicks(nTick * kTick);
+        ASSERT_TRUE(pStream->InsertEventAt(pStream->GetEventCount(), event));
+    }
+    EXPECT_EQ(2, fromBridge.held[pStream]);
+
+    pStream->SetParentTrack(to.pTrack, TRUE);
+
+    EXPECT_EQ(0, fromBridge.held[pStream]);
+    EXPECT_EQ(2, toBridge.held[pStream]);
+    EXPECT_EQ(0, from.pTrack->GetStreamArray().GetCount());
+    EXPECT_EQ(1, to.pTrack->GetStreamArray().GetCount());
+    EXPECT_EQ(2, to.pTrack->GetEventCount());
+    CStream::Delete(pStream);
+    EXPECT_EQ(0, toBridge.held[pStream]);
+}
+
+// Undo puts an edited copy in place of the original by swapping: each object keeps its track,
+// its observers and its list entry, and takes the other's events and times.
+TEST(Stream, SwapExchangesContentsButNotPlaceOrObservers)
+{
+    CSong song, undo;
+    CStream* pLive = song.MakeStream(100, {100, 200});
+    CStream* pSaved = undo.MakeStream(500, {500});
+    std::vector<std::string> log;
+    CSinkLog sink(log);
+    pLive->AdviseEventsSink(&sink);
+
+    pLive->Swap(pSaved);
+
+    EXPECT_EQ(song.pTrack, pLive->GetTrack());
+    EXPECT_EQ(undo.pTrack, pSaved->GetTrack());
+    EXPECT_EQ((std::vector<int>{500}), AbsTicks(pLive));
+    EXPECT_EQ((std::vector<int>{100, 200}), AbsTicks(pSaved));
+    pLive->RemoveEvents(0, 1);
+    pSaved->RemoveEvents(0, 1);
+    EXPECT_EQ((std::vector<std::string>{"removed 0+1"}), log);
+    pLive->UnadviseEventsSink(&sink);
+}
+
+// Links inside a set of streams survive a separation; links to streams outside it break.
+TEST(Stream, SeparatingLinksKeepsThoseInsideTheSet)
+{
+    CSong song;
+    CStream* pA = song.MakeStream(0, {0});
+    CStream* pB = pA->Duplicate(song.pTrack, CStream::kDupLinked, nullptr);
+    CStream* pOutside = pA->Duplicate(song.pTrack, CStream::kDupLinked, nullptr);
+    CSet<CStream*> set;
+    set.Add(pA);
+    set.Add(pB);
+    ASSERT_TRUE(pA->SeparateLinksOutsideSet(set));
+    EXPECT_EQ(pA->GetEventBuffer(), pB->GetEventBuffer());
+    EXPECT_NE(pA->GetEventBuffer(), pOutside->GetEventBuffer());
+    EXPECT_EQ((std::vector<int>{0}), AbsTicks(pOutside));
+    EXPECT_EQ((std::vector<int>{0}), AbsTicks(pB));
+}
+
+// An envelope connection that keeps the binding it is given; edits outside an edit phase fail.
+class CFakeConnection final : public CUnknownImpl<IParamConnection>
+{
+public:
+    HRESULT GetId(GUID*) override { return E_NOTIMPL; }
+    HRESULT SetId(const GUID*) override { return E_NOTIMPL; }
+    HRESULT GetName(LPWSTR* pp) override
+    {
+        *pp = static_cast<LPWSTR>(CoTaskMemAlloc(sizeof(WCHAR) * (name.size() + 1)));
+        std::copy(name.c_str(), name.c_str() + name.size() + 1, *pp);
+        return S_OK;
+    }
+    HRESULT SetName(LPCWSTR psz) override { return Edit([&] { name = psz; }); }
+    HRESULT GetKind(GUID* p) override { *p = kind; return S_OK; }
+    HRESULT SetKind(const GUID* p) override { return Edit([&] { kind = *p; }); }
+    HRESULT GetTarget(GUID* pType, int* pIndex, GUID* pInstance) override
+    {
+        *pType = type;
+        *pIndex = nIndex;
+        if (pInstance)
+            *pInstance = instance;
+        return S_OK;
+    }
+    HRESULT SetTarget(const GUID* pType, int n, const GUID* pInstance) override
+    {
+        return Edit([&] { type = *pType; nIndex = n; instance = *pInstance; });
+    }
+    HRESULT GetClass(GUID* pCategory, GUID* pClass) override
+    {
+        *pCategory = category;
+        *pClass = classId;
+        return S_OK;
+    }
+    HRESULT SetClass(const GUID* pCategory, const GUID* pClass) override
+    {
+        return Edit([&] { category = *pCategory; classId = *pClass; });
+    }
+    HRESULT GetParamId(GUID* p, int* pn) override { *p = param; *pn = nNumber; return S_OK; }
+    HRESULT GetLabel(LPWSTR*) override { return E_NOTIMPL; }
+    HRESULT SetParamId(const GUID* p, int n) override { return Edit([&] { param = *p; nNumber = n; }); }
+    HRESULT SetLabel(LPCWSTR) override { return E_NOTIMPL; }
+    HRESULT EnableEdit(BOOL bOn) override
+    {
+        bEditing = bOn;
+        return S_OK;
+    }
+    HRESULT Connect() override { return E_NOTIMPL; }
+    HRESULT GetValue(double*) override { return E_NOTIMPL; }
+    HRESULT SetValue(double) override { return E_NOTIMPL; }
+    HRESULT GetCurrentValue(double*) override { return E_NOTIMPL; }
+    HRESULT GetParam(IAutomationParam**) override { return E_NOTIMPL; }
+    HRESULT SetParam(IAutomationParam*) override { return E_NOTIMPL; }
+    HRESULT GetParamInfo(MP_PARAMINFO*) override { return E_NOTIMPL; }
+    HRESULT OnAdvise(IAutomationParam*) override { return E_NOTIMPL; }
+    HRESULT OnUnadvise(IAutomationParam*) override { return E_NOTIMPL; }
+    HRESULT OnNotify(double) override { return E_NOTIMPL; }
+    HRESULT OnReset() override { return E_NOTIMPL; }
+    HRESULT OnAddEnvelope(int, MP_ENVELOPE_SEGMENT*, DWORD, DWORD, DWORD, DWORD) override { return E_NOTIMPL; }
+    HRESULT OnFlushEnvelope(LONGLONG, LONGLONG) override { return E_NOTIMPL; }
+    HRESULT OnEnableGroup(BOOL) override { return E_NOTIMPL; }
+    HRESULT OnEnableRecord(BOOL) override { return E_NOTIMPL; }
+    HRESULT OnTransportStart() override { return E_NOTIMPL; }
+    HRESULT OnTransportStop() override { return E_NOTIMPL; }
+    HRESULT OnPunchIn(LONGLONG, DWORD) override { return E_NOTIMPL; }
+    HRESULT OnPunchOut(LONGLONG, DWORD) override { return E_NOTIMPL; }
+    HRESULT OnGangAdvise(IAutomationParam*, IAutomationGang*) override { return E_NOTIMPL; }
+    HRESULT OnGangUnadvise(IAutomationParam*, IAutomationGang*) override { return E_NOTIMPL; }
+    HRESULT IsInDocument(IUnknown*) override { return E_NOTIMPL; }
+
+    GUID kind{}, type{}, instance{}, category{}, classId{}, param{};
+    int nIndex = 0, nNumber = 0;
+    std::u16string name;
+    BOOL bEditing = FALSE;
+
+private:
+    template <class Change>
+    HRESULT Edit(Change change)
+    {
+        if (!bEditing)
+            return E_FAIL;
+        change();
+        return S_OK;
+    }
+};
+
+HRESULT MakeFakeConnection(CStream*, IParamConnection** pp)
+{
+    *pp = new CFakeConnection;
+    return S_OK;
+}
+
+// A copied envelope takes the source's binding, but drives the copy's own track or clip.
+TEST(Stream, CopiedEnvelopeDrivesItsOwnTrackOrClip)
+{
+    constexpr GUID kTrackKind = {0xB7BDD963, 0x001C, 0x11D4, {0x85, 0x44, 0x00, 0x90, 0x27, 0xDC, 0x74, 0x5A}};
+    constexpr GUID kClipKind = {0x6FA5C1CC, 0x1C8D, 0x11D4, {0x85, 0x4E, 0x00, 0x90, 0x27, 0xDC, 0x74, 0x5A}};
+    constexpr GUID kParam = {0x27C8CB6B, 0x388A, 0x11D4, {0x9C, 0xD2, 0x00, 0x50, 0xDA, 0xC9, 0xCA, 0xC1}};
+    CStream::SetEnvelopeConnectionFactory(MakeFakeConnection);
+    for (const GUID& kind : {kTrackKind, kClipKind}) {
+        CSong song;
+        CTrack* pOther = CTrack::Create(song.pSeq, 7);
+        CStream* pSource = CStream::Create(song.pTrack, 0, TRUE);
+        auto* pFrom = static_cast<CFakeConnection*>(pSource->GetParamConnection());
+        pFrom->bEditing = TRUE;
+        pFrom->SetTarget(&kind, 1, &GUID_NULL);
+        pFrom->SetParamId(&kParam, 3);
+        pFrom->SetName(u"Vel");
+        pFrom->bEditing = FALSE;
+
+        CStream* pCopy = pSource->Duplicate(pOther, CStream::kDupCopy, nullptr);
+        ASSERT_NE(nullptr, pCopy);
+        auto* pTo = static_cast<CFakeConnection*>(pCopy->GetParamConnection());
+        EXPECT_EQ(kind, pTo->type);
+        EXPECT_EQ(kParam, pTo->param);
+        EXPECT_EQ(3, pTo->nNumber);
+        EXPECT_EQ(u"Vel", pTo->name);
+        EXPECT_FALSE(pTo->bEditing);
+        if (kind == kTrackKind) {
+            EXPECT_EQ(7, pTo->nIndex);
+        } else {
+            EXPECT_EQ(static_cast<int>(0x80000000), pTo->nIndex);
+            EXPECT_EQ(pCopy->GetClipGuid(), pTo->instance);
+        }
+        pFrom->Release();
+        pTo->Release();
+    }
+    CStream::SetEnvelopeConnectionFactory(nullptr);
+}
+
+TEST(Stream, ListedOnlyOnce)
+{
+    CSong song;
+    CStream* pStream = CStream::Create(song.pTrack, 0, FALSE);
+    EXPECT_EQ(0, song.pTrack->GetStreamArray().GetCount());
+    pStream->SetListed(TRUE);
+    pStream->SetListed(TRUE);
+    EXPECT_EQ(1, song.pTrack->GetStreamArray().GetCount());
+    EXPECT_EQ(-1, pStream->GetNumber());
+    EXPECT_EQ(E_NOTIMPL, pStream->SetNumber(3));
+}
+
+TEST(Stream, ClipCopyGivesTheCopiesOneNewClip)
+{
+    CSong song, other;
+    CStream* pLead = song.MakeStream(0, {0});
+    IClip* pClip = pLead->GetClip();
+    pClip->SetRange(0, 1000);
+    pClip->SetFades(100, 200);
+    CStream* pEnvelope = CStream::Create(song.pTrack, 0, TRUE);
+    pEnvelope->SetClip(pClip);
+    CDict<CStream*, CStream*> copies;
+    ASSERT_EQ(S_OK, pClip->CopyStreams(song.pTrack, other.pTrack, CStream::kDupCopy, &copies));
+    ASSERT_EQ(2, copies.GetCount());
+    CStream* pLeadCopy = nullptr;
+    CStream* pEnvelopeCopy = nullptr;
+    ASSERT_TRUE(copies.Lookup(pLead, &pLeadCopy));
+    ASSERT_TRUE(copies.Lookup(pEnvelope, &pEnvelopeCopy));
+    EXPECT_EQ(pLeadCopy->GetClipGuid(), pEnvelopeCopy->GetClipGuid());
+    EXPECT_NE(pLead->GetClipGuid(), pLeadCopy->GetClipGuid());
+    IClip* pNewClip = pLeadCopy->GetClip();
+    LONG nIn = 0, nOut = 0;
+    pNewClip->GetFades(&nIn, &nOut);
+    EXPECT_EQ(100, nIn);
+    EXPECT_EQ(200, nOut);
+    pNewClip->Release();
+    EXPECT_EQ(E_POINTER, pClip->CopyStreams(song.pTrack, other.pTrack, 0, nullptr));
+    pClip->Release();
+}
+
+}  // namespace

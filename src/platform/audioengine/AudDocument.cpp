@@ -1,0 +1,298 @@
+#include "platform/audioengine/AudDocument.h"
+
+#include <algorithm>
+#include <new>
+
+#include "foundation/TimeConvert.h"
+#include "platform/audioengine/AudAutomationDoc.h"
+#include "platform/audioengine/AudFilterGraph.h"
+#include "platform/audioengine/AudTrack.h"
+#include "platform/audioengine/AudTransport.h"
+#include "platform/audioengine/AudioEngine.h"
+
+namespace {
+
+template <class T>
+void Replace(T*& pHeld, T* pNew)
+{
+    if (pNew)
+        pNew->AddRef();
+    if (pHeld)
+        pHeld->Release();
+    pHeld = pNew;
+}
+
+} // namespace
+
+CAudDocument* CAudDocument::Create(IAudFilterGraph* pGraph, IAutomationDoc* pAutomationDoc,
+                                   int nSampleRate, int nBitDepth)
+{
+    if (!pGraph)
+        return nullptr;
+    IAutomationDoc* pOwnAutomation = nullptr;
+    if (!pAutomationDoc) {
+        if (FAILED(CAudAutomationDoc::Create(&pOwnAutomation)))
+            return nullptr;
+        pAutomationDoc = pOwnAutomation;
+    }
+    CAudDocument* pDoc = new (std::nothrow) CAudDocument(pGraph, pAutomationDoc,
+        nSampleRate == -1 ? kDefaultSampleRate : nSampleRate,
+        nBitDepth == -1 ? kDefaultBitDepth : nBitDepth);
+    if (pOwnAutomation)
+        pOwnAutomation->Release();
+    return pDoc;
+}
+
+CAudDocument::CAudDocument(IAudFilterGraph* pGraph, IAutomationDoc* pAutomationDoc,
+                           int nSampleRate, int nBitDepth)
+    : m_pGraph(pGraph), m_pAutomationDoc(pAutomationDoc), m_nSampleRate(nSampleRate),
+      m_nBitDepth(nBitDepth)
+{
+    m_pGraph->AddRef();
+    m_pAutomationDoc->AddRef();
+    IAudConfig* pConfig = nullptr;
+    if (SUCCEEDED(AudGetAudioConfig(&pConfig))) {
+        m_buses.resize(std::max(0, pConfig->GetVirtualBusCount()));
+        pConfig->Release();
+    }
+    for (size_t i = 0; i < m_buses.size(); ++i)
+        m_buses[i].strDescription.Format("Шина %d", static_cast<int>(i) + 1);
+}
+
+CAudDocument* CAudDocument::CreateCopy() const
+{
+    CAudDocument* pCopy = new (std::nothrow) CAudDocument(m_pGraph, m_pAutomationDoc,
+                                                          m_nSampleRate, m_nBitDepth);
+    if (!pCopy)
+        return nullptr;
+    pCopy->m_ctrlValues = m_ctrlValues;
+    pCopy->m_buses = m_buses;
+    pCopy->m_nLoopStart = m_nLoopStart;
+    pCopy->m_nLoopEnd = m_nLoopEnd;
+    return pCopy;
+}
+
+CAudDocument::~CAudDocument()
+{
+    m_tracks.clear();
+    if (CAudTransport::m_pPlayDoc == this)
+        CAudTransport::SetPlayDocument(nullptr, FALSE);
+    // A graph shared with a copy outlives this document; it must not point at it.
+    if (m_pGraph->GetDocument() == this)
+        m_pGraph->SetDocument(nullptr);
+    m_pGraph->Release();
+    m_pAutomationDoc->Release();
+    Replace<ITimeConvert>(m_pTimeConverter, nullptr);
+    Replace<IUnknown>(m_pPitchMarkers, nullptr);
+}
+
+CAudTrack* CAudDocument::GetTrack(int nTrack, BOOL bCreate)
+{
+    const auto it = m_tracks.find(nTrack);
+    if (it != m_tracks.end())
+        return it->second.get();
+    if (!bCreate)
+        return nullptr;
+    CAudTrack* pTrack = new (std::nothrow) CAudTrack;
+    if (pTrack)
+        m_tracks.emplace(nTrack, pTrack);
+    return pTrack;
+}
+
+void CAudDocument::SetTrack(int nTrack, CAudTrack* pTrack)
+{
+    if (pTrack)
+        m_tracks[nTrack].reset(pTrack);
+    else
+        m_tracks.erase(nTrack);
+}
+
+void CAudDocument::DestroyTrack(int nTrack)
+{
+    m_tracks.erase(nTrack);
+}
+
+BOOL CAudDocument::RenumberTrack(int nOld, int nNew)
+{
+    const auto it = m_tracks.find(nOld);
+    if (it == m_tracks.end())
+        return FALSE;
+    if (nOld == nNew)
+        return TRUE;
+    if (m_tracks.count(nNew))
+        return FALSE;
+    std::unique_ptr<CAudTrack> pTrack = std::move(it->second);
+    m_tracks.erase(it);
+    m_tracks.emplace(nNew, std::move(pTrack));
+    return TRUE;
+}
+
+BOOL CAudDocument::SwapTrackDocument(int nTrack, CAudDocument* pOther)
+{
+    if (!pOther)
+        return FALSE;
+    if (pOther == this)
+        return TRUE;
+    std::unique_ptr<CAudTrack> pMine;
+    std::unique_ptr<CAudTrack> pTheirs;
+    if (const auto it = m_tracks.find(nTrack); it != m_tracks.end()) {
+        pMine = std::move(it->second);
+        m_tracks.erase(it);
+    }
+    if (const auto it = pOther->m_tracks.find(nTrack); it != pOther->m_tracks.end()) {
+        pTheirs = std::move(it->second);
+        pOther->m_tracks.erase(it);
+    }
+    if (pTheirs)
+        m_tracks.emplace(nTrack, std::move(pTheirs));
+    if (pMine)
+        pOther->m_tracks.emplace(nTrack, std::move(pMine));
+    return TRUE;
+}
+
+std::vector<int> CAudDocument::GetTrackNumbers() const
+{
+    std::vector<int> numbers;
+    numbers.reserve(m_tracks.size());
+    for (const auto& [nTrack, pTrack] : m_tracks)
+        numbers.push_back(nTrack);
+    return numbers;
+}
+
+void CAudDocument::ScanForSoloTracks()
+{
+    m_bSoloActive = std::any_of(m_tracks.begin(), m_tracks.end(),
+                                [](const auto& entry) { return entry.second->GetSolo(); });
+}
+
+LONGLONG CAudDocument::CalcDuration() const
+{
+    LONGLONG nDuration = 0;
+    for (const auto& [nTrack, pTrack] : m_tracks)
+        nDuration = std::max(nDuration, pTrack->GetLength());
+    return nDuration;
+}
+
+HRESULT CAudDocument::GetAutomationDocument(IAutomationDoc** ppDoc) const
+{
+    if (!ppDoc)
+        return E_POINTER;
+    m_pAutomationDoc->AddRef();
+    *ppDoc = m_pAutomationDoc;
+    return S_OK;
+}
+
+HRESULT CAudDocument::GetFilterGraph(IAudFilterGraph** ppGraph) const
+{
+    if (!ppGraph)
+        return E_POINTER;
+    m_pGraph->AddRef();
+    *ppGraph = m_pGraph;
+    return S_OK;
+}
+
+void CAudDocument::SetTimeConverter(ITimeConvert* pConverter)
+{
+    Replace(m_pTimeConverter, pConverter);
+}
+
+void CAudDocument::SetPitchMarkers(IUnknown* pPitchMarkers)
+{
+    Replace(m_pPitchMarkers, pPitchMarkers);
+}
+
+HRESULT CAudDocument::AdviseSoftSynth(ISoftSynthAdvise* pAdvise, BOOL bAdvise)
+{
+    if (!pAdvise)
+        return E_POINTER;
+    const auto it = std::find(m_advise.begin(), m_advise.end(), pAdvise);
+    if (bAdvise && it == m_advise.end())
+        m_advise.push_back(pAdvise);
+    else if (!bAdvise && it != m_advise.end())
+        m_advise.erase(it);
+    return S_OK;
+}
+
+int CAudDocument::GetCurrentCtrlValue(int nLow, int nHigh) const
+{
+    const auto it = m_ctrlValues.find({nLow, nHigh});
+    return it == m_ctrlValues.end() ? -1 : it->second;
+}
+
+void CAudDocument::SetCurrentCtrlValue(int nLow, int nHigh, int nValue)
+{
+    m_ctrlValues[{nLow, nHigh}] = nValue;
+}
+
+int CAudDocument::GetVirtualBusHardwareDest(int nBus) const
+{
+    return nBus >= 0 && nBus < GetVirtualBusCount() ? m_buses[nBus].nHardwareDest : -1;
+}
+
+BOOL CAudDocument::SetVirtualBusHardwareDest(int nBus, int nDest)
+{
+    if (nBus < 0 || nBus >= GetVirtualBusCount())
+        return FALSE;
+    m_buses[nBus].nHardwareDest = nDest;
+    return TRUE;
+}
+
+int CAudDocument::GetVirtualBusInterleave(int nBus) const
+{
+    return nBus >= 0 && nBus < GetVirtualBusCount() ? m_buses[nBus].nInterleave : -1;
+}
+
+BOOL CAudDocument::SetVirtualBusInterleave(int nBus, int nInterleave)
+{
+    if (nBus < 0 || nBus >= GetVirtualBusCount())
+        return FALSE;
+    m_buses[nBus].nInterleave = nInterleave;
+    return TRUE;
+}
+
+CString CAudDocument::GetVirtualBusDescription(int nBus) const
+{
+    return nBus >= 0 && nBus < GetVirtualBusCount() ? m_buses[nBus].strDescription : CString();
+}
+
+BOOL CAudDocument::SetVirtualBusDescription(int nBus, const CString& strDescription)
+{
+    if (nBus < 0 || nBus >= GetVirtualBusCount())
+        return FALSE;
+    m_buses[nBus].strDescription = strDescription;
+    return TRUE;
+}
+
+int CAudDocument::GetRequiredVirtualBusCount() const
+{
+    int nCount = 0;
+    for (const auto& [nTrack, pTrack] : m_tracks)
+        nCount = std::max(nCount, pTrack->GetOutputChannel() + 1);
+    return nCount;
+}
+
+int CAudDocument::GetRequiredFxLoopCount() const
+{
+    int nCount = 0;
+    for (const auto& [nTrack, pTrack] : m_tracks)
+        for (int nSend = 0; nSend < CAudTrack::kSendCount; ++nSend)
+            if (pTrack->GetUseAuxBus(nSend))
+                nCount = std::max(nCount, nSend + 1);
+    return nCount;
+}
+
+void CAudDocument::SetLoopRange(LONGLONG nStart, LONGLONG nEnd)
+{
+    m_nLoopStart = nStart;
+    m_nLoopEnd = nEnd;
+}
+
+void CAudDocument::SwapPropsWith(CAudDocument* pOther)
+{
+    if (!pOther || pOther == this)
+        return;
+    std::swap(m_ctrlValues, pOther->m_ctrlValues);
+    std::swap(m_buses, pOther->m_buses);
+    std::swap(m_nLoopStart, pOther->m_nLoopStart);
+    std::swap(m_nLoopEnd, pOther->m_nLoopEnd);
+}

@@ -1,0 +1,132 @@
+#pragma once
+// The audio side of one sequence: its audio tracks by track number, its virtual main buses,
+// the current values of its controllers, the loop range it plays, and the hooks it shares
+// with the sequence (time converter, pitch markers, automation document, filter graph and the
+// sequence's soft-synth advise).
+// Thread: document thread only. Owns its tracks; holds a reference on its filter graph,
+// automation document, time converter and pitch markers; the advise sink is not owned.
+#include <map>
+#include <memory>
+#include <vector>
+
+#include "platform/base/CString.h"
+#include "platform/base/Unknown.h"
+
+class CAudTrack;
+struct IAudFilterGraph;
+struct IAutomationDoc;
+struct ITimeConvert;
+
+class CAudDocument
+{
+public:
+    // Told when a soft synth joins or leaves the document's filter graph.
+    struct ISoftSynthAdvise
+    {
+        virtual HRESULT OnSoftSynthAdded(LPCSTR pszName, IUnknown* pSynth, const GUID& id) = 0;
+        virtual HRESULT OnSoftSynthRemoved(IUnknown* pSynth) = 0;
+
+    protected:
+        ~ISoftSynthAdvise() = default;
+    };
+
+    static constexpr int kDefaultSampleRate = 44100;
+    static constexpr int kDefaultBitDepth = 16;
+
+    // A document on pGraph, sharing pAutomationDoc (a new one when null). A rate or depth of
+    // -1 takes the default. Null when the graph is null or memory runs out.
+    static CAudDocument* Create(IAudFilterGraph* pGraph, IAutomationDoc* pAutomationDoc,
+                                int nSampleRate, int nBitDepth);
+    // A document sharing this one's graph and automation document, with its rate, depth, buses,
+    // controller values and loop range, but no tracks: a copied sequence adds its own.
+    CAudDocument* CreateCopy() const;
+    ~CAudDocument();
+    CAudDocument(const CAudDocument&) = delete;
+    CAudDocument& operator=(const CAudDocument&) = delete;
+
+    int GetSampleRate() const { return m_nSampleRate; }
+    int GetBitDepth() const { return m_nBitDepth; }
+
+    // The track of number nTrack; when absent, a new one when bCreate is set, else null.
+    CAudTrack* GetTrack(int nTrack, BOOL bCreate);
+    // Puts pTrack (owned from now on; null removes) in place of track nTrack, which ends.
+    void SetTrack(int nTrack, CAudTrack* pTrack);
+    void DestroyTrack(int nTrack);
+    // Gives track nOld the number nNew. FALSE, and nothing changes, when nOld is absent or
+    // nNew is taken by another track.
+    BOOL RenumberTrack(int nOld, int nNew);
+    // Exchanges track nTrack of this document with track nTrack of pOther (either may be
+    // absent). FALSE for a null pOther.
+    BOOL SwapTrackDocument(int nTrack, CAudDocument* pOther);
+    // Numbers of the tracks, ascending.
+    std::vector<int> GetTrackNumbers() const;
+    // Refreshes whether any track is soloed, after tracks came or went.
+    void ScanForSoloTracks();
+    BOOL IsSoloActive() const { return m_bSoloActive; }
+    // The longest track's length in samples; 0 without audio.
+    LONGLONG CalcDuration() const;
+
+    // Each gives its object with a reference added: S_OK, or E_POINTER for a null out pointer.
+    HRESULT GetAutomationDocument(IAutomationDoc** ppDoc) const;
+    HRESULT GetFilterGraph(IAudFilterGraph** ppGraph) const;
+
+    // The converter between musical time and samples; the document keeps a reference.
+    void SetTimeConverter(ITimeConvert* pConverter);
+    ITimeConvert* GetTimeConverter() const { return m_pTimeConverter; }
+    // The project pitch by sample position (an IPitchMarkers); the document keeps a reference.
+    void SetPitchMarkers(IUnknown* pPitchMarkers);
+    IUnknown* GetPitchMarkers() const { return m_pPitchMarkers; }
+    // bAdvise set adds pAdvise (once), clear removes it. E_POINTER for a null sink.
+    HRESULT AdviseSoftSynth(ISoftSynthAdvise* pAdvise, BOOL bAdvise);
+
+    // Current controller values, keyed by two 16-bit numbers; -1 for a key never set.
+    int GetCurrentCtrlValue(int nLow, int nHigh) const;
+    void SetCurrentCtrlValue(int nLow, int nHigh, int nValue);
+
+    // Virtual main buses: as many as the audio configuration offers. Index outside the range:
+    // the getters answer -1 (an empty description), the setters FALSE.
+    int GetVirtualBusCount() const { return static_cast<int>(m_buses.size()); }
+    int GetVirtualBusHardwareDest(int nBus) const;
+    BOOL SetVirtualBusHardwareDest(int nBus, int nDest);
+    int GetVirtualBusInterleave(int nBus) const;
+    BOOL SetVirtualBusInterleave(int nBus, int nInterleave);
+    CString GetVirtualBusDescription(int nBus) const;
+    BOOL SetVirtualBusDescription(int nBus, const CString& strDescription);
+    // What the tracks use: one past the highest bus a track outputs to, and one past the
+    // highest aux send a track has switched on.
+    int GetRequiredVirtualBusCount() const;
+    int GetRequiredFxLoopCount() const;
+
+    // The range the document loops over, in samples; -1 and -1 for none.
+    void SetLoopRange(LONGLONG nStart, LONGLONG nEnd);
+    LONGLONG GetLoopStart() const { return m_nLoopStart; }
+    LONGLONG GetLoopEnd() const { return m_nLoopEnd; }
+
+    // Exchanges the document-wide settings (buses, controller values, loop range) with pOther,
+    // for sequences that swap their settings; tracks stay where they are.
+    void SwapPropsWith(CAudDocument* pOther);
+
+private:
+    struct CBus
+    {
+        int nHardwareDest = 0;
+        int nInterleave = 2;
+        CString strDescription;
+    };
+    CAudDocument(IAudFilterGraph* pGraph, IAutomationDoc* pAutomationDoc, int nSampleRate,
+                 int nBitDepth);
+
+    std::map<int, std::unique_ptr<CAudTrack>> m_tracks;
+    IAudFilterGraph* m_pGraph;                      // one reference held
+    IAutomationDoc* m_pAutomationDoc;               // one reference held
+    ITimeConvert* m_pTimeConverter = nullptr;       // one reference held
+    IUnknown* m_pPitchMarkers = nullptr;            // one reference held
+    std::vector<ISoftSynthAdvise*> m_advise;        // not owned
+    int m_nSampleRate;
+    int m_nBitDepth;
+    BOOL m_bSoloActive = FALSE;
+    std::map<std::pair<int, int>, int> m_ctrlValues;
+    std::vector<CBus> m_buses;
+    LONGLONG m_nLoopStart = -1;
+    LONGLONG m_nLoopEnd = -1;
+};

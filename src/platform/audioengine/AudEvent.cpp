@@ -1,0 +1,255 @@
+#include "platform/audioengine/AudEvent.h"
+
+#include <algorithm>
+#include <cstring>
+#include <new>
+#include <set>
+
+#include "platform/base/CException.h"
+#include "platform/base/CFile.h"
+
+namespace {
+
+// The deferred-load bracket: whether one is open and the events waiting in it.
+struct CDeferredLoad
+{
+    bool bOpen = false;
+    std::set<CAudEvent*> pending;
+};
+
+CDeferredLoad& Deferred()
+{
+    static CDeferredLoad deferred;
+    return deferred;
+}
+
+// Bumped when the layout of the loop and stretch record changes.
+constexpr DWORD kLoopRemixVersion = 1;
+
+struct CLoopRemixRecord
+{
+    DWORD dwVersion;
+    int bStretchable;
+    int bTransposable;
+    int nBeats;
+    int nRefPitch;
+    double dOrigBPM;
+    double dFinePitch;
+    double dUTicksPerSample;
+    LONGLONG nRelStartUTicks;
+};
+
+template <class T>
+void Put(BYTE*& p, T value)
+{
+    std::memcpy(p, &value, sizeof value);
+    p += sizeof value;
+}
+
+template <class T>
+T Take(const BYTE*& p)
+{
+    T value;
+    std::memcpy(&value, p, sizeof value);
+    p += sizeof value;
+    return value;
+}
+
+constexpr UINT kLoopRemixBytes = 4 * 5 + 8 * 4;
+
+} // namespace
+
+CAudEvent* CAudEvent::Create()
+{
+    return new (std::nothrow) CAudEvent;
+}
+
+CAudEvent* CAudEvent::CreateClone(const CAudEvent* pSource)
+{
+    if (!pSource)
+        return Create();
+    CAudEvent* pClone = new (std::nothrow) CAudEvent(*pSource);
+    return pClone;
+}
+
+void CAudEvent::Destroy(CAudEvent* pEvent)
+{
+    delete pEvent;
+}
+
+CAudEvent::~CAudEvent()
+{
+    Deferred().pending.erase(this);
+}
+
+void CAudEvent::AddRegion(const CAudRegion& region)
+{
+    m_regions.push_back(region);
+}
+
+LONGLONG CAudEvent::GetDuration() const
+{
+    LONGLONG nTotal = 0;
+    for (const CAudRegion& region : m_regions)
+        nTotal += region.nLength;
+    return nTotal;
+}
+
+int CAudEvent::GetInterleave() const
+{
+    for (const CAudRegion& region : m_regions)
+        if (region.nInterleave == 2)
+            return 2;
+    return 1;
+}
+
+BOOL CAudEvent::Delete(LONGLONG nFrom, LONGLONG nCount)
+{
+    const LONGLONG nDuration = GetDuration();
+    if (nFrom < 0 || nCount < 0 || nFrom > nDuration)
+        return FALSE;
+    const LONGLONG nThru = std::min(nDuration, nFrom + nCount);   // exclusive
+    std::vector<CAudRegion> kept;
+    LONGLONG nRegionStart = 0;
+    for (const CAudRegion& region : m_regions) {
+        const LONGLONG nRegionEnd = nRegionStart + region.nLength;
+        if (nRegionEnd <= nFrom || nRegionStart >= nThru) {
+            kept.push_back(region);
+        } else {
+            if (nRegionStart < nFrom) {                             // the part before the cut
+                CAudRegion head = region;
+                head.nLength = nFrom - nRegionStart;
+                kept.push_back(head);
+            }
+            if (nRegionEnd > nThru) {                               // the part after it
+                CAudRegion tail = region;
+                tail.nSourceStart += nThru - nRegionStart;
+                tail.nLength = nRegionEnd - nThru;
+                kept.push_back(tail);
+            }
+        }
+        nRegionStart = nRegionEnd;
+    }
+    m_regions.swap(kept);
+    return TRUE;
+}
+
+BOOL CAudEvent::MergeAdjacentRegions(const CAudEvent* pOther)
+{
+    if (!pOther)
+        return FALSE;
+    const std::vector<CAudRegion> appended = pOther->m_regions;     // pOther may be this
+    m_regions.insert(m_regions.end(), appended.begin(), appended.end());
+    std::vector<CAudRegion> merged;
+    for (const CAudRegion& region : m_regions) {
+        if (!merged.empty()) {
+            CAudRegion& last = merged.back();
+            if (last.nSourceId == region.nSourceId && last.nInterleave == region.nInterleave
+                && last.nSourceStart + last.nLength == region.nSourceStart) {
+                last.nLength += region.nLength;
+                continue;
+            }
+        }
+        merged.push_back(region);
+    }
+    m_regions.swap(merged);
+    return TRUE;
+}
+
+BOOL CAudEvent::SaveLoopRemixProps(CFile& file) const
+{
+    BYTE bytes[kLoopRemixBytes];
+    BYTE* p = bytes;
+    Put<DWORD>(p, kLoopRemixVersion);
+    Put<int>(p, m_bStretchable);
+    Put<int>(p, m_bTransposable);
+    Put<int>(p, m_nBeats);
+    Put<int>(p, m_nRefPitch);
+    Put<double>(p, m_dOrigBPM);
+    Put<double>(p, m_dFinePitch);
+    Put<double>(p, m_dUTicksPerSample);
+    Put<LONGLONG>(p, m_nRelStartUTicks);
+    try {
+        file.Write(bytes, kLoopRemixBytes);
+    } catch (CException* e) {
+        e->Delete();
+        return FALSE;
+    }
+    return TRUE;
+}
+
+BOOL CAudEvent::LoadLoopRemixProps(CFile& file)
+{
+    BYTE bytes[kLoopRemixBytes];
+    try {
+        if (file.Read(bytes, kLoopRemixBytes) != kLoopRemixBytes)
+            return FALSE;
+    } catch (CException* e) {
+        e->Delete();
+        return FALSE;
+    }
+    const BYTE* p = bytes;
+    if (Take<DWORD>(p) != kLoopRemixVersion)
+        return FALSE;
+    m_bStretchable = Take<int>(p);
+    m_bTransposable = Take<int>(p);
+    m_nBeats = Take<int>(p);
+    m_nRefPitch = Take<int>(p);
+    m_dOrigBPM = Take<double>(p);
+    m_dFinePitch = Take<double>(p);
+    m_dUTicksPerSample = Take<double>(p);
+    m_nRelStartUTicks = Take<LONGLONG>(p);
+    return TRUE;
+}
+
+BOOL CAudEvent::BuildTransientList(std::vector<LONGLONG>& positions,
+                                   std::vector<float>& strengths) const
+{
+    positions.clear();
+    strengths.clear();
+    return TRUE;
+}
+
+BOOL CAudEvent::LoadToMem()
+{
+    CDeferredLoad& deferred = Deferred();
+    if (deferred.bOpen)
+        deferred.pending.insert(this);
+    else
+        m_bLoaded = TRUE;
+    return TRUE;
+}
+
+void CAudEvent::UnloadFromMem()
+{
+    Deferred().pending.erase(this);
+    m_bLoaded = FALSE;
+}
+
+BOOL CAudEvent::BeginDeferLoadToMem()
+{
+    CDeferredLoad& deferred = Deferred();
+    if (deferred.bOpen)
+        return FALSE;
+    deferred.bOpen = true;
+    return TRUE;
+}
+
+BOOL CAudEvent::EndDeferLoadToMem()
+{
+    CDeferredLoad& deferred = Deferred();
+    if (!deferred.bOpen)
+        return FALSE;
+    for (CAudEvent* pEvent : deferred.pending)
+        pEvent->m_bLoaded = TRUE;
+    deferred.pending.clear();
+    deferred.bOpen = false;
+    return TRUE;
+}
+
+void CAudEvent::AbortDeferLoadToMem()
+{
+    CDeferredLoad& deferred = Deferred();
+    deferred.pending.clear();
+    deferred.bOpen = false;
+}

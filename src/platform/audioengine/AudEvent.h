@@ -1,0 +1,119 @@
+#pragma once
+// One audio event of the engine: a run of regions, each a window onto a source of recorded or
+// imported audio, with the settings that stretch and loop it and the offsets that place its
+// start. The sequence's audio events each own one; audio tracks only refer to them.
+// This build holds no sample data: a region records which source it shows and where, so that
+// cutting, merging and measuring behave as they will once the sources are real files.
+// Thread: document thread only. Created with Create or CreateClone, ended with Destroy.
+#include <vector>
+
+#include "platform/base/Types.h"
+
+class CFile;
+
+// A window onto one source: nSourceStart and nLength in samples of that source.
+struct CAudRegion
+{
+    int nSourceId = 0;
+    LONGLONG nSourceStart = 0;
+    LONGLONG nLength = 0;
+    int nInterleave = 1;            // 1 mono, 2 stereo
+};
+
+class CAudEvent
+{
+public:
+    // Both return null when memory runs out. CreateClone copies regions and settings; a null
+    // source gives an empty event.
+    static CAudEvent* Create();
+    static CAudEvent* CreateClone(const CAudEvent* pSource);
+    // Ends the event (null is allowed) and drops it from a pending deferred load.
+    static void Destroy(CAudEvent* pEvent);
+
+    // Appends a region at the end; how recorded and imported audio enters an event.
+    void AddRegion(const CAudRegion& region);
+    int GetRegionCount() const { return static_cast<int>(m_regions.size()); }
+    const CAudRegion& GetRegion(int nIndex) const { return m_regions[nIndex]; }
+
+    // The length in samples: the sum of the regions.
+    LONGLONG GetDuration() const;
+    // 2 when any region is stereo, else 1.
+    int GetInterleave() const;
+
+    // Removes nCount samples from nFrom on; a count reaching past the end stops there. FALSE,
+    // with the event unchanged, for a negative argument or nFrom past the end.
+    BOOL Delete(LONGLONG nFrom, LONGLONG nCount);
+    void DeleteAll() { m_regions.clear(); }
+    // Appends pOther's regions (pOther keeps its own) and joins neighbours that continue each
+    // other in the same source, so that a cut event merged with its tail is whole again.
+    BOOL MergeAdjacentRegions(const CAudEvent* pOther);
+
+    // Samples skipped at the event's start, and the anchor point (samples from the start to
+    // the musical position the event is placed by). The event sounds from its placed position
+    // minus both.
+    LONGLONG GetStartOffset() const { return m_nStartOffset; }
+    void SetStartOffset(LONGLONG nSamples) { m_nStartOffset = nSamples; }
+    LONG GetAnchorPoint() const { return m_nAnchorPoint; }
+    void SetAnchorPoint(LONG nSamples) { m_nAnchorPoint = nSamples; }
+    // The patch the event plays with; 0 or below means none of its own.
+    int GetPatch() const { return m_nPatch; }
+    void SetPatch(int nPatch) { m_nPatch = nPatch; }
+
+    // Loop and stretch settings.
+    BOOL GetStretchable() const { return m_bStretchable; }
+    void SetStretchable(BOOL b) { m_bStretchable = b; }
+    BOOL GetTransposable() const { return m_bTransposable; }
+    void SetTransposable(BOOL b) { m_bTransposable = b; }
+    int GetBeats() const { return m_nBeats; }
+    void SetBeats(int nBeats) { m_nBeats = nBeats; }
+    int GetRefPitch() const { return m_nRefPitch; }
+    void SetRefPitch(int nPitch) { m_nRefPitch = nPitch; }
+    double GetOrigBPM() const { return m_dOrigBPM; }
+    void SetOrigBPM(double dBPM) { m_dOrigBPM = dBPM; }
+    double GetFinePitch() const { return m_dFinePitch; }
+    void SetFinePitch(double dRatio) { m_dFinePitch = dRatio; }
+    // The stretch factor: uticks per sample of the source.
+    double GetUTicksPerSample() const { return m_dUTicksPerSample; }
+    void SetUTicksPerSample(double d) { m_dUTicksPerSample = d; }
+    // The slice's start within its loop, in uticks.
+    LONGLONG GetRelStartUTicks() const { return m_nRelStartUTicks; }
+    void SetRelStartUTicks(LONGLONG nUTicks) { m_nRelStartUTicks = nUTicks; }
+
+    // Writes and reads the loop and stretch settings; nonzero on success. A failed read
+    // leaves the settings unchanged.
+    BOOL SaveLoopRemixProps(CFile& file) const;
+    BOOL LoadLoopRemixProps(CFile& file);
+
+    // Fills two arrays of equal length, sample positions and strengths, with the event's
+    // transients. Without sample data there are none: both come back empty.
+    BOOL BuildTransientList(std::vector<LONGLONG>& positions, std::vector<float>& strengths) const;
+
+    // Whether the event's audio is held in memory. Inside a deferred-load bracket LoadToMem
+    // only marks the event; EndDeferLoadToMem loads every marked event, AbortDeferLoadToMem
+    // forgets them. Brackets do not nest: Begin inside a bracket fails.
+    BOOL IsLoadedToMem() const { return m_bLoaded; }
+    BOOL LoadToMem();
+    void UnloadFromMem();
+    static BOOL BeginDeferLoadToMem();
+    static BOOL EndDeferLoadToMem();
+    static void AbortDeferLoadToMem();
+
+private:
+    CAudEvent() = default;
+    CAudEvent(const CAudEvent&) = default;
+    ~CAudEvent();
+
+    std::vector<CAudRegion> m_regions;
+    LONGLONG m_nStartOffset = 0;
+    LONG m_nAnchorPoint = 0;
+    int m_nPatch = 0;
+    BOOL m_bStretchable = FALSE;
+    BOOL m_bTransposable = FALSE;
+    int m_nBeats = 0;
+    int m_nRefPitch = 0;
+    double m_dOrigBPM = 0.0;
+    double m_dFinePitch = 1.0;
+    double m_dUTicksPerSample = 0.0;
+    LONGLONG m_nRelStartUTicks = 0;
+    BOOL m_bLoaded = FALSE;
+};

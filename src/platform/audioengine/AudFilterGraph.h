@@ -1,0 +1,34 @@
+#pragma once
+// The filter graph of a sequence: the chain the engine renders the song's audio through, with
+// the soft synths the song plays. A copy of a sequence shares its original's graph.
+// Thread: document thread. Reference counted; the graph refers to its document without owning
+// it (the document holds the graph).
+#include "platform/base/Unknown.h"
+
+class CAudDocument;
+
+struct IAudFilterGraph;
+inline constexpr IID IID_IAudFilterGraph = {0xF3EE523E, 0x4C2B, 0x4107,
+                                            {0x84, 0xA3, 0xF4, 0x78, 0xD5, 0x4A, 0xEC, 0x88}};
+template <> inline constexpr IID IidOf<IAudFilterGraph> = IID_IAudFilterGraph;
+
+struct IAudFilterGraph : IUnknown
+{
+    // The document the graph renders; null until one is handed over.
+    virtual HRESULT SetDocument(CAudDocument* pDoc) = 0;
+    virtual CAudDocument* GetDocument() = 0;
+    // S_OK when the graph holds a source of sound of its own (a soft synth), S_FALSE when it
+    // only carries the tracks' audio. This build has no soft synths: always S_FALSE.
+    virtual HRESULT GetStatus() = 0;
+
+protected:
+    ~IAudFilterGraph() = default;
+};
+
+class CAudFilterGraphFactory
+{
+public:
+    // *ppGraph gets a new empty graph with the caller's reference: S_OK, E_POINTER or
+    // E_OUTOFMEMORY (with a null pointer).
+    static HRESULT Create(IAudFilterGraph** ppGraph);
+};

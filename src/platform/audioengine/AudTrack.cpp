@@ -1,0 +1,136 @@
+#include "platform/audioengine/AudTrack.h"
+
+#include <algorithm>
+
+#include "platform/audioengine/AudEvent.h"
+
+CAudTrack::~CAudTrack()
+{
+    RemoveAll();
+}
+
+LONGLONG CAudTrack::SoundingStart(const CPlacedEvent& placed)
+{
+    return placed.nSample - placed.pEvent->GetStartOffset() - placed.pEvent->GetAnchorPoint();
+}
+
+BOOL CAudTrack::Add(LONGLONG nSample, CAudEvent* pEvent, IUnknown* pClip, int* pnSlot,
+                    DWORD dwClipValue)
+{
+    if (!pEvent)
+        return FALSE;
+    const CPlacedEvent placed{nSample, pEvent, pClip, dwClipValue};
+    const LONGLONG nStart = SoundingStart(placed);
+    const auto it = std::upper_bound(m_events.begin(), m_events.end(), nStart,
+        [](LONGLONG n, const CPlacedEvent& other) { return n < SoundingStart(other); });
+    const auto inserted = m_events.insert(it, placed);
+    if (pClip)
+        pClip->AddRef();
+    if (pnSlot)
+        *pnSlot = static_cast<int>(inserted - m_events.begin());
+    RecalcInterleave();
+    return TRUE;
+}
+
+BOOL CAudTrack::Remove(LONGLONG nSample, CAudEvent* pEvent, IUnknown* pClip)
+{
+    const auto it = std::find_if(m_events.begin(), m_events.end(), [&](const CPlacedEvent& p) {
+        return p.pEvent == pEvent && p.nSample == nSample && p.pClip == pClip;
+    });
+    if (it == m_events.end())
+        return FALSE;
+    IUnknown* pHeld = it->pClip;
+    m_events.erase(it);
+    if (pHeld)
+        pHeld->Release();
+    RecalcInterleave();
+    return TRUE;
+}
+
+void CAudTrack::RemoveAll()
+{
+    std::vector<CPlacedEvent> events;
+    events.swap(m_events);
+    for (const CPlacedEvent& placed : events)
+        if (placed.pClip)
+            placed.pClip->Release();
+    RecalcInterleave();
+}
+
+void CAudTrack::Sort()
+{
+    std::stable_sort(m_events.begin(), m_events.end(),
+        [](const CPlacedEvent& a, const CPlacedEvent& b) { return SoundingStart(a) < SoundingStart(b); });
+}
+
+LONGLONG CAudTrack::GetLength() const
+{
+    LONGLONG nEnd = 0;
+    for (const CPlacedEvent& placed : m_events)
+        nEnd = std::max(nEnd, SoundingStart(placed) + placed.pEvent->GetDuration());
+    return nEnd;
+}
+
+void CAudTrack::SetUseAuxBus(int nSend, BOOL bUse)
+{
+    if (nSend >= 0 && nSend < kSendCount)
+        m_useAuxBus[nSend] = bUse ? TRUE : FALSE;
+}
+
+BOOL CAudTrack::GetUseAuxBus(int nSend) const
+{
+    return nSend >= 0 && nSend < kSendCount ? m_useAuxBus[nSend] : FALSE;
+}
+
+void CAudTrack::SetPostFaderSend(int nSend, BOOL bPost)
+{
+    if (nSend >= 0 && nSend < kSendCount)
+        m_postFaderSend[nSend] = bPost ? TRUE : FALSE;
+}
+
+BOOL CAudTrack::GetPostFaderSend(int nSend) const
+{
+    return nSend >= 0 && nSend < kSendCount ? m_postFaderSend[nSend] : FALSE;
+}
+
+BOOL CAudTrack::SetUserInterleaveMode(int nMode, BOOL)
+{
+    if (nMode < 0 || nMode > 2)
+        return FALSE;
+    m_nUserInterleave = nMode;
+    RecalcInterleave();
+    return TRUE;
+}
+
+void CAudTrack::RecalcInterleave()
+{
+    if (m_nUserInterleave != 0) {
+        m_nPlaybackInterleave = m_nUserInterleave;
+        return;
+    }
+    m_nPlaybackInterleave = 1;
+    for (const CPlacedEvent& placed : m_events)
+        if (placed.pEvent->GetInterleave() == 2)
+            m_nPlaybackInterleave = 2;
+}
+
+BOOL CAudTrack::CopyPropsTo(CAudTrack* pTarget, BOOL) const
+{
+    if (!pTarget)
+        return FALSE;
+    if (pTarget == this)
+        return TRUE;
+    pTarget->m_strName = m_strName;
+    pTarget->m_dTrimDB = m_dTrimDB;
+    pTarget->m_bSolo = m_bSolo;
+    pTarget->m_bMute = m_bMute;
+    pTarget->m_bArchive = m_bArchive;
+    pTarget->m_bArm = m_bArm;
+    pTarget->m_nInputChannel = m_nInputChannel;
+    pTarget->m_nOutputChannel = m_nOutputChannel;
+    pTarget->m_useAuxBus = m_useAuxBus;
+    pTarget->m_postFaderSend = m_postFaderSend;
+    pTarget->m_nUserInterleave = m_nUserInterleave;
+    pTarget->RecalcInterleave();
+    return TRUE;
+}

@@ -1,0 +1,104 @@
+#pragma once
+// One audio track of the engine: the audio events placed on it at sample positions, kept in
+// the order they sound, and the track's mixer state (name, input and output channel, arm,
+// solo, mute, archive, trim, aux sends, interleave).
+// Thread: document thread only. Refers to its events without owning them (each belongs to an
+// event of the sequence); holds a reference on each event's clip while the event is placed.
+#include <array>
+#include <vector>
+
+#include "platform/base/CString.h"
+#include "platform/base/Unknown.h"
+
+class CAudEvent;
+
+class CAudTrack
+{
+public:
+    // The number of aux sends a track has.
+    static constexpr int kSendCount = 16;
+
+    CAudTrack() = default;
+    ~CAudTrack();
+    CAudTrack(const CAudTrack&) = delete;
+    CAudTrack& operator=(const CAudTrack&) = delete;
+
+    // Places pEvent at sample nSample with the clip it belongs to (may be null) and the value
+    // the clip reports for the engine. *pnSlot, when given, receives the index the event took.
+    // FALSE for a null event.
+    BOOL Add(LONGLONG nSample, CAudEvent* pEvent, IUnknown* pClip, int* pnSlot, DWORD dwClipValue);
+    // Takes the event placed at nSample from the track; FALSE when it is not there.
+    BOOL Remove(LONGLONG nSample, CAudEvent* pEvent, IUnknown* pClip);
+    void RemoveAll();
+    // Restores the sounding order after events' offsets or anchors changed: by the sample
+    // each event sounds from, equal ones in the order they were placed.
+    void Sort();
+
+    int GetEventCount() const { return static_cast<int>(m_events.size()); }
+    CAudEvent* GetEvent(int nIndex) const { return m_events[nIndex].pEvent; }
+    LONGLONG GetEventSample(int nIndex) const { return m_events[nIndex].nSample; }
+    // The sample after the last event's end; 0 for an empty track.
+    LONGLONG GetLength() const;
+
+    const CString& GetName() const { return m_strName; }
+    void SetName(const CString& strName) { m_strName = strName; }
+    double GetTrimDB() const { return m_dTrimDB; }
+    void SetTrimDB(double dDB) { m_dTrimDB = dDB; }
+    BOOL GetSolo() const { return m_bSolo; }
+    void SetSolo(BOOL b) { m_bSolo = b; }
+    BOOL GetMute() const { return m_bMute; }
+    void SetMute(BOOL b) { m_bMute = b; }
+    BOOL GetArchive() const { return m_bArchive; }
+    void SetArchive(BOOL b) { m_bArchive = b; }
+    BOOL GetArm() const { return m_bArm; }
+    void SetArm(BOOL b) { m_bArm = b; }
+    // Channels are engine input and virtual-bus numbers; -1 for none.
+    int GetInputChannel() const { return m_nInputChannel; }
+    void SetInputChannel(int nChannel) { m_nInputChannel = nChannel; }
+    int GetOutputChannel() const { return m_nOutputChannel; }
+    void SetOutputChannel(int nChannel) { m_nOutputChannel = nChannel; }
+
+    // Aux sends: a send outside 0..kSendCount-1 is ignored and reads as FALSE.
+    void SetUseAuxBus(int nSend, BOOL bUse);
+    BOOL GetUseAuxBus(int nSend) const;
+    void SetPostFaderSend(int nSend, BOOL bPost);
+    BOOL GetPostFaderSend(int nSend) const;
+
+    // The interleave the user chose: 0 automatic (stereo when any event is stereo), 1 mono,
+    // 2 stereo. FALSE, and nothing changes, for any other mode. bRecalc is the caller's request
+    // to apply it at once; this engine always does.
+    BOOL SetUserInterleaveMode(int nMode, BOOL bRecalc);
+    int GetUserInterleaveMode() const { return m_nUserInterleave; }
+    // The interleave the track plays with: 1 mono, 2 stereo.
+    int GetPlaybackInterleave() const { return m_nPlaybackInterleave; }
+    int GetPlaybackInterleaveMode() const { return GetPlaybackInterleave(); }
+
+    // Copies every property above (not the events) to pTarget. bAll is the caller's request
+    // for all of them; this engine has no partial copy. FALSE for a null target.
+    BOOL CopyPropsTo(CAudTrack* pTarget, BOOL bAll) const;
+
+private:
+    struct CPlacedEvent
+    {
+        LONGLONG nSample;
+        CAudEvent* pEvent;
+        IUnknown* pClip;            // one reference held
+        DWORD dwClipValue;
+    };
+    static LONGLONG SoundingStart(const CPlacedEvent& placed);
+    void RecalcInterleave();
+
+    std::vector<CPlacedEvent> m_events;     // sorted by SoundingStart
+    CString m_strName;
+    double m_dTrimDB = 0.0;
+    BOOL m_bSolo = FALSE;
+    BOOL m_bMute = FALSE;
+    BOOL m_bArchive = FALSE;
+    BOOL m_bArm = FALSE;
+    int m_nInputChannel = -1;
+    int m_nOutputChannel = -1;
+    std::array<BOOL, kSendCount> m_useAuxBus{};
+    std::array<BOOL, kSendCount> m_postFaderSend{};
+    int m_nUserInterleave = 0;
+    int m_nPlaybackInterleave = 1;
+};

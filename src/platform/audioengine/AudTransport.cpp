@@ -1,0 +1,214 @@
+#include "platform/audioengine/AudTransport.h"
+
+#include "platform/audioengine/AudDocument.h"
+#include "platform/audioengine/AudTrack.h"
+
+CAudDocument* CAudTransport::m_pPlayDoc = nullptr;
+BOOL CAudTransport::m_bLoopEnabled = FALSE;
+LONGLONG CAudTransport::m_lLoopFrom = 0;
+LONGLONG CAudTransport::m_lLoopThru = 0;
+
+namespace {
+
+struct CTransportState
+{
+    CAudRefTimeSource* pRefTimeSource = nullptr;
+    CAudTimeAdvise* pAdvise = nullptr;
+    CAudTimeMaster* pMaster = nullptr;
+    LONGLONG nPosition = 0;
+    LONGLONG nLastLoopBack = 0;
+    bool bPlaying = false;
+    bool bRecordPending = false;
+    bool bRecording = false;
+    int nSmpteFormat = 0;
+    int smpteOffset[5] = {};            // hours, minutes, seconds, frames, subframes
+};
+
+CTransportState& State()
+{
+    static CTransportState state;
+    return state;
+}
+
+} // namespace
+
+void CAudTransport::SetPlayDocument(CAudDocument* pDoc, BOOL)
+{
+    m_pPlayDoc = pDoc;
+}
+
+void CAudTransport::SetRefTimeSource(CAudRefTimeSource* pSource)
+{
+    State().pRefTimeSource = pSource;
+}
+
+CAudRefTimeSource* CAudTransport::GetRefTimeSource()
+{
+    return State().pRefTimeSource;
+}
+
+void CAudTransport::SetTimingCallbacks(CAudTimeAdvise* pAdvise, DWORD, CAudTimeMaster* pMaster,
+                                       DWORD, BOOL)
+{
+    State().pAdvise = pAdvise;
+    State().pMaster = pMaster;
+}
+
+void CAudTransport::SetPosition(LONGLONG nSample)
+{
+    State().nPosition = nSample;
+}
+
+LONGLONG CAudTransport::GetPosition()
+{
+    return State().nPosition;
+}
+
+void CAudTransport::PreRoll(LONGLONG nSample)
+{
+    State().nPosition = nSample;
+}
+
+void CAudTransport::Start()
+{
+    CTransportState& state = State();
+    if (state.bPlaying)
+        return;
+    state.bPlaying = true;
+    if (state.bRecordPending) {
+        state.bRecordPending = false;
+        StartRecord();
+    }
+    if (state.pAdvise)
+        state.pAdvise->OnStart(state.nPosition);
+}
+
+void CAudTransport::Stop(BOOL)
+{
+    CTransportState& state = State();
+    state.bRecordPending = false;
+    state.bRecording = false;
+    if (!state.bPlaying)
+        return;
+    state.bPlaying = false;
+    if (state.pAdvise)
+        state.pAdvise->OnStop();
+}
+
+BOOL CAudTransport::IsPlaying()
+{
+    return State().bPlaying;
+}
+
+BOOL CAudTransport::IsRecordEnabled()
+{
+    if (!m_pPlayDoc)
+        return FALSE;
+    for (int nTrack : m_pPlayDoc->GetTrackNumbers()) {
+        const CAudTrack* pTrack = m_pPlayDoc->GetTrack(nTrack, FALSE);
+        if (pTrack->GetArm() && pTrack->GetInputChannel() >= 0)
+            return TRUE;
+    }
+    return FALSE;
+}
+
+void CAudTransport::BeginStartRecord()
+{
+    State().bRecordPending = true;
+}
+
+BOOL CAudTransport::StartRecord()
+{
+    if (!IsRecordEnabled())
+        return FALSE;
+    State().bRecording = true;
+    return TRUE;
+}
+
+BOOL CAudTransport::StopRecord()
+{
+    CTransportState& state = State();
+    if (!state.bRecording)
+        return FALSE;
+    state.bRecording = false;
+    return TRUE;
+}
+
+BOOL CAudTransport::IsRecording()
+{
+    return State().bRecording;
+}
+
+void CAudTransport::EnableLoopPlay(LONGLONG nFrom, LONGLONG nThru)
+{
+    m_bLoopEnabled = TRUE;
+    m_lLoopFrom = nFrom;
+    m_lLoopThru = nThru;
+}
+
+void CAudTransport::DisableLoopPlay()
+{
+    m_bLoopEnabled = FALSE;
+}
+
+void CAudTransport::LoopBack(LONGLONG nRefTime)
+{
+    State().nLastLoopBack = nRefTime;
+}
+
+LONGLONG CAudTransport::GetLastLoopBack()
+{
+    return State().nLastLoopBack;
+}
+
+BOOL CAudTransport::PumpData()
+{
+    return TRUE;
+}
+
+LONGLONG CAudTransport::GetAudioDuration()
+{
+    return m_pPlayDoc ? m_pPlayDoc->CalcDuration() : 0;
+}
+
+BOOL CAudTransport::IsMoreAudioRemaining()
+{
+    return GetAudioDuration() > State().nPosition;
+}
+
+BOOL CAudTransport::IsMoreVideoRemaining()
+{
+    return FALSE;
+}
+
+void CAudTransport::SetSmpteFormat(int nFormat)
+{
+    State().nSmpteFormat = nFormat;
+}
+
+int CAudTransport::GetSmpteFormat()
+{
+    return State().nSmpteFormat;
+}
+
+void CAudTransport::SetSmpteOffset(int nHours, int nMinutes, int nSeconds, int nFrames,
+                                   int nSubFrames)
+{
+    int* p = State().smpteOffset;
+    p[0] = nHours;
+    p[1] = nMinutes;
+    p[2] = nSeconds;
+    p[3] = nFrames;
+    p[4] = nSubFrames;
+}
+
+void CAudTransport::GetSmpteOffset(int& nHours, int& nMinutes, int& nSeconds, int& nFrames,
+                                   int& nSubFrames)
+{
+    const int* p = State().smpteOffset;
+    nHours = p[0];
+    nMinutes = p[1];
+    nSeconds = p[2];
+    nFrames = p[3];
+    nSubFrames = p[4];
+}

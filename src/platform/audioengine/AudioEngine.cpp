@@ -1,0 +1,124 @@
+#include "platform/audioengine/AudioEngine.h"
+
+#include <mutex>
+#include <new>
+
+#include "platform/audioengine/AudTransport.h"
+
+namespace {
+
+// The null device this build offers in place of audio hardware.
+constexpr int kHardwareOutputs = 2;
+constexpr int kMaxAuxBuses = 16;
+constexpr int kAuxBuses = 8;
+constexpr int kMaxVirtualBuses = 16;
+constexpr int kVirtualBuses = 8;
+constexpr int kOutputBuffers = 2;
+constexpr int kMsecPerBuffer = 20;
+
+class CNullAudConfig final : public CUnknownImpl<IAudConfig>
+{
+public:
+    int GetHardwareOutputCount() override { return kHardwareOutputs; }
+    int GetMaxAuxBusCount() override { return kMaxAuxBuses; }
+    int GetAuxBusCount() override { return kAuxBuses; }
+    int GetMaxVirtualBusCount() override { return kMaxVirtualBuses; }
+    int GetVirtualBusCount() override { return kVirtualBuses; }
+    HRESULT GetBufferFigures(int* pnBuffers, int* pnMsecPerBuffer) override
+    {
+        if (!pnBuffers || !pnMsecPerBuffer)
+            return E_POINTER;
+        *pnBuffers = kOutputBuffers;
+        *pnMsecPerBuffer = kMsecPerBuffer;
+        return S_OK;
+    }
+
+private:
+    ~CNullAudConfig() override = default;
+};
+
+struct CLastError
+{
+    std::mutex mutex;           // guards the fields below; held for a copy only
+    int nStatus = AUD_ERR_NONE;
+    int nDetail = 0;
+    HRESULT hr = S_OK;
+    CString strText;
+};
+
+CLastError& LastError()
+{
+    static CLastError error;
+    return error;
+}
+
+bool g_bOpen = false;
+
+} // namespace
+
+int AudOpen(int, int, int, int, int)
+{
+    AudClearLastError();
+    g_bOpen = true;
+    return AUD_OPEN_OK;
+}
+
+void AudClose()
+{
+    if (!g_bOpen)
+        return;
+    CAudTransport::Stop(FALSE);
+    CAudTransport::SetPlayDocument(nullptr, FALSE);
+    g_bOpen = false;
+}
+
+BOOL AudInitializeKS()
+{
+    return FALSE;
+}
+
+IUnknown* AudGetCoreAdvise()
+{
+    return nullptr;
+}
+
+BOOL AudIsHardwareInstalled()
+{
+    return FALSE;
+}
+
+HRESULT AudGetAudioConfig(IAudConfig** ppConfig)
+{
+    if (!ppConfig)
+        return E_POINTER;
+    *ppConfig = new (std::nothrow) CNullAudConfig;
+    return *ppConfig ? S_OK : E_OUTOFMEMORY;
+}
+
+int AudGetLastError(int* pnDetail, HRESULT* phr, CString* pstrText)
+{
+    CLastError& error = LastError();
+    std::lock_guard lock(error.mutex);
+    if (pnDetail)
+        *pnDetail = error.nDetail;
+    if (phr)
+        *phr = error.hr;
+    if (pstrText)
+        *pstrText = error.strText;
+    return error.nStatus;
+}
+
+void AudSetLastError(int nStatus, int nDetail, HRESULT hr, const CString& strText)
+{
+    CLastError& error = LastError();
+    std::lock_guard lock(error.mutex);
+    error.nStatus = nStatus;
+    error.nDetail = nDetail;
+    error.hr = hr;
+    error.strText = strText;
+}
+
+void AudClearLastError()
+{
+    AudSetLastError(AUD_ERR_NONE, 0, S_OK, CString());
+}

@@ -1,0 +1,70 @@
+#pragma once
+// The audio engine's library-level calls: opening and closing the engine, what hardware and
+// configuration it offers, and the last failure of any engine call. This build holds no audio
+// devices: the configuration is a fixed null device, there is no hardware and no kernel
+// streaming, and opening always succeeds.
+// Thread: open and close on the user-interface thread; the last error is per process and
+// guarded, so any thread may set or read it.
+#include "platform/base/CString.h"
+#include "platform/base/Unknown.h"
+
+// Statuses of AudOpen: 0 and 3 are success; 9 to 12 are failures that leave the program
+// running without audio (no library, bad library, hardware, out of memory).
+constexpr int AUD_OPEN_OK = 0;
+
+// Opens the engine with the driver mode and the values the application passes through, and
+// clears the last error. Answers AUD_OPEN_OK.
+int AudOpen(int nMode, int nArg2, int nTrackLimit, int nArg4, int nArg5);
+// Closes the engine: the transport stops and lets go of its play document. Closing a closed
+// engine does nothing.
+void AudClose();
+
+// Whether kernel-streaming audio drivers are present: never, on this platform.
+BOOL AudInitializeKS();
+// The engine's object that the sequencer driver is advised with; null when the engine has
+// none (this build), which the caller treats as "nothing to hand over".
+IUnknown* AudGetCoreAdvise();
+// Whether audio hardware is installed; FALSE while the engine drives no audio output.
+BOOL AudIsHardwareInstalled();
+
+// The audio configuration: counts of hardware outputs, auxiliary buses (FX loops) and
+// virtual main buses, and the output buffer figures of the current device.
+struct IAudConfig;
+inline constexpr IID IID_IAudConfig = {0xF32056C5, 0x985B, 0x4AAB,
+                                       {0xAD, 0xE2, 0x61, 0x0F, 0x6F, 0x3A, 0x53, 0x4C}};
+template <> inline constexpr IID IidOf<IAudConfig> = IID_IAudConfig;
+
+struct IAudConfig : IUnknown
+{
+    virtual int GetHardwareOutputCount() = 0;
+    virtual int GetMaxAuxBusCount() = 0;
+    virtual int GetAuxBusCount() = 0;
+    virtual int GetMaxVirtualBusCount() = 0;
+    virtual int GetVirtualBusCount() = 0;
+    // The number of output buffers and the milliseconds per buffer of the current device.
+    virtual HRESULT GetBufferFigures(int* pnBuffers, int* pnMsecPerBuffer) = 0;
+
+protected:
+    ~IAudConfig() = default;
+};
+
+// *ppConfig gets the configuration with a reference the caller releases: S_OK, E_POINTER or
+// E_OUTOFMEMORY (with a null pointer).
+HRESULT AudGetAudioConfig(IAudConfig** ppConfig);
+
+// Engine statuses that the program tells apart (the rest only pass through to messages).
+constexpr int AUD_ERR_NONE = 0;
+constexpr int AUD_ERR_CANCELLED = 4;            // the user cancelled a long operation
+constexpr int AUD_ERR_MISSING_AUDIO = 14;       // a referenced audio file was not found
+constexpr int AUD_ERR_READ = 15;                // stored audio data could not be read
+constexpr int AUD_ERR_INCOMPATIBLE_FORMAT = 16; // a wave's format does not suit the project
+constexpr int AUD_ERR_WRITE = 17;               // writing audio data failed
+constexpr int AUD_ERR_DETAIL_DISK_FULL = 262;   // detail of AUD_ERR_WRITE: the disk is full
+
+// The last failure of an engine call: its status (AUD_ERR_NONE when none), detail number,
+// result code and text. Each out pointer may be null. Returns the status.
+int AudGetLastError(int* pnDetail = nullptr, HRESULT* phr = nullptr, CString* pstrText = nullptr);
+// Engine calls record their failures here; callers clear it before a batch of calls whose
+// failures they read afterwards.
+void AudSetLastError(int nStatus, int nDetail, HRESULT hr, const CString& strText);
+void AudClearLastError();

@@ -1,0 +1,155 @@
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <vector>
+
+#include "platform/audioengine/AudAutomationDoc.h"
+#include "platform/audioengine/AudDocument.h"
+#include "platform/audioengine/AudEvent.h"
+#include "platform/audioengine/AudFilterGraph.h"
+#include "platform/audioengine/AudTrack.h"
+#include "platform/audioengine/AudTransport.h"
+
+namespace {
+
+// A document on a new graph, as a sequence without a source makes it.
+std::unique_ptr<CAudDocument> MakeDocument()
+{
+    IAudFilterGraph* pGraph = nullptr;
+    EXPECT_EQ(S_OK, CAudFilterGraphFactory::Create(&pGraph));
+    std::unique_ptr<CAudDocument> pDoc(CAudDocument::Create(pGraph, nullptr, -1, -1));
+    pGraph->SetDocument(pDoc.get());
+    pGraph->Release();
+    return pDoc;
+}
+
+struct CEventDeleter
+{
+    void operator()(CAudEvent* p) const { CAudEvent::Destroy(p); }
+};
+using EventPtr = std::unique_ptr<CAudEvent, CEventDeleter>;
+
+EventPtr MakeEvent(LONGLONG nLength)
+{
+    EventPtr pEvent(CAudEvent::Create());
+    pEvent->AddRegion({1, 0, nLength, 1});
+    return pEvent;
+}
+
+} // namespace
+
+TEST(AudDocument, CreateTakesDefaultsAndRefusesANullGraph)
+{
+    std::unique_ptr<CAudDocument> pDoc = MakeDocument();
+    ASSERT_TRUE(pDoc);
+    EXPECT_EQ(CAudDocument::kDefaultSampleRate, pDoc->GetSampleRate());
+    EXPECT_EQ(CAudDocument::kDefaultBitDepth, pDoc->GetBitDepth());
+    IAutomationDoc* pAutomation = nullptr;
+    ASSERT_EQ(S_OK, pDoc->GetAutomationDocument(&pAutomation));
+    ASSERT_TRUE(pAutomation);
+    pAutomation->Release();
+    EXPECT_EQ(nullptr, CAudDocument::Create(nullptr, nullptr, -1, -1));
+}
+
+TEST(AudDocument, TracksByNumberThroughCreateRenumberSwapAndDestroy)
+{
+    std::unique_ptr<CAudDocument> pDoc = MakeDocument();
+    EXPECT_EQ(nullptr, pDoc->GetTrack(3, FALSE));
+    CAudTrack* pThree = pDoc->GetTrack(3, TRUE);
+    ASSERT_TRUE(pThree);
+    EXPECT_EQ(pThree, pDoc->GetTrack(3, TRUE));
+    CAudTrack* pFive = pDoc->GetTrack(5, TRUE);
+
+    EXPECT_FALSE(pDoc->RenumberTrack(3, 5));
+    EXPECT_FALSE(pDoc->RenumberTrack(4, 6));
+    EXPECT_EQ(pThree, pDoc->GetTrack(3, FALSE));
+    ASSERT_TRUE(pDoc->RenumberTrack(3, 1));
+    EXPECT_EQ(pThree, pDoc->GetTrack(1, FALSE));
+    EXPECT_EQ((std::vector<int>{1, 5}), pDoc->GetTrackNumbers());
+
+    std::unique_ptr<CAudDocument> pOther = MakeDocument();
+    ASSERT_TRUE(pDoc->SwapTrackDocument(5, pOther.get()));
+    EXPECT_EQ(nullptr, pDoc->GetTrack(5, FALSE));
+    EXPECT_EQ(pFive, pOther->GetTrack(5, FALSE));
+    ASSERT_TRUE(pDoc->SwapTrackDocument(5, pOther.get()));
+    EXPECT_EQ(pFive, pDoc->GetTrack(5, FALSE));
+
+    CAudTrack* pNew = new CAudTrack;
+    pDoc->SetTrack(5, pNew);
+    EXPECT_EQ(pNew, pDoc->GetTrack(5, FALSE));
+    pDoc->DestroyTrack(1);
+    EXPECT_EQ((std::vector<int>{5}), pDoc->GetTrackNumbers());
+}
+
+TEST(AudDocument, DurationSoloAndRequiredBusesFollowTheTracks)
+{
+    std::unique_ptr<CAudDocument> pDoc = MakeDocument();
+    EXPECT_EQ(0, pDoc->CalcDuration());
+    EXPECT_EQ(0, pDoc->GetRequiredVirtualBusCount());
+    EventPtr pLong = MakeEvent(900), pShort = MakeEvent(100);
+    pDoc->GetTrack(1, TRUE)->Add(100, pLong.get(), nullptr, nullptr, 0);
+    pDoc->GetTrack(2, TRUE)->Add(50, pShort.get(), nullptr, nullptr, 0);
+    EXPECT_EQ(1000, pDoc->CalcDuration());
+
+    pDoc->GetTrack(2, FALSE)->SetOutputChannel(4);
+    pDoc->GetTrack(1, FALSE)->SetUseAuxBus(6, TRUE);
+    EXPECT_EQ(5, pDoc->GetRequiredVirtualBusCount());
+    EXPECT_EQ(7, pDoc->GetRequiredFxLoopCount());
+
+    pDoc->GetTrack(2, FALSE)->SetSolo(TRUE);
+    pDoc->ScanForSoloTracks();
+    EXPECT_TRUE(pDoc->IsSoloActive());
+    pDoc->DestroyTrack(2);
+    pDoc->ScanForSoloTracks();
+    EXPECT_FALSE(pDoc->IsSoloActive());
+}
+
+// A copy shares the graph and automation and takes the settings, not the tracks; swapping
+// settings leaves the tracks where they were.
+TEST(AudDocument, CopyAndSwapCarrySettingsOnly)
+{
+    std::unique_ptr<CAudDocument> pDoc = MakeDocument();
+    pDoc->GetTrack(1, TRUE);
+    pDoc->SetCurrentCtrlValue(-1, 7, 99);
+    ASSERT_TRUE(pDoc->SetVirtualBusDescription(0, "Барабаны"));
+    ASSERT_TRUE(pDoc->SetVirtualBusHardwareDest(0, 1));
+    EXPECT_FALSE(pDoc->SetVirtualBusInterleave(pDoc->GetVirtualBusCount(), 1));
+    pDoc->SetLoopRange(10, 20);
+
+    std::unique_ptr<CAudDocument> pCopy(pDoc->CreateCopy());
+    ASSERT_TRUE(pCopy);
+    EXPECT_TRUE(pCopy->GetTrackNumbers().empty());
+    EXPECT_EQ(99, pCopy->GetCurrentCtrlValue(-1, 7));
+    EXPECT_EQ(CString("Барабаны"), pCopy->GetVirtualBusDescription(0));
+    EXPECT_EQ(10, pCopy->GetLoopStart());
+    IAutomationDoc *pA = nullptr, *pB = nullptr;
+    pDoc->GetAutomationDocument(&pA);
+    pCopy->GetAutomationDocument(&pB);
+    EXPECT_EQ(pA, pB);
+    pA->Release();
+    pB->Release();
+
+    std::unique_ptr<CAudDocument> pOther = MakeDocument();
+    pDoc->SwapPropsWith(pOther.get());
+    EXPECT_EQ(-1, pDoc->GetCurrentCtrlValue(-1, 7));
+    EXPECT_EQ(99, pOther->GetCurrentCtrlValue(-1, 7));
+    EXPECT_EQ(1, pOther->GetVirtualBusHardwareDest(0));
+    EXPECT_EQ(-1, pDoc->GetLoopStart());
+    EXPECT_EQ((std::vector<int>{1}), pDoc->GetTrackNumbers());
+
+    // The copy's graph outlives the original; it must not keep pointing at it.
+    IAudFilterGraph* pGraph = nullptr;
+    pCopy->GetFilterGraph(&pGraph);
+    EXPECT_EQ(pDoc.get(), pGraph->GetDocument());
+    pDoc.reset();
+    EXPECT_EQ(nullptr, pGraph->GetDocument());
+    pGraph->Release();
+}
+
+TEST(AudDocument, EndingThePlayDocumentClearsTheTransport)
+{
+    std::unique_ptr<CAudDocument> pDoc = MakeDocument();
+    CAudTransport::SetPlayDocument(pDoc.get(), TRUE);
+    pDoc.reset();
+    EXPECT_EQ(nullptr, CAudTransport::m_pPlayDoc);
+}

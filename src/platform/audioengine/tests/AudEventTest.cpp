@@ -1,0 +1,169 @@
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <vector>
+
+#include "platform/audioengine/AudEvent.h"
+#include "platform/base/CMemFile.h"
+
+namespace {
+
+struct CEventDeleter
+{
+    void operator()(CAudEvent* p) const { CAudEvent::Destroy(p); }
+};
+using EventPtr = std::unique_ptr<CAudEvent, CEventDeleter>;
+
+// One source of 1000 samples, or two regions of 600 and 400 from different sources.
+EventPtr MakeEvent(std::vector<CAudRegion> regions)
+{
+    EventPtr pEvent(CAudEvent::Create());
+    for (const CAudRegion& region : regions)
+        pEvent->AddRegion(region);
+    return pEvent;
+}
+
+const CAudRegion kWhole{7, 0, 1000, 1};
+
+} // namespace
+
+TEST(AudEvent, DeleteCutsRegionsOrRefusesWithoutChange)
+{
+    struct CCase { const char* szName; LONGLONG nFrom; LONGLONG nCount; BOOL bResult;
+                   LONGLONG nDuration; int nRegions; };
+    const CCase kCases[] = {
+        {"the middle leaves a head and a tail", 200, 300, TRUE, 700, 2},
+        {"the start keeps the tail", 0, 250, TRUE, 750, 1},
+        {"a count past the end stops there", 600, 5000, TRUE, 600, 1},
+        {"from the end removes nothing", 1000, 10, TRUE, 1000, 1},
+        {"everything leaves no region", 0, 1000, TRUE, 0, 0},
+        {"a start past the end is refused", 1001, 1, FALSE, 1000, 1},
+        {"a negative start is refused", -1, 10, FALSE, 1000, 1},
+        {"a negative count is refused", 10, -1, FALSE, 1000, 1},
+    };
+    for (const CCase& c : kCases) {
+        SCOPED_TRACE(c.szName);
+        EventPtr pEvent = MakeEvent({kWhole});
+        EXPECT_EQ(c.bResult, pEvent->Delete(c.nFrom, c.nCount));
+        EXPECT_EQ(c.nDuration, pEvent->GetDuration());
+        EXPECT_EQ(c.nRegions, pEvent->GetRegionCount());
+    }
+}
+
+// A tail keeps showing the source from the cut on, across a region boundary too.
+TEST(AudEvent, DeleteAcrossRegionsKeepsSourcePositions)
+{
+    EventPtr pEvent = MakeEvent({{1, 100, 600, 1}, {2, 0, 400, 2}});
+    ASSERT_TRUE(pEvent->Delete(500, 200));
+    ASSERT_EQ(2, pEvent->GetRegionCount());
+    EXPECT_EQ(1, pEvent->GetRegion(0).nSourceId);
+    EXPECT_EQ(500, pEvent->GetRegion(0).nLength);
+    EXPECT_EQ(2, pEvent->GetRegion(1).nSourceId);
+    EXPECT_EQ(100, pEvent->GetRegion(1).nSourceStart);
+    EXPECT_EQ(300, pEvent->GetRegion(1).nLength);
+    EXPECT_EQ(2, pEvent->GetInterleave());
+}
+
+// Slicing a loop cuts a clone into head and tail; merging them back gives one whole region.
+TEST(AudEvent, SplitThenMergeRestoresTheWholeRegion)
+{
+    EventPtr pHead = MakeEvent({kWhole});
+    EventPtr pTail(CAudEvent::CreateClone(pHead.get()));
+    ASSERT_TRUE(pHead->Delete(400, 1000));
+    ASSERT_TRUE(pTail->Delete(0, 400));
+    EXPECT_EQ(400, pHead->GetDuration());
+    EXPECT_EQ(600, pTail->GetDuration());
+
+    ASSERT_TRUE(pHead->MergeAdjacentRegions(pTail.get()));
+    ASSERT_EQ(1, pHead->GetRegionCount());
+    EXPECT_EQ(0, pHead->GetRegion(0).nSourceStart);
+    EXPECT_EQ(1000, pHead->GetRegion(0).nLength);
+    EXPECT_EQ(600, pTail->GetDuration());
+}
+
+TEST(AudEvent, MergeKeepsRegionsThatDoNotContinueEachOther)
+{
+    EventPtr pEvent = MakeEvent({{1, 0, 100, 1}});
+    EventPtr pOther = MakeEvent({{1, 200, 100, 1}, {2, 100, 50, 1}});
+    ASSERT_TRUE(pEvent->MergeAdjacentRegions(pOther.get()));
+    EXPECT_EQ(3, pEvent->GetRegionCount());
+    EXPECT_EQ(250, pEvent->GetDuration());
+    EXPECT_FALSE(pEvent->MergeAdjacentRegions(nullptr));
+}
+
+TEST(AudEvent, CloneIsIndependentOfItsSource)
+{
+    EventPtr pEvent = MakeEvent({kWhole});
+    pEvent->SetAnchorPoint(12);
+    pEvent->SetStretchable(TRUE);
+    EventPtr pClone(CAudEvent::CreateClone(pEvent.get()));
+    ASSERT_TRUE(pClone);
+    pEvent->DeleteAll();
+    pEvent->SetAnchorPoint(0);
+    EXPECT_EQ(1000, pClone->GetDuration());
+    EXPECT_EQ(12, pClone->GetAnchorPoint());
+    EXPECT_TRUE(pClone->GetStretchable());
+    EventPtr pEmpty(CAudEvent::CreateClone(nullptr));
+    ASSERT_TRUE(pEmpty);
+    EXPECT_EQ(0, pEmpty->GetDuration());
+}
+
+TEST(AudEvent, LoopRemixPropsRoundTripAndAShortReadChangesNothing)
+{
+    EventPtr pEvent = MakeEvent({kWhole});
+    pEvent->SetStretchable(TRUE);
+    pEvent->SetTransposable(TRUE);
+    pEvent->SetBeats(8);
+    pEvent->SetRefPitch(9);
+    pEvent->SetOrigBPM(128.5);
+    pEvent->SetFinePitch(1.0594630943592953);
+    pEvent->SetUTicksPerSample(11.3);
+    pEvent->SetRelStartUTicks(123456789012LL);
+    CMemFile file;
+    ASSERT_TRUE(pEvent->SaveLoopRemixProps(file));
+
+    file.SeekToBegin();
+    EventPtr pLoaded(CAudEvent::Create());
+    ASSERT_TRUE(pLoaded->LoadLoopRemixProps(file));
+    EXPECT_TRUE(pLoaded->GetStretchable());
+    EXPECT_TRUE(pLoaded->GetTransposable());
+    EXPECT_EQ(8, pLoaded->GetBeats());
+    EXPECT_EQ(9, pLoaded->GetRefPitch());
+    EXPECT_EQ(128.5, pLoaded->GetOrigBPM());
+    EXPECT_EQ(1.0594630943592953, pLoaded->GetFinePitch());
+    EXPECT_EQ(11.3, pLoaded->GetUTicksPerSample());
+    EXPECT_EQ(123456789012LL, pLoaded->GetRelStartUTicks());
+
+    file.SetLength(file.GetLength() - 1);
+    file.SeekToBegin();
+    EventPtr pShort(CAudEvent::Create());
+    EXPECT_FALSE(pShort->LoadLoopRemixProps(file));
+    EXPECT_FALSE(pShort->GetStretchable());
+    EXPECT_EQ(1.0, pShort->GetFinePitch());
+}
+
+// Inside a bracket loads wait for its end; an aborted bracket loads nothing; a destroyed
+// event leaves the bracket safely.
+TEST(AudEvent, DeferredLoadBracket)
+{
+    EventPtr pA = MakeEvent({kWhole});
+    EventPtr pB = MakeEvent({kWhole});
+    ASSERT_TRUE(CAudEvent::BeginDeferLoadToMem());
+    EXPECT_FALSE(CAudEvent::BeginDeferLoadToMem());
+    ASSERT_TRUE(pA->LoadToMem());
+    {
+        EventPtr pGone = MakeEvent({kWhole});
+        pGone->LoadToMem();
+    }
+    EXPECT_FALSE(pA->IsLoadedToMem());
+    ASSERT_TRUE(CAudEvent::EndDeferLoadToMem());
+    EXPECT_TRUE(pA->IsLoadedToMem());
+    EXPECT_FALSE(CAudEvent::EndDeferLoadToMem());
+
+    ASSERT_TRUE(CAudEvent::BeginDeferLoadToMem());
+    pB->LoadToMem();
+    CAudEvent::AbortDeferLoadToMem();
+    EXPECT_FALSE(pB->IsLoadedToMem());
+    pB->LoadToMem();
+    EXPECT_TRUE(pB->IsLoadedToMem());
+}

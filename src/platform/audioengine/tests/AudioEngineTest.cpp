@@ -1,0 +1,118 @@
+#include <gtest/gtest.h>
+
+#include <memory>
+
+#include "platform/audioengine/AudArchive.h"
+#include "platform/audioengine/AudChannels.h"
+#include "platform/audioengine/AudDocument.h"
+#include "platform/audioengine/AudEvent.h"
+#include "platform/audioengine/AudFilterGraph.h"
+#include "platform/audioengine/AudTransport.h"
+#include "platform/audioengine/AudioEngine.h"
+#include "platform/base/CMemFile.h"
+
+namespace {
+
+struct CEventDeleter
+{
+    void operator()(CAudEvent* p) const { CAudEvent::Destroy(p); }
+};
+using EventPtr = std::unique_ptr<CAudEvent, CEventDeleter>;
+
+} // namespace
+
+// Opening clears an old failure; closing stops the transport and lets go of the play document,
+// and the engine opens again afterwards.
+TEST(AudioEngine, OpenAndCloseSequence)
+{
+    EXPECT_FALSE(AudInitializeKS());
+    AudSetLastError(AUD_ERR_WRITE, AUD_ERR_DETAIL_DISK_FULL, E_FAIL, "Диск заполнен");
+    ASSERT_EQ(AUD_OPEN_OK, AudOpen(2000, 0, 0x7FFFFFFF, 2, 1));
+    EXPECT_EQ(AUD_ERR_NONE, AudGetLastError());
+    EXPECT_EQ(nullptr, AudGetCoreAdvise());
+
+    IAudFilterGraph* pGraph = nullptr;
+    ASSERT_EQ(S_OK, CAudFilterGraphFactory::Create(&pGraph));
+    std::unique_ptr<CAudDocument> pDoc(CAudDocument::Create(pGraph, nullptr, -1, -1));
+    pGraph->Release();
+    CAudTransport::SetPlayDocument(pDoc.get(), TRUE);
+    CAudTransport::Start();
+    AudClose();
+    EXPECT_FALSE(CAudTransport::IsPlaying());
+    EXPECT_EQ(nullptr, CAudTransport::m_pPlayDoc);
+    AudClose();
+    EXPECT_EQ(AUD_OPEN_OK, AudOpen(32, 0, 0x7FFFFFFF, 2, 1));
+    AudClose();
+}
+
+TEST(AudioEngine, LastErrorKeepsStatusDetailResultAndText)
+{
+    AudSetLastError(AUD_ERR_WRITE, AUD_ERR_DETAIL_DISK_FULL, E_FAIL, "Диск заполнен");
+    int nDetail = 0;
+    HRESULT hr = S_OK;
+    CString strText;
+    EXPECT_EQ(AUD_ERR_WRITE, AudGetLastError(&nDetail, &hr, &strText));
+    EXPECT_EQ(AUD_ERR_DETAIL_DISK_FULL, nDetail);
+    EXPECT_EQ(E_FAIL, hr);
+    EXPECT_EQ(CString("Диск заполнен"), strText);
+    AudClearLastError();
+    EXPECT_EQ(AUD_ERR_NONE, AudGetLastError(&nDetail, &hr, &strText));
+    EXPECT_EQ(0, nDetail);
+    EXPECT_TRUE(strText.IsEmpty());
+}
+
+TEST(AudioEngine, ConfigurationAndChannelsOfTheNullDevice)
+{
+    IAudConfig* pConfig = nullptr;
+    ASSERT_EQ(S_OK, AudGetAudioConfig(&pConfig));
+    EXPECT_LE(pConfig->GetVirtualBusCount(), pConfig->GetMaxVirtualBusCount());
+    EXPECT_LE(pConfig->GetAuxBusCount(), pConfig->GetMaxAuxBusCount());
+    EXPECT_EQ(pConfig->GetAuxBusCount(), CAudChannels::GetAuxBusCount());
+    const int nBuses = pConfig->GetVirtualBusCount();
+    const int nOutputs = pConfig->GetHardwareOutputCount();
+    pConfig->Release();
+    EXPECT_FALSE(AudIsHardwareInstalled());
+
+    EXPECT_FALSE(CAudChannels::GetOutputDescription(0).IsEmpty());
+    EXPECT_TRUE(CAudChannels::GetOutputDescription(nOutputs).IsEmpty());
+    EXPECT_TRUE(CAudChannels::OnController(0, 3, 7, 100));
+    EXPECT_EQ(100, CAudChannels::GetControllerValue(0, 3, 7));
+    EXPECT_FALSE(CAudChannels::OnController(nBuses, 3, 7, 100));
+    EXPECT_EQ(-1, CAudChannels::GetControllerValue(nBuses, 3, 7));
+}
+
+TEST(AudArchive, RecordRoundTripsAndAShortOneFailsWithAReadError)
+{
+    EventPtr pEvent(CAudEvent::Create());
+    pEvent->AddRegion({3, 40, 500, 2});
+    pEvent->AddRegion({4, 0, 250, 1});
+    pEvent->SetStartOffset(17);
+    pEvent->SetAnchorPoint(-5);
+    pEvent->SetPatch(12);
+    pEvent->SetBeats(4);
+    CMemFile file;
+    ASSERT_TRUE(CAudArchive::Write(file, pEvent.get(), 200));
+    EXPECT_FALSE(CAudArchive::Write(file, nullptr, 200));
+
+    file.SeekToBegin();
+    BYTE nVelocity = 0;
+    EventPtr pRead(CAudArchive::Read(file, &nVelocity));
+    ASSERT_TRUE(pRead);
+    EXPECT_EQ(200, nVelocity);
+    ASSERT_EQ(2, pRead->GetRegionCount());
+    EXPECT_EQ(40, pRead->GetRegion(0).nSourceStart);
+    EXPECT_EQ(2, pRead->GetRegion(0).nInterleave);
+    EXPECT_EQ(750, pRead->GetDuration());
+    EXPECT_EQ(17, pRead->GetStartOffset());
+    EXPECT_EQ(-5, pRead->GetAnchorPoint());
+    EXPECT_EQ(12, pRead->GetPatch());
+    EXPECT_EQ(4, pRead->GetBeats());
+
+    AudClearLastError();
+    file.SetLength(file.GetLength() - 1);
+    file.SeekToBegin();
+    nVelocity = 9;
+    EXPECT_EQ(nullptr, CAudArchive::Read(file, &nVelocity));
+    EXPECT_EQ(9, nVelocity);
+    EXPECT_EQ(AUD_ERR_READ, AudGetLastError());
+}

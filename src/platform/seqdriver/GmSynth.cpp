@@ -1,0 +1,138 @@
+#include "platform/seqdriver/GmSynth.h"
+
+#include <fluidsynth.h>
+#include <unistd.h>
+
+namespace
+{
+// FluidSynth reports every audio back end it tries and fails; on machines without audio that
+// is expected and the device goes on silently, so only panics and errors are kept.
+void QuietFluidLog()
+{
+    static const bool bDone = [] {
+        fluid_set_log_function(FLUID_WARN, nullptr, nullptr);
+        fluid_set_log_function(FLUID_INFO, nullptr, nullptr);
+        fluid_set_log_function(FLUID_DBG, nullptr, nullptr);
+        return true;
+    }();
+    (void)bDone;
+}
+}
+
+CGmSynth::CGmSynth(bool bLiveOutput, std::string strSoundFont)
+    : m_bLiveOutput(bLiveOutput), m_strSoundFont(std::move(strSoundFont))
+{
+}
+
+CGmSynth::~CGmSynth()
+{
+    CloseOutput(0);
+    if (m_pSynth)
+        delete_fluid_synth(m_pSynth);
+    if (m_pSettings)
+        delete_fluid_settings(m_pSettings);
+}
+
+const char* CGmSynth::DefaultSoundFont()
+{
+    return "/usr/share/sounds/sf2/FluidR3_GM.sf2";
+}
+
+int CGmSynth::GetOutputCount() const
+{
+    return 1;
+}
+
+std::string CGmSynth::GetOutputName(int) const
+{
+    return "General MIDI Synth";
+}
+
+WORD CGmSynth::GetOutputTechnology(int) const
+{
+    return kTechSoftwareSynth;
+}
+
+bool CGmSynth::OpenOutput(int)
+{
+    if (m_bOpen)
+        return true;
+    if (!m_pSynth) {
+        QuietFluidLog();
+        if (access(m_strSoundFont.c_str(), R_OK) != 0)
+            return false;
+        m_pSettings = new_fluid_settings();
+        fluid_settings_setnum(m_pSettings, "synth.sample-rate", kSampleRate);
+        // Samples load when a preset is first chosen, not all 140 MB of the font at open.
+        fluid_settings_setint(m_pSettings, "synth.dynamic-sample-loading", 1);
+        m_pSynth = new_fluid_synth(m_pSettings);
+        if (!m_pSynth || fluid_synth_sfload(m_pSynth, m_strSoundFont.c_str(), 1) == FLUID_FAILED) {
+            if (m_pSynth)
+                delete_fluid_synth(m_pSynth);
+            delete_fluid_settings(m_pSettings);
+            m_pSynth = nullptr;
+            m_pSettings = nullptr;
+            return false;
+        }
+    }
+    if (m_bLiveOutput)
+        m_pAudioDriver = new_fluid_audio_driver(m_pSettings, m_pSynth);
+    m_bOpen = true;
+    return true;
+}
+
+void CGmSynth::CloseOutput(int)
+{
+    if (!m_bOpen)
+        return;
+    if (m_pAudioDriver) {
+        delete_fluid_audio_driver(m_pAudioDriver);
+        m_pAudioDriver = nullptr;
+    }
+    fluid_synth_system_reset(m_pSynth);
+    m_sysx.clear();
+    m_bOpen = false;
+}
+
+bool CGmSynth::Send(int, const BYTE* pData, std::size_t nLength, LONGLONG, LONGLONG)
+{
+    if (!m_bOpen || nLength == 0)
+        return false;
+    if (pData[0] == 0xF0 || !m_sysx.empty()) {
+        // FluidSynth takes whole messages without their F0 and F7; pieces are gathered first.
+        m_sysx.insert(m_sysx.end(), pData, pData + nLength);
+        if (m_sysx.back() != 0xF7)
+            return true;
+        if (m_sysx.size() >= 2 && m_sysx.front() == 0xF0)
+            fluid_synth_sysex(m_pSynth, reinterpret_cast<const char*>(m_sysx.data() + 1),
+                              static_cast<int>(m_sysx.size() - 2), nullptr, nullptr, nullptr, 0);
+        m_sysx.clear();
+        return true;
+    }
+    const int nChannel = pData[0] & 0x0F;
+    const int d1 = nLength > 1 ? pData[1] : 0;
+    const int d2 = nLength > 2 ? pData[2] : 0;
+    switch (pData[0] & 0xF0) {
+    case 0x80: fluid_synth_noteoff(m_pSynth, nChannel, d1); break;
+    case 0x90:
+        if (d2 == 0)
+            fluid_synth_noteoff(m_pSynth, nChannel, d1);
+        else
+            fluid_synth_noteon(m_pSynth, nChannel, d1, d2);
+        break;
+    case 0xA0: fluid_synth_key_pressure(m_pSynth, nChannel, d1, d2); break;
+    case 0xB0: fluid_synth_cc(m_pSynth, nChannel, d1, d2); break;
+    case 0xC0: fluid_synth_program_change(m_pSynth, nChannel, d1); break;
+    case 0xD0: fluid_synth_channel_pressure(m_pSynth, nChannel, d1); break;
+    case 0xE0: fluid_synth_pitch_bend(m_pSynth, nChannel, d1 | (d2 << 7)); break;
+    default: break;   // clock, start, stop and the like mean nothing to a synth
+    }
+    return true;
+}
+
+bool CGmSynth::Render(float* pLeft, float* pRight, int nFrames)
+{
+    if (!m_bOpen || m_pAudioDriver)
+        return false;
+    return fluid_synth_write_float(m_pSynth, nFrames, pLeft, 0, 1, pRight, 0, 1) == FLUID_OK;
+}

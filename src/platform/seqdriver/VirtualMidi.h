@@ -1,0 +1,56 @@
+#pragma once
+// The virtual driver's ports, always present: output ports that record what is sent to them
+// with its time, and input ports that tests (or other code of the program) feed.
+// Thread: any thread; m_mutex guards the records and the open and started flags, and is never
+// held while input goes to the sink.
+#include <deque>
+#include <mutex>
+#include <vector>
+
+#include "platform/seqdriver/MidiBackend.h"
+
+struct CVirtualMidiMessage
+{
+    LONGLONG llTime = 0;      // when it was sent, driver clock microseconds
+    LONGLONG llDue = 0;       // when it was due
+    std::vector<BYTE> bytes;
+};
+
+class CVirtualMidi : public CMidiBackend
+{
+public:
+    // Each output keeps its newest kMaxRecorded messages.
+    static constexpr std::size_t kMaxRecorded = 1u << 20;
+
+    CVirtualMidi(int nOutputs, int nInputs, IMidiInputSink& sink);
+
+    int GetOutputCount() const override;
+    std::string GetOutputName(int nOutput) const override;
+    WORD GetOutputTechnology(int nOutput) const override;
+    bool OpenOutput(int nOutput) override;
+    void CloseOutput(int nOutput) override;
+    bool Send(int nOutput, const BYTE* pData, std::size_t nLength, LONGLONG llDue,
+              LONGLONG llNow) override;
+    int GetInputCount() const override;
+    std::string GetInputName(int nInput) const override;
+    bool OpenInput(int nInput) override;
+    void CloseInput(int nInput) override;
+    bool StartInput(int nInput) override;
+    void StopInput(int nInput) override;
+
+    // What output nOutput has sent so far, oldest first.
+    std::vector<CVirtualMidiMessage> GetSent(int nOutput) const;
+    void ClearSent(int nOutput);
+    // Delivers bytes to the driver as received on input nInput at llTime; false (and nothing
+    // delivered) while that input is not started.
+    bool Inject(int nInput, const std::vector<BYTE>& bytes, LONGLONG llTime);
+
+private:
+    struct COutput { bool bOpen = false; std::deque<CVirtualMidiMessage> sent; };
+    struct CInput { bool bOpen = false; bool bStarted = false; };
+
+    IMidiInputSink& m_sink;
+    mutable std::mutex m_mutex;
+    std::vector<COutput> m_outputs;   // guarded by m_mutex
+    std::vector<CInput> m_inputs;     // guarded by m_mutex
+};
