@@ -19,6 +19,17 @@ const std::string* CResources::FindString(UINT nId) const
     return m_strings.Find(nId);
 }
 
+void CResources::RegisterDialogs(std::string_view owner, std::span<const CDialogResource> dialogs)
+{
+    for (const CDialogResource& dialog : dialogs)
+        m_dialogs.Add(dialog.nId, dialog.dlg, owner);
+}
+
+const CDialogTemplate* CResources::FindDialog(UINT nId) const
+{
+    return m_dialogs.Find(nId);
+}
+
 void CResources::RegisterBitmaps(std::string_view owner, std::span<const CBitmapResource> bitmaps)
 {
     for (const CBitmapResource& bitmap : bitmaps) {
@@ -61,6 +72,8 @@ const CAcceleratorTable* CResources::FindAccelerators(UINT nId) const
 std::vector<CResourceConflict> CResources::GetConflicts() const
 {
     std::vector<CResourceConflict> conflicts = m_strings.GetConflicts();
+    std::vector<CResourceConflict> dialogs = m_dialogs.GetConflicts();
+    conflicts.insert(conflicts.end(), dialogs.begin(), dialogs.end());
     for (auto more : {m_bitmaps.GetConflicts(), m_menus.GetConflicts(), m_accelerators.GetConflicts()})
         conflicts.insert(conflicts.end(), more.begin(), more.end());
     return conflicts;

@@ -1,18 +1,26 @@
 #pragma once
 // The program's resources, looked up by id: the string table (exact UTF-8 texts), menu
-// templates and accelerator tables (MenuResources.h). Each
-// subsystem keeps the resources it names in its own resources.cpp, with one function that
+// templates and accelerator tables (MenuResources.h), dialog templates (DialogTemplate.h) and
+// small indexed bitmaps.
+// Each subsystem keeps the resources it names in its own resources.cpp, with one function that
 // registers them all, for example
 //     void RegisterEditingResources()
 //     {
 //         static const CStringResource kStrings[] = {{18090, "..."}, ...};
 //         GetResources().RegisterStrings("editing", kStrings);
+//         static const CDialogResource kDialogs[] = {
+//             {IDD_TRACK_NAME, {"Имя дорожки", DS_MODALFRAME | WS_POPUP | WS_CAPTION,
+//                               {0, 0, 186, 54}, "MS Sans Serif", 8,
+//                               {{"Edit", "", IDC_NAME, ES_AUTOHSCROLL | WS_TABSTOP, {7, 7, 172, 14}},
+//                                {"Button", "OK", IDOK, BS_DEFPUSHBUTTON | WS_TABSTOP, {75, 33, 50, 14}}}}},
+//         };
+//         GetResources().RegisterDialogs("editing", kDialogs);
 //     }
 // The program calls every subsystem's function at start-up, and tests call those of the
 // libraries they use. The calls are explicit on purpose: a registering object in a static
 // library is dropped by the linker unless something references it. Calling a registration
-// twice does no harm; an id that two registrations give different texts is kept with the
-// first text and listed by GetConflicts, which a test over all registrations checks.
+// twice does no harm; an id that two registrations give different contents is kept with the
+// first contents and listed by GetConflicts, which a test over all registrations checks.
 // Thread: registration and lookup may run on any thread.
 #include <array>
 #include <span>
@@ -21,6 +29,7 @@
 #include <vector>
 
 #include "platform/base/Types.h"
+#include "platform/resources/DialogTemplate.h"
 #include "platform/resources/MenuResources.h"
 #include "platform/resources/ResourceTable.h"
 
@@ -58,6 +67,9 @@ public:
     void RegisterStrings(std::string_view owner, std::span<const CStringResource> strings);
     // Null when nId has no string.
     const std::string* FindString(UINT nId) const;
+    void RegisterDialogs(std::string_view owner, std::span<const CDialogResource> dialogs);
+    // Null when nId has no dialog template.
+    const CDialogTemplate* FindDialog(UINT nId) const;
     // Asserts that each bitmap has as many digits as pixels.
     void RegisterBitmaps(std::string_view owner, std::span<const CBitmapResource> bitmaps);
     // Null when nId has no bitmap.
@@ -73,6 +85,7 @@ public:
 
 private:
     CResourceTable<std::string> m_strings{"string"};
+    CResourceTable<CDialogTemplate> m_dialogs{"dialog"};
     CResourceTable<CIndexedBitmap> m_bitmaps{"bitmap"};
     CResourceTable<CMenuTemplate> m_menus{"menu"};
     CResourceTable<CAcceleratorTable> m_accelerators{"accelerators"};

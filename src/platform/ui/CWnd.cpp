@@ -15,8 +15,11 @@
 #include "platform/ui/CCmdUI.h"
 #include "platform/ui/CDC.h"
 #include "platform/ui/CGdiObject.h"
+#include "platform/ui/ControlImpl.h"
+#include "platform/ui/CtrlDefs.h"
 #include "platform/ui/DcInternal.h"
 #include "platform/ui/HandleTable.h"
+#include "platform/ui/SystemMetrics.h"
 #include "platform/ui/Surface.h"
 #include "platform/ui/Timers.h"
 #include "platform/ui/UiClock.h"
@@ -356,8 +359,12 @@ BOOL CWnd::CreateEx(DWORD dwExStyle, LPCTSTR lpszClassName, LPCTSTR lpszWindowNa
         m_pWidget->setWindowTitle(QString::fromUtf8(cs.lpszName));
     if (dwFinalStyle & WS_DISABLED)
         m_pWidget->setEnabled(false);
+    if (bChild && cs.lpszClass)
+        m_pWidget->SetControl(MakeControlImpl(cs.lpszClass, m_hWnd, dwFinalStyle, m_pWidget));
 
     const HWND hWnd = m_hWnd;
+    if (cs.lpszName && m_pWidget->Control())
+        CallWindowProcOf(hWnd, WM_SETTEXT, 0, reinterpret_cast<LPARAM>(cs.lpszName));
     if (CallWindowProcOf(hWnd, WM_CREATE, 0, reinterpret_cast<LPARAM>(&cs)) == -1) {
         ::DestroyWindow(hWnd);
         return FALSE;
@@ -420,6 +427,33 @@ void CWnd::EndWindow(bool bDeleteWidget)
 
 void CWnd::PostNcDestroy()
 {
+}
+
+BOOL CWnd::OnChildNotify(UINT, WPARAM, LPARAM, LRESULT*)
+{
+    return FALSE;
+}
+
+BOOL CWnd::SubclassWindow(HWND hWnd)
+{
+    CWnd* pOld = FromHandle(hWnd);
+    if (m_hWnd || !pOld || pOld == this)
+        return FALSE;
+    m_hWnd = hWnd;
+    m_pWidget = pOld->m_pWidget;
+    m_nID = pOld->m_nID;
+    m_dwStyle = pOld->m_dwStyle;
+    m_strClassName = pOld->m_strClassName;
+    pOld->m_hWnd = nullptr;
+    pOld->m_pWidget = nullptr;
+    Windows().Replace(HandleNumber(hWnd), this);
+    return TRUE;
+}
+
+BOOL CWnd::SubclassDlgItem(UINT nID, CWnd* pParent)
+{
+    CWnd* pItem = pParent ? pParent->GetDlgItem(static_cast<int>(nID)) : nullptr;
+    return pItem ? SubclassWindow(pItem->m_hWnd) : FALSE;
 }
 
 LRESULT CWnd::SendMessage(UINT message, WPARAM wParam, LPARAM lParam)
@@ -594,13 +628,32 @@ DWORD CWnd::GetStyle() const
 
 void CWnd::SetWindowText(LPCTSTR lpszString)
 {
-    if (m_pWidget)
-        m_pWidget->setWindowTitle(QString::fromUtf8(lpszString ? lpszString : ""));
+    ::SendMessage(m_hWnd, WM_SETTEXT, 0, reinterpret_cast<LPARAM>(lpszString ? lpszString : ""));
 }
 
 void CWnd::GetWindowText(CString& rString) const
 {
-    rString = m_pWidget ? CString(m_pWidget->windowTitle().toStdString()) : CString();
+    const int nLength = GetWindowTextLength();
+    CString text;
+    char* pBuffer = text.GetBuffer(nLength);
+    const auto nCopied = ::SendMessage(m_hWnd, WM_GETTEXT, static_cast<WPARAM>(nLength + 1), reinterpret_cast<LPARAM>(pBuffer));
+    text.ReleaseBuffer(static_cast<int>(nCopied));
+    rString = text;
+}
+
+int CWnd::GetWindowTextLength() const
+{
+    return static_cast<int>(::SendMessage(m_hWnd, WM_GETTEXTLENGTH, 0, 0));
+}
+
+void CWnd::SetFont(CFont* pFont, BOOL bRedraw)
+{
+    ::SendMessage(m_hWnd, WM_SETFONT, reinterpret_cast<WPARAM>(pFont ? pFont->m_hObject : nullptr), bRedraw);
+}
+
+CFont* CWnd::GetFont() const
+{
+    return CFont::FromHandle(reinterpret_cast<HFONT>(::SendMessage(m_hWnd, WM_GETFONT, 0, 0)));
 }
 
 CString CWnd::GetClassName() const
@@ -803,6 +856,11 @@ BOOL CWnd::OnWndMsg(UINT message, WPARAM wParam, LPARAM lParam, LRESULT* pResult
     case WM_SETFOCUS: OnSetFocus(FromHandle(reinterpret_cast<HWND>(wParam))); break;
     case WM_KILLFOCUS: OnKillFocus(FromHandle(reinterpret_cast<HWND>(wParam))); break;
     case WM_TIMER: OnTimer(wParam); break;
+    case WM_CTLCOLORMSGBOX: case WM_CTLCOLOREDIT: case WM_CTLCOLORLISTBOX: case WM_CTLCOLORBTN:
+    case WM_CTLCOLORDLG: case WM_CTLCOLORSCROLLBAR: case WM_CTLCOLORSTATIC:
+        lResult = reinterpret_cast<LRESULT>(OnCtlColor(CDC::FromHandle(reinterpret_cast<HDC>(wParam)),
+                                                       FromHandle(reinterpret_cast<HWND>(lParam)), message - WM_CTLCOLORMSGBOX));
+        break;
     case WM_HSCROLL:
     case WM_VSCROLL: {
         auto* pBar = reinterpret_cast<CScrollBar*>(FromHandle(reinterpret_cast<HWND>(lParam)));
@@ -828,7 +886,50 @@ BOOL CWnd::OnWndMsg(UINT message, WPARAM wParam, LPARAM lParam, LRESULT* pResult
 
 LRESULT CWnd::DefWindowProc(UINT message, WPARAM wParam, LPARAM lParam)
 {
+    if (CControlImpl* pControl = m_pWidget ? m_pWidget->Control() : nullptr) {
+        LRESULT lResult = 0;
+        if (pControl->Handle(message, wParam, lParam, lResult))
+            return lResult;
+    }
     switch (message) {
+    case WM_SETTEXT:
+        if (m_pWidget)
+            m_pWidget->setWindowTitle(QString::fromUtf8(lParam ? reinterpret_cast<LPCTSTR>(lParam) : ""));
+        return TRUE;
+    case WM_GETTEXT: {
+        auto* pBuffer = reinterpret_cast<char*>(lParam);
+        if (!m_pWidget || !pBuffer || wParam == 0)
+            return 0;
+        const std::string title = m_pWidget->windowTitle().toStdString();
+        size_t cb = std::min(title.size(), static_cast<size_t>(wParam - 1));
+        while (cb > 0 && cb < title.size() && (static_cast<unsigned char>(title[cb]) & 0xC0) == 0x80)
+            --cb;
+        std::copy_n(title.data(), cb, pBuffer);
+        pBuffer[cb] = '\0';
+        return static_cast<LRESULT>(cb);
+    }
+    case WM_GETTEXTLENGTH:
+        return m_pWidget ? static_cast<LRESULT>(m_pWidget->windowTitle().toStdString().size()) : 0;
+    case WM_CTLCOLORMSGBOX: case WM_CTLCOLOREDIT: case WM_CTLCOLORLISTBOX: case WM_CTLCOLORBTN:
+    case WM_CTLCOLORDLG: case WM_CTLCOLORSCROLLBAR: case WM_CTLCOLORSTATIC: {
+        const bool bWhite = message == WM_CTLCOLOREDIT || message == WM_CTLCOLORLISTBOX;
+        if (CDC* pDC = CDC::FromHandle(reinterpret_cast<HDC>(wParam))) {
+            pDC->SetTextColor(GetSysColor(bWhite ? COLOR_WINDOWTEXT : COLOR_BTNTEXT));
+            pDC->SetBkColor(GetSysColor(bWhite ? COLOR_WINDOW : COLOR_BTNFACE));
+        }
+        return reinterpret_cast<LRESULT>(DefaultCtlColorBrush(bWhite));
+    }
+    case WM_DRAWITEM:
+    case WM_MEASUREITEM: {
+        // Offered to the control's own object, which may draw its items itself.
+        CWnd* pChild = message == WM_DRAWITEM
+                           ? FromHandle(reinterpret_cast<const DRAWITEMSTRUCT*>(lParam)->hwndItem)
+                           : GetDlgItem(static_cast<int>(reinterpret_cast<const MEASUREITEMSTRUCT*>(lParam)->CtlID));
+        LRESULT lResult = 0;
+        if (pChild && pChild->OnChildNotify(message, wParam, lParam, &lResult))
+            return lResult;
+        return 0;
+    }
     case WM_CLOSE:
         DestroyWindow();
         return 0;
@@ -930,5 +1031,6 @@ void CWnd::OnSysChar(UINT, UINT, UINT) { Default(); }
 void CWnd::OnSetFocus(CWnd*) { Default(); }
 void CWnd::OnKillFocus(CWnd*) { Default(); }
 void CWnd::OnTimer(UINT_PTR) { Default(); }
+HBRUSH CWnd::OnCtlColor(CDC*, CWnd*, UINT) { return reinterpret_cast<HBRUSH>(Default()); }
 void CWnd::OnHScroll(UINT, UINT, CScrollBar*) { Default(); }
 void CWnd::OnVScroll(UINT, UINT, CScrollBar*) { Default(); }

@@ -18,6 +18,7 @@
 #include "platform/ui/WinDefs.h"
 
 class CDC;
+class CFont;
 class CFrameWnd;
 class CScrollBar;
 class CWndWidget;
@@ -82,9 +83,16 @@ public:
     void ScreenToClient(LPPOINT lpPoint) const;
     void ScreenToClient(LPRECT lpRect) const;
     DWORD GetStyle() const;
+    // Through WM_SETTEXT and WM_GETTEXT, so a control answers with its own text.
     void SetWindowText(LPCTSTR lpszString);
     void GetWindowText(CString& rString) const;
+    int GetWindowTextLength() const;
+    // The Win32 class the window was created with ("Button", "Edit" ... for controls); the
+    // standard control classes give the window their behaviour.
     CString GetClassName() const;
+    // WM_SETFONT / WM_GETFONT: controls draw their text in the font; null is the default.
+    void SetFont(CFont* pFont, BOOL bRedraw = TRUE);
+    CFont* GetFont() const;
 
     // Adds to the update region; WM_PAINT follows when the thread has nothing else to do, or
     // at once through UpdateWindow. A null rectangle means the whole client area.
@@ -117,6 +125,29 @@ public:
     // A sibling or the first child in z-order (GW_*), or null.
     CWnd* GetWindow(UINT nCmd) const;
 
+    // Dialog items, addressed by id through the messages the controls answer; an id that
+    // names no child does nothing and reads as empty, 0 or unchecked (CDialog.cpp).
+    LRESULT SendDlgItemMessage(int nID, UINT message, WPARAM wParam = 0, LPARAM lParam = 0) const;
+    void SetDlgItemText(int nID, LPCTSTR lpszString);
+    int GetDlgItemText(int nID, CString& rString) const;
+    void SetDlgItemInt(int nID, UINT nValue, BOOL bSigned = TRUE);
+    // *lpTrans is FALSE when the text is not a number in range (the result is then 0).
+    UINT GetDlgItemInt(int nID, BOOL* lpTrans = nullptr, BOOL bSigned = TRUE) const;
+    void CheckDlgButton(int nIDButton, UINT nCheck);
+    UINT IsDlgButtonChecked(int nIDButton) const;
+    // Checks nIDCheckButton and clears the other buttons nIDFirstButton..nIDLastButton.
+    void CheckRadioButton(int nIDFirstButton, int nIDLastButton, int nIDCheckButton);
+    // The next (or previous) visible, enabled WS_TABSTOP child after pCtl in creation order,
+    // wrapping around; pCtl itself when it is the only one.
+    CWnd* GetNextDlgTabItem(CWnd* pCtl, BOOL bPrevious = FALSE) const;
+
+    // Makes this object the one the existing window hWnd delivers its messages to, keeping
+    // the window's class behaviour (a control stays that control): how a C++ control class
+    // takes over a control a dialog built from its template. FALSE when this object already
+    // has a window or hWnd names none.
+    BOOL SubclassWindow(HWND hWnd);
+    BOOL SubclassDlgItem(UINT nID, CWnd* pParent);
+
     // The window's timer nIDEvent: WM_TIMER (or lpfnTimer) every nElapse ms on the layer's
     // clock, at least every 10 ms; setting an existing id restarts it. Returns nIDEvent, or 0
     // without a window.
@@ -137,11 +168,17 @@ protected:
     virtual LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam);
     // Cracks the messages that have handlers; FALSE leaves the message to DefWindowProc.
     virtual BOOL OnWndMsg(UINT message, WPARAM wParam, LPARAM lParam, LRESULT* pResult);
-    // The default processing: WM_CLOSE destroys the window, WM_PAINT validates it,
-    // WM_ERASEBKGND fills the update region with the background; others answer 0.
+    // The default processing: a standard control's class behaviour first (ControlImpl.h);
+    // then WM_CLOSE destroys the window, WM_PAINT validates it, WM_ERASEBKGND fills the
+    // update region with the background, WM_SETTEXT/WM_GETTEXT keep the title; others
+    // answer 0.
     virtual LRESULT DefWindowProc(UINT message, WPARAM wParam, LPARAM lParam);
     // Called after the window has gone; a class whose objects own themselves deletes this.
     virtual void PostNcDestroy();
+    // A message a control sent its parent about itself (WM_DRAWITEM, WM_MEASUREITEM), offered
+    // back to the control's object by the parent's default processing: a control class
+    // draws its own items. TRUE when handled.
+    virtual BOOL OnChildNotify(UINT message, WPARAM wParam, LPARAM lParam, LRESULT* pResult);
 
     // WM_COMMAND: the id in the low word of wParam, the notification code in the high word,
     // the control's handle in lParam (null from a menu or an accelerator). Offers the command
@@ -183,6 +220,10 @@ protected:
     virtual void OnSetFocus(CWnd* pOldWnd);
     virtual void OnKillFocus(CWnd* pNewWnd);
     virtual void OnTimer(UINT_PTR nIDEvent);
+    // WM_CTLCOLOR*: a control about to draw asks its parent for colours. The parent sets the
+    // text and background colours in pDC and returns the brush of the control's background;
+    // the default gives the system's (white for edits and list boxes, the face colour else).
+    virtual HBRUSH OnCtlColor(CDC* pDC, CWnd* pWnd, UINT nCtlColor);
     // pScrollBar is the scroll bar control that sent it, null for the window's own bars.
     virtual void OnHScroll(UINT nSBCode, UINT nPos, CScrollBar* pScrollBar);
     virtual void OnVScroll(UINT nSBCode, UINT nPos, CScrollBar* pScrollBar);

@@ -22,6 +22,16 @@ public:
         m_items.emplace(nHandle, std::move(value));
         return nHandle;
     }
+    // Makes an existing handle name value instead; false when it names nothing.
+    bool Replace(UINT_PTR nHandle, TValue value)
+    {
+        std::lock_guard guard(m_lock);
+        auto it = m_items.find(nHandle);
+        if (it == m_items.end())
+            return false;
+        it->second = std::move(value);
+        return true;
+    }
     bool Remove(UINT_PTR nHandle)
     {
         std::lock_guard guard(m_lock);

@@ -16,6 +16,7 @@
 #include "platform/base/Thread.h"
 #include "platform/ui/CWinThread.h"
 #include "platform/ui/CWnd.h"
+#include "platform/ui/ModalLoop.h"
 
 namespace {
 
@@ -155,9 +156,12 @@ bool CPumpReceiver::event(QEvent* pEvent)
     return true;
 }
 
-// Outside Run (a test pumping events) the quit only leaves the queue.
+// A nested loop takes the quit first and posts it again when it has ended. Outside Run (a test
+// pumping events) the quit only leaves the queue.
 void CUiMessageQueue::OnQuit(int nExitCode)
 {
+    if (EndModalLoopsForQuit(nExitCode))
+        return;
     if (m_pRunLoop)
         m_pRunLoop->exit(nExitCode);
 }
@@ -179,8 +183,11 @@ void OnIdleTimer()
         pUi->bIdle = false;
         return;
     }
-    if (!pUi->bIdle)
+    // The application's idle work waits for the nested loop to end; the end restarts it.
+    if (!pUi->bIdle || GetModalLoopDepth() > 0) {
+        pUi->bIdle = false;
         return;
+    }
     // Messages that are still waiting go first; idle work waits for an empty queue.
     if (pUi->pQueue->HasWaiting()) {
         pUi->pIdleTimer->start(0);
@@ -193,6 +200,12 @@ void OnIdleTimer()
 }
 
 } // namespace
+
+void RestartUiIdle()
+{
+    if (UiThread())
+        RestartIdle();
+}
 
 void InitUiThread()
 {

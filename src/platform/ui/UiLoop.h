@@ -25,6 +25,14 @@ void DeliverQueuedMessage(const MSG& msg, UINT nChar = 0);
 // The queued message being handled, or the last one.
 const MSG& LastQueuedMessage();
 
+// Starts the idle work again from OnIdle(0), as a message does; a nested loop calls it when it
+// ends.
+void RestartUiIdle();
+
+// Ends the innermost nested loop for a WM_QUIT that came out inside it (ModalLoop.cpp); false
+// when no nested loop runs.
+bool EndModalLoopsForQuit(int nExitCode);
+
 // Whether messages wait in the queue or idle work is still asking for more.
 bool IsUiLoopBusy();
 

@@ -14,6 +14,7 @@
 #include <QWheelEvent>
 
 #include "platform/ui/CWnd.h"
+#include "platform/ui/ControlImpl.h"
 #include "platform/ui/DragInternal.h"
 #include "platform/ui/KeyMap.h"
 #include "platform/ui/Surface.h"
@@ -23,6 +24,20 @@
 namespace {
 
 HWND g_hFocus = nullptr;
+QEvent* g_pInputEvent = nullptr;
+
+// Records the event being turned into messages for as long as they are handled.
+class CInputEventScope
+{
+public:
+    explicit CInputEventScope(QEvent* pEvent) : m_pOuter(g_pInputEvent) { g_pInputEvent = pEvent; }
+    ~CInputEventScope() { g_pInputEvent = m_pOuter; }
+    CInputEventScope(const CInputEventScope&) = delete;
+    CInputEventScope& operator=(const CInputEventScope&) = delete;
+
+private:
+    QEvent* m_pOuter;
+};
 
 constexpr QRgb kWhite = 0xFFFFFFFF;
 
@@ -92,10 +107,16 @@ CWndWidget::CWndWidget(HWND hWnd, QWidget* pParent, bool bTopLevel)
 
 CWndWidget::~CWndWidget()
 {
+    m_pControl.reset();
     if (CWnd* pWnd = CWnd::FromHandle(m_hWnd)) {
         pWnd->m_pWidget = nullptr;
         pWnd->EndWindow(false);
     }
+}
+
+void CWndWidget::SetControl(std::unique_ptr<CControlImpl> pControl)
+{
+    m_pControl = std::move(pControl);
 }
 
 CWndWidget* CWndWidget::Of(HWND hWnd)
@@ -186,19 +207,18 @@ void CWndWidget::moveEvent(QMoveEvent*)
     SyncGeometry();
 }
 
-void CWndWidget::DeliverMouse(UINT nMessage, QMouseEvent* pEvent)
+void DeliverMouseEvent(HWND hWnd, UINT nMessage, QMouseEvent* pEvent, QPoint ptClient)
 {
     pEvent->accept();
-    if (!m_hWnd || !nMessage)
+    if (!IsWindow(hWnd) || !nMessage)
         return;
     RecordModifiers(pEvent->modifiers());
     RecordButtons(pEvent->buttons());
     // While a window has the capture every mouse message goes to it, in its own coordinates.
     const QPoint ptScreen = pEvent->globalPosition().toPoint();
-    HWND hTarget = m_hWnd;
-    QPoint ptClient = pEvent->position().toPoint();
-    if (CWndWidget* pCapture = Of(::GetCapture()); pCapture && pCapture != this) {
-        hTarget = pCapture->m_hWnd;
+    HWND hTarget = hWnd;
+    if (CWndWidget* pCapture = CWndWidget::Of(::GetCapture()); pCapture && pCapture->GetHwnd() != hWnd) {
+        hTarget = pCapture->GetHwnd();
         ptClient = pCapture->mapFromGlobal(ptScreen);
     }
     MSG msg;
@@ -208,27 +228,31 @@ void CWndWidget::DeliverMouse(UINT nMessage, QMouseEvent* pEvent)
     msg.lParam = MAKELPARAM(ptClient.x(), ptClient.y());
     msg.time = GetUiTime();
     msg.pt = ToPoint(ptScreen);
+    CInputEventScope scope(pEvent);
     DeliverQueuedMessage(msg);
 }
 
 void CWndWidget::mousePressEvent(QMouseEvent* pEvent)
 {
-    DeliverMouse(ButtonMessage(pEvent->button(), WM_LBUTTONDOWN, WM_RBUTTONDOWN, WM_MBUTTONDOWN), pEvent);
+    DeliverMouseEvent(m_hWnd, ButtonMessage(pEvent->button(), WM_LBUTTONDOWN, WM_RBUTTONDOWN, WM_MBUTTONDOWN),
+                      pEvent, pEvent->position().toPoint());
 }
 
 void CWndWidget::mouseReleaseEvent(QMouseEvent* pEvent)
 {
-    DeliverMouse(ButtonMessage(pEvent->button(), WM_LBUTTONUP, WM_RBUTTONUP, WM_MBUTTONUP), pEvent);
+    DeliverMouseEvent(m_hWnd, ButtonMessage(pEvent->button(), WM_LBUTTONUP, WM_RBUTTONUP, WM_MBUTTONUP),
+                      pEvent, pEvent->position().toPoint());
 }
 
 void CWndWidget::mouseDoubleClickEvent(QMouseEvent* pEvent)
 {
-    DeliverMouse(ButtonMessage(pEvent->button(), WM_LBUTTONDBLCLK, WM_RBUTTONDBLCLK, WM_MBUTTONDBLCLK), pEvent);
+    DeliverMouseEvent(m_hWnd, ButtonMessage(pEvent->button(), WM_LBUTTONDBLCLK, WM_RBUTTONDBLCLK, WM_MBUTTONDBLCLK),
+                      pEvent, pEvent->position().toPoint());
 }
 
 void CWndWidget::mouseMoveEvent(QMouseEvent* pEvent)
 {
-    DeliverMouse(WM_MOUSEMOVE, pEvent);
+    DeliverMouseEvent(m_hWnd, WM_MOUSEMOVE, pEvent, pEvent->position().toPoint());
 }
 
 void CWndWidget::wheelEvent(QWheelEvent* pEvent)
@@ -252,15 +276,16 @@ void CWndWidget::wheelEvent(QWheelEvent* pEvent)
     DeliverQueuedMessage(msg);
 }
 
-void CWndWidget::DeliverKey(QKeyEvent* pEvent, bool bDown)
+void DeliverKeyEvent(HWND hWnd, QKeyEvent* pEvent, bool bDown)
 {
     pEvent->accept();
-    if (!m_hWnd)
+    if (!IsWindow(hWnd))
         return;
+    CInputEventScope scope(pEvent);
     RecordModifiers(pEvent->modifiers());
     const CKeyStroke stroke = KeyStrokeOf(*pEvent);
     MSG msg;
-    msg.hwnd = m_hWnd;
+    msg.hwnd = hWnd;
     msg.time = GetUiTime();
     msg.pt = ToPoint(QCursor::pos());
     if (!stroke.nVirtKey) {
@@ -293,12 +318,12 @@ void CWndWidget::DeliverKey(QKeyEvent* pEvent, bool bDown)
 
 void CWndWidget::keyPressEvent(QKeyEvent* pEvent)
 {
-    DeliverKey(pEvent, true);
+    DeliverKeyEvent(m_hWnd, pEvent, true);
 }
 
 void CWndWidget::keyReleaseEvent(QKeyEvent* pEvent)
 {
-    DeliverKey(pEvent, false);
+    DeliverKeyEvent(m_hWnd, pEvent, false);
 }
 
 void CWndWidget::focusInEvent(QFocusEvent*)
@@ -326,6 +351,11 @@ void CWndWidget::closeEvent(QCloseEvent* pEvent)
 bool CWndWidget::focusNextPrevChild(bool)
 {
     return false;
+}
+
+QEvent* CurrentInputEvent()
+{
+    return g_pInputEvent;
 }
 
 HWND FocusWindow()

@@ -10,8 +10,11 @@
 
 #include "platform/ui/WinDefs.h"
 
+class CControlImpl;
 struct CDrawSurface;
 class CWnd;
+class QKeyEvent;
+class QMouseEvent;
 
 class CWndWidget final : public QWidget
 {
@@ -33,6 +36,10 @@ public:
     void ClearErase() { m_bErase = false; }
     // Sends WM_PAINT when there is something to paint; validates what the handler left.
     void SendPaint();
+    // The class behaviour of a standard control; null for other windows. It belongs to the
+    // window, not to the C++ object, so subclassing keeps it.
+    CControlImpl* Control() const { return m_pControl.get(); }
+    void SetControl(std::unique_ptr<CControlImpl> pControl);
     // Sends WM_SIZE and WM_MOVE for a size or position not reported yet; a new size resizes
     // the image (keeping what fits) and invalidates the whole client area.
     void SyncGeometry();
@@ -60,16 +67,23 @@ protected:
     bool focusNextPrevChild(bool bNext) override;
 
 private:
-    void DeliverMouse(UINT nMessage, QMouseEvent* pEvent);
-    void DeliverKey(QKeyEvent* pEvent, bool bDown);
-
     HWND m_hWnd;
+    std::unique_ptr<CControlImpl> m_pControl;
     std::shared_ptr<CDrawSurface> m_pSurface;
     QRegion m_update;
     bool m_bErase = true;
     QSize m_sizeReported{-1, -1};
     QPoint m_posReported{INT32_MIN, INT32_MIN};
 };
+
+// Turn a Qt input event into the queued message(s) for hWnd, as the widget of a window does
+// for its own events; a control's Qt widget uses them for the events it receives. ptClient is
+// the point in hWnd's client coordinates (a captured mouse goes to the capture window).
+// While the messages are handled, CurrentInputEvent answers the event.
+void DeliverMouseEvent(HWND hWnd, UINT nMessage, QMouseEvent* pEvent, QPoint ptClient);
+void DeliverKeyEvent(HWND hWnd, QKeyEvent* pEvent, bool bDown);
+// The Qt input event whose messages are being handled, or null.
+QEvent* CurrentInputEvent();
 
 // Destroys every window still alive, oldest first (a parent takes its children with it); for
 // the end of the program, before the Qt application goes.

@@ -93,6 +93,48 @@ TEST(Resources, LoadStringWithoutABufferWritesNothing)
     EXPECT_EQ(0, LoadString(61001, nullptr, 16));
 }
 
+namespace {
+
+CDialogTemplate MakeNameDialog(const char* pszOkText)
+{
+    return {"Имя дорожки", 0x80C00000, {0, 0, 186, 54}, "MS Sans Serif", 8,
+            {{"Edit", "", 1001, 0x00010080, {7, 7, 172, 14}},
+             {"Button", pszOkText, 1, 0x00010001, {75, 33, 50, 14}}}};
+}
+
+} // namespace
+
+TEST(Resources, DialogTemplatesAreFoundWithTheirControlsAndConflictsAreRecorded)
+{
+    CResources resources;
+    const CDialogResource kEditing[] = {{300, MakeNameDialog("OK")}};
+    resources.RegisterDialogs("editing", kEditing);
+    resources.RegisterDialogs("editing", kEditing);
+
+    const CDialogTemplate* pDialog = resources.FindDialog(300);
+    ASSERT_NE(nullptr, pDialog);
+    EXPECT_EQ("Имя дорожки", pDialog->strCaption);
+    ASSERT_EQ(2u, pDialog->items.size());
+    EXPECT_EQ("Button", pDialog->items[1].strClass);
+    EXPECT_EQ((CDlgUnitRect{75, 33, 50, 14}), pDialog->items[1].rect);
+    EXPECT_EQ(nullptr, resources.FindDialog(301));
+    EXPECT_TRUE(resources.GetConflicts().empty());
+
+    // A dialog id may share its number with a string: the kinds are apart.
+    const CStringResource kStrings[] = {{300, "Громкость"}};
+    resources.RegisterStrings("console", kStrings);
+    const CDialogResource kConsole[] = {{300, MakeNameDialog("Да")}};
+    resources.RegisterDialogs("console", kConsole);
+
+    const std::vector<CResourceConflict> conflicts = resources.GetConflicts();
+    ASSERT_EQ(1u, conflicts.size());
+    EXPECT_EQ("dialog", conflicts[0].strKind);
+    EXPECT_EQ(300u, conflicts[0].nId);
+    EXPECT_EQ("editing", conflicts[0].strFirstOwner);
+    EXPECT_EQ("console", conflicts[0].strSecondOwner);
+    EXPECT_EQ("OK", resources.FindDialog(300)->items[1].strText);
+}
+
 TEST(Resources, BitmapsKeepTheirColourTableAndPixelIndices)
 {
     const std::array<COLORREF, 16> colors = {RGB(0, 0, 0), RGB(255, 255, 255), RGB(255, 0, 0)};

@@ -1,0 +1,72 @@
+#include "platform/ui/ControlImpl.h"
+
+#include "platform/base/CString.h"
+#include "platform/ui/CGdiObject.h"
+#include "platform/ui/CWnd.h"
+#include "platform/ui/CtrlDefs.h"
+#include "platform/ui/QtControl.h"
+#include "platform/ui/SystemMetrics.h"
+
+HBRUSH DefaultCtlColorBrush(bool bWhite)
+{
+    static CBrush* const s_pWindow = new CBrush(GetSysColor(COLOR_WINDOW));
+    static CBrush* const s_pFace = new CBrush(GetSysColor(COLOR_BTNFACE));
+    return bWhite ? static_cast<HBRUSH>(*s_pWindow) : static_cast<HBRUSH>(*s_pFace);
+}
+
+void CControlImpl::Notify(WORD nCode) const
+{
+    if (const HWND hParent = Parent())
+        ::SendMessage(hParent, WM_COMMAND, MAKEWPARAM(Id(), nCode), reinterpret_cast<LPARAM>(m_hWnd));
+}
+
+void CControlImpl::NotifyScroll(bool bVertical, UINT nCode, int nPos) const
+{
+    if (const HWND hParent = Parent())
+        ::SendMessage(hParent, bVertical ? WM_VSCROLL : WM_HSCROLL, MAKEWPARAM(static_cast<int>(nCode), nPos),
+                      reinterpret_cast<LPARAM>(m_hWnd));
+}
+
+HWND CControlImpl::Parent() const
+{
+    CWnd* pWnd = CWnd::FromHandle(m_hWnd);
+    CWnd* pParent = pWnd ? pWnd->GetParent() : nullptr;
+    return pParent ? pParent->m_hWnd : nullptr;
+}
+
+int CControlImpl::Id() const
+{
+    CWnd* pWnd = CWnd::FromHandle(m_hWnd);
+    return pWnd ? pWnd->GetDlgCtrlID() : 0;
+}
+
+DWORD CControlImpl::Style() const
+{
+    CWnd* pWnd = CWnd::FromHandle(m_hWnd);
+    return pWnd ? pWnd->GetStyle() : 0;
+}
+
+std::unique_ptr<CControlImpl> MakeControlImpl(const char* pszClass, HWND hWnd, DWORD dwStyle, QWidget* pHost)
+{
+    using MakeFunction = std::unique_ptr<CControlImpl> (*)(HWND, DWORD, QWidget*);
+    static const struct
+    {
+        const char* pszClass;
+        MakeFunction pfnMake;
+    } kClasses[] = {
+        {"Button", &MakeButtonImpl},
+        {"Edit", &MakeEditImpl},
+        {"Static", &MakeStaticImpl},
+        {"ComboBox", &MakeComboBoxImpl},
+        {"ListBox", &MakeListBoxImpl},
+        {"msctls_trackbar32", &MakeSliderImpl},
+        {"msctls_updown32", &MakeSpinImpl},
+        {"msctls_progress32", &MakeProgressImpl},
+    };
+    const CString className(pszClass);
+    for (const auto& entry : kClasses) {
+        if (className.CompareNoCase(entry.pszClass) == 0)
+            return entry.pfnMake(hWnd, dwStyle, pHost);
+    }
+    return nullptr;
+}

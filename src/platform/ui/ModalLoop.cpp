@@ -1,0 +1,86 @@
+#include "platform/ui/ModalLoop.h"
+
+#include <QEventLoop>
+
+#include <algorithm>
+#include <cassert>
+
+#include "platform/base/MessageQueue.h"
+#include "platform/ui/UiLoop.h"
+
+namespace {
+
+// The running loops, outermost first.
+std::vector<CModalLoop*>& RunningLoops()
+{
+    static std::vector<CModalLoop*> s_loops;
+    return s_loops;
+}
+
+} // namespace
+
+CModalLoop::~CModalLoop()
+{
+    assert(!IsRunning() && "a nested loop outlived by its caller");
+}
+
+void CModalLoop::AddBusyOwner(const CCmdTarget* pOwner)
+{
+    if (pOwner && std::find(m_busyOwners.begin(), m_busyOwners.end(), pOwner) == m_busyOwners.end())
+        m_busyOwners.push_back(pOwner);
+}
+
+int CModalLoop::Run()
+{
+    assert(IsUiThread() && !IsRunning());
+    if (!m_bEnded) {
+        QEventLoop loop;
+        m_pEventLoop = &loop;
+        RunningLoops().push_back(this);
+        loop.exec();
+        RunningLoops().erase(std::find(RunningLoops().begin(), RunningLoops().end(), this));
+        m_pEventLoop = nullptr;
+    }
+    m_bEnded = false;
+    if (m_bQuit) {
+        m_bQuit = false;
+        PostQuitMessage(m_nQuitCode);
+    }
+    RestartUiIdle();
+    return m_nResult;
+}
+
+void CModalLoop::End(int nResult)
+{
+    if (m_bEnded)
+        return;
+    m_bEnded = true;
+    m_nResult = nResult;
+    if (m_pEventLoop)
+        m_pEventLoop->exit(0);
+}
+
+bool EndModalLoopsForQuit(int nExitCode)
+{
+    if (RunningLoops().empty())
+        return false;
+    CModalLoop* pLoop = RunningLoops().back();
+    pLoop->End(-1);
+    pLoop->m_bQuit = true;
+    pLoop->m_nQuitCode = nExitCode;
+    return true;
+}
+
+bool IsBusyOwner(const CCmdTarget* pOwner)
+{
+    for (const CModalLoop* pLoop : RunningLoops()) {
+        if (std::find(pLoop->m_busyOwners.begin(), pLoop->m_busyOwners.end(), pOwner) != pLoop->m_busyOwners.end())
+            return true;
+    }
+    return false;
+}
+
+int GetModalLoopDepth()
+{
+    return static_cast<int>(RunningLoops().size());
+}

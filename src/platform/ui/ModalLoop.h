@@ -1,0 +1,54 @@
+#pragma once
+// The one nested loop of the window layer: modal dialogs, cell editing, progress, audition and
+// drag tracking all wait in CModalLoop::Run, which runs the Qt event loop, so input, timers,
+// posted messages and paints keep flowing while the caller waits for its answer. The
+// application's idle work does not run inside a nested loop; it starts again once the loop
+// ends.
+// While a loop runs, the documents and frames its caller works on are busy: IsBusyOwner
+// answers true for them, and closing them is refused, because the caller still holds them on
+// its stack.
+// Thread: user-interface thread only. A loop object lives on its caller's stack (or in the
+// object that runs it) and is run once at a time.
+#include <vector>
+
+#include "platform/ui/WinDefs.h"
+
+class CCmdTarget;
+
+class CModalLoop
+{
+public:
+    CModalLoop() = default;
+    CModalLoop(const CModalLoop&) = delete;
+    CModalLoop& operator=(const CModalLoop&) = delete;
+    ~CModalLoop();
+
+    // A document or frame the caller uses; busy while Run runs (each time it runs). Null and
+    // an owner named already are ignored.
+    void AddBusyOwner(const CCmdTarget* pOwner);
+
+    // Runs the event loop until End; returns End's value. End called before Run (from the
+    // code that prepares the loop) makes Run return at once. A WM_QUIT that comes out while
+    // the loop runs ends it with -1 and is posted again for the loop outside.
+    int Run();
+    // Ends the running loop, or the next Run, with nResult. Later calls before Run returns
+    // change nothing.
+    void End(int nResult);
+    bool IsRunning() const { return m_pEventLoop != nullptr; }
+
+private:
+    friend bool EndModalLoopsForQuit(int nExitCode);
+    friend bool IsBusyOwner(const CCmdTarget* pOwner);
+
+    std::vector<const CCmdTarget*> m_busyOwners;
+    class QEventLoop* m_pEventLoop = nullptr;   // while Run runs
+    bool m_bEnded = false;
+    bool m_bQuit = false;                       // a WM_QUIT ended the loop
+    int m_nResult = 0;
+    int m_nQuitCode = 0;
+};
+
+// Whether a running nested loop named pOwner busy: frames and documents refuse to close then.
+bool IsBusyOwner(const CCmdTarget* pOwner);
+// How many nested loops run now; 0 in the thread's own loop.
+int GetModalLoopDepth();
