@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <map>
 #include <string>
 #include <vector>
@@ -8,6 +9,7 @@
 #include "model/ParamConnection.h"
 #include "model/Seq.h"
 #include "model/SeqAudBridge.h"
+#include "model/ShapeEvent.h"
 #include "model/Stream.h"
 #include "model/StreamSinks.h"
 #include "model/TimeServer.h"
@@ -691,6 +693,166 @@ TEST(Stream, ClipCopyGivesTheCopiesOneNewClip)
     pNewClip->Release();
     EXPECT_EQ(E_POINTER, pClip->CopyStreams(song.pTrack, other.pTrack, 0, nullptr));
     pClip->Release();
+}
+
+// Envelope fitting on a stream ------------------------------------------------------------
+
+// A song whose envelope streams are filled with recorded jump nodes, at times given in seconds
+// from the stream start.
+struct CEnvelopeSong : CSong
+{
+    CXTime Seconds(double dSeconds) const
+    {
+        CXTime time(Conv(), 0);
+        time.SetSamples(std::llround(dSeconds * 1000000), 1000000);
+        time.ConvertToMusical();
+        return time;
+    }
+    CStream* MakeEnvelope(const std::vector<std::pair<double, double>>& points) const
+    {
+        CStream* pStream = CStream::Create(pTrack, 0, TRUE);
+        for (const auto& [dSeconds, dValue] : points) {
+            CShapeEvent node(Conv());
+            node.m_start = Seconds(dSeconds);
+            node.m_dStartValue = dValue;
+            CEvent event;
+            event.InitShape(&node);
+            EXPECT_TRUE(pStream->InsertEvent(pStream->GetEventCount(), event));
+        }
+        return pStream;
+    }
+};
+
+// A lone node at 0 s, then a ramp from 0.1 to 0.9 recorded every 10 ms from 0.5 s to 1.5 s.
+std::vector<std::pair<double, double>> RecordedRamp()
+{
+    std::vector<std::pair<double, double>> points{{0.0, 0.5}};
+    for (int k = 0; k <= 100; ++k)
+        points.emplace_back(0.5 + k * 0.01, 0.1 + 0.008 * k);
+    return points;
+}
+
+std::vector<double> StartValues(CStream* pStream)
+{
+    std::vector<double> values;
+    for (int i = 0; i < pStream->GetEventCount(); ++i)
+        values.push_back(pStream->GetChild(i)->GetShapeEvent()->m_dStartValue);
+    return values;
+}
+
+TEST(Stream, RecordedRampBecomesOneLinearSegment)
+{
+    CEnvelopeSong song;
+    CStream* pStream = song.MakeEnvelope(RecordedRamp());
+    std::vector<std::string> log;
+    CSinkLog sink(log);
+    ASSERT_TRUE(pStream->AdviseEventsSink(&sink));
+
+    CBaseSeqCont* pContainer = pStream;
+    ASSERT_EQ(S_OK, pContainer->FitShapeSegments(1, 101));
+
+    ASSERT_EQ(2, pStream->GetEventCount());
+    const CShapeEvent* pLone = pStream->GetChild(0)->GetShapeEvent();
+    EXPECT_EQ(kShapeJump, pLone->GetEffectiveShape());
+    EXPECT_DOUBLE_EQ(0.5, pLone->m_dStartValue);
+    const CShapeEvent* pSegment = pStream->GetChild(1)->GetShapeEvent();
+    EXPECT_EQ(kShapeLinear, pSegment->GetEffectiveShape());
+    EXPECT_NEAR(0.5, pSegment->m_start.GetAbsolute(), 1e-6);
+    EXPECT_NEAR(1.5, pSegment->GetEndTime().GetAbsolute(), 1e-6);
+    EXPECT_DOUBLE_EQ(0.1, pSegment->m_dStartValue);
+    EXPECT_DOUBLE_EQ(0.9, pSegment->m_dEndValue);
+    // The event's time is its node's start.
+    EXPECT_EQ(song.Seconds(0.5).GetTicks(), pStream->GetChild(1)->GetTimeUTicks());
+    // The replaced node was told, then the 100 covered nodes went in one removal.
+    EXPECT_EQ((std::vector<std::string>{"removed 2+100"}), log);
+    pStream->UnadviseEventsSink(&sink);
+}
+
+TEST(Stream, FittingABadRunChangesNothing)
+{
+    struct CCase
+    {
+        const char* szName;
+        int nFirst;
+        int nCount;
+        HRESULT hr;
+    };
+    const CCase cases[] = {
+        {"no nodes", 1, 0, S_OK},
+        {"negative count", 1, -1, E_INVALIDARG},
+        {"run past the end", 1, 102, E_INVALIDARG},
+        {"negative first", -1, 3, E_INVALIDARG},
+    };
+    for (const CCase& c : cases) {
+        SCOPED_TRACE(c.szName);
+        CEnvelopeSong song;
+        CStream* pStream = song.MakeEnvelope(RecordedRamp());
+        const std::vector<double> before = StartValues(pStream);
+        EXPECT_EQ(c.hr, pStream->FitShapeSegments(c.nFirst, c.nCount));
+        EXPECT_EQ(before, StartValues(pStream));
+    }
+    CSong song;
+    CStream* pNotes = song.MakeStream(0, {0, 100});
+    EXPECT_EQ(E_INVALIDARG, pNotes->FitShapeSegments(0, 2));
+    EXPECT_EQ(2, pNotes->GetEventCount());
+    EXPECT_EQ(E_NOTIMPL, static_cast<CBaseSeqCont*>(song.pTrack)->FitShapeSegments(0, 1));
+}
+
+// A segment from an earlier pass followed by a distant node: the fit adds a hold between them,
+// so the stream ends with more events than the run had.
+TEST(Stream, FittingMayAddNodesToTheRun)
+{
+    CEnvelopeSong song;
+    CStream* pStream = song.MakeEnvelope({{0.0, 0.2}, {1.0, 0.8}});
+    CShapeEvent segment(*pStream->GetChild(0)->GetShapeEvent());
+    segment.m_duration = song.Seconds(0.1);
+    segment.m_dEndValue = 0.4;
+    segment.m_nShape = kShapeLinear;
+    CEvent event;
+    event.InitShape(&segment);
+    ASSERT_TRUE(pStream->ReplaceEvent(0, event));
+
+    ASSERT_EQ(S_OK, pStream->FitShapeSegments(0, 2));
+
+    ASSERT_EQ(3, pStream->GetEventCount());
+    const double starts[] = {0.0, 0.1, 0.995};
+    const double values[] = {0.2, 0.4, 0.4};
+    const double ends[] = {0.4, 0.4, 0.8};
+    for (int i = 0; i < 3; ++i) {
+        SCOPED_TRACE(i);
+        const CShapeEvent* pNode = pStream->GetChild(i)->GetShapeEvent();
+        EXPECT_EQ(kShapeLinear, pNode->GetEffectiveShape());
+        EXPECT_NEAR(starts[i], pNode->m_start.GetAbsolute(), 1e-6);
+        EXPECT_EQ(pNode->m_start.GetTicks(), pStream->GetChild(i)->GetTimeUTicks());
+        EXPECT_DOUBLE_EQ(values[i], pNode->m_dStartValue);
+        EXPECT_DOUBLE_EQ(ends[i], pNode->m_dEndValue);
+    }
+    EXPECT_NEAR(1.0, pStream->GetChild(2)->GetShapeEvent()->GetEndTime().GetAbsolute(), 1e-6);
+}
+
+// The undo copy of the envelope keeps its recorded nodes; the song's own linked copy follows.
+TEST(Stream, FittingGivesForeignSharersTheirOwnNodesFirst)
+{
+    CEnvelopeSong song, undo;
+    CStream* pEdited = song.MakeEnvelope(RecordedRamp());
+    CStream* pSibling = pEdited->Duplicate(song.pTrack, CStream::kDupLinked, nullptr);
+    CStream* pKept = CStream::Create(undo.pTrack, 0, TRUE);
+    ASSERT_TRUE(pSibling && pKept);
+    ASSERT_TRUE(pKept->ShareEventsOf(pEdited));
+    const std::vector<double> recorded = StartValues(pEdited);
+
+    // A held buffer cannot be copied: the fit fails before changing anything.
+    pEdited->SetHold(TRUE);
+    EXPECT_EQ(E_FAIL, pEdited->FitShapeSegments(1, 101));
+    EXPECT_EQ(recorded, StartValues(pKept));
+    EXPECT_EQ(pEdited->GetEventBuffer(), pKept->GetEventBuffer());
+    pEdited->SetHold(FALSE);
+
+    ASSERT_EQ(S_OK, pEdited->FitShapeSegments(1, 101));
+    EXPECT_EQ(2, pEdited->GetEventCount());
+    EXPECT_EQ(pEdited->GetEventBuffer(), pSibling->GetEventBuffer());
+    EXPECT_NE(pEdited->GetEventBuffer(), pKept->GetEventBuffer());
+    EXPECT_EQ(recorded, StartValues(pKept));
 }
 
 }  // namespace
