@@ -248,6 +248,9 @@ private:
     bool IsOffsetTickForm();
     void MarkCachesStale();
     void RunFirstEventHook();
+    // Binds an envelope connection that was bound before again, to the track or, while other
+    // streams of the track share this stream's clip, to the clip.
+    void RebindEnvelope();
     template <class Call>
     void NotifyEventsSinks(Call call);
     // The time form rule: seconds for audio and for clips with their own automation, ticks for

@@ -113,6 +113,8 @@ void CStream::MarkCachesStale()
 
 void CStream::RunFirstEventHook()
 {
+    if (m_pImp && GetEventCount() > 0 && m_pImp->GetAt(0)->GetKind() == CEvent::Shape)
+        RebindEnvelope();
     // The clip window follows a new first event, except while a song is read: the reader
     // restores the window it stored. A stream whose buffer is still being copied for it (no
     // buffer yet) keeps the window it was given.

@@ -14,6 +14,7 @@
 #include "model/StreamSinks.h"
 #include "model/TimeServer.h"
 #include "model/Track.h"
+#include "model/TrackEngineLink.h"
 #include "model/tests/FakeAudEventLink.h"
 #include "platform/base/TaskMem.h"
 
@@ -572,7 +573,11 @@ public:
         bEditing = bOn;
         return S_OK;
     }
-    HRESULT Connect() override { return E_NOTIMPL; }
+    HRESULT Connect() override
+    {
+        ++nConnects;
+        return S_OK;
+    }
     HRESULT GetValue(double*) override { return E_NOTIMPL; }
     HRESULT SetValue(double) override { return E_NOTIMPL; }
     HRESULT GetCurrentValue(double*) override { return E_NOTIMPL; }
@@ -596,7 +601,7 @@ public:
     HRESULT IsInDocument(IUnknown*) override { return E_NOTIMPL; }
 
     GUID kind{}, type{}, instance{}, category{}, classId{}, param{};
-    int nIndex = 0, nNumber = 0;
+    int nIndex = 0, nNumber = 0, nConnects = 0;
     std::u16string name;
     BOOL bEditing = FALSE;
 
@@ -652,6 +657,101 @@ TEST(Stream, CopiedEnvelopeDrivesItsOwnTrackOrClip)
         pFrom->Release();
         pTo->Release();
     }
+    CStream::SetEnvelopeConnectionFactory(nullptr);
+}
+
+// The transport of the tests: it plays pPlaySeq, or nothing.
+class CFakeTransport final : public ITrackEngineLink
+{
+public:
+    CSeq* GetPlaySequence() override { return pPlaySeq; }
+    bool IsPlaying() override { return pPlaySeq != nullptr; }
+    ISeqCore* GetSeqCore() override { return nullptr; }
+    void SendTrackState(CSeq*, int) override {}
+    void SendAllTrackStates(CSeq*) override {}
+    void SendEventToTrackOutput(CSeq*, int, const CEvent&) override {}
+
+    CSeq* pPlaySeq = nullptr;
+};
+
+// A new first node binds an envelope that was bound before again: to its track, or to its clip
+// while another stream of the track shares that clip; applied at once only in the played song.
+TEST(Stream, NewFirstNodeRebindsABoundEnvelope)
+{
+    constexpr GUID kUnbound = {0xF35A36A3, 0x276D, 0x11D4, {0x85, 0x50, 0x00, 0x90, 0x27, 0xDC, 0x74, 0x5A}};
+    constexpr GUID kBound = {0xB7BDD95F, 0x001C, 0x11D4, {0x85, 0x44, 0x00, 0x90, 0x27, 0xDC, 0x74, 0x5A}};
+    constexpr GUID kTrackKind = {0xB7BDD963, 0x001C, 0x11D4, {0x85, 0x44, 0x00, 0x90, 0x27, 0xDC, 0x74, 0x5A}};
+    constexpr GUID kClipKind = {0x6FA5C1CC, 0x1C8D, 0x11D4, {0x85, 0x4E, 0x00, 0x90, 0x27, 0xDC, 0x74, 0x5A}};
+    constexpr GUID kOldTarget = {0x1, 0x2, 0x3, {4, 5, 6, 7, 8, 9, 10, 11}};
+    enum class ETarget { Old, Track, Clip };
+    struct CCase
+    {
+        const char* szName;
+        int nTrack;
+        bool bWasBound;
+        bool bSharedClip;
+        bool bPlayed;
+        ETarget target;
+    };
+    const CCase cases[] = {
+        {"never bound", 1, false, false, true, ETarget::Old},
+        {"alone in its clip", 1, true, false, false, ETarget::Track},
+        {"clip shared in the track", 1, true, true, false, ETarget::Clip},
+        {"in the played song", 1, true, false, true, ETarget::Track},
+        {"on the bus track", 2047, true, false, false, ETarget::Old},
+    };
+    CStream::SetEnvelopeConnectionFactory(MakeFakeConnection);
+    CFakeTransport transport;
+    SetTrackEngineLink(&transport);
+    for (const CCase& c : cases) {
+        SCOPED_TRACE(c.szName);
+        CSong song;
+        CTrack* pTrack = c.nTrack == 1 ? song.pTrack : CTrack::Create(song.pSeq, c.nTrack);
+        CStream* pStream = CStream::Create(pTrack, 0, TRUE);
+        IClip* pClip = pStream->GetClip();
+        if (c.bSharedClip) {
+            ASSERT_NE(nullptr, pStream->Duplicate(pTrack, CStream::kDupEmpty, pClip));
+        }
+        pClip->Release();
+        transport.pPlaySeq = c.bPlayed ? song.pSeq : nullptr;
+        auto* pConnection = static_cast<CFakeConnection*>(pStream->GetParamConnection());
+        pConnection->bEditing = TRUE;
+        pConnection->SetKind(c.bWasBound ? &kBound : &kUnbound);
+        pConnection->SetTarget(&kOldTarget, 5, &GUID_NULL);
+        pConnection->bEditing = FALSE;
+
+        CShapeEvent node(song.Conv());
+        CEvent event;
+        event.InitShape(&node);
+        ASSERT_TRUE(pStream->InsertEvent(0, event));
+
+        EXPECT_EQ(c.bWasBound ? kBound : kUnbound, pConnection->kind);
+        EXPECT_FALSE(pConnection->bEditing);
+        switch (c.target) {
+        case ETarget::Old:
+            EXPECT_EQ(kOldTarget, pConnection->type);
+            EXPECT_EQ(5, pConnection->nIndex);
+            break;
+        case ETarget::Track:
+            EXPECT_EQ(kTrackKind, pConnection->type);
+            EXPECT_EQ(c.nTrack, pConnection->nIndex);
+            break;
+        case ETarget::Clip:
+            EXPECT_EQ(kClipKind, pConnection->type);
+            EXPECT_EQ(static_cast<int>(0x80000000), pConnection->nIndex);
+            EXPECT_EQ(pStream->GetClipGuid(), pConnection->instance);
+            break;
+        }
+        EXPECT_EQ(c.bWasBound && c.bPlayed ? 1 : 0, pConnection->nConnects);
+
+        // A first event that is not a node leaves the binding alone.
+        pConnection->kind = kBound;
+        pConnection->type = kOldTarget;
+        ASSERT_TRUE(pStream->InsertEvent(0, CSong::Note(0)));
+        EXPECT_EQ(kOldTarget, pConnection->type);
+        pConnection->Release();
+    }
+    SetTrackEngineLink(nullptr);
     CStream::SetEnvelopeConnectionFactory(nullptr);
 }
 
