@@ -306,3 +306,8 @@ void CBaseSeqCont::SwapWith(CBaseSeqCont* pOther)
     std::swap(m_nNumber, pOther->m_nNumber);
     CBaseSeqCont::SwapTimesWith(pOther);
 }
+
+HRESULT CBaseSeqCont::FitShapeSegments(int, int)
+{
+    return E_NOTIMPL;
+}

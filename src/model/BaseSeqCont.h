@@ -113,6 +113,9 @@ public:
     // Id, name, parent, number, start, offset, length and the detached flag, so that two
     // containers can trade places in undo data.
     virtual void SwapWith(CBaseSeqCont* pOther);
+    // Envelope streams replace the run of nCount nodes from index nFirst by fitted segments
+    // (model/ShapeFit.h); levels without envelope nodes answer E_NOTIMPL.
+    virtual HRESULT FitShapeSegments(int nFirst, int nCount);
 
     virtual ~CBaseSeqCont();
 

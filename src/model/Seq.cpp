@@ -37,3 +37,17 @@ CTrack* CSeq::GetTrack(int nNumber) const
     m_tracks.Lookup(nNumber, &pTrack);
     return pTrack;
 }
+
+int CSeq::CountStreamsWithClipGuid(int nTrack, const GUID& guid) const
+{
+    CTrack* pTrack = GetTrack(nTrack);
+    if (!pTrack)
+        return 0;
+    CWArray<CStream*>& streams = pTrack->GetStreamArray();
+    int nCount = 0;
+    for (int i = 0; i < streams.GetCount(); ++i) {
+        if (streams.GetAt(i)->GetClipGuid() == guid)
+            ++nCount;
+    }
+    return nCount;
+}

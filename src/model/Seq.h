@@ -23,6 +23,8 @@ public:
     CDict<int, CTrack*>& GetTrackDict() { return m_tracks; }
     CTypedCollection<CTrack*>* GetChildren() override { return &m_tracks; }
     CTrack* GetTrack(int nNumber) const;
+    // How many streams of track nTrack carry the clip id guid; 0 when there is no such track.
+    int CountStreamsWithClipGuid(int nTrack, const GUID& guid) const;
 
     // Null for a song without audio engine.
     ISeqAudBridge* GetAudBridge() const { return m_pAudBridge; }

@@ -7,12 +7,14 @@
 #include "model/AudEventLink.h"
 #include "model/Clip.h"
 #include "model/EventBuffer.h"
+#include "model/LoadingSeq.h"
 #include "model/ParamConnection.h"
 #include "model/Seq.h"
 #include "model/SeqAudBridge.h"
 #include "model/StreamSinks.h"
 #include "model/TimeServer.h"
 #include "model/Track.h"
+#include "model/TrackEngineLink.h"
 #include "platform/base/TaskMem.h"
 
 namespace {
@@ -25,6 +27,13 @@ constexpr GUID kClipTargetKind = {0x6FA5C1CC, 0x1C8D, 0x11D4,
 constexpr GUID kVelocityOffsetParam = {0x27C8CB6B, 0x388A, 0x11D4,
                                        {0x9C, 0xD2, 0x00, 0x50, 0xDA, 0xC9, 0xCA, 0xC1}};
 constexpr int kClipOwnerIndex = static_cast<int>(0x80000000);
+// Owner ids of an envelope connection: before any binding, and once a stream binds it.
+constexpr GUID kUnboundOwner = {0xF35A36A3, 0x276D, 0x11D4,
+                                {0x85, 0x50, 0x00, 0x90, 0x27, 0xDC, 0x74, 0x5A}};
+constexpr GUID kStreamOwner = {0xB7BDD95F, 0x001C, 0x11D4,
+                               {0x85, 0x44, 0x00, 0x90, 0x27, 0xDC, 0x74, 0x5A}};
+// The pseudo-track that stands for the buses.
+constexpr int kBusTrackNumber = 2047;
 
 CStream::EnvelopeConnectionFactory g_pfnEnvelopeFactory = nullptr;
 
@@ -545,6 +554,28 @@ HRESULT CStream::CopyEnvelopeBinding(CStream* pSource)
     }
     pTo->Release();
     return hr;
+}
+
+void CStream::RebindEnvelope()
+{
+    CTrack* pTrack = GetTrack();
+    GUID owner{};
+    if (!m_pEnvelope || !pTrack || FAILED(m_pEnvelope->GetKind(&owner)) || owner == kUnboundOwner)
+        return;
+    if (FAILED(m_pEnvelope->EnableEdit(TRUE)))
+        return;
+    m_pEnvelope->SetKind(&kStreamOwner);
+    const GUID clip = GetClipGuid();
+    const int nTrack = pTrack->GetNumber();
+    CSeq* pSeq = GetSeq();
+    if (pSeq && pSeq->CountStreamsWithClipGuid(nTrack, clip) >= 2)
+        m_pEnvelope->SetTarget(&kClipTargetKind, kClipOwnerIndex, &clip);
+    else if (nTrack != kBusTrackNumber)
+        m_pEnvelope->SetTarget(&kTrackTargetKind, nTrack, &GUID_NULL);
+    m_pEnvelope->EnableEdit(FALSE);
+    ITrackEngineLink* pLink = GetTrackEngineLink();
+    if ((pLink && pSeq && pLink->GetPlaySequence() == pSeq) || GetLoadingSeq())
+        m_pEnvelope->Connect();
 }
 
 bool CStream::IsEnvelopeAssigned()

@@ -167,6 +167,12 @@ public:
     void OffsetEventTimes(LONGLONG nAmount);
     void TrimLeadingTime(LONGLONG nAmount);
     void SetHold(BOOL bHold);
+    // Fits segments to the recorded run of nCount envelope nodes from index nFirst
+    // (model/ShapeFit.h), after giving foreign sharers their own copy. E_INVALIDARG, nothing
+    // changed, for a negative count, a run outside the stream or an event in it that is not a
+    // node; E_FAIL when the foreign sharers cannot be given their copy; E_OUTOFMEMORY when
+    // writing the fitted nodes back fails part way. 0 nodes: S_OK, nothing changed.
+    HRESULT FitShapeSegments(int nFirst, int nCount) override;
 
     // Searches by song time. bClamp limits the answer to the clip window; "count" means none.
     int FindEventIndex(const CXTime& time, BOOL bClamp, BOOL bByTicks);
@@ -242,6 +248,9 @@ private:
     bool IsOffsetTickForm();
     void MarkCachesStale();
     void RunFirstEventHook();
+    // Binds an envelope connection that was bound before again, to the track or, while other
+    // streams of the track share this stream's clip, to the clip.
+    void RebindEnvelope();
     template <class Call>
     void NotifyEventsSinks(Call call);
     // The time form rule: seconds for audio and for clips with their own automation, ticks for

@@ -1,12 +1,15 @@
 // The stream's events seen in song time: access, editing primitives, searches by time, cached
 // extents and the notifications to observers.
 #include <algorithm>
+#include <vector>
 
 #include "model/EventBuffer.h"
 #include "model/LoadingSeq.h"
 #include "model/RawEventInsert.h"
 #include "model/Seq.h"
 #include "model/SeqAudBridge.h"
+#include "model/ShapeEvent.h"
+#include "model/ShapeFit.h"
 #include "model/Stream.h"
 #include "model/StreamSinks.h"
 #include "model/Track.h"
@@ -110,6 +113,8 @@ void CStream::MarkCachesStale()
 
 void CStream::RunFirstEventHook()
 {
+    if (m_pImp && GetEventCount() > 0 && m_pImp->GetAt(0)->GetKind() == CEvent::Shape)
+        RebindEnvelope();
     // The clip window follows a new first event, except while a song is read: the reader
     // restores the window it stored. A stream whose buffer is still being copied for it (no
     // buffer yet) keeps the window it was given.
@@ -323,6 +328,44 @@ void CStream::TrimLeadingTime(LONGLONG nAmount)
 void CStream::SetHold(BOOL bHold)
 {
     m_pImp->SetHold(bHold);
+}
+
+HRESULT CStream::FitShapeSegments(int nFirst, int nCount)
+{
+    if (nCount < 0 || nFirst < 0 || nFirst > GetEventCount() - nCount)
+        return E_INVALIDARG;
+    if (nCount == 0)
+        return S_OK;
+    std::vector<CShapeEvent> nodes;
+    nodes.reserve(nCount);
+    for (int i = nFirst; i < nFirst + nCount; ++i) {
+        const CEvent* pEvent = m_pImp->GetAt(i);
+        const CShapeEvent* pNode = pEvent->GetKind() == CEvent::Shape ? pEvent->GetShapeEvent() : nullptr;
+        if (!pNode)
+            return E_INVALIDARG;
+        nodes.push_back(*pNode);
+    }
+    if (!DetachForeignSharers())
+        return E_FAIL;
+    const HRESULT hr = FitShapeRun(nodes, 0, nCount);
+    if (FAILED(hr))
+        return hr;
+
+    // The fitted nodes carry their own times and must not be merged into their neighbours
+    // again, so they go in as they are.
+    CRawEventInsertScope raw;
+    const int nFitted = static_cast<int>(nodes.size());
+    const int nKept = std::min(nFitted, nCount);
+    for (int k = 0; k < nFitted; ++k) {
+        CEvent event;
+        event.InitShape(&nodes[k]);
+        const BOOL bDone = k < nKept ? ReplaceEvent(nFirst + k, event) : InsertEvent(nFirst + k, event);
+        if (!bDone)
+            return E_OUTOFMEMORY;
+    }
+    if (nCount > nFitted && !RemoveEvents(nFirst + nFitted, nCount - nFitted))
+        return E_OUTOFMEMORY;
+    return S_OK;
 }
 
 void CStream::AdoptEventTime(CEvent& event)

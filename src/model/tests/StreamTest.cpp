@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <map>
 #include <string>
 #include <vector>
@@ -8,10 +9,12 @@
 #include "model/ParamConnection.h"
 #include "model/Seq.h"
 #include "model/SeqAudBridge.h"
+#include "model/ShapeEvent.h"
 #include "model/Stream.h"
 #include "model/StreamSinks.h"
 #include "model/TimeServer.h"
 #include "model/Track.h"
+#include "model/TrackEngineLink.h"
 #include "model/tests/FakeAudEventLink.h"
 #include "platform/base/TaskMem.h"
 
@@ -570,7 +573,11 @@ public:
         bEditing = bOn;
         return S_OK;
     }
-    HRESULT Connect() override { return E_NOTIMPL; }
+    HRESULT Connect() override
+    {
+        ++nConnects;
+        return S_OK;
+    }
     HRESULT GetValue(double*) override { return E_NOTIMPL; }
     HRESULT SetValue(double) override { return E_NOTIMPL; }
     HRESULT GetCurrentValue(double*) override { return E_NOTIMPL; }
@@ -594,7 +601,7 @@ public:
     HRESULT IsInDocument(IUnknown*) override { return E_NOTIMPL; }
 
     GUID kind{}, type{}, instance{}, category{}, classId{}, param{};
-    int nIndex = 0, nNumber = 0;
+    int nIndex = 0, nNumber = 0, nConnects = 0;
     std::u16string name;
     BOOL bEditing = FALSE;
 
@@ -653,6 +660,101 @@ TEST(Stream, CopiedEnvelopeDrivesItsOwnTrackOrClip)
     CStream::SetEnvelopeConnectionFactory(nullptr);
 }
 
+// The transport of the tests: it plays pPlaySeq, or nothing.
+class CFakeTransport final : public ITrackEngineLink
+{
+public:
+    CSeq* GetPlaySequence() override { return pPlaySeq; }
+    bool IsPlaying() override { return pPlaySeq != nullptr; }
+    ISeqCore* GetSeqCore() override { return nullptr; }
+    void SendTrackState(CSeq*, int) override {}
+    void SendAllTrackStates(CSeq*) override {}
+    void SendEventToTrackOutput(CSeq*, int, const CEvent&) override {}
+
+    CSeq* pPlaySeq = nullptr;
+};
+
+// A new first node binds an envelope that was bound before again: to its track, or to its clip
+// while another stream of the track shares that clip; applied at once only in the played song.
+TEST(Stream, NewFirstNodeRebindsABoundEnvelope)
+{
+    constexpr GUID kUnbound = {0xF35A36A3, 0x276D, 0x11D4, {0x85, 0x50, 0x00, 0x90, 0x27, 0xDC, 0x74, 0x5A}};
+    constexpr GUID kBound = {0xB7BDD95F, 0x001C, 0x11D4, {0x85, 0x44, 0x00, 0x90, 0x27, 0xDC, 0x74, 0x5A}};
+    constexpr GUID kTrackKind = {0xB7BDD963, 0x001C, 0x11D4, {0x85, 0x44, 0x00, 0x90, 0x27, 0xDC, 0x74, 0x5A}};
+    constexpr GUID kClipKind = {0x6FA5C1CC, 0x1C8D, 0x11D4, {0x85, 0x4E, 0x00, 0x90, 0x27, 0xDC, 0x74, 0x5A}};
+    constexpr GUID kOldTarget = {0x1, 0x2, 0x3, {4, 5, 6, 7, 8, 9, 10, 11}};
+    enum class ETarget { Old, Track, Clip };
+    struct CCase
+    {
+        const char* szName;
+        int nTrack;
+        bool bWasBound;
+        bool bSharedClip;
+        bool bPlayed;
+        ETarget target;
+    };
+    const CCase cases[] = {
+        {"never bound", 1, false, false, true, ETarget::Old},
+        {"alone in its clip", 1, true, false, false, ETarget::Track},
+        {"clip shared in the track", 1, true, true, false, ETarget::Clip},
+        {"in the played song", 1, true, false, true, ETarget::Track},
+        {"on the bus track", 2047, true, false, false, ETarget::Old},
+    };
+    CStream::SetEnvelopeConnectionFactory(MakeFakeConnection);
+    CFakeTransport transport;
+    SetTrackEngineLink(&transport);
+    for (const CCase& c : cases) {
+        SCOPED_TRACE(c.szName);
+        CSong song;
+        CTrack* pTrack = c.nTrack == 1 ? song.pTrack : CTrack::Create(song.pSeq, c.nTrack);
+        CStream* pStream = CStream::Create(pTrack, 0, TRUE);
+        IClip* pClip = pStream->GetClip();
+        if (c.bSharedClip) {
+            ASSERT_NE(nullptr, pStream->Duplicate(pTrack, CStream::kDupEmpty, pClip));
+        }
+        pClip->Release();
+        transport.pPlaySeq = c.bPlayed ? song.pSeq : nullptr;
+        auto* pConnection = static_cast<CFakeConnection*>(pStream->GetParamConnection());
+        pConnection->bEditing = TRUE;
+        pConnection->SetKind(c.bWasBound ? &kBound : &kUnbound);
+        pConnection->SetTarget(&kOldTarget, 5, &GUID_NULL);
+        pConnection->bEditing = FALSE;
+
+        CShapeEvent node(song.Conv());
+        CEvent event;
+        event.InitShape(&node);
+        ASSERT_TRUE(pStream->InsertEvent(0, event));
+
+        EXPECT_EQ(c.bWasBound ? kBound : kUnbound, pConnection->kind);
+        EXPECT_FALSE(pConnection->bEditing);
+        switch (c.target) {
+        case ETarget::Old:
+            EXPECT_EQ(kOldTarget, pConnection->type);
+            EXPECT_EQ(5, pConnection->nIndex);
+            break;
+        case ETarget::Track:
+            EXPECT_EQ(kTrackKind, pConnection->type);
+            EXPECT_EQ(c.nTrack, pConnection->nIndex);
+            break;
+        case ETarget::Clip:
+            EXPECT_EQ(kClipKind, pConnection->type);
+            EXPECT_EQ(static_cast<int>(0x80000000), pConnection->nIndex);
+            EXPECT_EQ(pStream->GetClipGuid(), pConnection->instance);
+            break;
+        }
+        EXPECT_EQ(c.bWasBound && c.bPlayed ? 1 : 0, pConnection->nConnects);
+
+        // A first event that is not a node leaves the binding alone.
+        pConnection->kind = kBound;
+        pConnection->type = kOldTarget;
+        ASSERT_TRUE(pStream->InsertEvent(0, CSong::Note(0)));
+        EXPECT_EQ(kOldTarget, pConnection->type);
+        pConnection->Release();
+    }
+    SetTrackEngineLink(nullptr);
+    CStream::SetEnvelopeConnectionFactory(nullptr);
+}
+
 TEST(Stream, ListedOnlyOnce)
 {
     CSong song;
@@ -691,6 +793,166 @@ TEST(Stream, ClipCopyGivesTheCopiesOneNewClip)
     pNewClip->Release();
     EXPECT_EQ(E_POINTER, pClip->CopyStreams(song.pTrack, other.pTrack, 0, nullptr));
     pClip->Release();
+}
+
+// Envelope fitting on a stream ------------------------------------------------------------
+
+// A song whose envelope streams are filled with recorded jump nodes, at times given in seconds
+// from the stream start.
+struct CEnvelopeSong : CSong
+{
+    CXTime Seconds(double dSeconds) const
+    {
+        CXTime time(Conv(), 0);
+        time.SetSamples(std::llround(dSeconds * 1000000), 1000000);
+        time.ConvertToMusical();
+        return time;
+    }
+    CStream* MakeEnvelope(const std::vector<std::pair<double, double>>& points) const
+    {
+        CStream* pStream = CStream::Create(pTrack, 0, TRUE);
+        for (const auto& [dSeconds, dValue] : points) {
+            CShapeEvent node(Conv());
+            node.m_start = Seconds(dSeconds);
+            node.m_dStartValue = dValue;
+            CEvent event;
+            event.InitShape(&node);
+            EXPECT_TRUE(pStream->InsertEvent(pStream->GetEventCount(), event));
+        }
+        return pStream;
+    }
+};
+
+// A lone node at 0 s, then a ramp from 0.1 to 0.9 recorded every 10 ms from 0.5 s to 1.5 s.
+std::vector<std::pair<double, double>> RecordedRamp()
+{
+    std::vector<std::pair<double, double>> points{{0.0, 0.5}};
+    for (int k = 0; k <= 100; ++k)
+        points.emplace_back(0.5 + k * 0.01, 0.1 + 0.008 * k);
+    return points;
+}
+
+std::vector<double> StartValues(CStream* pStream)
+{
+    std::vector<double> values;
+    for (int i = 0; i < pStream->GetEventCount(); ++i)
+        values.push_back(pStream->GetChild(i)->GetShapeEvent()->m_dStartValue);
+    return values;
+}
+
+TEST(Stream, RecordedRampBecomesOneLinearSegment)
+{
+    CEnvelopeSong song;
+    CStream* pStream = song.MakeEnvelope(RecordedRamp());
+    std::vector<std::string> log;
+    CSinkLog sink(log);
+    ASSERT_TRUE(pStream->AdviseEventsSink(&sink));
+
+    CBaseSeqCont* pContainer = pStream;
+    ASSERT_EQ(S_OK, pContainer->FitShapeSegments(1, 101));
+
+    ASSERT_EQ(2, pStream->GetEventCount());
+    const CShapeEvent* pLone = pStream->GetChild(0)->GetShapeEvent();
+    EXPECT_EQ(kShapeJump, pLone->GetEffectiveShape());
+    EXPECT_DOUBLE_EQ(0.5, pLone->m_dStartValue);
+    const CShapeEvent* pSegment = pStream->GetChild(1)->GetShapeEvent();
+    EXPECT_EQ(kShapeLinear, pSegment->GetEffectiveShape());
+    EXPECT_NEAR(0.5, pSegment->m_start.GetAbsolute(), 1e-6);
+    EXPECT_NEAR(1.5, pSegment->GetEndTime().GetAbsolute(), 1e-6);
+    EXPECT_DOUBLE_EQ(0.1, pSegment->m_dStartValue);
+    EXPECT_DOUBLE_EQ(0.9, pSegment->m_dEndValue);
+    // The event's time is its node's start.
+    EXPECT_EQ(song.Seconds(0.5).GetTicks(), pStream->GetChild(1)->GetTimeUTicks());
+    // The replaced node was told, then the 100 covered nodes went in one removal.
+    EXPECT_EQ((std::vector<std::string>{"removed 2+100"}), log);
+    pStream->UnadviseEventsSink(&sink);
+}
+
+TEST(Stream, FittingABadRunChangesNothing)
+{
+    struct CCase
+    {
+        const char* szName;
+        int nFirst;
+        int nCount;
+        HRESULT hr;
+    };
+    const CCase cases[] = {
+        {"no nodes", 1, 0, S_OK},
+        {"negative count", 1, -1, E_INVALIDARG},
+        {"run past the end", 1, 102, E_INVALIDARG},
+        {"negative first", -1, 3, E_INVALIDARG},
+    };
+    for (const CCase& c : cases) {
+        SCOPED_TRACE(c.szName);
+        CEnvelopeSong song;
+        CStream* pStream = song.MakeEnvelope(RecordedRamp());
+        const std::vector<double> before = StartValues(pStream);
+        EXPECT_EQ(c.hr, pStream->FitShapeSegments(c.nFirst, c.nCount));
+        EXPECT_EQ(before, StartValues(pStream));
+    }
+    CSong song;
+    CStream* pNotes = song.MakeStream(0, {0, 100});
+    EXPECT_EQ(E_INVALIDARG, pNotes->FitShapeSegments(0, 2));
+    EXPECT_EQ(2, pNotes->GetEventCount());
+    EXPECT_EQ(E_NOTIMPL, static_cast<CBaseSeqCont*>(song.pTrack)->FitShapeSegments(0, 1));
+}
+
+// A segment from an earlier pass followed by a distant node: the fit adds a hold between them,
+// so the stream ends with more events than the run had.
+TEST(Stream, FittingMayAddNodesToTheRun)
+{
+    CEnvelopeSong song;
+    CStream* pStream = song.MakeEnvelope({{0.0, 0.2}, {1.0, 0.8}});
+    CShapeEvent segment(*pStream->GetChild(0)->GetShapeEvent());
+    segment.m_duration = song.Seconds(0.1);
+    segment.m_dEndValue = 0.4;
+    segment.m_nShape = kShapeLinear;
+    CEvent event;
+    event.InitShape(&segment);
+    ASSERT_TRUE(pStream->ReplaceEvent(0, event));
+
+    ASSERT_EQ(S_OK, pStream->FitShapeSegments(0, 2));
+
+    ASSERT_EQ(3, pStream->GetEventCount());
+    const double starts[] = {0.0, 0.1, 0.995};
+    const double values[] = {0.2, 0.4, 0.4};
+    const double ends[] = {0.4, 0.4, 0.8};
+    for (int i = 0; i < 3; ++i) {
+        SCOPED_TRACE(i);
+        const CShapeEvent* pNode = pStream->GetChild(i)->GetShapeEvent();
+        EXPECT_EQ(kShapeLinear, pNode->GetEffectiveShape());
+        EXPECT_NEAR(starts[i], pNode->m_start.GetAbsolute(), 1e-6);
+        EXPECT_EQ(pNode->m_start.GetTicks(), pStream->GetChild(i)->GetTimeUTicks());
+        EXPECT_DOUBLE_EQ(values[i], pNode->m_dStartValue);
+        EXPECT_DOUBLE_EQ(ends[i], pNode->m_dEndValue);
+    }
+    EXPECT_NEAR(1.0, pStream->GetChild(2)->GetShapeEvent()->GetEndTime().GetAbsolute(), 1e-6);
+}
+
+// The undo copy of the envelope keeps its recorded nodes; the song's own linked copy follows.
+TEST(Stream, FittingGivesForeignSharersTheirOwnNodesFirst)
+{
+    CEnvelopeSong song, undo;
+    CStream* pEdited = song.MakeEnvelope(RecordedRamp());
+    CStream* pSibling = pEdited->Duplicate(song.pTrack, CStream::kDupLinked, nullptr);
+    CStream* pKept = CStream::Create(undo.pTrack, 0, TRUE);
+    ASSERT_TRUE(pSibling && pKept);
+    ASSERT_TRUE(pKept->ShareEventsOf(pEdited));
+    const std::vector<double> recorded = StartValues(pEdited);
+
+    // A held buffer cannot be copied: the fit fails before changing anything.
+    pEdited->SetHold(TRUE);
+    EXPECT_EQ(E_FAIL, pEdited->FitShapeSegments(1, 101));
+    EXPECT_EQ(recorded, StartValues(pKept));
+    EXPECT_EQ(pEdited->GetEventBuffer(), pKept->GetEventBuffer());
+    pEdited->SetHold(FALSE);
+
+    ASSERT_EQ(S_OK, pEdited->FitShapeSegments(1, 101));
+    EXPECT_EQ(2, pEdited->GetEventCount());
+    EXPECT_EQ(pEdited->GetEventBuffer(), pSibling->GetEventBuffer());
+    EXPECT_NE(pEdited->GetEventBuffer(), pKept->GetEventBuffer());
+    EXPECT_EQ(recorded, StartValues(pKept));
 }
 
 }  // namespace
