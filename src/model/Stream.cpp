@@ -482,13 +482,16 @@ BOOL CStream::ApplyClipTrim()
 
 HRESULT CStream::SetTimeBase(ITimeConvert* pConverter)
 {
+    // The nodes are about to be changed: foreign copies (undo, clipboard) keep their own, and
+    // when no copy can be made nothing changes, so those copies are never rebound here.
+    const bool bShapes = IsShapeStream();
+    if (bShapes && !DetachForeignSharers())
+        return E_OUTOFMEMORY;
     CBaseSeqCont::SetTimeBase(pConverter);
     m_eventsEnd.SetConverter(pConverter);
     m_fadeInEnd.SetConverter(pConverter);
     m_fadeOutStart.SetConverter(pConverter);
-    if (IsShapeStream()) {
-        // The nodes are about to be changed: foreign copies keep their own.
-        DetachForeignSharers();
+    if (bShapes) {
         for (int i = 0; i < GetEventCount(); ++i)
             m_pImp->GetAt(i)->SetShapeTimeBase(pConverter);
     }

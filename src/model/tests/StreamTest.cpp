@@ -955,4 +955,24 @@ TEST(Stream, FittingGivesForeignSharersTheirOwnNodesFirst)
     EXPECT_EQ(recorded, StartValues(pKept));
 }
 
+// Rebinding an envelope to another song's clock must not rebind the nodes that another song's
+// stream shares: when they cannot be copied, nothing changes.
+TEST(Stream, RebindingTheTimeBaseNeverTouchesForeignNodes)
+{
+    CEnvelopeSong song, other;
+    CStream* pEdited = song.MakeEnvelope(RecordedRamp());
+    CStream* pKept = CStream::Create(other.pTrack, 0, TRUE);
+    ASSERT_TRUE(pKept && pKept->ShareEventsOf(pEdited));
+    ITimeConvert* pKeptBase = pKept->GetChild(0)->GetShapeEvent()->m_start.GetConverter();
+
+    pEdited->SetHold(TRUE);
+    EXPECT_EQ(E_OUTOFMEMORY, pEdited->SetTimeBase(other.Conv()));
+    EXPECT_EQ(pKeptBase, pKept->GetChild(0)->GetShapeEvent()->m_start.GetConverter());
+    pEdited->SetHold(FALSE);
+
+    ASSERT_EQ(S_OK, pEdited->SetTimeBase(other.Conv()));
+    EXPECT_NE(pEdited->GetEventBuffer(), pKept->GetEventBuffer());
+    EXPECT_EQ(pKeptBase, pKept->GetChild(0)->GetShapeEvent()->m_start.GetConverter());
+}
+
 }  // namespace
