@@ -3,7 +3,7 @@
 // and tinting a bitmap with a colour.
 // Thread: user-interface thread.
 #include "platform/base/Types.h"
-#include "platform/ui/OwnerDraw.h"
+#include "platform/ui/CtrlDefs.h"
 #include "platform/ui/WinDefs.h"
 
 class CDC;
