@@ -20,6 +20,20 @@ WPARAM Index(int nIndex)
     return static_cast<WPARAM>(static_cast<INT_PTR>(nIndex));
 }
 
+// Hands the parent's WM_DRAWITEM / WM_MEASUREITEM for an owner-drawn box to its C++ object.
+template <class TBox>
+BOOL HandleOwnerDraw(TBox& box, UINT message, LPARAM lParam, LRESULT* pResult)
+{
+    if (message == WM_DRAWITEM)
+        box.DrawItem(reinterpret_cast<LPDRAWITEMSTRUCT>(lParam));
+    else if (message == WM_MEASUREITEM)
+        box.MeasureItem(reinterpret_cast<LPMEASUREITEMSTRUCT>(lParam));
+    else
+        return FALSE;
+    *pResult = TRUE;
+    return TRUE;
+}
+
 } // namespace
 
 BOOL CButton::Create(LPCTSTR lpszCaption, DWORD dwStyle, const RECT& rect, CWnd* pParentWnd, UINT nID)
@@ -123,14 +137,7 @@ void CComboBox::MeasureItem(LPMEASUREITEMSTRUCT)
 
 BOOL CComboBox::OnChildNotify(UINT message, WPARAM, LPARAM lParam, LRESULT* pResult)
 {
-    if (message == WM_DRAWITEM)
-        DrawItem(reinterpret_cast<LPDRAWITEMSTRUCT>(lParam));
-    else if (message == WM_MEASUREITEM)
-        MeasureItem(reinterpret_cast<LPMEASUREITEMSTRUCT>(lParam));
-    else
-        return FALSE;
-    *pResult = TRUE;
-    return TRUE;
+    return HandleOwnerDraw(*this, message, lParam, pResult);
 }
 
 BOOL CListBox::Create(DWORD dwStyle, const RECT& rect, CWnd* pParentWnd, UINT nID)
@@ -182,14 +189,7 @@ void CListBox::MeasureItem(LPMEASUREITEMSTRUCT)
 
 BOOL CListBox::OnChildNotify(UINT message, WPARAM, LPARAM lParam, LRESULT* pResult)
 {
-    if (message == WM_DRAWITEM)
-        DrawItem(reinterpret_cast<LPDRAWITEMSTRUCT>(lParam));
-    else if (message == WM_MEASUREITEM)
-        MeasureItem(reinterpret_cast<LPMEASUREITEMSTRUCT>(lParam));
-    else
-        return FALSE;
-    *pResult = TRUE;
-    return TRUE;
+    return HandleOwnerDraw(*this, message, lParam, pResult);
 }
 
 BOOL CCheckListBox::Create(DWORD dwStyle, const RECT& rect, CWnd* pParentWnd, UINT nID)
