@@ -4,11 +4,11 @@
 #include <cstring>
 #include <new>
 
-#include "model/AudEventLink.h"
 #include "model/ShapeEvent.h"
 #include "model/TimeEngineLink.h"
 #include "model/TimeServer.h"
 #include "model/resources.h"
+#include "platform/audioengine/AudEvent.h"
 
 namespace {
 
@@ -67,8 +67,7 @@ int SysxBlockLength(const void* pBlock)
 
 CAudEvent* CloneAudEvent(const CAudEvent* pSource)
 {
-    IAudEventLink* pLink = GetAudEventLink();
-    return pLink && pSource ? pLink->CreateClone(pSource) : nullptr;
+    return pSource ? CAudEvent::CreateClone(pSource) : nullptr;
 }
 
 CShapeEvent* CloneShape(const CShapeEvent* pNode)
@@ -219,12 +218,10 @@ void CEvent::SetDefaults(int nKind)
     case SysxData:
         std::memset(m_data, 0, 4);
         break;
-    case Audio: {
+    case Audio:
         std::memset(m_data, 0, 4);
-        IAudEventLink* pLink = GetAudEventLink();
-        m_pPayload = pLink ? pLink->Create() : nullptr;
+        m_pPayload = CAudEvent::Create();
         break;
-    }
     case Hairpin:
         m_data[0] = 1;
         SetInt32(m_data + 2, kDefaultLengthTicks);
@@ -648,11 +645,7 @@ void CEvent::FreePayload()
     if (IsTextKind(nKind) || nKind == SysxData) {
         std::free(m_pPayload);
     } else if (nKind == Audio) {
-        if (m_pPayload) {
-            // The link outlives every song, so an engine event never outlives its link.
-            if (IAudEventLink* pLink = GetAudEventLink())
-                pLink->Destroy(static_cast<CAudEvent*>(m_pPayload));
-        }
+        CAudEvent::Destroy(static_cast<CAudEvent*>(m_pPayload));
     } else if (nKind == Chord) {
         delete static_cast<CChordData*>(m_pPayload);
     } else if (nKind == Shape) {
@@ -814,8 +807,7 @@ void CEvent::SetTime(const CXTime& time)
 {
     m_nTime = time.GetTicks();
     if (CAudEvent* pAudEvent = GetAudEvent()) {
-        if (IAudEventLink* pLink = GetAudEventLink())
-            pLink->SetStartOffset(pAudEvent, 0);
+        pAudEvent->SetStartOffset(0);
     } else if (CShapeEvent* pNode = GetShapeEvent()) {
         pNode->m_start.Assign(time);
     }
@@ -831,10 +823,8 @@ void CEvent::SetTimeTicks(ITimeConvert* pConverter, LONGLONG nSamples)
     CXTime time(pConverter, 0);
     time.SetSamples(nSamples, 0);
     if (CAudEvent* pAudEvent = GetAudEvent()) {
-        if (IAudEventLink* pLink = GetAudEventLink()) {
-            pLink->SetStartOffset(pAudEvent, 0);
-            pLink->SetAnchorPoint(pAudEvent, 0);
-        }
+        pAudEvent->SetStartOffset(0);
+        pAudEvent->SetAnchorPoint(0);
     }
     if (GetKind() != Shape)
         time.ConvertToMusical();
@@ -858,10 +848,9 @@ void CEvent::ComputeDuration(CXTime& duration, BOOL bStretched) const
     }
     if (nKind == Audio) {
         const CAudEvent* pAudEvent = GetAudEvent();
-        IAudEventLink* pLink = GetAudEventLink();
-        const LONG nSamples = pAudEvent && pLink ? pLink->GetDuration(pAudEvent) : 0;
-        if (bStretched && pAudEvent && pLink && pLink->GetStretchable(pAudEvent))
-            duration.SetUTicks(static_cast<LONGLONG>(pLink->GetUTicksPerSample(pAudEvent) * nSamples));
+        const LONGLONG nSamples = pAudEvent ? pAudEvent->GetDuration() : 0;
+        if (bStretched && pAudEvent && pAudEvent->GetStretchable())
+            duration.SetUTicks(static_cast<LONGLONG>(pAudEvent->GetUTicksPerSample() * nSamples));
         else
             duration.SetSamples(nSamples, 0);
         return;
@@ -911,23 +900,22 @@ void CEvent::SwapRecords(CEvent& other)
 
 void CEvent::SplitAudio(CEvent& first, const CXTime& splitTime)
 {
-    IAudEventLink* pLink = GetAudEventLink();
     CAudEvent* pAudEvent = GetAudEvent();
-    const LONG nStart = GetTime(splitTime.GetConverter()).GetSamples(nullptr, 0);
-    const LONG nDuration = pLink && pAudEvent ? pLink->GetDuration(pAudEvent) : 0;
-    const LONGLONG nEnd = static_cast<LONGLONG>(nStart) + nDuration;
-    const LONG nSplit = splitTime.GetSamples(nullptr, 0);
+    const LONGLONG nStart = GetTime(splitTime.GetConverter()).GetSamples(nullptr, 0);
+    const LONGLONG nDuration = pAudEvent ? pAudEvent->GetDuration() : 0;
+    const LONGLONG nEnd = nStart + nDuration;
+    const LONGLONG nSplit = splitTime.GetSamples(nullptr, 0);
     if (nSplit <= nStart)
         return;
     if (nSplit >= nEnd) {
         SwapRecords(first);
         return;
     }
-    const LONG nOffset = nSplit - nStart;
+    const LONGLONG nOffset = nSplit - nStart;
     first.Assign(*this);
     if (CAudEvent* pFirstAud = first.GetAudEvent())
-        pLink->Delete(pFirstAud, nOffset, nDuration - nOffset);
-    pLink->Delete(pAudEvent, 0, nOffset);
+        pFirstAud->Delete(nOffset, nDuration - nOffset);
+    pAudEvent->Delete(0, nOffset);
     SetTime(splitTime);
 }
 

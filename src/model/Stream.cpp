@@ -4,7 +4,6 @@
 
 #include "foundation/Dict.h"
 #include "foundation/WArray.h"
-#include "model/AudEventLink.h"
 #include "model/Clip.h"
 #include "model/EventBuffer.h"
 #include "model/LoadingSeq.h"
@@ -15,6 +14,7 @@
 #include "model/TimeServer.h"
 #include "model/Track.h"
 #include "model/TrackEngineLink.h"
+#include "platform/audioengine/AudEvent.h"
 #include "platform/base/TaskMem.h"
 
 namespace {
@@ -433,8 +433,7 @@ CStream* CStream::QueryClipDict(CTrack* pTrack, int nMode, CDict<CStream*, CStre
 
 BOOL CStream::ApplyClipTrim()
 {
-    IAudEventLink* pLink = GetAudEventLink();
-    if (!pLink || GetEventCount() == 0 || !DetachForeignSharers())
+    if (GetEventCount() == 0 || !DetachForeignSharers())
         return FALSE;
     CEvent first;
     GetEventCopyAt(first, 0);
@@ -447,7 +446,7 @@ BOOL CStream::ApplyClipTrim()
     CXTime eventTime(GetTimeBase(), 0);
     GetEventAbsTime(0, eventTime);
     const LONGLONG nAudioStart = eventTime.GetSamples(nullptr, 0);
-    const LONGLONG nAudioEnd = nAudioStart + pLink->GetDuration(pAudio);
+    const LONGLONG nAudioEnd = nAudioStart + pAudio->GetDuration();
     LONGLONG nOffset = GetOffset().GetSamples(&start, 0);
     LONGLONG nLength = GetLength().GetSamples(&start, 0);
     if (nOffset < 0) {
@@ -461,11 +460,10 @@ BOOL CStream::ApplyClipTrim()
     if (nWindowStart <= nAudioStart && nWindowEnd >= nAudioEnd)
         return FALSE;
     if (nWindowEnd < nAudioEnd &&
-        !pLink->Delete(pAudio, static_cast<LONG>(nWindowEnd - nAudioStart),
-                       static_cast<LONG>(nAudioEnd - nWindowEnd)))
+        !pAudio->Delete(nWindowEnd - nAudioStart, nAudioEnd - nWindowEnd))
         return FALSE;
     if (nWindowStart > nAudioStart &&
-        !pLink->Delete(pAudio, 0, static_cast<LONG>(nWindowStart - nAudioStart)))
+        !pAudio->Delete(0, nWindowStart - nAudioStart))
         return FALSE;
     first.SetTimeUTicks(0);
     if (!ReplaceEvent(0, first))

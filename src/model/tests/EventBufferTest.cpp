@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "model/EventBuffer.h"
-#include "model/tests/FakeAudEventLink.h"
+#include "model/tests/TestAudio.h"
 #include "model/tests/TestServer.h"
 
 namespace {
@@ -282,17 +282,15 @@ TEST(EventBuffer, FailedCopyOnWriteLeavesTheSharedBufferUnchanged)
 
 TEST(EventBuffer, AudioEventsAreRegisteredWithEverySharersSequence)
 {
-    CFakeAudEventLink link;
+    const int nLiveBefore = CAudEvent::GetLiveCount();
     CFakeBridge songBridge;
     CFakeBridge clipBridge;
     CFakeStream song(&songBridge);
     CFakeStream clip(&clipBridge);
     CImp* pImp = CImp::Create(&song, 0);
     ASSERT_TRUE(pImp->AddSharer(&clip));
-    CAudEvent* pSource = link.Make(100);
     CEvent audio;
-    audio.InitAudio(pSource);
-    link.Destroy(pSource);
+    audio.InitAudio(CTestAudio(100).Get());
 
     ASSERT_TRUE(pImp->InsertAt(0, audio, 1));
     EXPECT_EQ(1, pImp->GetAudioCount());
@@ -309,7 +307,7 @@ TEST(EventBuffer, AudioEventsAreRegisteredWithEverySharersSequence)
     EXPECT_EQ(1u, clipBridge.removed.size());
     EXPECT_FALSE(pImp->RemoveSharer(&song));
     EXPECT_EQ(std::vector<CFakeStream*>{&song}, songBridge.streamsRemoved);
-    EXPECT_EQ(1, link.m_nAlive);   // the caller's event
+    EXPECT_EQ(nLiveBefore + 1, CAudEvent::GetLiveCount());   // the caller's event
 }
 
 }   // namespace

@@ -8,7 +8,7 @@
 #include "model/ShapeEvent.h"
 #include "model/resources.h"
 #include "model/tests/FakeTimeEngineLink.h"
-#include "model/tests/FakeAudEventLink.h"
+#include "model/tests/TestAudio.h"
 #include "model/tests/TestServer.h"
 
 namespace {
@@ -205,14 +205,12 @@ TEST(Event, AudioSplitsIntoTheSamplesBeforeAndFromTheSplit)
         {"at the end", 1000, CEvent::Audio, 1000, CEvent::None, 0},
     };
     CTestServer server;
-    CFakeAudEventLink link;
+    const int nLiveBefore = CAudEvent::GetLiveCount();
     for (const CCase& c : kCases) {
         SCOPED_TRACE(c.szName);
         {
-            CAudEvent* pSource = link.Make(1000);
             CEvent audio;
-            audio.InitAudio(pSource);
-            link.Destroy(pSource);
+            audio.InitAudio(CTestAudio(1000).Get());
             CXTime split(server.Get(), 0);
             split.SetSamples(c.nSplit, 0);
             CEvent first;
@@ -220,15 +218,47 @@ TEST(Event, AudioSplitsIntoTheSamplesBeforeAndFromTheSplit)
             ASSERT_EQ(c.nFirstKind, first.GetKind());
             ASSERT_EQ(c.nKind, audio.GetKind());
             if (first.GetAudEvent()) {
-                EXPECT_EQ(c.nFirstSamples, link.GetDuration(first.GetAudEvent()));
+                EXPECT_EQ(c.nFirstSamples, first.GetAudEvent()->GetDuration());
             }
             if (audio.GetAudEvent()) {
-                EXPECT_EQ(c.nSamples, link.GetDuration(audio.GetAudEvent()));
+                EXPECT_EQ(c.nSamples, audio.GetAudEvent()->GetDuration());
                 EXPECT_EQ(c.nSplit, audio.GetTime(server.Get()).GetSamples(nullptr, 0));
             }
         }
-        EXPECT_EQ(0, link.m_nAlive);
+        EXPECT_EQ(nLiveBefore, CAudEvent::GetLiveCount());
     }
+}
+
+// Each audio event owns its own engine event: made empty by a new kind, cloned by a copy, and
+// ended with the event.
+TEST(Event, AudioEventsOwnAnEngineEventEach)
+{
+    const int nLiveBefore = CAudEvent::GetLiveCount();
+    {
+        CEvent fresh;
+        fresh.SetKind(CEvent::Audio, 0);
+        ASSERT_NE(nullptr, fresh.GetAudEvent());
+        EXPECT_EQ(0, fresh.GetAudEvent()->GetDuration());
+
+        CTestAudio source(480);
+        CEvent audio;
+        audio.InitAudio(source.Get());
+        CEvent copy(audio);
+        ASSERT_NE(nullptr, copy.GetAudEvent());
+        EXPECT_NE(source.Get(), audio.GetAudEvent());
+        EXPECT_NE(audio.GetAudEvent(), copy.GetAudEvent());
+        ASSERT_TRUE(copy.GetAudEvent()->Delete(0, 80));
+        EXPECT_EQ(480, audio.GetAudEvent()->GetDuration());
+        EXPECT_EQ(nLiveBefore + 4, CAudEvent::GetLiveCount());
+
+        // Stretched audio measures its length in uticks, else in samples.
+        CTestServer server;
+        audio.GetAudEvent()->SetStretchable(TRUE);
+        audio.GetAudEvent()->SetUTicksPerSample(2.5);
+        EXPECT_EQ(1200, audio.GetDurationTime(server.Get(), TRUE).GetTicks());
+        EXPECT_EQ(480, audio.GetDurationTime(server.Get(), FALSE).GetSamples(nullptr, 0));
+    }
+    EXPECT_EQ(nLiveBefore, CAudEvent::GetLiveCount());
 }
 
 TEST(Event, EveryKindShowsItsOwnNameAndColour)

@@ -15,7 +15,7 @@
 #include "model/TimeServer.h"
 #include "model/Track.h"
 #include "model/TrackEngineLink.h"
-#include "model/tests/FakeAudEventLink.h"
+#include "model/tests/TestAudio.h"
 #include "platform/base/TaskMem.h"
 
 namespace {
@@ -404,14 +404,11 @@ public:
 // An audio clip keeps its window in seconds; making the window permanent cuts the audio to it.
 TEST(Stream, ClipTrimCutsTheAudioToTheWindow)
 {
-    CFakeAudEventLink link;
     CSong song;
     const LONG nRate = static_cast<LONG>(song.Conv()->GetSampleRate());
     CStream* pStream = CStream::Create(song.pTrack, 0, TRUE);
-    CAudEvent* pAudio = link.Make(2 * nRate);   // two seconds
     CEvent event;
-    event.InitAudio(pAudio);
-    link.Destroy(pAudio);
+    event.InitAudio(CTestAudio(2 * nRate).Get());   // two seconds
     ASSERT_TRUE(pStream->InsertEventAt(0, event));
     CXTime half(song.Conv(), 0), second(song.Conv(), 0);
     half.SetSamples(nRate / 2, 0);
@@ -423,7 +420,7 @@ TEST(Stream, ClipTrimCutsTheAudioToTheWindow)
 
     ASSERT_TRUE(pStream->ApplyClipTrim());
 
-    EXPECT_EQ(nRate, link.GetDuration(pStream->GetChild(0)->GetAudEvent()));
+    EXPECT_EQ(nRate, pStream->GetChild(0)->GetAudEvent()->GetDuration());
     EXPECT_EQ(nRate / 2, pStream->GetStart().GetSamples(nullptr, 0));
     EXPECT_TRUE(pStream->GetOffset().IsZero());
     EXPECT_EQ(nRate / 2 + nRate, pStream->GetClipEnd().GetSamples(nullptr, 0));
@@ -460,17 +457,14 @@ TEST(Stream, StreamsOfOneClipMoveTogether)
 
 TEST(Stream, MovingToAnotherSongMovesItsAudioEventsBetweenBridges)
 {
-    CFakeAudEventLink link;
     CCountingBridge fromBridge, toBridge;   // outlive the songs that call them
     CSong from, to;
     from.pSeq->SetAudBridge(&fromBridge);
     to.pSeq->SetAudBridge(&toBridge);
     CStream* pStream = CStream::Create(from.pTrack, 0, TRUE);
     for (int nTick : {0, 960}) {
-        CAudEvent* pAudio = link.Make(100);
         CEvent event;
-        event.InitAudio(pAudio);
-        link.Destroy(pAudio);
+        event.InitAudio(CTestAudio(100).Get());
         event.SetTimeUTicks(nTick * kTick);
         ASSERT_TRUE(pStream->InsertEventAt(pStream->GetEventCount(), event));
     }

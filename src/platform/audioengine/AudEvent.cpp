@@ -1,6 +1,7 @@
 #include "platform/audioengine/AudEvent.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cstring>
 #include <new>
 #include <set>
@@ -57,7 +58,29 @@ T Take(const BYTE*& p)
 
 constexpr UINT kLoopRemixBytes = 4 * 5 + 8 * 4;
 
+std::atomic<int> g_nLive{0};
+
 } // namespace
+
+CAudEvent::CLiveCount::CLiveCount()
+{
+    ++g_nLive;
+}
+
+CAudEvent::CLiveCount::CLiveCount(const CLiveCount&)
+{
+    ++g_nLive;
+}
+
+CAudEvent::CLiveCount::~CLiveCount()
+{
+    --g_nLive;
+}
+
+int CAudEvent::GetLiveCount()
+{
+    return g_nLive.load();
+}
 
 CAudEvent* CAudEvent::Create()
 {

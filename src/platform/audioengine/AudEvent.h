@@ -29,6 +29,8 @@ public:
     static CAudEvent* CreateClone(const CAudEvent* pSource);
     // Ends the event (null is allowed) and drops it from a pending deferred load.
     static void Destroy(CAudEvent* pEvent);
+    // How many events are alive in the process: owners that leak or free twice show here.
+    static int GetLiveCount();
 
     // Appends a region at the end; how recorded and imported audio enters an event.
     void AddRegion(const CAudRegion& region);
@@ -103,6 +105,16 @@ private:
     CAudEvent(const CAudEvent&) = default;
     ~CAudEvent();
 
+    // Counts the events alive; a member, so that every constructor counts.
+    struct CLiveCount
+    {
+        CLiveCount();
+        CLiveCount(const CLiveCount&);
+        CLiveCount& operator=(const CLiveCount&) = default;
+        ~CLiveCount();
+    };
+
+    CLiveCount m_live;
     std::vector<CAudRegion> m_regions;
     LONGLONG m_nStartOffset = 0;
     LONG m_nAnchorPoint = 0;
