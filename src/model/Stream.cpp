@@ -1,5 +1,6 @@
 #include "model/Stream.h"
 
+#include <cstdio>
 #include <new>
 
 #include "foundation/Dict.h"
@@ -14,6 +15,7 @@
 #include "model/TimeServer.h"
 #include "model/Track.h"
 #include "model/TrackEngineLink.h"
+#include "platform/audioengine/AudDocument.h"
 #include "platform/audioengine/AudEvent.h"
 #include "platform/base/TaskMem.h"
 
@@ -496,6 +498,35 @@ HRESULT CStream::SetTimeBase(ITimeConvert* pConverter)
     return S_OK;
 }
 
+
+bool CStream::HasMultipleRegions()
+{
+    if (IsLoopEnabled() || GetEventCount() == 0)
+        return false;
+    const CAudEvent* pAudio = GetChild(0)->GetAudEvent();
+    return pAudio && pAudio->GetRegionCount() > 1;
+}
+
+BOOL CStream::FlattenAudioRegions()
+{
+    if (IsLoopEnabled() || GetEventCount() == 0)
+        return FALSE;
+    ISeqAudBridge* pBridge = GetSeqAudBridge();
+    CAudDocument* pDoc = pBridge ? pBridge->GetAudDocument() : nullptr;
+    // Worked on a copy: a file that fails part way leaves the event as it was, and putting the
+    // copy in place tells the audio bridge and gives foreign sharers their own copy first.
+    CEvent copy(*GetChild(0));
+    CAudEvent* pAudio = copy.GetAudEvent();
+    if (!pDoc || !pAudio)
+        return FALSE;
+    const CString strPath = pDoc->MakeTempName();
+    if (!pAudio->ExportRiffWave(strPath, pAudio->GetInterleave(), pDoc->GetSampleRate()))
+        return FALSE;
+    pAudio->DeleteAll();
+    const BOOL bOk = pAudio->ImportRiffWave(strPath) && ReplaceEvent(0, copy);
+    std::remove(strPath);
+    return bOk;
+}
 
 void CStream::SetEnvelopeConnectionFactory(EnvelopeConnectionFactory pfn)
 {

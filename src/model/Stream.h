@@ -121,6 +121,14 @@ public:
     // which then starts at the stream start. 1 when the window lay strictly inside the audio
     // and was applied; 0 when there was nothing to cut or a cut failed.
     BOOL ApplyClipTrim();
+    // Whether the first event's audio is pieced together from more than one region; never for
+    // a loop, whose slices are regions of their own.
+    bool HasMultipleRegions();
+    // Renders the first event's audio into one region through a temporary wave file of the
+    // song's audio document, and puts it in place of the first event. 0, nothing changed, for
+    // a loop, a stream whose first event is not audio, a song without audio document, or when
+    // the file cannot be written or read back.
+    BOOL FlattenAudioRegions();
 
     // Observers: 1 when added or removed; 0 while that set is being notified, or when the sink
     // is already there (advise) or absent (unadvise).

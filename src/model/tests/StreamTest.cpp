@@ -1,7 +1,10 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdlib>
+#include <filesystem>
 #include <map>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -16,6 +19,8 @@
 #include "model/Track.h"
 #include "model/TrackEngineLink.h"
 #include "model/tests/TestAudio.h"
+#include "platform/audioengine/AudDocument.h"
+#include "platform/audioengine/AudFilterGraph.h"
 #include "platform/base/TaskMem.h"
 
 namespace {
@@ -384,7 +389,7 @@ public:
         held[pStream] = pStream->GetAudioEventCount();
     }
     void SortTrackOfStream(CStream*) override { ++nSorts; }
-    CAudDocument* GetAudDocument() override { return nullptr; }
+    CAudDocument* GetAudDocument() override { return pDoc; }
     void OnPortChanged(CTrackProps&) override {}
     void OnTimeOffsetChanged(CTrackProps&) override {}
     void OnArchiveChanged(CTrackProps&) override {}
@@ -396,6 +401,7 @@ public:
     void SetAuxSendEnabled(CTrackProps&, int, bool) override {}
     bool IsAuxSendEnabled(CTrackProps&, int) override { return false; }
 
+    CAudDocument* pDoc = nullptr;   // not owned
     std::map<CStream*, int> held;
     int nRebuilds = 0;
     int nSorts = 0;
@@ -479,6 +485,90 @@ TEST(Stream, MovingToAnotherSongMovesItsAudioEventsBetweenBridges)
     EXPECT_EQ(2, to.pTrack->GetEventCount());
     CStream::Delete(pStream);
     EXPECT_EQ(0, toBridge.held[pStream]);
+}
+
+// An audio document of the song's sample rate, for tests that need its temporary files.
+struct CTestAudDocument
+{
+    CTestAudDocument()
+    {
+        IAudFilterGraph* pGraph = nullptr;
+        CAudFilterGraphFactory::Create(&pGraph);
+        pDoc.reset(CAudDocument::Create(pGraph, nullptr, -1, -1));
+        pGraph->Release();
+    }
+    std::unique_ptr<CAudDocument> pDoc;
+};
+
+// An audio stream whose first event holds a mono region of 600 samples and a stereo one of 400.
+CStream* MakePiecedAudioStream(CTrack* pTrack)
+{
+    CStream* pStream = CStream::Create(pTrack, 0, TRUE);
+    CTestAudio pieces(600);
+    pieces.Get()->AddRegion({2, 100, 400, 2});
+    CEvent event;
+    event.InitAudio(pieces.Get());
+    EXPECT_TRUE(pStream->InsertEventAt(0, event));
+    return pStream;
+}
+
+TEST(Stream, OnlyAudioOfSeveralRegionsOutsideLoopsHasMultipleRegions)
+{
+    CSong song;
+    CStream* pPieced = MakePiecedAudioStream(song.pTrack);
+    EXPECT_TRUE(pPieced->HasMultipleRegions());
+    pPieced->EnsureLoopRemix()->m_bLoop = TRUE;
+    EXPECT_FALSE(pPieced->HasMultipleRegions());
+
+    CStream* pWhole = CStream::Create(song.pTrack, 0, TRUE);
+    CEvent event;
+    event.InitAudio(CTestAudio(1000).Get());
+    ASSERT_TRUE(pWhole->InsertEventAt(0, event));
+    EXPECT_FALSE(pWhole->HasMultipleRegions());
+
+    EXPECT_FALSE(song.MakeStream(0, {0})->HasMultipleRegions());
+    EXPECT_FALSE(CStream::Create(song.pTrack, 0, TRUE)->HasMultipleRegions());
+}
+
+// Flattening renders the pieces into one region of one new source, as long as before, and
+// leaves no temporary file behind.
+TEST(Stream, FlatteningMakesOneRegionThroughATemporaryWaveFile)
+{
+    char szTemp[] = "/tmp/tonvale-flatten-XXXXXX";
+    ASSERT_NE(nullptr, mkdtemp(szTemp));
+    setenv("TMPDIR", szTemp, 1);
+    CTestAudDocument audio;
+    CCountingBridge bridge;
+    CSong song;
+    bridge.pDoc = audio.pDoc.get();
+    song.pSeq->SetAudBridge(&bridge);
+    CStream* pStream = MakePiecedAudioStream(song.pTrack);
+
+    ASSERT_TRUE(pStream->FlattenAudioRegions());
+
+    const CAudEvent* pAfter = pStream->GetChild(0)->GetAudEvent();
+    ASSERT_EQ(1, pAfter->GetRegionCount());
+    EXPECT_GE(pAfter->GetRegion(0).nSourceId, CAudRegion::kFirstFileSource);
+    EXPECT_EQ(1000, pAfter->GetDuration());
+    EXPECT_EQ(2, pAfter->GetInterleave());
+    EXPECT_EQ(1, bridge.held[pStream]);   // the old event left the engine, the new one came
+    EXPECT_FALSE(pStream->HasMultipleRegions());
+    EXPECT_TRUE(std::filesystem::is_empty(szTemp));
+
+    // A loop, and a song without audio document, are left as they are.
+    struct CCase { const char* szName; bool bLoop; bool bDocument; };
+    const CCase kCases[] = {{"a loop", true, true}, {"no audio document", false, false}};
+    for (const CCase& c : kCases) {
+        SCOPED_TRACE(c.szName);
+        CStream* pPieced = MakePiecedAudioStream(song.pTrack);
+        pPieced->EnsureLoopRemix()->m_bLoop = c.bLoop;
+        bridge.pDoc = c.bDocument ? audio.pDoc.get() : nullptr;
+        EXPECT_FALSE(pPieced->FlattenAudioRegions());
+        EXPECT_EQ(2, pPieced->GetChild(0)->GetAudEvent()->GetRegionCount());
+    }
+    song.pSeq->SetAudBridge(nullptr);
+    unsetenv("TMPDIR");
+    std::filesystem::remove_all(szTemp);
 }
 
 // Undo puts an edited copy in place of the original by swapping: each object keeps its track,

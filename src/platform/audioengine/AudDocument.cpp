@@ -1,7 +1,12 @@
 #include "platform/audioengine/AudDocument.h"
 
 #include <algorithm>
+#include <atomic>
+#include <filesystem>
 #include <new>
+#include <string>
+
+#include <unistd.h>
 
 #include "foundation/TimeConvert.h"
 #include "platform/audioengine/AudAutomationDoc.h"
@@ -171,6 +176,18 @@ LONGLONG CAudDocument::CalcDuration() const
     for (const auto& [nTrack, pTrack] : m_tracks)
         nDuration = std::max(nDuration, pTrack->GetLength());
     return nDuration;
+}
+
+CString CAudDocument::MakeTempName() const
+{
+    static std::atomic<unsigned> s_nNext{0};
+    std::error_code error;
+    std::filesystem::path folder = std::filesystem::temp_directory_path(error);
+    if (error)
+        folder = "/tmp";
+    const std::string strName = "tonvale-" + std::to_string(getpid()) + "-" +
+                                std::to_string(s_nNext++) + ".wav";
+    return CString((folder / strName).c_str());
 }
 
 HRESULT CAudDocument::GetAutomationDocument(IAutomationDoc** ppDoc) const

@@ -65,6 +65,9 @@ public:
     BOOL IsSoloActive() const { return m_bSoloActive; }
     // The longest track's length in samples; 0 without audio.
     LONGLONG CalcDuration() const;
+    // A path for a temporary wave file in the system's temporary folder that no other call in
+    // this process has given; the caller creates and deletes the file.
+    CString MakeTempName() const;
 
     // Each gives its object with a reference added: S_OK, or E_POINTER for a null out pointer.
     HRESULT GetAutomationDocument(IAutomationDoc** ppDoc) const;

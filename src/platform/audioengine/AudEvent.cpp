@@ -2,9 +2,13 @@
 
 #include <algorithm>
 #include <atomic>
+#include <cstdio>
 #include <cstring>
 #include <new>
 #include <set>
+#include <vector>
+
+#include <sndfile.h>
 
 #include "platform/base/CException.h"
 #include "platform/base/CFile.h"
@@ -59,6 +63,7 @@ T Take(const BYTE*& p)
 constexpr UINT kLoopRemixBytes = 4 * 5 + 8 * 4;
 
 std::atomic<int> g_nLive{0};
+std::atomic<int> g_nNextFileSource{CAudRegion::kFirstFileSource};
 
 } // namespace
 
@@ -176,6 +181,46 @@ BOOL CAudEvent::MergeAdjacentRegions(const CAudEvent* pOther)
         merged.push_back(region);
     }
     m_regions.swap(merged);
+    return TRUE;
+}
+
+BOOL CAudEvent::ExportRiffWave(const char* pszPath, int nInterleave, int nSampleRate) const
+{
+    if (!pszPath || nInterleave < 1 || nInterleave > 2 || nSampleRate <= 0)
+        return FALSE;
+    SF_INFO info{};
+    info.samplerate = nSampleRate;
+    info.channels = nInterleave;
+    info.format = SF_FORMAT_WAV | SF_FORMAT_PCM_16;
+    SNDFILE* pFile = sf_open(pszPath, SFM_WRITE, &info);
+    if (!pFile)
+        return FALSE;
+    constexpr sf_count_t kBlockFrames = 4096;
+    const std::vector<short> silence(static_cast<std::size_t>(kBlockFrames * nInterleave), 0);
+    bool bOk = true;
+    for (LONGLONG nLeft = GetDuration(); bOk && nLeft > 0; nLeft -= kBlockFrames) {
+        const sf_count_t nFrames = std::min<sf_count_t>(nLeft, kBlockFrames);
+        bOk = sf_writef_short(pFile, silence.data(), nFrames) == nFrames;
+    }
+    bOk = sf_close(pFile) == 0 && bOk;
+    if (!bOk)
+        std::remove(pszPath);
+    return bOk;
+}
+
+BOOL CAudEvent::ImportRiffWave(const char* pszPath)
+{
+    if (!pszPath)
+        return FALSE;
+    SF_INFO info{};
+    SNDFILE* pFile = sf_open(pszPath, SFM_READ, &info);
+    if (!pFile)
+        return FALSE;
+    sf_close(pFile);
+    if (info.channels < 1 || info.channels > 2)
+        return FALSE;
+    if (info.frames > 0)
+        AddRegion({g_nNextFileSource++, 0, info.frames, info.channels});
     return TRUE;
 }
 

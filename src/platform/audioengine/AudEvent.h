@@ -11,13 +11,16 @@
 
 class CFile;
 
-// A window onto one source: nSourceStart and nLength in samples of that source.
+// A window onto one source: nSourceStart and nLength in samples of that source. Sources from
+// kFirstFileSource on are wave files imported in this process.
 struct CAudRegion
 {
     int nSourceId = 0;
     LONGLONG nSourceStart = 0;
     LONGLONG nLength = 0;
     int nInterleave = 1;            // 1 mono, 2 stereo
+
+    static constexpr int kFirstFileSource = 0x40000000;
 };
 
 class CAudEvent
@@ -49,6 +52,14 @@ public:
     // Appends pOther's regions (pOther keeps its own) and joins neighbours that continue each
     // other in the same source, so that a cut event merged with its tail is whole again.
     BOOL MergeAdjacentRegions(const CAudEvent* pOther);
+
+    // Writes the event as one 16-bit RIFF wave file of nInterleave channels (1 or 2) at
+    // nSampleRate, as long as the event. Without sample data the samples are silence. FALSE,
+    // with no file left behind, when the arguments are bad or the file cannot be written.
+    BOOL ExportRiffWave(const char* pszPath, int nInterleave, int nSampleRate) const;
+    // Appends a wave file (mono or stereo) as one region of a new source. FALSE, the event
+    // unchanged, when it cannot be read.
+    BOOL ImportRiffWave(const char* pszPath);
 
     // Samples skipped at the event's start, and the anchor point (samples from the start to
     // the musical position the event is placed by). The event sounds from its placed position

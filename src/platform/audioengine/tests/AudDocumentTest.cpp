@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <memory>
 #include <vector>
 
@@ -49,6 +50,17 @@ TEST(AudDocument, CreateTakesDefaultsAndRefusesANullGraph)
     ASSERT_TRUE(pAutomation);
     pAutomation->Release();
     EXPECT_EQ(nullptr, CAudDocument::Create(nullptr, nullptr, -1, -1));
+}
+
+TEST(AudDocument, TemporaryNamesAreWaveFilesThatDoNotRepeat)
+{
+    std::unique_ptr<CAudDocument> pDoc = MakeDocument();
+    const std::filesystem::path first(pDoc->MakeTempName().c_str());
+    const std::filesystem::path second(pDoc->MakeTempName().c_str());
+    EXPECT_NE(first, second);
+    EXPECT_TRUE(std::filesystem::equivalent(std::filesystem::temp_directory_path(), first.parent_path()));
+    EXPECT_EQ(".wav", first.extension());
+    EXPECT_FALSE(std::filesystem::exists(first));
 }
 
 TEST(AudDocument, TracksByNumberThroughCreateRenumberSwapAndDestroy)

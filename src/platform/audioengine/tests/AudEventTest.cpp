@@ -1,6 +1,10 @@
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
 #include <memory>
+#include <string>
 #include <vector>
 
 #include "platform/audioengine/AudEvent.h"
@@ -166,4 +170,45 @@ TEST(AudEvent, DeferredLoadBracket)
     EXPECT_FALSE(pB->IsLoadedToMem());
     pB->LoadToMem();
     EXPECT_TRUE(pB->IsLoadedToMem());
+}
+
+// A wave file written from an event reads back as one region of a new source, as long and as
+// wide as the event.
+TEST(AudEvent, ExportedWaveImportsAsOneRegionOfANewSource)
+{
+    const std::string strPath = std::string(std::getenv("TONVALE_CONFIG_DIR")) + "/pieces.wav";
+    EventPtr pPieces = MakeEvent({{1, 100, 600, 1}, {2, 0, 5000, 2}});
+    ASSERT_TRUE(pPieces->ExportRiffWave(strPath.c_str(), 2, 48000));
+
+    EventPtr pFirst = MakeEvent({});
+    EventPtr pSecond = MakeEvent({kWhole});
+    ASSERT_TRUE(pFirst->ImportRiffWave(strPath.c_str()));
+    ASSERT_TRUE(pSecond->ImportRiffWave(strPath.c_str()));
+    ASSERT_EQ(1, pFirst->GetRegionCount());
+    const CAudRegion& region = pFirst->GetRegion(0);
+    EXPECT_GE(region.nSourceId, CAudRegion::kFirstFileSource);
+    EXPECT_EQ(0, region.nSourceStart);
+    EXPECT_EQ(5600, region.nLength);
+    EXPECT_EQ(2, region.nInterleave);
+    // Imported after what the event held, and each import a source of its own.
+    ASSERT_EQ(2, pSecond->GetRegionCount());
+    EXPECT_EQ(6600, pSecond->GetDuration());
+    EXPECT_NE(region.nSourceId, pSecond->GetRegion(1).nSourceId);
+}
+
+TEST(AudEvent, BadExportsLeaveNoFileAndBadImportsChangeNothing)
+{
+    const std::string strFolder = std::getenv("TONVALE_CONFIG_DIR");
+    const std::string strPath = strFolder + "/bad.wav";
+    EventPtr pEvent = MakeEvent({kWhole});
+    EXPECT_FALSE(pEvent->ExportRiffWave(strPath.c_str(), 3, 44100));
+    EXPECT_FALSE(pEvent->ExportRiffWave(strPath.c_str(), 1, 0));
+    EXPECT_FALSE(pEvent->ExportRiffWave((strFolder + "/missing/x.wav").c_str(), 1, 44100));
+    EXPECT_FALSE(std::filesystem::exists(strPath));
+
+    EXPECT_FALSE(pEvent->ImportRiffWave(strPath.c_str()));
+    std::ofstream(strPath) << "not a wave file";
+    EXPECT_FALSE(pEvent->ImportRiffWave(strPath.c_str()));
+    EXPECT_EQ(1, pEvent->GetRegionCount());
+    EXPECT_EQ(1000, pEvent->GetDuration());
 }
