@@ -38,6 +38,7 @@ constexpr GUID kStreamOwner = {0xB7BDD95F, 0x001C, 0x11D4,
 constexpr int kBusTrackNumber = 2047;
 
 CStream::EnvelopeConnectionFactory g_pfnEnvelopeFactory = nullptr;
+CStream::EnvelopeConnectionDetach g_pfnEnvelopeDetach = nullptr;
 
 ITimeConvert* ConverterOf(CTrack* pTrack)
 {
@@ -58,8 +59,10 @@ CStream::CStream(ITimeConvert* pConverter)
 
 CStream::~CStream()
 {
-    if (m_pEnvelope)
+    if (m_pEnvelope) {
+        DetachParamConnection();
         m_pEnvelope->Release();
+    }
     if (m_pClip)
         m_pClip->Release();
     delete m_pLoopRemix;
@@ -531,6 +534,18 @@ BOOL CStream::FlattenAudioRegions()
 void CStream::SetEnvelopeConnectionFactory(EnvelopeConnectionFactory pfn)
 {
     g_pfnEnvelopeFactory = pfn;
+}
+
+void CStream::SetEnvelopeConnectionDetach(EnvelopeConnectionDetach pfn)
+{
+    g_pfnEnvelopeDetach = pfn;
+}
+
+HRESULT CStream::DetachParamConnection()
+{
+    if (!m_pEnvelope || !g_pfnEnvelopeDetach)
+        return S_FALSE;
+    return g_pfnEnvelopeDetach(m_pEnvelope);
 }
 
 IParamConnection* CStream::GetParamConnection()

@@ -240,6 +240,14 @@ public:
     // automation installs it. *ppConnection holds one reference on success.
     using EnvelopeConnectionFactory = HRESULT (*)(CStream* pStream, IParamConnection** ppConnection);
     static void SetEnvelopeConnectionFactory(EnvelopeConnectionFactory pfn);
+    // Takes the stream's envelope connection out of the automation host it is registered
+    // with; the stream keeps its reference. The automation installs how (the host is known
+    // only to the connection's own class). S_FALSE without a connection or without that hook,
+    // else the host's result. The stream's destructor calls it before releasing the
+    // connection, so that the host does not keep a connection whose stream is gone.
+    HRESULT DetachParamConnection();
+    using EnvelopeConnectionDetach = HRESULT (*)(IParamConnection* pConnection);
+    static void SetEnvelopeConnectionDetach(EnvelopeConnectionDetach pfn);
 
     // How a new envelope node joins the nodes around it. The envelope editing installs it; the
     // hook may change the node and the index, and returns FALSE when nothing is left to insert

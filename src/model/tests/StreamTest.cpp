@@ -5,6 +5,7 @@
 #include <filesystem>
 #include <map>
 #include <memory>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -742,6 +743,62 @@ TEST(Stream, CopiedEnvelopeDrivesItsOwnTrackOrClip)
         pTo->Release();
     }
     CStream::SetEnvelopeConnectionFactory(nullptr);
+}
+
+// The automation host of the tests: it holds a reference on every connection registered with
+// it, as the real one does, until the connection is unregistered.
+std::set<IParamConnection*> g_host;
+
+HRESULT MakeRegisteredConnection(CStream*, IParamConnection** pp)
+{
+    *pp = new CFakeConnection;
+    (*pp)->AddRef();
+    g_host.insert(*pp);
+    return S_OK;
+}
+
+HRESULT UnregisterConnection(IParamConnection* pConnection)
+{
+    if (g_host.erase(pConnection) == 0)
+        return E_INVALIDARG;
+    pConnection->Release();
+    return S_OK;
+}
+
+// A deleted stream takes its envelope connection out of the host, so that the connection ends
+// with the stream instead of living on, registered for a stream that is gone.
+TEST(Stream, DeletingAStreamUnregistersItsEnvelopeConnection)
+{
+    CStream::SetEnvelopeConnectionFactory(MakeRegisteredConnection);
+    CStream::SetEnvelopeConnectionDetach(UnregisterConnection);
+    {
+        CSong song;
+        CStream* pPlain = CStream::Create(song.pTrack, 0, TRUE);
+        CStream* pEnvelope = CStream::Create(song.pTrack, 0, TRUE);
+        IParamConnection* pConnection = pEnvelope->GetParamConnection();
+        pConnection->AddRef();   // the test's own, to watch the count
+        pConnection->Release();
+        ASSERT_EQ(1u, g_host.size());
+
+        CStream::Delete(pPlain);
+        EXPECT_EQ(1u, g_host.size());
+        CStream::Delete(pEnvelope);
+        EXPECT_TRUE(g_host.empty());
+        EXPECT_EQ(0u, pConnection->Release());   // the stream's and the host's are gone
+
+        // A connection detached early leaves nothing for the deletion to unregister.
+        CStream* pEarly = CStream::Create(song.pTrack, 0, TRUE);
+        pEarly->GetParamConnection()->Release();
+        EXPECT_EQ(S_OK, pEarly->DetachParamConnection());
+        EXPECT_TRUE(g_host.empty());
+        CStream::Delete(pEarly);
+    }
+    CStream::SetEnvelopeConnectionDetach(nullptr);
+    CStream::SetEnvelopeConnectionFactory(nullptr);
+
+    CSong song;
+    CStream* pStream = CStream::Create(song.pTrack, 0, TRUE);
+    EXPECT_EQ(S_FALSE, pStream->DetachParamConnection());
 }
 
 // The transport of the tests: it plays pPlaySeq, or nothing.
