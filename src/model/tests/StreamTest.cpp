@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
 #include <filesystem>
@@ -140,6 +141,8 @@ TEST(Stream, LinkedStreamsShareEditsNamesAndColours)
 
     ASSERT_TRUE(pB->InsertEventAt(1, CSong::Note(50, 62)));
     EXPECT_EQ((std::vector<int>{60, 62, 60}), Keys(pA));
+    // Sharers are told in the buffer's order, which follows their addresses.
+    std::sort(log.begin(), log.end());
     EXPECT_EQ((std::vector<std::string>{"a:inserted 1+1", "b:inserted 1+1"}), log);
 
     pA->SetName("Riff");

@@ -1,0 +1,284 @@
+#include "model/MergedEventList.h"
+
+#include <climits>
+#include <new>
+
+#include "foundation/XTime.h"
+#include "model/Event.h"
+#include "model/Stream.h"
+#include "model/Track.h"
+#include "model/TrackProps.h"
+
+namespace {
+
+// The event's absolute time rounded to whole ticks.
+int EventTicks(CStream* pStream, int nIndex)
+{
+    LONGLONG nUTicks = 0;
+    pStream->GetEventAbsUTicks(nIndex, &nUTicks);
+    return RoundUTicksToTicks(nUTicks);
+}
+
+}  // namespace
+
+CMergedEventList::CMergedEventList(CDict<int, CTrack*>& tracks) : m_tracks(tracks) {}
+
+CMergedEventList::~CMergedEventList()
+{
+    delete[] m_pCursors;
+}
+
+void CMergedEventList::Rebuild()
+{
+    delete[] m_pCursors;
+    m_pCursors = nullptr;
+    m_nCount = 0;
+    m_nTotal = 0;
+    int nStreams = 0;
+    for (int t = 0; t < m_tracks.GetCount(); ++t)
+        nStreams += m_tracks.GetAt(t)->GetStreamArray().GetCount();
+    if (nStreams > 0) {
+        m_pCursors = new (std::nothrow) CCursor[nStreams];
+        if (m_pCursors) {
+            for (int t = 0; t < m_tracks.GetCount(); ++t) {
+                CWArray<CStream*>& streams = m_tracks.GetAt(t)->GetStreamArray();
+                for (int s = 0; s < streams.GetCount(); ++s) {
+                    m_pCursors[m_nCount++] = {streams.GetAt(s), 0};
+                    m_nTotal += streams.GetAt(s)->GetEventCount();
+                }
+            }
+        }
+    }
+    SeekStart();
+}
+
+int CMergedEventList::ResetAt(int nTick)
+{
+    Rebuild();
+    return SeekTick(nTick);
+}
+
+int CMergedEventList::MoveToTick(int nTick)
+{
+    return SeekTick(nTick);
+}
+
+int CMergedEventList::SeekTick(int nTick)
+{
+    m_nPosition = 0;
+    m_nCurrent = -1;
+    int nBest = INT_MAX;
+    for (int i = m_nCount - 1; i >= 0; --i) {
+        CCursor& cursor = m_pCursors[i];
+        CStream* pStream = cursor.pStream;
+        cursor.nNext = pStream->FindEventAtTime(CXTime(pStream->GetTimeBase(), nTick), FALSE);
+        m_nPosition += cursor.nNext;
+        if (cursor.nNext < pStream->GetEventCount()) {
+            const int nTicks = EventTicks(pStream, cursor.nNext);
+            if (nTicks <= nBest) {
+                m_nCurrent = i;
+                nBest = nTicks;
+            }
+        }
+    }
+    if (m_nCurrent < 0)
+        m_nPosition = m_nTotal;
+    return m_nPosition;
+}
+
+BOOL CMergedEventList::Next()
+{
+    if (m_nPosition >= m_nTotal)
+        return FALSE;
+    if (m_nCurrent >= 0) {
+        CCursor& cursor = m_pCursors[m_nCurrent];
+        if (cursor.nNext < cursor.pStream->GetEventCount())
+            ++cursor.nNext;
+    }
+    ++m_nPosition;
+    m_nCurrent = m_nPosition < m_nTotal ? FindEarliestCursor() : -1;
+    return TRUE;
+}
+
+BOOL CMergedEventList::Prev()
+{
+    if (m_nPosition <= 0)
+        return FALSE;
+    int nChosen = -1;
+    int nBest = INT_MIN;
+    for (int i = 0; i < m_nCount; ++i) {
+        CCursor& cursor = m_pCursors[i];
+        // A stream that lost events since the build: its cursor goes back to its end.
+        const int nEvents = cursor.pStream->GetEventCount();
+        if (cursor.nNext > nEvents)
+            cursor.nNext = nEvents;
+        if (cursor.nNext > 0) {
+            const int nTicks = EventTicks(cursor.pStream, cursor.nNext - 1);
+            if (nTicks >= nBest) {
+                nChosen = i;
+                nBest = nTicks;
+            }
+        }
+    }
+    if (nChosen < 0) {
+        // Nothing to step back to although the position says otherwise: the streams changed
+        // since the build. Every cursor is at its stream's start, and so is the position.
+        m_nPosition = 0;
+        m_nCurrent = FindEarliestCursor();
+        return FALSE;
+    }
+    --m_nPosition;
+    --m_pCursors[nChosen].nNext;
+    m_nCurrent = nChosen;
+    return TRUE;
+}
+
+int CMergedEventList::Seek(int nMode, int n)
+{
+    switch (nMode) {
+    case kSeekIndex:
+        if (n == 0) {
+            SeekStart();
+            break;
+        }
+        while (m_nPosition < n && Next()) {}
+        while (m_nPosition > n && Prev()) {}
+        break;
+    case kSeekStep:
+        for (; n > 0 && Next(); --n) {}
+        for (; n < 0 && Prev(); ++n) {}
+        break;
+    case kSeekFromEnd:
+        // Already there: nothing to do (the walk there would end where it started).
+        if (m_nTotal - n == m_nPosition)
+            break;
+        SeekTick(INT_MAX);
+        for (; n > 0 && Prev(); --n) {}
+        break;
+    default:
+        break;
+    }
+    return m_nPosition;
+}
+
+BOOL CMergedEventList::GetCurrent(CStream** ppStream, int* pnIndex) const
+{
+    if (m_nPosition >= m_nTotal || m_nCurrent < 0)
+        return FALSE;
+    const CCursor& cursor = m_pCursors[m_nCurrent];
+    if (cursor.nNext >= cursor.pStream->GetEventCount())
+        return FALSE;
+    if (ppStream)
+        *ppStream = cursor.pStream;
+    if (pnIndex)
+        *pnIndex = cursor.nNext;
+    return TRUE;
+}
+
+BOOL CMergedEventList::GetAt(int nIndex, CStream** ppStream, int* pnIndex)
+{
+    Seek(kSeekIndex, nIndex);
+    return GetCurrent(ppStream, pnIndex);
+}
+
+CEvent& CMergedEventList::CopyEventAt(CEvent& event, int nIndex)
+{
+    CStream* pStream = nullptr;
+    int nEvent = 0;
+    if (GetAt(nIndex, &pStream, &nEvent))
+        pStream->GetEventAbs(event, nEvent);
+    return event;
+}
+
+const CEvent* CMergedEventList::GetEventTicksAt(int nIndex, int* pnTicks)
+{
+    CStream* pStream = nullptr;
+    int nEvent = 0;
+    if (!GetAt(nIndex, &pStream, &nEvent))
+        return nullptr;
+    if (pnTicks)
+        *pnTicks = EventTicks(pStream, nEvent);
+    return pStream->GetChild(nEvent);
+}
+
+int CMergedEventList::FindIndexAfterTick(int nTick)
+{
+    SeekTick(nTick);
+    CStream* pStream = nullptr;
+    int nEvent = 0;
+    while (GetCurrent(&pStream, &nEvent) && EventTicks(pStream, nEvent) == nTick)
+        Next();
+    return m_nPosition;
+}
+
+void CMergedEventList::SeekStart()
+{
+    for (int i = 0; i < m_nCount; ++i)
+        m_pCursors[i].nNext = 0;
+    m_nPosition = 0;
+    m_nCurrent = FindEarliestCursor();
+}
+
+int CMergedEventList::FindEarliestCursor() const
+{
+    int nChosen = -1;
+    int nBest = INT_MAX;
+    for (int i = m_nCount - 1; i >= 0; --i) {
+        const CCursor& cursor = m_pCursors[i];
+        if (cursor.nNext < cursor.pStream->GetEventCount()) {
+            const int nTicks = EventTicks(cursor.pStream, cursor.nNext);
+            if (nTicks <= nBest) {
+                nChosen = i;
+                nBest = nTicks;
+            }
+        }
+    }
+    return nChosen;
+}
+
+void CPatchTracker::Reset()
+{
+    m_bFound = FALSE;
+    m_bFresh = TRUE;
+}
+
+void CPatchTracker::Update(const CTrackProps& props, CMergedEventList& list, int nTick)
+{
+    if (list.GetTotal() == 0) {
+        m_nBank = props.GetBank();
+        m_nPatch = props.GetPatch();
+        return;
+    }
+    if (m_bFresh) {
+        m_bFresh = FALSE;
+        m_bFound = FALSE;
+        m_nBank = -1;
+        m_nPatch = -1;
+        m_nScanFloor = 0;
+    } else if (nTick == m_nLastTick) {
+        return;
+    } else if (nTick < m_nLastTick) {
+        m_nScanFloor = 0;
+        m_bFound = FALSE;
+    }
+    m_nLastTick = nTick;
+    int nIndex = list.FindIndexAfterTick(nTick);
+    if (nIndex == list.GetTotal())
+        --nIndex;
+    const int nFloor = m_nScanFloor;
+    m_nScanFloor = nIndex;
+    CEvent event;
+    for (int i = nIndex; i >= nFloor; --i) {
+        list.CopyEventAt(event, i);
+        if (event.GetKind() == CEvent::Patch && event.GetTickTime() <= nTick) {
+            m_nBank = event.GetBank();
+            m_nPatch = event.GetPatch();
+            m_bFound = TRUE;
+            return;
+        }
+    }
+    if (!m_bFound) {
+        m_nBank = props.GetBank();
+        m_nPatch = props.GetPatch();
+    }
+}
