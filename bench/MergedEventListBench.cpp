@@ -1,0 +1,76 @@
+// Walking the events of many tracks in one time order. Each step of the merged walk looks at
+// every stream's next event, so a whole walk costs about events x streams tick reads: ten
+// times the events or ten times the tracks should take about ten times as long, anything
+// steeper is a fault. Seeking by tick is one binary search per stream.
+#include <benchmark/benchmark.h>
+
+#include <random>
+
+#include "model/MergedEventList.h"
+#include "model/RawEventInsert.h"
+#include "model/Seq.h"
+#include "model/Stream.h"
+#include "model/Track.h"
+
+namespace {
+
+// nTracks tracks of one stream each, nEvents notes in all, spread evenly; track t has its notes
+// at ticks i x 100 + t, so that the walk moves to another stream at every step.
+CSeq* MakeSong(int nTracks, int nEvents)
+{
+    CSeq* pSeq = CSeq::Create();
+    const int nPerTrack = nEvents / nTracks;
+    for (int t = 0; t < nTracks; ++t) {
+        CStream* pStream = CStream::Create(CTrack::Create(pSeq, t), nPerTrack, TRUE);
+        CRawEventInsertScope raw;
+        for (int i = 0; i < nPerTrack; ++i) {
+            CEvent note;
+            note.SetKind(CEvent::Note, i * 100 + t);
+            pStream->InsertEvent(i, note);
+        }
+    }
+    return pSeq;
+}
+
+// args: tracks, events in all.
+void BM_MergedWalk(benchmark::State& state)
+{
+    CSeq* pSeq = MakeSong(static_cast<int>(state.range(0)), static_cast<int>(state.range(1)));
+    CMergedEventList list(pSeq->GetTrackDict());
+    for (auto _ : state) {
+        list.ResetAt(0);
+        while (list.Next()) {}
+        benchmark::DoNotOptimize(list.GetPosition());
+    }
+    state.SetItemsProcessed(state.iterations() * list.GetTotal());
+    CSeq::Destroy(pSeq);
+}
+BENCHMARK(BM_MergedWalk)
+    ->Args({10, 100000})
+    ->Args({10, 1000000})
+    ->Args({100, 10000})
+    ->Args({100, 100000})
+    ->Args({100, 1000000})
+    ->Unit(benchmark::kMillisecond);
+
+// 10^3 seeks to random ticks.
+void BM_MergedSeekTick(benchmark::State& state)
+{
+    constexpr int kSeeks = 1000;
+    const int nEvents = static_cast<int>(state.range(1));
+    const int nTracks = static_cast<int>(state.range(0));
+    CSeq* pSeq = MakeSong(nTracks, nEvents);
+    CMergedEventList list(pSeq->GetTrackDict());
+    list.Rebuild();
+    std::mt19937 random(3);
+    std::uniform_int_distribution<int> tickOf(0, nEvents / nTracks * 100);
+    for (auto _ : state) {
+        for (int i = 0; i < kSeeks; ++i)
+            benchmark::DoNotOptimize(list.SeekTick(tickOf(random)));
+    }
+    state.SetItemsProcessed(state.iterations() * kSeeks);
+    CSeq::Destroy(pSeq);
+}
+BENCHMARK(BM_MergedSeekTick)->Args({100, 100000})->Args({100, 1000000})->Unit(benchmark::kMicrosecond);
+
+}  // namespace
