@@ -20,7 +20,8 @@ class CStream;
 // nIndex after taking its bank and method from the bank-select messages just before it on its
 // channel: a bank program change (100 or more) up to 120 ticks earlier, else controller 32
 // and/or controller 0 up to 3840 ticks earlier. With bRemove the absorbed messages are deleted,
-// unless a note lies between them and the patch. Returns the stream insert's result.
+// except those reached only past a note (any note the searches step over, the 120-tick look
+// for a bank program change included). Returns the stream insert's result.
 BOOL InsertPatchWithBankSelect(const CEvent& patch, CStream* pStream, int nIndex, BOOL bRemove);
 
 // Sends the bank select and program change of patch through send, in that order. Byte 0 of
