@@ -1,0 +1,255 @@
+#include "engine/PatchMessages.h"
+
+#include <algorithm>
+
+#include "engine/ShortMsg.h"
+#include "foundation/XTime.h"
+#include "model/Event.h"
+#include "model/Stream.h"
+
+namespace {
+
+constexpr int kNoBank = 0xFFFF;
+constexpr int kNoPatch = 0xFF;
+constexpr int kMaxBank14 = 16383;
+constexpr int kBankPatchBase = 100;
+constexpr int kCtrlBankMsb = 0;
+constexpr int kCtrlBankLsb = 32;
+// How far before a program change its bank-select messages may lie.
+constexpr int kBankPatchWindowTicks = 120;
+constexpr int kBankControlWindowTicks = 3840;
+
+// The value controller 32 carries for a method-2 bank: the bank itself when it fits in 7 bits,
+// else its high 7 bits.
+int BankLsbValue(int nBank)
+{
+    return nBank <= 127 ? nBank : (nBank / 128) % 128;
+}
+
+int BankPatchProgram(int nBank)
+{
+    return std::min(nBank + kBankPatchBase, 127);
+}
+
+CEvent MakeControl(int nNumber, int nValue, int nChannel, LONGLONG nUTicks)
+{
+    CEvent event;
+    event.InitChannelEvent(CEvent::Control, nNumber, nValue);
+    event.SetChannel(nChannel);
+    event.SetTimeUTicks(nUTicks);
+    return event;
+}
+
+CEvent MakeProgram(int nProgram, int nChannel, LONGLONG nUTicks)
+{
+    CEvent event;
+    event.InitChannelEvent(CEvent::Patch, kNoBank, nProgram);
+    event.SetChannel(nChannel);
+    event.SetTimeUTicks(nUTicks);
+    return event;
+}
+
+bool IsBankPatch(const CEvent& event, int nChannel)
+{
+    return event.GetKind() == CEvent::Patch && event.GetChannel() == nChannel &&
+           event.GetPatch() >= kBankPatchBase && event.GetPatch() <= 127;
+}
+
+bool IsControl(const CEvent& event, int nChannel, int nNumber)
+{
+    return event.GetKind() == CEvent::Control && event.GetChannel() == nChannel &&
+           event.GetControlNum() == nNumber;
+}
+
+}   // namespace
+
+BOOL InsertPatchWithBankSelect(const CEvent& patch, CStream* pStream, int nIndex, BOOL bRemove)
+{
+    const int nTick = patch.GetTickTime();
+    const int nChannel = patch.GetChannel();
+    int nBank = -1;
+    int nMethod = 0;
+
+    // Index of the nearest event before nFrom within nWindow ticks before the patch that
+    // matches, or -1. A note passed on the way keeps the absorbed messages in the stream.
+    const auto findBefore = [&](int nFrom, int nWindow, auto matches) {
+        for (int i = nFrom - 1; i >= 0; --i) {
+            LONGLONG nUTicks = 0;
+            const CEvent* pEvent = pStream->GetEventAbsUTicks(i, &nUTicks);
+            if (RoundUTicksToTicks(nUTicks) + nWindow < nTick)
+                return -1;
+            if (matches(*pEvent))
+                return i;
+            if (pEvent->GetKind() == CEvent::Note)
+                bRemove = FALSE;
+        }
+        return -1;
+    };
+    const auto absorb = [&](int i) {
+        if (bRemove && pStream->RemoveEvents(i, 1))
+            --nIndex;
+    };
+
+    const int nBankPatch = findBefore(nIndex, kBankPatchWindowTicks,
+                                      [&](const CEvent& e) { return IsBankPatch(e, nChannel); });
+    if (nBankPatch >= 0) {
+        nMethod = 3;
+        nBank = pStream->GetChild(nBankPatch)->GetPatch() - kBankPatchBase;
+        absorb(nBankPatch);
+    } else {
+        int nSearchFrom = nIndex;
+        const int nLsb = findBefore(nIndex, kBankControlWindowTicks,
+                                    [&](const CEvent& e) { return IsControl(e, nChannel, kCtrlBankLsb); });
+        if (nLsb >= 0) {
+            nMethod = 2;
+            nBank = pStream->GetChild(nLsb)->GetControlValue();
+            nSearchFrom = nLsb;
+            absorb(nLsb);
+        }
+        const int nMsb = findBefore(nSearchFrom, kBankControlWindowTicks,
+                                    [&](const CEvent& e) { return IsControl(e, nChannel, kCtrlBankMsb); });
+        if (nMsb >= 0) {
+            const int nValue = pStream->GetChild(nMsb)->GetControlValue();
+            if (nLsb < 0) {
+                nMethod = 1;
+                nBank = nValue;
+            } else {
+                nMethod = 0;
+                nBank += nValue * 128;
+            }
+            absorb(nMsb);
+        }
+    }
+
+    CEvent event(patch);
+    event.SetBankSelMethod(nMethod);
+    event.SetBank(nBank < 0 ? kNoBank : nBank);
+    return pStream->InsertEventAt(nIndex, event);
+}
+
+void EmitPatchMessages(const CEvent& patch, DWORD dwTemplate, const std::function<void(DWORD)>& send)
+{
+    const int nChannel = static_cast<int>(dwTemplate & 0x0F);
+    const DWORD dwCarried = dwTemplate & 0xFF000000;
+    const auto control = [&](int nNumber, int nValue) {
+        send(PackShortMsg(0xB0 | nChannel, nNumber, nValue) | dwCarried);
+    };
+    const auto program = [&](int nProgram) {
+        send(PackShortMsg(0xC0 | nChannel, nProgram, ShortMsgData2(dwTemplate)) | dwCarried);
+    };
+
+    const int nBank = patch.GetBank();
+    if (nBank != kNoBank) {
+        switch (patch.GetBankSelMethod()) {
+        case 0:
+            if (nBank > kMaxBank14)
+                return;
+            control(kCtrlBankMsb, nBank / 128);
+            control(kCtrlBankLsb, nBank % 128);
+            break;
+        case 1:
+            control(kCtrlBankMsb, nBank % 128);
+            break;
+        case 2:
+            control(kCtrlBankLsb, BankLsbValue(nBank));
+            break;
+        case 3:
+            program(BankPatchProgram(nBank));
+            break;
+        default:
+            return;
+        }
+    }
+    if (patch.GetPatch() != kNoPatch)
+        program(patch.GetPatch() % 128);
+}
+
+int ExpandPatchEvent(const CEvent& patch, CEvent out[3])
+{
+    const int nChannel = patch.GetChannel();
+    const LONGLONG nUTicks = patch.GetTimeUTicks();
+    int nCount = 0;
+    const int nBank = patch.GetBank();
+    if (nBank != kNoBank) {
+        if (nBank > kMaxBank14)
+            return 0;
+        switch (patch.GetBankSelMethod()) {
+        case 0:
+            out[nCount++] = MakeControl(kCtrlBankMsb, nBank / 128, nChannel, nUTicks);
+            out[nCount++] = MakeControl(kCtrlBankLsb, nBank % 128, nChannel, nUTicks);
+            break;
+        case 1:
+            out[nCount++] = MakeControl(kCtrlBankMsb, nBank % 128, nChannel, nUTicks);
+            break;
+        case 2:
+            out[nCount++] = MakeControl(kCtrlBankLsb, BankLsbValue(nBank), nChannel, nUTicks);
+            break;
+        case 3:
+            out[nCount++] = MakeProgram(BankPatchProgram(nBank), nChannel, nUTicks);
+            break;
+        default:
+            return 0;
+        }
+    }
+    if (patch.GetPatch() != kNoPatch)
+        out[nCount++] = MakeProgram(patch.GetPatch() % 128, nChannel, nUTicks);
+    return nCount;
+}
+
+BOOL InsertPatchAsMessages(int nMethod, int nBank, int nPatch, int nChannel, CStream* pStream, int nTick,
+                           int nIndex, int nStep)
+{
+    // Only -1 means none; other negative values would give data bytes with bit 7 set.
+    if (nBank < -1 || nPatch < -1)
+        return FALSE;
+    int t = nTick;
+    bool bOk = true;
+    const auto insert = [&](const CEvent& event) {
+        if (bOk)
+            bOk = pStream->InsertEventAt(nIndex++, event) != FALSE;
+    };
+    // Near the start of the song the bank messages cannot all lie before nTick; they then close
+    // up to it, so the program change never comes after the notes it is meant for.
+    const auto at = [&] { return CXTime::TicksToUTicks(std::min(t, nTick)); };
+    if (nBank != -1) {
+        switch (nMethod) {
+        case 0:
+            if (nBank > kMaxBank14)
+                return FALSE;
+            t = std::max(0, t - 2 * nStep);
+            insert(MakeControl(kCtrlBankMsb, nBank / 128, nChannel, at()));
+            t += nStep;
+            insert(MakeControl(kCtrlBankLsb, nBank % 128, nChannel, at()));
+            t += nStep;
+            break;
+        case 1:
+            t = std::max(0, t - 1);
+            insert(MakeControl(kCtrlBankMsb, nBank % 128, nChannel, at()));
+            t += nStep;
+            break;
+        case 2:
+            t = std::max(0, t - 1);
+            insert(MakeControl(kCtrlBankLsb, BankLsbValue(nBank), nChannel, at()));
+            t += nStep;
+            break;
+        case 3:
+            t = std::max(0, t - 1);
+            insert(MakeProgram(BankPatchProgram(nBank), nChannel, at()));
+            t += nStep;
+            break;
+        default:
+            return FALSE;
+        }
+    }
+    if (nPatch != -1)
+        insert(MakeProgram(nPatch % 128, nChannel, at()));
+    return bOk ? TRUE : FALSE;
+}
+
+BOOL InsertPatchEventAsMessages(const CEvent& patch, CStream* pStream, int nIndex)
+{
+    const int nBank = static_cast<short>(patch.GetBank());
+    const int nPatch = patch.GetPatch() == kNoPatch ? -1 : patch.GetPatch();
+    return InsertPatchAsMessages(patch.GetBankSelMethod(), nBank, nPatch, patch.GetChannel(), pStream,
+                                 patch.GetTickTime(), nIndex, 1);
+}
