@@ -1,6 +1,6 @@
 #pragma once
-// A sequencer driver that only records the per-track sends it is asked for, each as its name
-// and its arguments in order; every other operation answers 0.
+// A sequencer driver that only records the per-track sends and key offsets it is asked for,
+// each as its name and its arguments in order; every other operation answers 0.
 #include <string>
 #include <vector>
 
@@ -44,7 +44,11 @@ public:
     DWORD SetActive(LONG) override { return 0; }
     DWORD SetTrackFlags(LONG, LONG, LONG) override { return 0; }
     DWORD SetTrackVolume(LONG, LONG) override { return 0; }
-    DWORD SetTrackKeyOffset(LONG, LONG) override { return 0; }
+    DWORD SetTrackKeyOffset(LONG nTrack, LONG nOffset) override
+    {
+        m_calls.push_back({"SetTrackKeyOffset", {nTrack, nOffset}});
+        return SEQ_OK;
+    }
     DWORD SetTrackPan(LONG, LONG) override { return 0; }
     DWORD SetTrackVelocityOffset(LONG, LONG) override { return 0; }
     DWORD SendTrackNote(LONG nTrack, LONG nValue, LONG nChannel, LONG nKey) override
