@@ -22,6 +22,7 @@
 #include "platform/audioengine/AudDocument.h"
 #include "platform/audioengine/AudFilterGraph.h"
 #include "platform/audioengine/AudFx.h"
+#include "platform/seqdriver/ISeqCore.h"
 
 // The sequence's advise sink on its audio document.
 class CSeq::CSoftSynthAdvise final : public CAudDocument::ISoftSynthAdvise
@@ -391,6 +392,28 @@ int CSeq::SetClock(int nKind)
 HRESULT CSeq::SetTicksPerQuarter(int nTicks)
 {
     return m_pServer ? m_pServer->SetResolution(nTicks) : E_FAIL;
+}
+
+void CSeq::SetLoopInfo(const LoopInfo& loop)
+{
+    m_settings.loop = loop;
+    ITrackEngineLink* pLink = GetTrackEngineLink();
+    if (pLink && pLink->GetPlaySequence() == this)
+        if (ISeqCore* pCore = pLink->GetSeqCore())
+            pCore->SetLoop(loop.IsLooping() ? 1 : 0, RoundUTicksToTicks(loop.nStart),
+                           RoundUTicksToTicks(loop.nEnd));
+    if (m_pAudBridge)
+        m_pAudBridge->SetLoopRange(loop);
+}
+
+void CSeq::SetRecordFilter(const RecordFilter& filter)
+{
+    m_settings.filter = filter;
+    ITrackEngineLink* pLink = GetTrackEngineLink();
+    if (pLink && pLink->GetPlaySequence() == this)
+        if (ISeqCore* pCore = pLink->GetSeqCore())
+            pCore->SetRecordFilter(static_cast<DWORD>(filter.nFilter),
+                                   static_cast<DWORD>(filter.nChannelMask));
 }
 
 BOOL CSeq::HasAudioData()

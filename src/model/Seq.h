@@ -115,6 +115,11 @@ public:
     // The program version that saved the song, and the text kept with it.
     const CString& GetVersionText(int nIndex) const { return m_versionTexts[nIndex]; }   // 0..1
     void SetVersionText(int nIndex, const char* pszText) { m_versionTexts[nIndex] = pszText; }
+    // Stores the loop record; the audio bridge follows it, and while this is the play sequence
+    // so does the driver.
+    void SetLoopInfo(const LoopInfo& loop);
+    // Stores the pair; while this is the play sequence the driver records through it.
+    void SetRecordFilter(const RecordFilter& filter);
     // The records, stored whole by their owners.
     LoopInfo* GetLoopRecord() { return &m_settings.loop; }
     MetronomeInfo& GetMetronome() { return m_settings.metronome; }

@@ -1,6 +1,6 @@
 #pragma once
-// A sequencer driver that only records the per-track sends and key offsets it is asked for,
-// each as its name and its arguments in order; every other operation answers 0.
+// A sequencer driver that only records the per-track sends, key offsets, loop and record
+// filter it is asked for, each as its name and its arguments in order; every other operation answers 0.
 #include <string>
 #include <vector>
 
@@ -111,9 +111,17 @@ public:
     DWORD WriteClock2(DWORD) override { return 0; }
     DWORD ReleaseAudioClock() override { return 0; }
     DWORD SetSyncOutput(LONG, LONG, DWORD) override { return 0; }
-    DWORD SetRecordFilter(DWORD, DWORD) override { return 0; }
+    DWORD SetRecordFilter(DWORD dwEvents, DWORD dwChannels) override
+    {
+        m_calls.push_back({"SetRecordFilter", {LONG(dwEvents), LONG(dwChannels)}});
+        return SEQ_OK;
+    }
     DWORD SetThru(LONG, DWORD, LONG, LONG, LONG, DWORD, LONG) override { return 0; }
-    DWORD SetLoop(LONG, LONG, LONG) override { return 0; }
+    DWORD SetLoop(LONG bOn, LONG nStart, LONG nEnd) override
+    {
+        m_calls.push_back({"SetLoop", {bOn, nStart, nEnd}});
+        return SEQ_OK;
+    }
     DWORD GetLastNote(LONG*) override { return 0; }
     DWORD SetQuarterFrameNotify(void*, UINT) override { return 0; }
     DWORD AllocSysxRecvBuffers(LONG) override { return 0; }

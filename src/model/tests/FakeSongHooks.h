@@ -11,6 +11,7 @@
 #include "model/MidiAutomationHost.h"
 #include "model/MidiFx.h"
 #include "model/MidiOutSoftware.h"
+#include "model/SeqRecords.h"
 #include "model/Seq.h"
 #include "model/Track.h"
 #include "model/TrackEngineLink.h"
@@ -39,6 +40,10 @@ struct CLoggingBridge final : CNullSeqAudBridge
     void RemoveTrack(CTrack* p) override { Log("remove", p->GetNumber()); }
     void RenumberTrack(int nOld, int nNew) override { Log("renumber " + std::to_string(nOld), nNew); }
     void MoveTrack(int nTrack, ISeqAudBridge*) override { Log("move", nTrack); }
+    void SetLoopRange(const LoopInfo& loop) override
+    {
+        g_hooks.lines.push_back("loop range " + std::to_string(loop.nStart >> 16));
+    }
     void Log(const std::string& str, int nTrack)
     {
         g_hooks.lines.push_back(str + " #" + std::to_string(nTrack));

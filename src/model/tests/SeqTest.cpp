@@ -144,6 +144,34 @@ TEST_F(Seq, GoToStartChoosesBetweenLoopStartAndZero)
     EXPECT_EQ(5000, m_pSeq->GetNowTicks());
 }
 
+// Loop and record filter reach the driver only for the play sequence; the bridge always.
+TEST_F(Seq, LoopAndFilterReachTheDriverOfThePlaySequence)
+{
+    CSeq* pOther = CSeq::Create();
+    m_hooks.m_transport.m_pPlaySeq = m_pSeq;
+    LoopInfo loop;
+    loop.bStopAtEnd = loop.bContinuous = 1;
+    loop.nStart = CXTime::TicksToUTicks(960);
+    loop.nEnd = CXTime::TicksToUTicks(3840);
+    RecordFilter filter;
+    filter.nChannelMask = 0x0003;
+    for (CSeq* pSeq : {m_pSeq, pOther}) {
+        SCOPED_TRACE(pSeq == m_pSeq ? "play sequence" : "other sequence");
+        m_hooks.m_transport.m_core.m_calls.clear();
+        g_hooks.lines.clear();
+        pSeq->SetLoopInfo(loop);
+        pSeq->SetRecordFilter(filter);
+        EXPECT_EQ(CXTime::TicksToUTicks(960), pSeq->GetLoopRecord()->nStart);
+        EXPECT_EQ(0x0003, pSeq->GetRecordFilterRecord().nChannelMask);
+        EXPECT_EQ((std::vector<std::string>{"loop range 960"}), g_hooks.lines);
+        const std::vector<CSeqCoreCall> expected = {{"SetLoop", {1, 960, 3840}},
+                                                    {"SetRecordFilter", {0x5B, 0x0003}}};
+        EXPECT_EQ(pSeq == m_pSeq ? expected : std::vector<CSeqCoreCall>(),
+                  m_hooks.m_transport.m_core.m_calls);
+    }
+    CSeq::Destroy(pOther);
+}
+
 TEST_F(Seq, ThePlayingSongRefusesClockChangesAndDestruction)
 {
     m_hooks.m_transport.m_bPlaying = true;
