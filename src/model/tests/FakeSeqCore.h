@@ -1,6 +1,7 @@
 #pragma once
 // A sequencer driver that only records the per-track sends, key offsets, loop and record
-// filter it is asked for, each as its name and its arguments in order; every other operation answers 0.
+// filter it is asked for, each as its name and its arguments in order; every other operation
+// answers 0.
 #include <string>
 #include <vector>
 
