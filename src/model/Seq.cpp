@@ -359,7 +359,8 @@ void CSeq::SetNowTime(const CXTime& time)
         m_pServer->SetNowSeconds(time.GetAbsolute());
     }
     if (m_pDocument)
-        m_pDocument->SetPosition(time.GetSamples(nullptr, static_cast<int>(m_pServer->GetSampleRate())));
+        m_pDocument->SetPosition(
+            time.GetSamples(nullptr, static_cast<int>(m_pServer->GetSampleRate())));
     if (!m_settings.bNowMoved)
         return;
     if (IDocParamCollection* pParams = GetDocParamCollection(m_pDocument)) {

@@ -40,7 +40,10 @@ struct IUnknown;
 class CSeq : public CXContainer<CTrack>
 {
 public:
-    enum EInfoText { Title, Subtitle, Instructions, Author, Copyright, Keywords, Notes, kInfoTextCount };
+    enum EInfoText
+    {
+        Title, Subtitle, Instructions, Author, Copyright, Keywords, Notes, kInfoTextCount
+    };
     // Clock sources.
     enum { kClockInternal, kClockMidi, kClockSmpte, kClockAudio };
 

@@ -70,7 +70,8 @@ struct ISeqAudBridge
     virtual void SetLoopRange(const LoopInfo& loop) = 0;
     // Effect objects, each with a reference added (chains without); false, the outputs null,
     // when absent. An insert is made when missing and bCreate is set.
-    virtual bool GetFxInsert(int nTrack, BOOL bCreate, IFxInsert** ppInsert, IFxChain** ppChain) = 0;
+    virtual bool GetFxInsert(int nTrack, BOOL bCreate, IFxInsert** ppInsert,
+                             IFxChain** ppChain) = 0;
     virtual bool GetFxLoop(int nIndex, IUnknown** ppLoop, IFxChain** ppChain) = 0;
     virtual bool GetFxMaster(int nIndex, IUnknown** ppMaster, IFxChain** ppChain) = 0;
 

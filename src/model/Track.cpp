@@ -416,8 +416,8 @@ void CTrack::SortStreams()
     const int nCount = m_streams.GetCount();
     for (int nGap = nCount / 2; nGap > 0; nGap /= 2) {
         for (int i = nGap; i < nCount; ++i) {
-            for (int j = i - nGap; j >= 0 && SortsAfter(m_streams.GetAt(j), m_streams.GetAt(j + nGap));
-                 j -= nGap) {
+            for (int j = i - nGap;
+                 j >= 0 && SortsAfter(m_streams.GetAt(j), m_streams.GetAt(j + nGap)); j -= nGap) {
                 CStream* pStream = m_streams.GetAt(j);
                 *m_streams.ElementAt(j) = m_streams.GetAt(j + nGap);
                 *m_streams.ElementAt(j + nGap) = pStream;

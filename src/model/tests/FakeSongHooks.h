@@ -38,7 +38,10 @@ struct CLoggingBridge final : CNullSeqAudBridge
     }
     void AddTrack(CTrack* p) override { Log("add", p->GetNumber()); }
     void RemoveTrack(CTrack* p) override { Log("remove", p->GetNumber()); }
-    void RenumberTrack(int nOld, int nNew) override { Log("renumber " + std::to_string(nOld), nNew); }
+    void RenumberTrack(int nOld, int nNew) override
+    {
+        Log("renumber " + std::to_string(nOld), nNew);
+    }
     void MoveTrack(int nTrack, ISeqAudBridge*) override { Log("move", nTrack); }
     void SetLoopRange(const LoopInfo& loop) override
     {
