@@ -26,3 +26,8 @@ void SetPortBankSelMethod(int nPort, int nChannel, int nMethod)
     if (g_pLink)
         g_pLink->SetPortBankSelMethod(nPort, nChannel, nMethod);
 }
+
+IInstrument* GetPortChannelInstrument(int nPort, int nChannel)
+{
+    return g_pLink ? g_pLink->GetPortChannelInstrument(nPort, nChannel) : nullptr;
+}

@@ -1,34 +1,286 @@
 #include "model/Seq.h"
 
+#include <algorithm>
 #include <new>
 
+#include "model/AutomationParam.h"
+#include "model/DocParams.h"
+#include "model/InstrumentLink.h"
+#include "model/MarkerList.h"
+#include "model/MidiAutomationHost.h"
+#include "model/MidiFx.h"
+#include "model/MidiOutSoftware.h"
+#include "model/PitchMarkers.h"
+#include "model/SeqAudBridge.h"
 #include "model/Stream.h"
+#include "model/SysxBankLink.h"
 #include "model/TimeServer.h"
 #include "model/Track.h"
+#include "model/TrackAutomationSet.h"
+#include "model/TrackEngineLink.h"
+#include "platform/audioengine/AudAutomationDoc.h"
+#include "platform/audioengine/AudDocument.h"
+#include "platform/audioengine/AudFilterGraph.h"
+#include "platform/audioengine/AudFx.h"
+#include "platform/seqdriver/ISeqCore.h"
 
-CSeq::CSeq(ITimeServer* pServer) : CXContainer<CTrack>(pServer), m_pServer(pServer) {}
-
-CSeq::~CSeq()
+// The sequence's advise sink on its audio document.
+class CSeq::CSoftSynthAdvise final : public CAudDocument::ISoftSynthAdvise
 {
-    while (m_tracks.GetCount() > 0)
-        CTrack::Delete(m_tracks.GetAt(m_tracks.GetCount() - 1));
-    m_pServer->Release();
+public:
+    explicit CSoftSynthAdvise(CSeq* pSeq) : m_pSeq(pSeq) {}
+    HRESULT OnSoftSynthAdded(LPCSTR pszName, IUnknown* pSynth, const GUID& id) override
+    {
+        return m_pSeq->OnSoftSynthAdded(pszName, pSynth, id);
+    }
+    HRESULT OnSoftSynthRemoved(IUnknown* pSynth) override
+    {
+        return m_pSeq->OnSoftSynthRemoved(pSynth);
+    }
+
+private:
+    CSeq* m_pSeq;
+};
+
+CSeq::CSeq() : CXContainer<CTrack>(nullptr) {}
+
+CSeq::~CSeq() = default;
+
+// Creation and destruction ------------------------------------------------------------------
+
+CSeq* CSeq::Create(CSeq* pSource)
+{
+    return CreateImpl(pSource);
 }
 
-CSeq* CSeq::Create()
+CSeq* CSeq::CreateImpl(CSeq* pSource)
 {
-    ITimeServer* pServer = NewTimeServer();
-    if (!pServer)
-        return nullptr;
-    CSeq* pSeq = new (std::nothrow) CSeq(pServer);
+    CSeq* pSeq = new (std::nothrow) CSeq;
     if (!pSeq)
-        pServer->Release();
+        return nullptr;
+    pSeq->m_pAdvise.reset(new (std::nothrow) CSoftSynthAdvise(pSeq));
+
+    IAudFilterGraph* pGraph = nullptr;
+    IAutomationDoc* pAutomation = nullptr;
+    int nRate = -1;
+    int nDepth = -1;
+    if (pSource) {
+        pSource->m_pDocument->GetFilterGraph(&pGraph);
+        pSource->m_pDocument->GetAutomationDocument(&pAutomation);
+        nRate = pSource->m_pDocument->GetSampleRate();
+        nDepth = pSource->m_pDocument->GetBitDepth();
+    } else {
+        CAudFilterGraphFactory::Create(&pGraph);
+    }
+    if (pGraph && pSeq->m_pAdvise)
+        pSeq->m_pDocument = CAudDocument::Create(pGraph, pAutomation, nRate, nDepth);
+    if (pSeq->m_pDocument && !pSource)
+        pGraph->SetDocument(pSeq->m_pDocument);
+    if (pGraph)
+        pGraph->Release();
+    if (pAutomation)
+        pAutomation->Release();
+    bool bMade = pSeq->m_pDocument != nullptr;
+
+    if (bMade)
+        if (SeqAudBridgeFactory pfnBridge = GetSeqAudBridgeFactory())
+            bMade = (pSeq->m_pAudBridge = pfnBridge(pSeq)) != nullptr;
+    if (bMade) {
+        ITimeServer* pServer = nullptr;
+        if (pSource) {
+            pServer = pSource->m_pServer;
+            pServer->AddRef();
+        } else {
+            pServer = NewTimeServer();
+        }
+        bMade = pServer != nullptr;
+        if (bMade)
+            pSeq->SetTimeServer(pServer);
+    }
+    if (bMade && !pSource)
+        if (ITrackEngineLink* pLink = GetTrackEngineLink(); pLink && !pLink->IsPlaying())
+            pLink->SetPlaySequence(pSeq, 0);
+    bMade = bMade && pSeq->MakeMarkers(pSource ? pSource->m_pMarkers.get() : nullptr);
+    if (bMade) {
+        IMidiAutomationHost* pHost = nullptr;
+        if (pSource) {
+            pHost = pSource->m_pHost;
+            if (pHost)
+                pHost->AddRef();
+        } else if (MidiAutomationHostFactory pfnHost = GetMidiAutomationHostFactory()) {
+            pfnHost(&pHost);
+        }
+        bMade = pSeq->ShareHost(pHost);
+        if (pHost)
+            pHost->Release();
+    }
+    bMade = bMade && pSeq->MakeFxContext() &&
+            SUCCEEDED(pSeq->m_pDocument->AdviseSoftSynth(pSeq->m_pAdvise.get(), TRUE));
+    if (!bMade) {
+        pSeq->Teardown();
+        delete pSeq;
+        return nullptr;
+    }
     return pSeq;
+}
+
+CSeq* CSeq::Clone()
+{
+    CSeq* pCopy = new (std::nothrow) CSeq;
+    if (!pCopy)
+        return nullptr;
+    pCopy->m_pAdvise.reset(new (std::nothrow) CSoftSynthAdvise(pCopy));
+    if (pCopy->m_pAdvise)
+        pCopy->m_pDocument = m_pDocument->CreateCopy();
+    bool bMade = pCopy->m_pDocument != nullptr;
+    if (bMade && m_pAudBridge)
+        if (SeqAudBridgeFactory pfnBridge = GetSeqAudBridgeFactory())
+            bMade = (pCopy->m_pAudBridge = pfnBridge(pCopy)) != nullptr;
+    bMade = bMade && SUCCEEDED(pCopy->m_pDocument->AdviseSoftSynth(pCopy->m_pAdvise.get(), TRUE));
+    if (bMade) {
+        ITimeServer* pServer = NewTimeServerForSeq(m_pServer);
+        bMade = pServer != nullptr;
+        if (bMade)
+            pCopy->SetTimeServer(pServer);
+    }
+    bMade = bMade && pCopy->MakeFxContext() && pCopy->MakeMarkers(m_pMarkers.get()) &&
+            pCopy->ShareHost(m_pHost);
+    if (bMade) {
+        CopySettingsTo(pCopy);
+        for (int i = 0; bMade && i < m_tracks.GetCount(); ++i)
+            bMade = m_tracks.GetAt(i)->Duplicate(pCopy, CStream::kDupCopy, 1, 1, 0, 0) != nullptr;
+        ISysxBankLink* pBanks = GetSysxBankLink();
+        for (int i = 0; bMade && pBanks && i < m_sysxBanks.GetCount(); ++i) {
+            int nBank = 0;
+            CSysxBank* pBank = nullptr;
+            m_sysxBanks.GetEntryAt(i, nBank, pBank);
+            CSysxBank* pBankCopy = pBanks->CopyBank(pBank);
+            bMade = pBankCopy && pCopy->m_sysxBanks.Insert(nBank, pBankCopy);
+            if (pBankCopy && !bMade)
+                pBanks->DeleteBank(pBankCopy);
+        }
+        for (int i = 0; bMade && i < m_softSynths.GetCount(); ++i) {
+            IMidiOutSoftware* pOut = m_softSynths.GetAt(i);
+            bMade = SUCCEEDED(pCopy->OnSoftSynthAdded(pOut->GetName(), pOut->GetSynth(),
+                                                      pOut->GetId()));
+        }
+    }
+    if (!bMade) {
+        pCopy->Teardown();
+        delete pCopy;
+        return nullptr;
+    }
+    return pCopy;
 }
 
 void CSeq::Destroy(CSeq* pSeq)
 {
+    if (!pSeq || IsPlayingSequence(pSeq))
+        return;
+    pSeq->Teardown();
     delete pSeq;
+}
+
+void CSeq::SetTimeServer(ITimeServer* pServer)
+{
+    m_pServer = pServer;
+    SetTimeBase(pServer);
+    m_pDocument->SetTimeConverter(pServer);
+}
+
+bool CSeq::MakeMarkers(const CMarkerList* pSourceList)
+{
+    m_pMarkers = pSourceList ? pSourceList->Duplicate(m_pServer) : CMarkerList::Create(m_pServer);
+    if (!m_pMarkers)
+        return false;
+    if (pSourceList)
+        m_pMarkers->SetMarkerKeyPitch(pSourceList->GetMarkerKeyPitch());
+    if (SUCCEEDED(CPitchMarkers::Create(&m_pPitchMarkers, m_pMarkers.get())))
+        m_pDocument->SetPitchMarkers(m_pPitchMarkers);
+    return true;
+}
+
+// A song needs a host whenever the automation subsystem is there to make one.
+bool CSeq::ShareHost(IMidiAutomationHost* pHost)
+{
+    if (!pHost)
+        return !GetMidiAutomationHostFactory();
+    pHost->AddRef();
+    m_pHost = pHost;
+    IAutomationDoc* pAutomation = nullptr;
+    m_pDocument->GetAutomationDocument(&pAutomation);
+    pHost->SetAutomationDoc(pAutomation);
+    if (pAutomation)
+        pAutomation->Release();
+    return true;
+}
+
+// Without the plug-in hosting a song has no context: soft synths then get none.
+bool CSeq::MakeFxContext()
+{
+    if (!CMidiFxFactory::IsInstalled())
+        return true;
+    return SUCCEEDED(CMidiFxFactory::CreateContext(this, &m_pFxContext)) && m_pFxContext;
+}
+
+void CSeq::Teardown()
+{
+    // The transport must not keep a song that goes.
+    if (ITrackEngineLink* pLink = GetTrackEngineLink(); pLink && pLink->GetPlaySequence() == this)
+        pLink->SetPlaySequence(nullptr, 0);
+    while (m_tracks.GetCount() > 0)
+        CTrack::Delete(m_tracks.GetAt(0));
+    if (ISysxBankLink* pBanks = GetSysxBankLink())
+        for (int i = 0; i < m_sysxBanks.GetCount(); ++i)
+            pBanks->DeleteBank(m_sysxBanks.GetAt(i));
+    m_sysxBanks.RemoveAll();
+    // The document keeps the pitch markers; they must not outlive the list they read.
+    if (m_pDocument)
+        m_pDocument->SetPitchMarkers(nullptr);
+    if (m_pPitchMarkers) {
+        m_pPitchMarkers->Release();
+        m_pPitchMarkers = nullptr;
+    }
+    if (m_pServer) {
+        m_pServer->Release();
+        m_pServer = nullptr;
+    }
+    m_pMarkers.reset();
+    for (int i = 0; i < m_fxInserts.GetCount(); ++i)
+        m_fxInserts.GetAt(i)->Release();
+    m_fxInserts.RemoveAll();
+    for (int i = 0; i < m_softSynths.GetCount(); ++i)
+        m_softSynths.GetAt(i)->Delete();
+    m_softSynths.RemoveAll();
+    if (m_pHost) {
+        m_pHost->Release();
+        m_pHost = nullptr;
+    }
+    if (m_pFxContext) {
+        m_pFxContext->Release();
+        m_pFxContext = nullptr;
+    }
+    DestroyAudioBridge();
+    if (m_pDocument) {
+        m_pDocument->AdviseSoftSynth(m_pAdvise.get(), FALSE);
+        delete m_pDocument;
+        m_pDocument = nullptr;
+    }
+    for (int i = 0; i < m_soundFonts.GetCount(); ++i)
+        delete m_soundFonts.GetAt(i);
+    m_soundFonts.RemoveAll();
+}
+
+// Tracks and counts -------------------------------------------------------------------------
+
+CTempoMap* CSeq::GetTempoMap() const
+{
+    return m_pServer ? m_pServer->GetTempoMap() : nullptr;
+}
+
+CMeterMap* CSeq::GetMeterMap() const
+{
+    return m_pServer ? m_pServer->GetMeterMap() : nullptr;
 }
 
 CTrack* CSeq::GetTrack(int nNumber) const
@@ -50,4 +302,412 @@ int CSeq::CountStreamsWithClipGuid(int nTrack, const GUID& guid) const
             ++nCount;
     }
     return nCount;
+}
+
+int CSeq::GetLastEventTick()
+{
+    int nLatest = 0;
+    for (int i = 0; i < m_tracks.GetCount(); ++i)
+        nLatest = std::max(nLatest, m_tracks.GetAt(i)->GetLastEventTick(TRUE));
+    return nLatest;
+}
+
+CXTime CSeq::GetEndTime(BOOL bClipEnd)
+{
+    CXTime latest(m_pServer, 0);
+    for (int i = 0; i < m_tracks.GetCount(); ++i) {
+        const CXTime end = m_tracks.GetAt(i)->GetEndTime(bClipEnd);
+        if (end.GetTicks() > latest.GetTicks())
+            latest.Assign(end);
+    }
+    latest.ConvertToMusical();
+    return latest;
+}
+
+int CSeq::GetEndTicks(BOOL bClipEnd)
+{
+    return GetEndTime(bClipEnd).GetRoundedTicks();
+}
+
+// Now time ----------------------------------------------------------------------------------
+
+int CSeq::GetNowTicks() const
+{
+    LONGLONG nNow = 0;
+    if (!m_pServer || FAILED(m_pServer->GetNowUTicks(&nNow)))
+        return 0;
+    return RoundUTicksToTicks(nNow);
+}
+
+CXTime CSeq::GetNowTime() const
+{
+    return CXTime(m_pServer, GetNowTicks());
+}
+
+void CSeq::SetNowTicks(int nTicks)
+{
+    SetNowTime(CXTime(m_pServer, nTicks));
+}
+
+void CSeq::SetNowTime(const CXTime& time)
+{
+    if (!m_pServer)
+        return;
+    const int nOld = GetNowTicks();
+    if (RoundUTicksToTicks(time.GetTicks()) != nOld) {
+        m_settings.bNowMoved = TRUE;
+        m_pServer->SetNowSeconds(time.GetAbsolute());
+    }
+    if (m_pDocument)
+        m_pDocument->SetPosition(
+            time.GetSamples(nullptr, static_cast<int>(m_pServer->GetSampleRate())));
+    if (!m_settings.bNowMoved)
+        return;
+    if (IDocParamCollection* pParams = GetDocParamCollection(m_pDocument)) {
+        pParams->OnNowMoved(CXTime(m_pServer, nOld).GetRefTime(), time.GetRefTime());
+        pParams->Release();
+    }
+}
+
+void CSeq::GoToStart()
+{
+    if (IsPlayingSequence(this))
+        return;
+    const LoopInfo& loop = m_settings.loop;
+    const int nLoopStart = RoundUTicksToTicks(loop.nStart);
+    if ((loop.bRewindToStart || loop.IsLooping()) && nLoopStart != GetNowTicks())
+        SetNowTicks(nLoopStart);
+    else
+        SetNowTicks(0);
+}
+
+// Settings ----------------------------------------------------------------------------------
+
+int CSeq::SetClock(int nKind)
+{
+    if (!IsPlayingSequence(this))
+        m_settings.nClock = nKind;
+    return nKind;
+}
+
+HRESULT CSeq::SetTicksPerQuarter(int nTicks)
+{
+    return m_pServer ? m_pServer->SetResolution(nTicks) : E_FAIL;
+}
+
+void CSeq::SetLoopInfo(const LoopInfo& loop)
+{
+    m_settings.loop = loop;
+    ITrackEngineLink* pLink = GetTrackEngineLink();
+    if (pLink && pLink->GetPlaySequence() == this)
+        if (ISeqCore* pCore = pLink->GetSeqCore())
+            pCore->SetLoop(loop.IsLooping() ? 1 : 0, RoundUTicksToTicks(loop.nStart),
+                           RoundUTicksToTicks(loop.nEnd));
+    if (m_pAudBridge)
+        m_pAudBridge->SetLoopRange(loop);
+}
+
+void CSeq::SetRecordFilter(const RecordFilter& filter)
+{
+    m_settings.filter = filter;
+    ITrackEngineLink* pLink = GetTrackEngineLink();
+    if (pLink && pLink->GetPlaySequence() == this)
+        if (ISeqCore* pCore = pLink->GetSeqCore())
+            pCore->SetRecordFilter(static_cast<DWORD>(filter.nFilter),
+                                   static_cast<DWORD>(filter.nChannelMask));
+}
+
+BOOL CSeq::HasAudioData()
+{
+    return m_settings.bHoldsAudio || (m_pAudBridge && m_pAudBridge->HasAudio());
+}
+
+void CSeq::CopySettingsTo(CSeq* pOther)
+{
+    if (pOther == this)
+        return;
+    pOther->m_settings = m_settings;
+    if (m_pServer && pOther->m_pServer)
+        pOther->SetNowTicks(GetNowTicks());
+    if (m_pDocument && pOther->m_pDocument)
+        m_pDocument->CopyPropsTo(pOther->m_pDocument);
+}
+
+void CSeq::SwapSettings(CSeq* pOther)
+{
+    if (pOther == this)
+        return;
+    const int nThisNow = GetNowTicks();
+    const int nOtherNow = pOther->GetNowTicks();
+    std::swap(m_settings, pOther->m_settings);
+    if (m_pServer)
+        SetNowTicks(nOtherNow);
+    if (pOther->m_pServer)
+        pOther->SetNowTicks(nThisNow);
+    if (m_pDocument && pOther->m_pDocument)
+        m_pDocument->SwapPropsWith(pOther->m_pDocument);
+}
+
+BOOL CSeq::GetSoundFontForBank(int nBank, CString& strName) const
+{
+    CString* pName = nullptr;
+    if (!m_soundFonts.Lookup(nBank, &pName))
+        return FALSE;
+    strName = *pName;
+    return TRUE;
+}
+
+BOOL CSeq::SetSoundFontForBank(int nBank, const char* pszName)
+{
+    RemoveSoundFontForBank(nBank);
+    CString* pName = new (std::nothrow) CString(pszName);
+    if (!pName)
+        return FALSE;
+    if (!m_soundFonts.Insert(nBank, pName)) {
+        delete pName;
+        return FALSE;
+    }
+    return TRUE;
+}
+
+void CSeq::RemoveSoundFontForBank(int nBank)
+{
+    CString* pName = nullptr;
+    if (m_soundFonts.Lookup(nBank, &pName)) {
+        delete pName;
+        m_soundFonts.RemoveKey(nBank);
+    }
+}
+
+// Audio engine ------------------------------------------------------------------------------
+
+void CSeq::SetAudBridge(ISeqAudBridge* pBridge)
+{
+    if (m_pAudBridge && m_pAudBridge != pBridge)
+        m_pAudBridge->Delete();
+    m_pAudBridge = pBridge;
+}
+
+void CSeq::DestroyAudioBridge()
+{
+    if (m_pAudBridge) {
+        m_pAudBridge->Delete();
+        m_pAudBridge = nullptr;
+    }
+}
+
+int CSeq::GetSampleRate() const
+{
+    return m_pDocument ? m_pDocument->GetSampleRate() : CAudDocument::kDefaultSampleRate;
+}
+
+int CSeq::GetBitDepth() const
+{
+    return m_pDocument ? m_pDocument->GetBitDepth() : CAudDocument::kDefaultBitDepth;
+}
+
+int CSeq::GetCurrentCtrlValue(int nKey, int nLow, int nHigh) const
+{
+    return nKey < 0 && m_pDocument ? m_pDocument->GetCurrentCtrlValue(nLow, nHigh) : -1;
+}
+
+BOOL CSeq::GetFxLoop(int nIndex, IUnknown** ppLoop, IFxChain** ppChain)
+{
+    return m_pAudBridge && m_pAudBridge->GetFxLoop(nIndex, ppLoop, ppChain);
+}
+
+BOOL CSeq::GetFxMaster(int nIndex, IUnknown** ppMaster, IFxChain** ppChain)
+{
+    return m_pAudBridge && m_pAudBridge->GetFxMaster(nIndex, ppMaster, ppChain);
+}
+
+HRESULT CSeq::SetTrackParamsState(LONG nState, const CParamQuery& query)
+{
+    IDocParamCollection* pParams = GetDocParamCollection(m_pDocument);
+    if (!pParams)
+        return E_FAIL;
+    int nCount = 0;
+    HRESULT hr = pParams->CountMatches(query, &nCount);
+    if (SUCCEEDED(hr) && nCount == 0)
+        hr = S_FALSE;
+    for (int i = 0; SUCCEEDED(hr) && i < nCount; ++i) {
+        IAutomationParam* pParam = nullptr;
+        hr = pParams->GetMatch(query, i, &pParam);
+        if (SUCCEEDED(hr)) {
+            hr = pParam->SetState(nState);
+            pParam->Release();
+        }
+    }
+    pParams->Release();
+    return hr;
+}
+
+HRESULT CSeq::IsAnyTrackParamStateOff(BOOL* pbOff, const CParamQuery& query)
+{
+    *pbOff = FALSE;
+    IDocParamCollection* pParams = GetDocParamCollection(m_pDocument);
+    if (!pParams)
+        return E_FAIL;
+    int nCount = 0;
+    HRESULT hr = pParams->CountMatches(query, &nCount);
+    if (SUCCEEDED(hr) && nCount == 0)
+        hr = S_FALSE;
+    for (int i = 0; SUCCEEDED(hr) && i < nCount && !*pbOff; ++i) {
+        IAutomationParam* pParam = nullptr;
+        hr = pParams->GetMatch(query, i, &pParam);
+        if (SUCCEEDED(hr)) {
+            LONG nState = -1;
+            if (SUCCEEDED(pParam->GetState(&nState)) && nState == 0)
+                *pbOff = TRUE;
+            pParam->Release();
+        }
+    }
+    pParams->Release();
+    return hr;
+}
+
+// Soft synths and MIDI effects --------------------------------------------------------------
+
+int CSeq::GetHardwareOutCount() const
+{
+    ITrackEngineLink* pLink = GetTrackEngineLink();
+    return pLink ? pLink->GetHardwareOutPortCount() : 0;
+}
+
+int CSeq::FindSoftSynthPort(IUnknown* pSynth) const
+{
+    for (int i = 0; i < m_softSynths.GetCount(); ++i)
+        if (m_softSynths.GetAt(i)->GetSynth() == pSynth)
+            return GetHardwareOutCount() + i;
+    return -1;
+}
+
+HRESULT CSeq::OnSoftSynthAdded(const char* pszName, IUnknown* pSynth, const GUID& id)
+{
+    MidiOutSoftwareFactory pfnOutput = GetMidiOutSoftwareFactory();
+    IMidiOutSoftware* pOutput = pfnOutput ? pfnOutput(pszName, pSynth, id) : nullptr;
+    if (!pOutput)
+        return E_FAIL;
+    if (!m_softSynths.InsertAt(-1, pOutput)) {
+        pOutput->Delete();
+        return E_FAIL;
+    }
+    ITrackEngineLink* pLink = GetTrackEngineLink();
+    IPlxSoftSynth* pPlx = nullptr;
+    if (pLink && pLink->GetPlaySequence() == this && m_pFxContext && pSynth &&
+        SUCCEEDED(pSynth->QueryInterface(IID_IPlxSoftSynth, reinterpret_cast<void**>(&pPlx)))) {
+        m_pFxContext->AddRef();
+        pPlx->AttachContext(m_pFxContext);
+        pPlx->Release();
+    }
+    return S_OK;
+}
+
+HRESULT CSeq::OnSoftSynthRemoved(IUnknown* pSynth)
+{
+    int nIndex = 0;
+    while (nIndex < m_softSynths.GetCount() && m_softSynths.GetAt(nIndex)->GetSynth() != pSynth)
+        ++nIndex;
+    if (nIndex == m_softSynths.GetCount())
+        return S_OK;
+    IPlxSoftSynth* pPlx = nullptr;
+    if (pSynth &&
+        SUCCEEDED(pSynth->QueryInterface(IID_IPlxSoftSynth, reinterpret_cast<void**>(&pPlx)))) {
+        pPlx->DetachContext();
+        pPlx->Release();
+    }
+    const int nPort = GetHardwareOutCount() + nIndex;
+    m_softSynths.GetAt(nIndex)->Delete();
+    m_softSynths.RemoveAt(nIndex);
+    // Tracks on the removed synth go to the port before it; those above close the gap.
+    for (int i = 0; i < m_tracks.GetCount(); ++i) {
+        CTrack* pTrack = m_tracks.GetAt(i);
+        const int nTrackPort = pTrack->GetProps().GetPort();
+        if (nTrackPort > 0 && nTrackPort >= nPort)
+            pTrack->SetPort(nTrackPort - 1);
+    }
+    return S_OK;
+}
+
+BOOL CSeq::FindMidiFxInsert(int nTrack, IFxInsert** ppInsert, IFxChain** ppChain, BOOL bCreate)
+{
+    IFxInsert* pInsert = nullptr;
+    if (!m_fxInserts.Lookup(nTrack, &pInsert)) {
+        if (!bCreate || FAILED(CMidiFxFactory::CreateInsert(this, &pInsert)) || !pInsert)
+            return FALSE;
+        if (!m_fxInserts.Insert(nTrack, pInsert)) {
+            pInsert->Release();
+            return FALSE;
+        }
+    }
+    if (ppInsert) {
+        pInsert->AddRef();
+        *ppInsert = pInsert;
+    }
+    if (ppChain)
+        *ppChain = pInsert->GetChain();
+    return TRUE;
+}
+
+void CSeq::RekeyMidiFxInsert(int nOld, int nNew)
+{
+    IFxInsert* pInsert = nullptr;
+    if (nOld == nNew || !m_fxInserts.Lookup(nOld, &pInsert))
+        return;
+    RemoveMidiFxInsert(nNew);
+    m_fxInserts.RemoveKey(nOld);
+    if (!m_fxInserts.Insert(nNew, pInsert))
+        pInsert->Release();
+}
+
+void CSeq::RemoveMidiFxInsert(int nTrack)
+{
+    IFxInsert* pInsert = nullptr;
+    if (m_fxInserts.Lookup(nTrack, &pInsert)) {
+        m_fxInserts.RemoveKey(nTrack);
+        pInsert->Release();
+    }
+}
+
+void CSeq::ResendParamValues(int nPort)
+{
+    int nFrom = nPort;
+    int nThru = nPort;
+    if (nPort < 0) {
+        nFrom = 0;
+        nThru = GetHardwareOutCount() + m_softSynths.GetCount() - 1;
+    }
+    for (int i = 0; i < m_tracks.GetCount(); ++i) {
+        CTrack* pTrack = m_tracks.GetAt(i);
+        const int nTrackPort = pTrack->GetProps().GetPort();
+        if (nTrackPort >= nFrom && nTrackPort <= nThru && !pTrack->IsBusTrack())
+            if (ITrackAutomationSet* pSet = pTrack->GetAutomationSet())
+                pSet->ResendValues();
+    }
+    if (m_pHost)
+        m_pHost->ResendValues();
+}
+
+void CSeq::SendSysxBanks()
+{
+    ISysxBankLink* pBanks = GetSysxBankLink();
+    if (!pBanks)
+        return;
+    for (int i = 0; i < m_sysxBanks.GetCount(); ++i) {
+        CSysxBank* pBank = m_sysxBanks.GetAt(i);
+        if (pBanks->IsAutoSend(pBank))
+            pBanks->SendBank(pBank);
+    }
+}
+
+IInstrument* GetPortInstrument(int nPort, int nChannel)
+{
+    ITrackEngineLink* pLink = GetTrackEngineLink();
+    CSeq* pPlay = pLink ? pLink->GetPlaySequence() : nullptr;
+    if (pPlay) {
+        const int nSynth = nPort - pLink->GetHardwareOutPortCount();
+        if (nSynth >= 0 && nSynth < pPlay->GetSoftSynthCount())
+            return pPlay->GetSoftSynthOutput(nSynth)->GetInstrument();
+    }
+    return GetPortChannelInstrument(nPort, nChannel);
 }

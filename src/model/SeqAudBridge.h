@@ -1,13 +1,22 @@
 #pragma once
-// What the song's event buffers, streams and track properties tell the audio side of a
+// What the song's event buffers, streams, tracks and track properties tell the audio side of a
 // sequence about its audio events and its tracks: the playback engine's bridge from tracks to
-// the audio engine implements it, and a sequence holds one while it has an audio document
-// (none until then, and none in tests).
+// the audio engine implements it and installs the factory below. A sequence makes its bridge
+// when it is built and owns it; without an installed factory it has none (tests, and builds
+// without the engine).
 // Thread: user-interface thread, under the edit guard that pauses playback.
+#include "platform/base/Types.h"
+
 class CAudDocument;
 class CEvent;
+class CSeq;
 class CStream;
+class CTrack;
 class CTrackProps;
+struct IFxChain;
+struct IFxInsert;
+struct IUnknown;
+struct LoopInfo;
 
 struct ISeqAudBridge
 {
@@ -40,6 +49,38 @@ struct ISeqAudBridge
     virtual void SetAuxSendEnabled(CTrackProps& props, int nSend, bool bEnabled) = 0;
     virtual bool IsAuxSendEnabled(CTrackProps& props, int nSend) = 0;
 
+    // Ends the bridge; the sequence calls it once, when it lets the bridge go.
+    virtual void Delete() = 0;
+    // Whether any engine track holds audio.
+    virtual bool HasAudio() = 0;
+    // A track was created or duplicated: its engine track is bound (made when missing).
+    virtual void AddTrack(CTrack* pTrack) = 0;
+    // A track goes: its engine track and effect insert go with it.
+    virtual void RemoveTrack(CTrack* pTrack) = 0;
+    virtual void RenumberTrack(int nOld, int nNew) = 0;
+    // Track nTrack moves, keeping its number, to the sequence of pOther.
+    virtual void MoveTrack(int nTrack, ISeqAudBridge* pOther) = 0;
+    // pTarget (of this bridge's sequence or another) takes pSource's engine-track settings.
+    virtual void CopyTrackProps(CTrack* pSource, CTrack* pTarget) = 0;
+    // The two tracks' engine-track settings change places.
+    virtual void SwapTrackProps(CTrack* pA, CTrack* pB) = 0;
+    // The audio tracks are placed again from the streams (after time-base or tempo changes).
+    virtual void RebindTracks() = 0;
+    // The document's loop range follows the loop record.
+    virtual void SetLoopRange(const LoopInfo& loop) = 0;
+    // Effect objects, each with a reference added (chains without); false, the outputs null,
+    // when absent. An insert is made when missing and bCreate is set.
+    virtual bool GetFxInsert(int nTrack, BOOL bCreate, IFxInsert** ppInsert,
+                             IFxChain** ppChain) = 0;
+    virtual bool GetFxLoop(int nIndex, IUnknown** ppLoop, IFxChain** ppChain) = 0;
+    virtual bool GetFxMaster(int nIndex, IUnknown** ppMaster, IFxChain** ppChain) = 0;
+
 protected:
     ~ISeqAudBridge() = default;
 };
+
+// Makes the bridge of pSeq, whose audio document is already made; null when it cannot.
+using SeqAudBridgeFactory = ISeqAudBridge* (*)(CSeq* pSeq);
+// pfn null removes the factory.
+void SetSeqAudBridgeFactory(SeqAudBridgeFactory pfn);
+SeqAudBridgeFactory GetSeqAudBridgeFactory();

@@ -227,6 +227,10 @@ public:
     // The envelope connection of a stream of envelope nodes, with a reference added; made on
     // first use through the installed factory. Null when none can be made (no automation).
     IParamConnection* GetParamConnection();
+    bool HasParamConnection() const { return m_pEnvelope != nullptr; }
+    // After the track's number or port changed: a connection this stream bound is bound again
+    // to the track or, while other streams of the track share the clip, to the clip.
+    void RebindEnvelopeTarget() { RebindEnvelope(); }
     // Gives this stream's connection the binding of pSource's (kind, target, class, parameter
     // and name) in one edit phase, stopping at the first failure; a track target is bound to
     // this stream's track and a clip target to this stream's clip. S_OK when neither stream

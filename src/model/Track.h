@@ -1,43 +1,182 @@
 #pragma once
-// A track of a sequence: the owner of its streams. This holds what streams need of their
-// track: the stream list in track order, the cached event count that stream changes mark
-// stale, and the lookups of a clip's streams.
-// Thread: user-interface thread, under the edit guard that pauses playback.
-// Ownership: owns its streams (deleted with the track); owned by its sequence.
+// A numbered track of a sequence: a container of event streams kept in clip-start order, with
+// its property block, its automation set, its percussion map and tablature settings, and cached
+// parameter objects for mute, volume, pan and the two offsets. Tracks are created, numbered,
+// copied, moved and deleted only through the operations here, which keep the sequence's track
+// dictionary, its solo, arm and mute counts, the audio bridge, the MIDI-effect inserts and the
+// automation objects in step.
+// Thread: user-interface thread, under the edit guard that pauses playback; the engine reads
+// the playing song's tracks from its own threads.
+// Ownership: owned by its sequence's track dictionary; owns its streams, property block,
+// automation set, percussion map, tablature settings and one reference per cached parameter.
+#include <cstdint>
+
 #include "foundation/WArray.h"
 #include "model/BaseSeqCont.h"
+#include "model/TrackProps.h"
+#include "model/TrackPropsOwner.h"
 #include "platform/base/Types.h"
 
+class CAudTrack;
+class CPercussionMap;
 class CSeq;
 class CStream;
+class CTablatureSettings;
+struct IAutomationParam;
+struct IUnknown;
 
-class CTrack : public CXContainer<CStream>
+class CTrack : public CXContainer<CStream>, private ITrackPropsOwner
 {
 public:
-    // A new empty track numbered nNumber in pSeq's track dictionary, or null when memory fails
-    // or the number is taken.
-    static CTrack* Create(CSeq* pSeq, int nNumber);
-    // Deletes the streams, leaves the sequence's dictionary and frees the track.
-    static void Delete(CTrack* pTrack);
+    // The pseudo-track that stands for the buses; the only number a bus track may have.
+    static constexpr int kBusTrackNumber = 2047;
+    // Tracks from this number on get no automation-set numbering.
+    static constexpr int kFirstUnautomatedNumber = 2048;
 
-    CSeq* GetSeq();
-    CWArray<CStream*>& GetStreamArray() { return m_streams; }
+    // A new track numbered nNumber in pSeq, entered in its dictionary and its audio bridge,
+    // with its automation set. Null for a negative or taken number or when anything cannot be
+    // made; then nothing of it is left in the sequence.
+    static CTrack* Create(CSeq* pSeq, int nNumber, int nPort = 0);
+    // Takes the track out of its sequence (counts, bridge, automation, MIDI-effect insert,
+    // dictionary) and frees it with its streams.
+    static void Delete(CTrack* pTrack);
+    // A copy in pDest. Clip mode 0 copies no streams, 1 shares each clip's events, anything
+    // else copies them; each clip shared by several streams is copied once. bProperties 1
+    // copies the properties; number mode 1 keeps this track's number, else nNumber is used.
+    // The MIDI-effect copy (bEffects) is not available yet: asking for it fails. Null on any
+    // failure, with the partial copy deleted.
+    CTrack* Duplicate(CSeq* pDest, int nClipMode, int bProperties, int nNumberMode, int nNumber,
+                      int bEffects);
+    // Moves the track, keeping its number, into pDest. The caller makes sure the number is
+    // free there; nothing happens when it is not.
+    void MoveToSeq(CSeq* pDest);
+
+    // Container operations answered by the track.
+    // Renumbering: S_FALSE for the own number, S_OK when moved (dictionary, bridge, effect
+    // insert, automation, remote control); E_FAIL for a negative or taken number, another
+    // number for the bus track, a track not registered under its number, or an automation set
+    // that refuses (the new number then stays).
+    HRESULT SetNumber(int nNumber) override;
+    HRESULT SetDetached(BOOL) override { return E_NOTIMPL; }
+    HRESULT SetStart(const CXTime&) override { return E_NOTIMPL; }
+    void SetOffset(const CXTime&) override {}
+    void SetLength(const CXTime&) override {}
+    HRESULT SortChildren() override;
+    CXTime GetMinTime() const override { return CXTime(); }
+    CXTime GetMaxTime() const override { return CXTime(); }
     CTypedCollection<CStream*>* GetChildren() override { return &m_streams; }
 
+    CSeq* GetSeq() override;
+    CTrackProps& GetProps() { return m_props; }
+    CWArray<CStream*>& GetStreamArray() { return m_streams; }
+    // The engine's track of this track; null without audio bridge or engine track.
+    CAudTrack* GetAudTrack() override;
+
+    // Properties.
+    // Returns the automation copy's result; 0 when other is this track.
+    HRESULT CopyPropertiesTo(CTrack* pOther);
+    void SwapWith(CTrack* pOther);
+    // Ignored for the bus track, and for a switch between MIDI (0 and up) and audio (below 0)
+    // while the track has streams.
+    void SetPort(int nPort);
+    void SetMute(BOOL bMute);
+    // 0..127; 64 is the centre.
+    void SetPanMidi(int nValue);
+    bool IsBusTrack() override { return m_bBusTrack != 0; }
+    // FALSE, nothing changed, when setting it on a track not numbered kBusTrackNumber.
+    BOOL SetBusTrack(BOOL bBusTrack);
+    LONG GetTabValue(int nIndex) const { return m_tabValues[nIndex]; }   // 0 or 1
+    void SetTabValue(int nIndex, LONG nValue) { m_tabValues[nIndex] = nValue; }
+    CPercussionMap* GetPercussionMap() const { return m_pPercussionMap; }
+    // Takes ownership; the old map is deleted.
+    void SetPercussionMap(CPercussionMap* pMap);
+    CTablatureSettings* GetTablatureSettings() const { return m_pTabSettings; }
+    // Takes ownership; the old record is deleted unless it is the same.
+    void SetTablatureSettings(CTablatureSettings* pSettings);
+    // Two free texts; the work file keeps the second.
+    const CString& GetText(int nIndex) const { return m_texts[nIndex]; }   // 0 or 1
+    void SetText(int nIndex, const char* pszText) { m_texts[nIndex] = pszText; }
+    // Null until the automation subsystem made the set.
+    ITrackAutomationSet* GetAutomationSet() override { return m_pAutomation; }
+
+    // Streams.
     // Total events over the streams, cached until a stream marks it stale.
     int GetEventCount();
     void MarkEventCountStale() { m_nEventCount = -1; }
-
+    // Clip-start order; among equal starts the longer clip first.
+    void SortStreams();
+    // Empties streams, then appends in stream order each stream of kind nKind (-1 any) whose
+    // range of mode nRangeMode (CStream::GetTimeRange) covers time. 1 when any was found.
+    BOOL FindStreamsAt(const CXTime& time, CWArray<CStream*>& streams, int nRangeMode, int nKind);
+    // A stream of kind nKind (-1 any) at time, else the nearest one ending or starting within a
+    // measure of it; null when there is none. It never creates one.
+    CStream* GetOrCreateStreamAt(const CXTime& time, int nKind);
     // Appends every stream whose clip id equals guid, in stream order; returns the count.
     int FindStreamsByClipGuid(const GUID& guid, CWArray<CStream*>& streams);
     // The streams of pStream's clip, pStream included; pStream alone when nothing else holds
     // its clip. Returns the count.
     int GetLinkedStreams(CStream* pStream, CWArray<CStream*>& streams);
+    // The last stream whose envelope connection is the object pConnection; null when none.
+    CStream* FindStreamByConnection(IUnknown* pConnection);
+    // The latest absolute event tick over the streams (only events inside the clip windows with
+    // bVisibleOnly); 0 without events.
+    int GetLastEventTick(BOOL bVisibleOnly);
+    // The latest clip end (bClipEnd) or events' end over the streams; never before 0 ticks.
+    CXTime GetEndTime(BOOL bClipEnd);
+    int GetEndTicks();
+
+    // Parameters. Each getter returns the cached object with a reference added, looking it up
+    // first; null when the audio document has no such parameter.
+    IAutomationParam* GetMuteParam();
+    IAutomationParam* GetAudioVolumeParam();
+    IAutomationParam* GetAudioPanParam();
+    IAutomationParam* GetKeyOffsetParam();
+    IAutomationParam* GetVelocityOffsetParam();
+    IAutomationParam* GetMidiVolumeParam();
+    IAutomationParam* GetMidiPanParam();
+    // Fills an empty *ppSlot from the audio document's parameter collection: S_OK (0) at once
+    // when it is filled, E_FAIL without a collection, else the result of the last match read.
+    HRESULT FindTrackParam(IAutomationParam** ppSlot, REFGUID paramId, int nIndex);
+    // Drops all seven cached objects; returns 0.
+    int ReleaseParams();
+    // Switches on the envelope of the automation set's connection to MIDI controller nNumber.
+    void EnableControllerEnvelope(int nNumber);
+    // Forwarded unchanged to the automation set; E_FAIL without one.
+    HRESULT RenderAutomation(LONG nFromTick, LONG nToTick, intptr_t nArg1, intptr_t nArg2,
+                             intptr_t nArg3);
+    HRESULT RenderShapes(LONG nFromTick, LONG nToTick, intptr_t nArg1, intptr_t nArg2,
+                         intptr_t nArg3);
 
 private:
-    explicit CTrack(ITimeConvert* pConverter);
+    explicit CTrack(ITimeConvert* pConverter, int nPort);
     ~CTrack() override;
 
+    // ITrackPropsOwner
+    int GetTrackNumber() override { return GetNumber(); }
+    IAutomationParam* GetParam(ETrackParam param) override;
+    void ChangeSoloCount(int nDelta) override;
+    void ChangeMutedCount(int nDelta) override;
+    void ChangeArmedCount(int nDelta) override;
+    bool IsSoloActive() override;
+    LONGLONG GetNowRefTime() override;
+    ISeqAudBridge* GetAudBridge() override;
+    HRESULT SetTrackParamsState(const GUID& paramId, LONG nState) override;
+    BOOL IsAnyTrackParamStateOff(const GUID& paramId) override;
+
+    bool IsMidiSide() const { return m_props.GetPort() >= 0 || m_bBusTrack; }
+    IAutomationParam*& Slot(ETrackParam param) { return m_params[static_cast<int>(param)]; }
+    IAutomationParam* CachedParam(ETrackParam param);
+    void DropParam(ETrackParam param);
+    void RebindStreamEnvelopes();
+
+    CTrackProps m_props;
+    LONG m_tabValues[2] = {-127, 0};
+    CPercussionMap* m_pPercussionMap = nullptr;   // owned
+    CTablatureSettings* m_pTabSettings = nullptr; // owned
+    CString m_texts[2];
+    BOOL m_bBusTrack = FALSE;
     int m_nEventCount = -1;            // -1: stale
+    ITrackAutomationSet* m_pAutomation = nullptr;   // owned
     CWArray<CStream*> m_streams{128};  // owned
+    IAutomationParam* m_params[7] = {}; // one reference each, by ETrackParam
 };

@@ -17,3 +17,9 @@ ITrackEngineLink* GetTrackEngineLink()
 {
     return g_pLink.load(std::memory_order_acquire);
 }
+
+bool IsPlayingSequence(const CSeq* pSeq)
+{
+    ITrackEngineLink* pLink = GetTrackEngineLink();
+    return pLink && pSeq && pLink->GetPlaySequence() == pSeq && pLink->IsPlaying();
+}

@@ -6,6 +6,7 @@
 #include "model/Event.h"
 #include "model/InstrumentLink.h"
 #include "model/LoadingSeq.h"
+#include "model/Seq.h"
 #include "model/SeqAudBridge.h"
 #include "model/TrackAutomationSet.h"
 #include "model/TrackEngineLink.h"
@@ -144,6 +145,25 @@ void CTrackProps::SendBankAndPatch()
     event.InitChannelEvent(CEvent::Patch, m_nBank, m_nPatch);
     event.SetBankSelMethod(m_nBankSelMethod);
     GetTrackEngineLink()->SendEventToTrackOutput(m_pOwner->GetSeq(), GetTrackNumber(), event);
+}
+
+IInstrument* CTrackProps::GetInstrument()
+{
+    return GetPortInstrument(m_nPort, m_nChannel);
+}
+
+BOOL CTrackProps::GetMidiFxInsert(IFxInsert** ppInsert, IFxChain** ppChain, BOOL bCreate,
+                                  CSeq* pSeq)
+{
+    *ppInsert = nullptr;
+    *ppChain = nullptr;
+    if (IsAudioTrack() && !m_pOwner->IsBusTrack()) {
+        ISeqAudBridge* pBridge = m_pOwner->GetSeq() ? m_pOwner->GetAudBridge() : nullptr;
+        return pBridge && pBridge->GetFxInsert(GetTrackNumber(), bCreate, ppInsert, ppChain);
+    }
+    if (!pSeq)
+        pSeq = m_pOwner->GetSeq();
+    return pSeq && pSeq->FindMidiFxInsert(GetTrackNumber(), ppInsert, ppChain, bCreate);
 }
 
 // State ------------------------------------------------------------------------------------

@@ -7,8 +7,12 @@
 // Thread: user-interface thread. Lives inside its track; does not own the owner.
 #include "platform/base/Types.h"
 
+class CSeq;
 enum class ETrackParam;
 struct IAutomationParam;
+struct IFxChain;
+struct IFxInsert;
+struct IInstrument;
 struct ITrackPropsOwner;
 
 class CTrackProps
@@ -48,6 +52,13 @@ public:
     void SetBank(int nBank);
     int GetPatch() const { return m_nPatch; }            // -1 none
     void SetPatch(int nPatch);
+    // The instrument of the port and channel; not counted, null when none.
+    IInstrument* GetInstrument();
+    // The track's effect insert with a reference added, and its chain without: an audio
+    // track's from the audio bridge, a MIDI track's (the bus track's too) from pSeq, or the
+    // track's sequence when pSeq is null. bCreate makes a missing insert. 1, or 0 with both
+    // outputs null.
+    BOOL GetMidiFxInsert(IFxInsert** ppInsert, IFxChain** ppChain, BOOL bCreate, CSeq* pSeq);
 
     // State.
     BOOL IsArchived() const { return m_bArchived; }

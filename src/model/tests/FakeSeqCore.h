@@ -1,6 +1,7 @@
 #pragma once
-// A sequencer driver that only records the per-track sends it is asked for, each as its name
-// and its arguments in order; every other operation answers 0.
+// A sequencer driver that only records the per-track sends, key offsets, loop and record
+// filter it is asked for, each as its name and its arguments in order; every other operation
+// answers 0.
 #include <string>
 #include <vector>
 
@@ -44,7 +45,11 @@ public:
     DWORD SetActive(LONG) override { return 0; }
     DWORD SetTrackFlags(LONG, LONG, LONG) override { return 0; }
     DWORD SetTrackVolume(LONG, LONG) override { return 0; }
-    DWORD SetTrackKeyOffset(LONG, LONG) override { return 0; }
+    DWORD SetTrackKeyOffset(LONG nTrack, LONG nOffset) override
+    {
+        m_calls.push_back({"SetTrackKeyOffset", {nTrack, nOffset}});
+        return SEQ_OK;
+    }
     DWORD SetTrackPan(LONG, LONG) override { return 0; }
     DWORD SetTrackVelocityOffset(LONG, LONG) override { return 0; }
     DWORD SendTrackNote(LONG nTrack, LONG nValue, LONG nChannel, LONG nKey) override
@@ -107,9 +112,17 @@ public:
     DWORD WriteClock2(DWORD) override { return 0; }
     DWORD ReleaseAudioClock() override { return 0; }
     DWORD SetSyncOutput(LONG, LONG, DWORD) override { return 0; }
-    DWORD SetRecordFilter(DWORD, DWORD) override { return 0; }
+    DWORD SetRecordFilter(DWORD dwEvents, DWORD dwChannels) override
+    {
+        m_calls.push_back({"SetRecordFilter", {LONG(dwEvents), LONG(dwChannels)}});
+        return SEQ_OK;
+    }
     DWORD SetThru(LONG, DWORD, LONG, LONG, LONG, DWORD, LONG) override { return 0; }
-    DWORD SetLoop(LONG, LONG, LONG) override { return 0; }
+    DWORD SetLoop(LONG bOn, LONG nStart, LONG nEnd) override
+    {
+        m_calls.push_back({"SetLoop", {bOn, nStart, nEnd}});
+        return SEQ_OK;
+    }
     DWORD GetLastNote(LONG*) override { return 0; }
     DWORD SetQuarterFrameNotify(void*, UINT) override { return 0; }
     DWORD AllocSysxRecvBuffers(LONG) override { return 0; }

@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "FakeSeqAudBridge.h"
 #include "model/Clip.h"
 #include "model/ParamConnection.h"
 #include "model/Seq.h"
@@ -377,7 +378,7 @@ TEST(Stream, PasteTakesOnlyEventsInsideTheSourceWindow)
 }
 
 // Counts the audio events the engine holds, per stream, and the calls that re-place streams.
-class CCountingBridge : public ISeqAudBridge
+class CCountingBridge : public CNullSeqAudBridge
 {
 public:
     bool AddAudioEvent(CStream* pStream, CEvent*) override
@@ -394,16 +395,6 @@ public:
     }
     void SortTrackOfStream(CStream*) override { ++nSorts; }
     CAudDocument* GetAudDocument() override { return pDoc; }
-    void OnPortChanged(CTrackProps&) override {}
-    void OnTimeOffsetChanged(CTrackProps&) override {}
-    void OnArchiveChanged(CTrackProps&) override {}
-    void OnSoloChanged(CTrackProps&) override {}
-    void OnFlagsChanged(CTrackProps&) override {}
-    void OnArmChanged(CTrackProps&) override {}
-    void OnAudioInputChanged(CTrackProps&) override {}
-    void OnVolumeTrimChanged(CTrackProps&) override {}
-    void SetAuxSendEnabled(CTrackProps&, int, bool) override {}
-    bool IsAuxSendEnabled(CTrackProps&, int) override { return false; }
 
     CAudDocument* pDoc = nullptr;   // not owned
     std::map<CStream*, int> held;
@@ -809,11 +800,18 @@ class CFakeTransport final : public ITrackEngineLink
 {
 public:
     CSeq* GetPlaySequence() override { return pPlaySeq; }
-    bool IsPlaying() override { return pPlaySeq != nullptr; }
+    int SetPlaySequence(CSeq* pSeq, int) override
+    {
+        pPlaySeq = pSeq;
+        return 1;
+    }
+    // Stopped, so that a song can be destroyed while it is the play sequence.
+    bool IsPlaying() override { return false; }
     ISeqCore* GetSeqCore() override { return nullptr; }
     void SendTrackState(CSeq*, int) override {}
     void SendAllTrackStates(CSeq*) override {}
     void SendEventToTrackOutput(CSeq*, int, const CEvent&) override {}
+    int GetHardwareOutPortCount() override { return 0; }
 
     CSeq* pPlaySeq = nullptr;
 };

@@ -6,7 +6,9 @@
 #include <string>
 #include <vector>
 
+#include "FakeSeqAudBridge.h"
 #include "FakeSeqCore.h"
+#include "FakeTrackAutomationSet.h"
 #include "model/AutomationParam.h"
 #include "model/Event.h"
 #include "model/InstrumentLink.h"
@@ -48,15 +50,8 @@ public:
     std::vector<std::string> m_log;
 };
 
-struct CFakeBridge : ISeqAudBridge
+struct CFakeBridge : CNullSeqAudBridge
 {
-    bool AddAudioEvent(CStream*, CEvent*) override { return true; }
-    void RemoveAudioEvent(CStream*, CEvent*) override {}
-    void RemoveStreamAudioEvents(CStream*) override {}
-    void RebuildAudioTracks() override {}
-    void AddStreamAudioEvents(CStream*) override {}
-    void SortTrackOfStream(CStream*) override {}
-    CAudDocument* GetAudDocument() override { return nullptr; }
     void OnPortChanged(CTrackProps& p) override { Log("port", p); }
     void OnTimeOffsetChanged(CTrackProps& p) override { Log("offset", p); }
     void OnArchiveChanged(CTrackProps& p) override { Log("archive", p); }
@@ -87,7 +82,7 @@ struct CFakeSeq
     CSeq* Id() { return reinterpret_cast<CSeq*>(this); }
 };
 
-struct CFakeAutomationSet : ITrackAutomationSet
+struct CFakeAutomationSet : CNullTrackAutomationSet
 {
     void SetPort(int nPort) override { m_log.push_back("port " + std::to_string(nPort)); }
     void SetArchived(int b) override { m_log.push_back("archived " + std::to_string(b)); }
@@ -145,6 +140,11 @@ class CFakeEngine : public ITrackEngineLink
 {
 public:
     CSeq* GetPlaySequence() override { return m_pPlaySeq; }
+    int SetPlaySequence(CSeq* pSeq, int) override
+    {
+        m_pPlaySeq = pSeq;
+        return 1;
+    }
     bool IsPlaying() override { return m_bPlaying; }
     ISeqCore* GetSeqCore() override { return &m_core; }
     void SendTrackState(CSeq*, int nTrack) override { m_states.push_back(nTrack); }
@@ -153,6 +153,7 @@ public:
     {
         m_sent.push_back({nTrack, event.GetBank(), event.GetPatch(), event.GetBankSelMethod()});
     }
+    int GetHardwareOutPortCount() override { return 0; }
 
     CSeq* m_pPlaySeq = nullptr;
     bool m_bPlaying = false;
@@ -172,6 +173,7 @@ struct CFakeInstruments : IInstrumentLink
     {
         m_set = {nPort, nChannel, nMethod};
     }
+    IInstrument* GetPortChannelInstrument(int, int) override { return nullptr; }
     std::vector<int> m_set;
 };
 

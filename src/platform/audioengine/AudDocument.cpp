@@ -313,3 +313,13 @@ void CAudDocument::SwapPropsWith(CAudDocument* pOther)
     std::swap(m_nLoopStart, pOther->m_nLoopStart);
     std::swap(m_nLoopEnd, pOther->m_nLoopEnd);
 }
+
+void CAudDocument::CopyPropsTo(CAudDocument* pOther) const
+{
+    if (!pOther || pOther == this)
+        return;
+    pOther->m_ctrlValues = m_ctrlValues;
+    pOther->m_buses = m_buses;
+    pOther->m_nLoopStart = m_nLoopStart;
+    pOther->m_nLoopEnd = m_nLoopEnd;
+}

@@ -108,6 +108,12 @@ public:
     // Exchanges the document-wide settings (buses, controller values, loop range) with pOther,
     // for sequences that swap their settings; tracks stay where they are.
     void SwapPropsWith(CAudDocument* pOther);
+    // Gives pOther the same document-wide settings.
+    void CopyPropsTo(CAudDocument* pOther) const;
+
+    // Where the song's now time stands, in samples.
+    void SetPosition(LONGLONG nSample) { m_nPosition = nSample; }
+    LONGLONG GetPosition() const { return m_nPosition; }
 
 private:
     struct CBus
@@ -132,4 +138,5 @@ private:
     std::vector<CBus> m_buses;
     LONGLONG m_nLoopStart = -1;
     LONGLONG m_nLoopEnd = -1;
+    LONGLONG m_nPosition = 0;
 };

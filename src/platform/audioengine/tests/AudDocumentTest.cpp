@@ -117,7 +117,7 @@ TEST(AudDocument, DurationSoloAndRequiredBusesFollowTheTracks)
 }
 
 // A copy shares the graph and automation and takes the settings, not the tracks; swapping
-// settings leaves the tracks where they were.
+// or copying settings leaves the tracks where they were.
 TEST(AudDocument, CopyAndSwapCarrySettingsOnly)
 {
     std::unique_ptr<CAudDocument> pDoc = MakeDocument();
@@ -148,6 +148,12 @@ TEST(AudDocument, CopyAndSwapCarrySettingsOnly)
     EXPECT_EQ(1, pOther->GetVirtualBusHardwareDest(0));
     EXPECT_EQ(-1, pDoc->GetLoopStart());
     EXPECT_EQ((std::vector<int>{1}), pDoc->GetTrackNumbers());
+
+    std::unique_ptr<CAudDocument> pTarget = MakeDocument();
+    pOther->CopyPropsTo(pTarget.get());
+    EXPECT_EQ(99, pTarget->GetCurrentCtrlValue(-1, 7));
+    EXPECT_EQ(10, pTarget->GetLoopStart());
+    EXPECT_TRUE(pTarget->GetTrackNumbers().empty());
 
     // The copy's graph outlives the original; it must not keep pointing at it.
     IAudFilterGraph* pGraph = nullptr;

@@ -1,0 +1,47 @@
+#pragma once
+// What the model asks of an audio document's parameter collection: the store of every
+// automation parameter of a song (track, bus, effect parameters), queried by owner and
+// parameter, and told when the now time jumps. The automation subsystem installs the lookup
+// of a document's collection; without it no document has one.
+// Thread: user-interface thread.
+#include "platform/base/Unknown.h"
+
+class CAudDocument;
+struct IAutomationParam;
+
+// Owner class of track parameters.
+inline constexpr GUID kTrackOwnerClass = {0xB7BDD963, 0x001C, 0x11D4,
+                                          {0x85, 0x44, 0x00, 0x90, 0x27, 0xDC, 0x74, 0x5A}};
+
+struct CParamQuery
+{
+    GUID ownerKind = GUID_NULL;   // GUID_NULL: any
+    GUID ownerClass = GUID_NULL;
+    int nOwnerIndex = -1;         // the track number for track parameters
+    GUID paramId = GUID_NULL;
+    int nIndex = -1;              // -1: any
+};
+
+struct IDocParamCollection;
+inline constexpr IID IID_IDocParamCollection = {0x4BEDDDB3, 0x35BC, 0x43DD,
+                                                {0xAA, 0xBE, 0xE4, 0x50, 0x28, 0xCA, 0x65, 0x8F}};
+template <> inline constexpr IID IidOf<IDocParamCollection> = IID_IDocParamCollection;
+
+struct IDocParamCollection : IUnknown
+{
+    virtual HRESULT CountMatches(const CParamQuery& query, int* pnCount) = 0;
+    // Match nMatch (0..count-1) of the query, with a reference added.
+    virtual HRESULT GetMatch(const CParamQuery& query, int nMatch, IAutomationParam** ppParam) = 0;
+    // The now time jumped from rtFrom to rtTo (100-nanosecond units).
+    virtual HRESULT OnNowMoved(LONGLONG rtFrom, LONGLONG rtTo) = 0;
+
+protected:
+    ~IDocParamCollection() = default;
+};
+
+// The collection of pDocument with a reference added; null when it has none.
+using DocParamCollectionLookup = IDocParamCollection* (*)(CAudDocument* pDocument);
+// pfn null removes the lookup.
+void SetDocParamCollectionLookup(DocParamCollectionLookup pfn);
+// Null without lookup or document.
+IDocParamCollection* GetDocParamCollection(CAudDocument* pDocument);
