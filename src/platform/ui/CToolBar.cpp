@@ -467,11 +467,14 @@ void CToolBar::OnMouseMove(UINT nFlags, CPoint point)
         InvalidateButton(m_iHot);
         m_iHot = nHot;
         InvalidateButton(m_iHot);
-        // Qt shows the widget's tip while the mouse rests; it is the hot button's.
-        if (QWidget* pWidget = GetSafeWidget()) {
-            const CString strTip = (m_dwStyle & CBRS_TOOLTIPS) && nHot >= 0 ? GetButtonToolTip(nHot) : CString();
-            pWidget->setToolTip(QString::fromUtf8(strTip.c_str()));
-        }
+    }
+    // Qt shows the widget's tip while the mouse rests: the hot button's, while the bar style
+    // asks for tips.
+    if (QWidget* pWidget = GetSafeWidget()) {
+        const CString strTip = (m_dwStyle & CBRS_TOOLTIPS) && nHot >= 0 ? GetButtonToolTip(nHot) : CString();
+        const QString tip = QString::fromUtf8(strTip.c_str());
+        if (pWidget->toolTip() != tip)
+            pWidget->setToolTip(tip);
     }
     CControlBar::OnMouseMove(nFlags, point);
 }

@@ -365,8 +365,13 @@ TEST_F(ControlBar, DockedBarsShareRowsAndTheirStateSurvivesSaveAndLoad)
     m_pMain->SaveBarState("Bars");
 
     // Everything moved and shown again, then the saved state comes back.
+    CWnd* pClient = CWnd::FromHandle(m_pMain->m_hWndMDIClient);
     m_pMain->DockControlBar(&second, AFX_IDW_DOCKBAR_LEFT);
     m_pMain->DockControlBar(&third, AFX_IDW_DOCKBAR_BOTTOM);
+    EXPECT_EQ(InFrame(second).right, InFrame(*pClient).left);
+    EXPECT_GT(InFrame(second).Height(), InFrame(second).Width());
+    EXPECT_EQ(InFrame(third).bottom, InFrame(StatusBar()).top);
+    EXPECT_EQ(InFrame(third).top, InFrame(*pClient).bottom);
     m_pMain->ShowControlBar(&ToolBar(), TRUE, FALSE);
     m_pMain->LoadBarState("Bars");
 
@@ -375,7 +380,7 @@ TEST_F(ControlBar, DockedBarsShareRowsAndTheirStateSurvivesSaveAndLoad)
     EXPECT_EQ(AFX_IDW_DOCKBAR_TOP, third.GetDockBarID());
     EXPECT_EQ(InFrame(second).top, InFrame(third).top);
     EXPECT_EQ(InFrame(second).right, InFrame(third).left);
-    EXPECT_EQ(InFrame(second).bottom, InFrame(*CWnd::FromHandle(m_pMain->m_hWndMDIClient)).top);
+    EXPECT_EQ(InFrame(second).bottom, InFrame(*pClient).top);
     m_pMain->ShowControlBar(&ToolBar(), TRUE, FALSE);
     EXPECT_EQ(InFrame(ToolBar()).bottom, InFrame(second).top);
 }
