@@ -20,7 +20,8 @@ CControlBar::CControlBar() = default;
 
 CControlBar::~CControlBar()
 {
-    // The window ends here while the object is still a bar, so the frame forgets it.
+    // The window ends here, before CWnd's destructor, while the object is still a bar, so
+    // the frame forgets it.
     if (m_hWnd)
         DestroyWindow();
 }

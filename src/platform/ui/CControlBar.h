@@ -57,8 +57,8 @@ constexpr UINT AFX_IDW_DOCKBAR_BOTTOM = 0xE81E;
 // A separator among tool-bar buttons and status-bar indicators.
 constexpr UINT ID_SEPARATOR = 0;
 
-// To a frame: show the prompt of command wParam (AFX_IDS_IDLEMESSAGE: the idle message) in
-// the status bar's message pane.
+// To a frame: show the text lParam points to or, when lParam is 0, the prompt of command
+// wParam (AFX_IDS_IDLEMESSAGE: the idle message) in the status bar's message pane.
 constexpr UINT WM_SETMESSAGESTRING = 0x0362;
 
 class CControlBar : public CWnd

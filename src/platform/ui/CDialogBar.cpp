@@ -15,11 +15,7 @@ CDialogBar::CDialogBar()
     m_cyBottomBorder = 0;
 }
 
-CDialogBar::~CDialogBar()
-{
-    if (m_hWnd)
-        DestroyWindow();
-}
+CDialogBar::~CDialogBar() = default;
 
 BOOL CDialogBar::Create(CWnd* pParentWnd, UINT nIDTemplate, UINT nStyle, UINT nID)
 {

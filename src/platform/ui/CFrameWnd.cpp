@@ -305,7 +305,10 @@ LRESULT CFrameWnd::WindowProc(UINT message, WPARAM wParam, LPARAM lParam)
         OnMenuSelect(LOWORD(wParam), HIWORD(wParam), reinterpret_cast<HMENU>(lParam));
         return 0;
     case WM_SETMESSAGESTRING:
-        SetMessageText(static_cast<UINT>(wParam));
+        if (lParam)
+            SetMessageText(reinterpret_cast<LPCTSTR>(lParam));
+        else
+            SetMessageText(static_cast<UINT>(wParam));
         return 0;
     case WM_INITMENUPOPUP:
         CCmdUI::UpdateMenu(CMenu::FromHandle(reinterpret_cast<HMENU>(wParam)), this, TRUE);

@@ -61,11 +61,7 @@ CStatusBar::CStatusBar()
     m_cyBottomBorder = 1;
 }
 
-CStatusBar::~CStatusBar()
-{
-    if (m_hWnd)
-        DestroyWindow();
-}
+CStatusBar::~CStatusBar() = default;
 
 BOOL CStatusBar::Create(CWnd* pParentWnd, DWORD dwStyle, UINT nID)
 {

@@ -84,11 +84,7 @@ CToolBar::CToolBar()
     m_cxRightBorder = 4;
 }
 
-CToolBar::~CToolBar()
-{
-    if (m_hWnd)
-        DestroyWindow();
-}
+CToolBar::~CToolBar() = default;
 
 BOOL CToolBar::Create(CWnd* pParentWnd, DWORD dwStyle, UINT nID)
 {

@@ -80,6 +80,7 @@ void CFrameWnd::AddControlBar(CControlBar* pBar)
 {
     m_listControlBars.push_back(pBar);
     m_barSlots.push_back({pBar, 0});
+    DelayRecalcLayout();
     // The status bar starts with the idle message, once the program has given it its panes.
     if (pBar->GetDlgCtrlID() == static_cast<int>(AFX_IDW_STATUS_BAR))
         PostMessage(WM_SETMESSAGESTRING, AFX_IDS_IDLEMESSAGE);

@@ -289,6 +289,9 @@ TEST_F(ControlBar, MenuSelectionShowsThePromptAndClosingTheMenuShowsReady)
     pMenu->close();
     PumpUiEvents();
     EXPECT_EQ("Ready", std::string(StatusBar().GetPaneText(0)));
+
+    m_pMain->SendMessage(WM_SETMESSAGESTRING, 0, reinterpret_cast<LPARAM>("Сохранение..."));
+    EXPECT_EQ("Сохранение...", std::string(StatusBar().GetPaneText(0)));
 }
 
 TEST_F(ControlBar, PaneTextIsDrawnUnlessAnUpdateHandlerDisablesThePane)
