@@ -1,5 +1,7 @@
 #include "platform/ui/CToolBar.h"
 
+#include <QEvent>
+#include <QObject>
 #include <QString>
 #include <QWidget>
 
@@ -14,8 +16,28 @@
 #include "platform/ui/GdiData.h"
 #include "platform/ui/Surface.h"
 #include "platform/ui/SystemMetrics.h"
+#include "platform/ui/UiResources.h"
 
 namespace {
+
+// Tells the bar when the mouse leaves its widget, which no window message does.
+class CLeaveWatcher : public QObject
+{
+public:
+    CLeaveWatcher(QWidget* pWidget, HWND hWnd) : QObject(pWidget), m_hWnd(hWnd) {}
+
+    bool eventFilter(QObject* pWatched, QEvent* pEvent) override
+    {
+        if (pEvent->type() == QEvent::Leave) {
+            if (auto* pBar = dynamic_cast<CToolBar*>(CWnd::FromHandle(m_hWnd)))
+                pBar->OnMouseLeave();
+        }
+        return QObject::eventFilter(pWatched, pEvent);
+    }
+
+private:
+    HWND m_hWnd;
+};
 
 // A separator without a width of its own, and the width up to which one is drawn as a line:
 // a wider one holds a control.
@@ -459,11 +481,7 @@ void CToolBar::OnMouseMove(UINT nFlags, CPoint point)
         return;
     }
     const int nHot = nIndex >= 0 && !(GetButtonStyle(nIndex) & TBBS_SEPARATOR) ? nIndex : -1;
-    if (nHot != m_iHot) {
-        InvalidateButton(m_iHot);
-        m_iHot = nHot;
-        InvalidateButton(m_iHot);
-    }
+    SetHot(nHot);
     // Qt shows the widget's tip while the mouse rests: the hot button's, while the bar style
     // asks for tips.
     if (QWidget* pWidget = GetSafeWidget()) {
@@ -473,6 +491,34 @@ void CToolBar::OnMouseMove(UINT nFlags, CPoint point)
             pWidget->setToolTip(tip);
     }
     CControlBar::OnMouseMove(nFlags, point);
+}
+
+void CToolBar::SetHot(int nHot)
+{
+    if (nHot == m_iHot)
+        return;
+    InvalidateButton(m_iHot);
+    m_iHot = nHot;
+    InvalidateButton(m_iHot);
+    // With CBRS_FLYBY the status bar tells what the button under the mouse does.
+    CFrameWnd* pFrame = GetDockingFrame();
+    if ((m_dwStyle & CBRS_FLYBY) && pFrame)
+        pFrame->SetMessageText(nHot >= 0 ? GetItemID(nHot) : AFX_IDS_IDLEMESSAGE);
+}
+
+void CToolBar::OnMouseLeave()
+{
+    if (m_iPressed < 0)
+        SetHot(-1);
+}
+
+int CToolBar::OnCreate(LPCREATESTRUCT lpCreateStruct)
+{
+    if (CControlBar::OnCreate(lpCreateStruct) == -1)
+        return -1;
+    if (QWidget* pWidget = GetSafeWidget())
+        pWidget->installEventFilter(new CLeaveWatcher(pWidget, m_hWnd));
+    return 0;
 }
 
 void CToolBar::OnLButtonUp(UINT nFlags, CPoint point)

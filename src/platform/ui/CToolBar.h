@@ -9,7 +9,8 @@
 // frame's route enable and check the buttons, and the controls on the bar, like a menu's
 // items. A separator given a width with SetButtonInfo holds a child control the program
 // places at GetItemRect (a combo box, an edit). With CBRS_TOOLTIPS a button shows the text
-// after the first '\n' of its command's string as a tool tip.
+// after the first '\n' of its command's string as a tool tip; with CBRS_FLYBY the status bar
+// shows the prompt before it while the mouse is over the button.
 // Thread: user-interface thread. The bar owns its images; the program owns the bar object.
 #include <memory>
 #include <vector>
@@ -89,8 +90,11 @@ public:
 
     CSize CalcFixedLayout(BOOL bStretch, BOOL bHorz) override;
     void OnUpdateCmdUI(CFrameWnd* pTarget, BOOL bDisableIfNoHndler) override;
+    // The mouse left the bar: no button is under it any more.
+    void OnMouseLeave();
 
 protected:
+    int OnCreate(LPCREATESTRUCT lpCreateStruct) override;
     void OnPaint() override;
     void OnLButtonDown(UINT nFlags, CPoint point) override;
     void OnLButtonUp(UINT nFlags, CPoint point) override;
@@ -111,7 +115,9 @@ private:
     void DrawButton(CDC* pDC, int nIndex);
     // Lays the frame out again when the bar's size may have changed.
     void SizeChanged();
-    void ShowHint(int nIndex);
+    // The button under the mouse (-1: none): drawn raised on a flat bar, told in the status
+    // bar with CBRS_FLYBY.
+    void SetHot(int nHot);
 
     std::vector<CToolButton> m_buttons;
     std::vector<CRect> m_rects;         // of each button, from Layout

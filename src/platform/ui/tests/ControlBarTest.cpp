@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <QAction>
+#include <QEvent>
 #include <QApplication>
 #include <QMenu>
 #include <QMenuBar>
@@ -265,6 +266,18 @@ TEST_F(ControlBar, ButtonsShowTheTipPartOfTheirCommandsString)
     PumpUiEvents();
     EXPECT_EQ("Stop", ToolBar().GetSafeWidget()->toolTip().toStdString());
     EXPECT_EQ("Play", std::string(ToolBar().GetButtonToolTip(ToolBar().CommandToIndex(kIdPlay))));
+}
+
+TEST_F(ControlBar, WithFlyByTheButtonUnderTheMouseShowsItsPromptUntilTheMouseLeaves)
+{
+    ToolBar().SetBarStyle(ToolBar().GetBarStyle() | CBRS_FLYBY);
+    QTest::mouseMove(ToolBar().GetSafeWidget(), QPoint(ButtonCentre(kIdStop).x, ButtonCentre(kIdStop).y));
+    PumpUiEvents();
+    EXPECT_EQ("Stop playback", std::string(StatusBar().GetPaneText(0)));
+
+    QEvent leave(QEvent::Leave);
+    QApplication::sendEvent(ToolBar().GetSafeWidget(), &leave);
+    EXPECT_EQ("Ready", std::string(StatusBar().GetPaneText(0)));
 }
 
 TEST_F(ControlBar, MenuSelectionShowsThePromptAndClosingTheMenuShowsReady)
