@@ -203,12 +203,6 @@ void CToolBar::SetSizes(SIZE sizeButton, SIZE sizeImage)
     SizeChanged();
 }
 
-void CToolBar::SetHeight(int cyHeight)
-{
-    m_cyHeight = cyHeight;
-    SizeChanged();
-}
-
 int CToolBar::CommandToIndex(UINT nIDFind) const
 {
     for (size_t i = 0; i < m_buttons.size(); ++i) {
@@ -348,8 +342,7 @@ CSize CToolBar::CalcFixedLayout(BOOL bStretch, BOOL bHorz)
             nLength += bHorz ? m_sizeButton.cx : m_sizeButton.cy;
     }
     if (bHorz) {
-        const int cy = m_cyHeight > 0 ? m_cyHeight : m_sizeButton.cy + borders.cy;
-        return CSize(bStretch ? 32767 : nLength + borders.cx, cy);
+        return CSize(bStretch ? 32767 : nLength + borders.cx, m_sizeButton.cy + borders.cy);
     }
     return CSize(m_sizeButton.cx + borders.cx, bStretch ? 32767 : nLength + borders.cy);
 }

@@ -66,8 +66,6 @@ public:
     BOOL SetButtons(const UINT* lpIDArray, int nIDCount);
     // Sizes of a button and of an image (the button at least the image plus 7 x 6).
     void SetSizes(SIZE sizeButton, SIZE sizeImage);
-    // Height of a horizontal bar, borders included.
-    void SetHeight(int cyHeight);
 
     int GetCount() const { return static_cast<int>(m_buttons.size()); }
     // -1 when no button has the id.
@@ -123,7 +121,6 @@ private:
     std::vector<CRect> m_rects;         // of each button, from Layout
     CSize m_sizeButton{23, 22};
     CSize m_sizeImage{16, 15};
-    int m_cyHeight = 0;                 // 0: from the button height
     DWORD m_dwCtrlStyle = 0;
     // The strip, and the same with the pixels of a disabled image, both over the face colour.
     std::unique_ptr<CBitmap> m_pImages;
