@@ -69,12 +69,24 @@ const CAcceleratorTable* CResources::FindAccelerators(UINT nId) const
     return m_accelerators.Find(nId);
 }
 
+void CResources::RegisterToolBars(std::string_view owner, std::span<const CToolBarResource> toolBars)
+{
+    for (const CToolBarResource& toolBar : toolBars)
+        m_toolBars.Add(toolBar.nId, toolBar.toolBar, owner);
+}
+
+const CToolBarTemplate* CResources::FindToolBar(UINT nId) const
+{
+    return m_toolBars.Find(nId);
+}
+
 std::vector<CResourceConflict> CResources::GetConflicts() const
 {
     std::vector<CResourceConflict> conflicts = m_strings.GetConflicts();
     std::vector<CResourceConflict> dialogs = m_dialogs.GetConflicts();
     conflicts.insert(conflicts.end(), dialogs.begin(), dialogs.end());
-    for (auto more : {m_bitmaps.GetConflicts(), m_menus.GetConflicts(), m_accelerators.GetConflicts()})
+    for (auto more : {m_bitmaps.GetConflicts(), m_menus.GetConflicts(), m_accelerators.GetConflicts(),
+                      m_toolBars.GetConflicts()})
         conflicts.insert(conflicts.end(), more.begin(), more.end());
     return conflicts;
 }

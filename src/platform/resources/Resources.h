@@ -1,7 +1,7 @@
 #pragma once
 // The program's resources, looked up by id: the string table (exact UTF-8 texts), menu
-// templates and accelerator tables (MenuResources.h), dialog templates (DialogTemplate.h) and
-// small indexed bitmaps.
+// templates and accelerator tables (MenuResources.h), dialog templates (DialogTemplate.h),
+// small indexed bitmaps and tool bars.
 // Each subsystem keeps the resources it names in its own resources.cpp, with one function that
 // registers them all, for example
 //     void RegisterEditingResources()
@@ -60,6 +60,22 @@ struct CIndexedBitmap
     bool operator==(const CIndexedBitmap&) const = default;
 };
 
+// A tool bar as a program's resource holds one: the size of each image of its bitmap (the
+// bitmap with the same id) and the command id of each button in order, 0 for a separator.
+struct CToolBarTemplate
+{
+    int nImageWidth = 16;
+    int nImageHeight = 15;
+    std::vector<UINT> buttons;
+    bool operator==(const CToolBarTemplate&) const = default;
+};
+
+struct CToolBarResource
+{
+    UINT nId;
+    CToolBarTemplate toolBar;
+};
+
 class CResources
 {
 public:
@@ -80,6 +96,9 @@ public:
     void RegisterAccelerators(std::string_view owner, UINT nId, std::span<const ACCEL> table);
     // Null when nId has no accelerator table.
     const CAcceleratorTable* FindAccelerators(UINT nId) const;
+    void RegisterToolBars(std::string_view owner, std::span<const CToolBarResource> toolBars);
+    // Null when nId has no tool bar.
+    const CToolBarTemplate* FindToolBar(UINT nId) const;
     // The ids registered twice with different contents, of every kind.
     std::vector<CResourceConflict> GetConflicts() const;
 
@@ -89,6 +108,7 @@ private:
     CResourceTable<CIndexedBitmap> m_bitmaps{"bitmap"};
     CResourceTable<CMenuTemplate> m_menus{"menu"};
     CResourceTable<CAcceleratorTable> m_accelerators{"accelerators"};
+    CResourceTable<CToolBarTemplate> m_toolBars{"tool bar"};
 };
 
 // The program's one set of resources.

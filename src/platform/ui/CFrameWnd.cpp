@@ -10,6 +10,7 @@
 #include "platform/resources/Resources.h"
 #include "platform/ui/Accelerators.h"
 #include "platform/ui/CCmdUI.h"
+#include "platform/ui/CControlBar.h"
 #include "platform/ui/CDocument.h"
 #include "platform/ui/CView.h"
 #include "platform/ui/CWinThread.h"
@@ -123,6 +124,9 @@ void CFrameWnd::GetClientAreaRect(LPRECT lpRect) const
     GetClientRect(lpRect);
     if (m_pMenuBar)
         lpRect->top = std::min<LONG>(lpRect->bottom, m_pMenuBar->sizeHint().height());
+    CRect rcArea(*lpRect);
+    LayoutBars(rcArea, false);
+    *lpRect = rcArea;
 }
 
 void CFrameWnd::RecalcLayout(BOOL)
@@ -133,8 +137,11 @@ void CFrameWnd::RecalcLayout(BOOL)
     GetClientRect(&rcClient);
     if (m_pMenuBar)
         m_pMenuBar->setGeometry(0, 0, rcClient.Width(), m_pMenuBar->sizeHint().height());
-    CRect rcArea;
-    GetClientAreaRect(&rcArea);
+    m_bDelayedLayout = false;
+    CRect rcArea = rcClient;
+    if (m_pMenuBar)
+        rcArea.top = std::min<LONG>(rcArea.bottom, m_pMenuBar->sizeHint().height());
+    LayoutBars(rcArea, true);
     if (CWnd* pPane = GetDlgItem(AFX_IDW_PANE_FIRST))
         pPane->MoveWindow(&rcArea);
 }
@@ -291,7 +298,18 @@ LRESULT CFrameWnd::WindowProc(UINT message, WPARAM wParam, LPARAM lParam)
     switch (message) {
     case WM_IDLEUPDATECMDUI:
         UpdateMenuBar();
+        if (m_bDelayedLayout)
+            RecalcLayout();
         break;
+    case WM_MENUSELECT:
+        OnMenuSelect(LOWORD(wParam), HIWORD(wParam), reinterpret_cast<HMENU>(lParam));
+        return 0;
+    case WM_SETMESSAGESTRING:
+        if (lParam)
+            SetMessageText(reinterpret_cast<LPCTSTR>(lParam));
+        else
+            SetMessageText(static_cast<UINT>(wParam));
+        return 0;
     case WM_INITMENUPOPUP:
         CCmdUI::UpdateMenu(CMenu::FromHandle(reinterpret_cast<HMENU>(wParam)), this, TRUE);
         return 0;

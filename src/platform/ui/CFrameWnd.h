@@ -9,10 +9,13 @@
 // and when a popup opens.
 // Thread: user-interface thread. A frame belongs to its window: it deletes itself once the
 // window has gone, so frames are made with new. The frame owns its menu.
+#include <vector>
+
 #include "platform/base/CString.h"
 #include "platform/ui/CMenu.h"
 #include "platform/ui/CWnd.h"
 
+class CControlBar;
 class CDocument;
 class CView;
 class QMenuBar;
@@ -43,9 +46,10 @@ public:
     void DrawMenuBar();
     HACCEL m_hAccelTable = nullptr;
 
-    // Places the menu bar and the client area (the view or the MDI area) in the frame.
+    // Places the menu bar, the control bars and the client area (the view or the MDI area)
+    // in the frame.
     virtual void RecalcLayout(BOOL bNotify = TRUE);
-    // The rectangle below the menu bar, in client coordinates.
+    // The rectangle inside the menu bar and the visible control bars, in client coordinates.
     void GetClientAreaRect(LPRECT lpRect) const;
 
     virtual CView* GetActiveView() const;
@@ -64,6 +68,37 @@ public:
 
     BOOL OnCmdMsg(UINT nID, int nCode, void* pExtra, AFX_CMDHANDLERINFO* pHandlerInfo) override;
     BOOL PreTranslateMessage(MSG* pMsg) override;
+
+    // --- Control bars (FrameBars.cpp) ---
+    // Bars join the frame's layout when made and leave it when their window ends. A bar that
+    // is not docked takes a whole strip on its style's side, outside the bars made after it;
+    // EnableDocking makes the given sides (CBRS_ALIGN_*) places where docked bars share rows,
+    // taking their place in that order among the undocked bars.
+    void EnableDocking(DWORD dwDockStyle);
+    // Docks pBar on side nDockBarID (AFX_IDW_DOCKBAR_*; 0: the first side both allow, in the
+    // order top, bottom, left, right). With lpRect (screen coordinates) the bar joins the row
+    // that holds lpRect's top (left on a vertical side), before the first bar right of (below)
+    // lpRect's left (top), or starts a row there; without, it starts a new last row.
+    void DockControlBar(CControlBar* pBar, UINT nDockBarID = 0, LPCRECT lpRect = nullptr);
+    // Shows or hides the bar and lays the frame out again, now or (bDelay) when idle work
+    // next starts.
+    void ShowControlBar(CControlBar* pBar, BOOL bShow, BOOL bDelay);
+    // The bar with that id, or null.
+    CControlBar* GetControlBar(UINT nID) const;
+    // Saves and restores each bar's visibility, side and place in its row under the
+    // application's profile (CWinApp::WriteProfileInt): sections "<name>-Summary" and
+    // "<name>-Bar<n>". Bars missing from a saved state keep their places; saved bars the
+    // frame no longer has are skipped.
+    void SaveBarState(LPCTSTR lpszProfileName) const;
+    void LoadBarState(LPCTSTR lpszProfileName);
+    // Lays the frame out when idle work next starts.
+    void DelayRecalcLayout();
+    // The status bar (the child AFX_IDW_STATUS_BAR), or null.
+    virtual CWnd* GetMessageBar();
+    // Shows a text, or the prompt of command nID (GetMessageString; AFX_IDS_IDLEMESSAGE
+    // gives the idle message), in the message bar's first pane.
+    void SetMessageText(LPCTSTR lpszText);
+    void SetMessageText(UINT nID);
 
 protected:
     // Makes the frame's window for LoadFrame; MDI children make theirs inside the MDI frame.
@@ -88,6 +123,28 @@ private:
     CMenu m_menu;
     // The menu the bar shows: m_hMenuShown while it is a live menu, else m_menu's.
     HMENU ShownMenu() const;
+
+    // One entry of the layout order: a bar not docked, or a docking side (AFX_IDW_DOCKBAR_*).
+    struct CBarSlot
+    {
+        CControlBar* pBar = nullptr;
+        UINT nDockBarID = 0;
+    };
+    friend class CControlBar;
+    void AddControlBar(CControlBar* pBar);
+    void RemoveControlBar(CControlBar* pBar);
+    // Takes the bars' strips from rcArea (client coordinates) and, with bMove, moves them.
+    void LayoutBars(CRect& rcArea, bool bMove) const;
+    // The bars docked on a side, in order, with null where a new row starts.
+    std::vector<CControlBar*>& DockedBars(UINT nDockBarID);
+    void OnMenuSelect(UINT nItemID, UINT nFlags, HMENU hSysMenu);
+
+    std::vector<CControlBar*> m_listControlBars;
+    std::vector<CBarSlot> m_barSlots;
+    std::vector<CControlBar*> m_dockRows[4];    // top, bottom, left, right
+    DWORD m_dwDockStyle = 0;
+    bool m_bDelayedLayout = false;
+    UINT m_nIDTracking = 0;                     // the prompt shown, 0 for none
 
     HMENU m_hMenuShown = nullptr;
     QMenuBar* m_pMenuBar = nullptr;     // a child of the frame's widget while a menu shows

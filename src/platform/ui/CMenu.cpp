@@ -1,8 +1,10 @@
 #include "platform/ui/CMenu.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QMenu>
 #include <QMenuBar>
+#include <QTimer>
 
 #include <memory>
 #include <unordered_map>
@@ -129,6 +131,14 @@ void AddItem(QWidget* pTo, HMENU hMenu, int nIndex, const CMenuItemData& item, H
                 SendMessage(hOwner, WM_INITMENUPOPUP, reinterpret_cast<WPARAM>(hSub), MAKELPARAM(nIndex, 0));
             pSub->clear();
             AddItems(pSub, hSub, hOwner, bPostCommands);
+        });
+        // Once no popup is open any more the menu has closed: Win32 tells the owner with a
+        // selection of flags 0xFFFF and no menu.
+        QObject::connect(pSub, &QMenu::aboutToHide, pSub, [hOwner] {
+            QTimer::singleShot(0, [hOwner] {
+                if (!QApplication::activePopupWidget() && IsWindow(hOwner))
+                    SendMessage(hOwner, WM_MENUSELECT, MAKEWPARAM(0, 0xFFFF), 0);
+            });
         });
         // Filled now too, so the items exist for keyboard navigation before it first opens.
         AddItems(pSub, hSub, hOwner, bPostCommands);
@@ -429,6 +439,8 @@ BOOL TrackPopupMenu(HMENU hMenu, UINT uFlags, int x, int y, int, HWND hWnd, LPCR
         pt.ry() -= size.height() / 2;
     QAction* pChosen = menu.exec(pt);
     const UINT nId = pChosen && pChosen->data().isValid() ? pChosen->data().toUInt() : 0;
+    if (!(uFlags & TPM_NONOTIFY) && IsWindow(hWnd))
+        SendMessage(hWnd, WM_MENUSELECT, MAKEWPARAM(0, 0xFFFF), 0);
     if (uFlags & TPM_RETURNCMD)
         return static_cast<BOOL>(nId);
     if (nId == 0)

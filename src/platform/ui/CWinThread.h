@@ -5,6 +5,7 @@
 // is waiting, OnIdle runs with a count that starts at 0 and grows while it returns TRUE; any
 // message except mouse moves and paints starts the idle work again at 0.
 // Thread: the application object is made and used on the user-interface thread; there is one.
+#include "platform/base/CString.h"
 #include "platform/ui/CCmdTarget.h"
 #include "platform/ui/WinDefs.h"
 
@@ -46,6 +47,21 @@ public:
     // Becomes the program's application object (AfxGetApp).
     CWinApp();
     ~CWinApp() override;
+
+    // --- Profile settings (AppProfile.cpp) ---
+    // With a registry key, settings live in the registry at
+    // HKEY_CURRENT_USER\Software\<registry key>\<profile name>\<section>; without one, in the
+    // application's profile file (GetProfileString of platform/base).
+    void SetRegistryKey(LPCTSTR lpszRegistryKey);
+    LPCTSTR m_pszRegistryKey = nullptr;     // set by SetRegistryKey
+    LPCTSTR m_pszProfileName = nullptr;     // the program's constant text; null reads as ""
+    UINT GetProfileInt(LPCTSTR lpszSection, LPCTSTR lpszEntry, int nDefault);
+    BOOL WriteProfileInt(LPCTSTR lpszSection, LPCTSTR lpszEntry, int nValue);
+    CString GetProfileString(LPCTSTR lpszSection, LPCTSTR lpszEntry, LPCTSTR lpszDefault = nullptr);
+    BOOL WriteProfileString(LPCTSTR lpszSection, LPCTSTR lpszEntry, LPCTSTR lpszValue);
+
+private:
+    CString m_strRegistryKey;
 };
 
 CWinApp* AfxGetApp();

@@ -199,3 +199,22 @@ TEST(Resources, MenusAndAcceleratorsAreFoundAndTheirConflictsRecorded)
     EXPECT_EQ("console", conflicts[1].strSecondOwner);
     EXPECT_EQ(kMenu, *resources.FindMenu(500));
 }
+
+TEST(Resources, ToolBarsAreFoundAndOtherButtonsForOneIdAreAConflict)
+{
+    const CToolBarResource kFirst[] = {{390, {16, 15, {32953, 0, 32900}}}};
+    const CToolBarResource kSecond[] = {{390, {16, 15, {32953, 32900}}}};
+    CResources resources;
+    resources.RegisterToolBars("shell", kFirst);
+    resources.RegisterToolBars("shell", kFirst);
+    EXPECT_TRUE(resources.GetConflicts().empty());
+    ASSERT_NE(nullptr, resources.FindToolBar(390));
+    EXPECT_EQ(kFirst[0].toolBar, *resources.FindToolBar(390));
+    EXPECT_EQ(nullptr, resources.FindToolBar(391));
+
+    resources.RegisterToolBars("console", kSecond);
+    const std::vector<CResourceConflict> conflicts = resources.GetConflicts();
+    ASSERT_EQ(1u, conflicts.size());
+    EXPECT_EQ("tool bar", conflicts[0].strKind);
+    EXPECT_EQ(kFirst[0].toolBar, *resources.FindToolBar(390));
+}
