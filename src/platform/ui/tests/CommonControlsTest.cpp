@@ -1,0 +1,396 @@
+#include <gtest/gtest.h>
+
+#include <QScrollBar>
+#include <QTest>
+
+#include <vector>
+
+#include "platform/ui/CDC.h"
+#include "platform/ui/CGdiObject.h"
+#include "platform/ui/Controls.h"
+#include "platform/ui/ImageList.h"
+#include "platform/ui/ListCtrl.h"
+#include "platform/ui/ScrollBar.h"
+#include "platform/ui/SystemMetrics.h"
+#include "platform/ui/TabCtrl.h"
+#include "platform/ui/tests/UiTestSupport.h"
+
+namespace {
+
+constexpr int IDC_CTRL = 120;
+
+// What a WM_NOTIFY carried, copied while the message was handled.
+struct CNote
+{
+    UINT nCode = 0;
+    int iItem = 0;
+    int iSubItem = 0;
+    UINT uOldState = 0;
+    UINT uNewState = 0;
+    bool operator==(const CNote&) const = default;
+};
+
+std::ostream& operator<<(std::ostream& out, const CNote& note)
+{
+    return out << "{" << static_cast<int>(note.nCode) << ", item " << note.iItem << ", sub " << note.iSubItem << ", "
+               << note.uOldState << " -> " << note.uNewState << "}";
+}
+
+// A parent that records its controls' notifications and answers them as told.
+class CNotifyParent : public CRecordingWnd
+{
+public:
+    std::vector<CNote> m_notes;
+    UINT m_nRefuse = 0;                 // a notification with this code is answered 1
+
+    std::vector<UINT> Codes() const
+    {
+        std::vector<UINT> codes;
+        for (const CNote& note : m_notes)
+            codes.push_back(note.nCode);
+        return codes;
+    }
+
+protected:
+    BOOL OnNotify(WPARAM wParam, LPARAM lParam, LRESULT* pResult) override
+    {
+        const auto* pHdr = reinterpret_cast<const NMHDR*>(lParam);
+        CNote note{pHdr->code};
+        if (pHdr->code == LVN_ITEMCHANGED || pHdr->code == LVN_ITEMCHANGING || pHdr->code == LVN_COLUMNCLICK) {
+            const auto* pList = reinterpret_cast<const NMLISTVIEW*>(lParam);
+            note = {pHdr->code, pList->iItem, pList->iSubItem, pList->uOldState, pList->uNewState};
+        } else if (pHdr->code == NM_CLICK || pHdr->code == NM_DBLCLK) {
+            const auto* pActivate = reinterpret_cast<const NMITEMACTIVATE*>(lParam);
+            note = {pHdr->code, pActivate->iItem, pActivate->iSubItem, 0, 0};
+        } else if (pHdr->code == UDN_DELTAPOS) {
+            const auto* pUpDown = reinterpret_cast<const NMUPDOWN*>(lParam);
+            note = {pHdr->code, pUpDown->iPos, pUpDown->iDelta, 0, 0};
+        }
+        m_notes.push_back(note);
+        if (pHdr->code == m_nRefuse) {
+            *pResult = 1;
+            return TRUE;
+        }
+        return CRecordingWnd::OnNotify(wParam, lParam, pResult);
+    }
+};
+
+class CommonControls : public UiTest
+{
+protected:
+    void SetUp() override
+    {
+        UiTest::SetUp();
+        ASSERT_TRUE(m_parent.CreateTopLevel(320, 240));
+        PumpUiEvents();
+        m_parent.m_log.clear();
+    }
+
+    CTestApp m_app;
+    CNotifyParent m_parent;
+};
+
+constexpr DWORD kChild = WS_CHILD | WS_VISIBLE;
+
+TEST_F(CommonControls, ListClickSelectsTheItemAndTellsTheOldAndNewState)
+{
+    CListCtrl list;
+    ASSERT_TRUE(list.Create(kChild | LVS_REPORT | LVS_SHOWSELALWAYS, CRect(0, 0, 300, 200), &m_parent, IDC_CTRL));
+    EXPECT_EQ(CString("SysListView32"), list.GetClassName());
+    list.InsertColumn(0, "Имя", LVCFMT_LEFT, 100);
+    list.InsertColumn(1, "Размер", LVCFMT_RIGHT, 80);
+    for (int n = 0; n < 3; ++n) {
+        const std::string text = "item " + std::to_string(n);
+        ASSERT_EQ(n, list.InsertItem(n, text.c_str()));
+        list.SetItemText(n, 1, std::to_string(n * 10).c_str());
+        list.SetItemData(n, 100 + n);
+    }
+    list.SetItemState(0, LVIS_SELECTED | LVIS_FOCUSED, LVIS_SELECTED | LVIS_FOCUSED);
+    PumpUiEvents();
+    m_parent.m_notes.clear();
+
+    CRect rcItem;
+    ASSERT_TRUE(list.GetItemRect(2, &rcItem, LVIR_BOUNDS));
+    QTest::mouseClick(list.GetSafeWidget(), Qt::LeftButton, Qt::NoModifier, QPoint(120, rcItem.CenterPoint().y));
+    PumpUiEvents();
+
+    const std::vector<CNote> changed = [&] {
+        std::vector<CNote> notes;
+        for (const CNote& note : m_parent.m_notes)
+            if (note.nCode == LVN_ITEMCHANGED)
+                notes.push_back(note);
+        return notes;
+    }();
+    const std::vector<CNote> expected = {
+        {LVN_ITEMCHANGED, 0, 0, LVIS_SELECTED | LVIS_FOCUSED, LVIS_FOCUSED},
+        {LVN_ITEMCHANGED, 0, 0, LVIS_FOCUSED, 0},
+        {LVN_ITEMCHANGED, 2, 0, 0, LVIS_SELECTED | LVIS_FOCUSED},
+    };
+    EXPECT_EQ(expected, changed);
+    EXPECT_EQ((CNote{NM_CLICK, 2, 1, 0, 0}), m_parent.m_notes.back());
+    EXPECT_EQ(2, list.GetNextItem(-1, LVNI_SELECTED));
+    EXPECT_EQ(1u, list.GetSelectedCount());
+    EXPECT_EQ(102u, list.GetItemData(2));
+    EXPECT_EQ(CString("20"), list.GetItemText(2, 1));
+}
+
+TEST_F(CommonControls, ListRefusedChangeKeepsTheSelection)
+{
+    CListCtrl list;
+    ASSERT_TRUE(list.Create(kChild | LVS_REPORT, CRect(0, 0, 300, 200), &m_parent, IDC_CTRL));
+    list.InsertColumn(0, "A", LVCFMT_LEFT, 100);
+    list.InsertItem(0, "one");
+    list.InsertItem(1, "two");
+    m_parent.m_nRefuse = LVN_ITEMCHANGING;
+    CRect rcItem;
+    list.GetItemRect(1, &rcItem, LVIR_BOUNDS);
+    QTest::mouseClick(list.GetSafeWidget(), Qt::LeftButton, Qt::NoModifier, QPoint(20, rcItem.CenterPoint().y));
+    PumpUiEvents();
+    EXPECT_EQ(0u, list.GetSelectedCount());
+    EXPECT_EQ(0u, list.GetItemState(1, LVIS_SELECTED));
+}
+
+TEST_F(CommonControls, ListHeaderClickNotifiesTheColumnAndDoubleClickTheItem)
+{
+    CListCtrl list;
+    ASSERT_TRUE(list.Create(kChild | LVS_REPORT, CRect(0, 0, 300, 200), &m_parent, IDC_CTRL));
+    list.InsertColumn(0, "A", LVCFMT_LEFT, 100);
+    list.InsertColumn(1, "B", LVCFMT_LEFT, 100);
+    list.InsertItem(0, "one");
+    PumpUiEvents();
+    m_parent.m_notes.clear();
+    m_parent.m_nRefuse = 0;
+    QTest::mouseClick(list.GetSafeWidget(), Qt::LeftButton, Qt::NoModifier, QPoint(150, 5));
+    PumpUiEvents();
+    EXPECT_EQ((CNote{LVN_COLUMNCLICK, -1, 1, 0, 0}), m_parent.m_notes.back());
+    EXPECT_EQ(0u, list.GetSelectedCount());
+
+    CRect rcItem;
+    list.GetItemRect(0, &rcItem, LVIR_BOUNDS);
+    m_parent.m_notes.clear();
+    QTest::mouseDClick(list.GetSafeWidget(), Qt::LeftButton, Qt::NoModifier, QPoint(20, rcItem.CenterPoint().y));
+    PumpUiEvents();
+    EXPECT_EQ((CNote{NM_DBLCLK, 0, 0, 0, 0}), m_parent.m_notes.back());
+}
+
+TEST_F(CommonControls, ListLabelEditAsksTheParentAndTakesTheTextItAccepts)
+{
+    CListCtrl list;
+    ASSERT_TRUE(list.Create(kChild | LVS_REPORT | LVS_EDITLABELS, CRect(0, 0, 300, 200), &m_parent, IDC_CTRL));
+    list.InsertColumn(0, "A", LVCFMT_LEFT, 100);
+    list.InsertItem(0, "old");
+    PumpUiEvents();
+
+    struct CCase { const char* szName; int nKey; LRESULT nAnswer; const char* szAfter; };
+    const CCase kCases[] = {
+        {"enter, accepted", Qt::Key_Return, 1, "new"},
+        {"enter, refused", Qt::Key_Return, 0, "old"},
+        {"escape", Qt::Key_Escape, 1, "old"},
+    };
+    for (const CCase& c : kCases) {
+        SCOPED_TRACE(c.szName);
+        list.SetItemText(0, 0, "old");
+        // The parent's non-zero answer to LVN_ENDLABELEDIT takes the text.
+        m_parent.m_nRefuse = c.nAnswer ? LVN_ENDLABELEDIT : 0;
+        CEdit* pEdit = list.EditLabel(0);
+        ASSERT_NE(nullptr, pEdit);
+        CString text;
+        pEdit->GetWindowText(text);
+        EXPECT_EQ(CString("old"), text);
+        pEdit->SetWindowText("new");
+        QTest::keyClick(pEdit->GetSafeWidget()->focusWidget() ? pEdit->GetSafeWidget()->focusWidget() : pEdit->GetSafeWidget(),
+                        static_cast<Qt::Key>(c.nKey));
+        PumpUiEvents();
+        EXPECT_EQ(nullptr, list.GetEditControl());
+        EXPECT_EQ(CString(c.szAfter), list.GetItemText(0, 0));
+    }
+    // A parent that refuses the start keeps the edit from opening.
+    m_parent.m_nRefuse = LVN_BEGINLABELEDIT;
+    EXPECT_EQ(nullptr, list.EditLabel(0));
+}
+
+TEST_F(CommonControls, TabChangeAsksFirstAndARefusalKeepsTheTab)
+{
+    CTabCtrl tabs;
+    ASSERT_TRUE(tabs.Create(kChild, CRect(0, 0, 300, 200), &m_parent, IDC_CTRL));
+    EXPECT_EQ(CString("SysTabControl32"), tabs.GetClassName());
+    tabs.InsertItem(0, "Первая");
+    tabs.InsertItem(1, "Вторая");
+    EXPECT_EQ(0, tabs.GetCurSel());
+    CRect rcTab;
+    ASSERT_TRUE(tabs.GetItemRect(1, &rcTab));
+    PumpUiEvents();
+
+    m_parent.m_nRefuse = TCN_SELCHANGING;
+    QTest::mouseClick(tabs.GetSafeWidget(), Qt::LeftButton, Qt::NoModifier, QPoint(rcTab.CenterPoint().x, rcTab.CenterPoint().y));
+    PumpUiEvents();
+    EXPECT_EQ((std::vector<UINT>{TCN_SELCHANGING}), m_parent.Codes());
+    EXPECT_EQ(0, tabs.GetCurSel());
+
+    m_parent.m_nRefuse = 0;
+    m_parent.m_notes.clear();
+    QTest::mouseClick(tabs.GetSafeWidget(), Qt::LeftButton, Qt::NoModifier, QPoint(rcTab.CenterPoint().x, rcTab.CenterPoint().y));
+    PumpUiEvents();
+    EXPECT_EQ((std::vector<UINT>{TCN_SELCHANGING, TCN_SELCHANGE}), m_parent.Codes());
+    EXPECT_EQ(1, tabs.GetCurSel());
+
+    // Changing it from code tells nobody.
+    m_parent.m_notes.clear();
+    EXPECT_EQ(1, tabs.SetCurSel(0));
+    EXPECT_TRUE(m_parent.m_notes.empty());
+    CRect rcPage(0, 0, 300, 200);
+    tabs.AdjustRect(FALSE, &rcPage);
+    EXPECT_GE(rcPage.top, rcTab.bottom);
+}
+
+TEST_F(CommonControls, SpinRefusalKeepsTheValue)
+{
+    CSpinButtonCtrl spin;
+    ASSERT_TRUE(spin.Create(kChild, CRect(0, 0, 20, 40), &m_parent, IDC_CTRL));
+    spin.SetRange32(0, 10);
+    spin.SetPos(5);
+    PumpUiEvents();
+    QWidget* pWidget = spin.GetSafeWidget();
+    m_parent.m_nRefuse = UDN_DELTAPOS;
+    QTest::mouseClick(pWidget->childAt(10, 5), Qt::LeftButton);
+    PumpUiEvents();
+    EXPECT_EQ((std::vector<CNote>{{UDN_DELTAPOS, 5, 1, 0, 0}}), m_parent.m_notes);
+    EXPECT_EQ(5, spin.GetPos());
+
+    m_parent.m_nRefuse = 0;
+    QTest::mouseClick(pWidget->childAt(10, 5), Qt::LeftButton);
+    PumpUiEvents();
+    EXPECT_EQ(6, spin.GetPos());
+}
+
+// A button that takes its own clicks before its parent.
+class CSelfClickingButton : public CButton
+{
+public:
+    int m_nClicks = 0;
+    BOOL m_bTake = TRUE;
+    CSelfClickingButton()
+    {
+        AddReflectCommandEx(BN_CLICKED, [this] {
+            ++m_nClicks;
+            return m_bTake;
+        });
+    }
+};
+
+// Counts the clicks its handler for the button hears.
+class CClickParent : public CRecordingWnd
+{
+public:
+    int m_nClicks = 0;
+    CClickParent() { AddControlNotify(BN_CLICKED, IDC_CTRL, [this] { ++m_nClicks; }); }
+};
+
+TEST_F(CommonControls, ReflectedNotificationReachesTheControlFirst)
+{
+    CClickParent parent;
+    ASSERT_TRUE(parent.CreateTopLevel(200, 100));
+    CSelfClickingButton button;
+    ASSERT_TRUE(button.Create("Кнопка", kChild | BS_PUSHBUTTON, CRect(0, 0, 80, 24), &parent, IDC_CTRL));
+    PumpUiEvents();
+    QTest::mouseClick(button.GetSafeWidget()->childAt(10, 10), Qt::LeftButton);
+    PumpUiEvents();
+    EXPECT_EQ(1, button.m_nClicks);
+    EXPECT_EQ(0, parent.m_nClicks);
+
+    // An Ex handler that passes it on lets the parent have it too.
+    button.m_bTake = FALSE;
+    QTest::mouseClick(button.GetSafeWidget()->childAt(10, 10), Qt::LeftButton);
+    PumpUiEvents();
+    EXPECT_EQ(2, button.m_nClicks);
+    EXPECT_EQ(1, parent.m_nClicks);
+}
+
+// A parent that moves its scroll bar as asked.
+class CScrollingParent : public CRecordingWnd
+{
+public:
+    CScrollBar* m_pBar = nullptr;
+    std::vector<std::pair<UINT, int>> m_requests;     // code, position after
+
+protected:
+    void OnVScroll(UINT nSBCode, UINT, CScrollBar* pScrollBar) override
+    {
+        if (pScrollBar != m_pBar)
+            return;
+        if (nSBCode == SB_LINEDOWN)
+            pScrollBar->SetScrollPos(pScrollBar->GetScrollPos() + 1);
+        m_requests.emplace_back(nSBCode, pScrollBar->GetScrollPos());
+    }
+};
+
+TEST_F(CommonControls, ScrollBarArrowAsksForALineAndTheParentMovesIt)
+{
+    CScrollingParent parent;
+    ASSERT_TRUE(parent.CreateTopLevel(200, 200));
+    CScrollBar bar;
+    ASSERT_TRUE(bar.Create(kChild | SBS_VERT, CRect(0, 0, 16, 150), &parent, IDC_CTRL));
+    EXPECT_EQ(CString("ScrollBar"), bar.GetClassName());
+    parent.m_pBar = &bar;
+    SCROLLINFO si;
+    si.fMask = SIF_RANGE | SIF_PAGE | SIF_POS;
+    si.nMin = 0;
+    si.nMax = 99;
+    si.nPage = 10;
+    si.nPos = 40;
+    bar.SetScrollInfo(&si);
+    EXPECT_EQ(90, bar.GetScrollLimit());
+    PumpUiEvents();
+
+    QTest::mouseClick(bar.GetSafeWidget()->findChild<QScrollBar*>(), Qt::LeftButton, Qt::NoModifier, QPoint(8, 146));
+    PumpUiEvents();
+    const std::vector<std::pair<UINT, int>> expected = {{SB_LINEDOWN, 41}, {SB_ENDSCROLL, 41}};
+    EXPECT_EQ(expected, parent.m_requests);
+    EXPECT_EQ(41, bar.GetScrollPos());
+
+    // Positions stay within the range less a page.
+    bar.SetScrollPos(1000);
+    EXPECT_EQ(90, bar.GetScrollPos());
+}
+
+TEST_F(CommonControls, ImageListDrawsTheImageAndLeavesTheMaskColourAlone)
+{
+    constexpr COLORREF kMagenta = RGB(255, 0, 255);
+    constexpr COLORREF kRed = RGB(200, 0, 0);
+    constexpr COLORREF kBlue = RGB(0, 0, 200);
+    CClientDC screen(&m_parent);
+    CDC memDC;
+    memDC.CreateCompatibleDC(&screen);
+    CBitmap strip;
+    strip.CreateCompatibleBitmap(&screen, 8, 4);
+    CBitmap* pOld = memDC.SelectObject(&strip);
+    memDC.FillSolidRect(0, 0, 8, 4, kMagenta);
+    memDC.FillSolidRect(1, 1, 2, 2, kRed);      // image 0: a red square in magenta
+    memDC.FillSolidRect(4, 0, 4, 4, kBlue);     // image 1: all blue
+    memDC.SelectObject(pOld);
+
+    CImageList images;
+    ASSERT_TRUE(images.Create(4, 4, ILC_COLOR24 | ILC_MASK, 2, 2));
+    EXPECT_EQ(0, images.Add(&strip, kMagenta));
+    EXPECT_EQ(2, images.GetImageCount());
+
+    CRect rcClient;
+    m_parent.GetClientRect(&rcClient);
+    CClientDC dc(&m_parent);
+    dc.FillSolidRect(&rcClient, RGB(0, 128, 0));
+    ASSERT_TRUE(images.Draw(&dc, 0, CPoint(10, 10), ILD_TRANSPARENT));
+    EXPECT_EQ(RGB(0, 128, 0), dc.GetPixel(10, 10));
+    EXPECT_EQ(kRed, dc.GetPixel(11, 11));
+    EXPECT_EQ(RGB(0, 128, 0), dc.GetPixel(13, 13));
+
+    // Replacing an image keeps the count; the mask follows the new image.
+    ASSERT_TRUE(images.Replace(0, &strip, CLR_NONE));
+    EXPECT_EQ(2, images.GetImageCount());
+    images.Draw(&dc, 0, CPoint(20, 10), ILD_TRANSPARENT);
+    EXPECT_EQ(kMagenta, dc.GetPixel(20, 10));
+    images.Draw(&dc, 1, CPoint(30, 10), ILD_NORMAL);
+    EXPECT_EQ(kBlue, dc.GetPixel(33, 13));
+    EXPECT_FALSE(images.Draw(&dc, 2, CPoint(0, 0), ILD_NORMAL));
+}
+
+} // namespace
