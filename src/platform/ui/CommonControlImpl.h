@@ -17,4 +17,5 @@ LRESULT SendNotify(HWND hControl, NMHDR& hdr, UINT nCode);
 int ControlLineHeight(HWND hControl, HFONT hFont);
 
 std::unique_ptr<CControlImpl> MakeListViewImpl(HWND hWnd, DWORD dwStyle, QWidget* pHost);
+std::unique_ptr<CControlImpl> MakeTreeViewImpl(HWND hWnd, DWORD dwStyle, QWidget* pHost);
 std::unique_ptr<CControlImpl> MakeTabImpl(HWND hWnd, DWORD dwStyle, QWidget* pHost);

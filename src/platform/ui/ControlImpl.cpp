@@ -67,6 +67,7 @@ std::unique_ptr<CControlImpl> MakeControlImpl(const char* pszClass, HWND hWnd, D
         {"msctls_progress32", &MakeProgressImpl},
         {"ScrollBar", &MakeScrollBarImpl},
         {"SysListView32", &MakeListViewImpl},
+        {"SysTreeView32", &MakeTreeViewImpl},
         {"SysTabControl32", &MakeTabImpl},
     };
     const CString className(pszClass);

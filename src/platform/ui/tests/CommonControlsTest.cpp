@@ -13,6 +13,7 @@
 #include "platform/ui/ScrollBar.h"
 #include "platform/ui/SystemMetrics.h"
 #include "platform/ui/TabCtrl.h"
+#include "platform/ui/TreeCtrl.h"
 #include "platform/ui/tests/UiTestSupport.h"
 
 namespace {
@@ -59,9 +60,15 @@ protected:
         if (pHdr->code == LVN_ITEMCHANGED || pHdr->code == LVN_ITEMCHANGING || pHdr->code == LVN_COLUMNCLICK) {
             const auto* pList = reinterpret_cast<const NMLISTVIEW*>(lParam);
             note = {pHdr->code, pList->iItem, pList->iSubItem, pList->uOldState, pList->uNewState};
-        } else if (pHdr->code == NM_CLICK || pHdr->code == NM_DBLCLK) {
+        } else if ((pHdr->code == NM_CLICK || pHdr->code == NM_DBLCLK)
+                   && CWnd::FromHandle(pHdr->hwndFrom)->GetClassName() == CString("SysListView32")) {
             const auto* pActivate = reinterpret_cast<const NMITEMACTIVATE*>(lParam);
             note = {pHdr->code, pActivate->iItem, pActivate->iSubItem, 0, 0};
+        } else if (pHdr->code == TVN_SELCHANGED || pHdr->code == TVN_SELCHANGING || pHdr->code == TVN_ITEMEXPANDING
+                   || pHdr->code == TVN_ITEMEXPANDED) {
+            const auto* pTree = reinterpret_cast<const NMTREEVIEW*>(lParam);
+            note = {pHdr->code, static_cast<int>(pTree->itemNew.lParam), static_cast<int>(pTree->action),
+                    static_cast<UINT>(pTree->itemOld.lParam), pTree->itemNew.state & (TVIS_SELECTED | TVIS_EXPANDED)};
         } else if (pHdr->code == UDN_DELTAPOS) {
             const auto* pUpDown = reinterpret_cast<const NMUPDOWN*>(lParam);
             note = {pHdr->code, pUpDown->iPos, pUpDown->iDelta, 0, 0};
@@ -207,6 +214,74 @@ TEST_F(CommonControls, ListLabelEditAsksTheParentAndTakesTheTextItAccepts)
     // A parent that refuses the start keeps the edit from opening.
     m_parent.m_nRefuse = LVN_BEGINLABELEDIT;
     EXPECT_EQ(nullptr, list.EditLabel(0));
+}
+
+// Notes of tree notifications: iItem the new item's data, iSubItem the action, uOldState the
+// old item's data, uNewState the new item's selected and expanded bits.
+TEST_F(CommonControls, TreeExpandsAndSelectsByMouseAndTellsTheParent)
+{
+    CTreeCtrl tree;
+    ASSERT_TRUE(tree.Create(kChild | TVS_HASBUTTONS | TVS_LINESATROOT, CRect(0, 0, 300, 200), &m_parent, IDC_CTRL));
+    EXPECT_EQ(CString("SysTreeView32"), tree.GetClassName());
+    const HTREEITEM hSongs = tree.InsertItem("Песни");
+    const HTREEITEM hFirst = tree.InsertItem("first", hSongs);
+    tree.InsertItem("second", hSongs);
+    const HTREEITEM hOther = tree.InsertItem("Другое");
+    tree.SetItemData(hSongs, 1);
+    tree.SetItemData(hFirst, 2);
+    tree.SetItemData(hOther, 3);
+    EXPECT_EQ(4u, tree.GetCount());
+    EXPECT_EQ(hSongs, tree.GetParentItem(hFirst));
+    EXPECT_EQ(hOther, tree.GetNextSiblingItem(hSongs));
+    EXPECT_EQ(hOther, tree.GetNextVisibleItem(hSongs));     // collapsed
+    PumpUiEvents();
+    m_parent.m_notes.clear();
+
+    // A click on the button asks to expand; a refusal keeps it closed.
+    CRect rcRow;
+    ASSERT_TRUE(tree.GetItemRect(hSongs, &rcRow, FALSE));
+    UINT nFlags = 0;
+    const QPoint ptButton(9, rcRow.CenterPoint().y);
+    ASSERT_EQ(hSongs, tree.HitTest(CPoint(ptButton.x(), ptButton.y()), &nFlags));
+    ASSERT_EQ(TVHT_ONITEMBUTTON, nFlags);
+    m_parent.m_nRefuse = TVN_ITEMEXPANDING;
+    QTest::mouseClick(tree.GetSafeWidget(), Qt::LeftButton, Qt::NoModifier, ptButton);
+    PumpUiEvents();
+    EXPECT_EQ(0u, tree.GetItemState(hSongs, TVIS_EXPANDED));
+    m_parent.m_nRefuse = 0;
+    m_parent.m_notes.clear();
+    QTest::mouseClick(tree.GetSafeWidget(), Qt::LeftButton, Qt::NoModifier, ptButton);
+    PumpUiEvents();
+    const std::vector<CNote> expanded = {
+        {TVN_ITEMEXPANDING, 1, static_cast<int>(TVE_EXPAND), 0, 0},
+        {TVN_ITEMEXPANDED, 1, static_cast<int>(TVE_EXPAND), 0, TVIS_EXPANDED},
+    };
+    EXPECT_EQ(expanded, m_parent.m_notes);
+    EXPECT_EQ(hFirst, tree.GetNextVisibleItem(hSongs));
+
+    // A click on a label selects it.
+    m_parent.m_notes.clear();
+    CRect rcLabel;
+    ASSERT_TRUE(tree.GetItemRect(hFirst, &rcLabel, TRUE));
+    QTest::mouseClick(tree.GetSafeWidget(), Qt::LeftButton, Qt::NoModifier, QPoint(rcLabel.left + 3, rcLabel.CenterPoint().y));
+    PumpUiEvents();
+    const std::vector<CNote> selected = {
+        {TVN_SELCHANGING, 2, static_cast<int>(TVC_BYMOUSE), 0, 0},
+        {TVN_SELCHANGED, 2, static_cast<int>(TVC_BYMOUSE), 0, TVIS_SELECTED},
+        {NM_CLICK, 0, 0, 0, 0},
+    };
+    EXPECT_EQ(selected, m_parent.m_notes);
+    EXPECT_EQ(hFirst, tree.GetSelectedItem());
+
+    // A refused change keeps the selection; deleting the selected item leaves none.
+    m_parent.m_nRefuse = TVN_SELCHANGING;
+    EXPECT_FALSE(tree.SelectItem(hOther));
+    EXPECT_EQ(hFirst, tree.GetSelectedItem());
+    m_parent.m_nRefuse = 0;
+    EXPECT_TRUE(tree.DeleteItem(hSongs));
+    EXPECT_EQ(1u, tree.GetCount());
+    EXPECT_EQ(nullptr, tree.GetSelectedItem());
+    EXPECT_EQ(CString(), tree.GetItemText(hFirst));
 }
 
 TEST_F(CommonControls, TabChangeAsksFirstAndARefusalKeepsTheTab)
