@@ -338,6 +338,60 @@ TEST_F(CommonControls, SpinRefusalKeepsTheValue)
     EXPECT_EQ(6, spin.GetPos());
 }
 
+// Gives each item of an owner-drawn box the height its data says, records where each is drawn
+// and colours the box's background.
+class CMeasuringParent : public CRecordingWnd
+{
+public:
+    std::vector<CRect> m_drawn;         // by item
+    std::vector<UINT> m_measured;       // item ids, in order
+    CBrush m_background{RGB(250, 0, 0)};
+
+protected:
+    LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override
+    {
+        if (message == WM_MEASUREITEM) {
+            auto* pMeasure = reinterpret_cast<MEASUREITEMSTRUCT*>(lParam);
+            m_measured.push_back(pMeasure->itemID);
+            pMeasure->itemHeight = static_cast<UINT>(pMeasure->itemData);
+            return TRUE;
+        }
+        if (message == WM_DRAWITEM) {
+            const auto* pDraw = reinterpret_cast<const DRAWITEMSTRUCT*>(lParam);
+            if (pDraw->itemID >= m_drawn.size())
+                m_drawn.resize(pDraw->itemID + 1);
+            m_drawn[pDraw->itemID] = pDraw->rcItem;
+            return TRUE;
+        }
+        return CRecordingWnd::WindowProc(message, wParam, lParam);
+    }
+    HBRUSH OnCtlColor(CDC*, CWnd*, UINT nCtlColor) override
+    {
+        return nCtlColor == CTLCOLOR_LISTBOX ? static_cast<HBRUSH>(m_background) : nullptr;
+    }
+};
+
+TEST_F(CommonControls, VariableOwnerDrawnListMeasuresEachItem)
+{
+    CMeasuringParent parent;
+    ASSERT_TRUE(parent.CreateTopLevel(200, 200));
+    CListBox list;
+    ASSERT_TRUE(list.Create(kChild | LBS_OWNERDRAWVARIABLE | LBS_NOTIFY, CRect(0, 0, 150, 150), &parent, IDC_CTRL));
+    for (LPARAM cy : {10, 25, 15})
+        list.SendMessage(LB_ADDSTRING, 0, cy);
+    EXPECT_EQ((std::vector<UINT>{0, 1, 2}), parent.m_measured);
+    EXPECT_EQ(25, list.GetItemHeight(1));
+    list.UpdateWindow();
+    const std::vector<CRect> expected = {CRect(0, 0, 150, 10), CRect(0, 10, 150, 35), CRect(0, 35, 150, 50)};
+    EXPECT_EQ(expected, parent.m_drawn);
+    CClientDC dc(&list);
+    EXPECT_EQ(RGB(250, 0, 0), dc.GetPixel(75, 100));
+
+    QTest::mouseClick(list.GetSafeWidget(), Qt::LeftButton, Qt::NoModifier, QPoint(20, 40));
+    PumpUiEvents();
+    EXPECT_EQ(2, list.GetCurSel());
+}
+
 // A button that takes its own clicks before its parent.
 class CSelfClickingButton : public CButton
 {
