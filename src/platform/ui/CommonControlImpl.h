@@ -1,6 +1,6 @@
 #pragma once
 // Private to platform/ui: the class behaviour of the common controls this layer draws itself
-// (list, tree and tab controls, tool tips), which MakeControlImpl hands out by Win32 class
+// (list, tree and tab controls), which MakeControlImpl hands out by Win32 class
 // name, and what they share: notifications through WM_NOTIFY and drawing images.
 // Thread: user-interface thread.
 #include <memory>

@@ -13,7 +13,9 @@
 #include "platform/ui/ScrollBar.h"
 #include "platform/ui/SystemMetrics.h"
 #include "platform/ui/TabCtrl.h"
+#include "platform/ui/ToolTipCtrl.h"
 #include "platform/ui/TreeCtrl.h"
+#include "platform/ui/UiClock.h"
 #include "platform/ui/tests/UiTestSupport.h"
 
 namespace {
@@ -390,6 +392,36 @@ TEST_F(CommonControls, VariableOwnerDrawnListMeasuresEachItem)
     QTest::mouseClick(list.GetSafeWidget(), Qt::LeftButton, Qt::NoModifier, QPoint(20, 40));
     PumpUiEvents();
     EXPECT_EQ(2, list.GetCurSel());
+}
+
+TEST_F(CommonControls, ToolTipShowsAfterTheMouseRestsOnTheTool)
+{
+    CTestClock clock;
+    CWnd tool;
+    ASSERT_TRUE(tool.Create(nullptr, "", kChild, CRect(0, 0, 200, 100), &m_parent, IDC_CTRL));
+    CToolTipCtrl tip;
+    ASSERT_TRUE(tip.Create(&m_parent));
+    const CRect rcTool(0, 0, 50, 50);
+    ASSERT_TRUE(tip.AddTool(&tool, "Подсказка", &rcTool, 7));
+    EXPECT_EQ(1, tip.GetToolCount());
+    PumpUiEvents();
+
+    QTest::mouseMove(tool.GetSafeWidget(), QPoint(10, 10));
+    PumpUiEvents();
+    clock.Advance(400);
+    EXPECT_FALSE(tip.IsWindowVisible());
+    clock.Advance(200);
+    EXPECT_TRUE(tip.IsWindowVisible());
+    CString text;
+    tip.GetWindowText(text);
+    EXPECT_EQ(CString("Подсказка"), text);
+
+    // Leaving the tool's rectangle takes it away.
+    QTest::mouseMove(tool.GetSafeWidget(), QPoint(120, 60));
+    PumpUiEvents();
+    EXPECT_FALSE(tip.IsWindowVisible());
+    clock.Advance(1000);
+    EXPECT_FALSE(tip.IsWindowVisible());
 }
 
 // A button that takes its own clicks before its parent.
