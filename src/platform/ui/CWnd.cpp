@@ -19,6 +19,7 @@
 #include "platform/ui/ControlImpl.h"
 #include "platform/ui/CtrlDefs.h"
 #include "platform/ui/DcInternal.h"
+#include "platform/ui/DragListBox.h"
 #include "platform/ui/HandleTable.h"
 #include "platform/ui/ScrollBarImpl.h"
 #include "platform/ui/SystemMetrics.h"
@@ -912,6 +913,13 @@ LRESULT CWnd::DefWindowProc(UINT message, WPARAM wParam, LPARAM lParam)
         LRESULT lResult = 0;
         if (pControl->Handle(message, wParam, lParam, lResult))
             return lResult;
+    }
+    if (message == DragListMessage()) {
+        // Offered to the drag list box that sent it.
+        const auto* pInfo = reinterpret_cast<const DRAGLISTINFO*>(lParam);
+        CWnd* pList = pInfo ? FromHandle(pInfo->hWnd) : nullptr;
+        LRESULT lResult = 0;
+        return pList && pList->OnChildNotify(message, wParam, lParam, &lResult) ? lResult : 0;
     }
     switch (message) {
     case WM_SETTEXT:

@@ -421,6 +421,23 @@ protected:
             m_pList->scrollToItem(m_pList->item(nItem), QAbstractItemView::PositionAtTop);
             return true;
         }
+        case LB_ITEMFROMPOINT: {
+            const QPoint pt(GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam));
+            const QModelIndex index = m_pList->indexAt(m_pList->viewport()->mapFrom(m_pHost, pt));
+            lResult = index.isValid() ? MAKELONG(index.row(), 0) : MAKELONG(std::max(Count() - 1, 0), 1);
+            return true;
+        }
+        case LB_GETITEMRECT: {
+            const int nItem = static_cast<int>(static_cast<INT_PTR>(wParam));
+            auto* pRect = reinterpret_cast<RECT*>(lParam);
+            if (nItem < 0 || nItem >= Count() || !pRect) {
+                lResult = LB_ERR;
+                return true;
+            }
+            const QRect rc = m_pList->visualItemRect(m_pList->item(nItem)).translated(m_pList->viewport()->mapTo(m_pHost, QPoint(0, 0)));
+            ::SetRect(pRect, rc.left(), rc.top(), rc.left() + rc.width(), rc.top() + rc.height());
+            return true;
+        }
         default:
             return false;
         }
@@ -615,6 +632,24 @@ public:
         case WM_PAINT:
             Paint();
             return true;
+        case LB_ITEMFROMPOINT: {
+            if (m_bCombo)
+                return false;
+            const int nItem = ItemAtY(m_nTop, 0, GET_Y_LPARAM(lParam));
+            lResult = nItem >= 0 ? MAKELONG(nItem, 0) : MAKELONG(std::max(Count() - 1, 0), 1);
+            return true;
+        }
+        case LB_GETITEMRECT: {
+            const int nItem = static_cast<int>(static_cast<INT_PTR>(wParam));
+            auto* pRect = reinterpret_cast<RECT*>(lParam);
+            if (m_bCombo || nItem < m_nTop || nItem >= Count() || !pRect) {
+                lResult = LB_ERR;
+                return !m_bCombo;
+            }
+            const int y = HeightOfRange(m_nTop, nItem);
+            ::SetRect(pRect, 0, y, ClientWidth(), y + ItemHeightAt(nItem));
+            return true;
+        }
         case WM_SETFONT:
             m_hFont = reinterpret_cast<HFONT>(wParam);
             return true;
@@ -765,6 +800,14 @@ private:
         if (const auto* pBrush = pData ? std::get_if<CBrushData>(&pData->value) : nullptr)
             return pBrush->cr;
         return GetSysColor(COLOR_WINDOW);
+    }
+
+    int ClientWidth() const
+    {
+        CRect rc;
+        if (CWnd* pWnd = CWnd::FromHandle(m_hWnd))
+            pWnd->GetClientRect(&rc);
+        return rc.Width();
     }
 
     int ClientHeight() const

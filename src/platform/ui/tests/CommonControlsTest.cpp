@@ -8,6 +8,7 @@
 #include "platform/ui/CDC.h"
 #include "platform/ui/CGdiObject.h"
 #include "platform/ui/Controls.h"
+#include "platform/ui/DragListBox.h"
 #include "platform/ui/ImageList.h"
 #include "platform/ui/ListCtrl.h"
 #include "platform/ui/ScrollBar.h"
@@ -422,6 +423,57 @@ TEST_F(CommonControls, ToolTipShowsAfterTheMouseRestsOnTheTool)
     EXPECT_FALSE(tip.IsWindowVisible());
     clock.Advance(1000);
     EXPECT_FALSE(tip.IsWindowVisible());
+}
+
+// Records the drag list notifications its box sends.
+class CDragParent : public CRecordingWnd
+{
+public:
+    std::vector<UINT> m_drags;
+
+protected:
+    LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override
+    {
+        if (message == DragListMessage())
+            m_drags.push_back(reinterpret_cast<const DRAGLISTINFO*>(lParam)->uNotification);
+        return CRecordingWnd::WindowProc(message, wParam, lParam);
+    }
+};
+
+TEST_F(CommonControls, DragListBoxMovesTheDraggedItemWhereItIsDropped)
+{
+    CDragParent parent;
+    ASSERT_TRUE(parent.CreateTopLevel(200, 200));
+    CDragListBox list;
+    ASSERT_TRUE(list.Create(kChild, CRect(20, 10, 170, 190), &parent, IDC_CTRL));
+    for (const char* psz : {"A", "B", "C", "D"})
+        list.AddString(psz);
+    PumpUiEvents();
+    RECT rcFirst;
+    RECT rcThird;
+    ASSERT_NE(LB_ERR, list.SendMessage(LB_GETITEMRECT, 0, reinterpret_cast<LPARAM>(&rcFirst)));
+    ASSERT_NE(LB_ERR, list.SendMessage(LB_GETITEMRECT, 2, reinterpret_cast<LPARAM>(&rcThird)));
+    const QPoint ptFrom(20, (rcFirst.top + rcFirst.bottom) / 2);
+    const QPoint ptTo(20, (rcThird.top + rcThird.bottom) / 2);
+
+    QWidget* pWidget = list.GetSafeWidget()->childAt(ptFrom) ? list.GetSafeWidget()->childAt(ptFrom) : list.GetSafeWidget();
+    const QPoint ptOffset = pWidget->mapTo(list.GetSafeWidget(), QPoint(0, 0));
+    QTest::mousePress(pWidget, Qt::LeftButton, Qt::NoModifier, ptFrom - ptOffset);
+    QTest::mouseMove(pWidget, ptTo - ptOffset);
+    QTest::mouseRelease(pWidget, Qt::LeftButton, Qt::NoModifier, ptTo - ptOffset);
+    PumpUiEvents();
+    ASSERT_GE(parent.m_drags.size(), 3u);
+    EXPECT_EQ(DL_BEGINDRAG, parent.m_drags.front());
+    EXPECT_EQ(DL_DRAGGING, parent.m_drags[1]);
+    EXPECT_EQ(DL_DROPPED, parent.m_drags.back());
+    std::vector<CString> order;
+    for (int n = 0; n < list.GetCount(); ++n) {
+        CString text;
+        list.GetText(n, text);
+        order.push_back(text);
+    }
+    EXPECT_EQ((std::vector<CString>{"B", "A", "C", "D"}), order);
+    EXPECT_EQ(1, list.GetCurSel());
 }
 
 // A button that takes its own clicks before its parent.
