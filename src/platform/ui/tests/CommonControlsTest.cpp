@@ -3,6 +3,7 @@
 #include <QScrollBar>
 #include <QTest>
 
+#include <algorithm>
 #include <vector>
 
 #include "platform/ui/CDC.h"
@@ -474,6 +475,49 @@ TEST_F(CommonControls, DragListBoxMovesTheDraggedItemWhereItIsDropped)
     }
     EXPECT_EQ((std::vector<CString>{"B", "A", "C", "D"}), order);
     EXPECT_EQ(1, list.GetCurSel());
+}
+
+// Colours combo boxes: yellow for list boxes, cyan for edits.
+class CComboColourParent : public CRecordingWnd
+{
+public:
+    std::vector<UINT> m_asked;
+    CBrush m_list{RGB(255, 255, 0)};
+    CBrush m_edit{RGB(0, 255, 255)};
+
+protected:
+    HBRUSH OnCtlColor(CDC* pDC, CWnd* pWnd, UINT nCtlColor) override
+    {
+        m_asked.push_back(nCtlColor);
+        if (nCtlColor == CTLCOLOR_LISTBOX)
+            return m_list;
+        if (nCtlColor == CTLCOLOR_EDIT)
+            return m_edit;
+        return CRecordingWnd::OnCtlColor(pDC, pWnd, nCtlColor);
+    }
+};
+
+TEST_F(CommonControls, ComboBoxesAskTheirParentForColoursByKind)
+{
+    CComboColourParent parent;
+    ASSERT_TRUE(parent.CreateTopLevel(200, 100));
+    struct CCase { const char* szName; DWORD dwStyle; UINT nExpected; QColor colour; };
+    const CCase kCases[] = {
+        {"drop-down list", CBS_DROPDOWNLIST, CTLCOLOR_LISTBOX, QColor(255, 255, 0)},
+        {"editable", CBS_DROPDOWN, CTLCOLOR_EDIT, QColor(0, 255, 255)},
+    };
+    for (const CCase& c : kCases) {
+        SCOPED_TRACE(c.szName);
+        parent.m_asked.clear();
+        CComboBox combo;
+        ASSERT_TRUE(combo.Create(kChild | c.dwStyle, CRect(10, 10, 150, 30), &parent, IDC_CTRL));
+        combo.AddString("один");
+        QWidget* pInner = combo.GetSafeWidget()->findChild<QWidget*>();
+        ASSERT_NE(nullptr, pInner);
+        pInner->grab();
+        EXPECT_NE(parent.m_asked.end(), std::find(parent.m_asked.begin(), parent.m_asked.end(), c.nExpected));
+        EXPECT_EQ(c.colour, pInner->palette().color(QPalette::Base));
+    }
 }
 
 // A button that takes its own clicks before its parent.
