@@ -68,4 +68,28 @@ TEST_F(Splitter, StaticPanesFollowTheirSizesAndTheDraggedBar)
     m_host.DestroyWindow();
 }
 
+// A frame split in two: the first pane becomes its active view, and the splitter fills the
+// frame's area.
+TEST_F(Splitter, AFrameSplitsItsAreaAndActivatesTheFirstPane)
+{
+    auto* pFrame = new CFrameWnd;
+    ASSERT_TRUE(pFrame->LoadFrame(0, WS_OVERLAPPEDWINDOW));
+    pFrame->MoveWindow(0, 0, 400, 300);
+    CSplitterWnd splitter;
+    ASSERT_TRUE(splitter.CreateStatic(pFrame, 2, 1));
+    auto newView = [] { return new CPaneView; };
+    ASSERT_TRUE(splitter.CreateView(0, 0, newView, CSize(400, 100), nullptr));
+    ASSERT_TRUE(splitter.CreateView(1, 0, newView, CSize(400, 100), nullptr));
+    pFrame->RecalcLayout();
+    pFrame->InitialUpdateFrame(nullptr, TRUE);
+    EXPECT_EQ(splitter.GetPane(0, 0), pFrame->GetActiveView());
+    CRect rcArea;
+    pFrame->GetClientAreaRect(&rcArea);
+    CRect rcSplitter;
+    splitter.GetClientRect(&rcSplitter);
+    EXPECT_EQ(rcArea.Size(), rcSplitter.Size());
+    EXPECT_EQ(CRect(0, 100 + CSplitterWnd::kSplitterSize, rcArea.Width(), rcArea.Height()), PaneRect(splitter, splitter.GetPane(1, 0)));
+    pFrame->DestroyWindow();
+}
+
 } // namespace
