@@ -38,8 +38,9 @@ void CScrollView::SetScrollSizes(int nMapMode, SIZE sizeTotal, const SIZE& sizeP
     assert(nMapMode != MM_ISOTROPIC && nMapMode != MM_ANISOTROPIC && "scroll views keep a fixed scale");
     m_nMapMode = nMapMode;
     m_sizeTotalLog = sizeTotal;
-    // Logical sizes to device pixels on a DC in the view's mode.
-    CClientDC dc(this);
+    // Logical sizes to device pixels on a DC in the view's mode (the display's resolution).
+    CDC dc;
+    dc.CreateCompatibleDC(nullptr);
     dc.SetMapMode(nMapMode);
     auto toDevice = [&dc](SIZE size) {
         SIZE device{std::abs(size.cx), std::abs(size.cy)};
@@ -65,7 +66,8 @@ CPoint CScrollView::GetScrollPosition() const
 {
     if (m_nMapMode == MM_TEXT)
         return m_ptPos;
-    CClientDC dc(const_cast<CScrollView*>(this));
+    CDC dc;
+    dc.CreateCompatibleDC(nullptr);
     dc.SetMapMode(m_nMapMode);
     SIZE size{m_ptPos.x, m_ptPos.y};
     dc.DPtoLP(&size);
@@ -107,7 +109,8 @@ void CScrollView::ScrollToPosition(POINT pt)
         ScrollTo(CPoint(pt.x, pt.y));
         return;
     }
-    CClientDC dc(this);
+    CDC dc;
+    dc.CreateCompatibleDC(nullptr);
     dc.SetMapMode(m_nMapMode);
     SIZE size{pt.x, -pt.y};
     dc.LPtoDP(&size);

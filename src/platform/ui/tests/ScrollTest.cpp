@@ -85,6 +85,20 @@ TEST_F(Scroll, AScrollViewShowsItsBarsAndScrollsByLinesWithTheWheel)
     EXPECT_EQ(CPoint(0, 0), pView->GetScrollPosition());
 }
 
+TEST_F(Scroll, AScrollViewInLowEnglishKeepsItsSizesInHundredthsOfAnInch)
+{
+    auto* pView = new CBlankView;
+    ASSERT_TRUE(pView->Create(nullptr, "", WS_CHILD | WS_VISIBLE, CRect(0, 0, 200, 100), &m_host, 1));
+    pView->SetScrollSizes(MM_LOENGLISH, CSize(100, 1000));
+    SCROLLINFO si;
+    ASSERT_TRUE(pView->GetScrollInfo(SB_VERT, &si));
+    EXPECT_EQ(959, si.nMax);
+    // The document lies below y 0.
+    pView->ScrollToPosition(CPoint(0, -100));
+    EXPECT_EQ(CPoint(0, 96), pView->GetDeviceScrollPosition());
+    EXPECT_EQ(CPoint(0, -100), pView->GetScrollPosition());
+}
+
 TEST_F(Scroll, ScrollWindowMovesTheChildWindowsWithTheImage)
 {
     CWnd child;
