@@ -46,7 +46,7 @@ private:
 class CListViewImpl final : public CControlImpl
 {
 public:
-    CListViewImpl(HWND hWnd, DWORD) : CControlImpl(hWnd) {}
+    CListViewImpl(HWND hWnd, DWORD dwStyle) : CControlImpl(hWnd), m_bOwnerData((dwStyle & LVS_OWNERDATA) != 0) {}
 
     // Ends the label edit; bKeep offers the text to the parent, else it is cancelled.
     void EndEdit(bool bKeep)
@@ -95,7 +95,18 @@ public:
                 lResult = TRUE;
             }
             return true;
-        case LVM_INSERTITEM: lResult = InsertItem(reinterpret_cast<const LVITEM*>(lParam)); return true;
+        case LVM_INSERTITEM: lResult = m_bOwnerData ? -1 : InsertItem(reinterpret_cast<const LVITEM*>(lParam)); return true;
+        case LVM_SETITEMCOUNT:
+            // An owner-data list keeps only the states of its items.
+            if (m_bOwnerData) {
+                m_items.resize(static_cast<size_t>(std::max(nIndex, 0)));
+                m_nAnchor = Valid(m_nAnchor) ? m_nAnchor : -1;
+                m_nTop = std::clamp(m_nTop, 0, std::max(Count() - RowsPerPage(), 0));
+                UpdateScrollBar();
+                Redraw();
+            }
+            lResult = TRUE;
+            return true;
         case LVM_DELETEITEM: lResult = DeleteItem(nIndex); return true;
         case LVM_DELETEALLITEMS:
             EndEdit(false);
@@ -231,8 +242,37 @@ private:
     bool Valid(int nItem) const { return nItem >= 0 && nItem < Count(); }
     CWnd* Self() const { return CWnd::FromHandle(m_hWnd); }
 
+    // An owner-data list asks its parent for the parts of an item (LVN_GETDISPINFO).
+    LVITEM AskParent(int nItem, int nSubItem, UINT nMask, char* pBuffer, int cchBuffer) const
+    {
+        NMLVDISPINFO info;
+        info.item.mask = nMask;
+        info.item.iItem = nItem;
+        info.item.iSubItem = nSubItem;
+        info.item.pszText = pBuffer;
+        info.item.cchTextMax = cchBuffer;
+        info.item.iImage = -1;
+        if (pBuffer && cchBuffer > 0)
+            pBuffer[0] = '\0';
+        SendNotify(m_hWnd, info.hdr, LVN_GETDISPINFO);
+        return info.item;
+    }
+
+    int ImageOf(int nItem) const
+    {
+        if (!m_bOwnerData)
+            return m_items[static_cast<size_t>(nItem)].nImage;
+        return AskParent(nItem, 0, LVIF_IMAGE, nullptr, 0).iImage;
+    }
+
     QString TextOf(int nItem, int nSubItem) const
     {
+        if (m_bOwnerData) {
+            char buffer[260];
+            const LVITEM item = AskParent(nItem, nSubItem, LVIF_TEXT, buffer, static_cast<int>(sizeof(buffer)));
+            // The parent may point pszText at its own text instead of filling the buffer.
+            return item.pszText ? FromUtf8(item.pszText) : QString();
+        }
         const CItem& item = m_items[static_cast<size_t>(nItem)];
         return nSubItem >= 0 && nSubItem < static_cast<int>(item.texts.size()) ? item.texts[static_cast<size_t>(nSubItem)] : QString();
     }
@@ -370,7 +410,7 @@ private:
         if (pItem->mask & LVIF_TEXT)
             CopyText(TextOf(pItem->iItem, pItem->iSubItem), static_cast<WPARAM>(pItem->cchTextMax), reinterpret_cast<LPARAM>(pItem->pszText));
         if (pItem->mask & LVIF_IMAGE)
-            pItem->iImage = item.nImage;
+            pItem->iImage = ImageOf(pItem->iItem);
         if (pItem->mask & LVIF_PARAM)
             pItem->lParam = item.lParam;
         if (pItem->mask & LVIF_STATE)
@@ -745,8 +785,8 @@ private:
                 CRect rcFill = bFullRow ? CRect(rcLabel.left, rcRow.top, rcRow.right, rcRow.bottom) : rcLabel;
                 dc.FillSolidRect(&rcFill, GetSysColor(bFocus ? COLOR_HIGHLIGHT : COLOR_BTNFACE));
             }
-            if (m_hSmallImages && item.nImage >= 0)
-                ImageList_Draw(m_hSmallImages, item.nImage, dc.GetSafeHdc(), rcRow.left + 1, rcRow.top, ILD_TRANSPARENT);
+            if (const int nImage = m_hSmallImages ? ImageOf(nItem) : -1; nImage >= 0)
+                ImageList_Draw(m_hSmallImages, nImage, dc.GetSafeHdc(), rcRow.left + 1, rcRow.top, ILD_TRANSPARENT);
             const int nColumns = std::max(ColumnCount(), 1);
             for (int nCol = 0; nCol < nColumns; ++nCol) {
                 CRect rcCell = nCol == 0 ? rcLabel : CRect(ColumnLeft(nCol), rcRow.top, ColumnLeft(nCol + 1), rcRow.bottom);
@@ -773,6 +813,7 @@ private:
         dc.DrawText(bytes.constData(), static_cast<int>(bytes.size()), &rcCell, nAlign | DT_SINGLELINE | DT_VCENTER | DT_NOPREFIX);
     }
 
+    const bool m_bOwnerData;            // the parent keeps the items; m_items holds states only
     std::vector<CColumn> m_columns;
     std::vector<CItem> m_items;
     DWORD m_dwExStyle = 0;
@@ -858,6 +899,7 @@ int CListCtrl::InsertItem(int nItem, LPCTSTR lpszItem, int nImage)
 int CListCtrl::InsertItem(const LVITEM* pItem) { return static_cast<int>(::SendMessage(m_hWnd, LVM_INSERTITEM, 0, reinterpret_cast<LPARAM>(pItem))); }
 BOOL CListCtrl::DeleteItem(int nItem) { return static_cast<BOOL>(::SendMessage(m_hWnd, LVM_DELETEITEM, static_cast<WPARAM>(nItem), 0)); }
 BOOL CListCtrl::DeleteAllItems() { return static_cast<BOOL>(::SendMessage(m_hWnd, LVM_DELETEALLITEMS, 0, 0)); }
+BOOL CListCtrl::SetItemCount(int nItems) { return static_cast<BOOL>(::SendMessage(m_hWnd, LVM_SETITEMCOUNT, static_cast<WPARAM>(nItems), 0)); }
 int CListCtrl::GetItemCount() const { return static_cast<int>(::SendMessage(m_hWnd, LVM_GETITEMCOUNT, 0, 0)); }
 BOOL CListCtrl::GetItem(LVITEM* pItem) const { return static_cast<BOOL>(::SendMessage(m_hWnd, LVM_GETITEM, 0, reinterpret_cast<LPARAM>(pItem))); }
 BOOL CListCtrl::SetItem(const LVITEM* pItem) { return static_cast<BOOL>(::SendMessage(m_hWnd, LVM_SETITEM, 0, reinterpret_cast<LPARAM>(pItem))); }

@@ -7,8 +7,9 @@
 // for a click on a column's header, LVN_INSERTITEM and LVN_DELETEITEM, and, with
 // LVS_EDITLABELS, LVN_BEGINLABELEDIT / LVN_ENDLABELEDIT around editing an item's label in
 // place (F2 or EditLabel; Enter or leaving the edit ends it, Escape cancels). Rows scroll with
-// the window's vertical bar and the wheel. Other views show as report view; owner data is not
-// kept.
+// the window's vertical bar and the wheel. Other views show as report view. With
+// LVS_OWNERDATA the parent keeps the items: SetItemCount says how many, and their texts and
+// images are asked through LVN_GETDISPINFO as they are needed; the control keeps their states.
 // Thread: user-interface thread.
 #include "platform/base/CString.h"
 #include "platform/ui/CWnd.h"
@@ -37,6 +38,8 @@ public:
     BOOL DeleteItem(int nItem);
     BOOL DeleteAllItems();
     int GetItemCount() const;
+    // An owner-data list's number of items.
+    BOOL SetItemCount(int nItems);
     BOOL GetItem(LVITEM* pItem) const;
     BOOL SetItem(const LVITEM* pItem);
     BOOL SetItemText(int nItem, int nSubItem, LPCTSTR lpszText);

@@ -4,6 +4,8 @@
 #include <QTest>
 
 #include <algorithm>
+#include <cstdio>
+#include <string>
 #include <vector>
 
 #include "platform/ui/CDC.h"
@@ -143,6 +145,49 @@ TEST_F(CommonControls, ListClickSelectsTheItemAndTellsTheOldAndNewState)
     EXPECT_EQ(1u, list.GetSelectedCount());
     EXPECT_EQ(102u, list.GetItemData(2));
     EXPECT_EQ(CString("20"), list.GetItemText(2, 1));
+}
+
+// Answers an owner-data list's questions with "row N" / "cell N.M".
+class COwnerDataParent : public CNotifyParent
+{
+protected:
+    BOOL OnNotify(WPARAM wParam, LPARAM lParam, LRESULT* pResult) override
+    {
+        auto* pInfo = reinterpret_cast<NMLVDISPINFO*>(lParam);
+        if (pInfo->hdr.code == LVN_GETDISPINFO) {
+            if (pInfo->item.mask & LVIF_TEXT) {
+                const std::string text = pInfo->item.iSubItem == 0 ? "row " + std::to_string(pInfo->item.iItem)
+                                                                   : "cell " + std::to_string(pInfo->item.iItem) + "." + std::to_string(pInfo->item.iSubItem);
+                std::snprintf(pInfo->item.pszText, static_cast<size_t>(pInfo->item.cchTextMax), "%s", text.c_str());
+            }
+            return TRUE;
+        }
+        return CNotifyParent::OnNotify(wParam, lParam, pResult);
+    }
+};
+
+TEST_F(CommonControls, OwnerDataListAsksTheParentForItsItemsAndKeepsTheirStates)
+{
+    COwnerDataParent parent;
+    ASSERT_TRUE(parent.CreateTopLevel(300, 200));
+    CListCtrl list;
+    ASSERT_TRUE(list.Create(kChild | LVS_REPORT | LVS_OWNERDATA, CRect(0, 0, 300, 200), &parent, IDC_CTRL));
+    list.InsertColumn(0, "A", LVCFMT_LEFT, 100);
+    list.InsertColumn(1, "B", LVCFMT_LEFT, 100);
+    EXPECT_EQ(-1, list.InsertItem(0, "ignored"));
+    ASSERT_TRUE(list.SetItemCount(100000));
+    EXPECT_EQ(100000, list.GetItemCount());
+    EXPECT_EQ(CString("row 70000"), list.GetItemText(70000, 0));
+    EXPECT_EQ(CString("cell 5.1"), list.GetItemText(5, 1));
+    list.UpdateWindow();
+
+    CRect rcItem;
+    list.GetItemRect(3, &rcItem, LVIR_BOUNDS);
+    QTest::mouseClick(list.GetSafeWidget(), Qt::LeftButton, Qt::NoModifier, QPoint(20, rcItem.CenterPoint().y));
+    PumpUiEvents();
+    EXPECT_EQ(3, list.GetNextItem(-1, LVNI_SELECTED));
+    EXPECT_EQ((CNote{LVN_ITEMCHANGED, 3, 0, 0, LVIS_SELECTED | LVIS_FOCUSED}),
+              *std::find_if(parent.m_notes.begin(), parent.m_notes.end(), [](const CNote& note) { return note.nCode == LVN_ITEMCHANGED; }));
 }
 
 TEST_F(CommonControls, ListRefusedChangeKeepsTheSelection)
