@@ -3,6 +3,7 @@
 #include <QImage>
 #include <QPainter>
 
+#include <utility>
 #include <variant>
 #include <vector>
 

@@ -401,7 +401,10 @@ BOOL ShowScrollBar(HWND hWnd, int nBar, BOOL bShow)
 
 BOOL CWnd::SetScrollInfo(int nBar, LPSCROLLINFO lpScrollInfo, BOOL bRedraw)
 {
-    return lpScrollInfo && IsWindow(m_hWnd) ? (::SetScrollInfo(m_hWnd, nBar, lpScrollInfo, bRedraw), TRUE) : FALSE;
+    if (!lpScrollInfo || !IsWindow(m_hWnd))
+        return FALSE;
+    ::SetScrollInfo(m_hWnd, nBar, lpScrollInfo, bRedraw);
+    return TRUE;
 }
 
 BOOL CWnd::GetScrollInfo(int nBar, LPSCROLLINFO lpScrollInfo, UINT nMask)
@@ -485,7 +488,10 @@ void CScrollBar::SetScrollRange(int nMinPos, int nMaxPos, BOOL bRedraw)
 
 BOOL CScrollBar::SetScrollInfo(LPSCROLLINFO lpScrollInfo, BOOL bRedraw)
 {
-    return lpScrollInfo && IsWindow(m_hWnd) ? (::SetScrollInfo(m_hWnd, SB_CTL, lpScrollInfo, bRedraw), TRUE) : FALSE;
+    if (!lpScrollInfo || !IsWindow(m_hWnd))
+        return FALSE;
+    ::SetScrollInfo(m_hWnd, SB_CTL, lpScrollInfo, bRedraw);
+    return TRUE;
 }
 
 BOOL CScrollBar::GetScrollInfo(LPSCROLLINFO lpScrollInfo, UINT nMask)

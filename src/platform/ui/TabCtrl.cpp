@@ -108,10 +108,10 @@ public:
         case TCM_ADJUSTRECT:
             if (auto* pRect = reinterpret_cast<RECT*>(lParam)) {
                 const int cyStrip = StripHeight();
-                if (wParam)
-                    ::InflateRect(pRect, 2, 2), pRect->top -= cyStrip;
-                else
-                    ::InflateRect(pRect, -2, -2), pRect->top += cyStrip;
+                // The page's frame is 2 pixels each side; the tabs stand above it.
+                const int nFrame = wParam ? 2 : -2;
+                ::InflateRect(pRect, nFrame, nFrame);
+                pRect->top += wParam ? -cyStrip : cyStrip;
             }
             return true;
         case TCM_SETIMAGELIST:
