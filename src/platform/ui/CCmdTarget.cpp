@@ -4,6 +4,7 @@
 #include <utility>
 
 #include "platform/ui/CCmdUI.h"
+#include "platform/ui/CommCtrlDefs.h"
 #include "platform/ui/WinDefs.h"
 
 BOOL CCmdTarget::OnCmdMsg(UINT nID, int nCode, void* pExtra, AFX_CMDHANDLERINFO* pHandlerInfo)
@@ -99,5 +100,36 @@ void CCmdTarget::AddNotifyRange(UINT nCode, UINT nFirst, UINT nLast,
                    auto* pNotify = static_cast<AFX_NOTIFY*>(pExtra);
                    handler(nID, pNotify->pNMHDR, pNotify->pResult);
                    return TRUE;
+               });
+}
+
+void CCmdTarget::AddReflectCommand(UINT nCode, std::function<void()> handler)
+{
+    AddReflectCommandEx(nCode, [handler = std::move(handler)] {
+        handler();
+        return TRUE;
+    });
+}
+
+void CCmdTarget::AddReflectCommandEx(UINT nCode, std::function<BOOL()> handler)
+{
+    AddHandler(MAKELONG(static_cast<WORD>(nCode), WM_REFLECT_BASE + WM_COMMAND), 0, 0,
+               [handler = std::move(handler)](UINT, void*) { return handler(); });
+}
+
+void CCmdTarget::AddReflectNotify(UINT nCode, std::function<void(NMHDR*, LRESULT*)> handler)
+{
+    AddReflectNotifyEx(nCode, [handler = std::move(handler)](NMHDR* pNMHDR, LRESULT* pResult) {
+        handler(pNMHDR, pResult);
+        return TRUE;
+    });
+}
+
+void CCmdTarget::AddReflectNotifyEx(UINT nCode, std::function<BOOL(NMHDR*, LRESULT*)> handler)
+{
+    AddHandler(MAKELONG(static_cast<WORD>(nCode), WM_REFLECT_BASE + WM_NOTIFY), 0, 0,
+               [handler = std::move(handler)](UINT, void* pExtra) {
+                   auto* pNotify = static_cast<AFX_NOTIFY*>(pExtra);
+                   return handler(pNotify->pNMHDR, pNotify->pResult);
                });
 }

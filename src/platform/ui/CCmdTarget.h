@@ -67,6 +67,13 @@ protected:
     void AddNotify(UINT nCode, UINT nID, std::function<void(NMHDR*, LRESULT*)> handler);
     void AddNotifyRange(UINT nCode, UINT nFirst, UINT nLast,
                         std::function<void(UINT nID, NMHDR*, LRESULT*)> handler);
+    // Reflected notifications: a control's own handlers for what it sends its parent
+    // (WM_COMMAND code nCode, WM_NOTIFY code nCode), run before the parent's. The plain forms
+    // take the notification; an Ex handler's FALSE lets the parent have it as well.
+    void AddReflectCommand(UINT nCode, std::function<void()> handler);
+    void AddReflectCommandEx(UINT nCode, std::function<BOOL()> handler);
+    void AddReflectNotify(UINT nCode, std::function<void(NMHDR*, LRESULT*)> handler);
+    void AddReflectNotifyEx(UINT nCode, std::function<BOOL(NMHDR*, LRESULT*)> handler);
 
 private:
     struct CHandler

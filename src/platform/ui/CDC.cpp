@@ -41,6 +41,10 @@ struct CDCState
     UINT nTextAlign = TA_LEFT | TA_TOP;
     QPoint ptCurrent;                           // logical
     QPoint ptOrg;                               // viewport origin
+    int nMapMode = MM_TEXT;
+    QPoint ptWindowOrg;                         // logical point shown at the viewport origin
+    QSize sizeWindowExt{1, 1};                  // logical units ...
+    QSize sizeViewportExt{1, 1};                // ... per these device pixels (signed)
     std::optional<QRegion> clip;                // device coordinates; none: the whole surface
     bool bMemory = false;
     std::shared_ptr<CPrintJob> pPrint;          // a printer DC's job
@@ -123,15 +127,57 @@ int RegionKind(const QRegion& region)
     return region.isEmpty() ? NULLREGION : region.rectCount() == 1 ? SIMPLEREGION : COMPLEXREGION;
 }
 
+// a * b / c rounded to the nearest, halves away from zero.
+int ScaleRounded(int a, int b, int c)
+{
+    const long long n = static_cast<long long>(a) * b;
+    const long long half = std::llabs(c) / 2;
+    const long long q = (n >= 0) == (c >= 0) ? (std::llabs(n) + half) / std::llabs(c) : -((std::llabs(n) + half) / std::llabs(c));
+    return static_cast<int>(q);
+}
+
 QPoint ToDevice(const CDCState& s, int x, int y)
 {
-    return QPoint(x, y) + s.ptOrg;
+    if (s.nMapMode == MM_TEXT)
+        return QPoint(x - s.ptWindowOrg.x(), y - s.ptWindowOrg.y()) + s.ptOrg;
+    return QPoint(ScaleRounded(x - s.ptWindowOrg.x(), s.sizeViewportExt.width(), s.sizeWindowExt.width()),
+                  ScaleRounded(y - s.ptWindowOrg.y(), s.sizeViewportExt.height(), s.sizeWindowExt.height()))
+        + s.ptOrg;
+}
+
+QPoint ToLogical(const CDCState& s, int x, int y)
+{
+    const QPoint pt = QPoint(x, y) - s.ptOrg;
+    if (s.nMapMode == MM_TEXT)
+        return pt + s.ptWindowOrg;
+    return QPoint(ScaleRounded(pt.x(), s.sizeWindowExt.width(), s.sizeViewportExt.width()),
+                  ScaleRounded(pt.y(), s.sizeWindowExt.height(), s.sizeViewportExt.height()))
+        + s.ptWindowOrg;
+}
+
+// MM_ISOTROPIC keeps one scale on both axes: the viewport extent of the axis with the
+// larger scale shrinks to the other's, keeping its sign.
+void MakeIsotropic(CDCState& s)
+{
+    if (s.nMapMode != MM_ISOTROPIC)
+        return;
+    const double xScale = std::abs(static_cast<double>(s.sizeViewportExt.width()) / s.sizeWindowExt.width());
+    const double yScale = std::abs(static_cast<double>(s.sizeViewportExt.height()) / s.sizeWindowExt.height());
+    if (xScale > yScale) {
+        const int cx = ScaleRounded(std::abs(s.sizeWindowExt.width()), std::abs(s.sizeViewportExt.height()), std::abs(s.sizeWindowExt.height()));
+        s.sizeViewportExt.setWidth(s.sizeViewportExt.width() < 0 ? -cx : cx);
+    } else if (yScale > xScale) {
+        const int cy = ScaleRounded(std::abs(s.sizeWindowExt.height()), std::abs(s.sizeViewportExt.width()), std::abs(s.sizeWindowExt.width()));
+        s.sizeViewportExt.setHeight(s.sizeViewportExt.height() < 0 ? -cy : cy);
+    }
 }
 
 // A rectangle's device pixels, right and bottom edges left out; empty when inverted.
 QRect DeviceRect(const CDCState& s, const RECT& rect)
 {
-    return QRect(ToDevice(s, rect.left, rect.top), QSize(rect.right - rect.left, rect.bottom - rect.top));
+    const QPoint ptTopLeft = ToDevice(s, rect.left, rect.top);
+    const QPoint ptBottomRight = ToDevice(s, rect.right, rect.bottom);
+    return QRect(ptTopLeft, QSize(ptBottomRight.x() - ptTopLeft.x(), ptBottomRight.y() - ptTopLeft.y()));
 }
 
 QRect NormalizedDeviceRect(const CDCState& s, int x1, int y1, int x2, int y2)
@@ -604,6 +650,125 @@ CPoint CDC::GetViewportOrg() const
     return CPoint(m_pState->ptOrg.x(), m_pState->ptOrg.y());
 }
 
+int CDC::SetMapMode(int nMapMode)
+{
+    CDCState& s = *m_pState;
+    const int nOld = s.nMapMode;
+    // Units per inch of the fixed modes, on the device's resolution.
+    int nUnitsPerInch = 0;
+    switch (nMapMode) {
+    case MM_TEXT:
+        s.sizeWindowExt = s.sizeViewportExt = QSize(1, 1);
+        break;
+    case MM_LOMETRIC: nUnitsPerInch = 254; break;
+    case MM_HIMETRIC: nUnitsPerInch = 2540; break;
+    case MM_LOENGLISH: nUnitsPerInch = 100; break;
+    case MM_HIENGLISH: nUnitsPerInch = 1000; break;
+    case MM_TWIPS: nUnitsPerInch = 1440; break;
+    case MM_ISOTROPIC:
+    case MM_ANISOTROPIC:
+        // Both keep the extents the mode before had.
+        break;
+    default:
+        return 0;
+    }
+    s.nMapMode = nMapMode;
+    if (nUnitsPerInch > 0) {
+        s.sizeWindowExt = QSize(nUnitsPerInch, nUnitsPerInch);
+        s.sizeViewportExt = QSize(GetDeviceCaps(LOGPIXELSX), -GetDeviceCaps(LOGPIXELSY));
+    }
+    MakeIsotropic(s);
+    return nOld;
+}
+
+int CDC::GetMapMode() const
+{
+    return m_pState->nMapMode;
+}
+
+CPoint CDC::SetWindowOrg(int x, int y)
+{
+    const QPoint old = std::exchange(m_pState->ptWindowOrg, QPoint(x, y));
+    return CPoint(old.x(), old.y());
+}
+
+CPoint CDC::GetWindowOrg() const
+{
+    return CPoint(m_pState->ptWindowOrg.x(), m_pState->ptWindowOrg.y());
+}
+
+CSize CDC::SetWindowExt(int cx, int cy)
+{
+    CDCState& s = *m_pState;
+    const CSize old(s.sizeWindowExt.width(), s.sizeWindowExt.height());
+    if ((s.nMapMode != MM_ISOTROPIC && s.nMapMode != MM_ANISOTROPIC) || cx == 0 || cy == 0)
+        return old;
+    s.sizeWindowExt = QSize(cx, cy);
+    MakeIsotropic(s);
+    return old;
+}
+
+CSize CDC::GetWindowExt() const
+{
+    return CSize(m_pState->sizeWindowExt.width(), m_pState->sizeWindowExt.height());
+}
+
+CSize CDC::SetViewportExt(int cx, int cy)
+{
+    CDCState& s = *m_pState;
+    const CSize old(s.sizeViewportExt.width(), s.sizeViewportExt.height());
+    if ((s.nMapMode != MM_ISOTROPIC && s.nMapMode != MM_ANISOTROPIC) || cx == 0 || cy == 0)
+        return old;
+    s.sizeViewportExt = QSize(cx, cy);
+    MakeIsotropic(s);
+    return old;
+}
+
+CSize CDC::GetViewportExt() const
+{
+    return CSize(m_pState->sizeViewportExt.width(), m_pState->sizeViewportExt.height());
+}
+
+void CDC::LPtoDP(LPPOINT lpPoints, int nCount) const
+{
+    for (int n = 0; n < nCount; ++n) {
+        const QPoint pt = ToDevice(*m_pState, lpPoints[n].x, lpPoints[n].y);
+        lpPoints[n] = {pt.x(), pt.y()};
+    }
+}
+
+void CDC::LPtoDP(LPRECT lpRect) const
+{
+    LPtoDP(reinterpret_cast<LPPOINT>(lpRect), 2);
+}
+
+void CDC::DPtoLP(LPPOINT lpPoints, int nCount) const
+{
+    for (int n = 0; n < nCount; ++n) {
+        const QPoint pt = ToLogical(*m_pState, lpPoints[n].x, lpPoints[n].y);
+        lpPoints[n] = {pt.x(), pt.y()};
+    }
+}
+
+void CDC::DPtoLP(LPRECT lpRect) const
+{
+    DPtoLP(reinterpret_cast<LPPOINT>(lpRect), 2);
+}
+
+void CDC::LPtoDP(SIZE* lpSize) const
+{
+    const CDCState& s = *m_pState;
+    lpSize->cx = ScaleRounded(lpSize->cx, std::abs(s.sizeViewportExt.width()), std::abs(s.sizeWindowExt.width()));
+    lpSize->cy = ScaleRounded(lpSize->cy, std::abs(s.sizeViewportExt.height()), std::abs(s.sizeWindowExt.height()));
+}
+
+void CDC::DPtoLP(SIZE* lpSize) const
+{
+    const CDCState& s = *m_pState;
+    lpSize->cx = ScaleRounded(lpSize->cx, std::abs(s.sizeWindowExt.width()), std::abs(s.sizeViewportExt.width()));
+    lpSize->cy = ScaleRounded(lpSize->cy, std::abs(s.sizeWindowExt.height()), std::abs(s.sizeViewportExt.height()));
+}
+
 int CDC::IntersectClipRect(int x1, int y1, int x2, int y2)
 {
     CDCState& s = *m_pState;
@@ -632,11 +797,14 @@ int CDC::GetClipBox(LPRECT lpRect) const
 {
     const CDCState& s = *m_pState;
     const QRegion clip = ClipOf(s);
-    const QRect box = clip.boundingRect().translated(-s.ptOrg);
-    if (clip.isEmpty())
+    const QRect box = clip.boundingRect();
+    if (clip.isEmpty()) {
         ::SetRectEmpty(lpRect);
-    else
-        ::SetRect(lpRect, box.left(), box.top(), box.left() + box.width(), box.top() + box.height());
+    } else {
+        const QPoint ptTopLeft = ToLogical(s, box.left(), box.top());
+        const QPoint ptBottomRight = ToLogical(s, box.left() + box.width(), box.top() + box.height());
+        ::SetRect(lpRect, ptTopLeft.x(), ptTopLeft.y(), ptBottomRight.x(), ptBottomRight.y());
+    }
     return RegionKind(clip);
 }
 
@@ -654,7 +822,7 @@ CPoint CDC::GetCurrentPosition() const
 BOOL CDC::LineTo(int x, int y)
 {
     CDCState& s = *m_pState;
-    DrawLine(s, s.ptCurrent + s.ptOrg, ToDevice(s, x, y));
+    DrawLine(s, ToDevice(s, s.ptCurrent.x(), s.ptCurrent.y()), ToDevice(s, x, y));
     s.ptCurrent = QPoint(x, y);
     return TRUE;
 }

@@ -80,9 +80,30 @@ public:
     int GetROP2() const;
     UINT SetTextAlign(UINT nFlags);
     UINT GetTextAlign() const;
-    // Logical point (0, 0) lands on device point (x, y).
+    // The window origin lands on device point (x, y).
     CPoint SetViewportOrg(int x, int y);
     CPoint GetViewportOrg() const;
+    // Mapping modes: MM_TEXT (device pixels), the fixed modes (MM_LOMETRIC, MM_HIMETRIC,
+    // MM_LOENGLISH, MM_HIENGLISH, MM_TWIPS: y grows upward, scaled by the device's
+    // LOGPIXELSX/Y) and MM_ISOTROPIC / MM_ANISOTROPIC, scaled by the window and viewport
+    // extents (which the other modes refuse to change). A logical point p lands on device point
+    // (p - window origin) * viewport extent / window extent + viewport origin, rounded.
+    // Coordinates and rectangles map; pen widths and font heights stay in device pixels.
+    // SetMapMode answers the mode before, 0 for an unknown one.
+    int SetMapMode(int nMapMode);
+    int GetMapMode() const;
+    CPoint SetWindowOrg(int x, int y);
+    CPoint GetWindowOrg() const;
+    CSize SetWindowExt(int cx, int cy);
+    CSize GetWindowExt() const;
+    CSize SetViewportExt(int cx, int cy);
+    CSize GetViewportExt() const;
+    void LPtoDP(LPPOINT lpPoints, int nCount = 1) const;
+    void LPtoDP(LPRECT lpRect) const;
+    void LPtoDP(SIZE* lpSize) const;
+    void DPtoLP(LPPOINT lpPoints, int nCount = 1) const;
+    void DPtoLP(LPRECT lpRect) const;
+    void DPtoLP(SIZE* lpSize) const;
 
     // Clipping, in logical coordinates; each returns the kind of region left.
     int IntersectClipRect(int x1, int y1, int x2, int y2);

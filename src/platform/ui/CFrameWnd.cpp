@@ -193,7 +193,11 @@ CWnd* CFrameWnd::CreateView(CCreateContext* pContext, UINT nID)
 
 void CFrameWnd::InitialUpdateFrame(CDocument* pDoc, BOOL bMakeVisible)
 {
-    CView* pMain = dynamic_cast<CView*>(GetDlgItem(AFX_IDW_PANE_FIRST));
+    CWnd* pPane = GetDlgItem(AFX_IDW_PANE_FIRST);
+    CView* pMain = dynamic_cast<CView*>(pPane);
+    // A splitter in the frame's place holds the views; its first pane is the main one.
+    if (!pMain && pPane)
+        pMain = dynamic_cast<CView*>(pPane->GetDlgItem(AFX_IDW_PANE_FIRST));
     if (pDoc) {
         for (POSITION pos = pDoc->GetFirstViewPosition(); pos;) {
             CView* pView = pDoc->GetNextView(pos);

@@ -2,11 +2,16 @@
 
 #include <algorithm>
 #include <cassert>
+#include <cstdlib>
 
 #include "platform/ui/CDC.h"
 #include "platform/ui/GdiDefs.h"
+#include "platform/ui/ScrollBar.h"
 
 namespace {
+
+// Lines a notch of the wheel scrolls, the system's default.
+constexpr int kWheelScrollLines = 3;
 
 // The change a scroll request asks for on one axis.
 int ScrollDelta(UINT nSBCode, UINT nPos, int nPos0, int nMax, int nPage, int nLine)
@@ -30,20 +35,44 @@ const SIZE CScrollView::sizeDefault = {0, 0};
 
 void CScrollView::SetScrollSizes(int nMapMode, SIZE sizeTotal, const SIZE& sizePage, const SIZE& sizeLine)
 {
-    assert(nMapMode == MM_TEXT && "only device pixels");
-    (void)nMapMode;
-    m_sizeTotal = CSize(std::max<LONG>(sizeTotal.cx, 0), std::max<LONG>(sizeTotal.cy, 0));
-    m_sizePage = sizePage;
+    assert(nMapMode != MM_ISOTROPIC && nMapMode != MM_ANISOTROPIC && "scroll views keep a fixed scale");
+    m_nMapMode = nMapMode;
+    m_sizeTotalLog = sizeTotal;
+    // Logical sizes to device pixels on a DC in the view's mode (the display's resolution).
+    CDC dc;
+    dc.CreateCompatibleDC(nullptr);
+    dc.SetMapMode(nMapMode);
+    auto toDevice = [&dc](SIZE size) {
+        SIZE device{std::abs(size.cx), std::abs(size.cy)};
+        dc.LPtoDP(&device);
+        return CSize(device.cx, device.cy);
+    };
+    m_sizeTotal = toDevice(sizeTotal);
+    m_sizePage = toDevice(sizePage);
     if (m_sizePage.cx == 0)
         m_sizePage.cx = m_sizeTotal.cx / 10;
     if (m_sizePage.cy == 0)
         m_sizePage.cy = m_sizeTotal.cy / 10;
-    m_sizeLine = sizeLine;
+    m_sizeLine = toDevice(sizeLine);
     if (m_sizeLine.cx == 0)
         m_sizeLine.cx = m_sizePage.cx / 10;
     if (m_sizeLine.cy == 0)
         m_sizeLine.cy = m_sizePage.cy / 10;
+    UpdateBars();
     ScrollTo(m_ptPos);
+}
+
+CPoint CScrollView::GetScrollPosition() const
+{
+    if (m_nMapMode == MM_TEXT)
+        return m_ptPos;
+    CDC dc;
+    dc.CreateCompatibleDC(nullptr);
+    dc.SetMapMode(m_nMapMode);
+    SIZE size{m_ptPos.x, m_ptPos.y};
+    dc.DPtoLP(&size);
+    // The fixed modes grow upward: the document lies below y 0.
+    return CPoint(size.cx, -size.cy);
 }
 
 CPoint CScrollView::MaxPosition() const
@@ -54,9 +83,38 @@ CPoint CScrollView::MaxPosition() const
                   std::max<LONG>(m_sizeTotal.cy - rcClient.Height(), 0));
 }
 
+void CScrollView::UpdateBars()
+{
+    // Showing a bar resizes the client area, whose WM_SIZE comes back here.
+    if (m_bUpdatingBars || !m_hWnd)
+        return;
+    m_bUpdatingBars = true;
+    for (int nBar : {SB_VERT, SB_HORZ}) {
+        CRect rcClient;
+        GetClientRect(&rcClient);
+        SCROLLINFO si;
+        si.fMask = SIF_RANGE | SIF_PAGE | SIF_POS;
+        si.nMin = 0;
+        si.nMax = std::max<int>((nBar == SB_VERT ? m_sizeTotal.cy : m_sizeTotal.cx) - 1, 0);
+        si.nPage = static_cast<UINT>(std::max<LONG>(nBar == SB_VERT ? rcClient.Height() : rcClient.Width(), 0));
+        si.nPos = nBar == SB_VERT ? m_ptPos.y : m_ptPos.x;
+        SetScrollInfo(nBar, &si);
+    }
+    m_bUpdatingBars = false;
+}
+
 void CScrollView::ScrollToPosition(POINT pt)
 {
-    ScrollTo(CPoint(pt.x, pt.y));
+    if (m_nMapMode == MM_TEXT) {
+        ScrollTo(CPoint(pt.x, pt.y));
+        return;
+    }
+    CDC dc;
+    dc.CreateCompatibleDC(nullptr);
+    dc.SetMapMode(m_nMapMode);
+    SIZE size{pt.x, -pt.y};
+    dc.LPtoDP(&size);
+    ScrollTo(CPoint(size.cx, size.cy));
 }
 
 void CScrollView::ScrollTo(CPoint pt)
@@ -67,6 +125,10 @@ void CScrollView::ScrollTo(CPoint pt)
         return;
     const CPoint ptOld = m_ptPos;
     m_ptPos = ptNew;
+    if (ptNew.x != ptOld.x)
+        SetScrollPos(SB_HORZ, ptNew.x);
+    if (ptNew.y != ptOld.y)
+        SetScrollPos(SB_VERT, ptNew.y);
     ScrollWindow(ptOld.x - ptNew.x, ptOld.y - ptNew.y);
 }
 
@@ -84,6 +146,7 @@ BOOL CScrollView::OnScrollBy(CSize sizeScroll, BOOL bDoScroll)
 
 void CScrollView::OnPrepareDC(CDC* pDC)
 {
+    pDC->SetMapMode(m_nMapMode);
     pDC->SetViewportOrg(-m_ptPos.x, -m_ptPos.y);
     CView::OnPrepareDC(pDC);
 }
@@ -91,6 +154,7 @@ void CScrollView::OnPrepareDC(CDC* pDC)
 void CScrollView::OnSize(UINT nType, int cx, int cy)
 {
     CView::OnSize(nType, cx, cy);
+    UpdateBars();
     ScrollTo(m_ptPos);
 }
 
@@ -104,4 +168,13 @@ void CScrollView::OnVScroll(UINT nSBCode, UINT nPos, CScrollBar*)
 {
     const CPoint ptMax = MaxPosition();
     OnScrollBy(CSize(0, ScrollDelta(nSBCode, nPos, m_ptPos.y, ptMax.y, m_sizePage.cy, m_sizeLine.cy)));
+}
+
+BOOL CScrollView::OnMouseWheel(UINT, short zDelta, CPoint)
+{
+    const CPoint ptMax = MaxPosition();
+    const bool bVertical = ptMax.y > 0;
+    const int nLine = bVertical ? m_sizeLine.cy : m_sizeLine.cx;
+    const int nDisplacement = -zDelta * kWheelScrollLines * nLine / WHEEL_DELTA;
+    return OnScrollBy(bVertical ? CSize(0, nDisplacement) : CSize(nDisplacement, 0));
 }

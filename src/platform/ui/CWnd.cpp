@@ -15,10 +15,13 @@
 #include "platform/ui/CCmdUI.h"
 #include "platform/ui/CDC.h"
 #include "platform/ui/CGdiObject.h"
+#include "platform/ui/CommCtrlDefs.h"
 #include "platform/ui/ControlImpl.h"
 #include "platform/ui/CtrlDefs.h"
 #include "platform/ui/DcInternal.h"
+#include "platform/ui/DragListBox.h"
 #include "platform/ui/HandleTable.h"
+#include "platform/ui/ScrollBarImpl.h"
 #include "platform/ui/SystemMetrics.h"
 #include "platform/ui/Surface.h"
 #include "platform/ui/Timers.h"
@@ -361,6 +364,8 @@ BOOL CWnd::CreateEx(DWORD dwExStyle, LPCTSTR lpszClassName, LPCTSTR lpszWindowNa
         m_pWidget->setEnabled(false);
     if (bChild && cs.lpszClass)
         m_pWidget->SetControl(MakeControlImpl(cs.lpszClass, m_hWnd, dwFinalStyle, m_pWidget));
+    if (dwFinalStyle & (WS_HSCROLL | WS_VSCROLL))
+        UpdateWindowBars(m_hWnd);
 
     const HWND hWnd = m_hWnd;
     if (cs.lpszName && m_pWidget->Control())
@@ -429,8 +434,17 @@ void CWnd::PostNcDestroy()
 {
 }
 
-BOOL CWnd::OnChildNotify(UINT, WPARAM, LPARAM, LRESULT*)
+BOOL CWnd::OnChildNotify(UINT message, WPARAM wParam, LPARAM lParam, LRESULT* pResult)
 {
+    // The control's reflected handlers; asked directly, not along a route.
+    if (message == WM_COMMAND)
+        return CCmdTarget::OnCmdMsg(0, MAKELONG(HIWORD(wParam), WM_REFLECT_BASE + WM_COMMAND), nullptr, nullptr);
+    if (message == WM_NOTIFY) {
+        auto* pNMHDR = reinterpret_cast<NMHDR*>(lParam);
+        AFX_NOTIFY notify{pResult, pNMHDR};
+        return CCmdTarget::OnCmdMsg(0, MAKELONG(static_cast<WORD>(pNMHDR->code), WM_REFLECT_BASE + WM_NOTIFY),
+                                    &notify, nullptr);
+    }
     return FALSE;
 }
 
@@ -572,7 +586,8 @@ void CWnd::GetClientRect(LPRECT lpRect) const
         ::SetRectEmpty(lpRect);
         return;
     }
-    ::SetRect(lpRect, 0, 0, m_pWidget->width(), m_pWidget->height());
+    const QSize size = ClientSizeOf(m_hWnd);
+    ::SetRect(lpRect, 0, 0, size.width(), size.height());
 }
 
 void CWnd::GetWindowRect(LPRECT lpRect) const
@@ -703,7 +718,7 @@ void CWnd::ScrollWindow(int xAmount, int yAmount, LPCRECT lpRect, LPCRECT lpClip
 {
     if (!m_pWidget)
         return;
-    const QRect rcClient = m_pWidget->rect();
+    const QRect rcClient(QPoint(0, 0), ClientSizeOf(m_hWnd));
     const QRect rcClip = lpClipRect ? ToQRect(*lpClipRect) & rcClient : rcClient;
     const QRect rcScroll = (lpRect ? ToQRect(*lpRect) : rcClient) & rcClip;
     const QPoint offset(xAmount, yAmount);
@@ -722,6 +737,14 @@ void CWnd::ScrollWindow(int xAmount, int yAmount, LPCRECT lpRect, LPCRECT lpClip
     m_pWidget->Validate(pending);
     const QRegion uncovered = QRegion(rcScroll) - QRegion(rcDest);
     m_pWidget->Invalidate((pending.translated(offset) & QRegion(rcClip)) + uncovered, bErase || !uncovered.isEmpty());
+    if (!lpRect && !offset.isNull()) {
+        for (HWND hChild : ChildWindows(m_pWidget)) {
+            if (CWnd* pChild = FromHandle(hChild); pChild && (pChild->GetStyle() & WS_CHILD)) {
+                QWidget* pPlaced = PlacedWidget(pChild->m_pWidget);
+                pPlaced->move(pPlaced->pos() + offset);
+            }
+        }
+    }
 }
 
 CWnd* CWnd::SetCapture()
@@ -891,6 +914,13 @@ LRESULT CWnd::DefWindowProc(UINT message, WPARAM wParam, LPARAM lParam)
         if (pControl->Handle(message, wParam, lParam, lResult))
             return lResult;
     }
+    if (message == DragListMessage()) {
+        // Offered to the drag list box that sent it.
+        const auto* pInfo = reinterpret_cast<const DRAGLISTINFO*>(lParam);
+        CWnd* pList = pInfo ? FromHandle(pInfo->hWnd) : nullptr;
+        LRESULT lResult = 0;
+        return pList && pList->OnChildNotify(message, wParam, lParam, &lResult) ? lResult : 0;
+    }
     switch (message) {
     case WM_SETTEXT:
         if (m_pWidget)
@@ -980,8 +1010,12 @@ BOOL CWnd::OnCommand(WPARAM wParam, LPARAM lParam)
     const UINT nID = LOWORD(wParam);
     if (nID == 0)
         return FALSE;
-    if (lParam)
+    if (lParam) {
+        CWnd* pControl = FromHandle(reinterpret_cast<HWND>(lParam));
+        if (pControl && pControl != this && pControl->OnChildNotify(WM_COMMAND, wParam, lParam, nullptr))
+            return TRUE;
         return OnCmdMsg(nID, HIWORD(wParam), nullptr, nullptr);
+    }
     // From a menu or an accelerator (code 0 or 1): the item may have been disabled since it
     // was shown.
     CEnabledCmdUI state;
@@ -992,11 +1026,14 @@ BOOL CWnd::OnCommand(WPARAM wParam, LPARAM lParam)
     return OnCmdMsg(nID, CN_COMMAND, nullptr, nullptr);
 }
 
-BOOL CWnd::OnNotify(WPARAM, LPARAM lParam, LRESULT* pResult)
+BOOL CWnd::OnNotify(WPARAM wParam, LPARAM lParam, LRESULT* pResult)
 {
     auto* pNMHDR = reinterpret_cast<NMHDR*>(lParam);
     if (!pNMHDR)
         return FALSE;
+    CWnd* pControl = FromHandle(pNMHDR->hwndFrom);
+    if (pControl && pControl != this && pControl->OnChildNotify(WM_NOTIFY, wParam, lParam, pResult))
+        return TRUE;
     AFX_NOTIFY notify{pResult, pNMHDR};
     return OnCmdMsg(static_cast<UINT>(pNMHDR->idFrom), MAKELONG(static_cast<WORD>(pNMHDR->code), WM_NOTIFY),
                     &notify, nullptr);

@@ -15,6 +15,7 @@
 #include "platform/base/CString.h"
 #include "platform/ui/CCmdTarget.h"
 #include "platform/ui/CRect.h"
+#include "platform/ui/CommCtrlDefs.h"
 #include "platform/ui/WinDefs.h"
 
 class CDC;
@@ -107,6 +108,19 @@ public:
     // within lpClipRect (null: the client area), and moves the update region with it; what
     // the move uncovers is invalidated. Child windows stay where they are.
     void ScrollWindow(int xAmount, int yAmount, LPCRECT lpRect = nullptr, LPCRECT lpClipRect = nullptr);
+
+    // The window's own scroll bars (SB_HORZ, SB_VERT); see ScrollBar.h. A bar shows while
+    // the style has WS_HSCROLL / WS_VSCROLL and takes its strip off the client area.
+    BOOL SetScrollInfo(int nBar, LPSCROLLINFO lpScrollInfo, BOOL bRedraw = TRUE);
+    BOOL GetScrollInfo(int nBar, LPSCROLLINFO lpScrollInfo, UINT nMask = SIF_ALL);
+    int GetScrollPos(int nBar) const;
+    // Returns the position before.
+    int SetScrollPos(int nBar, int nPos, BOOL bRedraw = TRUE);
+    void SetScrollRange(int nBar, int nMinPos, int nMaxPos, BOOL bRedraw = TRUE);
+    void GetScrollRange(int nBar, int* lpMinPos, int* lpMaxPos) const;
+    int GetScrollLimit(int nBar);
+    // nBar SB_HORZ, SB_VERT or SB_BOTH; WM_SIZE follows when the client area changes.
+    void ShowScrollBar(UINT nBar, BOOL bShow = TRUE);
 
     // The previous capture or focus window, or null.
     CWnd* SetCapture();

@@ -1,10 +1,13 @@
 #include "platform/ui/ControlImpl.h"
 
 #include "platform/base/CString.h"
+#include "platform/ui/CDC.h"
 #include "platform/ui/CGdiObject.h"
 #include "platform/ui/CWnd.h"
+#include "platform/ui/CommonControlImpl.h"
 #include "platform/ui/CtrlDefs.h"
 #include "platform/ui/QtControl.h"
+#include "platform/ui/ScrollBarImpl.h"
 #include "platform/ui/SystemMetrics.h"
 
 HBRUSH DefaultCtlColorBrush(bool bWhite)
@@ -62,6 +65,10 @@ std::unique_ptr<CControlImpl> MakeControlImpl(const char* pszClass, HWND hWnd, D
         {"msctls_trackbar32", &MakeSliderImpl},
         {"msctls_updown32", &MakeSpinImpl},
         {"msctls_progress32", &MakeProgressImpl},
+        {"ScrollBar", &MakeScrollBarImpl},
+        {"SysListView32", &MakeListViewImpl},
+        {"SysTreeView32", &MakeTreeViewImpl},
+        {"SysTabControl32", &MakeTabImpl},
     };
     const CString className(pszClass);
     for (const auto& entry : kClasses) {
@@ -69,4 +76,26 @@ std::unique_ptr<CControlImpl> MakeControlImpl(const char* pszClass, HWND hWnd, D
             return entry.pfnMake(hWnd, dwStyle, pHost);
     }
     return nullptr;
+}
+
+LRESULT SendNotify(HWND hControl, NMHDR& hdr, UINT nCode)
+{
+    CWnd* pControl = CWnd::FromHandle(hControl);
+    CWnd* pParent = pControl ? pControl->GetParent() : nullptr;
+    if (!pParent)
+        return 0;
+    hdr.hwndFrom = hControl;
+    hdr.idFrom = static_cast<UINT_PTR>(pControl->GetDlgCtrlID());
+    hdr.code = nCode;
+    return pParent->SendMessage(WM_NOTIFY, hdr.idFrom, reinterpret_cast<LPARAM>(&hdr));
+}
+
+int ControlLineHeight(HWND hControl, HFONT hFont)
+{
+    CClientDC dc(CWnd::FromHandle(hControl));
+    if (CFont* pFont = CFont::FromHandle(hFont))
+        dc.SelectObject(pFont);
+    TEXTMETRIC tm;
+    dc.GetTextMetrics(&tm);
+    return tm.tmHeight;
 }

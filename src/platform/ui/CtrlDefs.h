@@ -203,6 +203,10 @@ constexpr UINT LB_SETITEMDATA = 0x019A;
 constexpr UINT LB_SETITEMHEIGHT = 0x01A0;
 constexpr UINT LB_GETITEMHEIGHT = 0x01A1;
 constexpr UINT LB_FINDSTRINGEXACT = 0x01A2;
+// The item at the client point in lParam: the index in the low word, 1 in the high word when
+// the point is outside every item (the index is then the nearest).
+constexpr UINT LB_ITEMFROMPOINT = 0x01A9;
+constexpr UINT LB_GETITEMRECT = 0x0198;
 
 constexpr int LB_OKAY = 0;
 constexpr int LB_ERR = -1;

@@ -4,8 +4,15 @@
 #include "platform/base/Types.h"
 #include "platform/ui/WinDefs.h"
 
-// Mapping modes: device pixels only.
+// Mapping modes (CDC::SetMapMode).
 constexpr int MM_TEXT = 1;
+constexpr int MM_LOMETRIC = 2;
+constexpr int MM_HIMETRIC = 3;
+constexpr int MM_LOENGLISH = 4;
+constexpr int MM_HIENGLISH = 5;
+constexpr int MM_TWIPS = 6;
+constexpr int MM_ISOTROPIC = 7;
+constexpr int MM_ANISOTROPIC = 8;
 
 // Background modes.
 constexpr int TRANSPARENT = 1;

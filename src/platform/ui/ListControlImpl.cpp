@@ -7,12 +7,15 @@
 #include <algorithm>
 #include <cstring>
 #include <functional>
+#include <variant>
 #include <vector>
 
 #include "platform/ui/CDC.h"
 #include "platform/ui/CGdiObject.h"
 #include "platform/ui/CWnd.h"
+#include "platform/ui/CommonControlImpl.h"
 #include "platform/ui/CtrlDefs.h"
+#include "platform/ui/GdiData.h"
 #include "platform/ui/SystemMetrics.h"
 #include "platform/ui/WndWidget.h"
 
@@ -289,6 +292,12 @@ protected:
         }
     }
 
+    // An editable field is an edit; a drop-down list colours as a list box.
+    UINT CtlColorMessage() const override
+    {
+        return m_pCombo && m_pCombo->isEditable() ? WM_CTLCOLOREDIT : WM_CTLCOLORLISTBOX;
+    }
+
 private:
     using CQtControl::CQtControl;
     QPointer<CQtComboBox> m_pCombo;
@@ -412,6 +421,23 @@ protected:
             m_pList->scrollToItem(m_pList->item(nItem), QAbstractItemView::PositionAtTop);
             return true;
         }
+        case LB_ITEMFROMPOINT: {
+            const QPoint pt(GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam));
+            const QModelIndex index = m_pList->indexAt(m_pList->viewport()->mapFrom(m_pHost, pt));
+            lResult = index.isValid() ? MAKELONG(index.row(), 0) : MAKELONG(std::max(Count() - 1, 0), 1);
+            return true;
+        }
+        case LB_GETITEMRECT: {
+            const int nItem = static_cast<int>(static_cast<INT_PTR>(wParam));
+            auto* pRect = reinterpret_cast<RECT*>(lParam);
+            if (nItem < 0 || nItem >= Count() || !pRect) {
+                lResult = LB_ERR;
+                return true;
+            }
+            const QRect rc = m_pList->visualItemRect(m_pList->item(nItem)).translated(m_pList->viewport()->mapTo(m_pHost, QPoint(0, 0)));
+            ::SetRect(pRect, rc.left(), rc.top(), rc.left() + rc.width(), rc.top() + rc.height());
+            return true;
+        }
         default:
             return false;
         }
@@ -469,6 +495,7 @@ public:
         , m_bCombo(bCombo)
         , m_bHasStrings((dwStyle & (bCombo ? CBS_HASSTRINGS : LBS_HASSTRINGS)) != 0)
         , m_bSorted((dwStyle & (bCombo ? CBS_SORT : LBS_SORT)) != 0)
+        , m_bVariable((dwStyle & (bCombo ? CBS_OWNERDRAWVARIABLE : LBS_OWNERDRAWVARIABLE)) != 0)
     {
     }
 
@@ -478,7 +505,10 @@ public:
     void SetDataAt(int nIndex, DWORD_PTR data) override { m_items[static_cast<size_t>(nIndex)].data = data; }
     void InsertAt(int nIndex, const QString& text, DWORD_PTR data) override
     {
-        m_items.insert(m_items.begin() + nIndex, CItem{text, data});
+        m_items.insert(m_items.begin() + nIndex, CItem{text, data, 0});
+        // Each item of a variable box is measured once, as it comes.
+        if (m_bVariable)
+            m_items[static_cast<size_t>(nIndex)].nHeight = Measure(nIndex, data);
         if (m_nCurrent >= nIndex)
             ++m_nCurrent;
         Redraw();
@@ -505,11 +535,10 @@ public:
     {
         m_nCurrent = nIndex;
         if (!m_bCombo && nIndex >= 0) {
-            const int nVisible = std::max(ClientHeight() / ItemHeight(), 1);
             if (nIndex < m_nTop)
                 m_nTop = nIndex;
-            else if (nIndex >= m_nTop + nVisible)
-                m_nTop = nIndex - nVisible + 1;
+            while (m_nTop < nIndex && HeightOfRange(m_nTop, nIndex + 1) > ClientHeight())
+                ++m_nTop;
         }
         Redraw();
     }
@@ -532,7 +561,8 @@ public:
             m_pDrop = std::make_unique<CDropList>(*this);
         m_pDrop->m_nHot = m_nCurrent;
         m_pDrop->m_nTop = std::clamp(m_nCurrent - nRows + 1, 0, std::max(Count() - nRows, 0));
-        const CRect rcDrop(rcCombo.left, rcCombo.bottom, rcCombo.right, rcCombo.bottom + nRows * ItemHeight() + 2);
+        const CRect rcDrop(rcCombo.left, rcCombo.bottom, rcCombo.right,
+                           rcCombo.bottom + HeightOfRange(m_pDrop->m_nTop, m_pDrop->m_nTop + nRows) + 2);
         if (!m_pDrop->CreateEx(0, "ComboLBox", nullptr, WS_POPUP, rcDrop, pCombo, 0))
             return;
         m_pDrop->ShowWindow(SW_SHOWNA);
@@ -551,7 +581,25 @@ public:
         ChooseByUser(nChoose);
     }
 
-    int DropItemHeight() { return ItemHeight(); }
+    int DropItemHeight(int nIndex) { return ItemHeightAt(nIndex); }
+    // The item under y, for items laid out from nTop at y0; -1 below the last.
+    int ItemAtY(int nTop, int y0, int y)
+    {
+        for (int nIndex = nTop, yItem = y0; nIndex < Count(); yItem += ItemHeightAt(nIndex), ++nIndex) {
+            if (y >= yItem && y < yItem + ItemHeightAt(nIndex))
+                return nIndex;
+        }
+        return -1;
+    }
+    int HeightOfRange(int nFirst, int nEnd)
+    {
+        int cy = 0;
+        for (int n = std::max(nFirst, 0); n < nEnd && n < Count(); ++n)
+            cy += ItemHeightAt(n);
+        return cy;
+    }
+
+    COLORREF DropBackground(CDC& dc) { return Background(dc, WM_CTLCOLORLISTBOX); }
 
     void DrawDropItem(CDC& dc, int nIndex, const CRect& rcItem, bool bHot)
     {
@@ -566,11 +614,17 @@ public:
         if (HandleItems(m, message, wParam, lParam, lResult, m_bSorted, m_bHasStrings))
             return true;
         if (message == m.nGetItemHeight) {
-            lResult = ItemHeight();
+            const auto nIndex = static_cast<int>(static_cast<INT_PTR>(wParam));
+            lResult = m_bVariable && nIndex >= 0 && nIndex < Count() ? ItemHeightAt(nIndex) : ItemHeight();
             return true;
         }
         if (message == m.nSetItemHeight) {
-            m_nItemHeight = std::max(static_cast<int>(LOWORD(static_cast<DWORD_PTR>(lParam))), 1);
+            const auto nIndex = static_cast<int>(static_cast<INT_PTR>(wParam));
+            const int cy = std::max(static_cast<int>(LOWORD(static_cast<DWORD_PTR>(lParam))), 1);
+            if (m_bVariable && nIndex >= 0 && nIndex < Count())
+                m_items[static_cast<size_t>(nIndex)].nHeight = cy;
+            else
+                m_nItemHeight = cy;
             Redraw();
             return true;
         }
@@ -578,6 +632,24 @@ public:
         case WM_PAINT:
             Paint();
             return true;
+        case LB_ITEMFROMPOINT: {
+            if (m_bCombo)
+                return false;
+            const int nItem = ItemAtY(m_nTop, 0, GET_Y_LPARAM(lParam));
+            lResult = nItem >= 0 ? MAKELONG(nItem, 0) : MAKELONG(std::max(Count() - 1, 0), 1);
+            return true;
+        }
+        case LB_GETITEMRECT: {
+            const int nItem = static_cast<int>(static_cast<INT_PTR>(wParam));
+            auto* pRect = reinterpret_cast<RECT*>(lParam);
+            if (m_bCombo || nItem < m_nTop || nItem >= Count() || !pRect) {
+                lResult = LB_ERR;
+                return !m_bCombo;
+            }
+            const int y = HeightOfRange(m_nTop, nItem);
+            ::SetRect(pRect, 0, y, ClientWidth(), y + ItemHeightAt(nItem));
+            return true;
+        }
         case WM_SETFONT:
             m_hFont = reinterpret_cast<HFONT>(wParam);
             return true;
@@ -605,7 +677,7 @@ public:
             if (m_bCombo)
                 OpenDrop();
             else
-                ChooseByUser(m_nTop + GET_Y_LPARAM(lParam) / ItemHeight());
+                ChooseByUser(ItemAtY(m_nTop, 0, GET_Y_LPARAM(lParam)));
             return true;
         case CB_SHOWDROPDOWN:
             if (!m_bCombo)
@@ -669,6 +741,7 @@ private:
     {
         QString text;
         DWORD_PTR data = 0;
+        int nHeight = 0;            // a variable box's measured height
     };
 
     static constexpr int kDropButtonWidth = 16;
@@ -680,21 +753,61 @@ private:
     {
         if (m_nItemHeight > 0)
             return m_nItemHeight;
-        CWnd* pWnd = CWnd::FromHandle(m_hWnd);
-        CClientDC dc(pWnd);
-        if (CFont* pFont = CFont::FromHandle(m_hFont))
-            dc.SelectObject(pFont);
-        TEXTMETRIC tm;
-        dc.GetTextMetrics(&tm);
+        // A variable box measures each item instead; this is the height of the rest.
+        if (m_bVariable)
+            return ControlLineHeight(m_hWnd, m_hFont);
         MEASUREITEMSTRUCT mis;
         mis.CtlType = m_bCombo ? ODT_COMBOBOX : ODT_LISTBOX;
         mis.CtlID = static_cast<UINT>(Id());
         mis.itemID = 0;
-        mis.itemHeight = static_cast<UINT>(tm.tmHeight);
+        mis.itemHeight = static_cast<UINT>(ControlLineHeight(m_hWnd, m_hFont));
         if (const HWND hParent = Parent())
             ::SendMessage(hParent, WM_MEASUREITEM, mis.CtlID, reinterpret_cast<LPARAM>(&mis));
         m_nItemHeight = std::max(static_cast<int>(mis.itemHeight), 1);
         return m_nItemHeight;
+    }
+
+    int ItemHeightAt(int nIndex)
+    {
+        return m_bVariable && nIndex >= 0 && nIndex < Count() ? m_items[static_cast<size_t>(nIndex)].nHeight : ItemHeight();
+    }
+
+    // A variable box's item nIndex, asked of the parent through WM_MEASUREITEM.
+    int Measure(int nIndex, DWORD_PTR data)
+    {
+        MEASUREITEMSTRUCT mis;
+        mis.CtlType = m_bCombo ? ODT_COMBOBOX : ODT_LISTBOX;
+        mis.CtlID = static_cast<UINT>(Id());
+        mis.itemID = static_cast<UINT>(nIndex);
+        mis.itemHeight = static_cast<UINT>(ItemHeight());
+        mis.itemData = data;
+        if (const HWND hParent = Parent())
+            ::SendMessage(hParent, WM_MEASUREITEM, mis.CtlID, reinterpret_cast<LPARAM>(&mis));
+        return std::max(static_cast<int>(mis.itemHeight), 1);
+    }
+
+    // The parent's background for the box (WM_CTLCOLORLISTBOX, or WM_CTLCOLOREDIT for a
+    // combo box's field); the DC keeps the text colour it set.
+    COLORREF Background(CDC& dc, UINT nMessage)
+    {
+        dc.SetTextColor(GetSysColor(COLOR_WINDOWTEXT));
+        dc.SetBkColor(GetSysColor(COLOR_WINDOW));
+        const HWND hParent = Parent();
+        const auto hBrush = hParent ? reinterpret_cast<HBRUSH>(::SendMessage(hParent, nMessage, reinterpret_cast<WPARAM>(dc.GetSafeHdc()),
+                                                                              reinterpret_cast<LPARAM>(m_hWnd)))
+                                    : nullptr;
+        const CGdiPtr pData = FindGdiObject(hBrush);
+        if (const auto* pBrush = pData ? std::get_if<CBrushData>(&pData->value) : nullptr)
+            return pBrush->cr;
+        return GetSysColor(COLOR_WINDOW);
+    }
+
+    int ClientWidth() const
+    {
+        CRect rc;
+        if (CWnd* pWnd = CWnd::FromHandle(m_hWnd))
+            pWnd->GetClientRect(&rc);
+        return rc.Width();
     }
 
     int ClientHeight() const
@@ -739,13 +852,12 @@ private:
     void Paint()
     {
         CWnd* pWnd = CWnd::FromHandle(m_hWnd);
-        const int nItemHeight = ItemHeight();
         CPaintDC dc(pWnd);
         if (CFont* pFont = CFont::FromHandle(m_hFont))
             dc.SelectObject(pFont);
         CRect rcClient;
         pWnd->GetClientRect(&rcClient);
-        dc.FillSolidRect(&rcClient, RGB(255, 255, 255));
+        dc.FillSolidRect(&rcClient, Background(dc, m_bCombo ? WM_CTLCOLOREDIT : WM_CTLCOLORLISTBOX));
         const bool bFocus = FocusWindow() == m_hWnd;
         const bool bEnabled = pWnd->IsWindowEnabled() != FALSE;
         if (m_bCombo) {
@@ -763,8 +875,8 @@ private:
             DrawItem(dc, m_nCurrent, rcItem, nState);
             return;
         }
-        for (int nIndex = m_nTop, y = 0; nIndex < Count() && y < rcClient.bottom; ++nIndex, y += nItemHeight) {
-            const CRect rcItem(0, y, rcClient.right, y + nItemHeight);
+        for (int nIndex = m_nTop, y = 0; nIndex < Count() && y < rcClient.bottom; y += ItemHeightAt(nIndex), ++nIndex) {
+            const CRect rcItem(0, y, rcClient.right, y + ItemHeightAt(nIndex));
             UINT nState = (nIndex == m_nCurrent ? ODS_SELECTED : 0) | (bFocus && nIndex == m_nCurrent ? ODS_FOCUS : 0)
                           | (bEnabled ? 0 : ODS_DISABLED);
             DrawItem(dc, nIndex, rcItem, nState);
@@ -774,6 +886,7 @@ private:
     const bool m_bCombo;
     const bool m_bHasStrings;
     const bool m_bSorted;
+    const bool m_bVariable;         // each item has its own height
     std::vector<CItem> m_items;
     int m_nCurrent = -1;
     int m_nTop = 0;
@@ -787,12 +900,11 @@ void CDropList::OnPaint()
     CPaintDC dc(this);
     CRect rcClient;
     GetClientRect(&rcClient);
-    dc.FillSolidRect(&rcClient, RGB(255, 255, 255));
+    dc.FillSolidRect(&rcClient, m_combo.DropBackground(dc));
     CBrush frame(RGB(0, 0, 0));
     dc.FrameRect(&rcClient, &frame);
-    const int nItemHeight = m_combo.DropItemHeight();
-    for (int nIndex = m_nTop, y = 1; nIndex < m_combo.Count() && y < rcClient.bottom - 1; ++nIndex, y += nItemHeight)
-        m_combo.DrawDropItem(dc, nIndex, CRect(1, y, rcClient.right - 1, y + nItemHeight), nIndex == m_nHot);
+    for (int nIndex = m_nTop, y = 1; nIndex < m_combo.Count() && y < rcClient.bottom - 1; y += m_combo.DropItemHeight(nIndex), ++nIndex)
+        m_combo.DrawDropItem(dc, nIndex, CRect(1, y, rcClient.right - 1, y + m_combo.DropItemHeight(nIndex)), nIndex == m_nHot);
 }
 
 int CDropList::ItemAt(CPoint point) const
@@ -802,8 +914,7 @@ int CDropList::ItemAt(CPoint point) const
     rcClient.DeflateRect(1, 1);
     if (!rcClient.PtInRect(point))
         return -1;
-    const int nIndex = m_nTop + (point.y - rcClient.top) / m_combo.DropItemHeight();
-    return nIndex < m_combo.Count() ? nIndex : -1;
+    return m_combo.ItemAtY(m_nTop, rcClient.top, point.y);
 }
 
 void CDropList::OnMouseMove(UINT, CPoint point)
@@ -835,7 +946,7 @@ BOOL CDropList::OnMouseWheel(UINT, short zDelta, CPoint)
 {
     CRect rcClient;
     GetClientRect(&rcClient);
-    const int nRows = std::max((rcClient.Height() - 2) / m_combo.DropItemHeight(), 1);
+    const int nRows = std::max((rcClient.Height() - 2) / std::max(m_combo.DropItemHeight(m_nTop), 1), 1);
     m_nTop = std::clamp(m_nTop - zDelta / WHEEL_DELTA, 0, std::max(m_combo.Count() - nRows, 0));
     Invalidate();
     return TRUE;

@@ -11,6 +11,7 @@
 #include "platform/ui/CDC.h"
 #include "platform/ui/CGdiObject.h"
 #include "platform/ui/CWnd.h"
+#include "platform/ui/CommCtrlDefs.h"
 #include "platform/ui/CtrlDefs.h"
 #include "platform/ui/WndWidget.h"
 
@@ -192,9 +193,22 @@ private:
 
     void Step(int nToward)
     {
-        const int nDirection = m_nUpper >= m_nLower ? nToward : -nToward;
+        int nDirection = m_nUpper >= m_nLower ? nToward : -nToward;
         const int nMin = std::min(m_nLower, m_nUpper);
         const int nMax = std::max(m_nLower, m_nUpper);
+        // The parent hears of the step first: it may refuse it or change its size.
+        if (const HWND hParent = Parent()) {
+            NMUPDOWN nmud;
+            nmud.hdr.hwndFrom = m_hWnd;
+            nmud.hdr.idFrom = static_cast<UINT_PTR>(Id());
+            nmud.hdr.code = UDN_DELTAPOS;
+            nmud.iPos = m_nPos;
+            nmud.iDelta = nDirection;
+            if (::SendMessage(hParent, WM_NOTIFY, nmud.hdr.idFrom, reinterpret_cast<LPARAM>(&nmud)) != 0
+                || !IsWindow(m_hWnd))
+                return;
+            nDirection = nmud.iDelta;
+        }
         int nPos = m_nPos + nDirection;
         if (nPos < nMin || nPos > nMax)
             nPos = (Style() & UDS_WRAP) ? (nPos < nMin ? nMax : nMin) : std::clamp(nPos, nMin, nMax);

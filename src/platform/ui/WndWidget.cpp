@@ -17,6 +17,7 @@
 #include "platform/ui/ControlImpl.h"
 #include "platform/ui/DragInternal.h"
 #include "platform/ui/KeyMap.h"
+#include "platform/ui/ScrollBarImpl.h"
 #include "platform/ui/Surface.h"
 #include "platform/ui/UiClock.h"
 #include "platform/ui/UiLoop.h"
@@ -161,7 +162,7 @@ void CWndWidget::SyncGeometry()
     const HWND hWnd = m_hWnd;
     if (!hWnd)
         return;
-    const QSize size = this->size();
+    const QSize size = ClientSizeOf(hWnd);
     if (size != m_sizeReported) {
         m_sizeReported = size;
         QImage image(size, QImage::Format_RGB32);

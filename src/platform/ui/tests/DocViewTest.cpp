@@ -160,7 +160,7 @@ TEST_F(DocView, AScrollViewMovesItsImageAndPaintsOnlyWhatScrollingUncovers)
 {
     auto* pView = new CRowsView;
     ASSERT_TRUE(pView->Create(nullptr, "", WS_CHILD | WS_VISIBLE, CRect(0, 0, 100, 100), &m_host, 1));
-    pView->SetScrollSizes(MM_TEXT, CSize(100, 1000), CSize(100, 90), CSize(10, 10));
+    pView->SetScrollSizes(MM_TEXT, CSize(84, 1000), CSize(84, 90), CSize(10, 10));
     pView->UpdateWindow();
     ASSERT_EQ(100, pView->m_nPaintedRows);
 

@@ -1,0 +1,95 @@
+#include <gtest/gtest.h>
+
+#include <QTest>
+
+#include "platform/ui/CDC.h"
+#include "platform/ui/SplitterWnd.h"
+#include "platform/ui/tests/UiTestSupport.h"
+
+namespace {
+
+class CPaneView : public CView
+{
+protected:
+    void OnDraw(CDC*) override {}
+};
+
+CRect PaneRect(const CWnd& splitter, const CWnd* pPane)
+{
+    CRect rc;
+    pPane->GetWindowRect(&rc);
+    splitter.ScreenToClient(&rc);
+    return rc;
+}
+
+class Splitter : public UiTest
+{
+protected:
+    CTestApp m_app;
+    CRecordingWnd m_host;
+};
+
+TEST_F(Splitter, StaticPanesFollowTheirSizesAndTheDraggedBar)
+{
+    ASSERT_TRUE(m_host.CreateTopLevel(300, 200));
+    CSplitterWnd splitter;
+    ASSERT_TRUE(splitter.CreateStatic(&m_host, 1, 2));
+    auto newView = [] { return new CPaneView; };
+    ASSERT_TRUE(splitter.CreateView(0, 0, newView, CSize(100, 200), nullptr));
+    ASSERT_TRUE(splitter.CreateView(0, 1, newView, CSize(100, 200), nullptr));
+    EXPECT_FALSE(splitter.CreateView(0, 1, newView, CSize(100, 200), nullptr));
+    CWnd* pLeft = splitter.GetPane(0, 0);
+    CWnd* pRight = splitter.GetPane(0, 1);
+    ASSERT_NE(nullptr, pLeft);
+    ASSERT_NE(nullptr, pRight);
+    EXPECT_EQ(splitter.IdFromRowCol(0, 1), pRight->GetDlgCtrlID());
+    const int kBar = CSplitterWnd::kSplitterSize;
+    EXPECT_EQ(CRect(0, 0, 100, 200), PaneRect(splitter, pLeft));
+    EXPECT_EQ(CRect(100 + kBar, 0, 300, 200), PaneRect(splitter, pRight));
+
+    // Pressing on the bar and letting go 50 pixels further moves it.
+    QWidget* pWidget = splitter.GetSafeWidget();
+    QTest::mousePress(pWidget, Qt::LeftButton, Qt::NoModifier, QPoint(102, 50));
+    QTest::mouseMove(pWidget, QPoint(130, 60));
+    QTest::mouseRelease(pWidget, Qt::LeftButton, Qt::NoModifier, QPoint(152, 60));
+    PumpUiEvents();
+    EXPECT_EQ(CRect(0, 0, 150, 200), PaneRect(splitter, pLeft));
+    EXPECT_EQ(CRect(150 + kBar, 0, 300, 200), PaneRect(splitter, pRight));
+    int cxCur = 0;
+    int cxMin = 0;
+    splitter.GetColumnInfo(1, cxCur, cxMin);
+    EXPECT_EQ(300 - 150 - kBar, cxCur);
+
+    // A column made narrower than its minimum collapses.
+    splitter.SetColumnInfo(0, 20, 30);
+    splitter.RecalcLayout();
+    EXPECT_FALSE(pLeft->IsWindowVisible());
+    EXPECT_EQ(CRect(kBar, 0, 300, 200), PaneRect(splitter, pRight));
+    m_host.DestroyWindow();
+}
+
+// A frame split in two: the first pane becomes its active view, and the splitter fills the
+// frame's area.
+TEST_F(Splitter, AFrameSplitsItsAreaAndActivatesTheFirstPane)
+{
+    auto* pFrame = new CFrameWnd;
+    ASSERT_TRUE(pFrame->LoadFrame(0, WS_OVERLAPPEDWINDOW));
+    pFrame->MoveWindow(0, 0, 400, 300);
+    CSplitterWnd splitter;
+    ASSERT_TRUE(splitter.CreateStatic(pFrame, 2, 1));
+    auto newView = [] { return new CPaneView; };
+    ASSERT_TRUE(splitter.CreateView(0, 0, newView, CSize(400, 100), nullptr));
+    ASSERT_TRUE(splitter.CreateView(1, 0, newView, CSize(400, 100), nullptr));
+    pFrame->RecalcLayout();
+    pFrame->InitialUpdateFrame(nullptr, TRUE);
+    EXPECT_EQ(splitter.GetPane(0, 0), pFrame->GetActiveView());
+    CRect rcArea;
+    pFrame->GetClientAreaRect(&rcArea);
+    CRect rcSplitter;
+    splitter.GetClientRect(&rcSplitter);
+    EXPECT_EQ(rcArea.Size(), rcSplitter.Size());
+    EXPECT_EQ(CRect(0, 100 + CSplitterWnd::kSplitterSize, rcArea.Width(), rcArea.Height()), PaneRect(splitter, splitter.GetPane(1, 0)));
+    pFrame->DestroyWindow();
+}
+
+} // namespace
