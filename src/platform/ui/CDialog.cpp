@@ -170,9 +170,16 @@ void CDialog::AddBusyOwner(const CCmdTarget* pOwner)
     m_busyOwners.push_back(pOwner);
 }
 
+BOOL CDialog::InitModalIndirect(const CDialogTemplate* pTemplate, CWnd* pParentWnd)
+{
+    m_pTemplateIndirect = pTemplate;
+    m_pParentWnd = pParentWnd;
+    return pTemplate ? TRUE : FALSE;
+}
+
 BOOL CDialog::CreateFromTemplate(CWnd* pOwner, bool bShow)
 {
-    const CDialogTemplate* pTemplate = GetResources().FindDialog(m_nIDTemplate);
+    const CDialogTemplate* pTemplate = m_pTemplateIndirect ? m_pTemplateIndirect : GetResources().FindDialog(m_nIDTemplate);
     if (!pTemplate || m_hWnd)
         return FALSE;
     m_font.DeleteObject();
@@ -256,6 +263,7 @@ BOOL CDialog::Create(UINT nIDTemplate, CWnd* pParentWnd)
 {
     m_nIDTemplate = nIDTemplate;
     m_pParentWnd = pParentWnd;
+    m_pTemplateIndirect = nullptr;
     const CDialogTemplate* pTemplate = GetResources().FindDialog(nIDTemplate);
     return pTemplate && CreateFromTemplate(pParentWnd, (pTemplate->dwStyle & WS_VISIBLE) != 0);
 }

@@ -48,6 +48,9 @@ public:
     void EndDialog(int nResult);
     // While DoModal waits, closing pOwner (a document or frame) is refused.
     void AddBusyOwner(const CCmdTarget* pOwner);
+    // DoModal builds the dialog from *pTemplate (kept by the caller until DoModal returns)
+    // instead of a resource: dialogs the layer makes in code, such as the common dialogs.
+    BOOL InitModalIndirect(const CDialogTemplate* pTemplate, CWnd* pParentWnd = nullptr);
 
     // Moves data between the controls and the members through DoDataExchange; FALSE when a
     // value did not parse or validate (the user was told, the focus is on that control).
@@ -86,6 +89,7 @@ private:
     void SendCommand(int nID);
 
     CModalLoop* m_pLoop = nullptr;      // DoModal's, from the dialog's making until it ends
+    const CDialogTemplate* m_pTemplateIndirect = nullptr;   // InitModalIndirect's, not owned
     std::vector<const CCmdTarget*> m_busyOwners;
     CFont m_font;
     CSize m_baseUnits{4, 8};
