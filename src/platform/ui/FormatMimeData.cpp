@@ -3,6 +3,9 @@
 #include <algorithm>
 #include <cstring>
 
+#include <QUrl>
+
+#include "platform/base/Paths.h"
 #include "platform/base/TextCase.h"
 #include "platform/ui/Clipboard.h"
 
@@ -10,6 +13,78 @@ namespace {
 
 const QString kTextMime = QStringLiteral("text/plain");
 const QString kOwnPrefix = QStringLiteral("application/x-tonvale-");
+const QString kUriListMime = QStringLiteral("text/uri-list");
+
+// CF_HDROP in memory: a DROPFILES header (offset of the names, drop point, non-client flag,
+// wide flag: five 32-bit fields), then the names, each ended by a zero, and a closing zero.
+constexpr int kDropFilesHeader = 20;
+
+DWORD ReadDword(const BYTE* pBytes, SIZE_T cb, SIZE_T nAt)
+{
+    if (nAt + 4 > cb)
+        return 0;
+    return static_cast<DWORD>(pBytes[nAt]) | static_cast<DWORD>(pBytes[nAt + 1]) << 8
+           | static_cast<DWORD>(pBytes[nAt + 2]) << 16 | static_cast<DWORD>(pBytes[nAt + 3]) << 24;
+}
+
+// The names a CF_HDROP block lists, read no further than its end.
+QStringList DroppedNames(const BYTE* pBytes, SIZE_T cb)
+{
+    QStringList names;
+    const bool bWide = ReadDword(pBytes, cb, 16) != 0;
+    SIZE_T nAt = ReadDword(pBytes, cb, 0);
+    while (nAt < cb) {
+        QString name;
+        if (bWide) {
+            std::u16string units;
+            for (; nAt + 1 < cb; nAt += 2) {
+                const auto unit = static_cast<char16_t>(pBytes[nAt] | pBytes[nAt + 1] << 8);
+                if (unit == 0)
+                    break;
+                units.push_back(unit);
+            }
+            nAt += 2;
+            name = QString::fromStdU16String(units);
+        } else {
+            const auto* psz = reinterpret_cast<const char*>(pBytes + nAt);
+            const SIZE_T nLength = static_cast<SIZE_T>(std::find(psz, psz + (cb - nAt), '\0') - psz);
+            name = QString::fromUtf8(psz, static_cast<qsizetype>(nLength));
+            nAt += nLength + 1;
+        }
+        if (name.isEmpty())
+            break;
+        names.append(name);
+    }
+    return names;
+}
+
+// Dropped files travel as file URLs, one a line; Windows paths are mapped to local ones.
+QByteArray UriListOf(const QStringList& names)
+{
+    QByteArray list;
+    for (const QString& name : names) {
+        const std::string local = MapWindowsPath(name.toStdString());
+        list += QUrl::fromLocalFile(QString::fromStdString(local)).toEncoded() + "\r\n";
+    }
+    return list;
+}
+
+// The local files of a URI list as a CF_HDROP block with single-byte (UTF-8) names; other
+// URLs name no file and are left out.
+QByteArray DropFilesOf(const QByteArray& uriList)
+{
+    QByteArray block(kDropFilesHeader, '\0');
+    block[0] = static_cast<char>(kDropFilesHeader);
+    for (const QByteArray& line : uriList.split('\n')) {
+        const QByteArray trimmed = line.trimmed();
+        if (trimmed.isEmpty() || trimmed.startsWith('#'))
+            continue;
+        const QUrl url = QUrl::fromEncoded(trimmed);
+        if (url.isLocalFile())
+            block += url.toLocalFile().toUtf8() + QByteArray(1, '\0');
+    }
+    return block + QByteArray(1, '\0');
+}
 
 bool IsNameByteKept(char c)
 {
@@ -34,6 +109,8 @@ QString MimeTypeOfFormat(UINT cf)
 {
     if (cf == CF_TEXT || cf == CF_UNICODETEXT)
         return kTextMime;
+    if (cf == CF_HDROP)
+        return kUriListMime;
     char szName[256];
     if (GetClipboardFormatName(cf, szName, sizeof szName) == 0)
         return QString();
@@ -44,6 +121,8 @@ std::vector<UINT> FormatsOfMimeType(const QString& mimeType)
 {
     if (mimeType == kTextMime || mimeType.startsWith(kTextMime + QLatin1Char(';')))
         return {CF_TEXT, CF_UNICODETEXT};
+    if (mimeType == kUriListMime)
+        return {CF_HDROP};
     if (!mimeType.startsWith(kOwnPrefix))
         return {};
     const QByteArray name = QByteArray::fromPercentEncoding(mimeType.mid(kOwnPrefix.size()).toLatin1());
@@ -63,6 +142,8 @@ QByteArray MimeBytesOf(UINT cf, const BYTE* pBytes, SIZE_T cb)
         const auto end = std::find(units.begin(), units.end(), u'\0');
         return QString::fromUtf16(units.data(), static_cast<qsizetype>(end - units.begin())).toUtf8();
     }
+    if (cf == CF_HDROP)
+        return UriListOf(DroppedNames(pBytes, cb));
     return QByteArray(reinterpret_cast<const char*>(pBytes), static_cast<qsizetype>(cb));
 }
 
@@ -74,6 +155,8 @@ QByteArray MemoryBytesOf(UINT cf, const QByteArray& mimeBytes)
         const QString text = QString::fromUtf8(mimeBytes);
         return QByteArray(reinterpret_cast<const char*>(text.utf16()), text.size() * 2) + QByteArray(2, '\0');
     }
+    if (cf == CF_HDROP)
+        return DropFilesOf(mimeBytes);
     return mimeBytes;
 }
 

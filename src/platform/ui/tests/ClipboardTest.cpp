@@ -3,6 +3,7 @@
 #include <QClipboard>
 #include <QGuiApplication>
 #include <QMimeData>
+#include <QUrl>
 
 #include <cstring>
 #include <string>
@@ -156,6 +157,49 @@ TEST_F(ClipboardTest, TextTravelsAsUtf8)
     const std::vector<BYTE> wide = BytesOf(GetClipboardData(CF_UNICODETEXT));
     ASSERT_EQ((utf16.size() + 1) * 2, wide.size());
     EXPECT_EQ(0, std::memcmp(utf16.c_str(), wide.data(), wide.size()));
+    CloseClipboard();
+}
+
+// A DROPFILES header (names at offset 20, wide flag at 16), then the names and a closing zero.
+std::vector<BYTE> DropFilesBlock(const std::vector<std::string>& names)
+{
+    std::vector<BYTE> block(20, 0);
+    block[0] = 20;
+    for (const std::string& name : names)
+        block.insert(block.end(), name.c_str(), name.c_str() + name.size() + 1);
+    block.push_back(0);
+    return block;
+}
+
+TEST_F(ClipboardTest, DroppedFilesTravelAsFileUrls)
+{
+    ASSERT_TRUE(OpenClipboard(nullptr));
+    EmptyClipboard();
+    SetClipboardData(CF_HDROP, BlockOf(DropFilesBlock({"/tmp/a b.wav", "/tmp/Песня.mid"})));
+    CloseClipboard();
+    const QList<QUrl> urls = QGuiApplication::clipboard()->mimeData()->urls();
+    EXPECT_EQ((QList<QUrl>{QUrl::fromLocalFile(QStringLiteral("/tmp/a b.wav")), QUrl::fromLocalFile(QString::fromUtf8("/tmp/Песня.mid"))}), urls);
+
+    // A wide block reads the same.
+    std::vector<BYTE> wide(20, 0);
+    wide[0] = 20;
+    wide[16] = 1;
+    for (const char16_t unit : std::u16string(u"/tmp/Ёж.wav"))
+        wide.insert(wide.end(), {static_cast<BYTE>(unit & 0xFF), static_cast<BYTE>(unit >> 8)});
+    wide.insert(wide.end(), {0, 0, 0, 0});
+    ASSERT_TRUE(OpenClipboard(nullptr));
+    EmptyClipboard();
+    SetClipboardData(CF_HDROP, BlockOf(wide));
+    CloseClipboard();
+    EXPECT_EQ(QList<QUrl>{QUrl::fromLocalFile(QString::fromUtf8("/tmp/Ёж.wav"))}, QGuiApplication::clipboard()->mimeData()->urls());
+
+    // Only local files come back, with single-byte names.
+    auto* pData = new QMimeData;
+    pData->setUrls({QUrl::fromLocalFile(QString::fromUtf8("/tmp/Песня.mid")), QUrl(QStringLiteral("https://example.org/x.wav"))});
+    QGuiApplication::clipboard()->setMimeData(pData);
+    EXPECT_TRUE(IsClipboardFormatAvailable(CF_HDROP));
+    ASSERT_TRUE(OpenClipboard(nullptr));
+    EXPECT_EQ(DropFilesBlock({"/tmp/Песня.mid"}), BytesOf(GetClipboardData(CF_HDROP)));
     CloseClipboard();
 }
 
