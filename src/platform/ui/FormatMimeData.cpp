@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cstring>
 
+#include <QBuffer>
+#include <QImage>
 #include <QUrl>
 
 #include "platform/base/Paths.h"
@@ -14,6 +16,11 @@ namespace {
 const QString kTextMime = QStringLiteral("text/plain");
 const QString kOwnPrefix = QStringLiteral("application/x-tonvale-");
 const QString kUriListMime = QStringLiteral("text/uri-list");
+// CF_BITMAP's pixels travel, and sit in the data, as PNG bytes; the clipboard calls turn them
+// into bitmap handles and back.
+const QString kPngMime = QStringLiteral("image/png");
+// How Qt itself carries an image inside one program.
+const QString kQtImageMime = QStringLiteral("application/x-qt-image");
 
 // CF_HDROP in memory: a DROPFILES header (offset of the names, drop point, non-client flag,
 // wide flag: five 32-bit fields), then the names, each ended by a zero, and a closing zero.
@@ -111,6 +118,8 @@ QString MimeTypeOfFormat(UINT cf)
         return kTextMime;
     if (cf == CF_HDROP)
         return kUriListMime;
+    if (cf == CF_BITMAP)
+        return kPngMime;
     char szName[256];
     if (GetClipboardFormatName(cf, szName, sizeof szName) == 0)
         return QString();
@@ -123,6 +132,8 @@ std::vector<UINT> FormatsOfMimeType(const QString& mimeType)
         return {CF_TEXT, CF_UNICODETEXT};
     if (mimeType == kUriListMime)
         return {CF_HDROP};
+    if (mimeType == kPngMime || mimeType == kQtImageMime)
+        return {CF_BITMAP};
     if (!mimeType.startsWith(kOwnPrefix))
         return {};
     const QByteArray name = QByteArray::fromPercentEncoding(mimeType.mid(kOwnPrefix.size()).toLatin1());
@@ -162,10 +173,18 @@ QByteArray MemoryBytesOf(UINT cf, const QByteArray& mimeBytes)
 
 std::optional<QByteArray> ReadFormat(const QMimeData* pData, UINT cf)
 {
+    const auto* pOurs = dynamic_cast<const CFormatMimeData*>(pData);
+    if (cf == CF_BITMAP && pData && !pOurs && !pData->hasFormat(kPngMime) && pData->hasImage()) {
+        QByteArray png;
+        QBuffer buffer(&png);
+        buffer.open(QIODevice::WriteOnly);
+        if (!qvariant_cast<QImage>(pData->imageData()).save(&buffer, "PNG"))
+            return std::nullopt;
+        return png;
+    }
     const QString mimeType = MimeTypeOfFormat(cf);
     if (!pData || mimeType.isEmpty() || !pData->hasFormat(mimeType))
         return std::nullopt;
-    const auto* pOurs = dynamic_cast<const CFormatMimeData*>(pData);
     const std::optional<QByteArray> travelled = pOurs ? pOurs->Bytes(mimeType) : pData->data(mimeType);
     if (!travelled)
         return std::nullopt;
@@ -207,6 +226,9 @@ QStringList CFormatMimeData::formats() const
         const QString mimeType = MimeTypeOfFormat(cf);
         if (!list.contains(mimeType))
             list.append(mimeType);
+        // Qt's own readers (QClipboard::image) ask for images under Qt's type.
+        if (cf == CF_BITMAP)
+            list.append(kQtImageMime);
     }
     return list;
 }
@@ -219,13 +241,15 @@ bool CFormatMimeData::hasFormat(const QString& mimeType) const
 const CFormatMimeData::CEntry* CFormatMimeData::Find(const QString& mimeType) const
 {
     const bool bText = mimeType.startsWith(kTextMime + QLatin1Char(';'));
-    const auto it = m_entries.find(bText ? kTextMime : mimeType);
+    const auto it = m_entries.find(bText ? kTextMime : mimeType == kQtImageMime ? kPngMime : mimeType);
     return it == m_entries.end() ? nullptr : &it->second;
 }
 
 QVariant CFormatMimeData::retrieveData(const QString& mimeType, QMetaType) const
 {
     const std::optional<QByteArray> bytes = Bytes(mimeType);
+    if (bytes && mimeType == kQtImageMime)
+        return QImage::fromData(*bytes, "PNG");
     return bytes ? QVariant(*bytes) : QVariant();
 }
 

@@ -2,6 +2,7 @@
 
 #include <QClipboard>
 #include <QGuiApplication>
+#include <QImage>
 #include <QMimeData>
 #include <QUrl>
 
@@ -9,6 +10,8 @@
 #include <string>
 #include <vector>
 
+#include "platform/ui/CDC.h"
+#include "platform/ui/CGdiObject.h"
 #include "platform/ui/Clipboard.h"
 #include "platform/ui/tests/UiTestSupport.h"
 
@@ -200,6 +203,41 @@ TEST_F(ClipboardTest, DroppedFilesTravelAsFileUrls)
     EXPECT_TRUE(IsClipboardFormatAvailable(CF_HDROP));
     ASSERT_TRUE(OpenClipboard(nullptr));
     EXPECT_EQ(DropFilesBlock({"/tmp/Песня.mid"}), BytesOf(GetClipboardData(CF_HDROP)));
+    CloseClipboard();
+}
+
+TEST_F(ClipboardTest, BitmapsTravelAsImages)
+{
+    CBitmap bitmap;
+    ASSERT_TRUE(bitmap.CreateCompatibleBitmap(nullptr, 3, 2));
+    {
+        CDC dc;
+        dc.CreateCompatibleDC(nullptr);
+        CBitmap* pOld = dc.SelectObject(&bitmap);
+        dc.SetPixel(2, 1, RGB(10, 200, 30));
+        dc.SelectObject(pOld);
+    }
+    ASSERT_TRUE(OpenClipboard(nullptr));
+    EmptyClipboard();
+    const HGDIOBJ hBitmap = bitmap.Detach();
+    EXPECT_EQ(hBitmap, SetClipboardData(CF_BITMAP, hBitmap));
+    CloseClipboard();
+    const QImage image = QGuiApplication::clipboard()->image();
+    ASSERT_EQ(QSize(3, 2), image.size());
+    EXPECT_EQ(qRgb(10, 200, 30), image.pixel(2, 1));
+
+    QImage other(4, 4, QImage::Format_RGB32);
+    other.fill(qRgb(1, 2, 3));
+    QGuiApplication::clipboard()->setImage(other);
+    EXPECT_TRUE(IsClipboardFormatAvailable(CF_BITMAP));
+    ASSERT_TRUE(OpenClipboard(nullptr));
+    const HGDIOBJ hRead = GetClipboardData(CF_BITMAP);
+    ASSERT_NE(nullptr, hRead);
+    CDC dc;
+    dc.CreateCompatibleDC(nullptr);
+    CBitmap* pOld = dc.SelectObject(CBitmap::FromHandle(static_cast<HBITMAP>(hRead)));
+    EXPECT_EQ(RGB(1, 2, 3), dc.GetPixel(3, 3));
+    dc.SelectObject(pOld);
     CloseClipboard();
 }
 
