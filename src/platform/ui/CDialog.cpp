@@ -193,13 +193,15 @@ BOOL CDialog::CreateFromTemplate(CWnd* pOwner, bool bShow)
     CRect rcOwner(0, 0, 1024, 768);
     if (pOwner)
         pOwner->GetWindowRect(&rcOwner);
-    if ((pTemplate->dwStyle & DS_CENTER) || !pOwner) {
+    // A WS_CHILD template makes a child dialog at its offset in the parent's client area.
+    const bool bChild = pOwner && (pTemplate->dwStyle & WS_CHILD);
+    if (!bChild && ((pTemplate->dwStyle & DS_CENTER) || !pOwner)) {
         const CPoint ptCenter = rcOwner.CenterPoint();
         rcDialog = CRect(CPoint(ptCenter.x - rcSize.Width() / 2, ptCenter.y - rcSize.Height() / 2), rcSize.Size());
-    } else {
+    } else if (!bChild) {
         rcDialog.OffsetRect(rcOwner.left, rcOwner.top);
     }
-    const DWORD dwStyle = (pTemplate->dwStyle & ~(WS_VISIBLE | WS_CHILD)) | WS_POPUP;
+    const DWORD dwStyle = bChild ? (pTemplate->dwStyle & ~WS_VISIBLE) : (pTemplate->dwStyle & ~(WS_VISIBLE | WS_CHILD)) | WS_POPUP;
     if (!CreateEx(pTemplate->dwExStyle, "#32770", pTemplate->strCaption.c_str(), dwStyle, rcDialog, pOwner, 0))
         return FALSE;
     const HWND hWnd = m_hWnd;

@@ -42,7 +42,8 @@ public:
     // missing or the dialog could not be made. A WM_QUIT while it waits ends it with -1.
     virtual INT_PTR DoModal();
     // A modeless dialog: made and shown (with WS_VISIBLE in the template's style); FALSE when
-    // the template is missing.
+    // the template is missing. A template with WS_CHILD makes a child of pParentWnd at the
+    // template's offset in its client area.
     BOOL Create(UINT nIDTemplate, CWnd* pParentWnd = nullptr);
     // A modal dialog's loop ends with nResult; a modeless dialog is hidden.
     void EndDialog(int nResult);

@@ -8,8 +8,8 @@
 // file URLs on the way (Windows paths mapped to local ones), UTF-8 names in memory, and URLs
 // that name no local file are left out. CF_BITMAP is "image/png": SetClipboardData takes a
 // bitmap handle (and deletes it unless a CBitmap still holds it), GetClipboardData gives a
-// bitmap the clipboard holds (CBitmap::FromHandle finds it) until CloseClipboard. The data of any other format is a global
-// memory block.
+// bitmap the clipboard holds (CBitmap::FromHandle finds it) until CloseClipboard. The data of
+// any other format is a global memory block.
 // Delayed rendering: SetClipboardData with no data promises the format; only when someone reads
 // it does the owner (the window that opened the clipboard) get WM_RENDERFORMAT, and it answers
 // with SetClipboardData without opening the clipboard. An owner that has gone renders nothing.

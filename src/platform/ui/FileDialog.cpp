@@ -200,7 +200,7 @@ public:
         CRect rcView(kViewRect.x, kViewRect.y, kViewRect.x + kViewRect.cx, kViewRect.y + kViewRect.cy);
         MapDialogRect(&rcView);
         m_viewWnd.Create(nullptr, "", WS_CHILD | WS_VISIBLE, rcView, this, lst1);
-        auto* pView = new CEmbeddedFileDialog(m_viewWnd.GetSafeWidget(), [this](int nId) { PostMessage(WM_COMMAND, MAKEWPARAM(nId, BN_CLICKED), 0); });
+        auto* pView = new CEmbeddedFileDialog(m_viewWnd.GetSafeWidget(), [this](int nId) { PostButton(nId); });
         m_pView = pView;
         m_viewWnd.m_pDialog = pView;
         pView->setFileMode((ofn.Flags & OFN_ALLOWMULTISELECT) ? QFileDialog::ExistingFiles : QFileDialog::AnyFile);
@@ -226,8 +226,11 @@ public:
         }
         SetDlgItemText(edt1, m_initialName.toUtf8().constData());
 
-        // The CFileDialog's own window, as Win32 makes it for a hook: an empty child dialog.
-        if (m_owner.CreateEx(0, "#32770", "", WS_CHILD | WS_VISIBLE, CRect(0, 0, 0, 0), this, 0))
+        // The CFileDialog's own window: its template below the standard controls, else an
+        // empty child dialog, as Win32 makes it for a hook.
+        if ((ofn.Flags & OFN_ENABLETEMPLATE) && ofn.lpTemplateName)
+            AddTemplate(static_cast<UINT>(reinterpret_cast<UINT_PTR>(ofn.lpTemplateName)));
+        else if (m_owner.CreateEx(0, "#32770", "", WS_CHILD | WS_VISIBLE, CRect(0, 0, 0, 0), this, 0))
             m_owner.SendMessage(WM_INITDIALOG);
         CDialog::OnInitDialog();
         m_owner.OnInitDone();
@@ -235,6 +238,13 @@ public:
     }
 
     void SetInitialName(const QString& name) { m_initialName = name; }
+
+    // A click of the button nId, as its control sends it.
+    void PostButton(int nId)
+    {
+        CWnd* pButton = GetDlgItem(nId);
+        PostMessage(WM_COMMAND, MAKEWPARAM(nId, BN_CLICKED), reinterpret_cast<LPARAM>(pButton ? pButton->m_hWnd : nullptr));
+    }
 
     void SetViewFilter(const QString& qtFilter)
     {
@@ -258,6 +268,21 @@ protected:
     }
 
 private:
+    void AddTemplate(UINT nIDTemplate)
+    {
+        if (!m_owner.Create(nIDTemplate, this) || !(m_owner.GetStyle() & WS_CHILD))
+            return;
+        CRect rcClient;
+        GetClientRect(&rcClient);
+        CRect rcTemplate;
+        m_owner.GetClientRect(&rcTemplate);
+        m_owner.MoveWindow(0, rcClient.Height(), rcTemplate.Width(), rcTemplate.Height());
+        m_owner.ShowWindow(SW_SHOW);
+        CPoint ptOrigin(0, 0);
+        ClientToScreen(&ptOrigin);
+        MoveWindow(ptOrigin.x, ptOrigin.y, std::max(rcClient.Width(), static_cast<int>(rcTemplate.Width())), rcClient.Height() + rcTemplate.Height());
+    }
+
     void ApplyType(int nIndex)
     {
         m_nAppliedType = nIndex;
@@ -585,6 +610,18 @@ CString CFileDialog::GetNextPathName(POSITION& pos) const
 
 void CFileDialog::OnInitDone()
 {
+}
+
+void CFileDialog::OnOK()
+{
+    if (m_pHost)
+        m_pHost->PostButton(IDOK);
+}
+
+void CFileDialog::OnCancel()
+{
+    if (m_pHost)
+        m_pHost->PostButton(IDCANCEL);
 }
 
 void CFileDialog::OnFileNameChange()

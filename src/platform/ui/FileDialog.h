@@ -10,6 +10,10 @@
 // the view changed), OnFolderChange, OnTypeChange and OnFileNameOK (OK was pressed and the
 // name passed the checks; nonzero keeps the dialog open). It reaches the controls through
 // GetParent()->GetDlgItem(edt1) and the like, and reads and writes m_ofn.nFilterIndex.
+// With OFN_ENABLETEMPLATE the CFileDialog's window is made from the dialog template
+// m_ofn.lpTemplateName (MAKEINTRESOURCE of its id; the template has WS_CHILD) and sits below
+// the standard controls, the common dialog growing to hold it; Enter and Escape there act on
+// the common dialog.
 // Paths are local ('/'); a typed name with '\' or a drive letter is mapped as stored paths are.
 // Thread: user-interface thread.
 #include <vector>
@@ -63,6 +67,7 @@ struct OPENFILENAME
     WORD nFileOffset = 0;               // where the name starts in lpstrFile
     WORD nFileExtension = 0;            // where its extension starts (0: none)
     LPCTSTR lpstrDefExt = nullptr;      // added, without its dot, to a name without extension
+    LPCTSTR lpTemplateName = nullptr;   // with OFN_ENABLETEMPLATE: MAKEINTRESOURCE(template id)
 };
 
 class CFileDialog : public CDialog
@@ -102,6 +107,9 @@ protected:
     // Nonzero keeps the dialog open; the name field may be changed first, and the dialog
     // then returns the file it names.
     virtual BOOL OnFileNameOK();
+    // A template's OK and Cancel (Enter, Escape) act on the common dialog.
+    void OnOK() override;
+    void OnCancel() override;
 
 private:
     class CHost;

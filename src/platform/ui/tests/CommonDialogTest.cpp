@@ -14,6 +14,7 @@
 
 #include "platform/base/MessageBox.h"
 #include "platform/base/TaskMem.h"
+#include "platform/resources/Resources.h"
 #include "platform/ui/ColorDialog.h"
 #include "platform/ui/CommonDialogScript.h"
 #include "platform/ui/FileDialog.h"
@@ -281,6 +282,55 @@ TEST_F(FileDialogTest, AScriptAnswersInsteadOfTheDialog)
     EXPECT_EQ(2u, dlg.m_ofn.nFilterIndex);
     EXPECT_EQ(IDCANCEL, dlg.DoModal());
     EXPECT_EQ((std::vector<std::string>{"Открыть проект", "Открыть проект"}), script.GetTitles());
+}
+
+// The controls a caller's template adds sit below the standard ones, in the CFileDialog's
+// own window, and Enter there is the common dialog's OK.
+TEST_F(FileDialogTest, ATemplateAddsItsControlsBelowTheStandardOnes)
+{
+    constexpr UINT IDD_EXTRA = 9301;
+    constexpr int IDC_MARK = 1225;
+    constexpr int IDC_OPTIONS = 1960;
+    static const CDialogResource kDialogs[] = {
+        {IDD_EXTRA,
+         {"", DS_CONTROL | WS_CHILD | WS_VISIBLE, {0, 0, 320, 30}, "MS Shell Dlg", 8,
+          {{"Button", "Пометить", IDC_MARK, BS_AUTOCHECKBOX | WS_TABSTOP, {66, 4, 100, 10}},
+           {"Button", "Опции...", IDC_OPTIONS, BS_PUSHBUTTON | WS_TABSTOP, {256, 4, 57, 14}}}}},
+    };
+    GetResources().RegisterDialogs("file dialog tests", kDialogs);
+
+    class CWithOptions : public CFileDialog
+    {
+    public:
+        CWithOptions() : CFileDialog(FALSE, "txt", nullptr, OFN_HIDEREADONLY | OFN_ENABLETEMPLATE, "Текст|*.txt||")
+        {
+            AddCommand(IDC_OPTIONS, [this] { ++m_nOptions; });
+        }
+        int m_nOptions = 0;
+    };
+    CWithOptions dlg;
+    dlg.m_ofn.lpTemplateName = MAKEINTRESOURCE(IDD_EXTRA);
+    dlg.m_ofn.lpstrInitialDir = m_strFolder.c_str();
+    RunStepsInLoop({[&] {
+        CWnd* pHost = dlg.GetParent();
+        ASSERT_NE(nullptr, pHost);
+        CWnd* pOptions = dlg.GetDlgItem(IDC_OPTIONS);
+        ASSERT_NE(nullptr, pOptions);
+        CRect rcOptions, rcCancel, rcHost;
+        pOptions->GetWindowRect(&rcOptions);
+        pHost->GetDlgItem(IDCANCEL)->GetWindowRect(&rcCancel);
+        pHost->GetWindowRect(&rcHost);
+        EXPECT_GT(rcOptions.top, rcCancel.bottom);
+        EXPECT_LE(rcOptions.bottom, rcHost.bottom);
+        Click(pOptions);
+        pHost->SetDlgItemText(edt1, "x");
+        // Enter on a control that is not a push button is the common dialog's OK.
+        dlg.GetDlgItem(IDC_MARK)->SetFocus();
+        QTest::keyClick(dlg.GetDlgItem(IDC_MARK)->GetSafeWidget(), Qt::Key_Return);
+    }});
+    ASSERT_EQ(IDOK, dlg.DoModal());
+    EXPECT_EQ(1, dlg.m_nOptions);
+    EXPECT_EQ(Path("x.txt"), dlg.GetPathName());
 }
 
 // --- Colour dialog -----------------------------------------------------------------------------
