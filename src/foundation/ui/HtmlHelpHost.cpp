@@ -1,6 +1,5 @@
 #include "foundation/ui/HtmlHelpHost.h"
 
-#include <QDesktopServices>
 #include <QFileInfo>
 #include <QUrl>
 
@@ -10,6 +9,7 @@
 #include "foundation/HelpCommand.h"
 #include "foundation/PathHelpers.h"
 #include "platform/base/Paths.h"
+#include "platform/ui/DesktopServices.h"
 
 namespace {
 
@@ -23,7 +23,7 @@ BOOL OpenUrl(const CString& strUrl)
 {
     if (Opener())
         return Opener()(strUrl);
-    return QDesktopServices::openUrl(QUrl(QString::fromUtf8(strUrl.c_str()), QUrl::StrictMode)) ? TRUE : FALSE;
+    return OpenDesktopUrl(strUrl.c_str());
 }
 
 bool StartsWithNoCase(const CString& str, const char* pszPrefix)

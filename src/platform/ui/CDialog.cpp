@@ -170,9 +170,16 @@ void CDialog::AddBusyOwner(const CCmdTarget* pOwner)
     m_busyOwners.push_back(pOwner);
 }
 
+BOOL CDialog::InitModalIndirect(const CDialogTemplate* pTemplate, CWnd* pParentWnd)
+{
+    m_pTemplateIndirect = pTemplate;
+    m_pParentWnd = pParentWnd;
+    return pTemplate ? TRUE : FALSE;
+}
+
 BOOL CDialog::CreateFromTemplate(CWnd* pOwner, bool bShow)
 {
-    const CDialogTemplate* pTemplate = GetResources().FindDialog(m_nIDTemplate);
+    const CDialogTemplate* pTemplate = m_pTemplateIndirect ? m_pTemplateIndirect : GetResources().FindDialog(m_nIDTemplate);
     if (!pTemplate || m_hWnd)
         return FALSE;
     m_font.DeleteObject();
@@ -186,13 +193,15 @@ BOOL CDialog::CreateFromTemplate(CWnd* pOwner, bool bShow)
     CRect rcOwner(0, 0, 1024, 768);
     if (pOwner)
         pOwner->GetWindowRect(&rcOwner);
-    if ((pTemplate->dwStyle & DS_CENTER) || !pOwner) {
+    // A WS_CHILD template makes a child dialog at its offset in the parent's client area.
+    const bool bChild = pOwner && (pTemplate->dwStyle & WS_CHILD);
+    if (!bChild && ((pTemplate->dwStyle & DS_CENTER) || !pOwner)) {
         const CPoint ptCenter = rcOwner.CenterPoint();
         rcDialog = CRect(CPoint(ptCenter.x - rcSize.Width() / 2, ptCenter.y - rcSize.Height() / 2), rcSize.Size());
-    } else {
+    } else if (!bChild) {
         rcDialog.OffsetRect(rcOwner.left, rcOwner.top);
     }
-    const DWORD dwStyle = (pTemplate->dwStyle & ~(WS_VISIBLE | WS_CHILD)) | WS_POPUP;
+    const DWORD dwStyle = bChild ? (pTemplate->dwStyle & ~WS_VISIBLE) : (pTemplate->dwStyle & ~(WS_VISIBLE | WS_CHILD)) | WS_POPUP;
     if (!CreateEx(pTemplate->dwExStyle, "#32770", pTemplate->strCaption.c_str(), dwStyle, rcDialog, pOwner, 0))
         return FALSE;
     const HWND hWnd = m_hWnd;
@@ -256,6 +265,7 @@ BOOL CDialog::Create(UINT nIDTemplate, CWnd* pParentWnd)
 {
     m_nIDTemplate = nIDTemplate;
     m_pParentWnd = pParentWnd;
+    m_pTemplateIndirect = nullptr;
     const CDialogTemplate* pTemplate = GetResources().FindDialog(nIDTemplate);
     return pTemplate && CreateFromTemplate(pParentWnd, (pTemplate->dwStyle & WS_VISIBLE) != 0);
 }

@@ -42,12 +42,16 @@ public:
     // missing or the dialog could not be made. A WM_QUIT while it waits ends it with -1.
     virtual INT_PTR DoModal();
     // A modeless dialog: made and shown (with WS_VISIBLE in the template's style); FALSE when
-    // the template is missing.
+    // the template is missing. A template with WS_CHILD makes a child of pParentWnd at the
+    // template's offset in its client area.
     BOOL Create(UINT nIDTemplate, CWnd* pParentWnd = nullptr);
     // A modal dialog's loop ends with nResult; a modeless dialog is hidden.
     void EndDialog(int nResult);
     // While DoModal waits, closing pOwner (a document or frame) is refused.
     void AddBusyOwner(const CCmdTarget* pOwner);
+    // DoModal builds the dialog from *pTemplate (kept by the caller until DoModal returns)
+    // instead of a resource: dialogs the layer makes in code, such as the common dialogs.
+    BOOL InitModalIndirect(const CDialogTemplate* pTemplate, CWnd* pParentWnd = nullptr);
 
     // Moves data between the controls and the members through DoDataExchange; FALSE when a
     // value did not parse or validate (the user was told, the focus is on that control).
@@ -86,6 +90,7 @@ private:
     void SendCommand(int nID);
 
     CModalLoop* m_pLoop = nullptr;      // DoModal's, from the dialog's making until it ends
+    const CDialogTemplate* m_pTemplateIndirect = nullptr;   // InitModalIndirect's, not owned
     std::vector<const CCmdTarget*> m_busyOwners;
     CFont m_font;
     CSize m_baseUnits{4, 8};

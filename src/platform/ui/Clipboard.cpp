@@ -1,5 +1,6 @@
 #include "platform/ui/Clipboard.h"
 
+#include <QBuffer>
 #include <QClipboard>
 #include <QGuiApplication>
 #include <QPointer>
@@ -13,7 +14,10 @@
 #include <vector>
 
 #include "platform/base/TextCase.h"
+#include "platform/ui/CGdiObject.h"
 #include "platform/ui/FormatMimeData.h"
+#include "platform/ui/GdiData.h"
+#include "platform/ui/Surface.h"
 
 namespace {
 
@@ -43,6 +47,7 @@ struct CClipboardState
     HWND hOwner = nullptr;                          // of pPublished
     CFormatMimeData* pRendering = nullptr;          // answering WM_RENDERFORMAT
     std::vector<HGLOBAL> handedOut;                 // by GetClipboardData, freed at close
+    std::vector<std::unique_ptr<CBitmap>> handedOutBitmaps;   // the same for CF_BITMAP
 };
 
 CClipboardState& State()
@@ -86,6 +91,37 @@ void FreeHandedOut()
     for (HGLOBAL hMem : State().handedOut)
         GlobalFree(hMem);
     State().handedOut.clear();
+    State().handedOutBitmaps.clear();
+}
+
+// A bitmap's pixels as PNG bytes; none for a handle that names no bitmap.
+std::optional<QByteArray> PngOfBitmap(HGDIOBJ hBitmap)
+{
+    const CGdiPtr pData = FindGdiObject(hBitmap);
+    if (!pData || !std::holds_alternative<CBitmapData>(pData->value))
+        return std::nullopt;
+    const std::shared_ptr<CDrawSurface>& pSurface = std::get<CBitmapData>(pData->value).pSurface;
+    QByteArray png;
+    QBuffer buffer(&png);
+    buffer.open(QIODevice::WriteOnly);
+    if (!pSurface || !pSurface->image.save(&buffer, "PNG"))
+        return std::nullopt;
+    return png;
+}
+
+// A bitmap the clipboard holds (CBitmap::FromHandle finds it) until CloseClipboard, from PNG
+// bytes; null when they hold no image.
+HGDIOBJ BitmapOfPng(const QByteArray& png)
+{
+    const QImage image = QImage::fromData(png, "PNG").convertToFormat(QImage::Format_RGB32);
+    auto pBitmap = std::make_unique<CBitmap>();
+    if (image.isNull() || !pBitmap->CreateCompatibleBitmap(nullptr, image.width(), image.height()))
+        return nullptr;
+    if (const CGdiPtr pData = FindGdiObject(pBitmap->m_hObject))
+        std::get<CBitmapData>(pData->value).pSurface->image = image;
+    const HGDIOBJ hBitmap = pBitmap->m_hObject;
+    State().handedOutBitmaps.push_back(std::move(pBitmap));
+    return hBitmap;
 }
 
 } // namespace
@@ -181,6 +217,17 @@ HANDLE SetClipboardData(UINT uFormat, HANDLE hMem)
         pTarget->PromiseFormat(uFormat);
         return nullptr;
     }
+    if (uFormat == CF_BITMAP) {
+        // The clipboard takes the bitmap: its pixels now, and the handle unless an object
+        // still holds it.
+        const std::optional<QByteArray> png = PngOfBitmap(hMem);
+        if (!png)
+            return nullptr;
+        pTarget->SetFormat(uFormat, *png);
+        if (const CGdiPtr pData = FindGdiObject(hMem); pData && !pData->pOwner)
+            DeleteObject(hMem);
+        return hMem;
+    }
     const SIZE_T cb = GlobalSize(hGlobal);
     const auto* pBytes = static_cast<const char*>(GlobalLock(hGlobal));
     if (!pBytes && cb > 0)
@@ -199,6 +246,8 @@ HANDLE GetClipboardData(UINT uFormat)
     const std::optional<QByteArray> bytes = ReadFormat(Current(), uFormat);
     if (!bytes)
         return nullptr;
+    if (uFormat == CF_BITMAP)
+        return BitmapOfPng(*bytes);
     HGLOBAL hMem = GlobalAlloc(GHND, static_cast<SIZE_T>(bytes->size()));
     if (!hMem)
         return nullptr;

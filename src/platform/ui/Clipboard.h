@@ -4,8 +4,12 @@
 // (or the same one) finds it by name: CF_TEXT and CF_UNICODETEXT are "text/plain" (UTF-8 on
 // the way, NUL-terminated text in memory), a registered format is "application/x-tonvale-"
 // followed by its name in lower case with every byte other than a letter, digit, '.', '-' or
-// '_' written as %XX. The data of a format is a global memory block; CF_BITMAP has its number
-// and is not carried.
+// '_' written as %XX. CF_HDROP (a DROPFILES header, then the file names) is "text/uri-list":
+// file URLs on the way (Windows paths mapped to local ones), UTF-8 names in memory, and URLs
+// that name no local file are left out. CF_BITMAP is "image/png": SetClipboardData takes a
+// bitmap handle (and deletes it unless a CBitmap still holds it), GetClipboardData gives a
+// bitmap the clipboard holds (CBitmap::FromHandle finds it) until CloseClipboard. The data of
+// any other format is a global memory block.
 // Delayed rendering: SetClipboardData with no data promises the format; only when someone reads
 // it does the owner (the window that opened the clipboard) get WM_RENDERFORMAT, and it answers
 // with SetClipboardData without opening the clipboard. An owner that has gone renders nothing.

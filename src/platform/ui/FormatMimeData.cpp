@@ -3,6 +3,11 @@
 #include <algorithm>
 #include <cstring>
 
+#include <QBuffer>
+#include <QImage>
+#include <QUrl>
+
+#include "platform/base/Paths.h"
 #include "platform/base/TextCase.h"
 #include "platform/ui/Clipboard.h"
 
@@ -10,6 +15,83 @@ namespace {
 
 const QString kTextMime = QStringLiteral("text/plain");
 const QString kOwnPrefix = QStringLiteral("application/x-tonvale-");
+const QString kUriListMime = QStringLiteral("text/uri-list");
+// CF_BITMAP's pixels travel, and sit in the data, as PNG bytes; the clipboard calls turn them
+// into bitmap handles and back.
+const QString kPngMime = QStringLiteral("image/png");
+// How Qt itself carries an image inside one program.
+const QString kQtImageMime = QStringLiteral("application/x-qt-image");
+
+// CF_HDROP in memory: a DROPFILES header (offset of the names, drop point, non-client flag,
+// wide flag: five 32-bit fields), then the names, each ended by a zero, and a closing zero.
+constexpr int kDropFilesHeader = 20;
+
+DWORD ReadDword(const BYTE* pBytes, SIZE_T cb, SIZE_T nAt)
+{
+    if (nAt + 4 > cb)
+        return 0;
+    return static_cast<DWORD>(pBytes[nAt]) | static_cast<DWORD>(pBytes[nAt + 1]) << 8
+           | static_cast<DWORD>(pBytes[nAt + 2]) << 16 | static_cast<DWORD>(pBytes[nAt + 3]) << 24;
+}
+
+// The names a CF_HDROP block lists, read no further than its end.
+QStringList DroppedNames(const BYTE* pBytes, SIZE_T cb)
+{
+    QStringList names;
+    const bool bWide = ReadDword(pBytes, cb, 16) != 0;
+    SIZE_T nAt = ReadDword(pBytes, cb, 0);
+    while (nAt < cb) {
+        QString name;
+        if (bWide) {
+            std::u16string units;
+            for (; nAt + 1 < cb; nAt += 2) {
+                const auto unit = static_cast<char16_t>(pBytes[nAt] | pBytes[nAt + 1] << 8);
+                if (unit == 0)
+                    break;
+                units.push_back(unit);
+            }
+            nAt += 2;
+            name = QString::fromStdU16String(units);
+        } else {
+            const auto* psz = reinterpret_cast<const char*>(pBytes + nAt);
+            const SIZE_T nLength = static_cast<SIZE_T>(std::find(psz, psz + (cb - nAt), '\0') - psz);
+            name = QString::fromUtf8(psz, static_cast<qsizetype>(nLength));
+            nAt += nLength + 1;
+        }
+        if (name.isEmpty())
+            break;
+        names.append(name);
+    }
+    return names;
+}
+
+// Dropped files travel as file URLs, one a line; Windows paths are mapped to local ones.
+QByteArray UriListOf(const QStringList& names)
+{
+    QByteArray list;
+    for (const QString& name : names) {
+        const std::string local = MapWindowsPath(name.toStdString());
+        list += QUrl::fromLocalFile(QString::fromStdString(local)).toEncoded() + "\r\n";
+    }
+    return list;
+}
+
+// The local files of a URI list as a CF_HDROP block with single-byte (UTF-8) names; other
+// URLs name no file and are left out.
+QByteArray DropFilesOf(const QByteArray& uriList)
+{
+    QByteArray block(kDropFilesHeader, '\0');
+    block[0] = static_cast<char>(kDropFilesHeader);
+    for (const QByteArray& line : uriList.split('\n')) {
+        const QByteArray trimmed = line.trimmed();
+        if (trimmed.isEmpty() || trimmed.startsWith('#'))
+            continue;
+        const QUrl url = QUrl::fromEncoded(trimmed);
+        if (url.isLocalFile())
+            block += url.toLocalFile().toUtf8() + QByteArray(1, '\0');
+    }
+    return block + QByteArray(1, '\0');
+}
 
 bool IsNameByteKept(char c)
 {
@@ -34,6 +116,10 @@ QString MimeTypeOfFormat(UINT cf)
 {
     if (cf == CF_TEXT || cf == CF_UNICODETEXT)
         return kTextMime;
+    if (cf == CF_HDROP)
+        return kUriListMime;
+    if (cf == CF_BITMAP)
+        return kPngMime;
     char szName[256];
     if (GetClipboardFormatName(cf, szName, sizeof szName) == 0)
         return QString();
@@ -44,6 +130,10 @@ std::vector<UINT> FormatsOfMimeType(const QString& mimeType)
 {
     if (mimeType == kTextMime || mimeType.startsWith(kTextMime + QLatin1Char(';')))
         return {CF_TEXT, CF_UNICODETEXT};
+    if (mimeType == kUriListMime)
+        return {CF_HDROP};
+    if (mimeType == kPngMime || mimeType == kQtImageMime)
+        return {CF_BITMAP};
     if (!mimeType.startsWith(kOwnPrefix))
         return {};
     const QByteArray name = QByteArray::fromPercentEncoding(mimeType.mid(kOwnPrefix.size()).toLatin1());
@@ -63,6 +153,8 @@ QByteArray MimeBytesOf(UINT cf, const BYTE* pBytes, SIZE_T cb)
         const auto end = std::find(units.begin(), units.end(), u'\0');
         return QString::fromUtf16(units.data(), static_cast<qsizetype>(end - units.begin())).toUtf8();
     }
+    if (cf == CF_HDROP)
+        return UriListOf(DroppedNames(pBytes, cb));
     return QByteArray(reinterpret_cast<const char*>(pBytes), static_cast<qsizetype>(cb));
 }
 
@@ -74,15 +166,25 @@ QByteArray MemoryBytesOf(UINT cf, const QByteArray& mimeBytes)
         const QString text = QString::fromUtf8(mimeBytes);
         return QByteArray(reinterpret_cast<const char*>(text.utf16()), text.size() * 2) + QByteArray(2, '\0');
     }
+    if (cf == CF_HDROP)
+        return DropFilesOf(mimeBytes);
     return mimeBytes;
 }
 
 std::optional<QByteArray> ReadFormat(const QMimeData* pData, UINT cf)
 {
+    const auto* pOurs = dynamic_cast<const CFormatMimeData*>(pData);
+    if (cf == CF_BITMAP && pData && !pOurs && !pData->hasFormat(kPngMime) && pData->hasImage()) {
+        QByteArray png;
+        QBuffer buffer(&png);
+        buffer.open(QIODevice::WriteOnly);
+        if (!qvariant_cast<QImage>(pData->imageData()).save(&buffer, "PNG"))
+            return std::nullopt;
+        return png;
+    }
     const QString mimeType = MimeTypeOfFormat(cf);
     if (!pData || mimeType.isEmpty() || !pData->hasFormat(mimeType))
         return std::nullopt;
-    const auto* pOurs = dynamic_cast<const CFormatMimeData*>(pData);
     const std::optional<QByteArray> travelled = pOurs ? pOurs->Bytes(mimeType) : pData->data(mimeType);
     if (!travelled)
         return std::nullopt;
@@ -124,6 +226,9 @@ QStringList CFormatMimeData::formats() const
         const QString mimeType = MimeTypeOfFormat(cf);
         if (!list.contains(mimeType))
             list.append(mimeType);
+        // Qt's own readers (QClipboard::image) ask for images under Qt's type.
+        if (cf == CF_BITMAP)
+            list.append(kQtImageMime);
     }
     return list;
 }
@@ -136,13 +241,15 @@ bool CFormatMimeData::hasFormat(const QString& mimeType) const
 const CFormatMimeData::CEntry* CFormatMimeData::Find(const QString& mimeType) const
 {
     const bool bText = mimeType.startsWith(kTextMime + QLatin1Char(';'));
-    const auto it = m_entries.find(bText ? kTextMime : mimeType);
+    const auto it = m_entries.find(bText ? kTextMime : mimeType == kQtImageMime ? kPngMime : mimeType);
     return it == m_entries.end() ? nullptr : &it->second;
 }
 
 QVariant CFormatMimeData::retrieveData(const QString& mimeType, QMetaType) const
 {
     const std::optional<QByteArray> bytes = Bytes(mimeType);
+    if (bytes && mimeType == kQtImageMime)
+        return QImage::fromData(*bytes, "PNG");
     return bytes ? QVariant(*bytes) : QVariant();
 }
 

@@ -13,6 +13,7 @@
 
 #include "platform/ui/CWnd.h"
 #include "platform/ui/PrintJob.h"
+#include "platform/ui/QtDialogLoop.h"
 #include "platform/ui/Surface.h"
 
 struct CPrintJob
@@ -204,10 +205,10 @@ INT_PTR CPrintDialog::DoModal()
         return m_bChosen ? IDOK : IDCANCEL;
     }
     auto pPrinter = std::make_unique<QPrinter>(QPrinter::HighResolution);
-    QPrintDialog dialog(pPrinter.get(), m_pParentWnd ? m_pParentWnd->GetSafeWidget() : nullptr);
+    QPrintDialog dialog(pPrinter.get());
     dialog.setMinMax(m_pd.nMinPage, m_pd.nMaxPage);
     dialog.setFromTo(m_pd.nFromPage, std::min(m_pd.nToPage, m_pd.nMaxPage));
-    if (dialog.exec() != QDialog::Accepted)
+    if (RunQtDialogInLoop(dialog, m_pParentWnd) != QDialog::Accepted)
         return IDCANCEL;
     m_pd.Flags &= ~(PD_PAGENUMS | PD_SELECTION);
     if (dialog.printRange() == QAbstractPrintDialog::PageRange) {

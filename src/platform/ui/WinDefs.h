@@ -299,3 +299,9 @@ LRESULT DispatchMessage(const MSG* lpMsg);
 LONG GetMessageTime();
 // Bit 15 set while the key is down; bit 0 is the toggle of Caps, Num and Scroll Lock.
 SHORT GetKeyState(int nVirtKey);
+
+// A resource id where Win32 takes a resource name (the file dialog's template).
+inline LPCTSTR MAKEINTRESOURCE(UINT nID)
+{
+    return reinterpret_cast<LPCTSTR>(static_cast<UINT_PTR>(nID));
+}

@@ -2,12 +2,16 @@
 
 #include <QClipboard>
 #include <QGuiApplication>
+#include <QImage>
 #include <QMimeData>
+#include <QUrl>
 
 #include <cstring>
 #include <string>
 #include <vector>
 
+#include "platform/ui/CDC.h"
+#include "platform/ui/CGdiObject.h"
 #include "platform/ui/Clipboard.h"
 #include "platform/ui/tests/UiTestSupport.h"
 
@@ -156,6 +160,84 @@ TEST_F(ClipboardTest, TextTravelsAsUtf8)
     const std::vector<BYTE> wide = BytesOf(GetClipboardData(CF_UNICODETEXT));
     ASSERT_EQ((utf16.size() + 1) * 2, wide.size());
     EXPECT_EQ(0, std::memcmp(utf16.c_str(), wide.data(), wide.size()));
+    CloseClipboard();
+}
+
+// A DROPFILES header (names at offset 20, wide flag at 16), then the names and a closing zero.
+std::vector<BYTE> DropFilesBlock(const std::vector<std::string>& names)
+{
+    std::vector<BYTE> block(20, 0);
+    block[0] = 20;
+    for (const std::string& name : names)
+        block.insert(block.end(), name.c_str(), name.c_str() + name.size() + 1);
+    block.push_back(0);
+    return block;
+}
+
+TEST_F(ClipboardTest, DroppedFilesTravelAsFileUrls)
+{
+    ASSERT_TRUE(OpenClipboard(nullptr));
+    EmptyClipboard();
+    SetClipboardData(CF_HDROP, BlockOf(DropFilesBlock({"/tmp/a b.wav", "/tmp/Песня.mid"})));
+    CloseClipboard();
+    const QList<QUrl> urls = QGuiApplication::clipboard()->mimeData()->urls();
+    EXPECT_EQ((QList<QUrl>{QUrl::fromLocalFile(QStringLiteral("/tmp/a b.wav")), QUrl::fromLocalFile(QString::fromUtf8("/tmp/Песня.mid"))}), urls);
+
+    // A wide block reads the same.
+    std::vector<BYTE> wide(20, 0);
+    wide[0] = 20;
+    wide[16] = 1;
+    for (const char16_t unit : std::u16string(u"/tmp/Ёж.wav"))
+        wide.insert(wide.end(), {static_cast<BYTE>(unit & 0xFF), static_cast<BYTE>(unit >> 8)});
+    wide.insert(wide.end(), {0, 0, 0, 0});
+    ASSERT_TRUE(OpenClipboard(nullptr));
+    EmptyClipboard();
+    SetClipboardData(CF_HDROP, BlockOf(wide));
+    CloseClipboard();
+    EXPECT_EQ(QList<QUrl>{QUrl::fromLocalFile(QString::fromUtf8("/tmp/Ёж.wav"))}, QGuiApplication::clipboard()->mimeData()->urls());
+
+    // Only local files come back, with single-byte names.
+    auto* pData = new QMimeData;
+    pData->setUrls({QUrl::fromLocalFile(QString::fromUtf8("/tmp/Песня.mid")), QUrl(QStringLiteral("https://example.org/x.wav"))});
+    QGuiApplication::clipboard()->setMimeData(pData);
+    EXPECT_TRUE(IsClipboardFormatAvailable(CF_HDROP));
+    ASSERT_TRUE(OpenClipboard(nullptr));
+    EXPECT_EQ(DropFilesBlock({"/tmp/Песня.mid"}), BytesOf(GetClipboardData(CF_HDROP)));
+    CloseClipboard();
+}
+
+TEST_F(ClipboardTest, BitmapsTravelAsImages)
+{
+    CBitmap bitmap;
+    ASSERT_TRUE(bitmap.CreateCompatibleBitmap(nullptr, 3, 2));
+    {
+        CDC dc;
+        dc.CreateCompatibleDC(nullptr);
+        CBitmap* pOld = dc.SelectObject(&bitmap);
+        dc.SetPixel(2, 1, RGB(10, 200, 30));
+        dc.SelectObject(pOld);
+    }
+    ASSERT_TRUE(OpenClipboard(nullptr));
+    EmptyClipboard();
+    const HGDIOBJ hBitmap = bitmap.Detach();
+    EXPECT_EQ(hBitmap, SetClipboardData(CF_BITMAP, hBitmap));
+    CloseClipboard();
+    const QImage image = QGuiApplication::clipboard()->image();
+    ASSERT_EQ(QSize(3, 2), image.size());
+    EXPECT_EQ(qRgb(10, 200, 30), image.pixel(2, 1));
+
+    QImage other(4, 4, QImage::Format_RGB32);
+    other.fill(qRgb(1, 2, 3));
+    QGuiApplication::clipboard()->setImage(other);
+    EXPECT_TRUE(IsClipboardFormatAvailable(CF_BITMAP));
+    ASSERT_TRUE(OpenClipboard(nullptr));
+    const HGDIOBJ hRead = GetClipboardData(CF_BITMAP);
+    ASSERT_NE(nullptr, hRead);
+    CDC dc;
+    dc.CreateCompatibleDC(nullptr);
+    CBitmap* pOld = dc.SelectObject(CBitmap::FromHandle(static_cast<HBITMAP>(hRead)));
+    EXPECT_EQ(RGB(1, 2, 3), dc.GetPixel(3, 3));
+    dc.SelectObject(pOld);
     CloseClipboard();
 }
 

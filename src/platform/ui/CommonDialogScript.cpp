@@ -1,0 +1,33 @@
+#include "platform/ui/CommonDialogScript.h"
+
+namespace {
+
+CCommonDialogScript* g_pScript = nullptr;
+
+} // namespace
+
+CCommonDialogScript::CCommonDialogScript(std::initializer_list<CCommonDialogAnswer> answers)
+    : m_answers(answers)
+{
+    g_pScript = this;
+}
+
+CCommonDialogScript::~CCommonDialogScript()
+{
+    if (g_pScript == this)
+        g_pScript = nullptr;
+}
+
+void CCommonDialogScript::AddAnswer(const CCommonDialogAnswer& answer)
+{
+    m_answers.push_back(answer);
+}
+
+bool TakeCommonDialogAnswer(const char* pszTitle, CCommonDialogAnswer& answer)
+{
+    if (!g_pScript)
+        return false;
+    g_pScript->m_titles.emplace_back(pszTitle ? pszTitle : "");
+    answer = g_pScript->m_nNext < g_pScript->m_answers.size() ? g_pScript->m_answers[g_pScript->m_nNext++] : CCommonDialogAnswer{};
+    return true;
+}

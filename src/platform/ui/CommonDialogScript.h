@@ -1,0 +1,43 @@
+#pragma once
+// Scripted answers for the common dialogs (file, colour, folder), as CMessageBoxScript is for
+// message boxes: while a script lives, each common dialog takes the next answer instead of
+// showing itself and records its title. Callers' tests use it; the dialogs' own tests drive
+// the real windows.
+// Thread: user-interface thread; one script at a time.
+#include <initializer_list>
+#include <string>
+#include <vector>
+
+#include "platform/base/Types.h"
+
+struct CCommonDialogAnswer
+{
+    int nResult = 2;                    // IDOK (1) or IDCANCEL (2)
+    std::vector<std::string> paths;     // the files chosen, or the folder; local paths
+    DWORD nFilterIndex = 0;             // the file type chosen; 0 keeps the dialog's
+    COLORREF crColor = 0;               // the colour chosen
+};
+
+class CCommonDialogScript
+{
+public:
+    explicit CCommonDialogScript(std::initializer_list<CCommonDialogAnswer> answers = {});
+    ~CCommonDialogScript();
+    CCommonDialogScript(const CCommonDialogScript&) = delete;
+    CCommonDialogScript& operator=(const CCommonDialogScript&) = delete;
+
+    void AddAnswer(const CCommonDialogAnswer& answer);
+    // The titles of the dialogs asked for, in order.
+    const std::vector<std::string>& GetTitles() const { return m_titles; }
+    std::size_t GetAnswersLeft() const { return m_answers.size() - m_nNext; }
+
+private:
+    friend bool TakeCommonDialogAnswer(const char* pszTitle, CCommonDialogAnswer& answer);
+    std::vector<CCommonDialogAnswer> m_answers;
+    std::size_t m_nNext = 0;
+    std::vector<std::string> m_titles;
+};
+
+// For the dialogs: false when no script lives (show the dialog); else the next answer, or a
+// cancel when the answers have run out.
+bool TakeCommonDialogAnswer(const char* pszTitle, CCommonDialogAnswer& answer);

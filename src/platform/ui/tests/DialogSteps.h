@@ -1,0 +1,25 @@
+#pragma once
+// A test's way to act inside a modal dialog: the steps run one after another from the event
+// loop, each once the events the one before caused have been handled, so they run inside the
+// nested loop of the dialog the test opens next.
+#include <QTimer>
+
+#include <functional>
+#include <memory>
+#include <vector>
+
+using CLoopSteps = std::vector<std::function<void()>>;
+
+inline void RunNextLoopStep(const std::shared_ptr<CLoopSteps>& pSteps, size_t nNext)
+{
+    if (nNext >= pSteps->size())
+        return;
+    (*pSteps)[nNext]();
+    QTimer::singleShot(0, [pSteps, nNext] { RunNextLoopStep(pSteps, nNext + 1); });
+}
+
+inline void RunStepsInLoop(CLoopSteps steps)
+{
+    auto pSteps = std::make_shared<CLoopSteps>(std::move(steps));
+    QTimer::singleShot(0, [pSteps] { RunNextLoopStep(pSteps, 0); });
+}
