@@ -21,7 +21,7 @@ struct CNameBuffer
     }
 };
 
-// Covered numbers: patch lists count up to the 14-bit limit like the RPN and NRPN lists.
+// How many numbers a list of the kind covers: patch, RPN and NRPN lists answer 16383.
 int RangeOfKind(int nKind)
 {
     switch (nKind) {
