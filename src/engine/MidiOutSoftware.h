@@ -10,12 +10,13 @@
 
 #include "engine/MidiOutDev.h"
 #include "foundation/WComPtr.h"
+#include "model/MidiOutSoftware.h"
 
 class CSoftInstrument;
 struct IInstrument;
 struct IUnknown;
 
-class CMidiOutSoftware final : public CMidiOutDev
+class CMidiOutSoftware final : public CMidiOutDev, public IMidiOutSoftware
 {
 public:
     // Keeps a reference to pSynth (which may be null: the output then drops everything) and
@@ -23,14 +24,14 @@ public:
     CMidiOutSoftware(const char* pszName, IUnknown* pSynth, const GUID& id);
     ~CMidiOutSoftware() override;
 
-    const CString& GetName() { return m_strName; }
+    const CString& GetName() override { return m_strName; }
     // Without a reference added.
-    IUnknown* GetSynth() { return m_pSynth; }
-    GUID GetId() { return m_id; }
+    IUnknown* GetSynth() override { return m_pSynth; }
+    GUID GetId() override { return m_id; }
     // Without a reference added; lives as long as the output.
-    IInstrument* GetInstrument();
+    IInstrument* GetInstrument() override;
     // Closes and frees the output.
-    void Delete() { delete this; }
+    void Delete() override { delete this; }
 
     BOOL IsOpen() override { return m_bOpen; }
     DWORD GetHandle() override { return 0; }

@@ -43,6 +43,15 @@ public:
         m_pContext = nullptr;
         return S_OK;
     }
+    HRESULT TakeLive(LONG, IPlxDataQueue*) override { return E_NOTIMPL; }
+    HRESULT GetBanks(int**, int*) override { return E_NOTIMPL; }
+    HRESULT IsDrumPatch(int, int) override { return E_NOTIMPL; }
+    HRESULT TestNoteNames(int, int) override { return E_NOTIMPL; }
+    HRESULT GetPatchNames(int, IPlxNameList**) override { return E_NOTIMPL; }
+    HRESULT GetNoteNames(int, int, IPlxNameList**) override { return E_NOTIMPL; }
+    HRESULT GetControllerNames(IPlxNameList**) override { return E_NOTIMPL; }
+    HRESULT GetRpnNames(IPlxNameList**) override { return E_NOTIMPL; }
+    HRESULT GetNrpnNames(IPlxNameList**) override { return E_NOTIMPL; }
     IUnknown* m_pContext = nullptr;
 };
 
