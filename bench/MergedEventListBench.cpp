@@ -1,4 +1,5 @@
-// Walking the events of many tracks in one time order. Each step of the merged walk looks at
+// Building, walking and copying songs of many events. Walking the events of many tracks in one
+// time order. Each step of the merged walk looks at
 // every stream's next event, so a whole walk costs about events x streams tick reads: ten
 // times the events or ten times the tracks should take about ten times as long, anything
 // steeper is a fault. Seeking by tick is one binary search per stream.
@@ -72,5 +73,21 @@ void BM_MergedSeekTick(benchmark::State& state)
     CSeq::Destroy(pSeq);
 }
 BENCHMARK(BM_MergedSeekTick)->Args({100, 100000})->Args({100, 1000000})->Unit(benchmark::kMicrosecond);
+
+// Duplicating one track of arg events (clip copies of their own, properties too) and deleting
+// the copy again: linear in the events.
+void BM_DuplicateTrack(benchmark::State& state)
+{
+    CSeq* pSeq = MakeSong(1, static_cast<int>(state.range(0)));
+    CTrack* pTrack = pSeq->GetTrack(0);
+    for (auto _ : state) {
+        CTrack* pCopy = pTrack->Duplicate(pSeq, 1, 1, 0, 1, 0);
+        benchmark::DoNotOptimize(pCopy);
+        CTrack::Delete(pCopy);
+    }
+    state.SetItemsProcessed(state.iterations() * state.range(0));
+    CSeq::Destroy(pSeq);
+}
+BENCHMARK(BM_DuplicateTrack)->Arg(10000)->Arg(100000)->Arg(1000000)->Unit(benchmark::kMillisecond);
 
 }  // namespace
