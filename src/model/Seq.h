@@ -6,6 +6,7 @@
 // Ownership: owns its tracks and one reference to its time server; not its audio bridge.
 #include "foundation/Dict.h"
 #include "model/BaseSeqCont.h"
+#include "model/LoopInfo.h"
 #include "platform/base/Types.h"
 
 struct ISeqAudBridge;
@@ -35,6 +36,15 @@ public:
     void SetParent(CBaseSeqCont*) override {}
     BOOL IsDetached() const override { return TRUE; }
 
+    // Counts of the tracks with solo, record arm and the user's mute, kept by the track
+    // operations: a nonzero argument adds one, zero takes one away.
+    void ChangeSoloCount(int nUp) { m_nSoloCount += nUp ? 1 : -1; }
+    void ChangeArmedCount(int nUp) { m_nArmedCount += nUp ? 1 : -1; }
+    void ChangeMutedCount(int nUp) { m_nMutedCount += nUp ? 1 : -1; }
+    BOOL IsSoloActive() const { return m_nSoloCount != 0; }
+    // The loop record, changed in place by its owner's setter.
+    LoopInfo* GetLoopRecord() { return &m_loop; }
+
 private:
     explicit CSeq(ITimeServer* pServer);
     ~CSeq() override;
@@ -42,4 +52,8 @@ private:
     ITimeServer* m_pServer;   // one reference
     CDict<int, CTrack*> m_tracks;   // owned, by number
     ISeqAudBridge* m_pAudBridge = nullptr;
+    int m_nSoloCount = 0;
+    int m_nArmedCount = 0;
+    int m_nMutedCount = 0;
+    LoopInfo m_loop;
 };

@@ -7,7 +7,13 @@
 class CAudDocument;
 class CEvent;
 class CStream;
+class CTrack;
 class CTrackProps;
+struct IFxChain;
+struct IFxInsert;
+struct IFxLoop;
+struct IFxMaster;
+struct LoopInfo;
 
 struct ISeqAudBridge
 {
@@ -39,6 +45,29 @@ struct ISeqAudBridge
     // Aux send nSend of the track's engine track; false when it has none.
     virtual void SetAuxSendEnabled(CTrackProps& props, int nSend, bool bEnabled) = 0;
     virtual bool IsAuxSendEnabled(CTrackProps& props, int nSend) = 0;
+
+    // What tracks and the sequence tell it about whole tracks. A track was created or copied
+    // into the sequence; it was deleted; its number changed; it moved, keeping its number, to
+    // the sequence of pOther.
+    virtual void AddTrack(CTrack* pTrack) = 0;
+    virtual void RemoveTrack(CTrack* pTrack) = 0;
+    virtual void RenumberTrack(int nOld, int nNew) = 0;
+    virtual void MoveTrack(int nTrack, ISeqAudBridge* pOther) = 0;
+    // The engine settings of pSource's track go to pTarget's (which may belong to another
+    // sequence); SwapTrackProps exchanges them between two tracks.
+    virtual void CopyTrackProps(CTrack* pSource, CTrack* pTarget) = 0;
+    virtual void SwapTrackProps(CTrack* pA, CTrack* pB) = 0;
+    // Whether any engine track holds audio.
+    virtual bool HasAudio() = 0;
+    // Times changed (time base, tempo map, loading): every engine track is placed again.
+    virtual void RebindTracks() = 0;
+    // The sequence's loop record changed.
+    virtual void SetLoopRange(const LoopInfo& loop) = 0;
+    // Effect objects: each gives the object with a reference added and its chain without one
+    // (null when it has none); false, outputs untouched, when there is no such object.
+    virtual bool GetFxInsert(int nTrack, bool bCreate, IFxInsert** ppInsert, IFxChain** ppChain) = 0;
+    virtual bool GetFxLoop(int nIndex, IFxLoop** ppLoop, IFxChain** ppChain) = 0;
+    virtual bool GetFxMaster(int nIndex, IFxMaster** ppMaster, IFxChain** ppChain) = 0;
 
 protected:
     ~ISeqAudBridge() = default;

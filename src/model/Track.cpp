@@ -7,6 +7,7 @@
 #include "model/SeqAudBridge.h"
 #include "model/Stream.h"
 #include "model/TimeServer.h"
+#include "platform/audioengine/AudDocument.h"
 
 CTrack::CTrack(ITimeConvert* pConverter) : CXContainer<CStream>(pConverter) {}
 
@@ -87,4 +88,49 @@ int CTrack::GetLinkedStreams(CStream* pStream, CWArray<CStream*>& streams)
         return 1;
     }
     return FindStreamsByClipGuid(pStream->GetClipGuid(), streams);
+}
+
+CAudTrack* CTrack::GetAudTrack()
+{
+    ISeqAudBridge* pBridge = GetAudBridge();
+    CAudDocument* pDoc = pBridge ? pBridge->GetAudDocument() : nullptr;
+    return pDoc ? pDoc->GetTrack(GetNumber(), FALSE) : nullptr;
+}
+
+void CTrack::ChangeSoloCount(int nDelta)
+{
+    if (CSeq* pSeq = GetSeq())
+        pSeq->ChangeSoloCount(nDelta > 0);
+}
+
+void CTrack::ChangeMutedCount(int nDelta)
+{
+    if (CSeq* pSeq = GetSeq())
+        pSeq->ChangeMutedCount(nDelta > 0);
+}
+
+void CTrack::ChangeArmedCount(int nDelta)
+{
+    if (CSeq* pSeq = GetSeq())
+        pSeq->ChangeArmedCount(nDelta > 0);
+}
+
+bool CTrack::IsSoloActive()
+{
+    CSeq* pSeq = GetSeq();
+    return pSeq && pSeq->IsSoloActive();
+}
+
+LONGLONG CTrack::GetNowRefTime()
+{
+    LONGLONG nRefTime = 0;
+    if (CSeq* pSeq = GetSeq())
+        pSeq->GetTimeServer()->GetNowRefTime(&nRefTime);
+    return nRefTime;
+}
+
+ISeqAudBridge* CTrack::GetAudBridge()
+{
+    CSeq* pSeq = GetSeq();
+    return pSeq ? pSeq->GetAudBridge() : nullptr;
 }

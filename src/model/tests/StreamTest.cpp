@@ -8,7 +8,7 @@
 #include "model/Clip.h"
 #include "model/ParamConnection.h"
 #include "model/Seq.h"
-#include "model/SeqAudBridge.h"
+#include "model/tests/NullSeqAudBridge.h"
 #include "model/ShapeEvent.h"
 #include "model/Stream.h"
 #include "model/StreamSinks.h"
@@ -368,7 +368,7 @@ TEST(Stream, PasteTakesOnlyEventsInsideTheSourceWindow)
 }
 
 // Counts the audio events the engine holds, per stream, and the calls that re-place streams.
-class CCountingBridge : public ISeqAudBridge
+class CCountingBridge : public CNullSeqAudBridge
 {
 public:
     bool AddAudioEvent(CStream* pStream, CEvent*) override

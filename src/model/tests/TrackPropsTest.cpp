@@ -11,7 +11,7 @@
 #include "model/Event.h"
 #include "model/InstrumentLink.h"
 #include "model/LoadingSeq.h"
-#include "model/SeqAudBridge.h"
+#include "model/tests/NullSeqAudBridge.h"
 #include "model/TrackAutomationSet.h"
 #include "model/TrackEngineLink.h"
 #include "model/TrackPropsOwner.h"
@@ -48,7 +48,7 @@ public:
     std::vector<std::string> m_log;
 };
 
-struct CFakeBridge : ISeqAudBridge
+struct CFakeBridge : CNullSeqAudBridge
 {
     bool AddAudioEvent(CStream*, CEvent*) override { return true; }
     void RemoveAudioEvent(CStream*, CEvent*) override {}
