@@ -47,6 +47,12 @@ struct CClipReleaser
 };
 using ClipPtr = std::unique_ptr<IClip, CClipReleaser>;
 
+// Volume trim 0..1 as the engine's trim in decibels: 0.5 is 0 dB, each end 18 dB away.
+double TrimToDB(double dTrim)
+{
+    return (dTrim - 0.5) * 36.0;
+}
+
 bool IsAudio(const CEvent* pEvent)
 {
     return pEvent->GetKind() == CEvent::Audio && pEvent->GetAudEvent();

@@ -68,9 +68,6 @@ public:
     bool GetFxLoop(int nIndex, IFxLoop** ppLoop, IFxChain** ppChain) override;
     bool GetFxMaster(int nIndex, IFxMaster** ppMaster, IFxChain** ppChain) override;
 
-    // Volume trim 0..1 as the engine's trim in decibels: 0.5 is 0 dB, each end 18 dB away.
-    static double TrimToDB(double dTrim) { return (dTrim - 0.5) * 36.0; }
-
 private:
     CSeqAudBridge(CSeq* pSeq, CAudDocument* pDoc) : m_pSeq(pSeq), m_pDoc(pDoc) {}
     ~CSeqAudBridge() = default;
