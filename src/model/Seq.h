@@ -42,7 +42,7 @@ public:
     void ChangeArmedCount(int nUp) { m_nArmedCount += nUp ? 1 : -1; }
     void ChangeMutedCount(int nUp) { m_nMutedCount += nUp ? 1 : -1; }
     BOOL IsSoloActive() const { return m_nSoloCount != 0; }
-    // The loop record, changed in place by its owner's setter.
+    // The loop record: the looping switches and range; all zero for a new sequence.
     LoopInfo* GetLoopRecord() { return &m_loop; }
 
 private:

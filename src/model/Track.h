@@ -1,7 +1,7 @@
 #pragma once
 // A track of a sequence: the owner of its streams. This holds what streams need of their
 // track: the stream list in track order, the cached event count that stream changes mark
-// stale, and the lookups of a clip's streams.
+// stale, and the lookups of a clip's streams; and its property block, whose owner it is.
 // Thread: user-interface thread, under the edit guard that pauses playback.
 // Ownership: owns its streams (deleted with the track); owned by its sequence.
 #include "foundation/WArray.h"
