@@ -29,6 +29,8 @@ class CTrack;
 struct CParamQuery;
 struct IFxChain;
 struct IFxInsert;
+struct IFxLoop;
+struct IFxMaster;
 struct IInstrument;
 struct IMidiAutomationHost;
 struct IMidiOutSoftware;
@@ -166,8 +168,8 @@ public:
     // For a negative key the audio document's current value of (nLow, nHigh); else -1.
     int GetCurrentCtrlValue(int nKey, int nLow, int nHigh) const;
     // Through the audio bridge; 0 without.
-    BOOL GetFxLoop(int nIndex, IUnknown** ppLoop, IFxChain** ppChain);
-    BOOL GetFxMaster(int nIndex, IUnknown** ppMaster, IFxChain** ppChain);
+    BOOL GetFxLoop(int nIndex, IFxLoop** ppLoop, IFxChain** ppChain);
+    BOOL GetFxMaster(int nIndex, IFxMaster** ppMaster, IFxChain** ppChain);
     // Hand nState to every parameter of the audio document matching query, stopping at the
     // first failure (its result returned); S_FALSE when nothing matches, E_FAIL without a
     // parameter collection.
