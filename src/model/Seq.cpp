@@ -488,6 +488,12 @@ void CSeq::SetAudBridge(ISeqAudBridge* pBridge)
     m_pAudBridge = pBridge;
 }
 
+void CSeq::OnTempoMapRecalc(int)
+{
+    if (m_pAudBridge)
+        m_pAudBridge->RebindTracks();
+}
+
 void CSeq::DestroyAudioBridge()
 {
     if (m_pAudBridge) {

@@ -17,6 +17,7 @@
 #include "foundation/WArray.h"
 #include "model/BaseSeqCont.h"
 #include "model/SeqRecords.h"
+#include "model/TempoMap.h"
 #include "platform/base/CString.h"
 #include "platform/base/Types.h"
 
@@ -24,7 +25,6 @@ class CAudDocument;
 class CMarkerList;
 class CMeterMap;
 class CSysxBank;
-class CTempoMap;
 class CTrack;
 struct CParamQuery;
 struct IFxChain;
@@ -39,7 +39,7 @@ struct ISeqAudBridge;
 struct ITimeServer;
 struct IUnknown;
 
-class CSeq : public CXContainer<CTrack>
+class CSeq : public CXContainer<CTrack>, public ISeqTempoSink
 {
 public:
     enum EInfoText
@@ -208,6 +208,9 @@ public:
     CBaseSeqCont* GetParent() const override { return nullptr; }
     void SetParent(CBaseSeqCont*) override {}
     BOOL IsDetached() const override { return TRUE; }
+
+    // The tempo map recalculated its times: the audio bridge places the audio tracks again.
+    void OnTempoMapRecalc(int nFirstTick) override;
 
 private:
     class CSoftSynthAdvise;
