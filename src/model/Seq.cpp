@@ -488,6 +488,12 @@ void CSeq::SetAudBridge(ISeqAudBridge* pBridge)
     m_pAudBridge = pBridge;
 }
 
+void CSeq::OnTempoMapRecalc(int)
+{
+    if (m_pAudBridge)
+        m_pAudBridge->RebindTracks();
+}
+
 void CSeq::DestroyAudioBridge()
 {
     if (m_pAudBridge) {
@@ -511,12 +517,12 @@ int CSeq::GetCurrentCtrlValue(int nKey, int nLow, int nHigh) const
     return nKey < 0 && m_pDocument ? m_pDocument->GetCurrentCtrlValue(nLow, nHigh) : -1;
 }
 
-BOOL CSeq::GetFxLoop(int nIndex, IUnknown** ppLoop, IFxChain** ppChain)
+BOOL CSeq::GetFxLoop(int nIndex, IFxLoop** ppLoop, IFxChain** ppChain)
 {
     return m_pAudBridge && m_pAudBridge->GetFxLoop(nIndex, ppLoop, ppChain);
 }
 
-BOOL CSeq::GetFxMaster(int nIndex, IUnknown** ppMaster, IFxChain** ppChain)
+BOOL CSeq::GetFxMaster(int nIndex, IFxMaster** ppMaster, IFxChain** ppChain)
 {
     return m_pAudBridge && m_pAudBridge->GetFxMaster(nIndex, ppMaster, ppChain);
 }

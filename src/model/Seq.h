@@ -17,6 +17,7 @@
 #include "foundation/WArray.h"
 #include "model/BaseSeqCont.h"
 #include "model/SeqRecords.h"
+#include "model/TempoMap.h"
 #include "platform/base/CString.h"
 #include "platform/base/Types.h"
 
@@ -24,11 +25,12 @@ class CAudDocument;
 class CMarkerList;
 class CMeterMap;
 class CSysxBank;
-class CTempoMap;
 class CTrack;
 struct CParamQuery;
 struct IFxChain;
 struct IFxInsert;
+struct IFxLoop;
+struct IFxMaster;
 struct IInstrument;
 struct IMidiAutomationHost;
 struct IMidiOutSoftware;
@@ -37,7 +39,7 @@ struct ISeqAudBridge;
 struct ITimeServer;
 struct IUnknown;
 
-class CSeq : public CXContainer<CTrack>
+class CSeq : public CXContainer<CTrack>, public ISeqTempoSink
 {
 public:
     enum EInfoText
@@ -166,8 +168,8 @@ public:
     // For a negative key the audio document's current value of (nLow, nHigh); else -1.
     int GetCurrentCtrlValue(int nKey, int nLow, int nHigh) const;
     // Through the audio bridge; 0 without.
-    BOOL GetFxLoop(int nIndex, IUnknown** ppLoop, IFxChain** ppChain);
-    BOOL GetFxMaster(int nIndex, IUnknown** ppMaster, IFxChain** ppChain);
+    BOOL GetFxLoop(int nIndex, IFxLoop** ppLoop, IFxChain** ppChain);
+    BOOL GetFxMaster(int nIndex, IFxMaster** ppMaster, IFxChain** ppChain);
     // Hand nState to every parameter of the audio document matching query, stopping at the
     // first failure (its result returned); S_FALSE when nothing matches, E_FAIL without a
     // parameter collection.
@@ -206,6 +208,9 @@ public:
     CBaseSeqCont* GetParent() const override { return nullptr; }
     void SetParent(CBaseSeqCont*) override {}
     BOOL IsDetached() const override { return TRUE; }
+
+    // The tempo map recalculated its times: the audio bridge places the audio tracks again.
+    void OnTempoMapRecalc(int nFirstTick) override;
 
 private:
     class CSoftSynthAdvise;

@@ -15,7 +15,8 @@ class CTrack;
 class CTrackProps;
 struct IFxChain;
 struct IFxInsert;
-struct IUnknown;
+struct IFxLoop;
+struct IFxMaster;
 struct LoopInfo;
 
 struct ISeqAudBridge
@@ -72,8 +73,8 @@ struct ISeqAudBridge
     // when absent. An insert is made when missing and bCreate is set.
     virtual bool GetFxInsert(int nTrack, BOOL bCreate, IFxInsert** ppInsert,
                              IFxChain** ppChain) = 0;
-    virtual bool GetFxLoop(int nIndex, IUnknown** ppLoop, IFxChain** ppChain) = 0;
-    virtual bool GetFxMaster(int nIndex, IUnknown** ppMaster, IFxChain** ppChain) = 0;
+    virtual bool GetFxLoop(int nIndex, IFxLoop** ppLoop, IFxChain** ppChain) = 0;
+    virtual bool GetFxMaster(int nIndex, IFxMaster** ppMaster, IFxChain** ppChain) = 0;
 
 protected:
     ~ISeqAudBridge() = default;

@@ -259,6 +259,14 @@ public:
     using EnvelopeInsertHook = BOOL (*)(CStream* pStream, CEvent& node, int& nIndex);
     static void SetEnvelopeInsertHook(EnvelopeInsertHook pfn);
 
+    // The fade-in end and fade-out start, measured from the stream start in the trim offset's
+    // form.
+    void GetFadeTimes(CXTime& fadeInEnd, CXTime& fadeOutStart) const
+    {
+        fadeInEnd.Assign(m_fadeInEnd);
+        fadeOutStart.Assign(m_fadeOutStart);
+    }
+
 protected:
     explicit CStream(ITimeConvert* pConverter);
     ~CStream() override;

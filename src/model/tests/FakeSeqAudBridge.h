@@ -33,6 +33,6 @@ struct CNullSeqAudBridge : ISeqAudBridge
     void RebindTracks() override {}
     void SetLoopRange(const LoopInfo&) override {}
     bool GetFxInsert(int, BOOL, IFxInsert**, IFxChain**) override { return false; }
-    bool GetFxLoop(int, IUnknown**, IFxChain**) override { return false; }
-    bool GetFxMaster(int, IUnknown**, IFxChain**) override { return false; }
+    bool GetFxLoop(int, IFxLoop**, IFxChain**) override { return false; }
+    bool GetFxMaster(int, IFxMaster**, IFxChain**) override { return false; }
 };

@@ -317,6 +317,7 @@ namespace {
 class CFakeChain final : public CUnknownImpl<IFxChain>
 {
 public:
+    int GetCount() override { return 0; }
     HRESULT OnTrackNumberChanged(int nTrack) override
     {
         m_numbers.push_back(nTrack);

@@ -14,7 +14,6 @@
 #include "model/Clip.h"
 #include "model/ParamConnection.h"
 #include "model/Seq.h"
-#include "model/SeqAudBridge.h"
 #include "model/ShapeEvent.h"
 #include "model/Stream.h"
 #include "model/StreamSinks.h"

@@ -13,7 +13,6 @@
 #include "model/Event.h"
 #include "model/InstrumentLink.h"
 #include "model/LoadingSeq.h"
-#include "model/SeqAudBridge.h"
 #include "model/TrackAutomationSet.h"
 #include "model/TrackEngineLink.h"
 #include "model/TrackPropsOwner.h"

@@ -2,7 +2,10 @@
 
 #include <map>
 #include <tuple>
+#include <utility>
+#include <vector>
 
+#include "platform/audioengine/AudTrack.h"
 #include "platform/audioengine/AudioEngine.h"
 
 namespace {
@@ -25,6 +28,13 @@ int ConfigCount(Query query)
     const int nCount = (pConfig->*query)();
     pConfig->Release();
     return nCount;
+}
+
+// Events recorded per input and not yet taken: the sample each started at, and the event.
+std::map<int, std::vector<std::pair<LONGLONG, CAudEvent*>>>& RecordedEvents()
+{
+    static std::map<int, std::vector<std::pair<LONGLONG, CAudEvent*>>> events;
+    return events;
 }
 
 } // namespace
@@ -62,7 +72,22 @@ int CAudChannels::GetControllerValue(int nBus, int nChannel, int nNumber)
     return it == values.end() ? -1 : it->second;
 }
 
-int CAudChannels::GetRecordEvents(int, CAudTrack*)
+int CAudChannels::GetRecordEvents(int nInput, CAudTrack* pTrack)
 {
-    return 0;
+    const auto it = RecordedEvents().find(nInput);
+    if (!pTrack || it == RecordedEvents().end())
+        return 0;
+    std::vector<std::pair<LONGLONG, CAudEvent*>> events;
+    events.swap(it->second);
+    for (const auto& [nSample, pEvent] : events)
+        pTrack->Add(nSample, pEvent, nullptr, nullptr, 0);
+    return static_cast<int>(events.size());
+}
+
+BOOL CAudChannels::AddRecordedEvent(int nInput, LONGLONG nSample, CAudEvent* pEvent)
+{
+    if (nInput < 0 || nInput >= GetInputCount() || !pEvent)
+        return FALSE;
+    RecordedEvents()[nInput].emplace_back(nSample, pEvent);
+    return TRUE;
 }

@@ -11,11 +11,32 @@
 #include "foundation/TimeConvert.h"
 #include "platform/audioengine/AudAutomationDoc.h"
 #include "platform/audioengine/AudFilterGraph.h"
+#include "platform/audioengine/AudFx.h"
 #include "platform/audioengine/AudTrack.h"
 #include "platform/audioengine/AudTransport.h"
 #include "platform/audioengine/AudioEngine.h"
 
 namespace {
+
+// Stores pObject (a reference added) at nIndex, growing the list; a null clears the slot and
+// drops empty slots from the end.
+template <class List, class T>
+BOOL SetAt(List& list, int nIndex, T* pObject)
+{
+    if (nIndex < 0)
+        return FALSE;
+    if (pObject) {
+        if (static_cast<size_t>(nIndex) >= list.size())
+            list.resize(nIndex + 1);
+        pObject->AddRef();
+        list[nIndex].reset(pObject);
+    } else if (static_cast<size_t>(nIndex) < list.size()) {
+        list[nIndex].reset();
+        while (!list.empty() && !list.back())
+            list.pop_back();
+    }
+    return TRUE;
+}
 
 template <class T>
 void Replace(T*& pHeld, T* pNew)
@@ -80,6 +101,9 @@ CAudDocument* CAudDocument::CreateCopy() const
 CAudDocument::~CAudDocument()
 {
     m_tracks.clear();
+    m_fxInserts.clear();
+    m_fxLoops.clear();
+    m_fxMasters.clear();
     if (CAudTransport::m_pPlayDoc == this)
         CAudTransport::SetPlayDocument(nullptr, FALSE);
     // A graph shared with a copy outlives this document; it must not point at it.
@@ -302,6 +326,59 @@ void CAudDocument::SetLoopRange(LONGLONG nStart, LONGLONG nEnd)
 {
     m_nLoopStart = nStart;
     m_nLoopEnd = nEnd;
+}
+
+IFxInsert* CAudDocument::GetFxInsert(int nTrack, BOOL bCreate)
+{
+    const auto it = m_fxInserts.find(nTrack);
+    if (it != m_fxInserts.end())
+        return it->second.get();
+    if (!bCreate)
+        return nullptr;
+    IFxInsert* pInsert = new (std::nothrow) CAudFxInsert;
+    if (pInsert)
+        m_fxInserts.emplace(nTrack, pInsert);
+    return pInsert;
+}
+
+void CAudDocument::DestroyFxInsert(int nTrack)
+{
+    m_fxInserts.erase(nTrack);
+}
+
+BOOL CAudDocument::RenumberFxInsert(int nOld, int nNew)
+{
+    const auto it = m_fxInserts.find(nOld);
+    if (it == m_fxInserts.end())
+        return FALSE;
+    if (nOld == nNew)
+        return TRUE;
+    if (m_fxInserts.count(nNew))
+        return FALSE;
+    ComPtr<IFxInsert> pInsert = std::move(it->second);
+    m_fxInserts.erase(it);
+    m_fxInserts.emplace(nNew, std::move(pInsert));
+    return TRUE;
+}
+
+IFxLoop* CAudDocument::GetFxLoop(int nIndex) const
+{
+    return nIndex >= 0 && nIndex < GetFxLoopCount() ? m_fxLoops[nIndex].get() : nullptr;
+}
+
+BOOL CAudDocument::SetFxLoop(int nIndex, IFxLoop* pLoop)
+{
+    return SetAt(m_fxLoops, nIndex, pLoop);
+}
+
+IFxMaster* CAudDocument::GetFxMaster(int nIndex) const
+{
+    return nIndex >= 0 && nIndex < GetFxMasterCount() ? m_fxMasters[nIndex].get() : nullptr;
+}
+
+BOOL CAudDocument::SetFxMaster(int nIndex, IFxMaster* pMaster)
+{
+    return SetAt(m_fxMasters, nIndex, pMaster);
 }
 
 void CAudDocument::SwapPropsWith(CAudDocument* pOther)

@@ -14,6 +14,9 @@
 
 class CAudTrack;
 struct IAudFilterGraph;
+struct IFxInsert;
+struct IFxLoop;
+struct IFxMaster;
 struct IAutomationDoc;
 struct ITimeConvert;
 
@@ -105,6 +108,23 @@ public:
     LONGLONG GetLoopStart() const { return m_nLoopStart; }
     LONGLONG GetLoopEnd() const { return m_nLoopEnd; }
 
+    // Effect inserts by track number. GetFxInsert answers the insert of nTrack without a
+    // reference, made first when bCreate is set; null when absent (or memory runs out).
+    IFxInsert* GetFxInsert(int nTrack, BOOL bCreate);
+    void DestroyFxInsert(int nTrack);
+    // Gives insert nOld the number nNew; as RenumberTrack.
+    BOOL RenumberFxInsert(int nOld, int nNew);
+
+    // Effects loops and master buses by index; the getters answer without a reference, null
+    // for an index without one. The setters take a reference on the object (null removes it);
+    // FALSE for a negative index.
+    int GetFxLoopCount() const { return static_cast<int>(m_fxLoops.size()); }
+    IFxLoop* GetFxLoop(int nIndex) const;
+    BOOL SetFxLoop(int nIndex, IFxLoop* pLoop);
+    int GetFxMasterCount() const { return static_cast<int>(m_fxMasters.size()); }
+    IFxMaster* GetFxMaster(int nIndex) const;
+    BOOL SetFxMaster(int nIndex, IFxMaster* pMaster);
+
     // Exchanges the document-wide settings (buses, controller values, loop range) with pOther,
     // for sequences that swap their settings; tracks stay where they are.
     void SwapPropsWith(CAudDocument* pOther);
@@ -125,7 +145,18 @@ private:
     CAudDocument(IAudFilterGraph* pGraph, IAutomationDoc* pAutomationDoc, int nSampleRate,
                  int nBitDepth);
 
+    // Releases the effect objects.
+    struct CReleaser
+    {
+        void operator()(IUnknown* p) const { p->Release(); }
+    };
+    template <class T>
+    using ComPtr = std::unique_ptr<T, CReleaser>;
+
     std::map<int, std::unique_ptr<CAudTrack>> m_tracks;
+    std::map<int, ComPtr<IFxInsert>> m_fxInserts;
+    std::vector<ComPtr<IFxLoop>> m_fxLoops;         // may hold nulls below the last loop
+    std::vector<ComPtr<IFxMaster>> m_fxMasters;     // likewise
     IAudFilterGraph* m_pGraph;                      // one reference held
     IAutomationDoc* m_pAutomationDoc;               // one reference held
     ITimeConvert* m_pTimeConverter = nullptr;       // one reference held

@@ -1,8 +1,12 @@
 #pragma once
-// The effect objects of the audio engine as the song model reaches them: an insert (the
-// effects of one track) and its plug-in chain. The engine's own inserts serve audio tracks;
-// MIDI tracks get inserts from the plug-in hosting, which implements the same interfaces.
-// Thread: document thread. Reference counted.
+// The effect objects of an audio document as the song model reaches them: the chain of
+// effects behind a track insert, an FX loop (aux bus) or an FX master (main bus). The
+// engine's own inserts serve audio tracks; MIDI tracks get inserts from the plug-in hosting,
+// which implements the same interfaces. This build runs no effects: its chains hold none, and
+// its objects keep only what their callers read back (flags).
+// The interfaces list their first operations in slot order.
+// Thread: document thread. Reference counted; a chain lives inside the object that holds it
+// and is handed out without a reference.
 #include "platform/base/Unknown.h"
 
 struct IFxChain;
@@ -10,8 +14,10 @@ inline constexpr IID IID_IFxChain = {0x806331CA, 0x75DA, 0x49CF,
                                      {0x91, 0xF9, 0xEC, 0x0C, 0x1D, 0x9F, 0x8B, 0x85}};
 template <> inline constexpr IID IidOf<IFxChain> = IID_IFxChain;
 
+// An ordered chain of effects.
 struct IFxChain : IUnknown
 {
+    virtual int GetCount() = 0;
     // The track the chain serves has a new number.
     virtual HRESULT OnTrackNumberChanged(int nTrack) = 0;
 
@@ -24,6 +30,7 @@ inline constexpr IID IID_IFxInsert = {0xD4D71560, 0xFBD2, 0x43A3,
                                       {0x89, 0x83, 0x94, 0x69, 0x35, 0xC0, 0x22, 0x54}};
 template <> inline constexpr IID IidOf<IFxInsert> = IID_IFxInsert;
 
+// The effects inserted on one track.
 struct IFxInsert : IUnknown
 {
     // The insert's chain without a reference added; null when it has none.
@@ -31,4 +38,84 @@ struct IFxInsert : IUnknown
 
 protected:
     ~IFxInsert() = default;
+};
+
+struct IFxLoop;
+inline constexpr IID IID_IFxLoop = {0x7A0E5D41, 0x2C6B, 0x4F0E,
+                                    {0x9B, 0x41, 0x3D, 0x52, 0x8E, 0x11, 0x64, 0x07}};
+template <> inline constexpr IID IidOf<IFxLoop> = IID_IFxLoop;
+
+// One effects loop (aux bus).
+struct IFxLoop : IUnknown
+{
+    // Flag bits.
+    static constexpr DWORD kHasOutputBus = 0x02;
+    static constexpr DWORD kHasChain = 0x04;
+
+    // The chain, without a reference. Callers use it only while kHasChain is set.
+    virtual IFxChain* GetChain() = 0;
+    virtual DWORD GetFlags() = 0;
+
+protected:
+    ~IFxLoop() = default;
+};
+
+struct IFxMaster;
+inline constexpr IID IID_IFxMaster = {0x7A0E5D42, 0x2C6B, 0x4F0E,
+                                      {0x9B, 0x41, 0x3D, 0x52, 0x8E, 0x11, 0x64, 0x07}};
+template <> inline constexpr IID IidOf<IFxMaster> = IID_IFxMaster;
+
+// The master effects of one main bus.
+struct IFxMaster : IUnknown
+{
+    // The chain, without a reference.
+    virtual IFxChain* GetChain() = 0;
+
+protected:
+    ~IFxMaster() = default;
+};
+
+// A chain that holds no effects. It lives as a member of its holder, which keeps the one
+// reference it is born with.
+class CAudFxChain final : public CUnknownImpl<IFxChain>
+{
+public:
+    CAudFxChain() = default;
+    int GetCount() override { return 0; }
+    HRESULT OnTrackNumberChanged(int) override { return S_OK; }
+};
+
+class CAudFxInsert final : public CUnknownImpl<IFxInsert>
+{
+public:
+    // Born with one reference, the caller's.
+    CAudFxInsert() = default;
+    IFxChain* GetChain() override { return &m_chain; }
+
+private:
+    CAudFxChain m_chain;
+};
+
+class CAudFxLoop final : public CUnknownImpl<IFxLoop>
+{
+public:
+    // Born with one reference, the caller's.
+    explicit CAudFxLoop(DWORD dwFlags) : m_dwFlags(dwFlags) {}
+    IFxChain* GetChain() override { return &m_chain; }
+    DWORD GetFlags() override { return m_dwFlags; }
+
+private:
+    CAudFxChain m_chain;
+    DWORD m_dwFlags;
+};
+
+class CAudFxMaster final : public CUnknownImpl<IFxMaster>
+{
+public:
+    // Born with one reference, the caller's.
+    CAudFxMaster() = default;
+    IFxChain* GetChain() override { return &m_chain; }
+
+private:
+    CAudFxChain m_chain;
 };

@@ -8,6 +8,7 @@
 #include "platform/audioengine/AudDocument.h"
 #include "platform/audioengine/AudEvent.h"
 #include "platform/audioengine/AudFilterGraph.h"
+#include "platform/audioengine/AudFx.h"
 #include "platform/audioengine/AudTrack.h"
 #include "platform/audioengine/AudTransport.h"
 
@@ -170,4 +171,49 @@ TEST(AudDocument, EndingThePlayDocumentClearsTheTransport)
     CAudTransport::SetPlayDocument(pDoc.get(), TRUE);
     pDoc.reset();
     EXPECT_EQ(nullptr, CAudTransport::m_pPlayDoc);
+}
+
+// Inserts follow their track's number; they are made only when asked to.
+TEST(AudDocument, FxInsertsByTrackNumber)
+{
+    std::unique_ptr<CAudDocument> pDoc = MakeDocument();
+    EXPECT_EQ(nullptr, pDoc->GetFxInsert(4, FALSE));
+    IFxInsert* pInsert = pDoc->GetFxInsert(4, TRUE);
+    ASSERT_TRUE(pInsert);
+    EXPECT_EQ(pInsert, pDoc->GetFxInsert(4, TRUE));
+    ASSERT_TRUE(pInsert->GetChain());
+    EXPECT_EQ(0, pInsert->GetChain()->GetCount());
+
+    pDoc->GetFxInsert(6, TRUE);
+    EXPECT_FALSE(pDoc->RenumberFxInsert(4, 6));     // taken
+    EXPECT_FALSE(pDoc->RenumberFxInsert(5, 7));     // absent
+    ASSERT_TRUE(pDoc->RenumberFxInsert(4, 9));
+    EXPECT_EQ(nullptr, pDoc->GetFxInsert(4, FALSE));
+    EXPECT_EQ(pInsert, pDoc->GetFxInsert(9, FALSE));
+
+    pDoc->DestroyFxInsert(9);
+    EXPECT_EQ(nullptr, pDoc->GetFxInsert(9, FALSE));
+}
+
+// The document holds a reference on each loop it is given; the count reaches the last one.
+TEST(AudDocument, FxLoopsAndMastersByIndex)
+{
+    std::unique_ptr<CAudDocument> pDoc = MakeDocument();
+    EXPECT_EQ(0, pDoc->GetFxLoopCount());
+    IFxLoop* pLoop = new CAudFxLoop(IFxLoop::kHasChain);
+    ASSERT_TRUE(pDoc->SetFxLoop(2, pLoop));
+    EXPECT_FALSE(pDoc->SetFxLoop(-1, pLoop));
+    EXPECT_EQ(3, pDoc->GetFxLoopCount());
+    EXPECT_EQ(nullptr, pDoc->GetFxLoop(0));
+    EXPECT_EQ(pLoop, pDoc->GetFxLoop(2));
+    EXPECT_EQ(nullptr, pDoc->GetFxLoop(3));
+    EXPECT_EQ(1u, pLoop->Release());                // the document's reference remains
+    ASSERT_TRUE(pDoc->SetFxLoop(2, nullptr));
+    EXPECT_EQ(0, pDoc->GetFxLoopCount());
+
+    IFxMaster* pMaster = new CAudFxMaster;
+    ASSERT_TRUE(pDoc->SetFxMaster(0, pMaster));
+    pMaster->Release();
+    EXPECT_EQ(1, pDoc->GetFxMasterCount());
+    EXPECT_EQ(pMaster, pDoc->GetFxMaster(0));
 }

@@ -7,6 +7,7 @@
 #include "platform/audioengine/AudDocument.h"
 #include "platform/audioengine/AudEvent.h"
 #include "platform/audioengine/AudFilterGraph.h"
+#include "platform/audioengine/AudTrack.h"
 #include "platform/audioengine/AudTransport.h"
 #include "platform/audioengine/AudioEngine.h"
 #include "platform/base/CMemFile.h"
@@ -79,6 +80,29 @@ TEST(AudioEngine, ConfigurationAndChannelsOfTheNullDevice)
     EXPECT_EQ(100, CAudChannels::GetControllerValue(0, 3, 7));
     EXPECT_FALSE(CAudChannels::OnController(nBuses, 3, 7, 100));
     EXPECT_EQ(-1, CAudChannels::GetControllerValue(nBuses, 3, 7));
+}
+
+// What an input recorded is handed over once, at the samples it was recorded at.
+TEST(AudioEngine, InputsHandOverTheirRecordedEventsOnce)
+{
+    CAudEvent* pLate = CAudEvent::Create();
+    CAudEvent* pEarly = CAudEvent::Create();
+    ASSERT_TRUE(CAudChannels::AddRecordedEvent(1, 900, pLate));
+    ASSERT_TRUE(CAudChannels::AddRecordedEvent(1, 300, pEarly));
+    EXPECT_FALSE(CAudChannels::AddRecordedEvent(CAudChannels::GetInputCount(), 0, pEarly));
+    EXPECT_FALSE(CAudChannels::AddRecordedEvent(0, 0, nullptr));
+
+    CAudTrack track;
+    EXPECT_EQ(0, CAudChannels::GetRecordEvents(0, &track));
+    ASSERT_EQ(2, CAudChannels::GetRecordEvents(1, &track));
+    ASSERT_EQ(2, track.GetEventCount());
+    EXPECT_EQ(pEarly, track.GetEvent(0));
+    EXPECT_EQ(300, track.GetEventSample(0));
+    EXPECT_EQ(900, track.GetEventSample(1));
+    EXPECT_EQ(0, CAudChannels::GetRecordEvents(1, &track));
+    track.RemoveAll();
+    CAudEvent::Destroy(pLate);
+    CAudEvent::Destroy(pEarly);
 }
 
 TEST(AudArchive, RecordRoundTripsAndAShortOneFailsWithAReadError)

@@ -1,0 +1,6 @@
+#include "engine/VirtualBus.h"
+
+int PortToVirtualBus(int nPort)
+{
+    return nPort < 0 ? -1 - nPort : -1;
+}

@@ -1,0 +1,6 @@
+#pragma once
+// Output port numbers: 0 and up are MIDI ports, negative ports the audio engine's virtual
+// main buses, counted down from -1 (bus 0).
+
+// The virtual bus of nPort: -1 - nPort for a negative port, -1 (none) for a MIDI port.
+int PortToVirtualBus(int nPort);
