@@ -16,8 +16,10 @@
 #include "platform/ui/CDC.h"
 #include "platform/ui/CGdiObject.h"
 #include "platform/ui/ControlImpl.h"
+#include "platform/ui/CursorInternal.h"
 #include "platform/ui/CtrlDefs.h"
 #include "platform/ui/DcInternal.h"
+#include "platform/ui/GdiData.h"
 #include "platform/ui/HandleTable.h"
 #include "platform/ui/SystemMetrics.h"
 #include "platform/ui/Surface.h"
@@ -878,6 +880,10 @@ BOOL CWnd::OnWndMsg(UINT message, WPARAM wParam, LPARAM lParam, LRESULT* pResult
         if (!OnNotify(wParam, lParam, &lResult))
             return FALSE;
         break;
+    case WM_SETCURSOR:
+        lResult = OnSetCursor(FromHandle(reinterpret_cast<HWND>(wParam)), LOWORD(static_cast<DWORD_PTR>(lParam)),
+                              HIWORD(static_cast<DWORD_PTR>(lParam)));
+        break;
     default: return FALSE;
     }
     *pResult = lResult;
@@ -952,6 +958,9 @@ LRESULT CWnd::DefWindowProc(UINT message, WPARAM wParam, LPARAM lParam)
         if (CWnd* pParent = GetParent(); pParent && (m_dwStyle & WS_CHILD))
             return pParent->SendMessage(message, wParam, lParam);
         return 0;
+    case WM_SETCURSOR:
+    case WM_NCHITTEST:
+        return DefaultCursorMessage(m_hWnd, message, wParam, lParam);
     default:
         return 0;
     }
@@ -1034,3 +1043,27 @@ void CWnd::OnTimer(UINT_PTR) { Default(); }
 HBRUSH CWnd::OnCtlColor(CDC*, CWnd*, UINT) { return reinterpret_cast<HBRUSH>(Default()); }
 void CWnd::OnHScroll(UINT, UINT, CScrollBar*) { Default(); }
 void CWnd::OnVScroll(UINT, UINT, CScrollBar*) { Default(); }
+
+void CWnd::InvalidateRgn(CRgn* pRgn, BOOL bErase)
+{
+    if (!m_pWidget)
+        return;
+    const QRegion* pRegion = RegionOf(pRgn);
+    m_pWidget->Invalidate(pRegion ? *pRegion : QRegion(m_pWidget->rect()), bErase != FALSE);
+}
+
+int CWnd::GetUpdateRgn(CRgn* pRgn, BOOL bErase)
+{
+    QRegion* pRegion = RegionOf(pRgn);
+    if (!m_pWidget || !pRegion)
+        return ERROR;
+    *pRegion = m_pWidget->UpdateRegion();
+    if (bErase && m_pWidget->NeedsErase())
+        EraseUpdateRegion(m_hWnd);
+    return RegionKind(*pRegion);
+}
+
+BOOL CWnd::OnSetCursor(CWnd*, UINT, UINT)
+{
+    return static_cast<BOOL>(Default());
+}
