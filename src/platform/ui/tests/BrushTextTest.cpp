@@ -2,7 +2,9 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <functional>
+#include <numbers>
 #include <vector>
 
 #include "platform/ui/CDC.h"
@@ -133,7 +135,7 @@ TEST_F(BrushAndText, PolyFillModeDecidesTheMiddleOfAStar)
     // A five-pointed star drawn in one stroke goes round its middle twice.
     std::vector<POINT> star;
     for (int i = 0; i < 5; ++i) {
-        const double dAngle = -M_PI / 2 + i * 4 * M_PI / 5;
+        const double dAngle = -std::numbers::pi / 2 + i * 4 * std::numbers::pi / 5;
         star.push_back({static_cast<LONG>(std::lround(50 + 40 * std::cos(dAngle))), static_cast<LONG>(std::lround(50 + 40 * std::sin(dAngle)))});
     }
     struct CModeCase { const char* szName; int nMode; COLORREF crMiddle; };

@@ -24,7 +24,7 @@ struct CSetCursorCall
 class CCursorWnd : public CRecordingWnd
 {
 public:
-    CCursorWnd(std::vector<CSetCursorCall>& calls) : m_calls(calls) {}
+    explicit CCursorWnd(std::vector<CSetCursorCall>& calls) : m_calls(calls) {}
     HCURSOR m_hCursor = nullptr;
 
 protected:
