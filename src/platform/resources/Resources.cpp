@@ -49,6 +49,20 @@ const CIndexedBitmap* CResources::FindBitmap(UINT nId) const
     return m_bitmaps.Find(nId);
 }
 
+void CResources::RegisterCursors(std::string_view owner, std::span<const CCursorResource> cursors)
+{
+    for (const CCursorResource& cursor : cursors) {
+        assert(cursor.pszPixels && std::strlen(cursor.pszPixels) == static_cast<size_t>(cursor.nWidth) * cursor.nHeight);
+        assert(std::strspn(cursor.pszPixels, "01.") == std::strlen(cursor.pszPixels));
+        m_cursors.Add(cursor.nId, CCursorImage{cursor.nWidth, cursor.nHeight, cursor.xHotSpot, cursor.yHotSpot, cursor.pszPixels}, owner);
+    }
+}
+
+const CCursorImage* CResources::FindCursor(UINT nId) const
+{
+    return m_cursors.Find(nId);
+}
+
 void CResources::RegisterMenu(std::string_view owner, UINT nId, CMenuTemplate menu)
 {
     m_menus.Add(nId, std::move(menu), owner);
@@ -86,7 +100,7 @@ std::vector<CResourceConflict> CResources::GetConflicts() const
     std::vector<CResourceConflict> dialogs = m_dialogs.GetConflicts();
     conflicts.insert(conflicts.end(), dialogs.begin(), dialogs.end());
     for (auto more : {m_bitmaps.GetConflicts(), m_menus.GetConflicts(), m_accelerators.GetConflicts(),
-                      m_toolBars.GetConflicts()})
+                      m_toolBars.GetConflicts(), m_cursors.GetConflicts()})
         conflicts.insert(conflicts.end(), more.begin(), more.end());
     return conflicts;
 }

@@ -76,6 +76,28 @@ struct CToolBarResource
     CToolBarTemplate toolBar;
 };
 
+// A cursor: its size, hot spot and one character per pixel, rows from the top: '0' black,
+// '1' white, '.' transparent.
+struct CCursorResource
+{
+    UINT nId;
+    int nWidth;
+    int nHeight;
+    int xHotSpot;
+    int yHotSpot;
+    const char* pszPixels;          // nWidth x nHeight characters, never null
+};
+
+struct CCursorImage
+{
+    int nWidth = 0;
+    int nHeight = 0;
+    int xHotSpot = 0;
+    int yHotSpot = 0;
+    std::string pixels;
+    bool operator==(const CCursorImage&) const = default;
+};
+
 class CResources
 {
 public:
@@ -90,6 +112,10 @@ public:
     void RegisterBitmaps(std::string_view owner, std::span<const CBitmapResource> bitmaps);
     // Null when nId has no bitmap.
     const CIndexedBitmap* FindBitmap(UINT nId) const;
+    // Asserts that each cursor has as many characters as pixels.
+    void RegisterCursors(std::string_view owner, std::span<const CCursorResource> cursors);
+    // Null when nId has no cursor.
+    const CCursorImage* FindCursor(UINT nId) const;
     void RegisterMenu(std::string_view owner, UINT nId, CMenuTemplate menu);
     // Null when nId has no menu.
     const CMenuTemplate* FindMenu(UINT nId) const;
@@ -106,6 +132,7 @@ private:
     CResourceTable<std::string> m_strings{"string"};
     CResourceTable<CDialogTemplate> m_dialogs{"dialog"};
     CResourceTable<CIndexedBitmap> m_bitmaps{"bitmap"};
+    CResourceTable<CCursorImage> m_cursors{"cursor"};
     CResourceTable<CMenuTemplate> m_menus{"menu"};
     CResourceTable<CAcceleratorTable> m_accelerators{"accelerators"};
     CResourceTable<CToolBarTemplate> m_toolBars{"tool bar"};

@@ -3,6 +3,7 @@
 #include <QFontMetrics>
 #include <QGuiApplication>
 #include <QPainter>
+#include <QPainterPath>
 #include <QRegion>
 #include <QScreen>
 
@@ -48,6 +49,10 @@ struct CDCState
     std::optional<QRegion> clip;                // device coordinates; none: the whole surface
     bool bMemory = false;
     std::shared_ptr<CPrintJob> pPrint;          // a printer DC's job
+    // What a paint DC may draw on at all (the update region); the clip region stays inside it.
+    std::optional<QRegion> systemClip;          // device coordinates; none: the whole surface
+    int nPolyFillMode = ALTERNATE;
+    QPoint ptBrushOrg;                          // device coordinates
 };
 
 namespace {
@@ -122,11 +127,6 @@ QRegion ClipOf(const CDCState& s)
     return s.clip ? s.clip->intersected(bounds) : QRegion(bounds);
 }
 
-int RegionKind(const QRegion& region)
-{
-    return region.isEmpty() ? NULLREGION : region.rectCount() == 1 ? SIMPLEREGION : COMPLEXREGION;
-}
-
 // a * b / c rounded to the nearest, halves away from zero.
 int ScaleRounded(int a, int b, int c)
 {
@@ -187,10 +187,96 @@ QRect NormalizedDeviceRect(const CDCState& s, int x1, int y1, int x2, int y2)
     return DeviceRect(s, rect);
 }
 
+// A monochrome bitmap holds black and white only: what was drawn on it in colour becomes
+// white where it is light and black where it is dark.
+void SnapToMonochrome(QImage& image, const QRect& rect)
+{
+    for (int y = rect.top(); y <= rect.bottom(); ++y) {
+        auto* pLine = reinterpret_cast<QRgb*>(image.scanLine(y));
+        for (int x = rect.left(); x <= rect.right(); ++x) {
+            const QRgb pixel = pLine[x];
+            const int nLight = qRed(pixel) * 30 + qGreen(pixel) * 59 + qBlue(pixel) * 11;
+            pLine[x] = nLight >= 128 * 100 ? 0xFFFFFFFF : kOpaque;
+        }
+    }
+}
+
 void Changed(CDCState& s, const QRect& rcDevice)
 {
-    if (s.pSurface)
-        s.pSurface->Changed(rcDevice.intersected(s.pSurface->image.rect()));
+    if (!s.pSurface)
+        return;
+    const QRect rect = rcDevice.intersected(s.pSurface->image.rect());
+    if (s.pSurface->bMonochrome)
+        SnapToMonochrome(s.pSurface->image, rect);
+    s.pSurface->Changed(rect);
+}
+
+int Modulo(int n, int nDivisor)
+{
+    return ((n % nDivisor) + nDivisor) % nDivisor;
+}
+
+// Whether pixel (x, y) of an 8 x 8 hatch cell lies on a line of the style.
+bool OnHatch(int nHatch, int x, int y)
+{
+    const bool bHorizontal = y == 0;
+    const bool bVertical = x == 0;
+    const bool bForward = x == y;
+    const bool bBackward = x + y == 7;
+    switch (nHatch) {
+    case HS_HORIZONTAL: return bHorizontal;
+    case HS_VERTICAL: return bVertical;
+    case HS_FDIAGONAL: return bForward;
+    case HS_BDIAGONAL: return bBackward;
+    case HS_CROSS: return bHorizontal || bVertical;
+    case HS_DIAGCROSS: return bForward || bBackward;
+    default: return false;
+    }
+}
+
+// The brush's colour at device pixel (x, y), for the ternary raster operations; a hatch's
+// gaps take the background colour. Null brushes give black.
+QRgb PatternPixel(const CDCState& s, const CBrushData& brush, int x, int y)
+{
+    switch (brush.nStyle) {
+    case BS_SOLID: return ToQRgb(brush.cr);
+    case BS_HATCHED:
+        return OnHatch(brush.nHatch, Modulo(x - s.ptBrushOrg.x(), 8), Modulo(y - s.ptBrushOrg.y(), 8))
+                   ? ToQRgb(brush.cr) : ToQRgb(s.crBk);
+    case BS_PATTERN: {
+        const QImage& image = brush.pattern;
+        const QRgb pixel = image.pixel(Modulo(x - s.ptBrushOrg.x(), image.width()), Modulo(y - s.ptBrushOrg.y(), image.height()));
+        if (!brush.bMonoPattern)
+            return pixel | kOpaque;
+        return (pixel & kRgbMask) ? ToQRgb(s.crBk) : ToQRgb(s.crText);
+    }
+    default: return kOpaque;
+    }
+}
+
+// The brush as QPainter fills with it, tiled from the brush origin. A hatch's gaps are left
+// alone with a transparent background, filled with the background colour with an opaque one.
+QBrush MakeFillBrush(const CDCState& s, const CBrushData& brush)
+{
+    switch (brush.nStyle) {
+    case BS_SOLID: return QBrush(ToQColor(brush.cr));
+    case BS_HATCHED:
+    case BS_PATTERN: {
+        const QSize size = brush.nStyle == BS_HATCHED ? QSize(8, 8) : brush.pattern.size();
+        QImage tile(size, QImage::Format_ARGB32);
+        for (int y = 0; y < size.height(); ++y) {
+            for (int x = 0; x < size.width(); ++x) {
+                const QPoint pt = QPoint(x, y) + s.ptBrushOrg;
+                const bool bGap = brush.nStyle == BS_HATCHED && !OnHatch(brush.nHatch, x, y);
+                tile.setPixel(x, y, bGap && s.nBkMode != OPAQUE ? 0 : PatternPixel(s, brush, pt.x(), pt.y()));
+            }
+        }
+        QBrush qbrush(tile);
+        qbrush.setTransform(QTransform::fromTranslate(s.ptBrushOrg.x(), s.ptBrushOrg.y()));
+        return qbrush;
+    }
+    default: return QBrush(Qt::NoBrush);
+    }
 }
 
 // GDI's styles for one-pixel pens, in pixels on and off.
@@ -217,11 +303,6 @@ QPen MakeQPen(const CPenData& pen)
     if (!pattern.empty() && pen.nWidth <= 1)
         qpen.setDashPattern(QList<qreal>(pattern.begin(), pattern.end()));
     return qpen;
-}
-
-QBrush MakeQBrush(const CBrushData& brush)
-{
-    return brush.nStyle == BS_NULL ? QBrush(Qt::NoBrush) : QBrush(ToQColor(brush.cr));
 }
 
 // Draws a shape with QPainter: straight onto the image for R2_COPYPEN, else into a scratch
@@ -339,7 +420,22 @@ void FillDevice(CDCState& s, const QRect& rect, COLORREF cr)
     QPainter painter(pImage);
     painter.setClipRegion(ClipOf(s));
     painter.fillRect(rect, ToQColor(cr));
+    painter.end();
     Changed(s, rect);
+}
+
+// Fills the pixels of region inside the clip region with the brush.
+void FillDeviceRegion(CDCState& s, const QRegion& region, const CBrushData& brush)
+{
+    QImage* pImage = ImageOf(s);
+    const QRegion area = region.intersected(ClipOf(s));
+    if (!pImage || area.isEmpty() || brush.nStyle == BS_NULL)
+        return;
+    QPainter painter(pImage);
+    painter.setClipRegion(area);
+    painter.fillRect(area.boundingRect(), MakeFillBrush(s, brush));
+    painter.end();
+    Changed(s, area.boundingRect());
 }
 
 // Each pixel of region inside the clip region gets op(pixel).
@@ -383,37 +479,77 @@ int StripPrefixes(QString& text)
     return nPrefix;
 }
 
-// One line of text with its cell's top left at ptDevice.
-void DrawTextLine(CDCState& s, QPoint ptDevice, const QString& text, const QRegion& clip, int nUnderline)
+// The width of one line; with nTabWidth above 0, each tab moves on to the next multiple of
+// nTabWidth from the line's start.
+int LineAdvance(const QFontMetrics& metrics, const QString& text, int nTabWidth)
+{
+    if (nTabWidth <= 0)
+        return metrics.horizontalAdvance(text);
+    int x = 0;
+    const QStringList parts = text.split(QLatin1Char('\t'));
+    for (qsizetype i = 0; i < parts.size(); ++i) {
+        if (i > 0)
+            x = (x / nTabWidth + 1) * nTabWidth;
+        x += metrics.horizontalAdvance(parts[i]);
+    }
+    return x;
+}
+
+// The font's escapement: degrees counterclockwise from the x axis.
+double EscapementOf(const CDCState& s)
+{
+    return std::get<CFontData>(s.pFont->value).lf.lfEscapement / 10.0;
+}
+
+// One line of text with its cell's top left at ptDevice, before the font's escapement turns
+// it about ptPivot.
+void DrawTextLine(CDCState& s, QPoint ptDevice, QPoint ptPivot, const QString& text, const QRegion& clip,
+                  int nUnderline, int nTabWidth)
 {
     QImage* pImage = ImageOf(s);
     if (!pImage)
         return;
     const QFont& font = FontOf(s);
     const QFontMetrics metrics(font);
-    const QRect cell(ptDevice, QSize(metrics.horizontalAdvance(text), metrics.ascent() + metrics.descent()));
+    const QRect cell(ptDevice, QSize(LineAdvance(metrics, text, nTabWidth), metrics.ascent() + metrics.descent()));
+    const double dAngle = EscapementOf(s);
+    QTransform turn;
+    turn.translate(ptPivot.x(), ptPivot.y());
+    turn.rotate(-dAngle);
+    turn.translate(-ptPivot.x(), -ptPivot.y());
     QPainter painter(pImage);
     painter.setClipRegion(clip);
+    painter.setTransform(turn);
     if (s.nBkMode == OPAQUE)
         painter.fillRect(cell, ToQColor(s.crBk));
     painter.setFont(font);
     painter.setPen(ToQColor(s.crText));
     const QPoint ptBaseline(ptDevice.x(), ptDevice.y() + metrics.ascent());
-    if (s.pSurface->bKeepText)
-        s.pSurface->textRuns.push_back(CTextRun{ptBaseline, text, font, ToQColor(s.crText), clip});
-    else
-        painter.drawText(ptBaseline, text);
-    if (nUnderline >= 0 && nUnderline < text.size()) {
-        const int x = ptDevice.x() + metrics.horizontalAdvance(text.left(nUnderline));
-        const int nWidth = metrics.horizontalAdvance(text.mid(nUnderline, 1));
-        painter.fillRect(QRect(x, ptDevice.y() + metrics.ascent() + 1, nWidth, 1), ToQColor(s.crText));
+    const QStringList parts = nTabWidth > 0 ? text.split(QLatin1Char('\t')) : QStringList{text};
+    int x = 0;
+    for (qsizetype i = 0; i < parts.size(); ++i) {
+        if (i > 0)
+            x = (x / nTabWidth + 1) * nTabWidth;
+        const QPoint pt = ptBaseline + QPoint(x, 0);
+        // A page keeps its level text as text; turned text stays in the image.
+        if (s.pSurface->bKeepText && dAngle == 0)
+            s.pSurface->textRuns.push_back(CTextRun{pt, parts[i], font, ToQColor(s.crText), clip});
+        else
+            painter.drawText(pt, parts[i]);
+        x += metrics.horizontalAdvance(parts[i]);
     }
-    Changed(s, cell);
+    if (nUnderline >= 0 && nUnderline < text.size()) {
+        const int xUnderline = ptDevice.x() + LineAdvance(metrics, text.left(nUnderline), nTabWidth);
+        const int nWidth = metrics.horizontalAdvance(text.mid(nUnderline, 1));
+        painter.fillRect(QRect(xUnderline, ptDevice.y() + metrics.ascent() + 1, nWidth, 1), ToQColor(s.crText));
+    }
+    painter.end();
+    Changed(s, turn.mapRect(cell).adjusted(-1, -1, 1, 1));
 }
 
 // The lines DrawText shows: split at line breaks and, with DT_WORDBREAK, wrapped at spaces to
 // nWidth; a word wider than that keeps a line of its own.
-std::vector<QString> TextLines(const QString& text, UINT nFormat, int nWidth, const QFontMetrics& metrics)
+std::vector<QString> TextLines(const QString& text, UINT nFormat, int nWidth, const QFontMetrics& metrics, int nTabWidth)
 {
     if (nFormat & DT_SINGLELINE)
         return {text};
@@ -428,7 +564,7 @@ std::vector<QString> TextLines(const QString& text, UINT nFormat, int nWidth, co
         QString line;
         for (const QString& word : paragraph.split(QLatin1Char(' '))) {
             const QString candidate = line.isEmpty() ? word : line + QLatin1Char(' ') + word;
-            if (!line.isEmpty() && metrics.horizontalAdvance(candidate) > nWidth) {
+            if (!line.isEmpty() && LineAdvance(metrics, candidate, nTabWidth) > nWidth) {
                 lines.push_back(line);
                 line = word;
             } else {
@@ -438,6 +574,37 @@ std::vector<QString> TextLines(const QString& text, UINT nFormat, int nWidth, co
         lines.push_back(line);
     }
     return lines;
+}
+
+// Shortens a line wider than nWidth with "...": at its end (DT_END_ELLIPSIS) or, with
+// DT_PATH_ELLIPSIS, before its last path part ('\\' or '/'), which is kept whole when it
+// can be. Returns how many characters of the line's start are kept.
+qsizetype FitWithEllipsis(QString& line, UINT nFormat, int nWidth, const QFontMetrics& metrics, int nTabWidth)
+{
+    if (!(nFormat & (DT_END_ELLIPSIS | DT_PATH_ELLIPSIS)) || LineAdvance(metrics, line, nTabWidth) <= nWidth)
+        return line.size();
+    const QString kEllipsis = QStringLiteral("...");
+    QString tail;
+    QString head = line;
+    if (nFormat & DT_PATH_ELLIPSIS) {
+        const qsizetype nSlash = std::max(line.lastIndexOf(QLatin1Char('\\')), line.lastIndexOf(QLatin1Char('/')));
+        if (nSlash >= 0) {
+            tail = line.mid(nSlash);
+            head = line.left(nSlash);
+        }
+    }
+    qsizetype nKeep = head.size();
+    while (nKeep > 0 && LineAdvance(metrics, head.left(nKeep) + kEllipsis + tail, nTabWidth) > nWidth)
+        --nKeep;
+    // Not even the path's last part fits: it is cut at its end instead.
+    if (nKeep == 0 && !tail.isEmpty() && LineAdvance(metrics, kEllipsis + tail, nTabWidth) > nWidth) {
+        QString whole = kEllipsis + tail;
+        FitWithEllipsis(whole, DT_END_ELLIPSIS, nWidth, metrics, nTabWidth);
+        line = whole;
+        return 0;
+    }
+    line = head.left(nKeep) + kEllipsis + tail;
+    return nKeep;
 }
 
 } // namespace
@@ -499,8 +666,10 @@ void CDC::AttachWindow(HWND hWnd, bool bPaint)
     if (!pWidget)
         return;
     m_pState->pSurface = pWidget->Surface();
-    if (bPaint)
+    if (bPaint) {
         m_pState->clip = pWidget->UpdateRegion();
+        m_pState->systemClip = m_pState->clip;
+    }
     Register();
 }
 
@@ -859,8 +1028,8 @@ BOOL CDC::Polygon(const POINT* lpPoints, int nCount)
     const int nWidth = std::max(PenOf(s).nWidth, 1);
     PaintShape(s, polygon.boundingRect().adjusted(-nWidth, -nWidth, nWidth, nWidth), [&](QPainter& painter) {
         painter.setPen(MakeQPen(PenOf(s)));
-        painter.setBrush(MakeQBrush(BrushOf(s)));
-        painter.drawPolygon(polygon, Qt::OddEvenFill);
+        painter.setBrush(MakeFillBrush(s, BrushOf(s)));
+        painter.drawPolygon(polygon, s.nPolyFillMode == WINDING ? Qt::WindingFill : Qt::OddEvenFill);
     });
     return TRUE;
 }
@@ -879,7 +1048,7 @@ BOOL CDC::Rectangle(int x1, int y1, int x2, int y2)
     const int nWidth = std::max(pen.nWidth, 1);
     PaintShape(s, rect.adjusted(-nWidth, -nWidth, nWidth, nWidth), [&](QPainter& painter) {
         if (brush.nStyle != BS_NULL)
-            painter.fillRect(bNullPen ? frame : rect, ToQColor(brush.cr));
+            painter.fillRect(bNullPen ? frame : rect, MakeFillBrush(s, brush));
         if (!bNullPen) {
             painter.setPen(MakeQPen(pen));
             painter.setBrush(Qt::NoBrush);
@@ -903,7 +1072,7 @@ BOOL CDC::Ellipse(int x1, int y1, int x2, int y2)
     const int nWidth = std::max(PenOf(s).nWidth, 1);
     PaintShape(s, rect.adjusted(-nWidth, -nWidth, nWidth, nWidth), [&](QPainter& painter) {
         painter.setPen(MakeQPen(PenOf(s)));
-        painter.setBrush(MakeQBrush(BrushOf(s)));
+        painter.setBrush(MakeFillBrush(s, BrushOf(s)));
         painter.drawEllipse(QRect(rect.topLeft(), QSize(rect.width() - 1, rect.height() - 1)));
     });
     return TRUE;
@@ -919,9 +1088,7 @@ void CDC::FillRect(LPCRECT lpRect, CBrush* pBrush)
     const CGdiPtr pData = pBrush ? FindGdiObject(pBrush->m_hObject) : nullptr;
     if (!lpRect || !pData || !std::holds_alternative<CBrushData>(pData->value))
         return;
-    const CBrushData& brush = std::get<CBrushData>(pData->value);
-    if (brush.nStyle != BS_NULL)
-        FillDevice(*m_pState, DeviceRect(*m_pState, *lpRect), brush.cr);
+    FillDeviceRegion(*m_pState, QRegion(DeviceRect(*m_pState, *lpRect)), std::get<CBrushData>(pData->value));
 }
 
 void CDC::FillSolidRect(LPCRECT lpRect, COLORREF crColor)
@@ -1024,7 +1191,7 @@ void PlaceTextLine(CDCState& s, int x, int y, const QString& text, const QRegion
         nTop -= metrics.ascent();
     else if (s.nTextAlign & TA_BOTTOM)
         nTop -= metrics.ascent() + metrics.descent();
-    DrawTextLine(s, ToDevice(s, nLeft, nTop), text, clip, -1);
+    DrawTextLine(s, ToDevice(s, nLeft, nTop), ToDevice(s, pt.x(), pt.y()), text, clip, -1, 0);
     if (bUpdateCp) {
         if (nHorizontal == TA_LEFT)
             s.ptCurrent.rx() += nWidth;
@@ -1069,13 +1236,21 @@ int CDC::DrawText(LPCTSTR lpszString, int nCount, LPRECT lpRect, UINT nFormat)
     const QFontMetrics metrics(FontOf(s));
     const int nLineHeight = metrics.ascent() + metrics.descent();
     const int nRectWidth = lpRect->right - lpRect->left;
-    const std::vector<QString> lines = TextLines(text, nFormat, nRectWidth, metrics);
+    const int nTabWidth = (nFormat & DT_EXPANDTABS) ? 8 * metrics.averageCharWidth() : 0;
+    std::vector<QString> lines = TextLines(text, nFormat, nRectWidth, metrics, nTabWidth);
+    // Each line's length as written, and how much of its start an ellipsis left.
+    std::vector<qsizetype> lengths;
+    std::vector<qsizetype> kept;
+    for (QString& line : lines) {
+        lengths.push_back(line.size());
+        kept.push_back(FitWithEllipsis(line, nFormat, nRectWidth, metrics, nTabWidth));
+    }
     const int nTextHeight = nLineHeight * static_cast<int>(lines.size());
 
     if (nFormat & DT_CALCRECT) {
         int nWidest = 0;
         for (const QString& line : lines)
-            nWidest = std::max(nWidest, metrics.horizontalAdvance(line));
+            nWidest = std::max(nWidest, LineAdvance(metrics, line, nTabWidth));
         lpRect->right = lpRect->left + nWidest;
         lpRect->bottom = lpRect->top + nTextHeight;
         return nTextHeight;
@@ -1095,15 +1270,18 @@ int CDC::DrawText(LPCTSTR lpszString, int nCount, LPRECT lpRect, UINT nFormat)
     int nLineStart = 0;
     for (std::size_t i = 0; i < lines.size(); ++i) {
         const QString& line = lines[i];
-        const int nWidth = metrics.horizontalAdvance(line);
+        const int nWidth = LineAdvance(metrics, line, nTabWidth);
         int nLeft = lpRect->left;
         if (nFormat & DT_CENTER)
             nLeft = lpRect->left + (nRectWidth - nWidth) / 2;
         else if (nFormat & DT_RIGHT)
             nLeft = lpRect->right - nWidth;
-        const int nUnderline = (nFormat & DT_WORDBREAK) || nPrefix < nLineStart ? -1 : nPrefix - nLineStart;
-        DrawTextLine(s, ToDevice(s, nLeft, nTop + nLineHeight * static_cast<int>(i)), line, clip, nUnderline);
-        nLineStart += static_cast<int>(line.size()) + 1;
+        int nUnderline = (nFormat & DT_WORDBREAK) || nPrefix < nLineStart ? -1 : nPrefix - nLineStart;
+        if (nUnderline >= kept[i])
+            nUnderline = -1;
+        const QPoint ptDevice = ToDevice(s, nLeft, nTop + nLineHeight * static_cast<int>(i));
+        DrawTextLine(s, ptDevice, ptDevice, line, clip, nUnderline, nTabWidth);
+        nLineStart += static_cast<int>(lengths[i]) + 1;
     }
     if ((nFormat & DT_SINGLELINE) && (nFormat & (DT_VCENTER | DT_BOTTOM)))
         return nTop + nLineHeight - lpRect->top;
@@ -1151,19 +1329,26 @@ struct CBlitMap
     int SourceY(int y) const { return source.top() + static_cast<int>(static_cast<LONGLONG>(y - dest.top()) * source.height() / dest.height()); }
 };
 
-// The source pixel as the destination sees it: a monochrome source's black takes the
-// destination's text colour and its white the background colour.
-QRgb SourcePixel(const CDCState& dest, const CDrawSurface& source, int x, int y)
+// The source pixel as the destination sees it: a monochrome source's black takes a colour
+// destination's text colour and its white the background colour; a colour source copied to a
+// monochrome destination gives white where it has the source DC's background colour
+// (crSourceBk), black elsewhere.
+QRgb SourcePixel(const CDCState& dest, const CDrawSurface& source, COLORREF crSourceBk, int x, int y)
 {
-    const QRgb pixel = reinterpret_cast<const QRgb*>(source.image.constScanLine(y))[x];
-    if (!source.bMonochrome)
-        return pixel | kOpaque;
-    return (pixel & kRgbMask) ? ToQRgb(dest.crBk) : ToQRgb(dest.crText);
+    const QRgb pixel = reinterpret_cast<const QRgb*>(source.image.constScanLine(y))[x] | kOpaque;
+    const bool bMonoDest = dest.pSurface->bMonochrome;
+    if (source.bMonochrome && !bMonoDest)
+        return (pixel & kRgbMask) ? ToQRgb(dest.crBk) : ToQRgb(dest.crText);
+    if (!source.bMonochrome && bMonoDest)
+        return pixel == ToQRgb(crSourceBk) ? 0xFFFFFFFF : kOpaque;
+    return pixel;
 }
 
 // The destination pixels of map.dest inside the clip region whose source pixel lies inside
-// the source image each get op(source pixel, pixel). Without a source, op sees opaque black.
-void Blit(CDCState& s, const CDrawSurface* pSource, const CBlitMap& map, const std::function<QRgb(QRgb, QRgb)>& op)
+// the source image each get op(source pixel, pixel, x, y) at device point (x, y). Without a
+// source, op sees opaque black.
+using CBlitOp = std::function<QRgb(QRgb, QRgb, int, int)>;
+void Blit(CDCState& s, const CDrawSurface* pSource, COLORREF crSourceBk, const CBlitMap& map, const CBlitOp& op)
 {
     QImage* pImage = ImageOf(s);
     if (!pImage)
@@ -1189,21 +1374,20 @@ void Blit(CDCState& s, const CDrawSurface* pSource, const CBlitMap& map, const s
                     const int xSource = map.SourceX(x);
                     if (xSource < 0 || xSource >= pSource->image.width())
                         continue;
-                    sourcePixel = SourcePixel(s, *pSource, xSource, ySource);
+                    sourcePixel = SourcePixel(s, *pSource, crSourceBk, xSource, ySource);
                 }
-                pLine[x] = op(sourcePixel, pLine[x]);
+                pLine[x] = op(sourcePixel, pLine[x], x, y);
             }
         }
     }
     Changed(s, area.boundingRect());
 }
 
-void RopBlit(CDCState& s, const CDrawSurface* pSource, const CBlitMap& map, DWORD dwRop)
+void RopBlit(CDCState& s, const CDrawSurface* pSource, COLORREF crSourceBk, const CBlitMap& map, DWORD dwRop)
 {
     const CBrushData& brush = BrushOf(s);
-    const QRgb pattern = brush.nStyle == BS_NULL ? kOpaque : ToQRgb(brush.cr);
-    Blit(s, pSource, map, [&](QRgb source, QRgb pixel) {
-        return dwRop == SRCCOPY ? source : Rop3(dwRop, pattern, source, pixel);
+    Blit(s, pSource, crSourceBk, map, [&](QRgb source, QRgb pixel, int x, int y) {
+        return dwRop == SRCCOPY ? source : Rop3(dwRop, PatternPixel(s, brush, x, y), source, pixel);
     });
 }
 
@@ -1229,14 +1413,16 @@ BOOL CDC::StretchBlt(int x, int y, int nWidth, int nHeight, CDC* pSrcDC, int xSr
         return FALSE;
     CBlitMap map{QRect(ToDevice(s, x, y), QSize(nWidth, nHeight)), {}};
     const CDrawSurface* pSource = nullptr;
+    COLORREF crSourceBk = 0;
     if (bSource) {
         const CDCState& src = *pSrcDC->m_pState;
         map.source = QRect(ToDevice(src, xSrc, ySrc), QSize(nSrcWidth, nSrcHeight));
         pSource = src.pSurface.get();
+        crSourceBk = src.crBk;
     } else {
         map.source = map.dest;
     }
-    RopBlit(s, pSource, map, dwRop);
+    RopBlit(s, pSource, crSourceBk, map, dwRop);
     return TRUE;
 }
 
@@ -1254,7 +1440,7 @@ BOOL CDC::AlphaBlend(int xDest, int yDest, int nDestWidth, int nDestHeight, CDC*
                        QRect(ToDevice(src, xSrc, ySrc), QSize(nSrcWidth, nSrcHeight))};
     const int nAlpha = blend.SourceConstantAlpha;
     auto mix = [nAlpha](int nSource, int nPixel) { return (nSource * nAlpha + nPixel * (255 - nAlpha) + 127) / 255; };
-    Blit(s, src.pSurface.get(), map, [&](QRgb source, QRgb pixel) {
+    Blit(s, src.pSurface.get(), src.crBk, map, [&](QRgb source, QRgb pixel, int, int) {
         return qRgb(mix(qRed(source), qRed(pixel)), mix(qGreen(source), qGreen(pixel)), mix(qBlue(source), qBlue(pixel)));
     });
     return TRUE;
@@ -1337,4 +1523,178 @@ int CDC::AbortDoc()
 BOOL CDC::IsPrinting() const
 {
     return m_pState->pPrint != nullptr;
+}
+
+namespace {
+
+QRegion DeviceRegion(const CDCState& s, const QRegion& region)
+{
+    return region.translated(s.ptOrg);
+}
+
+} // namespace
+
+int CDC::SelectClipRgn(CRgn* pRgn)
+{
+    return ExtSelectClipRgn(pRgn, RGN_COPY);
+}
+
+int CDC::ExtSelectClipRgn(CRgn* pRgn, int nMode)
+{
+    CDCState& s = *m_pState;
+    const QRegion* pRegion = RegionOf(pRgn);
+    if (!pRegion && !(pRgn == nullptr && nMode == RGN_COPY))
+        return ERROR;
+    const QRegion current = ClipOf(s);
+    QRegion clip;
+    switch (nMode) {
+    case RGN_COPY:
+        if (!pRegion) {
+            s.clip = s.systemClip;
+            return RegionKind(ClipOf(s));
+        }
+        clip = *pRegion;
+        break;
+    case RGN_AND: clip = current.intersected(*pRegion); break;
+    case RGN_OR: clip = current.united(*pRegion); break;
+    case RGN_XOR: clip = current.xored(*pRegion); break;
+    case RGN_DIFF: clip = current.subtracted(*pRegion); break;
+    default: return ERROR;
+    }
+    if (s.systemClip)
+        clip &= *s.systemClip;
+    s.clip = clip;
+    return RegionKind(ClipOf(s));
+}
+
+BOOL CDC::FillRgn(CRgn* pRgn, CBrush* pBrush)
+{
+    CDCState& s = *m_pState;
+    const QRegion* pRegion = RegionOf(pRgn);
+    const CGdiPtr pData = pBrush ? FindGdiObject(pBrush->m_hObject) : nullptr;
+    if (!pRegion || !pData || !std::holds_alternative<CBrushData>(pData->value))
+        return FALSE;
+    FillDeviceRegion(s, DeviceRegion(s, *pRegion), std::get<CBrushData>(pData->value));
+    return TRUE;
+}
+
+BOOL CDC::FrameRgn(CRgn* pRgn, CBrush* pBrush, int nWidth, int nHeight)
+{
+    const QRegion* pRegion = RegionOf(pRgn);
+    if (!pRegion || nWidth < 1 || nHeight < 1)
+        return FALSE;
+    // What stays when the region is moved by up to the frame's size every way is its inside.
+    QRegion inside = *pRegion;
+    for (int dx = 1; dx <= nWidth; ++dx)
+        inside &= pRegion->translated(dx, 0) & pRegion->translated(-dx, 0);
+    for (int dy = 1; dy <= nHeight; ++dy)
+        inside &= pRegion->translated(0, dy) & pRegion->translated(0, -dy);
+    CRgn frame;
+    frame.CreateRectRgn(0, 0, 0, 0);
+    *RegionOf(&frame) = pRegion->subtracted(inside);
+    return FillRgn(&frame, pBrush);
+}
+
+BOOL CDC::InvertRgn(CRgn* pRgn)
+{
+    const QRegion* pRegion = RegionOf(pRgn);
+    if (!pRegion)
+        return FALSE;
+    ForEachPixel(*m_pState, DeviceRegion(*m_pState, *pRegion), [](QRgb pixel) { return pixel ^ kRgbMask; });
+    return TRUE;
+}
+
+BOOL CDC::PaintRgn(CRgn* pRgn)
+{
+    CDCState& s = *m_pState;
+    const QRegion* pRegion = RegionOf(pRgn);
+    if (!pRegion)
+        return FALSE;
+    FillDeviceRegion(s, DeviceRegion(s, *pRegion), BrushOf(s));
+    return TRUE;
+}
+
+int CDC::SetPolyFillMode(int nPolyFillMode)
+{
+    if (nPolyFillMode != ALTERNATE && nPolyFillMode != WINDING)
+        return 0;
+    return std::exchange(m_pState->nPolyFillMode, nPolyFillMode);
+}
+
+int CDC::GetPolyFillMode() const
+{
+    return m_pState->nPolyFillMode;
+}
+
+BOOL CDC::PolyPolygon(const POINT* lpPoints, const INT* lpPolyCounts, int nCount)
+{
+    if (!lpPoints || !lpPolyCounts || nCount < 1)
+        return FALSE;
+    CDCState& s = *m_pState;
+    QPainterPath path;
+    path.setFillRule(s.nPolyFillMode == WINDING ? Qt::WindingFill : Qt::OddEvenFill);
+    const POINT* pPoint = lpPoints;
+    for (int i = 0; i < nCount; ++i) {
+        if (lpPolyCounts[i] < 2)
+            return FALSE;
+        QPolygon polygon;
+        for (int j = 0; j < lpPolyCounts[i]; ++j, ++pPoint)
+            polygon << ToDevice(s, pPoint->x, pPoint->y);
+        path.addPolygon(polygon);
+        path.closeSubpath();
+    }
+    const int nWidth = std::max(PenOf(s).nWidth, 1);
+    PaintShape(s, path.boundingRect().toAlignedRect().adjusted(-nWidth, -nWidth, nWidth, nWidth), [&](QPainter& painter) {
+        painter.setPen(MakeQPen(PenOf(s)));
+        painter.setBrush(MakeFillBrush(s, BrushOf(s)));
+        painter.drawPath(path);
+    });
+    return TRUE;
+}
+
+CPoint CDC::SetBrushOrg(int x, int y)
+{
+    const QPoint old = std::exchange(m_pState->ptBrushOrg, QPoint(x, y));
+    return CPoint(old.x(), old.y());
+}
+
+CPoint CDC::GetBrushOrg() const
+{
+    return CPoint(m_pState->ptBrushOrg.x(), m_pState->ptBrushOrg.y());
+}
+
+BOOL CDC::MaskBlt(int x, int y, int nWidth, int nHeight, CDC* pSrcDC, int xSrc, int ySrc,
+                  CBitmap& maskBitmap, int xMask, int yMask, DWORD dwRop)
+{
+    CDCState& s = *m_pState;
+    const DWORD dwFore = dwRop & 0x00FFFFFF;
+    const DWORD dwBack = (dwRop >> 8) & 0x00FF0000;
+    const bool bSource = UsesSource(dwFore) || UsesSource(dwBack);
+    const CGdiPtr pMask = FindGdiObject(maskBitmap.m_hObject);
+    if (!ImageOf(s) || (bSource && (!pSrcDC || !ImageOf(*pSrcDC->m_pState))) || !pMask
+        || !std::holds_alternative<CBitmapData>(pMask->value) || nWidth <= 0 || nHeight <= 0)
+        return FALSE;
+    const CDrawSurface& mask = *std::get<CBitmapData>(pMask->value).pSurface;
+    if (!mask.bMonochrome || xMask < 0 || yMask < 0 || xMask + nWidth > mask.image.width()
+        || yMask + nHeight > mask.image.height())
+        return FALSE;
+    CBlitMap map{QRect(ToDevice(s, x, y), QSize(nWidth, nHeight)), {}};
+    const CDrawSurface* pSource = nullptr;
+    COLORREF crSourceBk = 0;
+    if (bSource) {
+        const CDCState& src = *pSrcDC->m_pState;
+        map.source = QRect(ToDevice(src, xSrc, ySrc), QSize(nWidth, nHeight));
+        pSource = src.pSurface.get();
+        crSourceBk = src.crBk;
+    } else {
+        map.source = map.dest;
+    }
+    // The mask is read from a copy, in case it is also the destination.
+    const QImage maskImage = mask.image.copy(xMask, yMask, nWidth, nHeight);
+    const CBrushData& brush = BrushOf(s);
+    Blit(s, pSource, crSourceBk, map, [&](QRgb source, QRgb pixel, int xDevice, int yDevice) {
+        const bool bFore = (maskImage.pixel(xDevice - map.dest.left(), yDevice - map.dest.top()) & kRgbMask) != 0;
+        return Rop3(bFore ? dwFore : dwBack, PatternPixel(s, brush, xDevice, yDevice), source, pixel);
+    });
+    return TRUE;
 }

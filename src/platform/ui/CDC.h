@@ -18,6 +18,7 @@ class CBrush;
 class CFont;
 class CGdiObject;
 class CPen;
+class CRgn;
 class CWnd;
 struct CDCState;
 struct CPrintJob;
@@ -168,6 +169,38 @@ public:
     // FALSE for a per-pixel alpha format, a missing source or a size that is not positive.
     BOOL AlphaBlend(int xDest, int yDest, int nDestWidth, int nDestHeight, CDC* pSrcDC, int xSrc,
                     int ySrc, int nSrcWidth, int nSrcHeight, BLENDFUNCTION blend);
+
+    // Regions. The clip region is in device coordinates and always stays within what the DC
+    // may draw on at all (a paint DC's update region). SelectClipRgn makes it a copy of pRgn,
+    // or removes it for null; ExtSelectClipRgn combines it with pRgn by RGN_AND, RGN_OR,
+    // RGN_XOR, RGN_DIFF or RGN_COPY (a DC without one counts as clipped to its whole surface).
+    // Each returns the kind of region left, ERROR for a missing region or a wrong mode.
+    int SelectClipRgn(CRgn* pRgn);
+    int ExtSelectClipRgn(CRgn* pRgn, int nMode);
+    // Regions given in logical coordinates, filled or inverted whatever the raster operation.
+    BOOL FillRgn(CRgn* pRgn, CBrush* pBrush);
+    // The pixels of the region within nWidth across and nHeight down of its outside.
+    BOOL FrameRgn(CRgn* pRgn, CBrush* pBrush, int nWidth, int nHeight);
+    BOOL InvertRgn(CRgn* pRgn);
+    // Fills with the selected brush.
+    BOOL PaintRgn(CRgn* pRgn);
+
+    // ALTERNATE (the default) or WINDING: which parts of a self-crossing outline Polygon and
+    // PolyPolygon fill. Returns the mode before, 0 for another value.
+    int SetPolyFillMode(int nPolyFillMode);
+    int GetPolyFillMode() const;
+    // nCount closed polygons filled as one shape, lpPolyCounts[i] points each.
+    BOOL PolyPolygon(const POINT* lpPoints, const INT* lpPolyCounts, int nCount);
+    // Where hatched and pattern brushes start their tiles, in device pixels.
+    CPoint SetBrushOrg(int x, int y);
+    CPoint SetBrushOrg(POINT point) { return SetBrushOrg(point.x, point.y); }
+    CPoint GetBrushOrg() const;
+
+    // BitBlt with two operations made by MAKEROP4: the foreground one where the monochrome
+    // mask's pixel (at xMask, yMask onwards) is white, the background one where it is black.
+    // FALSE for a mask that is not monochrome or is smaller than the area, or a missing source.
+    BOOL MaskBlt(int x, int y, int nWidth, int nHeight, CDC* pSrcDC, int xSrc, int ySrc,
+                 CBitmap& maskBitmap, int xMask, int yMask, DWORD dwRop);
 
     // Printing, on a DC a CPrinterDC made: StartDoc, then StartPage and EndPage around each
     // page's drawing, then EndDoc (or AbortDoc, which leaves no document). Each answers a

@@ -68,6 +68,14 @@ CGdiPtr MakeData(decltype(CGdiData::value) value)
     return pData;
 }
 
+CBrushData MakeBrush(UINT nStyle, COLORREF cr)
+{
+    CBrushData brush;
+    brush.nStyle = nStyle;
+    brush.cr = cr;
+    return brush;
+}
+
 CGdiPtr MakeFontData(const LOGFONT& lf)
 {
     return MakeData(CFontData{lf, MakeQFont(lf)});
@@ -93,7 +101,7 @@ CStockObjects& Stock()
     static CStockObjects* pStock = [] {
         auto* pObjects = new CStockObjects;
         auto brush = [&](int nIndex, UINT nStyle, COLORREF cr) {
-            pObjects->handles[nIndex] = AddStock(MakeData(CBrushData{nStyle, cr}), new CBrush);
+            pObjects->handles[nIndex] = AddStock(MakeData(MakeBrush(nStyle, cr)), new CBrush);
         };
         auto pen = [&](int nIndex, int nStyle, COLORREF cr) {
             pObjects->handles[nIndex] = AddStock(MakeData(CPenData{nStyle, 1, cr}), new CPen);
@@ -244,7 +252,7 @@ CPen* CPen::FromHandle(HPEN hPen)
 
 BOOL CBrush::CreateSolidBrush(COLORREF crColor)
 {
-    return Attach(AddGdiObject(MakeData(CBrushData{BS_SOLID, crColor})));
+    return Attach(AddGdiObject(MakeData(MakeBrush(BS_SOLID, crColor))));
 }
 
 CBrush* CBrush::FromHandle(HBRUSH hBrush)
@@ -360,4 +368,161 @@ int CBitmap::GetBitmap(BITMAP* pBitMap) const
 CBitmap* CBitmap::FromHandle(HBITMAP hBitmap)
 {
     return dynamic_cast<CBitmap*>(CGdiObject::FromHandle(hBitmap));
+}
+
+BOOL CBrush::CreateHatchBrush(int nIndex, COLORREF crColor)
+{
+    if (nIndex < HS_HORIZONTAL || nIndex > HS_DIAGCROSS)
+        return FALSE;
+    CBrushData brush = MakeBrush(BS_HATCHED, crColor);
+    brush.nHatch = nIndex;
+    return Attach(AddGdiObject(MakeData(brush)));
+}
+
+BOOL CBrush::CreatePatternBrush(CBitmap* pBitmap)
+{
+    const CGdiPtr pData = pBitmap ? FindGdiObject(pBitmap->m_hObject) : nullptr;
+    if (!pData || !std::holds_alternative<CBitmapData>(pData->value))
+        return FALSE;
+    const CDrawSurface& surface = *std::get<CBitmapData>(pData->value).pSurface;
+    CBrushData brush = MakeBrush(BS_PATTERN, 0);
+    brush.pattern = surface.image.copy();
+    brush.bMonoPattern = surface.bMonochrome;
+    return Attach(AddGdiObject(MakeData(brush)));
+}
+
+QRegion* RegionOf(const CRgn* pRgn)
+{
+    const CGdiPtr pData = pRgn ? FindGdiObject(pRgn->m_hObject) : nullptr;
+    return pData && std::holds_alternative<CRgnData>(pData->value) ? &std::get<CRgnData>(pData->value).region : nullptr;
+}
+
+int RegionKind(const QRegion& region)
+{
+    return region.isEmpty() ? NULLREGION : region.rectCount() == 1 ? SIMPLEREGION : COMPLEXREGION;
+}
+
+namespace {
+
+QRect NormalizedRect(int x1, int y1, int x2, int y2)
+{
+    return QRect(QPoint(std::min(x1, x2), std::min(y1, y2)), QSize(std::abs(x2 - x1), std::abs(y2 - y1)));
+}
+
+} // namespace
+
+BOOL CRgn::CreateRectRgn(int x1, int y1, int x2, int y2)
+{
+    return Attach(AddGdiObject(MakeData(CRgnData{QRegion(NormalizedRect(x1, y1, x2, y2))})));
+}
+
+BOOL CRgn::CreateRectRgnIndirect(LPCRECT lpRect)
+{
+    return lpRect ? CreateRectRgn(lpRect->left, lpRect->top, lpRect->right, lpRect->bottom) : FALSE;
+}
+
+BOOL CRgn::CreateEllipticRgn(int x1, int y1, int x2, int y2)
+{
+    const QRect rect = NormalizedRect(x1, y1, x2, y2);
+    return Attach(AddGdiObject(MakeData(CRgnData{rect.isEmpty() ? QRegion() : QRegion(rect, QRegion::Ellipse)})));
+}
+
+BOOL CRgn::CreateEllipticRgnIndirect(LPCRECT lpRect)
+{
+    return lpRect ? CreateEllipticRgn(lpRect->left, lpRect->top, lpRect->right, lpRect->bottom) : FALSE;
+}
+
+BOOL CRgn::CreatePolygonRgn(const POINT* lpPoints, int nCount, int nPolyFillMode)
+{
+    if (!lpPoints || nCount < 2 || (nPolyFillMode != ALTERNATE && nPolyFillMode != WINDING))
+        return FALSE;
+    QPolygon polygon;
+    for (int i = 0; i < nCount; ++i)
+        polygon << QPoint(lpPoints[i].x, lpPoints[i].y);
+    const Qt::FillRule rule = nPolyFillMode == WINDING ? Qt::WindingFill : Qt::OddEvenFill;
+    return Attach(AddGdiObject(MakeData(CRgnData{QRegion(polygon, rule)})));
+}
+
+int CRgn::CombineRgn(const CRgn* pRgn1, const CRgn* pRgn2, int nCombineMode)
+{
+    QRegion* pTarget = RegionOf(this);
+    const QRegion* p1 = RegionOf(pRgn1);
+    const QRegion* p2 = nCombineMode == RGN_COPY ? p1 : RegionOf(pRgn2);
+    if (!pTarget || !p1 || !p2)
+        return ERROR;
+    switch (nCombineMode) {
+    case RGN_AND: *pTarget = p1->intersected(*p2); break;
+    case RGN_OR: *pTarget = p1->united(*p2); break;
+    case RGN_XOR: *pTarget = p1->xored(*p2); break;
+    case RGN_DIFF: *pTarget = p1->subtracted(*p2); break;
+    case RGN_COPY: *pTarget = *p1; break;
+    default: return ERROR;
+    }
+    return RegionKind(*pTarget);
+}
+
+int CRgn::CopyRgn(const CRgn* pRgnSrc)
+{
+    return CombineRgn(pRgnSrc, nullptr, RGN_COPY);
+}
+
+BOOL CRgn::EqualRgn(const CRgn* pRgn) const
+{
+    const QRegion* pThis = RegionOf(this);
+    const QRegion* pOther = RegionOf(pRgn);
+    return pThis && pOther && *pThis == *pOther;
+}
+
+int CRgn::GetRgnBox(LPRECT lpRect) const
+{
+    const QRegion* pRegion = RegionOf(this);
+    if (!pRegion || !lpRect)
+        return ERROR;
+    const QRect box = pRegion->boundingRect();
+    if (pRegion->isEmpty())
+        ::SetRectEmpty(lpRect);
+    else
+        ::SetRect(lpRect, box.left(), box.top(), box.left() + box.width(), box.top() + box.height());
+    return RegionKind(*pRegion);
+}
+
+int CRgn::OffsetRgn(int x, int y)
+{
+    QRegion* pRegion = RegionOf(this);
+    if (!pRegion)
+        return ERROR;
+    pRegion->translate(x, y);
+    return RegionKind(*pRegion);
+}
+
+BOOL CRgn::PtInRegion(int x, int y) const
+{
+    const QRegion* pRegion = RegionOf(this);
+    return pRegion && pRegion->contains(QPoint(x, y));
+}
+
+BOOL CRgn::RectInRegion(LPCRECT lpRect) const
+{
+    const QRegion* pRegion = RegionOf(this);
+    if (!pRegion || !lpRect)
+        return FALSE;
+    const QRect rect = NormalizedRect(lpRect->left, lpRect->top, lpRect->right, lpRect->bottom);
+    return !rect.isEmpty() && pRegion->intersects(rect);
+}
+
+void CRgn::SetRectRgn(int x1, int y1, int x2, int y2)
+{
+    if (QRegion* pRegion = RegionOf(this))
+        *pRegion = QRegion(NormalizedRect(x1, y1, x2, y2));
+}
+
+void CRgn::SetRectRgn(LPCRECT lpRect)
+{
+    if (lpRect)
+        SetRectRgn(lpRect->left, lpRect->top, lpRect->right, lpRect->bottom);
+}
+
+CRgn* CRgn::FromHandle(HRGN hRgn)
+{
+    return dynamic_cast<CRgn*>(CGdiObject::FromHandle(hRgn));
 }

@@ -5,6 +5,7 @@
 #include "platform/ui/CRect.h"
 #include "platform/ui/GdiDefs.h"
 
+class CBitmap;
 class CDC;
 
 class CGdiObject
@@ -45,6 +46,12 @@ public:
     CBrush() = default;
     explicit CBrush(COLORREF crColor) { CreateSolidBrush(crColor); }
     BOOL CreateSolidBrush(COLORREF crColor);
+    // nIndex one of the HS_ styles; the lines take crColor, the space between them the DC's
+    // background colour when its background mode is opaque. FALSE for another index.
+    BOOL CreateHatchBrush(int nIndex, COLORREF crColor);
+    // Tiles the bitmap (copied, so it may be deleted afterwards) from the DC's brush origin; a
+    // monochrome bitmap's black takes the DC's text colour and its white the background colour.
+    BOOL CreatePatternBrush(CBitmap* pBitmap);
     operator HBRUSH() const { return static_cast<HBRUSH>(m_hObject); }
     static CBrush* FromHandle(HBRUSH hBrush);
 };
@@ -77,4 +84,34 @@ public:
     int GetBitmap(BITMAP* pBitMap) const;
     operator HBITMAP() const { return static_cast<HBITMAP>(m_hObject); }
     static CBitmap* FromHandle(HBITMAP hBitmap);
+};
+
+// A set of pixels in logical coordinates, for clipping, filling and hit tests. Rectangles and
+// ellipses leave out their right and bottom edges, as drawing does. Each call that gives a
+// region kind answers NULLREGION, SIMPLEREGION, COMPLEXREGION or ERROR (no region).
+class CRgn : public CGdiObject
+{
+public:
+    BOOL CreateRectRgn(int x1, int y1, int x2, int y2);
+    BOOL CreateRectRgnIndirect(LPCRECT lpRect);
+    BOOL CreateEllipticRgn(int x1, int y1, int x2, int y2);
+    BOOL CreateEllipticRgnIndirect(LPCRECT lpRect);
+    // nPolyFillMode ALTERNATE or WINDING decides which parts a self-crossing outline holds.
+    BOOL CreatePolygonRgn(const POINT* lpPoints, int nCount, int nPolyFillMode);
+    // This region (already created) becomes pRgn1 combined with pRgn2 by RGN_AND, RGN_OR,
+    // RGN_XOR or RGN_DIFF, or a copy of pRgn1 for RGN_COPY. ERROR leaves it unchanged.
+    int CombineRgn(const CRgn* pRgn1, const CRgn* pRgn2, int nCombineMode);
+    int CopyRgn(const CRgn* pRgnSrc);
+    BOOL EqualRgn(const CRgn* pRgn) const;
+    int GetRgnBox(LPRECT lpRect) const;
+    int OffsetRgn(int x, int y);
+    int OffsetRgn(POINT point) { return OffsetRgn(point.x, point.y); }
+    BOOL PtInRegion(int x, int y) const;
+    BOOL PtInRegion(POINT point) const { return PtInRegion(point.x, point.y); }
+    // TRUE when any pixel of the rectangle is in the region.
+    BOOL RectInRegion(LPCRECT lpRect) const;
+    void SetRectRgn(int x1, int y1, int x2, int y2);
+    void SetRectRgn(LPCRECT lpRect);
+    operator HRGN() const { return static_cast<HRGN>(m_hObject); }
+    static CRgn* FromHandle(HRGN hRgn);
 };

@@ -17,9 +17,11 @@
 #include "platform/ui/CGdiObject.h"
 #include "platform/ui/CommCtrlDefs.h"
 #include "platform/ui/ControlImpl.h"
+#include "platform/ui/CursorInternal.h"
 #include "platform/ui/CtrlDefs.h"
 #include "platform/ui/DcInternal.h"
 #include "platform/ui/DragListBox.h"
+#include "platform/ui/GdiData.h"
 #include "platform/ui/HandleTable.h"
 #include "platform/ui/ScrollBarImpl.h"
 #include "platform/ui/SystemMetrics.h"
@@ -901,6 +903,10 @@ BOOL CWnd::OnWndMsg(UINT message, WPARAM wParam, LPARAM lParam, LRESULT* pResult
         if (!OnNotify(wParam, lParam, &lResult))
             return FALSE;
         break;
+    case WM_SETCURSOR:
+        lResult = OnSetCursor(FromHandle(reinterpret_cast<HWND>(wParam)), LOWORD(static_cast<DWORD_PTR>(lParam)),
+                              HIWORD(static_cast<DWORD_PTR>(lParam)));
+        break;
     default: return FALSE;
     }
     *pResult = lResult;
@@ -982,6 +988,9 @@ LRESULT CWnd::DefWindowProc(UINT message, WPARAM wParam, LPARAM lParam)
         if (CWnd* pParent = GetParent(); pParent && (m_dwStyle & WS_CHILD))
             return pParent->SendMessage(message, wParam, lParam);
         return 0;
+    case WM_SETCURSOR:
+    case WM_NCHITTEST:
+        return DefaultCursorMessage(m_hWnd, message, wParam, lParam);
     default:
         return 0;
     }
@@ -1071,3 +1080,27 @@ void CWnd::OnTimer(UINT_PTR) { Default(); }
 HBRUSH CWnd::OnCtlColor(CDC*, CWnd*, UINT) { return reinterpret_cast<HBRUSH>(Default()); }
 void CWnd::OnHScroll(UINT, UINT, CScrollBar*) { Default(); }
 void CWnd::OnVScroll(UINT, UINT, CScrollBar*) { Default(); }
+
+void CWnd::InvalidateRgn(CRgn* pRgn, BOOL bErase)
+{
+    if (!m_pWidget)
+        return;
+    const QRegion* pRegion = RegionOf(pRgn);
+    m_pWidget->Invalidate(pRegion ? *pRegion : QRegion(m_pWidget->rect()), bErase != FALSE);
+}
+
+int CWnd::GetUpdateRgn(CRgn* pRgn, BOOL bErase)
+{
+    QRegion* pRegion = RegionOf(pRgn);
+    if (!m_pWidget || !pRegion)
+        return ERROR;
+    *pRegion = m_pWidget->UpdateRegion();
+    if (bErase && m_pWidget->NeedsErase())
+        EraseUpdateRegion(m_hWnd);
+    return RegionKind(*pRegion);
+}
+
+BOOL CWnd::OnSetCursor(CWnd*, UINT, UINT)
+{
+    return static_cast<BOOL>(Default());
+}

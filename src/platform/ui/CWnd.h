@@ -21,6 +21,7 @@
 class CDC;
 class CFont;
 class CFrameWnd;
+class CRgn;
 class CScrollBar;
 class CWndWidget;
 class QWidget;
@@ -108,6 +109,11 @@ public:
     // within lpClipRect (null: the client area), and moves the update region with it; what
     // the move uncovers is invalidated. Child windows stay where they are.
     void ScrollWindow(int xAmount, int yAmount, LPCRECT lpRect = nullptr, LPCRECT lpClipRect = nullptr);
+    // Region forms of the update calls, in client coordinates; a null region is the whole
+    // client area. GetUpdateRgn copies the update region into pRgn (already created) and
+    // returns its kind, ERROR without a region or window.
+    void InvalidateRgn(CRgn* pRgn, BOOL bErase = TRUE);
+    int GetUpdateRgn(CRgn* pRgn, BOOL bErase = FALSE);
 
     // The window's own scroll bars (SB_HORZ, SB_VERT); see ScrollBar.h. A bar shows while
     // the style has WS_HSCROLL / WS_VSCROLL and takes its strip off the client area.
@@ -241,6 +247,10 @@ protected:
     // pScrollBar is the scroll bar control that sent it, null for the window's own bars.
     virtual void OnHScroll(UINT nSBCode, UINT nPos, CScrollBar* pScrollBar);
     virtual void OnVScroll(UINT nSBCode, UINT nPos, CScrollBar* pScrollBar);
+    // WM_SETCURSOR, sent to the window under the mouse (pWnd) before each mouse message while
+    // no window has the capture. Return TRUE when the cursor was set; the default asks the
+    // parent first, then shows the arrow in the client area.
+    virtual BOOL OnSetCursor(CWnd* pWnd, UINT nHitTest, UINT message);
 
 private:
     friend LRESULT CallWindowProcOf(HWND hWnd, UINT message, WPARAM wParam, LPARAM lParam);

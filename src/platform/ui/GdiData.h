@@ -3,6 +3,8 @@
 // data, so deleting an object that is still selected leaves the DC drawing with it.
 // Thread: user-interface thread for drawing; the table itself may be used from any thread.
 #include <QFont>
+#include <QImage>
+#include <QRegion>
 
 #include <memory>
 #include <variant>
@@ -22,7 +24,15 @@ struct CPenData
 struct CBrushData
 {
     UINT nStyle = BS_SOLID;
-    COLORREF cr = 0;
+    COLORREF cr = 0;                // the lines' colour of a hatched brush
+    int nHatch = HS_HORIZONTAL;     // BS_HATCHED
+    QImage pattern;                 // BS_PATTERN: a copy of the bitmap, Format_RGB32
+    bool bMonoPattern = false;      // black takes the DC's text colour, white its background
+};
+
+struct CRgnData
+{
+    QRegion region;                 // logical coordinates as given
 };
 
 struct CFontData
@@ -38,7 +48,7 @@ struct CBitmapData
 
 struct CGdiData
 {
-    std::variant<CPenData, CBrushData, CFontData, CBitmapData> value;
+    std::variant<CPenData, CBrushData, CFontData, CBitmapData, CRgnData> value;
     CGdiObject* pOwner = nullptr;   // the object holding the handle; null when none does
     bool bStock = false;            // stock objects are never deleted
 };
@@ -53,3 +63,9 @@ QFont MakeQFont(const LOGFONT& lf);
 HGDIOBJ DefaultBitmap();
 
 QColor ToQColor(COLORREF cr);
+
+class CRgn;
+// The region pRgn holds, or null when it holds none.
+QRegion* RegionOf(const CRgn* pRgn);
+// NULLREGION, SIMPLEREGION or COMPLEXREGION.
+int RegionKind(const QRegion& region);

@@ -211,3 +211,34 @@ struct PAINTSTRUCT
 
 BOOL DeleteObject(HGDIOBJ hObject);
 HGDIOBJ GetStockObject(int i);
+
+// Regions (CRgn, CombineRgn, ExtSelectClipRgn).
+constexpr int RGN_AND = 1;
+constexpr int RGN_OR = 2;
+constexpr int RGN_XOR = 3;
+constexpr int RGN_DIFF = 4;
+constexpr int RGN_COPY = 5;
+
+// Polygon fill modes (SetPolyFillMode, CreatePolygonRgn).
+constexpr int ALTERNATE = 1;
+constexpr int WINDING = 2;
+
+// Pattern brushes and hatch styles (CreateHatchBrush): lines one pixel wide, eight pixels
+// apart, placed from the DC's brush origin.
+constexpr UINT BS_PATTERN = 3;
+constexpr int HS_HORIZONTAL = 0;
+constexpr int HS_VERTICAL = 1;
+constexpr int HS_FDIAGONAL = 2;     // top left to bottom right
+constexpr int HS_BDIAGONAL = 3;     // bottom left to top right
+constexpr int HS_CROSS = 4;
+constexpr int HS_DIAGCROSS = 5;
+
+// More DrawText formats.
+constexpr UINT DT_PATH_ELLIPSIS = 0x00004000;
+constexpr UINT DT_END_ELLIPSIS = 0x00008000;
+
+// MaskBlt's two operations in one: fore where the mask bit is 1, back where it is 0.
+constexpr DWORD MAKEROP4(DWORD fore, DWORD back)
+{
+    return ((back << 8) & 0xFF000000) | fore;
+}

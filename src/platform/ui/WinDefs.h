@@ -305,3 +305,18 @@ inline LPCTSTR MAKEINTRESOURCE(UINT nID)
 {
     return reinterpret_cast<LPCTSTR>(static_cast<UINT_PTR>(nID));
 }
+
+// Regions and cursors.
+struct HRGN__;
+using HRGN = HRGN__*;
+struct HCURSOR__;
+using HCURSOR = HCURSOR__*;
+
+// WM_SETCURSOR: wParam the window under the mouse, lParam the hit-test code (low word) and
+// the mouse message that caused it (high word). WM_NCHITTEST: lParam the screen point.
+constexpr UINT WM_SETCURSOR = 0x0020;
+constexpr UINT WM_NCHITTEST = 0x0084;
+constexpr LRESULT HTERROR = -2;
+constexpr LRESULT HTTRANSPARENT = -1;
+constexpr LRESULT HTNOWHERE = 0;
+constexpr LRESULT HTCLIENT = 1;

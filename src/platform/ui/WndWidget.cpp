@@ -15,6 +15,7 @@
 
 #include "platform/ui/CWnd.h"
 #include "platform/ui/ControlImpl.h"
+#include "platform/ui/CursorInternal.h"
 #include "platform/ui/DragInternal.h"
 #include "platform/ui/KeyMap.h"
 #include "platform/ui/ScrollBarImpl.h"
@@ -215,8 +216,12 @@ void DeliverMouseEvent(HWND hWnd, UINT nMessage, QMouseEvent* pEvent, QPoint ptC
         return;
     RecordModifiers(pEvent->modifiers());
     RecordButtons(pEvent->buttons());
+    // The cursor never leaves the ClipCursor rectangle, so neither do the messages' points.
+    const QPoint ptEvent = pEvent->globalPosition().toPoint();
+    const QPoint ptScreen = ConfineCursor(ptEvent);
+    ptClient += ptScreen - ptEvent;
+    SendSetCursor(hWnd, nMessage, ptScreen);
     // While a window has the capture every mouse message goes to it, in its own coordinates.
-    const QPoint ptScreen = pEvent->globalPosition().toPoint();
     HWND hTarget = hWnd;
     if (CWndWidget* pCapture = CWndWidget::Of(::GetCapture()); pCapture && pCapture->GetHwnd() != hWnd) {
         hTarget = pCapture->GetHwnd();

@@ -168,6 +168,25 @@ TEST(Resources, ABitmapRegisteredTwiceWithOtherPixelsIsAConflict)
     EXPECT_EQ((std::vector<BYTE>{0, 1}), resources.FindBitmap(301)->indices);
 }
 
+TEST(Resources, CursorsKeepTheirHotSpotAndAnotherImageIsAConflict)
+{
+    const CCursorResource kFirst[] = {{401, 2, 2, 1, 0, "01" ".."}};
+    const CCursorResource kSecond[] = {{401, 2, 2, 0, 0, "01" ".."}};
+    CResources resources;
+    resources.RegisterCursors("foundation", kFirst);
+    resources.RegisterCursors("foundation", kFirst);
+    EXPECT_TRUE(resources.GetConflicts().empty());
+    const CCursorImage* pCursor = resources.FindCursor(401);
+    ASSERT_NE(nullptr, pCursor);
+    EXPECT_EQ((CCursorImage{2, 2, 1, 0, "01.."}), *pCursor);
+    EXPECT_EQ(nullptr, resources.FindCursor(402));
+    resources.RegisterCursors("console", kSecond);
+    const std::vector<CResourceConflict> conflicts = resources.GetConflicts();
+    ASSERT_EQ(1u, conflicts.size());
+    EXPECT_EQ("cursor", conflicts[0].strKind);
+    EXPECT_EQ(1, resources.FindCursor(401)->xHotSpot);
+}
+
 TEST(Resources, MenusAndAcceleratorsAreFoundAndTheirConflictsRecorded)
 {
     const CMenuTemplate kMenu = {
