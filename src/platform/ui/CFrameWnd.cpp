@@ -14,6 +14,7 @@
 #include "platform/ui/CView.h"
 #include "platform/ui/CWinThread.h"
 #include "platform/ui/MenuData.h"
+#include "platform/ui/ModalLoop.h"
 
 namespace {
 
@@ -246,6 +247,9 @@ void CFrameWnd::OnSize(UINT nType, int cx, int cy)
 
 void CFrameWnd::OnClose()
 {
+    // A nested loop that works on this frame is still running.
+    if (IsBusyOwner(this))
+        return;
     CDocument* pDoc = GetActiveDocument();
     if (pDoc && !pDoc->CanCloseFrame(this))
         return;
