@@ -2,9 +2,15 @@
 
 #include "foundation/resources.h"
 #include "model/resources.h"
+#ifdef TONVALE_WITH_UI
+#include "uikit/ui/resources.h"
+#endif
 
 void RegisterProgramResources()
 {
     RegisterFoundationResources();
     RegisterModelResources();
+#ifdef TONVALE_WITH_UI
+    RegisterUikitUiResources();
+#endif
 }

@@ -15,6 +15,7 @@
 #include "platform/ui/CWinThread.h"
 #include "platform/ui/ControlImpl.h"
 #include "platform/ui/DataExchange.h"
+#include "platform/ui/DialogKeys.h"
 #include "platform/ui/GdiData.h"
 #include "platform/ui/ModalLoop.h"
 #include "platform/ui/SystemMetrics.h"
@@ -129,19 +130,7 @@ void CWnd::CheckRadioButton(int nIDFirstButton, int nIDLastButton, int nIDCheckB
 
 CWnd* CWnd::GetNextDlgTabItem(CWnd* pCtl, BOOL bPrevious) const
 {
-    std::vector<CWnd*> children;
-    for (CWnd* pChild = GetWindow(GW_CHILD); pChild; pChild = pChild->GetWindow(GW_HWNDNEXT))
-        children.push_back(pChild);
-    const int nCount = static_cast<int>(children.size());
-    const auto itCtl = std::find(children.begin(), children.end(), pCtl);
-    int nAt = itCtl == children.end() ? (bPrevious ? nCount : -1) : static_cast<int>(itCtl - children.begin());
-    for (int nStep = 0; nStep < nCount; ++nStep) {
-        nAt = (nAt + (bPrevious ? -1 : 1) + nCount) % nCount;
-        const DWORD dwStyle = children[static_cast<size_t>(nAt)]->GetStyle();
-        if ((dwStyle & WS_TABSTOP) && (dwStyle & WS_VISIBLE) && !(dwStyle & WS_DISABLED))
-            return children[static_cast<size_t>(nAt)];
-    }
-    return nullptr;
+    return NextTabControl(this, pCtl, bPrevious != FALSE);
 }
 
 // --- CDialog -----------------------------------------------------------------------------------
@@ -190,18 +179,19 @@ BOOL CDialog::CreateFromTemplate(CWnd* pOwner, bool bShow)
     const CDlgUnitRect& units = pTemplate->rect;
     const CRect rcSize = DialogUnitsToPixels(CRect(0, 0, units.cx, units.cy), m_baseUnits);
     CRect rcDialog = DialogUnitsToPixels(CRect(units.x, units.y, units.x + units.cx, units.y + units.cy), m_baseUnits);
+    // A child dialog sits at the template's offset in its parent's client area.
+    const bool bChild = (pTemplate->dwStyle & WS_CHILD) && pOwner;
     CRect rcOwner(0, 0, 1024, 768);
     if (pOwner)
         pOwner->GetWindowRect(&rcOwner);
-    // A WS_CHILD template makes a child dialog at its offset in the parent's client area.
-    const bool bChild = pOwner && (pTemplate->dwStyle & WS_CHILD);
     if (!bChild && ((pTemplate->dwStyle & DS_CENTER) || !pOwner)) {
         const CPoint ptCenter = rcOwner.CenterPoint();
         rcDialog = CRect(CPoint(ptCenter.x - rcSize.Width() / 2, ptCenter.y - rcSize.Height() / 2), rcSize.Size());
     } else if (!bChild) {
         rcDialog.OffsetRect(rcOwner.left, rcOwner.top);
     }
-    const DWORD dwStyle = bChild ? (pTemplate->dwStyle & ~WS_VISIBLE) : (pTemplate->dwStyle & ~(WS_VISIBLE | WS_CHILD)) | WS_POPUP;
+    const DWORD dwStyle = bChild ? (pTemplate->dwStyle & ~(WS_VISIBLE | WS_POPUP)) | WS_CHILD
+                                 : (pTemplate->dwStyle & ~(WS_VISIBLE | WS_CHILD)) | WS_POPUP;
     if (!CreateEx(pTemplate->dwExStyle, "#32770", pTemplate->strCaption.c_str(), dwStyle, rcDialog, pOwner, 0))
         return FALSE;
     const HWND hWnd = m_hWnd;
@@ -249,7 +239,7 @@ INT_PTR CDialog::DoModal()
 
     // EndDialog inside OnInitDialog ends the loop before it starts.
     m_pLoop = &loop;
-    const INT_PTR nResult = CreateFromTemplate(pOwner, true) ? loop.Run() : -1;
+    const INT_PTR nResult = CreateDialogWindow(pOwner, true) ? loop.Run() : -1;
     m_pLoop = nullptr;
 
     // The owner comes back before the dialog goes, so the focus can return to it.
@@ -294,11 +284,7 @@ BOOL CDialog::UpdateData(BOOL bSaveAndValidate)
 
 void CDialog::GotoDlgCtrl(CWnd* pWndCtrl)
 {
-    if (!pWndCtrl)
-        return;
-    pWndCtrl->SetFocus();
-    if (pWndCtrl->GetClassName().CompareNoCase("Edit") == 0)
-        pWndCtrl->SendMessage(EM_SETSEL, 0, -1);
+    FocusDialogControl(pWndCtrl);
 }
 
 void CDialog::NextDlgCtrl()
@@ -329,7 +315,7 @@ void CDialog::MapDialogRect(LPRECT lpRect) const
 void CDialog::ClickDefaultButton()
 {
     CWnd* pFocus = GetFocus();
-    if (IsPushButton(pFocus) && pFocus->GetParent() == this) {
+    if (IsPushButton(pFocus) && pFocus->IsWindowEnabled() && IsWithin(this, pFocus)) {
         pFocus->SendMessage(BM_CLICK);
         return;
     }
@@ -350,14 +336,33 @@ void CDialog::SendCommand(int nID)
 
 BOOL CDialog::IsDialogMessage(LPMSG lpMsg)
 {
-    if (!lpMsg || lpMsg->message != WM_KEYDOWN || !m_hWnd)
+    if (!lpMsg || !m_hWnd)
+        return FALSE;
+    const UINT message = lpMsg->message;
+    if (message != WM_KEYDOWN && message != WM_CHAR && message != WM_SYSCHAR)
         return FALSE;
     CWnd* pTarget = FromHandle(static_cast<HWND>(lpMsg->hwnd));
-    if (pTarget != this && (!pTarget || pTarget->GetParent() != this))
+    if (!pTarget || !IsWithin(this, pTarget))
         return FALSE;
-    if (GetKeyState(VK_CONTROL) < 0 || GetKeyState(VK_MENU) < 0)
+    if (message == WM_SYSCHAR)
+        return RunMnemonic(this, static_cast<UINT>(lpMsg->wParam)) ? TRUE : FALSE;
+    if (GetKeyState(VK_CONTROL) < 0)
+        return FALSE;
+    if (message == WM_CHAR) {
+        // Plain letters choose controls only while the focus is on one that types none; a
+        // letter without a key of its own comes as WM_CHAR even with Alt held.
+        if (GetKeyState(VK_MENU) >= 0 && TakesCharacters(pTarget))
+            return FALSE;
+        return RunMnemonic(this, static_cast<UINT>(lpMsg->wParam)) ? TRUE : FALSE;
+    }
+    if (GetKeyState(VK_MENU) < 0)
         return FALSE;
     switch (lpMsg->wParam) {
+    case VK_LEFT:
+    case VK_UP:
+    case VK_RIGHT:
+    case VK_DOWN:
+        return MoveInGroup(pTarget, static_cast<UINT>(lpMsg->wParam)) ? TRUE : FALSE;
     case VK_TAB:
         if (GetKeyState(VK_SHIFT) < 0)
             PrevDlgCtrl();
@@ -383,7 +388,15 @@ BOOL CDialog::IsDialogMessage(LPMSG lpMsg)
 
 BOOL CDialog::PreTranslateMessage(MSG* pMsg)
 {
+    // A dialog inside another dialog leaves its keys to the outer one, whose order it joins.
+    if (IsControlParent(this) && dynamic_cast<CDialog*>(GetParent()))
+        return FALSE;
     return IsDialogMessage(pMsg);
+}
+
+BOOL CDialog::CreateDialogWindow(CWnd* pOwner, bool bShow)
+{
+    return CreateFromTemplate(pOwner, bShow);
 }
 
 BOOL CDialog::OnInitDialog()

@@ -43,7 +43,8 @@ public:
     virtual INT_PTR DoModal();
     // A modeless dialog: made and shown (with WS_VISIBLE in the template's style); FALSE when
     // the template is missing. A template with WS_CHILD makes a child of pParentWnd at the
-    // template's offset in its client area.
+    // template's offset in its client area; with DS_CONTROL as well, its controls join the
+    // tab order and keys of the dialog it is in.
     BOOL Create(UINT nIDTemplate, CWnd* pParentWnd = nullptr);
     // A modal dialog's loop ends with nResult; a modeless dialog is hidden.
     void EndDialog(int nResult);
@@ -66,7 +67,9 @@ public:
     // Dialog units to pixels by this dialog's font.
     void MapDialogRect(LPRECT lpRect) const;
     CSize GetBaseUnits() const { return m_baseUnits; }
-    // The dialog's handling of keys (Tab, Enter, Escape); TRUE when it took the message.
+    // The dialog's handling of keys (Tab, Enter, Escape, arrows within a group of buttons,
+    // mnemonics: Alt+letter, or the letter alone while the focus is on a control that types
+    // no characters); TRUE when it took the message.
     BOOL IsDialogMessage(LPMSG lpMsg);
 
     BOOL PreTranslateMessage(MSG* pMsg) override;
@@ -78,6 +81,9 @@ protected:
     virtual void DoDataExchange(CDataExchange* pDX);
     BOOL OnWndMsg(UINT message, WPARAM wParam, LPARAM lParam, LRESULT* pResult) override;
     LRESULT DefWindowProc(UINT message, WPARAM wParam, LPARAM lParam) override;
+    // Makes the dialog's window and controls and sends WM_INITDIALOG, for DoModal; the base
+    // builds them from the template. FALSE leaves no window.
+    virtual BOOL CreateDialogWindow(CWnd* pOwner, bool bShow);
 
     UINT m_nIDTemplate = 0;
     CWnd* m_pParentWnd = nullptr;

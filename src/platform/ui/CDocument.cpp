@@ -10,6 +10,7 @@
 #include "platform/ui/CDocTemplate.h"
 #include "platform/ui/CFrameWnd.h"
 #include "platform/ui/CView.h"
+#include "platform/ui/ModalLoop.h"
 
 namespace {
 
@@ -125,8 +126,12 @@ void CDocument::Serialize(CArchive&)
 
 void CDocument::OnCloseDocument()
 {
-    if (m_bClosing)
+    if (m_bClosing || IsBusyOwner(this))
         return;
+    for (CView* pView : m_views) {
+        if (IsBusyOwner(pView->GetParentFrame()))
+            return;
+    }
     m_bClosing = true;
     const BOOL bAutoDelete = m_bAutoDelete;
     // Destroying the last frame would close the document again from OnChangedViewList.
@@ -150,6 +155,8 @@ void CDocument::OnCloseDocument()
 
 BOOL CDocument::CanCloseFrame(CFrameWnd* pFrame)
 {
+    if (IsBusyOwner(this) || IsBusyOwner(pFrame))
+        return FALSE;
     for (CView* pView : m_views) {
         if (pView->GetParentFrame() != pFrame)
             return TRUE;

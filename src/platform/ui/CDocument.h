@@ -57,10 +57,11 @@ public:
     // The document's contents read from a file; the base has none.
     virtual void Serialize(CArchive& ar);
     // Destroys the frames that show the document's views (the views themselves when they
-    // have no frame), then the document itself when m_bAutoDelete.
+    // have no frame), then the document itself when m_bAutoDelete. Refused (nothing
+    // happens) while a nested loop names the document or one of those frames busy.
     virtual void OnCloseDocument();
-    // Whether pFrame may close: yes when another frame shows the document too, else what
-    // SaveModified answers.
+    // Whether pFrame may close: no while a nested loop names the document or the frame busy;
+    // yes when another frame shows the document too; else what SaveModified answers.
     virtual BOOL CanCloseFrame(CFrameWnd* pFrame);
     // Whether the document's changes allow it to close. The base agrees only for an
     // unmodified document: asking to save and saving are the program's.

@@ -15,6 +15,7 @@
 #include "platform/ui/CView.h"
 #include "platform/ui/CWinThread.h"
 #include "platform/ui/MenuData.h"
+#include "platform/ui/ModalLoop.h"
 
 namespace {
 
@@ -257,6 +258,9 @@ void CFrameWnd::OnSize(UINT nType, int cx, int cy)
 
 void CFrameWnd::OnClose()
 {
+    // A nested loop that works on this frame is still running.
+    if (IsBusyOwner(this))
+        return;
     CDocument* pDoc = GetActiveDocument();
     if (pDoc && !pDoc->CanCloseFrame(this))
         return;

@@ -106,7 +106,8 @@ protected:
     int OnCreate(LPCREATESTRUCT lpCreateStruct) override;
     void OnSize(UINT nType, int cx, int cy) override;
     // Closing a frame that shows the last view of its document closes the document, after
-    // the document agreed (CanCloseFrame); otherwise the frame alone goes.
+    // the document agreed (CanCloseFrame); otherwise the frame alone goes. A frame a nested
+    // loop names busy (IsBusyOwner) stays.
     void OnClose() override;
     void OnDestroy() override;
     void PostNcDestroy() override;

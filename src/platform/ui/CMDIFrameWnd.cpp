@@ -9,6 +9,7 @@
 #include "platform/ui/CDocument.h"
 #include "platform/ui/CView.h"
 #include "platform/ui/CWinThread.h"
+#include "platform/ui/ModalLoop.h"
 #include "platform/ui/PlacementInternal.h"
 #include "platform/ui/WndWidget.h"
 
@@ -235,12 +236,18 @@ int CMDIFrameWnd::OnCreate(LPCREATESTRUCT lpCreateStruct)
 
 void CMDIFrameWnd::OnClose()
 {
+    if (IsBusyOwner(this))
+        return;
     // Every document shown here, each once, in the order its first child was made.
     std::vector<CDocument*> docs;
     for (CWnd* pChild = FromHandle(m_hWndMDIClient) ? FromHandle(m_hWndMDIClient)->GetWindow(GW_CHILD) : nullptr;
          pChild; pChild = pChild->GetWindow(GW_HWNDNEXT)) {
         auto* pFrame = dynamic_cast<CFrameWnd*>(pChild);
+        if (IsBusyOwner(pFrame))
+            return;
         CDocument* pDoc = pFrame ? pFrame->GetActiveDocument() : nullptr;
+        if (IsBusyOwner(pDoc))
+            return;
         if (pDoc && std::find(docs.begin(), docs.end(), pDoc) == docs.end())
             docs.push_back(pDoc);
     }

@@ -38,7 +38,8 @@ protected:
     virtual BOOL OnCreateClient(LPCREATESTRUCT lpcs, CCreateContext* pContext);
     int OnCreate(LPCREATESTRUCT lpCreateStruct) override;
     // Closes every document that has a view in this frame's children, then the frame; stops
-    // when a document refuses (CanCloseFrame).
+    // when a document refuses (CanCloseFrame), and does nothing while a nested loop names
+    // the frame, a child frame or one of the documents busy.
     void OnClose() override;
 };
 

@@ -9,6 +9,7 @@
 
 #include <algorithm>
 #include <cassert>
+#include <unordered_map>
 #include <vector>
 
 #include "platform/base/Clock.h"
@@ -124,6 +125,19 @@ bool PlatformGrabsMouse()
     return QGuiApplication::platformName() != QLatin1String("offscreen");
 }
 
+// The procedures put in front of windows' own (SetWindowProc), by handle number.
+std::unordered_map<UINT_PTR, WNDPROC>& WindowProcs()
+{
+    static auto* pProcs = new std::unordered_map<UINT_PTR, WNDPROC>;
+    return *pProcs;
+}
+
+WNDPROC ProcOf(HWND hWnd)
+{
+    const auto it = WindowProcs().find(HandleNumber(hWnd));
+    return it == WindowProcs().end() ? &WindowObjectProc : it->second;
+}
+
 } // namespace
 
 BOOL IsWindow(HWND hWnd)
@@ -143,7 +157,7 @@ LRESULT CallWindowProcOf(HWND hWnd, UINT message, WPARAM wParam, LPARAM lParam)
     msg.lParam = lParam;
     const MSG* pOuter = t_pCurrentMsg;
     t_pCurrentMsg = &msg;
-    const LRESULT lResult = pWnd->WindowProc(message, wParam, lParam);
+    const LRESULT lResult = ProcOf(hWnd)(hWnd, message, wParam, lParam);
     t_pCurrentMsg = pOuter;
     return lResult;
 }
@@ -188,7 +202,7 @@ LRESULT DispatchMessage(const MSG* lpMsg)
         return 0;
     const MSG* pOuter = t_pCurrentMsg;
     t_pCurrentMsg = lpMsg;
-    const LRESULT lResult = pWnd->WindowProc(lpMsg->message, lpMsg->wParam, lpMsg->lParam);
+    const LRESULT lResult = ProcOf(hWnd)(hWnd, lpMsg->message, lpMsg->wParam, lpMsg->lParam);
     t_pCurrentMsg = pOuter;
     return lResult;
 }
@@ -418,6 +432,8 @@ void CWnd::EndWindow(bool bDeleteWidget)
     KillWindowTimers(hWnd);
     if (::GetCapture() == hWnd)
         ReleaseCapture();
+    CallWindowProcOf(hWnd, WM_NCDESTROY, 0, 0);
+    WindowProcs().erase(HandleNumber(hWnd));
     Windows().Remove(HandleNumber(hWnd));
     m_hWnd = nullptr;
     if (m_pWidget) {
@@ -1103,4 +1119,34 @@ int CWnd::GetUpdateRgn(CRgn* pRgn, BOOL bErase)
 BOOL CWnd::OnSetCursor(CWnd*, UINT, UINT)
 {
     return static_cast<BOOL>(Default());
+}
+
+// --- Window-procedure hooks -------------------------------------------------------------------
+
+WNDPROC SetWindowProc(HWND hWnd, WNDPROC pfnProc)
+{
+    if (!IsWindow(hWnd) || !pfnProc)
+        return nullptr;
+    const WNDPROC pfnOld = ProcOf(hWnd);
+    if (pfnProc == &WindowObjectProc)
+        WindowProcs().erase(HandleNumber(hWnd));
+    else
+        WindowProcs()[HandleNumber(hWnd)] = pfnProc;
+    return pfnOld;
+}
+
+WNDPROC GetWindowProc(HWND hWnd)
+{
+    return IsWindow(hWnd) ? ProcOf(hWnd) : nullptr;
+}
+
+LRESULT WindowObjectProc(HWND hWnd, UINT message, WPARAM wParam, LPARAM lParam)
+{
+    CWnd* pWnd = CWnd::FromHandle(hWnd);
+    return pWnd ? pWnd->WindowProc(message, wParam, lParam) : 0;
+}
+
+LRESULT CallWindowProc(WNDPROC pfnProc, HWND hWnd, UINT message, WPARAM wParam, LPARAM lParam)
+{
+    return pfnProc ? pfnProc(hWnd, message, wParam, lParam) : 0;
 }

@@ -254,6 +254,7 @@ protected:
 
 private:
     friend LRESULT CallWindowProcOf(HWND hWnd, UINT message, WPARAM wParam, LPARAM lParam);
+    friend LRESULT WindowObjectProc(HWND hWnd, UINT message, WPARAM wParam, LPARAM lParam);
     friend LRESULT DispatchMessage(const MSG* lpMsg);
     friend BOOL DestroyWindow(HWND hWnd);
     friend class CWndWidget;
@@ -271,3 +272,21 @@ private:
 // Runs hWnd's WindowProc with the message recorded as the one being handled; 0 for a handle
 // that names no window. The layer's own delivery path; code calls SendMessage.
 LRESULT CallWindowProcOf(HWND hWnd, UINT message, WPARAM wParam, LPARAM lParam);
+
+// --- Window-procedure hooks -------------------------------------------------------------------
+// A window's procedure is what every message for it (sent, posted or input) goes through. It
+// is the window's object (WindowObjectProc: its WindowProc) until code that watches a window
+// it does not own puts its own procedure in front with SetWindowProc; that procedure passes
+// what it does not keep to the one it replaced through CallWindowProc. WM_NCDESTROY is the
+// last message a window gets, after WM_DESTROY and its children's; a replaced procedure gives
+// the window back its own then.
+using WNDPROC = LRESULT (*)(HWND hWnd, UINT message, WPARAM wParam, LPARAM lParam);
+// Returns the procedure hWnd had; null (and nothing changes) for a handle that names no
+// window or a null procedure.
+WNDPROC SetWindowProc(HWND hWnd, WNDPROC pfnProc);
+// hWnd's procedure now; null for a handle that names no window.
+WNDPROC GetWindowProc(HWND hWnd);
+// The procedure of every window object: the object's WindowProc.
+LRESULT WindowObjectProc(HWND hWnd, UINT message, WPARAM wParam, LPARAM lParam);
+// Runs pfnProc on the message (0 for a null procedure).
+LRESULT CallWindowProc(WNDPROC pfnProc, HWND hWnd, UINT message, WPARAM wParam, LPARAM lParam);

@@ -1,5 +1,6 @@
 #include "platform/ui/ModalLoop.h"
 
+#include <QCoreApplication>
 #include <QEventLoop>
 
 #include <algorithm>
@@ -83,4 +84,16 @@ bool IsBusyOwner(const CCmdTarget* pOwner)
 int GetModalLoopDepth()
 {
     return static_cast<int>(RunningLoops().size());
+}
+
+void DispatchWaitingMessages()
+{
+    assert(IsUiThread());
+    CModalLoop pump;
+    RunningLoops().push_back(&pump);
+    QCoreApplication::processEvents(QEventLoop::AllEvents);
+    RunningLoops().erase(std::find(RunningLoops().begin(), RunningLoops().end(), &pump));
+    if (pump.m_bQuit)
+        PostQuitMessage(pump.m_nQuitCode);
+    RestartUiIdle();
 }

@@ -39,6 +39,7 @@ public:
 private:
     friend bool EndModalLoopsForQuit(int nExitCode);
     friend bool IsBusyOwner(const CCmdTarget* pOwner);
+    friend void DispatchWaitingMessages();
 
     std::vector<const CCmdTarget*> m_busyOwners;
     class QEventLoop* m_pEventLoop = nullptr;   // while Run runs
@@ -52,3 +53,8 @@ private:
 bool IsBusyOwner(const CCmdTarget* pOwner);
 // How many nested loops run now; 0 in the thread's own loop.
 int GetModalLoopDepth();
+
+// Hands out the messages and events that wait now and returns without waiting for more, for a
+// long operation that keeps its windows alive between its steps (a progress dialog). It counts
+// as a nested loop meanwhile: idle work waits, and a WM_QUIT that comes out is posted again.
+void DispatchWaitingMessages();

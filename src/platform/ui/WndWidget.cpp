@@ -403,3 +403,15 @@ void CWndWidget::dropEvent(QDropEvent* pEvent)
 {
     DeliverDragEvent(m_hWnd, pEvent);
 }
+
+bool CWndWidget::event(QEvent* pEvent)
+{
+    if (pEvent->type() == QEvent::ShortcutOverride && static_cast<QKeyEvent*>(pEvent)->modifiers().testFlag(Qt::AltModifier)) {
+        const CWnd* pWnd = CWnd::FromHandle(m_hWnd);
+        if (pWnd && pWnd->GetClassName().CompareNoCase("#32770") == 0) {
+            pEvent->accept();
+            return true;
+        }
+    }
+    return QWidget::event(pEvent);
+}

@@ -65,6 +65,10 @@ protected:
     void dropEvent(QDropEvent* pEvent) override;
     // Tab and Backtab reach the window as keys instead of moving Qt's focus.
     bool focusNextPrevChild(bool bNext) override;
+    // A dialog owns the mnemonics of its controls: Alt and a key inside a dialog reaches the
+    // focused window as WM_SYSKEYDOWN and WM_SYSCHAR instead of working a Qt shortcut made
+    // from a control's text.
+    bool event(QEvent* pEvent) override;
 
 private:
     HWND m_hWnd;

@@ -48,7 +48,7 @@ protected:
     {
         switch (message) {
         case WM_CREATE: case WM_SIZE: case WM_MOVE: case WM_PAINT: case WM_ERASEBKGND:
-        case WM_SHOWWINDOW: case WM_SETFOCUS: case WM_KILLFOCUS: case WM_DESTROY:
+        case WM_SHOWWINDOW: case WM_SETFOCUS: case WM_KILLFOCUS: case WM_DESTROY: case WM_NCDESTROY:
         case WM_NCHITTEST: case WM_SETCURSOR:
             break;
         default:

@@ -1,0 +1,14 @@
+#pragma once
+// The resources the user-interface base library's windows show, by id, and the call that
+// registers them with the program's resources. The program calls it at start-up; tests that
+// make these windows call it first.
+#include "platform/base/Types.h"
+
+// The percent-done dialog: its bar (drawn by the dialog) and the label drawn across it,
+// formatted with the percentage.
+constexpr UINT IDD_PERCENT_DONE = 887;
+constexpr int IDC_PERCENT_BAR = 26707;
+constexpr UINT IDS_PERCENT_DONE = 26708;
+
+// Registers the library's dialogs and strings. Harmless when repeated.
+void RegisterUikitUiResources();
