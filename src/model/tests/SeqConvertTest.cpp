@@ -13,6 +13,7 @@
 #include "model/Stream.h"
 #include "model/TempoMap.h"
 #include "model/Track.h"
+#include "model/tests/TestAudio.h"
 
 namespace {
 
@@ -54,6 +55,27 @@ protected:
         event.SetChannel(nChannel);
         event.SetTimeUTicks(nUTicks);
         return event;
+    }
+    // One line per stream of the track: each event's kind and absolute tick.
+    static std::set<std::string> Contents(CTrack* pTrack)
+    {
+        std::set<std::string> contents;
+        CWArray<CStream*>& streams = pTrack->GetStreamArray();
+        for (int s = 0; s < streams.GetCount(); ++s) {
+            std::string str;
+            for (int e = 0; e < streams.GetAt(s)->GetEventCount(); ++e) {
+                LONGLONG nAbs = 0;
+                const CEvent* pEvent = streams.GetAt(s)->GetEventAbsUTicks(e, &nAbs);
+                if (pEvent->GetKind() == CEvent::Control)
+                    str += "cc" + std::to_string(pEvent->GetControlNum()) + "/ch"
+                           + std::to_string(pEvent->GetChannel());
+                else
+                    str += pEvent->GetKind() == CEvent::Note ? "note" : "audio";
+                str += "@" + std::to_string(nAbs / kTick) + " ";
+            }
+            contents.insert(str);
+        }
+        return contents;
     }
     static const CEvent& At(CStream* pStream, int nIndex)
     {
@@ -166,23 +188,24 @@ TEST_F(SeqConvert, AudioTrackControllersGetStreamsOfTheirOwnOnTheFirstChannel)
 
     EXPECT_EQ(0, m_pSeq->SplitMixedStreams());
 
-    CWArray<CStream*>& streams = pTrack->GetStreamArray();
-    ASSERT_EQ(3, streams.GetCount());
-    std::set<std::string> contents;
-    for (int s = 0; s < streams.GetCount(); ++s) {
-        std::string str;
-        for (int e = 0; e < streams.GetAt(s)->GetEventCount(); ++e) {
-            LONGLONG nAbs = 0;
-            const CEvent* pEvent = streams.GetAt(s)->GetEventAbsUTicks(e, &nAbs);
-            str += pEvent->GetKind() == CEvent::Note
-                       ? "note"
-                       : "cc" + std::to_string(pEvent->GetControlNum()) + "/ch"
-                             + std::to_string(pEvent->GetChannel());
-            str += "@" + std::to_string(nAbs / kTick) + " ";
-        }
-        contents.insert(str);
-    }
-    EXPECT_EQ((std::set<std::string>{"note@0 note@3 ", "cc7/ch0@1 ", "cc10/ch0@2 "}), contents);
+    EXPECT_EQ((std::set<std::string>{"note@0 note@3 ", "cc7/ch0@1 ", "cc10/ch0@2 "}),
+              Contents(pTrack));
+}
+
+TEST_F(SeqConvert, AudioIsSeparatedFromTheMidiOfItsStream)
+{
+    CTrack* pTrack = CTrack::Create(m_pSeq, 1, -1);
+    CStream* pStream = MakeStream(pTrack, 0);
+    CTestAudio audio(1000);
+    CEvent clip;
+    clip.InitAudio(audio.Get());
+    Add(pStream, clip);
+    Add(pStream, Note(kTick, 10));
+    Add(pStream, Controller(2 * kTick, 7, 5));
+
+    EXPECT_EQ(0, m_pSeq->SplitMixedStreams());
+
+    EXPECT_EQ((std::set<std::string>{"audio@0 ", "note@1 ", "cc7/ch0@2 "}), Contents(pTrack));
 }
 
 TEST(StreamSplitKey, KeysByKindAndController)
