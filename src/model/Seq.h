@@ -204,6 +204,14 @@ public:
     // Sends every bank marked for automatic sending.
     void SendSysxBanks();
 
+    // Song-wide conversions (model/SeqConvert.h). ConvertResolution scales every musical time
+    // of the song from the current timebase to nTicks per quarter note; nothing happens for
+    // the sequence the engine plays. The splits return 0 or the first failure (E_FAIL,
+    // E_OUTOFMEMORY); events moved before a failure stay moved.
+    void ConvertResolution(int nTicks, BOOL bQuiet);
+    HRESULT SplitMixedStreams();
+    HRESULT SplitStreamsByKey(CWArray<class CStream*>& streams, int nMode);
+
     // A sequence has no parent and always starts at zero.
     CBaseSeqCont* GetParent() const override { return nullptr; }
     void SetParent(CBaseSeqCont*) override {}
