@@ -517,14 +517,36 @@ int CSeq::GetCurrentCtrlValue(int nKey, int nLow, int nHigh) const
     return nKey < 0 && m_pDocument ? m_pDocument->GetCurrentCtrlValue(nLow, nHigh) : -1;
 }
 
+int CSeq::GetFxLoopCount() const
+{
+    return m_pDocument ? m_pDocument->GetFxLoopCount() : 0;
+}
+
+int CSeq::GetFxMasterCount() const
+{
+    return m_pAudBridge && m_pDocument ? m_pDocument->GetFxMasterCount() : 0;
+}
+
 BOOL CSeq::GetFxLoop(int nIndex, IFxLoop** ppLoop, IFxChain** ppChain)
 {
-    return m_pAudBridge && m_pAudBridge->GetFxLoop(nIndex, ppLoop, ppChain);
+    if (m_pAudBridge)
+        return m_pAudBridge->GetFxLoop(nIndex, ppLoop, ppChain);
+    if (ppLoop)
+        *ppLoop = nullptr;
+    if (ppChain)
+        *ppChain = nullptr;
+    return FALSE;
 }
 
 BOOL CSeq::GetFxMaster(int nIndex, IFxMaster** ppMaster, IFxChain** ppChain)
 {
-    return m_pAudBridge && m_pAudBridge->GetFxMaster(nIndex, ppMaster, ppChain);
+    if (m_pAudBridge)
+        return m_pAudBridge->GetFxMaster(nIndex, ppMaster, ppChain);
+    if (ppMaster)
+        *ppMaster = nullptr;
+    if (ppChain)
+        *ppChain = nullptr;
+    return FALSE;
 }
 
 HRESULT CSeq::SetTrackParamsState(LONG nState, const CParamQuery& query)

@@ -167,7 +167,10 @@ public:
     int GetBitDepth() const;
     // For a negative key the audio document's current value of (nLow, nHigh); else -1.
     int GetCurrentCtrlValue(int nKey, int nLow, int nHigh) const;
-    // Through the audio bridge; 0 without.
+    // The audio document's effects loops; its master buses, 0 without audio bridge.
+    int GetFxLoopCount() const;
+    int GetFxMasterCount() const;
+    // Through the audio bridge; 0 and null outputs without.
     BOOL GetFxLoop(int nIndex, IFxLoop** ppLoop, IFxChain** ppChain);
     BOOL GetFxMaster(int nIndex, IFxMaster** ppMaster, IFxChain** ppChain);
     // Hand nState to every parameter of the audio document matching query, stopping at the

@@ -17,6 +17,7 @@
 #include "model/TrackProps.h"
 #include "platform/audioengine/AudDocument.h"
 #include "platform/audioengine/AudEvent.h"
+#include "platform/audioengine/AudFx.h"
 #include "platform/audioengine/AudTrack.h"
 
 namespace {
@@ -187,4 +188,34 @@ TEST_F(SeqIntegration, TheLoopRecordSetsTheDocumentsLoopRange)
     loop.bContinuous = 0;
     m_pSeq->SetLoopInfo(loop);
     EXPECT_EQ(-1, m_pSeq->GetAudDocument()->GetLoopStart());
+}
+
+TEST_F(SeqIntegration, EffectsLoopsAndMastersAreReachedThroughTheBridge)
+{
+    CAudDocument* pDoc = m_pSeq->GetAudDocument();
+    CAudFxLoop* pLoop = new CAudFxLoop(IFxLoop::kHasChain);
+    CAudFxMaster* pMaster = new CAudFxMaster;
+    ASSERT_TRUE(pDoc->SetFxLoop(0, pLoop));
+    ASSERT_TRUE(pDoc->SetFxMaster(0, pMaster));
+    pLoop->Release();
+    pMaster->Release();
+    EXPECT_EQ(1, m_pSeq->GetFxLoopCount());
+    EXPECT_EQ(1, m_pSeq->GetFxMasterCount());
+
+    IFxLoop* pGotLoop = nullptr;
+    IFxChain* pChain = nullptr;
+    ASSERT_TRUE(m_pSeq->GetFxLoop(0, &pGotLoop, &pChain));
+    EXPECT_EQ(pLoop, pGotLoop);
+    EXPECT_EQ(pLoop->GetChain(), pChain);
+    pGotLoop->Release();
+    EXPECT_FALSE(m_pSeq->GetFxLoop(1, &pGotLoop, &pChain));
+    EXPECT_EQ(nullptr, pGotLoop);
+
+    m_pSeq->DestroyAudioBridge();
+    EXPECT_EQ(1, m_pSeq->GetFxLoopCount());
+    EXPECT_EQ(0, m_pSeq->GetFxMasterCount());
+    IFxMaster* pGotMaster = pMaster;
+    EXPECT_FALSE(m_pSeq->GetFxMaster(0, &pGotMaster, &pChain));
+    EXPECT_EQ(nullptr, pGotMaster);
+    EXPECT_EQ(nullptr, pChain);
 }
