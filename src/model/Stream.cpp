@@ -615,9 +615,12 @@ void CStream::RebindEnvelope()
     const GUID clip = GetClipGuid();
     const int nTrack = pTrack->GetNumber();
     CSeq* pSeq = GetSeq();
-    if (pSeq && pSeq->CountStreamsWithClipGuid(nTrack, clip) >= 2)
+    if (pSeq && pSeq->CountStreamsWithClipGuid(nTrack, clip) >= 2) {
         m_pEnvelope->SetTarget(&kClipTargetKind, kClipOwnerIndex, &clip);
-    else if (nTrack != kBusTrackNumber)
+        // Clip automation of audio lives in the clip's own parameters on the audio document.
+        if (!pTrack->IsMidiSide() && !IsVelocityOffsetEnvelope() && m_pClip)
+            m_pClip->CreateParams(pSeq->GetAudDocument());
+    } else if (nTrack != kBusTrackNumber)
         m_pEnvelope->SetTarget(&kTrackTargetKind, nTrack, &GUID_NULL);
     m_pEnvelope->EnableEdit(FALSE);
     ITrackEngineLink* pLink = GetTrackEngineLink();

@@ -83,6 +83,8 @@ public:
     // 0..127; 64 is the centre.
     void SetPanMidi(int nValue);
     bool IsBusTrack() override { return m_bBusTrack != 0; }
+    // A MIDI track, or the bus pseudo-track whatever its port; otherwise an audio track.
+    bool IsMidiSide() const { return m_props.GetPort() >= 0 || m_bBusTrack; }
     // FALSE, nothing changed, when setting it on a track not numbered kBusTrackNumber.
     BOOL SetBusTrack(BOOL bBusTrack);
     LONG GetTabValue(int nIndex) const { return m_tabValues[nIndex]; }   // 0 or 1
@@ -163,7 +165,6 @@ private:
     HRESULT SetTrackParamsState(const GUID& paramId, LONG nState) override;
     BOOL IsAnyTrackParamStateOff(const GUID& paramId) override;
 
-    bool IsMidiSide() const { return m_props.GetPort() >= 0 || m_bBusTrack; }
     IAutomationParam*& Slot(ETrackParam param) { return m_params[static_cast<int>(param)]; }
     IAutomationParam* CachedParam(ETrackParam param);
     void DropParam(ETrackParam param);

@@ -13,6 +13,7 @@
 #include "FakeSeqAudBridge.h"
 #include "model/Clip.h"
 #include "model/ParamConnection.h"
+#include "model/AudParams.h"
 #include "model/Seq.h"
 #include "model/ShapeEvent.h"
 #include "model/Stream.h"
@@ -893,6 +894,45 @@ TEST(Stream, NewFirstNodeRebindsABoundEnvelope)
         pConnection->Release();
     }
     SetTrackEngineLink(nullptr);
+    CStream::SetEnvelopeConnectionFactory(nullptr);
+}
+
+int g_nParamCreates = 0;
+
+HRESULT CountParamCreates(IUnknown*, CAudDocument*, IAudParamCollection** ppParams)
+{
+    ++g_nParamCreates;
+    *ppParams = nullptr;
+    return E_FAIL;
+}
+
+// Rebinding an envelope to a clip shared in an audio track makes the clip's own parameters on
+// the audio document (where clip automation of audio lives); a MIDI track's clip gets none.
+TEST(Stream, ASharedAudioClipGetsItsParametersWhenItsEnvelopeIsRebound)
+{
+    constexpr GUID kBound = {0xB7BDD95F, 0x001C, 0x11D4, {0x85, 0x44, 0x00, 0x90, 0x27, 0xDC, 0x74, 0x5A}};
+    CStream::SetEnvelopeConnectionFactory(MakeFakeConnection);
+    CAudParamCollectionFactory::Install(CountParamCreates);
+    for (const int nPort : {-1, 0}) {
+        SCOPED_TRACE(nPort);
+        CSong song;
+        song.pTrack->SetPort(nPort);
+        CStream* pStream = CStream::Create(song.pTrack, 0, TRUE);
+        IClip* pClip = pStream->GetClip();
+        ASSERT_NE(nullptr, pStream->Duplicate(song.pTrack, CStream::kDupEmpty, pClip));
+        pClip->Release();
+        auto* pConnection = static_cast<CFakeConnection*>(pStream->GetParamConnection());
+        pConnection->kind = kBound;
+
+        g_nParamCreates = 0;
+        CShapeEvent node(song.Conv());
+        CEvent event;
+        event.InitShape(&node);
+        ASSERT_TRUE(pStream->InsertEvent(0, event));
+        EXPECT_EQ(nPort < 0 ? 1 : 0, g_nParamCreates);
+        pConnection->Release();
+    }
+    CAudParamCollectionFactory::Install(nullptr);
     CStream::SetEnvelopeConnectionFactory(nullptr);
 }
 
