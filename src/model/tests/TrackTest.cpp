@@ -2,8 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
-#include <set>
 #include <string>
 #include <vector>
 
@@ -148,11 +148,11 @@ TEST_F(Track, DuplicateCopiesEachSharedClipOnce)
     CTrack* pCopy = pTrack->Duplicate(m_pSeq, 2, 1, 0, 2, 0);
     ASSERT_NE(nullptr, pCopy);
     ASSERT_EQ(3, pCopy->GetStreamArray().GetCount());
-    std::set<std::vector<BYTE>> clips;
+    std::vector<GUID> clips;   // distinct clip ids of the copy
     for (int i = 0; i < 3; ++i) {
         const GUID id = pCopy->GetStreamArray().GetAt(i)->GetClipGuid();
-        const BYTE* p = reinterpret_cast<const BYTE*>(&id);
-        clips.insert(std::vector<BYTE>(p, p + sizeof(id)));
+        if (std::find(clips.begin(), clips.end(), id) == clips.end())
+            clips.push_back(id);
         EXPECT_NE(id, pFirst->GetClipGuid());
     }
     EXPECT_EQ(2u, clips.size());
