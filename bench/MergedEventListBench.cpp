@@ -74,20 +74,26 @@ void BM_MergedSeekTick(benchmark::State& state)
 }
 BENCHMARK(BM_MergedSeekTick)->Args({100, 100000})->Args({100, 1000000})->Unit(benchmark::kMicrosecond);
 
-// Duplicating one track of arg events (clip copies of their own, properties too) and deleting
-// the copy again: linear in the events.
+// Duplicating one track of range(0) events with properties, its clips linked (range(1) 1: the
+// events are shared, constant time) or copied (2: linear in the events), and deleting the copy.
 void BM_DuplicateTrack(benchmark::State& state)
 {
     CSeq* pSeq = MakeSong(1, static_cast<int>(state.range(0)));
     CTrack* pTrack = pSeq->GetTrack(0);
+    const int nClipMode = static_cast<int>(state.range(1));
     for (auto _ : state) {
-        CTrack* pCopy = pTrack->Duplicate(pSeq, 1, 1, 0, 1, 0);
+        CTrack* pCopy = pTrack->Duplicate(pSeq, nClipMode, 1, 0, 1, 0);
         benchmark::DoNotOptimize(pCopy);
         CTrack::Delete(pCopy);
     }
     state.SetItemsProcessed(state.iterations() * state.range(0));
     CSeq::Destroy(pSeq);
 }
-BENCHMARK(BM_DuplicateTrack)->Arg(10000)->Arg(100000)->Arg(1000000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_DuplicateTrack)
+    ->Args({100000, 1})
+    ->Args({10000, 2})
+    ->Args({100000, 2})
+    ->Args({1000000, 2})
+    ->Unit(benchmark::kMillisecond);
 
 }  // namespace
