@@ -172,6 +172,7 @@ TEST_F(SoftInstrumentTest, ListsAreTheSameOnlyWithTheSameNameObject)
     EXPECT_FALSE(a->IsSame(c.p));
 
     // Two lists without names of the synth (here of different kinds) are not the same.
+    m_pSynth->lists["note"]->Release();
     m_pSynth->lists.erase("note");
     m_pSynth->lists["rpn"]->Release();
     m_pSynth->lists.erase("rpn");
