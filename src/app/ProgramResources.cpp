@@ -3,6 +3,7 @@
 #include "foundation/resources.h"
 #include "model/resources.h"
 #ifdef TONVALE_WITH_UI
+#include "platform/ui/UiResources.h"
 #include "uikit/ui/resources.h"
 #endif
 
@@ -11,6 +12,7 @@ void RegisterProgramResources()
     RegisterFoundationResources();
     RegisterModelResources();
 #ifdef TONVALE_WITH_UI
+    RegisterUiResources();
     RegisterUikitUiResources();
 #endif
 }
