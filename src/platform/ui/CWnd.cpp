@@ -380,6 +380,8 @@ BOOL CWnd::CreateEx(DWORD dwExStyle, LPCTSTR lpszClassName, LPCTSTR lpszWindowNa
         m_pWidget->setEnabled(false);
     if (bChild && cs.lpszClass)
         m_pWidget->SetControl(MakeControlImpl(cs.lpszClass, m_hWnd, dwFinalStyle, m_pWidget));
+    if (CControlImpl* pControl = m_pWidget->Control())
+        m_pWidget->resize(m_pWidget->width(), pControl->PlacedHeight(m_pWidget->height()));
     if (dwFinalStyle & (WS_HSCROLL | WS_VSCROLL))
         UpdateWindowBars(m_hWnd);
 
@@ -585,7 +587,8 @@ void CWnd::MoveWindow(int x, int y, int nWidth, int nHeight, BOOL bRepaint)
 {
     if (!m_pWidget)
         return;
-    PlacedWidget(m_pWidget)->setGeometry(x, y, std::max(nWidth, 0), std::max(nHeight, 0));
+    const int cy = m_pWidget->Control() ? m_pWidget->Control()->PlacedHeight(std::max(nHeight, 0)) : std::max(nHeight, 0);
+    PlacedWidget(m_pWidget)->setGeometry(x, y, std::max(nWidth, 0), cy);
     const HWND hWnd = m_hWnd;
     m_pWidget->SyncGeometry();
     if (bRepaint)

@@ -26,6 +26,9 @@ public:
 
     // The class's answer to message; false leaves it to the generic default.
     virtual bool Handle(UINT message, WPARAM wParam, LPARAM lParam, LRESULT& lResult) = 0;
+    // The height the window takes when it is placed cyRequested tall: a drop-down combo box
+    // keeps only its field and takes the rest as the height of its dropped list.
+    virtual int PlacedHeight(int cyRequested) { return cyRequested; }
 
 protected:
     // WM_COMMAND with the control's id and nCode, sent to its parent.

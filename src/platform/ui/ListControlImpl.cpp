@@ -43,6 +43,52 @@ constexpr CListMessages kListMessages = {LB_ADDSTRING, LB_INSERTSTRING, LB_DELET
                                          LB_SELECTSTRING, LB_GETITEMHEIGHT, LB_SETITEMHEIGHT, LB_ERR,
                                          LBN_SELCHANGE, LBN_DBLCLK};
 
+// --- Drop-down fields ----------------------------------------------------------------------
+
+// What a drop-down combo box makes of the rectangle it is placed in: its window is only as tall
+// as its field, a line of its font and the field's border, and the rest is the height of the
+// list it drops. A simple combo box shows its list always and keeps the whole rectangle.
+class CComboField
+{
+public:
+    CComboField(HWND hWnd, DWORD dwStyle)
+        : m_hWnd(hWnd)
+        , m_bDropDown((dwStyle & 0x3) == CBS_DROPDOWN || (dwStyle & 0x3) == CBS_DROPDOWNLIST)
+    {
+    }
+
+    int Place(int cyRequested, HFONT hFont)
+    {
+        if (!m_bDropDown)
+            return cyRequested;
+        const int cyField = Height(hFont);
+        m_cyDrop = std::max(cyRequested - cyField, 0);
+        return cyField;
+    }
+
+    // A new font gives a new field height; the dropped list keeps its own.
+    void Refit(HFONT hFont) const
+    {
+        CWndWidget* pWidget = CWndWidget::Of(m_hWnd);
+        if (!m_bDropDown || !pWidget || pWidget->height() == Height(hFont))
+            return;
+        pWidget->resize(pWidget->width(), Height(hFont));
+        pWidget->SyncGeometry();
+    }
+
+    // How many rows of nRowHeight the dropped list has room for; at least one.
+    int DropRows(int nRowHeight) const { return std::max((m_cyDrop - 2) / std::max(nRowHeight, 1), 1); }
+
+private:
+    static constexpr int kBorder = 8;  // the field's frame and the space around its text
+
+    int Height(HFONT hFont) const { return ControlLineHeight(m_hWnd, hFont) + kBorder; }
+
+    HWND m_hWnd;
+    bool m_bDropDown;
+    int m_cyDrop = 0;
+};
+
 // The items of a list or combo box, however they are shown.
 class CItemStore
 {
@@ -192,7 +238,7 @@ public:
         const DWORD dwKind = dwStyle & 0x3;
         pCombo->setEditable(dwKind == CBS_DROPDOWN || dwKind == CBS_SIMPLE);
         pCombo->setInsertPolicy(QComboBox::NoInsert);
-        auto pImpl = std::unique_ptr<CComboImpl>(new CComboImpl(hWnd, pHost, pCombo));
+        auto pImpl = std::unique_ptr<CComboImpl>(new CComboImpl(hWnd, pHost, pCombo, dwStyle));
         pImpl->m_pCombo = pCombo;
         pImpl->m_bSorted = (dwStyle & CBS_SORT) != 0;
         CComboImpl* pSelf = pImpl.get();
@@ -209,6 +255,13 @@ public:
             });
         }
         return pImpl;
+    }
+
+    int PlacedHeight(int cyRequested) override
+    {
+        const int cy = m_field.Place(cyRequested, m_hFieldFont);
+        FitDropRows();
+        return cy;
     }
 
     int Count() const override { return m_pCombo ? m_pCombo->count() : 0; }
@@ -255,6 +308,11 @@ protected:
         if (HandleItems(kComboMessages, message, wParam, lParam, lResult, m_bSorted, true))
             return true;
         switch (message) {
+        case WM_SETFONT:
+            m_hFieldFont = reinterpret_cast<HFONT>(wParam);
+            m_field.Refit(m_hFieldFont);
+            FitDropRows();
+            return false;
         case WM_SETTEXT:
             if (m_pCombo->isEditable())
                 m_pCombo->setEditText(FromUtf8(reinterpret_cast<LPCTSTR>(lParam)));
@@ -299,8 +357,21 @@ protected:
     }
 
 private:
-    using CQtControl::CQtControl;
+    CComboImpl(HWND hWnd, QWidget* pHost, QWidget* pInner, DWORD dwStyle)
+        : CQtControl(hWnd, pHost, pInner)
+        , m_field(hWnd, dwStyle)
+    {
+    }
+
+    void FitDropRows()
+    {
+        if (m_pCombo)
+            m_pCombo->setMaxVisibleItems(m_field.DropRows(ControlLineHeight(m_hWnd, m_hFieldFont)));
+    }
+
     QPointer<CQtComboBox> m_pCombo;
+    CComboField m_field;
+    HFONT m_hFieldFont = nullptr;
     bool m_bSorted = false;
 };
 
@@ -496,8 +567,12 @@ public:
         , m_bHasStrings((dwStyle & (bCombo ? CBS_HASSTRINGS : LBS_HASSTRINGS)) != 0)
         , m_bSorted((dwStyle & (bCombo ? CBS_SORT : LBS_SORT)) != 0)
         , m_bVariable((dwStyle & (bCombo ? CBS_OWNERDRAWVARIABLE : LBS_OWNERDRAWVARIABLE)) != 0)
+        , m_field(hWnd, bCombo ? dwStyle : CBS_SIMPLE)
     {
     }
+
+    // The parent measures items only once the box is in use, so the field follows the font.
+    int PlacedHeight(int cyRequested) override { return m_field.Place(cyRequested, m_hFont); }
 
     int Count() const override { return static_cast<int>(m_items.size()); }
     QString TextAt(int nIndex) const override { return m_items[static_cast<size_t>(nIndex)].text; }
@@ -556,7 +631,7 @@ public:
             return;
         CRect rcCombo;
         pCombo->GetWindowRect(&rcCombo);
-        const int nRows = std::clamp(Count(), 1, kDropRows);
+        const int nRows = std::clamp(Count(), 1, std::min(kDropRows, m_field.DropRows(ItemHeight())));
         if (!m_pDrop)
             m_pDrop = std::make_unique<CDropList>(*this);
         m_pDrop->m_nHot = m_nCurrent;
@@ -652,6 +727,8 @@ public:
         }
         case WM_SETFONT:
             m_hFont = reinterpret_cast<HFONT>(wParam);
+            if (m_bCombo)
+                m_field.Refit(m_hFont);
             return true;
         case WM_GETFONT:
             lResult = reinterpret_cast<LRESULT>(m_hFont);
@@ -887,6 +964,7 @@ private:
     const bool m_bHasStrings;
     const bool m_bSorted;
     const bool m_bVariable;         // each item has its own height
+    CComboField m_field;
     std::vector<CItem> m_items;
     int m_nCurrent = -1;
     int m_nTop = 0;

@@ -116,12 +116,66 @@ TEST_F(Controls, OwnerDrawnComboDrawsTheSelectionThroughDrawItem)
     EXPECT_TRUE(m_parent.Notifications().empty());
 }
 
+// A drop-down combo box's window is only its field, a line of its font and a border; the rest
+// of the rectangle it is created with is room for its dropped list. A simple one keeps it all.
+TEST_F(Controls, DropDownComboIsAsTallAsItsFieldAndSimpleKeepsItsRectangle)
+{
+    struct CCase { const char* pszName; DWORD dwStyle; bool bField; };
+    const CCase kCases[] = {
+        {"drop-down list", CBS_DROPDOWNLIST, true},
+        {"drop-down", CBS_DROPDOWN, true},
+        {"owner-drawn drop-down list", CBS_DROPDOWNLIST | CBS_OWNERDRAWFIXED, true},
+        {"simple", CBS_SIMPLE, false},
+    };
+    TEXTMETRIC tm;
+    {
+        CClientDC dc(&m_parent);
+        dc.GetTextMetrics(&tm);
+    }
+    for (const CCase& c : kCases) {
+        SCOPED_TRACE(c.pszName);
+        CComboBox combo;
+        ASSERT_TRUE(combo.Create(c.dwStyle | WS_CHILD | WS_VISIBLE, CRect(10, 10, 110, 110), &m_parent, IDC_ONE));
+        CRect rcWindow;
+        CRect rcClient;
+        combo.GetWindowRect(&rcWindow);
+        combo.GetClientRect(&rcClient);
+        EXPECT_EQ(100, rcWindow.Width());
+        EXPECT_EQ(c.bField ? tm.tmHeight + 8 : 100, rcWindow.Height());
+        EXPECT_EQ(rcWindow.Size(), rcClient.Size());
+        // Moving it asks for a list's room again; the field stays.
+        combo.MoveWindow(10, 10, 100, 60);
+        combo.GetWindowRect(&rcWindow);
+        EXPECT_EQ(c.bField ? tm.tmHeight + 8 : 60, rcWindow.Height());
+    }
+}
+
+// The owner-drawn list drops into the room left below the field, in whole items.
+TEST_F(Controls, DroppedListFitsTheRoomBelowTheField)
+{
+    CSwatchCombo combo;
+    ASSERT_TRUE(combo.Create(CBS_DROPDOWNLIST | CBS_OWNERDRAWFIXED | WS_CHILD | WS_VISIBLE, CRect(10, 10, 110, 70), &m_parent, IDC_ONE));
+    for (int i = 0; i < 20; ++i)
+        combo.AddString(reinterpret_cast<LPCTSTR>(static_cast<DWORD_PTR>(RGB(i, 0, 0))));
+    CRect rcField;
+    combo.GetWindowRect(&rcField);
+    combo.ShowDropDown(TRUE);
+    CWnd* pDrop = CWnd::GetCapture();
+    ASSERT_NE(nullptr, pDrop);
+    CRect rcDrop;
+    pDrop->GetWindowRect(&rcDrop);
+    EXPECT_EQ(rcField.bottom, rcDrop.top);
+    EXPECT_LE(rcDrop.Height(), 60 - rcField.Height());
+    EXPECT_EQ(0, (rcDrop.Height() - 2) % 12);
+    combo.ShowDropDown(FALSE);
+}
+
 // The dropped list of an owner-drawn combo box is drawn by the same DrawItem; a click on an
 // item chooses it and closes the list.
 TEST_F(Controls, OwnerDrawnComboDropsAListOfItsItems)
 {
     CSwatchCombo combo;
-    ASSERT_TRUE(combo.Create(CBS_DROPDOWNLIST | CBS_OWNERDRAWFIXED | WS_CHILD | WS_VISIBLE, CRect(10, 10, 110, 32), &m_parent, IDC_ONE));
+    ASSERT_TRUE(combo.Create(CBS_DROPDOWNLIST | CBS_OWNERDRAWFIXED | WS_CHILD | WS_VISIBLE, CRect(10, 10, 110, 110), &m_parent, IDC_ONE));
     const COLORREF kColours[] = {RGB(200, 0, 0), RGB(0, 200, 0), RGB(0, 0, 200)};
     for (COLORREF cr : kColours)
         combo.AddString(reinterpret_cast<LPCTSTR>(static_cast<DWORD_PTR>(cr)));

@@ -176,6 +176,14 @@ TEST_F(DialogTest, ControlsComeFromTheTemplateWithTheirClassStyleAndPlace)
             dlg.ScreenToClient(&rcCtrl);
             CRect rcExpected(c.units.x, c.units.y, c.units.x + c.units.cx, c.units.y + c.units.cy);
             dlg.MapDialogRect(&rcExpected);
+            // A drop-down combo box's rectangle includes its dropped list; the window is its field.
+            if (c.dwType == CBS_DROPDOWNLIST) {
+                EXPECT_EQ(rcExpected.TopLeft(), rcCtrl.TopLeft());
+                EXPECT_EQ(rcExpected.Width(), rcCtrl.Width());
+                EXPECT_LE(rcCtrl.Height(), rcExpected.Height());
+                EXPECT_GT(rcCtrl.Height(), 8);
+                continue;
+            }
             EXPECT_EQ(rcExpected, rcCtrl);
         }
         EXPECT_EQ(nullptr, dlg.GetDlgItem(4242));
