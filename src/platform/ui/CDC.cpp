@@ -172,6 +172,18 @@ void MakeIsotropic(CDCState& s)
     }
 }
 
+// Sets one of the two extents (window or viewport), which only the scalable modes take and
+// never as zero; answers the old one.
+CSize SetExtent(CDCState& s, QSize CDCState::*pExtent, int cx, int cy)
+{
+    const CSize old((s.*pExtent).width(), (s.*pExtent).height());
+    if ((s.nMapMode != MM_ISOTROPIC && s.nMapMode != MM_ANISOTROPIC) || cx == 0 || cy == 0)
+        return old;
+    s.*pExtent = QSize(cx, cy);
+    MakeIsotropic(s);
+    return old;
+}
+
 // A rectangle's device pixels, right and bottom edges left out; empty when inverted.
 QRect DeviceRect(const CDCState& s, const RECT& rect)
 {
@@ -868,13 +880,7 @@ CPoint CDC::GetWindowOrg() const
 
 CSize CDC::SetWindowExt(int cx, int cy)
 {
-    CDCState& s = *m_pState;
-    const CSize old(s.sizeWindowExt.width(), s.sizeWindowExt.height());
-    if ((s.nMapMode != MM_ISOTROPIC && s.nMapMode != MM_ANISOTROPIC) || cx == 0 || cy == 0)
-        return old;
-    s.sizeWindowExt = QSize(cx, cy);
-    MakeIsotropic(s);
-    return old;
+    return SetExtent(*m_pState, &CDCState::sizeWindowExt, cx, cy);
 }
 
 CSize CDC::GetWindowExt() const
@@ -884,13 +890,7 @@ CSize CDC::GetWindowExt() const
 
 CSize CDC::SetViewportExt(int cx, int cy)
 {
-    CDCState& s = *m_pState;
-    const CSize old(s.sizeViewportExt.width(), s.sizeViewportExt.height());
-    if ((s.nMapMode != MM_ISOTROPIC && s.nMapMode != MM_ANISOTROPIC) || cx == 0 || cy == 0)
-        return old;
-    s.sizeViewportExt = QSize(cx, cy);
-    MakeIsotropic(s);
-    return old;
+    return SetExtent(*m_pState, &CDCState::sizeViewportExt, cx, cy);
 }
 
 CSize CDC::GetViewportExt() const
