@@ -288,7 +288,7 @@ TEST_F(FileDialogTest, AScriptAnswersInsteadOfTheDialog)
 // own window, and Enter there is the common dialog's OK.
 TEST_F(FileDialogTest, ATemplateAddsItsControlsBelowTheStandardOnes)
 {
-    constexpr UINT IDD_EXTRA = 9301;
+    constexpr UINT IDD_EXTRA = 9311;
     constexpr int IDC_MARK = 1225;
     constexpr int IDC_OPTIONS = 1960;
     static const CDialogResource kDialogs[] = {

@@ -271,6 +271,8 @@ TEST_F(ControlBar, ButtonsShowTheTipPartOfTheirCommandsString)
 TEST_F(ControlBar, WithFlyByTheButtonUnderTheMouseShowsItsPromptUntilTheMouseLeaves)
 {
     ToolBar().SetBarStyle(ToolBar().GetBarStyle() | CBRS_FLYBY);
+    // Start from elsewhere: a move to where the cursor already is (an earlier test) sends nothing.
+    QTest::mouseMove(ToolBar().GetSafeWidget(), QPoint(ButtonCentre(kIdPlay).x, ButtonCentre(kIdPlay).y));
     QTest::mouseMove(ToolBar().GetSafeWidget(), QPoint(ButtonCentre(kIdStop).x, ButtonCentre(kIdStop).y));
     PumpUiEvents();
     EXPECT_EQ("Stop playback", std::string(StatusBar().GetPaneText(0)));
