@@ -2,10 +2,12 @@
 
 #include <cmath>
 #include <cstring>
+#include <map>
 #include <ostream>
 #include <string>
 #include <vector>
 
+#include "FakeSeqAudBridge.h"
 #include "foundation/Dict.h"
 #include "foundation/FaderLaw.h"
 #include "model/AutomationParam.h"
@@ -15,6 +17,7 @@
 #include "model/ParamConnection.h"
 #include "model/ParamTargets.h"
 #include "model/Seq.h"
+#include "model/SeqAudBridge.h"
 #include "model/ShapeEvent.h"
 #include "model/Stream.h"
 #include "model/TimeServer.h"
@@ -473,6 +476,63 @@ TEST_F(TransfersWithEffects, DuplicatesTakeTheEffectsIntoTheirOwnSong)
         EXPECT_EQ((std::vector<std::string>{"echo:e"}), ChainOf(m_pTrack)->Describe());
     }
     CSeq::Destroy(pOther);
+}
+
+// An audio bridge keeping the engine's inserts of audio tracks by track number.
+struct CInsertBridge final : CNullSeqAudBridge
+{
+    void Delete() override
+    {
+        for (auto& entry : inserts)
+            entry.second->Release();
+        delete this;
+    }
+    bool GetFxInsert(int nTrack, BOOL bCreate, IFxInsert** ppInsert, IFxChain** ppChain) override
+    {
+        auto it = inserts.find(nTrack);
+        if (it == inserts.end()) {
+            if (!bCreate)
+                return false;
+            it = inserts.emplace(nTrack, new CAudFxInsert).first;
+        }
+        it->second->AddRef();
+        *ppInsert = it->second;
+        *ppChain = it->second->GetChain();
+        return true;
+    }
+    std::map<int, CAudFxInsert*> inserts;   // one reference each
+};
+
+// The engine's insert of an audio track passes its setting on; a MIDI insert's stays.
+TEST_F(TransfersWithEffects, AnAudioTracksInsertSettingGoesWithIt)
+{
+    SetSeqAudBridgeFactory([](CSeq*) -> ISeqAudBridge* { return new CInsertBridge; });
+    CSeq* pSong = CSeq::Create();
+    const struct
+    {
+        const char* szName;
+        int nPort;
+        int nCopied;
+    } cases[] = {{"audio track", -1, 5}, {"MIDI track", 0, 0}};
+    int nNumber = 1;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.szName);
+        CTrack* pSource = CTrack::Create(pSong, nNumber++, c.nPort);
+        CTrack* pTarget = CTrack::Create(pSong, nNumber++, c.nPort);
+        IFxInsert* pInsert = nullptr;
+        IFxChain* pChain = nullptr;
+        ASSERT_TRUE(pSource->GetProps().GetMidiFxInsert(&pInsert, &pChain, TRUE, nullptr));
+        pInsert->SetValue(5);
+        pInsert->Release();
+
+        EXPECT_TRUE(pSource->CopyMidiFxTo(pTarget));
+
+        ASSERT_TRUE(pTarget->GetProps().GetMidiFxInsert(&pInsert, &pChain, FALSE, nullptr));
+        EXPECT_EQ(c.nCopied, pInsert->GetValue());
+        pInsert->Release();
+    }
+    CSeq::Destroy(pSong);
+    SetSeqAudBridgeFactory(nullptr);
 }
 
 // Older audio-event envelopes -------------------------------------------------------------
