@@ -22,8 +22,10 @@
 #include "platform/base/Types.h"
 
 class CAudDocument;
+class CAudEvent;
 class CMarkerList;
 class CMeterMap;
+class CStream;
 class CSysxBank;
 class CTrack;
 struct CParamQuery;
@@ -223,6 +225,11 @@ public:
     // The tempo map recalculated its times: the audio bridge places the audio tracks again.
     void OnTempoMapRecalc(int nFirstTick) override;
 
+    // Older files' audio-event envelopes: the envelope streams read for the song, by the engine
+    // audio event they belong to, until the older-file conversion moves them to their places.
+    // The song does not own the streams; whoever deletes one takes its entry out.
+    CDict<CAudEvent*, CStream*>& GetOldEnvelopeIndex() { return m_oldEnvelopes; }
+
 private:
     class CSoftSynthAdvise;
 
@@ -281,6 +288,7 @@ private:
     CWArray<IMidiOutSoftware*> m_softSynths; // owned
     IUnknown* m_pFxContext = nullptr;        // one reference
     std::unique_ptr<CSoftSynthAdvise> m_pAdvise;
+    CDict<CAudEvent*, CStream*> m_oldEnvelopes;   // not owned
 };
 
 // The instrument of an output port and channel: a soft-synth port of the play sequence answers

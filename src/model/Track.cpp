@@ -154,7 +154,7 @@ CTrack* CTrack::Duplicate(CSeq* pDest, int nClipMode, int bProperties, int nNumb
     CTrack* pNew = Create(pDest, nNumberMode == 1 ? GetNumber() : nNumber, m_props.GetPort());
     if (!pNew)
         return nullptr;
-    if (bEffects) {
+    if (bEffects && !CopyMidiFxTo(pNew)) {
         Delete(pNew);
         return nullptr;
     }

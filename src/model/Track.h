@@ -18,6 +18,7 @@
 #include "platform/base/Types.h"
 
 class CAudTrack;
+class CFile;
 class CPercussionMap;
 class CSeq;
 class CStream;
@@ -42,9 +43,9 @@ public:
     static void Delete(CTrack* pTrack);
     // A copy in pDest. Clip mode 0 copies no streams, 1 shares each clip's events, anything
     // else copies them; each clip shared by several streams is copied once. bProperties 1
-    // copies the properties; number mode 1 keeps this track's number, else nNumber is used.
-    // The MIDI-effect copy (bEffects) is not available yet: asking for it fails. Null on any
-    // failure, with the partial copy deleted.
+    // copies the properties; number mode 1 keeps this track's number, else nNumber is used;
+    // bEffects copies the MIDI effects (CopyMidiFxTo). Null on any failure, with the partial
+    // copy deleted.
     CTrack* Duplicate(CSeq* pDest, int nClipMode, int bProperties, int nNumberMode, int nNumber,
                       int bEffects);
     // Moves the track, keeping its number, into pDest. The caller makes sure the number is
@@ -148,6 +149,35 @@ public:
                              intptr_t nArg3);
     HRESULT RenderShapes(LONG nFromTick, LONG nToTick, intptr_t nArg1, intptr_t nArg2,
                          intptr_t nArg3);
+
+    // Transfers into other tracks and imports (TrackTransfers.cpp).
+    // Gives pOther's MIDI-effect chain (made when missing) a copy of each plug-in of this
+    // track's chain, at the same index and loaded with the state saved from its source; an
+    // audio track's insert setting goes with it. 0 when pOther's insert cannot be had, when
+    // memory fails or when a plug-in cannot save or load its state; plug-ins copied before
+    // stay. A plug-in the other chain cannot make is passed over.
+    BOOL CopyMidiFxTo(CTrack* pOther);
+    // Gives each parameter of pOther's that matches one of this track's audio parameters (by
+    // the parameter id and index of its first target) this track's state and value. E_FAIL
+    // without a parameter collection; else the result of the last step.
+    HRESULT CopyParamStatesTo(CTrack* pOther);
+    // Moves the events of kind nKind (for controllers, RPN and NRPN of number nNumber) on
+    // nChannel (any channel when outside 0..15) whose times lie from `from` through `to` out
+    // of the track's streams, loop-stretched ones aside, into a new stream of the track, sorted,
+    // whose window ends one utick after its events. Linked clips keep their events. Null only
+    // when the new stream cannot be made.
+    CStream* MoveEventsToNewStream(int nKind, int nNumber, int nChannel, const CXTime& from,
+                                   const CXTime& to);
+    // Reads the envelope record that older files kept with audio event nEventIndex of pStream
+    // from input (little-endian: u32 envelope count; per envelope u32 kind (7 volume, else
+    // pan), six unused u32, u32 node count and nodes of {i32 sample offset, float value, i32
+    // shape}) and turns each envelope with nodes into an envelope stream: volume envelopes
+    // bound to the event's clip and entered in the song's old-envelope index, pan envelopes
+    // moved into pStream's track. The streams go into the track of the index's first stream,
+    // or into pFallback while the index is empty. 0 when the event is not audio, when the
+    // record is short or its counts exceed the bytes left (checked before anything is made),
+    // or when memory fails; streams made before stay.
+    BOOL ImportAudioEnvelopes(CStream* pStream, int nEventIndex, CFile& input, CTrack* pFallback);
 
 private:
     explicit CTrack(ITimeConvert* pConverter, int nPort);

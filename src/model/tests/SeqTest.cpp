@@ -323,6 +323,9 @@ public:
         m_numbers.push_back(nTrack);
         return S_OK;
     }
+    HRESULT Insert(int, const CFxInfo*) override { return E_FAIL; }
+    BOOL GetInfo(int, CFxInfo*) override { return FALSE; }
+    BOOL GetUnknown(int, IUnknown**) override { return FALSE; }
     std::vector<int> m_numbers;
 };
 
@@ -330,6 +333,8 @@ class CFakeInsert final : public CUnknownImpl<IFxInsert>
 {
 public:
     IFxChain* GetChain() override { return &m_chain; }
+    int GetValue() override { return 0; }
+    void SetValue(int) override {}
     CFakeChain m_chain;
 };
 

@@ -3,8 +3,8 @@
 // effects behind a track insert, an FX loop (aux bus) or an FX master (main bus). The
 // engine's own inserts serve audio tracks; MIDI tracks get inserts from the plug-in hosting,
 // which implements the same interfaces. This build runs no effects: its chains hold none, and
-// its objects keep only what their callers read back (flags).
-// The interfaces list their first operations in slot order.
+// its objects keep only what their callers read back (flags, an insert's setting).
+// The interfaces list only the operations their callers use.
 // Thread: document thread. Reference counted; a chain lives inside the object that holds it
 // and is handed out without a reference.
 #include "platform/base/Unknown.h"
@@ -14,12 +14,34 @@ inline constexpr IID IID_IFxChain = {0x806331CA, 0x75DA, 0x49CF,
                                      {0x91, 0xF9, 0xEC, 0x0C, 0x1D, 0x9F, 0x8B, 0x85}};
 template <> inline constexpr IID IidOf<IFxChain> = IID_IFxChain;
 
+// The record that describes one effect of a chain (176 bytes in the clipboard formats that
+// carry it). Whoever prepares one for a chain clears it and sets the version to 2 first.
+struct CFxInfo
+{
+    DWORD dwVersion = 0;
+    CLSID clsid = GUID_NULL;
+    char szName[128] = {};          // display name, ANSI, zero-terminated
+    DWORD dwFlag1 = 0;
+    DWORD dwFlag2 = 0;
+    DWORD bBypassed = 0;
+    GUID instanceId = GUID_NULL;    // zero unless an effects bin made a copy
+};
+
 // An ordered chain of effects.
 struct IFxChain : IUnknown
 {
     virtual int GetCount() = 0;
     // The track the chain serves has a new number.
     virtual HRESULT OnTrackNumberChanged(int nTrack) = 0;
+
+    // Copying one chain into another (duplicated tracks).
+    // Creates the effect the record names and puts it at nIndex (0..count); E_FAIL, nothing
+    // changed, for an index out of range or an effect that cannot be made.
+    virtual HRESULT Insert(int nIndex, const CFxInfo* pInfo) = 0;
+    // Clears *pInfo, then describes effect nIndex; FALSE for an index out of range.
+    virtual BOOL GetInfo(int nIndex, CFxInfo* pInfo) = 0;
+    // Effect nIndex with a reference added; FALSE, *ppUnknown null, out of range.
+    virtual BOOL GetUnknown(int nIndex, IUnknown** ppUnknown) = 0;
 
 protected:
     ~IFxChain() = default;
@@ -35,6 +57,9 @@ struct IFxInsert : IUnknown
 {
     // The insert's chain without a reference added; null when it has none.
     virtual IFxChain* GetChain() = 0;
+    // The insert's own setting, kept for the engine and copied with the track's effects.
+    virtual int GetValue() = 0;
+    virtual void SetValue(int nValue) = 0;
 
 protected:
     ~IFxInsert() = default;
@@ -83,6 +108,17 @@ public:
     CAudFxChain() = default;
     int GetCount() override { return 0; }
     HRESULT OnTrackNumberChanged(int) override { return S_OK; }
+    HRESULT Insert(int, const CFxInfo*) override { return E_FAIL; }
+    BOOL GetInfo(int, CFxInfo* pInfo) override
+    {
+        *pInfo = CFxInfo();
+        return FALSE;
+    }
+    BOOL GetUnknown(int, IUnknown** ppUnknown) override
+    {
+        *ppUnknown = nullptr;
+        return FALSE;
+    }
 };
 
 class CAudFxInsert final : public CUnknownImpl<IFxInsert>
@@ -91,9 +127,12 @@ public:
     // Born with one reference, the caller's.
     CAudFxInsert() = default;
     IFxChain* GetChain() override { return &m_chain; }
+    int GetValue() override { return m_nValue; }
+    void SetValue(int nValue) override { m_nValue = nValue; }
 
 private:
     CAudFxChain m_chain;
+    int m_nValue = 0;
 };
 
 class CAudFxLoop final : public CUnknownImpl<IFxLoop>
