@@ -18,7 +18,8 @@ struct MP_ENVELOPE_SEGMENT
     LONGLONG rtEnd;
     float valStart;
     float valEnd;
-    DWORD iCurve;   // the node's effective shape: 1 jump, 2 linear, 4 square, 8 inverse square, 16 sine
+    DWORD iCurve;   // the node's effective shape: 1 jump, 2 linear, 4 square, 8 inverse
+                    // square, 16 sine
     DWORD flags;
 };
 static_assert(sizeof(MP_ENVELOPE_SEGMENT) == 32);

@@ -618,4 +618,20 @@ TEST(StreamAutomation, APointOutsideItsRangeStopsTheWrite)
     EXPECT_NEAR(0.6, env.ValueAt(2.0), 1e-6);
 }
 
+// Recorded envelopes always start at zero; the nodes they had keep their place in the song.
+TEST(StreamAutomation, AWrittenRunMovesTheEnvelopeToStartAtZero)
+{
+    CHooks hooks;
+    CEnvelope env;
+    env.pStream->SetStart(env.Seconds(1.0));
+    env.AddNode(0.0, 0.0, 0.4, 0.4, kShapeJump);
+    env.AddNode(0.5, 0.0, 0.6, 0.6, kShapeJump);
+    const CStream::NotifyData points[] = {{3 * kSecond, 0.8}};
+    ASSERT_EQ(S_OK, env.pStream->WriteRecordedRun(points, 1, env.Seconds(3.0), env.Seconds(3.5)));
+    EXPECT_TRUE(env.pStream->GetStart().IsZero());
+    EXPECT_NEAR(0.4, env.ValueAt(1.0), 1e-6);
+    EXPECT_NEAR(0.6, env.ValueAt(2.0), 1e-6);
+    EXPECT_NEAR(0.8, env.ValueAt(3.4), 1e-6);
+}
+
 }  // namespace
