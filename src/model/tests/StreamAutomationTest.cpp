@@ -618,6 +618,22 @@ TEST(StreamAutomation, APointOutsideItsRangeStopsTheWrite)
     EXPECT_NEAR(0.6, env.ValueAt(2.0), 1e-6);
 }
 
+// A run recorded over the middle of a segment leaves the curve on both sides as it was; its
+// first value, the one the envelope had there, is not inserted again.
+TEST(StreamAutomation, AWrittenRunKeepsTheCurveAroundIt)
+{
+    CHooks hooks;
+    CEnvelope env;
+    env.AddNode(0.0, 4.0, 0.0, 1.0, kShapeLinear);
+    const CStream::NotifyData points[] = {{1 * kSecond, 0.25}, {2 * kSecond, 0.9}};
+    ASSERT_EQ(S_OK, env.pStream->WriteRecordedRun(points, 2, env.Seconds(1.0), env.Seconds(3.0)));
+    EXPECT_NEAR(0.125, env.ValueAt(0.5), 1e-6);
+    EXPECT_NEAR(0.25, env.ValueAt(1.5), 1e-6);
+    EXPECT_NEAR(0.9, env.ValueAt(2.0), 1e-6);
+    EXPECT_NEAR(0.75, env.ValueAt(3.0), 1e-6);
+    EXPECT_NEAR(0.875, env.ValueAt(3.5), 1e-6);
+}
+
 // Recorded envelopes always start at zero; the nodes they had keep their place in the song.
 TEST(StreamAutomation, AWrittenRunMovesTheEnvelopeToStartAtZero)
 {
