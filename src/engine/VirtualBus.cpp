@@ -1,6 +1,13 @@
 #include "engine/VirtualBus.h"
 
+#include "model/VirtualBusLink.h"
+
 int PortToVirtualBus(int nPort)
 {
     return nPort < 0 ? -1 - nPort : -1;
+}
+
+void InstallVirtualBusLookup()
+{
+    SetPortToVirtualBusLookup(PortToVirtualBus);
 }

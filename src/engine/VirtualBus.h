@@ -4,3 +4,6 @@
 
 // The virtual bus of nPort: -1 - nPort for a negative port, -1 (none) for a MIDI port.
 int PortToVirtualBus(int nPort);
+
+// Gives the model this port table's answer for the buses that envelopes bind to.
+void InstallVirtualBusLookup();

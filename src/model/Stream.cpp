@@ -59,6 +59,7 @@ CStream::CStream(ITimeConvert* pConverter)
 
 CStream::~CStream()
 {
+    ReleaseEnvelopeRecording();
     if (m_pEnvelope) {
         DetachParamConnection();
         m_pEnvelope->Release();

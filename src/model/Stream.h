@@ -16,11 +16,14 @@
 #include "foundation/Set.h"
 #include "foundation/XTime.h"
 #include "model/BaseSeqCont.h"
+#include "model/EnvelopeDescendent.h"
 #include "model/Event.h"
 #include "platform/base/Types.h"
 
 class CSeq;
 class CStreamLoopRemix;
+struct CEnvelopeRecording;
+struct CEnvelopeTake;
 class CTrack;
 struct IClip;
 struct IParamConnection;
@@ -34,7 +37,7 @@ class CWArray;
 template <class TStream>
 class CStreamImpT;
 
-class CStream : public CXContainer<CEvent>
+class CStream : public CXContainer<CEvent>, public CPCEDescendent
 {
 public:
     // The event buffer (model/EventBuffer.h).
@@ -228,9 +231,6 @@ public:
     // first use through the installed factory. Null when none can be made (no automation).
     IParamConnection* GetParamConnection();
     bool HasParamConnection() const { return m_pEnvelope != nullptr; }
-    // After the track's number or port changed: a connection this stream bound is bound again
-    // to the track or, while other streams of the track share the clip, to the clip.
-    void RebindEnvelopeTarget() { RebindEnvelope(); }
     // Gives this stream's connection the binding of pSource's (kind, target, class, parameter
     // and name) in one edit phase, stopping at the first failure; a track target is bound to
     // this stream's track and a clip target to this stream's clip. S_OK when neither stream
@@ -311,6 +311,89 @@ private:
     int m_nKindMix = 2;         // 0 one class, 1 mixed, 2 stale
     CStreamLoopRemix* m_pLoopRemix = nullptr;   // owned
     IParamConnection* m_pEnvelope = nullptr;    // one reference, made on first use
+
+    // Envelope automation: the connection bound to a parameter, the engine's playback queries
+    // and automation recording (model/StreamAutomation.cpp). The descendent operations run on
+    // the engine's threads, serialised by the connection; recorded runs are written into the
+    // envelope only on the user-interface thread (WriteRecordedEnvelopes).
+public:
+    // One recorded point: a time in 100-nanosecond units and a parameter value, or one of the
+    // punch markers below.
+    struct NotifyData
+    {
+        LONGLONG rtTime;
+        double dValue;
+    };
+    static constexpr double kPunchInMark = -9998.0;
+    static constexpr double kPunchOutMark = -9999.0;
+
+    // Binds the envelope connection to parameter (param, nParamValue) of a target of kind
+    // `kind`; index and id are taken from the arguments or from the stream as the kind needs.
+    // The connection's apply result; E_FAIL for an unknown kind or when the connection refuses
+    // the change; E_OUTOFMEMORY when no connection can be made.
+    HRESULT AssignEnvelopeTarget(REFGUID kind, int nIndex, REFGUID id, REFGUID param,
+                                 int nParamValue, REFGUID object, REFGUID objectValue);
+    // After the track's number or output port changed: binds the connection again to what it
+    // targets, so that values derived from the track follow. 0 without a connection, 1 when
+    // the connection is not bound by a stream, else AssignEnvelopeTarget's result.
+    HRESULT RebindEnvelopeTarget();
+    // Writes nCount recorded points (markers skipped) as envelope nodes over [from, to),
+    // replacing what was there; the caller holds the edit guard. E_UNEXPECTED when a point lies
+    // outside [from, to]: the write stops there and the nodes inserted stay.
+    HRESULT WriteRecordedRun(const NotifyData* pPoints, int nCount, const CXTime& from,
+                             const CXTime& to);
+    // Writes every recording that has ended into its envelope. User-interface thread, under
+    // the edit guard. Returns the number of envelopes written.
+    static int WriteRecordedEnvelopes();
+    // Called, on the thread that ends a recording, when a recording waits to be written; the
+    // installer gets the user-interface thread to call WriteRecordedEnvelopes. Null removes it.
+    using EnvelopeRecordedHook = void (*)();
+    static void SetEnvelopeRecordedHook(EnvelopeRecordedHook pfn);
+
+    HRESULT OnEnvelopeRestart(DWORD dwArg) override;
+    HRESULT OnEnvelopeSlot2(intptr_t) override { return S_OK; }
+    HRESULT RecordEnvelopeValue(double dValue) override;
+    HRESULT OnEnvelopeFlush() override;
+    HRESULT OnEnvelopeSlot5(intptr_t, intptr_t, intptr_t, intptr_t, intptr_t, intptr_t) override
+    {
+        return S_OK;
+    }
+    HRESULT OnEnvelopeSlot6(intptr_t, intptr_t, intptr_t, intptr_t) override { return S_OK; }
+    HRESULT GetEnvelopeValueAt(LONGLONG* pTime, double* pValue) override;
+    HRESULT OnEnvelopeSlot8() override { return E_NOTIMPL; }
+    HRESULT GetEnvelopeSegments(LONGLONG rtStart, LONGLONG rtEnd, int* pnCount,
+                                MP_ENVELOPE_SEGMENT** ppSegments, int nExisting) override;
+    HRESULT OnEnvelopeSlot10(intptr_t) override { return S_OK; }
+    HRESULT OnEnvelopeSlot11(intptr_t) override { return S_OK; }
+    // 0 when armed; 1 when the envelope is not bound by a stream to a recordable target.
+    HRESULT BeginEnvelopeRecording() override;
+    // Flag bit 0: a punch from the transport; bit 1: the user touched the control.
+    HRESULT PunchInEnvelope(LONGLONG rtTime, DWORD dwFlags) override;
+    HRESULT PunchOutEnvelope(LONGLONG rtTime, DWORD dwFlags) override;
+    // 1 when nothing was recorded; 0 when the points wait to be written; E_UNEXPECTED, the
+    // points dropped, for an unknown record mode.
+    HRESULT EndEnvelopeRecording() override;
+    HRESULT OnEnvelopeSlot16(intptr_t, intptr_t) override { return S_OK; }
+    HRESULT OnEnvelopeSlot17(intptr_t, intptr_t) override { return S_OK; }
+
+private:
+    void AppendRecordedPoint(LONGLONG rtTime, double dValue);
+    double ReadParameterValue();
+    void WriteTake(const CEnvelopeTake& take);
+    // Drops the recording of this stream, also one that still waits to be written. The
+    // destructor calls it.
+    void ReleaseEnvelopeRecording();
+
+    BOOL m_bEnvelopeDiscontinuity = FALSE;
+    LONGLONG m_rtLastWindowEnd = 0;
+    int m_nRecordState = 0;                  // 0 idle, 1 armed, 2 writing
+    LONGLONG m_rtPunchIn = 0;
+    LONGLONG m_rtPunchOut = 0;
+    double m_dLastValueTime = -1.0;          // seconds
+    int m_nPendingPunch = 0;
+    BOOL m_bTouched = FALSE;
+    int m_nRecordMode = 0;
+    CEnvelopeRecording* m_pRecorded = nullptr;   // owned; made when recording begins
 };
 
 // The loop settings of a stream that the clip window reads. Beats mode (stretched) makes the

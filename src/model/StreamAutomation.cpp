@@ -1,0 +1,772 @@
+// Envelope automation of a stream: binding its envelope connection to a parameter, answering
+// the audio engine's playback queries, and recording automation.
+#include <algorithm>
+#include <atomic>
+#include <cstring>
+#include <limits>
+#include <mutex>
+#include <new>
+#include <utility>
+#include <vector>
+
+#include "foundation/TimeConvert.h"
+#include "model/AutomationParam.h"
+#include "model/Clip.h"
+#include "model/ParamConnection.h"
+#include "model/Seq.h"
+#include "model/ShapeEvent.h"
+#include "model/Stream.h"
+#include "model/Track.h"
+#include "model/VirtualBusLink.h"
+#include "platform/audioengine/AudAutomationDoc.h"
+#include "platform/audioengine/AudDocument.h"
+#include "platform/audioengine/AudTransport.h"
+#include "platform/base/TaskMem.h"
+
+// The points recorded since recording began.
+struct CEnvelopeRecording
+{
+    std::vector<CStream::NotifyData> points;
+};
+
+// A recording that has ended, with what writing it needs, waiting for the user-interface thread.
+struct CEnvelopeTake
+{
+    std::vector<CStream::NotifyData> points;
+    int nMode = 0;
+    LONGLONG rtPunchIn = 0;
+    LONGLONG rtPunchOut = 0;
+    LONGLONG rtNow = 0;
+    LONGLONG nLoopFrom = 0;   // the transport's loop, in samples
+    LONGLONG nLoopThru = 0;
+};
+
+namespace {
+
+constexpr GUID kTrackTargetKind = {0xB7BDD963, 0x001C, 0x11D4,
+                                   {0x85, 0x44, 0x00, 0x90, 0x27, 0xDC, 0x74, 0x5A}};
+constexpr GUID kClipTargetKind = {0x6FA5C1CC, 0x1C8D, 0x11D4,
+                                  {0x85, 0x4E, 0x00, 0x90, 0x27, 0xDC, 0x74, 0x5A}};
+constexpr GUID kFxLoopTargetKind = {0xB7BDD964, 0x001C, 0x11D4,
+                                    {0x85, 0x44, 0x00, 0x90, 0x27, 0xDC, 0x74, 0x5A}};
+constexpr GUID kEngineTargetKind = {0xB7BDD965, 0x001C, 0x11D4,
+                                    {0x85, 0x44, 0x00, 0x90, 0x27, 0xDC, 0x74, 0x5A}};
+constexpr GUID kUnboundOwner = {0xF35A36A3, 0x276D, 0x11D4,
+                                {0x85, 0x50, 0x00, 0x90, 0x27, 0xDC, 0x74, 0x5A}};
+constexpr GUID kStreamOwner = {0xB7BDD95F, 0x001C, 0x11D4,
+                               {0x85, 0x44, 0x00, 0x90, 0x27, 0xDC, 0x74, 0x5A}};
+// The object of a track's own mixer parameters, and three of them that follow the output bus.
+constexpr GUID kTrackMixerObject = {0xB7BDD966, 0x001C, 0x11D4,
+                                    {0x85, 0x44, 0x00, 0x90, 0x27, 0xDC, 0x74, 0x5A}};
+constexpr GUID kAudioVolumeParam = {0xB7BDD94F, 0x001C, 0x11D4,
+                                    {0x85, 0x44, 0x00, 0x90, 0x27, 0xDC, 0x74, 0x5A}};
+constexpr GUID kAudioPanParam = {0xB7BDD950, 0x001C, 0x11D4,
+                                 {0x85, 0x44, 0x00, 0x90, 0x27, 0xDC, 0x74, 0x5A}};
+constexpr GUID kBusParam = {0xB7BDD951, 0x001C, 0x11D4,
+                            {0x85, 0x44, 0x00, 0x90, 0x27, 0xDC, 0x74, 0x5A}};
+constexpr GUID kVelocityOffsetParam = {0x27C8CB6B, 0x388A, 0x11D4,
+                                       {0x9C, 0xD2, 0x00, 0x50, 0xDA, 0xC9, 0xCA, 0xC1}};
+
+// The time the value query answers for an empty envelope: 24 hours.
+constexpr LONGLONG kDayRefTime = 864000000000LL;
+constexpr LONGLONG kNoPunch = std::numeric_limits<LONGLONG>::max();
+
+std::mutex g_takesLock;   // guards g_takes, held only to add, take or drop entries
+std::vector<std::pair<CStream*, CEnvelopeTake>> g_takes;
+std::atomic<CStream::EnvelopeRecordedHook> g_pfnRecorded{nullptr};
+
+bool IsMark(double dValue)
+{
+    return dValue < 0.0;
+}
+
+// rt (100-nanosecond units) as a seconds-form time on pConverter.
+CXTime RefTimeAt(ITimeConvert* pConverter, LONGLONG rt)
+{
+    CXTime time(pConverter, 0);
+    time.SetSamples(rt, static_cast<int>(CXTime::kRefTimePerSecond));
+    return time;
+}
+
+CXTime SamplesAt(ITimeConvert* pConverter, LONGLONG nSamples)
+{
+    CXTime time(pConverter, 0);
+    time.SetSamples(nSamples, 0);
+    return time;
+}
+
+LONGLONG SamplesToRefTime(ITimeConvert* pConverter, LONGLONG nSamples)
+{
+    return SamplesAt(pConverter, nSamples).GetRefTime();
+}
+
+// Cuts [from, to) out of the envelope so that the curve stays continuous at both ends: a node
+// crossing from ends there, one crossing to starts there, one crossing both is split in two,
+// the nodes inside go. Returns the index of the first node at or after from.
+int CutEnvelopeSpan(CStream& stream, const CXTime& from, const CXTime& to)
+{
+    ITimeConvert* pConverter = stream.GetTimeBase();
+    const CXTime start = stream.GetStart();
+    int i = 0;
+    int c = stream.CountEventsInRange(from, to, TRUE, &i);
+    if (c > 0) {
+        CXTime nodeStart(pConverter, 0);
+        CEvent first(*stream.GetEventAbsTime(i, nodeStart));
+        CShapeEvent* pNode = first.GetShapeEvent();
+        if (pNode && nodeStart.GetRefTime() < from.GetRefTime()) {
+            const CXTime fromRel = CXTime::Subtract(from, start);
+            double v = 0.0;
+            if (FAILED(pNode->GetValueAt(&v, fromRel)))
+                v = pNode->m_dStartValue;
+            const CXTime duration = pNode->GetEffectiveDuration();
+            CXTime head = CXTime::Subtract(from, nodeStart);
+            if (duration.IsTickForm())
+                head.ConvertToMusical(&nodeStart);
+            else
+                head.ConvertToAbsolute(&nodeStart);
+            CXTime nodeEnd = nodeStart;
+            nodeEnd.AddInPlace(duration);
+            const LONG nRest = nodeEnd.GetSamples(nullptr, 0) - from.GetSamples(nullptr, 0);
+            if (nRest > to.GetSamples(nullptr, 0) - from.GetSamples(nullptr, 0)) {
+                CShapeEvent tail(*pNode);
+                tail.m_start = fromRel;
+                tail.m_dStartValue = v;
+                CXTime rest = CXTime::Subtract(nodeEnd, from);
+                if (duration.IsTickForm())
+                    rest.ConvertToMusical(&from);
+                tail.SetDuration(rest);
+                CEvent event;
+                event.InitShape(&tail);
+                stream.InsertEvent(i + 1, event);
+                ++c;
+            }
+            pNode->SetDuration(head);
+            pNode->m_dEndValue = v;
+            stream.ReplaceEvent(i, first);
+            ++i;
+            --c;
+        }
+    }
+    if (c > 0) {
+        CXTime lastStart(pConverter, 0);
+        CEvent last(*stream.GetEventAbsTime(i + c - 1, lastStart));
+        CShapeEvent* pNode = last.GetShapeEvent();
+        if (pNode) {
+            const CXTime duration = pNode->GetEffectiveDuration();
+            CXTime lastEnd = lastStart;
+            lastEnd.AddInPlace(duration);
+            const bool bEmptyRange = from.GetRefTime() == to.GetRefTime();
+            if (lastEnd.GetRefTime() >= to.GetRefTime() &&
+                !(bEmptyRange && pNode->GetEffectiveShape() == kShapeJump)) {
+                CXTime toRel = CXTime::Subtract(to, start);
+                if (pNode->m_start.IsTickForm())
+                    toRel.ConvertToMusical(&start);
+                else
+                    toRel.ConvertToAbsolute(&start);
+                double v = 0.0;
+                if (FAILED(pNode->GetValueAt(&v, toRel)))
+                    v = pNode->m_dStartValue;
+                CXTime rest = CXTime::Subtract(lastEnd, to);
+                if (duration.IsTickForm())
+                    rest.ConvertToMusical(&to);
+                else
+                    rest.ConvertToAbsolute(&to);
+                pNode->m_start = toRel;
+                pNode->m_dStartValue = v;
+                pNode->SetDuration(rest);
+                stream.ReplaceEvent(i + c - 1, last);
+                --c;
+            }
+        }
+    }
+    if (c > 0)
+        stream.RemoveEvents(i, c);
+    return stream.FindEventAtTime(from, FALSE);
+}
+
+}  // namespace
+
+// Binding --------------------------------------------------------------------------------
+
+HRESULT CStream::AssignEnvelopeTarget(REFGUID kind, int nIndex, REFGUID id, REFGUID param,
+                                      int nParamValue, REFGUID object, REFGUID objectValue)
+{
+    const bool bTrack = kind == kTrackTargetKind;
+    const bool bClip = kind == kClipTargetKind;
+    if (!bTrack && !bClip && kind != kFxLoopTargetKind && kind != kEngineTargetKind)
+        return E_FAIL;
+    IParamConnection* pConnection = GetParamConnection();
+    if (!pConnection)
+        return E_OUTOFMEMORY;
+    if (FAILED(pConnection->EnableEdit(TRUE))) {
+        pConnection->Release();
+        return E_FAIL;
+    }
+    pConnection->SetKind(&kStreamOwner);
+    CTrack* pTrack = GetTrack();
+    GUID targetId = id;
+    if (bTrack && pTrack)
+        nIndex = pTrack->GetNumber();
+    else if (bClip)
+        targetId = GetClipGuid();
+    pConnection->SetTarget(&kind, nIndex, &targetId);
+    pConnection->SetClass(&object, &objectValue);
+
+    if (pTrack && pTrack->GetProps().GetPort() < 0 && !pTrack->GetProps().IsArchived()) {
+        if (bClip) {
+            GUID current{};
+            int nCurrent = 0;
+            CSeq* pSeq = GetSeq();
+            if (SUCCEEDED(pConnection->GetParamId(&current, &nCurrent)) &&
+                current == kVelocityOffsetParam && m_pClip && pSeq)
+                m_pClip->CreateParams(pSeq->GetAudDocument());
+        } else if (bTrack && object == kTrackMixerObject &&
+                   (param == kAudioVolumeParam || param == kAudioPanParam || param == kBusParam)) {
+            nParamValue = LookUpVirtualBus(pTrack->GetProps().GetPort());
+        }
+    }
+    pConnection->SetParamId(&param, nParamValue);
+    pConnection->EnableEdit(FALSE);
+    const HRESULT hr = pConnection->Connect();
+    pConnection->Release();
+    return hr;
+}
+
+HRESULT CStream::RebindEnvelopeTarget()
+{
+    if (!m_pEnvelope)
+        return S_OK;
+    GUID owner{};
+    if (FAILED(m_pEnvelope->GetKind(&owner)) || owner != kStreamOwner)
+        return S_FALSE;
+    DetachParamConnection();
+    GUID kind{};
+    GUID id{};
+    int nIndex = 0;
+    GUID object{};
+    GUID objectValue{};
+    GUID param{};
+    int nParamValue = 0;
+    m_pEnvelope->GetTarget(&kind, &nIndex, &id);
+    m_pEnvelope->GetClass(&object, &objectValue);
+    m_pEnvelope->GetParamId(&param, &nParamValue);
+    return AssignEnvelopeTarget(kind, nIndex, id, param, nParamValue, object, objectValue);
+}
+
+// Playback -------------------------------------------------------------------------------
+
+HRESULT CStream::OnEnvelopeRestart(DWORD)
+{
+    m_bEnvelopeDiscontinuity = TRUE;
+    m_nPendingPunch = 0;
+    return S_OK;
+}
+
+HRESULT CStream::OnEnvelopeFlush()
+{
+    m_bEnvelopeDiscontinuity = TRUE;
+    m_rtLastWindowEnd = 0;
+    return S_OK;
+}
+
+HRESULT CStream::GetEnvelopeSegments(LONGLONG rtStart, LONGLONG rtEnd, int* pnCount,
+                                     MP_ENVELOPE_SEGMENT** ppSegments, int nExisting)
+{
+    if (!pnCount || !ppSegments)
+        return E_POINTER;
+    ITimeConvert* pConverter = GetTimeBase();
+    if (rtStart < m_rtLastWindowEnd)
+        m_bEnvelopeDiscontinuity = TRUE;
+    m_rtLastWindowEnd = rtEnd;
+    int nFirst = 0;
+    const int nFound = CountEventsInRange(RefTimeAt(pConverter, rtStart),
+                                          RefTimeAt(pConverter, rtEnd), TRUE, &nFirst);
+    if (nFound == 0) {
+        *pnCount = nExisting;
+        return S_OK;
+    }
+    if (*pnCount < nExisting + nFound) {
+        auto* pNew = static_cast<MP_ENVELOPE_SEGMENT*>(
+            CoTaskMemAlloc(sizeof(MP_ENVELOPE_SEGMENT) * (nExisting + nFound)));
+        if (!pNew)
+            return E_OUTOFMEMORY;
+        if (nExisting > 0) {
+            std::memcpy(pNew, *ppSegments, sizeof(MP_ENVELOPE_SEGMENT) * nExisting);
+            CoTaskMemFree(*ppSegments);
+        } else if (*pnCount != 0) {
+            CoTaskMemFree(*ppSegments);
+        }
+        *ppSegments = pNew;
+    }
+    int nCount = nExisting;
+    const int nLast = GetEventCount() - 1;
+    for (int k = nFirst; k < nFirst + nFound; ++k) {
+        CXTime nodeStart(pConverter, 0);
+        const CShapeEvent* pNode = GetEventAbsTime(k, nodeStart)->GetShapeEvent();
+        if (!pNode)
+            continue;
+        CXTime nodeEnd = nodeStart;
+        nodeEnd.AddInPlace(pNode->GetEffectiveDuration());
+        const LONGLONG rtSegStart = nodeStart.GetRefTime();
+        LONGLONG rtSegEnd = nodeEnd.GetRefTime();
+        if (k != nLast) {
+            CXTime next(pConverter, 0);
+            GetEventAbsTime(k + 1, next);
+            const LONG nEndSample = nodeEnd.GetSamples(nullptr, 0);
+            // Segments that meet on one sample would both claim it: the first gives it up.
+            if (next.GetSamples(nullptr, 0) == nEndSample) {
+                rtSegEnd = SamplesToRefTime(pConverter, nEndSample - 1);
+                if (rtSegEnd < rtSegStart)
+                    continue;
+            }
+        }
+        MP_ENVELOPE_SEGMENT& segment = (*ppSegments)[nCount++];
+        segment.rtStart = rtSegStart;
+        segment.rtEnd = rtSegEnd;
+        segment.valStart = static_cast<float>(pNode->m_dStartValue);
+        segment.valEnd = static_cast<float>(pNode->GetEffectiveEndValue());
+        segment.iCurve = static_cast<DWORD>(pNode->GetEffectiveShape());
+        segment.flags = 0;
+    }
+    *pnCount = nCount;
+    m_bEnvelopeDiscontinuity = FALSE;
+    return S_OK;
+}
+
+HRESULT CStream::GetEnvelopeValueAt(LONGLONG* pTime, double* pValue)
+{
+    if (!pTime || !pValue)
+        return E_POINTER;
+    ITimeConvert* pConverter = GetTimeBase();
+    const int nCount = GetEventCount();
+    if (nCount == 0) {
+        *pValue = 0.0;
+        *pTime = kDayRefTime;
+        return 2;
+    }
+    const CXTime t = RefTimeAt(pConverter, *pTime);
+    CXTime nodeStart(pConverter, 0);
+    int nCovering = 0;
+    if (CountEventsInRange(t, t, TRUE, &nCovering) > 0) {
+        if (const CShapeEvent* pNode = GetEventAbsTime(nCovering, nodeStart)->GetShapeEvent()) {
+            const CXTime duration = pNode->GetEffectiveDuration();
+            const double dDuration = duration.GetAbsolute(&nodeStart);
+            if (pNode->GetEffectiveShape() == kShapeJump || dDuration <= 0.0) {
+                *pValue = pNode->m_dStartValue;
+                *pTime = nodeStart.GetRefTime();
+                return S_OK;
+            }
+            const double f = std::clamp(
+                (t.GetAbsolute() - nodeStart.GetAbsolute()) / dDuration, 0.0, 1.0);
+            EvaluateShapeSegment(pValue, f, pNode->GetEffectiveShape(), 0.0, 1.0,
+                                 pNode->m_dStartValue, pNode->m_dEndValue);
+            return S_OK;
+        }
+    }
+    // Between nodes the last one before the time holds its final value. Before the first node
+    // and past the last one the first node's start value is reported with 1, so the engine
+    // knows no node lies ahead.
+    const int nBefore = IndexFromTime(t, TRUE);
+    if (nBefore < nCount - 1) {
+        if (const CShapeEvent* pNode = GetEventAbsTime(nBefore, nodeStart)->GetShapeEvent()) {
+            *pValue = pNode->GetEffectiveEndValue();
+            nodeStart.AddInPlace(pNode->GetEffectiveDuration());
+            *pTime = nodeStart.GetRefTime();
+            return S_OK;
+        }
+    }
+    const CShapeEvent* pFirst = GetEventAbsTime(0, nodeStart)->GetShapeEvent();
+    *pValue = pFirst ? pFirst->m_dStartValue : 0.0;
+    *pTime = nodeStart.GetRefTime();
+    return 1;
+}
+
+// Recording ------------------------------------------------------------------------------
+
+void CStream::SetEnvelopeRecordedHook(EnvelopeRecordedHook pfn)
+{
+    g_pfnRecorded.store(pfn, std::memory_order_release);
+}
+
+HRESULT CStream::BeginEnvelopeRecording()
+{
+    GUID owner{};
+    GUID kind{};
+    int nIndex = 0;
+    if (!m_pEnvelope || FAILED(m_pEnvelope->GetKind(&owner)) || owner == kUnboundOwner ||
+        FAILED(m_pEnvelope->GetTarget(&kind, &nIndex, nullptr)) ||
+        (kind != kTrackTargetKind && kind != kEngineTargetKind && kind != kFxLoopTargetKind))
+        return S_FALSE;
+    if (!m_pRecorded)
+        m_pRecorded = new (std::nothrow) CEnvelopeRecording;
+    if (!m_pRecorded)
+        return S_FALSE;
+    m_nRecordState = 0;
+    m_pRecorded->points.clear();
+    m_pRecorded->points.reserve(1000);
+    m_rtPunchIn = m_rtPunchOut = kNoPunch;
+    m_dLastValueTime = -1.0;
+    m_bTouched = FALSE;
+    LONG nMode = 0;
+    CSeq* pSeq = GetSeq();
+    IAutomationDoc* pDoc = nullptr;
+    if (pSeq && pSeq->GetAudDocument() &&
+        SUCCEEDED(pSeq->GetAudDocument()->GetAutomationDocument(&pDoc))) {
+        pDoc->GetRecordMode(&nMode);
+        pDoc->Release();
+    }
+    m_nRecordMode = nMode;
+    m_nRecordState = 1;
+    if (m_nPendingPunch != 0) {
+        --m_nPendingPunch;
+        PunchInEnvelope(0, 1);
+    }
+    return S_OK;
+}
+
+HRESULT CStream::PunchInEnvelope(LONGLONG rtTime, DWORD dwFlags)
+{
+    const bool bTransport = (dwFlags & 1) != 0;
+    if (bTransport) {
+        m_nPendingPunch = 1;
+        rtTime = 0;
+    }
+    if (m_nRecordState != 1)
+        return S_OK;
+    if (m_nRecordMode == 1 && !m_bTouched) {
+        if (!(dwFlags & 2))
+            return S_OK;
+        CSeq* pSeq = GetSeq();
+        if (bTransport && pSeq)
+            rtTime = pSeq->GetNowTime().GetRefTime();
+        m_rtPunchIn = rtTime;
+        m_nRecordState = 2;
+        RecordEnvelopeValue(kPunchInMark);
+    } else if (bTransport) {
+        if (m_nRecordMode != 2)
+            m_rtPunchIn = 0;
+        m_nRecordState = 2;
+        RecordEnvelopeValue(kPunchInMark);
+    } else {
+        m_rtPunchIn = rtTime;
+        m_nRecordState = 2;
+    }
+    return S_OK;
+}
+
+HRESULT CStream::PunchOutEnvelope(LONGLONG rtTime, DWORD dwFlags)
+{
+    const bool bTransport = (dwFlags & 1) != 0;
+    if (bTransport) {
+        if (m_nPendingPunch == 0)
+            return S_OK;
+        m_nPendingPunch = 0;
+    }
+    if (m_nRecordState != 2)
+        return S_OK;
+    if (m_nRecordMode == 1 && !m_bTouched) {
+        if (!(dwFlags & 2))
+            return S_OK;
+        m_rtPunchOut = rtTime;
+        RecordEnvelopeValue(kPunchOutMark);
+        m_bTouched = TRUE;
+        if (m_nPendingPunch == 0)
+            m_nRecordState = 1;
+        return S_OK;
+    }
+    if (bTransport) {
+        if (m_nRecordMode != 2)
+            m_rtPunchOut = kDayRefTime;
+        RecordEnvelopeValue(kPunchOutMark);
+    } else {
+        m_rtPunchOut = rtTime;
+    }
+    m_nRecordState = 1;
+    return S_OK;
+}
+
+void CStream::AppendRecordedPoint(LONGLONG rtTime, double dValue)
+{
+    m_pRecorded->points.push_back(NotifyData{rtTime, dValue});
+}
+
+double CStream::ReadParameterValue()
+{
+    double dValue = 0.0;
+    IAutomationParam* pParam = nullptr;
+    if (m_pEnvelope && SUCCEEDED(m_pEnvelope->GetParam(&pParam)) && pParam) {
+        pParam->GetValue(&dValue);
+        pParam->Release();
+    }
+    return dValue;
+}
+
+HRESULT CStream::RecordEnvelopeValue(double dValue)
+{
+    CSeq* pSeq = GetSeq();
+    if (m_nRecordState != 2 || !m_pRecorded || !pSeq)
+        return S_OK;
+    ITimeConvert* pConverter = GetTimeBase();
+    const CXTime now = pSeq->GetNowTime();
+    const LONGLONG t = now.GetRefTime();
+    const double s = now.GetAbsolute();
+    const double dRate = pConverter ? pConverter->GetSampleRate() : 0.0;
+    const double dSample = dRate > 0.0 ? 1.0 / dRate : 0.0;
+    if (t < m_rtPunchIn || t > m_rtPunchOut)
+        return S_OK;
+    std::vector<NotifyData>& points = m_pRecorded->points;
+
+    // Playback jumped back to the loop start: the pass so far ends at the loop end and the
+    // next one starts at the loop start, each its own segment.
+    if (!points.empty() && s < m_dLastValueTime && points.back().dValue != kPunchOutMark) {
+        CAudDocument* pDoc = pSeq->GetAudDocument();
+        const bool bLoop = pDoc && pDoc->GetLoopStart() >= 0 && pDoc->GetLoopEnd() >= 0;
+        AppendRecordedPoint(bLoop ? SamplesToRefTime(pConverter, pDoc->GetLoopEnd())
+                                  : points.back().rtTime,
+                            kPunchOutMark);
+        AppendRecordedPoint(bLoop ? SamplesToRefTime(pConverter, pDoc->GetLoopStart()) : t,
+                            kPunchInMark);
+    }
+
+    if (IsMark(dValue) && !points.empty() && s >= m_dLastValueTime &&
+        s <= m_dLastValueTime + dSample) {
+        // A punch undone within one sample: the point before it goes, and with it the punch
+        // it followed, so that no empty window is left.
+        const bool bWasMark = IsMark(points.back().dValue);
+        points.pop_back();
+        if (bWasMark)
+            return S_OK;
+        if (!points.empty() && IsMark(points.back().dValue) && points.back().dValue != dValue) {
+            points.pop_back();
+            return S_OK;
+        }
+    }
+    if (dValue == kPunchInMark) {
+        AppendRecordedPoint(t, kPunchInMark);
+        AppendRecordedPoint(t, ReadParameterValue());
+        m_dLastValueTime = s;
+    } else if (dValue == kPunchOutMark) {
+        AppendRecordedPoint(t, ReadParameterValue());
+        AppendRecordedPoint(t, kPunchOutMark);
+        m_dLastValueTime = s;
+    } else if (!IsMark(dValue)) {
+        if (s >= m_dLastValueTime && s <= m_dLastValueTime + dSample)
+            return S_OK;
+        AppendRecordedPoint(t, dValue);
+        m_dLastValueTime = s;
+    }
+    return S_OK;
+}
+
+HRESULT CStream::EndEnvelopeRecording()
+{
+    if (m_nRecordState == 0)
+        return S_FALSE;
+    if (m_nPendingPunch != 0)
+        RecordEnvelopeValue(kPunchOutMark);
+    m_nPendingPunch = 0;
+    m_nRecordState = 0;
+    if (!m_pRecorded || m_pRecorded->points.empty())
+        return S_FALSE;
+    if (m_nRecordMode < 0 || m_nRecordMode > 2) {
+        m_pRecorded->points = std::vector<NotifyData>();
+        return E_UNEXPECTED;
+    }
+    CEnvelopeTake take;
+    take.points = std::move(m_pRecorded->points);
+    m_pRecorded->points = std::vector<NotifyData>();
+    take.nMode = m_nRecordMode;
+    take.rtPunchIn = m_rtPunchIn;
+    take.rtPunchOut = m_rtPunchOut;
+    CSeq* pSeq = GetSeq();
+    take.rtNow = pSeq ? pSeq->GetNowTime().GetRefTime() : 0;
+    take.nLoopFrom = CAudTransport::m_lLoopFrom;
+    take.nLoopThru = CAudTransport::m_lLoopThru;
+    {
+        std::lock_guard<std::mutex> lock(g_takesLock);
+        g_takes.emplace_back(this, std::move(take));
+    }
+    if (const EnvelopeRecordedHook pfn = g_pfnRecorded.load(std::memory_order_acquire))
+        pfn();
+    return S_OK;
+}
+
+void CStream::ReleaseEnvelopeRecording()
+{
+    {
+        std::lock_guard<std::mutex> lock(g_takesLock);
+        std::erase_if(g_takes, [this](const auto& entry) { return entry.first == this; });
+    }
+    delete m_pRecorded;
+    m_pRecorded = nullptr;
+}
+
+int CStream::WriteRecordedEnvelopes()
+{
+    std::vector<std::pair<CStream*, CEnvelopeTake>> takes;
+    {
+        std::lock_guard<std::mutex> lock(g_takesLock);
+        takes.swap(g_takes);
+    }
+    for (auto& [pStream, take] : takes)
+        pStream->WriteTake(take);
+    return static_cast<int>(takes.size());
+}
+
+void CStream::WriteTake(const CEnvelopeTake& take)
+{
+    ITimeConvert* pConverter = GetTimeBase();
+    const std::vector<NotifyData>& points = take.points;
+    const int nPoints = static_cast<int>(points.size());
+    auto at = [pConverter](LONGLONG rt) { return RefTimeAt(pConverter, rt); };
+
+    // A run is a pass of the transport: a point earlier than its run's first point starts the
+    // next one.
+    std::vector<std::pair<int, int>> runs;   // first index, count
+    int nRunFirst = 0;
+    for (int j = 1; j < nPoints; ++j) {
+        if (points[j].rtTime < points[nRunFirst].rtTime) {
+            runs.emplace_back(nRunFirst, j - nRunFirst);
+            nRunFirst = j;
+        }
+    }
+    runs.emplace_back(nRunFirst, nPoints - nRunFirst);
+
+    int nMode = take.nMode;
+    const int nRuns = static_cast<int>(runs.size());
+    for (int r = 0; r < nRuns; ++r) {
+        const auto [nFirst, nCount] = runs[r];
+        const int nEnd = nFirst + nCount;
+        const int nLast = nEnd - 1;
+        if (nMode == 0) {
+            int j = nFirst;
+            while (j < nEnd) {
+                const CXTime from = r > 0 && points[j].dValue != kPunchInMark
+                                        ? SamplesAt(pConverter, take.nLoopFrom)
+                                        : at(points[j].rtTime);
+                int k = j;
+                while (k < nEnd && points[k].dValue != kPunchOutMark)
+                    ++k;
+                CXTime to(pConverter, 0);
+                if (k < nEnd) {
+                    to = at(points[k].rtTime);
+                } else {
+                    k = nLast;
+                    to = r == 0 ? at(points[nLast].rtTime) : SamplesAt(pConverter, take.nLoopThru);
+                }
+                WriteRecordedRun(&points[j], k - j + 1, from, to);
+                j = k + 1;
+            }
+        } else if (nMode == 1) {
+            // The point after the run opens the next pass, earlier in time; the run then ends
+            // at its own last point, as the last run does.
+            LONGLONG rtTo = points[nLast].rtTime;
+            if (r + 1 < nRuns && points[nEnd].rtTime >= points[nFirst].rtTime)
+                rtTo = points[nEnd].rtTime;
+            WriteRecordedRun(&points[nFirst], nCount, at(points[nFirst].rtTime), at(rtTo));
+            nMode = 0;
+        } else if (r == nRuns - 1) {
+            LONGLONG rtTo = take.rtPunchOut;
+            if (nRuns == 1 && take.rtNow < rtTo)
+                rtTo = take.rtNow;
+            if (rtTo == kNoPunch)
+                rtTo = points[nLast].rtTime;
+            WriteRecordedRun(&points[nFirst], nCount, at(take.rtPunchIn), at(rtTo));
+        }
+    }
+    SortChildren();
+}
+
+HRESULT CStream::WriteRecordedRun(const NotifyData* pPoints, int nCount, const CXTime& from,
+                                  const CXTime& to)
+{
+    ITimeConvert* pConverter = GetTimeBase();
+    const int k = CutEnvelopeSpan(*this, from, to);
+
+    // Recorded envelopes always start at zero.
+    const CXTime start = GetStart();
+    if (!start.IsZero()) {
+        OffsetEventTimes(start.GetTicks());
+        SetStart(CXTime(pConverter, 0));
+        CXTime end(pConverter, 0);
+        GetEventsEndTime(end, FALSE);
+        SetLength(CXTime::Subtract(end, GetClipStart()));
+    }
+
+    const LONGLONG rtFrom = from.GetRefTime();
+    const LONGLONG rtTo = to.GetRefTime();
+    CXTime nodeStart(pConverter, 0);
+    // Continuity with the node before: when it ends exactly where the run starts, its end
+    // already holds the first recorded value.
+    bool bSkipFirst = false;
+    if (k > 0) {
+        if (const CShapeEvent* pBefore = GetEventAbsTime(k - 1, nodeStart)->GetShapeEvent()) {
+            nodeStart.AddInPlace(pBefore->GetEffectiveDuration());
+            bSkipFirst = nodeStart.GetRefTime() == rtFrom;
+        }
+    }
+    // Continuity with the node after: when it starts exactly where the run ends, the run ends
+    // on its start value.
+    bool bNodeAtTo = false;
+    double dValueAtTo = 0.0;
+    if (k < GetEventCount()) {
+        if (const CShapeEvent* pAfter = GetEventAbsTime(k, nodeStart)->GetShapeEvent()) {
+            bNodeAtTo = nodeStart.GetRefTime() == rtTo;
+            dValueAtTo = pAfter->m_dStartValue;
+        }
+    }
+
+    int nInserted = 0;
+    double dLastValue = 0.0;
+    LONGLONG rtLastInserted = 0;
+    for (int j = 0; j < nCount; ++j) {
+        const NotifyData& point = pPoints[j];
+        if (point.rtTime < rtFrom || point.rtTime > rtTo)
+            return E_UNEXPECTED;
+        if (IsMark(point.dValue))
+            continue;
+        dLastValue = point.dValue;
+        if (bSkipFirst) {
+            bSkipFirst = false;
+            continue;
+        }
+        CShapeEvent node(pConverter);
+        node.m_start = RefTimeAt(pConverter, point.rtTime);
+        node.m_nShape = kShapeJump;
+        node.m_dStartValue = node.m_dEndValue = point.dValue;
+        CEvent event;
+        event.InitShape(&node);
+        if (!InsertEvent(k + nInserted, event))
+            return E_OUTOFMEMORY;
+        ++nInserted;
+        rtLastInserted = point.rtTime;
+    }
+    if (nInserted > 0 && rtLastInserted < rtTo) {
+        // The value after the run comes back at its end.
+        CShapeEvent node(pConverter);
+        node.m_start = to;
+        node.m_start.ConvertToMusical();
+        node.m_nShape = kShapeJump;
+        node.m_dStartValue = node.m_dEndValue = bNodeAtTo ? dValueAtTo : dLastValue;
+        CEvent event;
+        event.InitShape(&node);
+        if (!InsertEvent(k + nInserted, event))
+            return E_OUTOFMEMORY;
+        ++nInserted;
+    } else if (nInserted > 0 && bNodeAtTo) {
+        CEvent last(*GetChild(k + nInserted - 1));
+        CShapeEvent* pNode = last.GetShapeEvent();
+        pNode->m_dStartValue = pNode->m_dEndValue = dValueAtTo;
+        ReplaceEvent(k + nInserted - 1, last);
+    }
+    const bool bGrewAtEnd = nInserted > 0 && k + nInserted == GetEventCount();
+    if (nInserted > 0)
+        FitShapeSegments(k, nInserted);
+    if (bGrewAtEnd) {
+        // The envelope grew at its end: the clip window follows.
+        CXTime end(pConverter, 0);
+        GetEventsEndTime(end, FALSE);
+        SetLength(CXTime::Subtract(end, GetClipStart()));
+    }
+    return S_OK;
+}

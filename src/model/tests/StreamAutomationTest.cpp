@@ -1,0 +1,653 @@
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <initializer_list>
+
+#include "model/AutomationParam.h"
+#include "model/ParamConnection.h"
+#include "model/Seq.h"
+#include "model/ShapeEvent.h"
+#include "model/Stream.h"
+#include "model/TimeServer.h"
+#include "model/Track.h"
+#include "model/TrackProps.h"
+#include "model/VirtualBusLink.h"
+#include "platform/audioengine/AudAutomationDoc.h"
+#include "platform/audioengine/AudDocument.h"
+#include "platform/audioengine/AudTransport.h"
+#include "platform/base/TaskMem.h"
+
+namespace {
+
+constexpr GUID kTrackKind = {0xB7BDD963, 0x001C, 0x11D4, {0x85, 0x44, 0x00, 0x90, 0x27, 0xDC, 0x74, 0x5A}};
+constexpr GUID kClipKind = {0x6FA5C1CC, 0x1C8D, 0x11D4, {0x85, 0x4E, 0x00, 0x90, 0x27, 0xDC, 0x74, 0x5A}};
+constexpr GUID kFxLoopKind = {0xB7BDD964, 0x001C, 0x11D4, {0x85, 0x44, 0x00, 0x90, 0x27, 0xDC, 0x74, 0x5A}};
+constexpr GUID kUnbound = {0xF35A36A3, 0x276D, 0x11D4, {0x85, 0x50, 0x00, 0x90, 0x27, 0xDC, 0x74, 0x5A}};
+constexpr GUID kBound = {0xB7BDD95F, 0x001C, 0x11D4, {0x85, 0x44, 0x00, 0x90, 0x27, 0xDC, 0x74, 0x5A}};
+constexpr GUID kMixer = {0xB7BDD966, 0x001C, 0x11D4, {0x85, 0x44, 0x00, 0x90, 0x27, 0xDC, 0x74, 0x5A}};
+constexpr GUID kAudioPan = {0xB7BDD950, 0x001C, 0x11D4, {0x85, 0x44, 0x00, 0x90, 0x27, 0xDC, 0x74, 0x5A}};
+constexpr GUID kOtherParam = {0x11111111, 0x2222, 0x3333, {4, 4, 4, 4, 4, 4, 4, 4}};
+constexpr GUID kSomeId = {0x55555555, 0x6666, 0x7777, {8, 8, 8, 8, 8, 8, 8, 8}};
+constexpr LONGLONG kSecond = 10000000;
+
+// The parameter the envelope automates; recording reads its value at the punches.
+class CFakeParam final : public CUnknownImpl<IAutomationParam>
+{
+public:
+    HRESULT BeginEdit() override { return S_OK; }
+    HRESULT EndEdit() override { return S_OK; }
+    HRESULT SetValue(LONG, double d) override { dValue = d; return S_OK; }
+    HRESULT GetValue(double* p) override { *p = dValue; return S_OK; }
+    HRESULT GetValueAt(LONGLONG, double* p) override { *p = dValue; return S_OK; }
+    HRESULT GetState(LONG* p) override { *p = 0; return S_OK; }
+    HRESULT SetState(LONG) override { return S_OK; }
+    double dValue = 0.5;
+};
+
+// An envelope connection keeping the binding it is given; binding outside a change fails, and
+// a refusing connection will not begin one.
+class CFakeConnection final : public CUnknownImpl<IParamConnection>
+{
+public:
+    HRESULT GetId(GUID*) override { return E_NOTIMPL; }
+    HRESULT SetId(const GUID*) override { return E_NOTIMPL; }
+    HRESULT GetName(LPWSTR*) override { return E_NOTIMPL; }
+    HRESULT SetName(LPCWSTR) override { return E_NOTIMPL; }
+    HRESULT GetKind(GUID* p) override { *p = owner; return S_OK; }
+    HRESULT SetKind(const GUID* p) override { return Edit([&] { owner = *p; }); }
+    HRESULT GetTarget(GUID* pType, int* pIndex, GUID* pId) override
+    {
+        *pType = kind;
+        *pIndex = nIndex;
+        if (pId)
+            *pId = id;
+        return S_OK;
+    }
+    HRESULT SetTarget(const GUID* pType, int n, const GUID* pId) override
+    {
+        return Edit([&] { kind = *pType; nIndex = n; id = *pId; });
+    }
+    HRESULT GetClass(GUID* pObject, GUID* pValue) override
+    {
+        *pObject = object;
+        *pValue = objectValue;
+        return S_OK;
+    }
+    HRESULT SetClass(const GUID* pObject, const GUID* pValue) override
+    {
+        return Edit([&] { object = *pObject; objectValue = *pValue; });
+    }
+    HRESULT GetParamId(GUID* p, int* pn) override { *p = param; *pn = nParamValue; return S_OK; }
+    HRESULT GetLabel(LPWSTR*) override { return E_NOTIMPL; }
+    HRESULT SetParamId(const GUID* p, int n) override { return Edit([&] { param = *p; nParamValue = n; }); }
+    HRESULT SetLabel(LPCWSTR) override { return E_NOTIMPL; }
+    HRESULT EnableEdit(BOOL bOn) override
+    {
+        if (bOn && bRefuse)
+            return E_FAIL;
+        bEditing = bOn;
+        return S_OK;
+    }
+    HRESULT Connect() override { ++nApplies; return S_OK; }
+    HRESULT GetValue(double*) override { return E_NOTIMPL; }
+    HRESULT SetValue(double) override { return E_NOTIMPL; }
+    HRESULT GetCurrentValue(double*) override { return E_NOTIMPL; }
+    HRESULT GetParam(IAutomationParam** pp) override
+    {
+        parameter.AddRef();
+        *pp = &parameter;
+        return S_OK;
+    }
+    HRESULT SetParam(IAutomationParam*) override { return E_NOTIMPL; }
+    HRESULT GetParamInfo(MP_PARAMINFO*) override { return E_NOTIMPL; }
+    HRESULT OnAdvise(IAutomationParam*) override { return E_NOTIMPL; }
+    HRESULT OnUnadvise(IAutomationParam*) override { return E_NOTIMPL; }
+    HRESULT OnNotify(double) override { return E_NOTIMPL; }
+    HRESULT OnReset() override { return E_NOTIMPL; }
+    HRESULT OnAddEnvelope(int, MP_ENVELOPE_SEGMENT*, DWORD, DWORD, DWORD, DWORD) override { return E_NOTIMPL; }
+    HRESULT OnFlushEnvelope(LONGLONG, LONGLONG) override { return E_NOTIMPL; }
+    HRESULT OnEnableGroup(BOOL) override { return E_NOTIMPL; }
+    HRESULT OnEnableRecord(BOOL) override { return E_NOTIMPL; }
+    HRESULT OnTransportStart() override { return E_NOTIMPL; }
+    HRESULT OnTransportStop() override { return E_NOTIMPL; }
+    HRESULT OnPunchIn(LONGLONG, DWORD) override { return E_NOTIMPL; }
+    HRESULT OnPunchOut(LONGLONG, DWORD) override { return E_NOTIMPL; }
+    HRESULT OnGangAdvise(IAutomationParam*, IAutomationGang*) override { return E_NOTIMPL; }
+    HRESULT OnGangUnadvise(IAutomationParam*, IAutomationGang*) override { return E_NOTIMPL; }
+    HRESULT IsInDocument(IUnknown*) override { return E_NOTIMPL; }
+
+    GUID owner = kUnbound, kind{}, id{}, object{}, objectValue{}, param{};
+    int nIndex = 0, nParamValue = 0, nApplies = 0;
+    BOOL bEditing = FALSE, bRefuse = FALSE;
+    CFakeParam parameter;
+
+private:
+    template <class Change>
+    HRESULT Edit(Change change)
+    {
+        if (!bEditing)
+            return E_FAIL;
+        change();
+        return S_OK;
+    }
+};
+
+int g_nDetaches = 0;
+
+// Installs the fake connection and the bus lookup for one test, and removes them again.
+struct CHooks
+{
+    CHooks()
+    {
+        g_nDetaches = 0;
+        CStream::SetEnvelopeConnectionFactory([](CStream*, IParamConnection** pp) -> HRESULT {
+            *pp = new CFakeConnection;
+            return S_OK;
+        });
+        CStream::SetEnvelopeConnectionDetach([](IParamConnection*) -> HRESULT {
+            ++g_nDetaches;
+            return S_OK;
+        });
+        SetPortToVirtualBusLookup([](int nPort) { return nPort < 0 ? -1 - nPort : -1; });
+    }
+    ~CHooks()
+    {
+        CStream::WriteRecordedEnvelopes();
+        CStream::SetEnvelopeConnectionFactory(nullptr);
+        CStream::SetEnvelopeConnectionDetach(nullptr);
+        CStream::SetEnvelopeRecordedHook(nullptr);
+        SetPortToVirtualBusLookup(nullptr);
+    }
+};
+
+// A song with one track and one envelope stream on it.
+struct CEnvelope
+{
+    CEnvelope() : pSeq(CSeq::Create()), pTrack(CTrack::Create(pSeq, 1))
+    {
+        pStream = CStream::Create(pTrack, 0, TRUE);
+        pStream->SetLength(Seconds(100.0));
+    }
+    ~CEnvelope() { CSeq::Destroy(pSeq); }
+    CEnvelope(const CEnvelope&) = delete;
+    CEnvelope& operator=(const CEnvelope&) = delete;
+
+    ITimeConvert* Conv() const { return pTrack->GetTimeBase(); }
+    CXTime Seconds(double d) const
+    {
+        CXTime time(Conv(), 0);
+        time.SetSamples(std::llround(d * 1000000), 1000000);
+        return time;
+    }
+    // A node from dStart lasting dDuration seconds (0: a jump).
+    void AddNode(double dStart, double dDuration, double dFrom, double dTo, int nShape)
+    {
+        CShapeEvent node(Conv());
+        node.m_start = Seconds(dStart);
+        node.m_duration = Seconds(dDuration);
+        node.m_dStartValue = dFrom;
+        node.m_dEndValue = dTo;
+        node.m_nShape = nShape;
+        CEvent event;
+        event.InitShape(&node);
+        ASSERT_TRUE(pStream->InsertEvent(pStream->GetEventCount(), event));
+    }
+    // The connection, bound to the track's volume by the stream.
+    CFakeConnection* Bind()
+    {
+        EXPECT_EQ(S_OK, pStream->AssignEnvelopeTarget(kTrackKind, 0, GUID_NULL, kOtherParam, 0,
+                                                      kMixer, GUID_NULL));
+        return Connection();
+    }
+    CFakeConnection* Connection()
+    {
+        IParamConnection* p = pStream->GetParamConnection();
+        p->Release();
+        return static_cast<CFakeConnection*>(p);
+    }
+    void SetRecordMode(LONG nMode)
+    {
+        IAutomationDoc* pDoc = nullptr;
+        ASSERT_EQ(S_OK, pSeq->GetAudDocument()->GetAutomationDocument(&pDoc));
+        ASSERT_EQ(S_OK, pDoc->SetRecordMode(nMode));
+        pDoc->Release();
+    }
+    void MoveNow(double d) { pSeq->SetNowTime(Seconds(d)); }
+    // Records a value at a time, as the engine does while the transport runs.
+    void Record(double dSeconds, double dValue)
+    {
+        MoveNow(dSeconds);
+        pStream->RecordEnvelopeValue(dValue);
+    }
+    // The envelope's value at a time, and the query's result.
+    double ValueAt(double dSeconds, HRESULT* pHr = nullptr)
+    {
+        LONGLONG rt = std::llround(dSeconds * kSecond);
+        double dValue = -1.0;
+        const HRESULT hr = pStream->GetEnvelopeValueAt(&rt, &dValue);
+        if (pHr)
+            *pHr = hr;
+        return dValue;
+    }
+
+    CSeq* pSeq;
+    CTrack* pTrack;
+    CStream* pStream;
+};
+
+// A linear node from 1 s to 2 s rising from 0.2 to 0.8, and a jump to 0.5 at 3 s.
+void AddTwoNodes(CEnvelope& env)
+{
+    env.AddNode(1.0, 1.0, 0.2, 0.8, kShapeLinear);
+    env.AddNode(3.0, 0.0, 0.5, 0.5, kShapeJump);
+}
+
+TEST(StreamAutomation, ValueAtATime)
+{
+    CHooks hooks;
+    CEnvelope env;
+    AddTwoNodes(env);
+    const struct
+    {
+        const char* szName;
+        double dAsk;
+        HRESULT hr;
+        double dValue;
+        double dFrom;   // seconds
+    } kCases[] = {
+        {"inside a linear node", 1.25, S_OK, 0.35, 1.25},
+        {"on a jump", 3.0, S_OK, 0.5, 3.0},
+        {"between nodes the last one holds", 2.5, S_OK, 0.8, 2.0},
+        {"before the first node", 0.5, 1, 0.2, 1.0},
+        {"past the last node", 4.0, 1, 0.2, 1.0},
+    };
+    for (const auto& c : kCases) {
+        SCOPED_TRACE(c.szName);
+        LONGLONG rt = std::llround(c.dAsk * kSecond);
+        double dValue = -1.0;
+        EXPECT_EQ(c.hr, env.pStream->GetEnvelopeValueAt(&rt, &dValue));
+        EXPECT_NEAR(c.dValue, dValue, 1e-6);
+        EXPECT_NEAR(c.dFrom, rt / double(kSecond), 1e-4);
+    }
+    LONGLONG rt = 0;
+    double dValue = 0.0;
+    EXPECT_EQ(E_POINTER, env.pStream->GetEnvelopeValueAt(nullptr, &dValue));
+    EXPECT_EQ(E_POINTER, env.pStream->GetEnvelopeValueAt(&rt, nullptr));
+}
+
+TEST(StreamAutomation, AnEmptyEnvelopeAnswersZeroAtTwentyFourHours)
+{
+    CHooks hooks;
+    CEnvelope env;
+    LONGLONG rt = 5 * kSecond;
+    double dValue = -1.0;
+    EXPECT_EQ(2, env.pStream->GetEnvelopeValueAt(&rt, &dValue));
+    EXPECT_EQ(0.0, dValue);
+    EXPECT_EQ(864000000000LL, rt);
+}
+
+TEST(StreamAutomation, CurvesFollowTheirShapes)
+{
+    CHooks hooks;
+    const double kPi = std::acos(-1.0);
+    const struct { int nShape; double dWant; } kCases[] = {
+        {kShapeLinear, 0.25},
+        {kShapeSlowCurve, 0.0625},
+        {kShapeFastCurve, 1.0 - 0.75 * 0.75},
+        {kShapeSCurve, (1.0 + std::sin(-0.5 * kPi / 2)) / 2},
+    };
+    for (const auto& c : kCases) {
+        SCOPED_TRACE(c.nShape);
+        CEnvelope env;
+        env.AddNode(0.0, 4.0, 0.0, 1.0, c.nShape);
+        EXPECT_NEAR(c.dWant, env.ValueAt(1.0), 1e-6);
+    }
+}
+
+TEST(StreamAutomation, SegmentsOfAWindow)
+{
+    CHooks hooks;
+    CEnvelope env;
+    env.AddNode(1.0, 1.0, 0.2, 0.8, kShapeLinear);
+    env.AddNode(2.0, 1.0, 0.8, 0.4, kShapeLinear);
+    // One record already in a one-record array: it grows, and the first record is kept.
+    auto* pSegments = static_cast<MP_ENVELOPE_SEGMENT*>(CoTaskMemAlloc(sizeof(MP_ENVELOPE_SEGMENT)));
+    pSegments[0] = MP_ENVELOPE_SEGMENT{7, 8, 0.0f, 0.0f, 1, 0};
+    int nCount = 1;
+    ASSERT_EQ(S_OK, env.pStream->GetEnvelopeSegments(0, 10 * kSecond, &nCount, &pSegments, 1));
+    ASSERT_EQ(3, nCount);
+    EXPECT_EQ(7, pSegments[0].rtStart);
+    const LONGLONG rtSample = std::llround(kSecond / env.Conv()->GetSampleRate());
+    // The two nodes meet on one sample: the first gives it up.
+    EXPECT_EQ(1 * kSecond, pSegments[1].rtStart);
+    EXPECT_NEAR(2 * kSecond - rtSample, pSegments[1].rtEnd, 1);
+    EXPECT_EQ(2 * kSecond, pSegments[2].rtStart);
+    EXPECT_EQ(3 * kSecond, pSegments[2].rtEnd);
+    EXPECT_FLOAT_EQ(0.2f, pSegments[1].valStart);
+    EXPECT_FLOAT_EQ(0.8f, pSegments[1].valEnd);
+    EXPECT_EQ(DWORD(kShapeLinear), pSegments[2].iCurve);
+    EXPECT_EQ(0u, pSegments[2].flags);
+
+    // A window without nodes leaves the array alone and reports the records it holds.
+    MP_ENVELOPE_SEGMENT* pKept = pSegments;
+    nCount = 3;
+    ASSERT_EQ(S_OK, env.pStream->GetEnvelopeSegments(5 * kSecond, 6 * kSecond, &nCount, &pSegments, 3));
+    EXPECT_EQ(3, nCount);
+    EXPECT_EQ(pKept, pSegments);
+    EXPECT_EQ(2 * kSecond, pSegments[2].rtStart);
+    CoTaskMemFree(pSegments);
+}
+
+TEST(StreamAutomation, BindingSetsTheTargetTheKindAsks)
+{
+    CHooks hooks;
+    const struct
+    {
+        const char* szName;
+        GUID kind;
+        HRESULT hr;
+        int nWantIndex;
+        bool bClipId;
+    } kCases[] = {
+        {"track parameter", kTrackKind, S_OK, 1, false},
+        {"clip parameter", kClipKind, S_OK, 9, true},
+        {"effects loop parameter", kFxLoopKind, S_OK, 9, false},
+        {"unknown kind", kSomeId, E_FAIL, 0, false},
+    };
+    for (const auto& c : kCases) {
+        SCOPED_TRACE(c.szName);
+        CEnvelope env;
+        EXPECT_EQ(c.hr, env.pStream->AssignEnvelopeTarget(c.kind, 9, kSomeId, kOtherParam, 3,
+                                                          kMixer, kSomeId));
+        CFakeConnection* p = env.Connection();
+        EXPECT_FALSE(p->bEditing);
+        if (FAILED(c.hr)) {
+            EXPECT_EQ(kUnbound, p->owner);
+            EXPECT_EQ(0, p->nApplies);
+            continue;
+        }
+        EXPECT_EQ(kBound, p->owner);
+        EXPECT_EQ(c.kind, p->kind);
+        EXPECT_EQ(c.nWantIndex, p->nIndex);
+        EXPECT_EQ(c.bClipId ? env.pStream->GetClipGuid() : kSomeId, p->id);
+        EXPECT_EQ(kMixer, p->object);
+        EXPECT_EQ(kOtherParam, p->param);
+        EXPECT_EQ(3, p->nParamValue);
+        EXPECT_EQ(1, p->nApplies);
+    }
+}
+
+TEST(StreamAutomation, ARefusingConnectionIsNotBound)
+{
+    CHooks hooks;
+    CEnvelope env;
+    env.Connection()->bRefuse = TRUE;
+    EXPECT_EQ(E_FAIL, env.pStream->AssignEnvelopeTarget(kTrackKind, 0, GUID_NULL, kOtherParam, 0,
+                                                        kMixer, GUID_NULL));
+    EXPECT_EQ(kUnbound, env.Connection()->owner);
+}
+
+// A track feeding an audio bus binds its pan to that bus, unless it is archived.
+TEST(StreamAutomation, BusParametersTakeTheBusOfTheOutputPort)
+{
+    CHooks hooks;
+    const struct { const char* szName; int nPort; BOOL bArchived; int nWant; } kCases[] = {
+        {"bus 2", -3, FALSE, 2},
+        {"archived", -3, TRUE, 7},
+        {"MIDI port", 4, FALSE, 7},
+    };
+    for (const auto& c : kCases) {
+        SCOPED_TRACE(c.szName);
+        CEnvelope env;
+        env.pTrack->GetProps().SetPort(c.nPort);
+        env.pTrack->GetProps().SetArchived(c.bArchived);
+        ASSERT_EQ(S_OK, env.pStream->AssignEnvelopeTarget(kTrackKind, 0, GUID_NULL, kAudioPan, 7,
+                                                          kMixer, GUID_NULL));
+        EXPECT_EQ(c.nWant, env.Connection()->nParamValue);
+    }
+}
+
+TEST(StreamAutomation, RebindingFollowsTheTrack)
+{
+    CHooks hooks;
+    CEnvelope env;
+    EXPECT_EQ(S_OK, env.pStream->RebindEnvelopeTarget());   // no connection yet
+    CFakeConnection* p = env.Connection();
+    EXPECT_EQ(S_FALSE, env.pStream->RebindEnvelopeTarget());   // not bound by a stream
+    EXPECT_EQ(0, p->nApplies);
+
+    env.pTrack->GetProps().SetPort(-2);
+    ASSERT_EQ(S_OK, env.pStream->AssignEnvelopeTarget(kTrackKind, 0, GUID_NULL, kAudioPan, 0,
+                                                      kMixer, GUID_NULL));
+    EXPECT_EQ(1, p->nParamValue);
+    // The stale target of a renumbered track, and a port moved to another bus.
+    p->nIndex = 12;
+    env.pTrack->GetProps().SetPort(-5);
+    EXPECT_EQ(S_OK, env.pStream->RebindEnvelopeTarget());
+    EXPECT_EQ(1, p->nIndex);
+    EXPECT_EQ(4, p->nParamValue);
+    EXPECT_EQ(kAudioPan, p->param);
+    EXPECT_EQ(1, g_nDetaches);
+    EXPECT_EQ(2, p->nApplies);
+}
+
+TEST(StreamAutomation, OnlyAnEnvelopeBoundToARecordableTargetRecords)
+{
+    CHooks hooks;
+    {
+        CEnvelope env;
+        env.Connection();
+        EXPECT_EQ(S_FALSE, env.pStream->BeginEnvelopeRecording());   // never bound
+    }
+    {
+        CEnvelope env;
+        env.pStream->AssignEnvelopeTarget(kClipKind, 0, GUID_NULL, kOtherParam, 0, kMixer, GUID_NULL);
+        EXPECT_EQ(S_FALSE, env.pStream->BeginEnvelopeRecording());
+    }
+    CEnvelope env;
+    env.Bind();
+    EXPECT_EQ(S_FALSE, env.pStream->EndEnvelopeRecording());   // not recording
+    ASSERT_EQ(S_OK, env.pStream->BeginEnvelopeRecording());
+    EXPECT_EQ(S_FALSE, env.pStream->EndEnvelopeRecording());   // nothing recorded
+}
+
+// Recorded values reach the envelope only when the user-interface thread writes them.
+TEST(StreamAutomation, PunchedValuesAreWrittenOnTheUserInterfaceThread)
+{
+    CHooks hooks;
+    static int s_nReady = 0;
+    s_nReady = 0;
+    CStream::SetEnvelopeRecordedHook([] { ++s_nReady; });
+    CEnvelope env;
+    env.AddNode(0.0, 0.0, 0.1, 0.1, kShapeJump);
+    env.AddNode(4.0, 0.0, 0.9, 0.9, kShapeJump);
+    env.Bind();
+    ASSERT_EQ(S_OK, env.pStream->BeginEnvelopeRecording());
+    env.Record(0.5, 0.7);   // armed, not punched in: ignored
+    env.pStream->PunchInEnvelope(1 * kSecond, 0);
+    env.Record(1.0, 0.3);
+    env.Record(1.0, 0.35);   // within one sample of the last value: dropped
+    env.Record(2.0, 0.3);
+    env.Record(3.0, 0.3);
+    env.pStream->PunchOutEnvelope(3 * kSecond, 0);
+    env.Record(3.5, 0.7);   // punched out
+    EXPECT_EQ(S_OK, env.pStream->EndEnvelopeRecording());
+    EXPECT_EQ(1, s_nReady);
+    EXPECT_EQ(2, env.pStream->GetEventCount());
+
+    EXPECT_EQ(1, CStream::WriteRecordedEnvelopes());
+    EXPECT_EQ(0, CStream::WriteRecordedEnvelopes());
+    EXPECT_NEAR(0.1, env.ValueAt(0.5), 1e-6);
+    EXPECT_NEAR(0.3, env.ValueAt(1.0), 1e-6);
+    EXPECT_NEAR(0.3, env.ValueAt(2.5), 1e-6);
+    EXPECT_NEAR(0.3, env.ValueAt(3.6), 1e-6);
+    EXPECT_NEAR(0.9, env.ValueAt(4.0), 1e-6);
+}
+
+TEST(StreamAutomation, APunchOutWithinOneSampleOfThePunchInCancelsBoth)
+{
+    CHooks hooks;
+    CEnvelope env;
+    env.Bind();
+    ASSERT_EQ(S_OK, env.pStream->BeginEnvelopeRecording());
+    env.MoveNow(1.0);
+    env.pStream->PunchInEnvelope(0, 1);
+    env.pStream->PunchOutEnvelope(0, 1);
+    EXPECT_EQ(S_FALSE, env.pStream->EndEnvelopeRecording());
+    EXPECT_EQ(0, CStream::WriteRecordedEnvelopes());
+    EXPECT_EQ(0, env.pStream->GetEventCount());
+}
+
+// A transport punch before recording is armed counts once recording begins, and one still open
+// when recording ends is closed then.
+TEST(StreamAutomation, APendingTransportPunchOpensAndClosesTheWindow)
+{
+    CHooks hooks;
+    CEnvelope env;
+    env.Bind();
+    env.Connection()->parameter.dValue = 0.6;
+    env.pStream->PunchInEnvelope(0, 1);
+    env.MoveNow(1.0);
+    ASSERT_EQ(S_OK, env.pStream->BeginEnvelopeRecording());
+    env.Record(2.0, 0.2);
+    env.MoveNow(3.0);
+    EXPECT_EQ(S_OK, env.pStream->EndEnvelopeRecording());
+    CStream::WriteRecordedEnvelopes();
+    EXPECT_NEAR(0.6, env.ValueAt(1.0), 1e-6);
+    EXPECT_NEAR(0.2, env.ValueAt(2.5), 1e-6);
+}
+
+// Each pass of a loop becomes its own segment; the later pass replaces what the first wrote.
+TEST(StreamAutomation, RecordingAcrossALoopWrap)
+{
+    CHooks hooks;
+    CEnvelope env;
+    env.Bind();
+    const double dRate = env.Conv()->GetSampleRate();
+    env.pSeq->GetAudDocument()->SetLoopRange(std::llround(1.0 * dRate), std::llround(3.0 * dRate));
+    CAudTransport::m_lLoopFrom = std::llround(1.0 * dRate);
+    CAudTransport::m_lLoopThru = std::llround(3.0 * dRate);
+    ASSERT_EQ(S_OK, env.pStream->BeginEnvelopeRecording());
+    env.pStream->PunchInEnvelope(0, 0);
+    env.Record(1.5, 0.2);
+    env.Record(2.5, 0.4);
+    env.Record(1.2, 0.7);   // the loop wrapped
+    env.Record(1.8, 0.7);
+    EXPECT_EQ(S_OK, env.pStream->EndEnvelopeRecording());
+    CStream::WriteRecordedEnvelopes();
+    CAudTransport::m_lLoopFrom = CAudTransport::m_lLoopThru = 0;
+    EXPECT_NEAR(0.7, env.ValueAt(1.2), 1e-6);
+    EXPECT_NEAR(0.7, env.ValueAt(1.5), 1e-6);
+    EXPECT_NEAR(0.7, env.ValueAt(2.5), 1e-6);
+}
+
+// Mode 1 writes from the first touch; mode 2 keeps the last punch window, whatever the
+// transport punches.
+TEST(StreamAutomation, RecordModes)
+{
+    CHooks hooks;
+    {
+        SCOPED_TRACE("mode 1");
+        CEnvelope env;
+        env.AddNode(0.0, 0.0, 0.1, 0.1, kShapeJump);
+        env.Bind();
+        env.SetRecordMode(1);
+        ASSERT_EQ(S_OK, env.pStream->BeginEnvelopeRecording());
+        env.MoveNow(0.5);
+        env.pStream->PunchInEnvelope(0, 1);   // the transport alone does not start writing
+        env.Record(0.8, 0.9);
+        env.Connection()->parameter.dValue = 0.4;
+        env.MoveNow(1.0);
+        env.pStream->PunchInEnvelope(0, 1 | 2);   // the first touch
+        env.Record(2.0, 0.4);
+        env.MoveNow(3.0);
+        env.pStream->PunchOutEnvelope(3 * kSecond, 2);
+        EXPECT_EQ(S_OK, env.pStream->EndEnvelopeRecording());
+        CStream::WriteRecordedEnvelopes();
+        EXPECT_NEAR(0.1, env.ValueAt(0.8), 1e-6);
+        EXPECT_NEAR(0.4, env.ValueAt(1.5), 1e-6);
+        EXPECT_NEAR(0.4, env.ValueAt(2.5), 1e-6);
+    }
+    {
+        SCOPED_TRACE("mode 2");
+        CEnvelope env;
+        env.AddNode(0.0, 0.0, 0.1, 0.1, kShapeJump);
+        env.AddNode(2.5, 0.0, 0.5, 0.5, kShapeJump);
+        env.Bind();
+        env.SetRecordMode(2);
+        ASSERT_EQ(S_OK, env.pStream->BeginEnvelopeRecording());
+        env.pStream->PunchInEnvelope(1 * kSecond, 0);
+        env.pStream->PunchOutEnvelope(2 * kSecond, 0);
+        env.pStream->PunchInEnvelope(0, 1);   // keeps the window
+        env.Record(0.5, 0.9);
+        env.Record(1.2, 0.3);
+        env.Record(1.6, 0.3);
+        env.Record(2.2, 0.9);
+        env.MoveNow(3.0);
+        EXPECT_EQ(S_OK, env.pStream->EndEnvelopeRecording());
+        CStream::WriteRecordedEnvelopes();
+        EXPECT_NEAR(0.1, env.ValueAt(0.5), 1e-6);
+        EXPECT_NEAR(0.3, env.ValueAt(1.4), 1e-6);
+        EXPECT_NEAR(0.3, env.ValueAt(2.2), 1e-6);   // the last value holds to the next node
+        EXPECT_NEAR(0.5, env.ValueAt(2.5), 1e-6);
+    }
+}
+
+TEST(StreamAutomation, ADeletedStreamDropsItsWaitingRecording)
+{
+    CHooks hooks;
+    CEnvelope env;
+    env.Bind();
+    ASSERT_EQ(S_OK, env.pStream->BeginEnvelopeRecording());
+    env.pStream->PunchInEnvelope(0, 0);
+    env.Record(1.0, 0.3);
+    ASSERT_EQ(S_OK, env.pStream->EndEnvelopeRecording());
+    CStream::Delete(env.pStream);
+    EXPECT_EQ(0, CStream::WriteRecordedEnvelopes());
+}
+
+TEST(StreamAutomation, APointOutsideItsRangeStopsTheWrite)
+{
+    CHooks hooks;
+    CEnvelope env;
+    const CStream::NotifyData points[] = {
+        {1 * kSecond, 0.3}, {2 * kSecond, 0.6}, {5 * kSecond, 0.9}};
+    EXPECT_EQ(E_UNEXPECTED, env.pStream->WriteRecordedRun(points, 3, env.Seconds(1.0), env.Seconds(3.0)));
+    EXPECT_EQ(2, env.pStream->GetEventCount());
+    EXPECT_NEAR(0.3, env.ValueAt(1.0), 1e-6);
+    EXPECT_NEAR(0.6, env.ValueAt(2.0), 1e-6);
+}
+
+// A run recorded over the middle of a segment leaves the curve on both sides as it was; its
+// first value, the one the envelope had there, is not inserted again.
+TEST(StreamAutomation, AWrittenRunKeepsTheCurveAroundIt)
+{
+    CHooks hooks;
+    CEnvelope env;
+    env.AddNode(0.0, 4.0, 0.0, 1.0, kShapeLinear);
+    const CStream::NotifyData points[] = {{1 * kSecond, 0.25}, {2 * kSecond, 0.9}};
+    ASSERT_EQ(S_OK, env.pStream->WriteRecordedRun(points, 2, env.Seconds(1.0), env.Seconds(3.0)));
+    EXPECT_NEAR(0.125, env.ValueAt(0.5), 1e-6);
+    EXPECT_NEAR(0.25, env.ValueAt(1.5), 1e-6);
+    EXPECT_NEAR(0.9, env.ValueAt(2.0), 1e-6);
+    EXPECT_NEAR(0.75, env.ValueAt(3.0), 1e-6);
+    EXPECT_NEAR(0.875, env.ValueAt(3.5), 1e-6);
+}
+
+// Recorded envelopes always start at zero; the nodes they had keep their place in the song.
+TEST(StreamAutomation, AWrittenRunMovesTheEnvelopeToStartAtZero)
+{
+    CHooks hooks;
+    CEnvelope env;
+    env.pStream->SetStart(env.Seconds(1.0));
+    env.AddNode(0.0, 0.0, 0.4, 0.4, kShapeJump);
+    env.AddNode(0.5, 0.0, 0.6, 0.6, kShapeJump);
+    const CStream::NotifyData points[] = {{3 * kSecond, 0.8}};
+    ASSERT_EQ(S_OK, env.pStream->WriteRecordedRun(points, 1, env.Seconds(3.0), env.Seconds(3.5)));
+    EXPECT_TRUE(env.pStream->GetStart().IsZero());
+    EXPECT_NEAR(0.4, env.ValueAt(1.0), 1e-6);
+    EXPECT_NEAR(0.6, env.ValueAt(2.0), 1e-6);
+    EXPECT_NEAR(0.8, env.ValueAt(3.4), 1e-6);
+}
+
+}  // namespace
