@@ -229,6 +229,36 @@ TEST(StreamLoop, ChangingTheOriginalTempoScalesTheWindow)
     EXPECT_NEAR(90.0 * 1048576 / kRate, pStream->GetChild(0)->GetAudEvent()->GetUTicksPerSample(), 1e-9);
 }
 
+// Ending a tempo loop keeps the window where it was and shows the whole audio from there, in
+// seconds; the audio events stop looping.
+TEST(StreamLoop, EndingATempoLoopStartsTheAudioAtTheWindow)
+{
+    CSong song;
+    CStream* pStream = song.MakeAudio(88200, 3840);
+    CStreamLoopRemix* pRemix = pStream->EnsureLoopRemix();
+    ASSERT_TRUE(pRemix->EnableLoop(120.0));
+    pStream->SetOffset(song.Ticks(960));
+    pRemix->m_dPitchRatio = 1.5;
+    ASSERT_TRUE(pRemix->ApplyToAudioEvents());
+    EXPECT_EQ(1.5, pStream->GetChild(0)->GetAudEvent()->GetFinePitch());
+
+    ASSERT_TRUE(pRemix->DisableLoop());
+
+    EXPECT_FALSE(pStream->IsLoopEnabled());
+    EXPECT_FALSE(ClipLoops(pStream));
+    EXPECT_EQ(4800, TicksOf(pStream->GetStart()));
+    EXPECT_TRUE(pStream->GetOffset().IsZero());
+    EXPECT_FALSE(pStream->GetOffset().IsTickForm());
+    const CXTime start = pStream->GetStart();
+    EXPECT_EQ(88200, pStream->GetLength().GetSamples(&start, kRate));
+    const CAudEvent* pAudio = pStream->GetChild(0)->GetAudEvent();
+    EXPECT_FALSE(pAudio->GetStretchable());
+    EXPECT_EQ(1.0, pAudio->GetFinePitch());
+    // Nothing to end a second time.
+    EXPECT_TRUE(pRemix->DisableLoop());
+    EXPECT_EQ(4800, TicksOf(pStream->GetStart()));
+}
+
 TEST(StreamLoop, PitchRatioGivesSemitonesAndCents)
 {
     struct CCase { double dRatio; int nSemitones; double dCents; };
