@@ -11,6 +11,7 @@
 #include "model/ParamConnection.h"
 #include "model/Seq.h"
 #include "model/SeqAudBridge.h"
+#include "model/StreamLoopRemix.h"
 #include "model/StreamSinks.h"
 #include "model/TimeServer.h"
 #include "model/Track.h"
@@ -150,10 +151,10 @@ CStream* CStream::Duplicate(CTrack* pTrack, int nMode, IClip* pClip)
             pNew->SetClipColor(GetClipColor());
     } else {
         if (m_pLoopRemix) {
-            pNew->m_pLoopRemix = new (std::nothrow) CStreamLoopRemix(*m_pLoopRemix);
+            pNew->m_pLoopRemix = new (std::nothrow) CStreamLoopRemix(pNew);
             bOk = pNew->m_pLoopRemix != nullptr;
             if (bOk)
-                pNew->m_pLoopRemix->SetOwner(pNew);
+                pNew->m_pLoopRemix->CopyFrom(*m_pLoopRemix, pNew);
         }
         if (bOk && nMode == kDupLinked) {
             bOk = m_pImp->AddSharer(pNew) != FALSE;
@@ -662,7 +663,3 @@ BOOL CStream::IsLoopStretched() const
     return m_pLoopRemix && m_pLoopRemix->m_bStretched;
 }
 
-LONGLONG CStreamLoopRemix::GetLoopLength() const
-{
-    return CXTime::TicksToUTicks(static_cast<int>(m_nBeats) * CXTime::kTicksPerQuarter);
-}

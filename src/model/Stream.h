@@ -267,6 +267,20 @@ public:
         fadeOutStart.Assign(m_fadeOutStart);
     }
 
+    // Loop measuring and repetition (model/StreamLoop.cpp).
+    // Estimates a loop's beats and original tempo from its length: mode 0 the power of two
+    // nearest its half seconds and the tempo that gives, mode 1 the tempo of its length in
+    // quarter notes (beats 0). Other modes, and a span of no samples, leave both outputs.
+    void ComputeLoopSpan(DWORD& nBeats, double& dTempo, int nMode);
+    // Called by SetLength with the window's new and old ends, measured from the start: a
+    // stretched loop repeats the events of its first pass to fill the window, or drops the
+    // repetitions it no longer needs.
+    void UpdateLoopRepetitions(const CXTime& newEnd, const CXTime& oldEnd);
+    void RepeatLoopEvents(const CXTime& newEnd, const CXTime& oldEnd);
+    // After a song is read: raises the stored loop units to what the window needs, adding no
+    // events (the file holds them).
+    void RaiseLoopRepetitionCount();
+
 protected:
     explicit CStream(ITimeConvert* pConverter);
     ~CStream() override;
@@ -394,24 +408,4 @@ private:
     BOOL m_bTouched = FALSE;
     int m_nRecordMode = 0;
     CEnvelopeRecording* m_pRecorded = nullptr;   // owned; made when recording begins
-};
-
-// The loop settings of a stream that the clip window reads. Beats mode (stretched) makes the
-// loop beats quarter notes long at any tempo.
-class CStreamLoopRemix
-{
-public:
-    explicit CStreamLoopRemix(CStream* pOwner) : m_pOwner(pOwner) {}
-
-    CStream* GetOwner() const { return m_pOwner; }
-    void SetOwner(CStream* pOwner) { m_pOwner = pOwner; }
-    // One loop in uticks: the beats in quarter notes.
-    LONGLONG GetLoopLength() const;
-
-    BOOL m_bStretched = FALSE;
-    BOOL m_bLoop = FALSE;
-    DWORD m_nBeats = 0;
-
-private:
-    CStream* m_pOwner;
 };

@@ -10,6 +10,7 @@
 #include "model/Seq.h"
 #include "model/SeqAudBridge.h"
 #include "model/Stream.h"
+#include "model/StreamLoopRemix.h"
 #include "model/Track.h"
 
 namespace {
@@ -175,17 +176,20 @@ void CStream::SetLength(const CXTime& length)
     CXTime value(GetTimeBase(), 0);
     value.Assign(length);
     ToForm(value, !IsOffsetTickForm(), &clipStart);
-    if (length.GetTicks(&clipStart) == GetLength().GetTicks(&clipStart))
-        return;
-    CWArray<CStream*> linked;
-    GetLinkedStreams(linked);
-    for (int i = 0; i < linked.GetCount(); ++i) {
-        CStream* pStream = linked.GetAt(i);
-        pStream->CBaseSeqCont::SetLength(length);
-        pStream->MarkCachesStale();
+    const CXTime oldLength = GetLength();
+    if (length.GetTicks(&clipStart) != oldLength.GetTicks(&clipStart)) {
+        CWArray<CStream*> linked;
+        GetLinkedStreams(linked);
+        for (int i = 0; i < linked.GetCount(); ++i) {
+            CStream* pStream = linked.GetAt(i);
+            pStream->CBaseSeqCont::SetLength(length);
+            pStream->MarkCachesStale();
+        }
+        UpdateClipRange();
+        SortEngineTrack();
     }
-    UpdateClipRange();
-    SortEngineTrack();
+    const CXTime offset = GetOffset();
+    UpdateLoopRepetitions(CXTime::Add(offset, length), CXTime::Add(offset, oldLength));
 }
 
 void CStream::NormalizeTimeForms()

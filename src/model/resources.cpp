@@ -23,6 +23,7 @@ void RegisterModelResources()
         {IDS_EVENT_RPN, "RPN"},
         {IDS_EVENT_NRPN, "NRPN"},
         {IDS_EVENT_SHAPE, "Shape"},
+        {IDS_UPDATING_SLICE_MARKERS, "Updating slice markers"},
     };
     GetResources().RegisterStrings("model", kStrings);
 }

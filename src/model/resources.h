@@ -23,5 +23,8 @@ constexpr UINT IDS_EVENT_RPN = 16991;
 constexpr UINT IDS_EVENT_NRPN = 16992;
 constexpr UINT IDS_EVENT_SHAPE = 18163;
 
+// The progress title of cutting a loop into its slices.
+constexpr UINT IDS_UPDATING_SLICE_MARKERS = 26808;
+
 // Registers the model's strings with the program's resources. Harmless when repeated.
 void RegisterModelResources();

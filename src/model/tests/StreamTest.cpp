@@ -17,6 +17,7 @@
 #include "model/Seq.h"
 #include "model/ShapeEvent.h"
 #include "model/Stream.h"
+#include "model/StreamLoopRemix.h"
 #include "model/StreamSinks.h"
 #include "model/TimeServer.h"
 #include "model/Track.h"

@@ -4,6 +4,7 @@
 #include <atomic>
 #include <cstdio>
 #include <cstring>
+#include <map>
 #include <new>
 #include <set>
 #include <vector>
@@ -26,6 +27,19 @@ CDeferredLoad& Deferred()
 {
     static CDeferredLoad deferred;
     return deferred;
+}
+
+// Transients by source, in source positions, sorted.
+struct CTransient
+{
+    LONGLONG nPosition;
+    float fStrength;
+};
+
+std::map<int, std::vector<CTransient>>& SourceTransients()
+{
+    static std::map<int, std::vector<CTransient>> transients;
+    return transients;
 }
 
 // Bumped when the layout of the loop and stretch record changes.
@@ -275,7 +289,33 @@ BOOL CAudEvent::BuildTransientList(std::vector<LONGLONG>& positions,
 {
     positions.clear();
     strengths.clear();
+    const std::map<int, std::vector<CTransient>>& sources = SourceTransients();
+    LONGLONG nRegionStart = 0;
+    for (const CAudRegion& region : m_regions) {
+        const auto found = sources.find(region.nSourceId);
+        if (found != sources.end()) {
+            for (const CTransient& transient : found->second) {
+                const LONGLONG nInRegion = transient.nPosition - region.nSourceStart;
+                if (nInRegion >= 0 && nInRegion < region.nLength) {
+                    positions.push_back(nRegionStart + nInRegion);
+                    strengths.push_back(transient.fStrength);
+                }
+            }
+        }
+        nRegionStart += region.nLength;
+    }
     return TRUE;
+}
+
+void CAudEvent::SetSourceTransients(int nSourceId, const std::vector<LONGLONG>& positions,
+                                    const std::vector<float>& strengths)
+{
+    std::vector<CTransient>& transients = SourceTransients()[nSourceId];
+    transients.clear();
+    for (std::size_t i = 0; i < positions.size() && i < strengths.size(); ++i)
+        transients.push_back({positions[i], strengths[i]});
+    std::sort(transients.begin(), transients.end(),
+              [](const CTransient& a, const CTransient& b) { return a.nPosition < b.nPosition; });
 }
 
 BOOL CAudEvent::LoadToMem()

@@ -97,9 +97,16 @@ public:
     BOOL SaveLoopRemixProps(CFile& file) const;
     BOOL LoadLoopRemixProps(CFile& file);
 
-    // Fills two arrays of equal length, sample positions and strengths, with the event's
-    // transients. Without sample data there are none: both come back empty.
+    // Fills two arrays of equal length, sample positions (in the event, in order) and
+    // strengths, with the transients of the sources its regions show, each inside the
+    // window of its region. Always TRUE.
     BOOL BuildTransientList(std::vector<LONGLONG>& positions, std::vector<float>& strengths) const;
+    // The transients of source nSourceId (positions in the source's samples, with their
+    // strengths; arrays of equal length), replacing those it had. Detection belongs to the
+    // sources' samples, which this build does not hold: a source has none until they are set
+    // here. Process-wide, like the sources.
+    static void SetSourceTransients(int nSourceId, const std::vector<LONGLONG>& positions,
+                                    const std::vector<float>& strengths);
 
     // Whether the event's audio is held in memory. Inside a deferred-load bracket LoadToMem
     // only marks the event; EndDeferLoadToMem loads every marked event, AbortDeferLoadToMem

@@ -14,6 +14,7 @@ public:
     }
     CAudDocument* GetDocument() override { return m_pDoc; }
     HRESULT GetStatus() override { return S_FALSE; }
+    HRESULT Refresh() override { return S_OK; }
 
 private:
     ~CAudFilterGraph() override = default;

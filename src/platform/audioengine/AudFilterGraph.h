@@ -20,6 +20,9 @@ struct IAudFilterGraph : IUnknown
     // S_OK when the graph holds a source of sound of its own (a soft synth), S_FALSE when it
     // only carries the tracks' audio. This build has no soft synths: always S_FALSE.
     virtual HRESULT GetStatus() = 0;
+    // Rebuilds the playback chain after the song changed how its audio plays (a clip became a
+    // loop or stopped being one). This build has no chain of its own: always S_OK.
+    virtual HRESULT Refresh() = 0;
 
 protected:
     ~IAudFilterGraph() = default;

@@ -212,3 +212,26 @@ TEST(AudEvent, BadExportsLeaveNoFileAndBadImportsChangeNothing)
     EXPECT_EQ(1, pEvent->GetRegionCount());
     EXPECT_EQ(1000, pEvent->GetDuration());
 }
+
+// Transients belong to sources: an event shows those inside its regions' windows, at its own
+// positions, so a cut event keeps the transients of the audio it still holds.
+TEST(AudEvent, TransientsFollowTheRegionsOfTheirSource)
+{
+    CAudEvent::SetSourceTransients(7, {900, 100, 500}, {30.0f, 10.0f, 20.0f});
+    EventPtr pEvent = MakeEvent({{7, 200, 800, 1}, {8, 0, 50, 1}, {7, 0, 150, 1}});
+    std::vector<LONGLONG> positions{1};
+    std::vector<float> strengths{1.0f};
+
+    ASSERT_TRUE(pEvent->BuildTransientList(positions, strengths));
+    EXPECT_EQ((std::vector<LONGLONG>{300, 700, 950}), positions);
+    EXPECT_EQ((std::vector<float>{20.0f, 30.0f, 10.0f}), strengths);
+
+    ASSERT_TRUE(pEvent->Delete(0, 400));
+    ASSERT_TRUE(pEvent->BuildTransientList(positions, strengths));
+    EXPECT_EQ((std::vector<LONGLONG>{300, 550}), positions);
+
+    CAudEvent::SetSourceTransients(7, {}, {});
+    ASSERT_TRUE(pEvent->BuildTransientList(positions, strengths));
+    EXPECT_TRUE(positions.empty());
+    EXPECT_TRUE(strengths.empty());
+}
