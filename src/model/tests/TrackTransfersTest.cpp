@@ -20,6 +20,7 @@
 #include "model/SeqAudBridge.h"
 #include "model/ShapeEvent.h"
 #include "model/Stream.h"
+#include "model/StreamLoopRemix.h"
 #include "model/TimeServer.h"
 #include "model/Track.h"
 #include "model/tests/TestAudio.h"
