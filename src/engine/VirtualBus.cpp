@@ -1,6 +1,8 @@
 #include "engine/VirtualBus.h"
 
+#include "engine/MidiPort.h"
+
 int PortToVirtualBus(int nPort)
 {
-    return nPort < 0 ? -1 - nPort : -1;
+    return nPort < 0 && HasVirtualBuses() ? -1 - nPort : -1;
 }
