@@ -316,6 +316,7 @@ void ReadOutputPorts()
 {
     ReleaseSysxEcho();
     EmptyTable(Tables().pOut);
+    // With the table empty the driver lets go of the handles that are about to close.
     ReapplyPlaySequenceOutputs();
     CWList<CMidiOutDev*>& list = GetOutDevList();
     CloseOpenDevices(list);
@@ -327,6 +328,9 @@ void ReadOutputPorts()
             AppendToTable(Tables().pOut, pDev);
     }
     PrepareSysxEcho();
+    // The first application above, made while the table was empty, left the driver without
+    // its echo and sync devices; give them back now that the ports are open again.
+    ReapplyPlaySequenceOutputs();
 }
 
 void WriteOutputPorts()

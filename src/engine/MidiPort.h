@@ -40,10 +40,15 @@ CMidiInDev* GetInPort(int n);
 bool OpenOutputPorts();
 // Turns local control on again when "SendLocalOn" says so and deletes the table.
 void CloseOutputPorts();
+// Closes every open output and opens the devices the INI names, in key order. The play
+// sequence's thru settings and sync output are applied while the table is empty (so the
+// driver drops the closing handles) and again once it is filled.
 void ReadOutputPorts();
 void WriteOutputPorts();
 // Empties the table and closes every open output.
 void ClearOutputPorts();
+// Opens the output device named pszName and appends it, then applies the play sequence's thru
+// settings and sync output; false when none opens.
 bool AddOutputPort(const char* pszName);
 int GetHardwareOutPortCount();
 // Entry n modulo the table's size; null for a negative n or an empty table.

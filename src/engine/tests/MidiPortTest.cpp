@@ -7,7 +7,9 @@
 
 #include "engine/MidiOutSoftware.h"
 #include "engine/MidiPort.h"
+#include "engine/ShortMsg.h"
 #include "engine/SysxBank.h"
+#include "engine/SysxBuffers.h"
 #include "engine/VirtualBus.h"
 #include "engine/tests/FakeSoftSynth.h"
 #include "engine/tests/MidiPortFixture.h"
@@ -16,7 +18,6 @@
 #include "model/Seq.h"
 #include "model/Track.h"
 #include "model/TrackProps.h"
-#include "engine/ShortMsg.h"
 #include "model/TrackEngineLink.h"
 #include "platform/audioengine/AudChannels.h"
 #include "platform/base/Profile.h"
@@ -492,6 +493,48 @@ TEST_F(MidiPort, SysxBankEventsSendThePlaySequencesBank)
         EXPECT_EQ(CSysxBank::kSendNoPort, pBank->Send());
     }
     SetTrackEngineLink(nullptr);
+}
+
+// Received system exclusive waits in the receive buffers of the input ports and, with echo on,
+// goes out of the outputs that have echo buffers.
+TEST_F(MidiPort, SysxBuffersFollowThePorts)
+{
+    WritePrivateProfileString("Options", "SysxEchoEnabled", "1", "VMRSEQ.INI");
+    CVirtualPortWorld::WritePortSection(kInSection, {CVirtualPortWorld::InName(1)});
+    ASSERT_TRUE(OpenInputPorts());
+    OpenAllOutputs();
+    InitSysxEngine();
+    const Bytes sysx = {0xF0, 0x7D, 0x01, 0xF7};
+    ASSERT_TRUE(m_world.Core().GetVirtual().Inject(1, sysx, 0));
+
+    BYTE buffer[256] = {};
+    ASSERT_EQ(sysx.size(), m_world.Core().GetSysxMessage(buffer, sizeof(buffer), 1));
+    EXPECT_EQ(sysx, Bytes(buffer, buffer + sysx.size()));
+    for (int i = 0; i < kOutputs; ++i)
+        EXPECT_EQ(Messages{sysx}, m_world.Sent(i)) << i;
+
+    // A port added later gets its receive buffers too.
+    CloseInputPorts();
+    ASSERT_TRUE(AddInputPort(CVirtualPortWorld::InName(0).c_str()));
+    EXPECT_FALSE(m_world.Core().GetVirtual().Inject(1, sysx, 0));
+    ASSERT_TRUE(m_world.Core().GetVirtual().Inject(0, sysx, 0));
+    EXPECT_EQ(sysx.size(), m_world.Core().GetSysxMessage(buffer, sizeof(buffer), 1));
+}
+
+// Pieces end at their first F7 and are no longer than the packet size.
+TEST_F(MidiPort, SysxBanksGoOutInPieces)
+{
+    WritePrivateProfileString("Options", "SysxSendPacketSize", "3", "VMRSEQ.INI");
+    WritePrivateProfileString("Options", "SysxSendDelayMsecs", "0", "VMRSEQ.INI");
+    OpenAllOutputs();
+    SeqPtr pSeq(CSeq::Create());
+    CSysxBank* pBank = CSysxBank::Create(pSeq.get(), pSeq->GetSysxBanks(), 1);
+    ASSERT_NE(nullptr, pBank);
+    const BYTE bytes[] = {0xF0, 0x01, 0xF7, 0xF0, 0x02, 0x03, 0x04, 0xF7};
+    ASSERT_TRUE(pBank->AppendData(bytes, sizeof(bytes)));
+    pBank->SetPort(4);
+    EXPECT_EQ(CSysxBank::kSendOk, pBank->Send());
+    EXPECT_EQ((Messages{{0xF0, 0x01, 0xF7}, {0xF0, 0x02, 0x03}, {0x04, 0xF7}}), m_world.Sent(1));
 }
 
 }   // namespace

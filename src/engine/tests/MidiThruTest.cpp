@@ -4,6 +4,9 @@
 #include <vector>
 
 #include "engine/MidiThru.h"
+#include "engine/SyncOutput.h"
+#include "model/Seq.h"
+#include "model/TrackEngineLink.h"
 #include "engine/tests/MidiPortFixture.h"
 #include "model/SeqRecords.h"
 #include "platform/base/Profile.h"
@@ -34,7 +37,14 @@ public:
         return m_real.SetThru(nMode, hEcho, nChannel, nKeyOffset, nVelocityOffset, hLocalOn, nExcluded);
     }
 
+    DWORD SetSyncOutput(LONG bClock, LONG bMtc, DWORD hDevice) override
+    {
+        lastSync = {bClock, bMtc, LONG(hDevice)};
+        return m_real.SetSyncOutput(bClock, bMtc, hDevice);
+    }
+
     std::vector<LONG> last;
+    std::vector<LONG> lastSync;
 
 private:
     ISeqCore& m_real;
@@ -186,6 +196,76 @@ TEST_F(MidiThru, TheDriverEchoesInputToTheThruPort)
     ASSERT_TRUE(m_world.Core().GetVirtual().Inject(0, {0x90, 60, 100}, 0));
     EXPECT_EQ((Messages{{0x93, 72, 100}}), m_world.Sent(1));
     EXPECT_EQ(Messages(), m_world.Sent(0));
+}
+
+struct CSyncCase
+{
+    const char* szName;
+    LONG nPort;
+    int nHandlePort;   // -1: handle 0
+};
+
+TEST_F(MidiThru, SyncOutputGoesToTheHardwareOutputOfItsPort)
+{
+    OpenOutputs({0, 1});
+    const CSyncCase cases[] = {
+        {"port 1", 1, 1},
+        {"port 3 wraps to the second output", 3, 1},
+        {"no port", -1, -1},
+    };
+    for (const CSyncCase& c : cases) {
+        SCOPED_TRACE(c.szName);
+        SyncSettings sync;
+        sync.aField[3] = 1;
+        sync.aField[4] = 0;
+        sync.aField[5] = c.nPort;
+        ApplySyncOutput(sync);
+        EXPECT_EQ((std::vector<LONG>{1, 0, c.nHandlePort >= 0 ? Handle(c.nHandlePort) : 0}), m_core.lastSync);
+    }
+}
+
+// The transport of the tests: it plays pPlaySeq, never running.
+struct CPlayLink final : ITrackEngineLink
+{
+    CSeq* GetPlaySequence() override { return pPlaySeq; }
+    int SetPlaySequence(CSeq*, int) override { return 1; }
+    bool IsPlaying() override { return false; }
+    ISeqCore* GetSeqCore() override { return nullptr; }
+    void SendTrackState(CSeq*, int) override {}
+    void SendAllTrackStates(CSeq*) override {}
+    void SendEventToTrackOutput(CSeq*, int, const CEvent&) override {}
+    int GetHardwareOutPortCount() override { return ::GetHardwareOutPortCount(); }
+
+    CSeq* pPlaySeq = nullptr;
+};
+
+// Reloading or adding outputs leaves the play sequence's echo and sync devices in place.
+TEST_F(MidiThru, PortChangesApplyThePlaySequencesThruAndSync)
+{
+    OpenOutputs({0, 1});
+    CPlayLink link;
+    SetTrackEngineLink(&link);
+    CSeq* pSeq = CSeq::Create();
+    link.pPlaySeq = pSeq;
+    CMidiThru thru(pSeq->GetMidiThruRecord());
+    thru.SetMode(1, 0);
+    thru.SetPort(1, 0);
+    pSeq->GetSyncSettingsRecord().aField[5] = 0;
+
+    ReadOutputPorts();
+    EXPECT_EQ(Handle(1), m_core.last.at(1));
+    EXPECT_EQ(Handle(0), m_core.lastSync.at(2));
+
+    ClearOutputPorts();
+    ASSERT_TRUE(AddOutputPort(CVirtualPortWorld::OutName(2).c_str()));
+    ASSERT_TRUE(AddOutputPort(CVirtualPortWorld::OutName(0).c_str()));
+    EXPECT_EQ(Handle(1), m_core.last.at(1));
+    EXPECT_EQ(CVirtualPortWorld::OutName(0), std::string(GetHardwareOutPort(1)->GetName()));
+    EXPECT_EQ(Handle(0), m_core.lastSync.at(2));
+
+    link.pPlaySeq = nullptr;
+    CSeq::Destroy(pSeq);
+    SetTrackEngineLink(nullptr);
 }
 
 }   // namespace
