@@ -7,6 +7,7 @@
 
 #include "engine/MidiOutSoftware.h"
 #include "engine/MidiPort.h"
+#include "engine/SeqAudBridge.h"
 #include "engine/ShortMsg.h"
 #include "engine/SysxBank.h"
 #include "engine/SysxBuffers.h"
@@ -20,6 +21,7 @@
 #include "model/TrackProps.h"
 #include "model/TrackEngineLink.h"
 #include "platform/audioengine/AudChannels.h"
+#include "platform/audioengine/AudDocument.h"
 #include "platform/base/Profile.h"
 
 namespace {
@@ -360,6 +362,31 @@ TEST_F(MidiPort, ShortMessagesGoToTheHardwarePortModulo)
     EXPECT_EQ((Messages{{0x90, 60, 1}}), m_world.Sent(2));
     EXPECT_EQ((Messages{{0xC3, 9}, {0x90, 60, 70}}), m_world.Sent(0));
     EXPECT_EQ(Messages(), m_world.Sent(1));
+}
+
+// A bus is named by the song's description of it and the audio output it feeds.
+TEST_F(MidiPort, BusPortsAreNamedByTheirSong)
+{
+    InstallSeqAudBridge();
+    CPlayLink link;
+    SetTrackEngineLink(&link);
+    {
+        SeqPtr pSeq(CSeq::Create());
+        CAudDocument* pDoc = pSeq->GetAudDocument();
+        ASSERT_NE(nullptr, pDoc);
+        ASSERT_LT(1, pDoc->GetVirtualBusCount());
+        pDoc->SetVirtualBusDescription(1, "Drums");
+        pDoc->SetVirtualBusHardwareDest(1, 0);
+        const std::string expected =
+            "Drums (" + std::string(CAudChannels::GetOutputDescription(0)) + ")";
+        EXPECT_EQ(expected, std::string(GetOutPortName(-2, pSeq.get())));
+        link.pPlaySeq = pSeq.get();
+        EXPECT_EQ(expected, std::string(GetOutPortName(-2, nullptr)));
+        link.pPlaySeq = nullptr;
+        EXPECT_EQ("", std::string(GetOutPortName(-2, nullptr)));
+    }
+    SetTrackEngineLink(nullptr);
+    SetSeqAudBridgeFactory(nullptr);
 }
 
 // Without ports nothing is sent and nothing fails.
