@@ -1,5 +1,6 @@
 #include "engine/MidiOutSoftware.h"
 
+#include <mutex>
 #include <new>
 
 #include "engine/MidiDataQueue.h"
@@ -9,16 +10,20 @@
 namespace {
 
 // One queue for every live message to every soft synth, made on first use and kept for the
-// process: refilling it costs nothing once it has room.
-CMidiDataQueue& LiveQueue()
+// process: refilling it costs nothing once it has room. The input thread (input observers) and
+// the user-interface thread both send live messages, so mutex guards the queue from filling to
+// emptying, the synth's hand-over included: each synth takes one message at a time.
+struct CLiveQueue
 {
-    struct CHolder
-    {
-        CMidiDataQueue* p = new CMidiDataQueue;
-        ~CHolder() { p->Release(); }
-    };
-    static CHolder holder;
-    return *holder.p;
+    std::mutex mutex;
+    CMidiDataQueue* p = new CMidiDataQueue;   // guarded by mutex
+    ~CLiveQueue() { p->Release(); }
+};
+
+CLiveQueue& LiveQueue()
+{
+    static CLiveQueue queue;
+    return queue;
 }
 
 }   // namespace
@@ -55,12 +60,16 @@ BOOL CMidiOutSoftware::SendShortMsg(DWORD dwMsg)
     IPlxSoftSynth* pPlx = QuerySynthInterface<IPlxSoftSynth>(m_pSynth);
     if (!pPlx)
         return 1;
-    CMidiDataQueue& queue = LiveQueue();
-    MidiDataItem item{0, dwMsg};
-    const bool bQueued = queue.Add(&item) == S_OK;
-    if (bQueued)
-        pPlx->TakeLive(-1, &queue);
-    queue.RemoveAll();
+    bool bQueued;
+    {
+        CLiveQueue& live = LiveQueue();
+        std::lock_guard lock(live.mutex);
+        MidiDataItem item{0, dwMsg};
+        bQueued = live.p->Add(&item) == S_OK;
+        if (bQueued)
+            pPlx->TakeLive(-1, live.p);
+        live.p->RemoveAll();
+    }
     pPlx->Release();
     return bQueued;
 }

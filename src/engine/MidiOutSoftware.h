@@ -4,8 +4,9 @@
 // exclusive, device commands and patch caching mean nothing to a synth and succeed at once.
 // Its instrument answers with the synth's own names. The sequence whose audio document
 // announced the synth owns the output (it is not in the output list) and frees it by Delete.
-// Thread: user-interface thread. SendShortMsg shares one queue among all soft-synth outputs,
-// so it must not be called from two threads at once.
+// Thread: user-interface thread, except SendShortMsg, which any thread may call (the input
+// thread's observers do): all outputs share one locked queue, and a synth takes one live
+// message at a time.
 #include <memory>
 
 #include "engine/MidiOutDev.h"

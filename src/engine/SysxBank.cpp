@@ -1,9 +1,14 @@
 #include "engine/SysxBank.h"
 
 #include <algorithm>
+#include <atomic>
 #include <new>
 
+#include "engine/EngineIni.h"
+#include "engine/MidiOutDev.h"
+#include "engine/MidiPort.h"
 #include "platform/base/CFile.h"
+#include "platform/base/Clock.h"
 
 namespace {
 
@@ -13,6 +18,23 @@ constexpr DWORD kMaxSize = 0xFFFFFFFF;
 constexpr DWORD kReadPiece = 64 * 1024;
 constexpr BYTE kSysxStart = 0xF0;
 constexpr BYTE kSysxEnd = 0xF7;
+
+// The pacing options, read at the first send.
+struct CSendOptions
+{
+    DWORD dwPacketSize = ReadEngineIniInt("SysxSendPacketSize", 1024);
+    DWORD dwDelayMsecs = ReadEngineIniInt("SysxSendDelayMsecs", 60);
+    bool bDelayAfterF7 = ReadEngineIniInt("SysxDelayAfterF7", 1) != 0;
+};
+
+const CSendOptions& SendOptions()
+{
+    static const CSendOptions options;
+    return options;
+}
+
+// GetTickCount of the last piece any bank sent.
+std::atomic<DWORD> g_dwLastSend{0};
 
 }   // namespace
 
@@ -111,4 +133,31 @@ int CSysxBank::ReadMessage(CFile& file, DWORD dwCount)
         return kReadMalformed;
     restore.bKeep = true;
     return kReadOk;
+}
+
+int CSysxBank::Send() const
+{
+    CMidiOutDev* pDev = m_nPort >= 0 ? GetHardwareOutPort(m_nPort) : nullptr;
+    if (!pDev)
+        return kSendNoPort;
+    const CSendOptions& options = SendOptions();
+    // A packet size of 0 would never advance.
+    const size_t nPacket = std::max<DWORD>(options.dwPacketSize, 1);
+    size_t nPos = 0;
+    while (nPos < m_data.size()) {
+        size_t n = std::min(nPacket, m_data.size() - nPos);
+        if (options.bDelayAfterF7) {
+            const auto itEnd = std::find(m_data.begin() + nPos, m_data.begin() + nPos + n, kSysxEnd);
+            if (itEnd != m_data.begin() + nPos + n)
+                n = static_cast<size_t>(itEnd - m_data.begin()) - nPos + 1;
+            const DWORD dwSince = GetTickCount() - g_dwLastSend;
+            if (dwSince < options.dwDelayMsecs)
+                Sleep(options.dwDelayMsecs - dwSince);
+        }
+        if (pDev->SendSysx(m_data.data() + nPos, static_cast<DWORD>(n)) != 0)
+            return kSendRefused;
+        g_dwLastSend = GetTickCount();
+        nPos += n;
+    }
+    return kSendOk;
 }

@@ -61,6 +61,16 @@ public:
     // exception passes on to the caller, the bank again as it was.
     int ReadMessage(CFile& file, DWORD dwCount);
 
+    // Sending to the bank's port
+    static constexpr int kSendOk = 0;
+    static constexpr int kSendRefused = 2;   // the device refused a piece
+    static constexpr int kSendNoPort = 3;    // the port names no hardware output
+    // Sends the bytes to the hardware output of the bank's port in pieces of at most
+    // "SysxSendPacketSize" bytes; with "SysxDelayAfterF7" each piece ends at its first F7 and
+    // waits until "SysxSendDelayMsecs" have passed since the last piece any bank sent. Blocks
+    // the caller for those waits.
+    int Send() const;
+
 private:
     CSysxBank(CSeq* pOwner, int nNumber) : m_pOwner(pOwner), m_nNumber(nNumber) {}
     ~CSysxBank() = default;

@@ -1,10 +1,11 @@
 #include "engine/VirtualBus.h"
 
+#include "engine/MidiPort.h"
 #include "model/VirtualBusLink.h"
 
 int PortToVirtualBus(int nPort)
 {
-    return nPort < 0 ? -1 - nPort : -1;
+    return nPort < 0 && HasVirtualBuses() ? -1 - nPort : -1;
 }
 
 void InstallVirtualBusLookup()

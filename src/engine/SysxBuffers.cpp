@@ -1,0 +1,108 @@
+#include "engine/SysxBuffers.h"
+
+#include <algorithm>
+#include <mutex>
+
+#include "engine/EngineIni.h"
+#include "engine/MidiDriver.h"
+#include "engine/MidiInDev.h"
+#include "engine/MidiOutDev.h"
+#include "engine/MidiPort.h"
+#include "platform/seqdriver/ISeqCore.h"
+
+namespace {
+
+constexpr int kAllBuffersFlag = 255;
+
+// mutex guards bReady and the driver's receive and echo buffers while they are released.
+struct CSysxBufferState
+{
+    std::mutex mutex;
+    bool bRecordEnabled = true;
+    bool bEchoEnabled = false;
+    int nBuffersPerPort = 64;
+    bool bReady = false;
+};
+
+CSysxBufferState& State()
+{
+    static CSysxBufferState state;
+    return state;
+}
+
+}   // namespace
+
+void InitSysxEngine()
+{
+    CSysxBufferState& s = State();
+    s.bRecordEnabled = ReadEngineIniInt("SysxRecordEnabled", 1) != 0;
+    s.nBuffersPerPort = std::clamp(static_cast<int>(ReadEngineIniInt("SysxRecordBuffers", 64)), 2, 128);
+    s.bEchoEnabled = ReadEngineIniInt("SysxEchoEnabled", 0) != 0;
+    {
+        std::lock_guard lock(s.mutex);
+        s.bReady = false;
+    }
+    PrepareSysxReceive();
+    PrepareSysxEcho();
+}
+
+void PrepareSysxReceive()
+{
+    CSysxBufferState& s = State();
+    ISeqCore* pCore = GetMidiDriver().pCore;
+    const int nPorts = GetInPortCount();
+    if (!pCore || !s.bRecordEnabled || nPorts == 0)
+        return;
+    std::lock_guard lock(s.mutex);
+    s.bReady = false;
+    if (!pCore->AllocSysxRecvBuffers(nPorts * s.nBuffersPerPort))
+        return;
+    s.bReady = true;
+    for (int i = 0; i < nPorts; ++i)
+        if (CMidiInDev* pDev = GetInPort(i))
+            pCore->AddSysxRecvBuffers(s.nBuffersPerPort, static_cast<DWORD>(pDev->GetDeviceId()),
+                                      kAllBuffersFlag);
+}
+
+void ReleaseSysxReceive()
+{
+    CSysxBufferState& s = State();
+    ISeqCore* pCore = GetMidiDriver().pCore;
+    const int nPorts = GetInPortCount();
+    if (!pCore || !s.bRecordEnabled || nPorts == 0)
+        return;
+    std::lock_guard lock(s.mutex);
+    if (!s.bReady)
+        return;
+    s.bReady = false;
+    for (int i = 0; i < nPorts; ++i)
+        if (CMidiInDev* pDev = GetInPort(i))
+            pCore->RemoveSysxRecvBuffers(static_cast<DWORD>(pDev->GetDeviceId()));
+    pCore->FreeSysxRecvBuffers();
+}
+
+void PrepareSysxEcho()
+{
+    CSysxBufferState& s = State();
+    ISeqCore* pCore = GetMidiDriver().pCore;
+    const int nOutputs = GetHardwareOutPortCount();
+    if (!pCore || !s.bEchoEnabled || nOutputs == 0)
+        return;
+    if (!pCore->AllocSysxEchoBuffers(nOutputs, s.nBuffersPerPort))
+        return;
+    for (int i = 0; i < nOutputs; ++i) {
+        CMidiOutDev* pDev = GetHardwareOutPort(i);
+        if (!pDev || pCore->AddSysxEchoBuffers(s.nBuffersPerPort, pDev->GetHandle(), kAllBuffersFlag) <= 0)
+            break;
+    }
+}
+
+void ReleaseSysxEcho()
+{
+    CSysxBufferState& s = State();
+    ISeqCore* pCore = GetMidiDriver().pCore;
+    if (!pCore || !s.bEchoEnabled)
+        return;
+    std::lock_guard lock(s.mutex);
+    pCore->FreeSysxEchoBuffers();
+}

@@ -1,0 +1,120 @@
+#pragma once
+// The port tests' world: the sequencer driver with only its virtual ports (outputs "Virtual
+// MIDI Out 1" ..., inputs "Virtual MIDI In 1" ...) on a stepped clock, installed as the
+// engine's driver, with the device objects made for them; and helpers to fill the engine INI
+// and read what each virtual output sent.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "engine/MidiDriver.h"
+#include "engine/MidiInDev.h"
+#include "engine/MidiOutDev.h"
+#include "engine/MidiPort.h"
+#include "platform/base/Profile.h"
+#include "platform/seqdriver/SeqCore.h"
+#include "platform/seqdriver/VirtualMidi.h"
+
+class CVirtualPortWorld
+{
+public:
+    CVirtualPortWorld(int nOutputs, int nInputs) : m_core(Options(nOutputs, nInputs))
+    {
+        s_pCore = &m_core;
+        CMidiDriver driver;
+        driver.pCore = &m_core;
+        driver.pfnOutGetNumDevs = OutGetNumDevs;
+        driver.pfnOutGetDevCaps = OutGetDevCaps;
+        driver.pfnInGetNumDevs = InGetNumDevs;
+        driver.pfnInGetDevCaps = InGetDevCaps;
+        SetMidiDriver(driver);
+        EnumerateMidiOutDevices();
+        EnumerateMidiInDevices();
+    }
+    ~CVirtualPortWorld()
+    {
+        DestroyInputPorts();
+        ClearOutputPorts();
+        CloseOutputPorts();
+        DeleteAllMidiOutDevices();
+        DeleteAllMidiInDevices();
+        SetMidiDriver(CMidiDriver());
+        s_pCore = nullptr;
+    }
+    CVirtualPortWorld(const CVirtualPortWorld&) = delete;
+    CVirtualPortWorld& operator=(const CVirtualPortWorld&) = delete;
+
+    CSeqCore& Core() { return m_core; }
+
+    // The bytes of every message virtual output nOutput sent, oldest first.
+    std::vector<std::vector<BYTE>> Sent(int nOutput)
+    {
+        std::vector<std::vector<BYTE>> sent;
+        for (const CVirtualMidiMessage& m : m_core.GetVirtual().GetSent(nOutput))
+            sent.push_back(m.bytes);
+        return sent;
+    }
+    void ClearSent()
+    {
+        for (int i = 0; i < m_core.GetVirtual().GetOutputCount(); ++i)
+            m_core.GetVirtual().ClearSent(i);
+    }
+
+    static std::string OutName(int nOutput) { return "Virtual MIDI Out " + std::to_string(nOutput + 1); }
+    static std::string InName(int nInput) { return "Virtual MIDI In " + std::to_string(nInput + 1); }
+
+    // Writes the device names as keys "0", "1", ... of section and, when nMax is not -2, the
+    // count key.
+    static void WritePortSection(const char* pszSection, const std::vector<std::string>& names,
+                                 const char* pszMaxKey = nullptr, int nMax = -2)
+    {
+        for (std::size_t i = 0; i < names.size(); ++i)
+            WritePrivateProfileString(pszSection, std::to_string(i).c_str(), names[i].c_str(),
+                                      "VMRSEQ.INI");
+        if (pszMaxKey && nMax != -2)
+            WritePrivateProfileString(pszSection, pszMaxKey, std::to_string(nMax).c_str(), "VMRSEQ.INI");
+    }
+
+private:
+    static CSeqCoreOptions Options(int nOutputs, int nInputs)
+    {
+        CSeqCoreOptions options;
+        options.bSteppedClock = true;
+        options.nVirtualOutputs = nOutputs;
+        options.nVirtualInputs = nInputs;
+        options.pszAlsaSequencer = nullptr;
+        options.bSynth = false;
+        return options;
+    }
+    static void CopyName(const std::string& str, char (&szName)[MAXPNAMELEN])
+    {
+        str.copy(szName, MAXPNAMELEN - 1);
+        szName[std::min<std::size_t>(str.size(), MAXPNAMELEN - 1)] = '\0';
+    }
+    static UINT OutGetNumDevs() { return static_cast<UINT>(s_pCore->GetOutputDeviceCount()); }
+    static MMRESULT OutGetDevCaps(UINT_PTR uId, MIDIOUTCAPS* pCaps, UINT)
+    {
+        std::string strName;
+        WORD wTechnology = 0;
+        if (uId > 0xFFFF || !s_pCore->GetOutputDevice(static_cast<int>(uId), strName, wTechnology))
+            return MMSYSERR_BADDEVICEID;
+        *pCaps = MIDIOUTCAPS();
+        CopyName(strName, pCaps->szPname);
+        pCaps->wTechnology = wTechnology;
+        return MMSYSERR_NOERROR;
+    }
+    static UINT InGetNumDevs() { return static_cast<UINT>(s_pCore->GetInputDeviceCount()); }
+    static MMRESULT InGetDevCaps(UINT_PTR uId, MIDIINCAPS* pCaps, UINT)
+    {
+        std::string strName;
+        if (uId > 0xFFFF || !s_pCore->GetInputDevice(static_cast<int>(uId), strName))
+            return MMSYSERR_BADDEVICEID;
+        *pCaps = MIDIINCAPS();
+        CopyName(strName, pCaps->szPname);
+        return MMSYSERR_NOERROR;
+    }
+
+    inline static CSeqCore* s_pCore = nullptr;
+    CSeqCore m_core;
+};
