@@ -223,6 +223,11 @@ public:
     // The tempo map recalculated its times: the audio bridge places the audio tracks again.
     void OnTempoMapRecalc(int nFirstTick) override;
 
+    // Playback: set when the sequence becomes the play sequence, cleared by the first start
+    // rendered after that (which sends the tracks' patches and chases wherever it starts).
+    BOOL GetFirstStartAfterAttach() const { return m_bFirstStartAfterAttach; }
+    void SetFirstStartAfterAttach(BOOL bSet) { m_bFirstStartAfterAttach = bSet; }
+
 private:
     class CSoftSynthAdvise;
 
@@ -281,6 +286,8 @@ private:
     CWArray<IMidiOutSoftware*> m_softSynths; // owned
     IUnknown* m_pFxContext = nullptr;        // one reference
     std::unique_ptr<CSoftSynthAdvise> m_pAdvise;
+    // Playback.
+    BOOL m_bFirstStartAfterAttach = FALSE;
 };
 
 // The instrument of an output port and channel: a soft-synth port of the play sequence answers
