@@ -29,11 +29,6 @@ int LevelToMidi(double dValue)
 
 } // namespace
 
-int GetPlayStreamStart(CStream* pStream)
-{
-    return RoundUTicksToTicks(pStream->GetStart().GetTicks()) + pStream->GetTrack()->GetProps().GetTimeOffset();
-}
-
 CPlayRenderer::CPlayRenderer(CTrackQueues& queues, ISeqCore* pCore) : m_queues(queues), m_pCore(pCore)
 {
 }
