@@ -2,11 +2,16 @@
 
 #include <vector>
 
+#include "engine/MidiDataQueue.h"
 #include "engine/MidiEventQueue.h"
 #include "engine/PlxMidiEffect.h"
 #include "engine/SysxBank.h"
 #include "engine/TrackQueues.h"
 #include "engine/tests/PlayTestKit.h"
+#include "model/MidiFx.h"
+#include "platform/audioengine/AudFx.h"
+#include "platform/seqdriver/SeqShared.h"
+#include "platform/seqdriver/tests/NullSeqCore.h"
 
 namespace
 {
@@ -252,6 +257,167 @@ TEST_F(TrackQueuesTest, ASoftSynthHearsEachNoticeOnceWhateverTheNumberOfItsTrack
     EXPECT_EQ((std::vector<std::pair<int, int>>{{1, 0}, {2, 1}, {3, 0}}), pSynth->taken);
     EXPECT_TRUE(Output(2).IsEmpty()) << "what a soft synth took is not written";
     pSynth->Release();
+}
+
+// A MIDI effect that moves every key up by its step, in windows and live.
+class CTransposer final : public CUnknownImpl<IPlxMidiEffect>
+{
+public:
+    explicit CTransposer(int nStep) : m_nStep(nStep) {}
+
+    HRESULT NotifyStart(LONG, CMidiEventQueue*) override { ++nStarts; return S_OK; }
+    HRESULT NotifyLoop(LONG, LONG, CMidiEventQueue*) override { return S_OK; }
+    HRESULT NotifyStop(LONG, CMidiEventQueue*) override { return S_OK; }
+    HRESULT ProcessWindow(LONG lFrom, LONG lThru, CMidiEventQueue* pInput, CMidiEventQueue* pOutput) override
+    {
+        windows.push_back({lFrom, lThru});
+        for (int i = 0; i < pInput->GetCount(); ++i) {
+            CPlxEvent e = pInput->GetAt(i);
+            e.bData1 = static_cast<BYTE>(e.bData1 + m_nStep);
+            pOutput->Add(e);
+        }
+        return S_OK;
+    }
+    HRESULT ProcessLive(IPlxDataQueue* pInput, IPlxDataQueue* pOutput) override
+    {
+        int nCount = 0;
+        pInput->GetCount(&nCount);
+        for (int i = 0; i < nCount; ++i) {
+            MidiDataItem item;
+            pInput->GetAt(i, &item);
+            item.dwMsg += static_cast<DWORD>(m_nStep) << 8;
+            pOutput->Add(&item);
+        }
+        return S_OK;
+    }
+
+    int nStarts = 0;
+    std::vector<std::pair<LONG, LONG>> windows;
+
+private:
+    int m_nStep;
+};
+
+// The chain of every insert the test factory makes: the plug-ins it is given, in order.
+class CTestChain final : public CUnknownImpl<IFxChain, IPlxChainPlugins>
+{
+public:
+    int GetCount() override { return static_cast<int>(plugins.size()); }
+    HRESULT OnTrackNumberChanged(int) override { return S_OK; }
+    HRESULT GetPlugin(int nIndex, IUnknown** ppPlugin) override
+    {
+        *ppPlugin = plugins[nIndex];
+        (*ppPlugin)->AddRef();
+        return S_OK;
+    }
+    std::vector<IUnknown*> plugins;   // not counted: the test owns them
+};
+
+class CTestInsert final : public CUnknownImpl<IFxInsert>
+{
+public:
+    explicit CTestInsert(IFxChain* pChain) : m_pChain(pChain) {}
+    IFxChain* GetChain() override { return m_pChain; }
+
+private:
+    IFxChain* m_pChain;
+};
+
+class CTestContext final : public CUnknownImpl<IFxChain>
+{
+public:
+    int GetCount() override { return 0; }
+    HRESULT OnTrackNumberChanged(int) override { return S_OK; }
+};
+
+CTestChain* g_pChain = nullptr;
+
+// Installed before the song is made, so that the song gets a host context and inserts.
+struct CEffectHost
+{
+    CEffectHost()
+    {
+        g_pChain = new CTestChain;
+        CMidiFxFactory::Install(
+            [](CSeq*, IFxInsert** pp) -> HRESULT {
+                *pp = new CTestInsert(g_pChain);
+                return S_OK;
+            },
+            [](CSeq*, IUnknown** pp) -> HRESULT {
+                *pp = static_cast<IFxChain*>(new CTestContext);
+                return S_OK;
+            });
+    }
+    ~CEffectHost()
+    {
+        CMidiFxFactory::Install(nullptr, nullptr);
+        g_pChain->Release();
+    }
+};
+
+class CPlayNowCore final : public CNullSeqCore
+{
+public:
+    DWORD PlayNow(LONG nCount, const void* pEntries) override
+    {
+        const auto* p = static_cast<const PlayEntry*>(pEntries);
+        played.insert(played.end(), p, p + nCount);
+        return 0;
+    }
+    std::vector<PlayEntry> played;
+};
+
+class TrackEffectsTest : public ::testing::Test
+{
+protected:
+    TrackEffectsTest() : m_queues(&m_core)
+    {
+        m_queues.SetSequence(m_song.Seq());
+        g_pChain->plugins = {&m_up12, &m_up1};
+        m_song.Track(1);
+        EXPECT_TRUE(m_song.Seq()->FindMidiFxInsert(1, nullptr, nullptr, TRUE));
+        m_ports.handles[0] = 0x10000;
+    }
+
+    CEffectHost m_host;
+    CTestPortMap m_ports;
+    CPlayNowCore m_core;
+    CPlaySong m_song;
+    CTrackQueues m_queues;
+    CTransposer m_up12{12};
+    CTransposer m_up1{1};
+};
+
+TEST_F(TrackEffectsTest, EffectsRunInChainOrderOverTheWindowAndTheirResultIsWritten)
+{
+    m_song.Note(1, 10, 0, 60, 90, 10);
+    m_queues.Start(0, CTrackQueues::kMidiEffects);
+    EXPECT_EQ(1, m_up12.nStarts);
+    EXPECT_EQ(1, m_up1.nStarts);
+    m_queues.FeedStream(m_song.Stream(1), 0, 100);
+    m_queues.ProcessEffects(0, 100);
+    EXPECT_EQ((std::vector<std::pair<LONG, LONG>>{{0, 99}}), m_up12.windows);
+    EXPECT_EQ((std::vector<std::pair<LONG, LONG>>{{0, 99}}), m_up1.windows);
+    CMidiEventQueue* pOutput = nullptr;
+    m_queues.EnsureTrackQueues(1, nullptr, &pOutput);
+    ASSERT_EQ(1, pOutput->GetCount());
+    EXPECT_EQ(73, pOutput->GetAt(0).bData1);
+}
+
+TEST_F(TrackEffectsTest, LiveInputIsEchoedThroughTheEffectsOnTheTracksChannel)
+{
+    m_song.Track(1)->GetProps().SetChannel(4);
+    m_queues.SetEchoTrack(1);
+    CMidiDataQueue* pData = new CMidiDataQueue;
+    MidiDataItem item{0, 0x405A90};   // note on, channel 0, key 90, velocity 64
+    pData->Add(&item);
+    m_queues.EchoInput(pData, 0);
+    pData->Release();
+    ASSERT_EQ(1u, m_core.played.size());
+    EXPECT_EQ(0x10405A94u + (13u << 8), m_core.played[0].dwMessage);
+    EXPECT_EQ(0x10000u, m_core.played[0].hDevice);
+    EXPECT_EQ(1, m_core.played[0].nTick) << "at least a millisecond later";
+    EXPECT_EQ(1, m_core.played[0].wTrack);
 }
 
 } // namespace
