@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <climits>
+#include <queue>
 #include <set>
 
 #include "engine/MidiDataQueue.h"
@@ -118,6 +119,15 @@ void PutTempoOrMeter(PlayBuffer* pBuffer, LONG nTick, DWORD dwMessage)
     entry.dwMessage = dwMessage;
     entry.dwExtra = 0;
 }
+
+// An output queue waiting to be written, ordered by its first event's time, then track number.
+struct CFront
+{
+    LONG lTime;
+    int nTrack;
+    CMidiEventQueue* pQueue;
+    bool operator>(const CFront& o) const { return lTime != o.lTime ? lTime > o.lTime : nTrack > o.nTrack; }
+};
 
 DWORD TempoWord(const CTempoEntry& entry)
 {
@@ -326,12 +336,11 @@ bool CTrackQueues::FeedStream(CStream* pStream, int nFeedStart, int nFeedEnd)
     const int nClipEnd = RoundUTicksToTicks(pStream->GetClipEnd().GetTicks());
     const int nCount = pStream->GetEventCount();
     for (int i = pStream->FindEventAtTick(std::max(0, nFeedStart - nOffset), FALSE); i < nCount; ++i) {
-        LONGLONG nAbs = 0;
-        const CEvent* pEvent = pStream->GetEventAbsUTicks(i, &nAbs);
-        const int nAbsTick = RoundUTicksToTicks(nAbs);
+        const CEvent* pEvent = pStream->GetChild(i);
+        const LONGLONG nRel = pEvent->GetTimeUTicksFrom(nStreamStart);
+        const int nAbsTick = RoundUTicksToTicks(nStreamStart + nRel);
         if (nAbsTick + nOffset >= nFeedEnd)
             return false;
-        const LONGLONG nRel = nAbs - nStreamStart;
         if (nRel < nWindowFrom || nRel >= nWindowTo)
             continue;
         const int nTick = std::max(0, nAbsTick + nOffset);
@@ -503,6 +512,20 @@ void CTrackQueues::WritePlayBuffer(PlayBuffer* pBuffer)
         header.nEndTick = nTick;
         header.wCutAtLoopEnd = 0;
     };
+    // The output queue of each existing track, keyed by the time of its first event; events
+    // before the window are passed over and dropped.
+    std::priority_queue<CFront, std::vector<CFront>, std::greater<CFront>> fronts;
+    for (auto& [nTrack, pair] : m_queues) {
+        if (!m_pSeq->GetTrack(nTrack))
+            continue;
+        CMidiEventQueue& output = *pair.pOutput;
+        int nPassed = 0;
+        while (nPassed < output.GetCount() && output.GetAt(nPassed).lTime < nStart)
+            ++nPassed;
+        output.RemoveFront(nPassed);
+        if (!output.IsEmpty())
+            fronts.push({output.GetAt(0).lTime, nTrack, &output});
+    }
     LONG nCur = nStart;
     for (;;) {
         LONG nNext = INT_MAX;
@@ -531,36 +554,33 @@ void CTrackQueues::WritePlayBuffer(PlayBuffer* pBuffer)
             nNext = std::min<LONG>(nNext, meter.GetStartTick(m_nMeterIndex));
             bMore = true;
         }
-        for (auto& [nTrack, pair] : m_queues) {
-            if (!m_pSeq->GetTrack(nTrack))
-                continue;
-            CMidiEventQueue& output = *pair.pOutput;
+        // Only the queues whose first event is due now are walked, in track-number order.
+        while (!fronts.empty() && fronts.top().lTime == nCur) {
+            const CFront front = fronts.top();
+            fronts.pop();
+            CMidiEventQueue& output = *front.pQueue;
             int nWalked = 0;
-            bool bFull = false;
-            for (; nWalked < output.GetCount(); ++nWalked) {
+            for (; nWalked < output.GetCount() && output.GetAt(nWalked).lTime == nCur; ++nWalked) {
                 const CPlxEvent& e = output.GetAt(nWalked);
-                if (e.lTime < nCur)
-                    continue;
-                if (e.lTime > nCur) {
-                    nNext = std::min(nNext, e.lTime);
-                    bMore = true;
-                    break;
-                }
                 const DWORD hDevice = pPorts ? pPorts->GetHardwareOutHandle(e.bPort) : 0;
                 if (!hDevice)
                     continue;
                 PlayEntry entries[3];
-                const int nEntries = BuildEntries(e, nCur, hDevice, nTrack, entries);
+                const int nEntries = BuildEntries(e, nCur, hDevice, front.nTrack, entries);
                 if (full(nEntries)) {
-                    bFull = true;
-                    break;
+                    output.RemoveFront(nWalked);
+                    return cut(nCur);
                 }
                 for (int i = 0; i < nEntries; ++i)
                     pBuffer->entries[header.wCount++] = entries[i];
             }
             output.RemoveFront(nWalked);
-            if (bFull)
-                return cut(nCur);
+            if (!output.IsEmpty())
+                fronts.push({output.GetAt(0).lTime, front.nTrack, &output});
+        }
+        if (!fronts.empty()) {
+            nNext = std::min(nNext, fronts.top().lTime);
+            bMore = true;
         }
         if (!bMore || nNext >= header.nEndTick)
             return;
