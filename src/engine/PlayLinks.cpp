@@ -24,3 +24,17 @@ IDeferredSends* GetDeferredSends()
 {
     return g_pDeferred;
 }
+
+namespace {
+IMachineControl* g_pMachineControl = nullptr;
+}
+
+void SetMachineControl(IMachineControl* pControl)
+{
+    g_pMachineControl = pControl;
+}
+
+IMachineControl* GetMachineControl()
+{
+    return g_pMachineControl;
+}

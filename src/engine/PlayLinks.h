@@ -11,6 +11,7 @@
 #include "platform/base/Types.h"
 
 class CEvent;
+class CSeq;
 class CMidiOutDev;
 struct IUnknown;
 
@@ -45,3 +46,18 @@ void SetPlayPortMap(IPlayPortMap* pMap);
 IPlayPortMap* GetPlayPortMap();
 void SetDeferredSends(IDeferredSends* pSends);
 IDeferredSends* GetDeferredSends();
+
+// MIDI Machine Control of the sync output, which the SMPTE/MTC clock drives around its start
+// and stop. Installed by the sync-output code; without it no machine-control message is sent.
+struct IMachineControl
+{
+    virtual void MmcLocate(CSeq* pSeq, int nTick) = 0;
+    virtual void MmcPlay(CSeq* pSeq) = 0;
+    virtual void MmcStop(CSeq* pSeq) = 0;
+
+protected:
+    ~IMachineControl() = default;
+};
+
+void SetMachineControl(IMachineControl* pControl);
+IMachineControl* GetMachineControl();
