@@ -91,18 +91,42 @@ void CPlayRenderer::SeekPlayStreamsLocked(int nTick)
     }
 }
 
-bool CPlayRenderer::WantsChase(int nStartTick) const
+bool CPlayRenderer::WantsChase(CSeq* pSeq, int nStartTick) const
 {
-    return m_pSeq->GetSyncSettingsRecord().aField[0] != 0 &&
-           (nStartTick == 0 || m_pSeq->GetFirstStartAfterAttach());
+    return pSeq->GetSyncSettingsRecord().aField[0] != 0 && (nStartTick == 0 || pSeq->GetFirstStartAfterAttach());
 }
 
-void CPlayRenderer::StartTracks(const PlayBuffer& buffer, bool bPumpMode)
+void CPlayRenderer::ClearPlayStreams()
+{
+    std::lock_guard<std::mutex> lock(m_streamLock);
+    m_streams.clear();
+    m_nFirstActive = 0;
+    m_envelopes.clear();
+}
+
+bool CPlayRenderer::IsSilent(int nFromTick, int nToTick)
+{
+    std::lock_guard<std::mutex> lock(m_streamLock);
+    for (size_t k = static_cast<size_t>(m_nFirstActive); k < m_streams.size(); ++k) {
+        CStream* pStream = m_streams[k].pStream;
+        const int nOffset = pStream->GetTrack()->GetProps().GetTimeOffset();
+        const int nIndex = pStream->FindEventAtTick(nFromTick - nOffset, FALSE);
+        if (nIndex >= pStream->GetEventCount())
+            continue;
+        LONGLONG nAbs = 0;
+        pStream->GetEventAbsUTicks(nIndex, &nAbs);
+        if (RoundUTicksToTicks(nAbs) + nOffset < nToTick)
+            return false;
+    }
+    return true;
+}
+
+void CPlayRenderer::StartTracks(CSeq* pSeq, const PlayBuffer& buffer, bool bPumpMode)
 {
     const int nStart = buffer.header.nStartTick;
     IPlayPortMap* pPorts = GetPlayPortMap();
     ITrackEngineLink* pLink = GetTrackEngineLink();
-    CDict<int, CTrack*>& tracks = m_pSeq->GetTrackDict();
+    CDict<int, CTrack*>& tracks = pSeq->GetTrackDict();
     for (int i = 0; i < tracks.GetCount(); ++i) {
         CTrack* pTrack = tracks.GetAt(i);
         CTrackProps& props = pTrack->GetProps();
@@ -136,20 +160,20 @@ void CPlayRenderer::StartTracks(const PlayBuffer& buffer, bool bPumpMode)
         }
         const bool bSilent = (props.GetFlags() & CTrackProps::kMute) || props.IsMutedBySolo();
         if (!bSilent && props.GetChannel() != -1 && props.GetPatch() != -1 &&
-            (nStart == 0 || m_pSeq->GetFirstStartAfterAttach()) && pLink) {
+            (nStart == 0 || pSeq->GetFirstStartAfterAttach()) && pLink) {
             CEvent patch;
             patch.InitChannelEvent(CEvent::Patch, props.GetBank(), props.GetPatch());
             patch.SetBankSelMethod(props.GetBankSelMethod());
             patch.SetChannel(props.GetChannel());
-            pLink->SendEventToTrackOutput(m_pSeq, nTrack, patch);
+            pLink->SendEventToTrackOutput(pSeq, nTrack, patch);
         }
     }
     m_queues.SetEnvelopeDict(&m_envelopes);
 }
 
-void CPlayRenderer::WrapStreams(const PlayBuffer& buffer)
+void CPlayRenderer::WrapStreams(CSeq* pSeq, const PlayBuffer& buffer)
 {
-    const LoopInfo& loop = *m_pSeq->GetLoopRecord();
+    const LoopInfo& loop = *pSeq->GetLoopRecord();
     const int nLoopStart = RoundUTicksToTicks(loop.nStart);
     const int nLoopEnd = RoundUTicksToTicks(loop.nEnd);
     m_queues.ResetAllQueues();
@@ -164,13 +188,16 @@ void CPlayRenderer::WrapStreams(const PlayBuffer& buffer)
         }
         SeekPlayStreamsLocked(buffer.header.nStartTick);
     }
-    if (m_pSeq->GetSyncSettingsRecord().aField[0] != 0)
+    if (pSeq->GetSyncSettingsRecord().aField[0] != 0) {
+        std::lock_guard<std::mutex> lock(m_streamLock);
         ChaseControllers(buffer.header.nStartTick, m_streams, m_queues);
+    }
 }
 
 int CPlayRenderer::RenderPlayBuffer(PlayBuffer* pBuffer, int bPumpMode)
 {
-    if (!m_pSeq)
+    CSeq* pSeq = bPumpMode && m_pPumpSeq ? m_pPumpSeq : m_pSeq;
+    if (!pSeq)
         return 1;
     const PlayBufferHeader& header = pBuffer->header;
     const int nStart = header.nStartTick;
@@ -181,23 +208,26 @@ int CPlayRenderer::RenderPlayBuffer(PlayBuffer* pBuffer, int bPumpMode)
         m_bResortPending = false;
     }
     if (header.wFirstAfterLocate) {
-        m_queues.SetSequence(m_pSeq);
+        m_queues.SetSequence(pSeq);
         m_queues.DeleteAllQueues();
-        m_envelopes.clear();
-        m_queues.Start(m_pSeq->GetNowTicks(), CTrackQueues::kMidiEffects | CTrackQueues::kSoftSynths);
+        m_queues.Start(pSeq->GetNowTicks(), CTrackQueues::kMidiEffects | CTrackQueues::kSoftSynths);
         {
             std::lock_guard<std::mutex> lock(m_streamLock);
             m_streams.clear();
-            StartTracks(*pBuffer, bPumpMode != 0);
+            m_envelopes.clear();
+            StartTracks(pSeq, *pBuffer, bPumpMode != 0);
         }
-        m_pSeq->ResendParamValues(-1);
-        SortPlayStreams();
-        SeekPlayStreams(nStart);
-        if (WantsChase(nStart))
-            ChaseControllers(nStart, m_streams, m_queues);
-        m_pSeq->SetFirstStartAfterAttach(FALSE);
+        pSeq->ResendParamValues(-1);
+        {
+            std::lock_guard<std::mutex> lock(m_streamLock);
+            SortPlayStreamsLocked();
+            SeekPlayStreamsLocked(nStart);
+            if (WantsChase(pSeq, nStart))
+                ChaseControllers(nStart, m_streams, m_queues);
+        }
+        pSeq->SetFirstStartAfterAttach(FALSE);
     } else if (header.wAfterWrap) {
-        WrapStreams(*pBuffer);
+        WrapStreams(pSeq, *pBuffer);
     }
 
     int nFeedStart = nStart;
@@ -328,4 +358,73 @@ int CPlayBuffers::Service()
 LONG CPlayBuffers::GetDriverPosition() const
 {
     return m_pTiming ? SharedLoad<LONG>(m_pTiming, kPositionOffset) : 0;
+}
+
+CSoftSynthPumpImp::CSoftSynthPumpImp(CPlayRenderer& renderer)
+    : m_renderer(renderer), m_pBuffer(std::make_unique<PlayBuffer>())
+{
+}
+
+CSoftSynthPumpImp::~CSoftSynthPumpImp() = default;
+
+CSeq* CSoftSynthPumpImp::Seq() const
+{
+    return m_pSeq ? m_pSeq : m_renderer.GetPlaySequence();
+}
+
+void CSoftSynthPumpImp::SetSequence(CSeq* pSeq)
+{
+    m_pSeq = pSeq;
+    m_renderer.SetPumpSequence(pSeq);
+}
+
+void CSoftSynthPumpImp::Init()
+{
+    m_bFirst = true;
+    m_nLastStart = -1;
+    m_nLastEnd = -1;
+}
+
+void CSoftSynthPumpImp::Reset()
+{
+    Init();
+    m_renderer.ClearPlayStreams();
+    if (m_pSeq) {
+        CTrackQueues& queues = m_renderer.GetQueues();
+        queues.SetSequence(m_pSeq);
+        queues.NotifyStop(m_pSeq->GetNowTicks(), CTrackQueues::kMidiEffects | CTrackQueues::kSoftSynths);
+    }
+}
+
+void CSoftSynthPumpImp::Render(int nSampleCount)
+{
+    CSeq* pSeq = Seq();
+    if (!pSeq)
+        return;
+    const CTempoMap& tempo = *pSeq->GetTempoMap();
+    const int nStart = m_bFirst ? pSeq->GetNowTicks() : m_nLastEnd;
+    const int nEnd = tempo.TimeToTicks(tempo.TicksToTime(nStart, 0) + nSampleCount, 0);
+    m_nLastStart = nStart;
+    m_nLastEnd = nEnd;
+    PlayBufferHeader& header = m_pBuffer->header;
+    header.nStartTick = nStart;
+    header.nEndTick = nEnd;
+    header.wFirstAfterLocate = m_bFirst ? 1 : 0;
+    header.wAfterWrap = 0;
+    header.wCutAtLoopEnd = 0;
+    header.wReserved = 0;
+    header.wCount = 0;
+    m_bFirst = false;
+    m_renderer.RenderPlayBuffer(m_pBuffer.get(), 1);
+}
+
+bool CSoftSynthPumpImp::IsSilent(LONGLONG nStartSample, int nSampleCount)
+{
+    CSeq* pSeq = Seq();
+    if (!pSeq)
+        return true;
+    const CTempoMap& tempo = *pSeq->GetTempoMap();
+    const int nFrom = tempo.TimeToTicks(static_cast<int>(nStartSample), 0);
+    const int nTo = tempo.TimeToTicks(static_cast<int>(nStartSample + nSampleCount), 0);
+    return m_renderer.IsSilent(nFrom, nTo);
 }

@@ -11,6 +11,8 @@
 // after the other, never nested.
 // Ownership: the sequence, the driver and the queues stay their owners'; the shared blocks are
 // the driver's.
+#include <atomic>
+#include <memory>
 #include <mutex>
 
 #include "engine/PlayStreamList.h"
@@ -35,6 +37,9 @@ public:
 
     void SetPlaySequence(CSeq* pSeq) { m_pSeq = pSeq; }
     CSeq* GetPlaySequence() const { return m_pSeq; }
+    CTrackQueues& GetQueues() { return m_queues; }
+    // The sequence the soft-synth pump renders (null: the play sequence).
+    void SetPumpSequence(CSeq* pSeq) { m_pPumpSeq = pSeq; }
     // Window length in milliseconds; values below kMinPumpDataMsec are taken as that.
     void SetPumpDataMsec(int nMsec);
     int GetPumpDataMsec() const { return m_nPumpDataMsec; }
@@ -54,24 +59,29 @@ public:
     void SetResortPending() { m_bResortPending = true; }
     const CPlayStreamList& GetPlayStreams() const { return m_streams; }
     int GetFirstActive() const { return m_nFirstActive; }
+    // Empties the play stream list and the envelope dictionary.
+    void ClearPlayStreams();
+    // Whether no stream from the first active one on has an event in [nFromTick, nToTick).
+    bool IsSilent(int nFromTick, int nToTick);
 
 private:
     // Caller holds m_streamLock.
     void SortPlayStreamsLocked();
     void SeekPlayStreamsLocked(int nTick);
-    void StartTracks(const PlayBuffer& buffer, bool bPumpMode);
-    void WrapStreams(const PlayBuffer& buffer);
-    bool WantsChase(int nStartTick) const;
+    void StartTracks(CSeq* pSeq, const PlayBuffer& buffer, bool bPumpMode);
+    void WrapStreams(CSeq* pSeq, const PlayBuffer& buffer);
+    bool WantsChase(CSeq* pSeq, int nStartTick) const;
 
     CTrackQueues& m_queues;
     ISeqCore* m_pCore;
     CSeq* m_pSeq = nullptr;
+    CSeq* m_pPumpSeq = nullptr;
     int m_nPumpDataMsec = kDefaultPumpDataMsec;
     std::mutex m_streamLock;            // guards m_streams, m_nFirstActive
     std::mutex m_renderLock;            // guards queue processing and writing
     CPlayStreamList m_streams;
     int m_nFirstActive = 0;
-    bool m_bResortPending = false;
+    std::atomic<bool> m_bResortPending = false;   // set by recording
     CEnvelopeDict m_envelopes;
     // Where the last feed ended: a buffer that ended early because it was full starts before
     // it, and its events from there on are queued already.
@@ -112,4 +122,40 @@ private:
     TimingBlock* m_pTiming = nullptr;
     PlayBuffer* m_pBuffers[2] = {};
     bool m_bCanLoop = false;
+};
+
+// Renders the soft-synth tracks of a sequence without a driver, as the audio mixdown pulls
+// samples: each call feeds the window of the next samples through the track queues to the soft
+// synths; nothing is written to a play buffer.
+// Thread: the audio engine's rendering thread, while the transport does not play.
+class CSoftSynthPumpImp
+{
+public:
+    explicit CSoftSynthPumpImp(CPlayRenderer& renderer);
+    ~CSoftSynthPumpImp();
+    CSoftSynthPumpImp(const CSoftSynthPumpImp&) = delete;
+    CSoftSynthPumpImp& operator=(const CSoftSynthPumpImp&) = delete;
+
+    // Binds the sequence the mixdown renders (null: the play sequence).
+    void SetSequence(CSeq* pSeq);
+    void Init();
+    // As Init, empties the play stream list and tells the bound sequence's effects and synths
+    // that playback stopped.
+    void Reset();
+    void Render(int nSampleCount);
+    // Whether no stream has an event between the two sample times.
+    bool IsSilent(LONGLONG nStartSample, int nSampleCount);
+
+    int GetLastStart() const { return m_nLastStart; }
+    int GetLastEnd() const { return m_nLastEnd; }
+
+private:
+    CSeq* Seq() const;
+
+    CPlayRenderer& m_renderer;
+    std::unique_ptr<PlayBuffer> m_pBuffer;
+    CSeq* m_pSeq = nullptr;
+    bool m_bFirst = true;
+    int m_nLastStart = -1;
+    int m_nLastEnd = -1;
 };

@@ -3,7 +3,9 @@
 #include <tuple>
 #include <vector>
 
+#include "engine/MidiEventQueue.h"
 #include "engine/PlayBuffer.h"
+#include "engine/PlxMidiEffect.h"
 #include "engine/TrackQueues.h"
 #include "engine/tests/PlayTestKit.h"
 #include "model/MeterMap.h"
@@ -231,6 +233,52 @@ TEST_F(PlayBufferTest, ChaseAtBarFiveComesOnlyWithTheFirstStartAfterAttach)
 
     m_buffers.StartBuffers(4 * kBar);
     EXPECT_EQ((std::vector<Entry>{{4 * kBar, 1, NoteBits(0, 60, 100), 1}}), Entries(A()));
+}
+
+class CWindowSynth final : public CUnknownImpl<IPlxSoftSynthPlay>
+{
+public:
+    HRESULT NotifyStart(LONG) override { return S_OK; }
+    HRESULT NotifyLoop(LONG, LONG) override { return S_OK; }
+    HRESULT NotifyStop(LONG) override { ++nStops; return S_OK; }
+    HRESULT TakeWindow(LONG lFrom, LONG lThru, int nTrack, CMidiEventQueue* pQueue) override
+    {
+        windows.emplace_back(lFrom, lThru, nTrack, pQueue->GetCount());
+        return S_OK;
+    }
+    int nStops = 0;
+    std::vector<std::tuple<LONG, LONG, int, int>> windows;
+};
+
+TEST_F(PlayBufferTest, TheSoftSynthPumpFeedsOnlySoftSynthTracksWindowByWindow)
+{
+    CWindowSynth synth;
+    m_ports.synths[4] = &synth;
+    m_song.Track(1, 4);
+    m_song.Note(1, 100, 0, 60, 100, 10);
+    m_song.Note(1, 1000, 0, 62, 100, 10);
+    m_song.Note(1, 10000, 0, 63, 100, 10);
+    m_song.Note(2, 100, 0, 64, 100, 10);   // a hardware track: not pumped
+    CSoftSynthPumpImp pump(m_renderer);
+    pump.SetSequence(m_song.Seq());
+    pump.Init();
+    const int nRate = m_song.Seq()->GetSampleRate();
+    const int nQuarter = nRate * 6 / 10;   // 960 ticks at 100 beats a minute
+    pump.Render(nQuarter);
+    EXPECT_EQ(0, pump.GetLastStart());
+    EXPECT_EQ(960, pump.GetLastEnd());
+    pump.Render(nQuarter);
+    EXPECT_EQ(960, pump.GetLastStart());
+    EXPECT_EQ(1920, pump.GetLastEnd());
+    ASSERT_EQ(2u, synth.windows.size());
+    EXPECT_EQ(std::make_tuple(LONG(0), LONG(960 + 3840 - 1), 1, 2), synth.windows[0])
+        << "the queues run a whole note ahead";
+    EXPECT_EQ(std::make_tuple(LONG(960 + 3840), LONG(1920 + 3840 - 1), 1, 0), synth.windows[1]);
+    EXPECT_FALSE(pump.IsSilent(0, nQuarter));
+    EXPECT_TRUE(pump.IsSilent(2 * nQuarter, nQuarter));
+    pump.Reset();
+    EXPECT_EQ(1, synth.nStops);
+    EXPECT_EQ(-1, pump.GetLastEnd());
 }
 
 } // namespace

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <memory>
+#include <tuple>
 #include <vector>
 
 #include "engine/MidiDataQueue.h"
@@ -219,6 +221,32 @@ TEST_F(TrackQueuesTest, ProcessingMovesInputBehindWhatTheOutputStillHolds)
     EXPECT_FALSE(m_queues.IsEmpty());
     m_queues.ResetAllQueues();
     EXPECT_TRUE(m_queues.IsEmpty());
+}
+
+TEST_F(TrackQueuesTest, TheWriterDropsEventsBeforeTheWindowAndEventsWithoutADevice)
+{
+    CTestPortMap ports;
+    ports.handles[0] = 0x10000;
+    m_song.Track(1);
+    CMidiEventQueue* pOutput = nullptr;
+    m_queues.EnsureTrackQueues(1, nullptr, &pOutput);
+    for (const auto& [lTime, bPort, bKey] : {std::tuple<LONG, BYTE, BYTE>{50, 0, 1}, {100, 1, 2}, {100, 0, 3},
+                                            {150, 0, 4}, {250, 0, 5}}) {
+        CPlxEvent e;
+        e.lTime = lTime;
+        e.bPort = bPort;
+        e.bData1 = bKey;
+        pOutput->Add(e);
+    }
+    auto pBuffer = std::make_unique<PlayBuffer>();
+    pBuffer->header = PlayBufferHeader{100, 200, 0, 0, 0, 0, 0, 0};
+    m_queues.WritePlayBuffer(pBuffer.get());
+    ASSERT_EQ(2, pBuffer->header.wCount);
+    EXPECT_EQ(3u, (pBuffer->entries[0].dwMessage >> 8) & 0xFF);
+    EXPECT_EQ(4u, (pBuffer->entries[1].dwMessage >> 8) & 0xFF);
+    EXPECT_EQ(150, pBuffer->entries[1].nTick);
+    ASSERT_EQ(1, pOutput->GetCount());
+    EXPECT_EQ(250, pOutput->GetAt(0).lTime);
 }
 
 class CLoopCountingSynth final : public CUnknownImpl<IPlxSoftSynthPlay>
