@@ -30,7 +30,10 @@ std::vector<Entry> Entries(const PlayBuffer* pBuffer)
         const PlayEntry& e = pBuffer->entries[i];
         const DWORD dwType = MessageType(e.dwMessage);
         const bool bDevice = dwType != kPlayTempo && dwType != kPlayMeter;
-        out.emplace_back(e.nTick, dwType, e.dwMessage & 0x0FFFFFFF, bDevice ? e.wTrack : 0);
+        // Copies: the packed fields cannot be bound to references.
+        const LONG nTick = e.nTick;
+        const int nTrack = e.wTrack;
+        out.emplace_back(nTick, dwType, e.dwMessage & 0x0FFFFFFF, bDevice ? nTrack : 0);
     }
     return out;
 }

@@ -180,8 +180,10 @@ TEST_F(TrackQueuesTest, ShortBanksAreQueuedLongBanksAreDeferredAndMutedTracksSen
     CTestDeferred deferred;
     CSysxBankDict& banks = m_song.Seq()->GetSysxBanks();
     const std::vector<BYTE> bytes16(16, 0x11), bytes17(17, 0x22);
-    CSysxBank::Create(m_song.Seq(), banks, 1)->AppendData(bytes16.data(), 16);
-    CSysxBank::Create(m_song.Seq(), banks, 2)->AppendData(bytes17.data(), 17);
+    CSysxBank* pShort = CSysxBank::Create(m_song.Seq(), banks, 1);
+    CSysxBank* pLong = CSysxBank::Create(m_song.Seq(), banks, 2);
+    pShort->AppendData(bytes16.data(), 16);
+    pLong->AppendData(bytes17.data(), 17);
     for (int nTrack : {1, 2}) {
         for (int nBank : {1, 2}) {
             CEvent e;
@@ -203,6 +205,8 @@ TEST_F(TrackQueuesTest, ShortBanksAreQueuedLongBanksAreDeferredAndMutedTracksSen
     EXPECT_EQ(10, deferred.sysx[0].nTick);
     EXPECT_EQ(bytes16, deferred.sysx[0].bytes);
     EXPECT_TRUE(Output(1).IsEmpty());
+    CSysxBank::Delete(pShort, banks);
+    CSysxBank::Delete(pLong, banks);
 }
 
 TEST_F(TrackQueuesTest, ProcessingMovesInputBehindWhatTheOutputStillHolds)
@@ -244,7 +248,7 @@ TEST_F(TrackQueuesTest, TheWriterDropsEventsBeforeTheWindowAndEventsWithoutADevi
     ASSERT_EQ(2, pBuffer->header.wCount);
     EXPECT_EQ(3u, (pBuffer->entries[0].dwMessage >> 8) & 0xFF);
     EXPECT_EQ(4u, (pBuffer->entries[1].dwMessage >> 8) & 0xFF);
-    EXPECT_EQ(150, pBuffer->entries[1].nTick);
+    EXPECT_EQ(150, LONG{pBuffer->entries[1].nTick});
     ASSERT_EQ(1, pOutput->GetCount());
     EXPECT_EQ(250, pOutput->GetAt(0).lTime);
 }
@@ -443,9 +447,9 @@ TEST_F(TrackEffectsTest, LiveInputIsEchoedThroughTheEffectsOnTheTracksChannel)
     pData->Release();
     ASSERT_EQ(1u, m_core.played.size());
     EXPECT_EQ(0x10405A94u + (13u << 8), m_core.played[0].dwMessage);
-    EXPECT_EQ(0x10000u, m_core.played[0].hDevice);
-    EXPECT_EQ(1, m_core.played[0].nTick) << "at least a millisecond later";
-    EXPECT_EQ(1, m_core.played[0].wTrack);
+    EXPECT_EQ(0x10000u, DWORD{m_core.played[0].hDevice});
+    EXPECT_EQ(1, LONG{m_core.played[0].nTick}) << "at least a millisecond later";
+    EXPECT_EQ(1, WORD{m_core.played[0].wTrack});
 }
 
 } // namespace
