@@ -646,7 +646,8 @@ void CTrackQueues::EchoInput(CMidiDataQueue* pData, LONG nBaseTick)
         for (int i = 0; i < nItems; ++i) {
             MidiDataItem item;
             pCurrent->GetAt(i, &item);
-            item.dwMsg = (item.dwMsg & ~0x0Fu) | static_cast<DWORD>(nChannel);
+            if ((item.dwMsg & 0xF0) != 0xF0)   // system messages have no channel
+                item.dwMsg = (item.dwMsg & ~0x0Fu) | static_cast<DWORD>(nChannel);
             pOther->Add(&item);
         }
         pCurrent->RemoveAll();
