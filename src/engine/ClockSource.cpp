@@ -4,7 +4,6 @@
 #include "engine/PlayLinks.h"
 #include "foundation/HighResClock.h"
 #include "model/Seq.h"
-#include "model/Stream.h"
 #include "model/TempoMap.h"
 #include "model/Track.h"
 #include "platform/audioengine/AudDocument.h"

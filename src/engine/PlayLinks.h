@@ -1,10 +1,10 @@
 #pragma once
-// What rendering asks of the two engine services built beside it: the output port map (which
-// device or soft synth a port number stands for) and the deferred send queue (MCI commands,
-// system-exclusive banks and plug-in system-exclusive data held until their tick). Queue
-// entries keep the port number; the port is turned into a device only where an entry is
-// written or sent. The port and sync-output code install their objects when the engine starts
-// and remove them when it stops. Without a port map no port has a device or a synth; without a
+// What rendering and the clocks ask of the engine services built beside them: the output port
+// map (which device or soft synth a port number stands for), the deferred send queue (MCI
+// commands, system-exclusive banks and plug-in system-exclusive data held until their tick) and
+// the sync output's machine control. Queue entries keep the port number; the port is turned
+// into a device only where an entry is written or sent. The port and sync-output code install
+// their objects when the engine starts and remove them when it stops. Without a port map no port has a device or a synth; without a
 // deferred queue those events are dropped and the queue counts as empty.
 // Thread: installed on the user-interface thread while nothing plays; called on the thread
 // that renders play buffers.
