@@ -230,6 +230,11 @@ public:
     // The song does not own the streams; whoever deletes one takes its entry out.
     CDict<CAudEvent*, CStream*>& GetOldEnvelopeIndex() { return m_oldEnvelopes; }
 
+    // Playback: set when the sequence becomes the play sequence, cleared by the first start
+    // rendered after that (which sends the tracks' patches and chases wherever it starts).
+    BOOL GetFirstStartAfterAttach() const { return m_bFirstStartAfterAttach; }
+    void SetFirstStartAfterAttach(BOOL bSet) { m_bFirstStartAfterAttach = bSet; }
+
 private:
     class CSoftSynthAdvise;
 
@@ -289,6 +294,8 @@ private:
     IUnknown* m_pFxContext = nullptr;        // one reference
     std::unique_ptr<CSoftSynthAdvise> m_pAdvise;
     CDict<CAudEvent*, CStream*> m_oldEnvelopes;   // not owned
+    // Playback.
+    BOOL m_bFirstStartAfterAttach = FALSE;
 };
 
 // The instrument of an output port and channel: a soft-synth port of the play sequence answers

@@ -1,0 +1,287 @@
+#include <gtest/gtest.h>
+
+#include <tuple>
+#include <vector>
+
+#include "engine/MidiEventQueue.h"
+#include "engine/PlayBuffer.h"
+#include "engine/PlxMidiEffect.h"
+#include "engine/TrackQueues.h"
+#include "engine/tests/PlayTestKit.h"
+#include "model/MeterMap.h"
+#include "model/TempoMap.h"
+#include "platform/base/Sync.h"
+#include "platform/seqdriver/SeqCore.h"
+#include "platform/seqdriver/SeqShared.h"
+#include "platform/seqdriver/VirtualMidi.h"
+
+namespace
+{
+
+constexpr int kBar = 3840;
+
+// tick, type, data bits, track (0 for tempo and meter entries)
+using Entry = std::tuple<LONG, DWORD, DWORD, int>;
+
+std::vector<Entry> Entries(const PlayBuffer* pBuffer)
+{
+    std::vector<Entry> out;
+    for (int i = 0; i < pBuffer->header.wCount; ++i) {
+        const PlayEntry& e = pBuffer->entries[i];
+        const DWORD dwType = MessageType(e.dwMessage);
+        const bool bDevice = dwType != kPlayTempo && dwType != kPlayMeter;
+        // Copies: the packed fields cannot be bound to references.
+        const LONG nTick = e.nTick;
+        const int nTrack = e.wTrack;
+        out.emplace_back(nTick, dwType, e.dwMessage & 0x0FFFFFFF, bDevice ? nTrack : 0);
+    }
+    return out;
+}
+
+DWORD NoteBits(int nChannel, int nKey, int nVelocity)
+{
+    return DWORD(0x90 | nChannel) | DWORD(nKey) << 8 | DWORD(nVelocity) << 16;
+}
+
+class PlayBufferTest : public ::testing::Test
+{
+protected:
+    static CSeqCoreOptions Options()
+    {
+        CSeqCoreOptions options;
+        options.bSteppedClock = true;
+        options.nVirtualOutputs = 1;
+        options.nVirtualInputs = 0;
+        options.pszAlsaSequencer = nullptr;
+        options.bSynth = false;
+        return options;
+    }
+
+    PlayBufferTest()
+        : m_core(Options()), m_queues(&m_core), m_renderer(m_queues, &m_core), m_buffers(m_renderer)
+    {
+    }
+
+    void SetUp() override
+    {
+        m_hPump = CreateEvent(nullptr, FALSE, FALSE, nullptr);
+        m_hInput = CreateEvent(nullptr, FALSE, FALSE, nullptr);
+        ASSERT_EQ(1u, m_core.Open(nullptr, m_hPump, m_hInput));
+        ASSERT_EQ(SEQ_OK, m_core.OpenOutput(&m_hOut, 0));
+        m_ports.handles[0] = m_hOut;
+        m_renderer.SetPlaySequence(m_song.Seq());
+        ASSERT_TRUE(m_buffers.Map(&m_core));
+        m_pTiming = static_cast<TimingBlock*>(m_core.MapHandle(m_core.GetTimingBlock(), sizeof(TimingBlock), 0));
+    }
+
+    void TearDown() override
+    {
+        m_core.Close();
+        CloseHandle(m_hPump);
+        CloseHandle(m_hInput);
+    }
+
+    PlayBuffer* A() const { return m_buffers.GetBuffer(0); }
+    PlayBuffer* B() const { return m_buffers.GetBuffer(1); }
+
+    // What the driver does when it has played the buffer being played: clears its ready flag
+    // and switches to the other.
+    void DriverReleases()
+    {
+        const WORD wPlaying = SharedLoad<WORD>(m_pTiming, kPlayingOffset);
+        SharedStore<WORD>(wPlaying == 1 ? A() : B(), kReadyOffset, 0);
+        SharedStore<WORD>(m_pTiming, kPlayingOffset, wPlaying == 1 ? 2 : 1);
+    }
+
+    // Starts the driver at nTick and runs it on the stepped clock, servicing the buffers after
+    // every millisecond, until nCount messages went out or nMaxMs passed.
+    std::vector<std::vector<BYTE>> Play(int nTick, size_t nCount, int nMaxMs)
+    {
+        m_core.Locate(nTick);
+        m_buffers.StartBuffers(nTick);
+        m_core.Run(nTick);
+        for (int ms = 0; ms < nMaxMs && m_core.GetVirtual().GetSent(0).size() < nCount; ++ms) {
+            EXPECT_EQ(1, m_buffers.Service());
+            m_core.AdvanceClockForTesting(1000);
+        }
+        std::vector<std::vector<BYTE>> sent;
+        for (const CVirtualMidiMessage& m : m_core.GetVirtual().GetSent(0))
+            sent.push_back(m.bytes);
+        return sent;
+    }
+
+    CSeqCore m_core;
+    CTestPortMap m_ports;
+    CPlaySong m_song;
+    CTrackQueues m_queues;
+    CPlayRenderer m_renderer;
+    CPlayBuffers m_buffers;
+    HANDLE m_hPump = nullptr;
+    HANDLE m_hInput = nullptr;
+    DWORD m_hOut = 0;
+    TimingBlock* m_pTiming = nullptr;
+};
+
+TEST_F(PlayBufferTest, TwoTracksWithTempoAndMeterChangesFillTheBuffersInOrder)
+{
+    CSeq* pSeq = m_song.Seq();
+    CTempoEntry tempo;
+    tempo.nTempo = 12000;
+    ASSERT_TRUE(pSeq->GetTempoMap()->ReplaceAll(pSeq, tempo));
+    tempo.nTempo = 6000;
+    tempo.nTick = kBar;
+    ASSERT_TRUE(pSeq->GetTempoMap()->AddTempo(pSeq, tempo, nullptr));
+    CMeterEntry meter;
+    meter.nMeasure = 2;
+    meter.nNumerator = 3;
+    ASSERT_TRUE(pSeq->GetMeterMap()->AddMeter(meter));
+    m_song.Note(1, 0, 0, 60, 100, 100);
+    m_song.Note(1, kBar, 0, 62, 100, 100);
+    m_song.Note(2, 960, 1, 64, 90, 100);
+    m_song.Note(2, kBar, 1, 65, 90, 100);
+    m_renderer.SetPumpDataMsec(2000);
+
+    m_buffers.StartBuffers(0);
+    EXPECT_EQ(0, A()->header.nStartTick);
+    EXPECT_EQ(kBar, A()->header.nEndTick) << "2000 ms at 120 beats a minute";
+    EXPECT_EQ((std::vector<Entry>{{0, 1, NoteBits(0, 60, 100), 1}, {960, 1, NoteBits(1, 64, 90), 2}}), Entries(A()));
+    EXPECT_EQ(1, m_buffers.Service());
+    EXPECT_EQ(kBar, B()->header.nStartTick);
+    EXPECT_EQ(kBar + 1920, B()->header.nEndTick) << "2000 ms at 60 beats a minute";
+    EXPECT_EQ((std::vector<Entry>{{kBar, 4, 6000, 0},
+                                  {kBar, 5, 24 | 3 << 8, 0},
+                                  {kBar, 1, NoteBits(0, 62, 100), 1},
+                                  {kBar, 1, NoteBits(1, 65, 90), 2}}),
+              Entries(B()));
+    EXPECT_EQ(1, SharedLoad<WORD>(B(), kReadyOffset));
+    EXPECT_EQ(1, m_buffers.Service()) << "nothing to do while both are ready";
+    EXPECT_EQ(kBar, B()->header.nStartTick);
+}
+
+TEST_F(PlayBufferTest, ALoopEndInTheNextWindowCutsTheBufferAndTheNextStartsAfterTheWrap)
+{
+    CSeq* pSeq = m_song.Seq();
+    LoopInfo loop;
+    loop.bStopAtEnd = 1;
+    loop.bContinuous = 1;
+    loop.nStart = CXTime::TicksToUTicks(100);
+    loop.nEnd = CXTime::TicksToUTicks(1920);
+    pSeq->SetLoopInfo(loop);
+    m_buffers.SetCanLoop(true);
+    m_song.Note(1, 100, 0, 60, 100, 10);
+    m_song.Note(1, 1900, 0, 61, 100, 10);
+    m_song.Note(1, 1920, 0, 62, 100, 10);   // at the loop end: never played
+
+    m_buffers.StartBuffers(0);   // 500 ms at 100 beats a minute: 800 ticks
+    EXPECT_EQ(800, A()->header.nEndTick);
+    EXPECT_EQ(0, A()->header.wCutAtLoopEnd);
+    m_buffers.Service();
+    EXPECT_EQ(800, B()->header.nStartTick);
+    EXPECT_EQ(1920, B()->header.nEndTick) << "the loop end lies before the end of the window after";
+    EXPECT_EQ(1, B()->header.wCutAtLoopEnd);
+    EXPECT_EQ((std::vector<Entry>{{1900, 1, NoteBits(0, 61, 100), 1}}), Entries(B()));
+    DriverReleases();
+    m_buffers.Service();
+    EXPECT_EQ(100, A()->header.nStartTick);
+    EXPECT_EQ(1, A()->header.wAfterWrap);
+    EXPECT_EQ(901, A()->header.nEndTick) << "563 ms, rounded to the nearest tick";
+    EXPECT_EQ((std::vector<Entry>{{100, 4, 10000, 0}, {100, 5, 24 | 4 << 8, 0}, {100, 1, NoteBits(0, 60, 100), 1}}),
+              Entries(A()));
+}
+
+TEST_F(PlayBufferTest, AShortPumpSettingGivesTwentyMillisecondWindows)
+{
+    m_renderer.SetPumpDataMsec(5);
+    m_buffers.StartBuffers(0);
+    EXPECT_EQ(32, A()->header.nEndTick) << "20 ms at 100 beats a minute";
+}
+
+TEST_F(PlayBufferTest, FiveThousandEventsFourThousandAtOneTickReachTheDriverInOrder)
+{
+    m_song.Seq()->GetSyncSettingsRecord().aField[0] = 0;   // no chase: it would repeat tick 0
+    std::vector<std::vector<BYTE>> expected;
+    for (int i = 0; i < 5000; ++i) {
+        const int nTick = i < 1000 ? i : 1000;
+        const BYTE number = static_cast<BYTE>(i / 128 % 100), value = static_cast<BYTE>(i % 128);
+        m_song.Channel(1, CEvent::Control, nTick, 0, number, value);
+        expected.push_back({0xB0, number, value});
+    }
+    const auto sent = Play(0, expected.size(), 3000);
+    ASSERT_EQ(expected.size(), sent.size());
+    EXPECT_EQ(expected, sent);
+}
+
+TEST_F(PlayBufferTest, AFullBufferEndsAtTheTickItWasWritingAndTheRestFollows)
+{
+    for (int i = 0; i < 4000; ++i)
+        m_song.Channel(1, CEvent::Control, 500, 0, 1, i % 128);
+    m_buffers.StartBuffers(0);
+    EXPECT_EQ(kPlayBufferMaxEntries, A()->header.wCount);
+    EXPECT_EQ(500, A()->header.nEndTick);
+    m_buffers.Service();
+    EXPECT_EQ(500, B()->header.nStartTick);
+    EXPECT_EQ(4000 - kPlayBufferMaxEntries, B()->header.wCount);
+}
+
+TEST_F(PlayBufferTest, ChaseAtBarFiveComesOnlyWithTheFirstStartAfterAttach)
+{
+    m_song.Channel(1, CEvent::Patch, 0, 0, -1, 10);   // no bank: a program change alone
+    m_song.Channel(1, CEvent::Patch, 2 * kBar, 0, -1, 20);
+    m_song.Note(1, 4 * kBar, 0, 60, 100, 10);
+    m_song.Seq()->SetFirstStartAfterAttach(TRUE);
+    m_buffers.StartBuffers(4 * kBar);
+    EXPECT_EQ((std::vector<Entry>{{4 * kBar, 1, 0xC0 | 20 << 8, 1}, {4 * kBar, 1, NoteBits(0, 60, 100), 1}}),
+              Entries(A()));
+    EXPECT_FALSE(m_song.Seq()->GetFirstStartAfterAttach());
+
+    m_buffers.StartBuffers(4 * kBar);
+    EXPECT_EQ((std::vector<Entry>{{4 * kBar, 1, NoteBits(0, 60, 100), 1}}), Entries(A()));
+}
+
+class CWindowSynth final : public CUnknownImpl<IPlxSoftSynthPlay>
+{
+public:
+    HRESULT NotifyStart(LONG) override { return S_OK; }
+    HRESULT NotifyLoop(LONG, LONG) override { return S_OK; }
+    HRESULT NotifyStop(LONG) override { ++nStops; return S_OK; }
+    HRESULT TakeWindow(LONG lFrom, LONG lThru, int nTrack, CMidiEventQueue* pQueue) override
+    {
+        windows.emplace_back(lFrom, lThru, nTrack, pQueue->GetCount());
+        return S_OK;
+    }
+    int nStops = 0;
+    std::vector<std::tuple<LONG, LONG, int, int>> windows;
+};
+
+TEST_F(PlayBufferTest, TheSoftSynthPumpFeedsOnlySoftSynthTracksWindowByWindow)
+{
+    CWindowSynth synth;
+    m_ports.synths[4] = &synth;
+    m_song.Track(1, 4);
+    m_song.Note(1, 100, 0, 60, 100, 10);
+    m_song.Note(1, 1000, 0, 62, 100, 10);
+    m_song.Note(1, 10000, 0, 63, 100, 10);
+    m_song.Note(2, 100, 0, 64, 100, 10);   // a hardware track: not pumped
+    CSoftSynthPumpImp pump(m_renderer);
+    pump.SetSequence(m_song.Seq());
+    pump.Init();
+    const int nRate = m_song.Seq()->GetSampleRate();
+    const int nQuarter = nRate * 6 / 10;   // 960 ticks at 100 beats a minute
+    pump.Render(nQuarter);
+    EXPECT_EQ(0, pump.GetLastStart());
+    EXPECT_EQ(960, pump.GetLastEnd());
+    pump.Render(nQuarter);
+    EXPECT_EQ(960, pump.GetLastStart());
+    EXPECT_EQ(1920, pump.GetLastEnd());
+    ASSERT_EQ(2u, synth.windows.size());
+    EXPECT_EQ(std::make_tuple(LONG(0), LONG(960 + 3840 - 1), 1, 2), synth.windows[0])
+        << "the queues run a whole note ahead";
+    EXPECT_EQ(std::make_tuple(LONG(960 + 3840), LONG(1920 + 3840 - 1), 1, 0), synth.windows[1]);
+    EXPECT_FALSE(pump.IsSilent(0, nQuarter));
+    EXPECT_TRUE(pump.IsSilent(2 * nQuarter, nQuarter));
+    pump.Reset();
+    EXPECT_EQ(1, synth.nStops);
+    EXPECT_EQ(-1, pump.GetLastEnd());
+}
+
+} // namespace
