@@ -47,17 +47,3 @@ protected:
     ~IPlxSoftSynthPlay() = default;
 };
 
-// The plug-ins of a MIDI-effect chain, asked of the chain (IFxChain) by the engine.
-struct IPlxChainPlugins;
-inline constexpr IID IID_IPlxChainPlugins = {0x8D7FDE02, 0x1B1B, 0x11D2,
-                                             {0xA8, 0xE0, 0x00, 0x00, 0xA0, 0x09, 0x0D, 0xAF}};
-template <> inline constexpr IID IidOf<IPlxChainPlugins> = IID_IPlxChainPlugins;
-
-struct IPlxChainPlugins : IUnknown
-{
-    // The plug-in object at nIndex with a reference for the caller.
-    virtual HRESULT GetPlugin(int nIndex, IUnknown** ppPlugin) = 0;
-
-protected:
-    ~IPlxChainPlugins() = default;
-};

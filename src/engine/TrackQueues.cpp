@@ -271,16 +271,13 @@ void CTrackQueues::GetTrackEffects(CTrack* pTrack, std::vector<IPlxMidiEffect*>&
         const int nCount = pChain->GetCount();
         if (pnCount)
             *pnCount = nCount;
-        if (IPlxChainPlugins* pPlugins = QuerySynthInterface<IPlxChainPlugins>(pChain)) {
-            for (int i = 0; i < nCount; ++i) {
-                IUnknown* pPlugin = nullptr;
-                if (pPlugins->GetPlugin(i, &pPlugin) != S_OK || !pPlugin)
-                    continue;
-                if (IPlxMidiEffect* pEffect = QuerySynthInterface<IPlxMidiEffect>(pPlugin))
-                    effects.push_back(pEffect);
-                pPlugin->Release();
-            }
-            pPlugins->Release();
+        for (int i = 0; i < nCount; ++i) {
+            IUnknown* pPlugin = nullptr;
+            if (!pChain->GetUnknown(i, &pPlugin) || !pPlugin)
+                continue;
+            if (IPlxMidiEffect* pEffect = QuerySynthInterface<IPlxMidiEffect>(pPlugin))
+                effects.push_back(pEffect);
+            pPlugin->Release();
         }
     }
     if (pInsert)

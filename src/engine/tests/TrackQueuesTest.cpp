@@ -331,16 +331,18 @@ private:
 };
 
 // The chain of every insert the test factory makes: the plug-ins it is given, in order.
-class CTestChain final : public CUnknownImpl<IFxChain, IPlxChainPlugins>
+class CTestChain final : public CUnknownImpl<IFxChain>
 {
 public:
     int GetCount() override { return static_cast<int>(plugins.size()); }
     HRESULT OnTrackNumberChanged(int) override { return S_OK; }
-    HRESULT GetPlugin(int nIndex, IUnknown** ppPlugin) override
+    HRESULT Insert(int, const CFxInfo*) override { return E_FAIL; }
+    BOOL GetInfo(int, CFxInfo*) override { return FALSE; }
+    BOOL GetUnknown(int nIndex, IUnknown** ppPlugin) override
     {
         *ppPlugin = plugins[nIndex];
         (*ppPlugin)->AddRef();
-        return S_OK;
+        return TRUE;
     }
     std::vector<IUnknown*> plugins;   // not counted: the test owns them
 };
@@ -350,6 +352,8 @@ class CTestInsert final : public CUnknownImpl<IFxInsert>
 public:
     explicit CTestInsert(IFxChain* pChain) : m_pChain(pChain) {}
     IFxChain* GetChain() override { return m_pChain; }
+    int GetValue() override { return 0; }
+    void SetValue(int) override {}
 
 private:
     IFxChain* m_pChain;
@@ -360,6 +364,9 @@ class CTestContext final : public CUnknownImpl<IFxChain>
 public:
     int GetCount() override { return 0; }
     HRESULT OnTrackNumberChanged(int) override { return S_OK; }
+    HRESULT Insert(int, const CFxInfo*) override { return E_FAIL; }
+    BOOL GetInfo(int, CFxInfo*) override { return FALSE; }
+    BOOL GetUnknown(int, IUnknown** pp) override { *pp = nullptr; return FALSE; }
 };
 
 CTestChain* g_pChain = nullptr;
