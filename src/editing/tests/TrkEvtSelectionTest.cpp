@@ -211,6 +211,62 @@ TEST(TrkEvtSelection, ForEachEventPassesOverEventsOutsideATrimmedClip)
     EXPECT_EQ(1u, stopper.visits.size());
 }
 
+// The enabling tests of menus and commands, over one song: a MIDI track 1 with two linked
+// clips and an audio track 2.
+TEST(TrkEvtSelection, EnablingQueriesFollowWhatIsSelected)
+{
+    CSong song;
+    CStream* pA = song.Notes(1, 0, {100});
+    CStream* pB = pA->Duplicate(song.Track(1), CStream::kDupLinked, nullptr);
+    pB->SetStart(song.Ticks(3000));
+    song.Track(2)->SetPort(-1);
+    CStream* pAudioTrackStream = song.Notes(2, 0, {100});
+    struct CQueryCase
+    {
+        const char* szName;
+        std::vector<CStream*> selected;
+        bool bArchiveTrack2;
+        bool bAudio, bNonAudio, bSingleLinked, bSeveral, bSeveralInOneTrack;
+    };
+    const CQueryCase cases[] = {
+        {"one of two linked clips", {pA}, false, false, true, true, false, false},
+        {"two linked clips", {pA, pB}, false, false, true, true, true, true},
+        {"the audio track", {pAudioTrackStream}, false, true, false, false, false, false},
+        {"an archived audio track", {pAudioTrackStream}, true, false, true, false, false, false},
+        {"linked clips and another", {pA, pB, pAudioTrackStream}, false, true, true, false, true, true},
+    };
+    for (const CQueryCase& c : cases) {
+        SCOPED_TRACE(c.szName);
+        song.Track(2)->GetProps().SetArchived(c.bArchiveTrack2);
+        CTrkEvtSelection sel(song.pSeq, nullptr);
+        for (CStream* p : c.selected)
+            ASSERT_TRUE(sel.SelectWholeStream(p));
+        EXPECT_EQ(c.bAudio, !!sel.HasAudioTracks());
+        EXPECT_EQ(c.bNonAudio, !!sel.HasNonAudioTracks());
+        EXPECT_EQ(c.bSingleLinked, !!sel.IsSingleLinkedGroup());
+        EXPECT_EQ(c.bSeveral, !!sel.SpansSeveralStreams());
+        EXPECT_EQ(c.bSeveralInOneTrack, !!sel.HasSeveralStreamsInOneTrack());
+        EXPECT_TRUE(sel.HasSelectedMidiEvents());
+        EXPECT_FALSE(sel.HasSelectedAudioEvents());
+    }
+    song.Track(2)->GetProps().SetArchived(FALSE);
+}
+
+TEST(TrkEvtSelection, WholeTrackStreamCountsAsSelectedWhereItsWindowMeetsTheRange)
+{
+    CSong song;
+    CStream* pEarly = song.Notes(1, 0, {100});     // window [100, 1100]
+    CStream* pLate = song.Notes(1, 0, {5000});     // window [5000, 6000]
+    CTrkEvtSelection sel(song.pSeq, nullptr);
+    sel.SetTimeRangeTicks(1000, 2000);
+    sel.SelectTrack(1, TRUE);
+    EXPECT_FALSE(sel.FindEvtSel(pEarly)->HasRanges());
+    EXPECT_TRUE(sel.IsStreamSelected(pEarly));
+    EXPECT_FALSE(sel.IsStreamSelected(pLate));
+    sel.SelectTrack(1, FALSE);
+    EXPECT_FALSE(sel.IsStreamSelected(pEarly));
+}
+
 struct CTrackRecorder : IForEachTrack
 {
     int Visit(CSelection*, CTrack* pTrack) override
