@@ -63,7 +63,7 @@ public:
     // Moves the registration and the stream from pOld to pNew when pOld is this one's stream.
     void Rebind(CStream* pOld, CStream* pNew);
     // Exchanges the two range sets when pStream is this one's stream or the other's; without
-    // pThird the two streams are exchanged too. 0 when memory fails, both left as they were.
+    // pThird the two streams are exchanged too. 0 when memory fails.
     BOOL ExchangeRanges(CEvtSel* pOther, CStream* pStream, CStream* pThird);
 
     // Kind tests by the stream's class: an audio stream with a selected audio event; a MIDI
@@ -85,5 +85,6 @@ private:
     CRangeSet m_ranges;
 };
 
-// Exchanges the contents of two range sets; 0 when memory fails, both left as they were.
+// Exchanges the contents of two range sets; 0 when memory fails (each then keeps its own
+// contents unless a second allocation fails too).
 BOOL SwapRangeSets(CRangeSet& a, CRangeSet& b);

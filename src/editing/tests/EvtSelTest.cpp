@@ -172,3 +172,29 @@ TEST(EvtSel, CloneCopiesRangesAndFollowsTheStreamOnItsOwn)
 }
 
 }   // namespace
+
+namespace {
+
+// Notes at 0, 100, ... 900 with [2, 5) selected (200, 300 and 400).
+TEST(EvtSel, RunInRangeNeedsNeighboursOutsideTheRange)
+{
+    struct CRunCase { const char* szName; int nFrom, nThru; bool bRun; };
+    const CRunCase cases[] = {
+        {"exact", 200, 500, true},
+        {"from between neighbours", 150, 450, true},
+        {"the event before lies in the range", 100, 500, false},
+        {"the event after lies in the range", 200, 501, false},
+    };
+    CSong song;
+    CStream* pStream = TenNotes(song);
+    CEvtSel sel(pStream);
+    ASSERT_TRUE(sel.GetRanges().AddRange(2, 5));
+    for (const CRunCase& c : cases) {
+        SCOPED_TRACE(c.szName);
+        EXPECT_EQ(c.bRun, !!sel.IsRunInRange(song.Ticks(c.nFrom), song.Ticks(c.nThru)));
+    }
+    ASSERT_TRUE(sel.Select(7));
+    EXPECT_FALSE(sel.IsRunInRange(song.Ticks(200), song.Ticks(500)));
+}
+
+}   // namespace
