@@ -16,12 +16,14 @@
 #include "foundation/Dict.h"
 #include "foundation/WArray.h"
 #include "model/BaseSeqCont.h"
+#include "model/SeqBag.h"
 #include "model/SeqRecords.h"
 #include "model/TempoMap.h"
 #include "platform/base/CString.h"
 #include "platform/base/Types.h"
 
 class CAudDocument;
+class CFile;
 class CMarkerList;
 class CMeterMap;
 class CSysxBank;
@@ -223,6 +225,15 @@ public:
     // The tempo map recalculated its times: the audio bridge places the audio tracks again.
     void OnTempoMapRecalc(int nFirstTick) override;
 
+    // Song files (defined in fileio). ReadFile recognises the kind of file at the file's
+    // position and loads it into this (empty) sequence; pszPath, when the data came from a named
+    // file, or null. WriteFile saves in the kind the song was loaded as. Both answer a work-file
+    // status (fileio/WorkFileStatus.h): 21 success, 11 to 18 but 14 success with a warning.
+    int ReadFile(CFile* pFile, const char* pszPath);
+    int WriteFile(CFile* pFile);
+    // The named blobs kept with the song and written back unchanged.
+    CSeqBagArray& GetBags() { return m_bags; }
+
 private:
     class CSoftSynthAdvise;
 
@@ -281,6 +292,7 @@ private:
     CWArray<IMidiOutSoftware*> m_softSynths; // owned
     IUnknown* m_pFxContext = nullptr;        // one reference
     std::unique_ptr<CSoftSynthAdvise> m_pAdvise;
+    CSeqBagArray m_bags;
 };
 
 // The instrument of an output port and channel: a soft-synth port of the play sequence answers
