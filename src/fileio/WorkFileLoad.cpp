@@ -1,5 +1,6 @@
 #include "fileio/WorkFileLoad.h"
 
+#include <algorithm>
 #include <vector>
 
 #include "fileio/WorkFileDetect.h"
@@ -7,10 +8,13 @@
 #include "fileio/WorkFileSongChunks.h"
 #include "fileio/WorkFileStatus.h"
 #include "fileio/WorkFileTrackChunks.h"
+#include "foundation/XTime.h"
 #include "model/Event.h"
 #include "model/LoadingSeq.h"
+#include "model/MeterMap.h"
 #include "model/Seq.h"
 #include "model/Stream.h"
+#include "model/TimeServer.h"
 #include "model/Track.h"
 #include "model/TrackEngineLink.h"
 #include "platform/audioengine/AudioEngine.h"
@@ -36,6 +40,7 @@ constexpr CChunkReaderEntry kChunkReaders[] = {
     {9, ReadTrackOffsetChunk9},
     {10, ReadTimebaseChunk},
     {11, ReadSmpteChunk},
+    {12, ReadTrackRepeatChunk12},
     {14, ReadTrackPatchChunk14},
     {15, ReadTempoChunk15},
     {16, ReadMidiThruChunk},
@@ -88,6 +93,7 @@ public:
     ~CLoadingSeqScope()
     {
         SetLoadingSeq(nullptr);
+        GetWorkFileLoadState().repeats.clear();
         GetWorkFileLoadState().strPath.Empty();
     }
     CLoadingSeqScope(const CLoadingSeqScope&) = delete;
@@ -219,6 +225,8 @@ int ReadFileKinds(CSeq* pSeq, CFile* pFile, const char* pszPath)
         // Bundles (with a path) are not read by this library yet.
         nStatus = kWfNotLoadable;
     }
+    if (!state.repeats.empty())
+        ExpandTrackRepeats(pSeq, &nStatus);
 
     if (nStatus >= kWfAudioMissing) {
         if (state.bMissingAudio)
@@ -261,6 +269,58 @@ bool FindOrCreateTrack(CSeq* pSeq, int nNumber, CTrack** ppTrack, BOOL bCreate)
         return false;
     *ppTrack = pTrack;
     return true;
+}
+
+namespace {
+
+// The measure that ends with the one holding nTick, and where the next measure starts.
+int MeasureThrough(const CMeterMap& meters, int nTick, int* pNextStart = nullptr)
+{
+    const int nNext = meters.NextMeasureStart(nTick);
+    if (pNextStart)
+        *pNextStart = nNext;
+    return std::max(1, meters.MeasureAtTick(nNext - 1));
+}
+
+}   // namespace
+
+void ExpandTrackRepeats(CSeq* pSeq, int* pStatus)
+{
+    constexpr int kToTheEnd = 9999;
+    constexpr int kMinSongMeasures = 250;
+    CMeterMap* pMeters = pSeq->GetMeterMap();
+    if (!pMeters)
+        return;
+    const int nSongMeasures =
+        std::max(kMinSongMeasures, MeasureThrough(*pMeters, pSeq->GetLastEventTick()));
+    for (const auto& [nNumber, nCount] : GetWorkFileLoadState().repeats) {
+        CTrack* pTrack = pSeq->GetTrack(nNumber);
+        if (nCount <= 1 || !pTrack || pTrack->GetStreamArray().GetCount() == 0)
+            continue;
+        CStream* pStream = pTrack->GetStreamArray().GetAt(0);
+        int nLastTick = 0;
+        pStream->GetLastEventTick(nLastTick, FALSE);
+        int nStep = 0;
+        const int nMeasures = MeasureThrough(*pMeters, nLastTick, &nStep);
+        const int nFitting = std::max(1, (nSongMeasures + nMeasures - 1) / nMeasures);
+        int nRepeats = nCount;
+        if (nCount == kToTheEnd) {
+            nRepeats = nFitting;
+        } else if (static_cast<LONGLONG>(nCount) * nMeasures > nSongMeasures) {
+            nRepeats = nFitting;
+            GetWorkFileLoadState().bLoopedTracks = true;
+        }
+        const int nStart = pStream->GetStart().GetRoundedTicks();
+        for (int k = 1; k < nRepeats; ++k) {
+            CStream* pCopy = pStream->Duplicate(pTrack, CStream::kDupLinked, nullptr);
+            if (!pCopy) {
+                *pStatus = kWfOutOfMemory;
+                return;
+            }
+            pCopy->SetStart(CXTime(pSeq->GetTimeServer(),
+                                   static_cast<int>(nStart + static_cast<LONGLONG>(k) * nStep)));
+        }
+    }
 }
 
 void ReadWorkFileChunks(CFile* pFile, CSeq* pSeq, int* pStatus)

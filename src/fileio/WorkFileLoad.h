@@ -4,6 +4,8 @@
 // recognises the kind of the file, runs the chunk loop for work files and brings the loaded
 // song into its current form afterwards.
 // Thread: user-interface thread; one load at a time.
+#include <map>
+
 #include "platform/base/CString.h"
 #include "platform/base/Types.h"
 
@@ -23,6 +25,7 @@ struct CWorkFileLoadState
     bool bAudioEngineError = false;
     bool bMissingVideo = false;
     int nKeySignature = 0;                 // of the older song header, for the older meter chunk
+    std::map<int, int> repeats;            // track number -> repeat count, from older files
     CString strPath;
     int nHighestOldBus = 0;                // of the audio configuration the file requires
 };
@@ -34,6 +37,11 @@ bool IsOlderWorkFile();
 // The track numbered nNumber in pSeq, made (CTrack::Create) when missing and bCreate is set.
 // False when there is none and none could be made.
 bool FindOrCreateTrack(CSeq* pSeq, int nNumber, CTrack** ppTrack, BOOL bCreate);
+
+// Older files repeat a track's first stream a number of times (9999: to the end of the song,
+// at least measure 250): the repeats become linked copies, measure-aligned one after another.
+// Repeats beyond the song's end are cut short and raise the looped-tracks warning.
+void ExpandTrackRepeats(CSeq* pSeq, int* pStatus);
 
 // The chunk loop over a work file positioned at its header. Leaves *pStatus at 21, at the
 // last warning a chunk reader gave, or at the failure that stopped the loop.

@@ -383,6 +383,15 @@ void ReadTrackOffsetChunk27(CFile* pFile, CSeq* pSeq, int* pStatus)
         SetTimeOffset(pTrack, static_cast<int>(nOffset));
 }
 
+void ReadTrackRepeatChunk12(CFile* pFile, CSeq* pSeq, int* pStatus)
+{
+    CChunkScope scope(pFile, pStatus);
+    CTrack* pTrack = OpenTrackChunk(scope, pFile, pSeq, pStatus);
+    short nCount = 0;
+    if (pTrack && ReadI16(pFile, nCount, pStatus) && nCount > 1)
+        GetWorkFileLoadState().repeats[pTrack->GetNumber()] = nCount;
+}
+
 void ReadTrackPatchChunk14(CFile* pFile, CSeq* pSeq, int* pStatus)
 {
     CChunkScope scope(pFile, pStatus);

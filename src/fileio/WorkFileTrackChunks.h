@@ -23,6 +23,7 @@ void ReadSecondTextsChunk(CFile* pFile, CSeq* pSeq, int* pStatus);         // 10
 void ReadTrackHeaderChunk1(CFile* pFile, CSeq* pSeq, int* pStatus);
 void ReadTrackOffsetChunk9(CFile* pFile, CSeq* pSeq, int* pStatus);
 void ReadTrackOffsetChunk27(CFile* pFile, CSeq* pSeq, int* pStatus);
+void ReadTrackRepeatChunk12(CFile* pFile, CSeq* pSeq, int* pStatus);
 void ReadTrackPatchChunk14(CFile* pFile, CSeq* pSeq, int* pStatus);
 void ReadTrackLevelsChunk19(CFile* pFile, CSeq* pSeq, int* pStatus);
 void ReadTrackNameChunk24(CFile* pFile, CSeq* pSeq, int* pStatus);
