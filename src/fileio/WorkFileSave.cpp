@@ -27,7 +27,8 @@ constexpr ChunkWriter kLeadingWriters[] = {
 
 // The song-wide chunks after the tracks, in file order.
 constexpr ChunkWriter kTrailingWriters[] = {
-    WriteInterleaveChunk, WriteCountInChunk, WriteRecordModeChunk, WriteLegacyPunchChunk, WriteLoopPunchChunk,
+    WriteInterleaveChunk, WriteCountInChunk, WriteRecordModeChunk,
+    WriteLegacyPunchChunk, WriteLoopPunchChunk,
 };
 
 template <size_t N>

@@ -888,7 +888,8 @@ void ReadLegacyPunchChunk(CFile* pFile, CSeq* pSeq, int* pStatus)
     }
     LONGLONG nIn = 0;
     LONGLONG nOut = 0;
-    if (!FileTicksToUTicks(pSeq, v[1], nIn, pStatus) || !FileTicksToUTicks(pSeq, v[2], nOut, pStatus))
+    if (!FileTicksToUTicks(pSeq, v[1], nIn, pStatus) ||
+        !FileTicksToUTicks(pSeq, v[2], nOut, pStatus))
         return;
     pSeq->SetPunchInTime(nIn);
     pSeq->SetPunchOutTime(nOut);

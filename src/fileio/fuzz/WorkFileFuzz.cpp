@@ -16,7 +16,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* pData, size_t nSize)
     std::vector<BYTE> bytes(pData, pData + nSize);
     CMemFile file(bytes.data(), static_cast<UINT>(bytes.size()));
     if (IsWorkFileSuccess(pSeq->ReadFile(&file, nullptr))) {
-        CMemFile saved;
+        CMemFile saved(1 << 20);
         pSeq->WriteFile(&saved);
     }
     CSeq::Destroy(pSeq);

@@ -41,8 +41,14 @@ Bytes EmptySongFile()
         header89.U8(0);
 
     CBytes settings;
-    for (int64_t v : std::initializer_list<int64_t>{0, 960, 1, 1, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 1, 0, 0, 1, 0, 1, 0, 9, 42,
-                      127, 42, 100, 6, 0xFFFFFFFF, 0x5B, 32, 64, 128, 1})
+    // Clock, ticks per quarter, sync fields, loop, metronome, record filter, timer setting.
+    const int64_t values[] = {0, 960,
+                              1, 1, 0, 0, 0, 0,
+                              0, 0, 0, 0, 0,
+                              0, 1, 0, 0, 1, 0, 1, 0, 9, 42, 127, 42, 100, 6,
+                              0xFFFFFFFF, 0x5B,
+                              32, 64, 128, 1};
+    for (int64_t v : values)
         settings.U32(v);
 
     CBytes metronome;
@@ -120,8 +126,10 @@ TEST(WorkFileLoad, TheFirstBytesDecideTheKindOfFile)
         {"unknown bytes", CBytes().Raw("hello world").Get(), kWfNotLoadable, -1},
         {"empty file", Bytes(), kWfNotLoadable, -1},
         {"MIDI format 0", CBytes().Raw("MThd").U32(0x06000000).U16(0).Get(), kWfNotLoadable, 1},
-        {"MIDI format 1", CBytes().Raw("MThd").U32(0x06000000).U16(0x0100).Get(), kWfNotLoadable, 2},
-        {"MIDI format 2", CBytes().Raw("MThd").U32(0x06000000).U16(0x0200).Get(), kWfNotLoadable, -1},
+        {"MIDI format 1", CBytes().Raw("MThd").U32(0x06000000).U16(0x0100).Get(),
+         kWfNotLoadable, 2},
+        {"MIDI format 2", CBytes().Raw("MThd").U32(0x06000000).U16(0x0200).Get(),
+         kWfNotLoadable, -1},
         {"MIDI header too short", CBytes().Raw("MThd").U32(0x05000000).U16(0).Get(),
          kWfNotLoadable, -1},
         {"RMID", CBytes().Raw("RIFF").U32(4).Raw("RMID").Get(), kWfNotLoadable, 3},
@@ -171,15 +179,22 @@ TEST(WorkFileLoad, DamagedDataFailsWithoutTouchingMore)
 {
     struct CCase { const char* pszName; Bytes bytes; };
     const CCase cases[] = {
-        {"tempo count beyond the chunk", CBytes().Header().Chunk(90, CBytes().U32(0x7FFFFFFF)).End().Get()},
+        {"tempo count beyond the chunk",
+         CBytes().Header().Chunk(90, CBytes().U32(0x7FFFFFFF)).End().Get()},
         {"tempo of 0", CBytes().Header().Chunk(90, CBytes().U32(1).U32(0).U32(0)).End().Get()},
-        {"negative tick", CBytes().Header().Chunk(90, CBytes().U32(1).U32(100).U32(0x80000000)).End().Get()},
-        {"meter count beyond the chunk", CBytes().Header().Chunk(23, CBytes().U16(0xFFFF)).End().Get()},
-        {"meter without beats", CBytes().Header().Chunk(23, CBytes().U16(1).U16(2).U8(0).U8(2).U8(0)).End().Get()},
-        {"meter with an impossible beat", CBytes().Header().Chunk(23, CBytes().U16(1).U16(2).U8(4).U8(12).U8(0)).End().Get()},
-        {"timebase of 0", CBytes().Header().Chunk(88, CBytes().U32(9)).Chunk(10, CBytes().U16(0)).End().Get()},
+        {"negative tick",
+         CBytes().Header().Chunk(90, CBytes().U32(1).U32(100).U32(0x80000000)).End().Get()},
+        {"meter count beyond the chunk",
+         CBytes().Header().Chunk(23, CBytes().U16(0xFFFF)).End().Get()},
+        {"meter without beats",
+         CBytes().Header().Chunk(23, CBytes().U16(1).U16(2).U8(0).U8(2).U8(0)).End().Get()},
+        {"meter with an impossible beat",
+         CBytes().Header().Chunk(23, CBytes().U16(1).U16(2).U8(4).U8(12).U8(0)).End().Get()},
+        {"timebase of 0",
+         CBytes().Header().Chunk(88, CBytes().U32(9)).Chunk(10, CBytes().U16(0)).End().Get()},
         {"marker count beyond the chunk",
-         CBytes().Header().Chunk(88, CBytes().U32(9)).Chunk(21, CBytes().U32(0x10000000)).End().Get()},
+         CBytes().Header().Chunk(88, CBytes().U32(9)).Chunk(21, CBytes().U32(0x10000000)).End()
+             .Get()},
         {"chunk body cut by the end of the file", CBytes().Header().U8(91).U32(132).U32(0).Get()},
     };
     for (const CCase& c : cases) {

@@ -54,7 +54,8 @@ TEST(WorkFileTrackChunks, AnAudioTrackStoresItsTrimInTheOffsetByte)
 TEST(WorkFileTrackChunks, ACurrentFileTakesTheVelocityOffsetFromTheExtraChunk)
 {
     SeqPtr pSeq = NewSeq();
-    const Bytes file = CurrentFileWith(CBytes().Chunk(92, TrackRecord(4, "", 100, 64, 40, 0, 0, 2)));
+    const Bytes file =
+        CurrentFileWith(CBytes().Chunk(92, TrackRecord(4, "", 100, 64, 40, 0, 0, 2)));
     ASSERT_EQ(kWfOk, LoadBytes(pSeq.get(), file));
     CTrack* pTrack = pSeq->GetTrack(4);
     ASSERT_NE(nullptr, pTrack);
@@ -75,7 +76,8 @@ TEST(WorkFileTrackChunks, ACurrentFileTakesTheVelocityOffsetFromTheExtraChunk)
 TEST(WorkFileTrackChunks, TrackNumber2047IsTheBusTrack)
 {
     SeqPtr pSeq = NewSeq();
-    const Bytes file = CurrentFileWith(CBytes().Chunk(92, TrackRecord(2047, "", 127, 64, 0, 0, 0, 0)));
+    const Bytes file =
+        CurrentFileWith(CBytes().Chunk(92, TrackRecord(2047, "", 127, 64, 0, 0, 0, 0)));
     ASSERT_EQ(kWfOk, LoadBytes(pSeq.get(), file));
     ASSERT_NE(nullptr, pSeq->GetTrack(2047));
     EXPECT_TRUE(pSeq->GetTrack(2047)->IsBusTrack());
@@ -87,8 +89,8 @@ TEST(WorkFileTrackChunks, TablatureValuesComeFromEitherByte)
     for (const CCase& c : {CCase{0, 200, -56, 0}, CCase{7, 200, -127, 7}}) {
         SCOPED_TRACE(c.nFirstByte);
         SeqPtr pSeq = NewSeq();
-        const Bytes file =
-            CurrentFileWith(CBytes().Chunk(29, CBytes().U16(1).U8(c.nSecondByte).U8(c.nFirstByte).U16(0)));
+        const Bytes file = CurrentFileWith(
+            CBytes().Chunk(29, CBytes().U16(1).U8(c.nSecondByte).U8(c.nFirstByte).U16(0)));
         ASSERT_EQ(kWfOk, LoadBytes(pSeq.get(), file));
         EXPECT_EQ(c.nFirst, pSeq->GetTrack(1)->GetTabValue(0));
         EXPECT_EQ(c.nSecond, pSeq->GetTrack(1)->GetTabValue(1));
@@ -98,12 +100,12 @@ TEST(WorkFileTrackChunks, TablatureValuesComeFromEitherByte)
 TEST(WorkFileTrackChunks, TheFirstTrackHeaderJoinsItsTwoNames)
 {
     struct CCase { const char* pszA; const char* pszB; const char* pszName; };
-    for (const CCase& c : {CCase{"Bass", "Left hand", "Bass | Left hand"}, CCase{"", "Left hand", "Left hand"},
-                           CCase{"Bass", "", "Bass"}}) {
+    for (const CCase& c : {CCase{"Bass", "Left hand", "Bass | Left hand"},
+                           CCase{"", "Left hand", "Left hand"}, CCase{"Bass", "", "Bass"}}) {
         SCOPED_TRACE(c.pszName);
         SeqPtr pSeq = NewSeq();
-        const Bytes file = CurrentFileWith(
-            CBytes().Chunk(1, CBytes().U16(3).Str(c.pszA).Str(c.pszB).U8(1).U8(0).U8(0).U8(0).U8(0x12)));
+        const Bytes file = CurrentFileWith(CBytes().Chunk(
+            1, CBytes().U16(3).Str(c.pszA).Str(c.pszB).U8(1).U8(0).U8(0).U8(0).U8(0x12)));
         ASSERT_EQ(kWfOk, LoadBytes(pSeq.get(), file));
         EXPECT_STREQ(c.pszName, pSeq->GetTrack(3)->GetName());
         EXPECT_TRUE(pSeq->GetTrack(3)->GetProps().IsArchived());
@@ -113,7 +115,8 @@ TEST(WorkFileTrackChunks, TheFirstTrackHeaderJoinsItsTwoNames)
 TEST(WorkFileTrackChunks, APercussionMapLongerThanItsChunkIsDamagedData)
 {
     SeqPtr pSeq = NewSeq();
-    const Bytes file = CurrentFileWith(CBytes().Chunk(50, CBytes().U16(1).U8(0).U32(0).U16(3).U8(36).U32(1)));
+    const Bytes file =
+        CurrentFileWith(CBytes().Chunk(50, CBytes().U16(1).U8(0).U32(0).U16(3).U8(36).U32(1)));
     EXPECT_EQ(kWfReadError, LoadBytes(pSeq.get(), file));
 }
 
