@@ -118,6 +118,7 @@ TEST(WorkFileSongChunks, TheOlderSongHeaderSetsTheSongsSettings)
     EXPECT_EQ(1, pSeq->GetSyncSettingsRecord().aField[3]);
     EXPECT_EQ(1, pSeq->GetSyncSettingsRecord().aField[4]);
     EXPECT_EQ(1, pSeq->GetInputAssignment().bEnabled);
+    EXPECT_EQ(CXTime::TicksToUTicks(1920), pSeq->GetLoopRecord()->nEnd);
 }
 
 TEST(WorkFileSongChunks, ThruModesOtherThanOneAndTwoTurnThruOff)
@@ -159,9 +160,8 @@ TEST(WorkFileSongChunks, OlderPunchTimesAreScaledFromTheFileTimebase)
                            .End()
                            .Get();
     ASSERT_EQ(kWfOk, LoadBytes(pSeq.get(), file));
-    // Read as 960 and 1920 ticks; the song stays at 960 per quarter after its conversion.
-    EXPECT_EQ(0, pSeq->GetPunchInTime() % CXTime::kUTicksPerTick);
-    EXPECT_LT(pSeq->GetPunchInTime(), pSeq->GetPunchOutTime());
+    EXPECT_EQ(CXTime::TicksToUTicks(960), pSeq->GetPunchInTime());
+    EXPECT_EQ(CXTime::TicksToUTicks(1920), pSeq->GetPunchOutTime());
 }
 
 TEST(WorkFileSongChunks, OlderMarkersKeepTheirNamesAndTimes)
