@@ -134,7 +134,13 @@ void RenumberOlderTracks(CSeq* pSeq, int* pStatus)
             pTrack->SetBusTrack(FALSE);
             pTrack->SetName("");
         }
+        // Ordinary tracks lie below the bus pseudo-track's number; a file that numbers one
+        // higher lies, and filling the gap below it would make tracks its bytes never held.
         const int n = pTrack->GetNumber();
+        if (n >= CTrack::kBusTrackNumber) {
+            *pStatus = kWfReadError;
+            return;
+        }
         for (int nMissing = k; nMissing < n; ++nMissing) {
             if (!pSeq->GetTrack(nMissing) &&
                 !CTrack::Create(pSeq, nMissing, pTrack->GetProps().GetPort())) {

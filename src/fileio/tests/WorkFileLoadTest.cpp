@@ -8,6 +8,7 @@
 #include "model/LoadingSeq.h"
 #include "model/MeterMap.h"
 #include "model/TempoMap.h"
+#include "model/Track.h"
 #include "platform/base/CodePage.h"
 
 namespace {
@@ -279,4 +280,20 @@ TEST(WorkFileLoad, AllSettingsSurviveASaveAndLoadToTheSameBytes)
     EXPECT_EQ(2, pLoaded->GetMeterMap()->GetCount());
     EXPECT_EQ(14050, pLoaded->GetTempoMap()->GetEntry(1).nTempo);
     EXPECT_EQ(-12, pLoaded->GetMidiThruRecord().aValue[3]);
+}
+
+TEST(WorkFileLoad, OlderFilesGetTheGapsBelowTheirTracksFilled)
+{
+    struct CCase { int nNumber; int nStatus; int nTracks; };
+    for (const CCase& c : {CCase{3, kWfOk, 4}, CCase{2046, kWfOk, 2047},
+                           CCase{3000, kWfReadError, 0}, CCase{65535, kWfReadError, 0}}) {
+        SCOPED_TRACE(c.nNumber);
+        SeqPtr pSeq = NewSeq();
+        const Bytes file =
+            CBytes().Header().Chunk(27, CBytes().U16(c.nNumber).U32(0)).End().Get();
+        EXPECT_EQ(c.nStatus, LoadBytes(pSeq.get(), file));
+        if (c.nStatus == kWfOk) {
+            EXPECT_EQ(c.nTracks, pSeq->GetTrackDict().GetCount());
+        }
+    }
 }

@@ -8,6 +8,7 @@
 #include "model/MarkerList.h"
 #include "model/MeterMap.h"
 #include "model/TempoMap.h"
+#include "model/Track.h"
 
 namespace {
 
@@ -109,6 +110,7 @@ TEST(WorkFileSongChunks, TheOlderSongHeaderSetsTheSongsSettings)
                            .Header()
                            .Chunk(10, CBytes().U16(120))
                            .Chunk(3, CBytes().Append(header))
+                           .Chunk(27, CBytes().U16(5).U32(0))
                            .End()
                            .Get();
     ASSERT_EQ(kWfOk, LoadBytes(pSeq.get(), file));
@@ -118,6 +120,7 @@ TEST(WorkFileSongChunks, TheOlderSongHeaderSetsTheSongsSettings)
     EXPECT_EQ(1, pSeq->GetSyncSettingsRecord().aField[3]);
     EXPECT_EQ(1, pSeq->GetSyncSettingsRecord().aField[4]);
     EXPECT_EQ(1, pSeq->GetInputAssignment().bEnabled);
+    EXPECT_NE(0u, pSeq->GetTrack(5)->GetProps().GetInputMask() & (1u << 2));
     EXPECT_EQ(CXTime::TicksToUTicks(1920), pSeq->GetLoopRecord()->nEnd);
 }
 
