@@ -2,6 +2,9 @@
 
 #include <algorithm>
 #include <cstring>
+#include <iterator>
+#include <map>
+#include <vector>
 
 #include "fileio/WorkFileIo.h"
 #include "fileio/WorkFileLoad.h"
@@ -180,25 +183,75 @@ void ReadLegacyTempo(CFile* pFile, CSeq* pSeq, int* pStatus, int nTempoScale)
         loader.Finish();
 }
 
-// Meter records: measure, beats per measure, the beat as a power of two, key signature.
-bool AddMeter(CMeterMap* pMeters, int nMeasure, int nBeats, int nPower, int nKey, int* pStatus)
+// Meter records (measure, beats per measure, the beat as a power of two, key signature) are
+// checked as a whole before the map gets them: every measure must start within the 32-bit tick
+// range, or the map's start ticks would overflow.
+class CMeterLoader
 {
-    // A meter without beats or with a beat no note value has cannot be counted.
-    if (nMeasure < 1 || nBeats < 1 || nPower > 11) {
-        *pStatus = kWfReadError;
-        return false;
+public:
+    CMeterLoader(CMeterMap* pMeters, int* pStatus) : m_pMeters(pMeters), m_pStatus(pStatus) {}
+
+    bool Collect(int nMeasure, int nBeats, int nPower, int nKey)
+    {
+        // A meter without beats or with a beat no note value has cannot be counted.
+        if (nMeasure < 1 || nBeats < 1 || nPower > 11) {
+            *m_pStatus = kWfReadError;
+            return false;
+        }
+        CMeterEntry entry;
+        entry.nMeasure = nMeasure;
+        entry.nNumerator = nBeats;
+        entry.nDenomPower = nPower;
+        entry.nKey = nKey;
+        m_entries.push_back(entry);
+        return true;
     }
-    CMeterEntry entry;
-    entry.nMeasure = nMeasure;
-    entry.nNumerator = nBeats;
-    entry.nDenomPower = nPower;
-    entry.nKey = nKey;
-    if (!pMeters->AddMeter(entry)) {
-        *pStatus = kWfOutOfMemory;
-        return false;
+
+    // Adds the entries in measure order (a later record for a measure replaces an earlier one).
+    void Commit()
+    {
+        std::stable_sort(m_entries.begin(), m_entries.end(),
+                         [](const CMeterEntry& a, const CMeterEntry& b) {
+                             return a.nMeasure < b.nMeasure;
+                         });
+        if (!FitsTickRange()) {
+            *m_pStatus = kWfReadError;
+            return;
+        }
+        for (const CMeterEntry& entry : m_entries) {
+            if (!m_pMeters->AddMeter(entry)) {
+                *m_pStatus = kWfOutOfMemory;
+                return;
+            }
+        }
+        m_pMeters->Recalc(0);
     }
-    return true;
-}
+
+private:
+    bool FitsTickRange() const
+    {
+        // Measure -> ticks per measure of the map as it will be.
+        std::map<int, LONGLONG> lengths;
+        for (int i = 0; i < m_pMeters->GetCount(); ++i)
+            lengths[i == 0 ? 1 : m_pMeters->GetEntry(i).nMeasure] =
+                m_pMeters->GetEntry(i).nTicksPerMeasure;
+        for (const CMeterEntry& entry : m_entries)
+            lengths[entry.nMeasure] =
+                static_cast<LONGLONG>(3840 >> entry.nDenomPower) * entry.nNumerator;
+        LONGLONG nStart = 0;
+        auto it = lengths.begin();
+        for (auto next = std::next(it); next != lengths.end(); it = next, ++next) {
+            nStart += (next->first - it->first) * it->second;
+            if (nStart > 0x7FFFFFFF)
+                return false;
+        }
+        return true;
+    }
+
+    CMeterMap* m_pMeters;
+    int* m_pStatus;
+    std::vector<CMeterEntry> m_entries;
+};
 
 template <size_t N>
 bool ReadI16Values(CFile* pFile, short (&values)[N], int* pStatus)
@@ -552,14 +605,15 @@ void ReadMeterChunk23(CFile* pFile, CSeq* pSeq, int* pStatus)
     WORD nCount = 0;
     if (!ReadU16(pFile, nCount, pStatus) || !scope.Holds(nCount, 5))
         return;
+    CMeterLoader loader(pMeters, pStatus);
     for (int i = 0; i < nCount; ++i) {
         BYTE record[5];
         if (!ReadBytes(pFile, record, sizeof(record), pStatus) ||
-            !AddMeter(pMeters, GetU16(record), record[2], record[3],
-                      static_cast<signed char>(record[4]), pStatus))
+            !loader.Collect(GetU16(record), record[2], record[3],
+                            static_cast<signed char>(record[4])))
             return;
     }
-    pMeters->Recalc(0);
+    loader.Commit();
 }
 
 void ReadMeterChunk5(CFile* pFile, CSeq* pSeq, int* pStatus)
@@ -576,13 +630,14 @@ void ReadMeterChunk5(CFile* pFile, CSeq* pSeq, int* pStatus)
     if (!ReadU16(pFile, nCount, pStatus) || !scope.Holds(nCount, 12))
         return;
     const int nKey = GetWorkFileLoadState().nKeySignature;
+    CMeterLoader loader(pMeters, pStatus);
     for (int i = 0; i < nCount; ++i) {
         BYTE record[12];
         if (!ReadBytes(pFile, record, sizeof(record), pStatus) ||
-            !AddMeter(pMeters, GetU16(record + 4), record[6], record[7], nKey, pStatus))
+            !loader.Collect(GetU16(record + 4), record[6], record[7], nKey))
             return;
     }
-    pMeters->Recalc(0);
+    loader.Commit();
 }
 
 void WriteMeterChunk23(CFile* pFile, CSeq* pSeq, int* pStatus)

@@ -191,6 +191,9 @@ TEST(WorkFileLoad, DamagedDataFailsWithoutTouchingMore)
          CBytes().Header().Chunk(23, CBytes().U16(1).U16(2).U8(0).U8(2).U8(0)).End().Get()},
         {"meter with an impossible beat",
          CBytes().Header().Chunk(23, CBytes().U16(1).U16(2).U8(4).U8(12).U8(0)).End().Get()},
+        {"meters past the last tick",
+         CBytes().Header().Chunk(23, CBytes().U16(2).U16(60000).U8(4).U8(2).U8(0)
+                                          .U16(1).U8(255).U8(0).U8(0)).End().Get()},
         {"timebase of 0",
          CBytes().Header().Chunk(88, CBytes().U32(9)).Chunk(10, CBytes().U16(0)).End().Get()},
         {"marker count beyond the chunk",
