@@ -130,8 +130,10 @@ public:
 
     bool Add(LONGLONG nTempo, LONGLONG nTick)
     {
-        // A tempo of 0 has no time per quarter note: the file is damaged.
-        if (nTempo <= 0 || nTempo > 0x7FFFFFFF || nTick < 0 || nTick > 0x7FFFFFFF) {
+        // A tempo of 0 has no time per quarter note, and at 0.01 beats per minute the map's
+        // times (64-bit, in 1/960 microsecond) would overflow before the last tick: the file is
+        // damaged.
+        if (nTempo < 2 || nTempo > 0x7FFFFFFF || nTick < 0 || nTick > 0x7FFFFFFF) {
             *m_pStatus = kWfReadError;
             return false;
         }

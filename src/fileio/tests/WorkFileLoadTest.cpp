@@ -183,6 +183,8 @@ TEST(WorkFileLoad, DamagedDataFailsWithoutTouchingMore)
         {"tempo count beyond the chunk",
          CBytes().Header().Chunk(90, CBytes().U32(0x7FFFFFFF)).End().Get()},
         {"tempo of 0", CBytes().Header().Chunk(90, CBytes().U32(1).U32(0).U32(0)).End().Get()},
+        {"tempo of 0.01 beats per minute",
+         CBytes().Header().Chunk(90, CBytes().U32(1).U32(1).U32(0)).End().Get()},
         {"negative tick",
          CBytes().Header().Chunk(90, CBytes().U32(1).U32(100).U32(0x80000000)).End().Get()},
         {"meter count beyond the chunk",
