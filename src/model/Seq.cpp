@@ -164,6 +164,7 @@ CSeq* CSeq::Clone()
             bMade = SUCCEEDED(pCopy->OnSoftSynthAdded(pOut->GetName(), pOut->GetSynth(),
                                                       pOut->GetId()));
         }
+        bMade = bMade && pCopy->m_bags.CopyFrom(m_bags);
     }
     if (!bMade) {
         pCopy->Teardown();

@@ -16,6 +16,7 @@
 #include "foundation/Dict.h"
 #include "foundation/WArray.h"
 #include "model/BaseSeqCont.h"
+#include "model/SeqBag.h"
 #include "model/SeqRecords.h"
 #include "model/TempoMap.h"
 #include "platform/base/CString.h"
@@ -23,6 +24,7 @@
 
 class CAudDocument;
 class CAudEvent;
+class CFile;
 class CMarkerList;
 class CMeterMap;
 class CStream;
@@ -235,6 +237,15 @@ public:
     BOOL GetFirstStartAfterAttach() const { return m_bFirstStartAfterAttach; }
     void SetFirstStartAfterAttach(BOOL bSet) { m_bFirstStartAfterAttach = bSet; }
 
+    // Song files (defined in fileio). ReadFile recognises the kind of file at the file's
+    // position and loads it into this (empty) sequence; pszPath, when the data came from a named
+    // file, or null. WriteFile saves in the kind the song was loaded as. Both answer a work-file
+    // status (fileio/WorkFileStatus.h): 21 success, 11 to 18 but 14 success with a warning.
+    int ReadFile(CFile* pFile, const char* pszPath);
+    int WriteFile(CFile* pFile);
+    // The named blobs kept with the song and written back unchanged.
+    CSeqBagArray& GetBags() { return m_bags; }
+
 private:
     class CSoftSynthAdvise;
 
@@ -296,6 +307,7 @@ private:
     CDict<CAudEvent*, CStream*> m_oldEnvelopes;   // not owned
     // Playback.
     BOOL m_bFirstStartAfterAttach = FALSE;
+    CSeqBagArray m_bags;   // song files
 };
 
 // The instrument of an output port and channel: a soft-synth port of the play sequence answers

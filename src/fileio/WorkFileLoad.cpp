@@ -1,0 +1,389 @@
+#include "fileio/WorkFileLoad.h"
+
+#include <algorithm>
+#include <vector>
+
+#include "fileio/WorkFileDetect.h"
+#include "fileio/WorkFileIo.h"
+#include "fileio/WorkFileSongChunks.h"
+#include "fileio/WorkFileStatus.h"
+#include "fileio/WorkFileTrackChunks.h"
+#include "foundation/XTime.h"
+#include "model/Event.h"
+#include "model/LoadingSeq.h"
+#include "model/MeterMap.h"
+#include "model/Seq.h"
+#include "model/Stream.h"
+#include "model/TimeServer.h"
+#include "model/Track.h"
+#include "model/TrackEngineLink.h"
+#include "platform/audioengine/AudioEngine.h"
+#include "platform/base/CException.h"
+#include "platform/base/CFile.h"
+
+namespace {
+
+using ChunkReader = void (*)(CFile* pFile, CSeq* pSeq, int* pStatus);
+
+struct CChunkReaderEntry
+{
+    BYTE nId;
+    ChunkReader pfnRead;
+};
+
+// Chunks without an entry are skipped by their length.
+constexpr CChunkReaderEntry kChunkReaders[] = {
+    {1, ReadTrackHeaderChunk1},
+    {3, ReadSongHeaderChunk},
+    {4, ReadTempoChunk4},
+    {5, ReadMeterChunk5},
+    {9, ReadTrackOffsetChunk9},
+    {10, ReadTimebaseChunk},
+    {11, ReadSmpteChunk},
+    {12, ReadTrackRepeatChunk12},
+    {14, ReadTrackPatchChunk14},
+    {15, ReadTempoChunk15},
+    {16, ReadMidiThruChunk},
+    {17, ReadMetronomeChunk17},
+    {19, ReadTrackLevelsChunk19},
+    {21, ReadLegacyMarkersChunk},
+    {23, ReadMeterChunk23},
+    {24, ReadTrackNameChunk24},
+    {27, ReadTrackOffsetChunk27},
+    {29, ReadTrackTablatureChunk29},
+    {30, ReadTrackBankChunk30},
+    {36, ReadTrackRecordChunk36},
+    {43, ReadMetronomeChunk43},
+    {47, ReadMetronomeChunk47},
+    {50, ReadPercussionMapChunk},
+    {64, ReadCountInChunk},
+    {72, ReadRecordModeChunk},
+    {74, ReadProgramVersionChunk},
+    {80, ReadLegacyPunchChunk},
+    {86, ReadInterleaveChunk},
+    {88, ReadFileVersionChunk},
+    {90, ReadTempoChunk90},
+    {91, ReadSeqSettingsChunk},
+    {92, ReadTrackRecordChunk92},
+    {100, ReadSecondTextsChunk},
+    {105, ReadLoopPunchChunk},
+    {106, ReadNowTimeChunk},
+    {111, ReadTrackExtraChunk},
+};
+
+ChunkReader FindChunkReader(BYTE nId)
+{
+    for (const CChunkReaderEntry& entry : kChunkReaders) {
+        if (entry.nId == nId)
+            return entry.pfnRead;
+    }
+    return nullptr;
+}
+
+bool IsWorkFileVersion(WORD nVersion)
+{
+    return nVersion == kWorkFileVersion || nVersion == kWorkFileVersionOld;
+}
+
+// Makes the sequence the loading sequence for the life of the load, however it ends.
+class CLoadingSeqScope
+{
+public:
+    explicit CLoadingSeqScope(CSeq* pSeq) { SetLoadingSeq(pSeq); }
+    ~CLoadingSeqScope()
+    {
+        SetLoadingSeq(nullptr);
+        GetWorkFileLoadState().repeats.clear();
+        GetWorkFileLoadState().strPath.Empty();
+    }
+    CLoadingSeqScope(const CLoadingSeqScope&) = delete;
+    CLoadingSeqScope& operator=(const CLoadingSeqScope&) = delete;
+};
+
+std::vector<CTrack*> TracksInOrder(CSeq* pSeq)
+{
+    std::vector<CTrack*> tracks;
+    CDict<int, CTrack*>& dict = pSeq->GetTrackDict();
+    for (int i = 0; i < dict.GetCount(); ++i)
+        tracks.push_back(dict.GetAt(i));
+    return tracks;
+}
+
+void NormalizeAndSortStreams(CTrack* pTrack)
+{
+    CWArray<CStream*>& streams = pTrack->GetStreamArray();
+    for (int i = streams.GetCount(); i-- > 0;)
+        streams.GetAt(i)->NormalizeTimeForms();
+    pTrack->SortStreams();
+}
+
+// Older files number their tracks from 0 with gaps and may flag several bus tracks: the first
+// flagged track becomes the bus pseudo-track, the gaps get empty tracks.
+void RenumberOlderTracks(CSeq* pSeq, int* pStatus)
+{
+    int k = 0;
+    bool bBusSeen = false;
+    for (CTrack* pTrack : TracksInOrder(pSeq)) {
+        if (pTrack->IsBusTrack()) {
+            if (!bBusSeen) {
+                bBusSeen = true;
+                if (pTrack->GetNumber() != CTrack::kBusTrackNumber)
+                    pTrack->SetNumber(CTrack::kBusTrackNumber);
+                continue;
+            }
+            pTrack->SetBusTrack(FALSE);
+            pTrack->SetName("");
+        }
+        // Ordinary tracks lie below the bus pseudo-track's number; a file that numbers one
+        // higher lies, and filling the gap below it would make tracks its bytes never held.
+        const int n = pTrack->GetNumber();
+        if (n >= CTrack::kBusTrackNumber) {
+            *pStatus = kWfReadError;
+            return;
+        }
+        for (int nMissing = k; nMissing < n; ++nMissing) {
+            if (!pSeq->GetTrack(nMissing) &&
+                !CTrack::Create(pSeq, nMissing, pTrack->GetProps().GetPort())) {
+                *pStatus = kWfOutOfMemory;
+                return;
+            }
+        }
+        k = n + 1;
+    }
+}
+
+// The play sequence's MIDI tracks on hardware outputs get their bank and patch at once.
+void SendLoadedPatches(CSeq* pSeq)
+{
+    ITrackEngineLink* pLink = GetTrackEngineLink();
+    if (!pLink || pLink->GetPlaySequence() != pSeq)
+        return;
+    const int nHardwarePorts = pLink->GetHardwareOutPortCount();
+    for (CTrack* pTrack : TracksInOrder(pSeq)) {
+        CTrackProps& props = pTrack->GetProps();
+        if (pTrack->IsBusTrack() || props.GetBank() == -1 || props.GetPort() < 0 ||
+            props.GetPort() >= nHardwarePorts)
+            continue;
+        CEvent event;
+        event.SetKind(CEvent::Patch, 0);
+        event.SetChannel(props.GetChannel() < 0 ? 0 : props.GetChannel());
+        event.SetBank(props.GetBank());
+        event.SetPatch(props.GetPatch());
+        pLink->SendEventToTrackOutput(pSeq, pTrack->GetNumber(), event);
+    }
+}
+
+void FinishLoad(CSeq* pSeq, int* pStatus)
+{
+    CWorkFileLoadState& state = GetWorkFileLoadState();
+    if (state.nFileVersion >= kCurrentFileVersion) {
+        for (CTrack* pTrack : TracksInOrder(pSeq)) {
+            CTrackProps& props = pTrack->GetProps();
+            if (props.GetPort() < 0 && !pTrack->IsBusTrack())
+                props.SetInterleave(props.GetInterleave());
+            NormalizeAndSortStreams(pTrack);
+        }
+    } else {
+        if (pSeq->GetTimebase() != CXTime::kTicksPerQuarter) {
+            pSeq->SetTicksPerQuarter(pSeq->GetTimebase());
+            pSeq->ConvertResolution(CXTime::kTicksPerQuarter, FALSE);
+        }
+        RenumberOlderTracks(pSeq, pStatus);
+        if (*pStatus < kWfAudioMissing)
+            return;
+        for (CTrack* pTrack : TracksInOrder(pSeq))
+            NormalizeAndSortStreams(pTrack);
+    }
+    SendLoadedPatches(pSeq);
+}
+
+int ReadFileKinds(CSeq* pSeq, CFile* pFile, const char* pszPath)
+{
+    CWorkFileLoadState& state = GetWorkFileLoadState();
+    int nStatus = kWfOk;
+    const ULONGLONG nStart = pFile->GetPosition();
+    const WORD nVersion = ReadWorkFileHeader(pFile, &nStatus);
+    pFile->Seek(static_cast<LONGLONG>(nStart), CFile::begin);
+    if (nStatus != kWfOk)
+        return nStatus;
+
+    int nFormat = 0;
+    if (IsWorkFileVersion(nVersion)) {
+        state.strPath = pszPath ? pszPath : "";
+        pSeq->SetFileKind(0);
+        ReadWorkFileChunks(pFile, pSeq, &nStatus);
+    } else if (IsStandardMidiFile(pFile, &nFormat, &nStatus)) {
+        // Format 2 cannot be loaded; the standard MIDI file reader is not part of this library
+        // yet.
+        if (nFormat < 2)
+            pSeq->SetFileKind(nFormat + 1);
+        nStatus = kWfNotLoadable;
+    } else if (IsRiffRmidFile(pFile, &nStatus)) {
+        pSeq->SetFileKind(3);
+        nStatus = kWfNotLoadable;
+    } else if (IsDirectMusicStyleFile(pFile, &nStatus)) {
+        pSeq->SetFileKind(5);
+        nStatus = kWfGeneralError;
+    } else if (IsDirectMusicSegmentFile(pFile, &nStatus)) {
+        pSeq->SetFileKind(6);
+        nStatus = kWfGeneralError;
+    } else {
+        // Bundles (with a path) are not read by this library yet.
+        nStatus = kWfNotLoadable;
+    }
+    if (!state.repeats.empty())
+        ExpandTrackRepeats(pSeq, &nStatus);
+
+    if (nStatus >= kWfAudioMissing) {
+        if (state.bMissingAudio)
+            nStatus = kWfAudioMissing;
+        else if (state.bLoopedTracks)
+            nStatus = kWfRepeatsCut;
+        else if (state.bAudioEngineError)
+            nStatus = kWfAudioEngineError;
+        else if (state.bMissingVideo)
+            nStatus = kWfVideoMissing;
+    }
+    state.bMissingAudio = state.bLoopedTracks = state.bAudioEngineError = false;
+    state.bMissingVideo = false;
+    state.strPath.Empty();
+
+    if (nStatus >= kWfAudioMissing)
+        FinishLoad(pSeq, &nStatus);
+    return nStatus;
+}
+
+}   // namespace
+
+CWorkFileLoadState& GetWorkFileLoadState()
+{
+    static CWorkFileLoadState state;
+    return state;
+}
+
+bool IsOlderWorkFile()
+{
+    return GetWorkFileLoadState().nFileVersion < kCurrentFileVersion;
+}
+
+bool FindOrCreateTrack(CSeq* pSeq, int nNumber, CTrack** ppTrack, BOOL bCreate)
+{
+    CTrack* pTrack = pSeq->GetTrack(nNumber);
+    if (!pTrack && bCreate)
+        pTrack = CTrack::Create(pSeq, nNumber);
+    if (!pTrack)
+        return false;
+    *ppTrack = pTrack;
+    return true;
+}
+
+namespace {
+
+// The measure that ends with the one holding nTick, and where the next measure starts.
+int MeasureThrough(const CMeterMap& meters, int nTick, int* pNextStart = nullptr)
+{
+    const int nNext = meters.NextMeasureStart(nTick);
+    if (pNextStart)
+        *pNextStart = nNext;
+    return std::max(1, meters.MeasureAtTick(nNext - 1));
+}
+
+}   // namespace
+
+void ExpandTrackRepeats(CSeq* pSeq, int* pStatus)
+{
+    constexpr int kToTheEnd = 9999;
+    constexpr int kMinSongMeasures = 250;
+    CMeterMap* pMeters = pSeq->GetMeterMap();
+    if (!pMeters)
+        return;
+    const int nSongMeasures =
+        std::max(kMinSongMeasures, MeasureThrough(*pMeters, pSeq->GetLastEventTick()));
+    for (const auto& [nNumber, nCount] : GetWorkFileLoadState().repeats) {
+        CTrack* pTrack = pSeq->GetTrack(nNumber);
+        if (nCount <= 1 || !pTrack || pTrack->GetStreamArray().GetCount() == 0)
+            continue;
+        CStream* pStream = pTrack->GetStreamArray().GetAt(0);
+        int nLastTick = 0;
+        pStream->GetLastEventTick(nLastTick, FALSE);
+        int nStep = 0;
+        const int nMeasures = MeasureThrough(*pMeters, nLastTick, &nStep);
+        const int nFitting = std::max(1, (nSongMeasures + nMeasures - 1) / nMeasures);
+        int nRepeats = nCount;
+        if (nCount == kToTheEnd) {
+            nRepeats = nFitting;
+        } else if (static_cast<LONGLONG>(nCount) * nMeasures > nSongMeasures) {
+            nRepeats = nFitting;
+            GetWorkFileLoadState().bLoopedTracks = true;
+        }
+        const int nStart = pStream->GetStart().GetRoundedTicks();
+        for (int k = 1; k < nRepeats; ++k) {
+            CStream* pCopy = pStream->Duplicate(pTrack, CStream::kDupLinked, nullptr);
+            if (!pCopy) {
+                *pStatus = kWfOutOfMemory;
+                return;
+            }
+            pCopy->SetStart(CXTime(pSeq->GetTimeServer(),
+                                   static_cast<int>(nStart + static_cast<LONGLONG>(k) * nStep)));
+        }
+    }
+}
+
+void ReadWorkFileChunks(CFile* pFile, CSeq* pSeq, int* pStatus)
+{
+    const WORD nVersion = ReadWorkFileHeader(pFile, pStatus);
+    if (*pStatus != kWfOk)
+        return;
+    if (!IsWorkFileVersion(nVersion)) {
+        *pStatus = kWfNotLoadable;
+        return;
+    }
+    pSeq->SetFileKind(0);
+
+    int nLast = kWfOk;
+    while (*pStatus >= kWfAudioMissing) {
+        BYTE nId = 0;
+        if (!ReadU8(pFile, nId, pStatus)) {
+            nLast = *pStatus;
+            break;
+        }
+        if (nId == kWorkFileEndMark)
+            break;
+        if (ChunkReader pfnRead = FindChunkReader(nId)) {
+            pfnRead(pFile, pSeq, pStatus);
+            if (*pStatus != kWfOk) {
+                nLast = *pStatus;
+                if (*pStatus >= kWfAudioMissing)
+                    *pStatus = kWfOk;
+            }
+        } else {
+            SkipChunkBody(pFile, pStatus);
+            if (*pStatus != kWfOk)
+                nLast = *pStatus;
+        }
+    }
+
+    InputAssignment& input = pSeq->GetInputAssignment();
+    if (input.bEnabled) {
+        for (int c = 0; c < 16; ++c) {
+            if (CTrack* pTrack = pSeq->GetTrack(input.aTrack[c]))
+                pTrack->GetProps().SetInputMask(1u << c, 0);
+        }
+    }
+    *pStatus = nLast;
+}
+
+int CSeq::ReadFile(CFile* pFile, const char* pszPath)
+{
+    CLoadingSeqScope loading(this);
+    AudClearLastError();
+    CWorkFileLoadState& state = GetWorkFileLoadState();
+    state = CWorkFileLoadState();
+    try {
+        return ReadFileKinds(this, pFile, pszPath);
+    } catch (CException* pError) {
+        // A file that fails below us (an I/O error, a seek the file refuses) is unreadable.
+        pError->Delete();
+        return kWfReadError;
+    }
+}

@@ -1,0 +1,48 @@
+#pragma once
+// Loading a song file: the state one load keeps for the chunk readers, the chunk loop of the
+// work file, and the finding of tracks by number. CSeq::ReadFile (declared with the sequence)
+// recognises the kind of the file, runs the chunk loop for work files and brings the loaded
+// song into its current form afterwards.
+// Thread: user-interface thread; one load at a time.
+#include <map>
+
+#include "platform/base/CString.h"
+#include "platform/base/Types.h"
+
+class CFile;
+class CSeq;
+class CTrack;
+
+// The chunks of a file older than this file version are read in their older forms.
+constexpr DWORD kCurrentFileVersion = 10;
+
+// What one load keeps between chunks; reset at the start of each load.
+struct CWorkFileLoadState
+{
+    DWORD nFileVersion = 0;
+    bool bMissingAudio = false;
+    bool bLoopedTracks = false;
+    bool bAudioEngineError = false;
+    bool bMissingVideo = false;
+    int nKeySignature = 0;                 // of the older song header, for the older meter chunk
+    std::map<int, int> repeats;            // track number -> repeat count, from older files
+    CString strPath;
+    int nHighestOldBus = 0;                // of the audio configuration the file requires
+};
+
+CWorkFileLoadState& GetWorkFileLoadState();
+// True while the file being loaded is older than kCurrentFileVersion.
+bool IsOlderWorkFile();
+
+// The track numbered nNumber in pSeq, made (CTrack::Create) when missing and bCreate is set.
+// False when there is none and none could be made.
+bool FindOrCreateTrack(CSeq* pSeq, int nNumber, CTrack** ppTrack, BOOL bCreate);
+
+// Older files repeat a track's first stream a number of times (9999: to the end of the song,
+// at least measure 250): the repeats become linked copies, measure-aligned one after another.
+// Repeats beyond the song's end are cut short and raise the looped-tracks warning.
+void ExpandTrackRepeats(CSeq* pSeq, int* pStatus);
+
+// The chunk loop over a work file positioned at its header. Leaves *pStatus at 21, at the
+// last warning a chunk reader gave, or at the failure that stopped the loop.
+void ReadWorkFileChunks(CFile* pFile, CSeq* pSeq, int* pStatus);

@@ -1,0 +1,88 @@
+// Saving a song: CSeq::WriteFile (declared with the sequence) writes the song in the kind it
+// was loaded as; a work file gets its chunks in one fixed order, older chunks included so that
+// earlier releases can open it.
+#include <iterator>
+
+#include "fileio/WorkFileIo.h"
+#include "fileio/WorkFileSongChunks.h"
+#include "fileio/WorkFileStatus.h"
+#include "fileio/WorkFileTrackChunks.h"
+#include "model/Seq.h"
+#include "model/Track.h"
+#include "platform/audioengine/AudioEngine.h"
+#include "platform/base/CException.h"
+#include "platform/base/CFile.h"
+
+namespace {
+
+using ChunkWriter = void (*)(CFile* pFile, CSeq* pSeq, int* pStatus);
+
+// The song-wide chunks before the tracks, in file order.
+constexpr ChunkWriter kLeadingWriters[] = {
+    WriteFileVersionChunk, WriteProgramVersionChunk, WriteTimebaseChunk, WriteSongHeaderChunk,
+    WriteSeqSettingsChunk, WriteTempoChunk15, WriteTempoChunk90, WriteNowTimeChunk,
+    WriteMeterChunk23, WriteSmpteChunk, WriteMetronomeChunk47, WriteMidiThruChunk,
+    WriteLegacyMarkersChunk,
+};
+
+// The song-wide chunks after the tracks, in file order.
+constexpr ChunkWriter kTrailingWriters[] = {
+    WriteInterleaveChunk, WriteCountInChunk, WriteRecordModeChunk,
+    WriteLegacyPunchChunk, WriteLoopPunchChunk,
+};
+
+template <size_t N>
+void RunWriters(const ChunkWriter (&writers)[N], CFile* pFile, CSeq* pSeq, int* pStatus)
+{
+    for (size_t i = 0; i < N && *pStatus == kWfOk; ++i)
+        writers[i](pFile, pSeq, pStatus);
+}
+
+int WriteWorkFile(CFile* pFile, CSeq* pSeq)
+{
+    int nStatus = kWfOk;
+    WriteWorkFileHeader(pFile);
+    RunWriters(kLeadingWriters, pFile, pSeq, &nStatus);
+    if (nStatus == kWfOk) {
+        // Negative (audio) ports are stored relative to the main buses the save requires; the
+        // song's audio configuration is not saved yet, so none are required.
+        constexpr int kMainBuses = 0;
+        CDict<int, CTrack*>& tracks = pSeq->GetTrackDict();
+        for (int i = 0; i < tracks.GetCount(); ++i) {
+            CTrack* pTrack = tracks.GetAt(i);
+            WriteTrackRecordChunk(pFile, pTrack, kIdTrackRecordLegacy, kMainBuses);
+            WriteTrackRecordChunk(pFile, pTrack, kIdTrackRecord, kMainBuses);
+            WriteTrackExtraChunk(pFile, pTrack);
+            WritePercussionMapChunk(pFile, pTrack);
+        }
+    }
+    RunWriters(kTrailingWriters, pFile, pSeq, &nStatus);
+    if (nStatus == kWfOk)
+        WriteU8(pFile, kWorkFileEndMark);
+    return nStatus;
+}
+
+}   // namespace
+
+int CSeq::WriteFile(CFile* pFile)
+{
+    AudClearLastError();
+    try {
+        switch (GetFileKind()) {
+        case 0:
+            return WriteWorkFile(pFile, this);
+        case 5:
+        case 6:
+            // DirectMusic files are never written.
+            return kWfGeneralError;
+        default:
+            // Standard MIDI and RMID files are not written by this library yet.
+            return kWfNotLoadable;
+        }
+    } catch (CException* pError) {
+        // The file refused a write (a full disk, a lost device): the save failed, and the
+        // caller must learn it from the status rather than find a short file later.
+        pError->Delete();
+        return kWfWriteError;
+    }
+}

@@ -1,0 +1,52 @@
+#include "fileio/WorkFileStatus.h"
+
+bool IsWorkFileWarning(int nStatus)
+{
+    return nStatus >= kWfAudioMissing && nStatus <= kWfPluginStates &&
+           nStatus != kWfAudioEngineError;
+}
+
+bool IsWorkFileSuccess(int nStatus)
+{
+    return nStatus == kWfOk || IsWorkFileWarning(nStatus);
+}
+
+const char* GetWorkFileStatusText(int nStatus)
+{
+    switch (nStatus) {
+    case kWfOk:
+        return "";
+    case kWfOutOfMemory:
+        return "Out of memory";
+    case kWfNotLoadable:
+        return "Not a Zentrick format file";
+    case kWfCannotOpen:
+        return "Cannot find or open file";
+    case kWfReadError:
+        return "Cannot read file";
+    case kWfWriteError:
+        return "Cannot write file -- disk may be full";
+    case kWfAudioMissing:
+        return "Some external audio files could not be found.  Missing audio data has been "
+               "replaced with silence.";
+    case kWfRepeatsCut:
+        return "This project contains some looped tracks which could not be completely expanded.";
+    case kWfEffectsDropped:
+        return "Warning: Zentrick has removed references in this file to real-time effect(s) not "
+               "present on your system. Overwriting this file will result in the permanent loss "
+               "of these effects.";
+    case kWfEffectsReplaced:
+        return "Mono NFX plug-ins within effects loops have been replaced by their updated stereo "
+               "versions.  Preset information has been lost.";
+    case kWfVideoMissing:
+        return "External video files could not be found.  Missing video has been replaced by "
+               "null video.";
+    case kWfMixerDevice:
+        return "Problems occurred communicating with Qarvex device.";
+    case kWfPluginStates:
+        return "Warning: One or more plug-ins could not be restored to the state they were in "
+               "when this project was saved.";
+    default:
+        return "General error";
+    }
+}

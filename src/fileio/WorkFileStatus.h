@@ -1,0 +1,35 @@
+#pragma once
+// The one result code that every reader and writer of the song files lowers, and the message
+// the document shows for it. 21 is success; 11, 12, 13, 15, 16, 17 and 18 are success with a
+// warning for the user; 14 and 0 to 10 are failures.
+// Thread: any.
+
+enum EWorkFileStatus
+{
+    kWfOutOfMemory = 0,      // also: an object cannot be made
+    kWfGeneralError = 1,
+    kWfNotLoadable = 2,      // no known kind, unknown header version, format-2 MIDI file
+    kWfCannotOpen = 3,
+    kWfReadError = 4,        // short read, bad seek, data that contradicts its own sizes
+    kWfWriteError = 5,
+    kWfBusesExceeded1 = 7,   // 7 to 10: bus requirements exceed the audio configuration
+    kWfBusesExceeded4 = 10,
+    kWfAudioMissing = 11,
+    kWfRepeatsCut = 12,
+    kWfEffectsDropped = 13,
+    kWfAudioEngineError = 14,
+    kWfEffectsReplaced = 15,
+    kWfVideoMissing = 16,
+    kWfMixerDevice = 17,
+    kWfPluginStates = 18,
+    kWfOk = 21
+};
+
+// True for 21 and for the warnings: the load or save counts as successful.
+bool IsWorkFileSuccess(int nStatus);
+// True for the warnings only.
+bool IsWorkFileWarning(int nStatus);
+// The message shown for a status: the warning's text, the failure's text ("General error" for
+// any code without one of its own), "" for 21. The document prefers the sequence's own error
+// text for failures when there is one.
+const char* GetWorkFileStatusText(int nStatus);

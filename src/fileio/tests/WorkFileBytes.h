@@ -1,0 +1,78 @@
+#pragma once
+// Test support: work files built byte by byte, songs loaded from and saved to memory.
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "model/Seq.h"
+#include "platform/base/CMemFile.h"
+
+using Bytes = std::vector<BYTE>;
+
+// Little-endian bytes appended in order.
+class CBytes
+{
+public:
+    CBytes& U8(int n) { m_bytes.push_back(static_cast<BYTE>(n)); return *this; }
+    CBytes& U16(int n) { return U8(n).U8(n >> 8); }
+    CBytes& U32(int64_t n) { return U16(static_cast<int>(n)).U16(static_cast<int>(n >> 16)); }
+    CBytes& I64(int64_t n) { return U32(n).U32(n >> 32); }
+    CBytes& Raw(const std::string& text)
+    {
+        m_bytes.insert(m_bytes.end(), text.begin(), text.end());
+        return *this;
+    }
+    CBytes& Append(const Bytes& bytes)
+    {
+        m_bytes.insert(m_bytes.end(), bytes.begin(), bytes.end());
+        return *this;
+    }
+    // A short string of ANSI bytes.
+    CBytes& Str(const std::string& ansi) { return U8(static_cast<int>(ansi.size())).Raw(ansi); }
+    CBytes& Header(int nVersion = 0x0300) { return Raw("ZENTRICK").U8(0x1A).U16(nVersion); }
+    // An id, the body's length and the body.
+    CBytes& Chunk(int nId, const CBytes& body)
+    {
+        U8(nId).U32(static_cast<int64_t>(body.m_bytes.size()));
+        return Append(body.m_bytes);
+    }
+    CBytes& End() { return U8(0xFF); }
+    const Bytes& Get() const { return m_bytes; }
+
+private:
+    Bytes m_bytes;
+};
+
+struct CSeqDeleter
+{
+    void operator()(CSeq* p) const { CSeq::Destroy(p); }
+};
+using SeqPtr = std::unique_ptr<CSeq, CSeqDeleter>;
+
+inline SeqPtr NewSeq()
+{
+    return SeqPtr(CSeq::Create());
+}
+
+// Loads the bytes into pSeq; answers the status.
+inline int LoadBytes(CSeq* pSeq, const Bytes& bytes)
+{
+    Bytes copy = bytes;
+    CMemFile file(copy.data(), static_cast<UINT>(copy.size()));
+    return pSeq->ReadFile(&file, nullptr);
+}
+
+// Saves pSeq; *pStatus (when given) gets the status.
+inline Bytes SaveBytes(CSeq* pSeq, int* pStatus = nullptr)
+{
+    CMemFile file;
+    const int nStatus = pSeq->WriteFile(&file);
+    if (pStatus)
+        *pStatus = nStatus;
+    const ULONGLONG nLength = file.GetLength();
+    BYTE* pData = file.Detach();
+    Bytes bytes(pData, pData + nLength);
+    free(pData);
+    return bytes;
+}
