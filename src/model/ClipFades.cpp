@@ -122,15 +122,17 @@ bool CStream::HasCrossfadeOverlap()
     CTrack* pTrack = GetTrack();
     if (!pTrack)
         return false;
-    const LONGLONG nStart = GetClipStart().GetTicks();
-    const LONGLONG nEnd = GetClipEnd().GetTicks();
+    // Compared in samples, as the crossfade itself does: a window start kept in ticks and an
+    // end in seconds can differ by a utick where the windows only touch.
+    const LONG nStart = GetClipStart().GetSamples(nullptr, 0);
+    const LONG nEnd = GetClipEnd().GetSamples(nullptr, 0);
     CWArray<CStream*>& streams = pTrack->GetStreamArray();
     for (int i = 0; i < streams.GetCount(); ++i) {
         CStream* pOther = streams.GetAt(i);
         if (pOther == this || pOther->GetAudioEventCount() == 0)
             continue;
-        const LONGLONG nOtherStart = pOther->GetClipStart().GetTicks();
-        const LONGLONG nOtherEnd = pOther->GetClipEnd().GetTicks();
+        const LONG nOtherStart = pOther->GetClipStart().GetSamples(nullptr, 0);
+        const LONG nOtherEnd = pOther->GetClipEnd().GetSamples(nullptr, 0);
         if ((nStart < nOtherStart && nOtherStart < nEnd && nOtherEnd > nEnd) ||
             (nOtherStart < nStart && nStart < nOtherEnd && nEnd > nOtherEnd))
             return true;
