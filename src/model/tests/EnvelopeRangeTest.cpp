@@ -3,7 +3,9 @@
 #include <vector>
 
 #include "model/EnvelopeRange.h"
+#include "model/Clip.h"
 #include "model/Event.h"
+#include "model/ParamConnection.h"
 #include "model/Seq.h"
 #include "model/ShapeEvent.h"
 #include "model/Stream.h"
@@ -106,6 +108,69 @@ double CurveAt(CStream* pStream, int nTick)
             pNode->GetValueAt(&dValue, CXTime(pStream->GetTimeBase(), nTick));
     }
     return dValue;
+}
+
+// An envelope connection that answers only its parameter.
+class CParamOnlyConnection final : public CUnknownImpl<IParamConnection>
+{
+public:
+    explicit CParamOnlyConnection(const GUID& param) : m_param(param) {}
+    HRESULT GetParamId(GUID* p, int* pn) override { *p = m_param; *pn = 0; return S_OK; }
+
+    HRESULT GetId(GUID*) override { return E_NOTIMPL; }
+    HRESULT SetId(const GUID*) override { return E_NOTIMPL; }
+    HRESULT GetName(LPWSTR*) override { return E_NOTIMPL; }
+    HRESULT SetName(LPCWSTR) override { return E_NOTIMPL; }
+    HRESULT GetKind(GUID*) override { return E_NOTIMPL; }
+    HRESULT SetKind(const GUID*) override { return E_NOTIMPL; }
+    HRESULT GetTarget(GUID*, int*, GUID*) override { return E_NOTIMPL; }
+    HRESULT SetTarget(const GUID*, int, const GUID*) override { return E_NOTIMPL; }
+    HRESULT GetClass(GUID*, GUID*) override { return E_NOTIMPL; }
+    HRESULT SetClass(const GUID*, const GUID*) override { return E_NOTIMPL; }
+    HRESULT GetLabel(LPWSTR*) override { return E_NOTIMPL; }
+    HRESULT SetParamId(const GUID*, int) override { return E_NOTIMPL; }
+    HRESULT SetLabel(LPCWSTR) override { return E_NOTIMPL; }
+    HRESULT EnableEdit(BOOL) override { return E_NOTIMPL; }
+    HRESULT Connect() override { return E_NOTIMPL; }
+    HRESULT GetValue(double*) override { return E_NOTIMPL; }
+    HRESULT SetValue(double) override { return E_NOTIMPL; }
+    HRESULT GetCurrentValue(double*) override { return E_NOTIMPL; }
+    HRESULT GetParam(IAutomationParam**) override { return E_NOTIMPL; }
+    HRESULT SetParam(IAutomationParam*) override { return E_NOTIMPL; }
+    HRESULT GetParamInfo(MP_PARAMINFO*) override { return E_NOTIMPL; }
+    HRESULT OnAdvise(IAutomationParam*) override { return E_NOTIMPL; }
+    HRESULT OnUnadvise(IAutomationParam*) override { return E_NOTIMPL; }
+    HRESULT OnNotify(double) override { return E_NOTIMPL; }
+    HRESULT OnReset() override { return E_NOTIMPL; }
+    HRESULT OnAddEnvelope(int, MP_ENVELOPE_SEGMENT*, DWORD, DWORD, DWORD, DWORD) override { return E_NOTIMPL; }
+    HRESULT OnFlushEnvelope(LONGLONG, LONGLONG) override { return E_NOTIMPL; }
+    HRESULT OnEnableGroup(BOOL) override { return E_NOTIMPL; }
+    HRESULT OnEnableRecord(BOOL) override { return E_NOTIMPL; }
+    HRESULT OnTransportStart() override { return E_NOTIMPL; }
+    HRESULT OnTransportStop() override { return E_NOTIMPL; }
+    HRESULT OnPunchIn(LONGLONG, DWORD) override { return E_NOTIMPL; }
+    HRESULT OnPunchOut(LONGLONG, DWORD) override { return E_NOTIMPL; }
+    HRESULT OnGangAdvise(IAutomationParam*, IAutomationGang*) override { return E_NOTIMPL; }
+    HRESULT OnGangUnadvise(IAutomationParam*, IAutomationGang*) override { return E_NOTIMPL; }
+    HRESULT IsInDocument(IUnknown*) override { return E_NOTIMPL; }
+
+private:
+    GUID m_param;
+};
+
+constexpr GUID kVelocityParam = {0x27C8CB6B, 0x388A, 0x11D4, {0x9C, 0xD2, 0x00, 0x50, 0xDA, 0xC9, 0xCA, 0xC1}};
+constexpr GUID kOtherParam = {0xB7BDD94F, 0x001C, 0x11D4, {0x85, 0x44, 0x00, 0x90, 0x27, 0xDC, 0x74, 0x5A}};
+
+// The envelope streams made by the test, in order, drive these parameters.
+std::vector<GUID> g_params;
+
+HRESULT MakeParamConnection(CStream*, IParamConnection** pp)
+{
+    if (g_params.empty())
+        return E_FAIL;
+    *pp = new CParamOnlyConnection(g_params.front());
+    g_params.erase(g_params.begin());
+    return S_OK;
 }
 
 // One rising linear node over 10 quarters, 0 to 1.
@@ -346,6 +411,71 @@ TEST(EnvelopeRange, NodeTimesSwitchForm)
     EXPECT_EQ(E_FAIL, note.MatchShapeTimeForm(CXTime(song.Conv(), 0).SetSamples(1, 0), &origin));
     EXPECT_EQ(S_OK, note.MatchShapeTimeForm(song.Ticks(0), nullptr));
     EXPECT_EQ(960, note.GetTickTime());
+}
+
+// Of the envelopes drawn on a clip, the one driving the clip's velocity offset is found;
+// envelopes without a connection are not asked (none is made for them).
+TEST(EnvelopeRange, FindsTheVelocityEnvelopeOfTheClip)
+{
+    CStream::SetEnvelopeConnectionFactory(MakeParamConnection);
+    CEnvelopeSong song;
+    CStream* pNotes = CStream::Create(song.pTrack, 0, TRUE);
+    CEvent note;
+    note.SetKind(CEvent::Note, 0);
+    ASSERT_TRUE(pNotes->InsertEventAt(0, note));
+    IClip* pClip = pNotes->GetClip();
+    std::vector<CStream*> envelopes;
+    for (int i = 0; i < 3; ++i) {
+        CStream* pEnvelope = song.MakeEnvelope(0, {{0, 0, 0.5, 0.5, kShapeJump}});
+        pEnvelope->SetClip(pClip);
+        envelopes.push_back(pEnvelope);
+    }
+    pClip->Release();
+    EXPECT_EQ(nullptr, pNotes->FindLinkedEnvelopeStream());
+
+    g_params = {kOtherParam, kVelocityParam};
+    for (CStream* pEnvelope : {envelopes[0], envelopes[2]}) {
+        IParamConnection* pConnection = pEnvelope->GetParamConnection();
+        ASSERT_NE(nullptr, pConnection);
+        pConnection->Release();
+    }
+    EXPECT_EQ(envelopes[2], pNotes->FindLinkedEnvelopeStream());
+    EXPECT_FALSE(envelopes[1]->HasParamConnection());
+    CStream::SetEnvelopeConnectionFactory(nullptr);
+}
+
+// An envelope drawn on an audio clip keeps its nodes in the clip's seconds form: when the clip
+// switches form, node starts and durations both switch and stay where they were.
+TEST(EnvelopeRange, NodesFollowTheirClipIntoSecondsForm)
+{
+    CEnvelopeSong song;
+    CStream* pAudio = CStream::Create(song.pTrack, 0, TRUE);
+    CEvent audio;
+    audio.InitAudio(CTestAudio(441000).Get());
+    audio.SetTime(song.Ticks(1920));
+    ASSERT_TRUE(pAudio->InsertEventAt(0, audio));
+    ASSERT_FALSE(pAudio->GetOffset().IsTickForm());
+
+    CStream* pEnvelope = CStream::Create(song.pTrack, 0, TRUE);
+    IClip* pClip = pAudio->GetClip();
+    pEnvelope->SetClip(pClip);
+    pClip->Release();
+    pEnvelope->SetStart(song.Ticks(1920));
+    ASSERT_TRUE(pEnvelope->InsertEvent(0, song.Node({960, 960, 0.0, 1.0, kShapeLinear})));
+    auto samples = [&](const CXTime& fromStart) {
+        return CXTime::Add(pEnvelope->GetStart(), fromStart).GetSamples(nullptr, 0);
+    };
+    const CShapeEvent* pNode = pEnvelope->GetChild(0)->GetShapeEvent();
+    const LONG nStart = samples(pNode->m_start);
+    const LONG nEnd = samples(pNode->GetEndTime());
+
+    pAudio->SetOffset(pAudio->GetOffset());
+
+    pNode = pEnvelope->GetChild(0)->GetShapeEvent();
+    EXPECT_FALSE(pNode->m_start.IsTickForm());
+    EXPECT_FALSE(pNode->m_duration.IsTickForm());
+    EXPECT_EQ(nStart, samples(pNode->m_start));
+    EXPECT_EQ(nEnd, samples(pNode->GetEndTime()));
 }
 
 TEST(EnvelopeRange, EventsWithoutLength)
