@@ -338,7 +338,8 @@ public:
     // nExisting plus the segments written; a window without nodes leaves the array as it was.
     // A segment that ends on the sample where the next node starts ends one sample earlier, so
     // neighbours never overlap; a jump on the sample of the next node is left out.
-    // S_OK; E_POINTER for a null pCount or ppSegments; E_OUTOFMEMORY, nothing changed.
+    // S_OK; E_POINTER for a null pCount or ppSegments; E_INVALIDARG when nExisting exceeds
+    // *pCount; E_OUTOFMEMORY. Failures leave the array and the count as they were.
     HRESULT GetEnvelopeSegments(LONGLONG rtStart, LONGLONG rtEnd, DWORD* pCount,
                                 MP_ENVELOPE_SEGMENT** ppSegments, DWORD nExisting);
 
