@@ -264,8 +264,9 @@ TEST(EnvelopeRange, CopyTrimsNodesToTheRange)
             EXPECT_NEAR(c.nodes[i].dFrom, seen[i].dFrom, 1e-9);
             EXPECT_NEAR(c.nodes[i].dTo, seen[i].dTo, 1e-9);
         }
-        // The source is not changed.
+        // The source is not changed; without a target nothing is copied.
         EXPECT_EQ(3, pSource->GetEventCount());
+        EXPECT_EQ(0, pSource->CopyEnvelopeRange(song.Ticks(2400), song.Ticks(7200), nullptr, nullptr));
     }
 }
 
