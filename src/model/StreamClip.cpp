@@ -159,11 +159,8 @@ void CStream::SetOffset(const CXTime& offset)
         ToForm(streamStart, !bValueTicks, nullptr);
         for (int j = pStream->GetEventCount() - 1; j >= 0; --j) {
             CEvent* pEvent = pStream->m_pImp->GetAt(j);
-            if (pEvent->GetKind() != CEvent::Shape)
-                continue;
-            CXTime time = pEvent->GetTime(pStream->GetTimeBase());
-            ToForm(time, !bValueTicks, &streamStart);
-            pEvent->SetTime(time);
+            if (pEvent->GetKind() == CEvent::Shape)
+                pEvent->MatchShapeTimeForm(value, &streamStart);
         }
     }
     UpdateClipRange();
