@@ -2,10 +2,10 @@
 
 #include <vector>
 
+#include "FakeParamConnection.h"
 #include "model/EnvelopeRange.h"
 #include "model/Clip.h"
 #include "model/Event.h"
-#include "model/ParamConnection.h"
 #include "model/Seq.h"
 #include "model/ShapeEvent.h"
 #include "model/Stream.h"
@@ -111,48 +111,11 @@ double CurveAt(CStream* pStream, int nTick)
 }
 
 // An envelope connection that answers only its parameter.
-class CParamOnlyConnection final : public CUnknownImpl<IParamConnection>
+class CParamOnlyConnection final : public CNullParamConnection
 {
 public:
     explicit CParamOnlyConnection(const GUID& param) : m_param(param) {}
     HRESULT GetParamId(GUID* p, int* pn) override { *p = m_param; *pn = 0; return S_OK; }
-
-    HRESULT GetId(GUID*) override { return E_NOTIMPL; }
-    HRESULT SetId(const GUID*) override { return E_NOTIMPL; }
-    HRESULT GetName(LPWSTR*) override { return E_NOTIMPL; }
-    HRESULT SetName(LPCWSTR) override { return E_NOTIMPL; }
-    HRESULT GetKind(GUID*) override { return E_NOTIMPL; }
-    HRESULT SetKind(const GUID*) override { return E_NOTIMPL; }
-    HRESULT GetTarget(GUID*, int*, GUID*) override { return E_NOTIMPL; }
-    HRESULT SetTarget(const GUID*, int, const GUID*) override { return E_NOTIMPL; }
-    HRESULT GetClass(GUID*, GUID*) override { return E_NOTIMPL; }
-    HRESULT SetClass(const GUID*, const GUID*) override { return E_NOTIMPL; }
-    HRESULT GetLabel(LPWSTR*) override { return E_NOTIMPL; }
-    HRESULT SetParamId(const GUID*, int) override { return E_NOTIMPL; }
-    HRESULT SetLabel(LPCWSTR) override { return E_NOTIMPL; }
-    HRESULT EnableEdit(BOOL) override { return E_NOTIMPL; }
-    HRESULT Connect() override { return E_NOTIMPL; }
-    HRESULT GetValue(double*) override { return E_NOTIMPL; }
-    HRESULT SetValue(double) override { return E_NOTIMPL; }
-    HRESULT GetCurrentValue(double*) override { return E_NOTIMPL; }
-    HRESULT GetParam(IAutomationParam**) override { return E_NOTIMPL; }
-    HRESULT SetParam(IAutomationParam*) override { return E_NOTIMPL; }
-    HRESULT GetParamInfo(MP_PARAMINFO*) override { return E_NOTIMPL; }
-    HRESULT OnAdvise(IAutomationParam*) override { return E_NOTIMPL; }
-    HRESULT OnUnadvise(IAutomationParam*) override { return E_NOTIMPL; }
-    HRESULT OnNotify(double) override { return E_NOTIMPL; }
-    HRESULT OnReset() override { return E_NOTIMPL; }
-    HRESULT OnAddEnvelope(int, MP_ENVELOPE_SEGMENT*, DWORD, DWORD, DWORD, DWORD) override { return E_NOTIMPL; }
-    HRESULT OnFlushEnvelope(LONGLONG, LONGLONG) override { return E_NOTIMPL; }
-    HRESULT OnEnableGroup(BOOL) override { return E_NOTIMPL; }
-    HRESULT OnEnableRecord(BOOL) override { return E_NOTIMPL; }
-    HRESULT OnTransportStart() override { return E_NOTIMPL; }
-    HRESULT OnTransportStop() override { return E_NOTIMPL; }
-    HRESULT OnPunchIn(LONGLONG, DWORD) override { return E_NOTIMPL; }
-    HRESULT OnPunchOut(LONGLONG, DWORD) override { return E_NOTIMPL; }
-    HRESULT OnGangAdvise(IAutomationParam*, IAutomationGang*) override { return E_NOTIMPL; }
-    HRESULT OnGangUnadvise(IAutomationParam*, IAutomationGang*) override { return E_NOTIMPL; }
-    HRESULT IsInDocument(IUnknown*) override { return E_NOTIMPL; }
 
 private:
     GUID m_param;
