@@ -5,20 +5,8 @@
 #include "foundation/WArray.h"
 #include "model/Clip.h"
 #include "model/Stream.h"
+#include "model/TimeForm.h"
 #include "model/Track.h"
-
-namespace {
-
-// Puts time into the tick or the seconds form, as a span from pOrigin.
-void ToForm(CXTime& time, bool bTicks, const CXTime* pOrigin)
-{
-    if (bTicks)
-        time.ConvertToMusical(pOrigin);
-    else
-        time.ConvertToAbsolute(pOrigin);
-}
-
-}  // namespace
 
 void CStream::SetFadeTimes(const CXTime& fadeInEnd, const CXTime& fadeOutStart)
 {
@@ -73,8 +61,8 @@ HRESULT CStream::SetFadeDurations(const CXTime& fadeIn, const CXTime& fadeOut)
     const bool bTicks = IsOffsetTickForm();
     fadeInEnd.SubtractInPlace(start);
     fadeOutStart.SubtractInPlace(start);
-    ToForm(fadeInEnd, bTicks, &start);
-    ToForm(fadeOutStart, bTicks, &start);
+    ConvertToTimeForm(fadeInEnd, bTicks, &start);
+    ConvertToTimeForm(fadeOutStart, bTicks, &start);
     CWArray<CStream*> linked;
     GetLinkedStreams(linked);
     for (int i = 0; i < linked.GetCount(); ++i)
@@ -106,8 +94,8 @@ void CStream::SyncFadesFromClip(bool bApplyToLinked)
     fadeOutStart.SetSamples(nFadeOutStart, 0);
     fadeInEnd.SubtractInPlace(start);
     fadeOutStart.SubtractInPlace(start);
-    ToForm(fadeInEnd, bTicks, &start);
-    ToForm(fadeOutStart, bTicks, &start);
+    ConvertToTimeForm(fadeInEnd, bTicks, &start);
+    ConvertToTimeForm(fadeOutStart, bTicks, &start);
     SetFadeTimes(fadeInEnd, fadeOutStart);
     if (!bApplyToLinked)
         return;

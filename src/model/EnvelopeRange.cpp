@@ -14,6 +14,7 @@
 #include "model/ParamConnection.h"
 #include "model/ShapeEvent.h"
 #include "model/Stream.h"
+#include "model/TimeForm.h"
 #include "platform/base/Interlocked.h"
 #include "platform/base/MediaParams.h"
 #include "platform/base/TaskMem.h"
@@ -29,21 +30,12 @@ constexpr GUID kClipVelocityParam = {0x27C8CB6B, 0x388A, 0x11D4,
 constexpr int kRefTimePerSecond = 10000000;
 constexpr double kJoinDistance = 0.01;
 
-// Puts time into the form of model (ticks or seconds), as a span from pOrigin.
-void ToFormOf(CXTime& time, const CXTime& model, const CXTime* pOrigin)
-{
-    if (model.IsTickForm())
-        time.ConvertToMusical(pOrigin);
-    else
-        time.ConvertToAbsolute(pOrigin);
-}
-
 // A time measured from the stream start, in the form of the node's start, so that the node
 // compares the two on one scale.
 CXTime InStartForm(const CXTime& time, const CShapeEvent& node, const CXTime& streamStart)
 {
     CXTime result(time);
-    ToFormOf(result, node.m_start, &streamStart);
+    ConvertToTimeForm(result, node.m_start.IsTickForm(), &streamStart);
     return result;
 }
 
@@ -153,7 +145,7 @@ int CStream::CutEnvelopeRange(const CXTime& from, const CXTime& to)
             const double dValue = ValueOrStartValue(*pNode, relFrom, start);
             const CXTime duration = pNode->GetEffectiveDuration();
             CXTime head = CXTime::Subtract(from, nodeStart);
-            ToFormOf(head, duration, &nodeStart);
+            ConvertToTimeForm(head, duration.IsTickForm(), &nodeStart);
             const CXTime rest = CXTime::Subtract(duration, head);
             if (rest.GetSamples(&from, 0) > to.GetSamples(nullptr, 0) - from.GetSamples(nullptr, 0)) {
                 CShapeEvent tail(*pNode);
@@ -192,7 +184,7 @@ int CStream::CutEnvelopeRange(const CXTime& from, const CXTime& to)
                     if (FAILED(pNode->GetValueAt(&dValue, t)))
                         dValue = pNode->m_dStartValue;
                     CXTime rest = CXTime::Subtract(end, to);
-                    ToFormOf(rest, duration, &to);
+                    ConvertToTimeForm(rest, duration.IsTickForm(), &to);
                     pNode->SetDuration(rest);
                     pNode->m_start.Assign(t);
                     pNode->m_dStartValue = dValue;
