@@ -8,6 +8,7 @@
 #include <cstring>
 #include <vector>
 
+#include "foundation/ParamFormat.h"
 #include "foundation/WArray.h"
 #include "model/Event.h"
 #include "model/EventBuffer.h"
@@ -23,11 +24,6 @@ volatile LONG ShapeInsertCount = 0;
 
 namespace {
 
-// The clip parameter that offsets the velocities of a MIDI clip.
-constexpr GUID kClipVelocityParam = {0x27C8CB6B, 0x388A, 0x11D4,
-                                     {0x9C, 0xD2, 0x00, 0x50, 0xDA, 0xC9, 0xCA, 0xC1}};
-
-constexpr int kRefTimePerSecond = 10000000;
 constexpr double kJoinDistance = 0.01;
 
 // A time measured from the stream start, in the form of the node's start, so that the node
@@ -272,7 +268,7 @@ CStream* CStream::FindLinkedEnvelopeStream()
         GUID paramId{};
         int nNumber = 0;
         if (SUCCEEDED(pStream->m_pEnvelope->GetParamId(&paramId, &nNumber)) &&
-            paramId == kClipVelocityParam)
+            paramId == PARAMKIND_VelocityOffset)
             return pStream;
     }
     return nullptr;
@@ -290,8 +286,8 @@ HRESULT CStream::GetEnvelopeSegments(LONGLONG rtStart, LONGLONG rtEnd, int* pCou
         return E_INVALIDARG;
     CXTime from(GetTimeBase(), 0);
     CXTime to(GetTimeBase(), 0);
-    from.SetSamples(rtStart, kRefTimePerSecond);
-    to.SetSamples(rtEnd, kRefTimePerSecond);
+    from.SetSamples(rtStart, static_cast<int>(CXTime::kRefTimePerSecond));
+    to.SetSamples(rtEnd, static_cast<int>(CXTime::kRefTimePerSecond));
     if (rtStart < m_rtLastWindowEnd)
         m_bEnvelopeDiscontinuity = TRUE;
     m_rtLastWindowEnd = rtEnd;

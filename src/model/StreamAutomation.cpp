@@ -8,6 +8,7 @@
 #include <utility>
 #include <vector>
 
+#include "foundation/ParamFormat.h"
 #include "foundation/TimeConvert.h"
 #include "model/AutomationParam.h"
 #include "model/Clip.h"
@@ -63,8 +64,6 @@ constexpr GUID kAudioPanParam = {0xB7BDD950, 0x001C, 0x11D4,
                                  {0x85, 0x44, 0x00, 0x90, 0x27, 0xDC, 0x74, 0x5A}};
 constexpr GUID kBusParam = {0xB7BDD951, 0x001C, 0x11D4,
                             {0x85, 0x44, 0x00, 0x90, 0x27, 0xDC, 0x74, 0x5A}};
-constexpr GUID kVelocityOffsetParam = {0x27C8CB6B, 0x388A, 0x11D4,
-                                       {0x9C, 0xD2, 0x00, 0x50, 0xDA, 0xC9, 0xCA, 0xC1}};
 
 // The time the value query answers for an empty envelope: 24 hours.
 constexpr LONGLONG kDayRefTime = 864000000000LL;
@@ -133,7 +132,7 @@ HRESULT CStream::AssignEnvelopeTarget(REFGUID kind, int nIndex, REFGUID id, REFG
             int nCurrent = 0;
             CSeq* pSeq = GetSeq();
             if (SUCCEEDED(pConnection->GetParamId(&current, &nCurrent)) &&
-                current == kVelocityOffsetParam && m_pClip && pSeq)
+                current == PARAMKIND_VelocityOffset && m_pClip && pSeq)
                 m_pClip->CreateParams(pSeq->GetAudDocument());
         } else if (bTrack && object == kTrackMixerObject &&
                    (param == kAudioVolumeParam || param == kAudioPanParam || param == kBusParam)) {
