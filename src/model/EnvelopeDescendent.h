@@ -8,21 +8,8 @@
 // under its own lock, so at most one runs at a time.
 #include <cstdint>
 
+#include "platform/base/MediaParams.h"   // MP_ENVELOPE_SEGMENT
 #include "platform/base/Types.h"
-
-// One envelope segment handed to the audio engine, in the media-parameter layout (32 bytes,
-// little-endian). Times in 100-nanosecond units.
-struct MP_ENVELOPE_SEGMENT
-{
-    LONGLONG rtStart;
-    LONGLONG rtEnd;
-    float valStart;
-    float valEnd;
-    DWORD iCurve;   // the node's effective shape: 1 jump, 2 linear, 4 square, 8 inverse
-                    // square, 16 sine
-    DWORD flags;
-};
-static_assert(sizeof(MP_ENVELOPE_SEGMENT) == 32);
 
 class CPCEDescendent
 {
@@ -40,9 +27,9 @@ public:
     virtual HRESULT GetEnvelopeValueAt(LONGLONG* pTime, double* pValue) = 0;
     virtual HRESULT OnEnvelopeSlot8() = 0;
     // Appends the segments of [rtStart, rtEnd) to *ppSegments, which holds nExisting records
-    // and room for *pnCount; a larger array is made with the task allocator when needed (the
-    // old one freed with it). *pnCount becomes the number of records held.
-    virtual HRESULT GetEnvelopeSegments(LONGLONG rtStart, LONGLONG rtEnd, int* pnCount,
+    // and room for *pCount; a larger array is made with the task allocator when needed (the
+    // old one freed with it). *pCount becomes the number of records held.
+    virtual HRESULT GetEnvelopeSegments(LONGLONG rtStart, LONGLONG rtEnd, int* pCount,
                                         MP_ENVELOPE_SEGMENT** ppSegments, int nExisting) = 0;
     virtual HRESULT OnEnvelopeSlot10(intptr_t nArg) = 0;
     virtual HRESULT OnEnvelopeSlot11(intptr_t nArg) = 0;

@@ -250,6 +250,14 @@ public:
     // other kind is copied whole into first and stays whole. first must hold no payload.
     void SplitAt(CEvent& first, const CXTime& splitTime);
 
+    // Envelope node time forms and event extents.
+    // Puts a shape's node times into formReference's form (spans from pOrigin, null: time
+    // zero). 0; E_FAIL, unchanged, for any other kind when formReference is in seconds form.
+    HRESULT MatchShapeTimeForm(const CXTime& formReference, const CXTime* pOrigin);
+    // Whether the event has no extent of its own: notes and hairpins of duration 0, nodes of
+    // no effective duration, and every kind without a duration; never audio.
+    bool HasNoLength() const;
+
 private:
     friend void ZeroFillEvents(CEvent* pFirst, int nCount);
 

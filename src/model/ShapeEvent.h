@@ -62,6 +62,12 @@ public:
     // start or after its end), E_INVALIDARG and the node is unchanged; else S_OK.
     HRESULT Truncate(const CXTime& newDuration, BOOL bKeepEnd);
 
+    // Time forms: an envelope keeps its nodes in the form of its clip's trim offset. The start
+    // is converted as a span from pOrigin (the stream start; null: time zero), the duration as
+    // a span from where the node starts. 0 when both were in that form already, else 1.
+    int ConvertToTickForm(const CXTime* pOrigin);
+    int ConvertToSecondsForm(const CXTime* pOrigin);
+
     CXTime m_start;           // from the start of the owning stream
     CXTime m_duration;        // measured from the start
     double m_dStartValue;

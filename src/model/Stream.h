@@ -253,9 +253,10 @@ public:
     using EnvelopeConnectionDetach = HRESULT (*)(IParamConnection* pConnection);
     static void SetEnvelopeConnectionDetach(EnvelopeConnectionDetach pfn);
 
-    // How a new envelope node joins the nodes around it. The envelope editing installs it; the
-    // hook may change the node and the index, and returns FALSE when nothing is left to insert
-    // (the node merged into its neighbours). Without a hook nodes are inserted as they come.
+    // How a new envelope node joins the nodes around it: MergeEnvelopeNode
+    // (model/EnvelopeRange.h) unless replaced. The hook may change the node and the index, and
+    // returns FALSE when nothing is left to insert (the node merged into its neighbours).
+    // Without a hook nodes are inserted as they come.
     using EnvelopeInsertHook = BOOL (*)(CStream* pStream, CEvent& node, int& nIndex);
     static void SetEnvelopeInsertHook(EnvelopeInsertHook pfn);
 
@@ -326,6 +327,65 @@ private:
     CStreamLoopRemix* m_pLoopRemix = nullptr;   // owned
     IParamConnection* m_pEnvelope = nullptr;    // one reference, made on first use
 
+    // Envelope ranges and segments (model/EnvelopeRange.cpp); clip fades and crossfades
+    // (model/ClipFades.cpp). Range times are song times; the caller holds the edit guard.
+public:
+    // Empties [from, to) of nodes: nodes inside go, a node crossing from ends there and one
+    // crossing to starts there, each with the curve's value at the cut (its start value where
+    // the node cannot be evaluated), so the curve outside the range is kept. A jump at to
+    // stays, unless from equals to: then it goes, to make room for a node put in its place.
+    // Returns the index of the first node at or after from, read after the cut.
+    int CutEnvelopeRange(const CXTime& from, const CXTime& to);
+    // Copies the nodes lying in [from, to) within the clip window to pTarget, trimmed at from
+    // and to with the curve's values there; each copy is placed at its time measured from this
+    // stream's start plus pOffset (zero ticks when null) and inserted through pTarget's
+    // insert operation, so it replaces what it overlaps. Returns the number of nodes found.
+    int CopyEnvelopeRange(const CXTime& from, const CXTime& to, CStream* pTarget,
+                          const CXTime* pOffset);
+    // The envelope stream of this stream's clip that drives the clip's velocity offset
+    // (shown as -127..127), or null. Streams without a connection are not asked.
+    CStream* FindLinkedEnvelopeStream();
+    // The engine's segments for the window [rtStart, rtEnd) (100-nanosecond units), appended
+    // after the nExisting segments of *ppSegments, whose capacity is *pCount: a larger array is
+    // allocated with the task allocator when needed (the old one freed). *pCount becomes
+    // nExisting plus the segments written; a window without nodes leaves the array as it was.
+    // A segment that ends on the sample where the next node starts ends one sample earlier, so
+    // neighbours never overlap; a jump on the sample of the next node is left out.
+    // S_OK; E_POINTER for a null pCount or ppSegments; E_INVALIDARG when nExisting is negative
+    // or exceeds *pCount; E_OUTOFMEMORY. Failures leave the array and the count as they were.
+    // Also the descendent's segment query, called on the engine's threads.
+    HRESULT GetEnvelopeSegments(LONGLONG rtStart, LONGLONG rtEnd, int* pCount,
+                                MP_ENVELOPE_SEGMENT** ppSegments, int nExisting) override;
+
+    // Stores the fade-in end and the fade-out start (measured from the stream start), each in
+    // its own form.
+    void SetFadeTimes(const CXTime& fadeInEnd, const CXTime& fadeOutStart);
+    // The clip's fade lengths: seconds, or ticks when the trim offset is in ticks (the fade-in
+    // measured from the window start, the fade-out back from the window end). S_OK; E_POINTER
+    // for a null output; E_FAIL without a clip. Outputs are untouched on failure.
+    HRESULT GetFadeDurations(CXTime* pFadeIn, CXTime* pFadeOut);
+    // Sets the fade lengths on the clip (in samples; the clip shortens fades longer together
+    // than the window) and the fade times of every stream of the clip. E_FAIL without a clip,
+    // after the streams' fade times were set.
+    HRESULT SetFadeDurations(const CXTime& fadeIn, const CXTime& fadeOut);
+    // Takes the fade times from the clip, onto every stream of the clip with bApplyToLinked;
+    // without a clip the whole window is free of fades.
+    void SyncFadesFromClip(bool bApplyToLinked);
+    // Whether another audio stream of the track overlaps one end of this clip window (windows
+    // that touch or lie inside one another do not count).
+    bool HasCrossfadeOverlap();
+    // Crossfades this audio stream with the audio streams of pTrack (null: its own track) that
+    // overlap one of its ends, stopping once it was the earlier and the later clip of one
+    // overlap each: the earlier fades out and the later fades in over the overlap, their other
+    // fades kept.
+    // nSide 1 gives up when this stream would be the earlier one, 2 when the later, 0 takes
+    // both. Streams listed as keys of pSkip are passed over. For each overlap handled, the
+    // outputs (each may be null) receive the earlier and later streams and the fade lengths
+    // (samples) the other stream's clip had before.
+    void AutoCrossfade(CStream** ppLater, CStream** ppEarlier, CTrack* pTrack, int nSide,
+                       LONG* pPrevFadeIn, LONG* pPrevFadeOut,
+                       const CDict<CStream*, CStream*>* pSkip);
+
     // Envelope automation: the connection bound to a parameter, the engine's playback queries
     // and automation recording (model/StreamAutomation.cpp). The descendent operations run on
     // the engine's threads, serialised by the connection; recorded runs are written into the
@@ -375,8 +435,7 @@ public:
     HRESULT OnEnvelopeSlot6(intptr_t, intptr_t, intptr_t, intptr_t) override { return S_OK; }
     HRESULT GetEnvelopeValueAt(LONGLONG* pTime, double* pValue) override;
     HRESULT OnEnvelopeSlot8() override { return E_NOTIMPL; }
-    HRESULT GetEnvelopeSegments(LONGLONG rtStart, LONGLONG rtEnd, int* pnCount,
-                                MP_ENVELOPE_SEGMENT** ppSegments, int nExisting) override;
+    // The ninth slot, GetEnvelopeSegments, is declared with the envelope ranges above.
     HRESULT OnEnvelopeSlot10(intptr_t) override { return S_OK; }
     HRESULT OnEnvelopeSlot11(intptr_t) override { return S_OK; }
     // 0 when armed; 1 when the envelope is not bound by a stream to a recordable target.
@@ -398,8 +457,8 @@ private:
     // destructor calls it.
     void ReleaseEnvelopeRecording();
 
-    BOOL m_bEnvelopeDiscontinuity = FALSE;
-    LONGLONG m_rtLastWindowEnd = 0;
+    BOOL m_bEnvelopeDiscontinuity = FALSE;   // the engine's windows went back in time
+    LONGLONG m_rtLastWindowEnd = 0;          // end of the last segment window asked for
     int m_nRecordState = 0;                  // 0 idle, 1 armed, 2 writing
     LONGLONG m_rtPunchIn = 0;
     LONGLONG m_rtPunchOut = 0;

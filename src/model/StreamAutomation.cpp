@@ -2,16 +2,17 @@
 // the audio engine's playback queries, and recording automation.
 #include <algorithm>
 #include <atomic>
-#include <cstring>
 #include <limits>
 #include <mutex>
 #include <new>
 #include <utility>
 #include <vector>
 
+#include "foundation/ParamFormat.h"
 #include "foundation/TimeConvert.h"
 #include "model/AutomationParam.h"
 #include "model/Clip.h"
+#include "model/EnvelopeRange.h"
 #include "model/ParamConnection.h"
 #include "model/Seq.h"
 #include "model/ShapeEvent.h"
@@ -21,7 +22,6 @@
 #include "platform/audioengine/AudAutomationDoc.h"
 #include "platform/audioengine/AudDocument.h"
 #include "platform/audioengine/AudTransport.h"
-#include "platform/base/TaskMem.h"
 
 // The points recorded since recording began.
 struct CEnvelopeRecording
@@ -64,8 +64,6 @@ constexpr GUID kAudioPanParam = {0xB7BDD950, 0x001C, 0x11D4,
                                  {0x85, 0x44, 0x00, 0x90, 0x27, 0xDC, 0x74, 0x5A}};
 constexpr GUID kBusParam = {0xB7BDD951, 0x001C, 0x11D4,
                             {0x85, 0x44, 0x00, 0x90, 0x27, 0xDC, 0x74, 0x5A}};
-constexpr GUID kVelocityOffsetParam = {0x27C8CB6B, 0x388A, 0x11D4,
-                                       {0x9C, 0xD2, 0x00, 0x50, 0xDA, 0xC9, 0xCA, 0xC1}};
 
 // The time the value query answers for an empty envelope: 24 hours.
 constexpr LONGLONG kDayRefTime = 864000000000LL;
@@ -98,90 +96,6 @@ CXTime SamplesAt(ITimeConvert* pConverter, LONGLONG nSamples)
 LONGLONG SamplesToRefTime(ITimeConvert* pConverter, LONGLONG nSamples)
 {
     return SamplesAt(pConverter, nSamples).GetRefTime();
-}
-
-// Cuts [from, to) out of the envelope so that the curve stays continuous at both ends: a node
-// crossing from ends there, one crossing to starts there, one crossing both is split in two,
-// the nodes inside go. Returns the index of the first node at or after from.
-int CutEnvelopeSpan(CStream& stream, const CXTime& from, const CXTime& to)
-{
-    ITimeConvert* pConverter = stream.GetTimeBase();
-    const CXTime start = stream.GetStart();
-    int i = 0;
-    int c = stream.CountEventsInRange(from, to, TRUE, &i);
-    if (c > 0) {
-        CXTime nodeStart(pConverter, 0);
-        CEvent first(*stream.GetEventAbsTime(i, nodeStart));
-        CShapeEvent* pNode = first.GetShapeEvent();
-        if (pNode && nodeStart.GetRefTime() < from.GetRefTime()) {
-            const CXTime fromRel = CXTime::Subtract(from, start);
-            double v = 0.0;
-            if (FAILED(pNode->GetValueAt(&v, fromRel)))
-                v = pNode->m_dStartValue;
-            const CXTime duration = pNode->GetEffectiveDuration();
-            CXTime head = CXTime::Subtract(from, nodeStart);
-            if (duration.IsTickForm())
-                head.ConvertToMusical(&nodeStart);
-            else
-                head.ConvertToAbsolute(&nodeStart);
-            CXTime nodeEnd = nodeStart;
-            nodeEnd.AddInPlace(duration);
-            const LONG nRest = nodeEnd.GetSamples(nullptr, 0) - from.GetSamples(nullptr, 0);
-            if (nRest > to.GetSamples(nullptr, 0) - from.GetSamples(nullptr, 0)) {
-                CShapeEvent tail(*pNode);
-                tail.m_start = fromRel;
-                tail.m_dStartValue = v;
-                CXTime rest = CXTime::Subtract(nodeEnd, from);
-                if (duration.IsTickForm())
-                    rest.ConvertToMusical(&from);
-                tail.SetDuration(rest);
-                CEvent event;
-                event.InitShape(&tail);
-                stream.InsertEvent(i + 1, event);
-                ++c;
-            }
-            pNode->SetDuration(head);
-            pNode->m_dEndValue = v;
-            stream.ReplaceEvent(i, first);
-            ++i;
-            --c;
-        }
-    }
-    if (c > 0) {
-        CXTime lastStart(pConverter, 0);
-        CEvent last(*stream.GetEventAbsTime(i + c - 1, lastStart));
-        CShapeEvent* pNode = last.GetShapeEvent();
-        if (pNode) {
-            const CXTime duration = pNode->GetEffectiveDuration();
-            CXTime lastEnd = lastStart;
-            lastEnd.AddInPlace(duration);
-            const bool bEmptyRange = from.GetRefTime() == to.GetRefTime();
-            if (lastEnd.GetRefTime() >= to.GetRefTime() &&
-                !(bEmptyRange && pNode->GetEffectiveShape() == kShapeJump)) {
-                CXTime toRel = CXTime::Subtract(to, start);
-                if (pNode->m_start.IsTickForm())
-                    toRel.ConvertToMusical(&start);
-                else
-                    toRel.ConvertToAbsolute(&start);
-                double v = 0.0;
-                if (FAILED(pNode->GetValueAt(&v, toRel)))
-                    v = pNode->m_dStartValue;
-                CXTime rest = CXTime::Subtract(lastEnd, to);
-                if (duration.IsTickForm())
-                    rest.ConvertToMusical(&to);
-                else
-                    rest.ConvertToAbsolute(&to);
-                pNode->m_start = toRel;
-                pNode->m_dStartValue = v;
-                pNode->SetDuration(rest);
-                stream.ReplaceEvent(i + c - 1, last);
-                --c;
-            }
-        }
-    }
-    if (c > 0)
-        stream.RemoveEvents(i, c);
-    return stream.FindEventAtTime(from, FALSE);
 }
 
 }  // namespace
@@ -218,7 +132,7 @@ HRESULT CStream::AssignEnvelopeTarget(REFGUID kind, int nIndex, REFGUID id, REFG
             int nCurrent = 0;
             CSeq* pSeq = GetSeq();
             if (SUCCEEDED(pConnection->GetParamId(&current, &nCurrent)) &&
-                current == kVelocityOffsetParam && m_pClip && pSeq)
+                current == PARAMKIND_VelocityOffset && m_pClip && pSeq)
                 m_pClip->CreateParams(pSeq->GetAudDocument());
         } else if (bTrack && object == kTrackMixerObject &&
                    (param == kAudioVolumeParam || param == kAudioPanParam || param == kBusParam)) {
@@ -266,70 +180,6 @@ HRESULT CStream::OnEnvelopeFlush()
 {
     m_bEnvelopeDiscontinuity = TRUE;
     m_rtLastWindowEnd = 0;
-    return S_OK;
-}
-
-HRESULT CStream::GetEnvelopeSegments(LONGLONG rtStart, LONGLONG rtEnd, int* pnCount,
-                                     MP_ENVELOPE_SEGMENT** ppSegments, int nExisting)
-{
-    if (!pnCount || !ppSegments)
-        return E_POINTER;
-    ITimeConvert* pConverter = GetTimeBase();
-    if (rtStart < m_rtLastWindowEnd)
-        m_bEnvelopeDiscontinuity = TRUE;
-    m_rtLastWindowEnd = rtEnd;
-    int nFirst = 0;
-    const int nFound = CountEventsInRange(RefTimeAt(pConverter, rtStart),
-                                          RefTimeAt(pConverter, rtEnd), TRUE, &nFirst);
-    if (nFound == 0) {
-        *pnCount = nExisting;
-        return S_OK;
-    }
-    if (*pnCount < nExisting + nFound) {
-        auto* pNew = static_cast<MP_ENVELOPE_SEGMENT*>(
-            CoTaskMemAlloc(sizeof(MP_ENVELOPE_SEGMENT) * (nExisting + nFound)));
-        if (!pNew)
-            return E_OUTOFMEMORY;
-        if (nExisting > 0) {
-            std::memcpy(pNew, *ppSegments, sizeof(MP_ENVELOPE_SEGMENT) * nExisting);
-            CoTaskMemFree(*ppSegments);
-        } else if (*pnCount != 0) {
-            CoTaskMemFree(*ppSegments);
-        }
-        *ppSegments = pNew;
-    }
-    int nCount = nExisting;
-    const int nLast = GetEventCount() - 1;
-    for (int k = nFirst; k < nFirst + nFound; ++k) {
-        CXTime nodeStart(pConverter, 0);
-        const CShapeEvent* pNode = GetEventAbsTime(k, nodeStart)->GetShapeEvent();
-        if (!pNode)
-            continue;
-        CXTime nodeEnd = nodeStart;
-        nodeEnd.AddInPlace(pNode->GetEffectiveDuration());
-        const LONGLONG rtSegStart = nodeStart.GetRefTime();
-        LONGLONG rtSegEnd = nodeEnd.GetRefTime();
-        if (k != nLast) {
-            CXTime next(pConverter, 0);
-            GetEventAbsTime(k + 1, next);
-            const LONG nEndSample = nodeEnd.GetSamples(nullptr, 0);
-            // Segments that meet on one sample would both claim it: the first gives it up.
-            if (next.GetSamples(nullptr, 0) == nEndSample) {
-                rtSegEnd = SamplesToRefTime(pConverter, nEndSample - 1);
-                if (rtSegEnd < rtSegStart)
-                    continue;
-            }
-        }
-        MP_ENVELOPE_SEGMENT& segment = (*ppSegments)[nCount++];
-        segment.rtStart = rtSegStart;
-        segment.rtEnd = rtSegEnd;
-        segment.valStart = static_cast<float>(pNode->m_dStartValue);
-        segment.valEnd = static_cast<float>(pNode->GetEffectiveEndValue());
-        segment.iCurve = static_cast<DWORD>(pNode->GetEffectiveShape());
-        segment.flags = 0;
-    }
-    *pnCount = nCount;
-    m_bEnvelopeDiscontinuity = FALSE;
     return S_OK;
 }
 
@@ -681,7 +531,7 @@ HRESULT CStream::WriteRecordedRun(const NotifyData* pPoints, int nCount, const C
                                   const CXTime& to)
 {
     ITimeConvert* pConverter = GetTimeBase();
-    const int k = CutEnvelopeSpan(*this, from, to);
+    const int k = CutEnvelopeRange(from, to);
 
     // Recorded envelopes always start at zero.
     const CXTime start = GetStart();
@@ -716,6 +566,9 @@ HRESULT CStream::WriteRecordedRun(const NotifyData* pPoints, int nCount, const C
         }
     }
 
+    // Recorded nodes go in as they come, not merged into their neighbours: the segment fit
+    // below resolves them.
+    CShapeInsertScope unmerged;
     int nInserted = 0;
     double dLastValue = 0.0;
     LONGLONG rtLastInserted = 0;

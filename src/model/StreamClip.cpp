@@ -11,6 +11,7 @@
 #include "model/SeqAudBridge.h"
 #include "model/Stream.h"
 #include "model/StreamLoopRemix.h"
+#include "model/TimeForm.h"
 #include "model/Track.h"
 
 namespace {
@@ -22,15 +23,6 @@ CXTime UTicksTime(ITimeConvert* pConverter, LONGLONG nUTicks)
     CXTime time(pConverter, 0);
     time.SetUTicks(nUTicks);
     return time;
-}
-
-// Puts time into the tick or the seconds form, measured from pOrigin.
-void ToForm(CXTime& time, bool bSeconds, const CXTime* pOrigin)
-{
-    if (bSeconds)
-        time.ConvertToAbsolute(pOrigin);
-    else
-        time.ConvertToMusical(pOrigin);
 }
 
 }  // namespace
@@ -121,9 +113,9 @@ void CStream::SetOffset(const CXTime& offset)
     const bool bSeconds = WantsSecondsForm(&linked);
     CXTime value(GetTimeBase(), 0);
     value.Assign(offset);
-    ToForm(value, bSeconds, &start);
-    ToForm(m_fadeInEnd, bSeconds, &start);
-    ToForm(m_fadeOutStart, bSeconds, &start);
+    ConvertToTimeForm(value, !bSeconds, &start);
+    ConvertToTimeForm(m_fadeInEnd, !bSeconds, &start);
+    ConvertToTimeForm(m_fadeOutStart, !bSeconds, &start);
 
     if (IsLoopStretched() && value.GetTicks(&start) != oldOffset.GetTicks(&start)) {
         // A stretched loop shows one loop: the offset wraps into it and the start moves by
@@ -156,14 +148,11 @@ void CStream::SetOffset(const CXTime& offset)
             continue;
         pStream->CBaseSeqCont::SetLength(length);
         CXTime streamStart = pStream->GetStart();
-        ToForm(streamStart, !bValueTicks, nullptr);
+        ConvertToTimeForm(streamStart, bValueTicks, nullptr);
         for (int j = pStream->GetEventCount() - 1; j >= 0; --j) {
             CEvent* pEvent = pStream->m_pImp->GetAt(j);
-            if (pEvent->GetKind() != CEvent::Shape)
-                continue;
-            CXTime time = pEvent->GetTime(pStream->GetTimeBase());
-            ToForm(time, !bValueTicks, &streamStart);
-            pEvent->SetTime(time);
+            if (pEvent->GetKind() == CEvent::Shape)
+                pEvent->MatchShapeTimeForm(value, &streamStart);
         }
     }
     UpdateClipRange();
@@ -175,7 +164,7 @@ void CStream::SetLength(const CXTime& length)
     const CXTime clipStart = GetClipStart();
     CXTime value(GetTimeBase(), 0);
     value.Assign(length);
-    ToForm(value, !IsOffsetTickForm(), &clipStart);
+    ConvertToTimeForm(value, IsOffsetTickForm(), &clipStart);
     const CXTime oldLength = GetLength();
     if (length.GetTicks(&clipStart) != oldLength.GetTicks(&clipStart)) {
         CWArray<CStream*> linked;

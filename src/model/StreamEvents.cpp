@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <vector>
 
+#include "model/EnvelopeRange.h"
 #include "model/EventBuffer.h"
 #include "model/LoadingSeq.h"
 #include "model/RawEventInsert.h"
@@ -24,7 +25,7 @@ CXTime UTicksTime(ITimeConvert* pConverter, LONGLONG nUTicks)
     return time;
 }
 
-CStream::EnvelopeInsertHook g_pfnEnvelopeInsert = nullptr;
+CStream::EnvelopeInsertHook g_pfnEnvelopeInsert = &MergeEnvelopeNode;
 
 }  // namespace
 

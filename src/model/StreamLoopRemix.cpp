@@ -107,6 +107,7 @@ void CStreamLoopRemix::FinishEnable(const CXTime& length)
     offset.ConvertToMusical(&start);
     m_pOwner->SetOffset(offset);
     m_pOwner->SetLength(length);
+    m_pOwner->SyncFadesFromClip(true);
     ApplyToAudioEvents();
     BuildTransientList();
     m_markers.SetMinSpacing(static_cast<LONG>(GetUTicksPerSample() * GetSampleRate() * (1.0 / 15.0)));
@@ -131,6 +132,7 @@ void CStreamLoopRemix::FinishDisable()
     CXTime length = CXTime::Subtract(end, start);
     length.ConvertToAbsolute(&start);
     m_pOwner->SetLength(length);
+    m_pOwner->SyncFadesFromClip(true);
     ApplyToAudioEvents();
     RefreshFilterGraph();
 }

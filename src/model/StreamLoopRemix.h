@@ -195,9 +195,10 @@ private:
     // The shared start of both enabling operations: the events made the stream's own and
     // flattened into one region. 0 when the events cannot be made the stream's own.
     BOOL PrepareEvents();
-    // Both enabling operations end here: clip window, audio events, transients, spacing.
+    // Both enabling operations end here: clip window, fade times, audio events, transients,
+    // spacing.
     void FinishEnable(const CXTime& length);
-    // Both disabling operations end here.
+    // Both disabling operations end here: slices, flags, clip window, fade times, audio events.
     void FinishDisable();
 
     CStream* m_pOwner;

@@ -3,8 +3,8 @@
 #include <cmath>
 #include <initializer_list>
 
+#include "FakeParamConnection.h"
 #include "model/AutomationParam.h"
-#include "model/ParamConnection.h"
 #include "model/Seq.h"
 #include "model/ShapeEvent.h"
 #include "model/Stream.h"
@@ -46,13 +46,9 @@ public:
 
 // An envelope connection keeping the binding it is given; binding outside a change fails, and
 // a refusing connection will not begin one.
-class CFakeConnection final : public CUnknownImpl<IParamConnection>
+class CFakeConnection final : public CNullParamConnection
 {
 public:
-    HRESULT GetId(GUID*) override { return E_NOTIMPL; }
-    HRESULT SetId(const GUID*) override { return E_NOTIMPL; }
-    HRESULT GetName(LPWSTR*) override { return E_NOTIMPL; }
-    HRESULT SetName(LPCWSTR) override { return E_NOTIMPL; }
     HRESULT GetKind(GUID* p) override { *p = owner; return S_OK; }
     HRESULT SetKind(const GUID* p) override { return Edit([&] { owner = *p; }); }
     HRESULT GetTarget(GUID* pType, int* pIndex, GUID* pId) override
@@ -78,9 +74,7 @@ public:
         return Edit([&] { object = *pObject; objectValue = *pValue; });
     }
     HRESULT GetParamId(GUID* p, int* pn) override { *p = param; *pn = nParamValue; return S_OK; }
-    HRESULT GetLabel(LPWSTR*) override { return E_NOTIMPL; }
     HRESULT SetParamId(const GUID* p, int n) override { return Edit([&] { param = *p; nParamValue = n; }); }
-    HRESULT SetLabel(LPCWSTR) override { return E_NOTIMPL; }
     HRESULT EnableEdit(BOOL bOn) override
     {
         if (bOn && bRefuse)
@@ -89,32 +83,12 @@ public:
         return S_OK;
     }
     HRESULT Connect() override { ++nApplies; return S_OK; }
-    HRESULT GetValue(double*) override { return E_NOTIMPL; }
-    HRESULT SetValue(double) override { return E_NOTIMPL; }
-    HRESULT GetCurrentValue(double*) override { return E_NOTIMPL; }
     HRESULT GetParam(IAutomationParam** pp) override
     {
         parameter.AddRef();
         *pp = &parameter;
         return S_OK;
     }
-    HRESULT SetParam(IAutomationParam*) override { return E_NOTIMPL; }
-    HRESULT GetParamInfo(MP_PARAMINFO*) override { return E_NOTIMPL; }
-    HRESULT OnAdvise(IAutomationParam*) override { return E_NOTIMPL; }
-    HRESULT OnUnadvise(IAutomationParam*) override { return E_NOTIMPL; }
-    HRESULT OnNotify(double) override { return E_NOTIMPL; }
-    HRESULT OnReset() override { return E_NOTIMPL; }
-    HRESULT OnAddEnvelope(int, MP_ENVELOPE_SEGMENT*, DWORD, DWORD, DWORD, DWORD) override { return E_NOTIMPL; }
-    HRESULT OnFlushEnvelope(LONGLONG, LONGLONG) override { return E_NOTIMPL; }
-    HRESULT OnEnableGroup(BOOL) override { return E_NOTIMPL; }
-    HRESULT OnEnableRecord(BOOL) override { return E_NOTIMPL; }
-    HRESULT OnTransportStart() override { return E_NOTIMPL; }
-    HRESULT OnTransportStop() override { return E_NOTIMPL; }
-    HRESULT OnPunchIn(LONGLONG, DWORD) override { return E_NOTIMPL; }
-    HRESULT OnPunchOut(LONGLONG, DWORD) override { return E_NOTIMPL; }
-    HRESULT OnGangAdvise(IAutomationParam*, IAutomationGang*) override { return E_NOTIMPL; }
-    HRESULT OnGangUnadvise(IAutomationParam*, IAutomationGang*) override { return E_NOTIMPL; }
-    HRESULT IsInDocument(IUnknown*) override { return E_NOTIMPL; }
 
     GUID owner = kUnbound, kind{}, id{}, object{}, objectValue{}, param{};
     int nIndex = 0, nParamValue = 0, nApplies = 0;

@@ -259,6 +259,37 @@ TEST(StreamLoop, EndingATempoLoopStartsTheAudioAtTheWindow)
     EXPECT_EQ(4800, TicksOf(pStream->GetStart()));
 }
 
+// Turning a loop on or off changes the window, so the fade times of every stream of the clip
+// are taken from the clip again.
+TEST(StreamLoop, ModeChangesTakeTheClipsFadesOntoItsStreams)
+{
+    CSong song;
+    CStream* pAudio = song.MakeAudio(88200, 3840);
+    CStream* pLinked = CStream::Create(song.pTrack, 0, TRUE);
+    IClip* pClip = pAudio->GetClip();
+    pLinked->SetClip(pClip);
+    pLinked->CopyTimesFrom(pAudio);
+    CStreamLoopRemix* pRemix = pAudio->EnsureLoopRemix();
+    auto fadeInSamples = [&](CStream* pStream) {
+        CXTime fadeInEnd(song.Conv(), 0);
+        CXTime fadeOutStart(song.Conv(), 0);
+        pStream->GetFadeTimes(fadeInEnd, fadeOutStart);
+        const CXTime start = pStream->GetStart();
+        return fadeInEnd.GetSamples(&start, 0);
+    };
+
+    ASSERT_EQ(S_OK, pClip->SetFades(441, 882));
+    ASSERT_TRUE(pRemix->EnableLoop(120.0));
+    EXPECT_EQ(441, fadeInSamples(pAudio));
+    EXPECT_EQ(441, fadeInSamples(pLinked));
+
+    ASSERT_EQ(S_OK, pClip->SetFades(882, 441));
+    ASSERT_TRUE(pRemix->DisableLoop());
+    EXPECT_EQ(882, fadeInSamples(pAudio));
+    EXPECT_EQ(882, fadeInSamples(pLinked));
+    pClip->Release();
+}
+
 TEST(StreamLoop, PitchRatioGivesSemitonesAndCents)
 {
     struct CCase { double dRatio; int nSemitones; double dCents; };

@@ -10,9 +10,9 @@
 #include <string>
 #include <vector>
 
+#include "FakeParamConnection.h"
 #include "FakeSeqAudBridge.h"
 #include "model/Clip.h"
-#include "model/ParamConnection.h"
 #include "model/AudParams.h"
 #include "model/Seq.h"
 #include "model/ShapeEvent.h"
@@ -608,11 +608,9 @@ TEST(Stream, SeparatingLinksKeepsThoseInsideTheSet)
 }
 
 // An envelope connection that keeps the binding it is given; edits outside an edit phase fail.
-class CFakeConnection final : public CUnknownImpl<IParamConnection>
+class CFakeConnection final : public CNullParamConnection
 {
 public:
-    HRESULT GetId(GUID*) override { return E_NOTIMPL; }
-    HRESULT SetId(const GUID*) override { return E_NOTIMPL; }
     HRESULT GetName(LPWSTR* pp) override
     {
         *pp = static_cast<LPWSTR>(CoTaskMemAlloc(sizeof(WCHAR) * (name.size() + 1)));
@@ -645,9 +643,7 @@ public:
         return Edit([&] { category = *pCategory; classId = *pClass; });
     }
     HRESULT GetParamId(GUID* p, int* pn) override { *p = param; *pn = nNumber; return S_OK; }
-    HRESULT GetLabel(LPWSTR*) override { return E_NOTIMPL; }
     HRESULT SetParamId(const GUID* p, int n) override { return Edit([&] { param = *p; nNumber = n; }); }
-    HRESULT SetLabel(LPCWSTR) override { return E_NOTIMPL; }
     HRESULT EnableEdit(BOOL bOn) override
     {
         bEditing = bOn;
@@ -658,27 +654,6 @@ public:
         ++nConnects;
         return S_OK;
     }
-    HRESULT GetValue(double*) override { return E_NOTIMPL; }
-    HRESULT SetValue(double) override { return E_NOTIMPL; }
-    HRESULT GetCurrentValue(double*) override { return E_NOTIMPL; }
-    HRESULT GetParam(IAutomationParam**) override { return E_NOTIMPL; }
-    HRESULT SetParam(IAutomationParam*) override { return E_NOTIMPL; }
-    HRESULT GetParamInfo(MP_PARAMINFO*) override { return E_NOTIMPL; }
-    HRESULT OnAdvise(IAutomationParam*) override { return E_NOTIMPL; }
-    HRESULT OnUnadvise(IAutomationParam*) override { return E_NOTIMPL; }
-    HRESULT OnNotify(double) override { return E_NOTIMPL; }
-    HRESULT OnReset() override { return E_NOTIMPL; }
-    HRESULT OnAddEnvelope(int, MP_ENVELOPE_SEGMENT*, DWORD, DWORD, DWORD, DWORD) override { return E_NOTIMPL; }
-    HRESULT OnFlushEnvelope(LONGLONG, LONGLONG) override { return E_NOTIMPL; }
-    HRESULT OnEnableGroup(BOOL) override { return E_NOTIMPL; }
-    HRESULT OnEnableRecord(BOOL) override { return E_NOTIMPL; }
-    HRESULT OnTransportStart() override { return E_NOTIMPL; }
-    HRESULT OnTransportStop() override { return E_NOTIMPL; }
-    HRESULT OnPunchIn(LONGLONG, DWORD) override { return E_NOTIMPL; }
-    HRESULT OnPunchOut(LONGLONG, DWORD) override { return E_NOTIMPL; }
-    HRESULT OnGangAdvise(IAutomationParam*, IAutomationGang*) override { return E_NOTIMPL; }
-    HRESULT OnGangUnadvise(IAutomationParam*, IAutomationGang*) override { return E_NOTIMPL; }
-    HRESULT IsInDocument(IUnknown*) override { return E_NOTIMPL; }
 
     GUID kind{}, type{}, instance{}, category{}, classId{}, param{};
     int nIndex = 0, nNumber = 0, nConnects = 0;

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "FakeParamConnection.h"
 #include "FakeSeqAudBridge.h"
 #include "foundation/Dict.h"
 #include "foundation/FaderLaw.h"
@@ -14,7 +15,6 @@
 #include "model/Clip.h"
 #include "model/DocParams.h"
 #include "model/MidiFx.h"
-#include "model/ParamConnection.h"
 #include "model/ParamTargets.h"
 #include "model/Seq.h"
 #include "model/SeqAudBridge.h"
@@ -578,61 +578,31 @@ std::vector<BYTE> OldRecord(const std::vector<COldEnvelope>& envelopes)
 }
 
 // An envelope connection that logs the binding calls it is given.
-class CLoggedConnection final : public CUnknownImpl<IParamConnection>
+class CLoggedConnection final : public CNullParamConnection
 {
 public:
-    HRESULT GetId(GUID*) override { return E_NOTIMPL; }
-    HRESULT SetId(const GUID*) override { return E_NOTIMPL; }
-    HRESULT GetName(LPWSTR*) override { return E_NOTIMPL; }
-    HRESULT SetName(LPCWSTR) override { return E_NOTIMPL; }
     HRESULT GetKind(GUID* p) override { *p = m_kind; return S_OK; }
     HRESULT SetKind(const GUID* p) override
     {
         m_kind = *p;
         return Log("kind " + Name(*p));
     }
-    HRESULT GetTarget(GUID*, int*, GUID*) override { return E_NOTIMPL; }
     HRESULT SetTarget(const GUID* pType, int nIndex, const GUID* pInstance) override
     {
         m_instance = *pInstance;
         return Log("target " + Name(*pType) + " " + std::to_string(nIndex) +
                    (*pInstance == GUID_NULL ? "" : " instance"));
     }
-    HRESULT GetClass(GUID*, GUID*) override { return E_NOTIMPL; }
     HRESULT SetClass(const GUID* pCategory, const GUID* pClass) override
     {
         return Log("class " + Name(*pCategory) + (*pClass == GUID_NULL ? "" : " class"));
     }
-    HRESULT GetParamId(GUID*, int*) override { return E_NOTIMPL; }
-    HRESULT GetLabel(LPWSTR*) override { return E_NOTIMPL; }
     HRESULT SetParamId(const GUID* p, int n) override
     {
         return Log("param " + Name(*p) + " " + std::to_string(n));
     }
-    HRESULT SetLabel(LPCWSTR) override { return E_NOTIMPL; }
     HRESULT EnableEdit(BOOL bOn) override { return Log("edit " + std::to_string(bOn)); }
     HRESULT Connect() override { return Log("connect"); }
-    HRESULT GetValue(double*) override { return E_NOTIMPL; }
-    HRESULT SetValue(double) override { return E_NOTIMPL; }
-    HRESULT GetCurrentValue(double*) override { return E_NOTIMPL; }
-    HRESULT GetParam(IAutomationParam**) override { return E_NOTIMPL; }
-    HRESULT SetParam(IAutomationParam*) override { return E_NOTIMPL; }
-    HRESULT GetParamInfo(MP_PARAMINFO*) override { return E_NOTIMPL; }
-    HRESULT OnAdvise(IAutomationParam*) override { return E_NOTIMPL; }
-    HRESULT OnUnadvise(IAutomationParam*) override { return E_NOTIMPL; }
-    HRESULT OnNotify(double) override { return E_NOTIMPL; }
-    HRESULT OnReset() override { return E_NOTIMPL; }
-    HRESULT OnAddEnvelope(int, MP_ENVELOPE_SEGMENT*, DWORD, DWORD, DWORD, DWORD) override { return E_NOTIMPL; }
-    HRESULT OnFlushEnvelope(LONGLONG, LONGLONG) override { return E_NOTIMPL; }
-    HRESULT OnEnableGroup(BOOL) override { return E_NOTIMPL; }
-    HRESULT OnEnableRecord(BOOL) override { return E_NOTIMPL; }
-    HRESULT OnTransportStart() override { return E_NOTIMPL; }
-    HRESULT OnTransportStop() override { return E_NOTIMPL; }
-    HRESULT OnPunchIn(LONGLONG, DWORD) override { return E_NOTIMPL; }
-    HRESULT OnPunchOut(LONGLONG, DWORD) override { return E_NOTIMPL; }
-    HRESULT OnGangAdvise(IAutomationParam*, IAutomationGang*) override { return E_NOTIMPL; }
-    HRESULT OnGangUnadvise(IAutomationParam*, IAutomationGang*) override { return E_NOTIMPL; }
-    HRESULT IsInDocument(IUnknown*) override { return E_NOTIMPL; }
 
     static std::string Name(const GUID& id)
     {

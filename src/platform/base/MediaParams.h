@@ -23,3 +23,24 @@ struct MP_PARAMINFO
     WCHAR szUnitText[32] = {};                  // UTF-16, zero-terminated unless all 32 are used
     WCHAR szLabel[32] = {};
 };
+
+// One segment of a parameter envelope as the audio engine reads it (32 bytes): from rtStart to
+// rtEnd (100-nanosecond units) the value runs from valStart to valEnd along iCurve.
+using MP_CURVE_TYPE = DWORD;
+constexpr MP_CURVE_TYPE MP_CURVE_JUMP = 1;
+constexpr MP_CURVE_TYPE MP_CURVE_LINEAR = 2;
+constexpr MP_CURVE_TYPE MP_CURVE_SQUARE = 4;
+constexpr MP_CURVE_TYPE MP_CURVE_INVSQUARE = 8;
+constexpr MP_CURVE_TYPE MP_CURVE_SINE = 16;
+using MP_FLAGS = DWORD;
+
+struct MP_ENVELOPE_SEGMENT
+{
+    LONGLONG rtStart = 0;
+    LONGLONG rtEnd = 0;
+    MP_DATA valStart = 0;
+    MP_DATA valEnd = 0;
+    MP_CURVE_TYPE iCurve = MP_CURVE_JUMP;
+    MP_FLAGS flags = 0;
+};
+static_assert(sizeof(MP_ENVELOPE_SEGMENT) == 32);
