@@ -154,7 +154,8 @@ inline CParsedSmf ParseSmf(const Bytes& in)
     out.nDivision = static_cast<int>(be(2));
     while (p + 8 <= in.size()) {
         p += 4;
-        const size_t nEnd = p + 4 + be(4);
+        const uint32_t nLength = be(4);
+        const size_t nEnd = p + nLength;
         std::vector<CParsedMsg>& track = out.tracks.emplace_back();
         uint32_t nTick = 0;
         uint8_t nStatus = 0;
