@@ -767,10 +767,10 @@ void CSmfReader::StoreSysx(CChunkState& c)
             event.SetTimeFromTickValue(nTick);
             Append(TargetStream(c, nChannel), event);
             c.bSetup = false;
+            c.nEarliestTick = std::min(c.nEarliestTick, nTick);
         } else {
             pBank->SetAutoSend(TRUE);
         }
-        c.nEarliestTick = std::min(c.nEarliestTick, nTick);
         return;
     }
     CEvent event;
@@ -829,12 +829,17 @@ void CSmfReader::EndTrack(CChunkState& c)
         if (!pStream)
             continue;
         ClosePendingNotes(pStream, nChannel, nTick);
+        const bool bEmpty = pStream->GetEventCount() == 0;
+        ApplyMuteRule(pTrack, pStream);
         const int nMethod = pTrack->GetProps().GetBankSelMethod();
         pTrack->GetProps().SetChannel(nChannel);
         if (pTrack->GetProps().GetPatch() != -1)
             pTrack->GetProps().SetInstrument(nMethod);
+        if (bEmpty)
+            continue;
         FoldLeadingPatch(pTrack, pStream);
-        ApplyMuteRule(pTrack, pStream);
+        if (pStream->GetEventCount() == 0)
+            CStream::Delete(pStream);
     }
 }
 
@@ -860,7 +865,13 @@ void CSmfReader::FoldLeadingPatch(CTrack* pTrack, CStream* pStream)
     CTrackProps& props = pTrack->GetProps();
     std::vector<int> removed;
     if (nPatch >= 0) {
-        props.SetPatch(pStream->GetChild(nPatch)->GetPatch());
+        const CEvent* pPatch = pStream->GetChild(nPatch);
+        props.SetPatch(pPatch->GetPatch());
+        // A bank the patch event already took from its messages stays with it.
+        if (pPatch->GetBank() != kNoBank && nBankPatch < 0 && nMsb < 0) {
+            props.SetInstrument(pPatch->GetBankSelMethod());
+            props.SetBank(pPatch->GetBank());
+        }
         removed.push_back(nPatch);
         if (nBankPatch >= 0) {
             props.SetInstrument(3);

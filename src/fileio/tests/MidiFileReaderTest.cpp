@@ -303,3 +303,38 @@ TEST(MidiFileReader, ReadsFromAFileAndLeavesItAfterTheData)
     EXPECT_EQ(Strings{"note c0 k60 v64 d10@0"}, DumpTrack(pSeq, 0));
     CSeq::Destroy(pSeq);
 }
+
+// In a format-0 file the setup ends with the first note of any channel; the leading bank and
+// patch messages of the other channels still become their tracks' settings.
+TEST(MidiFileReader, Format0LeadingBankAndPatchBecomeTrackSettings)
+{
+    struct CCase { const char* szName; CTrackBody body; int nMethod; int nBank; int nPatch; };
+    CCase cases[] = {
+        {"controllers 0 and 32", CTrackBody().Ev(0, {0xB0, 0, 1}).Ev(0, {0xB0, 32, 2}).Ev(0, {0xC0, 5}), 0, 130, 5},
+        {"controller 0 alone", CTrackBody().Ev(0, {0xB0, 0, 3}).Ev(0, {0xC0, 6}), 1, 3, 6},
+        {"bank program change", CTrackBody().Ev(0, {0xC0, 104}).Ev(0, {0xC0, 7}), 3, 4, 7},
+    };
+    for (CCase& c : cases) {
+        SCOPED_TRACE(c.szName);
+        CTrackBody body;
+        body.Ev(0, {0x91, 50, 60});
+        body.bytes.insert(body.bytes.end(), c.body.bytes.begin(), c.body.bytes.end());
+        body.Ev(0, {0x90, 60, 64}).Ev(10, {0x80, 60, 0}).Ev(0, {0x81, 50, 0}).End();
+        CLoaded song(MakeSmf(0, 960, {body}));
+        ASSERT_EQ(kSmfSuccess, song.nStatus);
+        CTrackProps& props = song.pSeq->GetTrack(0)->GetProps();
+        EXPECT_EQ(c.nMethod, props.GetBankSelMethod());
+        EXPECT_EQ(c.nBank, props.GetBank());
+        EXPECT_EQ(c.nPatch, props.GetPatch());
+        EXPECT_EQ(Strings{"note c0 k60 v64 d10@0"}, DumpTrack(song.pSeq, 0));
+    }
+}
+
+TEST(MidiFileReader, Format0LyricsGoToTheLyricTrack)
+{
+    CTrackBody body;
+    body.Ev(0, {0x90, 60, 64}).Meta(10, 0x05, "la ").Ev(10, {0x80, 60, 0}).End();
+    CLoaded song(MakeSmf(0, 960, {body}));
+    ASSERT_EQ(kSmfSuccess, song.nStatus);
+    EXPECT_EQ(Strings{"lyric 'la'@10"}, DumpTrack(song.pSeq, 3));
+}
