@@ -212,7 +212,8 @@ int CSmfReader::ReadChunkHeader(DWORD* pLength)
 bool CSmfReader::ReadHeader(size_t nStart)
 {
     m_nPos = nStart;
-    if (m_nSize - nStart < 8 || std::memcmp(m_p + nStart, "MThd", 4) != 0 || BE32(nStart + 4) < 6)
+    if (nStart > m_nSize || m_nSize - nStart < 8 || std::memcmp(m_p + nStart, "MThd", 4) != 0 ||
+        BE32(nStart + 4) < 6)
         return false;
     m_nPos += 8;
     return true;
