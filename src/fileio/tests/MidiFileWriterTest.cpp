@@ -18,7 +18,7 @@ namespace {
 struct CSong
 {
     CSeq* pSeq = CSeq::Create();
-    ~CSong() { CSeq::Destroy(pSeq); }
+    ~CSong() { DestroySong(pSeq); }
     CSong() = default;
     CSong(const CSong&) = delete;
     CSong& operator=(const CSong&) = delete;

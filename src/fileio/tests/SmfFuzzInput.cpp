@@ -6,6 +6,7 @@
 #include "fileio/MidiFileReader.h"
 #include "fileio/MidiFileStatus.h"
 #include "fileio/MidiFileWriter.h"
+#include "fileio/tests/DestroySong.h"
 #include "model/Seq.h"
 #include "platform/base/CMemFile.h"
 
@@ -39,8 +40,8 @@ void RunSmfFuzzInput(const uint8_t* pData, size_t nSize)
             CSeq* pAgain = CSeq::Create();
             int nAgain = -1;
             ReadSmfBytes(bytes.data(), bytes.size(), FALSE, pAgain, &nAgain);
-            CSeq::Destroy(pAgain);
+            DestroySong(pAgain);
         }
     }
-    CSeq::Destroy(pSeq);
+    DestroySong(pSeq);
 }

@@ -9,6 +9,7 @@
 
 #include "fileio/MidiFileReader.h"
 #include "fileio/MidiFileStatus.h"
+#include "fileio/tests/DestroySong.h"
 #include "model/Seq.h"
 #include "platform/base/CMemFile.h"
 
@@ -92,7 +93,7 @@ struct CLoaded
     {
         ReadSmfBytes(data.data(), data.size(), bRmid, pSeq, &nStatus, &strError);
     }
-    ~CLoaded() { CSeq::Destroy(pSeq); }
+    ~CLoaded() { DestroySong(pSeq); }
     CLoaded(const CLoaded&) = delete;
     CLoaded& operator=(const CLoaded&) = delete;
 };

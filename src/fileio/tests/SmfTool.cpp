@@ -9,6 +9,7 @@
 #include "fileio/MidiFileReader.h"
 #include "fileio/MidiFileStatus.h"
 #include "fileio/MidiFileWriter.h"
+#include "fileio/tests/DestroySong.h"
 #include "fileio/tests/SongDump.h"
 #include "model/MarkerList.h"
 #include "model/MeterMap.h"
@@ -36,7 +37,7 @@ CSeq* Load(const char* pszPath)
         ReadSmf(file, pSeq, &nStatus, &strError);
     if (nStatus != kSmfSuccess) {
         std::fprintf(stderr, "status %d: %s\n", nStatus, strError.c_str());
-        CSeq::Destroy(pSeq);
+        DestroySong(pSeq);
         return nullptr;
     }
     // As the song loader does: the display resolution follows the file's.
@@ -109,6 +110,6 @@ int main(int argc, char** argv)
         Dump(pSeq);
     else
         nResult = Convert(pSeq, argv[3], argv[4]);
-    CSeq::Destroy(pSeq);
+    DestroySong(pSeq);
     return nResult;
 }
