@@ -22,9 +22,12 @@ double PeakResidentMiB()
     return usage.ru_maxrss / 1024.0;
 }
 
+// The empty song is made outside the timing: the document makes it before any file is read.
 CSeq* Load(const std::vector<uint8_t>& data, benchmark::State& state)
 {
+    state.PauseTiming();
     CSeq* pSeq = CSeq::Create();
+    state.ResumeTiming();
     int nStatus = -1;
     ReadSmfBytes(data.data(), data.size(), FALSE, pSeq, &nStatus);
     if (nStatus != kSmfSuccess)

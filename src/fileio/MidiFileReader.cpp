@@ -4,6 +4,7 @@
 #include <climits>
 #include <cstring>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 #include "engine/PatchMessages.h"
@@ -14,6 +15,7 @@
 #include "fileio/MidiFileWriter.h"
 #include "fileio/MidiText.h"
 #include "model/Event.h"
+#include "model/EventBuffer.h"
 #include "model/LoadingSeq.h"
 #include "model/MarkerList.h"
 #include "model/MeterMap.h"
@@ -148,8 +150,15 @@ private:
     CTrack* TargetTrack(CChunkState& c, int nChannel);
     CStream* TargetStream(CChunkState& c, int nChannel);
     bool Append(CStream* pStream, const CEvent& event);
+    // Makes room for one more event, doubling the stream's storage while the load holds it,
+    // so that a long track does not move its events every few hundred inserts.
+    void Reserve(CStream* pStream);
+    void DeleteStream(CStream* pStream);
 
     bool ReadTrack(CChunkState& c, size_t nStart, DWORD dwLength);
+    // A quick pass over a chunk counting the messages that become events (note-offs do not),
+    // so that a track's storage is reserved once.
+    int CountChunkEvents(size_t nStart, DWORD dwLength) const;
     bool IsAtTrackEnd() const;
     void ReadMeta(CChunkState& c);
     void ReadLyric(CChunkState& c, std::string text, int nTick);
@@ -178,6 +187,8 @@ private:
     bool m_bTitleTaken = false;
     int m_nNextBank = 0;
     CPendingNotes m_pending;
+    std::unordered_map<CStream*, int> m_room;   // reserved slots of the streams being filled
+    int m_nExpected = 0;                        // events the current chunk will store, at most
 };
 
 DWORD CSmfReader::ReadVarLen()
@@ -382,8 +393,33 @@ CStream* CSmfReader::TargetStream(CChunkState& c, int nChannel)
     return GetFirstStream(TargetTrack(c, nChannel), true);
 }
 
+void CSmfReader::Reserve(CStream* pStream)
+{
+    CStream::Imp* pImp = pStream->GetEventBuffer();
+    const int nCount = pImp->GetCount();
+    int& nRoom = m_room[pStream];
+    if (nCount < nRoom)
+        return;
+    if (!pImp->IsHeld())
+        pStream->SetHold(TRUE);
+    const int nWanted = std::max({1024, m_nExpected + 16, std::min(nCount, kMaxEventCount / 2) * 2});
+    // Growing the count zero-fills the new slots; the hold keeps them when it drops back.
+    if (pImp->SetCount(nWanted)) {
+        pImp->SetCount(nCount);
+        nRoom = nWanted;
+    }
+}
+
+void CSmfReader::DeleteStream(CStream* pStream)
+{
+    m_room.erase(pStream);
+    CStream::Delete(pStream);
+}
+
 bool CSmfReader::Append(CStream* pStream, const CEvent& event)
 {
+    if (pStream)
+        Reserve(pStream);
     if (pStream && pStream->InsertEvent(pStream->GetEventCount(), event))
         return true;
     Fail(kSmfOutOfMemory);
@@ -400,8 +436,55 @@ bool CSmfReader::IsAtTrackEnd() const
     return nLeft >= 8 && std::memcmp(m_p + m_nPos, "MTrk", 4) == 0 && BE32(m_nPos + 4) <= nLeft - 8;
 }
 
+int CSmfReader::CountChunkEvents(size_t nStart, DWORD dwLength) const
+{
+    const size_t nEnd = nStart + dwLength;
+    size_t p = nStart;
+    int nCount = 0;
+    int nStatus = 0;
+    const auto varlen = [&]() -> size_t {
+        size_t v = 0;
+        for (int i = 0; i < 4 && p < nEnd; ++i) {
+            const int b = m_p[p++];
+            v = (v << 7) | (b & 0x7F);
+            if (!(b & 0x80))
+                break;
+        }
+        return v;
+    };
+    while (p < nEnd) {
+        varlen();
+        if (p >= nEnd)
+            break;
+        const int b = m_p[p];
+        if (b == 0xF0 || b == 0xF7 || b == 0xFF) {
+            p += b == 0xFF ? 2 : 1;
+            const size_t n = varlen();
+            if (n > nEnd - std::min(p, nEnd))
+                break;
+            p += n;
+            ++nCount;
+            continue;
+        }
+        if (b & 0x80) {
+            nStatus = b;
+            ++p;
+        }
+        const int nKind = nStatus & 0xF0;
+        const bool bTwo = nKind != 0xC0 && nKind != 0xD0;
+        if (p + (bTwo ? 2 : 1) > nEnd)
+            break;
+        if (nKind != 0x80 && !(nKind == 0x90 && m_p[p + 1] == 0))
+            ++nCount;
+        p += bTwo ? 2 : 1;
+    }
+    return nCount;
+}
+
 bool CSmfReader::ReadTrack(CChunkState& c, size_t nStart, DWORD dwLength)
 {
+    // A format-0 chunk spreads over up to 16 tracks: those grow as they fill.
+    m_nExpected = m_nFormat == 0 ? 0 : CountChunkEvents(nStart, dwLength);
     bool bEnd = false;
     while (Ok() && !bEnd) {
         if (m_nPos - nStart == dwLength && IsAtTrackEnd())
@@ -710,6 +793,7 @@ void CSmfReader::ReadController(CChunkState& c, CTrack* pTrack, CStream* pStream
         props.SetPanParamState(1);
         return;
     }
+    Reserve(pStream);
     if (!c.rpn.TranslateIntoStream(nTick, nChannel, nNumber, nValue, pStream, pStream->GetEventCount()))
         Fail(kSmfOutOfMemory);
 }
@@ -723,6 +807,7 @@ void CSmfReader::ReadPatch(CChunkState& c, CTrack* pTrack, CStream* pStream, int
     patch.SetTimeFromTickValue(nTick);
     // Removing absorbed messages would move the indexes of waiting notes.
     const BOOL bRemove = m_pending.GetCount() == 0;
+    Reserve(pStream);
     if (!InsertPatchWithBankSelect(patch, pStream, pStream->GetEventCount(), bRemove)) {
         Fail(kSmfOutOfMemory);
         return;
@@ -800,7 +885,7 @@ void CSmfReader::ApplyMuteRule(CTrack* pTrack, CStream* pStream)
         return;
     }
     pTrack->SetMute(TRUE);
-    CStream::Delete(pStream);
+    DeleteStream(pStream);
 }
 
 void CSmfReader::EndTrack(CChunkState& c)
@@ -840,7 +925,7 @@ void CSmfReader::EndTrack(CChunkState& c)
             continue;
         FoldLeadingPatch(pTrack, pStream);
         if (pStream->GetEventCount() == 0)
-            CStream::Delete(pStream);
+            DeleteStream(pStream);
     }
 }
 
@@ -939,6 +1024,9 @@ void CSmfReader::MoveLeadingTexts(CChunkState& c)
 
 void CSmfReader::TidyStreams()
 {
+    for (const auto& [pStream, nRoom] : m_room)
+        pStream->SetHold(FALSE);
+    m_room.clear();
     CDict<int, CTrack*>& tracks = m_pSeq->GetTrackDict();
     for (int t = 0; t < tracks.GetCount(); ++t) {
         CTrack* pTrack = tracks.GetAt(t);

@@ -57,24 +57,33 @@ struct CExportTrack
     int nPort = -1;                 // -1: no port meta
     CString strName;
     std::vector<CEvent> events;
+    std::vector<int> order;         // indexes into events in time order, made by Sort
 
     void Reset()
     {
         nPort = -1;
         strName.Empty();
         events.clear();
+        order.clear();
     }
     void Add(const CEvent& event, int nTick)
     {
         events.push_back(event);
         events.back().SetTimeFromTickValue(nTick);
     }
+    // Sorts indexes rather than the records: copying an event copies its payload.
     void Sort()
     {
-        std::stable_sort(events.begin(), events.end(), [](const CEvent& a, const CEvent& b) {
-            return a.GetTimeUTicks() < b.GetTimeUTicks();
-        });
+        order.resize(events.size());
+        for (size_t i = 0; i < order.size(); ++i)
+            order[i] = static_cast<int>(i);
+        const auto earlier = [this](int a, int b) {
+            return events[a].GetTimeUTicks() < events[b].GetTimeUTicks();
+        };
+        if (!std::is_sorted(order.begin(), order.end(), earlier))
+            std::stable_sort(order.begin(), order.end(), earlier);
     }
+    const CEvent& At(size_t i) const { return events[order[i]]; }
 };
 
 class CAutomationSink final : public ISmfEventSink
@@ -468,6 +477,11 @@ BOOL CSmfWriter::AddTrackEvents(CTrack* pTrack, BOOL bAllTracks, BOOL bReset, in
     const int nVelocityOffset = props.GetVelocityOffset();
     const int nFirstNote = FindFirstNoteTick(pTrack);
     CWArray<CStream*>& streams = pTrack->GetStreamArray();
+    // Growing the vector would copy every event and its payload.
+    size_t nTotal = m_export.events.size();
+    for (int s = 0; s < streams.GetCount(); ++s)
+        nTotal += static_cast<size_t>(streams.GetAt(s)->GetEventCount()) + 2;
+    m_export.events.reserve(nTotal);
     for (int s = 0; s < streams.GetCount(); ++s) {
         CStream* pStream = streams.GetAt(s);
         const int nClass = pStream->GetKind();
@@ -661,12 +675,12 @@ void CSmfWriter::WriteTrackChunk(BOOL bConductor)
     const int nMeters = bConductor ? pMeters->GetCount() : 0;
     const int nTempos = bConductor ? pTempo->GetCount() : 0;
     const int nMarkers = bConductor && pMarkers ? pMarkers->GetCount() : 0;
-    const std::vector<CEvent>& events = m_export.events;
-    const size_t nEvents = events.size();
+    const CExportTrack& events = m_export;
+    const size_t nEvents = events.order.size();
     int iMeter = 0, iTempo = 0, iMarker = 0;
     size_t iEvent = 0, iLyric = 0;
     const auto skipTo = [&](size_t& i, bool bLyric) {
-        while (i < nEvents && (events[i].GetKind() == CEvent::Lyric) != bLyric)
+        while (i < nEvents && (events.At(i).GetKind() == CEvent::Lyric) != bLyric)
             ++i;
     };
     skipTo(iEvent, false);
@@ -695,8 +709,8 @@ void CSmfWriter::WriteTrackChunk(BOOL bConductor)
         offer(1, iTempo < nTempos, iTempo < nTempos ? tempoTick(iTempo) : 0);
         offer(2, iMarker < nMarkers, iMarker < nMarkers ? markerTick(iMarker) : 0);
         offer(3, !m_noteOffs.empty(), m_noteOffs.empty() ? 0 : m_noteOffs.top().nTick);
-        offer(4, iEvent < nEvents, iEvent < nEvents ? events[iEvent].GetTickTime() : 0);
-        offer(5, iLyric < nEvents, iLyric < nEvents ? events[iLyric].GetTickTime() : 0);
+        offer(4, iEvent < nEvents, iEvent < nEvents ? events.At(iEvent).GetTickTime() : 0);
+        offer(5, iLyric < nEvents, iLyric < nEvents ? events.At(iLyric).GetTickTime() : 0);
         if (nBest < 0)
             break;
         switch (nBest) {
@@ -739,12 +753,12 @@ void CSmfWriter::WriteTrackChunk(BOOL bConductor)
             break;
         }
         case 4:
-            WriteEvent(events[iEvent], nBestTick);
+            WriteEvent(events.At(iEvent), nBestTick);
             ++iEvent;
             skipTo(iEvent, false);
             break;
         default:
-            LyricMeta(nBestTick, events[iLyric].GetText());
+            LyricMeta(nBestTick, events.At(iLyric).GetText());
             ++iLyric;
             skipTo(iLyric, true);
             break;
