@@ -775,6 +775,11 @@ BOOL CSmfWriter::Build(int nFormat, std::vector<BYTE>& out)
 {
     m_pOut = &out;
     CDict<int, CTrack*>& tracks = m_pSeq->GetTrackDict();
+    // Room for the usual few bytes per event, so that the file is not copied as it grows.
+    size_t nEvents = 0;
+    for (int t = 0; t < tracks.GetCount(); ++t)
+        nEvents += static_cast<size_t>(tracks.GetAt(t)->GetEventCount());
+    out.reserve(out.size() + 256 + nEvents * 8);
     Bytes("MThd", 4);
     BE32(6);
     BE16(nFormat);
