@@ -98,6 +98,7 @@ struct CChunkState
     CStream* pLyricStream = nullptr;
     int nLyricIndex = -1;
     std::vector<CTrack*> targets;     // tracks that received events of this chunk
+    CTrack* pLastTarget = nullptr;    // the target of the previous message, for a quick repeat
 };
 
 class CSmfReader
@@ -382,9 +383,12 @@ CTrack* CSmfReader::TargetTrack(CChunkState& c, int nChannel)
             return nullptr;
         nNumber = nChannel;
     }
+    if (c.pLastTarget && c.pLastTarget->GetNumber() == nNumber)
+        return c.pLastTarget;
     CTrack* pTrack = FindOrCreateTrack(nNumber, true);
     if (pTrack && std::find(c.targets.begin(), c.targets.end(), pTrack) == c.targets.end())
         c.targets.push_back(pTrack);
+    c.pLastTarget = pTrack;
     return pTrack;
 }
 
