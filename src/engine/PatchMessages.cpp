@@ -76,7 +76,7 @@ BOOL InsertPatchWithBankSelect(const CEvent& patch, CStream* pStream, int nIndex
         for (int i = nFrom - 1; i >= 0; --i) {
             LONGLONG nUTicks = 0;
             const CEvent* pEvent = pStream->GetEventAbsUTicks(i, &nUTicks);
-            if (RoundUTicksToTicks(nUTicks) + nWindow < nTick)
+            if (static_cast<LONGLONG>(RoundUTicksToTicks(nUTicks)) + nWindow < nTick)
                 return -1;
             if (matches(*pEvent))
                 return i;

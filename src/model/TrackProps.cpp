@@ -373,6 +373,20 @@ bool CTrackProps::IsLevelParamStateClear(ETrackParam midiParam, ETrackParam audi
     return pParam && SUCCEEDED(pParam->GetState(&nState)) && nState == 0;
 }
 
+bool CTrackProps::IsVolumeGiven()
+{
+    if (LevelParam(ETrackParam::MidiVolume, ETrackParam::AudioVolume))
+        return !IsVolumeParamStateClear();
+    return m_fCachedVolume >= 0.0f;
+}
+
+bool CTrackProps::IsPanGiven()
+{
+    if (LevelParam(ETrackParam::MidiPan, ETrackParam::AudioPan))
+        return !IsPanParamStateClear();
+    return m_fCachedPan >= 0.0f;
+}
+
 HRESULT CTrackProps::SetLevelParamState(ETrackParam midiParam, ETrackParam audioParam, LONG nState)
 {
     IAutomationParam* pParam = LevelParam(midiParam, audioParam);

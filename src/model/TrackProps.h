@@ -130,6 +130,11 @@ public:
     void SendLiveChannelAftertouch(int nValue, int nChannel);
     void SendLiveWheel(int nValue, int nChannel);
 
+    // Standard MIDI files: whether the track was given a level, by a level parameter whose
+    // state is set or, without parameter, by a value waiting in the block.
+    bool IsVolumeGiven();
+    bool IsPanGiven();
+
 private:
     bool IsAudioTrack() const { return m_nPort < 0; }
     bool IsPlaySequence() const;

@@ -1,0 +1,1154 @@
+#include "fileio/MidiFileReader.h"
+
+#include <algorithm>
+#include <climits>
+#include <cstring>
+#include <string>
+#include <unordered_map>
+#include <vector>
+
+#include "engine/PatchMessages.h"
+#include "engine/RpnTranslator.h"
+#include "engine/SysxBank.h"
+#include "fileio/MidiFileOptions.h"
+#include "fileio/MidiFileStatus.h"
+#include "fileio/MidiFileWriter.h"
+#include "fileio/MidiText.h"
+#include "model/Event.h"
+#include "model/EventBuffer.h"
+#include "model/LoadingSeq.h"
+#include "model/MarkerList.h"
+#include "model/MeterMap.h"
+#include "model/RawEventInsert.h"
+#include "model/Seq.h"
+#include "model/SeqConvert.h"
+#include "model/Stream.h"
+#include "model/TempoMap.h"
+#include "model/Track.h"
+#include "platform/base/CException.h"
+#include "platform/base/CFile.h"
+#include "platform/base/CodePage.h"
+
+namespace {
+
+constexpr int kMaxSysxBank = 8191;
+constexpr int kNoBank = 0xFFFF;
+constexpr int kNoPatch = 0xFF;
+constexpr int kChannelsNone = 16;
+constexpr int kChannelsSeveral = 17;
+
+// Notes waiting for their note-off, first in first out per channel and key. Each entry is the
+// index of the note in the stream that the channel's messages go to; nothing removes events
+// from a stream while a note waits, so the indexes stay valid.
+class CPendingNotes
+{
+public:
+    void Add(int nChannel, int nKey, int nIndex)
+    {
+        m_slots[Slot(nChannel, nKey)].indexes.push_back(nIndex);
+        ++m_nCount;
+    }
+    bool Has(int nChannel, int nKey) const
+    {
+        const CSlot& slot = m_slots[Slot(nChannel, nKey)];
+        return slot.nHead < slot.indexes.size();
+    }
+    // The oldest waiting note; the caller knows there is one.
+    int Take(int nChannel, int nKey)
+    {
+        CSlot& slot = m_slots[Slot(nChannel, nKey)];
+        const int nIndex = slot.indexes[slot.nHead++];
+        if (slot.nHead == slot.indexes.size()) {
+            slot.indexes.clear();
+            slot.nHead = 0;
+        }
+        --m_nCount;
+        return nIndex;
+    }
+    int GetCount() const { return m_nCount; }
+
+private:
+    struct CSlot
+    {
+        std::vector<int> indexes;
+        size_t nHead = 0;
+    };
+    static int Slot(int nChannel, int nKey) { return nChannel * 128 + nKey; }
+
+    CSlot m_slots[16 * 128];
+    int m_nCount = 0;
+};
+
+// The reading state of one track chunk.
+struct CChunkState
+{
+    int nIndex = -1;                  // -1: the first (conductor) chunk
+    ULONGLONG nRunTime = 0;           // file ticks
+    int nRunningStatus = 0;
+    int nPrefix = 0xFF;               // port of sysx banks; 0xFF none
+    int nChannels = kChannelsNone;
+    int nEarliestTick = INT_MAX;
+    bool bSetup = true;
+    bool bGeneralMidi = false;
+    bool bSysxPending = false;
+    bool bSysxSeveral = false;
+    ULONGLONG nSysxStart = 0;
+    std::vector<BYTE> sysx;
+    CRpnTranslator rpn;
+    CStream* pLyricStream = nullptr;
+    int nLyricIndex = -1;
+    std::vector<CTrack*> targets;     // tracks that received events of this chunk
+    CTrack* pLastTarget = nullptr;    // the target of the previous message, for a quick repeat
+};
+
+class CSmfReader
+{
+public:
+    CSmfReader(CSeq* pSeq, const BYTE* pData, size_t nSize)
+        : m_pSeq(pSeq), m_opt(GetSmfOptions()), m_p(pData), m_nSize(nSize)
+    {
+    }
+
+    int GetStatus() const { return m_nStatus; }
+    const std::string& GetError() const { return m_strError; }
+    size_t GetPosition() const { return m_nPos; }
+
+    void ReadSmf();
+    void ReadRmid();
+
+private:
+    bool Ok() const { return m_nStatus == kSmfSuccess; }
+    void Fail(int nStatus, const char* pszWhy = nullptr)
+    {
+        if (!Ok())
+            return;
+        m_nStatus = nStatus;
+        if (pszWhy)
+            m_strError = pszWhy;
+    }
+    bool Need(size_t nBytes)
+    {
+        if (m_nSize - m_nPos >= nBytes)
+            return true;
+        Fail(kSmfReadError, "The file ends in the middle of its data.");
+        return false;
+    }
+    int Byte() { return Need(1) ? m_p[m_nPos++] : 0; }
+    DWORD BE32(size_t nAt) const
+    {
+        return static_cast<DWORD>(m_p[nAt]) << 24 | static_cast<DWORD>(m_p[nAt + 1]) << 16 |
+               static_cast<DWORD>(m_p[nAt + 2]) << 8 | m_p[nAt + 3];
+    }
+    DWORD ReadVarLen();
+    int ReadDataByte() { return Byte() & 0x7F; }
+    // 1 "MThd", 2 "MTrk", 0 another chunk; the length in *pLength.
+    int ReadChunkHeader(DWORD* pLength);
+    bool ReadHeader(size_t nStart);
+    int FileTicksToTicks(ULONGLONG nFileTicks) const;
+
+    CTrack* FindOrCreateTrack(int nNumber, bool bCreate);
+    CStream* GetFirstStream(CTrack* pTrack, bool bCreate);
+    CTrack* TargetTrack(CChunkState& c, int nChannel);
+    CStream* TargetStream(CChunkState& c, int nChannel);
+    bool Append(CStream* pStream, const CEvent& event);
+    // Makes room for one more event, doubling the stream's storage while the load holds it,
+    // so that a long track does not move its events every few hundred inserts.
+    void Reserve(CStream* pStream);
+    void DeleteStream(CStream* pStream);
+
+    bool ReadTrack(CChunkState& c, size_t nStart, DWORD dwLength);
+    // A quick pass over a chunk counting the messages that become events (note-offs do not),
+    // so that a track's storage is reserved once.
+    int CountChunkEvents(size_t nStart, DWORD dwLength) const;
+    bool IsAtTrackEnd() const;
+    void ReadMeta(CChunkState& c);
+    void ReadLyric(CChunkState& c, std::string text, int nTick);
+    void ReadChannelMessage(CChunkState& c, int nStatus, int nData1);
+    void ReadController(CChunkState& c, CTrack* pTrack, CStream* pStream, int nChannel, int nNumber,
+                        int nValue, int nTick);
+    void ReadPatch(CChunkState& c, CTrack* pTrack, CStream* pStream, int nChannel, int nPatch, int nTick);
+    void StoreSysx(CChunkState& c);
+    void ClosePendingNotes(CStream* pStream, int nChannel, int nTick);
+    void EndTrack(CChunkState& c);
+    void ApplyMuteRule(CTrack* pTrack, CStream* pStream);
+    void FoldLeadingPatch(CTrack* pTrack, CStream* pStream);
+    void MoveLeadingTexts(CChunkState& c);
+    void AppendNotes(const std::string& text, bool bOnlyWithoutBreak);
+    void TidyStreams();
+
+    CSeq* m_pSeq;
+    const CSmfOptions& m_opt;
+    const BYTE* m_p;
+    size_t m_nSize;
+    size_t m_nPos = 0;
+    int m_nStatus = kSmfSuccess;
+    std::string m_strError;
+    int m_nFormat = 0;
+    int m_nDivision = 960;
+    bool m_bTitleTaken = false;
+    int m_nNextBank = 0;
+    CPendingNotes m_pending;
+    std::unordered_map<CStream*, int> m_room;   // reserved slots of the streams being filled
+    int m_nExpected = 0;                        // events the current chunk will store, at most
+};
+
+DWORD CSmfReader::ReadVarLen()
+{
+    DWORD dwValue = 0;
+    for (int i = 0; i < 4; ++i) {
+        if (!Need(1))
+            return 0;
+        const int b = m_p[m_nPos++];
+        dwValue = (dwValue << 7) | (b & 0x7F);
+        if (!(b & 0x80))
+            return dwValue;
+    }
+    Fail(kSmfReadError, "A variable-length number is longer than four bytes: the file is damaged.");
+    return 0;
+}
+
+int CSmfReader::ReadChunkHeader(DWORD* pLength)
+{
+    if (!Need(8))
+        return 0;
+    const BYTE* pId = m_p + m_nPos;
+    *pLength = BE32(m_nPos + 4);
+    m_nPos += 8;
+    if (std::memcmp(pId, "MThd", 4) == 0)
+        return 1;
+    if (std::memcmp(pId, "MTrk", 4) == 0)
+        return 2;
+    return 0;
+}
+
+bool CSmfReader::ReadHeader(size_t nStart)
+{
+    m_nPos = nStart;
+    if (nStart > m_nSize || m_nSize - nStart < 8 || std::memcmp(m_p + nStart, "MThd", 4) != 0 ||
+        BE32(nStart + 4) < 6)
+        return false;
+    m_nPos += 8;
+    return true;
+}
+
+int CSmfReader::FileTicksToTicks(ULONGLONG nFileTicks) const
+{
+    // 64-bit arithmetic: a long song at a fine division must not wrap.
+    const ULONGLONG nTicks = m_nDivision == 960 ? nFileTicks : nFileTicks * 960 / m_nDivision;
+    return nTicks > INT_MAX ? INT_MAX : static_cast<int>(nTicks);
+}
+
+void CSmfReader::ReadSmf()
+{
+    m_bTitleTaken = false;
+    const size_t nStart = m_nPos;
+    // Some files carry a 128-byte file-system header in front.
+    if (!ReadHeader(nStart) && !ReadHeader(nStart + 128)) {
+        Fail(kSmfNotOurFormat);
+        return;
+    }
+    const DWORD dwHeaderLength = BE32(m_nPos - 4);
+    if (!Need(6))
+        return;
+    m_nFormat = m_p[m_nPos] << 8 | m_p[m_nPos + 1];
+    const int nTrackCount = m_p[m_nPos + 2] << 8 | m_p[m_nPos + 3];
+    const int nDivision = m_p[m_nPos + 4] << 8 | m_p[m_nPos + 5];
+    m_nPos += 6;
+    if (dwHeaderLength > 6) {
+        if (!Need(dwHeaderLength - 6))
+            return;
+        m_nPos += dwHeaderLength - 6;
+    }
+    if (m_nFormat == 0)
+        m_pSeq->SetFileKind(kFileKindSmf0);
+    else if (m_nFormat == 1 || m_nFormat == 2)
+        m_pSeq->SetFileKind(kFileKindSmf1);
+    else {
+        Fail(kSmfNotOurFormat, "The MIDI file format is not 0, 1 or 2.");
+        return;
+    }
+    if (nDivision == 0) {
+        Fail(kSmfReadError, "The MIDI file's time division is 0: the file is damaged.");
+        return;
+    }
+    if (nDivision & 0x8000) {
+        Fail(kSmfNotOurFormat, "MIDI files timed in SMPTE frames cannot be read.");
+        return;
+    }
+    m_nDivision = nDivision;
+    m_pSeq->SetTimebase(SnapTicksPerQuarter(nDivision));
+
+    int nIndex = -1;
+    int nExpected = nTrackCount;
+    while (Ok() && nIndex < nExpected - 1) {
+        DWORD dwLength = 0;
+        const int nKind = ReadChunkHeader(&dwLength);
+        if (!Ok())
+            break;
+        if (dwLength > m_nSize - m_nPos) {
+            Fail(kSmfReadError, "A chunk claims more bytes than the file holds: the file is damaged.");
+            break;
+        }
+        if (nKind != 2) {
+            m_nPos += dwLength;
+            continue;
+        }
+        CChunkState c;
+        c.nIndex = nIndex;
+        c.bGeneralMidi = m_opt.bForceGmSystem;
+        if (!ReadTrack(c, m_nPos, dwLength)) {
+            Fail(kSmfReadError);
+            break;
+        }
+        if (nIndex == -1) {
+            CTrack* pFirst = m_pSeq->GetTrack(0);
+            if (pFirst && pFirst->GetEventCount() > 0) {
+                ++nExpected;
+                nIndex = 1;
+            } else {
+                nIndex = 0;
+            }
+        } else {
+            ++nIndex;
+        }
+    }
+    TidyStreams();
+}
+
+void CSmfReader::ReadRmid()
+{
+    if (!Need(12))
+        return;
+    if (std::memcmp(m_p + m_nPos, "RIFF", 4) != 0 || std::memcmp(m_p + m_nPos + 8, "RMID", 4) != 0) {
+        Fail(kSmfNotOurFormat);
+        return;
+    }
+    const DWORD dwRiff = m_p[m_nPos + 4] | m_p[m_nPos + 5] << 8 | m_p[m_nPos + 6] << 16 |
+                         static_cast<DWORD>(m_p[m_nPos + 7]) << 24;
+    const size_t nEnd = std::min<ULONGLONG>(m_nSize, m_nPos + 8ull + dwRiff);
+    m_nPos += 12;
+    while (Ok() && m_nPos + 8 <= nEnd) {
+        const BYTE* pId = m_p + m_nPos;
+        const DWORD dwSize = pId[4] | pId[5] << 8 | pId[6] << 16 | static_cast<DWORD>(pId[7]) << 24;
+        m_nPos += 8;
+        if (dwSize > m_nSize - m_nPos) {
+            Fail(kSmfReadError, "A RIFF chunk claims more bytes than the file holds: the file is damaged.");
+            return;
+        }
+        const size_t nNext = m_nPos + dwSize + (dwSize & 1);
+        if (std::memcmp(pId, "data", 4) == 0) {
+            const size_t nSize = m_nSize;
+            m_nSize = m_nPos + dwSize;   // the MIDI data ends with its chunk
+            ReadSmf();
+            m_nSize = nSize;
+            if (!Ok())
+                return;
+            // A format-2 file is read like format 1; its kind stays that of format 1.
+            m_pSeq->SetFileKind(m_pSeq->GetFileKind() == kFileKindSmf0 ? kFileKindRmid0 : kFileKindRmid1);
+        }
+        m_nPos = std::min(nNext, m_nSize);
+    }
+}
+
+CTrack* CSmfReader::FindOrCreateTrack(int nNumber, bool bCreate)
+{
+    CTrack* pTrack = m_pSeq->GetTrack(nNumber);
+    if (pTrack || !bCreate)
+        return pTrack;
+    pTrack = CTrack::Create(m_pSeq, nNumber, 0);
+    if (!pTrack)
+        Fail(kSmfOutOfMemory);
+    return pTrack;
+}
+
+CStream* CSmfReader::GetFirstStream(CTrack* pTrack, bool bCreate)
+{
+    if (!pTrack)
+        return nullptr;
+    if (pTrack->GetStreamArray().GetCount() > 0)
+        return pTrack->GetStreamArray().GetAt(0);
+    if (!bCreate)
+        return nullptr;
+    CStream* pStream = CStream::Create(pTrack, 0, TRUE);
+    if (!pStream)
+        Fail(kSmfOutOfMemory);
+    return pStream;
+}
+
+CTrack* CSmfReader::TargetTrack(CChunkState& c, int nChannel)
+{
+    int nNumber = std::max(c.nIndex, 0);
+    if (m_nFormat == 0) {
+        if (nChannel < 0 || nChannel > 15)
+            return nullptr;
+        nNumber = nChannel;
+    }
+    if (c.pLastTarget && c.pLastTarget->GetNumber() == nNumber)
+        return c.pLastTarget;
+    CTrack* pTrack = FindOrCreateTrack(nNumber, true);
+    if (pTrack && std::find(c.targets.begin(), c.targets.end(), pTrack) == c.targets.end())
+        c.targets.push_back(pTrack);
+    c.pLastTarget = pTrack;
+    return pTrack;
+}
+
+CStream* CSmfReader::TargetStream(CChunkState& c, int nChannel)
+{
+    return GetFirstStream(TargetTrack(c, nChannel), true);
+}
+
+void CSmfReader::Reserve(CStream* pStream)
+{
+    CStream::Imp* pImp = pStream->GetEventBuffer();
+    const int nCount = pImp->GetCount();
+    int& nRoom = m_room[pStream];
+    if (nCount < nRoom)
+        return;
+    if (!pImp->IsHeld())
+        pStream->SetHold(TRUE);
+    const int nWanted = std::max({1024, m_nExpected + 16, std::min(nCount, kMaxEventCount / 2) * 2});
+    // Growing the count zero-fills the new slots; the hold keeps them when it drops back.
+    if (pImp->SetCount(nWanted)) {
+        pImp->SetCount(nCount);
+        nRoom = nWanted;
+    }
+}
+
+void CSmfReader::DeleteStream(CStream* pStream)
+{
+    m_room.erase(pStream);
+    CStream::Delete(pStream);
+}
+
+bool CSmfReader::Append(CStream* pStream, const CEvent& event)
+{
+    if (pStream)
+        Reserve(pStream);
+    if (pStream && pStream->InsertEvent(pStream->GetEventCount(), event))
+        return true;
+    Fail(kSmfOutOfMemory);
+    return false;
+}
+
+bool CSmfReader::IsAtTrackEnd() const
+{
+    const size_t nLeft = m_nSize - m_nPos;
+    if (nLeft == 0)
+        return true;
+    // A declared length that is too short does not cut a track: only a complete next chunk
+    // right here confirms it.
+    return nLeft >= 8 && std::memcmp(m_p + m_nPos, "MTrk", 4) == 0 && BE32(m_nPos + 4) <= nLeft - 8;
+}
+
+int CSmfReader::CountChunkEvents(size_t nStart, DWORD dwLength) const
+{
+    const size_t nEnd = nStart + dwLength;
+    size_t p = nStart;
+    int nCount = 0;
+    int nStatus = 0;
+    const auto varlen = [&]() -> size_t {
+        size_t v = 0;
+        for (int i = 0; i < 4 && p < nEnd; ++i) {
+            const int b = m_p[p++];
+            v = (v << 7) | (b & 0x7F);
+            if (!(b & 0x80))
+                break;
+        }
+        return v;
+    };
+    while (p < nEnd) {
+        varlen();
+        if (p >= nEnd)
+            break;
+        const int b = m_p[p];
+        if (b == 0xF0 || b == 0xF7 || b == 0xFF) {
+            p += b == 0xFF ? 2 : 1;
+            const size_t n = varlen();
+            if (n > nEnd - std::min(p, nEnd))
+                break;
+            p += n;
+            ++nCount;
+            continue;
+        }
+        if (b & 0x80) {
+            nStatus = b;
+            ++p;
+        }
+        const int nKind = nStatus & 0xF0;
+        const bool bTwo = nKind != 0xC0 && nKind != 0xD0;
+        if (p + (bTwo ? 2 : 1) > nEnd)
+            break;
+        if (nKind != 0x80 && !(nKind == 0x90 && m_p[p + 1] == 0))
+            ++nCount;
+        p += bTwo ? 2 : 1;
+    }
+    return nCount;
+}
+
+bool CSmfReader::ReadTrack(CChunkState& c, size_t nStart, DWORD dwLength)
+{
+    // A format-0 chunk spreads over up to 16 tracks: those grow as they fill.
+    m_nExpected = m_nFormat == 0 ? 0 : CountChunkEvents(nStart, dwLength);
+    bool bEnd = false;
+    while (Ok() && !bEnd) {
+        if (m_nPos - nStart == dwLength && IsAtTrackEnd())
+            break;
+        c.nRunTime += ReadVarLen();
+        if (!m_opt.bGeneralMidiSmfs && c.nRunTime != 0)
+            c.bSetup = false;
+        const int nByte = Byte();
+        if (!Ok())
+            break;
+        if (nByte == 0xF0) {
+            const DWORD dwLen = ReadVarLen();
+            if (!Ok() || !Need(dwLen))
+                break;
+            const bool bJoin = c.bSysxPending &&
+                               (c.nRunTime == c.nSysxStart ||
+                                (m_opt.bBankSysxInSameBeat && c.nRunTime - c.nSysxStart < 960));
+            if (bJoin) {
+                c.bSysxSeveral = true;
+            } else {
+                StoreSysx(c);
+                c.sysx.clear();
+                c.bSysxPending = true;
+                c.bSysxSeveral = false;
+                c.nSysxStart = c.nRunTime;
+            }
+            c.sysx.push_back(0xF0);
+            c.sysx.insert(c.sysx.end(), m_p + m_nPos, m_p + m_nPos + dwLen);
+            m_nPos += dwLen;
+            continue;
+        }
+        StoreSysx(c);
+        if (nByte == 0xF7) {
+            // A continuation packet: its bytes are not kept.
+            const DWORD dwLen = ReadVarLen();
+            if (Ok() && Need(dwLen))
+                m_nPos += dwLen;
+        } else if (nByte == 0xFF) {
+            if (Need(1) && m_p[m_nPos] == 0x2F) {
+                ++m_nPos;
+                const DWORD dwLen = ReadVarLen();
+                if (Ok() && Need(dwLen))
+                    m_nPos += dwLen;
+                bEnd = true;
+            } else {
+                ReadMeta(c);
+            }
+        } else if (nByte >= 0x80 && nByte <= 0xEF) {
+            c.nRunningStatus = nByte;
+            const int nChannel = nByte & 0x0F;
+            if (c.nChannels == kChannelsNone)
+                c.nChannels = nChannel;
+            else if (c.nChannels != nChannel)
+                c.nChannels = kChannelsSeveral;
+            const int nData1 = Byte();
+            if (Ok() && !(nData1 & 0x80))
+                ReadChannelMessage(c, nByte, nData1);
+        } else if (nByte > 0xEF) {
+            // Other system messages are ignored byte by byte.
+        } else if (c.nRunningStatus == 0) {
+            Fail(kSmfReadError, "A data byte appears before any status byte: the file is damaged.");
+        } else {
+            ReadChannelMessage(c, c.nRunningStatus, nByte);
+        }
+    }
+    if (Ok())
+        StoreSysx(c);
+    if (Ok())
+        EndTrack(c);
+    if (Ok())
+        MoveLeadingTexts(c);
+    return Ok();
+}
+
+void CSmfReader::ReadMeta(CChunkState& c)
+{
+    const int nType = Byte();
+    const DWORD dwLen = ReadVarLen();
+    if (!Ok() || !Need(dwLen))
+        return;
+    const BYTE* pBody = m_p + m_nPos;
+    m_nPos += dwLen;
+    const bool bConductor = c.nIndex == -1;
+    const int nTick = FileTicksToTicks(c.nRunTime);
+    const std::string raw(reinterpret_cast<const char*>(pBody), dwLen);
+    switch (nType) {
+    case 0x01:
+    case 0x04:
+    case 0x06:
+    case 0x07:
+        if (nType == 0x01 && c.nRunTime == 0) {
+            AppendNotes(raw, false);
+        } else if (bConductor) {
+            CMarkerList::Marker marker;
+            marker.nTimeKind = nType == 0x07 ? CMarkerList::kTimeFrames : CMarkerList::kTimeMusical;
+            marker.strName = AnsiToUtf8(raw);
+            CMarkerList* pMarkers = m_pSeq->GetMarkerList();
+            pMarkers->SetMarkerTime(marker, CXTime::TicksToUTicks(nTick));
+            if (!pMarkers->AddMarker(marker))
+                Fail(kSmfOutOfMemory);
+        } else {
+            CEvent event;
+            event.InitTextEvent(CEvent::Text, AnsiToUtf8(raw).c_str());
+            event.SetTimeFromTickValue(nTick);
+            Append(TargetStream(c, c.nRunningStatus & 0x0F), event);
+        }
+        break;
+    case 0x02: {
+        CString strCopyright = m_pSeq->GetInfoText(CSeq::Copyright);
+        if (!strCopyright.IsEmpty())
+            strCopyright += ' ';
+        strCopyright += AnsiToUtf8(raw).c_str();
+        m_pSeq->SetInfoText(CSeq::Copyright, strCopyright);
+        break;
+    }
+    case 0x03:
+        if (bConductor) {
+            if (!m_bTitleTaken) {
+                m_pSeq->SetInfoText(CSeq::Title, AnsiToUtf8(raw).c_str());
+                m_bTitleTaken = true;
+            } else if (m_pSeq->GetInfoText(CSeq::Subtitle).IsEmpty()) {
+                m_pSeq->SetInfoText(CSeq::Subtitle, AnsiToUtf8(raw).c_str());
+            } else {
+                AppendNotes(raw, false);
+            }
+        } else if (CTrack* pTrack = TargetTrack(c, c.nRunningStatus & 0x0F)) {
+            pTrack->SetName(AnsiToUtf8(raw).c_str());
+            if (CStream* pStream = GetFirstStream(pTrack, true))
+                pStream->SetName(AnsiToUtf8(raw).c_str());
+        }
+        break;
+    case 0x05:
+        ReadLyric(c, raw, nTick);
+        break;
+    case 0x20:
+    case 0x21:
+        if (dwLen >= 1) {
+            c.nPrefix = pBody[0];
+            if (nType == 0x21 && c.nRunTime == 0 && m_nFormat == 1)
+                if (CTrack* pTrack = TargetTrack(c, c.nRunningStatus & 0x0F))
+                    pTrack->SetPort(pBody[0]);
+        }
+        break;
+    case 0x51:
+        if (bConductor && dwLen >= 3) {
+            const DWORD dwMicro = static_cast<DWORD>(pBody[0]) << 16 | pBody[1] << 8 | pBody[2];
+            if (dwMicro == 0)
+                break;
+            CTempoEntry entry;
+            entry.nTempo = std::clamp(TempoFromMicroseconds(dwMicro), 800, 25000);
+            entry.nTick = nTick;
+            if (!m_pSeq->GetTempoMap()->AddTempo(m_pSeq, entry, nullptr))
+                Fail(kSmfOutOfMemory);
+        }
+        break;
+    case 0x54:
+        if (bConductor && dwLen >= 4) {
+            CTempoMap* pTempo = m_pSeq->GetTempoMap();
+            const int nFormat = (pBody[0] >> 5) & 3;
+            pTempo->SetSmpteFormat(nFormat);
+            static const int kWholeRates[4] = {24, 25, 30, 30};
+            const int nFrames = ((pBody[0] & 0x1F) * 3600 + pBody[1] * 60 + pBody[2]) * kWholeRates[nFormat] + pBody[3];
+            pTempo->SetSmpteOffset(nFormat == CTempoMap::kSmpte30Drop ? DropFrameNominalToReal(nFrames) : nFrames);
+        }
+        break;
+    case 0x58:
+        if (bConductor && dwLen >= 2) {
+            CMeterMap* pMeters = m_pSeq->GetMeterMap();
+            // A meter that cannot be counted (numerator 0, power above 11) is ignored.
+            if (pBody[0] == 0 || pBody[1] > 11)
+                break;
+            CMeterEntry entry = pMeters->GetEntry(pMeters->IndexAtTick(nTick));
+            entry.nMeasure = pMeters->MeasureAtTick(nTick);
+            entry.nNumerator = pBody[0];
+            entry.nDenomPower = pBody[1];
+            if (!pMeters->AddMeter(entry))
+                Fail(kSmfOutOfMemory);
+        }
+        break;
+    case 0x59:
+        if (bConductor && dwLen >= 1) {
+            CMeterMap* pMeters = m_pSeq->GetMeterMap();
+            CMeterEntry entry = pMeters->GetEntry(pMeters->IndexAtTick(nTick));
+            entry.nMeasure = pMeters->MeasureAtTick(nTick);
+            entry.nKey = static_cast<signed char>(pBody[0]);
+            if (!pMeters->AddMeter(entry))
+                Fail(kSmfOutOfMemory);
+        }
+        break;
+    case 0x7F:
+        if (dwLen == 3 && pBody[0] == 0 && pBody[1] == 0 && pBody[2] == 0x41)
+            m_pSeq->SetMarkForMediaPlayer(TRUE);
+        break;
+    default:
+        break;
+    }
+}
+
+void CSmfReader::ReadLyric(CChunkState& c, std::string text, int nTick)
+{
+    CTrack* pTrack = nullptr;
+    if (c.nIndex == -1 && m_nFormat == 0)
+        pTrack = FindOrCreateTrack(m_opt.nLyricTrack, true);
+    else
+        pTrack = FindOrCreateTrack(std::max(c.nIndex, 0), true);
+    CStream* pStream = GetFirstStream(pTrack, true);
+    if (!pStream)
+        return;
+    if (std::find(c.targets.begin(), c.targets.end(), pTrack) == c.targets.end())
+        c.targets.push_back(pTrack);
+    if (m_opt.bHalbrekStyleLyrics)
+        text = LyricFromFile(text);
+    if (text == "\r" || text == "\n") {
+        if (c.pLyricStream && c.nLyricIndex >= 0 && c.nLyricIndex < c.pLyricStream->GetEventCount()) {
+            CEvent* pPrevious = c.pLyricStream->GetChild(c.nLyricIndex);
+            pPrevious->SetText((std::string(pPrevious->GetText()) + text).c_str());
+        }
+        return;
+    }
+    CEvent event;
+    event.InitTextEvent(CEvent::Lyric, AnsiToUtf8(text).c_str());
+    event.SetTimeFromTickValue(nTick);
+    if (Append(pStream, event)) {
+        c.pLyricStream = pStream;
+        c.nLyricIndex = pStream->GetEventCount() - 1;
+    }
+}
+
+void CSmfReader::ReadChannelMessage(CChunkState& c, int nStatus, int nData1)
+{
+    const int nKind = nStatus & 0xF0;
+    const int nChannel = nStatus & 0x0F;
+    const bool bTwoBytes = nKind != 0xC0 && nKind != 0xD0;
+    const int nData2 = bTwoBytes ? ReadDataByte() : 0;
+    if (!Ok())
+        return;
+    CTrack* pTrack = TargetTrack(c, nChannel);
+    CStream* pStream = GetFirstStream(pTrack, true);
+    if (!pStream)
+        return;
+    const int nTick = FileTicksToTicks(c.nRunTime);
+    CEvent event;
+    switch (nKind) {
+    case 0x80:
+    case 0x90:
+        if (nKind == 0x80 || nData2 == 0) {
+            if (m_pending.Has(nChannel, nData1)) {
+                CEvent* pNote = pStream->GetChild(m_pending.Take(nChannel, nData1));
+                pNote->SetDuration(std::max(0, nTick - pNote->GetTickTime()));
+                pStream->MarkChanged();
+                return;
+            }
+            event.SetKind(CEvent::Note, nTick);
+            event.SetKey(nData1);
+            event.SetVelocity(nData2);
+            event.SetDuration(0);
+            event.SetChannel(nChannel);
+            Append(pStream, event);
+            return;
+        }
+        event.SetKind(CEvent::Note, nTick);
+        event.SetKey(nData1);
+        event.SetVelocity(nData2);
+        event.SetDuration(0);
+        event.SetChannel(nChannel);
+        if (Append(pStream, event))
+            m_pending.Add(nChannel, nData1, pStream->GetEventCount() - 1);
+        c.nEarliestTick = std::min(c.nEarliestTick, nTick);
+        c.bSetup = false;
+        return;
+    case 0xA0:
+        event.InitChannelEvent(CEvent::KeyAft, nData1, nData2);
+        break;
+    case 0xD0:
+        event.InitValueEvent(CEvent::ChanAft, nData1);
+        break;
+    case 0xE0:
+        event.InitValueEvent(CEvent::Wheel, nData1 | nData2 << 7);
+        break;
+    case 0xB0:
+        ReadController(c, pTrack, pStream, nChannel, nData1, nData2, nTick);
+        return;
+    case 0xC0:
+        ReadPatch(c, pTrack, pStream, nChannel, nData1, nTick);
+        return;
+    default:
+        return;
+    }
+    event.SetChannel(nChannel);
+    event.SetTimeFromTickValue(nTick);
+    Append(pStream, event);
+}
+
+void CSmfReader::ReadController(CChunkState& c, CTrack* pTrack, CStream* pStream, int nChannel,
+                                int nNumber, int nValue, int nTick)
+{
+    // The first volume and pan of a track's setup are its settings, not events.
+    CTrackProps& props = pTrack->GetProps();
+    if (c.bSetup && nNumber == 7 && !props.IsVolumeGiven()) {
+        props.SetVolume(nValue / 127.0);
+        props.SetVolumeParamState(1);
+        return;
+    }
+    if (c.bSetup && nNumber == 10 && !props.IsPanGiven()) {
+        pTrack->SetPanMidi(nValue);
+        props.SetPanParamState(1);
+        return;
+    }
+    Reserve(pStream);
+    if (!c.rpn.TranslateIntoStream(nTick, nChannel, nNumber, nValue, pStream, pStream->GetEventCount()))
+        Fail(kSmfOutOfMemory);
+}
+
+void CSmfReader::ReadPatch(CChunkState& c, CTrack* pTrack, CStream* pStream, int nChannel, int nPatch,
+                           int nTick)
+{
+    CEvent patch;
+    patch.InitChannelEvent(CEvent::Patch, kNoBank, nPatch);
+    patch.SetChannel(nChannel);
+    patch.SetTimeFromTickValue(nTick);
+    // Removing absorbed messages would move the indexes of waiting notes.
+    const BOOL bRemove = m_pending.GetCount() == 0;
+    Reserve(pStream);
+    if (!InsertPatchWithBankSelect(patch, pStream, pStream->GetEventCount(), bRemove)) {
+        Fail(kSmfOutOfMemory);
+        return;
+    }
+    CTrackProps& props = pTrack->GetProps();
+    if (!c.bSetup || props.GetPatch() != -1)
+        return;
+    const int nLast = pStream->GetEventCount() - 1;
+    const CEvent* pNew = pStream->GetChild(nLast);
+    const int nBank = pNew->GetBank();
+    props.SetInstrument(pNew->GetBankSelMethod());
+    props.SetBank(nBank == kNoBank ? -1 : nBank);
+    props.SetPatch(pNew->GetPatch());
+    if (bRemove)
+        pStream->RemoveEvents(nLast, 1);
+}
+
+void CSmfReader::StoreSysx(CChunkState& c)
+{
+    if (!c.bSysxPending)
+        return;
+    c.bSysxPending = false;
+    const int nTick = FileTicksToTicks(c.nSysxStart);
+    const bool bAtZeroInSetup = c.nSysxStart == 0 && c.bSetup;
+    const bool bBank = c.sysx.size() >= 255 || c.bSysxSeveral || m_opt.bAlwaysUseSysxBanks ||
+                       (bAtZeroInSetup && m_opt.bUseSysxBanksInSetup);
+    const int nChannel = c.nRunningStatus & 0x0F;
+    // More messages than banks can number stay as plain data events.
+    if (bBank && m_nNextBank <= kMaxSysxBank) {
+        CSysxBank* pBank = CSysxBank::Create(m_pSeq, m_pSeq->GetSysxBanks(), m_nNextBank);
+        if (!pBank || !pBank->AppendData(c.sysx.data(), static_cast<DWORD>(c.sysx.size()))) {
+            Fail(kSmfOutOfMemory);
+            return;
+        }
+        ++m_nNextBank;
+        if (m_opt.bGeneralMidiSmfs && RecognizeResetSysx(*pBank, FALSE) >= 0)
+            c.bGeneralMidi = true;
+        if (c.nPrefix != 0xFF)
+            pBank->SetPort(c.nPrefix);
+        if (!c.bSetup || (c.nSysxStart != 0 && !c.bGeneralMidi)) {
+            CEvent event;
+            event.InitValueEvent(CEvent::SysxBank, pBank->GetNumber());
+            event.SetTimeFromTickValue(nTick);
+            Append(TargetStream(c, nChannel), event);
+            c.bSetup = false;
+            c.nEarliestTick = std::min(c.nEarliestTick, nTick);
+        } else {
+            pBank->SetAutoSend(TRUE);
+        }
+        return;
+    }
+    CEvent event;
+    event.InitSysxData(CEvent::SysxData, c.sysx.data(), static_cast<int>(c.sysx.size()));
+    event.SetTimeFromTickValue(nTick);
+    Append(TargetStream(c, nChannel), event);
+    c.bSetup = false;
+    c.nEarliestTick = std::min(c.nEarliestTick, nTick);
+}
+
+void CSmfReader::ClosePendingNotes(CStream* pStream, int nChannel, int nTick)
+{
+    for (int nKey = 0; nKey < 128; ++nKey) {
+        while (m_pending.Has(nChannel, nKey)) {
+            CEvent* pNote = pStream->GetChild(m_pending.Take(nChannel, nKey));
+            pNote->SetDuration(std::max(0, nTick - pNote->GetTickTime()));
+        }
+    }
+    pStream->MarkChanged();
+}
+
+void CSmfReader::ApplyMuteRule(CTrack* pTrack, CStream* pStream)
+{
+    if (pStream->GetEventCount() > 0) {
+        pTrack->SetMute(FALSE);
+        return;
+    }
+    pTrack->SetMute(TRUE);
+    DeleteStream(pStream);
+}
+
+void CSmfReader::EndTrack(CChunkState& c)
+{
+    const int nTick = FileTicksToTicks(c.nRunTime);
+    if (m_nFormat != 0) {
+        CTrack* pTrack = FindOrCreateTrack(std::max(c.nIndex, 0), false);
+        CStream* pStream = GetFirstStream(pTrack, false);
+        if (!pStream)
+            return;
+        for (int nChannel = 0; nChannel < 16; ++nChannel)
+            ClosePendingNotes(pStream, nChannel, nTick);
+        ApplyMuteRule(pTrack, pStream);
+        if (c.nChannels < kChannelsNone) {
+            CTrackProps& props = pTrack->GetProps();
+            const int nMethod = props.GetBankSelMethod();
+            props.SetChannel(c.nChannels);
+            // The channel brings the port's method; a patch read from the file keeps its own.
+            if (props.GetPatch() != -1)
+                props.SetInstrument(nMethod);
+        }
+        return;
+    }
+    for (int nChannel = 0; nChannel < 16; ++nChannel) {
+        CTrack* pTrack = FindOrCreateTrack(nChannel, false);
+        CStream* pStream = GetFirstStream(pTrack, false);
+        if (!pStream)
+            continue;
+        ClosePendingNotes(pStream, nChannel, nTick);
+        const bool bEmpty = pStream->GetEventCount() == 0;
+        ApplyMuteRule(pTrack, pStream);
+        const int nMethod = pTrack->GetProps().GetBankSelMethod();
+        pTrack->GetProps().SetChannel(nChannel);
+        if (pTrack->GetProps().GetPatch() != -1)
+            pTrack->GetProps().SetInstrument(nMethod);
+        if (bEmpty)
+            continue;
+        FoldLeadingPatch(pTrack, pStream);
+        if (pStream->GetEventCount() == 0)
+            DeleteStream(pStream);
+    }
+}
+
+void CSmfReader::FoldLeadingPatch(CTrack* pTrack, CStream* pStream)
+{
+    int nBankPatch = -1, nPatch = -1, nMsb = -1, nLsb = -1;
+    const int nCount = pStream->GetEventCount();
+    for (int i = 0; i < nCount; ++i) {
+        const CEvent* pEvent = pStream->GetChild(i);
+        if (pEvent->GetKind() == CEvent::Patch && pEvent->GetPatch() != kNoPatch) {
+            int& slot = pEvent->GetPatch() >= 100 ? nBankPatch : nPatch;
+            if (slot >= 0)
+                break;
+            slot = i;
+        } else if (pEvent->GetKind() == CEvent::Control && pEvent->GetControlNum() == 0 && nMsb < 0) {
+            nMsb = i;
+        } else if (pEvent->GetKind() == CEvent::Control && pEvent->GetControlNum() == 32 && nLsb < 0) {
+            nLsb = i;
+        } else {
+            break;
+        }
+    }
+    CTrackProps& props = pTrack->GetProps();
+    std::vector<int> removed;
+    if (nPatch >= 0) {
+        const CEvent* pPatch = pStream->GetChild(nPatch);
+        props.SetPatch(pPatch->GetPatch());
+        // A bank the patch event already took from its messages stays with it.
+        if (pPatch->GetBank() != kNoBank && nBankPatch < 0 && nMsb < 0) {
+            props.SetInstrument(pPatch->GetBankSelMethod());
+            props.SetBank(pPatch->GetBank());
+        }
+        removed.push_back(nPatch);
+        if (nBankPatch >= 0) {
+            props.SetInstrument(3);
+            props.SetBank(pStream->GetChild(nBankPatch)->GetPatch() - 100);
+            removed.push_back(nBankPatch);
+        }
+    } else if (nBankPatch >= 0) {
+        props.SetPatch(pStream->GetChild(nBankPatch)->GetPatch());
+        removed.push_back(nBankPatch);
+    }
+    if (nMsb >= 0 && nLsb >= 0) {
+        props.SetInstrument(0);
+        props.SetBank(pStream->GetChild(nMsb)->GetControlValue() * 128 + pStream->GetChild(nLsb)->GetControlValue());
+        removed.push_back(nMsb);
+        removed.push_back(nLsb);
+    } else if (nMsb >= 0) {
+        props.SetInstrument(1);
+        props.SetBank(pStream->GetChild(nMsb)->GetControlValue());
+        removed.push_back(nMsb);
+    }
+    std::sort(removed.rbegin(), removed.rend());
+    for (int nIndex : removed)
+        pStream->RemoveEvents(nIndex, 1);
+}
+
+void CSmfReader::AppendNotes(const std::string& text, bool bOnlyWithoutBreak)
+{
+    CString strNotes = m_pSeq->GetInfoText(CSeq::Notes);
+    if (!strNotes.IsEmpty()) {
+        const char chLast = strNotes[strNotes.GetLength() - 1];
+        if (!bOnlyWithoutBreak || (chLast != '\r' && chLast != '\n'))
+            strNotes += "\r\n";
+    }
+    strNotes += OemToUtf8(NormalizeLineBreaks(text)).c_str();
+    m_pSeq->SetInfoText(CSeq::Notes, strNotes);
+}
+
+void CSmfReader::MoveLeadingTexts(CChunkState& c)
+{
+    std::vector<CTrack*> tracks = c.targets;
+    std::sort(tracks.begin(), tracks.end(),
+              [](CTrack* a, CTrack* b) { return a->GetNumber() < b->GetNumber(); });
+    for (CTrack* pTrack : tracks) {
+        CWArray<CStream*>& streams = pTrack->GetStreamArray();
+        for (int s = 0; s < streams.GetCount(); ++s) {
+            CStream* pStream = streams.GetAt(s);
+            for (int i = 0; i < pStream->GetEventCount();) {
+                const CEvent* pEvent = pStream->GetChild(i);
+                const int nTick = pEvent->GetTickTime();
+                if (nTick != 0 || nTick >= c.nEarliestTick)
+                    break;
+                const bool bText = pEvent->GetKind() == CEvent::Text ||
+                                   (pEvent->GetKind() == CEvent::Lyric && 960 < c.nEarliestTick);
+                if (!bText) {
+                    ++i;
+                    continue;
+                }
+                AppendNotes(Utf8ToOem(pEvent->GetText()), true);
+                pStream->RemoveEvents(i, 1);
+            }
+        }
+    }
+}
+
+void CSmfReader::TidyStreams()
+{
+    for (const auto& [pStream, nRoom] : m_room)
+        pStream->SetHold(FALSE);
+    m_room.clear();
+    CDict<int, CTrack*>& tracks = m_pSeq->GetTrackDict();
+    for (int t = 0; t < tracks.GetCount(); ++t) {
+        CTrack* pTrack = tracks.GetAt(t);
+        CStream* pStream = GetFirstStream(pTrack, true);
+        if (!pStream)
+            return;
+        const int nCount = pStream->GetEventCount();
+        if (nCount == 0)
+            continue;
+        const LONGLONG nFirst = pStream->GetChild(0)->GetTimeUTicks();
+        if (nFirst != 0)
+            pStream->OffsetEventTimes(-nFirst);
+        LONGLONG nEnd = 0;
+        for (int i = 0; i < nCount; ++i) {
+            const CEvent* pEvent = pStream->GetChild(i);
+            LONGLONG nEventEnd = pEvent->GetTimeUTicks();
+            if (pEvent->GetKind() == CEvent::Note)
+                nEventEnd += CXTime::TicksToUTicks(pEvent->GetDuration());
+            nEnd = std::max(nEnd, nEventEnd);
+        }
+        ITimeConvert* pBase = pStream->GetTimeBase();
+        CXTime start(pBase, 0);
+        start.SetUTicks(nFirst);
+        pStream->SetStart(start);
+        pStream->SetOffset(CXTime(pBase, 0));
+        CXTime length(pBase, 0);
+        length.SetUTicks(nEnd + 1);
+        pStream->SetLength(length);
+        pStream->MarkChanged();
+    }
+}
+
+// Raises the raw-insert count and marks the sequence as the one being loaded for the reader's
+// lifetime, so that track settings are not sent to the engine while the song is read.
+class CLoadScope
+{
+public:
+    explicit CLoadScope(CSeq* pSeq) : m_pPrevious(GetLoadingSeq()) { SetLoadingSeq(pSeq); }
+    ~CLoadScope() { SetLoadingSeq(m_pPrevious); }
+    CLoadScope(const CLoadScope&) = delete;
+    CLoadScope& operator=(const CLoadScope&) = delete;
+
+private:
+    CRawEventInsertScope m_raw;
+    CSeq* m_pPrevious;
+};
+
+void Report(const CSmfReader& reader, int* pStatus, CString* pErrorText)
+{
+    *pStatus = reader.GetStatus();
+    if (pErrorText)
+        *pErrorText = reader.GetError().c_str();
+}
+
+void ReadFromFile(CFile& file, CSeq* pSeq, int* pStatus, CString* pErrorText, BOOL bRmid)
+{
+    std::vector<BYTE> data;
+    ULONGLONG nStart = 0;
+    try {
+        nStart = file.GetPosition();
+        const ULONGLONG nLength = file.GetLength();
+        data.resize(nLength > nStart ? static_cast<size_t>(nLength - nStart) : 0);
+        size_t nRead = 0;
+        while (nRead < data.size()) {
+            const UINT nGot = file.Read(data.data() + nRead, static_cast<UINT>(std::min<size_t>(data.size() - nRead, 1u << 30)));
+            if (nGot == 0)
+                break;
+            nRead += nGot;
+        }
+        data.resize(nRead);
+    } catch (CException* pException) {
+        pException->Delete();
+        *pStatus = kSmfReadError;
+        return;
+    } catch (const std::bad_alloc&) {
+        *pStatus = kSmfOutOfMemory;
+        return;
+    }
+    CLoadScope scope(pSeq);
+    CSmfReader reader(pSeq, data.data(), data.size());
+    if (bRmid)
+        reader.ReadRmid();
+    else
+        reader.ReadSmf();
+    Report(reader, pStatus, pErrorText);
+    try {
+        file.Seek(static_cast<LONGLONG>(nStart + reader.GetPosition()), CFile::begin);
+    } catch (CException* pException) {
+        pException->Delete();
+        if (*pStatus == kSmfSuccess)
+            *pStatus = kSmfReadError;
+    }
+}
+
+} // namespace
+
+void ReadSmf(CFile& file, CSeq* pSeq, int* pStatus, CString* pErrorText)
+{
+    ReadFromFile(file, pSeq, pStatus, pErrorText, FALSE);
+}
+
+void ReadRmid(CFile& file, CSeq* pSeq, int* pStatus, CString* pErrorText)
+{
+    ReadFromFile(file, pSeq, pStatus, pErrorText, TRUE);
+}
+
+void ReadSmfBytes(const BYTE* pData, size_t nSize, BOOL bRmid, CSeq* pSeq, int* pStatus, CString* pErrorText)
+{
+    CLoadScope scope(pSeq);
+    CSmfReader reader(pSeq, pData, nSize);
+    if (bRmid)
+        reader.ReadRmid();
+    else
+        reader.ReadSmf();
+    Report(reader, pStatus, pErrorText);
+}
+
+void RefuseDirectMusicFile(CFile&, CSeq*, int* pStatus)
+{
+    *pStatus = kSmfGeneralError;
+}

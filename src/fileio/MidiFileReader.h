@@ -1,0 +1,34 @@
+#pragma once
+// Reads standard MIDI files (format 0, 1 and 2) and RIFF RMID files into an empty song. Besides
+// transcribing events it pairs note-ons with note-offs into notes, turns the setup messages at
+// the start of a track into track settings and setup banks, folds controller sequences into
+// RPN, NRPN and bank-select patch events, splits a format-0 file into one track per channel and
+// moves leading texts into the song notes. Times become 960 ticks per quarter note.
+// Thread: user-interface thread, on a sequence that is not playing.
+// Ownership: the readers fill the sequence they are given; a failed load leaves what was read
+// so far in it, for the caller to keep or drop.
+#include <cstddef>
+
+#include "platform/base/Types.h"
+
+class CFile;
+class CSeq;
+class CString;
+
+// The file kinds a loaded song keeps (CSeq::GetFileKind); the writer saves in the same kind.
+constexpr int kFileKindSmf0 = 1;
+constexpr int kFileKindSmf1 = 2;
+constexpr int kFileKindRmid0 = 3;
+constexpr int kFileKindRmid1 = 4;
+
+// Each reads from the file's current position and leaves it after the bytes used. *pStatus gets
+// an SmfStatus (MidiFileStatus.h): 21, 0 out of memory, 2 not a file of this kind, 4 damaged or
+// short data. pErrorText, when given, receives the reason for damaged data. File exceptions of
+// the file object are caught and reported as status 4.
+void ReadSmf(CFile& file, CSeq* pSeq, int* pStatus, CString* pErrorText = nullptr);
+void ReadRmid(CFile& file, CSeq* pSeq, int* pStatus, CString* pErrorText = nullptr);
+// The same over bytes in memory; bRmid reads a RIFF RMID container.
+void ReadSmfBytes(const BYTE* pData, size_t nSize, BOOL bRmid, CSeq* pSeq, int* pStatus,
+                  CString* pErrorText = nullptr);
+// DirectMusic styles and segments are recognised but never read: status 1.
+void RefuseDirectMusicFile(CFile& file, CSeq* pSeq, int* pStatus);

@@ -1,0 +1,883 @@
+#include "fileio/MidiFileWriter.h"
+
+#include <algorithm>
+#include <climits>
+#include <cstring>
+#include <queue>
+#include <string>
+#include <vector>
+
+#include "engine/PatchMessages.h"
+#include "engine/SysxBank.h"
+#include "fileio/MidiFileOptions.h"
+#include "fileio/MidiFileStatus.h"
+#include "fileio/MidiText.h"
+#include "model/Event.h"
+#include "model/MarkerList.h"
+#include "model/MeterMap.h"
+#include "model/Seq.h"
+#include "model/Stream.h"
+#include "model/TempoMap.h"
+#include "model/TimeServer.h"
+#include "model/Track.h"
+#include "platform/base/CFile.h"
+#include "platform/base/CodePage.h"
+
+namespace {
+
+constexpr int kNoBank = 0xFFFF;
+constexpr int kNoPatch = 0xFF;
+constexpr int kMaxSysxBank = 8191;
+
+struct CResetMessage
+{
+    const char* pszName;
+    std::vector<BYTE> bytes;
+};
+
+const CResetMessage kResetMessages[] = {
+    {"Turn General MIDI System On", {0xF0, 0x7E, 0x7F, 0x09, 0x01, 0xF7}},
+    {"GS Reset", {0xF0, 0x41, 0x10, 0x42, 0x12, 0x40, 0x00, 0x7F, 0x00, 0x41, 0xF7}},
+    {"XG Reset", {0xF0, 0x43, 0x10, 0x4C, 0x00, 0x00, 0x7E, 0x00, 0xF7}},
+    {"System Mode Set", {0xF0, 0x41, 0x10, 0x42, 0x12, 0x00, 0x00, 0x7F, 0x00, 0x01, 0xF7}},
+};
+
+ISmfAutomationRender* g_pAutomationRender = nullptr;
+
+bool IsResetBank(const CSysxBank* pBank)
+{
+    return pBank && RecognizeResetSysx(const_cast<CSysxBank&>(*pBank), FALSE) >= 0;
+}
+
+// The events of one track chunk as they should sound, in ticks at 960 per quarter note. They
+// are collected in any order and sorted once, stably, so that events of equal time keep the
+// order in which they were added.
+struct CExportTrack
+{
+    int nPort = -1;                 // -1: no port meta
+    CString strName;
+    std::vector<CEvent> events;
+    std::vector<int> order;         // indexes into events in time order, made by Sort
+
+    void Reset()
+    {
+        nPort = -1;
+        strName.Empty();
+        events.clear();
+        order.clear();
+    }
+    void Add(const CEvent& event, int nTick)
+    {
+        events.push_back(event);
+        events.back().SetTimeFromTickValue(nTick);
+    }
+    // Sorts indexes rather than the records: copying an event copies its payload.
+    void Sort()
+    {
+        order.resize(events.size());
+        for (size_t i = 0; i < order.size(); ++i)
+            order[i] = static_cast<int>(i);
+        const auto earlier = [this](int a, int b) {
+            return events[a].GetTimeUTicks() < events[b].GetTimeUTicks();
+        };
+        if (!std::is_sorted(order.begin(), order.end(), earlier))
+            std::stable_sort(order.begin(), order.end(), earlier);
+    }
+    const CEvent& At(size_t i) const { return events[order[i]]; }
+};
+
+class CAutomationSink final : public ISmfEventSink
+{
+public:
+    explicit CAutomationSink(CExportTrack& track) : m_track(track) {}
+    BOOL AddEvent(const CEvent& event) override
+    {
+        m_track.Add(event, std::max(0, event.GetTickTime()));
+        return TRUE;
+    }
+
+private:
+    CExportTrack& m_track;
+};
+
+class CSmfWriter
+{
+public:
+    explicit CSmfWriter(CSeq* pSeq) : m_pSeq(pSeq), m_opt(GetSmfOptions())
+    {
+        m_nDivision = pSeq->GetTimeServer() ? pSeq->GetTimeServer()->GetResolution() : 960;
+    }
+
+    // Builds the whole file in memory; 0 when the export ran out of memory.
+    BOOL Build(int nFormat, std::vector<BYTE>& out);
+
+private:
+    // Byte output.
+    void Byte(int b) { m_pOut->push_back(static_cast<BYTE>(b)); }
+    void BE16(int n)
+    {
+        Byte(n >> 8);
+        Byte(n);
+    }
+    void BE32(DWORD n)
+    {
+        BE16(static_cast<int>(n >> 16));
+        BE16(static_cast<int>(n & 0xFFFF));
+    }
+    void VarLen(ULONGLONG n);
+    void Bytes(const void* p, size_t n)
+    {
+        const BYTE* pb = static_cast<const BYTE*>(p);
+        m_pOut->insert(m_pOut->end(), pb, pb + n);
+    }
+
+    // Timing: every delta is taken from the last written event and is never negative.
+    ULONGLONG TicksToFileTicks(int nTick) const
+    {
+        return static_cast<ULONGLONG>(std::max(nTick, 0)) * m_nDivision / 960;
+    }
+    void Delta(int nTick)
+    {
+        const ULONGLONG nFile = std::max(TicksToFileTicks(nTick), m_nLastFileTick);
+        VarLen(nFile - m_nLastFileTick);
+        m_nLastFileTick = nFile;
+    }
+    void DeltaFileTicks(ULONGLONG nDelta)
+    {
+        VarLen(nDelta);
+        m_nLastFileTick += nDelta;
+    }
+    void MetaBody(int nType, const void* pData, size_t nLength);
+    void Meta(int nTick, int nType, const void* pData, size_t nLength)
+    {
+        Delta(nTick);
+        MetaBody(nType, pData, nLength);
+    }
+    void TextMeta(int nTick, int nType, const std::string& text)
+    {
+        Meta(nTick, nType, text.data(), text.size());
+    }
+    // Nothing for an empty name.
+    void TrackNameMeta(int nTick, const CString& strName);
+    // 0, nothing written, while port meta events are off.
+    BOOL PortMeta(int nTick, int nPort);
+    BOOL PortMetaOneTickLater(int nPort);
+    void ChannelMsg(int nTick, int nStatus, int nData1, int nData2 = -1);
+    void SysxMessages(int nTick, const BYTE* pData, size_t nLength);
+    void SysxBankEvent(int nTick, int nBank);
+    void LyricMeta(int nTick, const char* pszText);
+
+    // Export.
+    BOOL FindResetShift(int& nShift, int& nMeasures);
+    int FindFirstNoteTick(CTrack* pTrack);
+    BOOL AddTrackEvents(CTrack* pTrack, BOOL bAllTracks, BOOL bReset, int nShift);
+    void AddTrackSetup(CTrack* pTrack, BOOL bReset);
+    BOOL AddTrackAutomation(CTrack* pTrack, int nShift);
+    void AddPatchAsMessages(const CEvent& patch, int nTick);
+
+    void WriteTrackChunk(BOOL bConductor);
+    void WriteConductorHead();
+    void WriteEvent(const CEvent& event, int nTick);
+
+    CSeq* m_pSeq;
+    const CSmfOptions& m_opt;
+    int m_nDivision = 960;
+    std::vector<BYTE>* m_pOut = nullptr;
+    ULONGLONG m_nLastFileTick = 0;
+    int m_nRunningStatus = 0;
+    BOOL m_bReset = FALSE;
+    int m_nShift = 0;
+    int m_nShiftMeasures = 0;
+    CExportTrack m_export;
+
+    struct CNoteOff
+    {
+        int nTick;
+        ULONGLONG nOrder;
+        int nKey;
+        int nStatus;
+        bool operator>(const CNoteOff& o) const
+        {
+            return nTick != o.nTick ? nTick > o.nTick : nOrder > o.nOrder;
+        }
+    };
+    // Unbounded: every sounding note gets its note-off, however many sound at once.
+    std::priority_queue<CNoteOff, std::vector<CNoteOff>, std::greater<CNoteOff>> m_noteOffs;
+    ULONGLONG m_nNoteOffOrder = 0;
+};
+
+void CSmfWriter::VarLen(ULONGLONG n)
+{
+    n = std::min<ULONGLONG>(n, 0x0FFFFFFF);
+    BYTE buf[4];
+    int i = 0;
+    buf[i++] = static_cast<BYTE>(n & 0x7F);
+    while ((n >>= 7) != 0)
+        buf[i++] = static_cast<BYTE>(0x80 | (n & 0x7F));
+    while (i > 0)
+        Byte(buf[--i]);
+}
+
+void CSmfWriter::MetaBody(int nType, const void* pData, size_t nLength)
+{
+    Byte(0xFF);
+    Byte(nType);
+    VarLen(nLength);
+    Bytes(pData, nLength);
+    m_nRunningStatus = 0;
+}
+
+void CSmfWriter::TrackNameMeta(int nTick, const CString& strName)
+{
+    if (!strName.IsEmpty())
+        TextMeta(nTick, 0x03, Utf8ToAnsi(strName.str()));
+}
+
+BOOL CSmfWriter::PortMeta(int nTick, int nPort)
+{
+    if (!m_opt.bUseCableMetaEvents)
+        return FALSE;
+    const BYTE port = static_cast<BYTE>(nPort);
+    Meta(nTick, 0x21, &port, 1);
+    return TRUE;
+}
+
+BOOL CSmfWriter::PortMetaOneTickLater(int nPort)
+{
+    if (!m_opt.bUseCableMetaEvents)
+        return FALSE;
+    // The tick counts in the running time: the following deltas start from it.
+    DeltaFileTicks(1);
+    const BYTE port = static_cast<BYTE>(nPort);
+    MetaBody(0x21, &port, 1);
+    return TRUE;
+}
+
+void CSmfWriter::ChannelMsg(int nTick, int nStatus, int nData1, int nData2)
+{
+    Delta(nTick);
+    if (nStatus != m_nRunningStatus) {
+        Byte(nStatus);
+        m_nRunningStatus = nStatus;
+    }
+    Byte(nData1 & 0x7F);
+    if (nData2 >= 0)
+        Byte(nData2 & 0x7F);
+}
+
+void CSmfWriter::SysxMessages(int nTick, const BYTE* pData, size_t nLength)
+{
+    bool bFirst = true;
+    for (size_t i = 0; i < nLength; ++i) {
+        if (pData[i] != 0xF0)
+            continue;
+        const BYTE* pEnd = static_cast<const BYTE*>(std::memchr(pData + i + 1, 0xF7, nLength - i - 1));
+        if (!pEnd)
+            break;
+        const size_t nBody = static_cast<size_t>(pEnd - (pData + i));   // after F0, F7 included
+        if (bFirst)
+            Delta(nTick);
+        else
+            VarLen(0);
+        bFirst = false;
+        Byte(0xF0);
+        VarLen(nBody);
+        Bytes(pData + i + 1, nBody);
+        m_nRunningStatus = 0;
+        i += nBody;
+    }
+}
+
+void CSmfWriter::SysxBankEvent(int nTick, int nBank)
+{
+    if (nBank < 0 || nBank > kMaxSysxBank)
+        return;
+    CSysxBank* pBank = nullptr;
+    if (!m_pSeq->GetSysxBanks().Lookup(nBank, &pBank) || !pBank)
+        return;
+    PortMeta(nTick, pBank->GetPort());
+    if (pBank->GetData())
+        SysxMessages(nTick, pBank->GetData(), pBank->GetSize());
+    if (pBank->GetPort() > 0)
+        PortMetaOneTickLater(0);
+}
+
+void CSmfWriter::LyricMeta(int nTick, const char* pszText)
+{
+    const std::string text = Utf8ToAnsi(pszText);
+    if (!m_opt.bHalbrekStyleLyrics) {
+        TextMeta(nTick, 0x05, text);
+        return;
+    }
+    const std::vector<std::string> parts = LyricToFile(text);
+    TextMeta(nTick, 0x05, parts[0]);
+    for (size_t i = 1; i < parts.size(); ++i) {
+        VarLen(0);
+        MetaBody(0x05, parts[i].data(), parts[i].size());
+    }
+}
+
+BOOL CSmfWriter::FindResetShift(int& nShift, int& nMeasures)
+{
+    nShift = 0;
+    nMeasures = 0;
+    if (!m_opt.bGeneralMidiSmfs)
+        return FALSE;
+    CDict<int, CSysxBank*>& banks = m_pSeq->GetSysxBanks();
+    bool bAnyReset = false;
+    BOOL bReset = FALSE;
+    for (int i = 0; i < banks.GetCount(); ++i) {
+        CSysxBank* pBank = banks.GetAt(i);
+        if (IsResetBank(pBank)) {
+            bAnyReset = true;
+            if (pBank->GetAutoSend())
+                bReset = TRUE;
+        }
+    }
+    if (!bAnyReset)
+        return FALSE;
+    int nEarliest = INT_MAX;
+    CDict<int, CTrack*>& tracks = m_pSeq->GetTrackDict();
+    for (int t = 0; t < tracks.GetCount(); ++t) {
+        CTrack* pTrack = tracks.GetAt(t);
+        const int nOffset = pTrack->GetProps().GetTimeOffset();
+        CWArray<CStream*>& streams = pTrack->GetStreamArray();
+        for (int s = 0; s < streams.GetCount(); ++s) {
+            CStream* pStream = streams.GetAt(s);
+            const LONGLONG nStart = pStream->GetStart().GetTicks();
+            const LONGLONG nClipStart = pStream->GetClipStart().GetTicks();
+            const LONGLONG nClipEnd = pStream->GetClipEnd().GetTicks();
+            for (int i = 0; i < pStream->GetEventCount(); ++i) {
+                const CEvent* pEvent = pStream->GetChild(i);
+                const LONGLONG nTime = nStart + pEvent->GetTimeUTicks();
+                if (nTime < nClipStart || nTime >= nClipEnd)
+                    continue;
+                const int nTick = RoundUTicksToTicks(nTime) + nOffset;
+                const int nKind = pEvent->GetKind();
+                if (nKind == CEvent::Note || nKind == CEvent::KeyAft || nKind == CEvent::ChanAft ||
+                    nKind == CEvent::Wheel) {
+                    if (nTick < nEarliest) {
+                        nEarliest = nTick;
+                        break;
+                    }
+                } else if (nKind == CEvent::SysxBank && nTick == 0) {
+                    CSysxBank* pBank = nullptr;
+                    if (banks.Lookup(pEvent->GetSysxBank(), &pBank) && IsResetBank(pBank))
+                        bReset = TRUE;
+                }
+            }
+        }
+    }
+    if (!bReset || nEarliest == INT_MAX)
+        return bReset;
+    CMeterMap* pMeters = m_pSeq->GetMeterMap();
+    const int nMeasureStart = pMeters->MbtToTicks(pMeters->MeasureAtTick(std::max(nEarliest, 0)), 1, 0);
+    const CMeterEntry& first = pMeters->GetEntry(0);
+    while (nMeasureStart + nShift < 4 * first.nTicksPerBeat) {
+        nShift += first.nTicksPerMeasure;
+        ++nMeasures;
+    }
+    return bReset;
+}
+
+int CSmfWriter::FindFirstNoteTick(CTrack* pTrack)
+{
+    int nFirst = INT_MAX;
+    CWArray<CStream*>& streams = pTrack->GetStreamArray();
+    for (int s = 0; s < streams.GetCount(); ++s) {
+        CStream* pStream = streams.GetAt(s);
+        const LONGLONG nStart = pStream->GetStart().GetTicks();
+        const LONGLONG nClipStart = pStream->GetClipStart().GetTicks();
+        const LONGLONG nClipEnd = pStream->GetClipEnd().GetTicks();
+        for (int i = 0; i < pStream->GetEventCount(); ++i) {
+            const CEvent* pEvent = pStream->GetChild(i);
+            const LONGLONG nTime = nStart + pEvent->GetTimeUTicks();
+            if (pEvent->GetKind() == CEvent::Note && nTime >= nClipStart && nTime < nClipEnd) {
+                nFirst = std::min(nFirst, RoundUTicksToTicks(nTime));
+                break;
+            }
+        }
+    }
+    return nFirst;
+}
+
+void CSmfWriter::AddPatchAsMessages(const CEvent& patch, int nTick)
+{
+    // The bank messages go one or two ticks before the program change.
+    CEvent parts[3];
+    const int nCount = ExpandPatchEvent(patch, parts);
+    for (int i = 0; i < nCount; ++i)
+        m_export.Add(parts[i], std::max(0, nTick - (nCount - 1 - i)));
+}
+
+void CSmfWriter::AddTrackSetup(CTrack* pTrack, BOOL bReset)
+{
+    CTrackProps& props = pTrack->GetProps();
+    const int nChannel = props.GetChannel();
+    if (nChannel < 0 || nChannel > 15)
+        return;
+    // With a reset the setup follows it, at beat 2 of measure 1, five ticks per channel.
+    const int nResetTick = bReset ? m_pSeq->GetMeterMap()->MbtToTicks(1, 2, nChannel * 5) : 0;
+    if (props.GetPatch() >= 0) {
+        CEvent patch;
+        patch.InitChannelEvent(CEvent::Patch, props.GetBank() < 0 ? kNoBank : props.GetBank(), props.GetPatch());
+        patch.SetBankSelMethod(props.GetBankSelMethod());
+        patch.SetChannel(nChannel);
+        CEvent parts[3];
+        const int nCount = ExpandPatchEvent(patch, parts);
+        const int nStep = !bReset && FindFirstNoteTick(pTrack) > 2 ? 1 : 0;
+        for (int i = 0; i < nCount; ++i) {
+            int nTick = i * nStep;
+            if (bReset) {
+                const bool bLsb = parts[i].GetKind() == CEvent::Control && parts[i].GetControlNum() == 32;
+                const bool bMsb = parts[i].GetKind() == CEvent::Control && parts[i].GetControlNum() == 0;
+                nTick = nResetTick + (bMsb ? 0 : bLsb ? 1 : 2);
+            }
+            m_export.Add(parts[i], nTick);
+        }
+    }
+    const int nLevelTick = bReset ? nResetTick + 3 : 0;
+    const auto addController = [&](int nNumber, int nValue) {
+        if (nValue < 0)
+            return;
+        CEvent event;
+        event.InitChannelEvent(CEvent::Control, nNumber, nValue);
+        event.SetChannel(nChannel);
+        m_export.Add(event, nLevelTick);
+    };
+    if (props.IsVolumeGiven())
+        addController(7, static_cast<int>(props.GetVolume() * 127 + 0.5));
+    if (props.IsPanGiven())
+        addController(10, static_cast<int>(props.GetPan() * 127 + 0.501));
+}
+
+BOOL CSmfWriter::AddTrackAutomation(CTrack* pTrack, int nShift)
+{
+    if (!g_pAutomationRender)
+        return TRUE;
+    CAutomationSink sink(m_export);
+    return g_pAutomationRender->RenderTrack(m_pSeq, pTrack, nShift, &sink);
+}
+
+BOOL CSmfWriter::AddTrackEvents(CTrack* pTrack, BOOL bAllTracks, BOOL bReset, int nShift)
+{
+    CTrackProps& props = pTrack->GetProps();
+    m_export.strName = pTrack->GetName();
+    if (props.GetPort() < 0 && !pTrack->IsMidiSide())
+        return TRUE;
+    m_export.nPort = props.GetPort();
+    const int nChannel = props.GetChannel();
+    if (bAllTracks || (nChannel >= 0 && nChannel <= 15)) {
+        AddTrackSetup(pTrack, bReset);
+        if (!AddTrackAutomation(pTrack, nShift))
+            return FALSE;
+    }
+    const int nTimeOffset = props.GetTimeOffset();
+    const int nKeyOffset = props.GetKeyOffset();
+    const int nVelocityOffset = props.GetVelocityOffset();
+    const int nFirstNote = FindFirstNoteTick(pTrack);
+    CWArray<CStream*>& streams = pTrack->GetStreamArray();
+    // Growing the vector would copy every event and its payload.
+    size_t nTotal = m_export.events.size();
+    for (int s = 0; s < streams.GetCount(); ++s)
+        nTotal += static_cast<size_t>(streams.GetAt(s)->GetEventCount()) + 2;
+    m_export.events.reserve(nTotal);
+    for (int s = 0; s < streams.GetCount(); ++s) {
+        CStream* pStream = streams.GetAt(s);
+        const int nClass = pStream->GetKind();
+        if (nClass == CStream::kClassAudio || nClass == CStream::kClassShape)
+            continue;
+        const LONGLONG nStart = pStream->GetStart().GetTicks();
+        const LONGLONG nClipStart = pStream->GetClipStart().GetTicks();
+        const LONGLONG nClipEnd = pStream->GetClipEnd().GetTicks();
+        bool bSeenNote = false;
+        const int nCount = pStream->GetEventCount();
+        for (int i = 0; i < nCount; ++i) {
+            const CEvent* pSource = pStream->GetChild(i);
+            const LONGLONG nTime = nStart + pSource->GetTimeUTicks();
+            if (nTime < nClipStart || nTime >= nClipEnd)
+                continue;
+            const int nKind = pSource->GetKind();
+            const int nSourceTick = RoundUTicksToTicks(nTime);
+            if (nKind == CEvent::Patch) {
+                CEvent patch(*pSource);
+                if (nChannel >= 0 && nChannel <= 15)
+                    patch.SetChannel(nChannel);
+                LONGLONG nTick = nSourceTick;
+                if (bSeenNote || nSourceTick > nFirstNote)
+                    nTick += nShift;
+                nTick = std::clamp<LONGLONG>(nTick + nTimeOffset, 0, INT_MAX);
+                AddPatchAsMessages(patch, static_cast<int>(nTick));
+                continue;
+            }
+            m_export.events.push_back(*pSource);
+            CEvent& event = m_export.events.back();
+            if (event.IsChannelEvent() && nChannel >= 0 && nChannel <= 15)
+                event.SetChannel(nChannel);
+            if (nKind == CEvent::Note) {
+                if (nKeyOffset != 0) {
+                    int nKey = event.GetKey() + nKeyOffset;
+                    if (nKey < 0)
+                        nKey = (nKey + 132) % 12;
+                    else if (nKey > 127)
+                        nKey = nKey % 12 + 108;
+                    event.SetKey(nKey);
+                }
+                if (nVelocityOffset != 0)
+                    event.SetVelocity(std::clamp(event.GetVelocity() + nVelocityOffset, 1, 127));
+                bSeenNote = true;
+            } else if (nKind == CEvent::Lyric && nSourceTick >= nFirstNote) {
+                bSeenNote = true;
+            }
+            LONGLONG nTick = nSourceTick;
+            if (bSeenNote || nSourceTick > nFirstNote)
+                nTick += nShift;
+            nTick = std::clamp<LONGLONG>(nTick + nTimeOffset, 0, INT_MAX);
+            event.SetTimeFromTickValue(static_cast<int>(nTick));
+        }
+    }
+    return TRUE;
+}
+
+void CSmfWriter::WriteConductorHead()
+{
+    TrackNameMeta(0, m_pSeq->GetInfoText(CSeq::Title));
+    if (!m_pSeq->GetInfoText(CSeq::Subtitle).IsEmpty())
+        TrackNameMeta(0, m_pSeq->GetInfoText(CSeq::Subtitle));
+    const auto textIfAny = [&](int nType, CSeq::EInfoText which) {
+        if (!m_pSeq->GetInfoText(which).IsEmpty())
+            TextMeta(0, nType, Utf8ToAnsi(m_pSeq->GetInfoText(which).str()));
+    };
+    textIfAny(0x02, CSeq::Copyright);
+    textIfAny(0x01, CSeq::Author);
+    textIfAny(0x01, CSeq::Instructions);
+    // The notes are kept in the OEM code page, as the reader takes them.
+    std::string notes = Utf8ToOem(m_pSeq->GetInfoText(CSeq::Notes).str());
+    if (!notes.empty() && notes[0] == '@')
+        notes.erase(0, 1);
+    size_t nPos = 0;
+    while (nPos < notes.size()) {
+        const size_t nBreak = notes.find_first_of("\r\n", nPos);
+        const size_t nEnd = nBreak == std::string::npos ? notes.size() : nBreak;
+        if (nEnd > nPos)
+            TextMeta(0, 0x01, notes.substr(nPos, std::min<size_t>(nEnd - nPos, 254)) + "\n");
+        nPos = notes.find_first_not_of("\r\n", nEnd);
+        if (nPos == std::string::npos)
+            break;
+    }
+    CTempoMap* pTempo = m_pSeq->GetTempoMap();
+    if (int nFrames = pTempo->GetSmpteOffset(); nFrames != 0) {
+        static const int kWholeRates[4] = {24, 25, 30, 30};
+        const int nFormat = std::clamp(pTempo->GetSmpteFormat(), 0, 3);
+        if (nFormat == CTempoMap::kSmpte30Drop)
+            nFrames = DropFrameRealToNominal(nFrames);
+        const int nRate = kWholeRates[nFormat];
+        const BYTE body[5] = {static_cast<BYTE>(((nFrames / (nRate * 3600)) % 24) | pTempo->GetMtcRateBits()),
+                              static_cast<BYTE>(nFrames / (nRate * 60) % 60),
+                              static_cast<BYTE>(nFrames / nRate % 60), static_cast<BYTE>(nFrames % nRate), 0};
+        Meta(0, 0x54, body, 5);
+    }
+    if (m_pSeq->GetMarkForMediaPlayer()) {
+        const BYTE mark[3] = {0x00, 0x00, 0x41};
+        Meta(0, 0x7F, mark, 3);
+    }
+    CDict<int, CSysxBank*>& banks = m_pSeq->GetSysxBanks();
+    BOOL bPortWritten = FALSE;
+    int nLastPort = INT_MIN;
+    for (int i = 0; i < banks.GetCount(); ++i) {
+        CSysxBank* pBank = banks.GetAt(i);
+        if (!pBank->GetAutoSend())
+            continue;
+        if (pBank->GetPort() != nLastPort) {
+            bPortWritten |= PortMeta(0, pBank->GetPort());
+            nLastPort = pBank->GetPort();
+        }
+        if (pBank->GetData())
+            SysxMessages(0, pBank->GetData(), pBank->GetSize());
+    }
+    if (bPortWritten && nLastPort > 0)
+        PortMetaOneTickLater(0);
+}
+
+void CSmfWriter::WriteEvent(const CEvent& event, int nTick)
+{
+    const int nChannel = event.GetChannel();
+    switch (event.GetKind()) {
+    case CEvent::Note:
+        ChannelMsg(nTick, 0x90 | nChannel, event.GetKey(), event.GetVelocity());
+        m_noteOffs.push({static_cast<int>(std::min<LONGLONG>(static_cast<LONGLONG>(nTick) + event.GetDuration(), INT_MAX)),
+                         m_nNoteOffOrder++, event.GetKey(), 0x90 | nChannel});
+        break;
+    case CEvent::KeyAft:
+        ChannelMsg(nTick, 0xA0 | nChannel, event.GetKey(), event.GetPressure());
+        break;
+    case CEvent::Control:
+        ChannelMsg(nTick, 0xB0 | nChannel, event.GetControlNum(), event.GetControlValue());
+        break;
+    case CEvent::Patch:
+        if (event.GetPatch() != kNoPatch)
+            ChannelMsg(nTick, 0xC0 | nChannel, event.GetPatch());
+        break;
+    case CEvent::ChanAft:
+        ChannelMsg(nTick, 0xD0 | nChannel, event.GetPressure());
+        break;
+    case CEvent::Wheel:
+        ChannelMsg(nTick, 0xE0 | nChannel, event.GetWheelValue() & 0x7F, event.GetWheelValue() >> 7);
+        break;
+    case CEvent::Rpn:
+    case CEvent::Nrpn: {
+        const bool bRpn = event.GetKind() == CEvent::Rpn;
+        const int nNumber = event.GetControlNum();
+        const int nValue = event.GetControlValue();
+        const int nStatus = 0xB0 | nChannel;
+        ChannelMsg(nTick - 3, nStatus, bRpn ? 101 : 99, nNumber / 128);
+        ChannelMsg(nTick - 2, nStatus, bRpn ? 100 : 98, nNumber % 128);
+        ChannelMsg(nTick - 1, nStatus, 6, nValue / 128);
+        ChannelMsg(nTick, nStatus, 38, nValue % 128);
+        break;
+    }
+    case CEvent::Text:
+        TextMeta(nTick, 0x01, Utf8ToAnsi(event.GetText()));
+        break;
+    case CEvent::SysxBank:
+        SysxBankEvent(nTick, event.GetSysxBank());
+        break;
+    case CEvent::SysxData:
+        if (event.GetSysxBytes())
+            SysxMessages(nTick, event.GetSysxBytes(), static_cast<size_t>(event.GetSysxLength()));
+        break;
+    default:
+        break;
+    }
+}
+
+void CSmfWriter::WriteTrackChunk(BOOL bConductor)
+{
+    std::vector<BYTE>& out = *m_pOut;
+    Bytes("MTrk", 4);
+    const size_t nLengthAt = out.size();
+    BE32(0);
+    m_nLastFileTick = 0;
+    m_nRunningStatus = 0;
+    m_noteOffs = {};
+    if (bConductor) {
+        WriteConductorHead();
+    } else {
+        if (m_export.nPort >= 0)
+            PortMeta(0, m_export.nPort);
+        TrackNameMeta(0, m_export.strName);
+    }
+    m_export.Sort();
+
+    CMeterMap* pMeters = m_pSeq->GetMeterMap();
+    CTempoMap* pTempo = m_pSeq->GetTempoMap();
+    CMarkerList* pMarkers = m_pSeq->GetMarkerList();
+    const int nMeters = bConductor ? pMeters->GetCount() : 0;
+    const int nTempos = bConductor ? pTempo->GetCount() : 0;
+    const int nMarkers = bConductor && pMarkers ? pMarkers->GetCount() : 0;
+    const CExportTrack& events = m_export;
+    const size_t nEvents = events.order.size();
+    int iMeter = 0, iTempo = 0, iMarker = 0;
+    size_t iEvent = 0, iLyric = 0;
+    const auto skipTo = [&](size_t& i, bool bLyric) {
+        while (i < nEvents && (events.At(i).GetKind() == CEvent::Lyric) != bLyric)
+            ++i;
+    };
+    skipTo(iEvent, false);
+    skipTo(iLyric, true);
+    const auto shifted = [&](int nTick) {
+        return static_cast<int>(std::min<LONGLONG>(static_cast<LONGLONG>(nTick) + m_nShift, INT_MAX));
+    };
+    const auto meterTick = [&](int i) { return i == 0 ? 0 : shifted(pMeters->GetStartTick(i)); };
+    const auto tempoTick = [&](int i) { return i == 0 ? 0 : shifted(pTempo->GetEntry(i).nTick); };
+    const auto markerTick = [&](int i) {
+        const LONGLONG nUTicks = pMarkers->GetMarkerUTicks(pMarkers->GetMarker(i));
+        return shifted(static_cast<int>(std::clamp<LONGLONG>(nUTicks >> 16, 0, INT_MAX)));
+    };
+    int nLastNumerator = -1, nLastPower = -1, nLastKey = INT_MIN;
+    for (;;) {
+        // The smallest tick wins; equal ticks go in the order of the sources below.
+        int nBest = -1;
+        int nBestTick = INT_MAX;
+        const auto offer = [&](int nSource, bool bHas, int nTick) {
+            if (bHas && (nBest < 0 || nTick < nBestTick)) {
+                nBest = nSource;
+                nBestTick = nTick;
+            }
+        };
+        offer(0, iMeter < nMeters, iMeter < nMeters ? meterTick(iMeter) : 0);
+        offer(1, iTempo < nTempos, iTempo < nTempos ? tempoTick(iTempo) : 0);
+        offer(2, iMarker < nMarkers, iMarker < nMarkers ? markerTick(iMarker) : 0);
+        offer(3, !m_noteOffs.empty(), m_noteOffs.empty() ? 0 : m_noteOffs.top().nTick);
+        offer(4, iEvent < nEvents, iEvent < nEvents ? events.At(iEvent).GetTickTime() : 0);
+        offer(5, iLyric < nEvents, iLyric < nEvents ? events.At(iLyric).GetTickTime() : 0);
+        if (nBest < 0)
+            break;
+        switch (nBest) {
+        case 0: {
+            const CMeterEntry& entry = pMeters->GetEntry(iMeter);
+            if (iMeter == 0 || entry.nNumerator != nLastNumerator || entry.nDenomPower != nLastPower) {
+                const BYTE body[4] = {static_cast<BYTE>(entry.nNumerator), static_cast<BYTE>(entry.nDenomPower),
+                                      static_cast<BYTE>(96 >> entry.nDenomPower), 8};
+                Meta(nBestTick, 0x58, body, 4);
+                nLastNumerator = entry.nNumerator;
+                nLastPower = entry.nDenomPower;
+            }
+            if (iMeter == 0 || entry.nKey != nLastKey) {
+                const BYTE body[2] = {static_cast<BYTE>(entry.nKey), 0};
+                Meta(nBestTick, 0x59, body, 2);
+                nLastKey = entry.nKey;
+            }
+            ++iMeter;
+            break;
+        }
+        case 1: {
+            const LONGLONG nMicro = CTempoMap::MicrosecondsPerQuarter(pTempo->GetEntry(iTempo).nTempo);
+            const BYTE body[3] = {static_cast<BYTE>(nMicro >> 16), static_cast<BYTE>(nMicro >> 8),
+                                  static_cast<BYTE>(nMicro)};
+            Meta(nBestTick, 0x51, body, 3);
+            ++iTempo;
+            break;
+        }
+        case 2: {
+            const CMarkerList::Marker& marker = pMarkers->GetMarker(iMarker);
+            TextMeta(nBestTick, marker.nTimeKind != CMarkerList::kTimeMusical ? 0x07 : 0x06,
+                     Utf8ToAnsi(marker.strName.str()));
+            ++iMarker;
+            break;
+        }
+        case 3: {
+            const CNoteOff off = m_noteOffs.top();
+            m_noteOffs.pop();
+            ChannelMsg(off.nTick, off.nStatus, off.nKey, 0);
+            break;
+        }
+        case 4:
+            WriteEvent(events.At(iEvent), nBestTick);
+            ++iEvent;
+            skipTo(iEvent, false);
+            break;
+        default:
+            LyricMeta(nBestTick, events.At(iLyric).GetText());
+            ++iLyric;
+            skipTo(iLyric, true);
+            break;
+        }
+    }
+    VarLen(0);
+    MetaBody(0x2F, nullptr, 0);
+    const DWORD dwLength = static_cast<DWORD>(out.size() - nLengthAt - 4);
+    for (int i = 0; i < 4; ++i)
+        out[nLengthAt + i] = static_cast<BYTE>(dwLength >> (24 - 8 * i));
+}
+
+BOOL CSmfWriter::Build(int nFormat, std::vector<BYTE>& out)
+{
+    m_pOut = &out;
+    CDict<int, CTrack*>& tracks = m_pSeq->GetTrackDict();
+    // Room for the usual few bytes per event, so that the file is not copied as it grows.
+    size_t nEvents = 0;
+    for (int t = 0; t < tracks.GetCount(); ++t)
+        nEvents += static_cast<size_t>(tracks.GetAt(t)->GetEventCount());
+    out.reserve(out.size() + 256 + nEvents * 8);
+    Bytes("MThd", 4);
+    BE32(6);
+    BE16(nFormat);
+    BE16(nFormat == 0 ? 1 : std::min(tracks.GetCount() + 1, 0xFFFF));
+    BE16(m_nDivision);
+    m_bReset = FindResetShift(m_nShift, m_nShiftMeasures);
+    if (nFormat == 0) {
+        m_export.Reset();
+        for (int t = 0; t < tracks.GetCount(); ++t)
+            if (!AddTrackEvents(tracks.GetAt(t), FALSE, m_bReset, m_nShift))
+                return FALSE;
+        WriteTrackChunk(TRUE);
+        return TRUE;
+    }
+    m_export.Reset();
+    WriteTrackChunk(TRUE);
+    for (int t = 0; t < tracks.GetCount(); ++t) {
+        m_export.Reset();
+        if (!AddTrackEvents(tracks.GetAt(t), TRUE, m_bReset, m_nShift))
+            return FALSE;
+        WriteTrackChunk(FALSE);
+    }
+    return TRUE;
+}
+
+BOOL BuildSmf(CSeq* pSeq, int nFormat, std::vector<BYTE>& out, int* pStatus)
+{
+    try {
+        CSmfWriter writer(pSeq);
+        if (!writer.Build(nFormat, out)) {
+            *pStatus = kSmfOutOfMemory;
+            return FALSE;
+        }
+    } catch (const std::bad_alloc&) {
+        *pStatus = kSmfOutOfMemory;
+        return FALSE;
+    }
+    *pStatus = kSmfSuccess;
+    return TRUE;
+}
+
+void WriteSmf(CFile& file, CSeq* pSeq, int nFormat, int* pStatus)
+{
+    std::vector<BYTE> data;
+    if (BuildSmf(pSeq, nFormat, data, pStatus))
+        file.Write(data.data(), static_cast<UINT>(data.size()));
+}
+
+void PutLE32(std::vector<BYTE>& out, size_t nAt, DWORD dw)
+{
+    for (int i = 0; i < 4; ++i)
+        out[nAt + i] = static_cast<BYTE>(dw >> (8 * i));
+}
+
+} // namespace
+
+int RecognizeResetSysx(CSysxBank& bank, BOOL bName)
+{
+    const BYTE* pData = bank.GetData();
+    for (int i = 0; i < 4; ++i) {
+        const std::vector<BYTE>& bytes = kResetMessages[i].bytes;
+        if (pData && bank.GetSize() == bytes.size() && std::memcmp(pData, bytes.data(), bytes.size()) == 0) {
+            if (bName)
+                bank.SetName(kResetMessages[i].pszName);
+            return i;
+        }
+    }
+    return -1;
+}
+
+void SetSmfAutomationRender(ISmfAutomationRender* pRender)
+{
+    g_pAutomationRender = pRender;
+}
+
+void WriteSmf0(CFile& file, CSeq* pSeq, int* pStatus)
+{
+    WriteSmf(file, pSeq, 0, pStatus);
+}
+
+void WriteSmf1(CFile& file, CSeq* pSeq, int* pStatus)
+{
+    WriteSmf(file, pSeq, 1, pStatus);
+}
+
+void WriteRmid(CFile& file, CSeq* pSeq, int nFormat, int* pStatus)
+{
+    if (nFormat != 0 && nFormat != 1) {
+        *pStatus = kSmfOutOfMemory;
+        return;
+    }
+    std::vector<BYTE> data = {'R', 'I', 'F', 'F', 0, 0, 0, 0, 'R', 'M', 'I', 'D', 'd', 'a', 't', 'a', 0, 0, 0, 0};
+    if (!BuildSmf(pSeq, nFormat, data, pStatus))
+        return;
+    const DWORD dwData = static_cast<DWORD>(data.size() - 20);
+    if (dwData & 1)
+        data.push_back(0);
+    PutLE32(data, 16, dwData);
+    PutLE32(data, 4, static_cast<DWORD>(data.size() - 8));
+    file.Write(data.data(), static_cast<UINT>(data.size()));
+}

@@ -1,0 +1,13 @@
+#pragma once
+// Destroys a song made by a test together with its system-exclusive banks: the sequence frees
+// its banks through the engine's bank link, which these tests run without.
+#include "engine/SysxBank.h"
+#include "model/Seq.h"
+
+inline void DestroySong(CSeq* pSeq)
+{
+    CDict<int, CSysxBank*>& banks = pSeq->GetSysxBanks();
+    while (banks.GetCount() > 0)
+        CSysxBank::Delete(banks.GetAt(banks.GetCount() - 1), banks);
+    CSeq::Destroy(pSeq);
+}

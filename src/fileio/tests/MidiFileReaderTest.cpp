@@ -1,0 +1,340 @@
+#include <gtest/gtest.h>
+
+#include "engine/SysxBank.h"
+#include "fileio/MidiFileWriter.h"
+#include "fileio/tests/SmfTestBytes.h"
+#include "fileio/tests/SongDump.h"
+#include "model/MarkerList.h"
+#include "model/MeterMap.h"
+#include "model/TempoMap.h"
+#include "platform/base/CFile.h"
+
+using Strings = std::vector<std::string>;
+
+namespace {
+
+CTrackBody Conductor()
+{
+    CTrackBody body;
+    body.Ev(0, {0xFF, 0x51, 0x03, 0x07, 0xA1, 0x20});   // 500000 us: 120 BPM
+    body.Ev(0, {0xFF, 0x58, 0x04, 0x03, 0x02, 0x18, 0x08});
+    return body;
+}
+
+} // namespace
+
+TEST(MidiFileReader, Format0ChannelsBecomeTracks)
+{
+    CTrackBody body;
+    body.Ev(0, {0x90, 60, 100}).Ev(0, {0x99, 36, 90}).Ev(96, {0x80, 60, 0}).Ev(0, {0x89, 36, 0}).End();
+    CLoaded song(MakeSmf(0, 96, {body}));
+    ASSERT_EQ(kSmfSuccess, song.nStatus);
+    EXPECT_EQ(1, song.pSeq->GetFileKind());
+    EXPECT_EQ((std::vector<int>{0, 9}), TrackNumbers(song.pSeq));
+    EXPECT_EQ(0, song.pSeq->GetTrack(0)->GetProps().GetChannel());
+    EXPECT_EQ(9, song.pSeq->GetTrack(9)->GetProps().GetChannel());
+    EXPECT_EQ(Strings{"note c0 k60 v100 d960@0"}, DumpTrack(song.pSeq, 0));
+    EXPECT_EQ(Strings{"note c9 k36 v90 d960@0"}, DumpTrack(song.pSeq, 9));
+    EXPECT_EQ(96, song.pSeq->GetTimebase());
+}
+
+TEST(MidiFileReader, Format1ConductorWithoutEventsLeavesTrackZeroToTheNextChunk)
+{
+    CTrackBody track;
+    track.Meta(0, 0x03, "Bass").Ev(0, {0x92, 40, 80}).Ev(480, {0x82, 40, 0}).End();
+    CLoaded song(MakeSmf(1, 480, {Conductor().End(), track}));
+    ASSERT_EQ(kSmfSuccess, song.nStatus);
+    EXPECT_EQ(2, song.pSeq->GetFileKind());
+    EXPECT_EQ(std::vector<int>{0}, TrackNumbers(song.pSeq));
+    EXPECT_STREQ("Bass", song.pSeq->GetTrack(0)->GetName());
+    EXPECT_EQ(2, song.pSeq->GetTrack(0)->GetProps().GetChannel());
+    EXPECT_EQ(Strings{"note c2 k40 v80 d960@0"}, DumpTrack(song.pSeq, 0));
+    EXPECT_EQ(12000, song.pSeq->GetTempoMap()->GetEntry(0).nTempo);
+    EXPECT_EQ(3, song.pSeq->GetMeterMap()->GetEntry(0).nNumerator);
+}
+
+TEST(MidiFileReader, NotePairing)
+{
+    struct CCase { const char* szName; CTrackBody body; Strings events; };
+    CCase cases[] = {
+        {"overlapping notes of one key close first in, first out",
+         CTrackBody().Ev(0, {0x90, 60, 10}).Ev(10, {0x90, 60, 20}).Ev(10, {0x80, 60, 0}).Ev(10, {0x90, 60, 0}).End(),
+         {"note c0 k60 v10 d20@0", "note c0 k60 v20 d20@10"}},
+        {"a note without note-off ends with its chunk",
+         CTrackBody().Ev(0, {0x90, 60, 10}).End(50), {"note c0 k60 v10 d50@0"}},
+        {"a note-off without note-on is a note of no length",
+         CTrackBody().Ev(5, {0x80, 61, 0}).Ev(0, {0x90, 62, 1}).Ev(5, {0x80, 62, 0}).End(),
+         {"note c0 k61 v0 d0@5", "note c0 k62 v1 d5@5"}},
+        {"running-status note-offs",
+         CTrackBody().Ev(0, {0x90, 60, 10}).Ev(0, {64, 11}).Ev(7, {60, 0}).Ev(1, {64, 0}).End(),
+         {"note c0 k60 v10 d7@0", "note c0 k64 v11 d8@0"}},
+    };
+    for (CCase& c : cases) {
+        SCOPED_TRACE(c.szName);
+        CLoaded song(MakeSmf(1, 960, {c.body}));
+        ASSERT_EQ(kSmfSuccess, song.nStatus);
+        EXPECT_EQ(c.events, DumpTrack(song.pSeq, 0));
+    }
+}
+
+TEST(MidiFileReader, FirstVolumeAndPanOfTheSetupBecomeTrackSettings)
+{
+    CTrackBody body;
+    body.Ev(0, {0xB0, 7, 100}).Ev(0, {0xB0, 10, 127}).Ev(0, {0x90, 60, 64}).Ev(10, {0xB0, 7, 50}).Ev(0, {0x80, 60, 0});
+    CLoaded song(MakeSmf(1, 960, {body.End()}));
+    ASSERT_EQ(kSmfSuccess, song.nStatus);
+    CTrackProps& props = song.pSeq->GetTrack(0)->GetProps();
+    EXPECT_NEAR(100.0 / 127, props.GetVolume(), 1e-6);
+    EXPECT_NEAR(1.0, props.GetPan(), 1e-6);
+    EXPECT_EQ((Strings{"note c0 k60 v64 d10@0", "ctl c0 7=50@10"}), DumpTrack(song.pSeq, 0));
+}
+
+TEST(MidiFileReader, FirstPatchOfTheSetupBecomesTrackSettings)
+{
+    CTrackBody body;
+    body.Ev(0, {0xB1, 0, 1}).Ev(0, {0xB1, 32, 2}).Ev(0, {0xC1, 5}).Ev(10, {0x91, 60, 64}).Ev(10, {0xC1, 7});
+    CLoaded song(MakeSmf(1, 960, {body.Ev(0, {0x81, 60, 0}).End()}));
+    ASSERT_EQ(kSmfSuccess, song.nStatus);
+    CTrackProps& props = song.pSeq->GetTrack(0)->GetProps();
+    EXPECT_EQ(5, props.GetPatch());
+    EXPECT_EQ(130, props.GetBank());
+    EXPECT_EQ(0, props.GetBankSelMethod());
+    EXPECT_EQ((Strings{"note c1 k60 v64 d10@10", "patch c1 7 bank 65535 m0@20"}), DumpTrack(song.pSeq, 0));
+}
+
+TEST(MidiFileReader, ResetAtTimeZeroBecomesASetupBank)
+{
+    CTrackBody body;
+    body.Ev(0, {0xF0, 0x05, 0x7E, 0x7F, 0x09, 0x01, 0xF7});
+    body.Ev(0, {0x90, 60, 64}).Ev(10, {0x80, 60, 0});
+    body.Ev(0, {0xF0, 0x03, 0x43, 0x10, 0xF7});
+    CLoaded song(MakeSmf(1, 960, {body.End()}));
+    ASSERT_EQ(kSmfSuccess, song.nStatus);
+    CDict<int, CSysxBank*>& banks = song.pSeq->GetSysxBanks();
+    ASSERT_EQ(1, banks.GetCount());
+    EXPECT_TRUE(banks.GetAt(0)->GetAutoSend());
+    EXPECT_EQ(0, RecognizeResetSysx(*banks.GetAt(0), FALSE));
+    EXPECT_EQ((Strings{"note c0 k60 v64 d10@0", "sysx 4@10"}), DumpTrack(song.pSeq, 0));
+}
+
+// A long message after the start is a bank: after a reset it joins the setup, else it is an
+// event that ends the setup.
+TEST(MidiFileReader, LongSysxAfterAResetStaysInTheSetup)
+{
+    for (bool bReset : {true, false}) {
+        SCOPED_TRACE(bReset);
+        CTrackBody body;
+        if (bReset)
+            body.Ev(0, {0xF0, 0x05, 0x7E, 0x7F, 0x09, 0x01, 0xF7});
+        PutVarLen(body.bytes, 20);
+        body.bytes.insert(body.bytes.end(), {0xF0, 0x82, 0x00});   // 256 bytes follow
+        body.bytes.insert(body.bytes.end(), 255, 0x11);
+        body.bytes.push_back(0xF7);
+        body.Ev(20, {0x90, 60, 64}).Ev(10, {0x80, 60, 0});
+        CLoaded song(MakeSmf(1, 960, {body.End()}));
+        ASSERT_EQ(kSmfSuccess, song.nStatus);
+        CDict<int, CSysxBank*>& banks = song.pSeq->GetSysxBanks();
+        ASSERT_EQ(bReset ? 2 : 1, banks.GetCount());
+        CSysxBank* pLong = banks.GetAt(banks.GetCount() - 1);
+        EXPECT_EQ(257u, pLong->GetSize());
+        EXPECT_EQ(bReset, pLong->GetAutoSend() != FALSE);
+        if (bReset)
+            EXPECT_EQ(Strings{"note c0 k60 v64 d10@40"}, DumpTrack(song.pSeq, 0));
+        else
+            EXPECT_EQ((Strings{"bank 0@20", "note c0 k60 v64 d10@40"}), DumpTrack(song.pSeq, 0));
+    }
+}
+
+TEST(MidiFileReader, TextsMarkersAndInfo)
+{
+    CTrackBody conductor;
+    conductor.Meta(0, 0x03, "Title").Meta(0, 0x03, "Sub").Meta(0, 0x02, "(c) me").Meta(0, 0x01, "first\nline");
+    conductor.Meta(960, 0x06, "Verse").Meta(0, 0x07, "Cue").End();
+    CTrackBody track;
+    track.Ev(0, {0x90, 60, 64}).Meta(480, 0x06, "late marker").Ev(480, {0x80, 60, 0}).End();
+    CLoaded song(MakeSmf(1, 960, {conductor, track}));
+    ASSERT_EQ(kSmfSuccess, song.nStatus);
+    EXPECT_STREQ("Title", song.pSeq->GetInfoText(CSeq::Title));
+    EXPECT_STREQ("Sub", song.pSeq->GetInfoText(CSeq::Subtitle));
+    EXPECT_STREQ("(c) me", song.pSeq->GetInfoText(CSeq::Copyright));
+    EXPECT_STREQ("first\r\nline", song.pSeq->GetInfoText(CSeq::Notes));
+    CMarkerList* pMarkers = song.pSeq->GetMarkerList();
+    ASSERT_EQ(2, pMarkers->GetCount());
+    EXPECT_STREQ("Verse", pMarkers->GetMarker(0).strName);
+    EXPECT_EQ(CMarkerList::kTimeMusical, pMarkers->GetMarker(0).nTimeKind);
+    EXPECT_EQ(960 * 65536, pMarkers->GetMarkerUTicks(pMarkers->GetMarker(0)));
+    EXPECT_EQ(CMarkerList::kTimeFrames, pMarkers->GetMarker(1).nTimeKind);
+    EXPECT_EQ((Strings{"note c0 k60 v64 d960@0", "text 'late marker'@480"}), DumpTrack(song.pSeq, 0));
+}
+
+TEST(MidiFileReader, LeadingTextOfATrackMovesIntoTheNotes)
+{
+    CTrackBody track;
+    track.Meta(0, 0x01, "about").Ev(10, {0x90, 60, 64}).Ev(10, {0x80, 60, 0}).End();
+    CLoaded song(MakeSmf(1, 960, {Conductor().End(), track}));
+    ASSERT_EQ(kSmfSuccess, song.nStatus);
+    EXPECT_STREQ("about", song.pSeq->GetInfoText(CSeq::Notes));
+    EXPECT_EQ(Strings{"note c0 k60 v64 d10@10"}, DumpTrack(song.pSeq, 0));
+}
+
+TEST(MidiFileReader, FileWithA128BytePrefixIsRead)
+{
+    CTrackBody body;
+    body.Ev(0, {0x90, 60, 64}).Ev(10, {0x80, 60, 0}).End();
+    Bytes data(128, 0xAA);
+    const Bytes smf = MakeSmf(0, 960, {body});
+    data.insert(data.end(), smf.begin(), smf.end());
+    CLoaded song(data);
+    ASSERT_EQ(kSmfSuccess, song.nStatus);
+    EXPECT_EQ(Strings{"note c0 k60 v64 d10@0"}, DumpTrack(song.pSeq, 0));
+}
+
+TEST(MidiFileReader, TempoIsClampedAndZeroIgnored)
+{
+    struct CCase { uint32_t nMicro; int nTempo; };
+    const CCase cases[] = {{0, 10000}, {5000000, 1200}, {100000, 25000}, {500000, 12000}, {10000000, 800}};
+    for (const CCase& c : cases) {
+        SCOPED_TRACE(c.nMicro);
+        CTrackBody body;
+        body.Ev(0, {0xFF, 0x51, 0x03, uint8_t(c.nMicro >> 16), uint8_t(c.nMicro >> 8), uint8_t(c.nMicro)}).End();
+        CLoaded song(MakeSmf(1, 960, {body}));
+        ASSERT_EQ(kSmfSuccess, song.nStatus);
+        EXPECT_EQ(c.nTempo, song.pSeq->GetTempoMap()->GetEntry(0).nTempo);
+    }
+}
+
+TEST(MidiFileReader, MetersKeysAndSmpteOffset)
+{
+    CTrackBody body;
+    body.Ev(0, {0xFF, 0x54, 0x05, 0x21, 2, 3, 4, 0});         // 25 fps, 1:02:03:04
+    body.Ev(0, {0xFF, 0x58, 0x04, 0x00, 0x02, 0x18, 0x08});   // numerator 0: ignored
+    body.Ev(3840, {0xFF, 0x58, 0x04, 0x06, 0x03, 0x18, 0x08});
+    body.Ev(0, {0xFF, 0x59, 0x02, 0xFD, 0x00});
+    body.Ev(0, {0xFF, 0x58, 0x04, 0x03, 0x0C, 0x18, 0x08});   // power 12: ignored
+    CLoaded song(MakeSmf(1, 960, {body.End()}));
+    ASSERT_EQ(kSmfSuccess, song.nStatus);
+    CMeterMap* pMeters = song.pSeq->GetMeterMap();
+    ASSERT_EQ(2, pMeters->GetCount());
+    EXPECT_EQ(4, pMeters->GetEntry(0).nNumerator);
+    EXPECT_EQ(2, pMeters->GetEntry(1).nMeasure);
+    EXPECT_EQ(6, pMeters->GetEntry(1).nNumerator);
+    EXPECT_EQ(3, pMeters->GetEntry(1).nDenomPower);
+    EXPECT_EQ(-3, pMeters->GetEntry(1).nKey);
+    EXPECT_EQ(CTempoMap::kSmpte25, song.pSeq->GetTempoMap()->GetSmpteFormat());
+    EXPECT_EQ(((1 * 60 + 2) * 60 + 3) * 25 + 4, song.pSeq->GetTempoMap()->GetSmpteOffset());
+}
+
+TEST(MidiFileReader, HyphenStyleLyrics)
+{
+    CTrackBody body;
+    body.Meta(0, 0x05, "Hel").Ev(0, {0x90, 60, 64}).Meta(10, 0x05, "lo ").Meta(0, 0x05, "\r");
+    body.Meta(10, 0x05, "you").Meta(0, 0x05, "\n").Ev(0, {0x80, 60, 0}).End();
+    CLoaded song(MakeSmf(1, 960, {body}));
+    ASSERT_EQ(kSmfSuccess, song.nStatus);
+    EXPECT_EQ((Strings{"lyric 'Hel-'@0", "note c0 k60 v64 d20@0", "lyric 'lo\n'@10", "lyric 'you-\n'@20"}),
+              DumpTrack(song.pSeq, 0));
+}
+
+TEST(MidiFileReader, LongTimesAreConvertedWithoutOverflow)
+{
+    CTrackBody body;
+    // 0x0FFFFFFF ticks at division 1000: 268435455 x 960 / 1000 does not fit 32-bit arithmetic.
+    body.Ev(0x0FFFFFFF, {0x90, 60, 64}).Ev(1000, {0x80, 60, 0}).End();
+    CLoaded song(MakeSmf(1, 1000, {body}));
+    ASSERT_EQ(kSmfSuccess, song.nStatus);
+    EXPECT_EQ(Strings{"note c0 k60 v64 d960@257698036"}, DumpTrack(song.pSeq, 0));
+}
+
+TEST(MidiFileReader, DamagedOrForeignDataIsRefusedWithAReason)
+{
+    const CTrackBody good = CTrackBody().Ev(0, {0x90, 60, 64}).End();
+    Bytes longChunk = MakeSmf(0, 96, {good});
+    longChunk[21] = 0x7F;   // the track chunk claims more bytes than follow
+    Bytes fiveByteNumber = MakeSmf(0, 96, {CTrackBody().Ev(0, {0x81, 0x81, 0x81, 0x81, 0x81, 0x00}).End()});
+    fiveByteNumber.erase(fiveByteNumber.begin() + 22);   // the delta is now the long number
+    fiveByteNumber[21] -= 1;
+    struct CCase { const char* szName; Bytes data; int nStatus; bool bReason; };
+    const CCase cases[] = {
+        {"not a MIDI file", Bytes{'R', 'I', 'F', 'F', 0, 0, 0, 0}, kSmfNotOurFormat, false},
+        {"format 3", MakeSmf(3, 96, {good}), kSmfNotOurFormat, true},
+        {"division 0", MakeSmf(0, 0, {good}), kSmfReadError, true},
+        {"SMPTE division", MakeSmf(0, 0xE728, {good}), kSmfNotOurFormat, true},
+        {"chunk longer than the file", longChunk, kSmfReadError, true},
+        {"running status without status", MakeSmf(0, 96, {CTrackBody().Ev(0, {60, 64}).End()}), kSmfReadError, true},
+        {"variable length of five bytes", fiveByteNumber, kSmfReadError, true},
+        {"sysx longer than the chunk", MakeSmf(0, 96, {CTrackBody().Ev(0, {0xF0, 0x7F, 1, 2})}), kSmfReadError, true},
+        {"short file", Bytes{'M', 'T', 'h', 'd', 0, 0, 0, 6, 0, 0}, kSmfReadError, true},
+    };
+    for (const CCase& c : cases) {
+        SCOPED_TRACE(c.szName);
+        CLoaded song(c.data);
+        EXPECT_EQ(c.nStatus, song.nStatus);
+        EXPECT_EQ(c.bReason, !song.strError.IsEmpty()) << song.strError.c_str();
+    }
+}
+
+TEST(MidiFileReader, RmidHoldsAStandardMidiFile)
+{
+    CTrackBody body;
+    body.Ev(0, {0x90, 60, 64}).Ev(10, {0x80, 60, 0}).End();
+    Bytes data = WrapRmid(MakeSmf(0, 960, {body}));
+    data.insert(data.begin() + 12, {'L', 'I', 'S', 'T', 3, 0, 0, 0, 'a', 'b', 'c', 0});
+    data[4] += 12;
+    CLoaded song(data, TRUE);
+    ASSERT_EQ(kSmfSuccess, song.nStatus);
+    EXPECT_EQ(3, song.pSeq->GetFileKind());
+    EXPECT_EQ(Strings{"note c0 k60 v64 d10@0"}, DumpTrack(song.pSeq, 0));
+}
+
+TEST(MidiFileReader, ReadsFromAFileAndLeavesItAfterTheData)
+{
+    CTrackBody body;
+    body.Ev(0, {0x90, 60, 64}).Ev(10, {0x80, 60, 0}).End();
+    const Bytes data = MakeSmf(0, 960, {body});
+    CMemFile file;
+    file.Write("xy", 2);
+    file.Write(data.data(), static_cast<UINT>(data.size()));
+    file.Seek(2, CFile::begin);
+    CSeq* pSeq = CSeq::Create();
+    int nStatus = -1;
+    ReadSmf(file, pSeq, &nStatus);
+    EXPECT_EQ(kSmfSuccess, nStatus);
+    EXPECT_EQ(2 + data.size(), file.GetPosition());
+    EXPECT_EQ(Strings{"note c0 k60 v64 d10@0"}, DumpTrack(pSeq, 0));
+    CSeq::Destroy(pSeq);
+}
+
+// In a format-0 file the setup ends with the first note of any channel; the leading bank and
+// patch messages of the other channels still become their tracks' settings.
+TEST(MidiFileReader, Format0LeadingBankAndPatchBecomeTrackSettings)
+{
+    struct CCase { const char* szName; CTrackBody body; int nMethod; int nBank; int nPatch; };
+    CCase cases[] = {
+        {"controllers 0 and 32", CTrackBody().Ev(0, {0xB0, 0, 1}).Ev(0, {0xB0, 32, 2}).Ev(0, {0xC0, 5}), 0, 130, 5},
+        {"controller 0 alone", CTrackBody().Ev(0, {0xB0, 0, 3}).Ev(0, {0xC0, 6}), 1, 3, 6},
+        {"bank program change", CTrackBody().Ev(0, {0xC0, 104}).Ev(0, {0xC0, 7}), 3, 4, 7},
+    };
+    for (CCase& c : cases) {
+        SCOPED_TRACE(c.szName);
+        CTrackBody body;
+        body.Ev(0, {0x91, 50, 60});
+        body.bytes.insert(body.bytes.end(), c.body.bytes.begin(), c.body.bytes.end());
+        body.Ev(0, {0x90, 60, 64}).Ev(10, {0x80, 60, 0}).Ev(0, {0x81, 50, 0}).End();
+        CLoaded song(MakeSmf(0, 960, {body}));
+        ASSERT_EQ(kSmfSuccess, song.nStatus);
+        CTrackProps& props = song.pSeq->GetTrack(0)->GetProps();
+        EXPECT_EQ(c.nMethod, props.GetBankSelMethod());
+        EXPECT_EQ(c.nBank, props.GetBank());
+        EXPECT_EQ(c.nPatch, props.GetPatch());
+        EXPECT_EQ(Strings{"note c0 k60 v64 d10@0"}, DumpTrack(song.pSeq, 0));
+    }
+}
+
+TEST(MidiFileReader, Format0LyricsGoToTheLyricTrack)
+{
+    CTrackBody body;
+    body.Ev(0, {0x90, 60, 64}).Meta(10, 0x05, "la ").Ev(10, {0x80, 60, 0}).End();
+    CLoaded song(MakeSmf(0, 960, {body}));
+    ASSERT_EQ(kSmfSuccess, song.nStatus);
+    EXPECT_EQ(Strings{"lyric 'la'@10"}, DumpTrack(song.pSeq, 3));
+}

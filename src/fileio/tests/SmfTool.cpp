@@ -1,0 +1,115 @@
+// Reads and writes standard MIDI files for the interoperability checks in smf_interop_check.py.
+//   zk_smf_tool dump <file>                 the song read from the file, one item per line
+//   zk_smf_tool convert <in> <out> <kind>   read, then write as smf0, smf1, rmid0 or rmid1
+#include <cstdio>
+#include <cstring>
+#include <string>
+
+#include "engine/SysxBank.h"
+#include "fileio/MidiFileReader.h"
+#include "fileio/MidiFileStatus.h"
+#include "fileio/MidiFileWriter.h"
+#include "fileio/tests/DestroySong.h"
+#include "fileio/tests/SongDump.h"
+#include "model/MarkerList.h"
+#include "model/MeterMap.h"
+#include "model/TempoMap.h"
+#include "platform/base/CFile.h"
+
+namespace {
+
+CSeq* Load(const char* pszPath)
+{
+    CFile file;
+    if (!file.Open(pszPath, CFile::modeRead)) {
+        std::fprintf(stderr, "cannot open %s\n", pszPath);
+        return nullptr;
+    }
+    char magic[4] = {};
+    file.Read(magic, 4);
+    file.SeekToBegin();
+    CSeq* pSeq = CSeq::Create();
+    int nStatus = -1;
+    CString strError;
+    if (std::memcmp(magic, "RIFF", 4) == 0)
+        ReadRmid(file, pSeq, &nStatus, &strError);
+    else
+        ReadSmf(file, pSeq, &nStatus, &strError);
+    if (nStatus != kSmfSuccess) {
+        std::fprintf(stderr, "status %d: %s\n", nStatus, strError.c_str());
+        DestroySong(pSeq);
+        return nullptr;
+    }
+    // As the song loader does: the display resolution follows the file's.
+    pSeq->SetTicksPerQuarter(pSeq->GetTimebase());
+    return pSeq;
+}
+
+void Dump(CSeq* pSeq)
+{
+    std::printf("kind %d\n", pSeq->GetFileKind());
+    std::printf("title %s\n", pSeq->GetInfoText(CSeq::Title).c_str());
+    CTempoMap* pTempo = pSeq->GetTempoMap();
+    for (int i = 0; i < pTempo->GetCount(); ++i)
+        std::printf("tempo %d %d\n", pTempo->GetEntry(i).nTick, pTempo->GetEntry(i).nTempo);
+    CMeterMap* pMeters = pSeq->GetMeterMap();
+    for (int i = 0; i < pMeters->GetCount(); ++i) {
+        const CMeterEntry& e = pMeters->GetEntry(i);
+        std::printf("meter %d %d/%d key %d\n", e.nStartTick, e.nNumerator, 1 << e.nDenomPower, e.nKey);
+    }
+    CMarkerList* pMarkers = pSeq->GetMarkerList();
+    for (int i = 0; i < pMarkers->GetCount(); ++i) {
+        const CMarkerList::Marker& m = pMarkers->GetMarker(i);
+        std::printf("marker %lld %s\n", static_cast<long long>(pMarkers->GetMarkerUTicks(m) >> 16), m.strName.c_str());
+    }
+    CDict<int, CSysxBank*>& banks = pSeq->GetSysxBanks();
+    for (int i = 0; i < banks.GetCount(); ++i)
+        std::printf("sysxbank %d size %u auto %d\n", banks.GetAt(i)->GetNumber(), banks.GetAt(i)->GetSize(),
+                    banks.GetAt(i)->GetAutoSend());
+    for (int nTrack : TrackNumbers(pSeq)) {
+        CTrack* pTrack = pSeq->GetTrack(nTrack);
+        std::printf("track %d channel %d patch %d name %s\n", nTrack, pTrack->GetProps().GetChannel(),
+                    pTrack->GetProps().GetPatch(), pTrack->GetName().c_str());
+        for (const std::string& line : DumpTrack(pSeq, nTrack))
+            std::printf("  %s\n", line.c_str());
+    }
+}
+
+int Convert(CSeq* pSeq, const char* pszOut, const std::string& kind)
+{
+    CFile file;
+    if (!file.Open(pszOut, CFile::modeCreate | CFile::modeWrite)) {
+        std::fprintf(stderr, "cannot create %s\n", pszOut);
+        return 1;
+    }
+    int nStatus = -1;
+    if (kind == "smf0")
+        WriteSmf0(file, pSeq, &nStatus);
+    else if (kind == "smf1")
+        WriteSmf1(file, pSeq, &nStatus);
+    else if (kind == "rmid0" || kind == "rmid1")
+        WriteRmid(file, pSeq, kind == "rmid0" ? 0 : 1, &nStatus);
+    file.Close();
+    return nStatus == kSmfSuccess ? 0 : 1;
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    const std::string command = argc > 1 ? argv[1] : "";
+    if (!((command == "dump" && argc == 3) || (command == "convert" && argc == 5))) {
+        std::fprintf(stderr, "usage: zk_smf_tool dump <file> | convert <in> <out> smf0|smf1|rmid0|rmid1\n");
+        return 2;
+    }
+    CSeq* pSeq = Load(argv[2]);
+    if (!pSeq)
+        return 1;
+    int nResult = 0;
+    if (command == "dump")
+        Dump(pSeq);
+    else
+        nResult = Convert(pSeq, argv[3], argv[4]);
+    DestroySong(pSeq);
+    return nResult;
+}
