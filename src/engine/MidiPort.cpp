@@ -7,6 +7,7 @@
 #include <new>
 #include <string>
 
+#include "engine/DeferredSends.h"
 #include "engine/EngineIni.h"
 #include "engine/MidiInDev.h"
 #include "engine/MidiOutDev.h"
@@ -538,9 +539,15 @@ int SendEventToPort(int nPort, int nChannel, const CEvent& event, int nKeyOffset
     if (nBus == -1)
         return -1;
     switch (event.GetKind()) {
-    case CEvent::MciCmd:
-        SendMciCommand(event);
+    case CEvent::MciCmd: {
+        // Through the deferred queue: while playing, the command waits for the idle check
+        // instead of blocking the caller.
+        ScheduleDeferredEvent(0, event);
+        ITrackEngineLink* pLink = GetTrackEngineLink();
+        if (!pLink || !pLink->IsPlaying())
+            RunAllDeferred();
         return 0;
+    }
     case CEvent::Control: {
         const int nNumber = event.GetControlNum();
         const int nBusChannel =

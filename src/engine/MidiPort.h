@@ -104,7 +104,8 @@ void SendEventToOutDev(CMidiOutDev* pDev, int nChannel, const CEvent& event, int
                        int nVelocityOffset);
 // For a port of 0 or more: SendEventToOutDev to GetHardwareOutPort(nPort); returns 0. For a
 // bus port: -1 when there is no bus; 0 for an MCI command or a controller, which the bus
-// takes; otherwise the event's kind, which a bus does not take.
+// takes; otherwise the event's kind, which a bus does not take. A bus's MCI command goes through
+// the deferred send queue at tick 0, run at once unless the engine plays.
 int SendEventToPort(int nPort, int nChannel, const CEvent& event, int nKeyOffset,
                     int nVelocityOffset);
 // Through the port (hardware or soft synth) and channel of pTrack; a track on a bus takes only
