@@ -11,6 +11,7 @@
 
 #include <sndfile.h>
 
+#include "platform/audioengine/AudFileImport.h"
 #include "platform/base/CException.h"
 #include "platform/base/CFile.h"
 
@@ -77,7 +78,6 @@ T Take(const BYTE*& p)
 constexpr UINT kLoopRemixBytes = 4 * 5 + 8 * 4;
 
 std::atomic<int> g_nLive{0};
-std::atomic<int> g_nNextFileSource{CAudRegion::kFirstFileSource};
 
 } // namespace
 
@@ -226,16 +226,7 @@ BOOL CAudEvent::ImportRiffWave(const char* pszPath)
 {
     if (!pszPath)
         return FALSE;
-    SF_INFO info{};
-    SNDFILE* pFile = sf_open(pszPath, SFM_READ, &info);
-    if (!pFile)
-        return FALSE;
-    sf_close(pFile);
-    if (info.channels < 1 || info.channels > 2)
-        return FALSE;
-    if (info.frames > 0)
-        AddRegion({g_nNextFileSource++, 0, info.frames, info.channels});
-    return TRUE;
+    return AudImportAudioFile(pszPath, 0, this);
 }
 
 BOOL CAudEvent::SaveLoopRemixProps(CFile& file) const

@@ -57,8 +57,8 @@ public:
     // nSampleRate, as long as the event. Without sample data the samples are silence. FALSE,
     // with no file left behind, when the arguments are bad or the file cannot be written.
     BOOL ExportRiffWave(const char* pszPath, int nInterleave, int nSampleRate) const;
-    // Appends a wave file (mono or stereo) as one region of a new source. FALSE, the event
-    // unchanged, when it cannot be read.
+    // Appends a wave file (mono or stereo) at its own rate as one region of a new source
+    // holding its samples. FALSE, the event unchanged, when it cannot be read.
     BOOL ImportRiffWave(const char* pszPath);
 
     // Samples skipped at the event's start, and the anchor point (samples from the start to
