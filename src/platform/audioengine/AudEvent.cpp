@@ -12,6 +12,7 @@
 #include <sndfile.h>
 
 #include "platform/audioengine/AudFileImport.h"
+#include "platform/audioengine/AudMixer.h"
 #include "platform/base/CException.h"
 #include "platform/base/CFile.h"
 
@@ -210,11 +211,14 @@ BOOL CAudEvent::ExportRiffWave(const char* pszPath, int nInterleave, int nSample
     if (!pFile)
         return FALSE;
     constexpr sf_count_t kBlockFrames = 4096;
-    const std::vector<short> silence(static_cast<std::size_t>(kBlockFrames * nInterleave), 0);
+    std::vector<float> block(static_cast<std::size_t>(kBlockFrames * nInterleave));
     bool bOk = true;
-    for (LONGLONG nLeft = GetDuration(); bOk && nLeft > 0; nLeft -= kBlockFrames) {
-        const sf_count_t nFrames = std::min<sf_count_t>(nLeft, kBlockFrames);
-        bOk = sf_writef_short(pFile, silence.data(), nFrames) == nFrames;
+    const LONGLONG nDuration = GetDuration();
+    for (LONGLONG nFrom = 0; bOk && nFrom < nDuration; nFrom += kBlockFrames) {
+        const sf_count_t nFrames = std::min<sf_count_t>(nDuration - nFrom, kBlockFrames);
+        std::fill(block.begin(), block.end(), 0.0f);
+        AudAddEventFrames(*this, nFrom, static_cast<int>(nFrames), nInterleave, block.data());
+        bOk = sf_writef_float(pFile, block.data(), nFrames) == nFrames;
     }
     bOk = sf_close(pFile) == 0 && bOk;
     if (!bOk)

@@ -94,32 +94,38 @@ BOOL AudImportAudioFile(const char* pszPath, int nSampleRate, CAudEvent* pEvent)
         sf_close(pFile);
         return Fail(AUD_ERR_INCOMPATIBLE_FORMAT, pszPath, "only mono and stereo files are read");
     }
-    auto pSource = std::make_shared<CAudSource>();
-    pSource->nChannels = info.channels;
-    pSource->nSampleRate = info.samplerate;
-    // Decoders of compressed formats may give fewer frames than announced; read until the end.
-    constexpr sf_count_t kBlockFrames = 16384;
-    std::vector<float> block(static_cast<std::size_t>(kBlockFrames * info.channels));
-    for (;;) {
-        const sf_count_t nRead = sf_readf_float(pFile, block.data(), kBlockFrames);
-        if (nRead <= 0)
-            break;
-        pSource->samples.insert(pSource->samples.end(), block.begin(),
-                                block.begin() + nRead * info.channels);
+    std::shared_ptr<const CAudSource> pStored;
+    try {
+        auto pSource = std::make_shared<CAudSource>();
+        pSource->nChannels = info.channels;
+        pSource->nSampleRate = info.samplerate;
+        // Decoders of compressed formats may give fewer frames than announced; read to the end.
+        constexpr sf_count_t kBlockFrames = 16384;
+        std::vector<float> block(static_cast<std::size_t>(kBlockFrames * info.channels));
+        for (;;) {
+            const sf_count_t nRead = sf_readf_float(pFile, block.data(), kBlockFrames);
+            if (nRead <= 0)
+                break;
+            pSource->samples.insert(pSource->samples.end(), block.begin(),
+                                    block.begin() + nRead * info.channels);
+        }
+        pStored = pSource;
+        if (nSampleRate > 0 && nSampleRate != info.samplerate && !pSource->samples.empty())
+            pStored = Resample(*pSource, nSampleRate);
+    } catch (const std::bad_alloc&) {
+        sf_close(pFile);
+        AudSetLastError(AUD_ERR_READ, 0, E_OUTOFMEMORY, CString(pszPath));
+        return FALSE;
     }
     const int nError = sf_error(pFile);
     sf_close(pFile);
     if (nError != SF_ERR_NO_ERROR)
         return Fail(AUD_ERR_READ, pszPath, sf_error_number(nError));
-    std::shared_ptr<const CAudSource> pStored = pSource;
-    if (nSampleRate > 0 && nSampleRate != info.samplerate) {
-        pStored = Resample(*pSource, nSampleRate);
-        if (!pStored)
-            return Fail(AUD_ERR_INCOMPATIBLE_FORMAT, pszPath, "the sample rate cannot be converted");
-    }
+    if (!pStored)
+        return Fail(AUD_ERR_INCOMPATIBLE_FORMAT, pszPath, "the sample rate cannot be converted");
+    // An empty file adds nothing, as an empty region would.
     const LONGLONG nFrames = pStored->GetFrameCount();
-    const int nId = CAudSourceStore::Add(pStored);
     if (nFrames > 0)
-        pEvent->AddRegion({nId, 0, nFrames, info.channels});
+        pEvent->AddRegion({CAudSourceStore::Add(pStored), 0, nFrames, info.channels});
     return TRUE;
 }
