@@ -11,6 +11,8 @@
 
 #include <sndfile.h>
 
+#include "platform/audioengine/AudFileImport.h"
+#include "platform/audioengine/AudMixer.h"
 #include "platform/base/CException.h"
 #include "platform/base/CFile.h"
 
@@ -77,7 +79,6 @@ T Take(const BYTE*& p)
 constexpr UINT kLoopRemixBytes = 4 * 5 + 8 * 4;
 
 std::atomic<int> g_nLive{0};
-std::atomic<int> g_nNextFileSource{CAudRegion::kFirstFileSource};
 
 } // namespace
 
@@ -210,11 +211,14 @@ BOOL CAudEvent::ExportRiffWave(const char* pszPath, int nInterleave, int nSample
     if (!pFile)
         return FALSE;
     constexpr sf_count_t kBlockFrames = 4096;
-    const std::vector<short> silence(static_cast<std::size_t>(kBlockFrames * nInterleave), 0);
+    std::vector<float> block(static_cast<std::size_t>(kBlockFrames * nInterleave));
     bool bOk = true;
-    for (LONGLONG nLeft = GetDuration(); bOk && nLeft > 0; nLeft -= kBlockFrames) {
-        const sf_count_t nFrames = std::min<sf_count_t>(nLeft, kBlockFrames);
-        bOk = sf_writef_short(pFile, silence.data(), nFrames) == nFrames;
+    const LONGLONG nDuration = GetDuration();
+    for (LONGLONG nFrom = 0; bOk && nFrom < nDuration; nFrom += kBlockFrames) {
+        const sf_count_t nFrames = std::min<sf_count_t>(nDuration - nFrom, kBlockFrames);
+        std::fill(block.begin(), block.end(), 0.0f);
+        AudAddEventFrames(*this, nFrom, static_cast<int>(nFrames), nInterleave, block.data());
+        bOk = sf_writef_float(pFile, block.data(), nFrames) == nFrames;
     }
     bOk = sf_close(pFile) == 0 && bOk;
     if (!bOk)
@@ -226,16 +230,7 @@ BOOL CAudEvent::ImportRiffWave(const char* pszPath)
 {
     if (!pszPath)
         return FALSE;
-    SF_INFO info{};
-    SNDFILE* pFile = sf_open(pszPath, SFM_READ, &info);
-    if (!pFile)
-        return FALSE;
-    sf_close(pFile);
-    if (info.channels < 1 || info.channels > 2)
-        return FALSE;
-    if (info.frames > 0)
-        AddRegion({g_nNextFileSource++, 0, info.frames, info.channels});
-    return TRUE;
+    return AudImportAudioFile(pszPath, 0, this);
 }
 
 BOOL CAudEvent::SaveLoopRemixProps(CFile& file) const

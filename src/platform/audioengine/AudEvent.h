@@ -2,8 +2,9 @@
 // One audio event of the engine: a run of regions, each a window onto a source of recorded or
 // imported audio, with the settings that stretch and loop it and the offsets that place its
 // start. The sequence's audio events each own one; audio tracks only refer to them.
-// This build holds no sample data: a region records which source it shows and where, so that
-// cutting, merging and measuring behave as they will once the sources are real files.
+// A region records which source it shows and where; the samples belong to the source
+// (AudFileImport.h), so cutting, merging and measuring never copy audio. Sources that this
+// process never held samples for (recorded audio, for now) play and export as silence.
 // Thread: document thread only. Created with Create or CreateClone, ended with Destroy.
 #include <vector>
 
@@ -53,12 +54,13 @@ public:
     // other in the same source, so that a cut event merged with its tail is whole again.
     BOOL MergeAdjacentRegions(const CAudEvent* pOther);
 
-    // Writes the event as one 16-bit RIFF wave file of nInterleave channels (1 or 2) at
-    // nSampleRate, as long as the event. Without sample data the samples are silence. FALSE,
+    // Writes the event's samples as one 16-bit RIFF wave file of nInterleave channels (1 or 2)
+    // marked nSampleRate, as long as the event (mono regions go to both sides, stereo ones are
+    // folded to their mean for mono). Regions whose source holds no samples write silence. FALSE,
     // with no file left behind, when the arguments are bad or the file cannot be written.
     BOOL ExportRiffWave(const char* pszPath, int nInterleave, int nSampleRate) const;
-    // Appends a wave file (mono or stereo) as one region of a new source. FALSE, the event
-    // unchanged, when it cannot be read.
+    // Appends a wave file (mono or stereo) at its own rate as one region of a new source
+    // holding its samples. FALSE, the event unchanged, when it cannot be read.
     BOOL ImportRiffWave(const char* pszPath);
 
     // Samples skipped at the event's start, and the anchor point (samples from the start to

@@ -131,6 +131,51 @@ BOOL CAudTrack::CopyPropsTo(CAudTrack* pTarget, BOOL) const
     pTarget->m_useAuxBus = m_useAuxBus;
     pTarget->m_postFaderSend = m_postFaderSend;
     pTarget->m_nUserInterleave = m_nUserInterleave;
+    pTarget->m_dVolume = m_dVolume;
+    pTarget->m_dPan = m_dPan;
+    pTarget->m_sendLevel = m_sendLevel;
+    pTarget->m_sendPan = m_sendPan;
     pTarget->RecalcInterleave();
     return TRUE;
+}
+
+std::array<double, CAudTrack::kSendCount> CAudTrack::MakeCentredPans()
+{
+    std::array<double, kSendCount> pans;
+    pans.fill(0.5);
+    return pans;
+}
+
+void CAudTrack::SetVolume(double dGain)
+{
+    if (dGain >= 0.0)
+        m_dVolume = dGain;
+}
+
+void CAudTrack::SetPan(double dPan)
+{
+    if (dPan >= 0.0 && dPan <= 1.0)
+        m_dPan = dPan;
+}
+
+double CAudTrack::GetSendLevel(int nSend) const
+{
+    return nSend >= 0 && nSend < kSendCount ? m_sendLevel[nSend] : 0.0;
+}
+
+void CAudTrack::SetSendLevel(int nSend, double dGain)
+{
+    if (nSend >= 0 && nSend < kSendCount && dGain >= 0.0)
+        m_sendLevel[nSend] = dGain;
+}
+
+double CAudTrack::GetSendPan(int nSend) const
+{
+    return nSend >= 0 && nSend < kSendCount ? m_sendPan[nSend] : 0.5;
+}
+
+void CAudTrack::SetSendPan(int nSend, double dPan)
+{
+    if (nSend >= 0 && nSend < kSendCount && dPan >= 0.0 && dPan <= 1.0)
+        m_sendPan[nSend] = dPan;
 }

@@ -77,6 +77,18 @@ public:
     // for all of them; this engine has no partial copy. FALSE for a null target.
     BOOL CopyPropsTo(CAudTrack* pTarget, BOOL bAll) const;
 
+    // Mixer levels: the volume as a linear gain (1 unity), the pan from 0 hard left through 0.5
+    // centre to 1 hard right, and each aux send's linear gain and pan. Values outside their
+    // range (a negative gain, a pan outside 0..1, a send outside 0..kSendCount-1) are ignored.
+    double GetVolume() const { return m_dVolume; }
+    void SetVolume(double dGain);
+    double GetPan() const { return m_dPan; }
+    void SetPan(double dPan);
+    double GetSendLevel(int nSend) const;
+    void SetSendLevel(int nSend, double dGain);
+    double GetSendPan(int nSend) const;
+    void SetSendPan(int nSend, double dPan);
+
 private:
     struct CPlacedEvent
     {
@@ -101,4 +113,11 @@ private:
     std::array<BOOL, kSendCount> m_postFaderSend{};
     int m_nUserInterleave = 0;
     int m_nPlaybackInterleave = 1;
+    // Mixer levels.
+    double m_dVolume = 1.0;
+    double m_dPan = 0.5;
+    std::array<double, kSendCount> m_sendLevel{};
+    std::array<double, kSendCount> m_sendPan = MakeCentredPans();
+
+    static std::array<double, kSendCount> MakeCentredPans();
 };

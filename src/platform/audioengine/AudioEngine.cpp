@@ -3,16 +3,13 @@
 #include <mutex>
 #include <new>
 
+#include "platform/audioengine/AudConfig.h"
 #include "platform/audioengine/AudTransport.h"
 
 namespace {
 
 // The null device this build offers in place of audio hardware.
 constexpr int kHardwareOutputs = 2;
-constexpr int kMaxAuxBuses = 16;
-constexpr int kAuxBuses = 8;
-constexpr int kMaxVirtualBuses = 16;
-constexpr int kVirtualBuses = 8;
 constexpr int kOutputBuffers = 2;
 constexpr int kMsecPerBuffer = 20;
 
@@ -20,10 +17,10 @@ class CNullAudConfig final : public CUnknownImpl<IAudConfig>
 {
 public:
     int GetHardwareOutputCount() override { return kHardwareOutputs; }
-    int GetMaxAuxBusCount() override { return kMaxAuxBuses; }
-    int GetAuxBusCount() override { return kAuxBuses; }
-    int GetMaxVirtualBusCount() override { return kMaxVirtualBuses; }
-    int GetVirtualBusCount() override { return kVirtualBuses; }
+    int GetMaxAuxBusCount() override { return CAudBusCounts::kMaxAuxBuses; }
+    int GetAuxBusCount() override { return AudGetBusCounts().nAuxBuses; }
+    int GetMaxVirtualBusCount() override { return CAudBusCounts::kMaxVirtualBuses; }
+    int GetVirtualBusCount() override { return AudGetBusCounts().nVirtualBuses; }
     HRESULT GetBufferFigures(int* pnBuffers, int* pnMsecPerBuffer) override
     {
         if (!pnBuffers || !pnMsecPerBuffer)
@@ -59,6 +56,7 @@ bool g_bOpen = false;
 int AudOpen(int, int, int, int, int)
 {
     AudClearLastError();
+    AudReloadBusCounts();
     g_bOpen = true;
     return AUD_OPEN_OK;
 }

@@ -1,8 +1,8 @@
 #pragma once
 // The audio engine's library-level calls: opening and closing the engine, what hardware and
 // configuration it offers, and the last failure of any engine call. This build holds no audio
-// devices: the configuration is a fixed null device, there is no hardware and no kernel
-// streaming, and opening always succeeds.
+// devices: the configuration is the null device with the bus counts of AUD.INI (AudConfig.h),
+// there is no hardware and no kernel streaming, and opening always succeeds.
 // Thread: open and close on the user-interface thread; the last error is per process and
 // guarded, so any thread may set or read it.
 #include "platform/base/CString.h"

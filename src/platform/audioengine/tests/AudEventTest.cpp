@@ -7,6 +7,8 @@
 #include <string>
 #include <vector>
 
+#include <sndfile.h>
+
 #include "platform/audioengine/AudEvent.h"
 #include "platform/base/CMemFile.h"
 
@@ -234,4 +236,40 @@ TEST(AudEvent, TransientsFollowTheRegionsOfTheirSource)
     ASSERT_TRUE(pEvent->BuildTransientList(positions, strengths));
     EXPECT_TRUE(positions.empty());
     EXPECT_TRUE(strengths.empty());
+}
+
+// Export writes the samples the regions show, in order, as 16-bit values.
+TEST(AudEvent, ExportWritesTheSamplesOfItsRegions)
+{
+    const std::string strFolder = std::getenv("TONVALE_CONFIG_DIR");
+    const std::string strIn = strFolder + "/steps.wav";
+    {
+        SF_INFO info{};
+        info.samplerate = 44100;
+        info.channels = 1;
+        info.format = SF_FORMAT_WAV | SF_FORMAT_FLOAT;
+        SNDFILE* pFile = sf_open(strIn.c_str(), SFM_WRITE, &info);
+        ASSERT_NE(nullptr, pFile);
+        const float steps[] = {0.0f, 0.25f, 0.5f, -0.5f};
+        sf_writef_float(pFile, steps, 4);
+        sf_close(pFile);
+    }
+    EventPtr pSteps = MakeEvent({});
+    ASSERT_TRUE(pSteps->ImportRiffWave(strIn.c_str()));
+    CAudRegion tail = pSteps->GetRegion(0);
+    tail.nSourceStart = 2;
+    tail.nLength = 2;
+    pSteps->AddRegion(tail);
+    pSteps->AddRegion({1, 0, 1, 1});                // a source without samples
+    const std::string strOut = strFolder + "/steps-out.wav";
+    ASSERT_TRUE(pSteps->ExportRiffWave(strOut.c_str(), 1, 44100));
+
+    SF_INFO info{};
+    SNDFILE* pFile = sf_open(strOut.c_str(), SFM_READ, &info);
+    ASSERT_NE(nullptr, pFile);
+    std::vector<short> samples(8);
+    EXPECT_EQ(7, sf_readf_short(pFile, samples.data(), 8));
+    sf_close(pFile);
+    samples.resize(7);
+    EXPECT_EQ((std::vector<short>{0, 8192, 16384, -16384, 16384, -16384, 0}), samples);
 }

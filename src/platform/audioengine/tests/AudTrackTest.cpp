@@ -120,6 +120,12 @@ TEST(AudTrack, PropertiesRoundTripThroughCopyPropsTo)
     a.SetPostFaderSend(15, TRUE);
     a.SetUseAuxBus(CAudTrack::kSendCount, TRUE);
     a.SetUserInterleaveMode(2, TRUE);
+    a.SetVolume(0.25);
+    a.SetPan(0.75);
+    a.SetSendLevel(2, 0.5);
+    a.SetSendPan(2, 0.0);
+    a.SetPan(1.5);                              // out of range: ignored
+    a.SetSendLevel(2, -1.0);
     EventPtr pEvent = MakeEvent(10);
     a.Add(0, pEvent.get(), nullptr, nullptr, 0);
 
@@ -146,6 +152,12 @@ TEST(AudTrack, PropertiesRoundTripThroughCopyPropsTo)
     EXPECT_FALSE(b.GetUseAuxBus(3));
     EXPECT_TRUE(b.GetPostFaderSend(15));
     EXPECT_FALSE(b.GetUseAuxBus(CAudTrack::kSendCount));
+    EXPECT_EQ(0.25, b.GetVolume());
+    EXPECT_EQ(0.75, b.GetPan());
+    EXPECT_EQ(0.5, b.GetSendLevel(2));
+    EXPECT_EQ(0.0, b.GetSendPan(2));
+    EXPECT_EQ(0.5, b.GetSendPan(3));
+    EXPECT_EQ(1.0, a.GetVolume());
     EXPECT_FALSE(b.GetUseAuxBus(-1));
     EXPECT_EQ(2, b.GetPlaybackInterleave());
     EXPECT_EQ(0, b.GetEventCount());

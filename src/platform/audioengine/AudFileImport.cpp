@@ -1,0 +1,131 @@
+#include "platform/audioengine/AudFileImport.h"
+
+#include <cmath>
+#include <filesystem>
+#include <map>
+#include <mutex>
+#include <new>
+
+#include <samplerate.h>
+#include <sndfile.h>
+
+#include "platform/audioengine/AudEvent.h"
+#include "platform/audioengine/AudioEngine.h"
+
+namespace {
+
+struct CSourceTable
+{
+    std::mutex mutex;           // guards the fields below; held for a lookup or an insertion
+    int nNextId = CAudRegion::kFirstFileSource;
+    std::map<int, std::shared_ptr<const CAudSource>> sources;
+};
+
+CSourceTable& Table()
+{
+    static CSourceTable table;
+    return table;
+}
+
+BOOL Fail(int nStatus, const char* pszPath, const char* pszWhy)
+{
+    CString strText;
+    strText.Format("%s: %s", pszPath, pszWhy);
+    AudSetLastError(nStatus, 0, E_FAIL, strText);
+    return FALSE;
+}
+
+// Converts the frames of source to nRate with the best sinc converter (imports are off-line,
+// so quality comes before speed). Null when libsamplerate refuses.
+std::shared_ptr<CAudSource> Resample(const CAudSource& source, int nRate)
+{
+    auto pResult = std::make_shared<CAudSource>();
+    pResult->nChannels = source.nChannels;
+    pResult->nSampleRate = nRate;
+    const double dRatio = static_cast<double>(nRate) / source.nSampleRate;
+    const long nInFrames = static_cast<long>(source.GetFrameCount());
+    const long nOutFrames = static_cast<long>(std::ceil(nInFrames * dRatio)) + 1;
+    pResult->samples.resize(static_cast<std::size_t>(nOutFrames) * source.nChannels);
+    SRC_DATA data{};
+    data.data_in = source.samples.data();
+    data.input_frames = nInFrames;
+    data.data_out = pResult->samples.data();
+    data.output_frames = nOutFrames;
+    data.src_ratio = dRatio;
+    if (src_simple(&data, SRC_SINC_BEST_QUALITY, source.nChannels) != 0)
+        return nullptr;
+    pResult->samples.resize(static_cast<std::size_t>(data.output_frames_gen) * source.nChannels);
+    return pResult;
+}
+
+} // namespace
+
+int CAudSourceStore::Add(std::shared_ptr<const CAudSource> pSource)
+{
+    if (!pSource || pSource->nChannels < 1 || pSource->nChannels > 2)
+        return -1;
+    CSourceTable& table = Table();
+    std::lock_guard lock(table.mutex);
+    const int nId = table.nNextId++;
+    table.sources.emplace(nId, std::move(pSource));
+    return nId;
+}
+
+std::shared_ptr<const CAudSource> CAudSourceStore::Find(int nSourceId)
+{
+    CSourceTable& table = Table();
+    std::lock_guard lock(table.mutex);
+    const auto found = table.sources.find(nSourceId);
+    return found != table.sources.end() ? found->second : nullptr;
+}
+
+BOOL AudImportAudioFile(const char* pszPath, int nSampleRate, CAudEvent* pEvent)
+{
+    if (!pszPath || !pEvent)
+        return FALSE;
+    std::error_code error;
+    if (!std::filesystem::exists(pszPath, error))
+        return Fail(AUD_ERR_MISSING_AUDIO, pszPath, "the file does not exist");
+    SF_INFO info{};
+    SNDFILE* pFile = sf_open(pszPath, SFM_READ, &info);
+    if (!pFile)
+        return Fail(AUD_ERR_READ, pszPath, sf_strerror(nullptr));
+    if (info.channels < 1 || info.channels > 2 || info.samplerate <= 0) {
+        sf_close(pFile);
+        return Fail(AUD_ERR_INCOMPATIBLE_FORMAT, pszPath, "only mono and stereo files are read");
+    }
+    std::shared_ptr<const CAudSource> pStored;
+    try {
+        auto pSource = std::make_shared<CAudSource>();
+        pSource->nChannels = info.channels;
+        pSource->nSampleRate = info.samplerate;
+        // Decoders of compressed formats may give fewer frames than announced; read to the end.
+        constexpr sf_count_t kBlockFrames = 16384;
+        std::vector<float> block(static_cast<std::size_t>(kBlockFrames * info.channels));
+        for (;;) {
+            const sf_count_t nRead = sf_readf_float(pFile, block.data(), kBlockFrames);
+            if (nRead <= 0)
+                break;
+            pSource->samples.insert(pSource->samples.end(), block.begin(),
+                                    block.begin() + nRead * info.channels);
+        }
+        pStored = pSource;
+        if (nSampleRate > 0 && nSampleRate != info.samplerate && !pSource->samples.empty())
+            pStored = Resample(*pSource, nSampleRate);
+    } catch (const std::bad_alloc&) {
+        sf_close(pFile);
+        AudSetLastError(AUD_ERR_READ, 0, E_OUTOFMEMORY, CString(pszPath));
+        return FALSE;
+    }
+    const int nError = sf_error(pFile);
+    sf_close(pFile);
+    if (nError != SF_ERR_NO_ERROR)
+        return Fail(AUD_ERR_READ, pszPath, sf_error_number(nError));
+    if (!pStored)
+        return Fail(AUD_ERR_INCOMPATIBLE_FORMAT, pszPath, "the sample rate cannot be converted");
+    // An empty file adds nothing, as an empty region would.
+    const LONGLONG nFrames = pStored->GetFrameCount();
+    if (nFrames > 0)
+        pEvent->AddRegion({CAudSourceStore::Add(pStored), 0, nFrames, info.channels});
+    return TRUE;
+}
