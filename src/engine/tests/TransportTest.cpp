@@ -5,6 +5,8 @@
 #include <vector>
 
 #include "engine/ClockSource.h"
+#include "engine/EngineIni.h"
+#include "engine/PlayBuffer.h"
 #include "engine/Transport.h"
 #include "engine/TransportHooks.h"
 #include "engine/tests/PlayTestKit.h"
@@ -451,6 +453,31 @@ TEST(TransportStart, AFailedInputThreadStopsThePlayThreadAndFails)
     EXPECT_FALSE(CTransport::Initialize(&core, 0));
     EXPECT_EQ((std::vector<std::string>{"start play", "start input", "stop play"}), services.calls);
     EXPECT_EQ(nullptr, CTransport::GetTrackQueues());
+}
+
+} // namespace
+
+namespace
+{
+
+TEST(TransportStart, TheWindowLengthComesFromTheEngineIniWithAFloorOfTwenty)
+{
+    CSeqCoreOptions options;
+    options.bSteppedClock = true;
+    options.pszAlsaSequencer = nullptr;
+    options.bSynth = false;
+    CSeqCore core(options);
+    struct Case { int nStored; int nUsed; };
+    const Case cases[] = {{-1, 500}, {5, 20}, {100, 100}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.nStored);
+        if (c.nStored >= 0) {
+            ASSERT_TRUE(WriteEngineIniInt("PumpDataMsec", c.nStored));
+        }
+        ASSERT_TRUE(CTransport::Initialize(&core, 0));
+        EXPECT_EQ(c.nUsed, CTransport::GetRenderer()->GetPumpDataMsec());
+        CTransport::Shutdown();
+    }
 }
 
 } // namespace
