@@ -383,6 +383,7 @@ int CTransport::SetPlaySequence(CSeq* pSeq, int bKeepNow)
     return 1;
 }
 
+ISeqCore* CTransport::GetSeqCore() { return g_state.pCore; }
 CSeq* CTransport::GetPlaySequence() { return g_state.pPlaySeq; }
 void CTransport::SetNextSequence(CSeq* pSeq) { g_state.pNextSeq = pSeq; }
 CSeq* CTransport::GetNextSequence() { return g_state.pNextSeq; }

@@ -40,6 +40,8 @@ public:
     // the engine threads. False, nothing left behind, when a thread cannot start.
     static bool Initialize(ISeqCore* pCore, int nFlag);
     static void Shutdown();
+    // The driver given to Initialize; null before.
+    static ISeqCore* GetSeqCore();
 
     // 1 attached (null: detached), 0 refused while playing or for an unknown clock kind.
     static int SetPlaySequence(CSeq* pSeq, int bKeepNow);

@@ -9,6 +9,7 @@
 #include "engine/PlayBuffer.h"
 #include "engine/Transport.h"
 #include "engine/TransportHooks.h"
+#include "engine/TransportLink.h"
 #include "engine/tests/PlayTestKit.h"
 #include "foundation/XTime.h"
 #include "model/MeterMap.h"
@@ -335,11 +336,13 @@ TEST_F(TransportTest, TheWaitForMidiClockHoldsTheSongAndEndsWhenTheMasterStarts)
     m_song.Seq()->SetClock(CSeq::kClockMidi);
     ASSERT_EQ(1, CTransport::SetPlaySequence(m_song.Seq(), 0));
     EXPECT_EQ(1, CTransport::GetClockKind());
+    SetTrackEngineLink(&GetTransportEngineLink());
     CTestAdvise advise;
     int nWaits = 0;
     advise.onWaiting = [&] {
         // Closing the song being started is refused while the start waits.
         EXPECT_EQ(0, CTransport::SetPlaySequence(nullptr, 0));
+        CSeq::Destroy(m_song.Seq());
         if (++nWaits == 3)
             m_core.GetVirtual().Inject(0, {0xFA}, 0);
         return 0;
@@ -348,7 +351,9 @@ TEST_F(TransportTest, TheWaitForMidiClockHoldsTheSongAndEndsWhenTheMasterStarts)
     EXPECT_EQ(1, advise.nWaitMidiCalls);
     EXPECT_EQ(3, nWaits);
     EXPECT_EQ(m_song.Seq(), CTransport::GetPlaySequence());
+    EXPECT_TRUE(m_song.Seq()->GetTrack(1));
     EXPECT_EQ(1, CTransport::Stop(0));
+    SetTrackEngineLink(nullptr);
 }
 
 TEST_F(TransportTest, ACancelledSyncWaitStopsAndDiscardsDeferredSends)
