@@ -10,6 +10,7 @@
 #include "engine/PlayBuffer.h"
 #include "engine/PatchCache.h"
 #include "engine/PlayLinks.h"
+#include "engine/PlxSoftSynth.h"
 #include "engine/SyncOutput.h"
 #include "engine/TrackQueues.h"
 #include "engine/TransportHooks.h"
@@ -115,12 +116,9 @@ bool IsLooping(CSeq* pSeq)
 void BindSoftSynthContexts(CSeq* pSeq, bool bAttach)
 {
     for (int i = 0; i < pSeq->GetSoftSynthCount(); ++i) {
-        IPlxSoftSynth* pSynth = nullptr;
-        IUnknown* pObject = pSeq->GetSoftSynthOutput(i)->GetSynth();
-        void* pv = nullptr;
-        if (!pObject || pObject->QueryInterface(IidOf<IPlxSoftSynth>, &pv) != S_OK)
+        IPlxSoftSynth* pSynth = QuerySynthInterface<IPlxSoftSynth>(pSeq->GetSoftSynthOutput(i)->GetSynth());
+        if (!pSynth)
             continue;
-        pSynth = static_cast<IPlxSoftSynth*>(pv);
         if (!bAttach) {
             pSynth->DetachContext();
         } else if (IUnknown* pContext = pSeq->GetMidiFxContext()) {
