@@ -1,0 +1,103 @@
+#pragma once
+// The engine's single transport: the sequence the engine plays (the play sequence), attaching
+// and detaching it, starting playback and recording (loop set-up, song-position pre-roll,
+// count-in, the wait for external sync), stopping, the idle check for the end of play, the
+// switch to a queued next sequence, and the per-track state of the outputs. The transport owns
+// the per-track queues, the renderer with its play stream list, the play buffers and the
+// soft-synth pump, and installs them as the clock sources' engine.
+// Thread: user-interface thread, except SetEngineFault (the play thread). While a start waits
+// (count-in, external sync) the playing flag is already set, so the play sequence can be
+// neither detached nor destroyed from the advise's callbacks.
+// Ownership: the sequences stay their documents'; the driver stays the driver library's.
+#include "platform/base/Types.h"
+
+class CPlayBuffers;
+class CPlayRenderer;
+class CSeq;
+class CSoftSynthPumpImp;
+class CTimerManager;
+class CTrack;
+class CTrackQueues;
+class ISeqCore;
+struct ITimeServer;
+struct SeqMetronomeBlock;
+
+// Told while a start waits; each answer nonzero cancels the start.
+struct ISeqStartPlayAdvise
+{
+    virtual ~ISeqStartPlayAdvise() = default;
+    virtual int OnCountIn(int nBeatsLeft) = 0;
+    virtual int OnWaitMidiSync() = 0;
+    virtual int OnWaitSmpte(int nFrameFormat) = 0;
+    virtual int OnSmpteTime(int nHours, int nMinutes, int nSeconds, int nFrames) = 0;
+    virtual int OnWaiting() = 0;
+};
+
+class CTransport
+{
+public:
+    // Makes the queues, renderer, buffers and pump for pCore, reads "PumpDataMsec" and starts
+    // the engine threads. False, nothing left behind, when a thread cannot start.
+    static bool Initialize(ISeqCore* pCore, int nFlag);
+    static void Shutdown();
+    // The driver given to Initialize; null before.
+    static ISeqCore* GetSeqCore();
+
+    // 1 attached (null: detached), 0 refused while playing or for an unknown clock kind.
+    static int SetPlaySequence(CSeq* pSeq, int bKeepNow);
+    static CSeq* GetPlaySequence();
+    static void SetNextSequence(CSeq* pSeq);
+    static CSeq* GetNextSequence();
+
+    // 1 started; 0 when already playing, without a play sequence, when recording may not
+    // start, or after a full stop when the count-in or sync wait was cancelled.
+    static int Play(ISeqStartPlayAdvise* pAdvise, int* pnStartTick);
+    // 1 stopped, 0 when not playing. bKeepThread 1 leaves the play thread running.
+    static int Stop(int bKeepThread);
+    static int StartRecording();
+    static int StopRecording();
+    static bool IsPlaying();
+    static bool IsRecording();
+
+    // 0 still playing, 1 stopped, 2 stopped and switched to the next sequence.
+    static int CheckEndOfPlay();
+    static int PlayNextSequence();
+    // Its outcome is given by the next CheckEndOfPlay; returns 0.
+    static int StopAndSwitch();
+    static bool IsAllDataPlayed();
+
+    static void SetPunchRange(int nIn, int nOut);
+    static void ClearPunchRange();
+    static BOOL GetPunchRange(int* pnIn, int* pnOut);
+
+    static CTimerManager* GetClockSource();
+    // 0..3 for the four clock sources, 4 for none.
+    static int GetClockKind();
+
+    static void SendTrackState(CTrack* pTrack);
+    static void SendAllTrackStates(CSeq* pSeq);
+    static void OnTimerSettingChanged(ITimeServer* pServer, int nValue);
+    static void SetEchoTrack(int nTrack);
+    static void SetRecordingTarget(int nTrack);
+
+    // The edit guard: the first begin pauses the play thread while playing, the last end
+    // resumes it.
+    static void BeginEditPause();
+    static void EndEditPause();
+    static int GetEditPauseCount();
+
+    // The play thread's report of a failed clock service; the next idle check stops.
+    static void SetEngineFault();
+
+    static bool IsMetronomeOn();
+    static SeqMetronomeBlock BuildMetronomeBlock();
+
+    // Null before Initialize.
+    static CTrackQueues* GetTrackQueues();
+    static CPlayRenderer* GetRenderer();
+    static CPlayBuffers* GetPlayBuffers();
+    static CSoftSynthPumpImp* GetSoftSynthPump();
+};
+
+// MIDI clocks (40 ticks each) from the start of the measure holding nTick; 0 on a downbeat.
+int GetClocksIntoMeasure(CSeq* pSeq, int nTick);

@@ -1,0 +1,73 @@
+#pragma once
+// What the transport asks of the engine services built beside it: the engine threads (the play
+// thread that services the clock source, the MIDI-input thread), the sync output's start
+// preparation, machine control and deferred-send queue, and the recording code's takes. Each
+// service installs its object when the engine starts and removes it when it stops. Without the
+// threads object nothing is started or paused (the caller services the clock itself); without
+// the sync object nothing is prepared, sent or deferred; without the recording object
+// recording may always start and no take is kept.
+// Thread: installed on the user-interface thread while nothing plays; called by the transport
+// on the user-interface thread.
+#include "platform/base/Types.h"
+
+class CSeq;
+
+struct ITransportThreads
+{
+    virtual bool StartPlayThread() = 0;
+    virtual void StopPlayThread() = 0;
+    virtual bool StartInputThread() = 0;
+    virtual void StopInputThread() = 0;
+    // After the pause returns the thread does no service until resumed.
+    virtual void PausePlayThread() = 0;
+    virtual void ResumePlayThread() = 0;
+    virtual void PauseInputThread() = 0;
+    virtual void ResumeInputThread() = 0;
+
+protected:
+    ~ITransportThreads() = default;
+};
+
+struct ITransportSync
+{
+    // May send a song position for nTick; with bSnap the start is snapped as the sync settings
+    // ask. *pdwDeadline (may be null) receives the GetTickCount time before which playback must
+    // not start, 0 for none.
+    virtual void PrepareStart(CSeq* pSeq, int nTick, bool bSnap, DWORD* pdwDeadline) = 0;
+    virtual void DiscardDeferred() = 0;
+    virtual void RunAllDeferred() = 0;
+    virtual void RunDueDeferred(int nTick) = 0;
+    virtual void ZeroControllers(CSeq* pSeq) = 0;
+    virtual void MmcReset() = 0;
+    virtual void MmcSetup(CSeq* pSeq) = 0;
+    virtual void MmcUpdatePunch(CSeq* pSeq, int nTick) = 0;
+
+protected:
+    ~ITransportSync() = default;
+};
+
+struct ITransportRecording
+{
+    // Whether recording may start now; bEditPaused: the edit guard holds playback paused.
+    virtual bool CanStartRecording(CSeq* pSeq, bool bEditPaused) = 0;
+    // Playback stopped at nTick; bKeepThread as the stop was given.
+    virtual void OnPlayStopped(CSeq* pSeq, int nTick, int bKeepThread) = 0;
+    // While recording and playing: opens the next take when a loop pass asks for it.
+    virtual void UpdateTakes(CSeq* pSeq, int nTick) = 0;
+    // Recording stopped: the current take ends at nTick.
+    virtual void FinishTake(CSeq* pSeq, int nTick) = 0;
+    // Closes the current take at nTick (recording goes on in the next one).
+    virtual void CloseTake(CSeq* pSeq, int nTick) = 0;
+    virtual void SetRecordTrack(CSeq* pSeq, int nTrack) = 0;
+
+protected:
+    ~ITransportRecording() = default;
+};
+
+// Null removes the object; the objects stay their installers'.
+void SetTransportThreads(ITransportThreads* pThreads);
+ITransportThreads* GetTransportThreads();
+void SetTransportSync(ITransportSync* pSync);
+ITransportSync* GetTransportSync();
+void SetTransportRecording(ITransportRecording* pRecording);
+ITransportRecording* GetTransportRecording();
