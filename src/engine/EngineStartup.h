@@ -56,12 +56,14 @@ struct CEngineStartupHooks
 void SetEngineStartupHooks(const CEngineStartupHooks& hooks);
 
 // 0 success; 1 open already (nothing changes); 2 to 5 audio engine trouble, with the engine
-// running without audio; 6 the driver or engine could not be started (nothing stays open).
+// running without audio; 6 the driver or the transport could not be started (nothing stays
+// open), or the audio engine answered a status of no known meaning (the engine runs).
 int StartSequencerEngine(EngineStartupSettings settings);
 void StopSequencerEngine();
 BOOL IsSequencerEngineOpen();
 
-// The driver mode the engine runs in: 32 or 2000 (no 16-bit driver exists here).
+// The driver mode the engine runs in: 32, 2000 or another mode asked for; 16 becomes 32 (no
+// 16-bit driver exists here, so neither do its far clock entry points).
 int GetDriverMode();
 // The settings the engine was last started with.
 const EngineStartupSettings& GetEngineStartupSettings();
