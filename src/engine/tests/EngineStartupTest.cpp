@@ -249,6 +249,7 @@ TEST_F(EngineStartupTest, DriverModeIsResolved)
 TEST_F(EngineStartupTest, KernelStreamingNoticeIsShownOnce)
 {
     m_pWorld->bKernelStreaming = TRUE;
+    WriteEngineIniInt("AskedCore", 0);
     CMessageBoxScript script;
     for (int i = 0; i < 2; ++i) {
         ASSERT_EQ(kEngineStartOk, StartSequencerEngine(EngineStartupSettings()));
