@@ -94,6 +94,18 @@ TEST(WorkFileSongChunks, ACountInInBeatsIsStoredAsTheMeasureOfItsLastBeat)
     }
 }
 
+TEST(WorkFileSongChunks, ACountInBeyondTheSongHeaderByteIsStoredAsItsMost)
+{
+    // 4/4: 1025 measures, and a count a damaged file gave that no tick can address.
+    for (int nBeats : {1024 * 4 + 1, 1684558924}) {
+        SCOPED_TRACE(nBeats);
+        SeqPtr pSeq = NewSeq();
+        pSeq->GetMetronome().nCountIn = nBeats;
+        pSeq->GetMetronome().nCountInUnit = 1;
+        EXPECT_EQ(255, FindChunk(SaveBytes(pSeq.get()), 3)[34]);
+    }
+}
+
 TEST(WorkFileSongChunks, TheOlderSongHeaderSetsTheSongsSettings)
 {
     Bytes header(89, 0);
