@@ -101,15 +101,6 @@ public:
     CLoadingSeqScope& operator=(const CLoadingSeqScope&) = delete;
 };
 
-std::vector<CTrack*> TracksInOrder(CSeq* pSeq)
-{
-    std::vector<CTrack*> tracks;
-    CDict<int, CTrack*>& dict = pSeq->GetTrackDict();
-    for (int i = 0; i < dict.GetCount(); ++i)
-        tracks.push_back(dict.GetAt(i));
-    return tracks;
-}
-
 void NormalizeAndSortStreams(CTrack* pTrack)
 {
     CWArray<CStream*>& streams = pTrack->GetStreamArray();
@@ -270,6 +261,15 @@ CWorkFileLoadState& GetWorkFileLoadState()
 bool IsOlderWorkFile()
 {
     return GetWorkFileLoadState().nFileVersion < kCurrentFileVersion;
+}
+
+std::vector<CTrack*> TracksInOrder(CSeq* pSeq)
+{
+    std::vector<CTrack*> tracks;
+    CDict<int, CTrack*>& dict = pSeq->GetTrackDict();
+    for (int i = 0; i < dict.GetCount(); ++i)
+        tracks.push_back(dict.GetAt(i));
+    return tracks;
 }
 
 bool FindOrCreateTrack(CSeq* pSeq, int nNumber, CTrack** ppTrack, BOOL bCreate)

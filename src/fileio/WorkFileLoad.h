@@ -6,6 +6,7 @@
 // its current form afterwards.
 // Thread: user-interface thread; one load at a time.
 #include <map>
+#include <vector>
 
 #include "platform/base/CString.h"
 #include "platform/base/Types.h"
@@ -35,6 +36,8 @@ CWorkFileLoadState& GetWorkFileLoadState();
 // True while the file being loaded is older than kCurrentFileVersion.
 bool IsOlderWorkFile();
 
+// The tracks of pSeq in ascending number.
+std::vector<CTrack*> TracksInOrder(CSeq* pSeq);
 // The track numbered nNumber in pSeq, made (CTrack::Create) when missing and bCreate is set.
 // False when there is none and none could be made.
 bool FindOrCreateTrack(CSeq* pSeq, int nNumber, CTrack** ppTrack, BOOL bCreate);

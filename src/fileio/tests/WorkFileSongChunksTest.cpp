@@ -12,20 +12,6 @@
 
 namespace {
 
-// The body of the first chunk with the id in a saved work file; empty when there is none.
-Bytes FindChunk(const Bytes& file, int nId)
-{
-    size_t i = 11;
-    while (i + 5 <= file.size() && file[i] != 0xFF) {
-        const size_t nLength = file[i + 1] | (file[i + 2] << 8) | (file[i + 3] << 16) |
-                               (static_cast<size_t>(file[i + 4]) << 24);
-        if (file[i] == nId)
-            return Bytes(file.begin() + i + 5, file.begin() + i + 5 + nLength);
-        i += 5 + nLength;
-    }
-    return {};
-}
-
 DWORD U32At(const Bytes& body, size_t nOffset)
 {
     return body[nOffset] | (body[nOffset + 1] << 8) | (body[nOffset + 2] << 16) |
