@@ -9,28 +9,11 @@
 #include "fileio/tests/DestroySong.h"
 #include "fileio/tests/SmfTestBytes.h"
 #include "fileio/tests/SongDump.h"
+#include "fileio/tests/WorkFileBytes.h"
 #include "model/Seq.h"
 #include "model/TimeServer.h"
-#include "platform/base/CMemFile.h"
 
 namespace {
-
-int Load(CSeq* pSeq, Bytes bytes)
-{
-    CMemFile file(bytes.data(), static_cast<UINT>(bytes.size()));
-    return pSeq->ReadFile(&file, nullptr);
-}
-
-Bytes Save(CSeq* pSeq, int* pStatus)
-{
-    CMemFile file;
-    *pStatus = pSeq->WriteFile(&file);
-    const ULONGLONG nLength = file.GetLength();
-    BYTE* pData = file.Detach();
-    Bytes bytes(pData, pData + nLength);
-    free(pData);
-    return bytes;
-}
 
 // A song on two track chunks (one note each) at 96 ticks per quarter note.
 Bytes TwoTrackSmf(int nFormat)
@@ -56,7 +39,7 @@ TEST(SongFileKinds, MidiFilesLoadAndSaveInTheirOwnKind)
     for (const CCase& c : cases) {
         SCOPED_TRACE(c.pszName);
         CSeq* pSeq = CSeq::Create();
-        ASSERT_EQ(kWfOk, Load(pSeq, c.bytes));
+        ASSERT_EQ(kWfOk, LoadBytes(pSeq, c.bytes));
         EXPECT_EQ(c.nKind, pSeq->GetFileKind());
         // The times are read at 960 ticks per quarter; the display follows the file's division.
         EXPECT_EQ(96, pSeq->GetTimeServer()->GetResolution());
@@ -64,13 +47,13 @@ TEST(SongFileKinds, MidiFilesLoadAndSaveInTheirOwnKind)
         ASSERT_FALSE(tracks.empty());
 
         int nSaved = -1;
-        const Bytes saved = Save(pSeq, &nSaved);
+        const Bytes saved = SaveBytes(pSeq, &nSaved);
         ASSERT_EQ(kWfOk, nSaved);
         ASSERT_GE(saved.size(), 4u);
         EXPECT_EQ(0, std::memcmp(saved.data(), c.pszMagic, 4));
 
         CSeq* pAgain = CSeq::Create();
-        ASSERT_EQ(kWfOk, Load(pAgain, saved));
+        ASSERT_EQ(kWfOk, LoadBytes(pAgain, saved));
         EXPECT_EQ(c.nKind, pAgain->GetFileKind());
         EXPECT_EQ(tracks, TrackNumbers(pAgain));
         for (int nTrack : tracks)
@@ -83,11 +66,11 @@ TEST(SongFileKinds, MidiFilesLoadAndSaveInTheirOwnKind)
 TEST(SongFileKinds, ABareFormatTwoFileIsNotLoadedButOneInsideRmidIs)
 {
     CSeq* pBare = CSeq::Create();
-    EXPECT_EQ(kWfNotLoadable, Load(pBare, TwoTrackSmf(2)));
+    EXPECT_EQ(kWfNotLoadable, LoadBytes(pBare, TwoTrackSmf(2)));
     DestroySong(pBare);
 
     CSeq* pWrapped = CSeq::Create();
-    EXPECT_EQ(kWfOk, Load(pWrapped, WrapRmid(TwoTrackSmf(2))));
+    EXPECT_EQ(kWfOk, LoadBytes(pWrapped, WrapRmid(TwoTrackSmf(2))));
     EXPECT_EQ(kFileKindRmid1, pWrapped->GetFileKind());
     DestroySong(pWrapped);
 }
