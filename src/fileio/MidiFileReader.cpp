@@ -10,10 +10,12 @@
 #include "engine/PatchMessages.h"
 #include "engine/RpnTranslator.h"
 #include "engine/SysxBank.h"
+#include "fileio/ByteOrder.h"
 #include "fileio/MidiFileOptions.h"
-#include "fileio/MidiFileStatus.h"
 #include "fileio/MidiFileWriter.h"
 #include "fileio/MidiText.h"
+#include "fileio/WorkFileLoad.h"
+#include "fileio/WorkFileStatus.h"
 #include "model/Event.h"
 #include "model/EventBuffer.h"
 #include "model/LoadingSeq.h"
@@ -110,35 +112,27 @@ public:
     }
 
     int GetStatus() const { return m_nStatus; }
-    const std::string& GetError() const { return m_strError; }
     size_t GetPosition() const { return m_nPos; }
 
     void ReadSmf();
     void ReadRmid();
 
 private:
-    bool Ok() const { return m_nStatus == kSmfSuccess; }
-    void Fail(int nStatus, const char* pszWhy = nullptr)
+    bool Ok() const { return m_nStatus == kWfOk; }
+    void Fail(int nStatus)
     {
-        if (!Ok())
-            return;
-        m_nStatus = nStatus;
-        if (pszWhy)
-            m_strError = pszWhy;
+        if (Ok())
+            m_nStatus = nStatus;
     }
     bool Need(size_t nBytes)
     {
         if (m_nSize - m_nPos >= nBytes)
             return true;
-        Fail(kSmfReadError, "The file ends in the middle of its data.");
+        Fail(kWfReadError);
         return false;
     }
     int Byte() { return Need(1) ? m_p[m_nPos++] : 0; }
-    DWORD BE32(size_t nAt) const
-    {
-        return static_cast<DWORD>(m_p[nAt]) << 24 | static_cast<DWORD>(m_p[nAt + 1]) << 16 |
-               static_cast<DWORD>(m_p[nAt + 2]) << 8 | m_p[nAt + 3];
-    }
+    DWORD BE32(size_t nAt) const { return static_cast<DWORD>(LoadBigEndian(m_p + nAt, 4)); }
     DWORD ReadVarLen();
     int ReadDataByte() { return Byte() & 0x7F; }
     // 1 "MThd", 2 "MTrk", 0 another chunk; the length in *pLength.
@@ -181,8 +175,7 @@ private:
     const BYTE* m_p;
     size_t m_nSize;
     size_t m_nPos = 0;
-    int m_nStatus = kSmfSuccess;
-    std::string m_strError;
+    int m_nStatus = kWfOk;
     int m_nFormat = 0;
     int m_nDivision = 960;
     bool m_bTitleTaken = false;
@@ -203,7 +196,7 @@ DWORD CSmfReader::ReadVarLen()
         if (!(b & 0x80))
             return dwValue;
     }
-    Fail(kSmfReadError, "A variable-length number is longer than four bytes: the file is damaged.");
+    Fail(kWfReadError);
     return 0;
 }
 
@@ -244,7 +237,7 @@ void CSmfReader::ReadSmf()
     const size_t nStart = m_nPos;
     // Some files carry a 128-byte file-system header in front.
     if (!ReadHeader(nStart) && !ReadHeader(nStart + 128)) {
-        Fail(kSmfNotOurFormat);
+        Fail(kWfNotLoadable);
         return;
     }
     const DWORD dwHeaderLength = BE32(m_nPos - 4);
@@ -264,15 +257,15 @@ void CSmfReader::ReadSmf()
     else if (m_nFormat == 1 || m_nFormat == 2)
         m_pSeq->SetFileKind(kFileKindSmf1);
     else {
-        Fail(kSmfNotOurFormat, "The MIDI file format is not 0, 1 or 2.");
+        Fail(kWfNotLoadable);
         return;
     }
     if (nDivision == 0) {
-        Fail(kSmfReadError, "The MIDI file's time division is 0: the file is damaged.");
+        Fail(kWfReadError);
         return;
     }
     if (nDivision & 0x8000) {
-        Fail(kSmfNotOurFormat, "MIDI files timed in SMPTE frames cannot be read.");
+        Fail(kWfNotLoadable);
         return;
     }
     m_nDivision = nDivision;
@@ -286,7 +279,7 @@ void CSmfReader::ReadSmf()
         if (!Ok())
             break;
         if (dwLength > m_nSize - m_nPos) {
-            Fail(kSmfReadError, "A chunk claims more bytes than the file holds: the file is damaged.");
+            Fail(kWfReadError);
             break;
         }
         if (nKind != 2) {
@@ -297,7 +290,7 @@ void CSmfReader::ReadSmf()
         c.nIndex = nIndex;
         c.bGeneralMidi = m_opt.bForceGmSystem;
         if (!ReadTrack(c, m_nPos, dwLength)) {
-            Fail(kSmfReadError);
+            Fail(kWfReadError);
             break;
         }
         if (nIndex == -1) {
@@ -320,19 +313,18 @@ void CSmfReader::ReadRmid()
     if (!Need(12))
         return;
     if (std::memcmp(m_p + m_nPos, "RIFF", 4) != 0 || std::memcmp(m_p + m_nPos + 8, "RMID", 4) != 0) {
-        Fail(kSmfNotOurFormat);
+        Fail(kWfNotLoadable);
         return;
     }
-    const DWORD dwRiff = m_p[m_nPos + 4] | m_p[m_nPos + 5] << 8 | m_p[m_nPos + 6] << 16 |
-                         static_cast<DWORD>(m_p[m_nPos + 7]) << 24;
+    const DWORD dwRiff = static_cast<DWORD>(LoadLittleEndian(m_p + m_nPos + 4, 4));
     const size_t nEnd = std::min<ULONGLONG>(m_nSize, m_nPos + 8ull + dwRiff);
     m_nPos += 12;
     while (Ok() && m_nPos + 8 <= nEnd) {
         const BYTE* pId = m_p + m_nPos;
-        const DWORD dwSize = pId[4] | pId[5] << 8 | pId[6] << 16 | static_cast<DWORD>(pId[7]) << 24;
+        const DWORD dwSize = static_cast<DWORD>(LoadLittleEndian(pId + 4, 4));
         m_nPos += 8;
         if (dwSize > m_nSize - m_nPos) {
-            Fail(kSmfReadError, "A RIFF chunk claims more bytes than the file holds: the file is damaged.");
+            Fail(kWfReadError);
             return;
         }
         const size_t nNext = m_nPos + dwSize + (dwSize & 1);
@@ -352,13 +344,12 @@ void CSmfReader::ReadRmid()
 
 CTrack* CSmfReader::FindOrCreateTrack(int nNumber, bool bCreate)
 {
-    CTrack* pTrack = m_pSeq->GetTrack(nNumber);
-    if (pTrack || !bCreate)
+    CTrack* pTrack = nullptr;
+    if (::FindOrCreateTrack(m_pSeq, nNumber, &pTrack, bCreate))
         return pTrack;
-    pTrack = CTrack::Create(m_pSeq, nNumber, 0);
-    if (!pTrack)
-        Fail(kSmfOutOfMemory);
-    return pTrack;
+    if (bCreate)
+        Fail(kWfOutOfMemory);
+    return nullptr;
 }
 
 CStream* CSmfReader::GetFirstStream(CTrack* pTrack, bool bCreate)
@@ -371,7 +362,7 @@ CStream* CSmfReader::GetFirstStream(CTrack* pTrack, bool bCreate)
         return nullptr;
     CStream* pStream = CStream::Create(pTrack, 0, TRUE);
     if (!pStream)
-        Fail(kSmfOutOfMemory);
+        Fail(kWfOutOfMemory);
     return pStream;
 }
 
@@ -426,7 +417,7 @@ bool CSmfReader::Append(CStream* pStream, const CEvent& event)
         Reserve(pStream);
     if (pStream && pStream->InsertEvent(pStream->GetEventCount(), event))
         return true;
-    Fail(kSmfOutOfMemory);
+    Fail(kWfOutOfMemory);
     return false;
 }
 
@@ -549,7 +540,7 @@ bool CSmfReader::ReadTrack(CChunkState& c, size_t nStart, DWORD dwLength)
         } else if (nByte > 0xEF) {
             // Other system messages are ignored byte by byte.
         } else if (c.nRunningStatus == 0) {
-            Fail(kSmfReadError, "A data byte appears before any status byte: the file is damaged.");
+            Fail(kWfReadError);
         } else {
             ReadChannelMessage(c, c.nRunningStatus, nByte);
         }
@@ -588,7 +579,7 @@ void CSmfReader::ReadMeta(CChunkState& c)
             CMarkerList* pMarkers = m_pSeq->GetMarkerList();
             pMarkers->SetMarkerTime(marker, CXTime::TicksToUTicks(nTick));
             if (!pMarkers->AddMarker(marker))
-                Fail(kSmfOutOfMemory);
+                Fail(kWfOutOfMemory);
         } else {
             CEvent event;
             event.InitTextEvent(CEvent::Text, AnsiToUtf8(raw).c_str());
@@ -641,7 +632,7 @@ void CSmfReader::ReadMeta(CChunkState& c)
             entry.nTempo = std::clamp(TempoFromMicroseconds(dwMicro), 800, 25000);
             entry.nTick = nTick;
             if (!m_pSeq->GetTempoMap()->AddTempo(m_pSeq, entry, nullptr))
-                Fail(kSmfOutOfMemory);
+                Fail(kWfOutOfMemory);
         }
         break;
     case 0x54:
@@ -665,7 +656,7 @@ void CSmfReader::ReadMeta(CChunkState& c)
             entry.nNumerator = pBody[0];
             entry.nDenomPower = pBody[1];
             if (!pMeters->AddMeter(entry))
-                Fail(kSmfOutOfMemory);
+                Fail(kWfOutOfMemory);
         }
         break;
     case 0x59:
@@ -675,7 +666,7 @@ void CSmfReader::ReadMeta(CChunkState& c)
             entry.nMeasure = pMeters->MeasureAtTick(nTick);
             entry.nKey = static_cast<signed char>(pBody[0]);
             if (!pMeters->AddMeter(entry))
-                Fail(kSmfOutOfMemory);
+                Fail(kWfOutOfMemory);
         }
         break;
     case 0x7F:
@@ -799,7 +790,7 @@ void CSmfReader::ReadController(CChunkState& c, CTrack* pTrack, CStream* pStream
     }
     Reserve(pStream);
     if (!c.rpn.TranslateIntoStream(nTick, nChannel, nNumber, nValue, pStream, pStream->GetEventCount()))
-        Fail(kSmfOutOfMemory);
+        Fail(kWfOutOfMemory);
 }
 
 void CSmfReader::ReadPatch(CChunkState& c, CTrack* pTrack, CStream* pStream, int nChannel, int nPatch,
@@ -813,7 +804,7 @@ void CSmfReader::ReadPatch(CChunkState& c, CTrack* pTrack, CStream* pStream, int
     const BOOL bRemove = m_pending.GetCount() == 0;
     Reserve(pStream);
     if (!InsertPatchWithBankSelect(patch, pStream, pStream->GetEventCount(), bRemove)) {
-        Fail(kSmfOutOfMemory);
+        Fail(kWfOutOfMemory);
         return;
     }
     CTrackProps& props = pTrack->GetProps();
@@ -843,7 +834,7 @@ void CSmfReader::StoreSysx(CChunkState& c)
     if (bBank && m_nNextBank <= kMaxSysxBank) {
         CSysxBank* pBank = CSysxBank::Create(m_pSeq, m_pSeq->GetSysxBanks(), m_nNextBank);
         if (!pBank || !pBank->AppendData(c.sysx.data(), static_cast<DWORD>(c.sysx.size()))) {
-            Fail(kSmfOutOfMemory);
+            Fail(kWfOutOfMemory);
             return;
         }
         ++m_nNextBank;
@@ -1078,14 +1069,7 @@ private:
     CSeq* m_pPrevious;
 };
 
-void Report(const CSmfReader& reader, int* pStatus, CString* pErrorText)
-{
-    *pStatus = reader.GetStatus();
-    if (pErrorText)
-        *pErrorText = reader.GetError().c_str();
-}
-
-void ReadFromFile(CFile& file, CSeq* pSeq, int* pStatus, CString* pErrorText, BOOL bRmid)
+void ReadFromFile(CFile& file, CSeq* pSeq, int* pStatus, BOOL bRmid)
 {
     std::vector<BYTE> data;
     ULONGLONG nStart = 0;
@@ -1103,10 +1087,10 @@ void ReadFromFile(CFile& file, CSeq* pSeq, int* pStatus, CString* pErrorText, BO
         data.resize(nRead);
     } catch (CException* pException) {
         pException->Delete();
-        *pStatus = kSmfReadError;
+        *pStatus = kWfReadError;
         return;
     } catch (const std::bad_alloc&) {
-        *pStatus = kSmfOutOfMemory;
+        *pStatus = kWfOutOfMemory;
         return;
     }
     CLoadScope scope(pSeq);
@@ -1115,29 +1099,29 @@ void ReadFromFile(CFile& file, CSeq* pSeq, int* pStatus, CString* pErrorText, BO
         reader.ReadRmid();
     else
         reader.ReadSmf();
-    Report(reader, pStatus, pErrorText);
+    *pStatus = reader.GetStatus();
     try {
         file.Seek(static_cast<LONGLONG>(nStart + reader.GetPosition()), CFile::begin);
     } catch (CException* pException) {
         pException->Delete();
-        if (*pStatus == kSmfSuccess)
-            *pStatus = kSmfReadError;
+        if (*pStatus == kWfOk)
+            *pStatus = kWfReadError;
     }
 }
 
 } // namespace
 
-void ReadSmf(CFile& file, CSeq* pSeq, int* pStatus, CString* pErrorText)
+void ReadSmf(CFile& file, CSeq* pSeq, int* pStatus)
 {
-    ReadFromFile(file, pSeq, pStatus, pErrorText, FALSE);
+    ReadFromFile(file, pSeq, pStatus, FALSE);
 }
 
-void ReadRmid(CFile& file, CSeq* pSeq, int* pStatus, CString* pErrorText)
+void ReadRmid(CFile& file, CSeq* pSeq, int* pStatus)
 {
-    ReadFromFile(file, pSeq, pStatus, pErrorText, TRUE);
+    ReadFromFile(file, pSeq, pStatus, TRUE);
 }
 
-void ReadSmfBytes(const BYTE* pData, size_t nSize, BOOL bRmid, CSeq* pSeq, int* pStatus, CString* pErrorText)
+void ReadSmfBytes(const BYTE* pData, size_t nSize, BOOL bRmid, CSeq* pSeq, int* pStatus)
 {
     CLoadScope scope(pSeq);
     CSmfReader reader(pSeq, pData, nSize);
@@ -1145,10 +1129,10 @@ void ReadSmfBytes(const BYTE* pData, size_t nSize, BOOL bRmid, CSeq* pSeq, int* 
         reader.ReadRmid();
     else
         reader.ReadSmf();
-    Report(reader, pStatus, pErrorText);
+    *pStatus = reader.GetStatus();
 }
 
 void RefuseDirectMusicFile(CFile&, CSeq*, int* pStatus)
 {
-    *pStatus = kSmfGeneralError;
+    *pStatus = kWfGeneralError;
 }

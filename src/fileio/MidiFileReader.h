@@ -13,22 +13,22 @@
 
 class CFile;
 class CSeq;
-class CString;
 
 // The file kinds a loaded song keeps (CSeq::GetFileKind); the writer saves in the same kind.
 constexpr int kFileKindSmf0 = 1;
 constexpr int kFileKindSmf1 = 2;
 constexpr int kFileKindRmid0 = 3;
 constexpr int kFileKindRmid1 = 4;
+constexpr int kFileKindDirectMusicStyle = 5;
+constexpr int kFileKindDirectMusicSegment = 6;
 
 // Each reads from the file's current position and leaves it after the bytes used. *pStatus gets
-// an SmfStatus (MidiFileStatus.h): 21, 0 out of memory, 2 not a file of this kind, 4 damaged or
-// short data. pErrorText, when given, receives the reason for damaged data. File exceptions of
-// the file object are caught and reported as status 4.
-void ReadSmf(CFile& file, CSeq* pSeq, int* pStatus, CString* pErrorText = nullptr);
-void ReadRmid(CFile& file, CSeq* pSeq, int* pStatus, CString* pErrorText = nullptr);
+// a song file status (WorkFileStatus.h): 21, 0 out of memory, 2 not a file of this kind, 4
+// damaged or short data. File exceptions of the file object are caught and reported as
+// status 4.
+void ReadSmf(CFile& file, CSeq* pSeq, int* pStatus);
+void ReadRmid(CFile& file, CSeq* pSeq, int* pStatus);
 // The same over bytes in memory; bRmid reads a RIFF RMID container.
-void ReadSmfBytes(const BYTE* pData, size_t nSize, BOOL bRmid, CSeq* pSeq, int* pStatus,
-                  CString* pErrorText = nullptr);
+void ReadSmfBytes(const BYTE* pData, size_t nSize, BOOL bRmid, CSeq* pSeq, int* pStatus);
 // DirectMusic styles and segments are recognised but never read: status 1.
 void RefuseDirectMusicFile(CFile& file, CSeq* pSeq, int* pStatus);

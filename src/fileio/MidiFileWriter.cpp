@@ -9,9 +9,10 @@
 
 #include "engine/PatchMessages.h"
 #include "engine/SysxBank.h"
+#include "fileio/ByteOrder.h"
 #include "fileio/MidiFileOptions.h"
-#include "fileio/MidiFileStatus.h"
 #include "fileio/MidiText.h"
+#include "fileio/WorkFileStatus.h"
 #include "model/Event.h"
 #include "model/MarkerList.h"
 #include "model/MeterMap.h"
@@ -810,14 +811,14 @@ BOOL BuildSmf(CSeq* pSeq, int nFormat, std::vector<BYTE>& out, int* pStatus)
     try {
         CSmfWriter writer(pSeq);
         if (!writer.Build(nFormat, out)) {
-            *pStatus = kSmfOutOfMemory;
+            *pStatus = kWfOutOfMemory;
             return FALSE;
         }
     } catch (const std::bad_alloc&) {
-        *pStatus = kSmfOutOfMemory;
+        *pStatus = kWfOutOfMemory;
         return FALSE;
     }
-    *pStatus = kSmfSuccess;
+    *pStatus = kWfOk;
     return TRUE;
 }
 
@@ -826,12 +827,6 @@ void WriteSmf(CFile& file, CSeq* pSeq, int nFormat, int* pStatus)
     std::vector<BYTE> data;
     if (BuildSmf(pSeq, nFormat, data, pStatus))
         file.Write(data.data(), static_cast<UINT>(data.size()));
-}
-
-void PutLE32(std::vector<BYTE>& out, size_t nAt, DWORD dw)
-{
-    for (int i = 0; i < 4; ++i)
-        out[nAt + i] = static_cast<BYTE>(dw >> (8 * i));
 }
 
 } // namespace
@@ -868,7 +863,7 @@ void WriteSmf1(CFile& file, CSeq* pSeq, int* pStatus)
 void WriteRmid(CFile& file, CSeq* pSeq, int nFormat, int* pStatus)
 {
     if (nFormat != 0 && nFormat != 1) {
-        *pStatus = kSmfOutOfMemory;
+        *pStatus = kWfOutOfMemory;
         return;
     }
     std::vector<BYTE> data = {'R', 'I', 'F', 'F', 0, 0, 0, 0, 'R', 'M', 'I', 'D', 'd', 'a', 't', 'a', 0, 0, 0, 0};
@@ -877,7 +872,7 @@ void WriteRmid(CFile& file, CSeq* pSeq, int nFormat, int* pStatus)
     const DWORD dwData = static_cast<DWORD>(data.size() - 20);
     if (dwData & 1)
         data.push_back(0);
-    PutLE32(data, 16, dwData);
-    PutLE32(data, 4, static_cast<DWORD>(data.size() - 8));
+    StoreLittleEndian(&data[16], dwData, 4);
+    StoreLittleEndian(&data[4], data.size() - 8, 4);
     file.Write(data.data(), static_cast<UINT>(data.size()));
 }

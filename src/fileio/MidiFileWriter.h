@@ -15,7 +15,7 @@ class CSeq;
 class CSysxBank;
 class CTrack;
 
-// *pStatus gets an SmfStatus (MidiFileStatus.h): 21, or 0 when the export ran out of memory.
+// *pStatus gets a song file status (WorkFileStatus.h): 21, or 0 when the export ran out of memory.
 // A failed write of the file object raises its file exception, which passes to the caller.
 void WriteSmf0(CFile& file, CSeq* pSeq, int* pStatus);
 void WriteSmf1(CFile& file, CSeq* pSeq, int* pStatus);

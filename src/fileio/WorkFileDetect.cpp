@@ -2,6 +2,7 @@
 
 #include <cstring>
 
+#include "fileio/ByteOrder.h"
 #include "fileio/WorkFileIo.h"
 #include "fileio/WorkFileStatus.h"
 #include "platform/base/CFile.h"
@@ -35,10 +36,7 @@ DWORD ReadBigEndian(CFile* pFile, int nBytes, int* pStatus)
     BYTE bytes[4] = {};
     if (!ReadBytes(pFile, bytes, static_cast<UINT>(nBytes), pStatus))
         return 0;
-    DWORD nValue = 0;
-    for (int i = 0; i < nBytes; ++i)
-        nValue = (nValue << 8) | bytes[i];
-    return nValue;
+    return static_cast<DWORD>(LoadBigEndian(bytes, static_cast<size_t>(nBytes)));
 }
 
 bool IsRiffForm(CFile* pFile, const char* pszForm, int* pStatus)

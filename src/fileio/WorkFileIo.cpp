@@ -4,6 +4,7 @@
 #include <cstring>
 #include <vector>
 
+#include "fileio/ByteOrder.h"
 #include "fileio/WorkFileStatus.h"
 #include "platform/base/CFile.h"
 #include "platform/base/CodePage.h"
@@ -20,9 +21,7 @@ bool ReadLittleEndian(CFile* pFile, T& value, int* pStatus)
     BYTE bytes[sizeof(T)];
     if (!ReadBytes(pFile, bytes, sizeof(T), pStatus))
         return false;
-    ULONGLONG nBits = 0;
-    for (size_t i = sizeof(T); i-- > 0;)
-        nBits = (nBits << 8) | bytes[i];
+    const ULONGLONG nBits = LoadLittleEndian(bytes, sizeof(T));
     if constexpr (sizeof(T) == 8) {
         std::memcpy(&value, &nBits, 8);
     } else {
@@ -37,8 +36,7 @@ void WriteLittleEndian(CFile* pFile, T value)
     ULONGLONG nBits = 0;
     std::memcpy(&nBits, &value, sizeof(T));
     BYTE bytes[sizeof(T)];
-    for (size_t i = 0; i < sizeof(T); ++i)
-        bytes[i] = static_cast<BYTE>(nBits >> (8 * i));
+    StoreLittleEndian(bytes, nBits, sizeof(T));
     pFile->Write(bytes, sizeof(T));
 }
 

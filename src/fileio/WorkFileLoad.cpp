@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <vector>
 
+#include "fileio/MidiFileReader.h"
 #include "fileio/WorkFileDetect.h"
 #include "fileio/WorkFileIo.h"
 #include "fileio/WorkFileSongChunks.h"
@@ -100,15 +101,6 @@ public:
     CLoadingSeqScope& operator=(const CLoadingSeqScope&) = delete;
 };
 
-std::vector<CTrack*> TracksInOrder(CSeq* pSeq)
-{
-    std::vector<CTrack*> tracks;
-    CDict<int, CTrack*>& dict = pSeq->GetTrackDict();
-    for (int i = 0; i < dict.GetCount(); ++i)
-        tracks.push_back(dict.GetAt(i));
-    return tracks;
-}
-
 void NormalizeAndSortStreams(CTrack* pTrack)
 {
     CWArray<CStream*>& streams = pTrack->GetStreamArray();
@@ -186,7 +178,10 @@ void FinishLoad(CSeq* pSeq, int* pStatus)
     } else {
         if (pSeq->GetTimebase() != CXTime::kTicksPerQuarter) {
             pSeq->SetTicksPerQuarter(pSeq->GetTimebase());
-            pSeq->ConvertResolution(CXTime::kTicksPerQuarter, FALSE);
+            // The MIDI file reader stores its times at 960 ticks per quarter already and keeps
+            // the file's division only as the display resolution.
+            if (pSeq->GetFileKind() == 0)
+                pSeq->ConvertResolution(CXTime::kTicksPerQuarter, FALSE);
         }
         RenumberOlderTracks(pSeq, pStatus);
         if (*pStatus < kWfAudioMissing)
@@ -213,20 +208,22 @@ int ReadFileKinds(CSeq* pSeq, CFile* pFile, const char* pszPath)
         pSeq->SetFileKind(0);
         ReadWorkFileChunks(pFile, pSeq, &nStatus);
     } else if (IsStandardMidiFile(pFile, &nFormat, &nStatus)) {
-        // Format 2 cannot be loaded; the standard MIDI file reader is not part of this library
-        // yet.
-        if (nFormat < 2)
-            pSeq->SetFileKind(nFormat + 1);
-        nStatus = kWfNotLoadable;
+        // A bare format-2 file is not loaded (inside an RMID container it is read as format 1).
+        if (nFormat == 2) {
+            nStatus = kWfNotLoadable;
+        } else {
+            pSeq->SetFileKind(nFormat == 0 ? kFileKindSmf0 : kFileKindSmf1);
+            ReadSmf(*pFile, pSeq, &nStatus);
+        }
     } else if (IsRiffRmidFile(pFile, &nStatus)) {
-        pSeq->SetFileKind(3);
-        nStatus = kWfNotLoadable;
+        pSeq->SetFileKind(kFileKindRmid0);
+        ReadRmid(*pFile, pSeq, &nStatus);
     } else if (IsDirectMusicStyleFile(pFile, &nStatus)) {
-        pSeq->SetFileKind(5);
-        nStatus = kWfGeneralError;
+        pSeq->SetFileKind(kFileKindDirectMusicStyle);
+        RefuseDirectMusicFile(*pFile, pSeq, &nStatus);
     } else if (IsDirectMusicSegmentFile(pFile, &nStatus)) {
-        pSeq->SetFileKind(6);
-        nStatus = kWfGeneralError;
+        pSeq->SetFileKind(kFileKindDirectMusicSegment);
+        RefuseDirectMusicFile(*pFile, pSeq, &nStatus);
     } else {
         // Bundles (with a path) are not read by this library yet.
         nStatus = kWfNotLoadable;
@@ -264,6 +261,15 @@ CWorkFileLoadState& GetWorkFileLoadState()
 bool IsOlderWorkFile()
 {
     return GetWorkFileLoadState().nFileVersion < kCurrentFileVersion;
+}
+
+std::vector<CTrack*> TracksInOrder(CSeq* pSeq)
+{
+    std::vector<CTrack*> tracks;
+    CDict<int, CTrack*>& dict = pSeq->GetTrackDict();
+    for (int i = 0; i < dict.GetCount(); ++i)
+        tracks.push_back(dict.GetAt(i));
+    return tracks;
 }
 
 bool FindOrCreateTrack(CSeq* pSeq, int nNumber, CTrack** ppTrack, BOOL bCreate)

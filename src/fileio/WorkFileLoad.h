@@ -1,10 +1,12 @@
 #pragma once
 // Loading a song file: the state one load keeps for the chunk readers, the chunk loop of the
 // work file, and the finding of tracks by number. CSeq::ReadFile (declared with the sequence)
-// recognises the kind of the file, runs the chunk loop for work files and brings the loaded
-// song into its current form afterwards.
+// recognises the kind of the file, runs the chunk loop for work files, hands standard MIDI and
+// RMID files to the MIDI file reader (fileio/MidiFileReader.h) and brings the loaded song into
+// its current form afterwards.
 // Thread: user-interface thread; one load at a time.
 #include <map>
+#include <vector>
 
 #include "platform/base/CString.h"
 #include "platform/base/Types.h"
@@ -34,6 +36,8 @@ CWorkFileLoadState& GetWorkFileLoadState();
 // True while the file being loaded is older than kCurrentFileVersion.
 bool IsOlderWorkFile();
 
+// The tracks of pSeq in ascending number.
+std::vector<CTrack*> TracksInOrder(CSeq* pSeq);
 // The track numbered nNumber in pSeq, made (CTrack::Create) when missing and bCreate is set.
 // False when there is none and none could be made.
 bool FindOrCreateTrack(CSeq* pSeq, int nNumber, CTrack** ppTrack, BOOL bCreate);

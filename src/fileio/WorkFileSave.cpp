@@ -3,6 +3,8 @@
 // earlier releases can open it.
 #include <iterator>
 
+#include "fileio/MidiFileReader.h"
+#include "fileio/MidiFileWriter.h"
 #include "fileio/WorkFileIo.h"
 #include "fileio/WorkFileSongChunks.h"
 #include "fileio/WorkFileStatus.h"
@@ -68,17 +70,30 @@ int CSeq::WriteFile(CFile* pFile)
 {
     AudClearLastError();
     try {
+        int nStatus = kWfNotLoadable;
         switch (GetFileKind()) {
         case 0:
             return WriteWorkFile(pFile, this);
-        case 5:
-        case 6:
-            // DirectMusic files are never written.
-            return kWfGeneralError;
+        case kFileKindSmf0:
+            WriteSmf0(*pFile, this, &nStatus);
+            break;
+        case kFileKindSmf1:
+            WriteSmf1(*pFile, this, &nStatus);
+            break;
+        case kFileKindRmid0:
+            WriteRmid(*pFile, this, 0, &nStatus);
+            break;
+        case kFileKindRmid1:
+            WriteRmid(*pFile, this, 1, &nStatus);
+            break;
+        case kFileKindDirectMusicStyle:
+        case kFileKindDirectMusicSegment:
+            RefuseDirectMusicFile(*pFile, this, &nStatus);
+            break;
         default:
-            // Standard MIDI and RMID files are not written by this library yet.
-            return kWfNotLoadable;
+            break;
         }
+        return nStatus;
     } catch (CException* pError) {
         // The file refused a write (a full disk, a lost device): the save failed, and the
         // caller must learn it from the status rather than find a short file later.

@@ -84,7 +84,10 @@ int CountInMeasures(CSeq* pSeq)
     CMeterMap* pMeters = pSeq->GetMeterMap();
     if (!pMeters)
         return 1;
-    const int nTick = pMeters->MbtToTicks(0, metronome.nCountIn, 0);
+    // More beats than this fill more than the 255 measures the song header can hold in any
+    // meter; a count from a damaged file may be far larger than a tick can address.
+    constexpr int kMostCountInBeats = 255 * 256;
+    const int nTick = pMeters->MbtToTicks(0, std::min(metronome.nCountIn, kMostCountInBeats), 0);
     int nMeasure = 0;
     int nBeat = 0;
     int nInBeat = 0;
@@ -422,7 +425,7 @@ void WriteSongHeaderChunk(CFile* pFile, CSeq* pSeq, int* pStatus)
     h[31] = static_cast<BYTE>(metronome.bDuringPlayback);
     h[32] = static_cast<BYTE>(metronome.bDuringRecording);
     h[33] = static_cast<BYTE>(metronome.bAccentFirstBeat);
-    h[34] = static_cast<BYTE>(CountInMeasures(pSeq));
+    h[34] = static_cast<BYTE>(std::min(CountInMeasures(pSeq), 255));
     const RecordFilter& filter = pSeq->GetRecordFilterRecord();
     PutU16(h + 35, filter.nChannelMask);
     h[37] = pSeq->GetMidiThruRecord().aValue[0] != 0 ? 1 : 0;

@@ -160,15 +160,6 @@ CTrack* OpenTrackChunk(CChunkScope& scope, CFile* pFile, CSeq* pSeq, int* pStatu
     return pTrack;
 }
 
-std::vector<CTrack*> TracksInOrder(CSeq* pSeq)
-{
-    std::vector<CTrack*> tracks;
-    CDict<int, CTrack*>& dict = pSeq->GetTrackDict();
-    for (int i = 0; i < dict.GetCount(); ++i)
-        tracks.push_back(dict.GetAt(i));
-    return tracks;
-}
-
 int RoundHalfAway(double d)
 {
     return static_cast<int>(d >= 0 ? d + 0.5 : d - 0.5);

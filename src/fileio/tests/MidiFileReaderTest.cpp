@@ -28,7 +28,7 @@ TEST(MidiFileReader, Format0ChannelsBecomeTracks)
     CTrackBody body;
     body.Ev(0, {0x90, 60, 100}).Ev(0, {0x99, 36, 90}).Ev(96, {0x80, 60, 0}).Ev(0, {0x89, 36, 0}).End();
     CLoaded song(MakeSmf(0, 96, {body}));
-    ASSERT_EQ(kSmfSuccess, song.nStatus);
+    ASSERT_EQ(kWfOk, song.nStatus);
     EXPECT_EQ(1, song.pSeq->GetFileKind());
     EXPECT_EQ((std::vector<int>{0, 9}), TrackNumbers(song.pSeq));
     EXPECT_EQ(0, song.pSeq->GetTrack(0)->GetProps().GetChannel());
@@ -43,7 +43,7 @@ TEST(MidiFileReader, Format1ConductorWithoutEventsLeavesTrackZeroToTheNextChunk)
     CTrackBody track;
     track.Meta(0, 0x03, "Bass").Ev(0, {0x92, 40, 80}).Ev(480, {0x82, 40, 0}).End();
     CLoaded song(MakeSmf(1, 480, {Conductor().End(), track}));
-    ASSERT_EQ(kSmfSuccess, song.nStatus);
+    ASSERT_EQ(kWfOk, song.nStatus);
     EXPECT_EQ(2, song.pSeq->GetFileKind());
     EXPECT_EQ(std::vector<int>{0}, TrackNumbers(song.pSeq));
     EXPECT_STREQ("Bass", song.pSeq->GetTrack(0)->GetName());
@@ -72,7 +72,7 @@ TEST(MidiFileReader, NotePairing)
     for (CCase& c : cases) {
         SCOPED_TRACE(c.szName);
         CLoaded song(MakeSmf(1, 960, {c.body}));
-        ASSERT_EQ(kSmfSuccess, song.nStatus);
+        ASSERT_EQ(kWfOk, song.nStatus);
         EXPECT_EQ(c.events, DumpTrack(song.pSeq, 0));
     }
 }
@@ -82,7 +82,7 @@ TEST(MidiFileReader, FirstVolumeAndPanOfTheSetupBecomeTrackSettings)
     CTrackBody body;
     body.Ev(0, {0xB0, 7, 100}).Ev(0, {0xB0, 10, 127}).Ev(0, {0x90, 60, 64}).Ev(10, {0xB0, 7, 50}).Ev(0, {0x80, 60, 0});
     CLoaded song(MakeSmf(1, 960, {body.End()}));
-    ASSERT_EQ(kSmfSuccess, song.nStatus);
+    ASSERT_EQ(kWfOk, song.nStatus);
     CTrackProps& props = song.pSeq->GetTrack(0)->GetProps();
     EXPECT_NEAR(100.0 / 127, props.GetVolume(), 1e-6);
     EXPECT_NEAR(1.0, props.GetPan(), 1e-6);
@@ -94,7 +94,7 @@ TEST(MidiFileReader, FirstPatchOfTheSetupBecomesTrackSettings)
     CTrackBody body;
     body.Ev(0, {0xB1, 0, 1}).Ev(0, {0xB1, 32, 2}).Ev(0, {0xC1, 5}).Ev(10, {0x91, 60, 64}).Ev(10, {0xC1, 7});
     CLoaded song(MakeSmf(1, 960, {body.Ev(0, {0x81, 60, 0}).End()}));
-    ASSERT_EQ(kSmfSuccess, song.nStatus);
+    ASSERT_EQ(kWfOk, song.nStatus);
     CTrackProps& props = song.pSeq->GetTrack(0)->GetProps();
     EXPECT_EQ(5, props.GetPatch());
     EXPECT_EQ(130, props.GetBank());
@@ -109,7 +109,7 @@ TEST(MidiFileReader, ResetAtTimeZeroBecomesASetupBank)
     body.Ev(0, {0x90, 60, 64}).Ev(10, {0x80, 60, 0});
     body.Ev(0, {0xF0, 0x03, 0x43, 0x10, 0xF7});
     CLoaded song(MakeSmf(1, 960, {body.End()}));
-    ASSERT_EQ(kSmfSuccess, song.nStatus);
+    ASSERT_EQ(kWfOk, song.nStatus);
     CDict<int, CSysxBank*>& banks = song.pSeq->GetSysxBanks();
     ASSERT_EQ(1, banks.GetCount());
     EXPECT_TRUE(banks.GetAt(0)->GetAutoSend());
@@ -132,7 +132,7 @@ TEST(MidiFileReader, LongSysxAfterAResetStaysInTheSetup)
         body.bytes.push_back(0xF7);
         body.Ev(20, {0x90, 60, 64}).Ev(10, {0x80, 60, 0});
         CLoaded song(MakeSmf(1, 960, {body.End()}));
-        ASSERT_EQ(kSmfSuccess, song.nStatus);
+        ASSERT_EQ(kWfOk, song.nStatus);
         CDict<int, CSysxBank*>& banks = song.pSeq->GetSysxBanks();
         ASSERT_EQ(bReset ? 2 : 1, banks.GetCount());
         CSysxBank* pLong = banks.GetAt(banks.GetCount() - 1);
@@ -153,7 +153,7 @@ TEST(MidiFileReader, TextsMarkersAndInfo)
     CTrackBody track;
     track.Ev(0, {0x90, 60, 64}).Meta(480, 0x06, "late marker").Ev(480, {0x80, 60, 0}).End();
     CLoaded song(MakeSmf(1, 960, {conductor, track}));
-    ASSERT_EQ(kSmfSuccess, song.nStatus);
+    ASSERT_EQ(kWfOk, song.nStatus);
     EXPECT_STREQ("Title", song.pSeq->GetInfoText(CSeq::Title));
     EXPECT_STREQ("Sub", song.pSeq->GetInfoText(CSeq::Subtitle));
     EXPECT_STREQ("(c) me", song.pSeq->GetInfoText(CSeq::Copyright));
@@ -172,7 +172,7 @@ TEST(MidiFileReader, LeadingTextOfATrackMovesIntoTheNotes)
     CTrackBody track;
     track.Meta(0, 0x01, "about").Ev(10, {0x90, 60, 64}).Ev(10, {0x80, 60, 0}).End();
     CLoaded song(MakeSmf(1, 960, {Conductor().End(), track}));
-    ASSERT_EQ(kSmfSuccess, song.nStatus);
+    ASSERT_EQ(kWfOk, song.nStatus);
     EXPECT_STREQ("about", song.pSeq->GetInfoText(CSeq::Notes));
     EXPECT_EQ(Strings{"note c0 k60 v64 d10@10"}, DumpTrack(song.pSeq, 0));
 }
@@ -185,7 +185,7 @@ TEST(MidiFileReader, FileWithA128BytePrefixIsRead)
     const Bytes smf = MakeSmf(0, 960, {body});
     data.insert(data.end(), smf.begin(), smf.end());
     CLoaded song(data);
-    ASSERT_EQ(kSmfSuccess, song.nStatus);
+    ASSERT_EQ(kWfOk, song.nStatus);
     EXPECT_EQ(Strings{"note c0 k60 v64 d10@0"}, DumpTrack(song.pSeq, 0));
 }
 
@@ -198,7 +198,7 @@ TEST(MidiFileReader, TempoIsClampedAndZeroIgnored)
         CTrackBody body;
         body.Ev(0, {0xFF, 0x51, 0x03, uint8_t(c.nMicro >> 16), uint8_t(c.nMicro >> 8), uint8_t(c.nMicro)}).End();
         CLoaded song(MakeSmf(1, 960, {body}));
-        ASSERT_EQ(kSmfSuccess, song.nStatus);
+        ASSERT_EQ(kWfOk, song.nStatus);
         EXPECT_EQ(c.nTempo, song.pSeq->GetTempoMap()->GetEntry(0).nTempo);
     }
 }
@@ -212,7 +212,7 @@ TEST(MidiFileReader, MetersKeysAndSmpteOffset)
     body.Ev(0, {0xFF, 0x59, 0x02, 0xFD, 0x00});
     body.Ev(0, {0xFF, 0x58, 0x04, 0x03, 0x0C, 0x18, 0x08});   // power 12: ignored
     CLoaded song(MakeSmf(1, 960, {body.End()}));
-    ASSERT_EQ(kSmfSuccess, song.nStatus);
+    ASSERT_EQ(kWfOk, song.nStatus);
     CMeterMap* pMeters = song.pSeq->GetMeterMap();
     ASSERT_EQ(2, pMeters->GetCount());
     EXPECT_EQ(4, pMeters->GetEntry(0).nNumerator);
@@ -230,7 +230,7 @@ TEST(MidiFileReader, HyphenStyleLyrics)
     body.Meta(0, 0x05, "Hel").Ev(0, {0x90, 60, 64}).Meta(10, 0x05, "lo ").Meta(0, 0x05, "\r");
     body.Meta(10, 0x05, "you").Meta(0, 0x05, "\n").Ev(0, {0x80, 60, 0}).End();
     CLoaded song(MakeSmf(1, 960, {body}));
-    ASSERT_EQ(kSmfSuccess, song.nStatus);
+    ASSERT_EQ(kWfOk, song.nStatus);
     EXPECT_EQ((Strings{"lyric 'Hel-'@0", "note c0 k60 v64 d20@0", "lyric 'lo\n'@10", "lyric 'you-\n'@20"}),
               DumpTrack(song.pSeq, 0));
 }
@@ -241,11 +241,11 @@ TEST(MidiFileReader, LongTimesAreConvertedWithoutOverflow)
     // 0x0FFFFFFF ticks at division 1000: 268435455 x 960 / 1000 does not fit 32-bit arithmetic.
     body.Ev(0x0FFFFFFF, {0x90, 60, 64}).Ev(1000, {0x80, 60, 0}).End();
     CLoaded song(MakeSmf(1, 1000, {body}));
-    ASSERT_EQ(kSmfSuccess, song.nStatus);
+    ASSERT_EQ(kWfOk, song.nStatus);
     EXPECT_EQ(Strings{"note c0 k60 v64 d960@257698036"}, DumpTrack(song.pSeq, 0));
 }
 
-TEST(MidiFileReader, DamagedOrForeignDataIsRefusedWithAReason)
+TEST(MidiFileReader, DamagedOrForeignDataIsRefused)
 {
     const CTrackBody good = CTrackBody().Ev(0, {0x90, 60, 64}).End();
     Bytes longChunk = MakeSmf(0, 96, {good});
@@ -253,23 +253,22 @@ TEST(MidiFileReader, DamagedOrForeignDataIsRefusedWithAReason)
     Bytes fiveByteNumber = MakeSmf(0, 96, {CTrackBody().Ev(0, {0x81, 0x81, 0x81, 0x81, 0x81, 0x00}).End()});
     fiveByteNumber.erase(fiveByteNumber.begin() + 22);   // the delta is now the long number
     fiveByteNumber[21] -= 1;
-    struct CCase { const char* szName; Bytes data; int nStatus; bool bReason; };
+    struct CCase { const char* szName; Bytes data; int nStatus; };
     const CCase cases[] = {
-        {"not a MIDI file", Bytes{'R', 'I', 'F', 'F', 0, 0, 0, 0}, kSmfNotOurFormat, false},
-        {"format 3", MakeSmf(3, 96, {good}), kSmfNotOurFormat, true},
-        {"division 0", MakeSmf(0, 0, {good}), kSmfReadError, true},
-        {"SMPTE division", MakeSmf(0, 0xE728, {good}), kSmfNotOurFormat, true},
-        {"chunk longer than the file", longChunk, kSmfReadError, true},
-        {"running status without status", MakeSmf(0, 96, {CTrackBody().Ev(0, {60, 64}).End()}), kSmfReadError, true},
-        {"variable length of five bytes", fiveByteNumber, kSmfReadError, true},
-        {"sysx longer than the chunk", MakeSmf(0, 96, {CTrackBody().Ev(0, {0xF0, 0x7F, 1, 2})}), kSmfReadError, true},
-        {"short file", Bytes{'M', 'T', 'h', 'd', 0, 0, 0, 6, 0, 0}, kSmfReadError, true},
+        {"not a MIDI file", Bytes{'R', 'I', 'F', 'F', 0, 0, 0, 0}, kWfNotLoadable},
+        {"format 3", MakeSmf(3, 96, {good}), kWfNotLoadable},
+        {"division 0", MakeSmf(0, 0, {good}), kWfReadError},
+        {"SMPTE division", MakeSmf(0, 0xE728, {good}), kWfNotLoadable},
+        {"chunk longer than the file", longChunk, kWfReadError},
+        {"running status without status", MakeSmf(0, 96, {CTrackBody().Ev(0, {60, 64}).End()}), kWfReadError},
+        {"variable length of five bytes", fiveByteNumber, kWfReadError},
+        {"sysx longer than the chunk", MakeSmf(0, 96, {CTrackBody().Ev(0, {0xF0, 0x7F, 1, 2})}), kWfReadError},
+        {"short file", Bytes{'M', 'T', 'h', 'd', 0, 0, 0, 6, 0, 0}, kWfReadError},
     };
     for (const CCase& c : cases) {
         SCOPED_TRACE(c.szName);
         CLoaded song(c.data);
         EXPECT_EQ(c.nStatus, song.nStatus);
-        EXPECT_EQ(c.bReason, !song.strError.IsEmpty()) << song.strError.c_str();
     }
 }
 
@@ -281,7 +280,7 @@ TEST(MidiFileReader, RmidHoldsAStandardMidiFile)
     data.insert(data.begin() + 12, {'L', 'I', 'S', 'T', 3, 0, 0, 0, 'a', 'b', 'c', 0});
     data[4] += 12;
     CLoaded song(data, TRUE);
-    ASSERT_EQ(kSmfSuccess, song.nStatus);
+    ASSERT_EQ(kWfOk, song.nStatus);
     EXPECT_EQ(3, song.pSeq->GetFileKind());
     EXPECT_EQ(Strings{"note c0 k60 v64 d10@0"}, DumpTrack(song.pSeq, 0));
 }
@@ -298,7 +297,7 @@ TEST(MidiFileReader, ReadsFromAFileAndLeavesItAfterTheData)
     CSeq* pSeq = CSeq::Create();
     int nStatus = -1;
     ReadSmf(file, pSeq, &nStatus);
-    EXPECT_EQ(kSmfSuccess, nStatus);
+    EXPECT_EQ(kWfOk, nStatus);
     EXPECT_EQ(2 + data.size(), file.GetPosition());
     EXPECT_EQ(Strings{"note c0 k60 v64 d10@0"}, DumpTrack(pSeq, 0));
     CSeq::Destroy(pSeq);
@@ -321,7 +320,7 @@ TEST(MidiFileReader, Format0LeadingBankAndPatchBecomeTrackSettings)
         body.bytes.insert(body.bytes.end(), c.body.bytes.begin(), c.body.bytes.end());
         body.Ev(0, {0x90, 60, 64}).Ev(10, {0x80, 60, 0}).Ev(0, {0x81, 50, 0}).End();
         CLoaded song(MakeSmf(0, 960, {body}));
-        ASSERT_EQ(kSmfSuccess, song.nStatus);
+        ASSERT_EQ(kWfOk, song.nStatus);
         CTrackProps& props = song.pSeq->GetTrack(0)->GetProps();
         EXPECT_EQ(c.nMethod, props.GetBankSelMethod());
         EXPECT_EQ(c.nBank, props.GetBank());
@@ -335,6 +334,6 @@ TEST(MidiFileReader, Format0LyricsGoToTheLyricTrack)
     CTrackBody body;
     body.Ev(0, {0x90, 60, 64}).Meta(10, 0x05, "la ").Ev(10, {0x80, 60, 0}).End();
     CLoaded song(MakeSmf(0, 960, {body}));
-    ASSERT_EQ(kSmfSuccess, song.nStatus);
+    ASSERT_EQ(kWfOk, song.nStatus);
     EXPECT_EQ(Strings{"lyric 'la'@10"}, DumpTrack(song.pSeq, 3));
 }

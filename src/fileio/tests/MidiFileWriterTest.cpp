@@ -72,7 +72,7 @@ struct CSong
                     WriteSmf1(file, pSeq, pStatus);
             },
             &nStatus);
-        EXPECT_EQ(kSmfSuccess, nStatus);
+        EXPECT_EQ(kWfOk, nStatus);
         return out;
     }
 };
@@ -239,7 +239,7 @@ TEST(MidiFileWriter, CyrillicNotesSurviveWriteAndRead)
     song.pSeq->SetInfoText(CSeq::Title, "Песня");
     const Bytes file = song.Write(1);
     CLoaded loaded(file);
-    ASSERT_EQ(kSmfSuccess, loaded.nStatus);
+    ASSERT_EQ(kWfOk, loaded.nStatus);
     // Each line is written as a text ending in a line feed; each text read is a line of its own.
     EXPECT_STREQ("Привет\r\n\r\nмир\r\n", loaded.pSeq->GetInfoText(CSeq::Notes));
     EXPECT_STREQ("Песня", loaded.pSeq->GetInfoText(CSeq::Title));
@@ -256,7 +256,7 @@ TEST(MidiFileWriter, Format0KeepsChannelsApart)
     EXPECT_EQ(0, smf.nFormat);
     ASSERT_EQ(1u, smf.tracks.size());
     CLoaded loaded(file);
-    ASSERT_EQ(kSmfSuccess, loaded.nStatus);
+    ASSERT_EQ(kWfOk, loaded.nStatus);
     EXPECT_EQ((std::vector<int>{0, 9}), TrackNumbers(loaded.pSeq));
     EXPECT_EQ(Strings{"note c9 k36 v100 d10@50"}, DumpTrack(loaded.pSeq, 9));
 }
@@ -267,15 +267,15 @@ TEST(MidiFileWriter, RmidWrapsTheFile)
     song.Note(1, 0, 0, 60, 64, 100);
     int nStatus = -1;
     const Bytes file = WriteToBytes([&](CFile& f, int* pStatus) { WriteRmid(f, song.pSeq, 1, pStatus); }, &nStatus);
-    ASSERT_EQ(kSmfSuccess, nStatus);
+    ASSERT_EQ(kWfOk, nStatus);
     ASSERT_EQ(0u, file.size() % 2);
     EXPECT_EQ(file.size() - 8, size_t(file[4] | file[5] << 8 | file[6] << 16));
     CLoaded loaded(file, TRUE);
-    ASSERT_EQ(kSmfSuccess, loaded.nStatus);
+    ASSERT_EQ(kWfOk, loaded.nStatus);
     EXPECT_EQ(4, loaded.pSeq->GetFileKind());
     int nBad = -1;
     WriteToBytes([&](CFile& f, int* pStatus) { WriteRmid(f, song.pSeq, 2, pStatus); }, &nBad);
-    EXPECT_EQ(kSmfOutOfMemory, nBad);
+    EXPECT_EQ(kWfOutOfMemory, nBad);
 }
 
 // A song without reset bank, read, written and read again, keeps every event; writing it again
@@ -295,12 +295,12 @@ TEST(MidiFileWriter, WriteReadWriteKeepsEveryEvent)
     CTrackBody drums;
     drums.Ev(0, {0x99, 36, 100}).Ev(30, {0x89, 36, 0}).Ev(0, {0xB9, 7, 90}).End();
     CLoaded first(MakeSmf(1, 480, {conductor, track, drums}));
-    ASSERT_EQ(kSmfSuccess, first.nStatus);
+    ASSERT_EQ(kWfOk, first.nStatus);
     int nStatus = -1;
     const Bytes written = WriteToBytes([&](CFile& f, int* p) { WriteSmf1(f, first.pSeq, p); }, &nStatus);
-    ASSERT_EQ(kSmfSuccess, nStatus);
+    ASSERT_EQ(kWfOk, nStatus);
     CLoaded second(written);
-    ASSERT_EQ(kSmfSuccess, second.nStatus);
+    ASSERT_EQ(kWfOk, second.nStatus);
     ASSERT_EQ(TrackNumbers(first.pSeq), TrackNumbers(second.pSeq));
     for (int nTrack : TrackNumbers(first.pSeq)) {
         SCOPED_TRACE(nTrack);

@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "fileio/MidiFileReader.h"
-#include "fileio/MidiFileStatus.h"
+#include "fileio/WorkFileStatus.h"
 #include "fileio/tests/DestroySong.h"
 #include "model/Seq.h"
 #include "platform/base/CMemFile.h"
@@ -88,10 +88,9 @@ struct CLoaded
 {
     CSeq* pSeq = CSeq::Create();
     int nStatus = -1;
-    CString strError;
     CLoaded(const Bytes& data, BOOL bRmid = FALSE)
     {
-        ReadSmfBytes(data.data(), data.size(), bRmid, pSeq, &nStatus, &strError);
+        ReadSmfBytes(data.data(), data.size(), bRmid, pSeq, &nStatus);
     }
     ~CLoaded() { DestroySong(pSeq); }
     CLoaded(const CLoaded&) = delete;

@@ -7,8 +7,8 @@
 
 #include "engine/SysxBank.h"
 #include "fileio/MidiFileReader.h"
-#include "fileio/MidiFileStatus.h"
 #include "fileio/MidiFileWriter.h"
+#include "fileio/WorkFileStatus.h"
 #include "fileio/tests/DestroySong.h"
 #include "fileio/tests/SongDump.h"
 #include "model/MarkerList.h"
@@ -30,13 +30,12 @@ CSeq* Load(const char* pszPath)
     file.SeekToBegin();
     CSeq* pSeq = CSeq::Create();
     int nStatus = -1;
-    CString strError;
     if (std::memcmp(magic, "RIFF", 4) == 0)
-        ReadRmid(file, pSeq, &nStatus, &strError);
+        ReadRmid(file, pSeq, &nStatus);
     else
-        ReadSmf(file, pSeq, &nStatus, &strError);
-    if (nStatus != kSmfSuccess) {
-        std::fprintf(stderr, "status %d: %s\n", nStatus, strError.c_str());
+        ReadSmf(file, pSeq, &nStatus);
+    if (nStatus != kWfOk) {
+        std::fprintf(stderr, "status %d: %s\n", nStatus, GetWorkFileStatusText(nStatus));
         DestroySong(pSeq);
         return nullptr;
     }
@@ -90,7 +89,7 @@ int Convert(CSeq* pSeq, const char* pszOut, const std::string& kind)
     else if (kind == "rmid0" || kind == "rmid1")
         WriteRmid(file, pSeq, kind == "rmid0" ? 0 : 1, &nStatus);
     file.Close();
-    return nStatus == kSmfSuccess ? 0 : 1;
+    return nStatus == kWfOk ? 0 : 1;
 }
 
 } // namespace

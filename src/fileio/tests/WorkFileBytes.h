@@ -1,6 +1,7 @@
 #pragma once
 // Test support: work files built byte by byte, songs loaded from and saved to memory.
 #include <cstdint>
+#include <cstdlib>
 #include <memory>
 #include <string>
 #include <vector>
@@ -63,6 +64,16 @@ inline int LoadBytes(CSeq* pSeq, const Bytes& bytes)
     return pSeq->ReadFile(&file, nullptr);
 }
 
+// What was written to the file, which is left empty.
+inline Bytes TakeBytes(CMemFile& file)
+{
+    const ULONGLONG nLength = file.GetLength();
+    BYTE* pData = file.Detach();
+    Bytes bytes(pData, pData + nLength);
+    free(pData);
+    return bytes;
+}
+
 // Saves pSeq; *pStatus (when given) gets the status.
 inline Bytes SaveBytes(CSeq* pSeq, int* pStatus = nullptr)
 {
@@ -70,9 +81,19 @@ inline Bytes SaveBytes(CSeq* pSeq, int* pStatus = nullptr)
     const int nStatus = pSeq->WriteFile(&file);
     if (pStatus)
         *pStatus = nStatus;
-    const ULONGLONG nLength = file.GetLength();
-    BYTE* pData = file.Detach();
-    Bytes bytes(pData, pData + nLength);
-    free(pData);
-    return bytes;
+    return TakeBytes(file);
+}
+
+// The body of the first chunk with the id in a saved work file; empty when there is none.
+inline Bytes FindChunk(const Bytes& file, int nId)
+{
+    size_t i = 11;
+    while (i + 5 <= file.size() && file[i] != 0xFF) {
+        const size_t nLength = file[i + 1] | (file[i + 2] << 8) | (file[i + 3] << 16) |
+                               (static_cast<size_t>(file[i + 4]) << 24);
+        if (file[i] == nId)
+            return Bytes(file.begin() + i + 5, file.begin() + i + 5 + nLength);
+        i += 5 + nLength;
+    }
+    return {};
 }

@@ -101,9 +101,8 @@ TEST(WorkFileSave, AFileThatRefusesAWriteGivesTheWriteStatus)
 TEST(WorkFileSave, KindsWithoutAWriterAreRefused)
 {
     struct CCase { int nKind; int nStatus; };
-    for (const CCase& c : {CCase{1, kWfNotLoadable}, CCase{4, kWfNotLoadable},
-                           CCase{5, kWfGeneralError}, CCase{6, kWfGeneralError},
-                           CCase{9, kWfNotLoadable}}) {
+    for (const CCase& c : {CCase{5, kWfGeneralError}, CCase{6, kWfGeneralError},
+                           CCase{7, kWfNotLoadable}, CCase{9, kWfNotLoadable}}) {
         SCOPED_TRACE(c.nKind);
         SeqPtr pSeq = NewSeq();
         pSeq->SetFileKind(c.nKind);
@@ -126,14 +125,16 @@ TEST(WorkFileLoad, TheFirstBytesDecideTheKindOfFile)
         {"header cut short", CBytes().Raw("ZENTRICK").U8(0x1A).U8(3).Get(), kWfReadError, -1},
         {"unknown bytes", CBytes().Raw("hello world").Get(), kWfNotLoadable, -1},
         {"empty file", Bytes(), kWfNotLoadable, -1},
-        {"MIDI format 0", CBytes().Raw("MThd").U32(0x06000000).U16(0).Get(), kWfNotLoadable, 1},
+        // A MIDI header cut short after its format: the kind is known, the reader finds the
+        // rest missing.
+        {"MIDI format 0", CBytes().Raw("MThd").U32(0x06000000).U16(0).Get(), kWfReadError, 1},
         {"MIDI format 1", CBytes().Raw("MThd").U32(0x06000000).U16(0x0100).Get(),
-         kWfNotLoadable, 2},
+         kWfReadError, 2},
         {"MIDI format 2", CBytes().Raw("MThd").U32(0x06000000).U16(0x0200).Get(),
          kWfNotLoadable, -1},
         {"MIDI header too short", CBytes().Raw("MThd").U32(0x05000000).U16(0).Get(),
          kWfNotLoadable, -1},
-        {"RMID", CBytes().Raw("RIFF").U32(4).Raw("RMID").Get(), kWfNotLoadable, 3},
+        {"RMID without data", CBytes().Raw("RIFF").U32(4).Raw("RMID").Get(), kWfOk, 3},
         {"DirectMusic style", CBytes().Raw("RIFF").U32(4).Raw("DMST").Get(), kWfGeneralError, 5},
         {"DirectMusic segment", CBytes().Raw("RIFF").U32(4).Raw("DMSG").Get(), kWfGeneralError, 6},
         {"other RIFF form", CBytes().Raw("RIFF").U32(4).Raw("WAVE").Get(), kWfNotLoadable, -1},

@@ -12,20 +12,6 @@
 
 namespace {
 
-// The body of the first chunk with the id in a saved work file; empty when there is none.
-Bytes FindChunk(const Bytes& file, int nId)
-{
-    size_t i = 11;
-    while (i + 5 <= file.size() && file[i] != 0xFF) {
-        const size_t nLength = file[i + 1] | (file[i + 2] << 8) | (file[i + 3] << 16) |
-                               (static_cast<size_t>(file[i + 4]) << 24);
-        if (file[i] == nId)
-            return Bytes(file.begin() + i + 5, file.begin() + i + 5 + nLength);
-        i += 5 + nLength;
-    }
-    return {};
-}
-
 DWORD U32At(const Bytes& body, size_t nOffset)
 {
     return body[nOffset] | (body[nOffset + 1] << 8) | (body[nOffset + 2] << 16) |
@@ -91,6 +77,18 @@ TEST(WorkFileSongChunks, ACountInInBeatsIsStoredAsTheMeasureOfItsLastBeat)
         const Bytes file = SaveBytes(pSeq.get());
         EXPECT_EQ(c.nMeasures, FindChunk(file, 3)[34]);
         EXPECT_EQ(c.nMeasures, FindChunk(file, 47)[4]);
+    }
+}
+
+TEST(WorkFileSongChunks, ACountInBeyondTheSongHeaderByteIsStoredAsItsMost)
+{
+    // 4/4: 1025 measures, and a count a damaged file gave that no tick can address.
+    for (int nBeats : {1024 * 4 + 1, 1684558924}) {
+        SCOPED_TRACE(nBeats);
+        SeqPtr pSeq = NewSeq();
+        pSeq->GetMetronome().nCountIn = nBeats;
+        pSeq->GetMetronome().nCountInUnit = 1;
+        EXPECT_EQ(255, FindChunk(SaveBytes(pSeq.get()), 3)[34]);
     }
 }
 

@@ -8,19 +8,6 @@
 
 namespace {
 
-Bytes FindChunk(const Bytes& file, int nId)
-{
-    size_t i = 11;
-    while (i + 5 <= file.size() && file[i] != 0xFF) {
-        const size_t nLength = file[i + 1] | (file[i + 2] << 8) | (file[i + 3] << 16) |
-                               (static_cast<size_t>(file[i + 4]) << 24);
-        if (file[i] == nId)
-            return Bytes(file.begin() + i + 5, file.begin() + i + 5 + nLength);
-        i += 5 + nLength;
-    }
-    return {};
-}
-
 // A track record body: number, name, the fixed fields, the empty string, the last bytes.
 CBytes TrackRecord(int nNumber, const std::string& name, int nVolume, int nPan, int nField8,
                    int nTab2, int nTab1, int nPort)
