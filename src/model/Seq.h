@@ -230,6 +230,11 @@ public:
     // The song does not own the streams; whoever deletes one takes its entry out.
     CDict<CAudEvent*, CStream*>& GetOldEnvelopeIndex() { return m_oldEnvelopes; }
 
+    // Undo data: a copy of a song keeps tempo and meter maps of its own.
+    // Gives the song, its tracks, streams, markers and audio document pServer, taking a
+    // reference to it and dropping the one held to the old server. Null does nothing.
+    void ReplaceTimeServer(ITimeServer* pServer);
+
 private:
     class CSoftSynthAdvise;
 

@@ -1,0 +1,177 @@
+#include "editing/UndoData.h"
+
+#include <gtest/gtest.h>
+
+#include <vector>
+
+#include "UndoDataFakes.h"
+#include "model/MarkerList.h"
+#include "model/TempoMap.h"
+#include "model/TimeServer.h"
+
+namespace {
+
+// A song of nTracks tracks, each with one stream holding one note of key 60.
+class UndoData : public ::testing::Test
+{
+protected:
+    void MakeSong(int nTracks)
+    {
+        m_pSeq = CSeq::Create();
+        m_pDoc = new CFakeDocument(m_pSeq);
+        for (int n = 0; n < nTracks; ++n) {
+            CTrack* pTrack = CTrack::Create(m_pSeq, n);
+            CStream* pStream = CStream::Create(pTrack, 0, TRUE);
+            CEvent note;
+            note.SetKind(CEvent::Note, 0);
+            note.SetKey(60);
+            note.SetDuration(480);
+            ASSERT_TRUE(pStream->InsertEventAt(0, note));
+            pStream->SetLength(CXTime(m_pSeq->GetTimeServer(), 960));
+        }
+    }
+    ~UndoData() override
+    {
+        delete m_pDoc;
+        CSeq::Destroy(m_pSeq);
+    }
+    int Key(int nTrack)
+    {
+        CEvent event;
+        m_pSeq->GetTrack(nTrack)->GetStreamArray().GetAt(0)->GetEventAbs(event, 0);
+        return event.GetKey();
+    }
+    std::vector<CHint> Hints()
+    {
+        std::vector<CHint> hints;
+        hints.swap(m_pDoc->m_hints);
+        return hints;
+    }
+
+    CSeq* m_pSeq = nullptr;
+    CFakeDocument* m_pDoc = nullptr;
+};
+
+}  // namespace
+
+TEST_F(UndoData, AnEditOfOneTrackCopiesOnlyThatTrackAndKeepsTheSongsObjects)
+{
+    MakeSong(100);
+    CTrack* pTrack = m_pSeq->GetTrack(42);
+    CStream* pStream = pTrack->GetStreamArray().GetAt(0);
+    CTrackSelection selection(m_pDoc, m_pSeq, {42});
+    CCmdRaiseNotes command;
+    ASSERT_TRUE(command.Execute(&selection));
+    EXPECT_EQ(1, command.GetUndoData()->GetDuplicateSeq()->GetTrackDict().GetCount());
+    EXPECT_EQ(61, Key(42));
+    EXPECT_EQ(60, Key(41));
+
+    ASSERT_TRUE(command.Undo());
+    EXPECT_EQ(pTrack, m_pSeq->GetTrack(42));
+    EXPECT_EQ(pStream, pTrack->GetStreamArray().GetAt(0));
+    EXPECT_EQ(1, pTrack->GetStreamArray().GetCount());
+    EXPECT_EQ(60, Key(42));
+
+    ASSERT_TRUE(command.Redo());
+    EXPECT_EQ(pStream, m_pSeq->GetTrack(42)->GetStreamArray().GetAt(0));
+    EXPECT_EQ(61, Key(42));
+    EXPECT_EQ(100, m_pSeq->GetTrackDict().GetCount());
+}
+
+TEST_F(UndoData, TheHintsOfASwapComeInTheirFixedOrder)
+{
+    MakeSong(4);
+    CTrackSelection selection(m_pDoc, m_pSeq, {3});
+    CCmdRaiseNotes command;
+    command.m_nNewTrack = 9;
+    command.m_nNewStreamTrack = 3;
+    command.m_bTempo = true;
+    command.m_bMarker = true;
+    ASSERT_TRUE(command.Execute(&selection));
+    const intptr_t nStream = reinterpret_cast<intptr_t>(command.m_pNewStream);
+    const std::vector<CHint> kForward = {{28, 0}, {6, 3},  {14, 3}, {14, 9}, {2, -1},
+                                         {3, -1}, {1, -1}, {12, 0}, {29, 0}};
+    EXPECT_EQ(kForward, Hints());
+    EXPECT_EQ(9, m_pSeq->GetTrack(9)->GetNumber());
+    EXPECT_EQ(6000, m_pSeq->GetTempoMap()->GetEntry(1).nTempo);
+
+    ASSERT_TRUE(command.Undo());
+    const std::vector<CHint> kBack = {{28, 0}, {17, 9}, {16, nStream}, {6, 3}, {14, 3},
+                                      {2, -1}, {3, -1}, {1, -1},       {12, 0}, {29, 0}};
+    EXPECT_EQ(kBack, Hints());
+    EXPECT_EQ(nullptr, m_pSeq->GetTrack(9));
+    EXPECT_EQ(1, m_pSeq->GetTrack(3)->GetStreamArray().GetCount());
+    EXPECT_EQ(1, m_pSeq->GetTempoMap()->GetCount());
+    EXPECT_EQ(0, m_pSeq->GetMarkerList()->GetCount());
+
+    ASSERT_TRUE(command.Redo());
+    EXPECT_EQ(kForward, Hints());
+    EXPECT_EQ(command.m_pNewStream, m_pSeq->GetTrack(3)->GetStreamArray().GetAt(1));
+}
+
+TEST_F(UndoData, ASilentSwapSendsNoHintOfItsOwn)
+{
+    MakeSong(2);
+    CTrackSelection selection(m_pDoc, m_pSeq, {1});
+    CCmdRaiseNotes command;
+    ASSERT_TRUE(command.Execute(&selection));
+    Hints();
+    command.GetUndoData()->SetNotify(FALSE);
+    ASSERT_TRUE(command.Undo());
+    EXPECT_EQ((std::vector<CHint>{{28, 0}, {29, 0}}), Hints());
+}
+
+TEST_F(UndoData, UndoAndRedoBringBackTheSelectionOfEachVersion)
+{
+    MakeSong(2);
+    CTrackSelection selection(m_pDoc, m_pSeq, {1});
+    selection.m_nRange = 1;
+    CCmdRaiseNotes command;
+    ASSERT_TRUE(command.Execute(&selection));
+    EXPECT_EQ(1, selection.m_nUpdates);
+    selection.m_nRange = 2;   // the user selects something else after the edit
+    ASSERT_TRUE(command.Undo());
+    EXPECT_EQ(1, selection.m_nRange);
+    ASSERT_TRUE(command.Redo());
+    EXPECT_EQ(2, selection.m_nRange);
+}
+
+TEST_F(UndoData, AStaleTrackMakesNoUndoData)
+{
+    MakeSong(2);
+    CTrackSelection selection(m_pDoc, m_pSeq, {0, 7});
+    CCmdRaiseNotes command;
+    EXPECT_FALSE(command.Execute(&selection));
+    EXPECT_FALSE(command.IsDone());
+    EXPECT_EQ(nullptr, command.GetUndoData());
+    EXPECT_EQ(0, m_pDoc->m_undoList.GetLiveUndoData());
+    EXPECT_TRUE(selection.m_sinks.empty());
+    EXPECT_TRUE(Hints().empty());
+    EXPECT_EQ(60, Key(0));
+}
+
+TEST_F(UndoData, AFailedCommandLeavesTheSongAsItWas)
+{
+    MakeSong(2);
+    CTrackSelection selection(m_pDoc, m_pSeq, {1});
+    CCmdRaiseNotes command;
+    command.m_bFail = true;
+    EXPECT_FALSE(command.Execute(&selection));
+    EXPECT_EQ(60, Key(1));
+    EXPECT_TRUE(Hints().empty());
+    EXPECT_EQ(1, m_pDoc->m_undoList.GetLiveUndoData());
+}
+
+TEST_F(UndoData, ASelectionDestroyedFirstTakesItsCloneAlong)
+{
+    MakeSong(1);
+    auto* pSelection = new CTrackSelection(m_pDoc, m_pSeq, {0});
+    CDuperSwapper* pUndo = CDuperSwapper::Create(m_pSeq, pSelection);
+    ASSERT_NE(nullptr, pUndo);
+    EXPECT_NE(nullptr, pUndo->GetClone(pSelection));
+    EXPECT_EQ(1, m_pDoc->m_undoList.GetLiveUndoData());
+    delete pSelection;
+    EXPECT_EQ(nullptr, pUndo->GetClone(pSelection));
+    CDuperSwapper::Free(pUndo);
+    EXPECT_EQ(0, m_pDoc->m_undoList.GetLiveUndoData());
+}
