@@ -175,3 +175,25 @@ TEST_F(UndoData, ASelectionDestroyedFirstTakesItsCloneAlong)
     CDuperSwapper::Free(pUndo);
     EXPECT_EQ(0, m_pDoc->m_undoList.GetLiveUndoData());
 }
+
+TEST_F(UndoData, LinkedStreamsOfOtherTracksAreCopiedAndSwappedAlong)
+{
+    MakeSong(3);
+    CStream* pLinked = m_pSeq->GetTrack(2)->GetStreamArray().GetAt(0);
+    ASSERT_TRUE(pLinked->ShareEventsOf(m_pSeq->GetTrack(0)->GetStreamArray().GetAt(0)));
+    CTrackSelection selection(m_pDoc, m_pSeq, {0});
+    CCmdRaiseNotes command;
+    ASSERT_TRUE(command.Execute(&selection));
+    EXPECT_EQ(2, command.GetUndoData()->GetDuplicateSeq()->GetTrackDict().GetCount());
+    const std::vector<CHint> kHints = {{28, 0}, {6, 0},  {6, 2}, {14, 0},
+                                       {14, 2}, {12, 0}, {29, 0}};
+    EXPECT_EQ(kHints, Hints());
+    EXPECT_EQ((std::vector<int>{61, 60, 61}), (std::vector<int>{Key(0), Key(1), Key(2)}));
+    EXPECT_EQ(1, pLinked->CountLinkedStreamsInSeq());
+
+    ASSERT_TRUE(command.Undo());
+    EXPECT_EQ(kHints, Hints());
+    EXPECT_EQ((std::vector<int>{60, 60, 60}), (std::vector<int>{Key(0), Key(1), Key(2)}));
+    EXPECT_EQ(pLinked, m_pSeq->GetTrack(2)->GetStreamArray().GetAt(0));
+    EXPECT_EQ(1, pLinked->CountLinkedStreamsInSeq());
+}
