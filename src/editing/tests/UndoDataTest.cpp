@@ -197,3 +197,27 @@ TEST_F(UndoData, LinkedStreamsOfOtherTracksAreCopiedAndSwappedAlong)
     EXPECT_EQ(pLinked, m_pSeq->GetTrack(2)->GetStreamArray().GetAt(0));
     EXPECT_EQ(1, pLinked->CountLinkedStreamsInSeq());
 }
+
+TEST_F(UndoData, AStreamOfACreatedTrackTravelsWithItsTrack)
+{
+    MakeSong(4);
+    CTrackSelection selection(m_pDoc, m_pSeq, {3});
+    CCmdRaiseNotes command;
+    command.m_nNewTrack = 9;
+    command.m_nNewStreamTrack = 9;
+    ASSERT_TRUE(command.Execute(&selection));
+    const std::vector<CHint> kForward = {{28, 0}, {6, 3}, {14, 3}, {14, 9}, {12, 0}, {29, 0}};
+    EXPECT_EQ(kForward, Hints());
+    CTrack* pTrack = m_pSeq->GetTrack(9);
+    ASSERT_NE(nullptr, pTrack);
+    EXPECT_EQ(command.m_pNewStream, pTrack->GetStreamArray().GetAt(0));
+
+    ASSERT_TRUE(command.Undo());
+    EXPECT_EQ((std::vector<CHint>{{28, 0}, {17, 9}, {6, 3}, {14, 3}, {12, 0}, {29, 0}}), Hints());
+    EXPECT_EQ(pTrack, command.m_pNewStream->GetTrack());
+    EXPECT_NE(m_pSeq, pTrack->GetSeq());
+
+    ASSERT_TRUE(command.Redo());
+    EXPECT_EQ(kForward, Hints());
+    EXPECT_EQ(pTrack, m_pSeq->GetTrack(9));
+}
