@@ -16,6 +16,7 @@ class CBaseDocument;
 class CDuperSwapper;
 class CStream;
 class CTrack;
+struct IAuditionHost;
 struct IStream;
 struct IUndoSelection;
 
@@ -67,6 +68,10 @@ public:
     virtual BOOL RunWithOptions(IUndoSelection* pSelection) { return Execute(pSelection); }
     virtual BOOL CanAudition() { return TRUE; }
     virtual BOOL IsLongAudition() { return FALSE; }
+    // Plays the command's result over the start of pDoc's selection, only the selected tracks
+    // sounding, and takes it back: afterwards the command is undone and has no undo data, and
+    // the song's archive flags, loop, now time and clock are as before. 1 when the trial ran.
+    virtual BOOL Audition(IAuditionHost* pHost, CBaseDocument* pDoc);
     // Where the command's option presets are kept; GUID_NULL for none.
     virtual GUID GetPresetCategory() { return GUID_NULL; }
     // Writes the options of an older fixed-layout preset record into pStream in the current

@@ -4,6 +4,7 @@
 // never see more of them than this.
 // Thread: user-interface thread.
 // Ownership: a selection made by Clone or CreateUndoData belongs to the caller, who deletes it.
+#include "foundation/XTime.h"
 #include "platform/base/Types.h"
 
 class CBaseDocument;
@@ -49,4 +50,12 @@ struct IUndoSelection
     virtual void UpdateRange() = 0;
     // Exchanges the selected things with pOther's.
     virtual void SwapRange(IUndoSelection* pOther) = 0;
+
+    // The from/thru range.
+    virtual CXTime GetFrom() = 0;
+    virtual CXTime GetThru() = 0;
+    virtual void SetRange(const CXTime& from, const CXTime& thru) = 0;
+    virtual BOOL IsTrackSelected(int nTrack) = 0;
+    // Whether any selected event is an audio event.
+    virtual BOOL HasAudioEvents() = 0;
 };

@@ -14,6 +14,7 @@
 #include "model/MarkerList.h"
 #include "model/Seq.h"
 #include "model/TempoMap.h"
+#include "model/TimeServer.h"
 #include "model/Stream.h"
 #include "model/Track.h"
 
@@ -81,6 +82,8 @@ public:
     {
         auto* pClone = new CTrackSelection(m_pDoc, pSeq, m_tracks);
         pClone->m_nRange = m_nRange;
+        pClone->m_nFrom = m_nFrom;
+        pClone->m_nThru = m_nThru;
         return pClone;
     }
     BOOL Advise(IUndoSelectionSink* pSink) override
@@ -120,12 +123,23 @@ public:
     {
         std::swap(m_nRange, static_cast<CTrackSelection*>(pOther)->m_nRange);
     }
+    CXTime GetFrom() override { return CXTime(m_pSeq->GetTimeServer(), m_nFrom); }
+    CXTime GetThru() override { return CXTime(m_pSeq->GetTimeServer(), m_nThru); }
+    void SetRange(const CXTime& from, const CXTime& thru) override
+    {
+        m_nFrom = from.GetRoundedTicks();
+        m_nThru = thru.GetRoundedTicks();
+    }
+    BOOL IsTrackSelected(int nTrack) override { return m_tracks.count(nTrack) != 0; }
+    BOOL HasAudioEvents() override { return FALSE; }
 
     CBaseDocument* m_pDoc;
     CSeq* m_pSeq;
     std::set<int> m_tracks;
     std::vector<IUndoSelectionSink*> m_sinks;
     int m_nRange = 0;
+    int m_nFrom = 0;    // ticks
+    int m_nThru = 0;
     int m_nReplaced = 0;
     int m_nExchanged = 0;
     int m_nUpdates = 0;
