@@ -10,6 +10,7 @@
 #include "editing/UndoDataAutomation.h"
 #include "foundation/ParamFormat.h"
 #include "model/ParamConnection.h"
+#include "model/tests/FakeParamConnection.h"
 #include "model/ShapeEvent.h"
 #include "platform/base/Unknown.h"
 
@@ -21,16 +22,10 @@ constexpr GUID kBoundFamily = {0xB7BDD95F, 0x001C, 0x11D4, {0x85, 0x44, 0x00, 0x
 std::vector<std::string> g_log;
 
 // An envelope connection bound to one parameter of a track, without a target object.
-class CRecordingConnection final : public CUnknownImpl<IParamConnection>
+class CRecordingConnection final : public CNullParamConnection
 {
 public:
     CRecordingConnection(const GUID& param, int nNumber) : m_param(param), m_nNumber(nNumber) {}
-    HRESULT GetId(GUID*) override { return E_NOTIMPL; }
-    HRESULT SetId(const GUID*) override { return E_NOTIMPL; }
-    HRESULT GetName(LPWSTR*) override { return E_NOTIMPL; }
-    HRESULT SetName(LPCWSTR) override { return E_NOTIMPL; }
-    HRESULT GetKind(GUID*) override { return E_NOTIMPL; }
-    HRESULT SetKind(const GUID*) override { return E_NOTIMPL; }
     HRESULT GetTarget(GUID* pType, int* pIndex, GUID* pInstance) override
     {
         *pType = kTrackKind;
@@ -39,49 +34,23 @@ public:
             *pInstance = GUID_NULL;
         return S_OK;
     }
-    HRESULT SetTarget(const GUID*, int, const GUID*) override { return E_NOTIMPL; }
-    HRESULT GetClass(GUID*, GUID*) override { return E_NOTIMPL; }
-    HRESULT SetClass(const GUID*, const GUID*) override { return E_NOTIMPL; }
     HRESULT GetParamId(GUID* pParam, int* pNumber) override
     {
         *pParam = m_param;
         *pNumber = m_nNumber;
         return S_OK;
     }
-    HRESULT GetLabel(LPWSTR*) override { return E_NOTIMPL; }
-    HRESULT SetParamId(const GUID*, int) override { return E_NOTIMPL; }
-    HRESULT SetLabel(LPCWSTR) override { return E_NOTIMPL; }
     HRESULT EnableEdit(BOOL) override { return S_OK; }
     HRESULT Connect() override
     {
         g_log.push_back("rebind");
         return S_OK;
     }
-    HRESULT GetValue(double*) override { return E_NOTIMPL; }
-    HRESULT SetValue(double) override { return E_NOTIMPL; }
-    HRESULT GetCurrentValue(double*) override { return E_NOTIMPL; }
     HRESULT GetParam(IAutomationParam** ppParam) override
     {
         *ppParam = nullptr;
         return S_FALSE;
     }
-    HRESULT SetParam(IAutomationParam*) override { return E_NOTIMPL; }
-    HRESULT GetParamInfo(MP_PARAMINFO*) override { return E_NOTIMPL; }
-    HRESULT OnAdvise(IAutomationParam*) override { return S_OK; }
-    HRESULT OnUnadvise(IAutomationParam*) override { return S_OK; }
-    HRESULT OnNotify(double) override { return S_OK; }
-    HRESULT OnReset() override { return S_OK; }
-    HRESULT OnAddEnvelope(int, MP_ENVELOPE_SEGMENT*, DWORD, DWORD, DWORD, DWORD) override { return S_OK; }
-    HRESULT OnFlushEnvelope(LONGLONG, LONGLONG) override { return S_OK; }
-    HRESULT OnEnableGroup(BOOL) override { return S_OK; }
-    HRESULT OnEnableRecord(BOOL) override { return S_OK; }
-    HRESULT OnTransportStart() override { return S_OK; }
-    HRESULT OnTransportStop() override { return S_OK; }
-    HRESULT OnPunchIn(LONGLONG, DWORD) override { return S_OK; }
-    HRESULT OnPunchOut(LONGLONG, DWORD) override { return S_OK; }
-    HRESULT OnGangAdvise(IAutomationParam*, IAutomationGang*) override { return S_OK; }
-    HRESULT OnGangUnadvise(IAutomationParam*, IAutomationGang*) override { return S_OK; }
-    HRESULT IsInDocument(IUnknown*) override { return S_OK; }
 
 private:
     GUID m_param;
