@@ -5,6 +5,7 @@
 #include <utility>
 #include <vector>
 
+#include "SongFixture.h"
 #include "UndoDataFakes.h"
 #include "model/MarkerList.h"
 #include "model/TempoMap.h"
@@ -41,14 +42,6 @@ protected:
         CEvent event;
         m_pSeq->GetTrack(nTrack)->GetStreamArray().GetAt(0)->GetEventAbs(event, 0);
         return event.GetKey();
-    }
-    static std::pair<int, int> RangeTicks(CTrkEvtSelection& selection)
-    {
-        CXTime from;
-        CXTime thru;
-        selection.GetFrom(from);
-        selection.GetThru(thru);
-        return {from.GetRoundedTicks(), thru.GetRoundedTicks()};
     }
     std::vector<CHint> Hints()
     {
@@ -142,13 +135,13 @@ TEST_F(UndoData, UndoAndRedoBringBackTheSelectionOfEachVersion)
     CCmdRaiseNotes command;
     ASSERT_TRUE(command.Execute(&selection));
     // The edit keeps the selection, its range brought up to the selected note's end.
-    const std::pair<int, int> edited = RangeTicks(selection);
-    EXPECT_EQ((std::pair<int, int>{0, 480}), edited);
+    const std::pair<double, double> edited = RangeTicks(selection);
+    EXPECT_EQ((std::pair<double, double>{0, 480}), edited);
     selection.SetTimeRangeTicks(480, 960);   // the user selects something else after the edit
     ASSERT_TRUE(command.Undo());
     EXPECT_EQ(edited, RangeTicks(selection));
     ASSERT_TRUE(command.Redo());
-    EXPECT_EQ((std::pair<int, int>{480, 960}), RangeTicks(selection));
+    EXPECT_EQ((std::pair<double, double>{480, 960}), RangeTicks(selection));
 }
 
 TEST_F(UndoData, AStaleTrackMakesNoUndoData)
