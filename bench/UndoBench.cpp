@@ -38,6 +38,7 @@ CSeq* MakeSong()
             note.SetKey(60);
             pStream->InsertEvent(i, note);
         }
+        pStream->SetLength(CXTime(pSeq->GetTimeServer(), kEventsPerTrack * 10));
     }
     return pSeq;
 }
@@ -48,6 +49,7 @@ void BM_RunUndoRedo(benchmark::State& state)
     double dGrowth = 0;
     {
         CFakeDocument doc(pSeq);
+        doc.GetSelection()->SetTimeRangeTicks(0, kEventsPerTrack * 10);
         for (int n = 0; n < state.range(0); ++n)
             doc.GetSelection()->SelectTrack(n, TRUE);
         for (auto _ : state) {
