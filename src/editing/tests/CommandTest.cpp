@@ -31,36 +31,6 @@ protected:
     CFakeDocument m_doc{m_pSeq};
 };
 
-// Records the recording switches around an edit.
-class CRecordingOnlyTransport final : public IEditTransport
-{
-public:
-    CSeq* GetPlaySequence() override { return nullptr; }
-    bool IsPlaying() override { return false; }
-    bool IsRecording() override { return m_bRecording; }
-    void Stop(int) override {}
-    void Play(int, int) override {}
-    void SetPlaySequence(CSeq*, int) override {}
-    void StopRecording() override
-    {
-        m_calls.push_back("off");
-        m_bRecording = false;
-    }
-    void StartRecording() override
-    {
-        m_calls.push_back("on");
-        m_bRecording = true;
-    }
-    void BeginEditPause() override {}
-    void EndEditPause() override {}
-    bool HasPendingDropout(CSeq*) override { return false; }
-    void AcknowledgeDropouts(CSeq*) override {}
-    void ResetFilterGraph(CSeq*) override {}
-
-    bool m_bRecording = true;
-    std::vector<std::string> m_calls;
-};
-
 }  // namespace
 
 TEST_F(Command, TheRunnerKeepsOnlyDoneCommands)
@@ -97,7 +67,8 @@ TEST_F(Command, UndoAndRedoOnlyFromTheRightState)
 
 TEST_F(Command, RecordingIsOffWhileACommandExecutes)
 {
-    CRecordingOnlyTransport transport;
+    CRecordingTransport transport;
+    transport.m_bRecording = true;
     SetEditTransport(&transport);
     for (bool bFail : {false, true}) {
         SCOPED_TRACE(bFail ? "failing" : "succeeding");
@@ -105,7 +76,7 @@ TEST_F(Command, RecordingIsOffWhileACommandExecutes)
         CCmdRaiseNotes command;
         command.m_bFail = bFail;
         EXPECT_EQ(!bFail, command.Execute(m_doc.GetSelection()) != FALSE);
-        EXPECT_EQ((std::vector<std::string>{"off", "on"}), transport.m_calls);
+        EXPECT_EQ((std::vector<std::string>{"stop recording", "start recording"}), transport.m_calls);
     }
     SetEditTransport(nullptr);
 }

@@ -10,49 +10,6 @@
 
 namespace {
 
-// Plays one song and records what the guard asks of it.
-class CRecordingTransport final : public IEditTransport
-{
-public:
-    CSeq* GetPlaySequence() override { return m_pPlaySeq; }
-    bool IsPlaying() override { return m_bPlaying; }
-    bool IsRecording() override { return m_bRecording; }
-    void Stop(int) override
-    {
-        m_calls.push_back("stop");
-        m_bPlaying = false;
-    }
-    void Play(int, int) override
-    {
-        m_calls.push_back("play");
-        m_bPlaying = true;
-    }
-    void SetPlaySequence(CSeq*, int) override { m_calls.push_back("attach"); }
-    void StopRecording() override
-    {
-        m_calls.push_back("stop recording");
-        m_bRecording = false;
-    }
-    void StartRecording() override
-    {
-        m_calls.push_back("start recording");
-        m_bRecording = true;
-    }
-    void BeginEditPause() override { ++m_nEdit; }
-    void EndEditPause() override { --m_nEdit; }
-    bool HasPendingDropout(CSeq*) override { return m_nDropouts != m_nAcknowledged; }
-    void AcknowledgeDropouts(CSeq*) override { m_nAcknowledged = m_nDropouts; }
-    void ResetFilterGraph(CSeq*) override { m_calls.push_back("reset graph"); }
-
-    CSeq* m_pPlaySeq = nullptr;
-    bool m_bPlaying = false;
-    bool m_bRecording = false;
-    int m_nEdit = 0;
-    int m_nDropouts = 0;
-    int m_nAcknowledged = 0;
-    std::vector<std::string> m_calls;
-};
-
 class EditGuard : public ::testing::Test
 {
 protected:

@@ -2,6 +2,7 @@
 // A document for the editing tests: it owns an undo list and a selection holder, gives every
 // hint to the holder first (as a project document does), records what its views got, and is
 // found as the document of its song while it exists.
+#include <initializer_list>
 #include <set>
 #include <utility>
 #include <vector>
