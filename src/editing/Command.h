@@ -14,11 +14,11 @@
 
 class CBaseDocument;
 class CDuperSwapper;
+class CSelection;
 class CStream;
 class CTrack;
 struct IAuditionHost;
 struct IStream;
-class CSelection;
 
 class CUndoAction
 {

@@ -67,7 +67,8 @@ BOOL CCommand::Audition(IAuditionHost* pHost, CBaseDocument* pDoc)
     if (bResult) {
         const int nClock = pSeq->GetClock();
         if (nClock != CSeq::kClockAudio)
-            pSeq->SetClock(pSelection->HasSelectedAudioEvents() ? CSeq::kClockAudio : CSeq::kClockInternal);
+            pSeq->SetClock(pSelection->HasSelectedAudioEvents() ? CSeq::kClockAudio
+                                                                : CSeq::kClockInternal);
         const int nNow = pSeq->GetNowTicks();
         const LoopInfo loop = *pSeq->GetLoopRecord();
         pSeq->SetNowTime(from);
