@@ -1,28 +1,56 @@
 #pragma once
-// What the selection needs of the document that owns it: its sequence and the way it tells its
-// views of a change. The application shell's project document implements it; until then tests
-// and tools supply their own.
-// Thread: user-interface thread. Ownership: the document owns its selection holder, never the
-// other way round.
+// What the editing core asks of a project document: its song, its undo list, the selection its
+// commands run on, and the way it tells its views of a change. The application shell's project
+// document implements it; until then tests and tools supply their own. The editing core reaches
+// a document only through this interface and through FindDocumentOfSeq.
+// Thread: user-interface thread.
+// Ownership: the document owns its song, undo list and selection holder; callers borrow them.
+#include <cstdint>
+
 #include "platform/base/Types.h"
 
+class CSelection;
 class CSeq;
+class CUndoList;
 class CView;
 
 class CBaseDocument
 {
 public:
-    // Document update hints the selection sends or acts on.
-    static constexpr int kHintTrackDeleted = 17;      // the track number
-    static constexpr int kHintTracksShifted = 18;     // shift << 16 | first number
-    static constexpr int kHintTracksRemapped = 19;    // a table of 2048 WORDs
-    static constexpr int kHintSelectionChanged = 12;  // the holder's two snapshots
+    // Update hints sent through NotifyViews by the editing core (the hint object in brackets).
+    static constexpr int kHintMarkers = 1;             // -1
+    static constexpr int kHintTempoMap = 2;            // -1
+    static constexpr int kHintMeterMap = 3;            // -1
+    static constexpr int kHintTrackProps = 6;          // the track number
+    static constexpr int kHintSelectionChanged = 12;   // the holder's two snapshots
+    static constexpr int kHintTrackEvents = 14;        // the track number
+    static constexpr int kHintStreamRemoved = 16;      // the CStream*
+    static constexpr int kHintTrackRemoved = 17;       // the track number
+    static constexpr int kHintTracksShifted = 18;      // shift << 16 | first number
+    static constexpr int kHintTracksRemapped = 19;     // a table of 2048 WORDs
+    static constexpr int kHintEditPause = 28;          // none
+    static constexpr int kHintEditResume = 29;         // none
+
+    // A track number or -1 as a hint object.
+    static void* NumberHint(intptr_t nNumber) { return reinterpret_cast<void*>(nNumber); }
 
     virtual CSeq* GetSeq() = 0;
+    virtual CUndoList& GetUndoList() = 0;
+    // The document's current selection, on which menu commands run; null without one.
+    virtual CSelection* GetCommandSelection() = 0;
     // Gives the hint to the document's selection holder first, then to every view but pSender
     // (null: every view). View-only hints (12 among them) leave the modified flag alone.
     virtual BOOL NotifyViews(CView* pSender, int nHint, void* pHint) = 0;
+    // The selection holder's change notice (hint 12 with the snapshots before and after);
+    // nothing when the document has no selection holder yet.
+    virtual void NotifySelectionChanged() = 0;
 
 protected:
     ~CBaseDocument() = default;
 };
+
+// The document that owns pSeq, or null (also while no finder is installed).
+CBaseDocument* FindDocumentOfSeq(CSeq* pSeq);
+// The application shell installs the lookup of its open documents; null removes it.
+using DocumentFinder = CBaseDocument* (*)(CSeq* pSeq);
+void SetDocumentFinder(DocumentFinder pfn);

@@ -57,7 +57,7 @@ BOOL CDocSelection::OnDocumentHint(int nHint, intptr_t nParam)
     if (!m_pSelection)
         return FALSE;
     switch (nHint) {
-    case CBaseDocument::kHintTrackDeleted:
+    case CBaseDocument::kHintTrackRemoved:
         return m_pSelection->OnTrackDeleted(static_cast<int>(nParam));
     case CBaseDocument::kHintTracksShifted: {
         const int nWord = static_cast<int>(nParam);

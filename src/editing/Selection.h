@@ -14,6 +14,7 @@
 #include "platform/base/Types.h"
 
 class CBaseDocument;
+class CDuperSwapper;
 class CSeq;
 class CStream;
 class CXTime;
@@ -125,6 +126,10 @@ public:
     virtual BOOL IsMarkerInRange(int nIndex);
     virtual BOOL ForEachMarker(IForEachMarker* pVisitor);
 
+    // Undo data for the sequence with every selected track and every stream with selected
+    // events duplicated, and a working selection of the same things in the duplicate sequence;
+    // both belong to the caller. 0, with nothing created, on failure.
+    virtual BOOL CreateUndoData(CDuperSwapper** ppUndoData, CSelection** ppWorking) = 0;
     virtual BOOL ReplaceStream(CStream*, CStream*) { return FALSE; }
     virtual BOOL ExchangeStream(CSelection* pOther, CStream* pStream, CStream* pCounterpart,
                                 BOOL bUpdateRange) = 0;

@@ -77,6 +77,8 @@ public:
     // changed events is re-sorted afterwards.
     BOOL ForEachEvent(IForEachEvent* pVisitor, BOOL bAllSharers, BOOL bWholeClips,
                       int nKind) override;
+    // Drops the entries of streams of other sequences first.
+    BOOL CreateUndoData(CDuperSwapper** ppUndoData, CSelection** ppWorking) override;
     // Moves old's entry (made when missing) to new; the dictionary insertion's answer.
     BOOL ReplaceStream(CStream* pOld, CStream* pNew) override;
     // Called by undo data for each stream it swaps, with pOther the clone it made of this

@@ -740,3 +740,18 @@ IInstrument* GetPortInstrument(int nPort, int nChannel)
     }
     return GetPortChannelInstrument(nPort, nChannel);
 }
+
+void CSeq::ReplaceTimeServer(ITimeServer* pServer)
+{
+    if (!pServer || pServer == m_pServer)
+        return;
+    std::unique_ptr<CMarkerList> pMarkers = m_pMarkers->Duplicate(pServer);
+    if (!pMarkers)
+        return;
+    pServer->AddRef();
+    ITimeServer* pOld = m_pServer;
+    SetTimeServer(pServer);
+    m_pMarkers = std::move(pMarkers);
+    if (pOld)
+        pOld->Release();
+}

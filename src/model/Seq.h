@@ -246,6 +246,11 @@ public:
     // The named blobs kept with the song and written back unchanged.
     CSeqBagArray& GetBags() { return m_bags; }
 
+    // Undo data: a copy of a song keeps tempo and meter maps of its own.
+    // Gives the song, its tracks, streams, markers and audio document pServer, taking a
+    // reference to it and dropping the one held to the old server. Null does nothing.
+    void ReplaceTimeServer(ITimeServer* pServer);
+
 private:
     class CSoftSynthAdvise;
 

@@ -3,69 +3,29 @@
 #include <set>
 #include <vector>
 
+#include "FakeDocument.h"
 #include "SongFixture.h"
 #include "editing/BaseDocument.h"
 #include "editing/DocSelection.h"
 
 namespace {
 
-std::set<int> TracksOf(const CSelectionSnapshot& snapshot)
-{
-    std::set<int> tracks;
-    for (int i = 0; i < snapshot.tracks.GetCount(); ++i)
-        tracks.insert(snapshot.tracks.GetAt(i));
-    return tracks;
-}
-
-struct CSeen
-{
-    std::set<int> previous, current;
-    LONGLONG nPrevFrom, nPrevThru, nFrom, nThru;
-};
-
-// A document that gives its hints to its selection holder and records what the views got.
-struct CFakeDocument : CBaseDocument
-{
-    explicit CFakeDocument(CSeq* pSeq) : m_pSeq(pSeq), holder(this) {}
-    CSeq* GetSeq() override { return m_pSeq; }
-    BOOL NotifyViews(CView*, int nHint, void* pHint) override
-    {
-        holder.OnDocumentHint(nHint, reinterpret_cast<intptr_t>(pHint));
-        hints.push_back(nHint);
-        if (nHint == kHintSelectionChanged) {
-            const auto* pShots = static_cast<const CSelectionSnapshot*>(pHint);
-            seen.push_back({TracksOf(pShots[0]), TracksOf(pShots[1]), pShots[0].nFrom,
-                            pShots[0].nThru, pShots[1].nFrom, pShots[1].nThru});
-        }
-        return TRUE;
-    }
-    BOOL Hint(int nHint, intptr_t nParam)
-    {
-        return NotifyViews(nullptr, nHint, reinterpret_cast<void*>(nParam));
-    }
-
-    CSeq* m_pSeq;
-    CDocSelection holder;
-    std::vector<int> hints;
-    std::vector<CSeen> seen;
-};
-
 TEST(DocSelection, SecondNotifyWithoutChangeSendsEqualSnapshots)
 {
     CSong song;
     CStream* pStream = song.Notes(2, 0, {100, 200});
     CFakeDocument doc(song.pSeq);
-    CTrkEvtSelection* pSel = doc.holder.GetSelection();
+    CTrkEvtSelection* pSel = doc.m_holder.GetSelection();
     ASSERT_TRUE(pSel);
     ASSERT_TRUE(pSel->SelectEvent(pStream, 1));
-    EXPECT_TRUE(doc.holder.NotifyChanged(nullptr));
-    EXPECT_TRUE(doc.holder.NotifyChanged(nullptr));
-    ASSERT_EQ(2u, doc.seen.size());
-    EXPECT_EQ(std::set<int>{}, doc.seen[0].previous);
-    EXPECT_EQ(std::set<int>{2}, doc.seen[0].current);
-    EXPECT_EQ(200 * kTick, doc.seen[0].nFrom);
-    EXPECT_EQ(210 * kTick, doc.seen[0].nThru);
-    const CSeen& second = doc.seen[1];
+    EXPECT_TRUE(doc.m_holder.NotifyChanged(nullptr));
+    EXPECT_TRUE(doc.m_holder.NotifyChanged(nullptr));
+    ASSERT_EQ(2u, doc.m_seen.size());
+    EXPECT_EQ(std::set<int>{}, doc.m_seen[0].previous);
+    EXPECT_EQ(std::set<int>{2}, doc.m_seen[0].current);
+    EXPECT_EQ(200 * kTick, doc.m_seen[0].nFrom);
+    EXPECT_EQ(210 * kTick, doc.m_seen[0].nThru);
+    const CSeen& second = doc.m_seen[1];
     EXPECT_EQ(second.previous, second.current);
     EXPECT_EQ(second.nPrevFrom, second.nFrom);
     EXPECT_EQ(second.nPrevThru, second.nThru);
@@ -78,14 +38,14 @@ TEST(DocSelection, DeletedTrackLeavesTheSelection)
     CStream* pStream = song.Notes(4, 0, {100});
     song.Notes(5, 0, {100});
     CFakeDocument doc(song.pSeq);
-    ASSERT_TRUE(doc.holder.GetSelection()->SelectEvent(pStream, 0));
-    doc.holder.NotifyChanged(nullptr);
-    EXPECT_EQ(std::set<int>{4}, doc.seen.back().current);
-    EXPECT_TRUE(doc.Hint(CBaseDocument::kHintTrackDeleted, 4));
-    EXPECT_EQ(0, doc.holder.GetSelection()->GetEvtSelCount());
-    doc.holder.NotifyChanged(nullptr);
-    EXPECT_EQ(std::set<int>{4}, doc.seen.back().previous);
-    EXPECT_EQ(std::set<int>{}, doc.seen.back().current);
+    ASSERT_TRUE(doc.m_holder.GetSelection()->SelectEvent(pStream, 0));
+    doc.m_holder.NotifyChanged(nullptr);
+    EXPECT_EQ(std::set<int>{4}, doc.m_seen.back().current);
+    EXPECT_TRUE(doc.Hint(CBaseDocument::kHintTrackRemoved, 4));
+    EXPECT_EQ(0, doc.m_holder.GetSelection()->GetEvtSelCount());
+    doc.m_holder.NotifyChanged(nullptr);
+    EXPECT_EQ(std::set<int>{4}, doc.m_seen.back().previous);
+    EXPECT_EQ(std::set<int>{}, doc.m_seen.back().current);
 }
 
 TEST(DocSelection, RenumberingHintsReachTheSelection)
@@ -106,7 +66,7 @@ TEST(DocSelection, RenumberingHintsReachTheSelection)
         SCOPED_TRACE(c.szName);
         CSong song;
         CFakeDocument doc(song.pSeq);
-        CTrkEvtSelection* pSel = doc.holder.GetSelection();
+        CTrkEvtSelection* pSel = doc.m_holder.GetSelection();
         pSel->SetTimeRangeTicks(0, 1000);
         for (int n : {2, 3, 5}) {
             song.Notes(n, 0, {100});

@@ -1,0 +1,36 @@
+#pragma once
+// What a command's audition needs of the application: the configured trial length, starting
+// playback, and one step of the loop that keeps the program responsive while the trial plays.
+// The application shell implements and installs it; without it an audition does not run.
+// Thread: user-interface thread.
+#include "platform/base/Types.h"
+
+struct IAuditionApp
+{
+    // The "AuditionDuration" setting, in seconds.
+    virtual int GetAuditionDuration() = 0;
+    virtual void StartPlayback() = 0;
+    // Takes one message from the queue when there is one, dispatches it, and services the
+    // transport.
+    virtual void RunMessageStep() = 0;
+    // The audio engine reported a dropout that the status bar has not shown yet.
+    virtual bool HasUnshownDropout() = 0;
+
+protected:
+    ~IAuditionApp() = default;
+};
+
+// Null removes it.
+void SetAuditionApp(IAuditionApp* pApp);
+IAuditionApp* GetAuditionApp();
+
+// The option dialog that auditions a command: told when the trial starts, and when it ended
+// after a dropout so that it restores its controls.
+struct IAuditionHost
+{
+    virtual void OnAuditionStarted() = 0;
+    virtual void OnAuditionEnded() = 0;
+
+protected:
+    ~IAuditionHost() = default;
+};

@@ -1,0 +1,134 @@
+#include "editing/UndoList.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "editing/Command.h"
+
+namespace {
+
+// Names itself by its number and records its deletion.
+class CNamedAction final : public CUndoAction
+{
+public:
+    CNamedAction(int nNumber, std::vector<int>& deleted) : m_nNumber(nNumber), m_deleted(deleted)
+    {
+        m_nState = kDone;
+    }
+    ~CNamedAction() override { m_deleted.push_back(m_nNumber); }
+    CString GetName() override { return CString(std::to_string(m_nNumber)); }
+    BOOL Undo() override { return Step(kDone, kUndone); }
+    BOOL Redo() override { return Step(kUndone, kDone); }
+
+private:
+    BOOL Step(LONG nFrom, LONG nTo)
+    {
+        if (m_nState != nFrom)
+            return FALSE;
+        m_nState = nTo;
+        return TRUE;
+    }
+    int m_nNumber;
+    std::vector<int>& m_deleted;
+};
+
+class UndoList : public ::testing::Test
+{
+protected:
+    UndoList() { RegisterUndoListResources(); }
+    ~UndoList() override { m_list.Clear(); }
+    void Add(int nNumber) { ASSERT_TRUE(m_list.Add(new CNamedAction(nNumber, m_deleted))); }
+    std::vector<int> Names()
+    {
+        std::vector<int> names;
+        for (int i = 0; i < m_list.GetCount(); ++i)
+            names.push_back(std::stoi(m_list.GetAt(i)->GetName().c_str()));
+        return names;
+    }
+
+    CUndoList m_list;
+    std::vector<int> m_deleted;
+};
+
+}  // namespace
+
+TEST_F(UndoList, AnAddAfterUndosDropsTheRedoSteps)
+{
+    for (int i = 1; i <= 4; ++i)
+        Add(i);
+    ASSERT_TRUE(m_list.Undo());
+    ASSERT_TRUE(m_list.Undo());
+    Add(5);
+    EXPECT_EQ((std::vector<int>{3, 4}), m_deleted);
+    EXPECT_EQ((std::vector<int>{1, 2, 5}), Names());
+    EXPECT_EQ(3, m_list.GetCursor());
+    EXPECT_FALSE(m_list.CanRedo());
+    EXPECT_TRUE(m_list.CanUndo());
+}
+
+TEST_F(UndoList, AtCapacityTheOldestStepGoes)
+{
+    m_list.SetCapacity(3);
+    for (int i = 1; i <= 4; ++i)
+        Add(i);
+    EXPECT_EQ((std::vector<int>{1}), m_deleted);
+    EXPECT_EQ((std::vector<int>{2, 3, 4}), Names());
+    EXPECT_EQ(3, m_list.GetCursor());
+}
+
+TEST_F(UndoList, ACapacityOfOneStillKeepsTheNewestStep)
+{
+    m_list.SetCapacity(1);
+    Add(1);
+    Add(2);
+    EXPECT_EQ((std::vector<int>{2}), Names());
+}
+
+TEST_F(UndoList, RemovingTheOldestWithEverythingUndoneKeepsTheCursorAtZero)
+{
+    Add(1);
+    Add(2);
+    ASSERT_TRUE(m_list.Undo());
+    ASSERT_TRUE(m_list.Undo());
+    EXPECT_FALSE(m_list.Undo());
+    ASSERT_TRUE(m_list.RemoveOldest());
+    EXPECT_EQ(0, m_list.GetCursor());
+    EXPECT_TRUE(m_list.CanRedo());
+    m_list.Clear();
+    EXPECT_FALSE(m_list.RemoveOldest());
+}
+
+TEST_F(UndoList, UndoAndRedoMoveTheCursorOnlyWhenTheActionAgrees)
+{
+    Add(1);
+    EXPECT_FALSE(m_list.Redo());
+    ASSERT_TRUE(m_list.Undo());
+    EXPECT_EQ(0, m_list.GetCursor());
+    ASSERT_TRUE(m_list.Redo());
+    EXPECT_EQ(1, m_list.GetCursor());
+    // An action that is not done at the undo index stays where it is.
+    ASSERT_TRUE(m_list.GetAt(0)->Undo());
+    EXPECT_FALSE(m_list.CanUndo());
+    EXPECT_FALSE(m_list.Undo());
+    EXPECT_EQ(1, m_list.GetCursor());
+}
+
+TEST_F(UndoList, MenuTexts)
+{
+    EXPECT_STREQ("Отмена ", m_list.GetUndoText().c_str());
+    EXPECT_STREQ("Повтор \tCtrl+A", m_list.GetRedoText().c_str());
+    Add(7);
+    Add(8);
+    ASSERT_TRUE(m_list.Undo());
+    EXPECT_STREQ("Отмена 7", m_list.GetUndoText().c_str());
+    EXPECT_STREQ("Повтор 8\tCtrl+A", m_list.GetRedoText().c_str());
+}
+
+TEST_F(UndoList, TheCapacityComesFromTheSettings)
+{
+    EXPECT_EQ(128, m_list.GetCapacity());
+    CUndoList::StoreCapacity(5);
+    EXPECT_EQ(5, CUndoList().GetCapacity());
+}
