@@ -8,7 +8,7 @@
 
 #include "SmfGenerator.h"
 #include "fileio/MidiFileReader.h"
-#include "fileio/MidiFileStatus.h"
+#include "fileio/WorkFileStatus.h"
 #include "fileio/MidiFileWriter.h"
 #include "model/Seq.h"
 #include "platform/base/CMemFile.h"
@@ -30,7 +30,7 @@ CSeq* Load(const std::vector<uint8_t>& data, benchmark::State& state)
     state.ResumeTiming();
     int nStatus = -1;
     ReadSmfBytes(data.data(), data.size(), FALSE, pSeq, &nStatus);
-    if (nStatus != kSmfSuccess)
+    if (!IsWorkFileSuccess(nStatus))
         state.SkipWithError("the file did not load");
     return pSeq;
 }
