@@ -14,6 +14,7 @@
 #include "engine/MidiOutSoftware.h"
 #include "engine/MidiThru.h"
 #include "engine/PatchMessages.h"
+#include "engine/PlayLinks.h"
 #include "engine/ShortMsg.h"
 #include "engine/SyncOutput.h"
 #include "engine/SysxBank.h"
@@ -21,6 +22,7 @@
 #include "engine/VirtualBus.h"
 #include "foundation/WArray.h"
 #include "model/Event.h"
+#include "model/MidiOutSoftware.h"
 #include "model/Seq.h"
 #include "model/Track.h"
 #include "model/TrackEngineLink.h"
@@ -209,6 +211,37 @@ void SendSysxBankOfPlaySequence(const CEvent& event)
         pBank->Send();
 }
 
+CSeq* PlaySequence()
+{
+    ITrackEngineLink* pLink = GetTrackEngineLink();
+    return pLink ? pLink->GetPlaySequence() : nullptr;
+}
+
+// Rendering's view of the output ports: the hardware table, then the play sequence's soft
+// synths.
+class CPlayPortMap final : public IPlayPortMap
+{
+public:
+    CMidiOutDev* GetPort(int nPort) override { return COutPortMap(PlaySequence()).GetPort(nPort); }
+    DWORD GetHardwareOutHandle(int nPort) override
+    {
+        CMidiOutDev* pDev = IsHardwareOutPort(nPort) ? GetHardwareOutPort(nPort) : nullptr;
+        return pDev ? pDev->GetHandle() : 0;
+    }
+    bool IsSoftSynthPort(int nPort) override { return COutPortMap(PlaySequence()).IsSoftSynthPort(nPort); }
+    IUnknown* GetSoftSynth(int nPort) override
+    {
+        CSeq* pPlay = PlaySequence();
+        const COutPortMap map(pPlay);
+        if (!map.IsSoftSynthPort(nPort))
+            return nullptr;
+        IMidiOutSoftware* pOut = pPlay->GetSoftSynthOutput(map.GetSoftSynthIndex(nPort));
+        return pOut ? pOut->GetSynth() : nullptr;
+    }
+};
+
+CPlayPortMap g_playPortMap;
+
 }   // namespace
 
 // Input ports ---------------------------------------------------------------------------------
@@ -302,6 +335,7 @@ bool OpenOutputPorts()
     g_nVirtualBuses = AskAudioConfigForBuses() ? 1 : 0;
     if (ReadEngineIniInt("SendLocalOff", 1) != 0)
         SendLocalControl(0);
+    SetPlayPortMap(&g_playPortMap);
     return true;
 }
 
@@ -309,6 +343,7 @@ void CloseOutputPorts()
 {
     if (ReadEngineIniInt("SendLocalOn", 0) != 0)
         SendLocalControl(127);
+    SetPlayPortMap(nullptr);
     std::lock_guard lock(Tables().mutex);
     Tables().pOut.reset();
 }
