@@ -20,6 +20,7 @@
 #include "model/MidiFx.h"
 #include "model/MidiOutSoftware.h"
 #include "model/Seq.h"
+#include "model/SyncSettingsLink.h"
 #include "model/SeqAudBridge.h"
 #include "model/TempoMap.h"
 #include "model/TimeServer.h"
@@ -255,6 +256,15 @@ bool IsMetronomeOnFor(bool bPlaying, bool bRecording)
     return (bRecording && metro.bDuringRecording) || (bPlaying && metro.bDuringPlayback);
 }
 
+// The play sequence's sync settings: machine control starts over and the driver's sync output
+// follows the record.
+void ApplySyncSettings(CSeq* pSeq)
+{
+    MmcReset(pSeq);
+    MmcSetup(pSeq);
+    ApplySyncOutput(pSeq->GetSyncSettingsRecord());
+}
+
 // Machine control follows the transport's recording and punch range.
 class CTransportMmc final : public IMmcTransport
 {
@@ -271,6 +281,7 @@ bool CTransport::Initialize(ISeqCore* pCore, int nFlag)
 {
     CAudTransport::SetRefTimeSource(&GetRefTimeSource());
     SetMmcTransport(&g_mmcTransport);
+    SetApplySyncSettingsHandler(&ApplySyncSettings);
     g_state.nFlag = nFlag;
     g_state.pCore = pCore;
     g_state.pParts = std::make_unique<CEngineParts>(pCore);
@@ -288,6 +299,7 @@ bool CTransport::Initialize(ISeqCore* pCore, int nFlag)
     SetClockEngine({});
     g_state.pParts.reset();
     g_state.pCore = nullptr;
+    SetApplySyncSettingsHandler(nullptr);
     SetMmcTransport(nullptr);
     CAudTransport::SetRefTimeSource(nullptr);
     return false;
@@ -296,6 +308,7 @@ bool CTransport::Initialize(ISeqCore* pCore, int nFlag)
 void CTransport::Shutdown()
 {
     CAudTransport::SetRefTimeSource(nullptr);
+    SetApplySyncSettingsHandler(nullptr);
     SetMmcTransport(nullptr);
     if (ITransportThreads* pThreads = GetTransportThreads()) {
         pThreads->StopPlayThread();
@@ -364,9 +377,7 @@ int CTransport::SetPlaySequence(CSeq* pSeq, int bKeepNow)
         CAudTransport::DisableLoopPlay();
     pSeq->SetRecordFilter(pSeq->GetRecordFilterRecord());
     CMidiThru(pSeq->GetMidiThruRecord()).Apply();
-    ApplySyncOutput(pSeq->GetSyncSettingsRecord());
-    MmcReset(pSeq);
-    MmcSetup(pSeq);
+    ApplySyncSettings(pSeq);
     if (pSeq != g_state.pLastAttached) {
         g_state.pLastAttached = pSeq;
         pSeq->SetFirstStartAfterAttach(TRUE);

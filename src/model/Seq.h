@@ -246,6 +246,10 @@ public:
     // The named blobs kept with the song and written back unchanged.
     CSeqBagArray& GetBags() { return m_bags; }
 
+    // Sync settings: stores the record; while this is the play sequence the engine applies it
+    // (model/SyncSettingsLink.h).
+    void SetSyncSettings(const SyncSettings& sync);
+
 private:
     class CSoftSynthAdvise;
 
