@@ -19,7 +19,6 @@
 #include "model/Seq.h"
 #include "model/Track.h"
 #include "model/TrackProps.h"
-#include "model/TrackEngineLink.h"
 #include "platform/audioengine/AudChannels.h"
 #include "platform/audioengine/AudDocument.h"
 #include "platform/base/Profile.h"
@@ -62,25 +61,6 @@ Messages LocalControl(int nValue)
         messages.push_back({BYTE(0xB0 | nChannel), 122, BYTE(nValue)});
     return messages;
 }
-
-// The transport of the tests: it plays pPlaySeq, never running.
-struct CPlayLink final : ITrackEngineLink
-{
-    CSeq* GetPlaySequence() override { return pPlaySeq; }
-    int SetPlaySequence(CSeq* pSeq, int) override
-    {
-        pPlaySeq = pSeq;
-        return 1;
-    }
-    bool IsPlaying() override { return false; }
-    ISeqCore* GetSeqCore() override { return nullptr; }
-    void SendTrackState(CSeq*, int) override {}
-    void SendAllTrackStates(CSeq*) override {}
-    void SendEventToTrackOutput(CSeq*, int, const CEvent&) override {}
-    int GetHardwareOutPortCount() override { return ::GetHardwareOutPortCount(); }
-
-    CSeq* pPlaySeq = nullptr;
-};
 
 struct CSeqDeleter
 {
@@ -368,7 +348,7 @@ TEST_F(MidiPort, ShortMessagesGoToTheHardwarePortModulo)
 TEST_F(MidiPort, BusPortsAreNamedByTheirSong)
 {
     InstallSeqAudBridge();
-    CPlayLink link;
+    CTestPlayLink link;
     SetTrackEngineLink(&link);
     {
         SeqPtr pSeq(CSeq::Create());
@@ -496,7 +476,7 @@ TEST_F(MidiPort, SoftSynthSendsFromTwoThreadsLoseNothing)
 TEST_F(MidiPort, SysxBankEventsSendThePlaySequencesBank)
 {
     OpenAllOutputs();
-    CPlayLink link;
+    CTestPlayLink link;
     SetTrackEngineLink(&link);
     {
         SeqPtr pSeq(CSeq::Create());
