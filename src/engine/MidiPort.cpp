@@ -144,8 +144,7 @@ void WriteName(const char* pszSection, int nKey, const CString& strName)
 // are named by port number, which a port change may move.
 void ReapplyPlaySequenceOutputs()
 {
-    ITrackEngineLink* pLink = GetTrackEngineLink();
-    CSeq* pPlay = pLink ? pLink->GetPlaySequence() : nullptr;
+    CSeq* pPlay = GetEnginePlaySequence();
     if (!pPlay)
         return;
     CMidiThru(pPlay->GetMidiThruRecord()).Apply();
@@ -204,17 +203,10 @@ void SendMciCommand(const CEvent& event)
 
 void SendSysxBankOfPlaySequence(const CEvent& event)
 {
-    ITrackEngineLink* pLink = GetTrackEngineLink();
-    CSeq* pPlay = pLink ? pLink->GetPlaySequence() : nullptr;
+    CSeq* pPlay = GetEnginePlaySequence();
     CSysxBank* pBank = nullptr;
     if (pPlay && pPlay->GetSysxBanks().Lookup(event.GetSysxBank(), &pBank) && pBank)
         pBank->Send();
-}
-
-CSeq* PlaySequence()
-{
-    ITrackEngineLink* pLink = GetTrackEngineLink();
-    return pLink ? pLink->GetPlaySequence() : nullptr;
 }
 
 // Rendering's view of the output ports: the hardware table, then the play sequence's soft
@@ -222,16 +214,22 @@ CSeq* PlaySequence()
 class CPlayPortMap final : public IPlayPortMap
 {
 public:
-    CMidiOutDev* GetPort(int nPort) override { return COutPortMap(PlaySequence()).GetPort(nPort); }
+    CMidiOutDev* GetPort(int nPort) override
+    {
+        return COutPortMap(GetEnginePlaySequence()).GetPort(nPort);
+    }
     DWORD GetHardwareOutHandle(int nPort) override
     {
         CMidiOutDev* pDev = IsHardwareOutPort(nPort) ? GetHardwareOutPort(nPort) : nullptr;
         return pDev ? pDev->GetHandle() : 0;
     }
-    bool IsSoftSynthPort(int nPort) override { return COutPortMap(PlaySequence()).IsSoftSynthPort(nPort); }
+    bool IsSoftSynthPort(int nPort) override
+    {
+        return COutPortMap(GetEnginePlaySequence()).IsSoftSynthPort(nPort);
+    }
     IUnknown* GetSoftSynth(int nPort) override
     {
-        CSeq* pPlay = PlaySequence();
+        CSeq* pPlay = GetEnginePlaySequence();
         const COutPortMap map(pPlay);
         if (!map.IsSoftSynthPort(nPort))
             return nullptr;
@@ -464,10 +462,8 @@ CString GetOutPortName(int nPort, CSeq* pSeq)
 {
     const int nBus = nPort < 0 ? PortToVirtualBus(nPort) : -1;
     if (nBus >= 0) {
-        if (!pSeq) {
-            ITrackEngineLink* pLink = GetTrackEngineLink();
-            pSeq = pLink ? pLink->GetPlaySequence() : nullptr;
-        }
+        if (!pSeq)
+            pSeq = GetEnginePlaySequence();
         CAudDocument* pDoc = pSeq ? pSeq->GetAudDocument() : nullptr;
         if (!pDoc)
             return CString();
