@@ -7,6 +7,7 @@
 
 #include "engine/MidiOutSoftware.h"
 #include "engine/MidiPort.h"
+#include "engine/PlayLinks.h"
 #include "engine/SeqAudBridge.h"
 #include "engine/ShortMsg.h"
 #include "engine/SysxBank.h"
@@ -241,6 +242,35 @@ TEST_F(MidiPort, PortNumbersMapThroughBothMaps)
     SetMidiOutSoftwareFactory(nullptr);
     pSynthA->Release();
     pSynthB->Release();
+}
+
+// Rendering's port map is there while the outputs are open and follows the play sequence.
+TEST_F(MidiPort, ThePlayPortMapFollowsTheOpenOutputsAndThePlaySequence)
+{
+    OpenAllOutputs();
+    SetMidiOutSoftwareFactory(MakeSoftOutput);
+    CFakeSoftSynth* pSynth = new CFakeSoftSynth;
+    {
+        SeqPtr pSeq(CSeq::Create());
+        ASSERT_EQ(S_OK, pSeq->OnSoftSynthAdded("Synth A", pSynth->Unknown(), GUID{1}));
+        IPlayPortMap* pMap = GetPlayPortMap();
+        ASSERT_NE(nullptr, pMap);
+        EXPECT_FALSE(pMap->IsSoftSynthPort(3)) << "no play sequence, no soft synths";
+        CTestPlayLink link;
+        link.pPlaySeq = pSeq.get();
+        SetTrackEngineLink(&link);
+        EXPECT_EQ(GetHardwareOutPort(1)->GetHandle(), pMap->GetHardwareOutHandle(1));
+        EXPECT_EQ(0u, pMap->GetHardwareOutHandle(3));
+        EXPECT_TRUE(pMap->IsSoftSynthPort(3));
+        EXPECT_EQ(pSynth->Unknown(), pMap->GetSoftSynth(3));
+        EXPECT_EQ(nullptr, pMap->GetSoftSynth(1));
+        EXPECT_EQ(dynamic_cast<CMidiOutSoftware*>(pSeq->GetSoftSynthOutput(0)), pMap->GetPort(3));
+        SetTrackEngineLink(nullptr);
+    }
+    CloseOutputPorts();
+    EXPECT_EQ(nullptr, GetPlayPortMap());
+    SetMidiOutSoftwareFactory(nullptr);
+    pSynth->Release();
 }
 
 struct CNoteCase
