@@ -1,5 +1,6 @@
 #include "engine/ClockSource.h"
 
+#include "engine/MachineControl.h"
 #include "engine/PlayBuffer.h"
 #include "engine/PlayLinks.h"
 #include "foundation/HighResClock.h"
@@ -253,21 +254,17 @@ DWORD CSmpteTimerManager::Attach()
 
 void CSmpteTimerManager::Run(int nTick)
 {
-    IMachineControl* pMmc = GetMachineControl();
-    if (pMmc)
-        pMmc->MmcLocate(PlaySeq(), nTick);
+    MmcLocate(PlaySeq(), nTick);
     if (!m_bStarted)
         Start(nTick);
     if (g_engine.pCore)
         g_engine.pCore->Run(nTick);
-    if (pMmc)
-        pMmc->MmcPlay(PlaySeq());
+    MmcPlay(PlaySeq());
 }
 
 void CSmpteTimerManager::Stop()
 {
-    if (IMachineControl* pMmc = GetMachineControl())
-        pMmc->MmcStop(PlaySeq());
+    MmcStop(PlaySeq());
     CTimerManager::Stop();
 }
 

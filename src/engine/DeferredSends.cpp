@@ -29,12 +29,6 @@ CDeferredQueue& Queue()
     return queue;
 }
 
-CSeq* PlaySequence()
-{
-    ITrackEngineLink* pLink = GetTrackEngineLink();
-    return pLink ? pLink->GetPlaySequence() : nullptr;
-}
-
 std::optional<CDeferredSend> TakeFirst()
 {
     std::lock_guard lock(Queue().mutex);
@@ -52,7 +46,7 @@ void RunEvent(const CEvent& event)
         mciSendStringA(event.GetText(), nullptr, 0, nullptr);
         break;
     case CEvent::SysxBank: {
-        CSeq* pPlay = PlaySequence();
+        CSeq* pPlay = GetEnginePlaySequence();
         CSysxBank* pBank = nullptr;
         if (pPlay && pPlay->GetSysxBanks().Lookup(event.GetSysxBank(), &pBank) && pBank)
             pBank->Send();
@@ -65,7 +59,7 @@ void RunEvent(const CEvent& event)
 
 void RunPluginData(const CDeferredSend& entry)
 {
-    if (!PlaySequence() || entry.nPort < 0)
+    if (!GetEnginePlaySequence() || entry.nPort < 0)
         return;
     CMidiOutDev* pDev = GetHardwareOutPort(entry.nPort);
     if (!pDev || !entry.pBuffer || entry.pBuffer->size() < entry.dwLength)

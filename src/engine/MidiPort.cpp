@@ -14,6 +14,7 @@
 #include "engine/MidiOutSoftware.h"
 #include "engine/MidiThru.h"
 #include "engine/PatchMessages.h"
+#include "engine/PlayLinks.h"
 #include "engine/ShortMsg.h"
 #include "engine/SyncOutput.h"
 #include "engine/SysxBank.h"
@@ -21,6 +22,7 @@
 #include "engine/VirtualBus.h"
 #include "foundation/WArray.h"
 #include "model/Event.h"
+#include "model/MidiOutSoftware.h"
 #include "model/Seq.h"
 #include "model/Track.h"
 #include "model/TrackEngineLink.h"
@@ -142,8 +144,7 @@ void WriteName(const char* pszSection, int nKey, const CString& strName)
 // are named by port number, which a port change may move.
 void ReapplyPlaySequenceOutputs()
 {
-    ITrackEngineLink* pLink = GetTrackEngineLink();
-    CSeq* pPlay = pLink ? pLink->GetPlaySequence() : nullptr;
+    CSeq* pPlay = GetEnginePlaySequence();
     if (!pPlay)
         return;
     CMidiThru(pPlay->GetMidiThruRecord()).Apply();
@@ -202,12 +203,42 @@ void SendMciCommand(const CEvent& event)
 
 void SendSysxBankOfPlaySequence(const CEvent& event)
 {
-    ITrackEngineLink* pLink = GetTrackEngineLink();
-    CSeq* pPlay = pLink ? pLink->GetPlaySequence() : nullptr;
+    CSeq* pPlay = GetEnginePlaySequence();
     CSysxBank* pBank = nullptr;
     if (pPlay && pPlay->GetSysxBanks().Lookup(event.GetSysxBank(), &pBank) && pBank)
         pBank->Send();
 }
+
+// Rendering's view of the output ports: the hardware table, then the play sequence's soft
+// synths.
+class CPlayPortMap final : public IPlayPortMap
+{
+public:
+    CMidiOutDev* GetPort(int nPort) override
+    {
+        return COutPortMap(GetEnginePlaySequence()).GetPort(nPort);
+    }
+    DWORD GetHardwareOutHandle(int nPort) override
+    {
+        CMidiOutDev* pDev = IsHardwareOutPort(nPort) ? GetHardwareOutPort(nPort) : nullptr;
+        return pDev ? pDev->GetHandle() : 0;
+    }
+    bool IsSoftSynthPort(int nPort) override
+    {
+        return COutPortMap(GetEnginePlaySequence()).IsSoftSynthPort(nPort);
+    }
+    IUnknown* GetSoftSynth(int nPort) override
+    {
+        CSeq* pPlay = GetEnginePlaySequence();
+        const COutPortMap map(pPlay);
+        if (!map.IsSoftSynthPort(nPort))
+            return nullptr;
+        IMidiOutSoftware* pOut = pPlay->GetSoftSynthOutput(map.GetSoftSynthIndex(nPort));
+        return pOut ? pOut->GetSynth() : nullptr;
+    }
+};
+
+CPlayPortMap g_playPortMap;
 
 }   // namespace
 
@@ -302,6 +333,7 @@ bool OpenOutputPorts()
     g_nVirtualBuses = AskAudioConfigForBuses() ? 1 : 0;
     if (ReadEngineIniInt("SendLocalOff", 1) != 0)
         SendLocalControl(0);
+    SetPlayPortMap(&g_playPortMap);
     return true;
 }
 
@@ -309,6 +341,7 @@ void CloseOutputPorts()
 {
     if (ReadEngineIniInt("SendLocalOn", 0) != 0)
         SendLocalControl(127);
+    SetPlayPortMap(nullptr);
     std::lock_guard lock(Tables().mutex);
     Tables().pOut.reset();
 }
@@ -429,10 +462,8 @@ CString GetOutPortName(int nPort, CSeq* pSeq)
 {
     const int nBus = nPort < 0 ? PortToVirtualBus(nPort) : -1;
     if (nBus >= 0) {
-        if (!pSeq) {
-            ITrackEngineLink* pLink = GetTrackEngineLink();
-            pSeq = pLink ? pLink->GetPlaySequence() : nullptr;
-        }
+        if (!pSeq)
+            pSeq = GetEnginePlaySequence();
         CAudDocument* pDoc = pSeq ? pSeq->GetAudDocument() : nullptr;
         if (!pDoc)
             return CString();

@@ -41,8 +41,7 @@ int PrepareStart(BOOL bSnap, DWORD* pdwDeadline)
 {
     if (pdwDeadline)
         *pdwDeadline = GetTickCount();
-    ITrackEngineLink* pLink = GetTrackEngineLink();
-    CSeq* pPlay = pLink ? pLink->GetPlaySequence() : nullptr;
+    CSeq* pPlay = GetEnginePlaySequence();
     if (!pPlay)
         return 0;
     const SyncSettings& sync = pPlay->GetSyncSettingsRecord();

@@ -5,6 +5,7 @@
 #include <queue>
 #include <set>
 
+#include "engine/DeferredSends.h"
 #include "engine/MidiDataQueue.h"
 #include "engine/PatchMessages.h"
 #include "engine/PlayLinks.h"
@@ -351,11 +352,7 @@ bool CTrackQueues::FeedStream(CStream* pStream, int nFeedStart, int nFeedEnd)
                                     m_pSeq && m_pSeq->GetSysxBanks().Lookup(pEvent->GetSysxBank(), &pBank) &&
                                     pBank && pBank->GetSize() <= 16;
             if (!bShortBank) {
-                if (IDeferredSends* pDeferred = GetDeferredSends()) {
-                    CEvent deferred(*pEvent);
-                    deferred.SetTimeFromTickValue(nTick);
-                    pDeferred->ScheduleDeferredEvent(nTick, deferred);
-                }
+                ScheduleDeferredEvent(nTick, *pEvent);
                 continue;
             }
             copy.InitSysxData(CEvent::SysxData, pBank->GetData(), static_cast<int>(pBank->GetSize()));
@@ -455,16 +452,14 @@ void CTrackQueues::ProcessEffects(LONG nFrom, LONG nTo)
             output.Add(input.GetAt(i));
         input.RemoveAll();
     }
-    IDeferredSends* pDeferred = GetDeferredSends();
     for (auto& [nTrack, pair] : m_queues) {
         CTrack* pTrack = m_pSeq->GetTrack(nTrack);
         const bool bSilent = !pTrack || IsTrackSilenced(pTrack->GetProps());
         pair.pOutput->RemoveIf([&](const CPlxEvent& e) {
             if (e.dwType != kPlxSysx)
                 return false;
-            if (!bSilent && pDeferred && e.pSysx)
-                pDeferred->ScheduleDeferredSysx(e.lTime, e.bPort, e.pSysx->data(),
-                                                static_cast<DWORD>(e.pSysx->size()));
+            if (!bSilent && e.pSysx)
+                ScheduleDeferredSysx(e.lTime, e.bPort, e.pSysx, static_cast<DWORD>(e.pSysx->size()));
             return true;
         });
     }
@@ -605,8 +600,7 @@ bool CTrackQueues::IsEmpty() const
     for (const auto& [nTrack, pair] : m_queues)
         if (!pair.pOutput->IsEmpty())
             return false;
-    IDeferredSends* pDeferred = GetDeferredSends();
-    return !pDeferred || pDeferred->IsDeferredEmpty();
+    return IsDeferredEmpty();
 }
 
 void CTrackQueues::SetEchoTrack(int nTrack)

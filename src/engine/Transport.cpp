@@ -4,7 +4,9 @@
 #include <memory>
 
 #include "engine/ClockSource.h"
+#include "engine/DeferredSends.h"
 #include "engine/EngineIni.h"
+#include "engine/MachineControl.h"
 #include "engine/MidiOutDev.h"
 #include "engine/MidiThru.h"
 #include "engine/PlayBuffer.h"
@@ -18,6 +20,7 @@
 #include "model/MidiFx.h"
 #include "model/MidiOutSoftware.h"
 #include "model/Seq.h"
+#include "model/SyncSettingsLink.h"
 #include "model/SeqAudBridge.h"
 #include "model/TempoMap.h"
 #include "model/TimeServer.h"
@@ -87,18 +90,6 @@ void ResumePlay()
 {
     if (ITransportThreads* p = GetTransportThreads())
         p->ResumePlayThread();
-}
-
-void DiscardDeferred()
-{
-    if (ITransportSync* p = GetTransportSync())
-        p->DiscardDeferred();
-}
-
-void PrepareStart(CSeq* pSeq, int nTick, bool bSnap, DWORD* pdwDeadline)
-{
-    if (ITransportSync* p = GetTransportSync())
-        p->PrepareStart(pSeq, nTick, bSnap, pdwDeadline);
 }
 
 void ClearPlayStreams()
@@ -242,7 +233,7 @@ bool WaitForSync(ISeqStartPlayAdvise* pAdvise, int& nNow, bool bCancelled)
                 if (CAudTransport::IsRecordEnabled())
                     CAudTransport::StartRecord();
                 if (pClock->PreRollAfterSync())
-                    PrepareStart(pSeq, nNow, false, nullptr);
+                    PrepareStart(FALSE, nullptr);
             }
             bRelocated = true;
             pCore->AckSync();
@@ -265,11 +256,32 @@ bool IsMetronomeOnFor(bool bPlaying, bool bRecording)
     return (bRecording && metro.bDuringRecording) || (bPlaying && metro.bDuringPlayback);
 }
 
+// The play sequence's sync settings: machine control starts over and the driver's sync output
+// follows the record.
+void ApplySyncSettings(CSeq* pSeq)
+{
+    MmcReset(pSeq);
+    MmcSetup(pSeq);
+    ApplySyncOutput(pSeq->GetSyncSettingsRecord());
+}
+
+// Machine control follows the transport's recording and punch range.
+class CTransportMmc final : public IMmcTransport
+{
+public:
+    bool IsRecording() override { return CTransport::IsRecording(); }
+    BOOL GetPunchRange(int* pIn, int* pOut) override { return CTransport::GetPunchRange(pIn, pOut); }
+};
+
+CTransportMmc g_mmcTransport;
+
 } // namespace
 
 bool CTransport::Initialize(ISeqCore* pCore, int nFlag)
 {
     CAudTransport::SetRefTimeSource(&GetRefTimeSource());
+    SetMmcTransport(&g_mmcTransport);
+    SetApplySyncSettingsHandler(&ApplySyncSettings);
     g_state.nFlag = nFlag;
     g_state.pCore = pCore;
     g_state.pParts = std::make_unique<CEngineParts>(pCore);
@@ -287,6 +299,8 @@ bool CTransport::Initialize(ISeqCore* pCore, int nFlag)
     SetClockEngine({});
     g_state.pParts.reset();
     g_state.pCore = nullptr;
+    SetApplySyncSettingsHandler(nullptr);
+    SetMmcTransport(nullptr);
     CAudTransport::SetRefTimeSource(nullptr);
     return false;
 }
@@ -294,6 +308,8 @@ bool CTransport::Initialize(ISeqCore* pCore, int nFlag)
 void CTransport::Shutdown()
 {
     CAudTransport::SetRefTimeSource(nullptr);
+    SetApplySyncSettingsHandler(nullptr);
+    SetMmcTransport(nullptr);
     if (ITransportThreads* pThreads = GetTransportThreads()) {
         pThreads->StopPlayThread();
         pThreads->StopInputThread();
@@ -361,11 +377,7 @@ int CTransport::SetPlaySequence(CSeq* pSeq, int bKeepNow)
         CAudTransport::DisableLoopPlay();
     pSeq->SetRecordFilter(pSeq->GetRecordFilterRecord());
     CMidiThru(pSeq->GetMidiThruRecord()).Apply();
-    ApplySyncOutput(pSeq->GetSyncSettingsRecord());
-    if (ITransportSync* pSync = GetTransportSync()) {
-        pSync->MmcReset();
-        pSync->MmcSetup(pSeq);
-    }
+    ApplySyncSettings(pSeq);
     if (pSeq != g_state.pLastAttached) {
         g_state.pLastAttached = pSeq;
         pSeq->SetFirstStartAfterAttach(TRUE);
@@ -404,7 +416,7 @@ int CTransport::Play(ISeqStartPlayAdvise* pAdvise, int* pnStartTick)
     const bool bExternal = pClock->IsExternalSync() != 0;
     DWORD dwDeadline = 0;
     if (!bExternal)
-        PrepareStart(pSeq, pSeq->GetNowTicks(), true, &dwDeadline);
+        PrepareStart(TRUE, &dwDeadline);
     if (ITransportRecording* pRec = GetTransportRecording();
         pRec && !pRec->CanStartRecording(pSeq, g_state.nEditPause > 0))
         return 0;
@@ -473,11 +485,9 @@ int CTransport::Stop(int bKeepThread)
     g_state.bPlaying = false;
     g_state.bAutomationRecording = false;
     g_state.bRecording = false;
-    ITransportSync* pSync = GetTransportSync();
-    if (pSync)
-        pSync->RunAllDeferred();
-    if (pSync && pSeq->GetSyncSettingsRecord().aField[1] != 0)
-        pSync->ZeroControllers(pSeq);
+    RunAllDeferred();
+    if (pSeq->GetSyncSettingsRecord().aField[1] != 0)
+        ZeroControllers();
     ClearPlayStreams();
     if (ITransportRecording* pRec = GetTransportRecording())
         pRec->OnPlayStopped(pSeq, nNow, bKeepThread);
@@ -537,10 +547,8 @@ int CTransport::CheckEndOfPlay()
         bEnd = true;
     } else {
         const int nNow = pSeq->GetNowTicks();
-        if (ITransportSync* pSync = GetTransportSync()) {
-            pSync->RunDueDeferred(nNow);
-            pSync->MmcUpdatePunch(pSeq, nNow);
-        }
+        RunDueDeferred(nNow);
+        MmcUpdatePunch(pSeq);
         ITransportRecording* pRec = GetTransportRecording();
         const LoopInfo& loop = *pSeq->GetLoopRecord();
         if (g_state.pClock->CanLoop()) {

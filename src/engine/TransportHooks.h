@@ -1,11 +1,9 @@
 #pragma once
 // What the transport asks of the engine services built beside it: the engine threads (the play
-// thread that services the clock source, the MIDI-input thread), the sync output's start
-// preparation, machine control and deferred-send queue, and the recording code's takes. Each
-// service installs its object when the engine starts and removes it when it stops. Without the
-// threads object nothing is started or paused (the caller services the clock itself); without
-// the sync object nothing is prepared, sent or deferred; without the recording object
-// recording may always start and no take is kept.
+// thread that services the clock source, the MIDI-input thread) and the recording code's takes.
+// Each service installs its object when the engine starts and removes it when it stops. Without
+// the threads object nothing is started or paused (the caller services the clock itself);
+// without the recording object recording may always start and no take is kept.
 // Thread: installed on the user-interface thread while nothing plays; called by the transport
 // on the user-interface thread.
 #include "platform/base/Types.h"
@@ -26,24 +24,6 @@ struct ITransportThreads
 
 protected:
     ~ITransportThreads() = default;
-};
-
-struct ITransportSync
-{
-    // May send a song position for nTick; with bSnap the start is snapped as the sync settings
-    // ask. *pdwDeadline (may be null) receives the GetTickCount time before which playback must
-    // not start, 0 for none.
-    virtual void PrepareStart(CSeq* pSeq, int nTick, bool bSnap, DWORD* pdwDeadline) = 0;
-    virtual void DiscardDeferred() = 0;
-    virtual void RunAllDeferred() = 0;
-    virtual void RunDueDeferred(int nTick) = 0;
-    virtual void ZeroControllers(CSeq* pSeq) = 0;
-    virtual void MmcReset() = 0;
-    virtual void MmcSetup(CSeq* pSeq) = 0;
-    virtual void MmcUpdatePunch(CSeq* pSeq, int nTick) = 0;
-
-protected:
-    ~ITransportSync() = default;
 };
 
 struct ITransportRecording
@@ -67,7 +47,5 @@ protected:
 // Null removes the object; the objects stay their installers'.
 void SetTransportThreads(ITransportThreads* pThreads);
 ITransportThreads* GetTransportThreads();
-void SetTransportSync(ITransportSync* pSync);
-ITransportSync* GetTransportSync();
 void SetTransportRecording(ITransportRecording* pRecording);
 ITransportRecording* GetTransportRecording();

@@ -365,7 +365,7 @@ void ReadSongHeaderChunk(CFile* pFile, CSeq* pSeq, int* pStatus)
     sync.aField[0] = h[20];
     if (h[77] == 0xFE || h[77] == 0xFF)
         sync.aField[3] = h[77] & 1;
-    pSeq->GetSyncSettingsRecord() = sync;
+    pSeq->SetSyncSettings(sync);
 
     LoopInfo loop = *pSeq->GetLoopRecord();
     loop.bStopAtEnd = h[21];
@@ -466,7 +466,7 @@ void ReadSeqSettingsChunk(CFile* pFile, CSeq* pSeq, int* pStatus)
     static constexpr int kSyncFields[6] = {0, 1, 2, 3, 4, 6};
     for (int i = 0; i < 6; ++i)
         sync.aField[kSyncFields[i]] = v[2 + i];
-    pSeq->GetSyncSettingsRecord() = sync;
+    pSeq->SetSyncSettings(sync);
     LoopInfo loop = *pSeq->GetLoopRecord();
     loop.bStopAtEnd = v[8];
     loop.bRewindToStart = v[9];

@@ -13,6 +13,7 @@
 #include "model/PitchMarkers.h"
 #include "model/SeqAudBridge.h"
 #include "model/Stream.h"
+#include "model/SyncSettingsLink.h"
 #include "model/SysxBankLink.h"
 #include "model/TimeServer.h"
 #include "model/Track.h"
@@ -416,6 +417,14 @@ void CSeq::SetRecordFilter(const RecordFilter& filter)
         if (ISeqCore* pCore = pLink->GetSeqCore())
             pCore->SetRecordFilter(static_cast<DWORD>(filter.nFilter),
                                    static_cast<DWORD>(filter.nChannelMask));
+}
+
+void CSeq::SetSyncSettings(const SyncSettings& sync)
+{
+    m_settings.sync = sync;
+    ITrackEngineLink* pLink = GetTrackEngineLink();
+    if (pLink && pLink->GetPlaySequence() == this)
+        ApplyPlaySyncSettings(this);
 }
 
 BOOL CSeq::HasAudioData()

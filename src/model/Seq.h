@@ -251,6 +251,10 @@ public:
     // reference to it and dropping the one held to the old server. Null does nothing.
     void ReplaceTimeServer(ITimeServer* pServer);
 
+    // Sync settings: stores the record; while this is the play sequence the engine applies it
+    // (model/SyncSettingsLink.h).
+    void SetSyncSettings(const SyncSettings& sync);
+
 private:
     class CSoftSynthAdvise;
 

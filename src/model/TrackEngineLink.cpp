@@ -18,6 +18,12 @@ ITrackEngineLink* GetTrackEngineLink()
     return g_pLink.load(std::memory_order_acquire);
 }
 
+CSeq* GetEnginePlaySequence()
+{
+    ITrackEngineLink* pLink = GetTrackEngineLink();
+    return pLink ? pLink->GetPlaySequence() : nullptr;
+}
+
 bool IsPlayingSequence(const CSeq* pSeq)
 {
     ITrackEngineLink* pLink = GetTrackEngineLink();

@@ -39,5 +39,8 @@ protected:
 void SetTrackEngineLink(ITrackEngineLink* pLink);
 ITrackEngineLink* GetTrackEngineLink();
 
+// The installed link's play sequence; null without a link or play sequence.
+CSeq* GetEnginePlaySequence();
+
 // pSeq is the play sequence and the transport plays it.
 bool IsPlayingSequence(const CSeq* pSeq);

@@ -2,7 +2,8 @@
 // The port tests' world: the sequencer driver with only its virtual ports (outputs "Virtual
 // MIDI Out 1" ..., inputs "Virtual MIDI In 1" ...) on a stepped clock, installed as the
 // engine's driver, with the device objects made for them; and helpers to fill the engine INI
-// and read what each virtual output sent.
+// and read what each virtual output sent; and a transport link whose play sequence and playing
+// flag the test sets.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -12,9 +13,30 @@
 #include "engine/MidiInDev.h"
 #include "engine/MidiOutDev.h"
 #include "engine/MidiPort.h"
+#include "model/TrackEngineLink.h"
 #include "platform/base/Profile.h"
 #include "platform/seqdriver/SeqCore.h"
 #include "platform/seqdriver/VirtualMidi.h"
+
+// The transport of the tests: it plays pPlaySeq, running while bPlaying says so.
+struct CTestPlayLink final : ITrackEngineLink
+{
+    CSeq* GetPlaySequence() override { return pPlaySeq; }
+    int SetPlaySequence(CSeq* pSeq, int) override
+    {
+        pPlaySeq = pSeq;
+        return 1;
+    }
+    bool IsPlaying() override { return bPlaying; }
+    ISeqCore* GetSeqCore() override { return nullptr; }
+    void SendTrackState(CSeq*, int) override {}
+    void SendAllTrackStates(CSeq*) override {}
+    void SendEventToTrackOutput(CSeq*, int, const CEvent&) override {}
+    int GetHardwareOutPortCount() override { return ::GetHardwareOutPortCount(); }
+
+    CSeq* pPlaySeq = nullptr;
+    bool bPlaying = false;
+};
 
 class CVirtualPortWorld
 {

@@ -7,6 +7,7 @@
 
 #include "engine/MidiOutSoftware.h"
 #include "engine/MidiPort.h"
+#include "engine/PlayLinks.h"
 #include "engine/SeqAudBridge.h"
 #include "engine/ShortMsg.h"
 #include "engine/SysxBank.h"
@@ -19,7 +20,6 @@
 #include "model/Seq.h"
 #include "model/Track.h"
 #include "model/TrackProps.h"
-#include "model/TrackEngineLink.h"
 #include "platform/audioengine/AudChannels.h"
 #include "platform/audioengine/AudDocument.h"
 #include "platform/base/Profile.h"
@@ -62,25 +62,6 @@ Messages LocalControl(int nValue)
         messages.push_back({BYTE(0xB0 | nChannel), 122, BYTE(nValue)});
     return messages;
 }
-
-// The transport of the tests: it plays pPlaySeq, never running.
-struct CPlayLink final : ITrackEngineLink
-{
-    CSeq* GetPlaySequence() override { return pPlaySeq; }
-    int SetPlaySequence(CSeq* pSeq, int) override
-    {
-        pPlaySeq = pSeq;
-        return 1;
-    }
-    bool IsPlaying() override { return false; }
-    ISeqCore* GetSeqCore() override { return nullptr; }
-    void SendTrackState(CSeq*, int) override {}
-    void SendAllTrackStates(CSeq*) override {}
-    void SendEventToTrackOutput(CSeq*, int, const CEvent&) override {}
-    int GetHardwareOutPortCount() override { return ::GetHardwareOutPortCount(); }
-
-    CSeq* pPlaySeq = nullptr;
-};
 
 struct CSeqDeleter
 {
@@ -263,6 +244,35 @@ TEST_F(MidiPort, PortNumbersMapThroughBothMaps)
     pSynthB->Release();
 }
 
+// Rendering's port map is there while the outputs are open and follows the play sequence.
+TEST_F(MidiPort, ThePlayPortMapFollowsTheOpenOutputsAndThePlaySequence)
+{
+    OpenAllOutputs();
+    SetMidiOutSoftwareFactory(MakeSoftOutput);
+    CFakeSoftSynth* pSynth = new CFakeSoftSynth;
+    {
+        SeqPtr pSeq(CSeq::Create());
+        ASSERT_EQ(S_OK, pSeq->OnSoftSynthAdded("Synth A", pSynth->Unknown(), GUID{1}));
+        IPlayPortMap* pMap = GetPlayPortMap();
+        ASSERT_NE(nullptr, pMap);
+        EXPECT_FALSE(pMap->IsSoftSynthPort(3)) << "no play sequence, no soft synths";
+        CTestPlayLink link;
+        link.pPlaySeq = pSeq.get();
+        SetTrackEngineLink(&link);
+        EXPECT_EQ(GetHardwareOutPort(1)->GetHandle(), pMap->GetHardwareOutHandle(1));
+        EXPECT_EQ(0u, pMap->GetHardwareOutHandle(3));
+        EXPECT_TRUE(pMap->IsSoftSynthPort(3));
+        EXPECT_EQ(pSynth->Unknown(), pMap->GetSoftSynth(3));
+        EXPECT_EQ(nullptr, pMap->GetSoftSynth(1));
+        EXPECT_EQ(dynamic_cast<CMidiOutSoftware*>(pSeq->GetSoftSynthOutput(0)), pMap->GetPort(3));
+        SetTrackEngineLink(nullptr);
+    }
+    CloseOutputPorts();
+    EXPECT_EQ(nullptr, GetPlayPortMap());
+    SetMidiOutSoftwareFactory(nullptr);
+    pSynth->Release();
+}
+
 struct CNoteCase
 {
     int nKey, nVelocity, nKeyOffset, nVelocityOffset;
@@ -368,7 +378,7 @@ TEST_F(MidiPort, ShortMessagesGoToTheHardwarePortModulo)
 TEST_F(MidiPort, BusPortsAreNamedByTheirSong)
 {
     InstallSeqAudBridge();
-    CPlayLink link;
+    CTestPlayLink link;
     SetTrackEngineLink(&link);
     {
         SeqPtr pSeq(CSeq::Create());
@@ -496,7 +506,7 @@ TEST_F(MidiPort, SoftSynthSendsFromTwoThreadsLoseNothing)
 TEST_F(MidiPort, SysxBankEventsSendThePlaySequencesBank)
 {
     OpenAllOutputs();
-    CPlayLink link;
+    CTestPlayLink link;
     SetTrackEngineLink(&link);
     {
         SeqPtr pSeq(CSeq::Create());

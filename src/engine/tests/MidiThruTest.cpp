@@ -6,7 +6,6 @@
 #include "engine/MidiThru.h"
 #include "engine/SyncOutput.h"
 #include "model/Seq.h"
-#include "model/TrackEngineLink.h"
 #include "engine/tests/MidiPortFixture.h"
 #include "model/SeqRecords.h"
 #include "platform/base/Profile.h"
@@ -224,26 +223,11 @@ TEST_F(MidiThru, SyncOutputGoesToTheHardwareOutputOfItsPort)
     }
 }
 
-// The transport of the tests: it plays pPlaySeq, never running.
-struct CPlayLink final : ITrackEngineLink
-{
-    CSeq* GetPlaySequence() override { return pPlaySeq; }
-    int SetPlaySequence(CSeq*, int) override { return 1; }
-    bool IsPlaying() override { return false; }
-    ISeqCore* GetSeqCore() override { return nullptr; }
-    void SendTrackState(CSeq*, int) override {}
-    void SendAllTrackStates(CSeq*) override {}
-    void SendEventToTrackOutput(CSeq*, int, const CEvent&) override {}
-    int GetHardwareOutPortCount() override { return ::GetHardwareOutPortCount(); }
-
-    CSeq* pPlaySeq = nullptr;
-};
-
 // Reloading or adding outputs leaves the play sequence's echo and sync devices in place.
 TEST_F(MidiThru, PortChangesApplyThePlaySequencesThruAndSync)
 {
     OpenOutputs({0, 1});
-    CPlayLink link;
+    CTestPlayLink link;
     SetTrackEngineLink(&link);
     CSeq* pSeq = CSeq::Create();
     link.pPlaySeq = pSeq;

@@ -1,7 +1,7 @@
 #pragma once
 // Fixtures for the rendering tests: a song built in code (tracks by number and port, one
 // stream each, events added at song ticks), a port map whose hardware ports have fixed driver
-// handles and whose soft-synth ports hold test objects, and a deferred send queue that records.
+// handles and whose soft-synth ports hold test objects.
 #include <map>
 #include <string>
 #include <vector>
@@ -84,26 +84,4 @@ public:
 
     std::map<int, DWORD> handles;
     std::map<int, IUnknown*> synths;   // not counted
-};
-
-class CTestDeferred final : public IDeferredSends
-{
-public:
-    CTestDeferred() { SetDeferredSends(this); }
-    ~CTestDeferred() { SetDeferredSends(nullptr); }
-
-    void ScheduleDeferredEvent(LONG nTick, const CEvent& event) override
-    {
-        events.push_back({nTick, event.GetKind()});
-    }
-    void ScheduleDeferredSysx(LONG nTick, int nPort, const BYTE* pData, DWORD dwLength) override
-    {
-        sysx.push_back({nTick, nPort, std::vector<BYTE>(pData, pData + dwLength)});
-    }
-    bool IsDeferredEmpty() override { return events.empty() && sysx.empty(); }
-
-    struct CEventCall { LONG nTick; int nKind; };
-    struct CSysxCall { LONG nTick; int nPort; std::vector<BYTE> bytes; };
-    std::vector<CEventCall> events;
-    std::vector<CSysxCall> sysx;
 };

@@ -9,22 +9,6 @@
 #include "engine/MidiPort.h"
 #include "engine/tests/MidiPortFixture.h"
 #include "model/Seq.h"
-#include "model/TrackEngineLink.h"
-
-struct CSyncPlayLink final : ITrackEngineLink
-{
-    CSeq* GetPlaySequence() override { return pPlaySeq; }
-    int SetPlaySequence(CSeq*, int) override { return 1; }
-    bool IsPlaying() override { return bPlaying; }
-    ISeqCore* GetSeqCore() override { return nullptr; }
-    void SendTrackState(CSeq*, int) override {}
-    void SendAllTrackStates(CSeq*) override {}
-    void SendEventToTrackOutput(CSeq*, int, const CEvent&) override {}
-    int GetHardwareOutPortCount() override { return ::GetHardwareOutPortCount(); }
-
-    CSeq* pPlaySeq = nullptr;
-    bool bPlaying = false;
-};
 
 class SyncWorld : public ::testing::Test
 {
@@ -62,6 +46,6 @@ protected:
     Messages Sent(int nOutput) { return m_world.Sent(nOutput); }
 
     CVirtualPortWorld m_world{kOutputs, 0};
-    CSyncPlayLink m_link;
+    CTestPlayLink m_link;
     CSeq* m_pSeq;
 };

@@ -4,6 +4,7 @@
 #include <tuple>
 #include <vector>
 
+#include "engine/DeferredSends.h"
 #include "engine/MidiDataQueue.h"
 #include "engine/MidiEventQueue.h"
 #include "engine/PlxMidiEffect.h"
@@ -24,6 +25,16 @@ CPlxEvent Item(LONG lTime, BYTE bTag)
     e.lTime = lTime;
     e.bData1 = bTag;
     return e;
+}
+
+// The deferred send queue holds exactly one entry, due at nTick; it is dropped unrun.
+void ExpectOneDeferredAt(LONG nTick)
+{
+    ASSERT_FALSE(IsDeferredEmpty());
+    RunDueDeferred(nTick - 1);   // nothing is due before nTick: the entry stays
+    ASSERT_FALSE(IsDeferredEmpty());
+    RemoveFirstDeferred();
+    EXPECT_TRUE(IsDeferredEmpty());
 }
 
 std::vector<int> Tags(const CMidiEventQueue& q)
@@ -177,7 +188,7 @@ TEST_F(TrackQueuesTest, TrackChannelReplacesEventChannelsButNotABusSendChannel)
 
 TEST_F(TrackQueuesTest, ShortBanksAreQueuedLongBanksAreDeferredAndMutedTracksSendNeither)
 {
-    CTestDeferred deferred;
+    DiscardDeferred();
     CSysxBankDict& banks = m_song.Seq()->GetSysxBanks();
     const std::vector<BYTE> bytes16(16, 0x11), bytes17(17, 0x22);
     CSysxBank* pShort = CSysxBank::Create(m_song.Seq(), banks, 1);
@@ -194,16 +205,12 @@ TEST_F(TrackQueuesTest, ShortBanksAreQueuedLongBanksAreDeferredAndMutedTracksSen
     m_song.Track(2)->GetProps().SetFlags(CTrackProps::kMute, 0);
     for (int nTrack : {1, 2})
         m_queues.FeedStream(m_song.Stream(nTrack), 0, 100);
-    ASSERT_EQ(1u, deferred.events.size());
-    EXPECT_EQ(20, deferred.events[0].nTick);
-    EXPECT_EQ(CEvent::SysxBank, deferred.events[0].nKind);
+    ExpectOneDeferredAt(20);
     ASSERT_EQ(1, Input(1).GetCount());
     EXPECT_EQ(kPlxSysx, Input(1).GetAt(0).dwType);
 
     m_queues.ProcessEffects(0, 100);
-    ASSERT_EQ(1u, deferred.sysx.size()) << "system exclusive leaves the queue for the deferred sends";
-    EXPECT_EQ(10, deferred.sysx[0].nTick);
-    EXPECT_EQ(bytes16, deferred.sysx[0].bytes);
+    ExpectOneDeferredAt(10);   // system exclusive leaves the queue for the deferred sends
     EXPECT_TRUE(Output(1).IsEmpty());
     CSysxBank::Delete(pShort, banks);
     CSysxBank::Delete(pLong, banks);

@@ -1,10 +1,12 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
 #include "engine/ClockSource.h"
+#include "engine/DeferredSends.h"
 #include "engine/EngineIni.h"
 #include "engine/PlayBuffer.h"
 #include "engine/Transport.h"
@@ -23,20 +25,12 @@ namespace
 
 constexpr int kBar = 3840;
 
-// Records what the transport asks of the thread and sync services.
-class CRecordingServices final : public ITransportThreads, public ITransportSync
+// Records what the transport asks of the thread services.
+class CRecordingServices final : public ITransportThreads
 {
 public:
-    CRecordingServices()
-    {
-        SetTransportThreads(this);
-        SetTransportSync(this);
-    }
-    ~CRecordingServices()
-    {
-        SetTransportThreads(nullptr);
-        SetTransportSync(nullptr);
-    }
+    CRecordingServices() { SetTransportThreads(this); }
+    ~CRecordingServices() { SetTransportThreads(nullptr); }
 
     bool StartPlayThread() override { return Log("start play"), bPlayThreadStarts; }
     void StopPlayThread() override { Log("stop play"); }
@@ -46,19 +40,6 @@ public:
     void ResumePlayThread() override { Log("resume play"); }
     void PauseInputThread() override { Log("pause input"); }
     void ResumeInputThread() override { Log("resume input"); }
-
-    void PrepareStart(CSeq*, int, bool, DWORD* pdwDeadline) override
-    {
-        if (pdwDeadline)
-            *pdwDeadline = 0;
-    }
-    void DiscardDeferred() override { Log("discard"); }
-    void RunAllDeferred() override { Log("run all"); }
-    void RunDueDeferred(int) override {}
-    void ZeroControllers(CSeq*) override { Log("zero"); }
-    void MmcReset() override {}
-    void MmcSetup(CSeq*) override {}
-    void MmcUpdatePunch(CSeq*, int) override {}
 
     bool Saw(const std::string& strCall) const
     {
@@ -75,6 +56,13 @@ public:
 private:
     void Log(const char* psz) { calls.emplace_back(psz); }
 };
+
+// Puts a send far beyond every test song's end into the deferred queue, so only a discard or
+// a full run empties it; the port has no device, so running it sends nothing.
+void DeferFarSend()
+{
+    ScheduleDeferredSysx(1000 * kBar, 5, std::make_shared<const std::vector<BYTE>>(2, BYTE{0xF7}), 2);
+}
 
 // An advise whose answers come from a test's function; it counts the calls.
 class CTestAdvise final : public ISeqStartPlayAdvise
@@ -224,10 +212,10 @@ TEST_F(TransportTest, WhatIsRefusedLeavesTheTransportAsItWas)
     EXPECT_EQ(0, CTransport::SetPlaySequence(nullptr, 0));
     EXPECT_EQ(m_song.Seq(), CTransport::GetPlaySequence());
 
+    DeferFarSend();
     EXPECT_EQ(1, CTransport::Stop(0));
     EXPECT_TRUE(m_services.Saw("pause play"));
-    EXPECT_TRUE(m_services.Saw("run all"));
-    EXPECT_TRUE(m_services.Saw("zero"));   // the default sync settings zero the controllers
+    EXPECT_TRUE(IsDeferredEmpty());   // a stop runs every deferred send
     EXPECT_EQ(1, CTransport::SetPlaySequence(nullptr, 0));
     EXPECT_EQ(4, CTransport::GetClockKind());
 }
@@ -313,11 +301,12 @@ TEST_F(TransportTest, ACancelledCountInStopsCleanly)
     CTestAdvise advise;
     advise.onCountIn = [](int) { return 1; };
     m_services.calls.clear();
+    DeferFarSend();
     EXPECT_EQ(0, CTransport::Play(&advise, nullptr));
     EXPECT_EQ(1, advise.nCountInCalls);
     EXPECT_FALSE(CTransport::IsPlaying());
     EXPECT_FALSE(CTransport::IsRecording());
-    EXPECT_TRUE(m_services.Saw("discard"));
+    EXPECT_TRUE(IsDeferredEmpty());
     EXPECT_FALSE(m_services.Saw("pause play"));   // a cancelled start leaves the thread alone
     EXPECT_FALSE(m_services.Saw("resume play"));
     m_core.AdvanceClockForTesting(3000000);
@@ -362,10 +351,10 @@ TEST_F(TransportTest, ACancelledSyncWaitStopsAndDiscardsDeferredSends)
     ASSERT_EQ(1, CTransport::SetPlaySequence(m_song.Seq(), 0));
     CTestAdvise advise;
     advise.onWaiting = [] { return 1; };
-    m_services.calls.clear();
+    DeferFarSend();
     EXPECT_EQ(0, CTransport::Play(&advise, nullptr));
     EXPECT_FALSE(CTransport::IsPlaying());
-    EXPECT_TRUE(m_services.Saw("discard"));
+    EXPECT_TRUE(IsDeferredEmpty());
 }
 
 TEST_F(TransportTest, AnEngineFaultStopsAtTheNextIdleCheck)

@@ -8,6 +8,7 @@
 #include "FakeSongHooks.h"
 #include "model/InstrumentLink.h"
 #include "model/MidiFx.h"
+#include "model/SyncSettingsLink.h"
 #include "model/Track.h"
 #include "platform/audioengine/AudDocument.h"
 
@@ -178,6 +179,27 @@ TEST_F(Seq, LoopAndFilterReachTheDriverOfThePlaySequence)
         EXPECT_EQ(pSeq == m_pSeq ? expected : std::vector<CSeqCoreCall>(),
                   m_hooks.m_transport.m_core.m_calls);
     }
+    CSeq::Destroy(pOther);
+}
+
+// Sync settings are always stored; the engine applies them only for the play sequence.
+TEST_F(Seq, SyncSettingsReachTheEngineForThePlaySequence)
+{
+    static std::vector<CSeq*> s_applied;
+    s_applied.clear();
+    SetApplySyncSettingsHandler([](CSeq* pSeq) { s_applied.push_back(pSeq); });
+    CSeq* pOther = CSeq::Create();
+    m_hooks.m_transport.m_pPlaySeq = m_pSeq;
+    SyncSettings sync = m_pSeq->GetSyncSettingsRecord();
+    sync.aField[7] = 1;
+    for (CSeq* pSeq : {m_pSeq, pOther}) {
+        SCOPED_TRACE(pSeq == m_pSeq ? "play sequence" : "other sequence");
+        s_applied.clear();
+        pSeq->SetSyncSettings(sync);
+        EXPECT_EQ(1, pSeq->GetSyncSettingsRecord().aField[7]);
+        EXPECT_EQ(pSeq == m_pSeq ? std::vector<CSeq*>{m_pSeq} : std::vector<CSeq*>(), s_applied);
+    }
+    SetApplySyncSettingsHandler(nullptr);
     CSeq::Destroy(pOther);
 }
 
