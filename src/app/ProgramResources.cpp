@@ -1,5 +1,6 @@
 #include "app/ProgramResources.h"
 
+#include "editing/UndoList.h"
 #include "foundation/resources.h"
 #include "model/resources.h"
 #ifdef TONVALE_WITH_UI
@@ -11,6 +12,7 @@ void RegisterProgramResources()
 {
     RegisterFoundationResources();
     RegisterModelResources();
+    RegisterUndoListResources();
 #ifdef TONVALE_WITH_UI
     RegisterUiResources();
     RegisterUikitUiResources();
