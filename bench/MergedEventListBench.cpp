@@ -5,32 +5,21 @@
 // steeper is a fault. Seeking by tick is one binary search per stream.
 #include <benchmark/benchmark.h>
 
+#include "BenchSongs.h"
+
 #include <random>
 
 #include "model/MergedEventList.h"
-#include "model/RawEventInsert.h"
 #include "model/Seq.h"
 #include "model/Stream.h"
 #include "model/Track.h"
 
 namespace {
 
-// nTracks tracks of one stream each, nEvents notes in all, spread evenly; track t has its notes
-// at ticks i x 100 + t, so that the walk moves to another stream at every step.
+// Notes 100 ticks apart on each track.
 CSeq* MakeSong(int nTracks, int nEvents)
 {
-    CSeq* pSeq = CSeq::Create();
-    const int nPerTrack = nEvents / nTracks;
-    for (int t = 0; t < nTracks; ++t) {
-        CStream* pStream = CStream::Create(CTrack::Create(pSeq, t), nPerTrack, TRUE);
-        CRawEventInsertScope raw;
-        for (int i = 0; i < nPerTrack; ++i) {
-            CEvent note;
-            note.SetKind(CEvent::Note, i * 100 + t);
-            pStream->InsertEvent(i, note);
-        }
-    }
-    return pSeq;
+    return MakeNoteSong(nTracks, nEvents, 100);
 }
 
 // args: tracks, events in all.

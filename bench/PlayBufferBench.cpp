@@ -4,10 +4,11 @@
 // the cost should grow with the events, not with the events times the tracks.
 #include <benchmark/benchmark.h>
 
+#include "BenchSongs.h"
+
 #include "engine/PlayBuffer.h"
 #include "engine/PlayLinks.h"
 #include "engine/TrackQueues.h"
-#include "model/RawEventInsert.h"
 #include "model/Seq.h"
 #include "model/Stream.h"
 #include "model/Track.h"
@@ -30,24 +31,9 @@ private:
     DWORD m_hDevice;
 };
 
-// nTracks tracks on port 0, nEvents notes in all; track t plays every 96 ticks from tick t.
 CSeq* MakeSong(int nTracks, int nEvents)
 {
-    CSeq* pSeq = CSeq::Create();
-    const int nPerTrack = nEvents / nTracks;
-    for (int t = 0; t < nTracks; ++t) {
-        CStream* pStream = CStream::Create(CTrack::Create(pSeq, t), nPerTrack, TRUE);
-        CRawEventInsertScope raw;
-        for (int i = 0; i < nPerTrack; ++i) {
-            CEvent note;
-            note.SetKind(CEvent::Note, i * 96 + t);
-            note.SetChannel(t % 16);
-            pStream->InsertEvent(i, note);
-        }
-        // Raw inserts leave the clip window alone: open it over the notes.
-        pStream->SetLength(CXTime(pStream->GetTimeBase(), nPerTrack * 96));
-    }
-    return pSeq;
+    return MakeNoteSong(nTracks, nEvents, 96);
 }
 
 // args: tracks, events in all.

@@ -7,34 +7,19 @@
 #include <cstdint>
 #include <vector>
 
-inline void SmfGenVarLen(std::vector<uint8_t>& out, uint32_t n)
-{
-    uint8_t buf[5];
-    int i = 0;
-    buf[i++] = n & 0x7F;
-    while ((n >>= 7) != 0)
-        buf[i++] = 0x80 | (n & 0x7F);
-    while (i > 0)
-        out.push_back(buf[--i]);
-}
-
-inline void SmfGenBE(std::vector<uint8_t>& out, uint32_t n, int nBytes)
-{
-    for (int i = nBytes - 1; i >= 0; --i)
-        out.push_back(static_cast<uint8_t>(n >> (8 * i)));
-}
+#include "fileio/tests/SmfBytesPut.h"
 
 inline std::vector<uint8_t> MakeBenchSmf(int nEvents)
 {
     constexpr int kTracks = 16;
     std::vector<uint8_t> out = {'M', 'T', 'h', 'd'};
-    SmfGenBE(out, 6, 4);
-    SmfGenBE(out, 1, 2);
-    SmfGenBE(out, kTracks + 1, 2);
-    SmfGenBE(out, 480, 2);
+    PutBE(out, 6, 4);
+    PutBE(out, 1, 2);
+    PutBE(out, kTracks + 1, 2);
+    PutBE(out, 480, 2);
     const auto chunk = [&](const std::vector<uint8_t>& body) {
         out.insert(out.end(), {'M', 'T', 'r', 'k'});
-        SmfGenBE(out, static_cast<uint32_t>(body.size()), 4);
+        PutBE(out, static_cast<uint32_t>(body.size()), 4);
         out.insert(out.end(), body.begin(), body.end());
     };
     chunk({0x00, 0xFF, 0x51, 0x03, 0x07, 0xA1, 0x20, 0x00, 0xFF, 0x58, 0x04, 0x04, 0x02, 0x18, 0x08,
@@ -49,7 +34,7 @@ inline std::vector<uint8_t> MakeBenchSmf(int nEvents)
         std::vector<uint8_t> body;
         int nStatus = -1;
         const auto message = [&](uint32_t nDelta, int nNewStatus, int a, int b) {
-            SmfGenVarLen(body, nDelta);
+            PutVarLen(body, nDelta);
             if (nNewStatus != nStatus)
                 body.push_back(static_cast<uint8_t>(nNewStatus));
             nStatus = nNewStatus;

@@ -13,6 +13,21 @@
 #include "model/Stream.h"
 #include "model/Track.h"
 
+namespace {
+
+// The streams of pTrack that share pStream's clip. A stream without a clip, or without a track,
+// stands alone: a zero id would gather every clipless stream.
+void GatherClipStreams(CStream* pStream, CTrack* pTrack, CWArray<CStream*>& streams)
+{
+    const GUID clipId = pStream->GetClipGuid();
+    if (clipId == GUID_NULL || !pTrack)
+        streams.InsertAt(-1, pStream);
+    else
+        pTrack->FindStreamsByClipGuid(clipId, streams);
+}
+
+}   // namespace
+
 CTrkEvtSelection::CTrkEvtSelection(CSeq* pSeq, CBaseDocument* pDocument)
     : CSelection(pSeq, pDocument)
 {
@@ -428,12 +443,7 @@ void CTrkEvtSelection::WidenRangeToClip(CStream* pStream, BOOL bReset)
 BOOL CTrkEvtSelection::SelectLinkedEnvelopes(CStream* pStream)
 {
     CWArray<CStream*> streams;
-    const GUID clipId = pStream->GetClipGuid();
-    // A stream without a clip stands alone: a zero id would gather every clipless stream.
-    if (clipId == GUID_NULL || !TrackOf(pStream))
-        streams.InsertAt(-1, pStream);
-    else
-        TrackOf(pStream)->FindStreamsByClipGuid(clipId, streams);
+    GatherClipStreams(pStream, TrackOf(pStream), streams);
     BOOL bOk = TRUE;
     for (int i = 0; i < streams.GetCount(); ++i)
         bOk = SelectWholeStream(streams.GetAt(i)) && bOk;
@@ -443,11 +453,7 @@ BOOL CTrkEvtSelection::SelectLinkedEnvelopes(CStream* pStream)
 BOOL CTrkEvtSelection::DeselectLinkedEnvelopes(CStream* pStream)
 {
     CWArray<CStream*> streams;
-    const GUID clipId = pStream->GetClipGuid();
-    if (clipId == GUID_NULL || !TrackOf(pStream))
-        streams.InsertAt(-1, pStream);
-    else
-        TrackOf(pStream)->FindStreamsByClipGuid(clipId, streams);
+    GatherClipStreams(pStream, TrackOf(pStream), streams);
     BOOL bOk = TRUE;
     for (int i = 0; i < streams.GetCount(); ++i)
         bOk = DeselectStream(streams.GetAt(i)) && bOk;

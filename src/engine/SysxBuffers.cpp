@@ -30,6 +30,13 @@ CSysxBufferState& State()
     return state;
 }
 
+// The driver when system-exclusive receive is on and there are input ports to serve, else null.
+ISeqCore* ReceiveCore(const CSysxBufferState& s, int nPorts)
+{
+    ISeqCore* pCore = GetMidiDriver().pCore;
+    return s.bRecordEnabled && nPorts != 0 ? pCore : nullptr;
+}
+
 }   // namespace
 
 void InitSysxEngine()
@@ -49,9 +56,9 @@ void InitSysxEngine()
 void PrepareSysxReceive()
 {
     CSysxBufferState& s = State();
-    ISeqCore* pCore = GetMidiDriver().pCore;
     const int nPorts = GetInPortCount();
-    if (!pCore || !s.bRecordEnabled || nPorts == 0)
+    ISeqCore* pCore = ReceiveCore(s, nPorts);
+    if (!pCore)
         return;
     std::lock_guard lock(s.mutex);
     s.bReady = false;
@@ -67,9 +74,9 @@ void PrepareSysxReceive()
 void ReleaseSysxReceive()
 {
     CSysxBufferState& s = State();
-    ISeqCore* pCore = GetMidiDriver().pCore;
     const int nPorts = GetInPortCount();
-    if (!pCore || !s.bRecordEnabled || nPorts == 0)
+    ISeqCore* pCore = ReceiveCore(s, nPorts);
+    if (!pCore)
         return;
     std::lock_guard lock(s.mutex);
     if (!s.bReady)

@@ -50,6 +50,27 @@ bool IsResetBank(const CSysxBank* pBank)
     return pBank && RecognizeResetSysx(const_cast<CSysxBank&>(*pBank), FALSE) >= 0;
 }
 
+// Calls fn(pEvent, nTime) for each event of the track's streams that lies inside its stream's
+// clip window, nTime being the stream's start plus the event's time, stream by stream in event
+// order; fn returns false to go on with the next stream.
+template <typename Fn>
+void ForEachClippedEvent(CTrack* pTrack, Fn fn)
+{
+    CWArray<CStream*>& streams = pTrack->GetStreamArray();
+    for (int s = 0; s < streams.GetCount(); ++s) {
+        CStream* pStream = streams.GetAt(s);
+        const LONGLONG nStart = pStream->GetStart().GetTicks();
+        const LONGLONG nClipStart = pStream->GetClipStart().GetTicks();
+        const LONGLONG nClipEnd = pStream->GetClipEnd().GetTicks();
+        for (int i = 0; i < pStream->GetEventCount(); ++i) {
+            const CEvent* pEvent = pStream->GetChild(i);
+            const LONGLONG nTime = nStart + pEvent->GetTimeUTicks();
+            if (nTime >= nClipStart && nTime < nClipEnd && !fn(pEvent, nTime))
+                break;
+        }
+    }
+}
+
 // The events of one track chunk as they should sound, in ticks at 960 per quarter note. They
 // are collected in any order and sorted once, stably, so that events of equal time keep the
 // order in which they were added.
@@ -342,32 +363,22 @@ BOOL CSmfWriter::FindResetShift(int& nShift, int& nMeasures)
     for (int t = 0; t < tracks.GetCount(); ++t) {
         CTrack* pTrack = tracks.GetAt(t);
         const int nOffset = pTrack->GetProps().GetTimeOffset();
-        CWArray<CStream*>& streams = pTrack->GetStreamArray();
-        for (int s = 0; s < streams.GetCount(); ++s) {
-            CStream* pStream = streams.GetAt(s);
-            const LONGLONG nStart = pStream->GetStart().GetTicks();
-            const LONGLONG nClipStart = pStream->GetClipStart().GetTicks();
-            const LONGLONG nClipEnd = pStream->GetClipEnd().GetTicks();
-            for (int i = 0; i < pStream->GetEventCount(); ++i) {
-                const CEvent* pEvent = pStream->GetChild(i);
-                const LONGLONG nTime = nStart + pEvent->GetTimeUTicks();
-                if (nTime < nClipStart || nTime >= nClipEnd)
-                    continue;
-                const int nTick = RoundUTicksToTicks(nTime) + nOffset;
-                const int nKind = pEvent->GetKind();
-                if (nKind == CEvent::Note || nKind == CEvent::KeyAft || nKind == CEvent::ChanAft ||
-                    nKind == CEvent::Wheel) {
-                    if (nTick < nEarliest) {
-                        nEarliest = nTick;
-                        break;
-                    }
-                } else if (nKind == CEvent::SysxBank && nTick == 0) {
-                    CSysxBank* pBank = nullptr;
-                    if (banks.Lookup(pEvent->GetSysxBank(), &pBank) && IsResetBank(pBank))
-                        bReset = TRUE;
+        ForEachClippedEvent(pTrack, [&](const CEvent* pEvent, LONGLONG nTime) {
+            const int nTick = RoundUTicksToTicks(nTime) + nOffset;
+            const int nKind = pEvent->GetKind();
+            if (nKind == CEvent::Note || nKind == CEvent::KeyAft || nKind == CEvent::ChanAft ||
+                nKind == CEvent::Wheel) {
+                if (nTick < nEarliest) {
+                    nEarliest = nTick;
+                    return false;
                 }
+            } else if (nKind == CEvent::SysxBank && nTick == 0) {
+                CSysxBank* pBank = nullptr;
+                if (banks.Lookup(pEvent->GetSysxBank(), &pBank) && IsResetBank(pBank))
+                    bReset = TRUE;
             }
-        }
+            return true;
+        });
     }
     if (!bReset || nEarliest == INT_MAX)
         return bReset;
@@ -384,21 +395,12 @@ BOOL CSmfWriter::FindResetShift(int& nShift, int& nMeasures)
 int CSmfWriter::FindFirstNoteTick(CTrack* pTrack)
 {
     int nFirst = INT_MAX;
-    CWArray<CStream*>& streams = pTrack->GetStreamArray();
-    for (int s = 0; s < streams.GetCount(); ++s) {
-        CStream* pStream = streams.GetAt(s);
-        const LONGLONG nStart = pStream->GetStart().GetTicks();
-        const LONGLONG nClipStart = pStream->GetClipStart().GetTicks();
-        const LONGLONG nClipEnd = pStream->GetClipEnd().GetTicks();
-        for (int i = 0; i < pStream->GetEventCount(); ++i) {
-            const CEvent* pEvent = pStream->GetChild(i);
-            const LONGLONG nTime = nStart + pEvent->GetTimeUTicks();
-            if (pEvent->GetKind() == CEvent::Note && nTime >= nClipStart && nTime < nClipEnd) {
-                nFirst = std::min(nFirst, RoundUTicksToTicks(nTime));
-                break;
-            }
-        }
-    }
+    ForEachClippedEvent(pTrack, [&](const CEvent* pEvent, LONGLONG nTime) {
+        if (pEvent->GetKind() != CEvent::Note)
+            return true;
+        nFirst = std::min(nFirst, RoundUTicksToTicks(nTime));
+        return false;
+    });
     return nFirst;
 }
 

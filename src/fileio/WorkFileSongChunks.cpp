@@ -258,6 +258,31 @@ private:
     std::vector<CMeterEntry> m_entries;
 };
 
+// Reads a meter chunk of a count and that many records of N bytes each; collect hands one record
+// to the loader. The meters replace the song's only when all records were read.
+template <size_t N, typename Collect>
+void ReadMeterRecords(CFile* pFile, CSeq* pSeq, int* pStatus, Collect collect)
+{
+    CChunkScope scope(pFile, pStatus);
+    if (!scope.Open())
+        return;
+    CMeterMap* pMeters = pSeq->GetMeterMap();
+    if (!pMeters) {
+        *pStatus = kWfOutOfMemory;
+        return;
+    }
+    WORD nCount = 0;
+    if (!ReadU16(pFile, nCount, pStatus) || !scope.Holds(nCount, N))
+        return;
+    CMeterLoader loader(pMeters, pStatus);
+    for (int i = 0; i < nCount; ++i) {
+        BYTE record[N];
+        if (!ReadBytes(pFile, record, sizeof(record), pStatus) || !collect(loader, record))
+            return;
+    }
+    loader.Commit();
+}
+
 template <size_t N>
 bool ReadI16Values(CFile* pFile, short (&values)[N], int* pStatus)
 {
@@ -266,6 +291,37 @@ bool ReadI16Values(CFile* pFile, short (&values)[N], int* pStatus)
             return false;
     }
     return true;
+}
+
+// Reads the N values of an older metronome chunk into the song's metronome. nAt gives the place
+// among them of: during playback, during recording, count-in, accent on the first beat, PC
+// speaker, MIDI note, first beat key and velocity, other beat key and velocity, note length,
+// port and channel; -1 where the layout has no such value, which then keeps what it was.
+template <size_t N>
+void ReadOlderMetronome(CFile* pFile, CSeq* pSeq, int* pStatus, const int (&nAt)[13])
+{
+    CChunkScope scope(pFile, pStatus);
+    if (!OpenOlderChunk(scope))
+        return;
+    short v[N];
+    if (!ReadI16Values(pFile, v, pStatus))
+        return;
+    MetronomeInfo& m = pSeq->GetMetronome();
+    m.bDuringPlayback = v[nAt[0]];
+    m.bDuringRecording = v[nAt[1]];
+    m.nCountIn = v[nAt[2]];
+    m.nCountInUnit = 0;
+    m.bAccentFirstBeat = v[nAt[3]];
+    m.bPcSpeaker = v[nAt[4]];
+    m.bMidiNote = v[nAt[5]];
+    m.nFirstBeatKey = v[nAt[6]];
+    m.nFirstBeatVelocity = v[nAt[7]];
+    m.nOtherBeatKey = v[nAt[8]];
+    m.nOtherBeatVelocity = v[nAt[9]];
+    if (nAt[10] >= 0)
+        m.nNoteLength = v[nAt[10]];
+    m.nPort = v[nAt[11]];
+    m.nChannel = v[nAt[12]];
 }
 
 }   // namespace
@@ -599,50 +655,18 @@ void WriteTempoChunk90(CFile* pFile, CSeq* pSeq, int* pStatus)
 
 void ReadMeterChunk23(CFile* pFile, CSeq* pSeq, int* pStatus)
 {
-    CChunkScope scope(pFile, pStatus);
-    if (!scope.Open())
-        return;
-    CMeterMap* pMeters = pSeq->GetMeterMap();
-    if (!pMeters) {
-        *pStatus = kWfOutOfMemory;
-        return;
-    }
-    WORD nCount = 0;
-    if (!ReadU16(pFile, nCount, pStatus) || !scope.Holds(nCount, 5))
-        return;
-    CMeterLoader loader(pMeters, pStatus);
-    for (int i = 0; i < nCount; ++i) {
-        BYTE record[5];
-        if (!ReadBytes(pFile, record, sizeof(record), pStatus) ||
-            !loader.Collect(GetU16(record), record[2], record[3],
-                            static_cast<signed char>(record[4])))
-            return;
-    }
-    loader.Commit();
+    ReadMeterRecords<5>(pFile, pSeq, pStatus, [](CMeterLoader& loader, const BYTE* record) {
+        return loader.Collect(GetU16(record), record[2], record[3],
+                              static_cast<signed char>(record[4]));
+    });
 }
 
 void ReadMeterChunk5(CFile* pFile, CSeq* pSeq, int* pStatus)
 {
-    CChunkScope scope(pFile, pStatus);
-    if (!scope.Open())
-        return;
-    CMeterMap* pMeters = pSeq->GetMeterMap();
-    if (!pMeters) {
-        *pStatus = kWfOutOfMemory;
-        return;
-    }
-    WORD nCount = 0;
-    if (!ReadU16(pFile, nCount, pStatus) || !scope.Holds(nCount, 12))
-        return;
     const int nKey = GetWorkFileLoadState().nKeySignature;
-    CMeterLoader loader(pMeters, pStatus);
-    for (int i = 0; i < nCount; ++i) {
-        BYTE record[12];
-        if (!ReadBytes(pFile, record, sizeof(record), pStatus) ||
-            !loader.Collect(GetU16(record + 4), record[6], record[7], nKey))
-            return;
-    }
-    loader.Commit();
+    ReadMeterRecords<12>(pFile, pSeq, pStatus, [nKey](CMeterLoader& loader, const BYTE* record) {
+        return loader.Collect(GetU16(record + 4), record[6], record[7], nKey);
+    });
 }
 
 void WriteMeterChunk23(CFile* pFile, CSeq* pSeq, int* pStatus)
@@ -722,27 +746,8 @@ void WriteSmpteChunk(CFile* pFile, CSeq* pSeq, int* pStatus)
 
 void ReadMetronomeChunk47(CFile* pFile, CSeq* pSeq, int* pStatus)
 {
-    CChunkScope scope(pFile, pStatus);
-    if (!OpenOlderChunk(scope))
-        return;
-    short v[13];
-    if (!ReadI16Values(pFile, v, pStatus))
-        return;
-    MetronomeInfo& m = pSeq->GetMetronome();
-    m.bDuringPlayback = v[0];
-    m.bDuringRecording = v[1];
-    m.nCountIn = v[2];
-    m.nCountInUnit = 0;
-    m.bAccentFirstBeat = v[3];
-    m.bPcSpeaker = v[4];
-    m.bMidiNote = v[5];
-    m.nFirstBeatKey = v[6];
-    m.nFirstBeatVelocity = v[7];
-    m.nOtherBeatKey = v[8];
-    m.nOtherBeatVelocity = v[9];
-    m.nNoteLength = v[10];
-    m.nPort = v[11];
-    m.nChannel = v[12];
+    static constexpr int kAt[13] = {0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12};
+    ReadOlderMetronome<13>(pFile, pSeq, pStatus, kAt);
 }
 
 void WriteMetronomeChunk47(CFile* pFile, CSeq* pSeq, int*)
@@ -776,26 +781,9 @@ void ReadMetronomeChunk17(CFile* pFile, CSeq* pSeq, int* pStatus)
 
 void ReadMetronomeChunk43(CFile* pFile, CSeq* pSeq, int* pStatus)
 {
-    CChunkScope scope(pFile, pStatus);
-    if (!OpenOlderChunk(scope))
-        return;
-    short v[14];
-    if (!ReadI16Values(pFile, v, pStatus))
-        return;
-    MetronomeInfo& m = pSeq->GetMetronome();
-    m.bDuringPlayback = v[0];
-    m.bDuringRecording = v[1];
-    m.nCountIn = v[2];
-    m.nCountInUnit = 0;
-    m.bAccentFirstBeat = v[3];
-    m.bPcSpeaker = v[6];
-    m.bMidiNote = v[7];
-    m.nFirstBeatKey = v[8];
-    m.nFirstBeatVelocity = v[9];
-    m.nOtherBeatKey = v[10];
-    m.nOtherBeatVelocity = v[11];
-    m.nPort = v[12];
-    m.nChannel = v[13];
+    // Values 4 and 5 are not used; this layout has no note length.
+    static constexpr int kAt[13] = {0, 1, 2, 3, 6, 7, 8, 9, 10, 11, -1, 12, 13};
+    ReadOlderMetronome<14>(pFile, pSeq, pStatus, kAt);
 }
 
 void ReadCountInChunk(CFile* pFile, CSeq* pSeq, int* pStatus)

@@ -14,6 +14,7 @@
 #include "engine/MidiPort.h"
 #include "model/Seq.h"
 #include "model/TempoMap.h"
+#include "model/tests/FakePlayLink.h"
 #include "model/TrackEngineLink.h"
 #include "platform/base/MessageBox.h"
 #include "platform/base/Profile.h"
@@ -275,26 +276,9 @@ TEST_F(EngineStartupTest, DriverQueriesReachTheDriver)
     EXPECT_EQ(0u, PollMidiInputNote(&nKey));
 }
 
-struct CPlayLink final : ITrackEngineLink
-{
-    CSeq* GetPlaySequence() override { return pPlaySeq; }
-    int SetPlaySequence(CSeq* pSeq, int) override
-    {
-        pPlaySeq = pSeq;
-        return 1;
-    }
-    bool IsPlaying() override { return false; }
-    ISeqCore* GetSeqCore() override { return nullptr; }
-    void SendTrackState(CSeq*, int) override {}
-    void SendAllTrackStates(CSeq*) override {}
-    void SendEventToTrackOutput(CSeq*, int, const CEvent&) override {}
-    int GetHardwareOutPortCount() override { return 0; }
-    CSeq* pPlaySeq = nullptr;
-};
-
 TEST(EngineCallbackTest, FramesGoToTheNextSixteenthNote)
 {
-    CPlayLink link;
+    CFakePlayLink link;
     SetTrackEngineLink(&link);
     LONG nFrames = 7;
     LONG nTick = 9;

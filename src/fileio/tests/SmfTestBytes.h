@@ -10,27 +10,11 @@
 #include "fileio/MidiFileReader.h"
 #include "fileio/WorkFileStatus.h"
 #include "fileio/tests/DestroySong.h"
+#include "fileio/tests/SmfBytesPut.h"
 #include "model/Seq.h"
 #include "platform/base/CMemFile.h"
 
 using Bytes = std::vector<uint8_t>;
-
-inline void PutVarLen(Bytes& out, uint32_t n)
-{
-    uint8_t buf[5];
-    int i = 0;
-    buf[i++] = n & 0x7F;
-    while ((n >>= 7) != 0)
-        buf[i++] = 0x80 | (n & 0x7F);
-    while (i > 0)
-        out.push_back(buf[--i]);
-}
-
-inline void PutBE(Bytes& out, uint32_t n, int nBytes)
-{
-    for (int i = nBytes - 1; i >= 0; --i)
-        out.push_back(static_cast<uint8_t>(n >> (8 * i)));
-}
 
 // One track chunk's events: each call appends a delta time and the bytes as given.
 struct CTrackBody

@@ -2,6 +2,7 @@
 
 #include <cmath>
 #include <initializer_list>
+#include <utility>
 
 #include "FakeParamConnection.h"
 #include "model/AutomationParam.h"
@@ -44,45 +45,11 @@ public:
     double dValue = 0.5;
 };
 
-// An envelope connection keeping the binding it is given; binding outside a change fails, and
-// a refusing connection will not begin one.
-class CFakeConnection final : public CNullParamConnection
+// The envelope connection, unbound at first, handing out the parameter it automates.
+class CFakeConnection final : public CBindingConnection
 {
 public:
-    HRESULT GetKind(GUID* p) override { *p = owner; return S_OK; }
-    HRESULT SetKind(const GUID* p) override { return Edit([&] { owner = *p; }); }
-    HRESULT GetTarget(GUID* pType, int* pIndex, GUID* pId) override
-    {
-        *pType = kind;
-        *pIndex = nIndex;
-        if (pId)
-            *pId = id;
-        return S_OK;
-    }
-    HRESULT SetTarget(const GUID* pType, int n, const GUID* pId) override
-    {
-        return Edit([&] { kind = *pType; nIndex = n; id = *pId; });
-    }
-    HRESULT GetClass(GUID* pObject, GUID* pValue) override
-    {
-        *pObject = object;
-        *pValue = objectValue;
-        return S_OK;
-    }
-    HRESULT SetClass(const GUID* pObject, const GUID* pValue) override
-    {
-        return Edit([&] { object = *pObject; objectValue = *pValue; });
-    }
-    HRESULT GetParamId(GUID* p, int* pn) override { *p = param; *pn = nParamValue; return S_OK; }
-    HRESULT SetParamId(const GUID* p, int n) override { return Edit([&] { param = *p; nParamValue = n; }); }
-    HRESULT EnableEdit(BOOL bOn) override
-    {
-        if (bOn && bRefuse)
-            return E_FAIL;
-        bEditing = bOn;
-        return S_OK;
-    }
-    HRESULT Connect() override { ++nApplies; return S_OK; }
+    CFakeConnection() { kind = kUnbound; }
     HRESULT GetParam(IAutomationParam** pp) override
     {
         parameter.AddRef();
@@ -90,20 +57,7 @@ public:
         return S_OK;
     }
 
-    GUID owner = kUnbound, kind{}, id{}, object{}, objectValue{}, param{};
-    int nIndex = 0, nParamValue = 0, nApplies = 0;
-    BOOL bEditing = FALSE, bRefuse = FALSE;
     CFakeParam parameter;
-
-private:
-    template <class Change>
-    HRESULT Edit(Change change)
-    {
-        if (!bEditing)
-            return E_FAIL;
-        change();
-        return S_OK;
-    }
 };
 
 int g_nDetaches = 0;
@@ -202,6 +156,15 @@ struct CEnvelope
         if (pHr)
             *pHr = hr;
         return dValue;
+    }
+
+    // Checks the envelope's value at each {seconds, value} point.
+    void ExpectCurve(std::initializer_list<std::pair<double, double>> points)
+    {
+        for (const auto& [dSeconds, dValue] : points) {
+            SCOPED_TRACE(dSeconds);
+            EXPECT_NEAR(dValue, ValueAt(dSeconds), 1e-6);
+        }
     }
 
     CSeq* pSeq;
@@ -336,18 +299,18 @@ TEST(StreamAutomation, BindingSetsTheTargetTheKindAsks)
         CFakeConnection* p = env.Connection();
         EXPECT_FALSE(p->bEditing);
         if (FAILED(c.hr)) {
-            EXPECT_EQ(kUnbound, p->owner);
-            EXPECT_EQ(0, p->nApplies);
+            EXPECT_EQ(kUnbound, p->kind);
+            EXPECT_EQ(0, p->nConnects);
             continue;
         }
-        EXPECT_EQ(kBound, p->owner);
-        EXPECT_EQ(c.kind, p->kind);
+        EXPECT_EQ(kBound, p->kind);
+        EXPECT_EQ(c.kind, p->type);
         EXPECT_EQ(c.nWantIndex, p->nIndex);
-        EXPECT_EQ(c.bClipId ? env.pStream->GetClipGuid() : kSomeId, p->id);
-        EXPECT_EQ(kMixer, p->object);
+        EXPECT_EQ(c.bClipId ? env.pStream->GetClipGuid() : kSomeId, p->instance);
+        EXPECT_EQ(kMixer, p->category);
         EXPECT_EQ(kOtherParam, p->param);
-        EXPECT_EQ(3, p->nParamValue);
-        EXPECT_EQ(1, p->nApplies);
+        EXPECT_EQ(3, p->nNumber);
+        EXPECT_EQ(1, p->nConnects);
     }
 }
 
@@ -358,7 +321,7 @@ TEST(StreamAutomation, ARefusingConnectionIsNotBound)
     env.Connection()->bRefuse = TRUE;
     EXPECT_EQ(E_FAIL, env.pStream->AssignEnvelopeTarget(kTrackKind, 0, GUID_NULL, kOtherParam, 0,
                                                         kMixer, GUID_NULL));
-    EXPECT_EQ(kUnbound, env.Connection()->owner);
+    EXPECT_EQ(kUnbound, env.Connection()->kind);
 }
 
 // A track feeding an audio bus binds its pan to that bus, unless it is archived.
@@ -377,7 +340,7 @@ TEST(StreamAutomation, BusParametersTakeTheBusOfTheOutputPort)
         env.pTrack->GetProps().SetArchived(c.bArchived);
         ASSERT_EQ(S_OK, env.pStream->AssignEnvelopeTarget(kTrackKind, 0, GUID_NULL, kAudioPan, 7,
                                                           kMixer, GUID_NULL));
-        EXPECT_EQ(c.nWant, env.Connection()->nParamValue);
+        EXPECT_EQ(c.nWant, env.Connection()->nNumber);
     }
 }
 
@@ -388,21 +351,21 @@ TEST(StreamAutomation, RebindingFollowsTheTrack)
     EXPECT_EQ(S_OK, env.pStream->RebindEnvelopeTarget());   // no connection yet
     CFakeConnection* p = env.Connection();
     EXPECT_EQ(S_FALSE, env.pStream->RebindEnvelopeTarget());   // not bound by a stream
-    EXPECT_EQ(0, p->nApplies);
+    EXPECT_EQ(0, p->nConnects);
 
     env.pTrack->GetProps().SetPort(-2);
     ASSERT_EQ(S_OK, env.pStream->AssignEnvelopeTarget(kTrackKind, 0, GUID_NULL, kAudioPan, 0,
                                                       kMixer, GUID_NULL));
-    EXPECT_EQ(1, p->nParamValue);
+    EXPECT_EQ(1, p->nNumber);
     // The stale target of a renumbered track, and a port moved to another bus.
     p->nIndex = 12;
     env.pTrack->GetProps().SetPort(-5);
     EXPECT_EQ(S_OK, env.pStream->RebindEnvelopeTarget());
     EXPECT_EQ(1, p->nIndex);
-    EXPECT_EQ(4, p->nParamValue);
+    EXPECT_EQ(4, p->nNumber);
     EXPECT_EQ(kAudioPan, p->param);
     EXPECT_EQ(1, g_nDetaches);
-    EXPECT_EQ(2, p->nApplies);
+    EXPECT_EQ(2, p->nConnects);
 }
 
 TEST(StreamAutomation, OnlyAnEnvelopeBoundToARecordableTargetRecords)
@@ -451,11 +414,7 @@ TEST(StreamAutomation, PunchedValuesAreWrittenOnTheUserInterfaceThread)
 
     EXPECT_EQ(1, CStream::WriteRecordedEnvelopes());
     EXPECT_EQ(0, CStream::WriteRecordedEnvelopes());
-    EXPECT_NEAR(0.1, env.ValueAt(0.5), 1e-6);
-    EXPECT_NEAR(0.3, env.ValueAt(1.0), 1e-6);
-    EXPECT_NEAR(0.3, env.ValueAt(2.5), 1e-6);
-    EXPECT_NEAR(0.3, env.ValueAt(3.6), 1e-6);
-    EXPECT_NEAR(0.9, env.ValueAt(4.0), 1e-6);
+    env.ExpectCurve({{0.5, 0.1}, {1.0, 0.3}, {2.5, 0.3}, {3.6, 0.3}, {4.0, 0.9}});
 }
 
 TEST(StreamAutomation, APunchOutWithinOneSampleOfThePunchInCancelsBoth)
@@ -510,9 +469,7 @@ TEST(StreamAutomation, RecordingAcrossALoopWrap)
     EXPECT_EQ(S_OK, env.pStream->EndEnvelopeRecording());
     CStream::WriteRecordedEnvelopes();
     CAudTransport::m_lLoopFrom = CAudTransport::m_lLoopThru = 0;
-    EXPECT_NEAR(0.7, env.ValueAt(1.2), 1e-6);
-    EXPECT_NEAR(0.7, env.ValueAt(1.5), 1e-6);
-    EXPECT_NEAR(0.7, env.ValueAt(2.5), 1e-6);
+    env.ExpectCurve({{1.2, 0.7}, {1.5, 0.7}, {2.5, 0.7}});
 }
 
 // Mode 1 writes from the first touch; mode 2 keeps the last punch window, whatever the
@@ -538,9 +495,7 @@ TEST(StreamAutomation, RecordModes)
         env.pStream->PunchOutEnvelope(3 * kSecond, 2);
         EXPECT_EQ(S_OK, env.pStream->EndEnvelopeRecording());
         CStream::WriteRecordedEnvelopes();
-        EXPECT_NEAR(0.1, env.ValueAt(0.8), 1e-6);
-        EXPECT_NEAR(0.4, env.ValueAt(1.5), 1e-6);
-        EXPECT_NEAR(0.4, env.ValueAt(2.5), 1e-6);
+        env.ExpectCurve({{0.8, 0.1}, {1.5, 0.4}, {2.5, 0.4}});
     }
     {
         SCOPED_TRACE("mode 2");
@@ -601,11 +556,7 @@ TEST(StreamAutomation, AWrittenRunKeepsTheCurveAroundIt)
     env.AddNode(0.0, 4.0, 0.0, 1.0, kShapeLinear);
     const CStream::NotifyData points[] = {{1 * kSecond, 0.25}, {2 * kSecond, 0.9}};
     ASSERT_EQ(S_OK, env.pStream->WriteRecordedRun(points, 2, env.Seconds(1.0), env.Seconds(3.0)));
-    EXPECT_NEAR(0.125, env.ValueAt(0.5), 1e-6);
-    EXPECT_NEAR(0.25, env.ValueAt(1.5), 1e-6);
-    EXPECT_NEAR(0.9, env.ValueAt(2.0), 1e-6);
-    EXPECT_NEAR(0.75, env.ValueAt(3.0), 1e-6);
-    EXPECT_NEAR(0.875, env.ValueAt(3.5), 1e-6);
+    env.ExpectCurve({{0.5, 0.125}, {1.5, 0.25}, {2.0, 0.9}, {3.0, 0.75}, {3.5, 0.875}});
 }
 
 // Recorded envelopes always start at zero; the nodes they had keep their place in the song.
@@ -619,9 +570,7 @@ TEST(StreamAutomation, AWrittenRunMovesTheEnvelopeToStartAtZero)
     const CStream::NotifyData points[] = {{3 * kSecond, 0.8}};
     ASSERT_EQ(S_OK, env.pStream->WriteRecordedRun(points, 1, env.Seconds(3.0), env.Seconds(3.5)));
     EXPECT_TRUE(env.pStream->GetStart().IsZero());
-    EXPECT_NEAR(0.4, env.ValueAt(1.0), 1e-6);
-    EXPECT_NEAR(0.6, env.ValueAt(2.0), 1e-6);
-    EXPECT_NEAR(0.8, env.ValueAt(3.4), 1e-6);
+    env.ExpectCurve({{1.0, 0.4}, {2.0, 0.6}, {3.4, 0.8}});
 }
 
 }  // namespace

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "FakeParamConnection.h"
+#include "FakePlayLink.h"
 #include "FakeSeqAudBridge.h"
 #include "model/Clip.h"
 #include "model/AudParams.h"
@@ -607,73 +608,9 @@ TEST(Stream, SeparatingLinksKeepsThoseInsideTheSet)
     EXPECT_EQ((std::vector<int>{0}), AbsTicks(pB));
 }
 
-// An envelope connection that keeps the binding it is given; edits outside an edit phase fail.
-class CFakeConnection final : public CNullParamConnection
-{
-public:
-    HRESULT GetName(LPWSTR* pp) override
-    {
-        *pp = static_cast<LPWSTR>(CoTaskMemAlloc(sizeof(WCHAR) * (name.size() + 1)));
-        std::copy(name.c_str(), name.c_str() + name.size() + 1, *pp);
-        return S_OK;
-    }
-    HRESULT SetName(LPCWSTR psz) override { return Edit([&] { name = psz; }); }
-    HRESULT GetKind(GUID* p) override { *p = kind; return S_OK; }
-    HRESULT SetKind(const GUID* p) override { return Edit([&] { kind = *p; }); }
-    HRESULT GetTarget(GUID* pType, int* pIndex, GUID* pInstance) override
-    {
-        *pType = type;
-        *pIndex = nIndex;
-        if (pInstance)
-            *pInstance = instance;
-        return S_OK;
-    }
-    HRESULT SetTarget(const GUID* pType, int n, const GUID* pInstance) override
-    {
-        return Edit([&] { type = *pType; nIndex = n; instance = *pInstance; });
-    }
-    HRESULT GetClass(GUID* pCategory, GUID* pClass) override
-    {
-        *pCategory = category;
-        *pClass = classId;
-        return S_OK;
-    }
-    HRESULT SetClass(const GUID* pCategory, const GUID* pClass) override
-    {
-        return Edit([&] { category = *pCategory; classId = *pClass; });
-    }
-    HRESULT GetParamId(GUID* p, int* pn) override { *p = param; *pn = nNumber; return S_OK; }
-    HRESULT SetParamId(const GUID* p, int n) override { return Edit([&] { param = *p; nNumber = n; }); }
-    HRESULT EnableEdit(BOOL bOn) override
-    {
-        bEditing = bOn;
-        return S_OK;
-    }
-    HRESULT Connect() override
-    {
-        ++nConnects;
-        return S_OK;
-    }
-
-    GUID kind{}, type{}, instance{}, category{}, classId{}, param{};
-    int nIndex = 0, nNumber = 0, nConnects = 0;
-    std::u16string name;
-    BOOL bEditing = FALSE;
-
-private:
-    template <class Change>
-    HRESULT Edit(Change change)
-    {
-        if (!bEditing)
-            return E_FAIL;
-        change();
-        return S_OK;
-    }
-};
-
 HRESULT MakeFakeConnection(CStream*, IParamConnection** pp)
 {
-    *pp = new CFakeConnection;
+    *pp = new CBindingConnection;
     return S_OK;
 }
 
@@ -688,7 +625,7 @@ TEST(Stream, CopiedEnvelopeDrivesItsOwnTrackOrClip)
         CSong song;
         CTrack* pOther = CTrack::Create(song.pSeq, 7);
         CStream* pSource = CStream::Create(song.pTrack, 0, TRUE);
-        auto* pFrom = static_cast<CFakeConnection*>(pSource->GetParamConnection());
+        auto* pFrom = static_cast<CBindingConnection*>(pSource->GetParamConnection());
         pFrom->bEditing = TRUE;
         pFrom->SetTarget(&kind, 1, &GUID_NULL);
         pFrom->SetParamId(&kParam, 3);
@@ -697,7 +634,7 @@ TEST(Stream, CopiedEnvelopeDrivesItsOwnTrackOrClip)
 
         CStream* pCopy = pSource->Duplicate(pOther, CStream::kDupCopy, nullptr);
         ASSERT_NE(nullptr, pCopy);
-        auto* pTo = static_cast<CFakeConnection*>(pCopy->GetParamConnection());
+        auto* pTo = static_cast<CBindingConnection*>(pCopy->GetParamConnection());
         EXPECT_EQ(kind, pTo->type);
         EXPECT_EQ(kParam, pTo->param);
         EXPECT_EQ(3, pTo->nNumber);
@@ -721,7 +658,7 @@ std::set<IParamConnection*> g_host;
 
 HRESULT MakeRegisteredConnection(CStream*, IParamConnection** pp)
 {
-    *pp = new CFakeConnection;
+    *pp = new CBindingConnection;
     (*pp)->AddRef();
     g_host.insert(*pp);
     return S_OK;
@@ -771,27 +708,6 @@ TEST(Stream, DeletingAStreamUnregistersItsEnvelopeConnection)
     EXPECT_EQ(S_FALSE, pStream->DetachParamConnection());
 }
 
-// The transport of the tests: it plays pPlaySeq, or nothing.
-class CFakeTransport final : public ITrackEngineLink
-{
-public:
-    CSeq* GetPlaySequence() override { return pPlaySeq; }
-    int SetPlaySequence(CSeq* pSeq, int) override
-    {
-        pPlaySeq = pSeq;
-        return 1;
-    }
-    // Stopped, so that a song can be destroyed while it is the play sequence.
-    bool IsPlaying() override { return false; }
-    ISeqCore* GetSeqCore() override { return nullptr; }
-    void SendTrackState(CSeq*, int) override {}
-    void SendAllTrackStates(CSeq*) override {}
-    void SendEventToTrackOutput(CSeq*, int, const CEvent&) override {}
-    int GetHardwareOutPortCount() override { return 0; }
-
-    CSeq* pPlaySeq = nullptr;
-};
-
 // A new first node binds an envelope that was bound before again: to its track, or to its clip
 // while another stream of the track shares that clip; applied at once only in the played song.
 TEST(Stream, NewFirstNodeRebindsABoundEnvelope)
@@ -819,7 +735,7 @@ TEST(Stream, NewFirstNodeRebindsABoundEnvelope)
         {"on the bus track", 2047, true, false, false, ETarget::Old},
     };
     CStream::SetEnvelopeConnectionFactory(MakeFakeConnection);
-    CFakeTransport transport;
+    CFakePlayLink transport;
     SetTrackEngineLink(&transport);
     for (const CCase& c : cases) {
         SCOPED_TRACE(c.szName);
@@ -832,7 +748,7 @@ TEST(Stream, NewFirstNodeRebindsABoundEnvelope)
         }
         pClip->Release();
         transport.pPlaySeq = c.bPlayed ? song.pSeq : nullptr;
-        auto* pConnection = static_cast<CFakeConnection*>(pStream->GetParamConnection());
+        auto* pConnection = static_cast<CBindingConnection*>(pStream->GetParamConnection());
         pConnection->bEditing = TRUE;
         pConnection->SetKind(c.bWasBound ? &kBound : &kUnbound);
         pConnection->SetTarget(&kOldTarget, 5, &GUID_NULL);
@@ -897,7 +813,7 @@ TEST(Stream, ASharedAudioClipGetsItsParametersWhenItsEnvelopeIsRebound)
         IClip* pClip = pStream->GetClip();
         ASSERT_NE(nullptr, pStream->Duplicate(song.pTrack, CStream::kDupEmpty, pClip));
         pClip->Release();
-        auto* pConnection = static_cast<CFakeConnection*>(pStream->GetParamConnection());
+        auto* pConnection = static_cast<CBindingConnection*>(pStream->GetParamConnection());
         pConnection->kind = kBound;
 
         g_nParamCreates = 0;

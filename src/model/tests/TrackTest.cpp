@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "FakeParamCollection.h"
 #include "FakeSongHooks.h"
 #include "model/AutomationParam.h"
 #include "model/Clip.h"
@@ -223,30 +224,20 @@ struct CParamEntry
     IAutomationParam* pParam;
 };
 
-class CFakeParams final : public CUnknownImpl<IDocParamCollection>
+class CFakeParams final : public CListParamCollection
 {
 public:
-    HRESULT CountMatches(const CParamQuery& q, int* pnCount) override
+    std::vector<CParamEntry> m_entries;
+
+private:
+    std::vector<IAutomationParam*> Matches(const CParamQuery& q) const override
     {
-        *pnCount = static_cast<int>(Matches(q).size());
-        return S_OK;
-    }
-    HRESULT GetMatch(const CParamQuery& q, int nMatch, IAutomationParam** ppParam) override
-    {
-        *ppParam = Matches(q)[nMatch].pParam;
-        (*ppParam)->AddRef();
-        return S_OK;
-    }
-    HRESULT OnNowMoved(LONGLONG, LONGLONG) override { return S_OK; }
-    std::vector<CParamEntry> Matches(const CParamQuery& q)
-    {
-        std::vector<CParamEntry> found;
+        std::vector<IAutomationParam*> found;
         for (const CParamEntry& e : m_entries)
             if (e.paramId == q.paramId && (q.nIndex == -1 || q.nIndex == e.nIndex))
-                found.push_back(e);
+                found.push_back(e.pParam);
         return found;
     }
-    std::vector<CParamEntry> m_entries;
 };
 
 class CStubParam final : public CUnknownImpl<IAutomationParam>

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "FakeParamCollection.h"
 #include "FakeParamConnection.h"
 #include "FakeSeqAudBridge.h"
 #include "foundation/Dict.h"
@@ -212,31 +213,21 @@ struct CParamAt
 };
 
 // Answers the track queries: owner index, and parameter id and index unless "any".
-class CTrackParams final : public CUnknownImpl<IDocParamCollection>
+class CTrackParams final : public CListParamCollection
 {
 public:
-    HRESULT CountMatches(const CParamQuery& q, int* pnCount) override
+    std::vector<CParamAt> m_params;
+
+private:
+    std::vector<IAutomationParam*> Matches(const CParamQuery& q) const override
     {
-        *pnCount = static_cast<int>(Matches(q).size());
-        return S_OK;
-    }
-    HRESULT GetMatch(const CParamQuery& q, int nMatch, IAutomationParam** ppParam) override
-    {
-        *ppParam = Matches(q).at(nMatch);
-        (*ppParam)->AddRef();
-        return S_OK;
-    }
-    HRESULT OnNowMoved(LONGLONG, LONGLONG) override { return S_OK; }
-    std::vector<CStateParam*> Matches(const CParamQuery& q) const
-    {
-        std::vector<CStateParam*> found;
+        std::vector<IAutomationParam*> found;
         for (const CParamAt& e : m_params)
             if (e.nTrack == q.nOwnerIndex && (q.paramId == GUID_NULL || q.paramId == e.pParam->m_paramId) &&
                 (q.nIndex == -1 || q.nIndex == e.pParam->m_nIndex))
                 found.push_back(e.pParam);
         return found;
     }
-    std::vector<CParamAt> m_params;
 };
 
 CTrackParams* g_pTrackParams = nullptr;
