@@ -9,6 +9,8 @@
 #include "engine/MidiPort.h"
 #include "engine/SeqAudBridge.h"
 #include "engine/SysxBuffers.h"
+#include "engine/Transport.h"
+#include "engine/TransportLink.h"
 #include "engine/VirtualBus.h"
 #include "model/Seq.h"
 #include "model/TempoMap.h"
@@ -130,10 +132,28 @@ LONG CeilToMultiple(LONG nValue, LONG nStep)
     return nValue > 0 ? nValue - nRest + nStep : nValue - nRest;
 }
 
+// The transport on the opened driver; tracks and sequences reach the engine through its link
+// while it runs.
+BOOL InitializeTransport(int nArg)
+{
+    if (!CTransport::Initialize(Engine().pCore, nArg))
+        return FALSE;
+    SetTrackEngineLink(&GetTransportEngineLink());
+    return TRUE;
+}
+
+void ShutdownTransport()
+{
+    SetTrackEngineLink(nullptr);
+    CTransport::Shutdown();
+}
+
 }   // namespace
 
 CEngineStartupHooks::CEngineStartupHooks()
-    : pfnGetSeqCore(SeqCoreGetObject),
+    : pfnTransportInitialize(InitializeTransport),
+      pfnTransportShutdown(ShutdownTransport),
+      pfnGetSeqCore(SeqCoreGetObject),
       pfnAudInitializeKS(AudInitializeKS),
       pfnAudOpen(AudOpen),
       pfnAudGetCoreAdvise(AudGetCoreAdvise),

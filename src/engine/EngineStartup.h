@@ -36,10 +36,12 @@ constexpr int kEngineFatal = 6;
 
 // The parts of the engine that other subsystems build, and the platform calls the start-up
 // makes (tests put stand-ins in their place). A null transport or instrument call is skipped.
+// The transport calls start the transport with its engine threads on the opened driver and
+// install its track engine link, and undo that.
 struct CEngineStartupHooks
 {
-    BOOL (*pfnTransportInitialize)(int nArg) = nullptr;
-    void (*pfnTransportShutdown)() = nullptr;
+    BOOL (*pfnTransportInitialize)(int nArg);
+    void (*pfnTransportShutdown)();
     int (*pfnStartInstrumentDefinitions)(int nArg) = nullptr;
     int (*pfnStopInstrumentDefinitions)() = nullptr;
     ISeqCore* (*pfnGetSeqCore)();
@@ -48,7 +50,7 @@ struct CEngineStartupHooks
     IUnknown* (*pfnAudGetCoreAdvise)();
     void (*pfnAudClose)();
 
-    // The platform's own driver object and audio engine calls.
+    // The transport, and the platform's own driver object and audio engine calls.
     CEngineStartupHooks();
 };
 

@@ -62,6 +62,8 @@ void PlayThreadLoop(CThreadRun& run)
                 CTimerManager* pClock = run.client.GetServiceClock();
                 if (pClock && !pClock->Service())
                     g_bServiceFailed = 1;
+                else if (pClock)
+                    run.client.OnClockServiced(pClock);
             }
         }
         if (g_bServiceFailed)

@@ -6,6 +6,7 @@
 #include "engine/ClockSource.h"
 #include "engine/DeferredSends.h"
 #include "engine/EngineIni.h"
+#include "engine/EngineThreads.h"
 #include "engine/MachineControl.h"
 #include "engine/MidiOutDev.h"
 #include "engine/MidiThru.h"
@@ -33,6 +34,7 @@
 #include "platform/audioengine/AudioEngine.h"
 #include "platform/base/Clock.h"
 #include "platform/seqdriver/ISeqCore.h"
+#include "platform/seqdriver/SeqShared.h"
 
 namespace {
 
@@ -70,10 +72,13 @@ struct CTransportState
     int nPendingSwitch = 0;
     int nEditPause = 0;
     int nFlag = 0;
+    InputRing* pInputRing = nullptr;   // the driver's, mapped at initialisation
 };
 
 CTransportState g_state;
 std::atomic<bool> g_bEngineFault = false;
+// The clock the play thread services: set while playing, null otherwise.
+std::atomic<CTimerManager*> g_pServiceClock = nullptr;
 
 int ToTicks(LONGLONG nUTicks)
 {
@@ -82,14 +87,12 @@ int ToTicks(LONGLONG nUTicks)
 
 void PausePlay()
 {
-    if (ITransportThreads* p = GetTransportThreads())
-        p->PausePlayThread();
+    GetTransportThreads()->PausePlayThread();
 }
 
 void ResumePlay()
 {
-    if (ITransportThreads* p = GetTransportThreads())
-        p->ResumePlayThread();
+    GetTransportThreads()->ResumePlayThread();
 }
 
 void ClearPlayStreams()
@@ -275,6 +278,51 @@ public:
 
 CTransportMmc g_mmcTransport;
 
+// What the engine threads service for the transport.
+class CTransportThreadClient final : public IEngineThreadClient
+{
+public:
+    CTimerManager* GetServiceClock() override { return g_pServiceClock; }
+
+    void OnClockServiced(CTimerManager* pClock) override
+    {
+        if (CSeq* pSeq = g_state.pPlaySeq)
+            pSeq->SetNowTicks(pClock->GetDriverPosition());
+    }
+
+    int GetPumpDataMsec() override
+    {
+        return g_state.pParts ? g_state.pParts->renderer.GetPumpDataMsec() : CPlayRenderer::kDefaultPumpDataMsec;
+    }
+
+    InputRing* GetInputRing() override { return g_state.pInputRing; }
+
+    void ProcessMidiInput(InputRing& ring) override
+    {
+        CMidiInputContext context;
+        context.bPlaying = g_state.bPlaying;
+        context.bRecording = g_state.bRecording;
+        context.bPunch = g_state.bPunch;
+        context.nPunchIn = g_state.nPunchIn;
+        context.nPunchOut = g_state.nPunchOut;
+        context.nextTake = [](LONG nTick) {
+            ITransportRecording* pRec = GetTransportRecording();
+            if (pRec && g_state.pPlaySeq)
+                pRec->CloseTake(g_state.pPlaySeq, nTick);
+        };
+        context.echoInput = [this](CMidiDataQueue* pData, LONG nBaseTick) { EchoInput(pData, nBaseTick); };
+        ProcessMidiInputRing(ring, context);
+    }
+
+    void EchoInput(CMidiDataQueue* pData, LONG nBaseTick) override
+    {
+        if (CTrackQueues* pQueues = CTransport::GetTrackQueues())
+            pQueues->EchoInput(pData, nBaseTick);
+    }
+};
+
+CTransportThreadClient g_threadClient;
+
 } // namespace
 
 bool CTransport::Initialize(ISeqCore* pCore, int nFlag)
@@ -288,14 +336,15 @@ bool CTransport::Initialize(ISeqCore* pCore, int nFlag)
     g_state.pParts->renderer.SetPumpDataMsec(
         static_cast<int>(ReadEngineIniInt("PumpDataMsec", CPlayRenderer::kDefaultPumpDataMsec)));
     SetClockEngine({pCore, &g_state.pParts->renderer, &g_state.pParts->buffers});
+    g_state.pInputRing = static_cast<InputRing*>(pCore->MapHandle(pCore->GetInputRing(), sizeof(InputRing), 1));
+    SetEngineThreadClient(&g_threadClient);
     ITransportThreads* pThreads = GetTransportThreads();
-    if (!pThreads)
-        return true;
     if (pThreads->StartPlayThread()) {
         if (pThreads->StartInputThread())
             return true;
         pThreads->StopPlayThread();
     }
+    SetEngineThreadClient(nullptr);
     SetClockEngine({});
     g_state.pParts.reset();
     g_state.pCore = nullptr;
@@ -310,10 +359,10 @@ void CTransport::Shutdown()
     CAudTransport::SetRefTimeSource(nullptr);
     SetApplySyncSettingsHandler(nullptr);
     SetMmcTransport(nullptr);
-    if (ITransportThreads* pThreads = GetTransportThreads()) {
-        pThreads->StopPlayThread();
-        pThreads->StopInputThread();
-    }
+    GetTransportThreads()->StopPlayThread();
+    GetTransportThreads()->StopInputThread();
+    SetEngineThreadClient(nullptr);
+    g_pServiceClock = nullptr;
     if (g_state.pClock) {
         g_state.pClock->Detach();
         g_state.pClock = nullptr;
@@ -324,6 +373,7 @@ void CTransport::Shutdown()
     SetClockEngine({});
     g_state = CTransportState{};
     g_bEngineFault = false;
+    ClearPlayServiceFailed();
 }
 
 int CTransport::SetPlaySequence(CSeq* pSeq, int bKeepNow)
@@ -335,8 +385,7 @@ int CTransport::SetPlaySequence(CSeq* pSeq, int bKeepNow)
     if (g_state.pClock) {
         if (pCore)
             pCore->SetActive(0);
-        if (pThreads)
-            pThreads->PauseInputThread();
+        pThreads->PauseInputThread();
         g_state.pClock->Detach();
     }
     if (g_state.pPlaySeq)
@@ -388,8 +437,7 @@ int CTransport::SetPlaySequence(CSeq* pSeq, int bKeepNow)
         return 0;
     if (pCore)
         pCore->SetActive(1);
-    if (pThreads)
-        pThreads->ResumeInputThread();
+    pThreads->ResumeInputThread();
     return 1;
 }
 
@@ -461,6 +509,7 @@ int CTransport::Play(ISeqStartPlayAdvise* pAdvise, int* pnStartTick)
     if (pnStartTick)
         *pnStartTick = nNow;
     pClock->Service();
+    g_pServiceClock = pClock;
     if (g_state.nEditPause == 0)
         ResumePlay();
     return 1;
@@ -470,6 +519,8 @@ int CTransport::Stop(int bKeepThread)
 {
     if (!g_state.bPlaying)
         return 0;
+    // A play thread left running has nothing more to service.
+    g_pServiceClock = nullptr;
     if (!bKeepThread)
         PausePlay();
     CSeq* pSeq = g_state.pPlaySeq;
@@ -541,7 +592,11 @@ int CTransport::CheckEndOfPlay()
     if (!CAudTransport::PumpData())
         g_bEngineFault = true;
     bool bEnd = false;
-    if (g_bEngineFault.exchange(false)) {
+    // A failed service of the play thread is the engine fault too.
+    const bool bServiceFailed = IsPlayServiceFailed() != 0;
+    if (bServiceFailed)
+        ClearPlayServiceFailed();
+    if (g_bEngineFault.exchange(false) || bServiceFailed) {
         if (CAudTransport::IsRecording())
             CAudTransport::StopRecord();
         bEnd = true;

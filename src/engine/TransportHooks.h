@@ -1,9 +1,9 @@
 #pragma once
 // What the transport asks of the engine services built beside it: the engine threads (the play
 // thread that services the clock source, the MIDI-input thread) and the recording code's takes.
-// Each service installs its object when the engine starts and removes it when it stops. Without
-// the threads object nothing is started or paused (the caller services the clock itself);
-// without the recording object recording may always start and no take is kept.
+// The recording code installs its object when the engine starts and removes it when it stops;
+// without it recording may always start and no take is kept. The threads object is the engine
+// threads themselves unless another is put in their place.
 // Thread: installed on the user-interface thread while nothing plays; called by the transport
 // on the user-interface thread.
 #include "platform/base/Types.h"
@@ -44,7 +44,8 @@ protected:
     ~ITransportRecording() = default;
 };
 
-// Null removes the object; the objects stay their installers'.
+// The objects stay their installers'. Null removes the recording object and puts the engine
+// threads back in place of another threads object.
 void SetTransportThreads(ITransportThreads* pThreads);
 ITransportThreads* GetTransportThreads();
 void SetTransportRecording(ITransportRecording* pRecording);

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <chrono>
 #include <memory>
 #include <string>
 #include <vector>
@@ -12,14 +13,19 @@
 #include "engine/MidiInDev.h"
 #include "engine/MidiOutDev.h"
 #include "engine/MidiPort.h"
+#include "engine/Transport.h"
+#include "engine/TransportLink.h"
+#include "engine/tests/PlayTestKit.h"
 #include "model/Seq.h"
 #include "model/TempoMap.h"
 #include "model/tests/FakePlayLink.h"
 #include "model/TrackEngineLink.h"
+#include "platform/base/Clock.h"
 #include "platform/base/MessageBox.h"
 #include "platform/base/Profile.h"
 #include "platform/seqdriver/SeqCore.h"
 #include "platform/seqdriver/SeqShared.h"
+#include "platform/seqdriver/VirtualMidi.h"
 
 namespace {
 
@@ -65,6 +71,7 @@ class CTransportThreads final : public IEngineThreadClient
 {
 public:
     CTimerManager* GetServiceClock() override { return nullptr; }
+    void OnClockServiced(CTimerManager*) override {}
     int GetPumpDataMsec() override { return 500; }
     void ProcessMidiInput(InputRing&) override {}
     InputRing* GetInputRing() override { return nullptr; }
@@ -317,3 +324,66 @@ TEST(EngineCallbackTest, FramesGoToTheNextSixteenthNote)
 }
 
 }   // namespace
+
+namespace {
+
+std::vector<BYTE> SentNoteOnKeys(CSeqCore& core)
+{
+    std::vector<BYTE> keys;
+    for (const CVirtualMidiMessage& m : core.GetVirtual().GetSent(0))
+        if ((m.bytes[0] & 0xF0) == 0x90 && m.bytes[2] != 0 && (m.bytes[0] & 0x0F) != 9)
+            keys.push_back(m.bytes[1]);
+    return keys;
+}
+
+TEST_F(EngineStartupTest, TheRealTransportPlaysASongThroughThePlayThread)
+{
+    // The virtual driver on its own real-time clock.
+    static CSeqCore* s_pCore = nullptr;
+    CSeqCoreOptions options = CWorld::Options();
+    options.bSteppedClock = false;
+    CSeqCore core(options);
+    s_pCore = &core;
+    CEngineStartupHooks hooks = WorldHooks();
+    const CEngineStartupHooks defaults;
+    hooks.pfnGetSeqCore = []() -> ISeqCore* { return s_pCore; };
+    hooks.pfnTransportInitialize = defaults.pfnTransportInitialize;
+    hooks.pfnTransportShutdown = defaults.pfnTransportShutdown;
+    SetEngineStartupHooks(hooks);
+    // The play buffers reach 20 ms ahead, so the start fills them with the first note only.
+    ASSERT_TRUE(WriteEngineIniInt("PumpDataMsec", 20));
+    ASSERT_EQ(kEngineStartOk, StartSequencerEngine(EngineStartupSettings()));
+    EXPECT_EQ(&core, CTransport::GetSeqCore());
+    EXPECT_EQ(&GetTransportEngineLink(), GetTrackEngineLink());
+    // Both threads run already, so neither starts again.
+    EXPECT_FALSE(StartPlayThread());
+    EXPECT_FALSE(StartInputThread());
+
+    // An eighth note apart (250 ms at the default tempo): the later notes reach the driver only
+    // when the play thread services the clock.
+    CPlaySong song;
+    const std::vector<BYTE> keys = {60, 62, 64};
+    for (size_t i = 0; i < keys.size(); ++i)
+        song.Note(1, static_cast<int>(i) * 480, 0, keys[i], 100, 120);
+    ASSERT_EQ(1, CTransport::SetPlaySequence(song.Seq(), 0));
+    ASSERT_EQ(1, CTransport::Play(nullptr, nullptr));
+    // The idle loop until the idle check sees the end; the now tick moves only through the
+    // play thread.
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+    int nResult = 0;
+    while (nResult == 0 && std::chrono::steady_clock::now() < deadline) {
+        nResult = CTransport::CheckEndOfPlay();
+        if (nResult == 0)
+            Sleep(1);
+    }
+    EXPECT_EQ(1, nResult);
+    EXPECT_EQ(keys, SentNoteOnKeys(core));
+    EXPECT_GT(song.Seq()->GetNowTicks(), 2 * 480);
+    EXPECT_EQ(1, CTransport::SetPlaySequence(nullptr, 0));
+
+    StopSequencerEngine();
+    EXPECT_EQ(nullptr, CTransport::GetTrackQueues());
+    EXPECT_EQ(nullptr, GetTrackEngineLink());
+}
+
+} // namespace

@@ -51,6 +51,7 @@ class CThreadClient final : public IEngineThreadClient
 {
 public:
     CTimerManager* GetServiceClock() override { return pClock; }
+    void OnClockServiced(CTimerManager*) override {}
     int GetPumpDataMsec() override
     {
         std::lock_guard lock(m);

@@ -461,6 +461,7 @@ TEST(TransportStart, TheWindowLengthComesFromTheEngineIniWithAFloorOfTwenty)
     options.pszAlsaSequencer = nullptr;
     options.bSynth = false;
     CSeqCore core(options);
+    CRecordingServices services;
     struct Case { int nStored; int nUsed; };
     const Case cases[] = {{-1, 500}, {5, 20}, {100, 100}};
     for (const Case& c : cases) {
