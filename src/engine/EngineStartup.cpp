@@ -8,6 +8,7 @@
 #include "engine/MidiOutSoftware.h"
 #include "engine/MidiPort.h"
 #include "engine/SeqAudBridge.h"
+#include "engine/SysxBank.h"
 #include "engine/SysxBuffers.h"
 #include "engine/Transport.h"
 #include "engine/TransportLink.h"
@@ -218,6 +219,7 @@ int StartSequencerEngine(EngineStartupSettings settings)
 
     InstallSeqAudBridge();
     InstallVirtualBusLookup();
+    InstallSysxBankLink();
     SetMidiOutSoftwareFactory(MakeMidiOutSoftware);
     EnumerateMidiOutDevices();
     EnumerateMidiInDevices();

@@ -87,3 +87,7 @@ private:
     int m_nPort = 0;
     std::vector<BYTE> m_data;
 };
+
+// Lets sequences free, copy and send their banks (model/SysxBankLink.h). Engine start-up
+// installs it; a song destroyed without it keeps its banks allocated.
+void InstallSysxBankLink();

@@ -151,15 +151,8 @@ CSeq* CSeq::Clone()
         for (int i = 0; bMade && i < m_tracks.GetCount(); ++i)
             bMade = m_tracks.GetAt(i)->Duplicate(pCopy, CStream::kDupCopy, 1, 1, 0, 0) != nullptr;
         ISysxBankLink* pBanks = GetSysxBankLink();
-        for (int i = 0; bMade && pBanks && i < m_sysxBanks.GetCount(); ++i) {
-            int nBank = 0;
-            CSysxBank* pBank = nullptr;
-            m_sysxBanks.GetEntryAt(i, nBank, pBank);
-            CSysxBank* pBankCopy = pBanks->CopyBank(pBank);
-            bMade = pBankCopy && pCopy->m_sysxBanks.Insert(nBank, pBankCopy);
-            if (pBankCopy && !bMade)
-                pBanks->DeleteBank(pBankCopy);
-        }
+        for (int i = 0; bMade && pBanks && i < m_sysxBanks.GetCount(); ++i)
+            bMade = pBanks->CopyBank(m_sysxBanks.GetAt(i), pCopy) != nullptr;
         for (int i = 0; bMade && i < m_softSynths.GetCount(); ++i) {
             IMidiOutSoftware* pOut = m_softSynths.GetAt(i);
             bMade = SUCCEEDED(pCopy->OnSoftSynthAdded(pOut->GetName(), pOut->GetSynth(),

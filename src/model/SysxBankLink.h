@@ -5,13 +5,15 @@
 // Thread: user-interface thread.
 #include "platform/base/Types.h"
 
+class CSeq;
 class CSysxBank;
 
 struct ISysxBankLink
 {
     virtual void DeleteBank(CSysxBank* pBank) = 0;
-    // A copy for another sequence; null when memory fails.
-    virtual CSysxBank* CopyBank(const CSysxBank* pBank) = 0;
+    // A copy of pBank entered in pOther's banks under the same number; null, nothing entered,
+    // when the number is taken there or memory fails.
+    virtual CSysxBank* CopyBank(const CSysxBank* pBank, CSeq* pOther) = 0;
     virtual bool IsAutoSend(const CSysxBank* pBank) = 0;
     virtual void SendBank(CSysxBank* pBank) = 0;
 
