@@ -41,13 +41,18 @@ void CSeqBag::SetName(const char* pszName)
 
 bool CSeqBag::SetData(const BYTE* pData, DWORD nSize)
 {
+    // Copied before the old block goes: pData may lie inside it.
+    BYTE* pCopy = nullptr;
+    if (nSize > 0) {
+        pCopy = new (std::nothrow) BYTE[nSize];
+        if (!pCopy) {
+            FreeData();
+            return false;
+        }
+        std::memcpy(pCopy, pData, nSize);
+    }
     FreeData();
-    if (nSize == 0)
-        return true;
-    m_pData = new (std::nothrow) BYTE[nSize];
-    if (!m_pData)
-        return false;
-    std::memcpy(m_pData, pData, nSize);
+    m_pData = pCopy;
     m_nSize = nSize;
     return true;
 }

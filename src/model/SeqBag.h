@@ -37,6 +37,8 @@ public:
 private:
     CSeqBag() = default;
     ~CSeqBag();
+    CSeqBag(const CSeqBag&) = delete;
+    CSeqBag& operator=(const CSeqBag&) = delete;
 
     char m_szName[kMaxNameLength + 1] = {};
     DWORD m_nSize = 0;

@@ -162,7 +162,7 @@ bool Qualifies(const CEvent& event, int nKind, int nNumber, int nChannel)
 }
 
 // Saves the state of plug-in nIndex of pFrom into hBlock and loads it into plug-in nIndex of
-// pTo. False when either plug-in is missing or cannot persist itself.
+// pTo. False when either plug-in is missing, cannot persist itself, or fails to save or load.
 bool CopyPlugInState(IFxChain* pFrom, IFxChain* pTo, int nIndex, HGLOBAL hBlock)
 {
     IUnknown* pSource = nullptr;
@@ -175,11 +175,14 @@ bool CopyPlugInState(IFxChain* pFrom, IFxChain* pTo, int nIndex, HGLOBAL hBlock)
     if (FAILED(hrSource) || !pSourcePersist)
         return false;
     IStream* pOut = nullptr;
+    bool bSaved = false;
     if (SUCCEEDED(CreateStreamOnHGlobal(hBlock, FALSE, &pOut))) {
-        pSourcePersist->Save(pOut, TRUE);
+        bSaved = SUCCEEDED(pSourcePersist->Save(pOut, TRUE));
         pOut->Release();
     }
     pSourcePersist->Release();
+    if (!bSaved)
+        return false;
 
     IUnknown* pTarget = nullptr;
     IPersistStream* pTargetPersist = nullptr;
@@ -191,12 +194,13 @@ bool CopyPlugInState(IFxChain* pFrom, IFxChain* pTo, int nIndex, HGLOBAL hBlock)
     if (FAILED(hrTarget) || !pTargetPersist)
         return false;
     IStream* pIn = nullptr;
+    bool bLoaded = false;
     if (SUCCEEDED(CreateStreamOnHGlobal(hBlock, FALSE, &pIn))) {
-        pTargetPersist->Load(pIn);
+        bLoaded = SUCCEEDED(pTargetPersist->Load(pIn));
         pIn->Release();
     }
     pTargetPersist->Release();
-    return true;
+    return bLoaded;
 }
 
 }  // namespace

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <vector>
 
 #include "platform/base/CMemFile.h"
 
@@ -86,4 +87,16 @@ TEST(SeqBag, ReadingDataNeedsEveryByte)
         EXPECT_EQ(c.nKept, pBag->GetSize());
         CSeqBag::Delete(pBag);
     }
+}
+
+// A bag given a part of its own data keeps that part.
+TEST(SeqBag, SettingDataFromItsOwnBlockKeepsTheBytes)
+{
+    CSeqBag* pBag = MakeBag("own");
+    ASSERT_TRUE(pBag);
+    const BYTE bytes[] = {1, 2, 3, 4, 5};
+    ASSERT_TRUE(pBag->SetData(bytes, sizeof(bytes)));
+    ASSERT_TRUE(pBag->SetData(pBag->GetData() + 1, 3));
+    EXPECT_EQ((std::vector<BYTE>{2, 3, 4}), std::vector<BYTE>(pBag->GetData(), pBag->GetData() + pBag->GetSize()));
+    CSeqBag::Delete(pBag);
 }

@@ -293,8 +293,8 @@ constexpr CLSID kMute = {0x44444444, 0, 0, {4}};
 class CFakePlugIn final : public CUnknownImpl<IPersistStream>
 {
 public:
-    CFakePlugIn(const CLSID& clsid, std::string state, bool bPersists = true)
-        : m_clsid(clsid), m_state(std::move(state)), m_bPersists(bPersists)
+    CFakePlugIn(const CLSID& clsid, std::string state, bool bPersists = true, bool bSaves = true)
+        : m_clsid(clsid), m_state(std::move(state)), m_bPersists(bPersists), m_bSaves(bSaves)
     {
     }
     HRESULT QueryInterface(REFIID riid, void** ppv) override
@@ -318,6 +318,8 @@ public:
     }
     HRESULT Save(IStream* pStm, BOOL) override
     {
+        if (!m_bSaves)
+            return E_FAIL;
         const DWORD nLength = static_cast<DWORD>(m_state.size());
         pStm->Write(&nLength, sizeof(nLength), nullptr);
         return pStm->Write(m_state.data(), nLength, nullptr);
@@ -327,6 +329,7 @@ public:
     CLSID m_clsid;
     std::string m_state;
     bool m_bPersists;
+    bool m_bSaves;
 };
 
 // A chain that makes plug-ins from their class ids, all but kUncreatable.
@@ -428,6 +431,10 @@ TEST_F(TransfersWithEffects, PlugInsAreCopiedWithTheirStates)
          TRUE, {"echo:delay 60"}},
         {"one without a saved state stops the copy",
          {new CFakePlugIn(kEcho, "a"), new CFakePlugIn(kMute, "b", false),
+          new CFakePlugIn(kArpeggio, "c")},
+         FALSE, {"echo:a", "mute:"}},
+        {"one whose state fails to save stops the copy",
+         {new CFakePlugIn(kEcho, "a"), new CFakePlugIn(kMute, "b", true, false),
           new CFakePlugIn(kArpeggio, "c")},
          FALSE, {"echo:a", "mute:"}},
     };
