@@ -2,6 +2,7 @@
 
 #include <cstddef>
 #include <map>
+#include <mutex>
 #include <new>
 
 #include "engine/Instrument.h"
@@ -34,6 +35,8 @@ union FreeSlot
     alignas(Item) unsigned char storage[sizeof(Item)];
 };
 
+// The pool serves every renderer, which chase on the user-interface and the play thread.
+std::mutex g_freeItemsLock;
 FreeSlot* g_pFreeItems = nullptr;
 constexpr int kItemsPerBlock = 64;
 
@@ -41,6 +44,7 @@ void* Item::operator new(std::size_t nSize)
 {
     if (nSize != sizeof(Item))
         return ::operator new(nSize);
+    const std::lock_guard<std::mutex> lock(g_freeItemsLock);
     if (!g_pFreeItems) {
         FreeSlot* pBlock = static_cast<FreeSlot*>(::operator new(sizeof(FreeSlot) * kItemsPerBlock));
         for (int i = 0; i < kItemsPerBlock - 1; ++i)
@@ -62,6 +66,7 @@ void Item::operator delete(void* p, std::size_t nSize)
         return;
     }
     FreeSlot* pSlot = static_cast<FreeSlot*>(p);
+    const std::lock_guard<std::mutex> lock(g_freeItemsLock);
     pSlot->pNext = g_pFreeItems;
     g_pFreeItems = pSlot;
 }
