@@ -4,6 +4,11 @@
 #include <vector>
 
 #include "fileio/MidiFileReader.h"
+#include "fileio/WorkFileAfterLoad.h"
+#include "fileio/WorkFileAudioTrackChunks.h"
+#include "fileio/WorkFileInfoChunks.h"
+#include "fileio/WorkFileMarkerChunks.h"
+#include "fileio/WorkFileSysxChunks.h"
 #include "fileio/WorkFileDetect.h"
 #include "fileio/WorkFileIo.h"
 #include "fileio/WorkFileSongChunks.h"
@@ -70,6 +75,23 @@ constexpr CChunkReaderEntry kChunkReaders[] = {
     {105, ReadLoopPunchChunk},
     {106, ReadNowTimeChunk},
     {111, ReadTrackExtraChunk},
+    // Song information, markers, system-exclusive banks and the engine tracks' values.
+    {6, ReadSysxBankChunk6},
+    {8, ReadNotesChunk},
+    {20, ReadSysxBankChunk20},
+    {25, ReadFadersChunk},
+    {26, ReadNamedInfoChunk},
+    {28, ReadMidiExportChunk},
+    {31, ReadMmcChunk},
+    {44, ReadSysxBankChunk},
+    {46, ReadSyncPortChunk},
+    {52, ReadAudioVelocityFormChunk},
+    {55, ReadSoundFontChunk},
+    {78, ReadAudioTrackValueAChunk},
+    {79, ReadSysxBankChunk},
+    {87, ReadAudioTrackValueBChunk},
+    {94, ReadMarkersChunk},
+    {108, ReadMarkerKeyChunk},
 };
 
 ChunkReader FindChunkReader(BYTE nId)
@@ -240,6 +262,8 @@ int ReadFileKinds(CSeq* pSeq, CFile* pFile, const char* pszPath)
             nStatus = kWfAudioEngineError;
         else if (state.bMissingVideo)
             nStatus = kWfVideoMissing;
+        else if (!state.nAudioVelocityForm)
+            ConvertOldAudioVolumes(pSeq);
     }
     state.bMissingAudio = state.bLoopedTracks = state.bAudioEngineError = false;
     state.bMissingVideo = false;
@@ -368,6 +392,8 @@ void ReadWorkFileChunks(CFile* pFile, CSeq* pSeq, int* pStatus)
                 nLast = *pStatus;
         }
     }
+
+    SyncAllClipFades(pSeq);
 
     InputAssignment& input = pSeq->GetInputAssignment();
     if (input.bEnabled) {

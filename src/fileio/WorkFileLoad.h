@@ -30,6 +30,7 @@ struct CWorkFileLoadState
     std::map<int, int> repeats;            // track number -> repeat count, from older files
     CString strPath;
     int nHighestOldBus = 0;                // of the audio configuration the file requires
+    DWORD nAudioVelocityForm = 0;          // non-zero: audio velocities in the current form
 };
 
 CWorkFileLoadState& GetWorkFileLoadState();

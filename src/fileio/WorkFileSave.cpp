@@ -5,6 +5,10 @@
 
 #include "fileio/MidiFileReader.h"
 #include "fileio/MidiFileWriter.h"
+#include "fileio/WorkFileAudioTrackChunks.h"
+#include "fileio/WorkFileInfoChunks.h"
+#include "fileio/WorkFileMarkerChunks.h"
+#include "fileio/WorkFileSysxChunks.h"
 #include "fileio/WorkFileIo.h"
 #include "fileio/WorkFileSongChunks.h"
 #include "fileio/WorkFileStatus.h"
@@ -22,14 +26,18 @@ using ChunkWriter = void (*)(CFile* pFile, CSeq* pSeq, int* pStatus);
 // The song-wide chunks before the tracks, in file order.
 constexpr ChunkWriter kLeadingWriters[] = {
     WriteFileVersionChunk, WriteProgramVersionChunk, WriteTimebaseChunk, WriteSongHeaderChunk,
-    WriteSeqSettingsChunk, WriteTempoChunk15, WriteTempoChunk90, WriteNowTimeChunk,
+    WriteSeqSettingsChunk,
+    WriteInfoTextChunks, WriteBagChunks, WriteNotesChunk, WriteMidiExportChunk,
+    WriteTempoChunk15, WriteTempoChunk90, WriteNowTimeChunk,
     WriteMeterChunk23, WriteSmpteChunk, WriteMetronomeChunk47, WriteMidiThruChunk,
-    WriteLegacyMarkersChunk,
+    WriteLegacyMarkersChunk, WriteMarkersChunk, WriteMarkerKeyChunk, WriteMmcChunk,
+    WriteSyncPortChunk,
 };
 
 // The song-wide chunks after the tracks, in file order.
 constexpr ChunkWriter kTrailingWriters[] = {
-    WriteInterleaveChunk, WriteCountInChunk, WriteRecordModeChunk,
+    WriteInterleaveChunk, WriteAudioTrackValueBChunk, WriteAudioVelocityFormChunk,
+    WriteSoundFontChunks, WriteCountInChunk, WriteAudioTrackValueAChunk, WriteRecordModeChunk,
     WriteLegacyPunchChunk, WriteLoopPunchChunk,
 };
 
@@ -58,6 +66,8 @@ int WriteWorkFile(CFile* pFile, CSeq* pSeq)
             WritePercussionMapChunk(pFile, pTrack);
         }
     }
+    if (nStatus == kWfOk)
+        WriteSysxBankChunks(pFile, pSeq, &nStatus);
     RunWriters(kTrailingWriters, pFile, pSeq, &nStatus);
     if (nStatus == kWfOk)
         WriteU8(pFile, kWorkFileEndMark);

@@ -135,6 +135,8 @@ BOOL CAudTrack::CopyPropsTo(CAudTrack* pTarget, BOOL) const
     pTarget->m_dPan = m_dPan;
     pTarget->m_sendLevel = m_sendLevel;
     pTarget->m_sendPan = m_sendPan;
+    pTarget->m_dwValueA = m_dwValueA;
+    pTarget->m_dwValueB = m_dwValueB;
     pTarget->RecalcInterleave();
     return TRUE;
 }

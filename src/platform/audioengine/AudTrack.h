@@ -89,6 +89,13 @@ public:
     double GetSendPan(int nSend) const;
     void SetSendPan(int nSend, double dPan);
 
+    // Two settings a song file keeps for each track and gives back; this engine plays nothing
+    // differently for them. Value A is 0 and value B 1 until set.
+    DWORD GetValueA() const { return m_dwValueA; }
+    void SetValueA(DWORD dwValue) { m_dwValueA = dwValue; }
+    DWORD GetValueB() const { return m_dwValueB; }
+    void SetValueB(DWORD dwValue) { m_dwValueB = dwValue; }
+
 private:
     struct CPlacedEvent
     {
@@ -118,6 +125,9 @@ private:
     double m_dPan = 0.5;
     std::array<double, kSendCount> m_sendLevel{};
     std::array<double, kSendCount> m_sendPan = MakeCentredPans();
+    // Kept for song files.
+    DWORD m_dwValueA = 0;
+    DWORD m_dwValueB = 1;
 
     static std::array<double, kSendCount> MakeCentredPans();
 };
