@@ -88,6 +88,26 @@ TEST(WorkFileAfterLoad, TracksWithoutAudioKeepTheirVolume)
     EXPECT_EQ(100, FirstVelocity(pStream));
 }
 
+// Only files without the audio velocity form marker hold velocities on the older scale.
+TEST(WorkFileAfterLoad, TheVelocityFormMarkerDecidesTheConversion)
+{
+    struct CCase { const char* pszName; Bytes file; int nVelocity; };
+    const CCase cases[] = {
+        {"without the marker", CBytes().Header().Chunk(88, CBytes().U32(10)).End().Get(), 104},
+        {"with the marker",
+         CBytes().Header().Chunk(88, CBytes().U32(10)).Chunk(52, CBytes().U32(1)).End().Get(), 100},
+    };
+    for (const CCase& c : cases) {
+        SCOPED_TRACE(c.pszName);
+        SeqPtr pSeq = NewSeq();
+        CTrack* pTrack = CTrack::Create(pSeq.get(), 1);
+        pTrack->GetProps().SetVolume(1.0);
+        CStream* pStream = AddAudioStream(pTrack, 100);
+        ASSERT_EQ(kWfOk, LoadBytes(pSeq.get(), c.file));
+        EXPECT_EQ(c.nVelocity, FirstVelocity(pStream));
+    }
+}
+
 TEST(WorkFileAfterLoad, StreamsTakeTheirFadesFromTheirClips)
 {
     SeqPtr pSeq = NewSeq();
