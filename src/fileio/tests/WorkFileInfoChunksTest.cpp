@@ -122,6 +122,22 @@ TEST(WorkFileInfoChunks, NotesKeepTheirCountAndPadForShortenedBreaks)
     }
 }
 
+// The count is 16 bits wide: longer notes are cut rather than stored with a wrapped count.
+TEST(WorkFileInfoChunks, NotesBeyondTheCountAreCut)
+{
+    SeqPtr pSeq = NewSeq();
+    pSeq->SetInfoText(CSeq::Notes, std::string(70000, 'x').c_str());
+    const Bytes file = SaveBytes(pSeq.get());
+    const Bytes body = FindChunk(file, 8);
+    ASSERT_EQ(2u + 0xFFFF, body.size());
+    EXPECT_EQ(0xFF, body[0]);
+    EXPECT_EQ(0xFF, body[1]);
+
+    SeqPtr pLoaded = NewSeq();
+    ASSERT_EQ(kWfOk, LoadBytes(pLoaded.get(), file));
+    EXPECT_EQ(std::string(0xFFFF - 1, 'x'), pLoaded->GetInfoText(CSeq::Notes).str());
+}
+
 // Bags are read to the front of the list and written in list order: each load reverses them,
 // while their names and bytes stay as they were.
 TEST(WorkFileInfoChunks, BagsAreWrittenBackUnchangedInReversedOrder)
