@@ -323,11 +323,11 @@ BOOL CTrkEvtSelection::WalkLinkedStream(IForEachEvent* pVisitor, CStream* pStrea
     CStream::Imp* pBuffer = pStream->GetEventBuffer();
     int i = 0;
     while (i < pStream->GetEventCount()) {
-        if ((bWindowCheck && !EventPassesWindow(pStream, i, windowStart, windowEnd)) ||
-            (IsFilterActive() && !PassesSelectFilter(pStream, i))) {
+        if (bWindowCheck && !EventPassesWindow(pStream, i, windowStart, windowEnd)) {
             ++i;
             continue;
         }
+        // The filter is tested per sharer, at each clip's own song time.
         CStream* pSharer = nullptr;
         for (int s = 0; s < pBuffer->GetSharerCount() && !pSharer; ++s) {
             CStream* pCandidate = pBuffer->GetSharer(s);

@@ -22,6 +22,16 @@ struct CIndexLog final : IForEachEvent
     std::vector<int> indices;
 };
 
+struct CStreamLog final : IForEachEvent
+{
+    int Visit(CSelection*, CStream* pStream, int) override
+    {
+        streams.push_back(pStream);
+        return kVisitNext;
+    }
+    std::vector<CStream*> streams;
+};
+
 CEvent NoteAt(int nTick, int nKey)
 {
     CEvent event = ChannelEvent(CEvent::Note, nKey, 64, 0, nTick);
@@ -113,6 +123,25 @@ TEST(TrkEvtSelectionFilterBeat, BeatsCountInSongTime)
     CScope::SetRange(0, kCritBeat, 2, 2);
     CTrkEvtSelection::SetFilterActive(TRUE);
     EXPECT_EQ((std::vector<int>{0}), SelectedIndices(sel, pStream));
+}
+
+// Linked clips hold the same events at different song times: each is filtered at its own.
+TEST(TrkEvtSelectionFilterBeat, LinkedClipsAreFilteredAtTheirOwnTimes)
+{
+    CSong song;
+    CScope scope(song.pSeq);
+    CStream* pA = song.Stream(1, 0, {NoteAt(0, 60)});
+    CStream* pB = pA->Duplicate(song.Track(1), CStream::kDupLinked, nullptr);
+    ASSERT_NE(nullptr, pB);
+    pB->SetStart(song.Ticks(960));
+    CTrkEvtSelection sel(song.pSeq, nullptr);
+    ASSERT_TRUE(sel.SelectEvent(pA, 0));
+    ASSERT_TRUE(sel.SelectEvent(pB, 0));
+    CScope::SetRange(0, kCritBeat, 2, 2);
+    CTrkEvtSelection::SetFilterActive(TRUE);
+    CStreamLog log;
+    EXPECT_TRUE(sel.ForEachEvent(&log, FALSE, FALSE, 0));
+    EXPECT_EQ(std::vector<CStream*>{pB}, log.streams);
 }
 
 std::vector<int> Values(CStream* pStream, const std::vector<int>& indices)
