@@ -234,22 +234,36 @@ TEST_F(CmdInterpolate, ReplacesMatchingSelectedEventsAsOneUndoStep)
     EXPECT_EQ((std::vector<int>{117, 20, 97, 0}), Read(m_pOne, Velocity));
 }
 
-// C to D as the filter page leaves it: the replace key spelt in the song's key signature.
-TEST_F(CmdInterpolate, CToDTakesTheKeySignaturesSpelling)
+struct CSpeltReplaceCase
 {
-    CMeterEntry meter = m_song.pSeq->GetMeterMap()->GetEntry(0);
-    meter.nKey = -6;
-    ASSERT_TRUE(m_song.pSeq->GetMeterMap()->SetEntry(0, meter, TRUE));
-    SearchAndReplace(kCritNoteKey, 60, 60, 66, 66);
-    SetReplaceSpellings(m_song.pSeq->GetMeterMap()->GetEntry(0).nKey);
+    int nKeySig, nFrom, nTo;
+    std::vector<int> keys, spellings;   // of track 1's three notes afterwards
+};
 
-    CCmdInterpolate command;
-    ASSERT_TRUE(command.Execute(m_doc.GetSelection()));
+// C to D, then D to G-flat, as the filter page leaves the records: the single replace key spelt
+// in the song's key signature. Notes that do not match keep their spelling.
+TEST_F(CmdInterpolate, ReplaceKeysTakeTheKeySignaturesSpelling)
+{
+    const CSpeltReplaceCase kCases[] = {
+        {0, 60, 62, {62, 62, 62}, {IDiatonicString::esCommon, 0, IDiatonicString::esCommon}},
+        {-6, 62, 66, {66, 66, 66}, {IDiatonicString::esFlats, IDiatonicString::esFlats, IDiatonicString::esFlats}},
+    };
+    for (const CSpeltReplaceCase& c : kCases) {
+        SCOPED_TRACE(testing::Message() << c.nFrom << " to " << c.nTo);
+        CMeterEntry meter = m_song.pSeq->GetMeterMap()->GetEntry(0);
+        meter.nKey = c.nKeySig;
+        ASSERT_TRUE(m_song.pSeq->GetMeterMap()->SetEntry(0, meter, TRUE));
+        SearchAndReplace(kCritNoteKey, c.nFrom, c.nFrom, c.nTo, c.nTo);
+        SetReplaceSpellings(m_song.pSeq->GetMeterMap()->GetEntry(0).nKey);
 
-    EXPECT_EQ((std::vector<int>{66, 62, 66, 7}), Read(m_pOne, Key));
-    const std::vector<int> spellings = Read(m_pOne, Spelling);
-    EXPECT_EQ((std::vector<int>{IDiatonicString::esFlats, 0, IDiatonicString::esFlats}),
-              std::vector<int>(spellings.begin(), spellings.begin() + 3));
+        CCmdInterpolate command;
+        ASSERT_TRUE(command.Execute(m_doc.GetSelection()));
+
+        const std::vector<int> keys = Read(m_pOne, Key);
+        const std::vector<int> spellings = Read(m_pOne, Spelling);
+        EXPECT_EQ(c.keys, std::vector<int>(keys.begin(), keys.begin() + 3));
+        EXPECT_EQ(c.spellings, std::vector<int>(spellings.begin(), spellings.begin() + 3));
+    }
 }
 
 // Search ranges that match nothing leave the song alone, and the command is still one step.
