@@ -525,6 +525,8 @@ void CTrkEvtSelection::UpdateRange()
 
 BOOL CTrkEvtSelection::RecomputeRange()
 {
+    if (IsFilterActive())
+        return FALSE;
     ITimeConvert* pBase = m_fromBase.GetConverter();
     const CXTime zero(pBase, 0);
     CXTime startAbs(pBase, INT_MAX);   // an inverted range: every event widens it

@@ -131,7 +131,8 @@ public:
 
     // Range maintenance. RecomputeRange only shrinks the range towards the selected events and
     // drops selected tracks with streams but no selected events; it answers 1, changing
-    // nothing, when no event is selected, else 0.
+    // nothing, when no event is selected, else 0. While the filter is active it does nothing
+    // and answers 0.
     BOOL RecomputeRange();
     void WidenRangeToClip(CStream* pStream, BOOL bReset);
     // Widens the range over the entry's selected events inside its clip window; TRUE when an
@@ -152,6 +153,17 @@ public:
     BOOL IsStreamRangeSelection(CStream* pStream);
     // -1 when nothing of the stream is selected.
     int GetLastSelectedIndex(CStream* pStream);
+
+    // Event filter coupling. While the filter flag (one for the whole process) is set, an event
+    // counts as selected only when it also passes the select record (editing/EventFilter.h),
+    // and the range is not recomputed.
+    static void SetFilterActive(BOOL bActive);
+    static BOOL IsFilterActive();
+    // Whether event nIndex of pStream passes the select record at its song time.
+    static BOOL PassesSelectFilter(CStream* pStream, int nIndex);
+    // In the entries of involved tracks, deselects the selected events that fail the select
+    // record and selects those in from..thru that pass it. Nothing when no event is selected.
+    void ApplyFilterToRange() override;
 
 private:
     // Edge := (base, offset).

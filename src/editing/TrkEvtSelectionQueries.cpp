@@ -179,7 +179,8 @@ BOOL CTrkEvtSelection::HasSeveralStreamsInOneTrack()
 BOOL CTrkEvtSelection::IsEventSelected(CStream* pStream, int nIndex)
 {
     CEvtSel* pEntry = FindEvtSel(pStream);
-    return pEntry && pEntry->IsEventSelected(pStream, nIndex, nullptr, nullptr);
+    return pEntry && pEntry->IsEventSelected(pStream, nIndex, nullptr, nullptr) &&
+           (!IsFilterActive() || PassesSelectFilter(pStream, nIndex));
 }
 
 BOOL CTrkEvtSelection::IsEventSelectedInRange(CStream* pStream, int nIndex, CXTime* pFrom,
@@ -194,7 +195,8 @@ BOOL CTrkEvtSelection::IsEventSelectedInRange(CStream* pStream, int nIndex, CXTi
     CXTime thru;
     GetFrom(from);
     GetThru(thru);
-    if (start.IsBefore(from) || end.IsAfter(thru))
+    if (start.IsBefore(from) || end.IsAfter(thru) ||
+        (IsFilterActive() && !PassesSelectFilter(pStream, nIndex)))
         return FALSE;
     if (pFrom)
         pFrom->Assign(from.IsAfter(start) ? from : start);
@@ -206,7 +208,7 @@ BOOL CTrkEvtSelection::IsEventSelectedInRange(CStream* pStream, int nIndex, CXTi
 BOOL CTrkEvtSelection::IsStreamInRange(CStream* pStream, BOOL bCheckRange)
 {
     CEvtSel* pEntry = FindEvtSel(pStream);
-    if (!pEntry || !pEntry->IsAllSelected())
+    if (!pEntry || IsFilterActive() || !pEntry->IsAllSelected())
         return FALSE;
     if (!bCheckRange)
         return TRUE;
@@ -325,6 +327,7 @@ BOOL CTrkEvtSelection::WalkLinkedStream(IForEachEvent* pVisitor, CStream* pStrea
             ++i;
             continue;
         }
+        // The filter is tested per sharer, at each clip's own song time.
         CStream* pSharer = nullptr;
         for (int s = 0; s < pBuffer->GetSharerCount() && !pSharer; ++s) {
             CStream* pCandidate = pBuffer->GetSharer(s);
@@ -375,7 +378,8 @@ BOOL CTrkEvtSelection::WalkRanges(IForEachEvent* pVisitor, CStream* pStream, CEv
             ++r;
             continue;
         }
-        if (bWindowCheck && !EventPassesWindow(pStream, i, windowStart, windowEnd)) {
+        if ((bWindowCheck && !EventPassesWindow(pStream, i, windowStart, windowEnd)) ||
+            (IsFilterActive() && !PassesSelectFilter(pStream, i))) {
             ++i;
             continue;
         }
