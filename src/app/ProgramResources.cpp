@@ -1,5 +1,6 @@
 #include "app/ProgramResources.h"
 
+#include "editing/UndoEventActions.h"
 #include "editing/UndoList.h"
 #include "foundation/resources.h"
 #include "model/resources.h"
@@ -13,6 +14,7 @@ void RegisterProgramResources()
     RegisterFoundationResources();
     RegisterModelResources();
     RegisterUndoListResources();
+    RegisterUndoActionResources();
 #ifdef TONVALE_WITH_UI
     RegisterUiResources();
     RegisterUikitUiResources();
