@@ -133,9 +133,11 @@ void CCmdApplyTrimming::TrimEvents(CStream* pStream, BOOL bStart, BOOL bEnd, con
     const bool bEnvelope = pStream->GetKind() == CStream::kClassShape;
     LONGLONG nShift = 0;
     if (bStart) {
+        // The start of an audio clip moves to its window start whether or not a node lies
+        // before it, so its envelope's nodes move back by as much in every case.
+        nShift = clipFrom.GetTicks() - pStream->GetStart().GetTicks();
         const int i = pStream->IndexFromTime(clipFrom, FALSE);
         if (i < pStream->GetEventCount()) {
-            nShift = clipFrom.GetTicks() - pStream->GetStart().GetTicks();
             if (bEnvelope) {
                 CEvent kept;
                 CEvent before;
