@@ -1,6 +1,7 @@
 #include "app/ProgramResources.h"
 
 #include "editing/EventFilter.h"
+#include "editing/UndoEventActions.h"
 #include "editing/UndoList.h"
 #include "foundation/resources.h"
 #include "model/resources.h"
@@ -15,6 +16,7 @@ void RegisterProgramResources()
     RegisterModelResources();
     RegisterUndoListResources();
     RegisterEventFilterResources();
+    RegisterUndoActionResources();
 #ifdef TONVALE_WITH_UI
     RegisterUiResources();
     RegisterUikitUiResources();

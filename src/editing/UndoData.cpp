@@ -103,6 +103,11 @@ HRESULT WithdrawBinding(CStream* pStream, CTrack* pTrack)
 
 }  // namespace
 
+void RebindEnvelopeIfUnbound(CStream* pStream)
+{
+    RebindIfUnbound(pStream);
+}
+
 CDuperSwapper* CDuperSwapper::Create(CSeq* pSeq, CSelection* pSelection)
 {
     if (!pSeq)

@@ -81,3 +81,7 @@ private:
     BOOL m_bMarkers = FALSE;
     BOOL m_bNotify = TRUE;
 };
+
+// Binds the stream's envelope connection again when it belongs to the family whose target
+// object is lost while the stream is out of the song.
+void RebindEnvelopeIfUnbound(CStream* pStream);

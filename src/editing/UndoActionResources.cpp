@@ -1,0 +1,19 @@
+#include "editing/UndoEventActions.h"
+#include "platform/resources/Resources.h"
+
+void RegisterUndoActionResources()
+{
+    static const CStringResource kStrings[] = {
+        {16541, "Insert Event"},
+        {16542, "Delete Event"},
+        {16624, "Modify Event"},
+        {16882, "Добавить Маркер"},
+        {16883, "Изменить Маркер"},
+        {16985, "Add Tempo"},
+        {16986, "Modify Tempo"},
+        {16988, "Delete Marker"},
+        {17198, "Recording"},
+        {17202, "Overwrite Recording"},
+    };
+    GetResources().RegisterStrings("editing", kStrings);
+}
