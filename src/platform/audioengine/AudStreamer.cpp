@@ -50,7 +50,7 @@ void CAudStreamer::Start(CAudDocument* pDoc, LONGLONG nPosition, CAudTimeAdvise*
         std::lock_guard pump(m_pump);
         m_pMixer = pDoc ? std::make_unique<CAudMixer>(*pDoc) : nullptr;
         m_nMixPosition = nPosition;
-        m_captured.clear();
+        m_takes.clear();
         std::lock_guard io(m_io);
         m_nRate = nRate;
         m_queue.assign(static_cast<std::size_t>(nRate) * kQueueMsec / 1000 * 2, 0.0f);
@@ -61,6 +61,7 @@ void CAudStreamer::Start(CAudDocument* pDoc, LONGLONG nPosition, CAudTimeAdvise*
         m_pAdvise = pAdvise;
         m_bCaptureBegun = false;
         m_capture.clear();
+        m_takeStarts.clear();
         m_bRunning = true;
     }
     // The first second is mixed before the device asks for it.
@@ -149,46 +150,49 @@ BOOL CAudStreamer::Pump()
 
 void CAudStreamer::DrainCaptureLocked()
 {
-    m_captured.insert(m_captured.end(), m_capture.begin(), m_capture.end());
+    const std::size_t nFrames = m_capture.size() / kAudDeviceInputs;
+    std::size_t nCut = 0;
+    for (std::size_t i = 0; i < nFrames; ++i) {
+        if (nCut < m_takeStarts.size() && m_takeStarts[nCut].first == i) {
+            m_takes.push_back({m_takeStarts[nCut].second,
+                               std::vector<std::vector<float>>(kAudDeviceInputs)});
+            ++nCut;
+        }
+        for (int nInput = 0; nInput < kAudDeviceInputs; ++nInput)
+            m_takes.back().inputs[nInput].push_back(m_capture[i * kAudDeviceInputs + nInput]);
+    }
+    // A take that begins after the last frame taken so far begins the next drain.
+    std::vector<std::pair<std::size_t, LONGLONG>> pending;
+    for (; nCut < m_takeStarts.size(); ++nCut)
+        pending.push_back({m_takeStarts[nCut].first - nFrames, m_takeStarts[nCut].second});
+    m_takeStarts.swap(pending);
     m_capture.clear();
 }
 
 void CAudStreamer::StartCapture()
 {
     std::lock_guard pump(m_pump);
-    m_captured.clear();
+    m_takes.clear();
     std::lock_guard io(m_io);
     m_capture.clear();
+    m_takeStarts.clear();
     m_bCapture = true;
     m_bCaptureBegun = false;
 }
 
-BOOL CAudStreamer::StopCapture(LONGLONG& nStart, std::vector<std::vector<float>>& inputs)
+std::vector<CAudStreamer::CTake> CAudStreamer::StopCapture()
 {
     std::lock_guard pump(m_pump);
-    LONGLONG nFirst = 0;
     {
         std::lock_guard io(m_io);
         DrainCaptureLocked();
-        const bool bBegun = m_bCaptureBegun;
         m_bCapture = false;
         m_bCaptureBegun = false;
-        nFirst = m_nCaptureStart;
-        if (!bBegun)
-            m_captured.clear();
+        m_takeStarts.clear();
     }
-    if (m_captured.empty())
-        return FALSE;
-    const std::size_t nFrames = m_captured.size() / kAudDeviceInputs;
-    std::vector<std::vector<float>> split(kAudDeviceInputs, std::vector<float>(nFrames));
-    for (std::size_t i = 0; i < nFrames; ++i)
-        for (int nInput = 0; nInput < kAudDeviceInputs; ++nInput)
-            split[nInput][i] = m_captured[i * kAudDeviceInputs + nInput];
-    m_captured.clear();
-    m_captured.shrink_to_fit();
-    nStart = nFirst;
-    inputs.swap(split);
-    return TRUE;
+    std::vector<CTake> takes;
+    takes.swap(m_takes);
+    return takes;
 }
 
 void CAudStreamer::Process(const float* pIn, float* pOut, int nFrames)
@@ -208,10 +212,16 @@ void CAudStreamer::Process(const float* pIn, float* pOut, int nFrames)
         m_nQueued -= nTaken;
         m_nSkipped += nFrames - static_cast<LONGLONG>(nTaken);
         if (m_bCapture) {
+            const std::size_t nCaptured = m_capture.size() / kAudDeviceInputs;
             if (!m_bCaptureBegun) {
                 m_bCaptureBegun = true;
-                m_nCaptureStart = m_nPosition;
+                m_takeStarts.push_back({nCaptured, m_nPosition});
             }
+            // A pass of the loop ends inside this buffer (or with it): the next take begins
+            // where the clock wraps.
+            const LONGLONG nToWrap = m_loop.nThru - m_nPosition;
+            if (m_loop.bOn && m_loop.nThru > m_loop.nFrom && nToWrap > 0 && nToWrap <= nFrames)
+                m_takeStarts.push_back({nCaptured + static_cast<std::size_t>(nToWrap), m_loop.nFrom});
             m_capture.insert(m_capture.end(), pIn, pIn + static_cast<std::size_t>(nFrames) * kAudDeviceInputs);
         }
         m_nPosition = m_loop.Advance(m_nPosition, nFrames);

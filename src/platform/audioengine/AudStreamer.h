@@ -50,11 +50,18 @@ public:
     // runs or the streamer is stopped.
     BOOL Pump();
 
+    // What the inputs captured in one pass: from the sample nStart on, per input its frames.
+    // A capture that runs over the loop's end starts a new take at the loop's start.
+    struct CTake
+    {
+        LONGLONG nStart = 0;
+        std::vector<std::vector<float>> inputs;     // kAudDeviceInputs of equal length
+    };
     // Capture begins with the next buffer the device takes.
     void StartCapture();
-    // Ends the capture and hands over what was captured: the sample its first frame was taken
-    // at, and per input its frames. FALSE, the outputs untouched, when nothing was captured.
-    BOOL StopCapture(LONGLONG& nStart, std::vector<std::vector<float>>& inputs);
+    // Ends the capture and hands over its takes in the order they were captured, takes of no
+    // frames left out.
+    std::vector<CTake> StopCapture();
 
     void Process(const float* pIn, float* pOut, int nFrames) override;
 
@@ -67,7 +74,8 @@ private:
         LONGLONG Advance(LONGLONG nPosition, LONGLONG nFrames) const;
     };
     CAudStreamer() = default;
-    void DrainCaptureLocked();          // caller holds m_io
+    // Moves what the device captured to the takes; the caller holds m_pump and m_io.
+    void DrainCaptureLocked();
 
     std::unique_ptr<CAudDevice> m_pDevice;
 
@@ -75,7 +83,7 @@ private:
     std::unique_ptr<CAudMixer> m_pMixer;
     LONGLONG m_nMixPosition = 0;        // the sample the next mixed frame is of
     std::vector<float> m_block;
-    std::vector<float> m_captured;      // interleaved kAudDeviceInputs, since capture began
+    std::vector<CTake> m_takes;         // since the capture began
 
     mutable std::mutex m_io;            // guards the fields below
     bool m_bRunning = false;
@@ -89,6 +97,7 @@ private:
     CAudTimeAdvise* m_pAdvise = nullptr;
     bool m_bCapture = false;
     bool m_bCaptureBegun = false;
-    LONGLONG m_nCaptureStart = 0;
-    std::vector<float> m_capture;       // taken by the device since the last pump
+    std::vector<float> m_capture;       // interleaved kAudDeviceInputs, since the last drain
+    // Where in m_capture a new take begins (frames), and the sample it begins at.
+    std::vector<std::pair<std::size_t, LONGLONG>> m_takeStarts;
 };

@@ -38,9 +38,26 @@ CTransportState& State()
     return state;
 }
 
-// Hands what inputs captured from nStart on to the inputs that armed tracks of the play
-// document record from, each as one event of a new mono source at the streamer's rate.
-void HandOverRecording(LONGLONG nStart, std::vector<std::vector<float>>& inputs)
+// Hands input nInput's part of take to the inputs' recorded events, as one event of a new mono
+// source at the streamer's rate.
+void HandOverTake(CAudStreamer::CTake& take, int nInput)
+{
+    auto pSource = std::make_shared<CAudSource>();
+    pSource->nChannels = 1;
+    pSource->nSampleRate = CAudStreamer::Get().GetSampleRate();
+    pSource->samples.swap(take.inputs[nInput]);
+    const LONGLONG nFrames = pSource->GetFrameCount();
+    CAudEvent* pEvent = CAudEvent::Create();
+    if (!pEvent)
+        return;
+    // The event holds the source from here on; the store only finds it by number.
+    pEvent->AddRegion({CAudSourceStore::Add(pSource), 0, nFrames, 1});
+    if (!CAudChannels::AddRecordedEvent(nInput, take.nStart, pEvent))
+        CAudEvent::Destroy(pEvent);
+}
+
+// Hands each take over for the inputs that armed tracks of the play document record from.
+void HandOverRecording(std::vector<CAudStreamer::CTake>& takes)
 {
     if (!CAudTransport::m_pPlayDoc)
         return;
@@ -48,23 +65,12 @@ void HandOverRecording(LONGLONG nStart, std::vector<std::vector<float>>& inputs)
     for (int nTrack : CAudTransport::m_pPlayDoc->GetTrackNumbers()) {
         const CAudTrack* pTrack = CAudTransport::m_pPlayDoc->GetTrack(nTrack, FALSE);
         const int nInput = pTrack->GetInputChannel();
-        if (pTrack->GetArm() && nInput >= 0 && nInput < static_cast<int>(inputs.size()))
+        if (pTrack->GetArm() && nInput >= 0 && nInput < kAudDeviceInputs)
             recorded.insert(nInput);
     }
-    for (int nInput : recorded) {
-        auto pSource = std::make_shared<CAudSource>();
-        pSource->nChannels = 1;
-        pSource->nSampleRate = CAudStreamer::Get().GetSampleRate();
-        pSource->samples.swap(inputs[nInput]);
-        const LONGLONG nFrames = pSource->GetFrameCount();
-        CAudEvent* pEvent = CAudEvent::Create();
-        if (!pEvent)
-            continue;
-        // The event holds the source from here on; the store only finds it by number.
-        pEvent->AddRegion({CAudSourceStore::Add(pSource), 0, nFrames, 1});
-        if (!CAudChannels::AddRecordedEvent(nInput, nStart, pEvent))
-            CAudEvent::Destroy(pEvent);
-    }
+    for (CAudStreamer::CTake& take : takes)
+        for (int nInput : recorded)
+            HandOverTake(take, nInput);
 }
 
 } // namespace
@@ -179,10 +185,8 @@ BOOL CAudTransport::StopRecord()
     if (!state.bRecording)
         return FALSE;
     state.bRecording = false;
-    LONGLONG nStart = 0;
-    std::vector<std::vector<float>> inputs;
-    if (CAudStreamer::Get().StopCapture(nStart, inputs))
-        HandOverRecording(nStart, inputs);
+    std::vector<CAudStreamer::CTake> takes = CAudStreamer::Get().StopCapture();
+    HandOverRecording(takes);
     return TRUE;
 }
 

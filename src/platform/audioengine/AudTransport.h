@@ -80,7 +80,8 @@ public:
     // FALSE, and no recording, when recording is not enabled.
     static BOOL StartRecord();
     // FALSE when nothing was recording. Each input an armed track of the play document records
-    // from gets one event, placed at the sample its capture began (CAudChannels::GetRecordEvents).
+    // from gets one event per pass of the loop (one without a loop), placed at the sample the
+    // pass began (CAudChannels::GetRecordEvents).
     static BOOL StopRecord();
     static BOOL IsRecording();
 

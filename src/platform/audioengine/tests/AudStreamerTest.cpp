@@ -200,3 +200,41 @@ TEST_F(AudStreamerTest, RecordsTheTestInputIntoANewSource)
         ASSERT_FLOAT_EQ(CAudNullDevice::TestSignal(1, 1000 + k, kRate), samples[k]) << "frame " << k;
     taken.RemoveAll();
 }
+
+// Recording over the loop's end gives one take per pass: the first from where the recording
+// began, each later one from the loop's start.
+TEST_F(AudStreamerTest, RecordingOverTheLoopGivesATakePerPass)
+{
+    CAudTrack* pTrack = m_pDoc->GetTrack(1, TRUE);
+    pTrack->SetArm(TRUE);
+    pTrack->SetInputChannel(0);
+    CAudTransport::EnableLoopPlay(1000, 2000);
+    CAudTransport::PreRoll(1500);
+    CAudTransport::BeginStartRecord();
+    CAudTransport::Start();
+    m_pDevice->RunFrames(2500);         // buffers of 160 do not end at the loop's end
+    CAudTransport::Stop(FALSE);
+    CAudTransport::DisableLoopPlay();
+
+    CAudTrack taken;
+    ASSERT_EQ(3, CAudChannels::GetRecordEvents(0, &taken));
+    struct CTakeCase { LONGLONG nSample; LONGLONG nFrames; LONGLONG nFirstFrame; };
+    // In the order they sound: the two later passes first, in the order they were recorded.
+    const CTakeCase kTakes[] = {{1000, 1000, 500}, {1000, 1000, 1500}, {1500, 500, 0}};
+    for (int i = 0; i < 3; ++i) {
+        SCOPED_TRACE(i);
+        const CAudEvent& event = *taken.GetEvent(i);
+        EXPECT_EQ(kTakes[i].nSample, taken.GetEventSample(i));
+        ASSERT_EQ(kTakes[i].nFrames, event.GetDuration());
+        std::vector<float> samples(kTakes[i].nFrames, 0.0f);
+        AudAddEventFrames(event, 0, static_cast<int>(kTakes[i].nFrames), 1, samples.data());
+        for (LONGLONG k : {LONGLONG{0}, kTakes[i].nFrames - 1})
+            EXPECT_FLOAT_EQ(CAudNullDevice::TestSignal(0, kTakes[i].nFirstFrame + k, kRate), samples[k]);
+    }
+    std::vector<CAudEvent*> events;
+    for (int i = 0; i < taken.GetEventCount(); ++i)
+        events.push_back(taken.GetEvent(i));
+    taken.RemoveAll();
+    for (CAudEvent* pEvent : events)
+        CAudEvent::Destroy(pEvent);
+}
