@@ -5,12 +5,11 @@
 #include <utility>
 #include <vector>
 
+#include "platform/audioengine/AudDevice.h"
 #include "platform/audioengine/AudTrack.h"
 #include "platform/audioengine/AudioEngine.h"
 
 namespace {
-
-constexpr int kInputs = 2;
 
 std::map<std::tuple<int, int, int>, int>& ControllerValues()
 {
@@ -41,7 +40,7 @@ std::map<int, std::vector<std::pair<LONGLONG, CAudEvent*>>>& RecordedEvents()
 
 int CAudChannels::GetInputCount()
 {
-    return kInputs;
+    return kAudDeviceInputs;
 }
 
 int CAudChannels::GetAuxBusCount()

@@ -1,7 +1,7 @@
 #pragma once
 // The engine's audio inputs and outputs, its auxiliary buses and the controllers sent to its
-// buses. This build offers the null device: two inputs that record only what is handed to
-// them, and the outputs and buses of the audio configuration.
+// buses: the device's two mono inputs, whose takes the transport hands over when recording
+// ends, and the outputs and buses of the audio configuration.
 // Thread: document thread.
 #include "platform/base/CString.h"
 
@@ -25,8 +25,8 @@ public:
     // Moves the events recorded on input nInput since recording began onto pTrack, at the
     // samples they were recorded at (the caller destroys them), and returns how many.
     static int GetRecordEvents(int nInput, CAudTrack* pTrack);
-    // The null device records nothing by itself; what feeds it hands over each event recorded
-    // on nInput at nSample here (the input owns it until it is taken). FALSE, and the event
-    // left with the caller, for an input the device does not have or a null event.
+    // The transport hands over each event recorded on nInput at nSample here (the input owns
+    // it until it is taken). FALSE, and the event left with the caller, for an input the
+    // device does not have or a null event.
     static BOOL AddRecordedEvent(int nInput, LONGLONG nSample, CAudEvent* pEvent);
 };

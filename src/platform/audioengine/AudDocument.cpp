@@ -93,6 +93,7 @@ CAudDocument* CAudDocument::CreateCopy() const
         return nullptr;
     pCopy->m_ctrlValues = m_ctrlValues;
     pCopy->m_buses = m_buses;
+    pCopy->m_auxVolume = m_auxVolume;
     pCopy->m_nLoopStart = m_nLoopStart;
     pCopy->m_nLoopEnd = m_nLoopEnd;
     return pCopy;
@@ -387,6 +388,7 @@ void CAudDocument::SwapPropsWith(CAudDocument* pOther)
         return;
     std::swap(m_ctrlValues, pOther->m_ctrlValues);
     std::swap(m_buses, pOther->m_buses);
+    std::swap(m_auxVolume, pOther->m_auxVolume);
     std::swap(m_nLoopStart, pOther->m_nLoopStart);
     std::swap(m_nLoopEnd, pOther->m_nLoopEnd);
 }
@@ -397,6 +399,54 @@ void CAudDocument::CopyPropsTo(CAudDocument* pOther) const
         return;
     pOther->m_ctrlValues = m_ctrlValues;
     pOther->m_buses = m_buses;
+    pOther->m_auxVolume = m_auxVolume;
     pOther->m_nLoopStart = m_nLoopStart;
     pOther->m_nLoopEnd = m_nLoopEnd;
+}
+
+// Bus levels.
+std::array<double, CAudDocument::kAuxBuses> CAudDocument::MakeUnityGains()
+{
+    std::array<double, kAuxBuses> gains;
+    gains.fill(1.0);
+    return gains;
+}
+
+double CAudDocument::GetVirtualBusVolume(int nBus) const
+{
+    return nBus >= 0 && nBus < GetVirtualBusCount() ? m_buses[nBus].dVolume : -1.0;
+}
+
+BOOL CAudDocument::SetVirtualBusVolume(int nBus, double dGain)
+{
+    if (nBus < 0 || nBus >= GetVirtualBusCount() || !(dGain >= 0.0))
+        return FALSE;
+    m_buses[nBus].dVolume = dGain;
+    return TRUE;
+}
+
+double CAudDocument::GetVirtualBusPan(int nBus) const
+{
+    return nBus >= 0 && nBus < GetVirtualBusCount() ? m_buses[nBus].dPan : -1.0;
+}
+
+BOOL CAudDocument::SetVirtualBusPan(int nBus, double dPan)
+{
+    if (nBus < 0 || nBus >= GetVirtualBusCount() || !(dPan >= 0.0 && dPan <= 1.0))
+        return FALSE;
+    m_buses[nBus].dPan = dPan;
+    return TRUE;
+}
+
+double CAudDocument::GetAuxBusVolume(int nAux) const
+{
+    return nAux >= 0 && nAux < kAuxBuses ? m_auxVolume[nAux] : -1.0;
+}
+
+BOOL CAudDocument::SetAuxBusVolume(int nAux, double dGain)
+{
+    if (nAux < 0 || nAux >= kAuxBuses || !(dGain >= 0.0))
+        return FALSE;
+    m_auxVolume[nAux] = dGain;
+    return TRUE;
 }

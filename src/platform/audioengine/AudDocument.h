@@ -5,6 +5,7 @@
 // sequence's soft-synth advise).
 // Thread: document thread only. Owns its tracks; holds a reference on its filter graph,
 // automation document, time converter and pitch markers; the advise sink is not owned.
+#include <array>
 #include <map>
 #include <memory>
 #include <vector>
@@ -135,12 +136,26 @@ public:
     void SetPosition(LONGLONG nSample) { m_nPosition = nSample; }
     LONGLONG GetPosition() const { return m_nPosition; }
 
+    // Bus levels, applied as each bus sums into the output: a virtual bus's volume (linear
+    // gain, 1 unity) and pan (balance, 0 left, 0.5 centre, 1 right), an aux bus's return
+    // volume. They go with the other document-wide settings. Getters answer -1 for a bus the
+    // document lacks; setters refuse it, a negative gain and a pan outside 0..1 with FALSE.
+    static constexpr int kAuxBuses = 16;
+    double GetVirtualBusVolume(int nBus) const;
+    BOOL SetVirtualBusVolume(int nBus, double dGain);
+    double GetVirtualBusPan(int nBus) const;
+    BOOL SetVirtualBusPan(int nBus, double dPan);
+    double GetAuxBusVolume(int nAux) const;
+    BOOL SetAuxBusVolume(int nAux, double dGain);
+
 private:
     struct CBus
     {
         int nHardwareDest = 0;
         int nInterleave = 2;
         CString strDescription;
+        double dVolume = 1.0;
+        double dPan = 0.5;
     };
     CAudDocument(IAudFilterGraph* pGraph, IAutomationDoc* pAutomationDoc, int nSampleRate,
                  int nBitDepth);
@@ -170,4 +185,7 @@ private:
     LONGLONG m_nLoopStart = -1;
     LONGLONG m_nLoopEnd = -1;
     LONGLONG m_nPosition = 0;
+    // Bus levels.
+    std::array<double, kAuxBuses> m_auxVolume = MakeUnityGains();
+    static std::array<double, kAuxBuses> MakeUnityGains();
 };

@@ -128,6 +128,24 @@ CAudEvent::~CAudEvent()
 void CAudEvent::AddRegion(const CAudRegion& region)
 {
     m_regions.push_back(region);
+    HoldSources();
+}
+
+void CAudEvent::DeleteAll()
+{
+    m_regions.clear();
+    m_sources.clear();
+}
+
+void CAudEvent::HoldSources()
+{
+    std::vector<std::shared_ptr<const CAudSource>> held;
+    std::set<int> ids;
+    for (const CAudRegion& region : m_regions)
+        if (ids.insert(region.nSourceId).second)
+            if (auto pSource = CAudSourceStore::Hold(region.nSourceId))
+                held.push_back(std::move(pSource));
+    m_sources.swap(held);
 }
 
 LONGLONG CAudEvent::GetDuration() const
@@ -174,6 +192,7 @@ BOOL CAudEvent::Delete(LONGLONG nFrom, LONGLONG nCount)
         nRegionStart = nRegionEnd;
     }
     m_regions.swap(kept);
+    HoldSources();
     return TRUE;
 }
 
@@ -196,6 +215,7 @@ BOOL CAudEvent::MergeAdjacentRegions(const CAudEvent* pOther)
         merged.push_back(region);
     }
     m_regions.swap(merged);
+    HoldSources();
     return TRUE;
 }
 

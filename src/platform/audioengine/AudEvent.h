@@ -3,14 +3,17 @@
 // imported audio, with the settings that stretch and loop it and the offsets that place its
 // start. The sequence's audio events each own one; audio tracks only refer to them.
 // A region records which source it shows and where; the samples belong to the source
-// (AudFileImport.h), so cutting, merging and measuring never copy audio. Sources that this
-// process never held samples for (recorded audio, for now) play and export as silence.
+// (AudFileImport.h), so cutting, merging and measuring never copy audio; an event keeps the
+// sources its regions show alive. Sources that this process does not hold samples for play
+// and export as silence.
 // Thread: document thread only. Created with Create or CreateClone, ended with Destroy.
+#include <memory>
 #include <vector>
 
 #include "platform/base/Types.h"
 
 class CFile;
+struct CAudSource;
 
 // A window onto one source: nSourceStart and nLength in samples of that source. Sources from
 // kFirstFileSource on are wave files imported in this process.
@@ -49,7 +52,7 @@ public:
     // Removes nCount samples from nFrom on; a count reaching past the end stops there. FALSE,
     // with the event unchanged, for a negative argument or nFrom past the end.
     BOOL Delete(LONGLONG nFrom, LONGLONG nCount);
-    void DeleteAll() { m_regions.clear(); }
+    void DeleteAll();
     // Appends pOther's regions (pOther keeps its own) and joins neighbours that continue each
     // other in the same source, so that a cut event merged with its tail is whole again.
     BOOL MergeAdjacentRegions(const CAudEvent* pOther);
@@ -148,4 +151,9 @@ private:
     double m_dUTicksPerSample = 0.0;
     LONGLONG m_nRelStartUTicks = 0;
     BOOL m_bLoaded = FALSE;
+
+    // Sample data kept alive by the regions.
+    // Takes up the sources the regions show and lets go of the ones they no longer show.
+    void HoldSources();
+    std::vector<std::shared_ptr<const CAudSource>> m_sources;   // one per source shown
 };

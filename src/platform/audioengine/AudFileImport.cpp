@@ -14,11 +14,17 @@
 
 namespace {
 
+struct CSourceEntry
+{
+    std::shared_ptr<const CAudSource> pNew;     // the store's hold, until a region takes it up
+    std::weak_ptr<const CAudSource> pSource;
+};
+
 struct CSourceTable
 {
     std::mutex mutex;           // guards the fields below; held for a lookup or an insertion
     int nNextId = CAudRegion::kFirstFileSource;
-    std::map<int, std::shared_ptr<const CAudSource>> sources;
+    std::map<int, CSourceEntry> sources;
 };
 
 CSourceTable& Table()
@@ -66,8 +72,9 @@ int CAudSourceStore::Add(std::shared_ptr<const CAudSource> pSource)
         return -1;
     CSourceTable& table = Table();
     std::lock_guard lock(table.mutex);
+    std::erase_if(table.sources, [](const auto& entry) { return entry.second.pSource.expired(); });
     const int nId = table.nNextId++;
-    table.sources.emplace(nId, std::move(pSource));
+    table.sources.emplace(nId, CSourceEntry{pSource, pSource});
     return nId;
 }
 
@@ -76,7 +83,19 @@ std::shared_ptr<const CAudSource> CAudSourceStore::Find(int nSourceId)
     CSourceTable& table = Table();
     std::lock_guard lock(table.mutex);
     const auto found = table.sources.find(nSourceId);
-    return found != table.sources.end() ? found->second : nullptr;
+    return found != table.sources.end() ? found->second.pSource.lock() : nullptr;
+}
+
+std::shared_ptr<const CAudSource> CAudSourceStore::Hold(int nSourceId)
+{
+    CSourceTable& table = Table();
+    std::lock_guard lock(table.mutex);
+    const auto found = table.sources.find(nSourceId);
+    if (found == table.sources.end())
+        return nullptr;
+    std::shared_ptr<const CAudSource> pSource = found->second.pSource.lock();
+    found->second.pNew.reset();
+    return pSource;
 }
 
 BOOL AudImportAudioFile(const char* pszPath, int nSampleRate, CAudEvent* pEvent)

@@ -4,6 +4,9 @@
 // regions of any event can show it; imported files become sources through libsndfile (WAV,
 // AIFF, FLAC, Ogg and whatever else it reads), converted to the engine's rate through
 // libsamplerate when their rate differs.
+// A source lives while a region of a live event shows it: the store keeps a new source until
+// the first region takes it up (CAudEvent holds the sources of its regions), and from then on
+// only finds it, so the samples are freed with the last region that showed them.
 // Thread: the store may be used from any thread; one lock guards the table, held for a lookup
 // or an insertion only. A source never changes once stored, so readers hold it without the lock.
 #include <memory>
@@ -32,8 +35,11 @@ public:
     // the number; -1 for a null source or one with other than 1 or 2 channels.
     static int Add(std::shared_ptr<const CAudSource> pSource);
     // The source of number nSourceId; null when there is none (a region whose samples this
-    // process never held plays as silence).
+    // process never held, or no longer holds, plays as silence).
     static std::shared_ptr<const CAudSource> Find(int nSourceId);
+    // As Find, for a holder that keeps the source from now on: the store lets go of its own
+    // hold, so that the source ends with its last holder.
+    static std::shared_ptr<const CAudSource> Hold(int nSourceId);
 };
 
 // Reads the audio file at pszPath (mono or stereo), converts it to nSampleRate when that is

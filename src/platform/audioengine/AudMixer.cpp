@@ -30,12 +30,10 @@ CStereoGain PanGains(int nChannels, double dPan, double dGain)
             static_cast<float>(dGain * std::min(1.0, 2.0 * dPan))};
 }
 
-void AddScaled(const std::vector<float>& track, int nChannels, int nFrames, CStereoGain gain,
-               float* pOut)
+void AddScaled(const float* pIn, int nChannels, int nFrames, CStereoGain gain, float* pOut)
 {
     if (gain.fLeft == 0.0f && gain.fRight == 0.0f)
         return;
-    const float* pIn = track.data();
     if (nChannels == 1) {
         for (int i = 0; i < nFrames; ++i) {
             pOut[2 * i] += gain.fLeft * pIn[i];
@@ -104,6 +102,8 @@ void CAudMixer::Mix(LONGLONG nStart, int nFrames, float* pOut)
     if (nFrames <= 0)
         return;
     std::fill(pOut, pOut + 2 * nFrames, 0.0f);
+    const int nVirtualBuses = m_doc.GetVirtualBusCount();
+    m_buses.assign(2 * static_cast<std::size_t>(nVirtualBuses + m_nAuxBuses) * nFrames, 0.0f);
     const std::vector<int> numbers = m_doc.GetTrackNumbers();
     bool bSolo = false;
     for (int nTrack : numbers)
@@ -111,11 +111,18 @@ void CAudMixer::Mix(LONGLONG nStart, int nFrames, float* pOut)
     for (int nTrack : numbers) {
         const CAudTrack& track = *m_doc.GetTrack(nTrack, FALSE);
         if (!track.GetMute() && (!bSolo || track.GetSolo()))
-            MixTrack(track, nStart, nFrames, pOut);
+            MixTrack(track, nStart, nFrames);
+    }
+    for (int nBus = 0; nBus < nVirtualBuses; ++nBus)
+        AddScaled(Bus(nBus, nFrames), 2, nFrames,
+                  PanGains(2, m_doc.GetVirtualBusPan(nBus), m_doc.GetVirtualBusVolume(nBus)), pOut);
+    for (int nAux = 0; nAux < m_nAuxBuses; ++nAux) {
+        const float fGain = static_cast<float>(m_doc.GetAuxBusVolume(nAux));
+        AddScaled(Bus(nVirtualBuses + nAux, nFrames), 2, nFrames, {fGain, fGain}, pOut);
     }
 }
 
-void CAudMixer::MixTrack(const CAudTrack& track, LONGLONG nStart, int nFrames, float* pOut)
+void CAudMixer::MixTrack(const CAudTrack& track, LONGLONG nStart, int nFrames)
 {
     const int nChannels = track.GetPlaybackInterleave();
     const LONGLONG nEnd = nStart + nFrames;
@@ -140,16 +147,17 @@ void CAudMixer::MixTrack(const CAudTrack& track, LONGLONG nStart, int nFrames, f
         return;
     const double dTrim = std::pow(10.0, track.GetTrimDB() / 20.0);
     const int nBus = track.GetOutputChannel();
-    if (nBus >= 0 && nBus < m_doc.GetVirtualBusCount())
-        AddScaled(m_track, nChannels, nFrames,
-                  PanGains(nChannels, track.GetPan(), dTrim * track.GetVolume()), pOut);
+    const int nVirtualBuses = m_doc.GetVirtualBusCount();
+    if (nBus >= 0 && nBus < nVirtualBuses)
+        AddScaled(m_track.data(), nChannels, nFrames,
+                  PanGains(nChannels, track.GetPan(), dTrim * track.GetVolume()), Bus(nBus, nFrames));
     for (int nSend = 0; nSend < m_nAuxBuses; ++nSend) {
         if (!track.GetUseAuxBus(nSend))
             continue;
         const double dFader = track.GetPostFaderSend(nSend) ? track.GetVolume() : 1.0;
-        AddScaled(m_track, nChannels, nFrames,
+        AddScaled(m_track.data(), nChannels, nFrames,
                   PanGains(nChannels, track.GetSendPan(nSend),
                            dTrim * dFader * track.GetSendLevel(nSend)),
-                  pOut);
+                  Bus(nVirtualBuses + nSend, nFrames));
     }
 }

@@ -3,7 +3,8 @@
 // document's rate in 32-bit float. Each audible track reads its events' samples (mono or stereo
 // as it plays), is scaled by its trim and volume and panned onto the virtual bus it outputs to;
 // its aux sends feed the aux buses, before or after the volume as each send is set. Buses have
-// no effects yet, so every bus, virtual or aux, sums into the output at unity.
+// no effects yet: every virtual bus sums into the output with its volume and balance, every
+// aux bus with its return volume, whatever its hardware destination.
 // Mute silences a track, sends included; while any track is soloed only soloed tracks sound.
 // Pan laws: a mono track is panned at constant power (-3 dB each side at the centre), a
 // stereo track is balanced (the centre leaves both sides whole).
@@ -29,11 +30,13 @@ public:
     void Mix(LONGLONG nStart, int nFrames, float* pOut);
 
 private:
-    void MixTrack(const CAudTrack& track, LONGLONG nStart, int nFrames, float* pOut);
+    void MixTrack(const CAudTrack& track, LONGLONG nStart, int nFrames);
+    float* Bus(int nBus, int nFrames) { return m_buses.data() + 2 * static_cast<std::size_t>(nBus) * nFrames; }
 
     CAudDocument& m_doc;
     int m_nAuxBuses;
     std::vector<float> m_track;         // one track's frames, as it plays (mono or stereo)
+    std::vector<float> m_buses;         // stereo frames of each virtual bus, then each aux bus
 };
 
 // Adds nFrames of event's audio, from frame nFrom of the event on, to pOut as nChannels (1 or

@@ -1,6 +1,14 @@
 #include "platform/audioengine/AudTransport.h"
 
+#include <memory>
+#include <set>
+#include <vector>
+
+#include "platform/audioengine/AudChannels.h"
 #include "platform/audioengine/AudDocument.h"
+#include "platform/audioengine/AudEvent.h"
+#include "platform/audioengine/AudFileImport.h"
+#include "platform/audioengine/AudStreamer.h"
 #include "platform/audioengine/AudTrack.h"
 
 CAudDocument* CAudTransport::m_pPlayDoc = nullptr;
@@ -30,6 +38,41 @@ CTransportState& State()
     return state;
 }
 
+// Hands input nInput's part of take to the inputs' recorded events, as one event of a new mono
+// source at the streamer's rate.
+void HandOverTake(CAudStreamer::CTake& take, int nInput)
+{
+    auto pSource = std::make_shared<CAudSource>();
+    pSource->nChannels = 1;
+    pSource->nSampleRate = CAudStreamer::Get().GetSampleRate();
+    pSource->samples.swap(take.inputs[nInput]);
+    const LONGLONG nFrames = pSource->GetFrameCount();
+    CAudEvent* pEvent = CAudEvent::Create();
+    if (!pEvent)
+        return;
+    // The event holds the source from here on; the store only finds it by number.
+    pEvent->AddRegion({CAudSourceStore::Add(pSource), 0, nFrames, 1});
+    if (!CAudChannels::AddRecordedEvent(nInput, take.nStart, pEvent))
+        CAudEvent::Destroy(pEvent);
+}
+
+// Hands each take over for the inputs that armed tracks of the play document record from.
+void HandOverRecording(std::vector<CAudStreamer::CTake>& takes)
+{
+    if (!CAudTransport::m_pPlayDoc)
+        return;
+    std::set<int> recorded;
+    for (int nTrack : CAudTransport::m_pPlayDoc->GetTrackNumbers()) {
+        const CAudTrack* pTrack = CAudTransport::m_pPlayDoc->GetTrack(nTrack, FALSE);
+        const int nInput = pTrack->GetInputChannel();
+        if (pTrack->GetArm() && nInput >= 0 && nInput < kAudDeviceInputs)
+            recorded.insert(nInput);
+    }
+    for (CAudStreamer::CTake& take : takes)
+        for (int nInput : recorded)
+            HandOverTake(take, nInput);
+}
+
 } // namespace
 
 void CAudTransport::SetPlayDocument(CAudDocument* pDoc, BOOL)
@@ -54,6 +97,8 @@ void CAudTransport::SetTimingCallbacks(CAudTimeAdvise* pAdvise, DWORD, CAudTimeM
     State().pMaster = pMaster;
 }
 
+// While playing, the position is the streamer's clock; a position set then waits for the
+// next start.
 void CAudTransport::SetPosition(LONGLONG nSample)
 {
     State().nPosition = nSample;
@@ -61,7 +106,7 @@ void CAudTransport::SetPosition(LONGLONG nSample)
 
 LONGLONG CAudTransport::GetPosition()
 {
-    return State().nPosition;
+    return State().bPlaying ? CAudStreamer::Get().GetPosition() : State().nPosition;
 }
 
 void CAudTransport::PreRoll(LONGLONG nSample)
@@ -81,13 +126,20 @@ void CAudTransport::Start()
     }
     if (state.pAdvise)
         state.pAdvise->OnStart(state.nPosition);
+    CAudStreamer& streamer = CAudStreamer::Get();
+    streamer.SetLoop(m_bLoopEnabled, m_lLoopFrom, m_lLoopThru);
+    streamer.Start(m_pPlayDoc, state.nPosition, state.pAdvise);
 }
 
 void CAudTransport::Stop(BOOL)
 {
     CTransportState& state = State();
     state.bRecordPending = false;
-    state.bRecording = false;
+    if (state.bPlaying) {
+        CAudStreamer::Get().Stop();
+        state.nPosition = CAudStreamer::Get().GetPosition();
+    }
+    StopRecord();
     if (!state.bPlaying)
         return;
     state.bPlaying = false;
@@ -121,6 +173,8 @@ BOOL CAudTransport::StartRecord()
 {
     if (!IsRecordEnabled())
         return FALSE;
+    if (!State().bRecording)
+        CAudStreamer::Get().StartCapture();
     State().bRecording = true;
     return TRUE;
 }
@@ -131,6 +185,8 @@ BOOL CAudTransport::StopRecord()
     if (!state.bRecording)
         return FALSE;
     state.bRecording = false;
+    std::vector<CAudStreamer::CTake> takes = CAudStreamer::Get().StopCapture();
+    HandOverRecording(takes);
     return TRUE;
 }
 
@@ -144,11 +200,13 @@ void CAudTransport::EnableLoopPlay(LONGLONG nFrom, LONGLONG nThru)
     m_bLoopEnabled = TRUE;
     m_lLoopFrom = nFrom;
     m_lLoopThru = nThru;
+    CAudStreamer::Get().SetLoop(true, nFrom, nThru);
 }
 
 void CAudTransport::DisableLoopPlay()
 {
     m_bLoopEnabled = FALSE;
+    CAudStreamer::Get().SetLoop(false, m_lLoopFrom, m_lLoopThru);
 }
 
 void CAudTransport::LoopBack(LONGLONG nRefTime)
@@ -163,7 +221,7 @@ LONGLONG CAudTransport::GetLastLoopBack()
 
 BOOL CAudTransport::PumpData()
 {
-    return TRUE;
+    return CAudStreamer::Get().Pump();
 }
 
 LONGLONG CAudTransport::GetAudioDuration()
@@ -173,7 +231,7 @@ LONGLONG CAudTransport::GetAudioDuration()
 
 BOOL CAudTransport::IsMoreAudioRemaining()
 {
-    return GetAudioDuration() > State().nPosition;
+    return GetAudioDuration() > GetPosition();
 }
 
 BOOL CAudTransport::IsMoreVideoRemaining()

@@ -1,9 +1,12 @@
 #pragma once
 // The audio transport: which document plays, the loop it plays, where it starts, whether it
 // records, the clocks it reports to and the SMPTE settings it shows. There is one transport
-// per process. This build has no audio output: the transport keeps its settings and states and
-// tells its time advise when it starts and stops, but its position does not move by itself.
+// per process. While it plays, the play document's mix goes to the audio device (or the null
+// device) and the position is the device's clock, told to the time advise after each buffer
+// (AudStreamer.h); recording captures the device's inputs and, when it ends, hands each armed
+// input's take to CAudChannels as one event of a new source.
 // Thread: user-interface and play threads; the caller serialises (the engine's transport lock).
+// The advise hears OnNewTime on the device's thread.
 // Owns nothing: the play document and the callback objects belong to their callers, and a
 // document leaving the transport's hands clears itself from it as it ends.
 #include "platform/base/Types.h"
@@ -58,12 +61,14 @@ public:
     static void SetTimingCallbacks(CAudTimeAdvise* pAdvise, DWORD dwAdviseCookie,
                                    CAudTimeMaster* pMaster, DWORD dwMasterCookie, BOOL bNotMidi);
 
-    // Positions in samples of the play document.
+    // Positions in samples of the play document. While playing, GetPosition is the clock and
+    // a position set waits for the next start.
     static void SetPosition(LONGLONG nSample);
     static LONGLONG GetPosition();
     static void PreRoll(LONGLONG nSample);
-    // Start tells the time advise (when set) the start position; Stop tells it the stop and
-    // ends recording. bPrepare is set by a stop that precedes a start.
+    // Start tells the time advise (when set) the start position and starts the device there;
+    // Stop stops the device, ends recording (handing its takes over) and tells the advise.
+    // bPrepare is set by a stop that precedes a start.
     static void Start();
     static void Stop(BOOL bPrepare);
     static BOOL IsPlaying();
@@ -74,7 +79,9 @@ public:
     static void BeginStartRecord();
     // FALSE, and no recording, when recording is not enabled.
     static BOOL StartRecord();
-    // FALSE when nothing was recording.
+    // FALSE when nothing was recording. Each input an armed track of the play document records
+    // from gets one event per pass of the loop (one without a loop), placed at the sample the
+    // pass began (CAudChannels::GetRecordEvents).
     static BOOL StopRecord();
     static BOOL IsRecording();
 
@@ -85,7 +92,8 @@ public:
     static void LoopBack(LONGLONG nRefTime);
     static LONGLONG GetLastLoopBack();
 
-    // Moves audio towards the output; TRUE while the transport is healthy.
+    // Mixes the play document ahead of the device and collects captured input; the play
+    // thread's service and the idle check call it. TRUE while the transport is healthy.
     static BOOL PumpData();
     // The play document's length in samples; 0 without one.
     static LONGLONG GetAudioDuration();

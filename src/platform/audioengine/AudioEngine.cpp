@@ -4,6 +4,7 @@
 #include <new>
 
 #include "platform/audioengine/AudConfig.h"
+#include "platform/audioengine/AudStreamer.h"
 #include "platform/audioengine/AudTransport.h"
 
 namespace {
@@ -67,6 +68,8 @@ void AudClose()
         return;
     CAudTransport::Stop(FALSE);
     CAudTransport::SetPlayDocument(nullptr, FALSE);
+    // The next open chooses its device again, after AUD.INI.
+    CAudStreamer::Get().SetDevice(nullptr);
     g_bOpen = false;
 }
 
@@ -82,7 +85,7 @@ IUnknown* AudGetCoreAdvise()
 
 BOOL AudIsHardwareInstalled()
 {
-    return FALSE;
+    return TRUE;
 }
 
 HRESULT AudGetAudioConfig(IAudConfig** ppConfig)

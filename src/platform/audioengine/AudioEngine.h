@@ -1,8 +1,9 @@
 #pragma once
 // The audio engine's library-level calls: opening and closing the engine, what hardware and
 // configuration it offers, and the last failure of any engine call. This build holds no audio
-// devices: the configuration is the null device with the bus counts of AUD.INI (AudConfig.h),
-// there is no hardware and no kernel streaming, and opening always succeeds.
+// The transport plays through the machine's audio output or, where there is none, the null
+// device (AudDevice.h); the configuration reports the null device's figures with the bus
+// counts of AUD.INI (AudConfig.h); there is no kernel streaming, and opening always succeeds.
 // Thread: open and close on the user-interface thread; the last error is per process and
 // guarded, so any thread may set or read it.
 #include "platform/base/CString.h"
@@ -15,8 +16,8 @@ constexpr int AUD_OPEN_OK = 0;
 // Opens the engine with the driver mode and the values the application passes through, and
 // clears the last error. Answers AUD_OPEN_OK.
 int AudOpen(int nMode, int nArg2, int nTrackLimit, int nArg4, int nArg5);
-// Closes the engine: the transport stops and lets go of its play document. Closing a closed
-// engine does nothing.
+// Closes the engine: the transport stops and lets go of its play document and its device.
+// Closing a closed engine does nothing.
 void AudClose();
 
 // Whether kernel-streaming audio drivers are present: never, on this platform.
@@ -24,7 +25,8 @@ BOOL AudInitializeKS();
 // The engine's object that the sequencer driver is advised with; null when the engine has
 // none (this build), which the caller treats as "nothing to hand over".
 IUnknown* AudGetCoreAdvise();
-// Whether audio hardware is installed; FALSE while the engine drives no audio output.
+// Whether an audio output is there to keep the audio clock: always, since the null device
+// stands in where the machine has no audio hardware.
 BOOL AudIsHardwareInstalled();
 
 // The audio configuration: counts of hardware outputs, auxiliary buses (FX loops) and

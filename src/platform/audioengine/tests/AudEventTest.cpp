@@ -10,6 +10,7 @@
 #include <sndfile.h>
 
 #include "platform/audioengine/AudEvent.h"
+#include "platform/audioengine/AudFileImport.h"
 #include "platform/base/CMemFile.h"
 
 namespace {
@@ -272,4 +273,29 @@ TEST(AudEvent, ExportWritesTheSamplesOfItsRegions)
     sf_close(pFile);
     samples.resize(7);
     EXPECT_EQ((std::vector<short>{0, 8192, 16384, -16384, 16384, -16384, 0}), samples);
+}
+
+// A source lives while some region of a live event shows it: a clone keeps it, cutting the
+// only region that shows it away or ending the last event frees its samples.
+TEST(AudEvent, SourcesEndWithTheLastRegionThatShowsThem)
+{
+    auto MakeSource = [] {
+        auto pSource = std::make_shared<CAudSource>();
+        pSource->nSampleRate = 8000;
+        pSource->samples.assign(100, 0.25f);
+        return CAudSourceStore::Add(pSource);
+    };
+    const int nFirst = MakeSource();
+    const int nSecond = MakeSource();
+    ASSERT_NE(nullptr, CAudSourceStore::Find(nFirst));     // the store keeps it until taken up
+
+    EventPtr pEvent = MakeEvent({{nFirst, 0, 100, 1}, {nSecond, 0, 100, 1}});
+    EventPtr pClone(CAudEvent::CreateClone(pEvent.get()));
+    ASSERT_TRUE(pEvent->Delete(100, 100));                  // the second source's region
+    EXPECT_NE(nullptr, CAudSourceStore::Find(nSecond));     // the clone still shows it
+    pClone.reset();
+    EXPECT_EQ(nullptr, CAudSourceStore::Find(nSecond));
+    EXPECT_NE(nullptr, CAudSourceStore::Find(nFirst));
+    pEvent->DeleteAll();
+    EXPECT_EQ(nullptr, CAudSourceStore::Find(nFirst));
 }

@@ -136,6 +136,48 @@ TEST(AudMixer, TrackLevelsPanSendsAndMuteSolo)
     }
 }
 
+// A stereo track (0.5 | 0.25) on bus 0; each case sets bus levels and reads the output.
+TEST(AudMixer, BusLevelsScaleWhatTheBusesSum)
+{
+    using Setup = std::function<void(CAudDocument&, CAudTrack&)>;
+    struct CCase { const char* szName; Setup setup; float fLeft; float fRight; };
+    const CCase kCases[] = {
+        {"unity", [](CAudDocument&, CAudTrack&) {}, 0.5f, 0.25f},
+        {"bus volume", [](CAudDocument& d, CAudTrack&) { d.SetVirtualBusVolume(0, 0.5); },
+         0.25f, 0.125f},
+        {"bus balanced right", [](CAudDocument& d, CAudTrack&) { d.SetVirtualBusPan(0, 0.75); },
+         0.25f, 0.25f},
+        {"another bus's volume", [](CAudDocument& d, CAudTrack&) { d.SetVirtualBusVolume(1, 0.0); },
+         0.5f, 0.25f},
+        {"aux return volume", [](CAudDocument& d, CAudTrack& t) {
+             t.SetOutputChannel(-1); t.SetUseAuxBus(3, TRUE); t.SetSendLevel(3, 1.0);
+             d.SetAuxBusVolume(3, 0.25);
+         }, 0.125f, 0.0625f},
+        {"a negative volume is refused", [](CAudDocument& d, CAudTrack&) {
+             EXPECT_FALSE(d.SetVirtualBusVolume(0, -1.0));
+         }, 0.5f, 0.25f},
+        {"a pan past the right is refused", [](CAudDocument& d, CAudTrack&) {
+             EXPECT_FALSE(d.SetVirtualBusPan(0, 1.5));
+         }, 0.5f, 0.25f},
+        {"a bus the document lacks is refused", [](CAudDocument& d, CAudTrack&) {
+             EXPECT_FALSE(d.SetVirtualBusVolume(d.GetVirtualBusCount(), 0.0));
+             EXPECT_FALSE(d.SetAuxBusVolume(CAudDocument::kAuxBuses, 0.0));
+         }, 0.5f, 0.25f},
+    };
+    for (const CCase& c : kCases) {
+        SCOPED_TRACE(c.szName);
+        std::unique_ptr<CAudDocument> pDoc = MakeDocument();
+        EventPtr pEvent = MakeConstantEvent(2, 64, 0.5f, 0.25f);
+        CAudTrack* pTrack = pDoc->GetTrack(1, TRUE);
+        pTrack->SetOutputChannel(0);
+        pTrack->Add(0, pEvent.get(), nullptr, nullptr, 0);
+        c.setup(*pDoc, *pTrack);
+        const std::vector<float> out = Mix(*pDoc, 0, 64);
+        EXPECT_NEAR(c.fLeft, out[0], 1e-6);
+        EXPECT_NEAR(c.fRight, out[1], 1e-6);
+    }
+}
+
 // Events sound from their position less start offset and anchor; regions follow each other
 // through the windows they show; blocks that cut events anywhere give the same samples.
 TEST(AudMixer, EventsSoundAtTheirPlaceWhateverTheBlocks)

@@ -3,8 +3,10 @@
 #include <memory>
 #include <string>
 
+#include "platform/audioengine/AudDevice.h"
 #include "platform/audioengine/AudDocument.h"
 #include "platform/audioengine/AudFilterGraph.h"
+#include "platform/audioengine/AudStreamer.h"
 #include "platform/audioengine/AudTrack.h"
 #include "platform/audioengine/AudTransport.h"
 
@@ -52,6 +54,7 @@ TEST(AudTransport, KeepsLoopAndSmpteSettings)
 
 TEST(AudTransport, PlaysItsDocumentAndTellsTheAdvise)
 {
+    CAudStreamer::Get().SetDevice(std::make_unique<CAudNullDevice>(false));
     std::unique_ptr<CAudDocument> pDoc = MakeDocument();
     CRecordingAdvise advise;
     CAudTransport::SetTimingCallbacks(&advise, 1, nullptr, 0, TRUE);
@@ -76,6 +79,7 @@ TEST(AudTransport, PlaysItsDocumentAndTellsTheAdvise)
 // the start takes effect with it, and stopping the transport ends it.
 TEST(AudTransport, RecordsOnlyWithAnArmedInput)
 {
+    CAudStreamer::Get().SetDevice(std::make_unique<CAudNullDevice>(false));
     std::unique_ptr<CAudDocument> pDoc = MakeDocument();
     CAudTransport::SetPlayDocument(pDoc.get(), TRUE);
     CAudTrack* pTrack = pDoc->GetTrack(1, TRUE);

@@ -72,7 +72,7 @@ TEST(AudioEngine, ConfigurationAndChannelsOfTheNullDevice)
     const int nBuses = pConfig->GetVirtualBusCount();
     const int nOutputs = pConfig->GetHardwareOutputCount();
     pConfig->Release();
-    EXPECT_FALSE(AudIsHardwareInstalled());
+    EXPECT_TRUE(AudIsHardwareInstalled());
 
     EXPECT_FALSE(CAudChannels::GetOutputDescription(0).IsEmpty());
     EXPECT_TRUE(CAudChannels::GetOutputDescription(nOutputs).IsEmpty());

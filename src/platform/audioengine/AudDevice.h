@@ -1,0 +1,89 @@
+#pragma once
+// The audio devices the transport plays and records through. A device calls its client once
+// per buffer with the input it captured and an output buffer to fill; the transport's clock
+// is the count of frames the device has taken. Two kinds exist: the machine's audio output
+// (AudRtDevice.h, the only code that sees the audio I/O library) and the null device, which
+// keeps the same pace with a timer where there is no audio hardware, plays its output nowhere
+// and offers inputs that play a known test signal.
+// Thread: Start and Stop on the caller's thread; Process on the device's own thread (or, for
+// a null device without pacing, on the thread that calls RunFrames).
+#include <condition_variable>
+#include <functional>
+#include <memory>
+#include <mutex>
+#include <thread>
+#include <vector>
+
+#include "platform/base/Types.h"
+
+class IAudDeviceClient
+{
+public:
+    // pIn holds nFrames frames of kAudDeviceInputs interleaved input channels (silence where
+    // the device has no input); pOut receives nFrames interleaved stereo frames.
+    virtual void Process(const float* pIn, float* pOut, int nFrames) = 0;
+
+protected:
+    ~IAudDeviceClient() = default;
+};
+
+// Every device offers this many mono inputs (the engine's input numbers 0 and 1).
+constexpr int kAudDeviceInputs = 2;
+
+class CAudDevice
+{
+public:
+    virtual ~CAudDevice() = default;
+    // Opens the device at nRate, nFrames frames a buffer, and starts calling pClient. FALSE,
+    // and no call, when the device cannot run at that rate.
+    virtual BOOL Start(int nRate, int nFrames, IAudDeviceClient* pClient) = 0;
+    // Returns once the last Process call has ended. Stopping a stopped device does nothing.
+    virtual void Stop() = 0;
+    // Whether a real audio output stands behind the device.
+    virtual BOOL IsHardware() const = 0;
+};
+
+// The device used where there is no audio hardware. Paced, it calls its client from a thread
+// of its own every buffer's worth of real time; unpaced, only RunFrames calls it, so tests
+// drive the clock frame by frame. Input n plays TestSignal(n, ...); output goes to the tap.
+class CAudNullDevice final : public CAudDevice
+{
+public:
+    // pfnTap, when given, sees every output buffer as it is taken (on the device's thread).
+    explicit CAudNullDevice(bool bPaced,
+                            std::function<void(const float* pOut, int nFrames)> pfnTap = {});
+    ~CAudNullDevice() override;
+
+    BOOL Start(int nRate, int nFrames, IAudDeviceClient* pClient) override;
+    void Stop() override;
+    BOOL IsHardware() const override { return FALSE; }
+
+    // Runs the client for nFrames frames, in buffers of the started size; nothing while the
+    // device is stopped.
+    void RunFrames(int nFrames);
+
+    // Sample nFrame (counted from the device's start) of input nInput at nRate: a sine at
+    // half of full scale, 440 Hz on input 0 and 880 Hz on input 1.
+    static float TestSignal(int nInput, LONGLONG nFrame, int nRate);
+
+private:
+    void RunBufferLocked(int nFrames);      // caller holds m_mutex
+    void Pace();
+
+    const bool m_bPaced;
+    std::function<void(const float*, int)> m_pfnTap;
+    std::mutex m_mutex;         // guards the fields below; held for one buffer's Process
+    std::condition_variable m_wake;     // wakes the pacing thread to stop
+    IAudDeviceClient* m_pClient = nullptr;
+    int m_nRate = 0;
+    int m_nBufferFrames = 0;
+    LONGLONG m_nFrame = 0;      // frames taken since the start
+    bool m_bRunning = false;
+    std::vector<float> m_input;
+    std::vector<float> m_output;
+    std::thread m_thread;       // the pacing thread, while paced and running
+};
+
+// The configured device: the machine's audio output when "Device" in section "Aud" of
+// AUD.INI is not "null" and the machine has one, else a paced null device. Never null.
+std::unique_ptr<CAudDevice> AudCreateDevice();

@@ -1,0 +1,233 @@
+#include "platform/audioengine/AudStreamer.h"
+
+#include <algorithm>
+
+#include "platform/audioengine/AudDocument.h"
+#include "platform/audioengine/AudMixer.h"
+#include "platform/audioengine/AudTransport.h"
+
+namespace {
+
+// The device's buffer, as the audio configuration reports it.
+constexpr int kMsecPerBuffer = 20;
+// The mix is made at most this far ahead of the clock.
+constexpr int kQueueMsec = 1000;
+// Frames mixed at a time.
+constexpr int kMixBlock = 4096;
+
+} // namespace
+
+CAudStreamer& CAudStreamer::Get()
+{
+    static CAudStreamer streamer;
+    return streamer;
+}
+
+CAudStreamer::~CAudStreamer()
+{
+    Stop();
+}
+
+LONGLONG CAudStreamer::CLoop::Advance(LONGLONG nPosition, LONGLONG nFrames) const
+{
+    const LONGLONG nEnd = nPosition + nFrames;
+    if (!bOn || nThru <= nFrom || nPosition >= nThru || nEnd < nThru)
+        return nEnd;
+    return nFrom + (nEnd - nThru) % (nThru - nFrom);
+}
+
+void CAudStreamer::SetDevice(std::unique_ptr<CAudDevice> pDevice)
+{
+    Stop();
+    m_pDevice = std::move(pDevice);
+}
+
+void CAudStreamer::Start(CAudDocument* pDoc, LONGLONG nPosition, CAudTimeAdvise* pAdvise)
+{
+    Stop();
+    const int nRate = pDoc ? pDoc->GetSampleRate() : CAudDocument::kDefaultSampleRate;
+    {
+        std::lock_guard pump(m_pump);
+        m_pMixer = pDoc ? std::make_unique<CAudMixer>(*pDoc) : nullptr;
+        m_nMixPosition = nPosition;
+        m_takes.clear();
+        std::lock_guard io(m_io);
+        m_nRate = nRate;
+        m_queue.assign(static_cast<std::size_t>(nRate) * kQueueMsec / 1000 * 2, 0.0f);
+        m_nQueueRead = 0;
+        m_nQueued = 0;
+        m_nPosition = nPosition;
+        m_nSkipped = 0;
+        m_pAdvise = pAdvise;
+        m_bCaptureBegun = false;
+        m_capture.clear();
+        m_takeStarts.clear();
+        m_bRunning = true;
+    }
+    // The first second is mixed before the device asks for it.
+    Pump();
+    if (!m_pDevice)
+        m_pDevice = AudCreateDevice();
+    const int nBufferFrames = std::max(1, nRate * kMsecPerBuffer / 1000);
+    if (!m_pDevice->Start(nRate, nBufferFrames, this)) {
+        m_pDevice = std::make_unique<CAudNullDevice>(true);
+        m_pDevice->Start(nRate, nBufferFrames, this);
+    }
+}
+
+void CAudStreamer::Stop()
+{
+    if (m_pDevice)
+        m_pDevice->Stop();
+    std::lock_guard pump(m_pump);
+    m_pMixer.reset();
+    std::lock_guard io(m_io);
+    m_bRunning = false;
+    m_pAdvise = nullptr;
+    m_nQueued = 0;
+}
+
+bool CAudStreamer::IsRunning() const
+{
+    std::lock_guard io(m_io);
+    return m_bRunning;
+}
+
+LONGLONG CAudStreamer::GetPosition() const
+{
+    std::lock_guard io(m_io);
+    return m_nPosition;
+}
+
+int CAudStreamer::GetSampleRate() const
+{
+    std::lock_guard io(m_io);
+    return m_nRate;
+}
+
+void CAudStreamer::SetLoop(bool bOn, LONGLONG nFrom, LONGLONG nThru)
+{
+    std::lock_guard io(m_io);
+    m_loop = {bOn, nFrom, nThru};
+}
+
+BOOL CAudStreamer::Pump()
+{
+    std::lock_guard pump(m_pump);
+    std::size_t nFree = 0;
+    CLoop loop;
+    {
+        std::lock_guard io(m_io);
+        if (!m_bRunning)
+            return TRUE;
+        DrainCaptureLocked();
+        nFree = m_queue.size() / 2 - m_nQueued;
+        loop = m_loop;
+        m_nMixPosition = loop.Advance(m_nMixPosition, m_nSkipped);
+        m_nSkipped = 0;
+    }
+    while (m_pMixer && nFree > 0) {
+        LONGLONG nFrames = std::min<LONGLONG>(nFree, kMixBlock);
+        // A block ends at the loop's end, so that the next one starts at its beginning.
+        if (loop.bOn && loop.nThru > loop.nFrom && m_nMixPosition < loop.nThru)
+            nFrames = std::min(nFrames, loop.nThru - m_nMixPosition);
+        m_block.resize(static_cast<std::size_t>(nFrames) * 2);
+        m_pMixer->Mix(m_nMixPosition, static_cast<int>(nFrames), m_block.data());
+        std::lock_guard io(m_io);
+        const std::size_t nCapacity = m_queue.size() / 2;
+        std::size_t nWrite = (m_nQueueRead + m_nQueued) % nCapacity;
+        for (LONGLONG i = 0; i < nFrames; ++i) {
+            m_queue[2 * nWrite] = m_block[2 * i];
+            m_queue[2 * nWrite + 1] = m_block[2 * i + 1];
+            nWrite = (nWrite + 1) % nCapacity;
+        }
+        m_nQueued += static_cast<std::size_t>(nFrames);
+        nFree -= static_cast<std::size_t>(nFrames);
+        m_nMixPosition = loop.Advance(m_nMixPosition, nFrames);
+    }
+    return TRUE;
+}
+
+void CAudStreamer::DrainCaptureLocked()
+{
+    const std::size_t nFrames = m_capture.size() / kAudDeviceInputs;
+    std::size_t nCut = 0;
+    for (std::size_t i = 0; i < nFrames; ++i) {
+        if (nCut < m_takeStarts.size() && m_takeStarts[nCut].first == i) {
+            m_takes.push_back({m_takeStarts[nCut].second,
+                               std::vector<std::vector<float>>(kAudDeviceInputs)});
+            ++nCut;
+        }
+        for (int nInput = 0; nInput < kAudDeviceInputs; ++nInput)
+            m_takes.back().inputs[nInput].push_back(m_capture[i * kAudDeviceInputs + nInput]);
+    }
+    // A take that begins after the last frame taken so far begins the next drain.
+    std::vector<std::pair<std::size_t, LONGLONG>> pending;
+    for (; nCut < m_takeStarts.size(); ++nCut)
+        pending.push_back({m_takeStarts[nCut].first - nFrames, m_takeStarts[nCut].second});
+    m_takeStarts.swap(pending);
+    m_capture.clear();
+}
+
+void CAudStreamer::StartCapture()
+{
+    std::lock_guard pump(m_pump);
+    m_takes.clear();
+    std::lock_guard io(m_io);
+    m_capture.clear();
+    m_takeStarts.clear();
+    m_bCapture = true;
+    m_bCaptureBegun = false;
+}
+
+std::vector<CAudStreamer::CTake> CAudStreamer::StopCapture()
+{
+    std::lock_guard pump(m_pump);
+    {
+        std::lock_guard io(m_io);
+        DrainCaptureLocked();
+        m_bCapture = false;
+        m_bCaptureBegun = false;
+        m_takeStarts.clear();
+    }
+    std::vector<CTake> takes;
+    takes.swap(m_takes);
+    return takes;
+}
+
+void CAudStreamer::Process(const float* pIn, float* pOut, int nFrames)
+{
+    LONGLONG nPosition = 0;
+    CAudTimeAdvise* pAdvise = nullptr;
+    {
+        std::lock_guard io(m_io);
+        const std::size_t nCapacity = m_queue.size() / 2;
+        const std::size_t nTaken = std::min<std::size_t>(m_nQueued, static_cast<std::size_t>(nFrames));
+        for (std::size_t i = 0; i < nTaken; ++i) {
+            pOut[2 * i] = m_queue[2 * m_nQueueRead];
+            pOut[2 * i + 1] = m_queue[2 * m_nQueueRead + 1];
+            m_nQueueRead = (m_nQueueRead + 1) % nCapacity;
+        }
+        std::fill(pOut + 2 * nTaken, pOut + 2 * static_cast<std::size_t>(nFrames), 0.0f);
+        m_nQueued -= nTaken;
+        m_nSkipped += nFrames - static_cast<LONGLONG>(nTaken);
+        if (m_bCapture) {
+            const std::size_t nCaptured = m_capture.size() / kAudDeviceInputs;
+            if (!m_bCaptureBegun) {
+                m_bCaptureBegun = true;
+                m_takeStarts.push_back({nCaptured, m_nPosition});
+            }
+            // A pass of the loop ends inside this buffer (or with it): the next take begins
+            // where the clock wraps.
+            const LONGLONG nToWrap = m_loop.nThru - m_nPosition;
+            if (m_loop.bOn && m_loop.nThru > m_loop.nFrom && nToWrap > 0 && nToWrap <= nFrames)
+                m_takeStarts.push_back({nCaptured + static_cast<std::size_t>(nToWrap), m_loop.nFrom});
+            m_capture.insert(m_capture.end(), pIn, pIn + static_cast<std::size_t>(nFrames) * kAudDeviceInputs);
+        }
+        m_nPosition = m_loop.Advance(m_nPosition, nFrames);
+        nPosition = m_nPosition;
+        pAdvise = m_pAdvise;
+    }
+    if (pAdvise)
+        pAdvise->OnNewTime(nPosition, 0);
+}

@@ -1,0 +1,103 @@
+#pragma once
+// What runs behind the transport while it plays: the device, the mix of the play document
+// handed to it, the clock the device advances, and the capture of its inputs while recording.
+// The mix is made ahead by Pump (the play thread's service, or the idle check) into a queue
+// of up to one second that the device drains buffer by buffer, so the document is read only
+// on the threads the engine serialises with edits, never on the device's thread. The clock
+// is the count of frames the device has taken, wrapped at the loop like the mix; after each
+// buffer it is told to the time advise, which the sequencer follows when audio is its clock.
+// A buffer the queue cannot fill plays silence and the mix skips over it, so the clock keeps
+// real time and mix and clock stay in step.
+// Thread: Start, Stop and SetDevice on the user-interface thread; Pump on the play or the
+// user-interface thread; Process on the device's. m_io guards what the device thread shares,
+// held for a copy of one buffer, never across a mix or a call out.
+#include <memory>
+#include <mutex>
+#include <vector>
+
+#include "platform/audioengine/AudDevice.h"
+#include "platform/base/Types.h"
+
+class CAudDocument;
+class CAudMixer;
+class CAudTimeAdvise;
+
+class CAudStreamer final : public IAudDeviceClient
+{
+public:
+    static CAudStreamer& Get();
+    ~CAudStreamer();
+
+    // The device to play through from the next start on (stops a running one); null goes
+    // back to the configured device (AudCreateDevice).
+    void SetDevice(std::unique_ptr<CAudDevice> pDevice);
+
+    // Starts the clock at nPosition (samples) and, with a document, plays its mix; the device
+    // runs at the document's rate (the default rate without one). A device that cannot start
+    // is replaced by a paced null device, so the clock runs all the same. pAdvise (may be
+    // null) is told each new time.
+    void Start(CAudDocument* pDoc, LONGLONG nPosition, CAudTimeAdvise* pAdvise);
+    // Stops the device; returns once it has ended. The position stays where the clock stood.
+    void Stop();
+    bool IsRunning() const;
+    LONGLONG GetPosition() const;
+    int GetSampleRate() const;
+
+    // The loop both the mix and the clock wrap at: from nThru back to nFrom (samples).
+    void SetLoop(bool bOn, LONGLONG nFrom, LONGLONG nThru);
+
+    // Mixes ahead until the queue is full and collects captured input. TRUE while the device
+    // runs or the streamer is stopped.
+    BOOL Pump();
+
+    // What the inputs captured in one pass: from the sample nStart on, per input its frames.
+    // A capture that runs over the loop's end starts a new take at the loop's start.
+    struct CTake
+    {
+        LONGLONG nStart = 0;
+        std::vector<std::vector<float>> inputs;     // kAudDeviceInputs of equal length
+    };
+    // Capture begins with the next buffer the device takes.
+    void StartCapture();
+    // Ends the capture and hands over its takes in the order they were captured, takes of no
+    // frames left out.
+    std::vector<CTake> StopCapture();
+
+    void Process(const float* pIn, float* pOut, int nFrames) override;
+
+private:
+    struct CLoop
+    {
+        bool bOn = false;
+        LONGLONG nFrom = 0;
+        LONGLONG nThru = 0;
+        LONGLONG Advance(LONGLONG nPosition, LONGLONG nFrames) const;
+    };
+    CAudStreamer() = default;
+    // Moves what the device captured to the takes; the caller holds m_pump and m_io.
+    void DrainCaptureLocked();
+
+    std::unique_ptr<CAudDevice> m_pDevice;
+
+    std::mutex m_pump;                  // serialises pumps; guards the fields below
+    std::unique_ptr<CAudMixer> m_pMixer;
+    LONGLONG m_nMixPosition = 0;        // the sample the next mixed frame is of
+    std::vector<float> m_block;
+    std::vector<CTake> m_takes;         // since the capture began
+
+    mutable std::mutex m_io;            // guards the fields below
+    bool m_bRunning = false;
+    int m_nRate = 0;
+    std::vector<float> m_queue;         // stereo frames, a ring
+    std::size_t m_nQueueRead = 0;       // frames
+    std::size_t m_nQueued = 0;          // frames
+    LONGLONG m_nPosition = 0;           // the clock
+    LONGLONG m_nSkipped = 0;            // frames played as silence, not yet skipped by the mix
+    CLoop m_loop;
+    CAudTimeAdvise* m_pAdvise = nullptr;
+    bool m_bCapture = false;
+    bool m_bCaptureBegun = false;
+    std::vector<float> m_capture;       // interleaved kAudDeviceInputs, since the last drain
+    // Where in m_capture a new take begins (frames), and the sample it begins at.
+    std::vector<std::pair<std::size_t, LONGLONG>> m_takeStarts;
+};

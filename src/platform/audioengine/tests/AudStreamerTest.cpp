@@ -1,0 +1,240 @@
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <memory>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include <sndfile.h>
+
+#include "platform/audioengine/AudChannels.h"
+#include "platform/audioengine/AudDevice.h"
+#include "platform/audioengine/AudDocument.h"
+#include "platform/audioengine/AudEvent.h"
+#include "platform/audioengine/AudFilterGraph.h"
+#include "platform/audioengine/AudMixer.h"
+#include "platform/audioengine/AudStreamer.h"
+#include "platform/audioengine/AudTrack.h"
+#include "platform/audioengine/AudTransport.h"
+
+namespace {
+
+// A low rate keeps the one-second queue small.
+constexpr int kRate = 8000;
+
+struct CEventDeleter
+{
+    void operator()(CAudEvent* p) const { CAudEvent::Destroy(p); }
+};
+using EventPtr = std::unique_ptr<CAudEvent, CEventDeleter>;
+
+struct CAdviseLog : CAudTimeAdvise
+{
+    void OnStart(LONGLONG nSampleTime) override { starts.push_back(nSampleTime); }
+    void OnNewTime(LONGLONG nSampleTime, LONGLONG) override { times.push_back(nSampleTime); }
+    void OnStop() override { ++nStops; }
+    std::vector<LONGLONG> starts;
+    std::vector<LONGLONG> times;
+    int nStops = 0;
+};
+
+// Sample k of the file the play test imports: a ramp that repeats every 1000 frames.
+float FileSample(LONGLONG k)
+{
+    return static_cast<float>(k % 1000) / 1000.0f - 0.5f;
+}
+
+// The transport on an unpaced null device whose output the test collects, with a document at
+// kRate as its play document.
+class AudStreamerTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        auto pDevice = std::make_unique<CAudNullDevice>(false, [this](const float* pOut, int nFrames) {
+            m_output.insert(m_output.end(), pOut, pOut + 2 * nFrames);
+        });
+        m_pDevice = pDevice.get();
+        CAudStreamer::Get().SetDevice(std::move(pDevice));
+        IAudFilterGraph* pGraph = nullptr;
+        CAudFilterGraphFactory::Create(&pGraph);
+        m_pDoc.reset(CAudDocument::Create(pGraph, nullptr, kRate, -1));
+        pGraph->Release();
+        CAudTransport::SetTimingCallbacks(&m_advise, 1, nullptr, 0, TRUE);
+        CAudTransport::SetPlayDocument(m_pDoc.get(), TRUE);
+    }
+
+    void TearDown() override
+    {
+        CAudTransport::Stop(FALSE);
+        CAudTransport::SetPlayDocument(nullptr, FALSE);
+        CAudTransport::SetTimingCallbacks(nullptr, 0, nullptr, 0, TRUE);
+        CAudStreamer::Get().SetDevice(nullptr);
+    }
+
+    // Places a mono float wave of nFrames ramp frames, imported from a file, at nSample on
+    // track 1, hard left on bus 0.
+    void PlaceRampFile(LONGLONG nSample, int nFrames)
+    {
+        const std::string strPath = std::string(std::getenv("TONVALE_CONFIG_DIR")) + "/ramp.wav";
+        std::vector<float> samples;
+        for (int k = 0; k < nFrames; ++k)
+            samples.push_back(FileSample(k));
+        SF_INFO info{};
+        info.samplerate = kRate;
+        info.channels = 1;
+        info.format = SF_FORMAT_WAV | SF_FORMAT_FLOAT;
+        SNDFILE* pFile = sf_open(strPath.c_str(), SFM_WRITE, &info);
+        ASSERT_NE(nullptr, pFile);
+        ASSERT_EQ(nFrames, sf_writef_float(pFile, samples.data(), nFrames));
+        ASSERT_EQ(0, sf_close(pFile));
+        m_pEvent.reset(CAudEvent::Create());
+        ASSERT_TRUE(m_pEvent->ImportRiffWave(strPath.c_str()));
+        CAudTrack* pTrack = m_pDoc->GetTrack(1, TRUE);
+        pTrack->SetOutputChannel(0);
+        pTrack->SetPan(0.0);
+        ASSERT_TRUE(pTrack->Add(nSample, m_pEvent.get(), nullptr, nullptr, 0));
+    }
+
+    CAudNullDevice* m_pDevice = nullptr;
+    std::vector<float> m_output;            // stereo frames the device took
+    CAdviseLog m_advise;
+    std::unique_ptr<CAudDocument> m_pDoc;
+    EventPtr m_pEvent;
+};
+
+} // namespace
+
+// The clock is the count of frames the device took; each buffer tells the advise where it is.
+TEST_F(AudStreamerTest, ClockAdvancesWithTheFramesTheDeviceTakes)
+{
+    CAudTransport::PreRoll(1000);
+    CAudTransport::Start();
+    m_pDevice->RunFrames(400);          // buffers of 160 frames (20 ms)
+    EXPECT_EQ(1400, CAudTransport::GetPosition());
+    EXPECT_EQ((std::vector<LONGLONG>{1000}), m_advise.starts);
+    EXPECT_EQ((std::vector<LONGLONG>{1160, 1320, 1400}), m_advise.times);
+    CAudTransport::Stop(FALSE);
+    m_pDevice->RunFrames(400);          // a stopped device takes nothing
+    EXPECT_EQ(1400, CAudTransport::GetPosition());
+    EXPECT_EQ(1, m_advise.nStops);
+}
+
+// At the loop's end the clock jumps back to its start, which is what the sequencer follows.
+TEST_F(AudStreamerTest, ClockWrapsAtTheLoop)
+{
+    CAudTransport::EnableLoopPlay(100, 500);
+    CAudTransport::PreRoll(400);
+    CAudTransport::Start();
+    m_pDevice->RunFrames(320);
+    EXPECT_EQ((std::vector<LONGLONG>{160, 320}), m_advise.times);
+    CAudTransport::DisableLoopPlay();
+}
+
+// The paced null device keeps real time by itself, as on a machine without audio hardware.
+TEST(AudStreamer, PacedNullDeviceMovesTheClockOnItsOwn)
+{
+    CAudStreamer::Get().SetDevice(std::make_unique<CAudNullDevice>(true));
+    CAudTransport::PreRoll(0);
+    CAudTransport::Start();
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    while (CAudTransport::GetPosition() == 0 && std::chrono::steady_clock::now() < deadline)
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    CAudTransport::Stop(FALSE);
+    EXPECT_GT(CAudTransport::GetPosition(), 0);
+    CAudStreamer::Get().SetDevice(nullptr);
+}
+
+// A file played through the mixer reaches the device sample for sample; the part of a buffer
+// the pump had not mixed plays silence, and the mix then skips it to stay with the clock.
+TEST_F(AudStreamerTest, PlaysAFileThroughTheMixerToTheDevice)
+{
+    constexpr int kFileFrames = 3 * kRate;
+    PlaceRampFile(200, kFileFrames);
+    CAudTransport::PreRoll(0);
+    CAudTransport::Start();             // mixes the first second ahead
+    m_pDevice->RunFrames(kRate + 800);
+    ASSERT_EQ(2u * (kRate + 800), m_output.size());
+    for (LONGLONG n = 0; n < kRate + 800; ++n) {
+        const float fExpected = n >= 200 && n < kRate ? FileSample(n - 200) : 0.0f;
+        ASSERT_FLOAT_EQ(fExpected, m_output[2 * n]) << "frame " << n;
+        ASSERT_FLOAT_EQ(0.0f, m_output[2 * n + 1]) << "frame " << n;
+    }
+    m_output.clear();
+    ASSERT_TRUE(CAudTransport::PumpData());
+    m_pDevice->RunFrames(1000);
+    for (LONGLONG n = 0; n < 1000; ++n)
+        ASSERT_FLOAT_EQ(FileSample(kRate + 800 + n - 200), m_output[2 * n]) << "frame " << n;
+    EXPECT_TRUE(CAudTransport::IsMoreAudioRemaining());
+}
+
+// Recording an armed input gives one event at the sample the recording began, holding what
+// the input played; an input no armed track records from gives nothing.
+TEST_F(AudStreamerTest, RecordsTheTestInputIntoANewSource)
+{
+    CAudTrack* pTrack = m_pDoc->GetTrack(3, TRUE);
+    pTrack->SetArm(TRUE);
+    pTrack->SetInputChannel(1);
+    CAudTransport::PreRoll(500);
+    CAudTransport::Start();
+    m_pDevice->RunFrames(1000);
+    ASSERT_TRUE(CAudTransport::StartRecord());
+    m_pDevice->RunFrames(2 * kRate);
+    ASSERT_TRUE(CAudTransport::PumpData());
+    m_pDevice->RunFrames(100);
+    CAudTransport::Stop(FALSE);
+    EXPECT_FALSE(CAudTransport::IsRecording());
+
+    CAudTrack taken;
+    EXPECT_EQ(0, CAudChannels::GetRecordEvents(0, &taken));
+    ASSERT_EQ(1, CAudChannels::GetRecordEvents(1, &taken));
+    EventPtr pRecorded(taken.GetEvent(0));
+    EXPECT_EQ(1500, taken.GetEventSample(0));
+    constexpr int kFrames = 2 * kRate + 100;
+    ASSERT_EQ(kFrames, pRecorded->GetDuration());
+    std::vector<float> samples(kFrames, 0.0f);
+    AudAddEventFrames(*pRecorded, 0, kFrames, 1, samples.data());
+    for (int k = 0; k < kFrames; ++k)
+        ASSERT_FLOAT_EQ(CAudNullDevice::TestSignal(1, 1000 + k, kRate), samples[k]) << "frame " << k;
+    taken.RemoveAll();
+}
+
+// Recording over the loop's end gives one take per pass: the first from where the recording
+// began, each later one from the loop's start.
+TEST_F(AudStreamerTest, RecordingOverTheLoopGivesATakePerPass)
+{
+    CAudTrack* pTrack = m_pDoc->GetTrack(1, TRUE);
+    pTrack->SetArm(TRUE);
+    pTrack->SetInputChannel(0);
+    CAudTransport::EnableLoopPlay(1000, 2000);
+    CAudTransport::PreRoll(1500);
+    CAudTransport::BeginStartRecord();
+    CAudTransport::Start();
+    m_pDevice->RunFrames(2500);         // buffers of 160 do not end at the loop's end
+    CAudTransport::Stop(FALSE);
+    CAudTransport::DisableLoopPlay();
+
+    CAudTrack taken;
+    ASSERT_EQ(3, CAudChannels::GetRecordEvents(0, &taken));
+    struct CTakeCase { LONGLONG nSample; LONGLONG nFrames; LONGLONG nFirstFrame; };
+    // In the order they sound: the two later passes first, in the order they were recorded.
+    const CTakeCase kTakes[] = {{1000, 1000, 500}, {1000, 1000, 1500}, {1500, 500, 0}};
+    for (int i = 0; i < 3; ++i) {
+        SCOPED_TRACE(i);
+        const CAudEvent& event = *taken.GetEvent(i);
+        EXPECT_EQ(kTakes[i].nSample, taken.GetEventSample(i));
+        ASSERT_EQ(kTakes[i].nFrames, event.GetDuration());
+        std::vector<float> samples(kTakes[i].nFrames, 0.0f);
+        AudAddEventFrames(event, 0, static_cast<int>(kTakes[i].nFrames), 1, samples.data());
+        for (LONGLONG k : {LONGLONG{0}, kTakes[i].nFrames - 1})
+            EXPECT_FLOAT_EQ(CAudNullDevice::TestSignal(0, kTakes[i].nFirstFrame + k, kRate), samples[k]);
+    }
+    std::vector<CAudEvent*> events;
+    for (int i = 0; i < taken.GetEventCount(); ++i)
+        events.push_back(taken.GetEvent(i));
+    taken.RemoveAll();
+    for (CAudEvent* pEvent : events)
+        CAudEvent::Destroy(pEvent);
+}
