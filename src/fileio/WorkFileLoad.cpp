@@ -4,10 +4,12 @@
 #include <vector>
 
 #include "fileio/MidiFileReader.h"
+#include "fileio/WorkFileClipChunk.h"
 #include "fileio/WorkFileDetect.h"
 #include "fileio/WorkFileIo.h"
 #include "fileio/WorkFileSongChunks.h"
 #include "fileio/WorkFileStatus.h"
+#include "fileio/WorkFileStreamChunks.h"
 #include "fileio/WorkFileTrackChunks.h"
 #include "foundation/XTime.h"
 #include "model/Event.h"
@@ -70,6 +72,17 @@ constexpr CChunkReaderEntry kChunkReaders[] = {
     {105, ReadLoopPunchChunk},
     {106, ReadNowTimeChunk},
     {111, ReadTrackExtraChunk},
+    // Event streams.
+    {2, ReadTrackEventsChunk2},
+    {18, ReadTrackEventsChunk18},
+    {22, ReadEventKindCodesChunk22},
+    {35, ReadStreamEventsChunk45},
+    {45, ReadStreamEventsChunk45},
+    {48, ReadStreamEventsChunk45},
+    {49, ReadStreamClipChunk49},
+    {71, ReadNoteAttributesChunk71},
+    {89, ReadClipStreamChunk},
+    {99, ReadClipSettingsChunk},
 };
 
 ChunkReader FindChunkReader(BYTE nId)
@@ -345,6 +358,8 @@ void ReadWorkFileChunks(CFile* pFile, CSeq* pSeq, int* pStatus)
         return;
     }
     pSeq->SetFileKind(0);
+    EndStreamChunkLoad();
+    EndClipChunkLoad();
 
     int nLast = kWfOk;
     while (*pStatus >= kWfAudioMissing) {
@@ -368,6 +383,9 @@ void ReadWorkFileChunks(CFile* pFile, CSeq* pSeq, int* pStatus)
                 nLast = *pStatus;
         }
     }
+
+    EndStreamChunkLoad();
+    EndClipChunkLoad();
 
     InputAssignment& input = pSeq->GetInputAssignment();
     if (input.bEnabled) {

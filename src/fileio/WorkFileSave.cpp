@@ -5,11 +5,14 @@
 
 #include "fileio/MidiFileReader.h"
 #include "fileio/MidiFileWriter.h"
+#include "fileio/WorkFileClipChunk.h"
 #include "fileio/WorkFileIo.h"
 #include "fileio/WorkFileSongChunks.h"
 #include "fileio/WorkFileStatus.h"
+#include "fileio/WorkFileStreamChunks.h"
 #include "fileio/WorkFileTrackChunks.h"
 #include "model/Seq.h"
+#include "model/Stream.h"
 #include "model/Track.h"
 #include "platform/audioengine/AudioEngine.h"
 #include "platform/base/CException.h"
@@ -30,7 +33,7 @@ constexpr ChunkWriter kLeadingWriters[] = {
 // The song-wide chunks after the tracks, in file order.
 constexpr ChunkWriter kTrailingWriters[] = {
     WriteInterleaveChunk, WriteCountInChunk, WriteRecordModeChunk,
-    WriteLegacyPunchChunk, WriteLoopPunchChunk,
+    WriteLegacyPunchChunk, WriteLoopPunchChunk, WriteClipSettingsChunk,
 };
 
 template <size_t N>
@@ -50,12 +53,19 @@ int WriteWorkFile(CFile* pFile, CSeq* pSeq)
         // song's audio configuration is not saved yet, so none are required.
         constexpr int kMainBuses = 0;
         CDict<int, CTrack*>& tracks = pSeq->GetTrackDict();
-        for (int i = 0; i < tracks.GetCount(); ++i) {
+        CStreamSaveLinks links;
+        for (int i = 0; i < tracks.GetCount() && nStatus == kWfOk; ++i) {
             CTrack* pTrack = tracks.GetAt(i);
             WriteTrackRecordChunk(pFile, pTrack, kIdTrackRecordLegacy, kMainBuses);
             WriteTrackRecordChunk(pFile, pTrack, kIdTrackRecord, kMainBuses);
             WriteTrackExtraChunk(pFile, pTrack);
             WritePercussionMapChunk(pFile, pTrack);
+            CWArray<CStream*>& streams = pTrack->GetStreamArray();
+            for (int j = 0; j < streams.GetCount() && nStatus == kWfOk; ++j) {
+                WriteStreamChunks(pFile, pTrack, streams.GetAt(j), links, &nStatus);
+                if (nStatus == kWfOk)
+                    WriteClipStreamChunkSet(pFile, streams.GetAt(j), pTrack, &nStatus, links);
+            }
         }
     }
     RunWriters(kTrailingWriters, pFile, pSeq, &nStatus);
