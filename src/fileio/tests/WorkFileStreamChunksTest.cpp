@@ -112,9 +112,6 @@ SeqPtr MakeEveryKindSong()
     keyAft.SetEnharmonic(2);
     Append(pStream, keyAft);
     Append(pStream, ChannelEvent(CEvent::Control, 7, 100, 20, 3));
-    CEvent patch = ChannelEvent(CEvent::Patch, 300, 5, 30, 4);
-    patch.SetBankSelMethod(0);
-    Append(pStream, patch);
     Append(pStream, ValueEvent(CEvent::ChanAft, 77, 40, 5));
     Append(pStream, ValueEvent(CEvent::Wheel, 8192, 50, 6));
     Append(pStream, ChannelEvent(CEvent::Rpn, 257, 8192, 60, 3));
@@ -143,6 +140,10 @@ SeqPtr MakeEveryKindSong()
     Append(pStream, ValueEvent(CEvent::SysxBank, 300, 150));
     Append(pStream, ValueEvent(CEvent::SysxBank, 12, 160));
     Append(pStream, ValueEvent(CEvent::Kind9, 7, 170));
+    // Past the 120 ticks in which a note keeps bank selects from folding into a patch.
+    CEvent patch = ChannelEvent(CEvent::Patch, 300, 5, 300, 4);
+    patch.SetBankSelMethod(0);
+    Append(pStream, patch);
 
     CStream* pCopy = pStream->Duplicate(pTrack, CStream::kDupLinked, nullptr);
     pCopy->SetStart(CXTime(pTrack->GetTimeBase(), 7680));
@@ -418,4 +419,43 @@ TEST(WorkFileStreamChunks, EveryCutOfASavedSongFailsCleanly)
         const int nStatus = LoadBytes(pLoaded.get(), Bytes(file.begin(), file.begin() + static_cast<long>(nCut)));
         EXPECT_FALSE(IsWorkFileSuccess(nStatus));
     }
+}
+
+// Our own compact chunks read back the way an older file is: the song without its clip stream
+// chunks, marked as an older file, gives back every MIDI-side event (kind 9 as the bank
+// reference that shares its record).
+TEST(WorkFileStreamChunks, TheCompactChunksOfASaveReadBackAsAnOlderFile)
+{
+    SeqPtr pSeq = MakeEveryKindSong();
+    pSeq->GetTrack(0)->GetTablatureSettings()->SetSetting(1, 1);
+    const Bytes saved = SaveBytes(pSeq.get());
+    Bytes older(saved.begin(), saved.begin() + 11);
+    for (size_t i = 11; i + 5 <= saved.size() && saved[i] != 0xFF;) {
+        const size_t nLength = saved[i + 1] | (saved[i + 2] << 8) | (saved[i + 3] << 16) |
+                               (static_cast<size_t>(saved[i + 4]) << 24);
+        if (saved[i] != 89 && saved[i] != 99)
+            older.insert(older.end(), saved.begin() + static_cast<long>(i),
+                         saved.begin() + static_cast<long>(i + 5 + nLength));
+        i += 5 + nLength;
+    }
+    older.push_back(0xFF);
+    ASSERT_EQ(88, older[11]);
+    older[16] = 9;
+
+    SeqPtr pLoaded = NewSeq();
+    ASSERT_EQ(kWfOk, LoadBytes(pLoaded.get(), older));
+    std::vector<std::string> expected = DumpTrack(pSeq.get(), 0);
+    for (std::string& line : expected) {
+        if (line.rfind("kind 9@", 0) == 0)
+            line = "bank 7" + line.substr(6);
+    }
+    EXPECT_EQ(expected, DumpTrack(pLoaded.get(), 0));
+    EXPECT_EQ(DumpTrack(pSeq.get(), 1), DumpTrack(pLoaded.get(), 1));
+    CWArray<CStream*>& streams = pLoaded->GetTrack(0)->GetStreamArray();
+    ASSERT_EQ(2, streams.GetCount());
+    EXPECT_EQ(streams.GetAt(0)->GetEventBuffer(), streams.GetAt(1)->GetEventBuffer());
+    const CEvent& note = *streams.GetAt(0)->GetChild(0);
+    EXPECT_EQ(3, note.GetEnharmonic());
+    EXPECT_EQ(33, note.GetNoteValue6());
+    EXPECT_EQ(5, note.GetNoteValue4());
 }
