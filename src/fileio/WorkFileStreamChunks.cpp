@@ -241,6 +241,9 @@ bool CCompactReader::ReadChannelRecord(bool* pbChannel)
         return false;
     nCode = static_cast<BYTE>(nHeader >> 24);
     nTime = static_cast<int>(nHeader & kTimeBits);
+    if (bStopMergeOnBackStep && nTime < nPreviousTime)
+        bMerge = false;
+    nPreviousTime = nTime;
     const int nSize = ChannelDataSize(nCode);
     if (nSize == 0)
         return true;
@@ -248,9 +251,6 @@ bool CCompactReader::ReadChannelRecord(bool* pbChannel)
     BYTE data[4] = {};
     if (!ReadBytes(m_pFile, data, static_cast<UINT>(nSize), m_pStatus))
         return false;
-    if (bStopMergeOnBackStep && nTime < nPreviousTime)
-        bMerge = false;
-    nPreviousTime = nTime;
     return AddChannelEvent(data);
 }
 
