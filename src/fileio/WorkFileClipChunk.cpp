@@ -522,9 +522,11 @@ void ReadClipSettingsChunk(CFile* pFile, CSeq*, int* pStatus)
             *pStatus = kWfReadError;
             return;
         }
+        // The range first: the clip shortens fades against the range it holds, and the one it
+        // holds now is whatever the streams' windows gave it while they loaded.
         IClip* pClip = it->second;
-        pClip->SetFades(static_cast<LONG>(v[0]), static_cast<LONG>(v[1]));
         pClip->SetRange(static_cast<LONG>(v[2]), static_cast<LONG>(v[3]));
+        pClip->SetFades(static_cast<LONG>(v[0]), static_cast<LONG>(v[1]));
         pClip->SetAnchorOffset(static_cast<LONG>(v[4]));
     }
 }
@@ -532,4 +534,13 @@ void ReadClipSettingsChunk(CFile* pFile, CSeq*, int* pStatus)
 void EndClipChunkLoad()
 {
     g_loadClips.clear();
+}
+
+void SyncAllClipFades(CSeq* pSeq)
+{
+    for (CTrack* pTrack : TracksInOrder(pSeq)) {
+        CWArray<CStream*>& streams = pTrack->GetStreamArray();
+        for (int i = 0; i < streams.GetCount(); ++i)
+            streams.GetAt(i)->SyncFadesFromClip(false);
+    }
 }

@@ -31,3 +31,5 @@ void ReadClipSettingsChunk(CFile* pFile, CSeq* pSeq, int* pStatus);
 
 // Run at the end of the chunk loop: forgets the clip ids of the load.
 void EndClipChunkLoad();
+// Every stream of every track takes its fade times from its clip, as the clip settings left it.
+void SyncAllClipFades(CSeq* pSeq);

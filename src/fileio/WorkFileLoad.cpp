@@ -386,6 +386,7 @@ void ReadWorkFileChunks(CFile* pFile, CSeq* pSeq, int* pStatus)
 
     EndStreamChunkLoad();
     EndClipChunkLoad();
+    SyncAllClipFades(pSeq);
 
     InputAssignment& input = pSeq->GetInputAssignment();
     if (input.bEnabled) {

@@ -11,6 +11,7 @@
 #include "WorkFileBytes.h"
 #include "fileio/WorkFileStatus.h"
 #include "fileio/WorkFileStreamChunks.h"
+#include "model/Clip.h"
 #include "model/ShapeEvent.h"
 #include "model/TablatureSettings.h"
 #include "platform/audioengine/AudEvent.h"
@@ -458,4 +459,61 @@ TEST(WorkFileStreamChunks, TheCompactChunksOfASaveReadBackAsAnOlderFile)
     EXPECT_EQ(3, note.GetEnharmonic());
     EXPECT_EQ(33, note.GetNoteValue6());
     EXPECT_EQ(5, note.GetNoteValue4());
+}
+
+// Streams of one clip share one clip object again after a load, with the clip's settings; a
+// stream without envelope writes the unbound owner and no binding after it.
+TEST(WorkFileStreamChunks, StreamsOfOneClipShareItsSettingsAfterALoad)
+{
+    SeqPtr pSeq = NewSeq();
+    CTrack* pTrack = CTrack::Create(pSeq.get(), 0);
+    CStream* pFirst = CStream::Create(pTrack, 1, TRUE);
+    Append(pFirst, ValueEvent(CEvent::ChanAft, 5, 0, 0));
+    IClip* pClip = pFirst->GetClip();
+    ASSERT_NE(nullptr, pClip);
+    CStream* pSecond = pFirst->Duplicate(pTrack, CStream::kDupCopy, pClip);
+    ASSERT_NE(nullptr, pSecond);
+    pSecond->SetStart(CXTime(pTrack->GetTimeBase(), 3840));
+    pClip->SetRange(0, 44100);
+    pClip->SetFades(100, 200);
+    pClip->SetAnchorOffset(7);
+    pClip->Release();
+    const Bytes file = SaveBytes(pSeq.get());
+
+    const Bytes body = FindChunk(file, 89);
+    const size_t nOwner = 73 + body[64];
+    const Bytes unbound = CBytes().U32(0xF35A36A3).U16(0x276D).U16(0x11D4)
+                              .U8(0x85).U8(0x50).U8(0x00).U8(0x90).U8(0x27).U8(0xDC).U8(0x74).U8(0x5A)
+                              .Get();
+    ASSERT_GE(body.size(), nOwner + 32);
+    EXPECT_EQ(unbound, Bytes(body.begin() + static_cast<long>(nOwner),
+                             body.begin() + static_cast<long>(nOwner + 16)));
+    EXPECT_EQ(48u, FindChunk(file, 99).size());
+
+    SeqPtr pLoaded = NewSeq();
+    ASSERT_EQ(kWfOk, LoadBytes(pLoaded.get(), file));
+    CWArray<CStream*>& streams = pLoaded->GetTrack(0)->GetStreamArray();
+    ASSERT_EQ(2, streams.GetCount());
+    IClip* pA = streams.GetAt(0)->GetClip();
+    IClip* pB = streams.GetAt(1)->GetClip();
+    EXPECT_EQ(pA, pB);
+    LONG nFadeIn = 0, nFadeOut = 0, nAnchor = 0;
+    pA->GetFades(&nFadeIn, &nFadeOut);
+    pA->GetAnchorOffset(&nAnchor);
+    EXPECT_EQ(100, nFadeIn);
+    EXPECT_EQ(200, nFadeOut);
+    EXPECT_EQ(7, nAnchor);
+    pA->Release();
+    pB->Release();
+    // The copies keep their own events.
+    EXPECT_NE(streams.GetAt(0)->GetEventBuffer(), streams.GetAt(1)->GetEventBuffer());
+}
+
+TEST(WorkFileStreamChunks, AClipSettingsIdNoStreamIntroducedFailsTheLoad)
+{
+    const Bytes file = CurrentFileWith(CBytes().Chunk(99, CBytes().U32(1).U16(2).U16(3).U32(4).U32(5)
+                                                              .U32(0).U32(0).U32(0).U32(0).U32(0)
+                                                              .U32(0).U32(0).U32(0)));
+    SeqPtr pSeq = NewSeq();
+    EXPECT_EQ(kWfReadError, LoadBytes(pSeq.get(), file));
 }
