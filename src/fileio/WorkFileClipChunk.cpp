@@ -136,7 +136,10 @@ void ApplyEnvelopeBinding(CStream* pStream, CEnvelopeBinding& binding)
     IParamConnection* pConnection = pStream->GetParamConnection();
     if (!pConnection)
         return;
-    pConnection->SetName(binding.name.c_str());
+    if (SUCCEEDED(pConnection->EnableEdit(TRUE))) {
+        pConnection->SetName(binding.name.c_str());
+        pConnection->EnableEdit(FALSE);
+    }
     pConnection->Release();
     if (binding.kind == GUID_NULL || binding.kind == kClipParamKind)
         return;

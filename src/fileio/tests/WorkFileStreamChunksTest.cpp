@@ -13,6 +13,7 @@
 #include "fileio/WorkFileStreamChunks.h"
 #include "model/Clip.h"
 #include "model/ShapeEvent.h"
+#include "model/tests/FakeParamConnection.h"
 #include "model/TablatureSettings.h"
 #include "platform/audioengine/AudEvent.h"
 #include "platform/base/CMemFile.h"
@@ -516,4 +517,58 @@ TEST(WorkFileStreamChunks, AClipSettingsIdNoStreamIntroducedFailsTheLoad)
                                                               .U32(0).U32(0).U32(0)));
     SeqPtr pSeq = NewSeq();
     EXPECT_EQ(kWfReadError, LoadBytes(pSeq.get(), file));
+}
+
+namespace {
+
+// Envelope streams get connections that keep their binding, for the life of a test.
+struct CConnectionFactoryScope
+{
+    CConnectionFactoryScope()
+    {
+        CStream::SetEnvelopeConnectionFactory([](CStream*, IParamConnection** pp) -> HRESULT {
+            *pp = new CBindingConnection;
+            return S_OK;
+        });
+    }
+    ~CConnectionFactoryScope() { CStream::SetEnvelopeConnectionFactory(nullptr); }
+};
+
+constexpr GUID kEngineKind = {0xB7BDD965, 0x001C, 0x11D4, {0x85, 0x44, 0x00, 0x90, 0x27, 0xDC, 0x74, 0x5A}};
+constexpr GUID kMixerObject = {0xB7BDD966, 0x001C, 0x11D4, {0x85, 0x44, 0x00, 0x90, 0x27, 0xDC, 0x74, 0x5A}};
+constexpr GUID kAudioVolume = {0xB7BDD94F, 0x001C, 0x11D4, {0x85, 0x44, 0x00, 0x90, 0x27, 0xDC, 0x74, 0x5A}};
+constexpr GUID kTrackVolume = {0xF12EFB40, 0x5389, 0x11D4, {0x8E, 0xCE, 0x00, 0x10, 0x4B, 0xC9, 0x25, 0x03}};
+
+}   // namespace
+
+TEST(WorkFileStreamChunks, AnEngineVolumeEnvelopeIsBoundToTheTrackVolumeOnLoad)
+{
+    CConnectionFactoryScope factory;
+    SeqPtr pSeq = NewSeq();
+    CTrack* pTrack = CTrack::Create(pSeq.get(), 0);
+    CStream* pStream = CStream::Create(pTrack, 1, TRUE);
+    CShapeEvent node(pTrack->GetTimeBase());
+    CEvent shape;
+    shape.InitShape(&node);
+    Append(pStream, shape);
+    ASSERT_EQ(S_OK, pStream->AssignEnvelopeTarget(kEngineKind, 3, GUID_NULL, kAudioVolume, 2,
+                                                  kMixerObject, GUID_NULL));
+    IParamConnection* pSource = pStream->GetParamConnection();
+    pSource->EnableEdit(TRUE);
+    pSource->SetName(u"Громкость");
+    pSource->EnableEdit(FALSE);
+    pSource->Release();
+
+    SeqPtr pLoaded = NewSeq();
+    ASSERT_EQ(kWfOk, LoadBytes(pLoaded.get(), SaveBytes(pSeq.get())));
+    CStream* pRead = pLoaded->GetTrack(0)->GetStreamArray().GetAt(0);
+    ASSERT_TRUE(pRead->HasParamConnection());
+    IParamConnection* pConnection = pRead->GetParamConnection();
+    auto* pBinding = static_cast<CBindingConnection*>(pConnection);
+    EXPECT_TRUE(pBinding->param == kTrackVolume);
+    EXPECT_EQ(2, pBinding->nNumber);
+    EXPECT_TRUE(pBinding->category == kMixerObject);
+    EXPECT_EQ(u"Громкость", pBinding->name);
+    pConnection->Release();
+    EXPECT_EQ(1, pRead->GetEventCount());
 }
