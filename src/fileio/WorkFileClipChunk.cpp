@@ -401,8 +401,12 @@ void ReadClipStreamChunk(CFile* pFile, CSeq* pSeq, int* pStatus)
     DWORD nTrack = 0;
     if (!ReadU32(pFile, nTrack, pStatus))
         return;
+    if (nTrack > 0x7FFFFFFF) {
+        *pStatus = kWfReadError;
+        return;
+    }
     CTrack* pTrack = nullptr;
-    if (nTrack > 0x7FFFFFFF || !FindOrCreateTrack(pSeq, static_cast<int>(nTrack), &pTrack, TRUE)) {
+    if (!FindOrCreateTrack(pSeq, static_cast<int>(nTrack), &pTrack, TRUE)) {
         *pStatus = kWfOutOfMemory;
         return;
     }

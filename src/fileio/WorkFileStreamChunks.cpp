@@ -21,7 +21,6 @@
 #include "model/Track.h"
 #include "platform/audioengine/AudArchive.h"
 #include "platform/audioengine/AudEvent.h"
-#include "platform/audioengine/AudioEngine.h"
 #include "platform/base/CFile.h"
 #include "platform/base/CodePage.h"
 
