@@ -572,3 +572,24 @@ TEST(WorkFileStreamChunks, AnEngineVolumeEnvelopeIsBoundToTheTrackVolumeOnLoad)
     pConnection->Release();
     EXPECT_EQ(1, pRead->GetEventCount());
 }
+
+// The compact chunk holds what the clip window shows; the clip stream chunk holds every event.
+TEST(WorkFileStreamChunks, EventsOutsideTheClipWindowSurviveInTheClipStreamChunk)
+{
+    SeqPtr pSeq = NewSeq();
+    CTrack* pTrack = CTrack::Create(pSeq.get(), 0);
+    CStream* pStream = CStream::Create(pTrack, 2, TRUE);
+    Append(pStream, ValueEvent(CEvent::ChanAft, 1, 0, 0));
+    Append(pStream, ValueEvent(CEvent::ChanAft, 2, 5000, 0));
+    pStream->SetLength(CXTime(pTrack->GetTimeBase(), 960));
+    const Bytes file = SaveBytes(pSeq.get());
+    const Bytes compact = FindChunk(file, 45);
+    ASSERT_GE(compact.size(), 8u);
+    EXPECT_EQ(1, compact[3]);   // u16 track, empty name, then the record count
+
+    SeqPtr pLoaded = NewSeq();
+    ASSERT_EQ(kWfOk, LoadBytes(pLoaded.get(), file));
+    EXPECT_EQ((std::vector<std::string>{"chanaft c0 1@0", "chanaft c0 2@5000"}),
+              DumpTrack(pLoaded.get(), 0));
+    EXPECT_EQ(960, pLoaded->GetTrack(0)->GetStreamArray().GetAt(0)->GetLength().GetRoundedTicks());
+}
