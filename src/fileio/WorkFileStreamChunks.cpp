@@ -1,10 +1,15 @@
 #include "fileio/WorkFileStreamChunks.h"
 
 #include <algorithm>
+#include <cstdio>
+#include <cstdlib>
 #include <cstring>
+#include <filesystem>
 #include <iterator>
 #include <string>
 #include <vector>
+
+#include <unistd.h>
 
 #include "engine/PatchMessages.h"
 #include "engine/RpnTranslator.h"
@@ -476,6 +481,46 @@ CStream* CreateStream(CTrack* pTrack, DWORD nCount, int* pStatus)
     return pStream;
 }
 
+// The RIFF wave file of nLength bytes at the file's position becomes an audio event at nTime;
+// the file is left after the wave. False when the chunk must end.
+bool ReadWaveRecord(CFile* pFile, CSeq* pSeq, CStream* pStream, int nTime, DWORD nLength,
+                    int* pStatus)
+{
+    std::vector<BYTE> wave(nLength);
+    if (!ReadBytes(pFile, wave.data(), nLength, pStatus))
+        return false;
+    // The engine imports waves from files: the wave goes through a file of its own.
+    std::string strPath = (std::filesystem::temp_directory_path() / "tonvale-wave-XXXXXX").string();
+    const int nFd = mkstemp(strPath.data());
+    if (nFd < 0) {
+        *pStatus = kWfGeneralError;
+        return false;
+    }
+    const bool bWritten = write(nFd, wave.data(), wave.size()) == static_cast<ssize_t>(wave.size());
+    close(nFd);
+    CAudEvent* pAudio = bWritten ? CAudEvent::Create() : nullptr;
+    const BOOL bImported = pAudio && pAudio->ImportRiffWave(strPath.c_str());
+    std::remove(strPath.c_str());
+    bool bOk = true;
+    if (!bImported) {
+        *pStatus = kWfReadError;
+        bOk = false;
+    } else if (pAudio->GetDuration() > 0) {
+        CEvent event;
+        event.InitAudio(pAudio);
+        event.SetTimeFromTickValue(nTime);
+        if (!pStream->InsertEventAt(pStream->GetEventCount(), event)) {
+            *pStatus = kWfOutOfMemory;
+            bOk = false;
+        }
+    }
+    CAudEvent::Destroy(pAudio);
+    if (bOk && pSeq->GetClock() == CSeq::kClockInternal)
+        pSeq->SetClock(CSeq::kClockAudio);
+    MapAudioEngineError(pStatus);
+    return bOk && *pStatus == kWfOk;
+}
+
 }   // namespace
 
 DWORD CStreamSaveLinks::GetLinkId(const CStream* pStream)
@@ -844,10 +889,11 @@ void ReadTrackEventsChunk18(CFile* pFile, CSeq* pSeq, int* pStatus)
             }
             continue;
         }
-        // Embedded wave data is not imported: the audio counts as missing, which the load
-        // reports, and any other unknown record is skipped.
-        if (reader.nCode == g_kindCodes[3])
-            GetWorkFileLoadState().bMissingAudio = true;
+        if (reader.nCode == g_kindCodes[3]) {
+            if (!ReadWaveRecord(pFile, pSeq, pStream, reader.nTime, nLength, pStatus))
+                break;
+            continue;
+        }
         pFile->Seek(static_cast<LONGLONG>(nLength), CFile::current);
     }
     pStream->SetHold(FALSE);

@@ -593,3 +593,44 @@ TEST(WorkFileStreamChunks, EventsOutsideTheClipWindowSurviveInTheClipStreamChunk
               DumpTrack(pLoaded.get(), 0));
     EXPECT_EQ(960, pLoaded->GetTrack(0)->GetStreamArray().GetAt(0)->GetLength().GetRoundedTicks());
 }
+
+namespace {
+
+// A RIFF wave of nFrames 16-bit mono samples at 44100 Hz.
+Bytes MonoWave(int nFrames)
+{
+    CBytes data;
+    for (int i = 0; i < nFrames; ++i)
+        data.U16(i * 100);
+    const int nData = static_cast<int>(data.Get().size());
+    return CBytes().Raw("RIFF").U32(36 + nData).Raw("WAVE")
+        .Raw("fmt ").U32(16).U16(1).U16(1).U32(44100).U32(88200).U16(2).U16(16)
+        .Raw("data").U32(nData).Append(data.Get()).Get();
+}
+
+}   // namespace
+
+// The second track-events form keeps texts and waves under the codes the kind-code table
+// names; other codes are skipped by their length.
+TEST(WorkFileStreamChunks, TheSecondTrackEventsFormReadsTextsAndWavesByTheirCodes)
+{
+    const Bytes wave = MonoWave(441);
+    const CBytes codes = CBytes().U16(3).Str("Text").U8(0x21).Str("Wave").U8(0x30)
+                             .Str("AVeryLongKindNameXYZ").U8(0x22);
+    const CBytes events = CBytes().U16(0).U32(4)
+                              .U32(Header(0, 0x92)).U8(60).U8(100).U16(480)
+                              .U32(Header(10, 0x21)).U32(2).Raw("hi")
+                              .U32(Header(20, 0x22)).U32(3).Raw("abc")
+                              .U32(Header(30, 0x30)).U32(static_cast<int64_t>(wave.size())).Append(wave);
+    SeqPtr pSeq = NewSeq();
+    ASSERT_EQ(kWfOk, LoadBytes(pSeq.get(), OlderFileWith(CBytes().Chunk(22, codes).Chunk(18, events))));
+    const std::vector<std::string> dump = DumpTrack(pSeq.get(), 0);
+    EXPECT_EQ((std::vector<std::string>{"note c2 k60 v100 d480@0", "text 'hi'@10", "kind 4@30"}), dump);
+    EXPECT_EQ(CSeq::kClockAudio, pSeq->GetClock());
+
+    // A wave the engine cannot read fails the load.
+    const CBytes broken = CBytes().U16(0).U32(1).U32(Header(0, 0x30)).U32(4).Raw("RIFX");
+    SeqPtr pBroken = NewSeq();
+    EXPECT_EQ(kWfReadError,
+              LoadBytes(pBroken.get(), OlderFileWith(CBytes().Chunk(22, codes).Chunk(18, broken))));
+}
