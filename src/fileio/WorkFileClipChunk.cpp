@@ -166,7 +166,7 @@ bool ReadLongBytes(CFile* pFile, std::vector<BYTE>& bytes, int* pStatus)
         return false;
     }
     bytes.resize(nLength);
-    return ReadBytes(pFile, bytes.data(), nLength, pStatus);
+    return nLength == 0 || ReadBytes(pFile, bytes.data(), nLength, pStatus);
 }
 
 bool ReadValues(CFile* pFile, DWORD* pValues, int nCount, int* pStatus)
@@ -222,6 +222,10 @@ bool ReadClipStreamEvent(CFile* pFile, CStream* pStream, int* pStatus)
     BYTE nCode = 0;
     if (!ReadI64(pFile, nBits, pStatus) || !ReadU8(pFile, nCode, pStatus))
         return false;
+    if (!IsReadableTimeValue(static_cast<ULONGLONG>(nBits))) {
+        *pStatus = kWfReadError;
+        return false;
+    }
     CXTime time = MakeTimeValue(pStream, static_cast<ULONGLONG>(nBits));
     CEvent event;
     DWORD v[7] = {};

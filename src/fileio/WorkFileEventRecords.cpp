@@ -1,5 +1,7 @@
 #include "fileio/WorkFileEventRecords.h"
 
+#include <cmath>
+#include <cstring>
 #include <string>
 
 #include "fileio/WorkFileIo.h"
@@ -29,6 +31,16 @@ bool ReadGuid(CFile* pFile, GUID& id, int* pStatus)
            ReadBytes(pFile, id.Data4, sizeof(id.Data4), pStatus);
 }
 
+bool IsReadableTimeValue(ULONGLONG nValue)
+{
+    constexpr double kMaxSeconds = 1 << 25;
+    if ((nValue >> 48) == 0xFFFF)
+        return true;
+    double dSeconds = 0;
+    std::memcpy(&dSeconds, &nValue, sizeof(dSeconds));
+    return std::isfinite(dSeconds) && std::fabs(dSeconds) <= kMaxSeconds;
+}
+
 HRESULT ReadRecordForm(CFile* pFile, DWORD& nForm, DWORD nMaximum)
 {
     int nStatus = kWfOk;
@@ -52,7 +64,7 @@ HRESULT ReadTimeValueRecord(CXTime& time, CFile* pFile)
         return S_OK;
     int nStatus = kWfOk;
     LONGLONG nBits = 0;
-    if (!ReadI64(pFile, nBits, &nStatus))
+    if (!ReadI64(pFile, nBits, &nStatus) || !IsReadableTimeValue(static_cast<ULONGLONG>(nBits)))
         return E_FAIL;
     time.SetRawValue(static_cast<ULONGLONG>(nBits));
     return S_OK;

@@ -27,6 +27,11 @@ bool ReadGuid(CFile* pFile, GUID& id, int* pStatus);
 // Reads the u32 form; E_FAIL on a short read or a form above nMaximum.
 HRESULT ReadRecordForm(CFile* pFile, DWORD& nForm, DWORD nMaximum);
 
+// Whether stored bits can be a time of a song: any tick-form value, or seconds that are finite
+// and within about a year of time zero (far beyond any song, and well inside what
+// converts to ticks at any tempo).
+bool IsReadableTimeValue(ULONGLONG nValue);
+
 // u32 form 1, then the value's 64 bits as stored (tick form with its tag, or the seconds'
 // double). The reader keeps the value's converter and takes the bits as they stand.
 void WriteTimeValueRecord(const CXTime& time, CFile* pFile);

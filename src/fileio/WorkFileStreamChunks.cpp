@@ -415,7 +415,7 @@ bool CCompactReader::ReadOtherRecord()
         if (!ReadU16(m_pFile, nLength, m_pStatus) || !m_scope.Holds(nLength, 1))
             return false;
         std::vector<BYTE> bytes(nLength);
-        if (!ReadBytes(m_pFile, bytes.data(), nLength, m_pStatus))
+        if (nLength > 0 && !ReadBytes(m_pFile, bytes.data(), nLength, m_pStatus))
             return false;
         event.InitSysxData(CEvent::SysxData, bytes.data(), nLength);
         if (nLength > 0 && !event.GetSysxBytes()) {
@@ -487,7 +487,7 @@ bool ReadWaveRecord(CFile* pFile, CSeq* pSeq, CStream* pStream, int nTime, DWORD
                     int* pStatus)
 {
     std::vector<BYTE> wave(nLength);
-    if (!ReadBytes(pFile, wave.data(), nLength, pStatus))
+    if (nLength > 0 && !ReadBytes(pFile, wave.data(), nLength, pStatus))
         return false;
     // The engine imports waves from files: the wave goes through a file of its own.
     std::string strPath = (std::filesystem::temp_directory_path() / "tonvale-wave-XXXXXX").string();

@@ -4,6 +4,7 @@
 
 #include <cstring>
 #include <functional>
+#include <limits>
 
 #include "WorkFileBytes.h"
 #include "fileio/WorkFileEventRecords.h"
@@ -53,6 +54,16 @@ TEST(WorkFileEventRecords, ATimeRecordReadsBackItsFormAndRefusesNewerForms)
     CXTime untouched(nullptr, 7);
     EXPECT_EQ(E_FAIL, ReadTimeValueRecord(untouched, &newerFile));
     EXPECT_EQ(7, untouched.GetRoundedTicks());
+
+    // Seconds no song reaches are damaged data.
+    for (double dSeconds : {1e300, -1e12, std::numeric_limits<double>::infinity()}) {
+        SCOPED_TRACE(dSeconds);
+        int64_t nBits = 0;
+        std::memcpy(&nBits, &dSeconds, 8);
+        Bytes far = CBytes().U32(1).I64(nBits).Get();
+        CMemFile farFile(far.data(), static_cast<UINT>(far.size()));
+        EXPECT_EQ(E_FAIL, ReadTimeValueRecord(untouched, &farFile));
+    }
 
     Bytes shortRecord = CBytes().U32(1).U16(0).Get();
     CMemFile shortFile(shortRecord.data(), static_cast<UINT>(shortRecord.size()));
