@@ -9,10 +9,12 @@
 #include "fileio/WorkFileInfoChunks.h"
 #include "fileio/WorkFileMarkerChunks.h"
 #include "fileio/WorkFileSysxChunks.h"
+#include "fileio/WorkFileClipChunk.h"
 #include "fileio/WorkFileDetect.h"
 #include "fileio/WorkFileIo.h"
 #include "fileio/WorkFileSongChunks.h"
 #include "fileio/WorkFileStatus.h"
+#include "fileio/WorkFileStreamChunks.h"
 #include "fileio/WorkFileTrackChunks.h"
 #include "foundation/XTime.h"
 #include "model/Event.h"
@@ -92,6 +94,17 @@ constexpr CChunkReaderEntry kChunkReaders[] = {
     {87, ReadAudioTrackValueBChunk},
     {94, ReadMarkersChunk},
     {108, ReadMarkerKeyChunk},
+    // Event streams.
+    {2, ReadTrackEventsChunk2},
+    {18, ReadTrackEventsChunk18},
+    {22, ReadEventKindCodesChunk22},
+    {35, ReadStreamEventsChunk45},
+    {45, ReadStreamEventsChunk45},
+    {48, ReadStreamEventsChunk45},
+    {49, ReadStreamClipChunk49},
+    {71, ReadNoteAttributesChunk71},
+    {89, ReadClipStreamChunk},
+    {99, ReadClipSettingsChunk},
 };
 
 ChunkReader FindChunkReader(BYTE nId)
@@ -369,6 +382,8 @@ void ReadWorkFileChunks(CFile* pFile, CSeq* pSeq, int* pStatus)
         return;
     }
     pSeq->SetFileKind(0);
+    EndStreamChunkLoad();
+    EndClipChunkLoad();
 
     int nLast = kWfOk;
     while (*pStatus >= kWfAudioMissing) {
@@ -393,6 +408,8 @@ void ReadWorkFileChunks(CFile* pFile, CSeq* pSeq, int* pStatus)
         }
     }
 
+    EndStreamChunkLoad();
+    EndClipChunkLoad();
     SyncAllClipFades(pSeq);
 
     InputAssignment& input = pSeq->GetInputAssignment();

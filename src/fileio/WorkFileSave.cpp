@@ -9,11 +9,14 @@
 #include "fileio/WorkFileInfoChunks.h"
 #include "fileio/WorkFileMarkerChunks.h"
 #include "fileio/WorkFileSysxChunks.h"
+#include "fileio/WorkFileClipChunk.h"
 #include "fileio/WorkFileIo.h"
 #include "fileio/WorkFileSongChunks.h"
 #include "fileio/WorkFileStatus.h"
+#include "fileio/WorkFileStreamChunks.h"
 #include "fileio/WorkFileTrackChunks.h"
 #include "model/Seq.h"
+#include "model/Stream.h"
 #include "model/Track.h"
 #include "platform/audioengine/AudioEngine.h"
 #include "platform/base/CException.h"
@@ -38,7 +41,7 @@ constexpr ChunkWriter kLeadingWriters[] = {
 constexpr ChunkWriter kTrailingWriters[] = {
     WriteInterleaveChunk, WriteAudioTrackValueBChunk, WriteAudioVelocityFormChunk,
     WriteSoundFontChunks, WriteCountInChunk, WriteAudioTrackValueAChunk, WriteRecordModeChunk,
-    WriteLegacyPunchChunk, WriteLoopPunchChunk,
+    WriteLegacyPunchChunk, WriteLoopPunchChunk, WriteClipSettingsChunk,
 };
 
 template <size_t N>
@@ -58,12 +61,19 @@ int WriteWorkFile(CFile* pFile, CSeq* pSeq)
         // song's audio configuration is not saved yet, so none are required.
         constexpr int kMainBuses = 0;
         CDict<int, CTrack*>& tracks = pSeq->GetTrackDict();
-        for (int i = 0; i < tracks.GetCount(); ++i) {
+        CStreamSaveLinks links;
+        for (int i = 0; i < tracks.GetCount() && nStatus == kWfOk; ++i) {
             CTrack* pTrack = tracks.GetAt(i);
             WriteTrackRecordChunk(pFile, pTrack, kIdTrackRecordLegacy, kMainBuses);
             WriteTrackRecordChunk(pFile, pTrack, kIdTrackRecord, kMainBuses);
             WriteTrackExtraChunk(pFile, pTrack);
             WritePercussionMapChunk(pFile, pTrack);
+            CWArray<CStream*>& streams = pTrack->GetStreamArray();
+            for (int j = 0; j < streams.GetCount() && nStatus == kWfOk; ++j) {
+                WriteStreamChunks(pFile, pTrack, streams.GetAt(j), links, &nStatus);
+                if (nStatus == kWfOk)
+                    WriteClipStreamChunkSet(pFile, streams.GetAt(j), pTrack, &nStatus, links);
+            }
         }
     }
     if (nStatus == kWfOk)

@@ -90,6 +90,10 @@ public:
     // Binds pConverter (null unbinds); the value and its form stay.
     void SetConverter(ITimeConvert* pConverter);
 
+    // The 64 bits as stored, form tag included, for files that keep time values verbatim.
+    ULONGLONG GetRawValue() const { return m_nValue; }
+    void SetRawValue(ULONGLONG nValue) { m_nValue = nValue; }
+
 private:
     LONGLONG RawUTicks() const;
     double RawSeconds() const;

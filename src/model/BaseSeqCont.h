@@ -122,6 +122,9 @@ public:
     // The time base of the start, without a reference, for building values on it.
     ITimeConvert* GetTimeBase() const { return m_start.GetConverter(); }
 
+    // Gives the container a stored id, as when it is read back from a file.
+    void SetGuid(const GUID& id) { m_id = id; }
+
 private:
     CXTime ZeroTicks() const { return CXTime(GetTimeBase(), 0); }
 

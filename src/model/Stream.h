@@ -467,4 +467,9 @@ private:
     BOOL m_bTouched = FALSE;
     int m_nRecordMode = 0;
     CEnvelopeRecording* m_pRecorded = nullptr;   // owned; made when recording begins
+
+    // Whether the envelope is shown over the clip; kept for the work file.
+public:
+    BOOL GetEnvelopeShown() const { return m_bEnvelopeShown; }
+    void SetEnvelopeShown(BOOL bShown) { m_bEnvelopeShown = bShown; }
 };

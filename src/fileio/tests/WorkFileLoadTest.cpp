@@ -83,6 +83,7 @@ Bytes EmptySongFile()
         .Chunk(72, CBytes().U16(0).U16(0))
         .Chunk(80, CBytes().U32(0).U32(0).U32(0))
         .Chunk(105, CBytes().I64(0).I64(0).I64(0).I64(0))
+        .Chunk(99, CBytes())
         .End();
     return file.Get();
 }
