@@ -54,6 +54,30 @@ struct CEngineParts
     CSoftSynthPumpImp pump;
 };
 
+// A value the engine threads read while the user-interface thread may change it; copies like
+// a plain value so the whole state can still be reset at once.
+template <class T>
+class CSharedValue
+{
+public:
+    CSharedValue(T value = T{}) : m_value(value) {}
+    CSharedValue(const CSharedValue& other) : m_value(other.m_value.load()) {}
+    CSharedValue& operator=(const CSharedValue& other)
+    {
+        m_value = other.m_value.load();
+        return *this;
+    }
+    CSharedValue& operator=(T value)
+    {
+        m_value = value;
+        return *this;
+    }
+    operator T() const { return m_value.load(); }
+
+private:
+    std::atomic<T> m_value;
+};
+
 struct CTransportState
 {
     ISeqCore* pCore = nullptr;
@@ -62,13 +86,14 @@ struct CTransportState
     CSeq* pNextSeq = nullptr;
     CSeq* pLastAttached = nullptr;
     CTimerManager* pClock = nullptr;
-    bool bPlaying = false;
-    bool bRecording = false;
+    CSharedValue<bool> bPlaying = false;     // read by the input thread
+    CSharedValue<bool> bRecording = false;   // read by the input thread
     bool bAutomationRecording = false;
     int nSongEndTick = 0;
-    BOOL bPunch = 0;
-    int nPunchIn = 0;
-    int nPunchOut = 0;
+    // Read by the input thread; the range is written before the flag is set.
+    CSharedValue<BOOL> bPunch = 0;
+    CSharedValue<int> nPunchIn = 0;
+    CSharedValue<int> nPunchOut = 0;
     int nPendingSwitch = 0;
     int nEditPause = 0;
     int nFlag = 0;
@@ -283,12 +308,6 @@ class CTransportThreadClient final : public IEngineThreadClient
 {
 public:
     CTimerManager* GetServiceClock() override { return g_pServiceClock; }
-
-    void OnClockServiced(CTimerManager* pClock) override
-    {
-        if (CSeq* pSeq = g_state.pPlaySeq)
-            pSeq->SetNowTicks(pClock->GetDriverPosition());
-    }
 
     int GetPumpDataMsec() override
     {
@@ -589,6 +608,7 @@ int CTransport::CheckEndOfPlay()
     CSeq* pSeq = g_state.pPlaySeq;
     if (!g_state.bPlaying || !pSeq)
         return 0;
+    FollowDriverPosition();
     if (!CAudTransport::PumpData())
         g_bEngineFault = true;
     bool bEnd = false;
@@ -661,11 +681,14 @@ int CTransport::StopAndSwitch()
     return 0;
 }
 
-void CTransport::SetPunchRange(int nIn, int nOut)
+BOOL CTransport::SetPunchRange(int nIn, int nOut)
 {
-    g_state.bPunch = 1;
+    if (nIn > nOut)
+        return FALSE;
     g_state.nPunchIn = nIn;
     g_state.nPunchOut = nOut;
+    g_state.bPunch = 1;
+    return TRUE;
 }
 
 void CTransport::ClearPunchRange() { g_state.bPunch = 0; }
@@ -757,6 +780,12 @@ void CTransport::EndEditPause()
 int CTransport::GetEditPauseCount() { return g_state.nEditPause; }
 
 void CTransport::SetEngineFault() { g_bEngineFault = true; }
+
+void CTransport::FollowDriverPosition()
+{
+    if (g_state.bPlaying && g_state.pPlaySeq && g_state.pClock)
+        g_state.pPlaySeq->SetNowTicks(g_state.pClock->GetDriverPosition());
+}
 
 bool CTransport::IsMetronomeOn()
 {

@@ -71,7 +71,6 @@ class CTransportThreads final : public IEngineThreadClient
 {
 public:
     CTimerManager* GetServiceClock() override { return nullptr; }
-    void OnClockServiced(CTimerManager*) override {}
     int GetPumpDataMsec() override { return 500; }
     void ProcessMidiInput(InputRing&) override {}
     InputRing* GetInputRing() override { return nullptr; }

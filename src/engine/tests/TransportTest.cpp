@@ -420,6 +420,23 @@ TEST_F(TransportTest, TheMetronomeBlockComesFromTheSongsSettings)
     EXPECT_EQ(static_cast<LONG>(m_hOut), block.hDevice);
 }
 
+// Both ends are inclusive, so a one-tick range is a range; a reversed one is refused and the
+// range in force stays.
+TEST(TransportPunch, AReversedRangeIsRefusedAndTheOldOneStays)
+{
+    ASSERT_TRUE(CTransport::SetPunchRange(100, 100));
+    ASSERT_TRUE(CTransport::SetPunchRange(960, 1920));
+    EXPECT_FALSE(CTransport::SetPunchRange(1921, 1920));
+    int nIn = 0;
+    int nOut = 0;
+    EXPECT_TRUE(CTransport::GetPunchRange(&nIn, &nOut));
+    EXPECT_EQ(960, nIn);
+    EXPECT_EQ(1920, nOut);
+    CTransport::ClearPunchRange();
+    EXPECT_FALSE(CTransport::SetPunchRange(5, 4));
+    EXPECT_FALSE(CTransport::GetPunchRange(nullptr, nullptr));
+}
+
 TEST(ClocksIntoMeasure, CountsMidiClocksFromTheMeasureStart)
 {
     CPlaySong song;
