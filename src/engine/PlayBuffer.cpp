@@ -254,6 +254,12 @@ int CPlayRenderer::RenderPlayBuffer(PlayBuffer* pBuffer, int bPumpMode)
     return 1;
 }
 
+bool CPlayRenderer::IsAllRendered()
+{
+    std::scoped_lock lock(m_streamLock, m_renderLock);
+    return m_nFirstActive >= static_cast<int>(m_streams.size()) && m_queues.IsEmpty();
+}
+
 CPlayBuffers::CPlayBuffers(CPlayRenderer& renderer) : m_renderer(renderer)
 {
 }

@@ -651,9 +651,7 @@ bool CTransport::IsAllDataPlayed()
     CSeq* pSeq = g_state.pPlaySeq;
     if (!pParts || !pSeq)
         return false;
-    const CPlayRenderer& renderer = pParts->renderer;
-    if (renderer.GetFirstActive() < static_cast<int>(renderer.GetPlayStreams().size()) || !pParts->queues.IsEmpty() ||
-        !g_state.pCore->IsOutputIdle())
+    if (!pParts->renderer.IsAllRendered() || !g_state.pCore->IsOutputIdle())
         return false;
     return pSeq->GetSoftSynthCount() == 0 || pSeq->GetNowTicks() > g_state.nSongEndTick;
 }

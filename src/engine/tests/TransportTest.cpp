@@ -189,6 +189,8 @@ TEST_F(TransportTest, AFourBarSongPlaysToTheEndInOrderAndTheQueuedSongStarts)
     keys.push_back(90);
     EXPECT_EQ(keys, NoteOnKeys());
     EXPECT_FALSE(CTransport::IsPlaying());
+    // Detached before it goes, as its document does.
+    EXPECT_EQ(1, CTransport::SetPlaySequence(nullptr, 0));
 }
 
 TEST_F(TransportTest, WhatIsRefusedLeavesTheTransportAsItWas)
@@ -384,6 +386,7 @@ TEST_F(TransportTest, StopAndSwitchReportsItsOutcomeAtTheNextIdleCheck)
     EXPECT_EQ(0, CTransport::StopAndSwitch());
     EXPECT_EQ(1, CTransport::CheckEndOfPlay());
     EXPECT_FALSE(CTransport::IsPlaying());
+    EXPECT_EQ(1, CTransport::SetPlaySequence(nullptr, 0));
 }
 
 TEST_F(TransportTest, TheEditGuardPausesAPlayingSongOnlyAtItsOutermostLevel)
