@@ -147,6 +147,8 @@ void CPlayRenderer::StartTracks(CSeq* pSeq, const PlayBuffer& buffer, bool bPump
             CStream* pStream = streams.GetAt(s);
             if (pStream->GetEventCount() == 0 || pStream->GetKind() != CStream::kClassMidi)
                 continue;
+            if (CStream* pEnvelope = pStream->FindLinkedEnvelopeStream())
+                m_envelopes[pStream] = pEnvelope;
             m_streams.push_back(CPlayStream{pStream, pStream->FindEventAtTick(nRelStart, FALSE)});
         }
         if (CMidiOutDev* pDevice = pPorts ? pPorts->GetPort(nPort) : nullptr) {
