@@ -34,12 +34,13 @@ struct CInstalled
 
 TEST(EngineEditTransport, AnEditStopsRealPlaybackAndTheOutermostGuardRestartsIt)
 {
+    // A note every 120 ticks, 75 ms at the default 100 beats a minute. Made before the engine,
+    // so the engine lets it go first whatever the test asserts.
+    CPlaySong song;
     CRealClockEngine engine;
     ASSERT_TRUE(engine.bStarted);
     CInstalled installed;
     ASSERT_NE(nullptr, GetEditTransport());
-    // A note every 120 ticks, 75 ms at the default 100 beats a minute.
-    CPlaySong song;
     std::vector<BYTE> keys;
     for (int i = 0; i < 10; ++i) {
         song.Note(1, i * 120, 0, static_cast<BYTE>(60 + i), 100, 60);

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <memory>
 #include <vector>
 
 #include "engine/tests/RealClockEngine.h"
@@ -48,10 +49,12 @@ Bytes MakeFile()
 
 TEST(SmfPlayback, EveryEventOfTheFileReachesTheDriverInOrderWithin50Ms)
 {
+    // Made before the engine, so the engine lets it go first whatever the test asserts.
+    const std::unique_ptr<CSeq, void (*)(CSeq*)> pSong(CSeq::Create(), DestroySong);
+    CSeq* pSeq = pSong.get();
     CRealClockEngine engine;
     ASSERT_TRUE(engine.bStarted);
     Bytes file = MakeFile();
-    CSeq* pSeq = CSeq::Create();
     {
         CMemFile data(file.data(), static_cast<UINT>(file.size()));
         ASSERT_EQ(kWfOk, pSeq->ReadFile(&data, nullptr));
@@ -62,7 +65,6 @@ TEST(SmfPlayback, EveryEventOfTheFileReachesTheDriverInOrderWithin50Ms)
     EXPECT_EQ(1, CRealClockEngine::RunIdleUntilEnd(10000));
     // The idle check moved the song's now time along with the driver.
     EXPECT_GE(pSeq->GetNowTicks(), pSeq->GetEndTicks(FALSE));
-    ASSERT_EQ(1, CTransport::SetPlaySequence(nullptr, 0));
 
     const std::vector<CVirtualMidiMessage> sent = engine.core.GetVirtual().GetSent(0);
     ASSERT_EQ(kEvents.size(), sent.size());
@@ -76,5 +78,4 @@ TEST(SmfPlayback, EveryEventOfTheFileReachesTheDriverInOrderWithin50Ms)
         EXPECT_LE(std::llabs(sent[i].llDue - llDue), 1000);
         EXPECT_LE(std::llabs(sent[i].llTime - llDue), 50000);
     }
-    DestroySong(pSeq);
 }
