@@ -78,6 +78,13 @@ private:
     std::atomic<T> m_value;
 };
 
+// Both ends inclusive; one word, so a reader never sees the ends of two different ranges.
+struct CPunchRange
+{
+    int nIn = 0;
+    int nOut = 0;
+};
+
 struct CTransportState
 {
     ISeqCore* pCore = nullptr;
@@ -92,8 +99,7 @@ struct CTransportState
     int nSongEndTick = 0;
     // Read by the input thread; the range is written before the flag is set.
     CSharedValue<BOOL> bPunch = 0;
-    CSharedValue<int> nPunchIn = 0;
-    CSharedValue<int> nPunchOut = 0;
+    CSharedValue<CPunchRange> punch;
     int nPendingSwitch = 0;
     int nEditPause = 0;
     int nFlag = 0;
@@ -322,8 +328,9 @@ public:
         context.bPlaying = g_state.bPlaying;
         context.bRecording = g_state.bRecording;
         context.bPunch = g_state.bPunch;
-        context.nPunchIn = g_state.nPunchIn;
-        context.nPunchOut = g_state.nPunchOut;
+        const CPunchRange punch = g_state.punch;
+        context.nPunchIn = punch.nIn;
+        context.nPunchOut = punch.nOut;
         context.nextTake = [](LONG nTick) {
             ITransportRecording* pRec = GetTransportRecording();
             if (pRec && g_state.pPlaySeq)
@@ -683,8 +690,7 @@ BOOL CTransport::SetPunchRange(int nIn, int nOut)
 {
     if (nIn > nOut)
         return FALSE;
-    g_state.nPunchIn = nIn;
-    g_state.nPunchOut = nOut;
+    g_state.punch = CPunchRange{nIn, nOut};
     g_state.bPunch = 1;
     return TRUE;
 }
@@ -693,10 +699,11 @@ void CTransport::ClearPunchRange() { g_state.bPunch = 0; }
 
 BOOL CTransport::GetPunchRange(int* pnIn, int* pnOut)
 {
+    const CPunchRange punch = g_state.punch;
     if (pnIn)
-        *pnIn = g_state.nPunchIn;
+        *pnIn = punch.nIn;
     if (pnOut)
-        *pnOut = g_state.nPunchOut;
+        *pnOut = punch.nOut;
     return g_state.bPunch;
 }
 
