@@ -61,13 +61,12 @@ public:
         return 0;
     }
 
+    CSeqCore core{Options()};
+    CTestPortMap ports;
+    bool bStarted = false;   // whether the transport initialised
+
 private:
     HANDLE m_hPump = CreateEvent(nullptr, FALSE, FALSE, nullptr);
     HANDLE m_hInput = CreateEvent(nullptr, FALSE, FALSE, nullptr);
     DWORD m_hOut = 0;
-
-public:
-    CSeqCore core{Options()};
-    CTestPortMap ports;
-    bool bStarted = false;
 };
