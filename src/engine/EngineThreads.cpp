@@ -26,11 +26,16 @@ struct CThreadRun
 {
     CThreadRun(HANDLE hEventIn, IEngineThreadClient& clientIn)
         : hEvent(hEventIn), client(clientIn) {}
+    ~CThreadRun() { CloseHandle(hEvent); }
+    CThreadRun(const CThreadRun&) = delete;
+    CThreadRun& operator=(const CThreadRun&) = delete;
 
     CCriticalSection cs;               // held while the thread works; a pause takes it
     std::atomic<bool> bStop{false};
     std::atomic<bool> bSuspended{true};
-    const HANDLE hEvent;               // the driver's pump or input event; not owned
+    // Its own handle to the driver's pump or input event, so a thread that outlives its stop
+    // never waits on a handle the engine's shut-down has closed.
+    const HANDLE hEvent;
     IEngineThreadClient& client;
 };
 
@@ -62,8 +67,6 @@ void PlayThreadLoop(CThreadRun& run)
                 CTimerManager* pClock = run.client.GetServiceClock();
                 if (pClock && !pClock->Service())
                     g_bServiceFailed = 1;
-                else if (pClock)
-                    run.client.OnClockServiced(pClock);
             }
         }
         if (g_bServiceFailed)
@@ -124,7 +127,10 @@ bool StartEngineThread(CEngineThread& thread, bool bPlay, HANDLE hEvent)
 {
     if (thread.hThread || !hEvent || !g_pClient)
         return false;
-    auto pRun = std::make_shared<CThreadRun>(hEvent, *g_pClient);
+    HANDLE hOwnEvent = DuplicateHandle(hEvent);
+    if (!hOwnEvent)
+        return false;
+    auto pRun = std::make_shared<CThreadRun>(hOwnEvent, *g_pClient);
     auto* pStart = new CThreadStart{pRun, bPlay};
     HANDLE hThread = CreateThread(nullptr, 0, EngineThreadProc, pStart, CREATE_SUSPENDED, nullptr);
     if (!hThread) {

@@ -26,8 +26,6 @@ class IEngineThreadClient
 public:
     // Play thread, each pass: the clock source to service while playing, else null.
     virtual CTimerManager* GetServiceClock() = 0;
-    // Play thread, after each service that succeeded: the play position follows the driver.
-    virtual void OnClockServiced(CTimerManager* pClock) = 0;
     // How far ahead the play buffers reach, in milliseconds.
     virtual int GetPumpDataMsec() = 0;
     // Input thread: the ring holds entries.

@@ -147,6 +147,8 @@ void CPlayRenderer::StartTracks(CSeq* pSeq, const PlayBuffer& buffer, bool bPump
             CStream* pStream = streams.GetAt(s);
             if (pStream->GetEventCount() == 0 || pStream->GetKind() != CStream::kClassMidi)
                 continue;
+            if (CStream* pEnvelope = pStream->FindLinkedEnvelopeStream())
+                m_envelopes[pStream] = pEnvelope;
             m_streams.push_back(CPlayStream{pStream, pStream->FindEventAtTick(nRelStart, FALSE)});
         }
         if (CMidiOutDev* pDevice = pPorts ? pPorts->GetPort(nPort) : nullptr) {
@@ -252,6 +254,12 @@ int CPlayRenderer::RenderPlayBuffer(PlayBuffer* pBuffer, int bPumpMode)
     if (!bPumpMode)
         m_queues.WritePlayBuffer(pBuffer);
     return 1;
+}
+
+bool CPlayRenderer::IsAllRendered()
+{
+    std::scoped_lock lock(m_streamLock, m_renderLock);
+    return m_nFirstActive >= static_cast<int>(m_streams.size()) && m_queues.IsEmpty();
 }
 
 CPlayBuffers::CPlayBuffers(CPlayRenderer& renderer) : m_renderer(renderer)

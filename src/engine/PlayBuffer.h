@@ -63,6 +63,9 @@ public:
     void ClearPlayStreams();
     // Whether no stream from the first active one on has an event in [nFromTick, nToTick).
     bool IsSilent(int nFromTick, int nToTick);
+    // Whether every play stream is fed completely and the queues hold nothing more. Takes the
+    // renderer's locks, so the user-interface thread may ask while the play thread renders.
+    bool IsAllRendered();
 
 private:
     // Caller holds m_streamLock.

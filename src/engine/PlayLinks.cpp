@@ -1,7 +1,10 @@
 #include "engine/PlayLinks.h"
 
+#include <atomic>
+
 namespace {
-IPlayPortMap* g_pPortMap = nullptr;
+// Atomic: the engine's shut-down removes it while a play thread may still be rendering.
+std::atomic<IPlayPortMap*> g_pPortMap = nullptr;
 }
 
 void SetPlayPortMap(IPlayPortMap* pMap)

@@ -54,6 +54,37 @@ struct CEngineParts
     CSoftSynthPumpImp pump;
 };
 
+// A value the engine threads read while the user-interface thread may change it; copies like
+// a plain value so the whole state can still be reset at once.
+template <class T>
+class CSharedValue
+{
+public:
+    CSharedValue(T value = T{}) : m_value(value) {}
+    CSharedValue(const CSharedValue& other) : m_value(other.m_value.load()) {}
+    CSharedValue& operator=(const CSharedValue& other)
+    {
+        m_value = other.m_value.load();
+        return *this;
+    }
+    CSharedValue& operator=(T value)
+    {
+        m_value = value;
+        return *this;
+    }
+    operator T() const { return m_value.load(); }
+
+private:
+    std::atomic<T> m_value;
+};
+
+// Both ends inclusive; one word, so a reader never sees the ends of two different ranges.
+struct CPunchRange
+{
+    int nIn = 0;
+    int nOut = 0;
+};
+
 struct CTransportState
 {
     ISeqCore* pCore = nullptr;
@@ -62,13 +93,13 @@ struct CTransportState
     CSeq* pNextSeq = nullptr;
     CSeq* pLastAttached = nullptr;
     CTimerManager* pClock = nullptr;
-    bool bPlaying = false;
-    bool bRecording = false;
+    CSharedValue<bool> bPlaying = false;     // read by the input thread
+    CSharedValue<bool> bRecording = false;   // read by the input thread
     bool bAutomationRecording = false;
     int nSongEndTick = 0;
-    BOOL bPunch = 0;
-    int nPunchIn = 0;
-    int nPunchOut = 0;
+    // Read by the input thread; the range is written before the flag is set.
+    CSharedValue<BOOL> bPunch = 0;
+    CSharedValue<CPunchRange> punch;
     int nPendingSwitch = 0;
     int nEditPause = 0;
     int nFlag = 0;
@@ -284,12 +315,6 @@ class CTransportThreadClient final : public IEngineThreadClient
 public:
     CTimerManager* GetServiceClock() override { return g_pServiceClock; }
 
-    void OnClockServiced(CTimerManager* pClock) override
-    {
-        if (CSeq* pSeq = g_state.pPlaySeq)
-            pSeq->SetNowTicks(pClock->GetDriverPosition());
-    }
-
     int GetPumpDataMsec() override
     {
         return g_state.pParts ? g_state.pParts->renderer.GetPumpDataMsec() : CPlayRenderer::kDefaultPumpDataMsec;
@@ -303,8 +328,9 @@ public:
         context.bPlaying = g_state.bPlaying;
         context.bRecording = g_state.bRecording;
         context.bPunch = g_state.bPunch;
-        context.nPunchIn = g_state.nPunchIn;
-        context.nPunchOut = g_state.nPunchOut;
+        const CPunchRange punch = g_state.punch;
+        context.nPunchIn = punch.nIn;
+        context.nPunchOut = punch.nOut;
         context.nextTake = [](LONG nTick) {
             ITransportRecording* pRec = GetTransportRecording();
             if (pRec && g_state.pPlaySeq)
@@ -589,6 +615,7 @@ int CTransport::CheckEndOfPlay()
     CSeq* pSeq = g_state.pPlaySeq;
     if (!g_state.bPlaying || !pSeq)
         return 0;
+    FollowDriverPosition();
     if (!CAudTransport::PumpData())
         g_bEngineFault = true;
     bool bEnd = false;
@@ -631,9 +658,7 @@ bool CTransport::IsAllDataPlayed()
     CSeq* pSeq = g_state.pPlaySeq;
     if (!pParts || !pSeq)
         return false;
-    const CPlayRenderer& renderer = pParts->renderer;
-    if (renderer.GetFirstActive() < static_cast<int>(renderer.GetPlayStreams().size()) || !pParts->queues.IsEmpty() ||
-        !g_state.pCore->IsOutputIdle())
+    if (!pParts->renderer.IsAllRendered() || !g_state.pCore->IsOutputIdle())
         return false;
     return pSeq->GetSoftSynthCount() == 0 || pSeq->GetNowTicks() > g_state.nSongEndTick;
 }
@@ -661,21 +686,24 @@ int CTransport::StopAndSwitch()
     return 0;
 }
 
-void CTransport::SetPunchRange(int nIn, int nOut)
+BOOL CTransport::SetPunchRange(int nIn, int nOut)
 {
+    if (nIn > nOut)
+        return FALSE;
+    g_state.punch = CPunchRange{nIn, nOut};
     g_state.bPunch = 1;
-    g_state.nPunchIn = nIn;
-    g_state.nPunchOut = nOut;
+    return TRUE;
 }
 
 void CTransport::ClearPunchRange() { g_state.bPunch = 0; }
 
 BOOL CTransport::GetPunchRange(int* pnIn, int* pnOut)
 {
+    const CPunchRange punch = g_state.punch;
     if (pnIn)
-        *pnIn = g_state.nPunchIn;
+        *pnIn = punch.nIn;
     if (pnOut)
-        *pnOut = g_state.nPunchOut;
+        *pnOut = punch.nOut;
     return g_state.bPunch;
 }
 
@@ -757,6 +785,12 @@ void CTransport::EndEditPause()
 int CTransport::GetEditPauseCount() { return g_state.nEditPause; }
 
 void CTransport::SetEngineFault() { g_bEngineFault = true; }
+
+void CTransport::FollowDriverPosition()
+{
+    if (g_state.bPlaying && g_state.pPlaySeq && g_state.pClock)
+        g_state.pPlaySeq->SetNowTicks(g_state.pClock->GetDriverPosition());
+}
 
 bool CTransport::IsMetronomeOn()
 {

@@ -5,7 +5,9 @@
 // switch to a queued next sequence, and the per-track state of the outputs. The transport owns
 // the per-track queues, the renderer with its play stream list, the play buffers and the
 // soft-synth pump, and installs them as the clock sources' engine.
-// Thread: user-interface thread, except SetEngineFault (the play thread). While a start waits
+// Thread: user-interface thread, except SetEngineFault (the play thread); the playing,
+// recording and punch state are also read by the input thread. The play thread never touches
+// the song (model code of this thread): FollowDriverPosition moves its now time here. While a start waits
 // (count-in, external sync) the playing flag is already set, so the play sequence can be
 // neither detached nor destroyed from the advise's callbacks.
 // Ownership: the sequences stay their documents'; the driver stays the driver library's.
@@ -66,7 +68,8 @@ public:
     static int StopAndSwitch();
     static bool IsAllDataPlayed();
 
-    static void SetPunchRange(int nIn, int nOut);
+    // FALSE, the range left as it was, when nIn lies after nOut.
+    static BOOL SetPunchRange(int nIn, int nOut);
     static void ClearPunchRange();
     static BOOL GetPunchRange(int* pnIn, int* pnOut);
 
@@ -88,6 +91,9 @@ public:
 
     // The play thread's report of a failed clock service; the next idle check stops.
     static void SetEngineFault();
+    // User-interface thread (idle; CheckEndOfPlay calls it first): while playing, the play
+    // sequence's now time becomes the driver's play position.
+    static void FollowDriverPosition();
 
     static bool IsMetronomeOn();
     static SeqMetronomeBlock BuildMetronomeBlock();

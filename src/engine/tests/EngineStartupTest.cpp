@@ -71,7 +71,6 @@ class CTransportThreads final : public IEngineThreadClient
 {
 public:
     CTimerManager* GetServiceClock() override { return nullptr; }
-    void OnClockServiced(CTimerManager*) override {}
     int GetPumpDataMsec() override { return 500; }
     void ProcessMidiInput(InputRing&) override {}
     InputRing* GetInputRing() override { return nullptr; }
@@ -367,8 +366,7 @@ TEST_F(EngineStartupTest, TheRealTransportPlaysASongThroughThePlayThread)
         song.Note(1, static_cast<int>(i) * 480, 0, keys[i], 100, 120);
     ASSERT_EQ(1, CTransport::SetPlaySequence(song.Seq(), 0));
     ASSERT_EQ(1, CTransport::Play(nullptr, nullptr));
-    // The idle loop until the idle check sees the end; the now tick moves only through the
-    // play thread.
+    // The idle loop until the idle check sees the end; the idle check moves the now tick.
     const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
     int nResult = 0;
     while (nResult == 0 && std::chrono::steady_clock::now() < deadline) {

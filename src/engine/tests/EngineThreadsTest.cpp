@@ -51,7 +51,6 @@ class CThreadClient final : public IEngineThreadClient
 {
 public:
     CTimerManager* GetServiceClock() override { return pClock; }
-    void OnClockServiced(CTimerManager*) override {}
     int GetPumpDataMsec() override
     {
         std::lock_guard lock(m);
@@ -202,6 +201,19 @@ TEST_F(EngineThreadsTest, StopEndsTheThreadSoItCanStartAgain)
     ASSERT_TRUE(StartInputThread());
     StopInputThread();
     EXPECT_TRUE(StartInputThread());
+}
+
+// The engine closes the driver's events at shut-down even when a thread has not ended yet: the
+// thread goes on waiting on its own handle instead of failing every wait and spinning.
+TEST_F(EngineThreadsTest, ThreadKeepsWaitingAfterTheEngineClosesItsEvent)
+{
+    ASSERT_TRUE(StartPlayThread());
+    m_client.WaitFor([&] { return m_client.nPlayPasses >= 1; });
+    ASSERT_TRUE(CloseHandle(m_hPump));
+    m_hPump = nullptr;
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    std::lock_guard lock(m_client.m);
+    EXPECT_EQ(1, m_client.nPlayPasses);
 }
 
 TEST_F(EngineThreadsTest, DisabledPlayThreadStartsWithoutAThread)

@@ -8,7 +8,12 @@
 #include "engine/PlxMidiEffect.h"
 #include "engine/TrackQueues.h"
 #include "engine/tests/PlayTestKit.h"
+#include "foundation/ParamFormat.h"
+#include "foundation/XTime.h"
+#include "model/Clip.h"
 #include "model/MeterMap.h"
+#include "model/ShapeEvent.h"
+#include "model/tests/FakeParamConnection.h"
 #include "model/TempoMap.h"
 #include "platform/base/Sync.h"
 #include "platform/seqdriver/SeqCore.h"
@@ -285,3 +290,63 @@ TEST_F(PlayBufferTest, TheSoftSynthPumpFeedsOnlySoftSynthTracksWindowByWindow)
 }
 
 } // namespace
+
+namespace
+{
+
+// Connections made for envelope streams: each drives the velocity offset.
+class CVelocityConnection final : public CNullParamConnection
+{
+public:
+    HRESULT GetParamId(GUID* p, int* pn) override
+    {
+        *p = PARAMKIND_VelocityOffset;
+        *pn = 0;
+        return S_OK;
+    }
+};
+
+HRESULT MakeVelocityConnection(CStream*, IParamConnection** pp)
+{
+    *pp = new CVelocityConnection;
+    return S_OK;
+}
+
+} // namespace
+
+// A velocity envelope drawn on the notes' clip, rising linearly from 0 to 1 over two quarters,
+// moves each note's velocity by its value at the note, within 1..127.
+TEST_F(PlayBufferTest, AVelocityEnvelopeOnTheClipMovesTheNotesVelocities)
+{
+    CStream::SetEnvelopeConnectionFactory(MakeVelocityConnection);
+    for (int nTick : {0, 480, 960, 1920})
+        m_song.Note(1, nTick, 0, 60, 100, 100);
+    CStream* pNotes = m_song.Stream(1);
+    CStream* pEnvelope = CStream::Create(m_song.Track(1), 0, TRUE);
+    pEnvelope->SetLength(CXTime(pEnvelope->GetTimeBase(), 4 * kBar));
+    CShapeEvent node(pEnvelope->GetTimeBase());
+    node.m_start = CXTime(pEnvelope->GetTimeBase(), 0);
+    node.m_duration = CXTime(pEnvelope->GetTimeBase(), 1920);
+    node.m_dStartValue = 0.0;
+    node.m_dEndValue = 1.0;
+    node.m_nShape = kShapeLinear;
+    CEvent shape;
+    shape.InitShape(&node);
+    ASSERT_TRUE(pEnvelope->InsertEvent(0, shape));
+    IClip* pClip = pNotes->GetClip();
+    ASSERT_EQ(S_OK, pEnvelope->SetClip(pClip));
+    pClip->Release();
+    IParamConnection* pConnection = pEnvelope->GetParamConnection();
+    ASSERT_NE(nullptr, pConnection);
+    pConnection->Release();
+    m_renderer.SetPumpDataMsec(2000);
+
+    m_buffers.StartBuffers(0);
+    // 0 lowers by 125, 0.25 by 62, 0.5 leaves it, and past the node its end value 1 raises by 126.
+    EXPECT_EQ((std::vector<Entry>{{0, 1, NoteBits(0, 60, 1), 1},
+                                  {480, 1, NoteBits(0, 60, 38), 1},
+                                  {960, 1, NoteBits(0, 60, 100), 1},
+                                  {1920, 1, NoteBits(0, 60, 127), 1}}),
+              Entries(A()));
+    CStream::SetEnvelopeConnectionFactory(nullptr);
+}

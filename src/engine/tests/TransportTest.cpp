@@ -189,6 +189,8 @@ TEST_F(TransportTest, AFourBarSongPlaysToTheEndInOrderAndTheQueuedSongStarts)
     keys.push_back(90);
     EXPECT_EQ(keys, NoteOnKeys());
     EXPECT_FALSE(CTransport::IsPlaying());
+    // Detached before it goes, as its document does.
+    EXPECT_EQ(1, CTransport::SetPlaySequence(nullptr, 0));
 }
 
 TEST_F(TransportTest, WhatIsRefusedLeavesTheTransportAsItWas)
@@ -384,6 +386,7 @@ TEST_F(TransportTest, StopAndSwitchReportsItsOutcomeAtTheNextIdleCheck)
     EXPECT_EQ(0, CTransport::StopAndSwitch());
     EXPECT_EQ(1, CTransport::CheckEndOfPlay());
     EXPECT_FALSE(CTransport::IsPlaying());
+    EXPECT_EQ(1, CTransport::SetPlaySequence(nullptr, 0));
 }
 
 TEST_F(TransportTest, TheEditGuardPausesAPlayingSongOnlyAtItsOutermostLevel)
@@ -418,6 +421,23 @@ TEST_F(TransportTest, TheMetronomeBlockComesFromTheSongsSettings)
     EXPECT_EQ(127, block.nFirstBeatVelocity);
     EXPECT_EQ(26, block.nClocksAtLoopStart);
     EXPECT_EQ(static_cast<LONG>(m_hOut), block.hDevice);
+}
+
+// Both ends are inclusive, so a one-tick range is a range; a reversed one is refused and the
+// range in force stays.
+TEST(TransportPunch, AReversedRangeIsRefusedAndTheOldOneStays)
+{
+    ASSERT_TRUE(CTransport::SetPunchRange(100, 100));
+    ASSERT_TRUE(CTransport::SetPunchRange(960, 1920));
+    EXPECT_FALSE(CTransport::SetPunchRange(1921, 1920));
+    int nIn = 0;
+    int nOut = 0;
+    EXPECT_TRUE(CTransport::GetPunchRange(&nIn, &nOut));
+    EXPECT_EQ(960, nIn);
+    EXPECT_EQ(1920, nOut);
+    CTransport::ClearPunchRange();
+    EXPECT_FALSE(CTransport::SetPunchRange(5, 4));
+    EXPECT_FALSE(CTransport::GetPunchRange(nullptr, nullptr));
 }
 
 TEST(ClocksIntoMeasure, CountsMidiClocksFromTheMeasureStart)

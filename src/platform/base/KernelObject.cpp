@@ -165,6 +165,12 @@ BOOL CloseHandle(HANDLE hObject)
     return TRUE;
 }
 
+HANDLE DuplicateHandle(HANDLE hSource)
+{
+    std::shared_ptr<CKernelObject> pObject = ObjectFromHandle(hSource);
+    return pObject ? NewHandle(std::move(pObject)) : nullptr;
+}
+
 DWORD WaitForObjects(const std::shared_ptr<CKernelObject>* ppObjects, DWORD nCount,
                      bool bWaitAll, DWORD dwMilliseconds)
 {

@@ -20,6 +20,9 @@ constexpr DWORD ERROR_NOT_OWNER = 288;
 
 // Drops one handle. The object goes when no handle, wait or running thread uses it any more.
 BOOL CloseHandle(HANDLE hObject);
+// A second handle to the object of hSource, within this process: the object lives until both
+// are closed. Null with ERROR_INVALID_HANDLE when hSource is not an open handle.
+HANDLE DuplicateHandle(HANDLE hSource);
 
 // WAIT_OBJECT_0 when signalled (an auto-reset event is reset, a mutex becomes the caller's),
 // WAIT_ABANDONED for a mutex whose owner ended without releasing it, WAIT_TIMEOUT, or

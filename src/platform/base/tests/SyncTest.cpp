@@ -166,6 +166,25 @@ TEST(Event, BlockedWaitAllLeavesItsSignalledEventsToOthers)
     EXPECT_EQ(WAIT_OBJECT_0, WaitForSingleObject(hEvents[1], 0));
 }
 
+// A duplicate is the same event, and it outlives the handle it was made from.
+TEST(Event, DuplicateKeepsTheEventAfterTheOriginalCloses)
+{
+    CHandles h;
+    HANDLE hEvent = CreateEvent(nullptr, FALSE, FALSE, nullptr);
+    HANDLE hDuplicate = h.Add(DuplicateHandle(hEvent));
+    ASSERT_NE(nullptr, hDuplicate);
+    ASSERT_NE(hEvent, hDuplicate);
+    ASSERT_TRUE(SetEvent(hEvent));
+    EXPECT_EQ(WAIT_OBJECT_0, WaitForSingleObject(hDuplicate, 0));
+    ASSERT_TRUE(CloseHandle(hEvent));
+    EXPECT_EQ(WAIT_FAILED, WaitForSingleObject(hEvent, 0));
+    ASSERT_TRUE(SetEvent(hDuplicate));
+    EXPECT_EQ(WAIT_OBJECT_0, WaitForSingleObject(hDuplicate, 0));
+    SetLastError(0);
+    EXPECT_EQ(nullptr, DuplicateHandle(hEvent));
+    EXPECT_EQ(ERROR_INVALID_HANDLE, GetLastError());
+}
+
 TEST(Event, BadWaitArgumentsFail)
 {
     CHandles h;

@@ -1,0 +1,42 @@
+#include "editing/EngineEditTransport.h"
+
+#include "editing/EditGuard.h"
+#include "engine/Transport.h"
+
+namespace {
+
+class CEngineEditTransport final : public IEditTransport
+{
+public:
+    CSeq* GetPlaySequence() override { return CTransport::GetPlaySequence(); }
+    bool IsPlaying() override { return CTransport::IsPlaying(); }
+    bool IsRecording() override { return CTransport::IsRecording(); }
+    void Stop(int nFlags) override { CTransport::Stop(nFlags); }
+    // The guard's restart has no advise to tell and wants no start tick.
+    void Play(int, int) override { CTransport::Play(nullptr, nullptr); }
+    void SetPlaySequence(CSeq* pSeq, int nFlags) override { CTransport::SetPlaySequence(pSeq, nFlags); }
+    void StopRecording() override { CTransport::StopRecording(); }
+    void StartRecording() override { CTransport::StartRecording(); }
+    void BeginEditPause() override { CTransport::BeginEditPause(); }
+    void EndEditPause() override { CTransport::EndEditPause(); }
+    // The audio engine here counts no dropouts and its filter graph keeps no play state, so
+    // there is nothing to acknowledge or reset.
+    bool HasPendingDropout(CSeq*) override { return false; }
+    void AcknowledgeDropouts(CSeq*) override {}
+    void ResetFilterGraph(CSeq*) override {}
+};
+
+CEngineEditTransport g_engineEditTransport;
+
+} // namespace
+
+void InstallEngineEditTransport()
+{
+    SetEditTransport(&g_engineEditTransport);
+}
+
+void RemoveEngineEditTransport()
+{
+    if (GetEditTransport() == &g_engineEditTransport)
+        SetEditTransport(nullptr);
+}
