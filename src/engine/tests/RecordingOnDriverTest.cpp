@@ -3,6 +3,7 @@
 // takes into the song.
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <thread>
 #include <vector>
 
@@ -236,4 +237,55 @@ TEST_F(RecordingOnDriver, ACutSystemExclusiveMessageIsAnnouncedButNotRecorded)
     const std::vector<CEvent> events = Events(GetFinishedTakes().GetAt(0));
     ASSERT_EQ(1u, events.size());
     EXPECT_EQ(CEvent::Note, events[0].GetKind());
+}
+
+// A dense stream of input while a 100-track song plays and loops every four bars: every note
+// lands in a take, in the order played, at the time it was played.
+TEST_F(RecordingOnDriver, DenseInputWhileABusySongLoopsEndsUpInTakesInOrder)
+{
+    constexpr int kLoopEnd = 4 * 3840;
+    for (int nTrack = 2; nTrack <= 101; ++nTrack)
+        for (int nTick = 0; nTick < kLoopEnd; nTick += 960)
+            m_song.Note(nTrack, nTick, nTrack % 16, 36 + nTrack % 48, 80, 240);
+    SetLoop(m_song.Seq(), 0, kLoopEnd);
+    m_song.Seq()->SetNowTicks(kLoopEnd - 320);   // a pass mark 200 ms in
+    StartRecording();
+
+    struct CPlayed { int nKey; int nTick; };
+    std::vector<CPlayed> played;
+    std::vector<BYTE> batch;
+    int nKey = 0;
+    for (int ms = 0; ms < 400; ++ms) {
+        // 20 messages a millisecond: 10 note-ons, each released in the next millisecond.
+        batch.clear();
+        for (int i = 0; i < 10; ++i) {
+            batch.insert(batch.end(), {0x80, static_cast<BYTE>((nKey + i + 118) % 128), 0});
+            batch.insert(batch.end(), {0x90, static_cast<BYTE>((nKey + i) % 128), 100});
+            played.push_back({(nKey + i) % 128, m_song.Seq()->GetNowTicks()});
+        }
+        nKey = (nKey + 10) % 128;
+        ASSERT_TRUE(Core().GetVirtual().Inject(0, batch, Core().GetClock().Now()));
+        if (ms % 10 == 9)
+            Settle();   // keeps the ring well inside its size
+        PlayOn(1);
+    }
+    Settle();
+    ASSERT_EQ(1, CTransport::Stop(0));
+
+    std::vector<CPlayed> recorded;
+    for (int i = 0; i < GetFinishedTakes().GetCount(); ++i)
+        for (const CEvent& event : Events(GetFinishedTakes().GetAt(i)))
+            if (event.GetKind() == CEvent::Note)
+                recorded.push_back({event.GetKey(), event.GetTickTime()});
+    EXPECT_EQ(2, GetFinishedTakes().GetCount());
+    ASSERT_EQ(played.size(), recorded.size());
+    for (size_t i = 0; i < played.size(); ++i) {
+        SCOPED_TRACE(i);
+        ASSERT_EQ(played[i].nKey, recorded[i].nKey);
+        // Within a few ticks of the now time it was played at, across the loop's wrap too.
+        int nDiff = (recorded[i].nTick - played[i].nTick + kLoopEnd) % kLoopEnd;
+        if (nDiff > kLoopEnd / 2)
+            nDiff -= kLoopEnd;
+        ASSERT_LE(std::abs(nDiff), 3);
+    }
 }
