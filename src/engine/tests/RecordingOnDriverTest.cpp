@@ -289,3 +289,32 @@ TEST_F(RecordingOnDriver, DenseInputWhileABusySongLoopsEndsUpInTakesInOrder)
         ASSERT_LE(std::abs(nDiff), 3);
     }
 }
+
+// Changing the record track while recording closes the take at the now time and goes on in a
+// new take on the new track; stopping recording while playing keeps what was recorded.
+TEST_F(RecordingOnDriver, ATrackChangeSplitsTheTakeAndStoppingRecordingKeepsIt)
+{
+    m_song.Track(2);
+    StartRecording();
+    PlayOn(20);
+    Play({0x90, 60, 100});
+    PlayOn(20);
+    CTransport::SetRecordingTarget(2);
+    Play({0x80, 60, 0, 0x90, 62, 100});
+    PlayOn(20);
+    ASSERT_EQ(1, CTransport::StopRecording());
+    Play({0x90, 64, 100});   // no longer recorded
+    PlayOn(20);
+    ASSERT_EQ(1, CTransport::Stop(0));
+
+    ASSERT_EQ(2, GetFinishedTakes().GetCount());
+    CStream* pFirst = GetFinishedTakes().GetAt(0);
+    CStream* pSecond = GetFinishedTakes().GetAt(1);
+    EXPECT_EQ(m_song.Track(1), pFirst->GetTrack());
+    EXPECT_EQ(m_song.Track(2), pSecond->GetTrack());
+    ASSERT_EQ(1u, Events(pFirst).size());
+    EXPECT_NEAR(32, Events(pFirst)[0].GetDuration(), 3);   // ended by the track change
+    ASSERT_EQ(1u, Events(pSecond).size());
+    EXPECT_EQ(62, Events(pSecond)[0].GetKey());
+    EXPECT_NEAR(32, Events(pSecond)[0].GetDuration(), 3);   // ended by the punch out
+}
