@@ -7,6 +7,7 @@
 #include "engine/MidiOutDev.h"
 #include "engine/MidiOutSoftware.h"
 #include "engine/MidiPort.h"
+#include "engine/Recorder.h"
 #include "engine/SeqAudBridge.h"
 #include "engine/SysxBank.h"
 #include "engine/SysxBuffers.h"
@@ -220,6 +221,7 @@ int StartSequencerEngine(EngineStartupSettings settings)
     InstallSeqAudBridge();
     InstallVirtualBusLookup();
     InstallSysxBankLink();
+    InstallRecorder();
     SetMidiOutSoftwareFactory(MakeMidiOutSoftware);
     EnumerateMidiOutDevices();
     EnumerateMidiInDevices();
@@ -247,6 +249,7 @@ void StopSequencerEngine()
     CloseOutputPorts();
     if (hooks.pfnTransportShutdown)
         hooks.pfnTransportShutdown();
+    RemoveRecorder();
     DeleteAllMidiOutDevices();
     DeleteAllMidiInDevices();
     if (hooks.pfnStopInstrumentDefinitions)

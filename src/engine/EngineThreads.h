@@ -117,6 +117,7 @@ public:
         virtual void OnShortMsg(DWORD dwMessage) = 0;
         virtual void OnLongMsg(const BYTE* pData, DWORD dwLength) = 0;
     };
+    class CEventObserver;   // engine/InputObservers.h
 
     // 1 when it is in the set afterwards (0 when memory fails); 1 when removed, 0 when it
     // was not there.

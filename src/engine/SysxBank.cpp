@@ -37,6 +37,8 @@ const CSendOptions& SendOptions()
 
 // GetTickCount of the last piece any bank sent.
 std::atomic<DWORD> g_dwLastSend{0};
+// The longest nap between two progress checks while a send waits.
+constexpr DWORD kWaitSliceMsecs = 10;
 
 }   // namespace
 
@@ -137,31 +139,41 @@ int CSysxBank::ReadMessage(CFile& file, DWORD dwCount)
     return kReadOk;
 }
 
-int CSysxBank::Send() const
+int CSysxBank::Send(ISysxSend* pProgress) const
 {
     CMidiOutDev* pDev = m_nPort >= 0 ? GetHardwareOutPort(m_nPort) : nullptr;
     if (!pDev)
         return kSendNoPort;
     const CSendOptions& options = SendOptions();
+    const auto bGoOn = [pProgress](size_t nSent) {
+        return !pProgress || pProgress->OnCheckContinue(static_cast<DWORD>(nSent));
+    };
     // A packet size of 0 would never advance.
     const size_t nPacket = std::max<DWORD>(options.dwPacketSize, 1);
     size_t nPos = 0;
     while (nPos < m_data.size()) {
+        if (!bGoOn(nPos))
+            return kSendCancelled;
         size_t n = std::min(nPacket, m_data.size() - nPos);
         if (options.bDelayAfterF7) {
             const auto itEnd = std::find(m_data.begin() + nPos, m_data.begin() + nPos + n, kSysxEnd);
             if (itEnd != m_data.begin() + nPos + n)
                 n = static_cast<size_t>(itEnd - m_data.begin()) - nPos + 1;
-            const DWORD dwSince = GetTickCount() - g_dwLastSend;
-            if (dwSince < options.dwDelayMsecs)
-                Sleep(options.dwDelayMsecs - dwSince);
+            // Short naps, so that a cancel from the progress display is seen while waiting.
+            const auto since = [] { return GetTickCount() - g_dwLastSend; };
+            while (since() < options.dwDelayMsecs) {
+                if (!bGoOn(nPos))
+                    return kSendCancelled;
+                if (const DWORD dwSince = since(); dwSince < options.dwDelayMsecs)
+                    Sleep(std::min<DWORD>(options.dwDelayMsecs - dwSince, kWaitSliceMsecs));
+            }
         }
         if (pDev->SendSysx(m_data.data() + nPos, static_cast<DWORD>(n)) != 0)
             return kSendRefused;
         g_dwLastSend = GetTickCount();
         nPos += n;
     }
-    return kSendOk;
+    return bGoOn(m_data.size()) ? kSendOk : kSendCancelled;
 }
 
 namespace {

@@ -18,6 +18,17 @@ class CSysxBank;
 
 using CSysxBankDict = CDict<int, CSysxBank*>;
 
+// The progress of one bank send, given by the bank view (which shows it and lets the user
+// cancel). Called before each piece, while waiting between pieces, and at the end with the
+// whole size; zero cancels the send.
+struct ISysxSend
+{
+    virtual BOOL OnCheckContinue(DWORD dwBytesSent) = 0;
+
+protected:
+    ~ISysxSend() = default;
+};
+
 class CSysxBank
 {
 public:
@@ -63,13 +74,15 @@ public:
 
     // Sending to the bank's port
     static constexpr int kSendOk = 0;
+    static constexpr int kSendCancelled = 1;
     static constexpr int kSendRefused = 2;   // the device refused a piece
     static constexpr int kSendNoPort = 3;    // the port names no hardware output
     // Sends the bytes to the hardware output of the bank's port in pieces of at most
     // "SysxSendPacketSize" bytes; with "SysxDelayAfterF7" each piece ends at its first F7 and
     // waits until "SysxSendDelayMsecs" have passed since the last piece any bank sent. Blocks
-    // the caller for those waits.
-    int Send() const;
+    // the caller for those waits. pProgress, which may be null, can cancel between pieces
+    // and at the end.
+    int Send(ISysxSend* pProgress = nullptr) const;
 
 private:
     CSysxBank(CSeq* pOwner, int nNumber) : m_pOwner(pOwner), m_nNumber(nNumber) {}

@@ -113,3 +113,49 @@ void ReleaseSysxEcho()
     std::lock_guard lock(s.mutex);
     pCore->FreeSysxEchoBuffers();
 }
+
+void SetSysxRecordEnabled(BOOL bEnabled)
+{
+    CSysxBufferState& s = State();
+    if (s.bRecordEnabled == (bEnabled != 0))
+        return;
+    ReleaseSysxReceive();
+    s.bRecordEnabled = bEnabled != 0;
+    PrepareSysxReceive();
+    WriteEngineIniInt("SysxRecordEnabled", s.bRecordEnabled ? 1 : 0);
+}
+
+void SetSysxEchoEnabled(BOOL bEnabled)
+{
+    CSysxBufferState& s = State();
+    if (s.bEchoEnabled == (bEnabled != 0))
+        return;
+    ReleaseSysxEcho();
+    s.bEchoEnabled = bEnabled != 0;
+    PrepareSysxEcho();
+    WriteEngineIniInt("SysxEchoEnabled", s.bEchoEnabled ? 1 : 0);
+}
+
+void SetSysxRecordBuffers(int nCount)
+{
+    CSysxBufferState& s = State();
+    nCount = std::clamp(nCount, 2, 128);
+    if (s.nBuffersPerPort == nCount)
+        return;
+    ReleaseSysxReceive();
+    ReleaseSysxEcho();
+    s.nBuffersPerPort = nCount;
+    PrepareSysxReceive();
+    PrepareSysxEcho();
+    WriteEngineIniInt("SysxRecordBuffers", nCount);
+}
+
+DWORD TakeReceivedSysx(BYTE* pBuffer, WORD wSize)
+{
+    CSysxBufferState& s = State();
+    std::lock_guard lock(s.mutex);
+    ISeqCore* pCore = GetMidiDriver().pCore;
+    if (!s.bReady || !pCore)
+        return 0;
+    return pCore->GetSysxMessage(pBuffer, wSize, 1);
+}

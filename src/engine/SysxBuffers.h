@@ -9,6 +9,7 @@
 // Thread: user-interface thread; a lock keeps a release from overlapping the input thread's
 // use of the receive buffers (ready flag).
 // Calls the installed driver (engine/MidiDriver.h); does nothing without one.
+#include "platform/base/Types.h"
 
 // Reads the settings and prepares both kinds of buffers.
 void InitSysxEngine();
@@ -16,3 +17,13 @@ void PrepareSysxReceive();
 void ReleaseSysxReceive();
 void PrepareSysxEcho();
 void ReleaseSysxEcho();
+
+// Settings changed from the options page or a script: nothing when the value is the same;
+// otherwise the buffers concerned are released, the value stored and written to the INI, and
+// the buffers prepared again. A count below 2 is stored as 2 (above 128 as 128).
+void SetSysxRecordEnabled(BOOL bEnabled);
+void SetSysxEchoEnabled(BOOL bEnabled);
+void SetSysxRecordBuffers(int nCount);
+// MIDI-input thread: copies the next received piece (at most wSize bytes) into pBuffer while
+// the receive buffers are in place; its length, 0 when none waits.
+DWORD TakeReceivedSysx(BYTE* pBuffer, WORD wSize);

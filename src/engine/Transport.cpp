@@ -15,6 +15,7 @@
 #include "engine/PlayLinks.h"
 #include "engine/PlxSoftSynth.h"
 #include "engine/SyncOutput.h"
+#include "engine/SysxReceiver.h"
 #include "engine/TrackQueues.h"
 #include "engine/TransportHooks.h"
 #include "model/MeterMap.h"
@@ -332,9 +333,15 @@ public:
         context.nPunchIn = punch.nIn;
         context.nPunchOut = punch.nOut;
         context.nextTake = [](LONG nTick) {
-            ITransportRecording* pRec = GetTransportRecording();
-            if (pRec && g_state.pPlaySeq)
-                pRec->CloseTake(g_state.pPlaySeq, nTick);
+            if (ITransportRecording* pRec = GetTransportRecording())
+                pRec->OnLoopPass(nTick);
+        };
+        context.recordShortMsg = [](LONG nTick, DWORD dwMessage) {
+            if (ITransportRecording* pRec = GetTransportRecording())
+                pRec->RecordShortMsg(nTick, dwMessage);
+        };
+        context.receiveSysx = [bRecord = context.bPlaying && context.bRecording](LONG nTick) {
+            ReceiveSysxInput(nTick, bRecord);
         };
         context.echoInput = [this](CMidiDataQueue* pData, LONG nBaseTick) { EchoInput(pData, nBaseTick); };
         ProcessMidiInputRing(ring, context);

@@ -17,6 +17,7 @@ class CPlayBuffers;
 class CPlayRenderer;
 class CSeq;
 class CSoftSynthPumpImp;
+class CStream;
 class CTimerManager;
 class CTrack;
 class CTrackQueues;
@@ -82,6 +83,16 @@ public:
     static void OnTimerSettingChanged(ITimeServer* pServer, int nValue);
     static void SetEchoTrack(int nTrack);
     static void SetRecordingTarget(int nTrack);
+
+    // Step recording (engine/StepRecorder.h) from the MIDI input into pStream while stopped;
+    // hWnd, which may be null, is told after each chord. False while playing or when step
+    // recording is on already; End is false when it is off.
+    static bool BeginStepRecording(CStream* pStream, void* hWnd);
+    static bool EndStepRecording();
+    // Writes what was played so far, then takes the new step settings.
+    static void UpdateStepRecording(int nPosition, int nDuration, int nVelocity, int nStepLength);
+    // Writes what was played so far; the step position, -1 without step recording.
+    static int CommitStepRecording();
 
     // The edit guard: the first begin pauses the play thread while playing, the last end
     // resumes it.

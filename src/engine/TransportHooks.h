@@ -5,7 +5,7 @@
 // without it recording may always start and no take is kept. The threads object is the engine
 // threads themselves unless another is put in their place.
 // Thread: installed on the user-interface thread while nothing plays; called by the transport
-// on the user-interface thread.
+// on the user-interface thread, except the recording's input-thread block.
 #include "platform/base/Types.h"
 
 class CSeq;
@@ -39,6 +39,11 @@ struct ITransportRecording
     // Closes the current take at nTick (recording goes on in the next one).
     virtual void CloseTake(CSeq* pSeq, int nTick) = 0;
     virtual void SetRecordTrack(CSeq* pSeq, int nTrack) = 0;
+    // MIDI-input thread, while recording: a loop pass began at nTick; a short message or a
+    // whole system-exclusive message arrived at nTick.
+    virtual void OnLoopPass(int nTick) = 0;
+    virtual void RecordShortMsg(int nTick, DWORD dwMessage) = 0;
+    virtual void RecordLongMsg(int nTick, const BYTE* pData, DWORD dwLength) = 0;
 
 protected:
     ~ITransportRecording() = default;

@@ -1,0 +1,159 @@
+#include "engine/StepRecorder.h"
+
+#include <memory>
+
+#include "engine/PatchMessages.h"
+#include "engine/Transport.h"
+#include "model/Stream.h"
+
+namespace {
+
+constexpr int kAllNotesOff = 123;
+constexpr int kNoBank = 0xFFFF;
+
+StepWindowPoster g_pfnPoster = nullptr;
+std::unique_ptr<CStepRecorder> g_pStepRecorder;   // user-interface thread
+
+}   // namespace
+
+void SetStepWindowPoster(StepWindowPoster pfn)
+{
+    g_pfnPoster = pfn;
+}
+
+CStepRecorder::CStepRecorder(CStream* pStream, void* hWnd) : m_pStream(pStream), m_hWnd(hWnd) {}
+
+void CStepRecorder::SetStep(int nPosition, int nDuration, int nVelocity, int nStepLength)
+{
+    std::lock_guard lock(m_cs);
+    m_nPosition = nPosition;
+    m_nDuration = nDuration;
+    m_nVelocity = nVelocity;
+    m_nStepLength = nStepLength;
+}
+
+void CStepRecorder::AddLocked(CEvent& event, bool bPatch)
+{
+    event.SetTimeFromTickValue(m_nPosition);
+    m_pending.push_back({event, bPatch});
+}
+
+void CStepRecorder::OnShortMsg(DWORD dwMessage)
+{
+    std::lock_guard lock(m_cs);
+    if (!m_pStream)
+        return;
+    const int nStatus = dwMessage & 0xF0;
+    const int nChannel = dwMessage & 0x0F;
+    const int nData1 = (dwMessage >> 8) & 0x7F;
+    const int nData2 = (dwMessage >> 16) & 0x7F;
+    CEvent event;
+    bool bPatch = false;
+    switch (nStatus) {
+    case 0x90:
+        if (nData2 > 0) {
+            ++m_nHeld;
+            event.SetKind(CEvent::Note, m_nPosition);
+            event.SetKey(nData1);
+            event.SetVelocity(m_nVelocity != 0 ? m_nVelocity : nData2);
+            event.SetDuration(m_nDuration);
+            break;
+        }
+        [[fallthrough]];
+    case 0x80:
+        // A key pressed before step recording began is not counted, nor is its release.
+        if (m_nHeld == 0)
+            return;
+        if (--m_nHeld == 0) {
+            m_nPosition += m_nStepLength;
+            if (m_hWnd && g_pfnPoster)
+                g_pfnPoster(m_hWnd, kStepMessage);
+        }
+        return;
+    case 0xA0:
+        event.InitChannelEvent(CEvent::KeyAft, nData1, nData2);
+        break;
+    case 0xB0:
+        if (nData1 == kAllNotesOff)
+            return;
+        event.InitChannelEvent(CEvent::Control, nData1, nData2);
+        break;
+    case 0xC0:
+        event.InitChannelEvent(CEvent::Patch, kNoBank, nData1);
+        bPatch = true;
+        break;
+    case 0xD0:
+        event.InitValueEvent(CEvent::ChanAft, nData1);
+        break;
+    case 0xE0:
+        event.InitValueEvent(CEvent::Wheel, nData2 << 7 | nData1);
+        break;
+    default:
+        return;
+    }
+    event.SetChannel(nChannel);
+    AddLocked(event, bPatch);
+}
+
+void CStepRecorder::OnLongMsg(const BYTE* pData, DWORD dwLength)
+{
+    std::lock_guard lock(m_cs);
+    if (!m_pStream)
+        return;
+    CEvent event;
+    event.InitSysxData(CEvent::SysxData, pData, static_cast<int>(dwLength));
+    AddLocked(event, false);
+}
+
+int CStepRecorder::Commit()
+{
+    std::vector<CEntry> entries;
+    int nPosition = 0;
+    {
+        std::lock_guard lock(m_cs);
+        entries.swap(m_pending);
+        nPosition = m_nPosition;
+    }
+    for (const CEntry& entry : entries) {
+        const int nIndex = m_pStream->FindEventAfterTick(entry.event.GetTickTime());
+        if (entry.bPatch)
+            InsertPatchWithBankSelect(entry.event, m_pStream, nIndex, TRUE);
+        else
+            m_pStream->InsertEventAt(nIndex, entry.event);
+    }
+    return nPosition;
+}
+
+bool CTransport::BeginStepRecording(CStream* pStream, void* hWnd)
+{
+    if (IsPlaying() || g_pStepRecorder)
+        return false;
+    auto pRecorder = std::make_unique<CStepRecorder>(pStream, hWnd);
+    if (!CMidiInputMonitor::AddObserver(pRecorder.get()))
+        return false;
+    g_pStepRecorder = std::move(pRecorder);
+    return true;
+}
+
+bool CTransport::EndStepRecording()
+{
+    if (!g_pStepRecorder)
+        return false;
+    CMidiInputMonitor::RemoveObserver(g_pStepRecorder.get());
+    g_pStepRecorder->Commit();
+    g_pStepRecorder.reset();
+    return true;
+}
+
+void CTransport::UpdateStepRecording(int nPosition, int nDuration, int nVelocity, int nStepLength)
+{
+    if (!g_pStepRecorder)
+        return;
+    g_pStepRecorder->Commit();
+    g_pStepRecorder->SetStep(nPosition, nDuration, nVelocity, nStepLength);
+}
+
+int CTransport::CommitStepRecording()
+{
+    return g_pStepRecorder ? g_pStepRecorder->Commit() : -1;
+}

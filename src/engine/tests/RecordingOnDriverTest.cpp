@@ -1,0 +1,320 @@
+// Recording with the whole input path: MIDI played into the virtual driver's input, the
+// engine's input thread draining the ring, the transport's idle check and stop moving the
+// takes into the song.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <thread>
+#include <vector>
+
+#include "engine/ClockSource.h"
+#include "engine/EngineIni.h"
+#include "engine/EngineThreads.h"
+#include "engine/Recorder.h"
+#include "engine/SysxBuffers.h"
+#include "engine/Transport.h"
+#include "engine/TransportHooks.h"
+#include "engine/tests/MidiPortFixture.h"
+#include "engine/tests/PlayTestKit.h"
+#include "foundation/XTime.h"
+#include "model/SeqRecords.h"
+#include "platform/base/Sync.h"
+#include "platform/seqdriver/SeqShared.h"
+
+namespace {
+
+// The play thread's work is done by the test, one millisecond at a time; the input thread is
+// the engine's own.
+class CInputThreadOnly final : public ITransportThreads
+{
+public:
+    CInputThreadOnly() { SetTransportThreads(this); }
+    ~CInputThreadOnly() { SetTransportThreads(nullptr); }
+    bool StartPlayThread() override { return true; }
+    void StopPlayThread() override {}
+    bool StartInputThread() override { return ::StartInputThread(); }
+    void StopInputThread() override { ::StopInputThread(); }
+    void PausePlayThread() override {}
+    void ResumePlayThread() override {}
+    void PauseInputThread() override { ::PauseInputThread(); }
+    void ResumeInputThread() override { ::ResumeInputThread(); }
+};
+
+class CLongMsgLog final : public CMidiInputMonitor::CObserver
+{
+public:
+    void OnShortMsg(DWORD) override {}
+    void OnLongMsg(const BYTE* pData, DWORD dwLength) override { messages.emplace_back(pData, pData + dwLength); }
+    std::vector<std::vector<BYTE>> messages;
+};
+
+class RecordingOnDriver : public ::testing::Test
+{
+protected:
+    RecordingOnDriver() : m_world(1, 1) {}
+
+    void SetUp() override
+    {
+        m_hPump = CreateEvent(nullptr, FALSE, FALSE, nullptr);
+        m_hInput = CreateEvent(nullptr, FALSE, FALSE, nullptr);
+        ASSERT_EQ(1u, Core().Open(nullptr, m_hPump, m_hInput));
+        SetEngineThreadEvents(m_hPump, m_hInput, 0);
+        CVirtualPortWorld::WritePortSection("MIDI Output Devices", {CVirtualPortWorld::OutName(0)});
+        CVirtualPortWorld::WritePortSection("MIDI Input Devices", {CVirtualPortWorld::InName(0)});
+        WriteEngineIniInt("SysxEchoEnabled", 1);
+        ASSERT_TRUE(OpenOutputPorts());
+        ASSERT_TRUE(OpenInputPorts());
+        InitSysxEngine();
+        ASSERT_TRUE(CTransport::Initialize(&Core(), 0));
+        InstallRecorder();
+        m_song.Track(1);
+        ASSERT_EQ(1, CTransport::SetPlaySequence(m_song.Seq(), 0));
+        CTransport::SetRecordingTarget(1);
+        MapRing();
+    }
+
+    void TearDown() override
+    {
+        RemoveRecorder();
+        CTransport::SetPlaySequence(nullptr, 0);
+        CTransport::Shutdown();
+        ReleaseSysxReceive();
+        ReleaseSysxEcho();
+        CloseInputPorts();
+        Core().Close();
+        SetEngineThreadEvents(nullptr, nullptr, 0);
+        CloseHandle(m_hPump);
+        CloseHandle(m_hInput);
+    }
+
+    CSeqCore& Core() { return m_world.Core(); }
+    void MapRing()
+    {
+        m_pRing = static_cast<InputRing*>(Core().MapHandle(Core().GetInputRing(), sizeof(InputRing), 1));
+    }
+
+    // Plays bytes into the input now and waits until the input thread has handled them.
+    void Play(const std::vector<BYTE>& bytes)
+    {
+        ASSERT_TRUE(Core().GetVirtual().Inject(0, bytes, Core().GetClock().Now()));
+        Settle();
+    }
+    void Settle()
+    {
+        while (SharedLoad<WORD>(m_pRing, kRingReadOffset) != SharedLoad<WORD>(m_pRing, kRingWriteOffset))
+            std::this_thread::yield();
+        PauseInputThread();   // returns once the pass in progress is over
+        ResumeInputThread();
+    }
+    // What the play thread and the idle loop do, one millisecond at a time.
+    void PlayOn(int nMs)
+    {
+        for (int ms = 0; ms < nMs; ++ms) {
+            CTimerManager* pClock = CTransport::GetClockSource();
+            pClock->Service();
+            m_song.Seq()->SetNowTicks(pClock->GetDriverPosition());
+            Core().AdvanceClockForTesting(1000);
+            ASSERT_EQ(0, CTransport::CheckEndOfPlay());
+        }
+    }
+    void StartRecording()
+    {
+        ASSERT_EQ(1, CTransport::StartRecording());
+        ASSERT_EQ(1, CTransport::Play(nullptr, nullptr));
+    }
+    static void SetLoop(CSeq* pSeq, int nStart, int nEnd)
+    {
+        LoopInfo loop;
+        loop.bStopAtEnd = 1;
+        loop.bContinuous = 1;
+        loop.nStart = CXTime::TicksToUTicks(nStart);
+        loop.nEnd = CXTime::TicksToUTicks(nEnd);
+        pSeq->SetLoopInfo(loop);
+    }
+    static std::vector<CEvent> Events(CStream* pStream)
+    {
+        std::vector<CEvent> events(static_cast<size_t>(pStream->GetEventCount()));
+        for (int i = 0; i < pStream->GetEventCount(); ++i)
+            pStream->GetEventAbs(events[static_cast<size_t>(i)], i);
+        return events;
+    }
+
+    CInputThreadOnly m_threads;
+    CVirtualPortWorld m_world;
+    CPlaySong m_song;
+    HANDLE m_hPump = nullptr;
+    HANDLE m_hInput = nullptr;
+    InputRing* m_pRing = nullptr;
+};
+
+}   // namespace
+
+TEST_F(RecordingOnDriver, NotesPlayedWhileRecordingBecomeAClipOfPairedNotesOnTheTrack)
+{
+    StartRecording();
+    PlayOn(50);
+    Play({0x90, 60, 100});
+    PlayOn(100);   // 160 ticks at 100 beats a minute
+    Play({0x80, 60, 0, 0x91, 64, 90});
+    PlayOn(25);
+    ASSERT_EQ(1, CTransport::Stop(0));
+
+    ASSERT_EQ(1, GetFinishedTakes().GetCount());
+    CStream* pTake = GetFinishedTakes().GetAt(0);
+    EXPECT_TRUE(pTake->IsListed());
+    EXPECT_EQ(2, m_song.Track(1)->GetStreamArray().GetCount());
+    const std::vector<CEvent> events = Events(pTake);
+    ASSERT_EQ(2u, events.size());
+    EXPECT_EQ(60, events[0].GetKey());
+    EXPECT_EQ(events[1].GetTickTime() - events[0].GetTickTime(), events[0].GetDuration());
+    EXPECT_NEAR(160, events[0].GetDuration(), 3);
+    EXPECT_EQ(1, events[1].GetChannel());
+    EXPECT_NEAR(40, events[1].GetDuration(), 3);   // still held at the stop
+}
+
+TEST_F(RecordingOnDriver, LoopPassesWithNotesBecomeTakesAndTheEmptyPassDoesNot)
+{
+    SetLoop(m_song.Seq(), 0, 960);   // 600 ms a pass
+    StartRecording();
+    PlayOn(100);
+    Play({0x90, 60, 100, 0x80, 60, 0});
+    PlayOn(1300);   // through the second pass, played silently, into the third
+    Play({0x90, 62, 100, 0x80, 62, 0});
+    PlayOn(10);
+    ASSERT_EQ(1, CTransport::Stop(0));
+
+    ASSERT_EQ(2, GetFinishedTakes().GetCount());
+    EXPECT_EQ(60, Events(GetFinishedTakes().GetAt(0))[0].GetKey());
+    EXPECT_EQ(62, Events(GetFinishedTakes().GetAt(1))[0].GetKey());
+    EXPECT_EQ(0, GetFinishedTakes().GetAt(0)->GetRecordPass());
+    // The second take became current at the first pass mark and stayed through the empty pass.
+    EXPECT_EQ(1, GetFinishedTakes().GetAt(1)->GetRecordPass());
+}
+
+TEST_F(RecordingOnDriver, ALongSystemExclusiveMessageIsReceivedWholeAnnouncedEchoedAndRecorded)
+{
+    std::vector<BYTE> sysx(1000);
+    sysx.front() = 0xF0;
+    for (size_t i = 1; i + 1 < sysx.size(); ++i)
+        sysx[i] = static_cast<BYTE>(i % 128);
+    sysx.back() = 0xF7;
+    CLongMsgLog log;
+    ASSERT_TRUE(CMidiInputMonitor::AddObserver(&log));
+    StartRecording();
+    PlayOn(10);
+    m_world.ClearSent();
+    Play(sysx);
+    PlayOn(10);
+    ASSERT_EQ(1, CTransport::Stop(0));
+    CMidiInputMonitor::RemoveObserver(&log);
+
+    EXPECT_EQ(std::vector<std::vector<BYTE>>{sysx}, log.messages);
+    std::vector<BYTE> echoed;
+    for (const std::vector<BYTE>& sent : m_world.Sent(0))
+        if (!sent.empty() && (sent[0] == 0xF0 || sent[0] < 0x80 || sent.back() == 0xF7))
+            echoed.insert(echoed.end(), sent.begin(), sent.end());
+    EXPECT_EQ(sysx, echoed);
+    ASSERT_EQ(1, GetFinishedTakes().GetCount());
+    const std::vector<CEvent> events = Events(GetFinishedTakes().GetAt(0));
+    ASSERT_EQ(1u, events.size());
+    ASSERT_EQ(1000, events[0].GetSysxLength());
+    EXPECT_EQ(sysx, std::vector<BYTE>(events[0].GetSysxBytes(), events[0].GetSysxBytes() + 1000));
+}
+
+TEST_F(RecordingOnDriver, ACutSystemExclusiveMessageIsAnnouncedButNotRecorded)
+{
+    CLongMsgLog log;
+    ASSERT_TRUE(CMidiInputMonitor::AddObserver(&log));
+    StartRecording();
+    PlayOn(10);
+    Play({0xF0, 0x41, 0x10, 0x90, 60, 100});   // a note-on cuts it short
+    PlayOn(10);
+    ASSERT_EQ(1, CTransport::Stop(0));
+    CMidiInputMonitor::RemoveObserver(&log);
+
+    EXPECT_EQ((std::vector<std::vector<BYTE>>{{0xF0, 0x41, 0x10}}), log.messages);
+    ASSERT_EQ(1, GetFinishedTakes().GetCount());
+    const std::vector<CEvent> events = Events(GetFinishedTakes().GetAt(0));
+    ASSERT_EQ(1u, events.size());
+    EXPECT_EQ(CEvent::Note, events[0].GetKind());
+}
+
+// A dense stream of input while a 100-track song plays and loops every four bars: every note
+// lands in a take, in the order played, at the time it was played.
+TEST_F(RecordingOnDriver, DenseInputWhileABusySongLoopsEndsUpInTakesInOrder)
+{
+    constexpr int kLoopEnd = 4 * 3840;
+    for (int nTrack = 2; nTrack <= 101; ++nTrack)
+        for (int nTick = 0; nTick < kLoopEnd; nTick += 960)
+            m_song.Note(nTrack, nTick, nTrack % 16, 36 + nTrack % 48, 80, 240);
+    SetLoop(m_song.Seq(), 0, kLoopEnd);
+    m_song.Seq()->SetNowTicks(kLoopEnd - 320);   // a pass mark 200 ms in
+    StartRecording();
+
+    struct CPlayed { int nKey; int nTick; };
+    std::vector<CPlayed> played;
+    std::vector<BYTE> batch;
+    int nKey = 0;
+    for (int ms = 0; ms < 400; ++ms) {
+        // 20 messages a millisecond: 10 note-ons, each released in the next millisecond.
+        batch.clear();
+        for (int i = 0; i < 10; ++i) {
+            batch.insert(batch.end(), {0x80, static_cast<BYTE>((nKey + i + 118) % 128), 0});
+            batch.insert(batch.end(), {0x90, static_cast<BYTE>((nKey + i) % 128), 100});
+            played.push_back({(nKey + i) % 128, m_song.Seq()->GetNowTicks()});
+        }
+        nKey = (nKey + 10) % 128;
+        ASSERT_TRUE(Core().GetVirtual().Inject(0, batch, Core().GetClock().Now()));
+        if (ms % 10 == 9)
+            Settle();   // keeps the ring well inside its size
+        PlayOn(1);
+    }
+    Settle();
+    ASSERT_EQ(1, CTransport::Stop(0));
+
+    std::vector<CPlayed> recorded;
+    for (int i = 0; i < GetFinishedTakes().GetCount(); ++i)
+        for (const CEvent& event : Events(GetFinishedTakes().GetAt(i)))
+            if (event.GetKind() == CEvent::Note)
+                recorded.push_back({event.GetKey(), event.GetTickTime()});
+    EXPECT_EQ(2, GetFinishedTakes().GetCount());
+    ASSERT_EQ(played.size(), recorded.size());
+    for (size_t i = 0; i < played.size(); ++i) {
+        SCOPED_TRACE(i);
+        ASSERT_EQ(played[i].nKey, recorded[i].nKey);
+        // Within a few ticks of the now time it was played at, across the loop's wrap too.
+        int nDiff = (recorded[i].nTick - played[i].nTick + kLoopEnd) % kLoopEnd;
+        if (nDiff > kLoopEnd / 2)
+            nDiff -= kLoopEnd;
+        ASSERT_LE(std::abs(nDiff), 3);
+    }
+}
+
+// Changing the record track while recording closes the take at the now time and goes on in a
+// new take on the new track; stopping recording while playing keeps what was recorded.
+TEST_F(RecordingOnDriver, ATrackChangeSplitsTheTakeAndStoppingRecordingKeepsIt)
+{
+    m_song.Track(2);
+    StartRecording();
+    PlayOn(20);
+    Play({0x90, 60, 100});
+    PlayOn(20);
+    CTransport::SetRecordingTarget(2);
+    Play({0x80, 60, 0, 0x90, 62, 100});
+    PlayOn(20);
+    ASSERT_EQ(1, CTransport::StopRecording());
+    Play({0x90, 64, 100});   // no longer recorded
+    PlayOn(20);
+    ASSERT_EQ(1, CTransport::Stop(0));
+
+    ASSERT_EQ(2, GetFinishedTakes().GetCount());
+    CStream* pFirst = GetFinishedTakes().GetAt(0);
+    CStream* pSecond = GetFinishedTakes().GetAt(1);
+    EXPECT_EQ(m_song.Track(1), pFirst->GetTrack());
+    EXPECT_EQ(m_song.Track(2), pSecond->GetTrack());
+    ASSERT_EQ(1u, Events(pFirst).size());
+    EXPECT_NEAR(32, Events(pFirst)[0].GetDuration(), 3);   // ended by the track change
+    ASSERT_EQ(1u, Events(pSecond).size());
+    EXPECT_EQ(62, Events(pSecond)[0].GetKey());
+    EXPECT_NEAR(32, Events(pSecond)[0].GetDuration(), 3);   // ended by the punch out
+}
