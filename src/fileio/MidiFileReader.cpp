@@ -101,6 +101,8 @@ struct CChunkState
     std::vector<CTrack*> targets;     // tracks that received events of this chunk
     CTrack* pLastTarget = nullptr;    // the target of the previous message, for a quick repeat
     int nLastTargetNumber = -1;       // its number
+    CTrack* pStreamTrack = nullptr;   // the track whose first stream the channel messages took
+    CStream* pStream = nullptr;       //   last; streams are deleted only when the chunk ends
     ULONGLONG nConvertedRunTime = 0;  // the last running time converted to ticks, and its ticks
     int nConvertedTick = 0;
 };
@@ -198,6 +200,7 @@ private:
     int m_nStatus = kWfOk;
     int m_nFormat = 0;
     int m_nDivision = 960;
+    int m_nTicksPerFileTick = 1;                // 960 / division when it divides evenly, else 0
     bool m_bTitleTaken = false;
     int m_nNextBank = 0;
     CPendingNotes m_pending;
@@ -249,7 +252,8 @@ bool CSmfReader::ReadHeader(size_t nStart)
 int CSmfReader::FileTicksToTicks(ULONGLONG nFileTicks) const
 {
     // 64-bit arithmetic: a long song at a fine division must not wrap.
-    const ULONGLONG nTicks = m_nDivision == 960 ? nFileTicks : nFileTicks * 960 / m_nDivision;
+    const ULONGLONG nTicks = m_nTicksPerFileTick != 0 ? nFileTicks * m_nTicksPerFileTick
+                                                      : nFileTicks * 960 / m_nDivision;
     return nTicks > INT_MAX ? INT_MAX : static_cast<int>(nTicks);
 }
 
@@ -291,6 +295,8 @@ void CSmfReader::ReadSmf()
         return;
     }
     m_nDivision = nDivision;
+    // The usual divisions (96, 120, 240, 480...) convert by one multiplication.
+    m_nTicksPerFileTick = 960 % nDivision == 0 ? 960 / nDivision : 0;
     m_pSeq->SetTimebase(SnapTicksPerQuarter(nDivision));
 
     int nIndex = -1;
@@ -782,7 +788,11 @@ void CSmfReader::ReadChannelMessage(CChunkState& c, int nStatus, int nData1)
     if (!Ok())
         return;
     CTrack* pTrack = TargetTrack(c, nChannel);
-    CStream* pStream = GetFirstStream(pTrack, true);
+    if (pTrack != c.pStreamTrack || !c.pStream) {
+        c.pStream = GetFirstStream(pTrack, true);
+        c.pStreamTrack = pTrack;
+    }
+    CStream* pStream = c.pStream;
     if (!pStream)
         return;
     const int nTick = RunTimeTicks(c);

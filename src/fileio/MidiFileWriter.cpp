@@ -240,16 +240,24 @@ private:
     ULONGLONG m_nNoteOffOrder = 0;
 };
 
-void CSmfWriter::VarLen(ULONGLONG n)
+// Puts the variable-length number (at most four bytes) at p; returns its length.
+size_t PutVarLen(BYTE* p, ULONGLONG n)
 {
     n = std::min<ULONGLONG>(n, 0x0FFFFFFF);
-    BYTE buf[4];
-    int i = 0;
-    buf[i++] = static_cast<BYTE>(n & 0x7F);
+    BYTE reversed[4];
+    size_t nLength = 0;
+    reversed[nLength++] = static_cast<BYTE>(n & 0x7F);
     while ((n >>= 7) != 0)
-        buf[i++] = static_cast<BYTE>(0x80 | (n & 0x7F));
-    while (i > 0)
-        Byte(buf[--i]);
+        reversed[nLength++] = static_cast<BYTE>(0x80 | (n & 0x7F));
+    for (size_t i = 0; i < nLength; ++i)
+        p[i] = reversed[nLength - 1 - i];
+    return nLength;
+}
+
+void CSmfWriter::VarLen(ULONGLONG n)
+{
+    BYTE buf[4];
+    Bytes(buf, PutVarLen(buf, n));
 }
 
 void CSmfWriter::MetaBody(int nType, const void* pData, size_t nLength)
@@ -289,14 +297,19 @@ BOOL CSmfWriter::PortMetaOneTickLater(int nPort)
 
 void CSmfWriter::ChannelMsg(int nTick, int nStatus, int nData1, int nData2)
 {
-    Delta(nTick);
+    // Gathered first: most messages are the file's bulk, and one append is cheaper than five.
+    BYTE buf[8];
+    const ULONGLONG nFile = std::max(TicksToFileTicks(nTick), m_nLastFileTick);
+    size_t n = PutVarLen(buf, nFile - m_nLastFileTick);
+    m_nLastFileTick = nFile;
     if (nStatus != m_nRunningStatus) {
-        Byte(nStatus);
+        buf[n++] = static_cast<BYTE>(nStatus);
         m_nRunningStatus = nStatus;
     }
-    Byte(nData1 & 0x7F);
+    buf[n++] = static_cast<BYTE>(nData1 & 0x7F);
     if (nData2 >= 0)
-        Byte(nData2 & 0x7F);
+        buf[n++] = static_cast<BYTE>(nData2 & 0x7F);
+    Bytes(buf, n);
 }
 
 void CSmfWriter::SysxMessages(int nTick, const BYTE* pData, size_t nLength)
