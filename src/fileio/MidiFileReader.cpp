@@ -39,8 +39,9 @@ constexpr int kChannelsNone = 16;
 constexpr int kChannelsSeveral = 17;
 
 // Notes waiting for their note-off, first in first out per channel and key. Each entry is the
-// index of the note in the stream that the channel's messages go to; nothing removes events
-// from a stream while a note waits, so the indexes stay valid.
+// index of the note in the stream that the channel's messages go to, counting the events still
+// in the reader's batch (CountOf, EventAt); nothing removes or reorders events of a stream
+// while a note waits, so the indexes stay valid.
 class CPendingNotes
 {
 public:

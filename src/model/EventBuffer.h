@@ -132,7 +132,7 @@ public:
     // Bulk appending (CStream::AppendEvents): moves n records to the end, each bound to
     // pTimeBase (SetShapeTimeBase), then one insertion notification. The records of pEvents are
     // left empty (kind none, owning nothing); they must not lie in this buffer. 0, nothing
-    // changed, when memory fails.
+    // changed, when memory fails. Needs the edit guard, as Append does.
     BOOL AppendRange(CEvent* pEvents, int n, ITimeConvert* pTimeBase);
 
 private:
