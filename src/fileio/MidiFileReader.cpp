@@ -3,8 +3,8 @@
 #include <algorithm>
 #include <climits>
 #include <cstring>
+#include <new>
 #include <string>
-#include <unordered_map>
 #include <vector>
 
 #include "engine/PatchMessages.h"
@@ -17,7 +17,6 @@
 #include "fileio/WorkFileLoad.h"
 #include "fileio/WorkFileStatus.h"
 #include "model/Event.h"
-#include "model/EventBuffer.h"
 #include "model/LoadingSeq.h"
 #include "model/MarkerList.h"
 #include "model/MeterMap.h"
@@ -40,8 +39,9 @@ constexpr int kChannelsNone = 16;
 constexpr int kChannelsSeveral = 17;
 
 // Notes waiting for their note-off, first in first out per channel and key. Each entry is the
-// index of the note in the stream that the channel's messages go to; nothing removes events
-// from a stream while a note waits, so the indexes stay valid.
+// index of the note in the stream that the channel's messages go to, counting the events still
+// in the reader's batch (CountOf, EventAt); nothing removes or reorders events of a stream
+// while a note waits, so the indexes stay valid.
 class CPendingNotes
 {
 public:
@@ -101,6 +101,11 @@ struct CChunkState
     int nLyricIndex = -1;
     std::vector<CTrack*> targets;     // tracks that received events of this chunk
     CTrack* pLastTarget = nullptr;    // the target of the previous message, for a quick repeat
+    int nLastTargetNumber = -1;       // its number
+    CTrack* pStreamTrack = nullptr;   // the track whose first stream the channel messages took
+    CStream* pStream = nullptr;       //   last; streams are deleted only when the chunk ends
+    ULONGLONG nConvertedRunTime = 0;  // the last running time converted to ticks, and its ticks
+    int nConvertedTick = 0;
 };
 
 class CSmfReader
@@ -139,15 +144,33 @@ private:
     int ReadChunkHeader(DWORD* pLength);
     bool ReadHeader(size_t nStart);
     int FileTicksToTicks(ULONGLONG nFileTicks) const;
+    // The chunk's running time in ticks; messages at one time share one conversion.
+    int RunTimeTicks(CChunkState& c) const
+    {
+        if (c.nRunTime != c.nConvertedRunTime) {
+            c.nConvertedRunTime = c.nRunTime;
+            c.nConvertedTick = FileTicksToTicks(c.nRunTime);
+        }
+        return c.nConvertedTick;
+    }
 
     CTrack* FindOrCreateTrack(int nNumber, bool bCreate);
     CStream* GetFirstStream(CTrack* pTrack, bool bCreate);
     CTrack* TargetTrack(CChunkState& c, int nChannel);
     CStream* TargetStream(CChunkState& c, int nChannel);
+    // Events are gathered in a batch for one stream and go in through the stream's bulk path
+    // when the batch is full, when another stream is appended to, and before anything but
+    // Append, CountOf and EventAt looks at the stream (Flush). The first append of a chunk to a
+    // stream reserves room for the events the chunk will store, so that a long track is stored
+    // without moving. AppendNew gives an empty event at the end of the batch for the caller to
+    // fill at once (it stays valid until the next append or flush); null, with out of memory
+    // reported, when memory fails. Append appends a copy; false when memory fails.
+    CEvent* AppendNew(CStream* pStream);
     bool Append(CStream* pStream, const CEvent& event);
-    // Makes room for one more event, doubling the stream's storage while the load holds it,
-    // so that a long track does not move its events every few hundred inserts.
-    void Reserve(CStream* pStream);
+    bool Flush();
+    // The stream's events with the batch counted in, and the event at an index of that count.
+    int CountOf(CStream* pStream) const;
+    CEvent* EventAt(CStream* pStream, int nIndex);
     void DeleteStream(CStream* pStream);
 
     bool ReadTrack(CChunkState& c, size_t nStart, DWORD dwLength);
@@ -178,11 +201,14 @@ private:
     int m_nStatus = kWfOk;
     int m_nFormat = 0;
     int m_nDivision = 960;
+    int m_nTicksPerFileTick = 1;                // 960 / division when it divides evenly, else 0
     bool m_bTitleTaken = false;
     int m_nNextBank = 0;
     CPendingNotes m_pending;
-    std::unordered_map<CStream*, int> m_room;   // reserved slots of the streams being filled
-    int m_nExpected = 0;                        // events the current chunk will store, at most
+    CStream* m_pReserved = nullptr;   // the stream last reserved for in the current chunk
+    CStream* m_pBatchStream = nullptr;   // the stream the batch goes to
+    std::vector<CEvent> m_batch;
+    int m_nExpected = 0;              // events the current chunk will store, at most
 };
 
 DWORD CSmfReader::ReadVarLen()
@@ -227,7 +253,8 @@ bool CSmfReader::ReadHeader(size_t nStart)
 int CSmfReader::FileTicksToTicks(ULONGLONG nFileTicks) const
 {
     // 64-bit arithmetic: a long song at a fine division must not wrap.
-    const ULONGLONG nTicks = m_nDivision == 960 ? nFileTicks : nFileTicks * 960 / m_nDivision;
+    const ULONGLONG nTicks = m_nTicksPerFileTick != 0 ? nFileTicks * m_nTicksPerFileTick
+                                                      : nFileTicks * 960 / m_nDivision;
     return nTicks > INT_MAX ? INT_MAX : static_cast<int>(nTicks);
 }
 
@@ -269,6 +296,8 @@ void CSmfReader::ReadSmf()
         return;
     }
     m_nDivision = nDivision;
+    // The usual divisions (96, 120, 240, 480...) convert by one multiplication.
+    m_nTicksPerFileTick = 960 % nDivision == 0 ? 960 / nDivision : 0;
     m_pSeq->SetTimebase(SnapTicksPerQuarter(nDivision));
 
     int nIndex = -1;
@@ -374,12 +403,13 @@ CTrack* CSmfReader::TargetTrack(CChunkState& c, int nChannel)
             return nullptr;
         nNumber = nChannel;
     }
-    if (c.pLastTarget && c.pLastTarget->GetNumber() == nNumber)
+    if (c.pLastTarget && c.nLastTargetNumber == nNumber)
         return c.pLastTarget;
     CTrack* pTrack = FindOrCreateTrack(nNumber, true);
     if (pTrack && std::find(c.targets.begin(), c.targets.end(), pTrack) == c.targets.end())
         c.targets.push_back(pTrack);
     c.pLastTarget = pTrack;
+    c.nLastTargetNumber = nNumber;
     return pTrack;
 }
 
@@ -388,37 +418,76 @@ CStream* CSmfReader::TargetStream(CChunkState& c, int nChannel)
     return GetFirstStream(TargetTrack(c, nChannel), true);
 }
 
-void CSmfReader::Reserve(CStream* pStream)
-{
-    CStream::Imp* pImp = pStream->GetEventBuffer();
-    const int nCount = pImp->GetCount();
-    int& nRoom = m_room[pStream];
-    if (nCount < nRoom)
-        return;
-    if (!pImp->IsHeld())
-        pStream->SetHold(TRUE);
-    const int nWanted = std::max({1024, m_nExpected + 16, std::min(nCount, kMaxEventCount / 2) * 2});
-    // Growing the count zero-fills the new slots; the hold keeps them when it drops back.
-    if (pImp->SetCount(nWanted)) {
-        pImp->SetCount(nCount);
-        nRoom = nWanted;
-    }
-}
-
 void CSmfReader::DeleteStream(CStream* pStream)
 {
-    m_room.erase(pStream);
+    if (pStream == m_pReserved)
+        m_pReserved = nullptr;
+    if (pStream == m_pBatchStream) {
+        m_batch.clear();
+        m_pBatchStream = nullptr;
+    }
     CStream::Delete(pStream);
+}
+
+bool CSmfReader::Flush()
+{
+    if (m_batch.empty())
+        return true;
+    const bool bDone = m_pBatchStream->AppendEvents(m_batch.data(), static_cast<int>(m_batch.size()));
+    m_batch.clear();
+    if (!bDone)
+        Fail(kWfOutOfMemory);
+    return bDone;
+}
+
+CEvent* CSmfReader::AppendNew(CStream* pStream)
+{
+    constexpr size_t kBatch = 128;
+    if (!pStream) {
+        Fail(kWfOutOfMemory);
+        return nullptr;
+    }
+    if (pStream != m_pBatchStream || m_batch.size() >= kBatch) {
+        if (!Flush())
+            return nullptr;
+        m_pBatchStream = pStream;
+    }
+    if (pStream != m_pReserved) {
+        // Without the room the appends still grow the storage as they go.
+        pStream->ReserveEvents(m_nExpected);
+        m_pReserved = pStream;
+    }
+    try {
+        if (m_batch.capacity() == 0)
+            m_batch.reserve(kBatch);
+        m_batch.emplace_back();
+    } catch (const std::bad_alloc&) {
+        Fail(kWfOutOfMemory);
+        return nullptr;
+    }
+    return &m_batch.back();
 }
 
 bool CSmfReader::Append(CStream* pStream, const CEvent& event)
 {
-    if (pStream)
-        Reserve(pStream);
-    if (pStream && pStream->InsertEvent(pStream->GetEventCount(), event))
-        return true;
-    Fail(kWfOutOfMemory);
-    return false;
+    CEvent* pEvent = AppendNew(pStream);
+    if (pEvent)
+        pEvent->Assign(event);
+    return pEvent != nullptr;
+}
+
+int CSmfReader::CountOf(CStream* pStream) const
+{
+    const int nCount = pStream->GetEventCount();
+    return pStream == m_pBatchStream ? nCount + static_cast<int>(m_batch.size()) : nCount;
+}
+
+CEvent* CSmfReader::EventAt(CStream* pStream, int nIndex)
+{
+    const int nCount = pStream->GetEventCount();
+    if (pStream == m_pBatchStream && nIndex >= nCount)
+        return &m_batch[static_cast<size_t>(nIndex - nCount)];
+    return pStream->GetChild(nIndex);
 }
 
 bool CSmfReader::IsAtTrackEnd() const
@@ -480,6 +549,7 @@ bool CSmfReader::ReadTrack(CChunkState& c, size_t nStart, DWORD dwLength)
 {
     // A format-0 chunk spreads over up to 16 tracks: those grow as they fill.
     m_nExpected = m_nFormat == 0 ? 0 : CountChunkEvents(nStart, dwLength);
+    m_pReserved = nullptr;
     bool bEnd = false;
     while (Ok() && !bEnd) {
         if (m_nPos - nStart == dwLength && IsAtTrackEnd())
@@ -511,7 +581,8 @@ bool CSmfReader::ReadTrack(CChunkState& c, size_t nStart, DWORD dwLength)
             m_nPos += dwLen;
             continue;
         }
-        StoreSysx(c);
+        if (c.bSysxPending)
+            StoreSysx(c);
         if (nByte == 0xF7) {
             // A continuation packet: its bytes are not kept.
             const DWORD dwLen = ReadVarLen();
@@ -593,6 +664,7 @@ void CSmfReader::ReadMeta(CChunkState& c)
             strCopyright += ' ';
         strCopyright += AnsiToUtf8(raw).c_str();
         m_pSeq->SetInfoText(CSeq::Copyright, strCopyright);
+        m_pSeq->SetCopyrightFlag(TRUE);
         break;
     }
     case 0x03:
@@ -693,8 +765,8 @@ void CSmfReader::ReadLyric(CChunkState& c, std::string text, int nTick)
     if (m_opt.bHalbrekStyleLyrics)
         text = LyricFromFile(text);
     if (text == "\r" || text == "\n") {
-        if (c.pLyricStream && c.nLyricIndex >= 0 && c.nLyricIndex < c.pLyricStream->GetEventCount()) {
-            CEvent* pPrevious = c.pLyricStream->GetChild(c.nLyricIndex);
+        if (c.pLyricStream && c.nLyricIndex >= 0 && c.nLyricIndex < CountOf(c.pLyricStream)) {
+            CEvent* pPrevious = EventAt(c.pLyricStream, c.nLyricIndex);
             pPrevious->SetText((std::string(pPrevious->GetText()) + text).c_str());
         }
         return;
@@ -704,7 +776,7 @@ void CSmfReader::ReadLyric(CChunkState& c, std::string text, int nTick)
     event.SetTimeFromTickValue(nTick);
     if (Append(pStream, event)) {
         c.pLyricStream = pStream;
-        c.nLyricIndex = pStream->GetEventCount() - 1;
+        c.nLyricIndex = CountOf(pStream) - 1;
     }
 }
 
@@ -717,47 +789,52 @@ void CSmfReader::ReadChannelMessage(CChunkState& c, int nStatus, int nData1)
     if (!Ok())
         return;
     CTrack* pTrack = TargetTrack(c, nChannel);
-    CStream* pStream = GetFirstStream(pTrack, true);
+    if (pTrack != c.pStreamTrack || !c.pStream) {
+        c.pStream = GetFirstStream(pTrack, true);
+        c.pStreamTrack = pTrack;
+    }
+    CStream* pStream = c.pStream;
     if (!pStream)
         return;
-    const int nTick = FileTicksToTicks(c.nRunTime);
-    CEvent event;
+    const int nTick = RunTimeTicks(c);
+    CEvent* pEvent = nullptr;
     switch (nKind) {
     case 0x80:
-    case 0x90:
-        if (nKind == 0x80 || nData2 == 0) {
-            if (m_pending.Has(nChannel, nData1)) {
-                CEvent* pNote = pStream->GetChild(m_pending.Take(nChannel, nData1));
-                pNote->SetDuration(std::max(0, nTick - pNote->GetTickTime()));
-                pStream->MarkChanged();
-                return;
-            }
-            event.SetKind(CEvent::Note, nTick);
-            event.SetKey(nData1);
-            event.SetVelocity(nData2);
-            event.SetDuration(0);
-            event.SetChannel(nChannel);
-            Append(pStream, event);
+    case 0x90: {
+        const bool bOff = nKind == 0x80 || nData2 == 0;
+        if (bOff && m_pending.Has(nChannel, nData1)) {
+            CEvent* pNote = EventAt(pStream, m_pending.Take(nChannel, nData1));
+            pNote->SetDuration(std::max(0, nTick - pNote->GetTickTime()));
+            pStream->MarkChanged();
             return;
         }
-        event.SetKind(CEvent::Note, nTick);
-        event.SetKey(nData1);
-        event.SetVelocity(nData2);
-        event.SetDuration(0);
-        event.SetChannel(nChannel);
-        if (Append(pStream, event))
-            m_pending.Add(nChannel, nData1, pStream->GetEventCount() - 1);
+        // A note-off without a waiting note is kept as a note of no length.
+        pEvent = AppendNew(pStream);
+        if (!pEvent)
+            return;
+        pEvent->SetKind(CEvent::Note, nTick);
+        pEvent->SetKey(nData1);
+        pEvent->SetVelocity(nData2);
+        pEvent->SetDuration(0);
+        pEvent->SetChannel(nChannel);
+        if (bOff)
+            return;
+        m_pending.Add(nChannel, nData1, CountOf(pStream) - 1);
         c.nEarliestTick = std::min(c.nEarliestTick, nTick);
         c.bSetup = false;
         return;
+    }
     case 0xA0:
-        event.InitChannelEvent(CEvent::KeyAft, nData1, nData2);
+        if ((pEvent = AppendNew(pStream)))
+            pEvent->InitChannelEvent(CEvent::KeyAft, nData1, nData2);
         break;
     case 0xD0:
-        event.InitValueEvent(CEvent::ChanAft, nData1);
+        if ((pEvent = AppendNew(pStream)))
+            pEvent->InitValueEvent(CEvent::ChanAft, nData1);
         break;
     case 0xE0:
-        event.InitValueEvent(CEvent::Wheel, nData1 | nData2 << 7);
+        if ((pEvent = AppendNew(pStream)))
+            pEvent->InitValueEvent(CEvent::Wheel, nData1 | nData2 << 7);
         break;
     case 0xB0:
         ReadController(c, pTrack, pStream, nChannel, nData1, nData2, nTick);
@@ -768,9 +845,10 @@ void CSmfReader::ReadChannelMessage(CChunkState& c, int nStatus, int nData1)
     default:
         return;
     }
-    event.SetChannel(nChannel);
-    event.SetTimeFromTickValue(nTick);
-    Append(pStream, event);
+    if (pEvent) {
+        pEvent->SetChannel(nChannel);
+        pEvent->SetTimeFromTickValue(nTick);
+    }
 }
 
 void CSmfReader::ReadController(CChunkState& c, CTrack* pTrack, CStream* pStream, int nChannel,
@@ -788,9 +866,26 @@ void CSmfReader::ReadController(CChunkState& c, CTrack* pTrack, CStream* pStream
         props.SetPanParamState(1);
         return;
     }
-    Reserve(pStream);
-    if (!c.rpn.TranslateIntoStream(nTick, nChannel, nNumber, nValue, pStream, pStream->GetEventCount()))
-        Fail(kWfOutOfMemory);
+    // Stream starts stay at 0 while the file is read, so stored times are song times and the
+    // translator can be shown the stored previous event as it is.
+    const int nCount = CountOf(pStream);
+    CEvent previous;
+    if (nCount > 0)
+        previous.Assign(*EventAt(pStream, nCount - 1));
+    CEvent event;
+    switch (c.rpn.TranslateController(nTick, nChannel, nNumber, nValue, nCount > 0 ? &previous : nullptr, event)) {
+    case 1:
+        Append(pStream, event);
+        break;
+    case 2:
+        if (nCount > pStream->GetEventCount())
+            EventAt(pStream, nCount - 1)->Assign(previous);
+        else if (!pStream->ReplaceEvent(nCount - 1, previous))
+            Fail(kWfOutOfMemory);
+        break;
+    default:
+        break;
+    }
 }
 
 void CSmfReader::ReadPatch(CChunkState& c, CTrack* pTrack, CStream* pStream, int nChannel, int nPatch,
@@ -802,7 +897,8 @@ void CSmfReader::ReadPatch(CChunkState& c, CTrack* pTrack, CStream* pStream, int
     patch.SetTimeFromTickValue(nTick);
     // Removing absorbed messages would move the indexes of waiting notes.
     const BOOL bRemove = m_pending.GetCount() == 0;
-    Reserve(pStream);
+    if (!Flush())
+        return;
     if (!InsertPatchWithBankSelect(patch, pStream, pStream->GetEventCount(), bRemove)) {
         Fail(kWfOutOfMemory);
         return;
@@ -885,6 +981,8 @@ void CSmfReader::ApplyMuteRule(CTrack* pTrack, CStream* pStream)
 
 void CSmfReader::EndTrack(CChunkState& c)
 {
+    if (!Flush())
+        return;
     const int nTick = FileTicksToTicks(c.nRunTime);
     if (m_nFormat != 0) {
         CTrack* pTrack = FindOrCreateTrack(std::max(c.nIndex, 0), false);
@@ -1019,25 +1117,32 @@ void CSmfReader::MoveLeadingTexts(CChunkState& c)
 
 void CSmfReader::TidyStreams()
 {
-    for (const auto& [pStream, nRoom] : m_room)
-        pStream->SetHold(FALSE);
-    m_room.clear();
+    // A chunk that failed part way leaves what it read.
+    Flush();
+    m_pBatchStream = nullptr;
+    m_pReserved = nullptr;
     CDict<int, CTrack*>& tracks = m_pSeq->GetTrackDict();
     for (int t = 0; t < tracks.GetCount(); ++t) {
         CTrack* pTrack = tracks.GetAt(t);
         CStream* pStream = GetFirstStream(pTrack, true);
         if (!pStream)
             return;
+        // Releases the storage held for the appends (and would restore time order, had the
+        // file order broken it).
+        pStream->EndBulkAppend();
         const int nCount = pStream->GetEventCount();
         if (nCount == 0)
             continue;
+        // The stream starts at its first event. The reader stores only plain events (no audio,
+        // no envelope nodes), whose times are plain utick fields: they move in one pass.
         const LONGLONG nFirst = pStream->GetChild(0)->GetTimeUTicks();
-        if (nFirst != 0)
-            pStream->OffsetEventTimes(-nFirst);
         LONGLONG nEnd = 0;
         for (int i = 0; i < nCount; ++i) {
-            const CEvent* pEvent = pStream->GetChild(i);
-            LONGLONG nEventEnd = pEvent->GetTimeUTicks();
+            CEvent* pEvent = pStream->GetChild(i);
+            const LONGLONG nTime = pEvent->GetTimeUTicks() - nFirst;
+            if (nFirst != 0)
+                pEvent->SetTimeUTicks(nTime);
+            LONGLONG nEventEnd = nTime;
             if (pEvent->GetKind() == CEvent::Note)
                 nEventEnd += CXTime::TicksToUTicks(pEvent->GetDuration());
             nEnd = std::max(nEnd, nEventEnd);

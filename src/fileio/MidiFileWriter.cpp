@@ -80,6 +80,8 @@ struct CExportTrack
     CString strName;
     std::vector<CEvent> events;
     std::vector<int> order;         // indexes into events in time order, made by Sort
+    std::vector<int> ticks;         // the tick of each event in that order, made by Sort
+    std::vector<LONGLONG> times;    // Sort's scratch, kept so that each chunk reuses it
 
     void Reset()
     {
@@ -87,23 +89,30 @@ struct CExportTrack
         strName.Empty();
         events.clear();
         order.clear();
+        ticks.clear();
     }
     void Add(const CEvent& event, int nTick)
     {
         events.push_back(event);
         events.back().SetTimeFromTickValue(nTick);
     }
-    // Sorts indexes rather than the records: copying an event copies its payload.
+    // Sorts indexes rather than the records: copying an event copies its payload. Each time is
+    // read once: the merge of the writer asks for the next tick many times.
     void Sort()
     {
+        times.clear();
+        times.reserve(events.size());
+        for (const CEvent& event : events)
+            times.push_back(event.GetTimeUTicks());
         order.resize(events.size());
         for (size_t i = 0; i < order.size(); ++i)
             order[i] = static_cast<int>(i);
-        const auto earlier = [this](int a, int b) {
-            return events[a].GetTimeUTicks() < events[b].GetTimeUTicks();
-        };
+        const auto earlier = [this](int a, int b) { return times[a] < times[b]; };
         if (!std::is_sorted(order.begin(), order.end(), earlier))
             std::stable_sort(order.begin(), order.end(), earlier);
+        ticks.resize(order.size());
+        for (size_t i = 0; i < order.size(); ++i)
+            ticks[i] = RoundUTicksToTicks(times[order[i]]);
     }
     const CEvent& At(size_t i) const { return events[order[i]]; }
 };
@@ -192,6 +201,9 @@ private:
     // Export.
     BOOL FindResetShift(int& nShift, int& nMeasures);
     int FindFirstNoteTick(CTrack* pTrack);
+    // The velocity change that the clip's velocity-offset envelope (null: none) gives a note at
+    // the song time nUTicks.
+    static int ClipVelocityChange(CStream* pEnvelope, LONGLONG nUTicks);
     BOOL AddTrackEvents(CTrack* pTrack, BOOL bAllTracks, BOOL bReset, int nShift);
     void AddTrackSetup(CTrack* pTrack, BOOL bReset);
     BOOL AddTrackAutomation(CTrack* pTrack, int nShift);
@@ -228,16 +240,24 @@ private:
     ULONGLONG m_nNoteOffOrder = 0;
 };
 
-void CSmfWriter::VarLen(ULONGLONG n)
+// Puts the variable-length number (at most four bytes) at p; returns its length.
+size_t PutVarLen(BYTE* p, ULONGLONG n)
 {
     n = std::min<ULONGLONG>(n, 0x0FFFFFFF);
-    BYTE buf[4];
-    int i = 0;
-    buf[i++] = static_cast<BYTE>(n & 0x7F);
+    BYTE reversed[4];
+    size_t nLength = 0;
+    reversed[nLength++] = static_cast<BYTE>(n & 0x7F);
     while ((n >>= 7) != 0)
-        buf[i++] = static_cast<BYTE>(0x80 | (n & 0x7F));
-    while (i > 0)
-        Byte(buf[--i]);
+        reversed[nLength++] = static_cast<BYTE>(0x80 | (n & 0x7F));
+    for (size_t i = 0; i < nLength; ++i)
+        p[i] = reversed[nLength - 1 - i];
+    return nLength;
+}
+
+void CSmfWriter::VarLen(ULONGLONG n)
+{
+    BYTE buf[4];
+    Bytes(buf, PutVarLen(buf, n));
 }
 
 void CSmfWriter::MetaBody(int nType, const void* pData, size_t nLength)
@@ -277,14 +297,19 @@ BOOL CSmfWriter::PortMetaOneTickLater(int nPort)
 
 void CSmfWriter::ChannelMsg(int nTick, int nStatus, int nData1, int nData2)
 {
-    Delta(nTick);
+    // Gathered first: most messages are the file's bulk, and one append is cheaper than five.
+    BYTE buf[8];
+    const ULONGLONG nFile = std::max(TicksToFileTicks(nTick), m_nLastFileTick);
+    size_t n = PutVarLen(buf, nFile - m_nLastFileTick);
+    m_nLastFileTick = nFile;
     if (nStatus != m_nRunningStatus) {
-        Byte(nStatus);
+        buf[n++] = static_cast<BYTE>(nStatus);
         m_nRunningStatus = nStatus;
     }
-    Byte(nData1 & 0x7F);
+    buf[n++] = static_cast<BYTE>(nData1 & 0x7F);
     if (nData2 >= 0)
-        Byte(nData2 & 0x7F);
+        buf[n++] = static_cast<BYTE>(nData2 & 0x7F);
+    Bytes(buf, n);
 }
 
 void CSmfWriter::SysxMessages(int nTick, const BYTE* pData, size_t nLength)
@@ -392,6 +417,20 @@ BOOL CSmfWriter::FindResetShift(int& nShift, int& nMeasures)
     return bReset;
 }
 
+int CSmfWriter::ClipVelocityChange(CStream* pEnvelope, LONGLONG nUTicks)
+{
+    if (!pEnvelope)
+        return 0;
+    CXTime time(pEnvelope->GetTimeBase(), 0);
+    time.SetUTicks(nUTicks);
+    LONGLONG rtTime = time.GetRefTime();
+    double dValue = 0.0;
+    if (FAILED(pEnvelope->GetEnvelopeValueAt(&rtTime, &dValue)))
+        return 0;
+    // The envelope's 0..1 spans a change of -126..126, 0.5 none.
+    return static_cast<int>((dValue - 0.5) * 2 * 126 + 0.5);
+}
+
 int CSmfWriter::FindFirstNoteTick(CTrack* pTrack)
 {
     int nFirst = INT_MAX;
@@ -494,6 +533,7 @@ BOOL CSmfWriter::AddTrackEvents(CTrack* pTrack, BOOL bAllTracks, BOOL bReset, in
         const LONGLONG nClipStart = pStream->GetClipStart().GetTicks();
         const LONGLONG nClipEnd = pStream->GetClipEnd().GetTicks();
         bool bSeenNote = false;
+        CStream* pVelocityEnvelope = pStream->FindLinkedEnvelopeStream();
         const int nCount = pStream->GetEventCount();
         for (int i = 0; i < nCount; ++i) {
             const CEvent* pSource = pStream->GetChild(i);
@@ -526,8 +566,9 @@ BOOL CSmfWriter::AddTrackEvents(CTrack* pTrack, BOOL bAllTracks, BOOL bReset, in
                         nKey = nKey % 12 + 108;
                     event.SetKey(nKey);
                 }
-                if (nVelocityOffset != 0)
-                    event.SetVelocity(std::clamp(event.GetVelocity() + nVelocityOffset, 1, 127));
+                const int nChange = nVelocityOffset + ClipVelocityChange(pVelocityEnvelope, nTime);
+                if (nChange != 0)
+                    event.SetVelocity(std::clamp(event.GetVelocity() + nChange, 1, 127));
                 bSeenNote = true;
             } else if (nKind == CEvent::Lyric && nSourceTick >= nFirstNote) {
                 bSeenNote = true;
@@ -712,8 +753,8 @@ void CSmfWriter::WriteTrackChunk(BOOL bConductor)
         offer(1, iTempo < nTempos, iTempo < nTempos ? tempoTick(iTempo) : 0);
         offer(2, iMarker < nMarkers, iMarker < nMarkers ? markerTick(iMarker) : 0);
         offer(3, !m_noteOffs.empty(), m_noteOffs.empty() ? 0 : m_noteOffs.top().nTick);
-        offer(4, iEvent < nEvents, iEvent < nEvents ? events.At(iEvent).GetTickTime() : 0);
-        offer(5, iLyric < nEvents, iLyric < nEvents ? events.At(iLyric).GetTickTime() : 0);
+        offer(4, iEvent < nEvents, iEvent < nEvents ? events.ticks[iEvent] : 0);
+        offer(5, iLyric < nEvents, iLyric < nEvents ? events.ticks[iLyric] : 0);
         if (nBest < 0)
             break;
         switch (nBest) {

@@ -129,6 +129,12 @@ public:
     int GetAudioCount() const { return m_nAudioCount; }
     void SetAudioCount(int nCount) { m_nAudioCount = nCount; }
 
+    // Bulk appending (CStream::AppendEvents): moves n records to the end, each bound to
+    // pTimeBase (SetShapeTimeBase), then one insertion notification. The records of pEvents are
+    // left empty (kind none, owning nothing); they must not lie in this buffer. 0, nothing
+    // changed, when memory fails. Needs the edit guard, as Append does.
+    BOOL AppendRange(CEvent* pEvents, int n, ITimeConvert* pTimeBase);
+
 private:
     CStreamImpT() = default;
     ~CStreamImpT() override;
@@ -351,6 +357,32 @@ BOOL CStreamImpT<TStream>::Append(const CEvent& event)
         TStream* pSharer = SharerAt(i);
         pSharer->MarkTrackEventCountStale();
         pSharer->NotifyInserted(nLast, 1);
+    }
+    return TRUE;
+}
+
+template <class TStream>
+BOOL CStreamImpT<TStream>::AppendRange(CEvent* pEvents, int n, ITimeConvert* pTimeBase)
+{
+    if (n <= 0 || static_cast<LONGLONG>(m_nCount) + n > kMaxEventCount)
+        return n == 0;
+    const int nFirst = m_nCount;
+    if (!SetCount(nFirst + n))
+        return FALSE;
+    // Slots past the old count own nothing, so the records can move in as they are.
+    std::memcpy(static_cast<void*>(m_pEvents + nFirst), static_cast<const void*>(pEvents),
+                sizeof(CEvent) * static_cast<std::size_t>(n));
+    ZeroFillEvents(pEvents, n);
+    for (int i = 0; i < n; ++i) {
+        CEvent& slot = m_pEvents[nFirst + i];
+        slot.SetShapeTimeBase(pTimeBase);
+        if (slot.GetKind() == CEvent::Audio)
+            RegisterAudio(&slot);
+    }
+    for (int i = 0; i < GetSharerCount(); ++i) {
+        TStream* pSharer = SharerAt(i);
+        pSharer->MarkTrackEventCountStale();
+        pSharer->NotifyInserted(nFirst, n);
     }
     return TRUE;
 }

@@ -271,6 +271,7 @@ private:
         int nTimebase = 960;
         int nFileKind = 0;
         BOOL bMarkForMediaPlayer = FALSE;
+        BOOL bCopyright = FALSE;   // the song came from a file with a copyright notice
         int nTimerIndex = 1;
         int timerValues[3] = {32, 64, 128};
         CString infoTexts[kInfoTextCount] = {"untitled"};
@@ -317,6 +318,11 @@ private:
     // Playback.
     BOOL m_bFirstStartAfterAttach = FALSE;
     CSeqBagArray m_bags;   // song files
+
+    // Copyright notice read from a standard MIDI file; copies of the song carry it.
+public:
+    BOOL GetCopyrightFlag() const { return m_settings.bCopyright; }
+    void SetCopyrightFlag(BOOL bCopyright) { m_settings.bCopyright = bCopyright; }
 };
 
 // The instrument of an output port and channel: a soft-synth port of the play sequence answers

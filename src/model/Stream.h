@@ -472,4 +472,22 @@ private:
 public:
     BOOL GetEnvelopeShown() const { return m_bEnvelopeShown; }
     void SetEnvelopeShown(BOOL bShown) { m_bEnvelopeShown = bShown; }
+    // Bulk appending for file readers filling a stream of their own (model/StreamBulk.cpp).
+public:
+    // Makes room for nMore events past the count (at least doubling the storage when it must
+    // grow), so that the next appends do not move the events; the storage is held until
+    // EndBulkAppend. 0, nothing changed, when memory fails or nMore is negative.
+    BOOL ReserveEvents(int nMore);
+    // Moves nCount events to the end, their times stored as they are (as by InsertEvent),
+    // growing the storage geometrically; the sharers hear of one insertion of nCount events.
+    // The caller's records are left empty (kind none, owning nothing). Order is not checked
+    // here: events appended out of time order stay where they are until EndBulkAppend, so
+    // indexes taken after an append stay valid. pEvents must not point into this stream. 0,
+    // nothing appended, when memory fails or foreign sharers cannot be given their own copy
+    // (a held buffer is never copied).
+    BOOL AppendEvents(CEvent* pEvents, int nCount);
+    // Restores time order with one stable sort when the appends broke it (events at equal
+    // times keep their order; each exchange is reported as a move, as by SortEvents) and
+    // releases the held storage. 1 when any event moved.
+    BOOL EndBulkAppend();
 };

@@ -51,6 +51,7 @@ TEST(MidiFileReader, Format1ConductorWithoutEventsLeavesTrackZeroToTheNextChunk)
     EXPECT_EQ(Strings{"note c2 k40 v80 d960@0"}, DumpTrack(song.pSeq, 0));
     EXPECT_EQ(12000, song.pSeq->GetTempoMap()->GetEntry(0).nTempo);
     EXPECT_EQ(3, song.pSeq->GetMeterMap()->GetEntry(0).nNumerator);
+    EXPECT_FALSE(song.pSeq->GetCopyrightFlag());   // no copyright notice in the file
 }
 
 TEST(MidiFileReader, NotePairing)
@@ -157,6 +158,7 @@ TEST(MidiFileReader, TextsMarkersAndInfo)
     EXPECT_STREQ("Title", song.pSeq->GetInfoText(CSeq::Title));
     EXPECT_STREQ("Sub", song.pSeq->GetInfoText(CSeq::Subtitle));
     EXPECT_STREQ("(c) me", song.pSeq->GetInfoText(CSeq::Copyright));
+    EXPECT_TRUE(song.pSeq->GetCopyrightFlag());
     EXPECT_STREQ("first\r\nline", song.pSeq->GetInfoText(CSeq::Notes));
     CMarkerList* pMarkers = song.pSeq->GetMarkerList();
     ASSERT_EQ(2, pMarkers->GetCount());

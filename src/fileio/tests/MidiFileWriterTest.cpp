@@ -6,9 +6,13 @@
 #include "fileio/MidiFileWriter.h"
 #include "fileio/tests/SmfTestBytes.h"
 #include "fileio/tests/SongDump.h"
+#include "foundation/ParamFormat.h"
+#include "model/Clip.h"
 #include "model/MarkerList.h"
 #include "model/MeterMap.h"
+#include "model/ShapeEvent.h"
 #include "model/TempoMap.h"
+#include "model/tests/FakeParamConnection.h"
 
 using Strings = std::vector<std::string>;
 
@@ -119,6 +123,51 @@ Bytes TrackChunkBody(const Bytes& file, int nChunk)
     return Bytes(file.begin() + p + 8, file.begin() + p + 8 + n);
 }
 
+// An envelope connection that drives a clip's velocity offset and answers nothing else.
+class CVelocityConnection final : public CNullParamConnection
+{
+public:
+    HRESULT GetParamId(GUID* p, int* pn) override
+    {
+        *p = PARAMKIND_VelocityOffset;
+        *pn = 0;
+        return S_OK;
+    }
+};
+
+HRESULT MakeVelocityConnection(CStream*, IParamConnection** pp)
+{
+    *pp = new CVelocityConnection;
+    return S_OK;
+}
+
+// An envelope stream on pNotes's clip holding one jump node per (tick, value), each lasting
+// until the next.
+CStream* AddVelocityEnvelope(CStream* pNotes, std::initializer_list<std::pair<int, double>> nodes)
+{
+    ITimeConvert* pConv = pNotes->GetTimeBase();
+    CStream* pEnvelope = CStream::Create(pNotes->GetTrack(), 0, TRUE);
+    pEnvelope->SetLength(CXTime(pConv, 96000));
+    for (const auto& [nTick, dValue] : nodes) {
+        CShapeEvent node(pConv);
+        node.m_start = CXTime(pConv, nTick);
+        node.m_duration = CXTime(pConv, 960);
+        node.m_dStartValue = node.m_dEndValue = dValue;
+        node.m_nShape = kShapeJump;
+        CEvent event;
+        event.InitShape(&node);
+        EXPECT_TRUE(pEnvelope->InsertEvent(pEnvelope->GetEventCount(), event));
+    }
+    IClip* pClip = pNotes->GetClip();
+    pEnvelope->SetClip(pClip);
+    pClip->Release();
+    IParamConnection* pConnection = pEnvelope->GetParamConnection();
+    EXPECT_NE(nullptr, pConnection);
+    if (pConnection)
+        pConnection->Release();
+    return pEnvelope;
+}
+
 } // namespace
 
 TEST(MidiFileWriter, NoteOffReusesRunningStatusAtDivision120)
@@ -144,6 +193,38 @@ TEST(MidiFileWriter, TrackPatchIsWrittenBeforeTheFirstNote)
     const CParsedSmf smf = ParseSmf(song.Write(1));
     EXPECT_EQ((Strings{"0: B2 00 01", "0: B2 07 64", "1: B2 20 02", "2: C2 05", "480: 92 3C 40", "490: 92 3C 00"}),
               ChannelMessages(smf.tracks[1]));
+}
+
+// The clip's velocity envelope adds (value - 0.5) x 252, truncated, to the track's velocity
+// offset: 0.5 changes nothing, 0.75 adds 63, 0.25 takes 62 away; the sum is clamped to 1..127.
+// An envelope stream without nodes changes nothing.
+TEST(MidiFileWriter, ClipVelocityEnvelopeChangesNoteVelocities)
+{
+    CStream::SetEnvelopeConnectionFactory(MakeVelocityConnection);
+    struct CCase { const char* szName; int nTrackOffset; bool bNodes; Strings notes; };
+    const CCase kCases[] = {
+        {"envelope alone", 0, true, {"0: 90 3C 40", "960: 90 3E 7F", "1920: 90 40 02"}},
+        {"with the track's offset", -5, true, {"0: 90 3C 3B", "960: 90 3E 7A", "1920: 90 40 01"}},
+        {"no nodes", 0, false, {"0: 90 3C 40", "960: 90 3E 40", "1920: 90 40 40"}},
+    };
+    for (const CCase& c : kCases) {
+        SCOPED_TRACE(c.szName);
+        CSong song;
+        song.Note(1, 0, 0, 60, 64, 10);
+        song.Note(1, 960, 0, 62, 64, 10);
+        song.Note(1, 1920, 0, 64, 64, 10);
+        song.pSeq->GetTrack(1)->GetProps().SetVelocityOffset(c.nTrackOffset);
+        if (c.bNodes)
+            AddVelocityEnvelope(song.Stream(1), {{0, 0.5}, {960, 0.75}, {1920, 0.25}});
+        else
+            AddVelocityEnvelope(song.Stream(1), {});
+        Strings noteOns;
+        for (const std::string& msg : ChannelMessages(ParseSmf(song.Write(1)).tracks[1]))
+            if (msg.compare(msg.size() - 3, 3, " 00") != 0)   // not a note-off
+                noteOns.push_back(msg);
+        EXPECT_EQ(c.notes, noteOns);
+    }
+    CStream::SetEnvelopeConnectionFactory(nullptr);
 }
 
 TEST(MidiFileWriter, RpnBecomesFourControllersEndingAtItsTick)
