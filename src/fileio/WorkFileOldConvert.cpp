@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <cmath>
 #include <map>
-#include <set>
 #include <vector>
 
 #include "engine/VirtualBus.h"
@@ -474,20 +473,14 @@ bool SecondPass(CSeq* pSeq, CConvertProgress& progress, int* pStatus)
 }
 
 // The envelopes older files kept with audio events wait in a track of a sequence of their
-// own; whatever the conversion did not move goes with it.
-void DropOldEnvelopes(CSeq* pSeq)
+// own until the conversion moves them; that sequence, or null when there is none.
+CSeq* FindOldEnvelopeHolder(CSeq* pSeq)
 {
     CDict<CAudEvent*, CStream*>& index = pSeq->GetOldEnvelopeIndex();
-    std::set<CSeq*> holders;
-    for (int i = 0; i < index.GetCount(); ++i) {
-        CTrack* pTrack = index.GetAt(i) ? index.GetAt(i)->GetTrack() : nullptr;
-        CSeq* pHolder = pTrack ? pTrack->GetSeq() : nullptr;
-        if (pHolder && pHolder != pSeq)
-            holders.insert(pHolder);
-    }
-    index.RemoveAll();
-    for (CSeq* pHolder : holders)
-        CSeq::Destroy(pHolder);
+    CStream* pFirst = index.GetCount() > 0 ? index.GetAt(0) : nullptr;
+    CTrack* pTrack = pFirst ? pFirst->GetTrack() : nullptr;
+    CSeq* pHolder = pTrack ? pTrack->GetSeq() : nullptr;
+    return pHolder != pSeq ? pHolder : nullptr;
 }
 
 }   // namespace
@@ -549,6 +542,7 @@ double ConvertOldVolume(double dVolume)
 
 void ConvertOlderWorkFile(CSeq* pSeq, int* pStatus)
 {
+    CSeq* pEnvelopeHolder = FindOldEnvelopeHolder(pSeq);
     CConvertProgress progress;
     // Tracks from 256 up held the older program's scratch data; the bus pseudo-track, which
     // this program numbers above them, is the one kept.
@@ -579,5 +573,8 @@ void ConvertOlderWorkFile(CSeq* pSeq, int* pStatus)
     }
     if (bOk)
         SecondPass(pSeq, progress, pStatus);
-    DropOldEnvelopes(pSeq);
+    // Envelopes whose audio event was not found go with their sequence.
+    pSeq->GetOldEnvelopeIndex().RemoveAll();
+    if (pEnvelopeHolder)
+        CSeq::Destroy(pEnvelopeHolder);
 }

@@ -8,6 +8,7 @@
 #include "fileio/WorkFileOldConvert.h"
 #include "fileio/WorkFileStatus.h"
 #include "foundation/FaderLaw.h"
+#include "engine/VirtualBus.h"
 #include "foundation/ParamFormat.h"
 #include "model/Event.h"
 #include "model/ShapeEvent.h"
@@ -21,6 +22,8 @@ namespace {
 
 constexpr GUID kMainBusOwner = {0xB7BDD965, 0x001C, 0x11D4,
                                 {0x85, 0x44, 0x00, 0x90, 0x27, 0xDC, 0x74, 0x5A}};
+constexpr GUID kTrackOwner = {0xB7BDD963, 0x001C, 0x11D4,
+                              {0x85, 0x44, 0x00, 0x90, 0x27, 0xDC, 0x74, 0x5A}};
 constexpr GUID kClipOwner = {0x6FA5C1CC, 0x1C8D, 0x11D4,
                              {0x85, 0x4E, 0x00, 0x90, 0x27, 0xDC, 0x74, 0x5A}};
 
@@ -199,4 +202,39 @@ TEST_F(OldConvert, EveryAudioEventGetsAClipOfItsOwn)
     EXPECT_FLOAT_EQ(GainToFaderPosition(static_cast<float>(LevelToGain(90))),
                     NodeValue(volumes[0]));
     EXPECT_EQ(volumes[0]->GetClipGuid(), pBinding->instance);
+}
+
+TEST_F(OldConvert, AudioTrackControllersBecomeTrackEnvelopes)
+{
+    struct CCase { int nNumber; int nChannel; int nValue; GUID param; int nParamValue; double dNode; };
+    const int nBus = PortToVirtualBus(-1);
+    const CCase kCases[] = {
+        {7, 0, 100, PARAMKIND_AudioVolume, nBus, MidiValueToFaderPos(100)},
+        {10, 0, 127, PARAMKIND_AudioPan, nBus, 1.0},
+        {91, 1, 64, PARAMKIND_AuxSendLevel, 1, MidiValueToFaderPos(64)},
+        {94, 3, 0, PARAMKIND_AuxSendPan, 3, 0.0},
+    };
+    for (const CCase& c : kCases) {
+        SCOPED_TRACE(c.nNumber);
+        SeqPtr pSeq = NewSeq();
+        CTrack* pTrack = CTrack::Create(pSeq.get(), 4, -1);
+        CStream* pStream = CStream::Create(pTrack, 2, TRUE);
+        pStream->AppendEvent(Controller(c.nNumber, c.nChannel, c.nValue, 0));
+        pStream->AppendEvent(Controller(c.nNumber, c.nChannel, 20, 960));
+
+        int nStatus = kWfOk;
+        ConvertOlderWorkFile(pSeq.get(), &nStatus);
+        EXPECT_EQ(kWfOk, nStatus);
+        ASSERT_EQ(1, pTrack->GetStreamArray().GetCount());
+        CStream* pEnvelope = pTrack->GetStreamArray().GetAt(0);
+        // The two jumps are fitted into one segment from the first value.
+        ASSERT_EQ(1, pEnvelope->GetEventCount());
+        EXPECT_EQ(CEvent::Shape, pEnvelope->GetChild(0)->GetKind());
+        EXPECT_NEAR(c.dNode, NodeValue(pEnvelope), 1e-6);
+        const CBindingConnection* pBinding = Binding(pEnvelope);
+        EXPECT_EQ(kTrackOwner, pBinding->type);
+        EXPECT_EQ(4, pBinding->nIndex);
+        EXPECT_EQ(c.param, pBinding->param);
+        EXPECT_EQ(c.nParamValue, pBinding->nNumber);
+    }
 }
