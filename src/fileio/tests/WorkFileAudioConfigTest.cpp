@@ -5,8 +5,10 @@
 #include <string>
 
 #include "WorkFileBytes.h"
+#include "engine/SeqAudBridge.h"
 #include "fileio/WorkFileLoad.h"
 #include "fileio/WorkFileStatus.h"
+#include "model/SeqAudBridge.h"
 #include "model/Track.h"
 #include "platform/audioengine/AudConfig.h"
 #include "platform/audioengine/AudDocument.h"
@@ -148,4 +150,22 @@ TEST(WorkFileAudioConfig, MainBusesRoundTrip)
         EXPECT_EQ(pDocument->GetVirtualBusInterleave(i), pCopy->GetVirtualBusInterleave(i));
         EXPECT_STREQ(pDocument->GetVirtualBusDescription(i), pCopy->GetVirtualBusDescription(i));
     }
+}
+
+// Audio ports are stored against the main buses the song requires, which the engine's bridge
+// learns from the tracks' ports.
+TEST(WorkFileAudioConfig, AudioTrackPortsRoundTrip)
+{
+    InstallSeqAudBridge();
+    SeqPtr pSeq = NewSeq();
+    pSeq->SetFileKind(0);
+    CTrack::Create(pSeq.get(), 0, -1);
+    CTrack::Create(pSeq.get(), 1, -3);
+    SeqPtr pLoaded = NewSeq();
+    ASSERT_EQ(kWfOk, LoadBytes(pLoaded.get(), SaveBytes(pSeq.get())));
+    EXPECT_EQ(-1, pLoaded->GetTrack(0)->GetProps().GetPort());
+    EXPECT_EQ(-3, pLoaded->GetTrack(1)->GetProps().GetPort());
+    pLoaded.reset();
+    pSeq.reset();
+    SetSeqAudBridgeFactory(nullptr);
 }
