@@ -5,9 +5,13 @@
 
 #include "fileio/MidiFileReader.h"
 #include "fileio/WorkFileAfterLoad.h"
+#include "fileio/WorkFileAudioConfig.h"
 #include "fileio/WorkFileAudioTrackChunks.h"
+#include "fileio/WorkFileBundle.h"
 #include "fileio/WorkFileInfoChunks.h"
 #include "fileio/WorkFileMarkerChunks.h"
+#include "fileio/WorkFileOldConvert.h"
+#include "fileio/WorkFilePrescan.h"
 #include "fileio/WorkFileSysxChunks.h"
 #include "fileio/WorkFileClipChunk.h"
 #include "fileio/WorkFileDetect.h"
@@ -77,6 +81,10 @@ constexpr CChunkReaderEntry kChunkReaders[] = {
     {105, ReadLoopPunchChunk},
     {106, ReadNowTimeChunk},
     {111, ReadTrackExtraChunk},
+    // The audio configuration: main buses and FX loops.
+    {104, ReadOlderMainBusesChunk},
+    {109, ReadFxLoopsChunk},
+    {110, ReadMainBusesChunk},
     // Song information, markers, system-exclusive banks and the engine tracks' values.
     {6, ReadSysxBankChunk6},
     {8, ReadNotesChunk},
@@ -218,6 +226,11 @@ void FinishLoad(CSeq* pSeq, int* pStatus)
             if (pSeq->GetFileKind() == 0)
                 pSeq->ConvertResolution(CXTime::kTicksPerQuarter, FALSE);
         }
+        if (pSeq->GetFileKind() == 0) {
+            ConvertOlderWorkFile(pSeq, pStatus);
+            if (*pStatus < kWfAudioMissing)
+                return;
+        }
         RenumberOlderTracks(pSeq, pStatus);
         if (*pStatus < kWfAudioMissing)
             return;
@@ -241,7 +254,10 @@ int ReadFileKinds(CSeq* pSeq, CFile* pFile, const char* pszPath)
     if (IsWorkFileVersion(nVersion)) {
         state.strPath = pszPath ? pszPath : "";
         pSeq->SetFileKind(0);
-        ReadWorkFileChunks(pFile, pSeq, &nStatus);
+        if (!state.bBundleLoad)
+            PrescanWorkFile(pFile, &nStatus);
+        if (nStatus == kWfOk)
+            ReadWorkFileChunks(pFile, pSeq, &nStatus);
     } else if (IsStandardMidiFile(pFile, &nFormat, &nStatus)) {
         // A bare format-2 file is not loaded (inside an RMID container it is read as format 1).
         if (nFormat == 2) {
@@ -259,8 +275,10 @@ int ReadFileKinds(CSeq* pSeq, CFile* pFile, const char* pszPath)
     } else if (IsDirectMusicSegmentFile(pFile, &nStatus)) {
         pSeq->SetFileKind(kFileKindDirectMusicSegment);
         RefuseDirectMusicFile(*pFile, pSeq, &nStatus);
+    } else if (pszPath && *pszPath && !state.bBundleLoad) {
+        // The bundle's own load reads the work file inside it and finishes that load.
+        return LoadBundle(pSeq, pszPath);
     } else {
-        // Bundles (with a path) are not read by this library yet.
         nStatus = kWfNotLoadable;
     }
     if (!state.repeats.empty())
@@ -293,6 +311,26 @@ CWorkFileLoadState& GetWorkFileLoadState()
 {
     static CWorkFileLoadState state;
     return state;
+}
+
+void ResetWorkFileLoadState()
+{
+    CWorkFileLoadState& state = GetWorkFileLoadState();
+    if (!state.bBundleLoad) {
+        state = CWorkFileLoadState();
+        return;
+    }
+    // The inner load of a bundle keeps what the bundle's pre-scan found.
+    CWorkFileLoadState fresh;
+    fresh.nHighestOldBus = state.nHighestOldBus;
+    fresh.nRequiredMainBuses = state.nRequiredMainBuses;
+    fresh.nListedMainBuses = state.nListedMainBuses;
+    fresh.nRequiredFxLoops = state.nRequiredFxLoops;
+    fresh.nListedFxLoops = state.nListedFxLoops;
+    fresh.nLowestOldBus = state.nLowestOldBus;
+    fresh.nOldTracks = state.nOldTracks;
+    fresh.bBundleLoad = true;
+    state = fresh;
 }
 
 bool IsOlderWorkFile()
@@ -426,8 +464,7 @@ int CSeq::ReadFile(CFile* pFile, const char* pszPath)
 {
     CLoadingSeqScope loading(this);
     AudClearLastError();
-    CWorkFileLoadState& state = GetWorkFileLoadState();
-    state = CWorkFileLoadState();
+    ResetWorkFileLoadState();
     try {
         return ReadFileKinds(this, pFile, pszPath);
     } catch (CException* pError) {

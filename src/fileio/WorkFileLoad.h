@@ -31,9 +31,22 @@ struct CWorkFileLoadState
     CString strPath;
     int nHighestOldBus = 0;                // of the audio configuration the file requires
     DWORD nAudioVelocityForm = 0;          // non-zero: audio velocities in the current form
+    // The audio configuration the file needs, from the pre-scan and the bus chunks; a bundle's
+    // inner load keeps what the bundle's pre-scan found.
+    int nRequiredMainBuses = 0;
+    int nListedMainBuses = 0;
+    int nRequiredFxLoops = 0;
+    int nListedFxLoops = 0;
+    int nLowestOldBus = 2147483647;
+    int nOldTracks = 0;
+    bool bBundleLoad = false;
+    CString strLoadMessage;                // shown in place of a failed load's status text
 };
 
 CWorkFileLoadState& GetWorkFileLoadState();
+// Called as a load begins: every field to its start value, except that the inner load of a
+// bundle keeps the audio requirements its pre-scan found.
+void ResetWorkFileLoadState();
 // True while the file being loaded is older than kCurrentFileVersion.
 bool IsOlderWorkFile();
 

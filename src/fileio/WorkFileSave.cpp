@@ -5,12 +5,14 @@
 
 #include "fileio/MidiFileReader.h"
 #include "fileio/MidiFileWriter.h"
+#include "fileio/WorkFileAudioConfig.h"
 #include "fileio/WorkFileAudioTrackChunks.h"
 #include "fileio/WorkFileInfoChunks.h"
 #include "fileio/WorkFileMarkerChunks.h"
 #include "fileio/WorkFileSysxChunks.h"
 #include "fileio/WorkFileClipChunk.h"
 #include "fileio/WorkFileIo.h"
+#include "fileio/WorkFileLoad.h"
 #include "fileio/WorkFileSongChunks.h"
 #include "fileio/WorkFileStatus.h"
 #include "fileio/WorkFileStreamChunks.h"
@@ -28,7 +30,8 @@ using ChunkWriter = void (*)(CFile* pFile, CSeq* pSeq, int* pStatus);
 
 // The song-wide chunks before the tracks, in file order.
 constexpr ChunkWriter kLeadingWriters[] = {
-    WriteFileVersionChunk, WriteProgramVersionChunk, WriteTimebaseChunk, WriteSongHeaderChunk,
+    WriteFileVersionChunk, WriteProgramVersionChunk, WriteMainBusesChunk, WriteFxLoopsChunk,
+    WriteTimebaseChunk, WriteSongHeaderChunk,
     WriteSeqSettingsChunk,
     WriteInfoTextChunks, WriteBagChunks, WriteNotesChunk, WriteMidiExportChunk,
     WriteTempoChunk15, WriteTempoChunk90, WriteNowTimeChunk,
@@ -57,15 +60,14 @@ int WriteWorkFile(CFile* pFile, CSeq* pSeq)
     WriteWorkFileHeader(pFile);
     RunWriters(kLeadingWriters, pFile, pSeq, &nStatus);
     if (nStatus == kWfOk) {
-        // Negative (audio) ports are stored relative to the main buses the save requires; the
-        // song's audio configuration is not saved yet, so none are required.
-        constexpr int kMainBuses = 0;
+        // Negative (audio) ports are stored relative to the main buses the save requires.
+        const int nMainBuses = GetWorkFileLoadState().nRequiredMainBuses;
         CDict<int, CTrack*>& tracks = pSeq->GetTrackDict();
         CStreamSaveLinks links;
         for (int i = 0; i < tracks.GetCount() && nStatus == kWfOk; ++i) {
             CTrack* pTrack = tracks.GetAt(i);
-            WriteTrackRecordChunk(pFile, pTrack, kIdTrackRecordLegacy, kMainBuses);
-            WriteTrackRecordChunk(pFile, pTrack, kIdTrackRecord, kMainBuses);
+            WriteTrackRecordChunk(pFile, pTrack, kIdTrackRecordLegacy, nMainBuses);
+            WriteTrackRecordChunk(pFile, pTrack, kIdTrackRecord, nMainBuses);
             WriteTrackExtraChunk(pFile, pTrack);
             WritePercussionMapChunk(pFile, pTrack);
             CWArray<CStream*>& streams = pTrack->GetStreamArray();

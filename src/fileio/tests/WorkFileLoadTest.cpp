@@ -56,10 +56,22 @@ Bytes EmptySongFile()
     for (int v : {0, 1, 0, 1, 0, 1, 42, 127, 42, 100, 6, 0, 9})
         metronome.U16(v);
 
+    // The configuration's eight main buses on output 0, stereo, and eight unnamed FX loops.
+    CBytes mainBuses;
+    mainBuses.U16(0).U32(0).U32(8);
+    for (int i = 1; i <= 8; ++i)
+        mainBuses.U32(0).U32(2).Str(Utf8ToAnsi("Шина " + std::to_string(i)));
+    CBytes fxLoops;
+    fxLoops.U16(0).U32(0).U32(8);
+    for (int i = 0; i < 8; ++i)
+        fxLoops.U8(0);
+
     CBytes file;
     file.Header()
         .Chunk(88, CBytes().U32(10))
         .Chunk(74, CBytes().Str(ProgramVersion()))
+        .Chunk(110, mainBuses)
+        .Chunk(109, fxLoops)
         .Chunk(10, CBytes().U16(480))
         .Chunk(3, header89)
         .Chunk(91, settings)
@@ -297,11 +309,12 @@ TEST(WorkFileLoad, AllSettingsSurviveASaveAndLoadToTheSameBytes)
     EXPECT_EQ(-12, pLoaded->GetMidiThruRecord().aValue[3]);
 }
 
+// Tracks from 256 up held the older program's scratch data: the conversion drops them.
 TEST(WorkFileLoad, OlderFilesGetTheGapsBelowTheirTracksFilled)
 {
     struct CCase { int nNumber; int nStatus; int nTracks; };
-    for (const CCase& c : {CCase{3, kWfOk, 4}, CCase{2046, kWfOk, 2047},
-                           CCase{3000, kWfReadError, 0}, CCase{65535, kWfReadError, 0}}) {
+    for (const CCase& c : {CCase{3, kWfOk, 4}, CCase{255, kWfOk, 256}, CCase{256, kWfOk, 0},
+                           CCase{65535, kWfOk, 0}}) {
         SCOPED_TRACE(c.nNumber);
         SeqPtr pSeq = NewSeq();
         const Bytes file =

@@ -150,3 +150,23 @@ CAudEvent* CAudArchive::Read(CFile& file, BYTE* pnVelocity)
         *pnVelocity = nVelocity;
     return pEvent;
 }
+
+BOOL CAudArchive::PreLoadBundle(CAudDocument* pDocument, LPCSTR pszPath)
+{
+    if (!pDocument || !pszPath)
+        return FALSE;
+    BYTE header[12];
+    try {
+        CFile file;
+        if (!file.Open(pszPath, CFile::modeRead | CFile::typeBinary)
+            || file.Read(header, sizeof header) != sizeof header)
+            return FALSE;
+        const ULONGLONG nSize = header[4] | (header[5] << 8) | (header[6] << 16)
+                                | (static_cast<ULONGLONG>(header[7]) << 24);
+        return std::memcmp(header, "RIFF", 4) == 0 && std::memcmp(header + 8, "WAVE", 4) == 0
+               && 8 + nSize <= file.GetLength();
+    } catch (CException* e) {
+        e->Delete();
+        return FALSE;
+    }
+}

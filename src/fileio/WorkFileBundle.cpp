@@ -1,0 +1,107 @@
+#include "fileio/WorkFileBundle.h"
+
+#include <algorithm>
+#include <cstring>
+#include <vector>
+
+#include "fileio/WorkFileLoad.h"
+#include "fileio/WorkFilePrescan.h"
+#include "fileio/WorkFileStatus.h"
+#include "model/Seq.h"
+#include "platform/audioengine/AudArchive.h"
+#include "platform/base/CException.h"
+#include "platform/base/CFile.h"
+#include "platform/base/CMemFile.h"
+
+namespace {
+
+struct CRiffChunk
+{
+    char id[4] = {};
+    DWORD nSize = 0;
+    ULONGLONG nData = 0;   // where the chunk's data starts
+};
+
+bool ReadChunkHeader(CFile& file, CRiffChunk& chunk)
+{
+    BYTE header[8];
+    if (file.Read(header, sizeof header) != sizeof header)
+        return false;
+    std::memcpy(chunk.id, header, 4);
+    chunk.nSize = header[4] | (header[5] << 8) | (header[6] << 16) |
+                  (static_cast<DWORD>(header[7]) << 24);
+    chunk.nData = file.GetPosition();
+    return true;
+}
+
+// Steps over a chunk's data and its pad byte; false when the file does not hold all of it.
+bool SkipChunkData(CFile& file, const CRiffChunk& chunk)
+{
+    const ULONGLONG nEnd = chunk.nData + chunk.nSize + (chunk.nSize & 1);
+    if (chunk.nData + chunk.nSize > file.GetLength())
+        return false;
+    file.Seek(static_cast<LONGLONG>(std::min(nEnd, file.GetLength())), CFile::begin);
+    return true;
+}
+
+// The data of the "wrk4" chunk that follows the leading "WAVE" form. False when there is none
+// or the file does not hold all of it.
+bool ReadWorkFileData(CFile& file, std::vector<BYTE>& data)
+{
+    CRiffChunk riff;
+    char form[4];
+    if (!ReadChunkHeader(file, riff) || std::memcmp(riff.id, "RIFF", 4) != 0 ||
+        file.Read(form, 4) != 4 || std::memcmp(form, "WAVE", 4) != 0)
+        return false;
+    file.Seek(static_cast<LONGLONG>(riff.nData), CFile::begin);
+    if (!SkipChunkData(file, riff))
+        return false;
+    CRiffChunk chunk;
+    while (ReadChunkHeader(file, chunk)) {
+        if (std::memcmp(chunk.id, "wrk4", 4) == 0) {
+            if (chunk.nData + chunk.nSize > file.GetLength())
+                return false;
+            data.resize(chunk.nSize);
+            return chunk.nSize == 0 || file.Read(data.data(), chunk.nSize) == chunk.nSize;
+        }
+        if (!SkipChunkData(file, chunk))
+            return false;
+    }
+    return false;
+}
+
+// Marks the load as a bundle's for its lifetime, however it ends.
+class CBundleLoadScope
+{
+public:
+    CBundleLoadScope() { GetWorkFileLoadState().bBundleLoad = true; }
+    ~CBundleLoadScope() { GetWorkFileLoadState().bBundleLoad = false; }
+    CBundleLoadScope(const CBundleLoadScope&) = delete;
+    CBundleLoadScope& operator=(const CBundleLoadScope&) = delete;
+};
+
+}   // namespace
+
+int LoadBundle(CSeq* pSeq, const char* pszPath)
+{
+    std::vector<BYTE> data;
+    try {
+        CFile file;
+        if (!file.Open(pszPath, CFile::modeRead | CFile::typeBinary) ||
+            !ReadWorkFileData(file, data))
+            return kWfNotLoadable;
+    } catch (CException* pError) {
+        pError->Delete();
+        return kWfNotLoadable;
+    }
+
+    CBundleLoadScope bundle;
+    CMemFile memory(data.data(), static_cast<UINT>(data.size()));
+    int nStatus = kWfOk;
+    PrescanWorkFile(&memory, &nStatus);
+    if (nStatus != kWfOk)
+        return nStatus;
+    if (!CAudArchive::PreLoadBundle(pSeq->GetAudDocument(), pszPath))
+        return kWfReadError;
+    return pSeq->ReadFile(&memory, pszPath);
+}
