@@ -50,7 +50,9 @@ BOOL GetModuleVersionString(HMODULE /*hModule*/, LPCTSTR pszValueName, CString& 
     strOut.Empty();
     if (!pszValueName)
         return FALSE;
-    if (strcasecmp(pszValueName, "FileVersion") == 0 || strcasecmp(pszValueName, "ProductVersion") == 0)
+    if (strcasecmp(pszValueName, "FileVersion") == 0)
+        strOut = TONVALE_FILE_VERSION;
+    else if (strcasecmp(pszValueName, "ProductVersion") == 0)
         strOut = TONVALE_VERSION;
     else if (strcasecmp(pszValueName, "ProductName") == 0)
         strOut = TONVALE_PRODUCT_NAME;

@@ -1,5 +1,7 @@
 // The audio configuration chunks and the pre-scan that refuses songs needing more buses than
 // the engine's configuration offers.
+#include <vector>
+
 #include <gtest/gtest.h>
 
 #include <string>
@@ -154,18 +156,22 @@ TEST(WorkFileAudioConfig, MainBusesRoundTrip)
 
 // Audio ports are stored against the main buses the song requires, which the engine's bridge
 // learns from the tracks' ports.
+// A song of our own is never read as an older layout: a song whose tracks avoid the first bus
+// keeps its buses too.
 TEST(WorkFileAudioConfig, AudioTrackPortsRoundTrip)
 {
     InstallSeqAudBridge();
-    SeqPtr pSeq = NewSeq();
-    pSeq->SetFileKind(0);
-    CTrack::Create(pSeq.get(), 0, -1);
-    CTrack::Create(pSeq.get(), 1, -3);
-    SeqPtr pLoaded = NewSeq();
-    ASSERT_EQ(kWfOk, LoadBytes(pLoaded.get(), SaveBytes(pSeq.get())));
-    EXPECT_EQ(-1, pLoaded->GetTrack(0)->GetProps().GetPort());
-    EXPECT_EQ(-3, pLoaded->GetTrack(1)->GetProps().GetPort());
-    pLoaded.reset();
-    pSeq.reset();
+    const std::vector<std::vector<int>> cases = {{-1, -3}, {-3}, {-2, -4}};
+    for (const std::vector<int>& ports : cases) {
+        SCOPED_TRACE(ports.size());
+        SeqPtr pSeq = NewSeq();
+        pSeq->SetFileKind(0);
+        for (size_t i = 0; i < ports.size(); ++i)
+            CTrack::Create(pSeq.get(), static_cast<int>(i), ports[i]);
+        SeqPtr pLoaded = NewSeq();
+        ASSERT_EQ(kWfOk, LoadBytes(pLoaded.get(), SaveBytes(pSeq.get())));
+        for (size_t i = 0; i < ports.size(); ++i)
+            EXPECT_EQ(ports[i], pLoaded->GetTrack(static_cast<int>(i))->GetProps().GetPort());
+    }
     SetSeqAudBridgeFactory(nullptr);
 }

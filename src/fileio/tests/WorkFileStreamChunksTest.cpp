@@ -452,7 +452,10 @@ TEST(WorkFileStreamChunks, TheCompactChunksOfASaveReadBackAsAnOlderFile)
             line = "bank 7" + line.substr(6);
     }
     EXPECT_EQ(expected, DumpTrack(pLoaded.get(), 0));
-    EXPECT_EQ(DumpTrack(pSeq.get(), 1), DumpTrack(pLoaded.get(), 1));
+    // The older file's conversion gives the audio clip its velocity as a volume node.
+    std::vector<std::string> expectedAudio = DumpTrack(pSeq.get(), 1);
+    expectedAudio.push_back("kind 10@960");
+    EXPECT_EQ(expectedAudio, DumpTrack(pLoaded.get(), 1));
     CWArray<CStream*>& streams = pLoaded->GetTrack(0)->GetStreamArray();
     ASSERT_EQ(2, streams.GetCount());
     EXPECT_EQ(streams.GetAt(0)->GetEventBuffer(), streams.GetAt(1)->GetEventBuffer());
@@ -625,7 +628,10 @@ TEST(WorkFileStreamChunks, TheSecondTrackEventsFormReadsTextsAndWavesByTheirCode
     SeqPtr pSeq = NewSeq();
     ASSERT_EQ(kWfOk, LoadBytes(pSeq.get(), OlderFileWith(CBytes().Chunk(22, codes).Chunk(18, events))));
     const std::vector<std::string> dump = DumpTrack(pSeq.get(), 0);
-    EXPECT_EQ((std::vector<std::string>{"note c2 k60 v100 d480@0", "text 'hi'@10", "kind 4@30"}), dump);
+    // Older files are converted on load: the wave's clip carries its velocity as a volume node.
+    EXPECT_EQ((std::vector<std::string>{"note c2 k60 v100 d480@0", "text 'hi'@10", "kind 4@30",
+                                         "kind 10@30"}),
+              dump);
     EXPECT_EQ(CSeq::kClockAudio, pSeq->GetClock());
 
     // A wave the engine cannot read fails the load.

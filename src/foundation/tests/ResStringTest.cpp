@@ -82,8 +82,9 @@ TEST(ModuleVersion, KnownValuesAndOthers)
     ASSERT_TRUE(GetModuleVersionString(nullptr, "FileVersion", strFile));
     ASSERT_TRUE(GetModuleVersionString(nullptr, "productversion", strProduct));
     ASSERT_TRUE(GetModuleVersionString(nullptr, "ProductName", strName));
-    EXPECT_EQ(strFile, strProduct);
-    EXPECT_TRUE(std::isdigit(static_cast<unsigned char>(strFile[0])));
+    EXPECT_TRUE(std::isdigit(static_cast<unsigned char>(strProduct[0])));
+    // Work files record the file version; readers take anything below 10.1.160 for older layouts.
+    EXPECT_STREQ("10.1.160", strFile);
     EXPECT_STREQ("Tonvale", strName);
 
     CString strOther = "left over";
