@@ -3,8 +3,10 @@
 #include "editing/UndoList.h"
 #include "foundation/resources.h"
 #include "model/resources.h"
+#include "shell/resources.h"
 #ifdef TONVALE_WITH_UI
 #include "platform/ui/UiResources.h"
+#include "shell/ui/resources.h"
 #include "uikit/ui/resources.h"
 #endif
 
@@ -13,8 +15,10 @@ void RegisterProgramResources()
     RegisterFoundationResources();
     RegisterModelResources();
     RegisterUndoListResources();
+    RegisterShellResources();
 #ifdef TONVALE_WITH_UI
     RegisterUiResources();
     RegisterUikitUiResources();
+    RegisterShellUiResources();
 #endif
 }

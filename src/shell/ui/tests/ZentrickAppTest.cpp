@@ -1,0 +1,185 @@
+#include <gtest/gtest.h>
+
+#include <QTest>
+#include <QWidget>
+
+#include "fileio/WorkFileStatus.h"
+#include "model/Seq.h"
+#include "foundation/RegKey.h"
+#include "platform/base/MessageBox.h"
+#include "platform/ui/CView.h"
+#include "platform/ui/CommonDialogScript.h"
+#include "platform/ui/UiClock.h"
+#include "platform/ui/WindowPlacement.h"
+#include "shell/SongFileIo.h"
+#include "shell/ui/AppServices.h"
+#include "shell/ui/MainFrame.h"
+#include "shell/ui/ZentrickApp.h"
+#include "shell/ui/ZentrickDoc.h"
+#include "ShellUiTestSupport.h"
+
+namespace {
+
+struct CSeqDeleter
+{
+    void operator()(CSeq* pSeq) const { CSeq::Destroy(pSeq); }
+};
+
+// Starts the application with a command line, as main() does.
+struct CStartedApp
+{
+    explicit CStartedApp(std::vector<std::string> args)
+    {
+        std::vector<char*> argv = {const_cast<char*>("tonvale")};
+        for (std::string& arg : args)
+            argv.push_back(arg.data());
+        app.SetCommandLine(static_cast<int>(argv.size()), argv.data());
+        bStarted = app.InitInstance();
+    }
+    CZentrickApp app;
+    BOOL bStarted = FALSE;
+};
+
+} // namespace
+
+class ZentrickAppTest : public testing::Test
+{
+protected:
+    void SetUp() override { InitShellUiForTesting(); }
+};
+
+// The program's main path: a MIDI file named on the command line opens, is saved as a new work
+// file, and closing the main window ends the run with 0, all without a single message box.
+TEST_F(ZentrickAppTest, OpensTheCommandLineSongSavesItAsAWorkFileAndExitsCleanly)
+{
+    const std::string strMidi = WriteTestFile("Song.mid", MakeMidiFileBytes());
+    const std::string strWork = GetConfigFolder() + "/Song.wrk";
+    CMessageBoxScript boxes;
+    CStartedApp started({strMidi});
+    ASSERT_TRUE(started.bStarted);
+    CMainFrame* pFrame = started.app.GetMainFrame();
+    ASSERT_TRUE(pFrame && pFrame->IsWindowVisible());
+
+    CZentrickDoc* pDoc = GetActiveProjectDoc();
+    ASSERT_NE(nullptr, pDoc);
+    EXPECT_STREQ(strMidi.c_str(), pDoc->GetPathName());
+    EXPECT_STREQ("Song.mid", pDoc->GetTitleOrUntitled());
+    // Save As, choosing the work-file type.
+    CCommonDialogScript dialogs({{IDOK, {strWork}, 1}});
+    ASSERT_TRUE(pDoc->DoSave(nullptr, TRUE));
+    EXPECT_STREQ(strWork.c_str(), pDoc->GetPathName());
+    EXPECT_FALSE(pDoc->IsModified());
+
+    pFrame->PostMessage(WM_CLOSE, 0, 0);
+    EXPECT_EQ(0, started.app.Run());
+    EXPECT_TRUE(boxes.GetCalls().empty()) << boxes.GetCalls().front().strText;
+
+    std::unique_ptr<CSeq, CSeqDeleter> pSaved(CSeq::Create());
+    EXPECT_EQ(kWfOk, ReadSongFile(pSaved.get(), strWork.c_str()));
+    EXPECT_EQ(0, pSaved->GetFileKind());
+}
+
+// Without a file the program starts with a new, untitled project in its main window.
+TEST_F(ZentrickAppTest, StartsWithANewProjectWithoutArguments)
+{
+    CMessageBoxScript boxes;
+    CStartedApp started({});
+    ASSERT_TRUE(started.bStarted);
+    CZentrickDoc* pDoc = GetActiveProjectDoc();
+    ASSERT_NE(nullptr, pDoc);
+    EXPECT_STREQ("(Untitled)", pDoc->GetTitleOrUntitled());
+    started.app.GetMainFrame()->PostMessage(WM_CLOSE, 0, 0);
+    EXPECT_EQ(0, started.app.Run());
+    EXPECT_TRUE(boxes.GetCalls().empty());
+}
+
+TEST_F(ZentrickAppTest, AFileThatCannotBeOpenedEndsTheStartWithItsMessage)
+{
+    CMessageBoxScript boxes;
+    CStartedApp started({GetConfigFolder() + "/missing.wrk"});
+    EXPECT_FALSE(started.bStarted);
+    started.app.ExitInstance();
+    ASSERT_EQ(1u, boxes.GetCalls().size());
+    EXPECT_EQ(IDS_FILE_CANNOT_OPEN, boxes.GetCalls()[0].nIDPrompt);
+    EXPECT_EQ(kHelpWarning, boxes.GetCalls()[0].nIDHelp);
+}
+
+TEST_F(ZentrickAppTest, ClosingIsRefusedWhilePlaying)
+{
+    CStartedApp started({});
+    ASSERT_TRUE(started.bStarted);
+    CMainFrame* pFrame = started.app.GetMainFrame();
+    started.app.m_bPlaying = true;
+    pFrame->SendMessage(WM_CLOSE, 0, 0);
+    EXPECT_TRUE(IsWindow(pFrame->m_hWnd));
+    started.app.m_bPlaying = false;
+    pFrame->PostMessage(WM_CLOSE, 0, 0);
+    EXPECT_EQ(0, started.app.Run());
+}
+
+// Closing keeps the 44-byte placement; a value of another size opens the window maximised.
+TEST_F(ZentrickAppTest, ThePlacementIsKeptAtCloseAndAWrongSizedOneMaximises)
+{
+    {
+        CStartedApp started({});
+        ASSERT_TRUE(started.bStarted);
+        started.app.GetMainFrame()->ShowWindow(SW_RESTORE);
+        started.app.GetMainFrame()->PostMessage(WM_CLOSE, 0, 0);
+        EXPECT_EQ(0, started.app.Run());
+    }
+    {
+        CRegKey key("", TRUE, -2);
+        EXPECT_EQ(44, key.GetBinarySize("Main Window"));
+        const BYTE shortValue[10] = {};
+        key.SetBinary("Main Window", shortValue, sizeof(shortValue));
+    }
+    CStartedApp started({});
+    ASSERT_TRUE(started.bStarted);
+    WINDOWPLACEMENT placement;
+    ASSERT_TRUE(::GetWindowPlacement(started.app.GetMainFrame()->m_hWnd, &placement));
+    EXPECT_EQ(static_cast<UINT>(SW_SHOWMAXIMIZED), placement.showCmd);
+    started.app.GetMainFrame()->PostMessage(WM_CLOSE, 0, 0);
+    EXPECT_EQ(0, started.app.Run());
+}
+
+TEST_F(ZentrickAppTest, CtrlKIsTakenForTheKeyboardCommandAndCtrlShiftKIsNot)
+{
+    CStartedApp started({});
+    ASSERT_TRUE(started.bStarted);
+    CMainFrame* pFrame = started.app.GetMainFrame();
+    CMDIChildWnd* pChild = pFrame->MDIGetActive();
+    ASSERT_NE(nullptr, pChild);
+    CView* pView = pChild->GetActiveView();
+    QWidget* pWidget = pView->GetSafeWidget();
+    MSG msg{};
+    msg.hwnd = pView->m_hWnd;
+    msg.message = WM_KEYDOWN;
+    msg.wParam = 'K';
+    QTest::keyPress(pWidget, Qt::Key_Control);
+    EXPECT_TRUE(started.app.PreTranslateMessage(&msg));
+    QTest::keyPress(pWidget, Qt::Key_Shift, Qt::ControlModifier);
+    EXPECT_FALSE(started.app.PreTranslateMessage(&msg));
+    QTest::keyRelease(pWidget, Qt::Key_Shift, Qt::ControlModifier);
+    QTest::keyRelease(pWidget, Qt::Key_Control);
+    pFrame->PostMessage(WM_CLOSE, 0, 0);
+    EXPECT_EQ(0, started.app.Run());
+}
+
+TEST_F(ZentrickAppTest, TimersStartIdleWorkAtMostEvery500MsAndMouseMovesNever)
+{
+    CTestClock clock;
+    CZentrickApp app;
+    MSG timer{};
+    timer.message = WM_TIMER;
+    EXPECT_TRUE(app.IsIdleMessage(&timer));
+    clock.Advance(499);
+    EXPECT_FALSE(app.IsIdleMessage(&timer));
+    clock.Advance(1);
+    EXPECT_TRUE(app.IsIdleMessage(&timer));
+    MSG move{};
+    move.message = WM_MOUSEMOVE;
+    EXPECT_FALSE(app.IsIdleMessage(&move));
+    MSG key{};
+    key.message = WM_KEYDOWN;
+    EXPECT_TRUE(app.IsIdleMessage(&key));
+}
