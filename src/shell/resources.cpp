@@ -38,6 +38,9 @@ void RegisterShellResources()
         {IDS_FILTER_OPEN,
          "All Zentrick^*.wrk;*.mid;*.mff;*.rmi;*.bun^Zentrick Project^*.wrk^Zentrick Template^*.tpl^Zentrick "
          "Bundle^*.bun^MIDI File^*.mid;*.mff^RIFF MIDI File^*.rmi"},
+        {IDS_NOT_SUPPORTED_SET, "Zentrick Playlists (*.set) are not supported in this application."},
+        {IDS_NOT_SUPPORTED_ZEL, "Zentrick ZEL Scripts (*.zel) are not supported in this application."},
+        {IDS_NOT_SUPPORTED_PANEL, "Zentrick Panelorix Panels (*.ZentrickPanelorix) not supported in this application."},
         {IDS_REPLACE_EXISTING, " already exists.\nDo you want to replace it?"},
         {IDS_FILE_STATS,
          "Created %s\nEditing time:  %02d:%02d:%02d\nRevision:  %lu\nEvents:  %lu\nSample Rate: %lu Hz\nBit Depth: "

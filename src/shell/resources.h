@@ -33,6 +33,11 @@ constexpr UINT IDS_FILE_PLUGIN_STATES = 18352;
 constexpr UINT IDS_FILTER_SAVE = 16706;
 constexpr UINT IDS_FILTER_OPEN = 18357;
 
+// Loads rejected as not a project, by the extension of another program's kind of file.
+constexpr UINT IDS_NOT_SUPPORTED_SET = 18363;
+constexpr UINT IDS_NOT_SUPPORTED_ZEL = 18364;
+constexpr UINT IDS_NOT_SUPPORTED_PANEL = 18365;
+
 // Projects.
 constexpr UINT IDS_REPLACE_EXISTING = 104;
 constexpr UINT IDS_FILE_STATS = 16669;

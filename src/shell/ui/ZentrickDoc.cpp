@@ -214,7 +214,7 @@ BOOL CZentrickDoc::OnOpenDocument(LPCTSTR lpszPathName)
     DeleteContents();
     const int nStatus = m_pSeq ? ReadSongFile(m_pSeq, lpszPathName) : kWfOutOfMemory;
     if (!IsWorkFileSuccess(nStatus)) {
-        ReportFileFailure(nStatus);
+        ReportSaveLoadException(lpszPathName, nStatus, FALSE);
         DeleteContents();
         return FALSE;
     }
@@ -228,8 +228,20 @@ BOOL CZentrickDoc::OnOpenDocument(LPCTSTR lpszPathName)
     return TRUE;
 }
 
-void CZentrickDoc::ReportFileFailure(int nStatus)
+void CZentrickDoc::ReportSaveLoadException(const char* pszPath, int nStatus, BOOL bSaving)
 {
+    // Other programs' files that the reader rejects are named for what they are.
+    if (!bSaving && nStatus == kWfNotLoadable) {
+        static constexpr struct { const char* pszExtension; UINT nID; } kOthers[] = {
+            {".set", IDS_NOT_SUPPORTED_SET}, {".zel", IDS_NOT_SUPPORTED_ZEL},
+            {".ZentrickPanelorix", IDS_NOT_SUPPORTED_PANEL}};
+        for (const auto& other : kOthers) {
+            if (EndsWithNoCase(pszPath, other.pszExtension)) {
+                AfxMessageBox(other.nID, MB_OK);
+                return;
+            }
+        }
+    }
     WarningBoxById(GetSongFileStatusStringId(nStatus));
 }
 
@@ -237,7 +249,7 @@ BOOL CZentrickDoc::OnSaveDocument(LPCTSTR lpszPathName)
 {
     const int nStatus = WriteSongFile(m_pSeq, lpszPathName, m_pSeq->GetFileKind());
     if (!IsWorkFileSuccess(nStatus)) {
-        ReportFileFailure(nStatus);
+        ReportSaveLoadException(lpszPathName, nStatus, TRUE);
         return FALSE;
     }
     ApplyModifiedFlag(FALSE);

@@ -3,6 +3,7 @@
 #include <QTest>
 #include <QWidget>
 
+#include "engine/EngineStartup.h"
 #include "fileio/WorkFileStatus.h"
 #include "model/Seq.h"
 #include "foundation/RegKey.h"
@@ -182,4 +183,40 @@ TEST_F(ZentrickAppTest, TimersStartIdleWorkAtMostEvery500MsAndMouseMovesNever)
     MSG key{};
     key.message = WM_KEYDOWN;
     EXPECT_TRUE(app.IsIdleMessage(&key));
+}
+
+TEST_F(ZentrickAppTest, AnEngineThatIsOpenAlreadyEndsTheStart)
+{
+    ASSERT_EQ(kEngineStartOk, StartSequencerEngine(EngineStartupSettings()));
+    {
+        CMessageBoxScript boxes;
+        CStartedApp started({});
+        EXPECT_FALSE(started.bStarted);
+        started.app.ExitInstance();
+        ASSERT_EQ(1u, boxes.GetCalls().size());
+        EXPECT_EQ(IDS_ENGINE_ALREADY_OPEN, boxes.GetCalls()[0].nIDPrompt);
+        EXPECT_TRUE(IsSequencerEngineOpen()) << "the engine someone else opened stays open";
+    }
+    StopSequencerEngine();
+}
+
+// One project at a time: opening another closes the open one, unless it is playing.
+TEST_F(ZentrickAppTest, OpeningAProjectClosesTheOpenOneAndIsRefusedWhilePlaying)
+{
+    const std::string strFirst = WriteTestFile("First.mid", MakeMidiFileBytes());
+    const std::string strSecond = WriteTestFile("Second.mid", MakeMidiFileBytes());
+    CMessageBoxScript boxes;
+    CStartedApp started({strFirst});
+    ASSERT_TRUE(started.bStarted);
+    ASSERT_NE(nullptr, started.app.OpenDocumentFile(strSecond.c_str()));
+    ASSERT_EQ(1u, GetOpenProjects().size());
+    EXPECT_STREQ(strSecond.c_str(), GetOpenProjects()[0]->GetPathName());
+
+    started.app.m_bPlaying = true;
+    EXPECT_EQ(nullptr, started.app.OpenDocumentFile(strFirst.c_str()));
+    EXPECT_STREQ(strSecond.c_str(), GetOpenProjects()[0]->GetPathName());
+    started.app.m_bPlaying = false;
+    EXPECT_TRUE(boxes.GetCalls().empty());
+    started.app.GetMainFrame()->PostMessage(WM_CLOSE, 0, 0);
+    EXPECT_EQ(0, started.app.Run());
 }

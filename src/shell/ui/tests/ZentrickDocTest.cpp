@@ -5,6 +5,7 @@
 #include <thread>
 
 #include "model/Seq.h"
+#include "platform/ui/CView.h"
 #include "platform/base/MessageBox.h"
 #include "platform/ui/CommonDialogScript.h"
 #include "shell/resources.h"
@@ -150,4 +151,63 @@ TEST_F(ZentrickDocTest, TimeBasedAutoSaveFallsDueAfterTheMinutesHavePassed)
     EXPECT_TRUE(pDoc->IsAutoSaveDue());
     // An unmodified project is not written.
     EXPECT_FALSE(pDoc->AutoSaveIfDue());
+}
+
+TEST_F(ZentrickDocTest, AMidiSaveOfAProjectWithAudioAsksFirstAndCancelLeavesItUnsaved)
+{
+    const std::string strMidi = WriteTestFile("Song.mid", MakeMidiFileBytes());
+    auto pDoc = MakeProject();
+    ASSERT_TRUE(pDoc->OnOpenDocument(strMidi.c_str()));
+    pDoc->SetPathName(strMidi.c_str());
+    pDoc->GetSeq()->SetHoldsAudio(TRUE);
+    pDoc->SetModifiedFlag(TRUE);
+    const std::string strTarget = GetConfigFolder() + "/Copy.mid";
+    CCommonDialogScript dialogs({{IDOK, {strTarget}, 4}});
+    CMessageBoxScript boxes({IDCANCEL});
+    EXPECT_FALSE(pDoc->DoSave(nullptr, TRUE));
+    ASSERT_EQ(1u, boxes.GetCalls().size());
+    EXPECT_EQ(IDS_MIDI_DROPS_AUDIO, boxes.GetCalls()[0].nIDPrompt);
+    EXPECT_EQ(static_cast<UINT>(MB_OKCANCEL | MB_ICONEXCLAMATION | MB_DEFBUTTON2), boxes.GetCalls()[0].nType);
+    EXPECT_TRUE(pDoc->IsModified());
+    EXPECT_STREQ(strMidi.c_str(), pDoc->GetPathName());
+    EXPECT_FALSE(std::filesystem::exists(strTarget));
+}
+
+TEST_F(ZentrickDocTest, ATimebaseHintWithoutAnOldValueCarriesTheCurrentTimebaseInBothHalves)
+{
+    struct CRecordingView : CView
+    {
+        void OnDraw(CDC*) override {}
+        void OnUpdate(CView*, LPARAM lHint, CObject* pHint) override
+        {
+            nHint = static_cast<int>(lHint);
+            nObject = reinterpret_cast<intptr_t>(pHint);
+        }
+        int nHint = -1;
+        intptr_t nObject = 0;
+    };
+    auto pDoc = MakeProject();
+    CRecordingView view;
+    pDoc->AddView(&view);
+    pDoc->GetSeq()->SetTimebase(480);
+    pDoc->NotifyViews(nullptr, kHintTimebase, nullptr);
+    EXPECT_EQ(kHintTimebase, view.nHint);
+    EXPECT_EQ((intptr_t(480) << 16) | 480, view.nObject);
+    pDoc->RemoveView(&view);
+}
+
+TEST_F(ZentrickDocTest, ARejectedFileOfAnotherProgramsKindGetsItsOwnMessage)
+{
+    struct CCase { const char* szName; UINT nID; };
+    const CCase kCases[] = {{"list.set", IDS_NOT_SUPPORTED_SET}, {"run.ZEL", IDS_NOT_SUPPORTED_ZEL},
+                            {"a.ZentrickPanelorix", IDS_NOT_SUPPORTED_PANEL}, {"a.txt", IDS_FILE_NOT_OURS}};
+    for (const CCase& c : kCases) {
+        SCOPED_TRACE(c.szName);
+        const std::string strPath = WriteTestFile(c.szName, "nothing a song file starts with");
+        auto pDoc = MakeProject();
+        CMessageBoxScript boxes;
+        EXPECT_FALSE(pDoc->OnOpenDocument(strPath.c_str()));
+        ASSERT_EQ(1u, boxes.GetCalls().size());
+        EXPECT_EQ(c.nID, boxes.GetCalls()[0].nIDPrompt);
+    }
 }
