@@ -4,6 +4,9 @@
 // check. Closing is refused while playing; otherwise the window placement is kept for the next
 // start.
 // Thread: user-interface thread. Owned by its window.
+#include <memory>
+#include <vector>
+
 #include "platform/ui/CMDIFrameWnd.h"
 #include "platform/ui/CStatusBar.h"
 
@@ -11,10 +14,16 @@
 constexpr UINT IDR_MAINFRAME = 156;
 constexpr UINT kAutoSaveTimer = 1;
 
+class COleDropTarget;
+
 class CMainFrame : public CMDIFrameWnd
 {
 public:
     CMainFrame();
+    ~CMainFrame() override;
+
+    // Opens, each in turn, the dropped files that are projects; others are ignored.
+    void OpenDroppedFiles(const std::vector<CString>& paths);
 
     // Puts the window where "Main Window" says (a 44-byte placement); maximised without one.
     void RestorePlacement();
@@ -30,4 +39,5 @@ private:
     void SavePlacement();
 
     CStatusBar m_wndStatusBar;
+    std::unique_ptr<COleDropTarget> m_pDropTarget;   // accepts dropped files while open
 };

@@ -220,3 +220,20 @@ TEST_F(ZentrickAppTest, OpeningAProjectClosesTheOpenOneAndIsRefusedWhilePlaying)
     started.app.GetMainFrame()->PostMessage(WM_CLOSE, 0, 0);
     EXPECT_EQ(0, started.app.Run());
 }
+
+TEST_F(ZentrickAppTest, DroppedProjectFilesOpenAndOtherFilesAreIgnored)
+{
+    const std::string strSong = WriteTestFile("Dropped.MID", MakeMidiFileBytes());
+    const std::string strWave = WriteTestFile("take.wav", "RIFF");
+    CMessageBoxScript boxes;
+    CStartedApp started({});
+    ASSERT_TRUE(started.bStarted);
+    started.app.GetMainFrame()->OpenDroppedFiles({CString(strWave.c_str())});
+    EXPECT_STREQ("(Untitled)", GetActiveProjectDoc()->GetTitleOrUntitled());
+    started.app.GetMainFrame()->OpenDroppedFiles({CString(strSong.c_str())});
+    ASSERT_NE(nullptr, GetActiveProjectDoc());
+    EXPECT_STREQ(strSong.c_str(), GetActiveProjectDoc()->GetPathName());
+    EXPECT_TRUE(boxes.GetCalls().empty());
+    started.app.GetMainFrame()->PostMessage(WM_CLOSE, 0, 0);
+    EXPECT_EQ(0, started.app.Run());
+}
