@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <QTest>
+#include <filesystem>
 #include <QWidget>
 
 #include "engine/EngineStartup.h"
@@ -234,6 +235,41 @@ TEST_F(ZentrickAppTest, DroppedProjectFilesOpenAndOtherFilesAreIgnored)
     ASSERT_NE(nullptr, GetActiveProjectDoc());
     EXPECT_STREQ(strSong.c_str(), GetActiveProjectDoc()->GetPathName());
     EXPECT_TRUE(boxes.GetCalls().empty());
+    started.app.GetMainFrame()->PostMessage(WM_CLOSE, 0, 0);
+    EXPECT_EQ(0, started.app.Run());
+}
+
+// Timer 1 marks the project due after its tenth change; the idle work that follows writes the
+// copy into the projects' folder and leaves the project itself modified.
+TEST_F(ZentrickAppTest, AutoSaveRunsFromTheFrameTimerAndIdleWork)
+{
+    const std::string strSong = WriteTestFile("Song.mid", MakeMidiFileBytes());
+    SetWorkFolder(GetConfigFolder().c_str());
+    {
+        CRegKey key("", TRUE, -2);
+        key.SetInt("AutoSaveChanges", 10);
+    }
+    CTestClock clock;
+    CMessageBoxScript boxes;
+    CStartedApp started({strSong});
+    ASSERT_TRUE(started.bStarted);
+    CZentrickDoc* pDoc = GetActiveProjectDoc();
+    ASSERT_NE(nullptr, pDoc);
+    const std::string strCopy = GetConfigFolder() + "/Autosave Copy of Song mid.wrk";
+    for (int i = 0; i < 9; ++i)
+        pDoc->NotifyViews(nullptr, kHintTrackEvents, reinterpret_cast<void*>(intptr_t(-1)));
+    clock.Advance(500);
+    PumpUiEvents();
+    EXPECT_FALSE(std::filesystem::exists(strCopy));
+    pDoc->NotifyViews(nullptr, kHintTrackEvents, reinterpret_cast<void*>(intptr_t(-1)));
+    clock.Advance(500);
+    PumpUiEvents();
+    EXPECT_TRUE(std::filesystem::exists(strCopy));
+    EXPECT_TRUE(pDoc->IsModified());
+    EXPECT_EQ(1, pDoc->GetChangeCount());
+    EXPECT_TRUE(boxes.GetCalls().empty());
+
+    pDoc->SetModifiedFlag(FALSE);
     started.app.GetMainFrame()->PostMessage(WM_CLOSE, 0, 0);
     EXPECT_EQ(0, started.app.Run());
 }
