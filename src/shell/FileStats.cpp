@@ -1,8 +1,13 @@
 #include "shell/FileStats.h"
 
 #include <array>
+#include <ctime>
 
+#include "foundation/ResString.h"
 #include "model/Seq.h"
+#include "model/Track.h"
+#include "platform/base/MessageBox.h"
+#include "shell/resources.h"
 #include "model/SeqBag.h"
 
 namespace {
@@ -86,4 +91,33 @@ void RemoveFileStats(CSeq* pSeq)
 {
     if (CSeqBag* pBag = FindStats(pSeq))
         pSeq->GetBags().RemoveBag(pBag, TRUE);
+}
+
+CString FormatFileStats(CSeq* pSeq)
+{
+    DWORD nCreated = 0, nSeconds = 0, nRevisions = 0;
+    if (!GetFileStats(pSeq, &nCreated, &nSeconds, &nRevisions))
+        return CString();
+    const std::time_t created = nCreated;
+    std::tm local{};
+    char szCreated[64] = "";
+    if (localtime_r(&created, &local))
+        std::strftime(szCreated, sizeof(szCreated), "%a %b %e %H:%M:%S %Y\n", &local);
+    unsigned long nEvents = 0;
+    CTypedCollection<CTrack*>* pTracks = pSeq->GetChildren();
+    for (int i = 0; pTracks && i < pTracks->GetCount(); ++i)
+        nEvents += static_cast<unsigned long>(pTracks->GetAt(i)->GetEventCount());
+    CString strText;
+    strText.Format(LoadResString(nullptr, IDS_FILE_STATS), szCreated, static_cast<int>(nSeconds / 3600),
+                   static_cast<int>(nSeconds / 60 % 60), static_cast<int>(nSeconds % 60),
+                   static_cast<unsigned long>(nRevisions), nEvents, static_cast<unsigned long>(pSeq->GetSampleRate()),
+                   pSeq->GetBitDepth(), pSeq->GetVersionText(0).c_str());
+    return strText;
+}
+
+void ShowFileStats(CSeq* pSeq)
+{
+    const CString strText = FormatFileStats(pSeq);
+    if (!strText.IsEmpty())
+        AfxMessageBox(strText, MB_OK);
 }

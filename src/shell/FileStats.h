@@ -9,6 +9,7 @@
 #include <chrono>
 #include <ctime>
 
+#include "platform/base/CString.h"
 #include "platform/base/Types.h"
 
 class CSeq;
@@ -34,3 +35,9 @@ void UpdateFileStats(CSeq* pSeq, CEditingClock& clock, BOOL bCountRevision, std:
 BOOL GetFileStats(CSeq* pSeq, DWORD* pCreated, DWORD* pSeconds, DWORD* pRevisions);
 // A copy saved under a new path starts new statistics.
 void RemoveFileStats(CSeq* pSeq);
+
+// The statistics as the user sees them: created, editing time, revision, the song's event
+// count, the audio format and the version that saved it; empty without a whole block.
+CString FormatFileStats(CSeq* pSeq);
+// Shows FormatFileStats in a plain box; nothing without a whole block.
+void ShowFileStats(CSeq* pSeq);

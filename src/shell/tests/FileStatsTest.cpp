@@ -3,6 +3,7 @@
 #include "model/Seq.h"
 #include "model/SeqBag.h"
 #include "shell/FileStats.h"
+#include "shell/resources.h"
 
 namespace {
 
@@ -56,4 +57,26 @@ TEST(FileStats, ABlockTooShortIsMadeAgain)
     EXPECT_EQ(42u, nCreated);
     RemoveFileStats(pSeq.get());
     EXPECT_FALSE(GetFileStats(pSeq.get(), nullptr, nullptr, nullptr));
+}
+
+TEST(FileStats, TheShownTextCarriesEditingTimeRevisionsAndEvents)
+{
+    RegisterShellResources();
+    CSeqPtr pSeq(CSeq::Create());
+    ASSERT_TRUE(pSeq);
+    EXPECT_TRUE(FormatFileStats(pSeq.get()).IsEmpty());
+    CEditingClock clock;
+    UpdateFileStats(pSeq.get(), clock, TRUE, 0);
+    CSeqBag* pBag = nullptr;
+    ASSERT_TRUE(pSeq->GetBags().FindBag(kFileStatsBlock, &pBag));
+    BYTE record[16];
+    std::copy(pBag->GetData(), pBag->GetData() + 16, record);
+    record[8] = 0x4D;    // 3661 seconds: 01:01:01
+    record[9] = 0x0E;
+    record[12] = 3;
+    pBag->SetData(record, 16);
+    const std::string strText = FormatFileStats(pSeq.get()).str();
+    EXPECT_NE(std::string::npos, strText.find("Editing time:  01:01:01")) << strText;
+    EXPECT_NE(std::string::npos, strText.find("Revision:  3\n")) << strText;
+    EXPECT_NE(std::string::npos, strText.find("Events:  0\n")) << strText;
 }

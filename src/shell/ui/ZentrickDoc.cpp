@@ -9,6 +9,7 @@
 #include "fileio/WorkFileStatus.h"
 #include "foundation/ResString.h"
 #include "model/Seq.h"
+#include "model/Track.h"
 #include "platform/base/MessageBox.h"
 #include "platform/base/Paths.h"
 #include "platform/base/Thread.h"
@@ -114,12 +115,26 @@ BOOL CZentrickDoc::NotifyViews(CView* pSender, int nHint, void* pHint)
         const intptr_t nTimebase = m_pSeq->GetTimebase() & 0xFFFF;
         pHint = reinterpret_cast<void*>(nTimebase << 16 | nTimebase);
     }
+    if (nHint == kHintTrackEvents && m_pSeq)
+        DropTrackCaches(static_cast<int>(nObject));
     if (m_pSelection)
         m_pSelection->OnDocumentHint(nHint, reinterpret_cast<intptr_t>(pHint));
     UpdateAllViews(pSender, nHint, reinterpret_cast<CObject*>(pHint));
     if (!IsViewOnlyHint(nHint))
         SetModifiedFlag(TRUE);
     return TRUE;
+}
+
+void CZentrickDoc::DropTrackCaches(int nTrack)
+{
+    if (nTrack != -1) {
+        if (CTrack* pTrack = m_pSeq->GetTrack(nTrack))
+            pTrack->MarkEventCountStale();
+        return;
+    }
+    CTypedCollection<CTrack*>* pTracks = m_pSeq->GetChildren();
+    for (int i = 0; pTracks && i < pTracks->GetCount(); ++i)
+        pTracks->GetAt(i)->MarkEventCountStale();
 }
 
 void CZentrickDoc::NotifySelectionChanged()

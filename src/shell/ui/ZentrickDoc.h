@@ -116,6 +116,8 @@ private:
     // Shows the message of a failed load or save: the status's, or for a load rejected as not
     // a project, the one naming the other program's kind of file its extension shows.
     void ReportSaveLoadException(const char* pszPath, int nStatus, BOOL bSaving);
+    // Events of track nTrack (-1: every track) changed: its counts are worked out anew.
+    void DropTrackCaches(int nTrack);
     // Puts a new song in place of the current one (entered in the document registry).
     void ReplaceSeq(CSeq* pSeq);
     // TRUE when another open project has the path pszPath (letter case ignored).
