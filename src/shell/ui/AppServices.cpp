@@ -3,31 +3,14 @@
 #include <QApplication>
 
 #include <cstdarg>
-#include <cstdlib>
-#include <sys/stat.h>
 
-#include "foundation/RegKey.h"
 #include "platform/base/MessageBox.h"
-#include "platform/base/Paths.h"
 #include "platform/ui/CView.h"
 #include "shell/SongFileIo.h"
 #include "shell/ui/MainFrame.h"
 #include "shell/ui/ZentrickApp.h"
 #include "shell/ui/ZentrickDoc.h"
-
-namespace {
-
-constexpr int kHiveCurrentUser = -2;
-constexpr const char* kUserPathsKey = "UserPaths";
-constexpr const char* kWorkFolderValue = "WrkFolder";
-
-bool IsExistingFolder(const char* pszPath)
-{
-    struct stat st;
-    return *pszPath && stat(MapWindowsPath(pszPath).c_str(), &st) == 0 && S_ISDIR(st.st_mode);
-}
-
-} // namespace
+#include "uikit/UserPath.h"
 
 int WarningBoxById(UINT nID, UINT nHelpId)
 {
@@ -95,27 +78,16 @@ bool IsAppPlaying()
 
 CString GetWorkFolder()
 {
-    const CRegKey key(kUserPathsKey, FALSE, kHiveCurrentUser);
-    CString strFolder;
-    key.GetString(kWorkFolderValue, "", strFolder);
-    strFolder.Trim();
-    if (IsExistingFolder(strFolder))
-        return strFolder;
-    // The program's own folder is read-only here, so projects go to the user's home folder.
-    const char* pszHome = std::getenv("HOME");
-    return pszHome && IsExistingFolder(pszHome) ? CString(pszHome) : CString(GetConfigFolder());
+    if (CZentrickApp* pApp = GetZentrickApp())
+        return pApp->m_pathWrk.GetCurrentFolder();
+    return CUserPath(0, "WrkFolder", nullptr).GetFolder();
 }
 
 void SetWorkFolder(const char* pszPathOrFolder)
 {
-    CString strFolder(pszPathOrFolder);
-    strFolder.Trim();
-    if (!IsExistingFolder(strFolder)) {
-        const int nSlash = std::max(strFolder.ReverseFind('/'), strFolder.ReverseFind('\\'));
-        strFolder = nSlash > 0 ? strFolder.Left(nSlash) : CString();
-    }
-    if (!IsExistingFolder(strFolder))
+    if (CZentrickApp* pApp = GetZentrickApp()) {
+        pApp->m_pathWrk.SetFolder(pszPathOrFolder, TRUE);
         return;
-    CRegKey key(kUserPathsKey, TRUE, kHiveCurrentUser);
-    key.SetString(kWorkFolderValue, strFolder);
+    }
+    CUserPath(0, "WrkFolder", nullptr).SetFolder(pszPathOrFolder, TRUE);
 }

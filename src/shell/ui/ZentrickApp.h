@@ -10,6 +10,7 @@
 #include "platform/base/CString.h"
 
 #include "platform/ui/CWinThread.h"
+#include "uikit/UserPath.h"
 
 class CMainFrame;
 class CSingleInstance;
@@ -39,6 +40,19 @@ public:
 
     // The command line, as main() was given it (without the program's name).
     void SetCommandLine(int argc, char** argv);
+
+    // The remembered folders, each falling back to the one before it that it names.
+    CUserPath m_pathWrk{0, "WrkFolder", nullptr};
+    CUserPath m_pathTpl{0, "TplFolder", &m_pathWrk};
+    CUserPath m_pathZel{0, "ZelFolder", &m_pathWrk};
+    CUserPath m_pathLayout{0, "LayoutFolder", &m_pathWrk};
+    CUserPath m_pathWav{0, "WavFileFolder", nullptr};
+    CUserPath m_pathVideo{0, "VideoFileFolder", &m_pathWav};
+    CUserPath m_pathSysx{0, "SysxFileFolder", &m_pathWrk};
+    CUserPath m_pathPlayList{0, "PlayListFolder", &m_pathWrk};
+    CUserPath m_pathGroove{0, "GrooveFolder", &m_pathWrk};
+    CUserPath m_pathPanel{0, "PanelFolder", &m_pathWrk};
+    CUserPath m_pathHelp{0, "HelpFolder", nullptr};
 
     bool m_bPlaying = false;      // set by the transport commands
     bool m_bRecording = false;
