@@ -5,12 +5,12 @@
 #include <cstdarg>
 
 #include "platform/base/MessageBox.h"
-#include "platform/ui/CView.h"
 #include "shell/SongFileIo.h"
 #include "shell/ui/MainFrame.h"
 #include "shell/ui/ZentrickApp.h"
 #include "shell/ui/ZentrickDoc.h"
 #include "uikit/UserPath.h"
+#include "uikit/ui/ActiveObjects.h"
 
 int WarningBoxById(UINT nID, UINT nHelpId)
 {
@@ -62,12 +62,7 @@ CMainFrame* GetAppMainFrame()
 
 CZentrickDoc* GetActiveProjectDoc()
 {
-    CMainFrame* pFrame = GetAppMainFrame();
-    if (!pFrame || !pFrame->m_hWnd)
-        return nullptr;
-    CMDIChildWnd* pChild = pFrame->MDIGetActive();
-    CView* pView = pChild ? pChild->GetActiveView() : nullptr;
-    return pView ? dynamic_cast<CZentrickDoc*>(pView->GetDocument()) : nullptr;
+    return dynamic_cast<CZentrickDoc*>(GetActiveDocument());
 }
 
 bool IsAppPlaying()

@@ -18,6 +18,7 @@
 #include "shell/ui/MainFrame.h"
 #include "shell/ui/ZentrickApp.h"
 #include "shell/ui/ZentrickDoc.h"
+#include "uikit/ui/ActiveObjects.h"
 #include "ShellUiTestSupport.h"
 
 namespace {
@@ -90,9 +91,12 @@ TEST_F(ZentrickAppTest, StartsWithANewProjectWithoutArguments)
     CZentrickDoc* pDoc = GetActiveProjectDoc();
     ASSERT_NE(nullptr, pDoc);
     EXPECT_STREQ("(Untitled)", pDoc->GetTitleOrUntitled());
+    EXPECT_EQ(pDoc->GetSeq(), GetActiveSeq());
+    EXPECT_EQ(static_cast<CBaseDocument*>(pDoc), GetActiveBaseDocument());
     started.app.GetMainFrame()->PostMessage(WM_CLOSE, 0, 0);
     EXPECT_EQ(0, started.app.Run());
     EXPECT_TRUE(boxes.GetCalls().empty());
+    EXPECT_EQ(nullptr, GetActiveSeq()) << "nothing is active once the main window is gone";
 }
 
 TEST_F(ZentrickAppTest, AFileThatCannotBeOpenedEndsTheStartWithItsMessage)
