@@ -277,3 +277,48 @@ TEST_F(ZentrickAppTest, AutoSaveRunsFromTheFrameTimerAndIdleWork)
     started.app.GetMainFrame()->PostMessage(WM_CLOSE, 0, 0);
     EXPECT_EQ(0, started.app.Run());
 }
+
+TEST_F(ZentrickAppTest, IdleWorkSendsTheNowTimeOnlyWhenItMoved)
+{
+    CStartedApp started({});
+    ASSERT_TRUE(started.bStarted);
+    CZentrickDoc* pDoc = GetActiveProjectDoc();
+    ASSERT_NE(nullptr, pDoc);
+    struct CNowLog : CView
+    {
+        void OnDraw(CDC*) override {}
+        void OnUpdate(CView*, LPARAM lHint, CObject* pHint) override
+        {
+            if (lHint == kHintNowTime)
+                nows.push_back(reinterpret_cast<intptr_t>(pHint));
+        }
+        std::vector<intptr_t> nows;
+    } log;
+    pDoc->AddView(&log);
+    started.app.OnIdle(0);
+    started.app.OnIdle(0);
+    EXPECT_EQ(1u, log.nows.size()) << "a song whose now time stands still is told once";
+    pDoc->GetSeq()->SetNowTicks(960);
+    started.app.OnIdle(0);
+    started.app.OnIdle(1);
+    ASSERT_EQ(2u, log.nows.size());
+    EXPECT_EQ(960, log.nows.back());
+    EXPECT_FALSE(pDoc->IsModified());
+    pDoc->RemoveView(&log);
+    started.app.GetMainFrame()->PostMessage(WM_CLOSE, 0, 0);
+    EXPECT_EQ(0, started.app.Run());
+}
+
+TEST_F(ZentrickAppTest, TheStatusTextIsFormattedAndANullFormatShowsTheProgramName)
+{
+    CStartedApp started({});
+    ASSERT_TRUE(started.bStarted);
+    auto* pBar = dynamic_cast<CStatusBar*>(started.app.GetMainFrame()->GetMessageBar());
+    ASSERT_NE(nullptr, pBar);
+    SetStatusText("Auto-save %d%%", 50);
+    EXPECT_STREQ("Auto-save 50%", pBar->GetPaneText(0));
+    SetStatusText(nullptr);
+    EXPECT_STREQ("Zentrick", pBar->GetPaneText(0));
+    started.app.GetMainFrame()->PostMessage(WM_CLOSE, 0, 0);
+    EXPECT_EQ(0, started.app.Run());
+}

@@ -5,6 +5,7 @@
 #include <thread>
 
 #include "model/Seq.h"
+#include "model/Track.h"
 #include "platform/ui/CView.h"
 #include "platform/base/MessageBox.h"
 #include "platform/ui/CommonDialogScript.h"
@@ -210,4 +211,44 @@ TEST_F(ZentrickDocTest, ARejectedFileOfAnotherProgramsKindGetsItsOwnMessage)
         ASSERT_EQ(1u, boxes.GetCalls().size());
         EXPECT_EQ(c.nID, boxes.GetCalls()[0].nIDPrompt);
     }
+}
+
+namespace {
+
+// Remembers the hints it is sent.
+struct CHintLog : CView
+{
+    void OnDraw(CDC*) override {}
+    void OnUpdate(CView*, LPARAM lHint, CObject* pHint) override
+    {
+        hints.emplace_back(static_cast<int>(lHint), reinterpret_cast<intptr_t>(pHint));
+    }
+    std::vector<std::pair<int, intptr_t>> hints;
+};
+
+} // namespace
+
+TEST_F(ZentrickDocTest, TheSameCurrentTrackIsAnnouncedOnlyWhenTheSongHasOneTrack)
+{
+    auto pDoc = MakeProject();
+    CHintLog log;
+    pDoc->AddView(&log);
+    ASSERT_NE(nullptr, CTrack::Create(pDoc->GetSeq(), 0));
+    ASSERT_NE(nullptr, CTrack::Create(pDoc->GetSeq(), 1));
+    EXPECT_EQ(0, pDoc->SetCurrentItem(0, TRUE));
+    EXPECT_TRUE(log.hints.empty());
+    EXPECT_EQ(0, pDoc->SetCurrentItem(1, TRUE));
+    ASSERT_EQ(1u, log.hints.size());
+    EXPECT_EQ(kHintCurrentTrack, log.hints[0].first);
+    EXPECT_EQ(intptr_t(1) << 16, log.hints[0].second);
+    EXPECT_FALSE(pDoc->IsModified());
+
+    auto pSingle = MakeProject();
+    CHintLog single;
+    pSingle->AddView(&single);
+    ASSERT_NE(nullptr, CTrack::Create(pSingle->GetSeq(), 0));
+    pSingle->SetCurrentItem(0, TRUE);
+    EXPECT_EQ(1u, single.hints.size());
+    pSingle->RemoveView(&single);
+    pDoc->RemoveView(&log);
 }
