@@ -425,9 +425,34 @@ BOOL CZentrickDoc::AutoSaveIfDue()
     return AutoSave();
 }
 
+CString CZentrickDoc::GetAutoSavePath() const
+{
+    // Projects of one title (from different folders, or untitled ones) would otherwise write
+    // over each other's copy: the second and later in opening order number theirs.
+    const CString strTitle = GetTitleOrUntitled();
+    int nSameTitle = 0;
+    for (CZentrickDoc* pDoc : Projects()) {
+        if (pDoc == this)
+            break;
+        if (pDoc->GetTitleOrUntitled().CompareNoCase(strTitle) == 0)
+            ++nSameTitle;
+    }
+    CString strName = strTitle;
+    if (nSameTitle > 0) {
+        CString strNumber;
+        strNumber.Format(" (%d)", nSameTitle + 1);
+        const int nDot = strName.ReverseFind('.');
+        if (nDot > 0)
+            strName.Insert(nDot, strNumber);
+        else
+            strName += strNumber;
+    }
+    return MakeAutoSaveName(GetWorkFolder(), strName);
+}
+
 BOOL CZentrickDoc::AutoSave()
 {
-    const CString strPath = MakeAutoSaveName(GetWorkFolder(), GetTitleOrUntitled());
+    const CString strPath = GetAutoSavePath();
     SetStatusText("%s", LoadResString(nullptr, IDS_AUTOSAVE_PROGRESS));
     UpdateFileStats(m_pSeq, m_editingClock, IsModified(), std::time(nullptr));
     const int nStatus = WriteSongFile(m_pSeq, strPath, kSaveFormatWork);

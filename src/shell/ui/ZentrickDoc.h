@@ -105,6 +105,9 @@ public:
     void CheckAutoSaveDue(DWORD dwNow, int nMinutes, int nChanges);
     BOOL AutoSaveIfDue();
     BOOL AutoSave();
+    // "Autosave Copy of <title>.wrk" in the work folder, numbered when an earlier open project
+    // has the same title.
+    CString GetAutoSavePath() const;
     BOOL IsAutoSaveDue() const { return m_bAutoSaveDue; }
 
     CEditingClock& GetEditingClock() { return m_editingClock; }

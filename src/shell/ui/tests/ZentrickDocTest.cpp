@@ -252,3 +252,19 @@ TEST_F(ZentrickDocTest, TheSameCurrentTrackIsAnnouncedOnlyWhenTheSongHasOneTrack
     pSingle->RemoveView(&single);
     pDoc->RemoveView(&log);
 }
+
+TEST_F(ZentrickDocTest, TwoProjectsOfOneTitleNeverShareAnAutoSaveCopy)
+{
+    const std::string strFolder = GetConfigFolder();
+    std::filesystem::create_directories(strFolder + "/a");
+    std::filesystem::create_directories(strFolder + "/b");
+    auto pFirst = MakeProject();
+    pFirst->SetPathName((strFolder + "/a/Song.mid").c_str());
+    auto pSecond = MakeProject();
+    pSecond->SetPathName((strFolder + "/b/Song.mid").c_str());
+    EXPECT_STREQ((strFolder + "/Autosave Copy of Song mid.wrk").c_str(), pFirst->GetAutoSavePath());
+    EXPECT_STREQ((strFolder + "/Autosave Copy of Song (2) mid.wrk").c_str(), pSecond->GetAutoSavePath());
+    auto pUntitled = MakeProject();
+    auto pUntitled2 = MakeProject();
+    EXPECT_STRNE(pUntitled->GetAutoSavePath(), pUntitled2->GetAutoSavePath());
+}
