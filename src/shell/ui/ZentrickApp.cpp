@@ -5,6 +5,7 @@
 #include "engine/EngineStartup.h"
 #include "foundation/RegKey.h"
 #include "foundation/ThreadMsg.h"
+#include "model/CallbackTimers.h"
 #include "model/Seq.h"
 #include "platform/base/MessageBox.h"
 #include "platform/ui/CCmdUI.h"
@@ -249,6 +250,7 @@ BOOL CZentrickApp::OnIdle(LONG lCount)
     const BOOL bMore = CWinApp::OnIdle(lCount);
     if (lCount < 0)
         return bMore;
+    CCallbackTimers::GetInstance().OnIdle();
     for (CZentrickDoc* pDoc : GetOpenProjects())
         pDoc->ApplyQueuedModifiedFlags();
     if (CZentrickDoc* pProject = GetActiveProjectDoc()) {
