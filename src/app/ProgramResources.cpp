@@ -5,8 +5,10 @@
 #include "editing/UndoList.h"
 #include "foundation/resources.h"
 #include "model/resources.h"
+#include "shell/resources.h"
 #ifdef TONVALE_WITH_UI
 #include "platform/ui/UiResources.h"
+#include "shell/ui/resources.h"
 #include "uikit/ui/resources.h"
 #endif
 
@@ -17,8 +19,10 @@ void RegisterProgramResources()
     RegisterUndoListResources();
     RegisterEventFilterResources();
     RegisterUndoActionResources();
+    RegisterShellResources();
 #ifdef TONVALE_WITH_UI
     RegisterUiResources();
     RegisterUikitUiResources();
+    RegisterShellUiResources();
 #endif
 }

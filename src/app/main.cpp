@@ -8,6 +8,9 @@
 #include "foundation/ResString.h"
 #include "platform/base/CodePage.h"
 #include "platform/base/MessageBox.h"
+#ifdef TONVALE_WITH_UI
+#include "shell/ui/ZentrickApp.h"
+#endif
 
 namespace {
 
@@ -36,5 +39,11 @@ int main(int argc, char** argv)
     RegisterProgramResources();
     SetMessageBoxStringLoader([](UINT nID) { return std::string(LoadResString(nullptr, nID)); });
     LoadSettings();
+#ifdef TONVALE_WITH_UI
+    CZentrickApp app;
+    app.SetCommandLine(argc, argv);
+    return AfxWinMain(argc, argv);
+#else
     return 0;
+#endif
 }

@@ -1,0 +1,74 @@
+#include "shell/SongFileIo.h"
+
+#include <cstdlib>
+#include <string_view>
+
+#include "fileio/WorkFileStatus.h"
+#include "model/Seq.h"
+#include "platform/base/AtomicFile.h"
+#include "platform/base/CFile.h"
+#include "platform/base/CMemFile.h"
+#include "platform/base/Paths.h"
+#include "shell/resources.h"
+
+int ReadSongFile(CSeq* pSeq, const char* pszPath)
+{
+    CFile file;
+    if (!file.Open(MapWindowsPath(pszPath).c_str(), CFile::modeRead | CFile::shareDenyWrite | CFile::typeBinary))
+        return kWfCannotOpen;
+    const int nStatus = pSeq->ReadFile(&file, pszPath);
+    file.Close();
+    return nStatus;
+}
+
+int WriteSongFile(CSeq* pSeq, const char* pszPath, int nFormat)
+{
+    const int nOldFormat = pSeq->GetFileKind();
+    pSeq->SetFileKind(nFormat);
+    CMemFile image;
+    int nStatus = pSeq->WriteFile(&image);
+    pSeq->SetFileKind(nOldFormat);
+    if (!IsWorkFileSuccess(nStatus))
+        return nStatus;
+    const ULONGLONG nLength = image.GetLength();
+    BYTE* pBytes = image.Detach();
+    const std::string_view bytes(reinterpret_cast<const char*>(pBytes), static_cast<size_t>(nLength));
+    if (!WriteFileAtomically(MapWindowsPath(pszPath), bytes))
+        nStatus = kWfWriteError;
+    free(pBytes);
+    return nStatus;
+}
+
+UINT GetSongFileStatusStringId(int nStatus)
+{
+    switch (nStatus) {
+    case kWfOk:
+        return 0;
+    case kWfOutOfMemory:
+        return IDS_FILE_OUT_OF_MEMORY;
+    case kWfNotLoadable:
+        return IDS_FILE_NOT_OURS;
+    case kWfCannotOpen:
+        return IDS_FILE_CANNOT_OPEN;
+    case kWfReadError:
+        return IDS_FILE_CANNOT_READ;
+    case kWfWriteError:
+        return IDS_FILE_CANNOT_WRITE;
+    case kWfAudioMissing:
+        return IDS_FILE_AUDIO_MISSING;
+    case kWfRepeatsCut:
+        return IDS_FILE_REPEATS_CUT;
+    case kWfEffectsDropped:
+        return IDS_FILE_EFFECTS_DROPPED;
+    case kWfEffectsReplaced:
+        return IDS_FILE_EFFECTS_REPLACED;
+    case kWfVideoMissing:
+        return IDS_FILE_VIDEO_MISSING;
+    case kWfMixerDevice:
+        return IDS_FILE_MIXER_DEVICE;
+    case kWfPluginStates:
+        return IDS_FILE_PLUGIN_STATES;
+    default:
+        return IDS_FILE_GENERAL_ERROR;
+    }
+}

@@ -1,0 +1,20 @@
+#pragma once
+// Reading a song file into a sequence and writing a sequence to a path, and the string that
+// tells the user about a song-file status. A save never leaves a half-written target: the song
+// is written whole in memory, then to a temporary file beside the target, which replaces the
+// target only when it was written completely.
+// Thread: user-interface thread (the sequence's).
+#include "platform/base/Types.h"
+
+class CSeq;
+
+// Loads the file at pszPath into the empty sequence: the reader's status, 3 when the file
+// cannot be opened.
+int ReadSongFile(CSeq* pSeq, const char* pszPath);
+// Writes the sequence in save format nFormat (its own format is restored afterwards): the
+// writer's status, or 5 when the file cannot be written; on any failure the target is as it
+// was and no temporary file is left behind.
+int WriteSongFile(CSeq* pSeq, const char* pszPath, int nFormat);
+// The string id of a status's message: the failure's ("General error" for any code without
+// one of its own) or the warning's; 0 for success (21).
+UINT GetSongFileStatusStringId(int nStatus);

@@ -1,0 +1,67 @@
+#include "shell/resources.h"
+
+#include "platform/resources/Resources.h"
+
+void RegisterShellResources()
+{
+    static const CStringResource kStrings[] = {
+        {IDS_EXT_BUN, ".bun"},
+        {IDS_EXT_RMI, ".rmi"},
+        {IDS_EXT_WRK, ".wrk"},
+        {IDS_EXT_MID, ".mid"},
+        {IDS_EXT_TPL, ".tpl"},
+        {IDS_EXT_STP, ".stp"},
+        {IDS_EXT_SGP, ".sgp"},
+        {IDS_EXT_KAR, ".kar"},
+        {IDS_FILE_OUT_OF_MEMORY, "Out of memory"},
+        {IDS_FILE_GENERAL_ERROR, "General error"},
+        {IDS_FILE_NOT_OURS, "Not a Zentrick format file"},
+        {IDS_FILE_CANNOT_OPEN, "Cannot find or open file"},
+        {IDS_FILE_CANNOT_READ, "Cannot read file"},
+        {IDS_FILE_CANNOT_WRITE, "Cannot write file -- disk may be full"},
+        {IDS_FILE_AUDIO_MISSING,
+         "Some external audio files could not be found.  Missing audio data has been replaced with silence."},
+        {IDS_FILE_REPEATS_CUT, "This project contains some looped tracks which could not be completely expanded."},
+        {IDS_FILE_EFFECTS_DROPPED,
+         "Warning: Zentrick has removed references in this file to real-time effect(s) not present on your "
+         "system. Overwriting this file will result in the permanent loss of these effects."},
+        {IDS_FILE_EFFECTS_REPLACED,
+         "Mono NFX plug-ins within effects loops have been replaced by their updated stereo versions.  Preset "
+         "information has been lost."},
+        {IDS_FILE_VIDEO_MISSING, "External video files could not be found.  Missing video has been replaced by null video."},
+        {IDS_FILE_MIXER_DEVICE, "Problems occurred communicating with Qarvex device."},
+        {IDS_FILE_PLUGIN_STATES,
+         "Warning: One or more plug-ins could not be restored to the state they were in when this project was saved."},
+        {IDS_FILTER_SAVE,
+         "Normal^*.wrk^Template^*.tpl^Zentrick Bundle^*.bun^MIDI Format 0^*.mid;*.mff^MIDI Format 1^*.mid;*.mff^RIFF "
+         "MIDI Format 0^*.rmi^RIFF MIDI Format 1^*.rmi"},
+        {IDS_FILTER_OPEN,
+         "All Zentrick^*.wrk;*.mid;*.mff;*.rmi;*.bun^Zentrick Project^*.wrk^Zentrick Template^*.tpl^Zentrick "
+         "Bundle^*.bun^MIDI File^*.mid;*.mff^RIFF MIDI File^*.rmi"},
+        {IDS_NOT_SUPPORTED_SET, "Zentrick Playlists (*.set) are not supported in this application."},
+        {IDS_NOT_SUPPORTED_ZEL, "Zentrick ZEL Scripts (*.zel) are not supported in this application."},
+        {IDS_NOT_SUPPORTED_PANEL, "Zentrick Panelorix Panels (*.ZentrickPanelorix) not supported in this application."},
+        {IDS_REPLACE_EXISTING, " already exists.\nDo you want to replace it?"},
+        {IDS_FILE_STATS,
+         "Created %s\nEditing time:  %02d:%02d:%02d\nRevision:  %lu\nEvents:  %lu\nSample Rate: %lu Hz\nBit Depth: "
+         "%d\nFile Version: %s"},
+        {IDS_AUTOSAVE_PROGRESS, "Auto-save in progress..."},
+        {IDS_UNTITLED, "(Untitled)"},
+        {IDS_SAME_NAME_AS_OPEN,
+         "You cannot save this file with the same name as another open sequence. Choose a different name, or "
+         "close the other sequence before saving."},
+        {IDS_HAS_CHANGED_SAVE, " has changed. Save?"},
+        {IDS_AUTOSAVE_PREFIX, "Autosave Copy of "},
+        {IDS_MIDI_DROPS_AUDIO,
+         "A MIDI file cannot hold the audio of this project.  Click OK to save the MIDI data only, or Cancel to "
+         "stop."},
+        {IDS_OLE_INIT_FAILED, "OLE initialization failed.  Make sure that the OLE libraries are the correct version."},
+        {IDS_ENGINE_ALREADY_OPEN, "Sequencer engine is already open."},
+        {IDS_ENGINE_AUDIO_MISSING, "Audio extension DLL cannot be found."},
+        {IDS_ENGINE_AUDIO_BAD, "Bad audio extension DLL."},
+        {IDS_ENGINE_AUDIO_MEMORY, "Audio engine is out of memory."},
+        {IDS_ENGINE_AUDIO_HARDWARE, "Audio hardware failed to initalize."},
+        {IDS_ENGINE_UNKNOWN, "Unknown error in sequencer DLL."},
+    };
+    GetResources().RegisterStrings("shell", kStrings);
+}

@@ -1,0 +1,61 @@
+#pragma once
+// The strings of the application shell, by id, and the call that registers them. The program
+// calls it at start-up; tests of the shell call it first.
+#include "platform/base/Types.h"
+
+// Extensions of the song-file kinds.
+constexpr UINT IDS_EXT_BUN = 16435;
+constexpr UINT IDS_EXT_RMI = 16533;
+constexpr UINT IDS_EXT_WRK = 16713;
+constexpr UINT IDS_EXT_MID = 16714;
+constexpr UINT IDS_EXT_TPL = 16715;
+constexpr UINT IDS_EXT_STP = 18061;
+constexpr UINT IDS_EXT_SGP = 18062;
+constexpr UINT IDS_EXT_KAR = 18063;
+
+// Song-file failures.
+constexpr UINT IDS_FILE_OUT_OF_MEMORY = 16411;
+constexpr UINT IDS_FILE_GENERAL_ERROR = 16413;
+constexpr UINT IDS_FILE_NOT_OURS = 16414;
+constexpr UINT IDS_FILE_CANNOT_OPEN = 16417;
+constexpr UINT IDS_FILE_CANNOT_READ = 16419;
+constexpr UINT IDS_FILE_CANNOT_WRITE = 16420;
+// Song-file warnings after a load that succeeded.
+constexpr UINT IDS_FILE_AUDIO_MISSING = 17147;
+constexpr UINT IDS_FILE_REPEATS_CUT = 17148;
+constexpr UINT IDS_FILE_EFFECTS_DROPPED = 17149;
+constexpr UINT IDS_FILE_EFFECTS_REPLACED = 17331;
+constexpr UINT IDS_FILE_VIDEO_MISSING = 17363;
+constexpr UINT IDS_FILE_MIXER_DEVICE = 18104;
+constexpr UINT IDS_FILE_PLUGIN_STATES = 18352;
+
+// File dialogs: their filters, parts separated by '^'.
+constexpr UINT IDS_FILTER_SAVE = 16706;
+constexpr UINT IDS_FILTER_OPEN = 18357;
+
+// Loads rejected as not a project, by the extension of another program's kind of file.
+constexpr UINT IDS_NOT_SUPPORTED_SET = 18363;
+constexpr UINT IDS_NOT_SUPPORTED_ZEL = 18364;
+constexpr UINT IDS_NOT_SUPPORTED_PANEL = 18365;
+
+// Projects.
+constexpr UINT IDS_REPLACE_EXISTING = 104;
+constexpr UINT IDS_FILE_STATS = 16669;
+constexpr UINT IDS_AUTOSAVE_PROGRESS = 16671;
+constexpr UINT IDS_UNTITLED = 16707;
+constexpr UINT IDS_SAME_NAME_AS_OPEN = 16877;
+constexpr UINT IDS_HAS_CHANGED_SAVE = 17209;
+constexpr UINT IDS_AUTOSAVE_PREFIX = 17361;
+constexpr UINT IDS_MIDI_DROPS_AUDIO = 18078;
+
+// Start-up.
+constexpr UINT IDS_OLE_INIT_FAILED = 891;
+constexpr UINT IDS_ENGINE_ALREADY_OPEN = 17140;
+constexpr UINT IDS_ENGINE_AUDIO_MISSING = 17141;
+constexpr UINT IDS_ENGINE_AUDIO_BAD = 17142;
+constexpr UINT IDS_ENGINE_AUDIO_MEMORY = 17143;
+constexpr UINT IDS_ENGINE_AUDIO_HARDWARE = 17144;
+constexpr UINT IDS_ENGINE_UNKNOWN = 17145;
+
+// Registers the strings. Harmless when repeated.
+void RegisterShellResources();

@@ -1,0 +1,23 @@
+#include <gtest/gtest.h>
+
+#include "shell/CommandAvailability.h"
+
+TEST(CommandAvailability, RemovedCommandsAreExactlyTheListedOnes)
+{
+    struct CCase { UINT nID; bool bRemoved; };
+    const CCase kCases[] = {{32846, true}, {32845, false}, {0xDA10, true}, {0xDB00, false}, {32775, true},
+                            {32777, false}, {40081, true}, {57600, false}};
+    for (const CCase& c : kCases) {
+        SCOPED_TRACE(c.nID);
+        EXPECT_EQ(c.bRemoved, IsCommandRemoved(c.nID) != FALSE);
+    }
+}
+
+TEST(CommandAvailability, MixerCommandsFollowTheDevice)
+{
+    EXPECT_TRUE(IsCommandRemoved(33420));
+    SetHardwareMixerReadyHook([] { return true; });
+    EXPECT_FALSE(IsCommandRemoved(33420));
+    SetHardwareMixerReadyHook(nullptr);
+    EXPECT_TRUE(IsCommandRemoved(33420));
+}

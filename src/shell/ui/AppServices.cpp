@@ -1,0 +1,88 @@
+#include "shell/ui/AppServices.h"
+
+#include <QApplication>
+
+#include <cstdarg>
+
+#include "platform/base/MessageBox.h"
+#include "shell/SongFileIo.h"
+#include "shell/ui/MainFrame.h"
+#include "shell/ui/ZentrickApp.h"
+#include "shell/ui/ZentrickDoc.h"
+#include "uikit/UserPath.h"
+#include "uikit/ui/ActiveObjects.h"
+
+int WarningBoxById(UINT nID, UINT nHelpId)
+{
+    if (CZentrickApp* pApp = GetZentrickApp())
+        return pApp->WarningBoxById(nID, nHelpId);
+    return AfxMessageBox(nID, MB_OK | MB_ICONEXCLAMATION, nHelpId ? nHelpId : kHelpWarning);
+}
+
+int WarningBox(const char* pszText, UINT nHelpId)
+{
+    if (CZentrickApp* pApp = GetZentrickApp())
+        return pApp->WarningBox(pszText, nHelpId);
+    return AfxMessageBox(pszText, MB_OK | MB_ICONEXCLAMATION, nHelpId);
+}
+
+void WarningBeep()
+{
+    QApplication::beep();
+}
+
+void ReportSongFileStatus(int nStatus)
+{
+    if (const UINT nID = GetSongFileStatusStringId(nStatus))
+        WarningBoxById(nID);
+}
+
+void SetStatusText(const char* pszFormat, ...)
+{
+    CMainFrame* pFrame = GetAppMainFrame();
+    if (!pFrame)
+        return;
+    CString strText = "Zentrick";
+    if (pszFormat) {
+        char szText[257];
+        va_list args;
+        va_start(args, pszFormat);
+        std::vsnprintf(szText, sizeof(szText), pszFormat, args);
+        va_end(args);
+        strText = szText;
+    }
+    pFrame->SetStatusText(strText);
+}
+
+CMainFrame* GetAppMainFrame()
+{
+    CZentrickApp* pApp = GetZentrickApp();
+    return pApp ? pApp->GetMainFrame() : nullptr;
+}
+
+CZentrickDoc* GetActiveProjectDoc()
+{
+    return dynamic_cast<CZentrickDoc*>(GetActiveDocument());
+}
+
+bool IsAppPlaying()
+{
+    CZentrickApp* pApp = GetZentrickApp();
+    return pApp && pApp->m_bPlaying;
+}
+
+CString GetWorkFolder()
+{
+    if (CZentrickApp* pApp = GetZentrickApp())
+        return pApp->m_pathWrk.GetCurrentFolder();
+    return CUserPath(0, "WrkFolder", nullptr).GetFolder();
+}
+
+void SetWorkFolder(const char* pszPathOrFolder)
+{
+    if (CZentrickApp* pApp = GetZentrickApp()) {
+        pApp->m_pathWrk.SetFolder(pszPathOrFolder, TRUE);
+        return;
+    }
+    CUserPath(0, "WrkFolder", nullptr).SetFolder(pszPathOrFolder, TRUE);
+}

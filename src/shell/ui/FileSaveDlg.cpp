@@ -1,0 +1,80 @@
+#include "shell/ui/FileSaveDlg.h"
+
+#include "foundation/ResString.h"
+#include "platform/ui/CtrlDefs.h"
+#include "shell/ProjectFileNames.h"
+#include "shell/resources.h"
+#include "model/Seq.h"
+#include "shell/FileDialogFilters.h"
+#include "shell/ui/AppServices.h"
+#include "shell/ui/ZentrickDoc.h"
+
+int GetSaveFilterIndexForFormat(int nFormat)
+{
+    switch (nFormat) {
+    case 0:
+        return 1;
+    case 1:
+        return 4;
+    case 2:
+        return 5;
+    case 3:
+        return 6;
+    case 4:
+        return 7;
+    default:
+        return 0;
+    }
+}
+
+CFileSaveDlg::CFileSaveDlg(CZentrickDoc* pDoc, const char* pszFileName, CWnd* pParentWnd)
+    : CFileDialog(FALSE, nullptr, pszFileName, OFN_EXPLORER | OFN_PATHMUSTEXIST | OFN_HIDEREADONLY,
+                  MakeFileDialogFilter(LoadResString(nullptr, IDS_FILTER_SAVE)), pParentWnd),
+      m_strFolder(GetWorkFolder())
+{
+    m_ofn.lpstrInitialDir = m_strFolder;
+    if (pDoc && pDoc->GetSeq()) {
+        if (const int nIndex = GetSaveFilterIndexForFormat(pDoc->GetSeq()->GetFileKind()))
+            m_ofn.nFilterIndex = static_cast<DWORD>(nIndex);
+    }
+}
+
+void CFileSaveDlg::OnTypeChange()
+{
+    CWnd* pParent = GetParent();
+    if (m_bChanging || !pParent)
+        return;
+    const int nPosition = static_cast<int>(pParent->SendDlgItemMessage(cmb1, CB_GETCURSEL, 0, 0));
+    if (nPosition < 0)
+        return;
+    CString strName;
+    pParent->GetDlgItemText(edt1, strName);
+    if (strName.IsEmpty())
+        strName = "*";
+    m_ofn.nFilterIndex = static_cast<DWORD>(nPosition + 1);
+    m_bChanging = true;
+    pParent->SetDlgItemText(edt1, ReplaceExtension(strName, GetSaveTypeExtension(nPosition), TRUE));
+    m_bChanging = false;
+}
+
+void CFileSaveDlg::OnFileNameChange()
+{
+    CWnd* pParent = GetParent();
+    if (m_bChanging || !pParent)
+        return;
+    const CString strPath = GetPathName();
+    const int nDot = strPath.ReverseFind('.');
+    if (nDot < 0 || strPath.GetLength() - nDot - 1 < 3)
+        return;
+    const CString strExtension = strPath.Mid(nDot);
+    const int nSelected = static_cast<int>(m_ofn.nFilterIndex) - 1;
+    if (strExtension == GetSaveTypeExtension(nSelected))
+        return;
+    const int nPosition = GetSaveTypePosition(strExtension);
+    if (nPosition < 0)
+        return;
+    m_bChanging = true;
+    pParent->SendDlgItemMessage(cmb1, CB_SETCURSEL, static_cast<WPARAM>(nPosition), 0);
+    m_ofn.nFilterIndex = static_cast<DWORD>(nPosition + 1);
+    m_bChanging = false;
+}

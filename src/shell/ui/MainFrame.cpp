@@ -1,0 +1,142 @@
+#include "shell/ui/MainFrame.h"
+
+#include <QEvent>
+
+#include "foundation/RegKey.h"
+#include "platform/base/Global.h"
+#include "platform/ui/Clipboard.h"
+#include "platform/ui/OleData.h"
+#include "platform/ui/OleDropTarget.h"
+#include "platform/ui/UiClock.h"
+#include "shell/DroppedFiles.h"
+#include "platform/ui/WindowPlacement.h"
+#include "shell/ui/AppServices.h"
+#include "shell/ui/ZentrickApp.h"
+#include "shell/ui/ZentrickDocTemplate.h"
+
+namespace {
+
+constexpr int kHiveCurrentUser = -2;
+constexpr const char* kPlacementValue = "Main Window";
+constexpr UINT ID_APP_EXIT = 0xE141;
+
+// Takes files dropped on the main frame and hands their names to it.
+class CFileDropTarget : public COleDropTarget
+{
+public:
+    explicit CFileDropTarget(CMainFrame* pFrame) : m_pFrame(pFrame) {}
+
+    DROPEFFECT OnDragEnter(CWnd*, COleDataObject* pDataObject, DWORD, CPoint) override
+    {
+        return pDataObject->IsDataAvailable(CF_HDROP) ? DROPEFFECT_COPY : DROPEFFECT_NONE;
+    }
+    DROPEFFECT OnDragOver(CWnd*, COleDataObject* pDataObject, DWORD, CPoint) override
+    {
+        return pDataObject->IsDataAvailable(CF_HDROP) ? DROPEFFECT_COPY : DROPEFFECT_NONE;
+    }
+    BOOL OnDrop(CWnd*, COleDataObject* pDataObject, DROPEFFECT, CPoint) override
+    {
+        HGLOBAL hBlock = pDataObject->GetGlobalData(CF_HDROP);
+        if (!hBlock)
+            return FALSE;
+        std::vector<CString> paths;
+        if (const auto* pBytes = static_cast<const BYTE*>(GlobalLock(hBlock))) {
+            paths = ParseDroppedFileNames(pBytes, GlobalSize(hBlock));
+            GlobalUnlock(hBlock);
+        }
+        GlobalFree(hBlock);
+        m_pFrame->OpenDroppedFiles(paths);
+        return TRUE;
+    }
+
+private:
+    CMainFrame* m_pFrame;
+};
+
+} // namespace
+
+CMainFrame::CMainFrame()
+{
+    AddCommand(ID_APP_EXIT, [this] { PostMessage(WM_CLOSE, 0, 0); });
+}
+
+CMainFrame::~CMainFrame() = default;
+
+void CMainFrame::OpenDroppedFiles(const std::vector<CString>& paths)
+{
+    for (const CString& strPath : paths) {
+        if (IsDroppableProjectFile(strPath))
+            GetZentrickDocTemplate()->OpenDocumentFile(strPath, TRUE);
+    }
+}
+
+int CMainFrame::OnCreate(LPCREATESTRUCT lpCreateStruct)
+{
+    if (CMDIFrameWnd::OnCreate(lpCreateStruct) == -1)
+        return -1;
+    static const UINT kIndicators[] = {ID_SEPARATOR};
+    if (!m_wndStatusBar.Create(this) || !m_wndStatusBar.SetIndicators(kIndicators, 1))
+        return -1;
+    SetTimer(kAutoSaveTimer, 500);
+    m_pDropTarget = std::make_unique<CFileDropTarget>(this);
+    m_pDropTarget->Register(this);
+    return 0;
+}
+
+void CMainFrame::RestorePlacement()
+{
+    const CRegKey key("", FALSE, kHiveCurrentUser);
+    BYTE bytes[kWindowPlacementBytes] = {};
+    WINDOWPLACEMENT placement;
+    if (key.GetBinary(kPlacementValue, bytes, static_cast<int>(kWindowPlacementBytes))
+            == static_cast<int>(kWindowPlacementBytes)
+        && WindowPlacementFromBytes(bytes, kWindowPlacementBytes, placement)
+        && ::SetWindowPlacement(m_hWnd, &placement))
+        return;
+    ShowWindow(SW_SHOWMAXIMIZED);
+}
+
+void CMainFrame::SavePlacement()
+{
+    WINDOWPLACEMENT placement;
+    if (!::GetWindowPlacement(m_hWnd, &placement) || placement.showCmd == SW_SHOWMINIMIZED)
+        return;
+    const auto bytes = WindowPlacementToBytes(placement);
+    CRegKey key("", TRUE, kHiveCurrentUser);
+    key.SetBinary(kPlacementValue, bytes.data(), static_cast<int>(bytes.size()));
+}
+
+void CMainFrame::SetStatusText(const char* pszText)
+{
+    if (!m_wndStatusBar.m_hWnd)
+        return;
+    m_wndStatusBar.SetPaneText(0, pszText);
+    m_wndStatusBar.UpdateWindow();
+}
+
+void CMainFrame::OnClose()
+{
+    if (IsAppPlaying()) {
+        WarningBeep();
+        return;
+    }
+    KillTimer(kAutoSaveTimer);
+    SavePlacement();
+    if (m_pDropTarget)
+        m_pDropTarget->Revoke();
+    const HWND hWnd = m_hWnd;
+    CMDIFrameWnd::OnClose();
+    // A project that refused to close keeps the program running: its auto-save and file drops
+    // go on.
+    if (IsWindow(hWnd)) {
+        SetTimer(kAutoSaveTimer, 500);
+        if (m_pDropTarget)
+            m_pDropTarget->Register(this);
+    }
+}
+
+void CMainFrame::OnTimer(UINT_PTR nIDEvent)
+{
+    AutoSaveTimer(static_cast<UINT>(nIDEvent));
+    CMDIFrameWnd::OnTimer(nIDEvent);
+}

@@ -1,0 +1,43 @@
+#pragma once
+// The program's MDI main window: its menu, the MDI client that holds the projects' frames, a
+// plain status pane, and timer 1, which every 500 ms gives the open projects their auto-save
+// check. Closing is refused while playing; otherwise the window placement is kept for the next
+// start.
+// Thread: user-interface thread. Owned by its window.
+#include <memory>
+#include <vector>
+
+#include "platform/ui/CMDIFrameWnd.h"
+#include "platform/ui/CStatusBar.h"
+
+// The main frame's resource id: its title string, menu and icon.
+constexpr UINT IDR_MAINFRAME = 156;
+constexpr UINT kAutoSaveTimer = 1;
+
+class COleDropTarget;
+
+class CMainFrame : public CMDIFrameWnd
+{
+public:
+    CMainFrame();
+    ~CMainFrame() override;
+
+    // Opens, each in turn, the dropped files that are projects; others are ignored.
+    void OpenDroppedFiles(const std::vector<CString>& paths);
+
+    // Puts the window where "Main Window" says (a 44-byte placement); maximised without one.
+    void RestorePlacement();
+    // The status pane's text; nothing while the status bar has no window.
+    void SetStatusText(const char* pszText);
+
+protected:
+    int OnCreate(LPCREATESTRUCT lpCreateStruct) override;
+    void OnClose() override;
+    void OnTimer(UINT_PTR nIDEvent) override;
+
+private:
+    void SavePlacement();
+
+    CStatusBar m_wndStatusBar;
+    std::unique_ptr<COleDropTarget> m_pDropTarget;   // accepts dropped files while open
+};

@@ -1,0 +1,8 @@
+#pragma once
+// Takes the commands the program never offers out of a menu: removed commands go, pop-ups left
+// empty go, and separators that would stand doubled, first or last go.
+// Thread: user-interface thread.
+#include "platform/ui/CMenu.h"
+
+// TRUE when anything was deleted.
+BOOL PruneMenu(HMENU hMenu);

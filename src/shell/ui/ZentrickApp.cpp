@@ -1,0 +1,284 @@
+#include "shell/ui/ZentrickApp.h"
+
+#include <cstring>
+
+#include "engine/EngineStartup.h"
+#include "foundation/RegKey.h"
+#include "foundation/ThreadMsg.h"
+#include "model/CallbackTimers.h"
+#include "model/Seq.h"
+#include "platform/base/MessageBox.h"
+#include "platform/ui/CCmdUI.h"
+#include "platform/ui/CView.h"
+#include "platform/ui/SingleInstance.h"
+#include "platform/ui/UiClock.h"
+#include "shell/ui/AppServices.h"
+#include "shell/ui/FileOpenDlg.h"
+#include "shell/ui/MainFrame.h"
+#include "shell/ui/ZentrickDoc.h"
+#include "shell/ui/ZentrickDocTemplate.h"
+#include "shell/resources.h"
+
+namespace {
+
+constexpr int kHiveLocalMachine = -1;
+constexpr int kHiveCurrentUser = -2;
+constexpr UINT ID_FILE_NEW = 0xE100;
+constexpr UINT ID_FILE_OPEN = 0xE101;
+constexpr UINT ID_ON_SCREEN_KEYBOARD = 32972;
+constexpr WPARAM kSysCommandClose = 0xF060;
+constexpr DWORD kIdleTimerSpacingMs = 500;
+constexpr UINT kNcMouseMove = 0x00A0;
+
+// Interface languages by their registry names; the position is the language code.
+constexpr const char* kLanguages[] = {"English", "Japanese", "German", "French", "Spanish", "Portuguese", "Italian"};
+
+CZentrickApp* g_pZentrickApp = nullptr;
+
+} // namespace
+
+CZentrickApp::CZentrickApp()
+{
+    g_pZentrickApp = this;
+    AddCommand(ID_FILE_NEW, [this] { OnFileNew(); });
+    AddCommand(ID_FILE_OPEN, [this] { OnFileOpen(); });
+    // Opening closes the open project, which is refused while playing.
+    const auto updateFileCommand = [this](CCmdUI* pCmdUI) { pCmdUI->Enable(!(m_bPlaying && GetSingleDocMode())); };
+    AddUpdateCommandUI(ID_FILE_NEW, updateFileCommand);
+    AddUpdateCommandUI(ID_FILE_OPEN, updateFileCommand);
+}
+
+CZentrickApp::~CZentrickApp()
+{
+    g_pZentrickApp = nullptr;
+}
+
+CZentrickApp* GetZentrickApp()
+{
+    return g_pZentrickApp;
+}
+
+void CZentrickApp::SetCommandLine(int argc, char** argv)
+{
+    m_args.clear();
+    for (int i = 1; i < argc; ++i)
+        m_args.emplace_back(argv[i]);
+}
+
+BOOL CZentrickApp::InitApplication()
+{
+    CString strCommandLine;
+    for (const CString& strArg : m_args)
+        strCommandLine += (strCommandLine.IsEmpty() ? "" : " ") + strArg;
+    m_pSingleInstance = std::make_unique<CSingleInstance>();
+    if (!m_pSingleInstance->Acquire(strCommandLine))
+        return FALSE;
+
+    SetRegistryKey(GetRegistryProductKey());
+    m_pszProfileName = GetProfileVersionName();
+
+    const CRegKey machine("", FALSE, kHiveLocalMachine);
+    CString strLanguage;
+    machine.GetString("Language", "English", strLanguage);
+    m_nLanguage = 0;
+    for (int i = 0; i < static_cast<int>(std::size(kLanguages)); ++i) {
+        if (strLanguage.CompareNoCase(kLanguages[i]) == 0)
+            m_nLanguage = i;
+    }
+    if (!StartEngine())
+        return FALSE;
+    m_nCharSet = m_nLanguage == 1 ? 128 : 0;
+    return TRUE;
+}
+
+BOOL CZentrickApp::StartEngine()
+{
+    CRegKey machine("", TRUE, kHiveLocalMachine);
+    int nCore = machine.GetInt("Core", 0);
+    if (nCore != 0 && nCore != 16 && nCore != 32 && nCore != 2000)
+        nCore = 32;
+    machine.SetInt("Core", nCore);
+
+    EngineStartupSettings settings;
+    settings.nDriverMode = nCore;
+    switch (StartSequencerEngine(settings)) {
+    case kEngineStartOk:
+        break;
+    case kEngineAlreadyOpen:
+        WarningBoxById(IDS_ENGINE_ALREADY_OPEN, 0);
+        return FALSE;
+    case kEngineAudioLibraryMissing:
+        WarningBoxById(IDS_ENGINE_AUDIO_MISSING, 0);
+        break;
+    case kEngineAudioLibraryBad:
+        WarningBoxById(IDS_ENGINE_AUDIO_BAD, 0);
+        break;
+    case kEngineAudioOutOfMemory:
+        WarningBoxById(IDS_ENGINE_AUDIO_MEMORY, 0);
+        break;
+    case kEngineAudioHardwareFailed:
+        WarningBoxById(IDS_ENGINE_AUDIO_HARDWARE, 0);
+        break;
+    default:
+        WarningBoxById(IDS_ENGINE_UNKNOWN, 0);
+        // An unknown audio answer leaves the engine open; it must not outlive the failed start.
+        if (IsSequencerEngineOpen())
+            StopSequencerEngine();
+        return FALSE;
+    }
+    m_bEngineStarted = true;
+    return TRUE;
+}
+
+void CZentrickApp::ReadSettings()
+{
+    const CRegKey user("", FALSE, kHiveCurrentUser);
+    m_nAutoSaveMinutes = user.GetInt("AutoSaveMinutes", m_nAutoSaveMinutes);
+    m_nAutoSaveChanges = user.GetInt("AutoSaveChanges", m_nAutoSaveChanges);
+    m_nNewTimeUpdateDeltaMs = 40;
+}
+
+BOOL CZentrickApp::InitInstance()
+{
+    // The framework runs InitInstance only; the application's first phase comes before it.
+    if (!InitApplication())
+        return FALSE;
+    ReadSettings();
+    GetZentrickDocTemplate();
+
+    auto* pMainFrame = new CMainFrame;
+    if (!pMainFrame->LoadFrame(IDR_MAINFRAME))
+        return FALSE;
+    m_pMainWnd = pMainFrame;
+
+    // The command line's first argument is a project to open; without one, a new project.
+    if (!m_args.empty()) {
+        if (!OpenDocumentFile(m_args.front()))
+            return FALSE;
+    } else if (!GetZentrickDocTemplate()->OpenDocumentFile(nullptr)) {
+        return FALSE;
+    }
+    pMainFrame->RestorePlacement();
+    pMainFrame->UpdateWindow();
+
+    SetSingleDocMode(TRUE);
+    return TRUE;
+}
+
+int CZentrickApp::ExitInstance()
+{
+    if (m_bEngineStarted) {
+        StopSequencerEngine();
+        m_bEngineStarted = false;
+    }
+    m_pSingleInstance.reset();
+    return CWinApp::ExitInstance();
+}
+
+CMainFrame* CZentrickApp::GetMainFrame() const
+{
+    return dynamic_cast<CMainFrame*>(m_pMainWnd);
+}
+
+CZentrickDoc* CZentrickApp::OpenDocumentFile(LPCTSTR lpszFileName)
+{
+    auto* pDoc = dynamic_cast<CZentrickDoc*>(GetZentrickDocTemplate()->OpenDocumentFile(lpszFileName));
+    if (pDoc) {
+        pDoc->NotifyViews(nullptr, kHintGraphRebuilding, nullptr);
+        pDoc->NotifyViews(nullptr, kHintGraphRebuilt, nullptr);
+    }
+    return pDoc;
+}
+
+void CZentrickApp::OnFileNew()
+{
+    GetZentrickDocTemplate()->OpenDocumentFile(nullptr);
+}
+
+void CZentrickApp::OnFileOpen()
+{
+    CFileOpenDlg dlg;
+    if (dlg.DoModal() != IDOK)
+        return;
+    const CString strPath = dlg.GetPathName();
+    SetWorkFolder(strPath);
+    OpenDocumentFile(strPath);
+}
+
+int CZentrickApp::WarningBoxById(UINT nID, UINT nHelpId)
+{
+    return AfxMessageBox(nID, MB_OK | MB_ICONEXCLAMATION, nHelpId ? nHelpId : kHelpWarning);
+}
+
+int CZentrickApp::WarningBox(const char* pszText, UINT nHelpId)
+{
+    return AfxMessageBox(pszText, MB_OK | MB_ICONEXCLAMATION, nHelpId);
+}
+
+BOOL CZentrickApp::PreTranslateMessage(MSG* pMsg)
+{
+    if (m_bPlaying && pMsg->message == WM_SYSCOMMAND && (pMsg->wParam & 0xFFF0) == kSysCommandClose && m_pMainWnd
+        && pMsg->hwnd == m_pMainWnd->m_hWnd)
+        return TRUE;
+    if (CThreadMsg::Dispatch(*pMsg))
+        return TRUE;
+    if (pMsg->message == WM_KEYDOWN && (GetKeyState(VK_CONTROL) & 0x8000) && !(GetKeyState(VK_SHIFT) & 0x8000)
+        && pMsg->wParam == 'K' && m_pMainWnd) {
+        ::PostMessage(m_pMainWnd->m_hWnd, WM_COMMAND, ID_ON_SCREEN_KEYBOARD, 0);
+        return TRUE;
+    }
+    return CWinApp::PreTranslateMessage(pMsg);
+}
+
+BOOL CZentrickApp::IsIdleMessage(MSG* pMsg)
+{
+    if (pMsg->message == WM_MOUSEMOVE || pMsg->message == kNcMouseMove)
+        return FALSE;
+    if (pMsg->message == WM_TIMER) {
+        const DWORD dwNow = GetUiTime();
+        if (m_bIdleTimerSeen && dwNow - m_dwLastIdleTimer < kIdleTimerSpacingMs)
+            return FALSE;
+        m_bIdleTimerSeen = true;
+        m_dwLastIdleTimer = dwNow;
+        return TRUE;
+    }
+    return CWinApp::IsIdleMessage(pMsg);
+}
+
+BOOL CZentrickApp::OnIdle(LONG lCount)
+{
+    const BOOL bMore = CWinApp::OnIdle(lCount);
+    if (lCount < 0)
+        return bMore;
+    CCallbackTimers::GetInstance().OnIdle();
+    for (CZentrickDoc* pDoc : GetOpenProjects())
+        pDoc->ApplyQueuedModifiedFlags();
+    if (CZentrickDoc* pProject = GetActiveProjectDoc()) {
+        if (CSeq* pSeq = pProject->GetSeq()) {
+            const int nNow = pSeq->GetNowTicks();
+            if (nNow != m_nLastNowSent) {
+                m_nLastNowSent = nNow;
+                pProject->NotifyViews(nullptr, kHintNowTime, reinterpret_cast<void*>(static_cast<intptr_t>(nNow)));
+            }
+        }
+    }
+    if (!m_bPlaying)
+        AutoSavePass();
+    return bMore || m_bPlaying;
+}
+
+void AutoSaveTimer(UINT nIDEvent)
+{
+    CZentrickApp* pApp = GetZentrickApp();
+    if (nIDEvent != kAutoSaveTimer || !pApp || pApp->m_bPlaying)
+        return;
+    const DWORD dwNow = GetUiTime();
+    for (CZentrickDoc* pDoc : GetOpenProjects())
+        pDoc->CheckAutoSaveDue(dwNow, pApp->m_nAutoSaveMinutes, pApp->m_nAutoSaveChanges);
+}
+
+void AutoSavePass()
+{
+    for (CZentrickDoc* pDoc : GetOpenProjects())
+        pDoc->AutoSaveIfDue();
+}

@@ -1,0 +1,85 @@
+#pragma once
+// The application: starts the program in a fixed order (single instance, settings root,
+// resources, the engine on its driver, the project template, the main frame, the command line's
+// file, the window placement) and stops it in reverse; runs the idle work (now-time hints,
+// auto-save) and the key routing of the message loop.
+// Thread: user-interface thread; one object for the run.
+#include <memory>
+#include <vector>
+
+#include "platform/base/CString.h"
+
+#include "platform/ui/CWinThread.h"
+#include "uikit/UserPath.h"
+
+class CMainFrame;
+class CSingleInstance;
+class CZentrickDoc;
+
+class CZentrickApp : public CWinApp
+{
+public:
+    CZentrickApp();
+    ~CZentrickApp() override;
+
+    // Before any window: FALSE ends the program (another instance runs, the engine failed).
+    virtual BOOL InitApplication();
+    BOOL InitInstance() override;
+    int ExitInstance() override;
+    BOOL PreTranslateMessage(MSG* pMsg) override;
+    BOOL OnIdle(LONG lCount) override;
+    BOOL IsIdleMessage(MSG* pMsg) override;
+
+    // Opens a project file (single-document mode closes the open one first); null on failure.
+    CZentrickDoc* OpenDocumentFile(LPCTSTR lpszFileName);
+    CMainFrame* GetMainFrame() const;
+
+    // Boxes by string id or text, with the exclamation icon.
+    int WarningBoxById(UINT nID, UINT nHelpId);
+    int WarningBox(const char* pszText, UINT nHelpId);
+
+    // The command line, as main() was given it (without the program's name).
+    void SetCommandLine(int argc, char** argv);
+
+    // The remembered folders, each falling back to the one before it that it names.
+    CUserPath m_pathWrk{0, "WrkFolder", nullptr};
+    CUserPath m_pathTpl{0, "TplFolder", &m_pathWrk};
+    CUserPath m_pathZel{0, "ZelFolder", &m_pathWrk};
+    CUserPath m_pathLayout{0, "LayoutFolder", &m_pathWrk};
+    CUserPath m_pathWav{0, "WavFileFolder", nullptr};
+    CUserPath m_pathVideo{0, "VideoFileFolder", &m_pathWav};
+    CUserPath m_pathSysx{0, "SysxFileFolder", &m_pathWrk};
+    CUserPath m_pathPlayList{0, "PlayListFolder", &m_pathWrk};
+    CUserPath m_pathGroove{0, "GrooveFolder", &m_pathWrk};
+    CUserPath m_pathPanel{0, "PanelFolder", &m_pathWrk};
+    CUserPath m_pathHelp{0, "HelpFolder", nullptr};
+
+    bool m_bPlaying = false;      // set by the transport commands
+    bool m_bRecording = false;
+    int m_nAutoSaveMinutes = 0;
+    int m_nAutoSaveChanges = 0;
+    int m_nNewTimeUpdateDeltaMs = 50;
+    int m_nLanguage = 0;
+    BYTE m_nCharSet = 0;
+
+private:
+    BOOL StartEngine();
+    void ReadSettings();
+    void OnFileNew();
+    void OnFileOpen();
+
+    std::unique_ptr<CSingleInstance> m_pSingleInstance;
+    std::vector<CString> m_args;
+    bool m_bEngineStarted = false;
+    DWORD m_dwLastIdleTimer = 0;
+    bool m_bIdleTimerSeen = false;
+    int m_nLastNowSent = -1;
+};
+
+CZentrickApp* GetZentrickApp();
+
+// Timer 1 of the main frame: marks the projects that are due for an auto-save (not while
+// playing).
+void AutoSaveTimer(UINT nIDEvent);
+// Idle work (not while playing): saves the projects that are due.
+void AutoSavePass();

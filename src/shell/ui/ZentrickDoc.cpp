@@ -1,0 +1,491 @@
+#include "shell/ui/ZentrickDoc.h"
+
+#include <algorithm>
+#include <sys/stat.h>
+
+#include "editing/DocSelection.h"
+#include "editing/EditGuard.h"
+#include "editing/TrkEvtSelection.h"
+#include "fileio/WorkFileStatus.h"
+#include "foundation/ResString.h"
+#include "model/Seq.h"
+#include "model/Track.h"
+#include "platform/base/MessageBox.h"
+#include "platform/base/Paths.h"
+#include "platform/base/Thread.h"
+#include "shell/ProjectFileNames.h"
+#include "shell/SongFileIo.h"
+#include "shell/resources.h"
+#include "shell/ui/AppServices.h"
+#include "shell/ui/FileSaveDlg.h"
+
+namespace {
+
+// The open projects, in the order opened; each enters itself at construction.
+std::vector<CZentrickDoc*>& Projects()
+{
+    static std::vector<CZentrickDoc*> s_projects;
+    return s_projects;
+}
+
+CBaseDocument* FindBaseDocumentOfSeq(CSeq* pSeq)
+{
+    return FindProjectOfSeq(pSeq);
+}
+
+CString MakeMessageName(const void* pDoc)
+{
+    CString strName;
+    strName.Format("ZKThrdSafeSetModifyFlag Inst:%llu",
+                   static_cast<unsigned long long>(reinterpret_cast<uintptr_t>(pDoc)));
+    return strName;
+}
+
+// -1 when the file does not exist.
+long long GetFileSize(const char* pszPath)
+{
+    struct stat st;
+    if (stat(MapWindowsPath(pszPath).c_str(), &st) != 0 || !S_ISREG(st.st_mode))
+        return -1;
+    return st.st_size;
+}
+
+constexpr UINT ID_FILE_CLOSE = 0xE102;
+constexpr UINT ID_FILE_SAVE = 0xE103;
+constexpr UINT ID_FILE_SAVE_AS = 0xE104;
+
+bool IsMidiFormat(int nFormat)
+{
+    return nFormat >= 1 && nFormat <= 4;
+}
+
+} // namespace
+
+bool IsViewOnlyHint(int nHint)
+{
+    switch (nHint) {
+    case kHintSelection:
+    case kHintNowTime:
+    case kHintCurrentTrack:
+    case kHintInstruments:
+    case kHintRedraw:
+    case kHintAudioConfig:
+    case kHintHardwareState:
+    case kHintGraphRebuilding:
+    case kHintGraphRebuilt:
+        return true;
+    default:
+        return false;
+    }
+}
+
+CZentrickDoc::CZentrickDoc()
+{
+    m_pSeq = CSeq::Create();
+    Projects().push_back(this);
+    SetDocumentFinder(&FindBaseDocumentOfSeq);
+    m_pSelection = std::make_unique<CDocSelection>(this);
+    Register(MakeMessageName(this));
+    AddCommand(ID_FILE_SAVE, [this] { DoSave(GetPathName().IsEmpty() ? nullptr : GetPathName().c_str(), TRUE); });
+    AddCommand(ID_FILE_SAVE_AS, [this] { DoSave(nullptr, TRUE); });
+    AddCommand(ID_FILE_CLOSE, [this] {
+        if (SaveModified())
+            OnCloseDocument();
+    });
+}
+
+CZentrickDoc::~CZentrickDoc()
+{
+    m_pSelection.reset();
+    m_undoList.Clear();
+    auto& projects = Projects();
+    projects.erase(std::remove(projects.begin(), projects.end(), this), projects.end());
+    CSeq::Destroy(m_pSeq);
+}
+
+CSelection* CZentrickDoc::GetCommandSelection()
+{
+    return m_pSelection ? m_pSelection->GetSelection() : nullptr;
+}
+
+BOOL CZentrickDoc::NotifyViews(CView* pSender, int nHint, void* pHint)
+{
+    const intptr_t nObject = reinterpret_cast<intptr_t>(pHint);
+    if (nHint == kHintTimebase && m_pSeq && (nObject & 0xFFFF) == 0) {
+        const intptr_t nTimebase = m_pSeq->GetTimebase() & 0xFFFF;
+        pHint = reinterpret_cast<void*>(nTimebase << 16 | nTimebase);
+    }
+    if (nHint == kHintTrackEvents && m_pSeq)
+        DropTrackCaches(static_cast<int>(nObject));
+    if (m_pSelection)
+        m_pSelection->OnDocumentHint(nHint, reinterpret_cast<intptr_t>(pHint));
+    UpdateAllViews(pSender, nHint, reinterpret_cast<CObject*>(pHint));
+    if (!IsViewOnlyHint(nHint))
+        SetModifiedFlag(TRUE);
+    return TRUE;
+}
+
+void CZentrickDoc::DropTrackCaches(int nTrack)
+{
+    if (nTrack != -1) {
+        if (CTrack* pTrack = m_pSeq->GetTrack(nTrack))
+            pTrack->MarkEventCountStale();
+        return;
+    }
+    CTypedCollection<CTrack*>* pTracks = m_pSeq->GetChildren();
+    for (int i = 0; pTracks && i < pTracks->GetCount(); ++i)
+        pTracks->GetAt(i)->MarkEventCountStale();
+}
+
+void CZentrickDoc::NotifySelectionChanged()
+{
+    if (m_pSelection)
+        m_pSelection->NotifyChanged(nullptr);
+}
+
+void CZentrickDoc::SetModifiedFlag(BOOL bModified)
+{
+    if (GetThreadId() == 0 || GetThreadId() == GetCurrentThreadId()) {
+        ApplyQueuedModifiedFlags();
+        ApplyModifiedFlag(bModified);
+        return;
+    }
+    {
+        std::lock_guard<std::mutex> lock(m_queueLock);
+        m_queuedFlags.push_back(bModified);
+    }
+    // Only a wake-up: a post that fails loses nothing, idle work applies the queue as well.
+    Post(0, 0);
+}
+
+void CZentrickDoc::ApplyModifiedFlag(BOOL bModified)
+{
+    CDocument::SetModifiedFlag(bModified);
+    m_nChangeCount = bModified ? m_nChangeCount + 1 : 0;
+}
+
+void CZentrickDoc::ApplyQueuedModifiedFlags()
+{
+    std::vector<BOOL> flags;
+    {
+        std::lock_guard<std::mutex> lock(m_queueLock);
+        flags.swap(m_queuedFlags);
+    }
+    for (BOOL bModified : flags)
+        ApplyModifiedFlag(bModified);
+}
+
+void CZentrickDoc::OnMessage(WPARAM, LPARAM)
+{
+    ApplyQueuedModifiedFlags();
+}
+
+int CZentrickDoc::SetCurrentItem(int nTrack, BOOL bNotify)
+{
+    const int nPrevious = m_nCurrentTrack;
+    if (nTrack == nPrevious && (!m_pSeq || m_pSeq->GetChildCount() != 1))
+        return nPrevious;
+    m_nCurrentTrack = nTrack;
+    if (bNotify)
+        NotifyViews(nullptr, kHintCurrentTrack,
+                    reinterpret_cast<void*>(static_cast<intptr_t>(nTrack) << 16 | (nPrevious & 0xFFFF)));
+    return nPrevious;
+}
+
+void CZentrickDoc::ReplaceSeq(CSeq* pSeq)
+{
+    m_pSelection.reset();
+    CSeq* pOld = m_pSeq;
+    m_pSeq = pSeq;
+    CSeq::Destroy(pOld);
+    m_pSelection = std::make_unique<CDocSelection>(this);
+}
+
+void CZentrickDoc::DeleteContents()
+{
+    m_undoList.Clear();
+    if (CSeq* pFresh = CSeq::Create(m_pSeq))
+        ReplaceSeq(pFresh);
+    CDocument::DeleteContents();
+}
+
+BOOL CZentrickDoc::OnNewDocument()
+{
+    if (!CDocument::OnNewDocument())
+        return FALSE;
+    ApplyModifiedFlag(FALSE);
+    m_editingClock = CEditingClock();
+    return m_pSeq != nullptr;
+}
+
+BOOL CZentrickDoc::OnOpenDocument(LPCTSTR lpszPathName)
+{
+    if (GetFileSize(lpszPathName) == 0) {
+        if (!OnNewDocument())
+            return FALSE;
+        SetPathName(lpszPathName, TRUE);
+        return TRUE;
+    }
+    DeleteContents();
+    const int nStatus = m_pSeq ? ReadSongFile(m_pSeq, lpszPathName) : kWfOutOfMemory;
+    if (!IsWorkFileSuccess(nStatus)) {
+        ReportSaveLoadException(lpszPathName, nStatus, FALSE);
+        DeleteContents();
+        return FALSE;
+    }
+    if (IsWorkFileWarning(nStatus))
+        ReportSongFileStatus(nStatus);
+    if (m_pSeq->GetClock() != CSeq::kClockAudio)
+        m_pSeq->SetClock(CSeq::kClockInternal);
+    m_editingClock = CEditingClock();
+    UpdateFileStats(m_pSeq, m_editingClock, FALSE, std::time(nullptr));
+    ApplyModifiedFlag(FALSE);
+    return TRUE;
+}
+
+void CZentrickDoc::ReportSaveLoadException(const char* pszPath, int nStatus, BOOL bSaving)
+{
+    // Other programs' files that the reader rejects are named for what they are.
+    if (!bSaving && nStatus == kWfNotLoadable) {
+        static constexpr struct { const char* pszExtension; UINT nID; } kOthers[] = {
+            {".set", IDS_NOT_SUPPORTED_SET}, {".zel", IDS_NOT_SUPPORTED_ZEL},
+            {".ZentrickPanelorix", IDS_NOT_SUPPORTED_PANEL}};
+        for (const auto& other : kOthers) {
+            if (EndsWithNoCase(pszPath, other.pszExtension)) {
+                AfxMessageBox(other.nID, MB_OK);
+                return;
+            }
+        }
+    }
+    WarningBoxById(GetSongFileStatusStringId(nStatus));
+}
+
+BOOL CZentrickDoc::OnSaveDocument(LPCTSTR lpszPathName)
+{
+    const int nStatus = WriteSongFile(m_pSeq, lpszPathName, m_pSeq->GetFileKind());
+    if (!IsWorkFileSuccess(nStatus)) {
+        ReportSaveLoadException(lpszPathName, nStatus, TRUE);
+        return FALSE;
+    }
+    ApplyModifiedFlag(FALSE);
+    return TRUE;
+}
+
+void CZentrickDoc::SetPathName(LPCTSTR lpszPathName, BOOL bAddToMRU)
+{
+    CDocument::SetPathName(lpszPathName, bAddToMRU);
+    m_strFileTitle = GetFileTitlePart(lpszPathName);
+}
+
+BOOL CZentrickDoc::IsPathOfAnotherProject(const char* pszPath) const
+{
+    for (CZentrickDoc* pDoc : Projects()) {
+        if (pDoc != this && !pDoc->GetPathName().IsEmpty() && pDoc->GetPathName().CompareNoCase(pszPath) == 0)
+            return TRUE;
+    }
+    return FALSE;
+}
+
+BOOL CZentrickDoc::DoSave(LPCTSTR lpszPathName, BOOL bReplace)
+{
+    if (!m_pSeq)
+        return FALSE;
+    CString strTarget = lpszPathName ? lpszPathName : GetPathName().c_str();
+    bool bSaveAs = lpszPathName == nullptr;
+    const CString strBundle = LoadResString(nullptr, IDS_EXT_BUN);
+    if (m_pSeq->GetFileKind() == kSaveFormatWork && EndsWithNoCase(strTarget, strBundle)) {
+        strTarget = ReplaceExtension(strTarget, LoadResString(nullptr, IDS_EXT_WRK), TRUE);
+        bSaveAs = true;
+    }
+    bool bTemplate = false;
+    if (bSaveAs) {
+        for (;;) {
+            CFileSaveDlg dlg(this, strTarget);
+            if (dlg.DoModal() != IDOK)
+                return FALSE;
+            const int nType = dlg.GetSaveType();
+            int nFormat = 0;
+            CString strExtension;
+            if (nType == 1) {
+                nFormat = kSaveFormatWork;
+                strExtension = LoadResString(nullptr, IDS_EXT_WRK);
+            } else if (nType == 2) {
+                bTemplate = true;
+                nFormat = m_pSeq->GetFileKind();
+                strExtension = LoadResString(nullptr, IDS_EXT_TPL);
+            } else if (nType >= 4 && nType <= 10) {
+                nFormat = nType - 3;
+                strExtension = GetSaveFormatExtension(nFormat);
+            } else {
+                // Bundles need the bundle writer, which this program does not have yet.
+                return FALSE;
+            }
+            strTarget = ReplaceExtension(dlg.GetPathName(), strExtension, TRUE);
+            m_pSeq->SetFileKind(nFormat);
+            if (!bTemplate)
+                SetWorkFolder(strTarget);
+            if (GetFileSize(strTarget) < 0)
+                break;
+            const CString strAsk = strTarget + LoadResString(nullptr, IDS_REPLACE_EXISTING);
+            if (AfxMessageBox(strAsk, MB_YESNO | MB_ICONEXCLAMATION | MB_DEFBUTTON2, kHelpYesNo) != IDYES)
+                continue;
+            if (!IsPathOfAnotherProject(strTarget))
+                break;
+            WarningBoxById(IDS_SAME_NAME_AS_OPEN);
+        }
+    }
+    if (!lpszPathName)
+        RemoveFileStats(m_pSeq);
+    const int nFormat = m_pSeq->GetFileKind();
+    if (IsMidiFormat(nFormat) && m_pSeq->HasAudioData()
+        && AfxMessageBox(IDS_MIDI_DROPS_AUDIO, MB_OKCANCEL | MB_ICONEXCLAMATION | MB_DEFBUTTON2, kHelpOkCancel)
+               != IDOK)
+        return FALSE;
+    UpdateFileStats(m_pSeq, m_editingClock, IsModified(), std::time(nullptr));
+    BOOL bSaved;
+    if (bTemplate) {
+        m_pSeq->SetFileKind(kSaveFormatWork);
+        bSaved = OnSaveDocument(strTarget);
+        m_pSeq->SetFileKind(nFormat);
+    } else if (IsMidiFormat(nFormat)) {
+        CPauseEngine guard(m_pSeq);
+        bSaved = OnSaveDocument(strTarget);
+    } else {
+        bSaved = OnSaveDocument(strTarget);
+    }
+    if (!bSaved)
+        return FALSE;
+    if (bReplace)
+        SetPathName(strTarget, TRUE);
+    return TRUE;
+}
+
+BOOL CZentrickDoc::SaveModified()
+{
+    if (!IsModified())
+        return TRUE;
+    CString strAsk;
+    strAsk.Format("%s %s", GetPathName().IsEmpty() ? LoadResString(nullptr, IDS_UNTITLED) : GetPathName().c_str(),
+                  LoadResString(nullptr, IDS_HAS_CHANGED_SAVE));
+    switch (AfxMessageBox(strAsk, MB_YESNOCANCEL | MB_ICONEXCLAMATION, kHelpYesNo)) {
+    case IDYES:
+        return DoSave(GetPathName().IsEmpty() ? nullptr : GetPathName().c_str(), TRUE);
+    case IDNO:
+        return TRUE;
+    default:
+        return FALSE;
+    }
+}
+
+void CZentrickDoc::OnCloseDocument()
+{
+    CDocument::OnCloseDocument();
+}
+
+CString CZentrickDoc::GetTitleOrUntitled() const
+{
+    if (!GetPathName().IsEmpty())
+        return m_strFileTitle;
+    return LoadResString(nullptr, IDS_UNTITLED);
+}
+
+CString CZentrickDoc::GetProjectTitle() const
+{
+    if (m_pSeq && !m_pSeq->GetInfoText(CSeq::Title).IsEmpty())
+        return m_pSeq->GetInfoText(CSeq::Title);
+    if (!GetTitle().IsEmpty())
+        return GetTitle();
+    return GetTitleOrUntitled();
+}
+
+void CZentrickDoc::CheckAutoSaveDue(DWORD dwNow, int nMinutes, int nChanges)
+{
+    if (nMinutes > 0) {
+        if (m_dwLastAutoSave > dwNow)
+            m_dwLastAutoSave = dwNow;
+        if (dwNow - m_dwLastAutoSave >= static_cast<DWORD>(nMinutes) * 60000) {
+            m_bAutoSaveDue = true;
+            m_dwLastAutoSave = dwNow;
+        }
+    }
+    if (nChanges > 0) {
+        if (m_nChangeCount < m_nAutoSaveChangeMark) {
+            m_nAutoSaveChangeMark = m_nChangeCount;
+        } else if (m_nChangeCount - m_nAutoSaveChangeMark >= nChanges) {
+            m_bAutoSaveDue = true;
+            m_nAutoSaveChangeMark = m_nChangeCount;
+        }
+    }
+}
+
+BOOL CZentrickDoc::AutoSaveIfDue()
+{
+    if (!m_bAutoSaveDue || !IsModified())
+        return FALSE;
+    return AutoSave();
+}
+
+CString CZentrickDoc::GetAutoSavePath() const
+{
+    // Projects of one title (from different folders, or untitled ones) would otherwise write
+    // over each other's copy: the second and later in opening order number theirs.
+    const CString strTitle = GetTitleOrUntitled();
+    int nSameTitle = 0;
+    for (CZentrickDoc* pDoc : Projects()) {
+        if (pDoc == this)
+            break;
+        if (pDoc->GetTitleOrUntitled().CompareNoCase(strTitle) == 0)
+            ++nSameTitle;
+    }
+    CString strName = strTitle;
+    if (nSameTitle > 0) {
+        CString strNumber;
+        strNumber.Format(" (%d)", nSameTitle + 1);
+        const int nDot = strName.ReverseFind('.');
+        if (nDot > 0)
+            strName.Insert(nDot, strNumber);
+        else
+            strName += strNumber;
+    }
+    return MakeAutoSaveName(GetWorkFolder(), strName);
+}
+
+BOOL CZentrickDoc::AutoSave()
+{
+    const CString strPath = GetAutoSavePath();
+    SetStatusText("%s", LoadResString(nullptr, IDS_AUTOSAVE_PROGRESS));
+    UpdateFileStats(m_pSeq, m_editingClock, IsModified(), std::time(nullptr));
+    const int nStatus = WriteSongFile(m_pSeq, strPath, kSaveFormatWork);
+    // The project itself is not saved: it stays modified, counting changes from here.
+    ApplyModifiedFlag(FALSE);
+    ApplyModifiedFlag(TRUE);
+    m_bAutoSaveDue = false;
+    if (nStatus != kWfGeneralError)
+        ReportSongFileStatus(nStatus);
+    SetStatusText(nullptr);
+    return nStatus == kWfOk;
+}
+
+CZentrickDoc* FindProjectOfSeq(CSeq* pSeq)
+{
+    if (!pSeq)
+        return nullptr;
+    for (CZentrickDoc* pDoc : Projects()) {
+        if (pDoc->GetSeq() == pSeq)
+            return pDoc;
+    }
+    return nullptr;
+}
+
+std::vector<CZentrickDoc*> GetOpenProjects()
+{
+    return Projects();
+}
+
+BOOL NotifyAllDocuments(int nHint, void* pHint)
+{
+    BOOL bResult = FALSE;
+    for (CZentrickDoc* pDoc : GetOpenProjects())
+        bResult = pDoc->NotifyViews(nullptr, nHint, pHint);
+    return bResult;
+}

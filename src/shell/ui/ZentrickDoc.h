@@ -1,0 +1,149 @@
+#pragma once
+// One open project: its song, the selection holder, the undo history and the file statistics
+// clock. Every change the views must show goes through NotifyViews with a hint code from the
+// table below; all but the view-only hints mark the project modified. The modified flag may be
+// set from any thread: a call from another thread is queued and applied, in order, on the
+// user-interface thread.
+// Thread: user-interface thread, except SetModifiedFlag.
+// Ownership: owns its song, selection holder and undo list; frames and views own themselves.
+#include <cstdint>
+#include <memory>
+#include <mutex>
+#include <vector>
+
+#include "editing/BaseDocument.h"
+#include "editing/UndoList.h"
+#include "foundation/ThreadMsg.h"
+#include "platform/ui/CDocument.h"
+#include "shell/FileStats.h"
+
+class CDocSelection;
+class CSeq;
+
+// Update hints (the hint object, pointer-sized, in brackets).
+enum EProjectHint : int
+{
+    kHintAll = 0,                    // refresh everything
+    kHintMarkers = 1,                // -1
+    kHintTempoMap = 2,               // -1
+    kHintMeterMap = 3,               // -1
+    kHintTrackName = 5,              // track
+    kHintTrackProps = 6,             // track, -1 all
+    kHintTrackOutput = 7,            // track
+    kHintTrackBank = 8,              // track
+    kHintTrackPatch = 9,             // track
+    kHintTrackVolPan = 10,           // track
+    kHintTrackOffsets = 11,          // track
+    kHintSelection = 12,             // the selection holder's two snapshot records, or 0
+    kHintNowTime = 13,               // now time in ticks
+    kHintTrackEvents = 14,           // track, -1 all
+    kHintTimebase = 15,              // new timebase << 16 | old
+    kHintStreamRemoved = 16,         // the stream leaving the song
+    kHintTrackDeleted = 17,          // track
+    kHintTracksShifted = 18,         // (shift << 16) | (first track & 0xFFFF), shift signed
+    kHintTracksRemapped = 19,        // a 2048-entry table of new track numbers
+    kHintCurrentTrack = 21,          // new track << 16 | (old & 0xFFFF)
+    kHintEffects = 22,               // -1
+    kHintInstruments = 23,           // 0 or -1
+    kHintRedraw = 24,                // -1
+    kHintAudioConfig = 26,           // -1
+    kHintHardwareState = 27,         // 0
+    kHintGraphRebuilding = 28,       // 0 or -1
+    kHintGraphRebuilt = 29,          // 0 or -1
+    kHintEnvelopeOrder = 30,         // -1
+    kHintFileDrop = 31,              // 1 when playback was stopped for the drop
+};
+// View-only hints leave the modified flag alone.
+bool IsViewOnlyHint(int nHint);
+
+class CZentrickDoc : public CDocument, public CBaseDocument, public CThreadMsg
+{
+public:
+    CZentrickDoc();
+    ~CZentrickDoc() override;
+
+    // CBaseDocument
+    CSeq* GetSeq() override { return m_pSeq; }
+    CUndoList& GetUndoList() override { return m_undoList; }
+    CSelection* GetCommandSelection() override;
+    BOOL NotifyViews(CView* pSender, int nHint, void* pHint) override;
+    void NotifySelectionChanged() override;
+
+    // Any thread. On the user-interface thread it applies at once; elsewhere it is queued and
+    // applied there in order (never dropped, never waiting).
+    void SetModifiedFlag(BOOL bModified = TRUE) override;
+    // User-interface thread: the framework's flag, and the change count (reset by FALSE).
+    void ApplyModifiedFlag(BOOL bModified);
+    // Applies the flags other threads queued; the message handler and idle work call it.
+    void ApplyQueuedModifiedFlags();
+    int GetChangeCount() const { return m_nChangeCount; }
+
+    int GetCurrentItem() const { return m_nCurrentTrack; }
+    // Returns the previous track; hint 21 when bNotify and the track changed (or the song has
+    // exactly one track).
+    int SetCurrentItem(int nTrack, BOOL bNotify);
+
+    // Files.
+    void DeleteContents() override;
+    BOOL OnNewDocument() override;
+    BOOL OnOpenDocument(LPCTSTR lpszPathName) override;
+    // Writes the song to lpszPathName in its save format; FALSE after the failure was told.
+    BOOL OnSaveDocument(LPCTSTR lpszPathName);
+    void SetPathName(LPCTSTR lpszPathName, BOOL bAddToMRU = TRUE) override;
+    // Saves to lpszPathName, or through the save dialog when null; with bReplace the project
+    // takes the new path. FALSE when cancelled or failed.
+    BOOL DoSave(LPCTSTR lpszPathName, BOOL bReplace = TRUE);
+    BOOL DoSaveAs(LPCTSTR lpszPathName, BOOL bReplace) { return DoSave(lpszPathName, bReplace); }
+    // Asks to save a modified project (Yes saves, No discards, Cancel keeps it open).
+    BOOL SaveModified() override;
+    void OnCloseDocument() override;
+
+    CString GetTitleOrUntitled() const;
+    CString GetProjectTitle() const;
+
+    // Auto-save: the timer marks the project due, idle work saves it.
+    void CheckAutoSaveDue(DWORD dwNow, int nMinutes, int nChanges);
+    BOOL AutoSaveIfDue();
+    BOOL AutoSave();
+    // "Autosave Copy of <title>.wrk" in the work folder, numbered when an earlier open project
+    // has the same title.
+    CString GetAutoSavePath() const;
+    BOOL IsAutoSaveDue() const { return m_bAutoSaveDue; }
+
+    CEditingClock& GetEditingClock() { return m_editingClock; }
+
+protected:
+    void OnMessage(WPARAM wParam, LPARAM lParam) override;
+
+private:
+    // Shows the message of a failed load or save: the status's, or for a load rejected as not
+    // a project, the one naming the other program's kind of file its extension shows.
+    void ReportSaveLoadException(const char* pszPath, int nStatus, BOOL bSaving);
+    // Events of track nTrack (-1: every track) changed: its counts are worked out anew.
+    void DropTrackCaches(int nTrack);
+    // Puts a new song in place of the current one (entered in the document registry).
+    void ReplaceSeq(CSeq* pSeq);
+    // TRUE when another open project has the path pszPath (letter case ignored).
+    BOOL IsPathOfAnotherProject(const char* pszPath) const;
+
+    CSeq* m_pSeq = nullptr;                          // owned
+    std::unique_ptr<CDocSelection> m_pSelection;
+    CUndoList m_undoList;
+    int m_nCurrentTrack = 0;
+    int m_nChangeCount = 0;
+    CString m_strFileTitle;
+    CEditingClock m_editingClock;
+    DWORD m_dwLastAutoSave = 0xFFFFFFFF;
+    int m_nAutoSaveChangeMark = 0;
+    bool m_bAutoSaveDue = false;
+
+    std::mutex m_queueLock;                          // guards m_queuedFlags only
+    std::vector<BOOL> m_queuedFlags;                 // guarded by m_queueLock
+};
+
+// The project that owns pSeq, or null.
+CZentrickDoc* FindProjectOfSeq(CSeq* pSeq);
+// Every open project, in the order opened.
+std::vector<CZentrickDoc*> GetOpenProjects();
+// NotifyViews(null, nHint, pHint) on every open project; the last result.
+BOOL NotifyAllDocuments(int nHint, void* pHint);

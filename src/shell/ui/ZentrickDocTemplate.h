@@ -1,0 +1,26 @@
+#pragma once
+// The one template of project documents: each project in a CChildFrame, shown by a
+// CEmptyPaneView until the track view exists. In single-document mode opening a project first
+// closes the open ones (each asked to save its changes) and is refused while playing.
+// Thread: user-interface thread. Made on first use; lives until the program ends.
+#include "platform/ui/CDocTemplate.h"
+
+// The resource id of the project document: its title string, menu and accelerators.
+constexpr UINT IDR_PROJECT = 158;
+
+class CZentrickDocTemplate : public CMultiDocTemplate
+{
+public:
+    CZentrickDocTemplate();
+
+    // Null when refused (playing, a project declined to close) or when the file did not open.
+    CDocument* OpenDocumentFile(LPCTSTR lpszPathName, BOOL bMakeVisible = TRUE) override;
+};
+
+CZentrickDocTemplate* GetZentrickDocTemplate();
+
+// The mode is kept in the registry value "SingleDocMode".
+void SetSingleDocMode(BOOL bSingle);
+BOOL GetSingleDocMode();
+// Turns the mode off until called with FALSE, which puts back what it was.
+void SuspendSingleDocMode(BOOL bSuspend);

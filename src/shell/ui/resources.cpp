@@ -1,0 +1,48 @@
+#include "shell/ui/resources.h"
+
+#include "platform/resources/MenuResources.h"
+#include "platform/resources/Resources.h"
+#include "shell/resources.h"
+#include "shell/ui/MainFrame.h"
+#include "shell/ui/ZentrickDocTemplate.h"
+
+namespace {
+
+constexpr UINT ID_FILE_NEW = 0xE100;
+constexpr UINT ID_FILE_OPEN = 0xE101;
+constexpr UINT ID_FILE_CLOSE = 0xE102;
+constexpr UINT ID_FILE_SAVE = 0xE103;
+constexpr UINT ID_FILE_SAVE_AS = 0xE104;
+constexpr UINT ID_APP_EXIT = 0xE141;
+
+} // namespace
+
+void RegisterShellUiResources()
+{
+    static const CStringResource kStrings[] = {
+        {IDR_MAINFRAME, "Zentrick Tonvale"},
+        {IDR_PROJECT, "\nTonvale\nTonvale\n\n.WRK\nZentrickProjectFile\nZentrick Document"},
+        {ID_FILE_NEW, "Создать новый проект\nСоздать"},
+        {ID_FILE_OPEN, "Открыть проект\nОткрыть"},
+        {ID_FILE_CLOSE, "Закрыть проект\nЗакрыть"},
+        {ID_FILE_SAVE, "Сохранить проект\nСохранить"},
+        {ID_FILE_SAVE_AS, "Сохранить проект под другим именем\nСохранить как"},
+        {ID_APP_EXIT, "Завершить работу программы\nВыход"},
+    };
+    GetResources().RegisterStrings("shell", kStrings);
+
+    // Without a project only new, open and exit make sense.
+    const CMenuTemplate mainMenu = {
+        MenuPopup("&Файл", {MenuItem("&Создать", ID_FILE_NEW), MenuItem("&Открыть...", ID_FILE_OPEN),
+                            MenuSeparator(), MenuItem("В&ыход", ID_APP_EXIT)}),
+    };
+    GetResources().RegisterMenu("shell", IDR_MAINFRAME, mainMenu);
+    const CMenuTemplate projectMenu = {
+        MenuPopup("&Файл", {MenuItem("&Создать", ID_FILE_NEW), MenuItem("&Открыть...", ID_FILE_OPEN),
+                            MenuItem("&Закрыть", ID_FILE_CLOSE), MenuSeparator(),
+                            MenuItem("Со&хранить", ID_FILE_SAVE),
+                            MenuItem("Сохранить &как...", ID_FILE_SAVE_AS), MenuSeparator(),
+                            MenuItem("В&ыход", ID_APP_EXIT)}),
+    };
+    GetResources().RegisterMenu("shell", IDR_PROJECT, projectMenu);
+}

@@ -1,0 +1,48 @@
+#pragma once
+// Shared by the shell's window tests: the resources the shell shows, fixture files made in the
+// test's configuration folder, and a MIDI file of one note.
+#include <fstream>
+#include <iterator>
+#include <string>
+
+#include "platform/base/Paths.h"
+#include "platform/ui/UiResources.h"
+#include "platform/ui/UiTesting.h"
+#include "shell/resources.h"
+#include "shell/ui/resources.h"
+#include "uikit/ui/resources.h"
+
+inline void InitShellUiForTesting()
+{
+    InitUiForTesting();
+    RegisterUiResources();
+    RegisterUikitUiResources();
+    RegisterShellResources();
+    RegisterShellUiResources();
+}
+
+// A format-0 MIDI file with one middle C of a quarter note at 120 ticks per quarter.
+inline std::string MakeMidiFileBytes()
+{
+    const unsigned char bytes[] = {
+        'M', 'T', 'h', 'd', 0, 0, 0, 6, 0, 0, 0, 1, 0, 120,
+        'M', 'T', 'r', 'k', 0, 0, 0, 12,
+        0x00, 0x90, 60, 100,
+        0x78, 0x80, 60, 0,
+        0x00, 0xFF, 0x2F, 0x00,
+    };
+    return std::string(reinterpret_cast<const char*>(bytes), sizeof(bytes));
+}
+
+inline std::string WriteTestFile(const std::string& strName, const std::string& bytes)
+{
+    const std::string strPath = GetConfigFolder() + "/" + strName;
+    std::ofstream(strPath, std::ios::binary) << bytes;
+    return strPath;
+}
+
+inline std::string ReadTestFile(const std::string& strPath)
+{
+    std::ifstream in(strPath, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}

@@ -1,0 +1,324 @@
+#include <gtest/gtest.h>
+
+#include <QTest>
+#include <filesystem>
+#include <QWidget>
+
+#include "engine/EngineStartup.h"
+#include "fileio/WorkFileStatus.h"
+#include "model/Seq.h"
+#include "foundation/RegKey.h"
+#include "platform/base/MessageBox.h"
+#include "platform/ui/CView.h"
+#include "platform/ui/CommonDialogScript.h"
+#include "platform/ui/UiClock.h"
+#include "platform/ui/WindowPlacement.h"
+#include "shell/SongFileIo.h"
+#include "shell/ui/AppServices.h"
+#include "shell/ui/MainFrame.h"
+#include "shell/ui/ZentrickApp.h"
+#include "shell/ui/ZentrickDoc.h"
+#include "uikit/ui/ActiveObjects.h"
+#include "ShellUiTestSupport.h"
+
+namespace {
+
+struct CSeqDeleter
+{
+    void operator()(CSeq* pSeq) const { CSeq::Destroy(pSeq); }
+};
+
+// Starts the application with a command line, as main() does.
+struct CStartedApp
+{
+    explicit CStartedApp(std::vector<std::string> args)
+    {
+        std::vector<char*> argv = {const_cast<char*>("tonvale")};
+        for (std::string& arg : args)
+            argv.push_back(arg.data());
+        app.SetCommandLine(static_cast<int>(argv.size()), argv.data());
+        bStarted = app.InitInstance();
+    }
+    CZentrickApp app;
+    BOOL bStarted = FALSE;
+};
+
+} // namespace
+
+class ZentrickAppTest : public testing::Test
+{
+protected:
+    void SetUp() override { InitShellUiForTesting(); }
+};
+
+// The program's main path: a MIDI file named on the command line opens, is saved as a new work
+// file, and closing the main window ends the run with 0, all without a single message box.
+TEST_F(ZentrickAppTest, OpensTheCommandLineSongSavesItAsAWorkFileAndExitsCleanly)
+{
+    const std::string strMidi = WriteTestFile("Song.mid", MakeMidiFileBytes());
+    const std::string strWork = GetConfigFolder() + "/Song.wrk";
+    CMessageBoxScript boxes;
+    CStartedApp started({strMidi});
+    ASSERT_TRUE(started.bStarted);
+    CMainFrame* pFrame = started.app.GetMainFrame();
+    ASSERT_TRUE(pFrame && pFrame->IsWindowVisible());
+
+    CZentrickDoc* pDoc = GetActiveProjectDoc();
+    ASSERT_NE(nullptr, pDoc);
+    EXPECT_STREQ(strMidi.c_str(), pDoc->GetPathName());
+    EXPECT_STREQ("Song.mid", pDoc->GetTitleOrUntitled());
+    // Save As, choosing the work-file type.
+    CCommonDialogScript dialogs({{IDOK, {strWork}, 1}});
+    ASSERT_TRUE(pDoc->DoSave(nullptr, TRUE));
+    EXPECT_STREQ(strWork.c_str(), pDoc->GetPathName());
+    EXPECT_FALSE(pDoc->IsModified());
+
+    pFrame->PostMessage(WM_CLOSE, 0, 0);
+    EXPECT_EQ(0, started.app.Run());
+    EXPECT_TRUE(boxes.GetCalls().empty()) << boxes.GetCalls().front().strText;
+
+    std::unique_ptr<CSeq, CSeqDeleter> pSaved(CSeq::Create());
+    EXPECT_EQ(kWfOk, ReadSongFile(pSaved.get(), strWork.c_str()));
+    EXPECT_EQ(0, pSaved->GetFileKind());
+}
+
+// Without a file the program starts with a new, untitled project in its main window.
+TEST_F(ZentrickAppTest, StartsWithANewProjectWithoutArguments)
+{
+    CMessageBoxScript boxes;
+    CStartedApp started({});
+    ASSERT_TRUE(started.bStarted);
+    CZentrickDoc* pDoc = GetActiveProjectDoc();
+    ASSERT_NE(nullptr, pDoc);
+    EXPECT_STREQ("(Untitled)", pDoc->GetTitleOrUntitled());
+    EXPECT_EQ(pDoc->GetSeq(), GetActiveSeq());
+    EXPECT_EQ(static_cast<CBaseDocument*>(pDoc), GetActiveBaseDocument());
+    started.app.GetMainFrame()->PostMessage(WM_CLOSE, 0, 0);
+    EXPECT_EQ(0, started.app.Run());
+    EXPECT_TRUE(boxes.GetCalls().empty());
+    EXPECT_EQ(nullptr, GetActiveSeq()) << "nothing is active once the main window is gone";
+}
+
+TEST_F(ZentrickAppTest, AFileThatCannotBeOpenedEndsTheStartWithItsMessage)
+{
+    CMessageBoxScript boxes;
+    CStartedApp started({GetConfigFolder() + "/missing.wrk"});
+    EXPECT_FALSE(started.bStarted);
+    started.app.ExitInstance();
+    ASSERT_EQ(1u, boxes.GetCalls().size());
+    EXPECT_EQ(IDS_FILE_CANNOT_OPEN, boxes.GetCalls()[0].nIDPrompt);
+    EXPECT_EQ(kHelpWarning, boxes.GetCalls()[0].nIDHelp);
+}
+
+TEST_F(ZentrickAppTest, ClosingIsRefusedWhilePlaying)
+{
+    CStartedApp started({});
+    ASSERT_TRUE(started.bStarted);
+    CMainFrame* pFrame = started.app.GetMainFrame();
+    started.app.m_bPlaying = true;
+    pFrame->SendMessage(WM_CLOSE, 0, 0);
+    EXPECT_TRUE(IsWindow(pFrame->m_hWnd));
+    started.app.m_bPlaying = false;
+    pFrame->PostMessage(WM_CLOSE, 0, 0);
+    EXPECT_EQ(0, started.app.Run());
+}
+
+// Closing keeps the 44-byte placement; a value of another size opens the window maximised.
+TEST_F(ZentrickAppTest, ThePlacementIsKeptAtCloseAndAWrongSizedOneMaximises)
+{
+    {
+        CStartedApp started({});
+        ASSERT_TRUE(started.bStarted);
+        started.app.GetMainFrame()->ShowWindow(SW_RESTORE);
+        started.app.GetMainFrame()->PostMessage(WM_CLOSE, 0, 0);
+        EXPECT_EQ(0, started.app.Run());
+    }
+    {
+        CRegKey key("", TRUE, -2);
+        EXPECT_EQ(44, key.GetBinarySize("Main Window"));
+        const BYTE shortValue[10] = {};
+        key.SetBinary("Main Window", shortValue, sizeof(shortValue));
+    }
+    CStartedApp started({});
+    ASSERT_TRUE(started.bStarted);
+    WINDOWPLACEMENT placement;
+    ASSERT_TRUE(::GetWindowPlacement(started.app.GetMainFrame()->m_hWnd, &placement));
+    EXPECT_EQ(static_cast<UINT>(SW_SHOWMAXIMIZED), placement.showCmd);
+    started.app.GetMainFrame()->PostMessage(WM_CLOSE, 0, 0);
+    EXPECT_EQ(0, started.app.Run());
+}
+
+TEST_F(ZentrickAppTest, CtrlKIsTakenForTheKeyboardCommandAndCtrlShiftKIsNot)
+{
+    CStartedApp started({});
+    ASSERT_TRUE(started.bStarted);
+    CMainFrame* pFrame = started.app.GetMainFrame();
+    CMDIChildWnd* pChild = pFrame->MDIGetActive();
+    ASSERT_NE(nullptr, pChild);
+    CView* pView = pChild->GetActiveView();
+    QWidget* pWidget = pView->GetSafeWidget();
+    MSG msg{};
+    msg.hwnd = pView->m_hWnd;
+    msg.message = WM_KEYDOWN;
+    msg.wParam = 'K';
+    QTest::keyPress(pWidget, Qt::Key_Control);
+    EXPECT_TRUE(started.app.PreTranslateMessage(&msg));
+    QTest::keyPress(pWidget, Qt::Key_Shift, Qt::ControlModifier);
+    EXPECT_FALSE(started.app.PreTranslateMessage(&msg));
+    QTest::keyRelease(pWidget, Qt::Key_Shift, Qt::ControlModifier);
+    QTest::keyRelease(pWidget, Qt::Key_Control);
+    pFrame->PostMessage(WM_CLOSE, 0, 0);
+    EXPECT_EQ(0, started.app.Run());
+}
+
+TEST_F(ZentrickAppTest, TimersStartIdleWorkAtMostEvery500MsAndMouseMovesNever)
+{
+    CTestClock clock;
+    CZentrickApp app;
+    MSG timer{};
+    timer.message = WM_TIMER;
+    EXPECT_TRUE(app.IsIdleMessage(&timer));
+    clock.Advance(499);
+    EXPECT_FALSE(app.IsIdleMessage(&timer));
+    clock.Advance(1);
+    EXPECT_TRUE(app.IsIdleMessage(&timer));
+    MSG move{};
+    move.message = WM_MOUSEMOVE;
+    EXPECT_FALSE(app.IsIdleMessage(&move));
+    MSG key{};
+    key.message = WM_KEYDOWN;
+    EXPECT_TRUE(app.IsIdleMessage(&key));
+}
+
+TEST_F(ZentrickAppTest, AnEngineThatIsOpenAlreadyEndsTheStart)
+{
+    ASSERT_EQ(kEngineStartOk, StartSequencerEngine(EngineStartupSettings()));
+    {
+        CMessageBoxScript boxes;
+        CStartedApp started({});
+        EXPECT_FALSE(started.bStarted);
+        started.app.ExitInstance();
+        ASSERT_EQ(1u, boxes.GetCalls().size());
+        EXPECT_EQ(IDS_ENGINE_ALREADY_OPEN, boxes.GetCalls()[0].nIDPrompt);
+        EXPECT_TRUE(IsSequencerEngineOpen()) << "the engine someone else opened stays open";
+    }
+    StopSequencerEngine();
+}
+
+// One project at a time: opening another closes the open one, unless it is playing.
+TEST_F(ZentrickAppTest, OpeningAProjectClosesTheOpenOneAndIsRefusedWhilePlaying)
+{
+    const std::string strFirst = WriteTestFile("First.mid", MakeMidiFileBytes());
+    const std::string strSecond = WriteTestFile("Second.mid", MakeMidiFileBytes());
+    CMessageBoxScript boxes;
+    CStartedApp started({strFirst});
+    ASSERT_TRUE(started.bStarted);
+    ASSERT_NE(nullptr, started.app.OpenDocumentFile(strSecond.c_str()));
+    ASSERT_EQ(1u, GetOpenProjects().size());
+    EXPECT_STREQ(strSecond.c_str(), GetOpenProjects()[0]->GetPathName());
+
+    started.app.m_bPlaying = true;
+    EXPECT_EQ(nullptr, started.app.OpenDocumentFile(strFirst.c_str()));
+    EXPECT_STREQ(strSecond.c_str(), GetOpenProjects()[0]->GetPathName());
+    started.app.m_bPlaying = false;
+    EXPECT_TRUE(boxes.GetCalls().empty());
+    started.app.GetMainFrame()->PostMessage(WM_CLOSE, 0, 0);
+    EXPECT_EQ(0, started.app.Run());
+}
+
+TEST_F(ZentrickAppTest, DroppedProjectFilesOpenAndOtherFilesAreIgnored)
+{
+    const std::string strSong = WriteTestFile("Dropped.MID", MakeMidiFileBytes());
+    const std::string strWave = WriteTestFile("take.wav", "RIFF");
+    CMessageBoxScript boxes;
+    CStartedApp started({});
+    ASSERT_TRUE(started.bStarted);
+    started.app.GetMainFrame()->OpenDroppedFiles({CString(strWave.c_str())});
+    EXPECT_STREQ("(Untitled)", GetActiveProjectDoc()->GetTitleOrUntitled());
+    started.app.GetMainFrame()->OpenDroppedFiles({CString(strSong.c_str())});
+    ASSERT_NE(nullptr, GetActiveProjectDoc());
+    EXPECT_STREQ(strSong.c_str(), GetActiveProjectDoc()->GetPathName());
+    EXPECT_TRUE(boxes.GetCalls().empty());
+    started.app.GetMainFrame()->PostMessage(WM_CLOSE, 0, 0);
+    EXPECT_EQ(0, started.app.Run());
+}
+
+// Timer 1 marks the project due after its tenth change; the idle work that follows writes the
+// copy into the projects' folder and leaves the project itself modified.
+TEST_F(ZentrickAppTest, AutoSaveRunsFromTheFrameTimerAndIdleWork)
+{
+    const std::string strSong = WriteTestFile("Song.mid", MakeMidiFileBytes());
+    SetWorkFolder(GetConfigFolder().c_str());
+    {
+        CRegKey key("", TRUE, -2);
+        key.SetInt("AutoSaveChanges", 10);
+    }
+    CTestClock clock;
+    CMessageBoxScript boxes;
+    CStartedApp started({strSong});
+    ASSERT_TRUE(started.bStarted);
+    CZentrickDoc* pDoc = GetActiveProjectDoc();
+    ASSERT_NE(nullptr, pDoc);
+    const std::string strCopy = GetConfigFolder() + "/Autosave Copy of Song mid.wrk";
+    for (int i = 0; i < 9; ++i)
+        pDoc->NotifyViews(nullptr, kHintTrackEvents, reinterpret_cast<void*>(intptr_t(-1)));
+    clock.Advance(500);
+    PumpUiEvents();
+    EXPECT_FALSE(std::filesystem::exists(strCopy));
+    pDoc->NotifyViews(nullptr, kHintTrackEvents, reinterpret_cast<void*>(intptr_t(-1)));
+    clock.Advance(500);
+    PumpUiEvents();
+    EXPECT_TRUE(std::filesystem::exists(strCopy));
+    EXPECT_TRUE(pDoc->IsModified());
+    EXPECT_EQ(1, pDoc->GetChangeCount());
+    EXPECT_TRUE(boxes.GetCalls().empty());
+
+    pDoc->SetModifiedFlag(FALSE);
+    started.app.GetMainFrame()->PostMessage(WM_CLOSE, 0, 0);
+    EXPECT_EQ(0, started.app.Run());
+}
+
+TEST_F(ZentrickAppTest, IdleWorkSendsTheNowTimeOnlyWhenItMoved)
+{
+    CStartedApp started({});
+    ASSERT_TRUE(started.bStarted);
+    CZentrickDoc* pDoc = GetActiveProjectDoc();
+    ASSERT_NE(nullptr, pDoc);
+    struct CNowLog : CView
+    {
+        void OnDraw(CDC*) override {}
+        void OnUpdate(CView*, LPARAM lHint, CObject* pHint) override
+        {
+            if (lHint == kHintNowTime)
+                nows.push_back(reinterpret_cast<intptr_t>(pHint));
+        }
+        std::vector<intptr_t> nows;
+    } log;
+    pDoc->AddView(&log);
+    started.app.OnIdle(0);
+    started.app.OnIdle(0);
+    EXPECT_EQ(1u, log.nows.size()) << "a song whose now time stands still is told once";
+    pDoc->GetSeq()->SetNowTicks(960);
+    started.app.OnIdle(0);
+    started.app.OnIdle(1);
+    ASSERT_EQ(2u, log.nows.size());
+    EXPECT_EQ(960, log.nows.back());
+    EXPECT_FALSE(pDoc->IsModified());
+    pDoc->RemoveView(&log);
+    started.app.GetMainFrame()->PostMessage(WM_CLOSE, 0, 0);
+    EXPECT_EQ(0, started.app.Run());
+}
+
+TEST_F(ZentrickAppTest, TheStatusTextIsFormattedAndANullFormatShowsTheProgramName)
+{
+    CStartedApp started({});
+    ASSERT_TRUE(started.bStarted);
+    auto* pBar = dynamic_cast<CStatusBar*>(started.app.GetMainFrame()->GetMessageBar());
+    ASSERT_NE(nullptr, pBar);
+    SetStatusText("Auto-save %d%%", 50);
+    EXPECT_STREQ("Auto-save 50%", pBar->GetPaneText(0));
+    SetStatusText(nullptr);
+    EXPECT_STREQ("Zentrick", pBar->GetPaneText(0));
+    started.app.GetMainFrame()->PostMessage(WM_CLOSE, 0, 0);
+    EXPECT_EQ(0, started.app.Run());
+}
