@@ -38,6 +38,7 @@ constexpr UINT kIdLoop = 702;           // a check box the view handles
 constexpr UINT kIdRecord = 703;         // the view handles it
 constexpr UINT kIdCombo = 710;
 constexpr UINT kIdDialogButton = 711;
+constexpr UINT kIdDialogEdit = 712;
 constexpr UINT kIdIndicator = 720;      // the view's update handler disables it
 constexpr UINT kIdSecondBar = AFX_IDW_CONTROLBAR_FIRST + 8;
 constexpr UINT kIdThirdBar = AFX_IDW_CONTROLBAR_FIRST + 9;
@@ -77,7 +78,8 @@ void RegisterBarResources()
     GetResources().RegisterToolBars("test", toolBars);
     const CDialogResource dialogs[] = {
         {kDialogBarTemplate, {"", WS_CHILD, {0, 0, 120, 20}, "MS Sans Serif", 8,
-                              {{"Button", "Go", static_cast<int>(kIdDialogButton), BS_PUSHBUTTON, {4, 3, 40, 14}}}}},
+                              {{"Button", "Go", static_cast<int>(kIdDialogButton), BS_PUSHBUTTON | WS_TABSTOP, {4, 3, 40, 14}},
+                               {"Edit", "", static_cast<int>(kIdDialogEdit), WS_BORDER | WS_TABSTOP, {48, 3, 40, 14}}}}},
     };
     GetResources().RegisterDialogs("test", dialogs);
     GetResources().RegisterMenu("test", kMainResource, {MenuPopup("&Файл", {MenuItem("Play", kIdPlay)})});
@@ -424,6 +426,30 @@ TEST_F(ControlBar, ADialogBarHoldsItsTemplatesControlsAndSendsTheirCommandsOn)
     pButton->GetClientRect(&rcButton);
     Click(*pButton, rcButton.CenterPoint());
     EXPECT_EQ(std::vector<std::string>{"dialog bar"}, g_log);
+}
+
+// Tab walks the bar's controls as in a dialog, both ways and round.
+TEST_F(ControlBar, TabWalksTheControlsOfADialogBar)
+{
+    CDialogBar bar;
+    ASSERT_TRUE(bar.Create(m_pMain, kDialogBarTemplate, CBRS_BOTTOM, AFX_IDW_DIALOGBAR));
+    CWnd* pButton = bar.GetDlgItem(kIdDialogButton);
+    CWnd* pEdit = bar.GetDlgItem(kIdDialogEdit);
+    ASSERT_NE(nullptr, pEdit);
+    pEdit->SetFocus();
+    const auto press = [](Qt::Key key, Qt::KeyboardModifiers modifiers) {
+        CWnd* pFocus = CWnd::GetFocus();
+        ASSERT_NE(nullptr, pFocus);
+        QTest::keyClick(pFocus->GetSafeWidget(), key, modifiers);
+        PumpUiEvents();
+    };
+    press(Qt::Key_Tab, Qt::NoModifier);
+    EXPECT_EQ(pButton, CWnd::GetFocus());
+    press(Qt::Key_Tab, Qt::NoModifier);
+    EXPECT_EQ(pEdit, CWnd::GetFocus());
+    press(Qt::Key_Backtab, Qt::ShiftModifier);
+    EXPECT_EQ(pButton, CWnd::GetFocus());
+    EXPECT_TRUE(g_log.empty());
 }
 
 } // namespace
