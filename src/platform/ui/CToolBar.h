@@ -220,6 +220,7 @@ private:
         int iImage = 0;             // the image index, or a separator's width
         DWORD_PTR dwData = 0;       // the program's value (TBBUTTON::dwData, TBIF_LPARAM)
     };
+    // The TB_* messages; the others in their range go on to the base.
     LRESULT OnToolBarMessage(UINT message, WPARAM wParam, LPARAM lParam);
     // Sets or clears state bits of the button with command id nID; FALSE when there is none.
     BOOL SetStateBits(UINT nID, UINT nBits, BOOL bSet);

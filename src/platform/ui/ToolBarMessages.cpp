@@ -215,7 +215,7 @@ LRESULT CToolBar::OnToolBarMessage(UINT message, WPARAM wParam, LPARAM lParam)
         return static_cast<LRESULT>(dwOld);
     }
     case TB_GETEXTENDEDSTYLE: return static_cast<LRESULT>(m_dwExStyle);
-    default: return 0;
+    default: return CControlBar::WindowProc(message, wParam, lParam);
     }
 }
 
