@@ -13,6 +13,7 @@
 #include "platform/ui/CGdiObject.h"
 #include "platform/ui/CWnd.h"
 #include "platform/ui/CtrlDefs.h"
+#include "platform/ui/SystemMetrics.h"
 #include "platform/ui/WndWidget.h"
 
 namespace {
@@ -316,8 +317,18 @@ private:
         dis.hwndItem = m_hWnd;
         dis.hDC = dc.GetSafeHdc();
         pWnd->GetClientRect(&dis.rcItem);
-        if (const HWND hParent = Parent())
-            ::SendMessage(hParent, WM_DRAWITEM, dis.CtlID, reinterpret_cast<LPARAM>(&dis));
+        const HWND hParent = Parent();
+        if (!hParent)
+            return;
+        // The parent chooses the colours first: the brush it answers fills the button and the
+        // DC keeps the text colour it set, for the drawing to use.
+        dc.SetTextColor(GetSysColor(COLOR_BTNTEXT));
+        dc.SetBkColor(GetSysColor(COLOR_BTNFACE));
+        const auto hBrush = reinterpret_cast<HBRUSH>(
+            ::SendMessage(hParent, WM_CTLCOLORBTN, reinterpret_cast<WPARAM>(dis.hDC), reinterpret_cast<LPARAM>(m_hWnd)));
+        if (CBrush* pBrush = hBrush ? CBrush::FromHandle(hBrush) : nullptr)
+            dc.FillRect(&dis.rcItem, pBrush);
+        ::SendMessage(hParent, WM_DRAWITEM, dis.CtlID, reinterpret_cast<LPARAM>(&dis));
     }
 
     QString m_text;

@@ -559,12 +559,30 @@ void DrawTextLine(CDCState& s, QPoint ptDevice, QPoint ptPivot, const QString& t
     Changed(s, turn.mapRect(cell).adjusted(-1, -1, 1, 1));
 }
 
+// With DT_WORD_ELLIPSIS a word wider than nWidth is cut to fit with "..." at its end.
+void FitWord(QString& word, UINT nFormat, int nWidth, const QFontMetrics& metrics, int nTabWidth)
+{
+    if (!(nFormat & DT_WORD_ELLIPSIS) || LineAdvance(metrics, word, nTabWidth) <= nWidth)
+        return;
+    const QString kEllipsis = QStringLiteral("...");
+    qsizetype nKeep = word.size();
+    while (nKeep > 0 && LineAdvance(metrics, word.left(nKeep) + kEllipsis, nTabWidth) > nWidth)
+        --nKeep;
+    word = word.left(nKeep) + kEllipsis;
+}
+
 // The lines DrawText shows: split at line breaks and, with DT_WORDBREAK, wrapped at spaces to
-// nWidth; a word wider than that keeps a line of its own.
+// nWidth; a word wider than that keeps a line of its own unless DT_EDITCONTROL breaks it.
 std::vector<QString> TextLines(const QString& text, UINT nFormat, int nWidth, const QFontMetrics& metrics, int nTabWidth)
 {
-    if (nFormat & DT_SINGLELINE)
-        return {text};
+    if (nFormat & DT_SINGLELINE) {
+        if (!(nFormat & DT_WORD_ELLIPSIS))
+            return {text};
+        QStringList words = text.split(QLatin1Char(' '));
+        for (QString& word : words)
+            FitWord(word, nFormat, nWidth, metrics, nTabWidth);
+        return {words.join(QLatin1Char(' '))};
+    }
     std::vector<QString> lines;
     QString normalized = text;
     normalized.remove(QLatin1Char('\r'));
@@ -574,13 +592,24 @@ std::vector<QString> TextLines(const QString& text, UINT nFormat, int nWidth, co
             continue;
         }
         QString line;
-        for (const QString& word : paragraph.split(QLatin1Char(' '))) {
+        for (QString word : paragraph.split(QLatin1Char(' '))) {
+            FitWord(word, nFormat, nWidth, metrics, nTabWidth);
             const QString candidate = line.isEmpty() ? word : line + QLatin1Char(' ') + word;
             if (!line.isEmpty() && LineAdvance(metrics, candidate, nTabWidth) > nWidth) {
                 lines.push_back(line);
                 line = word;
             } else {
                 line = candidate;
+            }
+            // DT_EDITCONTROL breaks a word wider than the line after the last character that
+            // fits (one at least), as a multi-line edit does.
+            while ((nFormat & DT_EDITCONTROL) && !(nFormat & DT_CALCRECT) && line.size() > 1
+                   && LineAdvance(metrics, line, nTabWidth) > nWidth) {
+                qsizetype nFit = 1;
+                while (nFit < line.size() && LineAdvance(metrics, line.left(nFit + 1), nTabWidth) <= nWidth)
+                    ++nFit;
+                lines.push_back(line.left(nFit));
+                line = line.mid(nFit);
             }
         }
         lines.push_back(line);
@@ -1446,6 +1475,24 @@ BOOL CDC::AlphaBlend(int xDest, int yDest, int nDestWidth, int nDestHeight, CDC*
     return TRUE;
 }
 
+BOOL CDC::TransparentBlt(int xDest, int yDest, int nDestWidth, int nDestHeight, CDC* pSrcDC, int xSrc, int ySrc,
+                         int nSrcWidth, int nSrcHeight, UINT crTransparent)
+{
+    CDCState& s = *m_pState;
+    if (!ImageOf(s) || !pSrcDC || !ImageOf(*pSrcDC->m_pState))
+        return FALSE;
+    if (nDestWidth <= 0 || nDestHeight <= 0 || nSrcWidth <= 0 || nSrcHeight <= 0)
+        return FALSE;
+    const CDCState& src = *pSrcDC->m_pState;
+    const CBlitMap map{QRect(ToDevice(s, xDest, yDest), QSize(nDestWidth, nDestHeight)),
+                       QRect(ToDevice(src, xSrc, ySrc), QSize(nSrcWidth, nSrcHeight))};
+    const QRgb transparent = ToQRgb(crTransparent) & kRgbMask;
+    Blit(s, src.pSurface.get(), src.crBk, map, [transparent](QRgb source, QRgb pixel, int, int) {
+        return (source & kRgbMask) == transparent ? pixel : source;
+    });
+    return TRUE;
+}
+
 BOOL CDC::PatBlt(int x, int y, int nWidth, int nHeight, DWORD dwRop)
 {
     if (UsesSource(dwRop))
@@ -1527,9 +1574,20 @@ BOOL CDC::IsPrinting() const
 
 namespace {
 
+// A region given in logical units (FillRgn, PaintRgn ...) on the device: each of its
+// rectangles mapped, so scaling and upward y hold as they do for rectangles.
 QRegion DeviceRegion(const CDCState& s, const QRegion& region)
 {
-    return region.translated(s.ptOrg);
+    if (s.nMapMode == MM_TEXT)
+        return region.translated(ToDevice(s, 0, 0));
+    QRegion device;
+    for (const QRect& rect : region) {
+        const QPoint a = ToDevice(s, rect.left(), rect.top());
+        const QPoint b = ToDevice(s, rect.left() + rect.width(), rect.top() + rect.height());
+        device += QRect(QPoint(std::min(a.x(), b.x()), std::min(a.y(), b.y())),
+                        QSize(std::abs(b.x() - a.x()), std::abs(b.y() - a.y())));
+    }
+    return device;
 }
 
 } // namespace

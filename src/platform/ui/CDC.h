@@ -164,6 +164,11 @@ public:
     // taking the nearest source pixel. FALSE for a size that is not positive (no mirroring).
     BOOL StretchBlt(int x, int y, int nWidth, int nHeight, CDC* pSrcDC, int xSrc, int ySrc,
                     int nSrcWidth, int nSrcHeight, DWORD dwRop);
+    // Copies the source, scaled as StretchBlt scales it, except its pixels of colour
+    // crTransparent, which leave the destination as it was. FALSE for a missing source or a
+    // size that is not positive.
+    BOOL TransparentBlt(int xDest, int yDest, int nDestWidth, int nDestHeight, CDC* pSrcDC, int xSrc, int ySrc,
+                        int nSrcWidth, int nSrcHeight, UINT crTransparent);
     // Mixes the source, scaled as StretchBlt scales it, over the destination with the constant
     // alpha: destination = (source x alpha + destination x (255 - alpha)) / 255, rounded.
     // FALSE for a per-pixel alpha format, a missing source or a size that is not positive.

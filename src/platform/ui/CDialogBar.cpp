@@ -7,6 +7,8 @@
 #include "platform/ui/CDC.h"
 #include "platform/ui/CDialog.h"
 #include "platform/ui/CFrameWnd.h"
+#include "platform/ui/CtrlDefs.h"
+#include "platform/ui/DialogKeys.h"
 
 CDialogBar::CDialogBar()
 {
@@ -67,4 +69,47 @@ void CDialogBar::OnPaint()
     CRect rcClient;
     GetClientRect(&rcClient);
     DrawBorders(&dc, rcClient);
+}
+
+BOOL CDialogBar::PreTranslateMessage(MSG* pMsg)
+{
+    const UINT message = pMsg->message;
+    if (message != WM_KEYDOWN && message != WM_SYSKEYDOWN && message != WM_CHAR && message != WM_SYSCHAR)
+        return CControlBar::PreTranslateMessage(pMsg);
+    CWnd* pTarget = FromHandle(static_cast<HWND>(pMsg->hwnd));
+    if (!pTarget || pTarget == this || !IsWithin(this, pTarget))
+        return CControlBar::PreTranslateMessage(pMsg);
+    // The frames' accelerators first: the dialog keys below would take some of theirs.
+    for (CWnd* pFrame = GetParent(); pFrame; pFrame = pFrame->GetParent()) {
+        if (dynamic_cast<CFrameWnd*>(pFrame) && pFrame->PreTranslateMessage(pMsg))
+            return TRUE;
+    }
+    if (message == WM_SYSCHAR)
+        return RunMnemonic(this, static_cast<UINT>(pMsg->wParam)) ? TRUE : FALSE;
+    if (message != WM_KEYDOWN || GetKeyState(VK_CONTROL) < 0 || GetKeyState(VK_MENU) < 0)
+        return FALSE;
+    const bool bDropped = pTarget->GetClassName().CompareNoCase("ComboBox") == 0 && pTarget->SendMessage(CB_GETDROPPEDSTATE);
+    switch (pMsg->wParam) {
+    case VK_LEFT:
+    case VK_UP:
+    case VK_RIGHT:
+    case VK_DOWN:
+        return MoveInGroup(pTarget, static_cast<UINT>(pMsg->wParam)) ? TRUE : FALSE;
+    case VK_TAB:
+        if (CWnd* pNext = NextTabControl(this, pTarget, GetKeyState(VK_SHIFT) < 0))
+            FocusDialogControl(pNext);
+        return TRUE;
+    case VK_RETURN:
+        if (bDropped || (pTarget->GetClassName().CompareNoCase("Edit") == 0 && (pTarget->GetStyle() & ES_WANTRETURN)))
+            return FALSE;
+        SendMessage(WM_COMMAND, MAKEWPARAM(IDOK, BN_CLICKED), 0);
+        return TRUE;
+    case VK_ESCAPE:
+        if (bDropped)
+            return FALSE;
+        SendMessage(WM_COMMAND, MAKEWPARAM(IDCANCEL, BN_CLICKED), 0);
+        return TRUE;
+    default:
+        return FALSE;
+    }
 }

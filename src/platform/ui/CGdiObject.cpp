@@ -1,6 +1,9 @@
 #include "platform/ui/CGdiObject.h"
 
 #include <QFontMetricsF>
+#include <QImage>
+#include <QPainter>
+#include <QPainterPath>
 
 #include <algorithm>
 #include <array>
@@ -8,6 +11,7 @@
 #include <cstring>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "platform/ui/GdiData.h"
 #include "platform/ui/HandleTable.h"
@@ -441,6 +445,60 @@ BOOL CRgn::CreatePolygonRgn(const POINT* lpPoints, int nCount, int nPolyFillMode
         polygon << QPoint(lpPoints[i].x, lpPoints[i].y);
     const Qt::FillRule rule = nPolyFillMode == WINDING ? Qt::WindingFill : Qt::OddEvenFill;
     return Attach(AddGdiObject(MakeData(CRgnData{QRegion(polygon, rule)})));
+}
+
+BOOL CRgn::CreatePolyPolygonRgn(const POINT* lpPoints, const INT* lpPolyCounts, int nCount, int nPolyFillMode)
+{
+    if (!lpPoints || !lpPolyCounts || nCount < 1 || (nPolyFillMode != ALTERNATE && nPolyFillMode != WINDING))
+        return FALSE;
+    std::vector<QPolygon> polygons;
+    const POINT* pPoint = lpPoints;
+    for (int i = 0; i < nCount; ++i) {
+        if (lpPolyCounts[i] < 2)
+            return FALSE;
+        QPolygon polygon;
+        for (int j = 0; j < lpPolyCounts[i]; ++j, ++pPoint)
+            polygon << QPoint(pPoint->x, pPoint->y);
+        polygons.push_back(polygon);
+    }
+    QRegion region;
+    if (nPolyFillMode == ALTERNATE) {
+        // The crossings of all outlines count together: a point is inside when it is inside an
+        // odd number of them, so an outline within another makes a hole.
+        for (const QPolygon& polygon : polygons)
+            region = region.xored(QRegion(polygon, Qt::OddEvenFill));
+    } else {
+        // Inside where the outlines' windings do not cancel: an outline within another that
+        // runs the other way makes a hole. Filled as one path and read back row by row.
+        QPainterPath path;
+        path.setFillRule(Qt::WindingFill);
+        QRect bounds;
+        for (const QPolygon& polygon : polygons) {
+            path.addPolygon(QPolygonF(polygon));
+            path.closeSubpath();
+            bounds |= polygon.boundingRect();
+        }
+        QImage image(bounds.size(), QImage::Format_RGB32);
+        image.fill(Qt::white);
+        QPainter painter(&image);
+        painter.translate(-bounds.topLeft());
+        painter.fillPath(path, Qt::black);
+        painter.end();
+        for (int y = 0; y < image.height(); ++y) {
+            const auto* pRow = reinterpret_cast<const QRgb*>(image.constScanLine(y));
+            for (int x = 0; x < image.width();) {
+                if (qRed(pRow[x]) != 0) {
+                    ++x;
+                    continue;
+                }
+                const int xStart = x;
+                while (x < image.width() && qRed(pRow[x]) == 0)
+                    ++x;
+                region += QRect(bounds.left() + xStart, bounds.top() + y, x - xStart, 1);
+            }
+        }
+    }
+    return Attach(AddGdiObject(MakeData(CRgnData{region})));
 }
 
 int CRgn::CombineRgn(const CRgn* pRgn1, const CRgn* pRgn2, int nCombineMode)

@@ -98,6 +98,9 @@ public:
     BOOL CreateEllipticRgnIndirect(LPCRECT lpRect);
     // nPolyFillMode ALTERNATE or WINDING decides which parts a self-crossing outline holds.
     BOOL CreatePolygonRgn(const POINT* lpPoints, int nCount, int nPolyFillMode);
+    // nCount closed outlines, the i-th of lpPolyCounts[i] points (at least 2) taken in turn
+    // from lpPoints, filled as one shape by nPolyFillMode.
+    BOOL CreatePolyPolygonRgn(const POINT* lpPoints, const INT* lpPolyCounts, int nCount, int nPolyFillMode);
     // This region (already created) becomes pRgn1 combined with pRgn2 by RGN_AND, RGN_OR,
     // RGN_XOR or RGN_DIFF, or a copy of pRgn1 for RGN_COPY. ERROR leaves it unchanged.
     int CombineRgn(const CRgn* pRgn1, const CRgn* pRgn2, int nCombineMode);

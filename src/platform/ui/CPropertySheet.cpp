@@ -52,6 +52,12 @@ CPropertyPage::CPropertyPage(UINT nIDTemplate, UINT nIDCaption)
 {
 }
 
+void CPropertyPage::CancelToClose()
+{
+    if (m_pSheet && m_pSheet->m_hWnd)
+        m_pSheet->SendMessage(PSM_CANCELTOCLOSE);
+}
+
 CPropertyPage::~CPropertyPage()
 {
     if (m_pSheet)
@@ -336,6 +342,16 @@ void CPropertySheet::SetTitle(LPCTSTR lpszText)
     m_strCaption = lpszText ? lpszText : "";
     if (m_hWnd)
         SetWindowText(m_strCaption);
+}
+
+void CPropertySheet::CancelToClose()
+{
+    if (!m_hWnd)
+        return;
+    if (CWnd* pOk = GetDlgItem(IDOK))
+        pOk->SetWindowText("Закрыть");
+    if (CWnd* pCancel = GetDlgItem(IDCANCEL))
+        pCancel->EnableWindow(FALSE);
 }
 
 void CPropertySheet::SetWizardMode()
@@ -684,6 +700,16 @@ LRESULT CPropertySheet::WindowProc(UINT message, WPARAM wParam, LPARAM lParam)
         return 0;
     case PSM_SETCURSEL:
         return SetActivePage(static_cast<int>(wParam));
+    case PSM_CANCELTOCLOSE:
+        CancelToClose();
+        return 0;
+    case PSM_APPLY:
+        return m_hWnd && ApplyAll(false) ? TRUE : FALSE;
+    case PSM_SETTITLE: {
+        const auto nID = static_cast<UINT_PTR>(lParam);
+        SetTitle(nID > 0 && nID <= 0xFFFF ? LoadCaption(static_cast<UINT>(nID)).c_str() : reinterpret_cast<LPCTSTR>(lParam));
+        return 0;
+    }
     case PSM_GETCURRENTPAGEHWND: {
         CPropertyPage* pPage = GetActivePage();
         return reinterpret_cast<LRESULT>(pPage ? pPage->m_hWnd : nullptr);

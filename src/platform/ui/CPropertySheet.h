@@ -65,6 +65,9 @@ constexpr UINT PSM_UNCHANGED = WM_USER + 109;         // wParam: the page's wind
 constexpr UINT PSM_SETWIZBUTTONS = WM_USER + 112;     // lParam: PSWIZB_* flags
 constexpr UINT PSM_PRESSBUTTON = WM_USER + 113;       // wParam: PSBTN_*
 constexpr UINT PSM_GETCURRENTPAGEHWND = WM_USER + 118;
+constexpr UINT PSM_CANCELTOCLOSE = WM_USER + 107;     // see CPropertySheet::CancelToClose
+constexpr UINT PSM_APPLY = WM_USER + 110;             // answers TRUE when every page applied
+constexpr UINT PSM_SETTITLE = WM_USER + 111;          // lParam: the text, or a string id (MAKEINTRESOURCE)
 
 constexpr DWORD PSWIZB_BACK = 0x1;
 constexpr DWORD PSWIZB_NEXT = 0x2;
@@ -100,6 +103,9 @@ public:
 
     // Tells the sheet the page has changes to apply (enables Apply), or has none now.
     void SetModified(BOOL bChanged = TRUE);
+    // What was done cannot be undone any more: the sheet's OK becomes "Закрыть" and Cancel
+    // is disabled.
+    void CancelToClose();
     // The sheet the page is in, while it is in one.
     CPropertySheet* GetSheet() const { return m_pSheet; }
     // The tab's text.
@@ -168,6 +174,9 @@ public:
     BOOL SetActivePage(int nPage);
     BOOL SetActivePage(CPropertyPage* pPage);
     void SetTitle(LPCTSTR lpszText);
+    // Sheet-side CancelToClose (PSM_CANCELTOCLOSE): OK reads "Закрыть", Cancel is disabled,
+    // Escape and the close box still end the sheet as Cancel does.
+    void CancelToClose();
     CString GetTitle() const { return m_strCaption; }
 
     // Before DoModal or Create: the sheet becomes a wizard.

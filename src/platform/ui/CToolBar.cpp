@@ -314,14 +314,14 @@ void CToolBar::Layout()
         if (button.nStyle & TBBS_HIDDEN)
             continue;
         const bool bSeparator = (button.nStyle & TBBS_SEPARATOR) != 0;
-        const int nWidth = bSeparator ? (button.iImage > 0 ? button.iImage : kSeparatorWidth) : m_sizeButton.cx;
+        const int nWidth = ButtonWidth(button, TRUE);
         if (bHorz) {
             m_rects[i] = CRect(nPos, rcInside.top, nPos + nWidth, rcInside.top + m_sizeButton.cy);
             nPos += nWidth;
         } else {
             // Down a vertical bar a separator is a gap as high as an unwidened one is wide.
             const int nHeight = bSeparator ? kSeparatorWidth : m_sizeButton.cy;
-            m_rects[i] = CRect(rcInside.left, nPos, rcInside.left + m_sizeButton.cx, nPos + nHeight);
+            m_rects[i] = CRect(rcInside.left, nPos, rcInside.left + (bSeparator ? m_sizeButton.cx : nWidth), nPos + nHeight);
             nPos += nHeight;
         }
     }
@@ -333,18 +333,21 @@ CSize CToolBar::CalcFixedLayout(BOOL bStretch, BOOL bHorz)
     CalcInsideRect(rcInside, bHorz);
     const CSize borders(-rcInside.Width(), -rcInside.Height());
     int nLength = 0;
+    int nThickness = m_sizeButton.cx;
     for (const CToolButton& button : m_buttons) {
         if (button.nStyle & TBBS_HIDDEN)
             continue;
-        if (button.nStyle & TBBS_SEPARATOR)
-            nLength += bHorz && button.iImage > 0 ? button.iImage : kSeparatorWidth;
+        if (bHorz)
+            nLength += ButtonWidth(button, TRUE);
         else
-            nLength += bHorz ? m_sizeButton.cx : m_sizeButton.cy;
+            nLength += button.nStyle & TBBS_SEPARATOR ? kSeparatorWidth : m_sizeButton.cy;
+        if (!(button.nStyle & TBBS_SEPARATOR))
+            nThickness = std::max(nThickness, ButtonWidth(button, TRUE));
     }
     if (bHorz) {
         return CSize(bStretch ? 32767 : nLength + borders.cx, m_sizeButton.cy + borders.cy);
     }
-    return CSize(m_sizeButton.cx + borders.cx, bStretch ? 32767 : nLength + borders.cy);
+    return CSize(nThickness + borders.cx, bStretch ? 32767 : nLength + borders.cy);
 }
 
 void CToolBar::SizeChanged()
@@ -435,17 +438,22 @@ void CToolBar::DrawButton(CDC* pDC, int nIndex)
         pDC->FillSolidRect(rc.left, rc.bottom - 1, rc.Width(), 1, crBottomRight);
         pDC->FillSolidRect(rc.right - 1, rc.top, 1, rc.Height(), crBottomRight);
     }
-    CBitmap* pStrip = bDisabled || (button.nStyle & TBBS_INDETERMINATE) ? m_pDisabledImages.get() : m_pImages.get();
-    if (!pStrip || button.iImage < 0 || button.iImage >= m_nImageCount)
-        return;
     const int nShift = bPushed ? 1 : 0;
-    const int x = rc.left + (rc.Width() - m_sizeImage.cx) / 2 + nShift;
+    CRect rcFace = rc;
+    if ((button.nStyle & TBBS_DROPDOWN) && (m_dwExStyle & TBSTYLE_EX_DRAWDDARROWS)) {
+        // The arrow part: a line between it and the face when framed, a small down arrow.
+        rcFace.right = rc.right - (rc.Width() - m_sizeButton.cx);
+        if (bFrame)
+            pDC->FillSolidRect(rcFace.right - 1, rc.top + 1, 1, rc.Height() - 2, crBottomRight);
+        const COLORREF crArrow = GetSysColor(bDisabled ? COLOR_BTNSHADOW : COLOR_BTNTEXT);
+        const int xArrow = rcFace.right + (rc.right - rcFace.right) / 2 - 2 + nShift;
+        const int yArrow = rc.top + rc.Height() / 2 - 1 + nShift;
+        for (int i = 0; i < 3; ++i)
+            pDC->FillSolidRect(xArrow + i, yArrow + i, 5 - 2 * i, 1, crArrow);
+    }
+    const int x = rcFace.left + (rcFace.Width() - m_sizeImage.cx) / 2 + nShift;
     const int y = rc.top + (rc.Height() - m_sizeImage.cy) / 2 + nShift;
-    CDC dcImages;
-    dcImages.CreateCompatibleDC(pDC);
-    CBitmap* pOld = dcImages.SelectObject(pStrip);
-    pDC->BitBlt(x, y, m_sizeImage.cx, m_sizeImage.cy, &dcImages, button.iImage * m_sizeImage.cx, 0, SRCCOPY);
-    dcImages.SelectObject(pOld);
+    DrawImage(pDC, button, x, y, bDisabled || (button.nStyle & TBBS_INDETERMINATE));
 }
 
 void CToolBar::OnLButtonDown(UINT nFlags, CPoint point)
@@ -454,6 +462,10 @@ void CToolBar::OnLButtonDown(UINT nFlags, CPoint point)
     const UINT nStyle = GetButtonStyle(nIndex);
     if (nIndex < 0 || (nStyle & (TBBS_SEPARATOR | TBBS_DISABLED))) {
         CControlBar::OnLButtonDown(nFlags, point);
+        return;
+    }
+    if (HitsDropDown(nIndex, point)) {
+        DropDown(nIndex);
         return;
     }
     m_iPressed = nIndex;

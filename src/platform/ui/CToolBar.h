@@ -17,6 +17,7 @@
 
 #include "platform/base/CString.h"
 #include "platform/ui/CControlBar.h"
+#include "platform/ui/CommCtrlDefs.h"
 
 class CBitmap;
 
@@ -41,6 +42,115 @@ constexpr DWORD TBSTYLE_TOOLTIPS = 0x0100;
 constexpr DWORD TBSTYLE_WRAPABLE = 0x0200;
 constexpr DWORD TBSTYLE_FLAT = 0x0800;
 constexpr DWORD TBSTYLE_LIST = 0x1000;
+
+// The tool-bar control's messages, for code that talks to the bar as a control. Buttons are
+// named by command id except where wParam is said to be an index; a message about an id no
+// button has answers 0 (FALSE).
+constexpr UINT TB_ENABLEBUTTON = WM_USER + 1;       // id, MAKELONG(bEnable, 0)
+constexpr UINT TB_CHECKBUTTON = WM_USER + 2;        // id, MAKELONG(bCheck, 0)
+constexpr UINT TB_PRESSBUTTON = WM_USER + 3;        // id, MAKELONG(bPress, 0)
+constexpr UINT TB_HIDEBUTTON = WM_USER + 4;         // id, MAKELONG(bHide, 0)
+constexpr UINT TB_INDETERMINATE = WM_USER + 5;      // id, MAKELONG(bIndeterminate, 0)
+constexpr UINT TB_ISBUTTONENABLED = WM_USER + 9;
+constexpr UINT TB_ISBUTTONCHECKED = WM_USER + 10;
+constexpr UINT TB_ISBUTTONPRESSED = WM_USER + 11;
+constexpr UINT TB_ISBUTTONHIDDEN = WM_USER + 12;
+constexpr UINT TB_ISBUTTONINDETERMINATE = WM_USER + 13;
+constexpr UINT TB_SETSTATE = WM_USER + 17;          // id, MAKELONG(TBSTATE_*, 0)
+constexpr UINT TB_GETSTATE = WM_USER + 18;          // id; -1 for an unknown id
+constexpr UINT TB_ADDBUTTONS = WM_USER + 20;        // count, const TBBUTTON*
+constexpr UINT TB_INSERTBUTTON = WM_USER + 21;      // index, const TBBUTTON*
+constexpr UINT TB_DELETEBUTTON = WM_USER + 22;      // index
+constexpr UINT TB_GETBUTTON = WM_USER + 23;         // index, TBBUTTON*
+constexpr UINT TB_BUTTONCOUNT = WM_USER + 24;
+constexpr UINT TB_COMMANDTOINDEX = WM_USER + 25;    // id; -1 for an unknown id
+constexpr UINT TB_GETITEMRECT = WM_USER + 29;       // index, RECT*
+constexpr UINT TB_BUTTONSTRUCTSIZE = WM_USER + 30;
+constexpr UINT TB_SETBUTTONSIZE = WM_USER + 31;     // 0, MAKELONG(cx, cy)
+constexpr UINT TB_SETBITMAPSIZE = WM_USER + 32;     // 0, MAKELONG(cx, cy)
+constexpr UINT TB_AUTOSIZE = WM_USER + 33;
+constexpr UINT TB_SETIMAGELIST = WM_USER + 48;      // 0, HIMAGELIST; answers the former one
+constexpr UINT TB_GETIMAGELIST = WM_USER + 49;
+constexpr UINT TB_GETBUTTONSIZE = WM_USER + 58;     // answers MAKELONG(cx, cy)
+constexpr UINT TB_GETBUTTONINFO = WM_USER + 65;     // id (or index with TBIF_BYINDEX), TBBUTTONINFO*
+constexpr UINT TB_SETBUTTONINFO = WM_USER + 66;
+constexpr UINT TB_SETEXTENDEDSTYLE = WM_USER + 84;  // 0, TBSTYLE_EX_*; answers the former styles
+constexpr UINT TB_GETEXTENDEDSTYLE = WM_USER + 85;
+
+// The control's button states (fsState) and styles (fsStyle): a button's TBBS_ word is
+// fsStyle in the low word and fsState, TBSTATE_ENABLED inverted, in the high word.
+constexpr BYTE TBSTATE_CHECKED = 0x01;
+constexpr BYTE TBSTATE_PRESSED = 0x02;
+constexpr BYTE TBSTATE_ENABLED = 0x04;
+constexpr BYTE TBSTATE_HIDDEN = 0x08;
+constexpr BYTE TBSTATE_INDETERMINATE = 0x10;
+constexpr BYTE TBSTATE_WRAP = 0x20;
+constexpr BYTE TBSTYLE_BUTTON = 0x00;
+constexpr BYTE TBSTYLE_SEP = 0x01;
+constexpr BYTE TBSTYLE_CHECK = 0x02;
+constexpr BYTE TBSTYLE_GROUP = 0x04;
+constexpr BYTE TBSTYLE_CHECKGROUP = TBSTYLE_GROUP | TBSTYLE_CHECK;
+constexpr BYTE TBSTYLE_DROPDOWN = 0x08;
+constexpr BYTE TBSTYLE_AUTOSIZE = 0x10;
+constexpr BYTE TBSTYLE_NOPREFIX = 0x20;
+// With it a TBSTYLE_DROPDOWN button has an arrow part of its own: only a click there sends
+// TBN_DROPDOWN, the rest is an ordinary button. Without it a click anywhere on the button does.
+constexpr DWORD TBSTYLE_EX_DRAWDDARROWS = 0x0001;
+
+constexpr UINT TBIF_IMAGE = 0x0001;
+constexpr UINT TBIF_TEXT = 0x0002;
+constexpr UINT TBIF_STATE = 0x0004;
+constexpr UINT TBIF_STYLE = 0x0008;
+constexpr UINT TBIF_LPARAM = 0x0010;
+constexpr UINT TBIF_COMMAND = 0x0020;
+constexpr UINT TBIF_SIZE = 0x0040;
+constexpr UINT TBIF_BYINDEX = 0x80000000;
+
+// A drop-down button was pressed (NMTOOLBAR, sent to the frame as WM_NOTIFY from the bar);
+// the answer is one of TBDDRET_*.
+constexpr UINT TBN_DROPDOWN = NotifyCode(-710);
+constexpr LRESULT TBDDRET_DEFAULT = 0;
+constexpr LRESULT TBDDRET_NODEFAULT = 1;
+constexpr LRESULT TBDDRET_TREATPRESSED = 2;
+
+// For a separator iBitmap is its width in pixels (0: the usual).
+struct TBBUTTON
+{
+    int iBitmap = 0;
+    int idCommand = 0;
+    BYTE fsState = 0;
+    BYTE fsStyle = 0;
+    BYTE bReserved[6] = {};
+    DWORD_PTR dwData = 0;
+    INT_PTR iString = 0;
+};
+using LPTBBUTTON = TBBUTTON*;
+
+// cx is the width of the button; setting it changes only a separator's. The buttons have no
+// texts: TBIF_TEXT reads an empty one and is ignored when set.
+struct TBBUTTONINFO
+{
+    UINT cbSize = sizeof(TBBUTTONINFO);
+    DWORD dwMask = 0;
+    int idCommand = 0;
+    int iImage = 0;
+    BYTE fsState = 0;
+    BYTE fsStyle = 0;
+    WORD cx = 0;
+    DWORD_PTR lParam = 0;
+    LPTSTR pszText = nullptr;
+    int cchText = 0;
+};
+
+struct NMTOOLBAR
+{
+    NMHDR hdr;
+    int iItem = 0;              // the button's command id
+    TBBUTTON tbButton;
+    int cchText = 0;
+    LPTSTR pszText = nullptr;
+    RECT rcButton{};            // the bar's client coordinates
+};
 
 class CToolBar : public CControlBar
 {
@@ -99,6 +209,8 @@ protected:
     void OnMouseMove(UINT nFlags, CPoint point) override;
     void OnCaptureChanged(CWnd* pWnd) override;
     void OnSize(UINT nType, int cx, int cy) override;
+    // Answers the TB_* messages, passes the rest on.
+    LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override;
 
 private:
     struct CToolButton
@@ -106,7 +218,22 @@ private:
         UINT nID = 0;
         UINT nStyle = TBBS_BUTTON;
         int iImage = 0;             // the image index, or a separator's width
+        DWORD_PTR dwData = 0;       // the program's value (TBBUTTON::dwData, TBIF_LPARAM)
     };
+    // The TB_* messages; the others in their range go on to the base.
+    LRESULT OnToolBarMessage(UINT message, WPARAM wParam, LPARAM lParam);
+    // Sets or clears state bits of the button with command id nID; FALSE when there is none.
+    BOOL SetStateBits(UINT nID, UINT nBits, BOOL bSet);
+    void InsertFromStruct(int nIndex, const TBBUTTON& button);
+    BOOL GetInfo(WPARAM wParam, TBBUTTONINFO& info) const;
+    BOOL SetInfo(WPARAM wParam, const TBBUTTONINFO& info);
+    int FindInfoIndex(WPARAM wParam, DWORD dwMask) const;
+    // The width of a button (its arrow part included) or of a separator.
+    int ButtonWidth(const CToolButton& button, BOOL bHorz) const;
+    // Whether a click at point on the drop-down button nIndex goes to its drop-down.
+    bool HitsDropDown(int nIndex, CPoint point) const;
+    void DropDown(int nIndex);
+    void DrawImage(CDC* pDC, const CToolButton& button, int x, int y, bool bGrey);
     friend class CToolCmdUI;
     void Layout();
     void InvalidateButton(int nIndex);
@@ -129,4 +256,6 @@ private:
     int m_iPressed = -1;                // the button held down by the mouse
     bool m_bPressedInside = false;      // and whether the mouse is over it
     int m_iHot = -1;                    // the button under the mouse
+    HIMAGELIST m_hImageList = nullptr;  // the program's (TB_SETIMAGELIST), drawn instead of the strip
+    DWORD m_dwExStyle = 0;              // TBSTYLE_EX_*
 };

@@ -1108,6 +1108,14 @@ void CWnd::InvalidateRgn(CRgn* pRgn, BOOL bErase)
     m_pWidget->Invalidate(pRegion ? *pRegion : QRegion(m_pWidget->rect()), bErase != FALSE);
 }
 
+void CWnd::ValidateRgn(CRgn* pRgn)
+{
+    if (!m_pWidget)
+        return;
+    const QRegion* pRegion = RegionOf(pRgn);
+    m_pWidget->Validate(pRegion ? *pRegion : QRegion(m_pWidget->rect()));
+}
+
 int CWnd::GetUpdateRgn(CRgn* pRgn, BOOL bErase)
 {
     QRegion* pRegion = RegionOf(pRgn);

@@ -113,6 +113,7 @@ public:
     // client area. GetUpdateRgn copies the update region into pRgn (already created) and
     // returns its kind, ERROR without a region or window.
     void InvalidateRgn(CRgn* pRgn, BOOL bErase = TRUE);
+    void ValidateRgn(CRgn* pRgn);
     int GetUpdateRgn(CRgn* pRgn, BOOL bErase = FALSE);
 
     // The window's own scroll bars (SB_HORZ, SB_VERT); see ScrollBar.h. A bar shows while

@@ -285,8 +285,11 @@ constexpr UINT TVM_GETNEXTITEM = TV_FIRST + 10;
 constexpr UINT TVM_SELECTITEM = TV_FIRST + 11;
 constexpr UINT TVM_GETITEM = TV_FIRST + 12;
 constexpr UINT TVM_SETITEM = TV_FIRST + 13;
+constexpr UINT TVM_EDITLABEL = TV_FIRST + 14;       // lParam the item; answers the edit's HWND
+constexpr UINT TVM_GETEDITCONTROL = TV_FIRST + 15;
 constexpr UINT TVM_HITTEST = TV_FIRST + 17;
 constexpr UINT TVM_ENSUREVISIBLE = TV_FIRST + 20;
+constexpr UINT TVM_ENDEDITLABELNOW = TV_FIRST + 22; // wParam TRUE cancels
 
 constexpr UINT TVIF_TEXT = 0x0001;
 constexpr UINT TVIF_IMAGE = 0x0002;
@@ -337,6 +340,9 @@ constexpr UINT TVN_SELCHANGED = NotifyCode(-402);
 constexpr UINT TVN_ITEMEXPANDING = NotifyCode(-405);
 constexpr UINT TVN_ITEMEXPANDED = NotifyCode(-406);
 constexpr UINT TVN_DELETEITEM = NotifyCode(-409);
+constexpr UINT TVN_BEGINLABELEDIT = NotifyCode(-410);
+constexpr UINT TVN_ENDLABELEDIT = NotifyCode(-411);
+constexpr UINT TVN_KEYDOWN = NotifyCode(-412);
 
 struct TVITEM
 {
@@ -379,6 +385,23 @@ struct NMTREEVIEW
     POINT ptDrag{};
 };
 using LPNMTREEVIEW = NMTREEVIEW*;
+
+// TVN_BEGINLABELEDIT (a non-zero answer refuses the edit), TVN_ENDLABELEDIT (item.pszText
+// null when cancelled; a non-zero answer keeps the new text).
+struct NMTVDISPINFO
+{
+    NMHDR hdr;
+    TVITEM item;
+};
+using LPNMTVDISPINFO = NMTVDISPINFO*;
+
+// TVN_KEYDOWN: a key went down in the tree, before the tree acts on it.
+struct NMTVKEYDOWN
+{
+    NMHDR hdr;
+    WORD wVKey = 0;
+    UINT flags = 0;
+};
 
 // --- Tab controls ("SysTabControl32") --------------------------------------------------------
 constexpr DWORD TCS_BOTTOM = 0x0002;
@@ -446,6 +469,8 @@ constexpr UINT TTM_GETTOOLINFO = WM_USER + 8;
 constexpr UINT TTM_GETTEXT = WM_USER + 11;
 constexpr UINT TTM_UPDATETIPTEXT = WM_USER + 12;
 constexpr UINT TTM_GETTOOLCOUNT = WM_USER + 13;
+constexpr UINT TTM_SETMAXTIPWIDTH = WM_USER + 24;  // lParam pixels, -1 none; answers the former
+constexpr UINT TTM_GETMAXTIPWIDTH = WM_USER + 25;
 constexpr UINT TTM_POP = WM_USER + 28;
 
 constexpr DWORD TTDT_AUTOMATIC = 0;

@@ -112,6 +112,7 @@ int CComboBox::FindStringExact(int nIndexStart, LPCTSTR lpszFind) const { return
 int CComboBox::SelectString(int nStartAfter, LPCTSTR lpszString) { return static_cast<int>(::SendMessage(m_hWnd, CB_SELECTSTRING, Index(nStartAfter), Text(lpszString))); }
 void CComboBox::ShowDropDown(BOOL bShowIt) { ::SendMessage(m_hWnd, CB_SHOWDROPDOWN, static_cast<WPARAM>(bShowIt), 0); }
 BOOL CComboBox::GetDroppedState() const { return static_cast<BOOL>(::SendMessage(m_hWnd, CB_GETDROPPEDSTATE, 0, 0)); }
+void CComboBox::GetDroppedControlRect(LPRECT lprect) const { ::SendMessage(m_hWnd, CB_GETDROPPEDCONTROLRECT, 0, reinterpret_cast<LPARAM>(lprect)); }
 BOOL CComboBox::LimitText(int nMaxChars) { return static_cast<BOOL>(::SendMessage(m_hWnd, CB_LIMITTEXT, Index(nMaxChars), 0)); }
 int CComboBox::GetItemHeight(int nIndex) const { return static_cast<int>(::SendMessage(m_hWnd, CB_GETITEMHEIGHT, Index(nIndex), 0)); }
 

@@ -74,6 +74,9 @@ public:
     int SelectString(int nStartAfter, LPCTSTR lpszString);
     void ShowDropDown(BOOL bShowIt = TRUE);
     BOOL GetDroppedState() const;
+    // The box as it is when dropped, field and list (the height it was made with), in screen
+    // coordinates.
+    void GetDroppedControlRect(LPRECT lprect) const;
     BOOL LimitText(int nMaxChars);
     int GetItemHeight(int nIndex) const;
 

@@ -6,10 +6,14 @@
 #include "platform/ui/CDC.h"
 #include "platform/ui/CGdiObject.h"
 #include "platform/ui/CommCtrlDefs.h"
+#include "platform/ui/UiClock.h"
 
 namespace {
 
 constexpr int kMarkSize = 5;        // of the insert mark's triangle
+// While a drag rests above or below the box, it scrolls one item this often.
+constexpr DWORD kScrollInterval = 100;
+constexpr UINT_PTR kDragTimer = 0xD7A6;
 
 } // namespace
 
@@ -19,7 +23,7 @@ UINT DragListMessage()
     return s_nMessage;
 }
 
-int LBItemFromPt(HWND hLB, POINT pt, BOOL)
+int LBItemFromPt(HWND hLB, POINT pt, BOOL bAutoScroll)
 {
     CWnd* pList = CWnd::FromHandle(hLB);
     if (!pList)
@@ -28,8 +32,22 @@ int LBItemFromPt(HWND hLB, POINT pt, BOOL)
     pList->ScreenToClient(&ptClient);
     CRect rcClient;
     pList->GetClientRect(&rcClient);
-    if (!rcClient.PtInRect(ptClient))
+    if (!rcClient.PtInRect(ptClient)) {
+        // Above or below the box: one item further that way, at most once an interval.
+        static DWORD s_dwLastScroll = 0;
+        const bool bBeside = ptClient.x >= rcClient.left && ptClient.x < rcClient.right;
+        const DWORD dwNow = GetUiTime();
+        if (bAutoScroll && bBeside && dwNow - s_dwLastScroll >= kScrollInterval) {
+            const int nTop = static_cast<int>(::SendMessage(hLB, LB_GETTOPINDEX, 0, 0));
+            const int nStep = ptClient.y < rcClient.top ? -1 : 1;
+            const int nCount = static_cast<int>(::SendMessage(hLB, LB_GETCOUNT, 0, 0));
+            if (nTop + nStep >= 0 && nTop + nStep < nCount) {
+                ::SendMessage(hLB, LB_SETTOPINDEX, static_cast<WPARAM>(nTop + nStep), 0);
+                s_dwLastScroll = dwNow;
+            }
+        }
         return -1;
+    }
     const auto lResult = static_cast<DWORD>(::SendMessage(hLB, LB_ITEMFROMPOINT, 0, MAKELPARAM(ptClient.x, ptClient.y)));
     return HIWORD(lResult) ? -1 : static_cast<int>(LOWORD(lResult));
 }
@@ -65,7 +83,7 @@ BOOL CDragListBox::BeginDrag(CPoint pt)
 
 UINT CDragListBox::Dragging(CPoint pt)
 {
-    const int nIndex = ItemFromPt(pt, FALSE);
+    const int nIndex = ItemFromPt(pt, TRUE);
     DrawInsert(nIndex);
     return nIndex >= 0 ? DL_MOVECURSOR : DL_STOPCURSOR;
 }
@@ -124,6 +142,7 @@ void CDragListBox::EndDrag(UINT nNotification, CPoint ptClient)
     if (m_nSource < 0)
         return;
     m_nDropSource = std::exchange(m_nSource, -1);
+    KillTimer(kDragTimer);
     if (GetCapture() == this)
         ::ReleaseCapture();
     Tell(nNotification, ptClient);
@@ -140,14 +159,24 @@ LRESULT CDragListBox::WindowProc(UINT message, WPARAM wParam, LPARAM lParam)
         const auto lItem = static_cast<DWORD>(SendMessage(LB_ITEMFROMPOINT, 0, lParam));
         if (m_hWnd && !HIWORD(lItem) && Tell(DL_BEGINDRAG, pt)) {
             m_nSource = LOWORD(lItem);
+            m_ptLast = pt;
             SetCapture();
+            // A drag resting above or below the box keeps being told, so the box scrolls on.
+            SetTimer(kDragTimer, static_cast<UINT>(kScrollInterval), nullptr);
         }
         return lResult;
     }
     case WM_MOUSEMOVE:
         if (m_nSource < 0)
             break;
+        m_ptLast = pt;
         Tell(DL_DRAGGING, pt);
+        return 0;
+    case WM_TIMER:
+        if (wParam != kDragTimer)
+            break;
+        if (m_nSource >= 0)
+            Tell(DL_DRAGGING, m_ptLast);
         return 0;
     case WM_LBUTTONUP:
         if (m_nSource < 0)

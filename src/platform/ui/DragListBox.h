@@ -6,7 +6,8 @@
 // the button goes up or DL_CANCELDRAG on Escape or a lost capture. The parent's default
 // processing hands the message to the box's object, whose virtual BeginDrag, Dragging,
 // Dropped and CancelDrag answer it: by default the dragged item moves to where it is dropped,
-// with an insert mark drawn beside the box while it is dragged.
+// with an insert mark drawn beside the box while it is dragged. A drag held above or below
+// the box scrolls it an item every 100 ms of the layer's clock (LBItemFromPt's auto-scroll).
 // Thread: user-interface thread.
 #include "platform/ui/Controls.h"
 
@@ -28,7 +29,8 @@ public:
     virtual void Dropped(int nSrcIndex, CPoint pt);
     virtual void CancelDrag(CPoint pt);
     void DrawInsert(int nItem);
-    // The item under the screen point pt, or -1.
+    // The item under the screen point pt, or -1; with bAutoScroll a point above or below
+    // the box scrolls it one item (at most every 100 ms).
     int ItemFromPt(CPoint pt, BOOL bAutoScroll = TRUE) const;
 
 protected:
@@ -43,4 +45,5 @@ private:
     int m_nSource = -1;             // the item being dragged; -1 when no drag runs
     int m_nDropSource = -1;         // the item dropped or cancelled, while the parent hears
     int m_nLast = -1;               // where the insert mark is
+    CPoint m_ptLast;                // the mouse in client coordinates, while a drag runs
 };

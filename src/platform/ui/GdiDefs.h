@@ -236,6 +236,8 @@ constexpr int HS_DIAGCROSS = 5;
 // More DrawText formats.
 constexpr UINT DT_PATH_ELLIPSIS = 0x00004000;
 constexpr UINT DT_END_ELLIPSIS = 0x00008000;
+constexpr UINT DT_EDITCONTROL = 0x00002000;     // with DT_WORDBREAK: a word wider than the line is broken
+constexpr UINT DT_WORD_ELLIPSIS = 0x00040000;   // a word wider than the line ends in "..."
 
 // MaskBlt's two operations in one: fore where the mask bit is 1, back where it is 0.
 constexpr DWORD MAKEROP4(DWORD fore, DWORD back)

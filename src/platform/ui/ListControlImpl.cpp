@@ -76,6 +76,17 @@ public:
         pWidget->SyncGeometry();
     }
 
+    // The box's window rectangle with the dropped list's height below the field.
+    void DroppedRect(RECT* pRect) const
+    {
+        CWnd* pWnd = CWnd::FromHandle(m_hWnd);
+        if (!pRect || !pWnd)
+            return;
+        pWnd->GetWindowRect(pRect);
+        if (m_bDropDown)
+            pRect->bottom += m_cyDrop;
+    }
+
     // How many rows of nRowHeight the dropped list has room for; at least one.
     int DropRows(int nRowHeight) const { return std::max((m_cyDrop - 2) / std::max(nRowHeight, 1), 1); }
 
@@ -339,6 +350,10 @@ protected:
             return true;
         case CB_GETDROPPEDSTATE:
             lResult = m_pCombo->view() && m_pCombo->view()->isVisible() ? TRUE : FALSE;
+            return true;
+        case CB_GETDROPPEDCONTROLRECT:
+            m_field.DroppedRect(reinterpret_cast<RECT*>(lParam));
+            lResult = TRUE;
             return true;
         case CB_LIMITTEXT:
             if (QLineEdit* pEdit = m_pCombo->lineEdit())
@@ -767,6 +782,11 @@ public:
             return true;
         case CB_GETDROPPEDSTATE:
             lResult = m_bCombo && IsDropped() ? TRUE : FALSE;
+            return m_bCombo;
+        case CB_GETDROPPEDCONTROLRECT:
+            if (m_bCombo)
+                m_field.DroppedRect(reinterpret_cast<RECT*>(lParam));
+            lResult = m_bCombo ? TRUE : FALSE;
             return m_bCombo;
         case WM_SYSKEYDOWN:
             if (m_bCombo && (wParam == VK_DOWN || wParam == VK_UP)) {

@@ -3,6 +3,7 @@
 #include <QString>
 
 #include <algorithm>
+#include <cstdlib>
 #include <cstring>
 #include <vector>
 
@@ -11,6 +12,7 @@
 #include "platform/ui/CommonControlImpl.h"
 #include "platform/ui/Controls.h"
 #include "platform/ui/ImageList.h"
+#include "platform/ui/LabelEdit.h"
 #include "platform/ui/QtControl.h"
 #include "platform/ui/ScrollBar.h"
 #include "platform/ui/SystemMetrics.h"
@@ -21,27 +23,6 @@ namespace {
 constexpr int kTextPadding = 6;         // left of a cell's text
 constexpr int kDefaultColumnWidth = 60;
 constexpr int kWheelRows = 3;           // rows per notch of the wheel
-
-class CListViewImpl;
-
-// The edit over an item's label: Enter and leaving it end the edit, Escape cancels it.
-class CLabelEdit final : public CEdit
-{
-public:
-    explicit CLabelEdit(CListViewImpl& list) : m_list(list) {}
-    ~CLabelEdit() override
-    {
-        if (m_hWnd)
-            DestroyWindow();
-    }
-    BOOL PreTranslateMessage(MSG* pMsg) override;
-
-protected:
-    void OnKillFocus(CWnd* pNewWnd) override;
-
-private:
-    CListViewImpl& m_list;
-};
 
 class CListViewImpl final : public CControlImpl
 {
@@ -200,6 +181,14 @@ public:
         }
         case WM_LBUTTONDOWN: OnButtonDown(CPoint(GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam)), static_cast<UINT>(wParam)); return true;
         case WM_LBUTTONUP: OnButtonUp(CPoint(GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam)), static_cast<UINT>(wParam)); return true;
+        case WM_MOUSEMOVE:
+            if (m_nSizingColumn < 0)
+                return false;
+            SizeColumn(GET_X_LPARAM(lParam));
+            return true;
+        case WM_CAPTURECHANGED:
+            m_nSizingColumn = -1;
+            return false;
         case WM_LBUTTONDBLCLK:
         case WM_RBUTTONDOWN: {
             const CPoint pt(GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam));
@@ -567,6 +556,31 @@ private:
         return nItem;
     }
 
+    // The column whose right edge in the header is within a few pixels of pt, or -1; the
+    // last of them when columns of no width share the edge.
+    int DividerHit(CPoint pt) const
+    {
+        constexpr int kGrip = 4;
+        if (pt.y < 0 || pt.y >= HeaderHeight())
+            return -1;
+        int nHit = -1;
+        for (int n = 0; n < ColumnCount(); ++n) {
+            if (std::abs(pt.x - ColumnLeft(n + 1)) <= kGrip)
+                nHit = n;
+        }
+        return nHit;
+    }
+
+    void SizeColumn(int x)
+    {
+        auto& column = m_columns[static_cast<size_t>(m_nSizingColumn)];
+        const int cx = std::max(x - m_nSizingOffset - ColumnLeft(m_nSizingColumn), 0);
+        if (cx == column.cx)
+            return;
+        column.cx = cx;
+        Redraw();
+    }
+
     // The column whose header is under pt, or -1.
     int HeaderHit(CPoint pt) const
     {
@@ -655,6 +669,13 @@ private:
     void OnButtonDown(CPoint pt, UINT nFlags)
     {
         ::SetFocus(m_hWnd);
+        // A press on a divider between headers drags the width of the column before it.
+        if (const int nDivider = DividerHit(pt); nDivider >= 0) {
+            m_nSizingColumn = nDivider;
+            m_nSizingOffset = pt.x - ColumnLeft(nDivider + 1);
+            CWnd::FromHandle(m_hWnd)->SetCapture();
+            return;
+        }
         m_nPressedColumn = HeaderHit(pt);
         m_bPressedInItems = m_nPressedColumn < 0 && pt.y >= HeaderHeight();
         if (!m_bPressedInItems)
@@ -670,6 +691,12 @@ private:
 
     void OnButtonUp(CPoint pt, UINT nFlags)
     {
+        if (m_nSizingColumn >= 0) {
+            SizeColumn(pt.x);
+            m_nSizingColumn = -1;
+            ::ReleaseCapture();
+            return;
+        }
         const int nPressed = std::exchange(m_nPressedColumn, -1);
         if (nPressed >= 0) {
             if (HeaderHit(pt) == nPressed && !(Style() & LVS_NOSORTHEADER)) {
@@ -735,7 +762,7 @@ private:
         if (SendNotify(m_hWnd, info.hdr, LVN_BEGINLABELEDIT) != 0 || !Valid(nItem))
             return nullptr;
         if (!m_pEdit)
-            m_pEdit = std::make_unique<CLabelEdit>(*this);
+            m_pEdit = std::make_unique<CLabelEdit>([this](bool bKeep) { EndEdit(bKeep); });
         const RECT rcLabel = ItemRect(nItem, LVIR_LABEL);
         if (!m_pEdit->Create(WS_CHILD | WS_VISIBLE | WS_BORDER | ES_AUTOHSCROLL | ES_WANTRETURN, rcLabel, Self(), 1))
             return nullptr;
@@ -823,25 +850,12 @@ private:
     int m_nTop = 0;
     int m_nAnchor = -1;                 // where a Shift range starts
     int m_nPressedColumn = -1;          // the header pressed, until the button goes up
+    int m_nSizingColumn = -1;           // the column whose divider is dragged
+    int m_nSizingOffset = 0;            // from the divider to where it was taken
     bool m_bPressedInItems = false;
     int m_nEditItem = -1;               // the item whose label is being edited
     std::unique_ptr<CLabelEdit> m_pEdit;
 };
-
-BOOL CLabelEdit::PreTranslateMessage(MSG* pMsg)
-{
-    if (pMsg->message == WM_KEYDOWN && (pMsg->wParam == VK_RETURN || pMsg->wParam == VK_ESCAPE)) {
-        m_list.EndEdit(pMsg->wParam == VK_RETURN);
-        return TRUE;
-    }
-    return CEdit::PreTranslateMessage(pMsg);
-}
-
-void CLabelEdit::OnKillFocus(CWnd* pNewWnd)
-{
-    CEdit::OnKillFocus(pNewWnd);
-    m_list.EndEdit(true);
-}
 
 } // namespace
 

@@ -4,7 +4,8 @@
 // The class behaviour draws the control itself and tells the parent through WM_NOTIFY:
 // LVN_ITEMCHANGING (a non-zero answer refuses) and LVN_ITEMCHANGED for every state change with
 // the old and new state, NM_CLICK / NM_DBLCLK with the item under the mouse, LVN_COLUMNCLICK
-// for a click on a column's header, LVN_INSERTITEM and LVN_DELETEITEM, and, with
+// for a click on a column's header (a drag of the divider after a header sizes its column),
+// LVN_INSERTITEM and LVN_DELETEITEM, and, with
 // LVS_EDITLABELS, LVN_BEGINLABELEDIT / LVN_ENDLABELEDIT around editing an item's label in
 // place (F2 or EditLabel; Enter or leaving the edit ends it, Escape cancels). Rows scroll with
 // the window's vertical bar and the wheel. Other views show as report view. With

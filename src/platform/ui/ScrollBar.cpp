@@ -6,12 +6,14 @@
 
 #include <algorithm>
 #include <functional>
+#include <map>
 
 #include "platform/ui/ControlImpl.h"
 #include "platform/ui/CtrlDefs.h"
 #include "platform/ui/QtControl.h"
 #include "platform/ui/ScrollBarImpl.h"
 #include "platform/ui/SystemMetrics.h"
+#include "platform/ui/Timers.h"
 #include "platform/ui/WndWidget.h"
 
 namespace {
@@ -43,6 +45,87 @@ UINT ScrollCode(int nAction)
     default: return SB_ENDSCROLL;
     }
 }
+
+// A QScrollBar whose arrows and page areas repeat on the layer's clock (SetTimer), so a held
+// button repeats as timers do, and under a CTestClock only when the test moves time: Qt's own
+// repeat is stopped as soon as it starts, and a thread timer triggers the held action.
+class CLayerScrollBar final : public QScrollBar
+{
+public:
+    explicit CLayerScrollBar(Qt::Orientation orientation, QWidget* pParent = nullptr) : QScrollBar(orientation, pParent) {}
+    ~CLayerScrollBar() override { StopRepeat(); }
+
+protected:
+    void mousePressEvent(QMouseEvent* pEvent) override
+    {
+        QScrollBar::mousePressEvent(pEvent);
+        const SliderAction action = repeatAction();
+        if (action == SliderNoAction)
+            return;
+        setRepeatAction(SliderNoAction);
+        StopRepeat();
+        m_action = action;
+        m_nTimer = SetUiTimer(nullptr, 0, kFirstDelay, &CLayerScrollBar::OnRepeat);
+        Repeaters()[m_nTimer] = this;
+    }
+    void mouseReleaseEvent(QMouseEvent* pEvent) override
+    {
+        StopRepeat();
+        QScrollBar::mouseReleaseEvent(pEvent);
+    }
+    void hideEvent(QHideEvent* pEvent) override
+    {
+        StopRepeat();
+        QScrollBar::hideEvent(pEvent);
+    }
+
+private:
+    static constexpr UINT kFirstDelay = 500;
+    static constexpr UINT kRepeatDelay = 50;
+
+    static std::map<UINT_PTR, QPointer<CLayerScrollBar>>& Repeaters()
+    {
+        static std::map<UINT_PTR, QPointer<CLayerScrollBar>> s_repeaters;
+        return s_repeaters;
+    }
+    static void OnRepeat(HWND, UINT, UINT_PTR nIDEvent, DWORD)
+    {
+        const auto it = Repeaters().find(nIDEvent);
+        CLayerScrollBar* pBar = it == Repeaters().end() ? nullptr : it->second.data();
+        if (!pBar) {
+            KillUiTimer(nullptr, nIDEvent);
+            if (it != Repeaters().end())
+                Repeaters().erase(it);
+            return;
+        }
+        pBar->Repeat();
+    }
+    void Repeat()
+    {
+        if (m_bFirst) {
+            // After the first delay the action repeats faster.
+            m_bFirst = false;
+            KillUiTimer(nullptr, m_nTimer);
+            Repeaters().erase(m_nTimer);
+            m_nTimer = SetUiTimer(nullptr, 0, kRepeatDelay, &CLayerScrollBar::OnRepeat);
+            Repeaters()[m_nTimer] = this;
+        }
+        triggerAction(m_action);
+    }
+    void StopRepeat()
+    {
+        if (!m_nTimer)
+            return;
+        KillUiTimer(nullptr, m_nTimer);
+        Repeaters().erase(m_nTimer);
+        m_nTimer = 0;
+        m_bFirst = true;
+    }
+
+    SliderAction m_action = SliderNoAction;
+    UINT_PTR m_nTimer = 0;
+    bool m_bFirst = true;
+};
 
 // A QScrollBar that shows a bar's state and turns what the user does into scroll requests,
 // leaving the position to the owner: the Qt bar is put back to the state's position before
@@ -162,7 +245,7 @@ public:
     explicit CWindowBars(HWND hWnd, QWidget* pHost) : QObject(pHost), m_hWnd(hWnd), m_pHost(pHost)
     {
         for (int nBar : {SB_HORZ, SB_VERT}) {
-            auto* pBar = new QScrollBar(nBar == SB_VERT ? Qt::Vertical : Qt::Horizontal, pHost);
+            auto* pBar = new CLayerScrollBar(nBar == SB_VERT ? Qt::Vertical : Qt::Horizontal, pHost);
             pBar->hide();
             const UINT nMessage = nBar == SB_VERT ? WM_VSCROLL : WM_HSCROLL;
             m_pLinks[nBar] = new CBarLink(pBar, [hWnd, nMessage](UINT nCode, int nPos) {
@@ -229,7 +312,7 @@ public:
     static std::unique_ptr<CScrollBarImpl> Make(HWND hWnd, DWORD dwStyle, QWidget* pHost)
     {
         const bool bVertical = (dwStyle & SBS_VERT) != 0;
-        auto* pBar = new QScrollBar(bVertical ? Qt::Vertical : Qt::Horizontal);
+        auto* pBar = new CLayerScrollBar(bVertical ? Qt::Vertical : Qt::Horizontal);
         auto pImpl = std::unique_ptr<CScrollBarImpl>(new CScrollBarImpl(hWnd, pHost, pBar));
         CScrollBarImpl* pSelf = pImpl.get();
         pImpl->m_pLink = new CBarLink(pBar, [pSelf, bVertical](UINT nCode, int nPos) { pSelf->NotifyScroll(bVertical, nCode, nPos); });

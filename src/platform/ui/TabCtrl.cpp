@@ -108,10 +108,14 @@ public:
         case TCM_ADJUSTRECT:
             if (auto* pRect = reinterpret_cast<RECT*>(lParam)) {
                 const int cyStrip = StripHeight();
-                // The page's frame is 2 pixels each side; the tabs stand above it.
-                const int nFrame = wParam ? 2 : -2;
+                // The page's frame is 2 pixels each side (buttons have none); the tabs stand
+                // above it, or below with TCS_BOTTOM.
+                const int nFrame = Buttons() ? 0 : (wParam ? 2 : -2);
                 ::InflateRect(pRect, nFrame, nFrame);
-                pRect->top += wParam ? -cyStrip : cyStrip;
+                if (Bottom())
+                    pRect->bottom += wParam ? cyStrip : -cyStrip;
+                else
+                    pRect->top += wParam ? -cyStrip : cyStrip;
             }
             return true;
         case TCM_SETIMAGELIST:
@@ -180,12 +184,29 @@ private:
         return dc.GetTextExtent(bytes.constData(), static_cast<int>(bytes.size())).cx + 2 * kTabPadding + (cxImage ? cxImage + 3 : 0);
     }
 
+    bool Bottom() const { return (Style() & TCS_BOTTOM) != 0; }
+    bool Buttons() const { return (Style() & TCS_BUTTONS) != 0; }
+    static constexpr int kButtonGap = 3;    // between buttons
+
     RECT TabRect(int nTab) const
     {
+        const int nGap = Buttons() ? kButtonGap : 0;
         int x = 2;
         for (int n = 0; n < nTab; ++n)
-            x += TabWidth(n);
-        return CRect(x, 2, x + TabWidth(nTab), StripHeight());
+            x += TabWidth(n) + nGap;
+        if (!Bottom())
+            return CRect(x, 2, x + TabWidth(nTab), StripHeight());
+        CRect rcClient;
+        CWnd::FromHandle(m_hWnd)->GetClientRect(&rcClient);
+        return CRect(x, rcClient.bottom - StripHeight(), x + TabWidth(nTab), rcClient.bottom - 2);
+    }
+
+    static void DrawEdges(CDC& dc, const CRect& rc, COLORREF crTopLeft, COLORREF crBottomRight)
+    {
+        dc.FillSolidRect(rc.left, rc.top, rc.Width() - 1, 1, crTopLeft);
+        dc.FillSolidRect(rc.left, rc.top, 1, rc.Height() - 1, crTopLeft);
+        dc.FillSolidRect(rc.left, rc.bottom - 1, rc.Width(), 1, crBottomRight);
+        dc.FillSolidRect(rc.right - 1, rc.top, 1, rc.Height(), crBottomRight);
     }
 
     int HitTest(CPoint pt) const
@@ -214,19 +235,32 @@ private:
         dc.FillSolidRect(&rcClient, GetSysColor(COLOR_BTNFACE));
         const int cyStrip = StripHeight();
         CBrush frame(GetSysColor(COLOR_BTNSHADOW));
-        CRect rcPage(0, cyStrip, rcClient.right, rcClient.bottom);
-        dc.FrameRect(&rcPage, &frame);
+        const COLORREF crFace = GetSysColor(COLOR_BTNFACE);
+        if (!Buttons()) {
+            CRect rcPage(0, Bottom() ? 0 : cyStrip, rcClient.right, Bottom() ? rcClient.bottom - cyStrip : rcClient.bottom);
+            dc.FrameRect(&rcPage, &frame);
+        }
         dc.SetBkMode(TRANSPARENT);
         dc.SetTextColor(GetSysColor(COLOR_BTNTEXT));
         for (int n = 0; n < Count(); ++n) {
             CRect rcTab(TabRect(n));
-            if (n == m_nCurrent) {
-                rcTab.InflateRect(2, 2, 2, 1);
-                dc.FillSolidRect(&rcTab, GetSysColor(COLOR_BTNFACE));
+            const bool bCurrent = n == m_nCurrent;
+            if (Buttons()) {
+                // The current button is pushed in: a lighter face, its edges sunken.
+                const COLORREF crLight = GetSysColor(COLOR_BTNHIGHLIGHT);
+                const COLORREF crShadow = GetSysColor(COLOR_BTNSHADOW);
+                dc.FillSolidRect(&rcTab, bCurrent ? crLight : crFace);
+                DrawEdges(dc, rcTab, bCurrent ? crShadow : crLight, bCurrent ? crLight : crShadow);
+            } else {
+                // The current tab stands out of the row and joins the page's frame.
+                if (bCurrent) {
+                    rcTab.InflateRect(2, Bottom() ? 1 : 2, 2, Bottom() ? 2 : 1);
+                    dc.FillSolidRect(&rcTab, crFace);
+                }
+                dc.FrameRect(&rcTab, &frame);
+                if (bCurrent)
+                    dc.FillSolidRect(rcTab.left + 1, Bottom() ? rcTab.top : rcTab.bottom - 1, rcTab.Width() - 2, 1, crFace);
             }
-            dc.FrameRect(&rcTab, &frame);
-            if (n == m_nCurrent)
-                dc.FillSolidRect(rcTab.left + 1, rcTab.bottom - 1, rcTab.Width() - 2, 1, GetSysColor(COLOR_BTNFACE));
             CRect rcText(rcTab);
             rcText.DeflateRect(kTabPadding, 0);
             const CTab& tab = m_items[static_cast<size_t>(n)];

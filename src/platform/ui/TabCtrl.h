@@ -1,5 +1,7 @@
 #pragma once
-// Tab controls ("SysTabControl32"): a row of tabs along the top, one of them current. A click
+// Tab controls ("SysTabControl32"): a row of tabs along the top (TCS_BOTTOM: along the
+// bottom; TCS_BUTTONS: buttons, the current one pushed in, over no page frame), one of them
+// current. A click
 // on another tab asks the parent with TCN_SELCHANGING (a non-zero answer keeps the current
 // tab) and then tells it with TCN_SELCHANGE; SetCurSel changes the tab without asking. The
 // pages are the program's own windows, placed in AdjustRect's display area.

@@ -30,6 +30,7 @@ struct CToolTipCtrl::CTool
     CRect rect;
     std::string text;
     bool bCallback = false;
+    bool bWatched = false;              // TTF_SUBCLASS: the tip follows the window's mouse
 };
 
 // Turns the mouse events of the tools' windows into relayed messages.
@@ -88,7 +89,7 @@ BOOL CToolTipCtrl::Create(CWnd* pParentWnd, DWORD dwStyle)
     return CreateEx(0, "tooltips_class32", nullptr, WS_POPUP | (dwStyle & ~WS_VISIBLE), CRect(0, 0, 0, 0), pParentWnd, 0);
 }
 
-CToolTipCtrl::CTool* CToolTipCtrl::FindTool(HWND hWnd, UINT_PTR nId)
+CToolTipCtrl::CTool* CToolTipCtrl::FindTool(HWND hWnd, UINT_PTR nId) const
 {
     for (const auto& pTool : m_tools) {
         if (pTool->hWnd == hWnd && pTool->nId == nId)
@@ -142,6 +143,34 @@ void CToolTipCtrl::SetToolRect(CWnd* pWnd, UINT_PTR nIDTool, LPCRECT lpRect)
     SendMessage(TTM_NEWTOOLRECT, 0, reinterpret_cast<LPARAM>(&info));
 }
 
+BOOL CToolTipCtrl::GetToolInfo(TOOLINFO& toolInfo, CWnd* pWnd, UINT_PTR nIDTool) const
+{
+    toolInfo.hwnd = pWnd ? pWnd->m_hWnd : nullptr;
+    toolInfo.uId = FindTool(toolInfo.hwnd, nIDTool) ? nIDTool : reinterpret_cast<UINT_PTR>(toolInfo.hwnd);
+    return static_cast<BOOL>(::SendMessage(m_hWnd, TTM_GETTOOLINFO, 0, reinterpret_cast<LPARAM>(&toolInfo)));
+}
+
+void CToolTipCtrl::GetText(CString& str, CWnd* pWnd, UINT_PTR nIDTool) const
+{
+    char buffer[1024] = {};
+    TOOLINFO info;
+    info.hwnd = pWnd ? pWnd->m_hWnd : nullptr;
+    info.uId = FindTool(info.hwnd, nIDTool) ? nIDTool : reinterpret_cast<UINT_PTR>(info.hwnd);
+    info.lpszText = buffer;
+    ::SendMessage(m_hWnd, TTM_GETTEXT, sizeof(buffer), reinterpret_cast<LPARAM>(&info));
+    str = buffer;
+}
+
+int CToolTipCtrl::SetMaxTipWidth(int iWidth)
+{
+    return static_cast<int>(SendMessage(TTM_SETMAXTIPWIDTH, 0, iWidth));
+}
+
+UINT CToolTipCtrl::TextFormat() const
+{
+    return DT_NOPREFIX | (m_nMaxTipWidth >= 0 ? DT_WORDBREAK : DT_SINGLELINE);
+}
+
 int CToolTipCtrl::GetToolCount() const
 {
     return static_cast<int>(::SendMessage(m_hWnd, TTM_GETTOOLCOUNT, 0, 0));
@@ -182,6 +211,7 @@ LRESULT CToolTipCtrl::WindowProc(UINT message, WPARAM wParam, LPARAM lParam)
         pTool->bCallback = pInfo->lpszText == LPSTR_TEXTCALLBACK;
         if (!pTool->bCallback && pInfo->lpszText)
             pTool->text = pInfo->lpszText;
+        pTool->bWatched = (pInfo->uFlags & TTF_SUBCLASS) != 0;
         m_tools.push_back(std::move(pTool));
         if (pInfo->uFlags & TTF_SUBCLASS)
             Watch(pInfo->hwnd);
@@ -210,6 +240,34 @@ LRESULT CToolTipCtrl::WindowProc(UINT message, WPARAM wParam, LPARAM lParam)
         return 0;
     case TTM_GETTOOLCOUNT:
         return static_cast<LRESULT>(m_tools.size());
+    case TTM_GETTOOLINFO: {
+        CTool* pTool = pInfo ? FindTool(pInfo->hwnd, pInfo->uId) : nullptr;
+        if (!pTool)
+            return FALSE;
+        pInfo->uFlags = (pTool->bWholeWindow ? TTF_IDISHWND : 0) | (pTool->bWatched ? TTF_SUBCLASS : 0);
+        pInfo->rect = pTool->rect;
+        // The tool's own copy: a caller's buffer would have no known size.
+        pInfo->lpszText = pTool->bCallback ? LPSTR_TEXTCALLBACK : pTool->text.data();
+        return TRUE;
+    }
+    case TTM_GETTEXT: {
+        // wParam: the size of the buffer at lpszText, the terminating zero included.
+        CTool* pTool = pInfo ? FindTool(pInfo->hwnd, pInfo->uId) : nullptr;
+        if (!pTool || !pInfo->lpszText || wParam == 0)
+            return 0;
+        const std::string text = pTool->bCallback ? std::string() : pTool->text;
+        const size_t nCopy = std::min(text.size(), static_cast<size_t>(wParam) - 1);
+        std::memcpy(pInfo->lpszText, text.data(), nCopy);
+        pInfo->lpszText[nCopy] = '\0';
+        return static_cast<LRESULT>(nCopy);
+    }
+    case TTM_SETMAXTIPWIDTH: {
+        const int nOld = m_nMaxTipWidth;
+        m_nMaxTipWidth = std::max(static_cast<int>(lParam), -1);
+        return nOld;
+    }
+    case TTM_GETMAXTIPWIDTH:
+        return m_nMaxTipWidth;
     case TTM_SETDELAYTIME: {
         const int iTime = static_cast<SHORT>(LOWORD(static_cast<DWORD_PTR>(lParam)));
         if (wParam == TTDT_INITIAL || wParam == TTDT_AUTOMATIC)
@@ -294,8 +352,9 @@ void CToolTipCtrl::Show()
         return;
     SetWindowText(text.c_str());
     CClientDC dc(this);
-    const CSize size = dc.GetTextExtent(text.c_str(), static_cast<int>(text.size()));
-    MoveWindow(m_ptScreen.x, m_ptScreen.y + 20, size.cx + 2 * kMargin, size.cy + 2 * kMargin);
+    CRect rcText(0, 0, m_nMaxTipWidth >= 0 ? m_nMaxTipWidth : 0, 0);
+    dc.DrawText(text.c_str(), static_cast<int>(text.size()), &rcText, TextFormat() | DT_CALCRECT);
+    MoveWindow(m_ptScreen.x, m_ptScreen.y + 20, rcText.Width() + 2 * kMargin, rcText.Height() + 2 * kMargin);
     m_bShown = true;
     ShowWindow(SW_SHOWNA);
     Invalidate();
@@ -328,5 +387,7 @@ void CToolTipCtrl::OnPaint()
     GetWindowText(text);
     dc.SetBkMode(TRANSPARENT);
     dc.SetTextColor(GetSysColor(COLOR_INFOTEXT));
-    dc.TextOut(kMargin, kMargin, text);
+    CRect rcText = rcClient;
+    rcText.DeflateRect(kMargin, kMargin);
+    dc.DrawText(text, &rcText, TextFormat());
 }

@@ -6,13 +6,17 @@
 // that handles the mouse elsewhere may pass messages in with RelayEvent. Text given as
 // LPSTR_TEXTCALLBACK is asked of the tool's window through TTN_GETDISPINFO; TTN_SHOW and
 // TTN_POP tell it when the tip shows and goes. Delays run on the layer's clock.
+// With a maximum width (SetMaxTipWidth) a tip breaks its text at line breaks and wraps it
+// at spaces to that width; without one it is a single line.
 // The behaviour lives in this class: the tip is a popup window, not a child control.
 // Thread: user-interface thread.
 #include <memory>
 #include <string>
 #include <vector>
 
+#include "platform/base/CString.h"
 #include "platform/ui/CWnd.h"
+#include "platform/ui/CommCtrlDefs.h"
 
 class CToolTipCtrl : public CWnd
 {
@@ -27,6 +31,14 @@ public:
     void UpdateTipText(LPCTSTR lpszText, CWnd* pWnd, UINT_PTR nIDTool = 0);
     void SetToolRect(CWnd* pWnd, UINT_PTR nIDTool, LPCRECT lpRect);
     int GetToolCount() const;
+    // The tool's flags, window, id, rectangle and text (TTM_GETTOOLINFO); lpszText in the
+    // result points at the tool's copy, valid until the tool changes. FALSE for no such tool.
+    BOOL GetToolInfo(TOOLINFO& toolInfo, CWnd* pWnd, UINT_PTR nIDTool = 0) const;
+    // The tool's own text, empty for a callback tool (TTM_GETTEXT).
+    void GetText(CString& str, CWnd* pWnd, UINT_PTR nIDTool = 0) const;
+    // -1: no maximum. Returns the former.
+    int SetMaxTipWidth(int iWidth);
+    int GetMaxTipWidth() const { return m_nMaxTipWidth; }
     // nDuration TTDT_INITIAL, TTDT_AUTOPOP or TTDT_AUTOMATIC (both from iTime); ms.
     void SetDelayTime(DWORD dwDuration, int iTime);
     // An inactive tip shows nothing.
@@ -44,7 +56,9 @@ private:
     struct CTool;
     class CWatcher;
 
-    CTool* FindTool(HWND hWnd, UINT_PTR nId);
+    CTool* FindTool(HWND hWnd, UINT_PTR nId) const;
+    // The DrawText flags of the tip's text.
+    UINT TextFormat() const;
     void Show();
     void Watch(HWND hWnd);
 
@@ -53,6 +67,7 @@ private:
     CPoint m_ptScreen;                  // where the mouse last was
     int m_nInitial = 500;
     int m_nAutoPop = 5000;
+    int m_nMaxTipWidth = -1;
     bool m_bActive = true;
     bool m_bShown = false;
     std::unique_ptr<CWatcher> m_pWatcher;

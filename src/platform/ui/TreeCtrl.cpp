@@ -12,6 +12,7 @@
 #include "platform/ui/CommonControlImpl.h"
 #include "platform/ui/CtrlDefs.h"
 #include "platform/ui/ImageList.h"
+#include "platform/ui/LabelEdit.h"
 #include "platform/ui/QtControl.h"
 #include "platform/ui/ScrollBar.h"
 #include "platform/ui/SystemMetrics.h"
@@ -27,6 +28,8 @@ class CTreeViewImpl final : public CControlImpl
 {
 public:
     CTreeViewImpl(HWND hWnd) : CControlImpl(hWnd) { m_root.bExpanded = true; }
+    // An edit still open goes without telling the parent, which is ending too.
+    ~CTreeViewImpl() override { m_pEditNode = nullptr; }
 
     bool Handle(UINT message, WPARAM wParam, LPARAM lParam, LRESULT& lResult) override
     {
@@ -105,6 +108,14 @@ public:
             Changed();
             return true;
         case TVM_GETIMAGELIST: lResult = reinterpret_cast<LRESULT>(m_hImages); return true;
+        case TVM_EDITLABEL: lResult = reinterpret_cast<LRESULT>(EditLabel(Find(reinterpret_cast<HTREEITEM>(lParam)))); return true;
+        case TVM_GETEDITCONTROL:
+            lResult = reinterpret_cast<LRESULT>(m_pEditNode && m_pEdit ? m_pEdit->m_hWnd : nullptr);
+            return true;
+        case TVM_ENDEDITLABELNOW:
+            lResult = m_pEditNode != nullptr;
+            EndEdit(wParam == 0);
+            return true;
         case WM_SETFONT: m_hFont = reinterpret_cast<HFONT>(wParam); Changed(); return true;
         case WM_GETFONT: lResult = reinterpret_cast<LRESULT>(m_hFont); return true;
         case WM_PAINT: Paint(); return true;
@@ -139,7 +150,15 @@ public:
             }
             return true;
         }
-        case WM_KEYDOWN: OnKey(static_cast<UINT>(wParam)); return true;
+        case WM_KEYDOWN: {
+            NMTVKEYDOWN nm;
+            nm.wVKey = static_cast<WORD>(wParam);
+            nm.flags = static_cast<UINT>(HIWORD(static_cast<DWORD_PTR>(lParam)));
+            SendNotify(m_hWnd, nm.hdr, TVN_KEYDOWN);
+            if (::IsWindow(m_hWnd))
+                OnKey(static_cast<UINT>(wParam));
+            return true;
+        }
         case WM_VSCROLL: {
             const int nPage = RowsPerPage();
             switch (LOWORD(wParam)) {
@@ -231,6 +250,8 @@ private:
 
     void Delete(CNode* pNode)
     {
+        if (pNode == m_pEditNode)
+            EndEdit(false);
         while (!pNode->children.empty())
             Delete(pNode->children.back().get());
         NMTREEVIEW nm;
@@ -426,6 +447,64 @@ private:
         }
     }
 
+    // --- Label editing ---
+
+    HWND EditLabel(CNode* pNode)
+    {
+        EndEdit(true);
+        if (!(Style() & TVS_EDITLABELS) || !pNode)
+            return nullptr;
+        const HTREEITEM hItem = pNode->hItem;
+        ::SetFocus(m_hWnd);
+        EnsureVisible(pNode);
+        NMTVDISPINFO info;
+        info.item.mask = TVIF_HANDLE | TVIF_TEXT | TVIF_PARAM;
+        info.item.hItem = hItem;
+        info.item.lParam = pNode->lParam;
+        std::string bytes = pNode->text.toStdString();
+        info.item.pszText = bytes.data();
+        if (SendNotify(m_hWnd, info.hdr, TVN_BEGINLABELEDIT) != 0 || Find(hItem) != pNode)
+            return nullptr;
+        if (!m_pEdit)
+            m_pEdit = std::make_unique<CLabelEdit>([this](bool bKeep) { EndEdit(bKeep); });
+        const std::vector<CNode*> rows = Rows();
+        const int nRow = static_cast<int>(std::find(rows.begin(), rows.end(), pNode) - rows.begin());
+        CRect rcLabel = LabelRect(pNode, nRow);
+        rcLabel.right = std::max(rcLabel.right + 8, rcLabel.left + 60);
+        if (!m_pEdit->Create(WS_CHILD | WS_VISIBLE | WS_BORDER | ES_AUTOHSCROLL | ES_WANTRETURN, rcLabel,
+                             CWnd::FromHandle(m_hWnd), 1))
+            return nullptr;
+        m_pEdit->SetFont(CFont::FromHandle(m_hFont));
+        m_pEdit->SetWindowText(bytes.c_str());
+        m_pEditNode = pNode;
+        m_pEdit->SetFocus();
+        m_pEdit->SetSel(0, -1);
+        return m_pEdit->m_hWnd;
+    }
+
+    // Ends the label edit; bKeep offers the text to the parent, else it is cancelled.
+    void EndEdit(bool bKeep)
+    {
+        CNode* pNode = std::exchange(m_pEditNode, nullptr);
+        if (!pNode || !m_pEdit || !m_pEdit->m_hWnd)
+            return;
+        CString text;
+        m_pEdit->GetWindowText(text);
+        m_pEdit->DestroyWindow();
+        const HTREEITEM hItem = pNode->hItem;
+        NMTVDISPINFO info;
+        info.item.mask = TVIF_HANDLE | TVIF_TEXT | TVIF_PARAM;
+        info.item.hItem = hItem;
+        info.item.lParam = pNode->lParam;
+        std::string bytes(static_cast<LPCTSTR>(text));
+        info.item.pszText = bKeep ? bytes.data() : nullptr;
+        if (SendNotify(m_hWnd, info.hdr, TVN_ENDLABELEDIT) != 0 && bKeep && Find(hItem) == pNode) {
+            pNode->text = QString::fromStdString(bytes);
+            Changed();
+        }
+        Redraw();
+    }
+
     // --- Geometry ---
 
     std::vector<CNode*> Rows() const
@@ -582,6 +661,8 @@ private:
         const std::vector<CNode*> rows = Rows();
         for (int nRow = m_nTop; nRow < static_cast<int>(rows.size()) && RowTop(nRow) < rcClient.bottom; ++nRow) {
             const CNode* pNode = rows[static_cast<size_t>(nRow)];
+            if (Style() & TVS_HASLINES)
+                DrawLines(dc, pNode, nRow);
             if ((Style() & TVS_HASBUTTONS) && HasChildren(pNode)) {
                 const CRect rcButton = ButtonRect(pNode, nRow);
                 if (rcButton.left >= 0) {
@@ -615,6 +696,40 @@ private:
         }
     }
 
+    static bool HasNextSibling(const CNode* pNode)
+    {
+        return pNode->pParent && pNode->pParent->children.back().get() != pNode;
+    }
+
+    // The dotted lines of one row: from the item's level to its parent's, down to its next
+    // sibling, and through the row for every ancestor that has siblings still to come.
+    void DrawLines(CDC& dc, const CNode* pNode, int nRow)
+    {
+        const COLORREF crLine = GetSysColor(COLOR_BTNSHADOW);
+        const int yTop = RowTop(nRow);
+        const int yMid = yTop + RowHeight() / 2;
+        const int yBottom = yTop + RowHeight();
+        // Dots sit on even pixels of the control, so rows join without a seam.
+        const auto vertical = [&](int x, int yFrom, int yTo) {
+            for (int y = yFrom + ((yFrom + m_nTop * RowHeight()) & 1); y < yTo; y += 2)
+                dc.SetPixel(x, y, crLine);
+        };
+        const int xMid = LevelLeft(pNode) - kIndent / 2;
+        if (xMid < 0)
+            return;
+        for (int x = xMid + (xMid & 1); x < LevelLeft(pNode); x += 2)
+            dc.SetPixel(x, yMid, crLine);
+        const bool bTopFirst = pNode->pParent == &m_root && m_root.children.front().get() == pNode;
+        vertical(xMid, bTopFirst ? yMid : yTop, yMid);
+        if (HasNextSibling(pNode))
+            vertical(xMid, yMid, yBottom);
+        for (const CNode* pAncestor = pNode->pParent; pAncestor && pAncestor != &m_root; pAncestor = pAncestor->pParent) {
+            const int xAncestor = LevelLeft(pAncestor) - kIndent / 2;
+            if (xAncestor >= 0 && HasNextSibling(pAncestor))
+                vertical(xAncestor, yTop, yBottom);
+        }
+    }
+
     CNode m_root;                       // expanded always; its children are the top items
     std::map<HTREEITEM, CNode*> m_handles;
     INT_PTR m_nLastHandle = 0;          // handles are never reused
@@ -622,6 +737,8 @@ private:
     int m_nTop = 0;
     HFONT m_hFont = nullptr;
     HIMAGELIST m_hImages = nullptr;
+    CNode* m_pEditNode = nullptr;       // the item whose label is being edited
+    std::unique_ptr<CLabelEdit> m_pEdit;
 };
 
 } // namespace
@@ -765,4 +882,19 @@ CImageList* CTreeCtrl::SetImageList(CImageList* pImageList, int nImageListType)
 {
     return CImageList::FromHandle(reinterpret_cast<HIMAGELIST>(::SendMessage(m_hWnd, TVM_SETIMAGELIST, static_cast<WPARAM>(nImageListType),
                                                                               reinterpret_cast<LPARAM>(pImageList ? pImageList->GetSafeHandle() : nullptr))));
+}
+
+CEdit* CTreeCtrl::EditLabel(HTREEITEM hItem)
+{
+    return dynamic_cast<CEdit*>(CWnd::FromHandle(reinterpret_cast<HWND>(::SendMessage(m_hWnd, TVM_EDITLABEL, 0, reinterpret_cast<LPARAM>(hItem)))));
+}
+
+CEdit* CTreeCtrl::GetEditControl() const
+{
+    return dynamic_cast<CEdit*>(CWnd::FromHandle(reinterpret_cast<HWND>(::SendMessage(m_hWnd, TVM_GETEDITCONTROL, 0, 0))));
+}
+
+BOOL CTreeCtrl::EndEditLabelNow(BOOL bCancel)
+{
+    return static_cast<BOOL>(::SendMessage(m_hWnd, TVM_ENDEDITLABELNOW, static_cast<WPARAM>(bCancel), 0));
 }

@@ -5,12 +5,17 @@
 // expands or collapses it; the parent hears TVN_SELCHANGING (a non-zero answer keeps the
 // selection) and TVN_SELCHANGED, TVN_ITEMEXPANDING (a non-zero answer refuses) and
 // TVN_ITEMEXPANDED, and TVN_DELETEITEM for each item that goes. Expand and SelectItem from
-// code select with action TVC_UNKNOWN and expand without asking, as on Win32. HTREEITEM
-// handles are ids checked on use.
+// code select with action TVC_UNKNOWN and expand without asking, as on Win32. Every key that
+// goes down is told first (TVN_KEYDOWN). With TVS_HASLINES dotted lines join each item to its
+// parent and siblings (TVS_LINESATROOT: the top items too). With TVS_EDITLABELS, EditLabel
+// puts an edit over the label (TVN_BEGINLABELEDIT may refuse; Enter or leaving the edit
+// offers the text through TVN_ENDLABELEDIT, whose non-zero answer keeps it; Escape cancels).
+// HTREEITEM handles are ids checked on use.
 // Thread: user-interface thread.
 #include "platform/base/CString.h"
 #include "platform/ui/CWnd.h"
 
+class CEdit;
 class CImageList;
 
 class CTreeCtrl : public CWnd
@@ -54,4 +59,10 @@ public:
     HTREEITEM HitTest(CPoint pt, UINT* pFlags = nullptr) const;
     BOOL EnsureVisible(HTREEITEM hItem);
     CImageList* SetImageList(CImageList* pImageList, int nImageListType);
+    // The edit over hItem's label, or null when the style lacks TVS_EDITLABELS or the parent
+    // refuses.
+    CEdit* EditLabel(HTREEITEM hItem);
+    CEdit* GetEditControl() const;
+    // Ends an edit under way: bCancel drops the text, else the parent is offered it.
+    BOOL EndEditLabelNow(BOOL bCancel);
 };

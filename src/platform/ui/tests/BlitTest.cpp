@@ -123,6 +123,18 @@ TEST_F(Blit, ExtTextOutFillsAndClipsToItsRectangle)
     EXPECT_GT(nBlack, 0);
 }
 
+TEST_F(Blit, TransparentBltLeavesTheDestinationUnderTheTransparentColour)
+{
+    CMemoryCanvas source(3, 1, kRed);
+    source.dc.SetPixel(1, 0, kBlue);
+    CMemoryCanvas dest(7, 1, kWhite);
+    // Each source pixel doubled; the blue one is the transparent colour.
+    ASSERT_TRUE(dest.dc.TransparentBlt(1, 0, 6, 1, &source.dc, 0, 0, 3, 1, kBlue));
+    EXPECT_EQ((std::vector<COLORREF>{kWhite, kRed, kRed, kWhite, kWhite, kRed, kRed}), dest.Row(0, 7));
+    EXPECT_FALSE(dest.dc.TransparentBlt(0, 0, 1, 1, nullptr, 0, 0, 1, 1, kBlue));
+    EXPECT_FALSE(dest.dc.TransparentBlt(0, 0, 0, 1, &source.dc, 0, 0, 1, 1, kBlue));
+}
+
 TEST(SystemMetrics, ColoursAndSizesComeFromTheFixedTable)
 {
     EXPECT_EQ(RGB(192, 192, 192), GetSysColor(COLOR_BTNFACE));

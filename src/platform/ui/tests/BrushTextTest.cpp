@@ -328,4 +328,30 @@ TEST_F(BrushAndText, WordBreakWithCalcRectWrapsToTheWidth)
     EXPECT_LE(rect.right, nWord);
 }
 
+TEST_F(BrushAndText, AWordLongerThanTheLineIsBrokenOrShortened)
+{
+    CCanvas canvas(10, 10, kWhite);
+    canvas.dc.SelectStockObject(DEFAULT_GUI_FONT);
+    const int nLine = canvas.dc.GetTextExtent("x", 1).cy;
+    const char* pszWord = "Unbreakablewordwithoutspaces";
+    const int nWidth = canvas.dc.GetTextExtent(pszWord, -1).cx / 2 + 2;
+    // Left whole it takes one line past the edge; DT_EDITCONTROL breaks it into two lines
+    // within the width; DT_WORD_ELLIPSIS shortens it to fit with dots.
+    struct CCase { const char* szName; UINT nFlags; int nLines; bool bFits; };
+    const CCase kCases[] = {
+        {"whole", DT_WORDBREAK, 1, false},
+        {"broken", DT_WORDBREAK | DT_EDITCONTROL, 2, true},
+        {"shortened", DT_WORDBREAK | DT_WORD_ELLIPSIS, 1, true},
+    };
+    for (const CCase& c : kCases) {
+        SCOPED_TRACE(c.szName);
+        CCanvas paper(200, 60, kWhite);
+        paper.dc.SelectStockObject(DEFAULT_GUI_FONT);
+        CRect rect(0, 0, nWidth, 60);
+        EXPECT_EQ(c.nLines * nLine, paper.dc.DrawText(pszWord, -1, &rect, c.nFlags | DT_NOCLIP | DT_NOPREFIX));
+        const CRect ink = paper.Ink(kWhite);
+        EXPECT_EQ(c.bFits, ink.right <= nWidth) << ink.right;
+    }
+}
+
 } // namespace

@@ -227,6 +227,18 @@ TEST_F(CommonControls, ListHeaderClickNotifiesTheColumnAndDoubleClickTheItem)
     QTest::mouseDClick(list.GetSafeWidget(), Qt::LeftButton, Qt::NoModifier, QPoint(20, rcItem.CenterPoint().y));
     PumpUiEvents();
     EXPECT_EQ((CNote{NM_DBLCLK, 0, 0, 0, 0}), m_parent.m_notes.back());
+
+    // Dragging the divider after a header sizes its column and clicks no column.
+    m_parent.m_notes.clear();
+    QWidget* pWidget = list.GetSafeWidget();
+    QTest::mousePress(pWidget, Qt::LeftButton, Qt::NoModifier, QPoint(101, 5));
+    QTest::mouseMove(pWidget, QPoint(141, 6));
+    QTest::mouseRelease(pWidget, Qt::LeftButton, Qt::NoModifier, QPoint(141, 6));
+    PumpUiEvents();
+    EXPECT_EQ(140, list.GetColumnWidth(0));
+    EXPECT_EQ(100, list.GetColumnWidth(1));
+    for (const CNote& note : m_parent.m_notes)
+        EXPECT_NE(LVN_COLUMNCLICK, note.nCode);
 }
 
 TEST_F(CommonControls, ListLabelEditAsksTheParentAndTakesTheTextItAccepts)
@@ -333,6 +345,112 @@ TEST_F(CommonControls, TreeExpandsAndSelectsByMouseAndTellsTheParent)
     EXPECT_EQ(CString(), tree.GetItemText(hFirst));
 }
 
+// A parent of a tree that records keys and the texts its label edits end with.
+class CTreeEditParent : public CNotifyParent
+{
+public:
+    std::vector<std::string> m_events;
+
+protected:
+    BOOL OnNotify(WPARAM wParam, LPARAM lParam, LRESULT* pResult) override
+    {
+        const auto* pHdr = reinterpret_cast<const NMHDR*>(lParam);
+        if (pHdr->code == TVN_KEYDOWN)
+            m_events.push_back("key " + std::to_string(reinterpret_cast<const NMTVKEYDOWN*>(lParam)->wVKey));
+        if (pHdr->code == TVN_BEGINLABELEDIT || pHdr->code == TVN_ENDLABELEDIT) {
+            const auto* pInfo = reinterpret_cast<const NMTVDISPINFO*>(lParam);
+            m_events.push_back(std::string(pHdr->code == TVN_BEGINLABELEDIT ? "begin " : "end ")
+                               + (pInfo->item.pszText ? pInfo->item.pszText : "(cancelled)"));
+        }
+        return CNotifyParent::OnNotify(wParam, lParam, pResult);
+    }
+};
+
+TEST_F(CommonControls, TreeLabelEditAsksTheParentAndTakesTheTextItAccepts)
+{
+    CTreeEditParent parent;
+    ASSERT_TRUE(parent.CreateTopLevel(320, 240));
+    CTreeCtrl tree;
+    ASSERT_TRUE(tree.Create(kChild | TVS_EDITLABELS, CRect(0, 0, 300, 200), &parent, IDC_CTRL));
+    const HTREEITEM hItem = tree.InsertItem("old");
+    PumpUiEvents();
+
+    struct CCase { const char* szName; int nKey; LRESULT nAnswer; const char* szAfter; const char* szEnd; };
+    const CCase kCases[] = {
+        {"enter, accepted", Qt::Key_Return, 1, "new", "end new"},
+        {"enter, refused", Qt::Key_Return, 0, "old", "end new"},
+        {"escape", Qt::Key_Escape, 1, "old", "end (cancelled)"},
+    };
+    for (const CCase& c : kCases) {
+        SCOPED_TRACE(c.szName);
+        tree.SetItemText(hItem, "old");
+        parent.m_events.clear();
+        parent.m_nRefuse = c.nAnswer ? TVN_ENDLABELEDIT : 0;
+        CEdit* pEdit = tree.EditLabel(hItem);
+        ASSERT_NE(nullptr, pEdit);
+        EXPECT_EQ(pEdit, tree.GetEditControl());
+        CString text;
+        pEdit->GetWindowText(text);
+        EXPECT_EQ(CString("old"), text);
+        pEdit->SetWindowText("new");
+        QTest::keyClick(pEdit->GetSafeWidget()->focusWidget() ? pEdit->GetSafeWidget()->focusWidget() : pEdit->GetSafeWidget(),
+                        static_cast<Qt::Key>(c.nKey));
+        PumpUiEvents();
+        EXPECT_EQ(nullptr, tree.GetEditControl());
+        EXPECT_EQ(CString(c.szAfter), tree.GetItemText(hItem));
+        EXPECT_EQ((std::vector<std::string>{"begin old", c.szEnd}), parent.m_events);
+    }
+    // Deleting the item cancels its edit; a refused start opens none.
+    parent.m_nRefuse = 0;
+    ASSERT_NE(nullptr, tree.EditLabel(hItem));
+    parent.m_events.clear();
+    tree.DeleteItem(hItem);
+    EXPECT_EQ(nullptr, tree.GetEditControl());
+    EXPECT_EQ(std::vector<std::string>{"end (cancelled)"}, parent.m_events);
+    const HTREEITEM hOther = tree.InsertItem("other");
+    parent.m_nRefuse = TVN_BEGINLABELEDIT;
+    EXPECT_EQ(nullptr, tree.EditLabel(hOther));
+
+    // Keys reach the parent before the tree acts on them (the program starts edits on F2).
+    parent.m_events.clear();
+    tree.SetFocus();
+    QTest::keyClick(tree.GetSafeWidget(), Qt::Key_F2);
+    PumpUiEvents();
+    EXPECT_EQ(std::vector<std::string>{"key " + std::to_string(VK_F1 + 1)}, parent.m_events);
+    tree.DestroyWindow();
+    parent.DestroyWindow();
+}
+
+TEST_F(CommonControls, TreeLinesJoinChildrenToTheirParentOnlyWithTheStyle)
+{
+    for (const DWORD dwLines : {DWORD(0), TVS_HASLINES}) {
+        SCOPED_TRACE(dwLines ? "lines" : "no lines");
+        CTreeCtrl tree;
+        ASSERT_TRUE(tree.Create(kChild | TVS_LINESATROOT | dwLines, CRect(0, 0, 300, 200), &m_parent, IDC_CTRL));
+        const HTREEITEM hParent = tree.InsertItem("parent");
+        const HTREEITEM hFirst = tree.InsertItem("first", hParent);
+        tree.InsertItem("second", hParent);
+        tree.Expand(hParent, TVE_EXPAND);
+        tree.UpdateWindow();
+        CRect rcRow;
+        ASSERT_TRUE(tree.GetItemRect(hFirst, &rcRow, FALSE));
+        CRect rcLabel;
+        ASSERT_TRUE(tree.GetItemRect(hFirst, &rcLabel, TRUE));
+        // The child's row, left of its label: the connector to the parent's level.
+        CClientDC dc(&tree);
+        int nLine = 0;
+        for (int y = rcRow.top; y < rcRow.bottom; ++y) {
+            for (int x = 0; x < rcLabel.left; ++x)
+                nLine += dc.GetPixel(x, y) == GetSysColor(COLOR_BTNSHADOW) ? 1 : 0;
+        }
+        if (dwLines)
+            EXPECT_GT(nLine, 8);
+        else
+            EXPECT_EQ(0, nLine);
+        tree.DestroyWindow();
+    }
+}
+
 TEST_F(CommonControls, TabChangeAsksFirstAndARefusalKeepsTheTab)
 {
     CTabCtrl tabs;
@@ -365,6 +483,46 @@ TEST_F(CommonControls, TabChangeAsksFirstAndARefusalKeepsTheTab)
     CRect rcPage(0, 0, 300, 200);
     tabs.AdjustRect(FALSE, &rcPage);
     EXPECT_GE(rcPage.top, rcTab.bottom);
+}
+
+TEST_F(CommonControls, BottomTabsSitUnderThePageAndButtonsHaveNoPageFrame)
+{
+    struct CCase { const char* szName; DWORD dwStyle; bool bBottom; bool bFrame; };
+    const CCase kCases[] = {
+        {"top", 0, false, true},
+        {"bottom", TCS_BOTTOM, true, true},
+        {"buttons", TCS_BUTTONS, false, false},
+    };
+    for (const CCase& c : kCases) {
+        SCOPED_TRACE(c.szName);
+        CTabCtrl tabs;
+        ASSERT_TRUE(tabs.Create(kChild | c.dwStyle, CRect(0, 0, 300, 200), &m_parent, IDC_CTRL));
+        tabs.InsertItem(0, "Первая");
+        tabs.InsertItem(1, "Вторая");
+        CRect rcTab;
+        ASSERT_TRUE(tabs.GetItemRect(1, &rcTab));
+        CRect rcPage(0, 0, 300, 200);
+        tabs.AdjustRect(FALSE, &rcPage);
+        if (c.bBottom) {
+            EXPECT_LE(rcPage.bottom, rcTab.top);
+            EXPECT_GT(rcTab.top, 100);
+        } else {
+            EXPECT_GE(rcPage.top, rcTab.bottom);
+        }
+        // AdjustRect's two ways undo each other.
+        CRect rcWhole = rcPage;
+        tabs.AdjustRect(TRUE, &rcWhole);
+        EXPECT_EQ(CRect(0, 0, 300, 200), rcWhole);
+        // A click on a tab still chooses it.
+        QTest::mouseClick(tabs.GetSafeWidget(), Qt::LeftButton, Qt::NoModifier, QPoint(rcTab.CenterPoint().x, rcTab.CenterPoint().y));
+        PumpUiEvents();
+        EXPECT_EQ(1, tabs.GetCurSel());
+        // The page's frame runs down the left edge halfway down, unless the tabs are buttons.
+        tabs.UpdateWindow();
+        CClientDC dc(&tabs);
+        EXPECT_EQ(c.bFrame, dc.GetPixel(0, 100) == GetSysColor(COLOR_BTNSHADOW));
+        tabs.DestroyWindow();
+    }
 }
 
 TEST_F(CommonControls, SpinRefusalKeepsTheValue)
@@ -471,6 +629,57 @@ TEST_F(CommonControls, ToolTipShowsAfterTheMouseRestsOnTheTool)
     EXPECT_FALSE(tip.IsWindowVisible());
 }
 
+TEST_F(CommonControls, ToolTipAnswersItsToolsAndWrapsOnlyWithAMaximumWidth)
+{
+    CTestClock clock;
+    CWnd tool;
+    ASSERT_TRUE(tool.Create(nullptr, "", kChild, CRect(0, 0, 200, 100), &m_parent, IDC_CTRL));
+    CToolTipCtrl tip;
+    ASSERT_TRUE(tip.Create(&m_parent));
+    const CRect rcTool(0, 0, 50, 50);
+    ASSERT_TRUE(tip.AddTool(&tool, "Первая строка\r\nвторая", &rcTool, 7));
+    ASSERT_TRUE(tip.AddTool(&m_parent, LPSTR_TEXTCALLBACK));
+
+    TOOLINFO info;
+    ASSERT_TRUE(tip.GetToolInfo(info, &tool, 7));
+    EXPECT_EQ(CRect(rcTool), CRect(info.rect));
+    EXPECT_EQ(TTF_SUBCLASS, info.uFlags);
+    EXPECT_STREQ("Первая строка\r\nвторая", info.lpszText);
+    ASSERT_TRUE(tip.GetToolInfo(info, &m_parent));
+    EXPECT_EQ(TTF_SUBCLASS | TTF_IDISHWND, info.uFlags);
+    EXPECT_EQ(LPSTR_TEXTCALLBACK, info.lpszText);
+    EXPECT_FALSE(tip.GetToolInfo(info, &tool, 8));
+    CString text;
+    tip.GetText(text, &tool, 7);
+    EXPECT_EQ(CString("Первая строка\r\nвторая"), text);
+    // A short buffer gets what fits, terminated.
+    char small[4] = {'x', 'x', 'x', 'x'};
+    info.hwnd = tool.m_hWnd;
+    info.uId = 7;
+    info.lpszText = small;
+    EXPECT_EQ(3, tip.SendMessage(TTM_GETTEXT, sizeof(small), reinterpret_cast<LPARAM>(&info)));
+    EXPECT_EQ('\0', small[3]);
+
+    int nHeights[2] = {};
+    for (int i = 0; i < 2; ++i) {
+        SCOPED_TRACE(i ? "maximum width" : "one line");
+        tip.SetMaxTipWidth(i ? 300 : -1);
+        QTest::mouseMove(tool.GetSafeWidget(), QPoint(10, 10));
+        PumpUiEvents();
+        clock.Advance(600);
+        ASSERT_TRUE(tip.IsWindowVisible());
+        CRect rcTip;
+        tip.GetWindowRect(&rcTip);
+        nHeights[i] = rcTip.Height();
+        tip.Pop();
+        QTest::mouseMove(tool.GetSafeWidget(), QPoint(120, 60));
+        PumpUiEvents();
+    }
+    CClientDC dc(&tip);
+    const int nLine = dc.GetTextExtent("Ay", 2).cy;
+    EXPECT_EQ(nHeights[0] + nLine, nHeights[1]);
+}
+
 // Records the drag list notifications its box sends.
 class CDragParent : public CRecordingWnd
 {
@@ -520,6 +729,36 @@ TEST_F(CommonControls, DragListBoxMovesTheDraggedItemWhereItIsDropped)
     }
     EXPECT_EQ((std::vector<CString>{"B", "A", "C", "D"}), order);
     EXPECT_EQ(1, list.GetCurSel());
+}
+
+// A drag held below the box scrolls it on the layer's clock, one item a step.
+TEST_F(CommonControls, DragListBoxScrollsWhileTheDragIsHeldBelowIt)
+{
+    CTestClock clock;
+    CDragParent parent;
+    ASSERT_TRUE(parent.CreateTopLevel(200, 200));
+    CDragListBox list;
+    ASSERT_TRUE(list.Create(kChild, CRect(20, 10, 170, 90), &parent, IDC_CTRL));
+    for (int i = 0; i < 30; ++i)
+        list.AddString(std::to_string(i).c_str());
+    PumpUiEvents();
+    EXPECT_EQ(0, list.GetTopIndex());
+    RECT rcFirst;
+    ASSERT_NE(LB_ERR, list.SendMessage(LB_GETITEMRECT, 0, reinterpret_cast<LPARAM>(&rcFirst)));
+    const QPoint ptFrom(20, (rcFirst.top + rcFirst.bottom) / 2);
+    QWidget* pWidget = list.GetSafeWidget()->childAt(ptFrom) ? list.GetSafeWidget()->childAt(ptFrom) : list.GetSafeWidget();
+    const QPoint ptOffset = pWidget->mapTo(list.GetSafeWidget(), QPoint(0, 0));
+    QTest::mousePress(pWidget, Qt::LeftButton, Qt::NoModifier, ptFrom - ptOffset);
+    QTest::mouseMove(pWidget, QPoint(20, 120) - ptOffset);
+    PumpUiEvents();
+    const int nTop = list.GetTopIndex();
+    EXPECT_LE(nTop, 1);
+    clock.Advance(300);
+    EXPECT_EQ(nTop + 3, list.GetTopIndex());
+    QTest::mouseRelease(pWidget, Qt::LeftButton, Qt::NoModifier, QPoint(20, 120) - ptOffset);
+    PumpUiEvents();
+    clock.Advance(300);
+    EXPECT_EQ(nTop + 3, list.GetTopIndex());
 }
 
 // Colours combo boxes: yellow for list boxes, cyan for edits.
@@ -653,6 +892,41 @@ TEST_F(CommonControls, ScrollBarArrowAsksForALineAndTheParentMovesIt)
     // Positions stay within the range less a page.
     bar.SetScrollPos(1000);
     EXPECT_EQ(90, bar.GetScrollPos());
+}
+
+// A held arrow repeats on the layer's clock: first after a delay, then faster, until released.
+TEST_F(CommonControls, AHeldScrollArrowRepeatsOnTheLayersClock)
+{
+    CTestClock clock;
+    CScrollingParent parent;
+    ASSERT_TRUE(parent.CreateTopLevel(200, 200));
+    CScrollBar bar;
+    ASSERT_TRUE(bar.Create(kChild | SBS_VERT, CRect(0, 0, 16, 150), &parent, IDC_CTRL));
+    parent.m_pBar = &bar;
+    SCROLLINFO si;
+    si.fMask = SIF_RANGE | SIF_PAGE | SIF_POS;
+    si.nMax = 99;
+    si.nPage = 10;
+    si.nPos = 40;
+    bar.SetScrollInfo(&si);
+    PumpUiEvents();
+
+    QScrollBar* pQtBar = bar.GetSafeWidget()->findChild<QScrollBar*>();
+    QTest::mousePress(pQtBar, Qt::LeftButton, Qt::NoModifier, QPoint(8, 146));
+    PumpUiEvents();
+    EXPECT_EQ(41, bar.GetScrollPos());
+    clock.Advance(450);
+    EXPECT_EQ(41, bar.GetScrollPos());
+    clock.Advance(50);
+    EXPECT_EQ(42, bar.GetScrollPos());
+    clock.Advance(100);
+    EXPECT_EQ(44, bar.GetScrollPos());
+    QTest::mouseRelease(pQtBar, Qt::LeftButton, Qt::NoModifier, QPoint(8, 146));
+    PumpUiEvents();
+    clock.Advance(1000);
+    EXPECT_EQ(44, bar.GetScrollPos());
+    ASSERT_FALSE(parent.m_requests.empty());
+    EXPECT_EQ(SB_ENDSCROLL, parent.m_requests.back().first);
 }
 
 TEST_F(CommonControls, ImageListDrawsTheImageAndLeavesTheMaskColourAlone)

@@ -21,6 +21,7 @@
 #include "platform/ui/CToolBar.h"
 #include "platform/ui/CView.h"
 #include "platform/ui/Controls.h"
+#include "platform/ui/ImageList.h"
 #include "platform/ui/SystemMetrics.h"
 #include "platform/ui/UiResources.h"
 #include "platform/ui/tests/UiTestSupport.h"
@@ -37,6 +38,7 @@ constexpr UINT kIdLoop = 702;           // a check box the view handles
 constexpr UINT kIdRecord = 703;         // the view handles it
 constexpr UINT kIdCombo = 710;
 constexpr UINT kIdDialogButton = 711;
+constexpr UINT kIdDialogEdit = 712;
 constexpr UINT kIdIndicator = 720;      // the view's update handler disables it
 constexpr UINT kIdSecondBar = AFX_IDW_CONTROLBAR_FIRST + 8;
 constexpr UINT kIdThirdBar = AFX_IDW_CONTROLBAR_FIRST + 9;
@@ -76,7 +78,8 @@ void RegisterBarResources()
     GetResources().RegisterToolBars("test", toolBars);
     const CDialogResource dialogs[] = {
         {kDialogBarTemplate, {"", WS_CHILD, {0, 0, 120, 20}, "MS Sans Serif", 8,
-                              {{"Button", "Go", static_cast<int>(kIdDialogButton), BS_PUSHBUTTON, {4, 3, 40, 14}}}}},
+                              {{"Button", "Go", static_cast<int>(kIdDialogButton), BS_PUSHBUTTON | WS_TABSTOP, {4, 3, 40, 14}},
+                               {"Edit", "", static_cast<int>(kIdDialogEdit), WS_BORDER | WS_TABSTOP, {48, 3, 40, 14}}}}},
     };
     GetResources().RegisterDialogs("test", dialogs);
     GetResources().RegisterMenu("test", kMainResource, {MenuPopup("&Файл", {MenuItem("Play", kIdPlay)})});
@@ -96,6 +99,13 @@ public:
         AddUpdateCommandUI(kIdIndicator, [](CCmdUI* pCmdUI) { pCmdUI->Enable(FALSE); });
         AddControlNotify(CBN_SELCHANGE, kIdCombo, [] { g_log.push_back("combo"); });
         AddCommand(kIdDialogButton, [] { g_log.push_back("dialog bar"); });
+        AddNotify(TBN_DROPDOWN, AFX_IDW_TOOLBAR, [](NMHDR* pHdr, LRESULT* pResult) {
+            const auto* pTb = reinterpret_cast<NMTOOLBAR*>(pHdr);
+            const BOOL bPressed = static_cast<BOOL>(
+                ::SendMessage(pHdr->hwndFrom, TB_ISBUTTONPRESSED, static_cast<WPARAM>(pTb->iItem), 0));
+            g_log.push_back("drop " + std::to_string(pTb->iItem) + (bPressed ? " pressed" : ""));
+            *pResult = TBDDRET_DEFAULT;
+        });
     }
 
 protected:
@@ -418,4 +428,143 @@ TEST_F(ControlBar, ADialogBarHoldsItsTemplatesControlsAndSendsTheirCommandsOn)
     EXPECT_EQ(std::vector<std::string>{"dialog bar"}, g_log);
 }
 
+// Tab walks the bar's controls as in a dialog, both ways and round.
+TEST_F(ControlBar, TabWalksTheControlsOfADialogBar)
+{
+    CDialogBar bar;
+    ASSERT_TRUE(bar.Create(m_pMain, kDialogBarTemplate, CBRS_BOTTOM, AFX_IDW_DIALOGBAR));
+    CWnd* pButton = bar.GetDlgItem(kIdDialogButton);
+    CWnd* pEdit = bar.GetDlgItem(kIdDialogEdit);
+    ASSERT_NE(nullptr, pEdit);
+    pEdit->SetFocus();
+    const auto press = [](Qt::Key key, Qt::KeyboardModifiers modifiers) {
+        CWnd* pFocus = CWnd::GetFocus();
+        ASSERT_NE(nullptr, pFocus);
+        QTest::keyClick(pFocus->GetSafeWidget(), key, modifiers);
+        PumpUiEvents();
+    };
+    press(Qt::Key_Tab, Qt::NoModifier);
+    EXPECT_EQ(pButton, CWnd::GetFocus());
+    press(Qt::Key_Tab, Qt::NoModifier);
+    EXPECT_EQ(pEdit, CWnd::GetFocus());
+    press(Qt::Key_Backtab, Qt::ShiftModifier);
+    EXPECT_EQ(pButton, CWnd::GetFocus());
+    EXPECT_TRUE(g_log.empty());
+}
+
 } // namespace
+
+TEST_F(ControlBar, ToolBarMessagesReadAndChangeTheButtons)
+{
+    CToolBar& bar = ToolBar();
+    EXPECT_EQ(4, bar.SendMessage(TB_BUTTONCOUNT));
+    EXPECT_EQ(0, bar.SendMessage(TB_ISBUTTONENABLED, kIdStop));  // its update handler disables it
+    EXPECT_EQ(1, bar.SendMessage(TB_ISBUTTONENABLED, kIdPlay));
+    // An id no button has is never reported checked.
+    EXPECT_EQ(0, bar.SendMessage(TB_ISBUTTONCHECKED, 4242));
+    EXPECT_EQ(-1, bar.SendMessage(TB_GETSTATE, 4242));
+
+    EXPECT_EQ(TRUE, bar.SendMessage(TB_CHECKBUTTON, kIdLoop, MAKELONG(TRUE, 0)));
+    EXPECT_EQ(1, bar.SendMessage(TB_ISBUTTONCHECKED, kIdLoop));
+    EXPECT_EQ(TBBS_CHECKED, bar.GetButtonStyle(bar.CommandToIndex(kIdLoop)) & TBBS_CHECKED);
+    EXPECT_EQ(TBSTATE_CHECKED | TBSTATE_ENABLED, bar.SendMessage(TB_GETSTATE, kIdLoop));
+    bar.SendMessage(TB_CHECKBUTTON, kIdLoop, MAKELONG(FALSE, 0));
+    EXPECT_EQ(0, bar.SendMessage(TB_ISBUTTONCHECKED, kIdLoop));
+
+    // A separator inserted with a width holds a control; the buttons after it move right.
+    CRect rcBefore;
+    bar.GetItemRect(bar.CommandToIndex(kIdStop), &rcBefore);
+    TBBUTTON separator;
+    separator.iBitmap = 44;
+    separator.fsStyle = TBSTYLE_SEP;
+    ASSERT_EQ(TRUE, bar.SendMessage(TB_INSERTBUTTON, 1, reinterpret_cast<LPARAM>(&separator)));
+    CRect rcSeparator;
+    ASSERT_EQ(TRUE, bar.SendMessage(TB_GETITEMRECT, 1, reinterpret_cast<LPARAM>(&rcSeparator)));
+    EXPECT_EQ(44, rcSeparator.Width());
+    CRect rcAfter;
+    bar.GetItemRect(bar.CommandToIndex(kIdStop), &rcAfter);
+    EXPECT_EQ(rcBefore.left + 44, rcAfter.left);
+
+    TBBUTTON got;
+    ASSERT_EQ(TRUE, bar.SendMessage(TB_GETBUTTON, 0, reinterpret_cast<LPARAM>(&got)));
+    EXPECT_EQ(static_cast<int>(kIdPlay), got.idCommand);
+    EXPECT_EQ(TBSTATE_ENABLED, got.fsState);
+
+    // Read, add to and write back a button's style, as drop-down buttons are made.
+    TBBUTTONINFO info;
+    info.dwMask = TBIF_STYLE;
+    EXPECT_EQ(bar.CommandToIndex(kIdLoop), bar.SendMessage(TB_GETBUTTONINFO, kIdLoop, reinterpret_cast<LPARAM>(&info)));
+    info.fsStyle |= TBSTYLE_DROPDOWN;
+    EXPECT_EQ(TRUE, bar.SendMessage(TB_SETBUTTONINFO, kIdLoop, reinterpret_cast<LPARAM>(&info)));
+    EXPECT_EQ(TBBS_DROPDOWN, bar.GetButtonStyle(bar.CommandToIndex(kIdLoop)) & TBBS_DROPDOWN);
+    EXPECT_EQ(-1, bar.SendMessage(TB_GETBUTTONINFO, 4242, reinterpret_cast<LPARAM>(&info)));
+
+    EXPECT_EQ(TRUE, bar.SendMessage(TB_SETBUTTONSIZE, 0, MAKELONG(30, 28)));
+    EXPECT_EQ(MAKELONG(30, 28), bar.SendMessage(TB_GETBUTTONSIZE));
+    bar.GetItemRect(0, &rcBefore);
+    EXPECT_EQ(CSize(30, 28), rcBefore.Size());
+}
+
+TEST_F(ControlBar, ADropDownButtonsArrowTellsTheRouteAndItsFaceSendsTheCommand)
+{
+    CToolBar& bar = ToolBar();
+    CRect rcPlain;
+    bar.GetItemRect(0, &rcPlain);
+    bar.SendMessage(TB_SETEXTENDEDSTYLE, 0, TBSTYLE_EX_DRAWDDARROWS);
+    TBBUTTONINFO info;
+    info.dwMask = TBIF_STYLE;
+    bar.SendMessage(TB_GETBUTTONINFO, kIdPlay, reinterpret_cast<LPARAM>(&info));
+    info.fsStyle |= TBSTYLE_DROPDOWN;
+    bar.SendMessage(TB_SETBUTTONINFO, kIdPlay, reinterpret_cast<LPARAM>(&info));
+    PumpUiEvents();
+    CRect rc;
+    bar.GetItemRect(0, &rc);
+    ASSERT_GT(rc.Width(), rcPlain.Width());
+
+    Click(bar, CPoint(rc.right - 3, rc.CenterPoint().y));
+    Click(bar, CPoint(rc.left + 4, rc.CenterPoint().y));
+    EXPECT_EQ((std::vector<std::string>{"drop 700 pressed", "play"}), g_log);
+    EXPECT_EQ(0, bar.SendMessage(TB_ISBUTTONPRESSED, kIdPlay));
+
+    // Without the arrows the whole button drops down.
+    g_log.clear();
+    bar.SendMessage(TB_SETEXTENDEDSTYLE, 0, 0);
+    PumpUiEvents();
+    Click(bar, ButtonCentre(kIdPlay));
+    EXPECT_EQ(std::vector<std::string>{"drop 700 pressed"}, g_log);
+}
+
+TEST_F(ControlBar, AnImageListGivenToTheBarIsWhatItsButtonsShow)
+{
+    CBitmap strip;
+    {
+        CDC dc;
+        dc.CreateCompatibleDC(nullptr);
+        ASSERT_TRUE(strip.CreateCompatibleBitmap(&dc, 16, 15));
+        CBitmap* pOld = dc.SelectObject(&strip);
+        dc.FillSolidRect(0, 0, 16, 15, RGB(255, 0, 255));
+        dc.FillSolidRect(4, 4, 8, 7, RGB(255, 0, 0));
+        dc.SelectObject(pOld);
+    }
+    CImageList images;
+    ASSERT_TRUE(images.Create(16, 15, ILC_COLOR24 | ILC_MASK, 1, 1));
+    ASSERT_EQ(0, images.Add(&strip, RGB(255, 0, 255)));
+    EXPECT_EQ(0, ToolBar().SendMessage(TB_SETIMAGELIST, 0, reinterpret_cast<LPARAM>(images.GetSafeHandle())));
+    EXPECT_EQ(reinterpret_cast<LRESULT>(images.GetSafeHandle()), ToolBar().SendMessage(TB_GETIMAGELIST));
+
+    CRect rc;
+    ToolBar().GetItemRect(ToolBar().CommandToIndex(kIdPlay), &rc);
+    ToolBar().UpdateWindow();
+    CClientDC dc(&ToolBar());
+    int nRed = 0;
+    int nMagenta = 0;
+    for (int y = rc.top; y < rc.bottom; ++y) {
+        for (int x = rc.left; x < rc.right; ++x) {
+            nRed += dc.GetPixel(x, y) == RGB(255, 0, 0) ? 1 : 0;
+            nMagenta += dc.GetPixel(x, y) == RGB(255, 0, 255) ? 1 : 0;
+        }
+    }
+    EXPECT_EQ(8 * 7, nRed);
+    EXPECT_EQ(0, nMagenta);
+    ToolBar().SendMessage(TB_SETIMAGELIST, 0, 0);
+}

@@ -143,10 +143,16 @@ TEST_F(Controls, DropDownComboIsAsTallAsItsFieldAndSimpleKeepsItsRectangle)
         EXPECT_EQ(100, rcWindow.Width());
         EXPECT_EQ(c.bField ? tm.tmHeight + 8 : 100, rcWindow.Height());
         EXPECT_EQ(rcWindow.Size(), rcClient.Size());
+        // Dropped, the box reaches as far down as it was made.
+        CRect rcDropped;
+        combo.GetDroppedControlRect(&rcDropped);
+        EXPECT_EQ(CRect(rcWindow.left, rcWindow.top, rcWindow.right, rcWindow.top + 100), rcDropped);
         // Moving it asks for a list's room again; the field stays.
         combo.MoveWindow(10, 10, 100, 60);
         combo.GetWindowRect(&rcWindow);
         EXPECT_EQ(c.bField ? tm.tmHeight + 8 : 60, rcWindow.Height());
+        combo.GetDroppedControlRect(&rcDropped);
+        EXPECT_EQ(rcWindow.top + 60, rcDropped.bottom);
     }
 }
 
@@ -574,6 +580,49 @@ public:
         CDC::FromHandle(lpDis->hDC)->FillSolidRect(&lpDis->rcItem, (lpDis->itemState & ODS_SELECTED) ? RGB(0, 0, 0) : RGB(0, 160, 0));
     }
 };
+
+// Marks its top left corner in the text colour the parent chose, and leaves the rest.
+class CMarkButton : public CButton
+{
+public:
+    void DrawItem(LPDRAWITEMSTRUCT lpDis) override
+    {
+        CDC* pDC = CDC::FromHandle(lpDis->hDC);
+        pDC->FillSolidRect(0, 0, 4, 4, pDC->GetTextColor());
+    }
+};
+
+class CButtonColourParent : public CParentWnd
+{
+public:
+    CBrush m_yellow{RGB(255, 255, 0)};
+    std::vector<UINT> m_asked;
+
+protected:
+    HBRUSH OnCtlColor(CDC* pDC, CWnd* pWnd, UINT nCtlColor) override
+    {
+        m_asked.push_back(nCtlColor);
+        if (nCtlColor != CTLCOLOR_BTN)
+            return CParentWnd::OnCtlColor(pDC, pWnd, nCtlColor);
+        pDC->SetTextColor(RGB(255, 0, 0));
+        return m_yellow;
+    }
+};
+
+// Before an owner-drawn button draws, the parent's WM_CTLCOLORBTN brush fills it and its text
+// colour is the DC's.
+TEST_F(Controls, OwnerDrawnButtonTakesItsColoursFromTheParent)
+{
+    CButtonColourParent parent;
+    ASSERT_TRUE(parent.CreateTopLevel(200, 100));
+    CMarkButton button;
+    ASSERT_TRUE(button.Create("", BS_OWNERDRAW | WS_CHILD | WS_VISIBLE, CRect(10, 10, 40, 30), &parent, IDC_ONE));
+    button.UpdateWindow();
+    EXPECT_NE(parent.m_asked.end(), std::find(parent.m_asked.begin(), parent.m_asked.end(), CTLCOLOR_BTN));
+    CClientDC dc(&button);
+    EXPECT_EQ(RGB(255, 0, 0), dc.GetPixel(1, 1));
+    EXPECT_EQ(RGB(255, 255, 0), dc.GetPixel(15, 10));
+}
 
 // An owner-drawn button is drawn pressed while the mouse holds it and clicks on release over it.
 TEST_F(Controls, OwnerDrawnButtonDrawsItsStatesAndClicksOnRelease)

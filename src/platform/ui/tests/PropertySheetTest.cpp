@@ -339,4 +339,46 @@ TEST_F(PropertySheet, PagesAreAddedAndRemovedWhileShown)
     EXPECT_TRUE(sheet.DestroyWindow());
 }
 
+// The sheet messages a page or its owner sends: a new title, Apply without a click, and
+// Cancel turned into Close once what was done cannot be undone.
+TEST_F(PropertySheet, SheetMessagesSetTheTitleApplyAndTurnCancelIntoClose)
+{
+    constexpr UINT IDS_SHEET_TITLE = 9310;
+    static const CStringResource kStrings[] = {{IDS_SHEET_TITLE, "Параметры дорожки"}};
+    GetResources().RegisterStrings("ui sheet tests", kStrings);
+    CScriptedSheet sheet("Свойства");
+    sheet.AddPage(&m_first);
+    sheet.AddPage(&m_second);
+    sheet.m_steps.push_back([&] {
+        CString title;
+        sheet.SendMessage(PSM_SETTITLE, 0, reinterpret_cast<LPARAM>("Новое имя"));
+        sheet.GetWindowText(title);
+        EXPECT_EQ(CString("Новое имя"), title);
+        sheet.SendMessage(PSM_SETTITLE, 0, reinterpret_cast<LPARAM>(MAKEINTRESOURCE(IDS_SHEET_TITLE)));
+        sheet.GetWindowText(title);
+        EXPECT_EQ(CString("Параметры дорожки"), title);
+
+        // Apply by message: refused while the shown page's data is out of range.
+        m_first.SetDlgItemText(IDC_VALUE, "30");
+        {
+            CMessageBoxScript script;
+            EXPECT_EQ(FALSE, sheet.SendMessage(PSM_APPLY));
+        }
+        m_first.SetDlgItemText(IDC_VALUE, "7");
+        m_log.clear();
+        EXPECT_EQ(TRUE, sheet.SendMessage(PSM_APPLY));
+        EXPECT_EQ((std::vector<std::string>{"first kill active", "first apply"}), m_log);
+        EXPECT_EQ(7, m_first.m_nValue);
+        EXPECT_TRUE(sheet.IsWindowVisible());
+
+        m_first.CancelToClose();
+        CString ok;
+        sheet.GetDlgItem(IDOK)->GetWindowText(ok);
+        EXPECT_EQ(CString("Закрыть"), ok);
+        EXPECT_FALSE(IsEnabled(&sheet, IDCANCEL));
+        Click(sheet.GetDlgItem(IDOK));
+    });
+    EXPECT_EQ(IDOK, sheet.DoModal());
+}
+
 } // namespace

@@ -199,4 +199,84 @@ TEST_F(Region, AnInvalidatedRegionIsWhatThePaintDcDraws)
     }
 }
 
+TEST_F(Region, PolyPolygonRegionsMakeHolesByTheFillMode)
+{
+    // An outer square and an inner one: with ALTERNATE the inner is a hole whichever way it
+    // runs; with WINDING only when it runs against the outer.
+    const POINT kOuter[] = {{0, 0}, {30, 0}, {30, 30}, {0, 30}};
+    const POINT kInnerSame[] = {{10, 10}, {20, 10}, {20, 20}, {10, 20}};
+    const POINT kInnerReversed[] = {{10, 10}, {10, 20}, {20, 20}, {20, 10}};
+    struct CCase { const char* szName; const POINT* pInner; int nMode; bool bHole; };
+    const CCase kCases[] = {
+        {"alternate, same way", kInnerSame, ALTERNATE, true},
+        {"alternate, reversed", kInnerReversed, ALTERNATE, true},
+        {"winding, same way", kInnerSame, WINDING, false},
+        {"winding, reversed", kInnerReversed, WINDING, true},
+    };
+    for (const CCase& c : kCases) {
+        SCOPED_TRACE(c.szName);
+        std::vector<POINT> points(kOuter, kOuter + 4);
+        points.insert(points.end(), c.pInner, c.pInner + 4);
+        const INT counts[] = {4, 4};
+        CRgn rgn;
+        ASSERT_TRUE(rgn.CreatePolyPolygonRgn(points.data(), counts, 2, c.nMode));
+        EXPECT_TRUE(rgn.PtInRegion(5, 5));
+        EXPECT_EQ(!c.bHole, rgn.PtInRegion(15, 15) != FALSE);
+        EXPECT_FALSE(rgn.PtInRegion(35, 15));
+    }
+    const INT kTooShort[] = {4, 1};
+    CRgn bad;
+    EXPECT_FALSE(bad.CreatePolyPolygonRgn(kOuter, kTooShort, 2, ALTERNATE));
+    EXPECT_EQ(nullptr, bad.m_hObject);
+}
+
+TEST_F(Region, RegionsAreDrawnThroughTheMappingMode)
+{
+    CCanvas canvas(60, 60, kWhite);
+    // Two device pixels a unit, y upward from the bottom left.
+    canvas.dc.SetMapMode(MM_ANISOTROPIC);
+    canvas.dc.SetWindowExt(1, 1);
+    canvas.dc.SetViewportExt(2, -2);
+    canvas.dc.SetViewportOrg(0, 60);
+    CRgn rgn;
+    ASSERT_TRUE(rgn.CreateRectRgn(5, 5, 10, 10));
+    CBrush red(kRed);
+    ASSERT_TRUE(canvas.dc.FillRgn(&rgn, &red));
+    canvas.dc.SetMapMode(MM_TEXT);
+    canvas.dc.SetViewportOrg(0, 0);
+    // Logical (5,5)-(10,10) is device x 10..20, y 40..50.
+    for (int y = 0; y < 60; ++y) {
+        for (int x = 0; x < 60; ++x) {
+            SCOPED_TRACE(testing::Message() << x << "," << y);
+            const bool bInside = x >= 10 && x < 20 && y >= 40 && y < 50;
+            EXPECT_EQ(bInside ? kRed : kWhite, canvas.dc.GetPixel(x, y));
+        }
+    }
+}
+
+TEST_F(Region, AValidatedRegionIsLeftOutOfThePaint)
+{
+    CRedPaintWnd wnd;
+    ASSERT_TRUE(wnd.CreateTopLevel(40, 40));
+    wnd.UpdateWindow();
+    {
+        CClientDC dc(&wnd);
+        dc.FillSolidRect(0, 0, 40, 40, kWhite);
+    }
+    wnd.m_update.DeleteObject();
+    wnd.Invalidate(FALSE);
+    CRgn done;
+    done.CreateRectRgn(0, 0, 20, 40);
+    wnd.ValidateRgn(&done);
+    wnd.UpdateWindow();
+    CClientDC dc(&wnd);
+    EXPECT_EQ(kWhite, dc.GetPixel(5, 5));
+    EXPECT_EQ(kRed, dc.GetPixel(25, 5));
+    // Validating everything leaves nothing to paint.
+    wnd.Invalidate(FALSE);
+    wnd.ValidateRgn(nullptr);
+    CRect rcUpdate;
+    EXPECT_FALSE(wnd.GetUpdateRect(&rcUpdate));
+}
+
 } // namespace
