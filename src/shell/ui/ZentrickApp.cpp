@@ -2,6 +2,8 @@
 
 #include <cstring>
 
+#include "editing/EngineEditTransport.h"
+#include "editing/EventFilter.h"
 #include "engine/EngineStartup.h"
 #include "foundation/RegKey.h"
 #include "foundation/ThreadMsg.h"
@@ -18,6 +20,7 @@
 #include "shell/ui/ZentrickDoc.h"
 #include "shell/ui/ZentrickDocTemplate.h"
 #include "shell/resources.h"
+#include "uikit/ui/ActiveObjects.h"
 
 namespace {
 
@@ -127,6 +130,10 @@ BOOL CZentrickApp::StartEngine()
         return FALSE;
     }
     m_bEngineStarted = true;
+    // Edits of a playing song pause the engine's own transport; the event filter reads the
+    // meters of the song the user is working in.
+    InstallEngineEditTransport();
+    SetActiveSeqSource(&GetActiveSeq);
     return TRUE;
 }
 
@@ -168,6 +175,8 @@ BOOL CZentrickApp::InitInstance()
 int CZentrickApp::ExitInstance()
 {
     if (m_bEngineStarted) {
+        SetActiveSeqSource(nullptr);
+        RemoveEngineEditTransport();
         StopSequencerEngine();
         m_bEngineStarted = false;
     }
