@@ -16,11 +16,13 @@
 #include "editing/SearchReplace.h"
 #include "editing/UndoEventActions.h"
 #include "editing/UndoTimeActions.h"
+#include "model/Clip.h"
+#include "platform/audioengine/AudEvent.h"
 
 namespace {
 
-// Two MIDI tracks of notes and controllers (the first clip trimmed to [200, 800)), a tempo
-// change and two markers. The tempo goes in first: a clip's saved range in samples is worked
+// Two MIDI tracks of notes and controllers (the first clip trimmed to [200, 800)), an audio
+// track, a tempo change and two markers. The tempo goes in first: a clip's saved range in samples is worked
 // out when its window is set and again when an edit touches the clip, so a range left from an
 // older tempo map would come back refreshed after an undo.
 struct CByteSong
@@ -42,8 +44,35 @@ struct CByteSong
         pClip->SetLength(song.Ticks(600));
         pOther = song.Stream(1, 2000, {ChannelNote(2000, 48, 90), ChannelEvent(CEvent::Control, 10, 64, 1, 2100),
                                        ChannelNote(2400, 50, 100)});
-        doc.SelectTracks({0, 1});
+        AddAudioTrack();
+        doc.SelectTracks({0, 1, 2});
         doc.m_undoList.SetCapacity(64);   // room for every command, whatever the registry holds
+    }
+
+    // Track 2: two seconds of audio trimmed to its second half second, with an envelope on the
+    // clip.
+    void AddAudioTrack()
+    {
+        const LONG nRate = static_cast<LONG>(song.Conv()->GetSampleRate());
+        pAudio = CStream::Create(song.Track(2), 0, TRUE);
+        CAudEvent* pData = CAudEvent::Create();
+        pData->AddRegion({1, 0, 2 * nRate, 1});
+        CEvent audio;
+        audio.InitAudio(pData);
+        CAudEvent::Destroy(pData);
+        EXPECT_TRUE(pAudio->InsertEventAt(0, audio));
+        pEnvelope = CStream::Create(song.Track(2), 0, TRUE);
+        IClip* pClip = pAudio->GetClip();
+        EXPECT_EQ(S_OK, pEnvelope->SetClip(pClip));
+        pClip->Release();
+        EXPECT_TRUE(pEnvelope->InsertEventAt(0, Node(pEnvelope, 400, 0.0, 1.0, 800)));
+        EXPECT_TRUE(pEnvelope->InsertEventAt(1, Node(pEnvelope, 1600, 0.3, 0.3)));
+        CXTime half(song.Conv(), 0);
+        CXTime second(song.Conv(), 0);
+        half.SetSamples(nRate / 2, 0);
+        second.SetSamples(nRate, 0);
+        pAudio->SetOffset(half);
+        pAudio->SetLength(second);
     }
 
     static CEvent ChannelNote(int nTick, int nKey, int nVelocity)
@@ -58,6 +87,8 @@ struct CByteSong
     CFakeDocument doc{song.pSeq};
     CStream* pClip = nullptr;
     CStream* pOther = nullptr;
+    CStream* pAudio = nullptr;
+    CStream* pEnvelope = nullptr;
 };
 
 CTempoEntry Tempo(int nTempo, int nTick)
@@ -107,6 +138,11 @@ const CCommandCase kCommands[] = {
      }},
     {"remove a controller",
      [](CByteSong& s) { return UndoableRemoveEvent(s.pOther, 1, s.doc.GetSelection()); }},
+    {"move an envelope node",
+     [](CByteSong& s) {
+         return UndoableModifyEvent(s.pEnvelope, 1, s.pEnvelope, Node(s.pEnvelope, 1800, 0.6, 0.6), nullptr,
+                                    FALSE, nullptr, nullptr);
+     }},
     {"add a tempo", [](CByteSong& s) { return UndoableAddTempo(s.song.pSeq, Tempo(6000, 1920), nullptr); }},
     {"modify a tempo",
      [](CByteSong& s) { return UndoableModifyTempo(s.song.pSeq, 1, Tempo(7000, 480), nullptr); }},
