@@ -22,9 +22,9 @@
 namespace {
 
 // Two MIDI tracks of notes and controllers (the first clip trimmed to [200, 800)), an audio
-// track, a tempo change and two markers. The tempo goes in first: a clip's saved range in samples is worked
-// out when its window is set and again when an edit touches the clip, so a range left from an
-// older tempo map would come back refreshed after an undo.
+// track, a tempo change and two markers. The tempo goes in first: a clip's saved range in
+// samples is worked out when its window is set and again when an edit touches the clip, so a
+// range left from an older tempo map would come back refreshed after an undo.
 struct CByteSong
 {
     CByteSong()
