@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstdlib>
 #include <cstring>
+#include <limits>
 
 #include "fileio/WorkFileAudioConfig.h"
 #include "fileio/WorkFileIo.h"
@@ -53,6 +54,15 @@ CProgramVersion ParseProgramVersion(const CString& strText)
 void RaiseTo(int& nCounter, int nValue)
 {
     nCounter = std::max(nCounter, nValue);
+}
+
+// Raises a count to hold the 0-based index nIndex read from the file; indexes above the int
+// range are ignored and the largest one counts as the largest count, so damaged data cannot
+// overflow the count (the requirement check then refuses it).
+void RaiseToHold(int& nCounter, DWORD nIndex)
+{
+    if (nIndex <= static_cast<DWORD>(std::numeric_limits<int>::max()))
+        RaiseTo(nCounter, static_cast<int>(std::min<DWORD>(nIndex + 1, std::numeric_limits<int>::max())));
 }
 
 // Reads on to the port byte of an old track record whose number was read.
@@ -107,11 +117,10 @@ void ScanFxLoops(CFile* pFile, const CChunkScope& scope, bool bVersioned, int* p
         ReadU32(pFile, nUnused, pStatus);
         ReadU32(pFile, nOutputBus, pStatus);
         ReadU32(pFile, nEffects, pStatus);
-        if (static_cast<int>(nOutputBus) >= 0)
-            RaiseTo(state.nRequiredMainBuses, static_cast<int>(nOutputBus) + 1);
+        RaiseToHold(state.nRequiredMainBuses, nOutputBus);
         ++state.nListedFxLoops;
-        if (nEffects != 0 && static_cast<int>(nLoop) >= 0)
-            RaiseTo(state.nRequiredFxLoops, static_cast<int>(nLoop) + 1);
+        if (nEffects != 0)
+            RaiseToHold(state.nRequiredFxLoops, nLoop);
         for (DWORD e = 0; e < nEffects && scope.GetRemaining() > 0 && *pStatus == kWfOk; ++e) {
             ULONGLONG nRecord = kOldEffectRecord;
             if (bVersioned) {
