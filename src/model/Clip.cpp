@@ -1,5 +1,7 @@
 #include "model/Clip.h"
 
+#include <algorithm>
+#include <limits>
 #include <new>
 #include <utility>
 
@@ -13,6 +15,12 @@
 #include "platform/base/Guid.h"
 
 namespace {
+
+LONG ClampToLong(LONGLONG nValue)
+{
+    return static_cast<LONG>(std::clamp<LONGLONG>(nValue, std::numeric_limits<LONG>::min(),
+                                                  std::numeric_limits<LONG>::max()));
+}
 
 // The class, owner and kind ids under which a clip's own automation targets are registered.
 constexpr GUID kParamClass = {0xB7BDD946, 0x001C, 0x11D4,
@@ -116,8 +124,9 @@ public:
     {
         if (!pFadeInEnd || !pFadeOutStart)
             return E_INVALIDARG;
-        *pFadeInEnd = m_nRangeStart + m_nFadeIn;
-        *pFadeOutStart = m_nRangeEnd - m_nFadeOut;
+        // Ranges and fades come from files too: extreme ones saturate instead of wrapping.
+        *pFadeInEnd = ClampToLong(static_cast<LONGLONG>(m_nRangeStart) + m_nFadeIn);
+        *pFadeOutStart = ClampToLong(static_cast<LONGLONG>(m_nRangeEnd) - m_nFadeOut);
         return S_OK;
     }
 
