@@ -22,7 +22,7 @@ public:
     // Reads one record into a new event the caller destroys, and its velocity. Null, with
     // *pnVelocity unchanged, when the record is short or not one of ours. While an index read
     // is open, the regions show the sources the index loaded for the numbers they were saved
-    // with, and silence for numbers it did not list.
+    // with, and silence for other numbers of stored sources.
     static CAudEvent* Read(CFile& file, BYTE* pnVelocity);
 
     // The archive index. Saving: CreateChunk opens an index for the file; AddToChunk takes in

@@ -344,7 +344,10 @@ bool AudMapLoadedSource(int nSaved, int* pnSourceId)
     if (!index.bOpen)
         return false;
     const auto found = index.sources.find(nSaved);
-    *pnSourceId = found != index.sources.end() ? found->second : 0;
+    if (found != index.sources.end())
+        *pnSourceId = found->second;
+    else
+        *pnSourceId = nSaved < CAudRegion::kFirstFileSource ? nSaved : 0;
     return true;
 }
 

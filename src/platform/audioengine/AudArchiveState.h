@@ -30,8 +30,9 @@ void AudSetFileRef(int nSourceId, const CAudFileRef& ref);
 bool AudFindFileRef(int nSourceId, CAudFileRef& ref);
 
 // While an index read is open (CAudArchive::ReadChunk until CAudArchive::Close): the source
-// of this process that the saved source number nSaved now stands for, 0 (a source held
-// nowhere: silence) for a number the index did not list. False when no index read is open.
+// of this process that the saved source number nSaved now stands for. A number the index did
+// not list becomes 0 (a source held nowhere: silence), unless it lies below the store's
+// numbers, where it can name no source and stays as it is. False when no index read is open.
 bool AudMapLoadedSource(int nSaved, int* pnSourceId);
 
 // The sources of the bundle being loaded, by their saved numbers, from CAudArchive::
