@@ -26,6 +26,7 @@
 #include "platform/audioengine/AudMixer.h"
 #include "platform/audioengine/AudioEngine.h"
 #include "platform/base/CFile.h"
+#include "platform/base/Profile.h"
 
 namespace fs = std::filesystem;
 
@@ -304,4 +305,16 @@ TEST(WorkFileAudioArchive, ABundleOfMissingAudioIsNotWrittenAndTheOldFileStays)
     EXPECT_EQ("old", std::string(std::istreambuf_iterator<char>(in), {}));
     for (const auto& entry : fs::directory_iterator(ConfigPath("")))
         EXPECT_FALSE(entry.path().filename().string().starts_with("old.bun."));
+}
+
+TEST(WorkFileAudioArchive, AudioThatCannotBeWrittenFailsTheSave)
+{
+    std::ofstream(ConfigPath("plain")) << "x";
+    ASSERT_TRUE(WritePrivateProfileString("Aud", "WaveFileDir", ConfigPath("plain/sub").c_str(),
+                                          "AUD.INI"));
+    CSeq* pSeq = SongWithImportedWave();
+    int nStatus = kWfOk;
+    SaveBytes(pSeq, &nStatus);
+    EXPECT_FALSE(IsWorkFileSuccess(nStatus));
+    DestroySong(pSeq);
 }

@@ -378,7 +378,12 @@ BOOL CAudArchive::AddToChunk(const CAudEvent* pEvent)
         entry.nSaved = nId;
         const std::shared_ptr<const CAudSource> pSource = CAudSourceStore::Find(nId);
         const bool bInBundle = AudBundleHoldsSource(nId);
-        if (AudFindFileRef(nId, entry.ref)) {
+        // A file deleted since it was written or found no longer backs the samples held here.
+        CAudFileRef ref;
+        std::error_code error;
+        if (AudFindFileRef(nId, ref)
+            && (ref.bMissing || std::filesystem::is_regular_file(ref.strPath, error))) {
+            entry.ref = ref;
             entry.ref.bMissing = false;
         } else if (!pSource) {
             // Samples this process never held: the region stays silent after a load as well.

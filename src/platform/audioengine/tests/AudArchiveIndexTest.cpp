@@ -4,6 +4,7 @@
 
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
 #include <memory>
 #include <string>
 #include <vector>
@@ -20,6 +21,7 @@
 #include "platform/audioengine/AudMixer.h"
 #include "platform/audioengine/AudioEngine.h"
 #include "platform/base/CMemFile.h"
+#include "platform/base/Profile.h"
 
 namespace fs = std::filesystem;
 
@@ -385,4 +387,48 @@ TEST(AudArchiveIndex, ABundleWhoseSourceContradictsItsSizeIsRefused)
     AudClearLastError();
     EXPECT_FALSE(CAudArchive::PreLoadBundle(pDocument.get(), strBundle.c_str()));
     EXPECT_EQ(AUD_ERR_READ, AudGetLastError());
+}
+
+TEST(AudArchiveIndex, AFileDeletedAfterTheLoadIsWrittenAgainByTheNextSave)
+{
+    const std::vector<float> samples = Ramp(600);
+    CSaved saved;
+    {
+        EventPtr pEvent = ImportedEvent(samples);
+        Save(*pEvent, saved);
+    }
+    EventPtr pLoaded = Load(saved);
+    ASSERT_TRUE(pLoaded);
+    for (const auto& entry : fs::directory_iterator(WaveFolder()))
+        fs::remove(entry.path());
+    CSaved again;
+    Save(*pLoaded, again);
+    EXPECT_EQ(1u, WaveFileCount());
+    pLoaded.reset();
+    EventPtr pAgain = Load(again);
+    ASSERT_TRUE(pAgain);
+    EXPECT_EQ(samples, Frames(*pAgain));
+}
+
+TEST(AudArchiveIndex, TheWaveFolderComesFromTheProfileWhenItNamesOne)
+{
+    const std::string strFolder = ConfigPath("waves/inner");
+    ASSERT_TRUE(WritePrivateProfileString("Aud", "WaveFileDir", strFolder.c_str(), "AUD.INI"));
+    EXPECT_EQ(strFolder, WaveFolder());
+    EXPECT_TRUE(fs::is_directory(strFolder));
+
+    // A folder that cannot be made: no folder, and a save of new audio fails to write.
+    std::ofstream(ConfigPath("plain")) << "x";
+    ASSERT_TRUE(WritePrivateProfileString("Aud", "WaveFileDir", ConfigPath("plain/sub").c_str(),
+                                          "AUD.INI"));
+    char szFolder[1024] = "unchanged";
+    EXPECT_FALSE(CAudFileSys::GetWaveFileDir(szFolder, sizeof szFolder));
+    EXPECT_STREQ("", szFolder);
+    EventPtr pEvent = ImportedEvent(Ramp(600));
+    CArchiveClosed closed;
+    CMemFile index;
+    ASSERT_TRUE(CAudArchive::CreateChunk(index));
+    AudClearLastError();
+    EXPECT_FALSE(CAudArchive::AddToChunk(pEvent.get()));
+    EXPECT_EQ(AUD_ERR_WRITE, AudGetLastError());
 }
