@@ -1,14 +1,23 @@
 #include "fileio/WorkFileBundle.h"
 
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <algorithm>
+#include <cstdlib>
 #include <cstring>
+#include <filesystem>
+#include <string>
 #include <vector>
 
+#include "fileio/WorkFileAudioArchive.h"
 #include "fileio/WorkFileLoad.h"
 #include "fileio/WorkFilePrescan.h"
 #include "fileio/WorkFileStatus.h"
 #include "model/Seq.h"
 #include "platform/audioengine/AudArchive.h"
+#include "platform/audioengine/AudDataCompactor.h"
+#include "platform/audioengine/AudioEngine.h"
 #include "platform/base/CException.h"
 #include "platform/base/CFile.h"
 #include "platform/base/CMemFile.h"
@@ -104,4 +113,88 @@ int LoadBundle(CSeq* pSeq, const char* pszPath)
     if (!CAudArchive::PreLoadBundle(pSeq->GetAudDocument(), pszPath))
         return kWfReadError;
     return pSeq->ReadFile(&memory, pszPath);
+}
+
+namespace {
+
+// Appends the chunk "wrk4" with the bytes after the file's RIFF chunk, with its pad byte.
+bool AppendWorkFileChunk(const char* pszPath, const BYTE* pBytes, UINT nCount)
+{
+    try {
+        CFile file;
+        if (!file.Open(pszPath, CFile::modeReadWrite | CFile::typeBinary))
+            return false;
+        CRiffChunk riff;
+        if (!ReadChunkHeader(file, riff) || std::memcmp(riff.id, "RIFF", 4) != 0)
+            return false;
+        const ULONGLONG nEnd = riff.nData + riff.nSize + (riff.nSize & 1);
+        file.Seek(static_cast<LONGLONG>(nEnd), CFile::begin);
+        const BYTE header[8] = {'w', 'r', 'k', '4', static_cast<BYTE>(nCount),
+                                static_cast<BYTE>(nCount >> 8), static_cast<BYTE>(nCount >> 16),
+                                static_cast<BYTE>(nCount >> 24)};
+        file.Write(header, sizeof header);
+        file.Write(pBytes, nCount);
+        if (nCount & 1) {
+            const BYTE nPad = 0;
+            file.Write(&nPad, 1);
+        }
+        file.SetLength(file.GetPosition());
+        file.Close();
+        return true;
+    } catch (CException* pError) {
+        pError->Delete();
+        return false;
+    }
+}
+
+bool WriteBundleParts(CSeq* pSeq, const char* pszPath)
+{
+    for (CAudEvent* pEvent : CollectAudioEvents(pSeq)) {
+        if (!CAudDataCompactor::Write(pEvent))
+            return false;
+    }
+    if (!CAudDataCompactor::Close())
+        return false;
+    const int nKind = pSeq->GetFileKind();
+    pSeq->SetFileKind(0);
+    CMemFile image(4096);
+    const int nStatus = pSeq->WriteFile(&image);
+    pSeq->SetFileKind(nKind);
+    if (!IsWorkFileSuccess(nStatus))
+        return false;
+    const UINT nLength = static_cast<UINT>(image.GetLength());
+    BYTE* pBytes = image.Detach();
+    const bool bAppended = AppendWorkFileChunk(pszPath, pBytes, nLength);
+    std::free(pBytes);
+    return bAppended;
+}
+
+}   // namespace
+
+BOOL WriteBundle(CSeq* pSeq, const char* pszPath)
+{
+    if (!pSeq || !pszPath || !*pszPath)
+        return FALSE;
+    // The bundle is made beside the target and replaces it only when it is whole, so a failed
+    // save leaves the file that was there.
+    std::string strTemp = std::string(pszPath) + ".XXXXXX";
+    const int fd = ::mkstemp(strTemp.data());
+    if (fd < 0) {
+        AudSetLastError(AUD_ERR_WRITE, 0, E_FAIL, "Не удалось записать аудиоданные.");
+        return FALSE;
+    }
+    // mkstemp makes the file private; a bundle is an ordinary document.
+    ::fchmod(fd, 0644);
+    ::close(fd);
+    bool bWritten = false;
+    if (CAudDataCompactor::CreateBundle(strTemp.c_str())) {
+        bWritten = WriteBundleParts(pSeq, strTemp.c_str());
+        CAudDataCompactor::EndBundle();
+    }
+    std::error_code error;
+    if (bWritten)
+        std::filesystem::rename(strTemp, pszPath, error);
+    if (!bWritten || error)
+        std::filesystem::remove(strTemp, error);
+    return bWritten && !error;
 }

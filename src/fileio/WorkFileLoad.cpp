@@ -5,6 +5,7 @@
 
 #include "fileio/MidiFileReader.h"
 #include "fileio/WorkFileAfterLoad.h"
+#include "fileio/WorkFileAudioArchive.h"
 #include "fileio/WorkFileAudioConfig.h"
 #include "fileio/WorkFileAudioTrackChunks.h"
 #include "fileio/WorkFileBundle.h"
@@ -29,6 +30,7 @@
 #include "model/TimeServer.h"
 #include "model/Track.h"
 #include "model/TrackEngineLink.h"
+#include "platform/audioengine/AudArchive.h"
 #include "platform/audioengine/AudioEngine.h"
 #include "platform/base/CException.h"
 #include "platform/base/CFile.h"
@@ -113,6 +115,8 @@ constexpr CChunkReaderEntry kChunkReaders[] = {
     {71, ReadNoteAttributesChunk71},
     {89, ReadClipStreamChunk},
     {99, ReadClipSettingsChunk},
+    // The audio archive index.
+    {33, ReadAudioArchiveChunk},
 };
 
 ChunkReader FindChunkReader(BYTE nId)
@@ -129,13 +133,15 @@ bool IsWorkFileVersion(WORD nVersion)
     return nVersion == kWorkFileVersion || nVersion == kWorkFileVersionOld;
 }
 
-// Makes the sequence the loading sequence for the life of the load, however it ends.
+// Makes the sequence the loading sequence for the life of the load, however it ends, and
+// closes the engine's archive index at its end.
 class CLoadingSeqScope
 {
 public:
     explicit CLoadingSeqScope(CSeq* pSeq) { SetLoadingSeq(pSeq); }
     ~CLoadingSeqScope()
     {
+        CAudArchive::Close();
         SetLoadingSeq(nullptr);
         GetWorkFileLoadState().repeats.clear();
         GetWorkFileLoadState().strPath.Empty();

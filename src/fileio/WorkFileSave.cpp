@@ -5,6 +5,7 @@
 
 #include "fileio/MidiFileReader.h"
 #include "fileio/MidiFileWriter.h"
+#include "fileio/WorkFileAudioArchive.h"
 #include "fileio/WorkFileAudioConfig.h"
 #include "fileio/WorkFileAudioTrackChunks.h"
 #include "fileio/WorkFileInfoChunks.h"
@@ -20,6 +21,7 @@
 #include "model/Seq.h"
 #include "model/Stream.h"
 #include "model/Track.h"
+#include "platform/audioengine/AudArchive.h"
 #include "platform/audioengine/AudioEngine.h"
 #include "platform/base/CException.h"
 #include "platform/base/CFile.h"
@@ -33,7 +35,8 @@ constexpr ChunkWriter kLeadingWriters[] = {
     WriteFileVersionChunk, WriteProgramVersionChunk, WriteMainBusesChunk, WriteFxLoopsChunk,
     WriteTimebaseChunk, WriteSongHeaderChunk,
     WriteSeqSettingsChunk,
-    WriteInfoTextChunks, WriteBagChunks, WriteNotesChunk, WriteMidiExportChunk,
+    WriteInfoTextChunks, WriteBagChunks, WriteNotesChunk, WriteAudioArchiveChunk,
+    WriteMidiExportChunk,
     WriteTempoChunk15, WriteTempoChunk90, WriteNowTimeChunk,
     WriteMeterChunk23, WriteSmpteChunk, WriteMetronomeChunk47, WriteMidiThruChunk,
     WriteLegacyMarkersChunk, WriteMarkersChunk, WriteMarkerKeyChunk, WriteMmcChunk,
@@ -91,6 +94,8 @@ int WriteWorkFile(CFile* pFile, CSeq* pSeq)
 int CSeq::WriteFile(CFile* pFile)
 {
     AudClearLastError();
+    // The engine's archive index lives for one save, however it ends.
+    struct CArchiveScope { ~CArchiveScope() { CAudArchive::Close(); } } archive;
     try {
         int nStatus = kWfNotLoadable;
         switch (GetFileKind()) {

@@ -153,7 +153,8 @@ SeqPtr MakeEveryKindSong()
     CTrack* pAudioTrack = CTrack::Create(pSeq.get(), 1, -1);
     CStream* pAudio = CStream::Create(pAudioTrack, 1, TRUE);
     CAudEvent* pClip = CAudEvent::Create();
-    pClip->AddRegion(CAudRegion{CAudRegion::kFirstFileSource, 0, 44100, 2});
+    // A source number below the store's: it names no samples, so the load keeps it as it is.
+    pClip->AddRegion(CAudRegion{1, 0, 44100, 2});
     CEvent audio;
     audio.InitAudio(pClip);
     CAudEvent::Destroy(pClip);

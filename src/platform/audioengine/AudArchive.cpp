@@ -3,6 +3,7 @@
 #include <cstring>
 #include <vector>
 
+#include "platform/audioengine/AudArchiveState.h"
 #include "platform/audioengine/AudEvent.h"
 #include "platform/audioengine/AudioEngine.h"
 #include "platform/base/CException.h"
@@ -133,8 +134,12 @@ CAudEvent* CAudArchive::Read(CFile& file, BYTE* pnVelocity)
         AudSetLastError(AUD_ERR_READ, 0, E_OUTOFMEMORY, "Недостаточно памяти.");
         return nullptr;
     }
-    for (const CAudRegion& region : regions)
+    for (CAudRegion& region : regions) {
+        int nSourceId = 0;
+        if (AudMapLoadedSource(region.nSourceId, &nSourceId))
+            region.nSourceId = nSourceId;
         pEvent->AddRegion(region);
+    }
     pEvent->SetStartOffset(nStartOffset);
     pEvent->SetAnchorPoint(nAnchor);
     pEvent->SetPatch(nPatch);
@@ -149,24 +154,4 @@ CAudEvent* CAudArchive::Read(CFile& file, BYTE* pnVelocity)
     if (pnVelocity)
         *pnVelocity = nVelocity;
     return pEvent;
-}
-
-BOOL CAudArchive::PreLoadBundle(CAudDocument* pDocument, LPCSTR pszPath)
-{
-    if (!pDocument || !pszPath)
-        return FALSE;
-    BYTE header[12];
-    try {
-        CFile file;
-        if (!file.Open(pszPath, CFile::modeRead | CFile::typeBinary)
-            || file.Read(header, sizeof header) != sizeof header)
-            return FALSE;
-        const ULONGLONG nSize = header[4] | (header[5] << 8) | (header[6] << 16)
-                                | (static_cast<ULONGLONG>(header[7]) << 24);
-        return std::memcmp(header, "RIFF", 4) == 0 && std::memcmp(header + 8, "WAVE", 4) == 0
-               && 8 + nSize <= file.GetLength();
-    } catch (CException* e) {
-        e->Delete();
-        return FALSE;
-    }
 }
