@@ -6,6 +6,7 @@
 #include "fileio/MidiFileReader.h"
 #include "fileio/WorkFileAfterLoad.h"
 #include "fileio/WorkFileAudioConfig.h"
+#include "fileio/WorkFileAudioDataChunks.h"
 #include "fileio/WorkFileAudioTrackChunks.h"
 #include "fileio/WorkFileBundle.h"
 #include "fileio/WorkFileInfoChunks.h"
@@ -113,6 +114,12 @@ constexpr CChunkReaderEntry kChunkReaders[] = {
     {71, ReadNoteAttributesChunk71},
     {89, ReadClipStreamChunk},
     {99, ReadClipSettingsChunk},
+    // Audio events' engine data, loop-remix data, video clips, older audio-event envelopes.
+    {65, ReadOldAudioEnvelopesChunk},
+    {66, ReadVideoClipsChunk},
+    {67, ReadAnchorPointsChunk},
+    {97, ReadAudioLoopPropsChunk},
+    {98, ReadLoopRemixChunk},
 };
 
 ChunkReader FindChunkReader(BYTE nId)
@@ -465,11 +472,14 @@ int CSeq::ReadFile(CFile* pFile, const char* pszPath)
     CLoadingSeqScope loading(this);
     AudClearLastError();
     ResetWorkFileLoadState();
+    int nStatus = kWfReadError;
     try {
-        return ReadFileKinds(this, pFile, pszPath);
+        nStatus = ReadFileKinds(this, pFile, pszPath);
     } catch (CException* pError) {
         // A file that fails below us (an I/O error, a seek the file refuses) is unreadable.
         pError->Delete();
-        return kWfReadError;
     }
+    // Older audio-event envelopes that no conversion took (a current file, a failed load).
+    DropOldEnvelopeHolder(this);
+    return nStatus;
 }
