@@ -238,8 +238,9 @@ TEST(AudioDataChunks, MarkerBeyondEverySamplePositionLoadsHeldToTheRange)
                                                      LONGLONG{1} << 62, FALSE, FALSE, -1);
     SeqPtr pLoaded = NewSeq();
     ASSERT_EQ(kWfOk, LoadBytes(pLoaded.get(), SaveBytes(pSeq.get())));
-    ASSERT_EQ(1, RemixOf(pLoaded.get(), 1)->GetMarkers().GetMarkerCount());
-    const CStreamLoopRemix::LoopMarker& marker = RemixOf(pLoaded.get(), 1)->GetMarkers().GetMarker(0);
+    const CStreamLoopRemix::CLoopMarkerManager& markers = RemixOf(pLoaded.get(), 1)->GetMarkers();
+    ASSERT_EQ(1, markers.GetMarkerCount());
+    const CStreamLoopRemix::LoopMarker& marker = markers.GetMarker(0);
     EXPECT_EQ(LONGLONG{1} << 62, marker.nTime);
     EXPECT_EQ(std::numeric_limits<LONG>::max(), marker.nSamplePos);
 }

@@ -43,7 +43,8 @@ HRESULT Load(CVideoTrack& track, std::vector<BYTE> bytes, BOOL bCheckFiles)
 TEST(VideoTrack, ClipListRoundTripsAndMissingFilesBecomeNullVideo)
 {
     const std::string strHere = MakeVideoFile("here.avi");
-    const std::string strGone = (std::filesystem::path(strHere).parent_path() / "gone.avi").string();
+    const std::string strGone =
+        (std::filesystem::path(strHere).parent_path() / "gone.avi").string();
     CVideoTrack track;
     CVideoClip* pClip = nullptr;
     ASSERT_EQ(S_OK, track.AddClip(strHere.c_str(), &pClip, TRUE));
