@@ -7,6 +7,7 @@
 #include "fileio/WorkFileAfterLoad.h"
 #include "fileio/WorkFileAudioArchive.h"
 #include "fileio/WorkFileAudioConfig.h"
+#include "fileio/WorkFileAudioDataChunks.h"
 #include "fileio/WorkFileAudioTrackChunks.h"
 #include "fileio/WorkFileBundle.h"
 #include "fileio/WorkFileInfoChunks.h"
@@ -117,6 +118,12 @@ constexpr CChunkReaderEntry kChunkReaders[] = {
     {99, ReadClipSettingsChunk},
     // The audio archive index.
     {33, ReadAudioArchiveChunk},
+    // Audio events' engine data, loop-remix data, video clips, older audio-event envelopes.
+    {65, ReadOldAudioEnvelopesChunk},
+    {66, ReadVideoClipsChunk},
+    {67, ReadAnchorPointsChunk},
+    {97, ReadAudioLoopPropsChunk},
+    {98, ReadLoopRemixChunk},
 };
 
 ChunkReader FindChunkReader(BYTE nId)
@@ -471,11 +478,14 @@ int CSeq::ReadFile(CFile* pFile, const char* pszPath)
     CLoadingSeqScope loading(this);
     AudClearLastError();
     ResetWorkFileLoadState();
+    int nStatus = kWfReadError;
     try {
-        return ReadFileKinds(this, pFile, pszPath);
+        nStatus = ReadFileKinds(this, pFile, pszPath);
     } catch (CException* pError) {
         // A file that fails below us (an I/O error, a seek the file refuses) is unreadable.
         pError->Delete();
-        return kWfReadError;
     }
+    // Older audio-event envelopes that no conversion took (a current file, a failed load).
+    DropOldEnvelopeHolder(this);
+    return nStatus;
 }

@@ -7,6 +7,7 @@
 #include "fileio/MidiFileWriter.h"
 #include "fileio/WorkFileAudioArchive.h"
 #include "fileio/WorkFileAudioConfig.h"
+#include "fileio/WorkFileAudioDataChunks.h"
 #include "fileio/WorkFileAudioTrackChunks.h"
 #include "fileio/WorkFileInfoChunks.h"
 #include "fileio/WorkFileMarkerChunks.h"
@@ -46,7 +47,10 @@ constexpr ChunkWriter kLeadingWriters[] = {
 // The song-wide chunks after the tracks, in file order.
 constexpr ChunkWriter kTrailingWriters[] = {
     WriteInterleaveChunk, WriteAudioTrackValueBChunk, WriteAudioVelocityFormChunk,
-    WriteSoundFontChunks, WriteCountInChunk, WriteAudioTrackValueAChunk, WriteRecordModeChunk,
+    WriteSoundFontChunks,
+    WriteAudioLoopPropsChunk, WriteLoopRemixChunk, WriteCountInChunk, WriteVideoClipsChunk,
+    WriteAnchorPointsChunk,
+    WriteAudioTrackValueAChunk, WriteRecordModeChunk,
     WriteLegacyPunchChunk, WriteLoopPunchChunk, WriteClipSettingsChunk,
 };
 

@@ -76,9 +76,13 @@ LONGLONG CStreamLoopRemix::CLoopMarkerManager::SamplesToUTicks(LONG nSamples) co
 LONG CStreamLoopRemix::CLoopMarkerManager::UTicksToSamples(LONGLONG nUTicks) const
 {
     const double dUTicksPerSample = UTicksPerSample();
-    if (dUTicksPerSample <= 0.0)
+    if (!(dUTicksPerSample > 0.0))
         return 0;
-    return static_cast<LONG>(static_cast<double>(nUTicks) / dUTicksPerSample);
+    // A time no sample position reaches (a damaged file's marker) is held to the range.
+    const double dSamples = static_cast<double>(nUTicks) / dUTicksPerSample;
+    constexpr double kLeast = std::numeric_limits<LONG>::min();
+    constexpr double kMost = std::numeric_limits<LONG>::max();
+    return static_cast<LONG>(std::clamp(dSamples, kLeast, kMost));
 }
 
 int CStreamLoopRemix::CLoopMarkerManager::AddMarker(int nKind, LONGLONG nTime, BOOL bDisabled, BOOL bMoved,

@@ -15,6 +15,7 @@
 #include "platform/audioengine/AudTrack.h"
 #include "platform/audioengine/AudTransport.h"
 #include "platform/audioengine/AudioEngine.h"
+#include "platform/audioengine/VideoTrack.h"
 
 namespace {
 
@@ -83,6 +84,7 @@ CAudDocument::CAudDocument(IAudFilterGraph* pGraph, IAutomationDoc* pAutomationD
     }
     for (size_t i = 0; i < m_buses.size(); ++i)
         m_buses[i].strDescription.Format("Шина %d", static_cast<int>(i) + 1);
+    m_pVideoTrack.reset(new (std::nothrow) CVideoTrack);
 }
 
 CAudDocument* CAudDocument::CreateCopy() const

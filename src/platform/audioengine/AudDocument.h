@@ -20,6 +20,7 @@ struct IFxLoop;
 struct IFxMaster;
 struct IAutomationDoc;
 struct ITimeConvert;
+class CVideoTrack;
 
 class CAudDocument
 {
@@ -148,6 +149,10 @@ public:
     double GetAuxBusVolume(int nAux) const;
     BOOL SetAuxBusVolume(int nAux, double dGain);
 
+    // The video clips of the song (VideoTrack.h), made with the document; null only when
+    // memory ran out then.
+    CVideoTrack* GetVideoTrack() const { return m_pVideoTrack.get(); }
+
 private:
     struct CBus
     {
@@ -188,4 +193,6 @@ private:
     // Bus levels.
     std::array<double, kAuxBuses> m_auxVolume = MakeUnityGains();
     static std::array<double, kAuxBuses> MakeUnityGains();
+    // Video.
+    std::unique_ptr<CVideoTrack> m_pVideoTrack;
 };
