@@ -1,10 +1,12 @@
 #include "shell/ui/ZentrickApp.h"
 
 #include <cstring>
+#include <filesystem>
 
 #include "editing/EngineEditTransport.h"
 #include "editing/EventFilter.h"
 #include "engine/EngineStartup.h"
+#include "foundation/HighResClock.h"
 #include "foundation/RegKey.h"
 #include "foundation/ThreadMsg.h"
 #include "model/CallbackTimers.h"
@@ -14,9 +16,13 @@
 #include "platform/ui/CView.h"
 #include "platform/ui/SingleInstance.h"
 #include "platform/ui/UiClock.h"
+#include "shell/ui/AppAudition.h"
 #include "shell/ui/AppServices.h"
+#include "shell/ui/AppSettings.h"
 #include "shell/ui/FileOpenDlg.h"
 #include "shell/ui/MainFrame.h"
+#include "shell/ui/NewProject.h"
+#include "shell/ui/RecordedEnvelopes.h"
 #include "shell/ui/ZentrickDoc.h"
 #include "shell/ui/ZentrickDocTemplate.h"
 #include "shell/resources.h"
@@ -37,6 +43,18 @@ constexpr UINT kNcMouseMove = 0x00A0;
 constexpr const char* kLanguages[] = {"English", "Japanese", "German", "French", "Spanish", "Portuguese", "Italian"};
 
 CZentrickApp* g_pZentrickApp = nullptr;
+
+// While playing, the transport is serviced at most once every nDeltaMs of the high-resolution
+// clock; a clock that went backwards polls at once.
+bool IsTransportPollDue(int nDeltaMs)
+{
+    static LONGLONG s_llLastPoll = 0;
+    const LONGLONG llNow = GetHighResMsec();
+    if (llNow >= s_llLastPoll && llNow - s_llLastPoll <= nDeltaMs)
+        return false;
+    s_llLastPoll = llNow;
+    return true;
+}
 
 } // namespace
 
@@ -91,6 +109,8 @@ BOOL CZentrickApp::InitApplication()
     if (!StartEngine())
         return FALSE;
     m_nCharSet = m_nLanguage == 1 ? 128 : 0;
+    m_bCopyrightNotice = m_nLanguage == 1;
+    g_bMultiColMenus = CRegKey("", FALSE, kHiveCurrentUser).GetInt("MultiCol Menus", 1) != 0;
     return TRUE;
 }
 
@@ -133,16 +153,10 @@ BOOL CZentrickApp::StartEngine()
     // Edits of a playing song pause the engine's own transport; the event filter reads the
     // meters of the song the user is working in.
     InstallEngineEditTransport();
+    InstallAppAudition();
+    InstallRecordedEnvelopeWriter();
     SetActiveSeqSource(&GetActiveSeq);
     return TRUE;
-}
-
-void CZentrickApp::ReadSettings()
-{
-    const CRegKey user("", FALSE, kHiveCurrentUser);
-    m_nAutoSaveMinutes = user.GetInt("AutoSaveMinutes", m_nAutoSaveMinutes);
-    m_nAutoSaveChanges = user.GetInt("AutoSaveChanges", m_nAutoSaveChanges);
-    m_nNewTimeUpdateDeltaMs = 40;
 }
 
 BOOL CZentrickApp::InitInstance()
@@ -162,7 +176,7 @@ BOOL CZentrickApp::InitInstance()
     if (!m_args.empty()) {
         if (!OpenDocumentFile(m_args.front()))
             return FALSE;
-    } else if (!GetZentrickDocTemplate()->OpenDocumentFile(nullptr)) {
+    } else if (!OnFileNew()) {
         return FALSE;
     }
     pMainFrame->RestorePlacement();
@@ -176,6 +190,8 @@ int CZentrickApp::ExitInstance()
 {
     if (m_bEngineStarted) {
         SetActiveSeqSource(nullptr);
+        RemoveRecordedEnvelopeWriter();
+        RemoveAppAudition();
         RemoveEngineEditTransport();
         StopSequencerEngine();
         m_bEngineStarted = false;
@@ -199,9 +215,16 @@ CZentrickDoc* CZentrickApp::OpenDocumentFile(LPCTSTR lpszFileName)
     return pDoc;
 }
 
-void CZentrickApp::OnFileNew()
+BOOL CZentrickApp::OnFileNew()
 {
-    GetZentrickDocTemplate()->OpenDocumentFile(nullptr);
+    auto* pDoc = dynamic_cast<CZentrickDoc*>(GetZentrickDocTemplate()->OpenDocumentFile(nullptr));
+    if (!pDoc)
+        return FALSE;
+    const CString strTemplate = GetNormalTemplatePath();
+    std::error_code error;
+    if (std::filesystem::exists(strTemplate.c_str(), error))
+        OpenOrNewProject(pDoc, strTemplate);
+    return TRUE;
 }
 
 void CZentrickApp::OnFileOpen()
@@ -273,6 +296,8 @@ BOOL CZentrickApp::OnIdle(LONG lCount)
     }
     if (!m_bPlaying)
         AutoSavePass();
+    else if (IsTransportPollDue(m_nNewTimeUpdateDeltaMs))
+        ServiceTransport();
     return bMore || m_bPlaying;
 }
 
