@@ -6,6 +6,7 @@
 #include "editing/EngineEditTransport.h"
 #include "editing/EventFilter.h"
 #include "engine/EngineStartup.h"
+#include "engine/PatchCache.h"
 #include "foundation/HighResClock.h"
 #include "foundation/RegKey.h"
 #include "foundation/ThreadMsg.h"
@@ -35,6 +36,7 @@ constexpr int kHiveCurrentUser = -2;
 constexpr UINT ID_FILE_NEW = 0xE100;
 constexpr UINT ID_FILE_OPEN = 0xE101;
 constexpr UINT ID_ON_SCREEN_KEYBOARD = 32972;
+constexpr UINT ID_UPDATE_PATCH_CACHE = 32903;
 constexpr WPARAM kSysCommandClose = 0xF060;
 constexpr DWORD kIdleTimerSpacingMs = 500;
 constexpr UINT kNcMouseMove = 0x00A0;
@@ -257,6 +259,11 @@ BOOL CZentrickApp::PreTranslateMessage(MSG* pMsg)
     if (pMsg->message == WM_KEYDOWN && (GetKeyState(VK_CONTROL) & 0x8000) && !(GetKeyState(VK_SHIFT) & 0x8000)
         && pMsg->wParam == 'K' && m_pMainWnd) {
         ::PostMessage(m_pMainWnd->m_hWnd, WM_COMMAND, ID_ON_SCREEN_KEYBOARD, 0);
+        return TRUE;
+    }
+    if (pMsg->message == WM_KEYDOWN && (GetKeyState(VK_CONTROL) & 0x8000) && !(GetKeyState(VK_SHIFT) & 0x8000)
+        && pMsg->wParam == 'U' && m_pMainWnd && !m_bPatchCachingOff && GetActiveSeq() && AnyPortCachesPatches()) {
+        ::PostMessage(m_pMainWnd->m_hWnd, WM_COMMAND, ID_UPDATE_PATCH_CACHE, 0);
         return TRUE;
     }
     return CWinApp::PreTranslateMessage(pMsg);
