@@ -7,6 +7,7 @@
 #include "editing/EventFilter.h"
 #include "engine/EngineStartup.h"
 #include "engine/PatchCache.h"
+#include "engine/Transport.h"
 #include "foundation/HighResClock.h"
 #include "foundation/RegKey.h"
 #include "foundation/ThreadMsg.h"
@@ -45,6 +46,19 @@ constexpr UINT kNcMouseMove = 0x00A0;
 constexpr const char* kLanguages[] = {"English", "Japanese", "German", "French", "Spanish", "Portuguese", "Italian"};
 
 CZentrickApp* g_pZentrickApp = nullptr;
+
+// Hint 13 with the project's now time when it differs from the last one sent (nLastSent).
+void SendNowTimeHint(CZentrickDoc* pProject, int& nLastSent)
+{
+    CSeq* pSeq = pProject->GetSeq();
+    if (!pSeq)
+        return;
+    const int nNow = pSeq->GetNowTicks();
+    if (nNow == nLastSent)
+        return;
+    nLastSent = nNow;
+    pProject->NotifyViews(nullptr, kHintNowTime, reinterpret_cast<void*>(static_cast<intptr_t>(nNow)));
+}
 
 // While playing, the transport is serviced at most once every nDeltaMs of the high-resolution
 // clock; a clock that went backwards polls at once.
@@ -292,18 +306,18 @@ BOOL CZentrickApp::OnIdle(LONG lCount)
     CCallbackTimers::GetInstance().OnIdle();
     for (CZentrickDoc* pDoc : GetOpenProjects())
         pDoc->ApplyQueuedModifiedFlags();
-    if (CZentrickDoc* pProject = GetActiveProjectDoc()) {
-        if (CSeq* pSeq = pProject->GetSeq()) {
-            const int nNow = pSeq->GetNowTicks();
-            if (nNow != m_nLastNowSent) {
-                m_nLastNowSent = nNow;
-                pProject->NotifyViews(nullptr, kHintNowTime, reinterpret_cast<void*>(static_cast<intptr_t>(nNow)));
-            }
-        }
-    }
+    // The now time is followed in the project that plays (else the active one) and, when it is
+    // another, in the active project too; while playing, at most once per polling period.
+    CZentrickDoc* pActive = GetActiveProjectDoc();
+    CZentrickDoc* pTarget = m_bPlaying ? FindProjectOfSeq(CTransport::GetPlaySequence()) : pActive;
+    const bool bPolled = !m_bPlaying || IsTransportPollDue(m_nNewTimeUpdateDeltaMs);
+    if (bPolled && pTarget)
+        SendNowTimeHint(pTarget, m_nLastNowSent);
+    if (pActive && pActive != pTarget)
+        SendNowTimeHint(pActive, m_nLastActiveNowSent);
     if (!m_bPlaying)
         AutoSavePass();
-    else if (IsTransportPollDue(m_nNewTimeUpdateDeltaMs))
+    else if (bPolled)
         ServiceTransport();
     return bMore || m_bPlaying;
 }

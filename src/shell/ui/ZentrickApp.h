@@ -90,7 +90,8 @@ private:
     bool m_bEngineStarted = false;
     DWORD m_dwLastIdleTimer = 0;
     bool m_bIdleTimerSeen = false;
-    int m_nLastNowSent = -1;
+    int m_nLastNowSent = -1;         // to the project that plays, or the active one
+    int m_nLastActiveNowSent = -1;   // to the active project while another plays
 };
 
 CZentrickApp* GetZentrickApp();
