@@ -55,6 +55,9 @@ void RegisterShellResources()
         {IDS_MIDI_DROPS_AUDIO,
          "A MIDI file cannot hold the audio of this project.  Click OK to save the MIDI data only, or Cancel to "
          "stop."},
+        {IDS_COPYRIGHT_FORMAT, "Copyright (c) %d by "},
+        {IDS_NORMAL_TEMPLATE, "NORMAL.TPL"},
+        {IDS_CANNOT_ALLOCATE_TRACK, "Cannot allocate new track"},
         {IDS_OLE_INIT_FAILED, "OLE initialization failed.  Make sure that the OLE libraries are the correct version."},
         {IDS_ENGINE_ALREADY_OPEN, "Sequencer engine is already open."},
         {IDS_ENGINE_AUDIO_MISSING, "Audio extension DLL cannot be found."},

@@ -1,6 +1,8 @@
 #include "shell/ui/MenuPruning.h"
 
 #include "shell/CommandAvailability.h"
+#include "shell/ui/AppServices.h"
+#include "shell/ui/MainFrame.h"
 
 namespace {
 
@@ -9,14 +11,12 @@ bool IsSeparator(HMENU hMenu, int nPos)
     return (GetMenuState(hMenu, static_cast<UINT>(nPos), MF_BYPOSITION) & MF_SEPARATOR) != 0;
 }
 
-} // namespace
-
-BOOL PruneMenu(HMENU hMenu)
+BOOL PruneItems(HMENU hMenu)
 {
     BOOL bDeleted = FALSE;
     for (int nPos = 0; nPos < GetMenuItemCount(hMenu);) {
         if (HMENU hSub = GetSubMenu(hMenu, nPos)) {
-            bDeleted |= PruneMenu(hSub);
+            bDeleted |= PruneItems(hSub);
             if (GetMenuItemCount(hSub) == 0) {
                 DeleteMenu(hMenu, static_cast<UINT>(nPos), MF_BYPOSITION);
                 bDeleted = TRUE;
@@ -40,6 +40,19 @@ BOOL PruneMenu(HMENU hMenu)
             continue;
         }
         ++nPos;
+    }
+    return bDeleted;
+}
+
+} // namespace
+
+BOOL PruneMenu(HMENU hMenu)
+{
+    const BOOL bDeleted = PruneItems(hMenu);
+    // The menu may be the main window's own bar.
+    if (CMainFrame* pFrame = GetAppMainFrame(); bDeleted && pFrame && pFrame->m_hWnd) {
+        pFrame->DrawMenuBar();
+        pFrame->Invalidate();
     }
     return bDeleted;
 }

@@ -1,10 +1,14 @@
 #include "shell/ui/ZentrickApp.h"
 
 #include <cstring>
+#include <filesystem>
 
 #include "editing/EngineEditTransport.h"
 #include "editing/EventFilter.h"
 #include "engine/EngineStartup.h"
+#include "engine/PatchCache.h"
+#include "engine/Transport.h"
+#include "foundation/HighResClock.h"
 #include "foundation/RegKey.h"
 #include "foundation/ThreadMsg.h"
 #include "model/CallbackTimers.h"
@@ -14,9 +18,13 @@
 #include "platform/ui/CView.h"
 #include "platform/ui/SingleInstance.h"
 #include "platform/ui/UiClock.h"
+#include "shell/ui/AppAudition.h"
 #include "shell/ui/AppServices.h"
+#include "shell/ui/AppSettings.h"
 #include "shell/ui/FileOpenDlg.h"
 #include "shell/ui/MainFrame.h"
+#include "shell/ui/NewProject.h"
+#include "shell/ui/RecordedEnvelopes.h"
 #include "shell/ui/ZentrickDoc.h"
 #include "shell/ui/ZentrickDocTemplate.h"
 #include "shell/resources.h"
@@ -29,6 +37,7 @@ constexpr int kHiveCurrentUser = -2;
 constexpr UINT ID_FILE_NEW = 0xE100;
 constexpr UINT ID_FILE_OPEN = 0xE101;
 constexpr UINT ID_ON_SCREEN_KEYBOARD = 32972;
+constexpr UINT ID_UPDATE_PATCH_CACHE = 32903;
 constexpr WPARAM kSysCommandClose = 0xF060;
 constexpr DWORD kIdleTimerSpacingMs = 500;
 constexpr UINT kNcMouseMove = 0x00A0;
@@ -37,6 +46,31 @@ constexpr UINT kNcMouseMove = 0x00A0;
 constexpr const char* kLanguages[] = {"English", "Japanese", "German", "French", "Spanish", "Portuguese", "Italian"};
 
 CZentrickApp* g_pZentrickApp = nullptr;
+
+// Hint 13 with the project's now time when it differs from the last one sent (nLastSent).
+void SendNowTimeHint(CZentrickDoc* pProject, int& nLastSent)
+{
+    CSeq* pSeq = pProject->GetSeq();
+    if (!pSeq)
+        return;
+    const int nNow = pSeq->GetNowTicks();
+    if (nNow == nLastSent)
+        return;
+    nLastSent = nNow;
+    pProject->NotifyViews(nullptr, kHintNowTime, reinterpret_cast<void*>(static_cast<intptr_t>(nNow)));
+}
+
+// While playing, the transport is serviced at most once every nDeltaMs of the high-resolution
+// clock; a clock that went backwards polls at once.
+bool IsTransportPollDue(int nDeltaMs)
+{
+    static LONGLONG s_llLastPoll = 0;
+    const LONGLONG llNow = GetHighResMsec();
+    if (llNow >= s_llLastPoll && llNow - s_llLastPoll <= nDeltaMs)
+        return false;
+    s_llLastPoll = llNow;
+    return true;
+}
 
 } // namespace
 
@@ -91,6 +125,8 @@ BOOL CZentrickApp::InitApplication()
     if (!StartEngine())
         return FALSE;
     m_nCharSet = m_nLanguage == 1 ? 128 : 0;
+    m_bCopyrightNotice = m_nLanguage == 1;
+    g_bMultiColMenus = CRegKey("", FALSE, kHiveCurrentUser).GetInt("MultiCol Menus", 1) != 0;
     return TRUE;
 }
 
@@ -133,16 +169,10 @@ BOOL CZentrickApp::StartEngine()
     // Edits of a playing song pause the engine's own transport; the event filter reads the
     // meters of the song the user is working in.
     InstallEngineEditTransport();
+    InstallAppAudition();
+    InstallRecordedEnvelopeWriter();
     SetActiveSeqSource(&GetActiveSeq);
     return TRUE;
-}
-
-void CZentrickApp::ReadSettings()
-{
-    const CRegKey user("", FALSE, kHiveCurrentUser);
-    m_nAutoSaveMinutes = user.GetInt("AutoSaveMinutes", m_nAutoSaveMinutes);
-    m_nAutoSaveChanges = user.GetInt("AutoSaveChanges", m_nAutoSaveChanges);
-    m_nNewTimeUpdateDeltaMs = 40;
 }
 
 BOOL CZentrickApp::InitInstance()
@@ -162,7 +192,7 @@ BOOL CZentrickApp::InitInstance()
     if (!m_args.empty()) {
         if (!OpenDocumentFile(m_args.front()))
             return FALSE;
-    } else if (!GetZentrickDocTemplate()->OpenDocumentFile(nullptr)) {
+    } else if (!OnFileNew()) {
         return FALSE;
     }
     pMainFrame->RestorePlacement();
@@ -176,6 +206,8 @@ int CZentrickApp::ExitInstance()
 {
     if (m_bEngineStarted) {
         SetActiveSeqSource(nullptr);
+        RemoveRecordedEnvelopeWriter();
+        RemoveAppAudition();
         RemoveEngineEditTransport();
         StopSequencerEngine();
         m_bEngineStarted = false;
@@ -199,9 +231,16 @@ CZentrickDoc* CZentrickApp::OpenDocumentFile(LPCTSTR lpszFileName)
     return pDoc;
 }
 
-void CZentrickApp::OnFileNew()
+BOOL CZentrickApp::OnFileNew()
 {
-    GetZentrickDocTemplate()->OpenDocumentFile(nullptr);
+    auto* pDoc = dynamic_cast<CZentrickDoc*>(GetZentrickDocTemplate()->OpenDocumentFile(nullptr));
+    if (!pDoc)
+        return FALSE;
+    const CString strTemplate = GetNormalTemplatePath();
+    std::error_code error;
+    if (std::filesystem::exists(strTemplate.c_str(), error))
+        OpenOrNewProject(pDoc, strTemplate);
+    return TRUE;
 }
 
 void CZentrickApp::OnFileOpen()
@@ -236,6 +275,11 @@ BOOL CZentrickApp::PreTranslateMessage(MSG* pMsg)
         ::PostMessage(m_pMainWnd->m_hWnd, WM_COMMAND, ID_ON_SCREEN_KEYBOARD, 0);
         return TRUE;
     }
+    if (pMsg->message == WM_KEYDOWN && (GetKeyState(VK_CONTROL) & 0x8000) && !(GetKeyState(VK_SHIFT) & 0x8000)
+        && pMsg->wParam == 'U' && m_pMainWnd && !m_bPatchCachingOff && GetActiveSeq() && AnyPortCachesPatches()) {
+        ::PostMessage(m_pMainWnd->m_hWnd, WM_COMMAND, ID_UPDATE_PATCH_CACHE, 0);
+        return TRUE;
+    }
     return CWinApp::PreTranslateMessage(pMsg);
 }
 
@@ -262,17 +306,19 @@ BOOL CZentrickApp::OnIdle(LONG lCount)
     CCallbackTimers::GetInstance().OnIdle();
     for (CZentrickDoc* pDoc : GetOpenProjects())
         pDoc->ApplyQueuedModifiedFlags();
-    if (CZentrickDoc* pProject = GetActiveProjectDoc()) {
-        if (CSeq* pSeq = pProject->GetSeq()) {
-            const int nNow = pSeq->GetNowTicks();
-            if (nNow != m_nLastNowSent) {
-                m_nLastNowSent = nNow;
-                pProject->NotifyViews(nullptr, kHintNowTime, reinterpret_cast<void*>(static_cast<intptr_t>(nNow)));
-            }
-        }
-    }
+    // The now time is followed in the project that plays (else the active one) and, when it is
+    // another, in the active project too; while playing, at most once per polling period.
+    CZentrickDoc* pActive = GetActiveProjectDoc();
+    CZentrickDoc* pTarget = m_bPlaying ? FindProjectOfSeq(CTransport::GetPlaySequence()) : pActive;
+    const bool bPolled = !m_bPlaying || IsTransportPollDue(m_nNewTimeUpdateDeltaMs);
+    if (bPolled && pTarget)
+        SendNowTimeHint(pTarget, m_nLastNowSent);
+    if (pActive && pActive != pTarget)
+        SendNowTimeHint(pActive, m_nLastActiveNowSent);
     if (!m_bPlaying)
         AutoSavePass();
+    else if (bPolled)
+        ServiceTransport();
     return bMore || m_bPlaying;
 }
 

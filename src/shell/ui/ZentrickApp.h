@@ -41,6 +41,12 @@ public:
     // The command line, as main() was given it (without the program's name).
     void SetCommandLine(int argc, char** argv);
 
+    // Playback of the active song: start (nothing while playing or without a song), stop, and
+    // the idle service that notices the end of the pass and clears the flags.
+    void StartPlayback();
+    void StopPlayback();
+    void ServiceTransport();
+
     // The remembered folders, each falling back to the one before it that it names.
     CUserPath m_pathWrk{0, "WrkFolder", nullptr};
     CUserPath m_pathTpl{0, "TplFolder", &m_pathWrk};
@@ -58,6 +64,16 @@ public:
     bool m_bRecording = false;
     int m_nAutoSaveMinutes = 0;
     int m_nAutoSaveChanges = 0;
+    int m_nAuditionDuration = 3;   // seconds
+    // Options read at start-up.
+    bool m_bPatchCachingOff = false;
+    bool m_bAutoCrossfade = false;
+    bool m_bWinEat1stClick = false;
+    bool m_bAskSysxAutoSend = false;
+    bool m_bAllowUnArmedRecord = false;
+    bool m_bReleaseWaveForOtherApps = true;
+    int m_nSmpteSwitchMode = 0;
+    bool m_bCopyrightNotice = false;   // new songs get a copyright line (Japanese interface)
     int m_nNewTimeUpdateDeltaMs = 50;
     int m_nLanguage = 0;
     BYTE m_nCharSet = 0;
@@ -65,7 +81,8 @@ public:
 private:
     BOOL StartEngine();
     void ReadSettings();
-    void OnFileNew();
+    // A new project from the start-up template when there is one; FALSE when none was made.
+    BOOL OnFileNew();
     void OnFileOpen();
 
     std::unique_ptr<CSingleInstance> m_pSingleInstance;
@@ -73,7 +90,8 @@ private:
     bool m_bEngineStarted = false;
     DWORD m_dwLastIdleTimer = 0;
     bool m_bIdleTimerSeen = false;
-    int m_nLastNowSent = -1;
+    int m_nLastNowSent = -1;         // to the project that plays, or the active one
+    int m_nLastActiveNowSent = -1;   // to the active project while another plays
 };
 
 CZentrickApp* GetZentrickApp();

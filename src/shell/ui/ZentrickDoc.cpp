@@ -6,9 +6,11 @@
 #include "editing/DocSelection.h"
 #include "editing/EditGuard.h"
 #include "editing/TrkEvtSelection.h"
+#include "engine/Transport.h"
 #include "fileio/WorkFileStatus.h"
 #include "foundation/ResString.h"
 #include "model/Seq.h"
+#include "model/SeqBag.h"
 #include "model/Track.h"
 #include "platform/base/MessageBox.h"
 #include "platform/base/Paths.h"
@@ -18,6 +20,7 @@
 #include "shell/resources.h"
 #include "shell/ui/AppServices.h"
 #include "shell/ui/FileSaveDlg.h"
+#include "shell/ui/NewProject.h"
 
 namespace {
 
@@ -100,6 +103,9 @@ CZentrickDoc::~CZentrickDoc()
     m_undoList.Clear();
     auto& projects = Projects();
     projects.erase(std::remove(projects.begin(), projects.end(), this), projects.end());
+    // The transport must not keep a song that is about to be freed.
+    if (m_pSeq && CTransport::GetPlaySequence() == m_pSeq)
+        CTransport::SetPlaySequence(nullptr, 0);
     CSeq::Destroy(m_pSeq);
 }
 
@@ -117,9 +123,13 @@ BOOL CZentrickDoc::NotifyViews(CView* pSender, int nHint, void* pHint)
     }
     if (nHint == kHintTrackEvents && m_pSeq)
         DropTrackCaches(static_cast<int>(nObject));
+    if (nHint == kHintTrackEvents || nHint == kHintTracksShifted || nHint == kHintTracksRemapped)
+        RebuildTrackDict();
     if (m_pSelection)
         m_pSelection->OnDocumentHint(nHint, reinterpret_cast<intptr_t>(pHint));
     UpdateAllViews(pSender, nHint, reinterpret_cast<CObject*>(pHint));
+    if (nHint == kHintTrackDeleted)
+        m_trackDict.RemoveAll();
     if (!IsViewOnlyHint(nHint))
         SetModifiedFlag(TRUE);
     return TRUE;
@@ -183,7 +193,7 @@ void CZentrickDoc::OnMessage(WPARAM, LPARAM)
 int CZentrickDoc::SetCurrentItem(int nTrack, BOOL bNotify)
 {
     const int nPrevious = m_nCurrentTrack;
-    if (nTrack == nPrevious && (!m_pSeq || m_pSeq->GetChildCount() != 1))
+    if (nTrack == nPrevious && GetTrackDict().GetCount() != 1)
         return nPrevious;
     m_nCurrentTrack = nTrack;
     if (bNotify)
@@ -195,8 +205,11 @@ int CZentrickDoc::SetCurrentItem(int nTrack, BOOL bNotify)
 void CZentrickDoc::ReplaceSeq(CSeq* pSeq)
 {
     m_pSelection.reset();
+    m_trackDict.RemoveAll();
     CSeq* pOld = m_pSeq;
     m_pSeq = pSeq;
+    if (pOld && CTransport::GetPlaySequence() == pOld)
+        CTransport::SetPlaySequence(pSeq, 0);
     CSeq::Destroy(pOld);
     m_pSelection = std::make_unique<CDocSelection>(this);
 }
@@ -213,6 +226,8 @@ BOOL CZentrickDoc::OnNewDocument()
 {
     if (!CDocument::OnNewDocument())
         return FALSE;
+    CreateBusTrack();
+    InitSongInfo(m_pSeq);
     ApplyModifiedFlag(FALSE);
     m_editingClock = CEditingClock();
     return m_pSeq != nullptr;
@@ -235,6 +250,11 @@ BOOL CZentrickDoc::OnOpenDocument(LPCTSTR lpszPathName)
     }
     if (IsWorkFileWarning(nStatus))
         ReportSongFileStatus(nStatus);
+    CSeqBag* pOldConfigs = nullptr;
+    if (m_pSeq->GetBags().FindBag("Console View Control Configs", &pOldConfigs))
+        m_pSeq->GetBags().RemoveBag(pOldConfigs, TRUE);
+    CreateBusTrack();
+    RebuildTrackDict();
     if (m_pSeq->GetClock() != CSeq::kClockAudio)
         m_pSeq->SetClock(CSeq::kClockInternal);
     m_editingClock = CEditingClock();

@@ -13,12 +13,14 @@
 
 #include "editing/BaseDocument.h"
 #include "editing/UndoList.h"
+#include "foundation/Dict.h"
 #include "foundation/ThreadMsg.h"
 #include "platform/ui/CDocument.h"
 #include "shell/FileStats.h"
 
 class CDocSelection;
 class CSeq;
+class CTrack;
 
 // Update hints (the hint object, pointer-sized, in brackets).
 enum EProjectHint : int
@@ -112,6 +114,18 @@ public:
 
     CEditingClock& GetEditingClock() { return m_editingClock; }
 
+    // The song's tracks by number, without the hidden bus pseudo-track; rebuilt first when
+    // empty (hint 17 empties it, hints 14, 18 and 19 rebuild it).
+    CDict<int, CTrack*>& GetTrackDict();
+    void RebuildTrackDict();
+    // The track's index in the dictionary, -1 when it is not there.
+    int FindTrackIndex(int nTrack);
+    // The hidden pseudo-track of the buses, or null.
+    CTrack* GetBusTrack() const;
+    // Marks an existing track 2047 as the bus pseudo-track, or creates it so; FALSE when it
+    // cannot be created.
+    BOOL CreateBusTrack();
+
 protected:
     void OnMessage(WPARAM wParam, LPARAM lParam) override;
 
@@ -136,6 +150,8 @@ private:
     DWORD m_dwLastAutoSave = 0xFFFFFFFF;
     int m_nAutoSaveChangeMark = 0;
     bool m_bAutoSaveDue = false;
+
+    CDict<int, CTrack*> m_trackDict;                 // borrowed tracks of m_pSeq
 
     std::mutex m_queueLock;                          // guards m_queuedFlags only
     std::vector<BOOL> m_queuedFlags;                 // guarded by m_queueLock

@@ -1,0 +1,80 @@
+// Idle work while a song plays: the now time is followed in the project that plays and, once,
+// in the active project when that is another one.
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <utility>
+#include <vector>
+
+#include "engine/Transport.h"
+#include "model/Seq.h"
+#include "model/SeqRecords.h"
+#include "platform/base/MessageBox.h"
+#include "platform/ui/CView.h"
+#include "shell/ui/AppServices.h"
+#include "shell/ui/MainFrame.h"
+#include "shell/ui/ZentrickApp.h"
+#include "shell/ui/ZentrickDoc.h"
+#include "shell/ui/ZentrickDocTemplate.h"
+#include "ShellUiTestSupport.h"
+
+namespace {
+
+// Notes the now-time hints its project sends.
+struct CNowLog : CView
+{
+    void OnDraw(CDC*) override {}
+    void OnUpdate(CView*, LPARAM lHint, CObject* pHint) override
+    {
+        if (lHint == kHintNowTime)
+            nows.push_back(reinterpret_cast<intptr_t>(pHint));
+    }
+    std::vector<intptr_t> nows;
+};
+
+} // namespace
+
+TEST(AppIdle, WhilePlayingTheNowTimeFollowsThePlayingProjectAndTheActiveOneApart)
+{
+    InitShellUiForTesting();
+    CMessageBoxScript boxes;
+    CZentrickApp app;
+    char* argv[] = {const_cast<char*>("tonvale")};
+    app.SetCommandLine(1, argv);
+    ASSERT_TRUE(app.InitInstance());
+    CZentrickDoc* pPlaying = GetActiveProjectDoc();
+    ASSERT_NE(nullptr, pPlaying);
+    SetSingleDocMode(FALSE);
+    auto* pActive = dynamic_cast<CZentrickDoc*>(GetZentrickDocTemplate()->OpenDocumentFile(nullptr));
+    ASSERT_NE(nullptr, pActive);
+    ASSERT_EQ(pActive, GetActiveProjectDoc());
+    pActive->GetSeq()->SetNowTicks(100);
+    CNowLog playingLog;
+    CNowLog activeLog;
+    pPlaying->AddView(&playingLog);
+    pActive->AddView(&activeLog);
+
+    // The first project plays a loop, so that it goes on for as long as the test needs.
+    CSeq* pSeq = pPlaying->GetSeq();
+    LoopInfo loop;
+    loop.bStopAtEnd = loop.bContinuous = 1;
+    loop.nStart = 0;
+    loop.nEnd = CXTime::TicksToUTicks(9600);
+    pSeq->SetLoopInfo(loop);
+    ASSERT_EQ(1, CTransport::SetPlaySequence(pSeq, 1));
+    ASSERT_EQ(1, CTransport::Play(nullptr, nullptr));
+    app.m_bPlaying = true;
+    for (int i = 0; i < 3; ++i)
+        app.OnIdle(i);
+
+    ASSERT_FALSE(playingLog.nows.empty());
+    EXPECT_EQ(std::vector<intptr_t>{100}, activeLog.nows) << "only when it changes";
+
+    app.StopPlayback();
+    EXPECT_FALSE(CTransport::IsPlaying());
+    pPlaying->RemoveView(&playingLog);
+    pActive->RemoveView(&activeLog);
+    app.GetMainFrame()->PostMessage(WM_CLOSE, 0, 0);
+    EXPECT_EQ(0, app.Run());
+    EXPECT_TRUE(boxes.GetCalls().empty());
+}
