@@ -154,7 +154,7 @@ BOOL CBaseAppView::UnregisterInstance(CBaseDocument* pDoc)
 {
     SaveViewDataToRegistry();
     CBaseAppViewFactory* pFactory = GetFactory();
-    return pFactory->IsOnePerDocument() ? pFactory->RemoveDocumentView(pDoc) : FALSE;
+    return pFactory->IsOnePerDocument() ? pFactory->RemoveDocumentView(pDoc, this) : FALSE;
 }
 
 void CBaseAppView::Show(int nMode)

@@ -94,9 +94,13 @@ BOOL CBaseAppViewFactory::AddDocumentView(CBaseDocument* pDoc, CBaseAppView* pVi
     return m_views.emplace(pDoc, pView).second;
 }
 
-BOOL CBaseAppViewFactory::RemoveDocumentView(CBaseDocument* pDoc)
+BOOL CBaseAppViewFactory::RemoveDocumentView(CBaseDocument* pDoc, CBaseAppView* pView)
 {
-    return m_views.erase(pDoc) != 0;
+    const auto it = m_views.find(pDoc);
+    if (it == m_views.end() || it->second != pView)
+        return FALSE;
+    m_views.erase(it);
+    return TRUE;
 }
 
 CBaseAppView* CBaseAppViewFactory::FindDocumentView(CBaseDocument* pDoc) const

@@ -61,9 +61,11 @@ public:
     // is not pView.
     CBaseAppView* FindOtherView(CBaseAppView* pView);
 
-    // The document-to-view dictionary of kinds with one view per document.
+    // The document-to-view dictionary of kinds with one view per document. An entry is
+    // removed only by the view it names, so a view ending after its successor registered
+    // leaves the successor's entry alone.
     BOOL AddDocumentView(CBaseDocument* pDoc, CBaseAppView* pView);
-    BOOL RemoveDocumentView(CBaseDocument* pDoc);
+    BOOL RemoveDocumentView(CBaseDocument* pDoc, CBaseAppView* pView);
     CBaseAppView* FindDocumentView(CBaseDocument* pDoc) const;
 
 private:

@@ -24,6 +24,11 @@
 #include "uikit/ui/BaseDocTemplate.h"
 #include "uikit/ui/RecordIo.h"
 
+inline void PrintTo(const CRect& rc, std::ostream* out)
+{
+    *out << "(" << rc.left << ", " << rc.top << ", " << rc.right << ", " << rc.bottom << ")";
+}
+
 constexpr UINT kTestMainResource = 970;
 constexpr UINT kTestDocResource = 971;
 constexpr UINT kKindACommand = 40001;
