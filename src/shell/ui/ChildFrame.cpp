@@ -6,6 +6,7 @@
 #include "platform/ui/CDocument.h"
 #include "platform/ui/CView.h"
 #include "shell/ui/ViewFrameSwitch.h"
+#include "uikit/ui/AppView.h"
 
 namespace {
 
@@ -17,8 +18,11 @@ std::set<CChildFrame::IAdviseSink*>& Sinks()
 
 CDocument* DocumentOf(CWnd* pFrameWnd)
 {
-    auto* pFrame = dynamic_cast<CFrameWnd*>(pFrameWnd);
-    CView* pView = pFrame ? pFrame->GetActiveView() : nullptr;
+    CBaseAppView* pAppView = FindAppView(pFrameWnd);
+    CView* pView = pAppView ? pAppView->GetView() : nullptr;
+    if (!pView)
+        if (auto* pFrame = dynamic_cast<CFrameWnd*>(pFrameWnd))
+            pView = pFrame->GetActiveView();
     return pView ? pView->GetDocument() : nullptr;
 }
 

@@ -156,6 +156,30 @@ TEST_F(ViewFrames, TheLockCommandsKeepAViewFromBeingReused)
     EXPECT_EQ(pView, Open(kKindCCommand, TRUE));
 }
 
+TEST_F(ViewFrames, SinksHearWhenActivationMovesToAnotherDocument)
+{
+    struct CSink : CChildFrame::IAdviseSink
+    {
+        std::vector<std::pair<CDocument*, CDocument*>> changes;
+        void OnActiveDocumentChanged(CDocument* pOld, CDocument* pNew) override { changes.emplace_back(pOld, pNew); }
+    } sink;
+    auto* pOther = static_cast<CTestDoc*>(m_pTemplate->CreateNewDocument());
+    pOther->m_bAutoDelete = FALSE;
+    CTestView* pFirst = Open(kKindCCommand, FALSE);
+    CTestView* pSecond = Open(kKindCCommand, FALSE);
+    auto* pOtherView = dynamic_cast<CTestView*>(OpenDocumentView(pOther, kKindCCommand, FALSE));
+    ASSERT_TRUE(pFirst && pSecond && pOtherView);
+    RegisterActiveDocumentSink(&sink);
+    pSecond->GetMDIChildFrame()->MDIActivate();
+    pFirst->GetMDIChildFrame()->MDIActivate();
+    EXPECT_EQ((std::vector<std::pair<CDocument*, CDocument*>>{{pOther, m_pDoc}}), sink.changes);
+    UnregisterActiveDocumentSink(&sink);
+    pOtherView->GetMDIChildFrame()->MDIActivate();
+    EXPECT_EQ(1u, sink.changes.size());
+    pOtherView->GetMDIChildFrame()->MDIDestroy();
+    delete pOther;
+}
+
 TEST_F(ViewFrames, ARectangleOffTheMainWindowDocksAtTenTenWithItsSize)
 {
     CRect rcMain;
