@@ -8,6 +8,7 @@
 #include "platform/base/CMemFile.h"
 #include "platform/base/Guid.h"
 #include "platform/base/Paths.h"
+#include "platform/ui/SystemMetrics.h"
 #include "uikit/ui/ViewState.h"
 #include "ViewTestKinds.h"
 
@@ -160,6 +161,28 @@ TEST_F(WindowRecord, AViewThatRefusesItsStateEndsTheRestoreKeepingTheWindowsBefo
     EXPECT_FALSE(Read(bytes));
     PumpUiEvents();
     EXPECT_TRUE(ViewsTopFirst().empty());
+}
+
+TEST_F(WindowRecord, RestoredWindowsStepAsideFromTheirKindAndKeepTheirCaptionsReachable)
+{
+    const CRect rcSame(30, 30, 330, 230);
+    OpenAt(kKindBCommand, 1, rcSame);
+    OpenAt(kKindBCommand, 2, rcSame);
+    OpenAt(kKindACommand, 3, CRect(-900, -700, -600, -500));
+    ASSERT_TRUE(SaveWindowState(m_pDoc));
+    ASSERT_TRUE(RestoreWindowState(m_pDoc));
+    PumpUiEvents();
+    std::vector<CRect> rects;
+    for (CTestView* pView : ViewsTopFirst())
+        rects.push_back(NormalRect(pView));
+    ASSERT_EQ(3u, rects.size());
+    const int nCaption = GetSystemMetrics(SM_CYCAPTION);
+    const int dx = GetSystemMetrics(SM_CXFRAME) + nCaption, dy = GetSystemMetrics(SM_CYFRAME) + nCaption;
+    // Top first: A, then the second B, which found the first at its stored place.
+    EXPECT_EQ(rcSame, rects[2]);
+    EXPECT_EQ(CRect(rcSame.left + dx, rcSame.top + dy, rcSame.right + dx, rcSame.bottom + dy), rects[1]);
+    const int nFrame = GetSystemMetrics(SM_CYFRAME);
+    EXPECT_EQ(CRect(-nFrame, -nFrame, 300 - nFrame, 200 - nFrame), rects[0]);
 }
 
 // Damaged and unusual records: a damaged one answers FALSE without reading past its bytes
