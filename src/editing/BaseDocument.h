@@ -45,6 +45,11 @@ public:
     // nothing when the document has no selection holder yet.
     virtual void NotifySelectionChanged() = 0;
 
+    // The document's current item (its current track), kept with its stored windows.
+    virtual int GetCurrentItem() const = 0;
+    // Returns the previous item; the current-item hint goes out only with bNotify.
+    virtual int SetCurrentItem(int nItem, BOOL bNotify) = 0;
+
 protected:
     ~CBaseDocument() = default;
 };

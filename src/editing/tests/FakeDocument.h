@@ -56,6 +56,8 @@ public:
         return TRUE;
     }
     void NotifySelectionChanged() override { m_holder.NotifyChanged(nullptr); }
+    int GetCurrentItem() const override { return m_nCurrentItem; }
+    int SetCurrentItem(int nItem, BOOL) override { return std::exchange(m_nCurrentItem, nItem); }
 
     // Sends a hint as the document's own code would.
     BOOL Hint(int nHint, intptr_t nParam) { return NotifyViews(nullptr, nHint, NumberHint(nParam)); }
@@ -89,5 +91,6 @@ public:
     CDocSelection m_holder;
     std::vector<CHint> m_hints;
     std::vector<CSeen> m_seen;
+    int m_nCurrentItem = 0;
     static inline CFakeDocument* s_pDocument = nullptr;
 };

@@ -51,9 +51,13 @@ public:
 
     UINT m_nIDResource;
 
-private:
+protected:
+    // What new documents, frames and views are made with; a derived template may swap the
+    // frame's and view's for its next frame.
     std::function<CDocument*()> m_newDocument;
     std::function<CFrameWnd*()> m_newFrame;
     std::function<CView*()> m_newView;
+
+private:
     std::vector<CDocument*> m_docs;      // in the order opened
 };

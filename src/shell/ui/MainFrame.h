@@ -9,6 +9,7 @@
 
 #include "platform/ui/CMDIFrameWnd.h"
 #include "platform/ui/CStatusBar.h"
+#include "shell/ui/MDIHost.h"
 
 // The main frame's resource id: its title string, menu and icon.
 constexpr UINT IDR_MAINFRAME = 156;
@@ -40,4 +41,5 @@ private:
 
     CStatusBar m_wndStatusBar;
     std::unique_ptr<COleDropTarget> m_pDropTarget;   // accepts dropped files while open
+    CMDIHost m_mdiHost;                              // the MDI area among the docking hosts
 };

@@ -80,10 +80,10 @@ public:
     void ApplyQueuedModifiedFlags();
     int GetChangeCount() const { return m_nChangeCount; }
 
-    int GetCurrentItem() const { return m_nCurrentTrack; }
+    int GetCurrentItem() const override { return m_nCurrentTrack; }
     // Returns the previous track; hint 21 when bNotify and the track changed (or the song has
     // exactly one track).
-    int SetCurrentItem(int nTrack, BOOL bNotify);
+    int SetCurrentItem(int nTrack, BOOL bNotify) override;
 
     // Files.
     void DeleteContents() override;

@@ -19,7 +19,7 @@ BOOL g_bSavedMode = FALSE;
 } // namespace
 
 CZentrickDocTemplate::CZentrickDocTemplate()
-    : CMultiDocTemplate(IDR_PROJECT, [] { return new CZentrickDoc; }, [] { return new CChildFrame; },
+    : CBaseDocTemplate(IDR_PROJECT, [] { return new CZentrickDoc; }, [] { return new CChildFrame; },
                         [] { return new CEmptyPaneView; })
 {
     const CRegKey key("", FALSE, kHiveCurrentUser);
@@ -37,7 +37,7 @@ CDocument* CZentrickDocTemplate::OpenDocumentFile(LPCTSTR lpszPathName, BOOL bMa
             pDoc->OnCloseDocument();
         }
     }
-    return CMultiDocTemplate::OpenDocumentFile(lpszPathName, bMakeVisible);
+    return CBaseDocTemplate::OpenDocumentFile(lpszPathName, bMakeVisible);
 }
 
 CZentrickDocTemplate* GetZentrickDocTemplate()

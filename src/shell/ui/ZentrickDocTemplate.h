@@ -3,12 +3,12 @@
 // CEmptyPaneView until the track view exists. In single-document mode opening a project first
 // closes the open ones (each asked to save its changes) and is refused while playing.
 // Thread: user-interface thread. Made on first use; lives until the program ends.
-#include "platform/ui/CDocTemplate.h"
+#include "uikit/ui/BaseDocTemplate.h"
 
 // The resource id of the project document: its title string, menu and accelerators.
 constexpr UINT IDR_PROJECT = 158;
 
-class CZentrickDocTemplate : public CMultiDocTemplate
+class CZentrickDocTemplate : public CBaseDocTemplate
 {
 public:
     CZentrickDocTemplate();

@@ -1,0 +1,104 @@
+#include "shell/ui/FloatingFrame.h"
+
+#include "platform/ui/CWinThread.h"
+#include "platform/ui/SystemMetrics.h"
+#include "shell/ui/ChildFrame.h"
+#include "uikit/ui/AppView.h"
+#include "shell/ui/MDIHost.h"
+#include "shell/ui/ViewFrameSwitch.h"
+
+CFloatingFrame::CFloatingFrame() = default;
+
+BOOL CFloatingFrame::CreateFrameWindow(LPCTSTR lpszTitle, DWORD, CWnd*, CCreateContext* pContext)
+{
+    CRect rc;
+    NextCascadeRect(rc);
+    constexpr DWORD kStyle = WS_POPUP | WS_CAPTION | WS_SYSMENU | WS_THICKFRAME | WS_MINIMIZEBOX | WS_MAXIMIZEBOX;
+    m_bFloating = TRUE;
+    return Create(nullptr, lpszTitle, kStyle | WS_VISIBLE, rc, AfxGetMainWnd(), 0, pContext);
+}
+
+BOOL CFloatingFrame::GetWindowPlacement(WINDOWPLACEMENT* pPlacement) const
+{
+    return CWnd::GetWindowPlacement(pPlacement);
+}
+
+void CFloatingFrame::SetPlacement(const WINDOWPLACEMENT& placement)
+{
+    CWnd::SetWindowPlacement(&placement);
+}
+
+void CFloatingFrame::CloseFrame()
+{
+    DestroyWindow();
+}
+
+void CFloatingFrame::Activate()
+{
+    ShowWindow(SW_SHOW);
+}
+
+void CFloatingFrame::MakeFloating(const RECT& rcScreen)
+{
+    m_bFloating = TRUE;
+    WINDOWPLACEMENT placement;
+    CWnd::GetWindowPlacement(&placement);
+    placement.showCmd = SW_SHOWNORMAL;
+    placement.rcNormalPosition = rcScreen;
+    CWnd::SetWindowPlacement(&placement);
+    UndockFromHost(m_hostId, this);
+}
+
+void CFloatingFrame::DockInto(REFGUID hostId)
+{
+    ShowWindow(SW_HIDE);
+    if (hostId != m_hostId && !m_bFloating)
+        UndockFromHost(m_hostId, this);
+    m_hostId = hostId;
+    m_bFloating = FALSE;
+    DockToHost(hostId, this, m_strTitle);
+}
+
+void CFloatingFrame::ApplyPlacement()
+{
+    WINDOWPLACEMENT placement = m_placement;
+    CRect rc(placement.rcNormalPosition);
+    const CRect screen(0, 0, GetSystemMetrics(SM_CXSCREEN), GetSystemMetrics(SM_CYSCREEN));
+    CRect common;
+    if (!common.IntersectRect(&rc, &screen))
+        rc.OffsetRect(-rc.left, -rc.top);
+    placement.rcNormalPosition = rc;
+    CWnd::SetWindowPlacement(&placement);
+}
+
+BOOL CFloatingFrame::PreTranslateMessage(MSG* pMsg)
+{
+    if (pMsg->message == WM_KEYDOWN && pMsg->wParam == VK_F1 + 3 && (GetKeyState(VK_CONTROL) & 0x8000)) {
+        PostMessage(WM_CLOSE);
+        return TRUE;
+    }
+    return CFrameWnd::PreTranslateMessage(pMsg);
+}
+
+void CFloatingFrame::OnDestroy()
+{
+    UndockFromHost(m_hostId, this);
+    CFrameWnd::OnDestroy();
+}
+
+LRESULT CFloatingFrame::WindowProc(UINT message, WPARAM wParam, LPARAM lParam)
+{
+    if (message == WM_SYSCOMMAND && (wParam & 0xFFF0) == SC_DOCKFRAME) {
+        DockInto(kMDIHostId);
+        return 0;
+    }
+    if (message == WM_SYSCOMMAND && (wParam & 0xFFF0) == SC_LOCKCONTENTS) {
+        SetLocked(!IsLocked());
+        return 0;
+    }
+    if (message == WM_DESTROYREPLACEDFRAME) {
+        DestroyWindow();
+        return 0;
+    }
+    return CFrameWnd::WindowProc(message, wParam, lParam);
+}

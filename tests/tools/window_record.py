@@ -1,0 +1,100 @@
+#!/usr/bin/python3
+"""Reads a window-instance record on its own (struct, little-endian) and checks it against the
+fields the dump program printed from its windows.
+
+usage: window_record.py DUMP_PROGRAM RECORD_FILE
+"""
+import struct
+import subprocess
+import sys
+import uuid
+
+SIGNATURE = uuid.UUID("94779820-F9BB-11CF-B2A5-00AA0061EA5D")
+CURRENT_ITEM = uuid.UUID("84637821-1AF7-11D0-9D8D-00AA00A351BE")
+WINDOW_HEADER = uuid.UUID("9B8A12E0-CA87-11D4-9CD4-0050DAC9CAC1")
+END = uuid.UUID("1464678F-F781-11CF-B2A5-00AA0061EA5D")
+MDI_RECORD = uuid.UUID("C5595941-6787-11D4-9CD2-0050DAC9CAC1")
+DOCKING_RECORD = uuid.UUID("8B19E983-0C82-11D4-9CCD-0050DAC9CAC1")
+
+
+def guid_text(raw):
+    return "{" + str(uuid.UUID(bytes_le=raw)).upper() + "}"
+
+
+class Reader:
+    def __init__(self, data):
+        self.data = data
+        self.pos = 0
+
+    def take(self, count):
+        if self.pos + count > len(self.data):
+            raise ValueError("record ends at %d, %d bytes wanted" % (self.pos, count))
+        chunk = self.data[self.pos:self.pos + count]
+        self.pos += count
+        return chunk
+
+    def guid(self):
+        return guid_text(self.take(16))
+
+    def dword(self):
+        return struct.unpack("<I", self.take(4))[0]
+
+
+def decode(data):
+    r = Reader(data)
+    lines = ["signature " + r.guid()]
+    while True:
+        guid = r.guid()
+        length = r.dword()
+        if guid == guid_text(CURRENT_ITEM.bytes_le):
+            assert length == 4
+            lines.append("current_item %d" % struct.unpack("<i", r.take(4))[0])
+        elif guid == guid_text(END.bytes_le):
+            assert length == 0
+            lines.append("end " + guid)
+            break
+        elif guid == guid_text(WINDOW_HEADER.bytes_le):
+            assert length == 20
+            assert r.dword() == 0
+            frame_kind = r.guid()
+            kind = r.guid()
+            size = r.dword()
+            view = r.take(size)
+            value = struct.unpack_from("<I", view, 0)[0]
+            (plen, flags, show, minx, miny, maxx, maxy,
+             left, top, right, bottom) = struct.unpack_from("<III" + "i" * 8, view, 4)
+            assert plen == 44
+            tag = r.guid()
+            if tag == guid_text(MDI_RECORD.bytes_le):
+                version, locked = r.dword(), r.dword()
+            elif tag == guid_text(DOCKING_RECORD.bytes_le):
+                version, flag = r.dword(), r.dword()
+                if flag:
+                    r.take(44)
+                locked = r.dword() if version > 1 else 0
+            else:
+                raise ValueError("unknown frame record " + tag)
+            lines.append("window %s kind %s length %d value %d show %d normal %d %d %d %d frame %s version %d locked %d"
+                         % (frame_kind, kind, size, value, show, left, top, right, bottom, tag, version, locked))
+        else:
+            raise ValueError("unknown chunk " + guid)
+    if r.pos != len(data):
+        raise ValueError("%d bytes after the end chunk" % (len(data) - r.pos))
+    return lines
+
+
+def main():
+    program, path = sys.argv[1], sys.argv[2]
+    expected = subprocess.run([program, path], check=True, capture_output=True, text=True).stdout.splitlines()
+    with open(path, "rb") as f:
+        decoded = decode(f.read())
+    if decoded != expected:
+        print("expected:\n  " + "\n  ".join(expected))
+        print("decoded:\n  " + "\n  ".join(decoded))
+        return 1
+    print("\n".join(decoded))
+    return 0
+
+
+if __name__ == "__main__":
+    sys.exit(main())
