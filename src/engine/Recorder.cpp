@@ -232,6 +232,14 @@ void MoveInRecordedInput()
     }
 }
 
+// The audio the inputs recorded becomes streams appended to finished; with bDiscard it is
+// thrown away.
+void TakeRecordedAudio(CSeq* pSeq, CWList<CStream*>& finished, BOOL bDiscard)
+{
+    if (auto* pBridge = dynamic_cast<CSeqAudBridge*>(pSeq->GetAudBridge()))
+        pBridge->TakeRecordedAudio(finished, bDiscard);
+}
+
 void Hand(CInputItem item)
 {
     CRecorderState& s = State();
@@ -286,7 +294,9 @@ int BeginRecording(CSeq* pSeq, bool bEditPaused)
         s.bAccepting = false;
         s.pending.clear();
     }
-    DeleteAllTakes();   // left by a stop while the edit guard held playback paused
+    // Left by a stop while the edit guard held playback paused.
+    DeleteAllTakes();
+    TakeRecordedAudio(pSeq, s.finished, TRUE);
     ResetLoopPassCount();
     s.finished.RemoveAll();
     s.rpn.Reset();
@@ -341,8 +351,7 @@ void FinishRecording(CSeq* pSeq, int nStopTick, BOOL bDiscard)
     s.takes.clear();
     s.nCurrent = 0;
     s.bTakesPlay = false;
-    if (auto* pBridge = dynamic_cast<CSeqAudBridge*>(pSeq->GetAudBridge()))
-        pBridge->TakeRecordedAudio(s.finished, bDiscard);
+    TakeRecordedAudio(pSeq, s.finished, bDiscard);
 }
 
 void SetRecordTrack(CSeq* pSeq, int nTrack)

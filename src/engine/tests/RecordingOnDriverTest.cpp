@@ -23,6 +23,7 @@
 #include "model/SeqRecords.h"
 #include "model/Track.h"
 #include "model/TrackProps.h"
+#include "platform/audioengine/AudChannels.h"
 #include "platform/audioengine/AudDevice.h"
 #include "platform/audioengine/AudEvent.h"
 #include "platform/audioengine/AudMixer.h"
@@ -470,4 +471,18 @@ TEST_F(AudioRecordingOnDriver, PlayingWithAnArmedTrackRecordsNothing)
     RunFrames(Rate(), false);
 
     EXPECT_EQ(1, m_pAudioSong->Track(2)->GetStreamArray().GetCount());
+}
+
+// Audio a stop under the edit guard left in the inputs is not taken by the next recording.
+TEST_F(AudioRecordingOnDriver, AudioLeftFromAnEarlierRecordingIsThrownAwayAtTheNextStart)
+{
+    CAudEvent* pStale = CAudEvent::Create();
+    pStale->AddRegion({1, 0, 500, 1});
+    ASSERT_TRUE(CAudChannels::AddRecordedEvent(0, 5000, pStale));
+    RunFrames(Rate() / 10, true);
+
+    const std::vector<CClip> clips = AudioTakes();
+    ASSERT_EQ(1u, clips.size());
+    EXPECT_EQ(0, clips[0].nStartSample);
+    EXPECT_EQ(Rate() / 10, clips[0].pAudio->GetDuration());
 }
