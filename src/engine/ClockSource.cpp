@@ -3,6 +3,7 @@
 #include "engine/MachineControl.h"
 #include "engine/PlayBuffer.h"
 #include "engine/PlayLinks.h"
+#include "engine/Transport.h"
 #include "foundation/HighResClock.h"
 #include "model/Seq.h"
 #include "model/TempoMap.h"
@@ -94,7 +95,9 @@ void CTimerManager::Start(int nTick)
     DetectAudio();
     DetectVideo();
     if (MediaTakesPart()) {
-        const BOOL bArmed = CAudTransport::IsRecordEnabled();
+        // An armed track with an input is all the audio transport needs to record; it records
+        // from the start only when the song does, so that playing never makes takes.
+        const BOOL bArmed = CAudTransport::IsRecordEnabled() && CTransport::IsRecording();
         CAudTransport::Stop(1);
         if (bArmed)
             CAudTransport::BeginStartRecord();

@@ -1,12 +1,7 @@
 #include "engine/InputObservers.h"
 
+#include "engine/InputMessage.h"
 #include "engine/RpnTranslator.h"
-
-namespace {
-
-constexpr int kAllNotesOff = 123;
-
-}   // namespace
 
 CMidiInputMonitor::CEventObserver::CEventObserver() : m_pTranslator(std::make_unique<CRpnTranslator>()) {}
 
@@ -14,32 +9,23 @@ CMidiInputMonitor::CEventObserver::~CEventObserver() = default;
 
 void CMidiInputMonitor::CEventObserver::OnShortMsg(DWORD dwMessage)
 {
-    const int nStatus = dwMessage & 0xF0;
-    const int nChannel = dwMessage & 0x0F;
-    const int nData1 = (dwMessage >> 8) & 0x7F;
-    const int nData2 = (dwMessage >> 16) & 0x7F;
     CEvent event;
-    switch (nStatus) {
-    case 0x90:
-        if (nData2 == 0)
-            return;
-        event.SetKind(CEvent::Note, 0);
-        event.SetKey(nData1);
-        event.SetVelocity(nData2);
-        event.SetDuration(0);
-        break;
-    case 0xA0:
-        event.InitChannelEvent(CEvent::KeyAft, nData1, nData2);
-        break;
-    case 0xB0: {
-        if (nData1 == kAllNotesOff) {
-            m_last = CEvent();
-            return;
-        }
-        const int nResult = m_pTranslator->TranslateController(0, nChannel, nData1, nData2, &m_last, event);
+    switch (InputMsgToEvent(dwMessage, 0, event)) {
+    case InputMsgKind::NoteOn:
+    case InputMsgKind::Event:
+        OnEvent(event);
+        m_last = event;
+        return;
+    case InputMsgKind::AllNotesOff:
+        m_last = CEvent();
+        return;
+    case InputMsgKind::Controller: {
+        CEvent translated;
+        const int nResult = m_pTranslator->TranslateController(0, event.GetChannel(), event.GetControlNum(),
+                                                               event.GetControlValue(), &m_last, translated);
         if (nResult == 1) {
-            OnEvent(event);
-            m_last = event;
+            OnEvent(translated);
+            m_last = translated;
         } else if (nResult == 2) {
             OnEvent(m_last);
             m_last = CEvent();
@@ -48,19 +34,9 @@ void CMidiInputMonitor::CEventObserver::OnShortMsg(DWORD dwMessage)
         }
         return;
     }
-    case 0xD0:
-        event.InitValueEvent(CEvent::ChanAft, nData1);
-        break;
-    case 0xE0:
-        event.InitValueEvent(CEvent::Wheel, nData2 << 7 | nData1);
-        break;
     default:
         return;
     }
-    event.SetChannel(nChannel);
-    event.SetTimeFromTickValue(0);
-    OnEvent(event);
-    m_last = event;
 }
 
 void CMidiInputMonitor::CEventObserver::OnLongMsg(const BYTE* pData, DWORD dwLength)

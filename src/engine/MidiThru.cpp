@@ -26,6 +26,7 @@ constexpr const char* kLocalOnPortKey = "LocalOnPort";
 
 std::atomic<int> g_nLocalOnPort{-1};
 std::once_flag g_localOnPortRead;
+std::atomic<int> g_nExcludedChannel{-1};   // written on the user-interface thread, read on the input thread
 
 DWORD HandleOf(CMidiOutDev* pDev)
 {
@@ -50,6 +51,7 @@ DWORD CMidiThru::Apply()
     const DWORD hEcho = IsHardwareOutPort(a[kPort]) ? HandleOf(GetHardwareOutPort(a[kPort])) : 0;
     const int nLocalOn = g_nLocalOnPort;
     const DWORD hLocalOn = nLocalOn != -1 ? HandleOf(GetHardwareOutPort(nLocalOn)) : 0;
+    g_nExcludedChannel = a[kExcludedChannel];
     return pCore->SetThru(a[kMode], hEcho, a[kChannel], a[kKeyOffset], a[kVelocityOffset], hLocalOn,
                           a[kExcludedChannel]);
 }
@@ -97,4 +99,9 @@ void CMidiThru::SetLocalOnPort(int nPort, BOOL bApply)
 int CMidiThru::GetLocalOnPort()
 {
     return g_nLocalOnPort;
+}
+
+int CMidiThru::GetExcludedChannel()
+{
+    return g_nExcludedChannel;
 }

@@ -39,6 +39,9 @@ public:
     // Stores the program-wide local-on port, applies when asked, then writes "LocalOnPort".
     void SetLocalOnPort(int nPort, BOOL bApply);
     static int GetLocalOnPort();
+    // The excluded controller channel last handed to the driver (-1 none). The MIDI-input
+    // thread reads it: controllers on that channel are not recorded.
+    static int GetExcludedChannel();
 
 private:
     void Set(int nField, int nValue, BOOL bApply);

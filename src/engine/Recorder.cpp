@@ -6,9 +6,11 @@
 #include <vector>
 
 #include "engine/EngineThreads.h"
+#include "engine/InputMessage.h"
 #include "engine/PatchMessages.h"
 #include "engine/PlayBuffer.h"
 #include "engine/RpnTranslator.h"
+#include "engine/SeqAudBridge.h"
 #include "engine/Transport.h"
 #include "engine/TransportHooks.h"
 #include "foundation/XTime.h"
@@ -21,8 +23,6 @@
 namespace {
 
 constexpr int kOpenNote = 0x7FFFFFFF;   // the duration of a note whose key is still down
-constexpr int kNoBank = 0xFFFF;
-constexpr int kAllNotesOff = 123;
 
 // What the input thread hands over, in arrival order.
 struct CInputItem
@@ -152,66 +152,29 @@ void CloseAllRecordedNotes(CStream* pTake, int nTick)
             CloseRecordedNote(pTake, nTick, nChannel, nKey);
 }
 
-CEvent ChannelEvent(int nKind, int nTick, int nChannel, int a, int b)
-{
-    CEvent event;
-    event.InitChannelEvent(nKind, a, b);
-    event.SetChannel(nChannel);
-    event.SetTimeFromTickValue(nTick);
-    return event;
-}
-
 void RecordShortInto(CStream* pTake, int nTick, DWORD dwMessage)
 {
-    const int nStatus = dwMessage & 0xF0;
-    const int nChannel = dwMessage & 0x0F;
-    const int nData1 = (dwMessage >> 8) & 0x7F;
-    const int nData2 = (dwMessage >> 16) & 0x7F;
-    switch (nStatus) {
-    case 0x90:
-        if (nData2 > 0) {
-            CEvent note;
-            note.SetKind(CEvent::Note, nTick);
-            note.SetChannel(nChannel);
-            note.SetKey(nData1);
-            note.SetVelocity(nData2);
-            note.SetDuration(kOpenNote);
-            AddRecordedEvent(pTake, note);
-            // A second note-on of a held key ends the first where the second begins.
-            CloseRecordedNote(pTake, nTick, nChannel, nData1);
-            State().notes[nChannel][nData1] = pTake->GetEventCount() - 1;
-            break;
-        }
-        [[fallthrough]];
-    case 0x80:
-        CloseRecordedNote(pTake, nTick, nChannel, nData1);
+    CEvent event;
+    switch (InputMsgToEvent(dwMessage, nTick, event)) {
+    case InputMsgKind::NoteOn:
+        event.SetDuration(kOpenNote);
+        AddRecordedEvent(pTake, event);
+        // A second note-on of a held key ends the first where the second begins.
+        CloseRecordedNote(pTake, nTick, event.GetChannel(), event.GetKey());
+        State().notes[event.GetChannel()][event.GetKey()] = pTake->GetEventCount() - 1;
         break;
-    case 0xA0:
-        AddRecordedEvent(pTake, ChannelEvent(CEvent::KeyAft, nTick, nChannel, nData1, nData2));
+    case InputMsgKind::NoteOff:
+        CloseRecordedNote(pTake, nTick, event.GetChannel(), event.GetKey());
         break;
-    case 0xD0: {
-        CEvent event;
-        event.InitValueEvent(CEvent::ChanAft, nData1);
-        event.SetChannel(nChannel);
-        event.SetTimeFromTickValue(nTick);
+    case InputMsgKind::Event:
         AddRecordedEvent(pTake, event);
         break;
-    }
-    case 0xE0: {
-        CEvent event;
-        event.InitValueEvent(CEvent::Wheel, nData2 << 7 | nData1);
-        event.SetChannel(nChannel);
-        event.SetTimeFromTickValue(nTick);
-        AddRecordedEvent(pTake, event);
+    case InputMsgKind::Controller:
+        State().rpn.TranslateIntoStream(nTick, event.GetChannel(), event.GetControlNum(), event.GetControlValue(),
+                                        pTake, pTake->GetEventCount());
         break;
-    }
-    case 0xB0:
-        if (nData1 != kAllNotesOff)
-            State().rpn.TranslateIntoStream(nTick, nChannel, nData1, nData2, pTake, pTake->GetEventCount());
-        break;
-    case 0xC0:
-        InsertPatchWithBankSelect(ChannelEvent(CEvent::Patch, nTick, nChannel, kNoBank, nData1), pTake,
-                                  pTake->GetEventCount(), TRUE);
+    case InputMsgKind::Patch:
+        InsertPatchWithBankSelect(event, pTake, pTake->GetEventCount(), TRUE);
         break;
     default:
         break;
@@ -269,6 +232,14 @@ void MoveInRecordedInput()
     }
 }
 
+// The audio the inputs recorded becomes streams appended to finished; with bDiscard it is
+// thrown away.
+void TakeRecordedAudio(CSeq* pSeq, CWList<CStream*>& finished, BOOL bDiscard)
+{
+    if (auto* pBridge = dynamic_cast<CSeqAudBridge*>(pSeq->GetAudBridge()))
+        pBridge->TakeRecordedAudio(finished, bDiscard);
+}
+
 void Hand(CInputItem item)
 {
     CRecorderState& s = State();
@@ -323,7 +294,9 @@ int BeginRecording(CSeq* pSeq, bool bEditPaused)
         s.bAccepting = false;
         s.pending.clear();
     }
-    DeleteAllTakes();   // left by a stop while the edit guard held playback paused
+    // Left by a stop while the edit guard held playback paused.
+    DeleteAllTakes();
+    TakeRecordedAudio(pSeq, s.finished, TRUE);
     ResetLoopPassCount();
     s.finished.RemoveAll();
     s.rpn.Reset();
@@ -348,7 +321,7 @@ int BeginRecording(CSeq* pSeq, bool bEditPaused)
     return 1;
 }
 
-void FinishRecording(CSeq*, int nStopTick, BOOL bDiscard)
+void FinishRecording(CSeq* pSeq, int nStopTick, BOOL bDiscard)
 {
     if (CTransport::GetEditPauseCount() > 0)
         return;
@@ -378,6 +351,7 @@ void FinishRecording(CSeq*, int nStopTick, BOOL bDiscard)
     s.takes.clear();
     s.nCurrent = 0;
     s.bTakesPlay = false;
+    TakeRecordedAudio(pSeq, s.finished, bDiscard);
 }
 
 void SetRecordTrack(CSeq* pSeq, int nTrack)

@@ -20,8 +20,9 @@ class CStream;
 // only when it has fewer than two tracks.
 int BeginRecording(CSeq* pSeq, bool bEditPaused);
 // Closes the current take at nStopTick; with bDiscard (or when it is empty) it is deleted.
-// Kept takes are listed on their track and become the finished takes. Nothing while the edit
-// guard holds playback paused.
+// Kept takes are listed on their track and become the finished takes, followed by the streams
+// the song's audio bridge makes of the recorded audio (none with bDiscard). Nothing while the
+// edit guard holds playback paused.
 void FinishRecording(CSeq* pSeq, int nStopTick, BOOL bDiscard);
 // Moves the current take and the spare to track nTrack, which must exist while takes exist.
 void SetRecordTrack(CSeq* pSeq, int nTrack);

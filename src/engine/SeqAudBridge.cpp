@@ -432,7 +432,7 @@ void CSeqAudBridge::RebuildAudioTracks()
     }
 }
 
-void CSeqAudBridge::TakeRecordedAudio(CWList<CStream*>& recorded)
+void CSeqAudBridge::TakeRecordedAudio(CWList<CStream*>& recorded, BOOL bDiscard)
 {
     for (int nInput = 0; nInput < CAudChannels::GetInputCount(); ++nInput) {
         CAudTrack taken;
@@ -447,7 +447,7 @@ void CSeqAudBridge::TakeRecordedAudio(CWList<CStream*>& recorded)
         taken.RemoveAll();
 
         bool bFailed = false;
-        for (int nIndex = 0; nIndex < m_pSeq->GetChildCount() && !bFailed; ++nIndex) {
+        for (int nIndex = 0; !bDiscard && nIndex < m_pSeq->GetChildCount() && !bFailed; ++nIndex) {
             CTrack* pTrack = m_pSeq->GetChild(nIndex);
             CTrackProps& props = pTrack->GetProps();
             if (!props.GetRecordArm() || props.GetAudioInput() != nInput)

@@ -30,8 +30,8 @@ public:
 
     // Audio recording ended: every armed track of the sequence gets, for each event its
     // audio input recorded, a new stream holding it; the new streams are appended to
-    // recorded.
-    void TakeRecordedAudio(CWList<CStream*>& recorded);
+    // recorded. With bDiscard the recorded events are thrown away and no stream is made.
+    void TakeRecordedAudio(CWList<CStream*>& recorded, BOOL bDiscard);
     // The transport plays this sequence (bFlag passes through), or none.
     void SetPlayDocument(BOOL bFlag);
     void ClearPlayDocument();

@@ -2,14 +2,12 @@
 
 #include <memory>
 
+#include "engine/InputMessage.h"
 #include "engine/PatchMessages.h"
 #include "engine/Transport.h"
 #include "model/Stream.h"
 
 namespace {
-
-constexpr int kAllNotesOff = 123;
-constexpr int kNoBank = 0xFFFF;
 
 StepWindowPoster g_pfnPoster = nullptr;
 std::unique_ptr<CStepRecorder> g_pStepRecorder;   // user-interface thread
@@ -43,24 +41,16 @@ void CStepRecorder::OnShortMsg(DWORD dwMessage)
     std::lock_guard lock(m_cs);
     if (!m_pStream)
         return;
-    const int nStatus = dwMessage & 0xF0;
-    const int nChannel = dwMessage & 0x0F;
-    const int nData1 = (dwMessage >> 8) & 0x7F;
-    const int nData2 = (dwMessage >> 16) & 0x7F;
     CEvent event;
-    bool bPatch = false;
-    switch (nStatus) {
-    case 0x90:
-        if (nData2 > 0) {
-            ++m_nHeld;
-            event.SetKind(CEvent::Note, m_nPosition);
-            event.SetKey(nData1);
-            event.SetVelocity(m_nVelocity != 0 ? m_nVelocity : nData2);
-            event.SetDuration(m_nDuration);
-            break;
-        }
-        [[fallthrough]];
-    case 0x80:
+    const InputMsgKind nKind = InputMsgToEvent(dwMessage, m_nPosition, event);
+    switch (nKind) {
+    case InputMsgKind::NoteOn:
+        ++m_nHeld;
+        if (m_nVelocity != 0)
+            event.SetVelocity(m_nVelocity);
+        event.SetDuration(m_nDuration);
+        break;
+    case InputMsgKind::NoteOff:
         // A key pressed before step recording began is not counted, nor is its release.
         if (m_nHeld == 0)
             return;
@@ -70,29 +60,14 @@ void CStepRecorder::OnShortMsg(DWORD dwMessage)
                 g_pfnPoster(m_hWnd, kStepMessage);
         }
         return;
-    case 0xA0:
-        event.InitChannelEvent(CEvent::KeyAft, nData1, nData2);
-        break;
-    case 0xB0:
-        if (nData1 == kAllNotesOff)
-            return;
-        event.InitChannelEvent(CEvent::Control, nData1, nData2);
-        break;
-    case 0xC0:
-        event.InitChannelEvent(CEvent::Patch, kNoBank, nData1);
-        bPatch = true;
-        break;
-    case 0xD0:
-        event.InitValueEvent(CEvent::ChanAft, nData1);
-        break;
-    case 0xE0:
-        event.InitValueEvent(CEvent::Wheel, nData2 << 7 | nData1);
+    case InputMsgKind::Event:
+    case InputMsgKind::Controller:
+    case InputMsgKind::Patch:
         break;
     default:
         return;
     }
-    event.SetChannel(nChannel);
-    AddLocked(event, bPatch);
+    AddLocked(event, nKind == InputMsgKind::Patch);
 }
 
 void CStepRecorder::OnLongMsg(const BYTE* pData, DWORD dwLength)

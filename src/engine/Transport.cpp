@@ -332,6 +332,7 @@ public:
         const CPunchRange punch = g_state.punch;
         context.nPunchIn = punch.nIn;
         context.nPunchOut = punch.nOut;
+        context.nThruChannel = CMidiThru::GetExcludedChannel();
         context.nextTake = [](LONG nTick) {
             if (ITransportRecording* pRec = GetTransportRecording())
                 pRec->OnLoopPass(nTick);

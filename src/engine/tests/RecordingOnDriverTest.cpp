@@ -10,14 +10,24 @@
 #include "engine/ClockSource.h"
 #include "engine/EngineIni.h"
 #include "engine/EngineThreads.h"
+#include "engine/MidiThru.h"
 #include "engine/Recorder.h"
+#include "engine/SeqAudBridge.h"
 #include "engine/SysxBuffers.h"
 #include "engine/Transport.h"
 #include "engine/TransportHooks.h"
 #include "engine/tests/MidiPortFixture.h"
 #include "engine/tests/PlayTestKit.h"
 #include "foundation/XTime.h"
+#include "model/Seq.h"
 #include "model/SeqRecords.h"
+#include "model/Track.h"
+#include "model/TrackProps.h"
+#include "platform/audioengine/AudChannels.h"
+#include "platform/audioengine/AudDevice.h"
+#include "platform/audioengine/AudEvent.h"
+#include "platform/audioengine/AudMixer.h"
+#include "platform/audioengine/AudStreamer.h"
 #include "platform/base/Sync.h"
 #include "platform/seqdriver/SeqShared.h"
 
@@ -317,4 +327,162 @@ TEST_F(RecordingOnDriver, ATrackChangeSplitsTheTakeAndStoppingRecordingKeepsIt)
     ASSERT_EQ(1u, Events(pSecond).size());
     EXPECT_EQ(62, Events(pSecond)[0].GetKey());
     EXPECT_NEAR(32, Events(pSecond)[0].GetDuration(), 3);   // ended by the punch out
+}
+
+// The thru settings name a channel whose controllers stay out of the recording; that channel's
+// other messages, and controllers on other channels, are recorded, all notes off (123) never.
+TEST_F(RecordingOnDriver, ControllersOnTheExcludedThruChannelAndAllNotesOffAreNotRecorded)
+{
+    m_song.Seq()->GetMidiThruRecord().aValue[5] = 2;
+    CMidiThru(m_song.Seq()->GetMidiThruRecord()).Apply();
+    StartRecording();
+    PlayOn(10);
+    Play({0xB2, 7, 100, 0xB3, 7, 90, 0x92, 60, 100, 0xE2, 0, 64, 0xB2, 10, 0, 0xB3, 123, 0});
+    PlayOn(10);
+    ASSERT_EQ(1, CTransport::Stop(0));
+
+    ASSERT_EQ(1, GetFinishedTakes().GetCount());
+    const std::vector<CEvent> events = Events(GetFinishedTakes().GetAt(0));
+    ASSERT_EQ(3u, events.size());
+    EXPECT_EQ(CEvent::Control, events[0].GetKind());
+    EXPECT_EQ(3, events[0].GetChannel());
+    EXPECT_EQ(CEvent::Note, events[1].GetKind());
+    EXPECT_EQ(CEvent::Wheel, events[2].GetKind());
+    EXPECT_EQ(2, events[2].GetChannel());
+}
+
+namespace {
+
+// A song with its own audio document and bridge on an unpaced null device: track 1 takes the
+// MIDI recording, track 2 plays to an audio bus and records audio input 0.
+class AudioRecordingOnDriver : public RecordingOnDriver
+{
+protected:
+    void SetUp() override
+    {
+        RecordingOnDriver::SetUp();
+        InstallSeqAudBridge();
+        m_pAudioSong = std::make_unique<CPlaySong>();
+        SetSeqAudBridgeFactory(nullptr);
+        m_pAudioSong->Track(1);
+        CTrackProps& props = m_pAudioSong->Track(2, -1)->GetProps();
+        props.SetAudioInput(0);
+        props.SetRecordArm(TRUE);
+        auto pDevice = std::make_unique<CAudNullDevice>(false);
+        m_pDevice = pDevice.get();
+        CAudStreamer::Get().SetDevice(std::move(pDevice));
+    }
+    void TearDown() override
+    {
+        CTransport::Stop(0);
+        RecordingOnDriver::TearDown();
+        CAudStreamer::Get().SetDevice(nullptr);
+        m_pAudioSong.reset();
+    }
+
+    // Plays (recording, or not) nFrames of input from the song's start, the MIDI clock moving
+    // along.
+    void RunFrames(int nFrames, bool bRecord)
+    {
+        ASSERT_EQ(1, CTransport::SetPlaySequence(m_pAudioSong->Seq(), 0));
+        if (bRecord) {
+            ASSERT_EQ(1, CTransport::StartRecording());
+        }
+        ASSERT_EQ(1, CTransport::Play(nullptr, nullptr));
+        const int nRate = Rate();
+        for (int nDone = 0; nDone < nFrames; nDone += nRate / 50) {
+            m_pDevice->RunFrames(std::min(nRate / 50, nFrames - nDone));
+            PlayOn(20);
+        }
+        ASSERT_EQ(1, CTransport::Stop(0));
+    }
+
+    int Rate() const { return m_pAudioSong->Seq()->GetSampleRate(); }
+
+    struct CClip { CStream* pStream; const CAudEvent* pAudio; LONGLONG nStartSample; };
+    // The finished takes that hold audio, in order.
+    std::vector<CClip> AudioTakes() const
+    {
+        std::vector<CClip> clips;
+        for (int i = 0; i < GetFinishedTakes().GetCount(); ++i) {
+            CStream* pStream = GetFinishedTakes().GetAt(i);
+            LONG nStart = 0;
+            CEvent* pEvent = pStream->GetEventTickSpan(0, &nStart, nullptr);
+            if (pEvent && pEvent->GetKind() == CEvent::Audio)
+                clips.push_back({pStream, pEvent->GetAudEvent(), nStart - pEvent->GetAudEvent()->GetStartOffset()});
+        }
+        return clips;
+    }
+
+    // Every frame of the clip is the test signal of input 0 from device frame nFirstFrame on.
+    void ExpectTestSignal(const CAudEvent& audio, LONGLONG nFirstFrame) const
+    {
+        const int nRate = Rate();
+        const int nFrames = static_cast<int>(audio.GetDuration());
+        std::vector<float> samples(static_cast<size_t>(nFrames), 0.0f);
+        AudAddEventFrames(audio, 0, nFrames, 1, samples.data());
+        for (int k = 0; k < nFrames; ++k)
+            ASSERT_FLOAT_EQ(CAudNullDevice::TestSignal(0, nFirstFrame + k, nRate), samples[static_cast<size_t>(k)])
+                << "frame " << k;
+    }
+
+    std::unique_ptr<CPlaySong> m_pAudioSong;
+    CAudNullDevice* m_pDevice = nullptr;
+};
+
+}   // namespace
+
+TEST_F(AudioRecordingOnDriver, TwoSecondsOfInputBecomeAClipOnTheArmedTrack)
+{
+    RunFrames(2 * Rate(), true);
+
+    const std::vector<CClip> clips = AudioTakes();
+    ASSERT_EQ(1u, clips.size());
+    EXPECT_EQ(m_pAudioSong->Track(2), clips[0].pStream->GetTrack());
+    EXPECT_TRUE(clips[0].pStream->IsListed());
+    EXPECT_EQ(0, clips[0].nStartSample);
+    ASSERT_EQ(2 * Rate(), clips[0].pAudio->GetDuration());
+    ExpectTestSignal(*clips[0].pAudio, 0);
+    EXPECT_EQ(2, m_pAudioSong->Track(2)->GetStreamArray().GetCount());
+    EXPECT_EQ(1, m_pAudioSong->Track(1)->GetStreamArray().GetCount());   // no MIDI was played
+}
+
+TEST_F(AudioRecordingOnDriver, EachLoopPassBecomesATakeOfItsOwn)
+{
+    SetLoop(m_pAudioSong->Seq(), 0, 960);   // 0.6 s a pass at 100 beats a minute
+    const int kPass = Rate() * 3 / 5;
+    RunFrames(2 * kPass + 10000, true);
+
+    const std::vector<CClip> clips = AudioTakes();
+    ASSERT_EQ(3u, clips.size());
+    const LONGLONG kFrames[] = {kPass, kPass, 10000};
+    for (int i = 0; i < 3; ++i) {
+        SCOPED_TRACE(i);
+        EXPECT_EQ(i, clips[static_cast<size_t>(i)].pStream->GetRecordPass());
+        EXPECT_EQ(0, clips[static_cast<size_t>(i)].nStartSample);
+        ASSERT_EQ(kFrames[i], clips[static_cast<size_t>(i)].pAudio->GetDuration());
+        ExpectTestSignal(*clips[static_cast<size_t>(i)].pAudio, i * kPass);
+    }
+}
+
+TEST_F(AudioRecordingOnDriver, PlayingWithAnArmedTrackRecordsNothing)
+{
+    SetLoop(m_pAudioSong->Seq(), 0, 960);   // keeps the empty song playing
+    RunFrames(Rate(), false);
+
+    EXPECT_EQ(1, m_pAudioSong->Track(2)->GetStreamArray().GetCount());
+}
+
+// Audio a stop under the edit guard left in the inputs is not taken by the next recording.
+TEST_F(AudioRecordingOnDriver, AudioLeftFromAnEarlierRecordingIsThrownAwayAtTheNextStart)
+{
+    CAudEvent* pStale = CAudEvent::Create();
+    pStale->AddRegion({1, 0, 500, 1});
+    ASSERT_TRUE(CAudChannels::AddRecordedEvent(0, 5000, pStale));
+    RunFrames(Rate() / 10, true);
+
+    const std::vector<CClip> clips = AudioTakes();
+    ASSERT_EQ(1u, clips.size());
+    EXPECT_EQ(0, clips[0].nStartSample);
+    EXPECT_EQ(Rate() / 10, clips[0].pAudio->GetDuration());
 }

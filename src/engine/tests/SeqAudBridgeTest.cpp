@@ -452,7 +452,7 @@ TEST_F(SeqAudBridge, RecordedAudioBecomesStreamsOfTheArmedTracks)
         ASSERT_TRUE(CAudChannels::AddRecordedEvent(1, nSample, MakeAudio(500)));
 
     CWList<CStream*> recorded;
-    m_song.pBridge->TakeRecordedAudio(recorded);
+    m_song.pBridge->TakeRecordedAudio(recorded, FALSE);
 
     ASSERT_EQ(3, recorded.GetCount());
     const int kTakes[] = {0, 1, 0};
@@ -469,4 +469,23 @@ TEST_F(SeqAudBridge, RecordedAudioBecomesStreamsOfTheArmedTracks)
     EXPECT_EQ(0, pIdle->GetStreamArray().GetCount());
     CAudTrack empty;
     EXPECT_EQ(0, CAudChannels::GetRecordEvents(1, &empty));
+}
+
+// A discarded recording leaves no stream, and its events are gone from the inputs.
+TEST_F(SeqAudBridge, DiscardedRecordedAudioBecomesNoStream)
+{
+    CTrack* pArmed = m_song.AddTrack(1, -1);
+    pArmed->GetProps().SetAudioInput(0);
+    pArmed->GetProps().SetRecordArm(TRUE);
+    ASSERT_TRUE(CAudChannels::AddRecordedEvent(0, 1000, MakeAudio(500)));
+    const int nLive = CAudEvent::GetLiveCount();
+
+    CWList<CStream*> recorded;
+    m_song.pBridge->TakeRecordedAudio(recorded, TRUE);
+
+    EXPECT_EQ(0, recorded.GetCount());
+    EXPECT_EQ(0, pArmed->GetStreamArray().GetCount());
+    EXPECT_EQ(nLive - 1, CAudEvent::GetLiveCount());
+    CAudTrack empty;
+    EXPECT_EQ(0, CAudChannels::GetRecordEvents(0, &empty));
 }
