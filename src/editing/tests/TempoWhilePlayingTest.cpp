@@ -11,6 +11,7 @@
 #include "editing/EngineEditTransport.h"
 #include "editing/UndoEventActions.h"
 #include "editing/UndoTimeActions.h"
+#include "engine/EngineIni.h"
 #include "engine/tests/RealClockEngine.h"
 #include "platform/seqdriver/VirtualMidi.h"
 
@@ -51,6 +52,8 @@ TEST(TempoWhilePlaying, EditsLeaveThePlayThreadAWholeSongAndTheNewTempoPlays)
 {
     // Made before the engine, so the engine lets it go first. Far longer than the test plays.
     CPlaySong song;
+    // Short windows: the play thread renders many times while the edits go on.
+    ASSERT_TRUE(WriteEngineIniInt("PumpDataMsec", 20));
     CRealClockEngine engine;
     ASSERT_TRUE(engine.bStarted);
     CInstalled installed;
@@ -67,22 +70,22 @@ TEST(TempoWhilePlaying, EditsLeaveThePlayThreadAWholeSongAndTheNewTempoPlays)
     const auto idle = [] { ASSERT_EQ(0, CTransport::CheckEndOfPlay()); };
 
     // Changing a tempo plays on; adding one, and undoing that, restarts playback.
-    for (int i = 0; i < 40; ++i) {
-        idle();
+    for (int i = 0; i < 150; ++i) {
         ASSERT_TRUE(UndoableModifyTempo(pSeq, 0, Tempo(24000 + i % 5 * 3000, 0), nullptr));
-        if (i % 8 == 0) {
+        if (i % 25 == 0) {
+            idle();
             ASSERT_TRUE(UndoableAddTempo(pSeq, Tempo(20000, pSeq->GetNowTicks() + 4 * kStep), nullptr));
             ASSERT_TRUE(doc.m_undoList.Undo());
         }
-        Sleep(2);
+        Sleep(1);
     }
     ASSERT_TRUE(CTransport::IsPlaying());
 
-    // A tempo entry beyond what is rendered ahead (two windows of half a second), then changed
-    // while playing on: the buffers rendered afterwards carry the changed tempo.
+    // A tempo entry beyond what is rendered ahead (two windows), then changed while playing
+    // on: the buffers rendered afterwards carry the changed tempo.
     idle();
     ASSERT_EQ(36000, pSeq->GetTempoMap()->GetEntry(0).nTempo);
-    const int nAt = (pSeq->GetNowTicks() / kStep + 80) * kStep;
+    const int nAt = (pSeq->GetNowTicks() / kStep + 20) * kStep;
     const int nFinal = 18000;
     ASSERT_TRUE(UndoableAddTempo(pSeq, Tempo(36000, nAt), nullptr));
     ASSERT_TRUE(UndoableModifyTempo(pSeq, 1, Tempo(nFinal, nAt), nullptr));
