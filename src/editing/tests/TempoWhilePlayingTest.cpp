@@ -1,7 +1,8 @@
 // Tempo edits while the engine plays the song on the virtual driver's real clock: the play
 // thread renders on while the user-interface thread changes, adds and undoes tempos, and what
-// the driver plays after the last change follows the new tempo. Run under ThreadSanitizer this
-// shows that the play thread never reads a song being rebound to a new time server.
+// the driver plays after a changed tempo entry follows the changed tempo. Run under
+// ThreadSanitizer this shows that the play thread never reads a song being rebound to a new
+// time server.
 #include <gtest/gtest.h>
 
 #include <chrono>
@@ -67,7 +68,7 @@ TEST(TempoWhilePlaying, EditsLeaveThePlayThreadAWholeSongAndTheNewTempoPlays)
     ASSERT_EQ(1, CTransport::SetPlaySequence(pSeq, 0));
     ASSERT_EQ(1, CTransport::Play(nullptr, nullptr));
     // The idle loop: the song follows the driver's position.
-    const auto idle = [] { ASSERT_EQ(0, CTransport::CheckEndOfPlay()); };
+    const auto idle = [] { EXPECT_EQ(0, CTransport::CheckEndOfPlay()); };
 
     // Changing a tempo plays on; adding one, and undoing that, restarts playback.
     for (int i = 0; i < 150; ++i) {
@@ -81,11 +82,12 @@ TEST(TempoWhilePlaying, EditsLeaveThePlayThreadAWholeSongAndTheNewTempoPlays)
     }
     ASSERT_TRUE(CTransport::IsPlaying());
 
-    // A tempo entry beyond what is rendered ahead (two windows), then changed while playing
-    // on: the buffers rendered afterwards carry the changed tempo.
+    // A tempo entry well beyond what is rendered ahead (two short windows, and a restart's
+    // slack), then changed while playing on: the buffers rendered afterwards carry the changed
+    // tempo.
     idle();
     ASSERT_EQ(36000, pSeq->GetTempoMap()->GetEntry(0).nTempo);
-    const int nAt = (pSeq->GetNowTicks() / kStep + 20) * kStep;
+    const int nAt = (pSeq->GetNowTicks() / kStep + 60) * kStep;
     const int nFinal = 18000;
     ASSERT_TRUE(UndoableAddTempo(pSeq, Tempo(36000, nAt), nullptr));
     ASSERT_TRUE(UndoableModifyTempo(pSeq, 1, Tempo(nFinal, nAt), nullptr));
