@@ -81,3 +81,15 @@ void CPauseEngine::Resume()
     m_bPlaybackStopped = FALSE;
     m_bRecordingStopped = FALSE;
 }
+
+CPauseRendering::CPauseRendering() : m_pTransport(g_pTransport)
+{
+    if (m_pTransport)
+        m_pTransport->BeginEditPause();
+}
+
+CPauseRendering::~CPauseRendering()
+{
+    if (m_pTransport)
+        m_pTransport->EndEditPause();
+}

@@ -59,3 +59,21 @@ private:
     BOOL m_bPlaybackStopped = FALSE;
     BOOL m_bRecordingStopped = FALSE;
 };
+
+// Holds the engine's play thread, not the playback: the driver goes on sounding what was
+// rendered ahead while a change that the play thread reads is made in place, such as a tempo
+// change on the internal clock. The play thread renders again, from the changed song, when
+// the hold ends; a hold longer than the rendered window leaves a gap, never a half-changed
+// song. Without an installed transport it does nothing.
+// Thread: user-interface thread, on the stack around the change.
+class CPauseRendering
+{
+public:
+    CPauseRendering();
+    ~CPauseRendering();
+    CPauseRendering(const CPauseRendering&) = delete;
+    CPauseRendering& operator=(const CPauseRendering&) = delete;
+
+private:
+    IEditTransport* m_pTransport;   // the one installed when the hold began
+};

@@ -34,6 +34,8 @@ void Notify(CSeq* pSeq, CView* pSender, int nHint, intptr_t nObject)
 // Makes change on a copy of the song's time server, then gives the copy to the song and to its
 // document's selection in one step. change(map, &firstTick) answers 0 to give up. *pReplaced
 // keeps the previous server alive. 0, the song unchanged, on failure.
+// The copy is made while the engine plays on; the song's tracks and streams are rebound in
+// place, so the play thread is held for that (playback itself goes on).
 template <class Change>
 BOOL PublishTempoCopy(CSeq* pSeq, CWComPtr<ITimeServer>* pReplaced, Change change)
 {
@@ -46,6 +48,7 @@ BOOL PublishTempoCopy(CSeq* pSeq, CWComPtr<ITimeServer>* pReplaced, Change chang
         pNew->Release();
         return FALSE;
     }
+    CPauseRendering hold;
     CWComPtr<ITimeServer> previous(pOld);
     pSeq->ReplaceTimeServer(pNew);
     const bool bPublished = pSeq->GetTimeServer() == pNew;

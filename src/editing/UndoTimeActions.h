@@ -5,10 +5,11 @@
 // A tempo edit is made on a new copy of the song's time server, which is then given to the
 // song (and its selection) at once: undo data made earlier keep the map they were made with,
 // and the engine's threads, which read the song's tempo map while it plays, only ever see a
-// finished map. The previous server stays alive with the action, so a reader that fetched it
-// just before the change still reads valid data.
+// finished map. An engine thread holds its own reference to the server it works with, so the
+// previous server outlives the change for as long as a reader needs it.
 // Thread: user-interface thread. Adding a tempo pauses playback (edit guard); changing one
-// pauses it only when the song is not on the internal clock.
+// pauses it only when the song is not on the internal clock, and otherwise holds only the play
+// thread while the song's tracks and streams are rebound to the new server.
 // Ownership: an action belongs to its creator until an undo list or a composite takes it.
 #include "editing/Command.h"
 #include "foundation/WComPtr.h"

@@ -10,6 +10,7 @@
 #include "model/Seq.h"
 #include "model/Stream.h"
 #include "model/TempoMap.h"
+#include "model/TimeServer.h"
 #include "model/Track.h"
 #include "model/TrackEngineLink.h"
 #include "platform/seqdriver/ISeqCore.h"
@@ -314,11 +315,16 @@ bool CPlayBuffers::IsLooping() const
 void CPlayBuffers::FillPlayBuffer(PlayBuffer* pBuffer, int nStartTick, int bFirstAfterLocate, int bAfterWrap)
 {
     CSeq* pSeq = m_renderer.GetPlaySequence();
+    // One time server for the whole buffer, alive until it is rendered. A tempo change replaces
+    // the song's server only while this thread is held, so the queues read the same one.
+    CWComPtr<ITimeServer> pServer;
+    if (pSeq)
+        pServer = pSeq->HoldTimeServer();
     int nStart = nStartTick;
     int nEnd = nStartTick;
     WORD wCut = 0;
     if (pSeq) {
-        const CTempoMap& tempo = *pSeq->GetTempoMap();
+        const CTempoMap& tempo = *pServer->GetTempoMap();
         nEnd = tempo.TimeToTicks(tempo.TicksToTime(nStart, 1000) + m_renderer.GetPumpDataMsec(), 1000);
         if (IsLooping()) {
             const int nLoopEnd = RoundUTicksToTicks(pSeq->GetLoopRecord()->nEnd);
@@ -409,7 +415,8 @@ void CSoftSynthPumpImp::Render(int nSampleCount)
     CSeq* pSeq = Seq();
     if (!pSeq)
         return;
-    const CTempoMap& tempo = *pSeq->GetTempoMap();
+    const CWComPtr<ITimeServer> pServer = pSeq->HoldTimeServer();
+    const CTempoMap& tempo = *pServer->GetTempoMap();
     const int nStart = m_bFirst ? pSeq->GetNowTicks() : m_nLastEnd;
     const int nEnd = tempo.TimeToTicks(tempo.TicksToTime(nStart, 0) + nSampleCount, 0);
     m_nLastStart = nStart;

@@ -18,6 +18,7 @@
 #include "model/ShapeEvent.h"
 #include "model/Stream.h"
 #include "model/TempoMap.h"
+#include "model/TimeServer.h"
 #include "model/Track.h"
 #include "platform/audioengine/AudFx.h"
 #include "platform/seqdriver/ISeqCore.h"
@@ -664,7 +665,9 @@ void CTrackQueues::EchoInput(CMidiDataQueue* pData, LONG nBaseTick)
     const DWORD hDevice = pPorts ? pPorts->GetHardwareOutHandle(nPort) : 0;
     if (!m_pCore || !hDevice)
         return;
-    const CTempoMap& tempo = *m_pSeq->GetTempoMap();
+    // The input thread goes on through a tempo change: it keeps the server it read.
+    const CWComPtr<ITimeServer> pServer = m_pSeq->HoldTimeServer();
+    const CTempoMap& tempo = *pServer->GetTempoMap();
     const int nBaseMs = tempo.TicksToTime(nBaseTick, 1000);
     std::vector<PlayEntry> entries;
     for (int i = 0; i < nItems && i < kMaxEchoEntries; ++i) {

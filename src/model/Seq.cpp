@@ -6,6 +6,7 @@
 #include "model/AutomationParam.h"
 #include "model/DocParams.h"
 #include "model/InstrumentLink.h"
+#include "model/LoadingSeq.h"
 #include "model/MarkerList.h"
 #include "model/MidiAutomationHost.h"
 #include "model/MidiFx.h"
@@ -493,6 +494,16 @@ void CSeq::SetAudBridge(ISeqAudBridge* pBridge)
 
 void CSeq::OnTempoMapRecalc(int)
 {
+    // Audio clips keep their window's range in samples: a new tempo moves it. (The envelope
+    // streams of a clip share its object and leave the range to the audio.) A song being
+    // loaded keeps the ranges its file holds.
+    if (GetLoadingSeq() != this)
+        for (int i = 0; i < m_tracks.GetCount(); ++i) {
+            CWArray<CStream*>& streams = m_tracks.GetAt(i)->GetStreamArray();
+            for (int s = 0; s < streams.GetCount(); ++s)
+                if (streams.GetAt(s)->GetAudioEventCount() > 0)
+                    streams.GetAt(s)->RefreshClipRange();
+        }
     if (m_pAudBridge)
         m_pAudBridge->RebindTracks();
 }
@@ -756,4 +767,9 @@ void CSeq::ReplaceTimeServer(ITimeServer* pServer)
     m_pMarkers = std::move(pMarkers);
     if (pOld)
         pOld->Release();
+}
+
+CWComPtr<ITimeServer> CSeq::HoldTimeServer() const
+{
+    return m_pServer.Hold();
 }

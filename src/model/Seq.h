@@ -19,6 +19,7 @@
 #include "model/SeqBag.h"
 #include "model/SeqRecords.h"
 #include "model/TempoMap.h"
+#include "model/TimeServerSlot.h"
 #include "platform/base/CString.h"
 #include "platform/base/Types.h"
 
@@ -248,8 +249,14 @@ public:
 
     // Undo data: a copy of a song keeps tempo and meter maps of its own.
     // Gives the song, its tracks, streams, markers and audio document pServer, taking a
-    // reference to it and dropping the one held to the old server. Null does nothing.
+    // reference to it and dropping the one held to the old server. Null does nothing. The
+    // tracks and streams are rebound in place: while this song plays, the caller holds the
+    // engine's play thread for the call.
     void ReplaceTimeServer(ITimeServer* pServer);
+
+    // Engine threads: a reference to the time server in force, held over one stretch of work
+    // (a rendered buffer) so that a server replaced meanwhile stays valid until it ends.
+    CWComPtr<ITimeServer> HoldTimeServer() const;
 
     // Sync settings: stores the record; while this is the play sequence the engine applies it
     // (model/SyncSettingsLink.h).
@@ -296,7 +303,7 @@ private:
     CDict<int, CTrack*> m_tracks;            // owned, by number
     CDict<int, CSysxBank*> m_sysxBanks;      // owned
     std::unique_ptr<CMarkerList> m_pMarkers;
-    ITimeServer* m_pServer = nullptr;        // one reference
+    CTimeServerSlot m_pServer;               // one reference, published to the engine
     IPitchMarkers* m_pPitchMarkers = nullptr; // one reference
     CSettings m_settings;
     InputAssignment m_inputAssignment;

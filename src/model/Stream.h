@@ -282,6 +282,10 @@ public:
     // events (the file holds them).
     void RaiseLoopRepetitionCount();
 
+    // Tempo changes: the clip keeps its window in samples; the song calls this after its tempo
+    // map changed, so that the range follows the window's musical position.
+    void RefreshClipRange() { UpdateClipRange(); }
+
 protected:
     explicit CStream(ITimeConvert* pConverter);
     ~CStream() override;

@@ -3,15 +3,19 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <functional>
 #include <string>
+#include <utility>
 
 #include "FakeDocument.h"
 #include "SongFixture.h"
 #include "UndoActionFixture.h"
 #include "UndoDataFakes.h"
 #include "editing/UndoEventActions.h"
+#include "model/Clip.h"
 #include "model/TimeServer.h"
+#include "platform/audioengine/AudEvent.h"
 
 namespace {
 
@@ -164,4 +168,61 @@ TEST_F(UndoTimeActions, MarkerHintsCarryTheMarkersTick)
                                          {CBaseDocument::kHintMarkers, 480}};
     EXPECT_EQ(expected, m_doc.m_hints);
     EXPECT_STREQ("Добавить Маркер", List().GetAt(0)->GetName().c_str());
+}
+
+// An audio clip keeps its window's sample range with it (and in the song file): a new tempo
+// moves the window's start in real time, so the range follows, and undo and redo follow too.
+TEST_F(UndoTimeActions, AnAudioClipsSampleRangeFollowsTheTempo)
+{
+    const LONG nRate = static_cast<LONG>(Seq()->GetTimeServer()->GetSampleRate());
+    CStream* pAudio = CStream::Create(m_song.Track(0), 0, TRUE);
+    CAudEvent* pData = CAudEvent::Create();
+    pData->AddRegion({1, 0, 4 * nRate, 1});
+    CEvent audio;
+    audio.InitAudio(pData);
+    CAudEvent::Destroy(pData);
+    ASSERT_TRUE(pAudio->InsertEventAt(0, audio));
+    ASSERT_EQ(S_OK, pAudio->SetStart(m_song.Ticks(960)));
+    CXTime half(m_song.Conv(), 0);
+    half.SetSamples(nRate / 2, 0);
+    CXTime second(m_song.Conv(), 0);
+    second.SetSamples(nRate, 0);
+    pAudio->SetOffset(half);
+    pAudio->SetLength(second);
+    const auto range = [&] {
+        LONG nStart = 0;
+        LONG nEnd = 0;
+        IClip* pClip = pAudio->GetClip();
+        pClip->GetRange(&nStart, &nEnd);
+        pClip->Release();
+        return std::make_pair(nStart, nEnd);
+    };
+    // The window's start is the stream's tick 960 plus half a second, in samples.
+    const auto at = [&](double dStartSeconds) {
+        const LONG nStart = static_cast<LONG>(std::lround((dStartSeconds + 0.5) * nRate));
+        return std::make_pair(nStart, nStart + nRate);
+    };
+    // 100.00 beats a minute: tick 960 is 0.6 s; at 120.00 it is 0.5 s.
+    ASSERT_EQ(at(0.6), range());
+
+    struct CCase
+    {
+        const char* szName;
+        std::function<BOOL(CSeq*)> run;
+    };
+    const CCase kCases[] = {
+        {"add a tempo", [](CSeq* p) { return UndoableAddTempo(p, Tempo(12000, 0), nullptr); }},
+        {"modify a tempo", [](CSeq* p) { return UndoableModifyTempo(p, 0, Tempo(12000, 0), nullptr); }},
+    };
+    for (const CCase& c : kCases) {
+        SCOPED_TRACE(c.szName);
+        List().Clear();
+        ASSERT_TRUE(c.run(Seq()));
+        EXPECT_EQ(at(0.5), range());
+        ASSERT_TRUE(List().Undo());
+        EXPECT_EQ(at(0.6), range());
+        ASSERT_TRUE(List().Redo());
+        EXPECT_EQ(at(0.5), range());
+        ASSERT_TRUE(List().Undo());
+    }
 }
