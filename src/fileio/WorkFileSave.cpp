@@ -17,6 +17,7 @@
 #include "fileio/WorkFileStatus.h"
 #include "fileio/WorkFileStreamChunks.h"
 #include "fileio/WorkFileTrackChunks.h"
+#include "fileio/WorkFileTrackSettingsChunks.h"
 #include "model/Seq.h"
 #include "model/Stream.h"
 #include "model/Track.h"
@@ -31,6 +32,7 @@ using ChunkWriter = void (*)(CFile* pFile, CSeq* pSeq, int* pStatus);
 // The song-wide chunks before the tracks, in file order.
 constexpr ChunkWriter kLeadingWriters[] = {
     WriteFileVersionChunk, WriteProgramVersionChunk, WriteMainBusesChunk, WriteFxLoopsChunk,
+    WriteAutomationDocChunk,
     WriteTimebaseChunk, WriteSongHeaderChunk,
     WriteSeqSettingsChunk,
     WriteInfoTextChunks, WriteBagChunks, WriteNotesChunk, WriteMidiExportChunk,
@@ -43,8 +45,13 @@ constexpr ChunkWriter kLeadingWriters[] = {
 // The song-wide chunks after the tracks, in file order.
 constexpr ChunkWriter kTrailingWriters[] = {
     WriteInterleaveChunk, WriteAudioTrackValueBChunk, WriteAudioVelocityFormChunk,
-    WriteSoundFontChunks, WriteCountInChunk, WriteAudioTrackValueAChunk, WriteRecordModeChunk,
-    WriteLegacyPunchChunk, WriteLoopPunchChunk, WriteClipSettingsChunk,
+    WriteSoundFontChunks,
+    WriteAudioInputsChunk, WriteInputMasksChunk, WriteBusTrackFlagsChunk, WriteConsoleValuesChunk,
+    WriteRemoteControlChunk,
+    WriteCountInChunk, WriteAudioTrackValueAChunk, WriteRecordModeChunk,
+    WriteLegacyPunchChunk, WriteLoopPunchChunk,
+    WriteTrackAutomationChunk, WriteSoftSynthPortsChunk,
+    WriteClipSettingsChunk,
 };
 
 template <size_t N>
@@ -69,7 +76,9 @@ int WriteWorkFile(CFile* pFile, CSeq* pSeq)
             WriteTrackRecordChunk(pFile, pTrack, kIdTrackRecordLegacy, nMainBuses);
             WriteTrackRecordChunk(pFile, pTrack, kIdTrackRecord, nMainBuses);
             WriteTrackExtraChunk(pFile, pTrack);
+            WriteTrackInstrumentChunk(pFile, pTrack);
             WritePercussionMapChunk(pFile, pTrack);
+            WriteTrackTablatureChunk(pFile, pTrack);
             CWArray<CStream*>& streams = pTrack->GetStreamArray();
             for (int j = 0; j < streams.GetCount() && nStatus == kWfOk; ++j) {
                 WriteStreamChunks(pFile, pTrack, streams.GetAt(j), links, &nStatus);
