@@ -280,7 +280,7 @@ void WriteConsoleValuesChunk(CFile* pFile, CSeq* pSeq, int*)
     }
     // The tracks' send levels and pans live in their parameters now; only older files carry
     // them here.
-    for (size_t i = TracksInOrder(pSeq).size(); i > 0; --i)
+    for (int i = pSeq->GetTrackDict().GetCount(); i > 0; --i)
         WriteU32(pFile, 0);
     EndChunk(pFile, nLength);
 }
