@@ -11,6 +11,7 @@
 #include "fileio/WorkFileIo.h"
 #include "fileio/WorkFileLoad.h"
 #include "fileio/WorkFileStatus.h"
+#include "model/DocParams.h"
 #include "model/MidiAutomationHost.h"
 #include "model/MidiOutSoftware.h"
 #include "model/Seq.h"
@@ -122,6 +123,41 @@ IPersistStream* GetAutomationDocPersist(CSeq* pSeq)
         pPersist = nullptr;
     pAutomationDoc->Release();
     return pPersist;
+}
+
+// Parameter owners of the audio engine: FX loops, virtual main buses, audio tracks.
+constexpr GUID kFxLoopOwner = {0xB7BDD964, 0x001C, 0x11D4,
+                               {0x85, 0x44, 0x00, 0x90, 0x27, 0xDC, 0x74, 0x5A}};
+constexpr GUID kMainBusOwner = {0xB7BDD965, 0x001C, 0x11D4,
+                                {0x85, 0x44, 0x00, 0x90, 0x27, 0xDC, 0x74, 0x5A}};
+constexpr GUID kMainBusLevel = {0xB7BDD94F, 0x001C, 0x11D4,
+                                {0x85, 0x44, 0x00, 0x90, 0x27, 0xDC, 0x74, 0x5A}};
+// The audio track's aux-send parameters.
+constexpr GUID kAuxSendParams[] = {
+    {0xE86E49D7, 0x898C, 0x462F, {0x98, 0x80, 0x66, 0xDB, 0xD3, 0x95, 0xA0, 0xAD}},
+    {0x934C883C, 0x1D13, 0x11D4, {0x85, 0x4E, 0x00, 0x90, 0x27, 0xDC, 0x74, 0x5A}},
+    {0xE7C35994, 0x2A89, 0x11D4, {0x85, 0x52, 0x00, 0x90, 0x27, 0xDC, 0x74, 0x5A}},
+    {0xE1B532A8, 0x5AB9, 0x47D5, {0x8C, 0xD8, 0x53, 0x9F, 0x68, 0x88, 0xF3, 0xD6}},
+};
+constexpr int kNoBusLimit = 2147483647;
+constexpr DWORD kNoReferenceLimit = 0xFFFFFFFFu;
+
+// Connections to main buses and FX loops beyond those the configuration now offers go.
+void RemoveMissingBusConnections(CAudDocument* pDocument)
+{
+    IDocParamCollection* pParams = GetDocParamCollection(pDocument);
+    if (!pParams)
+        return;
+    const int nMainBuses = pDocument->GetVirtualBusCount();
+    const int nFxLoops = CAudChannels::GetAuxBusCount();
+    pParams->RemoveBusConnections(kFxLoopOwner, GUID_NULL, nFxLoops,
+                                  static_cast<DWORD>(nMainBuses));
+    pParams->RemoveBusConnections(kMainBusOwner, GUID_NULL, nMainBuses, kNoReferenceLimit);
+    pParams->RemoveBusConnections(kMainBusOwner, kMainBusLevel, kNoBusLimit, 0);
+    for (const GUID& param : kAuxSendParams)
+        pParams->RemoveBusConnections(kTrackOwnerClass, param, kNoBusLimit,
+                                      static_cast<DWORD>(nFxLoops));
+    pParams->Release();
 }
 
 }   // namespace
@@ -403,14 +439,17 @@ void ReadAutomationDocChunk(CFile* pFile, CSeq* pSeq, int* pStatus)
     if (!scope.Open())
         return;
     *pStatus = kWfOk;
-    IPersistStream* pPersist = GetAutomationDocPersist(pSeq);
-    if (!pPersist) {
+    CAudDocument* pDocument = pSeq->GetAudDocument();
+    if (!pDocument) {
         *pStatus = kWfGeneralError;
         return;
     }
+    IPersistStream* pPersist = GetAutomationDocPersist(pSeq);
     DWORD nSize = 0;
     std::vector<BYTE> state;
-    if (scope.Holds(1, 4) && ReadU32(pFile, nSize, pStatus) && scope.Holds(nSize, 1)) {
+    if (!pPersist) {
+        *pStatus = kWfGeneralError;
+    } else if (scope.Holds(1, 4) && ReadU32(pFile, nSize, pStatus) && scope.Holds(nSize, 1)) {
         state.resize(nSize);
         if (nSize == 0 || ReadBytes(pFile, state.data(), nSize, pStatus)) {
             IStream* pStream = nullptr;
@@ -424,7 +463,10 @@ void ReadAutomationDocChunk(CFile* pFile, CSeq* pSeq, int* pStatus)
             }
         }
     }
-    pPersist->Release();
+    if (pPersist)
+        pPersist->Release();
+    // Whether or not the state loaded.
+    RemoveMissingBusConnections(pDocument);
 }
 
 void WriteAutomationDocChunk(CFile* pFile, CSeq* pSeq, int* pStatus)

@@ -12,6 +12,7 @@
 #include "fileio/WorkFileIo.h"
 #include "fileio/WorkFileStatus.h"
 #include "fileio/WorkFileTrackSettingsChunks.h"
+#include "model/DocParams.h"
 #include "model/InstrumentLink.h"
 #include "model/MidiAutomationHost.h"
 #include "model/MidiOutSoftware.h"
@@ -20,6 +21,7 @@
 #include "model/Track.h"
 #include "model/TrackAutomationSet.h"
 #include "platform/audioengine/AudAutomationDoc.h"
+#include "platform/audioengine/AudChannels.h"
 #include "platform/audioengine/AudDocument.h"
 #include "platform/base/CFile.h"
 #include "platform/base/CString.h"
@@ -467,6 +469,67 @@ TEST_F(WorkFileTrackSettings, OlderFxLoopNamesNeedTheListedLoops)
     SeqPtr pBridged = NewSeq();
     EXPECT_EQ(kWfGeneralError, LoadBytes(pBridged.get(), TracksThen(chunk)));
     SetSeqAudBridgeFactory(nullptr);
+}
+
+// After the automation document, loaded or not, connections to buses the configuration no
+// longer has are removed from the parameter collection, by owner kind and parameter.
+TEST_F(WorkFileTrackSettings, TheAutomationDocumentDropsConnectionsToMissingBuses)
+{
+    struct CRemoval
+    {
+        GUID owner;
+        GUID param;
+        int nBusLimit;
+        DWORD nReferenceLimit;
+        bool operator==(const CRemoval&) const = default;
+    };
+    static std::vector<CRemoval> s_removals;
+    struct CRecordingCollection final : CUnknownImpl<IDocParamCollection>
+    {
+        HRESULT CountMatches(const CParamQuery&, int* pnCount) override
+        {
+            *pnCount = 0;
+            return S_OK;
+        }
+        HRESULT GetMatch(const CParamQuery&, int, IAutomationParam**) override { return E_FAIL; }
+        HRESULT OnNowMoved(LONGLONG, LONGLONG) override { return S_OK; }
+        HRESULT RemoveBusConnections(REFGUID owner, REFGUID param, int nBusLimit,
+                                     DWORD nReferenceLimit) override
+        {
+            s_removals.push_back({owner, param, nBusLimit, nReferenceLimit});
+            return S_OK;
+        }
+    };
+    static CRecordingCollection* s_pCollection = nullptr;
+    s_pCollection = new CRecordingCollection;
+    SetDocParamCollectionLookup([](CAudDocument*) -> IDocParamCollection* {
+        s_pCollection->AddRef();
+        return s_pCollection;
+    });
+    for (const CBytes& state : {CBytes().U32(8).U32(1).U32(1), CBytes().U32(3).U32(1)}) {
+        s_removals.clear();
+        SeqPtr pSeq = NewSeq();
+        LoadBytes(pSeq.get(), TracksThen(CBytes().Chunk(96, state)));
+        const int nMain = pSeq->GetAudDocument()->GetVirtualBusCount();
+        const int nFx = CAudChannels::GetAuxBusCount();
+        const GUID fxLoop = {0xB7BDD964, 0x001C, 0x11D4, {0x85, 0x44, 0x00, 0x90, 0x27, 0xDC, 0x74, 0x5A}};
+        const GUID mainBus = {0xB7BDD965, 0x001C, 0x11D4, {0x85, 0x44, 0x00, 0x90, 0x27, 0xDC, 0x74, 0x5A}};
+        const GUID level = {0xB7BDD94F, 0x001C, 0x11D4, {0x85, 0x44, 0x00, 0x90, 0x27, 0xDC, 0x74, 0x5A}};
+        const GUID sendA = {0xE86E49D7, 0x898C, 0x462F, {0x98, 0x80, 0x66, 0xDB, 0xD3, 0x95, 0xA0, 0xAD}};
+        const GUID sendD = {0xE1B532A8, 0x5AB9, 0x47D5, {0x8C, 0xD8, 0x53, 0x9F, 0x68, 0x88, 0xF3, 0xD6}};
+        // The song the tracks come from brings a chunk 96 of its own: the last seven are ours.
+        ASSERT_EQ(14u, s_removals.size());
+        s_removals.erase(s_removals.begin(), s_removals.begin() + 7);
+        EXPECT_EQ((CRemoval{fxLoop, GUID_NULL, nFx, static_cast<DWORD>(nMain)}), s_removals[0]);
+        EXPECT_EQ((CRemoval{mainBus, GUID_NULL, nMain, 0xFFFFFFFFu}), s_removals[1]);
+        EXPECT_EQ((CRemoval{mainBus, level, 2147483647, 0}), s_removals[2]);
+        EXPECT_EQ((CRemoval{kTrackOwnerClass, sendA, 2147483647, static_cast<DWORD>(nFx)}),
+                  s_removals[3]);
+        EXPECT_EQ((CRemoval{kTrackOwnerClass, sendD, 2147483647, static_cast<DWORD>(nFx)}),
+                  s_removals[6]);
+    }
+    SetDocParamCollectionLookup(nullptr);
+    s_pCollection->Release();
 }
 
 // A body length beyond the end of the file reads only what the file holds.
