@@ -144,6 +144,12 @@ struct CMethodLink final : IInstrumentLink
     std::map<std::pair<int, int>, int> methods;
 };
 
+// The audio engine's identifiers share all but their first field.
+GUID EngineGuid(DWORD nFirst)
+{
+    return {nFirst, 0x001C, 0x11D4, {0x85, 0x44, 0x00, 0x90, 0x27, 0xDC, 0x74, 0x5A}};
+}
+
 IUnknown* SynthObject(intptr_t n)
 {
     return reinterpret_cast<IUnknown*>(n);   // compared only, never called
@@ -297,8 +303,9 @@ TEST_F(WorkFileTrackSettings, AudioInputsTheSystemLacksAreIgnored)
 TEST_F(WorkFileTrackSettings, AnInputMaskOnlyGainsBits)
 {
     SeqPtr pSeq = NewSeq();
-    ASSERT_EQ(kWfOk, LoadBytes(pSeq.get(), TracksThen(CBytes().Chunk(58, CBytes().U32(1).U32(0).U32(4))
-                                                           .Chunk(58, CBytes().U32(2)))));
+    const CBytes masks =
+        CBytes().Chunk(58, CBytes().U32(1).U32(0).U32(4)).Chunk(58, CBytes().U32(2));
+    ASSERT_EQ(kWfOk, LoadBytes(pSeq.get(), TracksThen(masks)));
     EXPECT_EQ(3u, pSeq->GetTrack(1)->GetProps().GetInputMask());
     EXPECT_EQ(0u, pSeq->GetTrack(5)->GetProps().GetInputMask());
     EXPECT_EQ(4u, pSeq->GetTrack(9)->GetProps().GetInputMask());
@@ -346,16 +353,16 @@ TEST_F(WorkFileTrackSettings, TenStoredStringsAreReadAsEight)
 
 TEST_F(WorkFileTrackSettings, KeyedChunksNamingNoTrack)
 {
-    struct CCase { const char* pszName; CBytes chunk; int nStatus; };
+    struct CCase { const char* pszName; int nId; CBytes body; int nStatus; };
     const CCase cases[] = {
-        {"instrument for a missing track", CBytes().Chunk(54, CBytes().U32(4).U32(2)), kWfOutOfMemory},
-        {"instrument for a negative number", CBytes().Chunk(54, CBytes().U32(-2).U32(2)), kWfOk},
-        {"tablature for a missing track", CBytes().Chunk(70, CBytes().U32(4).U32(0)), kWfOutOfMemory},
+        {"instrument for a missing track", 54, CBytes().U32(4).U32(2), kWfOutOfMemory},
+        {"instrument for a negative number", 54, CBytes().U32(-2).U32(2), kWfOk},
+        {"tablature for a missing track", 70, CBytes().U32(4).U32(0), kWfOutOfMemory},
     };
     for (const CCase& c : cases) {
         SCOPED_TRACE(c.pszName);
         SeqPtr pSeq = NewSeq();
-        EXPECT_EQ(c.nStatus, LoadBytes(pSeq.get(), TracksThen(c.chunk)));
+        EXPECT_EQ(c.nStatus, LoadBytes(pSeq.get(), TracksThen(CBytes().Chunk(c.nId, c.body))));
     }
 }
 
@@ -432,28 +439,31 @@ TEST_F(WorkFileTrackSettings, AHostWithoutAManagerFailsTheSaveAndTheLoad)
 // beyond what the chunk holds.
 TEST_F(WorkFileTrackSettings, TruncatedOrLyingChunksFailTheLoad)
 {
-    struct CCase { const char* pszName; CBytes chunk; int nStatus; };
+    CBytes cutTablature;
+    cutTablature.U32(1);
+    for (int i = 0; i < 8; ++i)
+        cutTablature.U32(0);
+    cutTablature.U32(6).U32(40);
+    struct CCase { const char* pszName; int nId; CBytes body; int nStatus; };
     const CCase cases[] = {
-        {"instrument cut short", CBytes().Chunk(54, CBytes().U32(1)), kWfReadError},
-        {"audio input cut inside an entry", CBytes().Chunk(57, CBytes().U32(0).U16(1)), kWfReadError},
-        {"fewer masks than tracks", CBytes().Chunk(58, CBytes().U32(1)), kWfOk},
-        {"bus flags cut inside an entry", CBytes().Chunk(60, CBytes().U8(1)), kWfReadError},
-        {"console values counting billions", CBytes().Chunk(59, CBytes().U32(0xFFFFFFF0)), kWfReadError},
-        {"track console values counting billions",
-         CBytes().Chunk(59, CBytes().U32(0).U32(0x7FFFFFFF).U32(1)), kWfReadError},
-        {"tablature cut inside its strings",
-         CBytes().Chunk(70, CBytes().U32(1).U32(0).U32(0).U32(0).U32(0).U32(0).U32(0).U32(0)
-                                .U32(0).U32(6).U32(40)), kWfReadError},
-        {"soft-synth entries counting billions", CBytes().Chunk(112, CBytes().U32(0xFFFFFFFF)), kWfReadError},
-        {"automation sets cut short", CBytes().Chunk(103, CBytes().U32(3).U32(1)), kWfReadError},
-        {"remote list counting billions", CBytes().Chunk(95, CBytes().U32(0xFFFFFFFF)), kWfReadError},
-        {"automation document claiming 4 GB", CBytes().Chunk(96, CBytes().U32(0xFFFFFFFF).U32(1)), kWfReadError},
-        {"automation document of another form", CBytes().Chunk(96, CBytes().U32(8).U32(7).U32(0)), kWfReadError},
+        {"instrument cut short", 54, CBytes().U32(1), kWfReadError},
+        {"audio input cut inside an entry", 57, CBytes().U32(0).U16(1), kWfReadError},
+        {"fewer masks than tracks", 58, CBytes().U32(1), kWfOk},
+        {"bus flags cut inside an entry", 60, CBytes().U8(1), kWfReadError},
+        {"console values counting billions", 59, CBytes().U32(0xFFFFFFF0), kWfReadError},
+        {"track console values counting billions", 59, CBytes().U32(0).U32(0x7FFFFFFF).U32(1),
+         kWfReadError},
+        {"tablature cut inside its strings", 70, cutTablature, kWfReadError},
+        {"soft-synth entries counting billions", 112, CBytes().U32(0xFFFFFFFF), kWfReadError},
+        {"automation sets cut short", 103, CBytes().U32(3).U32(1), kWfReadError},
+        {"remote list counting billions", 95, CBytes().U32(0xFFFFFFFF), kWfReadError},
+        {"automation document claiming 4 GB", 96, CBytes().U32(0xFFFFFFFF).U32(1), kWfReadError},
+        {"automation document of another form", 96, CBytes().U32(8).U32(7).U32(0), kWfReadError},
     };
     for (const CCase& c : cases) {
         SCOPED_TRACE(c.pszName);
         SeqPtr pSeq = NewSeq();
-        EXPECT_EQ(c.nStatus, LoadBytes(pSeq.get(), TracksThen(c.chunk)));
+        EXPECT_EQ(c.nStatus, LoadBytes(pSeq.get(), TracksThen(CBytes().Chunk(c.nId, c.body))));
     }
 }
 
@@ -512,11 +522,13 @@ TEST_F(WorkFileTrackSettings, TheAutomationDocumentDropsConnectionsToMissingBuse
         LoadBytes(pSeq.get(), TracksThen(CBytes().Chunk(96, state)));
         const int nMain = pSeq->GetAudDocument()->GetVirtualBusCount();
         const int nFx = CAudChannels::GetAuxBusCount();
-        const GUID fxLoop = {0xB7BDD964, 0x001C, 0x11D4, {0x85, 0x44, 0x00, 0x90, 0x27, 0xDC, 0x74, 0x5A}};
-        const GUID mainBus = {0xB7BDD965, 0x001C, 0x11D4, {0x85, 0x44, 0x00, 0x90, 0x27, 0xDC, 0x74, 0x5A}};
-        const GUID level = {0xB7BDD94F, 0x001C, 0x11D4, {0x85, 0x44, 0x00, 0x90, 0x27, 0xDC, 0x74, 0x5A}};
-        const GUID sendA = {0xE86E49D7, 0x898C, 0x462F, {0x98, 0x80, 0x66, 0xDB, 0xD3, 0x95, 0xA0, 0xAD}};
-        const GUID sendD = {0xE1B532A8, 0x5AB9, 0x47D5, {0x8C, 0xD8, 0x53, 0x9F, 0x68, 0x88, 0xF3, 0xD6}};
+        const GUID fxLoop = EngineGuid(0xB7BDD964);
+        const GUID mainBus = EngineGuid(0xB7BDD965);
+        const GUID level = EngineGuid(0xB7BDD94F);
+        const GUID sendA = {0xE86E49D7, 0x898C, 0x462F,
+                            {0x98, 0x80, 0x66, 0xDB, 0xD3, 0x95, 0xA0, 0xAD}};
+        const GUID sendD = {0xE1B532A8, 0x5AB9, 0x47D5,
+                            {0x8C, 0xD8, 0x53, 0x9F, 0x68, 0x88, 0xF3, 0xD6}};
         // The song the tracks come from brings a chunk 96 of its own: the last seven are ours.
         ASSERT_EQ(14u, s_removals.size());
         s_removals.erase(s_removals.begin(), s_removals.begin() + 7);
