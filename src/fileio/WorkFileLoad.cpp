@@ -22,6 +22,7 @@
 #include "fileio/WorkFileStatus.h"
 #include "fileio/WorkFileStreamChunks.h"
 #include "fileio/WorkFileTrackChunks.h"
+#include "fileio/WorkFileTrackSettingsChunks.h"
 #include "foundation/XTime.h"
 #include "model/Event.h"
 #include "model/LoadingSeq.h"
@@ -88,6 +89,18 @@ constexpr CChunkReaderEntry kChunkReaders[] = {
     {104, ReadOlderMainBusesChunk},
     {109, ReadFxLoopsChunk},
     {110, ReadMainBusesChunk},
+    // Track settings, console values, automation and remote control.
+    {54, ReadTrackInstrumentChunk},
+    {57, ReadAudioInputsChunk},
+    {58, ReadInputMasksChunk},
+    {59, ReadConsoleValuesChunk},
+    {60, ReadBusTrackFlagsChunk},
+    {70, ReadTrackTablatureChunk},
+    {95, ReadRemoteControlChunk},
+    {96, ReadAutomationDocChunk},
+    {103, ReadTrackAutomationChunk},
+    {107, ReadOlderFxLoopNamesChunk},
+    {112, ReadSoftSynthPortsChunk},
     // Song information, markers, system-exclusive banks and the engine tracks' values.
     {6, ReadSysxBankChunk6},
     {8, ReadNotesChunk},

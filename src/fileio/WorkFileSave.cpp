@@ -19,6 +19,7 @@
 #include "fileio/WorkFileStatus.h"
 #include "fileio/WorkFileStreamChunks.h"
 #include "fileio/WorkFileTrackChunks.h"
+#include "fileio/WorkFileTrackSettingsChunks.h"
 #include "model/Seq.h"
 #include "model/Stream.h"
 #include "model/Track.h"
@@ -34,6 +35,7 @@ using ChunkWriter = void (*)(CFile* pFile, CSeq* pSeq, int* pStatus);
 // The song-wide chunks before the tracks, in file order.
 constexpr ChunkWriter kLeadingWriters[] = {
     WriteFileVersionChunk, WriteProgramVersionChunk, WriteMainBusesChunk, WriteFxLoopsChunk,
+    WriteAutomationDocChunk,
     WriteTimebaseChunk, WriteSongHeaderChunk,
     WriteSeqSettingsChunk,
     WriteInfoTextChunks, WriteBagChunks, WriteNotesChunk, WriteAudioArchiveChunk,
@@ -48,10 +50,14 @@ constexpr ChunkWriter kLeadingWriters[] = {
 constexpr ChunkWriter kTrailingWriters[] = {
     WriteInterleaveChunk, WriteAudioTrackValueBChunk, WriteAudioVelocityFormChunk,
     WriteSoundFontChunks,
+    WriteAudioInputsChunk, WriteInputMasksChunk, WriteBusTrackFlagsChunk, WriteConsoleValuesChunk,
+    WriteRemoteControlChunk,
     WriteAudioLoopPropsChunk, WriteLoopRemixChunk, WriteCountInChunk, WriteVideoClipsChunk,
     WriteAnchorPointsChunk,
     WriteAudioTrackValueAChunk, WriteRecordModeChunk,
-    WriteLegacyPunchChunk, WriteLoopPunchChunk, WriteClipSettingsChunk,
+    WriteLegacyPunchChunk, WriteLoopPunchChunk,
+    WriteTrackAutomationChunk, WriteSoftSynthPortsChunk,
+    WriteClipSettingsChunk,
 };
 
 template <size_t N>
@@ -76,7 +82,9 @@ int WriteWorkFile(CFile* pFile, CSeq* pSeq)
             WriteTrackRecordChunk(pFile, pTrack, kIdTrackRecordLegacy, nMainBuses);
             WriteTrackRecordChunk(pFile, pTrack, kIdTrackRecord, nMainBuses);
             WriteTrackExtraChunk(pFile, pTrack);
+            WriteTrackInstrumentChunk(pFile, pTrack);
             WritePercussionMapChunk(pFile, pTrack);
+            WriteTrackTablatureChunk(pFile, pTrack);
             CWArray<CStream*>& streams = pTrack->GetStreamArray();
             for (int j = 0; j < streams.GetCount() && nStatus == kWfOk; ++j) {
                 WriteStreamChunks(pFile, pTrack, streams.GetAt(j), links, &nStatus);

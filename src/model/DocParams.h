@@ -34,6 +34,13 @@ struct IDocParamCollection : IUnknown
     virtual HRESULT GetMatch(const CParamQuery& query, int nMatch, IAutomationParam** ppParam) = 0;
     // The now time jumped from rtFrom to rtTo (100-nanosecond units).
     virtual HRESULT OnNowMoved(LONGLONG rtFrom, LONGLONG rtTo) = 0;
+    // Removes the connections of the parameters of owners of kind ownerKind with parameter id
+    // paramId (GUID_NULL: any) that have a description entry whose bus index is set (not
+    // 0x80000000) and at or above nBusLimit, or whose referenced bus index is not -1 and, taken
+    // without sign, at or above nReferenceLimit (0xFFFFFFFF: no test). A loaded song drops so
+    // the connections to buses the audio configuration no longer has.
+    virtual HRESULT RemoveBusConnections(REFGUID ownerKind, REFGUID paramId, int nBusLimit,
+                                         DWORD nReferenceLimit) = 0;
 
 protected:
     ~IDocParamCollection() = default;

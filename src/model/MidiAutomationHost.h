@@ -6,12 +6,19 @@
 // Thread: user-interface thread; the reference count is interlocked.
 #include "platform/base/Types.h"
 
+class CFile;
 struct IAutomationDoc;
 
 struct IRemoteControlMgr
 {
     // Connections that target track nOld follow it to nNew.
     virtual HRESULT RenumberTrack(int nOld, int nNew) = 0;
+    // The work file's remote-control list: a u32 count and each connection's record, in list
+    // order. A file exception passes through.
+    virtual void WriteConnections(CFile* pFile, int* pStatus) = 0;
+    // Adds the connections read to the list. A short read sets *pStatus to 4, a connection
+    // that cannot be made 0; the connections read before stay.
+    virtual void ReadConnections(CFile* pFile, int* pStatus) = 0;
 
 protected:
     ~IRemoteControlMgr() = default;

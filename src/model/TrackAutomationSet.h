@@ -9,6 +9,7 @@
 
 #include "platform/base/Types.h"
 
+class CFile;
 class CTrack;
 
 struct ITrackAutomationSet
@@ -42,6 +43,15 @@ struct ITrackAutomationSet
                                      intptr_t nArg3) = 0;
     virtual HRESULT RenderShapes(LONG nFromTick, LONG nToTick, intptr_t nArg1, intptr_t nArg2,
                                  intptr_t nArg3) = 0;
+
+    // The set's stored form in the work file: the output connections, then the input
+    // connections, each list a u32 count and the connections' records; built-in connections
+    // are left out. A file exception passes through.
+    virtual void Write(CFile* pFile, int* pStatus) = 0;
+    // Replaces the set's stored connections by those read. bDropInputs drops the input list
+    // (files of older releases). A short read sets *pStatus to 4, a connection that cannot be
+    // made 0; what was read before stays.
+    virtual void Read(CFile* pFile, int* pStatus, BOOL bDropInputs) = 0;
 
 protected:
     ~ITrackAutomationSet() = default;

@@ -21,6 +21,7 @@ public:
         return S_OK;
     }
     HRESULT OnNowMoved(LONGLONG, LONGLONG) override { return S_OK; }
+    HRESULT RemoveBusConnections(REFGUID, REFGUID, int, DWORD) override { return S_OK; }
 
 protected:
     virtual std::vector<IAutomationParam*> Matches(const CParamQuery& q) const = 0;

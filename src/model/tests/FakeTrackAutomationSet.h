@@ -17,4 +17,6 @@ struct CNullTrackAutomationSet : ITrackAutomationSet
     void ResendValues() override {}
     HRESULT RenderAutomation(LONG, LONG, intptr_t, intptr_t, intptr_t) override { return S_OK; }
     HRESULT RenderShapes(LONG, LONG, intptr_t, intptr_t, intptr_t) override { return S_OK; }
+    void Write(CFile*, int*) override {}
+    void Read(CFile*, int*, BOOL) override {}
 };

@@ -1,8 +1,10 @@
 #pragma once
 // The automation document of an audio document: where the parameter connections of a song
 // (track, clip, bus and effect parameters) are registered, and the record mode that automation
-// recording follows. A copy of a song's audio document shares the original's.
+// recording follows. A copy of a song's audio document shares the original's. It saves its
+// state into a stream (IPersistStream), which the work file keeps.
 // Thread: document thread. Reference counted; the audio documents that share it hold one each.
+#include "platform/base/Persist.h"
 #include "platform/base/Unknown.h"
 
 struct IAutomationDoc;
@@ -21,7 +23,7 @@ protected:
     ~IAutomationDoc() = default;
 };
 
-class CAudAutomationDoc final : public CUnknownImpl<IAutomationDoc>
+class CAudAutomationDoc final : public CUnknownImpl<IAutomationDoc, IPersistStream>
 {
 public:
     // *ppDoc gets a new document with the caller's reference: S_OK, E_POINTER or E_OUTOFMEMORY.
@@ -30,9 +32,18 @@ public:
     HRESULT GetRecordMode(LONG* pnMode) override;
     HRESULT SetRecordMode(LONG nMode) override;
 
+    // The stored state: u32 form 1, i32 record mode. Load gives E_FAIL, the state unchanged,
+    // for a short stream, another form or a mode out of range.
+    HRESULT GetClassID(CLSID* pClassID) override;
+    HRESULT IsDirty() override;
+    HRESULT Load(IStream* pStm) override;
+    HRESULT Save(IStream* pStm, BOOL fClearDirty) override;
+    HRESULT GetSizeMax(ULARGE_INTEGER* pcbSize) override;
+
 private:
     CAudAutomationDoc() = default;
     ~CAudAutomationDoc() override = default;
 
     LONG m_nRecordMode = 0;
+    bool m_bDirty = false;
 };

@@ -268,6 +268,15 @@ void CAudDocument::SetCurrentCtrlValue(int nLow, int nHigh, int nValue)
     m_ctrlValues[{nLow, nHigh}] = nValue;
 }
 
+std::vector<CAudDocument::CCtrlValue> CAudDocument::GetCurrentCtrlValues() const
+{
+    std::vector<CCtrlValue> values;
+    values.reserve(m_ctrlValues.size());
+    for (const auto& [key, nValue] : m_ctrlValues)
+        values.push_back({key.first, key.second, nValue});
+    return values;
+}
+
 int CAudDocument::GetVirtualBusHardwareDest(int nBus) const
 {
     return nBus >= 0 && nBus < GetVirtualBusCount() ? m_buses[nBus].nHardwareDest : -1;

@@ -90,6 +90,14 @@ public:
     // Current controller values, keyed by two 16-bit numbers; -1 for a key never set.
     int GetCurrentCtrlValue(int nLow, int nHigh) const;
     void SetCurrentCtrlValue(int nLow, int nHigh, int nValue);
+    // Every value set, by low key, then high key.
+    struct CCtrlValue
+    {
+        int nLow;
+        int nHigh;
+        int nValue;
+    };
+    std::vector<CCtrlValue> GetCurrentCtrlValues() const;
 
     // Virtual main buses: as many as the audio configuration offers. Index outside the range:
     // the getters answer -1 (an empty description), the setters FALSE.

@@ -11,6 +11,8 @@
 #include "platform/audioengine/AudFx.h"
 #include "platform/audioengine/AudTrack.h"
 #include "platform/audioengine/AudTransport.h"
+#include "platform/base/Persist.h"
+#include "platform/base/Stream.h"
 
 namespace {
 
@@ -216,4 +218,45 @@ TEST(AudDocument, FxLoopsAndMastersByIndex)
     pMaster->Release();
     EXPECT_EQ(1, pDoc->GetFxMasterCount());
     EXPECT_EQ(pMaster, pDoc->GetFxMaster(0));
+}
+
+// The automation document keeps its record mode through a stream; a stream of another form, a
+// mode out of range or a short stream is refused and leaves the mode.
+TEST(AudAutomationDoc, TheRecordModeSurvivesAStream)
+{
+    IAutomationDoc* pDoc = nullptr;
+    ASSERT_EQ(S_OK, CAudAutomationDoc::Create(&pDoc));
+    IPersistStream* pPersist = nullptr;
+    ASSERT_EQ(S_OK, pDoc->QueryInterface(IID_IPersistStream, reinterpret_cast<void**>(&pPersist)));
+    ASSERT_EQ(S_OK, pDoc->SetRecordMode(2));
+    EXPECT_EQ(S_OK, pPersist->IsDirty());
+    IStream* pStream = nullptr;
+    ASSERT_EQ(S_OK, CreateStreamOnMemory(nullptr, 0, &pStream));
+    ASSERT_EQ(S_OK, pPersist->Save(pStream, TRUE));
+    EXPECT_EQ(S_FALSE, pPersist->IsDirty());
+    pDoc->SetRecordMode(0);
+    LARGE_INTEGER start{};
+    pStream->Seek(start, STREAM_SEEK_SET, nullptr);
+    ASSERT_EQ(S_OK, pPersist->Load(pStream));
+    pStream->Release();
+    LONG nMode = -1;
+    pDoc->GetRecordMode(&nMode);
+    EXPECT_EQ(2, nMode);
+
+    struct CCase { const char* pszName; std::vector<BYTE> bytes; };
+    const CCase cases[] = {
+        {"another form", {2, 0, 0, 0, 1, 0, 0, 0}},
+        {"a mode out of range", {1, 0, 0, 0, 3, 0, 0, 0}},
+        {"a short stream", {1, 0, 0, 0, 1}},
+    };
+    for (const CCase& c : cases) {
+        SCOPED_TRACE(c.pszName);
+        ASSERT_EQ(S_OK, CreateStreamOnMemory(c.bytes.data(), c.bytes.size(), &pStream));
+        EXPECT_EQ(E_FAIL, pPersist->Load(pStream));
+        pStream->Release();
+        pDoc->GetRecordMode(&nMode);
+        EXPECT_EQ(2, nMode);
+    }
+    pPersist->Release();
+    pDoc->Release();
 }
