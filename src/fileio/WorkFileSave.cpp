@@ -11,6 +11,7 @@
 #include "fileio/WorkFileMarkerChunks.h"
 #include "fileio/WorkFileSysxChunks.h"
 #include "fileio/WorkFileClipChunk.h"
+#include "fileio/WorkFileEffectChunks.h"
 #include "fileio/WorkFileIo.h"
 #include "fileio/WorkFileLoad.h"
 #include "fileio/WorkFileSongChunks.h"
@@ -43,8 +44,13 @@ constexpr ChunkWriter kLeadingWriters[] = {
 // The song-wide chunks after the tracks, in file order.
 constexpr ChunkWriter kTrailingWriters[] = {
     WriteInterleaveChunk, WriteAudioTrackValueBChunk, WriteAudioVelocityFormChunk,
-    WriteSoundFontChunks, WriteCountInChunk, WriteAudioTrackValueAChunk, WriteRecordModeChunk,
-    WriteLegacyPunchChunk, WriteLoopPunchChunk, WriteClipSettingsChunk,
+    WriteAuxPostFaderChunk102,
+    WriteSoundFontChunks,
+    WriteAuxSendsChunk62,
+    WriteCountInChunk, WriteAudioTrackValueAChunk, WriteRecordModeChunk,
+    WriteLegacyPunchChunk, WriteLoopPunchChunk,
+    WriteFxLoopsChunk81, WriteFxLoopsChunk51, WriteFxMastersChunk82, WriteFxMastersChunk56,
+    WriteClipSettingsChunk,
 };
 
 template <size_t N>
@@ -70,6 +76,7 @@ int WriteWorkFile(CFile* pFile, CSeq* pSeq)
             WriteTrackRecordChunk(pFile, pTrack, kIdTrackRecord, nMainBuses);
             WriteTrackExtraChunk(pFile, pTrack);
             WritePercussionMapChunk(pFile, pTrack);
+            WriteMidiFxChunk(pFile, pTrack, &nStatus);
             CWArray<CStream*>& streams = pTrack->GetStreamArray();
             for (int j = 0; j < streams.GetCount() && nStatus == kWfOk; ++j) {
                 WriteStreamChunks(pFile, pTrack, streams.GetAt(j), links, &nStatus);
