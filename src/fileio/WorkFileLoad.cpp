@@ -17,6 +17,7 @@
 #include "fileio/WorkFileSysxChunks.h"
 #include "fileio/WorkFileClipChunk.h"
 #include "fileio/WorkFileDetect.h"
+#include "fileio/WorkFileEffectChunks.h"
 #include "fileio/WorkFileIo.h"
 #include "fileio/WorkFileSongChunks.h"
 #include "fileio/WorkFileStatus.h"
@@ -137,6 +138,15 @@ constexpr CChunkReaderEntry kChunkReaders[] = {
     {67, ReadAnchorPointsChunk},
     {97, ReadAudioLoopPropsChunk},
     {98, ReadLoopRemixChunk},
+    // Effect chains (FX loops and inserts, FX masters, a track's MIDI effects) and aux sends.
+    {51, ReadFxLoopsChunk51},
+    {56, ReadFxMastersChunk56},
+    {62, ReadAuxSendsChunk62},
+    {63, ReadMidiFxChunk63},
+    {81, ReadFxLoopsChunk81},
+    {82, ReadFxMastersChunk82},
+    {101, ReadMidiFxChunk101},
+    {102, ReadAuxPostFaderChunk102},
 };
 
 ChunkReader FindChunkReader(BYTE nId)

@@ -13,6 +13,7 @@
 #include "fileio/WorkFileMarkerChunks.h"
 #include "fileio/WorkFileSysxChunks.h"
 #include "fileio/WorkFileClipChunk.h"
+#include "fileio/WorkFileEffectChunks.h"
 #include "fileio/WorkFileIo.h"
 #include "fileio/WorkFileLoad.h"
 #include "fileio/WorkFileSongChunks.h"
@@ -49,13 +50,16 @@ constexpr ChunkWriter kLeadingWriters[] = {
 // The song-wide chunks after the tracks, in file order.
 constexpr ChunkWriter kTrailingWriters[] = {
     WriteInterleaveChunk, WriteAudioTrackValueBChunk, WriteAudioVelocityFormChunk,
+    WriteAuxPostFaderChunk102,
     WriteSoundFontChunks,
     WriteAudioInputsChunk, WriteInputMasksChunk, WriteBusTrackFlagsChunk, WriteConsoleValuesChunk,
+    WriteAuxSendsChunk62,
     WriteRemoteControlChunk,
     WriteAudioLoopPropsChunk, WriteLoopRemixChunk, WriteCountInChunk, WriteVideoClipsChunk,
     WriteAnchorPointsChunk,
     WriteAudioTrackValueAChunk, WriteRecordModeChunk,
     WriteLegacyPunchChunk, WriteLoopPunchChunk,
+    WriteFxLoopsChunk81, WriteFxLoopsChunk51, WriteFxMastersChunk82, WriteFxMastersChunk56,
     WriteTrackAutomationChunk, WriteSoftSynthPortsChunk,
     WriteClipSettingsChunk,
 };
@@ -84,6 +88,7 @@ int WriteWorkFile(CFile* pFile, CSeq* pSeq)
             WriteTrackExtraChunk(pFile, pTrack);
             WriteTrackInstrumentChunk(pFile, pTrack);
             WritePercussionMapChunk(pFile, pTrack);
+            WriteMidiFxChunk(pFile, pTrack, &nStatus);
             WriteTrackTablatureChunk(pFile, pTrack);
             CWArray<CStream*>& streams = pTrack->GetStreamArray();
             for (int j = 0; j < streams.GetCount() && nStatus == kWfOk; ++j) {

@@ -23,6 +23,7 @@ std::string ProgramVersion()
 // What a new, empty song saves as.
 Bytes EmptySongFile()
 {
+    constexpr int64_t kListEnd = 2147483647;
     CBytes header89;
     header89.U32(0);                                // now
     for (int i = 4; i < 13; ++i)
@@ -91,10 +92,12 @@ Bytes EmptySongFile()
         .Chunk(86, CBytes())
         .Chunk(87, CBytes())
         .Chunk(52, CBytes().U32(1))
+        .Chunk(102, CBytes())                       // no tracks, no aux sends
         .Chunk(57, CBytes())
         .Chunk(58, CBytes())
         .Chunk(60, CBytes())
         .Chunk(59, CBytes().U32(0))
+        .Chunk(62, CBytes())
         .Chunk(97, CBytes())
         .Chunk(98, CBytes())
         .Chunk(64, CBytes().U16(0).U16(0))
@@ -104,6 +107,10 @@ Bytes EmptySongFile()
         .Chunk(72, CBytes().U16(0).U16(0))
         .Chunk(80, CBytes().U32(0).U32(0).U32(0))
         .Chunk(105, CBytes().I64(0).I64(0).I64(0).I64(0))
+        .Chunk(81, CBytes().U32(kListEnd).U32(kListEnd))   // no FX loops, no inserts
+        .Chunk(51, CBytes().U32(kListEnd).U32(kListEnd))
+        .Chunk(82, CBytes().U32(kListEnd))                 // no masters
+        .Chunk(56, CBytes().U32(kListEnd))
         .Chunk(103, CBytes())
         .Chunk(112, CBytes().U32(0))
         .Chunk(99, CBytes())

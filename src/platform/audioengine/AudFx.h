@@ -2,11 +2,14 @@
 // The effect objects of an audio document as the song model reaches them: the chain of
 // effects behind a track insert, an FX loop (aux bus) or an FX master (main bus). The
 // engine's own inserts serve audio tracks; MIDI tracks get inserts from the plug-in hosting,
-// which implements the same interfaces. This build runs no effects: its chains hold none, and
-// its objects keep only what their callers read back (flags, an insert's setting).
+// which implements the same interfaces. This build runs no effects through the audio: a chain
+// holds the effect objects with their records and states, and the other objects keep only what
+// their callers read back (flags, settings, an FX loop's output bus).
 // The interfaces list only the operations their callers use.
 // Thread: document thread. Reference counted; a chain lives inside the object that holds it
 // and is handed out without a reference.
+#include <vector>
+
 #include "platform/base/Unknown.h"
 
 struct IFxChain;
@@ -81,6 +84,13 @@ struct IFxLoop : IUnknown
     virtual IFxChain* GetChain() = 0;
     virtual DWORD GetFlags() = 0;
 
+    // Kept for the engine and handed back as stored: the loop's setting, its index among the
+    // document's loops and the virtual main bus it returns to (used while kHasOutputBus is set).
+    virtual void SetValue(int nValue) = 0;
+    virtual void SetIndex(int nIndex) = 0;
+    virtual int GetOutputBus() = 0;
+    virtual void SetOutputBus(int nBus) = 0;
+
 protected:
     ~IFxLoop() = default;
 };
@@ -95,30 +105,38 @@ struct IFxMaster : IUnknown
 {
     // The chain, without a reference.
     virtual IFxChain* GetChain() = 0;
+    // The master's own setting, kept for the engine.
+    virtual int GetValue() = 0;
+    virtual void SetValue(int nValue) = 0;
 
 protected:
     ~IFxMaster() = default;
 };
 
-// A chain that holds no effects. It lives as a member of its holder, which keeps the one
-// reference it is born with.
+// A chain of effects, each made by its class id through the program's class registry
+// (CoCreateInstance, platform/base/Com.h): whoever offers effects registers their classes there,
+// and a class nobody registered cannot be made, so Insert refuses it. Each effect keeps the
+// record it was inserted with, values included, and GetInfo hands that record back. The chain
+// lives as a member of its holder, which keeps the one reference it is born with; it holds one
+// reference on each effect.
 class CAudFxChain final : public CUnknownImpl<IFxChain>
 {
 public:
     CAudFxChain() = default;
-    int GetCount() override { return 0; }
+    ~CAudFxChain() override;
+    int GetCount() override { return static_cast<int>(m_effects.size()); }
     HRESULT OnTrackNumberChanged(int) override { return S_OK; }
-    HRESULT Insert(int, const CFxInfo*) override { return E_FAIL; }
-    BOOL GetInfo(int, CFxInfo* pInfo) override
+    HRESULT Insert(int nIndex, const CFxInfo* pInfo) override;
+    BOOL GetInfo(int nIndex, CFxInfo* pInfo) override;
+    BOOL GetUnknown(int nIndex, IUnknown** ppUnknown) override;
+
+private:
+    struct CEffect
     {
-        *pInfo = CFxInfo();
-        return FALSE;
-    }
-    BOOL GetUnknown(int, IUnknown** ppUnknown) override
-    {
-        *ppUnknown = nullptr;
-        return FALSE;
-    }
+        CFxInfo info;
+        IUnknown* pUnknown;   // one reference
+    };
+    std::vector<CEffect> m_effects;
 };
 
 class CAudFxInsert final : public CUnknownImpl<IFxInsert>
@@ -142,10 +160,17 @@ public:
     explicit CAudFxLoop(DWORD dwFlags) : m_dwFlags(dwFlags) {}
     IFxChain* GetChain() override { return &m_chain; }
     DWORD GetFlags() override { return m_dwFlags; }
+    void SetValue(int nValue) override { m_nValue = nValue; }
+    void SetIndex(int nIndex) override { m_nIndex = nIndex; }
+    int GetOutputBus() override { return m_nOutputBus; }
+    void SetOutputBus(int nBus) override { m_nOutputBus = nBus; }
 
 private:
     CAudFxChain m_chain;
     DWORD m_dwFlags;
+    int m_nValue = 0;
+    int m_nIndex = -1;
+    int m_nOutputBus = 0;
 };
 
 class CAudFxMaster final : public CUnknownImpl<IFxMaster>
@@ -154,7 +179,10 @@ public:
     // Born with one reference, the caller's.
     CAudFxMaster() = default;
     IFxChain* GetChain() override { return &m_chain; }
+    int GetValue() override { return m_nValue; }
+    void SetValue(int nValue) override { m_nValue = nValue; }
 
 private:
     CAudFxChain m_chain;
+    int m_nValue = 0;
 };

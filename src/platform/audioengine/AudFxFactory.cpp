@@ -1,0 +1,34 @@
+#include "platform/audioengine/AudFxFactory.h"
+
+#include <new>
+
+#include "platform/audioengine/AudFx.h"
+
+namespace {
+
+class CAudFxFactory final : public CUnknownImpl<IFxFactory>
+{
+public:
+    HRESULT CreateFxLoop(IFxLoop** ppLoop) override
+    {
+        *ppLoop = new (std::nothrow) CAudFxLoop(IFxLoop::kHasOutputBus | IFxLoop::kHasChain);
+        return *ppLoop ? S_OK : E_OUTOFMEMORY;
+    }
+
+    HRESULT CreateFxMaster(IFxMaster** ppMaster) override
+    {
+        *ppMaster = new (std::nothrow) CAudFxMaster;
+        return *ppMaster ? S_OK : E_OUTOFMEMORY;
+    }
+};
+
+}   // namespace
+
+BOOL AudGetFxFactory(IFxFactory** ppFactory)
+{
+    // The one factory keeps the reference it was born with for the life of the process.
+    static CAudFxFactory* const s_pFactory = new CAudFxFactory;
+    s_pFactory->AddRef();
+    *ppFactory = s_pFactory;
+    return TRUE;
+}

@@ -1,0 +1,90 @@
+// Effect chains make their effects by class id through the class registry and hand back the
+// records they were given.
+#include <gtest/gtest.h>
+
+#include <cstring>
+
+#include "platform/audioengine/AudFx.h"
+#include "platform/audioengine/AudFxFactory.h"
+#include "platform/base/Com.h"
+
+namespace {
+
+constexpr CLSID kRegistered = {0x1B2C3D4E, 0x0001, 0x4000, {1, 2, 3, 4, 5, 6, 7, 8}};
+constexpr CLSID kUnregistered = {0x1B2C3D4E, 0x0002, 0x4000, {1, 2, 3, 4, 5, 6, 7, 8}};
+
+class CPlainEffect final : public CUnknownImpl<IUnknown>
+{
+};
+
+CFxInfo Record(const CLSID& clsid, const char* pszName, DWORD dwValue)
+{
+    CFxInfo info;
+    info.dwVersion = 2;
+    info.clsid = clsid;
+    std::strncpy(info.szName, pszName, sizeof(info.szName) - 1);
+    info.dwFlag1 = dwValue;
+    info.dwFlag2 = dwValue + 1;
+    info.bBypassed = 1;
+    info.instanceId = kUnregistered;
+    return info;
+}
+
+class FxChain : public testing::Test
+{
+protected:
+    FxChain()
+    {
+        auto* pFactory = new CClassFactory<CPlainEffect>();
+        CoRegisterClassObject(kRegistered, pFactory, CLSCTX_INPROC_SERVER, REGCLS_MULTIPLEUSE,
+                              &m_dwCookie);
+        pFactory->Release();
+    }
+    ~FxChain() override { CoRevokeClassObject(m_dwCookie); }
+
+    DWORD m_dwCookie = 0;
+};
+
+}   // namespace
+
+TEST_F(FxChain, InsertsRegisteredClassesAndKeepsTheirRecords)
+{
+    CAudFxChain chain;
+    const CFxInfo first = Record(kRegistered, "first", 7);
+    const CFxInfo second = Record(kRegistered, "second", 40);
+    ASSERT_EQ(S_OK, chain.Insert(0, &second));
+    ASSERT_EQ(S_OK, chain.Insert(0, &first));
+    const CFxInfo unknown = Record(kUnregistered, "absent", 1);
+    EXPECT_EQ(E_FAIL, chain.Insert(1, &unknown));
+    EXPECT_EQ(E_FAIL, chain.Insert(3, &first));
+    ASSERT_EQ(2, chain.GetCount());
+
+    for (int i = 0; i < 2; ++i) {
+        const CFxInfo& expected = i == 0 ? first : second;
+        CFxInfo info;
+        ASSERT_TRUE(chain.GetInfo(i, &info));
+        EXPECT_EQ(0, std::memcmp(&expected, &info, sizeof(info)));
+        IUnknown* pEffect = nullptr;
+        ASSERT_TRUE(chain.GetUnknown(i, &pEffect));
+        EXPECT_EQ(1u, pEffect->Release());   // the chain keeps its own reference
+    }
+    CFxInfo info = first;
+    EXPECT_FALSE(chain.GetInfo(2, &info));
+    EXPECT_EQ(GUID_NULL, info.clsid);
+}
+
+TEST(FxFactory, MakesLoopsWithAnOutputBusAndMasters)
+{
+    IFxFactory* pFactory = nullptr;
+    ASSERT_TRUE(AudGetFxFactory(&pFactory));
+    IFxLoop* pLoop = nullptr;
+    ASSERT_EQ(S_OK, pFactory->CreateFxLoop(&pLoop));
+    EXPECT_EQ(IFxLoop::kHasOutputBus | IFxLoop::kHasChain, pLoop->GetFlags());
+    EXPECT_EQ(0, pLoop->GetChain()->GetCount());
+    pLoop->Release();
+    IFxMaster* pMaster = nullptr;
+    ASSERT_EQ(S_OK, pFactory->CreateFxMaster(&pMaster));
+    EXPECT_EQ(0, pMaster->GetChain()->GetCount());
+    pMaster->Release();
+    pFactory->Release();
+}
