@@ -57,7 +57,7 @@ def decoded(path):
 def clip_id_offsets(cid, body):
     """Offsets of the clip ids inside a chunk 89 or 99 body."""
     if cid == 99:
-        return list(range(0, len(body), 40))
+        return list(range(0, len(body), 48))  # a 16-byte id and eight u32
     pos = 4 + 4 + 3 * 12 + 16 + 4
     pos += 1 + body[pos] + 8
     owner = body[pos:pos + 16]

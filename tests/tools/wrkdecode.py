@@ -192,6 +192,8 @@ def decode(data):
             out.append("loop-punch %d %d %d %d" % (r.i64(), r.i64(), r.i64(), r.i64()))
         elif cid == 16:
             out.append("thru mode=%d port=%d channel=%d key=%d vel=%d" % (r.u16(), r.u8(), r.u8(), r.i8(), r.i8()))
+            if (r.u16(), r.u32()) != (0xFFFF, 0):
+                raise ValueError("chunk 16 does not end with 0xFFFF and 0")
         elif cid == 26:
             name = text(r.take(32).split(b"\0")[0])
             data_ = r.take(len(body) - 32)
@@ -247,7 +249,7 @@ def decode(data):
                 if any(r.u32() for _ in range(3)):
                     raise ValueError("reserved clip fields not zero")
                 out.append("clip %d fades=%d,%d range=%d,%d anchor=%d" % ((clip,) + tuple(values)))
-        if cid != 26 and cid != 25 and not r.at_end():
+        if r.pos and not r.at_end():
             raise ValueError("chunk %d has %d bytes after its fields" % (cid, len(body) - r.pos))
     return out
 
