@@ -292,6 +292,8 @@ CSeq* MakeSong()
     all.SetChannel(3);
     all.SetBank(129);
     all.SetPatch(5);
+    all.SetVolumeParamState(0);
+    all.SetPanParamState(0);
     all.SetVolume(1.0);
     all.SetPan(0.5);
     all.SetKeyOffset(-7);
@@ -303,6 +305,13 @@ CSeq* MakeSong()
     pKinds->SetName("kinds");
     pKinds->SetClipColor(0x00336699);
     AddEvents(pKinds, 3);
+    pKinds->SetLength(CXTime(pKinds->GetTimeBase(), 1920));
+    pKinds->SetOffset(CXTime(pKinds->GetTimeBase(), 240));
+    IClip* pKindsClip = pKinds->GetClip();
+    pKindsClip->SetFades(100, 200);
+    pKindsClip->SetRange(10, 4000);
+    pKindsClip->SetAnchorOffset(50);
+    pKinds->SetEnvelopeShown(FALSE);
 
     // Track 1: a plain stream and two linked copies; one copy shares the source's clip.
     CTrack* pLinked = CTrack::Create(pSeq, 1, 0);

@@ -11,7 +11,6 @@ Usage: check_workfile.py WORKFILE_DUMP WORK_FOLDER
 """
 import difflib
 import os
-import re
 import struct
 import subprocess
 import sys
@@ -20,22 +19,7 @@ import tempfile
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 import wrkdecode  # noqa: E402
 
-# Fields where the writer is known to differ from the chunk tables, masked on both sides until
-# the writer is mended: (pattern, replacement).
-KNOWN_DIFFERENCES = []
-
-
-def masked(lines):
-    out = []
-    for line in lines:
-        for pattern, replacement in KNOWN_DIFFERENCES:
-            line = re.sub(pattern, replacement, line)
-        out.append(line)
-    return out
-
-
 def compare(name_a, a, name_b, b):
-    a, b = masked(a), masked(b)
     if a == b:
         return True
     sys.stdout.writelines(difflib.unified_diff([l + "\n" for l in a], [l + "\n" for l in b], name_a, name_b))
