@@ -140,7 +140,59 @@ def event_line(r):
     return "  event %s %s" % (t, f)
 
 
-def stream_lines(r, links, clips):
+def skip_compact_records(r, count, in_49):
+    """Walks the compact event records of an older stream chunk, checking their framing."""
+    for _ in range(count):
+        code = r.u32() >> 24
+        high = code & 0xF0
+        if high == 0x90:
+            r.take(4)
+        elif high in (0xA0, 0xB0, 0xE0):
+            r.take(2)
+        elif high in (0xC0, 0xD0) or code == 0xF0:
+            r.take(1)
+        elif code == 9 and in_49:
+            if r.u32() != 2:
+                raise ValueError("bank record without length 2")
+            r.u16()
+        elif code in (1, 2, 3):
+            r.take(r.u32())
+        elif code == 5:
+            if r.u16() != 0x8001:
+                raise ValueError("expression record without 0x8001")
+            r.take(r.u32())
+        elif code == 6:
+            r.u16(); r.u16()
+            if (r.u16(), r.u16()) != (0x8001, 0x8001):
+                raise ValueError("hairpin record without 0x8001")
+        elif code == 7:
+            r.take(r.u32())
+            r.take(2 * r.u8())
+        elif code == 8 and in_49:
+            r.take(r.u16())
+        else:
+            raise ValueError("compact record code 0x%02x in chunk %d" % (code, 49 if in_49 else 45))
+
+
+def older_stream_chunk(cid, r):
+    """Checks chunk 45 or 49; answers the stream link id of a chunk 49."""
+    r.u16()
+    if cid == 45:
+        r.sstr()
+        skip_compact_records(r, r.u32(), False)
+        return None
+    r.u32()
+    link, follow = r.u32(), r.u32()
+    if follow == 1:
+        r.sstr()
+        r.u32()
+        if any(r.u32() for _ in range(4)):
+            raise ValueError("reserved chunk 49 fields not zero")
+        skip_compact_records(r, r.u32(), True)
+    return link
+
+
+def stream_lines(r, links, clips, older_link=None):
     track = r.u32()
     form = r.u32()
     if form != 1:
@@ -148,7 +200,10 @@ def stream_lines(r, links, clips):
     start, offset, length = time_value(r), time_value(r), time_value(r)
     r.guid()  # the container's own id is made fresh for every stream
     detached, name = r.u32(), r.sstr()
-    link, shown, owner = links(r.u32()), r.u32(), r.guid()
+    raw_link = r.u32()
+    if older_link is not None and older_link != raw_link:
+        raise ValueError("chunk 49 link id %d, chunk 89 link id %d" % (older_link, raw_link))
+    link, shown, owner = links(raw_link), r.u32(), r.guid()
     env = "unbound"
     if owner != UNBOUND_OWNER:
         env = "bound kind=%s index=%d" % (r.guid(), r.u32())
@@ -170,7 +225,7 @@ def stream_lines(r, links, clips):
 
 def decode(data):
     links, clips = IdMap(), IdMap()
-    out = []
+    out, older_link = [], None
     for cid, body in split_chunks(data):
         r = Reader(body)
         if cid == 91:
@@ -235,8 +290,11 @@ def decode(data):
         elif cid == 111:
             if r.u32() == 1:
                 out.append("track-extra %d value=%.17g text=%s" % (r.u16(), r.f64(), r.sstr()))
+        elif cid in (45, 49):
+            older_link = older_stream_chunk(cid, r)
         elif cid == 89:
-            out += stream_lines(r, links, clips)
+            out += stream_lines(r, links, clips, older_link)
+            older_link = None
         elif cid in (44, 79):
             number, size, port, auto, name = r.i16(), r.u32(), r.i16(), r.u8(), r.sstr()
             if (cid == 79) != (number > 255):
