@@ -8,6 +8,7 @@
 #include <limits>
 
 #include "foundation/ResString.h"
+#include "foundation/SaturatingCast.h"
 #include "model/Seq.h"
 #include "model/Stream.h"
 #include "model/StreamLoopRemix.h"
@@ -79,10 +80,7 @@ LONG CStreamLoopRemix::CLoopMarkerManager::UTicksToSamples(LONGLONG nUTicks) con
     if (!(dUTicksPerSample > 0.0))
         return 0;
     // A time no sample position reaches (a damaged file's marker) is held to the range.
-    const double dSamples = static_cast<double>(nUTicks) / dUTicksPerSample;
-    constexpr double kLeast = std::numeric_limits<LONG>::min();
-    constexpr double kMost = std::numeric_limits<LONG>::max();
-    return static_cast<LONG>(std::clamp(dSamples, kLeast, kMost));
+    return SaturatingCast<LONG>(static_cast<double>(nUTicks) / dUTicksPerSample);
 }
 
 int CStreamLoopRemix::CLoopMarkerManager::AddMarker(int nKind, LONGLONG nTime, BOOL bDisabled, BOOL bMoved,

@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "foundation/SaturatingCast.h"
 #include "model/EventBuffer.h"
 #include "model/Seq.h"
 #include "model/Stream.h"
@@ -30,7 +31,7 @@ void CStream::ComputeLoopSpan(DWORD& nBeats, double& dTempo, int nMode)
     LONGLONG nUTicks = 0;
     if (IsLoopEnabled()) {
         nSamples = m_pLoopRemix->GetSourceLengthUTicks(TRUE);
-        nUTicks = static_cast<LONGLONG>(static_cast<double>(nSamples) * m_pLoopRemix->GetUTicksPerSample());
+        nUTicks = SaturatingCast<LONGLONG>(static_cast<double>(nSamples) * m_pLoopRemix->GetUTicksPerSample());
     } else {
         // The sounding part of the clip window: not before the start, not past the events.
         const CXTime start = GetStart();
@@ -50,8 +51,9 @@ void CStream::ComputeLoopSpan(DWORD& nBeats, double& dTempo, int nMode)
     const double dMinutes = (static_cast<double>(nSamples) / dRate) * (1.0 / 60.0);
     if (nMode == 0) {
         // The power of two nearest the number of half seconds: about 120 beats per minute.
-        const int k = static_cast<int>(std::log10(nSamples / (dRate * 0.5)) / std::log10(2.0) + 0.5);
-        nBeats = static_cast<DWORD>(std::pow(2.0, k));
+        // A length read from a file can ask for more beats than a count holds: keep 2^31.
+        const int k = std::min(31, SaturatingCast<int>(std::log10(nSamples / (dRate * 0.5)) / std::log10(2.0) + 0.5));
+        nBeats = SaturatingCast<DWORD>(std::pow(2.0, k));
         dTempo = nBeats / dMinutes;
     } else {
         nBeats = 0;

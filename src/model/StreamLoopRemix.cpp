@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "foundation/SaturatingCast.h"
 #include "model/Clip.h"
 #include "model/Seq.h"
 #include "model/Stream.h"
@@ -110,7 +111,7 @@ void CStreamLoopRemix::FinishEnable(const CXTime& length)
     m_pOwner->SyncFadesFromClip(true);
     ApplyToAudioEvents();
     BuildTransientList();
-    m_markers.SetMinSpacing(static_cast<LONG>(GetUTicksPerSample() * GetSampleRate() * (1.0 / 15.0)));
+    m_markers.SetMinSpacing(SaturatingCast<LONG>(GetUTicksPerSample() * GetSampleRate() * (1.0 / 15.0)));
     RefreshFilterGraph();
 }
 

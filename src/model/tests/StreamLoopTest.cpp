@@ -2,6 +2,7 @@
 // hand the audio engine, and the repetition of a stretched loop's first pass.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <vector>
 
 #include "model/Clip.h"
@@ -121,6 +122,23 @@ TEST(StreamLoop, TempoOfTheMusicalLengthCountsQuarters)
     ASSERT_TRUE(pLoop->EnsureLoopRemix()->EnableLoop(96.0));
     pLoop->ComputeLoopSpan(nBeats, dTempo, 1);
     EXPECT_NEAR(96.0, dTempo, 1e-3);
+}
+
+// A stretch factor read from a damaged file can be any double: the span saturates.
+TEST(StreamLoop, AnExtremeStretchFactorGivesAHeldSpanNotAWrappedOne)
+{
+    for (const double dUTicksPerSample : {1e300, -1e300, std::nan("")}) {
+        SCOPED_TRACE(dUTicksPerSample);
+        CSong song;
+        CStream* pLoop = song.MakeAudio(kRate);
+        ASSERT_TRUE(pLoop->EnsureLoopRemix()->EnableLoop(96.0));
+        pLoop->GetChild(0)->GetAudEvent()->SetUTicksPerSample(dUTicksPerSample);
+        DWORD nBeats = 7;
+        double dTempo = 0.0;
+        pLoop->ComputeLoopSpan(nBeats, dTempo, 1);
+        EXPECT_FALSE(std::isnan(dTempo));
+        EXPECT_EQ(dUTicksPerSample > 0, dTempo > 1e6);
+    }
 }
 
 TEST(StreamLoop, NoSpanOrAnUnknownModeWritesNothing)
