@@ -171,7 +171,6 @@ protected:
 
     CNoThreads m_threads;
     CVirtualPortWorld m_world;
-    CTestPortMap m_ports;
     std::unique_ptr<CPlaySong> m_pSong;
     CAudNullDevice* m_pDevice = nullptr;
     std::vector<float> m_tap;
