@@ -690,8 +690,10 @@ void CSeqCore::ServiceLocked(LONGLONG llUntil)
         const EDue due = NextDueLocked(llDue);
         if (due == EDue::None || llDue > llUntil)
             break;
+        // Due times are on the driver's time, which following the audio clock leads the
+        // stepped clock by what the audio engine last wrote.
         if (m_clock.IsStepped())
-            m_clock.Set(llDue);
+            m_clock.Set(llDue - (NowLocked() - m_clock.Now()));
         HandleLocked(due, llDue);
     }
     if (ClockRunningLocked()) {
@@ -1671,7 +1673,7 @@ void CSeqCore::AdvanceClockForTesting(LONGLONG llMicroseconds)
 {
     std::lock_guard lock(m_mutex);
     const LONGLONG llUntil = m_clock.Now() + llMicroseconds;
-    ServiceLocked(llUntil);
+    ServiceLocked(NowLocked() + llMicroseconds);
     m_clock.Set(llUntil);
 }
 
