@@ -6,6 +6,7 @@
 #include <new>
 
 #include "editing/EvtSel.h"
+#include "editing/FocusedViewTracks.h"
 #include "foundation/WArray.h"
 #include "model/Event.h"
 #include "model/Seq.h"
@@ -303,6 +304,29 @@ void CTrkEvtSelection::SelectAllTracks(CDict<int, CTrack*>& tracks)
     for (int t = 0; t < tracks.GetCount(); ++t)
         m_tracks.Add(tracks.GetAt(t)->GetNumber());
     SetWholeSongRange();
+}
+
+void CTrkEvtSelection::SelectTracksOfFocusedView()
+{
+    std::vector<int> shown;
+    if (!GetFocusedViewTracks(GetDocument(), shown))
+        return;
+    m_tracks.RemoveAll();
+    for (int i = 0; i < m_streams.GetCount(); ++i)
+        m_streams.GetAt(i)->DeselectAll();
+    for (int nTrack : shown) {
+        CTrack* pTrack = GetSeq()->GetTrack(nTrack);
+        if (!pTrack)
+            return;
+        CWArray<CStream*>& streams = pTrack->GetStreamArray();
+        for (int s = 0; s < streams.GetCount(); ++s) {
+            CEvtSel* pEntry = GetOrCreateEvtSel(streams.GetAt(s));
+            if (!pEntry)
+                return;
+            pEntry->SelectAll();
+        }
+        m_tracks.Add(nTrack);
+    }
 }
 
 void CTrkEvtSelection::Clear()

@@ -128,6 +128,10 @@ public:
     void SetTimeRangeTicks(int nFrom, int nThru);
     void SetTimeRangeUTicks(LONGLONG nFrom, LONGLONG nThru);
     void SelectAllTracks(CDict<int, CTrack*>& tracks);
+    // Selects every event of the tracks the focused view shows (editing/FocusedViewTracks.h)
+    // in place of the selected tracks and events; the range stays. Nothing when no view has the
+    // focus or the focused one hosts the track view. Stops at the first number the song lacks.
+    void SelectTracksOfFocusedView();
 
     // Range maintenance. RecomputeRange only shrinks the range towards the selected events and
     // drops selected tracks with streams but no selected events; it answers 1, changing

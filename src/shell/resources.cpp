@@ -32,6 +32,9 @@ void RegisterShellResources()
         {IDS_FILE_MIXER_DEVICE, "Problems occurred communicating with Qarvex device."},
         {IDS_FILE_PLUGIN_STATES,
          "Warning: One or more plug-ins could not be restored to the state they were in when this project was saved."},
+        {IDS_BUNDLE_MISSING_AUDIO, "Please delete events containing missing audio before attempting to save as a bundle."},
+        {IDS_BUNDLE_OUT_OF_MEMORY, "Out of memory."},
+        {IDS_BUNDLE_CANNOT_WRITE, "Unable to write output file.  The audio disk may be full."},
         {IDS_FILTER_SAVE,
          "Normal^*.wrk^Template^*.tpl^Zentrick Bundle^*.bun^MIDI Format 0^*.mid;*.mff^MIDI Format 1^*.mid;*.mff^RIFF "
          "MIDI Format 0^*.rmi^RIFF MIDI Format 1^*.rmi"},

@@ -28,6 +28,10 @@ constexpr UINT IDS_FILE_EFFECTS_REPLACED = 17331;
 constexpr UINT IDS_FILE_VIDEO_MISSING = 17363;
 constexpr UINT IDS_FILE_MIXER_DEVICE = 18104;
 constexpr UINT IDS_FILE_PLUGIN_STATES = 18352;
+// Bundle saves that failed.
+constexpr UINT IDS_BUNDLE_MISSING_AUDIO = 17054;
+constexpr UINT IDS_BUNDLE_OUT_OF_MEMORY = 17146;
+constexpr UINT IDS_BUNDLE_CANNOT_WRITE = 16884;
 
 // File dialogs: their filters, parts separated by '^'.
 constexpr UINT IDS_FILTER_SAVE = 16706;

@@ -5,6 +5,7 @@
 
 #include "editing/EngineEditTransport.h"
 #include "editing/EventFilter.h"
+#include "editing/FocusedViewTracks.h"
 #include "engine/EngineStartup.h"
 #include "engine/PatchCache.h"
 #include "engine/Transport.h"
@@ -29,6 +30,7 @@
 #include "shell/ui/ZentrickDocTemplate.h"
 #include "shell/resources.h"
 #include "uikit/ui/ActiveObjects.h"
+#include "uikit/ui/FocusedAppViewTracks.h"
 
 namespace {
 
@@ -127,6 +129,10 @@ BOOL CZentrickApp::InitApplication()
     m_nCharSet = m_nLanguage == 1 ? 128 : 0;
     m_bCopyrightNotice = m_nLanguage == 1;
     g_bMultiColMenus = CRegKey("", FALSE, kHiveCurrentUser).GetInt("MultiCol Menus", 1) != 0;
+    // The view framework initialises every registered view kind as it takes the registry.
+    if (!SetViewFactoryRegistry(&m_viewKinds))
+        return FALSE;
+    SetFocusedViewTracksFn(&GetFocusedAppViewTracks);
     return TRUE;
 }
 
@@ -182,6 +188,9 @@ BOOL CZentrickApp::InitInstance()
         return FALSE;
     ReadSettings();
     GetZentrickDocTemplate();
+    if (!InitViewFactories())
+        return FALSE;
+    m_bViewKindsStarted = true;
 
     auto* pMainFrame = new CMainFrame;
     if (!pMainFrame->LoadFrame(IDR_MAINFRAME))
@@ -211,6 +220,14 @@ int CZentrickApp::ExitInstance()
         RemoveEngineEditTransport();
         StopSequencerEngine();
         m_bEngineStarted = false;
+    }
+    if (m_bViewKindsStarted) {
+        ExitViewFactories();
+        m_bViewKindsStarted = false;
+    }
+    if (GetViewFactoryRegistry() == &m_viewKinds) {
+        SetFocusedViewTracksFn(nullptr);
+        SetViewFactoryRegistry(nullptr);
     }
     m_pSingleInstance.reset();
     return CWinApp::ExitInstance();

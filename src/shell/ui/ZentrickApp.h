@@ -11,6 +11,7 @@
 
 #include "platform/ui/CWinThread.h"
 #include "uikit/UserPath.h"
+#include "uikit/ui/AppViewFactory.h"
 
 class CMainFrame;
 class CSingleInstance;
@@ -88,6 +89,9 @@ private:
     std::unique_ptr<CSingleInstance> m_pSingleInstance;
     std::vector<CString> m_args;
     bool m_bEngineStarted = false;
+    // The view kinds, by the command that opens each one's view.
+    CViewFactoryRegistry m_viewKinds;
+    bool m_bViewKindsStarted = false;   // InitViewFactories ran; ExitViewFactories is owed
     DWORD m_dwLastIdleTimer = 0;
     bool m_bIdleTimerSeen = false;
     int m_nLastNowSent = -1;         // to the project that plays, or the active one

@@ -7,11 +7,13 @@
 #include "editing/EditGuard.h"
 #include "editing/TrkEvtSelection.h"
 #include "engine/Transport.h"
+#include "fileio/WorkFileBundle.h"
 #include "fileio/WorkFileStatus.h"
 #include "foundation/ResString.h"
 #include "model/Seq.h"
 #include "model/SeqBag.h"
 #include "model/Track.h"
+#include "platform/audioengine/AudioEngine.h"
 #include "platform/base/MessageBox.h"
 #include "platform/base/Paths.h"
 #include "platform/base/Thread.h"
@@ -318,6 +320,7 @@ BOOL CZentrickDoc::DoSave(LPCTSTR lpszPathName, BOOL bReplace)
         bSaveAs = true;
     }
     bool bTemplate = false;
+    bool bBundle = false;
     if (bSaveAs) {
         for (;;) {
             CFileSaveDlg dlg(this, strTarget);
@@ -333,11 +336,14 @@ BOOL CZentrickDoc::DoSave(LPCTSTR lpszPathName, BOOL bReplace)
                 bTemplate = true;
                 nFormat = m_pSeq->GetFileKind();
                 strExtension = LoadResString(nullptr, IDS_EXT_TPL);
+            } else if (nType == 3) {
+                bBundle = true;
+                nFormat = kSaveFormatWork;
+                strExtension = strBundle;
             } else if (nType >= 4 && nType <= 10) {
                 nFormat = nType - 3;
                 strExtension = GetSaveFormatExtension(nFormat);
             } else {
-                // Bundles need the bundle writer, which this program does not have yet.
                 return FALSE;
             }
             strTarget = ReplaceExtension(dlg.GetPathName(), strExtension, TRUE);
@@ -363,7 +369,9 @@ BOOL CZentrickDoc::DoSave(LPCTSTR lpszPathName, BOOL bReplace)
         return FALSE;
     UpdateFileStats(m_pSeq, m_editingClock, IsModified(), std::time(nullptr));
     BOOL bSaved;
-    if (bTemplate) {
+    if (bBundle) {
+        bSaved = SaveBundle(strTarget);
+    } else if (bTemplate) {
         m_pSeq->SetFileKind(kSaveFormatWork);
         bSaved = OnSaveDocument(strTarget);
         m_pSeq->SetFileKind(nFormat);
@@ -377,6 +385,26 @@ BOOL CZentrickDoc::DoSave(LPCTSTR lpszPathName, BOOL bReplace)
         return FALSE;
     if (bReplace)
         SetPathName(strTarget, TRUE);
+    return TRUE;
+}
+
+BOOL CZentrickDoc::SaveBundle(const char* pszPath)
+{
+    CPauseEngine guard(m_pSeq);
+    AudClearLastError();
+    if (!WriteBundle(m_pSeq, MapWindowsPath(pszPath).c_str())) {
+        // The engine's last error tells missing audio from a failed write; anything else the
+        // engine refused is reported as memory running out.
+        const int nError = AudGetLastError();
+        if (nError == AUD_ERR_MISSING_AUDIO)
+            WarningBoxById(IDS_BUNDLE_MISSING_AUDIO);
+        else if (nError == AUD_ERR_WRITE || nError == AUD_ERR_NONE)
+            WarningBoxById(IDS_BUNDLE_CANNOT_WRITE);
+        else
+            WarningBoxById(IDS_BUNDLE_OUT_OF_MEMORY);
+        return FALSE;
+    }
+    ApplyModifiedFlag(FALSE);
     return TRUE;
 }
 

@@ -91,6 +91,8 @@ public:
     BOOL OnOpenDocument(LPCTSTR lpszPathName) override;
     // Writes the song to lpszPathName in its save format; FALSE after the failure was told.
     BOOL OnSaveDocument(LPCTSTR lpszPathName);
+    // Writes the project with its audio as a bundle at pszPath; FALSE after the failure was told.
+    BOOL SaveBundle(const char* pszPath);
     void SetPathName(LPCTSTR lpszPathName, BOOL bAddToMRU = TRUE) override;
     // Saves to lpszPathName, or through the save dialog when null; with bReplace the project
     // takes the new path. FALSE when cancelled or failed.

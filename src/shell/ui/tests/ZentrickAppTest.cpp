@@ -19,6 +19,7 @@
 #include "shell/ui/ZentrickApp.h"
 #include "shell/ui/ZentrickDoc.h"
 #include "uikit/ui/ActiveObjects.h"
+#include "uikit/ui/AppViewFactory.h"
 #include "ShellUiTestSupport.h"
 
 namespace {
@@ -93,10 +94,12 @@ TEST_F(ZentrickAppTest, StartsWithANewProjectWithoutArguments)
     EXPECT_STREQ("(Untitled)", pDoc->GetTitleOrUntitled());
     EXPECT_EQ(pDoc->GetSeq(), GetActiveSeq());
     EXPECT_EQ(static_cast<CBaseDocument*>(pDoc), GetActiveBaseDocument());
+    EXPECT_NE(nullptr, GetViewFactoryRegistry());
     started.app.GetMainFrame()->PostMessage(WM_CLOSE, 0, 0);
     EXPECT_EQ(0, started.app.Run());
     EXPECT_TRUE(boxes.GetCalls().empty());
     EXPECT_EQ(nullptr, GetActiveSeq()) << "nothing is active once the main window is gone";
+    EXPECT_EQ(nullptr, GetViewFactoryRegistry()) << "the view kinds end with the program";
 }
 
 TEST_F(ZentrickAppTest, AFileThatCannotBeOpenedEndsTheStartWithItsMessage)
@@ -105,6 +108,7 @@ TEST_F(ZentrickAppTest, AFileThatCannotBeOpenedEndsTheStartWithItsMessage)
     CStartedApp started({GetConfigFolder() + "/missing.wrk"});
     EXPECT_FALSE(started.bStarted);
     started.app.ExitInstance();
+    EXPECT_EQ(nullptr, GetViewFactoryRegistry());
     ASSERT_EQ(1u, boxes.GetCalls().size());
     EXPECT_EQ(IDS_FILE_CANNOT_OPEN, boxes.GetCalls()[0].nIDPrompt);
     EXPECT_EQ(kHelpWarning, boxes.GetCalls()[0].nIDHelp);

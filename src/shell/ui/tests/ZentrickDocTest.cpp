@@ -4,8 +4,14 @@
 #include <memory>
 #include <thread>
 
+#include "fileio/WorkFileAudioArchive.h"
+#include "model/Event.h"
 #include "model/Seq.h"
+#include "model/Stream.h"
 #include "model/Track.h"
+#include "platform/audioengine/AudEvent.h"
+#include "platform/audioengine/AudFileImport.h"
+#include "platform/audioengine/AudMixer.h"
 #include "platform/ui/CView.h"
 #include "platform/base/MessageBox.h"
 #include "platform/ui/CommonDialogScript.h"
@@ -95,6 +101,77 @@ TEST_F(ZentrickDocTest, SaveAsOntoAnotherOpenProjectsPathWarnsAndAsksAgain)
     EXPECT_STREQ(strNew.c_str(), pDoc->GetPathName());
     EXPECT_TRUE(std::filesystem::exists(strNew));
     EXPECT_EQ("", ReadTestFile(strOther)) << "the other project's file stays as it was";
+}
+
+namespace {
+
+constexpr int kWaveFrames = 200;
+
+// A mono 16-bit wave file of kWaveFrames frames at 44100 Hz holding a ramp.
+std::string MakeWaveFileBytes()
+{
+    std::string bytes;
+    auto put = [&bytes](uint32_t nValue, int nWidth) {
+        for (int i = 0; i < nWidth; ++i)
+            bytes.push_back(static_cast<char>(nValue >> (8 * i)));
+    };
+    const uint32_t nData = 2 * kWaveFrames;
+    bytes += "RIFF";
+    put(36 + nData, 4);
+    bytes += "WAVEfmt ";
+    put(16, 4);
+    put(1, 2);
+    put(1, 2);
+    put(44100, 4);
+    put(2 * 44100, 4);
+    put(2, 2);
+    put(16, 2);
+    bytes += "data";
+    put(nData, 4);
+    for (int i = 0; i < kWaveFrames; ++i)
+        put(static_cast<uint16_t>(static_cast<int16_t>(i * 150 - 15000)), 2);
+    return bytes;
+}
+
+std::vector<float> FirstClipFrames(CSeq* pSeq)
+{
+    const std::vector<CAudEvent*> events = CollectAudioEvents(pSeq);
+    std::vector<float> frames(kWaveFrames);
+    if (!events.empty())
+        AudAddEventFrames(*events.front(), 0, kWaveFrames, 1, frames.data());
+    return frames;
+}
+
+}   // namespace
+
+TEST_F(ZentrickDocTest, SavedAsABundleTheProjectReopensWithItsAudio)
+{
+    const std::string strWave = WriteTestFile("clip.wav", MakeWaveFileBytes());
+    auto pDoc = MakeProject();
+    CStream* pStream = CStream::Create(CTrack::Create(pDoc->GetSeq(), 0, -1), 0, TRUE);
+    CAudEvent* pClip = CAudEvent::Create();
+    ASSERT_TRUE(AudImportAudioFile(strWave.c_str(), 0, pClip));
+    CEvent event;
+    event.InitAudio(pClip);
+    CAudEvent::Destroy(pClip);
+    ASSERT_TRUE(pStream->InsertEventAt(0, event));
+    std::filesystem::remove(strWave);
+    const std::vector<float> frames = FirstClipFrames(pDoc->GetSeq());
+    ASSERT_NE(std::vector<float>(kWaveFrames), frames);
+    pDoc->SetModifiedFlag(TRUE);
+
+    CCommonDialogScript dialogs({{IDOK, {GetConfigFolder() + "/song.wrk"}, 3}});
+    CMessageBoxScript boxes;
+    ASSERT_TRUE(pDoc->DoSave(nullptr, TRUE));
+    const std::string strBundle = GetConfigFolder() + "/song.bun";
+    EXPECT_STREQ(strBundle.c_str(), pDoc->GetPathName());
+    EXPECT_FALSE(pDoc->IsModified());
+    EXPECT_TRUE(boxes.GetCalls().empty());
+    pDoc.reset();
+
+    auto pOpened = MakeProject();
+    ASSERT_TRUE(pOpened->OnOpenDocument(strBundle.c_str()));
+    EXPECT_EQ(frames, FirstClipFrames(pOpened->GetSeq()));
 }
 
 TEST_F(ZentrickDocTest, SaveAsCancelledLeavesTheProjectUnsaved)

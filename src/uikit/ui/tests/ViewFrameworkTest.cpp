@@ -6,6 +6,7 @@
 #include "foundation/RegKey.h"
 #include "platform/base/Guid.h"
 #include "platform/ui/SystemMetrics.h"
+#include "uikit/ui/FocusedAppViewTracks.h"
 #include "uikit/ui/ViewState.h"
 #include "ViewTestKinds.h"
 
@@ -174,6 +175,27 @@ TEST_F(ViewFramework, TargetTracksComeFromTheTrackViewWhenAViewShowsNone)
     tracks.clear();
     EXPECT_TRUE(pView->GetTargetTracks(pView, tracks));
     EXPECT_EQ(CTrackSet{7}, tracks);
+}
+
+TEST_F(ViewFramework, TheFocusedViewsTracksAreOfferedUnlessItHostsTheTrackView)
+{
+    CTestView* pView = Open(kKindACommand);
+    ASSERT_NE(nullptr, pView);
+    pView->m_tracks = {6, 2};
+    m_registry.Add(kTrackViewCommandId, &g_trackKind);
+    CTestView* pTrackView = Open(kTrackViewCommandId);
+    ASSERT_NE(nullptr, pTrackView);
+    pTrackView->m_tracks = {9};
+    std::vector<int> tracks = {1};
+
+    m_pMain->SetFocus();
+    EXPECT_FALSE(GetFocusedAppViewTracks(m_pDoc, tracks));
+    EXPECT_TRUE(tracks.empty());
+    pTrackView->SetFocus();
+    EXPECT_FALSE(GetFocusedAppViewTracks(m_pDoc, tracks));
+    pView->SetFocus();
+    EXPECT_TRUE(GetFocusedAppViewTracks(m_pDoc, tracks));
+    EXPECT_EQ((std::vector<int>{2, 6}), tracks);
 }
 
 } // namespace
