@@ -249,6 +249,9 @@ void FinishLoad(CSeq* pSeq, int* pStatus)
     CWorkFileLoadState& state = GetWorkFileLoadState();
     if (state.nFileVersion >= kCurrentFileVersion) {
         for (CTrack* pTrack : TracksInOrder(pSeq)) {
+            // A bus flag read before the file named its version stays only on the pseudo-track.
+            if (pTrack->IsBusTrack() && pTrack->GetNumber() != CTrack::kBusTrackNumber)
+                pTrack->SetBusTrack(FALSE);
             CTrackProps& props = pTrack->GetProps();
             if (props.GetPort() < 0 && !pTrack->IsBusTrack())
                 props.SetInterleave(props.GetInterleave());

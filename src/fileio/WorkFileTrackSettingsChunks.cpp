@@ -248,9 +248,15 @@ void WriteInputMasksChunk(CFile* pFile, CSeq* pSeq, int*)
 
 void ReadBusTrackFlagsChunk(CFile* pFile, CSeq* pSeq, int* pStatus)
 {
-    // Only the pseudo-track numbered 2047 takes the flag; the track refuses it elsewhere.
-    ReadPositionalU32(pFile, pSeq, pStatus, [](CTrack* pTrack, DWORD nFlag) {
-        pTrack->SetBusTrack(nFlag != 0);
+    // In a current file only the pseudo-track numbered 2047 takes the flag; the track refuses
+    // it elsewhere. Older files flag tracks of other numbers, which keep the flag until the
+    // loader's renumbering makes the first of them the pseudo-track.
+    const bool bOlder = IsOlderWorkFile();
+    ReadPositionalU32(pFile, pSeq, pStatus, [bOlder](CTrack* pTrack, DWORD nFlag) {
+        if (bOlder)
+            pTrack->SetOlderBusTrackFlag(nFlag != 0);
+        else
+            pTrack->SetBusTrack(nFlag != 0);
     });
 }
 

@@ -179,6 +179,12 @@ public:
     // or when memory fails; streams made before stay.
     BOOL ImportAudioEnvelopes(CStream* pStream, int nEventIndex, CFile& input, CTrack* pFallback);
 
+    // Loading older files.
+    // Sets the bus flag whatever the track's number, as older files flag their bus tracks
+    // before the loader renumbers them; the loader then moves the first flagged track to
+    // kBusTrackNumber and clears the flag on the others. Everyone else uses SetBusTrack.
+    void SetOlderBusTrackFlag(BOOL bBusTrack) { m_bBusTrack = bBusTrack ? TRUE : FALSE; }
+
 private:
     explicit CTrack(ITimeConvert* pConverter, int nPort);
     ~CTrack() override;

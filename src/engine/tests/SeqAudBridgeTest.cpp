@@ -415,7 +415,9 @@ TEST_F(SeqAudBridge, EffectObjectsComeWithAReferenceAndTheirChain)
     pWithChain->Release();
     pWithout->Release();
     struct CCase { int nIndex; bool bFound; bool bChain; };
-    const CCase kCases[] = {{0, true, true}, {1, true, false}, {2, false, false}, {-1, false, false}};
+    // The document's own loops (one per aux bus of the configuration) stand beside them.
+    const CCase kCases[] = {{0, true, true},   {1, true, false}, {2, true, true},
+                            {8, false, false}, {-1, false, false}};
     for (const CCase& c : kCases) {
         SCOPED_TRACE(c.nIndex);
         IFxLoop* pLoop = nullptr;
@@ -428,7 +430,7 @@ TEST_F(SeqAudBridge, EffectObjectsComeWithAReferenceAndTheirChain)
     }
 
     IFxMaster* pMaster = nullptr;
-    EXPECT_FALSE(m_song.pBridge->GetFxMaster(0, &pMaster, &pChain));
+    EXPECT_FALSE(m_song.pBridge->GetFxMaster(-1, &pMaster, &pChain));
     IFxMaster* pNew = new CAudFxMaster;
     m_song.pDoc->SetFxMaster(0, pNew);
     pNew->Release();

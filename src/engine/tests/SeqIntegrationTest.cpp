@@ -199,8 +199,9 @@ TEST_F(SeqIntegration, EffectsLoopsAndMastersAreReachedThroughTheBridge)
     ASSERT_TRUE(pDoc->SetFxMaster(0, pMaster));
     pLoop->Release();
     pMaster->Release();
-    EXPECT_EQ(1, m_pSeq->GetFxLoopCount());
-    EXPECT_EQ(1, m_pSeq->GetFxMasterCount());
+    // The document has a loop per aux bus and a master per main bus of the configuration.
+    EXPECT_EQ(8, m_pSeq->GetFxLoopCount());
+    EXPECT_EQ(8, m_pSeq->GetFxMasterCount());
 
     IFxLoop* pGotLoop = nullptr;
     IFxChain* pChain = nullptr;
@@ -208,11 +209,11 @@ TEST_F(SeqIntegration, EffectsLoopsAndMastersAreReachedThroughTheBridge)
     EXPECT_EQ(pLoop, pGotLoop);
     EXPECT_EQ(pLoop->GetChain(), pChain);
     pGotLoop->Release();
-    EXPECT_FALSE(m_pSeq->GetFxLoop(1, &pGotLoop, &pChain));
+    EXPECT_FALSE(m_pSeq->GetFxLoop(8, &pGotLoop, &pChain));
     EXPECT_EQ(nullptr, pGotLoop);
 
     m_pSeq->DestroyAudioBridge();
-    EXPECT_EQ(1, m_pSeq->GetFxLoopCount());
+    EXPECT_EQ(8, m_pSeq->GetFxLoopCount());
     EXPECT_EQ(0, m_pSeq->GetFxMasterCount());
     IFxMaster* pGotMaster = pMaster;
     EXPECT_FALSE(m_pSeq->GetFxMaster(0, &pGotMaster, &pChain));

@@ -142,21 +142,6 @@ IFxChain* InsertChain(CSeq* pSeq, int nTrack)
     return pInsert ? pInsert->GetChain() : nullptr;
 }
 
-// The song's document gets nLoops FX loops and one master, as the engine's configuration
-// gives them.
-void GiveLoopsAndMaster(CSeq* pSeq, int nLoops)
-{
-    CAudDocument* pDoc = pSeq->GetAudDocument();
-    for (int i = 0; i < nLoops; ++i) {
-        IFxLoop* pLoop = new CAudFxLoop(IFxLoop::kHasOutputBus | IFxLoop::kHasChain);
-        pDoc->SetFxLoop(i, pLoop);
-        pLoop->Release();
-    }
-    IFxMaster* pMaster = new CAudFxMaster;
-    pDoc->SetFxMaster(0, pMaster);
-    pMaster->Release();
-}
-
 // Stored forms of effect records and state blocks.
 CBytes Guid(const GUID& id)
 {
@@ -250,13 +235,8 @@ protected:
         m_cookies.push_back(dwCookie);
     }
 
-    // A song ready to load into: FX loops 0 and 1 and master 0.
-    static SeqPtr Target()
-    {
-        SeqPtr pSeq = NewSeq();
-        GiveLoopsAndMaster(pSeq.get(), 2);
-        return pSeq;
-    }
+    // A song ready to load into: its document has the configuration's FX loops and masters.
+    static SeqPtr Target() { return NewSeq(); }
 
     std::vector<DWORD> m_cookies;
 };
@@ -269,7 +249,6 @@ TEST_F(EffectChunks, ChainsAndStatesRoundTrip)
 {
     SeqPtr pSource = NewSeq();
     pSource->SetFileKind(0);
-    GiveLoopsAndMaster(pSource.get(), 2);
     CAudDocument* pDoc = pSource->GetAudDocument();
     ASSERT_NE(nullptr, CTrack::Create(pSource.get(), 1));
     ASSERT_NE(nullptr, CTrack::Create(pSource.get(), 2));
@@ -307,18 +286,24 @@ TEST_F(EffectChunks, ChainsAndStatesRoundTrip)
     // The MIDI effect's record keeps no second value.
     EXPECT_EQ(Chain{"arp:up 7/0/1"}, Describe(MidiChain(pLoaded.get(), 2)));
     EXPECT_EQ(nullptr, MidiChain(pLoaded.get(), 1));
+    // The loops and masters are the document's own, as the configuration gives them, and the
+    // masters save again as they were saved.
+    EXPECT_EQ(8, pLoadedDoc->GetFxLoopCount());
+    EXPECT_EQ(8, pLoadedDoc->GetFxMasterCount());
+    EXPECT_EQ(FindChunk(file, 82), FindChunk(SaveBytes(pLoaded.get()), 82));
 }
 
-// A song without effects still writes every loop it has, and the masters' chunks as a lone
-// terminator.
+// A song without effects still writes every loop it has (the configuration's eight), and the
+// masters' chunks as a lone terminator.
 TEST_F(EffectChunks, EmptyChainsWriteOnlyTheLoops)
 {
     SeqPtr pSeq = Target();
     pSeq->SetFileKind(0);
     const Bytes file = SaveBytes(pSeq.get());
-    const Bytes loop0 = CBytes().U32(0).U32(0).U32(0).U32(0).Get();
-    const Bytes loop1 = CBytes().U32(1).U32(0).U32(0).U32(0).Get();
-    const Bytes loops = CBytes().Append(loop0).Append(loop1).U32(kEnd).U32(kEnd).Get();
+    CBytes loopRecords;
+    for (int i = 0; i < 8; ++i)
+        loopRecords.U32(i).U32(0).U32(0).U32(0);
+    const Bytes loops = loopRecords.U32(kEnd).U32(kEnd).Get();
     EXPECT_EQ(loops, FindChunk(file, 81));
     EXPECT_EQ(loops, FindChunk(file, 51));
     EXPECT_EQ(CBytes().U32(kEnd).Get(), FindChunk(file, 82));
@@ -403,15 +388,18 @@ TEST_F(EffectChunks, LoadStatusesAndWhatTheChainsGet)
     }
 }
 
-// Effects in an FX loop the song's configuration lacks fail the load with the loop message.
+// Effects in an FX loop the song's configuration lacks fail the load with the loop message,
+// also where the program version that saved the file lets the pre-scan pass its loops over.
 TEST_F(EffectChunks, EffectsBeyondTheConfiguredLoopsFailTheLoad)
 {
     CBytes body;
-    body.U32(5).U32(0).U32(0).U32(1).Append(Effect(2, kEcho, "e", "").Get()).U32(kEnd).U32(kEnd);
+    body.U32(8).U32(0).U32(0).U32(1).Append(Effect(2, kEcho, "e", "").Get()).U32(kEnd).U32(kEnd);
     SeqPtr pSeq = Target();
-    EXPECT_EQ(kWfBusesExceeded1 + 1, LoadBytes(pSeq.get(), FileWith(CBytes().Chunk(81, body))));
+    EXPECT_EQ(kWfBusesExceeded1 + 1,
+              LoadBytes(pSeq.get(),
+                        FileWith(CBytes().Chunk(74, CBytes().Str("10.0.140")).Chunk(81, body))));
     EXPECT_EQ(0u, GetWorkFileLoadState().strLoadMessage.str().find(
-                      "Auxiliary buses utilized by project(1) exceed current setting(2).\n"));
+                      "Auxiliary buses utilized by project(1) exceed current setting(8).\n"));
 }
 
 TEST_F(EffectChunks, SizesPastTheChunkFailTheLoad)

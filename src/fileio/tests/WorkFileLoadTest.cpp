@@ -1,6 +1,8 @@
 // The work-file container: detection of the file kind, the chunk loop, the fixed save order.
 #include <gtest/gtest.h>
 
+#include <vector>
+
 #include "WorkFileBytes.h"
 #include "fileio/WorkFileLoad.h"
 #include "fileio/WorkFileStatus.h"
@@ -67,6 +69,11 @@ Bytes EmptySongFile()
     for (int i = 0; i < 8; ++i)
         fxLoops.U8(0);
 
+    CBytes emptyLoops;
+    for (int i = 0; i < 8; ++i)
+        emptyLoops.U32(i).U32(0).U32(0).U32(0);   // index, setting, output bus, no effects
+    emptyLoops.U32(kListEnd).U32(kListEnd);
+
     CBytes file;
     file.Header()
         .Chunk(88, CBytes().U32(10))
@@ -107,8 +114,8 @@ Bytes EmptySongFile()
         .Chunk(72, CBytes().U16(0).U16(0))
         .Chunk(80, CBytes().U32(0).U32(0).U32(0))
         .Chunk(105, CBytes().I64(0).I64(0).I64(0).I64(0))
-        .Chunk(81, CBytes().U32(kListEnd).U32(kListEnd))   // no FX loops, no inserts
-        .Chunk(51, CBytes().U32(kListEnd).U32(kListEnd))
+        .Chunk(81, emptyLoops)                      // eight empty FX loops, no inserts
+        .Chunk(51, emptyLoops)
         .Chunk(82, CBytes().U32(kListEnd))                 // no masters
         .Chunk(56, CBytes().U32(kListEnd))
         .Chunk(103, CBytes())
@@ -340,6 +347,41 @@ TEST(WorkFileLoad, OlderFilesGetTheGapsBelowTheirTracksFilled)
         EXPECT_EQ(c.nStatus, LoadBytes(pSeq.get(), file));
         if (c.nStatus == kWfOk) {
             EXPECT_EQ(c.nTracks, pSeq->GetTrackDict().GetCount());
+        }
+    }
+}
+
+// Older files flag bus tracks by position before their tracks are renumbered: the first flagged
+// track becomes the bus pseudo-track and later flags are dropped. A current file flags only the
+// pseudo-track, so a flag elsewhere is refused, also when a repeated version chunk names the
+// file current only after the flags were read.
+TEST(WorkFileLoad, TheFirstFlaggedTrackOfAnOlderFileBecomesTheBusTrack)
+{
+    struct CCase { const char* szName; std::vector<DWORD> versions; bool bBus; int nTracks; };
+    const CCase kCases[] = {
+        {"older file", {9}, true, 7},
+        {"current file", {10}, false, 3},
+        {"current only after the flags", {9, 10}, false, 3},
+    };
+    for (const CCase& c : kCases) {
+        SCOPED_TRACE(c.szName);
+        CBytes file;
+        file.Header().Chunk(88, CBytes().U32(c.versions.front()));
+        for (int nTrack : {0, 2, 5})
+            file.Chunk(27, CBytes().U16(nTrack).U32(0));
+        file.Chunk(60, CBytes().U32(0).U32(1).U32(1));
+        if (c.versions.size() > 1)
+            file.Chunk(88, CBytes().U32(c.versions.back()));
+        SeqPtr pSeq = NewSeq();
+        ASSERT_EQ(kWfOk, LoadBytes(pSeq.get(), file.End().Get()));
+        EXPECT_EQ(c.nTracks, pSeq->GetTrackDict().GetCount());
+        CTrack* pBus = pSeq->GetTrack(CTrack::kBusTrackNumber);
+        EXPECT_EQ(c.bBus, pBus != nullptr && pBus->IsBusTrack());
+        for (int i = 0; i < pSeq->GetTrackDict().GetCount(); ++i) {
+            CTrack* pTrack = pSeq->GetTrackDict().GetAt(i);
+            if (pTrack != pBus) {
+                EXPECT_FALSE(pTrack->IsBusTrack()) << pTrack->GetNumber();
+            }
         }
     }
 }

@@ -476,8 +476,19 @@ TEST_F(WorkFileTrackSettings, OlderFxLoopNamesNeedTheListedLoops)
     EXPECT_EQ(kWfOutOfMemory, LoadBytes(pSeq.get(), TracksThen(chunk)));
 
     InstallSeqAudBridge();
+    // The saved song lists the configuration's eight loops, which a new document has; one
+    // without its last loop lacks a listed one.
+    const auto names = [](int nCount) {
+        CBytes body;
+        for (int i = 0; i < nCount; ++i)
+            body.U32(1).Raw("x");
+        return CBytes().Chunk(107, body);
+    };
+    SeqPtr pNamed = NewSeq();
+    EXPECT_EQ(kWfOk, LoadBytes(pNamed.get(), TracksThen(names(8))));
     SeqPtr pBridged = NewSeq();
-    EXPECT_EQ(kWfGeneralError, LoadBytes(pBridged.get(), TracksThen(chunk)));
+    ASSERT_TRUE(pBridged->GetAudDocument()->SetFxLoop(7, nullptr));
+    EXPECT_EQ(kWfGeneralError, LoadBytes(pBridged.get(), TracksThen(names(7))));
     SetSeqAudBridgeFactory(nullptr);
 }
 

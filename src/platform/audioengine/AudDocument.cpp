@@ -12,6 +12,7 @@
 #include "platform/audioengine/AudAutomationDoc.h"
 #include "platform/audioengine/AudFilterGraph.h"
 #include "platform/audioengine/AudFx.h"
+#include "platform/audioengine/AudFxFactory.h"
 #include "platform/audioengine/AudTrack.h"
 #include "platform/audioengine/AudTransport.h"
 #include "platform/audioengine/AudioEngine.h"
@@ -78,12 +79,34 @@ CAudDocument::CAudDocument(IAudFilterGraph* pGraph, IAutomationDoc* pAutomationD
     m_pGraph->AddRef();
     m_pAutomationDoc->AddRef();
     IAudConfig* pConfig = nullptr;
+    int nAuxBuses = 0;
     if (SUCCEEDED(AudGetAudioConfig(&pConfig))) {
         m_buses.resize(std::max(0, pConfig->GetVirtualBusCount()));
+        nAuxBuses = std::max(0, pConfig->GetAuxBusCount());
         pConfig->Release();
     }
     for (size_t i = 0; i < m_buses.size(); ++i)
         m_buses[i].strDescription.Format("Шина %d", static_cast<int>(i) + 1);
+    // An FX loop for each aux bus and an FX master for each virtual main bus, so a song's
+    // effects have somewhere to go; a loop or master that cannot be made leaves its slot empty.
+    IFxFactory* pFactory = nullptr;
+    if (AudGetFxFactory(&pFactory) && pFactory) {
+        m_fxLoops.resize(nAuxBuses);
+        for (int i = 0; i < nAuxBuses; ++i) {
+            IFxLoop* pLoop = nullptr;
+            if (SUCCEEDED(pFactory->CreateFxLoop(&pLoop)) && pLoop) {
+                pLoop->SetIndex(i);
+                m_fxLoops[i].reset(pLoop);
+            }
+        }
+        m_fxMasters.resize(m_buses.size());
+        for (size_t i = 0; i < m_buses.size(); ++i) {
+            IFxMaster* pMaster = nullptr;
+            if (SUCCEEDED(pFactory->CreateFxMaster(&pMaster)) && pMaster)
+                m_fxMasters[i].reset(pMaster);
+        }
+        pFactory->Release();
+    }
     m_pVideoTrack.reset(new (std::nothrow) CVideoTrack);
 }
 

@@ -125,9 +125,10 @@ public:
     // Gives insert nOld the number nNew; as RenumberTrack.
     BOOL RenumberFxInsert(int nOld, int nNew);
 
-    // Effects loops and master buses by index; the getters answer without a reference, null
-    // for an index without one. The setters take a reference on the object (null removes it);
-    // FALSE for a negative index.
+    // Effects loops and master buses by index: a new document (a copy too) has one loop per
+    // aux bus and one master per virtual main bus of the audio configuration, each with an
+    // empty chain. The getters answer without a reference, null for an index without one. The
+    // setters take a reference on the object (null removes it); FALSE for a negative index.
     int GetFxLoopCount() const { return static_cast<int>(m_fxLoops.size()); }
     IFxLoop* GetFxLoop(int nIndex) const;
     BOOL SetFxLoop(int nIndex, IFxLoop* pLoop);

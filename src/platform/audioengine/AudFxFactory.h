@@ -1,7 +1,7 @@
 #pragma once
-// The engine's effect factory: new FX loops and FX masters for a document that lacks the one a
-// song names (the caller hands them to the document with CAudDocument::SetFxLoop or SetFxMaster,
-// or lets them go).
+// The engine's effect factory: new FX loops and FX masters, for a new document's own and for a
+// document that lacks the one a song names (the caller hands them to the document with
+// CAudDocument::SetFxLoop or SetFxMaster, or lets them go).
 // Thread: document thread. The factory is one object for the process, reference counted like
 // any other; each new loop or master has one reference, the caller's.
 #include "platform/base/Unknown.h"

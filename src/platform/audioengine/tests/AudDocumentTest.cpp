@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "platform/audioengine/AudAutomationDoc.h"
+#include "platform/audioengine/AudConfig.h"
 #include "platform/audioengine/AudDocument.h"
 #include "platform/audioengine/AudEvent.h"
 #include "platform/audioengine/AudFilterGraph.h"
@@ -12,6 +13,7 @@
 #include "platform/audioengine/AudTrack.h"
 #include "platform/audioengine/AudTransport.h"
 #include "platform/base/Persist.h"
+#include "platform/base/Profile.h"
 #include "platform/base/Stream.h"
 
 namespace {
@@ -197,10 +199,51 @@ TEST(AudDocument, FxInsertsByTrackNumber)
     EXPECT_EQ(nullptr, pDoc->GetFxInsert(9, FALSE));
 }
 
-// The document holds a reference on each loop it is given; the count reaches the last one.
+// A new document, and a copy, has an FX loop per aux bus and an FX master per virtual main bus
+// of the configuration, each with an empty chain; a loop knows its index and, having an output
+// bus, returns to bus 0.
+TEST(AudDocument, FxLoopsAndMastersComeFromTheConfiguration)
+{
+    struct CCase { const char* szAux; const char* szVirtual; int nLoops; int nMasters; };
+    const CCase kCases[] = {{nullptr, nullptr, 8, 8}, {"3", "5", 3, 5}, {"0", "0", 0, 0}};
+    for (const CCase& c : kCases) {
+        SCOPED_TRACE(testing::Message() << c.nLoops << " loops, " << c.nMasters << " masters");
+        ASSERT_TRUE(WritePrivateProfileString("Aud", "AuxBusCount", c.szAux, "AUD.INI"));
+        ASSERT_TRUE(WritePrivateProfileString("Aud", "VirtualBusCount", c.szVirtual, "AUD.INI"));
+        AudReloadBusCounts();
+        std::unique_ptr<CAudDocument> pDoc = MakeDocument();
+        std::unique_ptr<CAudDocument> pCopy(pDoc->CreateCopy());
+        for (CAudDocument* pEach : {pDoc.get(), pCopy.get()}) {
+            ASSERT_EQ(c.nLoops, pEach->GetFxLoopCount());
+            ASSERT_EQ(c.nMasters, pEach->GetFxMasterCount());
+            for (int i = 0; i < c.nLoops; ++i) {
+                IFxLoop* pLoop = pEach->GetFxLoop(i);
+                ASSERT_NE(nullptr, pLoop);
+                EXPECT_EQ(IFxLoop::kHasOutputBus | IFxLoop::kHasChain, pLoop->GetFlags());
+                EXPECT_EQ(0, pLoop->GetOutputBus());
+                EXPECT_EQ(0, pLoop->GetChain()->GetCount());
+            }
+            for (int i = 0; i < c.nMasters; ++i) {
+                ASSERT_NE(nullptr, pEach->GetFxMaster(i));
+                EXPECT_EQ(0, pEach->GetFxMaster(i)->GetChain()->GetCount());
+            }
+        }
+        if (c.nLoops > 0) {
+            EXPECT_NE(pDoc->GetFxLoop(0), pCopy->GetFxLoop(0));   // the copy has its own
+        }
+    }
+    WritePrivateProfileString("Aud", nullptr, nullptr, "AUD.INI");
+    AudReloadBusCounts();
+}
+
+// The document holds a reference on each loop it is given; clearing the last slots shortens
+// the list.
 TEST(AudDocument, FxLoopsAndMastersByIndex)
 {
     std::unique_ptr<CAudDocument> pDoc = MakeDocument();
+    const int nLoops = pDoc->GetFxLoopCount();
+    for (int i = 0; i < nLoops; ++i)
+        ASSERT_TRUE(pDoc->SetFxLoop(i, nullptr));
     EXPECT_EQ(0, pDoc->GetFxLoopCount());
     IFxLoop* pLoop = new CAudFxLoop(IFxLoop::kHasChain);
     ASSERT_TRUE(pDoc->SetFxLoop(2, pLoop));
@@ -216,7 +259,6 @@ TEST(AudDocument, FxLoopsAndMastersByIndex)
     IFxMaster* pMaster = new CAudFxMaster;
     ASSERT_TRUE(pDoc->SetFxMaster(0, pMaster));
     pMaster->Release();
-    EXPECT_EQ(1, pDoc->GetFxMasterCount());
     EXPECT_EQ(pMaster, pDoc->GetFxMaster(0));
 }
 
