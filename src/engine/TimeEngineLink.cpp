@@ -12,14 +12,20 @@ constexpr int kInternalClockKind = 0;
 
 }   // namespace
 
+// The playing flag is read first: time servers may ask from other threads, and while it is set
+// the play sequence and its clock source cannot change.
 ITimeServer* CTransportTimeLink::GetPlayingTimeServer()
 {
+    if (!CTransport::IsPlaying())
+        return nullptr;
     CSeq* pSeq = CTransport::GetPlaySequence();
-    return CTransport::IsPlaying() && pSeq ? pSeq->GetTimeServer() : nullptr;
+    return pSeq ? pSeq->GetTimeServer() : nullptr;
 }
 
 int CTransportTimeLink::GetDriverPosition()
 {
+    if (!CTransport::IsPlaying())
+        return 0;
     CTimerManager* pClock = CTransport::GetClockSource();
     return pClock ? pClock->GetDriverPosition() : 0;
 }
