@@ -11,6 +11,7 @@
 #include "engine/SeqAudBridge.h"
 #include "engine/SysxBank.h"
 #include "engine/SysxBuffers.h"
+#include "engine/TimeEngineLink.h"
 #include "engine/Transport.h"
 #include "engine/TransportLink.h"
 #include "engine/VirtualBus.h"
@@ -134,18 +135,20 @@ LONG CeilToMultiple(LONG nValue, LONG nStep)
     return nValue > 0 ? nValue - nRest + nStep : nValue - nRest;
 }
 
-// The transport on the opened driver; tracks and sequences reach the engine through its link
-// while it runs.
+// The transport on the opened driver; tracks, sequences and time servers reach the engine
+// through its links while it runs.
 BOOL InitializeTransport(int nArg)
 {
     if (!CTransport::Initialize(Engine().pCore, nArg))
         return FALSE;
     SetTrackEngineLink(&GetTransportEngineLink());
+    SetTimeEngineLink(&GetTransportTimeLink());
     return TRUE;
 }
 
 void ShutdownTransport()
 {
+    SetTimeEngineLink(nullptr);
     SetTrackEngineLink(nullptr);
     CTransport::Shutdown();
 }

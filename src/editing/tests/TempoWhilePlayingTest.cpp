@@ -13,6 +13,7 @@
 #include "editing/UndoEventActions.h"
 #include "editing/UndoTimeActions.h"
 #include "engine/EngineIni.h"
+#include "engine/TimeEngineLink.h"
 #include "engine/tests/RealClockEngine.h"
 #include "platform/seqdriver/VirtualMidi.h"
 
@@ -38,6 +39,15 @@ std::vector<LONGLONG> NoteOnDues(CSeqCore& core)
             dues.push_back(m.llDue);
     return dues;
 }
+
+// The engine's time link, as the engine's start-up installs it.
+struct CTimeLinkInstalled
+{
+    CTimeLinkInstalled() { SetTimeEngineLink(&GetTransportTimeLink()); }
+    ~CTimeLinkInstalled() { SetTimeEngineLink(nullptr); }
+    CTimeLinkInstalled(const CTimeLinkInstalled&) = delete;
+    CTimeLinkInstalled& operator=(const CTimeLinkInstalled&) = delete;
+};
 
 struct CInstalled
 {
@@ -103,6 +113,51 @@ TEST(TempoWhilePlaying, EditsLeaveThePlayThreadAWholeSongAndTheNewTempoPlays)
     // The last notes, all after the changed entry, are due one step of its tempo apart.
     const std::vector<LONGLONG> dues = NoteOnDues(engine.core);
     ASSERT_GE(dues.size(), 6u);
+    const double dStepUs = kStep * 6.0e9 / (static_cast<double>(nFinal) * 960);
+    for (size_t i = dues.size() - 5; i < dues.size(); ++i) {
+        SCOPED_TRACE(i);
+        EXPECT_NEAR(dStepUs, static_cast<double>(dues[i] - dues[i - 1]), 2.0);
+    }
+}
+
+TEST(TempoWhilePlaying, ChangingTheTempoInForcePlaysOnInTheNewTempo)
+{
+    CPlaySong song;
+    ASSERT_TRUE(WriteEngineIniInt("PumpDataMsec", 20));
+    CRealClockEngine engine;
+    ASSERT_TRUE(engine.bStarted);
+    CTimeLinkInstalled link;
+    CInstalled installed;
+    RegisterUndoActionResources();
+    CFakeDocument doc(song.Seq());
+    CSeq* pSeq = song.Seq();
+    for (int i = 0; i < 400; ++i)
+        song.Note(1, i * kStep, 0, 48 + i % 24, 100, kStep / 2);
+    pSeq->GetTempoMap()->ReplaceAll(pSeq, Tempo(30000, 0));
+    ASSERT_EQ(1, CTransport::SetPlaySequence(pSeq, 0));
+    ASSERT_EQ(1, CTransport::Play(nullptr, nullptr));
+    const auto idle = [] { EXPECT_EQ(0, CTransport::CheckEndOfPlay()); };
+    const auto playUntil = [&](int nTick) {
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+        while (pSeq->GetNowTicks() < nTick && std::chrono::steady_clock::now() < deadline) {
+            idle();
+            Sleep(2);
+        }
+    };
+    playUntil(4 * kStep);
+
+    // The only tempo entry, the one in force, halved while playing on.
+    const int nChanged = pSeq->GetNowTicks();
+    const int nFinal = 15000;
+    ASSERT_TRUE(UndoableModifyTempo(pSeq, 0, Tempo(nFinal, 0), nullptr));
+    playUntil(nChanged + 10 * kStep);
+    EXPECT_TRUE(CTransport::IsPlaying());
+    CTransport::Stop(0);
+
+    // The notes the driver played after the change, beyond what was rendered ahead of it, are
+    // one step of the new tempo apart.
+    const std::vector<LONGLONG> dues = NoteOnDues(engine.core);
+    ASSERT_GE(dues.size(), 10u);
     const double dStepUs = kStep * 6.0e9 / (static_cast<double>(nFinal) * 960);
     for (size_t i = dues.size() - 5; i < dues.size(); ++i) {
         SCOPED_TRACE(i);

@@ -13,12 +13,14 @@
 #include "engine/MidiInDev.h"
 #include "engine/MidiOutDev.h"
 #include "engine/MidiPort.h"
+#include "engine/TimeEngineLink.h"
 #include "engine/Transport.h"
 #include "engine/TransportLink.h"
 #include "engine/tests/PlayTestKit.h"
 #include "model/Seq.h"
 #include "model/TempoMap.h"
 #include "model/tests/FakePlayLink.h"
+#include "model/TimeEngineLink.h"
 #include "model/TrackEngineLink.h"
 #include "platform/base/Clock.h"
 #include "platform/base/MessageBox.h"
@@ -354,6 +356,7 @@ TEST_F(EngineStartupTest, TheRealTransportPlaysASongThroughThePlayThread)
     ASSERT_EQ(kEngineStartOk, StartSequencerEngine(EngineStartupSettings()));
     EXPECT_EQ(&core, CTransport::GetSeqCore());
     EXPECT_EQ(&GetTransportEngineLink(), GetTrackEngineLink());
+    EXPECT_EQ(&GetTransportTimeLink(), GetTimeEngineLink());
     // Both threads run already, so neither starts again.
     EXPECT_FALSE(StartPlayThread());
     EXPECT_FALSE(StartInputThread());
@@ -382,6 +385,7 @@ TEST_F(EngineStartupTest, TheRealTransportPlaysASongThroughThePlayThread)
     StopSequencerEngine();
     EXPECT_EQ(nullptr, CTransport::GetTrackQueues());
     EXPECT_EQ(nullptr, GetTrackEngineLink());
+    EXPECT_EQ(nullptr, GetTimeEngineLink());
 }
 
 } // namespace
