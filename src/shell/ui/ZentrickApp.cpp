@@ -3,6 +3,7 @@
 #include <cstring>
 #include <filesystem>
 
+#include "automation/AutomationHooks.h"
 #include "editing/EngineEditTransport.h"
 #include "editing/EventFilter.h"
 #include "editing/FocusedViewTracks.h"
@@ -177,6 +178,7 @@ BOOL CZentrickApp::StartEngine()
     InstallEngineEditTransport();
     InstallAppAudition();
     InstallRecordedEnvelopeWriter();
+    InstallAutomationFactories();
     SetActiveSeqSource(&GetActiveSeq);
     return TRUE;
 }
@@ -215,6 +217,7 @@ int CZentrickApp::ExitInstance()
 {
     if (m_bEngineStarted) {
         SetActiveSeqSource(nullptr);
+        RemoveAutomationFactories();
         RemoveRecordedEnvelopeWriter();
         RemoveAppAudition();
         RemoveEngineEditTransport();

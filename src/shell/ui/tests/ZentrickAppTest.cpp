@@ -6,6 +6,7 @@
 
 #include "engine/EngineStartup.h"
 #include "fileio/WorkFileStatus.h"
+#include "model/MidiAutomationHost.h"
 #include "model/Seq.h"
 #include "foundation/RegKey.h"
 #include "platform/base/MessageBox.h"
@@ -95,11 +96,13 @@ TEST_F(ZentrickAppTest, StartsWithANewProjectWithoutArguments)
     EXPECT_EQ(pDoc->GetSeq(), GetActiveSeq());
     EXPECT_EQ(static_cast<CBaseDocument*>(pDoc), GetActiveBaseDocument());
     EXPECT_NE(nullptr, GetViewFactoryRegistry());
+    EXPECT_NE(nullptr, pDoc->GetSeq()->GetMidiAutomationHost()) << "songs keep their automation";
     started.app.GetMainFrame()->PostMessage(WM_CLOSE, 0, 0);
     EXPECT_EQ(0, started.app.Run());
     EXPECT_TRUE(boxes.GetCalls().empty());
     EXPECT_EQ(nullptr, GetActiveSeq()) << "nothing is active once the main window is gone";
     EXPECT_EQ(nullptr, GetViewFactoryRegistry()) << "the view kinds end with the program";
+    EXPECT_EQ(nullptr, GetMidiAutomationHostFactory());
 }
 
 TEST_F(ZentrickAppTest, AFileThatCannotBeOpenedEndsTheStartWithItsMessage)
