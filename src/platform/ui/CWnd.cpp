@@ -588,7 +588,21 @@ void CWnd::MoveWindow(int x, int y, int nWidth, int nHeight, BOOL bRepaint)
     if (!m_pWidget)
         return;
     const int cy = m_pWidget->Control() ? m_pWidget->Control()->PlacedHeight(std::max(nHeight, 0)) : std::max(nHeight, 0);
-    PlacedWidget(m_pWidget)->setGeometry(x, y, std::max(nWidth, 0), cy);
+    QWidget* pPlaced = PlacedWidget(m_pWidget);
+    if (pPlaced->isWindow()) {
+        // A top-level window's rectangle is its outer frame (as GetWindowRect reports it); Qt
+        // places the inside, so the frame's borders come off.
+        const QRect outer = pPlaced->frameGeometry();
+        const QRect inner = pPlaced->geometry();
+        const int nLeft = inner.left() - outer.left();
+        const int nTop = inner.top() - outer.top();
+        const int nRight = outer.right() - inner.right();
+        const int nBottom = outer.bottom() - inner.bottom();
+        pPlaced->setGeometry(x + nLeft, y + nTop, std::max(nWidth - nLeft - nRight, 0),
+                             std::max(cy - nTop - nBottom, 0));
+    } else {
+        pPlaced->setGeometry(x, y, std::max(nWidth, 0), cy);
+    }
     const HWND hWnd = m_hWnd;
     m_pWidget->SyncGeometry();
     if (bRepaint)

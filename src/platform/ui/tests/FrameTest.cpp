@@ -242,3 +242,23 @@ TEST_F(Frame, ClosingTheLastFrameOfADocumentClosesTheDocumentUnlessItIsModified)
 }
 
 } // namespace
+
+// A top-level window's rectangle is its outer frame both ways: moved to its own rectangle, a
+// frame stays where it is.
+TEST_F(Frame, AWindowMovedToItsOwnRectangleStaysPut)
+{
+    auto* pFrame = new CFrameWnd;   // a frame deletes itself when destroyed
+    CFrameWnd& frame = *pFrame;
+    ASSERT_TRUE(frame.Create(nullptr, "frame", WS_OVERLAPPEDWINDOW | WS_VISIBLE, CRect(40, 30, 340, 230), nullptr, 0));
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(frame.GetSafeWidget()));
+    const CRect wanted(50, 60, 350, 260);
+    frame.MoveWindow(&wanted);
+    CRect placed;
+    frame.GetWindowRect(&placed);
+    EXPECT_EQ(wanted, placed);
+    frame.MoveWindow(&placed);
+    CRect again;
+    frame.GetWindowRect(&again);
+    EXPECT_EQ(placed, again);
+    frame.DestroyWindow();
+}
