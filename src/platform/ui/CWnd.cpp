@@ -65,6 +65,21 @@ void CollectChildWindows(const QWidget* pWidget, std::vector<HWND>& children)
     }
 }
 
+// The live top-level windows made with the widget's window, or one of its children's, as
+// parent.
+std::vector<HWND> OwnedWindows(const QWidget* pWidget)
+{
+    std::vector<HWND> owned;
+    if (!pWidget)
+        return owned;
+    for (QWidget* pChild : pWidget->findChildren<QWidget*>()) {
+        auto* pWndWidget = dynamic_cast<CWndWidget*>(pChild);
+        if (pWndWidget && pWndWidget->isWindow() && IsWindow(pWndWidget->GetHwnd()))
+            owned.push_back(pWndWidget->GetHwnd());
+    }
+    return owned;
+}
+
 std::vector<HWND> ChildWindows(const QWidget* pWidget)
 {
     std::vector<HWND> children;
@@ -212,6 +227,12 @@ BOOL DestroyWindow(HWND hWnd)
     CWnd* pWnd = CWnd::FromHandle(hWnd);
     if (!pWnd)
         return FALSE;
+    // Windows it owns go first, as on Win32: their widgets are Qt children of its own and
+    // would otherwise be deleted under windows that still think they live.
+    for (HWND hOwned : OwnedWindows(pWnd->GetSafeWidget()))
+        ::DestroyWindow(hOwned);
+    if (!CWnd::FromHandle(hWnd))
+        return TRUE;
     pWnd->SendDestroy();
     if (CWnd* pStill = CWnd::FromHandle(hWnd))
         pStill->EndWindow(true);

@@ -4,6 +4,7 @@
 #include <QWheelEvent>
 #include <QTest>
 
+#include <algorithm>
 #include <string>
 
 #include "platform/ui/CDC.h"
@@ -85,6 +86,33 @@ TEST_F(Wnd, DestroySendsDestroyParentFirstAndEndsChildrenFirst)
     EXPECT_FALSE(IsWindow(hChild));
     EXPECT_EQ(nullptr, child.m_hWnd);
     EXPECT_FALSE(parent.DestroyWindow());
+}
+
+// Windows a window owns (pop-ups made with it, or with one of its children, as parent) go first.
+TEST_F(Wnd, DestroyingAnOwnerDestroysTheWindowsItOwnsFirst)
+{
+    std::vector<std::string> log;
+    CLifeWnd owner(log, "owner");
+    CLifeWnd child(log, "child");
+    CLifeWnd owned(log, "owned");
+    CLifeWnd ownedByChild(log, "owned by child");
+    ASSERT_TRUE(owner.Create(nullptr, "o", WS_POPUP, CRect(0, 0, 100, 100), nullptr, 0));
+    ASSERT_TRUE(child.Create(nullptr, "c", WS_CHILD, CRect(10, 10, 50, 50), &owner, 42));
+    ASSERT_TRUE(owned.Create(nullptr, "p", WS_POPUP, CRect(0, 0, 40, 40), &owner, 0));
+    ASSERT_TRUE(ownedByChild.Create(nullptr, "q", WS_POPUP, CRect(0, 0, 40, 40), &child, 0));
+    log.clear();
+
+    EXPECT_TRUE(owner.DestroyWindow());
+    ASSERT_EQ(8u, log.size());
+    std::vector<std::string> ownedFirst(log.begin(), log.begin() + 4);
+    std::sort(ownedFirst.begin(), ownedFirst.end());
+    EXPECT_EQ((std::vector<std::string>{"owned by child destroy", "owned by child ncdestroy", "owned destroy",
+                                        "owned ncdestroy"}),
+              ownedFirst);
+    EXPECT_EQ((std::vector<std::string>{"owner destroy", "child destroy", "child ncdestroy", "owner ncdestroy"}),
+              std::vector<std::string>(log.begin() + 4, log.end()));
+    EXPECT_EQ(nullptr, owned.m_hWnd);
+    EXPECT_EQ(nullptr, ownedByChild.m_hWnd);
 }
 
 TEST_F(Wnd, ChildWindowsKnowTheirParentIdAndPlace)
