@@ -50,8 +50,16 @@ public:
     // Returns the previous item; the current-item hint goes out only with bNotify.
     virtual int SetCurrentItem(int nItem, BOOL bNotify) = 0;
 
+    // While nonzero, selecting or deselecting a whole clip also selects or deselects the nodes
+    // of the song's automation envelopes inside the clip's window. On for a new document.
+    int GetSelectEnvelopesWithClips() const { return m_nSelectEnvelopesWithClips; }
+    void SetSelectEnvelopesWithClips(int nOn) { m_nSelectEnvelopesWithClips = nOn; }
+
 protected:
     ~CBaseDocument() = default;
+
+private:
+    int m_nSelectEnvelopesWithClips = 1;
 };
 
 // The document that owns pSeq, or null (also while no finder is installed).

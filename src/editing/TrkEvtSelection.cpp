@@ -5,6 +5,8 @@
 #include <climits>
 #include <new>
 
+#include "editing/BaseDocument.h"
+#include "editing/EnvelopeStreams.h"
 #include "editing/EvtSel.h"
 #include "editing/FocusedViewTracks.h"
 #include "foundation/WArray.h"
@@ -25,6 +27,12 @@ void GatherClipStreams(CStream* pStream, CTrack* pTrack, CWArray<CStream*>& stre
         streams.InsertAt(-1, pStream);
     else
         pTrack->FindStreamsByClipGuid(clipId, streams);
+}
+
+// Whether the document that owns the selection takes envelopes along with clips.
+BOOL EnvelopesGoWithClips(CBaseDocument* pDocument)
+{
+    return pDocument && pDocument->GetSelectEnvelopesWithClips() != 0;
 }
 
 }   // namespace
@@ -471,6 +479,18 @@ BOOL CTrkEvtSelection::SelectLinkedEnvelopes(CStream* pStream)
     BOOL bOk = TRUE;
     for (int i = 0; i < streams.GetCount(); ++i)
         bOk = SelectWholeStream(streams.GetAt(i)) && bOk;
+    if (!EnvelopesGoWithClips(GetDocument()))
+        return bOk;
+    CXTime windowStart;
+    CXTime windowEnd;
+    pStream->GetTimeRange(windowStart, windowEnd, 1);
+    CWArray<CStream*> envelopes;
+    if (!CollectAutomationEnvelopes(GetSeq(), envelopes))
+        return FALSE;
+    for (int i = 0; i < envelopes.GetCount(); ++i) {
+        CEvtSel* pEntry = GetOrCreateEvtSel(envelopes.GetAt(i));
+        bOk = pEntry && pEntry->SelectInRange(windowStart, windowEnd) && bOk;
+    }
     return bOk;
 }
 
@@ -481,6 +501,29 @@ BOOL CTrkEvtSelection::DeselectLinkedEnvelopes(CStream* pStream)
     BOOL bOk = TRUE;
     for (int i = 0; i < streams.GetCount(); ++i)
         bOk = DeselectStream(streams.GetAt(i)) && bOk;
+    if (!EnvelopesGoWithClips(GetDocument()))
+        return bOk;
+    CXTime windowStart;
+    CXTime windowEnd;
+    pStream->GetTimeRange(windowStart, windowEnd, 1);
+    CWArray<CStream*> envelopes;
+    if (!CollectAutomationEnvelopes(GetSeq(), envelopes))
+        return FALSE;
+    for (int i = 0; i < envelopes.GetCount(); ++i) {
+        CStream* pEnvelope = envelopes.GetAt(i);
+        CEvtSel* pEntry = FindEvtSel(pEnvelope);
+        if (!pEntry)
+            continue;
+        for (int n = 0; n < pEnvelope->GetEventCount(); ++n) {
+            if (!pEntry->IsIndexSelected(n))
+                continue;
+            CXTime nodeStart;
+            CXTime nodeEnd;
+            GetEventSpan(pEnvelope, n, nodeStart, nodeEnd, TRUE);
+            if (nodeEnd.IsAfter(windowStart) && nodeStart.IsBefore(windowEnd))
+                bOk = pEntry->Deselect(n) && bOk;
+        }
+    }
     return bOk;
 }
 

@@ -122,7 +122,9 @@ public:
     BOOL DeselectEvent(CStream* pStream, int nIndex);
     BOOL SelectWholeStream(CStream* pStream);
     BOOL DeselectStream(CStream* pStream);
-    // Every stream of the clip (streams of the track with the same clip id).
+    // Every stream of the clip (streams of the track with the same clip id). While the document
+    // selects envelopes with clips, the song's automation envelopes also get their nodes inside
+    // the clip window selected (replacing their selection) or those overlapping it deselected.
     BOOL SelectLinkedEnvelopes(CStream* pStream);
     BOOL DeselectLinkedEnvelopes(CStream* pStream);
     void SetTimeRangeTicks(int nFrom, int nThru);
