@@ -301,7 +301,13 @@ TEST_F(WholeSong, SavesAndLoadsBackEqualAsAWorkFileAndAsABundle)
     int nStatus = 0;
     const Bytes saved = SaveBytes(pSeq, &nStatus);
     ASSERT_EQ(kWfOk, nStatus);
-    ASSERT_FALSE(FindChunk(saved, kIdAudioArchive).empty());
+    // The audio index, FX loops and inserts, masters, aux sends on and post-fader, MIDI
+    // effects, loop-remix data, clip settings and main buses are all in the file.
+    const int kIds[] = {kIdAudioArchive, 81, 82, 62, 102, 101, 98, kIdClipSettings, 110};
+    for (int nId : kIds) {
+        SCOPED_TRACE(nId);
+        ASSERT_FALSE(FindChunk(saved, nId).empty());
+    }
 
     CSeq* pLoaded = CSeq::Create();
     ASSERT_EQ(kWfOk, LoadBytes(pLoaded, saved));
