@@ -10,9 +10,8 @@
 #include <string>
 #include <vector>
 
-#include <sndfile.h>
-
 #include "DestroySong.h"
+#include "TestWave.h"
 #include "WorkFileBytes.h"
 #include "fileio/WorkFileAudioArchive.h"
 #include "fileio/WorkFileBundle.h"
@@ -52,18 +51,6 @@ std::vector<float> Signal()
     for (int i = 0; i < 2 * kFrames; ++i)
         samples.push_back(static_cast<float>((i * 37) % 101) / 128.0f - 0.4f);
     return samples;
-}
-
-void WriteWave(const std::string& strPath, const std::vector<float>& samples)
-{
-    SF_INFO info{};
-    info.samplerate = 44100;
-    info.channels = 2;
-    info.format = SF_FORMAT_WAV | SF_FORMAT_FLOAT;
-    SNDFILE* pFile = sf_open(strPath.c_str(), SFM_WRITE, &info);
-    ASSERT_TRUE(pFile);
-    sf_writef_float(pFile, samples.data(), static_cast<sf_count_t>(samples.size() / 2));
-    sf_close(pFile);
 }
 
 // A song whose tracks 3 and 1 each hold one audio event importing the same wave file.

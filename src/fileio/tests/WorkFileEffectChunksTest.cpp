@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "TestEffects.h"
 #include "WorkFileBytes.h"
 #include "engine/SeqAudBridge.h"
 #include "fileio/WorkFileLoad.h"
@@ -39,58 +40,6 @@ const GUID kRetiredNew = Id("{CFDBCF37-29FB-11D4-8551-009027DC745A}");
 const GUID kMidiOld = Id("{B7441A60-0F5B-11D2-9134-00600817CDCA}");
 const GUID kMidiNew = Id("{C7594340-029B-11D5-9B01-006008C4F4C8}");
 
-// An effect whose state is its bytes; the state "bad" refuses to load.
-class CStateEffect final : public CUnknownImpl<IPersistStream>
-{
-public:
-    HRESULT GetClassID(CLSID*) override { return E_NOTIMPL; }
-    HRESULT IsDirty() override { return S_FALSE; }
-    HRESULT Load(IStream* pStm) override
-    {
-        std::string state;
-        char ch = 0;
-        ULONG cbRead = 0;
-        while (SUCCEEDED(pStm->Read(&ch, 1, &cbRead)) && cbRead == 1)
-            state += ch;
-        if (state == "bad")
-            return E_FAIL;
-        m_state = state;
-        return S_OK;
-    }
-    HRESULT Save(IStream* pStm, BOOL) override
-    {
-        return pStm->Write(m_state.data(), static_cast<ULONG>(m_state.size()), nullptr);
-    }
-    HRESULT GetSizeMax(ULARGE_INTEGER* pcbSize) override
-    {
-        pcbSize->QuadPart = m_state.size();
-        return S_OK;
-    }
-    std::string m_state = "default";
-};
-
-class CPlainEffect final : public CUnknownImpl<IUnknown>
-{
-};
-
-HRESULT MakeMidiInsert(CSeq*, IFxInsert** ppInsert)
-{
-    *ppInsert = new CAudFxInsert;
-    return S_OK;
-}
-
-CFxInfo Info(const GUID& clsid, const char* pszName, DWORD a = 0, DWORD b = 0, DWORD c = 0)
-{
-    CFxInfo info;
-    info.dwVersion = 2;
-    info.clsid = clsid;
-    std::strncpy(info.szName, pszName, sizeof(info.szName) - 1);
-    info.dwFlag1 = a;
-    info.dwFlag2 = b;
-    info.bBypassed = c;
-    return info;
-}
-
 // Each effect as "name:state a/b/c" ("-" for an effect without a state).
 std::vector<std::string> Describe(IFxChain* pChain)
 {
@@ -113,17 +62,6 @@ std::vector<std::string> Describe(IFxChain* pChain)
                           "/" + std::to_string(info.bBypassed));
     }
     return effects;
-}
-
-void Add(IFxChain* pChain, const CFxInfo& info, const char* pszState = nullptr)
-{
-    const int nIndex = pChain->GetCount();
-    ASSERT_EQ(S_OK, pChain->Insert(nIndex, &info));
-    IUnknown* pEffect = nullptr;
-    pChain->GetUnknown(nIndex, &pEffect);
-    if (pszState)
-        static_cast<CStateEffect*>(static_cast<IPersistStream*>(pEffect))->m_state = pszState;
-    pEffect->Release();
 }
 
 IFxChain* MidiChain(CSeq* pSeq, int nTrack)
