@@ -24,11 +24,6 @@ bool IsTextKind(int nKind)
         || nKind == CEvent::Expression;
 }
 
-bool IsChannelKindByte(int nByte)
-{
-    return (nByte >= 0x90 && nByte <= 0xEF) || (nByte >= 0x60 && nByte <= 0x7F);
-}
-
 bool IsRpnKind(int nKind)
 {
     return nKind == CEvent::Rpn || nKind == CEvent::Nrpn;
@@ -361,7 +356,7 @@ void CEvent::ChangeKind(int nKind, ITimeConvert* pTimeBase)
         return;
     }
     if (IsChannelEvent()) {
-        if (IsChannelKindByte(nKind)) {
+        if (CEvent::IsChannelKindByte(nKind)) {
             SetKindByte(nKind | GetChannel());
             if (nKind == Patch && GetBankSelMethod() > 3)
                 SetBankSelMethod(0);
@@ -376,33 +371,12 @@ void CEvent::ChangeKind(int nKind, ITimeConvert* pTimeBase)
     SetKind(nKind, nTicks);
 }
 
-bool CEvent::IsChannelEvent() const
-{
-    return IsChannelKindByte(m_dwKind & 0xFF);
-}
-
-int CEvent::GetKind() const
-{
-    const int nByte = m_dwKind & 0xFF;
-    return IsChannelKindByte(nByte) ? (nByte & 0xF0) : nByte;
-}
-
 void CEvent::SetChannel(int nChannel)
 {
     // Only channel kinds: on any other kind the nibble is part of the kind, and changing it
     // would reinterpret the payload.
     if (IsChannelEvent())
         m_dwKind = (m_dwKind & ~0x0Fu) | (static_cast<DWORD>(nChannel) & 0x0Fu);
-}
-
-bool CEvent::HasPayload() const
-{
-    const int nByte = m_dwKind & 0xFF;
-    if (nByte == None || nByte == Kind9)
-        return false;
-    if (nByte >= 0x60 && nByte <= 0x7F)
-        return false;
-    return !(nByte >= 0x90 && nByte <= 0xF0);
 }
 
 bool CEvent::HasMusicalTime() const
@@ -986,7 +960,7 @@ constexpr CEventDisplayInfo kDisplayRows[kEventDisplayRows] = {
 int GetEventDisplayRow(int nKindByte)
 {
     const int nByte = nKindByte & 0xFF;
-    const int nKind = IsChannelKindByte(nByte) ? (nByte & 0xF0) : nByte;
+    const int nKind = CEvent::IsChannelKindByte(nByte) ? (nByte & 0xF0) : nByte;
     for (const CKindRow& row : kKindRows) {
         if (row.nKind == nKind)
             return row.nRow;

@@ -117,16 +117,30 @@ public:
     // pTimeBase for the caller to fill.
     void ChangeKind(int nKind, ITimeConvert* pTimeBase);
 
-    // Kind tests.
-    bool IsChannelEvent() const;
+    // Kind tests. The kind tests run for every event a file load or a play pass touches, so
+    // the hot ones are inline.
+    // Whether a kind byte carries a channel in its low nibble.
+    static constexpr bool IsChannelKindByte(int nByte)
+    {
+        return (nByte >= 0x90 && nByte <= 0xEF) || (nByte >= 0x60 && nByte <= 0x7F);
+    }
+    bool IsChannelEvent() const { return IsChannelKindByte(static_cast<int>(m_dwKind & 0xFF)); }
     // The kind byte, without the channel for channel kinds.
-    int GetKind() const;
+    int GetKind() const
+    {
+        const int nByte = static_cast<int>(m_dwKind & 0xFF);
+        return IsChannelKindByte(nByte) ? (nByte & 0xF0) : nByte;
+    }
     int GetChannel() const { return m_dwKind & 0x0F; }
     // Channel kinds only: on any other kind the low nibble is part of the kind.
     void SetChannel(int nChannel);
     // True for the kinds that go through CopyFrom and FreePayload: all but none, kind 9, RPN,
     // NRPN and the channel and bank kinds (a hairpin counts, though it owns nothing).
-    bool HasPayload() const;
+    bool HasPayload() const
+    {
+        const int nByte = static_cast<int>(m_dwKind & 0xFF);
+        return nByte != None && nByte != Kind9 && !(nByte >= 0x60 && nByte <= 0x7F) && !(nByte >= 0x90 && nByte <= 0xF0);
+    }
     // False only for a shape whose node time is in seconds form.
     bool HasMusicalTime() const;
     // Audio, and a shape whose node has a positive effective duration.
