@@ -389,18 +389,28 @@ bool ReadLoopRecords(CFile* pFile, const CChunkScope& scope, CAudDocument* pDocu
     }
 }
 
+// Opens a chunk of FX loops or masters and finds what it is read into: the song's audio
+// document and the effect factory (with a reference the caller releases). False when the chunk
+// is not to be read or either is missing (no document is out of memory).
+bool OpenFxChunk(CChunkScope& scope, CSeq* pSeq, bool bRead, int* pStatus, CAudDocument** ppDocument,
+                 IFxFactory** ppFactory)
+{
+    if (!scope.Open() || !bRead)
+        return false;
+    *ppDocument = pSeq->GetAudDocument();
+    if (!*ppDocument) {
+        *pStatus = kWfOutOfMemory;
+        return false;
+    }
+    return AudGetFxFactory(ppFactory) && *ppFactory;
+}
+
 void ReadFxLoopsChunk(CFile* pFile, CSeq* pSeq, int* pStatus, EFxForm form, bool bRead)
 {
     CChunkScope scope(pFile, pStatus);
-    if (!scope.Open() || !bRead)
-        return;
-    CAudDocument* pDocument = pSeq->GetAudDocument();
-    if (!pDocument) {
-        *pStatus = kWfOutOfMemory;
-        return;
-    }
+    CAudDocument* pDocument = nullptr;
     IFxFactory* pFactory = nullptr;
-    if (!AudGetFxFactory(&pFactory) || !pFactory)
+    if (!OpenFxChunk(scope, pSeq, bRead, pStatus, &pDocument, &pFactory))
         return;
     int nResult = kFxOk;
     int nLoops = 0;
@@ -436,15 +446,9 @@ void ReadFxLoopsChunk(CFile* pFile, CSeq* pSeq, int* pStatus, EFxForm form, bool
 void ReadFxMastersChunk(CFile* pFile, CSeq* pSeq, int* pStatus, EFxForm form, bool bRead)
 {
     CChunkScope scope(pFile, pStatus);
-    if (!scope.Open() || !bRead)
-        return;
-    CAudDocument* pDocument = pSeq->GetAudDocument();
-    if (!pDocument) {
-        *pStatus = kWfOutOfMemory;
-        return;
-    }
+    CAudDocument* pDocument = nullptr;
     IFxFactory* pFactory = nullptr;
-    if (!AudGetFxFactory(&pFactory) || !pFactory)
+    if (!OpenFxChunk(scope, pSeq, bRead, pStatus, &pDocument, &pFactory))
         return;
     int nResult = kFxOk;
     for (bool bGoOn = true; bGoOn;) {

@@ -1,16 +1,14 @@
 // The remote-control list of a sequence's MIDI automation host.
 #include <gtest/gtest.h>
 
-#include <cstdlib>
 #include <vector>
 
 #include "automation/MidiAutomationHost.h"
+#include "automation/tests/WrittenBytes.h"
 #include "fileio/WorkFileStatus.h"
-#include "platform/base/CMemFile.h"
 
 namespace {
 
-using Bytes = std::vector<BYTE>;
 
 struct CHostReleaser
 {
@@ -41,14 +39,10 @@ CMidiConnectionRecord Connection(const GUID& targetType, int nTarget, WORD nCont
 
 Bytes Written(IRemoteControlMgr& manager)
 {
-    CMemFile file;
-    int nStatus = kWfOk;
-    manager.WriteConnections(&file, &nStatus);
-    const ULONGLONG nLength = file.GetLength();
-    BYTE* pData = file.Detach();
-    Bytes bytes(pData, pData + nLength);
-    free(pData);
-    return bytes;
+    return WrittenBytes([&](CMemFile& file) {
+        int nStatus = kWfOk;
+        manager.WriteConnections(&file, &nStatus);
+    });
 }
 
 }   // namespace

@@ -2,16 +2,14 @@
 // with a status instead of a crash or an allocation the file cannot fill.
 #include <gtest/gtest.h>
 
-#include <cstdlib>
 #include <vector>
 
 #include "automation/MidiConnectionRecord.h"
+#include "automation/tests/WrittenBytes.h"
 #include "fileio/WorkFileStatus.h"
-#include "platform/base/CMemFile.h"
 
 namespace {
 
-using Bytes = std::vector<BYTE>;
 
 CMidiConnectionRecord Sample()
 {
@@ -55,13 +53,7 @@ CMidiConnectionRecord Sample()
 
 Bytes Saved(const CMidiConnectionRecord& record, EMidiConnectionClass eClass)
 {
-    CMemFile file;
-    record.Save(&file, eClass);
-    const ULONGLONG nLength = file.GetLength();
-    BYTE* pData = file.Detach();
-    Bytes bytes(pData, pData + nLength);
-    free(pData);
-    return bytes;
+    return WrittenBytes([&](CMemFile& file) { record.Save(&file, eClass); });
 }
 
 }   // namespace

@@ -2,16 +2,14 @@
 // track's number and port.
 #include <gtest/gtest.h>
 
-#include <cstdlib>
 #include <vector>
 
 #include "automation/TrackAutomationSet.h"
+#include "automation/tests/WrittenBytes.h"
 #include "fileio/WorkFileStatus.h"
-#include "platform/base/CMemFile.h"
 
 namespace {
 
-using Bytes = std::vector<BYTE>;
 
 struct CSetDeleter
 {
@@ -36,14 +34,10 @@ CMidiConnectionRecord Connection(WORD nController, DWORD bBuiltIn = 0)
 
 Bytes Written(ITrackAutomationSet& set)
 {
-    CMemFile file;
-    int nStatus = kWfOk;
-    set.Write(&file, &nStatus);
-    const ULONGLONG nLength = file.GetLength();
-    BYTE* pData = file.Detach();
-    Bytes bytes(pData, pData + nLength);
-    free(pData);
-    return bytes;
+    return WrittenBytes([&](CMemFile& file) {
+        int nStatus = kWfOk;
+        set.Write(&file, &nStatus);
+    });
 }
 
 }   // namespace
