@@ -270,8 +270,10 @@ protected:
             3, 1, 4};
 
         CStreamLoopRemix* pRemix = pLoop->EnsureLoopRemix();
-        // Left off: with the loop flag on, the loaded stream saves its container's offset and
-        // length (chunk 89) in ticks where the song saved them in seconds.
+        // A looped clip keeps its window in ticks: the loop commands bring the window's time
+        // forms in line after setting the flag, and so does this song.
+        pRemix->SetLoop(TRUE);
+        pLoop->NormalizeTimeForms();
         pRemix->m_nBeats = 2;
         pRemix->m_nRefPitch = 60;
         pRemix->m_dOrigBPM = 120.0;
