@@ -2,6 +2,8 @@
 
 #include "editing/EditGuard.h"
 #include "engine/Transport.h"
+#include "model/Seq.h"
+#include "platform/audioengine/AudDocument.h"
 
 namespace {
 
@@ -19,10 +21,17 @@ public:
     void StartRecording() override { CTransport::StartRecording(); }
     void BeginEditPause() override { CTransport::BeginEditPause(); }
     void EndEditPause() override { CTransport::EndEditPause(); }
-    // The audio engine here counts no dropouts and its filter graph keeps no play state, so
-    // there is nothing to acknowledge or reset.
-    bool HasPendingDropout(CSeq*) override { return false; }
-    void AcknowledgeDropouts(CSeq*) override {}
+    bool HasPendingDropout(CSeq* pSeq) override
+    {
+        const CAudDocument* pDoc = pSeq ? pSeq->GetAudDocument() : nullptr;
+        return pDoc && pDoc->GetDropoutCount() != pDoc->GetAcknowledgedDropouts();
+    }
+    void AcknowledgeDropouts(CSeq* pSeq) override
+    {
+        if (CAudDocument* pDoc = pSeq ? pSeq->GetAudDocument() : nullptr)
+            pDoc->AcknowledgeDropouts();
+    }
+    // The filter graph here keeps no play state: there is nothing to reset.
     void ResetFilterGraph(CSeq*) override {}
 };
 

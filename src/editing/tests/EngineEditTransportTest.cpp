@@ -8,6 +8,8 @@
 
 #include "editing/EditGuard.h"
 #include "engine/tests/RealClockEngine.h"
+#include "model/Seq.h"
+#include "platform/audioengine/AudDocument.h"
 #include "platform/seqdriver/VirtualMidi.h"
 
 namespace {
@@ -107,4 +109,20 @@ TEST(EngineEditTransport, RemovingLeavesAnotherTransportInstalled)
     RemoveEngineEditTransport();
     EXPECT_EQ(&other, GetEditTransport());
     SetEditTransport(nullptr);
+}
+
+// Dropouts are the song's audio document's: pending while counted and not acknowledged.
+TEST(EngineEditTransport, DropoutsArePendingUntilAcknowledged)
+{
+    CInstalled installed;
+    IEditTransport* pTransport = GetEditTransport();
+    CSeq* pSeq = CSeq::Create();
+    ASSERT_NE(nullptr, pSeq->GetAudDocument());
+    EXPECT_FALSE(pTransport->HasPendingDropout(pSeq));
+    pSeq->GetAudDocument()->CountDropout();
+    EXPECT_TRUE(pTransport->HasPendingDropout(pSeq));
+    pTransport->AcknowledgeDropouts(pSeq);
+    EXPECT_FALSE(pTransport->HasPendingDropout(pSeq));
+    EXPECT_FALSE(pTransport->HasPendingDropout(nullptr));
+    CSeq::Destroy(pSeq);
 }

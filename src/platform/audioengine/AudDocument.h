@@ -6,6 +6,7 @@
 // Thread: document thread only. Owns its tracks; holds a reference on its filter graph,
 // automation document, time converter and pitch markers; the advise sink is not owned.
 #include <array>
+#include <atomic>
 #include <map>
 #include <memory>
 #include <vector>
@@ -162,6 +163,13 @@ public:
     // memory ran out then.
     CVideoTrack* GetVideoTrack() const { return m_pVideoTrack.get(); }
 
+    // Dropouts: each time the output ran dry while the document played, the count goes up
+    // (on the engine's threads); the user interface acknowledges what it has shown or excused.
+    LONG GetDropoutCount() const { return m_nDropouts.load(); }
+    void CountDropout() { ++m_nDropouts; }
+    LONG GetAcknowledgedDropouts() const { return m_nDropoutsAcknowledged.load(); }
+    void AcknowledgeDropouts() { m_nDropoutsAcknowledged = m_nDropouts.load(); }
+
 private:
     struct CBus
     {
@@ -204,4 +212,7 @@ private:
     static std::array<double, kAuxBuses> MakeUnityGains();
     // Video.
     std::unique_ptr<CVideoTrack> m_pVideoTrack;
+    // Dropouts.
+    std::atomic<LONG> m_nDropouts{0};
+    std::atomic<LONG> m_nDropoutsAcknowledged{0};
 };

@@ -49,6 +49,7 @@ void CAudStreamer::Start(CAudDocument* pDoc, LONGLONG nPosition, CAudTimeAdvise*
     {
         std::lock_guard pump(m_pump);
         m_pMixer = pDoc ? std::make_unique<CAudMixer>(*pDoc) : nullptr;
+        m_pDoc = pDoc;
         m_nMixPosition = nPosition;
         m_takes.clear();
         std::lock_guard io(m_io);
@@ -81,6 +82,7 @@ void CAudStreamer::Stop()
         m_pDevice->Stop();
     std::lock_guard pump(m_pump);
     m_pMixer.reset();
+    m_pDoc = nullptr;
     std::lock_guard io(m_io);
     m_bRunning = false;
     m_pAdvise = nullptr;
@@ -123,6 +125,9 @@ BOOL CAudStreamer::Pump()
         DrainCaptureLocked();
         nFree = m_queue.size() / 2 - m_nQueued;
         loop = m_loop;
+        // The device played silence because the mix was late: a dropout of the song.
+        if (m_nSkipped > 0 && m_pDoc)
+            m_pDoc->CountDropout();
         m_nMixPosition = loop.Advance(m_nMixPosition, m_nSkipped);
         m_nSkipped = 0;
     }

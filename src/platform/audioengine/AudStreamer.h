@@ -81,6 +81,7 @@ private:
 
     std::mutex m_pump;                  // serialises pumps; guards the fields below
     std::unique_ptr<CAudMixer> m_pMixer;
+    CAudDocument* m_pDoc = nullptr;     // the document mixed, told of dropouts
     LONGLONG m_nMixPosition = 0;        // the sample the next mixed frame is of
     std::vector<float> m_block;
     std::vector<CTake> m_takes;         // since the capture began

@@ -148,7 +148,8 @@ TEST(AudStreamer, PacedNullDeviceMovesTheClockOnItsOwn)
 }
 
 // A file played through the mixer reaches the device sample for sample; the part of a buffer
-// the pump had not mixed plays silence, and the mix then skips it to stay with the clock.
+// the pump had not mixed plays silence, counts as one dropout of the document, and the mix then
+// skips it to stay with the clock.
 TEST_F(AudStreamerTest, PlaysAFileThroughTheMixerToTheDevice)
 {
     constexpr int kFileFrames = 3 * kRate;
@@ -163,11 +164,17 @@ TEST_F(AudStreamerTest, PlaysAFileThroughTheMixerToTheDevice)
         ASSERT_FLOAT_EQ(0.0f, m_output[2 * n + 1]) << "frame " << n;
     }
     m_output.clear();
+    EXPECT_EQ(0, m_pDoc->GetDropoutCount());
     ASSERT_TRUE(CAudTransport::PumpData());
+    EXPECT_EQ(1, m_pDoc->GetDropoutCount());
     m_pDevice->RunFrames(1000);
     for (LONGLONG n = 0; n < 1000; ++n)
         ASSERT_FLOAT_EQ(FileSample(kRate + 800 + n - 200), m_output[2 * n]) << "frame " << n;
     EXPECT_TRUE(CAudTransport::IsMoreAudioRemaining());
+    ASSERT_TRUE(CAudTransport::PumpData());
+    EXPECT_EQ(1, m_pDoc->GetDropoutCount()) << "a mix in time is no dropout";
+    m_pDoc->AcknowledgeDropouts();
+    EXPECT_EQ(1, m_pDoc->GetAcknowledgedDropouts());
 }
 
 // Recording an armed input gives one event at the sample the recording began, holding what
