@@ -12,6 +12,7 @@
 #include "engine/Transport.h"
 #include "engine/TransportHooks.h"
 #include "engine/tests/MidiPortFixture.h"
+#include "engine/tests/NoTransportThreads.h"
 #include "engine/tests/PlayTestKit.h"
 #include "model/Event.h"
 #include "model/Seq.h"
@@ -26,21 +27,6 @@
 
 namespace {
 
-// The play thread's work is done by the test after each audio buffer.
-class CNoThreads final : public ITransportThreads
-{
-public:
-    CNoThreads() { SetTransportThreads(this); }
-    ~CNoThreads() { SetTransportThreads(nullptr); }
-    bool StartPlayThread() override { return true; }
-    void StopPlayThread() override {}
-    bool StartInputThread() override { return true; }
-    void StopInputThread() override {}
-    void PausePlayThread() override {}
-    void ResumePlayThread() override {}
-    void PauseInputThread() override {}
-    void ResumeInputThread() override {}
-};
 
 // Notes on track 1 every eighth note; an audio clip on track 2.
 constexpr int kNoteTicks[] = {0, 480, 960, 1440, 1920, 2400, 2880, 3360};
@@ -169,7 +155,7 @@ protected:
         }
     }
 
-    CNoThreads m_threads;
+    CNoTransportThreads m_threads;
     CVirtualPortWorld m_world;
     std::unique_ptr<CPlaySong> m_pSong;
     CAudNullDevice* m_pDevice = nullptr;

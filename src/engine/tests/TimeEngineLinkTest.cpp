@@ -9,6 +9,7 @@
 #include "engine/TimeEngineLink.h"
 #include "engine/Transport.h"
 #include "engine/TransportHooks.h"
+#include "engine/tests/NoTransportThreads.h"
 #include "engine/tests/PlayTestKit.h"
 #include "foundation/XTime.h"
 #include "model/TempoMap.h"
@@ -30,22 +31,6 @@ CTempoEntry Tempo(int nTempo, int nTick)
     return entry;
 }
 
-// The test itself is the play thread and the idle loop: no thread runs.
-class CNoThreads final : public ITransportThreads
-{
-public:
-    CNoThreads() { SetTransportThreads(this); }
-    ~CNoThreads() { SetTransportThreads(nullptr); }
-
-    bool StartPlayThread() override { return true; }
-    void StopPlayThread() override {}
-    bool StartInputThread() override { return true; }
-    void StopInputThread() override {}
-    void PausePlayThread() override {}
-    void ResumePlayThread() override {}
-    void PauseInputThread() override {}
-    void ResumeInputThread() override {}
-};
 
 class TimeEngineLinkTest : public ::testing::Test
 {
@@ -107,7 +92,7 @@ protected:
         return dues;
     }
 
-    CNoThreads m_threads;
+    CNoTransportThreads m_threads;
     CPlaySong m_song;
     CSeqCore m_core;
     CTestPortMap m_ports;
