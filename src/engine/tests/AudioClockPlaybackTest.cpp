@@ -27,7 +27,6 @@
 
 namespace {
 
-
 // Notes on track 1 every eighth note; an audio clip on track 2.
 constexpr int kNoteTicks[] = {0, 480, 960, 1440, 1920, 2400, 2880, 3360};
 constexpr int kClipTick = 960;

@@ -31,7 +31,6 @@ CTempoEntry Tempo(int nTempo, int nTick)
     return entry;
 }
 
-
 class TimeEngineLinkTest : public ::testing::Test
 {
 protected:
