@@ -12,8 +12,13 @@
 #include "fileio/MidiFileWriter.h"
 #include "model/Seq.h"
 #include "platform/base/CMemFile.h"
+#include "platform/base/ProcessMemory.h"
 
 namespace {
+
+// The program keeps freed memory from its start; the loads here run the same way, so that
+// each size is timed alike whatever ran before it.
+[[maybe_unused]] const bool kKeepsFreedMemory = KeepFreedMemoryInProcess();
 
 double PeakResidentMiB()
 {

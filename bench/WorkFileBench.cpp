@@ -8,8 +8,13 @@
 #include "BenchSongs.h"
 #include "fileio/WorkFileStatus.h"
 #include "platform/base/CMemFile.h"
+#include "platform/base/ProcessMemory.h"
 
 namespace {
+
+// The program keeps freed memory from its start; the loads here run the same way, so that
+// each size is timed alike whatever ran before it.
+[[maybe_unused]] const bool kKeepsFreedMemory = KeepFreedMemoryInProcess();
 
 constexpr int kTracks = 16;
 constexpr int kSpacing = 60;

@@ -8,6 +8,7 @@
 #include "foundation/ResString.h"
 #include "platform/base/CodePage.h"
 #include "platform/base/MessageBox.h"
+#include "platform/base/ProcessMemory.h"
 #ifdef TONVALE_WITH_UI
 #include "shell/ui/ZentrickApp.h"
 #endif
@@ -36,6 +37,7 @@ int main(int argc, char** argv)
             return 0;
         }
     }
+    KeepFreedMemoryInProcess();
     RegisterProgramResources();
     SetMessageBoxStringLoader([](UINT nID) { return std::string(LoadResString(nullptr, nID)); });
     LoadSettings();
