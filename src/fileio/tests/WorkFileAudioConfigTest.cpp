@@ -18,13 +18,23 @@
 
 namespace {
 
-void SetBusCounts(int nMainBuses, int nFxLoops)
+// The engine's bus counts for one test: the engine keeps them past the test, so the setting
+// is taken back when the test ends.
+class CBusCounts
 {
-    WritePrivateProfileString("Aud", "VirtualBusCount", std::to_string(nMainBuses).c_str(),
-                              "AUD.INI");
-    WritePrivateProfileString("Aud", "AuxBusCount", std::to_string(nFxLoops).c_str(), "AUD.INI");
-    AudReloadBusCounts();
-}
+public:
+    CBusCounts(int nMainBuses, int nFxLoops) { Set(std::to_string(nMainBuses), std::to_string(nFxLoops)); }
+    ~CBusCounts() { Set({}, {}); }
+
+private:
+    static void Set(const std::string& mainBuses, const std::string& fxLoops)
+    {
+        WritePrivateProfileString("Aud", "VirtualBusCount", mainBuses.empty() ? nullptr : mainBuses.c_str(),
+                                  "AUD.INI");
+        WritePrivateProfileString("Aud", "AuxBusCount", fxLoops.empty() ? nullptr : fxLoops.c_str(), "AUD.INI");
+        AudReloadBusCounts();
+    }
+};
 
 CBytes MainBuses(int nRequired, int nListed)
 {
@@ -88,7 +98,7 @@ TEST(WorkFileAudioConfig, PrescanRefusesMissingBusesBeforeAnyTrack)
 
 TEST(WorkFileAudioConfig, OldTrackBusesSetTheMainBusesNeeded)
 {
-    SetBusCounts(3, 8);
+    const CBusCounts counts(3, 8);
     auto record = [](int nNumber, int nPort) {
         return CBytes().U16(nNumber).Str("").U16(0).U16(5).U16(100).U16(64).U8(0).U8(0)
             .U32(0).U8(0).U8(0).U8(0).U8(nPort).U8(0).U8(0).U8(0);
@@ -103,7 +113,7 @@ TEST(WorkFileAudioConfig, OldTrackBusesSetTheMainBusesNeeded)
 
 TEST(WorkFileAudioConfig, MainBusListFillsTheConfiguredBusesOnly)
 {
-    SetBusCounts(2, 8);
+    const CBusCounts counts(2, 8);
     SeqPtr pSeq = NewSeq();
     ASSERT_EQ(kWfOk, LoadBytes(pSeq.get(), FileWith(CBytes().Chunk(110, MainBuses(1, 3)))));
     CAudDocument* pDocument = pSeq->GetAudDocument();

@@ -1,27 +1,46 @@
-// The main() of every test executable. Before any test runs it points TONVALE_CONFIG_DIR at a
-// fresh temporary folder, so settings written by a test never reach a developer's own folder
-// and tests running in parallel never see each other's files. The folder is removed at exit.
+// The main() of every test executable. Each test gets a fresh temporary folder as
+// TONVALE_CONFIG_DIR, so settings written by a test never reach a developer's own folder, tests
+// running in parallel never see each other's files, and a whole executable run in one process
+// (as a developer runs it) starts each test from the same empty settings as ctest does.
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <string>
 #include <system_error>
 
+namespace {
+
+class FreshConfigFolder : public testing::EmptyTestEventListener
+{
+public:
+    void OnTestStart(const testing::TestInfo&) override
+    {
+        std::string pattern = (std::filesystem::temp_directory_path() / "tonvale-test-XXXXXX").string();
+        if (!mkdtemp(pattern.data())) {
+            perror("tonvale tests: cannot create a configuration folder");
+            std::exit(2);
+        }
+        m_folder = pattern;
+        setenv("TONVALE_CONFIG_DIR", m_folder.c_str(), 1);
+    }
+
+    void OnTestEnd(const testing::TestInfo&) override
+    {
+        std::error_code ignored;
+        std::filesystem::remove_all(m_folder, ignored);
+    }
+
+private:
+    std::string m_folder;
+};
+
+}
+
 int main(int argc, char** argv)
 {
-    std::string pattern = (std::filesystem::temp_directory_path() / "tonvale-test-XXXXXX").string();
-    const char* folder = mkdtemp(pattern.data());
-    if (!folder) {
-        perror("tonvale tests: cannot create a configuration folder");
-        return 2;
-    }
-    setenv("TONVALE_CONFIG_DIR", folder, 1);
-
     testing::InitGoogleTest(&argc, argv);
-    const int result = RUN_ALL_TESTS();
-
-    std::error_code ignored;
-    std::filesystem::remove_all(folder, ignored);
-    return result;
+    testing::UnitTest::GetInstance()->listeners().Append(new FreshConfigFolder);
+    return RUN_ALL_TESTS();
 }
