@@ -94,10 +94,11 @@ TEST(TempoWhilePlaying, EditsLeaveThePlayThreadAWholeSongAndTheNewTempoPlays)
 
     // A tempo entry well beyond what is rendered ahead (two short windows, and a restart's
     // slack), then changed while playing on: the buffers rendered afterwards carry the changed
-    // tempo.
+    // tempo. The entry lies 2.5 s ahead: on a machine loaded many times over, the notes after
+    // an entry 1.25 s ahead were once rendered before the change reached the engine.
     idle();
     ASSERT_EQ(36000, pSeq->GetTempoMap()->GetEntry(0).nTempo);
-    const int nAt = (pSeq->GetNowTicks() / kStep + 60) * kStep;
+    const int nAt = (pSeq->GetNowTicks() / kStep + 120) * kStep;
     const int nFinal = 18000;
     ASSERT_TRUE(UndoableAddTempo(pSeq, Tempo(36000, nAt), nullptr));
     ASSERT_TRUE(UndoableModifyTempo(pSeq, 1, Tempo(nFinal, nAt), nullptr));
