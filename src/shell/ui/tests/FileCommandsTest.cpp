@@ -487,3 +487,46 @@ TEST_F(FileCommandsTest, HelpFilesAndWebAddressesOpenInTheDesktopsViewerAndNothi
     EXPECT_EQ(0u, opened.at(0).rfind("file://", 0));
     SetHelpUrlOpener({});
 }
+
+TEST_F(FileCommandsTest, OpenedFilesSetTheFolderOfTheirKindAndPanelsAreRefused)
+{
+    const std::string strFolder = GetConfigFolder() + "/styles";
+    std::filesystem::create_directories(strFolder);
+    const std::string strTemplate = strFolder + "/Band.tpl";
+    std::ofstream(strTemplate, std::ios::binary) << MakeMidiFileBytes();
+    const std::string strPanel = WriteTestFile("Desk.ZentrickPanelorix", "x");
+    CMessageBoxScript boxes;
+    CStartedApp started({});
+    ASSERT_TRUE(started.bStarted);
+    const CString strWorkFolder = started.app.m_pathWrk.GetCurrentFolder();
+
+    CCommonDialogScript dialogs({{IDOK, {strTemplate}, 1}, {IDOK, {strPanel}, 1}});
+    started.app.GetMainFrame()->SendMessage(WM_COMMAND, 0xE101);
+    EXPECT_NE(std::string::npos, std::string(started.app.m_pathTpl.GetCurrentFolder().c_str()).find("styles"));
+    EXPECT_STREQ(strWorkFolder, started.app.m_pathWrk.GetCurrentFolder()) << "a template leaves the projects' folder";
+    EXPECT_STREQ(strTemplate.c_str(), GetOpenProjects().at(0)->GetPathName());
+
+    started.app.GetMainFrame()->SendMessage(WM_COMMAND, 0xE101);
+    ASSERT_EQ(1u, boxes.GetCalls().size());
+    EXPECT_EQ(IDS_NOT_SUPPORTED_PANEL, boxes.GetCalls()[0].nIDPrompt);
+    EXPECT_STREQ(strTemplate.c_str(), GetOpenProjects().at(0)->GetPathName()) << "the panel did not open";
+}
+
+TEST_F(FileCommandsTest, NewFromTemplateWithOnlyTheNormalTemplateOpensANewProjectAtOnce)
+{
+    const std::string strFolder = GetConfigFolder() + "/templates";
+    std::filesystem::create_directories(strFolder);
+    CMessageBoxScript boxes;
+    CStartedApp started({WriteTestFile("Song.mid", MakeMidiFileBytes())});
+    ASSERT_TRUE(started.bStarted);
+    started.app.m_pathTpl.SetFolder(strFolder.c_str(), FALSE);
+    started.app.GetMainFrame()->SendMessage(WM_COMMAND, 32947);
+    ASSERT_EQ(1u, GetOpenProjects().size());
+    EXPECT_TRUE(GetOpenProjects()[0]->GetPathName().IsEmpty()) << "a new, untitled project";
+    EXPECT_TRUE(boxes.GetCalls().empty());
+
+    started.app.m_bPlaying = true;
+    CCanDoCmdUI probe;
+    EXPECT_FALSE(probe.CanDo(32947)) << "refused while playing in single-document mode";
+    started.app.m_bPlaying = false;
+}
