@@ -20,7 +20,6 @@ public:
     void OnOK() override;
 
     CString m_strTemplate;     // the chosen template's name, without folder or extension
-    CString m_strDataFolder;   // the audio data folder the new project is to use
 
 private:
     CString m_strFolder;
