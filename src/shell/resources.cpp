@@ -68,6 +68,23 @@ void RegisterShellResources()
         {IDS_ENGINE_AUDIO_MEMORY, "Audio engine is out of memory."},
         {IDS_ENGINE_AUDIO_HARDWARE, "Audio hardware failed to initalize."},
         {IDS_ENGINE_UNKNOWN, "Unknown error in sequencer DLL."},
+        {IDS_MERGE_TITLE, "Слить с файлом"},
+        {IDS_EXTRACT_TITLE, "Извлечь в файл"},
+        {IDS_FILTER_MERGE,
+         "All Zentrick^*.wrk;*.tpl;*.mid;*.mff;*.rmi;*.bun^Zentrick Project^*.wrk^Zentrick Template^*.tpl^Zentrick "
+         "Bundle^*.bun^MIDI File^*.mid;*.mff^RIFF MIDI File^*.rmi"},
+        {IDS_FILTER_EXTRACT,
+         "Normal^*.wrk^Template^*.tpl^Zentrick Bundle^*.bun^MIDI File^*.mid^RIFF MIDI File^*.rmi"},
+        {IDS_COPYRIGHT_QUESTION,
+         "Modifying or duplicating copyrighted materials may violate the rights of the copyright holder.  Are you "
+         "sure you want to save this song?"},
+        {IDS_NEW_PANEL_ENTRY, "-- Panelorix panel --"},
+        {IDS_NEW_PANEL_NEEDS_PROJECT,
+         "To create a new Panelorix panel, a project window must be active.\nThe panel will be associated with that "
+         "project."},
+        {IDS_NORMAL_TEMPLATE_NAME, "Normal"},
+        {IDS_TEMPLATE_PATTERN, "\\*.TPL"},
+        {IDS_EXT_PANEL, ".ZentrickPanelorix"},
     };
     GetResources().RegisterStrings("shell", kStrings);
 }

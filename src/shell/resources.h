@@ -64,5 +64,18 @@ constexpr UINT IDS_ENGINE_AUDIO_MEMORY = 17143;
 constexpr UINT IDS_ENGINE_AUDIO_HARDWARE = 17144;
 constexpr UINT IDS_ENGINE_UNKNOWN = 17145;
 
+// File commands: merge and extract, new from a template, help.
+constexpr UINT IDS_MERGE_TITLE = 16672;
+constexpr UINT IDS_EXTRACT_TITLE = 16673;
+constexpr UINT IDS_FILTER_MERGE = 16687;
+constexpr UINT IDS_FILTER_EXTRACT = 16710;
+constexpr UINT IDS_COPYRIGHT_QUESTION = 16946;
+constexpr UINT IDS_NEW_PANEL_ENTRY = 16466;
+constexpr UINT IDS_NEW_PANEL_NEEDS_PROJECT = 16467;
+constexpr UINT IDS_NORMAL_TEMPLATE_NAME = 16643;
+constexpr UINT IDS_TEMPLATE_PATTERN = 16718;
+constexpr UINT IDS_EXT_PANEL = 17039;
+constexpr UINT IDS_OUT_OF_MEMORY = IDS_BUNDLE_OUT_OF_MEMORY;
+
 // Registers the strings. Harmless when repeated.
 void RegisterShellResources();

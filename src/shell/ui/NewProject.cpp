@@ -9,6 +9,7 @@
 #include "platform/base/Paths.h"
 #include "shell/ProjectFileNames.h"
 #include "shell/resources.h"
+#include "shell/ui/FileCommands.h"
 #include "shell/ui/ZentrickApp.h"
 #include "shell/ui/ZentrickDoc.h"
 
@@ -62,7 +63,7 @@ BOOL OpenOrNewProject(CZentrickDoc* pDoc, const char* pszPath)
     const bool bMissing = !std::filesystem::exists(MapWindowsPath(pszPath), error);
     const bool bNormal = GetFileTitlePart(pszPath).CompareNoCase(LoadResString(nullptr, IDS_NORMAL_TEMPLATE)) == 0;
     if ((bMissing && bNormal) || !pDoc->OnOpenDocument(pszPath))
-        return pDoc->OnNewDocument();
+        return pDoc->OnNewDocument() && InitNewProjectAutomation(pDoc);
     InitSongInfo(pDoc->GetSeq());
     return TRUE;
 }

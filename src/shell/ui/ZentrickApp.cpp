@@ -23,9 +23,11 @@
 #include "shell/ui/AppAudition.h"
 #include "shell/ui/AppServices.h"
 #include "shell/ui/AppSettings.h"
+#include "shell/ui/FileCommands.h"
 #include "shell/ui/FileOpenDlg.h"
 #include "shell/ui/MainFrame.h"
 #include "shell/ui/NewProject.h"
+#include "shell/ui/RecentFileList.h"
 #include "shell/ui/RecordedEnvelopes.h"
 #include "shell/ui/ZentrickDoc.h"
 #include "shell/ui/ZentrickDocTemplate.h"
@@ -39,6 +41,7 @@ constexpr int kHiveLocalMachine = -1;
 constexpr int kHiveCurrentUser = -2;
 constexpr UINT ID_FILE_NEW = 0xE100;
 constexpr UINT ID_FILE_OPEN = 0xE101;
+constexpr UINT ID_FILE_NEW_FROM_TEMPLATE = 32947;
 constexpr UINT ID_ON_SCREEN_KEYBOARD = 32972;
 constexpr UINT ID_UPDATE_PATCH_CACHE = 32903;
 constexpr WPARAM kSysCommandClose = 0xF060;
@@ -86,6 +89,10 @@ CZentrickApp::CZentrickApp()
     const auto updateFileCommand = [this](CCmdUI* pCmdUI) { pCmdUI->Enable(!(m_bPlaying && GetSingleDocMode())); };
     AddUpdateCommandUI(ID_FILE_NEW, updateFileCommand);
     AddUpdateCommandUI(ID_FILE_OPEN, updateFileCommand);
+    AddCommand(ID_FILE_NEW_FROM_TEMPLATE, [this] { OnFileNewFromTemplate(); });
+    AddUpdateCommandUI(ID_FILE_NEW_FROM_TEMPLATE, updateFileCommand);
+    AddCommandEx(ID_FILE_MRU_FILE1, ID_FILE_MRU_LAST, [this](UINT nID) { return OnOpenRecentFile(nID); });
+    AddUpdateCommandUI(ID_FILE_MRU_FILE1, [this](CCmdUI* pCmdUI) { OnUpdateRecentFileMenu(pCmdUI); });
 }
 
 CZentrickApp::~CZentrickApp()
@@ -260,6 +267,8 @@ BOOL CZentrickApp::OnFileNew()
     std::error_code error;
     if (std::filesystem::exists(strTemplate.c_str(), error))
         OpenOrNewProject(pDoc, strTemplate);
+    else
+        InitNewProjectAutomation(pDoc);
     return TRUE;
 }
 
@@ -269,7 +278,19 @@ void CZentrickApp::OnFileOpen()
     if (dlg.DoModal() != IDOK)
         return;
     const CString strPath = dlg.GetPathName();
-    SetWorkFolder(strPath);
+    switch (GetOpenFileKind(strPath)) {
+    case 1:
+        m_pathTpl.SetFolder(strPath, TRUE);
+        break;
+    case 2:
+        m_pathPanel.SetFolder(strPath, TRUE);
+        // Panels are not projects.
+        WarningBoxById(IDS_NOT_SUPPORTED_PANEL, 0);
+        return;
+    default:
+        SetWorkFolder(strPath);
+        break;
+    }
     OpenDocumentFile(strPath);
 }
 

@@ -13,6 +13,7 @@
 #include "uikit/UserPath.h"
 #include "uikit/ui/AppViewFactory.h"
 
+class CCmdUI;
 class CMainFrame;
 class CSingleInstance;
 class CZentrickDoc;
@@ -38,6 +39,14 @@ public:
     // Boxes by string id or text, with the exclamation icon.
     int WarningBoxById(UINT nID, UINT nHelpId);
     int WarningBox(const char* pszText, UINT nHelpId);
+
+    // Help through the program's help file, for the help command nCommand.
+    void WinHelp(DWORD_PTR dwData, UINT nCommand);
+    // File commands: a new project from a chosen template; the recent-file list's entries.
+    void OnFileNewFromTemplate();
+    BOOL OnOpenRecentFile(UINT nID);
+    // The list fills the menu; while playing in single-document mode its entries are greyed.
+    void OnUpdateRecentFileMenu(CCmdUI* pCmdUI);
 
     // The command line, as main() was given it (without the program's name).
     void SetCommandLine(int argc, char** argv);

@@ -21,8 +21,10 @@
 #include "shell/SongFileIo.h"
 #include "shell/resources.h"
 #include "shell/ui/AppServices.h"
+#include "shell/ui/FileCommands.h"
 #include "shell/ui/FileSaveDlg.h"
 #include "shell/ui/NewProject.h"
+#include "shell/ui/RecentFileList.h"
 
 namespace {
 
@@ -297,6 +299,8 @@ void CZentrickDoc::SetPathName(LPCTSTR lpszPathName, BOOL bAddToMRU)
 {
     CDocument::SetPathName(lpszPathName, bAddToMRU);
     m_strFileTitle = GetFileTitlePart(lpszPathName);
+    if (bAddToMRU)
+        GetRecentFileList().Add(lpszPathName);
 }
 
 BOOL CZentrickDoc::IsPathOfAnotherProject(const char* pszPath) const
@@ -360,13 +364,26 @@ BOOL CZentrickDoc::DoSave(LPCTSTR lpszPathName, BOOL bReplace)
             WarningBoxById(IDS_SAME_NAME_AS_OPEN);
         }
     }
-    if (!lpszPathName)
-        RemoveFileStats(m_pSeq);
+    if (lpszPathName && EndsWithNoCase(strTarget, ".TMP")) {
+        // A temporary copy of a bundle is written as a bundle.
+        bBundle = EndsWithNoCase(GetPathName(), strBundle);
+    } else if (lpszPathName && EndsWithNoCase(strTarget, strBundle)) {
+        if (GetFileSize(strTarget) >= 0
+            && AfxMessageBox(strTarget + LoadResString(nullptr, IDS_REPLACE_EXISTING),
+                             MB_YESNO | MB_ICONEXCLAMATION | MB_DEFBUTTON2, kHelpYesNo) != IDYES)
+            return FALSE;
+        bBundle = true;
+    }
+    if (!ConfirmCopyrightedSave(m_pSeq))
+        return FALSE;
     const int nFormat = m_pSeq->GetFileKind();
     if (IsMidiFormat(nFormat) && m_pSeq->HasAudioData()
         && AfxMessageBox(IDS_MIDI_DROPS_AUDIO, MB_OKCANCEL | MB_ICONEXCLAMATION | MB_DEFBUTTON2, kHelpOkCancel)
                != IDOK)
         return FALSE;
+    // Only once the save goes ahead: a save stopped here keeps the project's statistics.
+    if (!lpszPathName)
+        RemoveFileStats(m_pSeq);
     UpdateFileStats(m_pSeq, m_editingClock, IsModified(), std::time(nullptr));
     BOOL bSaved;
     if (bBundle) {

@@ -100,6 +100,9 @@ public:
     BOOL DoSaveAs(LPCTSTR lpszPathName, BOOL bReplace) { return DoSave(lpszPathName, bReplace); }
     // Asks to save a modified project (Yes saves, No discards, Cancel keeps it open).
     BOOL SaveModified() override;
+    // TRUE at once when not modified; else asks (OK saves, to the dialog when untitled; Cancel
+    // answers FALSE).
+    BOOL SaveIfModifiedPrompt();
     void OnCloseDocument() override;
 
     CString GetTitleOrUntitled() const;

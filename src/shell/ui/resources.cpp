@@ -3,7 +3,9 @@
 #include "platform/resources/MenuResources.h"
 #include "platform/resources/Resources.h"
 #include "shell/resources.h"
+#include "shell/ui/FileNewDlg.h"
 #include "shell/ui/MainFrame.h"
+#include "shell/ui/RecentFileList.h"
 #include "shell/ui/ZentrickDocTemplate.h"
 
 namespace {
@@ -14,6 +16,8 @@ constexpr UINT ID_FILE_CLOSE = 0xE102;
 constexpr UINT ID_FILE_SAVE = 0xE103;
 constexpr UINT ID_FILE_SAVE_AS = 0xE104;
 constexpr UINT ID_APP_EXIT = 0xE141;
+constexpr UINT ID_HELP = 0xE146;
+constexpr UINT ID_FILE_NEW_FROM_TEMPLATE = 32947;
 
 } // namespace
 
@@ -28,20 +32,39 @@ void RegisterShellUiResources()
         {ID_FILE_SAVE, "Сохранить проект\nСохранить"},
         {ID_FILE_SAVE_AS, "Сохранить проект под другим именем\nСохранить как"},
         {ID_APP_EXIT, "Завершить работу программы\nВыход"},
+        {ID_FILE_NEW_FROM_TEMPLATE, "Создать проект по шаблону\nПо шаблону"},
+        {ID_FILE_MRU_FILE1, "Открыть этот проект"},
     };
     GetResources().RegisterStrings("shell", kStrings);
 
+    static const CDialogResource kDialogs[] = {
+        {IDD_FILE_NEW,
+         {"Новый файл проекта", DS_MODALFRAME | DS_CENTER | WS_POPUP | WS_CAPTION | WS_SYSMENU, {0, 0, 186, 110},
+          "MS Shell Dlg", 8,
+          {{"ListBox", "", IDC_FILE_NEW_TEMPLATES, LBS_NOTIFY | LBS_SORT | WS_VSCROLL | WS_BORDER | WS_TABSTOP,
+            {7, 7, 120, 96}},
+           {"Button", "OK", IDOK, BS_DEFPUSHBUTTON | WS_TABSTOP, {134, 7, 45, 14}},
+           {"Button", "Отмена", IDCANCEL, BS_PUSHBUTTON | WS_TABSTOP, {134, 24, 45, 14}},
+           {"Button", "Справка", ID_HELP, BS_PUSHBUTTON | WS_TABSTOP, {134, 41, 45, 14}}}}},
+    };
+    GetResources().RegisterDialogs("shell", kDialogs);
+
     // Without a project only new, open and exit make sense.
     const CMenuTemplate mainMenu = {
-        MenuPopup("&Файл", {MenuItem("&Создать", ID_FILE_NEW), MenuItem("&Открыть...", ID_FILE_OPEN),
-                            MenuSeparator(), MenuItem("В&ыход", ID_APP_EXIT)}),
+        MenuPopup("&Файл", {MenuItem("&Создать", ID_FILE_NEW),
+                            MenuItem("Создать по &шаблону...", ID_FILE_NEW_FROM_TEMPLATE),
+                            MenuItem("&Открыть...", ID_FILE_OPEN), MenuSeparator(),
+                            MenuItem("Последний файл", ID_FILE_MRU_FILE1), MenuSeparator(),
+                            MenuItem("В&ыход", ID_APP_EXIT)}),
     };
     GetResources().RegisterMenu("shell", IDR_MAINFRAME, mainMenu);
     const CMenuTemplate projectMenu = {
-        MenuPopup("&Файл", {MenuItem("&Создать", ID_FILE_NEW), MenuItem("&Открыть...", ID_FILE_OPEN),
-                            MenuItem("&Закрыть", ID_FILE_CLOSE), MenuSeparator(),
-                            MenuItem("Со&хранить", ID_FILE_SAVE),
+        MenuPopup("&Файл", {MenuItem("&Создать", ID_FILE_NEW),
+                            MenuItem("Создать по &шаблону...", ID_FILE_NEW_FROM_TEMPLATE),
+                            MenuItem("&Открыть...", ID_FILE_OPEN), MenuItem("&Закрыть", ID_FILE_CLOSE),
+                            MenuSeparator(), MenuItem("Со&хранить", ID_FILE_SAVE),
                             MenuItem("Сохранить &как...", ID_FILE_SAVE_AS), MenuSeparator(),
+                            MenuItem("Последний файл", ID_FILE_MRU_FILE1), MenuSeparator(),
                             MenuItem("В&ыход", ID_APP_EXIT)}),
     };
     GetResources().RegisterMenu("shell", IDR_PROJECT, projectMenu);

@@ -1,0 +1,276 @@
+#include "shell/ui/FileCommands.h"
+
+#include <ctime>
+#include <filesystem>
+
+#include "fileio/WorkFileBundle.h"
+#include "fileio/WorkFileStatus.h"
+#include "foundation/ResString.h"
+#include "foundation/XTime.h"
+#include "model/Seq.h"
+#include "model/TimeServer.h"
+#include "platform/audioengine/AudAutomationDoc.h"
+#include "platform/audioengine/AudDocument.h"
+#include "platform/base/MessageBox.h"
+#include "platform/base/Paths.h"
+#include "platform/ui/CCmdUI.h"
+#include "platform/ui/CMenu.h"
+#include "platform/ui/FileDialog.h"
+#include "shell/FileDialogFilters.h"
+#include "shell/ProjectFileNames.h"
+#include "shell/SeqClipboard.h"
+#include "shell/SongFileIo.h"
+#include "shell/resources.h"
+#include "shell/ui/AppServices.h"
+#include "shell/ui/FileNewDlg.h"
+#include "shell/ui/FileOpenDlg.h"
+#include "shell/ui/MainFrame.h"
+#include "shell/ui/NewProject.h"
+#include "shell/ui/RecentFileList.h"
+#include "shell/ui/ZentrickApp.h"
+#include "shell/ui/ZentrickDoc.h"
+#include "shell/ui/ZentrickDocTemplate.h"
+#include "uikit/ui/ActiveObjects.h"
+
+namespace {
+
+bool FileExists(const char* pszPath)
+{
+    std::error_code error;
+    return std::filesystem::exists(MapWindowsPath(pszPath), error);
+}
+
+// The replace question of the save commands; TRUE on Yes.
+bool AskReplaceExisting(const char* pszPath)
+{
+    const CString strAsk = CString(pszPath) + LoadResString(nullptr, IDS_REPLACE_EXISTING);
+    return AfxMessageBox(strAsk, MB_YESNO | MB_ICONEXCLAMATION | MB_DEFBUTTON2, kHelpYesNo) == IDYES;
+}
+
+constexpr UINT ID_NEW_PANEL_VIEW = 32877;
+
+} // namespace
+
+BOOL MergeFile(const char* pszName)
+{
+    CString strPath;
+    if (pszName) {
+        strPath = ReplaceExtension(pszName, LoadResString(nullptr, IDS_EXT_WRK), FALSE);
+    } else {
+        const CString strFolder = GetWorkFolder();
+        const CString strTitle = LoadResString(nullptr, IDS_MERGE_TITLE);
+        CFileDialog dlg(TRUE, "wrk", nullptr, OFN_FILEMUSTEXIST | OFN_HIDEREADONLY,
+                        MakeFileDialogFilter(LoadResString(nullptr, IDS_FILTER_MERGE)));
+        dlg.m_ofn.lpstrInitialDir = strFolder;
+        dlg.m_ofn.lpstrTitle = strTitle;
+        if (dlg.DoModal() != IDOK)
+            return FALSE;
+        strPath = dlg.GetPathName();
+    }
+    SetWorkFolder(strPath);
+    CSeqClipboard& clipboard = GetSeqClipboard();
+    clipboard.Release();
+    // Without a project to merge for (or memory for the clipboard) nothing was merged.
+    if (!clipboard.BeginCopy(GetActiveSeq()))
+        return FALSE;
+
+    int nStatus = ReadSongFile(clipboard.m_pSeq, strPath);
+    if (nStatus == kWfAudioMissing) {
+        WarningBoxById(IDS_FILE_AUDIO_MISSING);
+        nStatus = kWfOk;
+    }
+    if (nStatus == kWfOk) {
+        clipboard.m_bHasData = TRUE;
+        const CXTime from(clipboard.m_pSeq->GetTimeServer(), 0);
+        const CXTime thru = clipboard.m_pSeq->GetEndTime(TRUE);
+        clipboard.SetRange(&from, &thru);
+        return TRUE;
+    }
+    if (nStatus != kWfGeneralError)
+        ReportSongFileStatus(nStatus);
+    clipboard.Release();
+    return FALSE;
+}
+
+BOOL ExtractFile(const char* pszName)
+{
+    CSeqClipboard& clipboard = GetSeqClipboard();
+    if (!clipboard.m_bHasData || !clipboard.m_pSeq)
+        return FALSE;
+    CString strPath;
+    int nType = 1;
+    if (pszName) {
+        strPath = pszName;
+        if (strPath.FindOneOf("\\/:") < 0) {
+            CString strFolder = GetWorkFolder();
+            if (!strFolder.IsEmpty() && strFolder.Right(1) != "/" && strFolder.Right(1) != "\\")
+                strFolder += "/";
+            strPath = strFolder + strPath;
+        }
+        const CString strTitle = GetFileTitlePart(strPath);
+        if (strTitle.ReverseFind('.') < 0)
+            strPath += LoadResString(nullptr, IDS_EXT_WRK);
+        static constexpr struct { UINT nExtension; int nType; } kTypes[] = {
+            {IDS_EXT_WRK, 1}, {IDS_EXT_TPL, 2}, {IDS_EXT_BUN, 3}, {IDS_EXT_MID, 5}, {IDS_EXT_RMI, 7}};
+        nType = 0;
+        for (const auto& type : kTypes) {
+            if (EndsWithNoCase(strPath, LoadResString(nullptr, type.nExtension)))
+                nType = type.nType;
+        }
+        if (nType == 0)
+            return FALSE;
+    } else {
+        const CString strFolder = GetWorkFolder();
+        const CString strTitle = LoadResString(nullptr, IDS_EXTRACT_TITLE);
+        CFileDialog dlg(FALSE, nullptr, nullptr, OFN_HIDEREADONLY,
+                        MakeFileDialogFilter(LoadResString(nullptr, IDS_FILTER_EXTRACT)));
+        dlg.m_ofn.lpstrInitialDir = strFolder;
+        dlg.m_ofn.lpstrTitle = strTitle;
+        if (dlg.DoModal() != IDOK)
+            return FALSE;
+        strPath = dlg.GetPathName();
+    }
+    SetWorkFolder(strPath);
+
+    // The type gives the format and the extension as the save dialog's types do.
+    int nFormat = kSaveFormatWork;
+    CString strExtension = LoadResString(nullptr, IDS_EXT_WRK);
+    if (nType == 2) {
+        strExtension = LoadResString(nullptr, IDS_EXT_TPL);
+    } else if (nType == 3) {
+        strExtension = LoadResString(nullptr, IDS_EXT_BUN);
+    } else if (nType >= 4) {
+        nFormat = nType - 3;
+        strExtension = GetSaveFormatExtension(nFormat);
+    }
+    strPath = ReplaceExtension(strPath, strExtension, TRUE);
+    if (FileExists(strPath) && !AskReplaceExisting(strPath))
+        return FALSE;
+
+    if (CZentrickDoc* pActive = FindProjectOfSeq(GetActiveSeq()))
+        UpdateFileStats(pActive->GetSeq(), pActive->GetEditingClock(), pActive->IsModified(), std::time(nullptr));
+    int nStatus;
+    if (nType == 3) {
+        nStatus = WriteBundle(clipboard.m_pSeq, MapWindowsPath(strPath.c_str()).c_str()) ? kWfOk : kWfWriteError;
+        ReportSongFileStatus(nStatus);
+    } else {
+        // The song file replaces the target only once it was written whole.
+        nStatus = WriteSongFile(clipboard.m_pSeq, strPath, nFormat);
+        if (nStatus != kWfGeneralError)
+            ReportSongFileStatus(nStatus);
+    }
+    return nStatus == kWfOk;
+}
+
+BOOL InitNewProjectAutomation(CZentrickDoc* pDoc)
+{
+    CSeq* pSeq = pDoc ? pDoc->GetSeq() : nullptr;
+    CAudDocument* pAudio = pSeq ? pSeq->GetAudDocument() : nullptr;
+    if (!pAudio)
+        return FALSE;
+    IAutomationDoc* pAutomation = nullptr;
+    if (FAILED(pAudio->GetAutomationDocument(&pAutomation)) || !pAutomation)
+        return FALSE;
+    // The automation the project shares starts as a new automation document does: the record
+    // mode is all the state it keeps.
+    IAutomationDoc* pFresh = nullptr;
+    HRESULT hr = CAudAutomationDoc::Create(&pFresh);
+    LONG nMode = 0;
+    if (SUCCEEDED(hr)) {
+        hr = pFresh->GetRecordMode(&nMode);
+        pFresh->Release();
+    }
+    if (SUCCEEDED(hr))
+        hr = pAutomation->SetRecordMode(nMode);
+    pAutomation->Release();
+    if (FAILED(hr))
+        return FALSE;
+    pDoc->UpdateAllViews(nullptr, kHintAll, nullptr);
+    return TRUE;
+}
+
+int GetOpenFileKind(const char* pszPath)
+{
+    if (EndsWithNoCase(pszPath, LoadResString(nullptr, IDS_EXT_TPL)))
+        return 1;
+    if (EndsWithNoCase(pszPath, LoadResString(nullptr, IDS_EXT_PANEL)))
+        return 2;
+    return 0;
+}
+
+BOOL ConfirmCopyrightedSave(CSeq* pSeq)
+{
+    const CZentrickApp* pApp = GetZentrickApp();
+    if (!pSeq || !pApp || !pApp->m_bCopyrightNotice || pSeq->GetInfoText(CSeq::Copyright).IsEmpty())
+        return TRUE;
+    const CString strAsk = CString(LoadResString(nullptr, IDS_COPYRIGHT_QUESTION)) + "\n\n" + pSeq->GetInfoText(CSeq::Copyright);
+    return AfxMessageBox(strAsk, MB_OKCANCEL, kHelpOkCancel) == IDOK;
+}
+
+BOOL CZentrickDoc::SaveIfModifiedPrompt()
+{
+    if (!IsModified())
+        return TRUE;
+    WarningBeep();
+    CString strAsk;
+    strAsk.Format("%s %s", GetPathName().IsEmpty() ? LoadResString(nullptr, IDS_UNTITLED) : GetPathName().c_str(),
+                  LoadResString(nullptr, IDS_HAS_CHANGED_SAVE));
+    if (AfxMessageBox(strAsk, MB_OKCANCEL, kHelpOkCancel) != IDOK)
+        return FALSE;
+    const bool bUntitled = GetPathName().IsEmpty();
+    return DoSave(bUntitled ? nullptr : GetPathName().c_str(), bUntitled);
+}
+
+void CZentrickApp::OnFileNewFromTemplate()
+{
+    CString strFolder = m_pathTpl.GetCurrentFolder();
+    if (!strFolder.IsEmpty() && strFolder.Right(1) != "/" && strFolder.Right(1) != "\\")
+        strFolder += "/";
+    CFileNewDlg dlg(strFolder);
+    if (dlg.DoModal() != IDOK)
+        return;
+    const CString& strName = dlg.m_strTemplate;
+    if (strName == LoadResString(nullptr, IDS_NEW_PANEL_ENTRY)) {
+        CMainFrame* pFrame = GetMainFrame();
+        if (GetActiveProjectDoc() && pFrame)
+            pFrame->SendMessage(WM_COMMAND, ID_NEW_PANEL_VIEW, 0);
+        else
+            WarningBoxById(IDS_NEW_PANEL_NEEDS_PROJECT, 0);
+        return;
+    }
+    // The start-up template lives in the configuration folder under its own name.
+    const CString strPath = strName.IsEmpty() || strName.CompareNoCase(LoadResString(nullptr, IDS_NORMAL_TEMPLATE_NAME)) == 0
+                                ? GetNormalTemplatePath()
+                                : ReplaceExtension(strFolder + strName, LoadResString(nullptr, IDS_EXT_TPL), TRUE);
+    auto* pDoc = dynamic_cast<CZentrickDoc*>(GetZentrickDocTemplate()->OpenDocumentFile(nullptr));
+    if (!pDoc)
+        return;
+    OpenOrNewProject(pDoc, strPath);
+    CString strVersion;
+    GetModuleVersionString(nullptr, "FileVersion", strVersion);
+    pDoc->GetSeq()->SetVersionText(0, strVersion);
+}
+
+BOOL CZentrickApp::OnOpenRecentFile(UINT nID)
+{
+    CRecentFileList& list = GetRecentFileList();
+    const int nIndex = static_cast<int>(nID - ID_FILE_MRU_FILE1);
+    if (nIndex < 0 || nIndex >= list.GetCount())
+        return FALSE;
+    const CString strPath = list[nIndex];
+    // An open refused (while playing, or a project kept open) keeps the entry; a file that
+    // has gone loses it.
+    if (!OpenDocumentFile(strPath) && !FileExists(strPath))
+        list.Remove(nIndex);
+    return TRUE;
+}
+
+void CZentrickApp::OnUpdateRecentFileMenu(CCmdUI* pCmdUI)
+{
+    CRecentFileList& list = GetRecentFileList();
+    list.UpdateMenu(pCmdUI);
+    if (!pCmdUI->m_pMenu || !m_bPlaying || !GetSingleDocMode())
+        return;
+    for (int i = 0; i < list.GetSize(); ++i)
+        pCmdUI->m_pMenu->EnableMenuItem(ID_FILE_MRU_FILE1 + static_cast<UINT>(i), MF_BYCOMMAND | MF_DISABLED | MF_GRAYED);
+}

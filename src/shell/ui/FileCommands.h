@@ -1,0 +1,32 @@
+#pragma once
+// The file commands around the project document: merging a song file into the song clipboard
+// (so that it can be pasted) and extracting the clipboard to a file, the automation a new
+// project starts with, and the folder the open dialog remembers for each kind of file.
+// Thread: user-interface thread.
+#include "platform/base/CString.h"
+#include "platform/base/Types.h"
+
+class CSeq;
+class CZentrickDoc;
+
+// Reads a song file into the clipboard, its range the whole song. Without a name an open dialog
+// asks for one; a name without a known extension gets ".wrk". FALSE when cancelled or failed
+// (the failure told; the clipboard then holds nothing).
+BOOL MergeFile(const char* pszName);
+// Writes the clipboard's song to a file of the kind its extension names (".wrk", ".tpl",
+// ".bun", ".mid", ".rmi"; none: ".wrk"); a bare name goes to the projects' folder. Without a
+// name a save dialog asks for one. FALSE without clipboard data, when cancelled, when an
+// existing file is not to be replaced, or failed (the failure told).
+BOOL ExtractFile(const char* pszName);
+
+// Brings a new project's automation document to its new state and refreshes the project's
+// views. FALSE when the project has no audio document or its automation would not start new.
+BOOL InitNewProjectAutomation(CZentrickDoc* pDoc);
+
+// Which folder record an opened file belongs to: 0 projects ("WrkFolder"), 1 templates
+// ("TplFolder"), 2 panels ("PanelFolder").
+int GetOpenFileKind(const char* pszPath);
+
+// Where the interface asks for copyright notices, a song with a copyright line is saved only
+// after the user confirmed it (OK); TRUE when the save may go on.
+BOOL ConfirmCopyrightedSave(CSeq* pSeq);

@@ -1,0 +1,138 @@
+#include "shell/ui/RecentFileList.h"
+
+#include <algorithm>
+
+#include "platform/ui/CCmdUI.h"
+#include "platform/ui/CMenu.h"
+#include "platform/ui/CWinThread.h"
+
+namespace {
+
+constexpr int kMaxDisplayLength = 30;
+constexpr int kProgramListSize = 8;
+
+// '&' in a name would otherwise mark the next letter as the item's key.
+CString EscapeMenuText(const CString& strText)
+{
+    CString strEscaped;
+    for (int i = 0; i < strText.GetLength(); ++i) {
+        if (strText[i] == '&')
+            strEscaped += '&';
+        strEscaped += strText[i];
+    }
+    return strEscaped;
+}
+
+} // namespace
+
+CRecentFileList::CRecentFileList(UINT nFirstID, const char* pszSection, const char* pszEntryFormat, int nSize)
+    : m_nFirstID(nFirstID), m_strSection(pszSection), m_strEntryFormat(pszEntryFormat), m_nSize(nSize)
+{
+}
+
+void CRecentFileList::Add(const char* pszPath)
+{
+    if (!pszPath || !*pszPath)
+        return;
+    const CString strPath(pszPath);
+    // Paths name files of a case-sensitive file system: only the same text is the same file.
+    m_paths.erase(std::remove(m_paths.begin(), m_paths.end(), strPath), m_paths.end());
+    m_paths.insert(m_paths.begin(), strPath);
+    if (GetCount() > m_nSize)
+        m_paths.resize(static_cast<size_t>(m_nSize));
+    WriteList();
+}
+
+void CRecentFileList::Remove(int nIndex)
+{
+    if (nIndex < 0 || nIndex >= GetCount())
+        return;
+    m_paths.erase(m_paths.begin() + nIndex);
+    WriteList();
+}
+
+void CRecentFileList::ReadList()
+{
+    CWinApp* pApp = AfxGetApp();
+    if (!pApp)
+        return;
+    m_paths.clear();
+    for (int i = 0; i < m_nSize; ++i) {
+        CString strEntry;
+        strEntry.Format(m_strEntryFormat, i + 1);
+        const CString strPath = pApp->GetProfileString(m_strSection, strEntry, "");
+        if (!strPath.IsEmpty())
+            m_paths.push_back(strPath);
+    }
+}
+
+void CRecentFileList::WriteList() const
+{
+    CWinApp* pApp = AfxGetApp();
+    if (!pApp)
+        return;
+    for (int i = 0; i < m_nSize; ++i) {
+        CString strEntry;
+        strEntry.Format(m_strEntryFormat, i + 1);
+        pApp->WriteProfileString(m_strSection, strEntry, i < GetCount() ? m_paths[static_cast<size_t>(i)].c_str() : "");
+    }
+}
+
+CString CRecentFileList::GetDisplayName(int nIndex) const
+{
+    const CString& strPath = (*this)[nIndex];
+    if (strPath.GetLength() <= kMaxDisplayLength)
+        return strPath;
+    // The file name always shows; folders before it as long as the whole fits.
+    const int nLastSeparator = std::max(strPath.ReverseFind('/'), strPath.ReverseFind('\\'));
+    if (nLastSeparator < 0)
+        return strPath;
+    const char chSeparator = strPath[nLastSeparator];
+    const CString strLead = CString(chSeparator) + "...";
+    int nCut = nLastSeparator;
+    for (int i = nLastSeparator - 1; i > 0; --i) {
+        if (strPath[i] != '/' && strPath[i] != '\\')
+            continue;
+        if (strLead.GetLength() + strPath.GetLength() - i > kMaxDisplayLength)
+            break;
+        nCut = i;
+    }
+    return strLead + strPath.Mid(nCut);
+}
+
+void CRecentFileList::UpdateMenu(CCmdUI* pCmdUI)
+{
+    CMenu* pMenu = pCmdUI->m_pMenu;
+    if (!pMenu)
+        return;
+    if (m_strOriginal.IsEmpty())
+        pMenu->GetMenuString(m_nFirstID, m_strOriginal, MF_BYCOMMAND);
+    if (m_paths.empty()) {
+        if (!m_strOriginal.IsEmpty())
+            pCmdUI->SetText(m_strOriginal);
+        pCmdUI->Enable(FALSE);
+        return;
+    }
+    for (int i = 0; i < m_nSize; ++i)
+        pMenu->DeleteMenu(m_nFirstID + static_cast<UINT>(i), MF_BYCOMMAND);
+    UINT nPosition = pCmdUI->m_nIndex;
+    for (int i = 0; i < GetCount(); ++i) {
+        CString strText;
+        strText.Format("&%d %s", i + 1, EscapeMenuText(GetDisplayName(i)).c_str());
+        pMenu->InsertMenu(nPosition++, MF_STRING | MF_BYPOSITION, m_nFirstID + static_cast<UINT>(i), strText);
+    }
+    // The route goes on after the entries just made.
+    pCmdUI->m_nIndex = nPosition - 1;
+    pCmdUI->m_nIndexMax = pMenu->GetMenuItemCount();
+    pCmdUI->m_bEnableChanged = TRUE;
+}
+
+CRecentFileList& GetRecentFileList()
+{
+    static CRecentFileList s_list = [] {
+        CRecentFileList list(ID_FILE_MRU_FILE1, "Recent File List", "File%d", kProgramListSize);
+        list.ReadList();
+        return list;
+    }();
+    return s_list;
+}
