@@ -22,6 +22,9 @@ public:
     // pIn holds nFrames frames of kAudDeviceInputs interleaved input channels (silence where
     // the device has no input); pOut receives nFrames interleaved stereo frames.
     virtual void Process(const float* pIn, float* pOut, int nFrames) = 0;
+    // The device lost frames before the buffer that comes next (its input overflowed or its
+    // output ran dry): one dropout. Called on the device's thread, before that Process.
+    virtual void OnDeviceDropout() = 0;
 
 protected:
     ~IAudDeviceClient() = default;

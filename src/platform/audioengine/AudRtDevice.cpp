@@ -88,9 +88,11 @@ void CAudRtDevice::Stop()
 }
 
 int CAudRtDevice::OnBuffer(void* pOut, void* pIn, unsigned int nFrames, double,
-                           RtAudioStreamStatus, void* pUser)
+                           RtAudioStreamStatus status, void* pUser)
 {
     auto* pThis = static_cast<CAudRtDevice*>(pUser);
+    if (status & (RTAUDIO_INPUT_OVERFLOW | RTAUDIO_OUTPUT_UNDERFLOW))
+        pThis->m_pClient->OnDeviceDropout();
     pThis->m_input.assign(static_cast<std::size_t>(nFrames) * kAudDeviceInputs, 0.0f);
     if (pIn) {
         const auto* pCaptured = static_cast<const float*>(pIn);

@@ -59,6 +59,7 @@ void CAudStreamer::Start(CAudDocument* pDoc, LONGLONG nPosition, CAudTimeAdvise*
         m_nQueued = 0;
         m_nPosition = nPosition;
         m_nSkipped = 0;
+        m_nDeviceDropouts = 0;
         m_pAdvise = pAdvise;
         m_bCaptureBegun = false;
         m_capture.clear();
@@ -81,9 +82,10 @@ void CAudStreamer::Stop()
     if (m_pDevice)
         m_pDevice->Stop();
     std::lock_guard pump(m_pump);
+    std::lock_guard io(m_io);
+    CountDeviceDropoutsLocked();
     m_pMixer.reset();
     m_pDoc = nullptr;
-    std::lock_guard io(m_io);
     m_bRunning = false;
     m_pAdvise = nullptr;
     m_nQueued = 0;
@@ -123,6 +125,7 @@ BOOL CAudStreamer::Pump()
         if (!m_bRunning)
             return TRUE;
         DrainCaptureLocked();
+        CountDeviceDropoutsLocked();
         nFree = m_queue.size() / 2 - m_nQueued;
         loop = m_loop;
         // The device played silence because the mix was late: a dropout of the song.
@@ -172,6 +175,13 @@ void CAudStreamer::DrainCaptureLocked()
         pending.push_back({m_takeStarts[nCut].first - nFrames, m_takeStarts[nCut].second});
     m_takeStarts.swap(pending);
     m_capture.clear();
+}
+
+void CAudStreamer::CountDeviceDropoutsLocked()
+{
+    for (; m_nDeviceDropouts > 0; --m_nDeviceDropouts)
+        if (m_pDoc)
+            m_pDoc->CountDropout();
 }
 
 void CAudStreamer::StartCapture()
@@ -235,4 +245,10 @@ void CAudStreamer::Process(const float* pIn, float* pOut, int nFrames)
     }
     if (pAdvise)
         pAdvise->OnNewTime(nPosition, 0);
+}
+
+void CAudStreamer::OnDeviceDropout()
+{
+    std::lock_guard io(m_io);
+    ++m_nDeviceDropouts;
 }

@@ -7,7 +7,8 @@
 // is the count of frames the device has taken, wrapped at the loop like the mix; after each
 // buffer it is told to the time advise, which the sequencer follows when audio is its clock.
 // A buffer the queue cannot fill plays silence and the mix skips over it, so the clock keeps
-// real time and mix and clock stay in step.
+// real time and mix and clock stay in step. Such a buffer, and each one the device reports
+// it lost frames before, counts as a dropout of the document playing.
 // Thread: Start, Stop and SetDevice on the user-interface thread; Pump on the play or the
 // user-interface thread; Process on the device's. m_io guards what the device thread shares,
 // held for a copy of one buffer, never across a mix or a call out.
@@ -64,6 +65,7 @@ public:
     std::vector<CTake> StopCapture();
 
     void Process(const float* pIn, float* pOut, int nFrames) override;
+    void OnDeviceDropout() override;
 
 private:
     struct CLoop
@@ -76,6 +78,9 @@ private:
     CAudStreamer() = default;
     // Moves what the device captured to the takes; the caller holds m_pump and m_io.
     void DrainCaptureLocked();
+    // Counts the dropouts the device reported into the document; the caller holds m_pump
+    // and m_io.
+    void CountDeviceDropoutsLocked();
 
     std::unique_ptr<CAudDevice> m_pDevice;
 
@@ -94,6 +99,7 @@ private:
     std::size_t m_nQueued = 0;          // frames
     LONGLONG m_nPosition = 0;           // the clock
     LONGLONG m_nSkipped = 0;            // frames played as silence, not yet skipped by the mix
+    LONG m_nDeviceDropouts = 0;         // reported by the device, not yet counted
     CLoop m_loop;
     CAudTimeAdvise* m_pAdvise = nullptr;
     bool m_bCapture = false;

@@ -105,7 +105,57 @@ protected:
     EventPtr m_pEvent;
 };
 
+// A device the test runs buffer by buffer, each with or without the lost frames a device
+// reports.
+class CReportingDevice final : public CAudDevice
+{
+public:
+    BOOL Start(int, int nFrames, IAudDeviceClient* pClient) override
+    {
+        m_pClient = pClient;
+        m_nFrames = nFrames;
+        return TRUE;
+    }
+    void Stop() override { m_pClient = nullptr; }
+    BOOL IsHardware() const override { return TRUE; }
+
+    void RunBuffer(bool bLostFrames)
+    {
+        std::vector<float> input(static_cast<std::size_t>(m_nFrames) * kAudDeviceInputs, 0.0f);
+        std::vector<float> output(static_cast<std::size_t>(m_nFrames) * 2);
+        if (bLostFrames)
+            m_pClient->OnDeviceDropout();
+        m_pClient->Process(input.data(), output.data(), m_nFrames);
+    }
+
+private:
+    IAudDeviceClient* m_pClient = nullptr;
+    int m_nFrames = 0;
+};
+
 } // namespace
+
+// Each buffer the device reports it lost frames before counts as a dropout of the document
+// playing, when the pump runs and, for one not yet counted, when playback stops.
+TEST_F(AudStreamerTest, DropoutsTheDeviceReportsCountForTheDocument)
+{
+    auto pDevice = std::make_unique<CReportingDevice>();
+    CReportingDevice& device = *pDevice;
+    CAudStreamer::Get().SetDevice(std::move(pDevice));
+    CAudTransport::PreRoll(0);
+    CAudTransport::Start();
+    for (bool bLostFrames : {true, false, true})
+        device.RunBuffer(bLostFrames);
+    EXPECT_EQ(0, m_pDoc->GetDropoutCount()) << "counted by the pump, not on the device's thread";
+    ASSERT_TRUE(CAudTransport::PumpData());
+    EXPECT_EQ(2, m_pDoc->GetDropoutCount());
+    device.RunBuffer(false);
+    ASSERT_TRUE(CAudTransport::PumpData());
+    EXPECT_EQ(2, m_pDoc->GetDropoutCount());
+    device.RunBuffer(true);
+    CAudTransport::Stop(FALSE);
+    EXPECT_EQ(3, m_pDoc->GetDropoutCount());
+}
 
 // The clock is the count of frames the device took; each buffer tells the advise where it is.
 TEST_F(AudStreamerTest, ClockAdvancesWithTheFramesTheDeviceTakes)
