@@ -71,10 +71,35 @@ void CAudStreamer::Start(CAudDocument* pDoc, LONGLONG nPosition, CAudTimeAdvise*
     if (!m_pDevice)
         m_pDevice = AudCreateDevice();
     const int nBufferFrames = std::max(1, nRate * kMsecPerBuffer / 1000);
+    // The device's inputs are known before it calls, and stay while it runs.
+    SetInputs(m_pDevice->GetInfo().nInputs);
     if (!m_pDevice->Start(nRate, nBufferFrames, this)) {
         m_pDevice = std::make_unique<CAudNullDevice>(true);
+        SetInputs(m_pDevice->GetInfo().nInputs);
         m_pDevice->Start(nRate, nBufferFrames, this);
     }
+    const int nFrames = m_pDevice->GetBufferFrames();
+    m_nBufferMsec = static_cast<int>((static_cast<LONGLONG>(nFrames) * 1000 + nRate - 1) / nRate);
+}
+
+void CAudStreamer::SetInputs(int nInputs)
+{
+    std::lock_guard pump(m_pump);
+    std::lock_guard io(m_io);
+    m_nInputs = nInputs;
+    m_capture.clear();
+}
+
+CAudDeviceInfo CAudStreamer::GetDeviceInfo()
+{
+    if (!m_pDevice)
+        m_pDevice = AudCreateDevice();
+    return m_pDevice->GetInfo();
+}
+
+int CAudStreamer::GetMsecPerBuffer() const
+{
+    return IsRunning() && m_nBufferMsec > 0 ? m_nBufferMsec : kMsecPerBuffer;
 }
 
 void CAudStreamer::Stop()
@@ -158,16 +183,16 @@ BOOL CAudStreamer::Pump()
 
 void CAudStreamer::DrainCaptureLocked()
 {
-    const std::size_t nFrames = m_capture.size() / kAudDeviceInputs;
+    const std::size_t nInputs = static_cast<std::size_t>(m_nInputs);
+    const std::size_t nFrames = nInputs > 0 ? m_capture.size() / nInputs : 0;
     std::size_t nCut = 0;
     for (std::size_t i = 0; i < nFrames; ++i) {
         if (nCut < m_takeStarts.size() && m_takeStarts[nCut].first == i) {
-            m_takes.push_back({m_takeStarts[nCut].second,
-                               std::vector<std::vector<float>>(kAudDeviceInputs)});
+            m_takes.push_back({m_takeStarts[nCut].second, std::vector<std::vector<float>>(nInputs)});
             ++nCut;
         }
-        for (int nInput = 0; nInput < kAudDeviceInputs; ++nInput)
-            m_takes.back().inputs[nInput].push_back(m_capture[i * kAudDeviceInputs + nInput]);
+        for (std::size_t nInput = 0; nInput < nInputs; ++nInput)
+            m_takes.back().inputs[nInput].push_back(m_capture[i * nInputs + nInput]);
     }
     // A take that begins after the last frame taken so far begins the next drain.
     std::vector<std::pair<std::size_t, LONGLONG>> pending;
@@ -227,7 +252,8 @@ void CAudStreamer::Process(const float* pIn, float* pOut, int nFrames)
         m_nQueued -= nTaken;
         m_nSkipped += nFrames - static_cast<LONGLONG>(nTaken);
         if (m_bCapture) {
-            const std::size_t nCaptured = m_capture.size() / kAudDeviceInputs;
+            const std::size_t nInputs = static_cast<std::size_t>(m_nInputs);
+            const std::size_t nCaptured = nInputs > 0 ? m_capture.size() / nInputs : 0;
             if (!m_bCaptureBegun) {
                 m_bCaptureBegun = true;
                 m_takeStarts.push_back({nCaptured, m_nPosition});
@@ -237,7 +263,7 @@ void CAudStreamer::Process(const float* pIn, float* pOut, int nFrames)
             const LONGLONG nToWrap = m_loop.nThru - m_nPosition;
             if (m_loop.bOn && m_loop.nThru > m_loop.nFrom && nToWrap > 0 && nToWrap <= nFrames)
                 m_takeStarts.push_back({nCaptured + static_cast<std::size_t>(nToWrap), m_loop.nFrom});
-            m_capture.insert(m_capture.end(), pIn, pIn + static_cast<std::size_t>(nFrames) * kAudDeviceInputs);
+            m_capture.insert(m_capture.end(), pIn, pIn + static_cast<std::size_t>(nFrames) * nInputs);
         }
         m_nPosition = m_loop.Advance(m_nPosition, nFrames);
         nPosition = m_nPosition;

@@ -32,6 +32,11 @@ public:
     // The device to play through from the next start on (stops a running one); null goes
     // back to the configured device (AudCreateDevice).
     void SetDevice(std::unique_ptr<CAudDevice> pDevice);
+    // What the device offers; without one, the configured device is made first.
+    CAudDeviceInfo GetDeviceInfo();
+    // The figure a buffer of the device gives, in milliseconds (rounded up): while playing,
+    // of the buffers the device chose; otherwise of those it will be asked for.
+    int GetMsecPerBuffer() const;
 
     // Starts the clock at nPosition (samples) and, with a document, plays its mix; the device
     // runs at the document's rate (the default rate without one). A device that cannot start
@@ -51,12 +56,13 @@ public:
     // runs or the streamer is stopped.
     BOOL Pump();
 
-    // What the inputs captured in one pass: from the sample nStart on, per input its frames.
+    // What the inputs captured in one pass: from the sample nStart on, per input of the device
+    // its frames.
     // A capture that runs over the loop's end starts a new take at the loop's start.
     struct CTake
     {
         LONGLONG nStart = 0;
-        std::vector<std::vector<float>> inputs;     // kAudDeviceInputs of equal length
+        std::vector<std::vector<float>> inputs;     // one per input, of equal length
     };
     // Capture begins with the next buffer the device takes.
     void StartCapture();
@@ -76,6 +82,8 @@ private:
         LONGLONG Advance(LONGLONG nPosition, LONGLONG nFrames) const;
     };
     CAudStreamer() = default;
+    // The device's input count, before it starts.
+    void SetInputs(int nInputs);
     // Moves what the device captured to the takes; the caller holds m_pump and m_io.
     void DrainCaptureLocked();
     // Counts the dropouts the device reported into the document; the caller holds m_pump
@@ -83,6 +91,7 @@ private:
     void CountDeviceDropoutsLocked();
 
     std::unique_ptr<CAudDevice> m_pDevice;
+    int m_nBufferMsec = 0;              // of the device started, while it runs
 
     std::mutex m_pump;                  // serialises pumps; guards the fields below
     std::unique_ptr<CAudMixer> m_pMixer;
@@ -104,7 +113,8 @@ private:
     CAudTimeAdvise* m_pAdvise = nullptr;
     bool m_bCapture = false;
     bool m_bCaptureBegun = false;
-    std::vector<float> m_capture;       // interleaved kAudDeviceInputs, since the last drain
+    int m_nInputs = 0;                  // the device's, as it started
+    std::vector<float> m_capture;       // interleaved m_nInputs, since the last drain
     // Where in m_capture a new take begins (frames), and the sample it begins at.
     std::vector<std::pair<std::size_t, LONGLONG>> m_takeStarts;
 };

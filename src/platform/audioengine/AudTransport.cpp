@@ -64,13 +64,13 @@ void HandOverRecording(std::vector<CAudStreamer::CTake>& takes)
     std::set<int> recorded;
     for (int nTrack : CAudTransport::m_pPlayDoc->GetTrackNumbers()) {
         const CAudTrack* pTrack = CAudTransport::m_pPlayDoc->GetTrack(nTrack, FALSE);
-        const int nInput = pTrack->GetInputChannel();
-        if (pTrack->GetArm() && nInput >= 0 && nInput < kAudDeviceInputs)
-            recorded.insert(nInput);
+        if (pTrack->GetArm() && pTrack->GetInputChannel() >= 0)
+            recorded.insert(pTrack->GetInputChannel());
     }
     for (CAudStreamer::CTake& take : takes)
         for (int nInput : recorded)
-            HandOverTake(take, nInput);
+            if (nInput < static_cast<int>(take.inputs.size()))
+                HandOverTake(take, nInput);
 }
 
 } // namespace

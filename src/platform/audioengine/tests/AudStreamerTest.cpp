@@ -18,6 +18,7 @@
 #include "platform/audioengine/AudStreamer.h"
 #include "platform/audioengine/AudTrack.h"
 #include "platform/audioengine/AudTransport.h"
+#include "platform/audioengine/AudioEngine.h"
 
 namespace {
 
@@ -106,32 +107,55 @@ protected:
 };
 
 // A device the test runs buffer by buffer, each with or without the lost frames a device
-// reports.
-class CReportingDevice final : public CAudDevice
+// reports; it offers what its info says, chooses buffers of its own size, and input c plays
+// the constant (c + 1) / 10.
+class CTestDevice final : public CAudDevice
 {
 public:
-    BOOL Start(int, int nFrames, IAudDeviceClient* pClient) override
+    CTestDevice(const CAudDeviceInfo& info, int nBufferFrames) : m_info(info), m_nOwnFrames(nBufferFrames) {}
+
+    BOOL Start(int, int, IAudDeviceClient* pClient) override
     {
         m_pClient = pClient;
-        m_nFrames = nFrames;
         return TRUE;
     }
     void Stop() override { m_pClient = nullptr; }
     BOOL IsHardware() const override { return TRUE; }
+    CAudDeviceInfo GetInfo() const override { return m_info; }
+    int GetBufferFrames() const override { return m_pClient ? m_nOwnFrames : 0; }
 
     void RunBuffer(bool bLostFrames)
     {
-        std::vector<float> input(static_cast<std::size_t>(m_nFrames) * kAudDeviceInputs, 0.0f);
-        std::vector<float> output(static_cast<std::size_t>(m_nFrames) * 2);
+        std::vector<float> input;
+        for (int i = 0; i < m_nOwnFrames; ++i)
+            for (int c = 0; c < m_info.nInputs; ++c)
+                input.push_back(static_cast<float>(c + 1) / 10);
+        std::vector<float> output(static_cast<std::size_t>(m_nOwnFrames) * 2);
         if (bLostFrames)
             m_pClient->OnDeviceDropout();
-        m_pClient->Process(input.data(), output.data(), m_nFrames);
+        m_pClient->Process(input.data(), output.data(), m_nOwnFrames);
     }
 
 private:
+    const CAudDeviceInfo m_info;
+    const int m_nOwnFrames;
     IAudDeviceClient* m_pClient = nullptr;
-    int m_nFrames = 0;
 };
+
+// Installs a CTestDevice of nInputs and nOutputs named "Карта" choosing buffers of
+// nBufferFrames frames, and returns it.
+CTestDevice& InstallTestDevice(int nInputs, int nOutputs, int nBufferFrames)
+{
+    CAudDeviceInfo info;
+    info.strInputName = "Карта";
+    info.strOutputName = "Карта";
+    info.nInputs = nInputs;
+    info.nOutputs = nOutputs;
+    auto pDevice = std::make_unique<CTestDevice>(info, nBufferFrames);
+    CTestDevice& device = *pDevice;
+    CAudStreamer::Get().SetDevice(std::move(pDevice));
+    return device;
+}
 
 } // namespace
 
@@ -139,9 +163,7 @@ private:
 // playing, when the pump runs and, for one not yet counted, when playback stops.
 TEST_F(AudStreamerTest, DropoutsTheDeviceReportsCountForTheDocument)
 {
-    auto pDevice = std::make_unique<CReportingDevice>();
-    CReportingDevice& device = *pDevice;
-    CAudStreamer::Get().SetDevice(std::move(pDevice));
+    CTestDevice& device = InstallTestDevice(2, 2, 160);
     CAudTransport::PreRoll(0);
     CAudTransport::Start();
     for (bool bLostFrames : {true, false, true})
@@ -155,6 +177,55 @@ TEST_F(AudStreamerTest, DropoutsTheDeviceReportsCountForTheDocument)
     device.RunBuffer(true);
     CAudTransport::Stop(FALSE);
     EXPECT_EQ(3, m_pDoc->GetDropoutCount());
+}
+
+// The engine's inputs and outputs are the device's channels, named after it; the
+// configuration reports its outputs and, while it plays, the buffers it chose. Recording
+// takes every input the device has.
+TEST_F(AudStreamerTest, InputsOutputsAndBuffersAreTheDevices)
+{
+    CTestDevice& device = InstallTestDevice(4, 6, 256);
+    EXPECT_EQ(4, CAudChannels::GetInputCount());
+    EXPECT_EQ(6, CAudChannels::GetOutputCount());
+    struct CNameCase { int nChannel; const char* szInput; const char* szOutput; };
+    const CNameCase kNames[] = {{0, "Карта, вход 1", "Карта, выход 1"}, {3, "Карта, вход 4", "Карта, выход 4"},
+                                {5, "", "Карта, выход 6"}, {6, "", ""}, {-1, "", ""}};
+    for (const CNameCase& c : kNames) {
+        SCOPED_TRACE(c.nChannel);
+        EXPECT_EQ(CString(c.szInput), CAudChannels::GetInputDescription(c.nChannel));
+        EXPECT_EQ(CString(c.szOutput), CAudChannels::GetOutputDescription(c.nChannel));
+    }
+    IAudConfig* pConfig = nullptr;
+    ASSERT_EQ(S_OK, AudGetAudioConfig(&pConfig));
+    EXPECT_EQ(6, pConfig->GetHardwareOutputCount());
+    int nBuffers = 0;
+    int nMsec = 0;
+    ASSERT_EQ(S_OK, pConfig->GetBufferFigures(&nBuffers, &nMsec));
+    EXPECT_EQ(20, nMsec) << "before it starts, the buffers it will be asked for";
+
+    CAudTrack* pTrack = m_pDoc->GetTrack(2, TRUE);
+    pTrack->SetArm(TRUE);
+    pTrack->SetInputChannel(3);
+    CAudTransport::PreRoll(0);
+    CAudTransport::BeginStartRecord();
+    CAudTransport::Start();
+    ASSERT_EQ(S_OK, pConfig->GetBufferFigures(&nBuffers, &nMsec));
+    EXPECT_EQ(32, nMsec) << "256 frames at 8 kHz";
+    device.RunBuffer(false);
+    CAudTransport::Stop(FALSE);
+    ASSERT_EQ(S_OK, pConfig->GetBufferFigures(&nBuffers, &nMsec));
+    EXPECT_EQ(20, nMsec);
+    pConfig->Release();
+
+    CAudTrack taken;
+    ASSERT_EQ(1, CAudChannels::GetRecordEvents(3, &taken));
+    EventPtr pRecorded(taken.GetEvent(0));
+    ASSERT_EQ(256, pRecorded->GetDuration());
+    std::vector<float> samples(256, 0.0f);
+    AudAddEventFrames(*pRecorded, 0, 256, 1, samples.data());
+    EXPECT_FLOAT_EQ(0.4f, samples[0]);
+    EXPECT_FLOAT_EQ(0.4f, samples[255]);
+    taken.RemoveAll();
 }
 
 // The clock is the count of frames the device took; each buffer tells the advise where it is.
