@@ -9,6 +9,10 @@
 // A buffer the queue cannot fill plays silence and the mix skips over it, so the clock keeps
 // real time and mix and clock stay in step. Such a buffer, and each one the device reports
 // it lost frames before, counts as a dropout of the document playing.
+// When the sequencer's clock leads (a leader is given at the start), the clock does not run
+// free on the device's: each buffer plays the mix resampled (libsamplerate) at a ratio the
+// follower (AudClockFollower.h) sets from the leader's clock count, and the clock advances by
+// the song frames played, so the audio stays with the leader.
 // Thread: Start, Stop and SetDevice on the user-interface thread; Pump on the play or the
 // user-interface thread; Process on the device's. m_io guards what the device thread shares,
 // held for a copy of one buffer, never across a mix or a call out.
@@ -16,12 +20,16 @@
 #include <mutex>
 #include <vector>
 
+#include "platform/audioengine/AudClockFollower.h"
+
 #include "platform/audioengine/AudDevice.h"
 #include "platform/base/Types.h"
 
 class CAudDocument;
 class CAudMixer;
 class CAudTimeAdvise;
+class CAudTimeMaster;
+struct SRC_STATE_tag;
 
 class CAudStreamer final : public IAudDeviceClient
 {
@@ -41,8 +49,10 @@ public:
     // Starts the clock at nPosition (samples) and, with a document, plays its mix; the device
     // runs at the document's rate (the default rate without one). A device that cannot start
     // is replaced by a paced null device, so the clock runs all the same. pAdvise (may be
-    // null) is told each new time.
-    void Start(CAudDocument* pDoc, LONGLONG nPosition, CAudTimeAdvise* pAdvise);
+    // null) is told each new time. With pLeader (whose clock count runs from now on), the
+    // clock follows the leader's instead of the device's.
+    void Start(CAudDocument* pDoc, LONGLONG nPosition, CAudTimeAdvise* pAdvise,
+               CAudTimeMaster* pLeader = nullptr);
     // Stops the device; returns once it has ended. The position stays where the clock stood.
     void Stop();
     bool IsRunning() const;
@@ -89,6 +99,14 @@ private:
     // Counts the dropouts the device reported into the document; the caller holds m_pump
     // and m_io.
     void CountDeviceDropoutsLocked();
+    // Fills pOut from the queue frame for frame; the caller holds m_io.
+    void TakeLocked(float* pOut, int nFrames);
+    // Fills pOut as the follower plans against the leader's clock count dwClock; returns the
+    // song frames the clock advances. The caller holds m_io.
+    LONGLONG FollowLocked(DWORD dwClock, float* pOut, int nFrames);
+    // Resamples from the queue at dRatio song frames per device frame into pOut; returns the
+    // frames made (fewer when the queue runs dry). The caller holds m_io.
+    int ResampleLocked(float* pOut, int nFrames, double dRatio);
 
     std::unique_ptr<CAudDevice> m_pDevice;
     int m_nBufferMsec = 0;              // of the device started, while it runs
@@ -117,4 +135,18 @@ private:
     std::vector<float> m_capture;       // interleaved m_nInputs, since the last drain
     // Where in m_capture a new take begins (frames), and the sample it begins at.
     std::vector<std::pair<std::size_t, LONGLONG>> m_takeStarts;
+
+    // Following a leading clock: set before the device starts, dropped after it stops, used
+    // on the device's thread in between.
+    struct CResamplerDeleter
+    {
+        void operator()(SRC_STATE_tag* pState) const;
+    };
+    CAudTimeMaster* m_pLeader = nullptr;
+    std::unique_ptr<CAudClockFollower> m_pFollower;
+    std::unique_ptr<SRC_STATE_tag, CResamplerDeleter> m_pResampler;
+    double m_dFramesPerClock = 0.0;     // device frames per clock of the leader
+    DWORD m_dwLeaderClock = 0;          // the leader's count when last read
+    LONGLONG m_nLeaderClocks = 0;       // the leader's clocks since the start (past its wrap)
+    LONGLONG m_nJumped = 0;             // frames the clock jumped over that the mix must skip (m_io)
 };

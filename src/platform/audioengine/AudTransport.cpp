@@ -128,7 +128,8 @@ void CAudTransport::Start()
         state.pAdvise->OnStart(state.nPosition);
     CAudStreamer& streamer = CAudStreamer::Get();
     streamer.SetLoop(m_bLoopEnabled, m_lLoopFrom, m_lLoopThru);
-    streamer.Start(m_pPlayDoc, state.nPosition, state.pAdvise);
+    // With an advise the audio leads; with a master the sequencer does, and the audio follows.
+    streamer.Start(m_pPlayDoc, state.nPosition, state.pAdvise, state.pAdvise ? nullptr : state.pMaster);
 }
 
 void CAudTransport::Stop(BOOL)

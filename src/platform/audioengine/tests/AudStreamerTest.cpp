@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
+#include <cmath>
 #include <cstdlib>
 #include <memory>
 #include <string>
@@ -10,6 +12,7 @@
 #include <sndfile.h>
 
 #include "platform/audioengine/AudChannels.h"
+#include "platform/audioengine/AudClockFollower.h"
 #include "platform/audioengine/AudDevice.h"
 #include "platform/audioengine/AudDocument.h"
 #include "platform/audioengine/AudEvent.h"
@@ -142,6 +145,15 @@ private:
     IAudDeviceClient* m_pClient = nullptr;
 };
 
+// The sequencer's clock as it leads: a count of microseconds the test moves on.
+struct CLeader : CAudTimeMaster
+{
+    DWORD GetClockCount() override { return dwCount; }
+    DWORD GetClockPeriod() override { return 1; }
+    DWORD GetClocksPerSec() override { return 1000000; }
+    DWORD dwCount = 0xFFF00000;         // wraps past 32 bits within the first second
+};
+
 // Installs a CTestDevice of nInputs and nOutputs named "Карта" choosing buffers of
 // nBufferFrames frames, and returns it.
 CTestDevice& InstallTestDevice(int nInputs, int nOutputs, int nBufferFrames)
@@ -226,6 +238,47 @@ TEST_F(AudStreamerTest, InputsOutputsAndBuffersAreTheDevices)
     EXPECT_FLOAT_EQ(0.4f, samples[0]);
     EXPECT_FLOAT_EQ(0.4f, samples[255]);
     taken.RemoveAll();
+}
+
+// While the sequencer's clock leads, 0.5% faster or slower than the device, the audio follows
+// it: after ten seconds within two frames of where it stands, without a step that differs
+// from the device's buffer by more than the follower's range, and still playing the mix
+// without dropouts.
+TEST_F(AudStreamerTest, AudioFollowsALeadingClockThatDrifts)
+{
+    PlaceRampFile(0, 12 * kRate);
+    for (double dSpeed : {1.005, 0.995}) {
+        SCOPED_TRACE(dSpeed);
+        CLeader leader;
+        CAudTransport::SetTimingCallbacks(nullptr, 0, &leader, 1, TRUE);
+        CAudTransport::PreRoll(1000);
+        CAudTransport::Start();
+        double dClocks = 0.0;
+        LONGLONG nLast = CAudTransport::GetPosition();
+        LONGLONG nLargestStepError = 0;
+        float fLoudest = 0.0f;
+        for (int nBuffer = 0; nBuffer < 10 * kRate / 160; ++nBuffer) {
+            m_output.clear();
+            m_pDevice->RunFrames(160);
+            dClocks += 20000.0 * dSpeed;
+            leader.dwCount = 0xFFF00000u + static_cast<DWORD>(std::llround(dClocks));
+            const LONGLONG nPosition = CAudTransport::GetPosition();
+            nLargestStepError = std::max<LONGLONG>(nLargestStepError, std::abs(nPosition - nLast - 160));
+            nLast = nPosition;
+            if (nBuffer >= 9 * kRate / 160)
+                for (float f : m_output)
+                    fLoudest = std::max(fLoudest, std::abs(f));
+            if (nBuffer % 10 == 0) {
+                ASSERT_TRUE(CAudTransport::PumpData());
+            }
+        }
+        const double dLeader = 1000 + dClocks * kRate / 1e6;
+        EXPECT_NEAR(dLeader, static_cast<double>(CAudTransport::GetPosition()), 2.0);
+        EXPECT_LE(nLargestStepError, 160 * CAudClockFollower::kMaxDeviation + 1);
+        EXPECT_GT(fLoudest, 0.4f) << "the last second still plays the ramp";
+        EXPECT_EQ(0, m_pDoc->GetDropoutCount());
+        CAudTransport::Stop(FALSE);
+    }
 }
 
 // The clock is the count of frames the device took; each buffer tells the advise where it is.
