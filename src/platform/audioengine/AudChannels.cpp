@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "platform/audioengine/AudDevice.h"
+#include "platform/audioengine/AudStreamer.h"
 #include "platform/audioengine/AudTrack.h"
 #include "platform/audioengine/AudioEngine.h"
 
@@ -29,6 +30,21 @@ int ConfigCount(Query query)
     return nCount;
 }
 
+// Channel nChannel of nCount: "<device>, <kind> n", or "<Kind> n" for a device without a
+// name; empty for a channel the device does not have.
+CString ChannelName(int nChannel, int nCount, const CString& strDevice, const char* pszKind,
+                    const char* pszKindAlone)
+{
+    CString strName;
+    if (nChannel < 0 || nChannel >= nCount)
+        return strName;
+    if (strDevice.IsEmpty())
+        strName.Format("%s %d", pszKindAlone, nChannel + 1);
+    else
+        strName.Format("%s, %s %d", static_cast<const char*>(strDevice), pszKind, nChannel + 1);
+    return strName;
+}
+
 // Events recorded per input and not yet taken: the sample each started at, and the event.
 std::map<int, std::vector<std::pair<LONGLONG, CAudEvent*>>>& RecordedEvents()
 {
@@ -40,20 +56,29 @@ std::map<int, std::vector<std::pair<LONGLONG, CAudEvent*>>>& RecordedEvents()
 
 int CAudChannels::GetInputCount()
 {
-    return kAudDeviceInputs;
+    return CAudStreamer::Get().GetDeviceInfo().nInputs;
+}
+
+CString CAudChannels::GetInputDescription(int nInput)
+{
+    const CAudDeviceInfo info = CAudStreamer::Get().GetDeviceInfo();
+    return ChannelName(nInput, info.nInputs, info.strInputName, "вход", "Вход");
+}
+
+int CAudChannels::GetOutputCount()
+{
+    return CAudStreamer::Get().GetDeviceInfo().nOutputs;
+}
+
+CString CAudChannels::GetOutputDescription(int nOutput)
+{
+    const CAudDeviceInfo info = CAudStreamer::Get().GetDeviceInfo();
+    return ChannelName(nOutput, info.nOutputs, info.strOutputName, "выход", "Выход");
 }
 
 int CAudChannels::GetAuxBusCount()
 {
     return ConfigCount(&IAudConfig::GetAuxBusCount);
-}
-
-CString CAudChannels::GetOutputDescription(int nOutput)
-{
-    CString strDescription;
-    if (nOutput >= 0 && nOutput < ConfigCount(&IAudConfig::GetHardwareOutputCount))
-        strDescription.Format("Выход %d", nOutput + 1);
-    return strDescription;
 }
 
 BOOL CAudChannels::OnController(int nBus, int nChannel, int nNumber, int nValue)

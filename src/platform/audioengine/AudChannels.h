@@ -1,7 +1,9 @@
 #pragma once
 // The engine's audio inputs and outputs, its auxiliary buses and the controllers sent to its
-// buses: the device's two mono inputs, whose takes the transport hands over when recording
-// ends, and the outputs and buses of the audio configuration.
+// buses: the inputs and outputs are the channels of the audio device (AudDevice.h; the device
+// is made at the first question), each a mono input or output of its own, named after the
+// hardware ("<device>, вход 1") or, on the null device, by number ("Вход 1", "Выход 1");
+// recorded takes are handed over per input when recording ends.
 // Thread: document thread.
 #include "platform/base/CString.h"
 
@@ -12,9 +14,12 @@ class CAudChannels
 {
 public:
     static int GetInputCount();
-    static int GetAuxBusCount();
+    // The name of input nInput; empty for an input the device does not have.
+    static CString GetInputDescription(int nInput);
+    static int GetOutputCount();
     // The name of hardware output nOutput; empty for an output the device does not have.
     static CString GetOutputDescription(int nOutput);
+    static int GetAuxBusCount();
 
     // A MIDI controller addressed to virtual bus nBus. FALSE for a bus the configuration
     // does not have; otherwise the value is kept as the bus's current one.

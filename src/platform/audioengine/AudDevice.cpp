@@ -46,6 +46,27 @@ void CAudNullDevice::Stop()
         m_thread.join();
 }
 
+namespace {
+
+constexpr int kNullInputs = 2;
+constexpr int kNullOutputs = 2;
+
+} // namespace
+
+CAudDeviceInfo CAudNullDevice::GetInfo() const
+{
+    CAudDeviceInfo info;
+    info.nInputs = kNullInputs;
+    info.nOutputs = kNullOutputs;
+    return info;
+}
+
+int CAudNullDevice::GetBufferFrames() const
+{
+    std::lock_guard lock(m_mutex);
+    return m_bRunning ? m_nBufferFrames : 0;
+}
+
 void CAudNullDevice::RunFrames(int nFrames)
 {
     std::lock_guard lock(m_mutex);
@@ -67,11 +88,11 @@ float CAudNullDevice::TestSignal(int nInput, LONGLONG nFrame, int nRate)
 
 void CAudNullDevice::RunBufferLocked(int nFrames)
 {
-    m_input.resize(static_cast<std::size_t>(nFrames) * kAudDeviceInputs);
+    m_input.resize(static_cast<std::size_t>(nFrames) * kNullInputs);
     m_output.assign(static_cast<std::size_t>(nFrames) * 2, 0.0f);
     for (int i = 0; i < nFrames; ++i)
-        for (int nInput = 0; nInput < kAudDeviceInputs; ++nInput)
-            m_input[i * kAudDeviceInputs + nInput] = TestSignal(nInput, m_nFrame + i, m_nRate);
+        for (int nInput = 0; nInput < kNullInputs; ++nInput)
+            m_input[i * kNullInputs + nInput] = TestSignal(nInput, m_nFrame + i, m_nRate);
     m_pClient->Process(m_input.data(), m_output.data(), nFrames);
     if (m_pfnTap)
         m_pfnTap(m_output.data(), nFrames);

@@ -14,21 +14,36 @@
 #include <thread>
 #include <vector>
 
+#include "platform/base/CString.h"
 #include "platform/base/Types.h"
 
 class IAudDeviceClient
 {
 public:
-    // pIn holds nFrames frames of kAudDeviceInputs interleaved input channels (silence where
-    // the device has no input); pOut receives nFrames interleaved stereo frames.
+    // pIn holds nFrames frames of the device's inputs (CAudDeviceInfo::nInputs channels,
+    // interleaved; silence where the device could not open them); pOut receives nFrames
+    // interleaved stereo frames.
     virtual void Process(const float* pIn, float* pOut, int nFrames) = 0;
+    // The device lost frames before the buffer that comes next (its input overflowed or its
+    // output ran dry): one dropout. Called on the device's thread, before that Process.
+    virtual void OnDeviceDropout() = 0;
 
 protected:
     ~IAudDeviceClient() = default;
 };
 
-// Every device offers this many mono inputs (the engine's input numbers 0 and 1).
-constexpr int kAudDeviceInputs = 2;
+// What a device offers, known as soon as it is made: its mono inputs (the engine's input
+// numbers 0, 1, ...) and its output channels, and the names of the hardware they belong to.
+struct CAudDeviceInfo
+{
+    // The most inputs the engine takes from one device.
+    static constexpr int kMaxInputs = 32;
+
+    CString strInputName;       // empty: the inputs go by their numbers only
+    CString strOutputName;      // empty: likewise the outputs
+    int nInputs = 0;            // 0 .. kMaxInputs
+    int nOutputs = 0;
+};
 
 class CAudDevice
 {
@@ -41,11 +56,16 @@ public:
     virtual void Stop() = 0;
     // Whether a real audio output stands behind the device.
     virtual BOOL IsHardware() const = 0;
+    virtual CAudDeviceInfo GetInfo() const = 0;
+    // Frames per buffer while started (the device may have chosen another count than the one
+    // asked for); 0 while stopped.
+    virtual int GetBufferFrames() const = 0;
 };
 
 // The device used where there is no audio hardware. Paced, it calls its client from a thread
 // of its own every buffer's worth of real time; unpaced, only RunFrames calls it, so tests
-// drive the clock frame by frame. Input n plays TestSignal(n, ...); output goes to the tap.
+// drive the clock frame by frame. It has two inputs, input n playing TestSignal(n, ...), and
+// two outputs, which go to the tap.
 class CAudNullDevice final : public CAudDevice
 {
 public:
@@ -57,6 +77,8 @@ public:
     BOOL Start(int nRate, int nFrames, IAudDeviceClient* pClient) override;
     void Stop() override;
     BOOL IsHardware() const override { return FALSE; }
+    CAudDeviceInfo GetInfo() const override;
+    int GetBufferFrames() const override;
 
     // Runs the client for nFrames frames, in buffers of the started size; nothing while the
     // device is stopped.
@@ -72,7 +94,7 @@ private:
 
     const bool m_bPaced;
     std::function<void(const float*, int)> m_pfnTap;
-    std::mutex m_mutex;         // guards the fields below; held for one buffer's Process
+    mutable std::mutex m_mutex; // guards the fields below; held for one buffer's Process
     std::condition_variable m_wake;     // wakes the pacing thread to stop
     IAudDeviceClient* m_pClient = nullptr;
     int m_nRate = 0;

@@ -13,12 +13,17 @@ namespace {
 class CAudRtDevice final : public CAudDevice
 {
 public:
-    explicit CAudRtDevice(std::unique_ptr<RtAudio> pAudio) : m_pAudio(std::move(pAudio)) {}
+    CAudRtDevice(std::unique_ptr<RtAudio> pAudio, const CAudDeviceInfo& info)
+        : m_pAudio(std::move(pAudio)), m_info(info)
+    {
+    }
     ~CAudRtDevice() override { Stop(); }
 
     BOOL Start(int nRate, int nFrames, IAudDeviceClient* pClient) override;
     void Stop() override;
     BOOL IsHardware() const override { return TRUE; }
+    CAudDeviceInfo GetInfo() const override { return m_info; }
+    int GetBufferFrames() const override { return m_pClient ? m_nBufferFrames : 0; }
 
 private:
     static int OnBuffer(void* pOut, void* pIn, unsigned int nFrames, double dTime,
@@ -26,9 +31,11 @@ private:
     void Open(int nRate, int nFrames, bool bWithInput);
 
     std::unique_ptr<RtAudio> m_pAudio;
+    const CAudDeviceInfo m_info;        // the default output's, with the default input's inputs
     IAudDeviceClient* m_pClient = nullptr;
-    int m_nInputChannels = 0;           // channels the stream captures, 0 .. kAudDeviceInputs
-    std::vector<float> m_input;         // kAudDeviceInputs channels, silence where none
+    int m_nBufferFrames = 0;            // as the stream opened
+    int m_nInputChannels = 0;           // channels the stream captures: 0 or m_info.nInputs
+    std::vector<float> m_input;         // m_info.nInputs channels, silence where none
 };
 
 void CAudRtDevice::Open(int nRate, int nFrames, bool bWithInput)
@@ -40,8 +47,7 @@ void CAudRtDevice::Open(int nRate, int nFrames, bool bWithInput)
     m_nInputChannels = 0;
     if (bWithInput) {
         input.deviceId = m_pAudio->getDefaultInputDevice();
-        const RtAudio::DeviceInfo info = m_pAudio->getDeviceInfo(input.deviceId);
-        m_nInputChannels = static_cast<int>(std::min<unsigned>(info.inputChannels, kAudDeviceInputs));
+        m_nInputChannels = m_info.nInputs;
         input.nChannels = static_cast<unsigned>(m_nInputChannels);
     }
     unsigned int nBufferFrames = static_cast<unsigned>(nFrames);
@@ -50,6 +56,7 @@ void CAudRtDevice::Open(int nRate, int nFrames, bool bWithInput)
     m_pAudio->openStream(&output, m_nInputChannels > 0 ? &input : nullptr, RTAUDIO_FLOAT32,
                          static_cast<unsigned>(nRate), &nBufferFrames, &CAudRtDevice::OnBuffer, this,
                          &options);
+    m_nBufferFrames = static_cast<int>(nBufferFrames);
 }
 
 BOOL CAudRtDevice::Start(int nRate, int nFrames, IAudDeviceClient* pClient)
@@ -88,16 +95,16 @@ void CAudRtDevice::Stop()
 }
 
 int CAudRtDevice::OnBuffer(void* pOut, void* pIn, unsigned int nFrames, double,
-                           RtAudioStreamStatus, void* pUser)
+                           RtAudioStreamStatus status, void* pUser)
 {
     auto* pThis = static_cast<CAudRtDevice*>(pUser);
-    pThis->m_input.assign(static_cast<std::size_t>(nFrames) * kAudDeviceInputs, 0.0f);
-    if (pIn) {
+    if (status & (RTAUDIO_INPUT_OVERFLOW | RTAUDIO_OUTPUT_UNDERFLOW))
+        pThis->m_pClient->OnDeviceDropout();
+    const int nInputs = pThis->m_info.nInputs;
+    pThis->m_input.assign(static_cast<std::size_t>(nFrames) * nInputs, 0.0f);
+    if (pIn && pThis->m_nInputChannels == nInputs) {
         const auto* pCaptured = static_cast<const float*>(pIn);
-        const int nChannels = pThis->m_nInputChannels;
-        for (unsigned i = 0; i < nFrames; ++i)
-            for (int c = 0; c < nChannels; ++c)
-                pThis->m_input[i * kAudDeviceInputs + c] = pCaptured[i * nChannels + c];
+        std::copy(pCaptured, pCaptured + pThis->m_input.size(), pThis->m_input.begin());
     }
     pThis->m_pClient->Process(pThis->m_input.data(), static_cast<float*>(pOut),
                               static_cast<int>(nFrames));
@@ -113,10 +120,18 @@ std::unique_ptr<CAudDevice> AudCreateRtDevice()
         pAudio->showWarnings(false);
         if (pAudio->getDeviceCount() == 0)
             return nullptr;
-        const RtAudio::DeviceInfo info = pAudio->getDeviceInfo(pAudio->getDefaultOutputDevice());
-        if (info.outputChannels < 2)
+        const RtAudio::DeviceInfo output = pAudio->getDeviceInfo(pAudio->getDefaultOutputDevice());
+        if (output.outputChannels < 2)
             return nullptr;
-        return std::make_unique<CAudRtDevice>(std::move(pAudio));
+        CAudDeviceInfo info;
+        info.strOutputName = output.name.c_str();
+        info.nOutputs = static_cast<int>(output.outputChannels);
+        const RtAudio::DeviceInfo input = pAudio->getDeviceInfo(pAudio->getDefaultInputDevice());
+        if (input.probed && input.inputChannels > 0) {
+            info.strInputName = input.name.c_str();
+            info.nInputs = static_cast<int>(std::min<unsigned>(input.inputChannels, CAudDeviceInfo::kMaxInputs));
+        }
+        return std::make_unique<CAudRtDevice>(std::move(pAudio), info);
     } catch (const RtAudioError&) {
         return nullptr;
     }

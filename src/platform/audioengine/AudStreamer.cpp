@@ -1,6 +1,9 @@
 #include "platform/audioengine/AudStreamer.h"
 
 #include <algorithm>
+#include <cmath>
+
+#include <samplerate.h>
 
 #include "platform/audioengine/AudDocument.h"
 #include "platform/audioengine/AudMixer.h"
@@ -42,7 +45,13 @@ void CAudStreamer::SetDevice(std::unique_ptr<CAudDevice> pDevice)
     m_pDevice = std::move(pDevice);
 }
 
-void CAudStreamer::Start(CAudDocument* pDoc, LONGLONG nPosition, CAudTimeAdvise* pAdvise)
+void CAudStreamer::CResamplerDeleter::operator()(SRC_STATE_tag* pState) const
+{
+    src_delete(pState);
+}
+
+void CAudStreamer::Start(CAudDocument* pDoc, LONGLONG nPosition, CAudTimeAdvise* pAdvise,
+                         CAudTimeMaster* pLeader)
 {
     Stop();
     const int nRate = pDoc ? pDoc->GetSampleRate() : CAudDocument::kDefaultSampleRate;
@@ -59,21 +68,59 @@ void CAudStreamer::Start(CAudDocument* pDoc, LONGLONG nPosition, CAudTimeAdvise*
         m_nQueued = 0;
         m_nPosition = nPosition;
         m_nSkipped = 0;
+        m_nDeviceDropouts = 0;
         m_pAdvise = pAdvise;
         m_bCaptureBegun = false;
         m_capture.clear();
         m_takeStarts.clear();
         m_bRunning = true;
     }
+    // A leader without a rate cannot be followed; nor can one without a resampler.
+    if (pLeader && pLeader->GetClocksPerSec() > 0) {
+        int nError = 0;
+        m_pResampler.reset(src_new(SRC_SINC_FASTEST, 2, &nError));
+        if (m_pResampler) {
+            m_pLeader = pLeader;
+            m_pFollower = std::make_unique<CAudClockFollower>(nRate);
+            m_dFramesPerClock = static_cast<double>(nRate) / pLeader->GetClocksPerSec();
+            m_dwLeaderClock = pLeader->GetClockCount();
+            m_nLeaderClocks = 0;
+        }
+    }
     // The first second is mixed before the device asks for it.
     Pump();
     if (!m_pDevice)
         m_pDevice = AudCreateDevice();
     const int nBufferFrames = std::max(1, nRate * kMsecPerBuffer / 1000);
+    // The device's inputs are known before it calls, and stay while it runs.
+    SetInputs(m_pDevice->GetInfo().nInputs);
     if (!m_pDevice->Start(nRate, nBufferFrames, this)) {
         m_pDevice = std::make_unique<CAudNullDevice>(true);
+        SetInputs(m_pDevice->GetInfo().nInputs);
         m_pDevice->Start(nRate, nBufferFrames, this);
     }
+    const int nFrames = m_pDevice->GetBufferFrames();
+    m_nBufferMsec = static_cast<int>((static_cast<LONGLONG>(nFrames) * 1000 + nRate - 1) / nRate);
+}
+
+void CAudStreamer::SetInputs(int nInputs)
+{
+    std::lock_guard pump(m_pump);
+    std::lock_guard io(m_io);
+    m_nInputs = nInputs;
+    m_capture.clear();
+}
+
+CAudDeviceInfo CAudStreamer::GetDeviceInfo()
+{
+    if (!m_pDevice)
+        m_pDevice = AudCreateDevice();
+    return m_pDevice->GetInfo();
+}
+
+int CAudStreamer::GetMsecPerBuffer() const
+{
+    return IsRunning() && m_nBufferMsec > 0 ? m_nBufferMsec : kMsecPerBuffer;
 }
 
 void CAudStreamer::Stop()
@@ -81,10 +128,15 @@ void CAudStreamer::Stop()
     if (m_pDevice)
         m_pDevice->Stop();
     std::lock_guard pump(m_pump);
+    std::lock_guard io(m_io);
+    CountDeviceDropoutsLocked();
     m_pMixer.reset();
     m_pDoc = nullptr;
-    std::lock_guard io(m_io);
     m_bRunning = false;
+    m_pLeader = nullptr;
+    m_pFollower.reset();
+    m_pResampler.reset();
+    m_nJumped = 0;
     m_pAdvise = nullptr;
     m_nQueued = 0;
 }
@@ -123,13 +175,15 @@ BOOL CAudStreamer::Pump()
         if (!m_bRunning)
             return TRUE;
         DrainCaptureLocked();
+        CountDeviceDropoutsLocked();
         nFree = m_queue.size() / 2 - m_nQueued;
         loop = m_loop;
         // The device played silence because the mix was late: a dropout of the song.
         if (m_nSkipped > 0 && m_pDoc)
             m_pDoc->CountDropout();
-        m_nMixPosition = loop.Advance(m_nMixPosition, m_nSkipped);
+        m_nMixPosition = loop.Advance(m_nMixPosition, m_nSkipped + m_nJumped);
         m_nSkipped = 0;
+        m_nJumped = 0;
     }
     while (m_pMixer && nFree > 0) {
         LONGLONG nFrames = std::min<LONGLONG>(nFree, kMixBlock);
@@ -155,16 +209,16 @@ BOOL CAudStreamer::Pump()
 
 void CAudStreamer::DrainCaptureLocked()
 {
-    const std::size_t nFrames = m_capture.size() / kAudDeviceInputs;
+    const std::size_t nInputs = static_cast<std::size_t>(m_nInputs);
+    const std::size_t nFrames = nInputs > 0 ? m_capture.size() / nInputs : 0;
     std::size_t nCut = 0;
     for (std::size_t i = 0; i < nFrames; ++i) {
         if (nCut < m_takeStarts.size() && m_takeStarts[nCut].first == i) {
-            m_takes.push_back({m_takeStarts[nCut].second,
-                               std::vector<std::vector<float>>(kAudDeviceInputs)});
+            m_takes.push_back({m_takeStarts[nCut].second, std::vector<std::vector<float>>(nInputs)});
             ++nCut;
         }
-        for (int nInput = 0; nInput < kAudDeviceInputs; ++nInput)
-            m_takes.back().inputs[nInput].push_back(m_capture[i * kAudDeviceInputs + nInput]);
+        for (std::size_t nInput = 0; nInput < nInputs; ++nInput)
+            m_takes.back().inputs[nInput].push_back(m_capture[i * nInputs + nInput]);
     }
     // A take that begins after the last frame taken so far begins the next drain.
     std::vector<std::pair<std::size_t, LONGLONG>> pending;
@@ -172,6 +226,13 @@ void CAudStreamer::DrainCaptureLocked()
         pending.push_back({m_takeStarts[nCut].first - nFrames, m_takeStarts[nCut].second});
     m_takeStarts.swap(pending);
     m_capture.clear();
+}
+
+void CAudStreamer::CountDeviceDropoutsLocked()
+{
+    for (; m_nDeviceDropouts > 0; --m_nDeviceDropouts)
+        if (m_pDoc)
+            m_pDoc->CountDropout();
 }
 
 void CAudStreamer::StartCapture()
@@ -202,37 +263,108 @@ std::vector<CAudStreamer::CTake> CAudStreamer::StopCapture()
 
 void CAudStreamer::Process(const float* pIn, float* pOut, int nFrames)
 {
+    // The leader answers under the sequencer's own locks: it is read before m_io is taken.
+    const DWORD dwLeaderClock = m_pLeader ? m_pLeader->GetClockCount() : 0;
     LONGLONG nPosition = 0;
     CAudTimeAdvise* pAdvise = nullptr;
     {
         std::lock_guard io(m_io);
-        const std::size_t nCapacity = m_queue.size() / 2;
-        const std::size_t nTaken = std::min<std::size_t>(m_nQueued, static_cast<std::size_t>(nFrames));
-        for (std::size_t i = 0; i < nTaken; ++i) {
-            pOut[2 * i] = m_queue[2 * m_nQueueRead];
-            pOut[2 * i + 1] = m_queue[2 * m_nQueueRead + 1];
-            m_nQueueRead = (m_nQueueRead + 1) % nCapacity;
-        }
-        std::fill(pOut + 2 * nTaken, pOut + 2 * static_cast<std::size_t>(nFrames), 0.0f);
-        m_nQueued -= nTaken;
-        m_nSkipped += nFrames - static_cast<LONGLONG>(nTaken);
+        LONGLONG nAdvance = nFrames;
+        if (m_pFollower)
+            nAdvance = FollowLocked(dwLeaderClock, pOut, nFrames);
+        else
+            TakeLocked(pOut, nFrames);
         if (m_bCapture) {
-            const std::size_t nCaptured = m_capture.size() / kAudDeviceInputs;
+            const std::size_t nInputs = static_cast<std::size_t>(m_nInputs);
+            const std::size_t nCaptured = nInputs > 0 ? m_capture.size() / nInputs : 0;
             if (!m_bCaptureBegun) {
                 m_bCaptureBegun = true;
                 m_takeStarts.push_back({nCaptured, m_nPosition});
             }
             // A pass of the loop ends inside this buffer (or with it): the next take begins
-            // where the clock wraps.
+            // with the frame the clock wraps at.
             const LONGLONG nToWrap = m_loop.nThru - m_nPosition;
-            if (m_loop.bOn && m_loop.nThru > m_loop.nFrom && nToWrap > 0 && nToWrap <= nFrames)
-                m_takeStarts.push_back({nCaptured + static_cast<std::size_t>(nToWrap), m_loop.nFrom});
-            m_capture.insert(m_capture.end(), pIn, pIn + static_cast<std::size_t>(nFrames) * kAudDeviceInputs);
+            if (m_loop.bOn && m_loop.nThru > m_loop.nFrom && nToWrap > 0 && nToWrap <= nAdvance)
+                m_takeStarts.push_back({nCaptured + static_cast<std::size_t>(nToWrap * nFrames / nAdvance),
+                                        m_loop.nFrom});
+            m_capture.insert(m_capture.end(), pIn, pIn + static_cast<std::size_t>(nFrames) * nInputs);
         }
-        m_nPosition = m_loop.Advance(m_nPosition, nFrames);
+        m_nPosition = m_loop.Advance(m_nPosition, nAdvance);
         nPosition = m_nPosition;
         pAdvise = m_pAdvise;
     }
     if (pAdvise)
         pAdvise->OnNewTime(nPosition, 0);
+}
+
+void CAudStreamer::TakeLocked(float* pOut, int nFrames)
+{
+    const std::size_t nCapacity = m_queue.size() / 2;
+    const std::size_t nTaken = std::min<std::size_t>(m_nQueued, static_cast<std::size_t>(nFrames));
+    for (std::size_t i = 0; i < nTaken; ++i) {
+        pOut[2 * i] = m_queue[2 * m_nQueueRead];
+        pOut[2 * i + 1] = m_queue[2 * m_nQueueRead + 1];
+        m_nQueueRead = (m_nQueueRead + 1) % nCapacity;
+    }
+    std::fill(pOut + 2 * nTaken, pOut + 2 * static_cast<std::size_t>(nFrames), 0.0f);
+    m_nQueued -= nTaken;
+    m_nSkipped += nFrames - static_cast<LONGLONG>(nTaken);
+}
+
+LONGLONG CAudStreamer::FollowLocked(DWORD dwClock, float* pOut, int nFrames)
+{
+    m_nLeaderClocks += static_cast<DWORD>(dwClock - m_dwLeaderClock);
+    m_dwLeaderClock = dwClock;
+    const CAudClockFollower::CStep step =
+        m_pFollower->Next(static_cast<double>(m_nLeaderClocks) * m_dFramesPerClock, nFrames);
+    if (step.nJump > 0) {
+        // The mix jumps with the clock: what is queued of the frames jumped over is dropped,
+        // the mix skips the rest.
+        const std::size_t nCapacity = m_queue.size() / 2;
+        const std::size_t nDropped = std::min<std::size_t>(m_nQueued, static_cast<std::size_t>(step.nJump));
+        m_nQueueRead = (m_nQueueRead + nDropped) % nCapacity;
+        m_nQueued -= nDropped;
+        m_nJumped += step.nJump - static_cast<LONGLONG>(nDropped);
+        src_reset(m_pResampler.get());
+    }
+    std::fill(pOut, pOut + 2 * static_cast<std::size_t>(step.nHold), 0.0f);
+    const int nPlayed = nFrames - step.nHold;
+    const int nMade = ResampleLocked(pOut + 2 * static_cast<std::size_t>(step.nHold), nPlayed, step.dRatio);
+    std::fill(pOut + 2 * static_cast<std::size_t>(step.nHold + nMade), pOut + 2 * static_cast<std::size_t>(nFrames),
+              0.0f);
+    if (nMade < nPlayed)
+        m_nSkipped += std::llround((nPlayed - nMade) * step.dRatio);
+    return step.nAdvance;
+}
+
+int CAudStreamer::ResampleLocked(float* pOut, int nFrames, double dRatio)
+{
+    const std::size_t nCapacity = m_queue.size() / 2;
+    int nMade = 0;
+    while (nMade < nFrames && m_nQueued > 0) {
+        // Only what the frames still to make need (and one over): the converter keeps no
+        // more than its filter's width, so a jump or a stop loses next to nothing.
+        const auto nNeeded = static_cast<std::size_t>(std::ceil((nFrames - nMade) * dRatio)) + 1;
+        const std::size_t nRun = std::min({m_nQueued, nCapacity - m_nQueueRead, nNeeded});
+        SRC_DATA data{};
+        data.data_in = m_queue.data() + 2 * m_nQueueRead;
+        data.input_frames = static_cast<long>(nRun);
+        data.data_out = pOut + 2 * static_cast<std::size_t>(nMade);
+        data.output_frames = nFrames - nMade;
+        data.src_ratio = 1.0 / dRatio;
+        if (src_process(m_pResampler.get(), &data) != 0)
+            break;
+        m_nQueueRead = (m_nQueueRead + static_cast<std::size_t>(data.input_frames_used)) % nCapacity;
+        m_nQueued -= static_cast<std::size_t>(data.input_frames_used);
+        nMade += static_cast<int>(data.output_frames_gen);
+        if (data.input_frames_used == 0 && data.output_frames_gen == 0)
+            break;
+    }
+    return nMade;
+}
+
+void CAudStreamer::OnDeviceDropout()
+{
+    std::lock_guard io(m_io);
+    ++m_nDeviceDropouts;
 }

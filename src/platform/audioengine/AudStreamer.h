@@ -7,7 +7,12 @@
 // is the count of frames the device has taken, wrapped at the loop like the mix; after each
 // buffer it is told to the time advise, which the sequencer follows when audio is its clock.
 // A buffer the queue cannot fill plays silence and the mix skips over it, so the clock keeps
-// real time and mix and clock stay in step.
+// real time and mix and clock stay in step. Such a buffer, and each one the device reports
+// it lost frames before, counts as a dropout of the document playing.
+// When the sequencer's clock leads (a leader is given at the start), the clock does not run
+// free on the device's: each buffer plays the mix resampled (libsamplerate) at a ratio the
+// follower (AudClockFollower.h) sets from the leader's clock count, and the clock advances by
+// the song frames played, so the audio stays with the leader.
 // Thread: Start, Stop and SetDevice on the user-interface thread; Pump on the play or the
 // user-interface thread; Process on the device's. m_io guards what the device thread shares,
 // held for a copy of one buffer, never across a mix or a call out.
@@ -15,12 +20,16 @@
 #include <mutex>
 #include <vector>
 
+#include "platform/audioengine/AudClockFollower.h"
+
 #include "platform/audioengine/AudDevice.h"
 #include "platform/base/Types.h"
 
 class CAudDocument;
 class CAudMixer;
 class CAudTimeAdvise;
+class CAudTimeMaster;
+struct SRC_STATE_tag;
 
 class CAudStreamer final : public IAudDeviceClient
 {
@@ -31,12 +40,19 @@ public:
     // The device to play through from the next start on (stops a running one); null goes
     // back to the configured device (AudCreateDevice).
     void SetDevice(std::unique_ptr<CAudDevice> pDevice);
+    // What the device offers; without one, the configured device is made first.
+    CAudDeviceInfo GetDeviceInfo();
+    // The figure a buffer of the device gives, in milliseconds (rounded up): while playing,
+    // of the buffers the device chose; otherwise of those it will be asked for.
+    int GetMsecPerBuffer() const;
 
     // Starts the clock at nPosition (samples) and, with a document, plays its mix; the device
     // runs at the document's rate (the default rate without one). A device that cannot start
     // is replaced by a paced null device, so the clock runs all the same. pAdvise (may be
-    // null) is told each new time.
-    void Start(CAudDocument* pDoc, LONGLONG nPosition, CAudTimeAdvise* pAdvise);
+    // null) is told each new time. With pLeader (whose clock count runs from now on), the
+    // clock follows the leader's instead of the device's.
+    void Start(CAudDocument* pDoc, LONGLONG nPosition, CAudTimeAdvise* pAdvise,
+               CAudTimeMaster* pLeader = nullptr);
     // Stops the device; returns once it has ended. The position stays where the clock stood.
     void Stop();
     bool IsRunning() const;
@@ -50,12 +66,13 @@ public:
     // runs or the streamer is stopped.
     BOOL Pump();
 
-    // What the inputs captured in one pass: from the sample nStart on, per input its frames.
+    // What the inputs captured in one pass: from the sample nStart on, per input of the device
+    // its frames.
     // A capture that runs over the loop's end starts a new take at the loop's start.
     struct CTake
     {
         LONGLONG nStart = 0;
-        std::vector<std::vector<float>> inputs;     // kAudDeviceInputs of equal length
+        std::vector<std::vector<float>> inputs;     // one per input, of equal length
     };
     // Capture begins with the next buffer the device takes.
     void StartCapture();
@@ -64,6 +81,7 @@ public:
     std::vector<CTake> StopCapture();
 
     void Process(const float* pIn, float* pOut, int nFrames) override;
+    void OnDeviceDropout() override;
 
 private:
     struct CLoop
@@ -74,10 +92,24 @@ private:
         LONGLONG Advance(LONGLONG nPosition, LONGLONG nFrames) const;
     };
     CAudStreamer() = default;
+    // The device's input count, before it starts.
+    void SetInputs(int nInputs);
     // Moves what the device captured to the takes; the caller holds m_pump and m_io.
     void DrainCaptureLocked();
+    // Counts the dropouts the device reported into the document; the caller holds m_pump
+    // and m_io.
+    void CountDeviceDropoutsLocked();
+    // Fills pOut from the queue frame for frame; the caller holds m_io.
+    void TakeLocked(float* pOut, int nFrames);
+    // Fills pOut as the follower plans against the leader's clock count dwClock; returns the
+    // song frames the clock advances. The caller holds m_io.
+    LONGLONG FollowLocked(DWORD dwClock, float* pOut, int nFrames);
+    // Resamples from the queue at dRatio song frames per device frame into pOut; returns the
+    // frames made (fewer when the queue runs dry). The caller holds m_io.
+    int ResampleLocked(float* pOut, int nFrames, double dRatio);
 
     std::unique_ptr<CAudDevice> m_pDevice;
+    int m_nBufferMsec = 0;              // of the device started, while it runs
 
     std::mutex m_pump;                  // serialises pumps; guards the fields below
     std::unique_ptr<CAudMixer> m_pMixer;
@@ -94,11 +126,27 @@ private:
     std::size_t m_nQueued = 0;          // frames
     LONGLONG m_nPosition = 0;           // the clock
     LONGLONG m_nSkipped = 0;            // frames played as silence, not yet skipped by the mix
+    LONG m_nDeviceDropouts = 0;         // reported by the device, not yet counted
     CLoop m_loop;
     CAudTimeAdvise* m_pAdvise = nullptr;
     bool m_bCapture = false;
     bool m_bCaptureBegun = false;
-    std::vector<float> m_capture;       // interleaved kAudDeviceInputs, since the last drain
+    int m_nInputs = 0;                  // the device's, as it started
+    std::vector<float> m_capture;       // interleaved m_nInputs, since the last drain
     // Where in m_capture a new take begins (frames), and the sample it begins at.
     std::vector<std::pair<std::size_t, LONGLONG>> m_takeStarts;
+
+    // Following a leading clock: set before the device starts, dropped after it stops, used
+    // on the device's thread in between.
+    struct CResamplerDeleter
+    {
+        void operator()(SRC_STATE_tag* pState) const;
+    };
+    CAudTimeMaster* m_pLeader = nullptr;
+    std::unique_ptr<CAudClockFollower> m_pFollower;
+    std::unique_ptr<SRC_STATE_tag, CResamplerDeleter> m_pResampler;
+    double m_dFramesPerClock = 0.0;     // device frames per clock of the leader
+    DWORD m_dwLeaderClock = 0;          // the leader's count when last read
+    LONGLONG m_nLeaderClocks = 0;       // the leader's clocks since the start (past its wrap)
+    LONGLONG m_nJumped = 0;             // frames the clock jumped over that the mix must skip (m_io)
 };

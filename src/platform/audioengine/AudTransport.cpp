@@ -64,13 +64,13 @@ void HandOverRecording(std::vector<CAudStreamer::CTake>& takes)
     std::set<int> recorded;
     for (int nTrack : CAudTransport::m_pPlayDoc->GetTrackNumbers()) {
         const CAudTrack* pTrack = CAudTransport::m_pPlayDoc->GetTrack(nTrack, FALSE);
-        const int nInput = pTrack->GetInputChannel();
-        if (pTrack->GetArm() && nInput >= 0 && nInput < kAudDeviceInputs)
-            recorded.insert(nInput);
+        if (pTrack->GetArm() && pTrack->GetInputChannel() >= 0)
+            recorded.insert(pTrack->GetInputChannel());
     }
     for (CAudStreamer::CTake& take : takes)
         for (int nInput : recorded)
-            HandOverTake(take, nInput);
+            if (nInput < static_cast<int>(take.inputs.size()))
+                HandOverTake(take, nInput);
 }
 
 } // namespace
@@ -128,7 +128,8 @@ void CAudTransport::Start()
         state.pAdvise->OnStart(state.nPosition);
     CAudStreamer& streamer = CAudStreamer::Get();
     streamer.SetLoop(m_bLoopEnabled, m_lLoopFrom, m_lLoopThru);
-    streamer.Start(m_pPlayDoc, state.nPosition, state.pAdvise);
+    // With an advise the audio leads; with a master the sequencer does, and the audio follows.
+    streamer.Start(m_pPlayDoc, state.nPosition, state.pAdvise, state.pAdvise ? nullptr : state.pMaster);
 }
 
 void CAudTransport::Stop(BOOL)

@@ -57,7 +57,8 @@ public:
     static void SetRefTimeSource(CAudRefTimeSource* pSource);
     static CAudRefTimeSource* GetRefTimeSource();
     // Either an advise (audio is the clock) or a master (the sequencer is the clock) is given;
-    // the cookies identify the sequencer driver's matching entries.
+    // the cookies identify the sequencer driver's matching entries. Audio started while only a
+    // master is given follows the master's clock count (AudStreamer.h).
     static void SetTimingCallbacks(CAudTimeAdvise* pAdvise, DWORD dwAdviseCookie,
                                    CAudTimeMaster* pMaster, DWORD dwMasterCookie, BOOL bNotMidi);
 

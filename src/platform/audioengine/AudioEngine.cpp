@@ -9,15 +9,13 @@
 
 namespace {
 
-// The null device this build offers in place of audio hardware.
-constexpr int kHardwareOutputs = 2;
 constexpr int kOutputBuffers = 2;
-constexpr int kMsecPerBuffer = 20;
 
-class CNullAudConfig final : public CUnknownImpl<IAudConfig>
+// The figures of the audio device the transport plays through, with the bus counts of AUD.INI.
+class CDeviceAudConfig final : public CUnknownImpl<IAudConfig>
 {
 public:
-    int GetHardwareOutputCount() override { return kHardwareOutputs; }
+    int GetHardwareOutputCount() override { return CAudStreamer::Get().GetDeviceInfo().nOutputs; }
     int GetMaxAuxBusCount() override { return CAudBusCounts::kMaxAuxBuses; }
     int GetAuxBusCount() override { return AudGetBusCounts().nAuxBuses; }
     int GetMaxVirtualBusCount() override { return CAudBusCounts::kMaxVirtualBuses; }
@@ -27,12 +25,12 @@ public:
         if (!pnBuffers || !pnMsecPerBuffer)
             return E_POINTER;
         *pnBuffers = kOutputBuffers;
-        *pnMsecPerBuffer = kMsecPerBuffer;
+        *pnMsecPerBuffer = CAudStreamer::Get().GetMsecPerBuffer();
         return S_OK;
     }
 
 private:
-    ~CNullAudConfig() override = default;
+    ~CDeviceAudConfig() override = default;
 };
 
 struct CLastError
@@ -92,7 +90,7 @@ HRESULT AudGetAudioConfig(IAudConfig** ppConfig)
 {
     if (!ppConfig)
         return E_POINTER;
-    *ppConfig = new (std::nothrow) CNullAudConfig;
+    *ppConfig = new (std::nothrow) CDeviceAudConfig;
     return *ppConfig ? S_OK : E_OUTOFMEMORY;
 }
 

@@ -1,9 +1,9 @@
 #pragma once
 // The audio engine's library-level calls: opening and closing the engine, what hardware and
-// configuration it offers, and the last failure of any engine call. This build holds no audio
-// The transport plays through the machine's audio output or, where there is none, the null
-// device (AudDevice.h); the configuration reports the null device's figures with the bus
-// counts of AUD.INI (AudConfig.h); there is no kernel streaming, and opening always succeeds.
+// configuration it offers, and the last failure of any engine call. The transport plays
+// through the machine's audio output or, where there is none, the null device (AudDevice.h);
+// the configuration reports that device's outputs and buffers with the bus counts of AUD.INI
+// (AudConfig.h); there is no kernel streaming, and opening always succeeds.
 // Thread: open and close on the user-interface thread; the last error is per process and
 // guarded, so any thread may set or read it.
 #include "platform/base/CString.h"

@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
+#include <cmath>
 #include <cstdlib>
 #include <memory>
 #include <string>
@@ -10,6 +12,7 @@
 #include <sndfile.h>
 
 #include "platform/audioengine/AudChannels.h"
+#include "platform/audioengine/AudClockFollower.h"
 #include "platform/audioengine/AudDevice.h"
 #include "platform/audioengine/AudDocument.h"
 #include "platform/audioengine/AudEvent.h"
@@ -18,6 +21,7 @@
 #include "platform/audioengine/AudStreamer.h"
 #include "platform/audioengine/AudTrack.h"
 #include "platform/audioengine/AudTransport.h"
+#include "platform/audioengine/AudioEngine.h"
 
 namespace {
 
@@ -105,7 +109,177 @@ protected:
     EventPtr m_pEvent;
 };
 
+// A device the test runs buffer by buffer, each with or without the lost frames a device
+// reports; it offers what its info says, chooses buffers of its own size, and input c plays
+// the constant (c + 1) / 10.
+class CTestDevice final : public CAudDevice
+{
+public:
+    CTestDevice(const CAudDeviceInfo& info, int nBufferFrames) : m_info(info), m_nOwnFrames(nBufferFrames) {}
+
+    BOOL Start(int, int, IAudDeviceClient* pClient) override
+    {
+        m_pClient = pClient;
+        return TRUE;
+    }
+    void Stop() override { m_pClient = nullptr; }
+    BOOL IsHardware() const override { return TRUE; }
+    CAudDeviceInfo GetInfo() const override { return m_info; }
+    int GetBufferFrames() const override { return m_pClient ? m_nOwnFrames : 0; }
+
+    void RunBuffer(bool bLostFrames)
+    {
+        std::vector<float> input;
+        for (int i = 0; i < m_nOwnFrames; ++i)
+            for (int c = 0; c < m_info.nInputs; ++c)
+                input.push_back(static_cast<float>(c + 1) / 10);
+        std::vector<float> output(static_cast<std::size_t>(m_nOwnFrames) * 2);
+        if (bLostFrames)
+            m_pClient->OnDeviceDropout();
+        m_pClient->Process(input.data(), output.data(), m_nOwnFrames);
+    }
+
+private:
+    const CAudDeviceInfo m_info;
+    const int m_nOwnFrames;
+    IAudDeviceClient* m_pClient = nullptr;
+};
+
+// The sequencer's clock as it leads: a count of microseconds the test moves on.
+struct CLeader : CAudTimeMaster
+{
+    DWORD GetClockCount() override { return dwCount; }
+    DWORD GetClockPeriod() override { return 1; }
+    DWORD GetClocksPerSec() override { return 1000000; }
+    DWORD dwCount = 0xFFF00000;         // wraps past 32 bits within the first second
+};
+
+// Installs a CTestDevice of nInputs and nOutputs named "Карта" choosing buffers of
+// nBufferFrames frames, and returns it.
+CTestDevice& InstallTestDevice(int nInputs, int nOutputs, int nBufferFrames)
+{
+    CAudDeviceInfo info;
+    info.strInputName = "Карта";
+    info.strOutputName = "Карта";
+    info.nInputs = nInputs;
+    info.nOutputs = nOutputs;
+    auto pDevice = std::make_unique<CTestDevice>(info, nBufferFrames);
+    CTestDevice& device = *pDevice;
+    CAudStreamer::Get().SetDevice(std::move(pDevice));
+    return device;
+}
+
 } // namespace
+
+// Each buffer the device reports it lost frames before counts as a dropout of the document
+// playing, when the pump runs and, for one not yet counted, when playback stops.
+TEST_F(AudStreamerTest, DropoutsTheDeviceReportsCountForTheDocument)
+{
+    CTestDevice& device = InstallTestDevice(2, 2, 160);
+    CAudTransport::PreRoll(0);
+    CAudTransport::Start();
+    for (bool bLostFrames : {true, false, true})
+        device.RunBuffer(bLostFrames);
+    EXPECT_EQ(0, m_pDoc->GetDropoutCount()) << "counted by the pump, not on the device's thread";
+    ASSERT_TRUE(CAudTransport::PumpData());
+    EXPECT_EQ(2, m_pDoc->GetDropoutCount());
+    device.RunBuffer(false);
+    ASSERT_TRUE(CAudTransport::PumpData());
+    EXPECT_EQ(2, m_pDoc->GetDropoutCount());
+    device.RunBuffer(true);
+    CAudTransport::Stop(FALSE);
+    EXPECT_EQ(3, m_pDoc->GetDropoutCount());
+}
+
+// The engine's inputs and outputs are the device's channels, named after it; the
+// configuration reports its outputs and, while it plays, the buffers it chose. Recording
+// takes every input the device has.
+TEST_F(AudStreamerTest, InputsOutputsAndBuffersAreTheDevices)
+{
+    CTestDevice& device = InstallTestDevice(4, 6, 256);
+    EXPECT_EQ(4, CAudChannels::GetInputCount());
+    EXPECT_EQ(6, CAudChannels::GetOutputCount());
+    struct CNameCase { int nChannel; const char* szInput; const char* szOutput; };
+    const CNameCase kNames[] = {{0, "Карта, вход 1", "Карта, выход 1"}, {3, "Карта, вход 4", "Карта, выход 4"},
+                                {5, "", "Карта, выход 6"}, {6, "", ""}, {-1, "", ""}};
+    for (const CNameCase& c : kNames) {
+        SCOPED_TRACE(c.nChannel);
+        EXPECT_EQ(CString(c.szInput), CAudChannels::GetInputDescription(c.nChannel));
+        EXPECT_EQ(CString(c.szOutput), CAudChannels::GetOutputDescription(c.nChannel));
+    }
+    IAudConfig* pConfig = nullptr;
+    ASSERT_EQ(S_OK, AudGetAudioConfig(&pConfig));
+    EXPECT_EQ(6, pConfig->GetHardwareOutputCount());
+    int nBuffers = 0;
+    int nMsec = 0;
+    ASSERT_EQ(S_OK, pConfig->GetBufferFigures(&nBuffers, &nMsec));
+    EXPECT_EQ(20, nMsec) << "before it starts, the buffers it will be asked for";
+
+    CAudTrack* pTrack = m_pDoc->GetTrack(2, TRUE);
+    pTrack->SetArm(TRUE);
+    pTrack->SetInputChannel(3);
+    CAudTransport::PreRoll(0);
+    CAudTransport::BeginStartRecord();
+    CAudTransport::Start();
+    ASSERT_EQ(S_OK, pConfig->GetBufferFigures(&nBuffers, &nMsec));
+    EXPECT_EQ(32, nMsec) << "256 frames at 8 kHz";
+    device.RunBuffer(false);
+    CAudTransport::Stop(FALSE);
+    ASSERT_EQ(S_OK, pConfig->GetBufferFigures(&nBuffers, &nMsec));
+    EXPECT_EQ(20, nMsec);
+    pConfig->Release();
+
+    CAudTrack taken;
+    ASSERT_EQ(1, CAudChannels::GetRecordEvents(3, &taken));
+    EventPtr pRecorded(taken.GetEvent(0));
+    ASSERT_EQ(256, pRecorded->GetDuration());
+    std::vector<float> samples(256, 0.0f);
+    AudAddEventFrames(*pRecorded, 0, 256, 1, samples.data());
+    EXPECT_FLOAT_EQ(0.4f, samples[0]);
+    EXPECT_FLOAT_EQ(0.4f, samples[255]);
+    taken.RemoveAll();
+}
+
+// While the sequencer's clock leads, 0.5% faster or slower than the device, the audio follows
+// it: after ten seconds within two frames of where it stands, without a step that differs
+// from the device's buffer by more than the follower's range, and still playing the mix
+// without dropouts.
+TEST_F(AudStreamerTest, AudioFollowsALeadingClockThatDrifts)
+{
+    PlaceRampFile(0, 12 * kRate);
+    for (double dSpeed : {1.005, 0.995}) {
+        SCOPED_TRACE(dSpeed);
+        CLeader leader;
+        CAudTransport::SetTimingCallbacks(nullptr, 0, &leader, 1, TRUE);
+        CAudTransport::PreRoll(1000);
+        CAudTransport::Start();
+        double dClocks = 0.0;
+        LONGLONG nLast = CAudTransport::GetPosition();
+        LONGLONG nLargestStepError = 0;
+        float fLoudest = 0.0f;
+        for (int nBuffer = 0; nBuffer < 10 * kRate / 160; ++nBuffer) {
+            m_output.clear();
+            m_pDevice->RunFrames(160);
+            dClocks += 20000.0 * dSpeed;
+            leader.dwCount = 0xFFF00000u + static_cast<DWORD>(std::llround(dClocks));
+            const LONGLONG nPosition = CAudTransport::GetPosition();
+            nLargestStepError = std::max<LONGLONG>(nLargestStepError, std::abs(nPosition - nLast - 160));
+            nLast = nPosition;
+            if (nBuffer >= 9 * kRate / 160)
+                for (float f : m_output)
+                    fLoudest = std::max(fLoudest, std::abs(f));
+            if (nBuffer % 10 == 0) {
+                ASSERT_TRUE(CAudTransport::PumpData());
+            }
+        }
+        const double dLeader = 1000 + dClocks * kRate / 1e6;
+        EXPECT_NEAR(dLeader, static_cast<double>(CAudTransport::GetPosition()), 2.0);
+        EXPECT_LE(nLargestStepError, 160 * CAudClockFollower::kMaxDeviation + 1);
+        EXPECT_GT(fLoudest, 0.4f) << "the last second still plays the ramp";
+        EXPECT_EQ(0, m_pDoc->GetDropoutCount());
+        CAudTransport::Stop(FALSE);
+    }
+}
 
 // The clock is the count of frames the device took; each buffer tells the advise where it is.
 TEST_F(AudStreamerTest, ClockAdvancesWithTheFramesTheDeviceTakes)

@@ -4,9 +4,11 @@
 
 #include "platform/audioengine/AudArchive.h"
 #include "platform/audioengine/AudChannels.h"
+#include "platform/audioengine/AudDevice.h"
 #include "platform/audioengine/AudDocument.h"
 #include "platform/audioengine/AudEvent.h"
 #include "platform/audioengine/AudFilterGraph.h"
+#include "platform/audioengine/AudStreamer.h"
 #include "platform/audioengine/AudTrack.h"
 #include "platform/audioengine/AudTransport.h"
 #include "platform/audioengine/AudioEngine.h"
@@ -64,27 +66,42 @@ TEST(AudioEngine, LastErrorKeepsStatusDetailResultAndText)
 
 TEST(AudioEngine, ConfigurationAndChannelsOfTheNullDevice)
 {
+    CAudStreamer::Get().SetDevice(std::make_unique<CAudNullDevice>(false));
     IAudConfig* pConfig = nullptr;
     ASSERT_EQ(S_OK, AudGetAudioConfig(&pConfig));
     EXPECT_LE(pConfig->GetVirtualBusCount(), pConfig->GetMaxVirtualBusCount());
     EXPECT_LE(pConfig->GetAuxBusCount(), pConfig->GetMaxAuxBusCount());
     EXPECT_EQ(pConfig->GetAuxBusCount(), CAudChannels::GetAuxBusCount());
     const int nBuses = pConfig->GetVirtualBusCount();
-    const int nOutputs = pConfig->GetHardwareOutputCount();
+    EXPECT_EQ(2, pConfig->GetHardwareOutputCount());
+    int nBuffers = 0;
+    int nMsec = 0;
+    EXPECT_EQ(S_OK, pConfig->GetBufferFigures(&nBuffers, &nMsec));
+    EXPECT_EQ(2, nBuffers);
+    EXPECT_EQ(20, nMsec);
     pConfig->Release();
     EXPECT_TRUE(AudIsHardwareInstalled());
 
-    EXPECT_FALSE(CAudChannels::GetOutputDescription(0).IsEmpty());
-    EXPECT_TRUE(CAudChannels::GetOutputDescription(nOutputs).IsEmpty());
+    EXPECT_EQ(2, CAudChannels::GetInputCount());
+    EXPECT_EQ(2, CAudChannels::GetOutputCount());
+    struct CNameCase { int nChannel; const char* szInput; const char* szOutput; };
+    const CNameCase kNames[] = {{0, "Вход 1", "Выход 1"}, {1, "Вход 2", "Выход 2"}, {2, "", ""}, {-1, "", ""}};
+    for (const CNameCase& c : kNames) {
+        SCOPED_TRACE(c.nChannel);
+        EXPECT_EQ(CString(c.szInput), CAudChannels::GetInputDescription(c.nChannel));
+        EXPECT_EQ(CString(c.szOutput), CAudChannels::GetOutputDescription(c.nChannel));
+    }
     EXPECT_TRUE(CAudChannels::OnController(0, 3, 7, 100));
     EXPECT_EQ(100, CAudChannels::GetControllerValue(0, 3, 7));
     EXPECT_FALSE(CAudChannels::OnController(nBuses, 3, 7, 100));
     EXPECT_EQ(-1, CAudChannels::GetControllerValue(nBuses, 3, 7));
+    CAudStreamer::Get().SetDevice(nullptr);
 }
 
 // What an input recorded is handed over once, at the samples it was recorded at.
 TEST(AudioEngine, InputsHandOverTheirRecordedEventsOnce)
 {
+    CAudStreamer::Get().SetDevice(std::make_unique<CAudNullDevice>(false));
     CAudEvent* pLate = CAudEvent::Create();
     CAudEvent* pEarly = CAudEvent::Create();
     ASSERT_TRUE(CAudChannels::AddRecordedEvent(1, 900, pLate));
@@ -103,6 +120,7 @@ TEST(AudioEngine, InputsHandOverTheirRecordedEventsOnce)
     track.RemoveAll();
     CAudEvent::Destroy(pLate);
     CAudEvent::Destroy(pEarly);
+    CAudStreamer::Get().SetDevice(nullptr);
 }
 
 TEST(AudArchive, RecordRoundTripsAndAShortOneFailsWithAReadError)
