@@ -485,10 +485,14 @@ void CToolBar::OnLButtonDown(UINT nFlags, CPoint point)
 {
     const int nIndex = HitTest(point);
     const UINT nStyle = GetButtonStyle(nIndex);
-    if (nIndex < 0 || (nStyle & (TBBS_SEPARATOR | TBBS_DISABLED))) {
+    // Away from the buttons (a separator counts) a press may drag the bar; a disabled button
+    // takes it and does nothing.
+    if (nIndex < 0 || (nStyle & TBBS_SEPARATOR)) {
         CControlBar::OnLButtonDown(nFlags, point);
         return;
     }
+    if (nStyle & TBBS_DISABLED)
+        return;
     if (HitsDropDown(nIndex, point)) {
         DropDown(nIndex);
         return;

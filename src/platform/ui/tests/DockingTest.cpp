@@ -207,6 +207,12 @@ TEST_F(Docking, DraggingTheGripperFloatsTheBarWhereItIsDroppedAndDocksItOverASid
     Drag(Gripper(), CSize(2, 1));
     EXPECT_EQ(AFX_IDW_DOCKBAR_TOP, Bar().GetDockBarID());
     EXPECT_EQ(rcStart, OnScreen(Bar()));
+    // A button, even a disabled one, is no place to drag the bar by.
+    ASSERT_TRUE(Bar().GetButtonStyle(2) & TBBS_DISABLED);
+    CRect rcDisabled;
+    Bar().GetItemRect(2, &rcDisabled);
+    Drag(rcDisabled.CenterPoint(), CSize(150, 200));
+    EXPECT_EQ(AFX_IDW_DOCKBAR_TOP, Bar().GetDockBarID());
 
     Drag(Gripper(), CSize(150, 200));
     ASSERT_TRUE(Bar().IsFloating());
