@@ -1,7 +1,8 @@
 #pragma once
 // The base of the bars a frame lays out around its client area: tool bars, the status bar and
-// dialog bars. A bar is a child of its frame; its bar style (CBRS_*) says on which side it
-// sits while it is not docked, which borders it draws and whether it shows tool tips and
+// dialog bars. A bar is made as a child of its frame and becomes a child of a dock bar when
+// it is docked or floats (DockBar.h); its bar style (CBRS_*) says on which side it sits while
+// it is not docked, which borders it draws and whether it shows tool tips and
 // status-bar prompts. The frame asks each visible bar for its size (CalcFixedLayout) when it
 // lays out its area (CFrameWnd::RecalcLayout), and bars docked on a side share that side in
 // rows. When idle work starts each visible bar brings its items up to date along the frame's

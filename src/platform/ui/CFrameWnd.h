@@ -91,9 +91,9 @@ public:
     void ShowControlBar(CControlBar* pBar, BOOL bShow, BOOL bDelay);
     // The bar with that id, or null.
     CControlBar* GetControlBar(UINT nID) const;
-    // Saves and restores each bar's visibility, side and place in its row under the
-    // application's profile (CWinApp::WriteProfileInt): sections "<name>-Summary" and
-    // "<name>-Bar<n>". Bars missing from a saved state keep their places; saved bars the
+    // Saves and restores each bar's visibility, side and place in its row (or where it floats)
+    // under the application's profile (CWinApp::WriteProfileInt): sections "<name>-Summary"
+    // and "<name>-Bar<n>". Bars missing from a saved state keep their places; saved bars the
     // frame no longer has are skipped.
     void SaveBarState(LPCTSTR lpszProfileName) const;
     void LoadBarState(LPCTSTR lpszProfileName);

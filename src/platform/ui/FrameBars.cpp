@@ -1,7 +1,6 @@
 // The frame's side of the control bars: where each bar sits, docking, showing and hiding,
 // the saved bar state and the status-bar prompts.
 #include <algorithm>
-#include <limits>
 #include <string>
 #include <vector>
 
