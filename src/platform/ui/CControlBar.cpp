@@ -4,6 +4,8 @@
 #include "platform/ui/CDC.h"
 #include "platform/ui/CFrameWnd.h"
 #include "platform/ui/CtrlDefs.h"
+#include "platform/ui/DockBar.h"
+#include "platform/ui/DockContext.h"
 #include "platform/ui/SystemMetrics.h"
 
 namespace {
@@ -47,6 +49,13 @@ void CControlBar::SetBarStyle(DWORD dwStyle)
 void CControlBar::EnableDocking(DWORD dwDockStyle)
 {
     m_dwDockStyle = dwDockStyle & CBRS_ALIGN_ANY;
+    if (!m_pDockContext)
+        m_pDockContext = std::make_unique<CDockContext>(this);
+}
+
+BOOL CControlBar::IsFloating() const
+{
+    return m_pDockBar && m_pDockBar->m_bFloating ? TRUE : FALSE;
 }
 
 BOOL CControlBar::IsVisible() const
@@ -152,6 +161,11 @@ int CControlBar::OnCreate(LPCREATESTRUCT lpCreateStruct)
 
 void CControlBar::OnDestroy()
 {
+    if (m_pDockContext)
+        m_pDockContext->CancelDrag();
+    if (m_pDockBar)
+        m_pDockBar->RemoveControlBar(this);
+    m_pDockBar = nullptr;
     if (m_pDockSite)
         m_pDockSite->RemoveControlBar(this);
     m_pDockSite = nullptr;
@@ -164,6 +178,11 @@ void CControlBar::OnShowWindow(BOOL bShow, UINT nStatus)
     // The style changes after this message; the frame lays out once it has.
     if (m_pDockSite)
         m_pDockSite->DelayRecalcLayout();
+    // A mini frame shows and hides with its bar.
+    if (IsFloating()) {
+        if (CFrameWnd* pMiniFrame = m_pDockBar->GetParentFrame())
+            pMiniFrame->DelayRecalcLayout();
+    }
 }
 
 BOOL CControlBar::OnEraseBkgnd(CDC* pDC)
@@ -195,4 +214,35 @@ LRESULT CControlBar::WindowProc(UINT message, WPARAM wParam, LPARAM lParam)
     default:
         return CWnd::WindowProc(message, wParam, lParam);
     }
+}
+
+void CControlBar::OnLButtonDown(UINT nFlags, CPoint point)
+{
+    if (m_pDockContext && m_pDockSite)
+        m_pDockContext->StartDrag(point);
+    else
+        CWnd::OnLButtonDown(nFlags, point);
+}
+
+void CControlBar::OnMouseMove(UINT nFlags, CPoint point)
+{
+    if (m_pDockContext && m_pDockContext->IsTracking())
+        m_pDockContext->Track(point);
+    else
+        CWnd::OnMouseMove(nFlags, point);
+}
+
+void CControlBar::OnLButtonUp(UINT nFlags, CPoint point)
+{
+    if (m_pDockContext && m_pDockContext->IsTracking())
+        m_pDockContext->EndDrag(point);
+    else
+        CWnd::OnLButtonUp(nFlags, point);
+}
+
+void CControlBar::OnCaptureChanged(CWnd* pWnd)
+{
+    if (m_pDockContext && m_pDockContext->IsTracking() && pWnd != this)
+        m_pDockContext->CancelDrag();
+    CWnd::OnCaptureChanged(pWnd);
 }

@@ -1,7 +1,8 @@
 #pragma once
 // The base of the bars a frame lays out around its client area: tool bars, the status bar and
-// dialog bars. A bar is a child of its frame; its bar style (CBRS_*) says on which side it
-// sits while it is not docked, which borders it draws and whether it shows tool tips and
+// dialog bars. A bar is made as a child of its frame and becomes a child of a dock bar when
+// it is docked or floats (DockBar.h); its bar style (CBRS_*) says on which side it sits while
+// it is not docked, which borders it draws and whether it shows tool tips and
 // status-bar prompts. The frame asks each visible bar for its size (CalcFixedLayout) when it
 // lays out its area (CFrameWnd::RecalcLayout), and bars docked on a side share that side in
 // rows. When idle work starts each visible bar brings its items up to date along the frame's
@@ -9,8 +10,12 @@
 // the bar's own handlers first, then to its frame.
 // Thread: user-interface thread. The bar object belongs to whoever made it (a frame keeps its
 // bars as members); the frame forgets a bar when the bar's window ends.
+#include <memory>
+
 #include "platform/ui/CWnd.h"
 
+class CDockBar;
+class CDockContext;
 class CFrameWnd;
 
 // Bar styles (the low word of the style a bar is created with, and CBRS_GRIPPER).
@@ -70,11 +75,13 @@ public:
     DWORD GetBarStyle() const { return m_dwStyle; }
     // Changes borders, tool tips and alignment; the frame lays the bar out anew.
     void SetBarStyle(DWORD dwStyle);
-    // The sides (CBRS_ALIGN_*) the bar may be docked on; 0 keeps it where its style puts it.
+    // The sides (CBRS_ALIGN_*) the bar may be docked on. From then on the bar can be dragged
+    // by any place that is not one of its items: dropped over a side it allows it docks
+    // there, elsewhere it floats (even with 0).
     void EnableDocking(DWORD dwDockStyle);
     DWORD GetDockStyle() const { return m_dwDockStyle; }
-    // Bars are never floating here: they are docked or sit on their style's side.
-    BOOL IsFloating() const { return FALSE; }
+    // Whether the bar sits in a mini frame of its own (CFrameWnd::FloatControlBar).
+    BOOL IsFloating() const;
     // Whether the bar is shown (its own WS_VISIBLE, whatever its frame's state).
     BOOL IsVisible() const;
     // The frame that lays the bar out and receives its commands.
@@ -107,6 +114,11 @@ protected:
     void OnShowWindow(BOOL bShow, UINT nStatus) override;
     BOOL OnEraseBkgnd(CDC* pDC) override;
     LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override;
+    // Dragging the bar (see EnableDocking).
+    void OnLButtonDown(UINT nFlags, CPoint point) override;
+    void OnMouseMove(UINT nFlags, CPoint point) override;
+    void OnLButtonUp(UINT nFlags, CPoint point) override;
+    void OnCaptureChanged(CWnd* pWnd) override;
 
     DWORD m_dwStyle = 0;            // the bar style
     int m_cxLeftBorder = 6;         // the space inside the borders
@@ -119,4 +131,11 @@ private:
     DWORD m_dwDockStyle = 0;
     UINT m_nDockBarID = 0;          // set by the frame
     CFrameWnd* m_pDockSite = nullptr;
+
+    // Docking and floating: the dock bar holding the bar (a side's or a mini frame's), and
+    // the drag that EnableDocking allows.
+    friend class CDockBar;
+    friend class CDockContext;
+    CDockBar* m_pDockBar = nullptr;
+    std::unique_ptr<CDockContext> m_pDockContext;
 };

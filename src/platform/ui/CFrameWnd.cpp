@@ -308,6 +308,7 @@ LRESULT CFrameWnd::WindowProc(UINT message, WPARAM wParam, LPARAM lParam)
         UpdateMenuBar();
         if (m_bDelayedLayout)
             RecalcLayout();
+        UpdateFloatingBars(wParam);
         break;
     case WM_MENUSELECT:
         OnMenuSelect(LOWORD(wParam), HIWORD(wParam), reinterpret_cast<HMENU>(lParam));

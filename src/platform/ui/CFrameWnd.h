@@ -12,10 +12,10 @@
 #include <vector>
 
 #include "platform/base/CString.h"
+#include "platform/ui/CControlBar.h"
 #include "platform/ui/CMenu.h"
 #include "platform/ui/CWnd.h"
 
-class CControlBar;
 class CDocument;
 class CView;
 class QMenuBar;
@@ -72,22 +72,28 @@ public:
     // --- Control bars (FrameBars.cpp) ---
     // Bars join the frame's layout when made and leave it when their window ends. A bar that
     // is not docked takes a whole strip on its style's side, outside the bars made after it;
-    // EnableDocking makes the given sides (CBRS_ALIGN_*) places where docked bars share rows,
-    // taking their place in that order among the undocked bars.
+    // EnableDocking makes the given sides (CBRS_ALIGN_*) places where docked bars share rows:
+    // a dock bar (DockBar.h) for each side that has none yet, taking its place in the order
+    // top, bottom, left, right among the bars made so far.
     void EnableDocking(DWORD dwDockStyle);
     // Docks pBar on side nDockBarID (AFX_IDW_DOCKBAR_*; 0: the first side both allow, in the
     // order top, bottom, left, right). With lpRect (screen coordinates) the bar joins the row
     // that holds lpRect's top (left on a vertical side), before the first bar right of (below)
     // lpRect's left (top), or starts a row there; without, it starts a new last row.
     void DockControlBar(CControlBar* pBar, UINT nDockBarID = 0, LPCRECT lpRect = nullptr);
+    // Puts pBar, docked or not, in a mini frame of its own (MiniFrameWnd.h) whose client area's
+    // top-left is point (screen coordinates), lying along dwStyle's side (CBRS_ALIGN_TOP or
+    // _BOTTOM: across; _LEFT or _RIGHT: down); a floating bar's mini frame just moves. The
+    // mini frame shows while the bar is shown.
+    void FloatControlBar(CControlBar* pBar, CPoint point, DWORD dwStyle = CBRS_ALIGN_TOP);
     // Shows or hides the bar and lays the frame out again, now or (bDelay) when idle work
     // next starts.
     void ShowControlBar(CControlBar* pBar, BOOL bShow, BOOL bDelay);
     // The bar with that id, or null.
     CControlBar* GetControlBar(UINT nID) const;
-    // Saves and restores each bar's visibility, side and place in its row under the
-    // application's profile (CWinApp::WriteProfileInt): sections "<name>-Summary" and
-    // "<name>-Bar<n>". Bars missing from a saved state keep their places; saved bars the
+    // Saves and restores each bar's visibility, side and place in its row (or where it floats)
+    // under the application's profile (CWinApp::WriteProfileInt): sections "<name>-Summary"
+    // and "<name>-Bar<n>". Bars missing from a saved state keep their places; saved bars the
     // frame no longer has are skipped.
     void SaveBarState(LPCTSTR lpszProfileName) const;
     void LoadBarState(LPCTSTR lpszProfileName);
@@ -125,25 +131,16 @@ private:
     // The menu the bar shows: m_hMenuShown while it is a live menu, else m_menu's.
     HMENU ShownMenu() const;
 
-    // One entry of the layout order: a bar not docked, or a docking side (AFX_IDW_DOCKBAR_*).
-    struct CBarSlot
-    {
-        CControlBar* pBar = nullptr;
-        UINT nDockBarID = 0;
-    };
     friend class CControlBar;
     void AddControlBar(CControlBar* pBar);
     void RemoveControlBar(CControlBar* pBar);
     // Takes the bars' strips from rcArea (client coordinates) and, with bMove, moves them.
     void LayoutBars(CRect& rcArea, bool bMove) const;
-    // The bars docked on a side, in order, with null where a new row starts.
-    std::vector<CControlBar*>& DockedBars(UINT nDockBarID);
+    // Sends the idle update to the mini frames of the floating bars and their bars.
+    void UpdateFloatingBars(WPARAM wParam);
     void OnMenuSelect(UINT nItemID, UINT nFlags, HMENU hSysMenu);
 
-    std::vector<CControlBar*> m_listControlBars;
-    std::vector<CBarSlot> m_barSlots;
-    std::vector<CControlBar*> m_dockRows[4];    // top, bottom, left, right
-    DWORD m_dwDockStyle = 0;
+    std::vector<CControlBar*> m_listControlBars;     // in layout order, dock bars among them
     bool m_bDelayedLayout = false;
     UINT m_nIDTracking = 0;                     // the prompt shown, 0 for none
 

@@ -337,9 +337,11 @@ BOOL CPropertySheet::SetActivePage(CPropertyPage* pPage)
     return SetActivePage(GetPageIndex(pPage));
 }
 
-void CPropertySheet::SetTitle(LPCTSTR lpszText)
+void CPropertySheet::SetTitle(LPCTSTR lpszText, UINT nStyle)
 {
     m_strCaption = lpszText ? lpszText : "";
+    if (nStyle & PSH_PROPTITLE)
+        m_strCaption = CString("Properties for ") + m_strCaption;
     if (m_hWnd)
         SetWindowText(m_strCaption);
 }
@@ -707,7 +709,8 @@ LRESULT CPropertySheet::WindowProc(UINT message, WPARAM wParam, LPARAM lParam)
         return m_hWnd && ApplyAll(false) ? TRUE : FALSE;
     case PSM_SETTITLE: {
         const auto nID = static_cast<UINT_PTR>(lParam);
-        SetTitle(nID > 0 && nID <= 0xFFFF ? LoadCaption(static_cast<UINT>(nID)).c_str() : reinterpret_cast<LPCTSTR>(lParam));
+        SetTitle(nID > 0 && nID <= 0xFFFF ? LoadCaption(static_cast<UINT>(nID)).c_str() : reinterpret_cast<LPCTSTR>(lParam),
+                 static_cast<UINT>(wParam));
         return 0;
     }
     case PSM_GETCURRENTPAGEHWND: {

@@ -67,7 +67,7 @@ constexpr UINT PSM_PRESSBUTTON = WM_USER + 113;       // wParam: PSBTN_*
 constexpr UINT PSM_GETCURRENTPAGEHWND = WM_USER + 118;
 constexpr UINT PSM_CANCELTOCLOSE = WM_USER + 107;     // see CPropertySheet::CancelToClose
 constexpr UINT PSM_APPLY = WM_USER + 110;             // answers TRUE when every page applied
-constexpr UINT PSM_SETTITLE = WM_USER + 111;          // lParam: the text, or a string id (MAKEINTRESOURCE)
+constexpr UINT PSM_SETTITLE = WM_USER + 111;          // wParam: 0 or PSH_PROPTITLE; lParam: the text, or a string id (MAKEINTRESOURCE)
 
 constexpr DWORD PSWIZB_BACK = 0x1;
 constexpr DWORD PSWIZB_NEXT = 0x2;
@@ -83,6 +83,7 @@ constexpr int PSBTN_CANCEL = 5;
 constexpr int PSBTN_HELP = 6;
 
 // The sheet's header flags (m_psh.dwFlags).
+constexpr DWORD PSH_PROPTITLE = 0x1;    // the title is "Properties for <title>"
 constexpr DWORD PSH_WIZARD = 0x20;
 constexpr DWORD PSH_NOAPPLYNOW = 0x80;
 constexpr DWORD PSH_HASHELP = 0x200;
@@ -173,7 +174,8 @@ public:
     // shown, chooses the page it opens on. FALSE when the page stays.
     BOOL SetActivePage(int nPage);
     BOOL SetActivePage(CPropertyPage* pPage);
-    void SetTitle(LPCTSTR lpszText);
+    // With PSH_PROPTITLE in nStyle the caption reads "Properties for <lpszText>".
+    void SetTitle(LPCTSTR lpszText, UINT nStyle = 0);
     // Sheet-side CancelToClose (PSM_CANCELTOCLOSE): OK reads "Закрыть", Cancel is disabled,
     // Escape and the close box still end the sheet as Cancel does.
     void CancelToClose();

@@ -325,6 +325,30 @@ void CToolBar::Layout()
             nPos += nHeight;
         }
     }
+    PlaceSeparatorControls(bHorz);
+}
+
+void CToolBar::PlaceSeparatorControls(BOOL bHorz)
+{
+    if (!m_hWnd)
+        return;
+    for (const CToolButton& button : m_buttons) {
+        if (!(button.nStyle & TBBS_SEPARATOR) || button.iImage <= kSeparatorWidth || button.nID == 0)
+            continue;
+        CWnd* pControl = GetDlgItem(static_cast<int>(button.nID));
+        if (!pControl)
+            continue;
+        const auto it = std::find(m_hiddenControls.begin(), m_hiddenControls.end(), pControl->m_hWnd);
+        if (!bHorz) {
+            if (it == m_hiddenControls.end() && (pControl->GetStyle() & WS_VISIBLE)) {
+                m_hiddenControls.push_back(pControl->m_hWnd);
+                pControl->ShowWindow(SW_HIDE);
+            }
+        } else if (it != m_hiddenControls.end()) {
+            m_hiddenControls.erase(it);
+            pControl->ShowWindow(SW_SHOW);
+        }
+    }
 }
 
 CSize CToolBar::CalcFixedLayout(BOOL bStretch, BOOL bHorz)
@@ -407,8 +431,9 @@ void CToolBar::DrawButton(CDC* pDC, int nIndex)
     const COLORREF crShadow = GetSysColor(COLOR_BTNSHADOW);
     const COLORREF crHighlight = GetSysColor(COLOR_BTNHIGHLIGHT);
     if (button.nStyle & TBBS_SEPARATOR) {
-        // A wider separator is the place of a control, which draws itself.
-        if (button.iImage > kSeparatorWidth)
+        // A wider separator is the place of a control, which draws itself, while the bar lies
+        // across.
+        if (button.iImage > kSeparatorWidth && IsHorz())
             return;
         if (IsHorz()) {
             const int x = rc.left + rc.Width() / 2 - 1;
@@ -460,10 +485,14 @@ void CToolBar::OnLButtonDown(UINT nFlags, CPoint point)
 {
     const int nIndex = HitTest(point);
     const UINT nStyle = GetButtonStyle(nIndex);
-    if (nIndex < 0 || (nStyle & (TBBS_SEPARATOR | TBBS_DISABLED))) {
+    // Away from the buttons (a separator counts) a press may drag the bar; a disabled button
+    // takes it and does nothing.
+    if (nIndex < 0 || (nStyle & TBBS_SEPARATOR)) {
         CControlBar::OnLButtonDown(nFlags, point);
         return;
     }
+    if (nStyle & TBBS_DISABLED)
+        return;
     if (HitsDropDown(nIndex, point)) {
         DropDown(nIndex);
         return;

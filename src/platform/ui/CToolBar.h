@@ -8,7 +8,8 @@
 // groups change their check first). When idle work starts the update handlers along the
 // frame's route enable and check the buttons, and the controls on the bar, like a menu's
 // items. A separator given a width with SetButtonInfo holds a child control the program
-// places at GetItemRect (a combo box, an edit). With CBRS_TOOLTIPS a button shows the text
+// places at GetItemRect (a combo box, an edit), given the separator's id; while the bar lies
+// down a side such a control is hidden and its separator is an ordinary one. With CBRS_TOOLTIPS a button shows the text
 // after the first '\n' of its command's string as a tool tip; with CBRS_FLYBY the status bar
 // shows the prompt before it while the mouse is over the button.
 // Thread: user-interface thread. The bar owns its images; the program owns the bar object.
@@ -258,4 +259,10 @@ private:
     int m_iHot = -1;                    // the button under the mouse
     HIMAGELIST m_hImageList = nullptr;  // the program's (TB_SETIMAGELIST), drawn instead of the strip
     DWORD m_dwExStyle = 0;              // TBSTYLE_EX_*
+
+    // Controls on widened separators while the bar lies down a side: the control whose id is
+    // the separator's is hidden there (the separator is an ordinary one) and shown again when
+    // the bar lies across.
+    void PlaceSeparatorControls(BOOL bHorz);
+    std::vector<HWND> m_hiddenControls;
 };

@@ -840,6 +840,19 @@ CWnd* CWnd::GetParent() const
     return FromHandle(ParentOf(m_pWidget));
 }
 
+CWnd* CWnd::SetParent(CWnd* pWndNewParent)
+{
+    CWnd* pOldParent = GetParent();
+    if (!m_pWidget || !(m_dwStyle & WS_CHILD) || !pWndNewParent || !pWndNewParent->m_pWidget)
+        return nullptr;
+    const QPoint pos = m_pWidget->pos();
+    // Qt hides a widget that changes parents.
+    m_pWidget->setParent(pWndNewParent->m_pWidget);
+    m_pWidget->move(pos);
+    m_pWidget->setVisible((m_dwStyle & WS_VISIBLE) != 0);
+    return pOldParent;
+}
+
 CWnd* CWnd::GetWindow(UINT nCmd) const
 {
     return FromHandle(::GetWindow(m_hWnd, nCmd));

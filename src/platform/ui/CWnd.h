@@ -145,6 +145,9 @@ public:
     CWnd* GetDlgItem(int nID) const;
     // A sibling or the first child in z-order (GW_*), or null.
     CWnd* GetWindow(UINT nCmd) const;
+    // Moves a child window into pWndNewParent, keeping its position numbers, shown state and
+    // children; the previous parent, or null when this is not a child window (nothing moves).
+    CWnd* SetParent(CWnd* pWndNewParent);
 
     // Dialog items, addressed by id through the messages the controls answer; an id that
     // names no child does nothing and reads as empty, 0 or unchecked (CDialog.cpp).

@@ -23,6 +23,9 @@ namespace {
 constexpr int kTextPadding = 6;         // left of a cell's text
 constexpr int kDefaultColumnWidth = 60;
 constexpr int kWheelRows = 3;           // rows per notch of the wheel
+constexpr int kIconSize = 32;           // an icon view's image without a normal image list
+constexpr int kIconMargin = 2;          // around an icon view's image
+constexpr int kIconSpacing = 75;        // the least width of an icon view's cell
 
 class CListViewImpl final : public CControlImpl
 {
@@ -68,9 +71,20 @@ public:
             return true;
         case LVM_GETCOLUMN: lResult = GetColumn(nIndex, reinterpret_cast<LVCOLUMN*>(lParam)); return true;
         case LVM_SETCOLUMN: lResult = SetColumn(nIndex, reinterpret_cast<const LVCOLUMN*>(lParam)); return true;
-        case LVM_GETCOLUMNWIDTH: lResult = nIndex >= 0 && nIndex < ColumnCount() ? m_columns[static_cast<size_t>(nIndex)].cx : 0; return true;
+        case LVM_GETCOLUMNWIDTH:
+            if (View() == LVS_LIST)
+                lResult = CellSize().cx;
+            else
+                lResult = nIndex >= 0 && nIndex < ColumnCount() ? m_columns[static_cast<size_t>(nIndex)].cx : 0;
+            return true;
         case LVM_SETCOLUMNWIDTH:
-            if (nIndex >= 0 && nIndex < ColumnCount()) {
+            // The list view's one column width, for every column of items.
+            if (View() == LVS_LIST) {
+                m_nListColumnWidth = std::max(static_cast<int>(static_cast<short>(LOWORD(lParam))), 0);
+                UpdateScrollBar();
+                Redraw();
+                lResult = TRUE;
+            } else if (nIndex >= 0 && nIndex < ColumnCount()) {
                 m_columns[static_cast<size_t>(nIndex)].cx = std::max(static_cast<int>(static_cast<short>(LOWORD(lParam))), 0);
                 Redraw();
                 lResult = TRUE;
@@ -82,7 +96,7 @@ public:
             if (m_bOwnerData) {
                 m_items.resize(static_cast<size_t>(std::max(nIndex, 0)));
                 m_nAnchor = Valid(m_nAnchor) ? m_nAnchor : -1;
-                m_nTop = std::clamp(m_nTop, 0, std::max(Count() - RowsPerPage(), 0));
+                m_nTop = std::clamp(m_nTop, 0, std::max(LineCount() - LinesPerPage(), 0));
                 UpdateScrollBar();
                 Redraw();
             }
@@ -149,8 +163,8 @@ public:
                 lResult = TRUE;
             }
             return true;
-        case LVM_GETTOPINDEX: lResult = m_nTop; return true;
-        case LVM_GETCOUNTPERPAGE: lResult = RowsPerPage(); return true;
+        case LVM_GETTOPINDEX: lResult = IsReport() ? m_nTop : m_nTop * PerLine(); return true;
+        case LVM_GETCOUNTPERPAGE: lResult = IsReport() ? RowsPerPage() : LinesPerPage() * PerLine(); return true;
         case LVM_SETIMAGELIST: {
             HIMAGELIST& hList = wParam == LVSIL_NORMAL ? m_hNormalImages : m_hSmallImages;
             lResult = reinterpret_cast<LRESULT>(std::exchange(hList, reinterpret_cast<HIMAGELIST>(lParam)));
@@ -185,6 +199,7 @@ public:
             if (m_nSizingColumn < 0)
                 return false;
             SizeColumn(GET_X_LPARAM(lParam));
+            SendHeaderNotify(HDN_TRACK, m_nSizingColumn);
             return true;
         case WM_CAPTURECHANGED:
             m_nSizingColumn = -1;
@@ -198,7 +213,8 @@ public:
             return true;
         }
         case WM_KEYDOWN: OnKey(static_cast<UINT>(wParam)); return true;
-        case WM_VSCROLL: OnScroll(LOWORD(wParam), static_cast<int>(HIWORD(wParam))); return true;
+        case WM_VSCROLL:
+        case WM_HSCROLL: OnScroll(LOWORD(wParam), static_cast<int>(HIWORD(wParam))); return true;
         case WM_MOUSEWHEEL:
             ScrollTo(m_nTop - GET_WHEEL_DELTA_WPARAM(wParam) / WHEEL_DELTA * kWheelRows);
             lResult = TRUE;
@@ -385,7 +401,7 @@ private:
             --m_nAnchor;
         if (m_nEditItem > nItem)
             --m_nEditItem;
-        m_nTop = std::clamp(m_nTop, 0, std::max(Count() - RowsPerPage(), 0));
+        m_nTop = std::clamp(m_nTop, 0, std::max(LineCount() - LinesPerPage(), 0));
         UpdateScrollBar();
         Redraw();
         return TRUE;
@@ -492,7 +508,7 @@ private:
         const QByteArray bytes = text.toUtf8();
         return dc.GetTextExtent(bytes.constData(), static_cast<int>(bytes.size())).cx;
     }
-    int HeaderHeight() const { return (Style() & LVS_NOCOLUMNHEADER) ? 0 : LineHeight() + 6; }
+    int HeaderHeight() const { return !IsReport() || (Style() & LVS_NOCOLUMNHEADER) ? 0 : LineHeight() + 6; }
     int RowHeight() const
     {
         int cyImage = 0;
@@ -522,8 +538,137 @@ private:
         return cx > 0 ? cx + 2 : 0;
     }
 
+    // --- Icon, small-icon and list views ---
+    // Items sit in cells of one size: across rows that wrap at the client's width (icon and
+    // small-icon views) or down columns as high as the client area (list view). A "line" is a
+    // row of items in report, icon and small-icon views and a column in list view; scrolling
+    // moves by lines (m_nTop), across in list view, down in the others.
+
+    DWORD View() const { return Style() & LVS_TYPEMASK; }
+    bool IsReport() const { return View() == LVS_REPORT; }
+    CSize NormalIconSize() const
+    {
+        int cx = 0;
+        int cy = 0;
+        if (m_hNormalImages)
+            ImageList_GetIconSize(m_hNormalImages, &cx, &cy);
+        return CSize(cx > 0 ? cx : kIconSize, cy > 0 ? cy : kIconSize);
+    }
+    int WidestLabel() const
+    {
+        int cx = 0;
+        for (int n = 0; n < Count(); ++n)
+            cx = std::max(cx, TextWidth(TextOf(n, 0)));
+        return cx;
+    }
+    CSize CellSize() const
+    {
+        switch (View()) {
+        case LVS_ICON: {
+            const CSize icon = NormalIconSize();
+            return CSize(std::max(icon.cx + 2 * kIconMargin, kIconSpacing), icon.cy + 2 * kIconMargin + LineHeight() + 2);
+        }
+        case LVS_SMALLICON: return CSize(ImageWidth() + WidestLabel() + 2 * kTextPadding, RowHeight());
+        default:
+            return CSize(m_nListColumnWidth > 0 ? m_nListColumnWidth : ImageWidth() + WidestLabel() + 2 * kTextPadding, RowHeight());
+        }
+    }
+    // Items on a line (1 in report view).
+    int PerLine() const
+    {
+        if (IsReport())
+            return 1;
+        const CSize cell = CellSize();
+        const CRect rc = Client();
+        return View() == LVS_LIST ? std::max<int>(rc.Height() / std::max<int>(cell.cy, 1), 1)
+                                  : std::max<int>(rc.Width() / std::max<int>(cell.cx, 1), 1);
+    }
+    int LineCount() const { return (Count() + PerLine() - 1) / PerLine(); }
+    int LinesPerPage() const
+    {
+        if (IsReport())
+            return RowsPerPage();
+        const CSize cell = CellSize();
+        const CRect rc = Client();
+        return View() == LVS_LIST ? std::max<int>(rc.Width() / std::max<int>(cell.cx, 1), 1)
+                                  : std::max<int>(rc.Height() / std::max<int>(cell.cy, 1), 1);
+    }
+
+    RECT CellRect(int nItem, LONG nCode) const
+    {
+        const CSize cell = CellSize();
+        const int nPer = PerLine();
+        const bool bList = View() == LVS_LIST;
+        const int nAcross = (bList ? nItem / nPer - m_nTop : nItem % nPer) * cell.cx;
+        const int nDown = (bList ? nItem % nPer : nItem / nPer - m_nTop) * cell.cy;
+        const CRect rc(nAcross, nDown, nAcross + cell.cx, nDown + cell.cy);
+        if (View() == LVS_ICON) {
+            const CSize icon = NormalIconSize();
+            if (nCode == LVIR_ICON)
+                return CRect(CPoint(rc.left + (cell.cx - icon.cx) / 2, rc.top + kIconMargin), icon);
+            if (nCode == LVIR_LABEL)
+                return CRect(rc.left, rc.top + 2 * kIconMargin + icon.cy, rc.right, rc.bottom);
+            return rc;
+        }
+        if (nCode == LVIR_ICON)
+            return CRect(rc.left, rc.top, rc.left + ImageWidth(), rc.bottom);
+        if (nCode == LVIR_LABEL)
+            return CRect(rc.left + ImageWidth(), rc.top, rc.right, rc.bottom);
+        return rc;
+    }
+
+    int CellHitTest(CPoint pt, UINT& nFlags) const
+    {
+        nFlags = LVHT_NOWHERE;
+        const CSize cell = CellSize();
+        if (!Client().PtInRect(pt) || cell.cx <= 0 || cell.cy <= 0)
+            return -1;
+        const int nPer = PerLine();
+        const int nAcross = pt.x / cell.cx;
+        const int nDown = pt.y / cell.cy;
+        const bool bList = View() == LVS_LIST;
+        if ((bList ? nDown : nAcross) >= nPer)
+            return -1;
+        const int nItem = bList ? (nAcross + m_nTop) * nPer + nDown : (nDown + m_nTop) * nPer + nAcross;
+        if (!Valid(nItem))
+            return -1;
+        if (CRect(CellRect(nItem, LVIR_ICON)).PtInRect(pt))
+            nFlags = LVHT_ONITEMICON;
+        else if (CRect(CellRect(nItem, LVIR_LABEL)).PtInRect(pt))
+            nFlags = LVHT_ONITEMLABEL;
+        return nFlags == LVHT_NOWHERE ? -1 : nItem;
+    }
+
+    void PaintCells(CDC& dc, bool bFocus)
+    {
+        const CRect rcClient = Client();
+        const bool bIcons = View() == LVS_ICON;
+        const HIMAGELIST hImages = bIcons ? m_hNormalImages : m_hSmallImages;
+        for (int nItem = m_nTop * PerLine(); nItem < Count(); ++nItem) {
+            const CRect rcCell(CellRect(nItem, LVIR_BOUNDS));
+            CRect rcMeet;
+            if (!rcMeet.IntersectRect(&rcCell, &rcClient))
+                continue;
+            const CItem& item = m_items[static_cast<size_t>(nItem)];
+            const bool bSelected = (item.nState & LVIS_SELECTED) && (bFocus || (Style() & LVS_SHOWSELALWAYS));
+            const CRect rcIcon(CellRect(nItem, LVIR_ICON));
+            if (const int nImage = hImages ? ImageOf(nItem) : -1; nImage >= 0)
+                ImageList_Draw(hImages, nImage, dc.GetSafeHdc(), rcIcon.left + (bIcons ? 0 : 1), rcIcon.top, ILD_TRANSPARENT);
+            const CRect rcLabel(CellRect(nItem, LVIR_LABEL));
+            if (bSelected)
+                dc.FillSolidRect(&rcLabel, GetSysColor(bFocus ? COLOR_HIGHLIGHT : COLOR_BTNFACE));
+            if (nItem != m_nEditItem)
+                DrawCellText(dc, TextOf(nItem, 0), rcLabel, bIcons ? LVCFMT_CENTER : LVCFMT_LEFT,
+                             GetSysColor(bSelected && bFocus ? COLOR_HIGHLIGHTTEXT : COLOR_WINDOWTEXT));
+            if (bFocus && (item.nState & LVIS_FOCUSED))
+                dc.DrawFocusRect(&rcLabel);
+        }
+    }
+
     RECT ItemRect(int nItem, LONG nCode) const
     {
+        if (!IsReport())
+            return CellRect(nItem, nCode);
         const int y = HeaderHeight() + (nItem - m_nTop) * RowHeight();
         const int cxFirst = ColumnCount() > 0 ? m_columns[0].cx : Client().Width();
         CRect rc(0, y, std::max(TotalWidth(), cxFirst), y + RowHeight());
@@ -539,6 +684,14 @@ private:
         UINT nFlags = LVHT_NOWHERE;
         int nItem = -1;
         int nSub = 0;
+        if (!IsReport()) {
+            nItem = CellHitTest(pt, nFlags);
+            if (pFlags)
+                *pFlags = nFlags;
+            if (pSubItem)
+                *pSubItem = 0;
+            return nItem;
+        }
         const CRect rcClient = Client();
         if (rcClient.PtInRect(pt) && pt.y >= HeaderHeight()) {
             const int nRow = m_nTop + (pt.y - HeaderHeight()) / RowHeight();
@@ -581,6 +734,26 @@ private:
         Redraw();
     }
 
+    // The header's notification about column nCol and its width. There is no header window:
+    // the list sends it with the header's id.
+    LRESULT SendHeaderNotify(UINT nCode, int nCol)
+    {
+        CWnd* pControl = CWnd::FromHandle(m_hWnd);
+        CWnd* pParent = pControl ? pControl->GetParent() : nullptr;
+        if (!pParent)
+            return 0;
+        HDITEM item;
+        item.mask = HDI_WIDTH;
+        item.cxy = m_columns[static_cast<size_t>(nCol)].cx;
+        NMHEADER nm;
+        nm.hdr.hwndFrom = m_hWnd;
+        nm.hdr.idFrom = 0;
+        nm.hdr.code = nCode;
+        nm.iItem = nCol;
+        nm.pitem = &item;
+        return pParent->SendMessage(WM_NOTIFY, 0, reinterpret_cast<LPARAM>(&nm));
+    }
+
     // The column whose header is under pt, or -1.
     int HeaderHit(CPoint pt) const
     {
@@ -600,15 +773,15 @@ private:
         SCROLLINFO si;
         si.fMask = SIF_RANGE | SIF_PAGE | SIF_POS;
         si.nMin = 0;
-        si.nMax = std::max(Count() - 1, 0);
-        si.nPage = static_cast<UINT>(RowsPerPage());
+        si.nMax = std::max(LineCount() - 1, 0);
+        si.nPage = static_cast<UINT>(LinesPerPage());
         si.nPos = m_nTop;
-        ::SetScrollInfo(m_hWnd, SB_VERT, &si, TRUE);
+        ::SetScrollInfo(m_hWnd, View() == LVS_LIST ? SB_HORZ : SB_VERT, &si, TRUE);
     }
 
     void ScrollTo(int nTop)
     {
-        nTop = std::clamp(nTop, 0, std::max(Count() - RowsPerPage(), 0));
+        nTop = std::clamp(nTop, 0, std::max(LineCount() - LinesPerPage(), 0));
         if (nTop == m_nTop)
             return;
         m_nTop = nTop;
@@ -618,10 +791,11 @@ private:
 
     void EnsureVisible(int nItem)
     {
-        if (nItem < m_nTop)
-            ScrollTo(nItem);
-        else if (nItem >= m_nTop + RowsPerPage())
-            ScrollTo(nItem - RowsPerPage() + 1);
+        const int nLine = nItem / PerLine();
+        if (nLine < m_nTop)
+            ScrollTo(nLine);
+        else if (nLine >= m_nTop + LinesPerPage())
+            ScrollTo(nLine - LinesPerPage() + 1);
     }
 
     void OnScroll(UINT nCode, int nPos)
@@ -629,12 +803,12 @@ private:
         switch (nCode) {
         case SB_LINEUP: ScrollTo(m_nTop - 1); break;
         case SB_LINEDOWN: ScrollTo(m_nTop + 1); break;
-        case SB_PAGEUP: ScrollTo(m_nTop - RowsPerPage()); break;
-        case SB_PAGEDOWN: ScrollTo(m_nTop + RowsPerPage()); break;
+        case SB_PAGEUP: ScrollTo(m_nTop - LinesPerPage()); break;
+        case SB_PAGEDOWN: ScrollTo(m_nTop + LinesPerPage()); break;
         case SB_THUMBTRACK:
         case SB_THUMBPOSITION: ScrollTo(nPos); break;
         case SB_TOP: ScrollTo(0); break;
-        case SB_BOTTOM: ScrollTo(Count()); break;
+        case SB_BOTTOM: ScrollTo(LineCount()); break;
         default: break;
         }
     }
@@ -671,6 +845,8 @@ private:
         ::SetFocus(m_hWnd);
         // A press on a divider between headers drags the width of the column before it.
         if (const int nDivider = DividerHit(pt); nDivider >= 0) {
+            if (SendHeaderNotify(HDN_BEGINTRACK, nDivider) != 0)
+                return;
             m_nSizingColumn = nDivider;
             m_nSizingOffset = pt.x - ColumnLeft(nDivider + 1);
             CWnd::FromHandle(m_hWnd)->SetCapture();
@@ -693,8 +869,9 @@ private:
     {
         if (m_nSizingColumn >= 0) {
             SizeColumn(pt.x);
-            m_nSizingColumn = -1;
+            const int nColumn = std::exchange(m_nSizingColumn, -1);
             ::ReleaseCapture();
+            SendHeaderNotify(HDN_ENDTRACK, nColumn);
             return;
         }
         const int nPressed = std::exchange(m_nPressedColumn, -1);
@@ -727,11 +904,27 @@ private:
     {
         const int nFocused = NextItem(-1, LVNI_FOCUSED);
         int nTarget = -1;
+        // Up and down step through a list view's column and across the rows of the icon
+        // views, left and right the other way (report view has no left and right).
+        const int nPer = PerLine();
+        const bool bList = View() == LVS_LIST;
+        const int nVertical = bList || IsReport() ? 1 : nPer;
+        const int nHorizontal = bList ? nPer : 1;
         switch (nKey) {
-        case VK_UP: nTarget = nFocused < 0 ? 0 : nFocused - 1; break;
-        case VK_DOWN: nTarget = nFocused + 1; break;
-        case VK_PRIOR: nTarget = nFocused - RowsPerPage(); break;
-        case VK_NEXT: nTarget = nFocused + RowsPerPage(); break;
+        case VK_UP: nTarget = nFocused < 0 ? 0 : nFocused - nVertical; break;
+        case VK_DOWN: nTarget = nFocused + nVertical; break;
+        case VK_LEFT:
+            if (IsReport())
+                return;
+            nTarget = nFocused < 0 ? 0 : nFocused - nHorizontal;
+            break;
+        case VK_RIGHT:
+            if (IsReport())
+                return;
+            nTarget = nFocused + nHorizontal;
+            break;
+        case VK_PRIOR: nTarget = nFocused - LinesPerPage() * nPer; break;
+        case VK_NEXT: nTarget = nFocused + LinesPerPage() * nPer; break;
         case VK_HOME: nTarget = 0; break;
         case VK_END: nTarget = Count() - 1; break;
         case VK_F1 + 1:     // F2
@@ -800,6 +993,10 @@ private:
             DrawCellText(dc, m_columns[static_cast<size_t>(nCol)].text, rcCell, m_columns[static_cast<size_t>(nCol)].fmt, GetSysColor(COLOR_BTNTEXT));
         }
         const bool bFocus = FocusWindow() == m_hWnd;
+        if (!IsReport()) {
+            PaintCells(dc, bFocus);
+            return;
+        }
         const bool bFullRow = (m_dwExStyle & LVS_EX_FULLROWSELECT) != 0;
         for (int nItem = m_nTop; nItem < Count(); ++nItem) {
             const CRect rcRow(ItemRect(nItem, LVIR_BOUNDS));
@@ -847,7 +1044,8 @@ private:
     HFONT m_hFont = nullptr;
     HIMAGELIST m_hSmallImages = nullptr;
     HIMAGELIST m_hNormalImages = nullptr;
-    int m_nTop = 0;
+    int m_nTop = 0;                     // the first line shown
+    int m_nListColumnWidth = 0;         // list view's, set by LVM_SETCOLUMNWIDTH; 0: the widest item's
     int m_nAnchor = -1;                 // where a Shift range starts
     int m_nPressedColumn = -1;          // the header pressed, until the button goes up
     int m_nSizingColumn = -1;           // the column whose divider is dragged

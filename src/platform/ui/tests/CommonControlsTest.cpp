@@ -75,6 +75,9 @@ protected:
             const auto* pTree = reinterpret_cast<const NMTREEVIEW*>(lParam);
             note = {pHdr->code, static_cast<int>(pTree->itemNew.lParam), static_cast<int>(pTree->action),
                     static_cast<UINT>(pTree->itemOld.lParam), pTree->itemNew.state & (TVIS_SELECTED | TVIS_EXPANDED)};
+        } else if (pHdr->code == HDN_BEGINTRACK || pHdr->code == HDN_TRACK || pHdr->code == HDN_ENDTRACK) {
+            const auto* pHeader = reinterpret_cast<const NMHEADER*>(lParam);
+            note = {pHdr->code, pHeader->iItem, pHeader->pitem->cxy, static_cast<UINT>(pHdr->idFrom), 0};
         } else if (pHdr->code == UDN_DELTAPOS) {
             const auto* pUpDown = reinterpret_cast<const NMUPDOWN*>(lParam);
             note = {pHdr->code, pUpDown->iPos, pUpDown->iDelta, 0, 0};
@@ -239,6 +242,102 @@ TEST_F(CommonControls, ListHeaderClickNotifiesTheColumnAndDoubleClickTheItem)
     EXPECT_EQ(100, list.GetColumnWidth(1));
     for (const CNote& note : m_parent.m_notes)
         EXPECT_NE(LVN_COLUMNCLICK, note.nCode);
+    // The header told the parent as the column was sized (column, width, the header's id 0).
+    EXPECT_EQ((std::vector<CNote>{{HDN_BEGINTRACK, 0, 100, 0, 0}, {HDN_TRACK, 0, 140, 0, 0}, {HDN_ENDTRACK, 0, 140, 0, 0}}),
+              m_parent.m_notes);
+
+    // A parent that refuses the drag keeps the width.
+    m_parent.m_notes.clear();
+    m_parent.m_nRefuse = HDN_BEGINTRACK;
+    QTest::mousePress(pWidget, Qt::LeftButton, Qt::NoModifier, QPoint(141, 5));
+    QTest::mouseMove(pWidget, QPoint(171, 6));
+    QTest::mouseRelease(pWidget, Qt::LeftButton, Qt::NoModifier, QPoint(171, 6));
+    PumpUiEvents();
+    EXPECT_EQ(140, list.GetColumnWidth(0));
+    const std::vector<UINT> codes = m_parent.Codes();
+    ASSERT_FALSE(codes.empty());
+    EXPECT_EQ(HDN_BEGINTRACK, codes.front());
+    EXPECT_EQ(codes.end(), std::find(codes.begin(), codes.end(), HDN_TRACK));
+    EXPECT_EQ(codes.end(), std::find(codes.begin(), codes.end(), HDN_ENDTRACK));
+}
+
+// The icon views lay items out across rows, the list view down columns; each draws its image
+// list's picture and the label, and clicks and arrow keys find the items where they are drawn.
+TEST_F(CommonControls, IconSmallIconAndListViewsPlaceDrawAndFindTheirItems)
+{
+    constexpr COLORREF kBlue = RGB(0, 0, 200);
+    struct CViewCase
+    {
+        const char* szName;
+        DWORD dwView;
+        int cxImage;
+        CSize offNext;      // where item 1 lies from item 0: (1, 0) to the right, (0, 1) below
+        int nKey;           // the arrow that moves from item 1 to item 2
+    };
+    const CViewCase cases[] = {
+        {"icons", LVS_ICON, 32, CSize(1, 0), Qt::Key_Right},
+        {"small icons", LVS_SMALLICON, 16, CSize(1, 0), Qt::Key_Right},
+        {"list", LVS_LIST, 16, CSize(0, 1), Qt::Key_Down},
+    };
+    for (const CViewCase& c : cases) {
+        SCOPED_TRACE(c.szName);
+        CClientDC screen(&m_parent);
+        CDC memDC;
+        memDC.CreateCompatibleDC(&screen);
+        CBitmap image;
+        image.CreateCompatibleBitmap(&screen, c.cxImage, c.cxImage);
+        CBitmap* pOld = memDC.SelectObject(&image);
+        memDC.FillSolidRect(0, 0, c.cxImage, c.cxImage, kBlue);
+        memDC.SelectObject(pOld);
+        CImageList images;
+        ASSERT_TRUE(images.Create(c.cxImage, c.cxImage, ILC_COLOR24, 1, 1));
+        images.Add(&image, CLR_NONE);
+
+        CListCtrl list;
+        ASSERT_TRUE(list.Create(kChild | c.dwView, CRect(0, 0, 200, 100), &m_parent, IDC_CTRL));
+        list.SetImageList(&images, c.dwView == LVS_ICON ? LVSIL_NORMAL : LVSIL_SMALL);
+        for (int n = 0; n < 8; ++n)
+            list.InsertItem(n, std::string(1, static_cast<char>('a' + n)).c_str(), 0);
+        PumpUiEvents();
+
+        CRect rcFirst;
+        CRect rcNext;
+        list.GetItemRect(0, &rcFirst, LVIR_BOUNDS);
+        list.GetItemRect(1, &rcNext, LVIR_BOUNDS);
+        EXPECT_EQ(rcFirst.TopLeft() + CSize(c.offNext.cx * rcFirst.Width(), c.offNext.cy * rcFirst.Height()), rcNext.TopLeft());
+        // The next line starts beside (list) or under (icons) the first item.
+        const int nPerLine = c.dwView == LVS_LIST ? 100 / rcFirst.Height() : 200 / rcFirst.Width();
+        CRect rcNextLine;
+        list.GetItemRect(nPerLine, &rcNextLine, LVIR_BOUNDS);
+        EXPECT_EQ(c.dwView == LVS_LIST ? CPoint(rcFirst.right, rcFirst.top) : CPoint(rcFirst.left, rcFirst.bottom),
+                  rcNextLine.TopLeft());
+
+        CRect rcIcon;
+        CRect rcLabel;
+        list.GetItemRect(0, &rcIcon, LVIR_ICON);
+        list.GetItemRect(0, &rcLabel, LVIR_LABEL);
+        list.UpdateWindow();
+        {
+            CClientDC dc(&list);
+            EXPECT_EQ(kBlue, dc.GetPixel(rcIcon.left + c.cxImage / 2, rcIcon.top + c.cxImage / 2));
+            int nText = 0;
+            for (int y = rcLabel.top; y < rcLabel.bottom; ++y) {
+                for (int x = rcLabel.left; x < rcLabel.right; ++x)
+                    nText += dc.GetPixel(x, y) == GetSysColor(COLOR_WINDOWTEXT) ? 1 : 0;
+            }
+            EXPECT_GT(nText, 0);
+        }
+
+        list.GetItemRect(1, &rcLabel, LVIR_LABEL);
+        EXPECT_EQ(1, list.HitTest(rcLabel.CenterPoint()));
+        QTest::mouseClick(list.GetSafeWidget(), Qt::LeftButton, Qt::NoModifier, QPoint(rcLabel.CenterPoint().x, rcLabel.CenterPoint().y));
+        PumpUiEvents();
+        EXPECT_EQ(1, list.GetNextItem(-1, LVNI_SELECTED));
+        QTest::keyClick(list.GetSafeWidget(), static_cast<Qt::Key>(c.nKey));
+        PumpUiEvents();
+        EXPECT_EQ(2, list.GetNextItem(-1, LVNI_SELECTED));
+        list.DestroyWindow();
+    }
 }
 
 TEST_F(CommonControls, ListLabelEditAsksTheParentAndTakesTheTextItAccepts)
