@@ -68,6 +68,7 @@ void RegisterShellResources()
         {IDS_ENGINE_AUDIO_MEMORY, "Audio engine is out of memory."},
         {IDS_ENGINE_AUDIO_HARDWARE, "Audio hardware failed to initalize."},
         {IDS_ENGINE_UNKNOWN, "Unknown error in sequencer DLL."},
+        {IDS_NOT_INSTALLED, "Tonvale is not properly installed.  Please reinstall it using your original CD."},
     };
     GetResources().RegisterStrings("shell", kStrings);
 }

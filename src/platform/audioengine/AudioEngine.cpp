@@ -1,5 +1,6 @@
 #include "platform/audioengine/AudioEngine.h"
 
+#include <atomic>
 #include <mutex>
 #include <new>
 
@@ -8,6 +9,8 @@
 #include "platform/audioengine/AudTransport.h"
 
 namespace {
+
+std::atomic<int> g_nTimeCriticalLatency{0};
 
 // The null device this build offers in place of audio hardware.
 constexpr int kHardwareOutputs = 2;
@@ -30,6 +33,8 @@ public:
         *pnMsecPerBuffer = kMsecPerBuffer;
         return S_OK;
     }
+    void SetTimeCriticalLatency(int nMsec) override { g_nTimeCriticalLatency = nMsec; }
+    int GetTimeCriticalLatency() override { return g_nTimeCriticalLatency; }
 
 private:
     ~CNullAudConfig() override = default;
