@@ -298,7 +298,7 @@ TEST(CommandLineInfoExt, FindsTheProjectAndTheDefaultToolBarsSwitch)
         {{"-DefaultToolBars", "/home/anna/Song.wrk"}, true, "/home/anna/Song.wrk", true},
         {{"/defaulttoolbars"}, false, "", false},
         {{"Song.mid", "Other.mid"}, true, "Song.mid", false},
-        {{"/Automation", "/Song.mid"}, true, "/Song.mid", false},
+        {{"/Automation", "/songs/Song.mid"}, true, "/songs/Song.mid", false},
     };
     for (const CCase& c : kCases) {
         std::string strTrace = "tonvale";
