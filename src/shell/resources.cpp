@@ -85,6 +85,7 @@ void RegisterShellResources()
         {IDS_NORMAL_TEMPLATE_NAME, "Normal"},
         {IDS_TEMPLATE_PATTERN, "\\*.TPL"},
         {IDS_EXT_PANEL, ".ZentrickPanelorix"},
+        {IDS_NOT_INSTALLED, "Tonvale is not properly installed.  Please reinstall it using your original CD."},
     };
     GetResources().RegisterStrings("shell", kStrings);
 }

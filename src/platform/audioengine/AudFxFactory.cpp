@@ -1,5 +1,6 @@
 #include "platform/audioengine/AudFxFactory.h"
 
+#include <atomic>
 #include <new>
 
 #include "platform/audioengine/AudFx.h"
@@ -20,6 +21,12 @@ public:
         *ppMaster = new (std::nothrow) CAudFxMaster;
         return *ppMaster ? S_OK : E_OUTOFMEMORY;
     }
+
+    void SetOptionValue(int nValue) override { m_nOptionValue = nValue; }
+    int GetOptionValue() override { return m_nOptionValue; }
+
+private:
+    std::atomic<int> m_nOptionValue{0};
 };
 
 }   // namespace

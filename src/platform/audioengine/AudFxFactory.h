@@ -21,6 +21,9 @@ struct IFxFactory : IUnknown
     virtual HRESULT CreateFxLoop(IFxLoop** ppLoop) = 0;
     // A master with an empty chain; as CreateFxLoop.
     virtual HRESULT CreateFxMaster(IFxMaster** ppMaster) = 0;
+    // The option value the application sets at start-up; kept for the process, 0 until set.
+    virtual void SetOptionValue(int nValue) = 0;
+    virtual int GetOptionValue() = 0;
 
 protected:
     ~IFxFactory() = default;

@@ -1,5 +1,6 @@
 #include "platform/audioengine/AudioEngine.h"
 
+#include <atomic>
 #include <mutex>
 #include <new>
 
@@ -8,6 +9,8 @@
 #include "platform/audioengine/AudTransport.h"
 
 namespace {
+
+std::atomic<int> g_nTimeCriticalLatency{0};
 
 constexpr int kOutputBuffers = 2;
 
@@ -28,6 +31,8 @@ public:
         *pnMsecPerBuffer = CAudStreamer::Get().GetMsecPerBuffer();
         return S_OK;
     }
+    void SetTimeCriticalLatency(int nMsec) override { g_nTimeCriticalLatency = nMsec; }
+    int GetTimeCriticalLatency() override { return g_nTimeCriticalLatency; }
 
 private:
     ~CDeviceAudConfig() override = default;

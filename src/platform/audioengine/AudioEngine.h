@@ -45,6 +45,10 @@ struct IAudConfig : IUnknown
     virtual int GetVirtualBusCount() = 0;
     // The number of output buffers and the milliseconds per buffer of the current device.
     virtual HRESULT GetBufferFigures(int* pnBuffers, int* pnMsecPerBuffer) = 0;
+    // The time-critical latency in milliseconds that the application sets at start-up; one
+    // value for the process, 0 until set.
+    virtual void SetTimeCriticalLatency(int nMsec) = 0;
+    virtual int GetTimeCriticalLatency() = 0;
 
 protected:
     ~IAudConfig() = default;

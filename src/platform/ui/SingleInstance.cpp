@@ -71,6 +71,26 @@ void CSingleInstance::SetCommandLineHandler(std::function<void(const CString& st
 
 BOOL CSingleInstance::Acquire(LPCTSTR pszCommandLine)
 {
+    if (TryAcquire())
+        return TRUE;
+    QLocalSocket socket;
+    const QString socketName = SocketName(GetConfigFolder());
+    for (int nAttempt = 0; nAttempt < kConnectAttempts; ++nAttempt) {
+        socket.connectToServer(socketName);
+        if (socket.waitForConnected(kWaitMs))
+            break;
+        socket.abort();
+    }
+    if (socket.state() == QLocalSocket::ConnectedState) {
+        socket.write(QByteArray(pszCommandLine ? pszCommandLine : ""));
+        socket.waitForBytesWritten(kWaitMs * 10);
+        socket.disconnectFromServer();
+    }
+    return FALSE;
+}
+
+BOOL CSingleInstance::TryAcquire()
+{
     if (m_pState->pLock)
         return TRUE;
     const std::string folder = GetConfigFolder();
@@ -78,21 +98,8 @@ BOOL CSingleInstance::Acquire(LPCTSTR pszCommandLine)
     auto pLock = std::make_unique<QLockFile>(QString::fromStdString(folder + "/tonvale.lock"));
     // Only a live owner counts; a lock's age never makes it stale.
     pLock->setStaleLockTime(0);
-    if (!pLock->tryLock(0)) {
-        QLocalSocket socket;
-        for (int nAttempt = 0; nAttempt < kConnectAttempts; ++nAttempt) {
-            socket.connectToServer(socketName);
-            if (socket.waitForConnected(kWaitMs))
-                break;
-            socket.abort();
-        }
-        if (socket.state() == QLocalSocket::ConnectedState) {
-            socket.write(QByteArray(pszCommandLine ? pszCommandLine : ""));
-            socket.waitForBytesWritten(kWaitMs * 10);
-            socket.disconnectFromServer();
-        }
+    if (!pLock->tryLock(0))
         return FALSE;
-    }
 
     // The lock is ours, so a socket file left there belongs to a process that has gone.
     QLocalServer::removeServer(socketName);

@@ -24,6 +24,9 @@ public:
     // FALSE when another start holds it: pszCommandLine was sent to that one (as far as it
     // could be reached) and this one should exit.
     BOOL Acquire(LPCTSTR pszCommandLine);
+    // As Acquire, but a start held by another is left alone: FALSE without a word to it. For a
+    // program that may run beside another.
+    BOOL TryAcquire();
     // Runs with each later start's command line, after the main window came to the front.
     void SetCommandLineHandler(std::function<void(const CString& strCommandLine)> handler);
 

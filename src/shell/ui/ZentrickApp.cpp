@@ -13,6 +13,7 @@
 #include "foundation/HighResClock.h"
 #include "foundation/RegKey.h"
 #include "foundation/ThreadMsg.h"
+#include "instruments/InstrMgrHost.h"
 #include "model/CallbackTimers.h"
 #include "model/Seq.h"
 #include "platform/base/MessageBox.h"
@@ -23,8 +24,10 @@
 #include "shell/ui/AppAudition.h"
 #include "shell/ui/AppServices.h"
 #include "shell/ui/AppSettings.h"
+#include "shell/ui/CommandLineInfoExt.h"
 #include "shell/ui/FileCommands.h"
 #include "shell/ui/FileOpenDlg.h"
+#include "shell/ui/InstrMgrHostApp.h"
 #include "shell/ui/MainFrame.h"
 #include "shell/ui/NewProject.h"
 #include "shell/ui/RecentFileList.h"
@@ -117,12 +120,12 @@ BOOL CZentrickApp::InitApplication()
     CString strCommandLine;
     for (const CString& strArg : m_args)
         strCommandLine += (strCommandLine.IsEmpty() ? "" : " ") + strArg;
-    m_pSingleInstance = std::make_unique<CSingleInstance>();
-    if (!m_pSingleInstance->Acquire(strCommandLine))
+    if (!AcquireSingleInstance(strCommandLine))
         return FALSE;
 
     SetRegistryKey(GetRegistryProductKey());
     m_pszProfileName = GetProfileVersionName();
+    ReadInstallFolders();
 
     const CRegKey machine("", FALSE, kHiveLocalMachine);
     CString strLanguage;
@@ -137,6 +140,9 @@ BOOL CZentrickApp::InitApplication()
     m_nCharSet = m_nLanguage == 1 ? 128 : 0;
     m_bCopyrightNotice = m_nLanguage == 1;
     g_bMultiColMenus = CRegKey("", FALSE, kHiveCurrentUser).GetInt("MultiCol Menus", 1) != 0;
+    ParseCommandLine();
+    if (!InitPlugInManagers())
+        return FALSE;
     // The view framework initialises every registered view kind as it takes the registry.
     if (!SetViewFactoryRegistry(&m_viewKinds))
         return FALSE;
@@ -147,6 +153,8 @@ BOOL CZentrickApp::InitApplication()
 BOOL CZentrickApp::StartEngine()
 {
     CRegKey machine("", TRUE, kHiveLocalMachine);
+    if (!SetUpFirstStart(machine))
+        return FALSE;
     int nCore = machine.GetInt("Core", 0);
     if (nCore != 0 && nCore != 16 && nCore != 32 && nCore != 2000)
         nCore = 32;
@@ -180,6 +188,8 @@ BOOL CZentrickApp::StartEngine()
         return FALSE;
     }
     m_bEngineStarted = true;
+    TuneAudioEngine(machine);
+    SetInstrMgrHost(&GetInstrMgrHostApp());
     // Edits of a playing song pause the engine's own transport; the event filter reads the
     // meters of the song the user is working in.
     InstallEngineEditTransport();
@@ -200,21 +210,26 @@ BOOL CZentrickApp::InitInstance()
     if (!InitViewFactories())
         return FALSE;
     m_bViewKindsStarted = true;
+    if (!EnumeratePlugIns())
+        return FALSE;
 
     auto* pMainFrame = new CMainFrame;
     if (!pMainFrame->LoadFrame(IDR_MAINFRAME))
         return FALSE;
     m_pMainWnd = pMainFrame;
 
-    // The command line's first argument is a project to open; without one, a new project.
-    if (!m_args.empty()) {
-        if (!OpenDocumentFile(m_args.front()))
+    // The command line's project to open; without one, a new project.
+    const CCommandLineInfoExt cmdInfo = ParseCommandLine();
+    if (cmdInfo.m_nShellCommand == CCommandLineInfoExt::FileOpen) {
+        if (!OpenDocumentFile(cmdInfo.m_strFileName))
             return FALSE;
     } else if (!OnFileNew()) {
         return FALSE;
     }
     pMainFrame->RestorePlacement();
     pMainFrame->UpdateWindow();
+    if (cmdInfo.IsPlainStart())
+        ShowStartupDialogs();
 
     SetSingleDocMode(TRUE);
     return TRUE;
@@ -228,9 +243,11 @@ int CZentrickApp::ExitInstance()
         RemoveRecordedEnvelopeWriter();
         RemoveAppAudition();
         RemoveEngineEditTransport();
+        SetInstrMgrHost(nullptr);
         StopSequencerEngine();
         m_bEngineStarted = false;
     }
+    ShutDownPlugInManagers();
     if (m_bViewKindsStarted) {
         ExitViewFactories();
         m_bViewKindsStarted = false;

@@ -14,7 +14,9 @@
 #include "uikit/ui/AppViewFactory.h"
 
 class CCmdUI;
+class CCommandLineInfoExt;
 class CMainFrame;
+class CRegKeyBase;
 class CSingleInstance;
 class CZentrickDoc;
 
@@ -88,8 +90,25 @@ public:
     int m_nLanguage = 0;
     BYTE m_nCharSet = 0;
 
+    // Start-up and shut-down steps (AppStartup.cpp).
+    CString m_strInstallFolder;        // the shared install folder, without a trailing separator
+    CString m_strHelpPath;             // the help file beside the program
+    bool m_bDefaultToolBars = false;   // the command line asked for the default tool bar layout
+
 private:
     BOOL StartEngine();
+    // Start-up and shut-down steps (AppStartup.cpp).
+    BOOL AcquireSingleInstance(const CString& strCommandLine);
+    void ReadInstallFolders();
+    // The first start of an installation: settings migration marker and the audio folders.
+    BOOL SetUpFirstStart(CRegKeyBase& machine);
+    void TuneAudioEngine(const CRegKeyBase& machine);
+    CCommandLineInfoExt ParseCommandLine();
+    BOOL InitPlugInManagers();
+    BOOL EnumeratePlugIns();
+    void ShutDownPlugInManagers();
+    void ShowStartupDialogs();
+    void WarnAboutMissingMidiPorts();
     void ReadSettings();
     // A new project from the start-up template when there is one; FALSE when none was made.
     BOOL OnFileNew();
@@ -98,6 +117,7 @@ private:
     std::unique_ptr<CSingleInstance> m_pSingleInstance;
     std::vector<CString> m_args;
     bool m_bEngineStarted = false;
+    int m_nPlugInManagersStarted = 0;   // managers initialised, in their order
     // The view kinds, by the command that opens each one's view.
     CViewFactoryRegistry m_viewKinds;
     bool m_bViewKindsStarted = false;   // InitViewFactories ran; ExitViewFactories is owed

@@ -31,6 +31,23 @@ TEST_F(UiTest, ASecondStartHandsItsCommandLineToTheFirstAndExits)
     EXPECT_EQ(std::vector<CString>{"tonvale \"/музыка/песня.wrk\""}, received);
 }
 
+// A start that may run beside another takes a free lock but says nothing to a live holder.
+TEST_F(UiTest, TryAcquireLeavesAHeldLockAndItsHolderAlone)
+{
+    std::vector<CString> received;
+    {
+        CSingleInstance first;
+        first.SetCommandLineHandler([&](const CString& strCommandLine) { received.push_back(strCommandLine); });
+        ASSERT_TRUE(first.TryAcquire());
+        CSingleInstance second;
+        EXPECT_FALSE(second.TryAcquire());
+        PumpUiEvents();
+    }
+    EXPECT_TRUE(received.empty());
+    CSingleInstance third;
+    EXPECT_TRUE(third.TryAcquire()) << "the lock goes with its holder";
+}
+
 // A crashed process leaves its lock file (and socket) behind; its process id names no process.
 TEST_F(UiTest, ALockLeftByAProcessThatHasGoneDoesNotBlockAStart)
 {

@@ -1,0 +1,29 @@
+#include "shell/ui/StartupSeams.h"
+
+namespace {
+
+const CPlugInManagerSteps* g_plugInManagers[kPlugInManagerCount] = {};
+const CStartupDialogs* g_pStartupDialogs = nullptr;
+
+} // namespace
+
+void SetPlugInManagerSteps(int nManager, const CPlugInManagerSteps* pSteps)
+{
+    if (nManager >= 0 && nManager < kPlugInManagerCount)
+        g_plugInManagers[nManager] = pSteps;
+}
+
+const CPlugInManagerSteps* GetPlugInManagerSteps(int nManager)
+{
+    return nManager >= 0 && nManager < kPlugInManagerCount ? g_plugInManagers[nManager] : nullptr;
+}
+
+void SetStartupDialogs(const CStartupDialogs* pDialogs)
+{
+    g_pStartupDialogs = pDialogs;
+}
+
+const CStartupDialogs* GetStartupDialogs()
+{
+    return g_pStartupDialogs;
+}
