@@ -296,6 +296,28 @@ TEST_F(SystemMenu, AnAddedCaptionButtonSendsItsMessageAndAnswersItsHitCode)
     EXPECT_EQ(HTCAPTION, HitTest(pChild, ButtonCentre(pChild, 3)));
 }
 
+TEST_F(SystemMenu, MoveAndSizeTrackTheKeyboard)
+{
+    CMDIChildWnd* pChild = Open("child");
+    ASSERT_NE(nullptr, pChild);
+    QMdiSubWindow* pSub = Sub(pChild);
+    const QRect before = pSub->geometry();
+    struct CCase { const char* szName; UINT nCommand; QRect expected; };
+    const CCase kCases[] = {
+        {"move", SC_MOVE, before.translated(10, 0)},
+        {"size", SC_SIZE, before.translated(10, 0).adjusted(0, 0, 10, 0)},
+    };
+    for (const CCase& c : kCases) {
+        SCOPED_TRACE(c.szName);
+        pChild->SendMessage(WM_SYSCOMMAND, c.nCommand);
+        QTest::keyClick(pSub, Qt::Key_Right);
+        QTest::keyClick(pSub, Qt::Key_Right);
+        QTest::keyClick(pSub, Qt::Key_Return);
+        PumpUiEvents();
+        EXPECT_EQ(c.expected, pSub->geometry());
+    }
+}
+
 TEST_F(SystemMenu, TheSystemMenuHoldsTheStandardItemsAndTheProgramsOwn)
 {
     CMDIChildWnd* pChild = Open("child");
