@@ -14,6 +14,7 @@
 #include "platform/ui/CDocument.h"
 #include "platform/ui/CView.h"
 #include "platform/ui/CWinThread.h"
+#include "platform/ui/MdiCaption.h"
 #include "platform/ui/MenuData.h"
 #include "platform/ui/ModalLoop.h"
 
@@ -235,6 +236,7 @@ BOOL CFrameWnd::OnCmdMsg(UINT nID, int nCode, void* pExtra, AFX_CMDHANDLERINFO* 
 
 BOOL CFrameWnd::PreTranslateMessage(MSG* pMsg)
 {
+    NoteMenuKey(*pMsg);
     if (pMsg->message >= WM_KEYFIRST && pMsg->message <= WM_KEYLAST && m_hAccelTable)
         return TranslateAccelerator(m_hWnd, m_hAccelTable, pMsg);
     return FALSE;
@@ -320,6 +322,9 @@ LRESULT CFrameWnd::WindowProc(UINT message, WPARAM wParam, LPARAM lParam)
             SetMessageText(static_cast<UINT>(wParam));
         return 0;
     case WM_INITMENUPOPUP:
+        // The system menu is the window's own: its items are not routed.
+        if (HIWORD(lParam))
+            break;
         CCmdUI::UpdateMenu(CMenu::FromHandle(reinterpret_cast<HMENU>(wParam)), this, TRUE);
         return 0;
     default:

@@ -9,8 +9,10 @@
 #include "platform/ui/CDocument.h"
 #include "platform/ui/CView.h"
 #include "platform/ui/CWinThread.h"
+#include "platform/ui/MdiCaption.h"
 #include "platform/ui/ModalLoop.h"
 #include "platform/ui/PlacementInternal.h"
+#include "platform/ui/SystemMenu.h"
 #include "platform/ui/WndWidget.h"
 
 namespace {
@@ -197,6 +199,11 @@ CFrameWnd* CMDIFrameWnd::GetActiveFrame()
     return pActive ? static_cast<CFrameWnd*>(pActive) : this;
 }
 
+BOOL CMDIFrameWnd::PreTranslateMessage(MSG* pMsg)
+{
+    return CFrameWnd::PreTranslateMessage(pMsg) || TranslateMDISysAccel(m_hWndMDIClient, pMsg);
+}
+
 BOOL CMDIFrameWnd::OnCmdMsg(UINT nID, int nCode, void* pExtra, AFX_CMDHANDLERINFO* pHandlerInfo)
 {
     if (CMDIChildWnd* pActive = MDIGetActive(); pActive && pActive->OnCmdMsg(nID, nCode, pExtra, pHandlerInfo))
@@ -308,7 +315,7 @@ int CMDIChildWnd::OnCreate(LPCREATESTRUCT lpCreateStruct)
         return -1;
     QWidget* pWidget = GetSafeWidget();
     const QRect rect = pWidget->geometry();
-    QMdiSubWindow* pSub = pClient->m_pArea->addSubWindow(pWidget);
+    QMdiSubWindow* pSub = pClient->m_pArea->addSubWindow(CreateCaptionSubWindow(pWidget, m_hWnd));
     pSub->setWindowTitle(pWidget->windowTitle());
     pSub->setGeometry(rect.x(), rect.y(), rect.width(), rect.height());
     TrackNormalGeometry(pSub);
@@ -346,6 +353,7 @@ LRESULT CMDIChildWnd::WindowProc(UINT message, WPARAM wParam, LPARAM lParam)
 {
     if (message == WM_MDIACTIVATE) {
         const auto hActivate = reinterpret_cast<HWND>(lParam);
+        SetCaptionActive(m_hWnd, hActivate == m_hWnd);
         OnMDIActivate(hActivate == m_hWnd, FromHandle(hActivate), FromHandle(reinterpret_cast<HWND>(wParam)));
         return 0;
     }

@@ -30,6 +30,8 @@ public:
     void MDITile(int nType = static_cast<int>(MDITILE_HORIZONTAL));
 
     CFrameWnd* GetActiveFrame() override;
+    // After the accelerators, Ctrl+F4 and Ctrl+F6 become system commands of the active child.
+    BOOL PreTranslateMessage(MSG* pMsg) override;
     BOOL OnCmdMsg(UINT nID, int nCode, void* pExtra, AFX_CMDHANDLERINFO* pHandlerInfo) override;
     void RecalcLayout(BOOL bNotify = TRUE) override;
 

@@ -24,6 +24,7 @@
 #include "platform/ui/DragListBox.h"
 #include "platform/ui/GdiData.h"
 #include "platform/ui/HandleTable.h"
+#include "platform/ui/MdiCaption.h"
 #include "platform/ui/ScrollBarImpl.h"
 #include "platform/ui/SystemMetrics.h"
 #include "platform/ui/Surface.h"
@@ -1056,8 +1057,14 @@ LRESULT CWnd::DefWindowProc(UINT message, WPARAM wParam, LPARAM lParam)
             return pParent->SendMessage(message, wParam, lParam);
         return 0;
     case WM_SETCURSOR:
-    case WM_NCHITTEST:
         return DefaultCursorMessage(m_hWnd, message, wParam, lParam);
+    // The system keys and commands, and the hit test of the layer's captions (SystemMenu.cpp).
+    case WM_NCHITTEST:
+    case WM_SYSKEYDOWN:
+    case WM_SYSKEYUP:
+    case WM_SYSCHAR:
+    case WM_SYSCOMMAND:
+        return DefSystemMessage(this, message, wParam, lParam);
     default:
         return 0;
     }

@@ -21,6 +21,7 @@
 class CDC;
 class CFont;
 class CFrameWnd;
+class CMenu;
 class CRgn;
 class CScrollBar;
 class CWndWidget;
@@ -186,6 +187,11 @@ public:
     static const MSG* GetCurrentMessage();
     // Runs DefWindowProc on the message being handled.
     LRESULT Default();
+
+    // --- System menu (SystemMenu.cpp) ---
+    // The window's system menu, made with the standard items on first use; the program may
+    // change it. bRevert goes back to the standard menu and answers null.
+    CMenu* GetSystemMenu(BOOL bRevert) const;
 
 protected:
     virtual BOOL PreCreateWindow(CREATESTRUCT& cs);

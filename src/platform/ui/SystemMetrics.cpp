@@ -47,7 +47,7 @@ constexpr std::pair<int, int> kMetrics[] = {
     {SM_CYCURSOR, 32}, {SM_CYMENU, 19}, {SM_CYVSCROLL, 16}, {SM_CXHSCROLL, 16},
     {SM_CXFRAME, 4}, {SM_CYFRAME, 4}, {SM_CXDOUBLECLK, 4}, {SM_CYDOUBLECLK, 4},
     {SM_CXEDGE, 2}, {SM_CYEDGE, 2}, {SM_CXSMICON, 16}, {SM_CYSMICON, 16},
-    {SM_CXDRAG, 4}, {SM_CYDRAG, 4},
+    {SM_CXDRAG, 4}, {SM_CYDRAG, 4}, {SM_CXSIZE, 18}, {SM_CYSIZE, 18},
 };
 
 } // namespace

@@ -2,9 +2,14 @@
 
 #include <set>
 
+#include "foundation/ui/MappedBitmap.h"
+#include "platform/resources/Resources.h"
 #include "platform/ui/CCmdUI.h"
 #include "platform/ui/CDocument.h"
 #include "platform/ui/CView.h"
+#include "platform/ui/SystemMenu.h"
+#include "platform/ui/SystemMetrics.h"
+#include "shell/ui/MenuPruning.h"
 #include "shell/ui/ViewFrameSwitch.h"
 #include "uikit/ui/AppView.h"
 
@@ -26,10 +31,85 @@ CDocument* DocumentOf(CWnd* pFrameWnd)
     return pView ? pView->GetDocument() : nullptr;
 }
 
+CString ResourceString(UINT nId)
+{
+    const std::string* pString = GetResources().FindString(nId);
+    return pString ? CString(pString->c_str()) : CString();
+}
+
 } // namespace
+
+UINT LockBitmapId(BOOL bLocked, int nCaptionButtonWidth)
+{
+    if (nCaptionButtonWidth - 2 <= 16)
+        return bLocked ? IDB_LOCKED_SMALL : IDB_UNLOCKED_SMALL;
+    return bLocked ? IDB_LOCKED_LARGE : IDB_UNLOCKED_LARGE;
+}
 
 CChildFrame::CChildFrame(BOOL bCanFloat) : m_bCanFloat(bCanFloat)
 {
+}
+
+BOOL CChildFrame::LoadFrame(UINT nIDResource, DWORD dwDefaultStyle, CWnd* pParentWnd, CCreateContext* pContext)
+{
+    if (!CMDIChildWnd::LoadFrame(nIDResource, dwDefaultStyle, pParentWnd, pContext))
+        return FALSE;
+    CMenu* pSysMenu = GetSystemMenu(FALSE);
+    if (!pSysMenu)
+        return TRUE;
+    if (m_bCanFloat) {
+        pSysMenu->AppendMenu(MF_SEPARATOR);
+        pSysMenu->AppendMenu(MF_STRING, SC_FLOATFRAME, ResourceString(IDS_FLOAT_FRAME));
+    }
+    if (HasLockButton()) {
+        // The float item's separator serves both.
+        if (!m_bCanFloat)
+            pSysMenu->AppendMenu(MF_SEPARATOR);
+        pSysMenu->AppendMenu(MF_STRING | (IsLocked() ? MF_CHECKED : MF_UNCHECKED), SC_LOCKCONTENTS,
+                             ResourceString(IDS_LOCK_CONTENTS));
+    }
+    PruneMenu(pSysMenu->GetSafeHmenu());
+    return TRUE;
+}
+
+void CChildFrame::InitialUpdateFrame(CDocument* pDoc, BOOL bMakeVisible)
+{
+    CMDIChildWnd::InitialUpdateFrame(pDoc, bMakeVisible);
+    UpdateCaption();
+}
+
+void CChildFrame::SetLocked(BOOL bLocked)
+{
+    CBaseAppMDIFrame::SetLocked(bLocked);
+    OnLockChanged();
+}
+
+BOOL CChildFrame::LoadFrameState(CFile* pFile)
+{
+    const BOOL bRead = CBaseAppMDIFrame::LoadFrameState(pFile);
+    OnLockChanged();
+    return bRead;
+}
+
+void CChildFrame::OnLockChanged()
+{
+    if (CMenu* pSysMenu = m_hWnd ? GetSystemMenu(FALSE) : nullptr)
+        pSysMenu->CheckMenuItem(SC_LOCKCONTENTS, MF_BYCOMMAND | (IsLocked() ? MF_CHECKED : MF_UNCHECKED));
+}
+
+void CChildFrame::UpdateCaption()
+{
+    CBaseAppView* pAppView = FindAppView(this);
+    CView* pView = pAppView ? pAppView->GetView() : nullptr;
+    CDocument* pDoc = pView ? pView->GetDocument() : nullptr;
+    if (!pDoc)
+        return;
+    CString strCaption = pDoc->GetTitle();
+    pAppView->GetCaption(strCaption);
+    CString strShown;
+    GetWindowText(strShown);
+    if (!(strShown == strCaption))
+        SetWindowText(strCaption);
 }
 
 BOOL CChildFrame::GetWindowPlacement(WINDOWPLACEMENT* pPlacement) const
@@ -72,6 +152,16 @@ LRESULT CChildFrame::WindowProc(UINT message, WPARAM wParam, LPARAM lParam)
     case WM_DESTROYREPLACEDFRAME:
         DestroyWindow();
         return 0;
+    case WM_INITMENUPOPUP:
+        if (HIWORD(lParam))
+            EnableMenuItem(reinterpret_cast<HMENU>(wParam), SC_FLOATFRAME, MF_BYCOMMAND | MF_ENABLED);
+        break;
+    case WM_IDLEUPDATECMDUI: {
+        // The caption follows the document's title after the frame's own idle work.
+        const LRESULT lResult = CMDIChildWnd::WindowProc(message, wParam, lParam);
+        UpdateCaption();
+        return lResult;
+    }
     default:
         break;
     }
@@ -95,6 +185,35 @@ CLockingChildFrame::CLockingChildFrame(BOOL bCanFloat) : CChildFrame(bCanFloat)
 {
     AddCommand(ID_LOCK_CONTENTS, [this] { SetLocked(!IsLocked()); });
     AddUpdateCommandUI(ID_LOCK_CONTENTS, [this](CCmdUI* pCmdUI) { pCmdUI->SetCheck(IsLocked()); });
+}
+
+BOOL CLockingChildFrame::LoadFrame(UINT nIDResource, DWORD dwDefaultStyle, CWnd* pParentWnd, CCreateContext* pContext)
+{
+    if (!CChildFrame::LoadFrame(nIDResource, dwDefaultStyle, pParentWnd, pContext))
+        return FALSE;
+    // The bitmaps take the button colours.
+    const int cxButton = GetSystemMetrics(SM_CXSIZE);
+    for (const BOOL bLocked : {TRUE, FALSE}) {
+        CBitmap& bitmap = bLocked ? m_bmpLocked : m_bmpUnlocked;
+        bitmap.DeleteObject();
+        bitmap.Attach(LoadMappedBitmap(nullptr, LockBitmapId(bLocked, cxButton), FALSE, COLOR_BTNTEXT,
+                                       COLOR_BTNSHADOW, COLOR_BTNFACE, COLOR_BTNHIGHLIGHT));
+    }
+    CAPTIONBUTTON button;
+    button.nHitCode = HTLOCKBUTTON;
+    button.nPosition = kLockButtonPosition;
+    button.hBitmap = IsLocked() ? m_bmpLocked : m_bmpUnlocked;
+    button.message = WM_SYSCOMMAND;
+    button.wParam = SC_LOCKCONTENTS;
+    AddCaptionButton(this, button);
+    return TRUE;
+}
+
+void CLockingChildFrame::OnLockChanged()
+{
+    CChildFrame::OnLockChanged();
+    if (m_hWnd)
+        SetCaptionButtonBitmap(this, HTLOCKBUTTON, IsLocked() ? m_bmpLocked : m_bmpUnlocked);
 }
 
 void RegisterActiveDocumentSink(CChildFrame::IAdviseSink* pSink)

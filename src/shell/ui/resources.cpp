@@ -1,8 +1,11 @@
 #include "shell/ui/resources.h"
 
+#include <array>
+
 #include "platform/resources/MenuResources.h"
 #include "platform/resources/Resources.h"
 #include "shell/resources.h"
+#include "shell/ui/ChildFrame.h"
 #include "shell/ui/FileNewDlg.h"
 #include "shell/ui/MainFrame.h"
 #include "shell/ui/RecentFileList.h"
@@ -34,6 +37,8 @@ void RegisterShellUiResources()
         {ID_APP_EXIT, "Завершить работу программы\nВыход"},
         {ID_FILE_NEW_FROM_TEMPLATE, "Создать проект по шаблону\nПо шаблону"},
         {ID_FILE_MRU_FILE1, "Открыть этот проект"},
+        {IDS_FLOAT_FRAME, "Включить плавающий"},
+        {IDS_LOCK_CONTENTS, "Замкнуть содержание"},
     };
     GetResources().RegisterStrings("shell", kStrings);
 
@@ -68,4 +73,80 @@ void RegisterShellUiResources()
                             MenuItem("В&ыход", ID_APP_EXIT)}),
     };
     GetResources().RegisterMenu("shell", IDR_PROJECT, projectMenu);
+
+    // The lock button's pictures: black, dark grey, light grey (the face) and white take the
+    // button colours when loaded.
+    constexpr std::array<COLORREF, 16> kLockColors = {RGB(0, 0, 0), RGB(128, 128, 128), RGB(192, 192, 192),
+                                                      RGB(255, 255, 255)};
+    static const CBitmapResource kBitmaps[] = {
+        {IDB_LOCKED_SMALL, 16, 14, kLockColors,
+            "2222222222222222"
+            "2222220000222222"
+            "2222202222022222"
+            "2222202222022222"
+            "2222202222022222"
+            "2222000000000222"
+            "2222033333310222"
+            "2222033303310222"
+            "2222033303310222"
+            "2222033333310222"
+            "2222011111110222"
+            "2222000000000222"
+            "2222222222222222"
+            "2222222222222222"},
+        {IDB_UNLOCKED_SMALL, 16, 14, kLockColors,
+            "2222220000222222"
+            "2222202222022222"
+            "2222202222022222"
+            "2222222222022222"
+            "2222222222022222"
+            "2222000000000222"
+            "2222033333310222"
+            "2222033303310222"
+            "2222033303310222"
+            "2222033333310222"
+            "2222011111110222"
+            "2222000000000222"
+            "2222222222222222"
+            "2222222222222222"},
+        {IDB_LOCKED_LARGE, 20, 18, kLockColors,
+            "22222222222222222222"
+            "22222222222222222222"
+            "22222222222222222222"
+            "22222222000022222222"
+            "22222220222202222222"
+            "22222220222202222222"
+            "22222220222202222222"
+            "22222200000000022222"
+            "22222203333331022222"
+            "22222203330331022222"
+            "22222203330331022222"
+            "22222203333331022222"
+            "22222201111111022222"
+            "22222200000000022222"
+            "22222222222222222222"
+            "22222222222222222222"
+            "22222222222222222222"
+            "22222222222222222222"},
+        {IDB_UNLOCKED_LARGE, 20, 18, kLockColors,
+            "22222222222222222222"
+            "22222222222222222222"
+            "22222222000022222222"
+            "22222220222202222222"
+            "22222220222202222222"
+            "22222222222202222222"
+            "22222222222202222222"
+            "22222200000000022222"
+            "22222203333331022222"
+            "22222203330331022222"
+            "22222203330331022222"
+            "22222203333331022222"
+            "22222201111111022222"
+            "22222200000000022222"
+            "22222222222222222222"
+            "22222222222222222222"
+            "22222222222222222222"
+            "22222222222222222222"},
+    };
+    GetResources().RegisterBitmaps("shell", kBitmaps);
 }

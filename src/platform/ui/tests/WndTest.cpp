@@ -8,6 +8,7 @@
 #include <string>
 
 #include "platform/ui/CDC.h"
+#include "platform/ui/SystemMenu.h"
 #include "platform/ui/tests/UiTestSupport.h"
 
 namespace {
@@ -270,8 +271,10 @@ TEST_F(Wnd, KeysBecomeVirtualKeysCharactersAndSystemKeys)
         {"pad digit", Qt::Key_5, Qt::KeypadModifier, "5",
          {{WM_KEYDOWN, VK_NUMPAD0 + 5, 1}, {WM_CHAR, '5', 1}, {WM_KEYUP, VK_NUMPAD0 + 5, kUp}}},
         {"alt letter", Qt::Key_X, Qt::AltModifier, "x",
-         {{WM_SYSKEYDOWN, 'X', 1 | kAlt}, {WM_SYSCHAR, 'x', 1 | kAlt}, {WM_SYSKEYUP, 'X', kUp | kAlt}}},
-        {"F10", Qt::Key_F10, Qt::NoModifier, "", {{WM_SYSKEYDOWN, VK_F10, 1}, {WM_SYSKEYUP, VK_F10, kUp}}},
+         {{WM_SYSKEYDOWN, 'X', 1 | kAlt}, {WM_SYSCHAR, 'x', 1 | kAlt}, {WM_SYSCOMMAND, SC_KEYMENU, 'x'},
+          {WM_SYSKEYUP, 'X', kUp | kAlt}}},
+        {"F10", Qt::Key_F10, Qt::NoModifier, "",
+         {{WM_SYSKEYDOWN, VK_F10, 1}, {WM_SYSKEYUP, VK_F10, kUp}, {WM_SYSCOMMAND, SC_KEYMENU, 0}}},
         {"tab stays a key", Qt::Key_Tab, Qt::NoModifier, "\t", {{WM_KEYDOWN, VK_TAB, 1}, {WM_CHAR, 9, 1}, {WM_KEYUP, VK_TAB, kUp}}},
     };
     CRecordingWnd wnd;
