@@ -1,8 +1,10 @@
 #include "shell/ui/FloatingFrame.h"
 
+#include "platform/ui/CView.h"
 #include "platform/ui/CWinThread.h"
 #include "platform/ui/SystemMetrics.h"
 #include "shell/ui/ChildFrame.h"
+#include "shell/ui/DocumentFrames.h"
 #include "uikit/ui/AppView.h"
 #include "shell/ui/MDIHost.h"
 #include "shell/ui/ViewFrameSwitch.h"
@@ -95,6 +97,13 @@ LRESULT CFloatingFrame::WindowProc(UINT message, WPARAM wParam, LPARAM lParam)
     if (message == WM_SYSCOMMAND && (wParam & 0xFFF0) == SC_LOCKCONTENTS) {
         SetLocked(!IsLocked());
         return 0;
+    }
+    if (message == WM_ACTIVATE && wParam != WA_INACTIVE) {
+        // The active project follows the floating window the user turns to.
+        CBaseAppView* pAppView = FindAppView(this);
+        CView* pView = pAppView ? pAppView->GetView() : GetActiveView();
+        if (pView)
+            ActivateDocumentFrame(pView->GetDocument());
     }
     if (message == WM_DESTROYREPLACEDFRAME) {
         DestroyWindow();

@@ -27,6 +27,7 @@
 #include "shell/ui/MainFrame.h"
 #include "shell/ui/NewProject.h"
 #include "shell/ui/RecordedEnvelopes.h"
+#include "shell/ui/ViewKinds.h"
 #include "shell/ui/ZentrickDoc.h"
 #include "shell/ui/ZentrickDocTemplate.h"
 #include "shell/resources.h"
@@ -131,7 +132,7 @@ BOOL CZentrickApp::InitApplication()
     m_bCopyrightNotice = m_nLanguage == 1;
     g_bMultiColMenus = CRegKey("", FALSE, kHiveCurrentUser).GetInt("MultiCol Menus", 1) != 0;
     // The view framework initialises every registered view kind as it takes the registry.
-    if (!SetViewFactoryRegistry(&m_viewKinds))
+    if (!RegisterViewKinds(m_viewKinds) || !SetViewFactoryRegistry(&m_viewKinds))
         return FALSE;
     SetFocusedViewTracksFn(&GetFocusedAppViewTracks);
     return TRUE;

@@ -23,6 +23,7 @@
 #include "shell/ui/AppServices.h"
 #include "shell/ui/FileSaveDlg.h"
 #include "shell/ui/NewProject.h"
+#include "uikit/ui/ViewState.h"
 
 namespace {
 
@@ -259,6 +260,8 @@ BOOL CZentrickDoc::OnOpenDocument(LPCTSTR lpszPathName)
     RebuildTrackDict();
     if (m_pSeq->GetClock() != CSeq::kClockAudio)
         m_pSeq->SetClock(CSeq::kClockInternal);
+    // The project's windows come back as they were saved; a damaged record keeps what it can.
+    RestoreWindowState(this);
     m_editingClock = CEditingClock();
     UpdateFileStats(m_pSeq, m_editingClock, FALSE, std::time(nullptr));
     ApplyModifiedFlag(FALSE);
@@ -368,6 +371,7 @@ BOOL CZentrickDoc::DoSave(LPCTSTR lpszPathName, BOOL bReplace)
                != IDOK)
         return FALSE;
     UpdateFileStats(m_pSeq, m_editingClock, IsModified(), std::time(nullptr));
+    SaveWindowState(this);
     BOOL bSaved;
     if (bBundle) {
         bSaved = SaveBundle(strTarget);
