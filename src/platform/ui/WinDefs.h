@@ -320,10 +320,3 @@ constexpr LRESULT HTERROR = -2;
 constexpr LRESULT HTTRANSPARENT = -1;
 constexpr LRESULT HTNOWHERE = 0;
 constexpr LRESULT HTCLIENT = 1;
-
-// WM_ACTIVATE reaches a top-level window when it becomes the active window (wParam WA_ACTIVE;
-// a click is not told apart) or stops being it (WA_INACTIVE); lParam is 0.
-constexpr UINT WM_ACTIVATE = 0x0006;
-constexpr WPARAM WA_INACTIVE = 0;
-constexpr WPARAM WA_ACTIVE = 1;
-constexpr WPARAM WA_CLICKACTIVE = 2;

@@ -406,10 +406,6 @@ void CWndWidget::dropEvent(QDropEvent* pEvent)
 
 bool CWndWidget::event(QEvent* pEvent)
 {
-    // Every widget of a window hears of its activation; the window's own widget tells it.
-    if ((pEvent->type() == QEvent::WindowActivate || pEvent->type() == QEvent::WindowDeactivate) && isWindow() &&
-        m_hWnd)
-        ::SendMessage(m_hWnd, WM_ACTIVATE, pEvent->type() == QEvent::WindowActivate ? WA_ACTIVE : WA_INACTIVE, 0);
     if (pEvent->type() == QEvent::ShortcutOverride && static_cast<QKeyEvent*>(pEvent)->modifiers().testFlag(Qt::AltModifier)) {
         const CWnd* pWnd = CWnd::FromHandle(m_hWnd);
         if (pWnd && pWnd->GetClassName().CompareNoCase("#32770") == 0) {

@@ -1,5 +1,9 @@
 #include "shell/ui/FloatingFrame.h"
 
+#include <QEvent>
+#include <QObject>
+#include <QWidget>
+
 #include "platform/ui/CView.h"
 #include "platform/ui/CWinThread.h"
 #include "platform/ui/SystemMetrics.h"
@@ -9,6 +13,32 @@
 #include "shell/ui/MDIHost.h"
 #include "shell/ui/ViewFrameSwitch.h"
 
+namespace {
+
+// The frame hears its window's activation as on Win32 (wParam WA_ACTIVE or WA_INACTIVE).
+constexpr UINT WM_ACTIVATE = 0x0006;
+constexpr WPARAM WA_INACTIVE = 0;
+constexpr WPARAM WA_ACTIVE = 1;
+
+// Tells the frame's window when it becomes the active window.
+class CActivationFilter : public QObject
+{
+public:
+    CActivationFilter(QWidget* pWidget, HWND hWnd) : QObject(pWidget), m_hWnd(hWnd) {}
+
+    bool eventFilter(QObject* pWatched, QEvent* pEvent) override
+    {
+        if (pEvent->type() == QEvent::WindowActivate && pWatched == parent())
+            ::SendMessage(m_hWnd, WM_ACTIVATE, WA_ACTIVE, 0);
+        return false;
+    }
+
+private:
+    HWND m_hWnd;
+};
+
+} // namespace
+
 CFloatingFrame::CFloatingFrame() = default;
 
 BOOL CFloatingFrame::CreateFrameWindow(LPCTSTR lpszTitle, DWORD, CWnd*, CCreateContext* pContext)
@@ -17,7 +47,11 @@ BOOL CFloatingFrame::CreateFrameWindow(LPCTSTR lpszTitle, DWORD, CWnd*, CCreateC
     NextCascadeRect(rc);
     constexpr DWORD kStyle = WS_POPUP | WS_CAPTION | WS_SYSMENU | WS_THICKFRAME | WS_MINIMIZEBOX | WS_MAXIMIZEBOX;
     m_bFloating = TRUE;
-    return Create(nullptr, lpszTitle, kStyle | WS_VISIBLE, rc, AfxGetMainWnd(), 0, pContext);
+    if (!Create(nullptr, lpszTitle, kStyle | WS_VISIBLE, rc, AfxGetMainWnd(), 0, pContext))
+        return FALSE;
+    QWidget* pWidget = GetSafeWidget();
+    pWidget->installEventFilter(new CActivationFilter(pWidget, m_hWnd));
+    return TRUE;
 }
 
 BOOL CFloatingFrame::GetWindowPlacement(WINDOWPLACEMENT* pPlacement) const
