@@ -1769,16 +1769,19 @@ HGDIOBJ CDC::GetCurrentObject(UINT nObjectType) const
     }
 }
 
-HGDIOBJ CDC::SelectObject(HGDIOBJ hObject)
+HGDIOBJ SelectObject(HDC hDC, HGDIOBJ hObject)
 {
-    CDCState& s = *m_pState;
+    CDC* pDC = CDC::FromHandle(hDC);
+    if (!pDC)
+        return nullptr;
+    CDCState& s = *pDC->m_pState;
     if (HGDIOBJ hOld = SelectInto<CPenData>(s.hPen, s.pPen, hObject))
         return hOld;
     if (HGDIOBJ hOld = SelectInto<CBrushData>(s.hBrush, s.pBrush, hObject))
         return hOld;
     if (HGDIOBJ hOld = SelectInto<CFontData>(s.hFont, s.pFont, hObject))
         return hOld;
-    if (!s.bMemory || !m_hDC)
+    if (!s.bMemory)
         return nullptr;
     const HGDIOBJ hOld = SelectInto<CBitmapData>(s.hBitmap, s.pBitmap, hObject);
     if (hOld)

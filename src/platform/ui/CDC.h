@@ -54,6 +54,10 @@ struct BLENDFUNCTION
     BYTE AlphaFormat = 0;
 };
 
+// Selects an object into the DC by its handle, stock objects too; a bitmap only into a memory
+// DC. The handle selected before, null when refused.
+HGDIOBJ SelectObject(HDC hDC, HGDIOBJ hObject);
+
 class CDC
 {
 public:
@@ -228,10 +232,9 @@ public:
     BOOL IsPrinting() const;
 
     // The objects selected now by handle (OBJ_PEN, OBJ_BRUSH, OBJ_FONT, OBJ_BITMAP; null for
-    // another type), and selecting one back by its handle, stock objects too; a bitmap only
-    // into a memory DC. SelectObject answers the handle selected before, null when refused.
+    // another type); ::SelectObject selects one back by its handle.
     HGDIOBJ GetCurrentObject(UINT nObjectType) const;
-    HGDIOBJ SelectObject(HGDIOBJ hObject);
+    friend HGDIOBJ SelectObject(HDC hDC, HGDIOBJ hObject);
     // The stretching mode is kept for callers that save and restore it; StretchBlt always
     // scales by sampling.
     int SetStretchBltMode(int nStretchMode);

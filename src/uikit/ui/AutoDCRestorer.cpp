@@ -41,11 +41,11 @@ CAutoDCRestorer::~CAutoDCRestorer()
     if (m_dwMask & kMapMode)
         m_pDC->SetMapMode(m_nMapMode);
     if ((m_dwMask & kPen) && m_hPen)
-        m_pDC->SelectObject(m_hPen);
+        ::SelectObject(m_pDC->GetSafeHdc(), m_hPen);
     if ((m_dwMask & kBrush) && m_hBrush)
-        m_pDC->SelectObject(m_hBrush);
+        ::SelectObject(m_pDC->GetSafeHdc(), m_hBrush);
     if ((m_dwMask & kBitmap) && m_hBitmap)
-        m_pDC->SelectObject(m_hBitmap);
+        ::SelectObject(m_pDC->GetSafeHdc(), m_hBitmap);
     if ((m_dwMask & kFont) && m_hFont)
-        m_pDC->SelectObject(m_hFont);
+        ::SelectObject(m_pDC->GetSafeHdc(), m_hFont);
 }
