@@ -1,13 +1,16 @@
 #!/usr/bin/python3
-"""Reads a window-instance record on its own (struct, little-endian) and checks it against the
-fields the dump program printed from its windows.
+"""Reads the window-instance record of a saved work file on its own (struct, little-endian) and
+checks it against the fields the dump program printed from its windows. The record is the
+named block "WindowInstanceData": chunk 26, a 32-byte name field, then the record's bytes.
 
-usage: window_record.py DUMP_PROGRAM RECORD_FILE
+usage: window_record.py DUMP_PROGRAM WORK_FILE
 """
 import struct
 import subprocess
 import sys
 import uuid
+
+from wrkdecode import split_chunks
 
 SIGNATURE = uuid.UUID("94779820-F9BB-11CF-B2A5-00AA0061EA5D")
 CURRENT_ITEM = uuid.UUID("84637821-1AF7-11D0-9D8D-00AA00A351BE")
@@ -15,6 +18,7 @@ WINDOW_HEADER = uuid.UUID("9B8A12E0-CA87-11D4-9CD4-0050DAC9CAC1")
 END = uuid.UUID("1464678F-F781-11CF-B2A5-00AA0061EA5D")
 MDI_RECORD = uuid.UUID("C5595941-6787-11D4-9CD2-0050DAC9CAC1")
 DOCKING_RECORD = uuid.UUID("8B19E983-0C82-11D4-9CCD-0050DAC9CAC1")
+BLOCK_NAME = b"WindowInstanceData"
 
 
 def guid_text(raw):
@@ -83,11 +87,20 @@ def decode(data):
     return lines
 
 
+def window_block(work_file):
+    """The bytes of the one block named WindowInstanceData."""
+    blocks = [body[32:] for cid, body in split_chunks(work_file)
+              if cid == 26 and body[:32].split(b"\0")[0] == BLOCK_NAME]
+    if len(blocks) != 1:
+        raise ValueError("%d blocks named %s" % (len(blocks), BLOCK_NAME.decode()))
+    return blocks[0]
+
+
 def main():
     program, path = sys.argv[1], sys.argv[2]
     expected = subprocess.run([program, path], check=True, capture_output=True, text=True).stdout.splitlines()
     with open(path, "rb") as f:
-        decoded = decode(f.read())
+        decoded = decode(window_block(f.read()))
     if decoded != expected:
         print("expected:\n  " + "\n  ".join(expected))
         print("decoded:\n  " + "\n  ".join(decoded))

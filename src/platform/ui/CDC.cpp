@@ -53,6 +53,7 @@ struct CDCState
     std::optional<QRegion> systemClip;          // device coordinates; none: the whole surface
     int nPolyFillMode = ALTERNATE;
     QPoint ptBrushOrg;                          // device coordinates
+    int nStretchMode = BLACKONWHITE;
 };
 
 namespace {
@@ -1755,4 +1756,45 @@ BOOL CDC::MaskBlt(int x, int y, int nWidth, int nHeight, CDC* pSrcDC, int xSrc, 
         return Rop3(bFore ? dwFore : dwBack, PatternPixel(s, brush, xDevice, yDevice), source, pixel);
     });
     return TRUE;
+}
+
+HGDIOBJ CDC::GetCurrentObject(UINT nObjectType) const
+{
+    switch (nObjectType) {
+    case OBJ_PEN: return m_pState->hPen;
+    case OBJ_BRUSH: return m_pState->hBrush;
+    case OBJ_FONT: return m_pState->hFont;
+    case OBJ_BITMAP: return m_pState->hBitmap;
+    default: return nullptr;
+    }
+}
+
+HGDIOBJ SelectObject(HDC hDC, HGDIOBJ hObject)
+{
+    CDC* pDC = CDC::FromHandle(hDC);
+    if (!pDC)
+        return nullptr;
+    CDCState& s = *pDC->m_pState;
+    if (HGDIOBJ hOld = SelectInto<CPenData>(s.hPen, s.pPen, hObject))
+        return hOld;
+    if (HGDIOBJ hOld = SelectInto<CBrushData>(s.hBrush, s.pBrush, hObject))
+        return hOld;
+    if (HGDIOBJ hOld = SelectInto<CFontData>(s.hFont, s.pFont, hObject))
+        return hOld;
+    if (!s.bMemory)
+        return nullptr;
+    const HGDIOBJ hOld = SelectInto<CBitmapData>(s.hBitmap, s.pBitmap, hObject);
+    if (hOld)
+        s.pSurface = std::get<CBitmapData>(s.pBitmap->value).pSurface;
+    return hOld;
+}
+
+int CDC::SetStretchBltMode(int nStretchMode)
+{
+    return std::exchange(m_pState->nStretchMode, nStretchMode);
+}
+
+int CDC::GetStretchBltMode() const
+{
+    return m_pState->nStretchMode;
 }

@@ -28,6 +28,16 @@ constexpr int SP_ERROR = -1;
 
 constexpr COLORREF CLR_INVALID = 0xFFFFFFFF;
 
+// Object types of GetCurrentObject, and the stretching modes.
+constexpr UINT OBJ_PEN = 1;
+constexpr UINT OBJ_BRUSH = 2;
+constexpr UINT OBJ_FONT = 6;
+constexpr UINT OBJ_BITMAP = 7;
+constexpr int BLACKONWHITE = 1;
+constexpr int WHITEONBLACK = 2;
+constexpr int COLORONCOLOR = 3;
+constexpr int HALFTONE = 4;
+
 // ExtTextOut options.
 constexpr UINT ETO_OPAQUE = 0x0002;
 constexpr UINT ETO_CLIPPED = 0x0004;
@@ -43,6 +53,10 @@ struct BLENDFUNCTION
     BYTE SourceConstantAlpha = 255;
     BYTE AlphaFormat = 0;
 };
+
+// Selects an object into the DC by its handle, stock objects too; a bitmap only into a memory
+// DC. The handle selected before, null when refused.
+HGDIOBJ SelectObject(HDC hDC, HGDIOBJ hObject);
 
 class CDC
 {
@@ -216,6 +230,15 @@ public:
     int EndDoc();
     int AbortDoc();
     BOOL IsPrinting() const;
+
+    // The objects selected now by handle (OBJ_PEN, OBJ_BRUSH, OBJ_FONT, OBJ_BITMAP; null for
+    // another type); ::SelectObject selects one back by its handle.
+    HGDIOBJ GetCurrentObject(UINT nObjectType) const;
+    friend HGDIOBJ SelectObject(HDC hDC, HGDIOBJ hObject);
+    // The stretching mode is kept for callers that save and restore it; StretchBlt always
+    // scales by sampling.
+    int SetStretchBltMode(int nStretchMode);
+    int GetStretchBltMode() const;
 
 protected:
     // Makes this a printer DC; drawing does nothing outside StartPage and EndPage.

@@ -1,11 +1,43 @@
 #include "shell/ui/FloatingFrame.h"
 
+#include <QEvent>
+#include <QObject>
+#include <QWidget>
+
+#include "platform/ui/CView.h"
 #include "platform/ui/CWinThread.h"
 #include "platform/ui/SystemMetrics.h"
 #include "shell/ui/ChildFrame.h"
+#include "shell/ui/DocumentFrames.h"
 #include "uikit/ui/AppView.h"
 #include "shell/ui/MDIHost.h"
 #include "shell/ui/ViewFrameSwitch.h"
+
+namespace {
+
+// The frame hears its window's activation as on Win32 (wParam WA_ACTIVE or WA_INACTIVE).
+constexpr UINT WM_ACTIVATE = 0x0006;
+constexpr WPARAM WA_INACTIVE = 0;
+constexpr WPARAM WA_ACTIVE = 1;
+
+// Tells the frame's window when it becomes the active window.
+class CActivationFilter : public QObject
+{
+public:
+    CActivationFilter(QWidget* pWidget, HWND hWnd) : QObject(pWidget), m_hWnd(hWnd) {}
+
+    bool eventFilter(QObject* pWatched, QEvent* pEvent) override
+    {
+        if (pEvent->type() == QEvent::WindowActivate && pWatched == parent())
+            ::SendMessage(m_hWnd, WM_ACTIVATE, WA_ACTIVE, 0);
+        return false;
+    }
+
+private:
+    HWND m_hWnd;
+};
+
+} // namespace
 
 CFloatingFrame::CFloatingFrame() = default;
 
@@ -15,7 +47,11 @@ BOOL CFloatingFrame::CreateFrameWindow(LPCTSTR lpszTitle, DWORD, CWnd*, CCreateC
     NextCascadeRect(rc);
     constexpr DWORD kStyle = WS_POPUP | WS_CAPTION | WS_SYSMENU | WS_THICKFRAME | WS_MINIMIZEBOX | WS_MAXIMIZEBOX;
     m_bFloating = TRUE;
-    return Create(nullptr, lpszTitle, kStyle | WS_VISIBLE, rc, AfxGetMainWnd(), 0, pContext);
+    if (!Create(nullptr, lpszTitle, kStyle | WS_VISIBLE, rc, AfxGetMainWnd(), 0, pContext))
+        return FALSE;
+    QWidget* pWidget = GetSafeWidget();
+    pWidget->installEventFilter(new CActivationFilter(pWidget, m_hWnd));
+    return TRUE;
 }
 
 BOOL CFloatingFrame::GetWindowPlacement(WINDOWPLACEMENT* pPlacement) const
@@ -95,6 +131,13 @@ LRESULT CFloatingFrame::WindowProc(UINT message, WPARAM wParam, LPARAM lParam)
     if (message == WM_SYSCOMMAND && (wParam & 0xFFF0) == SC_LOCKCONTENTS) {
         SetLocked(!IsLocked());
         return 0;
+    }
+    if (message == WM_ACTIVATE && wParam != WA_INACTIVE) {
+        // The active project follows the floating window the user turns to.
+        CBaseAppView* pAppView = FindAppView(this);
+        CView* pView = pAppView ? pAppView->GetView() : GetActiveView();
+        if (pView)
+            ActivateDocumentFrame(pView->GetDocument());
     }
     if (message == WM_DESTROYREPLACEDFRAME) {
         DestroyWindow();

@@ -32,6 +32,7 @@
 #include "shell/ui/NewProject.h"
 #include "shell/ui/RecentFileList.h"
 #include "shell/ui/RecordedEnvelopes.h"
+#include "shell/ui/ViewKinds.h"
 #include "shell/ui/ZentrickDoc.h"
 #include "shell/ui/ZentrickDocTemplate.h"
 #include "shell/resources.h"
@@ -144,7 +145,7 @@ BOOL CZentrickApp::InitApplication()
     if (!InitPlugInManagers())
         return FALSE;
     // The view framework initialises every registered view kind as it takes the registry.
-    if (!SetViewFactoryRegistry(&m_viewKinds))
+    if (!RegisterViewKinds(m_viewKinds) || !SetViewFactoryRegistry(&m_viewKinds))
         return FALSE;
     SetFocusedViewTracksFn(&GetFocusedAppViewTracks);
     return TRUE;

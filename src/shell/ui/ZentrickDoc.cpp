@@ -25,6 +25,7 @@
 #include "shell/ui/FileSaveDlg.h"
 #include "shell/ui/NewProject.h"
 #include "shell/ui/RecentFileList.h"
+#include "uikit/ui/ViewState.h"
 
 namespace {
 
@@ -261,6 +262,8 @@ BOOL CZentrickDoc::OnOpenDocument(LPCTSTR lpszPathName)
     RebuildTrackDict();
     if (m_pSeq->GetClock() != CSeq::kClockAudio)
         m_pSeq->SetClock(CSeq::kClockInternal);
+    // The project's windows come back as they were saved; a damaged record keeps what it can.
+    RestoreWindowState(this);
     m_editingClock = CEditingClock();
     UpdateFileStats(m_pSeq, m_editingClock, FALSE, std::time(nullptr));
     ApplyModifiedFlag(FALSE);
@@ -385,6 +388,7 @@ BOOL CZentrickDoc::DoSave(LPCTSTR lpszPathName, BOOL bReplace)
     if (!lpszPathName)
         RemoveFileStats(m_pSeq);
     UpdateFileStats(m_pSeq, m_editingClock, IsModified(), std::time(nullptr));
+    SaveWindowState(this);
     BOOL bSaved;
     if (bBundle) {
         bSaved = SaveBundle(strTarget);

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <map>
+#include <utility>
 #include <vector>
 
 #include "editing/BaseDocument.h"
@@ -331,12 +332,11 @@ BOOL RestoreWindowState(CBaseDocument* pDoc)
         CMemFile file(bytes.data(), static_cast<UINT>(bytes.size()));
         bResult = ReadWindowRecords(pDoc, &file, FALSE);
     }
+    // The restored children stay listed: the document's template brings them to the front once
+    // the document's first frame is up, which opening a project makes after its windows.
     DocWindows()[pDoc].bRestoring = false;
-    if (CMDIFrameWnd* pMain = GetMainMDIFrame()) {
-        BringRestoredToFront(pDoc, pMain);
+    if (CMDIFrameWnd* pMain = GetMainMDIFrame())
         pMain->Invalidate();
-    }
-    DocWindows().erase(pDoc);
     return bResult;
 }
 
@@ -503,8 +503,8 @@ void BringRestoredToFront(CBaseDocument* pDoc, CMDIFrameWnd* pMain)
     const auto it = DocWindows().find(pDoc);
     if (it == DocWindows().end() || it->second.bRestoring)
         return;
-    std::vector<HWND> restored;
-    restored.swap(it->second.restored);
+    const std::vector<HWND> restored = std::move(it->second.restored);
+    DocWindows().erase(it);
     for (HWND hWnd : restored) {
         if (auto* pChild = dynamic_cast<CMDIChildWnd*>(CWnd::FromHandle(hWnd)))
             pMain->MDIActivate(pChild);

@@ -41,7 +41,8 @@ BOOL SaveWindowState(CBaseDocument* pDoc);
 // written the song keeps no block. Returns whether it was written.
 BOOL WriteWindowInstanceData(CBaseDocument* pDoc);
 // Closes the document's windows and restores those of its stored record; the result of the
-// read (TRUE also when the song holds no record).
+// read (TRUE also when the song holds no record). The restored MDI children wait for
+// BringRestoredToFront.
 BOOL RestoreWindowState(CBaseDocument* pDoc);
 // Asks the frames of the document's views that may close for a layout to close, last view
 // first.

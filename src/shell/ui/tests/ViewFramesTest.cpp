@@ -2,6 +2,8 @@
 
 #include <vector>
 
+#include <QWidget>
+
 #include "shell/ui/ChildFrame.h"
 #include "shell/ui/FloatingFrame.h"
 #include "shell/ui/MDIHost.h"
@@ -234,6 +236,37 @@ TEST_F(ViewFrames, AFloatingWindowComesBackFloatingAtItsPlace)
     CRect rc;
     floating[0]->GetFrame()->GetWindowRect(&rc);
     EXPECT_EQ(rcScreen, rc);
+}
+
+TEST_F(ViewFrames, TurningToAFloatingWindowMakesItsProjectTheActiveOne)
+{
+    CTestView* pFirst = Open(kKindCCommand, FALSE);
+    CTestView* pToFloat = Open(kKindCCommand, FALSE);
+    CTestView* pSecond = Open(kKindCCommand, FALSE);
+    auto* pOther = static_cast<CTestDoc*>(m_pTemplate->CreateNewDocument());
+    pOther->m_bAutoDelete = FALSE;
+    auto* pOtherView = dynamic_cast<CTestView*>(OpenDocumentView(pOther, kKindCCommand, FALSE));
+    ASSERT_TRUE(pFirst && pToFloat && pSecond && pOtherView);
+    ASSERT_NE(nullptr, ReplaceViewFrame(pToFloat, kFloatingFrameKind, CRect(100, 100, 300, 200)));
+    PumpUiEvents();
+    ASSERT_EQ(1u, FloatingViews().size());
+    QWidget* pFloating = FloatingViews()[0]->GetFrame()->GetSafeWidget();
+
+    // Its project's frame already active: it stays so.
+    pSecond->GetMDIChildFrame()->MDIActivate();
+    pFloating->activateWindow();
+    PumpUiEvents();
+    EXPECT_EQ(pSecond->GetMDIChildFrame(), m_pMain->MDIGetActive());
+
+    // Another project active: the first MDI frame of the floating window's project comes up.
+    m_pMain->GetSafeWidget()->activateWindow();
+    PumpUiEvents();
+    pOtherView->GetMDIChildFrame()->MDIActivate();
+    pFloating->activateWindow();
+    PumpUiEvents();
+    EXPECT_EQ(pFirst->GetMDIChildFrame(), m_pMain->MDIGetActive());
+    pOtherView->GetMDIChildFrame()->MDIDestroy();
+    delete pOther;
 }
 
 } // namespace

@@ -1,11 +1,12 @@
-// Saves the window-instance record of a document with three windows of two test kinds (one of
-// them locked) to the file named by the first argument, and prints what each field must hold,
-// from the windows themselves, for tests/tools/window_record.py to compare with its own reading.
+// Saves a document with three windows of two test kinds (one of them locked) as the work file
+// named by the first argument, and prints what each field of its window-instance record must
+// hold, from the windows themselves, for tests/tools/window_record.py to compare with its own
+// reading.
 #include <cstdio>
-#include <fstream>
 #include <string>
 
-#include "model/SeqBag.h"
+#include "model/Seq.h"
+#include "platform/base/CFile.h"
 #include "platform/base/Guid.h"
 #include "uikit/ui/ViewState.h"
 #include "ViewTestKinds.h"
@@ -31,10 +32,11 @@ public:
         m_pDoc->m_nCurrentItem = 6;
         if (!SaveWindowState(m_pDoc))
             return 1;
-        CSeqBag* pBag = nullptr;
-        if (!m_pDoc->GetSeq()->GetBags().FindBag(kWindowInstanceBagName, &pBag))
+        // Saved as a project holds it: in the song's work file, among its named blocks.
+        CFile file;
+        if (!file.Open(pszPath, CFile::modeCreate | CFile::modeWrite) || m_pDoc->GetSeq()->WriteFile(&file) != 21)
             return 1;
-        std::ofstream(pszPath, std::ios::binary).write(reinterpret_cast<const char*>(pBag->GetData()), pBag->GetSize());
+        file.Close();
 
         std::printf("signature %s\n", GuidToString(kWindowRecordSignature).c_str());
         std::printf("current_item %d\n", m_pDoc->m_nCurrentItem);
