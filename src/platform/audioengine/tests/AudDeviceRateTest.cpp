@@ -209,6 +209,39 @@ TEST_F(AudDeviceRateTest, SongPlaysAtItsPitchOnADeviceAtAnotherRate)
     EXPECT_NEAR(2 * kHz, CountZeroCrossings(left, 0, 1), 2.0);
 }
 
+// With the sequencer's clock leading 0.5% fast or slow, a song on a 48 kHz device follows it in
+// song frames: after five seconds within two frames of where it stands.
+TEST_F(AudDeviceRateTest, FollowsALeadingClockOnADeviceAtAnotherRate)
+{
+    struct CLeader : CAudTimeMaster
+    {
+        DWORD GetClockCount() override { return dwCount; }
+        DWORD GetClockPeriod() override { return 1; }
+        DWORD GetClocksPerSec() override { return 1000000; }
+        DWORD dwCount = 0;
+    };
+    for (double dSpeed : {1.005, 0.995}) {
+        SCOPED_TRACE(dSpeed);
+        CLeader leader;
+        CAudTransport::SetTimingCallbacks(nullptr, 0, &leader, 1, TRUE);
+        CRateDevice& device = Install(kDeviceRate, kDeviceRate);
+        CAudTransport::PreRoll(0);
+        CAudTransport::Start();
+        double dClocks = 0.0;
+        for (int nBuffer = 0; nBuffer < 250; ++nBuffer) {
+            device.RunBuffer();
+            dClocks += 20000.0 * dSpeed;
+            leader.dwCount = static_cast<DWORD>(std::llround(dClocks));
+            if (nBuffer % 10 == 9) {
+                ASSERT_TRUE(CAudTransport::PumpData());
+            }
+        }
+        EXPECT_NEAR(dClocks * kSongRate / 1e6, static_cast<double>(CAudTransport::GetPosition()), 2.0);
+        EXPECT_EQ(0, m_pDoc->GetDropoutCount());
+        CAudTransport::Stop(FALSE);
+    }
+}
+
 // Two seconds recorded from a 48 kHz device arrive as two seconds at the song's 44.1 kHz,
 // holding the same 441 Hz tone.
 TEST_F(AudDeviceRateTest, RecordingIsResampledToTheSongsRate)
