@@ -81,7 +81,7 @@ public:
     // Capture begins with the next buffer the device takes.
     void StartCapture();
     // Ends the capture and hands over its takes in the order they were captured, takes of no
-    // frames left out.
+    // frames left out, at the song's rate (converted when the device ran at another).
     std::vector<CTake> StopCapture();
 
     void Process(const float* pIn, float* pOut, int nFrames) override;
