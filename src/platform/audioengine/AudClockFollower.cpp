@@ -3,19 +3,24 @@
 #include <algorithm>
 #include <cmath>
 
-CAudClockFollower::CAudClockFollower(int nRate)
-    : m_dSettleFrames(std::max(nRate, 1)), m_dJumpFrames(std::max(nRate, 1) / 20.0),
-      m_nRateWindow(std::max(nRate, 1) / 2)
+CAudClockFollower::CAudClockFollower(int nSongRate, int nDeviceRate)
+    : m_dNominal(static_cast<double>(std::max(nSongRate, 1)) / std::max(nDeviceRate, 1)),
+      m_dSettleFrames(std::max(nDeviceRate, 1)), m_dJumpFrames(std::max(nSongRate, 1) / 20.0),
+      m_nRateWindow(std::max(nDeviceRate, 1) / 2)
 {
+}
+
+double CAudClockFollower::Clamp(double dRatio) const
+{
+    return std::clamp(dRatio, m_dNominal * (1.0 - kMaxDeviation), m_dNominal * (1.0 + kMaxDeviation));
 }
 
 double CAudClockFollower::LeaderRate(double dLeader) const
 {
     const LONGLONG nDevice = m_nDevice - m_nDeviceRef;
     if (nDevice < m_nRateWindow)
-        return 1.0;
-    return std::clamp((dLeader - m_dLeaderRef) / static_cast<double>(nDevice), 1.0 - kMaxDeviation,
-                      1.0 + kMaxDeviation);
+        return m_dNominal;
+    return Clamp((dLeader - m_dLeaderRef) / static_cast<double>(nDevice));
 }
 
 CAudClockFollower::CStep CAudClockFollower::Next(double dLeader, int nFrames)
@@ -26,6 +31,7 @@ CAudClockFollower::CStep CAudClockFollower::Next(double dLeader, int nFrames)
         m_nDeviceRef = m_nDevice;
     }
     CStep step;
+    step.dRatio = m_dNominal;
     const double dRate = LeaderRate(dLeader);
     const double dPlayedBefore = m_dPlayed;
     // Where the buffer starts, against where the leader stands.
@@ -42,8 +48,7 @@ CAudClockFollower::CStep CAudClockFollower::Next(double dLeader, int nFrames)
     m_bHolding = step.nHold == nFrames;
     const int nPlayed = nFrames - step.nHold;
     if (nPlayed > 0)
-        step.dRatio = std::clamp(dRate - dError / m_dSettleFrames, 1.0 - kMaxDeviation,
-                                 1.0 + kMaxDeviation);
+        step.dRatio = Clamp(dRate - dError / m_dSettleFrames);
     m_dPlayed += step.dRatio * nPlayed;
     m_nDevice += nFrames;
     step.nAdvance = static_cast<LONGLONG>(std::floor(m_dPlayed)) -

@@ -60,6 +60,9 @@ public:
     // Frames per buffer while started (the device may have chosen another count than the one
     // asked for); 0 while stopped.
     virtual int GetBufferFrames() const = 0;
+    // The rate to start at when the device refuses nRate: the rate it prefers, else the one
+    // it supports nearest nRate; 0 when it names none (a device that takes any rate).
+    virtual int GetSupportedRate([[maybe_unused]] int nRate) const { return 0; }
 };
 
 // The device used where there is no audio hardware. Paced, it calls its client from a thread

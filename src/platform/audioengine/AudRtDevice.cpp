@@ -1,6 +1,7 @@
 #include "platform/audioengine/AudRtDevice.h"
 
 #include <algorithm>
+#include <cstdlib>
 #include <vector>
 
 #include <RtAudio.h>
@@ -24,6 +25,7 @@ public:
     BOOL IsHardware() const override { return TRUE; }
     CAudDeviceInfo GetInfo() const override { return m_info; }
     int GetBufferFrames() const override { return m_pClient ? m_nBufferFrames : 0; }
+    int GetSupportedRate(int nRate) const override;
 
 private:
     static int OnBuffer(void* pOut, void* pIn, unsigned int nFrames, double dTime,
@@ -57,6 +59,23 @@ void CAudRtDevice::Open(int nRate, int nFrames, bool bWithInput)
                          static_cast<unsigned>(nRate), &nBufferFrames, &CAudRtDevice::OnBuffer, this,
                          &options);
     m_nBufferFrames = static_cast<int>(nBufferFrames);
+}
+
+int CAudRtDevice::GetSupportedRate(int nRate) const
+{
+    try {
+        const RtAudio::DeviceInfo output = m_pAudio->getDeviceInfo(m_pAudio->getDefaultOutputDevice());
+        // A sound server runs at one rate, which it names as the preferred one.
+        if (output.preferredSampleRate > 0)
+            return static_cast<int>(output.preferredSampleRate);
+        int nNearest = 0;
+        for (unsigned int nSupported : output.sampleRates)
+            if (nNearest == 0 || std::abs(static_cast<int>(nSupported) - nRate) < std::abs(nNearest - nRate))
+                nNearest = static_cast<int>(nSupported);
+        return nNearest;
+    } catch (const RtAudioError&) {
+        return 0;
+    }
 }
 
 BOOL CAudRtDevice::Start(int nRate, int nFrames, IAudDeviceClient* pClient)

@@ -8,6 +8,7 @@
 #include "platform/audioengine/AudDocument.h"
 #include "platform/audioengine/AudMixer.h"
 #include "platform/audioengine/AudTransport.h"
+#include "platform/audioengine/AudioEngine.h"
 
 namespace {
 
@@ -17,6 +18,26 @@ constexpr int kMsecPerBuffer = 20;
 constexpr int kQueueMsec = 1000;
 // Frames mixed at a time.
 constexpr int kMixBlock = 4096;
+
+// The frames of one input captured at the device's rate, at dRatio (song frames per device
+// frame) as the song's. Recording is kept at a good quality; it is done once, at the stop.
+std::vector<float> ToSongRate(const std::vector<float>& captured, double dRatio)
+{
+    if (captured.empty())
+        return {};
+    std::vector<float> converted(static_cast<std::size_t>(std::ceil(captured.size() * dRatio)) + 16);
+    SRC_DATA data{};
+    data.data_in = captured.data();
+    data.input_frames = static_cast<long>(captured.size());
+    data.data_out = converted.data();
+    data.output_frames = static_cast<long>(converted.size());
+    data.src_ratio = dRatio;
+    // A take the converter cannot take (out of memory) is kept as it was captured.
+    if (src_simple(&data, SRC_SINC_MEDIUM_QUALITY, 1) != 0)
+        return captured;
+    converted.resize(static_cast<std::size_t>(data.output_frames_gen));
+    return converted;
+}
 
 } // namespace
 
@@ -75,32 +96,58 @@ void CAudStreamer::Start(CAudDocument* pDoc, LONGLONG nPosition, CAudTimeAdvise*
         m_takeStarts.clear();
         m_bRunning = true;
     }
-    // A leader without a rate cannot be followed; nor can one without a resampler.
+    // A leader without a rate cannot be followed. Its clock counts from here.
     if (pLeader && pLeader->GetClocksPerSec() > 0) {
-        int nError = 0;
-        m_pResampler.reset(src_new(SRC_SINC_FASTEST, 2, &nError));
-        if (m_pResampler) {
-            m_pLeader = pLeader;
-            m_pFollower = std::make_unique<CAudClockFollower>(nRate);
-            m_dFramesPerClock = static_cast<double>(nRate) / pLeader->GetClocksPerSec();
-            m_dwLeaderClock = pLeader->GetClockCount();
-            m_nLeaderClocks = 0;
-        }
+        m_pLeader = pLeader;
+        m_dFramesPerClock = static_cast<double>(nRate) / pLeader->GetClocksPerSec();
+        m_dwLeaderClock = pLeader->GetClockCount();
+        m_nLeaderClocks = 0;
     }
     // The first second is mixed before the device asks for it.
     Pump();
     if (!m_pDevice)
         m_pDevice = AudCreateDevice();
-    const int nBufferFrames = std::max(1, nRate * kMsecPerBuffer / 1000);
     // The device's inputs are known before it calls, and stay while it runs.
     SetInputs(m_pDevice->GetInfo().nInputs);
-    if (!m_pDevice->Start(nRate, nBufferFrames, this)) {
+    // A sound server that runs at another rate than the song's is played at its own.
+    bool bStarted = StartDevice(nRate);
+    if (!bStarted) {
+        const int nSupported = m_pDevice->GetSupportedRate(nRate);
+        bStarted = nSupported > 0 && nSupported != nRate && StartDevice(nSupported);
+    }
+    if (!bStarted) {
+        const CString strName = m_pDevice->GetInfo().strOutputName;
+        CString strText;
+        strText.Format("Не удалось открыть аудиоустройство%s%s%s с частотой %d Гц; воспроизведение идёт без звука.",
+                       strName.IsEmpty() ? "" : " «", static_cast<const char*>(strName),
+                       strName.IsEmpty() ? "" : "»", nRate);
+        AudSetLastError(AUD_ERR_DEVICE, 0, E_FAIL, strText);
         m_pDevice = std::make_unique<CAudNullDevice>(true);
         SetInputs(m_pDevice->GetInfo().nInputs);
-        m_pDevice->Start(nRate, nBufferFrames, this);
+        StartDevice(nRate);
     }
     const int nFrames = m_pDevice->GetBufferFrames();
-    m_nBufferMsec = static_cast<int>((static_cast<LONGLONG>(nFrames) * 1000 + nRate - 1) / nRate);
+    const int nDeviceRate = m_nDeviceRate;
+    m_nBufferMsec = static_cast<int>((static_cast<LONGLONG>(nFrames) * 1000 + nDeviceRate - 1) / nDeviceRate);
+}
+
+bool CAudStreamer::StartDevice(int nDeviceRate)
+{
+    {
+        std::lock_guard io(m_io);
+        m_nDeviceRate = nDeviceRate;
+    }
+    m_pFollower.reset();
+    m_pResampler.reset();
+    m_nDeviceFrames = 0;
+    if (m_pLeader || nDeviceRate != m_nRate) {
+        int nError = 0;
+        m_pResampler.reset(src_new(SRC_SINC_FASTEST, 2, &nError));
+        // Without a resampler (out of memory) the mix plays frame for frame.
+        if (m_pResampler)
+            m_pFollower = std::make_unique<CAudClockFollower>(m_nRate, nDeviceRate);
+    }
+    return m_pDevice->Start(nDeviceRate, std::max(1, nDeviceRate * kMsecPerBuffer / 1000), this);
 }
 
 void CAudStreamer::SetInputs(int nInputs)
@@ -258,6 +305,17 @@ std::vector<CAudStreamer::CTake> CAudStreamer::StopCapture()
     }
     std::vector<CTake> takes;
     takes.swap(m_takes);
+    int nRate = 0;
+    int nDeviceRate = 0;
+    {
+        std::lock_guard io(m_io);
+        nRate = m_nRate;
+        nDeviceRate = m_nDeviceRate;
+    }
+    if (nDeviceRate > 0 && nDeviceRate != nRate)
+        for (CTake& take : takes)
+            for (std::vector<float>& input : take.inputs)
+                input = ToSongRate(input, static_cast<double>(nRate) / nDeviceRate);
     return takes;
 }
 
@@ -313,10 +371,17 @@ void CAudStreamer::TakeLocked(float* pOut, int nFrames)
 
 LONGLONG CAudStreamer::FollowLocked(DWORD dwClock, float* pOut, int nFrames)
 {
-    m_nLeaderClocks += static_cast<DWORD>(dwClock - m_dwLeaderClock);
-    m_dwLeaderClock = dwClock;
-    const CAudClockFollower::CStep step =
-        m_pFollower->Next(static_cast<double>(m_nLeaderClocks) * m_dFramesPerClock, nFrames);
+    double dLeader = 0.0;
+    if (m_pLeader) {
+        m_nLeaderClocks += static_cast<DWORD>(dwClock - m_dwLeaderClock);
+        m_dwLeaderClock = dwClock;
+        dLeader = static_cast<double>(m_nLeaderClocks) * m_dFramesPerClock;
+    } else {
+        // The audio leads: the device's frames, counted at the song's rate, are the lead.
+        dLeader = static_cast<double>(m_nDeviceFrames) * m_nRate / m_nDeviceRate;
+    }
+    m_nDeviceFrames += nFrames;
+    const CAudClockFollower::CStep step = m_pFollower->Next(dLeader, nFrames);
     if (step.nJump > 0) {
         // The mix jumps with the clock: what is queued of the frames jumped over is dropped,
         // the mix skips the rest.

@@ -12,7 +12,10 @@
 // When the sequencer's clock leads (a leader is given at the start), the clock does not run
 // free on the device's: each buffer plays the mix resampled (libsamplerate) at a ratio the
 // follower (AudClockFollower.h) sets from the leader's clock count, and the clock advances by
-// the song frames played, so the audio stays with the leader.
+// the song frames played, so the audio stays with the leader. A device that refuses the song's
+// rate runs at the rate it names: the mix is resampled the same way at the ratio of the two
+// rates (around which the follower corrects while it follows a leader), the clock still counts
+// song frames, and what the inputs capture is resampled to the song's rate.
 // Thread: Start, Stop and SetDevice on the user-interface thread; Pump on the play or the
 // user-interface thread; Process on the device's. m_io guards what the device thread shares,
 // held for a copy of one buffer, never across a mix or a call out.
@@ -47,8 +50,9 @@ public:
     int GetMsecPerBuffer() const;
 
     // Starts the clock at nPosition (samples) and, with a document, plays its mix; the device
-    // runs at the document's rate (the default rate without one). A device that cannot start
-    // is replaced by a paced null device, so the clock runs all the same. pAdvise (may be
+    // runs at the document's rate (the default rate without one) or, when it refuses that, at
+    // the rate it supports. A device that cannot start at all is replaced by a paced null
+    // device, so the clock runs all the same, and the last error says so. pAdvise (may be
     // null) is told each new time. With pLeader (whose clock count runs from now on), the
     // clock follows the leader's instead of the device's.
     void Start(CAudDocument* pDoc, LONGLONG nPosition, CAudTimeAdvise* pAdvise,
@@ -77,7 +81,7 @@ public:
     // Capture begins with the next buffer the device takes.
     void StartCapture();
     // Ends the capture and hands over its takes in the order they were captured, takes of no
-    // frames left out.
+    // frames left out, at the song's rate (converted when the device ran at another).
     std::vector<CTake> StopCapture();
 
     void Process(const float* pIn, float* pOut, int nFrames) override;
@@ -101,8 +105,12 @@ private:
     void CountDeviceDropoutsLocked();
     // Fills pOut from the queue frame for frame; the caller holds m_io.
     void TakeLocked(float* pOut, int nFrames);
-    // Fills pOut as the follower plans against the leader's clock count dwClock; returns the
-    // song frames the clock advances. The caller holds m_io.
+    // Starts the device at nDeviceRate, resampling to it when the song's rate differs, and
+    // following the leader taken at the start (if any). FALSE when the device will not start.
+    bool StartDevice(int nDeviceRate);
+    // Fills pOut as the follower plans against the leader's clock count dwClock (without a
+    // leader, against the device's own frames at the song's rate); returns the song frames the
+    // clock advances. The caller holds m_io.
     LONGLONG FollowLocked(DWORD dwClock, float* pOut, int nFrames);
     // Resamples from the queue at dRatio song frames per device frame into pOut; returns the
     // frames made (fewer when the queue runs dry). The caller holds m_io.
@@ -120,7 +128,8 @@ private:
 
     mutable std::mutex m_io;            // guards the fields below
     bool m_bRunning = false;
-    int m_nRate = 0;
+    int m_nRate = 0;                    // the song's
+    int m_nDeviceRate = 0;              // the device's, as it started (kept after the stop)
     std::vector<float> m_queue;         // stereo frames, a ring
     std::size_t m_nQueueRead = 0;       // frames
     std::size_t m_nQueued = 0;          // frames
@@ -136,8 +145,8 @@ private:
     // Where in m_capture a new take begins (frames), and the sample it begins at.
     std::vector<std::pair<std::size_t, LONGLONG>> m_takeStarts;
 
-    // Following a leading clock: set before the device starts, dropped after it stops, used
-    // on the device's thread in between.
+    // Following a leading clock, or resampling to the device's rate: set before the device
+    // starts, dropped after it stops, used on the device's thread in between.
     struct CResamplerDeleter
     {
         void operator()(SRC_STATE_tag* pState) const;
@@ -145,7 +154,8 @@ private:
     CAudTimeMaster* m_pLeader = nullptr;
     std::unique_ptr<CAudClockFollower> m_pFollower;
     std::unique_ptr<SRC_STATE_tag, CResamplerDeleter> m_pResampler;
-    double m_dFramesPerClock = 0.0;     // device frames per clock of the leader
+    double m_dFramesPerClock = 0.0;     // song frames per clock of the leader
+    LONGLONG m_nDeviceFrames = 0;       // frames the device took since it started
     DWORD m_dwLeaderClock = 0;          // the leader's count when last read
     LONGLONG m_nLeaderClocks = 0;       // the leader's clocks since the start (past its wrap)
     LONGLONG m_nJumped = 0;             // frames the clock jumped over that the mix must skip (m_io)

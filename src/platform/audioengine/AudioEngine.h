@@ -61,6 +61,7 @@ HRESULT AudGetAudioConfig(IAudConfig** ppConfig);
 // Engine statuses that the program tells apart (the rest only pass through to messages).
 constexpr int AUD_ERR_NONE = 0;
 constexpr int AUD_ERR_CANCELLED = 4;            // the user cancelled a long operation
+constexpr int AUD_ERR_DEVICE = 11;              // the audio device would not open: played silently
 constexpr int AUD_ERR_MISSING_AUDIO = 14;       // a referenced audio file was not found
 constexpr int AUD_ERR_READ = 15;                // stored audio data could not be read
 constexpr int AUD_ERR_INCOMPATIBLE_FORMAT = 16; // a wave's format does not suit the project

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
 
@@ -25,7 +26,7 @@ struct CRun
 // steps are watched.
 CRun RunAgainstLeader(double dSpeed, double dOffset, double dSeconds, double dSettleSeconds)
 {
-    CAudClockFollower follower(kRate);
+    CAudClockFollower follower(kRate, kRate);
     CRun run;
     double dLeader = dOffset;
     const int nBuffers = static_cast<int>(dSeconds * kRate / kBuffer);
@@ -76,5 +77,29 @@ TEST(AudClockFollower, FarBehindJumpsAndFarAheadHolds)
         EXPECT_EQ(c.nHolds, run.nHolds);
         EXPECT_LE(run.nLargestStepError, kBuffer * CAudClockFollower::kMaxDeviation + 1);
         EXPECT_LE(std::abs(run.dLastError), 1.0);
+    }
+}
+
+// A song at 44.1 kHz on a device at 48 kHz plays at the ratio of the two rates, around which
+// the follower corrects: a leader 0.5% fast or slow is followed within a frame after ten
+// seconds, each buffer of 960 device frames moving about 882 song frames.
+TEST(AudClockFollower, FollowsAroundTheRatioOfSongAndDeviceRates)
+{
+    constexpr int kSongRate = 44100;
+    constexpr double kSongFramesPerBuffer = 882.0;
+    for (double dSpeed : {1.005, 0.995, 1.0}) {
+        SCOPED_TRACE(dSpeed);
+        CAudClockFollower follower(kSongRate, kRate);
+        double dLeader = 0.0;
+        LONGLONG nLargestStepError = 0;
+        for (int i = 0; i < 10 * kRate / kBuffer; ++i) {
+            const CAudClockFollower::CStep step = follower.Next(dLeader, kBuffer);
+            dLeader += dSpeed * kSongFramesPerBuffer;
+            EXPECT_EQ(0, step.nJump + step.nHold);
+            nLargestStepError = std::max<LONGLONG>(
+                nLargestStepError, std::llabs(step.nAdvance - static_cast<LONGLONG>(kSongFramesPerBuffer)));
+        }
+        EXPECT_LE(nLargestStepError, kSongFramesPerBuffer * CAudClockFollower::kMaxDeviation + 1);
+        EXPECT_NEAR(dLeader, follower.GetPlayed(), 1.0);
     }
 }
