@@ -11,6 +11,7 @@
 
 #include "platform/ui/CDC.h"
 #include "platform/ui/CFrameWnd.h"
+#include "platform/ui/CScrollView.h"
 #include "platform/ui/PrintDC.h"
 #include "platform/ui/PrintPreview.h"
 #include "platform/ui/tests/UiTestSupport.h"
@@ -157,6 +158,48 @@ TEST_F(ViewPrinting, ACancelledDialogPrintsNothing)
 {
     m_pView->SendMessage(WM_COMMAND, ID_FILE_PRINT, 0);    // no PDF path: the dialog is cancelled
     EXPECT_EQ(std::vector<std::string>{"prepare"}, m_log);
+}
+
+// Prints one page and keeps what its DC and drawing rectangle were.
+class CScrolledView : public CScrollView
+{
+public:
+    CScrolledView() { AddCommand(ID_FILE_PRINT, [this] { OnFilePrint(); }); }
+    CString m_strPdfPath;
+    CPoint m_ptPrintOrg{-1, -1};
+    CRect m_rectDraw;
+
+protected:
+    void OnDraw(CDC*) override {}
+    BOOL OnPreparePrinting(CPrintInfo* pInfo) override
+    {
+        pInfo->SetMaxPage(1);
+        pInfo->m_pPD->m_strPdfPath = m_strPdfPath;
+        pInfo->m_pPD->m_nPdfDpi = 72;
+        return DoPreparePrinting(pInfo);
+    }
+    void OnPrint(CDC* pDC, CPrintInfo* pInfo) override
+    {
+        m_ptPrintOrg = pDC->GetViewportOrg();
+        m_rectDraw = pInfo->m_rectDraw;
+    }
+};
+
+TEST_F(ViewPrinting, AScrolledViewPrintsFromTheDocumentsOriginInItsMappingMode)
+{
+    auto* pView = new CScrolledView;
+    ASSERT_TRUE(pView->Create(nullptr, "", WS_CHILD | WS_VISIBLE, CRect(0, 0, 300, 200), &m_host, 2));
+    pView->SetScrollSizes(MM_LOENGLISH, CSize(300, 2000));
+    pView->ScrollToPosition(CPoint(0, -500));
+    ASSERT_NE(CPoint(0, 0), pView->GetDeviceScrollPosition());
+    pView->m_strPdfPath = TempPdfPath("scrolled.pdf").toUtf8().constData();
+    pView->SendMessage(WM_COMMAND, ID_FILE_PRINT, 0);
+    EXPECT_EQ(CPoint(0, 0), pView->m_ptPrintOrg);
+    // A4 at 72 pixels per inch in hundredths of an inch, y upward.
+    EXPECT_EQ(CPoint(0, 0), pView->m_rectDraw.TopLeft());
+    EXPECT_NEAR(826, pView->m_rectDraw.right, 1);
+    EXPECT_NEAR(-1169, pView->m_rectDraw.bottom, 1);
+    EXPECT_EQ(1, PdfPageCount(TempPdfPath("scrolled.pdf")));
 }
 
 class PrintPreview : public UiTest
