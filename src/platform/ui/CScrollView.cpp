@@ -144,11 +144,13 @@ BOOL CScrollView::OnScrollBy(CSize sizeScroll, BOOL bDoScroll)
     return TRUE;
 }
 
-void CScrollView::OnPrepareDC(CDC* pDC)
+void CScrollView::OnPrepareDC(CDC* pDC, CPrintInfo* pInfo)
 {
     pDC->SetMapMode(m_nMapMode);
-    pDC->SetViewportOrg(-m_ptPos.x, -m_ptPos.y);
-    CView::OnPrepareDC(pDC);
+    // A printed page starts at the document's origin, wherever the window is scrolled.
+    if (!pInfo)
+        pDC->SetViewportOrg(-m_ptPos.x, -m_ptPos.y);
+    CView::OnPrepareDC(pDC, pInfo);
 }
 
 void CScrollView::OnSize(UINT nType, int cx, int cy)

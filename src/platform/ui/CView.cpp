@@ -2,6 +2,7 @@
 
 #include "platform/ui/CDC.h"
 #include "platform/ui/CDocument.h"
+#include "platform/ui/PrintDC.h"
 
 CView::CView() = default;
 
@@ -32,8 +33,11 @@ BOOL CView::OnCmdMsg(UINT nID, int nCode, void* pExtra, AFX_CMDHANDLERINFO* pHan
     return m_pDocument && m_pDocument->OnCmdMsg(nID, nCode, pExtra, pHandlerInfo);
 }
 
-void CView::OnPrepareDC(CDC*)
+void CView::OnPrepareDC(CDC*, CPrintInfo* pInfo)
 {
+    // Without a known page count only the first page prints.
+    if (pInfo)
+        pInfo->m_bContinuePrinting = pInfo->GetMaxPage() != 0xFFFF || pInfo->m_nCurPage == 1;
 }
 
 int CView::OnCreate(LPCREATESTRUCT lpCreateStruct)

@@ -11,7 +11,15 @@
 class CDocTemplate;
 class CDocument;
 class CObject;
+class CPreviewView;
 class CView;
+struct CPrintInfo;
+
+// The print commands a view takes (it adds handlers that call OnFilePrint and
+// OnFilePrintPreview for those it offers).
+constexpr UINT ID_FILE_PRINT = 0xE107;
+constexpr UINT ID_FILE_PRINT_DIRECT = 0xE108;
+constexpr UINT ID_FILE_PRINT_PREVIEW = 0xE109;
 
 // Passed as the lpParam of a frame's or a view's Create: a frame makes its view with
 // m_newView, and the view joins m_pCurrentDoc.
@@ -45,8 +53,9 @@ public:
 
 protected:
     virtual void OnDraw(CDC* pDC) = 0;
-    // Sets up the DC before OnDraw (scroll views move its origin).
-    virtual void OnPrepareDC(CDC* pDC);
+    // Sets up the DC before OnDraw (scroll views move its origin), and before each printed
+    // page with pInfo: the base then ends the job after page 1 when the page count is unknown.
+    virtual void OnPrepareDC(CDC* pDC, CPrintInfo* pInfo = nullptr);
 
     int OnCreate(LPCREATESTRUCT lpCreateStruct) override;
     void OnPaint() override;
@@ -56,4 +65,29 @@ protected:
 
 private:
     friend class CDocument;
+
+    // --- Printing (ViewPrinting.cpp) and print preview (PrintPreview.cpp) ---
+public:
+    // The print job: OnPreparePrinting, OnBeginPrinting, then per page OnPrepareDC and OnPrint
+    // between StartPage and EndPage, then OnEndPrinting. Under ID_FILE_PRINT_DIRECT it prints
+    // without asking.
+    void OnFilePrint();
+    // Shows the pages OnPrint draws in a preview window in the view's place in its frame.
+    void OnFilePrintPreview();
+
+protected:
+    // Sets the page range (SetMaxPage ...); the base asks through DoPreparePrinting. FALSE
+    // cancels.
+    virtual BOOL OnPreparePrinting(CPrintInfo* pInfo);
+    // Shows the print dialog (none for direct printing or preview). FALSE when cancelled.
+    BOOL DoPreparePrinting(CPrintInfo* pInfo);
+    virtual void OnBeginPrinting(CDC* pDC, CPrintInfo* pInfo);
+    // Draws page pInfo->m_nCurPage inside pInfo->m_rectDraw; the base calls OnDraw.
+    virtual void OnPrint(CDC* pDC, CPrintInfo* pInfo);
+    virtual void OnEndPrinting(CDC* pDC, CPrintInfo* pInfo);
+    // The preview is closing; the base calls OnEndPrinting and gives the frame back to the view.
+    virtual void OnEndPrintPreview(CDC* pDC, CPrintInfo* pInfo, POINT point, CPreviewView* pView);
+
+private:
+    friend class CPreviewView;
 };

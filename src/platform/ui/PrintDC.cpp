@@ -222,6 +222,17 @@ INT_PTR CPrintDialog::DoModal()
     return IDOK;
 }
 
+BOOL CPrintDialog::GetDefaults()
+{
+    m_pPrinter.reset();
+    const bool bPrinter = QGuiApplication::platformName() != QLatin1String("offscreen")
+                          && !QPrinterInfo::defaultPrinter().isNull();
+    if (bPrinter)
+        m_pPrinter = std::make_unique<QPrinter>(QPrinterInfo::defaultPrinter(), QPrinter::HighResolution);
+    m_bChosen = bPrinter || !m_strPdfPath.IsEmpty();
+    return m_bChosen ? TRUE : FALSE;
+}
+
 BOOL CPrintDialog::CreatePrinterDC(CPrinterDC& dc)
 {
     if (!m_bChosen)

@@ -61,6 +61,9 @@ public:
 
     // IDOK or IDCANCEL; the chosen page range lands in m_pd.
     INT_PTR DoModal();
+    // Chooses without asking: the default printer on a display that has one, else the PDF
+    // file m_strPdfPath (FALSE when that is empty).
+    BOOL GetDefaults();
     // Makes dc print where the dialog chose, after IDOK. FALSE before, or when the PDF path or
     // printer is refused.
     BOOL CreatePrinterDC(CPrinterDC& dc);
