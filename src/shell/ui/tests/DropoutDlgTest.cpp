@@ -14,7 +14,7 @@ void Click(CDialog& dlg, int nId)
 {
     CWnd* pItem = dlg.GetDlgItem(nId);
     ASSERT_NE(nullptr, pItem);
-    QTest::mouseClick(pItem->GetSafeWidget(), Qt::LeftButton);
+    QTest::mouseClick(pItem->GetSafeWidget(), Qt::LeftButton, Qt::NoModifier, QPoint(5, 5));
 }
 
 } // namespace
