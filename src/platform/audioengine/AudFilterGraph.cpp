@@ -16,10 +16,30 @@ public:
     HRESULT GetStatus() override { return S_FALSE; }
     HRESULT Refresh() override { return S_OK; }
 
+    void RequestRebuild() override { m_bRebuildNeeded = true; }
+    HRESULT IsRebuildNeeded() override { return m_bRebuildNeeded ? S_OK : S_FALSE; }
+    HRESULT Rebuild(CAudDocument* pDoc) override
+    {
+        if (!pDoc)
+            return E_POINTER;
+        m_pDoc = pDoc;
+        m_bRebuildNeeded = false;
+        m_bRunning = false;
+        return S_OK;
+    }
+    HRESULT Restart() override
+    {
+        m_bRunning = true;
+        return S_OK;
+    }
+    HRESULT GetState() override { return m_bRunning ? S_OK : S_FALSE; }
+
 private:
     ~CAudFilterGraph() override = default;
 
     CAudDocument* m_pDoc = nullptr;
+    bool m_bRebuildNeeded = false;
+    bool m_bRunning = true;
 };
 
 } // namespace

@@ -84,6 +84,11 @@ BOOL CWinThread::IsIdleMessage(MSG* pMsg)
     return pMsg->message != WM_MOUSEMOVE && pMsg->message != WM_PAINT;
 }
 
+BOOL CWinThread::ProcessMessageFilter(int, MSG*)
+{
+    return FALSE;
+}
+
 CWinApp::CWinApp()
 {
     assert(!g_pApp && "one application object");
@@ -109,6 +114,12 @@ CWnd* AfxGetMainWnd()
 {
     CWinThread* pThread = AfxGetThread();
     return pThread ? pThread->m_pMainWnd : nullptr;
+}
+
+BOOL CallMsgFilter(MSG* pMsg, int nCode)
+{
+    CWinThread* pThread = AfxGetThread();
+    return pThread && pMsg && pThread->ProcessMessageFilter(nCode, pMsg);
 }
 
 BOOL AfxWinInit(int& argc, char** argv)

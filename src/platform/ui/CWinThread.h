@@ -36,6 +36,9 @@ public:
     virtual BOOL OnIdle(LONG lCount);
     // Whether handling pMsg should start the idle work again.
     virtual BOOL IsIdleMessage(MSG* pMsg);
+    // A message a loop of the program's own hands over with its hook code (CallMsgFilter);
+    // TRUE when it was handled there. The base handles none.
+    virtual BOOL ProcessMessageFilter(int nCode, MSG* pMsg);
 
 private:
     int m_nExitCode = 0;    // of the WM_QUIT that ended Run
@@ -68,6 +71,9 @@ CWinApp* AfxGetApp();
 // The user-interface thread's object when called on that thread, else null.
 CWinThread* AfxGetThread();
 CWnd* AfxGetMainWnd();
+// Offers a message that a loop of the program's own took from the queue to the user-interface
+// thread's ProcessMessageFilter with nCode; TRUE when it was handled there.
+BOOL CallMsgFilter(MSG* pMsg, int nCode);
 
 // Makes the Qt application (when none exists) and the user-interface thread. With a real
 // display, message boxes are shown as Qt message boxes from then on.

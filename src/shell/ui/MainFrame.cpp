@@ -140,3 +140,11 @@ void CMainFrame::OnTimer(UINT_PTR nIDEvent)
     AutoSaveTimer(static_cast<UINT>(nIDEvent));
     CMDIFrameWnd::OnTimer(nIDEvent);
 }
+
+void CMainFrame::UpdateTimeDisplays(int, CSeq*) {}
+
+void CMainFrame::InvalidateStatusBar()
+{
+    if (m_wndStatusBar.m_hWnd)
+        m_wndStatusBar.Invalidate();
+}

@@ -16,6 +16,7 @@ constexpr UINT IDR_MAINFRAME = 156;
 constexpr UINT kAutoSaveTimer = 1;
 
 class COleDropTarget;
+class CSeq;
 
 class CMainFrame : public CMDIFrameWnd
 {
@@ -30,6 +31,16 @@ public:
     void RestorePlacement();
     // The status pane's text; nothing while the status bar has no window.
     void SetStatusText(const char* pszText);
+
+    // Idle work's side of the frame.
+    // The time displays (the transport bar and the Position tool bar) show the now time of
+    // pSeq; until those bars exist there is nothing to show it in.
+    void UpdateTimeDisplays(int nNowTicks, CSeq* pSeq);
+    void InvalidateStatusBar();
+    // Bits of the hardware the frame holds released (bit 0 the audio graph, bit 1 the hardware
+    // MIDI outputs); the hardware switching sets and clears them.
+    UINT m_nSuspendedHardware = 0;
+    bool IsAudioGraphSuspended() const { return (m_nSuspendedHardware & 1) != 0; }
 
 protected:
     int OnCreate(LPCREATESTRUCT lpCreateStruct) override;

@@ -17,11 +17,13 @@
 #include "model/CallbackTimers.h"
 #include "model/Seq.h"
 #include "platform/base/MessageBox.h"
+#include "platform/ui/Accelerators.h"
 #include "platform/ui/CCmdUI.h"
 #include "platform/ui/CView.h"
 #include "platform/ui/SingleInstance.h"
 #include "platform/ui/UiClock.h"
 #include "shell/ui/AppAudition.h"
+#include "shell/ui/AppIdle.h"
 #include "shell/ui/AppServices.h"
 #include "shell/ui/AppSettings.h"
 #include "shell/ui/CommandLineInfoExt.h"
@@ -57,8 +59,14 @@ constexpr const char* kLanguages[] = {"English", "Japanese", "German", "French",
 
 CZentrickApp* g_pZentrickApp = nullptr;
 
-// Hint 13 with the project's now time when it differs from the last one sent (nLastSent).
-void SendNowTimeHint(CZentrickDoc* pProject, int& nLastSent)
+// The last now times idle work sent: to the project that plays (or the active one), and to the
+// active project while another plays. They live for the run.
+int g_nLastNowSent = -1;
+int g_nLastActiveNowSent = -1;
+
+// Hint 13 with the project's now time when it differs from the last one sent (nLastSent),
+// shown first in the main frame's time displays when pFrame is given.
+void SendNowTimeHint(CZentrickDoc* pProject, int& nLastSent, CMainFrame* pFrame)
 {
     CSeq* pSeq = pProject->GetSeq();
     if (!pSeq)
@@ -67,6 +75,8 @@ void SendNowTimeHint(CZentrickDoc* pProject, int& nLastSent)
     if (nNow == nLastSent)
         return;
     nLastSent = nNow;
+    if (pFrame)
+        pFrame->UpdateTimeDisplays(nNow, pSeq);
     pProject->NotifyViews(nullptr, kHintNowTime, reinterpret_cast<void*>(static_cast<intptr_t>(nNow)));
 }
 
@@ -208,6 +218,7 @@ BOOL CZentrickApp::InitInstance()
         return FALSE;
     ReadSettings();
     GetZentrickDocTemplate();
+    m_hAccelTable = LoadAccelerators(IDR_MAIN_ACCELERATORS);
     if (!InitViewFactories())
         return FALSE;
     m_bViewKindsStarted = true;
@@ -339,6 +350,8 @@ BOOL CZentrickApp::PreTranslateMessage(MSG* pMsg)
         ::PostMessage(m_pMainWnd->m_hWnd, WM_COMMAND, ID_UPDATE_PATCH_CACHE, 0);
         return TRUE;
     }
+    if (pMsg->message == WM_KEYDOWN || pMsg->message == WM_SYSKEYDOWN)
+        return RouteKeyThroughView(pMsg);
     return CWinApp::PreTranslateMessage(pMsg);
 }
 
@@ -369,11 +382,16 @@ BOOL CZentrickApp::OnIdle(LONG lCount)
     // another, in the active project too; while playing, at most once per polling period.
     CZentrickDoc* pActive = GetActiveProjectDoc();
     CZentrickDoc* pTarget = m_bPlaying ? FindProjectOfSeq(CTransport::GetPlaySequence()) : pActive;
+    CMainFrame* pFrame = GetMainFrame();
+    // Not playing: the status bar's dropout report (its own issue) looks for a new dropout here;
+    // the active project's audio graph is rebuilt when it asks to be.
+    if (!m_bPlaying && pActive)
+        RebuildFilterGraphIfDue(pActive, pFrame);
     const bool bPolled = !m_bPlaying || IsTransportPollDue(m_nNewTimeUpdateDeltaMs);
     if (bPolled && pTarget)
-        SendNowTimeHint(pTarget, m_nLastNowSent);
+        SendNowTimeHint(pTarget, g_nLastNowSent, pFrame);
     if (pActive && pActive != pTarget)
-        SendNowTimeHint(pActive, m_nLastActiveNowSent);
+        SendNowTimeHint(pActive, g_nLastActiveNowSent, nullptr);
     if (!m_bPlaying)
         AutoSavePass();
     else if (bPolled)

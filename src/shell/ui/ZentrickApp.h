@@ -13,6 +13,10 @@
 #include "uikit/UserPath.h"
 #include "uikit/ui/AppViewFactory.h"
 
+// The main window's accelerator table.
+constexpr UINT IDR_MAIN_ACCELERATORS = 200;
+
+class CBaseAppView;
 class CCmdUI;
 class CCommandLineInfoExt;
 class CMainFrame;
@@ -94,8 +98,19 @@ public:
     CString m_strInstallFolder;        // the shared install folder, without a trailing separator
     CString m_strHelpPath;             // the help file beside the program
     bool m_bDefaultToolBars = false;   // the command line asked for the default tool bar layout
+    // The message loop (AppLoop.cpp): the DDE server lives exactly as long as the loop, and the
+    // program's own tracking loops hand their messages over with code 0x8001 to be dispatched.
+    int Run() override;
+    BOOL ProcessMessageFilter(int nCode, MSG* pMsg) override;
+    // The main window's accelerators (resource 200); keys reach them only through a view.
+    HACCEL m_hAccelTable = nullptr;
 
 private:
+    // Key-down routing through the focused view, and Ctrl+Tab / Ctrl+F6 among the view frames
+    // (AppKeyRouting.cpp); TRUE when the key was consumed.
+    BOOL RouteKeyThroughView(MSG* pMsg);
+    BOOL CycleViewFrames(MSG* pMsg, CBaseAppView* pView);
+
     BOOL StartEngine();
     // Start-up and shut-down steps (AppStartup.cpp).
     BOOL AcquireSingleInstance(const CString& strCommandLine);
@@ -123,8 +138,6 @@ private:
     bool m_bViewKindsStarted = false;   // InitViewFactories ran; ExitViewFactories is owed
     DWORD m_dwLastIdleTimer = 0;
     bool m_bIdleTimerSeen = false;
-    int m_nLastNowSent = -1;         // to the project that plays, or the active one
-    int m_nLastActiveNowSent = -1;   // to the active project while another plays
 };
 
 CZentrickApp* GetZentrickApp();
