@@ -34,7 +34,7 @@ BOOL CFrameWnd::LoadFrame(UINT nIDResource, DWORD dwDefaultStyle, CWnd* pParentW
     if (const std::string* pText = GetResources().FindString(nIDResource))
         title = pText->substr(0, pText->find('\n'));
     m_hAccelTable = LoadAccelerators(nIDResource);
-    m_strTitle = title.c_str();
+    m_strFrameTitle = title.c_str();
     // The menu is the frame's before its window exists: an MDI child is activated, and shows
     // its menu in the MDI frame, while it is being made.
     CMenu menu;

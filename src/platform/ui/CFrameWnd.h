@@ -134,7 +134,7 @@ protected:
     virtual bool HasMenuBar() const;
 
     CView* m_pViewActive = nullptr;
-    CString m_strTitle;                 // the frame's own title: LoadFrame's resource string
+    CString m_strFrameTitle;            // the frame's own title: LoadFrame's resource string
 
 private:
     CMenu m_menu;

@@ -12,7 +12,6 @@
 #include "platform/ui/MdiClientImpl.h"
 #include "platform/ui/ModalLoop.h"
 #include "platform/ui/PlacementInternal.h"
-#include "platform/ui/WndWidget.h"
 
 CMDIChildWnd* CMDIFrameWnd::MDIGetActive(BOOL* pbMaximized) const
 {

@@ -42,7 +42,7 @@ void CFrameWnd::UpdateFrameTitleForDocument(LPCTSTR lpszDocName)
 {
     if (!m_hWnd)
         return;
-    std::string caption = m_strTitle.c_str();
+    std::string caption = m_strFrameTitle.c_str();
     if (lpszDocName && *lpszDocName) {
         const std::string name = DocumentName(*this, lpszDocName);
         caption = caption.empty() ? name : name + " - " + caption;
@@ -58,7 +58,7 @@ void CMDIChildWnd::OnUpdateFrameTitle(BOOL bAddToTitle)
     if (bAddToTitle && pDoc && !pDoc->GetTitle().IsEmpty())
         SetCaption(this, DocumentName(*this, pDoc->GetTitle()));
     else
-        SetCaption(this, m_strTitle.c_str());
+        SetCaption(this, m_strFrameTitle.c_str());
     if (CMDIFrameWnd* pFrame = GetMDIFrame())
         pFrame->OnUpdateFrameTitle(TRUE);
 }
