@@ -40,6 +40,7 @@ CDocument::~CDocument()
 void CDocument::SetTitle(LPCTSTR lpszTitle)
 {
     m_strTitle = lpszTitle ? lpszTitle : "";
+    UpdateFrameCounts();
 }
 
 void CDocument::SetPathName(LPCTSTR lpszPathName, BOOL)
@@ -63,6 +64,8 @@ void CDocument::RemoveView(CView* pView)
     assert(pView && pView->m_pDocument == this);
     std::erase(m_views, pView);
     pView->m_pDocument = nullptr;
+    if (!m_bClosing)
+        UpdateFrameCounts();
     OnChangedViewList();
 }
 

@@ -66,6 +66,9 @@ public:
     // Whether the document's changes allow it to close. The base agrees only for an
     // unmodified document: asking to save and saving are the program's.
     virtual BOOL SaveModified();
+    // Numbers the visible frames that show the document's views (m_nWindow: 1, 2 ... in view
+    // order, 0 when there is one) and brings their captions up to date.
+    virtual void UpdateFrameCounts();
     // The views changed: a document with no view left and m_bAutoDelete closes.
     virtual void OnChangedViewList();
 

@@ -35,6 +35,7 @@ BOOL CFrameWnd::LoadFrame(UINT nIDResource, DWORD dwDefaultStyle, CWnd* pParentW
     if (const std::string* pText = GetResources().FindString(nIDResource))
         title = pText->substr(0, pText->find('\n'));
     m_hAccelTable = LoadAccelerators(nIDResource);
+    m_strFrameTitle = title.c_str();
     // The menu is the frame's before its window exists: an MDI child is activated, and shows
     // its menu in the MDI frame, while it is being made.
     CMenu menu;
@@ -213,6 +214,9 @@ void CFrameWnd::InitialUpdateFrame(CDocument* pDoc, BOOL bMakeVisible)
         SetActiveView(pMain);
     if (bMakeVisible)
         ShowWindow(SW_SHOW);
+    if (pDoc)
+        pDoc->UpdateFrameCounts();
+    OnUpdateFrameTitle(TRUE);
 }
 
 void CFrameWnd::GetMessageString(UINT nID, CString& rMessage) const
@@ -307,6 +311,7 @@ LRESULT CFrameWnd::WindowProc(UINT message, WPARAM wParam, LPARAM lParam)
 {
     switch (message) {
     case WM_IDLEUPDATECMDUI:
+        OnUpdateFrameTitle(TRUE);
         UpdateMenuBar();
         if (m_bDelayedLayout)
             RecalcLayout();

@@ -23,6 +23,8 @@ struct CCreateContext;
 
 // The id of a frame's main view.
 constexpr UINT AFX_IDW_PANE_FIRST = 0xE900;
+// A frame style: the caption names the active document (OnUpdateFrameTitle).
+constexpr DWORD FWS_ADDTOTITLE = 0x00008000;
 
 class CFrameWnd : public CWnd
 {
@@ -33,7 +35,7 @@ public:
     // Creates the frame (the title is string nIDResource, up to its first '\n') with menu
     // and accelerator table nIDResource when the resources have them, and, with a context
     // that names a view, its view. On failure the frame has deleted itself.
-    virtual BOOL LoadFrame(UINT nIDResource, DWORD dwDefaultStyle = WS_OVERLAPPEDWINDOW,
+    virtual BOOL LoadFrame(UINT nIDResource, DWORD dwDefaultStyle = WS_OVERLAPPEDWINDOW | FWS_ADDTOTITLE,
                            CWnd* pParentWnd = nullptr, CCreateContext* pContext = nullptr);
 
     // The frame takes the menu (null for none); the previous one is destroyed.
@@ -106,6 +108,19 @@ public:
     void SetMessageText(LPCTSTR lpszText);
     void SetMessageText(UINT nID);
 
+    // --- Titles (FrameTitle.cpp) ---
+    // With FWS_ADDTOTITLE in its style a frame's caption names its active document: a
+    // top-level frame "doc - title", an MDI child "doc", the document's name followed by ":n"
+    // while it shows in several frames (m_nWindow, numbered by CDocument::UpdateFrameCounts);
+    // an MDI frame shows its active child's caption, "child - title" (title: the first part
+    // of LoadFrame's resource string). Brought up to date by InitialUpdateFrame, when a
+    // document's title or frames change, and when idle work starts.
+    // Sets the caption (only when it changes); nothing without FWS_ADDTOTITLE.
+    virtual void OnUpdateFrameTitle(BOOL bAddToTitle);
+    // The caption for a document name (null or empty: the frame's own title alone).
+    void UpdateFrameTitleForDocument(LPCTSTR lpszDocName);
+    int m_nWindow = -1;                 // 1, 2 ... among its document's frames; 0 when alone
+
 protected:
     // Makes the frame's window for LoadFrame; MDI children make theirs inside the MDI frame.
     virtual BOOL CreateFrameWindow(LPCTSTR lpszTitle, DWORD dwStyle, CWnd* pParentWnd, CCreateContext* pContext);
@@ -125,6 +140,7 @@ protected:
     virtual bool HasMenuBar() const;
 
     CView* m_pViewActive = nullptr;
+    CString m_strFrameTitle;            // the frame's own title: LoadFrame's resource string
 
 private:
     CMenu m_menu;

@@ -10,143 +10,10 @@
 #include "platform/ui/CView.h"
 #include "platform/ui/CWinThread.h"
 #include "platform/ui/MdiCaption.h"
+#include "platform/ui/MdiClientImpl.h"
 #include "platform/ui/ModalLoop.h"
 #include "platform/ui/PlacementInternal.h"
 #include "platform/ui/SystemMenu.h"
-#include "platform/ui/WndWidget.h"
-
-namespace {
-
-HWND HwndOf(QMdiSubWindow* pSub)
-{
-    auto* pWidget = pSub ? dynamic_cast<CWndWidget*>(pSub->widget()) : nullptr;
-    return pWidget && IsWindow(pWidget->GetHwnd()) ? pWidget->GetHwnd() : nullptr;
-}
-
-QMdiSubWindow* SubWindowOf(HWND hWnd)
-{
-    CWndWidget* pWidget = CWndWidget::Of(hWnd);
-    return pWidget ? qobject_cast<QMdiSubWindow*>(pWidget->parentWidget()) : nullptr;
-}
-
-// The MDI client: a window whose area holds the children. It answers the WM_MDI* messages and
-// tells the children of activation changes.
-class CMDIClientWnd final : public CWnd
-{
-public:
-    QMdiArea* m_pArea = nullptr;        // a child of the window's widget
-    HWND m_hActive = nullptr;           // the child last told it is active
-
-protected:
-    int OnCreate(LPCREATESTRUCT lpCreateStruct) override
-    {
-        if (CWnd::OnCreate(lpCreateStruct) == -1)
-            return -1;
-        m_pArea = new QMdiArea(GetSafeWidget());
-        m_pArea->setGeometry(GetSafeWidget()->rect());
-        m_pArea->show();
-        const HWND hClient = m_hWnd;
-        QObject::connect(m_pArea, &QMdiArea::subWindowActivated, m_pArea, [hClient](QMdiSubWindow* pSub) {
-            if (auto* pClient = dynamic_cast<CMDIClientWnd*>(FromHandle(hClient)))
-                pClient->OnActivated(HwndOf(pSub));
-        });
-        return 0;
-    }
-    void OnSize(UINT nType, int cx, int cy) override
-    {
-        CWnd::OnSize(nType, cx, cy);
-        if (m_pArea)
-            m_pArea->setGeometry(0, 0, cx, cy);
-    }
-    void PostNcDestroy() override { delete this; }
-    LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override
-    {
-        const auto hChild = reinterpret_cast<HWND>(wParam);
-        switch (message) {
-        case WM_MDIACTIVATE:
-            if (QMdiSubWindow* pSub = SubWindowOf(hChild)) {
-                m_pArea->setActiveSubWindow(pSub);
-                // The area may not report it while the program is not the active one.
-                OnActivated(hChild);
-            }
-            return 0;
-        case WM_MDIGETACTIVE: {
-            QMdiSubWindow* pSub = m_pArea->currentSubWindow();
-            if (lParam)
-                *reinterpret_cast<BOOL*>(lParam) = pSub && pSub->isMaximized() ? TRUE : FALSE;
-            return reinterpret_cast<LRESULT>(HwndOf(pSub));
-        }
-        case WM_MDIDESTROY:
-            if (SubWindowOf(hChild))
-                ::DestroyWindow(hChild);
-            return 0;
-        case WM_MDIMAXIMIZE:
-            if (QMdiSubWindow* pSub = SubWindowOf(hChild))
-                pSub->showMaximized();
-            return 0;
-        case WM_MDIRESTORE:
-            if (QMdiSubWindow* pSub = SubWindowOf(hChild))
-                pSub->showNormal();
-            return 0;
-        case WM_MDINEXT:
-            if (lParam)
-                m_pArea->activatePreviousSubWindow();
-            else
-                m_pArea->activateNextSubWindow();
-            OnActivated(HwndOf(m_pArea->currentSubWindow()));
-            return 0;
-        case WM_MDICASCADE:
-            m_pArea->cascadeSubWindows();
-            return TRUE;
-        case WM_MDITILE:
-            m_pArea->tileSubWindows();
-            return TRUE;
-        default:
-            return CWnd::WindowProc(message, wParam, lParam);
-        }
-    }
-
-public:
-    // Takes the subwindow of a child that is being destroyed out of the area; when it was
-    // the active one, the child on top of the others becomes active, as on Win32.
-    void RemoveChild(QMdiSubWindow* pSub)
-    {
-        const HWND hChild = HwndOf(pSub);
-        const bool bWasActive = m_pArea->currentSubWindow() == pSub || m_hActive == hChild;
-        pSub->hide();
-        m_pArea->removeSubWindow(pSub);
-        pSub->deleteLater();
-        if (m_hActive == hChild)
-            m_hActive = nullptr;
-        if (!bWasActive)
-            return;
-        const QList<QMdiSubWindow*> stack = m_pArea->subWindowList(QMdiArea::StackingOrder);
-        if (stack.isEmpty()) {
-            if (CFrameWnd* pFrame = GetParentFrame())
-                pFrame->ShowMenu(nullptr);
-            return;
-        }
-        m_pArea->setActiveSubWindow(stack.last());
-        OnActivated(HwndOf(stack.last()));
-    }
-
-private:
-    void OnActivated(HWND hNew)
-    {
-        const HWND hOld = m_hActive && IsWindow(m_hActive) ? m_hActive : nullptr;
-        if (hNew == hOld)
-            return;
-        m_hActive = hNew;
-        const auto wOld = reinterpret_cast<WPARAM>(hOld);
-        const auto lNew = reinterpret_cast<LPARAM>(hNew);
-        if (hOld)
-            ::SendMessage(hOld, WM_MDIACTIVATE, wOld, lNew);
-        if (hNew && IsWindow(hNew))
-            ::SendMessage(hNew, WM_MDIACTIVATE, wOld, lNew);
-    }
-};
-
-} // namespace
 
 CMDIChildWnd* CMDIFrameWnd::MDIGetActive(BOOL* pbMaximized) const
 {
@@ -223,12 +90,11 @@ void CMDIFrameWnd::RecalcLayout(BOOL bNotify)
 
 BOOL CMDIFrameWnd::OnCreateClient(LPCREATESTRUCT, CCreateContext*)
 {
-    auto* pClient = new CMDIClientWnd;
     CRect rcArea;
     GetClientAreaRect(&rcArea);
-    if (!pClient->Create(nullptr, "", WS_CHILD | WS_VISIBLE | WS_CLIPCHILDREN, rcArea, this, AFX_IDW_PANE_FIRST))
+    if (!m_wndClientObject.Create("MDICLIENT", "", WS_CHILD | WS_VISIBLE | WS_CLIPCHILDREN, rcArea, this, AFX_IDW_PANE_FIRST))
         return FALSE;
-    m_hWndMDIClient = pClient->m_hWnd;
+    m_hWndMDIClient = m_wndClientObject.m_hWnd;
     return TRUE;
 }
 
@@ -299,18 +165,19 @@ void CMDIChildWnd::MDIRestore()
 BOOL CMDIChildWnd::CreateFrameWindow(LPCTSTR lpszTitle, DWORD dwStyle, CWnd* pParentWnd, CCreateContext* pContext)
 {
     auto* pMDIFrame = dynamic_cast<CMDIFrameWnd*>(pParentWnd ? pParentWnd : AfxGetMainWnd());
-    auto* pClient = pMDIFrame ? dynamic_cast<CMDIClientWnd*>(FromHandle(pMDIFrame->m_hWndMDIClient)) : nullptr;
+    CMdiClientImpl* pClient = pMDIFrame ? CMdiClientImpl::Of(pMDIFrame->m_hWndMDIClient) : nullptr;
     if (!pClient)
         return FALSE;
     // Each new child starts a step below and right of the one before, as a cascade does.
     const int nOffset = 24 * static_cast<int>(pClient->m_pArea->subWindowList().size() % 8);
     const CRect rect(nOffset, nOffset, nOffset + 400, nOffset + 300);
-    return Create(nullptr, lpszTitle, (dwStyle & ~(WS_POPUP | WS_VISIBLE)) | WS_CHILD, rect, pClient, 0, pContext);
+    return Create(nullptr, lpszTitle, (dwStyle & ~(WS_POPUP | WS_VISIBLE)) | WS_CHILD, rect,
+                  FromHandle(pMDIFrame->m_hWndMDIClient), 0, pContext);
 }
 
 int CMDIChildWnd::OnCreate(LPCREATESTRUCT lpCreateStruct)
 {
-    auto* pClient = dynamic_cast<CMDIClientWnd*>(GetParent());
+    CMdiClientImpl* pClient = GetParent() ? CMdiClientImpl::Of(GetParent()->m_hWnd) : nullptr;
     if (!pClient)
         return -1;
     QWidget* pWidget = GetSafeWidget();
@@ -327,7 +194,7 @@ void CMDIChildWnd::OnDestroy()
 {
     // The subwindow goes with the child; its frame would stay empty in the area otherwise.
     QMdiSubWindow* pSub = SubWindowOf(m_hWnd);
-    if (auto* pClient = dynamic_cast<CMDIClientWnd*>(GetParent()); pClient && pSub)
+    if (CMdiClientImpl* pClient = GetParent() ? CMdiClientImpl::Of(GetParent()->m_hWnd) : nullptr; pClient && pSub)
         pClient->RemoveChild(pSub);
     CFrameWnd::OnDestroy();
 }

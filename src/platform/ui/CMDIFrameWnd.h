@@ -34,6 +34,8 @@ public:
     BOOL PreTranslateMessage(MSG* pMsg) override;
     BOOL OnCmdMsg(UINT nID, int nCode, void* pExtra, AFX_CMDHANDLERINFO* pHandlerInfo) override;
     void RecalcLayout(BOOL bNotify = TRUE) override;
+    // The active child's caption before the frame's title.
+    void OnUpdateFrameTitle(BOOL bAddToTitle) override;
 
 protected:
     // Makes the MDI client; FALSE fails the frame's creation.
@@ -43,6 +45,10 @@ protected:
     // when a document refuses (CanCloseFrame), and does nothing while a nested loop names
     // the frame, a child frame or one of the documents busy.
     void OnClose() override;
+
+private:
+    // The MDI client's object ("MDICLIENT" window) until a program subclasses the window.
+    CWnd m_wndClientObject;
 };
 
 class CMDIChildWnd : public CFrameWnd
@@ -54,6 +60,8 @@ public:
     void MDIDestroy();
     void MDIMaximize();
     void MDIRestore();
+    // The document's name alone (":n" added), the MDI frame's caption following it.
+    void OnUpdateFrameTitle(BOOL bAddToTitle) override;
 
 protected:
     // Makes the child inside the MDI client of pParentWnd, or of the main window when null.

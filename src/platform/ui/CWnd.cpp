@@ -771,6 +771,11 @@ void CWnd::UpdateWindow()
         m_pWidget->SendPaint();
 }
 
+void CWnd::SetRedraw(BOOL bRedraw)
+{
+    SendMessage(WM_SETREDRAW, bRedraw, 0);
+}
+
 void CWnd::ScrollWindow(int xAmount, int yAmount, LPCRECT lpRect, LPCRECT lpClipRect)
 {
     if (!m_pWidget)
@@ -1036,6 +1041,11 @@ LRESULT CWnd::DefWindowProc(UINT message, WPARAM wParam, LPARAM lParam)
     }
     case WM_CLOSE:
         DestroyWindow();
+        return 0;
+    case WM_SETREDRAW:
+        // Qt's switch covers the children too; a window paints only while it is on.
+        if (m_pWidget)
+            m_pWidget->setUpdatesEnabled(wParam != 0);
         return 0;
     case WM_PAINT: {
         CPaintDC dc(this);

@@ -116,6 +116,10 @@ public:
     void InvalidateRgn(CRgn* pRgn, BOOL bErase = TRUE);
     void ValidateRgn(CRgn* pRgn);
     int GetUpdateRgn(CRgn* pRgn, BOOL bErase = FALSE);
+    // WM_SETREDRAW: with FALSE the window and its children stop repainting (what is drawn and
+    // invalidated meanwhile waits); TRUE lets them paint again, and the caller then
+    // invalidates what changed.
+    void SetRedraw(BOOL bRedraw = TRUE);
 
     // The window's own scroll bars (SB_HORZ, SB_VERT); see ScrollBar.h. A bar shows while
     // the style has WS_HSCROLL / WS_VSCROLL and takes its strip off the client area.

@@ -6,6 +6,7 @@
 #include "platform/ui/CWnd.h"
 #include "platform/ui/CommonControlImpl.h"
 #include "platform/ui/CtrlDefs.h"
+#include "platform/ui/MdiClientImpl.h"
 #include "platform/ui/QtControl.h"
 #include "platform/ui/ScrollBarImpl.h"
 #include "platform/ui/SystemMetrics.h"
@@ -69,6 +70,7 @@ std::unique_ptr<CControlImpl> MakeControlImpl(const char* pszClass, HWND hWnd, D
         {"SysListView32", &MakeListViewImpl},
         {"SysTreeView32", &MakeTreeViewImpl},
         {"SysTabControl32", &MakeTabImpl},
+        {"MDICLIENT", &MakeMdiClientImpl},
     };
     const CString className(pszClass);
     for (const auto& entry : kClasses) {

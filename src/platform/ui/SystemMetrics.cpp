@@ -48,6 +48,7 @@ constexpr std::pair<int, int> kMetrics[] = {
     {SM_CXFRAME, 4}, {SM_CYFRAME, 4}, {SM_CXDOUBLECLK, 4}, {SM_CYDOUBLECLK, 4},
     {SM_CXEDGE, 2}, {SM_CYEDGE, 2}, {SM_CXSMICON, 16}, {SM_CYSMICON, 16},
     {SM_CXDRAG, 4}, {SM_CYDRAG, 4}, {SM_CXSIZE, 18}, {SM_CYSIZE, 18},
+    {SM_CXMINIMIZED, 160}, {SM_CYMINIMIZED, 24},
 };
 
 } // namespace

@@ -73,6 +73,9 @@ constexpr int SM_CXSMICON = 49;
 constexpr int SM_CYSMICON = 50;
 constexpr int SM_CXDRAG = 68;
 constexpr int SM_CYDRAG = 69;
+// The size of a minimised (MDI) window.
+constexpr int SM_CXMINIMIZED = 57;
+constexpr int SM_CYMINIMIZED = 58;
 
 // The screen's size for SM_CXSCREEN and SM_CYSCREEN, the table's value for the others, 0 for
 // an index the table does not hold.

@@ -320,3 +320,7 @@ constexpr LRESULT HTERROR = -2;
 constexpr LRESULT HTTRANSPARENT = -1;
 constexpr LRESULT HTNOWHERE = 0;
 constexpr LRESULT HTCLIENT = 1;
+
+// WM_SETREDRAW: wParam FALSE stops the window and its children repainting, TRUE lets them
+// paint again.
+constexpr UINT WM_SETREDRAW = 0x000B;

@@ -146,7 +146,8 @@ void CWndWidget::Validate(const QRegion& region)
 
 void CWndWidget::SendPaint()
 {
-    if (!m_hWnd || m_update.isEmpty())
+    // Nor while WM_SETREDRAW has turned painting off for the window or a parent.
+    if (!m_hWnd || m_update.isEmpty() || !updatesEnabled())
         return;
     const HWND hWnd = m_hWnd;
     CallWindowProcOf(hWnd, WM_PAINT, 0, 0);

@@ -34,7 +34,8 @@ public:
     void Invalidate(const QRegion& region, bool bErase);
     void Validate(const QRegion& region);
     void ClearErase() { m_bErase = false; }
-    // Sends WM_PAINT when there is something to paint; validates what the handler left.
+    // Sends WM_PAINT when there is something to paint and painting is on (WM_SETREDRAW);
+    // validates what the handler left.
     void SendPaint();
     // The class behaviour of a standard control; null for other windows. It belongs to the
     // window, not to the C++ object, so subclassing keeps it.

@@ -1,5 +1,7 @@
 #include "uikit/ui/resources.h"
 
+#include <array>
+
 #include "platform/base/MessageBox.h"
 #include "platform/resources/Resources.h"
 #include "platform/ui/CtrlDefs.h"
@@ -20,4 +22,17 @@ void RegisterUikitUiResources()
            {"Button", "Cancel", IDCANCEL, BS_PUSHBUTTON | WS_TABSTOP, {68, 26, 50, 14}}}}},
     };
     GetResources().RegisterDialogs("uikit", kDialogs);
+
+    // The wallpaper tile: a quiet lattice of slate greys, the same for both displays.
+    static const char kLattice[] =
+        "1000000010000000" "0200000102000001" "0020001000200010" "0002010000020100"
+        "0000100000001000" "0001020000010200" "0010002000100020" "0100000201000002"
+        "1000000010000000" "0200000102000001" "0020001000200010" "0002010000020100"
+        "0000100000001000" "0001020000010200" "0010002000100020" "0100000201000002";
+    static const std::array<COLORREF, 16> kSlate = {RGB(96, 104, 120), RGB(112, 120, 136), RGB(84, 92, 108)};
+    static const CBitmapResource kBitmaps[] = {
+        {IDB_WALLPAPER1, 16, 16, kSlate, kLattice},
+        {IDB_WALLPAPER256, 16, 16, kSlate, kLattice},
+    };
+    GetResources().RegisterBitmaps("uikit", kBitmaps);
 }

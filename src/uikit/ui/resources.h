@@ -10,5 +10,9 @@ constexpr UINT IDD_PERCENT_DONE = 887;
 constexpr int IDC_PERCENT_BAR = 26707;
 constexpr UINT IDS_PERCENT_DONE = 26708;
 
-// Registers the library's dialogs and strings. Harmless when repeated.
+// The built-in MDI wallpaper tiles, true-colour and 256-colour displays.
+constexpr UINT IDB_WALLPAPER1 = 26709;
+constexpr UINT IDB_WALLPAPER256 = 26710;
+
+// Registers the library's dialogs, strings and bitmaps. Harmless when repeated.
 void RegisterUikitUiResources();

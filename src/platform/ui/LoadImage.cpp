@@ -1,0 +1,54 @@
+#include "platform/ui/LoadImage.h"
+
+#include <QImage>
+#include <QString>
+
+#include "platform/base/Paths.h"
+#include "platform/resources/Resources.h"
+#include "platform/ui/CGdiObject.h"
+#include "platform/ui/GdiData.h"
+#include "platform/ui/Surface.h"
+
+namespace {
+
+QImage ImageOfResource(UINT_PTR nId)
+{
+    const CIndexedBitmap* pBitmap = nId <= 0xFFFF ? GetResources().FindBitmap(static_cast<UINT>(nId)) : nullptr;
+    if (!pBitmap)
+        return QImage();
+    QImage image(pBitmap->nWidth, pBitmap->nHeight, QImage::Format_RGB32);
+    for (int y = 0; y < pBitmap->nHeight; ++y) {
+        for (int x = 0; x < pBitmap->nWidth; ++x) {
+            const COLORREF cr = pBitmap->colors[pBitmap->indices[static_cast<std::size_t>(y) * pBitmap->nWidth + x] & 0x0F];
+            image.setPixel(x, y, qRgb(GetRValue(cr), GetGValue(cr), GetBValue(cr)));
+        }
+    }
+    return image;
+}
+
+} // namespace
+
+HANDLE LoadImage(HINSTANCE, LPCTSTR lpszName, UINT uType, int cxDesired, int cyDesired, UINT fuLoad)
+{
+    if (uType != IMAGE_BITMAP || !lpszName)
+        return nullptr;
+    QImage image;
+    const auto nId = reinterpret_cast<UINT_PTR>(lpszName);
+    if (fuLoad & LR_LOADFROMFILE) {
+        if (nId > 0xFFFF && *lpszName)
+            image.load(QString::fromStdString(MapWindowsPath(lpszName)));
+    } else {
+        image = ImageOfResource(nId);
+    }
+    if (image.isNull())
+        return nullptr;
+    image = image.convertToFormat(QImage::Format_RGB32);
+    if (cxDesired > 0 || cyDesired > 0)
+        image = image.scaled(cxDesired > 0 ? cxDesired : image.width(), cyDesired > 0 ? cyDesired : image.height(),
+                             Qt::IgnoreAspectRatio, Qt::FastTransformation);
+    CBitmap bitmap;
+    if (!bitmap.CreateCompatibleBitmap(nullptr, image.width(), image.height()))
+        return nullptr;
+    std::get<CBitmapData>(FindGdiObject(bitmap.m_hObject)->value).pSurface->image = image;
+    return bitmap.Detach();
+}

@@ -1,0 +1,161 @@
+#include "platform/ui/MdiClientImpl.h"
+
+#include <QMdiArea>
+#include <QMdiSubWindow>
+
+#include "platform/ui/CDC.h"
+#include "platform/ui/CFrameWnd.h"
+#include "platform/ui/CGdiObject.h"
+#include "platform/ui/CWnd.h"
+#include "platform/ui/SystemMetrics.h"
+#include "platform/ui/WndWidget.h"
+
+HWND HwndOfSubWindow(QMdiSubWindow* pSub)
+{
+    auto* pWidget = pSub ? dynamic_cast<CWndWidget*>(pSub->widget()) : nullptr;
+    return pWidget && IsWindow(pWidget->GetHwnd()) ? pWidget->GetHwnd() : nullptr;
+}
+
+QMdiSubWindow* SubWindowOf(HWND hWnd)
+{
+    CWndWidget* pWidget = CWndWidget::Of(hWnd);
+    return pWidget ? qobject_cast<QMdiSubWindow*>(pWidget->parentWidget()) : nullptr;
+}
+
+CMdiClientImpl::CMdiClientImpl(HWND hWnd, QWidget* pHost)
+    : CControlImpl(hWnd)
+    , m_pArea(new QMdiArea(pHost))
+{
+    // Transparent: the client window's image is the background the children stand on.
+    m_pArea->setFrameShape(QFrame::NoFrame);
+    m_pArea->setBackground(Qt::NoBrush);
+    m_pArea->viewport()->setAutoFillBackground(false);
+    m_pArea->setGeometry(pHost->rect());
+    m_pArea->show();
+    QObject::connect(m_pArea, &QMdiArea::subWindowActivated, m_pArea, [hWnd](QMdiSubWindow* pSub) {
+        if (CMdiClientImpl* pClient = Of(hWnd))
+            pClient->OnActivated(HwndOfSubWindow(pSub));
+    });
+}
+
+CMdiClientImpl* CMdiClientImpl::Of(HWND hClient)
+{
+    CWndWidget* pWidget = CWndWidget::Of(hClient);
+    return pWidget ? dynamic_cast<CMdiClientImpl*>(pWidget->Control()) : nullptr;
+}
+
+bool CMdiClientImpl::Handle(UINT message, WPARAM wParam, LPARAM lParam, LRESULT& lResult)
+{
+    const auto hChild = reinterpret_cast<HWND>(wParam);
+    lResult = 0;
+    switch (message) {
+    case WM_SIZE:
+        m_pArea->setGeometry(0, 0, LOWORD(static_cast<DWORD_PTR>(lParam)), HIWORD(static_cast<DWORD_PTR>(lParam)));
+        return true;
+    case WM_ERASEBKGND: {
+        CDC* pDC = CDC::FromHandle(reinterpret_cast<HDC>(wParam));
+        if (!pDC)
+            return true;
+        CRect rcClip;
+        pDC->GetClipBox(&rcClip);
+        CBrush workspace(GetSysColor(COLOR_APPWORKSPACE));
+        pDC->FillRect(&rcClip, &workspace);
+        lResult = 1;
+        return true;
+    }
+    case WM_MDIACTIVATE:
+        if (QMdiSubWindow* pSub = SubWindowOf(hChild)) {
+            m_pArea->setActiveSubWindow(pSub);
+            // The area may not report it while the program is not the active one.
+            OnActivated(hChild);
+        }
+        return true;
+    case WM_MDIGETACTIVE: {
+        QMdiSubWindow* pSub = m_pArea->currentSubWindow();
+        if (lParam)
+            *reinterpret_cast<BOOL*>(lParam) = pSub && pSub->isMaximized() ? TRUE : FALSE;
+        lResult = reinterpret_cast<LRESULT>(HwndOfSubWindow(pSub));
+        return true;
+    }
+    case WM_MDIDESTROY:
+        if (SubWindowOf(hChild))
+            ::DestroyWindow(hChild);
+        return true;
+    case WM_MDIMAXIMIZE:
+        if (QMdiSubWindow* pSub = SubWindowOf(hChild))
+            pSub->showMaximized();
+        return true;
+    case WM_MDIRESTORE:
+        if (QMdiSubWindow* pSub = SubWindowOf(hChild))
+            pSub->showNormal();
+        return true;
+    case WM_MDINEXT:
+        if (lParam)
+            m_pArea->activatePreviousSubWindow();
+        else
+            m_pArea->activateNextSubWindow();
+        OnActivated(HwndOfSubWindow(m_pArea->currentSubWindow()));
+        return true;
+    case WM_MDICASCADE:
+        m_pArea->cascadeSubWindows();
+        lResult = TRUE;
+        return true;
+    case WM_MDITILE:
+        m_pArea->tileSubWindows();
+        lResult = TRUE;
+        return true;
+    default:
+        return false;
+    }
+}
+
+void CMdiClientImpl::RemoveChild(QMdiSubWindow* pSub)
+{
+    const HWND hChild = HwndOfSubWindow(pSub);
+    const bool bWasActive = m_pArea->currentSubWindow() == pSub || m_hActive == hChild;
+    pSub->hide();
+    m_pArea->removeSubWindow(pSub);
+    pSub->deleteLater();
+    if (m_hActive == hChild)
+        m_hActive = nullptr;
+    if (!bWasActive)
+        return;
+    const QList<QMdiSubWindow*> stack = m_pArea->subWindowList(QMdiArea::StackingOrder);
+    if (stack.isEmpty()) {
+        if (CFrameWnd* pFrame = Frame()) {
+            pFrame->ShowMenu(nullptr);
+            pFrame->OnUpdateFrameTitle(TRUE);
+        }
+        return;
+    }
+    m_pArea->setActiveSubWindow(stack.last());
+    OnActivated(HwndOfSubWindow(stack.last()));
+}
+
+void CMdiClientImpl::OnActivated(HWND hNew)
+{
+    const HWND hOld = m_hActive && IsWindow(m_hActive) ? m_hActive : nullptr;
+    if (hNew == hOld)
+        return;
+    m_hActive = hNew;
+    const auto wOld = reinterpret_cast<WPARAM>(hOld);
+    const auto lNew = reinterpret_cast<LPARAM>(hNew);
+    if (hOld)
+        ::SendMessage(hOld, WM_MDIACTIVATE, wOld, lNew);
+    if (hNew && IsWindow(hNew))
+        ::SendMessage(hNew, WM_MDIACTIVATE, wOld, lNew);
+    // The frame's caption names the active child.
+    if (CFrameWnd* pFrame = Frame())
+        pFrame->OnUpdateFrameTitle(TRUE);
+}
+
+CFrameWnd* CMdiClientImpl::Frame() const
+{
+    CWnd* pClient = CWnd::FromHandle(m_hWnd);
+    return pClient ? pClient->GetParentFrame() : nullptr;
+}
+
+std::unique_ptr<CControlImpl> MakeMdiClientImpl(HWND hWnd, DWORD, QWidget* pHost)
+{
+    return std::make_unique<CMdiClientImpl>(hWnd, pHost);
+}

@@ -1,0 +1,152 @@
+// The MDI client as a program sees it: a window it can subclass to paint the background that
+// shows behind the MDI children.
+#include <gtest/gtest.h>
+
+#include <QImage>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QWidget>
+
+#include <vector>
+
+#include "platform/ui/CDC.h"
+#include "platform/ui/CGdiObject.h"
+#include "platform/ui/CMDIFrameWnd.h"
+#include "platform/ui/SystemMetrics.h"
+#include "platform/ui/tests/UiTestSupport.h"
+
+namespace {
+
+constexpr UINT kMainResource = 990;
+constexpr UINT kChildResource = 991;
+constexpr COLORREF kRed = RGB(200, 30, 40);
+
+// A program's client: erases with its own colour and records its sizes.
+class CRedClient : public CWnd
+{
+public:
+    int m_nErases = 0;
+    std::vector<CSize> m_sizes;
+
+protected:
+    BOOL OnEraseBkgnd(CDC* pDC) override
+    {
+        ++m_nErases;
+        CRect rcClient;
+        GetClientRect(&rcClient);
+        CBrush red(kRed);
+        pDC->FillRect(&rcClient, &red);
+        return TRUE;
+    }
+    void OnSize(UINT nType, int cx, int cy) override
+    {
+        CWnd::OnSize(nType, cx, cy);
+        m_sizes.emplace_back(cx, cy);
+    }
+};
+
+COLORREF ToColorRef(QRgb rgb)
+{
+    return RGB(qRed(rgb), qGreen(rgb), qBlue(rgb));
+}
+
+class MdiClient : public UiTest
+{
+protected:
+    CTestApp m_app;
+    CMDIFrameWnd* m_pMain = nullptr;
+    CRedClient m_client;            // outlives the frame's window
+
+    void SetUp() override
+    {
+        UiTest::SetUp();
+        m_pMain = new CMDIFrameWnd;
+        ASSERT_TRUE(m_pMain->LoadFrame(kMainResource));
+        m_app.m_pMainWnd = m_pMain;
+        m_pMain->MoveWindow(0, 0, 400, 300);
+        m_pMain->ShowWindow(SW_SHOW);
+        PumpUiEvents();
+    }
+    void TearDown() override
+    {
+        if (CWnd* pMain = m_app.m_pMainWnd)
+            pMain->DestroyWindow();
+        UiTest::TearDown();
+    }
+
+    CWnd* Client() const { return CWnd::FromHandle(m_pMain->m_hWndMDIClient); }
+    QMdiArea* Area() const { return Client()->GetSafeWidget()->findChild<QMdiArea*>(); }
+    // What the client's retained image holds there.
+    COLORREF DrawnPixel(int x, int y) const
+    {
+        CClientDC dc(Client());
+        return dc.GetPixel(x, y);
+    }
+    // What the screen shows there: the client with the area and the children on top.
+    COLORREF ShownPixel(int x, int y) const
+    {
+        const QImage shown = Client()->GetSafeWidget()->grab().toImage();
+        return ToColorRef(shown.pixel(x, y));
+    }
+    CMDIChildWnd* NewChild()
+    {
+        auto* pChild = new CMDIChildWnd;
+        return pChild->LoadFrame(kChildResource, WS_OVERLAPPEDWINDOW, m_pMain) ? pChild : nullptr;
+    }
+};
+
+TEST_F(MdiClient, TheDefaultBackgroundIsTheWorkspaceColourAndShowsThroughTheArea)
+{
+    EXPECT_EQ(CString("MDICLIENT"), Client()->GetClassName());
+    EXPECT_EQ(GetSysColor(COLOR_APPWORKSPACE), DrawnPixel(10, 10));
+    EXPECT_EQ(GetSysColor(COLOR_APPWORKSPACE), ShownPixel(10, 10));
+}
+
+TEST_F(MdiClient, ASubclassedClientPaintsTheBackgroundBehindTheChildren)
+{
+    CRedClient& client = m_client;
+    ASSERT_TRUE(client.SubclassWindow(m_pMain->m_hWndMDIClient));
+    client.Invalidate();
+    PumpUiEvents();
+    EXPECT_GT(client.m_nErases, 0);
+    EXPECT_EQ(kRed, DrawnPixel(10, 10));
+    EXPECT_EQ(kRed, ShownPixel(10, 10));
+
+    // The client's own behaviour stays: children are made, activated and shown over it.
+    CMDIChildWnd* pChild = NewChild();
+    ASSERT_NE(nullptr, pChild);
+    pChild->MoveWindow(20, 20, 150, 100);
+    m_pMain->MDIActivate(pChild);
+    PumpUiEvents();
+    EXPECT_EQ(pChild, m_pMain->MDIGetActive());
+    EXPECT_NE(kRed, ShownPixel(90, 80));
+    EXPECT_EQ(kRed, ShownPixel(250, 200));
+    EXPECT_EQ(kRed, DrawnPixel(90, 80));
+}
+
+TEST_F(MdiClient, ASubclassedClientHearsItsNewSizeAndTheAreaFollows)
+{
+    CRedClient& client = m_client;
+    ASSERT_TRUE(client.SubclassWindow(m_pMain->m_hWndMDIClient));
+    m_pMain->MoveWindow(0, 0, 520, 410);
+    PumpUiEvents();
+    CRect rcClient;
+    client.GetClientRect(&rcClient);
+    ASSERT_FALSE(client.m_sizes.empty());
+    EXPECT_EQ(rcClient.Size(), client.m_sizes.back());
+    EXPECT_EQ(QSize(rcClient.Width(), rcClient.Height()), Area()->size());
+    // The uncovered strip is painted too.
+    EXPECT_EQ(kRed, ShownPixel(rcClient.right - 1, rcClient.bottom - 1));
+}
+
+TEST_F(MdiClient, TheProgramsObjectLetsGoWhenTheFrameEnds)
+{
+    CRedClient& client = m_client;
+    ASSERT_TRUE(client.SubclassWindow(m_pMain->m_hWndMDIClient));
+    ASSERT_NE(nullptr, NewChild());
+    m_pMain->DestroyWindow();
+    PumpUiEvents();
+    EXPECT_EQ(nullptr, client.m_hWnd);
+}
+
+} // namespace
