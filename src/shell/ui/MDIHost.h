@@ -1,13 +1,15 @@
 #pragma once
-// The MDI area as a docking host: listed under {8B19E982-0C82-11D4-9CCD-0050DAC9CAC1} while it
-// exists; it takes MDI-kind frames dropped over the 300 x 100 pixels at the top-left corner of
-// the main window. The main frame owns one.
+// The MDI area: the main frame's MDI client, subclassed to paint the wallpaper, and a docking
+// host listed under {8B19E982-0C82-11D4-9CCD-0050DAC9CAC1} while it exists, which takes MDI-kind
+// frames dropped over the 300 x 100 pixels at the top-left corner of the main window. The main
+// frame owns one.
 // Thread: user-interface thread.
 #include "uikit/ui/AppFrame.h"
+#include "uikit/ui/MDIClient.h"
 
 extern const GUID kMDIHostId;
 
-class CMDIHost : public CBaseAppHost
+class CMDIHost : public CMDIClient, public CBaseAppHost
 {
 public:
     CMDIHost();

@@ -83,6 +83,11 @@ int CMainFrame::OnCreate(LPCREATESTRUCT lpCreateStruct)
     return 0;
 }
 
+BOOL CMainFrame::OnCreateClient(LPCREATESTRUCT lpcs, CCreateContext* pContext)
+{
+    return CMDIFrameWnd::OnCreateClient(lpcs, pContext) && m_mdiHost.SubclassWindow(m_hWndMDIClient);
+}
+
 void CMainFrame::RestorePlacement()
 {
     const CRegKey key("", FALSE, kHiveCurrentUser);

@@ -44,6 +44,7 @@ public:
 
 protected:
     int OnCreate(LPCREATESTRUCT lpCreateStruct) override;
+    BOOL OnCreateClient(LPCREATESTRUCT lpcs, CCreateContext* pContext) override;
     void OnClose() override;
     void OnTimer(UINT_PTR nIDEvent) override;
 
@@ -52,5 +53,5 @@ private:
 
     CStatusBar m_wndStatusBar;
     std::unique_ptr<COleDropTarget> m_pDropTarget;   // accepts dropped files while open
-    CMDIHost m_mdiHost;                              // the MDI area among the docking hosts
+    CMDIHost m_mdiHost;                              // the MDI client's subclass and docking host
 };

@@ -64,6 +64,8 @@ TEST_F(ZentrickAppTest, OpensTheCommandLineSongSavesItAsAWorkFileAndExitsCleanly
     ASSERT_TRUE(started.bStarted);
     CMainFrame* pFrame = started.app.GetMainFrame();
     ASSERT_TRUE(pFrame && pFrame->IsWindowVisible());
+    // The MDI area paints the wallpaper behind the projects.
+    EXPECT_NE(nullptr, dynamic_cast<CMDIHost*>(CWnd::FromHandle(pFrame->m_hWndMDIClient)));
 
     CZentrickDoc* pDoc = GetActiveProjectDoc();
     ASSERT_NE(nullptr, pDoc);
