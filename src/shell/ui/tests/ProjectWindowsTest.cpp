@@ -46,19 +46,6 @@ protected:
         pView->GetMDIChildFrame()->MoveWindow(&rc);
         return pView;
     }
-    static CRect NormalRect(CTestView* pView)
-    {
-        WINDOWPLACEMENT placement;
-        pView->GetMDIChildFrame()->GetWindowPlacement(&placement);
-        return CRect(placement.rcNormalPosition);
-    }
-    std::vector<DWORD> ValuesTopFirst() const
-    {
-        std::vector<DWORD> values;
-        for (CTestView* pView : ViewsTopFirst())
-            values.push_back(pView->m_nValue);
-        return values;
-    }
     // Saves the project with two windows, A (value 1) under B (value 2), and closes it; the
     // saved record is left in record.
     std::string SaveTwoWindows(std::vector<BYTE>& record)

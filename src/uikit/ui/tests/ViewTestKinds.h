@@ -215,4 +215,19 @@ protected:
         }
         return views;
     }
+    // The test views' values in stacking order (top first).
+    std::vector<DWORD> ValuesTopFirst() const
+    {
+        std::vector<DWORD> values;
+        for (CTestView* pView : ViewsTopFirst())
+            values.push_back(pView->m_nValue);
+        return values;
+    }
+    // A view's frame rectangle when restored (whatever its show state).
+    static CRect NormalRect(CTestView* pView)
+    {
+        WINDOWPLACEMENT placement;
+        pView->GetMDIChildFrame()->GetWindowPlacement(&placement);
+        return CRect(placement.rcNormalPosition);
+    }
 };

@@ -46,19 +46,6 @@ protected:
         pView->GetMDIChildFrame()->MoveWindow(&rc);
         return pView;
     }
-    static CRect NormalRect(CTestView* pView)
-    {
-        WINDOWPLACEMENT placement;
-        pView->GetMDIChildFrame()->GetWindowPlacement(&placement);
-        return CRect(placement.rcNormalPosition);
-    }
-    std::vector<DWORD> ValuesTopFirst() const
-    {
-        std::vector<DWORD> values;
-        for (CTestView* pView : ViewsTopFirst())
-            values.push_back(pView->m_nValue);
-        return values;
-    }
     static void PutDword(std::vector<BYTE>& bytes, size_t nAt, DWORD dwValue)
     {
         for (int i = 0; i < 4; ++i)
