@@ -36,27 +36,6 @@ constexpr int kHiveLocalMachine = -1;
 constexpr int kHiveCurrentUser = -2;
 constexpr const char* kMakerKey = "Software\\Zentrick Reruv Software";
 
-// Starts the application with a command line, as main() does.
-struct CStartedApp
-{
-    explicit CStartedApp(std::vector<std::string> args)
-    {
-        std::vector<char*> argv = {const_cast<char*>("tonvale")};
-        for (std::string& arg : args)
-            argv.push_back(arg.data());
-        app.SetCommandLine(static_cast<int>(argv.size()), argv.data());
-        bStarted = app.InitInstance();
-    }
-    // Closes the main window and runs the loop to its end; the exit code.
-    int Close()
-    {
-        app.GetMainFrame()->PostMessage(WM_CLOSE, 0, 0);
-        return app.Run();
-    }
-    CZentrickApp app;
-    BOOL bStarted = FALSE;
-};
-
 std::string ReadAudIni(const char* pszKey)
 {
     char szValue[1024] = {};

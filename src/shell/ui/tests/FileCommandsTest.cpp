@@ -41,28 +41,6 @@ struct CSeqDeleter
 };
 using CSeqPtr = std::unique_ptr<CSeq, CSeqDeleter>;
 
-// Starts the application with a command line, as main() does.
-struct CStartedApp
-{
-    explicit CStartedApp(std::vector<std::string> args)
-    {
-        std::vector<char*> argv = {const_cast<char*>("tonvale")};
-        for (std::string& arg : args)
-            argv.push_back(arg.data());
-        app.SetCommandLine(static_cast<int>(argv.size()), argv.data());
-        bStarted = app.InitInstance();
-    }
-    ~CStartedApp()
-    {
-        if (CMainFrame* pFrame = app.GetMainFrame()) {
-            pFrame->PostMessage(WM_CLOSE, 0, 0);
-            app.Run();
-        }
-    }
-    CZentrickApp app;
-    BOOL bStarted = FALSE;
-};
-
 // Every event of every track, counted.
 int CountEvents(CSeq* pSeq)
 {

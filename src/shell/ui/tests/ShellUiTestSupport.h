@@ -4,11 +4,14 @@
 #include <fstream>
 #include <iterator>
 #include <string>
+#include <vector>
 
 #include "platform/base/Paths.h"
 #include "platform/ui/UiResources.h"
 #include "platform/ui/UiTesting.h"
 #include "shell/resources.h"
+#include "shell/ui/MainFrame.h"
+#include "shell/ui/ZentrickApp.h"
 #include "shell/ui/resources.h"
 #include "uikit/ui/resources.h"
 
@@ -20,6 +23,35 @@ inline void InitShellUiForTesting()
     RegisterShellResources();
     RegisterShellUiResources();
 }
+
+// Starts the application with a command line, as main() does; closes it at the end unless the
+// test did.
+struct CStartedApp
+{
+    explicit CStartedApp(std::vector<std::string> args)
+    {
+        std::vector<char*> argv = {const_cast<char*>("tonvale")};
+        for (std::string& arg : args)
+            argv.push_back(arg.data());
+        app.SetCommandLine(static_cast<int>(argv.size()), argv.data());
+        bStarted = app.InitInstance();
+    }
+    ~CStartedApp()
+    {
+        if (!bClosed && app.GetMainFrame())
+            Close();
+    }
+    // Closes the main window and runs the loop to its end; the exit code.
+    int Close()
+    {
+        bClosed = true;
+        app.GetMainFrame()->PostMessage(WM_CLOSE, 0, 0);
+        return app.Run();
+    }
+    CZentrickApp app;
+    BOOL bStarted = FALSE;
+    bool bClosed = false;
+};
 
 // A format-0 MIDI file with one middle C of a quarter note at 120 ticks per quarter.
 inline std::string MakeMidiFileBytes()

@@ -30,21 +30,6 @@ struct CSeqDeleter
     void operator()(CSeq* pSeq) const { CSeq::Destroy(pSeq); }
 };
 
-// Starts the application with a command line, as main() does.
-struct CStartedApp
-{
-    explicit CStartedApp(std::vector<std::string> args)
-    {
-        std::vector<char*> argv = {const_cast<char*>("tonvale")};
-        for (std::string& arg : args)
-            argv.push_back(arg.data());
-        app.SetCommandLine(static_cast<int>(argv.size()), argv.data());
-        bStarted = app.InitInstance();
-    }
-    CZentrickApp app;
-    BOOL bStarted = FALSE;
-};
-
 } // namespace
 
 class ZentrickAppTest : public testing::Test
@@ -77,8 +62,7 @@ TEST_F(ZentrickAppTest, OpensTheCommandLineSongSavesItAsAWorkFileAndExitsCleanly
     EXPECT_STREQ(strWork.c_str(), pDoc->GetPathName());
     EXPECT_FALSE(pDoc->IsModified());
 
-    pFrame->PostMessage(WM_CLOSE, 0, 0);
-    EXPECT_EQ(0, started.app.Run());
+    EXPECT_EQ(0, started.Close());
     EXPECT_TRUE(boxes.GetCalls().empty()) << boxes.GetCalls().front().strText;
 
     std::unique_ptr<CSeq, CSeqDeleter> pSaved(CSeq::Create());
@@ -99,8 +83,7 @@ TEST_F(ZentrickAppTest, StartsWithANewProjectWithoutArguments)
     EXPECT_EQ(static_cast<CBaseDocument*>(pDoc), GetActiveBaseDocument());
     EXPECT_NE(nullptr, GetViewFactoryRegistry());
     EXPECT_NE(nullptr, pDoc->GetSeq()->GetMidiAutomationHost()) << "songs keep their automation";
-    started.app.GetMainFrame()->PostMessage(WM_CLOSE, 0, 0);
-    EXPECT_EQ(0, started.app.Run());
+    EXPECT_EQ(0, started.Close());
     EXPECT_TRUE(boxes.GetCalls().empty());
     EXPECT_EQ(nullptr, GetActiveSeq()) << "nothing is active once the main window is gone";
     EXPECT_EQ(nullptr, GetViewFactoryRegistry()) << "the view kinds end with the program";
@@ -128,8 +111,7 @@ TEST_F(ZentrickAppTest, ClosingIsRefusedWhilePlaying)
     pFrame->SendMessage(WM_CLOSE, 0, 0);
     EXPECT_TRUE(IsWindow(pFrame->m_hWnd));
     started.app.m_bPlaying = false;
-    pFrame->PostMessage(WM_CLOSE, 0, 0);
-    EXPECT_EQ(0, started.app.Run());
+    EXPECT_EQ(0, started.Close());
 }
 
 // Closing keeps the 44-byte placement; a value of another size opens the window maximised.
@@ -139,8 +121,7 @@ TEST_F(ZentrickAppTest, ThePlacementIsKeptAtCloseAndAWrongSizedOneMaximises)
         CStartedApp started({});
         ASSERT_TRUE(started.bStarted);
         started.app.GetMainFrame()->ShowWindow(SW_RESTORE);
-        started.app.GetMainFrame()->PostMessage(WM_CLOSE, 0, 0);
-        EXPECT_EQ(0, started.app.Run());
+        EXPECT_EQ(0, started.Close());
     }
     {
         CRegKey key("", TRUE, -2);
@@ -153,8 +134,7 @@ TEST_F(ZentrickAppTest, ThePlacementIsKeptAtCloseAndAWrongSizedOneMaximises)
     WINDOWPLACEMENT placement;
     ASSERT_TRUE(::GetWindowPlacement(started.app.GetMainFrame()->m_hWnd, &placement));
     EXPECT_EQ(static_cast<UINT>(SW_SHOWMAXIMIZED), placement.showCmd);
-    started.app.GetMainFrame()->PostMessage(WM_CLOSE, 0, 0);
-    EXPECT_EQ(0, started.app.Run());
+    EXPECT_EQ(0, started.Close());
 }
 
 TEST_F(ZentrickAppTest, CtrlKIsTakenForTheKeyboardCommandAndCtrlShiftKIsNot)
@@ -176,8 +156,7 @@ TEST_F(ZentrickAppTest, CtrlKIsTakenForTheKeyboardCommandAndCtrlShiftKIsNot)
     EXPECT_FALSE(started.app.PreTranslateMessage(&msg));
     QTest::keyRelease(pWidget, Qt::Key_Shift, Qt::ControlModifier);
     QTest::keyRelease(pWidget, Qt::Key_Control);
-    pFrame->PostMessage(WM_CLOSE, 0, 0);
-    EXPECT_EQ(0, started.app.Run());
+    EXPECT_EQ(0, started.Close());
 }
 
 TEST_F(ZentrickAppTest, TimersStartIdleWorkAtMostEvery500MsAndMouseMovesNever)
@@ -231,8 +210,7 @@ TEST_F(ZentrickAppTest, OpeningAProjectClosesTheOpenOneAndIsRefusedWhilePlaying)
     EXPECT_STREQ(strSecond.c_str(), GetOpenProjects()[0]->GetPathName());
     started.app.m_bPlaying = false;
     EXPECT_TRUE(boxes.GetCalls().empty());
-    started.app.GetMainFrame()->PostMessage(WM_CLOSE, 0, 0);
-    EXPECT_EQ(0, started.app.Run());
+    EXPECT_EQ(0, started.Close());
 }
 
 TEST_F(ZentrickAppTest, DroppedProjectFilesOpenAndOtherFilesAreIgnored)
@@ -248,8 +226,7 @@ TEST_F(ZentrickAppTest, DroppedProjectFilesOpenAndOtherFilesAreIgnored)
     ASSERT_NE(nullptr, GetActiveProjectDoc());
     EXPECT_STREQ(strSong.c_str(), GetActiveProjectDoc()->GetPathName());
     EXPECT_TRUE(boxes.GetCalls().empty());
-    started.app.GetMainFrame()->PostMessage(WM_CLOSE, 0, 0);
-    EXPECT_EQ(0, started.app.Run());
+    EXPECT_EQ(0, started.Close());
 }
 
 // Timer 1 marks the project due after its tenth change; the idle work that follows writes the
@@ -283,8 +260,7 @@ TEST_F(ZentrickAppTest, AutoSaveRunsFromTheFrameTimerAndIdleWork)
     EXPECT_TRUE(boxes.GetCalls().empty());
 
     pDoc->SetModifiedFlag(FALSE);
-    started.app.GetMainFrame()->PostMessage(WM_CLOSE, 0, 0);
-    EXPECT_EQ(0, started.app.Run());
+    EXPECT_EQ(0, started.Close());
 }
 
 TEST_F(ZentrickAppTest, IdleWorkSendsTheNowTimeOnlyWhenItMoved)
@@ -314,8 +290,7 @@ TEST_F(ZentrickAppTest, IdleWorkSendsTheNowTimeOnlyWhenItMoved)
     EXPECT_EQ(960, log.nows.back());
     EXPECT_FALSE(pDoc->IsModified());
     pDoc->RemoveView(&log);
-    started.app.GetMainFrame()->PostMessage(WM_CLOSE, 0, 0);
-    EXPECT_EQ(0, started.app.Run());
+    EXPECT_EQ(0, started.Close());
 }
 
 TEST_F(ZentrickAppTest, TheStatusTextIsFormattedAndANullFormatShowsTheProgramName)
@@ -328,6 +303,5 @@ TEST_F(ZentrickAppTest, TheStatusTextIsFormattedAndANullFormatShowsTheProgramNam
     EXPECT_STREQ("Auto-save 50%", pBar->GetPaneText(0));
     SetStatusText(nullptr);
     EXPECT_STREQ("Zentrick", pBar->GetPaneText(0));
-    started.app.GetMainFrame()->PostMessage(WM_CLOSE, 0, 0);
-    EXPECT_EQ(0, started.app.Run());
+    EXPECT_EQ(0, started.Close());
 }
