@@ -239,7 +239,9 @@ INT_PTR CDialog::DoModal()
 
     // EndDialog inside OnInitDialog ends the loop before it starts.
     m_pLoop = &loop;
-    const INT_PTR nResult = CreateDialogWindow(pOwner, true) ? loop.Run() : -1;
+    const bool bCreated = CreateDialogWindow(pOwner, true);
+    loop.SetEnterIdle(hOwner, MSGF_DIALOGBOX, m_hWnd);
+    const INT_PTR nResult = bCreated ? loop.Run() : -1;
     m_pLoop = nullptr;
 
     // The owner comes back before the dialog goes, so the focus can return to it.

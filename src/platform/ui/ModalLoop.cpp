@@ -38,6 +38,8 @@ int CModalLoop::Run()
         QEventLoop loop;
         m_pEventLoop = &loop;
         RunningLoops().push_back(this);
+        // The owner hears WM_ENTERIDLE once the queue first runs dry, too.
+        RestartUiIdle();
         loop.exec();
         RunningLoops().erase(std::find(RunningLoops().begin(), RunningLoops().end(), this));
         m_pEventLoop = nullptr;
@@ -59,6 +61,22 @@ void CModalLoop::End(int nResult)
     m_nResult = nResult;
     if (m_pEventLoop)
         m_pEventLoop->exit(0);
+}
+
+void CModalLoop::SetEnterIdle(HWND hOwner, WPARAM nSource, HWND hWnd)
+{
+    m_hIdleOwner = hOwner;
+    m_nIdleSource = nSource;
+    m_hIdleWnd = hWnd;
+}
+
+void SendModalEnterIdle()
+{
+    if (RunningLoops().empty())
+        return;
+    const CModalLoop* pLoop = RunningLoops().back();
+    if (pLoop->m_hIdleOwner && IsWindow(pLoop->m_hIdleOwner))
+        SendMessage(pLoop->m_hIdleOwner, WM_ENTERIDLE, pLoop->m_nIdleSource, reinterpret_cast<LPARAM>(pLoop->m_hIdleWnd));
 }
 
 bool EndModalLoopsForQuit(int nExitCode)

@@ -36,10 +36,15 @@ public:
     void End(int nResult);
     bool IsRunning() const { return m_pEventLoop != nullptr; }
 
+    // While Run runs, hOwner is sent WM_ENTERIDLE (wParam nSource, lParam hWnd) once each time
+    // the queue runs dry; a null owner hears nothing.
+    void SetEnterIdle(HWND hOwner, WPARAM nSource, HWND hWnd);
+
 private:
     friend bool EndModalLoopsForQuit(int nExitCode);
     friend bool IsBusyOwner(const CCmdTarget* pOwner);
     friend void DispatchWaitingMessages();
+    friend void SendModalEnterIdle();
 
     std::vector<const CCmdTarget*> m_busyOwners;
     class QEventLoop* m_pEventLoop = nullptr;   // while Run runs
@@ -47,6 +52,9 @@ private:
     bool m_bQuit = false;                       // a WM_QUIT ended the loop
     int m_nResult = 0;
     int m_nQuitCode = 0;
+    HWND m_hIdleOwner = nullptr;
+    WPARAM m_nIdleSource = 0;
+    HWND m_hIdleWnd = nullptr;
 };
 
 // Whether a running nested loop named pOwner busy: frames and documents refuse to close then.

@@ -183,14 +183,18 @@ void OnIdleTimer()
         pUi->bIdle = false;
         return;
     }
-    // The application's idle work waits for the nested loop to end; the end restarts it.
-    if (!pUi->bIdle || GetModalLoopDepth() > 0) {
-        pUi->bIdle = false;
+    if (!pUi->bIdle)
         return;
-    }
     // Messages that are still waiting go first; idle work waits for an empty queue.
     if (pUi->pQueue->HasWaiting()) {
         pUi->pIdleTimer->start(0);
+        return;
+    }
+    // The application's idle work waits for the nested loop to end; the end restarts it. Inside
+    // the loop, its owner hears once that the queue ran dry.
+    if (GetModalLoopDepth() > 0) {
+        pUi->bIdle = false;
+        SendModalEnterIdle();
         return;
     }
     if (pThread->OnIdle(pUi->lIdleCount++))

@@ -33,6 +33,10 @@ void RestartUiIdle();
 // when no nested loop runs.
 bool EndModalLoopsForQuit(int nExitCode);
 
+// Sends WM_ENTERIDLE to the owner of the innermost nested loop, if it named one (ModalLoop.cpp);
+// the idle work calls it when the queue has run dry inside a nested loop.
+void SendModalEnterIdle();
+
 // Whether messages wait in the queue or idle work is still asking for more.
 bool IsUiLoopBusy();
 

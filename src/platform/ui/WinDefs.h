@@ -324,3 +324,9 @@ constexpr LRESULT HTCLIENT = 1;
 // WM_SETREDRAW: wParam FALSE stops the window and its children repainting, TRUE lets them
 // paint again.
 constexpr UINT WM_SETREDRAW = 0x000B;
+
+// WM_ENTERIDLE: sent to the owner of a modal loop each time its queue runs dry; wParam says
+// what waits (MSGF_DIALOGBOX, MSGF_MENU), lParam the dialog or menu window.
+constexpr UINT WM_ENTERIDLE = 0x0121;
+constexpr WPARAM MSGF_DIALOGBOX = 0;
+constexpr WPARAM MSGF_MENU = 2;

@@ -33,3 +33,9 @@ void CZentrickApp::ServiceTransport()
         m_bRecording = false;
     }
 }
+
+void CZentrickApp::ServiceTransportWhileIdle()
+{
+    if (m_bPlaying)
+        ServiceTransport();
+}

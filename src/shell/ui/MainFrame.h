@@ -47,6 +47,10 @@ protected:
     BOOL OnCreateClient(LPCREATESTRUCT lpcs, CCreateContext* pContext) override;
     void OnClose() override;
     void OnTimer(UINT_PTR nIDEvent) override;
+    LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override;
+    // While a menu or modal dialog waits and a song plays, the time displays and the playing
+    // project follow the now time, and the transport notices the end of the pass.
+    void OnEnterIdle(UINT nWhy, HWND hWho);
 
 private:
     void SavePlacement();

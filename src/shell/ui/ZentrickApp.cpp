@@ -399,6 +399,12 @@ BOOL CZentrickApp::OnIdle(LONG lCount)
     return bMore || m_bPlaying;
 }
 
+void CZentrickApp::FollowPlayingNowTime()
+{
+    if (CZentrickDoc* pPlaying = FindProjectOfSeq(CTransport::GetPlaySequence()))
+        SendNowTimeHint(pPlaying, g_nLastNowSent, GetMainFrame());
+}
+
 void AutoSaveTimer(UINT nIDEvent)
 {
     CZentrickApp* pApp = GetZentrickApp();

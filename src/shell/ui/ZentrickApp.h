@@ -62,6 +62,11 @@ public:
     void StartPlayback();
     void StopPlayback();
     void ServiceTransport();
+    // The transport's service while a menu or modal dialog waits: only while playing.
+    void ServiceTransportWhileIdle();
+    // The now time of the sequence that plays, in the main frame's time displays and as hint
+    // 13 to its project (when it changed since the idle work last sent it).
+    void FollowPlayingNowTime();
 
     // The remembered folders, each falling back to the one before it that it names.
     CUserPath m_pathWrk{0, "WrkFolder", nullptr};

@@ -425,3 +425,39 @@ TEST_F(DialogTest, DialogUnitsComeFromTheDialogFont)
 }
 
 } // namespace
+
+// While a dialog waits, its owner hears WM_ENTERIDLE once each time the queue runs dry: here
+// it posts one message on the first, and ends the dialog on the second.
+TEST_F(DialogTest, TheOwnerHearsEnterIdleEachTimeTheQueueRunsDry)
+{
+    struct COwner : CRecordingWnd
+    {
+        CDialog* pDlg = nullptr;
+        std::vector<CRecordedMsg> idles;
+        LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override
+        {
+            if (message == WM_ENTERIDLE) {
+                idles.push_back({message, wParam, lParam});
+                if (idles.size() == 1)
+                    pDlg->PostMessage(WM_APP + 1);
+                else
+                    pDlg->EndDialog(IDOK);
+            }
+            return CRecordingWnd::WindowProc(message, wParam, lParam);
+        }
+    } owner;
+    ASSERT_TRUE(owner.CreateTopLevel());
+    PumpUiEvents();
+    CTrackDlg dlg(&owner);
+    owner.pDlg = &dlg;
+    HWND hDlg = nullptr;
+    dlg.m_steps.push_back([&] { hDlg = dlg.m_hWnd; });
+
+    EXPECT_EQ(IDOK, dlg.DoModal());
+    PumpUiEvents();
+    ASSERT_EQ(2u, owner.idles.size()) << "nothing more once the dialog has gone";
+    for (const CRecordedMsg& msg : owner.idles) {
+        EXPECT_EQ(MSGF_DIALOGBOX, msg.wParam);
+        EXPECT_EQ(reinterpret_cast<LPARAM>(hDlg), msg.lParam);
+    }
+}
