@@ -29,6 +29,7 @@ constexpr int kLockButtonPosition = 3;
 // The system menu's texts.
 constexpr UINT IDS_FLOAT_FRAME = 18203;
 constexpr UINT IDS_LOCK_CONTENTS = 18244;
+constexpr UINT IDS_DOCK_FRAME = 18204;
 // The lock button's bitmaps: for buttons up to 16 pixels wide, and wider.
 constexpr UINT IDB_LOCKED_SMALL = 796;
 constexpr UINT IDB_UNLOCKED_SMALL = 797;

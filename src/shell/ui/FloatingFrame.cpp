@@ -4,11 +4,14 @@
 #include <QObject>
 #include <QWidget>
 
+#include "platform/resources/Resources.h"
 #include "platform/ui/CView.h"
 #include "platform/ui/CWinThread.h"
+#include "platform/ui/SystemMenu.h"
 #include "platform/ui/SystemMetrics.h"
 #include "shell/ui/ChildFrame.h"
 #include "shell/ui/DocumentFrames.h"
+#include "shell/ui/MenuPruning.h"
 #include "uikit/ui/AppView.h"
 #include "shell/ui/MDIHost.h"
 #include "shell/ui/ViewFrameSwitch.h"
@@ -37,9 +40,61 @@ private:
     HWND m_hWnd;
 };
 
+// The effects property view stays floating: its menu offers no docking.
+constexpr UINT kEffectsPropertyViewCommand = 32890;
+// The views whose contents can be locked: event list, piano roll, staff, lyrics, loop construction.
+constexpr UINT kLockableViewCommands[] = {32801, 32803, 32875, 32876, 33434};
+
+CString ResourceString(UINT nId)
+{
+    const std::string* pString = GetResources().FindString(nId);
+    return pString ? CString(pString->c_str()) : CString();
+}
+
 } // namespace
 
 CFloatingFrame::CFloatingFrame() = default;
+
+BOOL CFloatingFrame::LoadFrame(UINT nIDResource, DWORD dwDefaultStyle, CWnd* pParentWnd, CCreateContext* pContext)
+{
+    if (!CFrameWnd::LoadFrame(nIDResource, dwDefaultStyle, pParentWnd, pContext))
+        return FALSE;
+    CMenu* pSysMenu = GetSystemMenu(FALSE);
+    CBaseAppView* pAppView = FindAppView(this);
+    if (!pSysMenu || !pAppView)
+        return TRUE;
+    const UINT nCommand = pAppView->GetOpenCommandId();
+    if (nCommand != kEffectsPropertyViewCommand) {
+        pSysMenu->AppendMenu(MF_SEPARATOR);
+        pSysMenu->AppendMenu(MF_STRING, SC_DOCKFRAME, ResourceString(IDS_DOCK_FRAME));
+    }
+    for (UINT nLockable : kLockableViewCommands) {
+        if (nCommand == nLockable)
+            pSysMenu->AppendMenu(MF_STRING | (IsLocked() ? MF_CHECKED : MF_UNCHECKED), SC_LOCKCONTENTS,
+                                 ResourceString(IDS_LOCK_CONTENTS));
+    }
+    PruneMenu(pSysMenu->GetSafeHmenu());
+    return TRUE;
+}
+
+void CFloatingFrame::SetLocked(BOOL bLocked)
+{
+    CBaseAppDockingFrame::SetLocked(bLocked);
+    OnLockChanged();
+}
+
+BOOL CFloatingFrame::LoadFrameState(CFile* pFile)
+{
+    const BOOL bRead = CBaseAppDockingFrame::LoadFrameState(pFile);
+    OnLockChanged();
+    return bRead;
+}
+
+void CFloatingFrame::OnLockChanged()
+{
+    if (CMenu* pSysMenu = m_hWnd ? GetSystemMenu(FALSE) : nullptr)
+        pSysMenu->CheckMenuItem(SC_LOCKCONTENTS, MF_BYCOMMAND | (IsLocked() ? MF_CHECKED : MF_UNCHECKED));
+}
 
 BOOL CFloatingFrame::CreateFrameWindow(LPCTSTR lpszTitle, DWORD, CWnd*, CCreateContext* pContext)
 {

@@ -132,6 +132,9 @@ BOOL CZentrickDoc::NotifyViews(CView* pSender, int nHint, void* pHint)
         RebuildTrackDict();
     if (m_pSelection)
         m_pSelection->OnDocumentHint(nHint, reinterpret_cast<intptr_t>(pHint));
+    // Views being restored read their state afresh; a hint then is neither shown nor a change.
+    if (!IsWindowActivationOn(this))
+        return TRUE;
     UpdateAllViews(pSender, nHint, reinterpret_cast<CObject*>(pHint));
     if (nHint == kHintTrackDeleted)
         m_trackDict.RemoveAll();

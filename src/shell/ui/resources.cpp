@@ -42,6 +42,7 @@ void RegisterShellUiResources()
         {ID_FILE_MRU_FILE1, "Открыть этот проект"},
         {IDS_FLOAT_FRAME, "Включить плавающий"},
         {IDS_LOCK_CONTENTS, "Замкнуть содержание"},
+        {IDS_DOCK_FRAME, "Отключить плавающий"},
     };
     GetResources().RegisterStrings("shell", kStrings);
 

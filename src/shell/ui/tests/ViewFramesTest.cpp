@@ -4,10 +4,12 @@
 
 #include <QWidget>
 
+#include "platform/ui/SystemMenu.h"
 #include "shell/ui/ChildFrame.h"
 #include "shell/ui/FloatingFrame.h"
 #include "shell/ui/MDIHost.h"
 #include "shell/ui/ViewFrameSwitch.h"
+#include "shell/ui/resources.h"
 #include "uikit/ui/ViewState.h"
 #include "uikit/ui/tests/ViewTestKinds.h"
 
@@ -270,3 +272,72 @@ TEST_F(ViewFrames, TurningToAFloatingWindowMakesItsProjectTheActiveOne)
 }
 
 } // namespace
+
+// The event list's contents can be locked; the effects property view never docks. The docking
+// item is added and then pruned with the commands the program never offers.
+constexpr UINT kEventListCommand = 32801;
+constexpr UINT kEffectsPropertyCommand = 32890;
+const GUID kEventListGuid{0x12121212, 0x3434, 0x5656, {1, 1, 2, 2, 3, 3, 4, 4}};
+const GUID kEffectsPropertyGuid{0x78787878, 0x9A9A, 0xBCBC, {5, 5, 6, 6, 7, 7, 8, 8}};
+CTestKind g_eventListKind(kEventListGuid, kEventListCommand, FALSE,
+                          []() -> CView* { return new CTestView(&g_eventListKind); });
+CTestKind g_effectsPropertyKind(kEffectsPropertyGuid, kEffectsPropertyCommand, FALSE,
+                                []() -> CView* { return new CTestView(&g_effectsPropertyKind); });
+
+TEST_F(ViewFrames, TheFloatingSystemMenuOffersDockingAndTheLockByViewKind)
+{
+    struct CCase { CTestKind* pKind; std::vector<UINT> tail; bool bDocks; bool bLocks; };
+    const CCase kCases[] = {{&g_floatKind, {0, SC_CLOSE}, true, false},
+                            {&g_eventListKind, {SC_CLOSE, 0, SC_LOCKCONTENTS}, true, true},
+                            {&g_effectsPropertyKind, {0, SC_CLOSE}, false, false}};
+    RegisterShellUiResources();
+    for (const CCase& c : kCases) {
+        SCOPED_TRACE(c.pKind->m_nCommand);
+        c.pKind->m_pfnMDIFrame = []() -> CFrameWnd* { return new CKindChildFrame; };
+        c.pKind->m_pfnFloatingFrame = []() -> CFrameWnd* { return new CKindFloatingFrame; };
+        m_registry.Add(c.pKind->m_nCommand, c.pKind);
+        CTestView* pView = Open(c.pKind->m_nCommand, FALSE);
+        ASSERT_NE(nullptr, pView);
+        ASSERT_NE(nullptr, ReplaceViewFrame(pView, kFloatingFrameKind, CRect(100, 100, 300, 200)));
+        PumpUiEvents();
+        ASSERT_EQ(1u, FloatingViews().size());
+        CTestView* pFloating = FloatingViews()[0];
+        CFrameWnd* pFrame = pFloating->GetFrame();
+        CMenu* pMenu = pFrame->GetSystemMenu(FALSE);
+        ASSERT_NE(nullptr, pMenu);
+        EXPECT_EQ(static_cast<UINT>(-1), pMenu->GetMenuState(SC_DOCKFRAME, MF_BYCOMMAND));
+        EXPECT_EQ(c.bLocks, pMenu->GetMenuState(SC_LOCKCONTENTS, MF_BYCOMMAND) != static_cast<UINT>(-1));
+        const int nCount = static_cast<int>(pMenu->GetMenuItemCount());
+        const int nTail = static_cast<int>(c.tail.size());
+        ASSERT_GE(nCount, nTail);
+        for (int i = 0; i < nTail; ++i)
+            EXPECT_EQ(c.tail[i], pMenu->GetMenuItemID(nCount - nTail + i));
+        if (c.bLocks) {
+            CString strLock;
+            pMenu->GetMenuString(SC_LOCKCONTENTS, strLock, MF_BYCOMMAND);
+            EXPECT_EQ("Замкнуть содержание", std::string(strLock));
+        }
+        if (c.bLocks) {
+            const BOOL bLocked = pFloating->m_pFrame->IsLocked();
+            EXPECT_EQ(bLocked ? MF_CHECKED : 0u, pMenu->GetMenuState(SC_LOCKCONTENTS, MF_BYCOMMAND) & MF_CHECKED);
+            pFrame->SendMessage(WM_SYSCOMMAND, SC_LOCKCONTENTS);
+            EXPECT_NE(bLocked, pFloating->m_pFrame->IsLocked());
+            EXPECT_EQ(bLocked ? 0u : MF_CHECKED, pMenu->GetMenuState(SC_LOCKCONTENTS, MF_BYCOMMAND) & MF_CHECKED);
+        }
+        if (!c.bDocks) {
+            pFrame->DestroyWindow();
+            PumpUiEvents();
+            continue;
+        }
+        pFloating->m_nValue = 9;
+        const BOOL bLocked = pFloating->m_pFrame->IsLocked();
+        pFrame->SendMessage(WM_SYSCOMMAND, SC_DOCKFRAME);
+        PumpUiEvents();
+        EXPECT_TRUE(FloatingViews().empty());
+        ASSERT_EQ(1u, ViewsTopFirst().size());
+        EXPECT_EQ(9u, ViewsTopFirst()[0]->m_nValue);
+        EXPECT_EQ(bLocked, ViewsTopFirst()[0]->m_pFrame->IsLocked());
+        ViewsTopFirst()[0]->GetMDIChildFrame()->DestroyWindow();
+        PumpUiEvents();
+    }
+}

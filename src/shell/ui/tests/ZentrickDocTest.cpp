@@ -19,6 +19,8 @@
 #include "shell/ui/AppServices.h"
 #include "shell/ui/ZentrickApp.h"
 #include "shell/ui/ZentrickDoc.h"
+#include "uikit/ui/AppView.h"
+#include "uikit/ui/ViewState.h"
 #include "ShellUiTestSupport.h"
 
 class ZentrickDocTest : public testing::Test
@@ -344,4 +346,45 @@ TEST_F(ZentrickDocTest, TwoProjectsOfOneTitleNeverShareAnAutoSaveCopy)
     auto pUntitled = MakeProject();
     auto pUntitled2 = MakeProject();
     EXPECT_STRNE(pUntitled->GetAutoSavePath(), pUntitled2->GetAutoSavePath());
+}
+
+// A window of the project that sends a hint when its windows are about to be replaced.
+struct CHintOnRestore : CBaseAppView
+{
+    CHintOnRestore(CZentrickDoc* pDoc, int nHint) : CBaseAppView(0), m_pDoc(pDoc), m_nHint(nHint) {}
+    CBaseAppViewFactory* GetFactory() override { return nullptr; }
+    UINT GetOpenCommandId() override { return 0; }
+    void GetCaption(CString&) override {}
+    BOOL CanCloseForLayout() override
+    {
+        m_pDoc->NotifyViews(nullptr, m_nHint, reinterpret_cast<void*>(intptr_t(1)));
+        return FALSE;
+    }
+    CZentrickDoc* m_pDoc;
+    int m_nHint;
+};
+
+TEST_F(ZentrickDocTest, HintsSentWhileTheWindowsAreRestoredReachNoViewAndChangeNothing)
+{
+    for (int nHint : {int(kHintTrackVolPan), int(kHintTrackEvents)}) {
+        SCOPED_TRACE(nHint);
+        auto pDoc = MakeProject();
+        ASSERT_NE(nullptr, CTrack::Create(pDoc->GetSeq(), 0));
+        ASSERT_NE(nullptr, CTrack::Create(pDoc->GetSeq(), 1));
+        pDoc->SetModifiedFlag(FALSE);
+        CHintLog log;
+        pDoc->AddView(&log);
+        {
+            CHintOnRestore probe(pDoc.get(), nHint);
+            EXPECT_TRUE(RestoreWindowState(pDoc.get()));
+        }
+        EXPECT_TRUE(log.hints.empty());
+        EXPECT_FALSE(pDoc->IsModified());
+
+        pDoc->NotifyViews(nullptr, nHint, reinterpret_cast<void*>(intptr_t(1)));
+        ASSERT_EQ(1u, log.hints.size());
+        EXPECT_EQ(nHint, log.hints[0].first);
+        EXPECT_TRUE(pDoc->IsModified());
+        pDoc->RemoveView(&log);
+    }
 }
