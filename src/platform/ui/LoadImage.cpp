@@ -1,6 +1,7 @@
 #include "platform/ui/LoadImage.h"
 
 #include <QImage>
+#include <QImageReader>
 #include <QString>
 
 #include "platform/base/Paths.h"
@@ -35,8 +36,13 @@ HANDLE LoadImage(HINSTANCE, LPCTSTR lpszName, UINT uType, int cxDesired, int cyD
     QImage image;
     const auto nId = reinterpret_cast<UINT_PTR>(lpszName);
     if (fuLoad & LR_LOADFROMFILE) {
-        if (nId > 0xFFFF && *lpszName)
-            image.load(QString::fromStdString(MapWindowsPath(lpszName)));
+        if (nId > 0xFFFF && *lpszName) {
+            // By content: Qt takes the suffix ".dib" for a bitmap without its file header,
+            // while a ".dib" file has one, as a ".bmp" file does.
+            QImageReader reader(QString::fromStdString(MapWindowsPath(lpszName)));
+            reader.setDecideFormatFromContent(true);
+            image = reader.read();
+        }
     } else {
         image = ImageOfResource(nId);
     }

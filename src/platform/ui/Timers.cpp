@@ -204,3 +204,11 @@ void CTestClock::Advance(DWORD dwMs)
     m_dwNow = dwUntil;
     MoveTickCountTo(m_dwNow);
 }
+
+void SleepOnUiClock(DWORD dwMs)
+{
+    if (g_pTestClock)
+        g_pTestClock->Advance(dwMs);
+    else
+        Sleep(dwMs);
+}

@@ -28,3 +28,7 @@ private:
     friend DWORD GetUiTime();
     DWORD m_dwNow = 0;
 };
+
+// Waits dwMs on the layer's clock: the thread sleeps, or a living CTestClock moves forward by
+// dwMs at once (firing the timers due on the way).
+void SleepOnUiClock(DWORD dwMs);

@@ -34,6 +34,7 @@
 #include "shell/ui/NewProject.h"
 #include "shell/ui/RecentFileList.h"
 #include "shell/ui/RecordedEnvelopes.h"
+#include "shell/ui/SplashWnd.h"
 #include "shell/ui/ViewKinds.h"
 #include "shell/ui/ZentrickDoc.h"
 #include "shell/ui/ZentrickDocTemplate.h"
@@ -151,7 +152,8 @@ BOOL CZentrickApp::InitApplication()
     m_nCharSet = m_nLanguage == 1 ? 128 : 0;
     m_bCopyrightNotice = m_nLanguage == 1;
     g_bMultiColMenus = CRegKey("", FALSE, kHiveCurrentUser).GetInt("MultiCol Menus", 1) != 0;
-    ParseCommandLine();
+    if (ParseCommandLine().IsPlainStart())
+        ShowSplash(2000);
     if (!InitPlugInManagers())
         return FALSE;
     // The view framework initialises every registered view kind as it takes the registry.
@@ -233,15 +235,20 @@ BOOL CZentrickApp::InitInstance()
     // The command line's project to open; without one, a new project.
     const CCommandLineInfoExt cmdInfo = ParseCommandLine();
     if (cmdInfo.m_nShellCommand == CCommandLineInfoExt::FileOpen) {
-        if (!OpenDocumentFile(cmdInfo.m_strFileName))
+        if (!OpenDocumentFile(cmdInfo.m_strFileName)) {
+            CloseSplash(FALSE);
             return FALSE;
+        }
     } else if (!OnFileNew()) {
+        CloseSplash(FALSE);
         return FALSE;
     }
     pMainFrame->RestorePlacement();
     pMainFrame->UpdateWindow();
-    if (cmdInfo.IsPlainStart())
+    if (cmdInfo.IsPlainStart()) {
+        CloseSplash(FALSE);
         ShowStartupDialogs();
+    }
 
     SetSingleDocMode(TRUE);
     return TRUE;
