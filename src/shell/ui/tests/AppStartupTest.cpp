@@ -315,13 +315,15 @@ TEST_F(AppStartupTest, APlainStartShowsItsDialogsAndAFileStartDoesNot)
     EXPECT_EQ(0, CRegKey("", FALSE, kHiveCurrentUser).GetInt("ShowQuickStart", 1));
 
     g_log.clear();
-    CStartedApp again({});
-    ASSERT_TRUE(again.bStarted);
-    EXPECT_EQ((std::vector<std::string>{"audio init", "midi init", "audio enumerate", "midi enumerate", "tip",
-                                        "no outputs", "ports dialog", "no inputs"}),
-              g_log)
-        << "the quick start stays away once declined";
-    EXPECT_EQ(0, again.Close());
+    {
+        CStartedApp again({});
+        ASSERT_TRUE(again.bStarted);
+        EXPECT_EQ((std::vector<std::string>{"audio init", "midi init", "audio enumerate", "midi enumerate", "tip",
+                                            "no outputs", "ports dialog", "no inputs"}),
+                  g_log)
+            << "the quick start stays away once declined";
+        EXPECT_EQ(0, again.Close());
+    }
 
     g_log.clear();
     const std::string strSong = WriteTestFile("Song.mid", MakeMidiFileBytes());
