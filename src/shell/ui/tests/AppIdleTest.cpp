@@ -44,10 +44,9 @@ TEST(AppIdle, WhilePlayingTheNowTimeFollowsThePlayingProjectAndTheActiveOneApart
 {
     InitShellUiForTesting();
     CMessageBoxScript boxes;
-    CZentrickApp app;
-    char* argv[] = {const_cast<char*>("tonvale")};
-    app.SetCommandLine(1, argv);
-    ASSERT_TRUE(app.InitInstance());
+    CStartedApp started({});
+    ASSERT_TRUE(started.bStarted);
+    CZentrickApp& app = started.app;
     CZentrickDoc* pPlaying = GetActiveProjectDoc();
     ASSERT_NE(nullptr, pPlaying);
     SetSingleDocMode(FALSE);
@@ -80,8 +79,7 @@ TEST(AppIdle, WhilePlayingTheNowTimeFollowsThePlayingProjectAndTheActiveOneApart
     EXPECT_FALSE(CTransport::IsPlaying());
     pPlaying->RemoveView(&playingLog);
     pActive->RemoveView(&activeLog);
-    app.GetMainFrame()->PostMessage(WM_CLOSE, 0, 0);
-    EXPECT_EQ(0, app.Run());
+    EXPECT_EQ(0, started.Close());
     EXPECT_TRUE(boxes.GetCalls().empty());
 }
 
@@ -92,10 +90,9 @@ TEST(AppIdle, TheAudioGraphIsRebuiltOnceBetweenHints28And29WhenNothingHoldsItBac
 {
     InitShellUiForTesting();
     CMessageBoxScript boxes;
-    CZentrickApp app;
-    char* argv[] = {const_cast<char*>("tonvale")};
-    app.SetCommandLine(1, argv);
-    ASSERT_TRUE(app.InitInstance());
+    CStartedApp started({});
+    ASSERT_TRUE(started.bStarted);
+    CZentrickApp& app = started.app;
     CZentrickDoc* pDoc = GetActiveProjectDoc();
     ASSERT_NE(nullptr, pDoc);
     CMainFrame* pFrame = app.GetMainFrame();
@@ -149,7 +146,6 @@ TEST(AppIdle, TheAudioGraphIsRebuiltOnceBetweenHints28And29WhenNothingHoldsItBac
 
     pGraph->Release();
     pDoc->RemoveView(&log);
-    pFrame->PostMessage(WM_CLOSE, 0, 0);
-    EXPECT_EQ(0, app.Run());
+    EXPECT_EQ(0, started.Close());
     EXPECT_TRUE(boxes.GetCalls().empty());
 }

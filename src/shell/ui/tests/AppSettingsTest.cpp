@@ -46,10 +46,9 @@ void ExpectStartUpReads(const CSettingsCase& c)
         user.SetInt("GradientBackgrounds", 0);
     }
     CMessageBoxScript boxes;
-    CZentrickApp app;
-    char* argv[] = {const_cast<char*>("tonvale")};
-    app.SetCommandLine(1, argv);
-    ASSERT_TRUE(app.InitInstance());
+    CStartedApp started({});
+    ASSERT_TRUE(started.bStarted);
+    CZentrickApp& app = started.app;
     EXPECT_EQ(c.nAuditionDuration, app.m_nAuditionDuration);
     EXPECT_EQ(c.nTimeUpdateMs, app.m_nNewTimeUpdateDeltaMs);
     EXPECT_EQ(c.bPatchCachingOff, app.m_bPatchCachingOff);
@@ -58,8 +57,7 @@ void ExpectStartUpReads(const CSettingsCase& c)
     EXPECT_EQ(c.bDisplayTimeSmpte, g_bDisplayTimeSmpte != FALSE);
     EXPECT_EQ(c.bGradients, g_bGradientBackgrounds != FALSE);
     EXPECT_EQ(c.bCopyrightNotice, app.m_bCopyrightNotice);
-    app.GetMainFrame()->PostMessage(WM_CLOSE, 0, 0);
-    EXPECT_EQ(0, app.Run());
+    EXPECT_EQ(0, started.Close());
     EXPECT_TRUE(boxes.GetCalls().empty());
 }
 

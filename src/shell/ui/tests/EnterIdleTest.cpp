@@ -51,10 +51,9 @@ TEST(EnterIdle, AModalDialogOverTheMainFrameStillGivesThePlayingProjectItsNowTim
 {
     InitShellUiForTesting();
     CMessageBoxScript boxes;
-    CZentrickApp app;
-    char* argv[] = {const_cast<char*>("tonvale")};
-    app.SetCommandLine(1, argv);
-    ASSERT_TRUE(app.InitInstance());
+    CStartedApp started({});
+    ASSERT_TRUE(started.bStarted);
+    CZentrickApp& app = started.app;
     CZentrickDoc* pProject = GetActiveProjectDoc();
     ASSERT_NE(nullptr, pProject);
     CMainFrame* pFrame = app.GetMainFrame();
@@ -87,7 +86,6 @@ TEST(EnterIdle, AModalDialogOverTheMainFrameStillGivesThePlayingProjectItsNowTim
     log.pDlg = nullptr;
     app.StopPlayback();
     pProject->RemoveView(&log);
-    pFrame->PostMessage(WM_CLOSE, 0, 0);
-    EXPECT_EQ(0, app.Run());
+    EXPECT_EQ(0, started.Close());
     EXPECT_TRUE(boxes.GetCalls().empty());
 }

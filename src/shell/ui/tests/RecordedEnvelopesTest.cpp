@@ -74,10 +74,8 @@ TEST(RecordedEnvelopes, ARecordingEndedOnAnEngineThreadIsWrittenOnTheUserInterfa
     InitShellUiForTesting();
     CFakeConnections connections;
     CMessageBoxScript boxes;
-    CZentrickApp app;
-    char* argv[] = {const_cast<char*>("tonvale")};
-    app.SetCommandLine(1, argv);
-    ASSERT_TRUE(app.InitInstance());
+    CStartedApp started({});
+    ASSERT_TRUE(started.bStarted);
     CZentrickDoc* pDoc = GetActiveProjectDoc();
     ASSERT_NE(nullptr, pDoc);
     CSeq* pSeq = pDoc->GetSeq();
@@ -105,8 +103,7 @@ TEST(RecordedEnvelopes, ARecordingEndedOnAnEngineThreadIsWrittenOnTheUserInterfa
     EXPECT_GT(pStream->GetEventCount(), 0);
     EXPECT_TRUE(pDoc->IsModified());
 
-    app.GetMainFrame()->PostMessage(WM_CLOSE, 0, 0);
     // The recording is unsaved: Close without saving.
     boxes.AddAnswer(IDNO);
-    EXPECT_EQ(0, app.Run());
+    EXPECT_EQ(0, started.Close());
 }
