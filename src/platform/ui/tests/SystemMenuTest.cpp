@@ -19,6 +19,7 @@
 #include "platform/ui/CView.h"
 #include "platform/ui/SystemMenu.h"
 #include "platform/ui/SystemMetrics.h"
+#include "platform/ui/tests/MenuSteps.h"
 #include "platform/ui/tests/UiTestSupport.h"
 
 namespace {
@@ -76,23 +77,6 @@ protected:
         return CMDIFrameWnd::WindowProc(message, wParam, lParam);
     }
 };
-
-// Chooses item nId of the popup menu that opens next.
-void ChooseWhenShown(UINT nId)
-{
-    QTimer::singleShot(0, [nId] {
-        auto* pMenu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
-        ASSERT_NE(nullptr, pMenu);
-        for (QAction* pAction : pMenu->actions()) {
-            if (pAction->data().toUInt() == nId && pAction->isEnabled()) {
-                pMenu->setActiveAction(pAction);
-                QTest::keyClick(pMenu, Qt::Key_Return);
-                break;
-            }
-        }
-        pMenu->close();
-    });
-}
 
 class SystemMenu : public UiTest
 {

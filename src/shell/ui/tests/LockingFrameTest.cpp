@@ -12,6 +12,7 @@
 
 #include "platform/base/CMemFile.h"
 #include "platform/ui/SystemMenu.h"
+#include "platform/ui/tests/MenuSteps.h"
 #include "shell/ui/ChildFrame.h"
 #include "shell/ui/resources.h"
 #include "uikit/ui/tests/ViewTestKinds.h"
@@ -43,22 +44,6 @@ public:
 
 CTestKind g_lockKind(kLockKindGuid, kLockKindCommand, FALSE, []() -> CView* { return new CCaptionView(&g_lockKind); });
 CTestKind g_plainKind(kPlainKindGuid, kPlainKindCommand, FALSE, []() -> CView* { return new CTestView(&g_plainKind); });
-
-void ChooseWhenShown(UINT nId)
-{
-    QTimer::singleShot(0, [nId] {
-        auto* pMenu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
-        ASSERT_NE(nullptr, pMenu);
-        for (QAction* pAction : pMenu->actions()) {
-            if (pAction->data().toUInt() == nId && pAction->isEnabled()) {
-                pMenu->setActiveAction(pAction);
-                QTest::keyClick(pMenu, Qt::Key_Return);
-                break;
-            }
-        }
-        pMenu->close();
-    });
-}
 
 class LockingFrame : public ViewFrameworkFixture
 {
