@@ -495,26 +495,32 @@ BOOL RemoveCaptionButton(CWnd* pWnd, LRESULT nHitCode)
     return TRUE;
 }
 
-BOOL SetCaptionButtonBitmap(CWnd* pWnd, LRESULT nHitCode, HBITMAP hBitmap)
+namespace {
+
+// Changes the caption button with the hit code and redraws the caption; FALSE when the window
+// has no such button.
+template <class TChange>
+BOOL ChangeCaptionButton(CWnd* pWnd, LRESULT nHitCode, TChange change)
 {
     CCaptionSubWindow* pSub = CaptionOf(pWnd);
     CAPTIONBUTTON* pButton = pSub ? pSub->FindButton(nHitCode) : nullptr;
     if (!pButton)
         return FALSE;
-    pButton->hBitmap = hBitmap;
+    change(*pButton);
     pSub->update();
     return TRUE;
 }
 
+} // namespace
+
+BOOL SetCaptionButtonBitmap(CWnd* pWnd, LRESULT nHitCode, HBITMAP hBitmap)
+{
+    return ChangeCaptionButton(pWnd, nHitCode, [hBitmap](CAPTIONBUTTON& button) { button.hBitmap = hBitmap; });
+}
+
 BOOL CheckCaptionButton(CWnd* pWnd, LRESULT nHitCode, BOOL bChecked)
 {
-    CCaptionSubWindow* pSub = CaptionOf(pWnd);
-    CAPTIONBUTTON* pButton = pSub ? pSub->FindButton(nHitCode) : nullptr;
-    if (!pButton)
-        return FALSE;
-    pButton->bChecked = bChecked;
-    pSub->update();
-    return TRUE;
+    return ChangeCaptionButton(pWnd, nHitCode, [bChecked](CAPTIONBUTTON& button) { button.bChecked = bChecked; });
 }
 
 BOOL GetCaptionButtonRect(CWnd* pWnd, int nPosition, LPRECT lpRect)

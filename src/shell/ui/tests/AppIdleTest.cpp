@@ -61,14 +61,7 @@ TEST(AppIdle, WhilePlayingTheNowTimeFollowsThePlayingProjectAndTheActiveOneApart
 
     // The first project plays a loop, so that it goes on for as long as the test needs.
     CSeq* pSeq = pPlaying->GetSeq();
-    LoopInfo loop;
-    loop.bStopAtEnd = loop.bContinuous = 1;
-    loop.nStart = 0;
-    loop.nEnd = CXTime::TicksToUTicks(9600);
-    pSeq->SetLoopInfo(loop);
-    ASSERT_EQ(1, CTransport::SetPlaySequence(pSeq, 1));
-    ASSERT_EQ(1, CTransport::Play(nullptr, nullptr));
-    app.m_bPlaying = true;
+    ASSERT_TRUE(PlayLooping(app, pSeq));
     for (int i = 0; i < 3; ++i)
         app.OnIdle(i);
 

@@ -66,14 +66,7 @@ TEST(EnterIdle, AModalDialogOverTheMainFrameStillGivesThePlayingProjectItsNowTim
 
     // Playing a loop, so that it goes on for as long as the test needs.
     CSeq* pSeq = pProject->GetSeq();
-    LoopInfo loop;
-    loop.bStopAtEnd = loop.bContinuous = 1;
-    loop.nStart = 0;
-    loop.nEnd = CXTime::TicksToUTicks(9600);
-    pSeq->SetLoopInfo(loop);
-    ASSERT_EQ(1, CTransport::SetPlaySequence(pSeq, 1));
-    ASSERT_EQ(1, CTransport::Play(nullptr, nullptr));
-    app.m_bPlaying = true;
+    ASSERT_TRUE(PlayLooping(app, pSeq));
 
     const CDialogTemplate tpl = MakeWaitTemplate();
     CDialog dlg;

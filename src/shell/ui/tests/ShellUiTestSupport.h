@@ -6,6 +6,9 @@
 #include <string>
 #include <vector>
 
+#include "engine/Transport.h"
+#include "model/Seq.h"
+#include "model/SeqRecords.h"
 #include "platform/base/Paths.h"
 #include "platform/ui/UiResources.h"
 #include "platform/ui/UiTesting.h"
@@ -77,4 +80,19 @@ inline std::string ReadTestFile(const std::string& strPath)
 {
     std::ifstream in(strPath, std::ios::binary);
     return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+// Plays pSeq as a loop of ten quarter notes, so that it goes on for as long as a test needs,
+// and tells the application it plays. FALSE when the transport refused.
+inline bool PlayLooping(CZentrickApp& app, CSeq* pSeq)
+{
+    LoopInfo loop;
+    loop.bStopAtEnd = loop.bContinuous = 1;
+    loop.nStart = 0;
+    loop.nEnd = CXTime::TicksToUTicks(9600);
+    pSeq->SetLoopInfo(loop);
+    if (CTransport::SetPlaySequence(pSeq, 1) != 1 || CTransport::Play(nullptr, nullptr) != 1)
+        return false;
+    app.m_bPlaying = true;
+    return true;
 }
