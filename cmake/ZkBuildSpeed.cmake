@@ -41,6 +41,12 @@ endif()
 if(NOT DEFINED CMAKE_UNITY_BUILD_BATCH_SIZE)
     set(CMAKE_UNITY_BUILD_BATCH_SIZE 8)
 endif()
+# In a batch every source is an included file, so GCC takes a test fixture in an anonymous
+# namespace for one defined in a header and warns about each test derived from it. The build
+# file by file keeps the warning, where it still finds such types in real headers.
+if(CMAKE_UNITY_BUILD AND CMAKE_CXX_COMPILER_ID STREQUAL "GNU")
+    add_compile_options(-Wno-subobject-linkage)
+endif()
 
 # The fastest linker the machine has.
 foreach(linker mold lld)
