@@ -46,11 +46,11 @@ struct CMmcState
     IMmcTransport* pTransport = nullptr;
 };
 
-CMmcState g_state;
+CMmcState g_mmcState;
 
 const CMmcOptions& Options()
 {
-    CMmcOptions& options = g_state.options;
+    CMmcOptions& options = g_mmcState.options;
     if (!options.bRead) {
         options.bRead = true;
         options.dwDelayMsecs = ReadEngineIniInt("MMCDelayMsecs", 100);
@@ -80,7 +80,7 @@ BOOL PunchRange(int* pIn, int* pOut)
 {
     *pIn = 0;
     *pOut = 0;
-    return g_state.pTransport ? g_state.pTransport->GetPunchRange(pIn, pOut) : FALSE;
+    return g_mmcState.pTransport ? g_mmcState.pTransport->GetPunchRange(pIn, pOut) : FALSE;
 }
 
 void SendCommand(CSeq* pSeq, BYTE bCommand)
@@ -114,7 +114,7 @@ void WaitSince(DWORD dwLast, DWORD dwDelay)
 
 void SetMmcTransport(IMmcTransport* pTransport)
 {
-    g_state.pTransport = pTransport;
+    g_mmcState.pTransport = pTransport;
 }
 
 void CMmcMessage::Init(CSeq* pSeq, BOOL bAllDevices)
@@ -178,8 +178,8 @@ void CMmcMessage::Send()
     AddByte(0xF7);
     const CMmcOptions& options = Options();
     if (options.dwDelayMsecs > 0) {
-        WaitSince(g_state.dwLastSend, options.dwDelayMsecs);
-        g_state.dwLastSend = GetTickCount();
+        WaitSince(g_mmcState.dwLastSend, options.dwDelayMsecs);
+        g_mmcState.dwLastSend = GetTickCount();
     }
     const DWORD dwCount = static_cast<DWORD>(m_nCount);
     if (options.nPort == -1) {
@@ -194,9 +194,9 @@ void CMmcMessage::Send()
 
 void MmcReset(CSeq* pSeq)
 {
-    if (!IsMmcOn(pSeq) || g_state.bResetSent)
+    if (!IsMmcOn(pSeq) || g_mmcState.bResetSent)
         return;
-    g_state.bResetSent = true;
+    g_mmcState.bResetSent = true;
     SendCommand(pSeq, kReset);
 }
 
@@ -274,7 +274,7 @@ void MmcRecord(CSeq* pSeq, BOOL bOn)
 {
     if (!IsMmcOn(pSeq))
         return;
-    g_state.bRecording = bOn != 0;
+    g_mmcState.bRecording = bOn != 0;
     SendCommand(pSeq, bOn ? kRecordStrobe : kRecordExit);
 }
 
@@ -282,7 +282,7 @@ void MmcStop(CSeq* pSeq)
 {
     if (!IsMmcOn(pSeq))
         return;
-    if (g_state.bRecording)
+    if (g_mmcState.bRecording)
         MmcRecord(pSeq, FALSE);
     SendCommand(pSeq, kStop);
     if (Options().bUseEvent)
@@ -293,15 +293,15 @@ void MmcUpdatePunch(CSeq* pSeq)
 {
     if (!IsMmcOn(pSeq))
         return;
-    const bool bRecording = g_state.pTransport && g_state.pTransport->IsRecording();
+    const bool bRecording = g_mmcState.pTransport && g_mmcState.pTransport->IsRecording();
     if (!bRecording) {
-        if (g_state.bRecording)
+        if (g_mmcState.bRecording)
             MmcRecord(pSeq, FALSE);
         return;
     }
     int nIn = 0, nOut = 0;
     if (!PunchRange(&nIn, &nOut)) {
-        if (!g_state.bRecording)
+        if (!g_mmcState.bRecording)
             MmcRecord(pSeq, TRUE);
         return;
     }
@@ -309,8 +309,8 @@ void MmcUpdatePunch(CSeq* pSeq)
         return;
     const int nNow = pSeq->GetNowTicks();
     const bool bInside = nIn <= nNow && nNow < nOut;
-    if (g_state.bRecording && !bInside)
+    if (g_mmcState.bRecording && !bInside)
         MmcRecord(pSeq, FALSE);
-    else if (!g_state.bRecording && bInside)
+    else if (!g_mmcState.bRecording && bInside)
         MmcRecord(pSeq, TRUE);
 }

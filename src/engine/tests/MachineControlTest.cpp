@@ -13,7 +13,7 @@
 // so a test that needs other options writes them before its first message.
 namespace {
 
-struct CFakeTransport final : IMmcTransport
+struct CFakeMmcTransport final : IMmcTransport
 {
     bool IsRecording() override { return bRecording; }
     BOOL GetPunchRange(int* pIn, int* pOut) override
@@ -64,7 +64,7 @@ protected:
         return commands;
     }
 
-    CFakeTransport m_transport;
+    CFakeMmcTransport m_transport;
 };
 
 TEST_F(MachineControl, NothingIsSentWithoutMmcInForce)
