@@ -28,18 +28,25 @@ constexpr BYTE kAssignSystemMaster = 0x49;
 constexpr BYTE kMtcCommand = 0x4B;
 constexpr BYTE kEvent = 0x51;
 
+// The options, read when the run's first message is begun.
 struct CMmcOptions
 {
-    bool bRead = false;
-    DWORD dwDelayMsecs = 100;
-    int nPreRoll = 20;
-    int nPort = -1;
-    bool bUseEvent = true;
+    DWORD dwDelayMsecs = ReadEngineIniInt("MMCDelayMsecs", 100);
+    int nPreRoll = static_cast<int>(
+        ReadEngineIniInt("MMCPreRoll", static_cast<int>(ReadEngineIniInt("ChaseDelay", 20))));
+    int nPort = std::max(static_cast<int>(ReadEngineIniInt("MMCPort", -1)), -1);
+    bool bUseEvent = ReadEngineIniInt("MMCUseEvent", 1) != 0;
 };
+
+CEngineIniSnapshot<CMmcOptions> g_mmcOptions;
+
+CMmcOptions Options()
+{
+    return g_mmcOptions.Get();
+}
 
 struct CMmcState
 {
-    CMmcOptions options;
     DWORD dwLastSend = 0;
     bool bResetSent = false;
     bool bRecording = false;
@@ -47,20 +54,6 @@ struct CMmcState
 };
 
 CMmcState g_mmcState;
-
-const CMmcOptions& Options()
-{
-    CMmcOptions& options = g_mmcState.options;
-    if (!options.bRead) {
-        options.bRead = true;
-        options.dwDelayMsecs = ReadEngineIniInt("MMCDelayMsecs", 100);
-        const int nChaseDelay = static_cast<int>(ReadEngineIniInt("ChaseDelay", 20));
-        options.nPreRoll = static_cast<int>(ReadEngineIniInt("MMCPreRoll", nChaseDelay));
-        options.nPort = std::max(static_cast<int>(ReadEngineIniInt("MMCPort", -1)), -1);
-        options.bUseEvent = ReadEngineIniInt("MMCUseEvent", 1) != 0;
-    }
-    return options;
-}
 
 bool IsMmcOn(CSeq* pSeq)
 {
@@ -148,8 +141,9 @@ void CMmcMessage::AddTime(int nTick, BOOL bLessPreRoll)
         pMap->FramesToHmsf(pMap->TicksToFrames(nTick), nHours, nMinutes, nSeconds, nFrames);
         nRate = RateBits(pMap->GetSmpteFormat());
     }
-    if (bLessPreRoll && Options().nPreRoll > 0)
-        OffsetTime(-Options().nPreRoll, nHours, nMinutes, nSeconds, nFrames);
+    const int nPreRoll = bLessPreRoll ? Options().nPreRoll : 0;
+    if (nPreRoll > 0)
+        OffsetTime(-nPreRoll, nHours, nMinutes, nSeconds, nFrames);
     AddByte(static_cast<BYTE>(nHours | nRate));
     AddByte(static_cast<BYTE>(nMinutes));
     AddByte(static_cast<BYTE>(nSeconds));
@@ -176,7 +170,7 @@ void CMmcMessage::OffsetTime(int nTenths, int& nHours, int& nMinutes, int& nSeco
 void CMmcMessage::Send()
 {
     AddByte(0xF7);
-    const CMmcOptions& options = Options();
+    const CMmcOptions options = Options();
     if (options.dwDelayMsecs > 0) {
         WaitSince(g_mmcState.dwLastSend, options.dwDelayMsecs);
         g_mmcState.dwLastSend = GetTickCount();

@@ -53,8 +53,14 @@ protected:
             m_pBank->AppendData(message.data(), static_cast<DWORD>(message.size()));
         }
         m_world.ClearSent();   // what opening the outputs sent
+        InitSysxEngine();      // the settings of this test's INI, as the engine start reads them
     }
-    ~SysxSendReceive() override { ResetClockForTesting(); }
+    ~SysxSendReceive() override
+    {
+        ReleaseSysxReceive();
+        ReleaseSysxEcho();
+        ResetClockForTesting();
+    }
 
     CVirtualPortWorld m_world;
     SeqPtr m_pSeq;
