@@ -56,6 +56,18 @@ inline SeqPtr NewSeq()
     return SeqPtr(CSeq::Create());
 }
 
+// A current work file (file version 10) holding the chunks.
+inline Bytes CurrentFileWith(const CBytes& chunks)
+{
+    return CBytes().Header().Chunk(88, CBytes().U32(10)).Append(chunks.Get()).End().Get();
+}
+
+// A current work file holding the one chunk.
+inline Bytes CurrentFileWith(int nId, const CBytes& body)
+{
+    return CurrentFileWith(CBytes().Chunk(nId, body));
+}
+
 // Loads the bytes into pSeq; answers the status.
 inline int LoadBytes(CSeq* pSeq, const Bytes& bytes)
 {
