@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "SeqPtr.h"
 #include "model/Seq.h"
 #include "platform/base/CMemFile.h"
 
@@ -44,17 +45,6 @@ public:
 private:
     Bytes m_bytes;
 };
-
-struct CSeqDeleter
-{
-    void operator()(CSeq* p) const { CSeq::Destroy(p); }
-};
-using SeqPtr = std::unique_ptr<CSeq, CSeqDeleter>;
-
-inline SeqPtr NewSeq()
-{
-    return SeqPtr(CSeq::Create());
-}
 
 // A current work file (file version 10) holding the chunks.
 inline Bytes CurrentFileWith(const CBytes& chunks)

@@ -39,16 +39,12 @@
 #include "shell/ui/ZentrickDoc.h"
 #include "shell/ui/ZentrickDocTemplate.h"
 #include "shell/resources.h"
+#include "shell/ui/resources.h"
 #include "uikit/ui/ActiveObjects.h"
 #include "uikit/ui/FocusedAppViewTracks.h"
 
 namespace {
 
-constexpr int kHiveLocalMachine = -1;
-constexpr int kHiveCurrentUser = -2;
-constexpr UINT ID_FILE_NEW = 0xE100;
-constexpr UINT ID_FILE_OPEN = 0xE101;
-constexpr UINT ID_FILE_NEW_FROM_TEMPLATE = 32947;
 constexpr UINT ID_ON_SCREEN_KEYBOARD = 32972;
 constexpr UINT ID_UPDATE_PATCH_CACHE = 32903;
 constexpr WPARAM kSysCommandClose = 0xF060;

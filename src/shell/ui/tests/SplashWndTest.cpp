@@ -51,11 +51,11 @@ void UseDataFolder(bool bWithPicture)
 }
 
 // What the plug-in managers and the start-up dialogs found of the splash, in order.
-std::vector<std::string> g_log;
+std::vector<std::string> g_splashLog;
 
 void LogSplash(const char* pszStep)
 {
-    g_log.push_back(std::string(pszStep) + (GetSplashWnd() ? ": splash" : ": none"));
+    g_splashLog.push_back(std::string(pszStep) + (GetSplashWnd() ? ": splash" : ": none"));
 }
 
 const CPlugInManagerSteps kSteps = {
@@ -63,7 +63,7 @@ const CPlugInManagerSteps kSteps = {
     [] { LogSplash("enumerate"); return TRUE; },
     [] {},
 };
-const CStartupDialogs kDialogs = {
+const CStartupDialogs kSplashDialogs = {
     [](CWnd*) { LogSplash("tip"); },
     [](CWnd*) { return IDCANCEL; },
     [](CWnd*) { return IDCANCEL; },
@@ -167,12 +167,12 @@ TEST_F(SplashWndTest, WithoutThePictureNoSplashShows)
 TEST_F(SplashWndTest, APlainStartShowsTheSplashUntilItsDialogs)
 {
     SetPlugInManagerSteps(kAudioPlugInManager, &kSteps);
-    SetStartupDialogs(&kDialogs);
+    SetStartupDialogs(&kSplashDialogs);
     CMessageBoxScript boxes;
     for (const bool bWithPicture : {true, false}) {
         SCOPED_TRACE(bWithPicture);
         UseDataFolder(bWithPicture);
-        g_log.clear();
+        g_splashLog.clear();
         CTestClock clock;
         const DWORD dwStart = clock.Now();
         {
@@ -182,7 +182,7 @@ TEST_F(SplashWndTest, APlainStartShowsTheSplashUntilItsDialogs)
             app.SetCommandLine(1, argv);
             ASSERT_TRUE(app.InitInstance());
             const std::string strShown = bWithPicture ? "splash" : "none";
-            EXPECT_EQ((std::vector<std::string>{"init: " + strShown, "enumerate: " + strShown, "tip: none"}), g_log);
+            EXPECT_EQ((std::vector<std::string>{"init: " + strShown, "enumerate: " + strShown, "tip: none"}), g_splashLog);
             EXPECT_EQ(bWithPicture ? 2000u : 0u, clock.Now() - dwStart);
             app.GetMainFrame()->PostMessage(WM_CLOSE, 0, 0);
             EXPECT_EQ(0, app.Run());
