@@ -56,11 +56,6 @@ constexpr const char* kLanguages[] = {"English", "Japanese", "German", "French",
 
 CZentrickApp* g_pZentrickApp = nullptr;
 
-// The last now times idle work sent: to the project that plays (or the active one), and to the
-// active project while another plays. They live for the run.
-int g_nLastNowSent = -1;
-int g_nLastActiveNowSent = -1;
-
 // Hint 13 with the project's now time when it differs from the last one sent (nLastSent),
 // shown first in the main frame's time displays when pFrame is given.
 void SendNowTimeHint(CZentrickDoc* pProject, int& nLastSent, CMainFrame* pFrame)
@@ -392,9 +387,9 @@ BOOL CZentrickApp::OnIdle(LONG lCount)
         RebuildFilterGraphIfDue(pActive, pFrame);
     const bool bPolled = !m_bPlaying || IsTransportPollDue(m_nNewTimeUpdateDeltaMs);
     if (bPolled && pTarget)
-        SendNowTimeHint(pTarget, g_nLastNowSent, pFrame);
+        SendNowTimeHint(pTarget, m_nLastNowSent, pFrame);
     if (pActive && pActive != pTarget)
-        SendNowTimeHint(pActive, g_nLastActiveNowSent, nullptr);
+        SendNowTimeHint(pActive, m_nLastActiveNowSent, nullptr);
     if (!m_bPlaying)
         AutoSavePass();
     else if (bPolled)
@@ -405,7 +400,7 @@ BOOL CZentrickApp::OnIdle(LONG lCount)
 void CZentrickApp::FollowPlayingNowTime()
 {
     if (CZentrickDoc* pPlaying = FindProjectOfSeq(CTransport::GetPlaySequence()))
-        SendNowTimeHint(pPlaying, g_nLastNowSent, GetMainFrame());
+        SendNowTimeHint(pPlaying, m_nLastNowSent, GetMainFrame());
 }
 
 void AutoSaveTimer(UINT nIDEvent)

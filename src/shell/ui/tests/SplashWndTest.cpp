@@ -37,6 +37,33 @@ QImage MakePicture()
     return image;
 }
 
+// Puts the data folder (TONVALE_DATA_DIR, the process's) back as it was before the test pointed
+// it at a folder of its own, which goes when the test ends.
+class CDataFolderRestorer
+{
+public:
+    CDataFolderRestorer()
+    {
+        const char* pszFolder = std::getenv("TONVALE_DATA_DIR");
+        m_bWasSet = pszFolder != nullptr;
+        if (pszFolder)
+            m_strFolder = pszFolder;
+    }
+    ~CDataFolderRestorer()
+    {
+        if (m_bWasSet)
+            setenv("TONVALE_DATA_DIR", m_strFolder.c_str(), 1);
+        else
+            unsetenv("TONVALE_DATA_DIR");
+    }
+    CDataFolderRestorer(const CDataFolderRestorer&) = delete;
+    CDataFolderRestorer& operator=(const CDataFolderRestorer&) = delete;
+
+private:
+    bool m_bWasSet = false;
+    std::string m_strFolder;
+};
+
 // Points the data folder at a fresh folder of the test, with the picture in it or not.
 void UseDataFolder(bool bWithPicture)
 {
@@ -78,6 +105,8 @@ class SplashWndTest : public testing::Test
 protected:
     void SetUp() override { InitShellUiForTesting(); }
     void TearDown() override { CloseSplash(TRUE); }
+
+    CDataFolderRestorer m_dataFolder;
 };
 
 TEST_F(SplashWndTest, ShowsThePictureCentredInTheWorkAreaAboveOtherWindows)
