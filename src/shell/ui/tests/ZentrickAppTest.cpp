@@ -7,6 +7,7 @@
 #include "engine/EngineStartup.h"
 #include "fileio/WorkFileStatus.h"
 #include "model/MidiAutomationHost.h"
+#include "fileio/tests/SeqPtr.h"
 #include "model/Seq.h"
 #include "foundation/RegKey.h"
 #include "platform/base/MessageBox.h"
@@ -22,15 +23,6 @@
 #include "uikit/ui/ActiveObjects.h"
 #include "uikit/ui/AppViewFactory.h"
 #include "ShellUiTestSupport.h"
-
-namespace {
-
-struct CSeqDeleter
-{
-    void operator()(CSeq* pSeq) const { CSeq::Destroy(pSeq); }
-};
-
-} // namespace
 
 class ZentrickAppTest : public testing::Test
 {
@@ -65,7 +57,7 @@ TEST_F(ZentrickAppTest, OpensTheCommandLineSongSavesItAsAWorkFileAndExitsCleanly
     EXPECT_EQ(0, started.Close());
     EXPECT_TRUE(boxes.GetCalls().empty()) << boxes.GetCalls().front().strText;
 
-    std::unique_ptr<CSeq, CSeqDeleter> pSaved(CSeq::Create());
+    SeqPtr pSaved(CSeq::Create());
     EXPECT_EQ(kWfOk, ReadSongFile(pSaved.get(), strWork.c_str()));
     EXPECT_EQ(0, pSaved->GetFileKind());
 }
@@ -269,16 +261,7 @@ TEST_F(ZentrickAppTest, IdleWorkSendsTheNowTimeOnlyWhenItMoved)
     ASSERT_TRUE(started.bStarted);
     CZentrickDoc* pDoc = GetActiveProjectDoc();
     ASSERT_NE(nullptr, pDoc);
-    struct CNowLog : CView
-    {
-        void OnDraw(CDC*) override {}
-        void OnUpdate(CView*, LPARAM lHint, CObject* pHint) override
-        {
-            if (lHint == kHintNowTime)
-                nows.push_back(reinterpret_cast<intptr_t>(pHint));
-        }
-        std::vector<intptr_t> nows;
-    } log;
+    CNowLog log;
     pDoc->AddView(&log);
     started.app.OnIdle(0);
     started.app.OnIdle(0);
