@@ -364,42 +364,39 @@ TEST(MidiFileReader, BytesAfterTheEndOfTrackInsideTheChunkAreSkipped)
     }
 }
 
-// The bytes of the sysx-data events of track 0, as hex.
-Strings SysxDataOf(CSeq* pSeq)
+namespace {
+
+// The bytes of the sysx-data events of track 0.
+std::vector<Bytes> SysxDataOf(CSeq* pSeq)
 {
-    Strings out;
+    std::vector<Bytes> out;
     CStream* pStream = pSeq->GetTrack(0)->GetStreamArray().GetAt(0);
     for (int i = 0; i < pStream->GetEventCount(); ++i) {
         const CEvent* pEvent = pStream->GetChild(i);
-        if (pEvent->GetKind() != CEvent::SysxData)
-            continue;
-        std::string hex;
-        for (int b = 0; b < pEvent->GetSysxLength(); ++b) {
-            char buf[4];
-            snprintf(buf, sizeof buf, "%02X ", pEvent->GetSysxBytes()[b]);
-            hex += buf;
-        }
-        out.push_back(hex.substr(0, hex.size() - 1));
+        if (pEvent->GetKind() == CEvent::SysxData)
+            out.emplace_back(pEvent->GetSysxBytes(), pEvent->GetSysxBytes() + pEvent->GetSysxLength());
     }
     return out;
 }
 
+} // namespace
+
 TEST(MidiFileReader, SysxPacketsAreJoinedAndEscapesKept)
 {
-    struct CCase { const char* szName; CTrackBody body; Strings data; Strings written; };
+    struct CCase { const char* szName; CTrackBody body; std::vector<Bytes> data; std::vector<Bytes> written; };
     const auto afterNote = [] { return CTrackBody().Ev(0, {0x90, 60, 64}).Ev(10, {0x80, 60, 0}); };
     CCase cases[] = {
         {"a message in two packets",
          afterNote().Ev(0, {0xF0, 0x03, 0x43, 0x10, 0x4C}).Ev(5, {0xF7, 0x03, 0x00, 0x01, 0xF7}).End(),
-         {"F0 43 10 4C 00 01 F7"}, {"F0 43 10 4C 00 01 F7"}},
+         {{0xF0, 0x43, 0x10, 0x4C, 0x00, 0x01, 0xF7}}, {{0xF0, 0x43, 0x10, 0x4C, 0x00, 0x01, 0xF7}}},
         {"a message in three packets, one of them empty",
          afterNote().Ev(0, {0xF0, 0x01, 0x41}).Ev(1, {0xF7, 0x00}).Ev(1, {0xF7, 0x02, 0x10, 0xF7}).End(),
-         {"F0 41 10 F7"}, {"F0 41 10 F7"}},
+         {{0xF0, 0x41, 0x10, 0xF7}}, {{0xF0, 0x41, 0x10, 0xF7}}},
         {"an escape is kept as its bytes",
-         afterNote().Ev(0, {0xF7, 0x02, 0xF3, 0x01}).End(), {"F3 01"}, {"F7 F3 01"}},
+         afterNote().Ev(0, {0xF7, 0x02, 0xF3, 0x01}).End(), {{0xF3, 0x01}}, {{0xF7, 0xF3, 0x01}}},
         {"an escape after a whole message is no packet of it",
          afterNote().Ev(0, {0xF0, 0x02, 0x7E, 0xF7}).Ev(0, {0xF7, 0x01, 0xFA}).End(),
-         {"F0 7E F7", "FA"}, {"F0 7E F7", "F7 FA"}},
+         {{0xF0, 0x7E, 0xF7}, {0xFA}}, {{0xF0, 0x7E, 0xF7}, {0xF7, 0xFA}}},
     };
     for (CCase& c : cases) {
         SCOPED_TRACE(c.szName);
@@ -407,22 +404,9 @@ TEST(MidiFileReader, SysxPacketsAreJoinedAndEscapesKept)
         ASSERT_EQ(kWfOk, song.nStatus);
         EXPECT_EQ(c.data, SysxDataOf(song.pSeq));
         int nStatus = -1;
-        const Bytes written = WriteToBytes([&](CFile& f, int* p) { WriteSmf1(f, song.pSeq, p); }, &nStatus);
+        const Bytes written = WriteSmf1Bytes(song.pSeq, &nStatus);
         ASSERT_EQ(kWfOk, nStatus);
-        Strings sysx;
-        const CParsedSmf parsed = ParseSmf(written);
-        for (const CParsedMsg& msg : parsed.tracks.at(1)) {
-            if (msg.bytes[0] != 0xF0 && msg.bytes[0] != 0xF7)
-                continue;
-            std::string hex;
-            for (uint8_t b : msg.bytes) {
-                char buf[4];
-                snprintf(buf, sizeof buf, "%02X ", b);
-                hex += buf;
-            }
-            sysx.push_back(hex.substr(0, hex.size() - 1));
-        }
-        EXPECT_EQ(c.written, sysx);
+        EXPECT_EQ(c.written, ChunkMessages(written, 1, [](const Bytes& m) { return m[0] == 0xF0 || m[0] == 0xF7; }));
     }
 }
 
@@ -472,7 +456,7 @@ TEST(MidiFileReader, TimesSurviveReadingAndWritingAtAnyDivision)
         ASSERT_EQ(kWfOk, song.nStatus);
         song.pSeq->SetTicksPerQuarter(song.pSeq->GetTimebase());
         int nStatus = -1;
-        const Bytes written = WriteToBytes([&](CFile& f, int* p) { WriteSmf1(f, song.pSeq, p); }, &nStatus);
+        const Bytes written = WriteSmf1Bytes(song.pSeq, &nStatus);
         ASSERT_EQ(kWfOk, nStatus);
         const CParsedSmf parsed = ParseSmf(written);
         ASSERT_EQ(nDivision, parsed.nDivision);
@@ -501,16 +485,12 @@ TEST(MidiFileReader, ATrackOnSeveralChannelsKeepsItsSetupAsEvents)
     EXPECT_FALSE(props.IsVolumeGiven());
     EXPECT_FALSE(props.IsPanGiven());
     int nStatus = -1;
-    const Bytes written = WriteToBytes([&](CFile& f, int* p) { WriteSmf1(f, song.pSeq, p); }, &nStatus);
+    const Bytes written = WriteSmf1Bytes(song.pSeq, &nStatus);
     ASSERT_EQ(kWfOk, nStatus);
-    std::vector<Bytes> setup;
-    const CParsedSmf parsed = ParseSmf(written);
-    for (const CParsedMsg& msg : parsed.tracks.at(1))
-        if ((msg.bytes[0] & 0xF0) == 0xB0 || (msg.bytes[0] & 0xF0) == 0xC0)
-            setup.push_back(msg.bytes);
+    const auto isSetup = [](const Bytes& m) { return (m[0] & 0xF0) == 0xB0 || (m[0] & 0xF0) == 0xC0; };
     EXPECT_EQ((std::vector<Bytes>{{0xC0, 5}, {0xB0, 7, 100}, {0xB0, 10, 20}, {0xC1, 7}, {0xB1, 7, 90},
                                   {0xB1, 10, 110}}),
-              setup);
+              ChunkMessages(written, 1, isSetup));
 }
 
 TEST(MidiFileReader, BankSelectsFoldedIntoAPatchAreWrittenOnce)
@@ -531,13 +511,11 @@ TEST(MidiFileReader, BankSelectsFoldedIntoAPatchAreWrittenOnce)
         CLoaded song(MakeSmf(1, 960, {c.body}));
         ASSERT_EQ(kWfOk, song.nStatus);
         int nStatus = -1;
-        const Bytes written = WriteToBytes([&](CFile& f, int* p) { WriteSmf1(f, song.pSeq, p); }, &nStatus);
+        const Bytes written = WriteSmf1Bytes(song.pSeq, &nStatus);
         ASSERT_EQ(kWfOk, nStatus);
-        std::vector<Bytes> banks;
-        const CParsedSmf parsed = ParseSmf(written);
-    for (const CParsedMsg& msg : parsed.tracks.at(1))
-            if (msg.bytes[0] == 0xC0 || (msg.bytes[0] == 0xB0 && (msg.bytes[1] == 0 || msg.bytes[1] == 32)))
-                banks.push_back(msg.bytes);
-        EXPECT_EQ(c.written, banks);
+        const auto isBankOrProgram = [](const Bytes& m) {
+            return m[0] == 0xC0 || (m[0] == 0xB0 && (m[1] == 0 || m[1] == 32));
+        };
+        EXPECT_EQ(c.written, ChunkMessages(written, 1, isBankOrProgram));
     }
 }

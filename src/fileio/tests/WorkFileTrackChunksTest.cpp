@@ -5,7 +5,6 @@
 #include <sstream>
 
 #include "WorkFileBytes.h"
-#include "fileio/MidiFileWriter.h"
 #include "fileio/WorkFileStatus.h"
 #include "fileio/tests/SmfTestBytes.h"
 #include "model/PercussionMap.h"
@@ -48,7 +47,7 @@ std::string RecordFields(CTrack* pTrack)
 Bytes WriteFormat1(CSeq* pSeq)
 {
     int nStatus = -1;
-    const Bytes out = WriteToBytes([&](CFile& f, int* p) { WriteSmf1(f, pSeq, p); }, &nStatus);
+    const Bytes out = WriteSmf1Bytes(pSeq, &nStatus);
     EXPECT_EQ(kWfOk, nStatus);
     return out;
 }
@@ -68,12 +67,8 @@ SeqPtr SavedAndLoaded(CSeq* pSeq)
 // The controllers 7 and 10 of a written MIDI file's track chunk.
 std::vector<Bytes> LevelControllers(const Bytes& smf, size_t nChunk)
 {
-    std::vector<Bytes> out;
-    const CParsedSmf parsed = ParseSmf(smf);
-    for (const CParsedMsg& msg : parsed.tracks.at(nChunk))
-        if ((msg.bytes[0] & 0xF0) == 0xB0 && (msg.bytes[1] == 7 || msg.bytes[1] == 10))
-            out.push_back(msg.bytes);
-    return out;
+    return ChunkMessages(smf, nChunk,
+                         [](const Bytes& m) { return (m[0] & 0xF0) == 0xB0 && (m[1] == 7 || m[1] == 10); });
 }
 
 }   // namespace
