@@ -62,8 +62,7 @@ TEST(EngineEditTransport, AnEditStopsRealPlaybackAndTheOutermostGuardRestartsIt)
         EXPECT_EQ(1, CTransport::GetEditPauseCount());
         EXPECT_FALSE(CTransport::IsPlaying());
         // Two notes' time: nothing more reaches the driver while the edit lasts.
-        for (int ms = 0; ms < 150; ++ms)
-            engine.AdvanceOneMs();
+        engine.Advance(150);
         EXPECT_EQ(nSent, SentNoteOnKeys(engine.core).size());
     }
     EXPECT_EQ(0, CTransport::GetEditPauseCount());

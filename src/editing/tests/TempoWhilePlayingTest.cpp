@@ -71,7 +71,7 @@ TEST(TempoWhilePlaying, EditsLeaveThePlayThreadAWholeSongAndTheNewTempoPlays)
             ASSERT_TRUE(doc.m_undoList.Undo());
         }
         // The idle loop: the song follows the driver's position.
-        ASSERT_EQ(0, engine.PlayOn(1));
+        ASSERT_EQ(0, engine.PlayOn(kDriverStepMs));
     }
     ASSERT_TRUE(CTransport::IsPlaying());
 

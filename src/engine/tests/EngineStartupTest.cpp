@@ -378,8 +378,8 @@ TEST_F(EngineStartupTest, TheRealTransportPlaysASongThroughThePlayThread)
     ASSERT_EQ(1, CTransport::Play(nullptr, nullptr));
     // The idle loop until the idle check sees the end; the idle check moves the now tick.
     int nResult = 0;
-    for (int ms = 0; ms < 20000 && nResult == 0; ++ms) {
-        AdvanceDriverAndPlayThread(core, GetPumpEvent());
+    for (int ms = 0; ms < 20000 && nResult == 0; ms += kDriverStepMs) {
+        AdvanceDriverAndPlayThread(core, GetPumpEvent(), kDriverStepMs);
         nResult = CTransport::CheckEndOfPlay();
     }
     EXPECT_EQ(1, nResult);

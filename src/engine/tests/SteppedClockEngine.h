@@ -2,11 +2,12 @@
 // The engine as the program runs it, for tests above the engine: the virtual driver with one
 // output on port 0, the driver's events handed to the engine threads and the transport
 // initialised, so the real play thread services the clock while the test works on its own
-// thread. The driver's clock is stepped by the test, never the wall clock: each millisecond
-// plays what falls due, then the play thread makes a whole pass, so what the driver plays does
-// not depend on how busy the machine is.
+// thread. The driver's clock is stepped by the test, never the wall clock: each step plays what
+// falls due, then the play thread makes a whole pass, so what the driver plays does not depend
+// on how busy the machine is.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <thread>
 
 #include "engine/EngineThreads.h"
@@ -15,16 +16,22 @@
 #include "platform/base/Sync.h"
 #include "platform/seqdriver/SeqCore.h"
 
-// One millisecond of a stepped driver clock, then a whole pass of the play thread begun after
-// it; hPump is the driver's pump event, which wakes the play thread.
-inline void AdvanceDriverAndPlayThread(CSeqCore& core, HANDLE hPump)
+// Steps short beside the shortest play-buffer window the tests set (20 ms), so the play thread
+// refills a buffer before the driver needs it.
+constexpr int kDriverStepMs = 5;
+
+// nMs of a stepped driver clock, a step at a time, each followed by a whole pass of the play
+// thread begun after it; hPump is the driver's pump event, which wakes the play thread.
+inline void AdvanceDriverAndPlayThread(CSeqCore& core, HANDLE hPump, int nMs)
 {
-    core.AdvanceClockForTesting(1000);
-    // The pass under way may have begun before the step; the one after it has not.
-    const unsigned nPasses = GetPlayThreadPassCount();
-    while (GetPlayThreadPassCount() < nPasses + 2) {
-        SetEvent(hPump);
-        std::this_thread::yield();
+    for (int ms = 0; ms < nMs; ms += kDriverStepMs) {
+        core.AdvanceClockForTesting(1000LL * std::min(kDriverStepMs, nMs - ms));
+        // The pass under way may have begun before the step; the one after it has not.
+        const unsigned nPasses = GetPlayThreadPassCount();
+        while (GetPlayThreadPassCount() < nPasses + 2) {
+            SetEvent(hPump);
+            std::this_thread::yield();
+        }
     }
 }
 
@@ -62,16 +69,15 @@ public:
     CSteppedClockEngine(const CSteppedClockEngine&) = delete;
     CSteppedClockEngine& operator=(const CSteppedClockEngine&) = delete;
 
-    // One millisecond of the driver's clock, then a whole pass of the play thread.
-    void AdvanceOneMs() { AdvanceDriverAndPlayThread(core, m_hPump); }
+    void Advance(int nMs) { AdvanceDriverAndPlayThread(core, m_hPump, nMs); }
 
-    // Plays on a millisecond at a time, with the idle loop's end-of-play check after each,
-    // until done() holds, the check reports an end (its result) or nMaxMs passed (0).
+    // Plays on a step at a time, with the idle loop's end-of-play check after each, until
+    // done() holds, the check reports an end (its result) or nMaxMs passed (0).
     template <class Done>
     int PlayOnUntil(Done done, int nMaxMs)
     {
-        for (int ms = 0; ms < nMaxMs && !done(); ++ms) {
-            AdvanceOneMs();
+        for (int ms = 0; ms < nMaxMs && !done(); ms += kDriverStepMs) {
+            Advance(kDriverStepMs);
             if (const int nResult = CTransport::CheckEndOfPlay())
                 return nResult;
         }
