@@ -338,11 +338,11 @@ TEST(Stream, PasteOfManyEventsOrdersAsSinglePastesDo)
     const std::vector<std::pair<int, int>> kPasted = {{0, 62}, {480, 61}, {480, 64}, {960, 63}, {1200, 65}};
     for (const int nStart : {0, 500}) {
         SCOPED_TRACE(nStart);
-        CSong song;
+        COneTrackSong song;
         const auto makeSource = [&](const std::vector<std::pair<int, int>>& notes) {
             CStream* pStream = song.MakeStream(0, {});
             for (const auto& [nTick, nKey] : notes)
-                EXPECT_TRUE(pStream->InsertEventAt(pStream->GetEventCount(), CSong::Note(nTick, nKey)));
+                EXPECT_TRUE(pStream->InsertEventAt(pStream->GetEventCount(), COneTrackSong::Note(nTick, nKey)));
             return pStream;
         };
         const auto contents = [](CStream* pStream) {
