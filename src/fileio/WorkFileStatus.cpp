@@ -26,6 +26,9 @@ const char* GetWorkFileStatusText(int nStatus)
         return "Cannot read file";
     case kWfWriteError:
         return "Cannot write file -- disk may be full";
+    case kWfRepeatsTooLarge:
+        return "This project's looped tracks would make more events than memory can hold; it was "
+               "not opened.";
     case kWfAudioMissing:
         return "Some external audio files could not be found.  Missing audio data has been "
                "replaced with silence.";

@@ -12,6 +12,7 @@ enum EWorkFileStatus
     kWfCannotOpen = 3,
     kWfReadError = 4,        // short read, bad seek, data that contradicts its own sizes
     kWfWriteError = 5,
+    kWfRepeatsTooLarge = 6,  // an older file's track repeats would make more events than memory holds
     kWfBusesExceeded1 = 7,   // 7 to 10: bus requirements exceed the audio configuration
     kWfBusesExceeded4 = 10,
     kWfAudioMissing = 11,

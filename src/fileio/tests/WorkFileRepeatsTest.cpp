@@ -50,3 +50,32 @@ TEST(WorkFileRepeats, RepeatsBecomeMeasureAlignedLinkedCopies)
         state = CWorkFileLoadState();
     }
 }
+
+// Copies are placed one by one without walking the others, and repeats that would make more
+// events than memory holds are refused before any copy is made.
+TEST(WorkFileRepeats, ManyRepeatsExpandInOnePassAndTooManyAreRefused)
+{
+    struct CCase { int nLastMeasure; int nStatus; int nStreams; };
+    for (const CCase& c : {CCase{20000, kWfOk, 10000}, CCase{500000, kWfRepeatsTooLarge, 1}}) {
+        SCOPED_TRACE(c.nLastMeasure);
+        SeqPtr pSeq = NewSeq();
+        CTrack* pPattern = CTrack::Create(pSeq.get(), 0);
+        AddNoteStream(pPattern, kMeasure + 100);
+        AddNoteStream(CTrack::Create(pSeq.get(), 1), (c.nLastMeasure - 1) * kMeasure);
+        CWorkFileLoadState& state = GetWorkFileLoadState();
+        state = CWorkFileLoadState();
+        state.repeats[0] = 9999;
+        int nStatus = kWfOk;
+        ExpandTrackRepeats(pSeq.get(), &nStatus);
+        EXPECT_EQ(c.nStatus, nStatus);
+        CWArray<CStream*>& streams = pPattern->GetStreamArray();
+        ASSERT_EQ(c.nStreams, streams.GetCount());
+        if (c.nStreams > 1) {
+            EXPECT_EQ(2 * kMeasure, streams.GetAt(1)->GetStart().GetRoundedTicks());
+            EXPECT_EQ(static_cast<LONGLONG>(c.nStreams - 1) * 2 * kMeasure,
+                      streams.GetAt(c.nStreams - 1)->GetStart().GetTicks());
+        }
+        state = CWorkFileLoadState();
+    }
+    EXPECT_STRNE("General error", GetWorkFileStatusText(kWfRepeatsTooLarge));
+}

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdlib>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -640,4 +641,24 @@ TEST(WorkFileStreamChunks, TheSecondTrackEventsFormReadsTextsAndWavesByTheirCode
     SeqPtr pBroken = NewSeq();
     EXPECT_EQ(kWfReadError,
               LoadBytes(pBroken.get(), OlderFileWith(CBytes().Chunk(22, codes).Chunk(18, broken))));
+}
+
+// With TMPDIR naming a missing folder the wave goes through the configuration folder instead.
+TEST(WorkFileStreamChunks, AnEmbeddedWaveLoadsWithoutATemporaryFolder)
+{
+    const Bytes wave = MonoWave(441);
+    const CBytes codes = CBytes().U16(1).Str("Wave").U8(0x30);
+    const CBytes events = CBytes().U16(0).U32(1)
+                              .U32(Header(0, 0x30)).U32(static_cast<int64_t>(wave.size())).Append(wave);
+    const char* pszOld = std::getenv("TMPDIR");
+    const std::string strOld = pszOld ? pszOld : "";
+    setenv("TMPDIR", "/nonexistent/tonvale-no-temp", 1);
+    SeqPtr pSeq = NewSeq();
+    const int nStatus = LoadBytes(pSeq.get(), OlderFileWith(CBytes().Chunk(22, codes).Chunk(18, events)));
+    if (pszOld)
+        setenv("TMPDIR", strOld.c_str(), 1);
+    else
+        unsetenv("TMPDIR");
+    EXPECT_EQ(kWfOk, nStatus);
+    EXPECT_EQ(CSeq::kClockAudio, pSeq->GetClock());
 }
