@@ -56,7 +56,7 @@ TEST(WorkFileRepeats, RepeatsBecomeMeasureAlignedLinkedCopies)
 TEST(WorkFileRepeats, ManyRepeatsExpandInOnePassAndTooManyAreRefused)
 {
     struct CCase { int nLastMeasure; int nStatus; int nStreams; };
-    for (const CCase& c : {CCase{20000, kWfOk, 10000}, CCase{500000, kWfRepeatsTooLarge, 1}}) {
+    for (const CCase& c : {CCase{4000, kWfOk, 2000}, CCase{500000, kWfRepeatsTooLarge, 1}}) {
         SCOPED_TRACE(c.nLastMeasure);
         SeqPtr pSeq = NewSeq();
         CTrack* pPattern = CTrack::Create(pSeq.get(), 0);

@@ -3,7 +3,6 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <cstdlib>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -18,6 +17,7 @@
 #include "model/TablatureSettings.h"
 #include "platform/audioengine/AudEvent.h"
 #include "platform/base/CMemFile.h"
+#include "platform/base/tests/EnvOverride.h"
 
 namespace {
 
@@ -650,15 +650,10 @@ TEST(WorkFileStreamChunks, AnEmbeddedWaveLoadsWithoutATemporaryFolder)
     const CBytes codes = CBytes().U16(1).Str("Wave").U8(0x30);
     const CBytes events = CBytes().U16(0).U32(1)
                               .U32(Header(0, 0x30)).U32(static_cast<int64_t>(wave.size())).Append(wave);
-    const char* pszOld = std::getenv("TMPDIR");
-    const std::string strOld = pszOld ? pszOld : "";
-    setenv("TMPDIR", "/nonexistent/tonvale-no-temp", 1);
     SeqPtr pSeq = NewSeq();
-    const int nStatus = LoadBytes(pSeq.get(), OlderFileWith(CBytes().Chunk(22, codes).Chunk(18, events)));
-    if (pszOld)
-        setenv("TMPDIR", strOld.c_str(), 1);
-    else
-        unsetenv("TMPDIR");
-    EXPECT_EQ(kWfOk, nStatus);
+    {
+        CEnvOverride noTemp("TMPDIR", "/nonexistent/tonvale-no-temp");
+        EXPECT_EQ(kWfOk, LoadBytes(pSeq.get(), OlderFileWith(CBytes().Chunk(22, codes).Chunk(18, events))));
+    }
     EXPECT_EQ(CSeq::kClockAudio, pSeq->GetClock());
 }

@@ -8,13 +8,12 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
-#include <cstdlib>
 #include <filesystem>
-#include <optional>
 #include <string>
 #include <vector>
 
 #include "platform/base/Paths.h"
+#include "platform/base/tests/EnvOverride.h"
 #include "platform/ui/SingleInstance.h"
 #include "platform/ui/tests/UiTestSupport.h"
 
@@ -77,32 +76,6 @@ TEST_F(UiTest, ALockLeftByAProcessThatHasGoneDoesNotBlockAStart)
     EXPECT_FALSE(second.Acquire("tonvale"));
 }
 
-// Sets or clears an environment variable for one scope.
-class CEnvironmentScope
-{
-public:
-    CEnvironmentScope(const char* pszName, const char* pszValue) : m_strName(pszName)
-    {
-        if (const char* pszOld = std::getenv(pszName))
-            m_old = pszOld;
-        if (pszValue)
-            setenv(pszName, pszValue, 1);
-        else
-            unsetenv(pszName);
-    }
-    ~CEnvironmentScope()
-    {
-        if (m_old)
-            setenv(m_strName.c_str(), m_old->c_str(), 1);
-        else
-            unsetenv(m_strName.c_str());
-    }
-
-private:
-    std::string m_strName;
-    std::optional<std::string> m_old;
-};
-
 bool IsSocket(const std::filesystem::path& path)
 {
     return std::filesystem::is_socket(std::filesystem::symlink_status(path));
@@ -126,7 +99,7 @@ TEST_F(UiTest, TheSocketLivesOnlyInFoldersNoOtherUserCanWrite)
     std::filesystem::create_directory(runtime);
     std::filesystem::permissions(runtime, std::filesystem::perms::owner_all);
     {
-        CEnvironmentScope scope("XDG_RUNTIME_DIR", runtime.c_str());
+        CEnvOverride scope("XDG_RUNTIME_DIR", runtime.c_str());
         CSingleInstance first;
         ASSERT_TRUE(first.TryAcquire());
         EXPECT_TRUE(HoldsSocket(runtime));
@@ -135,7 +108,7 @@ TEST_F(UiTest, TheSocketLivesOnlyInFoldersNoOtherUserCanWrite)
     {
         // A runtime folder others may write is not used; the private configuration folder is.
         std::filesystem::permissions(runtime, std::filesystem::perms::all);
-        CEnvironmentScope scope("XDG_RUNTIME_DIR", runtime.c_str());
+        CEnvOverride scope("XDG_RUNTIME_DIR", runtime.c_str());
         CSingleInstance first;
         ASSERT_TRUE(first.TryAcquire());
         EXPECT_FALSE(HoldsSocket(runtime));
@@ -154,7 +127,7 @@ TEST_F(UiTest, TheSocketLivesOnlyInFoldersNoOtherUserCanWrite)
 // A start that cannot listen still runs as the only one, and a later start is told no.
 TEST_F(UiTest, AStartThatCannotListenStillHoldsTheLock)
 {
-    CEnvironmentScope scope("XDG_RUNTIME_DIR", nullptr);
+    CEnvOverride scope("XDG_RUNTIME_DIR", nullptr);
     // A folder where the socket would go cannot be removed as a stale socket.
     std::filesystem::create_directory(std::filesystem::path(GetConfigFolder()) / "tonvale.sock" / "in-the-way");
     CSingleInstance first;
