@@ -61,7 +61,13 @@ TEST(WorkFileRepeats, ManyRepeatsExpandInOnePassAndTooManyAreRefused)
         SeqPtr pSeq = NewSeq();
         CTrack* pPattern = CTrack::Create(pSeq.get(), 0);
         AddNoteStream(pPattern, kMeasure + 100);
-        AddNoteStream(CTrack::Create(pSeq.get(), 1), (c.nLastMeasure - 1) * kMeasure);
+        // The song's last note, in a stream long enough to show it.
+        const int nLastTick = (c.nLastMeasure - 1) * kMeasure;
+        CTrack* pLast = CTrack::Create(pSeq.get(), 1);
+        AddNoteStream(pLast, nLastTick);
+        CStream* pLastStream = pLast->GetStreamArray().GetAt(0);
+        pLastStream->SetLength(CXTime(pLastStream->GetTimeBase(), nLastTick + kMeasure));
+        ASSERT_EQ(nLastTick, pSeq->GetLastEventTick());
         CWorkFileLoadState& state = GetWorkFileLoadState();
         state = CWorkFileLoadState();
         state.repeats[0] = 9999;
@@ -72,8 +78,7 @@ TEST(WorkFileRepeats, ManyRepeatsExpandInOnePassAndTooManyAreRefused)
         ASSERT_EQ(c.nStreams, streams.GetCount());
         if (c.nStreams > 1) {
             EXPECT_EQ(2 * kMeasure, streams.GetAt(1)->GetStart().GetRoundedTicks());
-            EXPECT_EQ(static_cast<LONGLONG>(c.nStreams - 1) * 2 * kMeasure,
-                      streams.GetAt(c.nStreams - 1)->GetStart().GetTicks());
+            EXPECT_EQ((c.nStreams - 1) * 2 * kMeasure, streams.GetAt(c.nStreams - 1)->GetStart().GetRoundedTicks());
         }
         state = CWorkFileLoadState();
     }
