@@ -71,7 +71,11 @@ public:
     int GetNumber() const override { return -1; }
     HRESULT SetNumber(int) override { return E_NOTIMPL; }
     int GetChildCount() override { return GetEventCount(); }
+    // Moves this stream and every stream linked to it to the start.
     HRESULT SetStart(const CXTime& start) override;
+    // Moves this stream alone, for a caller that places each of several linked copies itself
+    // (finding the linked streams walks the whole track).
+    HRESULT SetOwnStart(const CXTime& start);
     void SetOffset(const CXTime& offset) override;
     void SetLength(const CXTime& length) override;
     HRESULT SetTimeBase(ITimeConvert* pConverter) override;
@@ -308,6 +312,10 @@ private:
     void AdoptEventTime(CEvent& event);
     // The linked clips of this stream (this one included), in track order.
     void GetLinkedStreams(CWArray<CStream*>& streams);
+    // PasteEvents' one insertion of all the pasted events (appended, then one stable sort),
+    // where that gives the order that inserting them one at a time would.
+    bool CanPasteInBulk(const CEvent* pEvents, int nCount);
+    BOOL PasteInBulk(CEvent* pEvents, int nCount);
     // The sample range of the clip window, for the clip object and the audio engine.
     void UpdateClipRange();
     void SortEngineTrack();

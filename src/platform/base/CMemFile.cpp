@@ -56,6 +56,9 @@ UINT CMemFile::Read(void* lpBuf, UINT nCount)
     if (m_nPosition >= m_nFileSize)
         return 0;
     const std::size_t n = std::min<std::size_t>(nCount, m_nFileSize - m_nPosition);
+    // An empty read may come with no buffer at all (an empty vector's data()).
+    if (n == 0)
+        return 0;
     std::memcpy(lpBuf, m_lpBuffer + m_nPosition, n);
     m_nPosition += n;
     return static_cast<UINT>(n);
@@ -143,7 +146,10 @@ void CMemFile::GrowFile(std::size_t nNewLength)
 {
     if (m_nGrowBytes == 0)
         AfxThrowFileException(CFileException::diskFull, ENOSPC, GetFilePath());
-    const std::size_t nNewSize = (nNewLength + m_nGrowBytes - 1) / m_nGrowBytes * m_nGrowBytes;
+    // At least half again the current block, so that a file written from start to end is
+    // copied a bounded number of times however large it grows.
+    const std::size_t nWanted = std::max(nNewLength, m_nBufferSize + m_nBufferSize / 2);
+    const std::size_t nNewSize = (nWanted + m_nGrowBytes - 1) / m_nGrowBytes * m_nGrowBytes;
     BYTE* lpNew = nullptr;
     if (m_bOwnsBuffer) {
         lpNew = Realloc(m_lpBuffer, nNewSize);
