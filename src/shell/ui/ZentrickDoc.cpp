@@ -24,7 +24,7 @@
 #include "shell/ui/FileCommands.h"
 #include "shell/ui/FileSaveDlg.h"
 #include "shell/ui/NewProject.h"
-#include "shell/ui/RecentFileList.h"
+#include "shell/ui/ZentrickApp.h"
 #include "shell/ui/resources.h"
 #include "uikit/ui/ViewState.h"
 
@@ -303,8 +303,9 @@ void CZentrickDoc::SetPathName(LPCTSTR lpszPathName, BOOL bAddToMRU)
 {
     CDocument::SetPathName(lpszPathName, bAddToMRU);
     m_strFileTitle = GetFileTitlePart(lpszPathName);
-    if (bAddToMRU)
-        GetRecentFileList().Add(lpszPathName);
+    CZentrickApp* pApp = GetZentrickApp();
+    if (bAddToMRU && pApp)
+        pApp->m_recentFiles.Add(lpszPathName);
 }
 
 BOOL CZentrickDoc::IsPathOfAnotherProject(const char* pszPath) const
