@@ -257,7 +257,7 @@ BOOL CZentrickDoc::OnOpenDocument(LPCTSTR lpszPathName)
         return FALSE;
     }
     if (IsWorkFileWarning(nStatus))
-        ReportSongFileStatus(nStatus);
+        ReportSongFileStatus(nStatus, lpszPathName);
     CSeqBag* pOldConfigs = nullptr;
     if (m_pSeq->GetBags().FindBag("Console View Control Configs", &pOldConfigs))
         m_pSeq->GetBags().RemoveBag(pOldConfigs, TRUE);
@@ -282,12 +282,12 @@ void CZentrickDoc::ReportSaveLoadException(const char* pszPath, int nStatus, BOO
             {".ZentrickPanelorix", IDS_NOT_SUPPORTED_PANEL}};
         for (const auto& other : kOthers) {
             if (EndsWithNoCase(pszPath, other.pszExtension)) {
-                AfxMessageBox(other.nID, MB_OK);
+                AfxMessageBox(CString(pszPath) + "\n\n" + LoadResString(nullptr, other.nID), MB_OK);
                 return;
             }
         }
     }
-    WarningBoxById(GetSongFileStatusStringId(nStatus));
+    WarningBoxNamingFile(pszPath, GetSongFileStatusStringId(nStatus));
 }
 
 BOOL CZentrickDoc::OnSaveDocument(LPCTSTR lpszPathName)
