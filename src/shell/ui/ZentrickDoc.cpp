@@ -17,6 +17,7 @@
 #include "platform/base/MessageBox.h"
 #include "platform/base/Paths.h"
 #include "platform/base/Thread.h"
+#include "platform/ui/WaitCursor.h"
 #include "shell/ProjectFileNames.h"
 #include "shell/SongFileIo.h"
 #include "shell/resources.h"
@@ -250,7 +251,12 @@ BOOL CZentrickDoc::OnOpenDocument(LPCTSTR lpszPathName)
         return TRUE;
     }
     DeleteContents();
-    const int nStatus = m_pSeq ? ReadSongFile(m_pSeq, lpszPathName) : kWfOutOfMemory;
+    int nStatus = kWfOutOfMemory;
+    if (m_pSeq) {
+        // The wait ends before any box about the file shows.
+        CWaitCursor wait;
+        nStatus = ReadSongFile(m_pSeq, lpszPathName);
+    }
     if (!IsWorkFileSuccess(nStatus)) {
         ReportSaveLoadException(lpszPathName, nStatus, FALSE);
         DeleteContents();
@@ -292,7 +298,11 @@ void CZentrickDoc::ReportSaveLoadException(const char* pszPath, int nStatus, BOO
 
 BOOL CZentrickDoc::OnSaveDocument(LPCTSTR lpszPathName)
 {
-    const int nStatus = WriteSongFile(m_pSeq, lpszPathName, m_pSeq->GetFileKind());
+    int nStatus = kWfGeneralError;
+    {
+        CWaitCursor wait;
+        nStatus = WriteSongFile(m_pSeq, lpszPathName, m_pSeq->GetFileKind());
+    }
     if (!IsWorkFileSuccess(nStatus)) {
         ReportSaveLoadException(lpszPathName, nStatus, TRUE);
         return FALSE;
@@ -305,6 +315,9 @@ void CZentrickDoc::SetPathName(LPCTSTR lpszPathName, BOOL bAddToMRU)
 {
     CDocument::SetPathName(lpszPathName, bAddToMRU);
     m_strFileTitle = GetFileTitlePart(lpszPathName);
+    // Panes that show the title follow a rename (Save As); no project hint means a new name,
+    // and the modified flag is not the name's business.
+    UpdateAllViews(nullptr);
     if (bAddToMRU)
         GetRecentFileList().Add(lpszPathName);
 }
