@@ -20,7 +20,6 @@ exec "@CCACHE_PROGRAM@" "$@"
     file(CHMOD "${ZK_CCACHE_LAUNCHER}" PERMISSIONS OWNER_READ OWNER_WRITE OWNER_EXECUTE
          GROUP_READ GROUP_EXECUTE WORLD_READ WORLD_EXECUTE)
     set(CMAKE_CXX_COMPILER_LAUNCHER "${ZK_CCACHE_LAUNCHER}")
-    set(CMAKE_C_COMPILER_LAUNCHER "${ZK_CCACHE_LAUNCHER}")
     # ccache reuses a translation unit that uses a precompiled header only when the compiler
     # is told to name the header in its preprocessed output.
     if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU")
@@ -40,6 +39,20 @@ if(NOT DEFINED CMAKE_UNITY_BUILD)
 endif()
 if(NOT DEFINED CMAKE_UNITY_BUILD_BATCH_SIZE)
     set(CMAKE_UNITY_BUILD_BATCH_SIZE 8)
+endif()
+# In a batch every source is an included file, so GCC takes a test fixture in an anonymous
+# namespace for one defined in a header and warns about each test derived from it. The build
+# file by file keeps the warning, where it still finds such types in real headers.
+if(CMAKE_UNITY_BUILD AND CMAKE_CXX_COMPILER_ID STREQUAL "GNU")
+    add_compile_options(-Wno-subobject-linkage)
+endif()
+
+# Line tables are all the debug information tests and crash reports use (file and line in
+# backtraces and sanitizer reports); full -g costs a fifth more compile time and three times the
+# object size. A build folder configured with its own flags keeps them.
+if(CMAKE_CXX_FLAGS_RELWITHDEBINFO STREQUAL "-O2 -g -DNDEBUG")
+    set(CMAKE_CXX_FLAGS_RELWITHDEBINFO "-O2 -g1 -DNDEBUG" CACHE STRING
+        "Flags used by the compiler during RelWithDebInfo builds." FORCE)
 endif()
 
 # The fastest linker the machine has.

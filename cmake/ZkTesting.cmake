@@ -1,12 +1,38 @@
 # zk_add_tests(<target> SOURCES <files...> LIBRARIES <libs...>)
-# One GoogleTest executable per library. Each test runs in its own process with a fresh
-# configuration folder (see src/platform/testing), so no test touches a developer's settings.
+# One GoogleTest executable per library. Every test starts with a fresh configuration folder
+# (see src/platform/testing), so no test touches a developer's settings and the tests of one
+# executable can share a process.
 function(zk_add_tests target)
     cmake_parse_arguments(ARG "" "" "SOURCES;LIBRARIES" ${ARGN})
     add_executable(${target} ${ARG_SOURCES})
     target_link_libraries(${target} PRIVATE ${ARG_LIBRARIES} zk_test_main GTest::gtest GTest::gmock)
-    gtest_discover_tests(${target}
-        DISCOVERY_TIMEOUT 60
-        PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen;TONVALE_DATA_DIR=${ZK_DATA_DIR}"
-                   TIMEOUT 120)
+    # About one shard per eight test files: enough processes to keep the cores busy, few enough
+    # that starting them (a Qt application each, for the window tests) stays a small cost.
+    list(LENGTH ARG_SOURCES source_count)
+    math(EXPR shards "(${source_count} + 7) / 8")
+    if(shards GREATER 4)
+        set(shards 4)
+    endif()
+    zk_add_test_shards(${target} SHARDS ${shards})
+endfunction()
+
+# zk_add_test_shards(<target> [NAME <name>] [SHARDS <n>])
+# Runs a GoogleTest executable as <n> CTest tests named <name>/0 ... <name>/<n-1>, each one
+# process running every n-th test (GoogleTest's sharding). A failing shard's output names the
+# failed tests; run one alone with `<executable> --gtest_filter=Suite.Test`.
+function(zk_add_test_shards target)
+    cmake_parse_arguments(ARG "" "NAME;SHARDS" "" ${ARGN})
+    if(NOT ARG_NAME)
+        set(ARG_NAME ${target})
+    endif()
+    if(NOT ARG_SHARDS)
+        set(ARG_SHARDS 1)
+    endif()
+    math(EXPR last "${ARG_SHARDS} - 1")
+    foreach(index RANGE ${last})
+        add_test(NAME ${ARG_NAME}/${index} COMMAND ${target})
+        set_tests_properties(${ARG_NAME}/${index} PROPERTIES
+            ENVIRONMENT "QT_QPA_PLATFORM=offscreen;TONVALE_DATA_DIR=${ZK_DATA_DIR};GTEST_TOTAL_SHARDS=${ARG_SHARDS};GTEST_SHARD_INDEX=${index}"
+            TIMEOUT 300)
+    endforeach()
 endfunction()

@@ -5,6 +5,7 @@
 #include "editing/BaseDocument.h"
 #include "editing/EditGuard.h"
 #include "editing/UndoData.h"
+#include "editing/UndoEventNames.h"
 #include "editing/UndoList.h"
 #include "foundation/ResString.h"
 #include "foundation/Set.h"
@@ -15,10 +16,6 @@
 #include "model/Track.h"
 
 namespace {
-
-constexpr UINT IDS_INSERT_EVENT = 16541;
-constexpr UINT IDS_DELETE_EVENT = 16542;
-constexpr UINT IDS_MODIFY_EVENT = 16624;
 
 // The streams of pStream's song that share its events, pStream included.
 void CollectSharersInSeq(CStream* pStream, CWArray<CStream*>& streams)

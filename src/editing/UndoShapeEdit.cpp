@@ -5,14 +5,10 @@
 #include "editing/BaseDocument.h"
 #include "editing/EditGuard.h"
 #include "editing/UndoEventActions.h"
+#include "editing/UndoEventNames.h"
 #include "foundation/ResString.h"
 #include "model/Stream.h"
 #include "model/Track.h"
-
-namespace {
-constexpr UINT IDS_INSERT_EVENT = 16541;
-constexpr UINT IDS_MODIFY_EVENT = 16624;
-}  // namespace
 
 CUndoShapeEdit::CUndoShapeEdit(CBaseDocument* pDoc, CStream* pStream, BOOL bNotify)
     : m_pStream(pStream), m_pDoc(pDoc), m_bNotify(bNotify)

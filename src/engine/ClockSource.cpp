@@ -31,15 +31,6 @@ CTimeMaster g_timeMaster;
 CRefTimeSource g_refTimeSource;
 CTimeAdvise g_timeAdvise;
 
-int FramesPerSecond(const CTempoMap& tempo)
-{
-    switch (tempo.GetFrameRate100()) {
-    case 2400: return 24;
-    case 2500: return 25;
-    default: return 30;
-    }
-}
-
 LONGLONG NowSamples(CSeq* pSeq)
 {
     return pSeq->GetTempoMap()->TicksToTime(pSeq->GetNowTicks(), 0);
@@ -79,7 +70,7 @@ DWORD CTimerManager::SetClockMode(LONG nKind)
     SeqSmpteDescription smpte{30, 0, 0, 0x60};
     if (CSeq* pSeq = PlaySeq()) {
         const CTempoMap& tempo = *pSeq->GetTempoMap();
-        smpte.nFramesPerSecond = FramesPerSecond(tempo);
+        smpte.nFramesPerSecond = tempo.WholeFramesPerSecond();
         smpte.bDropFrame = tempo.GetSmpteFormat() == CTempoMap::kSmpte30Drop;
         smpte.nOffsetFrames = tempo.GetSmpteOffset();
         smpte.nMtcRateBits = tempo.GetMtcRateBits();
@@ -364,7 +355,7 @@ DWORD CRefTimeSource::GetAbsoluteMsecTime()
     CSeq* pSeq = PlaySeq();
     if (pSeq && g_engine.pCore && pSeq->GetClock() == CSeq::kClockSmpte) {
         const ULONGLONG nQuarterFrames = g_engine.pCore->GetQuarterFrames();
-        const ULONGLONG nRate = static_cast<ULONGLONG>(FramesPerSecond(*pSeq->GetTempoMap()));
+        const ULONGLONG nRate = static_cast<ULONGLONG>(pSeq->GetTempoMap()->WholeFramesPerSecond());
         return static_cast<DWORD>(nQuarterFrames * 25000 / (nRate * 100));
     }
     if (pSeq && pSeq->GetClock() == CSeq::kClockAudio && pSeq->GetSampleRate() > 0 &&

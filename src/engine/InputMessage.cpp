@@ -1,11 +1,11 @@
 #include "engine/InputMessage.h"
 
+#include "engine/PatchMessages.h"
 #include "model/Event.h"
 
 namespace {
 
 constexpr int kAllNotesOff = 123;
-constexpr int kNoBank = 0xFFFF;
 
 }   // namespace
 
@@ -36,7 +36,7 @@ InputMsgKind InputMsgToEvent(DWORD dwMessage, int nTick, CEvent& event)
         break;
     case 0xC0:
         nKind = InputMsgKind::Patch;
-        event.InitChannelEvent(CEvent::Patch, kNoBank, nData1);
+        event.InitChannelEvent(CEvent::Patch, kPatchNoBank, nData1);
         break;
     case 0xD0:
         event.InitValueEvent(CEvent::ChanAft, nData1);

@@ -28,39 +28,32 @@ constexpr BYTE kAssignSystemMaster = 0x49;
 constexpr BYTE kMtcCommand = 0x4B;
 constexpr BYTE kEvent = 0x51;
 
+// The options, read when the run's first message is begun.
 struct CMmcOptions
 {
-    bool bRead = false;
-    DWORD dwDelayMsecs = 100;
-    int nPreRoll = 20;
-    int nPort = -1;
-    bool bUseEvent = true;
+    DWORD dwDelayMsecs = ReadEngineIniInt("MMCDelayMsecs", 100);
+    int nPreRoll = static_cast<int>(
+        ReadEngineIniInt("MMCPreRoll", static_cast<int>(ReadEngineIniInt("ChaseDelay", 20))));
+    int nPort = std::max(static_cast<int>(ReadEngineIniInt("MMCPort", -1)), -1);
+    bool bUseEvent = ReadEngineIniInt("MMCUseEvent", 1) != 0;
 };
+
+CEngineIniSnapshot<CMmcOptions> g_mmcOptions;
+
+CMmcOptions Options()
+{
+    return g_mmcOptions.Get();
+}
 
 struct CMmcState
 {
-    CMmcOptions options;
     DWORD dwLastSend = 0;
     bool bResetSent = false;
     bool bRecording = false;
     IMmcTransport* pTransport = nullptr;
 };
 
-CMmcState g_state;
-
-const CMmcOptions& Options()
-{
-    CMmcOptions& options = g_state.options;
-    if (!options.bRead) {
-        options.bRead = true;
-        options.dwDelayMsecs = ReadEngineIniInt("MMCDelayMsecs", 100);
-        const int nChaseDelay = static_cast<int>(ReadEngineIniInt("ChaseDelay", 20));
-        options.nPreRoll = static_cast<int>(ReadEngineIniInt("MMCPreRoll", nChaseDelay));
-        options.nPort = std::max(static_cast<int>(ReadEngineIniInt("MMCPort", -1)), -1);
-        options.bUseEvent = ReadEngineIniInt("MMCUseEvent", 1) != 0;
-    }
-    return options;
-}
+CMmcState g_mmcState;
 
 bool IsMmcOn(CSeq* pSeq)
 {
@@ -80,7 +73,7 @@ BOOL PunchRange(int* pIn, int* pOut)
 {
     *pIn = 0;
     *pOut = 0;
-    return g_state.pTransport ? g_state.pTransport->GetPunchRange(pIn, pOut) : FALSE;
+    return g_mmcState.pTransport ? g_mmcState.pTransport->GetPunchRange(pIn, pOut) : FALSE;
 }
 
 void SendCommand(CSeq* pSeq, BYTE bCommand)
@@ -114,7 +107,7 @@ void WaitSince(DWORD dwLast, DWORD dwDelay)
 
 void SetMmcTransport(IMmcTransport* pTransport)
 {
-    g_state.pTransport = pTransport;
+    g_mmcState.pTransport = pTransport;
 }
 
 void CMmcMessage::Init(CSeq* pSeq, BOOL bAllDevices)
@@ -148,8 +141,9 @@ void CMmcMessage::AddTime(int nTick, BOOL bLessPreRoll)
         pMap->FramesToHmsf(pMap->TicksToFrames(nTick), nHours, nMinutes, nSeconds, nFrames);
         nRate = RateBits(pMap->GetSmpteFormat());
     }
-    if (bLessPreRoll && Options().nPreRoll > 0)
-        OffsetTime(-Options().nPreRoll, nHours, nMinutes, nSeconds, nFrames);
+    const int nPreRoll = bLessPreRoll ? Options().nPreRoll : 0;
+    if (nPreRoll > 0)
+        OffsetTime(-nPreRoll, nHours, nMinutes, nSeconds, nFrames);
     AddByte(static_cast<BYTE>(nHours | nRate));
     AddByte(static_cast<BYTE>(nMinutes));
     AddByte(static_cast<BYTE>(nSeconds));
@@ -176,10 +170,10 @@ void CMmcMessage::OffsetTime(int nTenths, int& nHours, int& nMinutes, int& nSeco
 void CMmcMessage::Send()
 {
     AddByte(0xF7);
-    const CMmcOptions& options = Options();
+    const CMmcOptions options = Options();
     if (options.dwDelayMsecs > 0) {
-        WaitSince(g_state.dwLastSend, options.dwDelayMsecs);
-        g_state.dwLastSend = GetTickCount();
+        WaitSince(g_mmcState.dwLastSend, options.dwDelayMsecs);
+        g_mmcState.dwLastSend = GetTickCount();
     }
     const DWORD dwCount = static_cast<DWORD>(m_nCount);
     if (options.nPort == -1) {
@@ -194,9 +188,9 @@ void CMmcMessage::Send()
 
 void MmcReset(CSeq* pSeq)
 {
-    if (!IsMmcOn(pSeq) || g_state.bResetSent)
+    if (!IsMmcOn(pSeq) || g_mmcState.bResetSent)
         return;
-    g_state.bResetSent = true;
+    g_mmcState.bResetSent = true;
     SendCommand(pSeq, kReset);
 }
 
@@ -274,7 +268,7 @@ void MmcRecord(CSeq* pSeq, BOOL bOn)
 {
     if (!IsMmcOn(pSeq))
         return;
-    g_state.bRecording = bOn != 0;
+    g_mmcState.bRecording = bOn != 0;
     SendCommand(pSeq, bOn ? kRecordStrobe : kRecordExit);
 }
 
@@ -282,7 +276,7 @@ void MmcStop(CSeq* pSeq)
 {
     if (!IsMmcOn(pSeq))
         return;
-    if (g_state.bRecording)
+    if (g_mmcState.bRecording)
         MmcRecord(pSeq, FALSE);
     SendCommand(pSeq, kStop);
     if (Options().bUseEvent)
@@ -293,15 +287,15 @@ void MmcUpdatePunch(CSeq* pSeq)
 {
     if (!IsMmcOn(pSeq))
         return;
-    const bool bRecording = g_state.pTransport && g_state.pTransport->IsRecording();
+    const bool bRecording = g_mmcState.pTransport && g_mmcState.pTransport->IsRecording();
     if (!bRecording) {
-        if (g_state.bRecording)
+        if (g_mmcState.bRecording)
             MmcRecord(pSeq, FALSE);
         return;
     }
     int nIn = 0, nOut = 0;
     if (!PunchRange(&nIn, &nOut)) {
-        if (!g_state.bRecording)
+        if (!g_mmcState.bRecording)
             MmcRecord(pSeq, TRUE);
         return;
     }
@@ -309,8 +303,8 @@ void MmcUpdatePunch(CSeq* pSeq)
         return;
     const int nNow = pSeq->GetNowTicks();
     const bool bInside = nIn <= nNow && nNow < nOut;
-    if (g_state.bRecording && !bInside)
+    if (g_mmcState.bRecording && !bInside)
         MmcRecord(pSeq, FALSE);
-    else if (!g_state.bRecording && bInside)
+    else if (!g_mmcState.bRecording && bInside)
         MmcRecord(pSeq, TRUE);
 }

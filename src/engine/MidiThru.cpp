@@ -1,7 +1,6 @@
 #include "engine/MidiThru.h"
 
 #include <atomic>
-#include <mutex>
 
 #include "engine/EngineIni.h"
 #include "engine/MidiDriver.h"
@@ -24,8 +23,13 @@ enum Field
 
 constexpr const char* kLocalOnPortKey = "LocalOnPort";
 
-std::atomic<int> g_nLocalOnPort{-1};
-std::once_flag g_localOnPortRead;
+// The program-wide local-on port, read at the run's first construction.
+struct CLocalOnPort
+{
+    int nPort = static_cast<int>(ReadEngineIniInt(kLocalOnPortKey, -1));
+};
+
+CEngineIniSnapshot<CLocalOnPort> g_localOnPort;
 std::atomic<int> g_nExcludedChannel{-1};   // written on the user-interface thread, read on the input thread
 
 DWORD HandleOf(CMidiOutDev* pDev)
@@ -37,9 +41,7 @@ DWORD HandleOf(CMidiOutDev* pDev)
 
 CMidiThru::CMidiThru(MidiThruInfo& record) : m_record(record)
 {
-    std::call_once(g_localOnPortRead, [] {
-        g_nLocalOnPort = static_cast<int>(ReadEngineIniInt(kLocalOnPortKey, g_nLocalOnPort));
-    });
+    g_localOnPort.Get();
 }
 
 DWORD CMidiThru::Apply()
@@ -49,7 +51,7 @@ DWORD CMidiThru::Apply()
         return SEQ_ERR_ERROR;
     const LONG* a = m_record.aValue;
     const DWORD hEcho = IsHardwareOutPort(a[kPort]) ? HandleOf(GetHardwareOutPort(a[kPort])) : 0;
-    const int nLocalOn = g_nLocalOnPort;
+    const int nLocalOn = g_localOnPort.Get().nPort;
     const DWORD hLocalOn = nLocalOn != -1 ? HandleOf(GetHardwareOutPort(nLocalOn)) : 0;
     g_nExcludedChannel = a[kExcludedChannel];
     return pCore->SetThru(a[kMode], hEcho, a[kChannel], a[kKeyOffset], a[kVelocityOffset], hLocalOn,
@@ -90,7 +92,7 @@ void CMidiThru::SetVelocityOffset(int nOffset, BOOL bApply)
 
 void CMidiThru::SetLocalOnPort(int nPort, BOOL bApply)
 {
-    g_nLocalOnPort = nPort;
+    g_localOnPort.Set({nPort});
     if (bApply)
         Apply();
     WriteEngineIniInt(kLocalOnPortKey, nPort);
@@ -98,7 +100,7 @@ void CMidiThru::SetLocalOnPort(int nPort, BOOL bApply)
 
 int CMidiThru::GetLocalOnPort()
 {
-    return g_nLocalOnPort;
+    return g_localOnPort.Get().nPort;
 }
 
 int CMidiThru::GetExcludedChannel()

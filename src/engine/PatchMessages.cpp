@@ -9,8 +9,6 @@
 
 namespace {
 
-constexpr int kNoBank = 0xFFFF;
-constexpr int kNoPatch = 0xFF;
 constexpr int kMaxBank14 = 16383;
 constexpr int kBankPatchBase = 100;
 constexpr int kCtrlBankMsb = 0;
@@ -43,7 +41,7 @@ CEvent MakeControl(int nNumber, int nValue, int nChannel, LONGLONG nUTicks)
 CEvent MakeProgram(int nProgram, int nChannel, LONGLONG nUTicks)
 {
     CEvent event;
-    event.InitChannelEvent(CEvent::Patch, kNoBank, nProgram);
+    event.InitChannelEvent(CEvent::Patch, kPatchNoBank, nProgram);
     event.SetChannel(nChannel);
     event.SetTimeUTicks(nUTicks);
     return event;
@@ -123,7 +121,7 @@ BOOL InsertPatchWithBankSelect(const CEvent& patch, CStream* pStream, int nIndex
 
     CEvent event(patch);
     event.SetBankSelMethod(nMethod);
-    event.SetBank(nBank < 0 ? kNoBank : nBank);
+    event.SetBank(nBank < 0 ? kPatchNoBank : nBank);
     return pStream->InsertEventAt(nIndex, event);
 }
 
@@ -139,7 +137,7 @@ void EmitPatchMessages(const CEvent& patch, DWORD dwTemplate, const std::functio
     };
 
     const int nBank = patch.GetBank();
-    if (nBank != kNoBank) {
+    if (nBank != kPatchNoBank) {
         switch (patch.GetBankSelMethod()) {
         case 0:
             if (nBank > kMaxBank14)
@@ -160,7 +158,7 @@ void EmitPatchMessages(const CEvent& patch, DWORD dwTemplate, const std::functio
             return;
         }
     }
-    if (patch.GetPatch() != kNoPatch)
+    if (patch.GetPatch() != kPatchNoProgram)
         program(patch.GetPatch() % 128);
 }
 
@@ -170,7 +168,7 @@ int ExpandPatchEvent(const CEvent& patch, CEvent out[3])
     const LONGLONG nUTicks = patch.GetTimeUTicks();
     int nCount = 0;
     const int nBank = patch.GetBank();
-    if (nBank != kNoBank) {
+    if (nBank != kPatchNoBank) {
         if (nBank > kMaxBank14)
             return 0;
         switch (patch.GetBankSelMethod()) {
@@ -191,7 +189,7 @@ int ExpandPatchEvent(const CEvent& patch, CEvent out[3])
             return 0;
         }
     }
-    if (patch.GetPatch() != kNoPatch)
+    if (patch.GetPatch() != kPatchNoProgram)
         out[nCount++] = MakeProgram(patch.GetPatch() % 128, nChannel, nUTicks);
     return nCount;
 }
@@ -249,7 +247,7 @@ BOOL InsertPatchAsMessages(int nMethod, int nBank, int nPatch, int nChannel, CSt
 BOOL InsertPatchEventAsMessages(const CEvent& patch, CStream* pStream, int nIndex)
 {
     const int nBank = static_cast<short>(patch.GetBank());
-    const int nPatch = patch.GetPatch() == kNoPatch ? -1 : patch.GetPatch();
+    const int nPatch = patch.GetPatch() == kPatchNoProgram ? -1 : patch.GetPatch();
     return InsertPatchAsMessages(patch.GetBankSelMethod(), nBank, nPatch, patch.GetChannel(), pStream,
                                  patch.GetTickTime(), nIndex, 1);
 }

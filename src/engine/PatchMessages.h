@@ -16,6 +16,10 @@
 class CEvent;
 class CStream;
 
+// A patch event's bank when it names none, and its program when it has none.
+constexpr int kPatchNoBank = 0xFFFF;
+constexpr int kPatchNoProgram = 0xFF;
+
 // Inserts a copy of patch (its time, channel and program set; song time) into pStream at
 // nIndex after taking its bank and method from the bank-select messages just before it on its
 // channel: a bank program change (100 or more) up to 120 ticks earlier, else controller 32

@@ -4,19 +4,19 @@
 
 namespace {
 
-constexpr int kGrowStep = 16;
+constexpr int kListGrowStep = 16;
 
 IQrvxClassList* g_pClassList = nullptr;
 
 CWArray<IQrvxSystem2*>& Systems()
 {
-    static CWArray<IQrvxSystem2*> systems(kGrowStep);
+    static CWArray<IQrvxSystem2*> systems(kListGrowStep);
     return systems;
 }
 
 CWArray<IQrvxTransport*>& Transports()
 {
-    static CWArray<IQrvxTransport*> transports(kGrowStep);
+    static CWArray<IQrvxTransport*> transports(kListGrowStep);
     return transports;
 }
 

@@ -29,10 +29,11 @@ struct CSendOptions
     bool bDelayAfterF7 = ReadEngineIniInt("SysxDelayAfterF7", 1) != 0;
 };
 
-const CSendOptions& SendOptions()
+CEngineIniSnapshot<CSendOptions> g_sendOptions;
+
+CSendOptions SendOptions()
 {
-    static const CSendOptions options;
-    return options;
+    return g_sendOptions.Get();
 }
 
 // GetTickCount of the last piece any bank sent.
@@ -144,7 +145,7 @@ int CSysxBank::Send(ISysxSend* pProgress) const
     CMidiOutDev* pDev = m_nPort >= 0 ? GetHardwareOutPort(m_nPort) : nullptr;
     if (!pDev)
         return kSendNoPort;
-    const CSendOptions& options = SendOptions();
+    const CSendOptions options = SendOptions();
     const auto bGoOn = [pProgress](size_t nSent) {
         return !pProgress || pProgress->OnCheckContinue(static_cast<DWORD>(nSent));
     };

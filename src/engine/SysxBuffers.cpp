@@ -24,7 +24,7 @@ struct CSysxBufferState
     bool bReady = false;
 };
 
-CSysxBufferState& State()
+CSysxBufferState& SysxState()
 {
     static CSysxBufferState state;
     return state;
@@ -41,7 +41,7 @@ ISeqCore* ReceiveCore(const CSysxBufferState& s, int nPorts)
 
 void InitSysxEngine()
 {
-    CSysxBufferState& s = State();
+    CSysxBufferState& s = SysxState();
     s.bRecordEnabled = ReadEngineIniInt("SysxRecordEnabled", 1) != 0;
     s.nBuffersPerPort = std::clamp(static_cast<int>(ReadEngineIniInt("SysxRecordBuffers", 64)), 2, 128);
     s.bEchoEnabled = ReadEngineIniInt("SysxEchoEnabled", 0) != 0;
@@ -55,7 +55,7 @@ void InitSysxEngine()
 
 void PrepareSysxReceive()
 {
-    CSysxBufferState& s = State();
+    CSysxBufferState& s = SysxState();
     const int nPorts = GetInPortCount();
     ISeqCore* pCore = ReceiveCore(s, nPorts);
     if (!pCore)
@@ -73,7 +73,7 @@ void PrepareSysxReceive()
 
 void ReleaseSysxReceive()
 {
-    CSysxBufferState& s = State();
+    CSysxBufferState& s = SysxState();
     const int nPorts = GetInPortCount();
     ISeqCore* pCore = ReceiveCore(s, nPorts);
     if (!pCore)
@@ -90,7 +90,7 @@ void ReleaseSysxReceive()
 
 void PrepareSysxEcho()
 {
-    CSysxBufferState& s = State();
+    CSysxBufferState& s = SysxState();
     ISeqCore* pCore = GetMidiDriver().pCore;
     const int nOutputs = GetHardwareOutPortCount();
     if (!pCore || !s.bEchoEnabled || nOutputs == 0)
@@ -106,7 +106,7 @@ void PrepareSysxEcho()
 
 void ReleaseSysxEcho()
 {
-    CSysxBufferState& s = State();
+    CSysxBufferState& s = SysxState();
     ISeqCore* pCore = GetMidiDriver().pCore;
     if (!pCore || !s.bEchoEnabled)
         return;
@@ -116,7 +116,7 @@ void ReleaseSysxEcho()
 
 void SetSysxRecordEnabled(BOOL bEnabled)
 {
-    CSysxBufferState& s = State();
+    CSysxBufferState& s = SysxState();
     if (s.bRecordEnabled == (bEnabled != 0))
         return;
     ReleaseSysxReceive();
@@ -127,7 +127,7 @@ void SetSysxRecordEnabled(BOOL bEnabled)
 
 void SetSysxEchoEnabled(BOOL bEnabled)
 {
-    CSysxBufferState& s = State();
+    CSysxBufferState& s = SysxState();
     if (s.bEchoEnabled == (bEnabled != 0))
         return;
     ReleaseSysxEcho();
@@ -138,7 +138,7 @@ void SetSysxEchoEnabled(BOOL bEnabled)
 
 void SetSysxRecordBuffers(int nCount)
 {
-    CSysxBufferState& s = State();
+    CSysxBufferState& s = SysxState();
     nCount = std::clamp(nCount, 2, 128);
     if (s.nBuffersPerPort == nCount)
         return;
@@ -152,7 +152,7 @@ void SetSysxRecordBuffers(int nCount)
 
 DWORD TakeReceivedSysx(BYTE* pBuffer, WORD wSize)
 {
-    CSysxBufferState& s = State();
+    CSysxBufferState& s = SysxState();
     std::lock_guard lock(s.mutex);
     ISeqCore* pCore = GetMidiDriver().pCore;
     if (!s.bReady || !pCore)

@@ -213,16 +213,10 @@ bool CountIn(ISeqStartPlayAdvise* pAdvise, int nNow)
     return bCancelled;
 }
 
-int FramesPerSecond(const CTempoMap& tempo)
-{
-    const int nRate = tempo.GetFrameRate100() / 100;
-    return nRate == 29 ? 30 : nRate;
-}
-
 // Tells the advise the time code the master sends while the start waits for it.
 bool ReportSmpteTime(ISeqStartPlayAdvise* pAdvise)
 {
-    const int nFps = FramesPerSecond(*g_state.pPlaySeq->GetTempoMap());
+    const int nFps = g_state.pPlaySeq->GetTempoMap()->WholeFramesPerSecond();
     int nFrames = static_cast<LONG>(g_state.pCore->GetQuarterFrames()) / 4;
     const bool bNegative = nFrames < 0;
     if (bNegative)

@@ -11,6 +11,7 @@
 #include "engine/RpnTranslator.h"
 #include "engine/SysxBank.h"
 #include "fileio/ByteOrder.h"
+#include "fileio/MidiFileBanks.h"
 #include "fileio/MidiFileOptions.h"
 #include "fileio/MidiFileWriter.h"
 #include "fileio/MidiText.h"
@@ -32,9 +33,6 @@
 
 namespace {
 
-constexpr int kMaxSysxBank = 8191;
-constexpr int kNoBank = 0xFFFF;
-constexpr int kNoPatch = 0xFF;
 constexpr int kChannelsNone = 16;
 constexpr int kChannelsSeveral = 17;
 

@@ -10,6 +10,7 @@
 #include "engine/PatchMessages.h"
 #include "engine/SysxBank.h"
 #include "fileio/ByteOrder.h"
+#include "fileio/MidiFileBanks.h"
 #include "fileio/MidiFileOptions.h"
 #include "fileio/MidiText.h"
 #include "fileio/WorkFileStatus.h"
@@ -25,10 +26,6 @@
 #include "platform/base/CodePage.h"
 
 namespace {
-
-constexpr int kNoBank = 0xFFFF;
-constexpr int kNoPatch = 0xFF;
-constexpr int kMaxSysxBank = 8191;
 
 struct CResetMessage
 {

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "fileio/WorkFileChunkIds.h"
 #include "fileio/WorkFileIo.h"
 #include "fileio/WorkFileLoad.h"
 #include "fileio/WorkFileStatus.h"
@@ -12,8 +13,6 @@
 
 namespace {
 
-constexpr BYTE kIdMainBuses = 110;
-constexpr BYTE kIdFxLoops = 109;
 // The least a main-bus entry takes: two numbers and an empty name.
 constexpr ULONGLONG kMinBusEntry = 9;
 

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "fileio/WorkFileEnvelopeTargets.h"
 #include "fileio/WorkFileEventRecords.h"
 #include "fileio/WorkFileIo.h"
 #include "fileio/WorkFileLoad.h"
@@ -43,7 +44,6 @@ constexpr GUID kTrackVolumeParam = {0xF12EFB40, 0x5389, 0x11D4,
 // The clip parameter that lives without the clip's own automation parameters.
 constexpr GUID kClipVelocityParam = {0x27C8CB6B, 0x388A, 0x11D4,
                                      {0x9C, 0xD2, 0x00, 0x50, 0xDA, 0xC9, 0xCA, 0xC1}};
-constexpr int kNoIndex = static_cast<int>(0x80000000u);
 constexpr ULONGLONG kClipSettingsSize = 48;   // the id, five values, three zeros
 // The 8-byte time and the code byte.
 constexpr ULONGLONG kMinEventRecordSize = 9;
@@ -451,7 +451,7 @@ void ReadClipStreamChunk(CFile* pFile, CSeq* pSeq, int* pStatus)
                 pClip->Release();
             }
         }
-        pStream->AssignEnvelopeTarget(binding.kind, kNoIndex, GUID_NULL, binding.param,
+        pStream->AssignEnvelopeTarget(binding.kind, kNoTargetIndex, GUID_NULL, binding.param,
                                       static_cast<int>(binding.nParamValue), kTrackMixerObject,
                                       GUID_NULL);
     }

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "fileio/WorkFileAudioConfig.h"
+#include "fileio/WorkFileChunkIds.h"
 #include "fileio/WorkFileIo.h"
 #include "fileio/WorkFileLoad.h"
 #include "fileio/WorkFileStatus.h"
@@ -20,12 +21,9 @@
 
 namespace {
 
-constexpr BYTE kIdFxLoops = 81;
-constexpr BYTE kIdFxLoopsOld = 51;
 constexpr BYTE kIdFxMasters = 82;
 constexpr BYTE kIdFxMastersOld = 56;
 constexpr BYTE kIdMidiFx = 101;
-constexpr BYTE kIdAuxSends = 62;
 constexpr BYTE kIdAuxPostFader = 102;
 constexpr int kAuxSends = 16;
 constexpr DWORD kEndOfRecords = 2147483647;
@@ -405,7 +403,7 @@ bool OpenFxChunk(CChunkScope& scope, CSeq* pSeq, bool bRead, int* pStatus, CAudD
     return AudGetFxFactory(ppFactory) && *ppFactory;
 }
 
-void ReadFxLoopsChunk(CFile* pFile, CSeq* pSeq, int* pStatus, EFxForm form, bool bRead)
+void ReadFxLoopChainsChunk(CFile* pFile, CSeq* pSeq, int* pStatus, EFxForm form, bool bRead)
 {
     CChunkScope scope(pFile, pStatus);
     CAudDocument* pDocument = nullptr;
@@ -572,7 +570,7 @@ int ChainCount(IFxChain* pChain)
     return pChain ? pChain->GetCount() : 0;
 }
 
-void WriteFxLoopsChunk(CFile* pFile, CSeq* pSeq, int* pStatus, BYTE nId, EFxForm form)
+void WriteFxLoopChainsChunk(CFile* pFile, CSeq* pSeq, int* pStatus, BYTE nId, EFxForm form)
 {
     CAudDocument* pDocument = pSeq->GetAudDocument();
     if (!pDocument) {
@@ -689,12 +687,12 @@ void WriteAuxSendFlags(CFile* pFile, CSeq* pSeq, BYTE nId, bool bPostFader)
 
 void ReadFxLoopsChunk81(CFile* pFile, CSeq* pSeq, int* pStatus)
 {
-    ReadFxLoopsChunk(pFile, pSeq, pStatus, kFormVersioned, true);
+    ReadFxLoopChainsChunk(pFile, pSeq, pStatus, kFormVersioned, true);
 }
 
 void ReadFxLoopsChunk51(CFile* pFile, CSeq* pSeq, int* pStatus)
 {
-    ReadFxLoopsChunk(pFile, pSeq, pStatus, kFormOldest, IsOlderWorkFile());
+    ReadFxLoopChainsChunk(pFile, pSeq, pStatus, kFormOldest, IsOlderWorkFile());
 }
 
 void ReadFxMastersChunk82(CFile* pFile, CSeq* pSeq, int* pStatus)
@@ -719,12 +717,12 @@ void ReadMidiFxChunk63(CFile* pFile, CSeq* pSeq, int* pStatus)
 
 void WriteFxLoopsChunk81(CFile* pFile, CSeq* pSeq, int* pStatus)
 {
-    WriteFxLoopsChunk(pFile, pSeq, pStatus, kIdFxLoops, kFormCurrent);
+    WriteFxLoopChainsChunk(pFile, pSeq, pStatus, kIdFxLoopsVersioned, kFormCurrent);
 }
 
 void WriteFxLoopsChunk51(CFile* pFile, CSeq* pSeq, int* pStatus)
 {
-    WriteFxLoopsChunk(pFile, pSeq, pStatus, kIdFxLoopsOld, kFormOldest);
+    WriteFxLoopChainsChunk(pFile, pSeq, pStatus, kIdFxLoopsOld, kFormOldest);
 }
 
 void WriteFxMastersChunk82(CFile* pFile, CSeq* pSeq, int* pStatus)

@@ -14,7 +14,7 @@
 
 namespace {
 
-enum EChunkId : BYTE
+enum EInfoChunkId : BYTE
 {
     kIdNotes = 8,
     kIdFaders = 25,

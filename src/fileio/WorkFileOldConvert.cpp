@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "engine/VirtualBus.h"
+#include "fileio/WorkFileEnvelopeTargets.h"
 #include "fileio/WorkFileLoad.h"
 #include "fileio/WorkFileStatus.h"
 #include "foundation/FaderLaw.h"
@@ -36,11 +37,8 @@ constexpr GUID MakeOwnerGuid(DWORD d1)
 }
 constexpr GUID kStreamOwner = MakeOwnerGuid(0xB7BDD95F);
 constexpr GUID kAnyObject = MakeOwnerGuid(0xB7BDD966);
-constexpr GUID kFxLoopOwner = MakeOwnerGuid(0xB7BDD964);
-constexpr GUID kMainBusOwner = MakeOwnerGuid(0xB7BDD965);
 constexpr GUID kClipOwner = {0x6FA5C1CC, 0x1C8D, 0x11D4,
                              {0x85, 0x4E, 0x00, 0x90, 0x27, 0xDC, 0x74, 0x5A}};
-constexpr int kNoIndex = static_cast<int>(0x80000000);
 
 // Bus-track controllers: 40..55 carry a main bus's left and right levels, one controller per
 // eight buses and a channel pair per bus; 92, 95 and 96 an FX loop's return, gain and pan.
@@ -323,7 +321,7 @@ bool ApplyOldVelocity(CTrack* pTrack, CStream* pClipStream, CStream* pEnvelope,
         pClip->Release();
     }
     const GUID clip = pClipStream->GetClipGuid();
-    BindEnvelope(pVolume, kClipOwner, kNoIndex, clip, PARAMKIND_AudioVolume, -1);
+    BindEnvelope(pVolume, kClipOwner, kNoTargetIndex, clip, PARAMKIND_AudioVolume, -1);
     return pVolume->AppendEvent(MakeNode(pVolume->GetTimeBase(), nUTicks,
                                          GainToFaderPosition(static_cast<float>(dGain)))) != FALSE;
 }

@@ -6,6 +6,7 @@
 #include <limits>
 
 #include "fileio/WorkFileAudioConfig.h"
+#include "fileio/WorkFileChunkIds.h"
 #include "fileio/WorkFileIo.h"
 #include "fileio/WorkFileLoad.h"
 #include "fileio/WorkFileStatus.h"
@@ -14,14 +15,7 @@
 namespace {
 
 constexpr BYTE kIdTrackRecordOld = 36;
-constexpr BYTE kIdFxLoopsOld = 51;
-constexpr BYTE kIdAuxSends = 62;
-constexpr BYTE kIdProgramVersion = 74;
-constexpr BYTE kIdFxLoopsVersioned = 81;
-constexpr BYTE kIdFileVersion = 88;
 constexpr BYTE kIdMainBusesOld = 104;
-constexpr BYTE kIdFxLoops = 109;
-constexpr BYTE kIdMainBuses = 110;
 
 constexpr WORD kNoTrack = 2047;
 constexpr int kAuxSendsPerTrack = 16;

@@ -6,6 +6,7 @@
 #include <map>
 #include <vector>
 
+#include "fileio/WorkFileChunkIds.h"
 #include "fileio/WorkFileIo.h"
 #include "fileio/WorkFileLoad.h"
 #include "fileio/WorkFileRecords.h"
@@ -22,7 +23,7 @@
 
 namespace {
 
-enum EChunkId : BYTE
+enum ESongChunkId : BYTE
 {
     kIdSongHeader = 3,
     kIdTimebase = 10,
@@ -34,9 +35,7 @@ enum EChunkId : BYTE
     kIdMetronome = 47,
     kIdCountIn = 64,
     kIdRecordMode = 72,
-    kIdProgramVersion = 74,
     kIdLegacyPunch = 80,
-    kIdFileVersion = 88,
     kIdTempo = 90,
     kIdSeqSettings = 91,
     kIdLoopPunch = 105,

@@ -7,6 +7,7 @@
 
 #include "engine/MidiPort.h"
 #include "fileio/WorkFileAudioConfig.h"
+#include "fileio/WorkFileEnvelopeTargets.h"
 #include "fileio/WorkFileEventRecords.h"
 #include "fileio/WorkFileIo.h"
 #include "fileio/WorkFileLoad.h"
@@ -125,11 +126,7 @@ IPersistStream* GetAutomationDocPersist(CSeq* pSeq)
     return pPersist;
 }
 
-// Parameter owners of the audio engine: FX loops, virtual main buses, audio tracks.
-constexpr GUID kFxLoopOwner = {0xB7BDD964, 0x001C, 0x11D4,
-                               {0x85, 0x44, 0x00, 0x90, 0x27, 0xDC, 0x74, 0x5A}};
-constexpr GUID kMainBusOwner = {0xB7BDD965, 0x001C, 0x11D4,
-                                {0x85, 0x44, 0x00, 0x90, 0x27, 0xDC, 0x74, 0x5A}};
+// The level parameter of a virtual main bus.
 constexpr GUID kMainBusLevel = {0xB7BDD94F, 0x001C, 0x11D4,
                                 {0x85, 0x44, 0x00, 0x90, 0x27, 0xDC, 0x74, 0x5A}};
 // The audio track's aux-send parameters.

@@ -14,6 +14,9 @@ using HKEY = HKEY__*;
 // Hive selectors: -1 HKEY_LOCAL_MACHINE, -2 HKEY_CURRENT_USER, -3 HKEY_CLASSES_ROOT; any other
 // value opens no key. Strings are REG_SZ written with their terminator, integers REG_DWORD,
 // blocks REG_BINARY.
+constexpr int kHiveLocalMachine = -1;
+constexpr int kHiveCurrentUser = -2;
+
 class CRegKeyBase
 {
 public:

@@ -8,6 +8,7 @@
 #include "foundation/Dict.h"
 #include "foundation/WArray.h"
 #include "model/AudParams.h"
+#include "model/DocParams.h"
 #include "model/Seq.h"
 #include "model/SeqAudBridge.h"
 #include "model/Stream.h"
@@ -22,18 +23,16 @@ LONG ClampToLong(LONGLONG nValue)
                                                   std::numeric_limits<LONG>::max()));
 }
 
-// The class, owner and kind ids under which a clip's own automation targets are registered.
+// The class and kind ids under which a clip's own automation targets are registered, with its
+// owner class and index (model/DocParams.h).
 constexpr GUID kParamClass = {0xB7BDD946, 0x001C, 0x11D4,
                               {0x85, 0x44, 0x00, 0x90, 0x27, 0xDC, 0x74, 0x5A}};
-constexpr GUID kClipOwnerClass = {0x6FA5C1CC, 0x1C8D, 0x11D4,
-                                  {0x85, 0x4E, 0x00, 0x90, 0x27, 0xDC, 0x74, 0x5A}};
-constexpr GUID kClipTargetKind = {0xB7BDD966, 0x001C, 0x11D4,
+constexpr GUID kClipParamsKind = {0xB7BDD966, 0x001C, 0x11D4,
                                   {0x85, 0x44, 0x00, 0x90, 0x27, 0xDC, 0x74, 0x5A}};
 constexpr GUID kClipVolumeParam = {0xB7BDD94F, 0x001C, 0x11D4,
                                    {0x85, 0x44, 0x00, 0x90, 0x27, 0xDC, 0x74, 0x5A}};
 constexpr GUID kClipPanParam = {0xB7BDD950, 0x001C, 0x11D4,
                                 {0x85, 0x44, 0x00, 0x90, 0x27, 0xDC, 0x74, 0x5A}};
-constexpr DWORD kClipOwnerIndex = 0x80000000;
 
 // The first stream of the list whose events are of the class, or null.
 CStream* FindStreamOfKind(const CWArray<CStream*>& streams, int nClass)
@@ -86,10 +85,10 @@ public:
         m_pParams = pParams;
         // The clip's own volume (default 101 of 127) and pan (centre).
         m_pParams->AddTarget("Clip Volume Automation Target", 101.0 / 127.0, kParamClass,
-                             kClipOwnerClass, kClipOwnerIndex, m_guid, kClipTargetKind, nullptr,
+                             kClipOwnerClass, kClipOwnerIndex, m_guid, kClipParamsKind, nullptr,
                              kClipVolumeParam, 0, -1);
         return m_pParams->AddTarget("Clip Pan Automation Target", 0.5, kParamClass,
-                                    kClipOwnerClass, kClipOwnerIndex, m_guid, kClipTargetKind,
+                                    kClipOwnerClass, kClipOwnerIndex, m_guid, kClipParamsKind,
                                     nullptr, kClipPanParam, 0, -1);
     }
 

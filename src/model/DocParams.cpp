@@ -2,16 +2,16 @@
 
 namespace {
 
-DocParamCollectionLookup g_pfnLookup = nullptr;
+DocParamCollectionLookup g_pfnDocParamCollectionLookup = nullptr;
 
 }   // namespace
 
 void SetDocParamCollectionLookup(DocParamCollectionLookup pfn)
 {
-    g_pfnLookup = pfn;
+    g_pfnDocParamCollectionLookup = pfn;
 }
 
 IDocParamCollection* GetDocParamCollection(CAudDocument* pDocument)
 {
-    return g_pfnLookup && pDocument ? g_pfnLookup(pDocument) : nullptr;
+    return g_pfnDocParamCollectionLookup && pDocument ? g_pfnDocParamCollectionLookup(pDocument) : nullptr;
 }

@@ -45,11 +45,6 @@ double ValueOrStartValue(const CShapeEvent& node, const CXTime& time, const CXTi
     return dValue;
 }
 
-bool IsJump(const CShapeEvent& node)
-{
-    return node.GetEffectiveShape() == kShapeJump;
-}
-
 }  // namespace
 
 CShapeInsertScope::CShapeInsertScope()

@@ -2,32 +2,32 @@
 
 namespace {
 
-IInstrumentLink* g_pLink = nullptr;
+IInstrumentLink* g_pInstrumentLink = nullptr;
 
 }   // namespace
 
 void SetInstrumentLink(IInstrumentLink* pLink)
 {
-    g_pLink = pLink;
+    g_pInstrumentLink = pLink;
 }
 
 IInstrumentLink* GetInstrumentLink()
 {
-    return g_pLink;
+    return g_pInstrumentLink;
 }
 
 int GetPortBankSelMethod(int nPort, int nChannel)
 {
-    return g_pLink ? g_pLink->GetPortBankSelMethod(nPort, nChannel) : 0;
+    return g_pInstrumentLink ? g_pInstrumentLink->GetPortBankSelMethod(nPort, nChannel) : 0;
 }
 
 void SetPortBankSelMethod(int nPort, int nChannel, int nMethod)
 {
-    if (g_pLink)
-        g_pLink->SetPortBankSelMethod(nPort, nChannel, nMethod);
+    if (g_pInstrumentLink)
+        g_pInstrumentLink->SetPortBankSelMethod(nPort, nChannel, nMethod);
 }
 
 IInstrument* GetPortChannelInstrument(int nPort, int nChannel)
 {
-    return g_pLink ? g_pLink->GetPortChannelInstrument(nPort, nChannel) : nullptr;
+    return g_pInstrumentLink ? g_pInstrumentLink->GetPortChannelInstrument(nPort, nChannel) : nullptr;
 }

@@ -2,16 +2,16 @@
 
 namespace {
 
-MidiAutomationHostFactory g_pfnFactory = nullptr;
+MidiAutomationHostFactory g_pfnMidiAutomationHostFactory = nullptr;
 
 }   // namespace
 
 void SetMidiAutomationHostFactory(MidiAutomationHostFactory pfn)
 {
-    g_pfnFactory = pfn;
+    g_pfnMidiAutomationHostFactory = pfn;
 }
 
 MidiAutomationHostFactory GetMidiAutomationHostFactory()
 {
-    return g_pfnFactory;
+    return g_pfnMidiAutomationHostFactory;
 }

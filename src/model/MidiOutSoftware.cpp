@@ -2,16 +2,16 @@
 
 namespace {
 
-MidiOutSoftwareFactory g_pfnFactory = nullptr;
+MidiOutSoftwareFactory g_pfnMidiOutSoftwareFactory = nullptr;
 
 }   // namespace
 
 void SetMidiOutSoftwareFactory(MidiOutSoftwareFactory pfn)
 {
-    g_pfnFactory = pfn;
+    g_pfnMidiOutSoftwareFactory = pfn;
 }
 
 MidiOutSoftwareFactory GetMidiOutSoftwareFactory()
 {
-    return g_pfnFactory;
+    return g_pfnMidiOutSoftwareFactory;
 }

@@ -74,3 +74,10 @@ struct IParamConnection : IUnknown
 protected:
     ~IParamConnection() = default;
 };
+
+// Kinds (GetKind, SetKind) of an envelope stream's connection: the one it has before any binding,
+// and the one a stream gives it when it binds it to a parameter.
+inline constexpr GUID kUnboundEnvelopeOwner = {0xF35A36A3, 0x276D, 0x11D4,
+                                               {0x85, 0x50, 0x00, 0x90, 0x27, 0xDC, 0x74, 0x5A}};
+inline constexpr GUID kStreamEnvelopeOwner = {0xB7BDD95F, 0x001C, 0x11D4,
+                                              {0x85, 0x44, 0x00, 0x90, 0x27, 0xDC, 0x74, 0x5A}};

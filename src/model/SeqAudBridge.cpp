@@ -2,16 +2,16 @@
 
 namespace {
 
-SeqAudBridgeFactory g_pfnFactory = nullptr;
+SeqAudBridgeFactory g_pfnSeqAudBridgeFactory = nullptr;
 
 }   // namespace
 
 void SetSeqAudBridgeFactory(SeqAudBridgeFactory pfn)
 {
-    g_pfnFactory = pfn;
+    g_pfnSeqAudBridgeFactory = pfn;
 }
 
 SeqAudBridgeFactory GetSeqAudBridgeFactory()
 {
-    return g_pfnFactory;
+    return g_pfnSeqAudBridgeFactory;
 }

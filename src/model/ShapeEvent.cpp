@@ -4,15 +4,7 @@
 #include <new>
 #include <numbers>
 
-namespace {
-
-// Zero in the value's own form (ticks or seconds), keeping its time base.
-void SetZeroInOwnForm(CXTime& time)
-{
-    time.SubtractInPlace(CXTime(time));
-}
-
-} // namespace
+#include "model/TimeForm.h"
 
 CShapeEvent::CShapeEvent(ITimeConvert* pTimeBase)
     : m_start(pTimeBase, 0)

@@ -78,6 +78,12 @@ public:
     DWORD m_dwReserved;
 };
 
+// The node is a jump: its effective shape is kShapeJump.
+inline bool IsJump(const CShapeEvent& node)
+{
+    return node.GetEffectiveShape() == kShapeJump;
+}
+
 // Destroys a node made by Create or Clone; null is ignored.
 void DeleteShapeEvent(CShapeEvent* pNode);
 

@@ -4,6 +4,7 @@
 
 #include "foundation/XTime.h"
 #include "model/ShapeEvent.h"
+#include "model/TimeForm.h"
 
 namespace {
 
@@ -27,11 +28,6 @@ double CandidateValue(int nShape, double dLength, double dStartValue, double dEn
     return dValue;
 }
 
-void SetZeroInOwnForm(CXTime& time)
-{
-    time.SubtractInPlace(CXTime(time));
-}
-
 // kHoldMarginMs before position, in position's form.
 CXTime HoldEndBefore(const CXTime& position)
 {
@@ -43,11 +39,6 @@ CXTime HoldEndBefore(const CXTime& position)
     if (bWasTicks)
         end.ConvertToMusical();
     return end;
-}
-
-bool IsJump(const CShapeEvent& node)
-{
-    return node.GetEffectiveShape() == kShapeJump;
 }
 
 } // namespace

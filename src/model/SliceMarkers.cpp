@@ -12,6 +12,7 @@
 #include "model/Seq.h"
 #include "model/Stream.h"
 #include "model/StreamLoopRemix.h"
+#include "model/TimeForm.h"
 #include "model/resources.h"
 #include "platform/audioengine/AudDocument.h"
 #include "platform/audioengine/AudEvent.h"
@@ -19,17 +20,9 @@
 
 namespace {
 
-constexpr double kUTicksPerQuarter = 62914560.0;
 constexpr LONGLONG kUsedUp = std::numeric_limits<LONGLONG>::max();
 // The rebuild shows its progress only for this many markers and more.
 constexpr int kProgressMarkerCount = 100;
-
-CXTime UTicksTime(ITimeConvert* pConverter, LONGLONG nUTicks)
-{
-    CXTime time(pConverter, 0);
-    time.SetUTicks(nUTicks);
-    return time;
-}
 
 CStreamLoopRemix::LoopMarker MakeMarker(int nKind, LONGLONG nTime, LONG nSamplePos, BOOL bDisabled,
                                         BOOL bMoved, LONGLONG nOrigTime)

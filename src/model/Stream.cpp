@@ -4,8 +4,10 @@
 #include <new>
 
 #include "foundation/Dict.h"
+#include "foundation/ParamFormat.h"
 #include "foundation/WArray.h"
 #include "model/Clip.h"
+#include "model/DocParams.h"
 #include "model/EventBuffer.h"
 #include "model/LoadingSeq.h"
 #include "model/ParamConnection.h"
@@ -22,19 +24,6 @@
 
 namespace {
 
-// Target kinds of an envelope connection, and the parameter of a velocity-offset envelope.
-constexpr GUID kTrackTargetKind = {0xB7BDD963, 0x001C, 0x11D4,
-                                   {0x85, 0x44, 0x00, 0x90, 0x27, 0xDC, 0x74, 0x5A}};
-constexpr GUID kClipTargetKind = {0x6FA5C1CC, 0x1C8D, 0x11D4,
-                                  {0x85, 0x4E, 0x00, 0x90, 0x27, 0xDC, 0x74, 0x5A}};
-constexpr GUID kVelocityOffsetParam = {0x27C8CB6B, 0x388A, 0x11D4,
-                                       {0x9C, 0xD2, 0x00, 0x50, 0xDA, 0xC9, 0xCA, 0xC1}};
-constexpr int kClipOwnerIndex = static_cast<int>(0x80000000);
-// Owner ids of an envelope connection: before any binding, and once a stream binds it.
-constexpr GUID kUnboundOwner = {0xF35A36A3, 0x276D, 0x11D4,
-                                {0x85, 0x50, 0x00, 0x90, 0x27, 0xDC, 0x74, 0x5A}};
-constexpr GUID kStreamOwner = {0xB7BDD95F, 0x001C, 0x11D4,
-                               {0x85, 0x44, 0x00, 0x90, 0x27, 0xDC, 0x74, 0x5A}};
 // The pseudo-track that stands for the buses.
 constexpr int kBusTrackNumber = 2047;
 
@@ -584,9 +573,9 @@ HRESULT CStream::CopyEnvelopeBinding(CStream* pSource)
         if (SUCCEEDED(hr = pFrom->GetKind(&kind)) && SUCCEEDED(hr = pTo->SetKind(&kind)) &&
             SUCCEEDED(hr = pFrom->GetTarget(&type, &nIndex, &instance))) {
             // The copy drives its own track or its own clip.
-            if (type == kTrackTargetKind && GetTrack()) {
+            if (type == kTrackOwnerClass && GetTrack()) {
                 nIndex = GetTrack()->GetNumber();
-            } else if (type == kClipTargetKind) {
+            } else if (type == kClipOwnerClass) {
                 nIndex = kClipOwnerIndex;
                 instance = GetClipGuid();
             }
@@ -609,21 +598,21 @@ void CStream::RebindEnvelope()
 {
     CTrack* pTrack = GetTrack();
     GUID owner{};
-    if (!m_pEnvelope || !pTrack || FAILED(m_pEnvelope->GetKind(&owner)) || owner == kUnboundOwner)
+    if (!m_pEnvelope || !pTrack || FAILED(m_pEnvelope->GetKind(&owner)) || owner == kUnboundEnvelopeOwner)
         return;
     if (FAILED(m_pEnvelope->EnableEdit(TRUE)))
         return;
-    m_pEnvelope->SetKind(&kStreamOwner);
+    m_pEnvelope->SetKind(&kStreamEnvelopeOwner);
     const GUID clip = GetClipGuid();
     const int nTrack = pTrack->GetNumber();
     CSeq* pSeq = GetSeq();
     if (pSeq && pSeq->CountStreamsWithClipGuid(nTrack, clip) >= 2) {
-        m_pEnvelope->SetTarget(&kClipTargetKind, kClipOwnerIndex, &clip);
+        m_pEnvelope->SetTarget(&kClipOwnerClass, kClipOwnerIndex, &clip);
         // Clip automation of audio lives in the clip's own parameters on the audio document.
         if (!pTrack->IsMidiSide() && !IsVelocityOffsetEnvelope() && m_pClip)
             m_pClip->CreateParams(pSeq->GetAudDocument());
     } else if (nTrack != kBusTrackNumber)
-        m_pEnvelope->SetTarget(&kTrackTargetKind, nTrack, &GUID_NULL);
+        m_pEnvelope->SetTarget(&kTrackOwnerClass, nTrack, &GUID_NULL);
     m_pEnvelope->EnableEdit(FALSE);
     ITrackEngineLink* pLink = GetTrackEngineLink();
     if ((pLink && pSeq && pLink->GetPlaySequence() == pSeq) || GetLoadingSeq())
@@ -635,7 +624,7 @@ bool CStream::IsEnvelopeAssigned()
     GUID type{};
     int nIndex = 0;
     return IsShapeStream() && m_pEnvelope &&
-           SUCCEEDED(m_pEnvelope->GetTarget(&type, &nIndex, nullptr)) && type != kClipTargetKind;
+           SUCCEEDED(m_pEnvelope->GetTarget(&type, &nIndex, nullptr)) && type != kClipOwnerClass;
 }
 
 bool CStream::IsVelocityOffsetEnvelope()
@@ -643,7 +632,7 @@ bool CStream::IsVelocityOffsetEnvelope()
     GUID paramId{};
     int nNumber = 0;
     return IsShapeStream() && m_pEnvelope &&
-           SUCCEEDED(m_pEnvelope->GetParamId(&paramId, &nNumber)) && paramId == kVelocityOffsetParam;
+           SUCCEEDED(m_pEnvelope->GetParamId(&paramId, &nNumber)) && paramId == PARAMKIND_VelocityOffset;
 }
 
 CStreamLoopRemix* CStream::EnsureLoopRemix()

@@ -12,6 +12,7 @@
 #include "foundation/TimeConvert.h"
 #include "model/AutomationParam.h"
 #include "model/Clip.h"
+#include "model/DocParams.h"
 #include "model/EnvelopeRange.h"
 #include "model/ParamConnection.h"
 #include "model/Seq.h"
@@ -43,25 +44,13 @@ struct CEnvelopeTake
 
 namespace {
 
-constexpr GUID kTrackTargetKind = {0xB7BDD963, 0x001C, 0x11D4,
-                                   {0x85, 0x44, 0x00, 0x90, 0x27, 0xDC, 0x74, 0x5A}};
-constexpr GUID kClipTargetKind = {0x6FA5C1CC, 0x1C8D, 0x11D4,
-                                  {0x85, 0x4E, 0x00, 0x90, 0x27, 0xDC, 0x74, 0x5A}};
 constexpr GUID kFxLoopTargetKind = {0xB7BDD964, 0x001C, 0x11D4,
                                     {0x85, 0x44, 0x00, 0x90, 0x27, 0xDC, 0x74, 0x5A}};
 constexpr GUID kEngineTargetKind = {0xB7BDD965, 0x001C, 0x11D4,
                                     {0x85, 0x44, 0x00, 0x90, 0x27, 0xDC, 0x74, 0x5A}};
-constexpr GUID kUnboundOwner = {0xF35A36A3, 0x276D, 0x11D4,
-                                {0x85, 0x50, 0x00, 0x90, 0x27, 0xDC, 0x74, 0x5A}};
-constexpr GUID kStreamOwner = {0xB7BDD95F, 0x001C, 0x11D4,
-                               {0x85, 0x44, 0x00, 0x90, 0x27, 0xDC, 0x74, 0x5A}};
 // The object of a track's own mixer parameters, and three of them that follow the output bus.
 constexpr GUID kTrackMixerObject = {0xB7BDD966, 0x001C, 0x11D4,
                                     {0x85, 0x44, 0x00, 0x90, 0x27, 0xDC, 0x74, 0x5A}};
-constexpr GUID kAudioVolumeParam = {0xB7BDD94F, 0x001C, 0x11D4,
-                                    {0x85, 0x44, 0x00, 0x90, 0x27, 0xDC, 0x74, 0x5A}};
-constexpr GUID kAudioPanParam = {0xB7BDD950, 0x001C, 0x11D4,
-                                 {0x85, 0x44, 0x00, 0x90, 0x27, 0xDC, 0x74, 0x5A}};
 constexpr GUID kBusParam = {0xB7BDD951, 0x001C, 0x11D4,
                             {0x85, 0x44, 0x00, 0x90, 0x27, 0xDC, 0x74, 0x5A}};
 
@@ -105,8 +94,8 @@ LONGLONG SamplesToRefTime(ITimeConvert* pConverter, LONGLONG nSamples)
 HRESULT CStream::AssignEnvelopeTarget(REFGUID kind, int nIndex, REFGUID id, REFGUID param,
                                       int nParamValue, REFGUID object, REFGUID objectValue)
 {
-    const bool bTrack = kind == kTrackTargetKind;
-    const bool bClip = kind == kClipTargetKind;
+    const bool bTrack = kind == kTrackOwnerClass;
+    const bool bClip = kind == kClipOwnerClass;
     if (!bTrack && !bClip && kind != kFxLoopTargetKind && kind != kEngineTargetKind)
         return E_FAIL;
     IParamConnection* pConnection = GetParamConnection();
@@ -116,7 +105,7 @@ HRESULT CStream::AssignEnvelopeTarget(REFGUID kind, int nIndex, REFGUID id, REFG
         pConnection->Release();
         return E_FAIL;
     }
-    pConnection->SetKind(&kStreamOwner);
+    pConnection->SetKind(&kStreamEnvelopeOwner);
     CTrack* pTrack = GetTrack();
     GUID targetId = id;
     if (bTrack && pTrack)
@@ -135,7 +124,7 @@ HRESULT CStream::AssignEnvelopeTarget(REFGUID kind, int nIndex, REFGUID id, REFG
                 current == PARAMKIND_VelocityOffset && m_pClip && pSeq)
                 m_pClip->CreateParams(pSeq->GetAudDocument());
         } else if (bTrack && object == kTrackMixerObject &&
-                   (param == kAudioVolumeParam || param == kAudioPanParam || param == kBusParam)) {
+                   (param == PARAMKIND_AudioVolume || param == PARAMKIND_AudioPan || param == kBusParam)) {
             nParamValue = LookUpVirtualBus(pTrack->GetProps().GetPort());
         }
     }
@@ -151,7 +140,7 @@ HRESULT CStream::RebindEnvelopeTarget()
     if (!m_pEnvelope)
         return S_OK;
     GUID owner{};
-    if (FAILED(m_pEnvelope->GetKind(&owner)) || owner != kStreamOwner)
+    if (FAILED(m_pEnvelope->GetKind(&owner)) || owner != kStreamEnvelopeOwner)
         return S_FALSE;
     DetachParamConnection();
     GUID kind{};
@@ -243,9 +232,9 @@ HRESULT CStream::BeginEnvelopeRecording()
     GUID owner{};
     GUID kind{};
     int nIndex = 0;
-    if (!m_pEnvelope || FAILED(m_pEnvelope->GetKind(&owner)) || owner == kUnboundOwner ||
+    if (!m_pEnvelope || FAILED(m_pEnvelope->GetKind(&owner)) || owner == kUnboundEnvelopeOwner ||
         FAILED(m_pEnvelope->GetTarget(&kind, &nIndex, nullptr)) ||
-        (kind != kTrackTargetKind && kind != kEngineTargetKind && kind != kFxLoopTargetKind))
+        (kind != kTrackOwnerClass && kind != kEngineTargetKind && kind != kFxLoopTargetKind))
         return S_FALSE;
     if (!m_pRecorded)
         m_pRecorded = new (std::nothrow) CEnvelopeRecording;

@@ -18,13 +18,6 @@ namespace {
 
 constexpr int kDefaultLoopUnitTicks = 3840;   // one 4/4 measure
 
-CXTime UTicksTime(ITimeConvert* pConverter, LONGLONG nUTicks)
-{
-    CXTime time(pConverter, 0);
-    time.SetUTicks(nUTicks);
-    return time;
-}
-
 }  // namespace
 
 bool CStream::IsOffsetTickForm()

@@ -13,17 +13,10 @@
 #include "model/ShapeFit.h"
 #include "model/Stream.h"
 #include "model/StreamSinks.h"
+#include "model/TimeForm.h"
 #include "model/Track.h"
 
 namespace {
-
-// A tick-form time of nUTicks on pConverter.
-CXTime UTicksTime(ITimeConvert* pConverter, LONGLONG nUTicks)
-{
-    CXTime time(pConverter, 0);
-    time.SetUTicks(nUTicks);
-    return time;
-}
 
 CStream::EnvelopeInsertHook g_pfnEnvelopeInsert = &MergeEnvelopeNode;
 

@@ -9,11 +9,10 @@
 #include "model/Seq.h"
 #include "model/Stream.h"
 #include "model/StreamLoopRemix.h"
+#include "model/TimeForm.h"
 #include "platform/audioengine/AudDocument.h"
 
 namespace {
-
-constexpr double kUTicksPerQuarter = 62914560.0;
 
 int SampleRateOf(CStream* pStream)
 {

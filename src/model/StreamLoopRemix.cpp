@@ -6,24 +6,17 @@
 #include "model/Clip.h"
 #include "model/Seq.h"
 #include "model/Stream.h"
+#include "model/TimeForm.h"
 #include "platform/audioengine/AudDocument.h"
 #include "platform/audioengine/AudEvent.h"
 #include "platform/audioengine/AudFilterGraph.h"
 
 namespace {
 
-constexpr double kUTicksPerQuarter = 62914560.0;
 // 960 ticks per quarter x 65536 uticks per tick / 60 seconds: the uticks one beat per minute
 // covers in a second.
 constexpr double kUTicksPerSecondPerBPM = 1048576.0;
 constexpr int kMaxTranspose = 24;
-
-CXTime UTicksTime(ITimeConvert* pConverter, LONGLONG nUTicks)
-{
-    CXTime time(pConverter, 0);
-    time.SetUTicks(nUTicks);
-    return time;
-}
 
 }  // namespace
 

@@ -2,16 +2,16 @@
 
 namespace {
 
-ISysxBankLink* g_pLink = nullptr;
+ISysxBankLink* g_pSysxBankLink = nullptr;
 
 }   // namespace
 
 void SetSysxBankLink(ISysxBankLink* pLink)
 {
-    g_pLink = pLink;
+    g_pSysxBankLink = pLink;
 }
 
 ISysxBankLink* GetSysxBankLink()
 {
-    return g_pLink;
+    return g_pSysxBankLink;
 }

@@ -66,6 +66,8 @@ public:
     void SetSmpteOffset(int nFrames);
     // Frames per second x 100: 2400, 2500, 2997, else 3000.
     int GetFrameRate100() const;
+    // Whole frames counted per second of time code: 24, 25, else 30 (also for 29.97 drop frame).
+    int WholeFramesPerSecond() const;
     // The MIDI time code rate bits: 0x00, 0x20, 0x40, else 0x60.
     int GetMtcRateBits() const;
 
@@ -163,7 +165,6 @@ private:
     explicit CTempoMap(ITimeServer* pServer);
     // 1/960 microsecond from time zero to nTick, exactly.
     LONGLONG TimeAtTick(int nTick) const;
-    int WholeFramesPerSecond() const;
     int WholeRate() const;
     bool IsDropFrame() const { return m_nSmpteFormat == kSmpte30Drop; }
     void RemoveEntry(int nIndex);

@@ -4,16 +4,16 @@
 
 namespace {
 
-std::atomic<ITimeEngineLink*> g_pLink{nullptr};
+std::atomic<ITimeEngineLink*> g_pTimeEngineLink{nullptr};
 
 }   // namespace
 
 void SetTimeEngineLink(ITimeEngineLink* pLink)
 {
-    g_pLink.store(pLink, std::memory_order_release);
+    g_pTimeEngineLink.store(pLink, std::memory_order_release);
 }
 
 ITimeEngineLink* GetTimeEngineLink()
 {
-    return g_pLink.load(std::memory_order_acquire);
+    return g_pTimeEngineLink.load(std::memory_order_acquire);
 }

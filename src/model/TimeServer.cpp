@@ -9,12 +9,12 @@
 #include "model/MeterMap.h"
 #include "model/TempoMap.h"
 #include "model/TimeEngineLink.h"
+#include "model/TimeForm.h"
 #include "model/TimeRules.h"
 
 namespace {
 
-constexpr double kUTicksPerQuarter = 62914560.0;   // 960 x 65536
-constexpr LONGLONG kRefTimeDay = 864000000000;      // 24 hours in 100-nanosecond units
+constexpr LONGLONG kRefTimeDay = 864000000000;   // 24 hours in 100-nanosecond units
 
 template <class T>
 T* Required(std::unique_ptr<T> p)

@@ -5,6 +5,7 @@
 #include <new>
 #include <vector>
 
+#include "foundation/ParamFormat.h"
 #include "model/AutomationParam.h"
 #include "model/Clip.h"
 #include "model/DocParams.h"
@@ -24,21 +25,8 @@
 
 namespace {
 
-constexpr GUID MakeParamGuid(DWORD d1)
-{
-    return {d1, 0x001C, 0x11D4, {0x85, 0x44, 0x00, 0x90, 0x27, 0xDC, 0x74, 0x5A}};
-}
-
-constexpr GUID kMidiMuteParam = {0x8F81D335, 0xCBC4, 0x415A,
-                                 {0x8B, 0x7D, 0x87, 0x53, 0x14, 0x4D, 0x5D, 0x7D}};
-constexpr GUID kAudioMuteParam = MakeParamGuid(0xB7BDD951);
-constexpr GUID kAudioVolumeParam = MakeParamGuid(0xB7BDD94F);
-constexpr GUID kAudioPanParam = MakeParamGuid(0xB7BDD950);
-constexpr GUID kMidiControllerParam = MakeParamGuid(0xB7BDD95B);
 constexpr GUID kKeyOffsetParam = {0x27C8CB60, 0x388A, 0x11D4,
                                   {0x9C, 0xD2, 0x00, 0x50, 0xDA, 0xC9, 0xCA, 0xC1}};
-constexpr GUID kVelocityOffsetParam = {0x27C8CB6B, 0x388A, 0x11D4,
-                                       {0x9C, 0xD2, 0x00, 0x50, 0xDA, 0xC9, 0xCA, 0xC1}};
 
 IAutomationParam* WithReference(IAutomationParam* pParam)
 {
@@ -591,25 +579,25 @@ IAutomationParam* CTrack::CachedParam(ETrackParam param)
         return slot;
     switch (param) {
     case ETrackParam::Mute:
-        FindTrackParam(&slot, IsMidiSide() ? kMidiMuteParam : kAudioMuteParam, -1);
+        FindTrackParam(&slot, IsMidiSide() ? PARAMKIND_MidiMute : PARAMKIND_AudioMute, -1);
         break;
     case ETrackParam::AudioVolume:
-        FindTrackParam(&slot, kAudioVolumeParam, -1);
+        FindTrackParam(&slot, PARAMKIND_AudioVolume, -1);
         break;
     case ETrackParam::AudioPan:
-        FindTrackParam(&slot, kAudioPanParam, -1);
+        FindTrackParam(&slot, PARAMKIND_AudioPan, -1);
         break;
     case ETrackParam::KeyOffset:
         FindTrackParam(&slot, kKeyOffsetParam, -1);
         break;
     case ETrackParam::VelocityOffset:
-        FindTrackParam(&slot, kVelocityOffsetParam, -1);
+        FindTrackParam(&slot, PARAMKIND_VelocityOffset, -1);
         break;
     case ETrackParam::MidiVolume:
-        FindTrackParam(&slot, kMidiControllerParam, 7);
+        FindTrackParam(&slot, PARAMKIND_MidiController, 7);
         break;
     case ETrackParam::MidiPan:
-        FindTrackParam(&slot, kMidiControllerParam, 10);
+        FindTrackParam(&slot, PARAMKIND_MidiController, 10);
         break;
     }
     return slot;
@@ -700,7 +688,7 @@ int CTrack::ReleaseParams()
 void CTrack::EnableControllerEnvelope(int nNumber)
 {
     if (m_pAutomation)
-        m_pAutomation->EnableConnectionEnvelope(kMidiControllerParam, nNumber);
+        m_pAutomation->EnableConnectionEnvelope(PARAMKIND_MidiController, nNumber);
 }
 
 HRESULT CTrack::RenderAutomation(LONG nFromTick, LONG nToTick, intptr_t nArg1, intptr_t nArg2,

@@ -2,16 +2,16 @@
 
 namespace {
 
-TrackAutomationSetFactory g_pfnFactory = nullptr;
+TrackAutomationSetFactory g_pfnTrackAutomationSetFactory = nullptr;
 
 }   // namespace
 
 void SetTrackAutomationSetFactory(TrackAutomationSetFactory pfn)
 {
-    g_pfnFactory = pfn;
+    g_pfnTrackAutomationSetFactory = pfn;
 }
 
 TrackAutomationSetFactory GetTrackAutomationSetFactory()
 {
-    return g_pfnFactory;
+    return g_pfnTrackAutomationSetFactory;
 }

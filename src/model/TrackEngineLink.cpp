@@ -4,18 +4,18 @@
 
 namespace {
 
-std::atomic<ITrackEngineLink*> g_pLink{nullptr};
+std::atomic<ITrackEngineLink*> g_pTrackEngineLink{nullptr};
 
 }   // namespace
 
 void SetTrackEngineLink(ITrackEngineLink* pLink)
 {
-    g_pLink.store(pLink, std::memory_order_release);
+    g_pTrackEngineLink.store(pLink, std::memory_order_release);
 }
 
 ITrackEngineLink* GetTrackEngineLink()
 {
-    return g_pLink.load(std::memory_order_acquire);
+    return g_pTrackEngineLink.load(std::memory_order_acquire);
 }
 
 CSeq* GetEnginePlaySequence()

@@ -7,6 +7,7 @@
 
 #include "foundation/Dict.h"
 #include "foundation/FaderLaw.h"
+#include "foundation/ParamFormat.h"
 #include "model/AutomationParam.h"
 #include "model/Clip.h"
 #include "model/DocParams.h"
@@ -26,21 +27,9 @@
 
 namespace {
 
-constexpr GUID MakeParamGuid(DWORD d1)
-{
-    return {d1, 0x001C, 0x11D4, {0x85, 0x44, 0x00, 0x90, 0x27, 0xDC, 0x74, 0x5A}};
-}
-
-// Binding of an imported envelope stream.
-constexpr GUID kStreamOwner = MakeParamGuid(0xB7BDD95F);
-constexpr GUID kUnboundOwner = {0xF35A36A3, 0x276D, 0x11D4,
-                                {0x85, 0x50, 0x00, 0x90, 0x27, 0xDC, 0x74, 0x5A}};
-constexpr GUID kAnyCategory = MakeParamGuid(0xB7BDD966);
-constexpr GUID kClipTargetKind = {0x6FA5C1CC, 0x1C8D, 0x11D4,
-                                  {0x85, 0x4E, 0x00, 0x90, 0x27, 0xDC, 0x74, 0x5A}};
-constexpr int kClipOwnerIndex = static_cast<int>(0x80000000);
-constexpr GUID kAudioVolumeParam = MakeParamGuid(0xB7BDD94F);
-constexpr GUID kAudioPanParam = MakeParamGuid(0xB7BDD950);
+// The category an imported envelope stream's connection names.
+constexpr GUID kAnyCategory = {0xB7BDD966, 0x001C, 0x11D4,
+                               {0x85, 0x44, 0x00, 0x90, 0x27, 0xDC, 0x74, 0x5A}};
 
 // Older-file envelope record.
 constexpr DWORD kVolumeEnvelope = 7;
@@ -399,19 +388,19 @@ BOOL CTrack::ImportAudioEnvelopes(CStream* pStream, int nEventIndex, CFile& inpu
         if (IParamConnection* pConnection = pEnvelope->GetParamConnection()) {
             const GUID nullId = GUID_NULL;
             pConnection->EnableEdit(TRUE);
-            pConnection->SetKind(&kStreamOwner);
+            pConnection->SetKind(&kStreamEnvelopeOwner);
             pConnection->SetClass(&kAnyCategory, &nullId);
             if (bVolume) {
-                pConnection->SetTarget(&kClipTargetKind, kClipOwnerIndex, &clip);
-                pConnection->SetParamId(&kAudioVolumeParam, -1);
+                pConnection->SetTarget(&kClipOwnerClass, kClipOwnerIndex, &clip);
+                pConnection->SetParamId(&PARAMKIND_AudioVolume, -1);
                 pConnection->EnableEdit(FALSE);
                 pConnection->Connect();
             } else {
                 // Left as a connection that was never bound, until the conversion binds it.
-                pConnection->SetKind(&kUnboundOwner);
+                pConnection->SetKind(&kUnboundEnvelopeOwner);
                 pConnection->SetTarget(&kTrackOwnerClass, pStream->GetTrack()->GetNumber(),
                                        &nullId);
-                pConnection->SetParamId(&kAudioPanParam, -1);
+                pConnection->SetParamId(&PARAMKIND_AudioPan, -1);
                 pConnection->EnableEdit(FALSE);
             }
             pConnection->Release();

@@ -4,17 +4,17 @@
 
 namespace {
 
-std::atomic<PortToVirtualBusFn> g_pfnLookup{nullptr};
+std::atomic<PortToVirtualBusFn> g_pfnVirtualBusLookup{nullptr};
 
 }   // namespace
 
 void SetPortToVirtualBusLookup(PortToVirtualBusFn pfn)
 {
-    g_pfnLookup.store(pfn, std::memory_order_release);
+    g_pfnVirtualBusLookup.store(pfn, std::memory_order_release);
 }
 
 int LookUpVirtualBus(int nPort)
 {
-    const PortToVirtualBusFn pfn = g_pfnLookup.load(std::memory_order_acquire);
+    const PortToVirtualBusFn pfn = g_pfnVirtualBusLookup.load(std::memory_order_acquire);
     return pfn ? pfn(nPort) : -1;
 }

@@ -1,15 +1,11 @@
 #include "shell/DroppedFiles.h"
 
+#include "fileio/ByteOrder.h"
 #include "shell/ProjectFileNames.h"
 
 namespace {
 
 constexpr std::size_t kHeaderSize = 20;
-
-DWORD GetU32(const BYTE* p)
-{
-    return DWORD(p[0]) | DWORD(p[1]) << 8 | DWORD(p[2]) << 16 | DWORD(p[3]) << 24;
-}
 
 void AppendUtf8(CString& strText, unsigned nCode)
 {
@@ -37,8 +33,8 @@ std::vector<CString> ParseDroppedFileNames(const BYTE* pBlock, std::size_t nSize
     std::vector<CString> names;
     if (!pBlock || nSize < kHeaderSize)
         return names;
-    const std::size_t nOffset = GetU32(pBlock);
-    const bool bWide = GetU32(pBlock + 16) != 0;
+    const std::size_t nOffset = LoadLittleEndian(pBlock, 4);
+    const bool bWide = LoadLittleEndian(pBlock + 16, 4) != 0;
     if (nOffset < kHeaderSize || nOffset >= nSize)
         return names;
     std::size_t i = nOffset;

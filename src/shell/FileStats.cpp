@@ -3,6 +3,7 @@
 #include <array>
 #include <ctime>
 
+#include "fileio/ByteOrder.h"
 #include "foundation/ResString.h"
 #include "model/Seq.h"
 #include "model/Track.h"
@@ -13,17 +14,6 @@
 namespace {
 
 constexpr DWORD kBlockSize = 16;
-
-DWORD GetU32(const BYTE* p)
-{
-    return DWORD(p[0]) | DWORD(p[1]) << 8 | DWORD(p[2]) << 16 | DWORD(p[3]) << 24;
-}
-
-void PutU32(BYTE* p, DWORD n)
-{
-    for (int i = 0; i < 4; ++i)
-        p[i] = static_cast<BYTE>(n >> (8 * i));
-}
 
 // The block when it holds a whole record, else null.
 CSeqBag* FindStats(CSeq* pSeq)
@@ -51,19 +41,19 @@ void UpdateFileStats(CSeq* pSeq, CEditingClock& clock, BOOL bCountRevision, std:
     if (pBag && pBag->GetSize() >= kBlockSize) {
         std::array<BYTE, kBlockSize> record;
         std::copy(pBag->GetData(), pBag->GetData() + kBlockSize, record.begin());
-        PutU32(&record[8], GetU32(&record[8]) + nSeconds);
+        StoreLittleEndian(&record[8], LoadLittleEndian(&record[8], 4) + nSeconds, 4);
         if (bCountRevision)
-            PutU32(&record[12], GetU32(&record[12]) + 1);
+            StoreLittleEndian(&record[12], LoadLittleEndian(&record[12], 4) + 1, 4);
         pBag->SetData(record.data(), kBlockSize);
         return;
     }
     if (pBag)
         pSeq->GetBags().RemoveBag(pBag, TRUE);
     std::array<BYTE, kBlockSize> record{};
-    PutU32(&record[0], kBlockSize);
-    PutU32(&record[4], static_cast<DWORD>(now));
-    PutU32(&record[8], 0);
-    PutU32(&record[12], 1);
+    StoreLittleEndian(&record[0], kBlockSize, 4);
+    StoreLittleEndian(&record[4], static_cast<DWORD>(now), 4);
+    StoreLittleEndian(&record[8], 0, 4);
+    StoreLittleEndian(&record[12], 1, 4);
     CSeqBag* pNew = CSeqBag::Create();
     if (!pNew)
         return;
@@ -79,11 +69,11 @@ BOOL GetFileStats(CSeq* pSeq, DWORD* pCreated, DWORD* pSeconds, DWORD* pRevision
         return FALSE;
     const BYTE* p = pBag->GetData();
     if (pCreated)
-        *pCreated = GetU32(p + 4);
+        *pCreated = static_cast<DWORD>(LoadLittleEndian(p + 4, 4));
     if (pSeconds)
-        *pSeconds = GetU32(p + 8);
+        *pSeconds = static_cast<DWORD>(LoadLittleEndian(p + 8, 4));
     if (pRevisions)
-        *pRevisions = GetU32(p + 12);
+        *pRevisions = static_cast<DWORD>(LoadLittleEndian(p + 12, 4));
     return TRUE;
 }
 

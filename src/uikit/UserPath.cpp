@@ -9,7 +9,6 @@
 
 namespace {
 
-constexpr int kHiveCurrentUser = -2;
 constexpr const char* kUserPathsKey = "UserPaths";
 
 bool IsDirectory(const CString& strPath)

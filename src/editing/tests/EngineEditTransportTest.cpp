@@ -6,6 +6,7 @@
 
 #include <vector>
 
+#include "EditTransportInstalled.h"
 #include "editing/EditGuard.h"
 #include "engine/tests/RealClockEngine.h"
 #include "model/Seq.h"
@@ -24,14 +25,6 @@ std::vector<BYTE> SentNoteOnKeys(CSeqCore& core)
     return keys;
 }
 
-struct CInstalled
-{
-    CInstalled() { InstallEngineEditTransport(); }
-    ~CInstalled() { RemoveEngineEditTransport(); }
-    CInstalled(const CInstalled&) = delete;
-    CInstalled& operator=(const CInstalled&) = delete;
-};
-
 } // namespace
 
 TEST(EngineEditTransport, AnEditStopsRealPlaybackAndTheOutermostGuardRestartsIt)
@@ -41,7 +34,7 @@ TEST(EngineEditTransport, AnEditStopsRealPlaybackAndTheOutermostGuardRestartsIt)
     CPlaySong song;
     CRealClockEngine engine;
     ASSERT_TRUE(engine.bStarted);
-    CInstalled installed;
+    CEditTransportInstalled installed;
     ASSERT_NE(nullptr, GetEditTransport());
     std::vector<BYTE> keys;
     for (int i = 0; i < 10; ++i) {
@@ -114,7 +107,7 @@ TEST(EngineEditTransport, RemovingLeavesAnotherTransportInstalled)
 // Dropouts are the song's audio document's: pending while counted and not acknowledged.
 TEST(EngineEditTransport, DropoutsArePendingUntilAcknowledged)
 {
-    CInstalled installed;
+    CEditTransportInstalled installed;
     IEditTransport* pTransport = GetEditTransport();
     CSeq* pSeq = CSeq::Create();
     ASSERT_NE(nullptr, pSeq->GetAudDocument());

@@ -8,7 +8,9 @@
 #include <chrono>
 #include <vector>
 
+#include "EditTransportInstalled.h"
 #include "FakeDocument.h"
+#include "UndoActionFixture.h"
 #include "editing/EngineEditTransport.h"
 #include "editing/UndoEventActions.h"
 #include "editing/UndoTimeActions.h"
@@ -20,14 +22,6 @@
 namespace {
 
 constexpr int kStep = 120;   // ticks between notes
-
-CTempoEntry Tempo(int nTempo, int nTick)
-{
-    CTempoEntry entry;
-    entry.nTempo = nTempo;
-    entry.nTick = nTick;
-    return entry;
-}
 
 // When the driver had the song's note-ons due, in driver microseconds; the metronome's clicks
 // on channel 10 left out.
@@ -49,14 +43,6 @@ struct CTimeLinkInstalled
     CTimeLinkInstalled& operator=(const CTimeLinkInstalled&) = delete;
 };
 
-struct CInstalled
-{
-    CInstalled() { InstallEngineEditTransport(); }
-    ~CInstalled() { RemoveEngineEditTransport(); }
-    CInstalled(const CInstalled&) = delete;
-    CInstalled& operator=(const CInstalled&) = delete;
-};
-
 } // namespace
 
 TEST(TempoWhilePlaying, EditsLeaveThePlayThreadAWholeSongAndTheNewTempoPlays)
@@ -67,7 +53,7 @@ TEST(TempoWhilePlaying, EditsLeaveThePlayThreadAWholeSongAndTheNewTempoPlays)
     ASSERT_TRUE(WriteEngineIniInt("PumpDataMsec", 20));
     CRealClockEngine engine;
     ASSERT_TRUE(engine.bStarted);
-    CInstalled installed;
+    CEditTransportInstalled installed;
     RegisterUndoActionResources();
     CFakeDocument doc(song.Seq());
     CSeq* pSeq = song.Seq();
@@ -128,7 +114,7 @@ TEST(TempoWhilePlaying, ChangingTheTempoInForcePlaysOnInTheNewTempo)
     CRealClockEngine engine;
     ASSERT_TRUE(engine.bStarted);
     CTimeLinkInstalled link;
-    CInstalled installed;
+    CEditTransportInstalled installed;
     RegisterUndoActionResources();
     CFakeDocument doc(song.Seq());
     CSeq* pSeq = song.Seq();

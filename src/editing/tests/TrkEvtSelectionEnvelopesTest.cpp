@@ -7,12 +7,11 @@
 #include "FakeDocument.h"
 #include "SongFixture.h"
 #include "editing/EvtSel.h"
+#include "model/DocParams.h"
 #include "model/ShapeEvent.h"
 #include "model/tests/FakeParamConnection.h"
 
 namespace {
-
-constexpr GUID kTrackKind = {0xB7BDD963, 0x001C, 0x11D4, {0x85, 0x44, 0x00, 0x90, 0x27, 0xDC, 0x74, 0x5A}};
 
 // An envelope connection bound to a parameter of track 0.
 class CTrackConnection final : public CNullParamConnection
@@ -20,7 +19,7 @@ class CTrackConnection final : public CNullParamConnection
 public:
     HRESULT GetTarget(GUID* pType, int* pIndex, GUID* pInstance) override
     {
-        *pType = kTrackKind;
+        *pType = kTrackOwnerClass;
         *pIndex = 0;
         if (pInstance)
             *pInstance = GUID_NULL;
@@ -28,7 +27,7 @@ public:
     }
 };
 
-HRESULT MakeConnection(CStream*, IParamConnection** ppConnection)
+HRESULT MakeTrackConnection(CStream*, IParamConnection** ppConnection)
 {
     *ppConnection = new CTrackConnection;
     return S_OK;
@@ -68,7 +67,7 @@ protected:
     TrkEvtSelectionEnvelopes()
     {
         m_pClip = m_song.Notes(1, 1000, {1000}, 1000);
-        CStream::SetEnvelopeConnectionFactory(MakeConnection);
+        CStream::SetEnvelopeConnectionFactory(MakeTrackConnection);
         m_pA = Envelope(2, {{300, 700}, {1200, 0}, {2000, 0}});
         m_pB = Envelope(3, {{500, 600}, {2500, 0}});
         CStream::SetEnvelopeConnectionFactory(nullptr);

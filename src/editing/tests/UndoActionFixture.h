@@ -92,6 +92,15 @@ inline CMarkerList::Marker MakeMarker(CSeq* pSeq, const char* pszName, int nTick
     return marker;
 }
 
+// A tempo-map entry: nTempo hundredths of a beat a minute from nTick on.
+inline CTempoEntry Tempo(int nTempo, int nTick)
+{
+    CTempoEntry entry;
+    entry.nTempo = nTempo;
+    entry.nTick = nTick;
+    return entry;
+}
+
 // An envelope node at nTick (song time) ramping from dFrom to dTo over nLength ticks.
 inline CEvent Node(CStream* pStream, int nTick, double dFrom, double dTo, int nLength = 0)
 {

@@ -9,6 +9,7 @@
 #include "UndoDataFakes.h"
 #include "editing/UndoDataAutomation.h"
 #include "foundation/ParamFormat.h"
+#include "model/DocParams.h"
 #include "model/ParamConnection.h"
 #include "model/tests/FakeParamConnection.h"
 #include "model/ShapeEvent.h"
@@ -16,7 +17,6 @@
 
 namespace {
 
-constexpr GUID kTrackKind = {0xB7BDD963, 0x001C, 0x11D4, {0x85, 0x44, 0x00, 0x90, 0x27, 0xDC, 0x74, 0x5A}};
 constexpr GUID kBoundFamily = {0xB7BDD95F, 0x001C, 0x11D4, {0x85, 0x44, 0x00, 0x90, 0x27, 0xDC, 0x74, 0x5A}};
 
 std::vector<std::string> g_log;
@@ -28,7 +28,7 @@ public:
     CRecordingConnection(const GUID& param, int nNumber) : m_param(param), m_nNumber(nNumber) {}
     HRESULT GetTarget(GUID* pType, int* pIndex, GUID* pInstance) override
     {
-        *pType = kTrackKind;
+        *pType = kTrackOwnerClass;
         *pIndex = 0;
         if (pInstance)
             *pInstance = GUID_NULL;

@@ -38,14 +38,6 @@ protected:
     CFakeDocument m_doc{m_song.pSeq};
 };
 
-CTempoEntry Tempo(int nTempo, int nTick)
-{
-    CTempoEntry entry;
-    entry.nTempo = nTempo;
-    entry.nTick = nTick;
-    return entry;
-}
-
 bool Called(const CRecordingTransport& transport, const char* pszCall)
 {
     return std::find(transport.m_calls.begin(), transport.m_calls.end(), pszCall)

@@ -91,14 +91,6 @@ struct CByteSong
     CStream* pEnvelope = nullptr;
 };
 
-CTempoEntry Tempo(int nTempo, int nTick)
-{
-    CTempoEntry entry;
-    entry.nTempo = nTempo;
-    entry.nTick = nTick;
-    return entry;
-}
-
 // Runs the command over the document's selection; 1 when it became an undo step.
 BOOL RunCounted(CByteSong& s, CCommand* pCommand)
 {

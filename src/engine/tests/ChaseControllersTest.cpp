@@ -9,9 +9,6 @@
 
 namespace
 {
-
-constexpr int kBar = 3840;
-
 std::string Describe(const CPlxEvent& e)
 {
     std::string s = std::to_string(e.lTime) + " ";

@@ -18,10 +18,13 @@
 #include "engine/TransportLink.h"
 #include "engine/tests/PlayTestKit.h"
 #include "model/Seq.h"
+#include "model/SeqAudBridge.h"
+#include "model/SysxBankLink.h"
 #include "model/TempoMap.h"
 #include "model/tests/FakePlayLink.h"
 #include "model/TimeEngineLink.h"
 #include "model/TrackEngineLink.h"
+#include "model/VirtualBusLink.h"
 #include "platform/base/Clock.h"
 #include "platform/base/MessageBox.h"
 #include "platform/base/Profile.h"
@@ -143,6 +146,12 @@ protected:
     void TearDown() override
     {
         StopSequencerEngine();
+        // What the start-up installed for the model stays after a stop; the next test in the
+        // process starts without it, and without this test's device lists.
+        SetSeqAudBridgeFactory(nullptr);
+        SetPortToVirtualBusLookup(nullptr);
+        SetSysxBankLink(nullptr);
+        SetMidiDriver(CMidiDriver());
         SetEngineStartupHooks(CEngineStartupHooks());
         g_pWorld = nullptr;
     }

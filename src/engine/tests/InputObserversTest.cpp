@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "engine/InputObservers.h"
+#include "engine/ShortMsg.h"
 
 namespace {
 
@@ -45,11 +46,6 @@ public:
     std::vector<DWORD> lengths;
 };
 
-DWORD Msg(int nStatus, int nData1, int nData2)
-{
-    return static_cast<DWORD>(nStatus | nData1 << 8 | nData2 << 16);
-}
-
 }   // namespace
 
 TEST(InputObservers, EventObserversSeeTranslatedEventsAndRawObserversEveryMessage)
@@ -59,11 +55,12 @@ TEST(InputObservers, EventObserversSeeTranslatedEventsAndRawObserversEveryMessag
     ASSERT_TRUE(CMidiInputMonitor::AddObserver(&events));
     ASSERT_TRUE(CMidiInputMonitor::AddObserver(&raw));
     const std::vector<DWORD> messages = {
-        Msg(0x91, 60, 100), Msg(0x81, 60, 0), Msg(0x91, 60, 0),   // only the note-on is an event
-        Msg(0xC1, 5, 0),                                          // program change: none
-        Msg(0xB2, 101, 0), Msg(0xB2, 100, 0), Msg(0xB2, 6, 64), Msg(0xB2, 38, 1),
-        Msg(0xB2, 123, 0),                                        // all notes off: none
-        Msg(0xA3, 61, 30), Msg(0xD4, 70, 0), Msg(0xE5, 1, 64), Msg(0xF8, 0, 0),
+        // only the note-on is an event
+        PackShortMsg(0x91, 60, 100), PackShortMsg(0x81, 60, 0), PackShortMsg(0x91, 60, 0),
+        PackShortMsg(0xC1, 5, 0),   // program change: none
+        PackShortMsg(0xB2, 101, 0), PackShortMsg(0xB2, 100, 0), PackShortMsg(0xB2, 6, 64), PackShortMsg(0xB2, 38, 1),
+        PackShortMsg(0xB2, 123, 0),   // all notes off: none
+        PackShortMsg(0xA3, 61, 30), PackShortMsg(0xD4, 70, 0), PackShortMsg(0xE5, 1, 64), PackShortMsg(0xF8, 0, 0),
     };
     for (DWORD dwMessage : messages)
         CMidiInputMonitor::NotifyShortMsg(dwMessage);
@@ -73,7 +70,7 @@ TEST(InputObservers, EventObserversSeeTranslatedEventsAndRawObserversEveryMessag
     CMidiInputMonitor::NotifyLongMsg(cut, sizeof(cut));
     ASSERT_TRUE(CMidiInputMonitor::RemoveObserver(&events));
     ASSERT_TRUE(CMidiInputMonitor::RemoveObserver(&raw));
-    CMidiInputMonitor::NotifyShortMsg(Msg(0x90, 60, 100));
+    CMidiInputMonitor::NotifyShortMsg(PackShortMsg(0x90, 60, 100));
 
     EXPECT_EQ(messages, raw.messages);
     EXPECT_EQ((std::vector<DWORD>{4, 3}), raw.lengths);

@@ -9,11 +9,11 @@
 #include "model/TempoMap.h"
 #include "platform/base/Clock.h"
 
-// The machine-control options are read once a run and each test runs in a process of its own,
-// so a test that needs other options writes them before its first message.
+// The machine-control options are read once a run (again in each test's configuration
+// folder), so a test that needs other options writes them before its first message.
 namespace {
 
-struct CFakeTransport final : IMmcTransport
+struct CFakeMmcTransport final : IMmcTransport
 {
     bool IsRecording() override { return bRecording; }
     BOOL GetPunchRange(int* pIn, int* pOut) override
@@ -41,7 +41,16 @@ protected:
         Sync().aField[8] = 127;
         SetMmcTransport(&m_transport);
     }
-    ~MachineControl() override { SetMmcTransport(nullptr); }
+    ~MachineControl() override
+    {
+        // The record state outlives the test: a test that left the machine recording takes it
+        // out of record, as the end of a recording does.
+        m_pSeq->SetClock(CSeq::kClockSmpte);
+        Sync().aField[7] = 1;
+        m_transport.bRecording = false;
+        MmcUpdatePunch(m_pSeq);
+        SetMmcTransport(nullptr);
+    }
 
     SyncSettings& Sync() { return m_pSeq->GetSyncSettingsRecord(); }
     CTempoMap& Map() { return *m_pSeq->GetTempoMap(); }
@@ -64,7 +73,7 @@ protected:
         return commands;
     }
 
-    CFakeTransport m_transport;
+    CFakeMmcTransport m_transport;
 };
 
 TEST_F(MachineControl, NothingIsSentWithoutMmcInForce)

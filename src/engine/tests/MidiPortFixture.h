@@ -38,6 +38,10 @@ struct CTestPlayLink final : ITrackEngineLink
     bool bPlaying = false;
 };
 
+// One MIDI message as bytes, and messages in the order they were sent.
+using Bytes = std::vector<BYTE>;
+using Messages = std::vector<Bytes>;
+
 class CVirtualPortWorld
 {
 public:
@@ -70,9 +74,9 @@ public:
     CSeqCore& Core() { return m_core; }
 
     // The bytes of every message virtual output nOutput sent, oldest first.
-    std::vector<std::vector<BYTE>> Sent(int nOutput)
+    Messages Sent(int nOutput)
     {
-        std::vector<std::vector<BYTE>> sent;
+        Messages sent;
         for (const CVirtualMidiMessage& m : m_core.GetVirtual().GetSent(nOutput))
             sent.push_back(m.bytes);
         return sent;

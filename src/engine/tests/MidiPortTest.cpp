@@ -1,6 +1,5 @@
 #include <gtest/gtest.h>
 
-#include <memory>
 #include <string>
 #include <thread>
 #include <vector>
@@ -15,6 +14,7 @@
 #include "engine/VirtualBus.h"
 #include "engine/tests/FakeSoftSynth.h"
 #include "engine/tests/MidiPortFixture.h"
+#include "engine/tests/SeqPtr.h"
 #include "model/Event.h"
 #include "model/MidiOutSoftware.h"
 #include "model/Seq.h"
@@ -25,9 +25,6 @@
 #include "platform/base/Profile.h"
 
 namespace {
-
-using Bytes = std::vector<BYTE>;
-using Messages = std::vector<Bytes>;
 
 constexpr const char* kOutSection = "MIDI Output Devices";
 constexpr const char* kInSection = "MIDI Input Devices";
@@ -62,12 +59,6 @@ Messages LocalControl(int nValue)
         messages.push_back({BYTE(0xB0 | nChannel), 122, BYTE(nValue)});
     return messages;
 }
-
-struct CSeqDeleter
-{
-    void operator()(CSeq* p) const { CSeq::Destroy(p); }
-};
-using SeqPtr = std::unique_ptr<CSeq, CSeqDeleter>;
 
 IMidiOutSoftware* MakeSoftOutput(const char* pszName, IUnknown* pSynth, const GUID& id)
 {

@@ -13,9 +13,6 @@
 
 namespace {
 
-using Bytes = std::vector<BYTE>;
-using Messages = std::vector<Bytes>;
-
 // The driver's thru operation as it was last called, over the virtual driver's devices.
 class CThruRecordingCore final : public CNullSeqCore
 {

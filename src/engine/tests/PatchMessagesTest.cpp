@@ -8,13 +8,11 @@
 
 namespace {
 
-constexpr int kNoBank = 0xFFFF;
-constexpr int kNoPatch = 0xFF;
 constexpr int P = CEvent::Patch;
 constexpr int C = CEvent::Control;
 constexpr int N = CEvent::Note;
 
-CEvent MakePatch(int nTick, int nChannel, int nPatch, int nMethod = 0, int nBank = kNoBank)
+CEvent MakePatch(int nTick, int nChannel, int nPatch, int nMethod = 0, int nBank = kPatchNoBank)
 {
     CEvent event;
     event.InitChannelEvent(CEvent::Patch, nBank, nPatch);
@@ -46,7 +44,7 @@ DWORD AsMessage(const CEvent& e)
     return PackShortMsg(e.GetKind() | e.GetChannel(), e.GetKey(), e.GetVelocity());
 }
 
-std::vector<CMsgAt> Messages(CStream* pStream)
+std::vector<CMsgAt> StreamMessages(CStream* pStream)
 {
     std::vector<CMsgAt> out;
     for (int i = 0; i < pStream->GetEventCount(); ++i) {
@@ -89,13 +87,13 @@ const CFoldCase kFoldCases[] = {
     {"controller 0 after 32 is not searched", {{C, 0, 2, 32, 4}, {C, 5, 2, 0, 1}}, 20, TRUE, 2, 4, {1}},
     {"the nearest controller wins", {{C, 0, 2, 32, 4}, {C, 5, 2, 32, 6}}, 20, TRUE, 2, 6, {0}},
     {"controllers up to 3840 ticks before count", {{C, 0, 2, 0, 3}}, 3840, TRUE, 1, 3, {}},
-    {"controllers further back do not", {{C, 0, 2, 0, 3}}, 3841, TRUE, 0, kNoBank, {0}},
-    {"controllers on another channel do not", {{C, 0, 1, 0, 3}}, 20, TRUE, 0, kNoBank, {0}},
+    {"controllers further back do not", {{C, 0, 2, 0, 3}}, 3841, TRUE, 0, kPatchNoBank, {0}},
+    {"controllers on another channel do not", {{C, 0, 1, 0, 3}}, 20, TRUE, 0, kPatchNoBank, {0}},
     {"bank patch change: method 3", {{P, 0, 2, 104, 0}}, 100, TRUE, 3, 4, {}},
     {"a bank patch change wins over controllers", {{C, 0, 2, 0, 3}, {P, 5, 2, 104, 0}}, 100, TRUE, 3, 4, {0}},
     {"a bank patch change up to 120 ticks before counts", {{P, 0, 2, 127, 0}}, 120, TRUE, 3, 27, {}},
-    {"a bank patch change further back does not", {{P, 0, 2, 104, 0}}, 121, TRUE, 0, kNoBank, {0}},
-    {"a patch event without a program is no bank patch", {{P, 0, 2, kNoPatch, 0}}, 10, TRUE, 0, kNoBank, {0}},
+    {"a bank patch change further back does not", {{P, 0, 2, 104, 0}}, 121, TRUE, 0, kPatchNoBank, {0}},
+    {"a patch event without a program is no bank patch", {{P, 0, 2, kPatchNoProgram, 0}}, 10, TRUE, 0, kPatchNoBank, {0}},
 };
 
 TEST(PatchMessages, FoldsBankSelectIntoThePatch)
@@ -109,7 +107,7 @@ TEST(PatchMessages, FoldsBankSelectIntoThePatch)
             else
                 song.Add(e.nKind, e.nTick, e.nChannel, e.a, e.b);
         }
-        const std::vector<CMsgAt> before = Messages(song.pStream);
+        const std::vector<CMsgAt> before = StreamMessages(song.pStream);
         const CEvent patch = MakePatch(c.nPatchTick, 2, 5, 2, 77);
 
         ASSERT_TRUE(InsertPatchWithBankSelect(patch, song.pStream, song.pStream->GetEventCount(), c.bRemove));
@@ -118,7 +116,7 @@ TEST(PatchMessages, FoldsBankSelectIntoThePatch)
         for (int i : c.kept)
             expected.push_back(before[i]);
         expected.push_back({PackShortMsg(0xC2, 5, 0), c.nPatchTick});
-        EXPECT_EQ(expected, Messages(song.pStream));
+        EXPECT_EQ(expected, StreamMessages(song.pStream));
         const CEvent& folded = *song.pStream->GetChild(song.pStream->GetEventCount() - 1);
         EXPECT_EQ(c.nMethod, folded.GetBankSelMethod());
         EXPECT_EQ(c.nBank, folded.GetBank());
@@ -137,14 +135,14 @@ struct CExpandCase
 };
 
 const CExpandCase kExpandCases[] = {
-    {"no bank, no program", 0, kNoBank, kNoPatch, {}, {}},
-    {"no bank", 2, kNoBank, 5, {PackShortMsg(0xC3, 5, 0)}, {100}},
+    {"no bank, no program", 0, kPatchNoBank, kPatchNoProgram, {}, {}},
+    {"no bank", 2, kPatchNoBank, 5, {PackShortMsg(0xC3, 5, 0)}, {100}},
     {"method 0", 0, 130, 5, {PackShortMsg(0xB3, 0, 1), PackShortMsg(0xB3, 32, 2), PackShortMsg(0xC3, 5, 0)}, {98, 99, 100}},
     {"method 0, highest bank", 0, 16383, 0,
      {PackShortMsg(0xB3, 0, 127), PackShortMsg(0xB3, 32, 127), PackShortMsg(0xC3, 0, 0)}, {98, 99, 100}},
     {"method 0, bank out of range", 0, 16384, 5, {}, {}},
     {"method 1", 1, 3, 5, {PackShortMsg(0xB3, 0, 3), PackShortMsg(0xC3, 5, 0)}, {99, 100}},
-    {"method 1, bank only", 1, 3, kNoPatch, {PackShortMsg(0xB3, 0, 3)}, {99}},
+    {"method 1, bank only", 1, 3, kPatchNoProgram, {PackShortMsg(0xB3, 0, 3)}, {99}},
     {"method 2", 2, 4, 5, {PackShortMsg(0xB3, 32, 4), PackShortMsg(0xC3, 5, 0)}, {99, 100}},
     {"method 2, wide bank sends its high bits", 2, 300, 5, {PackShortMsg(0xB3, 32, 2), PackShortMsg(0xC3, 5, 0)}, {99, 100}},
     {"method 3", 3, 4, 7, {PackShortMsg(0xC3, 104, 0), PackShortMsg(0xC3, 7, 0)}, {99, 100}},
@@ -182,9 +180,9 @@ TEST(PatchMessages, ExpandsEachMethodTheSameWayEverywhere)
         CTestSong song;
         song.Add(N, 0, 0, 60, 64);
         song.Add(N, 200, 0, 62, 64);
-        const bool bSendable = !c.messages.empty() || (c.nBank == kNoBank && c.nPatch == kNoPatch);
+        const bool bSendable = !c.messages.empty() || (c.nBank == kPatchNoBank && c.nPatch == kPatchNoProgram);
         EXPECT_EQ(bSendable, InsertPatchEventAsMessages(patch, song.pStream, 1) != FALSE);
-        std::vector<CMsgAt> spaced = Messages(song.pStream);
+        std::vector<CMsgAt> spaced = StreamMessages(song.pStream);
         spaced.erase(spaced.begin());
         spaced.pop_back();
         expectedAt.clear();
@@ -221,7 +219,7 @@ TEST(PatchMessages, SpacedMessagesNeverFollowTheProgramTime)
         CTestSong song;
         ASSERT_TRUE(InsertPatchAsMessages(c.nMethod, 130, 5, 0, song.pStream, c.nTick, 0, c.nStep));
         std::vector<int> ticks;
-        for (const CMsgAt& m : Messages(song.pStream))
+        for (const CMsgAt& m : StreamMessages(song.pStream))
             ticks.push_back(m.nTick);
         EXPECT_EQ(c.ticks, ticks);
     }

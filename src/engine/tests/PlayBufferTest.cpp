@@ -22,9 +22,6 @@
 
 namespace
 {
-
-constexpr int kBar = 3840;
-
 // tick, type, data bits, track (0 for tempo and meter entries)
 using Entry = std::tuple<LONG, DWORD, DWORD, int>;
 

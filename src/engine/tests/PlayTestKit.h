@@ -13,6 +13,9 @@
 #include "model/Track.h"
 #include "platform/base/Unknown.h"
 
+// A 4/4 bar in ticks (960 to the quarter note).
+constexpr int kBar = 3840;
+
 class CPlaySong
 {
 public:

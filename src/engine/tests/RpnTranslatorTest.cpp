@@ -49,9 +49,9 @@ std::vector<CExpected> Events(CStream* pStream)
     return events;
 }
 
-constexpr int R = CEvent::Rpn;
-constexpr int N = CEvent::Nrpn;
-constexpr int C = CEvent::Control;
+constexpr int kRpn = CEvent::Rpn;
+constexpr int kNrpn = CEvent::Nrpn;
+constexpr int kCtrl = CEvent::Control;
 
 struct CTranslateCase
 {
@@ -63,46 +63,47 @@ struct CTranslateCase
 const CTranslateCase kCases[] = {
     {"data LSB amends the MSB event: 256 becomes 261",
      {{0, 3, 101, 0}, {0, 3, 100, 0}, {10, 3, 6, 2}, {20, 3, 38, 5}},
-     {{R, 10, 3, 0, 261, FALSE}}},
+     {{kRpn, 10, 3, 0, 261, FALSE}}},
     {"a second data LSB makes a new event on the MSB",
      {{0, 3, 101, 0}, {0, 3, 100, 0}, {10, 3, 6, 2}, {20, 3, 38, 5}, {30, 3, 38, 7}},
-     {{R, 10, 3, 0, 261, FALSE}, {R, 30, 3, 0, 263, TRUE}}},
+     {{kRpn, 10, 3, 0, 261, FALSE}, {kRpn, 30, 3, 0, 263, TRUE}}},
     {"a data LSB more than 960 ticks later makes a new event",
      {{0, 3, 101, 0}, {0, 3, 100, 0}, {10, 3, 6, 2}, {971, 3, 38, 5}},
-     {{R, 10, 3, 0, 256, TRUE}, {R, 971, 3, 0, 261, TRUE}}},
+     {{kRpn, 10, 3, 0, 256, TRUE}, {kRpn, 971, 3, 0, 261, TRUE}}},
     {"a data LSB exactly 960 ticks later still amends",
      {{0, 3, 101, 0}, {0, 3, 100, 0}, {10, 3, 6, 2}, {970, 3, 38, 5}},
-     {{R, 10, 3, 0, 261, FALSE}}},
+     {{kRpn, 10, 3, 0, 261, FALSE}}},
     {"parameter 257 from its four controllers is one event",
      {{0, 0, 101, 2}, {0, 0, 100, 1}, {0, 0, 6, 64}, {0, 0, 38, 9}},
-     {{R, 0, 0, 257, 64 * 128 + 9, FALSE}}},
+     {{kRpn, 0, 0, 257, 64 * 128 + 9, FALSE}}},
     {"NRPN select and data",
      {{0, 1, 99, 1}, {0, 1, 98, 2}, {5, 1, 6, 10}},
-     {{N, 5, 1, 130, 1280, TRUE}}},
+     {{kNrpn, 5, 1, 130, 1280, TRUE}}},
     {"an RPN LSB after an NRPN select drops the NRPN MSB",
      {{0, 1, 99, 1}, {0, 1, 100, 3}, {5, 1, 6, 1}},
-     {{R, 5, 1, 3, 128, TRUE}}},
+     {{kRpn, 5, 1, 3, 128, TRUE}}},
     {"the null parameter is an ordinary number",
      {{0, 2, 101, 127}, {0, 2, 100, 127}, {5, 2, 6, 1}},
-     {{R, 5, 2, 16383, 128, TRUE}}},
+     {{kRpn, 5, 2, 16383, 128, TRUE}}},
     {"data entry with nothing selected is a plain controller",
      {{0, 4, 6, 2}, {1, 4, 38, 3}, {2, 4, 96, 0}, {3, 4, 97, 0}},
-     {{C, 0, 4, 6, 2, FALSE}, {C, 1, 4, 38, 3, FALSE}, {C, 2, 4, 96, 0, FALSE}, {C, 3, 4, 97, 0, FALSE}}},
+     {{kCtrl, 0, 4, 6, 2, FALSE}, {kCtrl, 1, 4, 38, 3, FALSE}, {kCtrl, 2, 4, 96, 0, FALSE},
+      {kCtrl, 3, 4, 97, 0, FALSE}}},
     {"a data LSB on another channel does not amend",
      {{0, 3, 101, 0}, {0, 3, 100, 0}, {10, 3, 6, 2}, {20, 4, 38, 5}},
-     {{R, 10, 3, 0, 256, TRUE}, {C, 20, 4, 38, 5, FALSE}}},
+     {{kRpn, 10, 3, 0, 256, TRUE}, {kCtrl, 20, 4, 38, 5, FALSE}}},
     {"other controllers and channel mode messages pass through",
      {{0, 0, 7, 100}, {1, 0, 121, 0}, {2, 0, 123, 0}},
-     {{C, 0, 0, 7, 100, FALSE}, {C, 1, 0, 121, 0, FALSE}, {C, 2, 0, 123, 0, FALSE}}},
+     {{kCtrl, 0, 0, 7, 100, FALSE}, {kCtrl, 1, 0, 121, 0, FALSE}, {kCtrl, 2, 0, 123, 0, FALSE}}},
     {"increment reaches 16383 and then stops",
      {{0, 0, 101, 0}, {0, 0, 100, 0}, {1, 0, 6, 127}, {1, 0, 38, 126}, {2, 0, 96, 0}, {3, 0, 96, 0}},
-     {{R, 1, 0, 0, 16382, FALSE}, {R, 2, 0, 0, 16383, TRUE}}},
+     {{kRpn, 1, 0, 0, 16382, FALSE}, {kRpn, 2, 0, 0, 16383, TRUE}}},
     {"decrement at zero is consumed, above zero steps down",
      {{0, 0, 101, 0}, {0, 0, 100, 0}, {1, 0, 97, 0}, {2, 0, 6, 1}, {3, 0, 97, 0}},
-     {{R, 2, 0, 0, 128, TRUE}, {R, 3, 0, 0, 127, TRUE}}},
+     {{kRpn, 2, 0, 0, 128, TRUE}, {kRpn, 3, 0, 0, 127, TRUE}}},
     {"a new select clears the data value",
      {{0, 0, 101, 0}, {0, 0, 100, 0}, {1, 0, 6, 5}, {2, 0, 100, 1}, {3, 0, 96, 0}},
-     {{R, 1, 0, 0, 640, TRUE}, {R, 3, 0, 1, 1, TRUE}}},
+     {{kRpn, 1, 0, 0, 640, TRUE}, {kRpn, 3, 0, 1, 1, TRUE}}},
 };
 
 TEST(RpnTranslator, FoldsControllerRunsIntoEvents)

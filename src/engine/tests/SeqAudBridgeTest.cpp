@@ -5,6 +5,7 @@
 
 #include "engine/SeqAudBridge.h"
 #include "engine/VirtualBus.h"
+#include "engine/tests/SeqAudTestKit.h"
 #include "foundation/WList.h"
 #include "foundation/XTime.h"
 #include "model/Event.h"
@@ -24,10 +25,6 @@
 #include "platform/audioengine/AudTransport.h"
 
 namespace {
-
-// At the default 100 beats per minute and 44100 samples per second a quarter note (960
-// ticks) lasts 0.6 s.
-constexpr LONG kQuarterSamples = 26460;
 
 struct CDocDeleter
 {
@@ -52,15 +49,6 @@ CAudEvent* MakeAudio(LONGLONG nLength, int nInterleave = 1)
     pAudio->AddRegion({1, 0, nLength, nInterleave});
     return pAudio;
 }
-
-// Installs the engine's bridge factory for the life of a test and removes it again.
-struct CBridgeInstalled
-{
-    CBridgeInstalled() { InstallSeqAudBridge(); }
-    ~CBridgeInstalled() { SetSeqAudBridgeFactory(nullptr); }
-    CBridgeInstalled(const CBridgeInstalled&) = delete;
-    CBridgeInstalled& operator=(const CBridgeInstalled&) = delete;
-};
 
 // A song built while the engine's bridge is installed: its own audio document and bridge.
 struct CSong

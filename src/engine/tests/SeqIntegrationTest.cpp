@@ -2,10 +2,11 @@
 // audio document through the bridge.
 #include <gtest/gtest.h>
 
-#include <memory>
 #include <vector>
 
 #include "engine/SeqAudBridge.h"
+#include "engine/tests/SeqAudTestKit.h"
+#include "engine/tests/SeqPtr.h"
 #include "foundation/XTime.h"
 #include "model/Event.h"
 #include "model/Seq.h"
@@ -21,25 +22,6 @@
 #include "platform/audioengine/AudTrack.h"
 
 namespace {
-
-// At the default 100 beats per minute and 44100 samples per second a quarter note (960
-// ticks) lasts 0.6 s.
-constexpr LONG kQuarterSamples = 26460;
-
-struct CSeqDeleter
-{
-    void operator()(CSeq* p) const { CSeq::Destroy(p); }
-};
-using SeqPtr = std::unique_ptr<CSeq, CSeqDeleter>;
-
-// Installs the engine's bridge factory for the life of a test and removes it again.
-struct CBridgeInstalled
-{
-    CBridgeInstalled() { InstallSeqAudBridge(); }
-    ~CBridgeInstalled() { SetSeqAudBridgeFactory(nullptr); }
-    CBridgeInstalled(const CBridgeInstalled&) = delete;
-    CBridgeInstalled& operator=(const CBridgeInstalled&) = delete;
-};
 
 class SeqIntegration : public ::testing::Test
 {

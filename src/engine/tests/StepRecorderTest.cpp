@@ -3,6 +3,7 @@
 
 #include <vector>
 
+#include "engine/ShortMsg.h"
 #include "engine/StepRecorder.h"
 #include "engine/Transport.h"
 #include "engine/tests/EngineTestSong.h"
@@ -16,11 +17,6 @@ void RecordPost(void* hWnd, UINT nMessage)
     g_posted.emplace_back(hWnd, nMessage);
 }
 
-DWORD Msg(int nStatus, int nData1, int nData2)
-{
-    return static_cast<DWORD>(nStatus | nData1 << 8 | nData2 << 16);
-}
-
 struct CStepEvent
 {
     int nKind;
@@ -30,7 +26,7 @@ struct CStepEvent
     bool operator==(const CStepEvent&) const = default;
 };
 
-std::vector<CStepEvent> Events(CStream* pStream)
+std::vector<CStepEvent> StepEvents(CStream* pStream)
 {
     std::vector<CStepEvent> events;
     for (int i = 0; i < pStream->GetEventCount(); ++i) {
@@ -69,7 +65,7 @@ protected:
     int m_nWindow = 0;   // its address stands for the window handle
 };
 
-constexpr int N = CEvent::Note;
+constexpr int kNote = CEvent::Note;
 
 }   // namespace
 
@@ -80,16 +76,16 @@ TEST_F(StepRecorderTest, AChordGoesInAtTheStepAndItsReleaseAdvancesOnce)
     ASSERT_TRUE(CTransport::BeginStepRecording(m_song.pStream, &m_nWindow));
     EXPECT_FALSE(CTransport::BeginStepRecording(m_song.pStream, nullptr));
     CTransport::UpdateStepRecording(480, 240, 0, 240);
-    Play({Msg(0x90, 60, 90), Msg(0x90, 64, 80), Msg(0x90, 67, 70), Msg(0x80, 60, 0), Msg(0x90, 64, 0),
-          Msg(0x80, 67, 0)});
+    Play({PackShortMsg(0x90, 60, 90), PackShortMsg(0x90, 64, 80), PackShortMsg(0x90, 67, 70),
+          PackShortMsg(0x80, 60, 0), PackShortMsg(0x90, 64, 0), PackShortMsg(0x80, 67, 0)});
     EXPECT_EQ(720, CTransport::CommitStepRecording());
     EXPECT_EQ((std::vector<std::pair<void*, UINT>>{{&m_nWindow, CStepRecorder::kStepMessage}}), g_posted);
     EXPECT_EQ((std::vector<CStepEvent>{{CEvent::Control, 480, 7, 0},
-                                       {N, 480, 60, 90},
-                                       {N, 480, 64, 80},
-                                       {N, 480, 67, 70},
+                                       {kNote, 480, 60, 90},
+                                       {kNote, 480, 64, 80},
+                                       {kNote, 480, 67, 70},
                                        {CEvent::Control, 960, 7, 0}}),
-              Events(m_song.pStream));
+              StepEvents(m_song.pStream));
     CEvent note;
     m_song.pStream->GetEventAbs(note, 1);
     EXPECT_EQ(240, note.GetDuration());
@@ -102,17 +98,17 @@ TEST_F(StepRecorderTest, FixedVelocityStayingStepsStrayReleasesAndOtherMessages)
     const BYTE sysx[] = {0xF0, 0x7E, 0xF7};
     // A release of a key pressed before step recording began is ignored; controller 123
     // adds nothing; a program change and system exclusive go in at the step like notes.
-    Play({Msg(0x80, 40, 0), Msg(0xB0, 123, 0), Msg(0x90, 60, 20), Msg(0xC0, 9, 0)});
+    Play({PackShortMsg(0x80, 40, 0), PackShortMsg(0xB0, 123, 0), PackShortMsg(0x90, 60, 20), PackShortMsg(0xC0, 9, 0)});
     CMidiInputMonitor::NotifyLongMsg(sysx, sizeof(sysx));
-    Play({Msg(0x80, 60, 0), Msg(0x90, 62, 127), Msg(0x80, 62, 0)});
+    Play({PackShortMsg(0x80, 60, 0), PackShortMsg(0x90, 62, 127), PackShortMsg(0x80, 62, 0)});
     ASSERT_TRUE(CTransport::EndStepRecording());
     EXPECT_FALSE(CTransport::EndStepRecording());
-    Play({Msg(0x90, 70, 1)});   // after the end: nothing
+    Play({PackShortMsg(0x90, 70, 1)});   // after the end: nothing
 
     EXPECT_EQ(2u, g_posted.size());   // notified at each release although the step stays
-    EXPECT_EQ((std::vector<CStepEvent>{{N, 960, 60, 100},
+    EXPECT_EQ((std::vector<CStepEvent>{{kNote, 960, 60, 100},
                                        {CEvent::Patch, 960, 9, 0},
                                        {CEvent::SysxData, 960, 3, 0},
-                                       {N, 960, 62, 100}}),
-              Events(m_song.pStream));
+                                       {kNote, 960, 62, 100}}),
+              StepEvents(m_song.pStream));
 }

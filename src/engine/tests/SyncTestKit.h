@@ -13,8 +13,6 @@
 class SyncWorld : public ::testing::Test
 {
 protected:
-    using Bytes = std::vector<BYTE>;
-    using Messages = std::vector<Bytes>;
     static constexpr int kOutputs = 3;
 
     SyncWorld() : m_pSeq(CSeq::Create())

@@ -32,7 +32,7 @@ std::vector<BYTE> Message(int nLength, BYTE first = 0)
     return bytes;
 }
 
-std::vector<BYTE> Bytes(const CSysxBank* pBank)
+std::vector<BYTE> BankBytes(const CSysxBank* pBank)
 {
     const BYTE* p = pBank->GetData();
     return p ? std::vector<BYTE>(p, p + pBank->GetSize()) : std::vector<BYTE>();
@@ -73,7 +73,7 @@ TEST(SysxBank, AppendReadAndCloneKeepLongDataWhole)
     ASSERT_EQ(CSysxBank::kReadOk, ReadFrom(pBank, second, static_cast<DWORD>(second.size())));
     std::vector<BYTE> expected = first;
     expected.insert(expected.end(), second.begin(), second.end());
-    EXPECT_EQ(expected, Bytes(pBank));
+    EXPECT_EQ(expected, BankBytes(pBank));
 
     pBank->SetName("Reset");
     pBank->SetPort(3);
@@ -87,7 +87,7 @@ TEST(SysxBank, AppendReadAndCloneKeepLongDataWhole)
     EXPECT_STREQ("Reset", pCopy->GetName());
     EXPECT_EQ(3, pCopy->GetPort());
     EXPECT_TRUE(pCopy->GetAutoSend());
-    EXPECT_EQ(expected, Bytes(pCopy));
+    EXPECT_EQ(expected, BankBytes(pCopy));
     CSysxBank* pListed = nullptr;
     EXPECT_TRUE(other.dict.Lookup(7, &pListed));
     EXPECT_EQ(pCopy, pListed);
@@ -120,7 +120,7 @@ TEST(SysxBank, FailedReadsLeaveTheBankAsItWas)
         const std::vector<BYTE> before = Message(30);
         ASSERT_TRUE(pBank->AppendData(before.data(), 30));
         EXPECT_EQ(c.nResult, ReadFrom(pBank, c.file, c.dwCount));
-        EXPECT_EQ(before, Bytes(pBank));
+        EXPECT_EQ(before, BankBytes(pBank));
     }
 }
 
@@ -178,11 +178,11 @@ TEST(SysxBank, TheEnginesLinkCopiesAndFreesASongsBanks)
     ASSERT_TRUE(pCopy->GetSysxBanks().Lookup(5, &pCopied));
     EXPECT_NE(pBank, pCopied);
     EXPECT_EQ(pCopy, pCopied->GetOwner());
-    EXPECT_EQ(message, Bytes(pCopied));
+    EXPECT_EQ(message, BankBytes(pCopied));
     EXPECT_TRUE(GetSysxBankLink()->IsAutoSend(pCopied));
 
     CSeq::Destroy(pSeq);
-    EXPECT_EQ(message, Bytes(pCopied));
+    EXPECT_EQ(message, BankBytes(pCopied));
     CSeq::Destroy(pCopy);
     SetSysxBankLink(nullptr);
 }

@@ -1,22 +1,17 @@
 // Banks sent with pacing and progress; the receive and echo settings.
 #include <gtest/gtest.h>
 
-#include <memory>
 #include <vector>
 
 #include "engine/EngineIni.h"
 #include "engine/SysxBank.h"
 #include "engine/SysxBuffers.h"
 #include "engine/tests/MidiPortFixture.h"
+#include "engine/tests/SeqPtr.h"
 #include "model/Seq.h"
 #include "platform/base/Clock.h"
 
 namespace {
-
-struct CSeqDeleter
-{
-    void operator()(CSeq* p) const { CSeq::Destroy(p); }
-};
 
 // Moves the tick counter on by nStepMs at each check, so the pacing's waits pass at once;
 // notes the counter whenever the count of bytes sent has grown, and cancels at nCancelAt.
@@ -58,11 +53,17 @@ protected:
             m_pBank->AppendData(message.data(), static_cast<DWORD>(message.size()));
         }
         m_world.ClearSent();   // what opening the outputs sent
+        InitSysxEngine();      // the settings of this test's INI, as the engine start reads them
     }
-    ~SysxSendReceive() override { ResetClockForTesting(); }
+    ~SysxSendReceive() override
+    {
+        ReleaseSysxReceive();
+        ReleaseSysxEcho();
+        ResetClockForTesting();
+    }
 
     CVirtualPortWorld m_world;
-    std::unique_ptr<CSeq, CSeqDeleter> m_pSeq;
+    SeqPtr m_pSeq;
     CSysxBank* m_pBank = nullptr;
 };
 

@@ -22,9 +22,6 @@
 
 namespace
 {
-
-constexpr int kBar = 3840;
-
 // Records what the transport asks of the thread services.
 class CRecordingServices final : public ITransportThreads
 {

@@ -6,6 +6,7 @@
 
 #include "fileio/WorkFileIo.h"
 #include "model/MidiAutomationHost.h"
+#include "model/Track.h"
 #include "model/TrackAutomationSet.h"
 #include "platform/base/CFile.h"
 
@@ -65,6 +66,12 @@ struct CListSet final : ITrackAutomationSet
     CValueList outputs;
     CValueList inputs;
 };
+
+// The track's automation set, made by the CListSet factory the test installed.
+inline CListSet* SetOf(CTrack* pTrack)
+{
+    return static_cast<CListSet*>(pTrack->GetAutomationSet());
+}
 
 struct CListManager final : IRemoteControlMgr
 {

@@ -9,8 +9,20 @@
 #include "model/MidiFx.h"
 #include "platform/audioengine/AudFx.h"
 #include "platform/base/Com.h"
+#include "platform/base/Guid.h"
 #include "platform/base/Persist.h"
 #include "platform/base/Stream.h"
+
+inline GUID Id(const char* pszText)
+{
+    GUID id;
+    EXPECT_TRUE(GuidFromString(pszText, id));
+    return id;
+}
+
+// The class the tests' state effect registers as, and the class current MIDI effects have.
+inline const GUID kEcho = Id("{5E1F0A01-7A11-4C3B-9D10-0C5A1E7E0001}");
+inline const GUID kMidiNew = Id("{C7594340-029B-11D5-9B01-006008C4F4C8}");
 
 // An effect whose state is its bytes; the state "bad" refuses to load.
 class CStateEffect final : public CUnknownImpl<IPersistStream>

@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "ConfigFolder.h"
 #include "DestroySong.h"
 #include "TestWave.h"
 #include "WorkFileBytes.h"
@@ -32,11 +33,6 @@ namespace fs = std::filesystem;
 namespace {
 
 constexpr int kFrames = 300;
-
-std::string ConfigPath(const std::string& strName)
-{
-    return std::string(std::getenv("TONVALE_CONFIG_DIR")) + "/" + strName;
-}
 
 std::string WaveFolder()
 {

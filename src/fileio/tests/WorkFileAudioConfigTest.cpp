@@ -51,7 +51,7 @@ CBytes FxLoops(int nRequired)
 }
 
 // A current file with the chunks and a track record after them.
-Bytes FileWith(const CBytes& chunks)
+Bytes FileWithChunksBeforeTrack(const CBytes& chunks)
 {
     const CBytes track = CBytes().U16(3).Str("").U16(0).U16(5).U16(100).U16(64).U8(0).U8(0)
                              .U32(0).U8(0).U8(0).U8(0).U8(0).U8(0).U8(0).U8(0);
@@ -90,7 +90,7 @@ TEST(WorkFileAudioConfig, PrescanRefusesMissingBusesBeforeAnyTrack)
     for (const CCase& c : kCases) {
         SCOPED_TRACE(c.szName);
         SeqPtr pSeq = NewSeq();
-        EXPECT_EQ(c.nStatus, LoadBytes(pSeq.get(), FileWith(c.chunks)));
+        EXPECT_EQ(c.nStatus, LoadBytes(pSeq.get(), FileWithChunksBeforeTrack(c.chunks)));
         EXPECT_EQ(c.message, Message());
         EXPECT_EQ(nullptr, pSeq->GetTrack(3));
     }
@@ -115,7 +115,8 @@ TEST(WorkFileAudioConfig, MainBusListFillsTheConfiguredBusesOnly)
 {
     const CBusCounts counts(2, 8);
     SeqPtr pSeq = NewSeq();
-    ASSERT_EQ(kWfOk, LoadBytes(pSeq.get(), FileWith(CBytes().Chunk(110, MainBuses(1, 3)))));
+    ASSERT_EQ(kWfOk, LoadBytes(pSeq.get(),
+                               FileWithChunksBeforeTrack(CBytes().Chunk(110, MainBuses(1, 3)))));
     CAudDocument* pDocument = pSeq->GetAudDocument();
     // Destinations wrap round the engine's two hardware outputs.
     EXPECT_EQ(1, pDocument->GetVirtualBusHardwareDest(0));
@@ -138,7 +139,7 @@ TEST(WorkFileAudioConfig, ShortBusChunksEndWithAReadError)
     for (const CCase& c : kCases) {
         SCOPED_TRACE(c.szName);
         SeqPtr pSeq = NewSeq();
-        EXPECT_EQ(kWfReadError, LoadBytes(pSeq.get(), FileWith(c.chunk)));
+        EXPECT_EQ(kWfReadError, LoadBytes(pSeq.get(), FileWithChunksBeforeTrack(c.chunk)));
     }
 }
 

@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "SeqPtr.h"
 #include "model/Seq.h"
 #include "platform/base/CMemFile.h"
 
@@ -45,15 +46,16 @@ private:
     Bytes m_bytes;
 };
 
-struct CSeqDeleter
+// A current work file (file version 10) holding the chunks.
+inline Bytes CurrentFileWith(const CBytes& chunks)
 {
-    void operator()(CSeq* p) const { CSeq::Destroy(p); }
-};
-using SeqPtr = std::unique_ptr<CSeq, CSeqDeleter>;
+    return CBytes().Header().Chunk(88, CBytes().U32(10)).Append(chunks.Get()).End().Get();
+}
 
-inline SeqPtr NewSeq()
+// A current work file holding the one chunk.
+inline Bytes CurrentFileWith(int nId, const CBytes& body)
 {
-    return SeqPtr(CSeq::Create());
+    return CurrentFileWith(CBytes().Chunk(nId, body));
 }
 
 // Loads the bytes into pSeq; answers the status.

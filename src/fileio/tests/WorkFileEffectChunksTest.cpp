@@ -23,14 +23,6 @@
 
 namespace {
 
-GUID Id(const char* pszText)
-{
-    GUID id;
-    EXPECT_TRUE(GuidFromString(pszText, id));
-    return id;
-}
-
-const GUID kEcho = Id("{5E1F0A01-7A11-4C3B-9D10-0C5A1E7E0001}");
 const GUID kPlain = Id("{5E1F0A01-7A11-4C3B-9D10-0C5A1E7E0002}");
 const GUID kAbsent = Id("{5E1F0A01-7A11-4C3B-9D10-0C5A1E7E0003}");
 const GUID kStereoNew = Id("{CFDBCF30-29FB-11D4-8551-009027DC745A}");
@@ -38,7 +30,6 @@ const GUID kMonoOld = Id("{CFDBCF2A-29FB-11D4-8551-009027DC745A}");
 const GUID kRetired = Id("{851392E0-DB55-11D0-835E-00609779959B}");
 const GUID kRetiredNew = Id("{CFDBCF37-29FB-11D4-8551-009027DC745A}");
 const GUID kMidiOld = Id("{B7441A60-0F5B-11D2-9134-00600817CDCA}");
-const GUID kMidiNew = Id("{C7594340-029B-11D5-9B01-006008C4F4C8}");
 
 // Each effect as "name:state a/b/c" ("-" for an effect without a state).
 std::vector<std::string> Describe(IFxChain* pChain)

@@ -45,11 +45,6 @@ std::string NameField(const std::string& name)
     return field;
 }
 
-Bytes CurrentFileWith(int nId, const CBytes& body)
-{
-    return CBytes().Header().Chunk(88, CBytes().U32(10)).Chunk(nId, body).End().Get();
-}
-
 void AddBag(CSeq* pSeq, const char* pszName, const std::string& data)
 {
     CSeqBag* pBag = CSeqBag::Create();

@@ -18,12 +18,6 @@ DWORD U32At(const Bytes& body, size_t nOffset)
            (static_cast<DWORD>(body[nOffset + 3]) << 24);
 }
 
-// A current file holding the one chunk.
-Bytes CurrentFileWith(int nId, const CBytes& body)
-{
-    return CBytes().Header().Chunk(88, CBytes().U32(10)).Chunk(nId, body).End().Get();
-}
-
 Bytes OlderFileWith(int nId, const CBytes& body)
 {
     return CBytes().Header().Chunk(nId, body).End().Get();

@@ -191,11 +191,6 @@ Bytes OlderFileWith(const CBytes& chunks)
     return CBytes().Header().Append(chunks.Get()).End().Get();
 }
 
-Bytes CurrentFileWith(const CBytes& chunks)
-{
-    return CBytes().Header().Chunk(88, CBytes().U32(10)).Append(chunks.Get()).End().Get();
-}
-
 DWORD Header(int nTime, int nCode)
 {
     return static_cast<DWORD>(nTime) | (static_cast<DWORD>(nCode) << 24);

@@ -16,11 +16,6 @@ protected:
     void SetUp() override { InstallSysxBankLink(); }
 };
 
-Bytes FileWith(int nId, const CBytes& body)
-{
-    return CBytes().Header().Chunk(88, CBytes().U32(10)).Chunk(nId, body).End().Get();
-}
-
 Bytes BankBytes(const CSysxBank* pBank)
 {
     return Bytes(pBank->GetData(), pBank->GetData() + pBank->GetSize());
@@ -46,7 +41,7 @@ TEST_F(WorkFileSysxChunks, EveryFormMakesItsBank)
     for (const CCase& c : cases) {
         SCOPED_TRACE(c.pszName);
         SeqPtr pSeq = NewSeq();
-        ASSERT_EQ(kWfOk, LoadBytes(pSeq.get(), FileWith(c.nId, c.body)));
+        ASSERT_EQ(kWfOk, LoadBytes(pSeq.get(), CurrentFileWith(c.nId, c.body)));
         CSysxBank* pBank = nullptr;
         ASSERT_TRUE(pSeq->GetSysxBanks().Lookup(c.nNumber, &pBank));
         EXPECT_STREQ("GM Reset", pBank->GetName());
@@ -80,7 +75,7 @@ TEST_F(WorkFileSysxChunks, RefusedBanks)
     for (const CCase& c : cases) {
         SCOPED_TRACE(c.pszName);
         SeqPtr pSeq = NewSeq();
-        EXPECT_EQ(c.nStatus, LoadBytes(pSeq.get(), FileWith(c.nId, c.body)));
+        EXPECT_EQ(c.nStatus, LoadBytes(pSeq.get(), CurrentFileWith(c.nId, c.body)));
         const CSysxBank* pBank = pSeq->GetSysxBanks().GetCount() ? pSeq->GetSysxBanks().GetAt(0)
                                                                   : nullptr;
         EXPECT_TRUE(!pBank || pBank->GetSize() == 0);

@@ -16,11 +16,6 @@ CBytes TrackRecord(int nNumber, const std::string& name, int nVolume, int nPan, 
         .U8(nField8).U32(480).U8(nTab2).U8(nTab1).U8(0).U8(nPort).U8(9).U8(1).U8(1);
 }
 
-Bytes CurrentFileWith(const CBytes& chunks)
-{
-    return CBytes().Header().Chunk(88, CBytes().U32(10)).Append(chunks.Get()).End().Get();
-}
-
 // The byte offset of field 8 in a record with an empty name.
 constexpr size_t kField8 = 2 + 1 + 8 + 1;
 

@@ -72,11 +72,6 @@ IUnknown* SynthObject(intptr_t n)
     return reinterpret_cast<IUnknown*>(n);   // compared only, never called
 }
 
-CListSet* SetOf(CTrack* pTrack)
-{
-    return static_cast<CListSet*>(pTrack->GetAutomationSet());
-}
-
 CListHost* HostOf(CSeq* pSeq)
 {
     return static_cast<CListHost*>(pSeq->GetMidiAutomationHost());

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "AutomationFakes.h"
+#include "ConfigFolder.h"
 #include "DestroySong.h"
 #include "TestEffects.h"
 #include "TestWave.h"
@@ -32,36 +33,20 @@
 #include "platform/audioengine/AudFileSys.h"
 #include "platform/audioengine/AudMixer.h"
 #include "platform/base/CFile.h"
-#include "platform/base/Guid.h"
 
 namespace fs = std::filesystem;
 
 namespace {
 
-constexpr int kFrames = 400;
-
-std::string ConfigPath(const std::string& strName)
-{
-    return std::string(std::getenv("TONVALE_CONFIG_DIR")) + "/" + strName;
-}
+constexpr int kSignalFrames = 400;
 
 std::vector<float> Signal(int nSeed)
 {
     std::vector<float> samples;
-    for (int i = 0; i < 2 * kFrames; ++i)
+    for (int i = 0; i < 2 * kSignalFrames; ++i)
         samples.push_back(static_cast<float>((i * nSeed) % 97) / 128.0f - 0.35f);
     return samples;
 }
-
-GUID Id(const char* pszText)
-{
-    GUID id;
-    EXPECT_TRUE(GuidFromString(pszText, id));
-    return id;
-}
-
-const GUID kEcho = Id("{5E1F0A01-7A11-4C3B-9D10-0C5A1E7E0001}");
-const GUID kMidiNew = Id("{C7594340-029B-11D5-9B01-006008C4F4C8}");
 
 // An audio stream in a new audio track on the port, holding the wave file imported at nTicks.
 CStream* AddImportedAudio(CSeq* pSeq, int nTrack, int nPort, const std::string& strWave,
@@ -82,13 +67,13 @@ CStream* AddImportedAudio(CSeq* pSeq, int nTrack, int nPort, const std::string& 
 
 std::vector<float> Frames(CSeq* pSeq, int nTrack)
 {
-    std::vector<float> out(2 * kFrames);
+    std::vector<float> out(2 * kSignalFrames);
     CTrack* pTrack = pSeq->GetTrack(nTrack);
     if (!pTrack || pTrack->GetStreamArray().GetCount() == 0)
         return {};
     const CAudEvent* pAudio = pTrack->GetStreamArray().GetAt(0)->GetChild(0)->GetAudEvent();
     if (pAudio)
-        AudAddEventFrames(*pAudio, 0, kFrames, 2, out.data());
+        AudAddEventFrames(*pAudio, 0, kSignalFrames, 2, out.data());
     return out;
 }
 
@@ -172,11 +157,6 @@ void ExpectSameChunks(const Bytes& expected, const Bytes& saved)
         EXPECT_EQ(want[i], got[i]);
     }
     EXPECT_EQ(expected, actual);
-}
-
-CListSet* SetOf(CTrack* pTrack)
-{
-    return static_cast<CListSet*>(pTrack->GetAutomationSet());
 }
 
 class WholeSong : public testing::Test

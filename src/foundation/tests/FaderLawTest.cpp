@@ -1,15 +1,13 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
-#include <limits>
 
 #include "foundation/FaderLaw.h"
 #include "foundation/resources.h"
+#include "foundation/tests/NotANumber.h"
 #include "platform/base/CString.h"
 
 namespace {
-
-constexpr float kNaN = std::numeric_limits<float>::quiet_NaN();
 
 float Pos(double steps) { return static_cast<float>(steps / 127.0); }
 

@@ -1,17 +1,16 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <limits>
 #include <string>
 
 #include "foundation/resources.h"
 #include "foundation/ParamFormat.h"
+#include "foundation/tests/NotANumber.h"
 #include "platform/base/CString.h"
 #include "platform/base/MediaParams.h"
 
 namespace {
 
-constexpr float kNaN = std::numeric_limits<float>::quiet_NaN();
 constexpr float kUnityPosition = 101.0f / 127.0f;
 constexpr LONG kVolumeController = 7;
 constexpr LONG kPanController = 10;

@@ -8,19 +8,14 @@
 #include "model/Seq.h"
 #include "model/Stream.h"
 #include "model/Track.h"
+#include "model/tests/SongBuilders.h"
 #include "model/tests/TestAudio.h"
 
 namespace {
 
 // A song with one track of audio clips placed by sample.
-struct CAudioSong
+struct CAudioSong : COneTrackSong
 {
-    CAudioSong() : pSeq(CSeq::Create()), pTrack(CTrack::Create(pSeq, 1)) {}
-    ~CAudioSong() { CSeq::Destroy(pSeq); }
-    CAudioSong(const CAudioSong&) = delete;
-    CAudioSong& operator=(const CAudioSong&) = delete;
-
-    ITimeConvert* Conv() const { return pTrack->GetTimeBase(); }
     CXTime Samples(LONGLONG nSamples) const
     {
         CXTime time(Conv(), 0);
@@ -38,9 +33,6 @@ struct CAudioSong
         pStream->SetLength(Samples(nLength));
         return pStream;
     }
-
-    CSeq* pSeq;
-    CTrack* pTrack;
 };
 
 std::pair<LONG, LONG> Fades(CStream* pStream)

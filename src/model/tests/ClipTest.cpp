@@ -132,7 +132,7 @@ TEST(Clip, AnswersOnlyItsOwnInterfaces)
 }
 
 // Records the targets added and whether the owner closed it.
-class CFakeParams final : public IAudParamCollection
+class CFakeClipParams final : public IAudParamCollection
 {
 public:
     HRESULT QueryInterface(REFIID, void** ppv) override
@@ -164,7 +164,7 @@ public:
     std::vector<double> defaults;
 };
 
-CFakeParams* g_pFake = nullptr;
+CFakeClipParams* g_pFake = nullptr;
 
 HRESULT CreateFake(IUnknown*, CAudDocument*, IAudParamCollection** pp)
 {
@@ -177,7 +177,7 @@ HRESULT CreateFake(IUnknown*, CAudDocument*, IAudParamCollection** pp)
 
 TEST(Clip, CreateParamsAddsTheVolumeAndPanTargetsOnce)
 {
-    CFakeParams fake;
+    CFakeClipParams fake;
     CAudDocument* pDoc = reinterpret_cast<CAudDocument*>(&fake);   // only passed through
     CAudParamCollectionFactory::Install(CreateFake);
     {

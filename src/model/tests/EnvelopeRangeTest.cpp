@@ -11,13 +11,12 @@
 #include "model/Stream.h"
 #include "model/TempoMap.h"
 #include "model/Track.h"
+#include "model/tests/SongBuilders.h"
 #include "model/tests/TestAudio.h"
 #include "platform/base/MediaParams.h"
 #include "platform/base/TaskMem.h"
 
 namespace {
-
-constexpr LONGLONG kTick = 65536;
 
 struct CNodeSpec
 {
@@ -29,16 +28,8 @@ struct CNodeSpec
 };
 
 // A song with one track whose envelope streams hold nodes in tick form.
-struct CEnvelopeSong
+struct CTickEnvelopeSong : COneTrackSong
 {
-    CEnvelopeSong() : pSeq(CSeq::Create()), pTrack(CTrack::Create(pSeq, 1)) {}
-    ~CEnvelopeSong() { CSeq::Destroy(pSeq); }
-    CEnvelopeSong(const CEnvelopeSong&) = delete;
-    CEnvelopeSong& operator=(const CEnvelopeSong&) = delete;
-
-    ITimeConvert* Conv() const { return pTrack->GetTimeBase(); }
-    CXTime Ticks(int nTicks) const { return CXTime(Conv(), nTicks); }
-
     CEvent Node(const CNodeSpec& spec) const
     {
         CShapeEvent node(Conv());
@@ -61,9 +52,6 @@ struct CEnvelopeSong
             EXPECT_TRUE(pStream->InsertEvent(pStream->GetEventCount(), Node(spec)));
         return pStream;
     }
-
-    CSeq* pSeq;
-    CTrack* pTrack;
 };
 
 struct CNodeSeen
@@ -122,7 +110,7 @@ private:
 };
 
 constexpr GUID kVelocityParam = {0x27C8CB6B, 0x388A, 0x11D4, {0x9C, 0xD2, 0x00, 0x50, 0xDA, 0xC9, 0xCA, 0xC1}};
-constexpr GUID kOtherParam = {0xB7BDD94F, 0x001C, 0x11D4, {0x85, 0x44, 0x00, 0x90, 0x27, 0xDC, 0x74, 0x5A}};
+constexpr GUID kVolumeParam = {0xB7BDD94F, 0x001C, 0x11D4, {0x85, 0x44, 0x00, 0x90, 0x27, 0xDC, 0x74, 0x5A}};
 
 // The envelope streams made by the test, in order, drive these parameters.
 std::vector<GUID> g_params;
@@ -151,7 +139,7 @@ TEST(EnvelopeRange, CutKeepsTheCurveOutsideTheRange)
     };
     for (const CCase& c : kCases) {
         SCOPED_TRACE(c.szName);
-        CEnvelopeSong song;
+        CTickEnvelopeSong song;
         CStream* pStream = song.MakeEnvelope(c.nStreamStart, {kRamp});
         EXPECT_EQ(1, pStream->CutEnvelopeRange(song.Ticks(c.nFrom), song.Ticks(c.nTo)));
         EXPECT_EQ(c.nodes, Nodes(pStream));
@@ -168,7 +156,7 @@ TEST(EnvelopeRange, CutKeepsTheCurveOutsideTheRange)
 // answer is where the range begins after the cut.
 TEST(EnvelopeRange, CutRemovesWholeNodesAndKeepsAJumpAtTheEnd)
 {
-    CEnvelopeSong song;
+    CTickEnvelopeSong song;
     CStream* pStream = song.MakeEnvelope(0, {{0, 0, 0.1, 0.1, kShapeJump},
                                              {1000, 500, 0.2, 0.3, kShapeLinear},
                                              {2000, 0, 0.4, 0.4, kShapeJump},
@@ -185,7 +173,7 @@ TEST(EnvelopeRange, CutRemovesWholeNodesAndKeepsAJumpAtTheEnd)
 // A stream of other events is not an envelope: nothing is cut.
 TEST(EnvelopeRange, CutLeavesStreamsOfOtherEventsAlone)
 {
-    CEnvelopeSong song;
+    CTickEnvelopeSong song;
     CStream* pStream = CStream::Create(song.pTrack, 0, TRUE);
     CEvent note;
     note.SetKind(CEvent::Note, 100);
@@ -205,7 +193,7 @@ TEST(EnvelopeRange, CopyTrimsNodesToTheRange)
     };
     for (const CCase& c : kCases) {
         SCOPED_TRACE(c.szName);
-        CEnvelopeSong song;
+        CTickEnvelopeSong song;
         CStream* pSource = song.MakeEnvelope(0, {{0, 4800, 0.0, 1.0, kShapeLinear},
                                                  {4800, 0, 0.7, 0.7, kShapeJump},
                                                  {6000, 2400, 0.2, 0.5, kShapeLinear}});
@@ -237,7 +225,7 @@ TEST(EnvelopeRange, CopyTrimsNodesToTheRange)
 // within 0.01 of the node's value joins it, one further off keeps its value.
 TEST(EnvelopeRange, InsertedNodesMergeIntoTheEnvelope)
 {
-    CEnvelopeSong song;
+    CTickEnvelopeSong song;
     CStream* pStream = song.MakeEnvelope(0, {{0, 960, 0.0, 0.5, kShapeLinear},
                                              {1920, 0, 0.3, 0.3, kShapeJump},
                                              {2880, 960, 0.8, 0.2, kShapeLinear}});
@@ -268,7 +256,7 @@ TEST(EnvelopeRange, InsertedNodesMergeIntoTheEnvelope)
 // are the nodes' own.
 TEST(EnvelopeRange, AdjacentSegmentsNeverOverlap)
 {
-    CEnvelopeSong song;
+    CTickEnvelopeSong song;
     CStream* pStream = song.MakeEnvelope(0, {{0, 960, 0.0, 0.5, kShapeLinear},
                                              {960, 960, 0.5, 1.0, kShapeSlowCurve},
                                              {1920, 0, 0.25, 0.25, kShapeJump},
@@ -302,7 +290,7 @@ TEST(EnvelopeRange, AdjacentSegmentsNeverOverlap)
 // and reports the existing count.
 TEST(EnvelopeRange, SegmentsFollowTheCallersOwn)
 {
-    CEnvelopeSong song;
+    CTickEnvelopeSong song;
     CStream* pStream = song.MakeEnvelope(0, {{0, 960, 0.0, 0.5, kShapeLinear}});
     MP_ENVELOPE_SEGMENT* pSegments =
         static_cast<MP_ENVELOPE_SEGMENT*>(CoTaskMemAlloc(2 * sizeof(MP_ENVELOPE_SEGMENT)));
@@ -337,7 +325,7 @@ TEST(EnvelopeRange, SegmentsFollowTheCallersOwn)
 // the origin makes the two readings differ.
 TEST(EnvelopeRange, NodeTimesSwitchForm)
 {
-    CEnvelopeSong song;
+    CTickEnvelopeSong song;
     CTempoEntry slow;
     slow.nTick = 1920;
     slow.nTempo = 6000;   // 60 BPM from bar 1 beat 3 on
@@ -384,7 +372,7 @@ TEST(EnvelopeRange, NodeTimesSwitchForm)
 TEST(EnvelopeRange, FindsTheVelocityEnvelopeOfTheClip)
 {
     CStream::SetEnvelopeConnectionFactory(MakeParamConnection);
-    CEnvelopeSong song;
+    CTickEnvelopeSong song;
     CStream* pNotes = CStream::Create(song.pTrack, 0, TRUE);
     CEvent note;
     note.SetKind(CEvent::Note, 0);
@@ -399,7 +387,7 @@ TEST(EnvelopeRange, FindsTheVelocityEnvelopeOfTheClip)
     pClip->Release();
     EXPECT_EQ(nullptr, pNotes->FindLinkedEnvelopeStream());
 
-    g_params = {kOtherParam, kVelocityParam};
+    g_params = {kVolumeParam, kVelocityParam};
     for (CStream* pEnvelope : {envelopes[0], envelopes[2]}) {
         IParamConnection* pConnection = pEnvelope->GetParamConnection();
         ASSERT_NE(nullptr, pConnection);
@@ -414,7 +402,7 @@ TEST(EnvelopeRange, FindsTheVelocityEnvelopeOfTheClip)
 // switches form, node starts and durations both switch and stay where they were.
 TEST(EnvelopeRange, NodesFollowTheirClipIntoSecondsForm)
 {
-    CEnvelopeSong song;
+    CTickEnvelopeSong song;
     CStream* pAudio = CStream::Create(song.pTrack, 0, TRUE);
     CEvent audio;
     audio.InitAudio(CTestAudio(441000).Get());
@@ -446,7 +434,7 @@ TEST(EnvelopeRange, NodesFollowTheirClipIntoSecondsForm)
 
 TEST(EnvelopeRange, EventsWithoutLength)
 {
-    CEnvelopeSong song;
+    CTickEnvelopeSong song;
     auto note = [](int nDuration) {
         CEvent event;
         event.SetKind(CEvent::Note, 0);

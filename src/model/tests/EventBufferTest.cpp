@@ -7,10 +7,9 @@
 #include "model/EventBuffer.h"
 #include "model/tests/TestAudio.h"
 #include "model/tests/TestServer.h"
+#include "model/tests/TestTicks.h"
 
 namespace {
-
-constexpr LONGLONG kUTicksPerTick = 65536;
 
 class CFakeStream;
 
@@ -81,7 +80,7 @@ CEvent TextAt(int nTicks, const char* pszText)
     return event;
 }
 
-std::vector<int> Ticks(const CImp& imp)
+std::vector<int> TickTimes(const CImp& imp)
 {
     std::vector<int> ticks;
     for (int i = 0; i < imp.GetCount(); ++i)
@@ -192,7 +191,7 @@ TEST(EventBuffer, SortKeepsTheOrderOfEventsAtOneTime)
     stream.moves.clear();
 
     EXPECT_TRUE(pImp->Sort());
-    EXPECT_EQ((std::vector<int>{1, 5, 5, 10, 10, 10, 10, 10}), Ticks(*pImp));
+    EXPECT_EQ((std::vector<int>{1, 5, 5, 10, 10, 10, 10, 10}), TickTimes(*pImp));
     const int kKinds[] = {CEvent::Control, CEvent::Control, CEvent::Wheel, CEvent::Control,
                           CEvent::Control, CEvent::Patch, CEvent::Note, CEvent::Control};
     const int kNumbers[] = {0, 0, 0, 0, 32, 0, 0, 7};
@@ -225,13 +224,13 @@ TEST(EventBuffer, SearchesByTime)
     const CCase kCases[] = {{0, 0, 0}, {2, 1, 1}, {3, 1, 4}, {4, 4, 4}, {5, 4, 5}, {6, 5, 5}};
     for (const CCase& c : kCases) {
         SCOPED_TRACE(c.nTicks);
-        EXPECT_EQ(c.nLower, pImp->LowerBound(origin, c.nTicks * kUTicksPerTick));
-        EXPECT_EQ(c.nUpper, pImp->UpperBound(origin, c.nTicks * kUTicksPerTick));
+        EXPECT_EQ(c.nLower, pImp->LowerBound(origin, c.nTicks * kTick));
+        EXPECT_EQ(c.nUpper, pImp->UpperBound(origin, c.nTicks * kTick));
         EXPECT_EQ(c.nLower, pImp->LowerBoundTicks(origin, c.nTicks));
     }
     // Moving the later events before earlier ones leaves the buffer sorted.
-    pImp->OffsetFrom(origin, 4 * kUTicksPerTick, -3 * kUTicksPerTick);
-    EXPECT_EQ((std::vector<int>{1, 2, 3, 3, 3}), Ticks(*pImp));
+    pImp->OffsetFrom(origin, 4 * kTick, -3 * kTick);
+    EXPECT_EQ((std::vector<int>{1, 2, 3, 3, 3}), TickTimes(*pImp));
     pImp->RemoveSharer(&stream);
 }
 
@@ -299,7 +298,7 @@ TEST(EventBuffer, AudioEventsAreRegisteredWithEverySharersSequence)
     EXPECT_EQ(&clip, clipBridge.added[0].first);
 
     CTestServer server;
-    pImp->OffsetFrom(CXTime(server.Get(), 0), 0, 10 * kUTicksPerTick);
+    pImp->OffsetFrom(CXTime(server.Get(), 0), 0, 10 * kTick);
     EXPECT_EQ(1, songBridge.nRebuilds);
     EXPECT_EQ(1, clipBridge.nRebuilds);
 

@@ -10,10 +10,9 @@
 #include "model/tests/FakeTimeEngineLink.h"
 #include "model/tests/TestAudio.h"
 #include "model/tests/TestServer.h"
+#include "model/tests/TestTicks.h"
 
 namespace {
-
-constexpr LONGLONG kUTicksPerTick = 65536;
 
 CEvent MakeNote(int nChannel, int nKey, int nVelocity, int nDuration)
 {
@@ -49,12 +48,12 @@ TEST(Event, NewKindsTakeTheirDefaults)
     EXPECT_EQ(960, note.GetDuration());
     EXPECT_EQ(0, note.GetEnharmonic());
     CTestServer server;
-    EXPECT_EQ(960 * kUTicksPerTick, note.GetDurationTime(server.Get(), FALSE).GetTicks());
+    EXPECT_EQ(960 * kTick, note.GetDurationTime(server.Get(), FALSE).GetTicks());
 
     CEvent patch;
     patch.SetKind(CEvent::Patch, 5);
     EXPECT_EQ(0xFFFF, patch.GetBank());
-    EXPECT_EQ(5 * kUTicksPerTick, patch.GetTimeUTicks());
+    EXPECT_EQ(5 * kTick, patch.GetTimeUTicks());
 
     CEvent wheel;
     wheel.SetKind(CEvent::Wheel, 0);
@@ -128,15 +127,15 @@ TEST(Event, ChangingANoteToAPatchKeepsTheDataBytes)
 TEST(Event, ChangingToAnotherFamilyKeepsTheTimeInWholeTicks)
 {
     CEvent note = MakeNote(3, 64, 100, 960);
-    note.SetTimeUTicks(10 * kUTicksPerTick + kUTicksPerTick / 2);
+    note.SetTimeUTicks(10 * kTick + kTick / 2);
     CEvent aftertouch(note);
     aftertouch.ChangeKind(CEvent::KeyAft, nullptr);
     EXPECT_EQ(100, aftertouch.GetPressure());
-    EXPECT_EQ(10 * kUTicksPerTick + kUTicksPerTick / 2, aftertouch.GetTimeUTicks());
+    EXPECT_EQ(10 * kTick + kTick / 2, aftertouch.GetTimeUTicks());
 
     note.ChangeKind(CEvent::Text, nullptr);
     EXPECT_STREQ("", note.GetText());
-    EXPECT_EQ(11 * kUTicksPerTick, note.GetTimeUTicks());
+    EXPECT_EQ(11 * kTick, note.GetTimeUTicks());
 }
 
 TEST(Event, TextsAreCopiedDeeplyAndEmptyOnesHoldNothing)
@@ -284,7 +283,7 @@ TEST(Event, NewShapesTakeANodeOnlyWhileASongPlays)
     CEvent idle;
     idle.SetKind(CEvent::Shape, 4);
     EXPECT_EQ(nullptr, idle.GetShapeEvent());
-    EXPECT_EQ(4 * kUTicksPerTick, idle.GetTimeUTicks());
+    EXPECT_EQ(4 * kTick, idle.GetTimeUTicks());
 
     CTestServer server;
     engine.m_pPlaying = server.Get();

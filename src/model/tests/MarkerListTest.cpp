@@ -6,10 +6,9 @@
 #include "model/MarkerList.h"
 #include "model/PitchMarkers.h"
 #include "model/tests/TestServer.h"
+#include "model/tests/TestTicks.h"
 
 namespace {
-
-constexpr LONGLONG kUTicksPerTick = 65536;
 
 CMarkerList::Marker MakeMarker(const CMarkerList& list, const char* pszName, int nTicks,
                                int nKind = CMarkerList::kTimeMusical, int nPitch = -1)
@@ -18,7 +17,7 @@ CMarkerList::Marker MakeMarker(const CMarkerList& list, const char* pszName, int
     marker.strName = pszName;
     marker.nTimeKind = nKind;
     marker.nPitch = nPitch;
-    list.SetMarkerTime(marker, nTicks * kUTicksPerTick);
+    list.SetMarkerTime(marker, nTicks * kTick);
     return marker;
 }
 
@@ -29,7 +28,7 @@ std::vector<std::string> Contents(const CMarkerList& list)
     for (int i = 0; i < list.GetCount(); ++i) {
         const CMarkerList::Marker& marker = list.GetMarker(i);
         contents.push_back(marker.strName.str() + "@" +
-                           std::to_string(list.GetMarkerUTicks(marker) / kUTicksPerTick));
+                           std::to_string(list.GetMarkerUTicks(marker) / kTick));
     }
     return contents;
 }
@@ -76,7 +75,7 @@ TEST_F(MarkerListTest, IndexAtTimeIsTheLastMarkerAtOrBefore)
     const CCase kCases[] = {{50, 0}, {100, 0}, {199, 0}, {200, 2}, {250, 2}, {300, 3}, {1000, 3}};
     for (const CCase& c : kCases) {
         SCOPED_TRACE(c.nTicks);
-        EXPECT_EQ(c.nIndex, m_list.IndexAtTime(c.nTicks * kUTicksPerTick));
+        EXPECT_EQ(c.nIndex, m_list.IndexAtTime(c.nTicks * kTick));
     }
 }
 
@@ -114,8 +113,8 @@ TEST_F(MarkerListTest, RealTimeMarkersKeepTheirPlaceInSeconds)
     CMarkerList::Marker early = MakeMarker(m_list, "early", 0, CMarkerList::kTimeFrames);
     early.dwTimeLow = static_cast<DWORD>(-30);
     early.dwTimeHigh = 0xFFFFFFFF;
-    EXPECT_EQ(-960 * kUTicksPerTick, m_list.GetMarkerUTicks(early));
-    m_list.SetMarkerTime(early, -1920 * kUTicksPerTick);
+    EXPECT_EQ(-960 * kTick, m_list.GetMarkerUTicks(early));
+    m_list.SetMarkerTime(early, -1920 * kTick);
     EXPECT_EQ(0xFFFFFFFFU, early.dwTimeHigh);   // the negative frame count, sign-extended
 }
 
@@ -163,16 +162,16 @@ TEST_F(MarkerListTest, CutThenPasteMovesMarkersWithTheMusic)
     Add("D", 3840);
     std::unique_ptr<CMarkerList> pClip = CMarkerList::Create(m_server.Get());
     BOOL bChanged = FALSE;
-    ASSERT_TRUE(m_list.CutRange(pClip.get(), 960 * kUTicksPerTick, 2880 * kUTicksPerTick, TRUE, &bChanged));
+    ASSERT_TRUE(m_list.CutRange(pClip.get(), 960 * kTick, 2880 * kTick, TRUE, &bChanged));
     EXPECT_TRUE(bChanged);
     EXPECT_EQ((std::vector<std::string>{"A@0", "D@1920"}), Contents(m_list));
     EXPECT_EQ((std::vector<std::string>{"B@0", "C@960"}), Contents(*pClip));
 
-    ASSERT_TRUE(m_list.PasteRange(*pClip, 1920 * kUTicksPerTick, 2, 1920 * kUTicksPerTick, TRUE));
+    ASSERT_TRUE(m_list.PasteRange(*pClip, 1920 * kTick, 2, 1920 * kTick, TRUE));
     EXPECT_EQ((std::vector<std::string>{"A@0", "B@1920", "C@2880", "B@3840", "C@4800", "D@5760"}),
               Contents(m_list));
 
-    ASSERT_TRUE(m_list.PasteRange(*pClip, 2880 * kUTicksPerTick, 1, 1920 * kUTicksPerTick, FALSE));
+    ASSERT_TRUE(m_list.PasteRange(*pClip, 2880 * kTick, 1, 1920 * kTick, FALSE));
     EXPECT_EQ((std::vector<std::string>{"A@0", "B@1920", "B@2880", "C@3840", "D@5760"}), Contents(m_list));
 }
 
@@ -182,14 +181,14 @@ TEST_F(MarkerListTest, CuttingKeepsTheFirstMarkerAndCopiesTheOneInEffect)
     Add("B", 960);
     std::unique_ptr<CMarkerList> pClip = CMarkerList::Create(m_server.Get());
     BOOL bChanged = FALSE;
-    ASSERT_TRUE(m_list.CutRange(pClip.get(), 0, 1000 * kUTicksPerTick, FALSE, &bChanged));
+    ASSERT_TRUE(m_list.CutRange(pClip.get(), 0, 1000 * kTick, FALSE, &bChanged));
     EXPECT_TRUE(bChanged);
     EXPECT_EQ((std::vector<std::string>{"A@0"}), Contents(m_list));
     EXPECT_EQ((std::vector<std::string>{"A@0", "B@960"}), Contents(*pClip));
 
     Add("B", 960);
     pClip->RemoveAll();
-    ASSERT_TRUE(m_list.CutRange(pClip.get(), 480 * kUTicksPerTick, 1000 * kUTicksPerTick, FALSE, nullptr));
+    ASSERT_TRUE(m_list.CutRange(pClip.get(), 480 * kTick, 1000 * kTick, FALSE, nullptr));
     EXPECT_EQ((std::vector<std::string>{"A@0"}), Contents(m_list));
     EXPECT_EQ((std::vector<std::string>{"A@0", "B@480"}), Contents(*pClip));   // A was in effect at 480
 }
@@ -202,11 +201,11 @@ TEST_F(MarkerListTest, CopyingARangeRetimesFromItsStart)
     std::unique_ptr<CMarkerList> pDest = CMarkerList::Create(m_server.Get());
     CMarkerList& dest = *pDest;
     BOOL bChanged = FALSE;
-    ASSERT_TRUE(m_list.CopyRangeTo(dest, 960 * kUTicksPerTick, 1920 * kUTicksPerTick, &bChanged));
+    ASSERT_TRUE(m_list.CopyRangeTo(dest, 960 * kTick, 1920 * kTick, &bChanged));
     EXPECT_TRUE(bChanged);
     EXPECT_EQ((std::vector<std::string>{"B@0"}), Contents(dest));
     bChanged = FALSE;
-    ASSERT_TRUE(m_list.CopyRangeTo(dest, 2000 * kUTicksPerTick, 3000 * kUTicksPerTick, &bChanged));
+    ASSERT_TRUE(m_list.CopyRangeTo(dest, 2000 * kTick, 3000 * kTick, &bChanged));
     EXPECT_FALSE(bChanged);
     EXPECT_EQ(3, m_list.GetCount());
 }

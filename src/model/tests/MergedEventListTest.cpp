@@ -16,12 +16,12 @@
 namespace {
 
 // A song whose tracks hold streams of notes at given absolute ticks.
-struct CSong
+struct CManyTrackSong
 {
-    CSong() : pSeq(CSeq::Create()) {}
-    ~CSong() { CSeq::Destroy(pSeq); }
-    CSong(const CSong&) = delete;
-    CSong& operator=(const CSong&) = delete;
+    CManyTrackSong() : pSeq(CSeq::Create()) {}
+    ~CManyTrackSong() { CSeq::Destroy(pSeq); }
+    CManyTrackSong(const CManyTrackSong&) = delete;
+    CManyTrackSong& operator=(const CManyTrackSong&) = delete;
 
     CTrack* Track(int nNumber)
     {
@@ -62,7 +62,7 @@ Step Current(CMergedEventList& list)
 }
 
 // Two tracks with events at (0, 480) and (240, 480).
-struct CTwoTracks : CSong
+struct CTwoTracks : CManyTrackSong
 {
     CStream* pFirst = AddStream(1, {0, 480});
     CStream* pSecond = AddStream(2, {240, 480});
@@ -166,7 +166,7 @@ TEST(MergedEventList, SeekModesStopAtEitherEnd)
 // Events come out in song time, also from a stream that does not start at zero.
 TEST(MergedEventList, EventsAtAnIndexCarryTheirAbsoluteTime)
 {
-    CSong song;
+    CManyTrackSong song;
     CStream* pLate = song.AddStream(1, {1000, 1200}, 900);
     song.AddStream(2, {1100});
     CMergedEventList list(song.Tracks());
@@ -198,7 +198,7 @@ TEST(MergedEventList, EventsAtAnIndexCarryTheirAbsoluteTime)
 
 TEST(MergedEventList, StreamsOfATrackMergeInStreamOrder)
 {
-    CSong song;
+    CManyTrackSong song;
     CStream* pA = song.AddStream(3, {10, 20});
     CStream* pB = song.AddStream(3, {10});
     CStream* pC = song.AddStream(1, {20});
@@ -212,7 +212,7 @@ TEST(MergedEventList, StreamsOfATrackMergeInStreamOrder)
 
 TEST(MergedEventList, NothingToWalkWithoutEvents)
 {
-    CSong song;
+    CManyTrackSong song;
     CMergedEventList unbuilt(song.Tracks());
     EXPECT_FALSE(unbuilt.Next());
     EXPECT_FALSE(unbuilt.Prev());
@@ -278,7 +278,7 @@ TEST(PatchTracker, AnswersTheLastPatchAtOrBeforeTheTickElseTheTracks)
     CTrackProps props(&owner, 0);
     props.SetBank(7);
     props.SetPatch(9);
-    CSong song;
+    CManyTrackSong song;
     song.AddStream(1, {0, 300});
     CStream* pPatches = song.AddStream(2, {100, 400}, 0, CEvent::Patch);
     for (const auto& [nIndex, nBank, nPatch] : {std::tuple{0, 2, 5}, std::tuple{1, 3, 6}}) {
@@ -306,7 +306,7 @@ TEST(PatchTracker, AnswersTheLastPatchAtOrBeforeTheTickElseTheTracks)
     }
 
     // Without events the track's own.
-    CSong empty;
+    CManyTrackSong empty;
     CMergedEventList none(empty.Tracks());
     none.ResetAt(0);
     tracker.Reset();

@@ -14,10 +14,9 @@
 #include "model/TempoMap.h"
 #include "model/Track.h"
 #include "model/tests/TestAudio.h"
+#include "model/tests/TestTicks.h"
 
 namespace {
-
-constexpr LONGLONG kTick = 65536;
 
 class SeqConvert : public ::testing::Test
 {
@@ -85,8 +84,6 @@ protected:
     CSongHooks m_hooks;
     CSeq* m_pSeq;
 };
-
-}  // namespace
 
 TEST(SnapTicksPerQuarter, ChoosesASupportedTimebase)
 {
@@ -238,3 +235,5 @@ TEST(StreamSplitKey, KeysByKindAndController)
         EXPECT_EQ(c.dwExpected, StreamSplitKey(c.event, c.nMode));
     }
 }
+
+}  // namespace

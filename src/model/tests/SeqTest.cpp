@@ -56,8 +56,6 @@ public:
     IUnknown* m_pContext = nullptr;
 };
 
-}  // namespace
-
 TEST_F(Seq, ANewSongHasItsDefaults)
 {
     ASSERT_NE(nullptr, m_pSeq);
@@ -334,8 +332,6 @@ TEST_F(Seq, ResendingReachesTracksOnThePortAndTheHost)
     }
 }
 
-namespace {
-
 class CFakeChain final : public CUnknownImpl<IFxChain>
 {
 public:
@@ -359,8 +355,6 @@ public:
     void SetValue(int) override {}
     CFakeChain m_chain;
 };
-
-}  // namespace
 
 // Without plug-in hosting a MIDI track has no insert; with it the insert follows the track.
 TEST_F(Seq, MidiEffectInsertsFollowTheirTrack)
@@ -401,3 +395,5 @@ TEST_F(Seq, SoundFontNamesAreKeptPerBank)
     m_pSeq->RemoveSoundFontForBank(3);
     EXPECT_FALSE(m_pSeq->GetSoundFontForBank(3, strName));
 }
+
+}  // namespace

@@ -2,10 +2,9 @@
 
 #include "model/ShapeEvent.h"
 #include "model/tests/TestServer.h"
+#include "model/tests/TestTicks.h"
 
 namespace {
-
-constexpr LONGLONG kUTicksPerTick = 65536;
 
 // A seconds-form time without a time base.
 CXTime Seconds(double dSeconds)
@@ -122,8 +121,8 @@ TEST_F(ShapeEventTest, CloneCopiesEveryFieldOnTheSameTimeBase)
 
     CShapeEvent* pClone = pNode->Clone();
     ASSERT_NE(nullptr, pClone);
-    EXPECT_EQ(960 * kUTicksPerTick, pClone->m_start.GetTicks());
-    EXPECT_EQ(480 * kUTicksPerTick, pClone->m_duration.GetTicks());
+    EXPECT_EQ(960 * kTick, pClone->m_start.GetTicks());
+    EXPECT_EQ(480 * kTick, pClone->m_duration.GetTicks());
     EXPECT_EQ(0.2, pClone->m_dStartValue);
     EXPECT_EQ(0.6, pClone->m_dEndValue);
     EXPECT_EQ(kShapeSCurve, pClone->m_nShape);
@@ -159,8 +158,8 @@ TEST_F(ShapeEventTest, NodeWithoutLengthIsAJump)
         SCOPED_TRACE(c.szName);
         const CShapeEvent node = MakeNode(960, c.nDuration, c.nShape);
         EXPECT_EQ(c.nEffectiveShape, node.GetEffectiveShape());
-        EXPECT_EQ(c.nEffectiveDuration * kUTicksPerTick, node.GetEffectiveDuration().GetTicks());
-        EXPECT_EQ((960 + c.nEffectiveDuration) * kUTicksPerTick, node.GetEndTime().GetTicks());
+        EXPECT_EQ(c.nEffectiveDuration * kTick, node.GetEffectiveDuration().GetTicks());
+        EXPECT_EQ((960 + c.nEffectiveDuration) * kTick, node.GetEndTime().GetTicks());
         EXPECT_EQ(c.dEffectiveEndValue, node.GetEffectiveEndValue());
     }
 }
@@ -190,7 +189,7 @@ TEST_F(ShapeEventTest, SetDurationStoresANegativeDurationAsZeroInItsForm)
 
     // A duration without a time base takes the node's, so its end converts.
     node.SetDuration(Seconds(0.25));
-    EXPECT_EQ(1440 * kUTicksPerTick, node.GetEndTime().GetTicks());
+    EXPECT_EQ(1440 * kTick, node.GetEndTime().GetTicks());
 }
 
 // The duration is measured from the node's start: 1920 ticks from 0.5 s span 0.5 s at 120 BPM
@@ -242,8 +241,8 @@ TEST_F(ShapeEventTest, TruncateKeepsTheFirstOrTheLastPart)
         const CShapeEvent original = MakeNode(1920, 3840, kShapeLinear);
         CShapeEvent node = original;
         EXPECT_EQ(c.hr, node.Truncate(Ticks(c.nNewDuration), c.bKeepEnd));
-        EXPECT_EQ(c.nStart * kUTicksPerTick, node.m_start.GetTicks());
-        EXPECT_EQ(c.nDuration * kUTicksPerTick, node.m_duration.GetTicks());
+        EXPECT_EQ(c.nStart * kTick, node.m_start.GetTicks());
+        EXPECT_EQ(c.nDuration * kTick, node.m_duration.GetTicks());
         EXPECT_NEAR(c.dStartValue, node.m_dStartValue, 1e-12);
         EXPECT_NEAR(c.dEndValue, node.m_dEndValue, 1e-12);
 
@@ -268,8 +267,8 @@ TEST_F(ShapeEventTest, TruncateKeepingTheEndAcrossATempoChange)
     node.m_dEndValue = 1.0;
 
     ASSERT_EQ(S_OK, node.Truncate(Ticks(1920), TRUE));
-    EXPECT_EQ(1920 * kUTicksPerTick, node.m_start.GetTicks());
-    EXPECT_EQ(3840 * kUTicksPerTick, node.GetEndTime().GetTicks());
+    EXPECT_EQ(1920 * kTick, node.m_start.GetTicks());
+    EXPECT_EQ(3840 * kTick, node.GetEndTime().GetTicks());
     EXPECT_NEAR(1.0 / 3, node.m_dStartValue, 1e-12);
     double dValue = 0.0;
     EXPECT_EQ(S_OK, node.GetValueAt(&dValue, Ticks(2880)));   // 2 s

@@ -8,27 +8,22 @@
 #include "model/Stream.h"
 #include "model/StreamLoopRemix.h"
 #include "model/Track.h"
+#include "model/tests/SongBuilders.h"
 #include "model/tests/TestAudio.h"
 
 namespace {
 
 using LoopMarker = CStreamLoopRemix::LoopMarker;
 
-constexpr LONGLONG kTick = 65536;
 constexpr LONGLONG kQuarter = 62914560;
-constexpr int kRate = 44100;
 // A stretch factor that makes sample positions whole uticks, and the spacing it gives: a
 // fifteenth of a second, 2940 samples.
 constexpr double kUTicksPerSample = 4096.0;
 constexpr LONGLONG kSpacing = 2940 * 4096;
 
-struct CSong
+// A song of one track with stretched loops.
+struct CSliceSong : COneTrackSong
 {
-    CSong() : pSeq(CSeq::Create()), pTrack(CTrack::Create(pSeq, 1)) {}
-    ~CSong() { CSeq::Destroy(pSeq); }
-    CSong(const CSong&) = delete;
-    CSong& operator=(const CSong&) = delete;
-
     // A stretched loop of nBeats quarter notes, 2 seconds of one region at 120 beats per
     // minute, its stream at nStartTicks.
     CStream* MakeLoop(DWORD nBeats, int nStartTicks = 0) const
@@ -41,9 +36,6 @@ struct CSong
         EXPECT_TRUE(pStream->EnsureLoopRemix()->EnableStretch(nBeats));
         return pStream;
     }
-
-    CSeq* pSeq;
-    CTrack* pTrack;
 };
 
 std::vector<LONGLONG> MarkerTimes(const CStreamLoopRemix::CLoopMarkerManager& markers)
@@ -81,7 +73,7 @@ TEST(SliceMarkers, GridFollowsTheSliceDivision)
     };
     for (const CCase& c : kCases) {
         SCOPED_TRACE(c.szName);
-        CSong song;
+        CSliceSong song;
         CStream* pStream = song.MakeLoop(c.nBeats);
         CStreamLoopRemix* pRemix = pStream->GetLoopRemix();
         pRemix->m_nSliceDivision = c.nDivision;
@@ -108,7 +100,7 @@ TEST(SliceMarkers, TransientsMustBeStrongerThanTheSensitivityAsks)
     };
     for (const CCase& c : kCases) {
         SCOPED_TRACE(c.szName);
-        CSong song;
+        CSliceSong song;
         CStream* pStream = song.MakeLoop(4);
         UseWholeUTicks(pStream);
         CStreamLoopRemix* pRemix = pStream->GetLoopRemix();
@@ -145,7 +137,7 @@ TEST(SliceMarkers, MergeKeepsTheSpacing)
     };
     for (const CCase& c : kCases) {
         SCOPED_TRACE(c.szName);
-        CSong song;
+        CSliceSong song;
         CStream* pStream = song.MakeLoop(4);
         UseWholeUTicks(pStream);
         CStreamLoopRemix* pRemix = pStream->GetLoopRemix();
@@ -168,7 +160,7 @@ TEST(SliceMarkers, MergeKeepsTheSpacing)
 
 TEST(SliceMarkers, UserMarkerOnTheGridWins)
 {
-    CSong song;
+    CSliceSong song;
     CStream* pStream = song.MakeLoop(4);
     UseWholeUTicks(pStream);
     CStreamLoopRemix* pRemix = pStream->GetLoopRemix();
@@ -190,7 +182,7 @@ TEST(SliceMarkers, UserMarkerOnTheGridWins)
 // purging them brings the grid back.
 TEST(SliceMarkers, EditsSurviveRebuildsUntilPurged)
 {
-    CSong song;
+    CSliceSong song;
     CStream* pStream = song.MakeLoop(4);
     CStreamLoopRemix* pRemix = pStream->GetLoopRemix();
     pRemix->m_nSliceDivision = 3;
@@ -243,7 +235,7 @@ TEST(SliceMarkers, EditsSurviveRebuildsUntilPurged)
 // audio; merging joins them into one event of one region again.
 TEST(SliceMarkers, RebuildSplitsTheAudioAndMergeRestoresIt)
 {
-    CSong song;
+    CSliceSong song;
     CStream* pStream = song.MakeLoop(4, 1920);
     CStreamLoopRemix* pRemix = pStream->GetLoopRemix();
     pRemix->m_nSliceDivision = 3;
@@ -294,7 +286,7 @@ TEST(SliceMarkers, MarkersThatCutNothing)
     };
     for (const CCase& c : kCases) {
         SCOPED_TRACE(c.szName);
-        CSong song;
+        CSliceSong song;
         CStream* pStream = song.MakeLoop(4);
         CStreamLoopRemix* pRemix = pStream->GetLoopRemix();
         CStreamLoopRemix::CLoopMarkerManager& markers = pRemix->GetMarkers();
@@ -316,7 +308,7 @@ TEST(SliceMarkers, MarkersThatCutNothing)
 // Splitting refuses positions at or outside the event's edges and leaves it whole.
 TEST(SliceMarkers, SplitOutsideTheEventChangesNothing)
 {
-    CSong song;
+    CSliceSong song;
     CStream* pStream = song.MakeLoop(4);
     CStreamLoopRemix* pRemix = pStream->GetLoopRemix();
     for (LONGLONG nSplit : {0LL, 88200LL, 100000LL, -5LL}) {
@@ -339,7 +331,7 @@ TEST(SliceMarkers, SplitOutsideTheEventChangesNothing)
 TEST(SliceMarkers, TransientsOfTheAudioCutTheLoop)
 {
     CAudEvent::SetSourceTransients(1, {30000, 60000}, {80.0f, 20.0f});   // the test audio's source
-    CSong song;
+    CSliceSong song;
     CStream* pStream = song.MakeLoop(4);
     CStreamLoopRemix* pRemix = pStream->GetLoopRemix();
     ASSERT_EQ(2u, pRemix->m_transients.size());

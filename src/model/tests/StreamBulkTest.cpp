@@ -9,24 +9,9 @@
 #include "model/Stream.h"
 #include "model/StreamSinks.h"
 #include "model/Track.h"
+#include "model/tests/SongBuilders.h"
 
 namespace {
-
-constexpr LONGLONG kTick = 65536;
-
-// A song with one track; its streams are deleted with it.
-struct CSong
-{
-    CSong() : pSeq(CSeq::Create()), pTrack(CTrack::Create(pSeq, 1)) {}
-    ~CSong() { CSeq::Destroy(pSeq); }
-    CSong(const CSong&) = delete;
-    CSong& operator=(const CSong&) = delete;
-
-    CStream* MakeStream() const { return CStream::Create(pTrack, 0, TRUE); }
-
-    CSeq* pSeq;
-    CTrack* pTrack;
-};
 
 CEvent Note(int nTick, int nKey)
 {
@@ -73,7 +58,7 @@ public:
 // note-off) stay valid; the end restores time order once, keeping the order of equal times.
 TEST(StreamBulk, AppendsKeepTheirPlacesUntilTheEndSortsThemStably)
 {
-    CSong song;
+    COneTrackSong song;
     CStream* pStream = song.MakeStream();
     CEventsLog sink;
     ASSERT_TRUE(pStream->AdviseEventsSink(&sink));
@@ -106,7 +91,7 @@ TEST(StreamBulk, AppendsKeepTheirPlacesUntilTheEndSortsThemStably)
 // Reserved room is used without moving the events; the end gives back what was not used.
 TEST(StreamBulk, ReservedRoomKeepsTheEventsInPlace)
 {
-    CSong song;
+    COneTrackSong song;
     CStream* pStream = song.MakeStream();
     CEvent first = Note(0, 60);
     ASSERT_TRUE(pStream->AppendEvents(&first, 1));
@@ -131,7 +116,7 @@ TEST(StreamBulk, ReservedRoomKeepsTheEventsInPlace)
 // appends.
 TEST(StreamBulk, ForeignSharersKeepTheirEvents)
 {
-    CSong song, undo;
+    COneTrackSong song, undo;
     CStream* pStream = song.MakeStream();
     CEvent first = Note(0, 60);
     ASSERT_TRUE(pStream->AppendEvents(&first, 1));

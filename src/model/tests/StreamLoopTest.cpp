@@ -12,28 +12,20 @@
 #include "model/TempoMap.h"
 #include "model/StreamLoopRemix.h"
 #include "model/Track.h"
+#include "model/tests/SongBuilders.h"
 #include "model/tests/TestAudio.h"
 
 namespace {
 
-constexpr LONGLONG kTick = 65536;
-constexpr int kRate = 44100;   // the song's rate without an audio document
-
 // A song of one track at 120 beats per minute.
-struct CSong
+struct CLoopSong : COneTrackSong
 {
-    CSong() : pSeq(CSeq::Create()), pTrack(CTrack::Create(pSeq, 1))
+    CLoopSong()
     {
         CTempoEntry tempo;
         tempo.nTempo = 12000;
         pSeq->GetTempoMap()->AddTempo(nullptr, tempo, nullptr);
     }
-    ~CSong() { CSeq::Destroy(pSeq); }
-    CSong(const CSong&) = delete;
-    CSong& operator=(const CSong&) = delete;
-
-    ITimeConvert* Conv() const { return pTrack->GetTimeBase(); }
-    CXTime Ticks(int nTicks) const { return CXTime(Conv(), nTicks); }
     CXTime Seconds(double dSeconds) const
     {
         CXTime time(Conv(), 0);
@@ -54,26 +46,7 @@ struct CSong
         pStream->SetLength(length);
         return pStream;
     }
-
-    CSeq* pSeq;
-    CTrack* pTrack;
 };
-
-int TicksOf(const CXTime& time)
-{
-    return static_cast<int>(time.GetTicks() / kTick);
-}
-
-std::vector<int> AbsTicks(CStream* pStream)
-{
-    std::vector<int> ticks;
-    for (int i = 0; i < pStream->GetEventCount(); ++i) {
-        LONGLONG nUTicks = 0;
-        pStream->GetEventAbsUTicks(i, &nUTicks);
-        ticks.push_back(static_cast<int>(nUTicks / kTick));
-    }
-    return ticks;
-}
 
 bool ClipLoops(CStream* pStream)
 {
@@ -94,7 +67,7 @@ TEST(StreamLoop, EstimateTakesThePowerOfTwoNearestTheHalfSeconds)
     };
     for (const CCase& c : kCases) {
         SCOPED_TRACE(c.szName);
-        CSong song;
+        CLoopSong song;
         CStream* pStream = song.MakeAudio(c.nSamples);
         // A window reaching past the audio is measured only as far as the audio goes.
         pStream->SetLength(song.Seconds(10.0));
@@ -108,7 +81,7 @@ TEST(StreamLoop, EstimateTakesThePowerOfTwoNearestTheHalfSeconds)
 
 TEST(StreamLoop, TempoOfTheMusicalLengthCountsQuarters)
 {
-    CSong song;
+    CLoopSong song;
     // One second at 120 beats per minute holds two quarters.
     CStream* pPlain = song.MakeAudio(kRate);
     DWORD nBeats = 7;
@@ -129,7 +102,7 @@ TEST(StreamLoop, AnExtremeStretchFactorGivesAHeldSpanNotAWrappedOne)
 {
     for (const double dUTicksPerSample : {1e300, -1e300, std::nan("")}) {
         SCOPED_TRACE(dUTicksPerSample);
-        CSong song;
+        CLoopSong song;
         CStream* pLoop = song.MakeAudio(kRate);
         ASSERT_TRUE(pLoop->EnsureLoopRemix()->EnableLoop(96.0));
         pLoop->GetChild(0)->GetAudEvent()->SetUTicksPerSample(dUTicksPerSample);
@@ -152,7 +125,7 @@ TEST(StreamLoop, NoSpanOrAnUnknownModeWritesNothing)
     };
     for (const CCase& c : kCases) {
         SCOPED_TRACE(c.szName);
-        CSong song;
+        CLoopSong song;
         CStream* pStream = song.MakeAudio(c.nSamples);
         pStream->SetLength(song.Ticks(c.nLengthTicks));
         DWORD nBeats = 5;
@@ -167,7 +140,7 @@ TEST(StreamLoop, NoSpanOrAnUnknownModeWritesNothing)
 // carry the stretch the engine plays them with.
 TEST(StreamLoop, StretchingGivesTheEventsTheLoopSettings)
 {
-    CSong song;
+    CLoopSong song;
     CStream* pStream = song.MakeAudio(88200);
     CStreamLoopRemix* pRemix = pStream->EnsureLoopRemix();
     pRemix->m_dPitchRatio = 2.0;
@@ -211,7 +184,7 @@ TEST(StreamLoop, BeatsOutsideTheLoopRangeAreRefused)
     const DWORD kRefused[] = {0, CStreamLoopRemix::kMaxBeats + 1};
     for (DWORD nBeats : kRefused) {
         SCOPED_TRACE(nBeats);
-        CSong song;
+        CLoopSong song;
         CStream* pStream = song.MakeAudio(88200);
         CStreamLoopRemix* pRemix = pStream->EnsureLoopRemix();
         EXPECT_FALSE(pRemix->EnableStretch(nBeats));
@@ -232,7 +205,7 @@ TEST(StreamLoop, BeatsOutsideTheLoopRangeAreRefused)
 // it and its start stays.
 TEST(StreamLoop, ChangingTheOriginalTempoScalesTheWindow)
 {
-    CSong song;
+    CLoopSong song;
     CStream* pStream = song.MakeAudio(88200, 3840);
     CStreamLoopRemix* pRemix = pStream->EnsureLoopRemix();
     ASSERT_TRUE(pRemix->EnableLoop(120.0));
@@ -251,7 +224,7 @@ TEST(StreamLoop, ChangingTheOriginalTempoScalesTheWindow)
 // seconds; the audio events stop looping.
 TEST(StreamLoop, EndingATempoLoopStartsTheAudioAtTheWindow)
 {
-    CSong song;
+    CLoopSong song;
     CStream* pStream = song.MakeAudio(88200, 3840);
     CStreamLoopRemix* pRemix = pStream->EnsureLoopRemix();
     ASSERT_TRUE(pRemix->EnableLoop(120.0));
@@ -281,7 +254,7 @@ TEST(StreamLoop, EndingATempoLoopStartsTheAudioAtTheWindow)
 // are taken from the clip again.
 TEST(StreamLoop, ModeChangesTakeTheClipsFadesOntoItsStreams)
 {
-    CSong song;
+    CLoopSong song;
     CStream* pAudio = song.MakeAudio(88200, 3840);
     CStream* pLinked = CStream::Create(song.pTrack, 0, TRUE);
     IClip* pClip = pAudio->GetClip();
@@ -315,7 +288,7 @@ TEST(StreamLoop, PitchRatioGivesSemitonesAndCents)
         {1.0, 0, 0.0},   {2.0, 12, 0.0},   {1.06, 1, 0.88},
         {8.0, 24, 50.0}, {0.2, -24, -50.0}, {0.0, 0, 0.0},
     };
-    CSong song;
+    CLoopSong song;
     CStreamLoopRemix* pRemix = song.MakeAudio(100)->EnsureLoopRemix();
     for (const CCase& c : kCases) {
         SCOPED_TRACE(c.dRatio);
@@ -328,7 +301,7 @@ TEST(StreamLoop, PitchRatioGivesSemitonesAndCents)
 // Lengthening a stretched loop copies its first pass once per loop; shortening drops the copies.
 TEST(StreamLoop, RepetitionAddsAndRemovesCopiesOfTheFirstPass)
 {
-    CSong song;
+    CLoopSong song;
     CStream* pStream = song.MakeAudio(88200, 1920);
     ASSERT_TRUE(pStream->EnsureLoopRemix()->EnableStretch(4));
     ASSERT_EQ(1, pStream->GetEventCount());
@@ -350,7 +323,7 @@ TEST(StreamLoop, RepetitionAddsAndRemovesCopiesOfTheFirstPass)
 // A linked clip keeps the repetitions its own window needs.
 TEST(StreamLoop, RepetitionCoversTheLongestLinkedWindow)
 {
-    CSong song;
+    CLoopSong song;
     CStream* pStream = song.MakeAudio(88200);
     ASSERT_TRUE(pStream->EnsureLoopRemix()->EnableStretch(4));
     pStream->SetLength(song.Ticks(2 * 3840));
@@ -369,7 +342,7 @@ TEST(StreamLoop, ReadingRaisesTooFewLoopUnitsOnly)
     const CCase kCases[] = {{"fewer", 1, 3}, {"more", 5, 5}};
     for (const CCase& c : kCases) {
         SCOPED_TRACE(c.szName);
-        CSong song;
+        CLoopSong song;
         CStream* pStream = song.MakeAudio(88200);
         ASSERT_TRUE(pStream->EnsureLoopRemix()->EnableStretch(4));
         pStream->SetLength(song.Ticks(3 * 3840 - 10));
@@ -386,7 +359,7 @@ TEST(StreamLoop, ReadingRaisesTooFewLoopUnitsOnly)
 // A copy of a loop is a loop too, down to its clip and its markers.
 TEST(StreamLoop, DuplicateCopiesTheLoopSettings)
 {
-    CSong song;
+    CLoopSong song;
     CStream* pStream = song.MakeAudio(88200);
     CStreamLoopRemix* pRemix = pStream->EnsureLoopRemix();
     ASSERT_TRUE(pRemix->EnableStretch(4));

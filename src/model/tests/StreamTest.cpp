@@ -23,6 +23,7 @@
 #include "model/TimeServer.h"
 #include "model/Track.h"
 #include "model/TrackEngineLink.h"
+#include "model/tests/SongBuilders.h"
 #include "model/tests/TestAudio.h"
 #include "platform/audioengine/AudDocument.h"
 #include "platform/audioengine/AudFilterGraph.h"
@@ -30,62 +31,12 @@
 
 namespace {
 
-constexpr LONGLONG kTick = 65536;
-
-// A song with one track; streams made through it are deleted with it.
-struct CSong
-{
-    CSong() : pSeq(CSeq::Create()), pTrack(CTrack::Create(pSeq, 1)) {}
-    ~CSong() { CSeq::Destroy(pSeq); }
-    CSong(const CSong&) = delete;
-    CSong& operator=(const CSong&) = delete;
-
-    ITimeConvert* Conv() const { return pTrack->GetTimeBase(); }
-    CXTime Ticks(int nTicks) const { return CXTime(Conv(), nTicks); }
-    // A stream starting at nStart holding a note at each absolute tick, inserted in order.
-    CStream* MakeStream(int nStart, std::initializer_list<int> ticks) const
-    {
-        CStream* pStream = CStream::Create(pTrack, 0, TRUE);
-        pStream->SetStart(Ticks(nStart));
-        for (int nTick : ticks)
-            EXPECT_TRUE(pStream->InsertEventAt(pStream->GetEventCount(), Note(nTick)));
-        return pStream;
-    }
-    static CEvent Note(int nTick, int nKey = 60)
-    {
-        CEvent event;
-        event.SetKind(CEvent::Note, nTick);
-        event.SetKey(nKey);
-        event.SetDuration(10);
-        return event;
-    }
-
-    CSeq* pSeq;
-    CTrack* pTrack;
-};
-
-std::vector<int> AbsTicks(CStream* pStream)
-{
-    std::vector<int> ticks;
-    for (int i = 0; i < pStream->GetEventCount(); ++i) {
-        LONGLONG nUTicks = 0;
-        pStream->GetEventAbsUTicks(i, &nUTicks);
-        ticks.push_back(static_cast<int>(nUTicks / kTick));
-    }
-    return ticks;
-}
-
 std::vector<int> Keys(CStream* pStream)
 {
     std::vector<int> keys;
     for (int i = 0; i < pStream->GetEventCount(); ++i)
         keys.push_back(pStream->GetChild(i)->GetKey());
     return keys;
-}
-
-int TicksOf(const CXTime& time)
-{
-    return static_cast<int>(time.GetTicks() / kTick);
 }
 
 // Records what it hears as text, and optionally tries to advise or unadvise while told.
@@ -132,7 +83,7 @@ private:
 
 TEST(Stream, LinkedStreamsShareEditsNamesAndColours)
 {
-    CSong song;
+    COneTrackSong song;
     CStream* pA = song.MakeStream(0, {0, 100});
     CStream* pB = pA->Duplicate(song.pTrack, CStream::kDupLinked, nullptr);
     ASSERT_NE(nullptr, pB);
@@ -142,7 +93,7 @@ TEST(Stream, LinkedStreamsShareEditsNamesAndColours)
     pA->AdviseEventsSink(&sinkA);
     pB->AdviseEventsSink(&sinkB);
 
-    ASSERT_TRUE(pB->InsertEventAt(1, CSong::Note(50, 62)));
+    ASSERT_TRUE(pB->InsertEventAt(1, COneTrackSong::Note(50, 62)));
     EXPECT_EQ((std::vector<int>{60, 62, 60}), Keys(pA));
     // Sharers are told in the buffer's order, which follows their addresses.
     std::sort(log.begin(), log.end());
@@ -169,7 +120,7 @@ TEST(Stream, LinkedStreamsShareEditsNamesAndColours)
 
 TEST(Stream, CopyOnWriteKeepsForeignCopiesOnOneUnchangedBuffer)
 {
-    CSong song, clipboard;
+    COneTrackSong song, clipboard;
     CStream* pEdited = song.MakeStream(0, {0, 100, 200});
     CStream* pCopy1 = pEdited->Duplicate(clipboard.pTrack, CStream::kDupLinked, nullptr);
     CStream* pCopy2 = pEdited->Duplicate(clipboard.pTrack, CStream::kDupLinked, nullptr);
@@ -190,13 +141,13 @@ TEST(Stream, CopyOnWriteKeepsForeignCopiesOnOneUnchangedBuffer)
 // buffer fails instead of changing what the undo copy keeps.
 TEST(Stream, AnEditThatCannotCopyForeignSharersFails)
 {
-    CSong song, undo;
+    COneTrackSong song, undo;
     CStream* pEdited = song.MakeStream(0, {0, 100});
     CStream* pKept = pEdited->Duplicate(undo.pTrack, CStream::kDupLinked, nullptr);
     ASSERT_NE(nullptr, pKept);
     pEdited->SetHold(TRUE);
     EXPECT_FALSE(pEdited->RemoveEvents(0, 1));
-    EXPECT_FALSE(pEdited->InsertEventAt(0, CSong::Note(50)));
+    EXPECT_FALSE(pEdited->InsertEventAt(0, COneTrackSong::Note(50)));
     EXPECT_EQ((std::vector<int>{0, 100}), AbsTicks(pKept));
     pEdited->SetHold(FALSE);
     EXPECT_TRUE(pEdited->RemoveEvents(0, 1));
@@ -206,7 +157,7 @@ TEST(Stream, AnEditThatCannotCopyForeignSharersFails)
 
 TEST(Stream, StreamSinksHearTheDeletionBeforeTheEventsGo)
 {
-    CSong song;
+    COneTrackSong song;
     CStream* pStream = song.MakeStream(0, {0, 100});
     std::vector<std::string> log;
     CSinkLog sink(log);
@@ -218,7 +169,7 @@ TEST(Stream, StreamSinksHearTheDeletionBeforeTheEventsGo)
 
 TEST(Stream, AdvisingDuringANotificationIsRefused)
 {
-    CSong song;
+    COneTrackSong song;
     CStream* pStream = song.MakeStream(0, {0});
     std::vector<std::string> log;
     CSinkLog sink(log), other(log);
@@ -238,7 +189,7 @@ TEST(Stream, AdvisingDuringANotificationIsRefused)
 
 TEST(Stream, InsertingBeforeTheStartMovesEveryLinkedStreamButNotTheWindow)
 {
-    CSong song;
+    COneTrackSong song;
     CStream* pA = song.MakeStream(1000, {1000, 1200});
     pA->SetOffset(song.Ticks(100));
     pA->SetLength(song.Ticks(400));
@@ -248,7 +199,7 @@ TEST(Stream, InsertingBeforeTheStartMovesEveryLinkedStreamButNotTheWindow)
     pB->SetOffset(song.Ticks(100));
     pB->SetLength(song.Ticks(400));
 
-    ASSERT_TRUE(pA->InsertEventAt(0, CSong::Note(700)));
+    ASSERT_TRUE(pA->InsertEventAt(0, COneTrackSong::Note(700)));
 
     EXPECT_EQ((std::vector<int>{700, 1000, 1200}), AbsTicks(pA));
     EXPECT_EQ(700, TicksOf(pA->GetStart()));
@@ -264,11 +215,11 @@ TEST(Stream, InsertingBeforeTheStartMovesEveryLinkedStreamButNotTheWindow)
 
 TEST(Stream, AnEventPastTheClipEndLengthensEveryLinkedWindow)
 {
-    CSong song;
+    COneTrackSong song;
     CStream* pA = song.MakeStream(0, {0});
     pA->SetLength(song.Ticks(500));
     CStream* pB = pA->Duplicate(song.pTrack, CStream::kDupLinked, nullptr);
-    ASSERT_TRUE(pA->InsertEventAt(1, CSong::Note(600)));   // lasts 10 ticks
+    ASSERT_TRUE(pA->InsertEventAt(1, COneTrackSong::Note(600)));   // lasts 10 ticks
     EXPECT_EQ(610, TicksOf(pA->GetClipEnd()));
     EXPECT_EQ(610, TicksOf(pB->GetClipEnd()));
 }
@@ -292,7 +243,7 @@ TEST(Stream, StretchedLoopOffsetWrapsIntoOneLoop)
     };
     for (const CLoopCase& c : kCases) {
         SCOPED_TRACE(c.szName);
-        CSong song;
+        COneTrackSong song;
         CStream* pStream = song.MakeStream(38400, {});
         CStreamLoopRemix* pLoop = pStream->EnsureLoopRemix();
         pLoop->m_bLoop = pLoop->m_bStretched = TRUE;
@@ -308,7 +259,7 @@ TEST(Stream, CountLoopUnitsRoundsUp)
     const struct { int nBeats; int nTicks; int nWant; } kCases[] = {
         {4, 0, 0}, {4, 1, 1}, {4, 3840, 1}, {4, 3841, 2}, {0, 3841, 2}, {2, 1921, 2},
     };
-    CSong song;
+    COneTrackSong song;
     CStream* pStream = song.MakeStream(0, {});
     for (const auto& c : kCases) {
         SCOPED_TRACE(c.nTicks);
@@ -319,13 +270,13 @@ TEST(Stream, CountLoopUnitsRoundsUp)
 
 TEST(Stream, EventsAtOneTickKeepTheirOrderThroughANegativeShift)
 {
-    CSong song;
+    COneTrackSong song;
     CStream* pStream = song.MakeStream(0, {});
     const int kKeys[] = {60, 61, 62, 63};
     for (int nKey : kKeys)   // all four at tick 500, in key order
-        pStream->InsertEventAt(pStream->GetEventCount(), CSong::Note(500, nKey));
-    pStream->InsertEventAt(0, CSong::Note(100, 50));
-    pStream->InsertEventAt(1, CSong::Note(200, 51));
+        pStream->InsertEventAt(pStream->GetEventCount(), COneTrackSong::Note(500, nKey));
+    pStream->InsertEventAt(0, COneTrackSong::Note(100, 50));
+    pStream->InsertEventAt(1, COneTrackSong::Note(200, 51));
 
     // Everything from tick 300 on moves 350 ticks back, before the first two events.
     ASSERT_TRUE(pStream->InsertTime(300 * kTick, -350 * kTick));
@@ -336,7 +287,7 @@ TEST(Stream, EventsAtOneTickKeepTheirOrderThroughANegativeShift)
 
 TEST(Stream, SearchesByTime)
 {
-    CSong song;
+    COneTrackSong song;
     CStream* pStream = song.MakeStream(1000, {1000, 1100, 1100, 1100, 1300});
     pStream->SetOffset(song.Ticks(50));
     pStream->SetLength(song.Ticks(200));   // window 1050 to 1250
@@ -359,7 +310,7 @@ TEST(Stream, SearchesByTime)
 
 TEST(Stream, InsertTimeMovesTheStartOrTheLaterEvents)
 {
-    CSong song;
+    COneTrackSong song;
     CStream* pStream = song.MakeStream(1000, {1000, 1500});
     ASSERT_TRUE(pStream->InsertTime(1000 * kTick, 100 * kTick));   // at the start: it moves
     EXPECT_EQ((std::vector<int>{1100, 1600}), AbsTicks(pStream));
@@ -369,7 +320,7 @@ TEST(Stream, InsertTimeMovesTheStartOrTheLaterEvents)
 
 TEST(Stream, PasteTakesOnlyEventsInsideTheSourceWindow)
 {
-    CSong song;
+    COneTrackSong song;
     CStream* pSource = song.MakeStream(0, {0, 100, 200, 300, 400});
     pSource->SetOffset(song.Ticks(100));
     pSource->SetLength(song.Ticks(250));   // 100 to 350
@@ -407,7 +358,7 @@ public:
 // An audio clip keeps its window in seconds; making the window permanent cuts the audio to it.
 TEST(Stream, ClipTrimCutsTheAudioToTheWindow)
 {
-    CSong song;
+    COneTrackSong song;
     const LONG nRate = static_cast<LONG>(song.Conv()->GetSampleRate());
     CStream* pStream = CStream::Create(song.pTrack, 0, TRUE);
     CEvent event;
@@ -442,7 +393,7 @@ TEST(Stream, ClipTrimCutsTheAudioToTheWindow)
 // Streams of one clip move together, and a start given in seconds is kept in ticks.
 TEST(Stream, StreamsOfOneClipMoveTogether)
 {
-    CSong song;
+    COneTrackSong song;
     CStream* pLead = song.MakeStream(0, {0});
     CStream* pEnvelope = CStream::Create(song.pTrack, 0, TRUE);
     IClip* pClip = pLead->GetClip();
@@ -461,7 +412,7 @@ TEST(Stream, StreamsOfOneClipMoveTogether)
 TEST(Stream, MovingToAnotherSongMovesItsAudioEventsBetweenBridges)
 {
     CCountingBridge fromBridge, toBridge;   // outlive the songs that call them
-    CSong from, to;
+    COneTrackSong from, to;
     from.pSeq->SetAudBridge(&fromBridge);
     to.pSeq->SetAudBridge(&toBridge);
     CStream* pStream = CStream::Create(from.pTrack, 0, TRUE);
@@ -511,7 +462,7 @@ CStream* MakePiecedAudioStream(CTrack* pTrack)
 
 TEST(Stream, OnlyAudioOfSeveralRegionsOutsideLoopsHasMultipleRegions)
 {
-    CSong song;
+    COneTrackSong song;
     CStream* pPieced = MakePiecedAudioStream(song.pTrack);
     EXPECT_TRUE(pPieced->HasMultipleRegions());
     pPieced->EnsureLoopRemix()->m_bLoop = TRUE;
@@ -536,7 +487,7 @@ TEST(Stream, FlatteningMakesOneRegionThroughATemporaryWaveFile)
     setenv("TMPDIR", szTemp, 1);
     CTestAudDocument audio;
     CCountingBridge bridge;
-    CSong song;
+    COneTrackSong song;
     bridge.pDoc = audio.pDoc.get();
     song.pSeq->SetAudBridge(&bridge);
     CStream* pStream = MakePiecedAudioStream(song.pTrack);
@@ -572,7 +523,7 @@ TEST(Stream, FlatteningMakesOneRegionThroughATemporaryWaveFile)
 // its observers and its list entry, and takes the other's events and times.
 TEST(Stream, SwapExchangesContentsButNotPlaceOrObservers)
 {
-    CSong song, undo;
+    COneTrackSong song, undo;
     CStream* pLive = song.MakeStream(100, {100, 200});
     CStream* pSaved = undo.MakeStream(500, {500});
     std::vector<std::string> log;
@@ -594,7 +545,7 @@ TEST(Stream, SwapExchangesContentsButNotPlaceOrObservers)
 // Links inside a set of streams survive a separation; links to streams outside it break.
 TEST(Stream, SeparatingLinksKeepsThoseInsideTheSet)
 {
-    CSong song;
+    COneTrackSong song;
     CStream* pA = song.MakeStream(0, {0});
     CStream* pB = pA->Duplicate(song.pTrack, CStream::kDupLinked, nullptr);
     CStream* pOutside = pA->Duplicate(song.pTrack, CStream::kDupLinked, nullptr);
@@ -622,7 +573,7 @@ TEST(Stream, CopiedEnvelopeDrivesItsOwnTrackOrClip)
     constexpr GUID kParam = {0x27C8CB6B, 0x388A, 0x11D4, {0x9C, 0xD2, 0x00, 0x50, 0xDA, 0xC9, 0xCA, 0xC1}};
     CStream::SetEnvelopeConnectionFactory(MakeFakeConnection);
     for (const GUID& kind : {kTrackKind, kClipKind}) {
-        CSong song;
+        COneTrackSong song;
         CTrack* pOther = CTrack::Create(song.pSeq, 7);
         CStream* pSource = CStream::Create(song.pTrack, 0, TRUE);
         auto* pFrom = static_cast<CBindingConnection*>(pSource->GetParamConnection());
@@ -679,7 +630,7 @@ TEST(Stream, DeletingAStreamUnregistersItsEnvelopeConnection)
     CStream::SetEnvelopeConnectionFactory(MakeRegisteredConnection);
     CStream::SetEnvelopeConnectionDetach(UnregisterConnection);
     {
-        CSong song;
+        COneTrackSong song;
         CStream* pPlain = CStream::Create(song.pTrack, 0, TRUE);
         CStream* pEnvelope = CStream::Create(song.pTrack, 0, TRUE);
         IParamConnection* pConnection = pEnvelope->GetParamConnection();
@@ -703,7 +654,7 @@ TEST(Stream, DeletingAStreamUnregistersItsEnvelopeConnection)
     CStream::SetEnvelopeConnectionDetach(nullptr);
     CStream::SetEnvelopeConnectionFactory(nullptr);
 
-    CSong song;
+    COneTrackSong song;
     CStream* pStream = CStream::Create(song.pTrack, 0, TRUE);
     EXPECT_EQ(S_FALSE, pStream->DetachParamConnection());
 }
@@ -739,7 +690,7 @@ TEST(Stream, NewFirstNodeRebindsABoundEnvelope)
     SetTrackEngineLink(&transport);
     for (const CCase& c : cases) {
         SCOPED_TRACE(c.szName);
-        CSong song;
+        COneTrackSong song;
         CTrack* pTrack = c.nTrack == 1 ? song.pTrack : CTrack::Create(song.pSeq, c.nTrack);
         CStream* pStream = CStream::Create(pTrack, 0, TRUE);
         IClip* pClip = pStream->GetClip();
@@ -781,7 +732,7 @@ TEST(Stream, NewFirstNodeRebindsABoundEnvelope)
         // A first event that is not a node leaves the binding alone.
         pConnection->kind = kBound;
         pConnection->type = kOldTarget;
-        ASSERT_TRUE(pStream->InsertEvent(0, CSong::Note(0)));
+        ASSERT_TRUE(pStream->InsertEvent(0, COneTrackSong::Note(0)));
         EXPECT_EQ(kOldTarget, pConnection->type);
         pConnection->Release();
     }
@@ -807,7 +758,7 @@ TEST(Stream, ASharedAudioClipGetsItsParametersWhenItsEnvelopeIsRebound)
     CAudParamCollectionFactory::Install(CountParamCreates);
     for (const int nPort : {-1, 0}) {
         SCOPED_TRACE(nPort);
-        CSong song;
+        COneTrackSong song;
         song.pTrack->SetPort(nPort);
         CStream* pStream = CStream::Create(song.pTrack, 0, TRUE);
         IClip* pClip = pStream->GetClip();
@@ -830,7 +781,7 @@ TEST(Stream, ASharedAudioClipGetsItsParametersWhenItsEnvelopeIsRebound)
 
 TEST(Stream, ListedOnlyOnce)
 {
-    CSong song;
+    COneTrackSong song;
     CStream* pStream = CStream::Create(song.pTrack, 0, FALSE);
     EXPECT_EQ(0, song.pTrack->GetStreamArray().GetCount());
     pStream->SetListed(TRUE);
@@ -842,7 +793,7 @@ TEST(Stream, ListedOnlyOnce)
 
 TEST(Stream, ClipCopyGivesTheCopiesOneNewClip)
 {
-    CSong song, other;
+    COneTrackSong song, other;
     CStream* pLead = song.MakeStream(0, {0});
     IClip* pClip = pLead->GetClip();
     pClip->SetRange(0, 1000);
@@ -872,7 +823,7 @@ TEST(Stream, ClipCopyGivesTheCopiesOneNewClip)
 
 // A song whose envelope streams are filled with recorded jump nodes, at times given in seconds
 // from the stream start.
-struct CEnvelopeSong : CSong
+struct CRecordedEnvelopeSong : COneTrackSong
 {
     CXTime Seconds(double dSeconds) const
     {
@@ -915,7 +866,7 @@ std::vector<double> StartValues(CStream* pStream)
 
 TEST(Stream, RecordedRampBecomesOneLinearSegment)
 {
-    CEnvelopeSong song;
+    CRecordedEnvelopeSong song;
     CStream* pStream = song.MakeEnvelope(RecordedRamp());
     std::vector<std::string> log;
     CSinkLog sink(log);
@@ -958,13 +909,13 @@ TEST(Stream, FittingABadRunChangesNothing)
     };
     for (const CCase& c : cases) {
         SCOPED_TRACE(c.szName);
-        CEnvelopeSong song;
+        CRecordedEnvelopeSong song;
         CStream* pStream = song.MakeEnvelope(RecordedRamp());
         const std::vector<double> before = StartValues(pStream);
         EXPECT_EQ(c.hr, pStream->FitShapeSegments(c.nFirst, c.nCount));
         EXPECT_EQ(before, StartValues(pStream));
     }
-    CSong song;
+    COneTrackSong song;
     CStream* pNotes = song.MakeStream(0, {0, 100});
     EXPECT_EQ(E_INVALIDARG, pNotes->FitShapeSegments(0, 2));
     EXPECT_EQ(2, pNotes->GetEventCount());
@@ -975,7 +926,7 @@ TEST(Stream, FittingABadRunChangesNothing)
 // so the stream ends with more events than the run had.
 TEST(Stream, FittingMayAddNodesToTheRun)
 {
-    CEnvelopeSong song;
+    CRecordedEnvelopeSong song;
     CStream* pStream = song.MakeEnvelope({{0.0, 0.2}, {1.0, 0.8}});
     CShapeEvent segment(*pStream->GetChild(0)->GetShapeEvent());
     segment.m_duration = song.Seconds(0.1);
@@ -1006,7 +957,7 @@ TEST(Stream, FittingMayAddNodesToTheRun)
 // The undo copy of the envelope keeps its recorded nodes; the song's own linked copy follows.
 TEST(Stream, FittingGivesForeignSharersTheirOwnNodesFirst)
 {
-    CEnvelopeSong song, undo;
+    CRecordedEnvelopeSong song, undo;
     CStream* pEdited = song.MakeEnvelope(RecordedRamp());
     CStream* pSibling = pEdited->Duplicate(song.pTrack, CStream::kDupLinked, nullptr);
     CStream* pKept = CStream::Create(undo.pTrack, 0, TRUE);
@@ -1032,7 +983,7 @@ TEST(Stream, FittingGivesForeignSharersTheirOwnNodesFirst)
 // stream shares: when they cannot be copied, nothing changes.
 TEST(Stream, RebindingTheTimeBaseNeverTouchesForeignNodes)
 {
-    CEnvelopeSong song, other;
+    CRecordedEnvelopeSong song, other;
     CStream* pEdited = song.MakeEnvelope(RecordedRamp());
     CStream* pKept = CStream::Create(other.pTrack, 0, TRUE);
     ASSERT_TRUE(pKept && pKept->ShareEventsOf(pEdited));

@@ -7,10 +7,9 @@
 #include "foundation/XTime.h"
 #include "model/tests/FakeTimeEngineLink.h"
 #include "model/tests/TestServer.h"
+#include "model/tests/TestTicks.h"
 
 namespace {
-
-constexpr LONGLONG kUTicksPerTick = 65536;
 
 TEST(TimeServer, OneSecondAt120BpmIsTwoQuartersOfUTicks)
 {
@@ -32,7 +31,7 @@ TEST(TimeServer, DurationsAcrossATempoChangeCountFromTheirOrigin)
     };
     for (const CSecondsCase& c : kSeconds) {
         SCOPED_TRACE(c.dSeconds * 100 + c.dOrigin);
-        EXPECT_EQ(c.nTicks * kUTicksPerTick, server->SecondsToUTicks(c.dSeconds, c.dOrigin));
+        EXPECT_EQ(c.nTicks * kTick, server->SecondsToUTicks(c.dSeconds, c.dOrigin));
     }
     struct CTicksCase { LONGLONG nTicks; LONGLONG nOrigin; double dSeconds; };
     const CTicksCase kTicks[] = {
@@ -40,7 +39,7 @@ TEST(TimeServer, DurationsAcrossATempoChangeCountFromTheirOrigin)
     };
     for (const CTicksCase& c : kTicks) {
         SCOPED_TRACE(c.nTicks * 10000 + c.nOrigin);
-        EXPECT_DOUBLE_EQ(c.dSeconds, server->UTicksToSeconds(c.nTicks * kUTicksPerTick, c.nOrigin * kUTicksPerTick));
+        EXPECT_DOUBLE_EQ(c.dSeconds, server->UTicksToSeconds(c.nTicks * kTick, c.nOrigin * kTick));
     }
 }
 
@@ -107,7 +106,7 @@ TEST(TimeServer, NowTimeInUTicksAndReferenceTime)
     ASSERT_EQ(S_OK, server->SetNowSeconds(1.25));
     LONGLONG nNow = 0;
     ASSERT_EQ(S_OK, server->GetNowUTicks(&nNow));
-    EXPECT_EQ(2400 * kUTicksPerTick, nNow);
+    EXPECT_EQ(2400 * kTick, nNow);
     LONGLONG nRefTime = 0;
     ASSERT_EQ(S_OK, server->GetNowRefTime(&nRefTime));
     EXPECT_EQ(12500000, nRefTime);
@@ -122,11 +121,11 @@ TEST(TimeServer, NowFollowsTheDriverOnlyWhileThisSongPlays)
     engine.m_pPlaying = other.Get();
     LONGLONG nNow = 0;
     server->GetNowUTicks(&nNow);
-    EXPECT_EQ(960 * kUTicksPerTick, nNow);
+    EXPECT_EQ(960 * kTick, nNow);
 
     engine.m_pPlaying = server.Get();
     server->GetNowUTicks(&nNow);
-    EXPECT_EQ(1920 * kUTicksPerTick, nNow);
+    EXPECT_EQ(1920 * kTick, nNow);
     LONGLONG nRefTime = 0;
     server->GetNowRefTime(&nRefTime);
     EXPECT_EQ(12000000, nRefTime);
@@ -134,7 +133,7 @@ TEST(TimeServer, NowFollowsTheDriverOnlyWhileThisSongPlays)
     engine.m_pPlaying = nullptr;
     engine.m_nDriverTick = 0;
     server->GetNowUTicks(&nNow);
-    EXPECT_EQ(1920 * kUTicksPerTick, nNow);   // stopped where the driver was
+    EXPECT_EQ(1920 * kTick, nNow);   // stopped where the driver was
 }
 
 TEST(TimeServer, AnswersForItsTwoInterfaces)
@@ -204,15 +203,15 @@ TEST(TimeServer, ACopyForAnotherSongHasItsOwnMaps)
     ASSERT_NE(nullptr, pCopy);
     LONGLONG nNow = 0;
     pCopy->GetNowUTicks(&nNow);
-    EXPECT_EQ(960 * kUTicksPerTick, nNow);
+    EXPECT_EQ(960 * kTick, nNow);
     EXPECT_EQ(480, pCopy->GetResolution());
     EXPECT_EQ(48000.0, pCopy->GetSampleRate());
     EXPECT_EQ(2, pCopy->GetMeterMap()->GetCount());
     EXPECT_EQ(48000, pCopy->GetTempoMap()->TicksToTime(1920, 0));
 
     pCopy->GetTempoMap()->ReplaceAll(nullptr, CTempoEntry{});
-    EXPECT_EQ(0.5, source->UTicksToSeconds(960 * kUTicksPerTick, 0));
-    EXPECT_EQ(0.6, pCopy->UTicksToSeconds(960 * kUTicksPerTick, 0));
+    EXPECT_EQ(0.5, source->UTicksToSeconds(960 * kTick, 0));
+    EXPECT_EQ(0.6, pCopy->UTicksToSeconds(960 * kTick, 0));
     EXPECT_EQ(0U, pCopy->Release());
     EXPECT_EQ(nullptr, NewTimeServerForSeq(nullptr));
 }

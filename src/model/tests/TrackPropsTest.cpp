@@ -21,10 +21,10 @@
 
 namespace
 {
-class CFakeParam final : public CUnknownImpl<IAutomationParam>
+class CLoggingParam final : public CUnknownImpl<IAutomationParam>
 {
 public:
-    explicit CFakeParam(double dValue) : m_dValue(dValue) {}
+    explicit CLoggingParam(double dValue) : m_dValue(dValue) {}
     HRESULT BeginEdit() override { m_log.push_back("begin"); return S_OK; }
     HRESULT EndEdit() override { m_log.push_back("end"); return S_OK; }
     HRESULT SetValue(LONG nFlag, double dValue) override
@@ -49,7 +49,7 @@ public:
     std::vector<std::string> m_log;
 };
 
-struct CFakeBridge : CNullSeqAudBridge
+struct CLoggingBridge : CNullSeqAudBridge
 {
     void OnPortChanged(CTrackProps& p) override { Log("port", p); }
     void OnTimeOffsetChanged(CTrackProps& p) override { Log("offset", p); }
@@ -77,7 +77,7 @@ struct CFakeSeq
 {
     int nSolo = 0, nMuted = 0, nArmed = 0;
     LONGLONG rtNow = 0;
-    CFakeBridge* pBridge = nullptr;
+    CLoggingBridge* pBridge = nullptr;
     CSeq* Id() { return reinterpret_cast<CSeq*>(this); }
 };
 
@@ -97,7 +97,7 @@ public:
     }
     ~CFakeTrack()
     {
-        for (CFakeParam*& p : m_params)
+        for (CLoggingParam*& p : m_params)
             if (p)
                 p->Release();
     }
@@ -120,15 +120,15 @@ public:
     }
     BOOL IsAnyTrackParamStateOff(const GUID&) override { return TRUE; }
 
-    CFakeParam* AddParam(ETrackParam param, double dValue)
+    CLoggingParam* AddParam(ETrackParam param, double dValue)
     {
-        return m_params[int(param)] = new CFakeParam(dValue);
+        return m_params[int(param)] = new CLoggingParam(dValue);
     }
 
     CFakeSeq* m_pSeq;
     int m_nNumber;
     bool m_bBus = false;
-    CFakeParam* m_params[7] = {};
+    CLoggingParam* m_params[7] = {};
     CAudTrack* m_pAudTrack = nullptr;
     CFakeAutomationSet m_automation;
     LONG m_nParamsState = -1;
@@ -191,11 +191,10 @@ protected:
         SetLoadingSeq(nullptr);
     }
 
-    CFakeBridge m_bridge;
+    CLoggingBridge m_bridge;
     CFakeSeq m_seq;
     CFakeEngine m_engine;
 };
-}  // namespace
 
 TEST_F(TrackProps, NewBlockHasNothingChosen)
 {
@@ -284,7 +283,7 @@ TEST_F(TrackProps, VolumeWaitsForItsParameter)
     props.SetVolume(-0.1);
     EXPECT_FLOAT_EQ(0.8f, static_cast<float>(props.GetVolume()));
 
-    CFakeParam* pParam = track.AddParam(ETrackParam::MidiVolume, 0.1);
+    CLoggingParam* pParam = track.AddParam(ETrackParam::MidiVolume, 0.1);
     EXPECT_FLOAT_EQ(0.8f, static_cast<float>(props.GetVolume()));
     EXPECT_EQ(std::vector<std::string>{"set 0"}, pParam->m_log);
 
@@ -298,14 +297,14 @@ TEST_F(TrackProps, LevelsPickTheParameterOfTheTrackKind)
 {
     CFakeTrack audio(&m_seq, 1, -1);
     audio.AddParam(ETrackParam::MidiPan, 0.9);
-    CFakeParam* pAudioPan = audio.AddParam(ETrackParam::AudioPan, 0.2);
+    CLoggingParam* pAudioPan = audio.AddParam(ETrackParam::AudioPan, 0.2);
     audio.m_props.SetPan(0.6);
     EXPECT_DOUBLE_EQ(0.6, pAudioPan->m_dValue);
     EXPECT_DOUBLE_EQ(0.6, audio.m_props.GetPan());
 
     CFakeTrack bus(&m_seq, 2, -1);
     bus.m_bBus = true;
-    CFakeParam* pMidiVolume = bus.AddParam(ETrackParam::MidiVolume, 0.4);
+    CLoggingParam* pMidiVolume = bus.AddParam(ETrackParam::MidiVolume, 0.4);
     bus.m_props.SetVolume(0.9);
     EXPECT_DOUBLE_EQ(0.4, bus.m_props.GetVolume());
     EXPECT_TRUE(pMidiVolume->m_log.empty());
@@ -351,7 +350,7 @@ TEST_F(TrackProps, MuteBitIsCountedAndMuteParamMirrored)
     EXPECT_EQ(CTrackProps::kMute | CTrackProps::kMuteParam | CTrackProps::kScrubMuted,
               props.GetFlags());
 
-    CFakeParam* pMute = track.AddParam(ETrackParam::Mute, 1.0);
+    CLoggingParam* pMute = track.AddParam(ETrackParam::Mute, 1.0);
     EXPECT_EQ(S_OK, props.SetFlags(0, CTrackProps::kMuteParam | CTrackProps::kMute));
     EXPECT_EQ((std::vector<std::string>{"begin", "set 0", "end"}), pMute->m_log);
     EXPECT_EQ(0.0, pMute->m_dValue);
@@ -565,3 +564,5 @@ TEST_F(TrackProps, LiveSendsReachTheDriverOnlyWhileTheSequencePlays)
     CFakeTrack track(&m_seq, 12, 0);
     track.m_props.SendLiveNote(1, 1, 1);
 }
+
+}  // namespace

@@ -49,8 +49,6 @@ protected:
     CSeq* m_pSeq;
 };
 
-}  // namespace
-
 TEST_F(Track, ANumberIsTakenOnce)
 {
     CTrack* pFirst = CTrack::Create(m_pSeq, 3);
@@ -214,8 +212,6 @@ TEST_F(Track, CopiedPropertiesCarryLevelsAndOwnedRecords)
     EXPECT_EQ(1, pOther->GetPercussionMap()->GetEntryCount());
 }
 
-namespace {
-
 // A parameter collection answering queries from a fixed list; records the queries.
 struct CParamEntry
 {
@@ -224,7 +220,7 @@ struct CParamEntry
     IAutomationParam* pParam;
 };
 
-class CFakeParams final : public CListParamCollection
+class CFakeTrackParams final : public CListParamCollection
 {
 public:
     std::vector<CParamEntry> m_entries;
@@ -252,19 +248,17 @@ public:
     HRESULT SetState(LONG) override { return S_OK; }
 };
 
-CFakeParams* g_pParams = nullptr;
+CFakeTrackParams* g_pParams = nullptr;
 
 constexpr GUID kMidiMute = {0x8F81D335, 0xCBC4, 0x415A,
                             {0x8B, 0x7D, 0x87, 0x53, 0x14, 0x4D, 0x5D, 0x7D}};
 constexpr GUID kAudioMute = {0xB7BDD951, 0x001C, 0x11D4,
                              {0x85, 0x44, 0x00, 0x90, 0x27, 0xDC, 0x74, 0x5A}};
 
-}  // namespace
-
 // Mute follows the port's side; a port change drops the cached object.
 TEST_F(Track, ParametersAreLookedUpByTheTracksSide)
 {
-    CFakeParams params;
+    CFakeTrackParams params;
     params.AddRef();
     CStubParam midiMute, audioMute;
     params.m_entries = {{kMidiMute, 0, &midiMute}, {kAudioMute, 0, &audioMute}};
@@ -305,3 +299,5 @@ TEST_F(Track, OnlyThePlaySequenceReachesTheDriver)
     }
     CSeq::Destroy(pOther);
 }
+
+}  // namespace

@@ -25,14 +25,13 @@
 #include "model/TimeServer.h"
 #include "model/Track.h"
 #include "model/tests/TestAudio.h"
+#include "model/tests/TestTicks.h"
 #include "platform/audioengine/AudFx.h"
 #include "platform/base/CMemFile.h"
 #include "platform/base/Persist.h"
 #include "platform/base/Stream.h"
 
 namespace {
-
-constexpr LONGLONG kTick = 65536;
 
 constexpr GUID ParamGuid(DWORD d1)
 {
@@ -672,7 +671,7 @@ protected:
     LONG m_nEventSample = 0;
 };
 
-struct CNodeSeen
+struct CSampleNodeSeen
 {
     LONG nStart;      // samples from the audio event's start
     LONG nDuration;   // samples
@@ -680,21 +679,21 @@ struct CNodeSeen
     int nShape;
 };
 
-bool operator==(const CNodeSeen& a, const CNodeSeen& b)
+bool operator==(const CSampleNodeSeen& a, const CSampleNodeSeen& b)
 {
     return a.nStart == b.nStart && a.nDuration == b.nDuration && a.nShape == b.nShape &&
            std::abs(a.dStart - b.dStart) < 1e-6 && std::abs(a.dEnd - b.dEnd) < 1e-6;
 }
 
-void PrintTo(const CNodeSeen& n, std::ostream* os)
+void PrintTo(const CSampleNodeSeen& n, std::ostream* os)
 {
     *os << "{" << n.nStart << ", " << n.nDuration << ", " << n.dStart << ", " << n.dEnd << ", "
         << n.nShape << "}";
 }
 
-std::vector<CNodeSeen> Nodes(CStream* pStream, LONG nOrigin)
+std::vector<CSampleNodeSeen> SampleNodes(CStream* pStream, LONG nOrigin)
 {
-    std::vector<CNodeSeen> seen;
+    std::vector<CSampleNodeSeen> seen;
     for (int i = 0; i < pStream->GetEventCount(); ++i) {
         CXTime start(pStream->GetTimeBase(), 0);
         const CEvent* pEvent = pStream->GetEventAbsTime(i, start);
@@ -713,7 +712,7 @@ TEST_F(ImportEnvelopes, PointsBecomeSegmentsOfTheirShapes)
     {
         const char* szName;
         std::vector<COldPoint> points;
-        std::vector<CNodeSeen> nodes;
+        std::vector<CSampleNodeSeen> nodes;
     } cases[] = {
         {"one point gives one jump", {{100, 0.5f, 1}}, {{100, 0, 0.5, 0.5, kShapeJump}}},
         {"a linear segment ends on the last point",
@@ -732,7 +731,7 @@ TEST_F(ImportEnvelopes, PointsBecomeSegmentsOfTheirShapes)
         ASSERT_TRUE(Import(OldRecord({{3, c.points}})));
         ASSERT_EQ(nBefore + 1, m_pTrack->GetStreamArray().GetCount());
         CStream* pEnvelope = LastStream(m_pTrack);
-        EXPECT_EQ(c.nodes, Nodes(pEnvelope, m_nEventSample));
+        EXPECT_EQ(c.nodes, SampleNodes(pEnvelope, m_nEventSample));
     }
     EXPECT_EQ(0, m_pFallback->GetStreamArray().GetCount());
     EXPECT_EQ(0, m_pSeq->GetOldEnvelopeIndex().GetCount());

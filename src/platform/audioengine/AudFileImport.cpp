@@ -33,14 +33,6 @@ CSourceTable& Table()
     return table;
 }
 
-BOOL Fail(int nStatus, const char* pszPath, const char* pszWhy)
-{
-    CString strText;
-    strText.Format("%s: %s", pszPath, pszWhy);
-    AudSetLastError(nStatus, 0, E_FAIL, strText);
-    return FALSE;
-}
-
 // Converts the frames of source to nRate with the best sinc converter (imports are off-line,
 // so quality comes before speed). Null when libsamplerate refuses.
 std::shared_ptr<CAudSource> Resample(const CAudSource& source, int nRate)
@@ -104,14 +96,14 @@ BOOL AudImportAudioFile(const char* pszPath, int nSampleRate, CAudEvent* pEvent)
         return FALSE;
     std::error_code error;
     if (!std::filesystem::exists(pszPath, error))
-        return Fail(AUD_ERR_MISSING_AUDIO, pszPath, "the file does not exist");
+        return AudSetFileError(AUD_ERR_MISSING_AUDIO, pszPath, "the file does not exist");
     SF_INFO info{};
     SNDFILE* pFile = sf_open(pszPath, SFM_READ, &info);
     if (!pFile)
-        return Fail(AUD_ERR_READ, pszPath, sf_strerror(nullptr));
+        return AudSetFileError(AUD_ERR_READ, pszPath, sf_strerror(nullptr));
     if (info.channels < 1 || info.channels > 2 || info.samplerate <= 0) {
         sf_close(pFile);
-        return Fail(AUD_ERR_INCOMPATIBLE_FORMAT, pszPath, "only mono and stereo files are read");
+        return AudSetFileError(AUD_ERR_INCOMPATIBLE_FORMAT, pszPath, "only mono and stereo files are read");
     }
     std::shared_ptr<const CAudSource> pStored;
     try {
@@ -139,9 +131,9 @@ BOOL AudImportAudioFile(const char* pszPath, int nSampleRate, CAudEvent* pEvent)
     const int nError = sf_error(pFile);
     sf_close(pFile);
     if (nError != SF_ERR_NO_ERROR)
-        return Fail(AUD_ERR_READ, pszPath, sf_error_number(nError));
+        return AudSetFileError(AUD_ERR_READ, pszPath, sf_error_number(nError));
     if (!pStored)
-        return Fail(AUD_ERR_INCOMPATIBLE_FORMAT, pszPath, "the sample rate cannot be converted");
+        return AudSetFileError(AUD_ERR_INCOMPATIBLE_FORMAT, pszPath, "the sample rate cannot be converted");
     // An empty file adds nothing, as an empty region would.
     const LONGLONG nFrames = pStored->GetFrameCount();
     if (nFrames > 0)

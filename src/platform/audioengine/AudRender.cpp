@@ -15,28 +15,20 @@ namespace {
 
 constexpr int kBlockFrames = 4096;
 
-BOOL Fail(int nStatus, const char* pszPath, const char* pszWhy)
-{
-    CString strText;
-    strText.Format("%s: %s", pszPath ? pszPath : "", pszWhy);
-    AudSetLastError(nStatus, 0, E_FAIL, strText);
-    return FALSE;
-}
-
 } // namespace
 
 BOOL AudRenderToFile(CAudDocument* pDoc, LONGLONG nStart, LONGLONG nEnd, const char* pszPath,
                      CAudProgress* pProgress)
 {
     if (!pDoc || !pszPath || nEnd < nStart)
-        return Fail(AUD_ERR_WRITE, pszPath, "nothing to render");
+        return AudSetFileError(AUD_ERR_WRITE, pszPath, "nothing to render");
     SF_INFO info{};
     info.samplerate = pDoc->GetSampleRate();
     info.channels = 2;
     info.format = SF_FORMAT_WAV | SF_FORMAT_FLOAT;
     SNDFILE* pFile = sf_open(pszPath, SFM_WRITE, &info);
     if (!pFile)
-        return Fail(AUD_ERR_WRITE, pszPath, sf_strerror(nullptr));
+        return AudSetFileError(AUD_ERR_WRITE, pszPath, sf_strerror(nullptr));
     CAudMixer mixer(*pDoc);
     std::vector<float> block(2 * kBlockFrames);
     const LONGLONG nBlocks = (nEnd - nStart + kBlockFrames - 1) / kBlockFrames;
@@ -56,5 +48,5 @@ BOOL AudRenderToFile(CAudDocument* pDoc, LONGLONG nStart, LONGLONG nEnd, const c
     if (nStatus == AUD_ERR_NONE)
         return TRUE;
     std::remove(pszPath);
-    return Fail(nStatus, pszPath, nStatus == AUD_ERR_CANCELLED ? "cancelled" : "write failed");
+    return AudSetFileError(nStatus, pszPath, nStatus == AUD_ERR_CANCELLED ? "cancelled" : "write failed");
 }

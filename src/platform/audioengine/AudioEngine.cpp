@@ -122,6 +122,14 @@ void AudSetLastError(int nStatus, int nDetail, HRESULT hr, const CString& strTex
     error.strText = strText;
 }
 
+BOOL AudSetFileError(int nStatus, const char* pszPath, const char* pszWhy)
+{
+    CString strText;
+    strText.Format("%s: %s", pszPath ? pszPath : "", pszWhy);
+    AudSetLastError(nStatus, 0, E_FAIL, strText);
+    return FALSE;
+}
+
 void AudClearLastError()
 {
     AudSetLastError(AUD_ERR_NONE, 0, S_OK, CString());

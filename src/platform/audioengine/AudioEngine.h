@@ -74,4 +74,7 @@ int AudGetLastError(int* pnDetail = nullptr, HRESULT* phr = nullptr, CString* ps
 // Engine calls record their failures here; callers clear it before a batch of calls whose
 // failures they read afterwards.
 void AudSetLastError(int nStatus, int nDetail, HRESULT hr, const CString& strText);
+// Records a failure of a call that reads or writes the file pszPath, as "path: why", and
+// returns FALSE for the caller to return.
+BOOL AudSetFileError(int nStatus, const char* pszPath, const char* pszWhy);
 void AudClearLastError();

@@ -9,8 +9,6 @@
 
 namespace {
 
-bool IsContinuation(unsigned char b) { return (b & 0xC0) == 0x80; }
-
 // Length in bytes of the character starting at pos: a well-formed UTF-8 sequence, or one byte
 // for anything else, so that character-wise walks pass invalid bytes through one at a time.
 size_t CharLength(std::string_view s, size_t pos)
@@ -26,7 +24,7 @@ size_t CharLength(std::string_view s, size_t pos)
     if (pos + n > s.size())
         return 1;
     for (size_t k = 1; k < n; ++k) {
-        if (!IsContinuation(static_cast<unsigned char>(s[pos + k])))
+        if (!IsUtf8Continuation(static_cast<unsigned char>(s[pos + k])))
             return 1;
     }
     return n;

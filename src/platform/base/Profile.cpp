@@ -20,7 +20,7 @@ namespace {
 
 constexpr const char* kAppProfile = "ZENTRICK.INI";
 
-std::string_view Trim(std::string_view text)
+std::string_view TrimBlanks(std::string_view text)
 {
     while (!text.empty() && (text.front() == ' ' || text.front() == '\t'))
         text.remove_prefix(1);
@@ -42,7 +42,7 @@ struct CLineInfo
 CLineInfo ClassifyLine(std::string_view line)
 {
     CLineInfo info;
-    const std::string_view trimmed = Trim(line);
+    const std::string_view trimmed = TrimBlanks(line);
     if (!IsPlainText(line)) {
         info.kind = kDamaged;
     } else if (trimmed.empty() || trimmed.front() == ';') {
@@ -51,11 +51,11 @@ CLineInfo ClassifyLine(std::string_view line)
         const size_t close = trimmed.find(']');
         info.kind = close == std::string_view::npos ? kDamaged : kSection;
         if (close != std::string_view::npos)
-            info.name = Trim(trimmed.substr(1, close - 1));
+            info.name = TrimBlanks(trimmed.substr(1, close - 1));
     } else if (const size_t equals = trimmed.find('='); equals != std::string_view::npos) {
         info.kind = kEntry;
-        info.name = Trim(trimmed.substr(0, equals));
-        info.value = Trim(trimmed.substr(equals + 1));
+        info.name = TrimBlanks(trimmed.substr(0, equals));
+        info.value = TrimBlanks(trimmed.substr(equals + 1));
     } else {
         info.kind = kDamaged;
     }
@@ -300,14 +300,14 @@ std::string ListNames(const CIniFile& file, int nSection)
 int InsertionPoint(const CIniFile& file, int nSection)
 {
     int nLine = file.SectionEnd(nSection);
-    while (nLine - 1 > nSection && Trim(file.lines[nLine - 1]).empty())
+    while (nLine - 1 > nSection && TrimBlanks(file.lines[nLine - 1]).empty())
         --nLine;
     return nLine;
 }
 
 void AppendSection(std::vector<std::string>& lines, std::string_view strName)
 {
-    if (!lines.empty() && !Trim(lines.back()).empty())
+    if (!lines.empty() && !TrimBlanks(lines.back()).empty())
         lines.emplace_back();
     lines.push_back("[" + std::string(strName) + "]");
 }

@@ -83,7 +83,7 @@ void AppendKey(std::string& out, const CRegNode& node, const std::string& strPat
         AppendKey(out, *pChild, strPath + "\\" + pChild->strName, false);
 }
 
-std::string_view Trim(std::string_view text)
+std::string_view TrimBlanksAndCr(std::string_view text)
 {
     while (!text.empty() && (text.front() == ' ' || text.front() == '\t'))
         text.remove_prefix(1);
@@ -142,13 +142,13 @@ bool ParseQuoted(std::string_view text, size_t& pos, std::string& out)
 bool ParseHexBytes(std::string_view text, std::vector<BYTE>& bytes)
 {
     bytes.clear();
-    text = Trim(text);
+    text = TrimBlanksAndCr(text);
     if (text.empty())
         return true;
     size_t pos = 0;
     for (;;) {
         const size_t comma = text.find(',', pos);
-        const std::string_view item = Trim(text.substr(pos, comma == std::string_view::npos ? std::string_view::npos : comma - pos));
+        const std::string_view item = TrimBlanksAndCr(text.substr(pos, comma == std::string_view::npos ? std::string_view::npos : comma - pos));
         if (item.empty() || item.size() > 2)
             return false;
         DWORD value = 0;
@@ -203,8 +203,8 @@ bool ParseValueLine(std::string_view line, CRegValue& value)
     } else if (!ParseQuoted(line, pos, value.strName) || value.strName.empty()) {
         return false;
     }
-    const std::string_view rest = Trim(line.substr(pos));
-    return !rest.empty() && rest.front() == '=' && ParseData(Trim(rest.substr(1)), value);
+    const std::string_view rest = TrimBlanksAndCr(line.substr(pos));
+    return !rest.empty() && rest.front() == '=' && ParseData(TrimBlanksAndCr(rest.substr(1)), value);
 }
 
 // The key of a "[HKEY_...\a\b]" line, created when missing; null when the line is not one.
@@ -304,19 +304,19 @@ void ParseRegistryText(std::string_view text, CRegTree& tree, std::vector<int>& 
         size_t end = text.find('\n', pos);
         std::string line(text.substr(pos, end == std::string_view::npos ? std::string_view::npos : end - pos));
         pos = end == std::string_view::npos ? text.size() : end + 1;
-        bool bPlain = IsPlainText(Trim(line));
+        bool bPlain = IsPlainText(TrimBlanksAndCr(line));
         // A hex list continues on the next line after a trailing backslash.
-        while (bPlain && Trim(line).ends_with('\\') && line.find("=hex") != std::string::npos && pos < text.size()) {
-            line = std::string(Trim(line));
+        while (bPlain && TrimBlanksAndCr(line).ends_with('\\') && line.find("=hex") != std::string::npos && pos < text.size()) {
+            line = std::string(TrimBlanksAndCr(line));
             line.pop_back();
             ++nLine;
             end = text.find('\n', pos);
             const std::string_view next = text.substr(pos, end == std::string_view::npos ? std::string_view::npos : end - pos);
             pos = end == std::string_view::npos ? text.size() : end + 1;
-            bPlain = IsPlainText(Trim(next));
-            line += Trim(next);
+            bPlain = IsPlainText(TrimBlanksAndCr(next));
+            line += TrimBlanksAndCr(next);
         }
-        const std::string_view trimmed = Trim(line);
+        const std::string_view trimmed = TrimBlanksAndCr(line);
         if (bPlain && (trimmed.empty() || trimmed.front() == ';' || trimmed == kHeader))
             continue;
         if (bPlain && trimmed.front() == '[') {

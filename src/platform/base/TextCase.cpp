@@ -46,8 +46,6 @@ char32_t LowerOf(char32_t cp)
     return cp;
 }
 
-bool IsContinuation(unsigned char b) { return (b & 0xC0) == 0x80; }
-
 // Maps every ASCII byte and every well-formed two-byte sequence through mapCp. Longer
 // sequences and stray bytes are copied unchanged: their bytes are never lead bytes of a
 // two-byte sequence, so walking byte by byte cannot misread them.
@@ -61,7 +59,7 @@ std::string MapCase(std::string_view in, Map mapCp)
             out[i] = static_cast<char>(mapCp(b));
         }
         else if (b >= 0xC2 && b <= 0xDF && i + 1 < out.size()
-                 && IsContinuation(static_cast<unsigned char>(out[i + 1]))) {
+                 && IsUtf8Continuation(static_cast<unsigned char>(out[i + 1]))) {
             const char32_t cp = (char32_t(b & 0x1F) << 6) | (static_cast<unsigned char>(out[i + 1]) & 0x3F);
             const char32_t mapped = mapCp(cp);
             out[i] = static_cast<char>(0xC0 | (mapped >> 6));

@@ -18,6 +18,9 @@ std::string LowerCaseUtf8(std::string_view text);
 int CompareNamesNoCase(std::string_view a, std::string_view b);
 bool NamesEqualNoCase(std::string_view a, std::string_view b);
 
+// Whether b continues a UTF-8 sequence (10xxxxxx) rather than starting a character.
+inline bool IsUtf8Continuation(unsigned char b) { return (b & 0xC0) == 0x80; }
+
 // Whether text is well-formed UTF-8 (no overlong forms, surrogates or code points past U+10FFFF).
 bool IsValidUtf8(std::string_view text);
 

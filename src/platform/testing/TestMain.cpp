@@ -10,6 +10,8 @@
 #include <string>
 #include <system_error>
 
+#include "platform/base/Registry.h"
+
 namespace {
 
 class FreshConfigFolder : public testing::EmptyTestEventListener
@@ -24,6 +26,9 @@ public:
         }
         m_folder = pattern;
         setenv("TONVALE_CONFIG_DIR", m_folder.c_str(), 1);
+        // The registry is read from the configuration folder once per process: forget the
+        // previous test's, so that this test's first access reads (and seeds) its own folder.
+        DiscardRegistryForTest();
     }
 
     void OnTestEnd(const testing::TestInfo&) override

@@ -4,19 +4,10 @@
 #include "platform/ui/CDC.h"
 #include "platform/ui/CFrameWnd.h"
 #include "platform/ui/CtrlDefs.h"
+#include "platform/ui/DialogKeys.h"
 #include "platform/ui/DockBar.h"
 #include "platform/ui/DockContext.h"
 #include "platform/ui/SystemMetrics.h"
-
-namespace {
-
-bool IsPushButton(CWnd* pWnd)
-{
-    const DWORD dwType = pWnd->GetStyle() & BS_TYPEMASK;
-    return pWnd->GetClassName().CompareNoCase("Button") == 0 && (dwType == BS_PUSHBUTTON || dwType == BS_DEFPUSHBUTTON);
-}
-
-} // namespace
 
 CControlBar::CControlBar() = default;
 

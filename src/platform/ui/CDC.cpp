@@ -468,7 +468,8 @@ void ForEachPixel(CDCState& s, const QRegion& region, const std::function<QRgb(Q
     Changed(s, region.boundingRect());
 }
 
-QString FromUtf8(LPCTSTR psz, int nCount)
+// nCount bytes of UTF-8 text, or up to the terminator when nCount is negative.
+QString FromUtf8Bytes(LPCTSTR psz, int nCount)
 {
     if (!psz)
         return QString();
@@ -1235,7 +1236,7 @@ void PlaceTextLine(CDCState& s, int x, int y, const QString& text, const QRegion
 BOOL CDC::TextOut(int x, int y, LPCTSTR lpszString, int nCount)
 {
     CDCState& s = *m_pState;
-    PlaceTextLine(s, x, y, FromUtf8(lpszString, nCount), ClipOf(s));
+    PlaceTextLine(s, x, y, FromUtf8Bytes(lpszString, nCount), ClipOf(s));
     return TRUE;
 }
 
@@ -1247,7 +1248,7 @@ BOOL CDC::ExtTextOut(int x, int y, UINT nOptions, LPCRECT lpRect, LPCTSTR lpszSt
     QRegion clip = ClipOf(s);
     if (lpRect && (nOptions & ETO_CLIPPED))
         clip &= DeviceRect(s, *lpRect);
-    PlaceTextLine(s, x, y, FromUtf8(lpszString, static_cast<int>(nCount)), clip);
+    PlaceTextLine(s, x, y, FromUtf8Bytes(lpszString, static_cast<int>(nCount)), clip);
     return TRUE;
 }
 
@@ -1256,7 +1257,7 @@ int CDC::DrawText(LPCTSTR lpszString, int nCount, LPRECT lpRect, UINT nFormat)
     if (!lpRect)
         return 0;
     CDCState& s = *m_pState;
-    QString text = FromUtf8(lpszString, nCount);
+    QString text = FromUtf8Bytes(lpszString, nCount);
     int nPrefix = -1;
     if (!(nFormat & DT_NOPREFIX)) {
         nPrefix = StripPrefixes(text);
@@ -1321,7 +1322,7 @@ int CDC::DrawText(LPCTSTR lpszString, int nCount, LPRECT lpRect, UINT nFormat)
 CSize CDC::GetTextExtent(LPCTSTR lpszString, int nCount) const
 {
     const QFontMetrics metrics(FontOf(*m_pState));
-    return CSize(metrics.horizontalAdvance(FromUtf8(lpszString, nCount)), metrics.ascent() + metrics.descent());
+    return CSize(metrics.horizontalAdvance(FromUtf8Bytes(lpszString, nCount)), metrics.ascent() + metrics.descent());
 }
 
 BOOL CDC::GetTextMetrics(LPTEXTMETRIC lpMetrics) const

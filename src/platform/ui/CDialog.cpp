@@ -23,12 +23,6 @@
 
 namespace {
 
-// Win32's MulDiv: a * b / c rounded half away from zero.
-int MulDiv(int a, int b, int c)
-{
-    return static_cast<int>(std::lround(static_cast<double>(a) * b / c));
-}
-
 LOGFONT DialogLogFont(const char* pszFaceName, int nPointSize)
 {
     LOGFONT lf;
@@ -43,11 +37,6 @@ bool IsButtonOfType(CWnd* pWnd, DWORD dwType)
     return pWnd && pWnd->GetClassName().CompareNoCase("Button") == 0 && (pWnd->GetStyle() & BS_TYPEMASK) == dwType;
 }
 
-bool IsPushButton(CWnd* pWnd)
-{
-    return IsButtonOfType(pWnd, BS_PUSHBUTTON) || IsButtonOfType(pWnd, BS_DEFPUSHBUTTON);
-}
-
 } // namespace
 
 CSize GetDialogBaseUnits(const char* pszFaceName, int nPointSize)
@@ -55,6 +44,11 @@ CSize GetDialogBaseUnits(const char* pszFaceName, int nPointSize)
     const QFontMetrics metrics(MakeQFont(DialogLogFont(pszFaceName, nPointSize)));
     const int cxLetters = metrics.horizontalAdvance(QStringLiteral("ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz"));
     return CSize((cxLetters / 26 + 1) / 2, metrics.ascent() + metrics.descent());
+}
+
+int MulDiv(int a, int b, int c)
+{
+    return static_cast<int>(std::lround(static_cast<double>(a) * b / c));
 }
 
 CRect DialogUnitsToPixels(const RECT& rcUnits, CSize baseUnits)

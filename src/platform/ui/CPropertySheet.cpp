@@ -16,12 +16,7 @@
 namespace {
 
 constexpr UINT kTabStripId = 0x3020;
-constexpr int kTabPadding = 8;          // pixels left and right of a tab's text
-
-int MulDiv(int a, int b, int c)
-{
-    return static_cast<int>(std::lround(static_cast<double>(a) * b / c));
-}
+constexpr int kSheetTabPadding = 8;          // pixels left and right of a tab's text
 
 CString LoadCaption(UINT nID)
 {
@@ -182,8 +177,8 @@ public:
         dc.SelectObject(&m_sheet.m_sheetFont);
         int x = 2;
         for (int i = 0; i < nPage; ++i)
-            x += dc.GetTextExtent(m_sheet.m_pages[static_cast<size_t>(i)]->GetCaption()).cx + 2 * kTabPadding;
-        const int cx = dc.GetTextExtent(m_sheet.m_pages[static_cast<size_t>(nPage)]->GetCaption()).cx + 2 * kTabPadding;
+            x += dc.GetTextExtent(m_sheet.m_pages[static_cast<size_t>(i)]->GetCaption()).cx + 2 * kSheetTabPadding;
+        const int cx = dc.GetTextExtent(m_sheet.m_pages[static_cast<size_t>(nPage)]->GetCaption()).cx + 2 * kSheetTabPadding;
         return CRect(x, 0, x + cx, m_sheet.m_cyTab);
     }
 

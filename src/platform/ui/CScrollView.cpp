@@ -7,11 +7,9 @@
 #include "platform/ui/CDC.h"
 #include "platform/ui/GdiDefs.h"
 #include "platform/ui/ScrollBar.h"
+#include "platform/ui/SystemMetrics.h"
 
 namespace {
-
-// Lines a notch of the wheel scrolls, the system's default.
-constexpr int kWheelScrollLines = 3;
 
 // The change a scroll request asks for on one axis.
 int ScrollDelta(UINT nSBCode, UINT nPos, int nPos0, int nMax, int nPage, int nLine)

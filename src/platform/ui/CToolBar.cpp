@@ -39,10 +39,6 @@ private:
     HWND m_hWnd;
 };
 
-// A separator without a width of its own, and the width up to which one is drawn as a line:
-// a wider one holds a control.
-constexpr int kSeparatorWidth = 8;
-
 QImage* BitmapImage(CBitmap& bitmap)
 {
     CGdiPtr pData = FindGdiObject(bitmap.m_hObject);

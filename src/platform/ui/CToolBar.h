@@ -221,6 +221,9 @@ private:
         int iImage = 0;             // the image index, or a separator's width
         DWORD_PTR dwData = 0;       // the program's value (TBBUTTON::dwData, TBIF_LPARAM)
     };
+    // A separator without a width of its own, and the width up to which one is drawn as a
+    // line: a wider one holds a control.
+    static constexpr int kSeparatorWidth = 8;
     // The TB_* messages; the others in their range go on to the base.
     LRESULT OnToolBarMessage(UINT message, WPARAM wParam, LPARAM lParam);
     // Sets or clears state bits of the button with command id nID; FALSE when there is none.

@@ -50,7 +50,7 @@ struct CClipboardState
     std::vector<std::unique_ptr<CBitmap>> handedOutBitmaps;   // the same for CF_BITMAP
 };
 
-CClipboardState& State()
+CClipboardState& ClipboardState()
 {
     static auto* pState = new CClipboardState;
     return *pState;
@@ -64,7 +64,7 @@ QClipboard* QtClipboard()
 // What readers see: the contents being built while the opener builds them, else Qt's.
 const QMimeData* Current()
 {
-    CClipboardState& s = State();
+    CClipboardState& s = ClipboardState();
     if (s.pBuilding)
         return s.pBuilding.get();
     QClipboard* pClipboard = QtClipboard();
@@ -88,10 +88,10 @@ std::vector<UINT> CurrentFormats()
 
 void FreeHandedOut()
 {
-    for (HGLOBAL hMem : State().handedOut)
+    for (HGLOBAL hMem : ClipboardState().handedOut)
         GlobalFree(hMem);
-    State().handedOut.clear();
-    State().handedOutBitmaps.clear();
+    ClipboardState().handedOut.clear();
+    ClipboardState().handedOutBitmaps.clear();
 }
 
 // A bitmap's pixels as PNG bytes; none for a handle that names no bitmap.
@@ -120,7 +120,7 @@ HGDIOBJ BitmapOfPng(const QByteArray& png)
     if (const CGdiPtr pData = FindGdiObject(pBitmap->m_hObject))
         std::get<CBitmapData>(pData->value).pSurface->image = image;
     const HGDIOBJ hBitmap = pBitmap->m_hObject;
-    State().handedOutBitmaps.push_back(std::move(pBitmap));
+    ClipboardState().handedOutBitmaps.push_back(std::move(pBitmap));
     return hBitmap;
 }
 
@@ -159,7 +159,7 @@ int GetClipboardFormatName(UINT format, LPTSTR lpszFormatName, int cchMaxCount)
 
 BOOL OpenClipboard(HWND hWndNewOwner)
 {
-    CClipboardState& s = State();
+    CClipboardState& s = ClipboardState();
     if (s.bOpen)
         return FALSE;
     s.bOpen = true;
@@ -169,7 +169,7 @@ BOOL OpenClipboard(HWND hWndNewOwner)
 
 BOOL CloseClipboard()
 {
-    CClipboardState& s = State();
+    CClipboardState& s = ClipboardState();
     if (!s.bOpen)
         return FALSE;
     s.bOpen = false;
@@ -178,7 +178,7 @@ BOOL CloseClipboard()
         CFormatMimeData* pData = s.pBuilding.release();
         const HWND hOwner = s.hOpener;
         pData->SetRenderer([pData, hOwner](UINT cf) {
-            CClipboardState& state = State();
+            CClipboardState& state = ClipboardState();
             state.pRendering = pData;
             ::SendMessage(hOwner, WM_RENDERFORMAT, cf, 0);
             state.pRendering = nullptr;
@@ -196,7 +196,7 @@ BOOL CloseClipboard()
 
 BOOL EmptyClipboard()
 {
-    CClipboardState& s = State();
+    CClipboardState& s = ClipboardState();
     if (!s.bOpen)
         return FALSE;
     FreeHandedOut();
@@ -206,7 +206,7 @@ BOOL EmptyClipboard()
 
 HANDLE SetClipboardData(UINT uFormat, HANDLE hMem)
 {
-    CClipboardState& s = State();
+    CClipboardState& s = ClipboardState();
     CFormatMimeData* pTarget = s.pRendering ? s.pRendering : s.pBuilding.get();
     if (!pTarget || MimeTypeOfFormat(uFormat).isEmpty())
         return nullptr;
@@ -240,7 +240,7 @@ HANDLE SetClipboardData(UINT uFormat, HANDLE hMem)
 
 HANDLE GetClipboardData(UINT uFormat)
 {
-    CClipboardState& s = State();
+    CClipboardState& s = ClipboardState();
     if (!s.bOpen)
         return nullptr;
     const std::optional<QByteArray> bytes = ReadFormat(Current(), uFormat);
@@ -267,7 +267,7 @@ BOOL IsClipboardFormatAvailable(UINT format)
 
 UINT EnumClipboardFormats(UINT format)
 {
-    if (!State().bOpen)
+    if (!ClipboardState().bOpen)
         return 0;
     const std::vector<UINT> formats = CurrentFormats();
     if (format == 0)
@@ -283,6 +283,6 @@ int CountClipboardFormats()
 
 HWND GetClipboardOwner()
 {
-    CClipboardState& s = State();
+    CClipboardState& s = ClipboardState();
     return s.pPublished && IsWindow(s.hOwner) ? s.hOwner : nullptr;
 }

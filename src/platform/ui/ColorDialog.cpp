@@ -3,16 +3,12 @@
 #include <QColorDialog>
 
 #include "platform/ui/CommonDialogScript.h"
+#include "platform/ui/GdiData.h"
 #include "platform/ui/QtDialogLoop.h"
 
 namespace {
 
 constexpr int kCustomColours = 16;
-
-QColor ToQColor(COLORREF cr)
-{
-    return QColor(static_cast<int>(cr & 0xFF), static_cast<int>((cr >> 8) & 0xFF), static_cast<int>((cr >> 16) & 0xFF));
-}
 
 COLORREF ToColorRef(const QColor& colour)
 {

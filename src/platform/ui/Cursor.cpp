@@ -33,7 +33,7 @@ struct CCursorState
     QPointer<QWidget> pUnderMouse;              // the widget of the last WM_SETCURSOR
 };
 
-CCursorState& State()
+CCursorState& CursorState()
 {
     static auto* pState = new CCursorState;
     return *pState;
@@ -41,14 +41,14 @@ CCursorState& State()
 
 HCURSOR AddCursor(QCursor cursor)
 {
-    CCursorState& state = State();
+    CCursorState& state = CursorState();
     state.cursors.push_back(std::move(cursor));
     return HandleFromNumber<HCURSOR>(state.cursors.size());
 }
 
 const QCursor* FindCursor(HCURSOR hCursor)
 {
-    const CCursorState& state = State();
+    const CCursorState& state = CursorState();
     const auto nNumber = HandleNumber(hCursor);
     return nNumber >= 1 && nNumber <= state.cursors.size() ? &state.cursors[nNumber - 1] : nullptr;
 }
@@ -90,7 +90,7 @@ QCursor MakeCursor(const CCursorImage& image)
 // capture, the windows whose cursor the user sees.
 void ApplyCursor()
 {
-    CCursorState& state = State();
+    CCursorState& state = CursorState();
     const QCursor* pCursor = FindCursor(state.hCurrent);
     const QCursor cursor = state.nShowCount < 0 || !pCursor ? QCursor(Qt::BlankCursor) : *pCursor;
     if (state.pUnderMouse)
@@ -112,7 +112,7 @@ HCURSOR LoadCursor(HINSTANCE hInstance, LPCTSTR lpCursorName)
     const auto nId = reinterpret_cast<UINT_PTR>(lpCursorName);
     if (nId == 0 || nId > 0xFFFF)
         return nullptr;
-    CCursorState& state = State();
+    CCursorState& state = CursorState();
     if (!hInstance) {
         const std::optional<Qt::CursorShape> shape = StandardShape(nId);
         if (!shape)
@@ -134,7 +134,7 @@ HCURSOR LoadCursor(HINSTANCE hInstance, LPCTSTR lpCursorName)
 
 HCURSOR SetCursor(HCURSOR hCursor)
 {
-    CCursorState& state = State();
+    CCursorState& state = CursorState();
     if (hCursor && !FindCursor(hCursor))
         return state.hCurrent;
     const HCURSOR hOld = std::exchange(state.hCurrent, hCursor);
@@ -144,12 +144,12 @@ HCURSOR SetCursor(HCURSOR hCursor)
 
 HCURSOR GetCursor()
 {
-    return State().hCurrent;
+    return CursorState().hCurrent;
 }
 
 int ShowCursor(BOOL bShow)
 {
-    CCursorState& state = State();
+    CCursorState& state = CursorState();
     state.nShowCount += bShow ? 1 : -1;
     ApplyCursor();
     return state.nShowCount;
@@ -173,7 +173,7 @@ BOOL GetCursorPos(LPPOINT lpPoint)
 
 BOOL ClipCursor(LPCRECT lpRect)
 {
-    CCursorState& state = State();
+    CCursorState& state = CursorState();
     if (!lpRect) {
         state.clip.reset();
         return TRUE;
@@ -190,14 +190,14 @@ BOOL GetClipCursor(LPRECT lpRect)
 {
     if (!lpRect)
         return FALSE;
-    const QRect rect = State().clip.value_or(VirtualScreen());
+    const QRect rect = CursorState().clip.value_or(VirtualScreen());
     ::SetRect(lpRect, rect.left(), rect.top(), rect.left() + rect.width(), rect.top() + rect.height());
     return TRUE;
 }
 
 QPoint ConfineCursor(QPoint ptScreen)
 {
-    const std::optional<QRect>& clip = State().clip;
+    const std::optional<QRect>& clip = CursorState().clip;
     if (!clip || clip->contains(ptScreen))
         return ptScreen;
     const QPoint ptInside(std::clamp(ptScreen.x(), clip->left(), clip->right()),
@@ -211,7 +211,7 @@ void SendSetCursor(HWND hWnd, UINT nMouseMessage, QPoint ptScreen)
     CWndWidget* pWidget = CWndWidget::Of(hWnd);
     if (!pWidget || ::GetCapture())
         return;
-    State().pUnderMouse = pWidget;
+    CursorState().pUnderMouse = pWidget;
     const LRESULT nHitTest = ::SendMessage(hWnd, WM_NCHITTEST, 0, MAKELPARAM(ptScreen.x(), ptScreen.y()));
     ::SendMessage(hWnd, WM_SETCURSOR, reinterpret_cast<WPARAM>(hWnd), MAKELPARAM(static_cast<int>(nHitTest), static_cast<int>(nMouseMessage)));
 }

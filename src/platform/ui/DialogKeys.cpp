@@ -106,6 +106,12 @@ bool IsControlParent(const CWnd* pWnd)
     return IsClass(pWnd, "#32770") && (pWnd->GetStyle() & WS_CHILD) && (pWnd->GetStyle() & DS_CONTROL);
 }
 
+bool IsPushButton(const CWnd* pWnd)
+{
+    const DWORD dwType = ButtonType(pWnd);
+    return dwType == BS_PUSHBUTTON || dwType == BS_DEFPUSHBUTTON;
+}
+
 bool IsWithin(const CWnd* pAncestor, const CWnd* pWnd)
 {
     for (const CWnd* p = pWnd; p; p = p->GetParent()) {

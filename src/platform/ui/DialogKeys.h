@@ -13,6 +13,8 @@ class CWnd;
 
 // Whether pWnd is a dialog whose controls join its parent's keyboard order.
 bool IsControlParent(const CWnd* pWnd);
+// Whether pWnd is a push button, the default one or another; false for null.
+bool IsPushButton(const CWnd* pWnd);
 // Whether pWnd is pAncestor or lies inside it.
 bool IsWithin(const CWnd* pAncestor, const CWnd* pWnd);
 // The controls of pDialog in order, those of its shown control-parent children in their

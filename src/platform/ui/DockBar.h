@@ -14,6 +14,11 @@
 // The id of the dock bar inside a mini frame.
 constexpr UINT AFX_IDW_DOCKBAR_FLOAT = 0xE81F;
 
+// A frame's four docking sides in the order they are tried: each side's dock bar id and the
+// CBRS_ALIGN_* style of that side.
+constexpr UINT kDockSideIDs[4] = {AFX_IDW_DOCKBAR_TOP, AFX_IDW_DOCKBAR_BOTTOM, AFX_IDW_DOCKBAR_LEFT, AFX_IDW_DOCKBAR_RIGHT};
+constexpr DWORD kDockSideAligns[4] = {CBRS_ALIGN_TOP, CBRS_ALIGN_BOTTOM, CBRS_ALIGN_LEFT, CBRS_ALIGN_RIGHT};
+
 class CDockBar : public CControlBar
 {
 public:

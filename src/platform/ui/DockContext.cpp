@@ -6,13 +6,6 @@
 #include "platform/ui/DockBar.h"
 #include "platform/ui/SystemMetrics.h"
 
-namespace {
-
-constexpr UINT kSideIDs[4] = {AFX_IDW_DOCKBAR_TOP, AFX_IDW_DOCKBAR_BOTTOM, AFX_IDW_DOCKBAR_LEFT, AFX_IDW_DOCKBAR_RIGHT};
-constexpr DWORD kSideAligns[4] = {CBRS_ALIGN_TOP, CBRS_ALIGN_BOTTOM, CBRS_ALIGN_LEFT, CBRS_ALIGN_RIGHT};
-
-} // namespace
-
 void CDockContext::StartDrag(CPoint point)
 {
     m_pBar->ClientToScreen(&point);
@@ -50,9 +43,9 @@ void CDockContext::EndDrag(CPoint point)
         return;
     m_pBar->ClientToScreen(&point);
     for (int i = 0; i < 4; ++i) {
-        if (!(m_pBar->m_dwDockStyle & kSideAligns[i]))
+        if (!(m_pBar->m_dwDockStyle & kDockSideAligns[i]))
             continue;
-        CWnd* pDockBar = dynamic_cast<CDockBar*>(pFrame->GetControlBar(kSideIDs[i]));
+        CWnd* pDockBar = dynamic_cast<CDockBar*>(pFrame->GetControlBar(kDockSideIDs[i]));
         if (!pDockBar)
             continue;
         // An empty side is a line along the frame's edge.
@@ -65,7 +58,7 @@ void CDockContext::EndDrag(CPoint point)
         const CRect rcDragged = DraggedRect(point, i < 2);
         CRect rcMeet;
         if (rcMeet.IntersectRect(&rcDock, &rcDragged)) {
-            pFrame->DockControlBar(m_pBar, kSideIDs[i], &rcDragged);
+            pFrame->DockControlBar(m_pBar, kDockSideIDs[i], &rcDragged);
             return;
         }
     }

@@ -14,14 +14,11 @@
 
 namespace {
 
-constexpr UINT kSideIDs[4] = {AFX_IDW_DOCKBAR_TOP, AFX_IDW_DOCKBAR_BOTTOM, AFX_IDW_DOCKBAR_LEFT, AFX_IDW_DOCKBAR_RIGHT};
-constexpr DWORD kSideAligns[4] = {CBRS_ALIGN_TOP, CBRS_ALIGN_BOTTOM, CBRS_ALIGN_LEFT, CBRS_ALIGN_RIGHT};
-
 // 0..3 for a side, -1 for any other id.
 int SideIndex(UINT nDockBarID)
 {
     for (int i = 0; i < 4; ++i) {
-        if (kSideIDs[i] == nDockBarID)
+        if (kDockSideIDs[i] == nDockBarID)
             return i;
     }
     return -1;
@@ -69,10 +66,10 @@ void CFrameWnd::RemoveControlBar(CControlBar* pBar)
 void CFrameWnd::EnableDocking(DWORD dwDockStyle)
 {
     for (int i = 0; i < 4; ++i) {
-        if (!(dwDockStyle & kSideAligns[i]) || dynamic_cast<CDockBar*>(GetControlBar(kSideIDs[i])))
+        if (!(dwDockStyle & kDockSideAligns[i]) || dynamic_cast<CDockBar*>(GetControlBar(kDockSideIDs[i])))
             continue;
         // The dock bar deletes itself when its window ends.
-        (new CDockBar)->Create(this, WS_CHILD | WS_VISIBLE | WS_CLIPSIBLINGS | WS_CLIPCHILDREN | kSideAligns[i], kSideIDs[i]);
+        (new CDockBar)->Create(this, WS_CHILD | WS_VISIBLE | WS_CLIPSIBLINGS | WS_CLIPCHILDREN | kDockSideAligns[i], kDockSideIDs[i]);
     }
 }
 
@@ -81,8 +78,8 @@ void CFrameWnd::DockControlBar(CControlBar* pBar, UINT nDockBarID, LPCRECT lpRec
     if (!pBar)
         return;
     for (int i = 0; i < 4 && nDockBarID == 0; ++i) {
-        if ((pBar->m_dwDockStyle & kSideAligns[i]) && dynamic_cast<CDockBar*>(GetControlBar(kSideIDs[i])))
-            nDockBarID = kSideIDs[i];
+        if ((pBar->m_dwDockStyle & kDockSideAligns[i]) && dynamic_cast<CDockBar*>(GetControlBar(kDockSideIDs[i])))
+            nDockBarID = kDockSideIDs[i];
     }
     auto* pDockBar = SideIndex(nDockBarID) >= 0 ? dynamic_cast<CDockBar*>(GetControlBar(nDockBarID)) : nullptr;
     if (!pDockBar)
@@ -193,7 +190,7 @@ void CFrameWnd::SaveBarState(LPCTSTR lpszProfileName) const
     if (!pApp || !lpszProfileName)
         return;
     std::vector<CSavedBar> saved;
-    for (const UINT nSideID : kSideIDs) {
+    for (const UINT nSideID : kDockSideIDs) {
         const auto* pDockBar = dynamic_cast<const CDockBar*>(GetControlBar(nSideID));
         if (!pDockBar)
             continue;
@@ -274,7 +271,7 @@ void CFrameWnd::LoadBarState(LPCTSTR lpszProfileName)
     }
     // Bars the state does not name follow the saved ones, in their rows.
     for (int iSide = 0; iSide < 4; ++iSide) {
-        auto* pDockBar = dynamic_cast<CDockBar*>(GetControlBar(kSideIDs[iSide]));
+        auto* pDockBar = dynamic_cast<CDockBar*>(GetControlBar(kDockSideIDs[iSide]));
         if (!pDockBar || newRows[iSide].empty())
             continue;
         std::vector<CControlBar*> others;

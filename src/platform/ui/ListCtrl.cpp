@@ -22,7 +22,6 @@ namespace {
 
 constexpr int kTextPadding = 6;         // left of a cell's text
 constexpr int kDefaultColumnWidth = 60;
-constexpr int kWheelRows = 3;           // rows per notch of the wheel
 constexpr int kIconSize = 32;           // an icon view's image without a normal image list
 constexpr int kIconMargin = 2;          // around an icon view's image
 constexpr int kIconSpacing = 75;        // the least width of an icon view's cell
@@ -216,7 +215,7 @@ public:
         case WM_VSCROLL:
         case WM_HSCROLL: OnScroll(LOWORD(wParam), static_cast<int>(HIWORD(wParam))); return true;
         case WM_MOUSEWHEEL:
-            ScrollTo(m_nTop - GET_WHEEL_DELTA_WPARAM(wParam) / WHEEL_DELTA * kWheelRows);
+            ScrollTo(m_nTop - GET_WHEEL_DELTA_WPARAM(wParam) / WHEEL_DELTA * kWheelScrollLines);
             lResult = TRUE;
             return true;
         case WM_DESTROY:

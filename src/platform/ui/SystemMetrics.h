@@ -81,6 +81,9 @@ constexpr int SM_CYMINIMIZED = 58;
 // an index the table does not hold.
 int GetSystemMetrics(int nIndex);
 
+// Lines (or rows) one notch of the mouse wheel scrolls, the system's default setting.
+constexpr int kWheelScrollLines = 3;
+
 constexpr UINT SPI_GETWORKAREA = 0x0030;
 
 // SPI_GETWORKAREA only: the part of the primary screen that desktop panels leave free, into

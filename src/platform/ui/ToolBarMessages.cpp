@@ -15,7 +15,6 @@ namespace {
 
 // The width a drop-down button's arrow part adds with TBSTYLE_EX_DRAWDDARROWS.
 constexpr int kDropArrowWidth = 12;
-constexpr int kSeparatorWidth = 8;
 
 UINT StateToBits(BYTE fsState)
 {

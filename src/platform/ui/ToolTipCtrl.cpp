@@ -18,7 +18,7 @@ namespace {
 
 constexpr UINT_PTR kShowTimer = 1;
 constexpr UINT_PTR kPopTimer = 2;
-constexpr int kMargin = 4;              // around the text
+constexpr int kTipTextMargin = 4;              // around the text
 
 } // namespace
 
@@ -354,7 +354,7 @@ void CToolTipCtrl::Show()
     CClientDC dc(this);
     CRect rcText(0, 0, m_nMaxTipWidth >= 0 ? m_nMaxTipWidth : 0, 0);
     dc.DrawText(text.c_str(), static_cast<int>(text.size()), &rcText, TextFormat() | DT_CALCRECT);
-    MoveWindow(m_ptScreen.x, m_ptScreen.y + 20, rcText.Width() + 2 * kMargin, rcText.Height() + 2 * kMargin);
+    MoveWindow(m_ptScreen.x, m_ptScreen.y + 20, rcText.Width() + 2 * kTipTextMargin, rcText.Height() + 2 * kTipTextMargin);
     m_bShown = true;
     ShowWindow(SW_SHOWNA);
     Invalidate();
@@ -388,6 +388,6 @@ void CToolTipCtrl::OnPaint()
     dc.SetBkMode(TRANSPARENT);
     dc.SetTextColor(GetSysColor(COLOR_INFOTEXT));
     CRect rcText = rcClient;
-    rcText.DeflateRect(kMargin, kMargin);
+    rcText.DeflateRect(kTipTextMargin, kTipTextMargin);
     dc.DrawText(text, &rcText, TextFormat());
 }

@@ -22,7 +22,6 @@ namespace {
 
 constexpr int kIndent = 19;             // per level
 constexpr int kButtonSize = 9;
-constexpr int kWheelRows = 3;
 
 class CTreeViewImpl final : public CControlImpl
 {
@@ -173,7 +172,7 @@ public:
             return true;
         }
         case WM_MOUSEWHEEL:
-            ScrollTo(m_nTop - GET_WHEEL_DELTA_WPARAM(wParam) / WHEEL_DELTA * kWheelRows);
+            ScrollTo(m_nTop - GET_WHEEL_DELTA_WPARAM(wParam) / WHEEL_DELTA * kWheelScrollLines);
             lResult = TRUE;
             return true;
         default:

@@ -10,7 +10,7 @@ struct CWaitState
     HCURSOR hRestore = nullptr;     // the cursor shown before the first begin
 };
 
-CWaitState& State()
+CWaitState& WaitCursorState()
 {
     static CWaitState s_state;
     return s_state;
@@ -20,7 +20,7 @@ CWaitState& State()
 
 void BeginWaitCursor()
 {
-    CWaitState& state = State();
+    CWaitState& state = WaitCursorState();
     const HCURSOR hPrevious = SetCursor(LoadCursor(nullptr, IDC_WAIT));
     if (state.nCount++ == 0)
         state.hRestore = hPrevious;
@@ -28,7 +28,7 @@ void BeginWaitCursor()
 
 void EndWaitCursor()
 {
-    CWaitState& state = State();
+    CWaitState& state = WaitCursorState();
     if (state.nCount == 0)
         return;
     if (--state.nCount == 0) {
@@ -39,11 +39,11 @@ void EndWaitCursor()
 
 void RestoreWaitCursor()
 {
-    if (State().nCount > 0)
+    if (WaitCursorState().nCount > 0)
         SetCursor(LoadCursor(nullptr, IDC_WAIT));
 }
 
 int GetWaitCursorCount()
 {
-    return State().nCount;
+    return WaitCursorState().nCount;
 }

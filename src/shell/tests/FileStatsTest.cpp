@@ -1,23 +1,14 @@
 #include <gtest/gtest.h>
 
+#include "fileio/tests/SeqPtr.h"
 #include "model/Seq.h"
 #include "model/SeqBag.h"
 #include "shell/FileStats.h"
 #include "shell/resources.h"
 
-namespace {
-
-struct CSeqDeleter
-{
-    void operator()(CSeq* pSeq) const { CSeq::Destroy(pSeq); }
-};
-using CSeqPtr = std::unique_ptr<CSeq, CSeqDeleter>;
-
-} // namespace
-
 TEST(FileStats, TheFirstUpdateMakesTheBlockAndLaterOnesCountRevisions)
 {
-    CSeqPtr pSeq(CSeq::Create());
+    SeqPtr pSeq(CSeq::Create());
     ASSERT_TRUE(pSeq);
     CEditingClock clock;
     EXPECT_FALSE(GetFileStats(pSeq.get(), nullptr, nullptr, nullptr));
@@ -42,7 +33,7 @@ TEST(FileStats, TheFirstUpdateMakesTheBlockAndLaterOnesCountRevisions)
 
 TEST(FileStats, ABlockTooShortIsMadeAgain)
 {
-    CSeqPtr pSeq(CSeq::Create());
+    SeqPtr pSeq(CSeq::Create());
     ASSERT_TRUE(pSeq);
     CSeqBag* pBag = CSeqBag::Create();
     pBag->SetName(kFileStatsBlock);
@@ -62,7 +53,7 @@ TEST(FileStats, ABlockTooShortIsMadeAgain)
 TEST(FileStats, TheShownTextCarriesEditingTimeRevisionsAndEvents)
 {
     RegisterShellResources();
-    CSeqPtr pSeq(CSeq::Create());
+    SeqPtr pSeq(CSeq::Create());
     ASSERT_TRUE(pSeq);
     EXPECT_TRUE(FormatFileStats(pSeq.get()).IsEmpty());
     CEditingClock clock;

@@ -1,24 +1,15 @@
 #include <gtest/gtest.h>
 
+#include "fileio/tests/SeqPtr.h"
 #include "foundation/XTime.h"
 #include "model/MeterMap.h"
 #include "model/Seq.h"
 #include "model/TimeServer.h"
 #include "shell/SeqClipboard.h"
 
-namespace {
-
-struct CSeqDeleter
-{
-    void operator()(CSeq* pSeq) const { CSeq::Destroy(pSeq); }
-};
-using CSeqPtr = std::unique_ptr<CSeq, CSeqDeleter>;
-
-} // namespace
-
 TEST(SeqClipboard, ARangeWithinOneMeasureSpansThatMeasureAndTheNext)
 {
-    CSeqPtr pSource(CSeq::Create());
+    SeqPtr pSource(CSeq::Create());
     CSeqClipboard clipboard;
     ASSERT_TRUE(clipboard.BeginCopy(pSource.get()));
     ASSERT_NE(nullptr, clipboard.m_pSeq);

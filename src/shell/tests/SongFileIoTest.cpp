@@ -6,6 +6,7 @@
 #include <string>
 
 #include "fileio/WorkFileStatus.h"
+#include "fileio/tests/SeqPtr.h"
 #include "model/Seq.h"
 #include "platform/base/AtomicFile.h"
 #include "platform/base/Paths.h"
@@ -13,12 +14,6 @@
 #include "shell/resources.h"
 
 namespace {
-
-struct CSeqDeleter
-{
-    void operator()(CSeq* pSeq) const { CSeq::Destroy(pSeq); }
-};
-using CSeqPtr = std::unique_ptr<CSeq, CSeqDeleter>;
 
 // A format-0 MIDI file with one middle C of a quarter note at 120 ticks per quarter.
 std::string MakeMidiFile()
@@ -57,7 +52,7 @@ protected:
         m_pSeq.reset(CSeq::Create());
         ASSERT_TRUE(m_pSeq);
     }
-    CSeqPtr m_pSeq;
+    SeqPtr m_pSeq;
 };
 
 TEST_F(SongFileIoTest, AMidiFileLoadsAndSavesAsAWorkFileThatLoadsAgain)
@@ -71,7 +66,7 @@ TEST_F(SongFileIoTest, AMidiFileLoadsAndSavesAsAWorkFileThatLoadsAgain)
     ASSERT_EQ(kWfOk, WriteSongFile(m_pSeq.get(), strWork.c_str(), 0));
     EXPECT_EQ(nKind, m_pSeq->GetFileKind()) << "the song keeps its own format";
 
-    CSeqPtr pAgain(CSeq::Create());
+    SeqPtr pAgain(CSeq::Create());
     ASSERT_EQ(kWfOk, ReadSongFile(pAgain.get(), strWork.c_str()));
     EXPECT_EQ(0, pAgain->GetFileKind());
     EXPECT_EQ(m_pSeq->GetChildCount(), pAgain->GetChildCount());

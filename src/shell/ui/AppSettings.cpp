@@ -12,13 +12,10 @@ BOOL g_bMultiColMenus = TRUE;
 
 namespace {
 
-constexpr int kHiveCurrentUser = -2;
-constexpr const char* kIniFile = "ZENTRICK.INI";
-constexpr const char* kIniSection = "WINZENT";
-
 int ReadIniInt(const char* pszKey, int nDefault)
 {
-    return static_cast<int>(GetPrivateProfileInt(kIniSection, pszKey, nDefault, kIniFile));
+    return static_cast<int>(
+        GetPrivateProfileInt(kProgramIniSection, pszKey, nDefault, kProgramIniFile));
 }
 
 } // namespace

@@ -4,6 +4,11 @@
 // Thread: written on the user-interface thread during start-up, read there afterwards.
 #include "platform/base/Types.h"
 
+// The program's INI file and its section, for the options kept there rather than in the
+// registry.
+constexpr const char* kProgramIniFile = "ZENTRICK.INI";
+constexpr const char* kProgramIniSection = "WINZENT";
+
 // The octave number of middle C's octave minus 4 in note names: -1 for a Japanese interface.
 extern int g_nBaseOctave;
 // Registered parameter numbers are sent MSB first.

@@ -16,17 +16,14 @@
 #include "platform/ui/SingleInstance.h"
 #include "shell/resources.h"
 #include "shell/ui/AppServices.h"
+#include "shell/ui/AppSettings.h"
 #include "shell/ui/CommandLineInfoExt.h"
 #include "shell/ui/StartupSeams.h"
 #include "shell/ui/ZentrickApp.h"
 
 namespace {
 
-constexpr int kHiveLocalMachine = -1;
-constexpr int kHiveCurrentUser = -2;
 constexpr const char* kMakerKey = "Software\\Zentrick Reruv Software";
-constexpr const char* kIniFile = "ZENTRICK.INI";
-constexpr const char* kIniSection = "WINZENT";
 constexpr const char* kAudIni = "AUD.INI";
 constexpr const char* kAudSection = "Aud";
 constexpr const char* kHelpFile = "ZKTQ.chm";
@@ -66,7 +63,7 @@ BOOL CZentrickApp::AcquireSingleInstance(const CString& strFile)
     });
     // A program that may run beside others still takes the lock when it is first, so that
     // later plain starts find it.
-    if (GetPrivateProfileInt(kIniSection, "MultipleInstance", 0, kIniFile) != 0) {
+    if (GetPrivateProfileInt(kProgramIniSection, "MultipleInstance", 0, kProgramIniFile) != 0) {
         m_pSingleInstance->TryAcquire();
         return TRUE;
     }

@@ -2,8 +2,8 @@
 
 #include <set>
 
+#include "foundation/ResString.h"
 #include "foundation/ui/MappedBitmap.h"
-#include "platform/resources/Resources.h"
 #include "platform/ui/CCmdUI.h"
 #include "platform/ui/CDocument.h"
 #include "platform/ui/CView.h"
@@ -31,12 +31,6 @@ CDocument* DocumentOf(CWnd* pFrameWnd)
     return pView ? pView->GetDocument() : nullptr;
 }
 
-CString ResourceString(UINT nId)
-{
-    const std::string* pString = GetResources().FindString(nId);
-    return pString ? CString(pString->c_str()) : CString();
-}
-
 } // namespace
 
 UINT LockBitmapId(BOOL bLocked, int nCaptionButtonWidth)
@@ -59,14 +53,14 @@ BOOL CChildFrame::LoadFrame(UINT nIDResource, DWORD dwDefaultStyle, CWnd* pParen
         return TRUE;
     if (m_bCanFloat) {
         pSysMenu->AppendMenu(MF_SEPARATOR);
-        pSysMenu->AppendMenu(MF_STRING, SC_FLOATFRAME, ResourceString(IDS_FLOAT_FRAME));
+        pSysMenu->AppendMenu(MF_STRING, SC_FLOATFRAME, LoadResString(nullptr, IDS_FLOAT_FRAME));
     }
     if (HasLockButton()) {
         // The float item's separator serves both.
         if (!m_bCanFloat)
             pSysMenu->AppendMenu(MF_SEPARATOR);
         pSysMenu->AppendMenu(MF_STRING | (IsLocked() ? MF_CHECKED : MF_UNCHECKED), SC_LOCKCONTENTS,
-                             ResourceString(IDS_LOCK_CONTENTS));
+                             LoadResString(nullptr, IDS_LOCK_CONTENTS));
     }
     PruneMenu(pSysMenu->GetSafeHmenu());
     return TRUE;

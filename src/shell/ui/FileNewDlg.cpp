@@ -7,10 +7,10 @@
 #include "platform/base/Paths.h"
 #include "shell/resources.h"
 #include "shell/ui/ZentrickApp.h"
+#include "shell/ui/resources.h"
 
 namespace {
 
-constexpr UINT ID_HELP = 0xE146;
 constexpr DWORD_PTR kHelpIdBase = 0x20000;
 
 // "\*.TPL": the extension after the pattern's last '.', matched without regard to case.

@@ -4,7 +4,7 @@
 #include <QObject>
 #include <QWidget>
 
-#include "platform/resources/Resources.h"
+#include "foundation/ResString.h"
 #include "platform/ui/CView.h"
 #include "platform/ui/CWinThread.h"
 #include "platform/ui/SystemMenu.h"
@@ -45,12 +45,6 @@ constexpr UINT kEffectsPropertyViewCommand = 32890;
 // The views whose contents can be locked: event list, piano roll, staff, lyrics, loop construction.
 constexpr UINT kLockableViewCommands[] = {32801, 32803, 32875, 32876, 33434};
 
-CString ResourceString(UINT nId)
-{
-    const std::string* pString = GetResources().FindString(nId);
-    return pString ? CString(pString->c_str()) : CString();
-}
-
 } // namespace
 
 CFloatingFrame::CFloatingFrame() = default;
@@ -66,12 +60,12 @@ BOOL CFloatingFrame::LoadFrame(UINT nIDResource, DWORD dwDefaultStyle, CWnd* pPa
     const UINT nCommand = pAppView->GetOpenCommandId();
     if (nCommand != kEffectsPropertyViewCommand) {
         pSysMenu->AppendMenu(MF_SEPARATOR);
-        pSysMenu->AppendMenu(MF_STRING, SC_DOCKFRAME, ResourceString(IDS_DOCK_FRAME));
+        pSysMenu->AppendMenu(MF_STRING, SC_DOCKFRAME, LoadResString(nullptr, IDS_DOCK_FRAME));
     }
     for (UINT nLockable : kLockableViewCommands) {
         if (nCommand == nLockable)
             pSysMenu->AppendMenu(MF_STRING | (IsLocked() ? MF_CHECKED : MF_UNCHECKED), SC_LOCKCONTENTS,
-                                 ResourceString(IDS_LOCK_CONTENTS));
+                                 LoadResString(nullptr, IDS_LOCK_CONTENTS));
     }
     PruneMenu(pSysMenu->GetSafeHmenu());
     return TRUE;

@@ -13,12 +13,11 @@
 #include "shell/ui/AppServices.h"
 #include "shell/ui/ZentrickApp.h"
 #include "shell/ui/ZentrickDocTemplate.h"
+#include "shell/ui/resources.h"
 
 namespace {
 
-constexpr int kHiveCurrentUser = -2;
 constexpr const char* kPlacementValue = "Main Window";
-constexpr UINT ID_APP_EXIT = 0xE141;
 
 // Takes files dropped on the main frame and hands their names to it.
 class CFileDropTarget : public COleDropTarget

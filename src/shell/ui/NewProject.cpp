@@ -15,7 +15,6 @@
 
 namespace {
 
-constexpr int kHiveLocalMachine = -1;
 // The year a copyright line names when the clock cannot be read.
 constexpr int kFallbackYear = 1998;
 

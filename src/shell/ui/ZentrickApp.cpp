@@ -41,16 +41,12 @@
 #include "shell/ui/ZentrickDoc.h"
 #include "shell/ui/ZentrickDocTemplate.h"
 #include "shell/resources.h"
+#include "shell/ui/resources.h"
 #include "uikit/ui/ActiveObjects.h"
 #include "uikit/ui/FocusedAppViewTracks.h"
 
 namespace {
 
-constexpr int kHiveLocalMachine = -1;
-constexpr int kHiveCurrentUser = -2;
-constexpr UINT ID_FILE_NEW = 0xE100;
-constexpr UINT ID_FILE_OPEN = 0xE101;
-constexpr UINT ID_FILE_NEW_FROM_TEMPLATE = 32947;
 constexpr UINT ID_ON_SCREEN_KEYBOARD = 32972;
 constexpr UINT ID_UPDATE_PATCH_CACHE = 32903;
 constexpr WPARAM kSysCommandClose = 0xF060;
@@ -61,11 +57,6 @@ constexpr UINT kNcMouseMove = 0x00A0;
 constexpr const char* kLanguages[] = {"English", "Japanese", "German", "French", "Spanish", "Portuguese", "Italian"};
 
 CZentrickApp* g_pZentrickApp = nullptr;
-
-// The last now times idle work sent: to the project that plays (or the active one), and to the
-// active project while another plays. They live for the run.
-int g_nLastNowSent = -1;
-int g_nLastActiveNowSent = -1;
 
 // Hint 13 with the project's now time when it differs from the last one sent (nLastSent),
 // shown first in the main frame's time displays when pFrame is given.
@@ -404,9 +395,9 @@ BOOL CZentrickApp::OnIdle(LONG lCount)
         RebuildFilterGraphIfDue(pActive, pFrame);
     const bool bPolled = !m_bPlaying || IsTransportPollDue(m_nNewTimeUpdateDeltaMs);
     if (bPolled && pTarget)
-        SendNowTimeHint(pTarget, g_nLastNowSent, pFrame);
+        SendNowTimeHint(pTarget, m_nLastNowSent, pFrame);
     if (pActive && pActive != pTarget)
-        SendNowTimeHint(pActive, g_nLastActiveNowSent, nullptr);
+        SendNowTimeHint(pActive, m_nLastActiveNowSent, nullptr);
     if (!m_bPlaying)
         AutoSavePass();
     else if (bPolled)
@@ -417,7 +408,7 @@ BOOL CZentrickApp::OnIdle(LONG lCount)
 void CZentrickApp::FollowPlayingNowTime()
 {
     if (CZentrickDoc* pPlaying = FindProjectOfSeq(CTransport::GetPlaySequence()))
-        SendNowTimeHint(pPlaying, g_nLastNowSent, GetMainFrame());
+        SendNowTimeHint(pPlaying, m_nLastNowSent, GetMainFrame());
 }
 
 void AutoSaveTimer(UINT nIDEvent)

@@ -96,6 +96,10 @@ public:
     int m_nSmpteSwitchMode = 0;
     bool m_bCopyrightNotice = false;   // new songs get a copyright line (Japanese interface)
     int m_nNewTimeUpdateDeltaMs = 50;
+    // The last now times idle work sent: to the project that plays (or the active one), and to
+    // the active project while another plays; -1 before the first.
+    int m_nLastNowSent = -1;
+    int m_nLastActiveNowSent = -1;
     int m_nLanguage = 0;
     BYTE m_nCharSet = 0;
 

@@ -26,6 +26,7 @@
 #include "shell/ui/FileSaveDlg.h"
 #include "shell/ui/NewProject.h"
 #include "shell/ui/RecentFileList.h"
+#include "shell/ui/resources.h"
 #include "uikit/ui/ViewState.h"
 
 namespace {
@@ -59,9 +60,6 @@ long long GetFileSize(const char* pszPath)
     return st.st_size;
 }
 
-constexpr UINT ID_FILE_CLOSE = 0xE102;
-constexpr UINT ID_FILE_SAVE = 0xE103;
-constexpr UINT ID_FILE_SAVE_AS = 0xE104;
 
 bool IsMidiFormat(int nFormat)
 {

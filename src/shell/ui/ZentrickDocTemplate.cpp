@@ -10,7 +10,6 @@
 
 namespace {
 
-constexpr int kHiveCurrentUser = -2;
 
 BOOL g_bSingleDocMode = FALSE;
 BOOL g_bSuspended = FALSE;

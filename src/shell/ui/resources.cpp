@@ -19,14 +19,6 @@
 
 namespace {
 
-constexpr UINT ID_FILE_NEW = 0xE100;
-constexpr UINT ID_FILE_OPEN = 0xE101;
-constexpr UINT ID_FILE_CLOSE = 0xE102;
-constexpr UINT ID_FILE_SAVE = 0xE103;
-constexpr UINT ID_FILE_SAVE_AS = 0xE104;
-constexpr UINT ID_APP_EXIT = 0xE141;
-constexpr UINT ID_HELP = 0xE146;
-constexpr UINT ID_FILE_NEW_FROM_TEMPLATE = 32947;
 constexpr WORD kVkF4 = 0x73;
 
 } // namespace

@@ -1,6 +1,18 @@
 #pragma once
 // The menus and titles of the application shell's windows, and the call that registers them.
 // The program calls it at start-up; tests of the shell's windows call it first.
+#include "platform/base/Types.h"
+
+// The File-menu and program commands that the application, its main frame and its documents
+// handle.
+constexpr UINT ID_FILE_NEW = 0xE100;
+constexpr UINT ID_FILE_OPEN = 0xE101;
+constexpr UINT ID_FILE_CLOSE = 0xE102;
+constexpr UINT ID_FILE_SAVE = 0xE103;
+constexpr UINT ID_FILE_SAVE_AS = 0xE104;
+constexpr UINT ID_APP_EXIT = 0xE141;
+constexpr UINT ID_HELP = 0xE146;
+constexpr UINT ID_FILE_NEW_FROM_TEMPLATE = 32947;
 
 // Registers the main frame's and the project document's titles and menus. Harmless when
 // repeated.

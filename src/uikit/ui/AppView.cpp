@@ -32,12 +32,6 @@ std::set<CBaseAppView*>& AppViewSet()
     return s_views;
 }
 
-CMDIFrameWnd* GetMainMDIFrame()
-{
-    auto* pMain = dynamic_cast<CMDIFrameWnd*>(AfxGetMainWnd());
-    return pMain && pMain->m_hWnd && pMain->m_hWndMDIClient ? pMain : nullptr;
-}
-
 // The first framework view depth-first below pWnd (children before their later siblings).
 CView* FindViewBelow(CWnd* pWnd)
 {
@@ -56,6 +50,12 @@ CDocument* GetFrameworkDocument(CBaseDocument* pDoc)
 }
 
 } // namespace
+
+CMDIFrameWnd* GetMainMDIFrame()
+{
+    auto* pMain = dynamic_cast<CMDIFrameWnd*>(AfxGetMainWnd());
+    return pMain && pMain->m_hWnd && pMain->m_hWndMDIClient ? pMain : nullptr;
+}
 
 CManagedWindow::CManagedWindow()
 {

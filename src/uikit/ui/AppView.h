@@ -20,6 +20,7 @@ class CBaseDocument;
 class CFile;
 class CFrameWnd;
 class CMDIChildWnd;
+class CMDIFrameWnd;
 class CView;
 class CWnd;
 struct WINDOWPLACEMENT;
@@ -113,6 +114,9 @@ public:
     virtual BOOL GetTargetTracks(CWnd* pWnd, CTrackSet& tracks);
     virtual BOOL IsKeyTarget(BOOL /*bFlag*/) { return FALSE; }
 };
+
+// The main frame when it is an MDI frame with its MDI client; null otherwise.
+CMDIFrameWnd* GetMainMDIFrame();
 
 // Every live application view.
 const std::set<CBaseAppView*>& GetAppViews();

@@ -13,12 +13,6 @@ namespace {
 
 CViewFactoryRegistry* g_pRegistry = nullptr;
 
-CMDIFrameWnd* GetMainMDIFrame()
-{
-    auto* pMain = dynamic_cast<CMDIFrameWnd*>(AfxGetMainWnd());
-    return pMain && pMain->m_hWnd && pMain->m_hWndMDIClient ? pMain : nullptr;
-}
-
 template <typename Call>
 BOOL ForEachFactory(Call call)
 {

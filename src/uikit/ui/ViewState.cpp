@@ -50,12 +50,6 @@ std::map<CBaseDocument*, CDocWindows>& DocWindows()
     return s_windows;
 }
 
-CMDIFrameWnd* GetMainMDIFrame()
-{
-    auto* pMain = dynamic_cast<CMDIFrameWnd*>(AfxGetMainWnd());
-    return pMain && pMain->m_hWnd && pMain->m_hWndMDIClient ? pMain : nullptr;
-}
-
 std::vector<BYTE> ReadAll(CMemFile& file)
 {
     std::vector<BYTE> bytes(static_cast<size_t>(file.GetLength()));

@@ -16,11 +16,6 @@
 
 namespace {
 
-constexpr COLORREF kWhite = RGB(255, 255, 255);
-constexpr COLORREF kBlack = RGB(0, 0, 0);
-constexpr COLORREF kRed = RGB(255, 0, 0);
-constexpr COLORREF kGround = RGB(10, 20, 30);
-
 struct CColorCase
 {
     const char* szName;

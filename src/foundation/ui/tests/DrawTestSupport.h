@@ -1,5 +1,6 @@
 #pragma once
-// A bitmap to draw on and read back, for the drawing helpers' tests.
+// A bitmap to draw on and read back, and the colours painted on it, for the drawing helpers'
+// tests.
 #include <gtest/gtest.h>
 
 #include <vector>
@@ -7,6 +8,11 @@
 #include "platform/ui/CDC.h"
 #include "platform/ui/CGdiObject.h"
 #include "platform/ui/UiTesting.h"
+#include "platform/ui/tests/TestColors.h"
+
+// A ground unlike every pure colour, so the pixels a helper leaves alone stand apart from
+// those it paints.
+inline constexpr COLORREF kGround = RGB(10, 20, 30);
 
 // A memory DC on a cx x cy bitmap filled with crFill.
 class CCanvas

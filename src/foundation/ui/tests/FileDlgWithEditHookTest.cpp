@@ -13,11 +13,6 @@
 
 namespace {
 
-void Click(CWnd* pCtrl)
-{
-    QTest::mouseClick(pCtrl->GetSafeWidget(), Qt::LeftButton, Qt::NoModifier, QPoint(5, 5));
-}
-
 struct CReplaceCase { const char* pszName; const char* pszNew; BOOL bResult; const char* pszAfter; const char* pszOld; };
 
 TEST(FileDlgWithEditHook, ReplaceExtensionSwapsOnlyTheLastComponentsExtension)

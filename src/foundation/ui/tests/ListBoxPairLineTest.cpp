@@ -10,8 +10,6 @@
 
 namespace {
 
-constexpr COLORREF kWhite = RGB(255, 255, 255);
-constexpr COLORREF kRed = RGB(255, 0, 0);
 constexpr int kRowHeight = 10;
 
 // A list that answers the list box or list view messages from a row list: rows kRowHeight

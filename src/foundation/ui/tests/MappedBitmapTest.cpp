@@ -9,8 +9,6 @@
 
 namespace {
 
-constexpr COLORREF kRed = RGB(255, 0, 0);
-constexpr COLORREF kGround = RGB(10, 20, 30);
 constexpr UINT kIdGreys = 61001;
 constexpr UINT kIdRedBlock = 61002;
 

@@ -5,8 +5,6 @@
 
 namespace {
 
-constexpr COLORREF kWhite = RGB(255, 255, 255);
-constexpr COLORREF kBlue = RGB(0, 0, 255);
 constexpr int kCx = 23;
 constexpr int kCy = 17;
 

@@ -22,35 +22,19 @@
 #include "platform/audioengine/AudioEngine.h"
 #include "platform/base/CMemFile.h"
 #include "platform/base/Profile.h"
+#include "platform/audioengine/tests/AudTestObjects.h"
 
 namespace fs = std::filesystem;
 
 namespace {
 
-constexpr int kRate = 44100;
-
-struct CEventDeleter
-{
-    void operator()(CAudEvent* p) const { CAudEvent::Destroy(p); }
-};
-using EventPtr = std::unique_ptr<CAudEvent, CEventDeleter>;
+constexpr int kWaveRate = 44100;
 
 // Closes the archive however a test ends, so that no test sees another's index.
 struct CArchiveClosed
 {
     ~CArchiveClosed() { CAudArchive::Close(); }
 };
-
-// A document on a new graph, as a sequence makes it.
-std::unique_ptr<CAudDocument> MakeDocument()
-{
-    IAudFilterGraph* pGraph = nullptr;
-    EXPECT_EQ(S_OK, CAudFilterGraphFactory::Create(&pGraph));
-    std::unique_ptr<CAudDocument> pDoc(CAudDocument::Create(pGraph, nullptr, -1, -1));
-    pGraph->SetDocument(pDoc.get());
-    pGraph->Release();
-    return pDoc;
-}
 
 std::string ConfigPath(const std::string& strName)
 {
@@ -75,7 +59,7 @@ std::vector<float> Ramp(int nSamples)
 void WriteWave(const std::string& strPath, int nChannels, const std::vector<float>& samples)
 {
     SF_INFO info{};
-    info.samplerate = kRate;
+    info.samplerate = kWaveRate;
     info.channels = nChannels;
     info.format = SF_FORMAT_WAV | SF_FORMAT_FLOAT;
     SNDFILE* pFile = sf_open(strPath.c_str(), SFM_WRITE, &info);
@@ -151,7 +135,7 @@ std::vector<BYTE> OneEntryIndex(const std::string& strName, const std::string& s
     put(int{7});
     put(DWORD{0});
     put(nChannels);
-    put(DWORD{kRate});
+    put(DWORD{kWaveRate});
     put(LONGLONG{300});
     put(static_cast<WORD>(strName.size()));
     file.Write(strName.data(), static_cast<UINT>(strName.size()));

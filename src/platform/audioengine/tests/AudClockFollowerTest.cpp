@@ -8,7 +8,7 @@
 
 namespace {
 
-constexpr int kRate = 48000;
+constexpr int kFollowerRate = 48000;
 constexpr int kBuffer = 960;            // 20 ms
 
 // How the follower's steps went over a run against a leader.
@@ -26,10 +26,10 @@ struct CRun
 // steps are watched.
 CRun RunAgainstLeader(double dSpeed, double dOffset, double dSeconds, double dSettleSeconds)
 {
-    CAudClockFollower follower(kRate, kRate);
+    CAudClockFollower follower(kFollowerRate, kFollowerRate);
     CRun run;
     double dLeader = dOffset;
-    const int nBuffers = static_cast<int>(dSeconds * kRate / kBuffer);
+    const int nBuffers = static_cast<int>(dSeconds * kFollowerRate / kBuffer);
     for (int i = 0; i < nBuffers; ++i) {
         const CAudClockFollower::CStep step = follower.Next(dLeader, kBuffer);
         dLeader += dSpeed * kBuffer;
@@ -37,7 +37,7 @@ CRun RunAgainstLeader(double dSpeed, double dOffset, double dSeconds, double dSe
             ++run.nJumps;
         if (step.nHold > 0)
             ++run.nHolds;
-        if (static_cast<double>(i) * kBuffer / kRate >= dSettleSeconds) {
+        if (static_cast<double>(i) * kBuffer / kFollowerRate >= dSettleSeconds) {
             run.nLargestStepError = std::max<LONGLONG>(run.nLargestStepError, std::abs(step.nAdvance - kBuffer));
             run.dLargestError = std::max(run.dLargestError, std::abs(follower.GetPlayed() - dLeader));
         }
@@ -59,7 +59,7 @@ TEST(AudClockFollower, FollowsALeaderThatDriftsWithoutJumps)
         EXPECT_EQ(0, run.nJumps);
         EXPECT_EQ(0, run.nHolds);
         EXPECT_LE(run.nLargestStepError, kBuffer * CAudClockFollower::kMaxDeviation + 1);
-        EXPECT_LE(run.dLargestError, 0.0025 * kRate);
+        EXPECT_LE(run.dLargestError, 0.0025 * kFollowerRate);
         EXPECT_LE(std::abs(run.dLastError), 1.0);
     }
 }
@@ -69,7 +69,7 @@ TEST(AudClockFollower, FollowsALeaderThatDriftsWithoutJumps)
 TEST(AudClockFollower, FarBehindJumpsAndFarAheadHolds)
 {
     struct CCase { const char* szName; double dOffset; int nJumps; int nHolds; };
-    const CCase kCases[] = {{"behind", 0.1 * kRate, 1, 0}, {"ahead", -0.1 * kRate, 0, 5}};
+    const CCase kCases[] = {{"behind", 0.1 * kFollowerRate, 1, 0}, {"ahead", -0.1 * kFollowerRate, 0, 5}};
     for (const CCase& c : kCases) {
         SCOPED_TRACE(c.szName);
         const CRun run = RunAgainstLeader(1.005, c.dOffset, 10.0, 0.2);
@@ -89,10 +89,10 @@ TEST(AudClockFollower, FollowsAroundTheRatioOfSongAndDeviceRates)
     constexpr double kSongFramesPerBuffer = 882.0;
     for (double dSpeed : {1.005, 0.995, 1.0}) {
         SCOPED_TRACE(dSpeed);
-        CAudClockFollower follower(kSongRate, kRate);
+        CAudClockFollower follower(kSongRate, kFollowerRate);
         double dLeader = 0.0;
         LONGLONG nLargestStepError = 0;
-        for (int i = 0; i < 10 * kRate / kBuffer; ++i) {
+        for (int i = 0; i < 10 * kFollowerRate / kBuffer; ++i) {
             const CAudClockFollower::CStep step = follower.Next(dLeader, kBuffer);
             dLeader += dSpeed * kSongFramesPerBuffer;
             EXPECT_EQ(0, step.nJump + step.nHold);

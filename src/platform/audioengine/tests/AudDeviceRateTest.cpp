@@ -17,6 +17,7 @@
 #include "platform/audioengine/AudTrack.h"
 #include "platform/audioengine/AudTransport.h"
 #include "platform/audioengine/AudioEngine.h"
+#include "platform/audioengine/tests/AudTestObjects.h"
 
 namespace {
 
@@ -24,13 +25,7 @@ constexpr int kSongRate = 44100;
 constexpr int kDeviceRate = 48000;
 constexpr double kHz = 441.0;
 
-struct CEventDeleter
-{
-    void operator()(CAudEvent* p) const { CAudEvent::Destroy(p); }
-};
-using EventPtr = std::unique_ptr<CAudEvent, CEventDeleter>;
-
-struct CAdviseLog : CAudTimeAdvise
+struct CNewTimeLog : CAudTimeAdvise
 {
     void OnStart(LONGLONG) override {}
     void OnNewTime(LONGLONG nSampleTime, LONGLONG) override { times.push_back(nSampleTime); }
@@ -157,7 +152,7 @@ protected:
     }
 
     int m_nStarts = 0;
-    CAdviseLog m_advise;
+    CNewTimeLog m_advise;
     std::unique_ptr<CAudDocument> m_pDoc;
     EventPtr m_pEvent;
 };

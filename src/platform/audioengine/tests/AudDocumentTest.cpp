@@ -15,34 +15,7 @@
 #include "platform/base/Persist.h"
 #include "platform/base/Profile.h"
 #include "platform/base/Stream.h"
-
-namespace {
-
-// A document on a new graph, as a sequence without a source makes it.
-std::unique_ptr<CAudDocument> MakeDocument()
-{
-    IAudFilterGraph* pGraph = nullptr;
-    EXPECT_EQ(S_OK, CAudFilterGraphFactory::Create(&pGraph));
-    std::unique_ptr<CAudDocument> pDoc(CAudDocument::Create(pGraph, nullptr, -1, -1));
-    pGraph->SetDocument(pDoc.get());
-    pGraph->Release();
-    return pDoc;
-}
-
-struct CEventDeleter
-{
-    void operator()(CAudEvent* p) const { CAudEvent::Destroy(p); }
-};
-using EventPtr = std::unique_ptr<CAudEvent, CEventDeleter>;
-
-EventPtr MakeEvent(LONGLONG nLength)
-{
-    EventPtr pEvent(CAudEvent::Create());
-    pEvent->AddRegion({1, 0, nLength, 1});
-    return pEvent;
-}
-
-} // namespace
+#include "platform/audioengine/tests/AudTestObjects.h"
 
 TEST(AudDocument, CreateTakesDefaultsAndRefusesANullGraph)
 {

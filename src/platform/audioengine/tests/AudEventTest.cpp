@@ -12,17 +12,12 @@
 #include "platform/audioengine/AudEvent.h"
 #include "platform/audioengine/AudFileImport.h"
 #include "platform/base/CMemFile.h"
+#include "platform/audioengine/tests/AudTestObjects.h"
 
 namespace {
 
-struct CEventDeleter
-{
-    void operator()(CAudEvent* p) const { CAudEvent::Destroy(p); }
-};
-using EventPtr = std::unique_ptr<CAudEvent, CEventDeleter>;
-
 // One source of 1000 samples, or two regions of 600 and 400 from different sources.
-EventPtr MakeEvent(std::vector<CAudRegion> regions)
+EventPtr MakeEventOf(std::vector<CAudRegion> regions)
 {
     EventPtr pEvent(CAudEvent::Create());
     for (const CAudRegion& region : regions)
@@ -50,7 +45,7 @@ TEST(AudEvent, DeleteCutsRegionsOrRefusesWithoutChange)
     };
     for (const CCase& c : kCases) {
         SCOPED_TRACE(c.szName);
-        EventPtr pEvent = MakeEvent({kWhole});
+        EventPtr pEvent = MakeEventOf({kWhole});
         EXPECT_EQ(c.bResult, pEvent->Delete(c.nFrom, c.nCount));
         EXPECT_EQ(c.nDuration, pEvent->GetDuration());
         EXPECT_EQ(c.nRegions, pEvent->GetRegionCount());
@@ -60,7 +55,7 @@ TEST(AudEvent, DeleteCutsRegionsOrRefusesWithoutChange)
 // A tail keeps showing the source from the cut on, across a region boundary too.
 TEST(AudEvent, DeleteAcrossRegionsKeepsSourcePositions)
 {
-    EventPtr pEvent = MakeEvent({{1, 100, 600, 1}, {2, 0, 400, 2}});
+    EventPtr pEvent = MakeEventOf({{1, 100, 600, 1}, {2, 0, 400, 2}});
     ASSERT_TRUE(pEvent->Delete(500, 200));
     ASSERT_EQ(2, pEvent->GetRegionCount());
     EXPECT_EQ(1, pEvent->GetRegion(0).nSourceId);
@@ -74,7 +69,7 @@ TEST(AudEvent, DeleteAcrossRegionsKeepsSourcePositions)
 // Slicing a loop cuts a clone into head and tail; merging them back gives one whole region.
 TEST(AudEvent, SplitThenMergeRestoresTheWholeRegion)
 {
-    EventPtr pHead = MakeEvent({kWhole});
+    EventPtr pHead = MakeEventOf({kWhole});
     EventPtr pTail(CAudEvent::CreateClone(pHead.get()));
     ASSERT_TRUE(pHead->Delete(400, 1000));
     ASSERT_TRUE(pTail->Delete(0, 400));
@@ -90,8 +85,8 @@ TEST(AudEvent, SplitThenMergeRestoresTheWholeRegion)
 
 TEST(AudEvent, MergeKeepsRegionsThatDoNotContinueEachOther)
 {
-    EventPtr pEvent = MakeEvent({{1, 0, 100, 1}});
-    EventPtr pOther = MakeEvent({{1, 200, 100, 1}, {2, 100, 50, 1}});
+    EventPtr pEvent = MakeEventOf({{1, 0, 100, 1}});
+    EventPtr pOther = MakeEventOf({{1, 200, 100, 1}, {2, 100, 50, 1}});
     ASSERT_TRUE(pEvent->MergeAdjacentRegions(pOther.get()));
     EXPECT_EQ(3, pEvent->GetRegionCount());
     EXPECT_EQ(250, pEvent->GetDuration());
@@ -100,7 +95,7 @@ TEST(AudEvent, MergeKeepsRegionsThatDoNotContinueEachOther)
 
 TEST(AudEvent, CloneIsIndependentOfItsSource)
 {
-    EventPtr pEvent = MakeEvent({kWhole});
+    EventPtr pEvent = MakeEventOf({kWhole});
     pEvent->SetAnchorPoint(12);
     pEvent->SetStretchable(TRUE);
     EventPtr pClone(CAudEvent::CreateClone(pEvent.get()));
@@ -117,7 +112,7 @@ TEST(AudEvent, CloneIsIndependentOfItsSource)
 
 TEST(AudEvent, LoopRemixPropsRoundTripAndAShortReadChangesNothing)
 {
-    EventPtr pEvent = MakeEvent({kWhole});
+    EventPtr pEvent = MakeEventOf({kWhole});
     pEvent->SetStretchable(TRUE);
     pEvent->SetTransposable(TRUE);
     pEvent->SetBeats(8);
@@ -153,13 +148,13 @@ TEST(AudEvent, LoopRemixPropsRoundTripAndAShortReadChangesNothing)
 // event leaves the bracket safely.
 TEST(AudEvent, DeferredLoadBracket)
 {
-    EventPtr pA = MakeEvent({kWhole});
-    EventPtr pB = MakeEvent({kWhole});
+    EventPtr pA = MakeEventOf({kWhole});
+    EventPtr pB = MakeEventOf({kWhole});
     ASSERT_TRUE(CAudEvent::BeginDeferLoadToMem());
     EXPECT_FALSE(CAudEvent::BeginDeferLoadToMem());
     ASSERT_TRUE(pA->LoadToMem());
     {
-        EventPtr pGone = MakeEvent({kWhole});
+        EventPtr pGone = MakeEventOf({kWhole});
         pGone->LoadToMem();
     }
     EXPECT_FALSE(pA->IsLoadedToMem());
@@ -180,11 +175,11 @@ TEST(AudEvent, DeferredLoadBracket)
 TEST(AudEvent, ExportedWaveImportsAsOneRegionOfANewSource)
 {
     const std::string strPath = std::string(std::getenv("TONVALE_CONFIG_DIR")) + "/pieces.wav";
-    EventPtr pPieces = MakeEvent({{1, 100, 600, 1}, {2, 0, 5000, 2}});
+    EventPtr pPieces = MakeEventOf({{1, 100, 600, 1}, {2, 0, 5000, 2}});
     ASSERT_TRUE(pPieces->ExportRiffWave(strPath.c_str(), 2, 48000));
 
-    EventPtr pFirst = MakeEvent({});
-    EventPtr pSecond = MakeEvent({kWhole});
+    EventPtr pFirst = MakeEventOf({});
+    EventPtr pSecond = MakeEventOf({kWhole});
     ASSERT_TRUE(pFirst->ImportRiffWave(strPath.c_str()));
     ASSERT_TRUE(pSecond->ImportRiffWave(strPath.c_str()));
     ASSERT_EQ(1, pFirst->GetRegionCount());
@@ -203,7 +198,7 @@ TEST(AudEvent, BadExportsLeaveNoFileAndBadImportsChangeNothing)
 {
     const std::string strFolder = std::getenv("TONVALE_CONFIG_DIR");
     const std::string strPath = strFolder + "/bad.wav";
-    EventPtr pEvent = MakeEvent({kWhole});
+    EventPtr pEvent = MakeEventOf({kWhole});
     EXPECT_FALSE(pEvent->ExportRiffWave(strPath.c_str(), 3, 44100));
     EXPECT_FALSE(pEvent->ExportRiffWave(strPath.c_str(), 1, 0));
     EXPECT_FALSE(pEvent->ExportRiffWave((strFolder + "/missing/x.wav").c_str(), 1, 44100));
@@ -221,7 +216,7 @@ TEST(AudEvent, BadExportsLeaveNoFileAndBadImportsChangeNothing)
 TEST(AudEvent, TransientsFollowTheRegionsOfTheirSource)
 {
     CAudEvent::SetSourceTransients(7, {900, 100, 500}, {30.0f, 10.0f, 20.0f});
-    EventPtr pEvent = MakeEvent({{7, 200, 800, 1}, {8, 0, 50, 1}, {7, 0, 150, 1}});
+    EventPtr pEvent = MakeEventOf({{7, 200, 800, 1}, {8, 0, 50, 1}, {7, 0, 150, 1}});
     std::vector<LONGLONG> positions{1};
     std::vector<float> strengths{1.0f};
 
@@ -255,7 +250,7 @@ TEST(AudEvent, ExportWritesTheSamplesOfItsRegions)
         sf_writef_float(pFile, steps, 4);
         sf_close(pFile);
     }
-    EventPtr pSteps = MakeEvent({});
+    EventPtr pSteps = MakeEventOf({});
     ASSERT_TRUE(pSteps->ImportRiffWave(strIn.c_str()));
     CAudRegion tail = pSteps->GetRegion(0);
     tail.nSourceStart = 2;
@@ -289,7 +284,7 @@ TEST(AudEvent, SourcesEndWithTheLastRegionThatShowsThem)
     const int nSecond = MakeSource();
     ASSERT_NE(nullptr, CAudSourceStore::Find(nFirst));     // the store keeps it until taken up
 
-    EventPtr pEvent = MakeEvent({{nFirst, 0, 100, 1}, {nSecond, 0, 100, 1}});
+    EventPtr pEvent = MakeEventOf({{nFirst, 0, 100, 1}, {nSecond, 0, 100, 1}});
     EventPtr pClone(CAudEvent::CreateClone(pEvent.get()));
     ASSERT_TRUE(pEvent->Delete(100, 100));                  // the second source's region
     EXPECT_NE(nullptr, CAudSourceStore::Find(nSecond));     // the clone still shows it

@@ -17,17 +17,12 @@
 #include "platform/audioengine/AudMixer.h"
 #include "platform/audioengine/AudTrack.h"
 #include "platform/audioengine/AudioEngine.h"
+#include "platform/audioengine/tests/AudTestObjects.h"
 
 namespace {
 
 constexpr int kEngineRate = 48000;
 constexpr double kSeconds = 0.25;
-
-struct CEventDeleter
-{
-    void operator()(CAudEvent* p) const { CAudEvent::Destroy(p); }
-};
-using EventPtr = std::unique_ptr<CAudEvent, CEventDeleter>;
 
 // The test signal at nRate: 440 Hz at half scale on the left, 1 kHz at quarter scale on the
 // right.

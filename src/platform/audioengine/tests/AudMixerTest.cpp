@@ -11,24 +11,9 @@
 #include "platform/audioengine/AudFilterGraph.h"
 #include "platform/audioengine/AudMixer.h"
 #include "platform/audioengine/AudTrack.h"
+#include "platform/audioengine/tests/AudTestObjects.h"
 
 namespace {
-
-std::unique_ptr<CAudDocument> MakeDocument()
-{
-    IAudFilterGraph* pGraph = nullptr;
-    EXPECT_EQ(S_OK, CAudFilterGraphFactory::Create(&pGraph));
-    std::unique_ptr<CAudDocument> pDoc(CAudDocument::Create(pGraph, nullptr, 48000, -1));
-    pGraph->SetDocument(pDoc.get());
-    pGraph->Release();
-    return pDoc;
-}
-
-struct CEventDeleter
-{
-    void operator()(CAudEvent* p) const { CAudEvent::Destroy(p); }
-};
-using EventPtr = std::unique_ptr<CAudEvent, CEventDeleter>;
 
 // A source of nFrames frames whose sample k of channel c is fnValue(k, c).
 int AddSource(int nChannels, int nFrames, const std::function<float(int, int)>& fnValue)
@@ -121,7 +106,7 @@ TEST(AudMixer, TrackLevelsPanSendsAndMuteSolo)
     };
     for (const CCase& c : kCases) {
         SCOPED_TRACE(c.szName);
-        std::unique_ptr<CAudDocument> pDoc = MakeDocument();
+        std::unique_ptr<CAudDocument> pDoc = MakeDocument(48000);
         EventPtr pEvent = MakeConstantEvent(c.nChannels, 64, 0.5f, 0.25f);
         CAudTrack* pTrack = pDoc->GetTrack(1, TRUE);
         CAudTrack* pOther = pDoc->GetTrack(2, TRUE);
@@ -166,7 +151,7 @@ TEST(AudMixer, BusLevelsScaleWhatTheBusesSum)
     };
     for (const CCase& c : kCases) {
         SCOPED_TRACE(c.szName);
-        std::unique_ptr<CAudDocument> pDoc = MakeDocument();
+        std::unique_ptr<CAudDocument> pDoc = MakeDocument(48000);
         EventPtr pEvent = MakeConstantEvent(2, 64, 0.5f, 0.25f);
         CAudTrack* pTrack = pDoc->GetTrack(1, TRUE);
         pTrack->SetOutputChannel(0);
@@ -182,7 +167,7 @@ TEST(AudMixer, BusLevelsScaleWhatTheBusesSum)
 // through the windows they show; blocks that cut events anywhere give the same samples.
 TEST(AudMixer, EventsSoundAtTheirPlaceWhateverTheBlocks)
 {
-    std::unique_ptr<CAudDocument> pDoc = MakeDocument();
+    std::unique_ptr<CAudDocument> pDoc = MakeDocument(48000);
     const int nRamp = AddSource(1, 1000, [](int k, int) { return 0.001f * k; });
     EventPtr pFirst(CAudEvent::Create());
     pFirst->AddRegion({nRamp, 100, 50, 1});          // 0.100 .. 0.149

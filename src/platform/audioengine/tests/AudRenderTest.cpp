@@ -18,36 +18,21 @@
 #include "platform/audioengine/AudRender.h"
 #include "platform/audioengine/AudTrack.h"
 #include "platform/audioengine/AudioEngine.h"
+#include "platform/audioengine/tests/AudTestObjects.h"
 
 namespace {
 
-constexpr int kRate = 48000;
-
-std::unique_ptr<CAudDocument> MakeDocument()
-{
-    IAudFilterGraph* pGraph = nullptr;
-    EXPECT_EQ(S_OK, CAudFilterGraphFactory::Create(&pGraph));
-    std::unique_ptr<CAudDocument> pDoc(CAudDocument::Create(pGraph, nullptr, kRate, -1));
-    pGraph->SetDocument(pDoc.get());
-    pGraph->Release();
-    return pDoc;
-}
-
-struct CEventDeleter
-{
-    void operator()(CAudEvent* p) const { CAudEvent::Destroy(p); }
-};
-using EventPtr = std::unique_ptr<CAudEvent, CEventDeleter>;
+constexpr int kRenderRate = 48000;
 
 // A mono sine of dHz at dDBFS peak, nFrames long, as an event.
 EventPtr MakeSine(double dHz, double dDBFS, int nFrames)
 {
     auto pSource = std::make_shared<CAudSource>();
-    pSource->nSampleRate = kRate;
+    pSource->nSampleRate = kRenderRate;
     const double dAmplitude = std::pow(10.0, dDBFS / 20.0);
     for (int k = 0; k < nFrames; ++k)
         pSource->samples.push_back(
-            static_cast<float>(dAmplitude * std::sin(2.0 * std::numbers::pi * dHz * k / kRate)));
+            static_cast<float>(dAmplitude * std::sin(2.0 * std::numbers::pi * dHz * k / kRenderRate)));
     EventPtr pEvent(CAudEvent::Create());
     pEvent->AddRegion({CAudSourceStore::Add(pSource), 0, nFrames, 1});
     return pEvent;
@@ -92,9 +77,9 @@ TEST(AudRender, TwoSinesKeepTheirLevelsPerChannel)
     };
     for (const CCase& c : kCases) {
         SCOPED_TRACE(c.szName);
-        std::unique_ptr<CAudDocument> pDoc = MakeDocument();
-        EventPtr pLeft = MakeSine(1000.0, -6.0, kRate);
-        EventPtr pRight = MakeSine(500.0, -12.0, kRate);
+        std::unique_ptr<CAudDocument> pDoc = MakeDocument(kRenderRate);
+        EventPtr pLeft = MakeSine(1000.0, -6.0, kRenderRate);
+        EventPtr pRight = MakeSine(500.0, -12.0, kRenderRate);
         CAudTrack* pFirst = pDoc->GetTrack(0, TRUE);
         pFirst->Add(0, pLeft.get(), nullptr, nullptr, 0);
         pFirst->SetOutputChannel(0);
@@ -106,11 +91,11 @@ TEST(AudRender, TwoSinesKeepTheirLevelsPerChannel)
         pSecond->SetTrimDB(c.dTrimDB);
 
         const std::string strPath = TempPath("two-sines.wav");
-        ASSERT_TRUE(AudRenderToFile(pDoc.get(), 0, kRate, strPath.c_str(), nullptr));
+        ASSERT_TRUE(AudRenderToFile(pDoc.get(), 0, kRenderRate, strPath.c_str(), nullptr));
         SF_INFO info{};
         const std::vector<double> levels = ReadSineLevels(strPath, info);
-        EXPECT_EQ(kRate, info.samplerate);
-        EXPECT_EQ(kRate, info.frames);
+        EXPECT_EQ(kRenderRate, info.samplerate);
+        EXPECT_EQ(kRenderRate, info.frames);
         EXPECT_EQ(SF_FORMAT_WAV | SF_FORMAT_FLOAT, info.format);
         ASSERT_EQ(2u, levels.size());
         EXPECT_NEAR(-6.0, levels[0], 0.1);
@@ -121,7 +106,7 @@ TEST(AudRender, TwoSinesKeepTheirLevelsPerChannel)
 // Any range renders, also one starting before the song and one past its end.
 TEST(AudRender, RangesGiveTheirFramesAndFailuresLeaveNoFile)
 {
-    std::unique_ptr<CAudDocument> pDoc = MakeDocument();
+    std::unique_ptr<CAudDocument> pDoc = MakeDocument(kRenderRate);
     EventPtr pSine = MakeSine(1000.0, -6.0, 4800);
     CAudTrack* pTrack = pDoc->GetTrack(0, TRUE);
     pTrack->Add(4800, pSine.get(), nullptr, nullptr, 0);
@@ -161,7 +146,7 @@ TEST(AudRender, RangesGiveTheirFramesAndFailuresLeaveNoFile)
 // The progress hears of every block written.
 TEST(AudRender, ProgressCountsTheBlocks)
 {
-    std::unique_ptr<CAudDocument> pDoc = MakeDocument();
+    std::unique_ptr<CAudDocument> pDoc = MakeDocument(kRenderRate);
     CAudProgress progress("render", TRUE);
     const std::string strPath = TempPath("progress.wav");
     ASSERT_TRUE(AudRenderToFile(pDoc.get(), 0, 10000, strPath.c_str(), &progress));

@@ -22,17 +22,12 @@
 #include "platform/audioengine/AudTrack.h"
 #include "platform/audioengine/AudTransport.h"
 #include "platform/audioengine/AudioEngine.h"
+#include "platform/audioengine/tests/AudTestObjects.h"
 
 namespace {
 
 // A low rate keeps the one-second queue small.
-constexpr int kRate = 8000;
-
-struct CEventDeleter
-{
-    void operator()(CAudEvent* p) const { CAudEvent::Destroy(p); }
-};
-using EventPtr = std::unique_ptr<CAudEvent, CEventDeleter>;
+constexpr int kStreamRate = 8000;
 
 struct CAdviseLog : CAudTimeAdvise
 {
@@ -51,7 +46,7 @@ float FileSample(LONGLONG k)
 }
 
 // The transport on an unpaced null device whose output the test collects, with a document at
-// kRate as its play document.
+// kStreamRate as its play document.
 class AudStreamerTest : public ::testing::Test
 {
 protected:
@@ -64,7 +59,7 @@ protected:
         CAudStreamer::Get().SetDevice(std::move(pDevice));
         IAudFilterGraph* pGraph = nullptr;
         CAudFilterGraphFactory::Create(&pGraph);
-        m_pDoc.reset(CAudDocument::Create(pGraph, nullptr, kRate, -1));
+        m_pDoc.reset(CAudDocument::Create(pGraph, nullptr, kStreamRate, -1));
         pGraph->Release();
         CAudTransport::SetTimingCallbacks(&m_advise, 1, nullptr, 0, TRUE);
         CAudTransport::SetPlayDocument(m_pDoc.get(), TRUE);
@@ -87,7 +82,7 @@ protected:
         for (int k = 0; k < nFrames; ++k)
             samples.push_back(FileSample(k));
         SF_INFO info{};
-        info.samplerate = kRate;
+        info.samplerate = kStreamRate;
         info.channels = 1;
         info.format = SF_FORMAT_WAV | SF_FORMAT_FLOAT;
         SNDFILE* pFile = sf_open(strPath.c_str(), SFM_WRITE, &info);
@@ -246,7 +241,7 @@ TEST_F(AudStreamerTest, InputsOutputsAndBuffersAreTheDevices)
 // without dropouts.
 TEST_F(AudStreamerTest, AudioFollowsALeadingClockThatDrifts)
 {
-    PlaceRampFile(0, 12 * kRate);
+    PlaceRampFile(0, 12 * kStreamRate);
     for (double dSpeed : {1.005, 0.995}) {
         SCOPED_TRACE(dSpeed);
         CLeader leader;
@@ -257,7 +252,7 @@ TEST_F(AudStreamerTest, AudioFollowsALeadingClockThatDrifts)
         LONGLONG nLast = CAudTransport::GetPosition();
         LONGLONG nLargestStepError = 0;
         float fLoudest = 0.0f;
-        for (int nBuffer = 0; nBuffer < 10 * kRate / 160; ++nBuffer) {
+        for (int nBuffer = 0; nBuffer < 10 * kStreamRate / 160; ++nBuffer) {
             m_output.clear();
             m_pDevice->RunFrames(160);
             dClocks += 20000.0 * dSpeed;
@@ -265,14 +260,14 @@ TEST_F(AudStreamerTest, AudioFollowsALeadingClockThatDrifts)
             const LONGLONG nPosition = CAudTransport::GetPosition();
             nLargestStepError = std::max<LONGLONG>(nLargestStepError, std::abs(nPosition - nLast - 160));
             nLast = nPosition;
-            if (nBuffer >= 9 * kRate / 160)
+            if (nBuffer >= 9 * kStreamRate / 160)
                 for (float f : m_output)
                     fLoudest = std::max(fLoudest, std::abs(f));
             if (nBuffer % 10 == 0) {
                 ASSERT_TRUE(CAudTransport::PumpData());
             }
         }
-        const double dLeader = 1000 + dClocks * kRate / 1e6;
+        const double dLeader = 1000 + dClocks * kStreamRate / 1e6;
         EXPECT_NEAR(dLeader, static_cast<double>(CAudTransport::GetPosition()), 2.0);
         EXPECT_LE(nLargestStepError, 160 * CAudClockFollower::kMaxDeviation + 1);
         EXPECT_GT(fLoudest, 0.4f) << "the last second still plays the ramp";
@@ -326,14 +321,14 @@ TEST(AudStreamer, PacedNullDeviceMovesTheClockOnItsOwn)
 // skips it to stay with the clock.
 TEST_F(AudStreamerTest, PlaysAFileThroughTheMixerToTheDevice)
 {
-    constexpr int kFileFrames = 3 * kRate;
+    constexpr int kFileFrames = 3 * kStreamRate;
     PlaceRampFile(200, kFileFrames);
     CAudTransport::PreRoll(0);
     CAudTransport::Start();             // mixes the first second ahead
-    m_pDevice->RunFrames(kRate + 800);
-    ASSERT_EQ(2u * (kRate + 800), m_output.size());
-    for (LONGLONG n = 0; n < kRate + 800; ++n) {
-        const float fExpected = n >= 200 && n < kRate ? FileSample(n - 200) : 0.0f;
+    m_pDevice->RunFrames(kStreamRate + 800);
+    ASSERT_EQ(2u * (kStreamRate + 800), m_output.size());
+    for (LONGLONG n = 0; n < kStreamRate + 800; ++n) {
+        const float fExpected = n >= 200 && n < kStreamRate ? FileSample(n - 200) : 0.0f;
         ASSERT_FLOAT_EQ(fExpected, m_output[2 * n]) << "frame " << n;
         ASSERT_FLOAT_EQ(0.0f, m_output[2 * n + 1]) << "frame " << n;
     }
@@ -343,7 +338,7 @@ TEST_F(AudStreamerTest, PlaysAFileThroughTheMixerToTheDevice)
     EXPECT_EQ(1, m_pDoc->GetDropoutCount());
     m_pDevice->RunFrames(1000);
     for (LONGLONG n = 0; n < 1000; ++n)
-        ASSERT_FLOAT_EQ(FileSample(kRate + 800 + n - 200), m_output[2 * n]) << "frame " << n;
+        ASSERT_FLOAT_EQ(FileSample(kStreamRate + 800 + n - 200), m_output[2 * n]) << "frame " << n;
     EXPECT_TRUE(CAudTransport::IsMoreAudioRemaining());
     ASSERT_TRUE(CAudTransport::PumpData());
     EXPECT_EQ(1, m_pDoc->GetDropoutCount()) << "a mix in time is no dropout";
@@ -362,7 +357,7 @@ TEST_F(AudStreamerTest, RecordsTheTestInputIntoANewSource)
     CAudTransport::Start();
     m_pDevice->RunFrames(1000);
     ASSERT_TRUE(CAudTransport::StartRecord());
-    m_pDevice->RunFrames(2 * kRate);
+    m_pDevice->RunFrames(2 * kStreamRate);
     ASSERT_TRUE(CAudTransport::PumpData());
     m_pDevice->RunFrames(100);
     CAudTransport::Stop(FALSE);
@@ -373,12 +368,12 @@ TEST_F(AudStreamerTest, RecordsTheTestInputIntoANewSource)
     ASSERT_EQ(1, CAudChannels::GetRecordEvents(1, &taken));
     EventPtr pRecorded(taken.GetEvent(0));
     EXPECT_EQ(1500, taken.GetEventSample(0));
-    constexpr int kFrames = 2 * kRate + 100;
+    constexpr int kFrames = 2 * kStreamRate + 100;
     ASSERT_EQ(kFrames, pRecorded->GetDuration());
     std::vector<float> samples(kFrames, 0.0f);
     AudAddEventFrames(*pRecorded, 0, kFrames, 1, samples.data());
     for (int k = 0; k < kFrames; ++k)
-        ASSERT_FLOAT_EQ(CAudNullDevice::TestSignal(1, 1000 + k, kRate), samples[k]) << "frame " << k;
+        ASSERT_FLOAT_EQ(CAudNullDevice::TestSignal(1, 1000 + k, kStreamRate), samples[k]) << "frame " << k;
     taken.RemoveAll();
 }
 
@@ -410,7 +405,7 @@ TEST_F(AudStreamerTest, RecordingOverTheLoopGivesATakePerPass)
         std::vector<float> samples(kTakes[i].nFrames, 0.0f);
         AudAddEventFrames(event, 0, static_cast<int>(kTakes[i].nFrames), 1, samples.data());
         for (LONGLONG k : {LONGLONG{0}, kTakes[i].nFrames - 1})
-            EXPECT_FLOAT_EQ(CAudNullDevice::TestSignal(0, kTakes[i].nFirstFrame + k, kRate), samples[k]);
+            EXPECT_FLOAT_EQ(CAudNullDevice::TestSignal(0, kTakes[i].nFirstFrame + k, kStreamRate), samples[k]);
     }
     std::vector<CAudEvent*> events;
     for (int i = 0; i < taken.GetEventCount(); ++i)

@@ -5,21 +5,9 @@
 
 #include "platform/audioengine/AudEvent.h"
 #include "platform/audioengine/AudTrack.h"
+#include "platform/audioengine/tests/AudTestObjects.h"
 
 namespace {
-
-struct CEventDeleter
-{
-    void operator()(CAudEvent* p) const { CAudEvent::Destroy(p); }
-};
-using EventPtr = std::unique_ptr<CAudEvent, CEventDeleter>;
-
-EventPtr MakeEvent(LONGLONG nLength, int nInterleave = 1)
-{
-    EventPtr pEvent(CAudEvent::Create());
-    pEvent->AddRegion({1, 0, nLength, nInterleave});
-    return pEvent;
-}
 
 // A clip that counts the references the track takes on it.
 struct CCountingClip : IUnknown

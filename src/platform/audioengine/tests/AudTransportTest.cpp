@@ -12,7 +12,7 @@
 
 namespace {
 
-std::unique_ptr<CAudDocument> MakeDocument()
+std::unique_ptr<CAudDocument> MakeDocumentToPlay()
 {
     IAudFilterGraph* pGraph = nullptr;
     CAudFilterGraphFactory::Create(&pGraph);
@@ -55,7 +55,7 @@ TEST(AudTransport, KeepsLoopAndSmpteSettings)
 TEST(AudTransport, PlaysItsDocumentAndTellsTheAdvise)
 {
     CAudStreamer::Get().SetDevice(std::make_unique<CAudNullDevice>(false));
-    std::unique_ptr<CAudDocument> pDoc = MakeDocument();
+    std::unique_ptr<CAudDocument> pDoc = MakeDocumentToPlay();
     CRecordingAdvise advise;
     CAudTransport::SetTimingCallbacks(&advise, 1, nullptr, 0, TRUE);
     CAudTransport::SetPlayDocument(pDoc.get(), TRUE);
@@ -80,7 +80,7 @@ TEST(AudTransport, PlaysItsDocumentAndTellsTheAdvise)
 TEST(AudTransport, RecordsOnlyWithAnArmedInput)
 {
     CAudStreamer::Get().SetDevice(std::make_unique<CAudNullDevice>(false));
-    std::unique_ptr<CAudDocument> pDoc = MakeDocument();
+    std::unique_ptr<CAudDocument> pDoc = MakeDocumentToPlay();
     CAudTransport::SetPlayDocument(pDoc.get(), TRUE);
     CAudTrack* pTrack = pDoc->GetTrack(1, TRUE);
     pTrack->SetArm(TRUE);

@@ -13,16 +13,7 @@
 #include "platform/audioengine/AudTransport.h"
 #include "platform/audioengine/AudioEngine.h"
 #include "platform/base/CMemFile.h"
-
-namespace {
-
-struct CEventDeleter
-{
-    void operator()(CAudEvent* p) const { CAudEvent::Destroy(p); }
-};
-using EventPtr = std::unique_ptr<CAudEvent, CEventDeleter>;
-
-} // namespace
+#include "platform/audioengine/tests/AudTestObjects.h"
 
 // Opening clears an old failure; closing stops the transport and lets go of the play document,
 // and the engine opens again afterwards.

@@ -2,8 +2,6 @@
 
 #include <cstring>
 #include <filesystem>
-#include <fstream>
-#include <iterator>
 #include <limits>
 #include <string>
 #include <vector>
@@ -13,17 +11,12 @@
 #include "platform/base/CFileException.h"
 #include "platform/base/CMemFile.h"
 #include "platform/base/CString.h"
+#include "platform/base/tests/FileContents.h"
 #include "platform/base/tests/TestFolder.h"
 
 namespace fs = std::filesystem;
 
 namespace {
-
-std::string ReadAll(const fs::path& path)
-{
-    std::ifstream in(path, std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(in), {});
-}
 
 std::string Contents(CMemFile& file)
 {

@@ -8,24 +8,18 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
-#include <iterator>
 #include <string>
 #include <vector>
 
 #include "platform/base/CFile.h"
 #include "platform/base/CFileException.h"
 #include "platform/base/CMemFile.h"
+#include "platform/base/tests/FileContents.h"
 #include "platform/base/tests/TestFolder.h"
 
 namespace fs = std::filesystem;
 
 namespace {
-
-std::string ReadAll(const fs::path& path)
-{
-    std::ifstream in(path, std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(in), {});
-}
 
 void WriteAll(const fs::path& path, const std::string& bytes)
 {

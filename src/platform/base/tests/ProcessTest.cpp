@@ -3,22 +3,15 @@
 #include <signal.h>
 
 #include <filesystem>
-#include <fstream>
-#include <iterator>
 #include <string>
 
 #include "platform/base/CProcess.h"
+#include "platform/base/tests/FileContents.h"
 #include "platform/base/tests/TestFolder.h"
 
 namespace fs = std::filesystem;
 
 namespace {
-
-std::string ReadAll(const fs::path& path)
-{
-    std::ifstream in(path, std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(in), {});
-}
 
 DWORD RunToEnd(CProcess& process)
 {

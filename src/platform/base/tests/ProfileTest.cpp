@@ -10,10 +10,11 @@
 #include "platform/base/AtomicFile.h"
 #include "platform/base/Paths.h"
 #include "platform/base/Profile.h"
+#include "platform/base/tests/FileContents.h"
 
 namespace {
 
-const char* const kSample =
+const char* const kSampleProfile =
     "; settings of the test\n"
     "[Settings]\n"
     "Name =  \"Quoted Value\"  \n"
@@ -36,13 +37,6 @@ template <size_t N>
 std::string Zeros(const char (&text)[N])
 {
     return std::string(text, N - 1);
-}
-
-std::string ReadFile(const std::string& path)
-{
-    std::string bytes;
-    EXPECT_TRUE(ReadWholeFile(path, bytes)) << path;
-    return bytes;
 }
 
 // Each test writes its own file of the configuration folder, fresh.
@@ -81,7 +75,7 @@ protected:
 
 TEST_F(Profile, ReadsFollowTheWin32Rules)
 {
-    WriteSample(kSample);
+    WriteSample(kSampleProfile);
     struct CCase { const char* pszSection; const char* pszKey; const char* pszExpected; };
     const CCase cases[] = {
         {"Settings", "Name", "Quoted Value"},
@@ -104,7 +98,7 @@ TEST_F(Profile, ReadsFollowTheWin32Rules)
 
 TEST_F(Profile, NamesAreListedWithTwoZerosAndCutToFit)
 {
-    WriteSample(kSample);
+    WriteSample(kSampleProfile);
     EXPECT_EQ(Zeros("Settings\0Пути\0"), ReadList(nullptr));
     EXPECT_EQ(Zeros("Name\0Count\0Negative\0Junk\0Hex\0Single\0Empty\0"), ReadList("settings"));
     EXPECT_EQ(std::string(), ReadList("Missing"));
@@ -118,7 +112,7 @@ TEST_F(Profile, NamesAreListedWithTwoZerosAndCutToFit)
 
 TEST_F(Profile, IntegersTakeTheLeadingNumber)
 {
-    WriteSample(kSample);
+    WriteSample(kSampleProfile);
     struct CCase { const char* pszKey; UINT nExpected; };
     const CCase cases[] = {
         {"Count", 42}, {"Negative", static_cast<UINT>(-15)}, {"Junk", 12}, {"Hex", 0},

@@ -9,6 +9,7 @@
 #include "platform/base/AtomicFile.h"
 #include "platform/base/Paths.h"
 #include "platform/base/Registry.h"
+#include "platform/base/tests/FileContents.h"
 
 namespace {
 
@@ -22,13 +23,6 @@ std::vector<BYTE> Bytes(std::string_view text)
 std::vector<BYTE> Text(const char* psz)
 {
     return std::vector<BYTE>(psz, psz + std::strlen(psz) + 1);
-}
-
-std::string ReadFile(const std::string& path)
-{
-    std::string bytes;
-    EXPECT_TRUE(ReadWholeFile(path, bytes)) << path;
-    return bytes;
 }
 
 // Every test starts as a first run: no registry file, nothing in memory.

@@ -6,6 +6,7 @@
 #include "platform/ui/CFrameWnd.h"
 #include "platform/ui/CView.h"
 #include "platform/ui/ModalLoop.h"
+#include "platform/ui/tests/PlainView.h"
 #include "platform/ui/tests/UiTestSupport.h"
 
 namespace {
@@ -18,12 +19,6 @@ public:
 
 private:
     bool& m_bDeleted;
-};
-
-class CPlainView : public CView
-{
-protected:
-    void OnDraw(CDC*) override {}
 };
 
 // Runs an action from inside a nested loop, then ends the loop.

@@ -24,18 +24,6 @@
 
 namespace {
 
-CString ItemText(CWnd* pDlg, int nID)
-{
-    CString text;
-    pDlg->GetDlgItemText(nID, text);
-    return text;
-}
-
-void Click(CWnd* pCtrl)
-{
-    QTest::mouseClick(pCtrl->GetSafeWidget(), Qt::LeftButton, Qt::NoModifier, QPoint(5, 5));
-}
-
 // Types into the common dialog's name field as the user does, then presses a key there.
 void TypeName(CFileDialog& dlg, const char* pszText, Qt::Key finalKey = Qt::Key_Return)
 {

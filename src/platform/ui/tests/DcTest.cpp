@@ -4,14 +4,10 @@
 
 #include "platform/ui/CDC.h"
 #include "platform/ui/CGdiObject.h"
+#include "platform/ui/tests/TestColors.h"
 #include "platform/ui/tests/UiTestSupport.h"
 
 namespace {
-
-constexpr COLORREF kWhite = RGB(255, 255, 255);
-constexpr COLORREF kBlack = RGB(0, 0, 0);
-constexpr COLORREF kRed = RGB(255, 0, 0);
-constexpr COLORREF kBlue = RGB(0, 0, 255);
 
 class Dc : public UiTest
 {

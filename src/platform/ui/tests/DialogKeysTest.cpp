@@ -13,14 +13,14 @@ namespace {
 
 constexpr UINT IDD_KEYS = 9201;
 constexpr UINT IDD_PANEL = 9202;
-constexpr int IDC_NAME_LABEL = 1101;
-constexpr int IDC_NAME = 1102;
-constexpr int IDC_MUTE = 1103;
-constexpr int IDC_MODE_GROUP = 1104;
-constexpr int IDC_MODE_A = 1105;
-constexpr int IDC_MODE_B = 1106;
-constexpr int IDC_MODE_C = 1107;
-constexpr int IDC_RESET = 1108;
+constexpr int IDC_KEYS_NAME_LABEL = 1101;
+constexpr int IDC_KEYS_NAME = 1102;
+constexpr int IDC_KEYS_MUTE = 1103;
+constexpr int IDC_KEYS_MODE_GROUP = 1104;
+constexpr int IDC_KEYS_MODE_A = 1105;
+constexpr int IDC_KEYS_MODE_B = 1106;
+constexpr int IDC_KEYS_MODE_C = 1107;
+constexpr int IDC_KEYS_RESET = 1108;
 constexpr int IDC_PANEL_EDIT = 1201;
 constexpr int IDC_PANEL_CHECK = 1202;
 
@@ -29,14 +29,14 @@ void RegisterKeyDialogs()
     static const CDialogResource kDialogs[] = {
         {IDD_KEYS,
          {"Клавиши", DS_MODALFRAME | WS_POPUP | WS_CAPTION, {0, 0, 220, 140}, "MS Shell Dlg", 8,
-          {{"Static", "&Имя:", IDC_NAME_LABEL, SS_LEFT, {7, 9, 30, 8}},
-           {"Edit", "", IDC_NAME, ES_AUTOHSCROLL | WS_TABSTOP | WS_BORDER, {40, 7, 100, 14}},
-           {"Button", "&Mute", IDC_MUTE, BS_AUTOCHECKBOX | WS_TABSTOP, {40, 25, 50, 10}},
-           {"Button", "&Режим", IDC_MODE_GROUP, BS_GROUPBOX, {7, 40, 150, 30}},
-           {"Button", "A", IDC_MODE_A, BS_AUTORADIOBUTTON | WS_GROUP | WS_TABSTOP, {15, 52, 30, 10}},
-           {"Button", "B", IDC_MODE_B, BS_AUTORADIOBUTTON, {50, 52, 30, 10}},
-           {"Button", "C", IDC_MODE_C, BS_AUTORADIOBUTTON, {85, 52, 30, 10}},
-           {"Button", "&Reset", IDC_RESET, BS_PUSHBUTTON | WS_TABSTOP | WS_GROUP, {7, 80, 50, 14}},
+          {{"Static", "&Имя:", IDC_KEYS_NAME_LABEL, SS_LEFT, {7, 9, 30, 8}},
+           {"Edit", "", IDC_KEYS_NAME, ES_AUTOHSCROLL | WS_TABSTOP | WS_BORDER, {40, 7, 100, 14}},
+           {"Button", "&Mute", IDC_KEYS_MUTE, BS_AUTOCHECKBOX | WS_TABSTOP, {40, 25, 50, 10}},
+           {"Button", "&Режим", IDC_KEYS_MODE_GROUP, BS_GROUPBOX, {7, 40, 150, 30}},
+           {"Button", "A", IDC_KEYS_MODE_A, BS_AUTORADIOBUTTON | WS_GROUP | WS_TABSTOP, {15, 52, 30, 10}},
+           {"Button", "B", IDC_KEYS_MODE_B, BS_AUTORADIOBUTTON, {50, 52, 30, 10}},
+           {"Button", "C", IDC_KEYS_MODE_C, BS_AUTORADIOBUTTON, {85, 52, 30, 10}},
+           {"Button", "&Reset", IDC_KEYS_RESET, BS_PUSHBUTTON | WS_TABSTOP | WS_GROUP, {7, 80, 50, 14}},
            {"Button", "OK", IDOK, BS_DEFPUSHBUTTON | WS_TABSTOP, {109, 119, 50, 14}},
            {"Button", "Отмена", IDCANCEL, BS_PUSHBUTTON | WS_TABSTOP, {163, 119, 50, 14}}}}},
         {IDD_PANEL,
@@ -55,7 +55,7 @@ public:
 
     CKeysDialog()
     {
-        AddCommand(IDC_RESET, [this] { m_commands.push_back(IDC_RESET); });
+        AddCommand(IDC_KEYS_RESET, [this] { m_commands.push_back(IDC_KEYS_RESET); });
         AddCommand(IDOK, [this] { m_commands.push_back(IDOK); });
         AddCommand(IDCANCEL, [this] { m_commands.push_back(IDCANCEL); });
     }
@@ -89,7 +89,7 @@ protected:
         RegisterKeyDialogs();
         ASSERT_TRUE(m_dlg.Create(IDD_KEYS));
         m_dlg.ShowWindow(SW_SHOW);
-        m_dlg.CheckRadioButton(IDC_MODE_A, IDC_MODE_C, IDC_MODE_A);
+        m_dlg.CheckRadioButton(IDC_KEYS_MODE_A, IDC_KEYS_MODE_C, IDC_KEYS_MODE_A);
         PumpUiEvents();
     }
     CTestApp m_app;
@@ -102,22 +102,22 @@ TEST_F(DialogKeys, AltAndALetterChoosesTheControlItsTextMarks)
 {
     m_dlg.GotoDlgCtrl(m_dlg.GetDlgItem(IDOK));
     Type(Qt::Key_M, Qt::AltModifier, "m");
-    EXPECT_EQ(IDC_MUTE, FocusId());
-    EXPECT_EQ(static_cast<UINT>(BST_CHECKED), m_dlg.IsDlgButtonChecked(IDC_MUTE));
+    EXPECT_EQ(IDC_KEYS_MUTE, FocusId());
+    EXPECT_EQ(static_cast<UINT>(BST_CHECKED), m_dlg.IsDlgButtonChecked(IDC_KEYS_MUTE));
 
     // A letter of another script comes as a character with Alt held.
     Type(Qt::Key_unknown, Qt::AltModifier, QString::fromUtf8("И"));
-    EXPECT_EQ(IDC_NAME, FocusId());
+    EXPECT_EQ(IDC_KEYS_NAME, FocusId());
 
     // The group box's mnemonic goes to the tab stop after it: the group's first button.
     Type(Qt::Key_unknown, Qt::AltModifier, QString::fromUtf8("р"));
-    EXPECT_EQ(IDC_MODE_A, FocusId());
+    EXPECT_EQ(IDC_KEYS_MODE_A, FocusId());
 
     Type(Qt::Key_R, Qt::AltModifier, "r");
-    EXPECT_EQ((std::vector<int>{IDC_RESET}), m_dlg.m_commands);
+    EXPECT_EQ((std::vector<int>{IDC_KEYS_RESET}), m_dlg.m_commands);
 
     // A hidden or disabled control has no mnemonic.
-    m_dlg.GetDlgItem(IDC_RESET)->EnableWindow(FALSE);
+    m_dlg.GetDlgItem(IDC_KEYS_RESET)->EnableWindow(FALSE);
     Type(Qt::Key_R, Qt::AltModifier, "r");
     EXPECT_EQ(1u, m_dlg.m_commands.size());
 }
@@ -125,43 +125,43 @@ TEST_F(DialogKeys, AltAndALetterChoosesTheControlItsTextMarks)
 // Without Alt a letter is a mnemonic only while the focus is on a control that types none.
 TEST_F(DialogKeys, APlainLetterIsAMnemonicOnlyOutsideControlsThatType)
 {
-    m_dlg.GotoDlgCtrl(m_dlg.GetDlgItem(IDC_NAME));
+    m_dlg.GotoDlgCtrl(m_dlg.GetDlgItem(IDC_KEYS_NAME));
     Type(Qt::Key_M, Qt::NoModifier, "m");
     CString strName;
-    m_dlg.GetDlgItemText(IDC_NAME, strName);
+    m_dlg.GetDlgItemText(IDC_KEYS_NAME, strName);
     EXPECT_EQ("m", strName);
-    EXPECT_EQ(IDC_NAME, FocusId());
+    EXPECT_EQ(IDC_KEYS_NAME, FocusId());
 
-    m_dlg.GotoDlgCtrl(m_dlg.GetDlgItem(IDC_MODE_B));
+    m_dlg.GotoDlgCtrl(m_dlg.GetDlgItem(IDC_KEYS_MODE_B));
     Type(Qt::Key_M, Qt::NoModifier, "m");
-    EXPECT_EQ(IDC_MUTE, FocusId());
-    EXPECT_EQ(static_cast<UINT>(BST_CHECKED), m_dlg.IsDlgButtonChecked(IDC_MUTE));
+    EXPECT_EQ(IDC_KEYS_MUTE, FocusId());
+    EXPECT_EQ(static_cast<UINT>(BST_CHECKED), m_dlg.IsDlgButtonChecked(IDC_KEYS_MUTE));
 }
 
 // The arrow keys walk the radio buttons of one group (up to the next WS_GROUP control),
 // wrapping, skipping disabled ones, and check the one they reach.
 TEST_F(DialogKeys, ArrowKeysMoveWithinARadioGroup)
 {
-    m_dlg.GotoDlgCtrl(m_dlg.GetDlgItem(IDC_MODE_A));
+    m_dlg.GotoDlgCtrl(m_dlg.GetDlgItem(IDC_KEYS_MODE_A));
     struct CStep { Qt::Key key; int nFocus; };
     const CStep kSteps[] = {
-        {Qt::Key_Down, IDC_MODE_B}, {Qt::Key_Right, IDC_MODE_C}, {Qt::Key_Down, IDC_MODE_A},
-        {Qt::Key_Up, IDC_MODE_C}, {Qt::Key_Left, IDC_MODE_B},
+        {Qt::Key_Down, IDC_KEYS_MODE_B}, {Qt::Key_Right, IDC_KEYS_MODE_C}, {Qt::Key_Down, IDC_KEYS_MODE_A},
+        {Qt::Key_Up, IDC_KEYS_MODE_C}, {Qt::Key_Left, IDC_KEYS_MODE_B},
     };
     for (const CStep& step : kSteps) {
         SCOPED_TRACE(step.nFocus);
         Type(step.key);
         EXPECT_EQ(step.nFocus, FocusId());
         EXPECT_EQ(static_cast<UINT>(BST_CHECKED), m_dlg.IsDlgButtonChecked(step.nFocus));
-        for (int nId : {IDC_MODE_A, IDC_MODE_B, IDC_MODE_C}) {
+        for (int nId : {IDC_KEYS_MODE_A, IDC_KEYS_MODE_B, IDC_KEYS_MODE_C}) {
             if (nId != step.nFocus) {
                 EXPECT_EQ(static_cast<UINT>(BST_UNCHECKED), m_dlg.IsDlgButtonChecked(nId));
             }
         }
     }
-    m_dlg.GetDlgItem(IDC_MODE_C)->EnableWindow(FALSE);
+    m_dlg.GetDlgItem(IDC_KEYS_MODE_C)->EnableWindow(FALSE);
     Type(Qt::Key_Down);
-    EXPECT_EQ(IDC_MODE_A, FocusId());
+    EXPECT_EQ(IDC_KEYS_MODE_A, FocusId());
     EXPECT_TRUE(m_dlg.m_commands.empty());
 }
 
@@ -181,13 +181,13 @@ TEST_F(DialogKeys, TabFlowsThroughAChildDialog)
     EXPECT_EQ(rcExpected, rcPanel);
     panel.ShowWindow(SW_SHOW);
 
-    m_dlg.GotoDlgCtrl(m_dlg.GetDlgItem(IDC_RESET));
+    m_dlg.GotoDlgCtrl(m_dlg.GetDlgItem(IDC_KEYS_RESET));
     std::vector<int> focused;
     for (int i = 0; i < 5; ++i) {
         Type(Qt::Key_Tab);
         focused.push_back(FocusId());
     }
-    EXPECT_EQ((std::vector<int>{IDOK, IDCANCEL, IDC_PANEL_EDIT, IDC_PANEL_CHECK, IDC_NAME}), focused);
+    EXPECT_EQ((std::vector<int>{IDOK, IDCANCEL, IDC_PANEL_EDIT, IDC_PANEL_CHECK, IDC_KEYS_NAME}), focused);
     Type(Qt::Key_Backtab, Qt::ShiftModifier);
     EXPECT_EQ(IDC_PANEL_CHECK, FocusId());
 
@@ -202,7 +202,7 @@ TEST_F(DialogKeys, TabFlowsThroughAChildDialog)
     panel.ShowWindow(SW_HIDE);
     m_dlg.GotoDlgCtrl(m_dlg.GetDlgItem(IDCANCEL));
     Type(Qt::Key_Tab);
-    EXPECT_EQ(IDC_NAME, FocusId());
+    EXPECT_EQ(IDC_KEYS_NAME, FocusId());
 }
 
 } // namespace

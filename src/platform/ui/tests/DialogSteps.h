@@ -1,12 +1,17 @@
 #pragma once
 // A test's way to act inside a modal dialog: the steps run one after another from the event
 // loop, each once the events the one before caused have been handled, so they run inside the
-// nested loop of the dialog the test opens next.
+// nested loop of the dialog the test opens next. A step clicks and reads the dialog's controls
+// as the user does.
+#include <QTest>
 #include <QTimer>
 
 #include <functional>
 #include <memory>
 #include <vector>
+
+#include "platform/base/CString.h"
+#include "platform/ui/CWnd.h"
 
 using CLoopSteps = std::vector<std::function<void()>>;
 
@@ -22,4 +27,18 @@ inline void RunStepsInLoop(CLoopSteps steps)
 {
     auto pSteps = std::make_shared<CLoopSteps>(std::move(steps));
     QTimer::singleShot(0, [pSteps] { RunNextLoopStep(pSteps, 0); });
+}
+
+// The text of the control nID of pDlg.
+inline CString ItemText(CWnd* pDlg, int nID)
+{
+    CString text;
+    pDlg->GetDlgItemText(nID, text);
+    return text;
+}
+
+// A left click just inside the control's top left corner.
+inline void Click(CWnd* pCtrl)
+{
+    QTest::mouseClick(pCtrl->GetSafeWidget(), Qt::LeftButton, Qt::NoModifier, QPoint(5, 5));
 }

@@ -17,6 +17,7 @@
 #include "platform/ui/Controls.h"
 #include "platform/ui/DataExchange.h"
 #include "platform/ui/ModalLoop.h"
+#include "platform/ui/tests/DialogSteps.h"
 #include "platform/ui/tests/UiTestSupport.h"
 
 namespace {
@@ -121,18 +122,6 @@ protected:
         DDX_Radio(pDX, IDC_MODE_A, m_nMode);
     }
 };
-
-CString ItemText(CWnd* pDlg, int nID)
-{
-    CString text;
-    pDlg->GetDlgItemText(nID, text);
-    return text;
-}
-
-void Click(CWnd* pCtrl)
-{
-    QTest::mouseClick(pCtrl->GetSafeWidget(), Qt::LeftButton, Qt::NoModifier, QPoint(5, 5));
-}
 
 void PressKey(CWnd* pCtrl, Qt::Key key, Qt::KeyboardModifiers modifiers = Qt::NoModifier)
 {

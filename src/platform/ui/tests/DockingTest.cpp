@@ -18,7 +18,7 @@ namespace {
 
 constexpr UINT kIdFirst = 760;          // the frame handles it
 constexpr UINT kIdSecond = 761;         // the frame's update handler disables it
-constexpr UINT kIdCombo = 762;
+constexpr UINT kIdDockCombo = 762;
 constexpr UINT kIdBar = AFX_IDW_CONTROLBAR_FIRST + 20;
 
 std::vector<UINT> g_commands;
@@ -238,11 +238,11 @@ TEST_F(Docking, DraggingTheGripperFloatsTheBarWhereItIsDroppedAndDocksItOverASid
 
 TEST_F(Docking, AControlOnAWidenedSeparatorHidesWhileTheBarLiesDownASide)
 {
-    Bar().SetButtonInfo(1, kIdCombo, TBBS_SEPARATOR, 100);
+    Bar().SetButtonInfo(1, kIdDockCombo, TBBS_SEPARATOR, 100);
     CRect rcSeparator;
     Bar().GetItemRect(1, &rcSeparator);
     CComboBox combo;
-    ASSERT_TRUE(combo.Create(WS_CHILD | WS_VISIBLE | CBS_DROPDOWNLIST, rcSeparator, &Bar(), kIdCombo));
+    ASSERT_TRUE(combo.Create(WS_CHILD | WS_VISIBLE | CBS_DROPDOWNLIST, rcSeparator, &Bar(), kIdDockCombo));
 
     m_pFrame->DockControlBar(&Bar(), AFX_IDW_DOCKBAR_RIGHT);
     EXPECT_FALSE(combo.IsWindowVisible());

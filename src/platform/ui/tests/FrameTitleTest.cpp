@@ -6,18 +6,13 @@
 #include "platform/ui/CDocument.h"
 #include "platform/ui/CMDIFrameWnd.h"
 #include "platform/ui/CView.h"
+#include "platform/ui/tests/PlainView.h"
 #include "platform/ui/tests/UiTestSupport.h"
 
 namespace {
 
-constexpr UINT kMainResource = 985;
-constexpr UINT kChildResource = 986;
-
-class CPlainView : public CView
-{
-protected:
-    void OnDraw(CDC*) override {}
-};
+constexpr UINT kTitleMainResource = 985;
+constexpr UINT kTitleChildResource = 986;
 
 CString Caption(CWnd* pWnd)
 {
@@ -30,14 +25,14 @@ class FrameTitle : public UiTest
 {
 protected:
     CTestApp m_app;
-    CMultiDocTemplate m_template{kChildResource, [] { return new CDocument; }, [] { return new CMDIChildWnd; },
+    CMultiDocTemplate m_template{kTitleChildResource, [] { return new CDocument; }, [] { return new CMDIChildWnd; },
                                  [] { return new CPlainView; }};
     CMDIFrameWnd* m_pMain = nullptr;
 
     void SetUp() override
     {
         UiTest::SetUp();
-        static const CStringResource kStrings[] = {{kMainResource, "Тонвейл"}, {kChildResource, "\nПесня\n"}};
+        static const CStringResource kStrings[] = {{kTitleMainResource, "Тонвейл"}, {kTitleChildResource, "\nПесня\n"}};
         GetResources().RegisterStrings("test", kStrings);
     }
     void TearDown() override
@@ -49,7 +44,7 @@ protected:
     void MakeMain(DWORD dwStyle)
     {
         m_pMain = new CMDIFrameWnd;
-        ASSERT_TRUE(m_pMain->LoadFrame(kMainResource, dwStyle));
+        ASSERT_TRUE(m_pMain->LoadFrame(kTitleMainResource, dwStyle));
         m_app.m_pMainWnd = m_pMain;
         m_pMain->ShowWindow(SW_SHOW);
     }
@@ -120,7 +115,7 @@ TEST_F(FrameTitle, ATopLevelFrameNamesItsDocumentFirst)
     context.m_newView = [] { return new CPlainView; };
     context.m_pCurrentDoc = pDoc;
     auto* pFrame = new CFrameWnd;
-    ASSERT_TRUE(pFrame->LoadFrame(kMainResource, WS_OVERLAPPEDWINDOW | FWS_ADDTOTITLE, nullptr, &context));
+    ASSERT_TRUE(pFrame->LoadFrame(kTitleMainResource, WS_OVERLAPPEDWINDOW | FWS_ADDTOTITLE, nullptr, &context));
     m_app.m_pMainWnd = pFrame;
     pFrame->InitialUpdateFrame(pDoc, TRUE);
     EXPECT_EQ(CString("song - Тонвейл"), Caption(pFrame));

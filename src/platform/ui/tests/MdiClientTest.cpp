@@ -17,9 +17,9 @@
 
 namespace {
 
-constexpr UINT kMainResource = 990;
-constexpr UINT kChildResource = 991;
-constexpr COLORREF kRed = RGB(200, 30, 40);
+constexpr UINT kClientMainResource = 990;
+constexpr UINT kClientChildResource = 991;
+constexpr COLORREF kPaintRed = RGB(200, 30, 40);
 
 // A program's client: erases with its own colour and records its sizes.
 class CRedClient : public CWnd
@@ -34,7 +34,7 @@ protected:
         ++m_nErases;
         CRect rcClient;
         GetClientRect(&rcClient);
-        CBrush red(kRed);
+        CBrush red(kPaintRed);
         pDC->FillRect(&rcClient, &red);
         return TRUE;
     }
@@ -61,7 +61,7 @@ protected:
     {
         UiTest::SetUp();
         m_pMain = new CMDIFrameWnd;
-        ASSERT_TRUE(m_pMain->LoadFrame(kMainResource));
+        ASSERT_TRUE(m_pMain->LoadFrame(kClientMainResource));
         m_app.m_pMainWnd = m_pMain;
         m_pMain->MoveWindow(0, 0, 400, 300);
         m_pMain->ShowWindow(SW_SHOW);
@@ -91,7 +91,7 @@ protected:
     CMDIChildWnd* NewChild()
     {
         auto* pChild = new CMDIChildWnd;
-        return pChild->LoadFrame(kChildResource, WS_OVERLAPPEDWINDOW, m_pMain) ? pChild : nullptr;
+        return pChild->LoadFrame(kClientChildResource, WS_OVERLAPPEDWINDOW, m_pMain) ? pChild : nullptr;
     }
 };
 
@@ -109,8 +109,8 @@ TEST_F(MdiClient, ASubclassedClientPaintsTheBackgroundBehindTheChildren)
     client.Invalidate();
     PumpUiEvents();
     EXPECT_GT(client.m_nErases, 0);
-    EXPECT_EQ(kRed, DrawnPixel(10, 10));
-    EXPECT_EQ(kRed, ShownPixel(10, 10));
+    EXPECT_EQ(kPaintRed, DrawnPixel(10, 10));
+    EXPECT_EQ(kPaintRed, ShownPixel(10, 10));
 
     // The client's own behaviour stays: children are made, activated and shown over it.
     CMDIChildWnd* pChild = NewChild();
@@ -119,9 +119,9 @@ TEST_F(MdiClient, ASubclassedClientPaintsTheBackgroundBehindTheChildren)
     m_pMain->MDIActivate(pChild);
     PumpUiEvents();
     EXPECT_EQ(pChild, m_pMain->MDIGetActive());
-    EXPECT_NE(kRed, ShownPixel(90, 80));
-    EXPECT_EQ(kRed, ShownPixel(250, 200));
-    EXPECT_EQ(kRed, DrawnPixel(90, 80));
+    EXPECT_NE(kPaintRed, ShownPixel(90, 80));
+    EXPECT_EQ(kPaintRed, ShownPixel(250, 200));
+    EXPECT_EQ(kPaintRed, DrawnPixel(90, 80));
 }
 
 TEST_F(MdiClient, ASubclassedClientHearsItsNewSizeAndTheAreaFollows)
@@ -136,7 +136,7 @@ TEST_F(MdiClient, ASubclassedClientHearsItsNewSizeAndTheAreaFollows)
     EXPECT_EQ(rcClient.Size(), client.m_sizes.back());
     EXPECT_EQ(QSize(rcClient.Width(), rcClient.Height()), Area()->size());
     // The uncovered strip is painted too.
-    EXPECT_EQ(kRed, ShownPixel(rcClient.right - 1, rcClient.bottom - 1));
+    EXPECT_EQ(kPaintRed, ShownPixel(rcClient.right - 1, rcClient.bottom - 1));
 }
 
 TEST_F(MdiClient, TheProgramsObjectLetsGoWhenTheFrameEnds)

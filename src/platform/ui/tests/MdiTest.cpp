@@ -18,17 +18,17 @@
 
 namespace {
 
-constexpr UINT kMainResource = 960;
-constexpr UINT kChildResource = 961;
+constexpr UINT kMdiMainResource = 960;
+constexpr UINT kMdiChildResource = 961;
 constexpr UINT kIdWhere = 500;
 constexpr UINT kIdMainOnly = 501;
 
-std::vector<std::string> g_log;
+std::vector<std::string> g_mdiLog;
 
 class CNamedDoc : public CDocument
 {
 public:
-    CNamedDoc() { AddCommand(kIdWhere, [this] { g_log.push_back("doc " + std::string(GetTitle())); }); }
+    CNamedDoc() { AddCommand(kIdWhere, [this] { g_mdiLog.push_back("doc " + std::string(GetTitle())); }); }
 };
 
 class CNamedView : public CView
@@ -36,7 +36,7 @@ class CNamedView : public CView
 public:
     void OnActivateView(BOOL bActivate, CView*, CView*) override
     {
-        g_log.push_back(std::string(bActivate ? "activate " : "deactivate ") + std::string(GetDocument()->GetTitle()));
+        g_mdiLog.push_back(std::string(bActivate ? "activate " : "deactivate ") + std::string(GetDocument()->GetTitle()));
     }
 
 protected:
@@ -48,33 +48,33 @@ class CMainFrame : public CMDIFrameWnd
 public:
     CMainFrame()
     {
-        AddCommand(kIdWhere, [] { g_log.push_back("main frame"); });
-        AddCommand(kIdMainOnly, [] { g_log.push_back("main frame"); });
+        AddCommand(kIdWhere, [] { g_mdiLog.push_back("main frame"); });
+        AddCommand(kIdMainOnly, [] { g_mdiLog.push_back("main frame"); });
     }
 };
 
 class CMdiApp : public CTestApp
 {
 public:
-    CMdiApp() { AddCommand(kIdMainOnly, [] { g_log.push_back("app"); }); }
+    CMdiApp() { AddCommand(kIdMainOnly, [] { g_mdiLog.push_back("app"); }); }
 };
 
 class Mdi : public UiTest
 {
 protected:
     CMdiApp m_app;
-    CMultiDocTemplate m_template{kChildResource, [] { return new CNamedDoc; }, [] { return new CMDIChildWnd; },
+    CMultiDocTemplate m_template{kMdiChildResource, [] { return new CNamedDoc; }, [] { return new CMDIChildWnd; },
                                  [] { return new CNamedView; }};
     CMainFrame* m_pMain = nullptr;
 
     void SetUp() override
     {
         UiTest::SetUp();
-        g_log.clear();
-        GetResources().RegisterMenu("test", kMainResource, {MenuPopup("&Файл", {MenuItem("Главное", kIdMainOnly)})});
-        GetResources().RegisterMenu("test", kChildResource, {MenuPopup("&Файл", {MenuItem("Где", kIdWhere)})});
+        g_mdiLog.clear();
+        GetResources().RegisterMenu("test", kMdiMainResource, {MenuPopup("&Файл", {MenuItem("Главное", kIdMainOnly)})});
+        GetResources().RegisterMenu("test", kMdiChildResource, {MenuPopup("&Файл", {MenuItem("Где", kIdWhere)})});
         m_pMain = new CMainFrame;
-        ASSERT_TRUE(m_pMain->LoadFrame(kMainResource));
+        ASSERT_TRUE(m_pMain->LoadFrame(kMdiMainResource));
         m_app.m_pMainWnd = m_pMain;
         m_pMain->ShowWindow(SW_SHOW);
     }
@@ -115,11 +115,11 @@ TEST_F(Mdi, ChildrenActivateReportTheActiveOneAndStackInActivationOrder)
     EXPECT_EQ(3, Area()->subWindowList().size());
 
     m_pMain->MDIActivate(pSecond);
-    g_log.clear();
+    g_mdiLog.clear();
     m_pMain->MDIActivate(pFirst);
     EXPECT_EQ(pFirst, m_pMain->MDIGetActive());
     EXPECT_EQ(pFirst, m_pMain->GetActiveFrame());
-    EXPECT_EQ((std::vector<std::string>{"deactivate second", "activate first"}), g_log);
+    EXPECT_EQ((std::vector<std::string>{"deactivate second", "activate first"}), g_mdiLog);
     EXPECT_EQ((std::vector<CWnd*>{pFirst, pSecond, pThird}), ChildrenInZOrder());
 
     m_pMain->MDIActivate(pThird);
@@ -190,13 +190,13 @@ TEST_F(Mdi, CommandsGoToTheActiveChildThenTheMainFrameThenTheApplication)
     CMDIChildWnd* pSecond = Open("second");
     ASSERT_TRUE(pFirst && pSecond);
     m_pMain->MDIActivate(pFirst);
-    g_log.clear();
+    g_mdiLog.clear();
     m_pMain->SendMessage(WM_COMMAND, kIdWhere, 0);
     m_pMain->MDIActivate(pSecond);
-    g_log.clear();
+    g_mdiLog.clear();
     m_pMain->SendMessage(WM_COMMAND, kIdWhere, 0);
     m_pMain->SendMessage(WM_COMMAND, kIdMainOnly, 0);
-    EXPECT_EQ((std::vector<std::string>{"doc second", "main frame"}), g_log);
+    EXPECT_EQ((std::vector<std::string>{"doc second", "main frame"}), g_mdiLog);
 }
 
 TEST_F(Mdi, ClosingTheMainFrameClosesEveryDocument)

@@ -13,7 +13,7 @@
 namespace {
 
 // Runs the action set for a user message when that message reaches it.
-class CActionWnd : public CRecordingWnd
+class CMessageActionWnd : public CRecordingWnd
 {
 public:
     std::map<UINT, std::function<void()>> m_actions;
@@ -45,7 +45,7 @@ protected:
     }
 
     CTestApp m_app;
-    CActionWnd m_wnd;
+    CMessageActionWnd m_wnd;
 };
 
 TEST_F(ModalLoop, RunsNestedLoopsThatEndInsideOutWithTheirValues)

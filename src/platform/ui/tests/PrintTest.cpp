@@ -11,14 +11,9 @@
 
 #include "platform/ui/PrintDC.h"
 #include "platform/ui/UiTesting.h"
+#include "platform/ui/tests/TempPdf.h"
 
 namespace {
-
-QString TempPdfPath(const char* szName)
-{
-    const QByteArray dir = qgetenv("TONVALE_CONFIG_DIR");
-    return (dir.isEmpty() ? QDir::tempPath() : QString::fromUtf8(dir)) + QLatin1Char('/') + QLatin1String(szName);
-}
 
 // What a PDF the print DC wrote holds: its page objects and the text each content stream
 // shows, read through the font's ToUnicode map (one font, as the tests draw with one).

@@ -120,14 +120,14 @@ protected:
     }
 };
 
-void Type(Qt::Key key, Qt::KeyboardModifiers modifiers = Qt::NoModifier)
+void TypeKey(Qt::Key key, Qt::KeyboardModifiers modifiers = Qt::NoModifier)
 {
     CWnd* pFocus = CWnd::GetFocus();
     ASSERT_NE(nullptr, pFocus);
     QTest::keyClick(pFocus->GetSafeWidget(), key, modifiers);
 }
 
-void Click(CWnd* pWnd, QPoint pt = QPoint(5, 5))
+void ClickAt(CWnd* pWnd, QPoint pt = QPoint(5, 5))
 {
     ASSERT_NE(nullptr, pWnd);
     QTest::mouseClick(pWnd->GetSafeWidget(), Qt::LeftButton, Qt::NoModifier, pt);
@@ -182,14 +182,14 @@ TEST_F(PropertySheet, ChangesEnableApplyAndOkAppliesEveryPageMade)
         EXPECT_EQ(1u, script.GetCalls().size());
         EXPECT_EQ(m_second.GetDlgItem(IDC_VALUE), CWnd::GetFocus());
         m_log.clear();
-        Click(sheet.GetDlgItem(ID_APPLY_NOW));
+        ClickAt(sheet.GetDlgItem(ID_APPLY_NOW));
     });
     sheet.m_steps.push_back([&] {
         EXPECT_EQ((std::vector<std::string>{"second refuses to go"}), m_log);
         EXPECT_EQ(2u, script.GetCalls().size());
         m_second.SetDlgItemText(IDC_VALUE, "9");
         m_log.clear();
-        Click(sheet.GetDlgItem(ID_APPLY_NOW));
+        ClickAt(sheet.GetDlgItem(ID_APPLY_NOW));
     });
     sheet.m_steps.push_back([&] {
         // The third page was never shown: it has nothing to apply.
@@ -197,7 +197,7 @@ TEST_F(PropertySheet, ChangesEnableApplyAndOkAppliesEveryPageMade)
         EXPECT_FALSE(IsEnabled(&sheet, ID_APPLY_NOW));
         EXPECT_TRUE(sheet.IsWindowVisible());
         m_log.clear();
-        Type(Qt::Key_Return);
+        TypeKey(Qt::Key_Return);
     });
     EXPECT_EQ(IDOK, sheet.DoModal());
     EXPECT_EQ((std::vector<std::string>{"second kill active", "first apply", "second apply"}), m_log);
@@ -219,19 +219,19 @@ TEST_F(PropertySheet, CancelAsksTheShownPageAndResetsThePagesMade)
         EXPECT_EQ(1, sheet.GetActiveIndex());
         EXPECT_EQ(nullptr, m_first.m_hWnd);
         m_second.SetDlgItemText(IDC_VALUE, "12");
-        Type(Qt::Key_Escape);
+        TypeKey(Qt::Key_Escape);
         EXPECT_TRUE(sheet.IsWindowVisible());
         // Ctrl+Tab turns to the next page; a click on the first tab goes back.
-        Type(Qt::Key_Tab, Qt::ControlModifier);
+        TypeKey(Qt::Key_Tab, Qt::ControlModifier);
         EXPECT_EQ(2, sheet.GetActiveIndex());
         CWnd* pTabs = sheet.GetTabControl();
         ASSERT_NE(nullptr, pTabs);
-        Click(pTabs, QPoint(6, 6));
+        ClickAt(pTabs, QPoint(6, 6));
         EXPECT_EQ(0, sheet.GetActiveIndex());
         EXPECT_EQ(12, m_second.m_nValue);
         m_second.m_bRefuseCancel = FALSE;
         m_log.clear();
-        Type(Qt::Key_Escape);
+        TypeKey(Qt::Key_Escape);
     });
     EXPECT_EQ(IDCANCEL, sheet.DoModal());
     EXPECT_EQ((std::vector<std::string>{"first reset", "second reset", "third reset"}), m_log);
@@ -249,7 +249,7 @@ TEST_F(PropertySheet, TabRunsThroughThePageAndTheButtons)
     sheet.m_steps.push_back([&] {
         std::vector<int> focused;
         for (int i = 0; i < 4; ++i) {
-            Type(Qt::Key_Tab);
+            TypeKey(Qt::Key_Tab);
             focused.push_back(CWnd::GetFocus()->GetDlgCtrlID());
         }
         EXPECT_EQ((std::vector<int>{IDOK, IDCANCEL, IDC_VALUE, IDOK}), focused);
@@ -277,7 +277,7 @@ TEST_F(PropertySheet, AWizardSkipsAPageWhenAskedAndFinishes)
         EXPECT_TRUE(sheet.GetDlgItem(ID_WIZNEXT)->IsWindowVisible());
         EXPECT_FALSE(sheet.GetDlgItem(ID_WIZFINISH)->IsWindowVisible());
         m_first.SetDlgItemText(IDC_VALUE, "3");
-        Click(sheet.GetDlgItem(ID_WIZNEXT));
+        ClickAt(sheet.GetDlgItem(ID_WIZNEXT));
     });
     sheet.m_steps.push_back([&] {
         EXPECT_EQ(&m_third, sheet.GetActivePage());
@@ -285,7 +285,7 @@ TEST_F(PropertySheet, AWizardSkipsAPageWhenAskedAndFinishes)
         EXPECT_EQ(3, m_first.m_nValue);
         EXPECT_TRUE(sheet.GetDlgItem(ID_WIZFINISH)->IsWindowVisible());
         EXPECT_FALSE(sheet.GetDlgItem(ID_WIZNEXT)->IsWindowVisible());
-        Click(sheet.GetDlgItem(ID_WIZBACK));
+        ClickAt(sheet.GetDlgItem(ID_WIZBACK));
     });
     sheet.m_steps.push_back([&] {
         EXPECT_EQ(&m_first, sheet.GetActivePage());
@@ -298,17 +298,17 @@ TEST_F(PropertySheet, AWizardSkipsAPageWhenAskedAndFinishes)
         m_second.m_lNext = -1;
         // Enter on a focused button presses that button; from the page it presses Next.
         m_second.GotoDlgCtrl(m_second.GetDlgItem(IDC_VALUE));
-        Type(Qt::Key_Return);
+        TypeKey(Qt::Key_Return);
         EXPECT_EQ(&m_second, sheet.GetActivePage());
         m_second.m_lNext = 0;
-        Type(Qt::Key_Return);
+        TypeKey(Qt::Key_Return);
     });
     sheet.m_steps.push_back([&] {
         EXPECT_EQ(&m_third, sheet.GetActivePage());
         m_third.SetDlgItemText(IDC_VALUE, "16");
         m_log.clear();
         // Finish is the default button now.
-        Type(Qt::Key_Return);
+        TypeKey(Qt::Key_Return);
     });
     EXPECT_EQ(ID_WIZFINISH, sheet.DoModal());
     EXPECT_EQ((std::vector<std::string>{"third finish"}), m_log);
@@ -379,7 +379,7 @@ TEST_F(PropertySheet, SheetMessagesSetTheTitleApplyAndTurnCancelIntoClose)
         sheet.GetDlgItem(IDOK)->GetWindowText(ok);
         EXPECT_EQ(CString("Закрыть"), ok);
         EXPECT_FALSE(IsEnabled(&sheet, IDCANCEL));
-        Click(sheet.GetDlgItem(IDOK));
+        ClickAt(sheet.GetDlgItem(IDOK));
     });
     EXPECT_EQ(IDOK, sheet.DoModal());
 }

@@ -4,26 +4,11 @@
 
 #include "platform/ui/CDC.h"
 #include "platform/ui/CGdiObject.h"
+#include "platform/ui/tests/TestCanvas.h"
+#include "platform/ui/tests/TestColors.h"
 #include "platform/ui/tests/UiTestSupport.h"
 
 namespace {
-
-constexpr COLORREF kWhite = RGB(255, 255, 255);
-constexpr COLORREF kRed = RGB(255, 0, 0);
-constexpr COLORREF kBlue = RGB(0, 0, 255);
-
-struct CCanvas
-{
-    CCanvas(int cx, int cy, COLORREF crFill)
-    {
-        dc.CreateCompatibleDC(nullptr);
-        bitmap.CreateCompatibleBitmap(&dc, cx, cy);
-        dc.SelectObject(&bitmap);
-        dc.FillSolidRect(0, 0, cx, cy, crFill);
-    }
-    CDC dc;
-    CBitmap bitmap;
-};
 
 using Region = UiTest;
 

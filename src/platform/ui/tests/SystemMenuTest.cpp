@@ -20,12 +20,13 @@
 #include "platform/ui/SystemMenu.h"
 #include "platform/ui/SystemMetrics.h"
 #include "platform/ui/tests/MenuSteps.h"
+#include "platform/ui/tests/PlainView.h"
 #include "platform/ui/tests/UiTestSupport.h"
 
 namespace {
 
-constexpr UINT kMainResource = 970;
-constexpr UINT kChildResource = 971;
+constexpr UINT kMenuMainResource = 970;
+constexpr UINT kMenuChildResource = 971;
 constexpr UINT kIdAlpha = 600;
 constexpr UINT kIdBeta = 601;
 constexpr UINT kIdCaptionButton = 602;
@@ -34,13 +35,7 @@ constexpr LRESULT kHitExtra = 20000;
 
 std::vector<WPARAM> g_sysCommands;
 std::vector<bool> g_sysMenuMaxEnabled;   // SC_MAXIMIZE's state as the system menu opened
-std::vector<UINT> g_commands;
-
-class CBlankView : public CView
-{
-protected:
-    void OnDraw(CDC*) override {}
-};
+std::vector<UINT> g_childCommands;
 
 // Records the system commands it gets, then handles them as any child does.
 class CLogChild : public CMDIChildWnd
@@ -48,7 +43,7 @@ class CLogChild : public CMDIChildWnd
 public:
     CLogChild()
     {
-        AddCommand(kIdCaptionButton, [] { g_commands.push_back(kIdCaptionButton); });
+        AddCommand(kIdCaptionButton, [] { g_childCommands.push_back(kIdCaptionButton); });
     }
 
 protected:
@@ -82,8 +77,8 @@ class SystemMenu : public UiTest
 {
 protected:
     CTestApp m_app;
-    CMultiDocTemplate m_template{kChildResource, [] { return new CDocument; }, [] { return new CLogChild; },
-                                 [] { return new CBlankView; }};
+    CMultiDocTemplate m_template{kMenuChildResource, [] { return new CDocument; }, [] { return new CLogChild; },
+                                 [] { return new CPlainView; }};
     CLogMainFrame* m_pMain = nullptr;
 
     void SetUp() override
@@ -91,13 +86,13 @@ protected:
         UiTest::SetUp();
         g_sysCommands.clear();
         g_sysMenuMaxEnabled.clear();
-        g_commands.clear();
-        GetResources().RegisterMenu("test", kMainResource, {MenuPopup("&Alpha", {MenuItem("One", kIdAlpha)})});
-        GetResources().RegisterMenu("test", kChildResource,
+        g_childCommands.clear();
+        GetResources().RegisterMenu("test", kMenuMainResource, {MenuPopup("&Alpha", {MenuItem("One", kIdAlpha)})});
+        GetResources().RegisterMenu("test", kMenuChildResource,
                                     {MenuPopup("&Alpha", {MenuItem("One", kIdAlpha)}),
                                      MenuPopup("&Beta", {MenuItem("Two", kIdBeta)})});
         m_pMain = new CLogMainFrame;
-        ASSERT_TRUE(m_pMain->LoadFrame(kMainResource));
+        ASSERT_TRUE(m_pMain->LoadFrame(kMenuMainResource));
         m_app.m_pMainWnd = m_pMain;
         m_pMain->MoveWindow(0, 0, 800, 600);
         m_pMain->ShowWindow(SW_SHOW);
@@ -266,7 +261,7 @@ TEST_F(SystemMenu, AnAddedCaptionButtonSendsItsMessageAndAnswersItsHitCode)
 
     EXPECT_EQ(kHitExtra, HitTest(pChild, ButtonCentre(pChild, 3)));
     Click(pChild, ButtonCentre(pChild, 3));
-    EXPECT_EQ((std::vector<UINT>{kIdCaptionButton}), g_commands);
+    EXPECT_EQ((std::vector<UINT>{kIdCaptionButton}), g_childCommands);
 
     // Checked, the button is drawn pushed in: its top-left edge turns dark.
     CRect rc;

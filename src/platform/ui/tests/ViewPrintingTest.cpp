@@ -14,15 +14,10 @@
 #include "platform/ui/CScrollView.h"
 #include "platform/ui/PrintDC.h"
 #include "platform/ui/PrintPreview.h"
+#include "platform/ui/tests/TempPdf.h"
 #include "platform/ui/tests/UiTestSupport.h"
 
 namespace {
-
-QString TempPdfPath(const char* szName)
-{
-    const QByteArray dir = qgetenv("TONVALE_CONFIG_DIR");
-    return (dir.isEmpty() ? QDir::tempPath() : QString::fromUtf8(dir)) + QLatin1Char('/') + QLatin1String(szName);
-}
 
 // The page objects of a PDF file; -1 when there is no file.
 int PdfPageCount(const QString& path)

@@ -24,22 +24,6 @@
 #include "shell/ui/ZentrickDocTemplate.h"
 #include "ShellUiTestSupport.h"
 
-namespace {
-
-// Notes the now-time hints its project sends.
-struct CNowLog : CView
-{
-    void OnDraw(CDC*) override {}
-    void OnUpdate(CView*, LPARAM lHint, CObject* pHint) override
-    {
-        if (lHint == kHintNowTime)
-            nows.push_back(reinterpret_cast<intptr_t>(pHint));
-    }
-    std::vector<intptr_t> nows;
-};
-
-} // namespace
-
 TEST(AppIdle, WhilePlayingTheNowTimeFollowsThePlayingProjectAndTheActiveOneApart)
 {
     InitShellUiForTesting();

@@ -13,8 +13,6 @@
 
 namespace {
 
-constexpr int kHiveLocalMachine = -1;
-constexpr int kHiveCurrentUser = -2;
 
 struct CSettingsCase
 {

@@ -32,8 +32,6 @@
 
 namespace {
 
-constexpr int kHiveLocalMachine = -1;
-constexpr int kHiveCurrentUser = -2;
 constexpr const char* kMakerKey = "Software\\Zentrick Reruv Software";
 
 std::string ReadAudIni(const char* pszKey)

@@ -21,7 +21,7 @@
 namespace {
 
 // The track hints its project sends (the edit guard's own hints left out).
-struct CHintLog : CView
+struct CTrackHintLog : CView
 {
     void OnDraw(CDC*) override {}
     void OnUpdate(CView*, LPARAM lHint, CObject* pHint) override
@@ -46,7 +46,7 @@ protected:
     void TearDown() override { m_pDoc->RemoveView(&m_log); }
 
     std::unique_ptr<CZentrickDoc> m_pDoc;
-    CHintLog m_log;
+    CTrackHintLog m_log;
 };
 
 } // namespace

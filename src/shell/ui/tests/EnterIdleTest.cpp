@@ -20,22 +20,6 @@
 
 namespace {
 
-// Notes the now-time hints its project sends, and ends the dialog given on the first.
-struct CNowLog : CView
-{
-    void OnDraw(CDC*) override {}
-    void OnUpdate(CView*, LPARAM lHint, CObject* pHint) override
-    {
-        if (lHint != kHintNowTime)
-            return;
-        nows.push_back(reinterpret_cast<intptr_t>(pHint));
-        if (pDlg && pDlg->m_hWnd)
-            pDlg->EndDialog(IDOK);
-    }
-    std::vector<intptr_t> nows;
-    CDialog* pDlg = nullptr;
-};
-
 CDialogTemplate MakeWaitTemplate()
 {
     CDialogTemplate tpl;

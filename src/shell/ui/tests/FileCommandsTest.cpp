@@ -4,6 +4,7 @@
 #include <memory>
 
 #include "fileio/WorkFileStatus.h"
+#include "fileio/tests/SeqPtr.h"
 #include "model/Seq.h"
 #include "model/Stream.h"
 #include "model/Track.h"
@@ -34,12 +35,6 @@
 #include "ShellUiTestSupport.h"
 
 namespace {
-
-struct CSeqDeleter
-{
-    void operator()(CSeq* pSeq) const { CSeq::Destroy(pSeq); }
-};
-using CSeqPtr = std::unique_ptr<CSeq, CSeqDeleter>;
 
 // Every event of every track, counted.
 int CountEvents(CSeq* pSeq)
@@ -104,8 +99,8 @@ TEST_F(FileCommandsTest, MergeThenExtractRoundTripsASong)
     // A bare name goes to the projects' folder as a work file.
     ASSERT_TRUE(ExtractFile("Extracted"));
     const std::string strExtracted = GetConfigFolder() + "/Extracted.wrk";
-    CSeqPtr pOriginal(CSeq::Create());
-    CSeqPtr pCopy(CSeq::Create());
+    SeqPtr pOriginal(CSeq::Create());
+    SeqPtr pCopy(CSeq::Create());
     ASSERT_EQ(kWfOk, ReadSongFile(pOriginal.get(), strMidi.c_str()));
     ASSERT_EQ(kWfOk, ReadSongFile(pCopy.get(), strExtracted.c_str()));
     EXPECT_EQ(0, pCopy->GetFileKind());
@@ -191,7 +186,7 @@ TEST_F(FileCommandsTest, NewSongsCarryACopyrightLineWhereTheInterfaceAsksForIt)
 {
     CZentrickApp app;
     app.m_bCopyrightNotice = true;
-    CSeqPtr pSeq(CSeq::Create());
+    SeqPtr pSeq(CSeq::Create());
     pSeq->SetInfoText(CSeq::Author, "Anna");
     InitSongInfo(pSeq.get());
     const CString& strCopyright = pSeq->GetInfoText(CSeq::Copyright);

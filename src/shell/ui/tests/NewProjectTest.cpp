@@ -21,7 +21,6 @@
 
 namespace {
 
-constexpr int kHiveLocalMachine = -1;
 
 // A work file whose track 3 holds one note of nKey.
 void WriteTemplate(const std::string& strPath, int nKey)

@@ -1,6 +1,7 @@
 #pragma once
 // Shared by the shell's window tests: the resources the shell shows, fixture files made in the
-// test's configuration folder, and a MIDI file of one note.
+// test's configuration folder, a MIDI file of one note, and a view that logs now-time hints.
+#include <cstdint>
 #include <fstream>
 #include <iterator>
 #include <string>
@@ -10,11 +11,14 @@
 #include "model/Seq.h"
 #include "model/SeqRecords.h"
 #include "platform/base/Paths.h"
+#include "platform/ui/CDialog.h"
+#include "platform/ui/CView.h"
 #include "platform/ui/UiResources.h"
 #include "platform/ui/UiTesting.h"
 #include "shell/resources.h"
 #include "shell/ui/MainFrame.h"
 #include "shell/ui/ZentrickApp.h"
+#include "shell/ui/ZentrickDoc.h"
 #include "shell/ui/resources.h"
 #include "uikit/ui/resources.h"
 
@@ -26,6 +30,22 @@ inline void InitShellUiForTesting()
     RegisterShellResources();
     RegisterShellUiResources();
 }
+
+// Notes the now-time hints its project sends; ends the dialog pDlg, when set, as one comes.
+struct CNowLog : CView
+{
+    void OnDraw(CDC*) override {}
+    void OnUpdate(CView*, LPARAM lHint, CObject* pHint) override
+    {
+        if (lHint != kHintNowTime)
+            return;
+        nows.push_back(reinterpret_cast<intptr_t>(pHint));
+        if (pDlg && pDlg->m_hWnd)
+            pDlg->EndDialog(IDOK);
+    }
+    std::vector<intptr_t> nows;
+    CDialog* pDlg = nullptr;
+};
 
 // Starts the application with a command line, as main() does; closes it at the end unless the
 // test did.

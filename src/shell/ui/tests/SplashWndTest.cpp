@@ -37,6 +37,33 @@ QImage MakePicture()
     return image;
 }
 
+// Puts the data folder (TONVALE_DATA_DIR, the process's) back as it was before the test pointed
+// it at a folder of its own, which goes when the test ends.
+class CDataFolderRestorer
+{
+public:
+    CDataFolderRestorer()
+    {
+        const char* pszFolder = std::getenv("TONVALE_DATA_DIR");
+        m_bWasSet = pszFolder != nullptr;
+        if (pszFolder)
+            m_strFolder = pszFolder;
+    }
+    ~CDataFolderRestorer()
+    {
+        if (m_bWasSet)
+            setenv("TONVALE_DATA_DIR", m_strFolder.c_str(), 1);
+        else
+            unsetenv("TONVALE_DATA_DIR");
+    }
+    CDataFolderRestorer(const CDataFolderRestorer&) = delete;
+    CDataFolderRestorer& operator=(const CDataFolderRestorer&) = delete;
+
+private:
+    bool m_bWasSet = false;
+    std::string m_strFolder;
+};
+
 // Points the data folder at a fresh folder of the test, with the picture in it or not.
 void UseDataFolder(bool bWithPicture)
 {
@@ -51,11 +78,11 @@ void UseDataFolder(bool bWithPicture)
 }
 
 // What the plug-in managers and the start-up dialogs found of the splash, in order.
-std::vector<std::string> g_log;
+std::vector<std::string> g_splashLog;
 
 void LogSplash(const char* pszStep)
 {
-    g_log.push_back(std::string(pszStep) + (GetSplashWnd() ? ": splash" : ": none"));
+    g_splashLog.push_back(std::string(pszStep) + (GetSplashWnd() ? ": splash" : ": none"));
 }
 
 const CPlugInManagerSteps kSteps = {
@@ -63,7 +90,7 @@ const CPlugInManagerSteps kSteps = {
     [] { LogSplash("enumerate"); return TRUE; },
     [] {},
 };
-const CStartupDialogs kDialogs = {
+const CStartupDialogs kSplashDialogs = {
     [](CWnd*) { LogSplash("tip"); },
     [](CWnd*) { return IDCANCEL; },
     [](CWnd*) { return IDCANCEL; },
@@ -78,6 +105,8 @@ class SplashWndTest : public testing::Test
 protected:
     void SetUp() override { InitShellUiForTesting(); }
     void TearDown() override { CloseSplash(TRUE); }
+
+    CDataFolderRestorer m_dataFolder;
 };
 
 TEST_F(SplashWndTest, ShowsThePictureCentredInTheWorkAreaAboveOtherWindows)
@@ -167,12 +196,12 @@ TEST_F(SplashWndTest, WithoutThePictureNoSplashShows)
 TEST_F(SplashWndTest, APlainStartShowsTheSplashUntilItsDialogs)
 {
     SetPlugInManagerSteps(kAudioPlugInManager, &kSteps);
-    SetStartupDialogs(&kDialogs);
+    SetStartupDialogs(&kSplashDialogs);
     CMessageBoxScript boxes;
     for (const bool bWithPicture : {true, false}) {
         SCOPED_TRACE(bWithPicture);
         UseDataFolder(bWithPicture);
-        g_log.clear();
+        g_splashLog.clear();
         CTestClock clock;
         const DWORD dwStart = clock.Now();
         {
@@ -182,7 +211,7 @@ TEST_F(SplashWndTest, APlainStartShowsTheSplashUntilItsDialogs)
             app.SetCommandLine(1, argv);
             ASSERT_TRUE(app.InitInstance());
             const std::string strShown = bWithPicture ? "splash" : "none";
-            EXPECT_EQ((std::vector<std::string>{"init: " + strShown, "enumerate: " + strShown, "tip: none"}), g_log);
+            EXPECT_EQ((std::vector<std::string>{"init: " + strShown, "enumerate: " + strShown, "tip: none"}), g_splashLog);
             EXPECT_EQ(bWithPicture ? 2000u : 0u, clock.Now() - dwStart);
             app.GetMainFrame()->PostMessage(WM_CLOSE, 0, 0);
             EXPECT_EQ(0, app.Run());

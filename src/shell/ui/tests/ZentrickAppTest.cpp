@@ -7,6 +7,7 @@
 #include "engine/EngineStartup.h"
 #include "fileio/WorkFileStatus.h"
 #include "model/MidiAutomationHost.h"
+#include "fileio/tests/SeqPtr.h"
 #include "model/Seq.h"
 #include "foundation/RegKey.h"
 #include "foundation/ResString.h"
@@ -23,15 +24,6 @@
 #include "uikit/ui/ActiveObjects.h"
 #include "uikit/ui/AppViewFactory.h"
 #include "ShellUiTestSupport.h"
-
-namespace {
-
-struct CSeqDeleter
-{
-    void operator()(CSeq* pSeq) const { CSeq::Destroy(pSeq); }
-};
-
-} // namespace
 
 class ZentrickAppTest : public testing::Test
 {
@@ -66,7 +58,7 @@ TEST_F(ZentrickAppTest, OpensTheCommandLineSongSavesItAsAWorkFileAndExitsCleanly
     EXPECT_EQ(0, started.Close());
     EXPECT_TRUE(boxes.GetCalls().empty()) << boxes.GetCalls().front().strText;
 
-    std::unique_ptr<CSeq, CSeqDeleter> pSaved(CSeq::Create());
+    SeqPtr pSaved(CSeq::Create());
     EXPECT_EQ(kWfOk, ReadSongFile(pSaved.get(), strWork.c_str()));
     EXPECT_EQ(0, pSaved->GetFileKind());
 }
@@ -290,16 +282,7 @@ TEST_F(ZentrickAppTest, IdleWorkSendsTheNowTimeOnlyWhenItMoved)
     ASSERT_TRUE(started.bStarted);
     CZentrickDoc* pDoc = GetActiveProjectDoc();
     ASSERT_NE(nullptr, pDoc);
-    struct CNowLog : CView
-    {
-        void OnDraw(CDC*) override {}
-        void OnUpdate(CView*, LPARAM lHint, CObject* pHint) override
-        {
-            if (lHint == kHintNowTime)
-                nows.push_back(reinterpret_cast<intptr_t>(pHint));
-        }
-        std::vector<intptr_t> nows;
-    } log;
+    CNowLog log;
     pDoc->AddView(&log);
     started.app.OnIdle(0);
     started.app.OnIdle(0);
@@ -331,10 +314,6 @@ TEST_F(ZentrickAppTest, TheStatusTextIsFormattedAndANullFormatShowsTheProgramNam
 // view, and the File menu shows each key after its item's text.
 TEST_F(ZentrickAppTest, EachKeyOfTheTablesRunsItsCommandAndTheMenuShowsIt)
 {
-    constexpr UINT ID_FILE_NEW = 0xE100;
-    constexpr UINT ID_FILE_OPEN = 0xE101;
-    constexpr UINT ID_FILE_CLOSE = 0xE102;
-    constexpr UINT ID_FILE_SAVE = 0xE103;
     constexpr UINT kVkF4 = 0x73;
     const std::string strMidi = WriteTestFile("Keys.mid", MakeMidiFileBytes());
     const std::string strSaved = GetConfigFolder() + "/Keys Saved.wrk";
