@@ -1,8 +1,8 @@
 // Building, walking and copying songs of many events. Walking the events of many tracks in one
-// time order. Each step of the merged walk looks at
-// every stream's next event, so a whole walk costs about events x streams tick reads: ten
-// times the events or ten times the tracks should take about ten times as long, anything
-// steeper is a fault. Seeking by tick is one binary search per stream.
+// time order: each step of the merged walk takes the earliest stream from a heap, so a whole
+// walk costs about events x log(streams): ten times the events should take about ten times as
+// long, and ten times the tracks little more; anything steeper is a fault. Seeking by tick is
+// one binary search per stream.
 #include <benchmark/benchmark.h>
 
 #include "BenchSongs.h"
@@ -41,6 +41,7 @@ BENCHMARK(BM_MergedWalk)
     ->Args({100, 10000})
     ->Args({100, 100000})
     ->Args({100, 1000000})
+    ->Args({400, 1000000})
     ->Unit(benchmark::kMillisecond);
 
 // 10^3 seeks to random ticks.

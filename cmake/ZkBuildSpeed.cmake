@@ -35,7 +35,7 @@ add_compile_options("-ffile-prefix-map=${CMAKE_SOURCE_DIR}/="
 # parses the shared headers once per batch instead of once per file. -DCMAKE_UNITY_BUILD=OFF
 # builds file by file; both must build and pass.
 if(NOT DEFINED CMAKE_UNITY_BUILD)
-    set(CMAKE_UNITY_BUILD OFF)
+    set(CMAKE_UNITY_BUILD ON)
 endif()
 if(NOT DEFINED CMAKE_UNITY_BUILD_BATCH_SIZE)
     set(CMAKE_UNITY_BUILD_BATCH_SIZE 8)

@@ -61,12 +61,12 @@ bool IsControl(const CEvent& event, int nChannel, int nNumber)
 
 }   // namespace
 
-BOOL InsertPatchWithBankSelect(const CEvent& patch, CStream* pStream, int nIndex, BOOL bRemove)
+CBankSelectFold FindBankSelectFold(const CEvent& patch, CStream* pStream, int nIndex)
 {
+    CBankSelectFold fold;
     const int nTick = patch.GetTickTime();
     const int nChannel = patch.GetChannel();
-    int nBank = -1;
-    int nMethod = 0;
+    bool bNotePassed = false;
 
     // Index of the nearest event before nFrom within nWindow ticks before the patch that
     // matches, or -1. A note passed on the way keeps the absorbed messages in the stream.
@@ -79,49 +79,61 @@ BOOL InsertPatchWithBankSelect(const CEvent& patch, CStream* pStream, int nIndex
             if (matches(*pEvent))
                 return i;
             if (pEvent->GetKind() == CEvent::Note)
-                bRemove = FALSE;
+                bNotePassed = true;
         }
         return -1;
     };
     const auto absorb = [&](int i) {
-        if (bRemove && pStream->RemoveEvents(i, 1))
-            --nIndex;
+        CBankSelectFold::CAbsorbed& absorbed = fold.absorbed[fold.nAbsorbed++];
+        absorbed.nIndex = i;
+        absorbed.bPastNote = bNotePassed;
     };
 
     const int nBankPatch = findBefore(nIndex, kBankPatchWindowTicks,
                                       [&](const CEvent& e) { return IsBankPatch(e, nChannel); });
     if (nBankPatch >= 0) {
-        nMethod = 3;
-        nBank = pStream->GetChild(nBankPatch)->GetPatch() - kBankPatchBase;
+        fold.nMethod = 3;
+        fold.nBank = pStream->GetChild(nBankPatch)->GetPatch() - kBankPatchBase;
         absorb(nBankPatch);
-    } else {
-        int nSearchFrom = nIndex;
-        const int nLsb = findBefore(nIndex, kBankControlWindowTicks,
-                                    [&](const CEvent& e) { return IsControl(e, nChannel, kCtrlBankLsb); });
-        if (nLsb >= 0) {
-            nMethod = 2;
-            nBank = pStream->GetChild(nLsb)->GetControlValue();
-            nSearchFrom = nLsb;
-            absorb(nLsb);
-        }
-        const int nMsb = findBefore(nSearchFrom, kBankControlWindowTicks,
-                                    [&](const CEvent& e) { return IsControl(e, nChannel, kCtrlBankMsb); });
-        if (nMsb >= 0) {
-            const int nValue = pStream->GetChild(nMsb)->GetControlValue();
-            if (nLsb < 0) {
-                nMethod = 1;
-                nBank = nValue;
-            } else {
-                nMethod = 0;
-                nBank += nValue * 128;
-            }
-            absorb(nMsb);
-        }
+        return fold;
     }
+    int nSearchFrom = nIndex;
+    const int nLsb = findBefore(nIndex, kBankControlWindowTicks,
+                                [&](const CEvent& e) { return IsControl(e, nChannel, kCtrlBankLsb); });
+    if (nLsb >= 0) {
+        fold.nMethod = 2;
+        fold.nBank = pStream->GetChild(nLsb)->GetControlValue();
+        nSearchFrom = nLsb;
+        absorb(nLsb);
+    }
+    const int nMsb = findBefore(nSearchFrom, kBankControlWindowTicks,
+                                [&](const CEvent& e) { return IsControl(e, nChannel, kCtrlBankMsb); });
+    if (nMsb >= 0) {
+        const int nValue = pStream->GetChild(nMsb)->GetControlValue();
+        if (nLsb < 0) {
+            fold.nMethod = 1;
+            fold.nBank = nValue;
+        } else {
+            fold.nMethod = 0;
+            fold.nBank += nValue * 128;
+        }
+        absorb(nMsb);
+    }
+    return fold;
+}
 
+BOOL InsertPatchWithBankSelect(const CEvent& patch, CStream* pStream, int nIndex, BOOL bRemove)
+{
+    const CBankSelectFold fold = FindBankSelectFold(patch, pStream, nIndex);
+    // The absorbed messages lie before nIndex, the later one first.
+    for (int i = 0; i < fold.nAbsorbed; ++i) {
+        const CBankSelectFold::CAbsorbed& absorbed = fold.absorbed[i];
+        if (bRemove && !absorbed.bPastNote && pStream->RemoveEvents(absorbed.nIndex, 1))
+            --nIndex;
+    }
     CEvent event(patch);
-    event.SetBankSelMethod(nMethod);
-    event.SetBank(nBank < 0 ? kPatchNoBank : nBank);
+    event.SetBankSelMethod(fold.nMethod);
+    event.SetBank(fold.nBank < 0 ? kPatchNoBank : fold.nBank);
     return pStream->InsertEventAt(nIndex, event);
 }
 

@@ -28,6 +28,23 @@ constexpr int kPatchNoProgram = 0xFF;
 // for a bank program change included). Returns the stream insert's result.
 BOOL InsertPatchWithBankSelect(const CEvent& patch, CStream* pStream, int nIndex, BOOL bRemove);
 
+// What InsertPatchWithBankSelect takes in for a patch at nIndex: the method and bank (-1 none)
+// and the messages absorbed, the later one first, each marked when it was reached only past a
+// note. The file writer uses it to leave out messages a patch event writes again.
+struct CBankSelectFold
+{
+    struct CAbsorbed
+    {
+        int nIndex = -1;
+        bool bPastNote = false;
+    };
+    int nMethod = 0;
+    int nBank = -1;
+    int nAbsorbed = 0;
+    CAbsorbed absorbed[2];
+};
+CBankSelectFold FindBankSelectFold(const CEvent& patch, CStream* pStream, int nIndex);
+
 // Sends the bank select and program change of patch through send, in that order. Byte 0 of
 // dwTemplate is the channel (0-15) and byte 3 goes into every message; a program change keeps
 // byte 2 of the template. A method-0 bank above 16383 or an unknown method sends nothing at all.

@@ -156,9 +156,12 @@ void CPlayRenderer::StartTracks(CSeq* pSeq, const PlayBuffer& buffer, bool bPump
             const WORD wTrack = static_cast<WORD>(nTrack);
             const BYTE bFlags = nTrack == CTrack::kBusTrackNumber ? 0 : static_cast<BYTE>(props.GetFlags());
             pDevice->SetTrackState1(wTrack, bFlags, static_cast<BYTE>(~bFlags));
-            pDevice->SetTrackState4(wTrack, LevelToMidi(props.GetVolume()));
+            // A track without a level of its own leaves the device's level alone.
+            if (props.IsVolumeGiven())
+                pDevice->SetTrackState4(wTrack, LevelToMidi(props.GetVolume()));
             pDevice->SetTrackState5(wTrack, props.GetKeyOffset());
-            pDevice->SetTrackState2(wTrack, LevelToMidi(props.GetPan()));
+            if (props.IsPanGiven())
+                pDevice->SetTrackState2(wTrack, LevelToMidi(props.GetPan()));
             pDevice->SetTrackState3(wTrack, props.GetVelocityOffset());
         }
         const bool bSilent = (props.GetFlags() & CTrackProps::kMute) || props.IsMutedBySolo();

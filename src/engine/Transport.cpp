@@ -734,9 +734,11 @@ void CTransport::SendTrackState(CTrack* pTrack)
     const WORD wTrack = static_cast<WORD>(pTrack->GetNumber());
     const int nFlags = props.GetFlags();
     pDev->SetTrackState1(wTrack, static_cast<BYTE>(nFlags), static_cast<BYTE>(~nFlags));
-    pDev->SetTrackState4(wTrack, static_cast<int>(props.GetVolume() * 127 + 0.5));
+    if (props.IsVolumeGiven())
+        pDev->SetTrackState4(wTrack, static_cast<int>(props.GetVolume() * 127 + 0.5));
     pDev->SetTrackState5(wTrack, props.GetKeyOffset());
-    pDev->SetTrackState2(wTrack, static_cast<int>(props.GetPan() * 127 + 0.501));
+    if (props.IsPanGiven())
+        pDev->SetTrackState2(wTrack, static_cast<int>(props.GetPan() * 127 + 0.501));
     pDev->SetTrackState3(wTrack, props.GetVelocityOffset());
 }
 

@@ -92,6 +92,7 @@ struct CChunkState
     bool bGeneralMidi = false;
     bool bSysxPending = false;
     bool bSysxSeveral = false;
+    bool bSysxOpen = false;           // the pending message waits for its F7 continuation packets
     ULONGLONG nSysxStart = 0;
     std::vector<BYTE> sysx;
     CRpnTranslator rpn;
@@ -173,8 +174,10 @@ private:
 
     bool ReadTrack(CChunkState& c, size_t nStart, DWORD dwLength);
     // A quick pass over a chunk counting the messages that become events (note-offs do not),
-    // so that a track's storage is reserved once.
-    int CountChunkEvents(size_t nStart, DWORD dwLength) const;
+    // so that a track's storage is reserved once, and finding the channels its messages use
+    // (*pChannels: kChannelsNone, the one channel, or kChannelsSeveral).
+    int CountChunkEvents(size_t nStart, DWORD dwLength, int* pChannels) const;
+    void ReadSysxEscape(CChunkState& c);
     bool IsAtTrackEnd() const;
     void ReadMeta(CChunkState& c);
     void ReadLyric(CChunkState& c, std::string text, int nTick);
@@ -207,6 +210,9 @@ private:
     CStream* m_pBatchStream = nullptr;   // the stream the batch goes to
     std::vector<CEvent> m_batch;
     int m_nExpected = 0;              // events the current chunk will store, at most
+    // Whether the setup messages of the current chunk become track settings: not when a
+    // format-1 chunk plays on several channels, whose settings one track cannot hold.
+    bool m_bSetupToSettings = true;
 };
 
 DWORD CSmfReader::ReadVarLen()
@@ -251,8 +257,9 @@ bool CSmfReader::ReadHeader(size_t nStart)
 int CSmfReader::FileTicksToTicks(ULONGLONG nFileTicks) const
 {
     // 64-bit arithmetic: a long song at a fine division must not wrap.
+    // To the nearest tick, as the writer converts back, so that a time survives both ways.
     const ULONGLONG nTicks = m_nTicksPerFileTick != 0 ? nFileTicks * m_nTicksPerFileTick
-                                                      : nFileTicks * 960 / m_nDivision;
+                                                      : (nFileTicks * 960 + m_nDivision / 2) / m_nDivision;
     return nTicks > INT_MAX ? INT_MAX : static_cast<int>(nTicks);
 }
 
@@ -282,7 +289,7 @@ void CSmfReader::ReadSmf()
     else if (m_nFormat == 1 || m_nFormat == 2)
         m_pSeq->SetFileKind(kFileKindSmf1);
     else {
-        Fail(kWfNotLoadable);
+        Fail(kWfMidiFormat);
         return;
     }
     if (nDivision == 0) {
@@ -290,7 +297,7 @@ void CSmfReader::ReadSmf()
         return;
     }
     if (nDivision & 0x8000) {
-        Fail(kWfNotLoadable);
+        Fail(kWfMidiSmpteTime);
         return;
     }
     m_nDivision = nDivision;
@@ -300,6 +307,9 @@ void CSmfReader::ReadSmf()
 
     int nIndex = -1;
     int nExpected = nTrackCount;
+    // Format 2 holds patterns meant to play one after another: each becomes a track that
+    // starts where the previous pattern ended.
+    ULONGLONG nPatternStart = 0;
     while (Ok() && nIndex < nExpected - 1) {
         DWORD dwLength = 0;
         const int nKind = ReadChunkHeader(&dwLength);
@@ -316,10 +326,13 @@ void CSmfReader::ReadSmf()
         CChunkState c;
         c.nIndex = nIndex;
         c.bGeneralMidi = m_opt.bForceGmSystem;
+        if (m_nFormat == 2)
+            c.nRunTime = nPatternStart;
         if (!ReadTrack(c, m_nPos, dwLength)) {
             Fail(kWfReadError);
             break;
         }
+        nPatternStart = c.nRunTime;
         if (nIndex == -1) {
             CTrack* pFirst = m_pSeq->GetTrack(0);
             if (pFirst && pFirst->GetEventCount() > 0) {
@@ -498,12 +511,13 @@ bool CSmfReader::IsAtTrackEnd() const
     return nLeft >= 8 && std::memcmp(m_p + m_nPos, "MTrk", 4) == 0 && BE32(m_nPos + 4) <= nLeft - 8;
 }
 
-int CSmfReader::CountChunkEvents(size_t nStart, DWORD dwLength) const
+int CSmfReader::CountChunkEvents(size_t nStart, DWORD dwLength, int* pChannels) const
 {
     const size_t nEnd = nStart + dwLength;
     size_t p = nStart;
     int nCount = 0;
     int nStatus = 0;
+    *pChannels = kChannelsNone;
     const auto varlen = [&]() -> size_t {
         size_t v = 0;
         for (int i = 0; i < 4 && p < nEnd; ++i) {
@@ -531,6 +545,8 @@ int CSmfReader::CountChunkEvents(size_t nStart, DWORD dwLength) const
         if (b & 0x80) {
             nStatus = b;
             ++p;
+            if (b <= 0xEF && *pChannels != (b & 0x0F))
+                *pChannels = *pChannels == kChannelsNone ? b & 0x0F : kChannelsSeveral;
         }
         const int nKind = nStatus & 0xF0;
         const bool bTwo = nKind != 0xC0 && nKind != 0xD0;
@@ -545,8 +561,10 @@ int CSmfReader::CountChunkEvents(size_t nStart, DWORD dwLength) const
 
 bool CSmfReader::ReadTrack(CChunkState& c, size_t nStart, DWORD dwLength)
 {
-    // A format-0 chunk spreads over up to 16 tracks: those grow as they fill.
-    m_nExpected = m_nFormat == 0 ? 0 : CountChunkEvents(nStart, dwLength);
+    // A format-0 chunk spreads over up to 16 tracks, one per channel: those grow as they fill.
+    int nChannels = kChannelsNone;
+    m_nExpected = m_nFormat == 0 ? 0 : CountChunkEvents(nStart, dwLength, &nChannels);
+    m_bSetupToSettings = nChannels != kChannelsSeveral;
     m_pReserved = nullptr;
     bool bEnd = false;
     while (Ok() && !bEnd) {
@@ -577,15 +595,23 @@ bool CSmfReader::ReadTrack(CChunkState& c, size_t nStart, DWORD dwLength)
             c.sysx.push_back(0xF0);
             c.sysx.insert(c.sysx.end(), m_p + m_nPos, m_p + m_nPos + dwLen);
             m_nPos += dwLen;
+            c.bSysxOpen = c.sysx.back() != 0xF7;
+            continue;
+        }
+        if (nByte == 0xF7 && c.bSysxPending && c.bSysxOpen) {
+            // A continuation packet of a message sent in parts: it joins the message.
+            const DWORD dwLen = ReadVarLen();
+            if (!Ok() || !Need(dwLen))
+                break;
+            c.sysx.insert(c.sysx.end(), m_p + m_nPos, m_p + m_nPos + dwLen);
+            m_nPos += dwLen;
+            c.bSysxOpen = dwLen == 0 || c.sysx.back() != 0xF7;
             continue;
         }
         if (c.bSysxPending)
             StoreSysx(c);
         if (nByte == 0xF7) {
-            // A continuation packet: its bytes are not kept.
-            const DWORD dwLen = ReadVarLen();
-            if (Ok() && Need(dwLen))
-                m_nPos += dwLen;
+            ReadSysxEscape(c);
         } else if (nByte == 0xFF) {
             if (Need(1) && m_p[m_nPos] == 0x2F) {
                 ++m_nPos;
@@ -593,6 +619,9 @@ bool CSmfReader::ReadTrack(CChunkState& c, size_t nStart, DWORD dwLength)
                 if (Ok() && Need(dwLen))
                     m_nPos += dwLen;
                 bEnd = true;
+                // Bytes after the end of track inside the declared length are not events.
+                if (m_nPos - nStart < dwLength)
+                    m_nPos = nStart + dwLength;
             } else {
                 ReadMeta(c);
             }
@@ -621,6 +650,27 @@ bool CSmfReader::ReadTrack(CChunkState& c, size_t nStart, DWORD dwLength)
     if (Ok())
         MoveLeadingTexts(c);
     return Ok();
+}
+
+void CSmfReader::ReadSysxEscape(CChunkState& c)
+{
+    // An escape (F7 outside a message sent in parts) carries bytes to be sent as they are;
+    // they are kept as a data event that the writer gives back as the same escape.
+    const DWORD dwLen = ReadVarLen();
+    if (!Ok() || !Need(dwLen))
+        return;
+    const BYTE* pBytes = m_p + m_nPos;
+    m_nPos += dwLen;
+    if (dwLen == 0)
+        return;
+    const int nTick = RunTimeTicks(c);
+    CEvent* pEvent = AppendNew(TargetStream(c, c.nRunningStatus & 0x0F));
+    if (!pEvent)
+        return;
+    pEvent->InitSysxData(CEvent::SysxData, pBytes, static_cast<int>(dwLen));
+    pEvent->SetTimeFromTickValue(nTick);
+    c.bSetup = false;
+    c.nEarliestTick = std::min(c.nEarliestTick, nTick);
 }
 
 void CSmfReader::ReadMeta(CChunkState& c)
@@ -694,7 +744,8 @@ void CSmfReader::ReadMeta(CChunkState& c)
         }
         break;
     case 0x51:
-        if (bConductor && dwLen >= 3) {
+        // Tempo changes count in whichever track they are: the song has one tempo map.
+        if (dwLen >= 3) {
             const DWORD dwMicro = static_cast<DWORD>(pBody[0]) << 16 | pBody[1] << 8 | pBody[2];
             if (dwMicro == 0)
                 break;
@@ -806,7 +857,10 @@ void CSmfReader::ReadChannelMessage(CChunkState& c, int nStatus, int nData1)
             pStream->MarkChanged();
             return;
         }
-        // A note-off without a waiting note is kept as a note of no length.
+        // A note-off without a sounding note has nothing to end: a note made of it would
+        // sound as a note-on when played or written back.
+        if (bOff)
+            return;
         pEvent = AppendNew(pStream);
         if (!pEvent)
             return;
@@ -815,8 +869,6 @@ void CSmfReader::ReadChannelMessage(CChunkState& c, int nStatus, int nData1)
         pEvent->SetVelocity(nData2);
         pEvent->SetDuration(0);
         pEvent->SetChannel(nChannel);
-        if (bOff)
-            return;
         m_pending.Add(nChannel, nData1, CountOf(pStream) - 1);
         c.nEarliestTick = std::min(c.nEarliestTick, nTick);
         c.bSetup = false;
@@ -854,14 +906,15 @@ void CSmfReader::ReadController(CChunkState& c, CTrack* pTrack, CStream* pStream
 {
     // The first volume and pan of a track's setup are its settings, not events.
     CTrackProps& props = pTrack->GetProps();
-    if (c.bSetup && nNumber == 7 && !props.IsVolumeGiven()) {
+    const bool bSetup = c.bSetup && m_bSetupToSettings;
+    if (bSetup && nNumber == 7 && !props.IsVolumeGiven()) {
         props.SetVolume(nValue / 127.0);
-        props.SetVolumeParamState(1);
+        props.SetVolumeParamState(CTrackProps::kLevelFixed);
         return;
     }
-    if (c.bSetup && nNumber == 10 && !props.IsPanGiven()) {
+    if (bSetup && nNumber == 10 && !props.IsPanGiven()) {
         pTrack->SetPanMidi(nValue);
-        props.SetPanParamState(1);
+        props.SetPanParamState(CTrackProps::kLevelFixed);
         return;
     }
     // Stream starts stay at 0 while the file is read, so stored times are song times and the
@@ -902,7 +955,7 @@ void CSmfReader::ReadPatch(CChunkState& c, CTrack* pTrack, CStream* pStream, int
         return;
     }
     CTrackProps& props = pTrack->GetProps();
-    if (!c.bSetup || props.GetPatch() != -1)
+    if (!c.bSetup || !m_bSetupToSettings || props.GetPatch() != -1)
         return;
     const int nLast = pStream->GetEventCount() - 1;
     const CEvent* pNew = pStream->GetChild(nLast);

@@ -68,6 +68,29 @@ void ForEachClippedEvent(CTrack* pTrack, Fn fn)
     }
 }
 
+// The bank-select messages of the stream that a later patch event took in: the patch writes
+// them again just before its program change, so they are left out where they stand.
+std::vector<bool> FindFoldedBankSelects(CStream* pStream)
+{
+    const int nCount = pStream->GetEventCount();
+    std::vector<bool> folded(static_cast<size_t>(nCount), false);
+    const LONGLONG nStart = pStream->GetStart().GetTicks();
+    for (int i = 0; i < nCount; ++i) {
+        const CEvent* pEvent = pStream->GetChild(i);
+        if (pEvent->GetKind() != CEvent::Patch || pEvent->GetBank() == kNoBank)
+            continue;
+        CEvent patch(*pEvent);
+        patch.SetTimeUTicks(nStart + pEvent->GetTimeUTicks());
+        const CBankSelectFold fold = FindBankSelectFold(patch, pStream, i);
+        // Only the messages that give the patch the bank it has.
+        if (fold.nMethod != pEvent->GetBankSelMethod() || fold.nBank != pEvent->GetBank())
+            continue;
+        for (int k = 0; k < fold.nAbsorbed; ++k)
+            folded[static_cast<size_t>(fold.absorbed[k].nIndex)] = true;
+    }
+    return folded;
+}
+
 // The events of one track chunk as they should sound, in ticks at 960 per quarter note. They
 // are collected in any order and sorted once, stably, so that events of equal time keep the
 // order in which they were added.
@@ -160,9 +183,10 @@ private:
     }
 
     // Timing: every delta is taken from the last written event and is never negative.
+    // To the nearest file tick, as the reader converts, so that a time survives both ways.
     ULONGLONG TicksToFileTicks(int nTick) const
     {
-        return static_cast<ULONGLONG>(std::max(nTick, 0)) * m_nDivision / 960;
+        return (static_cast<ULONGLONG>(std::max(nTick, 0)) * m_nDivision + 480) / 960;
     }
     void Delta(int nTick)
     {
@@ -192,6 +216,8 @@ private:
     BOOL PortMetaOneTickLater(int nPort);
     void ChannelMsg(int nTick, int nStatus, int nData1, int nData2 = -1);
     void SysxMessages(int nTick, const BYTE* pData, size_t nLength);
+    // Data that is not whole F0 ... F7 messages goes out unchanged as one escape (F7) event.
+    void SysxData(int nTick, const BYTE* pData, size_t nLength);
     void SysxBankEvent(int nTick, int nBank);
     void LyricMeta(int nTick, const char* pszText);
 
@@ -330,6 +356,19 @@ void CSmfWriter::SysxMessages(int nTick, const BYTE* pData, size_t nLength)
         m_nRunningStatus = 0;
         i += nBody;
     }
+}
+
+void CSmfWriter::SysxData(int nTick, const BYTE* pData, size_t nLength)
+{
+    if (nLength >= 2 && pData[0] == 0xF0 && pData[nLength - 1] == 0xF7) {
+        SysxMessages(nTick, pData, nLength);
+        return;
+    }
+    Delta(nTick);
+    Byte(0xF7);
+    VarLen(nLength);
+    Bytes(pData, nLength);
+    m_nRunningStatus = 0;
 }
 
 void CSmfWriter::SysxBankEvent(int nTick, int nBank)
@@ -532,10 +571,11 @@ BOOL CSmfWriter::AddTrackEvents(CTrack* pTrack, BOOL bAllTracks, BOOL bReset, in
         bool bSeenNote = false;
         CStream* pVelocityEnvelope = pStream->FindLinkedEnvelopeStream();
         const int nCount = pStream->GetEventCount();
+        const std::vector<bool> folded = FindFoldedBankSelects(pStream);
         for (int i = 0; i < nCount; ++i) {
             const CEvent* pSource = pStream->GetChild(i);
             const LONGLONG nTime = nStart + pSource->GetTimeUTicks();
-            if (nTime < nClipStart || nTime >= nClipEnd)
+            if (nTime < nClipStart || nTime >= nClipEnd || folded[static_cast<size_t>(i)])
                 continue;
             const int nKind = pSource->GetKind();
             const int nSourceTick = RoundUTicksToTicks(nTime);
@@ -685,7 +725,7 @@ void CSmfWriter::WriteEvent(const CEvent& event, int nTick)
         break;
     case CEvent::SysxData:
         if (event.GetSysxBytes())
-            SysxMessages(nTick, event.GetSysxBytes(), static_cast<size_t>(event.GetSysxLength()));
+            SysxData(nTick, event.GetSysxBytes(), static_cast<size_t>(event.GetSysxLength()));
         break;
     default:
         break;

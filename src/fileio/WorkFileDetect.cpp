@@ -59,18 +59,37 @@ bool IsRiffForm(CFile* pFile, const char* pszForm, int* pStatus)
 
 bool IsStandardMidiFile(CFile* pFile, int* pnFormat, int* pStatus)
 {
+    for (const LONGLONG nOffset : {0, 128}) {
+        *pStatus = kWfOk;
+        CRewind rewind(pFile);
+        pFile->Seek(nOffset, CFile::current);
+        if (!ReadTag(pFile, "MThd", pStatus))
+            continue;
+        const DWORD nLength = ReadBigEndian(pFile, 4, pStatus);
+        if (*pStatus != kWfOk || nLength < 6)
+            continue;
+        const int nFormat = static_cast<int>(ReadBigEndian(pFile, 2, pStatus));
+        if (*pStatus != kWfOk)
+            continue;
+        *pnFormat = nFormat;
+        return true;
+    }
+    return false;
+}
+
+bool HasMidiHeaderFurtherIn(CFile* pFile, int* pStatus)
+{
     *pStatus = kWfOk;
     CRewind rewind(pFile);
-    if (!ReadTag(pFile, "MThd", pStatus))
+    char head[4096];
+    const UINT nRead = pFile->Read(head, sizeof(head));
+    // RIFF files (bundles, RMID) hold their MIDI data in chunks of their own.
+    if (nRead >= 4 && std::memcmp(head, "RIFF", 4) == 0)
         return false;
-    const DWORD nLength = ReadBigEndian(pFile, 4, pStatus);
-    if (*pStatus != kWfOk || nLength < 6)
-        return false;
-    const int nFormat = static_cast<int>(ReadBigEndian(pFile, 2, pStatus));
-    if (*pStatus != kWfOk || nFormat > 2)
-        return false;
-    *pnFormat = nFormat;
-    return true;
+    for (UINT i = 1; i + 4 <= nRead; ++i)
+        if (std::memcmp(head + i, "MThd", 4) == 0)
+            return true;
+    return false;
 }
 
 bool IsRiffRmidFile(CFile* pFile, int* pStatus)

@@ -8,9 +8,13 @@
 
 class CFile;
 
-// True for an "MThd" header with format 0, 1 or 2 (a header length below 6 holds no format and
-// answers false); *pnFormat gets the format.
+// True for an "MThd" header at the start or behind a 128-byte file-system header (a header
+// length below 6 holds no format and answers false); *pnFormat gets the format. The reader
+// judges whether it can read that format and the file's timing.
 bool IsStandardMidiFile(CFile* pFile, int* pnFormat, int* pStatus);
+// True when "MThd" lies elsewhere in the first 4096 bytes of a file that is no RIFF file: a
+// MIDI file behind data that IsStandardMidiFile does not look past.
+bool HasMidiHeaderFurtherIn(CFile* pFile, int* pStatus);
 // "RIFF", a size, then the form type "RMID", "DMST" or "DMSG".
 bool IsRiffRmidFile(CFile* pFile, int* pStatus);
 bool IsDirectMusicStyleFile(CFile* pFile, int* pStatus);

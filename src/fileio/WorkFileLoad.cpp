@@ -298,13 +298,10 @@ int ReadFileKinds(CSeq* pSeq, CFile* pFile, const char* pszPath)
         if (nStatus == kWfOk)
             ReadWorkFileChunks(pFile, pSeq, &nStatus);
     } else if (IsStandardMidiFile(pFile, &nFormat, &nStatus)) {
-        // A bare format-2 file is not loaded (inside an RMID container it is read as format 1).
-        if (nFormat == 2) {
-            nStatus = kWfNotLoadable;
-        } else {
+        // Format 2 is read as format 1; the reader refuses formats it cannot read.
+        if (nFormat <= 2)
             pSeq->SetFileKind(nFormat == 0 ? kFileKindSmf0 : kFileKindSmf1);
-            ReadSmf(*pFile, pSeq, &nStatus);
-        }
+        ReadSmf(*pFile, pSeq, &nStatus);
     } else if (IsRiffRmidFile(pFile, &nStatus)) {
         pSeq->SetFileKind(kFileKindRmid0);
         ReadRmid(*pFile, pSeq, &nStatus);
@@ -314,6 +311,8 @@ int ReadFileKinds(CSeq* pSeq, CFile* pFile, const char* pszPath)
     } else if (IsDirectMusicSegmentFile(pFile, &nStatus)) {
         pSeq->SetFileKind(kFileKindDirectMusicSegment);
         RefuseDirectMusicFile(*pFile, pSeq, &nStatus);
+    } else if (HasMidiHeaderFurtherIn(pFile, &nStatus)) {
+        nStatus = kWfMidiPrefix;
     } else if (pszPath && *pszPath && !state.bBundleLoad) {
         // The bundle's own load reads the work file inside it and finishes that load.
         return LoadBundle(pSeq, pszPath);

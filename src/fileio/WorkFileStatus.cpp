@@ -26,6 +26,15 @@ const char* GetWorkFileStatusText(int nStatus)
         return "Cannot read file";
     case kWfWriteError:
         return "Cannot write file -- disk may be full";
+    case kWfMidiSmpteTime:
+        return "MIDI files timed in SMPTE frames are not supported: only files timed in beats "
+               "can be opened.";
+    case kWfMidiFormat:
+        return "This MIDI file is of a format that is not supported: only formats 0, 1 and 2 "
+               "can be opened.";
+    case kWfMidiPrefix:
+        return "This MIDI file has other data in front of its header, which is not supported: "
+               "only a header of 128 bytes can precede it.";
     case kWfAudioMissing:
         return "Some external audio files could not be found.  Missing audio data has been "
                "replaced with silence.";

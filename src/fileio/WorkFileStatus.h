@@ -1,17 +1,18 @@
 #pragma once
 // The one result code that every reader and writer of the song files lowers, and the message
 // the document shows for it. 21 is success; 11, 12, 13, 15, 16, 17 and 18 are success with a
-// warning for the user; 14 and 0 to 10 are failures.
+// warning for the user; 14, 19, 20 and 0 to 10 are failures.
 // Thread: any.
 
 enum EWorkFileStatus
 {
     kWfOutOfMemory = 0,      // also: an object cannot be made
     kWfGeneralError = 1,
-    kWfNotLoadable = 2,      // no known kind, unknown header version, format-2 MIDI file
+    kWfNotLoadable = 2,      // no known kind, unknown header version
     kWfCannotOpen = 3,
     kWfReadError = 4,        // short read, bad seek, data that contradicts its own sizes
     kWfWriteError = 5,
+    kWfMidiSmpteTime = 6,    // a standard MIDI file timed in SMPTE frames
     kWfBusesExceeded1 = 7,   // 7 to 10: bus requirements exceed the audio configuration
     kWfBusesExceeded4 = 10,
     kWfAudioMissing = 11,
@@ -22,6 +23,8 @@ enum EWorkFileStatus
     kWfVideoMissing = 16,
     kWfMixerDevice = 17,
     kWfPluginStates = 18,
+    kWfMidiFormat = 19,      // a standard MIDI file of a format above 2
+    kWfMidiPrefix = 20,      // a standard MIDI file behind data the loader does not look past
     kWfOk = 21
 };
 

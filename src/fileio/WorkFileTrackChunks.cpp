@@ -20,6 +20,7 @@ constexpr int kIdPercussionMap = 50;
 constexpr int kIdInterleave = 86;
 constexpr int kIdTrackExtra = 111;
 constexpr WORD kNoLevel = 0xFFFF;
+constexpr WORD kMaxLevel = 127;
 
 // The fields of a track record after the number.
 struct CTrackRecord
@@ -88,7 +89,8 @@ void ApplyTrackRecord(CTrack* pTrack, const CTrackRecord& r)
     pTrack->SetName(r.strName);
     SetTimeOffset(pTrack, static_cast<int>(r.nTimeOffset));
     SetTabValues(pTrack, r.nTab2, r.nTab1);
-    props.SetChannel(r.nChannel);
+    // 0xFF is the channel "none" (-1) the writer stored: events keep their own channels.
+    props.SetChannel(static_cast<signed char>(r.nChannel));
 
     int nPort = static_cast<signed char>(r.nPort);
     if (nPort < 0) {
@@ -109,11 +111,20 @@ void ApplyTrackRecord(CTrack* pTrack, const CTrackRecord& r)
         if (r.nPan != kNoLevel)
             pTrack->EnableControllerEnvelope(10);
     }
-    const int nVolume = static_cast<short>(r.nVolume);
-    props.SetVolume((nVolume < 0 ? 127 : nVolume) / 127.0);
-    // A pan driven by its parameter is stored as "none": the track keeps the pan it has.
-    if (r.nPan != kNoLevel)
-        pTrack->SetPanMidi(static_cast<short>(r.nPan));
+    // "None" (0xFFFF) is a track without a level of its own, or one its parameter drives: it
+    // gets no fixed level. Values beyond 127 are damaged and count as none.
+    if (r.nVolume > kMaxLevel) {
+        props.ClearVolume();
+    } else {
+        props.SetVolume(r.nVolume / 127.0);
+        props.SetVolumeParamState(CTrackProps::kLevelFixed);
+    }
+    if (r.nPan > kMaxLevel) {
+        props.ClearPan();
+    } else {
+        pTrack->SetPanMidi(r.nPan);
+        props.SetPanParamState(CTrackProps::kLevelFixed);
+    }
     props.SetKeyOffset(static_cast<signed char>(r.nKeyOffset));
     if (bOlder) {
         if (props.GetPort() < 0)
@@ -187,10 +198,8 @@ void WriteTrackRecordChunk(CFile* pFile, CTrack* pTrack, int nId, int nMainBuses
     WriteShortString(pFile, pTrack->GetName());
     WriteU16(pFile, static_cast<WORD>(props.GetBank()));
     WriteU16(pFile, static_cast<WORD>(props.GetPatch()));
-    WriteU16(pFile, props.IsVolumeParamStateClear()
-                        ? static_cast<WORD>(props.GetVolume() * 127 + 0.5) : kNoLevel);
-    WriteU16(pFile, props.IsPanParamStateClear()
-                        ? static_cast<WORD>(props.GetPan() * 127 + 0.501) : kNoLevel);
+    WriteU16(pFile, props.IsVolumeGiven() ? static_cast<WORD>(props.GetVolume() * 127 + 0.5) : kNoLevel);
+    WriteU16(pFile, props.IsPanGiven() ? static_cast<WORD>(props.GetPan() * 127 + 0.501) : kNoLevel);
     WriteU8(pFile, static_cast<BYTE>(props.GetKeyOffset()));
     if (pTrack->IsMidiSide())
         WriteU8(pFile, static_cast<BYTE>(props.GetVelocityOffset()));

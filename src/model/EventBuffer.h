@@ -17,9 +17,10 @@
 // RemoveStreamAudioEvents and RebuildAudioTracks, each taking TStream*).
 //
 // Storage: capacity slots in one block that grows and shrinks in steps of 256 events. Slots
-// below the count hold live events in non-decreasing time order; the others are zero and own
-// nothing. Events move as raw records (a payload moves with its record); only CEvent::Assign
-// copies payloads.
+// below the count hold live events in non-decreasing time order; the others are raw memory,
+// never read and owning nothing: reserved room is not touched until an event is written
+// there (a large load would otherwise fault in every page twice). Events move as raw records
+// (a payload moves with its record); only CEvent::Assign copies payloads.
 //
 // Thread: user-interface thread. Every operation that changes events or storage (SetAt,
 // InsertAt, Append, RemoveRange, RemoveAll, SwapEvents, Sort, OffsetFrom, SetCount, SetHold and
@@ -114,9 +115,10 @@ public:
     // While set the storage does not shrink and the buffer is not duplicated (bulk loading);
     // clearing it shrinks the storage to the capacity rule.
     void SetHold(BOOL bHold);
-    // Events past a smaller count must have been destroyed. 0, nothing changed, for a count
-    // outside 0..kMaxEventCount or when growing fails. A shrink that cannot reallocate keeps
-    // the larger block.
+    // Events past a smaller count must have been destroyed; slots gained by a larger count are
+    // raw memory that the caller initialises. 0, nothing changed, for a count outside
+    // 0..kMaxEventCount or when growing fails. A shrink that cannot reallocate keeps the
+    // larger block.
     BOOL SetCount(int n);
 
     const CString& GetName() const { return m_strName; }
@@ -177,7 +179,6 @@ CStreamImpT<TStream>* CStreamImpT<TStream>::Create(TStream* pStream, int nExpect
         return nullptr;
     }
     pImp->m_nCapacity = nCapacity;
-    pImp->ClearSlots(0, nCapacity);
     return pImp;
 }
 
@@ -202,6 +203,7 @@ BOOL CStreamImpT<TStream>::Duplicate(TStream* pNewStream, CStreamImpT** ppOut)
     pCopy->m_color = m_color;
     pCopy->m_nLoopUnits = m_nLoopUnits;
     pCopy->m_bHold = m_bHold;
+    pCopy->ClearSlots(0, m_nCount);
     pCopy->m_nCount = m_nCount;
     for (int i = 0; i < m_nCount; ++i)
         pCopy->SetAt(i, m_pEvents[i]);
@@ -415,9 +417,8 @@ void CStreamImpT<TStream>::RemoveRange(int nIndex, int n, BOOL bQuiet)
         std::memmove(static_cast<void*>(m_pEvents + nIndex), static_cast<void*>(m_pEvents + nIndex + n),
                      sizeof(CEvent) * static_cast<std::size_t>(nAfter));
     }
-    // The vacated tail still holds the bytes of moved records: clear it so that nothing past
-    // the count owns a payload.
-    ClearSlots(m_nCount - n, n);
+    // The vacated tail still holds the bytes of moved records; past the count they are never
+    // read, so nothing there owns a payload.
     SetCount(m_nCount - n);
     if (bQuiet)
         return;
@@ -612,8 +613,6 @@ BOOL CStreamImpT<TStream>::SetCount(int n)
         return TRUE;
     }
     m_pEvents = static_cast<CEvent*>(pBlock);
-    if (nCapacity > m_nCapacity)
-        ClearSlots(m_nCapacity, nCapacity - m_nCapacity);
     m_nCount = n;
     m_nCapacity = nCapacity;
     return TRUE;

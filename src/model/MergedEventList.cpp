@@ -1,5 +1,6 @@
 #include "model/MergedEventList.h"
 
+#include <algorithm>
 #include <climits>
 #include <new>
 
@@ -30,6 +31,7 @@ CMergedEventList::~CMergedEventList()
 
 void CMergedEventList::Rebuild()
 {
+    m_bHeapValid = false;
     delete[] m_pCursors;
     m_pCursors = nullptr;
     m_nCount = 0;
@@ -43,7 +45,7 @@ void CMergedEventList::Rebuild()
             for (int t = 0; t < m_tracks.GetCount(); ++t) {
                 CWArray<CStream*>& streams = m_tracks.GetAt(t)->GetStreamArray();
                 for (int s = 0; s < streams.GetCount(); ++s) {
-                    m_pCursors[m_nCount++] = {streams.GetAt(s), 0};
+                    m_pCursors[m_nCount++] = {streams.GetAt(s), 0, 0};
                     m_nTotal += streams.GetAt(s)->GetEventCount();
                 }
             }
@@ -65,6 +67,7 @@ int CMergedEventList::MoveToTick(int nTick)
 
 int CMergedEventList::SeekTick(int nTick)
 {
+    m_bHeapValid = false;
     m_nPosition = 0;
     m_nCurrent = -1;
     int nBest = INT_MAX;
@@ -90,13 +93,40 @@ BOOL CMergedEventList::Next()
 {
     if (m_nPosition >= m_nTotal)
         return FALSE;
+    const bool bHeapWasValid = m_bHeapValid;
     if (m_nCurrent >= 0) {
         CCursor& cursor = m_pCursors[m_nCurrent];
         if (cursor.nNext < cursor.pStream->GetEventCount())
             ++cursor.nNext;
     }
     ++m_nPosition;
-    m_nCurrent = m_nPosition < m_nTotal ? FindEarliestCursor() : -1;
+    if (m_nPosition >= m_nTotal) {
+        m_nCurrent = -1;
+        m_bHeapValid = false;
+        return TRUE;
+    }
+    if (!bHeapWasValid) {
+        BuildHeap();
+    } else if (m_nCurrent >= 0) {
+        // The cursor that moved is on top: take its new tick down to its place.
+        CCursor& cursor = m_pCursors[m_nCurrent];
+        if (cursor.nNext < cursor.pStream->GetEventCount()) {
+            cursor.nTicks = EventTicks(cursor.pStream, cursor.nNext);
+            SiftDownTop();
+        } else {
+            m_heap.front() = m_heap.back();
+            m_heap.pop_back();
+            SiftDownTop();
+        }
+    }
+    // A stream that lost events since the walk began has nothing left to give.
+    while (!m_heap.empty() &&
+           m_pCursors[m_heap.front()].nNext >= m_pCursors[m_heap.front()].pStream->GetEventCount()) {
+        m_heap.front() = m_heap.back();
+        m_heap.pop_back();
+        SiftDownTop();
+    }
+    m_nCurrent = m_heap.empty() ? -1 : m_heap.front();
     return TRUE;
 }
 
@@ -104,6 +134,7 @@ BOOL CMergedEventList::Prev()
 {
     if (m_nPosition <= 0)
         return FALSE;
+    m_bHeapValid = false;
     int nChosen = -1;
     int nBest = INT_MIN;
     for (int i = 0; i < m_nCount; ++i) {
@@ -213,6 +244,7 @@ int CMergedEventList::FindIndexAfterTick(int nTick)
 
 void CMergedEventList::SeekStart()
 {
+    m_bHeapValid = false;
     for (int i = 0; i < m_nCount; ++i)
         m_pCursors[i].nNext = 0;
     m_nPosition = 0;
@@ -234,6 +266,48 @@ int CMergedEventList::FindEarliestCursor() const
         }
     }
     return nChosen;
+}
+
+void CMergedEventList::BuildHeap()
+{
+    m_heap.clear();
+    for (int i = 0; i < m_nCount; ++i) {
+        CCursor& cursor = m_pCursors[i];
+        if (cursor.nNext < cursor.pStream->GetEventCount()) {
+            cursor.nTicks = EventTicks(cursor.pStream, cursor.nNext);
+            m_heap.push_back(i);
+        }
+    }
+    std::make_heap(m_heap.begin(), m_heap.end(), [this](int a, int b) { return IsLaterInHeap(a, b); });
+    m_bHeapValid = true;
+}
+
+bool CMergedEventList::IsLaterInHeap(int a, int b) const
+{
+    const int nA = m_pCursors[a].nTicks;
+    const int nB = m_pCursors[b].nTicks;
+    return nA != nB ? nA > nB : a > b;
+}
+
+void CMergedEventList::SiftDownTop()
+{
+    const size_t nSize = m_heap.size();
+    if (nSize < 2)
+        return;
+    const int nMoving = m_heap.front();
+    size_t i = 0;
+    for (;;) {
+        size_t nChild = 2 * i + 1;
+        if (nChild >= nSize)
+            break;
+        if (nChild + 1 < nSize && IsLaterInHeap(m_heap[nChild], m_heap[nChild + 1]))
+            ++nChild;
+        if (!IsLaterInHeap(nMoving, m_heap[nChild]))
+            break;
+        m_heap[i] = m_heap[nChild];
+        i = nChild;
+    }
+    m_heap[i] = nMoving;
 }
 
 void CPatchTracker::Reset()

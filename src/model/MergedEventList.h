@@ -3,11 +3,17 @@
 // the tracks gets a cursor, and the cursors are merged by absolute tick, so that the events are
 // reached by one running index (the merged index) from 0 to the total count. Of events at the
 // same tick, the stream that comes first (lower track number, then track stream order) comes
-// first. CPatchTracker uses the walk to tell which bank and patch are in effect at a tick.
+// first. Walking forwards keeps the cursors in a heap by (tick, stream order), so a step costs
+// the logarithm of the stream count rather than a look at every stream; songs of hundreds of
+// tracks are walked whole by views, playback and export. CPatchTracker uses the walk to tell
+// which bank and patch are in effect at a tick.
 // Thread: user-interface thread, like the tracks it walks.
 // Ownership: owns its cursors; the track dictionary and the streams stay their owners'. The
 // list holds plain stream pointers: after streams were added to or removed from the tracks it
-// must be rebuilt (ResetAt) before walking again.
+// must be rebuilt (ResetAt) before walking again. Next keeps the ticks it read of each
+// stream's next event: after event times were edited, seek (SeekTick, Seek) before Next.
+#include <vector>
+
 #include "foundation/Dict.h"
 #include "platform/base/Types.h"
 
@@ -72,7 +78,8 @@ private:
     struct CCursor
     {
         CStream* pStream;
-        int nNext;   // index of the stream's next event
+        int nNext;       // index of the stream's next event
+        int nTicks = 0;  // that event's absolute tick, while the cursor is in the heap
     };
 
     // All cursors at their streams' first events, the position 0.
@@ -80,12 +87,20 @@ private:
     // The cursor whose next event has the smallest tick (the lowest cursor of equal ticks);
     // -1 when every cursor is past its stream's end.
     int FindEarliestCursor() const;
+    // Next's heap: every cursor before its stream's end, the earliest (as FindEarliestCursor
+    // tells it) on top. Made on the first Next after any other move.
+    void BuildHeap();
+    bool IsLaterInHeap(int a, int b) const;
+    // Restores the heap after the top cursor's tick grew.
+    void SiftDownTop();
 
     int m_nPosition = 0;
     int m_nTotal = 0;
     CCursor* m_pCursors = nullptr;   // owned, m_nCount records
     int m_nCount = 0;
     int m_nCurrent = -1;             // cursor holding the event at the position, -1 none
+    std::vector<int> m_heap;         // cursor numbers; top m_nCurrent while m_bHeapValid
+    bool m_bHeapValid = false;
     CDict<int, CTrack*>& m_tracks;   // not owned
 };
 

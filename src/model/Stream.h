@@ -308,6 +308,10 @@ private:
     void AdoptEventTime(CEvent& event);
     // The linked clips of this stream (this one included), in track order.
     void GetLinkedStreams(CWArray<CStream*>& streams);
+    // PasteEvents' one insertion of all the pasted events (appended, then one stable sort),
+    // where that gives the order that inserting them one at a time would.
+    bool CanPasteInBulk(const CEvent* pEvents, int nCount);
+    BOOL PasteInBulk(CEvent* pEvents, int nCount);
     // The sample range of the clip window, for the clip object and the audio engine.
     void UpdateClipRange();
     void SortEngineTrack();

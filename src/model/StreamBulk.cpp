@@ -20,7 +20,7 @@ BOOL CStream::ReserveEvents(int nMore)
     if (nMore < m_pImp->GetCapacity() - nCount)
         return TRUE;
     const int nWanted = std::max(nCount + nMore, std::min(nCount, kMaxEventCount / 2) * 2);
-    // Growing the count zero-fills the new slots; the hold keeps them when it drops back.
+    // Growing the count leaves the new slots untouched; the hold keeps them when it drops back.
     if (!m_pImp->SetCount(nWanted))
         return FALSE;
     m_pImp->SetCount(nCount);

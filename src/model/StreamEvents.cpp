@@ -1,6 +1,7 @@
 // The stream's events seen in song time: access, editing primitives, searches by time, cached
 // extents and the notifications to observers.
 #include <algorithm>
+#include <span>
 #include <vector>
 
 #include "model/EnvelopeRange.h"
@@ -275,6 +276,8 @@ BOOL CStream::PasteEvents(CStream* pSource, int nCount, BOOL bAll, const CXTime*
     m_nKindMix = 2;
     if (m_pImp == pSource->m_pImp && !MakeEventsUnique())
         return FALSE;
+    std::vector<CEvent> pasted;
+    pasted.reserve(static_cast<size_t>(std::max(nCount, 0)));
     for (int i = 0; i < nCount; ++i) {
         CEvent event;
         pSource->GetEventCopyAt(event, i);
@@ -286,10 +289,59 @@ BOOL CStream::PasteEvents(CStream* pSource, int nCount, BOOL bAll, const CXTime*
             time.AddInPlace(shift);
             event.SetTime(time);
         }
+        pasted.push_back(std::move(event));
+    }
+    const int nPasted = static_cast<int>(pasted.size());
+    if (CanPasteInBulk(pasted.data(), nPasted))
+        return PasteInBulk(pasted.data(), nPasted);
+    for (const CEvent& event : pasted) {
         if (!InsertEventAt(FindEventAfterTick(event.GetTickTime()), event))
             return FALSE;
     }
     return TRUE;
+}
+
+bool CStream::CanPasteInBulk(const CEvent* pEvents, int nCount)
+{
+    // Raw and loop inserts keep stored times, envelope nodes merge with their neighbours, and
+    // an empty stream takes its start from the first event: those go one at a time.
+    if (nCount < 2 || GetEventCount() == 0 || IsRawEventInsert() || IsLoopEnabled() || IsShapeStream())
+        return false;
+    // The sort orders by stored time, which is the order of the one-at-a-time inserts only
+    // where every time counts in ticks and each pasted event lies on a whole tick.
+    const auto bWholeTicks = [](const CEvent& event) {
+        return event.HasMusicalTime() && event.GetTimeUTicks() % CXTime::kUTicksPerTick == 0;
+    };
+    if (!std::all_of(pEvents, pEvents + nCount, bWholeTicks))
+        return false;
+    for (int i = 0; i < GetEventCount(); ++i) {
+        if (!m_pImp->GetAt(i)->HasMusicalTime())
+            return false;
+    }
+    return true;
+}
+
+BOOL CStream::PasteInBulk(CEvent* pEvents, int nCount)
+{
+    const BOOL bHeld = m_pImp->IsHeld();
+    if (!bHeld && !ReserveEvents(nCount))
+        return FALSE;
+    BOOL bOk = TRUE;
+    for (CEvent& event : std::span(pEvents, static_cast<size_t>(nCount))) {
+        event.SetShapeTimeBase(GetTimeBase());
+        AdoptEventTime(event);
+        if (!m_pImp->InsertAt(GetEventCount(), event, 1)) {
+            bOk = FALSE;
+            break;
+        }
+    }
+    // One stable sort puts each pasted event after those already at its time, as an insert
+    // after them would.
+    if (bHeld)
+        m_pImp->Sort();
+    else
+        EndBulkAppend();
+    return bOk;
 }
 
 BOOL CStream::InsertTime(LONGLONG nPoint, LONGLONG nAmount)

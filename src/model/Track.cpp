@@ -291,10 +291,16 @@ HRESULT CTrack::CopyPropertiesTo(CTrack* pOther)
     pOther->m_props.SetSolo(m_props.IsSolo());
     pOther->SetMute(m_props.GetFlags() & CTrackProps::kMute);
     pOther->m_props.SetRecordArm(m_props.GetRecordArm());
-    // Levels travel through the 0..127 scale of the MIDI controls.
-    const int nVolume = static_cast<int>(m_props.GetVolume() * 127 + 0.5);
-    pOther->m_props.SetVolume(nVolume / 127.0);
-    pOther->SetPanMidi(static_cast<int>(m_props.GetPan() * 127 + 0.501));
+    // Levels travel through the 0..127 scale of the MIDI controls; a track without a level of
+    // its own gives none.
+    if (m_props.IsVolumeGiven())
+        pOther->m_props.SetVolume(static_cast<int>(m_props.GetVolume() * 127 + 0.5) / 127.0);
+    else
+        pOther->m_props.ClearVolume();
+    if (m_props.IsPanGiven())
+        pOther->SetPanMidi(static_cast<int>(m_props.GetPan() * 127 + 0.501));
+    else
+        pOther->m_props.ClearPan();
     pOther->m_tabValues[0] = m_tabValues[0];
     pOther->m_tabValues[1] = m_tabValues[1];
     pOther->SetPercussionMap(m_pPercussionMap ? m_pPercussionMap->Clone() : nullptr);

@@ -366,24 +366,40 @@ HRESULT CTrackProps::SetPanParamState(LONG nState)
     return SetLevelParamState(ETrackParam::MidiPan, ETrackParam::AudioPan, nState);
 }
 
+void CTrackProps::ClearVolume()
+{
+    ClearLevel(ETrackParam::MidiVolume, ETrackParam::AudioVolume, m_fCachedVolume);
+}
+
+void CTrackProps::ClearPan()
+{
+    ClearLevel(ETrackParam::MidiPan, ETrackParam::AudioPan, m_fCachedPan);
+}
+
+void CTrackProps::ClearLevel(ETrackParam midiParam, ETrackParam audioParam, float& fCached)
+{
+    fCached = -1.0f;
+    SetLevelParamState(midiParam, audioParam, kLevelOpen);
+}
+
 bool CTrackProps::IsLevelParamStateClear(ETrackParam midiParam, ETrackParam audioParam)
 {
     IAutomationParam* pParam = LevelParam(midiParam, audioParam);
     LONG nState = -1;
-    return pParam && SUCCEEDED(pParam->GetState(&nState)) && nState == 0;
+    return pParam && SUCCEEDED(pParam->GetState(&nState)) && nState == kLevelFixed;
 }
 
 bool CTrackProps::IsVolumeGiven()
 {
     if (LevelParam(ETrackParam::MidiVolume, ETrackParam::AudioVolume))
-        return !IsVolumeParamStateClear();
+        return IsVolumeParamStateClear();
     return m_fCachedVolume >= 0.0f;
 }
 
 bool CTrackProps::IsPanGiven()
 {
     if (LevelParam(ETrackParam::MidiPan, ETrackParam::AudioPan))
-        return !IsPanParamStateClear();
+        return IsPanParamStateClear();
     return m_fCachedPan >= 0.0f;
 }
 

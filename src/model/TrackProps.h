@@ -86,10 +86,18 @@ public:
     void SetVolume(double dValue);
     double GetPan();
     void SetPan(double dValue);
+    // The states of the volume and pan parameters, one set for the file readers, the track
+    // record and playback: fixed, the level is the track's own value; open, the track has no
+    // level of its own (its parameter's envelope, if any, drives it).
+    static constexpr LONG kLevelFixed = 0;
+    static constexpr LONG kLevelOpen = 1;
     bool IsVolumeParamStateClear();
     HRESULT SetVolumeParamState(LONG nState);
     bool IsPanParamStateClear();
     HRESULT SetPanParamState(LONG nState);
+    // The track keeps no level of its own: files and playback leave the device's level alone.
+    void ClearVolume();
+    void ClearPan();
     // Offsets outside -127..127 are ignored.
     int GetKeyOffset() const { return m_nKeyOffset; }
     void SetKeyOffset(int nOffset);
@@ -130,8 +138,8 @@ public:
     void SendLiveChannelAftertouch(int nValue, int nChannel);
     void SendLiveWheel(int nValue, int nChannel);
 
-    // Standard MIDI files: whether the track was given a level, by a level parameter whose
-    // state is set or, without parameter, by a value waiting in the block.
+    // Whether the track has a level of its own: a level parameter in the fixed state or,
+    // without parameter, a value waiting in the block.
     bool IsVolumeGiven();
     bool IsPanGiven();
 
@@ -146,6 +154,7 @@ private:
     void SetLevel(ETrackParam midiParam, ETrackParam audioParam, float& fCached, double dValue);
     bool IsLevelParamStateClear(ETrackParam midiParam, ETrackParam audioParam);
     HRESULT SetLevelParamState(ETrackParam midiParam, ETrackParam audioParam, LONG nState);
+    void ClearLevel(ETrackParam midiParam, ETrackParam audioParam, float& fCached);
     int GetOffsetAt(ETrackParam param, LONGLONG rtTime);
 
     int m_nPort;

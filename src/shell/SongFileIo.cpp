@@ -6,6 +6,7 @@
 #include "fileio/WorkFileStatus.h"
 #include "model/Seq.h"
 #include "platform/base/AtomicFile.h"
+#include "platform/base/CBufferedFile.h"
 #include "platform/base/CFile.h"
 #include "platform/base/CMemFile.h"
 #include "platform/base/Paths.h"
@@ -13,7 +14,8 @@
 
 int ReadSongFile(CSeq* pSeq, const char* pszPath)
 {
-    CFile file;
+    // Readers take the file a field at a time: a block buffer keeps that off the system.
+    CBufferedFile file;
     if (!file.Open(MapWindowsPath(pszPath).c_str(), CFile::modeRead | CFile::shareDenyWrite | CFile::typeBinary))
         return kWfCannotOpen;
     const int nStatus = pSeq->ReadFile(&file, pszPath);

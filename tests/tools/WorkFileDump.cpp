@@ -505,8 +505,8 @@ void DumpTracks(CSeq* pSeq)
     for (int t = 0; t < tracks.GetCount(); ++t) {
         CTrack* pTrack = tracks.GetAt(t);
         CTrackProps& props = pTrack->GetProps();
-        const int nVolume = props.IsVolumeParamStateClear() ? static_cast<int>(props.GetVolume() * 127 + 0.5) : -1;
-        const int nPan = props.IsPanParamStateClear() ? static_cast<int>(props.GetPan() * 127 + 0.501) : -1;
+        const int nVolume = props.IsVolumeGiven() ? static_cast<int>(props.GetVolume() * 127 + 0.5) : -1;
+        const int nPan = props.IsPanGiven() ? static_cast<int>(props.GetPan() * 127 + 0.501) : -1;
         Line("track %d name=%s bank=%d patch=%d vol=%d pan=%d key=%d vel=%d offset=%d tab=%d,%d empty= port=%d "
              "channel=%d flags=%d archived=%d",
              pTrack->GetNumber(), Printable(pTrack->GetName()).c_str(), static_cast<short>(props.GetBank()),

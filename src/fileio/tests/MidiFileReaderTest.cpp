@@ -63,9 +63,12 @@ TEST(MidiFileReader, NotePairing)
          {"note c0 k60 v10 d20@0", "note c0 k60 v20 d20@10"}},
         {"a note without note-off ends with its chunk",
          CTrackBody().Ev(0, {0x90, 60, 10}).End(50), {"note c0 k60 v10 d50@0"}},
-        {"a note-off without note-on is a note of no length",
-         CTrackBody().Ev(5, {0x80, 61, 0}).Ev(0, {0x90, 62, 1}).Ev(5, {0x80, 62, 0}).End(),
-         {"note c0 k61 v0 d0@5", "note c0 k62 v1 d5@5"}},
+        {"a note-off without a sounding note is dropped",
+         CTrackBody().Ev(5, {0x80, 61, 0}).Ev(0, {0x90, 62, 1}).Ev(5, {0x80, 62, 0}).Ev(1, {0x99, 36, 0}).End(),
+         {"note c0 k62 v1 d5@5"}},
+        {"a second note-off of one note is dropped",
+         CTrackBody().Ev(0, {0x99, 36, 90}).Ev(5, {0x89, 36, 0}).Ev(0, {0x89, 36, 0}).End(),
+         {"note c9 k36 v90 d5@0"}},
         {"running-status note-offs",
          CTrackBody().Ev(0, {0x90, 60, 10}).Ev(0, {64, 11}).Ev(7, {60, 0}).Ev(1, {64, 0}).End(),
          {"note c0 k60 v10 d7@0", "note c0 k64 v11 d8@0"}},
@@ -240,11 +243,12 @@ TEST(MidiFileReader, HyphenStyleLyrics)
 TEST(MidiFileReader, LongTimesAreConvertedWithoutOverflow)
 {
     CTrackBody body;
-    // 0x0FFFFFFF ticks at division 1000: 268435455 x 960 / 1000 does not fit 32-bit arithmetic.
+    // 0x0FFFFFFF ticks at division 1000: 268435455 x 960 / 1000 (257698036.8, to the nearest
+    // tick) does not fit 32-bit arithmetic.
     body.Ev(0x0FFFFFFF, {0x90, 60, 64}).Ev(1000, {0x80, 60, 0}).End();
     CLoaded song(MakeSmf(1, 1000, {body}));
     ASSERT_EQ(kWfOk, song.nStatus);
-    EXPECT_EQ(Strings{"note c0 k60 v64 d960@257698036"}, DumpTrack(song.pSeq, 0));
+    EXPECT_EQ(Strings{"note c0 k60 v64 d960@257698037"}, DumpTrack(song.pSeq, 0));
 }
 
 TEST(MidiFileReader, DamagedOrForeignDataIsRefused)
@@ -258,9 +262,9 @@ TEST(MidiFileReader, DamagedOrForeignDataIsRefused)
     struct CCase { const char* szName; Bytes data; int nStatus; };
     const CCase cases[] = {
         {"not a MIDI file", Bytes{'R', 'I', 'F', 'F', 0, 0, 0, 0}, kWfNotLoadable},
-        {"format 3", MakeSmf(3, 96, {good}), kWfNotLoadable},
+        {"format 3", MakeSmf(3, 96, {good}), kWfMidiFormat},
         {"division 0", MakeSmf(0, 0, {good}), kWfReadError},
-        {"SMPTE division", MakeSmf(0, 0xE728, {good}), kWfNotLoadable},
+        {"SMPTE division", MakeSmf(0, 0xE728, {good}), kWfMidiSmpteTime},
         {"chunk longer than the file", longChunk, kWfReadError},
         {"running status without status", MakeSmf(0, 96, {CTrackBody().Ev(0, {60, 64}).End()}), kWfReadError},
         {"variable length of five bytes", fiveByteNumber, kWfReadError},
@@ -338,4 +342,180 @@ TEST(MidiFileReader, Format0LyricsGoToTheLyricTrack)
     CLoaded song(MakeSmf(0, 960, {body}));
     ASSERT_EQ(kWfOk, song.nStatus);
     EXPECT_EQ(Strings{"lyric 'la'@10"}, DumpTrack(song.pSeq, 3));
+}
+
+TEST(MidiFileReader, BytesAfterTheEndOfTrackInsideTheChunkAreSkipped)
+{
+    struct CCase { const char* szName; Bytes trailing; };
+    const CCase cases[] = {
+        {"zero padding", Bytes(5, 0)},
+        {"bytes that look like events", Bytes{0x00, 0x90, 0x40, 0x40, 0x83}},
+        {"a stray chunk header", Bytes{'M', 'T', 'r', 'k', 0x7F, 0x7F, 0x7F, 0x7F}},
+    };
+    for (const CCase& c : cases) {
+        SCOPED_TRACE(c.szName);
+        CTrackBody first = CTrackBody().Ev(0, {0x90, 60, 64}).Ev(10, {0x80, 60, 0}).End();
+        first.bytes.insert(first.bytes.end(), c.trailing.begin(), c.trailing.end());
+        const CTrackBody second = CTrackBody().Ev(0, {0x91, 62, 64}).Ev(20, {0x81, 62, 0}).End();
+        CLoaded song(MakeSmf(1, 960, {Conductor().End(), first, second}));
+        ASSERT_EQ(kWfOk, song.nStatus);
+        EXPECT_EQ(Strings{"note c0 k60 v64 d10@0"}, DumpTrack(song.pSeq, 0));
+        EXPECT_EQ(Strings{"note c1 k62 v64 d20@0"}, DumpTrack(song.pSeq, 1));
+    }
+}
+
+namespace {
+
+// The bytes of the sysx-data events of track 0.
+std::vector<Bytes> SysxDataOf(CSeq* pSeq)
+{
+    std::vector<Bytes> out;
+    CStream* pStream = pSeq->GetTrack(0)->GetStreamArray().GetAt(0);
+    for (int i = 0; i < pStream->GetEventCount(); ++i) {
+        const CEvent* pEvent = pStream->GetChild(i);
+        if (pEvent->GetKind() == CEvent::SysxData)
+            out.emplace_back(pEvent->GetSysxBytes(), pEvent->GetSysxBytes() + pEvent->GetSysxLength());
+    }
+    return out;
+}
+
+} // namespace
+
+TEST(MidiFileReader, SysxPacketsAreJoinedAndEscapesKept)
+{
+    struct CCase { const char* szName; CTrackBody body; std::vector<Bytes> data; std::vector<Bytes> written; };
+    const auto afterNote = [] { return CTrackBody().Ev(0, {0x90, 60, 64}).Ev(10, {0x80, 60, 0}); };
+    CCase cases[] = {
+        {"a message in two packets",
+         afterNote().Ev(0, {0xF0, 0x03, 0x43, 0x10, 0x4C}).Ev(5, {0xF7, 0x03, 0x00, 0x01, 0xF7}).End(),
+         {{0xF0, 0x43, 0x10, 0x4C, 0x00, 0x01, 0xF7}}, {{0xF0, 0x43, 0x10, 0x4C, 0x00, 0x01, 0xF7}}},
+        {"a message in three packets, one of them empty",
+         afterNote().Ev(0, {0xF0, 0x01, 0x41}).Ev(1, {0xF7, 0x00}).Ev(1, {0xF7, 0x02, 0x10, 0xF7}).End(),
+         {{0xF0, 0x41, 0x10, 0xF7}}, {{0xF0, 0x41, 0x10, 0xF7}}},
+        {"an escape is kept as its bytes",
+         afterNote().Ev(0, {0xF7, 0x02, 0xF3, 0x01}).End(), {{0xF3, 0x01}}, {{0xF7, 0xF3, 0x01}}},
+        {"an escape after a whole message is no packet of it",
+         afterNote().Ev(0, {0xF0, 0x02, 0x7E, 0xF7}).Ev(0, {0xF7, 0x01, 0xFA}).End(),
+         {{0xF0, 0x7E, 0xF7}, {0xFA}}, {{0xF0, 0x7E, 0xF7}, {0xF7, 0xFA}}},
+    };
+    for (CCase& c : cases) {
+        SCOPED_TRACE(c.szName);
+        CLoaded song(MakeSmf(1, 960, {c.body}));
+        ASSERT_EQ(kWfOk, song.nStatus);
+        EXPECT_EQ(c.data, SysxDataOf(song.pSeq));
+        int nStatus = -1;
+        const Bytes written = WriteSmf1Bytes(song.pSeq, &nStatus);
+        ASSERT_EQ(kWfOk, nStatus);
+        EXPECT_EQ(c.written, ChunkMessages(written, 1, [](const Bytes& m) { return m[0] == 0xF0 || m[0] == 0xF7; }));
+    }
+}
+
+TEST(MidiFileReader, TempoChangesOfEveryTrackGoIntoTheTempoMap)
+{
+    CTrackBody track;
+    track.Ev(0, {0x90, 60, 64}).Ev(960, {0xFF, 0x51, 0x03, 0x0F, 0x42, 0x40}).Ev(0, {0x80, 60, 0}).End();
+    CTrackBody second;
+    second.Ev(1920, {0xFF, 0x51, 0x03, 0x03, 0xD0, 0x90}).End();
+    CLoaded song(MakeSmf(1, 960, {Conductor().End(), track, second}));
+    ASSERT_EQ(kWfOk, song.nStatus);
+    CTempoMap* pTempo = song.pSeq->GetTempoMap();
+    ASSERT_EQ(3, pTempo->GetCount());
+    EXPECT_EQ(12000, pTempo->GetEntry(0).nTempo);
+    EXPECT_EQ(960, pTempo->GetEntry(1).nTick);
+    EXPECT_EQ(6000, pTempo->GetEntry(1).nTempo);    // 1,000,000 microseconds
+    EXPECT_EQ(1920, pTempo->GetEntry(2).nTick);
+    EXPECT_EQ(24000, pTempo->GetEntry(2).nTempo);   // 250,000 microseconds
+}
+
+TEST(MidiFileReader, FormatTwoPatternsPlayOneAfterAnother)
+{
+    const CTrackBody first = CTrackBody().Ev(0, {0x90, 60, 64}).Ev(960, {0x80, 60, 0}).End(960);
+    const CTrackBody second = CTrackBody().Ev(0, {0x91, 62, 64}).Ev(480, {0x81, 62, 0}).End();
+    const CTrackBody third = CTrackBody().Ev(0, {0x92, 64, 64}).End(240);
+    CLoaded song(MakeSmf(2, 960, {first, second, third}));
+    ASSERT_EQ(kWfOk, song.nStatus);
+    EXPECT_EQ(kFileKindSmf1, song.pSeq->GetFileKind());
+    EXPECT_EQ(Strings{"note c0 k60 v64 d960@0"}, DumpTrack(song.pSeq, 0));
+    EXPECT_EQ(Strings{"note c1 k62 v64 d480@1920"}, DumpTrack(song.pSeq, 1));
+    // A note without its note-off ends with its pattern.
+    EXPECT_EQ(Strings{"note c2 k64 v64 d240@2400"}, DumpTrack(song.pSeq, 2));
+}
+
+TEST(MidiFileReader, TimesSurviveReadingAndWritingAtAnyDivision)
+{
+    // Divisions the song keeps as its resolution, none of them a divisor of 960.
+    for (const int nDivision : {384, 360, 600, 720, 144, 168}) {
+        SCOPED_TRACE(nDivision);
+        CTrackBody body;
+        // A note starting on every file tick of one beat and a half, each one tick long.
+        const int nNotes = nDivision * 3 / 2;
+        for (int i = 0; i < nNotes; ++i)
+            body.Ev(0, {0x90, static_cast<uint8_t>(40 + i % 40), 64}).Ev(1, {0x80, static_cast<uint8_t>(40 + i % 40), 0});
+        const Bytes original = MakeSmf(1, nDivision, {body.End()});
+        CLoaded song(original);
+        ASSERT_EQ(kWfOk, song.nStatus);
+        song.pSeq->SetTicksPerQuarter(song.pSeq->GetTimebase());
+        int nStatus = -1;
+        const Bytes written = WriteSmf1Bytes(song.pSeq, &nStatus);
+        ASSERT_EQ(kWfOk, nStatus);
+        const CParsedSmf parsed = ParseSmf(written);
+        ASSERT_EQ(nDivision, parsed.nDivision);
+        std::vector<uint32_t> ticks;
+        for (const CParsedMsg& msg : parsed.tracks.at(1))
+            if ((msg.bytes[0] & 0xF0) == 0x90)
+                ticks.push_back(msg.nTick);
+        std::vector<uint32_t> expected;
+        for (int i = 0; i < nNotes; ++i)
+            expected.insert(expected.end(), {static_cast<uint32_t>(i), static_cast<uint32_t>(i + 1)});
+        EXPECT_EQ(expected, ticks);
+    }
+}
+
+TEST(MidiFileReader, ATrackOnSeveralChannelsKeepsItsSetupAsEvents)
+{
+    CTrackBody body;
+    body.Ev(0, {0xC0, 5}).Ev(0, {0xB0, 7, 100}).Ev(0, {0xB0, 10, 20});
+    body.Ev(0, {0xC1, 7}).Ev(0, {0xB1, 7, 90}).Ev(0, {0xB1, 10, 110});
+    body.Ev(0, {0x90, 60, 64}).Ev(0, {0x91, 64, 64}).Ev(10, {0x80, 60, 0}).Ev(0, {0x81, 64, 0}).End();
+    CLoaded song(MakeSmf(1, 960, {body}));
+    ASSERT_EQ(kWfOk, song.nStatus);
+    CTrackProps& props = song.pSeq->GetTrack(0)->GetProps();
+    EXPECT_EQ(-1, props.GetChannel());
+    EXPECT_EQ(-1, props.GetPatch());
+    EXPECT_FALSE(props.IsVolumeGiven());
+    EXPECT_FALSE(props.IsPanGiven());
+    int nStatus = -1;
+    const Bytes written = WriteSmf1Bytes(song.pSeq, &nStatus);
+    ASSERT_EQ(kWfOk, nStatus);
+    const auto isSetup = [](const Bytes& m) { return (m[0] & 0xF0) == 0xB0 || (m[0] & 0xF0) == 0xC0; };
+    EXPECT_EQ((std::vector<Bytes>{{0xC0, 5}, {0xB0, 7, 100}, {0xB0, 10, 20}, {0xC1, 7}, {0xB1, 7, 90},
+                                  {0xB1, 10, 110}}),
+              ChunkMessages(written, 1, isSetup));
+}
+
+TEST(MidiFileReader, BankSelectsFoldedIntoAPatchAreWrittenOnce)
+{
+    struct CCase { const char* szName; CTrackBody body; std::vector<Bytes> written; };
+    CCase cases[] = {
+        {"while a note sounds",
+         CTrackBody().Ev(0, {0x90, 60, 64}).Ev(10, {0xB0, 0, 1}).Ev(0, {0xB0, 32, 2}).Ev(0, {0xC0, 5})
+             .Ev(10, {0x80, 60, 0}).End(),
+         {{0xB0, 0, 1}, {0xB0, 32, 2}, {0xC0, 5}}},
+        {"with a note between the controller and the program change",
+         CTrackBody().Ev(0, {0x90, 60, 64}).Ev(10, {0x80, 60, 0}).Ev(0, {0xB0, 0, 1}).Ev(5, {0x90, 62, 64})
+             .Ev(5, {0x80, 62, 0}).Ev(0, {0xC0, 5}).End(),
+         {{0xB0, 0, 1}, {0xC0, 5}}},
+    };
+    for (CCase& c : cases) {
+        SCOPED_TRACE(c.szName);
+        CLoaded song(MakeSmf(1, 960, {c.body}));
+        ASSERT_EQ(kWfOk, song.nStatus);
+        int nStatus = -1;
+        const Bytes written = WriteSmf1Bytes(song.pSeq, &nStatus);
+        ASSERT_EQ(kWfOk, nStatus);
+        const auto isBankOrProgram = [](const Bytes& m) {
+            return m[0] == 0xC0 || (m[0] == 0xB0 && (m[1] == 0 || m[1] == 32));
+        };
+        EXPECT_EQ(c.written, ChunkMessages(written, 1, isBankOrProgram));
+    }
 }

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "fileio/MidiFileReader.h"
+#include "fileio/MidiFileWriter.h"
 #include "fileio/WorkFileStatus.h"
 #include "fileio/tests/DestroySong.h"
 #include "fileio/tests/SmfBytesPut.h"
@@ -176,5 +177,23 @@ inline CParsedSmf ParseSmf(const Bytes& in)
         }
         p = nEnd;
     }
+    return out;
+}
+
+// The song written as a format-1 file.
+inline Bytes WriteSmf1Bytes(CSeq* pSeq, int* pStatus)
+{
+    return WriteToBytes([&](CFile& file, int* p) { WriteSmf1(file, pSeq, p); }, pStatus);
+}
+
+// The bytes of the messages of one track chunk that keep(bytes) accepts, in file order.
+template <class Keep>
+std::vector<Bytes> ChunkMessages(const Bytes& smf, size_t nChunk, Keep keep)
+{
+    std::vector<Bytes> out;
+    const CParsedSmf parsed = ParseSmf(smf);
+    for (const CParsedMsg& msg : parsed.tracks.at(nChunk))
+        if (keep(msg.bytes))
+            out.push_back(msg.bytes);
     return out;
 }

@@ -1,6 +1,8 @@
 // Reads and writes standard MIDI files for the interoperability checks in smf_interop_check.py.
 //   zk_smf_tool dump <file>                 the song read from the file, one item per line
 //   zk_smf_tool convert <in> <out> <kind>   read, then write as smf0, smf1, rmid0 or rmid1
+//   zk_smf_tool via-work <in> <out> <kind>  read, save as a work file and load that into a new
+//                                           song, then write that song as convert does
 #include <cstdio>
 #include <cstring>
 #include <string>
@@ -15,6 +17,7 @@
 #include "model/MeterMap.h"
 #include "model/TempoMap.h"
 #include "platform/base/CFile.h"
+#include "platform/base/CMemFile.h"
 
 namespace {
 
@@ -92,16 +95,43 @@ int Convert(CSeq* pSeq, const char* pszOut, const std::string& kind)
     return nStatus == kWfOk ? 0 : 1;
 }
 
+// The song saved as a work file and loaded from it into a new song; null after a failure.
+CSeq* ThroughWorkFile(CSeq* pSeq)
+{
+    pSeq->SetFileKind(0);
+    CMemFile file;
+    const int nSaved = pSeq->WriteFile(&file);
+    if (nSaved != kWfOk) {
+        std::fprintf(stderr, "work file save: status %d: %s\n", nSaved, GetWorkFileStatusText(nSaved));
+        return nullptr;
+    }
+    file.SeekToBegin();
+    CSeq* pLoaded = CSeq::Create();
+    const int nLoaded = pLoaded->ReadFile(&file, nullptr);
+    if (nLoaded != kWfOk) {
+        std::fprintf(stderr, "work file load: status %d: %s\n", nLoaded, GetWorkFileStatusText(nLoaded));
+        DestroySong(pLoaded);
+        return nullptr;
+    }
+    return pLoaded;
+}
+
 } // namespace
 
 int main(int argc, char** argv)
 {
     const std::string command = argc > 1 ? argv[1] : "";
-    if (!((command == "dump" && argc == 3) || (command == "convert" && argc == 5))) {
-        std::fprintf(stderr, "usage: zk_smf_tool dump <file> | convert <in> <out> smf0|smf1|rmid0|rmid1\n");
+    const bool bWrite = command == "convert" || command == "via-work";
+    if (!((command == "dump" && argc == 3) || (bWrite && argc == 5))) {
+        std::fprintf(stderr, "usage: zk_smf_tool dump <file> | convert|via-work <in> <out> smf0|smf1|rmid0|rmid1\n");
         return 2;
     }
     CSeq* pSeq = Load(argv[2]);
+    if (pSeq && command == "via-work") {
+        CSeq* pLoaded = ThroughWorkFile(pSeq);
+        DestroySong(pSeq);
+        pSeq = pLoaded;
+    }
     if (!pSeq)
         return 1;
     int nResult = 0;

@@ -63,14 +63,38 @@ TEST(SongFileKinds, MidiFilesLoadAndSaveInTheirOwnKind)
     }
 }
 
-TEST(SongFileKinds, ABareFormatTwoFileIsNotLoadedButOneInsideRmidIs)
+TEST(SongFileKinds, UnsupportedMidiFilesSayWhatIsNotSupported)
 {
-    CSeq* pBare = CSeq::Create();
-    EXPECT_EQ(kWfNotLoadable, LoadBytes(pBare, TwoTrackSmf(2)));
-    DestroySong(pBare);
-
-    CSeq* pWrapped = CSeq::Create();
-    EXPECT_EQ(kWfOk, LoadBytes(pWrapped, WrapRmid(TwoTrackSmf(2))));
-    EXPECT_EQ(kFileKindRmid1, pWrapped->GetFileKind());
-    DestroySong(pWrapped);
+    const Bytes smf = TwoTrackSmf(1);
+    Bytes behind128(128, 'x');
+    behind128.insert(behind128.end(), smf.begin(), smf.end());
+    Bytes behind50(50, 'x');
+    behind50.insert(behind50.end(), smf.begin(), smf.end());
+    Bytes smpte = smf;
+    smpte[12] = 0xE7;   // 25 frames per second
+    smpte[13] = 0x28;
+    struct CCase { const char* szName; Bytes bytes; int nStatus; int nKind; };
+    const CCase cases[] = {
+        {"format 2, its patterns one after another", TwoTrackSmf(2), kWfOk, kFileKindSmf1},
+        {"format 2 in RMID", WrapRmid(TwoTrackSmf(2)), kWfOk, kFileKindRmid1},
+        {"behind a 128-byte header", behind128, kWfOk, kFileKindSmf1},
+        {"behind other data", behind50, kWfMidiPrefix, 0},
+        {"format 3", TwoTrackSmf(3), kWfMidiFormat, 0},
+        {"SMPTE time", smpte, kWfMidiSmpteTime, 0},
+        {"SMPTE time in RMID", WrapRmid(smpte), kWfMidiSmpteTime, 0},
+    };
+    for (const CCase& c : cases) {
+        SCOPED_TRACE(c.szName);
+        CSeq* pSeq = CSeq::Create();
+        EXPECT_EQ(c.nStatus, LoadBytes(pSeq, c.bytes));
+        if (c.nStatus == kWfOk) {
+            EXPECT_EQ(c.nKind, pSeq->GetFileKind());
+            EXPECT_EQ((std::vector<int>{0, 1}), TrackNumbers(pSeq));
+        } else {
+            // The message names what is not supported, not a file of another kind.
+            EXPECT_NE(std::string(GetWorkFileStatusText(kWfNotLoadable)), GetWorkFileStatusText(c.nStatus));
+            EXPECT_NE(std::string(GetWorkFileStatusText(kWfGeneralError)), GetWorkFileStatusText(c.nStatus));
+        }
+        DestroySong(pSeq);
+    }
 }

@@ -105,6 +105,7 @@ TEST(WorkFileStatus, EachStatusHasItsMessageAndKind)
         {3, false, "Cannot find or open file"},
         {4, false, "Cannot read file"},
         {5, false, "Cannot write file -- disk may be full"},
+        {6, false, "MIDI files timed in SMPTE frames are not supported"},
         {7, false, "General error"},
         {11, true, "Some external audio files could not be found."},
         {12, true, "This project contains some looped tracks"},
@@ -114,7 +115,9 @@ TEST(WorkFileStatus, EachStatusHasItsMessageAndKind)
         {16, true, "External video files could not be found."},
         {17, true, "Problems occurred communicating with Qarvex device."},
         {18, true, "Warning: One or more plug-ins could not be restored"},
-        {19, false, "General error"},
+        {19, false, "This MIDI file is of a format that is not supported"},
+        {20, false, "This MIDI file has other data in front of its header"},
+        {22, false, "General error"},
     };
     for (const CCase& c : cases) {
         SCOPED_TRACE(c.nStatus);

@@ -176,8 +176,9 @@ TEST(WorkFileLoad, TheFirstBytesDecideTheKindOfFile)
         {"MIDI format 0", CBytes().Raw("MThd").U32(0x06000000).U16(0).Get(), kWfReadError, 1},
         {"MIDI format 1", CBytes().Raw("MThd").U32(0x06000000).U16(0x0100).Get(),
          kWfReadError, 2},
+        // Format 2 is read as format 1, its patterns one after another.
         {"MIDI format 2", CBytes().Raw("MThd").U32(0x06000000).U16(0x0200).Get(),
-         kWfNotLoadable, -1},
+         kWfReadError, 2},
         {"MIDI header too short", CBytes().Raw("MThd").U32(0x05000000).U16(0).Get(),
          kWfNotLoadable, -1},
         {"RMID without data", CBytes().Raw("RIFF").U32(4).Raw("RMID").Get(), kWfOk, 3},

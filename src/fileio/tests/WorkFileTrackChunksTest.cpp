@@ -1,9 +1,14 @@
 // The track chunks: the track record, its extra values, the percussion map and older forms.
 #include <gtest/gtest.h>
 
+#include <functional>
+#include <sstream>
+
 #include "WorkFileBytes.h"
 #include "fileio/WorkFileStatus.h"
+#include "fileio/tests/SmfTestBytes.h"
 #include "model/PercussionMap.h"
+#include "model/Stream.h"
 #include "model/Track.h"
 
 namespace {
@@ -18,6 +23,48 @@ CBytes TrackRecord(int nNumber, const std::string& name, int nVolume, int nPan, 
 
 // The byte offset of field 8 in a record with an empty name.
 constexpr size_t kField8 = 2 + 1 + 8 + 1;
+
+// Every property the track record holds, as one line to compare.
+std::string RecordFields(CTrack* pTrack)
+{
+    CTrackProps& props = pTrack->GetProps();
+    std::ostringstream out;
+    out << "name=" << pTrack->GetName().str() << " bank=" << props.GetBank() << " patch=" << props.GetPatch()
+        << " volume=" << (props.IsVolumeGiven() ? std::to_string(static_cast<int>(props.GetVolume() * 127 + 0.5)) : "none")
+        << " pan=" << (props.IsPanGiven() ? std::to_string(static_cast<int>(props.GetPan() * 127 + 0.501)) : "none")
+        << " key=" << props.GetKeyOffset() << " velocity=" << props.GetVelocityOffset()
+        << " time=" << props.GetTimeOffset() << " tab=" << pTrack->GetTabValue(0) << "/" << pTrack->GetTabValue(1)
+        << " port=" << props.GetPort() << " channel=" << props.GetChannel() << " flags=" << props.GetFlags()
+        << " archived=" << props.IsArchived();
+    return out.str();
+}
+
+Bytes WriteFormat1(CSeq* pSeq)
+{
+    int nStatus = -1;
+    const Bytes out = WriteSmf1Bytes(pSeq, &nStatus);
+    EXPECT_EQ(kWfOk, nStatus);
+    return out;
+}
+
+// A work file saved from the song, loaded into a new one.
+SeqPtr SavedAndLoaded(CSeq* pSeq)
+{
+    pSeq->SetFileKind(0);
+    int nStatus = -1;
+    const Bytes saved = SaveBytes(pSeq, &nStatus);
+    EXPECT_EQ(kWfOk, nStatus);
+    SeqPtr pLoaded = NewSeq();
+    EXPECT_EQ(kWfOk, LoadBytes(pLoaded.get(), saved));
+    return pLoaded;
+}
+
+// The controllers 7 and 10 of a written MIDI file's track chunk.
+std::vector<Bytes> LevelControllers(const Bytes& smf, size_t nChunk)
+{
+    return ChunkMessages(smf, nChunk,
+                         [](const Bytes& m) { return (m[0] & 0xF0) == 0xB0 && (m[1] == 7 || m[1] == 10); });
+}
 
 }   // namespace
 
@@ -139,4 +186,84 @@ TEST(WorkFileTrackChunks, TracksOfEverySettingSaveLoadAndSaveToTheSameBytes)
     EXPECT_DOUBLE_EQ(0.25, pLoaded->GetTrack(5)->GetProps().GetVolumeTrim());
     ASSERT_NE(nullptr, pLoaded->GetTrack(0)->GetPercussionMap());
     EXPECT_EQ(2, pLoaded->GetTrack(0)->GetPercussionMap()->GetEntryCount());
+}
+
+TEST(WorkFileTrackChunks, EveryTrackRecordPropertySurvivesSaveLoadAndTheMidiWriter)
+{
+    struct CCase { const char* szName; std::function<void(CTrack*)> set; };
+    int nHalfBeat = 480, nLong = 1 << 20;
+    const CCase cases[] = {
+        {"defaults", [](CTrack*) {}},
+        {"name", [](CTrack* p) { p->SetName("Бас и барабаны"); }},
+        {"patch without bank", [](CTrack* p) { p->GetProps().SetPatch(0); }},
+        {"bank and patch", [](CTrack* p) { p->GetProps().SetBank(130); p->GetProps().SetPatch(5); }},
+        {"highest bank and patch", [](CTrack* p) { p->GetProps().SetBank(16383); p->GetProps().SetPatch(127); }},
+        {"volume 0", [](CTrack* p) { p->GetProps().SetVolume(0.0); }},
+        {"volume 100", [](CTrack* p) { p->GetProps().SetVolume(100 / 127.0); }},
+        {"volume 127", [](CTrack* p) { p->GetProps().SetVolume(1.0); }},
+        {"pan 0", [](CTrack* p) { p->SetPanMidi(0); }},
+        {"pan 64", [](CTrack* p) { p->SetPanMidi(64); }},
+        {"pan 127", [](CTrack* p) { p->SetPanMidi(127); }},
+        {"key offsets", [](CTrack* p) { p->GetProps().SetKeyOffset(-127); }},
+        {"key offset up", [](CTrack* p) { p->GetProps().SetKeyOffset(127); }},
+        {"velocity offset down", [](CTrack* p) { p->GetProps().SetVelocityOffset(-127); }},
+        {"velocity offset up", [](CTrack* p) { p->GetProps().SetVelocityOffset(127); }},
+        {"time offset", [&](CTrack* p) { p->GetProps().SetTimeOffset(nHalfBeat); }},
+        {"long time offset", [&](CTrack* p) { p->GetProps().SetTimeOffset(nLong); }},
+        {"tablature values", [](CTrack* p) { p->SetTabValue(0, 12); }},
+        {"port", [](CTrack* p) { p->SetPort(3); }},
+        {"channel 0", [](CTrack* p) { p->GetProps().SetChannel(0); }},
+        {"channel 15", [](CTrack* p) { p->GetProps().SetChannel(15); }},
+        {"mute", [](CTrack* p) { p->SetMute(TRUE); }},
+        {"archived", [](CTrack* p) { p->GetProps().SetArchived(TRUE); }},
+    };
+    for (const CCase& c : cases) {
+        SCOPED_TRACE(c.szName);
+        SeqPtr pSeq = NewSeq();
+        CTrack* pTrack = CTrack::Create(pSeq.get(), 3, 0);
+        CStream* pStream = CStream::Create(pTrack, 0, TRUE);
+        for (const auto& [nTick, nChannel] : {std::pair{0, 3}, std::pair{480, 5}}) {
+            CEvent note;
+            note.SetKind(CEvent::Note, 0);
+            note.SetKey(60);
+            note.SetVelocity(90);
+            note.SetDuration(240);
+            note.SetChannel(nChannel);
+            note.SetTimeFromTickValue(nTick);
+            pStream->InsertEventAt(pStream->GetEventCount(), note);
+        }
+        c.set(pTrack);
+        const std::string fields = RecordFields(pTrack);
+        const Bytes midi = WriteFormat1(pSeq.get());
+
+        SeqPtr pLoaded = SavedAndLoaded(pSeq.get());
+        ASSERT_NE(nullptr, pLoaded->GetTrack(3));
+        EXPECT_EQ(fields, RecordFields(pLoaded->GetTrack(3)));
+        EXPECT_EQ(midi, WriteFormat1(pLoaded.get()));
+    }
+}
+
+TEST(WorkFileTrackChunks, LevelsOfAMidiFileSetupSurviveAWorkFileRoundTrip)
+{
+    struct CCase { const char* szName; std::vector<Bytes> setup; };
+    const CCase cases[] = {
+        {"no volume or pan", {}},
+        {"volume 100, pan 0", {{0xB0, 7, 100}, {0xB0, 10, 0}}},
+        {"volume 0, pan 127", {{0xB0, 7, 0}, {0xB0, 10, 127}}},
+        {"pan only", {{0xB0, 10, 64}}},
+    };
+    for (const CCase& c : cases) {
+        SCOPED_TRACE(c.szName);
+        CTrackBody body;
+        for (const Bytes& msg : c.setup)
+            body.Ev(0, {msg[0], msg[1], msg[2]});
+        body.Ev(0, {0x90, 60, 64}).Ev(96, {0x80, 60, 0}).End();
+        CLoaded song(MakeSmf(1, 96, {body}));
+        ASSERT_EQ(kWfOk, song.nStatus);
+        EXPECT_EQ(c.setup, LevelControllers(WriteFormat1(song.pSeq), 1));
+
+        SeqPtr pLoaded = SavedAndLoaded(song.pSeq);
+        EXPECT_EQ(RecordFields(song.pSeq->GetTrack(0)), RecordFields(pLoaded->GetTrack(0)));
+        EXPECT_EQ(c.setup, LevelControllers(WriteFormat1(pLoaded.get()), 1));
+    }
 }

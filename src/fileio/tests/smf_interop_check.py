@@ -9,6 +9,8 @@ Usage: smf_interop_check.py <path of zk_smf_tool>
    file holds.
 2. The tool writes every loaded song again (format 0, format 1 and RMID); mido and midicsv must
    read what it wrote, and list the same channel messages, tempos and meters as the original.
+3. The tool also saves every loaded song as a work file, loads that into a new song and writes it
+   as a MIDI file; mido and midicsv must list the same as for the original, event for event.
 
 Prints "N passed, M failed" and exits non-zero on any failure.
 """
@@ -44,7 +46,8 @@ def tool(*args):
 
 
 def to960(ticks, division):
-    return ticks * 960 // division
+    # To the nearest tick, as the reader converts.
+    return (ticks * 960 + division // 2) // division
 
 
 # Files -------------------------------------------------------------------------------------
@@ -97,6 +100,27 @@ def mido_format1(path):
     for i in range(8):
         d.append(mido.Message("note_on", channel=9, note=42, velocity=70 + i, time=0 if i == 0 else 120))
         d.append(mido.Message("note_off", channel=9, note=42, velocity=0, time=120))
+    mid.save(path)
+
+
+def mido_format1_384(path):
+    """A division that is no divisor of 960, and one track whose set-up uses two channels."""
+    mid = mido.MidiFile(type=1, ticks_per_beat=384)
+    c = mido.MidiTrack()
+    mid.tracks.append(c)
+    c.append(mido.MetaMessage("set_tempo", tempo=500000, time=0))
+    c.append(mido.MetaMessage("time_signature", numerator=4, denominator=4, time=0))
+    t = mido.MidiTrack()
+    mid.tracks.append(t)
+    t.append(mido.Message("program_change", channel=0, program=5, time=0))
+    t.append(mido.Message("control_change", channel=0, control=7, value=100, time=0))
+    t.append(mido.Message("control_change", channel=0, control=10, value=0, time=0))
+    t.append(mido.Message("program_change", channel=1, program=33, time=0))
+    t.append(mido.Message("control_change", channel=1, control=7, value=90, time=0))
+    for i in range(24):
+        channel = i % 2
+        t.append(mido.Message("note_on", channel=channel, note=50 + i, velocity=60 + i, time=1))
+        t.append(mido.Message("note_off", channel=channel, note=50 + i, velocity=0, time=i % 3 + 1))
     mid.save(path)
 
 
@@ -240,6 +264,7 @@ def main():
         "mido format 0": mido_format0,
         "mido format 1": mido_format1,
         "csvmidi format 1": csv_format1,
+        "mido format 1 at 384": mido_format1_384,
     }
     paths = {}
     for name, make in sources.items():
@@ -248,7 +273,8 @@ def main():
     paths["mido format 1 in RMID"] = os.path.join(folder, "wrapped.rmi")
     rmid(paths["mido format 1"], paths["mido format 1 in RMID"])
 
-    kinds = {"mido format 0": 1, "mido format 1": 2, "csvmidi format 1": 2, "mido format 1 in RMID": 4}
+    kinds = {"mido format 0": 1, "mido format 1": 2, "csvmidi format 1": 2, "mido format 1 at 384": 2,
+             "mido format 1 in RMID": 4}
     for name, path in paths.items():
         original = mido_view(path)
         song = song_view(path)
@@ -260,15 +286,16 @@ def main():
         check(f"{name}: tempos", song["tempos"], tempos)
         check(f"{name}: meters", [m[:3] for m in song["meters"]], original["meters"] or [(0, 4, 4)])
         check(f"{name}: markers", song["markers"], original["markers"])
-        for kind in ("smf0", "smf1", "rmid1"):
-            written = os.path.join(folder, f"{name.replace(' ', '_')}.{kind}.mid")
-            tool("convert", path, written, kind)
+        for route, kind in (("convert", "smf0"), ("convert", "smf1"), ("convert", "rmid1"),
+                            ("via-work", "smf1"), ("via-work", "smf0")):
+            label = f"{name} written as {kind}" + (" through a work file" if route == "via-work" else "")
+            written = os.path.join(folder, f"{name.replace(' ', '_')}.{route}.{kind}.mid")
+            tool(route, path, written, kind)
             ours = mido_view(written)
             for part in ("messages", "notes", "tempos", "meters", "markers", "sysex"):
-                check(f"{name} written as {kind}: {part} by mido", ours[part], original[part])
+                check(f"{label}: {part} by mido", ours[part], original[part])
             if kind != "rmid1":
-                check(f"{name} written as {kind}: messages by midicsv", midicsv_messages(written),
-                      original["messages"])
+                check(f"{label}: messages by midicsv", midicsv_messages(written), original["messages"])
     print(f"{passed} passed, {len(failures)} failed")
     return 1 if failures else 0
 

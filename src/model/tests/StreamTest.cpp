@@ -8,6 +8,7 @@
 #include <memory>
 #include <set>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "FakeParamConnection.h"
@@ -328,6 +329,40 @@ TEST(Stream, PasteTakesOnlyEventsInsideTheSourceWindow)
     const CXTime shift = song.Ticks(1000);
     ASSERT_TRUE(pTarget->PasteEvents(pSource, 5, FALSE, &shift));
     EXPECT_EQ((std::vector<int>{1100, 1200, 1300}), AbsTicks(pTarget));
+}
+
+// Pasting many events at once puts each where pasting it alone would: after the events already
+// at its time, pasted ones in their order, also when one lies before the target's start.
+TEST(Stream, PasteOfManyEventsOrdersAsSinglePastesDo)
+{
+    const std::vector<std::pair<int, int>> kPasted = {{0, 62}, {480, 61}, {480, 64}, {960, 63}, {1200, 65}};
+    for (const int nStart : {0, 500}) {
+        SCOPED_TRACE(nStart);
+        COneTrackSong song;
+        const auto makeSource = [&](const std::vector<std::pair<int, int>>& notes) {
+            CStream* pStream = song.MakeStream(0, {});
+            for (const auto& [nTick, nKey] : notes)
+                EXPECT_TRUE(pStream->InsertEventAt(pStream->GetEventCount(), COneTrackSong::Note(nTick, nKey)));
+            return pStream;
+        };
+        const auto contents = [](CStream* pStream) {
+            std::vector<std::pair<int, int>> out;
+            const std::vector<int> ticks = AbsTicks(pStream);
+            for (int i = 0; i < pStream->GetEventCount(); ++i)
+                out.emplace_back(ticks[static_cast<size_t>(i)], pStream->GetChild(i)->GetKey());
+            return out;
+        };
+        CStream* pAll = song.MakeStream(nStart, {nStart, 960, 1200});
+        CStream* pOneByOne = song.MakeStream(nStart, {nStart, 960, 1200});
+        CStream* pSource = makeSource(kPasted);
+        ASSERT_TRUE(pAll->PasteEvents(pSource, pSource->GetEventCount(), TRUE, nullptr));
+        for (const auto& note : kPasted) {
+            CStream* pSingle = makeSource({note});
+            ASSERT_TRUE(pOneByOne->PasteEvents(pSingle, 1, TRUE, nullptr));
+        }
+        EXPECT_EQ(contents(pOneByOne), contents(pAll));
+        EXPECT_EQ(8, pAll->GetEventCount());
+    }
 }
 
 // Counts the audio events the engine holds, per stream, and the calls that re-place streams.

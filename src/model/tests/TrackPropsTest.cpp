@@ -49,7 +49,7 @@ public:
     std::vector<std::string> m_log;
 };
 
-struct CLoggingBridge : CNullSeqAudBridge
+struct CPropsLoggingBridge : CNullSeqAudBridge
 {
     void OnPortChanged(CTrackProps& p) override { Log("port", p); }
     void OnTimeOffsetChanged(CTrackProps& p) override { Log("offset", p); }
@@ -77,7 +77,7 @@ struct CFakeSeq
 {
     int nSolo = 0, nMuted = 0, nArmed = 0;
     LONGLONG rtNow = 0;
-    CLoggingBridge* pBridge = nullptr;
+    CPropsLoggingBridge* pBridge = nullptr;
     CSeq* Id() { return reinterpret_cast<CSeq*>(this); }
 };
 
@@ -191,7 +191,7 @@ protected:
         SetLoadingSeq(nullptr);
     }
 
-    CLoggingBridge m_bridge;
+    CPropsLoggingBridge m_bridge;
     CFakeSeq m_seq;
     CFakeEngine m_engine;
 };

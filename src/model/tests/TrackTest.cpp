@@ -212,6 +212,18 @@ TEST_F(Track, CopiedPropertiesCarryLevelsAndOwnedRecords)
     EXPECT_EQ(1, pOther->GetPercussionMap()->GetEntryCount());
 }
 
+TEST_F(Track, ATrackWithoutLevelsCopiesNone)
+{
+    CTrack* pTrack = CTrack::Create(m_pSeq, 1);
+    CTrack* pOther = CTrack::Create(m_pSeq, 2);
+    pOther->GetProps().SetVolume(0.5);
+    pOther->SetPanMidi(0);
+
+    EXPECT_EQ(S_OK, pTrack->CopyPropertiesTo(pOther));
+    EXPECT_FALSE(pOther->GetProps().IsVolumeGiven());
+    EXPECT_FALSE(pOther->GetProps().IsPanGiven());
+}
+
 // A parameter collection answering queries from a fixed list; records the queries.
 struct CParamEntry
 {

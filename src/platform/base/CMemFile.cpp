@@ -143,7 +143,10 @@ void CMemFile::GrowFile(std::size_t nNewLength)
 {
     if (m_nGrowBytes == 0)
         AfxThrowFileException(CFileException::diskFull, ENOSPC, GetFilePath());
-    const std::size_t nNewSize = (nNewLength + m_nGrowBytes - 1) / m_nGrowBytes * m_nGrowBytes;
+    // At least half again the current block, so that a file written from start to end is
+    // copied a bounded number of times however large it grows.
+    const std::size_t nWanted = std::max(nNewLength, m_nBufferSize + m_nBufferSize / 2);
+    const std::size_t nNewSize = (nWanted + m_nGrowBytes - 1) / m_nGrowBytes * m_nGrowBytes;
     BYTE* lpNew = nullptr;
     if (m_bOwnsBuffer) {
         lpNew = Realloc(m_lpBuffer, nNewSize);

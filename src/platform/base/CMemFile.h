@@ -1,6 +1,7 @@
 #pragma once
-// A file held in memory, with CFile's read, write and seek behaviour. The block grows in steps
-// of nGrowBytes; a file without a grow step (an attached fixed buffer) throws a CFileException*
+// A file held in memory, with CFile's read, write and seek behaviour. The block grows in whole
+// steps of nGrowBytes, by at least half its size each time (so writing a large file costs a
+// bounded number of copies); a file without a grow step (an attached fixed buffer) throws a CFileException*
 // with cause diskFull instead of growing, and so does a failed allocation. A write past the end
 // fills the gap with zeros.
 // Subclasses that keep the block elsewhere override Alloc, Realloc and Free, and call Close()

@@ -5,6 +5,10 @@
 #include <cerrno>
 #include <cstring>
 #include <iconv.h>
+#include <map>
+#include <memory>
+#include <mutex>
+#include <utility>
 
 namespace {
 
@@ -60,6 +64,8 @@ public:
     template <typename OnBad>
     bool Run(std::string_view in, std::string& out, OnBad onBad)
     {
+        // A conversion stopped by a strict caller may have left a shift state behind.
+        iconv(m_cd, nullptr, nullptr, nullptr, nullptr);
         char buf[1024];
         char* pIn = const_cast<char*>(in.data());
         size_t inLeft = in.size();
@@ -87,6 +93,54 @@ private:
     iconv_t m_cd;
 };
 
+// The converters, one per code page and direction, opened on first use and kept for the life
+// of the process: opening one loads the C library's code-page module, and closing the last one
+// unloads it again, which made every short text pay for both. Each converter is used by one
+// thread at a time: a CConverterLease holds its lock for one conversion.
+class CConverterCache
+{
+public:
+    struct CEntry
+    {
+        CEntry(const std::string& to, const std::string& from) : converter(to, from) {}
+        std::mutex mutex;   // held for one conversion
+        CIconv converter;
+    };
+
+    // The entry for the direction (to UTF-32 when bDecode), made on first use; its converter
+    // is not open when iconv does not know the code page.
+    static CEntry& Get(UINT nCodePage, bool bDecode)
+    {
+        // Never destroyed: other threads may still convert while the process exits.
+        static CConverterCache* const pCache = new CConverterCache;
+        std::lock_guard lock(pCache->m_mutex);
+        std::unique_ptr<CEntry>& pEntry = pCache->m_entries[{nCodePage, bDecode}];
+        if (!pEntry) {
+            const std::string name = IconvName(nCodePage);
+            pEntry = bDecode ? std::make_unique<CEntry>(kUtf32, name) : std::make_unique<CEntry>(name, kUtf32);
+        }
+        return *pEntry;
+    }
+
+private:
+    std::mutex m_mutex;   // guards m_entries, held for a lookup (and the first open)
+    std::map<std::pair<UINT, bool>, std::unique_ptr<CEntry>> m_entries;
+};
+
+// The cached converter of one code page and direction, locked for the lease's lifetime.
+class CConverterLease
+{
+public:
+    CConverterLease(UINT nCodePage, bool bDecode)
+        : m_entry(CConverterCache::Get(nCodePage, bDecode)), m_lock(m_entry.mutex) {}
+    bool IsOpen() const { return m_entry.converter.IsOpen(); }
+    CIconv* operator->() { return &m_entry.converter; }
+
+private:
+    CConverterCache::CEntry& m_entry;
+    std::lock_guard<std::mutex> m_lock;
+};
+
 void AppendUtf32(std::string& out, char32_t cp)
 {
     char bytes[4];
@@ -106,13 +160,13 @@ std::u32string FromUtf32Bytes(const std::string& bytes)
 // bStrict, ERROR_NO_UNICODE_TRANSLATION at the first invalid byte.
 DWORD Decode(UINT nCodePage, std::string_view in, bool bStrict, std::u32string& out, bool& bInvalid)
 {
-    CIconv cd(kUtf32, IconvName(nCodePage));
+    CConverterLease cd(nCodePage, true);
     if (!cd.IsOpen())
         return ERROR_INVALID_PARAMETER;
     std::string bytes;
     bytes.reserve(in.size() * 4);
     bInvalid = false;
-    const bool bDone = cd.Run(in, bytes, [&](std::string_view, std::string& sofar) -> size_t {
+    const bool bDone = cd->Run(in, bytes, [&](std::string_view, std::string& sofar) -> size_t {
         bInvalid = true;
         if (bStrict)
             return 0;
@@ -130,13 +184,13 @@ DWORD Decode(UINT nCodePage, std::string_view in, bool bStrict, std::u32string& 
 DWORD Encode(UINT nCodePage, std::u32string_view in, std::string_view defaultChar, std::string& out,
              bool& bUsedDefault)
 {
-    CIconv cd(IconvName(nCodePage), kUtf32);
+    CConverterLease cd(nCodePage, false);
     if (!cd.IsOpen())
         return ERROR_INVALID_PARAMETER;
     out.clear();
     bUsedDefault = false;
     const std::string_view bytes(reinterpret_cast<const char*>(in.data()), in.size() * 4);
-    cd.Run(bytes, out, [&](std::string_view rest, std::string& sofar) -> size_t {
+    cd->Run(bytes, out, [&](std::string_view rest, std::string& sofar) -> size_t {
         bUsedDefault = true;
         sofar += defaultChar;
         return std::min<size_t>(4, rest.size());
@@ -215,8 +269,7 @@ BOOL SetCodePage(std::atomic<UINT>& setting, UINT nCodePage)
 {
     if (nCodePage == CP_ACP || nCodePage == CP_OEMCP)
         return FALSE;
-    CIconv cd(kUtf32, IconvName(nCodePage));
-    if (!cd.IsOpen())
+    if (!CConverterLease(nCodePage, true).IsOpen())
         return FALSE;
     setting.store(nCodePage);
     return TRUE;

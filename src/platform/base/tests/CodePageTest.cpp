@@ -1,6 +1,10 @@
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <iterator>
 #include <string>
+#include <thread>
+#include <vector>
 
 #include "platform/base/CodePage.h"
 
@@ -223,4 +227,34 @@ TEST_F(CodePage, SettingChoosesWhatAnsiAndOemMean)
     EXPECT_FALSE(SetAnsiCodePage(54321));
     EXPECT_FALSE(SetAnsiCodePage(CP_OEMCP));
     EXPECT_EQ(20866u, GetACP());
+}
+
+// The converters are kept open between calls: a conversion refused halfway through leaves
+// nothing behind for the next one, and threads converting at once each get whole answers.
+TEST_F(CodePage, KeptConvertersServeEveryCallAndThreadAlike)
+{
+    WCHAR wide[8];
+    EXPECT_EQ(0, MultiByteToWideChar(CP_UTF8, MB_ERR_INVALID_CHARS, "\xD0\x93\xD0", 3, wide, 8));
+    EXPECT_EQ(u"б", WideOf(CP_UTF8, "\xD0\xB1"));
+
+    const struct { UINT nCodePage; std::string narrow; std::string utf8; } kTexts[] = {
+        {1251, "\xCF\xF0\xE8\xE2\xE5\xF2", "Привет"},
+        {866, "\x8F\xE0\xA8\xA2\xA5\xE2", "Привет"},
+        {1252, "caf\xE9", "café"},
+    };
+    std::vector<std::thread> threads;
+    std::atomic<int> nWrong{0};
+    for (int t = 0; t < 4; ++t) {
+        threads.emplace_back([&, t] {
+            for (int i = 0; i < 500; ++i) {
+                const auto& text = kTexts[(t + i) % std::size(kTexts)];
+                const std::u16string expected = Utf8ToUtf16(text.utf8);
+                if (WideOf(text.nCodePage, text.narrow) != expected || NarrowOf(text.nCodePage, expected) != text.narrow)
+                    ++nWrong;
+            }
+        });
+    }
+    for (std::thread& thread : threads)
+        thread.join();
+    EXPECT_EQ(0, nWrong.load());
 }
