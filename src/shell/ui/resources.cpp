@@ -72,6 +72,9 @@ void RegisterShellUiResources()
         {FVIRTKEY | FCONTROL, kVkF4, ID_FILE_CLOSE},
     };
     GetResources().RegisterAccelerators("shell", IDR_MAIN_ACCELERATORS, kMainKeys);
+    // The main frame's own table takes the main keys when the focus is in a window that does
+    // not route keys through the application (a project window's plain view).
+    GetResources().RegisterAccelerators("shell", IDR_MAINFRAME, kMainKeys);
     GetResources().RegisterAccelerators("shell", IDR_PROJECT, kProjectKeys);
     const CAcceleratorTable mainKeys(std::begin(kMainKeys), std::end(kMainKeys));
     const CAcceleratorTable projectKeys(std::begin(kProjectKeys), std::end(kProjectKeys));

@@ -341,9 +341,13 @@ TEST_F(ZentrickAppTest, EachKeyOfTheTablesRunsItsCommandAndTheMenuShowsIt)
         const char* pszText;
     } kMenu[] = {{ID_FILE_NEW, "&Создать\tCtrl+N"}, {ID_FILE_OPEN, "&Открыть...\tCtrl+O"},
                  {ID_FILE_SAVE, "Со&хранить\tCtrl+S"}, {ID_FILE_CLOSE, "&Закрыть\tCtrl+F4"}};
+    // The project window is active, so the frame's bar shows the project's menu.
+    ASSERT_NE(nullptr, pFrame->MDIGetActive());
+    CMenu* pProjectMenu = pFrame->MDIGetActive()->GetMenu();
+    ASSERT_NE(nullptr, pProjectMenu);
     for (const auto& item : kMenu) {
         CString strText;
-        pFrame->GetMenu()->GetSubMenu(0)->GetMenuString(item.nCommand, strText, MF_BYCOMMAND);
+        pProjectMenu->GetSubMenu(0)->GetMenuString(item.nCommand, strText, MF_BYCOMMAND);
         EXPECT_STREQ(item.pszText, strText);
     }
 
