@@ -36,3 +36,15 @@ function(zk_add_test_shards target)
             TIMEOUT 300)
     endforeach()
 endfunction()
+
+# zk_add_fuzz_target(<target> SOURCES <files...> LIBRARIES <libs...>)
+# A libFuzzer executable, built only with -DTONVALE_FUZZ=ON under clang (scripts/fuzz), never in
+# the ordinary build. Its input function lives with the library's tests, which replay its corpus.
+function(zk_add_fuzz_target target)
+    cmake_parse_arguments(ARG "" "" "SOURCES;LIBRARIES" ${ARGN})
+    if(TONVALE_FUZZ)
+        add_executable(${target} ${ARG_SOURCES})
+        target_link_libraries(${target} PRIVATE ${ARG_LIBRARIES})
+        target_link_options(${target} PRIVATE -fsanitize=fuzzer)
+    endif()
+endfunction()

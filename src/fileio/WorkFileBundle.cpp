@@ -1,12 +1,8 @@
 #include "fileio/WorkFileBundle.h"
 
-#include <sys/stat.h>
-#include <unistd.h>
-
 #include <algorithm>
 #include <cstdlib>
 #include <cstring>
-#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -18,6 +14,7 @@
 #include "platform/audioengine/AudArchive.h"
 #include "platform/audioengine/AudDataCompactor.h"
 #include "platform/audioengine/AudioEngine.h"
+#include "platform/base/AtomicFile.h"
 #include "platform/base/CException.h"
 #include "platform/base/CFile.h"
 #include "platform/base/CMemFile.h"
@@ -175,26 +172,17 @@ BOOL WriteBundle(CSeq* pSeq, const char* pszPath)
 {
     if (!pSeq || !pszPath || !*pszPath)
         return FALSE;
-    // The bundle is made beside the target and replaces it only when it is whole, so a failed
-    // save leaves the file that was there.
-    std::string strTemp = std::string(pszPath) + ".XXXXXX";
-    const int fd = ::mkstemp(strTemp.data());
-    if (fd < 0) {
+    // The bundle is made beside the target and replaces it only when it is whole and on the
+    // disk, so a failed save leaves the file that was there (the same writer as every save).
+    CAtomicReplacement replacement(pszPath);
+    if (!replacement.IsOpen()) {
         AudSetLastError(AUD_ERR_WRITE, 0, E_FAIL, "Не удалось записать аудиоданные.");
         return FALSE;
     }
-    // mkstemp makes the file private; a bundle is an ordinary document.
-    ::fchmod(fd, 0644);
-    ::close(fd);
     bool bWritten = false;
-    if (CAudDataCompactor::CreateBundle(strTemp.c_str())) {
-        bWritten = WriteBundleParts(pSeq, strTemp.c_str());
+    if (CAudDataCompactor::CreateBundle(replacement.GetTempPath().c_str())) {
+        bWritten = WriteBundleParts(pSeq, replacement.GetTempPath().c_str());
         CAudDataCompactor::EndBundle();
     }
-    std::error_code error;
-    if (bWritten)
-        std::filesystem::rename(strTemp, pszPath, error);
-    if (!bWritten || error)
-        std::filesystem::remove(strTemp, error);
-    return bWritten && !error;
+    return bWritten && replacement.Commit();
 }

@@ -1,7 +1,11 @@
 #include "fileio/WorkFileLoad.h"
 
 #include <algorithm>
+#include <exception>
+#include <new>
 #include <vector>
+
+#include <unistd.h>
 
 #include "fileio/MidiFileReader.h"
 #include "fileio/WorkFileAfterLoad.h"
@@ -409,15 +413,38 @@ int MeasureThrough(const CMeterMap& meters, int nTick, int* pNextStart = nullptr
 
 }   // namespace
 
+namespace {
+
+// The most events (each copy counted with its stream's own cost) that expanded repeats may make:
+// a share of the machine's memory, so that a file asking for millions of copies is refused at
+// once instead of filling memory for minutes.
+LONGLONG RepeatEventLimit()
+{
+    constexpr LONGLONG kBytesPerEvent = 4096;
+    constexpr LONGLONG kMinimum = 1 << 16;
+    const long nPages = sysconf(_SC_PHYS_PAGES);
+    const long nPageSize = sysconf(_SC_PAGESIZE);
+    if (nPages <= 0 || nPageSize <= 0)
+        return kMinimum;
+    return std::max(kMinimum, static_cast<LONGLONG>(nPages) / 8 * nPageSize / kBytesPerEvent);
+}
+
+}   // namespace
+
 void ExpandTrackRepeats(CSeq* pSeq, int* pStatus)
 {
     constexpr int kToTheEnd = 9999;
     constexpr int kMinSongMeasures = 250;
+    // A copy costs its stream besides its events.
+    constexpr LONGLONG kEventsPerStream = 16;
     CMeterMap* pMeters = pSeq->GetMeterMap();
     if (!pMeters)
         return;
     const int nSongMeasures =
         std::max(kMinSongMeasures, MeasureThrough(*pMeters, pSeq->GetLastEventTick()));
+    struct CPlan { CTrack* pTrack; CStream* pStream; int nRepeats; int nStep; };
+    std::vector<CPlan> plans;
+    LONGLONG nEvents = 0;
     for (const auto& [nNumber, nCount] : GetWorkFileLoadState().repeats) {
         CTrack* pTrack = pSeq->GetTrack(nNumber);
         if (nCount <= 1 || !pTrack || pTrack->GetStreamArray().GetCount() == 0)
@@ -435,15 +462,24 @@ void ExpandTrackRepeats(CSeq* pSeq, int* pStatus)
             nRepeats = nFitting;
             GetWorkFileLoadState().bLoopedTracks = true;
         }
-        const int nStart = pStream->GetStart().GetRoundedTicks();
-        for (int k = 1; k < nRepeats; ++k) {
-            CStream* pCopy = pStream->Duplicate(pTrack, CStream::kDupLinked, nullptr);
+        plans.push_back({pTrack, pStream, nRepeats, nStep});
+        nEvents += static_cast<LONGLONG>(nRepeats - 1) * (pStream->GetEventCount() + kEventsPerStream);
+    }
+    if (nEvents > RepeatEventLimit()) {
+        *pStatus = kWfRepeatsTooLarge;
+        return;
+    }
+    for (const CPlan& plan : plans) {
+        const int nStart = plan.pStream->GetStart().GetRoundedTicks();
+        for (int k = 1; k < plan.nRepeats; ++k) {
+            CStream* pCopy = plan.pStream->Duplicate(plan.pTrack, CStream::kDupLinked, nullptr);
             if (!pCopy) {
                 *pStatus = kWfOutOfMemory;
                 return;
             }
-            pCopy->SetStart(CXTime(pSeq->GetTimeServer(),
-                                   static_cast<int>(nStart + static_cast<LONGLONG>(k) * nStep)));
+            // Each copy is placed alone: moving it with its links would move them all.
+            pCopy->SetOwnStart(CXTime(pSeq->GetTimeServer(),
+                                      static_cast<int>(nStart + static_cast<LONGLONG>(k) * plan.nStep)));
         }
     }
 }
@@ -509,6 +545,12 @@ int CSeq::ReadFile(CFile* pFile, const char* pszPath)
     } catch (CException* pError) {
         // A file that fails below us (an I/O error, a seek the file refuses) is unreadable.
         pError->Delete();
+    } catch (const std::bad_alloc&) {
+        nStatus = kWfOutOfMemory;
+    } catch (const std::exception&) {
+        // Anything else the libraries throw (a missing folder, a bad path) fails the load
+        // with its status rather than ending the program.
+        nStatus = kWfGeneralError;
     }
     // Older audio-event envelopes that no conversion took (a current file, a failed load).
     DropOldEnvelopeHolder(this);

@@ -58,7 +58,9 @@ bool FindOrCreateTrack(CSeq* pSeq, int nNumber, CTrack** ppTrack, BOOL bCreate);
 
 // Older files repeat a track's first stream a number of times (9999: to the end of the song,
 // at least measure 250): the repeats become linked copies, measure-aligned one after another.
-// Repeats beyond the song's end are cut short and raise the looped-tracks warning.
+// Repeats beyond the song's end are cut short and raise the looped-tracks warning. Repeats that
+// would make more events than a share of the machine's memory holds are refused as a whole
+// (kWfRepeatsTooLarge) before any copy is made.
 void ExpandTrackRepeats(CSeq* pSeq, int* pStatus);
 
 // The chunk loop over a work file positioned at its header. Leaves *pStatus at 21, at the

@@ -1,7 +1,9 @@
 // Saving a song: CSeq::WriteFile (declared with the sequence) writes the song in the kind it
 // was loaded as; a work file gets its chunks in one fixed order, older chunks included so that
 // earlier releases can open it.
+#include <exception>
 #include <iterator>
+#include <new>
 
 #include "fileio/MidiFileReader.h"
 #include "fileio/MidiFileWriter.h"
@@ -142,6 +144,10 @@ int CSeq::WriteFile(CFile* pFile)
         // The file refused a write (a full disk, a lost device): the save failed, and the
         // caller must learn it from the status rather than find a short file later.
         pError->Delete();
+        return kWfWriteError;
+    } catch (const std::bad_alloc&) {
+        return kWfOutOfMemory;
+    } catch (const std::exception&) {
         return kWfWriteError;
     }
 }

@@ -35,6 +35,9 @@ const char* GetWorkFileStatusText(int nStatus)
     case kWfMidiPrefix:
         return "This MIDI file has other data in front of its header, which is not supported: "
                "only a header of 128 bytes can precede it.";
+    case kWfRepeatsTooLarge:
+        return "This project's looped tracks would make more events than memory can hold; it was "
+               "not opened.";
     case kWfAudioMissing:
         return "Some external audio files could not be found.  Missing audio data has been "
                "replaced with silence.";

@@ -7,6 +7,7 @@
 #include <filesystem>
 #include <iterator>
 #include <string>
+#include <system_error>
 #include <vector>
 
 #include <unistd.h>
@@ -28,6 +29,7 @@
 #include "platform/audioengine/AudEvent.h"
 #include "platform/base/CFile.h"
 #include "platform/base/CodePage.h"
+#include "platform/base/Paths.h"
 
 namespace {
 
@@ -490,7 +492,12 @@ bool ReadWaveRecord(CFile* pFile, CSeq* pSeq, CStream* pStream, int nTime, DWORD
     if (nLength > 0 && !ReadBytes(pFile, wave.data(), nLength, pStatus))
         return false;
     // The engine imports waves from files: the wave goes through a file of its own.
-    std::string strPath = (std::filesystem::temp_directory_path() / "tonvale-wave-XXXXXX").string();
+    // Without a temporary folder (TMPDIR naming a missing one) the configuration folder serves.
+    std::error_code noTemp;
+    std::filesystem::path folder = std::filesystem::temp_directory_path(noTemp);
+    if (noTemp)
+        folder = GetConfigFolder();
+    std::string strPath = (folder / "tonvale-wave-XXXXXX").string();
     const int nFd = mkstemp(strPath.data());
     if (nFd < 0) {
         *pStatus = kWfGeneralError;

@@ -71,7 +71,11 @@ public:
     int GetNumber() const override { return -1; }
     HRESULT SetNumber(int) override { return E_NOTIMPL; }
     int GetChildCount() override { return GetEventCount(); }
+    // Moves this stream and every stream linked to it to the start.
     HRESULT SetStart(const CXTime& start) override;
+    // Moves this stream alone, for a caller that places each of several linked copies itself
+    // (finding the linked streams walks the whole track).
+    HRESULT SetOwnStart(const CXTime& start);
     void SetOffset(const CXTime& offset) override;
     void SetLength(const CXTime& length) override;
     HRESULT SetTimeBase(ITimeConvert* pConverter) override;

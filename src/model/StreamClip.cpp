@@ -77,22 +77,32 @@ HRESULT CStream::SetStart(const CXTime& start)
         CStream* pStream = linked.GetAt(i);
         if (pStream->GetStart().GetTicks() == nTime)
             continue;
-        const bool bAudio = pStream->GetAudioEventCount() > 0;
-        if (!pStream->GetTrack())
+        if (FAILED(pStream->SetOwnStart(time)))
             return E_POINTER;
-        ISeqAudBridge* pBridge = pStream->GetSeqAudBridge();
-        if (bAudio && pBridge)
-            pBridge->RemoveStreamAudioEvents(pStream);
-        pStream->CBaseSeqCont::SetStart(time);
-        if (bAudio) {
-            pStream->UpdateClipRange();
-            if (pBridge) {
-                pBridge->AddStreamAudioEvents(pStream);
-                pBridge->SortTrackOfStream(pStream);
-            }
-        }
-        pStream->MarkCachesStale();
     }
+    return S_OK;
+}
+
+HRESULT CStream::SetOwnStart(const CXTime& start)
+{
+    if (!GetTrack())
+        return E_POINTER;
+    CXTime time(GetTimeBase(), 0);
+    time.Assign(start);
+    time.ConvertToMusical();
+    const bool bAudio = GetAudioEventCount() > 0;
+    ISeqAudBridge* pBridge = GetSeqAudBridge();
+    if (bAudio && pBridge)
+        pBridge->RemoveStreamAudioEvents(this);
+    CBaseSeqCont::SetStart(time);
+    if (bAudio) {
+        UpdateClipRange();
+        if (pBridge) {
+            pBridge->AddStreamAudioEvents(this);
+            pBridge->SortTrackOfStream(this);
+        }
+    }
+    MarkCachesStale();
     return S_OK;
 }
 

@@ -56,6 +56,8 @@ UINT GetSongFileStatusStringId(int nStatus)
         return IDS_FILE_CANNOT_READ;
     case kWfWriteError:
         return IDS_FILE_CANNOT_WRITE;
+    case kWfRepeatsTooLarge:
+        return IDS_FILE_REPEATS_TOO_LARGE;
     case kWfAudioMissing:
         return IDS_FILE_AUDIO_MISSING;
     case kWfRepeatsCut:

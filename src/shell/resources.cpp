@@ -19,6 +19,8 @@ void RegisterShellResources()
         {IDS_FILE_CANNOT_OPEN, "Cannot find or open file"},
         {IDS_FILE_CANNOT_READ, "Cannot read file"},
         {IDS_FILE_CANNOT_WRITE, "Cannot write file -- disk may be full"},
+        {IDS_FILE_REPEATS_TOO_LARGE,
+         "This project's looped tracks would make more events than memory can hold; it was not opened."},
         {IDS_FILE_AUDIO_MISSING,
          "Some external audio files could not be found.  Missing audio data has been replaced with silence."},
         {IDS_FILE_REPEATS_CUT, "This project contains some looped tracks which could not be completely expanded."},

@@ -311,6 +311,7 @@ CSeq* MakeSong()
     pKindsClip->SetFades(100, 200);
     pKindsClip->SetRange(10, 4000);
     pKindsClip->SetAnchorOffset(50);
+    pKindsClip->Release();
     pKinds->SetEnvelopeShown(FALSE);
 
     // Track 1: a plain stream and two linked copies; one copy shares the source's clip.
@@ -324,7 +325,9 @@ CSeq* MakeSong()
     pPattern->SetName("pattern");
     CStream* pCopy = pPattern->Duplicate(pLinked, CStream::kDupLinked, nullptr);
     pCopy->SetStart(CXTime(pCopy->GetTimeBase(), 3840));
-    CStream* pSameClip = pPattern->Duplicate(pLinked, CStream::kDupLinked, pPattern->GetClip());
+    IClip* pPatternClip = pPattern->GetClip();
+    CStream* pSameClip = pPattern->Duplicate(pLinked, CStream::kDupLinked, pPatternClip);
+    pPatternClip->Release();
     pSameClip->SetStart(CXTime(pSameClip->GetTimeBase(), 7680));
     pLinked->SortStreams();
 
@@ -578,6 +581,7 @@ void DumpBanksAndClips(CSeq* pSeq)
             Line("clip %d fades=%d,%d range=%d,%d anchor=%d", clips(pStream->GetClipGuid()), static_cast<int>(fadeIn),
                  static_cast<int>(fadeOut), static_cast<int>(rangeStart), static_cast<int>(rangeEnd),
                  static_cast<int>(anchor));
+            pClip->Release();
         }
     }
 }

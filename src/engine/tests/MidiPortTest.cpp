@@ -501,6 +501,8 @@ TEST_F(MidiPort, SysxBankEventsSendThePlaySequencesBank)
     SetTrackEngineLink(&link);
     {
         SeqPtr pSeq(CSeq::Create());
+        // As the engine does at start-up: the song frees its banks through the link.
+        InstallSysxBankLink();
         CSysxBank* pBank = CSysxBank::Create(pSeq.get(), pSeq->GetSysxBanks(), 4);
         ASSERT_NE(nullptr, pBank);
         const BYTE bytes[] = {0xF0, 0x41, 0x10, 0xF7};
@@ -556,6 +558,8 @@ TEST_F(MidiPort, SysxBanksGoOutInPieces)
     WritePrivateProfileString("Options", "SysxSendDelayMsecs", "0", "VMRSEQ.INI");
     OpenAllOutputs();
     SeqPtr pSeq(CSeq::Create());
+    // As the engine does at start-up: the song frees its banks through the link.
+    InstallSysxBankLink();
     CSysxBank* pBank = CSysxBank::Create(pSeq.get(), pSeq->GetSysxBanks(), 1);
     ASSERT_NE(nullptr, pBank);
     const BYTE bytes[] = {0xF0, 0x01, 0xF7, 0xF0, 0x02, 0x03, 0x04, 0xF7};

@@ -1,5 +1,5 @@
-// Replays the fuzzing corpora (the work files and MIDI files our writers made, and every input
-// that once failed) through the song loader: each must load or fail with a status, never crash
+// Replays the fuzzing corpora (the work files, MIDI files and bundles our writers made, and every
+// input that once failed) through the song loader: each must load or fail with a status, never crash
 // or hang, and a song that loaded saves again.
 #include <gtest/gtest.h>
 
@@ -32,4 +32,21 @@ TEST(SongFileCorpus, EveryFileLoadsOrFailsWithAStatus)
         }
         EXPECT_GT(nFiles, 0);
     }
+}
+
+TEST(SongFileCorpus, EveryBundleLoadsOrFailsWithAStatus)
+{
+    int nFiles = 0;
+    for (const auto& entry : std::filesystem::directory_iterator(ZK_BUNDLE_CORPUS_DIR)) {
+        SCOPED_TRACE(entry.path().filename().string());
+        std::ifstream in(entry.path(), std::ios::binary);
+        const std::vector<uint8_t> data{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+        const CSongFileFuzzResult result = RunBundleFuzzInput(data.data(), data.size());
+        EXPECT_TRUE(result.nLoad >= 0 && result.nLoad <= kWfOk);
+        if (IsWorkFileSuccess(result.nLoad)) {
+            EXPECT_EQ(kWfOk, result.nSave);
+        }
+        ++nFiles;
+    }
+    EXPECT_GT(nFiles, 0);
 }

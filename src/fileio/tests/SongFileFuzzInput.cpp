@@ -1,11 +1,16 @@
 #include "fileio/tests/SongFileFuzzInput.h"
 
+#include <fstream>
+#include <string>
+
 #include "fileio/MidiFileWriter.h"
 #include "fileio/WorkFileStatus.h"
 #include "fileio/tests/DestroySong.h"
 #include "fileio/tests/WorkFileBytes.h"
 #include "model/Seq.h"
+#include "platform/base/CFile.h"
 #include "platform/base/CMemFile.h"
+#include "platform/base/Paths.h"
 
 namespace {
 
@@ -36,6 +41,28 @@ CSongFileFuzzResult RunSongFileFuzzInput(const uint8_t* pData, size_t nSize)
                     LoadAgain(TakeBytes(file));
             }
         }
+    }
+    DestroySong(pSeq);
+    return result;
+}
+
+CSongFileFuzzResult RunBundleFuzzInput(const uint8_t* pData, size_t nSize)
+{
+    CSongFileFuzzResult result;
+    const std::string strPath = GetConfigFolder() + "/fuzz.bun";
+    std::ofstream(strPath, std::ios::binary | std::ios::trunc)
+        .write(reinterpret_cast<const char*>(pData), static_cast<std::streamsize>(nSize));
+    CSeq* pSeq = CSeq::Create();
+    CFile file;
+    if (file.Open(strPath.c_str(), CFile::modeRead | CFile::typeBinary)) {
+        result.nLoad = pSeq->ReadFile(&file, strPath.c_str());
+        file.Close();
+    }
+    if (IsWorkFileSuccess(result.nLoad)) {
+        pSeq->SetFileKind(0);
+        const Bytes saved = SaveBytes(pSeq, &result.nSave);
+        if (result.nSave == kWfOk)
+            LoadAgain(saved);
     }
     DestroySong(pSeq);
     return result;

@@ -13,3 +13,8 @@ struct CSongFileFuzzResult
 };
 
 CSongFileFuzzResult RunSongFileFuzzInput(const uint8_t* pData, size_t nSize);
+
+// One bundle input: bytes in a file of the configuration folder, loaded by its path (the bundle
+// reader takes what no other kind claims), and a song that loaded saved as a work file and
+// loaded back. Answers the load's and the save's status as above.
+CSongFileFuzzResult RunBundleFuzzInput(const uint8_t* pData, size_t nSize);

@@ -270,6 +270,26 @@ TEST(WorkFileAudioArchive, ABundleHoldsItsAudioAndLoadsWithoutTheWaveFolder)
     EXPECT_FALSE(fs::is_empty(WaveFolder()));
 }
 
+// A bundle is saved as every file is: over a link it replaces the linked file and keeps the link,
+// and the new bundle keeps the old one's permissions.
+TEST(WorkFileAudioArchive, ABundleSavedOverALinkReplacesTheLinkedFileWithItsPermissions)
+{
+    fs::create_directories(ConfigPath("real"));
+    const std::string strReal = ConfigPath("real/song.bun");
+    std::ofstream(strReal, std::ios::binary) << "old";
+    fs::permissions(strReal, fs::perms::owner_read | fs::perms::owner_write);
+    const std::string strLink = ConfigPath("song.bun");
+    fs::create_symlink("real/song.bun", strLink);
+    CSeq* pSeq = SongWithImportedWave();
+    ASSERT_TRUE(WriteBundle(pSeq, strLink.c_str()));
+    DestroySong(pSeq);
+    EXPECT_TRUE(fs::is_symlink(strLink));
+    EXPECT_EQ(fs::perms::owner_read | fs::perms::owner_write,
+              fs::status(strReal).permissions() & fs::perms::all);
+    EXPECT_GT(fs::file_size(strReal), 3u);
+    EXPECT_EQ(1, std::distance(fs::directory_iterator(ConfigPath("real")), fs::directory_iterator()));
+}
+
 TEST(WorkFileAudioArchive, ABundleOfMissingAudioIsNotWrittenAndTheOldFileStays)
 {
     const Bytes bytes = SaveAndDestroy(SongWithImportedWave());

@@ -1,6 +1,8 @@
 // The work-file container: detection of the file kind, the chunk loop, the fixed save order.
 #include <gtest/gtest.h>
 
+#include <new>
+#include <stdexcept>
 #include <vector>
 
 #include "WorkFileBytes.h"
@@ -11,6 +13,7 @@
 #include "model/MeterMap.h"
 #include "model/TempoMap.h"
 #include "model/Track.h"
+#include "platform/base/CMemFile.h"
 #include "platform/base/CodePage.h"
 
 namespace {
@@ -385,4 +388,35 @@ TEST(WorkFileLoad, TheFirstFlaggedTrackOfAnOlderFileBecomesTheBusTrack)
             }
         }
     }
+}
+
+namespace {
+
+// A file whose reads and writes throw what the standard library may throw below a load or save.
+template <typename TError>
+class CThrowingFile : public CMemFile
+{
+public:
+    UINT Read(void*, UINT) override { throw TError("thrown by the file"); }
+    void Write(const void*, UINT) override { throw TError("thrown by the file"); }
+};
+
+class CBadAlloc : public std::bad_alloc
+{
+public:
+    explicit CBadAlloc(const char*) {}
+};
+
+}   // namespace
+
+// Every exception a load or save meets becomes its status; none ends the program.
+TEST(WorkFileLoad, ExceptionsBelowALoadOrSaveBecomeTheirStatus)
+{
+    SeqPtr pSeq = NewSeq();
+    CThrowingFile<std::runtime_error> failing;
+    EXPECT_EQ(kWfGeneralError, pSeq->ReadFile(&failing, nullptr));
+    EXPECT_EQ(kWfWriteError, pSeq->WriteFile(&failing));
+    CThrowingFile<CBadAlloc> exhausted;
+    EXPECT_EQ(kWfOutOfMemory, pSeq->ReadFile(&exhausted, nullptr));
+    EXPECT_EQ(kWfOutOfMemory, pSeq->WriteFile(&exhausted));
 }

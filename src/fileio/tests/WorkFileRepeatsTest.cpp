@@ -50,3 +50,37 @@ TEST(WorkFileRepeats, RepeatsBecomeMeasureAlignedLinkedCopies)
         state = CWorkFileLoadState();
     }
 }
+
+// Copies are placed one by one without walking the others, and repeats that would make more
+// events than memory holds are refused before any copy is made.
+TEST(WorkFileRepeats, ManyRepeatsExpandInOnePassAndTooManyAreRefused)
+{
+    struct CCase { int nLastMeasure; int nStatus; int nStreams; };
+    for (const CCase& c : {CCase{4000, kWfOk, 2000}, CCase{500000, kWfRepeatsTooLarge, 1}}) {
+        SCOPED_TRACE(c.nLastMeasure);
+        SeqPtr pSeq = NewSeq();
+        CTrack* pPattern = CTrack::Create(pSeq.get(), 0);
+        AddNoteStream(pPattern, kMeasure + 100);
+        // The song's last note, in a stream long enough to show it.
+        const int nLastTick = (c.nLastMeasure - 1) * kMeasure;
+        CTrack* pLast = CTrack::Create(pSeq.get(), 1);
+        AddNoteStream(pLast, nLastTick);
+        CStream* pLastStream = pLast->GetStreamArray().GetAt(0);
+        pLastStream->SetLength(CXTime(pLastStream->GetTimeBase(), nLastTick + kMeasure));
+        ASSERT_EQ(nLastTick, pSeq->GetLastEventTick());
+        CWorkFileLoadState& state = GetWorkFileLoadState();
+        state = CWorkFileLoadState();
+        state.repeats[0] = 9999;
+        int nStatus = kWfOk;
+        ExpandTrackRepeats(pSeq.get(), &nStatus);
+        EXPECT_EQ(c.nStatus, nStatus);
+        CWArray<CStream*>& streams = pPattern->GetStreamArray();
+        ASSERT_EQ(c.nStreams, streams.GetCount());
+        if (c.nStreams > 1) {
+            EXPECT_EQ(2 * kMeasure, streams.GetAt(1)->GetStart().GetRoundedTicks());
+            EXPECT_EQ((c.nStreams - 1) * 2 * kMeasure, streams.GetAt(c.nStreams - 1)->GetStart().GetRoundedTicks());
+        }
+        state = CWorkFileLoadState();
+    }
+    EXPECT_STRNE("General error", GetWorkFileStatusText(kWfRepeatsTooLarge));
+}

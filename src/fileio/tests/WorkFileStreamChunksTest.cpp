@@ -17,6 +17,7 @@
 #include "model/TablatureSettings.h"
 #include "platform/audioengine/AudEvent.h"
 #include "platform/base/CMemFile.h"
+#include "platform/base/tests/EnvOverride.h"
 
 namespace {
 
@@ -635,4 +636,19 @@ TEST(WorkFileStreamChunks, TheSecondTrackEventsFormReadsTextsAndWavesByTheirCode
     SeqPtr pBroken = NewSeq();
     EXPECT_EQ(kWfReadError,
               LoadBytes(pBroken.get(), OlderFileWith(CBytes().Chunk(22, codes).Chunk(18, broken))));
+}
+
+// With TMPDIR naming a missing folder the wave goes through the configuration folder instead.
+TEST(WorkFileStreamChunks, AnEmbeddedWaveLoadsWithoutATemporaryFolder)
+{
+    const Bytes wave = MonoWave(441);
+    const CBytes codes = CBytes().U16(1).Str("Wave").U8(0x30);
+    const CBytes events = CBytes().U16(0).U32(1)
+                              .U32(Header(0, 0x30)).U32(static_cast<int64_t>(wave.size())).Append(wave);
+    SeqPtr pSeq = NewSeq();
+    {
+        CEnvOverride noTemp("TMPDIR", "/nonexistent/tonvale-no-temp");
+        EXPECT_EQ(kWfOk, LoadBytes(pSeq.get(), OlderFileWith(CBytes().Chunk(22, codes).Chunk(18, events))));
+    }
+    EXPECT_EQ(CSeq::kClockAudio, pSeq->GetClock());
 }

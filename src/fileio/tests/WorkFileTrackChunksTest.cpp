@@ -149,6 +149,16 @@ TEST(WorkFileTrackChunks, APercussionMapLongerThanItsChunkIsDamagedData)
     EXPECT_EQ(kWfReadError, LoadBytes(pSeq.get(), file));
 }
 
+// A chunk with the track number and no map at all reads nothing (no copy from an empty buffer).
+TEST(WorkFileTrackChunks, AnEmptyPercussionMapChunkLoadsWithoutAMap)
+{
+    SeqPtr pSeq = NewSeq();
+    const Bytes file = CurrentFileWith(CBytes().Chunk(92, TrackRecord(1, "", 100, 64, 0, 0, 0, 0))
+                                           .Chunk(50, CBytes().U16(1)));
+    const int nStatus = LoadBytes(pSeq.get(), file);
+    EXPECT_TRUE(nStatus == kWfOk || nStatus == kWfReadError) << nStatus;
+}
+
 TEST(WorkFileTrackChunks, TracksOfEverySettingSaveLoadAndSaveToTheSameBytes)
 {
     SeqPtr pSeq = NewSeq();

@@ -10,6 +10,7 @@
 #include <cstdio>
 #include <cstring>
 #include <limits>
+#include <random>
 
 namespace {
 
@@ -40,44 +41,137 @@ bool WriteAll(int fd, std::string_view bytes)
     return true;
 }
 
+std::string FolderOf(const std::string& strPath)
+{
+    const size_t slash = strPath.rfind('/');
+    return slash == std::string::npos ? "." : slash == 0 ? "/" : strPath.substr(0, slash);
+}
+
 // Makes the rename itself durable. A failure here does not undo the write, which has
 // already happened, so it is not reported.
 void SyncFolderOf(const std::string& strPath)
 {
-    const size_t slash = strPath.rfind('/');
-    const std::string folder = slash == std::string::npos ? "." : slash == 0 ? "/" : strPath.substr(0, slash);
-    const int fd = open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    const int fd = open(FolderOf(strPath).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     if (fd >= 0) {
         fsync(fd);
         close(fd);
     }
 }
 
+// The file a path finally names: symbolic links followed (also a link to a file still to be
+// made), so that a save replaces the file and keeps the link. False (errno ELOOP) for a loop.
+bool FollowLinks(const std::string& strPath, std::string& strTarget)
+{
+    constexpr int kMaxLinks = 40;
+    std::string strCurrent = strPath;
+    for (int i = 0; i < kMaxLinks; ++i) {
+        struct stat st {};
+        if (lstat(strCurrent.c_str(), &st) != 0 || !S_ISLNK(st.st_mode)) {
+            strTarget = strCurrent;
+            return true;
+        }
+        std::string strLink(static_cast<size_t>(st.st_size > 0 ? st.st_size : 4096) + 1, '\0');
+        const ssize_t n = readlink(strCurrent.c_str(), strLink.data(), strLink.size());
+        if (n < 0)
+            return false;
+        strLink.resize(static_cast<size_t>(n));
+        strCurrent = strLink.starts_with('/') ? strLink : FolderOf(strCurrent) + "/" + strLink;
+    }
+    errno = ELOOP;
+    return false;
 }
 
-bool WriteFileAtomically(const std::string& strPath, std::string_view bytes)
+// A name for the temporary file that no other writer uses.
+std::string TemporaryName(const std::string& strTarget)
 {
-    const std::string strTemp = strPath + ".tmp";
-    const int fd = open(strTemp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
-    if (fd < 0)
+    static std::atomic<unsigned> s_nCounter{0};
+    thread_local std::mt19937 s_random{std::random_device{}()};
+    char szSuffix[32];
+    std::snprintf(szSuffix, sizeof szSuffix, ".tmp-%d-%u-%08x", static_cast<int>(getpid()),
+                  s_nCounter.fetch_add(1), static_cast<unsigned>(s_random()));
+    return strTarget + szSuffix;
+}
+
+}
+
+CAtomicReplacement::CAtomicReplacement(const std::string& strPath, const std::string& strModeOf)
+{
+    if (!FollowLinks(strPath, m_strTarget))
+        return;
+    constexpr int kAttempts = 100;
+    for (int i = 0; i < kAttempts && m_fd < 0; ++i) {
+        m_strTemp = TemporaryName(m_strTarget);
+        // O_EXCL with O_NOFOLLOW: never a file or a link someone else placed under this name.
+        m_fd = open(m_strTemp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
+        if (m_fd < 0 && errno != EEXIST)
+            break;
+    }
+    if (m_fd < 0) {
+        m_strTemp.clear();
+        return;
+    }
+    // The new file keeps the old one's permissions; a new file has the umask's.
+    struct stat st {};
+    const std::string& strModeSource = strModeOf.empty() ? m_strTarget : strModeOf;
+    if (stat(strModeSource.c_str(), &st) == 0 && S_ISREG(st.st_mode) &&
+        fchmod(m_fd, st.st_mode & 07777) != 0)
+        Discard();
+}
+
+CAtomicReplacement::~CAtomicReplacement()
+{
+    if (!m_strTemp.empty())
+        Discard();
+}
+
+// Keeps errno: it still says why the write failed.
+void CAtomicReplacement::Discard()
+{
+    const int nError = errno;
+    if (m_fd >= 0)
+        close(m_fd);
+    m_fd = -1;
+    if (!m_strTemp.empty())
+        unlink(m_strTemp.c_str());
+    m_strTemp.clear();
+    errno = nError;
+}
+
+bool CAtomicReplacement::Write(std::string_view bytes)
+{
+    return m_fd >= 0 && WriteAll(m_fd, bytes);
+}
+
+bool CAtomicReplacement::Commit()
+{
+    if (m_fd < 0)
         return false;
-    bool bOk = WriteAll(fd, bytes) && fsync(fd) == 0;
+    bool bOk = fsync(m_fd) == 0;
     int nError = errno;
-    if (close(fd) != 0 && bOk) {
+    if (close(m_fd) != 0 && bOk) {
         bOk = false;
         nError = errno;
     }
-    if (bOk && rename(strTemp.c_str(), strPath.c_str()) != 0) {
+    m_fd = -1;
+    if (bOk && rename(m_strTemp.c_str(), m_strTarget.c_str()) != 0) {
         bOk = false;
         nError = errno;
     }
     if (!bOk) {
-        unlink(strTemp.c_str());
         errno = nError;
+        Discard();
         return false;
     }
-    SyncFolderOf(strPath);
+    m_strTemp.clear();
+    SyncFolderOf(m_strTarget);
     return true;
+}
+
+bool WriteFileAtomically(const std::string& strPath, std::string_view bytes)
+{
+    CAtomicReplacement replacement(strPath);
+    // A failed write leaves errno as it was; the replacement then removes its file.
+    return replacement.IsOpen() && replacement.Write(bytes) && replacement.Commit();
 }
 
 bool ReadWholeFile(const std::string& strPath, std::string& bytes)
@@ -121,7 +215,8 @@ void ReportDamagedLines(const std::string& strPath, const std::vector<int>& line
 bool KeepDamagedCopy(const std::string& strPath, std::string_view original)
 {
     const std::string strCopy = strPath + ".damaged";
-    if (!WriteFileAtomically(strCopy, original)) {
+    CAtomicReplacement copy(strCopy, strPath);
+    if (!copy.IsOpen() || !copy.Write(original) || !copy.Commit()) {
         std::fprintf(stderr, "tonvale: %s: cannot keep the damaged file as %s (%s); not saving over it\n",
                      strPath.c_str(), strCopy.c_str(), std::strerror(errno));
         return false;

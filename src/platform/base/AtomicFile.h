@@ -1,14 +1,47 @@
 #pragma once
 // Whole-file reads, crash-safe whole-file writes and damage reports for the settings stores
-// (registry and INI files). A write goes to
-// "<name>.tmp" in the same folder, is flushed to the disk and then renamed over the target, so
-// a reader, a crash or a full disk sees either the old file or the new one, never a mix.
-// Thread: free functions; writes to one target must be serialised by the caller (they share
-// the temporary name).
+// (registry and INI files), songs, bundles and layout files. A write goes to a new temporary
+// file in the target's folder, created exclusively and never through a symbolic link, is
+// flushed to the disk and then renamed over the target, so a reader, a crash or a full disk
+// sees either the old file or the new one, never a mix. A target that is a symbolic link keeps
+// its link: the file it points to is the one replaced. The new file gets the old one's
+// permissions (a new file: 0666 less the umask).
+// Thread: free functions and objects of their own; writes to one target must be serialised by
+// the caller.
 #include <cstddef>
 #include <string>
 #include <string_view>
 #include <vector>
+
+// A replacement of one file being written: the temporary file beside the target, which Commit()
+// renames over the target and which is removed if the object ends without a commit.
+class CAtomicReplacement
+{
+public:
+    // Creates the temporary file. strModeOf names the file whose permissions the new one takes
+    // when it is not the target itself (a copy kept beside the target). IsOpen() says whether
+    // it worked; errno says why not.
+    explicit CAtomicReplacement(const std::string& strPath, const std::string& strModeOf = {});
+    ~CAtomicReplacement();
+    CAtomicReplacement(const CAtomicReplacement&) = delete;
+    CAtomicReplacement& operator=(const CAtomicReplacement&) = delete;
+
+    bool IsOpen() const { return m_fd >= 0; }
+    // For writers that write the temporary file by its name (the bundle writer).
+    const std::string& GetTempPath() const { return m_strTemp; }
+    // Writes bytes at the end of the temporary file.
+    bool Write(std::string_view bytes);
+    // Flushes the temporary file to the disk and renames it over the target. On false the
+    // target is unchanged, the temporary file is removed and errno says why.
+    bool Commit();
+
+private:
+    void Discard();
+
+    std::string m_strTarget;   // the file replaced: the target with its links followed
+    std::string m_strTemp;
+    int m_fd = -1;
+};
 
 // Returns true when the target now holds exactly bytes. On false the target is unchanged, the
 // temporary file is removed and errno says why.
@@ -23,12 +56,12 @@ bool ReadWholeFile(const std::string& strPath, std::string& bytes);
 void ReportDamagedLines(const std::string& strPath, const std::vector<int>& lines);
 
 // Before the first save that drops damaged lines: keeps the file's original bytes as
-// "<name>.damaged" and says so on standard error. False (reported too) when the copy cannot be
+// "<name>.damaged" (with the file's permissions) and says so on standard error. False (reported too) when the copy cannot be
 // written; the caller then does not save, so nothing is lost.
 bool KeepDamagedCopy(const std::string& strPath, std::string_view original);
 
-// Test support: while an object lives, every WriteFileAtomically in the process fails with EIO
-// once nFailAfter bytes have reached the temporary file, as a full disk would fail it midway.
+// Test support: while an object lives, every atomic write in the process fails with EIO once
+// nFailAfter bytes have reached the temporary file, as a full disk would fail it midway.
 class CAtomicWriteFaultForTest
 {
 public:

@@ -56,6 +56,9 @@ UINT CMemFile::Read(void* lpBuf, UINT nCount)
     if (m_nPosition >= m_nFileSize)
         return 0;
     const std::size_t n = std::min<std::size_t>(nCount, m_nFileSize - m_nPosition);
+    // An empty read may come with no buffer at all (an empty vector's data()).
+    if (n == 0)
+        return 0;
     std::memcpy(lpBuf, m_lpBuffer + m_nPosition, n);
     m_nPosition += n;
     return static_cast<UINT>(n);

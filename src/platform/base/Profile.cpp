@@ -134,9 +134,31 @@ DWORD Win32ErrorFromErrno(int nError)
     }
 }
 
-bool HasLineBreak(const char* psz)
+// What a write may put in a file so that a read finds it again. Names and values must be plain
+// text (a line with control characters is dropped as damaged on reading); a section name ends
+// at its first ']'; a key ends at its first '=' and one that starts with ';' or '[' reads as a
+// comment or a section; spaces around a name are trimmed on reading.
+bool IsReadableSectionName(const char* psz)
 {
-    return psz && std::strpbrk(psz, "\r\n") != nullptr;
+    const std::string_view name(psz);
+    return IsPlainText(name) && Trim(name) == name && name.find(']') == std::string_view::npos;
+}
+
+bool IsReadableKey(std::string_view key)
+{
+    return IsPlainText(key) && Trim(key) == key && key.find('=') == std::string_view::npos &&
+           (key.empty() || (key.front() != ';' && key.front() != '['));
+}
+
+// The value as written: in double quotes when reading would otherwise trim its spaces or take
+// its own quotes off. False when it cannot be written at all.
+bool StoredValue(std::string_view value, std::string& stored)
+{
+    if (!IsPlainText(value))
+        return false;
+    const bool bQuote = Trim(value) != value || Unquote(value) != value;
+    stored = bQuote ? "\"" + std::string(value) + "\"" : std::string(value);
+    return true;
 }
 
 // Copies a zero-separated list (each item followed by its zero) with the final zero.
@@ -373,7 +395,9 @@ BOOL WritePrivateProfileString(LPCSTR lpAppName, LPCSTR lpKeyName, LPCSTR lpStri
         files.Forget(strPath);
         return FALSE;
     }
-    if (!lpAppName || !lpFileName || HasLineBreak(lpAppName) || HasLineBreak(lpKeyName) || HasLineBreak(lpString)) {
+    std::string strValue;
+    if (!lpAppName || !lpFileName || !IsReadableSectionName(lpAppName) || (lpKeyName && !IsReadableKey(lpKeyName)) ||
+        (lpString && !StoredValue(lpString, strValue))) {
         SetLastError(ERROR_INVALID_PARAMETER);
         return FALSE;
     }
@@ -395,12 +419,12 @@ BOOL WritePrivateProfileString(LPCSTR lpAppName, LPCSTR lpKeyName, LPCSTR lpStri
     }
     if (nEntry >= 0) {
         // The key keeps the spelling the file has.
-        lines[nEntry] = std::string(ClassifyLine(file.lines[nEntry]).name) + "=" + lpString;
+        lines[nEntry] = std::string(ClassifyLine(file.lines[nEntry]).name) + "=" + strValue;
     } else if (nSection >= 0) {
-        lines.insert(lines.begin() + InsertionPoint(file, nSection), std::string(lpKeyName) + "=" + lpString);
+        lines.insert(lines.begin() + InsertionPoint(file, nSection), std::string(lpKeyName) + "=" + strValue);
     } else {
         AppendSection(lines, lpAppName);
-        lines.push_back(std::string(lpKeyName) + "=" + lpString);
+        lines.push_back(std::string(lpKeyName) + "=" + strValue);
     }
     return files.WriteLocked(strPath, std::move(lines));
 }
@@ -434,13 +458,17 @@ BOOL WritePrivateProfileSection(LPCSTR lpAppName, LPCSTR lpString, LPCSTR lpFile
 {
     if (!lpString)
         return WritePrivateProfileString(lpAppName, nullptr, nullptr, lpFileName);
-    if (!lpAppName || !lpFileName || HasLineBreak(lpAppName)) {
+    if (!lpAppName || !lpFileName || !IsReadableSectionName(lpAppName)) {
         SetLastError(ERROR_INVALID_PARAMETER);
         return FALSE;
     }
     std::vector<std::string> entries;
     for (const char* p = lpString; *p; p += std::strlen(p) + 1) {
-        if (HasLineBreak(p)) {
+        // An entry is written as given ("key=value"); its key must still read as one.
+        const std::string_view entry(p);
+        const size_t nEquals = entry.find('=');
+        if (!IsPlainText(entry) ||
+            (nEquals != std::string_view::npos && !IsReadableKey(Trim(entry.substr(0, nEquals))))) {
             SetLastError(ERROR_INVALID_PARAMETER);
             return FALSE;
         }

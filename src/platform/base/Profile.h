@@ -36,13 +36,18 @@ UINT GetPrivateProfileInt(LPCSTR lpAppName, LPCSTR lpKeyName, INT nDefault, LPCS
 // lpKeyName null deletes the section, lpString null deletes the key; a new key goes at the end
 // of its section, a new section at the end of the file. All three null forget what is cached
 // of the file and return FALSE. FALSE (GetLastError says why) when the file cannot be written
-// or a name or value holds a line break; the file is then unchanged.
+// or a name or value could not be read back: text that is not plain (a line break, another
+// control character, broken UTF-8), a section name with ']' or blanks around it, a key with
+// '=', blanks around it or a leading ';' or '['. A value that reading would trim or unquote
+// is written in double quotes, so it reads back as given. The file is then unchanged.
 BOOL WritePrivateProfileString(LPCSTR lpAppName, LPCSTR lpKeyName, LPCSTR lpString, LPCSTR lpFileName);
 
 // The "key=value" lines of the section as a list.
 DWORD GetPrivateProfileSection(LPCSTR lpAppName, LPSTR lpReturnedString, DWORD nSize, LPCSTR lpFileName);
 // Replaces the key lines of the section (created when missing) with the "key=value" strings of
 // the list lpString; strings without '=' are left out. lpString null deletes the section.
+// FALSE (ERROR_INVALID_PARAMETER), the file unchanged, for a string that is not plain text or
+// whose key could not be read back, and for a section name as above.
 BOOL WritePrivateProfileSection(LPCSTR lpAppName, LPCSTR lpString, LPCSTR lpFileName);
 
 DWORD GetProfileString(LPCSTR lpAppName, LPCSTR lpKeyName, LPCSTR lpDefault, LPSTR lpReturnedString, DWORD nSize);

@@ -66,10 +66,12 @@ bool SplitKeyPath(const char* pszPath, std::vector<std::string_view>& names)
     }
 }
 
-// Names are written one to a line in the registry file.
+// Names are written one to a line in the registry file, which keeps only lines of plain text:
+// a name with control characters or broken UTF-8 would be lost on the next load, so it is
+// refused when set.
 bool IsStorableName(std::string_view name)
 {
-    return name.find_first_of("\r\n") == std::string_view::npos;
+    return IsPlainText(name);
 }
 
 void SetNodeValue(CRegNode& node, std::string_view strName, DWORD dwType, const BYTE* pData, size_t nSize)

@@ -261,7 +261,13 @@ public:
         CWndWidget* pWidget = CWndWidget::Of(hWnd);
         if (!pWidget || dynamic_cast<CQtControl*>(pWidget->Control()))
             return nullptr;
-        auto* pBars = pWidget->findChild<CWindowBars*>(QString(), Qt::FindDirectChildrenOnly);
+        // findChild() cannot tell this class from any other child (it has no meta-object of
+        // its own), so each child's dynamic type is checked.
+        CWindowBars* pBars = nullptr;
+        for (QObject* pChild : pWidget->children()) {
+            if ((pBars = dynamic_cast<CWindowBars*>(pChild)))
+                break;
+        }
         if (!pBars && bMake)
             pBars = new CWindowBars(hWnd, pWidget);
         return pBars;

@@ -1,6 +1,8 @@
 #pragma once
 // One running program per configuration folder. The first start takes a lock file there and
-// listens on a private local socket beside it; a later start finds the lock held, hands its
+// listens on a local socket in a folder only its user can write (the session's runtime folder,
+// else the configuration folder); it takes command lines only from processes of its own user.
+// When it cannot listen it still runs as the only start, and says so. A later start finds the lock held, hands its
 // command line to the first through the socket and is told to exit. The first brings its main
 // window to the front and passes the command line to its handler. A lock left by a process
 // that has gone does not count. Tests use separate configuration folders, so they do not
@@ -8,6 +10,8 @@
 // Thread: user-interface thread (the handler runs from its event loop).
 #include <functional>
 #include <memory>
+
+#include <sys/types.h>
 
 #include "platform/base/CString.h"
 #include "platform/base/Types.h"
@@ -34,3 +38,6 @@ private:
     struct CState;
     std::unique_ptr<CState> m_pState;
 };
+
+// True when the peer of the connected local socket fd runs as the user uid.
+bool IsPeerOfUser(int fd, uid_t uid);

@@ -1,13 +1,16 @@
 #include "platform/ui/WindowPlacement.h"
 
 #include <QEvent>
+#include <QGuiApplication>
 #include <QMargins>
 #include <QMdiSubWindow>
 #include <QObject>
+#include <QScreen>
 #include <QVariant>
 #include <QWidget>
 
 #include <algorithm>
+#include <climits>
 
 #include "platform/ui/CWnd.h"
 #include "platform/ui/PlacementInternal.h"
@@ -81,6 +84,27 @@ QRect NormalGeometry(const QWidget* pWidget)
     return pWidget->geometry();
 }
 
+// Stored placements may be damaged or come from a larger desktop: a window is never made larger
+// than all screens together (a huge one would allocate its backing store), and its corner
+// stays where it can be reached: on the screens for a top-level window, within a desktop's
+// size of its parent's corner for a child.
+QRect BoundToScreens(const QRect& rect, bool bTopLevel)
+{
+    QRect desktop;
+    for (const QScreen* pScreen : QGuiApplication::screens())
+        desktop = desktop.united(pScreen->geometry());
+    if (desktop.isEmpty())
+        return rect;
+    const int nWidth = std::min(rect.width(), desktop.width());
+    const int nHeight = std::min(rect.height(), desktop.height());
+    const QRect corners = bTopLevel ? desktop
+                                    : QRect(-desktop.width(), -desktop.height(), 2 * desktop.width(),
+                                            2 * desktop.height());
+    const int x = std::clamp(rect.x(), corners.left(), corners.right());
+    const int y = std::clamp(rect.y(), corners.top(), corners.bottom());
+    return QRect(x, y, nWidth, nHeight);
+}
+
 } // namespace
 
 void TrackNormalGeometry(QMdiSubWindow* pSub)
@@ -149,7 +173,11 @@ BOOL SetWindowPlacement(HWND hWnd, const WINDOWPLACEMENT* lpwndpl)
     if (!pWidget || !lpwndpl || lpwndpl->length != kWindowPlacementBytes)
         return FALSE;
     const RECT& rc = lpwndpl->rcNormalPosition;
-    const QRect rect(rc.left, rc.top, std::max<LONG>(rc.right - rc.left, 0), std::max<LONG>(rc.bottom - rc.top, 0));
+    const QRect rect = BoundToScreens(
+        QRect(rc.left, rc.top,
+              static_cast<int>(std::clamp<LONGLONG>(static_cast<LONGLONG>(rc.right) - rc.left, 0, INT_MAX)),
+              static_cast<int>(std::clamp<LONGLONG>(static_cast<LONGLONG>(rc.bottom) - rc.top, 0, INT_MAX))),
+        pWidget->isWindow());
     // The normal rectangle is set in the normal state, so the states below return to it.
     if (pWidget->isMaximized() || pWidget->isMinimized())
         pWidget->showNormal();

@@ -1,7 +1,8 @@
 #include "uikit/ui/ViewState.h"
 
 #include <algorithm>
-#include <cstdio>
+#include <cstdlib>
+#include <string_view>
 #include <map>
 #include <utility>
 #include <vector>
@@ -10,6 +11,7 @@
 #include "foundation/RegKey.h"
 #include "model/Seq.h"
 #include "model/SeqBag.h"
+#include "platform/base/AtomicFile.h"
 #include "platform/base/CException.h"
 #include "platform/base/CFile.h"
 #include "platform/base/CMemFile.h"
@@ -359,21 +361,16 @@ BOOL IsClosingDocumentViews()
 
 BOOL SaveLayoutFile(CBaseDocument* pDoc, const char* pszPath)
 {
-    BOOL bWritten = FALSE;
-    {
-        CFile file;
-        if (!file.Open(pszPath, CFile::modeCreate | CFile::modeWrite | CFile::shareExclusive))
-            return FALSE;
-        bWritten = WriteWindowRecords(pDoc, &file);
-        try {
-            file.Close();
-        } catch (CException* e) {
-            e->Delete();
-            bWritten = FALSE;
-        }
-    }
-    if (!bWritten)
-        std::remove(pszPath);
+    // The records are made in memory and replace the file whole, so a failed save leaves the
+    // layout that was there.
+    CMemFile image;
+    if (!WriteWindowRecords(pDoc, &image))
+        return FALSE;
+    const ULONGLONG nLength = image.GetLength();
+    BYTE* pBytes = image.Detach();
+    const bool bWritten = WriteFileAtomically(
+        pszPath, std::string_view(reinterpret_cast<const char*>(pBytes), static_cast<size_t>(nLength)));
+    std::free(pBytes);
     return bWritten;
 }
 

@@ -1,11 +1,16 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <filesystem>
 #include <string>
+#include <vector>
+
+#include <sys/stat.h>
 
 #include "platform/base/AtomicFile.h"
 #include "platform/base/Paths.h"
+#include "platform/base/tests/TestFolder.h"
 
 namespace {
 
@@ -68,4 +73,92 @@ TEST(AtomicFile, MissingFolderAndMissingFileFail)
     EXPECT_FALSE(ReadWholeFile(missing, bytes));
     EXPECT_EQ(ENOENT, errno);
     EXPECT_EQ("untouched", bytes);
+}
+
+namespace {
+
+mode_t ModeOf(const std::string& path)
+{
+    struct stat st {};
+    EXPECT_EQ(0, stat(path.c_str(), &st)) << path;
+    return st.st_mode & 07777;
+}
+
+// Every entry of the folder, so that a test sees no temporary file is left behind.
+std::vector<std::string> EntriesOf(const std::filesystem::path& folder)
+{
+    std::vector<std::string> names;
+    for (const auto& entry : std::filesystem::directory_iterator(folder))
+        names.push_back(entry.path().filename().string());
+    std::sort(names.begin(), names.end());
+    return names;
+}
+
+}
+
+// A link placed where an older writer put its temporary file is neither followed nor written.
+TEST(AtomicFile, TheTemporaryFileIsNeverReachedThroughALink)
+{
+    const std::filesystem::path folder = MakeTestFolder();
+    const std::string path = (folder / "settings.ini").string();
+    const std::string victim = (folder / "victim").string();
+    ASSERT_TRUE(WriteFileAtomically(victim, "someone else's file"));
+    std::filesystem::create_symlink(victim, path + ".tmp");
+    ASSERT_TRUE(WriteFileAtomically(path, "new settings"));
+    EXPECT_EQ("new settings", Contents(path));
+    EXPECT_EQ("someone else's file", Contents(victim));
+    EXPECT_EQ((std::vector<std::string>{"settings.ini", "settings.ini.tmp", "victim"}), EntriesOf(folder));
+}
+
+// Saving over a link replaces the file it points to (through a chain, relative or not) and
+// keeps the links.
+TEST(AtomicFile, SavingOverALinkWritesTheFileItPointsTo)
+{
+    const std::filesystem::path folder = MakeTestFolder();
+    std::filesystem::create_directories(folder / "real");
+    const std::string real = (folder / "real" / "song.wrk").string();
+    ASSERT_TRUE(WriteFileAtomically(real, "old song"));
+    std::filesystem::create_symlink("real/song.wrk", folder / "middle");
+    std::filesystem::create_symlink(folder / "middle", folder / "song.wrk");
+    const std::string link = (folder / "song.wrk").string();
+    ASSERT_TRUE(WriteFileAtomically(link, "new song"));
+    EXPECT_TRUE(std::filesystem::is_symlink(link));
+    EXPECT_TRUE(std::filesystem::is_symlink(folder / "middle"));
+    EXPECT_EQ("new song", Contents(real));
+    EXPECT_EQ((std::vector<std::string>{"song.wrk"}), EntriesOf(folder / "real"));
+
+    // A link that points to a file still to be made makes that file.
+    std::filesystem::create_symlink("real/later.wrk", folder / "later.wrk");
+    ASSERT_TRUE(WriteFileAtomically((folder / "later.wrk").string(), "made"));
+    EXPECT_EQ("made", Contents((folder / "real" / "later.wrk").string()));
+
+    // A loop of links fails without writing anything.
+    std::filesystem::create_symlink(folder / "loop-b", folder / "loop-a");
+    std::filesystem::create_symlink(folder / "loop-a", folder / "loop-b");
+    errno = 0;
+    EXPECT_FALSE(WriteFileAtomically((folder / "loop-a").string(), "x"));
+    EXPECT_EQ(ELOOP, errno);
+}
+
+TEST(AtomicFile, TheSavedFileAndItsDamagedCopyKeepTheOldPermissions)
+{
+    const std::filesystem::path folder = MakeTestFolder();
+    const std::string path = (folder / "private.ini").string();
+    for (mode_t nMode : {mode_t{0600}, mode_t{0640}, mode_t{0444}}) {
+        SCOPED_TRACE(nMode);
+        std::filesystem::remove(path);
+        std::filesystem::remove(path + ".damaged");
+        ASSERT_TRUE(WriteFileAtomically(path, "old"));
+        ASSERT_EQ(0, chmod(path.c_str(), nMode));
+        ASSERT_TRUE(WriteFileAtomically(path, "new"));
+        EXPECT_EQ(nMode, ModeOf(path));
+        ASSERT_TRUE(KeepDamagedCopy(path, "damaged"));
+        EXPECT_EQ(nMode, ModeOf(path + ".damaged"));
+    }
+    // A new file has the umask's permissions, as any file the program makes.
+    const mode_t nMask = umask(022);
+    const std::string fresh = (folder / "fresh.ini").string();
+    ASSERT_TRUE(WriteFileAtomically(fresh, "x"));
+    umask(nMask);
+    EXPECT_EQ(mode_t{0644}, ModeOf(fresh));
 }

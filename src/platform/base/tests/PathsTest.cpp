@@ -3,38 +3,12 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
-#include <optional>
 #include <string>
 
 #include "platform/base/Paths.h"
+#include "platform/base/tests/EnvOverride.h"
 
 namespace {
-
-// Sets or clears an environment variable for the life of the object.
-class CEnvOverride
-{
-public:
-    CEnvOverride(const char* pszName, const char* pszValue) : m_name(pszName)
-    {
-        if (const char* pszOld = std::getenv(pszName))
-            m_old = pszOld;
-        if (pszValue)
-            setenv(pszName, pszValue, 1);
-        else
-            unsetenv(pszName);
-    }
-    ~CEnvOverride()
-    {
-        if (m_old)
-            setenv(m_name.c_str(), m_old->c_str(), 1);
-        else
-            unsetenv(m_name.c_str());
-    }
-
-private:
-    std::string m_name;
-    std::optional<std::string> m_old;
-};
 
 // A fresh folder below the test's configuration folder.
 std::string MakeScratch(const char* pszName)

@@ -147,6 +147,32 @@ TEST_F(Profile, WritesChangeOnlyTheirLines)
     EXPECT_EQ("44100", Read("Audio", "Rate"));
 }
 
+// Whatever a write takes reads back the same; what the file cannot keep is refused.
+TEST_F(Profile, WrittenValuesReadBackOrTheWriteIsRefused)
+{
+    for (const char* pszValue : {"  padded  ", "\"quoted\"", "'single'", "a=b;c]", "; not a comment", "\ttab"}) {
+        SCOPED_TRACE(pszValue);
+        ASSERT_TRUE(WritePrivateProfileString("Values", "Key", pszValue, m_name.c_str()));
+        EXPECT_EQ(pszValue, Read("Values", "Key"));
+    }
+    struct CCase { const char* pszSection; const char* pszKey; const char* pszValue; };
+    const CCase kRefused[] = {
+        {"Sec]tion", "Key", "v"}, {" Padded", "Key", "v"}, {"Bell\x07", "Key", "v"},
+        {"Values", "K=ey", "v"}, {"Values", ";Key", "v"}, {"Values", "[Key", "v"}, {"Values", "Key ", "v"},
+        {"Values", "Key\x01", "v"}, {"Values", "Key", "v\x1b"}, {"Values", "Key", "broken \xC3"},
+    };
+    for (const CCase& c : kRefused) {
+        SCOPED_TRACE(std::string(c.pszSection) + "/" + c.pszKey + "/" + c.pszValue);
+        SetLastError(0);
+        EXPECT_FALSE(WritePrivateProfileString(c.pszSection, c.pszKey, c.pszValue, m_name.c_str()));
+        EXPECT_EQ(static_cast<DWORD>(ERROR_INVALID_PARAMETER), GetLastError());
+    }
+    EXPECT_FALSE(WritePrivateProfileSection("Values", ";Key=1\0", m_name.c_str()));
+    EXPECT_FALSE(WritePrivateProfileSection("Values", "Key=\x02\0", m_name.c_str()));
+    EXPECT_FALSE(WritePrivateProfileSection("Sec]tion", "Key=1\0", m_name.c_str()));
+    EXPECT_EQ("\ttab", Read("Values", "Key"));
+}
+
 TEST_F(Profile, WholeSectionsAreReadAndReplaced)
 {
     WriteSample("[Ports]\nIn = 1\n; keep me\nOut=\"2\"\n[Other]\nX=1\n");

@@ -160,6 +160,38 @@ TEST_F(Registry, ValuesKeepTypeAndBytesThroughAReloadFromDisk)
     RegCloseKey(hEmpty);
 }
 
+// Every name the store takes reads back from its file; a name the file cannot keep (control
+// characters, broken UTF-8) is refused when set instead of being lost on the next load.
+TEST_F(Registry, NamesReadBackOrAreRefused)
+{
+    const char* const kKept[] = {"a]b", "=x", ";comment-like", " spaced ", "\"quoted\"", "[x]", "@", "tab\there"};
+    HKEY hKey = Create(HKEY_CURRENT_USER, "Software\\Test\\Names ]=;");
+    for (const char* pszName : kKept)
+        SetDword(hKey, pszName, 7);
+    HKEY hOdd = Create(hKey, ";[odd]=key ");
+    RegCloseKey(hOdd);
+    for (const char* pszName : {"line\nbreak", "bell\x07", "del\x7f", "broken\xC3"}) {
+        SCOPED_TRACE(pszName);
+        const DWORD dw = 1;
+        EXPECT_EQ(ERROR_INVALID_PARAMETER,
+                  RegSetValueEx(hKey, pszName, 0, REG_DWORD, reinterpret_cast<const BYTE*>(&dw), 4));
+        HKEY hRefused = nullptr;
+        EXPECT_EQ(ERROR_INVALID_PARAMETER, RegCreateKeyEx(hKey, pszName, 0, nullptr, REG_OPTION_NON_VOLATILE,
+                                                          KEY_ALL_ACCESS, nullptr, &hRefused, nullptr));
+    }
+    RegCloseKey(hKey);
+
+    DiscardRegistryForTest();
+    ASSERT_EQ(ERROR_SUCCESS, RegOpenKeyEx(HKEY_CURRENT_USER, "Software\\Test\\Names ]=;", 0, KEY_READ, &hKey));
+    for (const char* pszName : kKept) {
+        SCOPED_TRACE(pszName);
+        EXPECT_EQ(REG_DWORD, Get(hKey, pszName).first);
+    }
+    ASSERT_EQ(ERROR_SUCCESS, RegOpenKeyEx(hKey, ";[odd]=key ", 0, KEY_READ, &hOdd));
+    RegCloseKey(hOdd);
+    RegCloseKey(hKey);
+}
+
 TEST_F(Registry, FileUsesTheRegistryExportFormat)
 {
     HKEY hKey = Create(HKEY_CURRENT_USER, "Software\\Zentrick Reruv Software\\Zentrick Tonvale\\2002.0\\Undo");

@@ -105,7 +105,7 @@ public:
 
     BOOL OnInitDialog() override
     {
-        auto* pPort = static_cast<CComboBox*>(GetDlgItem(IDC_PORT));
+        CWnd* pPort = GetDlgItem(IDC_PORT);
         for (const char* pszPort : {"Синт", "MIDI 1", "MIDI 2"})
             pPort->SendMessage(CB_ADDSTRING, 0, reinterpret_cast<LPARAM>(pszPort));
         return CScriptedDialog::OnInitDialog();

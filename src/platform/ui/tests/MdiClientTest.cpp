@@ -149,4 +149,33 @@ TEST_F(MdiClient, TheProgramsObjectLetsGoWhenTheFrameEnds)
     EXPECT_EQ(nullptr, client.m_hWnd);
 }
 
+// A window's bars are found by their exact type: a main frame holds other children (the client,
+// its area) that must never be taken for them.
+TEST_F(MdiClient, ScrollInformationSetOnAnyKindOfWindowReadsBack)
+{
+    CMDIChildWnd* pChild = NewChild();
+    ASSERT_NE(nullptr, pChild);
+    CWnd plain;
+    ASSERT_TRUE(plain.Create(nullptr, "", WS_CHILD | WS_VISIBLE, CRect(0, 0, 80, 60), m_pMain, 7));
+    PumpUiEvents();
+    for (CWnd* pWnd : {static_cast<CWnd*>(m_pMain), static_cast<CWnd*>(pChild), &plain}) {
+        SCROLLINFO si{};
+        si.cbSize = sizeof(si);
+        si.fMask = SIF_RANGE | SIF_PAGE | SIF_POS;
+        si.nMin = 0;
+        si.nMax = 499;
+        si.nPage = 50;
+        si.nPos = 120;
+        pWnd->SetScrollInfo(SB_VERT, &si);
+        SCROLLINFO read{};
+        read.cbSize = sizeof(read);
+        ASSERT_TRUE(pWnd->GetScrollInfo(SB_VERT, &read));
+        EXPECT_EQ(499, read.nMax);
+        EXPECT_EQ(50u, read.nPage);
+        EXPECT_EQ(120, read.nPos);
+    }
+    m_pMain->DestroyWindow();
+    PumpUiEvents();
+}
+
 } // namespace

@@ -1,9 +1,11 @@
 #include <gtest/gtest.h>
 
 #include <QAction>
+#include <QGuiApplication>
 #include <QMdiArea>
-#include <QMenuBar>
 #include <QMdiSubWindow>
+#include <QMenuBar>
+#include <QScreen>
 
 #include <string>
 #include <vector>
@@ -272,6 +274,28 @@ TEST_F(Mdi, PlacementBytesRoundTripToGeometry)
             const QRect geometry = pChild->GetSafeWidget()->parentWidget()->geometry();
             EXPECT_EQ(QRect(c.rc.left, c.rc.top, c.rc.right - c.rc.left, c.rc.bottom - c.rc.top), geometry);
         }
+    }
+}
+
+// Placements from stored data never make a window larger than the screens or put it out of reach.
+TEST_F(Mdi, PlacementsAreBoundedToTheScreens)
+{
+    CMDIChildWnd* pChild = Open("child");
+    ASSERT_NE(nullptr, pChild);
+    const QRect desktop = QGuiApplication::primaryScreen()->geometry();
+    for (CWnd* pWnd : {static_cast<CWnd*>(pChild), static_cast<CWnd*>(m_pMain)}) {
+        WINDOWPLACEMENT huge;
+        huge.showCmd = SW_SHOWNORMAL;
+        huge.rcNormalPosition = {-2000000000, 40, 20000, 20000};
+        ASSERT_TRUE(pWnd->SetWindowPlacement(&huge));
+        PumpUiEvents();
+        WINDOWPLACEMENT now;
+        ASSERT_TRUE(pWnd->GetWindowPlacement(&now));
+        const CRect rc(now.rcNormalPosition);
+        EXPECT_LE(rc.Width(), desktop.width());
+        EXPECT_LE(rc.Height(), desktop.height());
+        EXPECT_GE(rc.left, -desktop.width());
+        EXPECT_LE(rc.top, 2 * desktop.height());
     }
 }
 

@@ -1,6 +1,9 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -237,3 +240,20 @@ TEST_F(WindowRecord, DamagedAndNewerRecords)
 }
 
 } // namespace
+
+// The corpus of records (seeds and every record that once failed a reader): each reads or is
+// refused, never reading past its bytes (the ASan build of these tests checks that).
+TEST_F(WindowRecord, EveryCorpusRecordReadsOrIsRefused)
+{
+    int nFiles = 0;
+    for (const auto& entry : std::filesystem::directory_iterator(ZK_WINDOW_RECORD_CORPUS_DIR)) {
+        SCOPED_TRACE(entry.path().filename().string());
+        std::ifstream in(entry.path(), std::ios::binary);
+        const std::vector<BYTE> bytes{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+        for (BOOL bFromLayout : {FALSE, TRUE})
+            Read(bytes, bFromLayout);
+        CloseAll();
+        ++nFiles;
+    }
+    EXPECT_GT(nFiles, 0);
+}

@@ -1,0 +1,15 @@
+// libFuzzer entry: any bytes as the registry's text file, parsed, formatted and parsed again.
+// Built only with -DTONVALE_FUZZ=ON under clang (scripts/fuzz); the corpus it grows is replayed
+// by zk_platform_base_tests.
+#include <cstddef>
+#include <cstdint>
+#include <cstdlib>
+
+#include "platform/base/tests/SettingsFuzzInput.h"
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* pData, size_t nSize)
+{
+    if (!RunRegistryTextFuzzInput(pData, nSize))
+        std::abort();
+    return 0;
+}
