@@ -141,12 +141,12 @@ DWORD Win32ErrorFromErrno(int nError)
 bool IsReadableSectionName(const char* psz)
 {
     const std::string_view name(psz);
-    return IsPlainText(name) && Trim(name) == name && name.find(']') == std::string_view::npos;
+    return IsPlainText(name) && TrimBlanks(name) == name && name.find(']') == std::string_view::npos;
 }
 
 bool IsReadableKey(std::string_view key)
 {
-    return IsPlainText(key) && Trim(key) == key && key.find('=') == std::string_view::npos &&
+    return IsPlainText(key) && TrimBlanks(key) == key && key.find('=') == std::string_view::npos &&
            (key.empty() || (key.front() != ';' && key.front() != '['));
 }
 
@@ -156,7 +156,7 @@ bool StoredValue(std::string_view value, std::string& stored)
 {
     if (!IsPlainText(value))
         return false;
-    const bool bQuote = Trim(value) != value || Unquote(value) != value;
+    const bool bQuote = TrimBlanks(value) != value || Unquote(value) != value;
     stored = bQuote ? "\"" + std::string(value) + "\"" : std::string(value);
     return true;
 }
@@ -468,7 +468,7 @@ BOOL WritePrivateProfileSection(LPCSTR lpAppName, LPCSTR lpString, LPCSTR lpFile
         const std::string_view entry(p);
         const size_t nEquals = entry.find('=');
         if (!IsPlainText(entry) ||
-            (nEquals != std::string_view::npos && !IsReadableKey(Trim(entry.substr(0, nEquals))))) {
+            (nEquals != std::string_view::npos && !IsReadableKey(TrimBlanks(entry.substr(0, nEquals))))) {
             SetLastError(ERROR_INVALID_PARAMETER);
             return FALSE;
         }

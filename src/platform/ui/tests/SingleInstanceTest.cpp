@@ -129,7 +129,7 @@ TEST_F(UiTest, AStartThatCannotListenStillHoldsTheLock)
 {
     CEnvOverride scope("XDG_RUNTIME_DIR", nullptr);
     // A folder where the socket would go cannot be removed as a stale socket.
-    std::filesystem::create_directory(std::filesystem::path(GetConfigFolder()) / "tonvale.sock" / "in-the-way");
+    std::filesystem::create_directories(std::filesystem::path(GetConfigFolder()) / "tonvale.sock" / "in-the-way");
     CSingleInstance first;
     ASSERT_TRUE(first.TryAcquire());
     CSingleInstance second;
