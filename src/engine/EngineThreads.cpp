@@ -57,6 +57,7 @@ std::atomic<BOOL> g_bServiceFailed{0};
 std::atomic<LONG> g_nTickRequests{0};
 std::atomic<BOOL> g_bMidiInputEnabled{1};
 std::atomic<int> g_nLoopPasses{0};
+std::atomic<unsigned> g_nPlayPasses{0};
 
 void PlayThreadLoop(CThreadRun& run)
 {
@@ -68,6 +69,7 @@ void PlayThreadLoop(CThreadRun& run)
                 if (pClock && !pClock->Service())
                     g_bServiceFailed = 1;
             }
+            ++g_nPlayPasses;
         }
         if (g_bServiceFailed)
             SetThreadPriority(GetCurrentThread(), THREAD_PRIORITY_IDLE);
@@ -227,6 +229,11 @@ bool StartPlayThread()
 bool StartInputThread()
 {
     return StartEngineThread(g_inputThread, false, g_hInputEvent);
+}
+
+unsigned GetPlayThreadPassCount()
+{
+    return g_nPlayPasses;
 }
 
 void StopPlayThread()

@@ -49,6 +49,9 @@ void SetEngineThreadClient(IEngineThreadClient* pClient);
 // The play variant answers true without a thread while the play thread is turned off.
 bool StartPlayThread();
 bool StartInputThread();
+// Passes the play thread has finished, paused or not: what drives the driver's stepped clock
+// waits for the next whole pass after each step.
+unsigned GetPlayThreadPassCount();
 // Asks the thread to end, wakes it and waits at most 3000 ms for it.
 void StopPlayThread();
 void StopInputThread();

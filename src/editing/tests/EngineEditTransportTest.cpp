@@ -1,5 +1,6 @@
-// The edit guard over the engine's transport, with the engine running on the virtual driver's
-// real clock: an edit of the playing song stops the real playback, and it goes on afterwards.
+// The edit guard over the engine's transport, with the engine and its play thread running on
+// the virtual driver's stepped clock: an edit of the playing song stops the playback, and it
+// goes on afterwards.
 #include "editing/EngineEditTransport.h"
 
 #include <gtest/gtest.h>
@@ -8,7 +9,7 @@
 
 #include "EditTransportInstalled.h"
 #include "editing/EditGuard.h"
-#include "engine/tests/RealClockEngine.h"
+#include "engine/tests/SteppedClockEngine.h"
 #include "model/Seq.h"
 #include "platform/audioengine/AudDocument.h"
 #include "platform/seqdriver/VirtualMidi.h"
@@ -32,7 +33,7 @@ TEST(EngineEditTransport, AnEditStopsRealPlaybackAndTheOutermostGuardRestartsIt)
     // A note every 120 ticks, 75 ms at the default 100 beats a minute. Made before the engine,
     // so the engine lets it go first whatever the test asserts.
     CPlaySong song;
-    CRealClockEngine engine;
+    CSteppedClockEngine engine;
     ASSERT_TRUE(engine.bStarted);
     CEditTransportInstalled installed;
     ASSERT_NE(nullptr, GetEditTransport());
@@ -45,8 +46,8 @@ TEST(EngineEditTransport, AnEditStopsRealPlaybackAndTheOutermostGuardRestartsIt)
     ASSERT_EQ(1, CTransport::StartRecording());
     ASSERT_EQ(1, CTransport::Play(nullptr, nullptr));
     // Halfway between two notes, so the restart at the stop position repeats none.
-    while (song.Seq()->GetNowTicks() < 300 && CTransport::CheckEndOfPlay() == 0)
-        Sleep(1);
+    ASSERT_EQ(0, engine.PlayOnUntil([&] { return song.Seq()->GetNowTicks() >= 300; }, 5000));
+    ASSERT_GE(song.Seq()->GetNowTicks(), 300);
 
     size_t nSent = 0;
     {
@@ -61,7 +62,7 @@ TEST(EngineEditTransport, AnEditStopsRealPlaybackAndTheOutermostGuardRestartsIt)
         EXPECT_EQ(1, CTransport::GetEditPauseCount());
         EXPECT_FALSE(CTransport::IsPlaying());
         // Two notes' time: nothing more reaches the driver while the edit lasts.
-        Sleep(150);
+        engine.Advance(150);
         EXPECT_EQ(nSent, SentNoteOnKeys(engine.core).size());
     }
     EXPECT_EQ(0, CTransport::GetEditPauseCount());
@@ -71,7 +72,7 @@ TEST(EngineEditTransport, AnEditStopsRealPlaybackAndTheOutermostGuardRestartsIt)
     EXPECT_LT(nSent, keys.size());
 
     ASSERT_EQ(1, CTransport::StopRecording());
-    EXPECT_EQ(1, CRealClockEngine::RunIdleUntilEnd(5000));
+    EXPECT_EQ(1, engine.PlayOn(5000));
     EXPECT_EQ(keys, SentNoteOnKeys(engine.core));
 }
 

@@ -1,11 +1,10 @@
-// Tempo edits while the engine plays the song on the virtual driver's real clock: the play
+// Tempo edits while the engine plays the song on the virtual driver's stepped clock: the play
 // thread renders on while the user-interface thread changes, adds and undoes tempos, and what
 // the driver plays after a changed tempo entry follows the changed tempo. Run under
 // ThreadSanitizer this shows that the play thread never reads a song being rebound to a new
 // time server.
 #include <gtest/gtest.h>
 
-#include <chrono>
 #include <vector>
 
 #include "EditTransportInstalled.h"
@@ -16,7 +15,7 @@
 #include "editing/UndoTimeActions.h"
 #include "engine/EngineIni.h"
 #include "engine/TimeEngineLink.h"
-#include "engine/tests/RealClockEngine.h"
+#include "engine/tests/SteppedClockEngine.h"
 #include "platform/seqdriver/VirtualMidi.h"
 
 namespace {
@@ -51,7 +50,7 @@ TEST(TempoWhilePlaying, EditsLeaveThePlayThreadAWholeSongAndTheNewTempoPlays)
     CPlaySong song;
     // Short windows: the play thread renders many times while the edits go on.
     ASSERT_TRUE(WriteEngineIniInt("PumpDataMsec", 20));
-    CRealClockEngine engine;
+    CSteppedClockEngine engine;
     ASSERT_TRUE(engine.bStarted);
     CEditTransportInstalled installed;
     RegisterUndoActionResources();
@@ -63,37 +62,29 @@ TEST(TempoWhilePlaying, EditsLeaveThePlayThreadAWholeSongAndTheNewTempoPlays)
     ASSERT_EQ(CSeq::kClockInternal, pSeq->GetClock());
     ASSERT_EQ(1, CTransport::SetPlaySequence(pSeq, 0));
     ASSERT_EQ(1, CTransport::Play(nullptr, nullptr));
-    // The idle loop: the song follows the driver's position.
-    const auto idle = [] { EXPECT_EQ(0, CTransport::CheckEndOfPlay()); };
 
     // Changing a tempo plays on; adding one, and undoing that, restarts playback.
     for (int i = 0; i < 150; ++i) {
         ASSERT_TRUE(UndoableModifyTempo(pSeq, 0, Tempo(24000 + i % 5 * 3000, 0), nullptr));
         if (i % 25 == 0) {
-            idle();
             ASSERT_TRUE(UndoableAddTempo(pSeq, Tempo(20000, pSeq->GetNowTicks() + 4 * kStep), nullptr));
             ASSERT_TRUE(doc.m_undoList.Undo());
         }
-        Sleep(1);
+        // The idle loop: the song follows the driver's position.
+        ASSERT_EQ(0, engine.PlayOn(kDriverStepMs));
     }
     ASSERT_TRUE(CTransport::IsPlaying());
 
     // A tempo entry well beyond what is rendered ahead (two short windows, and a restart's
     // slack), then changed while playing on: the buffers rendered afterwards carry the changed
-    // tempo. The entry lies 2.5 s ahead: on a machine loaded many times over, the notes after
-    // an entry 1.25 s ahead were once rendered before the change reached the engine.
-    idle();
+    // tempo.
     ASSERT_EQ(36000, pSeq->GetTempoMap()->GetEntry(0).nTempo);
     const int nAt = (pSeq->GetNowTicks() / kStep + 120) * kStep;
     const int nFinal = 18000;
     ASSERT_TRUE(UndoableAddTempo(pSeq, Tempo(36000, nAt), nullptr));
     ASSERT_TRUE(UndoableModifyTempo(pSeq, 1, Tempo(nFinal, nAt), nullptr));
     ASSERT_EQ(2, pSeq->GetTempoMap()->GetCount());
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
-    while (pSeq->GetNowTicks() < nAt + 8 * kStep && std::chrono::steady_clock::now() < deadline) {
-        idle();
-        Sleep(5);
-    }
+    ASSERT_EQ(0, engine.PlayOnUntil([&] { return pSeq->GetNowTicks() >= nAt + 8 * kStep; }, 10000));
     EXPECT_TRUE(CTransport::IsPlaying());
     CTransport::Stop(0);
 
@@ -111,7 +102,7 @@ TEST(TempoWhilePlaying, ChangingTheTempoInForcePlaysOnInTheNewTempo)
 {
     CPlaySong song;
     ASSERT_TRUE(WriteEngineIniInt("PumpDataMsec", 20));
-    CRealClockEngine engine;
+    CSteppedClockEngine engine;
     ASSERT_TRUE(engine.bStarted);
     CTimeLinkInstalled link;
     CEditTransportInstalled installed;
@@ -123,13 +114,8 @@ TEST(TempoWhilePlaying, ChangingTheTempoInForcePlaysOnInTheNewTempo)
     pSeq->GetTempoMap()->ReplaceAll(pSeq, Tempo(30000, 0));
     ASSERT_EQ(1, CTransport::SetPlaySequence(pSeq, 0));
     ASSERT_EQ(1, CTransport::Play(nullptr, nullptr));
-    const auto idle = [] { EXPECT_EQ(0, CTransport::CheckEndOfPlay()); };
     const auto playUntil = [&](int nTick) {
-        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
-        while (pSeq->GetNowTicks() < nTick && std::chrono::steady_clock::now() < deadline) {
-            idle();
-            Sleep(2);
-        }
+        EXPECT_EQ(0, engine.PlayOnUntil([&] { return pSeq->GetNowTicks() >= nTick; }, 10000));
     };
     playUntil(4 * kStep);
 

@@ -1,7 +1,6 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <chrono>
 #include <memory>
 #include <string>
 #include <vector>
@@ -17,6 +16,7 @@
 #include "engine/Transport.h"
 #include "engine/TransportLink.h"
 #include "engine/tests/PlayTestKit.h"
+#include "engine/tests/SteppedClockEngine.h"
 #include "model/Seq.h"
 #include "model/SeqAudBridge.h"
 #include "model/SysxBankLink.h"
@@ -348,11 +348,9 @@ std::vector<BYTE> SentNoteOnKeys(CSeqCore& core)
 
 TEST_F(EngineStartupTest, TheRealTransportPlaysASongThroughThePlayThread)
 {
-    // The virtual driver on its own real-time clock.
+    // The virtual driver on the stepped clock, the engine's own play thread servicing it.
     static CSeqCore* s_pCore = nullptr;
-    CSeqCoreOptions options = CWorld::Options();
-    options.bSteppedClock = false;
-    CSeqCore core(options);
+    CSeqCore core(CWorld::Options());
     s_pCore = &core;
     CEngineStartupHooks hooks = WorldHooks();
     const CEngineStartupHooks defaults;
@@ -379,12 +377,10 @@ TEST_F(EngineStartupTest, TheRealTransportPlaysASongThroughThePlayThread)
     ASSERT_EQ(1, CTransport::SetPlaySequence(song.Seq(), 0));
     ASSERT_EQ(1, CTransport::Play(nullptr, nullptr));
     // The idle loop until the idle check sees the end; the idle check moves the now tick.
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
     int nResult = 0;
-    while (nResult == 0 && std::chrono::steady_clock::now() < deadline) {
+    for (int ms = 0; ms < 20000 && nResult == 0; ms += kDriverStepMs) {
+        AdvanceDriverAndPlayThread(core, GetPumpEvent(), kDriverStepMs);
         nResult = CTransport::CheckEndOfPlay();
-        if (nResult == 0)
-            Sleep(1);
     }
     EXPECT_EQ(1, nResult);
     EXPECT_EQ(keys, SentNoteOnKeys(core));

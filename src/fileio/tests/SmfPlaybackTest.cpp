@@ -1,4 +1,4 @@
-// A song loaded from a standard MIDI file, played by the engine on the virtual driver's real
+// A song loaded from a standard MIDI file, played by the engine on the virtual driver's stepped
 // clock through the play thread.
 #include <gtest/gtest.h>
 
@@ -6,7 +6,7 @@
 #include <memory>
 #include <vector>
 
-#include "engine/tests/RealClockEngine.h"
+#include "engine/tests/SteppedClockEngine.h"
 #include "fileio/tests/SmfTestBytes.h"
 #include "platform/seqdriver/VirtualMidi.h"
 
@@ -52,7 +52,7 @@ TEST(SmfPlayback, EveryEventOfTheFileReachesTheDriverInOrderWithin50Ms)
     // Made before the engine, so the engine lets it go first whatever the test asserts.
     const std::unique_ptr<CSeq, void (*)(CSeq*)> pSong(CSeq::Create(), DestroySong);
     CSeq* pSeq = pSong.get();
-    CRealClockEngine engine;
+    CSteppedClockEngine engine;
     ASSERT_TRUE(engine.bStarted);
     Bytes file = MakeFile();
     {
@@ -62,7 +62,7 @@ TEST(SmfPlayback, EveryEventOfTheFileReachesTheDriverInOrderWithin50Ms)
     ASSERT_EQ(1, CTransport::SetPlaySequence(pSeq, 0));
     const LONGLONG llStart = engine.core.GetClock().Now();
     ASSERT_EQ(1, CTransport::Play(nullptr, nullptr));
-    EXPECT_EQ(1, CRealClockEngine::RunIdleUntilEnd(10000));
+    EXPECT_EQ(1, engine.PlayOn(10000));
     // The idle check moved the song's now time along with the driver.
     EXPECT_GE(pSeq->GetNowTicks(), pSeq->GetEndTicks(FALSE));
 

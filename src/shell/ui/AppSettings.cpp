@@ -39,4 +39,5 @@ void CZentrickApp::ReadSettings()
     m_nAuditionDuration = user.GetInt("AuditionDuration", m_nAuditionDuration);
     g_bDisplayTimeSmpte = user.GetInt("DisplayTimeMBT", 1) == 0;
     m_nSmpteSwitchMode = user.GetInt("SmpteSwitchMode", m_nSmpteSwitchMode);
+    m_recentFiles.ReadList();
 }

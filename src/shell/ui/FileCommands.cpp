@@ -253,7 +253,7 @@ void CZentrickApp::OnFileNewFromTemplate()
 
 BOOL CZentrickApp::OnOpenRecentFile(UINT nID)
 {
-    CRecentFileList& list = GetRecentFileList();
+    CRecentFileList& list = m_recentFiles;
     const int nIndex = static_cast<int>(nID - ID_FILE_MRU_FILE1);
     if (nIndex < 0 || nIndex >= list.GetCount())
         return FALSE;
@@ -267,7 +267,7 @@ BOOL CZentrickApp::OnOpenRecentFile(UINT nID)
 
 void CZentrickApp::OnUpdateRecentFileMenu(CCmdUI* pCmdUI)
 {
-    CRecentFileList& list = GetRecentFileList();
+    CRecentFileList& list = m_recentFiles;
     list.UpdateMenu(pCmdUI);
     if (!pCmdUI->m_pMenu || !m_bPlaying || !GetSingleDocMode())
         return;

@@ -9,7 +9,6 @@
 namespace {
 
 constexpr int kMaxDisplayLength = 30;
-constexpr int kProgramListSize = 8;
 
 // '&' in a name would otherwise mark the next letter as the item's key.
 CString EscapeMenuText(const CString& strText)
@@ -125,14 +124,4 @@ void CRecentFileList::UpdateMenu(CCmdUI* pCmdUI)
     pCmdUI->m_nIndex = nPosition - 1;
     pCmdUI->m_nIndexMax = pMenu->GetMenuItemCount();
     pCmdUI->m_bEnableChanged = TRUE;
-}
-
-CRecentFileList& GetRecentFileList()
-{
-    static CRecentFileList s_list = [] {
-        CRecentFileList list(ID_FILE_MRU_FILE1, "Recent File List", "File%d", kProgramListSize);
-        list.ReadList();
-        return list;
-    }();
-    return s_list;
 }

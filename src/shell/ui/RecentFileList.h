@@ -48,6 +48,3 @@ private:
     std::vector<CString> m_paths;
     CString m_strOriginal;   // the menu item's own text, shown while the list is empty
 };
-
-// The program's list: 8 entries, read from the settings on first use.
-CRecentFileList& GetRecentFileList();

@@ -10,6 +10,7 @@
 #include "platform/base/CString.h"
 
 #include "platform/ui/CWinThread.h"
+#include "shell/ui/RecentFileList.h"
 #include "uikit/UserPath.h"
 #include "uikit/ui/AppViewFactory.h"
 
@@ -80,6 +81,8 @@ public:
     CUserPath m_pathGroove{0, "GrooveFolder", &m_pathWrk};
     CUserPath m_pathPanel{0, "PanelFolder", &m_pathWrk};
     CUserPath m_pathHelp{0, "HelpFolder", nullptr};
+    // The File menu's last projects: 8 entries, read from the settings at start-up.
+    CRecentFileList m_recentFiles{ID_FILE_MRU_FILE1, "Recent File List", "File%d", 8};
 
     bool m_bPlaying = false;      // set by the transport commands
     bool m_bRecording = false;

@@ -25,7 +25,7 @@
 #include "shell/ui/FileCommands.h"
 #include "shell/ui/FileSaveDlg.h"
 #include "shell/ui/NewProject.h"
-#include "shell/ui/RecentFileList.h"
+#include "shell/ui/ZentrickApp.h"
 #include "shell/ui/resources.h"
 #include "uikit/ui/ViewState.h"
 
@@ -316,8 +316,9 @@ void CZentrickDoc::SetPathName(LPCTSTR lpszPathName, BOOL bAddToMRU)
     // Panes that show the title follow a rename (Save As); no project hint means a new name,
     // and the modified flag is not the name's business.
     UpdateAllViews(nullptr);
-    if (bAddToMRU)
-        GetRecentFileList().Add(lpszPathName);
+    CZentrickApp* pApp = GetZentrickApp();
+    if (bAddToMRU && pApp)
+        pApp->m_recentFiles.Add(lpszPathName);
 }
 
 BOOL CZentrickDoc::IsPathOfAnotherProject(const char* pszPath) const

@@ -251,7 +251,8 @@ TEST_F(FileCommandsTest, RecentFilesListTheLastProjectsAndAreGreyedWhilePlayingI
     menu.AppendMenu(MF_STRING, 0xE141, "Exit");
     CMainFrame* pFrame = started.app.GetMainFrame();
     CCmdUI::UpdateMenu(&menu, pFrame, TRUE);
-    const auto entry = [](int nIndex) { return std::string(GetRecentFileList().GetDisplayName(nIndex).c_str()); };
+    const CRecentFileList& recent = started.app.m_recentFiles;
+    const auto entry = [&recent](int nIndex) { return std::string(recent.GetDisplayName(nIndex).c_str()); };
     const std::string strEntries = "&1 " + entry(0) + " | &2 " + entry(1);
     EXPECT_EQ(strEntries + " | - | Exit", Describe(menu));
     EXPECT_NE(std::string::npos, strEntries.find("Second.mid"));
@@ -264,7 +265,7 @@ TEST_F(FileCommandsTest, RecentFilesListTheLastProjectsAndAreGreyedWhilePlayingI
     // An entry opens its project; one whose file has gone leaves the list.
     std::filesystem::remove(strSecond);
     pFrame->SendMessage(WM_COMMAND, ID_FILE_MRU_FILE1);
-    EXPECT_EQ(1, GetRecentFileList().GetCount());
+    EXPECT_EQ(1, recent.GetCount());
     pFrame->SendMessage(WM_COMMAND, ID_FILE_MRU_FILE1);
     EXPECT_STREQ(strFirst.c_str(), GetOpenProjects().at(0)->GetPathName());
     EXPECT_EQ(1u, boxes.GetCalls().size()) << "the missing file's message";
