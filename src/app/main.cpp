@@ -7,9 +7,12 @@
 #include "foundation/RegKey.h"
 #include "foundation/ResString.h"
 #include "platform/base/CodePage.h"
+#include "platform/base/InterfaceLanguage.h"
 #include "platform/base/MessageBox.h"
 #include "platform/base/ProcessMemory.h"
+#include "platform/seqdriver/AlsaMidi.h"
 #ifdef TONVALE_WITH_UI
+#include "shell/ui/CommandLineInfoExt.h"
 #include "shell/ui/ZentrickApp.h"
 #endif
 
@@ -17,13 +20,17 @@ namespace {
 
 
 // The machine-wide settings the rest of start-up depends on: the code page that "ANSI" text in
-// songs, INI files and peers is read and written in.
+// songs, INI files and peers is read and written in, and the language of the program's own
+// texts.
 void LoadSettings()
 {
     const CRegKey machine("", FALSE, kHiveLocalMachine);
     const UINT nCodePage = static_cast<UINT>(machine.GetInt("CodePage", 1251));
     if (!SetAnsiCodePage(nCodePage))
         std::fprintf(stderr, "tonvale: code page %u is not available; ANSI text stays Windows-1251\n", nCodePage);
+    CString strLanguage;
+    machine.GetString("Language", "Russian", strLanguage);
+    SetInterfaceLanguage(InterfaceLanguageFromSetting(strLanguage.c_str()));
 }
 
 }
@@ -37,10 +44,25 @@ int main(int argc, char** argv)
         }
     }
     KeepFreedMemoryInProcess();
+    // Before anything opens a sound device: the library would write to the terminal itself.
+    RouteAlsaMessagesToLog();
+    LoadSettings();
     RegisterProgramResources();
     SetMessageBoxStringLoader([](UINT nID) { return std::string(LoadResString(nullptr, nID)); });
-    LoadSettings();
 #ifdef TONVALE_WITH_UI
+    CCommandLineInfoExt cmdInfo;
+    std::vector<CString> args(argv + 1, argv + argc);
+    cmdInfo.ParseCommandLine(args);
+    if (cmdInfo.m_bHelp) {
+        std::fputs(GetCommandLineUsage(), stdout);
+        return 0;
+    }
+    if (!cmdInfo.m_strUnknownSwitch.IsEmpty()) {
+        std::fprintf(stderr, InterfaceText("tonvale: неизвестный параметр %s\nСправка: tonvale --help\n",
+                                           "tonvale: unknown option %s\nTry: tonvale --help\n"),
+                     cmdInfo.m_strUnknownSwitch.c_str());
+        return 2;
+    }
     CZentrickApp app;
     app.SetCommandLine(argc, argv);
     return AfxWinMain(argc, argv);

@@ -6,15 +6,32 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstdarg>
+#include <cstdio>
 #include <set>
 
+#include "platform/base/ProgramLog.h"
 #include "platform/seqdriver/SeqClock.h"
 
 namespace
 {
-void SilentAlsaError(const char*, int, const char*, int, const char*, ...)
+void LogAlsaError(const char* pszFile, int nLine, const char* pszFunction, int nError, const char* pszFormat, ...)
 {
+    if (!IsProgramLogOn())
+        return;
+    char szText[512];
+    va_list args;
+    va_start(args, pszFormat);
+    std::vsnprintf(szText, sizeof szText, pszFormat, args);
+    va_end(args);
+    ProgramLog("ALSA: %s:%d (%s): %s%s%s", pszFile, nLine, pszFunction, szText, nError ? ": " : "",
+               nError ? snd_strerror(nError) : "");
 }
+}
+
+void RouteAlsaMessagesToLog()
+{
+    snd_lib_error_set_handler(&LogAlsaError);
 }
 
 std::vector<std::string> MakeDeviceNames(const std::vector<std::string>& names, std::size_t nMax)
@@ -43,10 +60,9 @@ std::unique_ptr<CAlsaMidi> CAlsaMidi::Create(const char* pszDevice, IMidiInputSi
 {
     snd_seq_t* pSeq = nullptr;
     // A machine without a sequencer is normal (the other devices remain), so ALSA's own
-    // complaint about it stays unprinted.
-    snd_lib_error_set_handler(&SilentAlsaError);
+    // complaint about it goes to the log, not the terminal.
+    RouteAlsaMessagesToLog();
     const int nResult = snd_seq_open(&pSeq, pszDevice, SND_SEQ_OPEN_DUPLEX, 0);
-    snd_lib_error_set_handler(nullptr);
     if (nResult < 0)
         return nullptr;
     std::unique_ptr<CAlsaMidi> pAlsa(new CAlsaMidi(pSeq, sink, clock));

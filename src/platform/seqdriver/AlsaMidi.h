@@ -26,6 +26,10 @@ std::vector<std::string> MakeDeviceNames(const std::vector<std::string>& names,
 // The name of the program, for the sequencer client.
 std::string ProgramName();
 
+// Everything the ALSA library says (it writes to the terminal on its own otherwise) goes to
+// the program's log from now on, for every user of the library in the process.
+void RouteAlsaMessagesToLog();
+
 class CAlsaMidi : public CMidiBackend
 {
 public:

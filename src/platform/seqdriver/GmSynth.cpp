@@ -3,19 +3,37 @@
 #include <fluidsynth.h>
 #include <unistd.h>
 
+#include <atomic>
+
+#include "platform/base/ProgramLog.h"
+#include "platform/seqdriver/AlsaMidi.h"
+
 namespace
 {
+void LogFluidMessage(int, const char* pszMessage, void*)
+{
+    ProgramLog("FluidSynth: %s", pszMessage);
+}
+
 // FluidSynth reports every audio back end it tries and fails; on machines without audio that
-// is expected and the device goes on silently, so only panics and errors are kept.
+// is expected and the device goes on silently, so all it says goes to the program's log.
 void QuietFluidLog()
 {
     static const bool bDone = [] {
-        fluid_set_log_function(FLUID_WARN, nullptr, nullptr);
-        fluid_set_log_function(FLUID_INFO, nullptr, nullptr);
-        fluid_set_log_function(FLUID_DBG, nullptr, nullptr);
+        RouteAlsaMessagesToLog();
+        for (int nLevel : {FLUID_PANIC, FLUID_ERR, FLUID_WARN, FLUID_INFO, FLUID_DBG})
+            fluid_set_log_function(nLevel, &LogFluidMessage, nullptr);
         return true;
     }();
     (void)bDone;
+}
+
+// Said once per run: every later open would fail the same way.
+void ReportNoAudioOutput()
+{
+    static std::atomic<bool> bSaid{false};
+    if (!bSaid.exchange(true))
+        ProgramLog("the General MIDI synth found no audio device to play through; it stays silent");
 }
 }
 
@@ -75,8 +93,11 @@ bool CGmSynth::OpenOutput(int)
             return false;
         }
     }
-    if (m_bLiveOutput)
+    if (m_bLiveOutput) {
         m_pAudioDriver = new_fluid_audio_driver(m_pSettings, m_pSynth);
+        if (!m_pAudioDriver)
+            ReportNoAudioOutput();
+    }
     m_bOpen = true;
     return true;
 }

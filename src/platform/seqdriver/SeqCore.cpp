@@ -12,6 +12,7 @@
 #include <cstring>
 #include <limits>
 
+#include "platform/base/ProgramLog.h"
 #include "platform/base/Sync.h"
 #include "platform/seqdriver/AlsaMidi.h"
 #include "platform/seqdriver/GmSynth.h"
@@ -71,10 +72,8 @@ void ReportNoRealTime(int nError)
 {
     static std::atomic<bool> bSaid{false};
     if (!bSaid.exchange(true))
-        std::fprintf(stderr,
-                     "Sequencer timing thread: real-time priority refused (%s); running on "
-                     "without it.\n",
-                     std::strerror(nError));
+        ProgramLog("sequencer timing thread: real-time priority refused (%s); running on without it",
+                   std::strerror(nError));
 }
 }
 

@@ -6,6 +6,7 @@
 #include <cmath>
 #include <cstring>
 
+#include "platform/base/InterfaceLanguage.h"
 #include "platform/resources/Resources.h"
 #include "platform/ui/CDC.h"
 #include "platform/ui/DialogKeys.h"
@@ -336,7 +337,7 @@ void CPropertySheet::SetTitle(LPCTSTR lpszText, UINT nStyle)
 {
     m_strCaption = lpszText ? lpszText : "";
     if (nStyle & PSH_PROPTITLE)
-        m_strCaption = CString("Properties for ") + m_strCaption;
+        m_strCaption = CString(InterfaceText("Свойства: ", "Properties for ")) + m_strCaption;
     if (m_hWnd)
         SetWindowText(m_strCaption);
 }

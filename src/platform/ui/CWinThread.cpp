@@ -7,10 +7,12 @@
 #include <memory>
 
 #include "platform/base/MessageBox.h"
+#include "platform/base/ProgramLog.h"
 #include "platform/base/Thread.h"
 #include "platform/ui/CWnd.h"
 #include "platform/ui/QtMessageBox.h"
 #include "platform/ui/UiLoop.h"
+#include "platform/ui/UiResources.h"
 #include "platform/ui/WndWidget.h"
 
 namespace {
@@ -23,6 +25,11 @@ bool HasRealDisplay()
 {
     const QString platform = QGuiApplication::platformName();
     return platform != QLatin1String("offscreen") && platform != QLatin1String("minimal");
+}
+
+void LogQtMessage(QtMsgType, const QMessageLogContext&, const QString& message)
+{
+    ProgramLog("Qt: %s", message.toLocal8Bit().constData());
 }
 
 } // namespace
@@ -124,8 +131,12 @@ BOOL CallMsgFilter(MSG* pMsg, int nCode)
 
 BOOL AfxWinInit(int& argc, char** argv)
 {
+    // Qt's notices (a missing runtime folder, a font it cannot find) are for the log, not
+    // for the terminal the program was started from.
+    qInstallMessageHandler(&LogQtMessage);
     if (!QApplication::instance())
         g_pQtApp = std::make_unique<QApplication>(argc, argv);
+    InstallQtTranslations();
     InitUiThread();
     if (HasRealDisplay())
         SetMessageBoxPresenter(&PresentQtMessageBox);

@@ -8,6 +8,8 @@
 
 #include <vector>
 
+#include "platform/base/InterfaceLanguage.h"
+
 namespace {
 
 const char kAnswerProperty[] = "zkAnswer";
@@ -32,8 +34,8 @@ std::vector<CButtonSpec> ButtonsOf(UINT nType)
     case MB_YESNO: return {{IDYES, QMessageBox::Yes, nullptr}, {IDNO, QMessageBox::No, nullptr}};
     case MB_RETRYCANCEL: return {{IDRETRY, QMessageBox::Retry, nullptr}, {IDCANCEL, QMessageBox::Cancel, nullptr}};
     case MB_CANCELTRYCONTINUE:
-        return {{IDCANCEL, QMessageBox::Cancel, nullptr}, {IDTRYAGAIN, QMessageBox::NoButton, "Try Again"},
-                {IDCONTINUE, QMessageBox::NoButton, "Continue"}};
+        return {{IDCANCEL, QMessageBox::Cancel, nullptr}, {IDTRYAGAIN, QMessageBox::NoButton, InterfaceText("Повторить", "Try Again")},
+                {IDCONTINUE, QMessageBox::NoButton, InterfaceText("Продолжить", "Continue")}};
     default: return {{IDOK, QMessageBox::Ok, nullptr}};
     }
 }
@@ -63,7 +65,7 @@ std::unique_ptr<QMessageBox> MakeQtMessageBox(const CMessageBoxCall& call)
     for (const CButtonSpec& spec : buttons) {
         QAbstractButton* pButton = spec.standard != QMessageBox::NoButton
             ? static_cast<QAbstractButton*>(pBox->addButton(spec.standard))
-            : pBox->addButton(QString::fromLatin1(spec.pszText), QMessageBox::AcceptRole);
+            : pBox->addButton(QString::fromUtf8(spec.pszText), QMessageBox::AcceptRole);
         pButton->setProperty(kAnswerProperty, spec.nAnswer);
         if (spec.nAnswer == nDefaultAnswer)
             pBox->setDefaultButton(qobject_cast<QPushButton*>(pButton));

@@ -4,6 +4,7 @@
 
 #include <cstdarg>
 
+#include "foundation/ResString.h"
 #include "platform/base/MessageBox.h"
 #include "shell/SongFileIo.h"
 #include "shell/ui/MainFrame.h"
@@ -31,10 +32,18 @@ void WarningBeep()
     QApplication::beep();
 }
 
-void ReportSongFileStatus(int nStatus)
+void ReportSongFileStatus(int nStatus, const char* pszPath)
 {
     if (const UINT nID = GetSongFileStatusStringId(nStatus))
-        WarningBoxById(nID);
+        WarningBoxNamingFile(pszPath, nID);
+}
+
+int WarningBoxNamingFile(const char* pszPath, UINT nID)
+{
+    if (!pszPath || !*pszPath)
+        return WarningBoxById(nID);
+    const CString strText = CString(pszPath) + "\n\n" + LoadResString(nullptr, nID);
+    return WarningBox(strText, kHelpWarning);
 }
 
 void SetStatusText(const char* pszFormat, ...)

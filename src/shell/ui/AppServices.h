@@ -20,8 +20,11 @@ int WarningBoxById(UINT nID, UINT nHelpId = 0);
 int WarningBox(const char* pszText, UINT nHelpId = 0);
 // The warning sound.
 void WarningBeep();
-// Nothing for 21; else the status's warning or failure message.
-void ReportSongFileStatus(int nStatus);
+// Nothing for 21; else the status's warning or failure message, after the file's path when
+// one is given.
+void ReportSongFileStatus(int nStatus, const char* pszPath = nullptr);
+// A warning box that names the file it is about: the path, a blank line, then string nID.
+int WarningBoxNamingFile(const char* pszPath, UINT nID);
 
 // The main frame's status text, formatted (at most 256 characters); a null format shows the
 // program's name. Nothing while the status bar has no window.

@@ -53,16 +53,21 @@ void SetAudioFolder(const char* pszKey, const CString& strProjectDir, const char
 
 } // namespace
 
-BOOL CZentrickApp::AcquireSingleInstance(const CString& strCommandLine)
+BOOL CZentrickApp::AcquireSingleInstance(const CString& strFile)
 {
     m_pSingleInstance = std::make_unique<CSingleInstance>();
+    // A later start hands over the full path of the file it was given, or nothing.
+    m_pSingleInstance->SetCommandLineHandler([this](const CString& strFile) {
+        if (!strFile.IsEmpty() && m_pMainWnd)
+            OpenDocumentFile(strFile);
+    });
     // A program that may run beside others still takes the lock when it is first, so that
     // later plain starts find it.
     if (GetPrivateProfileInt(kProgramIniSection, "MultipleInstance", 0, kProgramIniFile) != 0) {
         m_pSingleInstance->TryAcquire();
         return TRUE;
     }
-    return m_pSingleInstance->Acquire(strCommandLine);
+    return m_pSingleInstance->Acquire(strFile);
 }
 
 void CZentrickApp::ReadInstallFolders()

@@ -2,25 +2,56 @@
 
 #include <cstring>
 
+#include "platform/base/InterfaceLanguage.h"
+
 void CCommandLineInfoExt::ParseCommandLine(const std::vector<CString>& args)
 {
     for (const CString& strArg : args) {
         const char* pszArg = strArg.c_str();
-        const bool bFlag = pszArg[0] == '-' || (pszArg[0] == '/' && !std::strchr(pszArg + 1, '/'));
-        ParseParam(bFlag ? pszArg + 1 : pszArg, bFlag);
+        if (pszArg[0] == '-') {
+            if (!ParseParam(pszArg + 1, true) && m_strUnknownSwitch.IsEmpty())
+                m_strUnknownSwitch = pszArg;
+        } else if (pszArg[0] != '/' || std::strchr(pszArg + 1, '/') || !ParseParam(pszArg + 1, true)) {
+            // "/Name" that is no switch of ours is a file in the root folder.
+            ParseParam(pszArg, false);
+        }
     }
 }
 
-void CCommandLineInfoExt::ParseParam(const char* pszParam, bool bFlag)
+bool CCommandLineInfoExt::ParseParam(const char* pszParam, bool bFlag)
 {
     if (bFlag) {
-        // Compared with its case: the switch is written exactly so.
+        // Compared with their case: the switches are written exactly so.
         if (std::strcmp(pszParam, "DefaultToolBars") == 0)
             m_bDefaultToolBars = true;
-        return;
+        else if (std::strcmp(pszParam, "-help") == 0 || std::strcmp(pszParam, "h") == 0)
+            m_bHelp = true;
+        else
+            return false;
+        return true;
     }
     if (m_nShellCommand == FileNew && *pszParam) {
         m_nShellCommand = FileOpen;
         m_strFileName = pszParam;
     }
+    return true;
+}
+
+const char* GetCommandLineUsage()
+{
+    return InterfaceText(
+        "Использование: tonvale [параметры] [файл]\n"
+        "Открывает файл проекта или MIDI-файл; без файла начинает новый проект.\n"
+        "Если программа уже запущена, файл передаётся ей.\n"
+        "\n"
+        "  -h, --help          показать эту справку и выйти\n"
+        "  --version           показать версию и выйти\n"
+        "  -DefaultToolBars    расположить панели инструментов по умолчанию\n",
+        "Usage: tonvale [options] [file]\n"
+        "Opens a project or MIDI file; without a file starts a new project.\n"
+        "When the program already runs, the file is handed to it.\n"
+        "\n"
+        "  -h, --help          show this help and exit\n"
+        "  --version           show the version and exit\n"
+        "  -DefaultToolBars    lay out the tool bars as by default\n");
 }

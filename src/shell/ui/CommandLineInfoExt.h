@@ -1,8 +1,10 @@
 #pragma once
-// The program's command line: a project to open (the first argument that is not a switch) and
-// the switch "DefaultToolBars", which asks the main frame for its default tool bar layout.
-// A switch starts with '-', or with '/' when no other '/' follows (so "/DefaultToolBars" is a
-// switch and "/home/anna/Song.wrk" a file); other switches are ignored.
+// The program's command line: a project to open (the first argument that is not a switch), the
+// switch "DefaultToolBars", which asks the main frame for its default tool bar layout, and
+// "--help" / "-h", which ask for the usage. A switch starts with '-', or with '/' when it is
+// one of these and no other '/' follows (so "/DefaultToolBars" is a switch and "/Song.wrk" and
+// "/home/anna/Song.wrk" are files); any other '-' switch is unknown, kept so that it is
+// reported rather than taken for a file.
 // Thread: user-interface thread.
 #include <vector>
 
@@ -23,7 +25,13 @@ public:
     EShellCommand m_nShellCommand = FileNew;
     CString m_strFileName;
     bool m_bDefaultToolBars = false;
+    bool m_bHelp = false;
+    CString m_strUnknownSwitch;   // the first unknown switch as written, or empty
 
 private:
-    void ParseParam(const char* pszParam, bool bFlag);
+    // False for a switch it does not know.
+    bool ParseParam(const char* pszParam, bool bFlag);
 };
+
+// The usage that --help prints, in the interface's language.
+const char* GetCommandLineUsage();

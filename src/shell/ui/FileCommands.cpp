@@ -76,7 +76,7 @@ BOOL MergeFile(const char* pszName)
 
     int nStatus = ReadSongFile(clipboard.m_pSeq, strPath);
     if (nStatus == kWfAudioMissing) {
-        WarningBoxById(IDS_FILE_AUDIO_MISSING);
+        WarningBoxNamingFile(strPath, IDS_FILE_AUDIO_MISSING);
         nStatus = kWfOk;
     }
     if (nStatus == kWfOk) {
@@ -87,7 +87,7 @@ BOOL MergeFile(const char* pszName)
         return TRUE;
     }
     if (nStatus != kWfGeneralError)
-        ReportSongFileStatus(nStatus);
+        ReportSongFileStatus(nStatus, strPath);
     clipboard.Release();
     return FALSE;
 }

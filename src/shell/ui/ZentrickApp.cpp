@@ -16,12 +16,14 @@
 #include "instruments/InstrMgrHost.h"
 #include "model/CallbackTimers.h"
 #include "model/Seq.h"
+#include "platform/base/InterfaceLanguage.h"
 #include "platform/base/MessageBox.h"
 #include "platform/ui/Accelerators.h"
 #include "platform/ui/CCmdUI.h"
 #include "platform/ui/CView.h"
 #include "platform/ui/SingleInstance.h"
 #include "platform/ui/UiClock.h"
+#include "platform/ui/UiResources.h"
 #include "shell/ui/AppAudition.h"
 #include "shell/ui/AppIdle.h"
 #include "shell/ui/AppServices.h"
@@ -120,10 +122,16 @@ void CZentrickApp::SetCommandLine(int argc, char** argv)
 
 BOOL CZentrickApp::InitApplication()
 {
-    CString strCommandLine;
-    for (const CString& strArg : m_args)
-        strCommandLine += (strCommandLine.IsEmpty() ? "" : " ") + strArg;
-    if (!AcquireSingleInstance(strCommandLine))
+    // A running program is handed the file to open, with its full path: it may run in
+    // another folder.
+    const CCommandLineInfoExt startInfo = ParseCommandLine();
+    CString strHandedOver;
+    if (startInfo.m_nShellCommand == CCommandLineInfoExt::FileOpen) {
+        std::error_code error;
+        const std::filesystem::path path = std::filesystem::absolute(startInfo.m_strFileName.c_str(), error);
+        strHandedOver = error ? startInfo.m_strFileName : CString(path.lexically_normal().c_str());
+    }
+    if (!AcquireSingleInstance(strHandedOver))
         return FALSE;
 
     SetRegistryKey(GetRegistryProductKey());
@@ -132,7 +140,9 @@ BOOL CZentrickApp::InitApplication()
 
     const CRegKey machine("", FALSE, kHiveLocalMachine);
     CString strLanguage;
-    machine.GetString("Language", "English", strLanguage);
+    machine.GetString("Language", "Russian", strLanguage);
+    SetInterfaceLanguage(InterfaceLanguageFromSetting(strLanguage.c_str()));
+    InstallQtTranslations();
     m_nLanguage = 0;
     for (int i = 0; i < static_cast<int>(std::size(kLanguages)); ++i) {
         if (strLanguage.CompareNoCase(kLanguages[i]) == 0)
@@ -225,12 +235,10 @@ BOOL CZentrickApp::InitInstance()
 
     // The command line's project to open; without one, a new project.
     const CCommandLineInfoExt cmdInfo = ParseCommandLine();
-    if (cmdInfo.m_nShellCommand == CCommandLineInfoExt::FileOpen) {
-        if (!OpenDocumentFile(cmdInfo.m_strFileName)) {
-            CloseSplash(FALSE);
-            return FALSE;
-        }
-    } else if (!OnFileNew()) {
+    // A file that does not open has been reported by name; the start goes on with a new project.
+    const bool bOpened = cmdInfo.m_nShellCommand == CCommandLineInfoExt::FileOpen
+        && OpenDocumentFile(cmdInfo.m_strFileName) != nullptr;
+    if (!bOpened && !OnFileNew()) {
         CloseSplash(FALSE);
         return FALSE;
     }

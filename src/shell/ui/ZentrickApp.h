@@ -125,7 +125,8 @@ private:
 
     BOOL StartEngine();
     // Start-up and shut-down steps (AppStartup.cpp).
-    BOOL AcquireSingleInstance(const CString& strCommandLine);
+    // strFile: the full path of the command line's file, handed to a program that runs already.
+    BOOL AcquireSingleInstance(const CString& strFile);
     void ReadInstallFolders();
     // The first start of an installation: settings migration marker and the audio folders.
     BOOL SetUpFirstStart(CRegKeyBase& machine);

@@ -17,6 +17,7 @@
 #include "platform/base/MessageBox.h"
 #include "platform/base/Paths.h"
 #include "platform/base/Thread.h"
+#include "platform/ui/WaitCursor.h"
 #include "shell/ProjectFileNames.h"
 #include "shell/SongFileIo.h"
 #include "shell/resources.h"
@@ -248,14 +249,19 @@ BOOL CZentrickDoc::OnOpenDocument(LPCTSTR lpszPathName)
         return TRUE;
     }
     DeleteContents();
-    const int nStatus = m_pSeq ? ReadSongFile(m_pSeq, lpszPathName) : kWfOutOfMemory;
+    int nStatus = kWfOutOfMemory;
+    if (m_pSeq) {
+        // The wait ends before any box about the file shows.
+        CWaitCursor wait;
+        nStatus = ReadSongFile(m_pSeq, lpszPathName);
+    }
     if (!IsWorkFileSuccess(nStatus)) {
         ReportSaveLoadException(lpszPathName, nStatus, FALSE);
         DeleteContents();
         return FALSE;
     }
     if (IsWorkFileWarning(nStatus))
-        ReportSongFileStatus(nStatus);
+        ReportSongFileStatus(nStatus, lpszPathName);
     CSeqBag* pOldConfigs = nullptr;
     if (m_pSeq->GetBags().FindBag("Console View Control Configs", &pOldConfigs))
         m_pSeq->GetBags().RemoveBag(pOldConfigs, TRUE);
@@ -280,17 +286,21 @@ void CZentrickDoc::ReportSaveLoadException(const char* pszPath, int nStatus, BOO
             {".ZentrickPanelorix", IDS_NOT_SUPPORTED_PANEL}};
         for (const auto& other : kOthers) {
             if (EndsWithNoCase(pszPath, other.pszExtension)) {
-                AfxMessageBox(other.nID, MB_OK);
+                AfxMessageBox(CString(pszPath) + "\n\n" + LoadResString(nullptr, other.nID), MB_OK);
                 return;
             }
         }
     }
-    WarningBoxById(GetSongFileStatusStringId(nStatus));
+    WarningBoxNamingFile(pszPath, GetSongFileStatusStringId(nStatus));
 }
 
 BOOL CZentrickDoc::OnSaveDocument(LPCTSTR lpszPathName)
 {
-    const int nStatus = WriteSongFile(m_pSeq, lpszPathName, m_pSeq->GetFileKind());
+    int nStatus = kWfGeneralError;
+    {
+        CWaitCursor wait;
+        nStatus = WriteSongFile(m_pSeq, lpszPathName, m_pSeq->GetFileKind());
+    }
     if (!IsWorkFileSuccess(nStatus)) {
         ReportSaveLoadException(lpszPathName, nStatus, TRUE);
         return FALSE;
@@ -303,6 +313,9 @@ void CZentrickDoc::SetPathName(LPCTSTR lpszPathName, BOOL bAddToMRU)
 {
     CDocument::SetPathName(lpszPathName, bAddToMRU);
     m_strFileTitle = GetFileTitlePart(lpszPathName);
+    // Panes that show the title follow a rename (Save As); no project hint means a new name,
+    // and the modified flag is not the name's business.
+    UpdateAllViews(nullptr);
     CZentrickApp* pApp = GetZentrickApp();
     if (bAddToMRU && pApp)
         pApp->m_recentFiles.Add(lpszPathName);

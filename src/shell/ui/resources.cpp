@@ -1,8 +1,10 @@
 #include "shell/ui/resources.h"
 
 #include <array>
+#include <iterator>
 
 #include "platform/base/MessageBox.h"
+#include "platform/resources/AcceleratorText.h"
 #include "platform/resources/MenuResources.h"
 #include "platform/resources/Resources.h"
 #include "platform/ui/CtrlDefs.h"
@@ -12,7 +14,14 @@
 #include "shell/ui/FileNewDlg.h"
 #include "shell/ui/MainFrame.h"
 #include "shell/ui/RecentFileList.h"
+#include "shell/ui/ZentrickApp.h"
 #include "shell/ui/ZentrickDocTemplate.h"
+
+namespace {
+
+constexpr WORD kVkF4 = 0x73;
+
+} // namespace
 
 void RegisterShellUiResources()
 {
@@ -52,16 +61,35 @@ void RegisterShellUiResources()
     };
     GetResources().RegisterDialogs("shell", kDialogs);
 
+    // The main window's keys reach the application's commands; a project window's reach its
+    // document's.
+    static const ACCEL kMainKeys[] = {
+        {FVIRTKEY | FCONTROL, 'N', ID_FILE_NEW},
+        {FVIRTKEY | FCONTROL, 'O', ID_FILE_OPEN},
+    };
+    static const ACCEL kProjectKeys[] = {
+        {FVIRTKEY | FCONTROL, 'S', ID_FILE_SAVE},
+        {FVIRTKEY | FCONTROL, kVkF4, ID_FILE_CLOSE},
+    };
+    GetResources().RegisterAccelerators("shell", IDR_MAIN_ACCELERATORS, kMainKeys);
+    // The main frame's own table takes the main keys when the focus is in a window that does
+    // not route keys through the application (a project window's plain view).
+    GetResources().RegisterAccelerators("shell", IDR_MAINFRAME, kMainKeys);
+    GetResources().RegisterAccelerators("shell", IDR_PROJECT, kProjectKeys);
+    const CAcceleratorTable mainKeys(std::begin(kMainKeys), std::end(kMainKeys));
+    const CAcceleratorTable projectKeys(std::begin(kProjectKeys), std::end(kProjectKeys));
+
     // Without a project only new, open and exit make sense.
-    const CMenuTemplate mainMenu = {
+    CMenuTemplate mainMenu = {
         MenuPopup("&Файл", {MenuItem("&Создать", ID_FILE_NEW),
                             MenuItem("Создать по &шаблону...", ID_FILE_NEW_FROM_TEMPLATE),
                             MenuItem("&Открыть...", ID_FILE_OPEN), MenuSeparator(),
                             MenuItem("Последний файл", ID_FILE_MRU_FILE1), MenuSeparator(),
                             MenuItem("В&ыход", ID_APP_EXIT)}),
     };
+    AddAcceleratorTexts(mainMenu, {&mainKeys});
     GetResources().RegisterMenu("shell", IDR_MAINFRAME, mainMenu);
-    const CMenuTemplate projectMenu = {
+    CMenuTemplate projectMenu = {
         MenuPopup("&Файл", {MenuItem("&Создать", ID_FILE_NEW),
                             MenuItem("Создать по &шаблону...", ID_FILE_NEW_FROM_TEMPLATE),
                             MenuItem("&Открыть...", ID_FILE_OPEN), MenuItem("&Закрыть", ID_FILE_CLOSE),
@@ -70,6 +98,7 @@ void RegisterShellUiResources()
                             MenuItem("Последний файл", ID_FILE_MRU_FILE1), MenuSeparator(),
                             MenuItem("В&ыход", ID_APP_EXIT)}),
     };
+    AddAcceleratorTexts(projectMenu, {&mainKeys, &projectKeys});
     GetResources().RegisterMenu("shell", IDR_PROJECT, projectMenu);
 
     // The lock button's pictures: black, dark grey, light grey (the face) and white take the

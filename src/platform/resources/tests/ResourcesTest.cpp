@@ -4,6 +4,7 @@
 #include <cstring>
 #include <string>
 
+#include "platform/resources/AcceleratorText.h"
 #include "platform/resources/Resources.h"
 
 namespace {
@@ -236,4 +237,25 @@ TEST(Resources, ToolBarsAreFoundAndOtherButtonsForOneIdAreAConflict)
     ASSERT_EQ(1u, conflicts.size());
     EXPECT_EQ("tool bar", conflicts[0].strKind);
     EXPECT_EQ(kFirst[0].toolBar, *resources.FindToolBar(390));
+}
+
+// A menu shows each command's keys after its text; two keys of one command come later entry
+// first; an item with a shortcut text of its own and keys without a name are left alone.
+TEST(Resources, MenuItemsShowTheirCommandsKeys)
+{
+    const CAcceleratorTable kMain = {{FVIRTKEY | FCONTROL, 'S', 1}, {FVIRTKEY, 0x7B, 1}, {FVIRTKEY | FCONTROL, 0x73, 2},
+                                     {FVIRTKEY | FCONTROL | FSHIFT, 'Z', 3}, {0, 'q', 4}, {FVIRTKEY, 0x90, 5}};
+    const CAcceleratorTable kDocument = {{FVIRTKEY | FSHIFT, 0x2D, 6}, {FVIRTKEY | FCONTROL, 'O', 7}};
+    CMenuTemplate menu = {MenuPopup("&Файл", {MenuItem("Со&хранить", 1), MenuItem("&Закрыть", 2), MenuItem("Повтор", 3),
+                                              MenuItem("Character", 4), MenuItem("Num Lock", 5), MenuSeparator(),
+                                              MenuItem("Вставить", 6), MenuItem("&Открыть\tCtrl+Shift+O", 7),
+                                              MenuItem("Без клавиши", 8)})};
+    AddAcceleratorTexts(menu, {&kMain, &kDocument});
+    const std::vector<std::string> kExpected = {"Со&хранить\tF12, Ctrl+S", "&Закрыть\tCtrl+F4", "Повтор\tCtrl+Shift+Z",
+                                                "Character", "Num Lock", "", "Вставить\tShift+Ins",
+                                                "&Открыть\tCtrl+Shift+O", "Без клавиши"};
+    std::vector<std::string> texts;
+    for (const CMenuTemplateItem& item : menu[0].items)
+        texts.push_back(item.strText);
+    EXPECT_EQ(kExpected, texts);
 }

@@ -289,12 +289,12 @@ TEST_F(ControlBar, WithFlyByTheButtonUnderTheMouseShowsItsPromptUntilTheMouseLea
 
     QEvent leave(QEvent::Leave);
     QApplication::sendEvent(ToolBar().GetSafeWidget(), &leave);
-    EXPECT_EQ("Ready", std::string(StatusBar().GetPaneText(0)));
+    EXPECT_EQ("Готово", std::string(StatusBar().GetPaneText(0)));
 }
 
 TEST_F(ControlBar, MenuSelectionShowsThePromptAndClosingTheMenuShowsReady)
 {
-    EXPECT_EQ("Ready", std::string(StatusBar().GetPaneText(0)));
+    EXPECT_EQ("Готово", std::string(StatusBar().GetPaneText(0)));
     QMenuBar* pBar = m_pMain->GetSafeWidget()->findChild<QMenuBar*>();
     ASSERT_NE(nullptr, pBar);
     QMenu* pMenu = pBar->actions().at(0)->menu();
@@ -313,7 +313,7 @@ TEST_F(ControlBar, MenuSelectionShowsThePromptAndClosingTheMenuShowsReady)
 
     pMenu->close();
     PumpUiEvents();
-    EXPECT_EQ("Ready", std::string(StatusBar().GetPaneText(0)));
+    EXPECT_EQ("Готово", std::string(StatusBar().GetPaneText(0)));
 
     m_pMain->SendMessage(WM_SETMESSAGESTRING, 0, reinterpret_cast<LPARAM>("Сохранение..."));
     EXPECT_EQ("Сохранение...", std::string(StatusBar().GetPaneText(0)));

@@ -359,7 +359,7 @@ TEST_F(PropertySheet, SheetMessagesSetTheTitleApplyAndTurnCancelIntoClose)
         EXPECT_EQ(CString("Параметры дорожки"), title);
         sheet.SendMessage(PSM_SETTITLE, PSH_PROPTITLE, reinterpret_cast<LPARAM>("Дорожка 1"));
         sheet.GetWindowText(title);
-        EXPECT_EQ(CString("Properties for Дорожка 1"), title);
+        EXPECT_EQ(CString("Свойства: Дорожка 1"), title);
 
         // Apply by message: refused while the shown page's data is out of range.
         m_first.SetDlgItemText(IDC_VALUE, "30");

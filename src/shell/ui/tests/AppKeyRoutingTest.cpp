@@ -9,7 +9,6 @@
 #include <vector>
 
 #include "platform/base/MessageBox.h"
-#include "platform/resources/Resources.h"
 #include "platform/ui/Accelerators.h"
 #include "platform/ui/CFrameWnd.h"
 #include "shell/ui/AppKeyRouting.h"
@@ -68,16 +67,19 @@ protected:
     std::unique_ptr<CZentrickApp> m_pApp;
     CMainFrame* m_pMain = nullptr;
     std::vector<CKeyView*> m_views;
+    HACCEL m_hMainKeys = nullptr;
 
     void SetUp() override
     {
         InitShellUiForTesting();
-        static const ACCEL kMainKeys[] = {{FVIRTKEY | FCONTROL, 'J', kAccelCommand}};
-        GetResources().RegisterAccelerators("shell-test", IDR_MAIN_ACCELERATORS, kMainKeys);
         m_pApp = std::make_unique<CZentrickApp>();
         char* argv[] = {const_cast<char*>("tonvale")};
         m_pApp->SetCommandLine(1, argv);
         ASSERT_TRUE(m_pApp->InitInstance());
+        // The main table of this test: one key for the views' own command.
+        static const ACCEL kMainKeys[] = {{FVIRTKEY | FCONTROL, 'J', kAccelCommand}};
+        m_hMainKeys = CreateAcceleratorTable(kMainKeys, 1);
+        m_pApp->m_hAccelTable = m_hMainKeys;
         m_pMain = m_pApp->GetMainFrame();
         CZentrickDoc* pDoc = GetActiveProjectDoc();
         ASSERT_NE(nullptr, pDoc);
@@ -99,6 +101,7 @@ protected:
         m_pMain->PostMessage(WM_CLOSE, 0, 0);
         EXPECT_EQ(0, m_pApp->Run());
         EXPECT_TRUE(m_boxes.GetCalls().empty());
+        DestroyAcceleratorTable(m_hMainKeys);
     }
 
     CFrameWnd* FrameOf(int nView) const { return m_views[nView]->GetParentFrame(); }

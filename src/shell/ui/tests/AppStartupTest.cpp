@@ -273,9 +273,9 @@ TEST(CommandLineInfoExt, FindsTheProjectAndTheDefaultToolBarsSwitch)
         {{}, false, "", false},
         {{"/DefaultToolBars"}, false, "", true},
         {{"-DefaultToolBars", "/home/anna/Song.wrk"}, true, "/home/anna/Song.wrk", true},
-        {{"/defaulttoolbars"}, false, "", false},
+        {{"/defaulttoolbars"}, true, "/defaulttoolbars", false},
         {{"Song.mid", "Other.mid"}, true, "Song.mid", false},
-        {{"/Automation", "/songs/Song.mid"}, true, "/songs/Song.mid", false},
+        {{"/Automation", "/songs/Song.mid"}, true, "/Automation", false},
     };
     for (const CCase& c : kCases) {
         std::string strTrace = "tonvale";

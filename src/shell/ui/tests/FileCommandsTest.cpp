@@ -17,6 +17,7 @@
 #include "shell/SongFileIo.h"
 #include "shell/resources.h"
 #include "foundation/HelpCommand.h"
+#include "foundation/ResString.h"
 #include "foundation/ui/HtmlHelpHost.h"
 #include "shell/ui/AppHelp.h"
 #include "shell/ui/AppProgress.h"
@@ -134,10 +135,12 @@ TEST_F(FileCommandsTest, MergeAndExtractRefuseWhatTheyCannotDo)
     GetSeqClipboard().Release();
     EXPECT_FALSE(ExtractFile("Nothing.wrk")) << "an empty clipboard writes nothing";
 
-    // A missing file: its message, and the clipboard stays empty.
-    EXPECT_FALSE(MergeFile((GetConfigFolder() + "/Missing").c_str()));
+    // A missing file: its message naming the file looked for (a bare name gets the project
+    // extension), and the clipboard stays empty.
+    const std::string strMissing = GetConfigFolder() + "/Missing";
+    EXPECT_FALSE(MergeFile(strMissing.c_str()));
     ASSERT_EQ(1u, boxes.GetCalls().size());
-    EXPECT_EQ(IDS_FILE_CANNOT_OPEN, boxes.GetCalls()[0].nIDPrompt);
+    EXPECT_EQ(strMissing + ".wrk\n\n" + LoadResString(nullptr, IDS_FILE_CANNOT_OPEN), boxes.GetCalls()[0].strText);
     EXPECT_EQ(nullptr, GetSeqClipboard().m_pSeq);
 
     ASSERT_TRUE(MergeFile(WriteTestFile("Song.mid", MakeMidiFileBytes()).c_str()));

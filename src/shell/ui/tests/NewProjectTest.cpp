@@ -92,7 +92,7 @@ TEST_F(NewProjectTest, APlainStartOpensTheStartUpTemplateAsAnUntitledProject)
 
 TEST_F(NewProjectTest, ATemplateThatCannotBeReadIsToldAndLeavesANewProject)
 {
-    WriteTestFile("NORMAL.TPL", "not a song at all");
+    const std::string strTemplate = WriteTestFile("NORMAL.TPL", "not a song at all");
     CMessageBoxScript boxes;
     CPlainStart start;
     ASSERT_TRUE(start.bStarted);
@@ -101,7 +101,7 @@ TEST_F(NewProjectTest, ATemplateThatCannotBeReadIsToldAndLeavesANewProject)
     EXPECT_EQ(-1, FirstKeyOfTrack(pDoc->GetSeq(), 3));
     EXPECT_TRUE(pDoc->GetPathName().IsEmpty());
     ASSERT_EQ(1u, boxes.GetCalls().size());
-    EXPECT_EQ(IDS_FILE_NOT_OURS, boxes.GetCalls()[0].nIDPrompt);
+    EXPECT_EQ(strTemplate + "\n\n" + LoadResString(nullptr, IDS_FILE_NOT_OURS), boxes.GetCalls()[0].strText);
 }
 
 TEST_F(NewProjectTest, AMissingStartUpTemplateGivesANewProjectWithoutAMessage)
@@ -113,9 +113,10 @@ TEST_F(NewProjectTest, AMissingStartUpTemplateGivesANewProjectWithoutAMessage)
     EXPECT_TRUE(OpenOrNewProject(pDoc.get(), (GetConfigFolder() + "/normal.TPL").c_str()));
     EXPECT_TRUE(boxes.GetCalls().empty());
     // Any other missing file is a failed open, told, and the project is new all the same.
-    EXPECT_TRUE(OpenOrNewProject(pDoc.get(), (GetConfigFolder() + "/Other.tpl").c_str()));
+    const std::string strOther = GetConfigFolder() + "/Other.tpl";
+    EXPECT_TRUE(OpenOrNewProject(pDoc.get(), strOther.c_str()));
     ASSERT_EQ(1u, boxes.GetCalls().size());
-    EXPECT_EQ(IDS_FILE_CANNOT_OPEN, boxes.GetCalls()[0].nIDPrompt);
+    EXPECT_EQ(strOther + "\n\n" + LoadResString(nullptr, IDS_FILE_CANNOT_OPEN), boxes.GetCalls()[0].strText);
     EXPECT_NE(nullptr, pDoc->GetBusTrack());
 }
 

@@ -10,6 +10,7 @@
 #include "fileio/tests/SeqPtr.h"
 #include "model/Seq.h"
 #include "foundation/RegKey.h"
+#include "foundation/ResString.h"
 #include "platform/base/MessageBox.h"
 #include "platform/ui/CView.h"
 #include "platform/ui/CommonDialogScript.h"
@@ -82,16 +83,36 @@ TEST_F(ZentrickAppTest, StartsWithANewProjectWithoutArguments)
     EXPECT_EQ(nullptr, GetMidiAutomationHostFactory());
 }
 
-TEST_F(ZentrickAppTest, AFileThatCannotBeOpenedEndsTheStartWithItsMessage)
+// A command-line file that does not open is reported in a box that names it; the start goes
+// on with a new project in the main window.
+TEST_F(ZentrickAppTest, AFileThatCannotBeOpenedIsNamedAndANewProjectFollows)
 {
-    CMessageBoxScript boxes;
-    CStartedApp started({GetConfigFolder() + "/missing.wrk"});
-    EXPECT_FALSE(started.bStarted);
-    started.app.ExitInstance();
-    EXPECT_EQ(nullptr, GetViewFactoryRegistry());
-    ASSERT_EQ(1u, boxes.GetCalls().size());
-    EXPECT_EQ(IDS_FILE_CANNOT_OPEN, boxes.GetCalls()[0].nIDPrompt);
-    EXPECT_EQ(kHelpWarning, boxes.GetCalls()[0].nIDHelp);
+    std::filesystem::create_directories(GetConfigFolder() + "/Folder.mid");
+    const struct
+    {
+        const char* pszName;
+        std::string strPath;
+        UINT nMessage;
+    } kCases[] = {
+        {"missing", GetConfigFolder() + "/missing.wrk", IDS_FILE_CANNOT_OPEN},
+        {"damaged", WriteTestFile("Damaged.mid", MakeMidiFileBytes().substr(0, 20)), IDS_FILE_CANNOT_READ},
+        {"not a song", WriteTestFile("Letter.wrk", "Dear Anna, the song is not ready yet."), IDS_FILE_NOT_OURS},
+        {"unreadable (a folder)", GetConfigFolder() + "/Folder.mid", IDS_FILE_CANNOT_OPEN},
+    };
+    for (const auto& c : kCases) {
+        SCOPED_TRACE(c.pszName);
+        CMessageBoxScript boxes;
+        CStartedApp started({c.strPath});
+        ASSERT_TRUE(started.bStarted);
+        ASSERT_TRUE(started.app.GetMainFrame()->IsWindowVisible());
+        CZentrickDoc* pDoc = GetActiveProjectDoc();
+        ASSERT_NE(nullptr, pDoc);
+        EXPECT_STREQ("(Untitled)", pDoc->GetTitleOrUntitled());
+        ASSERT_EQ(1u, boxes.GetCalls().size());
+        EXPECT_EQ(c.strPath + "\n\n" + LoadResString(nullptr, c.nMessage), boxes.GetCalls()[0].strText);
+        EXPECT_EQ(kHelpWarning, boxes.GetCalls()[0].nIDHelp);
+        EXPECT_EQ(0, started.Close());
+    }
 }
 
 TEST_F(ZentrickAppTest, ClosingIsRefusedWhilePlaying)
@@ -287,4 +308,68 @@ TEST_F(ZentrickAppTest, TheStatusTextIsFormattedAndANullFormatShowsTheProgramNam
     SetStatusText(nullptr);
     EXPECT_STREQ("Zentrick", pBar->GetPaneText(0));
     EXPECT_EQ(0, started.Close());
+}
+
+// Every key of the main table and the project's table runs its command from the project's
+// view, and the File menu shows each key after its item's text.
+TEST_F(ZentrickAppTest, EachKeyOfTheTablesRunsItsCommandAndTheMenuShowsIt)
+{
+    constexpr UINT kVkF4 = 0x73;
+    const std::string strMidi = WriteTestFile("Keys.mid", MakeMidiFileBytes());
+    const std::string strSaved = GetConfigFolder() + "/Keys Saved.wrk";
+    CMessageBoxScript boxes;
+    CStartedApp started({strMidi});
+    ASSERT_TRUE(started.bStarted);
+    CMainFrame* pFrame = started.app.GetMainFrame();
+    const auto press = [&](UINT nVirtKey) {
+        CMDIChildWnd* pChild = pFrame->MDIGetActive();
+        ASSERT_NE(nullptr, pChild);
+        pChild->GetActiveView()->SetFocus();
+        QWidget* pWidget = pFrame->GetSafeWidget();
+        QTest::keyPress(pWidget, Qt::Key_Control, Qt::ControlModifier);
+        MSG msg{};
+        msg.hwnd = ::GetFocus();
+        msg.message = WM_KEYDOWN;
+        msg.wParam = nVirtKey;
+        EXPECT_TRUE(started.app.PreTranslateMessage(&msg));
+        QTest::keyRelease(pWidget, Qt::Key_Control, Qt::NoModifier);
+        PumpUiEvents();
+    };
+    const struct
+    {
+        UINT nCommand;
+        const char* pszText;
+    } kMenu[] = {{ID_FILE_NEW, "&Создать\tCtrl+N"}, {ID_FILE_OPEN, "&Открыть...\tCtrl+O"},
+                 {ID_FILE_SAVE, "Со&хранить\tCtrl+S"}, {ID_FILE_CLOSE, "&Закрыть\tCtrl+F4"}};
+    // The project window is active, so the frame's bar shows the project's menu.
+    ASSERT_NE(nullptr, pFrame->MDIGetActive());
+    CMenu* pProjectMenu = pFrame->MDIGetActive()->GetMenu();
+    ASSERT_NE(nullptr, pProjectMenu);
+    for (const auto& item : kMenu) {
+        CString strText;
+        pProjectMenu->GetSubMenu(0)->GetMenuString(item.nCommand, strText, MF_BYCOMMAND);
+        EXPECT_STREQ(item.pszText, strText);
+    }
+
+    press('N');
+    ASSERT_NE(nullptr, GetActiveProjectDoc());
+    EXPECT_STREQ("(Untitled)", GetActiveProjectDoc()->GetTitleOrUntitled());
+    {
+        CCommonDialogScript dialogs({{IDOK, {strSaved}, 1}});
+        press('S');
+        EXPECT_EQ(0u, dialogs.GetAnswersLeft());
+    }
+    EXPECT_STREQ(strSaved.c_str(), GetActiveProjectDoc()->GetPathName());
+    EXPECT_TRUE(std::filesystem::exists(strSaved));
+    {
+        CCommonDialogScript dialogs({{IDOK, {strMidi}, 1}});
+        press('O');
+        EXPECT_EQ(0u, dialogs.GetAnswersLeft());
+    }
+    ASSERT_NE(nullptr, GetActiveProjectDoc());
+    EXPECT_STREQ(strMidi.c_str(), GetActiveProjectDoc()->GetPathName());
+    press(kVkF4);
+    EXPECT_EQ(nullptr, GetActiveProjectDoc());
+    EXPECT_EQ(0, started.Close());
+    EXPECT_TRUE(boxes.GetCalls().empty());
 }

@@ -5,6 +5,7 @@
 #include <thread>
 
 #include "fileio/WorkFileAudioArchive.h"
+#include "foundation/ResString.h"
 #include "model/Event.h"
 #include "model/Seq.h"
 #include "model/Stream.h"
@@ -288,7 +289,7 @@ TEST_F(ZentrickDocTest, ARejectedFileOfAnotherProgramsKindGetsItsOwnMessage)
         CMessageBoxScript boxes;
         EXPECT_FALSE(pDoc->OnOpenDocument(strPath.c_str()));
         ASSERT_EQ(1u, boxes.GetCalls().size());
-        EXPECT_EQ(c.nID, boxes.GetCalls()[0].nIDPrompt);
+        EXPECT_EQ(strPath + "\n\n" + LoadResString(nullptr, c.nID), boxes.GetCalls()[0].strText);
     }
 }
 
