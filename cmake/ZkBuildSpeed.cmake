@@ -5,7 +5,9 @@
 # The compiler cache. Every checkout of the project (the working tree, CI's fresh clone, a
 # benchmark build) hashes its paths relative to its own root, so one folder's objects serve
 # another's. The objects themselves name no folder (see the prefix maps below), so an object
-# made in one folder is correct in any other.
+# made in one folder is correct in any other. The project uses no precompiled headers: a header
+# image differs from folder to folder, so every object built on one would miss, and unity
+# batches already parse the shared headers once per batch.
 find_program(CCACHE_PROGRAM ccache)
 if(CCACHE_PROGRAM)
     set(ZK_CCACHE_LAUNCHER "${CMAKE_BINARY_DIR}/ccache-launcher")
@@ -13,18 +15,12 @@ if(CCACHE_PROGRAM)
 # Written by CMake: runs the compiler through ccache with the project's cache settings.
 export CCACHE_BASEDIR="@CMAKE_SOURCE_DIR@"
 export CCACHE_NOHASHDIR=1
-export CCACHE_SLOPPINESS="${CCACHE_SLOPPINESS:-pch_defines,time_macros,include_file_mtime,include_file_ctime}"
 export CCACHE_MAXSIZE="${CCACHE_MAXSIZE:-12G}"
 exec "@CCACHE_PROGRAM@" "$@"
 ]])
     file(CHMOD "${ZK_CCACHE_LAUNCHER}" PERMISSIONS OWNER_READ OWNER_WRITE OWNER_EXECUTE
          GROUP_READ GROUP_EXECUTE WORLD_READ WORLD_EXECUTE)
     set(CMAKE_CXX_COMPILER_LAUNCHER "${ZK_CCACHE_LAUNCHER}")
-    # ccache reuses a translation unit that uses a precompiled header only when the compiler
-    # is told to name the header in its preprocessed output.
-    if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU")
-        add_compile_options(-fpch-preprocess)
-    endif()
 endif()
 
 # Paths in debug information and __FILE__ are relative to the checkout, the same in every folder.
