@@ -32,7 +32,7 @@ function(zk_add_test_shards target)
     foreach(index RANGE ${last})
         add_test(NAME ${ARG_NAME}/${index} COMMAND ${target})
         set_tests_properties(${ARG_NAME}/${index} PROPERTIES
-            ENVIRONMENT "QT_QPA_PLATFORM=offscreen;TONVALE_DATA_DIR=${ZK_DATA_DIR};GTEST_TOTAL_SHARDS=${ARG_SHARDS};GTEST_SHARD_INDEX=${index}"
+            ENVIRONMENT "QT_QPA_PLATFORM=offscreen;TONVALE_DATA_DIR=${ZK_DATA_DIR};ZK_SOURCE_DIR=${CMAKE_SOURCE_DIR};GTEST_TOTAL_SHARDS=${ARG_SHARDS};GTEST_SHARD_INDEX=${index}"
             TIMEOUT 300)
     endforeach()
 endfunction()

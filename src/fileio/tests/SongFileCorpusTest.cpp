@@ -10,13 +10,14 @@
 
 #include "fileio/WorkFileStatus.h"
 #include "fileio/tests/SongFileFuzzInput.h"
+#include "platform/testing/SourceFolder.h"
 
 TEST(SongFileCorpus, EveryFileLoadsOrFailsWithAStatus)
 {
-    for (const char* pszFolder : {ZK_FILEIO_CORPUS_DIR, ZK_SMF_CORPUS_DIR}) {
-        SCOPED_TRACE(pszFolder);
+    for (const std::string& folder : {SourcePath("src/fileio/tests/corpus"), SourcePath("src/fileio/tests/smf-corpus")}) {
+        SCOPED_TRACE(folder);
         int nFiles = 0;
-        for (const auto& entry : std::filesystem::directory_iterator(pszFolder)) {
+        for (const auto& entry : std::filesystem::directory_iterator(folder)) {
             if (!entry.is_regular_file())
                 continue;
             SCOPED_TRACE(entry.path().filename().string());
@@ -37,7 +38,7 @@ TEST(SongFileCorpus, EveryFileLoadsOrFailsWithAStatus)
 TEST(SongFileCorpus, EveryBundleLoadsOrFailsWithAStatus)
 {
     int nFiles = 0;
-    for (const auto& entry : std::filesystem::directory_iterator(ZK_BUNDLE_CORPUS_DIR)) {
+    for (const auto& entry : std::filesystem::directory_iterator(SourcePath("src/fileio/tests/bundle-corpus"))) {
         SCOPED_TRACE(entry.path().filename().string());
         std::ifstream in(entry.path(), std::ios::binary);
         const std::vector<uint8_t> data{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};

@@ -8,11 +8,12 @@
 #include <vector>
 
 #include "platform/audioengine/tests/AudioImportFuzzInput.h"
+#include "platform/testing/SourceFolder.h"
 
 TEST(AudioImportCorpus, EveryFileIsImportedOrRefused)
 {
     int nFiles = 0;
-    for (const auto& entry : std::filesystem::directory_iterator(ZK_AUDIO_IMPORT_CORPUS_DIR)) {
+    for (const auto& entry : std::filesystem::directory_iterator(SourcePath("src/platform/audioengine/tests/audio-import-corpus"))) {
         const std::string name = entry.path().filename().string();
         SCOPED_TRACE(name);
         std::ifstream in(entry.path(), std::ios::binary);

@@ -8,15 +8,16 @@
 #include <vector>
 
 #include "platform/base/tests/SettingsFuzzInput.h"
+#include "platform/testing/SourceFolder.h"
 
 TEST(SettingsCorpus, EveryFileParsesAndRoundTrips)
 {
-    struct CCorpus { const char* pszFolder; bool (*pfnRun)(const uint8_t*, size_t); };
-    for (const CCorpus& corpus : {CCorpus{ZK_REGISTRY_CORPUS_DIR, RunRegistryTextFuzzInput},
-                                  CCorpus{ZK_INI_CORPUS_DIR, RunIniFileFuzzInput}}) {
-        SCOPED_TRACE(corpus.pszFolder);
+    struct CCorpus { std::string folder; bool (*pfnRun)(const uint8_t*, size_t); };
+    for (const CCorpus& corpus : {CCorpus{SourcePath("src/platform/base/tests/registry-corpus"), RunRegistryTextFuzzInput},
+                                  CCorpus{SourcePath("src/platform/base/tests/ini-corpus"), RunIniFileFuzzInput}}) {
+        SCOPED_TRACE(corpus.folder);
         int nFiles = 0;
-        for (const auto& entry : std::filesystem::directory_iterator(corpus.pszFolder)) {
+        for (const auto& entry : std::filesystem::directory_iterator(corpus.folder)) {
             SCOPED_TRACE(entry.path().filename().string());
             std::ifstream in(entry.path(), std::ios::binary);
             const std::vector<uint8_t> data{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};

@@ -14,6 +14,7 @@
 #include "platform/ui/SystemMetrics.h"
 #include "uikit/ui/ViewState.h"
 #include "ViewTestKinds.h"
+#include "platform/testing/SourceFolder.h"
 
 namespace {
 
@@ -246,7 +247,7 @@ TEST_F(WindowRecord, DamagedAndNewerRecords)
 TEST_F(WindowRecord, EveryCorpusRecordReadsOrIsRefused)
 {
     int nFiles = 0;
-    for (const auto& entry : std::filesystem::directory_iterator(ZK_WINDOW_RECORD_CORPUS_DIR)) {
+    for (const auto& entry : std::filesystem::directory_iterator(SourcePath("src/uikit/ui/tests/window-record-corpus"))) {
         SCOPED_TRACE(entry.path().filename().string());
         std::ifstream in(entry.path(), std::ios::binary);
         const std::vector<BYTE> bytes{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
