@@ -38,16 +38,6 @@ inline void AdvanceDriverAndPlayThread(CSeqCore& core, HANDLE hPump, int nMs)
 class CSteppedClockEngine
 {
 public:
-    static CSeqCoreOptions Options()
-    {
-        CSeqCoreOptions options;
-        options.bSteppedClock = true;
-        options.nVirtualOutputs = 1;
-        options.nVirtualInputs = 1;
-        options.pszAlsaSequencer = nullptr;
-        options.bSynth = false;
-        return options;
-    }
 
     CSteppedClockEngine()
     {
@@ -88,7 +78,7 @@ public:
         return PlayOnUntil([] { return false; }, nMs);
     }
 
-    CSeqCore core{Options()};
+    CSeqCore core{SteppedVirtualDriverOptions()};
     CTestPortMap ports;
     bool bStarted = false;   // whether the transport initialised
 

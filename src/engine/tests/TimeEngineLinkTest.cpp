@@ -34,18 +34,8 @@ CTempoEntry Tempo(int nTempo, int nTick)
 class TimeEngineLinkTest : public ::testing::Test
 {
 protected:
-    static CSeqCoreOptions Options()
-    {
-        CSeqCoreOptions options;
-        options.bSteppedClock = true;
-        options.nVirtualOutputs = 1;
-        options.nVirtualInputs = 1;
-        options.pszAlsaSequencer = nullptr;
-        options.bSynth = false;
-        return options;
-    }
 
-    TimeEngineLinkTest() : m_core(Options()) {}
+    TimeEngineLinkTest() : m_core(SteppedVirtualDriverOptions()) {}
 
     void SetUp() override
     {

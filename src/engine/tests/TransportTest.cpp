@@ -84,18 +84,8 @@ public:
 class TransportTest : public ::testing::Test
 {
 protected:
-    static CSeqCoreOptions Options()
-    {
-        CSeqCoreOptions options;
-        options.bSteppedClock = true;
-        options.nVirtualOutputs = 1;
-        options.nVirtualInputs = 1;
-        options.pszAlsaSequencer = nullptr;
-        options.bSynth = false;
-        return options;
-    }
 
-    TransportTest() : m_core(Options()) {}
+    TransportTest() : m_core(SteppedVirtualDriverOptions()) {}
 
     void SetUp() override
     {
