@@ -43,7 +43,9 @@
 #include "shell/resources.h"
 #include "shell/ui/resources.h"
 #include "uikit/ui/ActiveObjects.h"
+#include "uikit/ui/ColorPens.h"
 #include "uikit/ui/FocusedAppViewTracks.h"
+#include "uikit/ui/OurToolTipCtrl.h"
 
 namespace {
 
@@ -122,6 +124,7 @@ void CZentrickApp::SetCommandLine(int argc, char** argv)
 
 BOOL CZentrickApp::InitApplication()
 {
+    SetIniFile(kProgramIniFile, kProgramIniSection);
     // A running program is handed the file to open, with its full path: it may run in
     // another folder.
     const CCommandLineInfoExt startInfo = ParseCommandLine();
@@ -152,6 +155,8 @@ BOOL CZentrickApp::InitApplication()
         return FALSE;
     m_nCharSet = m_nLanguage == 1 ? 128 : 0;
     m_bCopyrightNotice = m_nLanguage == 1;
+    CreateFonts(m_nLanguage == 1 ? 9 : 8, m_nCharSet, 600);
+    CreatePalette();
     g_bMultiColMenus = CRegKey("", FALSE, kHiveCurrentUser).GetInt("MultiCol Menus", 1) != 0;
     if (ParseCommandLine().IsPlainStart())
         ShowSplash(2000);
@@ -220,6 +225,8 @@ BOOL CZentrickApp::InitInstance()
     if (!InitApplication())
         return FALSE;
     ReadSettings();
+    InitColorTable();
+    SetToolTipsActive(CRegKey("", FALSE, kHiveCurrentUser).GetInt("ToolTips", 1) != 0);
     GetZentrickDocTemplate();
     m_hAccelTable = LoadAccelerators(IDR_MAIN_ACCELERATORS);
     if (!InitViewFactories())
@@ -266,6 +273,7 @@ int CZentrickApp::ExitInstance()
         m_bEngineStarted = false;
     }
     ShutDownPlugInManagers();
+    ExitColorTable();
     if (m_bViewKindsStarted) {
         ExitViewFactories();
         m_bViewKindsStarted = false;
@@ -275,7 +283,7 @@ int CZentrickApp::ExitInstance()
         SetViewFactoryRegistry(nullptr);
     }
     m_pSingleInstance.reset();
-    return CWinApp::ExitInstance();
+    return CBaseApp::ExitInstance();
 }
 
 CMainFrame* CZentrickApp::GetMainFrame() const
