@@ -170,8 +170,8 @@ HBITMAP MenuButtonBackground()
 
 HBITMAP ConsoleBackground()
 {
-    CBitmapCanvas canvas(32, 32, RGB(80, 84, 92));
-    canvas.Gradient(0, 0, 32, 32, RGB(96, 100, 108), RGB(72, 76, 84));
+    CBitmapCanvas canvas(32, 32, RGB(82, 86, 94));
+    canvas.DC().FillSolidRect(0, 31, 32, 1, RGB(78, 82, 90));
     return canvas.Take();
 }
 

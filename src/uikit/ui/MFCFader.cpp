@@ -62,7 +62,7 @@ void CMFC_Fader::SetValue(float fValue, BOOL bNotifyAlways)
 {
     if (!m_hWnd)
         return;
-    fValue = std::clamp(fValue, std::min(m_fLower, m_fUpper), std::max(m_fLower, m_fUpper));
+    fValue = ClampToLimits(fValue);
     if (fValue == m_fValue) {
         if (bNotifyAlways)
             PostControlNotify(this, kCtrlNotifyValueChanged);
@@ -80,20 +80,6 @@ void CMFC_Fader::SetValue(float fValue, BOOL bNotifyAlways)
         }
     }
     PostControlNotify(this, kCtrlNotifyValueChanged);
-}
-
-void CMFC_Fader::SetMax(float fMax)
-{
-    m_fMax = fMax > m_fMin ? fMax : m_fMin + 1.0f;
-    if (m_fValue > m_fMax)
-        m_fValue = (m_fMin + m_fMax) / 2;
-}
-
-void CMFC_Fader::SetMin(float fMin)
-{
-    m_fMin = fMin;
-    if (m_fValue < m_fMin)
-        m_fValue = (m_fMin + m_fMax) / 2;
 }
 
 void CMFC_Fader::SetColor(COLORREF crColor)
@@ -137,7 +123,7 @@ float CMFC_Fader::ValueFromPos(int nPos, bool bIgnoreLimits) const
     if (m_nBottom != m_nTop)
         fValue = m_fMin + static_cast<float>(m_nBottom - nPos) / static_cast<float>(m_nBottom - m_nTop) * (m_fMax - m_fMin);
     if (!bIgnoreLimits)
-        fValue = std::clamp(fValue, std::min(m_fLower, m_fUpper), std::max(m_fLower, m_fUpper));
+        fValue = ClampToLimits(fValue);
     return fValue;
 }
 
@@ -281,7 +267,7 @@ CMFC_Fader2::~CMFC_Fader2()
 
 void CMFC_Fader2::SetDefault(float fDefault)
 {
-    m_fDefault = std::clamp(fDefault, std::min(m_fMin, m_fMax), std::max(m_fMin, m_fMax));
+    m_fDefault = ClampToRange(fDefault);
 }
 
 void CMFC_Fader2::SetBackground(CBitmap* pBackground)
@@ -353,63 +339,45 @@ void CMFC_Fader2::DrawScale(CDC* pDC, int nClientRight, int nBackgroundWidth)
 
 void CMFC_Fader2::OnPaint()
 {
-    CPaintDC dc(this);
-    CRect rcClient;
-    GetClientRect(&rcClient);
+    CBufferedPaint paint(this, GetSysColor(COLOR_BTNFACE));
+    CDC& dc = paint.DC();
+    const CRect& rcClient = paint.Client();
     SetTrack(kTrackInset, rcClient.Height() - kTrackInset);
     m_nPos = PosFromValue(m_fValue);
 
-    CDC dcBuffer;
-    dcBuffer.CreateCompatibleDC(&dc);
-    CBitmap buffer;
-    buffer.CreateCompatibleBitmap(&dc, rcClient.Width(), rcClient.Height());
-    CBitmap* pOldBuffer = dcBuffer.SelectObject(&buffer);
-
     BITMAP background;
     if (m_pBackground && m_pBackground->GetSafeHandle() && m_pBackground->GetBitmap(&background)) {
-        CDC dcBackground;
-        dcBackground.CreateCompatibleDC(&dc);
-        CBitmap* pOldBackground = dcBackground.SelectObject(m_pBackground);
         if (!m_bScaleDrawn) {
+            CDC dcBackground;
+            dcBackground.CreateCompatibleDC(&dc);
+            CBitmap* pOldBackground = dcBackground.SelectObject(m_pBackground);
             DrawScale(&dcBackground, rcClient.right, background.bmWidth);
+            dcBackground.SelectObject(pOldBackground);
             m_bScaleDrawn = true;
         }
-        dcBuffer.BitBlt(0, 0, rcClient.Width(), rcClient.Height(), &dcBackground, 0, 0, SRCCOPY);
-        dcBackground.SelectObject(pOldBackground);
-    } else {
-        dcBuffer.FillSolidRect(&rcClient, GetSysColor(COLOR_BTNFACE));
+        paint.Draw(m_pBackground, 0, 0, SRCCOPY, rcClient.Width(), rcClient.Height());
     }
-
-    if (CBitmap& thumb = VertGraphics().thumb; thumb.GetSafeHandle()) {
-        CDC dcThumb;
-        dcThumb.CreateCompatibleDC(&dc);
-        CBitmap* pOldThumb = dcThumb.SelectObject(&thumb);
-        dcBuffer.BitBlt(kThumbLeft, m_nPos - kVertThumbHeight / 2, kVertThumbWidth, kVertThumbHeight, &dcThumb, 0, 0,
-                        SRCCOPY);
-        dcThumb.SelectObject(pOldThumb);
-    }
+    paint.Draw(&VertGraphics().thumb, kThumbLeft, m_nPos - kVertThumbHeight / 2, SRCCOPY);
     if (m_crColor != kNeutralGrey && m_crColor != kNoColor) {
         CPen stripe(PS_SOLID, 3, m_crColor);
-        CPen* pOldPen = dcBuffer.SelectObject(&stripe);
+        CPen* pOldPen = dc.SelectObject(&stripe);
         for (int y : {m_nPos, m_nPos + 1}) {
-            dcBuffer.MoveTo(4, y);
-            dcBuffer.LineTo(16, y);
+            dc.MoveTo(4, y);
+            dc.LineTo(16, y);
         }
-        dcBuffer.SelectObject(pOldPen);
+        dc.SelectObject(pOldPen);
     }
     if (m_bLocked) {
         CPen frame(PS_SOLID, 2, m_crColor == kNeutralGrey ? kLockedFrameColor : m_crColor);
-        CPen* pOldPen = dcBuffer.SelectObject(&frame);
-        CBrush* pOldBrush = static_cast<CBrush*>(dcBuffer.SelectStockObject(NULL_BRUSH));
-        dcBuffer.Rectangle(&rcClient);
-        dcBuffer.SelectObject(pOldBrush);
-        dcBuffer.SelectObject(pOldPen);
+        CPen* pOldPen = dc.SelectObject(&frame);
+        CBrush* pOldBrush = static_cast<CBrush*>(dc.SelectStockObject(NULL_BRUSH));
+        dc.Rectangle(&rcClient);
+        dc.SelectObject(pOldBrush);
+        dc.SelectObject(pOldPen);
     }
     if (m_bFocus) {
         CRect rcFocus = rcClient;
         rcFocus.DeflateRect(2, 2);
-        dcBuffer.DrawFocusRect(&rcFocus);
+        dc.DrawFocusRect(&rcFocus);
     }
-    dc.BitBlt(0, 0, rcClient.Width(), rcClient.Height(), &dcBuffer, 0, 0, SRCCOPY);
-    dcBuffer.SelectObject(pOldBuffer);
 }

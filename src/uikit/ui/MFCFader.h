@@ -14,10 +14,11 @@
 #include "platform/ui/CGdiObject.h"
 #include "platform/ui/CWnd.h"
 #include "platform/ui/Palette.h"
+#include "uikit/ui/ControlDrawing.h"
 
 class CDC;
 
-class CMFC_Fader : public CWnd
+class CMFC_Fader : public CWnd, public CFaderRange
 {
 public:
     CMFC_Fader();
@@ -25,19 +26,9 @@ public:
 
     // Stores all five as given; nothing is recomputed or repainted.
     void SetRange(float fMin, float fMax, float fValue, float fLower, float fUpper);
-    float GetValue() const { return m_fValue; }
-    float GetMin() const { return m_fMin; }
-    float GetMax() const { return m_fMax; }
-    float GetLower() const { return m_fLower; }
-    float GetUpper() const { return m_fUpper; }
     // Clamped to the limits. A change moves the thumb, repaints the bands it left and entered
     // and posts 0x8000; no change posts 0x8000 only with bNotifyAlways. Nothing without a window.
     virtual void SetValue(float fValue, BOOL bNotifyAlways = FALSE);
-    // At or below the minimum the maximum becomes minimum + 1; a value above it goes to the
-    // middle of the range.
-    void SetMax(float fMax);
-    // A value below the new minimum goes to the middle of the range.
-    void SetMin(float fMin);
     void SetColor(COLORREF crColor);
     COLORREF GetColor() const { return m_crColor; }
     void SetPalette(HPALETTE hPalette) { m_hPalette = hPalette; }
@@ -66,11 +57,6 @@ protected:
     void OnSetFocus(CWnd* pOldWnd) override;
     void OnKillFocus(CWnd* pNewWnd) override;
 
-    float m_fMin = 0.0f;
-    float m_fMax = 1.0f;
-    float m_fLower = 0.0f;
-    float m_fUpper = 1.0f;
-    float m_fValue = 0.5f;
     int m_nPos = 50;
     int m_nTop = 0;
     int m_nBottom = 0;

@@ -11,6 +11,7 @@
 #include "uikit/ui/BaseApp.h"
 #include "uikit/ui/ControlBitmaps.h"
 #include "uikit/ui/ControlConventions.h"
+#include "uikit/ui/ControlDrawing.h"
 #include "uikit/ui/SharedBitmaps.h"
 #include "uikit/ui/resources.h"
 
@@ -246,12 +247,12 @@ BOOL CMFC_Knob2::GetLocked() const
 
 float CMFC_Knob2::ClampToRange(float fValue) const
 {
-    return std::clamp(fValue, std::min(m_fMin, m_fMax), std::max(m_fMin, m_fMax));
+    return ClampBetween(fValue, m_fMin, m_fMax);
 }
 
 float CMFC_Knob2::ClampToLimits(float fValue) const
 {
-    return std::clamp(fValue, std::min(m_fLower, m_fUpper), std::max(m_fLower, m_fUpper));
+    return ClampBetween(fValue, m_fLower, m_fUpper);
 }
 
 BOOL CMFC_Knob2::DragVertical(CPoint, BOOL bIgnoreLimits)
@@ -457,19 +458,10 @@ BOOL CMFC_Knob2::OnEraseBkgnd(CDC*)
 
 void CMFC_Knob2::OnPaint()
 {
-    CPaintDC dc(this);
-    CRect rcClient;
-    GetClientRect(&rcClient);
     UpdatePointer();
-
-    CDC dcBuffer;
-    CDC dcSource;
-    dcBuffer.CreateCompatibleDC(&dc);
-    dcSource.CreateCompatibleDC(&dc);
-    CBitmap buffer;
-    buffer.CreateCompatibleBitmap(&dc, kKnobSize, kKnobSize);
-    CBitmap* pOldBuffer = dcBuffer.SelectObject(&buffer);
-    dcBuffer.FillSolidRect(0, 0, kKnobSize, kKnobSize, m_crBack);
+    CBufferedPaint paint(this, m_crBack);
+    CDC& dc = paint.DC();
+    const CRect& rcClient = paint.Client();
 
     // What lies behind the knob: the parent's retained image under it.
     if (CWnd* pParent = GetParent()) {
@@ -477,35 +469,28 @@ void CMFC_Knob2::OnPaint()
         GetWindowRect(&rcInParent);
         pParent->ScreenToClient(&rcInParent);
         CDC* pParentDC = pParent->GetDC();
-        dcBuffer.BitBlt(0, 0, kKnobSize, kKnobSize, pParentDC, rcInParent.left, rcInParent.top, SRCCOPY);
+        dc.BitBlt(0, 0, kKnobSize, kKnobSize, pParentDC, rcInParent.left, rcInParent.top, SRCCOPY);
         pParent->ReleaseDC(pParentDC);
     }
     CKnobShared& shared = Shared();
-    for (auto [pBitmap, dwRop] : {std::pair{&shared.mask, SRCAND}, std::pair{&shared.knob, SRCPAINT}}) {
-        if (!pBitmap->GetSafeHandle())
-            continue;
-        CBitmap* pOld = dcSource.SelectObject(pBitmap);
-        dcBuffer.BitBlt(0, 0, kKnobSize, kKnobSize, &dcSource, 0, 0, dwRop);
-        dcSource.SelectObject(pOld);
-    }
+    paint.Draw(&shared.mask, 0, 0, SRCAND, kKnobSize, kKnobSize);
+    paint.Draw(&shared.knob, 0, 0, SRCPAINT, kKnobSize, kKnobSize);
 
     CPen pointer(PS_SOLID, 1, m_crPointer == kNeutralGrey ? kPointerForNeutral : m_crPointer);
-    CPen* pOldPen = dcBuffer.SelectObject(&pointer);
+    CPen* pOldPen = dc.SelectObject(&pointer);
     const POINT kLines[][2] = {
         {{m_ptTip.x - 1, m_ptTip.y}, {m_ptCentre.x - 1, m_ptCentre.y}},
         {{m_ptTip.x, m_ptTip.y - 1}, {m_ptCentre.x, m_ptCentre.y - 1}},
         {{m_ptTip.x, m_ptTip.y}, {m_ptCentre.x, m_ptCentre.y}},
     };
     for (const auto& line : kLines) {
-        dcBuffer.MoveTo(line[0]);
-        dcBuffer.LineTo(line[1]);
+        dc.MoveTo(line[0]);
+        dc.LineTo(line[1]);
     }
     if (m_bLocked) {
-        CBrush* pOldBrush = static_cast<CBrush*>(dcBuffer.SelectStockObject(NULL_BRUSH));
-        dcBuffer.Rectangle(8, 8, rcClient.Width() - 10, rcClient.Height() - 9);
-        dcBuffer.SelectObject(pOldBrush);
+        CBrush* pOldBrush = static_cast<CBrush*>(dc.SelectStockObject(NULL_BRUSH));
+        dc.Rectangle(8, 8, rcClient.Width() - 10, rcClient.Height() - 9);
+        dc.SelectObject(pOldBrush);
     }
-    dcBuffer.SelectObject(pOldPen);
-    dc.BitBlt(0, 0, kKnobSize, kKnobSize, &dcBuffer, 0, 0, SRCCOPY);
-    dcBuffer.SelectObject(pOldBuffer);
+    dc.SelectObject(pOldPen);
 }

@@ -65,17 +65,6 @@ CSendGraphics& SendGraphics()
     return s_graphics;
 }
 
-// pSource drawn at (x, y) with dwRop, at its own size or cx wide when cx is given.
-void DrawBitmap(CDC* pDest, CDC* pSourceDC, CBitmap* pSource, int x, int y, DWORD dwRop, int cx = -1, int cy = -1)
-{
-    BITMAP info;
-    if (!pSource || !pSource->GetSafeHandle() || !pSource->GetBitmap(&info))
-        return;
-    CBitmap* pOld = pSourceDC->SelectObject(pSource);
-    pDest->BitBlt(x, y, cx >= 0 ? cx : info.bmWidth, cy >= 0 ? cy : info.bmHeight, pSourceDC, 0, 0, dwRop);
-    pSourceDC->SelectObject(pOld);
-}
-
 } // namespace
 
 // --- CMFC_PanFader ---------------------------------------------------------------------------
@@ -96,7 +85,7 @@ void CMFC_PanFader::SetValue(float fValue, BOOL bNotifyAlways)
 {
     if (!m_hWnd)
         return;
-    fValue = std::clamp(fValue, std::min(m_fLower, m_fUpper), std::max(m_fLower, m_fUpper));
+    fValue = ClampToLimits(fValue);
     const bool bChanged = fValue != m_fValue;
     if (bChanged) {
         m_fValue = fValue;
@@ -105,20 +94,6 @@ void CMFC_PanFader::SetValue(float fValue, BOOL bNotifyAlways)
     }
     if (bChanged || bNotifyAlways)
         PostControlNotify(this, kCtrlNotifyValueChanged);
-}
-
-void CMFC_PanFader::SetMax(float fMax)
-{
-    m_fMax = fMax > m_fMin ? fMax : m_fMin + 1.0f;
-    if (m_fValue > m_fMax)
-        m_fValue = (m_fMin + m_fMax) / 2;
-}
-
-void CMFC_PanFader::SetMin(float fMin)
-{
-    m_fMin = fMin;
-    if (m_fValue < m_fMin)
-        m_fValue = (m_fMin + m_fMax) / 2;
 }
 
 CBitmap* CMFC_PanFader::TintedThumbFor(COLORREF crColor, int nKind)
@@ -173,7 +148,7 @@ float CMFC_PanFader::ValueFromPos(int nPos, bool bIgnoreLimits) const
     if (m_nRight != m_nLeft)
         fValue = m_fMin + static_cast<float>(nPos - m_nLeft) / static_cast<float>(m_nRight - m_nLeft) * (m_fMax - m_fMin);
     if (!bIgnoreLimits)
-        fValue = std::clamp(fValue, std::min(m_fLower, m_fUpper), std::max(m_fLower, m_fUpper));
+        fValue = ClampToLimits(fValue);
     return fValue;
 }
 
@@ -184,7 +159,7 @@ bool CMFC_PanFader::IsOnThumb(CPoint point) const
 
 float CMFC_PanFader::ShiftClickValue() const
 {
-    return std::clamp((m_fMin + m_fMax) / 2, std::min(m_fLower, m_fUpper), std::max(m_fLower, m_fUpper));
+    return ClampToLimits((m_fMin + m_fMax) / 2);
 }
 
 void CMFC_PanFader::OnLButtonDown(UINT nFlags, CPoint point)
@@ -244,8 +219,7 @@ void CMFC_PanFader::OnMouseMove(UINT nFlags, CPoint point)
         CPoint ptScreen = point;
         ClientToScreen(&ptScreen);
         const float fRange = m_fMax - m_fMin;
-        m_fValue = std::clamp(m_fValue + FineSteps(ptScreen.x - fine.ptAnchor.x) * m_fFineStep * fRange,
-                              std::min(m_fMin, m_fMax), std::max(m_fMin, m_fMax));
+        m_fValue = ClampToRange(m_fValue + FineSteps(ptScreen.x - fine.ptAnchor.x) * m_fFineStep * fRange);
         m_nPos = PosFromValue(m_fValue);
         SetCursorPos(fine.ptAnchor.x, fine.ptAnchor.y);
     } else {
@@ -301,46 +275,33 @@ BOOL CMFC_PanFader::OnEraseBkgnd(CDC*)
     return TRUE;    // the buffer covers the whole client area
 }
 
-void CMFC_PanFader::DrawStateMarks(CDC* pDC, const CRect& rcClient, COLORREF crNeutral, const CRect& rcFocus)
+void CMFC_PanFader::DrawStateMarks(CDC& dc, const CRect& rcClient, COLORREF crNeutral, const CRect& rcFocus)
 {
     if (m_bLocked) {
         CBrush frame(m_crColor == crNeutral ? kLockedFrameColor : m_crColor);
-        pDC->FrameRect(&rcClient, &frame);
+        dc.FrameRect(&rcClient, &frame);
     }
     if (m_bFocus)
-        pDC->DrawFocusRect(&rcFocus);
+        dc.DrawFocusRect(&rcFocus);
 }
 
 void CMFC_PanFader::OnPaint()
 {
-    CPaintDC dc(this);
-    CRect rcClient;
-    GetClientRect(&rcClient);
+    CBufferedPaint paint(this, GetSysColor(COLOR_BTNFACE));
+    const CRect& rcClient = paint.Client();
     SetTrack(kPanTrackLeft, rcClient.Width() - kPanTrackRightInset);
     m_nPos = PosFromValue(m_fValue);
 
-    CDC dcBuffer;
-    CDC dcSource;
-    dcBuffer.CreateCompatibleDC(&dc);
-    dcSource.CreateCompatibleDC(&dc);
-    CBitmap buffer;
-    buffer.CreateCompatibleBitmap(&dc, rcClient.Width(), rcClient.Height());
-    CBitmap* pOldBuffer = dcBuffer.SelectObject(&buffer);
-    dcBuffer.FillSolidRect(&rcClient, GetSysColor(COLOR_BTNFACE));
-
     CSharedControlBitmaps& shared = GetSharedBitmaps();
-    DrawBitmap(&dcBuffer, &dcSource, &shared.panBackground, 0, 0, SRCCOPY);
+    paint.Draw(&shared.panBackground, 0, 0, SRCCOPY);
     BITMAP mask;
     if (shared.panThumbMask.GetSafeHandle() && shared.panThumbMask.GetBitmap(&mask)) {
-        DrawBitmap(&dcBuffer, &dcSource, &shared.panThumbMask, m_nPos - kPanThumbHalf, kThumbTop, SRCAND);
-        DrawBitmap(&dcBuffer, &dcSource, m_pPanThumb, m_nPos - kPanThumbHalf, kThumbTop, SRCPAINT, mask.bmWidth,
-                   mask.bmHeight);
+        paint.Draw(&shared.panThumbMask, m_nPos - kPanThumbHalf, kThumbTop, SRCAND);
+        paint.Draw(m_pPanThumb, m_nPos - kPanThumbHalf, kThumbTop, SRCPAINT, mask.bmWidth, mask.bmHeight);
     }
     CRect rcFocus = rcClient;
     rcFocus.DeflateRect(1, 1, 1, 0);
-    DrawStateMarks(&dcBuffer, rcClient, kNoColor, rcFocus);
-    dc.BitBlt(0, 0, rcClient.Width(), rcClient.Height(), &dcBuffer, 0, 0, SRCCOPY);
-    dcBuffer.SelectObject(pOldBuffer);
+    DrawStateMarks(paint.DC(), rcClient, kNoColor, rcFocus);
 }
 
 // --- CMFC_PanFader2 --------------------------------------------------------------------------
@@ -352,7 +313,7 @@ CMFC_PanFader2::CMFC_PanFader2()
 
 void CMFC_PanFader2::SetDefault(float fDefault)
 {
-    m_fDefault = std::clamp(fDefault, std::min(m_fMin, m_fMax), std::max(m_fMin, m_fMax));
+    m_fDefault = ClampToRange(fDefault);
 }
 
 void CMFC_PanFader2::OnLButtonDown(UINT nFlags, CPoint point)
@@ -418,29 +379,15 @@ CMFC_HorzFader::EBackground CMFC_HorzFader::GetBackgroundKind() const
 
 void CMFC_HorzFader::OnPaint()
 {
-    CPaintDC dc(this);
-    CRect rcClient;
-    GetClientRect(&rcClient);
+    CBufferedPaint paint(this, GetSysColor(COLOR_BTNFACE));
+    const CRect& rcClient = paint.Client();
     SetTrack(kSendTrackLeft, rcClient.Width() - kSendTrackRightInset);
     m_nPos = PosFromValue(m_fValue);
 
-    CDC dcBuffer;
-    CDC dcSource;
-    dcBuffer.CreateCompatibleDC(&dc);
-    dcSource.CreateCompatibleDC(&dc);
-    CBitmap buffer;
-    buffer.CreateCompatibleBitmap(&dc, rcClient.Width(), rcClient.Height());
-    CBitmap* pOldBuffer = dcBuffer.SelectObject(&buffer);
-    dcBuffer.FillSolidRect(&rcClient, GetSysColor(COLOR_BTNFACE));
-
     CSharedControlBitmaps& shared = GetSharedBitmaps();
-    DrawBitmap(&dcBuffer, &dcSource, &SendGraphics().backgrounds[GetBackgroundKind()], 0, 0, SRCCOPY);
-    DrawBitmap(&dcBuffer, &dcSource, &shared.horzFaderLit, 2, 2, SRCCOPY, m_nPos + 2, kLitHeight);
-    DrawBitmap(&dcBuffer, &dcSource, &shared.horzThumbMask, m_nPos - kSendThumbOffset, kThumbTop, SRCAND,
-               kHorzThumbWidth, kHorzThumbHeight);
-    DrawBitmap(&dcBuffer, &dcSource, m_pHorzThumb, m_nPos - kSendThumbOffset, kThumbTop, SRCPAINT, kHorzThumbWidth,
-               kHorzThumbHeight);
-    DrawStateMarks(&dcBuffer, rcClient, kNeutralGrey, rcClient);
-    dc.BitBlt(0, 0, rcClient.Width(), rcClient.Height(), &dcBuffer, 0, 0, SRCCOPY);
-    dcBuffer.SelectObject(pOldBuffer);
+    paint.Draw(&SendGraphics().backgrounds[GetBackgroundKind()], 0, 0, SRCCOPY);
+    paint.Draw(&shared.horzFaderLit, 2, 2, SRCCOPY, m_nPos + 2, kLitHeight);
+    paint.Draw(&shared.horzThumbMask, m_nPos - kSendThumbOffset, kThumbTop, SRCAND, kHorzThumbWidth, kHorzThumbHeight);
+    paint.Draw(m_pHorzThumb, m_nPos - kSendThumbOffset, kThumbTop, SRCPAINT, kHorzThumbWidth, kHorzThumbHeight);
+    DrawStateMarks(paint.DC(), rcClient, kNeutralGrey, rcClient);
 }

@@ -13,21 +13,16 @@
 #include "platform/ui/CGdiObject.h"
 #include "platform/ui/CWnd.h"
 #include "platform/ui/Palette.h"
+#include "uikit/ui/ControlDrawing.h"
 
-class CMFC_PanFader : public CWnd
+class CMFC_PanFader : public CWnd, public CFaderRange
 {
 public:
     // The sixth argument is not used.
     void Setup(float fMin, float fMax, float fValue, float fLower, float fUpper, int nUnused, COLORREF crColor,
                LPCTSTR pszTitle);
-    float GetValue() const { return m_fValue; }
-    float GetMin() const { return m_fMin; }
-    float GetMax() const { return m_fMax; }
     // Clamped to the limits; a change repaints. Posts 0x8000 when changed or with bNotifyAlways.
     virtual void SetValue(float fValue, BOOL bNotifyAlways = FALSE);
-    // As the vertical fader's.
-    void SetMin(float fMin);
-    void SetMax(float fMax);
     // The colour the pan thumb is tinted with (kNoColor: untinted); repaints.
     virtual void SetColor(COLORREF crColor);
     COLORREF GetColor() const { return m_crColor; }
@@ -47,8 +42,8 @@ protected:
     bool IsOnThumb(CPoint point) const;
     // The tinted thumb of kind nKind for the colour, made through a DC of this control.
     CBitmap* TintedThumbFor(COLORREF crColor, int nKind);
-    // The buffer's frame and focus rectangle, shared by both looks.
-    void DrawStateMarks(CDC* pDC, const CRect& rcClient, COLORREF crNeutral, const CRect& rcFocus);
+    // The locked frame and the focus rectangle, shared by both looks.
+    void DrawStateMarks(CDC& dc, const CRect& rcClient, COLORREF crNeutral, const CRect& rcFocus);
 
     void OnPaint() override;
     BOOL OnEraseBkgnd(CDC* pDC) override;
@@ -64,11 +59,6 @@ protected:
     virtual float ShiftClickValue() const;
     virtual bool ShiftClickEndsPress() const { return false; }
 
-    float m_fMin = 0.0f;
-    float m_fMax = 1.0f;
-    float m_fLower = 0.0f;
-    float m_fUpper = 1.0f;
-    float m_fValue = 0.5f;
     float m_fFineStep = 0.01f;
     int m_nPos = 50;
     int m_nLeft = 0;
