@@ -6,6 +6,7 @@
 #include "foundation/resources.h"
 #include "model/resources.h"
 #include "shell/resources.h"
+#include "uikit/resources.h"
 #ifdef TONVALE_WITH_UI
 #include "platform/ui/UiResources.h"
 #include "shell/ui/resources.h"
@@ -20,6 +21,7 @@ void RegisterProgramResources()
     RegisterEventFilterResources();
     RegisterUndoActionResources();
     RegisterShellResources();
+    RegisterUikitResources();
 #ifdef TONVALE_WITH_UI
     RegisterUiResources();
     RegisterUikitUiResources();

@@ -135,16 +135,6 @@ COLORREF GetTrackColor(int nTrack)
     return GetAppColor(kColorFirstTrack + nTrack % 10);
 }
 
-COLORREF GetStandardColor(int nIndex)
-{
-    return nIndex >= 0 && nIndex < kStandardColorCount ? kStandardColors[nIndex] : RGB(0, 0, 0);
-}
-
-UINT GetColorNameId(int nIndex)
-{
-    return kDefaults[IsValidIndex(nIndex) ? nIndex : 0].nNameId;
-}
-
 void LoadCustomColors(COLORREF* pColors, int nSize)
 {
     if (!pColors || nSize <= 0)

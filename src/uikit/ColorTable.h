@@ -58,10 +58,6 @@ COLORREF GetAppColor(int nIndex);
 COLORREF ResolveColor(COLORREF cr);
 // Tracks share the ten track colours in turn: index 0, 10, 20 ... use entry 22.
 COLORREF GetTrackColor(int nTrack);
-// The standard colour nIndex (0 to 21) of "Color Assignments", unresolved; black outside.
-COLORREF GetStandardColor(int nIndex);
-// The string-table id of the entry's name, which also names its registry values.
-UINT GetColorNameId(int nIndex);
 
 // The colour picker's custom colours, the binary value "Custom Colors" under "Colors". Load
 // clears the nSize bytes first and leaves them cleared when the value is missing or of another

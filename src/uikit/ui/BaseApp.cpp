@@ -101,11 +101,6 @@ void CBaseApp::CreatePalette()
     SetGradientPalette(g_paletteHalftone);
 }
 
-CBaseApp* GetBaseApp()
-{
-    return dynamic_cast<CBaseApp*>(AfxGetApp());
-}
-
 int FontLineHeight(const TEXTMETRIC& tm)
 {
     return std::max(static_cast<int>(tm.tmHeight + tm.tmExternalLeading), kMinLineHeight);

@@ -17,7 +17,6 @@ public:
     // folder (the program's own folder is read-only here); the default section is pszSection.
     // Called before any INI access.
     void SetIniFile(LPCTSTR pszFile, LPCTSTR pszSection);
-    const CString& GetIniFile() const { return m_strIniFile; }
 
     // A null section means the default one. Missing files, sections and keys give the default.
     int ReadIniInt(LPCTSTR pszKey, int nDefault, LPCTSTR pszSection = nullptr) const;
@@ -49,9 +48,6 @@ private:
     CString m_strIniFile;
     CString m_strIniSection;
 };
-
-// The application object as the library sees it, or null while none derives from CBaseApp.
-CBaseApp* GetBaseApp();
 
 extern CFont g_fontDialog;        // the interface font in the interface character set
 extern CFont g_fontDialogAnsi;    // the same in the ANSI character set
