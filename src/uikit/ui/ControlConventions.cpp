@@ -1,5 +1,7 @@
 #include "uikit/ui/ControlConventions.h"
 
+#include "platform/ui/Cursor.h"
+
 namespace {
 
 WPARAM CommandParam(CWnd* pControl, WORD nCode)
@@ -34,6 +36,14 @@ bool KeyStep(UINT nChar, float& fStep, bool& bPerRange)
 }
 
 } // namespace
+
+void ReturnCursorToAnchor(CPoint& ptAnchor)
+{
+    SetCursorPos(ptAnchor.x, ptAnchor.y);
+    CPoint ptCursor;
+    if (GetCursorPos(&ptCursor) && ptCursor != ptAnchor)
+        ptAnchor = ptCursor;
+}
 
 CWnd* GetOwnerOrParent(CWnd* pControl)
 {

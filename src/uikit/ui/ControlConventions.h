@@ -39,6 +39,11 @@ inline int RoundHalfUp(double x)
     return static_cast<int>(std::floor(x + 0.5));
 }
 
+// Puts the cursor back on ptAnchor (screen coordinates) after a move of a fine drag. Where the
+// platform does not let a program move the pointer, the anchor follows the cursor instead, so
+// the next move counts from this one.
+void ReturnCursorToAnchor(CPoint& ptAnchor);
+
 // The window set as the control's owner, else its parent; null for none.
 CWnd* GetOwnerOrParent(CWnd* pControl);
 

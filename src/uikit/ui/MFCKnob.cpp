@@ -373,7 +373,7 @@ void CMFC_Knob2::OnMouseMove(UINT nFlags, CPoint point)
             SetCursor(shared.hDragVertical);
             shared.nOffset += shared.ptAnchor.y - ptScreen.y;
             bMoved = DragVertical(point, FALSE);
-            SetCursorPos(shared.ptAnchor.x, shared.ptAnchor.y);
+            ReturnCursorToAnchor(shared.ptAnchor);
             // Pushed past a limit, the offset restarts from it, so turning back acts at once.
             const float fStep = static_cast<float>(kVerticalStep) * (m_fMax - m_fMin);
             const float fHigh = std::max(m_fLower, m_fUpper);

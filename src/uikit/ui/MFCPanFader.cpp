@@ -221,7 +221,7 @@ void CMFC_PanFader::OnMouseMove(UINT nFlags, CPoint point)
         const float fRange = m_fMax - m_fMin;
         m_fValue = ClampToRange(m_fValue + FineSteps(ptScreen.x - fine.ptAnchor.x) * m_fFineStep * fRange);
         m_nPos = PosFromValue(m_fValue);
-        SetCursorPos(fine.ptAnchor.x, fine.ptAnchor.y);
+        ReturnCursorToAnchor(fine.ptAnchor);
     } else {
         m_nPos = std::clamp(point.x + m_nGrabOffset, std::min(m_nLeft, m_nRight), std::max(m_nLeft, m_nRight));
         m_fValue = ValueFromPos(m_nPos, (nFlags & MK_CONTROL) != 0);
