@@ -74,7 +74,6 @@ protected:
     HPALETTE m_hPalette = nullptr;
     CBitmap* m_pPanThumb = nullptr;    // the shared set's
     CString m_strTitle;
-    CFont m_font;
 };
 
 class CMFC_PanFader2 : public CMFC_PanFader
