@@ -20,7 +20,8 @@ int InitColorTable()
     SetSystemColorSource(&GetSysColor);
     CopyDefaultColors(GetDisplayColorCount());
     LoadColorTable();
-    CreateColorPens();
+    // A second start in one process (the tests run several) replaces the first one's objects.
+    UpdateColorPens();
     return 1;
 }
 
