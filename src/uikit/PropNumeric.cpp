@@ -34,6 +34,13 @@ double ReadDouble(const char* pszText)
 
 } // namespace
 
+template class CPropRanged<CPropInt, int>;
+template class CPropRanged<CPropDouble, double>;
+template class CPropRanged<CPropWord, WORD>;
+template class CPropRanged<CPropIntFix100, int>;
+template class CPropRanged<CPropDBFine, double>;
+template class CPropRanged<CPropPan, double>;
+
 // CPropBool
 
 std::unique_ptr<CProperty> CPropBool::Clone() const
@@ -105,179 +112,93 @@ void CPropBool::Nudge(int chKey, CSeq*)
 
 void CPropInt::SetRange(int nMin, int nMax)
 {
-    m_nMin = nMin;
-    m_nMax = nMax;
+    m_min = nMin;
+    m_max = nMax;
 }
 
 void CPropInt::GetMinMax(int& nMin, int& nMax) const
 {
-    nMin = m_nMin;
-    nMax = m_nMax;
-}
-
-std::unique_ptr<CProperty> CPropInt::Clone() const
-{
-    return std::make_unique<CPropInt>(*this);
-}
-
-BOOL CPropInt::Assign(const CProperty& other)
-{
-    const auto* pOther = dynamic_cast<const CPropInt*>(&other);
-    if (!pOther)
-        return FALSE;
-    m_nValue = pOther->m_nValue;
-    m_nMin = pOther->m_nMin;
-    m_nMax = pOther->m_nMax;
-    return TRUE;
+    nMin = m_min;
+    nMax = m_max;
 }
 
 BOOL CPropInt::GetRange(std::unique_ptr<CProperty>& pMin, std::unique_ptr<CProperty>& pMax) const
 {
-    pMin = std::make_unique<CPropInt>(m_nMin, INT_MIN, INT_MAX);
-    pMax = std::make_unique<CPropInt>(m_nMax, INT_MIN, INT_MAX);
-    return TRUE;
-}
-
-void CPropInt::GetValue(VARIANT& var) const
-{
-    SetVariantLong(var, m_nValue);
-}
-
-BOOL CPropInt::SetValue(const VARIANT& var)
-{
-    VARIANT value;
-    if (!VariantAs(var, VT_I4, value) || value.lVal < m_nMin || value.lVal > m_nMax)
-        return FALSE;
-    m_nValue = value.lVal;
+    pMin = std::make_unique<CPropInt>(m_min, INT_MIN, INT_MAX);
+    pMax = std::make_unique<CPropInt>(m_max, INT_MIN, INT_MAX);
     return TRUE;
 }
 
 BOOL CPropInt::IsValidChar(int ch) const
 {
-    return IsDigitChar(ch) || IsSignAllowed(ch, m_nMin, m_nMax);
+    return IsDigitChar(ch) || IsSignAllowed(ch, m_min, m_max);
 }
 
 void CPropInt::Format(CString& text, CSeq*) const
 {
-    text.Format("%d", m_nValue);
+    text.Format("%d", m_value);
 }
 
 BOOL CPropInt::Parse(const char* pszText, CSeq*)
 {
     LONGLONG n = 0;
     ReadPlainInt64(pszText, n);
-    if (n < m_nMin || n > m_nMax)
+    if (n < m_min || n > m_max)
         return FALSE;
-    m_nValue = static_cast<int>(n);
+    m_value = static_cast<int>(n);
     return TRUE;
 }
 
 void CPropInt::Nudge(int chKey, CSeq*)
 {
-    StepInt(chKey, &m_nValue, m_nMin, m_nMax, 1, 10);
+    StepInt(chKey, &m_value, m_min, m_max, 1, 10);
 }
 
 // CPropDouble
 
 void CPropDouble::SetRange(double dMin, double dMax)
 {
-    m_dMin = dMin;
-    m_dMax = dMax;
-}
-
-std::unique_ptr<CProperty> CPropDouble::Clone() const
-{
-    return std::make_unique<CPropDouble>(*this);
-}
-
-BOOL CPropDouble::Assign(const CProperty& other)
-{
-    const auto* pOther = dynamic_cast<const CPropDouble*>(&other);
-    if (!pOther)
-        return FALSE;
-    *this = *pOther;
-    return TRUE;
+    m_min = dMin;
+    m_max = dMax;
 }
 
 BOOL CPropDouble::GetRange(std::unique_ptr<CProperty>& pMin, std::unique_ptr<CProperty>& pMax) const
 {
-    pMin = std::make_unique<CPropDouble>(m_dMin, -kDoubleLimit, kDoubleLimit);
-    pMax = std::make_unique<CPropDouble>(m_dMax, -kDoubleLimit, kDoubleLimit);
-    return TRUE;
-}
-
-void CPropDouble::GetValue(VARIANT& var) const
-{
-    SetVariantDouble(var, m_dValue);
-}
-
-BOOL CPropDouble::SetValue(const VARIANT& var)
-{
-    VARIANT value;
-    if (!VariantAs(var, VT_R8, value) || !(value.dblVal >= m_dMin && value.dblVal <= m_dMax))
-        return FALSE;
-    m_dValue = value.dblVal;
+    pMin = std::make_unique<CPropDouble>(m_min, -kDoubleLimit, kDoubleLimit);
+    pMax = std::make_unique<CPropDouble>(m_max, -kDoubleLimit, kDoubleLimit);
     return TRUE;
 }
 
 BOOL CPropDouble::IsValidChar(int ch) const
 {
-    return IsDigitChar(ch) || ch == '.' || IsSignAllowed(ch, m_dMin, m_dMax);
+    return IsDigitChar(ch) || ch == '.' || IsSignAllowed(ch, m_min, m_max);
 }
 
 void CPropDouble::Format(CString& text, CSeq*) const
 {
-    text = FormatPlainFixed(m_dValue, 3);
+    text = FormatPlainFixed(m_value, 3);
 }
 
 BOOL CPropDouble::Parse(const char* pszText, CSeq*)
 {
     const double d = ReadDouble(pszText);
-    if (!(d >= m_dMin && d <= m_dMax))
+    if (!(d >= m_min && d <= m_max))
         return FALSE;
-    m_dValue = d;
+    m_value = d;
     return TRUE;
 }
 
 void CPropDouble::Nudge(int chKey, CSeq*)
 {
-    StepDouble(chKey, &m_dValue, m_dMin, m_dMax, 1.0, 10.0);
+    StepDouble(chKey, &m_value, m_min, m_max, 1.0, 10.0);
 }
 
 // CPropWord
 
-std::unique_ptr<CProperty> CPropWord::Clone() const
-{
-    return std::make_unique<CPropWord>(*this);
-}
-
-BOOL CPropWord::Assign(const CProperty& other)
-{
-    const auto* pOther = dynamic_cast<const CPropWord*>(&other);
-    if (!pOther)
-        return FALSE;
-    *this = *pOther;
-    return TRUE;
-}
-
 BOOL CPropWord::GetRange(std::unique_ptr<CProperty>& pMin, std::unique_ptr<CProperty>& pMax) const
 {
-    pMin = std::make_unique<CPropWord>(m_wMin, 0, 65535);
-    pMax = std::make_unique<CPropWord>(m_wMax, 0, 65535);
-    return TRUE;
-}
-
-void CPropWord::GetValue(VARIANT& var) const
-{
-    SetVariantLong(var, m_wValue);
-}
-
-BOOL CPropWord::SetValue(const VARIANT& var)
-{
-    VARIANT value;
-    if (!VariantAs(var, VT_I4, value) || value.lVal < m_wMin || value.lVal > m_wMax)
-        return FALSE;
-    m_wValue = static_cast<WORD>(value.lVal);
+    pMin = std::make_unique<CPropWord>(m_min, 0, 65535);
+    pMax = std::make_unique<CPropWord>(m_max, 0, 65535);
     return TRUE;
 }
 
@@ -288,60 +209,32 @@ BOOL CPropWord::IsValidChar(int ch) const
 
 void CPropWord::Format(CString& text, CSeq*) const
 {
-    text.Format("%d", m_wValue);
+    text.Format("%d", m_value);
 }
 
 BOOL CPropWord::Parse(const char* pszText, CSeq*)
 {
     LONGLONG n = 0;
     ReadPlainInt64(pszText, n);
-    if (n < m_wMin || n > m_wMax)
+    if (n < m_min || n > m_max)
         return FALSE;
-    m_wValue = static_cast<WORD>(n);
+    m_value = static_cast<WORD>(n);
     return TRUE;
 }
 
 void CPropWord::Nudge(int chKey, CSeq*)
 {
-    int nValue = m_wValue;
-    StepInt(chKey, &nValue, m_wMin, m_wMax, 1, 10);
-    m_wValue = static_cast<WORD>(nValue);
+    int nValue = m_value;
+    StepInt(chKey, &nValue, m_min, m_max, 1, 10);
+    m_value = static_cast<WORD>(nValue);
 }
 
 // CPropIntFix100
 
-std::unique_ptr<CProperty> CPropIntFix100::Clone() const
-{
-    return std::make_unique<CPropIntFix100>(*this);
-}
-
-BOOL CPropIntFix100::Assign(const CProperty& other)
-{
-    const auto* pOther = dynamic_cast<const CPropIntFix100*>(&other);
-    if (!pOther)
-        return FALSE;
-    *this = *pOther;
-    return TRUE;
-}
-
 BOOL CPropIntFix100::GetRange(std::unique_ptr<CProperty>& pMin, std::unique_ptr<CProperty>& pMax) const
 {
-    pMin = std::make_unique<CPropIntFix100>(m_nMin, INT_MIN, INT_MAX, 1, 10);
-    pMax = std::make_unique<CPropIntFix100>(m_nMax, INT_MIN, INT_MAX, 1, 10);
-    return TRUE;
-}
-
-void CPropIntFix100::GetValue(VARIANT& var) const
-{
-    SetVariantLong(var, m_nValue);
-}
-
-BOOL CPropIntFix100::SetValue(const VARIANT& var)
-{
-    VARIANT value;
-    if (!VariantAs(var, VT_I4, value) || value.lVal < m_nMin || value.lVal > m_nMax)
-        return FALSE;
-    m_nValue = value.lVal;
+    pMin = std::make_unique<CPropIntFix100>(m_min, INT_MIN, INT_MAX, 1, 10);
+    pMax = std::make_unique<CPropIntFix100>(m_max, INT_MIN, INT_MAX, 1, 10);
     return TRUE;
 }
 
@@ -352,10 +245,10 @@ BOOL CPropIntFix100::IsValidChar(int ch) const
 
 void CPropIntFix100::Format(CString& text, CSeq*) const
 {
-    const int nWhole = m_nValue / 100;
-    const int nHundredths = std::abs(m_nValue % 100);
+    const int nWhole = m_value / 100;
+    const int nHundredths = std::abs(m_value % 100);
     // Between -0.99 and -0.01 the whole part is 0 and carries no sign of its own.
-    if (m_nValue < 0 && nWhole == 0)
+    if (m_value < 0 && nWhole == 0)
         text.Format("-%d.%02d", nWhole, nHundredths);
     else
         text.Format("%d.%02d", nWhole, nHundredths);
@@ -377,53 +270,23 @@ BOOL CPropIntFix100::Parse(const char* pszText, CSeq*)
     const bool bNegative = nWhole < 0 || (nWhole == 0 && !strText.empty() && strText[0] == '-');
     // 64 bits, so that a whole part past the 32-bit range is rejected rather than wrapped.
     const LONGLONG nValue = nWhole * 100 + (bNegative ? -nFraction : nFraction);
-    if (nWhole > INT_MAX || nWhole < INT_MIN || nValue < m_nMin || nValue > m_nMax)
+    if (nWhole > INT_MAX || nWhole < INT_MIN || nValue < m_min || nValue > m_max)
         return FALSE;
-    m_nValue = static_cast<int>(nValue);
+    m_value = static_cast<int>(nValue);
     return TRUE;
 }
 
 void CPropIntFix100::Nudge(int chKey, CSeq*)
 {
-    StepInt(chKey, &m_nValue, m_nMin, m_nMax, m_nSmallStep, m_nLargeStep);
+    StepInt(chKey, &m_value, m_min, m_max, m_nSmallStep, m_nLargeStep);
 }
 
 // CPropDBFine
 
-std::unique_ptr<CProperty> CPropDBFine::Clone() const
-{
-    return std::make_unique<CPropDBFine>(*this);
-}
-
-BOOL CPropDBFine::Assign(const CProperty& other)
-{
-    const auto* pOther = dynamic_cast<const CPropDBFine*>(&other);
-    if (!pOther)
-        return FALSE;
-    m_dValue = pOther->m_dValue;
-    m_dMin = pOther->m_dMin;
-    m_dMax = pOther->m_dMax;
-    return TRUE;
-}
-
 BOOL CPropDBFine::GetRange(std::unique_ptr<CProperty>& pMin, std::unique_ptr<CProperty>& pMax) const
 {
-    pMin = std::make_unique<CPropDBFine>(m_dMin, kDbRangeMin, kDbRangeMax);
-    pMax = std::make_unique<CPropDBFine>(m_dMax, kDbRangeMin, kDbRangeMax);
-    return TRUE;
-}
-
-void CPropDBFine::GetValue(VARIANT& var) const
-{
-    SetVariantDouble(var, m_dValue);
-}
-
-BOOL CPropDBFine::SetValue(const VARIANT& var)
-{
-    VARIANT value;
-    if (!VariantAs(var, VT_R8, value) || !(value.dblVal >= m_dMin && value.dblVal <= m_dMax))
-        return FALSE;
-    m_dValue = value.dblVal;
+    pMin = std::make_unique<CPropDBFine>(m_min, kDbRangeMin, kDbRangeMax);
+    pMax = std::make_unique<CPropDBFine>(m_max, kDbRangeMin, kDbRangeMax);
     return TRUE;
 }
 
@@ -435,7 +298,7 @@ BOOL CPropDBFine::IsValidChar(int ch) const
 
 void CPropDBFine::Format(CString& text, CSeq*) const
 {
-    if (m_dValue == m_dMin)
+    if (m_value == m_min)
         text = "-INF";
     else
         FormatNumber(text);
@@ -443,21 +306,21 @@ void CPropDBFine::Format(CString& text, CSeq*) const
 
 void CPropDBFine::FormatNumber(CString& text) const
 {
-    text = FormatPlainFixed(m_dValue, 1);
+    text = FormatPlainFixed(m_value, 1);
 }
 
 BOOL CPropDBFine::Parse(const char* pszText, CSeq*)
 {
-    const double d = CString(pszText).CompareNoCase("-INF") == 0 ? m_dMin : ReadDouble(pszText);
-    if (!(d >= m_dMin && d <= m_dMax))
+    const double d = CString(pszText).CompareNoCase("-INF") == 0 ? m_min : ReadDouble(pszText);
+    if (!(d >= m_min && d <= m_max))
         return FALSE;
-    m_dValue = d;
+    m_value = d;
     return TRUE;
 }
 
 void CPropDBFine::Nudge(int chKey, CSeq*)
 {
-    StepDouble(chKey, &m_dValue, m_dMin, m_dMax, 1.0, 10.0);
+    StepDouble(chKey, &m_value, m_min, m_max, 1.0, 10.0);
 }
 
 BOOL CPropDBFine::SetGain(float position)
@@ -473,62 +336,34 @@ float CPropDBFine::GetGain() const
 BOOL CPropDBFine::SetLinearGain(double dGain)
 {
     if (dGain == 0.0) {
-        m_dValue = m_dMin;
+        m_value = m_min;
         return TRUE;
     }
     const double dLevel = 20.0 * std::log10(dGain);
-    if (dLevel > m_dMax) {
-        m_dValue = m_dMax;
+    if (dLevel > m_max) {
+        m_value = m_max;
         return FALSE;
     }
     // Below the minimum, and a negative gain that has no level, give silence.
-    if (!(dLevel >= m_dMin)) {
-        m_dValue = m_dMin;
+    if (!(dLevel >= m_min)) {
+        m_value = m_min;
         return FALSE;
     }
-    m_dValue = dLevel;
+    m_value = dLevel;
     return TRUE;
 }
 
 double CPropDBFine::GetLinearGain() const
 {
-    return m_dValue == m_dMin ? 0.0 : std::pow(10.0, m_dValue * 0.05);
+    return m_value == m_min ? 0.0 : std::pow(10.0, m_value * 0.05);
 }
 
 // CPropPan
 
-std::unique_ptr<CProperty> CPropPan::Clone() const
-{
-    return std::make_unique<CPropPan>(*this);
-}
-
-BOOL CPropPan::Assign(const CProperty& other)
-{
-    const auto* pOther = dynamic_cast<const CPropPan*>(&other);
-    if (!pOther)
-        return FALSE;
-    *this = *pOther;
-    return TRUE;
-}
-
 BOOL CPropPan::GetRange(std::unique_ptr<CProperty>& pMin, std::unique_ptr<CProperty>& pMax) const
 {
-    pMin = std::make_unique<CPropPan>(m_dLeft, -kPanRangeLimit, kPanRangeLimit);
-    pMax = std::make_unique<CPropPan>(m_dRight, -kPanRangeLimit, kPanRangeLimit);
-    return TRUE;
-}
-
-void CPropPan::GetValue(VARIANT& var) const
-{
-    SetVariantDouble(var, m_dValue);
-}
-
-BOOL CPropPan::SetValue(const VARIANT& var)
-{
-    VARIANT value;
-    if (!VariantAs(var, VT_R8, value) || !(value.dblVal >= m_dLeft && value.dblVal <= m_dRight))
-        return FALSE;
-    m_dValue = value.dblVal;
+    pMin = std::make_unique<CPropPan>(m_min, -kPanRangeLimit, kPanRangeLimit);
+    pMax = std::make_unique<CPropPan>(m_max, -kPanRangeLimit, kPanRangeLimit);
     return TRUE;
 }
 
@@ -540,13 +375,13 @@ BOOL CPropPan::IsValidChar(int ch) const
 
 void CPropPan::Format(CString& text, CSeq*) const
 {
-    const double dBand = (m_dRight - m_dLeft) * 0.005;
-    if (m_dValue > m_dCentre - dBand && m_dValue < m_dCentre + dBand)
+    const double dBand = (m_max - m_min) * 0.005;
+    if (m_value > m_dCentre - dBand && m_value < m_dCentre + dBand)
         text = "C";
-    else if (m_dValue > m_dCentre)
-        text.Format("%d%% R", static_cast<int>((m_dValue - m_dCentre) / (m_dRight - m_dCentre) * 100.0 + 0.5));
+    else if (m_value > m_dCentre)
+        text.Format("%d%% R", static_cast<int>((m_value - m_dCentre) / (m_max - m_dCentre) * 100.0 + 0.5));
     else
-        text.Format("%d%% L", static_cast<int>((m_dValue - m_dCentre) / (m_dLeft - m_dCentre) * 100.0 + 0.5));
+        text.Format("%d%% L", static_cast<int>((m_value - m_dCentre) / (m_min - m_dCentre) * 100.0 + 0.5));
 }
 
 BOOL CPropPan::Parse(const char* pszText, CSeq*)
@@ -556,21 +391,21 @@ BOOL CPropPan::Parse(const char* pszText, CSeq*)
     const double dNumber = ReadDouble(pszText);
     double d;
     if (chLast == 'l')
-        d = m_dCentre + (m_dLeft - m_dCentre) * dNumber / 100.0;
+        d = m_dCentre + (m_min - m_dCentre) * dNumber / 100.0;
     else if (chLast == 'r')
-        d = m_dCentre + (m_dRight - m_dCentre) * dNumber / 100.0;
+        d = m_dCentre + (m_max - m_dCentre) * dNumber / 100.0;
     else if (chLast == 'c')
         d = m_dCentre;
     else
-        d = m_dLeft + (m_dRight - m_dLeft) * dNumber / 127.0;
-    if (!(d >= m_dLeft && d <= m_dRight))
+        d = m_min + (m_max - m_min) * dNumber / 127.0;
+    if (!(d >= m_min && d <= m_max))
         return FALSE;
-    m_dValue = d;
+    m_value = d;
     return TRUE;
 }
 
 void CPropPan::Nudge(int chKey, CSeq*)
 {
-    const double dWidth = m_dRight - m_dLeft;
-    StepDouble(chKey, &m_dValue, m_dLeft, m_dRight, dWidth * 0.005, dWidth * 0.05);
+    const double dWidth = m_max - m_min;
+    StepDouble(chKey, &m_value, m_min, m_max, dWidth * 0.005, dWidth * 0.05);
 }

@@ -5,7 +5,7 @@
 // Thread: user-interface thread; values owned by whoever holds them.
 #include <memory>
 
-#include "uikit/Property.h"
+#include "uikit/PropRanged.h"
 
 // A flag, 0 or 1; shown and typed as "0" or "1".
 class CPropBool : public CProperty
@@ -31,20 +31,14 @@ private:
 };
 
 // A signed 32-bit value with an inclusive range.
-class CPropInt : public CProperty
+class CPropInt : public CPropRanged<CPropInt, int>
 {
 public:
-    CPropInt(int nValue, int nMin, int nMax) : m_nValue(nValue), m_nMin(nMin), m_nMax(nMax) {}
-    int Get() const { return m_nValue; }
-    void Set(int nValue) { m_nValue = nValue; }
+    CPropInt(int nValue, int nMin, int nMax) : CPropRanged(nValue, nMin, nMax) {}
     void SetRange(int nMin, int nMax);
     void GetMinMax(int& nMin, int& nMax) const;
 
-    std::unique_ptr<CProperty> Clone() const override;
-    BOOL Assign(const CProperty& other) override;
     BOOL GetRange(std::unique_ptr<CProperty>& pMin, std::unique_ptr<CProperty>& pMax) const override;
-    void GetValue(VARIANT& var) const override;
-    BOOL SetValue(const VARIANT& var) override;
     // A digit; '-' only when the minimum is negative, '+' only when the maximum is not.
     BOOL IsValidChar(int ch) const override;
     void Format(CString& text, CSeq* pSeq) const override;
@@ -52,79 +46,46 @@ public:
     // ignored and a text without digits reads as 0; then checked against the range.
     BOOL Parse(const char* pszText, CSeq* pSeq) override;
     void Nudge(int chKey, CSeq* pSeq) override;
-
-private:
-    int m_nValue;
-    int m_nMin;
-    int m_nMax;
 };
 
 // A double with an inclusive range, shown with three decimals.
-class CPropDouble : public CProperty
+class CPropDouble : public CPropRanged<CPropDouble, double>
 {
 public:
-    CPropDouble(double dValue, double dMin, double dMax) : m_dValue(dValue), m_dMin(dMin), m_dMax(dMax) {}
-    double Get() const { return m_dValue; }
-    void Set(double dValue) { m_dValue = dValue; }
+    CPropDouble(double dValue, double dMin, double dMax) : CPropRanged(dValue, dMin, dMax) {}
     void SetRange(double dMin, double dMax);
 
-    std::unique_ptr<CProperty> Clone() const override;
-    BOOL Assign(const CProperty& other) override;
     BOOL GetRange(std::unique_ptr<CProperty>& pMin, std::unique_ptr<CProperty>& pMax) const override;
-    void GetValue(VARIANT& var) const override;
-    BOOL SetValue(const VARIANT& var) override;
     BOOL IsValidChar(int ch) const override;
     void Format(CString& text, CSeq* pSeq) const override;
     // A text without a number reads as 0; a result that is not a number is rejected.
     BOOL Parse(const char* pszText, CSeq* pSeq) override;
     void Nudge(int chKey, CSeq* pSeq) override;
-
-private:
-    double m_dValue;
-    double m_dMin;
-    double m_dMax;
 };
 
 // An unsigned 16-bit value with an inclusive range.
-class CPropWord : public CProperty
+class CPropWord : public CPropRanged<CPropWord, WORD>
 {
 public:
-    CPropWord(WORD wValue, WORD wMin, WORD wMax) : m_wValue(wValue), m_wMin(wMin), m_wMax(wMax) {}
-    WORD Get() const { return m_wValue; }
-    void Set(WORD wValue) { m_wValue = wValue; }
+    CPropWord(WORD wValue, WORD wMin, WORD wMax) : CPropRanged(wValue, wMin, wMax) {}
 
-    std::unique_ptr<CProperty> Clone() const override;
-    BOOL Assign(const CProperty& other) override;
     BOOL GetRange(std::unique_ptr<CProperty>& pMin, std::unique_ptr<CProperty>& pMax) const override;
-    void GetValue(VARIANT& var) const override;
-    BOOL SetValue(const VARIANT& var) override;
     BOOL IsValidChar(int ch) const override;
     void Format(CString& text, CSeq* pSeq) const override;
     BOOL Parse(const char* pszText, CSeq* pSeq) override;
     void Nudge(int chKey, CSeq* pSeq) override;
-
-private:
-    WORD m_wValue;
-    WORD m_wMin;
-    WORD m_wMax;
 };
 
 // Two decimals held as a whole number of hundredths ("-0.05" is -5), with its own steps.
-class CPropIntFix100 : public CProperty
+class CPropIntFix100 : public CPropRanged<CPropIntFix100, int>
 {
 public:
     CPropIntFix100(int nValue, int nMin, int nMax, int nSmallStep, int nLargeStep)
-        : m_nValue(nValue), m_nMin(nMin), m_nMax(nMax), m_nSmallStep(nSmallStep), m_nLargeStep(nLargeStep)
+        : CPropRanged(nValue, nMin, nMax), m_nSmallStep(nSmallStep), m_nLargeStep(nLargeStep)
     {
     }
-    int Get() const { return m_nValue; }
-    void Set(int nValue) { m_nValue = nValue; }
 
-    std::unique_ptr<CProperty> Clone() const override;
-    BOOL Assign(const CProperty& other) override;
     BOOL GetRange(std::unique_ptr<CProperty>& pMin, std::unique_ptr<CProperty>& pMax) const override;
-    void GetValue(VARIANT& var) const override;
-    BOOL SetValue(const VARIANT& var) override;
     BOOL IsValidChar(int ch) const override;
     void Format(CString& text, CSeq* pSeq) const override;
     // Only two decimals count: "1.234" reads as 123.
@@ -132,26 +93,17 @@ public:
     void Nudge(int chKey, CSeq* pSeq) override;
 
 private:
-    int m_nValue;
-    int m_nMin;
-    int m_nMax;
     int m_nSmallStep;
     int m_nLargeStep;
 };
 
 // A level in decibels whose minimum means silence and shows as "-INF".
-class CPropDBFine : public CProperty
+class CPropDBFine : public CPropRanged<CPropDBFine, double>
 {
 public:
-    CPropDBFine(double dValue, double dMin, double dMax) : m_dValue(dValue), m_dMin(dMin), m_dMax(dMax) {}
-    double Get() const { return m_dValue; }
-    void Set(double dValue) { m_dValue = dValue; }
+    CPropDBFine(double dValue, double dMin, double dMax) : CPropRanged(dValue, dMin, dMax) {}
 
-    std::unique_ptr<CProperty> Clone() const override;
-    BOOL Assign(const CProperty& other) override;
     BOOL GetRange(std::unique_ptr<CProperty>& pMin, std::unique_ptr<CProperty>& pMax) const override;
-    void GetValue(VARIANT& var) const override;
-    BOOL SetValue(const VARIANT& var) override;
     BOOL IsValidChar(int ch) const override;
     void Format(CString& text, CSeq* pSeq) const override;
     BOOL Parse(const char* pszText, CSeq* pSeq) override;
@@ -166,41 +118,34 @@ public:
     BOOL SetLinearGain(double dGain);
     // 0 at the minimum.
     double GetLinearGain() const;
-
-private:
-    double m_dValue;
-    double m_dMin;
-    double m_dMax;
 };
 
-// A pan position between a left and a right limit, shown as "C", "n% L" or "n% R"; typed as
-// a percentage with l or r, "c", or a bare number on the MIDI scale 0..127.
-class CPropPan : public CProperty
+// A pan position between a left and a right limit (the range), shown as "C", "n% L" or
+// "n% R"; typed as a percentage with l or r, "c", or a bare number on the MIDI scale 0..127.
+class CPropPan : public CPropRanged<CPropPan, double>
 {
 public:
     CPropPan(double dValue, double dLeft, double dRight)
-        : m_dValue(dValue), m_dLeft(dLeft), m_dRight(dRight), m_dCentre((dLeft + dRight) / 2)
+        : CPropRanged(dValue, dLeft, dRight), m_dCentre((dLeft + dRight) / 2)
     {
     }
-    double Get() const { return m_dValue; }
-    void Set(double dValue) { m_dValue = dValue; }
 
-    std::unique_ptr<CProperty> Clone() const override;
-    BOOL Assign(const CProperty& other) override;
     BOOL GetRange(std::unique_ptr<CProperty>& pMin, std::unique_ptr<CProperty>& pMax) const override;
-    void GetValue(VARIANT& var) const override;
-    BOOL SetValue(const VARIANT& var) override;
     BOOL IsValidChar(int ch) const override;
     void Format(CString& text, CSeq* pSeq) const override;
     BOOL Parse(const char* pszText, CSeq* pSeq) override;
     void Nudge(int chKey, CSeq* pSeq) override;
 
 private:
-    double m_dValue;
-    double m_dLeft;
-    double m_dRight;
     double m_dCentre;
 };
+
+extern template class CPropRanged<CPropInt, int>;
+extern template class CPropRanged<CPropDouble, double>;
+extern template class CPropRanged<CPropWord, WORD>;
+extern template class CPropRanged<CPropIntFix100, int>;
+extern template class CPropRanged<CPropDBFine, double>;
+extern template class CPropRanged<CPropPan, double>;
 
 // An integer property whose value is an enumeration E; every operation is the embedded
 // CPropInt's. Assign accepts only a property of this very enumeration type.

@@ -16,43 +16,14 @@ constexpr int kHighestNote = 127;
 constexpr int kLargest14Bit = 16383;
 constexpr int kNoParameter = -1;
 
-BOOL SetInRange(int& nValue, const VARIANT& var, int nMin, int nMax)
-{
-    VARIANT value;
-    if (!VariantAs(var, VT_I4, value) || value.lVal < nMin || value.lVal > nMax)
-        return FALSE;
-    nValue = value.lVal;
-    return TRUE;
-}
-
 } // namespace
 
+template class CPropRanged<CPropPitch, int>;
+template class CPropRanged<CPropPitchOfs, int>;
+template class CPropRanged<CPropMsbLsb, int>;
+template class CPropRanged<CPropRPN, int>;
+
 // CPropPitch
-
-std::unique_ptr<CProperty> CPropPitch::Clone() const
-{
-    return std::make_unique<CPropPitch>(*this);
-}
-
-BOOL CPropPitch::Assign(const CProperty& other)
-{
-    const auto* pOther = dynamic_cast<const CPropPitch*>(&other);
-    if (!pOther)
-        return FALSE;
-    m_nValue = pOther->m_nValue;
-    m_nKey = pOther->m_nKey;
-    return TRUE;
-}
-
-void CPropPitch::GetValue(VARIANT& var) const
-{
-    SetVariantLong(var, m_nValue);
-}
-
-BOOL CPropPitch::SetValue(const VARIANT& var)
-{
-    return SetInRange(m_nValue, var, 0, kHighestNote);
-}
 
 BOOL CPropPitch::IsValidChar(int ch) const
 {
@@ -75,7 +46,7 @@ BOOL CPropPitch::Parse(const char* pszText, CSeq*)
     const int nPitch = CPitchStr().StringToPitch(strText.data(), TRUE, m_nKey, &spelling);
     if (nPitch < 0)
         return FALSE;
-    m_nValue = nPitch + 256 * static_cast<int>(spelling);
+    m_value = nPitch + 256 * static_cast<int>(spelling);
     return TRUE;
 }
 
@@ -95,47 +66,21 @@ void CPropPitch::Nudge(int chKey, CSeq*)
         nStepped = nNote - 12;
     else
         return;
-    m_nValue = nStepped;
+    m_value = nStepped;
 }
 
 void CPropPitch::FormatRaw(CString& text, CSeq*) const
 {
-    text.Format("%d", m_nValue);
+    text.Format("%d", m_value);
 }
 
 // CPropPitchOfs
 
-std::unique_ptr<CProperty> CPropPitchOfs::Clone() const
-{
-    return std::make_unique<CPropPitchOfs>(*this);
-}
-
-BOOL CPropPitchOfs::Assign(const CProperty& other)
-{
-    const auto* pOther = dynamic_cast<const CPropPitchOfs*>(&other);
-    if (!pOther)
-        return FALSE;
-    m_nValue = pOther->m_nValue;
-    m_nMin = pOther->m_nMin;
-    m_nMax = pOther->m_nMax;
-    return TRUE;
-}
-
 BOOL CPropPitchOfs::GetRange(std::unique_ptr<CProperty>& pMin, std::unique_ptr<CProperty>& pMax) const
 {
-    pMin = std::make_unique<CPropPitchOfs>(m_nMin, -kHighestNote, kHighestNote);
-    pMax = std::make_unique<CPropPitchOfs>(m_nMax, -kHighestNote, kHighestNote);
+    pMin = std::make_unique<CPropPitchOfs>(m_min, -kHighestNote, kHighestNote);
+    pMax = std::make_unique<CPropPitchOfs>(m_max, -kHighestNote, kHighestNote);
     return TRUE;
-}
-
-void CPropPitchOfs::GetValue(VARIANT& var) const
-{
-    SetVariantLong(var, m_nValue);
-}
-
-BOOL CPropPitchOfs::SetValue(const VARIANT& var)
-{
-    return SetInRange(m_nValue, var, m_nMin, m_nMax);
 }
 
 BOOL CPropPitchOfs::IsValidChar(int ch) const
@@ -145,49 +90,24 @@ BOOL CPropPitchOfs::IsValidChar(int ch) const
 
 void CPropPitchOfs::Format(CString& text, CSeq*) const
 {
-    text.Format("%d", m_nValue);
+    text.Format("%d", m_value);
 }
 
 BOOL CPropPitchOfs::Parse(const char* pszText, CSeq* pSeq)
 {
-    CPropInt number(m_nValue, m_nMin, m_nMax);
+    CPropInt number(m_value, m_min, m_max);
     if (!number.Parse(pszText, pSeq))
         return FALSE;
-    m_nValue = number.Get();
+    m_value = number.Get();
     return TRUE;
 }
 
 void CPropPitchOfs::Nudge(int chKey, CSeq*)
 {
-    StepInt(chKey, &m_nValue, m_nMin, m_nMax, 1, 12);
+    StepInt(chKey, &m_value, m_min, m_max, 1, 12);
 }
 
 // CPropMsbLsb
-
-std::unique_ptr<CProperty> CPropMsbLsb::Clone() const
-{
-    return std::make_unique<CPropMsbLsb>(*this);
-}
-
-BOOL CPropMsbLsb::Assign(const CProperty& other)
-{
-    const auto* pOther = dynamic_cast<const CPropMsbLsb*>(&other);
-    if (!pOther)
-        return FALSE;
-    m_nValue = pOther->m_nValue;
-    m_nMin = pOther->m_nMin;
-    return TRUE;
-}
-
-void CPropMsbLsb::GetValue(VARIANT& var) const
-{
-    SetVariantLong(var, m_nValue);
-}
-
-BOOL CPropMsbLsb::SetValue(const VARIANT& var)
-{
-    return SetInRange(m_nValue, var, m_nMin, kLargest14Bit);
-}
 
 BOOL CPropMsbLsb::IsValidChar(int ch) const
 {
@@ -196,10 +116,10 @@ BOOL CPropMsbLsb::IsValidChar(int ch) const
 
 void CPropMsbLsb::Format(CString& text, CSeq*) const
 {
-    if (m_nValue == kNoParameter)
+    if (m_value == kNoParameter)
         text = "-1";
     else
-        text.Format("%d:%d", m_nValue / 128, m_nValue % 128);
+        text.Format("%d:%d", m_value / 128, m_value % 128);
 }
 
 BOOL CPropMsbLsb::Parse(const char* pszText, CSeq*)
@@ -208,13 +128,13 @@ BOOL CPropMsbLsb::Parse(const char* pszText, CSeq*)
     const int nMsb = pszSeparator ? ReadPlainInt(std::string(pszText, pszSeparator).c_str()) : 0;
     const int nLsb = ReadPlainInt(pszSeparator ? pszSeparator + 1 : pszText);
     if (nMsb >= 0 && nMsb <= 127 && nLsb >= 0 && nLsb <= 127) {
-        m_nValue = nMsb * 128 + nLsb;
+        m_value = nMsb * 128 + nLsb;
         return TRUE;
     }
     const bool bReadsAsNone = pszSeparator ? nMsb == kNoParameter && (nLsb == 0 || nLsb == kNoParameter)
                                            : nLsb == kNoParameter;
-    if (m_nMin == kNoParameter && bReadsAsNone) {
-        m_nValue = kNoParameter;
+    if (m_min == kNoParameter && bReadsAsNone) {
+        m_value = kNoParameter;
         return TRUE;
     }
     return FALSE;
@@ -222,7 +142,7 @@ BOOL CPropMsbLsb::Parse(const char* pszText, CSeq*)
 
 void CPropMsbLsb::Nudge(int chKey, CSeq*)
 {
-    StepInt(chKey, &m_nValue, m_nMin, kLargest14Bit, 1, 128);
+    StepInt(chKey, &m_value, m_min, m_max, 1, 128);
 }
 
 // CPropRPN: the work is done by the kind the display mode names.
@@ -245,31 +165,6 @@ int ValueOfDisplayedParameter(const CProperty& parameter)
 
 } // namespace
 
-std::unique_ptr<CProperty> CPropRPN::Clone() const
-{
-    return std::make_unique<CPropRPN>(*this);
-}
-
-BOOL CPropRPN::Assign(const CProperty& other)
-{
-    const auto* pOther = dynamic_cast<const CPropRPN*>(&other);
-    if (!pOther)
-        return FALSE;
-    m_nValue = pOther->m_nValue;
-    m_nMin = pOther->m_nMin;
-    return TRUE;
-}
-
-void CPropRPN::GetValue(VARIANT& var) const
-{
-    SetVariantLong(var, m_nValue);
-}
-
-BOOL CPropRPN::SetValue(const VARIANT& var)
-{
-    return SetInRange(m_nValue, var, m_nMin, kLargest14Bit);
-}
-
 BOOL CPropRPN::IsValidChar(int ch) const
 {
     return IsDigitChar(ch) || ch == '-' || ch == ':';
@@ -277,21 +172,21 @@ BOOL CPropRPN::IsValidChar(int ch) const
 
 void CPropRPN::Format(CString& text, CSeq* pSeq) const
 {
-    DisplayedParameter(m_nValue, m_nMin)->Format(text, pSeq);
+    DisplayedParameter(m_value, m_min)->Format(text, pSeq);
 }
 
 BOOL CPropRPN::Parse(const char* pszText, CSeq* pSeq)
 {
-    const std::unique_ptr<CProperty> pParameter = DisplayedParameter(m_nValue, m_nMin);
+    const std::unique_ptr<CProperty> pParameter = DisplayedParameter(m_value, m_min);
     if (!pParameter->Parse(pszText, pSeq))
         return FALSE;
-    m_nValue = ValueOfDisplayedParameter(*pParameter);
+    m_value = ValueOfDisplayedParameter(*pParameter);
     return TRUE;
 }
 
 void CPropRPN::Nudge(int chKey, CSeq* pSeq)
 {
-    const std::unique_ptr<CProperty> pParameter = DisplayedParameter(m_nValue, m_nMin);
+    const std::unique_ptr<CProperty> pParameter = DisplayedParameter(m_value, m_min);
     pParameter->Nudge(chKey, pSeq);
-    m_nValue = ValueOfDisplayedParameter(*pParameter);
+    m_value = ValueOfDisplayedParameter(*pParameter);
 }

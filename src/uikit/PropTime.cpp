@@ -36,14 +36,6 @@ BOOL StoreInRange(T& value, LONGLONG n, T min, T max)
     return TRUE;
 }
 
-BOOL SetLongInRange(int& nValue, const VARIANT& var, int nMin, int nMax)
-{
-    VARIANT value;
-    if (!VariantAs(var, VT_I4, value))
-        return FALSE;
-    return StoreInRange(nValue, value.lVal, nMin, nMax);
-}
-
 // The start of the next second of an SMPTE time, or of the previous one (the field below
 // borrowing when a field is 0; time 0 when every field is), as a frame count.
 int SecondStartFrames(const CTempoMap& tempo, int nFrames, bool bNext)
@@ -87,31 +79,13 @@ LONGLONG BeatOrTenTicksStep(const CTimeContext& context, int chKey, int nValue)
 
 } // namespace
 
+template class CPropRanged<CPropDur, int>;
+template class CPropRanged<CPropHMSF, int>;
+template class CPropRanged<CPropTime, int>;
+template class CPropRanged<CPropFrames, int>;
+template class CPropRanged<CPropTimeOfs, int>;
+
 // CPropDur
-
-std::unique_ptr<CProperty> CPropDur::Clone() const
-{
-    return std::make_unique<CPropDur>(*this);
-}
-
-BOOL CPropDur::Assign(const CProperty& other)
-{
-    const auto* pOther = dynamic_cast<const CPropDur*>(&other);
-    if (!pOther)
-        return FALSE;
-    m_nValue = pOther->m_nValue;
-    return TRUE;
-}
-
-void CPropDur::GetValue(VARIANT& var) const
-{
-    SetVariantLong(var, m_nValue);
-}
-
-BOOL CPropDur::SetValue(const VARIANT& var)
-{
-    return SetLongInRange(m_nValue, var, 0, INT_MAX);
-}
 
 BOOL CPropDur::IsValidChar(int ch) const
 {
@@ -125,11 +99,11 @@ void CPropDur::Format(CString& text, CSeq* pSeq) const
     if (!GetTimeContext(pSeq, context))
         return;
     const int nQuarter = CXTime::kTicksPerQuarter;
-    if (m_nValue < nQuarter)
-        text.Format("%u", static_cast<unsigned>(ShownTicks(m_nValue, context.nResolution)));
+    if (m_value < nQuarter)
+        text.Format("%u", static_cast<unsigned>(ShownTicks(m_value, context.nResolution)));
     else
-        text.Format("%u:%03u", static_cast<unsigned>(m_nValue / nQuarter),
-                    static_cast<unsigned>(ShownTicks(m_nValue % nQuarter, context.nResolution)));
+        text.Format("%u:%03u", static_cast<unsigned>(m_value / nQuarter),
+                    static_cast<unsigned>(ShownTicks(m_value % nQuarter, context.nResolution)));
 }
 
 BOOL CPropDur::Parse(const char* pszText, CSeq* pSeq)
@@ -152,7 +126,7 @@ BOOL CPropDur::Parse(const char* pszText, CSeq* pSeq)
             return FALSE;
         nTicks = TypedTicks(nShown, context.nResolution);
     }
-    return StoreInRange(m_nValue, nTicks, 0, INT_MAX);
+    return StoreInRange(m_value, nTicks, 0, INT_MAX);
 }
 
 void CPropDur::Nudge(int chKey, CSeq* pSeq)
@@ -160,28 +134,28 @@ void CPropDur::Nudge(int chKey, CSeq* pSeq)
     CTimeContext context;
     if (!GetTimeContext(pSeq, context) || context.nResolution <= 0)
         return;
-    LONGLONG nTicks = m_nValue;
+    LONGLONG nTicks = m_value;
     if (chKey == kNudgeSmallUp)
         nTicks += TypedTicks(1, context.nResolution);
     else if (chKey == kNudgeSmallDown)
         nTicks -= TypedTicks(1, context.nResolution);
     else if (chKey == kNudgeLargeUp || chKey == kNudgeLargeDown)
-        nTicks = BeatOrTenTicksStep(context, chKey, m_nValue);
-    m_nValue = std::max(0, ClampToInt32(nTicks));
+        nTicks = BeatOrTenTicksStep(context, chKey, m_value);
+    m_value = std::max(0, ClampToInt32(nTicks));
 }
 
 // CPropMBT
 
 CPropMBT::CPropMBT(int nTicks, int nMinTicks, int nMaxTicks)
-    : m_nValue(CXTime::TicksToUTicks(nTicks)),
-      m_nMin(CXTime::TicksToUTicks(nMinTicks)),
-      m_nMax(CXTime::TicksToUTicks(nMaxTicks))
+    : m_value(CXTime::TicksToUTicks(nTicks)),
+      m_min(CXTime::TicksToUTicks(nMinTicks)),
+      m_max(CXTime::TicksToUTicks(nMaxTicks))
 {
 }
 
 int CPropMBT::GetTicks() const
 {
-    return RoundUTicksToTicks(m_nValue);
+    return RoundUTicksToTicks(m_value);
 }
 
 std::unique_ptr<CProperty> CPropMBT::Clone() const
@@ -194,9 +168,9 @@ BOOL CPropMBT::Assign(const CProperty& other)
     const auto* pOther = dynamic_cast<const CPropMBT*>(&other);
     if (!pOther)
         return FALSE;
-    m_nValue = pOther->m_nValue;
-    m_nMin = pOther->m_nMin;
-    m_nMax = pOther->m_nMax;
+    m_value = pOther->m_value;
+    m_min = pOther->m_min;
+    m_max = pOther->m_max;
     return TRUE;
 }
 
@@ -210,7 +184,7 @@ BOOL CPropMBT::SetValue(const VARIANT& var)
     VARIANT value;
     if (!VariantAs(var, VT_I4, value))
         return FALSE;
-    return StoreInRange(m_nValue, CXTime::TicksToUTicks(value.lVal), m_nMin, m_nMax);
+    return StoreInRange(m_value, CXTime::TicksToUTicks(value.lVal), m_min, m_max);
 }
 
 BOOL CPropMBT::IsValidChar(int ch) const
@@ -234,7 +208,7 @@ BOOL CPropMBT::Parse(const char* pszText, CSeq* pSeq)
     int nMeasure, nBeat, nTick;
     context.pMeter->ParseMbt(pszText, nMeasure, nBeat, nTick);
     const int nTicks = context.pMeter->MbtToTicks(nMeasure, nBeat, nTick);
-    return StoreInRange(m_nValue, CXTime::TicksToUTicks(nTicks), m_nMin, m_nMax);
+    return StoreInRange(m_value, CXTime::TicksToUTicks(nTicks), m_min, m_max);
 }
 
 void CPropMBT::Nudge(int chKey, CSeq* pSeq)
@@ -244,11 +218,11 @@ void CPropMBT::Nudge(int chKey, CSeq* pSeq)
         return;
     if (chKey == kNudgeSmallUp || chKey == kNudgeSmallDown) {
         const LONGLONG nStep = CXTime::kTicksPerQuarter * CXTime::kUTicksPerTick / context.nResolution;
-        StepInt64(chKey, &m_nValue, m_nMin, m_nMax, nStep, nStep);
+        StepInt64(chKey, &m_value, m_min, m_max, nStep, nStep);
     } else if (chKey == kNudgeLargeUp) {
-        m_nValue = std::min(m_nMax, CXTime::TicksToUTicks(context.pMeter->NextBeatStart(GetTicks())));
+        m_value = std::min(m_max, CXTime::TicksToUTicks(context.pMeter->NextBeatStart(GetTicks())));
     } else if (chKey == kNudgeLargeDown) {
-        m_nValue = std::max(m_nMin, CXTime::TicksToUTicks(context.pMeter->PrevBeatStart(GetTicks())));
+        m_value = std::max(m_min, CXTime::TicksToUTicks(context.pMeter->PrevBeatStart(GetTicks())));
     }
 }
 
@@ -258,32 +232,6 @@ void CPropMBT::FormatRaw(CString& text, CSeq*) const
 }
 
 // CPropHMSF
-
-std::unique_ptr<CProperty> CPropHMSF::Clone() const
-{
-    return std::make_unique<CPropHMSF>(*this);
-}
-
-BOOL CPropHMSF::Assign(const CProperty& other)
-{
-    const auto* pOther = dynamic_cast<const CPropHMSF*>(&other);
-    if (!pOther)
-        return FALSE;
-    m_nValue = pOther->m_nValue;
-    m_nMin = pOther->m_nMin;
-    m_nMax = pOther->m_nMax;
-    return TRUE;
-}
-
-void CPropHMSF::GetValue(VARIANT& var) const
-{
-    SetVariantLong(var, m_nValue);
-}
-
-BOOL CPropHMSF::SetValue(const VARIANT& var)
-{
-    return SetLongInRange(m_nValue, var, m_nMin, m_nMax);
-}
 
 BOOL CPropHMSF::IsValidChar(int ch) const
 {
@@ -295,7 +243,7 @@ void CPropHMSF::Format(CString& text, CSeq* pSeq) const
     CTimeContext context;
     text.Empty();
     if (GetTimeContext(pSeq, context))
-        FormatHmsf(*context.pTempo, context.pTempo->TicksToFrames(m_nValue), text);
+        FormatHmsf(*context.pTempo, context.pTempo->TicksToFrames(m_value), text);
 }
 
 BOOL CPropHMSF::Parse(const char* pszText, CSeq* pSeq)
@@ -306,7 +254,7 @@ BOOL CPropHMSF::Parse(const char* pszText, CSeq* pSeq)
     int nHours, nMinutes, nSeconds, nFrameInSecond;
     context.pTempo->ParseSmpte(pszText, nHours, nMinutes, nSeconds, nFrameInSecond);
     const int nFrames = context.pTempo->HmsfToFrames(nHours, nMinutes, nSeconds, nFrameInSecond, TRUE);
-    return StoreInRange(m_nValue, context.pTempo->FramesToTicks(nFrames, kNearestTick), m_nMin, m_nMax);
+    return StoreInRange(m_value, context.pTempo->FramesToTicks(nFrames, kNearestTick), m_min, m_max);
 }
 
 void CPropHMSF::Nudge(int chKey, CSeq* pSeq)
@@ -315,21 +263,21 @@ void CPropHMSF::Nudge(int chKey, CSeq* pSeq)
     if (!GetTimeContext(pSeq, context))
         return;
     const CTempoMap& tempo = *context.pTempo;
-    const int nFrames = tempo.TicksToFrames(m_nValue);
+    const int nFrames = tempo.TicksToFrames(m_value);
     switch (chKey) {
     case kNudgeSmallUp:
-        m_nValue = std::min(m_nMax, tempo.FramesToTicks(nFrames + 1, kNearestTick));
+        m_value = std::min(m_max, tempo.FramesToTicks(nFrames + 1, kNearestTick));
         break;
     case kNudgeSmallDown:
         if (nFrames > tempo.GetSmpteOffset())
-            m_nValue = std::max(m_nMin, tempo.FramesToTicks(nFrames - 1, kNearestTick));
+            m_value = std::max(m_min, tempo.FramesToTicks(nFrames - 1, kNearestTick));
         break;
     case kNudgeLargeUp:
-        m_nValue = std::min(m_nMax, tempo.FramesToTicks(SecondStartFrames(tempo, nFrames, true), kNearestTick));
+        m_value = std::min(m_max, tempo.FramesToTicks(SecondStartFrames(tempo, nFrames, true), kNearestTick));
         break;
     case kNudgeLargeDown: {
         const int nStart = SecondStartFrames(tempo, nFrames, false);
-        m_nValue = std::max(m_nMin, nStart < 0 ? 0 : tempo.FramesToTicks(nStart, kNearestTick));
+        m_value = std::max(m_min, nStart < 0 ? 0 : tempo.FramesToTicks(nStart, kNearestTick));
         break;
     }
     default:
@@ -339,7 +287,7 @@ void CPropHMSF::Nudge(int chKey, CSeq* pSeq)
 
 void CPropHMSF::FormatRaw(CString& text, CSeq*) const
 {
-    text.Format("%d", m_nValue);
+    text.Format("%d", m_value);
 }
 
 // CPropTime: the work is done by the kind the time display mode names.
@@ -362,32 +310,6 @@ int TicksOfDisplayedTime(const CProperty& time)
 
 } // namespace
 
-std::unique_ptr<CProperty> CPropTime::Clone() const
-{
-    return std::make_unique<CPropTime>(*this);
-}
-
-BOOL CPropTime::Assign(const CProperty& other)
-{
-    const auto* pOther = dynamic_cast<const CPropTime*>(&other);
-    if (!pOther)
-        return FALSE;
-    m_nValue = pOther->m_nValue;
-    m_nMin = pOther->m_nMin;
-    m_nMax = pOther->m_nMax;
-    return TRUE;
-}
-
-void CPropTime::GetValue(VARIANT& var) const
-{
-    SetVariantLong(var, m_nValue);
-}
-
-BOOL CPropTime::SetValue(const VARIANT& var)
-{
-    return SetLongInRange(m_nValue, var, m_nMin, m_nMax);
-}
-
 BOOL CPropTime::IsValidChar(int ch) const
 {
     return IsTimeTextChar(ch);
@@ -395,63 +317,37 @@ BOOL CPropTime::IsValidChar(int ch) const
 
 void CPropTime::Format(CString& text, CSeq* pSeq) const
 {
-    DisplayedTime(m_nValue, m_nMin, m_nMax)->Format(text, pSeq);
+    DisplayedTime(m_value, m_min, m_max)->Format(text, pSeq);
 }
 
 BOOL CPropTime::Parse(const char* pszText, CSeq* pSeq)
 {
-    const std::unique_ptr<CProperty> pTime = DisplayedTime(m_nValue, m_nMin, m_nMax);
+    const std::unique_ptr<CProperty> pTime = DisplayedTime(m_value, m_min, m_max);
     if (!pTime->Parse(pszText, pSeq))
         return FALSE;
-    m_nValue = TicksOfDisplayedTime(*pTime);
+    m_value = TicksOfDisplayedTime(*pTime);
     return TRUE;
 }
 
 void CPropTime::Nudge(int chKey, CSeq* pSeq)
 {
-    const std::unique_ptr<CProperty> pTime = DisplayedTime(m_nValue, m_nMin, m_nMax);
+    const std::unique_ptr<CProperty> pTime = DisplayedTime(m_value, m_min, m_max);
     pTime->Nudge(chKey, pSeq);
-    m_nValue = TicksOfDisplayedTime(*pTime);
+    m_value = TicksOfDisplayedTime(*pTime);
 }
 
 void CPropTime::FormatRaw(CString& text, CSeq*) const
 {
-    text.Format("%d", m_nValue);
+    text.Format("%d", m_value);
 }
 
 // CPropFrames
 
-std::unique_ptr<CProperty> CPropFrames::Clone() const
-{
-    return std::make_unique<CPropFrames>(*this);
-}
-
-BOOL CPropFrames::Assign(const CProperty& other)
-{
-    const auto* pOther = dynamic_cast<const CPropFrames*>(&other);
-    if (!pOther)
-        return FALSE;
-    m_nValue = pOther->m_nValue;
-    m_nMin = pOther->m_nMin;
-    m_nMax = pOther->m_nMax;
-    return TRUE;
-}
-
 BOOL CPropFrames::GetRange(std::unique_ptr<CProperty>& pMin, std::unique_ptr<CProperty>& pMax) const
 {
-    pMin = std::make_unique<CPropFrames>(m_nMin, 0, INT_MAX);
-    pMax = std::make_unique<CPropFrames>(m_nMax, 0, INT_MAX);
+    pMin = std::make_unique<CPropFrames>(m_min, 0, INT_MAX);
+    pMax = std::make_unique<CPropFrames>(m_max, 0, INT_MAX);
     return TRUE;
-}
-
-void CPropFrames::GetValue(VARIANT& var) const
-{
-    SetVariantLong(var, m_nValue);
-}
-
-BOOL CPropFrames::SetValue(const VARIANT& var)
-{
-    return SetLongInRange(m_nValue, var, m_nMin, m_nMax);
 }
 
 BOOL CPropFrames::IsValidChar(int ch) const
@@ -464,7 +360,7 @@ void CPropFrames::Format(CString& text, CSeq* pSeq) const
     CTimeContext context;
     text.Empty();
     if (GetTimeContext(pSeq, context))
-        FormatHmsf(*context.pTempo, m_nValue, text);
+        FormatHmsf(*context.pTempo, m_value, text);
 }
 
 BOOL CPropFrames::Parse(const char* pszText, CSeq* pSeq)
@@ -474,8 +370,8 @@ BOOL CPropFrames::Parse(const char* pszText, CSeq* pSeq)
         return FALSE;
     int nHours, nMinutes, nSeconds, nFrameInSecond;
     context.pTempo->ParseSmpte(pszText, nHours, nMinutes, nSeconds, nFrameInSecond);
-    return StoreInRange(m_nValue, context.pTempo->HmsfToFrames(nHours, nMinutes, nSeconds, nFrameInSecond, FALSE),
-                        m_nMin, m_nMax);
+    return StoreInRange(m_value, context.pTempo->HmsfToFrames(nHours, nMinutes, nSeconds, nFrameInSecond, FALSE),
+                        m_min, m_max);
 }
 
 void CPropFrames::Nudge(int chKey, CSeq* pSeq)
@@ -485,18 +381,18 @@ void CPropFrames::Nudge(int chKey, CSeq* pSeq)
         return;
     const CTempoMap& tempo = *context.pTempo;
     int nHours, nMinutes, nSeconds, nFrameInSecond;
-    tempo.FramesToHmsf(m_nValue, nHours, nMinutes, nSeconds, nFrameInSecond);
+    tempo.FramesToHmsf(m_value, nHours, nMinutes, nSeconds, nFrameInSecond);
     switch (chKey) {
     case kNudgeSmallUp:
-        if (m_nValue < m_nMax)
-            ++m_nValue;
+        if (m_value < m_max)
+            ++m_value;
         break;
     case kNudgeSmallDown:
-        if (m_nValue > m_nMin)
-            --m_nValue;
+        if (m_value > m_min)
+            --m_value;
         break;
     case kNudgeLargeUp:
-        m_nValue = std::min(m_nMax, tempo.HmsfToFrames(nHours, nMinutes, nSeconds + 1, nFrameInSecond, FALSE));
+        m_value = std::min(m_max, tempo.HmsfToFrames(nHours, nMinutes, nSeconds + 1, nFrameInSecond, FALSE));
         break;
     case kNudgeLargeDown:
         if (nSeconds > 0)
@@ -505,7 +401,7 @@ void CPropFrames::Nudge(int chKey, CSeq* pSeq)
             --nMinutes;
         else if (nHours > 0)
             --nHours;
-        m_nValue = std::max(m_nMin, tempo.HmsfToFrames(nHours, nMinutes, nSeconds, nFrameInSecond, FALSE));
+        m_value = std::max(m_min, tempo.HmsfToFrames(nHours, nMinutes, nSeconds, nFrameInSecond, FALSE));
         break;
     default:
         break;
@@ -513,32 +409,6 @@ void CPropFrames::Nudge(int chKey, CSeq* pSeq)
 }
 
 // CPropTimeOfs
-
-std::unique_ptr<CProperty> CPropTimeOfs::Clone() const
-{
-    return std::make_unique<CPropTimeOfs>(*this);
-}
-
-BOOL CPropTimeOfs::Assign(const CProperty& other)
-{
-    const auto* pOther = dynamic_cast<const CPropTimeOfs*>(&other);
-    if (!pOther)
-        return FALSE;
-    m_nValue = pOther->m_nValue;
-    m_nMin = pOther->m_nMin;
-    m_nMax = pOther->m_nMax;
-    return TRUE;
-}
-
-void CPropTimeOfs::GetValue(VARIANT& var) const
-{
-    SetVariantLong(var, m_nValue);
-}
-
-BOOL CPropTimeOfs::SetValue(const VARIANT& var)
-{
-    return SetLongInRange(m_nValue, var, m_nMin, m_nMax);
-}
 
 BOOL CPropTimeOfs::IsValidChar(int ch) const
 {
@@ -551,13 +421,13 @@ void CPropTimeOfs::Format(CString& text, CSeq* pSeq) const
     text.Empty();
     if (!GetTimeContext(pSeq, context))
         return;
-    const int nShown = static_cast<int>(ShownTicks(m_nValue, context.nResolution));
-    if (m_nValue < 1)
+    const int nShown = static_cast<int>(ShownTicks(m_value, context.nResolution));
+    if (m_value < 1)
         text.Format("%d", nShown);
-    else if (m_nValue <= CXTime::kTicksPerQuarter)
+    else if (m_value <= CXTime::kTicksPerQuarter)
         text.Format("+%d", nShown);
     else
-        context.pMeter->FormatMbt(m_nValue, text, TRUE);
+        context.pMeter->FormatMbt(m_value, text, TRUE);
 }
 
 BOOL CPropTimeOfs::Parse(const char* pszText, CSeq* pSeq)
@@ -576,7 +446,7 @@ BOOL CPropTimeOfs::Parse(const char* pszText, CSeq* pSeq)
         context.pMeter->ParseMbt(pszText, nMeasure, nBeat, nTick);
         nTicks = context.pMeter->MbtToTicks(nMeasure, nBeat, nTick);
     }
-    return StoreInRange(m_nValue, nTicks, m_nMin, m_nMax);
+    return StoreInRange(m_value, nTicks, m_min, m_max);
 }
 
 void CPropTimeOfs::Nudge(int chKey, CSeq* pSeq)
@@ -587,18 +457,18 @@ void CPropTimeOfs::Nudge(int chKey, CSeq* pSeq)
     const LONGLONG nTick = TypedTicks(1, context.nResolution);
     switch (chKey) {
     case kNudgeSmallUp:
-        if (m_nValue < m_nMax)
-            m_nValue = ClampToInt32(std::min<LONGLONG>(m_nMax, m_nValue + nTick));
+        if (m_value < m_max)
+            m_value = ClampToInt32(std::min<LONGLONG>(m_max, m_value + nTick));
         break;
     case kNudgeSmallDown:
-        if (m_nValue > m_nMin)
-            m_nValue = ClampToInt32(std::max<LONGLONG>(m_nMin, m_nValue - nTick));
+        if (m_value > m_min)
+            m_value = ClampToInt32(std::max<LONGLONG>(m_min, m_value - nTick));
         break;
     case kNudgeLargeUp:
-        m_nValue = ClampToInt32(std::min<LONGLONG>(m_nMax, BeatOrTenTicksStep(context, chKey, m_nValue)));
+        m_value = ClampToInt32(std::min<LONGLONG>(m_max, BeatOrTenTicksStep(context, chKey, m_value)));
         break;
     case kNudgeLargeDown:
-        m_nValue = ClampToInt32(std::max<LONGLONG>(m_nMin, BeatOrTenTicksStep(context, chKey, m_nValue)));
+        m_value = ClampToInt32(std::max<LONGLONG>(m_min, BeatOrTenTicksStep(context, chKey, m_value)));
         break;
     default:
         break;

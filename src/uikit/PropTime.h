@@ -5,31 +5,23 @@
 // map into measures and beats. Without a context song these kinds show the empty text, reject
 // every text and ignore every key.
 // Thread: user-interface thread; values owned by whoever holds them.
+#include <climits>
 #include <memory>
 
-#include "uikit/Property.h"
+#include "uikit/PropRanged.h"
 
 // A duration in ticks, never negative, shown as display ticks below one beat and as
 // beats:ticks from there.
-class CPropDur : public CProperty
+class CPropDur : public CPropRanged<CPropDur, int>
 {
 public:
-    explicit CPropDur(int nTicks) : m_nValue(nTicks < 0 ? 0 : nTicks) {}
-    int Get() const { return m_nValue; }
-    void Set(int nTicks) { m_nValue = nTicks < 0 ? 0 : nTicks; }
+    explicit CPropDur(int nTicks) : CPropRanged(nTicks < 0 ? 0 : nTicks, 0, INT_MAX) {}
 
-    std::unique_ptr<CProperty> Clone() const override;
-    BOOL Assign(const CProperty& other) override;
-    void GetValue(VARIANT& var) const override;
-    BOOL SetValue(const VARIANT& var) override;
     BOOL IsValidChar(int ch) const override;
     void Format(CString& text, CSeq* pSeq) const override;
     // Rejects a result outside 0..2147483647 ticks (and everything at a display resolution of 0).
     BOOL Parse(const char* pszText, CSeq* pSeq) override;
     void Nudge(int chKey, CSeq* pSeq) override;
-
-private:
-    int m_nValue;
 };
 
 // A point in time in uticks (1/65536 tick) with an inclusive range, shown as measure:beat:tick.
@@ -40,11 +32,11 @@ public:
     CPropMBT(int nTicks, int nMinTicks, int nMaxTicks);
     // In uticks.
     CPropMBT(LONGLONG nUTicks, LONGLONG nMinUTicks, LONGLONG nMaxUTicks)
-        : m_nValue(nUTicks), m_nMin(nMinUTicks), m_nMax(nMaxUTicks)
+        : m_value(nUTicks), m_min(nMinUTicks), m_max(nMaxUTicks)
     {
     }
-    LONGLONG Get() const { return m_nValue; }
-    void Set(LONGLONG nUTicks) { m_nValue = nUTicks; }
+    LONGLONG Get() const { return m_value; }
+    void Set(LONGLONG nUTicks) { m_value = nUTicks; }
     // The value rounded half up to whole ticks.
     int GetTicks() const;
 
@@ -62,24 +54,18 @@ public:
     void FormatRaw(CString& text, CSeq* pSeq) const override;
 
 private:
-    LONGLONG m_nValue;
-    LONGLONG m_nMin;
-    LONGLONG m_nMax;
+    LONGLONG m_value;
+    LONGLONG m_min;
+    LONGLONG m_max;
 };
 
 // A tick time with an inclusive range, shown as SMPTE hours:minutes:seconds:frames.
-class CPropHMSF : public CProperty
+class CPropHMSF : public CPropRanged<CPropHMSF, int>
 {
 public:
-    CPropHMSF(int nTicks, int nMinTicks, int nMaxTicks) : m_nValue(nTicks), m_nMin(nMinTicks), m_nMax(nMaxTicks) {}
-    int Get() const { return m_nValue; }
-    void Set(int nTicks) { m_nValue = nTicks; }
+    CPropHMSF(int nTicks, int nMinTicks, int nMaxTicks) : CPropRanged(nTicks, nMinTicks, nMaxTicks) {}
 
-    std::unique_ptr<CProperty> Clone() const override;
-    BOOL Assign(const CProperty& other) override;
     BOOL IsTime() const override { return TRUE; }
-    void GetValue(VARIANT& var) const override;
-    BOOL SetValue(const VARIANT& var) override;
     BOOL IsValidChar(int ch) const override;
     void Format(CString& text, CSeq* pSeq) const override;
     // Times before the song's SMPTE offset read as the offset.
@@ -87,87 +73,55 @@ public:
     void Nudge(int chKey, CSeq* pSeq) override;
     // The ticks.
     void FormatRaw(CString& text, CSeq* pSeq) const override;
-
-private:
-    int m_nValue;
-    int m_nMin;
-    int m_nMax;
 };
 
 // A tick time with an inclusive range, shown as SMPTE or as measure:beat:tick by the
 // program's time display mode (g_bDisplayTimeSmpte).
-class CPropTime : public CProperty
+class CPropTime : public CPropRanged<CPropTime, int>
 {
 public:
-    CPropTime(int nTicks, int nMinTicks, int nMaxTicks) : m_nValue(nTicks), m_nMin(nMinTicks), m_nMax(nMaxTicks) {}
-    int Get() const { return m_nValue; }
-    void Set(int nTicks) { m_nValue = nTicks; }
+    CPropTime(int nTicks, int nMinTicks, int nMaxTicks) : CPropRanged(nTicks, nMinTicks, nMaxTicks) {}
 
-    std::unique_ptr<CProperty> Clone() const override;
-    BOOL Assign(const CProperty& other) override;
     BOOL IsTime() const override { return TRUE; }
-    void GetValue(VARIANT& var) const override;
-    BOOL SetValue(const VARIANT& var) override;
     BOOL IsValidChar(int ch) const override;
     void Format(CString& text, CSeq* pSeq) const override;
     BOOL Parse(const char* pszText, CSeq* pSeq) override;
     void Nudge(int chKey, CSeq* pSeq) override;
     // The ticks.
     void FormatRaw(CString& text, CSeq* pSeq) const override;
-
-private:
-    int m_nValue;
-    int m_nMin;
-    int m_nMax;
 };
 
 // A count of SMPTE frames with an inclusive range, shown as hours:minutes:seconds:frames.
-class CPropFrames : public CProperty
+class CPropFrames : public CPropRanged<CPropFrames, int>
 {
 public:
-    CPropFrames(int nFrames, int nMinFrames, int nMaxFrames) : m_nValue(nFrames), m_nMin(nMinFrames), m_nMax(nMaxFrames) {}
-    int Get() const { return m_nValue; }
-    void Set(int nFrames) { m_nValue = nFrames; }
+    CPropFrames(int nFrames, int nMinFrames, int nMaxFrames) : CPropRanged(nFrames, nMinFrames, nMaxFrames) {}
 
-    std::unique_ptr<CProperty> Clone() const override;
-    BOOL Assign(const CProperty& other) override;
     BOOL GetRange(std::unique_ptr<CProperty>& pMin, std::unique_ptr<CProperty>& pMax) const override;
-    void GetValue(VARIANT& var) const override;
-    BOOL SetValue(const VARIANT& var) override;
     BOOL IsValidChar(int ch) const override;
     void Format(CString& text, CSeq* pSeq) const override;
     BOOL Parse(const char* pszText, CSeq* pSeq) override;
     // ']' and '[' step the seconds field, or when it is 0 the minutes, or then the hours;
     // the frames stay.
     void Nudge(int chKey, CSeq* pSeq) override;
-
-private:
-    int m_nValue;
-    int m_nMin;
-    int m_nMax;
 };
 
 // A signed offset in ticks (a track's time offset), shown as display ticks up to one beat
 // ("+120", "-120") and as measure:beat:tick above.
-class CPropTimeOfs : public CProperty
+class CPropTimeOfs : public CPropRanged<CPropTimeOfs, int>
 {
 public:
-    CPropTimeOfs(int nTicks, int nMinTicks, int nMaxTicks) : m_nValue(nTicks), m_nMin(nMinTicks), m_nMax(nMaxTicks) {}
-    int Get() const { return m_nValue; }
-    void Set(int nTicks) { m_nValue = nTicks; }
+    CPropTimeOfs(int nTicks, int nMinTicks, int nMaxTicks) : CPropRanged(nTicks, nMinTicks, nMaxTicks) {}
 
-    std::unique_ptr<CProperty> Clone() const override;
-    BOOL Assign(const CProperty& other) override;
-    void GetValue(VARIANT& var) const override;
-    BOOL SetValue(const VARIANT& var) override;
     BOOL IsValidChar(int ch) const override;
     void Format(CString& text, CSeq* pSeq) const override;
     // A text with a sign is a count of display ticks; any other is measure:beat:tick.
     BOOL Parse(const char* pszText, CSeq* pSeq) override;
     void Nudge(int chKey, CSeq* pSeq) override;
-
-private:
-    int m_nValue;
-    int m_nMin;
-    int m_nMax;
 };
+
+extern template class CPropRanged<CPropDur, int>;
+extern template class CPropRanged<CPropHMSF, int>;
+extern template class CPropRanged<CPropTime, int>;
+extern template class CPropRanged<CPropFrames, int>;
+extern template class CPropRanged<CPropTimeOfs, int>;

@@ -40,3 +40,33 @@ LONGLONG TypedTicks(LONGLONG nTicks, int nResolution);
 int TickOfFirstMeasureBeat(const CMeterMap& meter, int nBeat);
 // Limited to the 32-bit range.
 int ClampToInt32(LONGLONG n);
+
+// The variant operations of CPropRanged; each kind's source instantiates them for its kind.
+#include <type_traits>
+
+#include "uikit/PropRanged.h"
+
+template <typename TKind, typename T>
+void CPropRanged<TKind, T>::GetValue(VARIANT& var) const
+{
+    if constexpr (std::is_floating_point_v<T>)
+        SetVariantDouble(var, m_value);
+    else
+        SetVariantLong(var, static_cast<LONG>(m_value));
+}
+
+template <typename TKind, typename T>
+BOOL CPropRanged<TKind, T>::SetValue(const VARIANT& var)
+{
+    VARIANT value;
+    if constexpr (std::is_floating_point_v<T>) {
+        if (!VariantAs(var, VT_R8, value) || !(value.dblVal >= m_min && value.dblVal <= m_max))
+            return FALSE;
+        m_value = static_cast<T>(value.dblVal);
+    } else {
+        if (!VariantAs(var, VT_I4, value) || value.lVal < m_min || value.lVal > m_max)
+            return FALSE;
+        m_value = static_cast<T>(value.lVal);
+    }
+    return TRUE;
+}
