@@ -139,13 +139,7 @@ BOOL ReadFeetAndFrames(const char* pszText, LONGLONG& nFeet, LONGLONG& nFrames)
         ++p;
     if (*p != '+')
         return FALSE;
-    // A sign of its own after the plus would read as a second number; the frames have none.
-    ++p;
-    while (*p == ' ' || *p == '\t')
-        ++p;
-    if (*p == '+' || *p == '-')
-        return FALSE;
-    return ReadPlainInt64(p, nFrames) != 0;
+    return ReadPlainInt64(p + 1, nFrames) != 0;
 }
 
 // Seconds of a time value through the song's time server (a tick-form value needs it).

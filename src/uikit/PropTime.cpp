@@ -12,10 +12,6 @@
 #include "uikit/DisplayModes.h"
 #include "uikit/PropertySupport.h"
 
-BOOL g_bDisplayTimeSmpte = FALSE;
-BOOL g_bRpnMsbLsb = FALSE;
-int g_nSamplesDisplayMode = 0;
-
 namespace {
 
 // Frames to ticks rounds to the nearest tick, so that a frame's start shows as that frame.
@@ -26,7 +22,7 @@ BOOL IsTimeTextChar(int ch)
     return IsDigitChar(ch) || IsTimeSeparator(ch);
 }
 
-// Reads a tick time through a value in range: stores and accepts, or leaves it.
+// Stores n when it lies in the range; FALSE leaves the value.
 template <typename T>
 BOOL StoreInRange(T& value, LONGLONG n, T min, T max)
 {

@@ -1,9 +1,17 @@
 #pragma once
-// What the property kinds share in their sources: variant exchange in one type and the
-// character tests of typed text. Not for callers of the properties.
-#include "platform/base/Variant.h"
+// What the property kinds share in their sources: variant exchange, the character tests of
+// typed text, what the time kinds read from their context song, and the variant operations of
+// CPropRanged (each kind's source instantiates them for its kind). Not for callers of the
+// properties.
+#include <type_traits>
 
-class CString;
+#include "platform/base/Variant.h"
+#include "uikit/PropRanged.h"
+
+class CMeterMap;
+class CSeq;
+class CTempoMap;
+struct ITimeServer;
 
 // var converted to vt; FALSE when the conversion fails. A VT_BSTR result is the caller's to
 // clear.
@@ -17,12 +25,6 @@ inline bool IsDigitChar(int ch) { return ch >= '0' && ch <= '9'; }
 inline bool IsTimeSeparator(int ch) { return ch == ':' || ch == ' ' || ch == '|' || ch == '.'; }
 inline int LowerAscii(int ch) { return ch >= 'A' && ch <= 'Z' ? ch - 'A' + 'a' : ch; }
 
-class CMeterMap;
-class CSeq;
-class CTempoMap;
-struct ITimeServer;
-
-// What the time kinds read from their context song.
 struct CTimeContext
 {
     ITimeServer* pServer = nullptr;
@@ -40,11 +42,6 @@ LONGLONG TypedTicks(LONGLONG nTicks, int nResolution);
 int TickOfFirstMeasureBeat(const CMeterMap& meter, int nBeat);
 // Limited to the 32-bit range.
 int ClampToInt32(LONGLONG n);
-
-// The variant operations of CPropRanged; each kind's source instantiates them for its kind.
-#include <type_traits>
-
-#include "uikit/PropRanged.h"
 
 template <typename TKind, typename T>
 void CPropRanged<TKind, T>::GetValue(VARIANT& var) const

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "PropTestSupport.h"
+#include "model/TimeServer.h"
 #include "uikit/DisplayModes.h"
 #include "uikit/PropSamples.h"
 
@@ -60,6 +61,48 @@ TEST(PropDur, ReadsAtTheDisplayResolution)
         EXPECT_EQ(c.bAccepted, dur.Parse(c.szText, song.Get()));
         EXPECT_EQ(c.nTicks, dur.Get());
     }
+}
+
+// A time server that answers a display resolution of 0 and forwards everything else: a
+// resolution no song can be given, for the kinds that must not divide by it.
+class CZeroResolutionServer final : public CUnknownImpl<ITimeServer>
+{
+public:
+    LONGLONG SecondsToUTicks(double dSeconds, double dOrigin) override { return m_pInner->SecondsToUTicks(dSeconds, dOrigin); }
+    double UTicksToSeconds(LONGLONG nUTicks, LONGLONG nOrigin) override { return m_pInner->UTicksToSeconds(nUTicks, nOrigin); }
+    HRESULT GetNowRefTime(LONGLONG* pRefTime) override { return m_pInner->GetNowRefTime(pRefTime); }
+    HRESULT GetNowUTicks(LONGLONG* pUTicks) override { return m_pInner->GetNowUTicks(pUTicks); }
+    HRESULT SetSampleRate(double dRate) override { return m_pInner->SetSampleRate(dRate); }
+    double GetSampleRate() override { return m_pInner->GetSampleRate(); }
+    LONG RefTimeToSamples(LONGLONG nRefTime) override { return m_pInner->RefTimeToSamples(nRefTime); }
+    HRESULT SetCallbackTimer(ICallbackTimerClient* pClient, DWORD dwKey, LONG nDelayMs) override
+    {
+        return m_pInner->SetCallbackTimer(pClient, dwKey, nDelayMs);
+    }
+    HRESULT SetResolution(int) override { return E_INVALIDARG; }
+    int GetResolution() override { return 0; }
+    CTempoMap* GetTempoMap() override { return m_pInner->GetTempoMap(); }
+    CMeterMap* GetMeterMap() override { return m_pInner->GetMeterMap(); }
+    HRESULT SetNowSeconds(double dSeconds) override { return m_pInner->SetNowSeconds(dSeconds); }
+
+private:
+    ~CZeroResolutionServer() override { m_pInner->Release(); }
+    ITimeServer* m_pInner = NewTimeServer();
+};
+
+// Without display ticks a duration can neither be typed nor stepped; nothing divides by zero.
+TEST(PropDur, ZeroResolutionRejectsTextsAndIgnoresKeys)
+{
+    CTestSong song;
+    ITimeServer* pServer = new CZeroResolutionServer;
+    song.Get()->ReplaceTimeServer(pServer);
+    pServer->Release();
+    CPropDur dur(1440);
+    EXPECT_FALSE(dur.Parse("100", song.Get()));
+    EXPECT_FALSE(dur.Parse("1:240", song.Get()));
+    for (int chKey : {'+', '-', ']', '['})
+        dur.Nudge(chKey, song.Get());
+    EXPECT_EQ(1440, dur.Get());
 }
 
 struct CNudgeCase
