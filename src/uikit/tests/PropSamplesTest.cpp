@@ -38,13 +38,15 @@ const CModeCase kModes[] = {
 
 TEST(PropSamples, ShowsEachMode)
 {
-    CDropFrameSong song;
-    for (const CModeCase& c : kModes) {
-        SCOPED_TRACE(c.nMode);
-        CPropSamples samples(441010, 0, LLONG_MAX);
-        samples.SetMode(c.nMode);
-        EXPECT_EQ(c.szShown, Shown(samples, song.Get()));
-    }
+    InEachNumericLocale([] {
+        CDropFrameSong song;
+        for (const CModeCase& c : kModes) {
+            SCOPED_TRACE(c.nMode);
+            CPropSamples samples(441010, 0, LLONG_MAX);
+            samples.SetMode(c.nMode);
+            EXPECT_EQ(c.szShown, Shown(samples, song.Get()));
+        }
+    });
 }
 
 // Positions on both a frame and a tick boundary read back from their text in the modes that

@@ -11,6 +11,20 @@
 
 namespace {
 
+// Runs body in the C locale and with LC_NUMERIC from de_DE.UTF-8 (scripts/setup makes it):
+// text in variants keeps the C conventions under a decimal comma.
+template <typename F>
+void InCAndGermanNumbers(F body)
+{
+    const std::string strOld = std::setlocale(LC_NUMERIC, nullptr);
+    for (const char* pszLocale : {"C", "de_DE.UTF-8"}) {
+        SCOPED_TRACE(pszLocale);
+        ASSERT_NE(nullptr, std::setlocale(LC_NUMERIC, pszLocale)) << "scripts/setup generates it";
+        body();
+    }
+    std::setlocale(LC_NUMERIC, strOld.c_str());
+}
+
 VARIANT Number(VARTYPE vt, double d)
 {
     VARIANT var;
@@ -100,36 +114,40 @@ const CTextCase kTextCases[] = {
 // Text reads as a number only as a whole; what is no number leaves an error variant.
 TEST(Variant, ReadsTextAsNumbers)
 {
-    for (const CTextCase& c : kTextCases) {
-        SCOPED_TRACE(c.szText);
-        VARIANT var;
-        ASSERT_EQ(S_OK, InitVariantFromUtf8(&var, c.szText));
-        EXPECT_EQ(c.hr, VariantChangeType(&var, &var, 0, c.to));
-        if (c.hr == S_OK)
-            EXPECT_EQ(c.dOut, Read(var));
-        else
-            EXPECT_EQ(VT_ERROR, var.vt);
-        VariantClear(&var);
-    }
+    InCAndGermanNumbers([] {
+        for (const CTextCase& c : kTextCases) {
+            SCOPED_TRACE(c.szText);
+            VARIANT var;
+            ASSERT_EQ(S_OK, InitVariantFromUtf8(&var, c.szText));
+            EXPECT_EQ(c.hr, VariantChangeType(&var, &var, 0, c.to));
+            if (c.hr == S_OK)
+                EXPECT_EQ(c.dOut, Read(var));
+            else
+                EXPECT_EQ(VT_ERROR, var.vt);
+            VariantClear(&var);
+        }
+    });
 }
 
 TEST(Variant, WritesNumbersAsText)
 {
-    VARIANT var = Number(VT_R8, 0.1);
-    ASSERT_EQ(S_OK, VariantChangeType(&var, &var, 0, VT_BSTR));
-    EXPECT_EQ("0.1", Utf8FromVariant(var));
-    VARIANT copy;
-    VariantInit(&copy);
-    ASSERT_EQ(S_OK, VariantCopy(&copy, &var));
-    VariantClear(&var);
-    EXPECT_EQ("0.1", Utf8FromVariant(copy));
-    ASSERT_EQ(S_OK, VariantChangeType(&copy, &copy, 0, VT_R8));
-    EXPECT_EQ(0.1, copy.dblVal);
+    InCAndGermanNumbers([] {
+        VARIANT var = Number(VT_R8, 0.1);
+        ASSERT_EQ(S_OK, VariantChangeType(&var, &var, 0, VT_BSTR));
+        EXPECT_EQ("0.1", Utf8FromVariant(var));
+        VARIANT copy;
+        VariantInit(&copy);
+        ASSERT_EQ(S_OK, VariantCopy(&copy, &var));
+        VariantClear(&var);
+        EXPECT_EQ("0.1", Utf8FromVariant(copy));
+        ASSERT_EQ(S_OK, VariantChangeType(&copy, &copy, 0, VT_R8));
+        EXPECT_EQ(0.1, copy.dblVal);
 
-    VARIANT flag = Number(VT_I2, -5);
-    ASSERT_EQ(S_OK, VariantChangeType(&flag, &flag, 0, VT_BSTR));
-    EXPECT_EQ("-5", Utf8FromVariant(flag));
-    VariantClear(&flag);
+        VARIANT flag = Number(VT_I2, -5);
+        ASSERT_EQ(S_OK, VariantChangeType(&flag, &flag, 0, VT_BSTR));
+        EXPECT_EQ("-5", Utf8FromVariant(flag));
+        VariantClear(&flag);
+    });
 }
 
 TEST(Variant, EmptyAndErrorConvertToNothing)
@@ -158,11 +176,7 @@ const CPlainCase kPlainCases[] = {
 // Numbers read with a point whatever the locale; the German locale is tried when installed.
 TEST(PlainNumber, ReadsAndWritesInTheCConventions)
 {
-    const std::string strOld = std::setlocale(LC_NUMERIC, nullptr);
-    for (const char* pszLocale : {"C", "de_DE.UTF-8"}) {
-        if (!std::setlocale(LC_NUMERIC, pszLocale))
-            continue;
-        SCOPED_TRACE(pszLocale);
+    InCAndGermanNumbers([] {
         for (const CPlainCase& c : kPlainCases) {
             SCOPED_TRACE(c.szText);
             double d = -1.0;
@@ -171,8 +185,7 @@ TEST(PlainNumber, ReadsAndWritesInTheCConventions)
         }
         EXPECT_EQ("-12.346", FormatPlainFixed(-12.3456, 3));
         EXPECT_EQ("0.5", FormatPlainDouble(0.5));
-    }
-    std::setlocale(LC_NUMERIC, strOld.c_str());
+    });
 
     LONGLONG n = 0;
     EXPECT_EQ(4u, ReadPlainInt64(" -42x", n));
