@@ -168,32 +168,18 @@ bool CanConvertAlone(const CXTime& time, bool bWantTicks)
 
 } // namespace
 
+template class CPropRanged<CPropSamples, LONGLONG>;
+
 // CPropSamples
 
 CPropSamples::CPropSamples(LONGLONG nValue, LONGLONG nMin, LONGLONG nMax)
-    : m_nValue(nValue), m_nMin(nMin), m_nMax(nMax), m_nMode(g_nSamplesDisplayMode)
+    : CPropRanged(nValue, nMin, nMax), m_nMode(g_nSamplesDisplayMode)
 {
-}
-
-std::unique_ptr<CProperty> CPropSamples::Clone() const
-{
-    return std::make_unique<CPropSamples>(*this);
-}
-
-BOOL CPropSamples::Assign(const CProperty& other)
-{
-    const auto* pOther = dynamic_cast<const CPropSamples*>(&other);
-    if (!pOther)
-        return FALSE;
-    m_nValue = pOther->m_nValue;
-    m_nMin = pOther->m_nMin;
-    m_nMax = pOther->m_nMax;
-    return TRUE;
 }
 
 void CPropSamples::GetValue(VARIANT& var) const
 {
-    SetVariantDouble(var, static_cast<double>(m_nValue));
+    SetVariantDouble(var, static_cast<double>(m_value));
 }
 
 BOOL CPropSamples::SetValue(const VARIANT& var)
@@ -202,9 +188,9 @@ BOOL CPropSamples::SetValue(const VARIANT& var)
     if (!VariantAs(var, VT_R8, value))
         return FALSE;
     const double d = value.dblVal;
-    if (!(d >= static_cast<double>(m_nMin) && d <= static_cast<double>(m_nMax)))
+    if (!(d >= static_cast<double>(m_min) && d <= static_cast<double>(m_max)))
         return FALSE;
-    m_nValue = TruncateToLongLong(d);
+    m_value = TruncateToLongLong(d);
     return TRUE;
 }
 
@@ -221,28 +207,28 @@ void CPropSamples::Format(CString& text, CSeq* pSeq) const
         return;
     switch (m_nMode) {
     case kSmpte:
-        FormatSmpteOfSamples(clock, m_nValue, text);
+        FormatSmpteOfSamples(clock, m_value, text);
         break;
     case kSmpteSubframes:
-        FormatSmpteOfSamples(clock, m_nValue, text);
-        AppendSubframes(clock, m_nValue, text);
+        FormatSmpteOfSamples(clock, m_value, text);
+        AppendSubframes(clock, m_value, text);
         break;
     case kSampleCount:
-        text.Format("%lld", static_cast<long long>(m_nValue));
+        text.Format("%lld", static_cast<long long>(m_value));
         break;
     case kMbt:
-        FormatMbtOfSamples(clock, m_nValue, text);
+        FormatMbtOfSamples(clock, m_value, text);
         break;
     case kMbtSamples:
-        FormatMbtOfSamples(clock, m_nValue, text);
-        AppendSamplesInTick(clock, m_nValue, text);
+        FormatMbtOfSamples(clock, m_value, text);
+        AppendSamplesInTick(clock, m_value, text);
         break;
     case kFeetFrames:
-        FormatFeetOfSamples(clock, m_nValue, text);
+        FormatFeetOfSamples(clock, m_value, text);
         break;
     case kFeetFramesSubframes:
-        FormatFeetOfSamples(clock, m_nValue, text);
-        AppendSubframes(clock, m_nValue, text);
+        FormatFeetOfSamples(clock, m_value, text);
+        AppendSubframes(clock, m_value, text);
         break;
     default:
         break;
@@ -276,9 +262,9 @@ BOOL CPropSamples::Parse(const char* pszText, CSeq* pSeq)
     default:
         return FALSE;
     }
-    if (nSamples < m_nMin || nSamples > m_nMax)
+    if (nSamples < m_min || nSamples > m_max)
         return FALSE;
-    m_nValue = nSamples;
+    m_value = nSamples;
     return TRUE;
 }
 
@@ -287,25 +273,25 @@ void CPropSamples::Nudge(int chKey, CSeq* pSeq)
     CSampleClock clock;
     if (!GetSampleClock(pSeq, clock))
         return;
-    LONGLONG nSamples = m_nValue;
+    LONGLONG nSamples = m_value;
     switch (m_nMode) {
     case kSmpte: {
-        CPropHMSF time(clock.TicksOfSamples(m_nValue), clock.TicksOfSamples(m_nMin), clock.TicksOfSamples(m_nMax));
+        CPropHMSF time(clock.TicksOfSamples(m_value), clock.TicksOfSamples(m_min), clock.TicksOfSamples(m_max));
         time.Nudge(chKey, pSeq);
         nSamples = clock.SamplesOfTicks(time.Get());
         break;
     }
     case kSampleCount:
-        StepInt64(chKey, &nSamples, m_nMin, m_nMax, 1, clock.nRate);
+        StepInt64(chKey, &nSamples, m_min, m_max, 1, clock.nRate);
         break;
     case kMbt: {
-        CPropMBT time(clock.UTicksOfSamples(m_nValue), clock.UTicksOfSamples(m_nMin), clock.UTicksOfSamples(m_nMax));
+        CPropMBT time(clock.UTicksOfSamples(m_value), clock.UTicksOfSamples(m_min), clock.UTicksOfSamples(m_max));
         time.Nudge(chKey, pSeq);
         nSamples = clock.SamplesOfUTicks(time.Get());
         break;
     }
     case kFeetFrames: {
-        LONGLONG nFrames = clock.FramesOfSamples(m_nValue);
+        LONGLONG nFrames = clock.FramesOfSamples(m_value);
         if (chKey == kNudgeSmallUp)
             ++nFrames;
         else if (chKey == kNudgeSmallDown)
@@ -322,12 +308,12 @@ void CPropSamples::Nudge(int chKey, CSeq* pSeq)
     default:
         return;
     }
-    m_nValue = std::clamp(nSamples, m_nMin, m_nMax);
+    m_value = std::clamp(nSamples, m_min, m_max);
 }
 
 void CPropSamples::FormatRaw(CString& text, CSeq*) const
 {
-    text.Format("%lld", static_cast<long long>(m_nValue));
+    text.Format("%lld", static_cast<long long>(m_value));
 }
 
 // CPropXTime

@@ -8,11 +8,11 @@
 #include <memory>
 
 #include "foundation/XTime.h"
-#include "uikit/Property.h"
+#include "uikit/PropRanged.h"
 
 // A 64-bit sample position with an inclusive range; the display mode starts as
 // g_nSamplesDisplayMode.
-class CPropSamples : public CProperty
+class CPropSamples : public CPropRanged<CPropSamples, LONGLONG>
 {
 public:
     enum EMode
@@ -29,13 +29,9 @@ public:
     static constexpr int kFramesPerFoot = 16;
 
     CPropSamples(LONGLONG nValue, LONGLONG nMin, LONGLONG nMax);
-    LONGLONG Get() const { return m_nValue; }
-    void Set(LONGLONG nValue) { m_nValue = nValue; }
     int GetMode() const { return m_nMode; }
     void SetMode(int nMode) { m_nMode = nMode; }
 
-    std::unique_ptr<CProperty> Clone() const override;
-    BOOL Assign(const CProperty& other) override;
     BOOL IsTime() const override { return TRUE; }
     void GetValue(VARIANT& var) const override;
     // Compared with the range as doubles, stored truncated.
@@ -51,11 +47,10 @@ public:
     void FormatRaw(CString& text, CSeq* pSeq) const override;
 
 private:
-    LONGLONG m_nValue;
-    LONGLONG m_nMin;
-    LONGLONG m_nMax;
     int m_nMode;
 };
+
+extern template class CPropRanged<CPropSamples, LONGLONG>;
 
 // A time value (ticks or seconds) with a range, in one of four modes.
 class CPropXTime : public CProperty

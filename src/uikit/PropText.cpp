@@ -4,6 +4,7 @@
 #include <cstring>
 #include <string>
 
+#include "platform/base/PlainNumber.h"
 #include "platform/base/TextCase.h"
 #include "uikit/InterfaceCharSet.h"
 #include "uikit/PropertySupport.h"
@@ -39,17 +40,6 @@ std::string ReplaceAll(std::string strText, const std::string& strOld, const std
     for (size_t nAt = strText.find(strOld); nAt != std::string::npos; nAt = strText.find(strOld, nAt + strNew.size()))
         strText.replace(nAt, strOld.size(), strNew);
     return strText;
-}
-
-int HexDigitValue(char ch)
-{
-    if (ch >= '0' && ch <= '9')
-        return ch - '0';
-    if (ch >= 'a' && ch <= 'f')
-        return ch - 'a' + 10;
-    if (ch >= 'A' && ch <= 'F')
-        return ch - 'A' + 10;
-    return -1;
 }
 
 bool IsHexBlank(char ch)

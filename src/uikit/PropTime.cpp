@@ -76,6 +76,7 @@ LONGLONG BeatOrTenTicksStep(const CTimeContext& context, int chKey, int nValue)
 } // namespace
 
 template class CPropRanged<CPropDur, int>;
+template class CPropRanged<CPropMBT, LONGLONG>;
 template class CPropRanged<CPropHMSF, int>;
 template class CPropRanged<CPropTime, int>;
 template class CPropRanged<CPropFrames, int>;
@@ -143,31 +144,13 @@ void CPropDur::Nudge(int chKey, CSeq* pSeq)
 // CPropMBT
 
 CPropMBT::CPropMBT(int nTicks, int nMinTicks, int nMaxTicks)
-    : m_value(CXTime::TicksToUTicks(nTicks)),
-      m_min(CXTime::TicksToUTicks(nMinTicks)),
-      m_max(CXTime::TicksToUTicks(nMaxTicks))
+    : CPropRanged(CXTime::TicksToUTicks(nTicks), CXTime::TicksToUTicks(nMinTicks), CXTime::TicksToUTicks(nMaxTicks))
 {
 }
 
 int CPropMBT::GetTicks() const
 {
     return RoundUTicksToTicks(m_value);
-}
-
-std::unique_ptr<CProperty> CPropMBT::Clone() const
-{
-    return std::make_unique<CPropMBT>(*this);
-}
-
-BOOL CPropMBT::Assign(const CProperty& other)
-{
-    const auto* pOther = dynamic_cast<const CPropMBT*>(&other);
-    if (!pOther)
-        return FALSE;
-    m_value = pOther->m_value;
-    m_min = pOther->m_min;
-    m_max = pOther->m_max;
-    return TRUE;
 }
 
 void CPropMBT::GetValue(VARIANT& var) const

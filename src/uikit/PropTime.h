@@ -25,23 +25,19 @@ public:
 };
 
 // A point in time in uticks (1/65536 tick) with an inclusive range, shown as measure:beat:tick.
-class CPropMBT : public CProperty
+class CPropMBT : public CPropRanged<CPropMBT, LONGLONG>
 {
 public:
     // In whole ticks.
     CPropMBT(int nTicks, int nMinTicks, int nMaxTicks);
     // In uticks.
     CPropMBT(LONGLONG nUTicks, LONGLONG nMinUTicks, LONGLONG nMaxUTicks)
-        : m_value(nUTicks), m_min(nMinUTicks), m_max(nMaxUTicks)
+        : CPropRanged(nUTicks, nMinUTicks, nMaxUTicks)
     {
     }
-    LONGLONG Get() const { return m_value; }
-    void Set(LONGLONG nUTicks) { m_value = nUTicks; }
     // The value rounded half up to whole ticks.
     int GetTicks() const;
 
-    std::unique_ptr<CProperty> Clone() const override;
-    BOOL Assign(const CProperty& other) override;
     BOOL IsTime() const override { return TRUE; }
     // In whole ticks, rounded half up.
     void GetValue(VARIANT& var) const override;
@@ -52,11 +48,6 @@ public:
     void Nudge(int chKey, CSeq* pSeq) override;
     // The rounded ticks.
     void FormatRaw(CString& text, CSeq* pSeq) const override;
-
-private:
-    LONGLONG m_value;
-    LONGLONG m_min;
-    LONGLONG m_max;
 };
 
 // A tick time with an inclusive range, shown as SMPTE hours:minutes:seconds:frames.
@@ -121,6 +112,7 @@ public:
 };
 
 extern template class CPropRanged<CPropDur, int>;
+extern template class CPropRanged<CPropMBT, LONGLONG>;
 extern template class CPropRanged<CPropHMSF, int>;
 extern template class CPropRanged<CPropTime, int>;
 extern template class CPropRanged<CPropFrames, int>;

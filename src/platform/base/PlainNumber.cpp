@@ -13,17 +13,24 @@ bool IsBlank(char ch)
     return ch == ' ' || ch == '\t' || ch == '\n' || ch == '\r' || ch == '\v' || ch == '\f';
 }
 
+// Past the leading white space and an optional sign, as the C library's conversions read.
+const char* SkipBlanksAndSign(const char* p, bool& bNegative)
+{
+    while (IsBlank(*p))
+        ++p;
+    bNegative = false;
+    if (*p == '+' || *p == '-')
+        bNegative = *p++ == '-';
+    return p;
+}
+
 } // namespace
 
 size_t ReadPlainDouble(const char* psz, double& dValue)
 {
     dValue = 0.0;
-    const char* p = psz;
-    while (IsBlank(*p))
-        ++p;
     bool bNegative = false;
-    if (*p == '+' || *p == '-')
-        bNegative = *p++ == '-';
+    const char* p = SkipBlanksAndSign(psz, bNegative);
     const char* pEnd = p + std::strlen(p);
     double d = 0.0;
     const std::from_chars_result result = std::from_chars(p, pEnd, d, std::chars_format::general);
@@ -42,12 +49,8 @@ size_t ReadPlainDouble(const char* psz, double& dValue)
 size_t ReadPlainInt64(const char* psz, LONGLONG& nValue)
 {
     nValue = 0;
-    const char* p = psz;
-    while (IsBlank(*p))
-        ++p;
     bool bNegative = false;
-    if (*p == '+' || *p == '-')
-        bNegative = *p++ == '-';
+    const char* p = SkipBlanksAndSign(psz, bNegative);
     const char* pDigits = p;
     // Accumulated as a negative number, whose range holds every 64-bit value.
     LONGLONG n = 0;
@@ -75,6 +78,17 @@ int ReadPlainInt(const char* psz)
     LONGLONG n = 0;
     ReadPlainInt64(psz, n);
     return n < INT_MIN ? INT_MIN : n > INT_MAX ? INT_MAX : static_cast<int>(n);
+}
+
+int HexDigitValue(char ch)
+{
+    if (ch >= '0' && ch <= '9')
+        return ch - '0';
+    if (ch >= 'a' && ch <= 'f')
+        return ch - 'a' + 10;
+    if (ch >= 'A' && ch <= 'F')
+        return ch - 'A' + 10;
+    return -1;
 }
 
 std::string FormatPlainFixed(double dValue, int nDecimals)

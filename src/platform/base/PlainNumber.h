@@ -23,6 +23,9 @@ size_t ReadPlainInt64(const char* psz, LONGLONG& nValue);
 // The 32-bit reading of the above, saturated at the 32-bit limits (as atoi of such text).
 int ReadPlainInt(const char* psz);
 
+// The value of a hexadecimal digit (0-9, a-f, A-F); -1 for any other character.
+int HexDigitValue(char ch);
+
 // "%.*f" with nDecimals decimals.
 std::string FormatPlainFixed(double dValue, int nDecimals);
 // The shortest text that reads back as the same double.

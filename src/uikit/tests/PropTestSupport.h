@@ -1,30 +1,16 @@
 #pragma once
-// What the property tests share: a song to format against and a way to run a table under a
-// locale with a decimal comma.
+// What the property tests share: a song to format against, the display text of a property, and
+// the decimal-comma locale runner.
 #include <gtest/gtest.h>
 
-#include <clocale>
 #include <string>
 
 #include "model/MeterMap.h"
 #include "model/Seq.h"
 #include "model/TempoMap.h"
 #include "platform/base/CString.h"
+#include "platform/base/tests/NumericLocale.h"
 #include "uikit/Property.h"
-
-// Runs body in the C locale and again with LC_NUMERIC from de_DE.UTF-8 (scripts/setup makes
-// it), then puts the locale back: numbers typed and shown must not notice.
-template <typename F>
-void InEachNumericLocale(F body)
-{
-    const std::string strOld = std::setlocale(LC_NUMERIC, nullptr);
-    for (const char* pszLocale : {"C", "de_DE.UTF-8"}) {
-        SCOPED_TRACE(pszLocale);
-        ASSERT_NE(nullptr, std::setlocale(LC_NUMERIC, pszLocale)) << "scripts/setup generates it";
-        body();
-    }
-    std::setlocale(LC_NUMERIC, strOld.c_str());
-}
 
 // A song in 4/4 at 120 BPM (a quarter is half a second; a 30 fps frame is 64 ticks), 44100
 // samples per second, shown at nResolution display ticks per quarter.

@@ -3,27 +3,13 @@
 #include <gtest/gtest.h>
 
 #include <climits>
-#include <clocale>
 #include <cmath>
 #include <string>
 
 #include "platform/base/PlainNumber.h"
+#include "platform/base/tests/NumericLocale.h"
 
 namespace {
-
-// Runs body in the C locale and with LC_NUMERIC from de_DE.UTF-8 (scripts/setup makes it):
-// text in variants keeps the C conventions under a decimal comma.
-template <typename F>
-void InCAndGermanNumbers(F body)
-{
-    const std::string strOld = std::setlocale(LC_NUMERIC, nullptr);
-    for (const char* pszLocale : {"C", "de_DE.UTF-8"}) {
-        SCOPED_TRACE(pszLocale);
-        ASSERT_NE(nullptr, std::setlocale(LC_NUMERIC, pszLocale)) << "scripts/setup generates it";
-        body();
-    }
-    std::setlocale(LC_NUMERIC, strOld.c_str());
-}
 
 VARIANT Number(VARTYPE vt, double d)
 {
@@ -114,7 +100,7 @@ const CTextCase kTextCases[] = {
 // Text reads as a number only as a whole; what is no number leaves an error variant.
 TEST(Variant, ReadsTextAsNumbers)
 {
-    InCAndGermanNumbers([] {
+    InEachNumericLocale([] {
         for (const CTextCase& c : kTextCases) {
             SCOPED_TRACE(c.szText);
             VARIANT var;
@@ -131,7 +117,7 @@ TEST(Variant, ReadsTextAsNumbers)
 
 TEST(Variant, WritesNumbersAsText)
 {
-    InCAndGermanNumbers([] {
+    InEachNumericLocale([] {
         VARIANT var = Number(VT_R8, 0.1);
         ASSERT_EQ(S_OK, VariantChangeType(&var, &var, 0, VT_BSTR));
         EXPECT_EQ("0.1", Utf8FromVariant(var));
@@ -176,7 +162,7 @@ const CPlainCase kPlainCases[] = {
 // Numbers read with a point whatever the locale; the German locale is tried when installed.
 TEST(PlainNumber, ReadsAndWritesInTheCConventions)
 {
-    InCAndGermanNumbers([] {
+    InEachNumericLocale([] {
         for (const CPlainCase& c : kPlainCases) {
             SCOPED_TRACE(c.szText);
             double d = -1.0;
