@@ -2,15 +2,12 @@
 
 #include <gtest/gtest.h>
 
-#include <filesystem>
-#include <fstream>
-#include <iterator>
 #include <memory>
 #include <vector>
 
 #include "model/tests/PercussionMapFuzzInput.h"
 #include "platform/base/Stream.h"
-#include "platform/testing/SourceFolder.h"
+#include "platform/testing/Corpus.h"
 
 namespace {
 
@@ -187,13 +184,10 @@ TEST(PercussionMap, PresetsRoundTripAndRefuseCountsBeyondTheStream)
 // Replays the fuzzing corpus: hand-made seeds and every input that once failed.
 TEST(PercussionMap, TheFuzzingCorpusReplaysClean)
 {
-    int nFiles = 0;
-    for (const auto& entry : std::filesystem::directory_iterator(SourcePath("src/model/tests/percussion-corpus"))) {
-        SCOPED_TRACE(entry.path().filename().string());
-        std::ifstream in(entry.path(), std::ios::binary);
-        const std::vector<uint8_t> data{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-        EXPECT_TRUE(RunPercussionMapFuzzInput(data.data(), data.size()));
-        ++nFiles;
+    const std::vector<CCorpusFile> files = ReadCorpus("src/model/tests/percussion-corpus");
+    for (const CCorpusFile& file : files) {
+        SCOPED_TRACE(file.strName);
+        EXPECT_TRUE(RunPercussionMapFuzzInput(file.bytes.data(), file.bytes.size()));
     }
-    EXPECT_GT(nFiles, 0);
+    EXPECT_FALSE(files.empty());
 }
