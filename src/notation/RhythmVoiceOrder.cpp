@@ -63,6 +63,21 @@ int LowestAt(const std::vector<CVoiceBlock>& blocks, int nFine)
     return INT_MAX;
 }
 
+// The block that nFine falls strictly inside, or null when a block boundary is there.
+CVoiceBlock* BlockInside(std::vector<CVoiceBlock>& blocks, int nFine)
+{
+    for (CVoiceBlock& block : blocks) {
+        if (nFine > block.nStart && nFine < block.nEnd)
+            return &block;
+    }
+    return nullptr;
+}
+
+bool IsPlainRest(const CVoiceBlock& block)
+{
+    return block.nLowest == INT_MAX && block.nodes.size() == 1 && block.nodes.front()->nDivision == kPlainDivision;
+}
+
 bool HasBoundaryAt(const std::vector<CVoiceBlock>& blocks, int nFine)
 {
     return std::any_of(blocks.begin(), blocks.end(), [&](const CVoiceBlock& b) { return b.nEnd == nFine; });
@@ -100,21 +115,27 @@ void CStaffLayout::OrderVoicePair(CNotationVoice* pEarlier, CNotationVoice* pLat
             return;
         }
     }
-    const std::vector<CVoiceBlock> early = VoiceBlocks(pEarlier);
-    const std::vector<CVoiceBlock> late = VoiceBlocks(pLater);
+    std::vector<CVoiceBlock> early = VoiceBlocks(pEarlier);
+    std::vector<CVoiceBlock> late = VoiceBlocks(pLater);
 
-    // Segments end where both voices have a block boundary.
+    // Segments end where both voices have a block boundary, or where a note of one voice ends
+    // inside a plain rest of the other.
     std::vector<int> cuts = {0};
     std::vector<int> places = {0};
-    for (const CVoiceBlock& block : early) {
-        places.push_back(block.nEnd);
-        if (HasBoundaryAt(late, block.nEnd))
-            cuts.push_back(block.nEnd);
+    for (const auto* pBlocks : {&early, &late}) {
+        std::vector<CVoiceBlock>& other = pBlocks == &early ? late : early;
+        for (const CVoiceBlock& block : *pBlocks) {
+            places.push_back(block.nEnd);
+            const CVoiceBlock* pCover = BlockInside(other, block.nEnd);
+            if (!pCover || (block.nLowest != INT_MAX && IsPlainRest(*pCover) && block.nodes.size() == 1 &&
+                            block.nodes.front()->nDivision == kPlainDivision))
+                cuts.push_back(block.nEnd);
+        }
     }
-    for (const CVoiceBlock& block : late)
-        places.push_back(block.nEnd);
-    std::sort(places.begin(), places.end());
-    places.erase(std::unique(places.begin(), places.end()), places.end());
+    for (auto* pList : {&cuts, &places}) {
+        std::sort(pList->begin(), pList->end());
+        pList->erase(std::unique(pList->begin(), pList->end()), pList->end());
+    }
 
     enum { kUndecided, kKeep, kExchange };
     const size_t nSegments = cuts.size() - 1;
@@ -156,6 +177,20 @@ void CStaffLayout::OrderVoicePair(CNotationVoice* pEarlier, CNotationVoice* pLat
     if (std::find(decisions.begin(), decisions.end(), kExchange) == decisions.end())
         return;
 
+    // A rest that a cut falls inside is split there, so each segment holds whole nodes.
+    for (int nCut : cuts) {
+        for (CVoiceBlock* pBlock : {BlockInside(early, nCut), BlockInside(late, nCut)}) {
+            if (!pBlock)
+                continue;
+            CRhythmNode* pRest = pBlock->nodes.front();
+            CRhythmNode* pSecond = NewNode(pRest->nLength - (nCut - pBlock->nStart) / 3, kPlainDivision);
+            pSecond->pNext = pRest->pNext;
+            pRest->pNext = pSecond;
+            pRest->nLength -= pSecond->nLength;
+        }
+        early = VoiceBlocks(pEarlier);
+        late = VoiceBlocks(pLater);
+    }
     std::vector<CRhythmNode*> newEarly, newLate;
     for (size_t i = 0; i < nSegments; ++i) {
         const bool bExchange = decisions[i] == kExchange;

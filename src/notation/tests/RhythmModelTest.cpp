@@ -3,6 +3,7 @@
 #include <string>
 #include <vector>
 
+#include "model/PercussionMap.h"
 #include "notation/StaffDoc.h"
 #include "notation/StaffLayout.h"
 #include "notation/resources.h"
@@ -57,8 +58,11 @@ class RhythmModel : public testing::Test
 protected:
     RhythmModel() : m_doc((RegisterNotationResources(), nullptr)), m_layout(m_doc) {}
 
-    void Setup(int nNumerator, int nUnitsPerBeat, const CSettingsIn& settings, const std::vector<int>& keys = {})
+    void Setup(int nNumerator, int nUnitsPerBeat, const CSettingsIn& settings, const std::vector<int>& keys = {},
+               int nClef = 0)
     {
+        m_layout.SetRowClef(0, nClef);
+        m_song.pTrack->SetPercussionMap(nClef == 127 ? CreateDefaultPercussionMap(5) : nullptr);
         m_doc.m_bDurationFill = settings.bFill;
         m_doc.m_bDurationTrim = settings.bTrim;
         m_doc.m_bChanSeparateVoices = settings.bChanSeparate;
@@ -118,6 +122,7 @@ struct CRhythmCase
     const char* szExpected;
     std::vector<int> keys = {};
     int nFirstSlot = 1;
+    int nClef = 0;
 };
 
 const CRhythmCase kRhythmCases[] = {
@@ -142,6 +147,8 @@ const CRhythmCase kRhythmCases[] = {
      "8:35+37 r8 r16"},
     {"the lower notes go to the first voice", 4, 8, {false, true, false}, {{0, 1920, 72}, {960, 960, 60}}, 1,
      "r8 8:35 r16 | 16:42 r16"},
+    {"an exchange ends where a note ends inside the other voice's rest", 4, 8, {false, true, false},
+     {{0, 960, 72}, {480, 960, 60}}, 1, "r4 8:35 r4 r16 | 8:42 r8 r16"},
     {"three equal notes on the triplet grid", 4, 8, {}, {{0, 320}, {320, 320}, {640, 320}}, 1,
      "4/3:35 4/3:35 4/3:35 r8 r16"},
     {"two such notes are no triplet", 4, 8, {}, {{0, 320}, {320, 320}}, 1, "2:35 4:35 r2 r8 r16"},
@@ -153,6 +160,8 @@ const CRhythmCase kRhythmCases[] = {
     {"6/8 full measure", 6, 4, {}, {{0, 2880}}, 1, "24:35"},
     {"6/8 dotted quarter on beat 1", 6, 4, {}, {{0, 1440}}, 1, "12:35 r12"},
     {"6/8 dotted quarter on beat 2", 6, 4, {}, {{1440, 1440}}, 1, "r12 12:35"},
+    {"a percussion row places keys by their binding", 4, 8, {}, {{0, 960, 42}, {0, 960, 36}}, 1,
+     "8:38+46 r8 r16", {}, 1, 127},
     {"an empty 4/4 measure", 4, 8, {}, {}, 1, "r32"},
     {"an empty 3/4 measure", 3, 8, {}, {}, 1, "r24"},
 };
@@ -163,11 +172,22 @@ TEST_F(RhythmModel, EventsBecomeVoicesOfPrintableValues)
 {
     for (const CRhythmCase& c : kRhythmCases) {
         SCOPED_TRACE(c.szName);
-        Setup(c.nNumerator, c.nUnitsPerBeat, c.settings, c.keys);
+        Setup(c.nNumerator, c.nUnitsPerBeat, c.settings, c.keys, c.nClef);
         EXPECT_EQ(c.szExpected, Lay(c.notes, c.nSlots, c.nFirstSlot));
         m_layout.FreeAllSlots();
         EXPECT_EQ(0, m_layout.GetHeap().GetLiveCount());
     }
+}
+
+// A rest is drawn as the other voice's rest when they are equal, never over that voice's notes.
+TEST_F(RhythmModel, EqualRestsOfNeighbouringVoicesAreShared)
+{
+    Setup(4, 8, {});
+    ASSERT_EQ("16:35 r16 | r8 8:37 r16", Lay({{0, 1920, 60}, {960, 960, 64}}, 1));
+    const CNotationVoice* pFirst = m_layout.GetSlot(1).pVoices[0];
+    const CNotationVoice* pSecond = pFirst->pNext;
+    EXPECT_EQ(pSecond->pFirst->pNext->pNext, pFirst->pFirst->pNext->pSharedRest);
+    EXPECT_EQ(nullptr, pSecond->pFirst->pSharedRest);
 }
 
 TEST_F(RhythmModel, MarksKeepTheirOrderOfPosition)
