@@ -2,14 +2,10 @@
 // The program-wide options the application reads at start-up (CZentrickApp::ReadSettings) and
 // that code all over the program consults.
 // Thread: written on the user-interface thread during start-up, read there afterwards.
+#include "foundation/ProgramIni.h"
 #include "platform/base/Types.h"
 // g_bRpnMsbLsb and g_bDisplayTimeSmpte, which ReadSettings sets.
 #include "uikit/DisplayModes.h"
-
-// The program's INI file and its section, for the options kept there rather than in the
-// registry.
-constexpr const char* kProgramIniFile = "ZENTRICK.INI";
-constexpr const char* kProgramIniSection = "WINZENT";
 
 // The octave number of middle C's octave minus 4 in note names: -1 for a Japanese interface.
 extern int g_nBaseOctave;
