@@ -5,6 +5,7 @@
 #include "editing/UndoList.h"
 #include "foundation/resources.h"
 #include "model/resources.h"
+#include "notation/resources.h"
 #include "shell/resources.h"
 #include "uikit/resources.h"
 #ifdef TONVALE_WITH_UI
@@ -20,6 +21,7 @@ void RegisterProgramResources()
     RegisterUndoListResources();
     RegisterEventFilterResources();
     RegisterUndoActionResources();
+    RegisterNotationResources();
     RegisterShellResources();
     RegisterUikitResources();
 #ifdef TONVALE_WITH_UI

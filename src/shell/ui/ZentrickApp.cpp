@@ -5,7 +5,6 @@
 
 #include "automation/AutomationHooks.h"
 #include "editing/EngineEditTransport.h"
-#include "editing/EventFilter.h"
 #include "editing/FocusedViewTracks.h"
 #include "engine/EngineStartup.h"
 #include "engine/PatchCache.h"
@@ -42,6 +41,8 @@
 #include "shell/ui/ZentrickDocTemplate.h"
 #include "shell/resources.h"
 #include "shell/ui/resources.h"
+#include "uikit/ActiveSong.h"
+#include "uikit/InterfaceCharSet.h"
 #include "uikit/ui/ActiveObjects.h"
 #include "uikit/ui/ColorPens.h"
 #include "uikit/ui/FocusedAppViewTracks.h"
@@ -154,6 +155,8 @@ BOOL CZentrickApp::InitApplication()
     if (!StartEngine())
         return FALSE;
     m_nCharSet = m_nLanguage == 1 ? 128 : 0;
+    SetInterfaceLanguageCode(m_nLanguage);
+    SetInterfaceCharSet(m_nCharSet);
     m_bCopyrightNotice = m_nLanguage == 1;
     CreateFonts(m_nLanguage == 1 ? 9 : 8, m_nCharSet, 600);
     CreatePalette();
@@ -209,13 +212,13 @@ BOOL CZentrickApp::StartEngine()
     m_bEngineStarted = true;
     TuneAudioEngine(machine);
     SetInstrMgrHost(&GetInstrMgrHostApp());
-    // Edits of a playing song pause the engine's own transport; the event filter reads the
-    // meters of the song the user is working in.
+    // Edits of a playing song pause the engine's own transport; the event filter and the time
+    // properties read the song the user is working in.
     InstallEngineEditTransport();
     InstallAppAudition();
     InstallRecordedEnvelopeWriter();
     InstallAutomationFactories();
-    SetActiveSeqSource(&GetActiveSeq);
+    SetActiveSongLookup(&GetActiveSeq);
     return TRUE;
 }
 
@@ -263,7 +266,7 @@ BOOL CZentrickApp::InitInstance()
 int CZentrickApp::ExitInstance()
 {
     if (m_bEngineStarted) {
-        SetActiveSeqSource(nullptr);
+        SetActiveSongLookup(nullptr);
         RemoveAutomationFactories();
         RemoveRecordedEnvelopeWriter();
         RemoveAppAudition();
@@ -284,6 +287,31 @@ int CZentrickApp::ExitInstance()
     }
     m_pSingleInstance.reset();
     return CBaseApp::ExitInstance();
+}
+
+BOOL CZentrickApp::IsJapanese()
+{
+    return GetInterfaceLanguageCode() == kLanguageJapanese;
+}
+
+BOOL CZentrickApp::IsGerman()
+{
+    return GetInterfaceLanguageCode() == 2;
+}
+
+BOOL CZentrickApp::IsItalian()
+{
+    return GetInterfaceLanguageCode() == 6;
+}
+
+BOOL CZentrickApp::IsShiftJisCharSet()
+{
+    return GetInterfaceCharSet() == kShiftJisCharSet;
+}
+
+BYTE CZentrickApp::GetCharSet()
+{
+    return GetInterfaceCharSet();
 }
 
 CMainFrame* CZentrickApp::GetMainFrame() const

@@ -46,12 +46,12 @@ public:
     // Boxes by string id or text, with the exclamation icon.
     int WarningBoxById(UINT nID, UINT nHelpId) override;
     int WarningBox(const char* pszText, UINT nHelpId) override;
-    // The interface language and character set chosen at start-up.
-    BOOL IsJapanese() override { return m_nLanguage == 1; }
-    BOOL IsGerman() override { return m_nLanguage == 2; }
-    BOOL IsItalian() override { return m_nLanguage == 6; }
-    BOOL IsShiftJisCharSet() override { return m_nCharSet == 128; }
-    BYTE GetCharSet() override { return m_nCharSet; }
+    // The interface language and character set that start-up set (uikit/InterfaceCharSet.h).
+    BOOL IsJapanese() override;
+    BOOL IsGerman() override;
+    BOOL IsItalian() override;
+    BOOL IsShiftJisCharSet() override;
+    BYTE GetCharSet() override;
 
     // Help through the program's help file, for the help command nCommand.
     void WinHelp(DWORD_PTR dwData, UINT nCommand);
