@@ -7,8 +7,6 @@
 #include <string>
 #include <vector>
 
-#include "engine/PatchMessages.h"
-#include "engine/SysxBank.h"
 #include "fileio/ByteOrder.h"
 #include "fileio/MidiFileBanks.h"
 #include "fileio/MidiFileOptions.h"
@@ -17,8 +15,10 @@
 #include "model/Event.h"
 #include "model/MarkerList.h"
 #include "model/MeterMap.h"
+#include "model/PatchMessages.h"
 #include "model/Seq.h"
 #include "model/Stream.h"
+#include "model/SysxBank.h"
 #include "model/TempoMap.h"
 #include "model/TimeServer.h"
 #include "model/Track.h"

@@ -12,8 +12,6 @@
 
 #include <unistd.h>
 
-#include "engine/PatchMessages.h"
-#include "engine/RpnTranslator.h"
 #include "fileio/WorkFileEventRecords.h"
 #include "fileio/WorkFileIo.h"
 #include "fileio/WorkFileLoad.h"
@@ -21,6 +19,8 @@
 #include "fileio/WorkFileStatus.h"
 #include "foundation/XTime.h"
 #include "model/Event.h"
+#include "model/PatchMessages.h"
+#include "model/RpnTranslator.h"
 #include "model/Seq.h"
 #include "model/Stream.h"
 #include "model/TablatureSettings.h"

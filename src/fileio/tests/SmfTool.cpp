@@ -7,7 +7,6 @@
 #include <cstring>
 #include <string>
 
-#include "engine/SysxBank.h"
 #include "fileio/MidiFileReader.h"
 #include "fileio/MidiFileWriter.h"
 #include "fileio/WorkFileStatus.h"
@@ -15,6 +14,7 @@
 #include "fileio/tests/SongDump.h"
 #include "model/MarkerList.h"
 #include "model/MeterMap.h"
+#include "model/SysxBank.h"
 #include "model/TempoMap.h"
 #include "platform/base/CFile.h"
 #include "platform/base/CMemFile.h"
