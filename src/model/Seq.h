@@ -192,6 +192,9 @@ public:
     IMidiOutSoftware* GetSoftSynthOutput(int nIndex) const { return m_softSynths.GetAt(nIndex); }
     // Hardware output count + index of the output of pSynth; -1 when absent.
     int FindSoftSynthPort(IUnknown* pSynth) const;
+    // The number of hardware MIDI outputs, as the engine's link tells it (0 without one): port
+    // numbers below it are hardware ports, the soft synths' ports follow in their order.
+    int GetHardwareOutCount() const;
     // The audio document tells of soft synths joining and leaving its graph. Removing one
     // moves every track on its port or above one port down.
     HRESULT OnSoftSynthAdded(const char* pszName, IUnknown* pSynth, const GUID& id);
@@ -293,7 +296,6 @@ private:
     bool MakeMarkers(const CMarkerList* pSourceList);
     bool ShareHost(IMidiAutomationHost* pHost);
     bool MakeFxContext();
-    int GetHardwareOutCount() const;
     // Frees whatever has been made, in the order of destruction.
     void Teardown();
 
