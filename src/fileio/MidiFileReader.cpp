@@ -8,7 +8,6 @@
 #include <vector>
 
 #include "fileio/ByteOrder.h"
-#include "fileio/MidiFileBanks.h"
 #include "fileio/MidiFileOptions.h"
 #include "fileio/MidiFileWriter.h"
 #include "fileio/MidiText.h"
@@ -948,7 +947,7 @@ void CSmfReader::ReadPatch(CChunkState& c, CTrack* pTrack, CStream* pStream, int
                            int nTick)
 {
     CEvent patch;
-    patch.InitChannelEvent(CEvent::Patch, kNoBank, nPatch);
+    patch.InitChannelEvent(CEvent::Patch, kPatchNoBank, nPatch);
     patch.SetChannel(nChannel);
     patch.SetTimeFromTickValue(nTick);
     // Removing absorbed messages would move the indexes of waiting notes.
@@ -966,7 +965,7 @@ void CSmfReader::ReadPatch(CChunkState& c, CTrack* pTrack, CStream* pStream, int
     const CEvent* pNew = pStream->GetChild(nLast);
     const int nBank = pNew->GetBank();
     props.SetInstrument(pNew->GetBankSelMethod());
-    props.SetBank(nBank == kNoBank ? -1 : nBank);
+    props.SetBank(nBank == kPatchNoBank ? -1 : nBank);
     props.SetPatch(pNew->GetPatch());
     if (bRemove)
         pStream->RemoveEvents(nLast, 1);
@@ -1084,7 +1083,7 @@ void CSmfReader::FoldLeadingPatch(CTrack* pTrack, CStream* pStream)
     const int nCount = pStream->GetEventCount();
     for (int i = 0; i < nCount; ++i) {
         const CEvent* pEvent = pStream->GetChild(i);
-        if (pEvent->GetKind() == CEvent::Patch && pEvent->GetPatch() != kNoPatch) {
+        if (pEvent->GetKind() == CEvent::Patch && pEvent->GetPatch() != kPatchNoProgram) {
             int& slot = pEvent->GetPatch() >= 100 ? nBankPatch : nPatch;
             if (slot >= 0)
                 break;
@@ -1103,7 +1102,7 @@ void CSmfReader::FoldLeadingPatch(CTrack* pTrack, CStream* pStream)
         const CEvent* pPatch = pStream->GetChild(nPatch);
         props.SetPatch(pPatch->GetPatch());
         // A bank the patch event already took from its messages stays with it.
-        if (pPatch->GetBank() != kNoBank && nBankPatch < 0 && nMsb < 0) {
+        if (pPatch->GetBank() != kPatchNoBank && nBankPatch < 0 && nMsb < 0) {
             props.SetInstrument(pPatch->GetBankSelMethod());
             props.SetBank(pPatch->GetBank());
         }

@@ -23,6 +23,10 @@ void WriteSmf1(CFile& file, CSeq* pSeq, int* pStatus);
 // nFormat 0 or 1; any other value gives kWfOutOfMemory and writes nothing.
 void WriteRmid(CFile& file, CSeq* pSeq, int nFormat, int* pStatus);
 
+// The highest system-exclusive bank number a standard MIDI file holds: the reader leaves the
+// messages past it as plain data, the writer leaves banks above it out.
+constexpr int kMaxSysxBank = 8191;
+
 // The index (0..3) of the reset message the bank's whole data equals: "Turn General MIDI System
 // On", "GS Reset", "XG Reset", "System Mode Set"; -1 for any other bank. With bName the bank is
 // given that name.
