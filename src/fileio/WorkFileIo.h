@@ -2,9 +2,9 @@
 // The framing of the work file: its 11-byte header, chunks of an id byte, a 32-bit body length
 // and a body, little-endian numbers and short strings, with the reading and writing helpers
 // every chunk reader and writer shares. Readers report through a work-file status
-// (fileio/WorkFileStatus.h): a short read sets 4 and leaves the status otherwise alone. Writers
+// (fileio/WorkFileStatus.h): a short read sets kWfReadError and leaves the status otherwise alone. Writers
 // write through the file, whose failures are raised as file exceptions and turned into a status
-// by the save (CSeq::WriteFile).
+// by the save (WriteSongToFile).
 // Thread: the thread loading or saving the song. Nothing here owns the file.
 #include <string>
 

@@ -241,10 +241,11 @@ public:
     BOOL GetFirstStartAfterAttach() const { return m_bFirstStartAfterAttach; }
     void SetFirstStartAfterAttach(BOOL bSet) { m_bFirstStartAfterAttach = bSet; }
 
-    // Song files (defined in fileio). ReadFile recognises the kind of file at the file's
+    // Song files, through the link the file library installs (model/SongFileLink.h; without
+    // it both answer kSongFileNoLink). ReadFile recognises the kind of file at the file's
     // position and loads it into this (empty) sequence; pszPath, when the data came from a named
     // file, or null. WriteFile saves in the kind the song was loaded as. Both answer a work-file
-    // status (fileio/WorkFileStatus.h): 21 success, 11 to 18 but 14 success with a warning.
+    // status (fileio/WorkFileStatus.h): kWfOk, a warning (IsWorkFileWarning) or a failure.
     int ReadFile(CFile* pFile, const char* pszPath);
     int WriteFile(CFile* pFile);
     // The named blobs kept with the song and written back unchanged.

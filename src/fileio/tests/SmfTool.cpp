@@ -9,6 +9,7 @@
 
 #include "fileio/MidiFileReader.h"
 #include "fileio/MidiFileWriter.h"
+#include "fileio/SongFile.h"
 #include "fileio/WorkFileStatus.h"
 #include "fileio/tests/DestroySong.h"
 #include "fileio/tests/SongDump.h"
@@ -120,6 +121,7 @@ CSeq* ThroughWorkFile(CSeq* pSeq)
 
 int main(int argc, char** argv)
 {
+    InstallSongFileLink();
     const std::string command = argc > 1 ? argv[1] : "";
     const bool bWrite = command == "convert" || command == "via-work";
     if (!((command == "dump" && argc == 3) || (bWrite && argc == 5))) {

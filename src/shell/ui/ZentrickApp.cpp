@@ -10,6 +10,7 @@
 #include "engine/EngineStartup.h"
 #include "engine/PatchCache.h"
 #include "engine/Transport.h"
+#include "fileio/SongFile.h"
 #include "foundation/HighResClock.h"
 #include "foundation/RegKey.h"
 #include "foundation/ThreadMsg.h"
@@ -210,6 +211,7 @@ BOOL CZentrickApp::StartEngine()
     InstallAppAudition();
     InstallRecordedEnvelopeWriter();
     InstallAutomationFactories();
+    InstallSongFileLink();
     SetActiveSeqSource(&GetActiveSeq);
     return TRUE;
 }
