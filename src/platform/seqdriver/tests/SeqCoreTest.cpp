@@ -3,7 +3,7 @@
 #include <cstring>
 #include <vector>
 
-#include "foundation/RegKey.h"
+#include "platform/base/SettingsKey.h"
 #include "platform/base/Sync.h"
 #include "platform/seqdriver/MidiDevices.h"
 #include "platform/seqdriver/SeqCore.h"
