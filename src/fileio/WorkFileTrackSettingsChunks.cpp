@@ -93,8 +93,8 @@ bool TakeRestOfBody(CFile* pFile, const CChunkScope& scope, std::vector<BYTE>& b
     return body.empty() || ReadBytes(pFile, body.data(), static_cast<UINT>(body.size()), pStatus);
 }
 
-// Opens a keyed chunk: reads the track number and finds the track (status 0 when missing).
-// Null for a negative number, which names no track.
+// Opens a keyed chunk: reads the track number and finds the track (status kWfOutOfMemory when
+// missing). Null for a negative number, which names no track.
 CTrack* OpenKeyedChunk(CChunkScope& scope, CFile* pFile, CSeq* pSeq, int* pStatus)
 {
     DWORD nNumber = 0;
