@@ -17,6 +17,7 @@
 #include "platform/base/Profile.h"
 #include "platform/seqdriver/SeqCore.h"
 #include "platform/seqdriver/VirtualMidi.h"
+#include "platform/seqdriver/tests/SteppedVirtualDriver.h"
 
 // The transport of the tests: it plays pPlaySeq, running while bPlaying says so.
 struct CTestPlayLink final : ITrackEngineLink
@@ -45,7 +46,7 @@ using Messages = std::vector<Bytes>;
 class CVirtualPortWorld
 {
 public:
-    CVirtualPortWorld(int nOutputs, int nInputs) : m_core(Options(nOutputs, nInputs))
+    CVirtualPortWorld(int nOutputs, int nInputs) : m_core(SteppedVirtualDriverOptions(nOutputs, nInputs))
     {
         s_pCore = &m_core;
         CMidiDriver driver;
@@ -103,16 +104,6 @@ public:
     }
 
 private:
-    static CSeqCoreOptions Options(int nOutputs, int nInputs)
-    {
-        CSeqCoreOptions options;
-        options.bSteppedClock = true;
-        options.nVirtualOutputs = nOutputs;
-        options.nVirtualInputs = nInputs;
-        options.pszAlsaSequencer = nullptr;
-        options.bSynth = false;
-        return options;
-    }
     static void CopyName(const std::string& str, char (&szName)[MAXPNAMELEN])
     {
         str.copy(szName, MAXPNAMELEN - 1);

@@ -9,6 +9,7 @@
 #include "engine/EngineStartup.h"
 #include "engine/PatchCache.h"
 #include "engine/Transport.h"
+#include "fileio/SongFile.h"
 #include "foundation/HighResClock.h"
 #include "foundation/RegKey.h"
 #include "foundation/ThreadMsg.h"
@@ -218,6 +219,7 @@ BOOL CZentrickApp::StartEngine()
     InstallAppAudition();
     InstallRecordedEnvelopeWriter();
     InstallAutomationFactories();
+    InstallSongFileLink();
     SetActiveSongLookup(&GetActiveSeq);
     return TRUE;
 }
