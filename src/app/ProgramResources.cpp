@@ -4,6 +4,7 @@
 #include "editing/UndoEventActions.h"
 #include "editing/UndoList.h"
 #include "foundation/resources.h"
+#include "instruments/InstrumentFiles.h"
 #include "model/resources.h"
 #include "shell/resources.h"
 #ifdef TONVALE_WITH_UI
@@ -20,6 +21,7 @@ void RegisterProgramResources()
     RegisterEventFilterResources();
     RegisterUndoActionResources();
     RegisterShellResources();
+    RegisterInstrumentsResources();
 #ifdef TONVALE_WITH_UI
     RegisterUiResources();
     RegisterUikitUiResources();
