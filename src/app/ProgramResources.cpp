@@ -8,6 +8,7 @@
 #include "model/resources.h"
 #include "shell/resources.h"
 #ifdef TONVALE_WITH_UI
+#include "instruments/ui/AssignInstrumentsDlg.h"
 #include "platform/ui/UiResources.h"
 #include "shell/ui/resources.h"
 #include "uikit/ui/resources.h"
@@ -26,5 +27,6 @@ void RegisterProgramResources()
     RegisterUiResources();
     RegisterUikitUiResources();
     RegisterShellUiResources();
+    RegisterInstrumentsUiResources();
 #endif
 }
