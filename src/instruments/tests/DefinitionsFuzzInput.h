@@ -1,0 +1,9 @@
+#pragma once
+// The fuzzing input of the definitions' readers, shared by the fuzz target and the test that
+// replays its corpus: any bytes read as a definitions file and as an assignments file, the
+// definitions saved, read again and saved again. Returns false when the second save differs
+// from the first (where the format can hold what was read); the fuzz target then aborts.
+#include <cstddef>
+#include <cstdint>
+
+bool RunDefinitionsFuzzInput(const uint8_t* pData, size_t nSize);
