@@ -1,5 +1,6 @@
 #include "instruments/NameLists.h"
 
+#include <algorithm>
 #include <array>
 #include <cstdlib>
 #include <cstring>
@@ -265,30 +266,38 @@ CNameListCollection* GetNameLists(ENameListKind kind)
     return g_pNameLists ? &g_pNameLists->collections[kind] : nullptr;
 }
 
+namespace {
+
+// The first list whose title is not below pszTitle ignoring case: collections are kept in that
+// order, so a search costs a few comparisons however many lists a definitions file brings.
+CNameListCollection::const_iterator FirstListNotBelow(const CNameListCollection& lists, const std::string& strFolded)
+{
+    return std::lower_bound(lists.begin(), lists.end(), strFolded, [](const CWComPtr<CNameList>& pList, const std::string& strKey) {
+        return UpperCaseUtf8(pList->GetTitle().str()) < strKey;
+    });
+}
+
+}   // namespace
+
 BOOL FindNameList(const CNameListCollection& lists, const char* pszTitle, CNameList** ppList)
 {
-    for (CNameList* pList : lists) {
-        if (NamesEqualNoCase(pList->GetTitle().str(), pszTitle)) {
-            if (ppList) {
-                pList->AddRef();
-                *ppList = pList;
-            }
-            return 1;
-        }
+    const std::string strFolded = UpperCaseUtf8(pszTitle);
+    const auto it = FirstListNotBelow(lists, strFolded);
+    if (it == lists.end() || UpperCaseUtf8((*it)->GetTitle().str()) != strFolded)
+        return 0;
+    if (ppList) {
+        (*it)->AddRef();
+        *ppList = *it;
     }
-    return 0;
+    return 1;
 }
 
 BOOL AddNameList(CNameListCollection& lists, CNameList* pList)
 {
-    auto it = lists.begin();
-    for (; it != lists.end(); ++it) {
-        const int nOrder = CompareNamesNoCase((*it)->GetTitle().str(), pList->GetTitle().str());
-        if (nOrder == 0)
-            return 0;
-        if (nOrder > 0)
-            break;
-    }
+    const std::string strFolded = UpperCaseUtf8(pList->GetTitle().str());
+    const auto it = FirstListNotBelow(lists, strFolded);
+    if (it != lists.end() && UpperCaseUtf8((*it)->GetTitle().str()) == strFolded)
+        return 0;
     lists.insert(it, CWComPtr<CNameList>(pList));
     return 1;
 }
