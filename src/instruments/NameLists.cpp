@@ -74,10 +74,15 @@ CString Decimal(int nValue)
     return strText;
 }
 
-// atoi's reading, without its overflow: white space, a sign, digits.
-long long LeadingInteger(const char* pszText)
+// The text's leading integer as atoi reads it (white space, a sign, digits, without atoi's
+// overflow): found when it is nFirst..nLast, the value counted from nFirst.
+BOOL FindLeadingInteger(const char* pszText, int nFirst, int nLast, int* pnValue)
 {
-    return std::strtoll(pszText, nullptr, 10);
+    const long long n = std::strtoll(pszText, nullptr, 10);
+    if (n < nFirst || n > nLast)
+        return 0;
+    *pnValue = static_cast<int>(n - nFirst);
+    return 1;
 }
 
 }   // namespace
@@ -225,11 +230,7 @@ CString CNumericNames0to127::GetName(int nValue)
 
 BOOL CNumericNames0to127::FindValue(const char* pszName, int* pnValue)
 {
-    const long long n = LeadingInteger(pszName);
-    if (n < 0 || n > 127)
-        return 0;
-    *pnValue = static_cast<int>(n);
-    return 1;
+    return FindLeadingInteger(pszName, 0, 127, pnValue);
 }
 
 CString CNumericNames1to128::GetName(int nValue)
@@ -239,11 +240,7 @@ CString CNumericNames1to128::GetName(int nValue)
 
 BOOL CNumericNames1to128::FindValue(const char* pszName, int* pnValue)
 {
-    const long long n = LeadingInteger(pszName);
-    if (n < 1 || n > 128)
-        return 0;
-    *pnValue = static_cast<int>(n - 1);
-    return 1;
+    return FindLeadingInteger(pszName, 1, 128, pnValue);
 }
 
 CString CNumericNames0to16383::GetName(int nValue)

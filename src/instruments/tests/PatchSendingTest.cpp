@@ -9,28 +9,6 @@
 
 namespace {
 
-// A transport that plays one song and sends what a track asks through the track's output.
-struct CSendingPlayLink final : ITrackEngineLink
-{
-    CSeq* GetPlaySequence() override { return pPlaySeq; }
-    int SetPlaySequence(CSeq* pSeq, int) override
-    {
-        pPlaySeq = pSeq;
-        return 1;
-    }
-    bool IsPlaying() override { return false; }
-    ISeqCore* GetSeqCore() override { return nullptr; }
-    void SendTrackState(CSeq*, int) override {}
-    void SendAllTrackStates(CSeq*) override {}
-    void SendEventToTrackOutput(CSeq* pSeq, int nTrack, const CEvent& event) override
-    {
-        ::SendEventToTrackOutput(pSeq->GetTrack(nTrack), event, 0, 0);
-    }
-    int GetHardwareOutPortCount() override { return ::GetHardwareOutPortCount(); }
-
-    CSeq* pPlaySeq = nullptr;
-};
-
 using PatchSendingTest = DefinitionsTest;
 
 // The bank select method of the instrument assigned to a track's port/channel is how the
@@ -40,7 +18,8 @@ TEST_F(PatchSendingTest, TheAssignedInstrumentsMethodSelectsTheBank)
     CVirtualPortWorld world(1, 0);
     CVirtualPortWorld::WritePortSection("MIDI Output Devices", {CVirtualPortWorld::OutName(0)});
     ASSERT_TRUE(OpenOutputPorts());
-    CSendingPlayLink link;
+    CTestPlayLink link;
+    link.bSendsToOutputs = true;
     SetTrackEngineLink(&link);
     struct CCase { const char* szName; IInstrument::BankSelMethod method; Messages sent; };
     const CCase kCases[] = {
