@@ -310,15 +310,6 @@ BOOL RemoveNameList(CNameListCollection& lists, CNameList* pList)
     return 0;
 }
 
-int FindNameListKind(CNameList* pList)
-{
-    for (int kind = 0; kind < kNameListKinds && g_pNameLists; ++kind)
-        for (CNameList* pMember : g_pNameLists->collections[kind])
-            if (pMember == pList)
-                return kind;
-    return -1;
-}
-
 CNameList* GetDefaultNames(ENameListKind kind)
 {
     if (!g_pNameLists)

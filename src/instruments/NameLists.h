@@ -137,8 +137,6 @@ BOOL FindNameList(const CNameListCollection& lists, const char* pszTitle, CNameL
 // 0 when a list of that title (ignoring case) is there; else inserted in title order.
 BOOL AddNameList(CNameListCollection& lists, CNameList* pList);
 BOOL RemoveNameList(CNameListCollection& lists, CNameList* pList);
-// The kind of collection the list is in, or -1.
-int FindNameListKind(CNameList* pList);
 
 // The default list of a kind, with a reference for the caller; null before start-up. Setting
 // the controller, RPN or NRPN default also gives it to the default instrument.

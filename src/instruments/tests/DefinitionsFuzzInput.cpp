@@ -40,25 +40,37 @@ bool ReadsBackTheSame(const std::string& saved)
     return true;
 }
 
+// Reads bytes into fresh definitions, or the file when bytes is null, and saves them; false
+// when the save fails. *pbComparable tells whether the saved file must read back the same.
+bool ReadAndSave(const std::string_view* pBytes, const std::string& strPath, std::string& saved, bool* pbComparable)
+{
+    InitInstrumentDefinitions();
+    if (pBytes) {
+        LoadInstrumentDefinitionsFromBytes(*pBytes);
+        ReadInstrumentMapFromBytes(*pBytes);
+    } else {
+        LoadInstrumentDefinitions(strPath.c_str());
+    }
+    const bool bSaved = SaveInstrumentDefinitions(strPath.c_str()) && ReadWholeFile(strPath, saved);
+    if (pbComparable)
+        *pbComparable = bSaved && ReadsBackTheSame(saved);
+    FreeInstrumentDefinitions();
+    return bSaved;
+}
+
 }   // namespace
 
 bool RunDefinitionsFuzzInput(const uint8_t* pData, size_t nSize)
 {
+    // The first save may still change what it read: bytes the code page lacks become "?",
+    // which sorts otherwise. From the second save on, a file must read back as it was written.
     const std::string_view bytes(reinterpret_cast<const char*>(pData), nSize);
     const std::string strPath = GetConfigFolder() + "/fuzz.ins";
-    InitInstrumentDefinitions();
-    LoadInstrumentDefinitionsFromBytes(bytes);
-    ReadInstrumentMapFromBytes(bytes);
     std::string first;
-    bool bSame = SaveInstrumentDefinitions(strPath.c_str()) && ReadWholeFile(strPath, first);
-    const bool bComparable = bSame && ReadsBackTheSame(first);
-    FreeInstrumentDefinitions();
-    if (!bComparable)
-        return bSame;
-    InitInstrumentDefinitions();
     std::string second;
-    bSame = LoadInstrumentDefinitions(strPath.c_str()) && SaveInstrumentDefinitions(strPath.c_str())
-        && ReadWholeFile(strPath, second) && first == second;
-    FreeInstrumentDefinitions();
-    return bSame;
+    std::string third;
+    bool bComparable = false;
+    if (!ReadAndSave(&bytes, strPath, first, nullptr) || !ReadAndSave(nullptr, strPath, second, &bComparable))
+        return false;
+    return !bComparable || (ReadAndSave(nullptr, strPath, third, nullptr) && second == third);
 }

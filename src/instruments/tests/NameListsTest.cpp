@@ -236,7 +236,7 @@ TEST_F(NameListsTest, ACloneCopiesRangeBaseAndNamesIntoNoCollection)
     EXPECT_EQ(16384, pCopy->GetRange());
     EXPECT_STREQ("Nine thousand", pCopy->GetName(9000));
     EXPECT_EQ("Base", TitleOf(pCopy->GetBasedOn()));
-    EXPECT_EQ(-1, FindNameListKind(pCopy));
+    EXPECT_FALSE(FindNameList(*GetNameLists(kPatchNameList), "Copy-1")) << "in no collection";
     pCopy->Release();
     EXPECT_EQ(nullptr, List(kPatchNameList, "0..127")->Clone("x"));
 }
