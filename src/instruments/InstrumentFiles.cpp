@@ -29,7 +29,8 @@ BOOL LoadInstrumentFilesAtStartup()
     // A file the user has is theirs even when it cannot be read: the warning says so.
     if (!std::filesystem::exists(strPath, error))
         strPath = GetDataFolder() + "/" + kMasterIns;
-    if (!LoadInstrumentDefinitions(strPath.c_str()))
+    // With no file at all there is nothing to warn about: the program has no definitions.
+    if (std::filesystem::exists(strPath, error) && !LoadInstrumentDefinitions(strPath.c_str()))
         return FALSE;
     ReadInstrumentMap(GetInstrumentMapPath().c_str());
     return TRUE;

@@ -15,8 +15,8 @@ std::string GetMasterInsPath();
 std::string GetInstrumentMapPath();
 
 // Reads MASTER.INS (the user's, else the shipped one), then INSTRMAP.INI when there is one.
-// FALSE when MASTER.INS cannot be read: the caller warns with IDS_CANNOT_OPEN_MASTER_INS and
-// the program goes on without definitions.
+// FALSE when a MASTER.INS is there and cannot be read: the caller warns with
+// IDS_CANNOT_OPEN_MASTER_INS and the program goes on without definitions.
 BOOL LoadInstrumentFilesAtStartup();
 
 void RegisterInstrumentsResources();
