@@ -6,6 +6,7 @@
 #include "foundation/resources.h"
 #include "instruments/InstrumentFiles.h"
 #include "model/resources.h"
+#include "notation/resources.h"
 #include "shell/resources.h"
 #ifdef TONVALE_WITH_UI
 #include "instruments/ui/AssignInstrumentsDlg.h"
@@ -21,6 +22,7 @@ void RegisterProgramResources()
     RegisterUndoListResources();
     RegisterEventFilterResources();
     RegisterUndoActionResources();
+    RegisterNotationResources();
     RegisterShellResources();
     RegisterInstrumentsResources();
 #ifdef TONVALE_WITH_UI

@@ -5,7 +5,6 @@
 
 #include "automation/AutomationHooks.h"
 #include "editing/EngineEditTransport.h"
-#include "editing/EventFilter.h"
 #include "editing/FocusedViewTracks.h"
 #include "engine/EngineStartup.h"
 #include "engine/PatchCache.h"
@@ -45,6 +44,8 @@
 #include "shell/ui/ZentrickDocTemplate.h"
 #include "shell/resources.h"
 #include "shell/ui/resources.h"
+#include "uikit/ActiveSong.h"
+#include "uikit/InterfaceCharSet.h"
 #include "uikit/ui/ActiveObjects.h"
 #include "uikit/ui/FocusedAppViewTracks.h"
 
@@ -154,6 +155,8 @@ BOOL CZentrickApp::InitApplication()
     if (!StartEngine())
         return FALSE;
     m_nCharSet = m_nLanguage == 1 ? 128 : 0;
+    SetInterfaceLanguageCode(m_nLanguage);
+    SetInterfaceCharSet(m_nCharSet);
     m_bCopyrightNotice = m_nLanguage == 1;
     g_bMultiColMenus = CRegKey("", FALSE, kHiveCurrentUser).GetInt("MultiCol Menus", 1) != 0;
     if (ParseCommandLine().IsPlainStart())
@@ -215,13 +218,13 @@ BOOL CZentrickApp::StartEngine()
     SetDiatonicSpeller(&m_pitchSpeller);
     if (!LoadInstrumentFilesAtStartup())
         WarningBoxById(IDS_CANNOT_OPEN_MASTER_INS, 0);
-    // Edits of a playing song pause the engine's own transport; the event filter reads the
-    // meters of the song the user is working in.
+    // Edits of a playing song pause the engine's own transport; the event filter and the time
+    // properties read the song the user is working in.
     InstallEngineEditTransport();
     InstallAppAudition();
     InstallRecordedEnvelopeWriter();
     InstallAutomationFactories();
-    SetActiveSeqSource(&GetActiveSeq);
+    SetActiveSongLookup(&GetActiveSeq);
     return TRUE;
 }
 
@@ -267,7 +270,7 @@ BOOL CZentrickApp::InitInstance()
 int CZentrickApp::ExitInstance()
 {
     if (m_bEngineStarted) {
-        SetActiveSeqSource(nullptr);
+        SetActiveSongLookup(nullptr);
         RemoveAutomationFactories();
         RemoveRecordedEnvelopeWriter();
         RemoveAppAudition();
