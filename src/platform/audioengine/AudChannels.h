@@ -7,8 +7,10 @@
 // Thread: document thread.
 #include "platform/base/CString.h"
 
+class CAudDocument;
 class CAudEvent;
 class CAudTrack;
+struct IVUMeter;
 
 class CAudChannels
 {
@@ -20,6 +22,11 @@ public:
     // The name of hardware output nOutput; empty for an output the device does not have.
     static CString GetOutputDescription(int nOutput);
     static int GetAuxBusCount();
+
+    // A new level meter on tap nTap (AudMeter.h: EAudTap) of pDoc's track number, main bus or
+    // aux bus nId, with the caller's reference; off until its flags are set. E_POINTER for a
+    // null document or pointer, E_INVALIDARG for a tap that does not exist.
+    static HRESULT GetVUMeter(CAudDocument* pDoc, int nTap, int nId, IVUMeter** ppMeter);
 
     // A MIDI controller addressed to virtual bus nBus. FALSE for a bus the configuration
     // does not have; otherwise the value is kept as the bus's current one.

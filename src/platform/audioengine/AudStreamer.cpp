@@ -7,6 +7,7 @@
 
 #include "platform/audioengine/AudDocument.h"
 #include "platform/audioengine/AudMixer.h"
+#include "platform/audioengine/AudTrack.h"
 #include "platform/audioengine/AudTransport.h"
 #include "platform/audioengine/AudioEngine.h"
 
@@ -16,8 +17,8 @@ namespace {
 constexpr int kMsecPerBuffer = 20;
 // The mix is made at most this far ahead of the clock.
 constexpr int kQueueMsec = 1000;
-// Frames mixed at a time.
-constexpr int kMixBlock = 4096;
+// Frames mixed at a time: also how often a meter's level changes (about 20 ms).
+constexpr int kMixBlock = 1024;
 
 // The frames of one input captured at the device's rate, at dRatio (song frames per device
 // frame) as the song's. Recording is kept at a good quality; it is done once, at the stop.
@@ -87,6 +88,8 @@ void CAudStreamer::Start(CAudDocument* pDoc, LONGLONG nPosition, CAudTimeAdvise*
         m_queue.assign(static_cast<std::size_t>(nRate) * kQueueMsec / 1000 * 2, 0.0f);
         m_nQueueRead = 0;
         m_nQueued = 0;
+        m_meteredBlocks.clear();
+        m_inputMeters.clear();
         m_nPosition = nPosition;
         m_nSkipped = 0;
         m_nDeviceDropouts = 0;
@@ -186,6 +189,8 @@ void CAudStreamer::Stop()
     m_nJumped = 0;
     m_pAdvise = nullptr;
     m_nQueued = 0;
+    m_meteredBlocks.clear();
+    m_inputMeters.clear();
 }
 
 bool CAudStreamer::IsRunning() const
@@ -232,14 +237,28 @@ BOOL CAudStreamer::Pump()
         m_nSkipped = 0;
         m_nJumped = 0;
     }
+    std::vector<std::pair<std::shared_ptr<CAudMeterSlot>, int>> inputMeters;
+    if (m_pDoc)
+        for (auto& pSlot : CAudMeters::GetActive(m_pDoc))
+            if (pSlot->GetTap() == kTapTrackInput)
+                if (const CAudTrack* pTrack = m_pDoc->GetTrack(pSlot->GetId(), FALSE))
+                    inputMeters.emplace_back(std::move(pSlot), pTrack->GetInputChannel());
+    {
+        std::lock_guard io(m_io);
+        m_inputMeters.swap(inputMeters);
+    }
     while (m_pMixer && nFree > 0) {
         LONGLONG nFrames = std::min<LONGLONG>(nFree, kMixBlock);
         // A block ends at the loop's end, so that the next one starts at its beginning.
         if (loop.bOn && loop.nThru > loop.nFrom && m_nMixPosition < loop.nThru)
             nFrames = std::min(nFrames, loop.nThru - m_nMixPosition);
         m_block.resize(static_cast<std::size_t>(nFrames) * 2);
-        m_pMixer->Mix(m_nMixPosition, static_cast<int>(nFrames), m_block.data());
+        m_blockReadings.clear();
+        m_pMixer->Mix(m_nMixPosition, static_cast<int>(nFrames), m_block.data(), &m_blockReadings);
         std::lock_guard io(m_io);
+        if (!m_blockReadings.empty() || m_meteredBlocks.empty() || !m_meteredBlocks.back().readings.empty())
+            m_meteredBlocks.push_back({0, false, std::move(m_blockReadings)});
+        m_meteredBlocks.back().nFrames += static_cast<std::size_t>(nFrames);
         const std::size_t nCapacity = m_queue.size() / 2;
         std::size_t nWrite = (m_nQueueRead + m_nQueued) % nCapacity;
         for (LONGLONG i = 0; i < nFrames; ++i) {
@@ -332,6 +351,7 @@ void CAudStreamer::Process(const float* pIn, float* pOut, int nFrames)
             nAdvance = FollowLocked(dwLeaderClock, pOut, nFrames);
         else
             TakeLocked(pOut, nFrames);
+        MeterInputsLocked(pIn, nFrames);
         if (m_bCapture) {
             const std::size_t nInputs = static_cast<std::size_t>(m_nInputs);
             const std::size_t nCaptured = nInputs > 0 ? m_capture.size() / nInputs : 0;
@@ -366,6 +386,7 @@ void CAudStreamer::TakeLocked(float* pOut, int nFrames)
     }
     std::fill(pOut + 2 * nTaken, pOut + 2 * static_cast<std::size_t>(nFrames), 0.0f);
     m_nQueued -= nTaken;
+    PlayMetersLocked(nTaken, true);
     m_nSkipped += nFrames - static_cast<LONGLONG>(nTaken);
 }
 
@@ -389,6 +410,7 @@ LONGLONG CAudStreamer::FollowLocked(DWORD dwClock, float* pOut, int nFrames)
         const std::size_t nDropped = std::min<std::size_t>(m_nQueued, static_cast<std::size_t>(step.nJump));
         m_nQueueRead = (m_nQueueRead + nDropped) % nCapacity;
         m_nQueued -= nDropped;
+        PlayMetersLocked(nDropped, false);
         m_nJumped += step.nJump - static_cast<LONGLONG>(nDropped);
         src_reset(m_pResampler.get());
     }
@@ -421,11 +443,44 @@ int CAudStreamer::ResampleLocked(float* pOut, int nFrames, double dRatio)
             break;
         m_nQueueRead = (m_nQueueRead + static_cast<std::size_t>(data.input_frames_used)) % nCapacity;
         m_nQueued -= static_cast<std::size_t>(data.input_frames_used);
+        PlayMetersLocked(static_cast<std::size_t>(data.input_frames_used), true);
         nMade += static_cast<int>(data.output_frames_gen);
         if (data.input_frames_used == 0 && data.output_frames_gen == 0)
             break;
     }
     return nMade;
+}
+
+void CAudStreamer::PlayMetersLocked(std::size_t nFrames, bool bHeard)
+{
+    while (!m_meteredBlocks.empty()) {
+        CMeteredBlock& block = m_meteredBlocks.front();
+        if (block.nFrames == 0) {
+            m_meteredBlocks.pop_front();
+            continue;
+        }
+        if (nFrames == 0)
+            return;
+        if (bHeard && !block.bPublished)
+            for (const CAudMeterReading& reading : block.readings)
+                reading.pSlot->Publish(reading.levels);
+        block.bPublished = true;
+        const std::size_t nPlayed = std::min(nFrames, block.nFrames);
+        block.nFrames -= nPlayed;
+        nFrames -= nPlayed;
+    }
+}
+
+void CAudStreamer::MeterInputsLocked(const float* pIn, int nFrames)
+{
+    for (const auto& [pSlot, nInput] : m_inputMeters) {
+        if (nInput < 0 || nInput >= m_nInputs)
+            continue;
+        CAudBlockLevels levels;
+        for (int i = 0; i < nFrames; ++i)
+            levels.Measure(pIn + static_cast<std::size_t>(i) * m_nInputs + nInput, 1, 1);
+        pSlot->Publish(levels);
+    }
 }
 
 void CAudStreamer::OnDeviceDropout()

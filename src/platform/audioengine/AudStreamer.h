@@ -16,9 +16,13 @@
 // rate runs at the rate it names: the mix is resampled the same way at the ratio of the two
 // rates (around which the follower corrects while it follows a leader), the clock still counts
 // song frames, and what the inputs capture is resampled to the song's rate.
+// Meters (AudMeter.h) follow what is heard: the levels the mix measured for a block wait with
+// it in the queue and are published as the device begins to play it; the inputs' meters are
+// measured and published as the device captures.
 // Thread: Start, Stop and SetDevice on the user-interface thread; Pump on the play or the
 // user-interface thread; Process on the device's. m_io guards what the device thread shares,
 // held for a copy of one buffer, never across a mix or a call out.
+#include <deque>
 #include <memory>
 #include <mutex>
 #include <vector>
@@ -26,6 +30,7 @@
 #include "platform/audioengine/AudClockFollower.h"
 
 #include "platform/audioengine/AudDevice.h"
+#include "platform/audioengine/AudMeter.h"
 #include "platform/base/Types.h"
 
 class CAudDocument;
@@ -105,6 +110,11 @@ private:
     void CountDeviceDropoutsLocked();
     // Fills pOut from the queue frame for frame; the caller holds m_io.
     void TakeLocked(float* pOut, int nFrames);
+    // nFrames of the queue are played (bHeard) or dropped: publishes the levels of each block
+    // that begins to play. The caller holds m_io.
+    void PlayMetersLocked(std::size_t nFrames, bool bHeard);
+    // Measures and publishes the metered inputs of a captured buffer; the caller holds m_io.
+    void MeterInputsLocked(const float* pIn, int nFrames);
     // Starts the device at nDeviceRate, resampling to it when the song's rate differs, and
     // following the leader taken at the start (if any). FALSE when the device will not start.
     bool StartDevice(int nDeviceRate);
@@ -124,6 +134,7 @@ private:
     CAudDocument* m_pDoc = nullptr;     // the document mixed, told of dropouts
     LONGLONG m_nMixPosition = 0;        // the sample the next mixed frame is of
     std::vector<float> m_block;
+    std::vector<CAudMeterReading> m_blockReadings;
     std::vector<CTake> m_takes;         // since the capture began
 
     mutable std::mutex m_io;            // guards the fields below
@@ -137,6 +148,16 @@ private:
     LONGLONG m_nSkipped = 0;            // frames played as silence, not yet skipped by the mix
     LONG m_nDeviceDropouts = 0;         // reported by the device, not yet counted
     CLoop m_loop;
+    // The blocks of the queue, in order, with the levels the mix measured for them.
+    struct CMeteredBlock
+    {
+        std::size_t nFrames = 0;        // not yet played
+        bool bPublished = false;
+        std::vector<CAudMeterReading> readings;
+    };
+    std::deque<CMeteredBlock> m_meteredBlocks;
+    // The inputs' meters: each with the device input it measures.
+    std::vector<std::pair<std::shared_ptr<CAudMeterSlot>, int>> m_inputMeters;
     CAudTimeAdvise* m_pAdvise = nullptr;
     bool m_bCapture = false;
     bool m_bCaptureBegun = false;
