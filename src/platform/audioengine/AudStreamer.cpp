@@ -199,6 +199,31 @@ bool CAudStreamer::IsRunning() const
     return m_bRunning;
 }
 
+bool CAudStreamer::IsStreaming(const CAudDocument* pDoc)
+{
+    std::lock_guard pump(m_pump);
+    std::lock_guard io(m_io);
+    return pDoc && m_bRunning && m_pDoc == pDoc;
+}
+
+void CAudStreamer::RemixQueue(const CAudDocument* pDoc)
+{
+    {
+        std::lock_guard pump(m_pump);
+        std::lock_guard io(m_io);
+        if (!pDoc || !m_bRunning || m_pDoc != pDoc)
+            return;
+        m_nQueued = 0;
+        m_meteredBlocks.clear();
+        m_nMixPosition = m_nPosition;
+        m_nSkipped = 0;
+        m_nJumped = 0;
+        if (m_pResampler)
+            src_reset(m_pResampler.get());
+    }
+    Pump();
+}
+
 LONGLONG CAudStreamer::GetPosition() const
 {
     std::lock_guard io(m_io);

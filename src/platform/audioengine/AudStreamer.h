@@ -65,6 +65,11 @@ public:
     // Stops the device; returns once it has ended. The position stays where the clock stood.
     void Stop();
     bool IsRunning() const;
+    // Whether the device plays pDoc's mix.
+    bool IsStreaming(const CAudDocument* pDoc);
+    // While pDoc plays: drops what is queued and mixes again from the clock's position (the
+    // mix's state changed under it). The levels of the dropped blocks are not published.
+    void RemixQueue(const CAudDocument* pDoc);
     LONGLONG GetPosition() const;
     int GetSampleRate() const;
 

@@ -270,3 +270,53 @@ TEST(AudMeter, RefusesTapsThatDoNotExist)
     EXPECT_EQ(static_cast<DWORD>(kMeterRate), format.nSamplesPerSec);
     pMeter->Release();
 }
+
+// The graph's three queries, stopped, playing, and playing with an armed track on an input.
+TEST_F(AudMeterTest, GraphQueriesFollowPlayAndMonitoring)
+{
+    IAudFilterGraph* pGraph = nullptr;
+    ASSERT_EQ(S_OK, m_pDoc->GetFilterGraph(&pGraph));
+    struct CState { const char* szName; HRESULT hrStreaming, hrMetered, hrMonitoring; };
+    auto expect = [&](const CState& state) {
+        SCOPED_TRACE(state.szName);
+        EXPECT_EQ(state.hrStreaming, pGraph->IsStreaming(0));
+        EXPECT_EQ(state.hrMetered, pGraph->HasMeteredBuses());
+        EXPECT_EQ(state.hrMonitoring, pGraph->IsMonitoringInput());
+    };
+    expect({"stopped", S_FALSE, S_FALSE, S_FALSE});
+    Start();
+    expect({"playing", S_OK, S_OK, S_FALSE});
+    CAudTrack* pTrack = m_pDoc->GetTrack(1, TRUE);
+    pTrack->SetInputChannel(1);
+    pTrack->SetArm(TRUE);
+    expect({"monitoring an input", S_OK, S_OK, S_OK});
+    pTrack->SetInputChannel(2);
+    expect({"an input the device lacks", S_OK, S_OK, S_FALSE});
+    CAudTransport::Stop(FALSE);
+    expect({"stopped again", S_FALSE, S_FALSE, S_FALSE});
+    pGraph->Release();
+}
+
+// Reset while playing clears the meters and mixes the queue again from the clock, so a change
+// of the mix is heard (and metered) from the next buffer on instead of a second later.
+TEST_F(AudMeterTest, GraphResetRemixesTheQueue)
+{
+    CAudTrack& track = PlaceSine(2 * kMeterRate);
+    MeterPtr pMeter = Meter(kTapTrackPostMixer, 1, kMeterPeak);
+    Start();
+    m_pDevice->RunFrames(160);
+    CVULevel levels[2];
+    ASSERT_EQ(S_OK, pMeter->GetLevels(2, levels));
+    EXPECT_NEAR(-6.0f, levels[0].fPeak, 0.1);
+    track.SetVolume(0.5);
+    IAudFilterGraph* pGraph = nullptr;
+    ASSERT_EQ(S_OK, m_pDoc->GetFilterGraph(&pGraph));
+    ASSERT_EQ(S_OK, pGraph->Reset());
+    pGraph->Release();
+    EXPECT_EQ(S_FALSE, pMeter->GetLevels(2, levels)) << "cleared";
+    EXPECT_EQ(-1e30f, levels[0].fPeak);
+    m_pDevice->RunFrames(160);
+    ASSERT_EQ(S_OK, pMeter->GetLevels(2, levels));
+    EXPECT_NEAR(-12.0f, levels[0].fLevel, 0.1);
+    EXPECT_EQ(320, CAudTransport::GetPosition()) << "the clock went on";
+}
