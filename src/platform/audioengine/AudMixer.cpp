@@ -49,6 +49,14 @@ void AddScaled(const float* pIn, int nChannels, int nFrames, CStereoGain gain, f
     }
 }
 
+void Scale(float* pStereo, int nFrames, CStereoGain gain)
+{
+    for (int i = 0; i < nFrames; ++i) {
+        pStereo[2 * i] *= gain.fLeft;
+        pStereo[2 * i + 1] *= gain.fRight;
+    }
+}
+
 // Adds frames [nFrom, nFrom + nFrames) of source to pOut as nChannels.
 void AddSourceFrames(const CAudSource& source, LONGLONG nFrom, LONGLONG nFrames, int nChannels,
                      float* pOut)
@@ -118,11 +126,55 @@ void CAudMixer::Mix(LONGLONG nStart, int nFrames, float* pOut,
 {
     if (nFrames <= 0)
         return;
+    MixBuses(nStart, nFrames, pReadings);
+    std::fill(pOut, pOut + 2 * nFrames, 0.0f);
+    for (int nBus = 0; nBus < m_doc.GetVirtualBusCount() + m_nAuxBuses; ++nBus)
+        AddScaled(Bus(nBus, nFrames), 2, nFrames, {1.0f, 1.0f}, pOut);
+}
+
+void CAudMixer::MixToOutputs(LONGLONG nStart, int nFrames, int nOutputs, float* pOut,
+                             std::vector<CAudMeterReading>* pReadings)
+{
+    if (nFrames <= 0 || nOutputs <= 0)
+        return;
+    MixBuses(nStart, nFrames, pReadings);
+    std::fill(pOut, pOut + static_cast<std::size_t>(nOutputs) * nFrames, 0.0f);
+    const int nVirtualBuses = m_doc.GetVirtualBusCount();
+    for (int nBus = 0; nBus < nVirtualBuses; ++nBus)
+        Route(Bus(nBus, nFrames), nBus, nFrames, nOutputs, pOut);
+    for (int nAux = 0; nAux < m_nAuxBuses; ++nAux) {
+        // An aux bus returns to the outputs of the main bus its FX loop names.
+        IFxLoop* pLoop = m_doc.GetFxLoop(nAux);
+        int nMain = pLoop && (pLoop->GetFlags() & IFxLoop::kHasOutputBus) ? pLoop->GetOutputBus() : 0;
+        if (nMain < 0 || nMain >= nVirtualBuses)
+            nMain = 0;
+        Route(Bus(nVirtualBuses + nAux, nFrames), nMain, nFrames, nOutputs, pOut);
+    }
+}
+
+void CAudMixer::Route(const float* pStereo, int nMainBus, int nFrames, int nOutputs, float* pOut) const
+{
+    const int nDest = m_doc.GetVirtualBusHardwareDest(nMainBus);
+    if (nDest < 0 || nDest >= nOutputs)
+        return;
+    const bool bPair = m_doc.GetVirtualBusInterleave(nMainBus) == 2 && nDest + 1 < nOutputs;
+    for (int i = 0; i < nFrames; ++i) {
+        float* pFrame = pOut + static_cast<std::size_t>(i) * nOutputs + nDest;
+        if (bPair) {
+            pFrame[0] += pStereo[2 * i];
+            pFrame[1] += pStereo[2 * i + 1];
+        } else {
+            pFrame[0] += 0.5f * (pStereo[2 * i] + pStereo[2 * i + 1]);
+        }
+    }
+}
+
+void CAudMixer::MixBuses(LONGLONG nStart, int nFrames, std::vector<CAudMeterReading>* pReadings)
+{
     m_pReadings = pReadings;
     m_meters.clear();
     if (pReadings)
         m_meters = CAudMeters::GetActive(&m_doc);
-    std::fill(pOut, pOut + 2 * nFrames, 0.0f);
     const int nVirtualBuses = m_doc.GetVirtualBusCount();
     m_buses.assign(2 * static_cast<std::size_t>(nVirtualBuses + m_nAuxBuses) * nFrames, 0.0f);
     const std::vector<int> numbers = m_doc.GetTrackNumbers();
@@ -154,7 +206,7 @@ void CAudMixer::Mix(LONGLONG nStart, int nFrames, float* pOut,
             AddReading(kTapBusPreFader, nBus, levels);
             AddReading(kTapBusPostMixer, nBus, levels.Scaled(gain.fLeft, gain.fRight));
         }
-        AddScaled(pBus, 2, nFrames, gain, pOut);
+        Scale(pBus, nFrames, gain);
     }
     for (int nAux = 0; nAux < m_nAuxBuses; ++nAux) {
         float* pBus = Bus(nVirtualBuses + nAux, nFrames);
@@ -167,7 +219,7 @@ void CAudMixer::Mix(LONGLONG nStart, int nFrames, float* pOut,
             levels.Measure(pBus, 2, nFrames);
             AddReading(kTapAuxOutput, nAux, levels.Scaled(fGain, fGain));
         }
-        AddScaled(pBus, 2, nFrames, {fGain, fGain}, pOut);
+        Scale(pBus, nFrames, {fGain, fGain});
     }
     m_meters.clear();
     m_pReadings = nullptr;

@@ -6,7 +6,7 @@
 // where their chains sit: a track's inserts after its trim, an FX loop on its aux bus before the
 // return, an FX master on its main bus before the fader. Every virtual bus sums into the output
 // with its volume and balance, every aux bus with its return volume, whatever its hardware
-// destination. Asked for readings, the mix measures every tap whose meter is on (AudMeter.h).
+// destination (MixToOutputs routes them to it). Asked for readings, the mix measures every tap whose meter is on (AudMeter.h).
 // Mute silences a track, sends included; while any track is soloed only soloed tracks sound.
 // Pan laws: a mono track is panned at constant power (-3 dB each side at the centre), a
 // stereo track is balanced (the centre leaves both sides whole).
@@ -36,8 +36,19 @@ public:
     // appends the block's levels at each tap of the document whose meter is on.
     void Mix(LONGLONG nStart, int nFrames, float* pOut,
              std::vector<CAudMeterReading>* pReadings = nullptr);
+    // As Mix, into nFrames frames of nOutputs interleaved hardware outputs: each main bus
+    // plays on its hardware destination d, a stereo bus on d and d + 1 (d alone, both sides
+    // folded to their mean, when d is the last output), a mono bus on d, -1 or an output
+    // beyond nOutputs nowhere; an aux bus returns to the outputs of the main bus its FX loop
+    // names (bus 0 when it names none).
+    void MixToOutputs(LONGLONG nStart, int nFrames, int nOutputs, float* pOut,
+                      std::vector<CAudMeterReading>* pReadings = nullptr);
 
 private:
+    // Mixes the block into the buses, each after its effects and fader (main buses) or its
+    // effects and return (aux buses).
+    void MixBuses(LONGLONG nStart, int nFrames, std::vector<CAudMeterReading>* pReadings);
+    void Route(const float* pStereo, int nMainBus, int nFrames, int nOutputs, float* pOut) const;
     void MixTrack(int nTrack, const CAudTrack& track, LONGLONG nStart, int nFrames);
     // Whether a meter watches nTap of nId in this block.
     bool IsMetered(int nTap, int nId) const;

@@ -44,7 +44,7 @@ void CAudRtDevice::Open(int nRate, int nFrames, bool bWithInput)
 {
     RtAudio::StreamParameters output;
     output.deviceId = m_pAudio->getDefaultOutputDevice();
-    output.nChannels = 2;
+    output.nChannels = static_cast<unsigned>(m_info.nOutputs);
     RtAudio::StreamParameters input;
     m_nInputChannels = 0;
     if (bWithInput) {

@@ -106,8 +106,9 @@ private:
         LONGLONG Advance(LONGLONG nPosition, LONGLONG nFrames) const;
     };
     CAudStreamer() = default;
-    // The device's input count, before it starts.
-    void SetInputs(int nInputs);
+    // The device's input and output counts, before it starts: the queue is laid out for its
+    // outputs (and emptied).
+    void SetChannels(const CAudDeviceInfo& info);
     // Moves what the device captured to the takes; the caller holds m_pump and m_io.
     void DrainCaptureLocked();
     // Counts the dropouts the device reported into the document; the caller holds m_pump
@@ -146,7 +147,8 @@ private:
     bool m_bRunning = false;
     int m_nRate = 0;                    // the song's
     int m_nDeviceRate = 0;              // the device's, as it started (kept after the stop)
-    std::vector<float> m_queue;         // stereo frames, a ring
+    int m_nOutputs = 2;                 // the device's, as it started: channels of the queue
+    std::vector<float> m_queue;         // frames of m_nOutputs channels, a ring
     std::size_t m_nQueueRead = 0;       // frames
     std::size_t m_nQueued = 0;          // frames
     LONGLONG m_nPosition = 0;           // the clock
