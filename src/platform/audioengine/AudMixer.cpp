@@ -142,14 +142,30 @@ void CAudMixer::MixToOutputs(LONGLONG nStart, int nFrames, int nOutputs, float* 
     const int nVirtualBuses = m_doc.GetVirtualBusCount();
     for (int nBus = 0; nBus < nVirtualBuses; ++nBus)
         Route(Bus(nBus, nFrames), nBus, nFrames, nOutputs, pOut);
-    for (int nAux = 0; nAux < m_nAuxBuses; ++nAux) {
-        // An aux bus returns to the outputs of the main bus its FX loop names.
-        IFxLoop* pLoop = m_doc.GetFxLoop(nAux);
-        int nMain = pLoop && (pLoop->GetFlags() & IFxLoop::kHasOutputBus) ? pLoop->GetOutputBus() : 0;
-        if (nMain < 0 || nMain >= nVirtualBuses)
-            nMain = 0;
-        Route(Bus(nVirtualBuses + nAux, nFrames), nMain, nFrames, nOutputs, pOut);
-    }
+    for (int nAux = 0; nAux < m_nAuxBuses; ++nAux)
+        Route(Bus(nVirtualBuses + nAux, nFrames), AuxReturnBus(nAux), nFrames, nOutputs, pOut);
+}
+
+void CAudMixer::MixToBusStems(LONGLONG nStart, int nFrames, float* pStems,
+                              std::vector<CAudMeterReading>* pReadings)
+{
+    if (nFrames <= 0)
+        return;
+    MixBuses(nStart, nFrames, pReadings);
+    const int nVirtualBuses = m_doc.GetVirtualBusCount();
+    std::copy_n(m_buses.data(), 2 * static_cast<std::size_t>(nVirtualBuses) * nFrames, pStems);
+    if (nVirtualBuses == 0)
+        return;
+    for (int nAux = 0; nAux < m_nAuxBuses; ++nAux)
+        AddScaled(Bus(nVirtualBuses + nAux, nFrames), 2, nFrames, {1.0f, 1.0f},
+                  pStems + 2 * static_cast<std::size_t>(AuxReturnBus(nAux)) * nFrames);
+}
+
+int CAudMixer::AuxReturnBus(int nAux) const
+{
+    IFxLoop* pLoop = m_doc.GetFxLoop(nAux);
+    const int nMain = pLoop && (pLoop->GetFlags() & IFxLoop::kHasOutputBus) ? pLoop->GetOutputBus() : 0;
+    return nMain >= 0 && nMain < m_doc.GetVirtualBusCount() ? nMain : 0;
 }
 
 void CAudMixer::Route(const float* pStereo, int nMainBus, int nFrames, int nOutputs, float* pOut) const

@@ -44,7 +44,14 @@ public:
     void MixToOutputs(LONGLONG nStart, int nFrames, int nOutputs, float* pOut,
                       std::vector<CAudMeterReading>* pReadings = nullptr);
 
+    // As Mix, each main bus apart: nFrames stereo frames per main bus, one bus after the
+    // other, each after its fader with the returns of the aux buses that go to it.
+    void MixToBusStems(LONGLONG nStart, int nFrames, float* pStems,
+                       std::vector<CAudMeterReading>* pReadings = nullptr);
+
 private:
+    // The main bus aux bus nAux returns to: the one its FX loop names, else bus 0.
+    int AuxReturnBus(int nAux) const;
     // Mixes the block into the buses, each after its effects and fader (main buses) or its
     // effects and return (aux buses).
     void MixBuses(LONGLONG nStart, int nFrames, std::vector<CAudMeterReading>* pReadings);
