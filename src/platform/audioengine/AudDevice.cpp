@@ -115,12 +115,42 @@ void CAudNullDevice::Pace()
     }
 }
 
+namespace {
+
+std::mutex g_backendMutex;      // guards g_strBackend
+CString g_strBackend;
+
+} // namespace
+
+std::vector<CAudBackend> AudGetBackends()
+{
+    std::vector<CAudBackend> backends = AudGetRtBackends();
+    backends.push_back({kAudNullBackend, "Нулевое устройство (без звука)"});
+    return backends;
+}
+
+void AudSetBackend(const char* pszName)
+{
+    std::lock_guard lock(g_backendMutex);
+    g_strBackend = pszName ? pszName : "";
+}
+
+CString AudGetBackend()
+{
+    std::lock_guard lock(g_backendMutex);
+    return g_strBackend;
+}
+
 std::unique_ptr<CAudDevice> AudCreateDevice()
 {
-    char szDevice[32] = {};
-    GetPrivateProfileString("Aud", "Device", "", szDevice, sizeof szDevice, "AUD.INI");
-    if (strcasecmp(szDevice, "null") != 0)
-        if (std::unique_ptr<CAudDevice> pDevice = AudCreateRtDevice())
+    CString strDevice = AudGetBackend();
+    if (strDevice.IsEmpty()) {
+        char szDevice[260] = {};
+        GetPrivateProfileString("Aud", "Device", "", szDevice, sizeof szDevice, "AUD.INI");
+        strDevice = szDevice;
+    }
+    if (strcasecmp(strDevice, kAudNullBackend) != 0)
+        if (std::unique_ptr<CAudDevice> pDevice = AudCreateRtDevice(strDevice))
             return pDevice;
     return std::make_unique<CAudNullDevice>(true);
 }

@@ -112,6 +112,26 @@ private:
     std::thread m_thread;       // the pacing thread, while paced and running
 };
 
-// The configured device: the machine's audio output when "Device" in section "Aud" of
-// AUD.INI is not "null" and the machine has one, else a paced null device. Never null.
+// An audio system a device can be opened on: its name, which chooses it, and what to show.
+struct CAudBackend
+{
+    CString strName;
+    CString strDescription;
+};
+
+// The name of the null device among the back-ends.
+inline constexpr const char* kAudNullBackend = "null";
+
+// The audio systems that offer an output device here, then the null device.
+std::vector<CAudBackend> AudGetBackends();
+// The back-end the device is opened on from the next start of the transport on (or the next
+// question about the device); empty goes back to AUD.INI's choice. A name that no back-end
+// has leaves the choice to the engine, as empty does.
+void AudSetBackend(const char* pszName);
+CString AudGetBackend();
+
+// The configured device: the back-end chosen with AudSetBackend, else "Device" in section
+// "Aud" of AUD.INI: "null" for a paced null device, any other name for the machine's audio
+// output on that audio system or, when no audio system has that name, on the first that
+// offers a device; a paced null device when the machine has none. Never null.
 std::unique_ptr<CAudDevice> AudCreateDevice();

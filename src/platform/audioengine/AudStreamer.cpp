@@ -65,6 +65,19 @@ void CAudStreamer::SetDevice(std::unique_ptr<CAudDevice> pDevice)
 {
     Stop();
     m_pDevice = std::move(pDevice);
+    m_bConfiguredDevice = false;
+}
+
+void CAudStreamer::MakeDevice()
+{
+    // A configured device gives way when another back-end was chosen since it was made.
+    if (m_pDevice && m_bConfiguredDevice && m_strDeviceBackend != AudGetBackend())
+        m_pDevice.reset();
+    if (m_pDevice)
+        return;
+    m_strDeviceBackend = AudGetBackend();
+    m_pDevice = AudCreateDevice();
+    m_bConfiguredDevice = true;
 }
 
 void CAudStreamer::CResamplerDeleter::operator()(SRC_STATE_tag* pState) const
@@ -102,8 +115,7 @@ void CAudStreamer::Start(CAudDocument* pDoc, LONGLONG nPosition, CAudTimeAdvise*
         m_dwLeaderClock = pLeader->GetClockCount();
         m_nLeaderClocks = 0;
     }
-    if (!m_pDevice)
-        m_pDevice = AudCreateDevice();
+    MakeDevice();
     // The device's channels are known before it calls, and stay while it runs; the first
     // second is mixed for its outputs before it asks for it.
     SetChannels(m_pDevice->GetInfo());
@@ -166,8 +178,8 @@ void CAudStreamer::SetChannels(const CAudDeviceInfo& info)
 
 CAudDeviceInfo CAudStreamer::GetDeviceInfo()
 {
-    if (!m_pDevice)
-        m_pDevice = AudCreateDevice();
+    if (!IsRunning())
+        MakeDevice();
     return m_pDevice->GetInfo();
 }
 

@@ -46,7 +46,8 @@ public:
     ~CAudStreamer();
 
     // The device to play through from the next start on (stops a running one); null goes
-    // back to the configured device (AudCreateDevice).
+    // back to the configured device (AudCreateDevice), which is made again at a start (or a
+    // question about the device) after another back-end was chosen (AudSetBackend).
     void SetDevice(std::unique_ptr<CAudDevice> pDevice);
     // What the device offers; without one, the configured device is made first.
     CAudDeviceInfo GetDeviceInfo();
@@ -132,7 +133,12 @@ private:
     // frames made (fewer when the queue runs dry). The caller holds m_io.
     int ResampleLocked(float* pOut, int nFrames, double dRatio);
 
+    // Makes the configured device unless one is there (see SetDevice).
+    void MakeDevice();
+
     std::unique_ptr<CAudDevice> m_pDevice;
+    bool m_bConfiguredDevice = false;   // m_pDevice was made by AudCreateDevice
+    CString m_strDeviceBackend;         // the back-end chosen when it was made
     int m_nBufferMsec = 0;              // of the device started, while it runs
 
     std::mutex m_pump;                  // serialises pumps; guards the fields below
