@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <new>
 
 #include "platform/audioengine/AudDocument.h"
@@ -157,24 +158,38 @@ float AudLevelToDB(double dLevel)
 
 void CAudBlockLevels::Measure(const float* pIn, int nChannels, int nCount)
 {
+    // Two vectors of four lanes over the interleaved samples (even lanes left, odd right, for
+    // stereo), in float within the block: a metered tap then costs about one more pass of the
+    // mix. (The compiler would not vectorise the max and sum reductions by itself.)
+    using Lanes = float __attribute__((vector_size(16)));
+    using Bits = int __attribute__((vector_size(16)));
+    constexpr int kLanes = 4;
+    Lanes max[2] = {};
+    Lanes sum[2] = {};
+    const int nSamples = nCount * nChannels;
+    int i = 0;
+    for (; i + 2 * kLanes <= nSamples; i += 2 * kLanes)
+        for (int h = 0; h < 2; ++h) {
+            Lanes v;
+            std::memcpy(&v, pIn + i + h * kLanes, sizeof v);
+            const Lanes a = reinterpret_cast<Lanes>(reinterpret_cast<Bits>(v) & 0x7FFFFFFF);
+            max[h] = max[h] < a ? a : max[h];
+            sum[h] += v * v;
+        }
+    for (int j = 0; i < nSamples; ++i, ++j) {
+        Lanes& m = max[j / kLanes];
+        Lanes& q = sum[j / kLanes];
+        m[j % kLanes] = std::max(m[j % kLanes], std::fabs(pIn[i]));
+        q[j % kLanes] += pIn[i] * pIn[i];
+    }
+    for (int j = 0; j < 2 * kLanes; ++j) {
+        const int c = nChannels == 1 ? 0 : j % 2;
+        fPeak[c] = std::max(fPeak[c], max[j / kLanes][j % kLanes]);
+        dSquares[c] += sum[j / kLanes][j % kLanes];
+    }
     if (nChannels == 1) {
-        float fMax = 0.0f;
-        double dSum = 0.0;
-        for (int i = 0; i < nCount; ++i) {
-            fMax = std::max(fMax, std::fabs(pIn[i]));
-            dSum += static_cast<double>(pIn[i]) * pIn[i];
-        }
-        for (int c = 0; c < 2; ++c) {
-            fPeak[c] = std::max(fPeak[c], fMax);
-            dSquares[c] += dSum;
-        }
-    } else {
-        for (int i = 0; i < nCount; ++i)
-            for (int c = 0; c < 2; ++c) {
-                const float f = pIn[2 * i + c];
-                fPeak[c] = std::max(fPeak[c], std::fabs(f));
-                dSquares[c] += static_cast<double>(f) * f;
-            }
+        fPeak[1] = fPeak[0];
+        dSquares[1] = dSquares[0];
     }
     nFrames += nCount;
 }
@@ -201,7 +216,7 @@ void CAudBlockLevels::Add(const CAudBlockLevels& other)
 
 void CAudMeterSlot::Publish(const CAudBlockLevels& levels)
 {
-    if (m_bDropKept.exchange(false, std::memory_order_acquire))
+    if (m_bDropKept.load(std::memory_order_relaxed) && m_bDropKept.exchange(false, std::memory_order_acquire))
         m_kept = {};
     m_kept.Add(levels);
     std::unique_lock lock(m_shared, std::try_to_lock);

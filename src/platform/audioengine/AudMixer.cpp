@@ -107,18 +107,27 @@ CAudMixer::CAudMixer(CAudDocument& doc)
 {
 }
 
+namespace {
+
+// The meters of a block are sorted by tap, then id, for the lookups of each track and bus.
+bool MeterBefore(const std::shared_ptr<CAudMeterSlot>& pSlot, std::pair<int, int> key)
+{
+    return std::pair(pSlot->GetTap(), pSlot->GetId()) < key;
+}
+
+} // namespace
+
 bool CAudMixer::IsMetered(int nTap, int nId) const
 {
-    return std::any_of(m_meters.begin(), m_meters.end(), [&](const auto& pSlot) {
-        return pSlot->GetTap() == nTap && pSlot->GetId() == nId;
-    });
+    const auto it = std::lower_bound(m_meters.begin(), m_meters.end(), std::pair(nTap, nId), MeterBefore);
+    return it != m_meters.end() && (*it)->GetTap() == nTap && (*it)->GetId() == nId;
 }
 
 void CAudMixer::AddReading(int nTap, int nId, const CAudBlockLevels& levels)
 {
-    for (const auto& pSlot : m_meters)
-        if (pSlot->GetTap() == nTap && pSlot->GetId() == nId)
-            m_pReadings->push_back({pSlot, levels});
+    for (auto it = std::lower_bound(m_meters.begin(), m_meters.end(), std::pair(nTap, nId), MeterBefore);
+         it != m_meters.end() && (*it)->GetTap() == nTap && (*it)->GetId() == nId; ++it)
+        m_pReadings->push_back({*it, levels});
 }
 
 void CAudMixer::Mix(LONGLONG nStart, int nFrames, float* pOut,
@@ -189,8 +198,12 @@ void CAudMixer::MixBuses(LONGLONG nStart, int nFrames, std::vector<CAudMeterRead
 {
     m_pReadings = pReadings;
     m_meters.clear();
-    if (pReadings)
+    if (pReadings) {
         m_meters = CAudMeters::GetActive(&m_doc);
+        std::sort(m_meters.begin(), m_meters.end(), [](const auto& a, const auto& b) {
+            return std::pair(a->GetTap(), a->GetId()) < std::pair(b->GetTap(), b->GetId());
+        });
+    }
     const int nVirtualBuses = m_doc.GetVirtualBusCount();
     m_buses.assign(2 * static_cast<std::size_t>(nVirtualBuses + m_nAuxBuses) * nFrames, 0.0f);
     const std::vector<int> numbers = m_doc.GetTrackNumbers();

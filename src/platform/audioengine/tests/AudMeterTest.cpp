@@ -2,6 +2,7 @@
 // peaks hold, and that a meter shows the block the device plays, not the newest one mixed.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <atomic>
 #include <cmath>
 #include <functional>
@@ -319,4 +320,31 @@ TEST_F(AudMeterTest, GraphResetRemixesTheQueue)
     ASSERT_EQ(S_OK, pMeter->GetLevels(2, levels));
     EXPECT_NEAR(-12.0f, levels[0].fLevel, 0.1);
     EXPECT_EQ(320, CAudTransport::GetPosition()) << "the clock went on";
+}
+
+// Peaks and sums of squares of runs of every length, against a plain count.
+TEST(AudMeter, BlockLevelsOfAnyLength)
+{
+    for (int nChannels : {1, 2})
+        for (int nFrames : {1, 3, 4, 5, 7, 8, 13, 64}) {
+            SCOPED_TRACE(testing::Message() << nChannels << " channels, " << nFrames << " frames");
+            std::vector<float> samples;
+            for (int i = 0; i < nFrames * nChannels; ++i)
+                samples.push_back(static_cast<float>(((i * 37) % 19) - 9) / 10.0f);
+            float fPeak[2] = {};
+            double dSquares[2] = {};
+            for (int i = 0; i < nFrames * nChannels; ++i)
+                for (int c = 0; c < 2; ++c)
+                    if (nChannels == 1 || i % 2 == c) {
+                        fPeak[c] = std::max(fPeak[c], std::fabs(samples[i]));
+                        dSquares[c] += static_cast<double>(samples[i]) * samples[i];
+                    }
+            CAudBlockLevels levels;
+            levels.Measure(samples.data(), nChannels, nFrames);
+            EXPECT_EQ(nFrames, levels.nFrames);
+            for (int c = 0; c < 2; ++c) {
+                EXPECT_EQ(fPeak[c], levels.fPeak[c]);
+                EXPECT_NEAR(dSquares[c], levels.dSquares[c], 1e-5);
+            }
+        }
 }
