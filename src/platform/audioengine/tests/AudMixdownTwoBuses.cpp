@@ -2,37 +2,20 @@
 // command line), for sox to measure beside the unit tests: a 1 kHz sine at -6 dBFS hard left
 // on bus 0 and a 500 Hz sine at -12 dBFS in the centre on bus 1, one second at 48 kHz, 24-bit
 // stereo. Expected peaks: -6.0 dBFS in the first file, -15.0 (-3 dB of the pan) in the second.
-#include <cmath>
 #include <cstdio>
 #include <memory>
-#include <numbers>
 
 #include "platform/audioengine/AudChannels.h"
 #include "platform/audioengine/AudDevice.h"
-#include "platform/audioengine/AudDocument.h"
-#include "platform/audioengine/AudEvent.h"
-#include "platform/audioengine/AudFileImport.h"
-#include "platform/audioengine/AudFilterGraph.h"
 #include "platform/audioengine/AudMeter.h"
 #include "platform/audioengine/AudStreamer.h"
 #include "platform/audioengine/AudTrack.h"
 #include "platform/audioengine/AudTransport.h"
+#include "platform/audioengine/tests/AudSineEvents.h"
 
 namespace {
 
 constexpr int kRate = 48000;
-
-CAudEvent* MakeSine(double dHz, double dDBFS)
-{
-    auto pSource = std::make_shared<CAudSource>();
-    pSource->nSampleRate = kRate;
-    const double dAmplitude = std::pow(10.0, dDBFS / 20.0);
-    for (int k = 0; k < kRate; ++k)
-        pSource->samples.push_back(static_cast<float>(dAmplitude * std::sin(2.0 * std::numbers::pi * dHz * k / kRate)));
-    CAudEvent* pEvent = CAudEvent::Create();
-    pEvent->AddRegion({CAudSourceStore::Add(pSource), 0, kRate, 1});
-    return pEvent;
-}
 
 } // namespace
 
@@ -43,14 +26,11 @@ int main(int argc, char** argv)
         return 2;
     }
     CAudStreamer::Get().SetDevice(std::make_unique<CAudNullDevice>(false));
-    IAudFilterGraph* pGraph = nullptr;
-    if (FAILED(CAudFilterGraphFactory::Create(&pGraph)))
+    std::unique_ptr<CAudDocument> pDoc = MakeSineDocument(kRate);
+    if (!pDoc)
         return 1;
-    std::unique_ptr<CAudDocument> pDoc(CAudDocument::Create(pGraph, nullptr, kRate, -1));
-    pGraph->SetDocument(pDoc.get());
-    pGraph->Release();
-    CAudEvent* pFirst = MakeSine(1000.0, -6.0);
-    CAudEvent* pSecond = MakeSine(500.0, -12.0);
+    CAudEvent* pFirst = MakeSineEvent(1000.0, -6.0, kRate, kRate);
+    CAudEvent* pSecond = MakeSineEvent(500.0, -12.0, kRate, kRate);
     CAudTrack* pTrack = pDoc->GetTrack(0, TRUE);
     pTrack->Add(0, pFirst, nullptr, nullptr, 0);
     pTrack->SetOutputChannel(0);
