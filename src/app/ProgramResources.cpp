@@ -5,7 +5,9 @@
 #include "editing/UndoList.h"
 #include "foundation/resources.h"
 #include "model/resources.h"
+#include "notation/resources.h"
 #include "shell/resources.h"
+#include "uikit/resources.h"
 #ifdef TONVALE_WITH_UI
 #include "platform/ui/UiResources.h"
 #include "shell/ui/resources.h"
@@ -19,7 +21,9 @@ void RegisterProgramResources()
     RegisterUndoListResources();
     RegisterEventFilterResources();
     RegisterUndoActionResources();
+    RegisterNotationResources();
     RegisterShellResources();
+    RegisterUikitResources();
 #ifdef TONVALE_WITH_UI
     RegisterUiResources();
     RegisterUikitUiResources();

@@ -9,10 +9,10 @@
 
 #include "platform/base/CString.h"
 
-#include "platform/ui/CWinThread.h"
 #include "shell/ui/RecentFileList.h"
 #include "uikit/UserPath.h"
 #include "uikit/ui/AppViewFactory.h"
+#include "uikit/ui/BaseApp.h"
 
 // The main window's accelerator table.
 constexpr UINT IDR_MAIN_ACCELERATORS = 200;
@@ -25,7 +25,7 @@ class CRegKeyBase;
 class CSingleInstance;
 class CZentrickDoc;
 
-class CZentrickApp : public CWinApp
+class CZentrickApp : public CBaseApp
 {
 public:
     CZentrickApp();
@@ -44,8 +44,14 @@ public:
     CMainFrame* GetMainFrame() const;
 
     // Boxes by string id or text, with the exclamation icon.
-    int WarningBoxById(UINT nID, UINT nHelpId);
-    int WarningBox(const char* pszText, UINT nHelpId);
+    int WarningBoxById(UINT nID, UINT nHelpId) override;
+    int WarningBox(const char* pszText, UINT nHelpId) override;
+    // The interface language and character set that start-up set (uikit/InterfaceCharSet.h).
+    BOOL IsJapanese() override;
+    BOOL IsGerman() override;
+    BOOL IsItalian() override;
+    BOOL IsShiftJisCharSet() override;
+    BYTE GetCharSet() override;
 
     // Help through the program's help file, for the help command nCommand.
     void WinHelp(DWORD_PTR dwData, UINT nCommand);
@@ -64,7 +70,7 @@ public:
     void StopPlayback();
     void ServiceTransport();
     // The transport's service while a menu or modal dialog waits: only while playing.
-    void ServiceTransportWhileIdle();
+    void ServiceTransportWhileIdle() override;
     // The now time of the sequence that plays, in the main frame's time displays and as hint
     // 13 to its project (when it changed since the idle work last sent it).
     void FollowPlayingNowTime();
