@@ -77,18 +77,10 @@ public:
         *pfDB = AudLevelToDB(m_fThreshold);
         return S_OK;
     }
-    // The engine's meters hold their peaks until Reset: hold time and fall-back rate are kept
-    // for the interface only.
-    HRESULT SetHoldTime(int nMsec) override
-    {
-        m_nHoldMsec = nMsec;
-        return S_OK;
-    }
-    HRESULT SetFallbackRate(int nMsecPerDB) override
-    {
-        m_nFallbackRate = nMsecPerDB;
-        return S_OK;
-    }
+    // The engine's meters hold their peaks until Reset: they take a hold time and a fall-back
+    // rate for the interface's sake and use neither.
+    HRESULT SetHoldTime(int) override { return S_OK; }
+    HRESULT SetFallbackRate(int) override { return S_OK; }
     HRESULT GetFormat(CAudWaveFormat* pFormat) override
     {
         if (!pFormat)
@@ -143,9 +135,7 @@ private:
     const std::shared_ptr<CAudMeterSlot> m_pSlot;
     const int m_nRate;
     std::mutex m_mutex;             // guards m_fThreshold
-    float m_fThreshold = 0.0f;      // linear
-    std::atomic<int> m_nHoldMsec{750};
-    std::atomic<int> m_nFallbackRate{40};
+    float m_fThreshold = 0.0f;      // linear, kept for GetThreshold
 };
 
 } // namespace
