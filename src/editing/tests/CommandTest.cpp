@@ -35,21 +35,27 @@ protected:
 
 TEST_F(Command, TheRunnerKeepsOnlyDoneCommands)
 {
-    bool bDeleted = false;
-    RunDocumentCommand(&m_doc, new CCmdRaiseNotes(&bDeleted));
-    EXPECT_FALSE(bDeleted);
+    bool bKeptDeleted = false;
+    RunDocumentCommand(&m_doc, new CCmdRaiseNotes(&bKeptDeleted));
+    EXPECT_FALSE(bKeptDeleted);
     EXPECT_EQ(1, m_doc.m_undoList.GetCount());
 
-    auto* pFailing = new CCmdRaiseNotes(&bDeleted);
+    bool bFailedDeleted = false;
+    auto* pFailing = new CCmdRaiseNotes(&bFailedDeleted);
     pFailing->m_bFail = true;
     RunDocumentCommand(&m_doc, pFailing);
-    EXPECT_TRUE(bDeleted);
+    EXPECT_TRUE(bFailedDeleted);
     EXPECT_EQ(1, m_doc.m_undoList.GetCount());
     // The failed command's undo data went with it.
     EXPECT_EQ(1, m_doc.m_undoList.GetLiveUndoData());
 
     RunDocumentCommand(&m_doc, nullptr);
     EXPECT_EQ(1, m_doc.m_undoList.GetCount());
+
+    // The kept command reports its deletion through a flag of this test, so it has to go before
+    // the test returns, not with the fixture.
+    m_doc.m_undoList.Clear();
+    EXPECT_TRUE(bKeptDeleted);
 }
 
 TEST_F(Command, UndoAndRedoOnlyFromTheRightState)
