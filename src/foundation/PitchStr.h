@@ -10,7 +10,9 @@ class IDiatonicString
 {
 public:
     // How a pitch is spelt: by the key signature's table, or by one fixed table for every key.
-    enum EnharmonicSpelling
+    // Spellings come from files and properties as plain numbers; the fixed type keeps an unknown
+    // one a valid value, which spells by the key.
+    enum EnharmonicSpelling : int
     {
         esKeyTable = 0,
         esSharps = 1,
