@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include <cstring>
+#include <algorithm>
 #include <vector>
 
 #include "platform/base/SettingsKey.h"
@@ -84,7 +84,8 @@ protected:
                      const std::vector<PlayEntry>& entries, WORD wCut = 0)
     {
         FillHeader(pBuffer, nStart, nEnd, static_cast<WORD>(entries.size()), wCut);
-        std::memcpy(pBuffer->entries, entries.data(), entries.size() * sizeof(PlayEntry));
+        // An empty list copies nothing (its data() may be null, which memcpy must not get).
+        std::copy(entries.begin(), entries.end(), pBuffer->entries);
         SharedStore<WORD>(pBuffer, kReadyOffset, 1);
     }
 
