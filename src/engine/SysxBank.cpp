@@ -6,7 +6,6 @@
 #include "engine/EngineIni.h"
 #include "engine/MidiOutDev.h"
 #include "engine/MidiPort.h"
-#include "model/Seq.h"
 #include "model/SysxBankLink.h"
 #include "platform/base/Clock.h"
 
@@ -80,17 +79,6 @@ namespace {
 class CEngineSysxBankLink final : public ISysxBankLink
 {
 public:
-    // The sequence takes the bank out of its dictionary itself, often while walking it.
-    void DeleteBank(CSysxBank* pBank) override
-    {
-        CSysxBankDict unlisted;
-        CSysxBank::Delete(pBank, unlisted);
-    }
-    CSysxBank* CopyBank(const CSysxBank* pBank, CSeq* pOther) override
-    {
-        return pBank->Clone(pOther, pOther->GetSysxBanks());
-    }
-    bool IsAutoSend(const CSysxBank* pBank) override { return pBank->GetAutoSend(); }
     void SendBank(CSysxBank* pBank) override { SendSysxBank(*pBank); }
 };
 

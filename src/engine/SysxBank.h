@@ -29,6 +29,6 @@ constexpr int kSysxSendNoPort = 3;    // the port names no hardware output
 // caller for those waits. pProgress, which may be null, can cancel between pieces and at the end.
 int SendSysxBank(const CSysxBank& bank, ISysxSend* pProgress = nullptr);
 
-// Lets sequences free, copy and send their banks (model/SysxBankLink.h). Engine start-up
-// installs it; a song destroyed without it keeps its banks allocated.
+// Lets sequences send their banks marked for sending at play start (model/SysxBankLink.h).
+// Engine start-up installs it.
 void InstallSysxBankLink();

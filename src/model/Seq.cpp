@@ -14,6 +14,7 @@
 #include "model/PitchMarkers.h"
 #include "model/SeqAudBridge.h"
 #include "model/Stream.h"
+#include "model/SysxBank.h"
 #include "model/SyncSettingsLink.h"
 #include "model/SysxBankLink.h"
 #include "model/TimeServer.h"
@@ -151,9 +152,8 @@ CSeq* CSeq::Clone()
         CopySettingsTo(pCopy);
         for (int i = 0; bMade && i < m_tracks.GetCount(); ++i)
             bMade = m_tracks.GetAt(i)->Duplicate(pCopy, CStream::kDupCopy, 1, 1, 0, 0) != nullptr;
-        ISysxBankLink* pBanks = GetSysxBankLink();
-        for (int i = 0; bMade && pBanks && i < m_sysxBanks.GetCount(); ++i)
-            bMade = pBanks->CopyBank(m_sysxBanks.GetAt(i), pCopy) != nullptr;
+        for (int i = 0; bMade && i < m_sysxBanks.GetCount(); ++i)
+            bMade = m_sysxBanks.GetAt(i)->Clone(pCopy, pCopy->m_sysxBanks) != nullptr;
         for (int i = 0; bMade && i < m_softSynths.GetCount(); ++i) {
             IMidiOutSoftware* pOut = m_softSynths.GetAt(i);
             bMade = SUCCEEDED(pCopy->OnSoftSynthAdded(pOut->GetName(), pOut->GetSynth(),
@@ -226,10 +226,8 @@ void CSeq::Teardown()
         pLink->SetPlaySequence(nullptr, 0);
     while (m_tracks.GetCount() > 0)
         CTrack::Delete(m_tracks.GetAt(0));
-    if (ISysxBankLink* pBanks = GetSysxBankLink())
-        for (int i = 0; i < m_sysxBanks.GetCount(); ++i)
-            pBanks->DeleteBank(m_sysxBanks.GetAt(i));
-    m_sysxBanks.RemoveAll();
+    while (m_sysxBanks.GetCount() > 0)
+        CSysxBank::Delete(m_sysxBanks.GetAt(0), m_sysxBanks);
     // The document keeps the pitch markers; they must not outlive the list they read.
     if (m_pDocument)
         m_pDocument->SetPitchMarkers(nullptr);
@@ -737,7 +735,7 @@ void CSeq::SendSysxBanks()
         return;
     for (int i = 0; i < m_sysxBanks.GetCount(); ++i) {
         CSysxBank* pBank = m_sysxBanks.GetAt(i);
-        if (pBanks->IsAutoSend(pBank))
+        if (pBank->GetAutoSend())
             pBanks->SendBank(pBank);
     }
 }

@@ -10,7 +10,6 @@
 #include <map>
 #include <string>
 
-#include "engine/SysxBank.h"
 #include "fileio/SongFile.h"
 #include "model/Clip.h"
 #include "model/MarkerList.h"
@@ -18,6 +17,7 @@
 #include "model/Seq.h"
 #include "model/SeqBag.h"
 #include "model/Stream.h"
+#include "model/SysxBank.h"
 #include "model/TempoMap.h"
 #include "model/Track.h"
 #include "platform/base/CFile.h"
@@ -611,7 +611,6 @@ bool Save(CSeq* pSeq, const char* pszPath)
 int main(int argc, char** argv)
 {
     InstallSongFileLink();
-    InstallSysxBankLink();
     CSeq* pSeq = nullptr;
     const char* pszOut = nullptr;
     if (argc == 3 && std::strcmp(argv[1], "build") == 0) {

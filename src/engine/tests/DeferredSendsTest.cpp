@@ -124,8 +124,6 @@ TEST_F(DeferredSends, PluginDataSendsItsLengthToItsPort)
 TEST_F(DeferredSends, BankEventsSendThePlaySequencesBank)
 {
     OpenOutputs();
-    // As the engine does at start-up: the song frees its banks through the link.
-    InstallSysxBankLink();
     CSysxBank* pBank = CSysxBank::Create(m_pSeq, m_pSeq->GetSysxBanks(), 4);
     ASSERT_NE(nullptr, pBank);
     const BYTE bytes[] = {0xF0, 0x41, 0x10, 0xF7};

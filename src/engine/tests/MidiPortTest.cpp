@@ -18,6 +18,7 @@
 #include "model/MidiOutSoftware.h"
 #include "model/Seq.h"
 #include "model/ShortMsg.h"
+#include "model/SysxBankLink.h"
 #include "model/Track.h"
 #include "model/TrackProps.h"
 #include "platform/audioengine/AudChannels.h"
@@ -501,8 +502,6 @@ TEST_F(MidiPort, SysxBankEventsSendThePlaySequencesBank)
     SetTrackEngineLink(&link);
     {
         SeqPtr pSeq(CSeq::Create());
-        // As the engine does at start-up: the song frees its banks through the link.
-        InstallSysxBankLink();
         CSysxBank* pBank = CSysxBank::Create(pSeq.get(), pSeq->GetSysxBanks(), 4);
         ASSERT_NE(nullptr, pBank);
         const BYTE bytes[] = {0xF0, 0x41, 0x10, 0xF7};
@@ -558,8 +557,6 @@ TEST_F(MidiPort, SysxBanksGoOutInPieces)
     WritePrivateProfileString("Options", "SysxSendDelayMsecs", "0", "VMRSEQ.INI");
     OpenAllOutputs();
     SeqPtr pSeq(CSeq::Create());
-    // As the engine does at start-up: the song frees its banks through the link.
-    InstallSysxBankLink();
     CSysxBank* pBank = CSysxBank::Create(pSeq.get(), pSeq->GetSysxBanks(), 1);
     ASSERT_NE(nullptr, pBank);
     const BYTE bytes[] = {0xF0, 0x01, 0xF7, 0xF0, 0x02, 0x03, 0x04, 0xF7};
@@ -567,6 +564,31 @@ TEST_F(MidiPort, SysxBanksGoOutInPieces)
     pBank->SetPort(4);
     EXPECT_EQ(kSysxSendOk, SendSysxBank(*pBank));
     EXPECT_EQ((Messages{{0xF0, 0x01, 0xF7}, {0xF0, 0x02, 0x03}, {0x04, 0xF7}}), m_world.Sent(1));
+}
+
+// At play start a song sends, through the link the engine installs, only its banks marked for it.
+TEST_F(MidiPort, TheLinkSendsTheBanksMarkedForPlayStart)
+{
+    WritePrivateProfileString("Options", "SysxSendDelayMsecs", "0", "VMRSEQ.INI");
+    OpenAllOutputs();
+    SeqPtr pSeq(CSeq::Create());
+    const Bytes marked = {0xF0, 0x7E, 0x7F, 0x09, 0x01, 0xF7};
+    const Bytes unmarked = {0xF0, 0x41, 0x10, 0xF7};
+    for (int nNumber : {1, 2}) {
+        CSysxBank* pBank = CSysxBank::Create(pSeq.get(), pSeq->GetSysxBanks(), nNumber);
+        ASSERT_NE(nullptr, pBank);
+        const Bytes& bytes = nNumber == 1 ? marked : unmarked;
+        ASSERT_TRUE(pBank->AppendData(bytes.data(), static_cast<DWORD>(bytes.size())));
+        pBank->SetPort(1);
+        pBank->SetAutoSend(nNumber == 1);
+    }
+
+    pSeq->SendSysxBanks();   // no link: nothing goes out
+    EXPECT_EQ(Messages(), m_world.Sent(1));
+    InstallSysxBankLink();
+    pSeq->SendSysxBanks();
+    SetSysxBankLink(nullptr);
+    EXPECT_EQ(Messages{marked}, m_world.Sent(1));
 }
 
 }   // namespace

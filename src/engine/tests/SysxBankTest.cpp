@@ -4,7 +4,6 @@
 
 #include "engine/SysxBank.h"
 #include "model/Seq.h"
-#include "model/SysxBankLink.h"
 #include "platform/base/CFileException.h"
 #include "platform/base/CMemFile.h"
 
@@ -158,31 +157,3 @@ TEST(SysxBank, AFileErrorPassesOnWithTheBankAsItWas)
 }
 
 }   // namespace
-
-// With the engine's link a song's banks go with it: a copy of the song gets copies of its
-// banks, and destroying a song frees its banks (the sanitizer build sees a leak otherwise).
-TEST(SysxBank, TheEnginesLinkCopiesAndFreesASongsBanks)
-{
-    InstallSysxBankLink();
-    CSeq* pSeq = CSeq::Create();
-    ASSERT_TRUE(pSeq);
-    CSysxBank* pBank = CSysxBank::Create(pSeq, pSeq->GetSysxBanks(), 5);
-    ASSERT_TRUE(pBank);
-    const std::vector<BYTE> message = Message(12);
-    ASSERT_TRUE(pBank->AppendData(message.data(), static_cast<DWORD>(message.size())));
-    pBank->SetAutoSend(TRUE);
-
-    CSeq* pCopy = pSeq->Clone();
-    ASSERT_TRUE(pCopy);
-    CSysxBank* pCopied = nullptr;
-    ASSERT_TRUE(pCopy->GetSysxBanks().Lookup(5, &pCopied));
-    EXPECT_NE(pBank, pCopied);
-    EXPECT_EQ(pCopy, pCopied->GetOwner());
-    EXPECT_EQ(message, BankBytes(pCopied));
-    EXPECT_TRUE(GetSysxBankLink()->IsAutoSend(pCopied));
-
-    CSeq::Destroy(pSeq);
-    EXPECT_EQ(message, BankBytes(pCopied));
-    CSeq::Destroy(pCopy);
-    SetSysxBankLink(nullptr);
-}

@@ -2,19 +2,12 @@
 #include <gtest/gtest.h>
 
 #include "WorkFileBytes.h"
-#include "engine/SysxBank.h"
 #include "fileio/WorkFileStatus.h"
+#include "model/SysxBank.h"
 
 namespace {
 
 const Bytes kTwoMessages = {0xF0, 0x7E, 0x7F, 0x09, 0x01, 0xF7, 0xF0, 0x41, 0x10, 0xF7};
-
-class WorkFileSysxChunks : public ::testing::Test
-{
-protected:
-    // Songs free their banks through the engine's link.
-    void SetUp() override { InstallSysxBankLink(); }
-};
 
 Bytes BankBytes(const CSysxBank* pBank)
 {
@@ -23,7 +16,7 @@ Bytes BankBytes(const CSysxBank* pBank)
 
 }   // namespace
 
-TEST_F(WorkFileSysxChunks, EveryFormMakesItsBank)
+TEST(WorkFileSysxChunks, EveryFormMakesItsBank)
 {
     struct CCase { const char* pszName; int nId; CBytes body; int nNumber; int nPort; BOOL bAuto; };
     const CCase cases[] = {
@@ -51,7 +44,7 @@ TEST_F(WorkFileSysxChunks, EveryFormMakesItsBank)
     }
 }
 
-TEST_F(WorkFileSysxChunks, RefusedBanks)
+TEST(WorkFileSysxChunks, RefusedBanks)
 {
     struct CCase { const char* pszName; int nId; CBytes body; int nStatus; };
     const CCase cases[] = {
@@ -82,7 +75,7 @@ TEST_F(WorkFileSysxChunks, RefusedBanks)
     }
 }
 
-TEST_F(WorkFileSysxChunks, ABankNumberTwiceIsDamagedData)
+TEST(WorkFileSysxChunks, ABankNumberTwiceIsDamagedData)
 {
     const CBytes body = CBytes().U16(3).U32(10).U16(0).U8(0).Str("x").Append(kTwoMessages);
     SeqPtr pSeq = NewSeq();
@@ -90,7 +83,7 @@ TEST_F(WorkFileSysxChunks, ABankNumberTwiceIsDamagedData)
               LoadBytes(pSeq.get(), CBytes().Header().Chunk(44, body).Chunk(44, body).End().Get()));
 }
 
-TEST_F(WorkFileSysxChunks, BanksSaveLoadAndSaveToTheSameBytes)
+TEST(WorkFileSysxChunks, BanksSaveLoadAndSaveToTheSameBytes)
 {
     SeqPtr pSeq = NewSeq();
     for (int nNumber : {300, 5}) {

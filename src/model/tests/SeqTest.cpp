@@ -9,6 +9,7 @@
 #include "model/InstrumentLink.h"
 #include "model/MidiFx.h"
 #include "model/SyncSettingsLink.h"
+#include "model/SysxBank.h"
 #include "model/Track.h"
 #include "platform/audioengine/AudDocument.h"
 
@@ -287,6 +288,35 @@ TEST_F(Seq, AFailedCloneLeavesNothingBehind)
         EXPECT_EQ(1, g_hooks.nHosts);
         EXPECT_EQ(m_pSeq, m_hooks.m_transport.m_pPlaySeq);
     }
+}
+
+// Banks are the song's own data: a copy gets copies of them and each song frees its own, with no
+// engine there (the sanitizer build sees a leak otherwise).
+TEST_F(Seq, ASongCopiesAndFreesItsOwnBanks)
+{
+    const std::vector<BYTE> message = {0xF0, 0x41, 0x10, 0x42, 0xF7};
+    for (int nNumber : {2, 5}) {
+        CSysxBank* pBank = CSysxBank::Create(m_pSeq, m_pSeq->GetSysxBanks(), nNumber);
+        ASSERT_NE(nullptr, pBank);
+        ASSERT_TRUE(pBank->AppendData(message.data(), static_cast<DWORD>(message.size())));
+        pBank->SetAutoSend(nNumber == 5);
+    }
+
+    CSeq* pCopy = m_pSeq->Clone();
+    ASSERT_NE(nullptr, pCopy);
+    ASSERT_EQ(2, pCopy->GetSysxBanks().GetCount());
+    CSysxBank* pOriginal = nullptr;
+    CSysxBank* pCopied = nullptr;
+    ASSERT_TRUE(m_pSeq->GetSysxBanks().Lookup(5, &pOriginal));
+    ASSERT_TRUE(pCopy->GetSysxBanks().Lookup(5, &pCopied));
+    EXPECT_NE(pOriginal, pCopied);
+    EXPECT_EQ(pCopy, pCopied->GetOwner());
+    EXPECT_TRUE(pCopied->GetAutoSend());
+
+    EXPECT_EQ(message, std::vector<BYTE>(pCopied->GetData(), pCopied->GetData() + pCopied->GetSize()));
+
+    CSeq::Destroy(pCopy);
+    EXPECT_EQ(message, std::vector<BYTE>(pOriginal->GetData(), pOriginal->GetData() + pOriginal->GetSize()));
 }
 
 // A new song that cannot be finished does not stay the play sequence.
