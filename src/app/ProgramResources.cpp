@@ -6,6 +6,7 @@
 #include "foundation/resources.h"
 #include "model/resources.h"
 #include "notation/resources.h"
+#include "script/resources.h"
 #include "shell/resources.h"
 #ifdef TONVALE_WITH_UI
 #include "platform/ui/UiResources.h"
@@ -22,6 +23,7 @@ void RegisterProgramResources()
     RegisterUndoActionResources();
     RegisterNotationResources();
     RegisterShellResources();
+    RegisterScriptResources();
 #ifdef TONVALE_WITH_UI
     RegisterUiResources();
     RegisterUikitUiResources();
