@@ -1,6 +1,7 @@
 #include "script/ZelHost.h"
 
 #include "platform/base/MessageBox.h"
+#include "script/ZelOptionPages.h"
 
 namespace {
 
@@ -25,6 +26,7 @@ public:
 
 CNoWindowsHost g_noWindowsHost;
 IZelHost* g_pZelHost = nullptr;
+IZelOptionPages* g_pZelOptionPages = nullptr;
 
 } // namespace
 
@@ -36,4 +38,14 @@ void SetZelHost(IZelHost* pHost)
 IZelHost* GetZelHost()
 {
     return g_pZelHost ? g_pZelHost : &g_noWindowsHost;
+}
+
+void SetZelOptionPages(IZelOptionPages* pPages)
+{
+    g_pZelOptionPages = pPages;
+}
+
+IZelOptionPages* GetZelOptionPages()
+{
+    return g_pZelOptionPages;
 }

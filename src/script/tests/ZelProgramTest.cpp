@@ -5,6 +5,8 @@
 
 #include "ZelTestWorld.h"
 #include "platform/base/MessageBox.h"
+#include "platform/testing/Corpus.h"
+#include "script/tests/ZelFuzzInput.h"
 #include "script/ZelEval.h"
 #include "script/ZelScope.h"
 
@@ -289,4 +291,15 @@ TEST_F(ZelProgram, DocumentNamesReachTheSong)
     EXPECT_EQ(480, m_pSeq->GetNowTicks());
     Run("(do (= From 100) (= Thru 50))");   // Thru before From moves From
     EXPECT_EQ("50 50 ", Run("From\n1\nThru"));
+}
+
+// Replays the fuzzing corpus: hand-made seeds and every input that once failed.
+TEST(ZelFuzzCorpus, ReplaysClean)
+{
+    const std::vector<CCorpusFile> files = ReadCorpus("src/script/tests/zel-corpus");
+    for (const CCorpusFile& file : files) {
+        SCOPED_TRACE(file.strName);
+        EXPECT_TRUE(RunZelFuzzInput(file.bytes.data(), file.bytes.size()));
+    }
+    EXPECT_FALSE(files.empty());
 }
