@@ -13,25 +13,15 @@
 
 namespace {
 
-class CCountingHost final : public IZelHost
+class CCountingHost final : public CNullZelHost
 {
 public:
     void WarningBox(const char* pszText) override { strWarning = pszText; }
-    void SetStatusText(const char*) override {}
-    BOOL IsMainWindowEnabled() override { return TRUE; }
-    BOOL IsCommandEnabled(UINT) override { return TRUE; }
-    void RunCommand(UINT) override {}
     BOOL IsEscapeDown() override
     {
         ++nEvaluations;
         return FALSE;
     }
-    void BeginWaitCursor() override {}
-    void RestoreWaitCursor() override {}
-    void EndWaitCursor() override {}
-    CUserPath* GetScriptsPath() override { return nullptr; }
-    BOOL AskForScriptFile(const char*, std::string&) override { return FALSE; }
-    void CloseSplash() override {}
 
     long long nEvaluations = 0;
     std::string strWarning;

@@ -27,15 +27,12 @@ bool IsNonZero(const CZelValue& value)
     return value.nType <= kZelDword && ZelNumber(value) != 0;
 }
 
-enum class EArithmetic { kAdd, kSubtract, kMultiply, kDivide, kRemainder };
-
-// Both operands evaluated (first, then second) and brought to one type; 16-bit results are
-// cut to 16 bits, 32-bit ones wrap. Division checks for zero before computing; the one
-// quotient that overflows (the smallest number by -1) gives the smallest number and remainder 0.
-CZelValue Compute(EArithmetic op, const char* pszFirst, const char* pszSecond, CZelScope& scope)
+// Evaluates both operands, first then second, and brings them to one type.
+void EvalOperands(const char* pszFirst, const char* pszSecond, CZelScope& scope, CZelValue& a,
+                  CZelValue& b)
 {
-    CZelValue a = EvalZelExpression(pszFirst, scope);
-    CZelValue b = EvalZelExpression(pszSecond, scope);
+    a = EvalZelExpression(pszFirst, scope);
+    b = EvalZelExpression(pszSecond, scope);
     try {
         UnifyZelValues(a, b);
     } catch (const CZelError&) {
@@ -43,6 +40,18 @@ CZelValue Compute(EArithmetic op, const char* pszFirst, const char* pszSecond, C
         scope.Release(b);
         throw;
     }
+}
+
+enum class EArithmetic { kAdd, kSubtract, kMultiply, kDivide, kRemainder };
+
+// Both operands evaluated (first, then second) and brought to one type; 16-bit results are
+// cut to 16 bits, 32-bit ones wrap. Division checks for zero before computing; the one
+// quotient that overflows (the smallest number by -1) gives the smallest number and remainder 0.
+CZelValue Compute(EArithmetic op, const char* pszFirst, const char* pszSecond, CZelScope& scope)
+{
+    CZelValue a;
+    CZelValue b;
+    EvalOperands(pszFirst, pszSecond, scope, a, b);
     if ((op == EArithmetic::kDivide || op == EArithmetic::kRemainder) && ZelNumber(b) == 0)
         ThrowZelError(kZelErrDivideByZero, nullptr);
     const int32_t nType = a.nType;
@@ -97,15 +106,9 @@ enum class EComparison { kLess, kLessOrEqual, kGreater, kGreaterOrEqual, kEqual,
 
 CZelValue Compare(EComparison op, char** ppWords, CZelScope& scope)
 {
-    CZelValue a = EvalZelExpression(ppWords[1], scope);
-    CZelValue b = EvalZelExpression(ppWords[2], scope);
-    try {
-        UnifyZelValues(a, b);
-    } catch (const CZelError&) {
-        scope.Release(a);
-        scope.Release(b);
-        throw;
-    }
+    CZelValue a;
+    CZelValue b;
+    EvalOperands(ppWords[1], ppWords[2], scope, a, b);
     // ZelNumber gives each type its own signedness, so one comparison serves all four.
     const int64_t x = ZelNumber(a);
     const int64_t y = ZelNumber(b);

@@ -5,23 +5,11 @@
 
 namespace {
 
-// Until the program installs its host: boxes through the platform's message box, no status
-// bar, no menu commands.
-class CNoWindowsHost final : public IZelHost
+// Until the program installs its host: warnings through the platform's message box.
+class CNoWindowsHost final : public CNullZelHost
 {
 public:
     void WarningBox(const char* pszText) override { AfxMessageBox(pszText, MB_OK | MB_ICONEXCLAMATION); }
-    void SetStatusText(const char*) override {}
-    BOOL IsMainWindowEnabled() override { return FALSE; }
-    BOOL IsCommandEnabled(UINT) override { return FALSE; }
-    void RunCommand(UINT) override {}
-    BOOL IsEscapeDown() override { return FALSE; }
-    void BeginWaitCursor() override {}
-    void RestoreWaitCursor() override {}
-    void EndWaitCursor() override {}
-    CUserPath* GetScriptsPath() override { return nullptr; }
-    BOOL AskForScriptFile(const char*, std::string&) override { return FALSE; }
-    void CloseSplash() override {}
 };
 
 CNoWindowsHost g_noWindowsHost;

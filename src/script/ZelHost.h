@@ -39,7 +39,27 @@ protected:
     ~IZelHost() = default;
 };
 
-// Null removes the host; without one, boxes go to the platform's message box and commands are
-// refused as disabled.
+// A host that does nothing of its own: no boxes, no status bar, no main window (so every menu
+// command is refused), Escape never down, no scripts folder. Hosts that stand in for a few of
+// the program's services start from it.
+class CNullZelHost : public IZelHost
+{
+public:
+    void WarningBox(const char*) override {}
+    void SetStatusText(const char*) override {}
+    BOOL IsMainWindowEnabled() override { return FALSE; }
+    BOOL IsCommandEnabled(UINT) override { return FALSE; }
+    void RunCommand(UINT) override {}
+    BOOL IsEscapeDown() override { return FALSE; }
+    void BeginWaitCursor() override {}
+    void RestoreWaitCursor() override {}
+    void EndWaitCursor() override {}
+    CUserPath* GetScriptsPath() override { return nullptr; }
+    BOOL AskForScriptFile(const char*, std::string&) override { return FALSE; }
+    void CloseSplash() override {}
+};
+
+// Null removes the host; without one, warnings go to the platform's message box and nothing
+// else reaches the program.
 void SetZelHost(IZelHost* pHost);
 IZelHost* GetZelHost();

@@ -17,21 +17,12 @@ namespace {
 // Evaluations a fuzzed program may make before Escape ends it.
 constexpr int kEvaluationBudget = 20000;
 
-class CFuzzHost final : public IZelHost
+class CFuzzHost final : public CNullZelHost
 {
 public:
-    void WarningBox(const char*) override {}
-    void SetStatusText(const char*) override {}
     BOOL IsMainWindowEnabled() override { return TRUE; }
     BOOL IsCommandEnabled(UINT) override { return TRUE; }
-    void RunCommand(UINT) override {}
     BOOL IsEscapeDown() override { return ++m_nChecks > kEvaluationBudget; }
-    void BeginWaitCursor() override {}
-    void RestoreWaitCursor() override {}
-    void EndWaitCursor() override {}
-    CUserPath* GetScriptsPath() override { return nullptr; }
-    BOOL AskForScriptFile(const char*, std::string&) override { return FALSE; }
-    void CloseSplash() override {}
 
 private:
     int m_nChecks = 0;
