@@ -1,5 +1,7 @@
 #include "script/ZelScope.h"
 
+#include <algorithm>
+#include <cstdint>
 #include <cstring>
 
 #include "editing/BaseDocument.h"
@@ -12,11 +14,22 @@
 
 namespace {
 
+// Everything the arena holds is texts and variable records; asking for more alignment than
+// they need would make the pool hand out blocks of a size class that cannot give it.
+constexpr size_t kArenaAlignment = alignof(CZelVariable);
+
 // Texts carry their allocation size in front, so the arena can take them back.
 struct CTextHeader
 {
     size_t nBytes;
 };
+
+// A dword tick count as a song time: the song has no times past the largest int, and a larger
+// count must not come out as a time before the song's start.
+int SongTicks(uint32_t nTicks)
+{
+    return static_cast<int>(std::min<uint32_t>(nTicks, INT32_MAX));
+}
 
 CSelection* SelectionOf(const CZelScope& scope)
 {
@@ -47,7 +60,7 @@ void SetSelectionEdge(CZelScope& scope, BOOL bThru, uint32_t nTicks)
     CXTime thru;
     pSelection->GetFrom(from);
     pSelection->GetThru(thru);
-    const CXTime edge(from.GetConverter(), static_cast<int>(nTicks));
+    const CXTime edge(from.GetConverter(), SongTicks(nTicks));
     if (bThru) {
         thru = edge;
         if (thru.IsBefore(from))
@@ -70,6 +83,7 @@ CZelValue Dword(uint32_t n)
 {
     return CZelValue{kZelDword, n, nullptr};
 }
+
 
 } // namespace
 
@@ -95,13 +109,13 @@ CZelScope::~CZelScope()
 
 void* CZelScope::Allocate(size_t nBytes)
 {
-    return m_arena.allocate(nBytes);
+    return m_arena.allocate(nBytes, kArenaAlignment);
 }
 
 void CZelScope::Free(void* p, size_t nBytes)
 {
     if (p)
-        m_arena.deallocate(p, nBytes);
+        m_arena.deallocate(p, nBytes, kArenaAlignment);
 }
 
 char* CZelScope::NewText(const char* psz, size_t nLength)
@@ -247,7 +261,7 @@ void SetZelVariable(CZelScope& scope, const char* pszName, CZelValue value)
         CSeq* pSeq = SeqOf(scope);
         // Moving the now time under a playing transport would fight the engine's clock.
         if (pSeq && !IsPlayingSequence(pSeq))
-            pSeq->SetNowTicks(static_cast<int>(value.nNumber));
+            pSeq->SetNowTicks(SongTicks(value.nNumber));
         return;
     }
     SetSelectionEdge(scope, bThru, value.nNumber);

@@ -291,6 +291,9 @@ TEST_F(ZelProgram, DocumentNamesReachTheSong)
     EXPECT_EQ(480, m_pSeq->GetNowTicks());
     Run("(do (= From 100) (= Thru 50))");   // Thru before From moves From
     EXPECT_EQ("50 50 ", Run("From\n1\nThru"));
+    // A dword past the largest song time stops there instead of turning negative.
+    Run("(= Now 0xFFFFFFFF)");
+    EXPECT_EQ(INT32_MAX, m_pSeq->GetNowTicks());
 }
 
 // Replays the fuzzing corpus: hand-made seeds and every input that once failed.
