@@ -154,7 +154,8 @@ void CZelInterpreter::LoadSettings()
 
 CZelFrame& CZelInterpreter::PushFrame(const char* pszCall, CZelScope& scope)
 {
-    if (m_nDepth >= m_nMaxEvalStack)
+    // Without a run there is no stack: a call evaluated then is refused like one too deep.
+    if (!m_pFrames || m_nDepth >= m_nMaxEvalStack)
         ThrowZelError(kZelErrEvalStack, pszCall);
     CZelFrame& frame = m_pFrames[m_nDepth];
     frame.nCopyBytes = std::strlen(pszCall) + 1;

@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "ZelTestWorld.h"
+#include "platform/base/Global.h"
 #include "platform/base/MessageBox.h"
 #include "platform/testing/Corpus.h"
 #include "script/tests/ZelFuzzInput.h"
@@ -212,6 +213,8 @@ TEST_F(ZelProgram, ResultsOfPrologueAndEpilogueShareTheBuffer)
     EXPECT_EQ("70000 4294967295 ", Run("70000 ; dword\n(+ 1 1)\n(- (dword a 0) 1)"));
     EXPECT_EQ("#ERROR#", Run("(/ 1 0)"));
     EXPECT_EQ("#ERROR#", Run("5\n(x)\n(error)"));
+    EXPECT_EQ("#ERROR#", Run("(exit)\n(never)"));   // an error in the prologue skips the body
+    EXPECT_EQ((std::vector<std::string>{"(+ 1 2)", "(+ 1 1)", "(x)"}), bodies);
     EXPECT_EQ("", m_host.strStatus);             // cleared at the end of every run
     EXPECT_EQ(0, m_host.nWaitCursors);
 }
@@ -305,4 +308,14 @@ TEST(ZelFuzzCorpus, ReplaysClean)
         EXPECT_TRUE(RunZelFuzzInput(file.bytes.data(), file.bytes.size()));
     }
     EXPECT_FALSE(files.empty());
+}
+
+TEST(ZelGlobalPointer, FreesTheBlockOfALockedPointer)
+{
+    HGLOBAL hMem = GlobalAlloc(GHND, 64);
+    void* p = GlobalLock(hMem);
+    ASSERT_NE(nullptr, p);
+    FreeGlobalPointer(p);
+    EXPECT_EQ(0u, GlobalSize(hMem));
+    FreeGlobalPointer(nullptr);   // nothing to free
 }
