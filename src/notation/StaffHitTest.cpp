@@ -149,7 +149,7 @@ int CStaffLayout::SnapOffset(int nSlot, int nOffset) const
     return std::max(0, nSnapped);
 }
 
-StaffHitCode CStaffLayout::HitMarks(int nSlot, int nRow, int xLayout, int nBand, StaffHitInfo& info, bool bSeek) const
+StaffHitCode CStaffLayout::HitMarks(int nSlot, int nRow, int xLayout, int nBands, StaffHitInfo& info, bool bSeek) const
 {
     const CMeasureSlot& slot = m_slots[nSlot];
     const int nReach = (m_nHeadWidth + 1) / 2;
@@ -165,15 +165,15 @@ StaffHitCode CStaffLayout::HitMarks(int nSlot, int nRow, int xLayout, int nBand,
         if (xLayout - nEndX > nReach)
             continue;
         StaffHitCode code = Nothing;
-        if (nKind == CEvent::Lyric && nBand == kLyricBand)
+        if (nKind == CEvent::Lyric && (nBands & kLyricBand))
             code = bSeek ? Lyric : LyricSlot;
-        else if (nKind == CEvent::Expression && nBand == kExpressionBand)
+        else if (nKind == CEvent::Expression && (nBands & kExpressionBand))
             code = Expression;
-        else if (nKind == CEvent::Hairpin && nBand == kExpressionBand)
+        else if (nKind == CEvent::Hairpin && (nBands & kExpressionBand))
             code = Hairpin;
-        else if (nKind == CEvent::Chord && nBand == kChordBand)
+        else if (nKind == CEvent::Chord && (nBands & kChordBand))
             code = Chord;
-        else if (nKind == kPedalKind && nBand == kPedalBand)
+        else if (nKind == kPedalKind && (nBands & kPedalBand))
             code = Pedal;
         if (code == Nothing)
             continue;
@@ -188,11 +188,11 @@ StaffHitCode CStaffLayout::HitMarks(int nSlot, int nRow, int xLayout, int nBand,
     return Nothing;
 }
 
-StaffHitCode CStaffLayout::HitNotes(int nSlot, int nEntry, int nRow, int xLayout, int yLayout, int nBand,
+StaffHitCode CStaffLayout::HitNotes(int nSlot, int nEntry, int nRow, int xLayout, int yLayout, int nBands,
                                     StaffHitInfo& info, bool bSeek) const
 {
     const CMeasureSlot& slot = m_slots[nSlot];
-    const bool bInLyrics = nBand == kLyricBand;
+    const bool bInLyrics = (nBands & kLyricBand) != 0;
     const int nFirstRow = bInLyrics ? m_entries[nEntry].nFirstRow : nRow;
     const int nLastRow = bInLyrics ? GetLastRow(nEntry) : nRow;
     for (int r = nFirstRow; r <= nLastRow; ++r) {
@@ -382,23 +382,25 @@ StaffHitCode CStaffLayout::HitTest(int nStartMeasure, int x, int y, StaffHitInfo
     const CStaffRow& last = m_rows[GetLastRow(nEntry)];
     const CFontDesc* fonts = m_settings.m_fonts;
     const auto inside = [yl](int nTop, int nHeight) { return yl >= nTop && yl < nTop + nHeight; };
-    int nBand = 0;
+    int nBands = 0;
     if (inside(first.nUpperEdge - 7 * g, 6 * g))
-        nBand = kChordBand;
-    else if (inside(first.nLowerEdge, fonts[CStaffDoc::kFontLyric].nSize * 4 / 3 * g / 128))
-        nBand = kLyricBand;
-    else if (inside(first.nLowerEdge + 2 * g, fonts[CStaffDoc::kFontExpr].nSize * g / 128))
-        nBand = kExpressionBand;
-    else if (inside(last.nLowerEdge + g / 2, 2 * g))
-        nBand = kPedalBand;
+        nBands |= kChordBand;
+    if (inside(first.nLowerEdge, fonts[CStaffDoc::kFontLyric].nSize * 4 / 3 * g / 128))
+        nBands |= kLyricBand;
+    if (inside(first.nLowerEdge + 2 * g, fonts[CStaffDoc::kFontExpr].nSize * g / 128))
+        nBands |= kExpressionBand;
+    if (inside(last.nLowerEdge + g / 2, 2 * g))
+        nBands |= kPedalBand;
 
     bool bHit = false;
-    if (bSeek || (m_nInsertKind == CEvent::Lyric && nBand == kLyricBand)) {
+    if (bSeek || (m_nInsertKind == CEvent::Lyric && (nBands & kLyricBand))) {
         StaffHitCode found = Nothing;
-        if (nBand)
-            found = HitMarks(nSlot, nBand == kPedalBand ? GetLastRow(nEntry) : entry.nFirstRow, xl, nBand, info, bSeek);
+        if (nBands & (kChordBand | kLyricBand | kExpressionBand))
+            found = HitMarks(nSlot, entry.nFirstRow, xl, nBands, info, bSeek);
+        if (found == Nothing && (nBands & kPedalBand))
+            found = HitMarks(nSlot, GetLastRow(nEntry), xl, kPedalBand, info, bSeek);
         if (found == Nothing)
-            found = HitNotes(nSlot, nEntry, nRow, xl, yl, nBand, info, bSeek);
+            found = HitNotes(nSlot, nEntry, nRow, xl, yl, nBands, info, bSeek);
         if (found != Nothing) {
             setCode(found);
             bHit = true;
@@ -416,7 +418,7 @@ StaffHitCode CStaffLayout::HitTest(int nStartMeasure, int x, int y, StaffHitInfo
     info.nTickOffset = static_cast<short>(nOffset);
 
     const int nRowKey = slot.rows[nRow].nKey;
-    int nKey = std::max(0, NaturalPitch(nStep, nRowKey));
+    int nKey = std::clamp(NaturalPitch(nStep, nRowKey), 0, 127);
     bool bUnusable = false;
     if (bFine || row.IsPercussion())
         nKey = FinePitch(nRow, nStep, nKey, nRowKey, x, yl, info.pTrack, bUnusable, info.note);
@@ -434,13 +436,13 @@ StaffHitCode CStaffLayout::HitTest(int nStartMeasure, int x, int y, StaffHitInfo
         return code;
     switch (m_nInsertKind) {
     case CEvent::Expression:
-        return nBand == kExpressionBand ? ExpressionBand : Nothing;
+        return (nBands & kExpressionBand) ? ExpressionBand : Nothing;
     case CEvent::Hairpin:
-        return nBand == kExpressionBand ? HairpinBand : Nothing;
+        return (nBands & kExpressionBand) ? HairpinBand : Nothing;
     case CEvent::Chord:
-        return nBand == kChordBand ? ChordBand : Nothing;
+        return (nBands & kChordBand) ? ChordBand : Nothing;
     case kPedalKind:
-        return nBand == kPedalBand ? PedalBand : Nothing;
+        return (nBands & kPedalBand) ? PedalBand : Nothing;
     case CEvent::Lyric:
         return Nothing;
     default:

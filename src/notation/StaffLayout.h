@@ -252,8 +252,8 @@ private:
     int OffsetAt(int nSlot, int xLayout) const;
     int OffsetToX(int nSlot, int nOffset) const;
     int SnapOffset(int nSlot, int nOffset) const;
-    StaffHitCode HitMarks(int nSlot, int nRow, int xLayout, int nBand, StaffHitInfo& info, bool bSeek) const;
-    StaffHitCode HitNotes(int nSlot, int nEntry, int nRow, int xLayout, int yLayout, int nBand, StaffHitInfo& info,
+    StaffHitCode HitMarks(int nSlot, int nRow, int xLayout, int nBands, StaffHitInfo& info, bool bSeek) const;
+    StaffHitCode HitNotes(int nSlot, int nEntry, int nRow, int xLayout, int yLayout, int nBands, StaffHitInfo& info,
                           bool bSeek) const;
     int FinePitch(int nRow, int nStep, int nKey, int nRowKey, int x, int yLayout, CTrack* pTrack, bool& bUnusable,
                   CNotationNote& note);
