@@ -18,7 +18,7 @@
 
 namespace {
 
-constexpr int kTicksPer96 = 40;        // 3840 ticks a whole note, in 96 parts
+constexpr int kTicksPer96 = 3840 / kFineDivision;
 constexpr int kPedalKind = CEvent::Control;
 
 // The text bands around a track's rows, as bits.
