@@ -369,6 +369,7 @@ StaffHitCode CStaffLayout::HitTest(int nStartMeasure, int x, int y, StaffHitInfo
             setCode(RightOfView);
     };
     placeX();
+
     info.y = y;
 
     const CStaffRow& row = m_rows[nRow];
@@ -432,6 +433,7 @@ StaffHitCode CStaffLayout::HitTest(int nStartMeasure, int x, int y, StaffHitInfo
         info.note.nSpelling = static_cast<BYTE>(nDiatonic >> 8);
     }
     info.note.nStep = static_cast<signed char>(nStep);
+    info.y = StepToY(nRow, nStep) - m_nScrollY;
     if (code)
         return code;
     switch (m_nInsertKind) {
