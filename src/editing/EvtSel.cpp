@@ -6,7 +6,7 @@
 #include "editing/AutomationTargets.h"
 #include "foundation/XTime.h"
 #include "model/Event.h"
-#include "model/ParamConnection.h"
+#include "platform/audioengine/ParamConnection.h"
 #include "model/Stream.h"
 
 void GetEventSpan(CStream* pStream, int nIndex, CXTime& start, CXTime& end, BOOL bNoteDurations)

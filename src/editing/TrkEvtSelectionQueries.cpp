@@ -7,7 +7,7 @@
 #include "editing/ForEach.h"
 #include "editing/TrkEvtSelection.h"
 #include "model/Event.h"
-#include "model/ParamConnection.h"
+#include "platform/audioengine/ParamConnection.h"
 #include "model/Seq.h"
 #include "model/EventBuffer.h"
 #include "model/Stream.h"

@@ -15,7 +15,7 @@
 #include "fileio/WorkFileStreamChunks.h"
 #include "model/Clip.h"
 #include "model/Event.h"
-#include "model/ParamConnection.h"
+#include "platform/audioengine/ParamConnection.h"
 #include "model/RawEventInsert.h"
 #include "model/Seq.h"
 #include "model/ShapeEvent.h"

@@ -14,7 +14,7 @@
 #include "model/Clip.h"
 #include "model/DocParams.h"
 #include "model/Event.h"
-#include "model/ParamConnection.h"
+#include "platform/audioengine/ParamConnection.h"
 #include "model/RawEventInsert.h"
 #include "model/Seq.h"
 #include "model/SeqAudBridge.h"

@@ -12,7 +12,7 @@
 #include "foundation/WArray.h"
 #include "model/Event.h"
 #include "model/EventBuffer.h"
-#include "model/ParamConnection.h"
+#include "platform/audioengine/ParamConnection.h"
 #include "model/ShapeEvent.h"
 #include "model/Stream.h"
 #include "model/TimeForm.h"

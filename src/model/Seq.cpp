@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <new>
 
-#include "model/AutomationParam.h"
+#include "platform/audioengine/AutomationParam.h"
 #include "model/DocParams.h"
 #include "model/InstrumentLink.h"
 #include "model/LoadingSeq.h"

@@ -10,7 +10,7 @@
 #include "model/DocParams.h"
 #include "model/EventBuffer.h"
 #include "model/LoadingSeq.h"
-#include "model/ParamConnection.h"
+#include "platform/audioengine/ParamConnection.h"
 #include "model/Seq.h"
 #include "model/SeqAudBridge.h"
 #include "model/StreamLoopRemix.h"

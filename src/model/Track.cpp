@@ -6,12 +6,12 @@
 #include <vector>
 
 #include "foundation/ParamFormat.h"
-#include "model/AutomationParam.h"
+#include "platform/audioengine/AutomationParam.h"
 #include "model/Clip.h"
 #include "model/DocParams.h"
 #include "model/MeterMap.h"
 #include "model/MidiAutomationHost.h"
-#include "model/ParamConnection.h"
+#include "platform/audioengine/ParamConnection.h"
 #include "model/PercussionMap.h"
 #include "model/Seq.h"
 #include "model/SeqAudBridge.h"

@@ -10,7 +10,7 @@
 #include "editing/UndoDataAutomation.h"
 #include "foundation/ParamFormat.h"
 #include "model/DocParams.h"
-#include "model/ParamConnection.h"
+#include "platform/audioengine/ParamConnection.h"
 #include "model/tests/FakeParamConnection.h"
 #include "model/ShapeEvent.h"
 #include "platform/base/Unknown.h"

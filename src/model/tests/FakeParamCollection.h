@@ -3,7 +3,7 @@
 // which of them a query matches, in order. Reference counted; the tests keep it on the stack.
 #include <vector>
 
-#include "model/AutomationParam.h"
+#include "platform/audioengine/AutomationParam.h"
 #include "model/DocParams.h"
 
 class CListParamCollection : public CUnknownImpl<IDocParamCollection>

@@ -5,7 +5,7 @@
 #include <utility>
 
 #include "FakeParamConnection.h"
-#include "model/AutomationParam.h"
+#include "platform/audioengine/AutomationParam.h"
 #include "model/Seq.h"
 #include "model/ShapeEvent.h"
 #include "model/Stream.h"

@@ -9,7 +9,7 @@
 #include "FakeSeqAudBridge.h"
 #include "FakeSeqCore.h"
 #include "FakeTrackAutomationSet.h"
-#include "model/AutomationParam.h"
+#include "platform/audioengine/AutomationParam.h"
 #include "model/Event.h"
 #include "model/InstrumentLink.h"
 #include "model/LoadingSeq.h"

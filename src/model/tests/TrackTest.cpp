@@ -9,7 +9,7 @@
 
 #include "FakeParamCollection.h"
 #include "FakeSongHooks.h"
-#include "model/AutomationParam.h"
+#include "platform/audioengine/AutomationParam.h"
 #include "model/Clip.h"
 #include "model/DocParams.h"
 #include "model/PercussionMap.h"

@@ -9,7 +9,7 @@
 #include <utility>
 
 #include "engine/Transport.h"
-#include "model/AutomationParam.h"
+#include "platform/audioengine/AutomationParam.h"
 #include "model/Seq.h"
 #include "model/Stream.h"
 #include "model/Track.h"
