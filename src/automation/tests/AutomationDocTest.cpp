@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "automation/tests/ProbeConnection.h"
@@ -439,4 +440,34 @@ TEST(AutomationDoc, TheNameServiceNamesTheParametersItKnows)
     EXPECT_EQ(S_FALSE, pService->Describe(kEffect, &pDescriptor));
     EXPECT_EQ(nullptr, pDescriptor);
     pService->Release();
+}
+
+// A parameter set from a second thread while this thread opens and closes edit phases on its
+// connections and reads them: every value reaches the connections that did not send it.
+TEST(AutomationDoc, NotificationsFromAnotherThreadMeetEditPhases)
+{
+    CAutomationDocHolder doc;
+    CAttached attached;
+    CProbeConnection* pSender = Attach(doc, attached, kTrackType, 1, kVolume, 0);
+    CProbeConnection* pFirst = Attach(doc, attached, kTrackType, 1, kVolume, 0);
+    CProbeConnection* pSecond = Attach(doc, attached, kTrackType, 1, kVolume, 0);
+    IAutomationParamLinks* pLinks = pSender->Links();
+    constexpr int kValues = 2000;
+    std::thread engine([&] {
+        for (int i = 0; i < kValues; ++i)
+            pLinks->SetValueFrom(pSender, (i % 100) / 100.0);
+    });
+    for (int i = 0; i < kValues; ++i) {
+        CProbeConnection* pEdited = i % 2 ? pFirst : pSecond;
+        ASSERT_EQ(S_OK, pEdited->EnableEdit(TRUE));
+        pEdited->SetLabel(u"Edited");
+        double dValue = 0;
+        pEdited->GetCurrentValue(&dValue);
+        ASSERT_EQ(S_OK, pEdited->EnableEdit(FALSE));
+    }
+    engine.join();
+    EXPECT_EQ(static_cast<size_t>(kValues), pFirst->Heard().size());
+    EXPECT_EQ(static_cast<size_t>(kValues), pSecond->Heard().size());
+    EXPECT_TRUE(pSender->Heard().empty());
+    pLinks->Release();
 }
