@@ -114,9 +114,7 @@ std::u16string NameOf(IAutomationGang* pGang)
 {
     LPWSTR psz = nullptr;
     pGang->GetName(&psz);
-    std::u16string name = psz ? psz : u"";
-    CoTaskMemFree(psz);
-    return name;
+    return TakeText(psz);
 }
 
 }   // namespace

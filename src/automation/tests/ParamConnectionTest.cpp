@@ -15,13 +15,6 @@ using namespace ProbeIds;
 
 constexpr GUID kSomeCategory = {0x44444444, 0x5555, 0x6666, {1, 2, 3, 4, 5, 6, 7, 8}};
 
-std::u16string TakeText(LPWSTR psz)
-{
-    std::u16string text = psz ? psz : u"";
-    CoTaskMemFree(psz);
-    return text;
-}
-
 }   // namespace
 
 TEST(ParamConnection, AFreshConnectionHoldsItsInitialValues)

@@ -4,10 +4,19 @@
 #include <functional>
 #include <memory>
 #include <mutex>
+#include <string>
 #include <vector>
 
 #include "automation/ParamConnectionTemplate.h"
 #include "platform/audioengine/AudAutomationDoc.h"
+
+// The text, freed from task memory; empty for none.
+inline std::u16string TakeText(LPWSTR psz)
+{
+    std::u16string text = psz ? psz : u"";
+    CoTaskMemFree(psz);
+    return text;
+}
 
 // Target types and parameter ids the tests name.
 namespace ProbeIds {
