@@ -5,6 +5,7 @@
 #include "editing/UndoList.h"
 #include "foundation/resources.h"
 #include "model/resources.h"
+#include "notation/resources.h"
 #include "shell/resources.h"
 #ifdef TONVALE_WITH_UI
 #include "platform/ui/UiResources.h"
@@ -19,6 +20,7 @@ void RegisterProgramResources()
     RegisterUndoListResources();
     RegisterEventFilterResources();
     RegisterUndoActionResources();
+    RegisterNotationResources();
     RegisterShellResources();
 #ifdef TONVALE_WITH_UI
     RegisterUiResources();

@@ -6,8 +6,6 @@
 #include "shell/ui/ZentrickApp.h"
 
 int g_nBaseOctave = 0;
-BOOL g_bRpnMsbLsb = FALSE;
-BOOL g_bDisplayTimeSmpte = FALSE;
 BOOL g_bMultiColMenus = TRUE;
 
 namespace {

@@ -5,7 +5,6 @@
 
 #include "automation/AutomationHooks.h"
 #include "editing/EngineEditTransport.h"
-#include "editing/EventFilter.h"
 #include "editing/FocusedViewTracks.h"
 #include "engine/EngineStartup.h"
 #include "engine/PatchCache.h"
@@ -42,6 +41,8 @@
 #include "shell/ui/ZentrickDocTemplate.h"
 #include "shell/resources.h"
 #include "shell/ui/resources.h"
+#include "uikit/ActiveSong.h"
+#include "uikit/InterfaceCharSet.h"
 #include "uikit/ui/ActiveObjects.h"
 #include "uikit/ui/FocusedAppViewTracks.h"
 
@@ -151,6 +152,8 @@ BOOL CZentrickApp::InitApplication()
     if (!StartEngine())
         return FALSE;
     m_nCharSet = m_nLanguage == 1 ? 128 : 0;
+    SetInterfaceLanguageCode(m_nLanguage);
+    SetInterfaceCharSet(m_nCharSet);
     m_bCopyrightNotice = m_nLanguage == 1;
     g_bMultiColMenus = CRegKey("", FALSE, kHiveCurrentUser).GetInt("MultiCol Menus", 1) != 0;
     if (ParseCommandLine().IsPlainStart())
@@ -204,13 +207,13 @@ BOOL CZentrickApp::StartEngine()
     m_bEngineStarted = true;
     TuneAudioEngine(machine);
     SetInstrMgrHost(&GetInstrMgrHostApp());
-    // Edits of a playing song pause the engine's own transport; the event filter reads the
-    // meters of the song the user is working in.
+    // Edits of a playing song pause the engine's own transport; the event filter and the time
+    // properties read the song the user is working in.
     InstallEngineEditTransport();
     InstallAppAudition();
     InstallRecordedEnvelopeWriter();
     InstallAutomationFactories();
-    SetActiveSeqSource(&GetActiveSeq);
+    SetActiveSongLookup(&GetActiveSeq);
     return TRUE;
 }
 
@@ -256,7 +259,7 @@ BOOL CZentrickApp::InitInstance()
 int CZentrickApp::ExitInstance()
 {
     if (m_bEngineStarted) {
-        SetActiveSeqSource(nullptr);
+        SetActiveSongLookup(nullptr);
         RemoveAutomationFactories();
         RemoveRecordedEnvelopeWriter();
         RemoveAppAudition();
