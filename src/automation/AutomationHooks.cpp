@@ -72,6 +72,7 @@ void InstallAutomationFactories()
 
 void RemoveAutomationFactories()
 {
+    RevokeParamNameService();
     SetDocParamCollectionLookup(nullptr);
     CStream::SetEnvelopeConnectionDetach(nullptr);
     CStream::SetEnvelopeConnectionFactory(nullptr);

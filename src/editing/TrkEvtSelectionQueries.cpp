@@ -7,11 +7,11 @@
 #include "editing/ForEach.h"
 #include "editing/TrkEvtSelection.h"
 #include "model/Event.h"
-#include "platform/audioengine/ParamConnection.h"
-#include "model/Seq.h"
 #include "model/EventBuffer.h"
+#include "model/Seq.h"
 #include "model/Stream.h"
 #include "model/Track.h"
+#include "platform/audioengine/ParamConnection.h"
 
 BOOL CTrkEvtSelection::IsEventSelectionEmpty()
 {

@@ -10,11 +10,9 @@
 
 #include "foundation/ParamFormat.h"
 #include "foundation/TimeConvert.h"
-#include "platform/audioengine/AutomationParam.h"
 #include "model/Clip.h"
 #include "model/DocParams.h"
 #include "model/EnvelopeRange.h"
-#include "platform/audioengine/ParamConnection.h"
 #include "model/Seq.h"
 #include "model/ShapeEvent.h"
 #include "model/Stream.h"
@@ -24,6 +22,8 @@
 #include "platform/audioengine/AudDocument.h"
 #include "platform/audioengine/AudFx.h"
 #include "platform/audioengine/AudTransport.h"
+#include "platform/audioengine/AutomationParam.h"
+#include "platform/audioengine/ParamConnection.h"
 
 // The points recorded since recording began.
 struct CEnvelopeRecording

@@ -356,8 +356,9 @@ TEST(AutomationDoc, ANewDocumentGetsTwentyFourGroupsOnce)
     one.As<IAutomationGangList>()->CreateGang(7, u"Mine", &pGang);
     pGang->Release();
     EXPECT_EQ(S_FALSE, EnsureDefaultAutomationGroups(one.pDoc));
-    EXPECT_EQ(1u, Gangs(one.pDoc).size());
-    for (IAutomationGang* p : Gangs(one.pDoc))
+    gangs = Gangs(one.pDoc);
+    EXPECT_EQ(1u, gangs.size());
+    for (IAutomationGang* p : gangs)
         p->Release();
 }
 
@@ -438,6 +439,8 @@ TEST(AutomationDoc, TheNameServiceNamesTheParametersItKnows)
     EXPECT_EQ(S_FALSE, pService->Describe(kEffect, &pDescriptor));
     EXPECT_EQ(nullptr, pDescriptor);
     pService->Release();
+    EXPECT_EQ(S_OK, RevokeParamNameService());
+    EXPECT_EQ(S_FALSE, RevokeParamNameService());
 }
 
 // A parameter set from a second thread while this thread opens and closes edit phases on its

@@ -6,7 +6,6 @@
 
 #include "FakeParamConnection.h"
 #include "FakeSeqAudBridge.h"
-#include "platform/audioengine/AutomationParam.h"
 #include "foundation/ParamFormat.h"
 #include "model/Seq.h"
 #include "model/SeqAudBridge.h"
@@ -21,6 +20,7 @@
 #include "platform/audioengine/AudFx.h"
 #include "platform/audioengine/AudFxFactory.h"
 #include "platform/audioengine/AudTransport.h"
+#include "platform/audioengine/AutomationParam.h"
 #include "platform/base/TaskMem.h"
 
 namespace {

@@ -44,6 +44,10 @@ const CNamedId kNames[] = {
     {{0xF70B12D4, 0x284F, 0x11D4, {0x85, 0x50, 0x00, 0x90, 0x27, 0xDC, 0x74, 0x5A}}, u"Aux Send Master Balance"},
 };
 
+// The registration of the class; 0 when not registered here. Registered and revoked on the
+// user-interface thread.
+DWORD g_dwServiceCookie = 0;
+
 class CParamDescriptor final : public CUnknownImpl<IParamDescriptor>
 {
 public:
@@ -96,11 +100,26 @@ const char16_t* FindParamServiceName(REFGUID id)
 
 HRESULT RegisterParamNameService()
 {
+    if (g_dwServiceCookie != 0)
+        return S_FALSE;
     IClassFactory* pFactory = new (std::nothrow) CClassFactory<CParamNameService>;
     if (!pFactory)
         return E_OUTOFMEMORY;
     DWORD dwCookie = 0;
     const HRESULT hr = CoRegisterClassObject(CLSID_ParamNameService, pFactory, 0, 0, &dwCookie);
     pFactory->Release();
-    return hr == CO_E_OBJISREG ? S_FALSE : hr;
+    if (hr == CO_E_OBJISREG)
+        return S_FALSE;
+    if (SUCCEEDED(hr))
+        g_dwServiceCookie = dwCookie;
+    return hr;
+}
+
+HRESULT RevokeParamNameService()
+{
+    if (g_dwServiceCookie == 0)
+        return S_FALSE;
+    const HRESULT hr = CoRevokeClassObject(g_dwServiceCookie);
+    g_dwServiceCookie = 0;
+    return hr;
 }
