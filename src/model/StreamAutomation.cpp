@@ -9,7 +9,6 @@
 #include <vector>
 
 #include "foundation/ParamFormat.h"
-#include "foundation/TimeConvert.h"
 #include "model/Clip.h"
 #include "model/DocParams.h"
 #include "model/EnvelopeRange.h"
@@ -24,6 +23,7 @@
 #include "platform/audioengine/AudTransport.h"
 #include "platform/audioengine/AutomationParam.h"
 #include "platform/audioengine/ParamConnection.h"
+#include "platform/base/TimeConvert.h"
 
 // The points recorded since recording began.
 struct CEnvelopeRecording

@@ -8,7 +8,6 @@
 
 #include <unistd.h>
 
-#include "foundation/TimeConvert.h"
 #include "platform/audioengine/AudAutomationDoc.h"
 #include "platform/audioengine/AudFilterGraph.h"
 #include "platform/audioengine/AudFx.h"
@@ -17,6 +16,7 @@
 #include "platform/audioengine/AudTransport.h"
 #include "platform/audioengine/AudioEngine.h"
 #include "platform/audioengine/VideoTrack.h"
+#include "platform/base/TimeConvert.h"
 
 namespace {
 
