@@ -8,7 +8,7 @@
 #include <cmath>
 #include <vector>
 
-#include "automation/ParamConnectionTemplate.h"
+#include "automation/tests/QuietConnection.h"
 #include "model/Event.h"
 #include "model/RawEventInsert.h"
 #include "model/Seq.h"
@@ -59,27 +59,14 @@ void BM_FitRecordedRun(benchmark::State& state)
 BENCHMARK(BM_FitRecordedRun)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
 
 // A connection that only counts what it hears.
-class CCountingConnection final : public CParamConnection<CCountingConnection>
+class CCountingConnection final : public CQuietConnection<CCountingConnection>
 {
 public:
-    HRESULT OnAdvise(IAutomationParam*) override { return S_OK; }
-    HRESULT OnUnadvise(IAutomationParam*) override { return S_OK; }
     HRESULT OnNotify(double) override
     {
         ++m_nHeard;
         return S_OK;
     }
-    HRESULT OnReset() override { return S_OK; }
-    HRESULT OnAddEnvelope(int, MP_ENVELOPE_SEGMENT*, DWORD, DWORD, DWORD, DWORD) override { return S_OK; }
-    HRESULT OnFlushEnvelope(LONGLONG, LONGLONG) override { return S_OK; }
-    HRESULT OnEnableGroup(BOOL) override { return S_OK; }
-    HRESULT OnEnableRecord(BOOL) override { return S_OK; }
-    HRESULT OnTransportStart() override { return S_OK; }
-    HRESULT OnTransportStop() override { return S_OK; }
-    HRESULT OnPunchIn(LONGLONG, DWORD) override { return S_OK; }
-    HRESULT OnPunchOut(LONGLONG, DWORD) override { return S_OK; }
-    HRESULT OnGangAdvise(IAutomationParam*, IAutomationGang*) override { return S_OK; }
-    HRESULT OnGangUnadvise(IAutomationParam*, IAutomationGang*) override { return S_OK; }
 
     long m_nHeard = 0;
 
@@ -87,7 +74,6 @@ private:
     friend class CParamConnection<CCountingConnection>;
     CCountingConnection() = default;
     ~CCountingConnection() override = default;
-    HRESULT Initialize() override { return S_OK; }
 };
 
 void BM_NotifyParameters(benchmark::State& state)

@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "automation/ParamConnectionTemplate.h"
+#include "automation/tests/QuietConnection.h"
 #include "platform/audioengine/AudAutomationDoc.h"
 
 // The text, freed from task memory; empty for none.
@@ -29,7 +29,7 @@ inline constexpr GUID kEffectA = {0x11111111, 0x2222, 0x3333, {1, 2, 3, 4, 5, 6,
 inline constexpr GUID kEffectB = {0x11111111, 0x2222, 0x3333, {1, 2, 3, 4, 5, 6, 7, 9}};
 }   // namespace ProbeIds
 
-class CProbeConnection final : public CParamConnection<CProbeConnection>
+class CProbeConnection final : public CQuietConnection<CProbeConnection>
 {
 public:
     // A connection registered with pHost; null when that fails.
@@ -86,15 +86,6 @@ public:
             m_onNotify();
         return S_OK;
     }
-    HRESULT OnReset() override { return S_OK; }
-    HRESULT OnAddEnvelope(int, MP_ENVELOPE_SEGMENT*, DWORD, DWORD, DWORD, DWORD) override { return S_OK; }
-    HRESULT OnFlushEnvelope(LONGLONG, LONGLONG) override { return S_OK; }
-    HRESULT OnEnableGroup(BOOL) override { return S_OK; }
-    HRESULT OnEnableRecord(BOOL) override { return S_OK; }
-    HRESULT OnTransportStart() override { return S_OK; }
-    HRESULT OnTransportStop() override { return S_OK; }
-    HRESULT OnPunchIn(LONGLONG, DWORD) override { return S_OK; }
-    HRESULT OnPunchOut(LONGLONG, DWORD) override { return S_OK; }
     HRESULT OnGangAdvise(IAutomationParam*, IAutomationGang*) override { ++m_nGangAdvised; return S_OK; }
     HRESULT OnGangUnadvise(IAutomationParam*, IAutomationGang*) override { ++m_nGangUnadvised; return S_OK; }
 
@@ -108,7 +99,6 @@ private:
     friend class CParamConnection<CProbeConnection>;
     CProbeConnection() = default;
     ~CProbeConnection() override = default;
-    HRESULT Initialize() override { return S_OK; }
 
     std::mutex m_heardLock;
     std::vector<double> m_heard;
