@@ -11,6 +11,7 @@
 #include "model/Seq.h"
 #include "platform/base/MessageBox.h"
 #include "platform/resources/Resources.h"
+#include "uikit/ActiveSong.h"
 
 namespace {
 
@@ -18,13 +19,6 @@ constexpr UINT IDS_OUT_OF_MEMORY = 17146;
 constexpr int kRecordCount = 3;
 
 std::unique_ptr<SEvtFilter[]> g_pRecords;
-ActiveSeqSource g_pfnActiveSeq = nullptr;
-
-CSeq* ActiveSeq()
-{
-    return g_pfnActiveSeq ? g_pfnActiveSeq() : nullptr;
-}
-
 // The beat range of a song: 1 up to the largest numerator of its meters.
 int LargestNumerator(const CMeterMap& meters)
 {
@@ -69,7 +63,7 @@ BOOL ChannelEventMatch(const SEvtFilter& record, const CEvent& event, int nSongT
 {
     if (!EvtFilterCriterionMatch(event.GetChannel(), record, kCritChannel))
         return FALSE;
-    if (CSeq* pSeq = ActiveSeq(); pSeq && pSeq->GetMeterMap()) {
+    if (CSeq* pSeq = LookUpActiveSong(); pSeq && pSeq->GetMeterMap()) {
         int nMeasure = 0;
         int nBeat = 0;
         int nTick = 0;
@@ -161,7 +155,7 @@ int KindFlagOfCode(int nCode)
 // its views then redraw.
 void ApplyToActiveSelection()
 {
-    CBaseDocument* pDoc = FindDocumentOfSeq(ActiveSeq());
+    CBaseDocument* pDoc = FindDocumentOfSeq(LookUpActiveSong());
     CSelection* pSelection = pDoc ? pDoc->GetCommandSelection() : nullptr;
     if (!pSelection)
         return;
@@ -219,7 +213,7 @@ void ResetEvtFilterRecord(SEvtFilter& record, int nKinds)
     record.criteria[kCritBank].nMax = 16384;
     for (int c : {kCritRpnNum, kCritRpnValue, kCritNrpnNum, kCritNrpnValue})
         record.criteria[c].nMax = 16383;
-    CSeq* pSeq = ActiveSeq();
+    CSeq* pSeq = LookUpActiveSong();
     if (pSeq && pSeq->GetMeterMap()) {
         record.criteria[kCritBeat] = {1, LargestNumerator(*pSeq->GetMeterMap()), 0};
         record.criteria[kCritTick] = {0, 959, 0};
@@ -255,11 +249,6 @@ BOOL EvtFilterMatch(int nIndex, const CEvent& event, int nSongTick)
 BOOL EvtFilterMatch(int nIndex, const CEvent& event)
 {
     return EvtFilterMatch(nIndex, event, event.GetTickTime());
-}
-
-void SetActiveSeqSource(ActiveSeqSource pfn)
-{
-    g_pfnActiveSeq = pfn;
 }
 
 void ResetFilter(int nIndex, int bKinds)

@@ -101,18 +101,13 @@ void RegisterEventFilterResources();
 
 // Whether the event passes record nIndex; every event passes an index outside 0..2. nSongTick
 // is the event's song time in ticks, which places it on a beat of the active song's meter.
-// Without an active song beat and tick pass.
+// Without an active song (LookUpActiveSong) beat and tick pass.
 BOOL EvtFilterMatch(int nIndex, const CEvent& event, int nSongTick);
 // As above at the event's own time.
 BOOL EvtFilterMatch(int nIndex, const CEvent& event);
 // Whether nValue lies between criterion c's minimum and maximum (either order, compared as
 // unsigned 32-bit numbers); the opposite when its exclude flag is set.
 BOOL EvtFilterCriterionMatch(int nValue, const SEvtFilter& record, int c);
-
-// The song the filter reads meters from: the active document's song. The application shell
-// installs the lookup; null removes it (no song is active then).
-using ActiveSeqSource = CSeq* (*)();
-void SetActiveSeqSource(ActiveSeqSource pfn);
 
 // The script language's filter commands. Each changes nothing for a record index outside 0..2.
 // ResetFilter: ResetEvtFilter(nIndex, bKinds ? 1 : 0).

@@ -79,12 +79,14 @@ private:
     std::atomic<T> m_value;
 };
 
-// Both ends inclusive; one word, so a reader never sees the ends of two different ranges.
-struct CPunchRange
+// Both ends inclusive; one aligned word, so a reader never sees the ends of two different ranges
+// and every compiler makes its atomic lock-free (no call into libatomic).
+struct alignas(8) CPunchRange
 {
     int nIn = 0;
     int nOut = 0;
 };
+static_assert(std::atomic<CPunchRange>::is_always_lock_free);
 
 struct CTransportState
 {

@@ -5,6 +5,7 @@
 #include "editing/TrkEvtSelection.h"
 #include "model/Event.h"
 #include "model/Seq.h"
+#include "uikit/ActiveSong.h"
 
 // A channel event of kind nKind at nTick: data a and b as CEvent::InitChannelEvent takes them
 // (note: key a, velocity b; wheel, channel aftertouch: value a).
@@ -39,14 +40,14 @@ public:
     explicit CActiveSongScope(CSeq* pSeq)
     {
         s_pSeq = pSeq;
-        SetActiveSeqSource([]() { return s_pSeq; });
+        SetActiveSongLookup([]() { return s_pSeq; });
         ResetEvtFilter(-1, 1);
         CTrkEvtSelection::SetFilterActive(FALSE);
     }
     ~CActiveSongScope()
     {
         CTrkEvtSelection::SetFilterActive(FALSE);
-        SetActiveSeqSource(nullptr);
+        SetActiveSongLookup(nullptr);
         s_pSeq = nullptr;
         FreeEvtFilters();
     }

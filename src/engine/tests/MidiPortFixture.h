@@ -13,13 +13,15 @@
 #include "engine/MidiInDev.h"
 #include "engine/MidiOutDev.h"
 #include "engine/MidiPort.h"
+#include "model/Seq.h"
 #include "model/TrackEngineLink.h"
 #include "platform/base/Profile.h"
 #include "platform/seqdriver/SeqCore.h"
 #include "platform/seqdriver/VirtualMidi.h"
 #include "platform/seqdriver/tests/SteppedVirtualDriver.h"
 
-// The transport of the tests: it plays pPlaySeq, running while bPlaying says so.
+// The transport of the tests: it plays pPlaySeq, running while bPlaying says so; with
+// bSendsToOutputs, what a track sends goes out through the track's port and channel.
 struct CTestPlayLink final : ITrackEngineLink
 {
     CSeq* GetPlaySequence() override { return pPlaySeq; }
@@ -32,11 +34,16 @@ struct CTestPlayLink final : ITrackEngineLink
     ISeqCore* GetSeqCore() override { return nullptr; }
     void SendTrackState(CSeq*, int) override {}
     void SendAllTrackStates(CSeq*) override {}
-    void SendEventToTrackOutput(CSeq*, int, const CEvent&) override {}
+    void SendEventToTrackOutput(CSeq* pSeq, int nTrack, const CEvent& event) override
+    {
+        if (bSendsToOutputs)
+            ::SendEventToTrackOutput(pSeq->GetTrack(nTrack), event, 0, 0);
+    }
     int GetHardwareOutPortCount() override { return ::GetHardwareOutPortCount(); }
 
     CSeq* pPlaySeq = nullptr;
     bool bPlaying = false;
+    bool bSendsToOutputs = false;
 };
 
 // One MIDI message as bytes, and messages in the order they were sent.

@@ -177,8 +177,8 @@ TEST(WorkFileTrackChunks, TracksOfEverySettingSaveLoadAndSaveToTheSameBytes)
     pMidi->SetTabValue(0, 12);
     pMidi->SetText(1, "second");
     CPercussionMap* pMap = new CPercussionMap;
-    pMap->AddEntry(36, 0x01020304);
-    pMap->AddEntry(38, 7);
+    pMap->Bind(36, 4, 3, 2, TRUE);
+    pMap->Bind(38, 7, 0, 0, FALSE);
     pMidi->SetPercussionMap(pMap);
     CTrack* pAudio = CTrack::Create(pSeq.get(), 5, -1);
     pAudio->GetProps().SetVolumeTrim(0.25);
@@ -195,7 +195,7 @@ TEST(WorkFileTrackChunks, TracksOfEverySettingSaveLoadAndSaveToTheSameBytes)
     EXPECT_STREQ("Бас", pLoaded->GetTrack(0)->GetName());
     EXPECT_DOUBLE_EQ(0.25, pLoaded->GetTrack(5)->GetProps().GetVolumeTrim());
     ASSERT_NE(nullptr, pLoaded->GetTrack(0)->GetPercussionMap());
-    EXPECT_EQ(2, pLoaded->GetTrack(0)->GetPercussionMap()->GetEntryCount());
+    EXPECT_EQ(2, pLoaded->GetTrack(0)->GetPercussionMap()->GetBindingCount());
 }
 
 TEST(WorkFileTrackChunks, EveryTrackRecordPropertySurvivesSaveLoadAndTheMidiWriter)

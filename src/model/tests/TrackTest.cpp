@@ -200,7 +200,7 @@ TEST_F(Track, CopiedPropertiesCarryLevelsAndOwnedRecords)
     pTrack->SetPanMidi(127);
     pTrack->SetText(1, "Гитара");
     auto* pMap = new CPercussionMap;
-    pMap->AddEntry(36, 7);
+    pMap->Bind(36, 7, 0, 0, FALSE);
     pTrack->SetPercussionMap(pMap);
 
     EXPECT_EQ(S_OK, pTrack->CopyPropertiesTo(pOther));
@@ -209,7 +209,7 @@ TEST_F(Track, CopiedPropertiesCarryLevelsAndOwnedRecords)
     EXPECT_EQ(CString("Гитара"), pOther->GetText(1));
     ASSERT_NE(nullptr, pOther->GetPercussionMap());
     EXPECT_NE(pMap, pOther->GetPercussionMap());
-    EXPECT_EQ(1, pOther->GetPercussionMap()->GetEntryCount());
+    EXPECT_EQ(1, pOther->GetPercussionMap()->GetBindingCount());
 }
 
 TEST_F(Track, ATrackWithoutLevelsCopiesNone)

@@ -9,6 +9,7 @@
 #include <unistd.h>
 
 #include "platform/audioengine/AudAutomationDoc.h"
+#include "platform/audioengine/AudChannels.h"
 #include "platform/audioengine/AudFilterGraph.h"
 #include "platform/audioengine/AudFx.h"
 #include "platform/audioengine/AudFxFactory.h"
@@ -307,7 +308,7 @@ int CAudDocument::GetVirtualBusHardwareDest(int nBus) const
 
 BOOL CAudDocument::SetVirtualBusHardwareDest(int nBus, int nDest)
 {
-    if (nBus < 0 || nBus >= GetVirtualBusCount())
+    if (nBus < 0 || nBus >= GetVirtualBusCount() || nDest < -1 || nDest >= CAudChannels::GetOutputCount())
         return FALSE;
     m_buses[nBus].nHardwareDest = nDest;
     return TRUE;

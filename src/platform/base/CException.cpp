@@ -33,3 +33,8 @@ void AfxThrowNotSupportedException()
 {
     throw new CNotSupportedException;
 }
+
+void AfxThrowResourceException()
+{
+    throw new CResourceException;
+}

@@ -38,3 +38,12 @@ public:
 };
 
 [[noreturn]] void AfxThrowNotSupportedException();
+
+// Thrown when a system resource (a window class, a drawing object) cannot be made.
+class CResourceException : public CException
+{
+public:
+    CResourceException() = default;
+};
+
+[[noreturn]] void AfxThrowResourceException();

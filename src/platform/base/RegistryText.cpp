@@ -2,6 +2,7 @@
 
 #include <cstdio>
 
+#include "platform/base/PlainNumber.h"
 #include "platform/base/TextCase.h"
 
 namespace {
@@ -92,17 +93,6 @@ std::string_view TrimBlanksAndCr(std::string_view text)
     return text;
 }
 
-int HexDigit(char ch)
-{
-    if (ch >= '0' && ch <= '9')
-        return ch - '0';
-    if (ch >= 'a' && ch <= 'f')
-        return ch - 'a' + 10;
-    if (ch >= 'A' && ch <= 'F')
-        return ch - 'A' + 10;
-    return -1;
-}
-
 // 1 to 8 hex digits, the whole of text.
 bool ParseHexNumber(std::string_view text, DWORD& value)
 {
@@ -110,7 +100,7 @@ bool ParseHexNumber(std::string_view text, DWORD& value)
         return false;
     value = 0;
     for (char ch : text) {
-        const int digit = HexDigit(ch);
+        const int digit = HexDigitValue(ch);
         if (digit < 0)
             return false;
         value = (value << 4) | static_cast<DWORD>(digit);

@@ -31,6 +31,7 @@
 #include "platform/ui/Timers.h"
 #include "platform/ui/UiClock.h"
 #include "platform/ui/UiLoop.h"
+#include "platform/ui/WndClass.h"
 #include "platform/ui/WndWidget.h"
 
 namespace {
@@ -500,6 +501,7 @@ BOOL CWnd::SubclassWindow(HWND hWnd)
     m_nID = pOld->m_nID;
     m_dwStyle = pOld->m_dwStyle;
     m_strClassName = pOld->m_strClassName;
+    m_hWndOwner = pOld->m_hWndOwner;
     pOld->m_hWnd = nullptr;
     pOld->m_pWidget = nullptr;
     Windows().Replace(HandleNumber(hWnd), this);
@@ -846,6 +848,19 @@ CWnd* CWnd::GetParent() const
     return FromHandle(ParentOf(m_pWidget));
 }
 
+CWnd* CWnd::GetOwner() const
+{
+    // A stale owner handle finds nothing, so a gone owner falls back to the parent.
+    if (CWnd* pOwner = FromHandle(m_hWndOwner))
+        return pOwner;
+    return GetParent();
+}
+
+void CWnd::SetOwner(CWnd* pOwnerWnd)
+{
+    m_hWndOwner = pOwnerWnd ? pOwnerWnd->m_hWnd : nullptr;
+}
+
 CWnd* CWnd::SetParent(CWnd* pWndNewParent)
 {
     CWnd* pOldParent = GetParent();
@@ -1057,6 +1072,15 @@ LRESULT CWnd::DefWindowProc(UINT message, WPARAM wParam, LPARAM lParam)
             return 0;
         CRect rcClip;
         pDC->GetClipBox(&rcClip);
+        // A registered class erases with its own brush, or not at all without one.
+        WNDCLASS wc;
+        if (GetClassInfo(nullptr, m_strClassName, &wc)) {
+            CBrush* pClassBrush = wc.hbrBackground ? CBrush::FromHandle(wc.hbrBackground) : nullptr;
+            if (!pClassBrush)
+                return 0;
+            pDC->FillRect(&rcClip, pClassBrush);
+            return 1;
+        }
         CBrush background(RGB(255, 255, 255));
         pDC->FillRect(&rcClip, &background);
         return 1;

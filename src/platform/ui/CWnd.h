@@ -144,6 +144,9 @@ public:
     // Returns the previous id.
     int SetDlgCtrlID(int nID);
     CWnd* GetParent() const;
+    // The window that a control reports to: the one set with SetOwner, else the parent.
+    CWnd* GetOwner() const;
+    void SetOwner(CWnd* pOwnerWnd);
     // The nearest frame among the parents, or null.
     CFrameWnd* GetParentFrame() const;
     // The first child with that id, or null.
@@ -281,6 +284,7 @@ private:
     int m_nID = 0;
     DWORD m_dwStyle = 0;
     CString m_strClassName;
+    HWND m_hWndOwner = nullptr;         // set with SetOwner; looked up on use
 };
 
 // Runs hWnd's WindowProc with the message recorded as the one being handled; 0 for a handle

@@ -1,4 +1,5 @@
 #include "platform/ui/Cursor.h"
+#include "platform/ui/WndClass.h"
 
 #include <QCursor>
 #include <QGuiApplication>
@@ -233,6 +234,14 @@ LRESULT DefaultCursorMessage(HWND hWnd, UINT message, WPARAM wParam, LPARAM lPar
             return TRUE;
     }
     if (static_cast<SHORT>(LOWORD(static_cast<DWORD_PTR>(lParam))) == HTCLIENT) {
+        // A registered class shows its own cursor; one without leaves the choice to the window.
+        WNDCLASS wc;
+        if (GetClassInfo(nullptr, pWnd->GetClassName(), &wc)) {
+            if (!wc.hCursor)
+                return FALSE;
+            SetCursor(wc.hCursor);
+            return TRUE;
+        }
         SetCursor(LoadCursor(nullptr, IDC_ARROW));
         return TRUE;
     }

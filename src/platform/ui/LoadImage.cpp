@@ -4,6 +4,9 @@
 #include <QImageReader>
 #include <QString>
 
+#include <map>
+#include <string>
+
 #include "platform/base/Paths.h"
 #include "platform/resources/Resources.h"
 #include "platform/ui/CGdiObject.h"
@@ -11,6 +14,25 @@
 #include "platform/ui/Surface.h"
 
 namespace {
+
+std::map<std::string, PFNMAKEBITMAP>& NamedBitmaps()
+{
+    static std::map<std::string, PFNMAKEBITMAP> s_makers;
+    return s_makers;
+}
+
+QImage ImageOfNamedBitmap(LPCTSTR lpszName)
+{
+    const auto it = NamedBitmaps().find(lpszName);
+    const HBITMAP hBitmap = it != NamedBitmaps().end() ? it->second() : nullptr;
+    if (!hBitmap)
+        return QImage();
+    const CGdiPtr pData = FindGdiObject(hBitmap);
+    QImage image = pData && std::holds_alternative<CBitmapData>(pData->value)
+        ? std::get<CBitmapData>(pData->value).pSurface->image : QImage();
+    DeleteObject(hBitmap);
+    return image;
+}
 
 QImage ImageOfResource(UINT_PTR nId)
 {
@@ -43,6 +65,8 @@ HANDLE LoadImage(HINSTANCE, LPCTSTR lpszName, UINT uType, int cxDesired, int cyD
             reader.setDecideFormatFromContent(true);
             image = reader.read();
         }
+    } else if (nId > 0xFFFF) {
+        image = ImageOfNamedBitmap(lpszName);
     } else {
         image = ImageOfResource(nId);
     }
@@ -57,4 +81,10 @@ HANDLE LoadImage(HINSTANCE, LPCTSTR lpszName, UINT uType, int cxDesired, int cyD
         return nullptr;
     std::get<CBitmapData>(FindGdiObject(bitmap.m_hObject)->value).pSurface->image = image;
     return bitmap.Detach();
+}
+
+void RegisterNamedBitmap(LPCTSTR lpszName, PFNMAKEBITMAP pfnMake)
+{
+    if (lpszName && pfnMake)
+        NamedBitmaps()[lpszName] = pfnMake;
 }

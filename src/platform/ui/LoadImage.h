@@ -1,7 +1,8 @@
 #pragma once
 // LoadImage for bitmaps: from a picture file (LR_LOADFROMFILE: BMP, PNG and the other formats
-// Qt reads) or from a bitmap registered in the resources (MAKEINTRESOURCE(id); the program's
-// resources are the only module, so the instance handle is not used). Every bitmap is true
+// Qt reads), from a bitmap registered in the resources (MAKEINTRESOURCE(id)) or from a bitmap
+// named by text, which the library that draws it registers with a function that makes it (the
+// program's resources are the only module, so the instance handle is not used). Every bitmap is true
 // colour here, so LR_CREATEDIBSECTION changes nothing.
 // Thread: user-interface thread.
 #include "platform/base/Types.h"
@@ -18,3 +19,8 @@ constexpr UINT LR_CREATEDIBSECTION = 0x2000;
 // to cxDesired x cyDesired where they are not 0. Null for another image type, a file that is
 // missing or holds no picture (a Windows path is mapped first), or an id without a bitmap.
 HANDLE LoadImage(HINSTANCE hInst, LPCTSTR lpszName, UINT uType, int cxDesired, int cyDesired, UINT fuLoad);
+
+// Makes a new bitmap that the caller owns; null when it cannot.
+using PFNMAKEBITMAP = HBITMAP (*)();
+// Names are compared with their letter case; registering a name again replaces its maker.
+void RegisterNamedBitmap(LPCTSTR lpszName, PFNMAKEBITMAP pfnMake);

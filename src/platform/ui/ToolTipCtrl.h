@@ -43,6 +43,8 @@ public:
     void SetDelayTime(DWORD dwDuration, int iTime);
     // An inactive tip shows nothing.
     void Activate(BOOL bActivate);
+    // Whether tips show (TTM_ACTIVATE); a new control is active.
+    BOOL IsActive() const { return m_bActive ? TRUE : FALSE; }
     // Mouse messages of the tools' windows, in their client coordinates.
     void RelayEvent(LPMSG lpMsg);
     void Pop();

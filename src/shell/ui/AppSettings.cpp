@@ -2,23 +2,10 @@
 
 #include "foundation/RegKey.h"
 #include "foundation/ui/DrawHelpers.h"
-#include "platform/base/Profile.h"
 #include "shell/ui/ZentrickApp.h"
 
 int g_nBaseOctave = 0;
-BOOL g_bRpnMsbLsb = FALSE;
-BOOL g_bDisplayTimeSmpte = FALSE;
 BOOL g_bMultiColMenus = TRUE;
-
-namespace {
-
-int ReadIniInt(const char* pszKey, int nDefault)
-{
-    return static_cast<int>(
-        GetPrivateProfileInt(kProgramIniSection, pszKey, nDefault, kProgramIniFile));
-}
-
-} // namespace
 
 void CZentrickApp::ReadSettings()
 {

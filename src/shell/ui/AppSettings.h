@@ -2,18 +2,12 @@
 // The program-wide options the application reads at start-up (CZentrickApp::ReadSettings) and
 // that code all over the program consults.
 // Thread: written on the user-interface thread during start-up, read there afterwards.
+#include "foundation/ProgramIni.h"
 #include "platform/base/Types.h"
-
-// The program's INI file and its section, for the options kept there rather than in the
-// registry.
-constexpr const char* kProgramIniFile = "ZENTRICK.INI";
-constexpr const char* kProgramIniSection = "WINZENT";
+// g_bRpnMsbLsb and g_bDisplayTimeSmpte, which ReadSettings sets.
+#include "uikit/DisplayModes.h"
 
 // The octave number of middle C's octave minus 4 in note names: -1 for a Japanese interface.
 extern int g_nBaseOctave;
-// Registered parameter numbers are sent MSB first.
-extern BOOL g_bRpnMsbLsb;
-// Times are shown as SMPTE rather than measures, beats and ticks.
-extern BOOL g_bDisplayTimeSmpte;
 // Long menus break into several columns.
 extern BOOL g_bMultiColMenus;

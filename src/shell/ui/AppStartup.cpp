@@ -63,7 +63,7 @@ BOOL CZentrickApp::AcquireSingleInstance(const CString& strFile)
     });
     // A program that may run beside others still takes the lock when it is first, so that
     // later plain starts find it.
-    if (GetPrivateProfileInt(kProgramIniSection, "MultipleInstance", 0, kProgramIniFile) != 0) {
+    if (ReadIniInt("MultipleInstance", 0) != 0) {
         m_pSingleInstance->TryAcquire();
         return TRUE;
     }

@@ -5,7 +5,6 @@
 
 #include "automation/AutomationHooks.h"
 #include "editing/EngineEditTransport.h"
-#include "editing/EventFilter.h"
 #include "editing/FocusedViewTracks.h"
 #include "engine/EngineStartup.h"
 #include "engine/PatchCache.h"
@@ -15,6 +14,9 @@
 #include "foundation/RegKey.h"
 #include "foundation/ThreadMsg.h"
 #include "instruments/InstrMgrHost.h"
+#include "instruments/InstrumentFiles.h"
+#include "instruments/Instruments.h"
+#include "instruments/NameLists.h"
 #include "model/CallbackTimers.h"
 #include "model/Seq.h"
 #include "platform/base/InterfaceLanguage.h"
@@ -43,8 +45,12 @@
 #include "shell/ui/ZentrickDocTemplate.h"
 #include "shell/resources.h"
 #include "shell/ui/resources.h"
+#include "uikit/ActiveSong.h"
+#include "uikit/InterfaceCharSet.h"
 #include "uikit/ui/ActiveObjects.h"
+#include "uikit/ui/ColorPens.h"
 #include "uikit/ui/FocusedAppViewTracks.h"
+#include "uikit/ui/OurToolTipCtrl.h"
 
 namespace {
 
@@ -123,6 +129,7 @@ void CZentrickApp::SetCommandLine(int argc, char** argv)
 
 BOOL CZentrickApp::InitApplication()
 {
+    SetIniFile(kProgramIniFile, kProgramIniSection);
     // A running program is handed the file to open, with its full path: it may run in
     // another folder.
     const CCommandLineInfoExt startInfo = ParseCommandLine();
@@ -152,7 +159,11 @@ BOOL CZentrickApp::InitApplication()
     if (!StartEngine())
         return FALSE;
     m_nCharSet = m_nLanguage == 1 ? 128 : 0;
+    SetInterfaceLanguageCode(m_nLanguage);
+    SetInterfaceCharSet(m_nCharSet);
     m_bCopyrightNotice = m_nLanguage == 1;
+    CreateFonts(m_nLanguage == 1 ? 9 : 8, m_nCharSet, 600);
+    CreatePalette();
     g_bMultiColMenus = CRegKey("", FALSE, kHiveCurrentUser).GetInt("MultiCol Menus", 1) != 0;
     if (ParseCommandLine().IsPlainStart())
         ShowSplash(2000);
@@ -175,6 +186,11 @@ BOOL CZentrickApp::StartEngine()
         nCore = 32;
     machine.SetInt("Core", nCore);
 
+    // The engine starts and stops the instrument definitions with itself.
+    CEngineStartupHooks hooks;
+    hooks.pfnStartInstrumentDefinitions = StartInstrumentDefinitions;
+    hooks.pfnStopInstrumentDefinitions = StopInstrumentDefinitions;
+    SetEngineStartupHooks(hooks);
     EngineStartupSettings settings;
     settings.nDriverMode = nCore;
     switch (StartSequencerEngine(settings)) {
@@ -205,14 +221,17 @@ BOOL CZentrickApp::StartEngine()
     m_bEngineStarted = true;
     TuneAudioEngine(machine);
     SetInstrMgrHost(&GetInstrMgrHostApp());
-    // Edits of a playing song pause the engine's own transport; the event filter reads the
-    // meters of the song the user is working in.
+    SetDiatonicSpeller(&m_pitchSpeller);
+    if (!LoadInstrumentFilesAtStartup())
+        WarningBoxById(IDS_CANNOT_OPEN_MASTER_INS, 0);
+    // Edits of a playing song pause the engine's own transport; the event filter and the time
+    // properties read the song the user is working in.
     InstallEngineEditTransport();
     InstallAppAudition();
     InstallRecordedEnvelopeWriter();
     InstallAutomationFactories();
     InstallSongFileLink();
-    SetActiveSeqSource(&GetActiveSeq);
+    SetActiveSongLookup(&GetActiveSeq);
     return TRUE;
 }
 
@@ -222,6 +241,8 @@ BOOL CZentrickApp::InitInstance()
     if (!InitApplication())
         return FALSE;
     ReadSettings();
+    InitColorTable();
+    SetToolTipsActive(CRegKey("", FALSE, kHiveCurrentUser).GetInt("ToolTips", 1) != 0);
     GetZentrickDocTemplate();
     m_hAccelTable = LoadAccelerators(IDR_MAIN_ACCELERATORS);
     if (!InitViewFactories())
@@ -258,16 +279,18 @@ BOOL CZentrickApp::InitInstance()
 int CZentrickApp::ExitInstance()
 {
     if (m_bEngineStarted) {
-        SetActiveSeqSource(nullptr);
+        SetActiveSongLookup(nullptr);
         RemoveAutomationFactories();
         RemoveRecordedEnvelopeWriter();
         RemoveAppAudition();
         RemoveEngineEditTransport();
+        SetDiatonicSpeller(nullptr);
         SetInstrMgrHost(nullptr);
         StopSequencerEngine();
         m_bEngineStarted = false;
     }
     ShutDownPlugInManagers();
+    ExitColorTable();
     if (m_bViewKindsStarted) {
         ExitViewFactories();
         m_bViewKindsStarted = false;
@@ -277,7 +300,32 @@ int CZentrickApp::ExitInstance()
         SetViewFactoryRegistry(nullptr);
     }
     m_pSingleInstance.reset();
-    return CWinApp::ExitInstance();
+    return CBaseApp::ExitInstance();
+}
+
+BOOL CZentrickApp::IsJapanese()
+{
+    return GetInterfaceLanguageCode() == kLanguageJapanese;
+}
+
+BOOL CZentrickApp::IsGerman()
+{
+    return GetInterfaceLanguageCode() == 2;
+}
+
+BOOL CZentrickApp::IsItalian()
+{
+    return GetInterfaceLanguageCode() == 6;
+}
+
+BOOL CZentrickApp::IsShiftJisCharSet()
+{
+    return GetInterfaceCharSet() == kShiftJisCharSet;
+}
+
+BYTE CZentrickApp::GetCharSet()
+{
+    return GetInterfaceCharSet();
 }
 
 CMainFrame* CZentrickApp::GetMainFrame() const

@@ -7,12 +7,13 @@
 #include <memory>
 #include <vector>
 
+#include "foundation/PitchStr.h"
 #include "platform/base/CString.h"
 
-#include "platform/ui/CWinThread.h"
 #include "shell/ui/RecentFileList.h"
 #include "uikit/UserPath.h"
 #include "uikit/ui/AppViewFactory.h"
+#include "uikit/ui/BaseApp.h"
 
 // The main window's accelerator table.
 constexpr UINT IDR_MAIN_ACCELERATORS = 200;
@@ -25,7 +26,7 @@ class CRegKeyBase;
 class CSingleInstance;
 class CZentrickDoc;
 
-class CZentrickApp : public CWinApp
+class CZentrickApp : public CBaseApp
 {
 public:
     CZentrickApp();
@@ -44,8 +45,14 @@ public:
     CMainFrame* GetMainFrame() const;
 
     // Boxes by string id or text, with the exclamation icon.
-    int WarningBoxById(UINT nID, UINT nHelpId);
-    int WarningBox(const char* pszText, UINT nHelpId);
+    int WarningBoxById(UINT nID, UINT nHelpId) override;
+    int WarningBox(const char* pszText, UINT nHelpId) override;
+    // The interface language and character set that start-up set (uikit/InterfaceCharSet.h).
+    BOOL IsJapanese() override;
+    BOOL IsGerman() override;
+    BOOL IsItalian() override;
+    BOOL IsShiftJisCharSet() override;
+    BYTE GetCharSet() override;
 
     // Help through the program's help file, for the help command nCommand.
     void WinHelp(DWORD_PTR dwData, UINT nCommand);
@@ -64,7 +71,7 @@ public:
     void StopPlayback();
     void ServiceTransport();
     // The transport's service while a menu or modal dialog waits: only while playing.
-    void ServiceTransportWhileIdle();
+    void ServiceTransportWhileIdle() override;
     // The now time of the sequence that plays, in the main frame's time displays and as hint
     // 13 to its project (when it changed since the idle work last sent it).
     void FollowPlayingNowTime();
@@ -145,6 +152,7 @@ private:
     std::unique_ptr<CSingleInstance> m_pSingleInstance;
     std::vector<CString> m_args;
     bool m_bEngineStarted = false;
+    CPitchStr m_pitchSpeller;   // spells the diatonic note names while the engine runs
     int m_nPlugInManagersStarted = 0;   // managers initialised, in their order
     // The view kinds, by the command that opens each one's view.
     CViewFactoryRegistry m_viewKinds;

@@ -6,11 +6,16 @@
 #include "platform/resources/Resources.h"
 #include "platform/ui/CtrlDefs.h"
 #include "platform/ui/WinDefs.h"
+#include "uikit/ui/ControlBitmaps.h"
 
 void RegisterUikitUiResources()
 {
     static const CStringResource kStrings[] = {
         {IDS_PERCENT_DONE, "%3d%% done"},
+        {IDS_FONT_DIALOG_FACE, "MS Sans Serif"},
+        {IDS_FONT_SCALE_FACE, "Arial"},
+        {IDS_FONT_SYMBOL_FACE, "Symbol"},
+        {IDS_FONT_SMALL_FACE, "Arial"},
     };
     GetResources().RegisterStrings("uikit", kStrings);
 
@@ -35,4 +40,26 @@ void RegisterUikitUiResources()
         {IDB_WALLPAPER256, 16, 16, kSlate, kLattice},
     };
     GetResources().RegisterBitmaps("uikit", kBitmaps);
+
+    static const CCursorResource kCursors[] = {
+        {IDC_DRAG_VERTICAL, 16, 16, 7, 7,
+         ".......0........"
+         "......010......."
+         ".....01110......"
+         "....0111110....."
+         "...011111110...."
+         "......010......."
+         "......010......."
+         "......010......."
+         "......010......."
+         "......010......."
+         "...011111110...."
+         "....0111110....."
+         ".....01110......"
+         "......010......."
+         ".......0........"
+         "................"},
+    };
+    GetResources().RegisterCursors("uikit", kCursors);
+    RegisterControlBitmaps();
 }

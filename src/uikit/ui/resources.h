@@ -14,5 +14,16 @@ constexpr UINT IDS_PERCENT_DONE = 26708;
 constexpr UINT IDB_WALLPAPER1 = 26709;
 constexpr UINT IDB_WALLPAPER256 = 26710;
 
-// Registers the library's dialogs, strings and bitmaps. Harmless when repeated.
+// The faces of the shared interface fonts, the controls' scale font and the faders' symbol
+// font; a localised string table may change them.
+constexpr UINT IDS_FONT_DIALOG_FACE = 26728;
+constexpr UINT IDS_FONT_SCALE_FACE = 26729;
+constexpr UINT IDS_FONT_SYMBOL_FACE = 26739;
+constexpr UINT IDS_FONT_SMALL_FACE = 26774;
+
+// The knob's cursor while it is dragged up and down.
+constexpr UINT IDC_DRAG_VERTICAL = 26711;
+
+// Registers the library's dialogs, strings, bitmaps (the controls' named ones too) and cursors.
+// Harmless when repeated.
 void RegisterUikitUiResources();

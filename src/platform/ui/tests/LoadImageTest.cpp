@@ -116,3 +116,35 @@ TEST_F(LoadImageTest, AResourceBitmapLoadsByIdAndTheSizeAskedScalesIt)
 }
 
 } // namespace
+
+namespace {
+
+// A named bitmap made by code: two pixels, green and white.
+HBITMAP MakeNamedSample()
+{
+    CBitmap bitmap;
+    bitmap.CreateCompatibleBitmap(nullptr, 2, 1);
+    CDC dc;
+    dc.CreateCompatibleDC(nullptr);
+    CBitmap* pOld = dc.SelectObject(&bitmap);
+    dc.SetPixel(0, 0, RGB(0, 128, 0));
+    dc.SetPixel(1, 0, RGB(255, 255, 255));
+    dc.SelectObject(pOld);
+    return static_cast<HBITMAP>(bitmap.Detach());
+}
+
+} // namespace
+
+TEST_F(LoadImageTest, ANamedBitmapIsMadeByItsRegisteredFunctionEachTime)
+{
+    RegisterNamedBitmap("IDB_TEST_NAMED", &MakeNamedSample);
+    CSize size;
+    const HANDLE hFirst = LoadImage(nullptr, "IDB_TEST_NAMED", IMAGE_BITMAP, 0, 0, LR_CREATEDIBSECTION);
+    const HANDLE hSecond = LoadImage(nullptr, "IDB_TEST_NAMED", IMAGE_BITMAP, 4, 2, 0);
+    EXPECT_NE(hFirst, hSecond);
+    EXPECT_EQ((std::vector<COLORREF>{RGB(0, 128, 0), RGB(255, 255, 255)}), PixelsOf(hFirst, size));
+    PixelsOf(hSecond, size);
+    EXPECT_EQ(CSize(4, 2), size);
+    EXPECT_EQ(nullptr, LoadImage(nullptr, "IDB_TEST_UNNAMED", IMAGE_BITMAP, 0, 0, 0));
+    EXPECT_EQ(nullptr, LoadImage(nullptr, "idb_test_named", IMAGE_BITMAP, 0, 0, 0));
+}

@@ -101,6 +101,10 @@ protected:
     {
         if (QWidget* pPopup = QApplication::activePopupWidget())
             pPopup->close();
+        // Documents close before the main frame, as when the program ends, so no child frame
+        // outlives the test holding the focus.
+        for (POSITION pos; (pos = m_template.GetFirstDocPosition()) != nullptr;)
+            m_template.GetNextDoc(pos)->OnCloseDocument();
         if (CWnd* pMain = m_app.m_pMainWnd)
             pMain->DestroyWindow();
         UiTest::TearDown();

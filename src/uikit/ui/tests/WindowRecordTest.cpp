@@ -8,7 +8,6 @@
 #include <vector>
 
 #include "model/SeqBag.h"
-#include "platform/base/CMemFile.h"
 #include "platform/base/Guid.h"
 #include "platform/base/Paths.h"
 #include "platform/ui/SystemMetrics.h"
@@ -27,18 +26,6 @@ protected:
         if (!m_pDoc->GetSeq()->GetBags().FindBag(kWindowInstanceBagName, &pBag))
             return {};
         return std::vector<BYTE>(pBag->GetData(), pBag->GetData() + pBag->GetSize());
-    }
-    // Reads bytes held in a block of exactly their size.
-    BOOL Read(const std::vector<BYTE>& bytes, BOOL bFromLayout = FALSE)
-    {
-        std::vector<BYTE> exact(bytes);
-        CMemFile file(exact.data(), static_cast<UINT>(exact.size()));
-        return ReadWindowRecords(m_pDoc, &file, bFromLayout);
-    }
-    void CloseAll()
-    {
-        CloseDocumentViews(m_pDoc);
-        PumpUiEvents();
     }
     CTestView* OpenAt(UINT nCommand, DWORD nValue, const CRect& rc)
     {
@@ -115,7 +102,7 @@ TEST_F(WindowRecord, AWindowOfAnUnknownKindIsSkippedAndTheLaterOnesRestored)
     CloseAll();
 
     ASSERT_TRUE(SetViewFactoryRegistry(&m_registry));
-    EXPECT_TRUE(Read(StoredRecord()));
+    EXPECT_TRUE(ReadRecord(StoredRecord()));
     EXPECT_EQ((std::vector<DWORD>{1, 2}), ValuesTopFirst());
 }
 
@@ -145,11 +132,11 @@ TEST_F(WindowRecord, AViewThatRefusesItsStateEndsTheRestoreKeepingTheWindowsBefo
     // The second window's view refuses.
     std::vector<BYTE> oneGood(bytes.begin(), bytes.begin() + 40 + 132);
     CTestView::s_bFailLoad = false;
-    EXPECT_FALSE(Read(oneGood));
+    EXPECT_FALSE(ReadRecord(oneGood));
     EXPECT_EQ(1u, ViewsTopFirst().size());
     CloseAll();
     CTestView::s_bFailLoad = true;
-    EXPECT_FALSE(Read(bytes));
+    EXPECT_FALSE(ReadRecord(bytes));
     PumpUiEvents();
     EXPECT_TRUE(ViewsTopFirst().empty());
 }
@@ -187,10 +174,10 @@ TEST_F(WindowRecord, EveryTruncationOfARecordIsRefused)
     for (size_t n = 0; n < bytes.size(); ++n) {
         SCOPED_TRACE(n);
         CloseAll();
-        EXPECT_FALSE(Read(std::vector<BYTE>(bytes.begin(), bytes.begin() + n)));
+        EXPECT_FALSE(ReadRecord(std::vector<BYTE>(bytes.begin(), bytes.begin() + n)));
     }
     CloseAll();
-    EXPECT_TRUE(Read(bytes));
+    EXPECT_TRUE(ReadRecord(bytes));
 }
 
 TEST_F(WindowRecord, DamagedAndNewerRecords)
@@ -234,7 +221,7 @@ TEST_F(WindowRecord, DamagedAndNewerRecords)
     for (const CCase& c : cases) {
         SCOPED_TRACE(c.pszName);
         CloseAll();
-        EXPECT_EQ(c.bResult, Read(c.bytes));
+        EXPECT_EQ(c.bResult, ReadRecord(c.bytes));
         PumpUiEvents();
         EXPECT_EQ(c.nWindows, ViewsTopFirst().size());
     }
@@ -252,7 +239,7 @@ TEST_F(WindowRecord, EveryCorpusRecordReadsOrIsRefused)
         std::ifstream in(entry.path(), std::ios::binary);
         const std::vector<BYTE> bytes{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
         for (BOOL bFromLayout : {FALSE, TRUE})
-            Read(bytes, bFromLayout);
+            ReadRecord(bytes, bFromLayout);
         CloseAll();
         ++nFiles;
     }

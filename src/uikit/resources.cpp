@@ -1,0 +1,56 @@
+#include "uikit/resources.h"
+
+#include "platform/resources/Resources.h"
+
+void RegisterUikitResources()
+{
+    static const CStringResource kStrings[] = {
+        {16653, "Window Background"},
+        {16654, "Window Text"},
+        {16655, "Rules"},
+        {16656, "Major Rules"},
+        {16657, "Values"},
+        {16658, "Drawing"},
+        {16659, "Erasing"},
+        {16660, "Event List Note"},
+        {16661, "Event List KeyAft"},
+        {16662, "Event List Control"},
+        {16663, "Event List Patch"},
+        {16664, "Event List ChanAft"},
+        {16665, "Event List Wheel"},
+        {16666, "Event List Sysx"},
+        {16667, "Event List Special"},
+        {16834, "Note that is on"},
+        {16875, "Events"},
+        {16878, "Audio Clip Background"},
+        {17152, "Маркеры"},
+        {17419, "Pitch Markers"},
+        {17339, "Loop Points"},
+        {17340, "Punch Points"},
+        {18080, "Tracks 1, 11, 21..."},
+        {18081, "Tracks 2, 12, 22..."},
+        {18082, "Tracks 3, 13, 23..."},
+        {18083, "Tracks 4, 14, 24..."},
+        {18084, "Tracks 5, 15, 25..."},
+        {18085, "Tracks 6, 16, 26..."},
+        {18086, "Tracks 7, 17, 27..."},
+        {18087, "Tracks 8, 18, 28..."},
+        {18088, "Tracks 9, 19, 29..."},
+        {18089, "Tracks 10, 20, 30..."},
+        {17078, "Track View Background"},
+        {18107, "Track View Volume Control / Envelope Color"},
+        {18159, "Track View Pan Control / Envelope Color"},
+        {18270, "Track View Trim Control Color"},
+        {18271, "Track View Aux Send 1 Control / Envelope Color"},
+        {18272, "Track View Aux Send 2 Control / Envelope Color"},
+        {18279, "Track View Aux Pan 1 Control / Envelope Color"},
+        {18280, "Track View Aux Pan 2 Control / Envelope Color"},
+        {18287, "Track View Mute Envelope Color"},
+        {18288, "Цвет Активного Трека"},
+        {18289, "Цвет Выбранного Трека"},
+        {18317, "Track View MIDI Chorus Control / Envelope Color"},
+        {18318, "Track View MIDI Reverb Control / Envelope Color"},
+        {18238, "Track View Control Border"},
+    };
+    GetResources().RegisterStrings("uikit", kStrings);
+}
