@@ -19,7 +19,6 @@ constexpr float kHotDB = -6.0f;
 constexpr int kClipLightExtent = 12;
 constexpr int kMarkerLength = 4;
 constexpr int kDirtyMargin = 2;
-constexpr COLORREF kScaleTextColor = RGB(220, 220, 220);
 
 // The held-peak pens, shared by every meter.
 struct CMeterGraphics
@@ -452,6 +451,9 @@ void CMeterCtrl::OnPaint()
             DrawFrame(&dc, rcClips);
         }
     }
+    // A scale between the bars lies where the bars never paint, so it is drawn with the frames.
+    if ((m_nDisplayOptions & kShowScale) && m_bStereo && m_bScaleBetweenBars && !m_bFullWidthLines)
+        DrawScale(&dc);
     DrawBars(&dc);
 }
 
@@ -552,7 +554,7 @@ void CVerticalMeterCtrl::DrawScale(CDC* pDC)
     const CSize sizeText = TextExtent();
     CFont* pOldFont = m_pScaleFont ? pDC->SelectObject(m_pScaleFont) : nullptr;
     pDC->SetBkMode(TRANSPARENT);
-    pDC->SetTextColor(kScaleTextColor);
+    pDC->SetTextColor(GetSysColor(COLOR_BTNTEXT));
     const CRect& rcFirst = m_rcBar[0];
     const bool bBetween = m_bStereo && m_bScaleBetweenBars;
     for (const CScaleLabel& label : GetScaleLabels()) {
@@ -638,7 +640,7 @@ void CHorizontalMeterCtrl::DrawScale(CDC* pDC)
 {
     CFont* pOldFont = m_pScaleFont ? pDC->SelectObject(m_pScaleFont) : nullptr;
     pDC->SetBkMode(TRANSPARENT);
-    pDC->SetTextColor(kScaleTextColor);
+    pDC->SetTextColor(GetSysColor(COLOR_BTNTEXT));
     const int nChannels = m_bStereo ? 2 : 1;
     for (const CScaleLabel& label : GetScaleLabels()) {
         char szText[16];
