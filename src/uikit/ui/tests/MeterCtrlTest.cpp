@@ -6,6 +6,7 @@
 
 #include "platform/ui/CDC.h"
 #include "platform/ui/CWinThread.h"
+#include "platform/ui/SystemMetrics.h"
 #include "platform/ui/tests/MenuSteps.h"
 #include "uikit/ui/MeterCtrl.h"
 #include "uikit/ui/SharedBitmaps.h"
@@ -205,4 +206,21 @@ TEST_F(MeterCtrl, APeakLightStaysOnUntilItsCounterPassesForty)
     EXPECT_FALSE(light.IsOn());
     EXPECT_EQ(RGB(60, 0, 0), dc.GetPixel(5, 8));
     EXPECT_EQ(RGB(30, 0, 0), dc.GetPixel(1, 8));
+}
+
+TEST_F(MeterCtrl, TheScaleStandsAsTicksOrAsLinesAcrossTheFirstBar)
+{
+    m_pSource->m_nChannels = 2;
+    m_pMeter->Update();
+    m_pMeter->SetDisplayOptions(CMeterCtrl::kShowScale);
+    const int y = 15 + 12;   // the 6 dB label of a 60 dB range
+    const COLORREF crLine = GetSysColor(COLOR_BTNSHADOW);
+    struct CCase { BOOL bFullWidth; COLORREF crAtSecondBar; };
+    for (const CCase& c : {CCase{TRUE, kUnlitHot}, CCase{FALSE, crLine}}) {
+        SCOPED_TRACE(c.bFullWidth);
+        m_pMeter->SetFullWidthLines(c.bFullWidth);
+        EXPECT_EQ(crLine, Pixel(1, y));
+        EXPECT_EQ(c.crAtSecondBar, Pixel(11, y));
+        EXPECT_EQ(kUnlitNormal, Pixel(11, y + 3));
+    }
 }

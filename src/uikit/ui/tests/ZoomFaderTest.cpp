@@ -39,11 +39,12 @@ struct CZoomSetup
     LPCTSTR pszLabel = "";
     BOOL bShowLabel = FALSE;
     int nPlacement = 4;
+    BOOL bHorizontal = TRUE;
 };
 
 std::unique_ptr<CZoomFader> MakeFader(const CZoomSetup& s)
 {
-    return std::make_unique<CZoomFader>(s.fMin, s.fMax, s.fLower, s.fUpper, s.fValue, 1.0f, s.bLog, TRUE, s.pszLabel, "",
+    return std::make_unique<CZoomFader>(s.fMin, s.fMax, s.fLower, s.fUpper, s.fValue, 1.0f, s.bLog, s.bHorizontal, s.pszLabel, "",
                                         s.bPopup, kNoColor, kBarColor, FALSE, FALSE, s.bEndButtons, FALSE, 0.0f,
                                         s.nPlacement, FALSE, RGB(0, 0, 0), s.bShowLabel);
 }
@@ -331,4 +332,45 @@ TEST_F(ZoomFader, DraggingInPlaceCoversTheRangeInThreeBarLengths)
     EXPECT_NEAR(100.0f, fader.GetValue(), 1e-3);
     m_parent.Act([&] { SendMouse(fader, WM_LBUTTONUP, 0, 900, 8); });
     EXPECT_EQ(kZoomNotifyEnd, m_parent.Codes().back());
+}
+
+TEST_F(ZoomFader, TheJogPopupSetsTheValueAlongItsStripAndNotAcrossAHorizontalAxis)
+{
+    struct CCase { BOOL bHorizontal; int y; float fExpected; };
+    // A vertical axis: the strip runs from 29 to 186 in a pop-up 200 high.
+    const CCase kCases[] = {{FALSE, 29, 10.0f}, {FALSE, 186, 0.0f}, {FALSE, 186 - 157 / 4, 2.4840765f}, {TRUE, 20, 5.0f}};
+    for (const CCase& c : kCases) {
+        SCOPED_TRACE(c.y);
+        CZoomSetup setup;
+        setup.bPopup = TRUE;
+        setup.bHorizontal = c.bHorizontal;
+        CZoomFader& fader = Make(setup, c.bHorizontal ? CRect(10, 10, 213, 26) : CRect(10, 10, 26, 150));
+        fader.SetJog(TRUE);
+        SendMouse(fader, WM_LBUTTONDOWN, MK_LBUTTON, 8, 8);
+        CWnd* pPopup = fader.GetPopup();
+        ASSERT_NE(nullptr, pPopup);
+        EXPECT_EQ("CC:JogFader", pPopup->GetClassName());
+        CRect rcPopup;
+        pPopup->GetClientRect(&rcPopup);
+        EXPECT_EQ(c.bHorizontal ? CSize(200, 40) : CSize(50, 200), rcPopup.Size());
+        SendMouse(*pPopup, WM_MOUSEMOVE, MK_LBUTTON, 15, c.y);
+        EXPECT_NEAR(c.fExpected, fader.GetValue(), 1e-5);
+        m_parent.Act([&] { SendMouse(*pPopup, WM_LBUTTONUP, 0, 15, c.y); });
+        EXPECT_EQ(nullptr, fader.GetPopup());
+    }
+}
+
+TEST_F(ZoomFader, AVerticalBarGrowsFromTheBottomBetweenItsButtons)
+{
+    CZoomSetup setup;
+    setup.bHorizontal = FALSE;
+    setup.bEndButtons = TRUE;
+    setup.fValue = 10.0f;
+    CZoomFader& fader = Make(setup, CRect(10, 10, 26, 150));   // 140 long, 16 thick
+    EXPECT_EQ(kBarColor, Pixel(8, 17));
+    EXPECT_NE(kBarColor, Pixel(8, 10));   // the plus button
+    fader.SetValue(0.0f, FALSE);
+    EXPECT_EQ(kBarColor, Pixel(8, 123));
+    EXPECT_NE(kBarColor, Pixel(8, 121));
+    EXPECT_NE(kBarColor, Pixel(8, 130));  // the minus button
 }
