@@ -8,6 +8,7 @@
 #include <unistd.h>
 
 #include "fileio/MidiFileReader.h"
+#include "fileio/SongFile.h"
 #include "fileio/WorkFileAfterLoad.h"
 #include "fileio/WorkFileAudioArchive.h"
 #include "fileio/WorkFileAudioConfig.h"
@@ -534,14 +535,14 @@ void ReadWorkFileChunks(CFile* pFile, CSeq* pSeq, int* pStatus)
     *pStatus = nLast;
 }
 
-int CSeq::ReadFile(CFile* pFile, const char* pszPath)
+int ReadSongFromFile(CSeq* pSeq, CFile* pFile, const char* pszPath)
 {
-    CLoadingSeqScope loading(this);
+    CLoadingSeqScope loading(pSeq);
     AudClearLastError();
     ResetWorkFileLoadState();
     int nStatus = kWfReadError;
     try {
-        nStatus = ReadFileKinds(this, pFile, pszPath);
+        nStatus = ReadFileKinds(pSeq, pFile, pszPath);
     } catch (CException* pError) {
         // A file that fails below us (an I/O error, a seek the file refuses) is unreadable.
         pError->Delete();
@@ -553,6 +554,6 @@ int CSeq::ReadFile(CFile* pFile, const char* pszPath)
         nStatus = kWfGeneralError;
     }
     // Older audio-event envelopes that no conversion took (a current file, a failed load).
-    DropOldEnvelopeHolder(this);
+    DropOldEnvelopeHolder(pSeq);
     return nStatus;
 }

@@ -9,7 +9,6 @@
 #include <vector>
 
 #include "foundation/ParamFormat.h"
-#include "foundation/TimeConvert.h"
 #include "model/AutomationParam.h"
 #include "model/Clip.h"
 #include "model/DocParams.h"
@@ -23,6 +22,7 @@
 #include "platform/audioengine/AudAutomationDoc.h"
 #include "platform/audioengine/AudDocument.h"
 #include "platform/audioengine/AudTransport.h"
+#include "platform/base/TimeConvert.h"
 
 // The points recorded since recording began.
 struct CEnvelopeRecording
