@@ -4,7 +4,7 @@
 #include <cmath>
 #include <cstdio>
 
-#include "platform/audioengine/VUMeter.h"
+#include "platform/audioengine/AudMeter.h"
 #include "platform/ui/CDC.h"
 #include "platform/ui/CMenu.h"
 #include "platform/ui/Cursor.h"
@@ -104,7 +104,7 @@ void CMeterCtrl::Update()
     CSourceRef source(m_pHost->GetMeterSource());
     if (!source)
         return;
-    VUMETERFORMAT format;
+    CAudWaveFormat format{};
     if (source->GetFormat(&format) < 0)
         return;
     const int nChannels = std::clamp(static_cast<int>(format.nChannels), 1, kChannels);
@@ -113,18 +113,18 @@ void CMeterCtrl::Update()
         channel.fPrevPeak = channel.fPeak;
         channel.fPrevHeldPeak = channel.fHeldPeak;
     }
-    VUMETERLEVEL levels[kChannels];
-    VUMETERLEVEL maxima[kChannels];
+    CVULevel levels[kChannels];
+    CVULevel maxima[kChannels];
     int nFlags = 0;
-    if (source->GetLevels(nChannels, levels) < 0 || source->GetMaxLevels(nChannels, maxima) < 0 ||
+    if (source->GetLevels(nChannels, levels) < 0 || source->GetPeaks(nChannels, maxima) < 0 ||
         source->GetFlags(&nFlags) < 0)
         return;
     m_nSourceFlags = nFlags;
     for (int i = 0; i < nChannels; ++i) {
-        m_channels[i].fLevel = levels[i].Level();
-        m_channels[i].fPeak = levels[i].Peak();
-        m_channels[i].fHeldPeak = levels[i].HeldPeak();
-        m_channels[i].fMax = maxima[i].Level();
+        m_channels[i].fLevel = levels[i].fLevel;
+        m_channels[i].fPeak = levels[i].fLevel2;
+        m_channels[i].fHeldPeak = levels[i].fPeak;
+        m_channels[i].fMax = maxima[i].fLevel;
     }
     if ((m_bStereo != FALSE) != (nChannels == 2))
         SetStereo(nChannels == 2);
@@ -147,10 +147,10 @@ void CMeterCtrl::Update()
             InvalidateRect(&rcClips, FALSE);
         }
     }
-    const bool bShowPeak = (m_nSourceFlags & VUMETER_PEAK) != 0;
+    const bool bShowPeak = (m_nSourceFlags & kSourcePeak) != 0;
     for (int i = 0; i < nChannels; ++i) {
         const CChannel& channel = m_channels[i];
-        if ((m_nSourceFlags & VUMETER_LEVEL) && channel.fLevel != channel.fPrevLevel) {
+        if ((m_nSourceFlags & kSourceLevel) && channel.fLevel != channel.fPrevLevel) {
             const CRect rc = bShowPeak ? BarRectWithMarker(i, channel.fPrevLevel, channel.fLevel)
                                        : BarRect(i, channel.fPrevLevel, channel.fLevel);
             InvalidateRect(&rc, TRUE);
@@ -177,9 +177,9 @@ void CMeterCtrl::ResetPeaks()
 void CMeterCtrl::RecalcPixels()
 {
     for (CChannel& channel : m_channels) {
-        if (m_nSourceFlags & VUMETER_LEVEL)
+        if (m_nSourceFlags & kSourceLevel)
             channel.nLevelPixel = LevelToPixel(channel.fLevel);
-        if (m_nSourceFlags & VUMETER_PEAK)
+        if (m_nSourceFlags & kSourcePeak)
             channel.nPeakPixel = LevelToPixel(channel.fPeak);
         if (m_nDisplayOptions & kShowHeldPeak)
             channel.nHeldPeakPixel = LevelToPixel(channel.fHeldPeak);
@@ -384,7 +384,7 @@ void CMeterCtrl::DrawBars(CDC* pDC)
     const int nChannels = m_bStereo ? 2 : 1;
     const bool bVertical = IsVertical();
     const int t = LevelToPixel(kHotDB);
-    const bool bShowPeak = (m_nSourceFlags & VUMETER_PEAK) != 0;
+    const bool bShowPeak = (m_nSourceFlags & kSourcePeak) != 0;
     for (int i = 0; i < nChannels; ++i) {
         const CRect& rcBar = m_rcBar[i];
         const CChannel& channel = m_channels[i];
@@ -404,7 +404,7 @@ void CMeterCtrl::DrawBars(CDC* pDC)
                 pDC->FillSolidRect(Along(rcBar, t, v), m_crLitHot);
             pDC->FillSolidRect(Along(rcBar, std::max(t, v), rcBar.right), m_crUnlitHot);
         }
-        if (bShowPeak && (m_nSourceFlags & VUMETER_LEVEL)) {
+        if (bShowPeak && (m_nSourceFlags & kSourceLevel)) {
             const int p = channel.nLevelPixel;
             const CRect rcMarker = bVertical ? Along(rcBar, p, p + kMarkerLength) : Along(rcBar, p - kMarkerLength, p);
             pDC->FillSolidRect(rcMarker, channel.fLevel > kHotDB ? m_crMarkerHot : m_crMarker);
@@ -471,7 +471,7 @@ void CMeterCtrl::OnLButtonDown(UINT, CPoint)
     if (m_pHost) {
         CSourceRef source(m_pHost->GetMeterSource());
         if (source)
-            source->ResetMax();
+            source->ResetPeaks();
     }
     ClearClip();
 }
@@ -724,10 +724,10 @@ void CPeakIndicator::Update(IVUMeter* pSource, int nChannel)
 {
     if (!pSource || nChannel < 0 || nChannel >= CMeterCtrl::kChannels)
         return;
-    VUMETERLEVEL maxima[CMeterCtrl::kChannels];
-    if (pSource->GetMaxLevels(CMeterCtrl::kChannels, maxima) < 0)
+    CVULevel maxima[CMeterCtrl::kChannels];
+    if (pSource->GetPeaks(CMeterCtrl::kChannels, maxima) < 0)
         return;
-    if (maxima[nChannel].Level() >= m_fThresholdDB) {
+    if (maxima[nChannel].fLevel >= m_fThresholdDB) {
         SetOn(TRUE);
         m_nHoldCount = 0;
         return;

@@ -3,7 +3,9 @@
 // line, clip lights and a dB scale. A meter measures nothing itself: at each Update (the owner
 // calls it periodically) it asks its host for the engine's meter source, reads it, releases it
 // and repaints what changed. CVerticalMeterCtrl grows upward (console strips),
-// CHorizontalMeterCtrl to the right (track-view strips). A right click offers the ranges 12 to
+// CHorizontalMeterCtrl to the right (track-view strips). Of a source's level records the meter
+// reads the third float as the level, the fourth as the peak and the fifth as the held peak;
+// of its maxima the third. A right click offers the ranges 12 to
 // 90 dB; a left click clears the clip lights and the source's maxima.
 // A level that is not a finite number is drawn at the floor.
 // Thread: user-interface thread.
@@ -33,6 +35,9 @@ class CMeterCtrl : public CWnd
 {
 public:
     static constexpr int kChannels = 2;
+    // The source's flags: what it measures.
+    static constexpr int kSourceLevel = 0x1;
+    static constexpr int kSourcePeak = 0x2;
     // Display options.
     static constexpr int kShowScale = 0x1;
     static constexpr int kShowHeldPeak = 0x2;

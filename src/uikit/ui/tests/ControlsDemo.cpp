@@ -178,7 +178,7 @@ int main(int argc, char** argv)
         zoomLog.Create(nullptr, "", WS_CHILD | WS_VISIBLE, CRect(250, 58, 410, 74), &strip, 501);
 
         auto* pSource = new CFakeVUMeter;
-        pSource->m_nFlags = VUMETER_LEVEL | VUMETER_PEAK;
+        pSource->m_nFlags = CMeterCtrl::kSourceLevel | CMeterCtrl::kSourcePeak;
         pSource->SetAll(0, -4.0f);
         pSource->m_afLevel[0] = -9.0f;
         pSource->m_afMax[0] = 0.5f;

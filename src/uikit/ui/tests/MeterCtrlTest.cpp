@@ -172,7 +172,7 @@ TEST_F(MeterCtrl, TheRangeMenuSetsTheRangeAndTellsTheHost)
 TEST_F(MeterCtrl, PeakAndHeldPeakShowWithTheirMarkerAndLine)
 {
     m_pSource->m_nChannels = 1;
-    m_pSource->m_nFlags = VUMETER_LEVEL | VUMETER_PEAK;
+    m_pSource->m_nFlags = CMeterCtrl::kSourceLevel | CMeterCtrl::kSourcePeak;
     m_pSource->m_afLevel[0] = -30.0f;
     m_pSource->m_afPeak[0] = -12.0f;
     m_pSource->m_afHeldPeak[0] = -3.0f;
