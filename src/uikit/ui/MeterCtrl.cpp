@@ -97,6 +97,12 @@ void CMeterCtrl::SetAllToFloor(bool bHeldPeak)
     }
 }
 
+void CMeterCtrl::Repaint()
+{
+    if (m_hWnd)
+        Invalidate(TRUE);
+}
+
 void CMeterCtrl::Update()
 {
     if (!m_pHost)
@@ -170,8 +176,7 @@ void CMeterCtrl::ResetPeaks()
 {
     SetAllToFloor(false);
     RecalcPixels();
-    if (m_hWnd)
-        Invalidate(TRUE);
+    Repaint();
 }
 
 void CMeterCtrl::RecalcPixels()
@@ -208,8 +213,7 @@ void CMeterCtrl::SetRangeDB(int nRange)
     }
     m_nRangeDB = nRange;
     ApplyRange();
-    if (m_hWnd)
-        Invalidate(TRUE);
+    Repaint();
 }
 
 void CMeterCtrl::ApplyRange()
@@ -230,8 +234,7 @@ void CMeterCtrl::SetTopDB(float fTop)
         return;
     m_fTop = fTop;
     ResetPeaks();
-    if (m_hWnd)
-        Invalidate(TRUE);
+    Repaint();
 }
 
 void CMeterCtrl::Reset(BOOL bClipOnly)
@@ -242,15 +245,13 @@ void CMeterCtrl::Reset(BOOL bClipOnly)
     }
     SetAllToFloor(true);
     RecalcPixels();
-    if (m_hWnd)
-        Invalidate(TRUE);
+    Repaint();
 }
 
 void CMeterCtrl::ClearClip()
 {
     m_abClip[0] = m_abClip[1] = FALSE;
-    if (m_hWnd)
-        Invalidate(TRUE);
+    Repaint();
 }
 
 void CMeterCtrl::SetStereo(BOOL bStereo)
@@ -280,23 +281,20 @@ void CMeterCtrl::SetScaleBetweenBars(BOOL bBetween)
 void CMeterCtrl::SetFullWidthLines(BOOL bFullWidth)
 {
     m_bFullWidthLines = bFullWidth;
-    if (m_hWnd)
-        Invalidate(TRUE);
+    Repaint();
 }
 
 void CMeterCtrl::SetDisplayOptions(int nOptions)
 {
     m_nDisplayOptions = nOptions;
     RecalcPixels();
-    if (m_hWnd)
-        Invalidate(TRUE);
+    Repaint();
 }
 
 void CMeterCtrl::SetSeparateFrames(BOOL bSeparate)
 {
     m_bSeparateFrames = bSeparate;
-    if (m_hWnd)
-        Invalidate(TRUE);
+    Repaint();
 }
 
 void CMeterCtrl::SetColors(COLORREF crUnlitNormal, COLORREF crLitNormal, COLORREF crUnlitHot, COLORREF crLitHot)
@@ -305,16 +303,14 @@ void CMeterCtrl::SetColors(COLORREF crUnlitNormal, COLORREF crLitNormal, COLORRE
     m_crLitNormal = crLitNormal;
     m_crUnlitHot = crUnlitHot;
     m_crLitHot = crLitHot;
-    if (m_hWnd)
-        Invalidate(TRUE);
+    Repaint();
 }
 
 void CMeterCtrl::SetFrameColors(COLORREF crTopLeft, COLORREF crBottomRight)
 {
     m_crFrameTopLeft = crTopLeft;
     m_crFrameBottomRight = crBottomRight;
-    if (m_hWnd)
-        Invalidate(TRUE);
+    Repaint();
 }
 
 CSize CMeterCtrl::TextExtent()

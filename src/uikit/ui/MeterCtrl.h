@@ -133,6 +133,8 @@ protected:
     // A rectangle from nFrom to nTo along the bar (either order) and across rcAcross.
     CRect Along(const CRect& rcAcross, int nFrom, int nTo) const;
     void DrawFrame(CDC* pDC, CRect rc);
+    // The whole meter, with erase, once it has a window.
+    void Repaint();
     void SetAllToFloor(bool bHeldPeak);
 
     CMeterCtrlHost* m_pHost;
