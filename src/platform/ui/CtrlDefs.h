@@ -20,9 +20,6 @@ constexpr UINT WM_CTLCOLORBTN = 0x0135;
 constexpr UINT WM_CTLCOLORDLG = 0x0136;
 constexpr UINT WM_CTLCOLORSCROLLBAR = 0x0137;
 constexpr UINT WM_CTLCOLORSTATIC = 0x0138;
-// Sent to the window holding the capture when a modal state ends it (nothing in the layer
-// sends it yet; controls end their gesture on it).
-constexpr UINT WM_CANCELMODE = 0x001F;
 // Asked of a control by the dialog's keyboard handling: which keys and which kind it is.
 constexpr UINT WM_GETDLGCODE = 0x0087;
 constexpr LRESULT DLGC_RADIOBUTTON = 0x0040;

@@ -16,10 +16,10 @@
 namespace {
 
 constexpr UINT_PTR kBlinkTimer = 1;
-constexpr UINT_PTR kRepeatTimer = 2;
+constexpr UINT_PTR kAutoRepeatTimer = 2;
 constexpr UINT kBlinkPeriod = 250;
-constexpr UINT kFirstRepeatDelay = 500;
-constexpr UINT kRepeatDelay = 50;
+constexpr UINT kFirstAutoRepeatDelay = 500;
+constexpr UINT kAutoRepeatDelay = 50;
 constexpr DWORD kToggleTypeMask = 0xB;
 // The caption's alignment bits of a button style (neither: left).
 constexpr DWORD kAlignRight = 0x200;
@@ -175,7 +175,7 @@ void CChkBit::OnLButtonDown(UINT, CPoint point)
         m_bRepeatFired = true;
         PostOwnerNotify(this, kCtrlNotifyClicked);
         m_bFirstRepeatDelay = true;
-        SetTimer(kRepeatTimer, kFirstRepeatDelay);
+        SetTimer(kAutoRepeatTimer, kFirstAutoRepeatDelay);
         return;
     }
     SetCapture();
@@ -192,7 +192,7 @@ void CChkBit::StopRepeat()
     if (!m_bRepeating)
         return;
     m_bRepeating = false;
-    KillTimer(kRepeatTimer);
+    KillTimer(kAutoRepeatTimer);
     if (GetCapture() == this)
         ReleaseCapture();
     m_bDown = m_bChecked;
@@ -287,7 +287,7 @@ void CChkBit::OnTimer(UINT_PTR nIDEvent)
     if (nIDEvent == kBlinkTimer) {
         m_nBlinkPhase = (m_nBlinkPhase + 1) % 4;
         Repaint(FALSE);
-    } else if (nIDEvent == kRepeatTimer && m_bRepeating) {
+    } else if (nIDEvent == kAutoRepeatTimer && m_bRepeating) {
         if (GetCapture() != this || !IsInside(m_ptLastMove)) {
             StopRepeat();
             return;
@@ -295,7 +295,7 @@ void CChkBit::OnTimer(UINT_PTR nIDEvent)
         PostOwnerNotify(this, kCtrlNotifyClicked);
         if (m_bFirstRepeatDelay) {
             m_bFirstRepeatDelay = false;
-            SetTimer(kRepeatTimer, kRepeatDelay);
+            SetTimer(kAutoRepeatTimer, kAutoRepeatDelay);
         }
     } else {
         CWnd::OnTimer(nIDEvent);
