@@ -94,7 +94,7 @@ BOOL CMenuButton::OnCommand(WPARAM wParam, LPARAM lParam)
     const int nCount = static_cast<int>(m_menu.GetMenuItemCount());
     for (int i = 0; nChosen && i < nCount; ++i) {
         if (m_menu.GetMenuItemID(i) == nChosen && SelectItem(i)) {
-            PostControlNotify(this, kCtrlNotifyValueChanged);
+            PostOwnerNotify(this, kCtrlNotifyValueChanged);
             break;
         }
     }
