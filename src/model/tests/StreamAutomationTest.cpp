@@ -355,6 +355,8 @@ TEST(StreamAutomation, LoopParametersTakeTheLoopsOutputBus)
 {
     struct CLoopBridge final : CNullSeqAudBridge
     {
+        // Made by the factory below for each song, so the song frees it.
+        void Delete() override { delete this; }
         bool GetFxLoop(int nIndex, IFxLoop** ppLoop, IFxChain** ppChain) override
         {
             *ppLoop = nullptr;
