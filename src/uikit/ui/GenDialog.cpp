@@ -39,118 +39,65 @@ constexpr int kSheetButtons[] = {IDOK, IDCANCEL, IDHELP};
 
 } // namespace
 
-// --- CGenDialog --------------------------------------------------------------------------------
+// --- The bound bases ------------------------------------------------------------------------
 
-CGenDialog::CGenDialog(UINT nIDTemplate, CWnd* pParent) : CDialog(nIDTemplate, pParent)
+template <class TBase>
+CBoundDialog<TBase>::~CBoundDialog() = default;
+
+template <class TBase>
+BOOL CBoundDialog<TBase>::OnInitDialog()
 {
+    m_binder.Init(this);
+    const BOOL bResult = TBase::OnInitDialog();
+    m_pPainter = std::make_unique<CDialogPainter>();
+    m_pPainter->Attach(this);
+    return bResult;
 }
 
-CGenDialog::~CGenDialog() = default;
-
-BOOL CGenDialog::AddProperty(int nID, CProperty* pProp)
+template <class TBase>
+void CBoundDialog<TBase>::DoDataExchange(CDataExchange* pDX)
 {
-    return m_binder.AddProperty(nID, pProp);
+    TBase::DoDataExchange(pDX);
+    m_binder.Exchange(pDX);
 }
 
-void CGenDialog::RestoreProperties()
+template <class TBase>
+void CBoundDialog<TBase>::OnCancel()
 {
+    TBase::OnCancel();
     m_binder.RestoreProperties();
 }
+
+template <class TBase>
+void CBoundDialog<TBase>::OnDestroy()
+{
+    m_pPainter.reset();
+    m_binder.Clear();
+    TBase::OnDestroy();
+}
+
+template <class TBase>
+BOOL CBoundDialog<TBase>::OnCommand(WPARAM wParam, LPARAM lParam)
+{
+    return PressOkOnDoubleClick(this, wParam, lParam) || TBase::OnCommand(wParam, lParam);
+}
+
+template class CBoundDialog<CDialog>;
+template class CBoundDialog<CPropertyPage>;
 
 BOOL CGenDialog::PreCreateWindow(CREATESTRUCT& cs)
 {
     if (!(cs.style & WS_CHILD) && !(cs.dwExStyle & WS_EX_TOOLWINDOW) && CDialogPainter::IsCaptionDrawn())
         cs.style &= ~(WS_CAPTION | WS_SYSMENU | WS_THICKFRAME);
-    return CDialog::PreCreateWindow(cs);
-}
-
-BOOL CGenDialog::OnInitDialog()
-{
-    m_binder.Init(this);
-    const BOOL bResult = CDialog::OnInitDialog();
-    m_pPainter = std::make_unique<CDialogPainter>();
-    m_pPainter->Attach(this);
-    return bResult;
-}
-
-void CGenDialog::DoDataExchange(CDataExchange* pDX)
-{
-    CDialog::DoDataExchange(pDX);
-    m_binder.Exchange(pDX);
-}
-
-void CGenDialog::OnCancel()
-{
-    CDialog::OnCancel();
-    m_binder.RestoreProperties();
-}
-
-void CGenDialog::OnDestroy()
-{
-    m_pPainter.reset();
-    m_binder.Clear();
-    CDialog::OnDestroy();
-}
-
-BOOL CGenDialog::OnCommand(WPARAM wParam, LPARAM lParam)
-{
-    if (PressOkOnDoubleClick(this, wParam, lParam))
-        return TRUE;
-    return CDialog::OnCommand(wParam, lParam);
+    return CBoundDialog::PreCreateWindow(cs);
 }
 
 // --- CGenPropertyPage ------------------------------------------------------------------------
 
-CGenPropertyPage::CGenPropertyPage(UINT nIDTemplate, UINT nIDCaption) : CPropertyPage(nIDTemplate, nIDCaption)
-{
-}
-
-CGenPropertyPage::~CGenPropertyPage() = default;
-
 BOOL CGenPropertyPage::AddProperty(int nID, CProperty* pProp)
 {
     m_persisted.push_back(pProp);
-    return nID == -1 ? TRUE : m_binder.AddProperty(nID, pProp);
-}
-
-void CGenPropertyPage::RestoreProperties()
-{
-    m_binder.RestoreProperties();
-}
-
-BOOL CGenPropertyPage::OnInitDialog()
-{
-    m_binder.Init(this);
-    const BOOL bResult = CPropertyPage::OnInitDialog();
-    m_pPainter = std::make_unique<CDialogPainter>();
-    m_pPainter->Attach(this);
-    return bResult;
-}
-
-void CGenPropertyPage::DoDataExchange(CDataExchange* pDX)
-{
-    CPropertyPage::DoDataExchange(pDX);
-    m_binder.Exchange(pDX);
-}
-
-void CGenPropertyPage::OnCancel()
-{
-    CPropertyPage::OnCancel();
-    m_binder.RestoreProperties();
-}
-
-void CGenPropertyPage::OnDestroy()
-{
-    m_pPainter.reset();
-    m_binder.Clear();
-    CPropertyPage::OnDestroy();
-}
-
-BOOL CGenPropertyPage::OnCommand(WPARAM wParam, LPARAM lParam)
-{
-    if (PressOkOnDoubleClick(this, wParam, lParam))
-        return TRUE;
-    return CPropertyPage::OnCommand(wParam, lParam);
+    return nID == -1 ? TRUE : CBoundDialog::AddProperty(nID, pProp);
 }
 
 HRESULT CGenPropertyPage::QueryInterface(REFIID riid, void** ppvObject)

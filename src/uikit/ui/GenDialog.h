@@ -18,45 +18,57 @@
 class CDialogPainter;
 class CProperty;
 
-class CGenDialog : public CDialog
+// What bound dialogs and pages share: the binder and the painter, and the handlers that run
+// them (initialisation, data exchange, Cancel, the end of the window, double-click as OK).
+template <class TBase>
+class CBoundDialog : public TBase
 {
 public:
-    CGenDialog(UINT nIDTemplate, CWnd* pParent = nullptr);
-    ~CGenDialog() override;
+    using TBase::TBase;
+    ~CBoundDialog() override;
 
     // Before the dialog runs; 0, the first binding kept, when nID is bound already.
-    BOOL AddProperty(int nID, CProperty* pProp);
+    BOOL AddProperty(int nID, CProperty* pProp) { return m_binder.AddProperty(nID, pProp); }
     // What Cancel does, for dialogs that undo the user's changes themselves.
-    void RestoreProperties();
+    void RestoreProperties() { m_binder.RestoreProperties(); }
 
     BOOL OnInitDialog() override;
 
 protected:
     void DoDataExchange(CDataExchange* pDX) override;
+    // Cancel (for a page: the sheet's Cancel and its reset of every page shown) restores the
+    // properties after the framework's handling.
     void OnCancel() override;
     void OnDestroy() override;
     // A double-click on a list item or a radio button presses OK.
     BOOL OnCommand(WPARAM wParam, LPARAM lParam) override;
-    // A dialog whose caption the painter draws is made without a frame.
-    BOOL PreCreateWindow(CREATESTRUCT& cs) override;
 
 private:
     CPropertyBinder m_binder;
     std::unique_ptr<CDialogPainter> m_pPainter;
 };
 
-class CGenPropertyPage : public CPropertyPage, public IPersistStream
+extern template class CBoundDialog<CDialog>;
+extern template class CBoundDialog<CPropertyPage>;
+
+class CGenDialog : public CBoundDialog<CDialog>
 {
 public:
-    CGenPropertyPage(UINT nIDTemplate, UINT nIDCaption = 0);
-    ~CGenPropertyPage() override;
+    CGenDialog(UINT nIDTemplate, CWnd* pParent = nullptr) : CBoundDialog(nIDTemplate, pParent) {}
+
+protected:
+    // A dialog whose caption the painter draws is made without a frame.
+    BOOL PreCreateWindow(CREATESTRUCT& cs) override;
+};
+
+class CGenPropertyPage : public CBoundDialog<CPropertyPage>, public IPersistStream
+{
+public:
+    CGenPropertyPage(UINT nIDTemplate, UINT nIDCaption = 0) : CBoundDialog(nIDTemplate, nIDCaption) {}
 
     // Adds pProp to the persisted list and, unless nID is -1, binds it. 1 for id -1, else the
     // binding's result.
     BOOL AddProperty(int nID, CProperty* pProp);
-    void RestoreProperties();
-
-    BOOL OnInitDialog() override;
 
     // IPersistStream. The page's life belongs to its sheet: Release never deletes it.
     HRESULT QueryInterface(REFIID riid, void** ppvObject) override;
@@ -72,19 +84,10 @@ public:
     HRESULT Save(IStream* pStm, BOOL fClearDirty) override;
     HRESULT GetSizeMax(ULARGE_INTEGER* pcbSize) override;
 
-protected:
-    void DoDataExchange(CDataExchange* pDX) override;
-    // The sheet's Cancel (and its reset of every page shown) restores the properties.
-    void OnCancel() override;
-    void OnDestroy() override;
-    BOOL OnCommand(WPARAM wParam, LPARAM lParam) override;
-
 private:
     // The controls into the properties, validated; FALSE when one failed.
     BOOL SaveControls();
 
-    CPropertyBinder m_binder;
-    std::unique_ptr<CDialogPainter> m_pPainter;
     ULONG m_nRefs = 0;
     std::vector<CProperty*> m_persisted;    // in the order added
 };
