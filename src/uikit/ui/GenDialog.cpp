@@ -17,21 +17,29 @@ namespace {
 
 constexpr int kArchiveBufferBytes = 4096;
 
-// Writes every property's value into ar, in order.
-void WriteValues(CArchive& ar, const std::vector<CProperty*>& props)
+// Writes every property's value into file, in order; E_FAIL when the file or a value failed.
+HRESULT WriteValues(CFile& file, const std::vector<CProperty*>& props)
 {
-    for (const CProperty* pProp : props) {
-        VARIANT var;
-        VariantInit(&var);
-        pProp->GetValue(var);
-        try {
-            ar << var;
-        } catch (...) {
+    try {
+        CArchive ar(&file, CArchive::store, kArchiveBufferBytes);
+        for (const CProperty* pProp : props) {
+            VARIANT var;
+            VariantInit(&var);
+            pProp->GetValue(var);
+            try {
+                ar << var;
+            } catch (...) {
+                VariantClear(&var);
+                throw;
+            }
             VariantClear(&var);
-            throw;
         }
-        VariantClear(&var);
+        ar.Close();
+    } catch (CException* pException) {
+        pException->Delete();
+        return E_FAIL;
     }
+    return S_OK;
 }
 
 // The buttons of the sheet's column, top to bottom.
@@ -179,16 +187,8 @@ HRESULT CGenPropertyPage::Save(IStream* pStm, BOOL)
         return E_POINTER;
     if (!SaveControls())
         return E_FAIL;
-    try {
-        COleStreamFile file(pStm);
-        CArchive ar(&file, CArchive::store, kArchiveBufferBytes);
-        WriteValues(ar, m_persisted);
-        ar.Close();
-    } catch (CException* pException) {
-        pException->Delete();
-        return E_FAIL;
-    }
-    return S_OK;
+    COleStreamFile file(pStm);
+    return WriteValues(file, m_persisted);
 }
 
 HRESULT CGenPropertyPage::GetSizeMax(ULARGE_INTEGER* pcbSize)
@@ -200,17 +200,11 @@ HRESULT CGenPropertyPage::GetSizeMax(ULARGE_INTEGER* pcbSize)
         return S_OK;
     if (!SaveControls())
         return E_FAIL;
-    try {
-        CMemFile file(1024);
-        CArchive ar(&file, CArchive::store, kArchiveBufferBytes);
-        WriteValues(ar, m_persisted);
-        ar.Close();
+    CMemFile file(1024);
+    const HRESULT hr = WriteValues(file, m_persisted);
+    if (SUCCEEDED(hr))
         pcbSize->QuadPart = file.GetLength();
-    } catch (CException* pException) {
-        pException->Delete();
-        return E_FAIL;
-    }
-    return S_OK;
+    return hr;
 }
 
 // --- CGenPropertySheet -----------------------------------------------------------------------
