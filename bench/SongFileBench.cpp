@@ -15,6 +15,7 @@
 
 #include "SmfGenerator.h"
 #include "fileio/MidiFileReader.h"
+#include "fileio/SongFile.h"
 #include "fileio/WorkFileStatus.h"
 #include "model/Seq.h"
 #include "platform/base/ProcessMemory.h"
@@ -25,6 +26,8 @@ namespace {
 
 // The program keeps freed memory from its start; the loads here run the same way.
 [[maybe_unused]] const bool kKeepsFreedMemory = KeepFreedMemoryInProcess();
+// Songs read and write their files through the file library, as in the program.
+[[maybe_unused]] const bool kSongFilesLinked = (InstallSongFileLink(), true);
 
 // range(0) of the benchmarks: the file kind.
 constexpr int kKinds[] = {kSaveFormatWork, kFileKindSmf0, kFileKindSmf1};

@@ -6,6 +6,7 @@
 #include <sys/resource.h>
 
 #include "BenchSongs.h"
+#include "fileio/SongFile.h"
 #include "fileio/WorkFileStatus.h"
 #include "platform/base/CMemFile.h"
 #include "platform/base/ProcessMemory.h"
@@ -15,6 +16,8 @@ namespace {
 // The program keeps freed memory from its start; the loads here run the same way, so that
 // each size is timed alike whatever ran before it.
 [[maybe_unused]] const bool kKeepsFreedMemory = KeepFreedMemoryInProcess();
+// Songs read and write their files through the file library, as in the program.
+[[maybe_unused]] const bool kSongFilesLinked = (InstallSongFileLink(), true);
 
 constexpr int kTracks = 16;
 constexpr int kSpacing = 60;

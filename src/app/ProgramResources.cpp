@@ -4,11 +4,14 @@
 #include "editing/UndoEventActions.h"
 #include "editing/UndoList.h"
 #include "foundation/resources.h"
+#include "instruments/InstrumentFiles.h"
 #include "model/resources.h"
 #include "notation/resources.h"
+#include "script/resources.h"
 #include "shell/resources.h"
 #include "uikit/resources.h"
 #ifdef TONVALE_WITH_UI
+#include "instruments/ui/AssignInstrumentsDlg.h"
 #include "platform/ui/UiResources.h"
 #include "shell/ui/resources.h"
 #include "uikit/ui/resources.h"
@@ -24,9 +27,12 @@ void RegisterProgramResources()
     RegisterNotationResources();
     RegisterShellResources();
     RegisterUikitResources();
+    RegisterInstrumentsResources();
+    RegisterScriptResources();
 #ifdef TONVALE_WITH_UI
     RegisterUiResources();
     RegisterUikitUiResources();
     RegisterShellUiResources();
+    RegisterInstrumentsUiResources();
 #endif
 }

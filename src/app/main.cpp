@@ -12,6 +12,7 @@
 #include "platform/base/ProcessMemory.h"
 #include "platform/seqdriver/AlsaMidi.h"
 #ifdef TONVALE_WITH_UI
+#include "script/ui/ZelAppHost.h"
 #include "shell/ui/CommandLineInfoExt.h"
 #include "shell/ui/ZentrickApp.h"
 #endif
@@ -65,6 +66,7 @@ int main(int argc, char** argv)
     }
     CZentrickApp app;
     app.SetCommandLine(argc, argv);
+    StartZelInterpreter();
     return AfxWinMain(argc, argv);
 #else
     return 0;

@@ -4,6 +4,7 @@
 #include "engine/Transport.h"
 #include "model/Seq.h"
 #include "platform/audioengine/AudDocument.h"
+#include "platform/audioengine/AudFilterGraph.h"
 
 namespace {
 
@@ -31,8 +32,16 @@ public:
         if (CAudDocument* pDoc = pSeq ? pSeq->GetAudDocument() : nullptr)
             pDoc->AcknowledgeDropouts();
     }
-    // The filter graph here keeps no play state: there is nothing to reset.
-    void ResetFilterGraph(CSeq*) override {}
+    // The edit changed what plays: meters, effect tails and the mix queued ahead start afresh.
+    void ResetFilterGraph(CSeq* pSeq) override
+    {
+        CAudDocument* pDoc = pSeq ? pSeq->GetAudDocument() : nullptr;
+        IAudFilterGraph* pGraph = nullptr;
+        if (!pDoc || FAILED(pDoc->GetFilterGraph(&pGraph)) || !pGraph)
+            return;
+        pGraph->Reset();
+        pGraph->Release();
+    }
 };
 
 CEngineEditTransport g_engineEditTransport;

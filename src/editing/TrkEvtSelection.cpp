@@ -9,10 +9,11 @@
 #include "editing/EnvelopeStreams.h"
 #include "editing/EvtSel.h"
 #include "editing/FocusedViewTracks.h"
+#include "editing/SelectedSpans.h"
 #include "foundation/WArray.h"
 #include "model/Event.h"
-#include "model/Seq.h"
 #include "model/EventBuffer.h"
+#include "model/Seq.h"
 #include "model/Stream.h"
 #include "model/Track.h"
 
@@ -472,35 +473,13 @@ void CTrkEvtSelection::WidenRangeToClip(CStream* pStream, BOOL bReset)
         SetThruEdge(start, offsetEnd);
 }
 
-BOOL CTrkEvtSelection::SelectLinkedEnvelopes(CStream* pStream)
+BOOL CTrkEvtSelection::SetLinkedEnvelopes(CStream* pStream, bool bSelect)
 {
     CWArray<CStream*> streams;
     GatherClipStreams(pStream, TrackOf(pStream), streams);
     BOOL bOk = TRUE;
     for (int i = 0; i < streams.GetCount(); ++i)
-        bOk = SelectWholeStream(streams.GetAt(i)) && bOk;
-    if (!EnvelopesGoWithClips(GetDocument()))
-        return bOk;
-    CXTime windowStart;
-    CXTime windowEnd;
-    pStream->GetTimeRange(windowStart, windowEnd, 1);
-    CWArray<CStream*> envelopes;
-    if (!CollectAutomationEnvelopes(GetSeq(), envelopes))
-        return FALSE;
-    for (int i = 0; i < envelopes.GetCount(); ++i) {
-        CEvtSel* pEntry = GetOrCreateEvtSel(envelopes.GetAt(i));
-        bOk = pEntry && pEntry->SelectInRange(windowStart, windowEnd) && bOk;
-    }
-    return bOk;
-}
-
-BOOL CTrkEvtSelection::DeselectLinkedEnvelopes(CStream* pStream)
-{
-    CWArray<CStream*> streams;
-    GatherClipStreams(pStream, TrackOf(pStream), streams);
-    BOOL bOk = TRUE;
-    for (int i = 0; i < streams.GetCount(); ++i)
-        bOk = DeselectStream(streams.GetAt(i)) && bOk;
+        bOk = (bSelect ? SelectWholeStream(streams.GetAt(i)) : DeselectStream(streams.GetAt(i))) && bOk;
     if (!EnvelopesGoWithClips(GetDocument()))
         return bOk;
     CXTime windowStart;
@@ -511,6 +490,11 @@ BOOL CTrkEvtSelection::DeselectLinkedEnvelopes(CStream* pStream)
         return FALSE;
     for (int i = 0; i < envelopes.GetCount(); ++i) {
         CStream* pEnvelope = envelopes.GetAt(i);
+        if (bSelect) {
+            CEvtSel* pEntry = GetOrCreateEvtSel(pEnvelope);
+            bOk = pEntry && pEntry->SelectInRange(windowStart, windowEnd) && bOk;
+            continue;
+        }
         CEvtSel* pEntry = FindEvtSel(pEnvelope);
         if (!pEntry)
             continue;
@@ -606,45 +590,19 @@ BOOL CTrkEvtSelection::RecomputeRange()
             continue;
         CStream* pStream = pEntry->GetStream();
         tracksWithEvents.Add(TrackNumberOf(pStream));
-        CXTime windowStart;
-        CXTime windowEnd;
-        pStream->GetTimeRange(windowStart, windowEnd, 1);
-        const CXTime streamStart = pStream->GetStart();
-        const CXTime offset = pStream->GetOffset();
-        const CXTime offsetEnd = CXTime::Add(offset, pStream->GetLength());
-        const CRangeSet& ranges = pEntry->GetRanges();
-        for (int r = 0; r < ranges.GetCount(); ++r) {
-            int nFirst = 0;
-            int nEnd = 0;
-            ranges.GetRange(r, nFirst, nEnd);
-            for (int i = nFirst; i < nEnd; ++i) {
-                CXTime start;
-                CXTime end;
-                GetEventSpan(pStream, i, start, end, TRUE);
-                if (start.IsBefore(startAbs)) {
-                    const bool bClip = start.IsBefore(windowStart);
-                    CXTime edge = bClip ? offset : CXTime::Subtract(start, streamStart);
-                    if (start.IsTickForm())
-                        edge.ConvertToMusical(&streamStart);
-                    else
-                        edge.ConvertToAbsolute(&streamStart);
-                    startBase.Assign(streamStart);
-                    startOffset.Assign(edge);
-                    startAbs = bClip ? windowStart : start;
-                }
-                if (end.IsAfter(endAbs)) {
-                    const bool bClip = end.IsAfter(windowEnd);
-                    CXTime edge = bClip ? offsetEnd : CXTime::Subtract(end, streamStart);
-                    if (end.IsTickForm())
-                        edge.ConvertToMusical(&streamStart);
-                    else
-                        edge.ConvertToAbsolute(&streamStart);
-                    endBase.Assign(streamStart);
-                    endOffset.Assign(edge);
-                    endAbs = bClip ? windowEnd : end;
-                }
+        const CClipEdges clip(pStream);
+        ForEachSelectedSpan(*pEntry, [&](const CXTime& start, const CXTime& end) {
+            if (start.IsBefore(startAbs)) {
+                startBase.Assign(clip.streamStart);
+                startOffset.Assign(clip.EdgeOffset(start, false));
+                startAbs = clip.IsClipped(start, false) ? clip.windowStart : start;
             }
-        }
+            if (end.IsAfter(endAbs)) {
+                endBase.Assign(clip.streamStart);
+                endOffset.Assign(clip.EdgeOffset(end, true));
+                endAbs = clip.IsClipped(end, true) ? clip.windowEnd : end;
+            }
+        });
     }
     if (tracksWithEvents.GetCount() == 0)
         return TRUE;

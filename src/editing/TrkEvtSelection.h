@@ -125,8 +125,8 @@ public:
     // Every stream of the clip (streams of the track with the same clip id). While the document
     // selects envelopes with clips, the song's automation envelopes also get their nodes inside
     // the clip window selected (replacing their selection) or those overlapping it deselected.
-    BOOL SelectLinkedEnvelopes(CStream* pStream);
-    BOOL DeselectLinkedEnvelopes(CStream* pStream);
+    BOOL SelectLinkedEnvelopes(CStream* pStream) { return SetLinkedEnvelopes(pStream, true); }
+    BOOL DeselectLinkedEnvelopes(CStream* pStream) { return SetLinkedEnvelopes(pStream, false); }
     void SetTimeRangeTicks(int nFrom, int nThru);
     void SetTimeRangeUTicks(LONGLONG nFrom, LONGLONG nThru);
     void SelectAllTracks(CDict<int, CTrack*>& tracks);
@@ -172,6 +172,7 @@ public:
     void ApplyFilterToRange() override;
 
 private:
+    BOOL SetLinkedEnvelopes(CStream* pStream, bool bSelect);
     // Edge := (base, offset).
     void SetFromEdge(const CXTime& base, const CXTime& offset);
     void SetThruEdge(const CXTime& base, const CXTime& offset);

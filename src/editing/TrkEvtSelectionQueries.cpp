@@ -5,13 +5,14 @@
 #include "editing/AutomationTargets.h"
 #include "editing/EvtSel.h"
 #include "editing/ForEach.h"
+#include "editing/SelectedSpans.h"
 #include "editing/TrkEvtSelection.h"
 #include "model/Event.h"
-#include "model/ParamConnection.h"
-#include "model/Seq.h"
 #include "model/EventBuffer.h"
+#include "model/Seq.h"
 #include "model/Stream.h"
 #include "model/Track.h"
+#include "platform/audioengine/ParamConnection.h"
 
 BOOL CTrkEvtSelection::IsEventSelectionEmpty()
 {
@@ -606,53 +607,29 @@ BOOL CTrkEvtSelection::WidenRangeToEvents(CEvtSel* pEntry)
         SetFromEdge(CXTime(pBase, INT_MAX), zero);
         SetThruEdge(CXTime(pBase, INT_MIN), zero);
     }
-    CXTime windowStart;
-    CXTime windowEnd;
-    pStream->GetTimeRange(windowStart, windowEnd, 1);
-    const CXTime streamStart = pStream->GetStart();
-    const CXTime offset = pStream->GetOffset();
-    const CXTime offsetEnd = CXTime::Add(offset, pStream->GetLength());
+    const CClipEdges clip(pStream);
     BOOL bFromSet = FALSE;
     BOOL bThruSet = FALSE;
-    const CRangeSet& ranges = pEntry->GetRanges();
-    for (int r = 0; r < ranges.GetCount(); ++r) {
-        int nFirst = 0;
-        int nEnd = 0;
-        ranges.GetRange(r, nFirst, nEnd);
-        for (int i = nFirst; i < nEnd; ++i) {
-            CXTime start;
-            CXTime end;
-            GetEventSpan(pStream, i, start, end, TRUE);
-            if (!end.IsAfter(windowStart) || !start.IsBefore(windowEnd))
-                continue;
-            CXTime from;
-            CXTime thru;
-            GetFrom(from);
-            GetThru(thru);
-            if (end.IsAfter(thru)) {
-                CXTime edge = end.IsAfter(windowEnd) ? offsetEnd : CXTime::Subtract(end, streamStart);
-                if (end.IsTickForm())
-                    edge.ConvertToMusical(&streamStart);
-                else
-                    edge.ConvertToAbsolute(&streamStart);
-                SetThruEdge(streamStart, edge);
-                bThruSet = TRUE;
-            }
-            if (start.IsBefore(from)) {
-                CXTime edge = start.IsBefore(windowStart) ? offset : CXTime::Subtract(start, streamStart);
-                if (start.IsTickForm())
-                    edge.ConvertToMusical(&streamStart);
-                else
-                    edge.ConvertToAbsolute(&streamStart);
-                SetFromEdge(streamStart, edge);
-                bFromSet = TRUE;
-            }
+    ForEachSelectedSpan(*pEntry, [&](const CXTime& start, const CXTime& end) {
+        if (!end.IsAfter(clip.windowStart) || !start.IsBefore(clip.windowEnd))
+            return;
+        CXTime from;
+        CXTime thru;
+        GetFrom(from);
+        GetThru(thru);
+        if (end.IsAfter(thru)) {
+            SetThruEdge(clip.streamStart, clip.EdgeOffset(end, true));
+            bThruSet = TRUE;
         }
-    }
+        if (start.IsBefore(from)) {
+            SetFromEdge(clip.streamStart, clip.EdgeOffset(start, false));
+            bFromSet = TRUE;
+        }
+    });
     if (bWasEmpty && !bFromSet)
-        SetFromEdge(streamStart, offset);
+        SetFromEdge(clip.streamStart, clip.offset);
     if (bWasEmpty && !bThruSet)
-        SetThruEdge(streamStart, offsetEnd);
+        SetThruEdge(clip.streamStart, clip.offsetEnd);
     CXTime newFrom;
     CXTime newThru;
     GetFrom(newFrom);

@@ -79,6 +79,19 @@ void CStreamParkingAction::Unpark(CView* pSender)
     TrackHint(m_pSeq, pSender, m_pTrack->GetNumber());
 }
 
+BOOL CStreamParkingAction::Step(bool bUndo, bool bCreation)
+{
+    if (m_nState != (bUndo ? kDone : kUndone))
+        return FALSE;
+    CPauseEngine guard(m_pSeq);
+    if (bUndo == bCreation)
+        Park(nullptr);
+    else
+        Unpark(nullptr);
+    m_nState = bUndo ? kUndone : kDone;
+    return TRUE;
+}
+
 // CCreateStream
 
 BOOL CCreateStream::Perform(CView* pSender)
@@ -86,26 +99,6 @@ BOOL CCreateStream::Perform(CView* pSender)
     if (m_nState != kCreated || !MakeParking())
         return FALSE;
     TrackHint(m_pSeq, pSender, m_pTrack->GetNumber());
-    m_nState = kDone;
-    return TRUE;
-}
-
-BOOL CCreateStream::Undo()
-{
-    if (m_nState != kDone)
-        return FALSE;
-    CPauseEngine guard(m_pSeq);
-    Park(nullptr);
-    m_nState = kUndone;
-    return TRUE;
-}
-
-BOOL CCreateStream::Redo()
-{
-    if (m_nState != kUndone)
-        return FALSE;
-    CPauseEngine guard(m_pSeq);
-    Unpark(nullptr);
     m_nState = kDone;
     return TRUE;
 }
@@ -118,26 +111,6 @@ BOOL CDestroyStream::Perform(CView* pSender)
         return FALSE;
     CPauseEngine guard(m_pSeq);
     Park(pSender);
-    m_nState = kDone;
-    return TRUE;
-}
-
-BOOL CDestroyStream::Undo()
-{
-    if (m_nState != kDone)
-        return FALSE;
-    CPauseEngine guard(m_pSeq);
-    Unpark(nullptr);
-    m_nState = kUndone;
-    return TRUE;
-}
-
-BOOL CDestroyStream::Redo()
-{
-    if (m_nState != kUndone)
-        return FALSE;
-    CPauseEngine guard(m_pSeq);
-    Park(nullptr);
     m_nState = kDone;
     return TRUE;
 }
@@ -339,44 +312,38 @@ CString CUndoDupeAndSwap::GetName()
     return CString(LoadResString(nullptr, m_nNameId));
 }
 
-BOOL CUndoDupeAndSwap::Commit()
+BOOL CUndoDupeAndSwap::SwapFromTo(int nFrom, int nTo)
 {
-    if (m_nState != kCreated || !m_pUndoData || !m_pDoc)
+    if (m_nState != nFrom || !m_pUndoData)
         return FALSE;
     m_pUndoData->Swap(FALSE);
-    m_nState = kDone;
+    m_nState = nTo;
+    return TRUE;
+}
+
+BOOL CUndoDupeAndSwap::Commit()
+{
+    if (!m_pDoc || !SwapFromTo(kCreated, kDone))
+        return FALSE;
     if (m_pDoc->GetUndoList().Add(this))
         return TRUE;
-    m_pUndoData->Swap(FALSE);
-    m_nState = kCreated;
+    SwapFromTo(kDone, kCreated);
     return FALSE;
 }
 
 BOOL CUndoDupeAndSwap::CommitWithoutAdding()
 {
-    if (m_nState != kCreated || !m_pUndoData)
-        return FALSE;
-    m_pUndoData->Swap(FALSE);
-    m_nState = kDone;
-    return TRUE;
+    return SwapFromTo(kCreated, kDone);
 }
 
 BOOL CUndoDupeAndSwap::Undo()
 {
-    if (m_nState != kDone || !m_pUndoData)
-        return FALSE;
-    m_pUndoData->Swap(FALSE);
-    m_nState = kUndone;
-    return TRUE;
+    return SwapFromTo(kDone, kUndone);
 }
 
 BOOL CUndoDupeAndSwap::Redo()
 {
-    if (m_nState != kUndone || !m_pUndoData)
-        return FALSE;
-    m_pUndoData->Swap(FALSE);
-    m_nState = kDone;
-    return TRUE;
+    return SwapFromTo(kUndone, kDone);
 }
 
 CUndoWipe::CUndoWipe(CDuperSwapper* pUndoData)

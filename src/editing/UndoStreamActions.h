@@ -35,6 +35,10 @@ protected:
     BOOL MakeParking();
     void Park(CView* pSender);
     void Unpark(CView* pSender);
+    // Undo (bUndo) or redo of a creation (bCreation) or a destruction, which mirror each other:
+    // undoing a creation and redoing a destruction park the stream, the other two bring it
+    // back. 0, nothing changed, when the action is not in the state the step starts from.
+    BOOL Step(bool bUndo, bool bCreation);
 
     CStream* m_pStream;               // borrowed
     CTrack* m_pTrack;                 // borrowed
@@ -49,8 +53,8 @@ class CCreateStream final : public CStreamParkingAction
 public:
     explicit CCreateStream(CStream* pStream) : CStreamParkingAction(pStream) {}
     BOOL Perform(CView* pSender);
-    BOOL Undo() override;
-    BOOL Redo() override;
+    BOOL Undo() override { return Step(true, true); }
+    BOOL Redo() override { return Step(false, true); }
 };
 
 class CDestroyStream final : public CStreamParkingAction
@@ -58,8 +62,8 @@ class CDestroyStream final : public CStreamParkingAction
 public:
     explicit CDestroyStream(CStream* pStream) : CStreamParkingAction(pStream) {}
     BOOL Perform(CView* pSender);
-    BOOL Undo() override;
-    BOOL Redo() override;
+    BOOL Undo() override { return Step(true, false); }
+    BOOL Redo() override { return Step(false, false); }
 };
 
 // Parts already performed, undone last first and redone first first. When a part fails, the
@@ -142,6 +146,9 @@ protected:
 private:
     static CUndoDupeAndSwap* Begin(UINT nNameId, CSelection* pSelection, CSeq* pSeq);
     BOOL DuplicateTrackWithStreams(CTrack* pTrack, CTrack** ppDuplicate);
+    // Every step of this action swaps the song with its duplicate: from state nFrom to nTo.
+    // 0, nothing changed, in another state or without undo data.
+    BOOL SwapFromTo(int nFrom, int nTo);
 
     CDuperSwapper* m_pUndoData;        // owned
     CBaseDocument* m_pDoc = nullptr;   // borrowed

@@ -49,7 +49,7 @@ void RunEvent(const CEvent& event)
         CSeq* pPlay = GetEnginePlaySequence();
         CSysxBank* pBank = nullptr;
         if (pPlay && pPlay->GetSysxBanks().Lookup(event.GetSysxBank(), &pBank) && pBank)
-            pBank->Send();
+            SendSysxBank(*pBank);
         break;
     }
     default:

@@ -1,7 +1,7 @@
 #include "engine/InputMessage.h"
 
-#include "engine/PatchMessages.h"
 #include "model/Event.h"
+#include "model/PatchMessages.h"
 
 namespace {
 

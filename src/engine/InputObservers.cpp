@@ -1,7 +1,7 @@
 #include "engine/InputObservers.h"
 
 #include "engine/InputMessage.h"
-#include "engine/RpnTranslator.h"
+#include "model/RpnTranslator.h"
 
 CMidiInputMonitor::CEventObserver::CEventObserver() : m_pTranslator(std::make_unique<CRpnTranslator>()) {}
 

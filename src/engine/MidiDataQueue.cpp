@@ -3,7 +3,7 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "engine/ShortMsg.h"
+#include "model/ShortMsg.h"
 
 namespace {
 

@@ -8,7 +8,7 @@
 #include "platform/base/Unknown.h"
 
 // A time (in the producer's unit, compared as signed) and a packed short message
-// (engine/ShortMsg.h); byte 3 of the message is not examined.
+// (model/ShortMsg.h); byte 3 of the message is not examined.
 struct MidiDataItem
 {
     LONG lTime;

@@ -13,9 +13,7 @@
 #include "engine/MidiOutDev.h"
 #include "engine/MidiOutSoftware.h"
 #include "engine/MidiThru.h"
-#include "engine/PatchMessages.h"
 #include "engine/PlayLinks.h"
-#include "engine/ShortMsg.h"
 #include "engine/SyncOutput.h"
 #include "engine/SysxBank.h"
 #include "engine/SysxBuffers.h"
@@ -23,7 +21,9 @@
 #include "foundation/WArray.h"
 #include "model/Event.h"
 #include "model/MidiOutSoftware.h"
+#include "model/PatchMessages.h"
 #include "model/Seq.h"
+#include "model/ShortMsg.h"
 #include "model/Track.h"
 #include "model/TrackEngineLink.h"
 #include "model/TrackProps.h"
@@ -206,7 +206,7 @@ void SendSysxBankOfPlaySequence(const CEvent& event)
     CSeq* pPlay = GetEnginePlaySequence();
     CSysxBank* pBank = nullptr;
     if (pPlay && pPlay->GetSysxBanks().Lookup(event.GetSysxBank(), &pBank) && pBank)
-        pBank->Send();
+        SendSysxBank(*pBank);
 }
 
 // Rendering's view of the output ports: the hardware table, then the play sequence's soft

@@ -89,7 +89,7 @@ private:
 // of 0 or more: the name of GetHardwareOutPort(nPort). Otherwise empty.
 CString GetOutPortName(int nPort, CSeq* pSeq);
 
-// dwMsg packed as in engine/ShortMsg.h. Nothing happens for a negative port or a port
+// dwMsg packed as in model/ShortMsg.h. Nothing happens for a negative port or a port
 // without a device.
 void SendShortMsgToHardwarePort(int nPort, DWORD dwMsg);
 void SendShortMsgToPort(int nPort, int nStatus, int nData1, int nData2);

@@ -71,7 +71,7 @@ CSoftNameList::~CSoftNameList()
         m_pSynth->Release();
 }
 
-CString CSoftNameList::NameOf(int nValue)
+CString CSoftNameList::GetName(int nValue)
 {
     CNameBuffer name;
     if (!m_pNames || m_pNames->GetName(nValue, name.Get(), name.Size()) != S_OK)
@@ -81,7 +81,7 @@ CString CSoftNameList::NameOf(int nValue)
 
 BOOL CSoftNameList::HasName(int nValue, BOOL)
 {
-    return !NameOf(nValue).IsEmpty();
+    return !GetName(nValue).IsEmpty();
 }
 
 BOOL CSoftNameList::HasNames(BOOL)
@@ -107,16 +107,6 @@ BOOL CSoftNameList::IsSame(CNameList* pOther)
     // Two lists without names of the synth show nothing alike: the kinds may differ.
     const CSoftNameList* pSoft = dynamic_cast<const CSoftNameList*>(pOther);
     return pSoft && m_pNames && pSoft->m_pNames == m_pNames;
-}
-
-CString CSoftNameList::FormatName(int nValue)
-{
-    if (nValue == -1)
-        return CString("---");
-    CString strName = NameOf(nValue);
-    if (strName.IsEmpty())
-        strName.Format("%d", nValue);
-    return strName;
 }
 
 BOOL CSoftNameList::FindValue(const char* pszName, int* pnValue)
@@ -150,16 +140,6 @@ BOOL CSoftNameList::NextEntry(int* pnPos, int* pnValue, CString* pstrName)
     *pnValue = nNumber;
     *pstrName = name.Text();
     return 1;
-}
-
-CString CSoftNameList::GetDefinitionFileName()
-{
-    return CString();
-}
-
-int CSoftNameList::GetDefinitionId()
-{
-    return 0;
 }
 
 CSoftInstrument::CSoftInstrument(const char* pszName, IUnknown* pSynth)

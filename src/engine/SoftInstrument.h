@@ -31,23 +31,20 @@ public:
     // an empty list.
     CSoftNameList(IUnknown* pSynth, int nKind, int nBank, int nPatch);
 
+    BOOL IsGenerated() override { return 0; }
     BOOL HasName(int nValue, BOOL bFollow) override;
     BOOL HasNames(BOOL bFollow) override;
     BOOL IsDiatonic() override;
     int GetRange() override;
     // Another soft list is the same when both show the very same names of the synth.
     BOOL IsSame(CNameList* pOther) override;
-    CString FormatName(int nValue) override;
     BOOL FindValue(const char* pszName, int* pnValue) override;
     BOOL NextEntry(int* pnPos, int* pnValue, CString* pstrName) override;
-    CString GetDefinitionFileName() override;
-    int GetDefinitionId() override;
+    // The synth's name of nValue; empty when it has none.
+    CString GetName(int nValue) override;
 
 private:
     ~CSoftNameList() override;
-
-    // The synth's name of nValue; empty when it has none.
-    CString NameOf(int nValue);
 
     int m_nKind;
     int m_nBank;

@@ -3,8 +3,8 @@
 #include <memory>
 
 #include "engine/InputMessage.h"
-#include "engine/PatchMessages.h"
 #include "engine/Transport.h"
+#include "model/PatchMessages.h"
 #include "model/Stream.h"
 
 namespace {

@@ -7,11 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "engine/PatchMessages.h"
-#include "engine/RpnTranslator.h"
-#include "engine/SysxBank.h"
 #include "fileio/ByteOrder.h"
-#include "fileio/MidiFileBanks.h"
 #include "fileio/MidiFileOptions.h"
 #include "fileio/MidiFileWriter.h"
 #include "fileio/MidiText.h"
@@ -21,10 +17,13 @@
 #include "model/LoadingSeq.h"
 #include "model/MarkerList.h"
 #include "model/MeterMap.h"
+#include "model/PatchMessages.h"
 #include "model/RawEventInsert.h"
+#include "model/RpnTranslator.h"
 #include "model/Seq.h"
 #include "model/SeqConvert.h"
 #include "model/Stream.h"
+#include "model/SysxBank.h"
 #include "model/TempoMap.h"
 #include "model/Track.h"
 #include "platform/base/CException.h"
@@ -35,6 +34,11 @@ namespace {
 
 constexpr int kChannelsNone = 16;
 constexpr int kChannelsSeveral = 17;
+
+// What ReadChunkHeader found.
+constexpr int kChunkOther = 0;
+constexpr int kChunkHeader = 1;   // "MThd"
+constexpr int kChunkTrack = 2;    // "MTrk"
 
 // Notes waiting for their note-off, first in first out per channel and key. Each entry is the
 // index of the note in the stream that the channel's messages go to, counting the events still
@@ -139,7 +143,7 @@ private:
     DWORD BE32(size_t nAt) const { return static_cast<DWORD>(LoadBigEndian(m_p + nAt, 4)); }
     DWORD ReadVarLen();
     int ReadDataByte() { return Byte() & 0x7F; }
-    // 1 "MThd", 2 "MTrk", 0 another chunk; the length in *pLength.
+    // kChunkHeader, kChunkTrack or kChunkOther; the length in *pLength.
     int ReadChunkHeader(DWORD* pLength);
     bool ReadHeader(size_t nStart);
     int FileTicksToTicks(ULONGLONG nFileTicks) const;
@@ -233,15 +237,15 @@ DWORD CSmfReader::ReadVarLen()
 int CSmfReader::ReadChunkHeader(DWORD* pLength)
 {
     if (!Need(8))
-        return 0;
+        return kChunkOther;
     const BYTE* pId = m_p + m_nPos;
     *pLength = BE32(m_nPos + 4);
     m_nPos += 8;
     if (std::memcmp(pId, "MThd", 4) == 0)
-        return 1;
+        return kChunkHeader;
     if (std::memcmp(pId, "MTrk", 4) == 0)
-        return 2;
-    return 0;
+        return kChunkTrack;
+    return kChunkOther;
 }
 
 bool CSmfReader::ReadHeader(size_t nStart)
@@ -319,7 +323,7 @@ void CSmfReader::ReadSmf()
             Fail(kWfReadError);
             break;
         }
-        if (nKind != 2) {
+        if (nKind != kChunkTrack) {
             m_nPos += dwLength;
             continue;
         }
@@ -943,7 +947,7 @@ void CSmfReader::ReadPatch(CChunkState& c, CTrack* pTrack, CStream* pStream, int
                            int nTick)
 {
     CEvent patch;
-    patch.InitChannelEvent(CEvent::Patch, kNoBank, nPatch);
+    patch.InitChannelEvent(CEvent::Patch, kPatchNoBank, nPatch);
     patch.SetChannel(nChannel);
     patch.SetTimeFromTickValue(nTick);
     // Removing absorbed messages would move the indexes of waiting notes.
@@ -961,7 +965,7 @@ void CSmfReader::ReadPatch(CChunkState& c, CTrack* pTrack, CStream* pStream, int
     const CEvent* pNew = pStream->GetChild(nLast);
     const int nBank = pNew->GetBank();
     props.SetInstrument(pNew->GetBankSelMethod());
-    props.SetBank(nBank == kNoBank ? -1 : nBank);
+    props.SetBank(nBank == kPatchNoBank ? -1 : nBank);
     props.SetPatch(pNew->GetPatch());
     if (bRemove)
         pStream->RemoveEvents(nLast, 1);
@@ -1079,7 +1083,7 @@ void CSmfReader::FoldLeadingPatch(CTrack* pTrack, CStream* pStream)
     const int nCount = pStream->GetEventCount();
     for (int i = 0; i < nCount; ++i) {
         const CEvent* pEvent = pStream->GetChild(i);
-        if (pEvent->GetKind() == CEvent::Patch && pEvent->GetPatch() != kNoPatch) {
+        if (pEvent->GetKind() == CEvent::Patch && pEvent->GetPatch() != kPatchNoProgram) {
             int& slot = pEvent->GetPatch() >= 100 ? nBankPatch : nPatch;
             if (slot >= 0)
                 break;
@@ -1098,7 +1102,7 @@ void CSmfReader::FoldLeadingPatch(CTrack* pTrack, CStream* pStream)
         const CEvent* pPatch = pStream->GetChild(nPatch);
         props.SetPatch(pPatch->GetPatch());
         // A bank the patch event already took from its messages stays with it.
-        if (pPatch->GetBank() != kNoBank && nBankPatch < 0 && nMsb < 0) {
+        if (pPatch->GetBank() != kPatchNoBank && nBankPatch < 0 && nMsb < 0) {
             props.SetInstrument(pPatch->GetBankSelMethod());
             props.SetBank(pPatch->GetBank());
         }

@@ -23,12 +23,12 @@ constexpr int kFileKindDirectMusicStyle = 5;
 constexpr int kFileKindDirectMusicSegment = 6;
 
 // Each reads from the file's current position and leaves it after the bytes used. *pStatus gets
-// a song file status (WorkFileStatus.h): 21, 0 out of memory, 2 not a file of this kind, 4
-// damaged or short data. File exceptions of the file object are caught and reported as
-// status 4.
+// a song file status (fileio/WorkFileStatus.h): kWfOk, kWfOutOfMemory, kWfNotLoadable (not a
+// file of this kind), kWfReadError (damaged or short data), kWfMidiFormat or kWfMidiSmpteTime.
+// File exceptions of the file object are caught and reported as kWfReadError.
 void ReadSmf(CFile& file, CSeq* pSeq, int* pStatus);
 void ReadRmid(CFile& file, CSeq* pSeq, int* pStatus);
 // The same over bytes in memory; bRmid reads a RIFF RMID container.
 void ReadSmfBytes(const BYTE* pData, size_t nSize, BOOL bRmid, CSeq* pSeq, int* pStatus);
-// DirectMusic styles and segments are recognised but never read: status 1.
+// DirectMusic styles and segments are recognised but never read: kWfGeneralError.
 void RefuseDirectMusicFile(CFile& file, CSeq* pSeq, int* pStatus);

@@ -7,18 +7,17 @@
 #include <string>
 #include <vector>
 
-#include "engine/PatchMessages.h"
-#include "engine/SysxBank.h"
 #include "fileio/ByteOrder.h"
-#include "fileio/MidiFileBanks.h"
 #include "fileio/MidiFileOptions.h"
 #include "fileio/MidiText.h"
 #include "fileio/WorkFileStatus.h"
 #include "model/Event.h"
 #include "model/MarkerList.h"
 #include "model/MeterMap.h"
+#include "model/PatchMessages.h"
 #include "model/Seq.h"
 #include "model/Stream.h"
+#include "model/SysxBank.h"
 #include "model/TempoMap.h"
 #include "model/TimeServer.h"
 #include "model/Track.h"
@@ -77,7 +76,7 @@ std::vector<bool> FindFoldedBankSelects(CStream* pStream)
     const LONGLONG nStart = pStream->GetStart().GetTicks();
     for (int i = 0; i < nCount; ++i) {
         const CEvent* pEvent = pStream->GetChild(i);
-        if (pEvent->GetKind() != CEvent::Patch || pEvent->GetBank() == kNoBank)
+        if (pEvent->GetKind() != CEvent::Patch || pEvent->GetBank() == kPatchNoBank)
             continue;
         CEvent patch(*pEvent);
         patch.SetTimeUTicks(nStart + pEvent->GetTimeUTicks());
@@ -498,7 +497,8 @@ void CSmfWriter::AddTrackSetup(CTrack* pTrack, BOOL bReset)
     const int nResetTick = bReset ? m_pSeq->GetMeterMap()->MbtToTicks(1, 2, nChannel * 5) : 0;
     if (props.GetPatch() >= 0) {
         CEvent patch;
-        patch.InitChannelEvent(CEvent::Patch, props.GetBank() < 0 ? kNoBank : props.GetBank(), props.GetPatch());
+        const int nBank = props.GetBank() < 0 ? kPatchNoBank : props.GetBank();
+        patch.InitChannelEvent(CEvent::Patch, nBank, props.GetPatch());
         patch.SetBankSelMethod(props.GetBankSelMethod());
         patch.SetChannel(nChannel);
         CEvent parts[3];
@@ -696,7 +696,7 @@ void CSmfWriter::WriteEvent(const CEvent& event, int nTick)
         ChannelMsg(nTick, 0xB0 | nChannel, event.GetControlNum(), event.GetControlValue());
         break;
     case CEvent::Patch:
-        if (event.GetPatch() != kNoPatch)
+        if (event.GetPatch() != kPatchNoProgram)
             ChannelMsg(nTick, 0xC0 | nChannel, event.GetPatch());
         break;
     case CEvent::ChanAft:

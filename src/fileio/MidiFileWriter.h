@@ -15,12 +15,17 @@ class CSeq;
 class CSysxBank;
 class CTrack;
 
-// *pStatus gets a song file status (WorkFileStatus.h): 21, or 0 when the export ran out of memory.
+// *pStatus gets a song file status (fileio/WorkFileStatus.h): kWfOk, or kWfOutOfMemory when the
+// export ran out of memory.
 // A failed write of the file object raises its file exception, which passes to the caller.
 void WriteSmf0(CFile& file, CSeq* pSeq, int* pStatus);
 void WriteSmf1(CFile& file, CSeq* pSeq, int* pStatus);
-// nFormat 0 or 1; any other value gives status 0 and writes nothing.
+// nFormat 0 or 1; any other value gives kWfOutOfMemory and writes nothing.
 void WriteRmid(CFile& file, CSeq* pSeq, int nFormat, int* pStatus);
+
+// The highest system-exclusive bank number a standard MIDI file holds: the reader leaves the
+// messages past it as plain data, the writer leaves banks above it out.
+constexpr int kMaxSysxBank = 8191;
 
 // The index (0..3) of the reset message the bank's whole data equals: "Turn General MIDI System
 // On", "GS Reset", "XG Reset", "System Mode Set"; -1 for any other bank. With bName the bank is

@@ -16,7 +16,7 @@
 namespace {
 
 // The rest of the chunk's body, read whole so that the engine cannot read past it. False,
-// status 4, when the file ends early.
+// status kWfReadError, when the file ends early.
 bool ReadBody(CFile* pFile, const CChunkScope& scope, std::vector<BYTE>& body, int* pStatus)
 {
     body.resize(static_cast<size_t>(scope.GetRemaining()));

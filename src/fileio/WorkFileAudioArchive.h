@@ -21,12 +21,13 @@ constexpr BYTE kIdAudioArchive = 33;
 // its events with another appears once per clip).
 std::vector<CAudEvent*> CollectAudioEvents(CSeq* pSeq);
 
-// Nothing for a song without audio events. A failure of the engine's index gives status 5,
-// then the engine's last error is mapped into the status.
+// Nothing for a song without audio events. A failure of the engine's index gives status
+// kWfWriteError, then the engine's last error is mapped into the status.
 void WriteAudioArchiveChunk(CFile* pFile, CSeq* pSeq, int* pStatus);
 // The engine reads the index (its sources and their files); its last error is mapped into the
-// status: missing files raise the missing-audio warning (status 11 at the end of the load), a
-// damaged index gives status 4. The next chunk is read from the chunk's declared end.
+// status: missing files raise the missing-audio warning (status kWfAudioMissing at the end of the
+// load), a damaged index gives status kWfReadError. The next chunk is read from the chunk's
+// declared end.
 void ReadAudioArchiveChunk(CFile* pFile, CSeq* pSeq, int* pStatus);
 
 // Appends to refs, lower-cased, the paths of the audio files the work file at the file's

@@ -61,8 +61,8 @@ DWORD ReadMainBusList(CFile* pFile, CSeq* pSeq, const CChunkScope& scope, int* p
     return nCount;
 }
 
-// Opens the chunk of a bus reader: status 21 first, so that an earlier chunk's warning does
-// not stay; status 1 without an audio document.
+// Opens the chunk of a bus reader: status kWfOk first, so that an earlier chunk's warning does
+// not stay; status kWfGeneralError without an audio document.
 CAudDocument* OpenBusChunk(CChunkScope& scope, CSeq* pSeq, int* pStatus)
 {
     if (!scope.Open())

@@ -17,7 +17,7 @@ void ReadVideoClipsChunk(CFile* pFile, CSeq* pSeq, int* pStatus);          // 66
 // song's old-envelope index) for the older-file conversion.
 void ReadOldAudioEnvelopesChunk(CFile* pFile, CSeq* pSeq, int* pStatus);   // 65
 
-// A failed engine call or write sets status 5.
+// A failed engine call or write sets status kWfWriteError.
 void WriteAnchorPointsChunk(CFile* pFile, CSeq* pSeq, int* pStatus);
 void WriteAudioLoopPropsChunk(CFile* pFile, CSeq* pSeq, int* pStatus);
 void WriteLoopRemixChunk(CFile* pFile, CSeq* pSeq, int* pStatus);

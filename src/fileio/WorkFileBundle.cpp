@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "fileio/SongFile.h"
 #include "fileio/WorkFileAudioArchive.h"
 #include "fileio/WorkFileLoad.h"
 #include "fileio/WorkFilePrescan.h"
@@ -109,7 +110,7 @@ int LoadBundle(CSeq* pSeq, const char* pszPath)
         return nStatus;
     if (!CAudArchive::PreLoadBundle(pSeq->GetAudDocument(), pszPath))
         return kWfReadError;
-    return pSeq->ReadFile(&memory, pszPath);
+    return ReadSongFromFile(pSeq, &memory, pszPath);
 }
 
 namespace {
@@ -155,7 +156,7 @@ bool WriteBundleParts(CSeq* pSeq, const char* pszPath)
     const int nKind = pSeq->GetFileKind();
     pSeq->SetFileKind(0);
     CMemFile image(4096);
-    const int nStatus = pSeq->WriteFile(&image);
+    const int nStatus = WriteSongToFile(pSeq, &image);
     pSeq->SetFileKind(nKind);
     if (!IsWorkFileSuccess(nStatus))
         return false;

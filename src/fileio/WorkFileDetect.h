@@ -1,8 +1,8 @@
 #pragma once
 // Recognising the kind of a song file from its first bytes, for the files that are not work
 // files: standard MIDI files ("MThd"), RIFF RMID files and the two DirectMusic RIFF forms. Each
-// test first sets the status to 21, reads what it needs (a short read sets status 4 and answers
-// false) and puts the file back where it found it.
+// test first sets the status to kWfOk, reads what it needs (a short read sets status kWfReadError
+// and answers false) and puts the file back where it found it.
 // Thread: the thread loading the song.
 #include "platform/base/Types.h"
 

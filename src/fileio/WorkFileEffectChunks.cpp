@@ -192,7 +192,7 @@ void WriteRecord(CFile* pFile, const CFxInfo& info, EFxForm form)
     }
 }
 
-// Reads within the chunk: false, status 4, when the bytes are not all there.
+// Reads within the chunk: false, status kWfReadError, when the bytes are not all there.
 bool ReadBody(CFile* pFile, const CChunkScope& scope, void* pBuffer, UINT nCount, int* pStatus)
 {
     return scope.Holds(1, nCount) && ReadBytes(pFile, pBuffer, nCount, pStatus);

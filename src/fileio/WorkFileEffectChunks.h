@@ -5,10 +5,10 @@
 // 101, and 63 in the oldest form, read only). Each effect is stored as its record followed by
 // a state block: a u32 size and the bytes its IPersistStream saved (size 0 for an effect that
 // has no state or saved none). Older class ids are mapped to their successors on loading.
-// Effects whose class cannot be made here are dropped with their state (status 13), effects
-// replaced in FX loops keep their defaults (15), and states that do not load leave the effect
-// with its defaults (18). Every reader stays within its chunk's bytes: a size that points
-// past them ends the chunk with status 4.
+// Effects whose class cannot be made here are dropped with their state (status kWfEffectsDropped),
+// effects replaced in FX loops keep their defaults (kWfEffectsReplaced), and states that do not
+// load leave the effect with its defaults (kWfPluginStates). Every reader stays within its
+// chunk's bytes: a size that points past them ends the chunk with status kWfReadError.
 // Thread: the thread loading or saving the song.
 class CFile;
 class CSeq;
@@ -24,8 +24,8 @@ void ReadMidiFxChunk101(CFile* pFile, CSeq* pSeq, int* pStatus);
 void ReadMidiFxChunk63(CFile* pFile, CSeq* pSeq, int* pStatus);
 
 // Every FX loop the document has is written, inserts and masters only when their chain holds
-// effects. An effect whose state fails to save fails the save: status 0 for the song-wide
-// chunks, 5 for a track's MIDI effects.
+// effects. An effect whose state fails to save fails the save: status kWfOutOfMemory for the
+// song-wide chunks, kWfWriteError for a track's MIDI effects.
 void WriteFxLoopsChunk81(CFile* pFile, CSeq* pSeq, int* pStatus);
 void WriteFxLoopsChunk51(CFile* pFile, CSeq* pSeq, int* pStatus);
 void WriteFxMastersChunk82(CFile* pFile, CSeq* pSeq, int* pStatus);

@@ -20,7 +20,7 @@ struct ITimeConvert;
 constexpr DWORD kRecordFormCurrent = 1;
 
 // 16 bytes in the in-memory layout of the identifier (u32, u16, u16, 8 bytes). The reader
-// sets status 4 on a short read.
+// sets status kWfReadError on a short read.
 void WriteGuid(CFile* pFile, const GUID& id);
 bool ReadGuid(CFile* pFile, GUID& id, int* pStatus);
 

@@ -2,9 +2,9 @@
 // The framing of the work file: its 11-byte header, chunks of an id byte, a 32-bit body length
 // and a body, little-endian numbers and short strings, with the reading and writing helpers
 // every chunk reader and writer shares. Readers report through a work-file status
-// (fileio/WorkFileStatus.h): a short read sets 4 and leaves the status otherwise alone. Writers
-// write through the file, whose failures are raised as file exceptions and turned into a status
-// by the save (CSeq::WriteFile).
+// (fileio/WorkFileStatus.h): a short read sets kWfReadError and leaves the status otherwise alone.
+// Writers write through the file, whose failures are raised as file exceptions and turned into a
+// status by the save (WriteSongToFile).
 // Thread: the thread loading or saving the song. Nothing here owns the file.
 #include <string>
 
@@ -20,11 +20,12 @@ constexpr int kWorkFileHeaderSize = 11;
 constexpr int kShortStringMax = 255;
 
 // Header: "ZENTRICK", 0x1A, u16 version. The version, or 0 when the magic or the 0x1A byte does
-// not match (a file too short to hold them reads as a mismatch); a short version sets status 4.
+// not match (a file too short to hold them reads as a mismatch); a short version sets status
+// kWfReadError.
 WORD ReadWorkFileHeader(CFile* pFile, int* pStatus);
 void WriteWorkFileHeader(CFile* pFile);
 
-// Reads exactly nCount bytes; false and status 4 on a short read.
+// Reads exactly nCount bytes; false and status kWfReadError on a short read.
 bool ReadBytes(CFile* pFile, void* pBuffer, UINT nCount, int* pStatus);
 bool ReadU8(CFile* pFile, BYTE& nValue, int* pStatus);
 bool ReadU16(CFile* pFile, WORD& nValue, int* pStatus);
@@ -44,7 +45,7 @@ void WriteF64(CFile* pFile, double dValue);
 // Short strings are stored in the ANSI code page: a byte length, then the text. The writer
 // converts from UTF-8 and cuts the stored text to 255 bytes at a character boundary; a null or
 // empty text is the single byte 0. The reader converts to UTF-8; a short read gives "" and
-// status 4.
+// status kWfReadError.
 void WriteShortString(CFile* pFile, const char* pszText);
 CString ReadShortString(CFile* pFile, int* pStatus);
 // The ANSI bytes WriteShortString stores for the text (at most 255).
@@ -64,14 +65,14 @@ public:
     CChunkScope(const CChunkScope&) = delete;
     CChunkScope& operator=(const CChunkScope&) = delete;
 
-    // False, status 4, when the length cannot be read.
+    // False, status kWfReadError, when the length cannot be read.
     bool Open();
     DWORD GetLength() const { return m_nLength; }
     // Bytes of the body that are still there to read: up to the declared end, and never past
     // the end of the file, whatever the length claims.
     ULONGLONG GetRemaining() const;
     // Checks nCount records of nSize bytes against the remaining body before anything is
-    // allocated or read for them; false, status 4, when they cannot be there.
+    // allocated or read for them; false, status kWfReadError, when they cannot be there.
     bool Holds(ULONGLONG nCount, ULONGLONG nSize) const;
 
 private:

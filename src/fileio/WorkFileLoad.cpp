@@ -8,6 +8,7 @@
 #include <unistd.h>
 
 #include "fileio/MidiFileReader.h"
+#include "fileio/SongFile.h"
 #include "fileio/WorkFileAfterLoad.h"
 #include "fileio/WorkFileAudioArchive.h"
 #include "fileio/WorkFileAudioConfig.h"
@@ -38,6 +39,8 @@
 #include "model/Track.h"
 #include "model/TrackEngineLink.h"
 #include "platform/audioengine/AudArchive.h"
+#include "platform/audioengine/AudAutomationDoc.h"
+#include "platform/audioengine/AudDocument.h"
 #include "platform/audioengine/AudioEngine.h"
 #include "platform/base/CException.h"
 #include "platform/base/CFile.h"
@@ -262,6 +265,19 @@ void FinishLoad(CSeq* pSeq, int* pStatus)
             NormalizeAndSortStreams(pTrack);
         }
     } else {
+        // Files of this age keep no automation document: it starts as a new project's.
+        IAutomationDoc* pAutomation = nullptr;
+        if (CAudDocument* pAudio = pSeq->GetAudDocument()) {
+            HRESULT hr = pAudio->GetAutomationDocument(&pAutomation);
+            if (SUCCEEDED(hr)) {
+                hr = InitNewAutomationDocument(pAutomation);
+                pAutomation->Release();
+            }
+            if (FAILED(hr)) {
+                *pStatus = kWfGeneralError;
+                return;
+            }
+        }
         if (pSeq->GetTimebase() != CXTime::kTicksPerQuarter) {
             pSeq->SetTicksPerQuarter(pSeq->GetTimebase());
             // The MIDI file reader stores its times at 960 ticks per quarter already and keeps
@@ -534,14 +550,14 @@ void ReadWorkFileChunks(CFile* pFile, CSeq* pSeq, int* pStatus)
     *pStatus = nLast;
 }
 
-int CSeq::ReadFile(CFile* pFile, const char* pszPath)
+int ReadSongFromFile(CSeq* pSeq, CFile* pFile, const char* pszPath)
 {
-    CLoadingSeqScope loading(this);
+    CLoadingSeqScope loading(pSeq);
     AudClearLastError();
     ResetWorkFileLoadState();
     int nStatus = kWfReadError;
     try {
-        nStatus = ReadFileKinds(this, pFile, pszPath);
+        nStatus = ReadFileKinds(pSeq, pFile, pszPath);
     } catch (CException* pError) {
         // A file that fails below us (an I/O error, a seek the file refuses) is unreadable.
         pError->Delete();
@@ -553,6 +569,6 @@ int CSeq::ReadFile(CFile* pFile, const char* pszPath)
         nStatus = kWfGeneralError;
     }
     // Older audio-event envelopes that no conversion took (a current file, a failed load).
-    DropOldEnvelopeHolder(this);
+    DropOldEnvelopeHolder(pSeq);
     return nStatus;
 }

@@ -1,6 +1,6 @@
 #pragma once
 // Loading a song file: the state one load keeps for the chunk readers, the chunk loop of the
-// work file, and the finding of tracks by number. CSeq::ReadFile (declared with the sequence)
+// work file, and the finding of tracks by number. ReadSongFromFile (fileio/SongFile.h)
 // recognises the kind of the file, runs the chunk loop for work files, hands standard MIDI and
 // RMID files to the MIDI file reader (fileio/MidiFileReader.h) and brings the loaded song into
 // its current form afterwards.

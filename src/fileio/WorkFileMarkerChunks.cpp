@@ -13,18 +13,26 @@ constexpr BYTE kIdMarkerKey = 108;
 // Locked flag, time, pitch and the name's length byte.
 constexpr ULONGLONG kLeastMarkerRecord = 2 + 8 + 4 + 1;
 
+// Opens a marker chunk of pSeq; its marker list, or null when the chunk cannot be read or the
+// song has no list (out of memory).
+CMarkerList* OpenMarkerChunk(CChunkScope& scope, CSeq* pSeq, int* pStatus)
+{
+    if (!scope.Open())
+        return nullptr;
+    CMarkerList* pMarkers = pSeq->GetMarkerList();
+    if (!pMarkers)
+        *pStatus = kWfOutOfMemory;
+    return pMarkers;
+}
+
 }   // namespace
 
 void ReadMarkersChunk(CFile* pFile, CSeq* pSeq, int* pStatus)
 {
     CChunkScope scope(pFile, pStatus);
-    if (!scope.Open())
+    CMarkerList* pMarkers = OpenMarkerChunk(scope, pSeq, pStatus);
+    if (!pMarkers)
         return;
-    CMarkerList* pMarkers = pSeq->GetMarkerList();
-    if (!pMarkers) {
-        *pStatus = kWfOutOfMemory;
-        return;
-    }
     DWORD nCount = 0;
     if (!ReadU32(pFile, nCount, pStatus) || !scope.Holds(nCount, kLeastMarkerRecord))
         return;
@@ -71,13 +79,9 @@ void WriteMarkersChunk(CFile* pFile, CSeq* pSeq, int*)
 void ReadMarkerKeyChunk(CFile* pFile, CSeq* pSeq, int* pStatus)
 {
     CChunkScope scope(pFile, pStatus);
-    if (!scope.Open())
+    CMarkerList* pMarkers = OpenMarkerChunk(scope, pSeq, pStatus);
+    if (!pMarkers)
         return;
-    CMarkerList* pMarkers = pSeq->GetMarkerList();
-    if (!pMarkers) {
-        *pStatus = kWfOutOfMemory;
-        return;
-    }
     DWORD nPitch = 0;
     if (ReadU32(pFile, nPitch, pStatus))
         pMarkers->SetMarkerKeyPitch(static_cast<int>(nPitch));

@@ -5,7 +5,6 @@
 #include <map>
 #include <vector>
 
-#include "engine/VirtualBus.h"
 #include "fileio/WorkFileEnvelopeTargets.h"
 #include "fileio/WorkFileLoad.h"
 #include "fileio/WorkFileStatus.h"
@@ -14,15 +13,16 @@
 #include "model/Clip.h"
 #include "model/DocParams.h"
 #include "model/Event.h"
-#include "model/ParamConnection.h"
 #include "model/RawEventInsert.h"
 #include "model/Seq.h"
 #include "model/SeqAudBridge.h"
 #include "model/ShapeEvent.h"
 #include "model/Stream.h"
 #include "model/Track.h"
+#include "model/VirtualBusLink.h"
 #include "platform/audioengine/AudEvent.h"
 #include "platform/audioengine/AudProgress.h"
+#include "platform/audioengine/ParamConnection.h"
 
 namespace {
 
@@ -269,7 +269,7 @@ void ConvertControllerStream(CTrack* pTrack, CStream* pStream)
             else
                 continue;
             if (i == 0) {
-                const int nBus = PortToVirtualBus(pTrack->GetProps().GetPort());
+                const int nBus = LookUpVirtualBus(pTrack->GetProps().GetPort());
                 const int nChannel = pEvent->GetChannel();
                 const GUID& param = nNumber == 7    ? PARAMKIND_AudioVolume
                                     : nNumber == 10 ? PARAMKIND_AudioPan
@@ -424,7 +424,7 @@ void MergePanEnvelopes(CTrack* pTrack)
         pFirst->SortEvents();
     }
     BindEnvelope(pFirst, kTrackOwnerClass, pTrack->GetNumber(), GUID_NULL, PARAMKIND_AudioPan,
-                 PortToVirtualBus(pTrack->GetProps().GetPort()));
+                 LookUpVirtualBus(pTrack->GetProps().GetPort()));
 }
 
 int CountStreams(CSeq* pSeq)

@@ -95,7 +95,7 @@ void ScanAuxSends(CFile* pFile, const CChunkScope& scope, int* pStatus)
 }
 
 // The FX-loop list of older files. Its reads are not tested: a list that runs short ends at
-// the chunk's end, where every further read fails; the walk goes on with status 21.
+// the chunk's end, where every further read fails; the walk goes on with status kWfOk.
 void ScanFxLoops(CFile* pFile, const CChunkScope& scope, bool bVersioned, int* pStatus)
 {
     CWorkFileLoadState& state = GetWorkFileLoadState();

@@ -1,4 +1,4 @@
-// Saving a song: CSeq::WriteFile (declared with the sequence) writes the song in the kind it
+// Saving a song: WriteSongToFile (fileio/SongFile.h) writes the song in the kind it
 // was loaded as; a work file gets its chunks in one fixed order, older chunks included so that
 // earlier releases can open it.
 #include <exception>
@@ -6,6 +6,7 @@
 #include <new>
 
 #include "fileio/MidiFileReader.h"
+#include "fileio/SongFile.h"
 #include "fileio/MidiFileWriter.h"
 #include "fileio/WorkFileAudioArchive.h"
 #include "fileio/WorkFileAudioConfig.h"
@@ -110,31 +111,31 @@ int WriteWorkFile(CFile* pFile, CSeq* pSeq)
 
 }   // namespace
 
-int CSeq::WriteFile(CFile* pFile)
+int WriteSongToFile(CSeq* pSeq, CFile* pFile)
 {
     AudClearLastError();
     // The engine's archive index lives for one save, however it ends.
     struct CArchiveScope { ~CArchiveScope() { CAudArchive::Close(); } } archive;
     try {
         int nStatus = kWfNotLoadable;
-        switch (GetFileKind()) {
+        switch (pSeq->GetFileKind()) {
         case 0:
-            return WriteWorkFile(pFile, this);
+            return WriteWorkFile(pFile, pSeq);
         case kFileKindSmf0:
-            WriteSmf0(*pFile, this, &nStatus);
+            WriteSmf0(*pFile, pSeq, &nStatus);
             break;
         case kFileKindSmf1:
-            WriteSmf1(*pFile, this, &nStatus);
+            WriteSmf1(*pFile, pSeq, &nStatus);
             break;
         case kFileKindRmid0:
-            WriteRmid(*pFile, this, 0, &nStatus);
+            WriteRmid(*pFile, pSeq, 0, &nStatus);
             break;
         case kFileKindRmid1:
-            WriteRmid(*pFile, this, 1, &nStatus);
+            WriteRmid(*pFile, pSeq, 1, &nStatus);
             break;
         case kFileKindDirectMusicStyle:
         case kFileKindDirectMusicSegment:
-            RefuseDirectMusicFile(*pFile, this, &nStatus);
+            RefuseDirectMusicFile(*pFile, pSeq, &nStatus);
             break;
         default:
             break;

@@ -12,8 +12,6 @@
 
 #include <unistd.h>
 
-#include "engine/PatchMessages.h"
-#include "engine/RpnTranslator.h"
 #include "fileio/WorkFileEventRecords.h"
 #include "fileio/WorkFileIo.h"
 #include "fileio/WorkFileLoad.h"
@@ -21,6 +19,8 @@
 #include "fileio/WorkFileStatus.h"
 #include "foundation/XTime.h"
 #include "model/Event.h"
+#include "model/PatchMessages.h"
+#include "model/RpnTranslator.h"
 #include "model/Seq.h"
 #include "model/Stream.h"
 #include "model/TablatureSettings.h"
@@ -483,6 +483,21 @@ CStream* CreateStream(CTrack* pTrack, DWORD nCount, int* pStatus)
     return pStream;
 }
 
+// The stream an older track-events chunk fills: made in track nTrack (made when missing), named
+// after the track and held while it fills. Null, with the status set, when either cannot be made.
+CStream* BeginTrackEventsStream(CSeq* pSeq, int nTrack, DWORD nCount, int* pStatus)
+{
+    CTrack* pTrack = nullptr;
+    if (!FindTrack(pSeq, nTrack, &pTrack, pStatus))
+        return nullptr;
+    CStream* pStream = CreateStream(pTrack, nCount, pStatus);
+    if (!pStream)
+        return nullptr;
+    pStream->SetName(pTrack->GetName());
+    pStream->SetHold(TRUE);
+    return pStream;
+}
+
 // The RIFF wave file of nLength bytes at the file's position becomes an audio event at nTime;
 // the file is left after the wave. False when the chunk must end.
 bool ReadWaveRecord(CFile* pFile, CSeq* pSeq, CStream* pStream, int nTime, DWORD nLength,
@@ -825,14 +840,9 @@ void ReadTrackEventsChunk2(CFile* pFile, CSeq* pSeq, int* pStatus)
     if (!ReadU16(pFile, nTrack, pStatus) || !ReadU16(pFile, nCount, pStatus) || nCount == 0 ||
         !scope.Holds(nCount, kRecordSize))
         return;
-    CTrack* pTrack = nullptr;
-    if (!FindTrack(pSeq, nTrack, &pTrack, pStatus))
-        return;
-    CStream* pStream = CreateStream(pTrack, nCount, pStatus);
+    CStream* pStream = BeginTrackEventsStream(pSeq, nTrack, nCount, pStatus);
     if (!pStream)
         return;
-    pStream->SetName(pTrack->GetName());
-    pStream->SetHold(TRUE);
     CCompactReader reader(pFile, pStream, scope, pStatus);
     for (WORD i = 0; i < nCount; ++i) {
         const ULONGLONG nNext = pFile->GetPosition() + kRecordSize;
@@ -859,14 +869,9 @@ void ReadTrackEventsChunk18(CFile* pFile, CSeq* pSeq, int* pStatus)
     if (!ReadU16(pFile, nTrack, pStatus) || !ReadU32(pFile, nCount, pStatus) || nCount == 0 ||
         !scope.Holds(nCount, kMinRecordSize))
         return;
-    CTrack* pTrack = nullptr;
-    if (!FindTrack(pSeq, nTrack, &pTrack, pStatus))
-        return;
-    CStream* pStream = CreateStream(pTrack, nCount, pStatus);
+    CStream* pStream = BeginTrackEventsStream(pSeq, nTrack, nCount, pStatus);
     if (!pStream)
         return;
-    pStream->SetName(pTrack->GetName());
-    pStream->SetHold(TRUE);
     CCompactReader reader(pFile, pStream, scope, pStatus);
     static constexpr int kKinds[3] = {CEvent::Text, CEvent::Lyric, CEvent::MciCmd};
     for (DWORD i = 0; i < nCount; ++i) {

@@ -1,9 +1,9 @@
 #include "fileio/WorkFileSysxChunks.h"
 
-#include "engine/SysxBank.h"
 #include "fileio/WorkFileIo.h"
 #include "fileio/WorkFileStatus.h"
 #include "model/Seq.h"
+#include "model/SysxBank.h"
 #include "platform/base/CFile.h"
 
 namespace {

@@ -2,8 +2,8 @@
 // The work-file chunks of the song's system-exclusive banks: the current form (44, or 79 for
 // bank numbers above 255) that the writer uses, and the two older forms (6 and 20) read from
 // files of earlier releases. Each form limits the bank number (64, 256 and 8192); a number
-// outside it is refused with status 1. A bank is made only for a chunk with data, and its data
-// must be one or more complete messages (beginning with F0, ending with F7).
+// outside it is refused with status kWfGeneralError. A bank is made only for a chunk with data, and
+// its data must be one or more complete messages (beginning with F0, ending with F7).
 // Thread: the thread loading or saving the song.
 class CFile;
 class CSeq;

@@ -5,7 +5,6 @@
 #include <cstring>
 #include <vector>
 
-#include "engine/MidiPort.h"
 #include "fileio/WorkFileAudioConfig.h"
 #include "fileio/WorkFileEnvelopeTargets.h"
 #include "fileio/WorkFileEventRecords.h"
@@ -94,8 +93,8 @@ bool TakeRestOfBody(CFile* pFile, const CChunkScope& scope, std::vector<BYTE>& b
     return body.empty() || ReadBytes(pFile, body.data(), static_cast<UINT>(body.size()), pStatus);
 }
 
-// Opens a keyed chunk: reads the track number and finds the track (status 0 when missing).
-// Null for a negative number, which names no track.
+// Opens a keyed chunk: reads the track number and finds the track (status kWfOutOfMemory when
+// missing). Null for a negative number, which names no track.
 CTrack* OpenKeyedChunk(CChunkScope& scope, CFile* pFile, CSeq* pSeq, int* pStatus)
 {
     DWORD nNumber = 0;
@@ -366,7 +365,7 @@ void ReadSoftSynthPortsChunk(CFile* pFile, CSeq* pSeq, int* pStatus)
         !scope.Holds(nCount, kGuidSize))
         return;
     const std::vector<CTrack*> tracks = TracksInOrder(pSeq);
-    const int nHardware = GetHardwareOutPortCount();
+    const int nHardware = pSeq->GetHardwareOutCount();
     for (DWORD j = 0; j < nCount; ++j) {
         GUID id = GUID_NULL;
         if (!ReadGuid(pFile, id, pStatus))
@@ -385,15 +384,15 @@ void ReadSoftSynthPortsChunk(CFile* pFile, CSeq* pSeq, int* pStatus)
 void WriteSoftSynthPortsChunk(CFile* pFile, CSeq* pSeq, int*)
 {
     const std::vector<CTrack*> tracks = TracksInOrder(pSeq);
-    const COutPortMap ports(pSeq);
+    const int nHardware = pSeq->GetHardwareOutCount();
     WriteU8(pFile, kIdSoftSynthPorts);
     const ULONGLONG nLength = BeginChunk(pFile);
     WriteU32(pFile, static_cast<DWORD>(tracks.size()));
     for (CTrack* pTrack : tracks) {
         const int nPort = pTrack->GetProps().GetPort();
         GUID id = GUID_NULL;
-        if (ports.IsSoftSynthPort(nPort))
-            id = pSeq->GetSoftSynthOutput(ports.GetSoftSynthIndex(nPort))->GetId();
+        if (nPort >= nHardware && nPort < nHardware + pSeq->GetSoftSynthCount())
+            id = pSeq->GetSoftSynthOutput(nPort - nHardware)->GetId();
         WriteGuid(pFile, id);
     }
     EndChunk(pFile, nLength);

@@ -6,7 +6,8 @@
 // Keyed chunks (54, 70) name their track and are written in the track loop. Positional chunks
 // (57, 58, 60, 59, 103, 112) hold one entry per track in ascending track number and no numbers;
 // their readers take the entries the body holds, leave the tracks beyond them unchanged and set
-// status 4 for an entry the body ends inside. Every reader stays inside its chunk's bytes.
+// status kWfReadError for an entry the body ends inside. Every reader stays inside its chunk's
+// bytes.
 // Thread: the thread loading or saving the song.
 class CFile;
 class CSeq;
@@ -35,10 +36,10 @@ void WriteConsoleValuesChunk(CFile* pFile, CSeq* pSeq, int* pStatus);
 void WriteTrackAutomationChunk(CFile* pFile, CSeq* pSeq, int* pStatus);
 void WriteSoftSynthPortsChunk(CFile* pFile, CSeq* pSeq, int* pStatus);
 // Nothing is written for a sequence without a MIDI automation host (a program built without
-// the automation subsystem); status 5 for a host without a remote-control manager.
+// the automation subsystem); status kWfWriteError for a host without a remote-control manager.
 void WriteRemoteControlChunk(CFile* pFile, CSeq* pSeq, int* pStatus);
-// Status 1 without an audio document or when its automation document cannot be saved; nothing
-// is written for an automation document that saves no bytes.
+// Status kWfGeneralError without an audio document or when its automation document cannot be saved;
+// nothing is written for an automation document that saves no bytes.
 void WriteAutomationDocChunk(CFile* pFile, CSeq* pSeq, int* pStatus);
 
 // True when the writing program's version text (chunk 74) names a release whose automation

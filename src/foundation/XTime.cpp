@@ -4,7 +4,7 @@
 #include <climits>
 #include <cmath>
 
-#include "foundation/TimeConvert.h"
+#include "platform/base/TimeConvert.h"
 
 namespace {
 

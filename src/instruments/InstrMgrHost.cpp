@@ -3,6 +3,7 @@
 namespace {
 
 IInstrMgrHostApp* g_pHost = nullptr;
+void* g_pHost2 = nullptr;
 
 } // namespace
 
@@ -14,4 +15,9 @@ void SetInstrMgrHost(IInstrMgrHostApp* pHost)
 IInstrMgrHostApp* GetInstrMgrHost()
 {
     return g_pHost;
+}
+
+void SetInstrMgrHost2(void* pHost)
+{
+    g_pHost2 = pHost;
 }

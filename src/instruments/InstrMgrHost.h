@@ -26,3 +26,5 @@ protected:
 // pHost stays the caller's; null removes it.
 void SetInstrMgrHost(IInstrMgrHostApp* pHost);
 IInstrMgrHostApp* GetInstrMgrHost();
+// A second host object the application may hand over; kept, not asked anything.
+void SetInstrMgrHost2(void* pHost);

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <new>
 
+#include "foundation/NewOrNull.h"
 #include "foundation/XTime.h"
 #include "model/TimeRules.h"
 #include "model/TimeServer.h"
@@ -14,25 +15,21 @@ CMeterMap::CMeterMap(ITimeServer* pServer) : m_pServer(pServer)
 
 std::unique_ptr<CMeterMap> CMeterMap::Create(ITimeServer* pServer)
 {
-    try {
+    return NewOrNull([pServer] {
         std::unique_ptr<CMeterMap> pMap(new CMeterMap(pServer));
         pMap->m_entries.resize(1);
         return pMap;
-    } catch (const std::bad_alloc&) {
-        return nullptr;
-    }
+    });
 }
 
 std::unique_ptr<CMeterMap> CMeterMap::Clone(ITimeServer* pServer) const
 {
-    try {
+    return NewOrNull([this, pServer] {
         std::unique_ptr<CMeterMap> pMap(new CMeterMap(pServer));
         pMap->m_entries = m_entries;
         pMap->Recalc(0);
         return pMap;
-    } catch (const std::bad_alloc&) {
-        return nullptr;
-    }
+    });
 }
 
 void CMeterMap::SwapContents(CMeterMap& other)

@@ -192,6 +192,9 @@ public:
     IMidiOutSoftware* GetSoftSynthOutput(int nIndex) const { return m_softSynths.GetAt(nIndex); }
     // Hardware output count + index of the output of pSynth; -1 when absent.
     int FindSoftSynthPort(IUnknown* pSynth) const;
+    // The number of hardware MIDI outputs, as the engine's link tells it (0 without one): port
+    // numbers below it are hardware ports, the soft synths' ports follow in their order.
+    int GetHardwareOutCount() const;
     // The audio document tells of soft synths joining and leaving its graph. Removing one
     // moves every track on its port or above one port down.
     HRESULT OnSoftSynthAdded(const char* pszName, IUnknown* pSynth, const GUID& id);
@@ -238,10 +241,11 @@ public:
     BOOL GetFirstStartAfterAttach() const { return m_bFirstStartAfterAttach; }
     void SetFirstStartAfterAttach(BOOL bSet) { m_bFirstStartAfterAttach = bSet; }
 
-    // Song files (defined in fileio). ReadFile recognises the kind of file at the file's
+    // Song files, through the link the file library installs (model/SongFileLink.h; without
+    // it both answer kSongFileNoLink). ReadFile recognises the kind of file at the file's
     // position and loads it into this (empty) sequence; pszPath, when the data came from a named
     // file, or null. WriteFile saves in the kind the song was loaded as. Both answer a work-file
-    // status (fileio/WorkFileStatus.h): 21 success, 11 to 18 but 14 success with a warning.
+    // status (fileio/WorkFileStatus.h): kWfOk, a warning (IsWorkFileWarning) or a failure.
     int ReadFile(CFile* pFile, const char* pszPath);
     int WriteFile(CFile* pFile);
     // The named blobs kept with the song and written back unchanged.
@@ -293,7 +297,6 @@ private:
     bool MakeMarkers(const CMarkerList* pSourceList);
     bool ShareHost(IMidiAutomationHost* pHost);
     bool MakeFxContext();
-    int GetHardwareOutCount() const;
     // Frees whatever has been made, in the order of destruction.
     void Teardown();
 

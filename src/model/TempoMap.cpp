@@ -5,6 +5,7 @@
 #include <new>
 #include <utility>
 
+#include "foundation/NewOrNull.h"
 #include "foundation/XTime.h"
 #include "model/MeterMap.h"
 #include "model/TimeEngineLink.h"
@@ -48,26 +49,22 @@ CTempoMap::CTempoMap(ITimeServer* pServer) : m_pServer(pServer)
 
 std::unique_ptr<CTempoMap> CTempoMap::Create(ITimeServer* pServer)
 {
-    try {
+    return NewOrNull([pServer] {
         std::unique_ptr<CTempoMap> pMap(new CTempoMap(pServer));
         pMap->m_entries.resize(1);
         return pMap;
-    } catch (const std::bad_alloc&) {
-        return nullptr;
-    }
+    });
 }
 
 std::unique_ptr<CTempoMap> CTempoMap::Clone(ITimeServer* pServer) const
 {
-    try {
+    return NewOrNull([this, pServer] {
         std::unique_ptr<CTempoMap> pMap(new CTempoMap(pServer));
         CopySettingsTo(*pMap);
         pMap->m_entries = m_entries;
         pMap->Recalc(nullptr, 0);
         return pMap;
-    } catch (const std::bad_alloc&) {
-        return nullptr;
-    }
+    });
 }
 
 void CTempoMap::SwapContents(CTempoMap& other)

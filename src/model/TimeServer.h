@@ -10,7 +10,7 @@
 #include <atomic>
 #include <memory>
 
-#include "foundation/TimeConvert.h"
+#include "platform/base/TimeConvert.h"
 #include "platform/base/Unknown.h"
 
 class CMeterMap;

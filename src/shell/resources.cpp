@@ -1,5 +1,6 @@
 #include "shell/resources.h"
 
+#include "fileio/WorkFileStatus.h"
 #include "platform/resources/Resources.h"
 
 void RegisterShellResources()
@@ -13,27 +14,21 @@ void RegisterShellResources()
         {IDS_EXT_STP, ".stp"},
         {IDS_EXT_SGP, ".sgp"},
         {IDS_EXT_KAR, ".kar"},
-        {IDS_FILE_OUT_OF_MEMORY, "Out of memory"},
-        {IDS_FILE_GENERAL_ERROR, "General error"},
-        {IDS_FILE_NOT_OURS, "Not a Zentrick format file"},
-        {IDS_FILE_CANNOT_OPEN, "Cannot find or open file"},
-        {IDS_FILE_CANNOT_READ, "Cannot read file"},
-        {IDS_FILE_CANNOT_WRITE, "Cannot write file -- disk may be full"},
-        {IDS_FILE_REPEATS_TOO_LARGE,
-         "This project's looped tracks would make more events than memory can hold; it was not opened."},
-        {IDS_FILE_AUDIO_MISSING,
-         "Some external audio files could not be found.  Missing audio data has been replaced with silence."},
-        {IDS_FILE_REPEATS_CUT, "This project contains some looped tracks which could not be completely expanded."},
-        {IDS_FILE_EFFECTS_DROPPED,
-         "Warning: Zentrick has removed references in this file to real-time effect(s) not present on your "
-         "system. Overwriting this file will result in the permanent loss of these effects."},
-        {IDS_FILE_EFFECTS_REPLACED,
-         "Mono NFX plug-ins within effects loops have been replaced by their updated stereo versions.  Preset "
-         "information has been lost."},
-        {IDS_FILE_VIDEO_MISSING, "External video files could not be found.  Missing video has been replaced by null video."},
-        {IDS_FILE_MIXER_DEVICE, "Problems occurred communicating with Qarvex device."},
-        {IDS_FILE_PLUGIN_STATES,
-         "Warning: One or more plug-ins could not be restored to the state they were in when this project was saved."},
+        // The file statuses' texts are the file library's own (fileio/WorkFileStatus.h).
+        {IDS_FILE_OUT_OF_MEMORY, GetWorkFileStatusText(kWfOutOfMemory)},
+        {IDS_FILE_GENERAL_ERROR, GetWorkFileStatusText(kWfGeneralError)},
+        {IDS_FILE_NOT_OURS, GetWorkFileStatusText(kWfNotLoadable)},
+        {IDS_FILE_CANNOT_OPEN, GetWorkFileStatusText(kWfCannotOpen)},
+        {IDS_FILE_CANNOT_READ, GetWorkFileStatusText(kWfReadError)},
+        {IDS_FILE_CANNOT_WRITE, GetWorkFileStatusText(kWfWriteError)},
+        {IDS_FILE_REPEATS_TOO_LARGE, GetWorkFileStatusText(kWfRepeatsTooLarge)},
+        {IDS_FILE_AUDIO_MISSING, GetWorkFileStatusText(kWfAudioMissing)},
+        {IDS_FILE_REPEATS_CUT, GetWorkFileStatusText(kWfRepeatsCut)},
+        {IDS_FILE_EFFECTS_DROPPED, GetWorkFileStatusText(kWfEffectsDropped)},
+        {IDS_FILE_EFFECTS_REPLACED, GetWorkFileStatusText(kWfEffectsReplaced)},
+        {IDS_FILE_VIDEO_MISSING, GetWorkFileStatusText(kWfVideoMissing)},
+        {IDS_FILE_MIXER_DEVICE, GetWorkFileStatusText(kWfMixerDevice)},
+        {IDS_FILE_PLUGIN_STATES, GetWorkFileStatusText(kWfPluginStates)},
         {IDS_BUNDLE_MISSING_AUDIO, "Please delete events containing missing audio before attempting to save as a bundle."},
         {IDS_BUNDLE_OUT_OF_MEMORY, "Out of memory."},
         {IDS_BUNDLE_CANNOT_WRITE, "Unable to write output file.  The audio disk may be full."},

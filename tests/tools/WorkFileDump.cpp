@@ -11,11 +11,12 @@
 #include <string>
 
 #include "engine/SysxBank.h"
+#include "fileio/SongFile.h"
 #include "model/Clip.h"
 #include "model/MarkerList.h"
 #include "model/MeterMap.h"
-#include "model/SeqBag.h"
 #include "model/Seq.h"
+#include "model/SeqBag.h"
 #include "model/Stream.h"
 #include "model/TempoMap.h"
 #include "model/Track.h"
@@ -609,6 +610,7 @@ bool Save(CSeq* pSeq, const char* pszPath)
 
 int main(int argc, char** argv)
 {
+    InstallSongFileLink();
     InstallSysxBankLink();
     CSeq* pSeq = nullptr;
     const char* pszOut = nullptr;

@@ -7,8 +7,8 @@
 #include "FakeDocument.h"
 #include "SongFixture.h"
 #include "UndoActionFixture.h"
-#include "foundation/TimeConvert.h"
 #include "model/Clip.h"
+#include "platform/base/TimeConvert.h"
 
 namespace {
 

@@ -12,6 +12,7 @@
 #include "platform/seqdriver/SeqCore.h"
 #include "platform/seqdriver/VirtualMidi.h"
 #include "platform/seqdriver/tests/NullSeqCore.h"
+#include "platform/seqdriver/tests/SteppedVirtualDriver.h"
 
 namespace
 {
@@ -124,12 +125,7 @@ TEST_F(ClockCallbackTest, TimeCodeMillisecondsComeFromQuarterFrames)
 
 TEST(InternalClock, PlaysASongToTheEndWithEveryNoteInOrder)
 {
-    CSeqCoreOptions options;
-    options.bSteppedClock = true;
-    options.nVirtualInputs = 0;
-    options.pszAlsaSequencer = nullptr;
-    options.bSynth = false;
-    CSeqCore core(options);
+    CSeqCore core(SteppedVirtualDriverOptions(1, 0));
     HANDLE hPump = CreateEvent(nullptr, FALSE, FALSE, nullptr);
     HANDLE hInput = CreateEvent(nullptr, FALSE, FALSE, nullptr);
     ASSERT_EQ(1u, core.Open(nullptr, hPump, hInput));

@@ -21,16 +21,17 @@
 #include "model/SeqAudBridge.h"
 #include "model/SysxBankLink.h"
 #include "model/TempoMap.h"
-#include "model/tests/FakePlayLink.h"
 #include "model/TimeEngineLink.h"
 #include "model/TrackEngineLink.h"
 #include "model/VirtualBusLink.h"
+#include "model/tests/FakePlayLink.h"
 #include "platform/base/Clock.h"
 #include "platform/base/MessageBox.h"
 #include "platform/base/Profile.h"
 #include "platform/seqdriver/SeqCore.h"
 #include "platform/seqdriver/SeqShared.h"
 #include "platform/seqdriver/VirtualMidi.h"
+#include "platform/seqdriver/tests/SteppedVirtualDriver.h"
 
 namespace {
 
@@ -39,16 +40,7 @@ namespace {
 // they were asked and what the engine looked like at that moment.
 struct CWorld
 {
-    static CSeqCoreOptions Options()
-    {
-        CSeqCoreOptions options;
-        options.bSteppedClock = true;
-        options.pszAlsaSequencer = nullptr;
-        options.bSynth = false;
-        return options;
-    }
-
-    CSeqCore core{Options()};
+    CSeqCore core{SteppedVirtualDriverOptions()};
     std::vector<std::string> log;
     int nAudStatus = 0;
     BOOL bKernelStreaming = 0;
@@ -350,7 +342,7 @@ TEST_F(EngineStartupTest, TheRealTransportPlaysASongThroughThePlayThread)
 {
     // The virtual driver on the stepped clock, the engine's own play thread servicing it.
     static CSeqCore* s_pCore = nullptr;
-    CSeqCore core(CWorld::Options());
+    CSeqCore core(SteppedVirtualDriverOptions());
     s_pCore = &core;
     CEngineStartupHooks hooks = WorldHooks();
     const CEngineStartupHooks defaults;

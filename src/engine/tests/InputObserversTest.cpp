@@ -4,7 +4,7 @@
 #include <vector>
 
 #include "engine/InputObservers.h"
-#include "engine/ShortMsg.h"
+#include "model/ShortMsg.h"
 
 namespace {
 

@@ -4,7 +4,7 @@
 #include <vector>
 
 #include "engine/MidiDataQueue.h"
-#include "engine/ShortMsg.h"
+#include "model/ShortMsg.h"
 
 namespace {
 

@@ -8,8 +8,8 @@
 #include "engine/MidiDriver.h"
 #include "engine/MidiInDev.h"
 #include "engine/MidiOutDev.h"
-#include "engine/ShortMsg.h"
 #include "engine/tests/FakeSeqDriver.h"
+#include "model/ShortMsg.h"
 #include "platform/seqdriver/SeqCore.h"
 #include "platform/seqdriver/VirtualMidi.h"
 

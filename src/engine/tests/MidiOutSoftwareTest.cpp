@@ -5,8 +5,8 @@
 #include "engine/Instrument.h"
 #include "engine/MidiOutDev.h"
 #include "engine/MidiOutSoftware.h"
-#include "engine/ShortMsg.h"
 #include "engine/tests/FakeSoftSynth.h"
+#include "model/ShortMsg.h"
 
 namespace {
 

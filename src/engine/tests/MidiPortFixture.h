@@ -13,12 +13,15 @@
 #include "engine/MidiInDev.h"
 #include "engine/MidiOutDev.h"
 #include "engine/MidiPort.h"
+#include "model/Seq.h"
 #include "model/TrackEngineLink.h"
 #include "platform/base/Profile.h"
 #include "platform/seqdriver/SeqCore.h"
 #include "platform/seqdriver/VirtualMidi.h"
+#include "platform/seqdriver/tests/SteppedVirtualDriver.h"
 
-// The transport of the tests: it plays pPlaySeq, running while bPlaying says so.
+// The transport of the tests: it plays pPlaySeq, running while bPlaying says so; with
+// bSendsToOutputs, what a track sends goes out through the track's port and channel.
 struct CTestPlayLink final : ITrackEngineLink
 {
     CSeq* GetPlaySequence() override { return pPlaySeq; }
@@ -31,11 +34,16 @@ struct CTestPlayLink final : ITrackEngineLink
     ISeqCore* GetSeqCore() override { return nullptr; }
     void SendTrackState(CSeq*, int) override {}
     void SendAllTrackStates(CSeq*) override {}
-    void SendEventToTrackOutput(CSeq*, int, const CEvent&) override {}
+    void SendEventToTrackOutput(CSeq* pSeq, int nTrack, const CEvent& event) override
+    {
+        if (bSendsToOutputs)
+            ::SendEventToTrackOutput(pSeq->GetTrack(nTrack), event, 0, 0);
+    }
     int GetHardwareOutPortCount() override { return ::GetHardwareOutPortCount(); }
 
     CSeq* pPlaySeq = nullptr;
     bool bPlaying = false;
+    bool bSendsToOutputs = false;
 };
 
 // One MIDI message as bytes, and messages in the order they were sent.
@@ -45,7 +53,7 @@ using Messages = std::vector<Bytes>;
 class CVirtualPortWorld
 {
 public:
-    CVirtualPortWorld(int nOutputs, int nInputs) : m_core(Options(nOutputs, nInputs))
+    CVirtualPortWorld(int nOutputs, int nInputs) : m_core(SteppedVirtualDriverOptions(nOutputs, nInputs))
     {
         s_pCore = &m_core;
         CMidiDriver driver;
@@ -103,16 +111,6 @@ public:
     }
 
 private:
-    static CSeqCoreOptions Options(int nOutputs, int nInputs)
-    {
-        CSeqCoreOptions options;
-        options.bSteppedClock = true;
-        options.nVirtualOutputs = nOutputs;
-        options.nVirtualInputs = nInputs;
-        options.pszAlsaSequencer = nullptr;
-        options.bSynth = false;
-        return options;
-    }
     static void CopyName(const std::string& str, char (&szName)[MAXPNAMELEN])
     {
         str.copy(szName, MAXPNAMELEN - 1);

@@ -8,7 +8,6 @@
 #include "engine/MidiPort.h"
 #include "engine/PlayLinks.h"
 #include "engine/SeqAudBridge.h"
-#include "engine/ShortMsg.h"
 #include "engine/SysxBank.h"
 #include "engine/SysxBuffers.h"
 #include "engine/VirtualBus.h"
@@ -18,6 +17,7 @@
 #include "model/Event.h"
 #include "model/MidiOutSoftware.h"
 #include "model/Seq.h"
+#include "model/ShortMsg.h"
 #include "model/Track.h"
 #include "model/TrackProps.h"
 #include "platform/audioengine/AudChannels.h"
@@ -520,7 +520,7 @@ TEST_F(MidiPort, SysxBankEventsSendThePlaySequencesBank)
         EXPECT_EQ(Messages(), m_world.Sent(0));
 
         pBank->SetPort(-1);
-        EXPECT_EQ(CSysxBank::kSendNoPort, pBank->Send());
+        EXPECT_EQ(kSysxSendNoPort, SendSysxBank(*pBank));
     }
     SetTrackEngineLink(nullptr);
 }
@@ -565,7 +565,7 @@ TEST_F(MidiPort, SysxBanksGoOutInPieces)
     const BYTE bytes[] = {0xF0, 0x01, 0xF7, 0xF0, 0x02, 0x03, 0x04, 0xF7};
     ASSERT_TRUE(pBank->AppendData(bytes, sizeof(bytes)));
     pBank->SetPort(4);
-    EXPECT_EQ(CSysxBank::kSendOk, pBank->Send());
+    EXPECT_EQ(kSysxSendOk, SendSysxBank(*pBank));
     EXPECT_EQ((Messages{{0xF0, 0x01, 0xF7}, {0xF0, 0x02, 0x03}, {0x04, 0xF7}}), m_world.Sent(1));
 }
 

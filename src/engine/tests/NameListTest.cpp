@@ -14,16 +14,15 @@ public:
         ++m_nAlive;
     }
 
+    BOOL IsGenerated() override { return 0; }
     BOOL HasName(int, BOOL) override { return 0; }
     BOOL HasNames(BOOL) override { return 0; }
     BOOL IsDiatonic() override { return 0; }
     int GetRange() override { return 128; }
     BOOL IsSame(CNameList* pOther) override { return pOther == this; }
-    CString FormatName(int) override { return CString(); }
     BOOL FindValue(const char*, int*) override { return 0; }
     BOOL NextEntry(int*, int*, CString*) override { return 0; }
-    CString GetDefinitionFileName() override { return CString(); }
-    int GetDefinitionId() override { return 0; }
+    CString GetName(int) override { return CString(); }
 
 private:
     ~CEmptyList() override { --m_nAlive; }

@@ -2,9 +2,9 @@
 
 #include <vector>
 
-#include "engine/PatchMessages.h"
-#include "engine/ShortMsg.h"
 #include "engine/tests/EngineTestSong.h"
+#include "model/PatchMessages.h"
+#include "model/ShortMsg.h"
 
 namespace {
 

@@ -13,12 +13,13 @@
 #include "model/Clip.h"
 #include "model/MeterMap.h"
 #include "model/ShapeEvent.h"
-#include "model/tests/FakeParamConnection.h"
 #include "model/TempoMap.h"
+#include "model/tests/FakeParamConnection.h"
 #include "platform/base/Sync.h"
 #include "platform/seqdriver/SeqCore.h"
 #include "platform/seqdriver/SeqShared.h"
 #include "platform/seqdriver/VirtualMidi.h"
+#include "platform/seqdriver/tests/SteppedVirtualDriver.h"
 
 namespace
 {
@@ -48,19 +49,8 @@ DWORD NoteBits(int nChannel, int nKey, int nVelocity)
 class PlayBufferTest : public ::testing::Test
 {
 protected:
-    static CSeqCoreOptions Options()
-    {
-        CSeqCoreOptions options;
-        options.bSteppedClock = true;
-        options.nVirtualOutputs = 1;
-        options.nVirtualInputs = 0;
-        options.pszAlsaSequencer = nullptr;
-        options.bSynth = false;
-        return options;
-    }
-
     PlayBufferTest()
-        : m_core(Options()), m_queues(&m_core), m_renderer(m_queues, &m_core), m_buffers(m_renderer)
+        : m_core(SteppedVirtualDriverOptions(1, 0)), m_queues(&m_core), m_renderer(m_queues, &m_core), m_buffers(m_renderer)
     {
     }
 

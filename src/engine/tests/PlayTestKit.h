@@ -13,21 +13,10 @@
 #include "model/Track.h"
 #include "platform/base/Unknown.h"
 #include "platform/seqdriver/SeqCore.h"
+#include "platform/seqdriver/tests/SteppedVirtualDriver.h"
 
 // A 4/4 bar in ticks (960 to the quarter note).
 constexpr int kBar = 3840;
-
-// The virtual driver alone, one output and one input, its clock moved only by the test.
-inline CSeqCoreOptions SteppedVirtualDriverOptions()
-{
-    CSeqCoreOptions options;
-    options.bSteppedClock = true;
-    options.nVirtualOutputs = 1;
-    options.nVirtualInputs = 1;
-    options.pszAlsaSequencer = nullptr;
-    options.bSynth = false;
-    return options;
-}
 
 class CPlaySong
 {

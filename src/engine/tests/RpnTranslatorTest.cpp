@@ -4,8 +4,8 @@
 #include <filesystem>
 #include <vector>
 
-#include "engine/RpnTranslator.h"
 #include "engine/tests/EngineTestSong.h"
+#include "model/RpnTranslator.h"
 #include "platform/base/Profile.h"
 
 namespace {

@@ -3,10 +3,10 @@
 
 #include <vector>
 
-#include "engine/ShortMsg.h"
 #include "engine/StepRecorder.h"
 #include "engine/Transport.h"
 #include "engine/tests/EngineTestSong.h"
+#include "model/ShortMsg.h"
 
 namespace {
 

@@ -72,7 +72,7 @@ protected:
 TEST_F(SysxSendReceive, ABankOfThreeMessagesGoesOutInThreeSendsSixtyMillisecondsApart)
 {
     CSteppingProgress progress(30);
-    ASSERT_EQ(CSysxBank::kSendOk, m_pBank->Send(&progress));
+    ASSERT_EQ(kSysxSendOk, SendSysxBank(*m_pBank, &progress));
     ASSERT_EQ(3u, m_world.Sent(0).size());
     for (const std::vector<BYTE>& sent : m_world.Sent(0))
         EXPECT_EQ(20u, sent.size());
@@ -85,12 +85,12 @@ TEST_F(SysxSendReceive, ABankOfThreeMessagesGoesOutInThreeSendsSixtyMilliseconds
 TEST_F(SysxSendReceive, CancellingStopsBetweenSendsAndAMissingPortSendsNothing)
 {
     CSteppingProgress progress(30, 20);
-    EXPECT_EQ(CSysxBank::kSendCancelled, m_pBank->Send(&progress));
+    EXPECT_EQ(kSysxSendCancelled, SendSysxBank(*m_pBank, &progress));
     EXPECT_EQ(1u, m_world.Sent(0).size());
 
     m_world.ClearSent();
     m_pBank->SetPort(-1);
-    EXPECT_EQ(CSysxBank::kSendNoPort, m_pBank->Send(&progress));
+    EXPECT_EQ(kSysxSendNoPort, SendSysxBank(*m_pBank, &progress));
     EXPECT_TRUE(m_world.Sent(0).empty());
 }
 

@@ -444,11 +444,7 @@ TEST(ClocksIntoMeasure, CountsMidiClocksFromTheMeasureStart)
 
 TEST(TransportStart, AFailedInputThreadStopsThePlayThreadAndFails)
 {
-    CSeqCoreOptions options;
-    options.bSteppedClock = true;
-    options.pszAlsaSequencer = nullptr;
-    options.bSynth = false;
-    CSeqCore core(options);
+    CSeqCore core(SteppedVirtualDriverOptions());
     CRecordingServices services;
     services.bInputThreadStarts = false;
     EXPECT_FALSE(CTransport::Initialize(&core, 0));
@@ -463,11 +459,7 @@ namespace
 
 TEST(TransportStart, TheWindowLengthComesFromTheEngineIniWithAFloorOfTwenty)
 {
-    CSeqCoreOptions options;
-    options.bSteppedClock = true;
-    options.pszAlsaSequencer = nullptr;
-    options.bSynth = false;
-    CSeqCore core(options);
+    CSeqCore core(SteppedVirtualDriverOptions());
     CRecordingServices services;
     struct Case { int nStored; int nUsed; };
     const Case cases[] = {{-1, 500}, {5, 20}, {100, 100}};

@@ -1,8 +1,8 @@
 #pragma once
 // Destroys a song made by a test together with its system-exclusive banks: the sequence frees
 // its banks through the engine's bank link, which these tests run without.
-#include "engine/SysxBank.h"
 #include "model/Seq.h"
+#include "model/SysxBank.h"
 
 inline void DestroySong(CSeq* pSeq)
 {

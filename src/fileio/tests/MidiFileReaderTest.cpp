@@ -1,11 +1,11 @@
 #include <gtest/gtest.h>
 
-#include "engine/SysxBank.h"
 #include "fileio/MidiFileWriter.h"
 #include "fileio/tests/SmfTestBytes.h"
 #include "fileio/tests/SongDump.h"
 #include "model/MarkerList.h"
 #include "model/MeterMap.h"
+#include "model/SysxBank.h"
 #include "model/TempoMap.h"
 #include "platform/base/CFile.h"
 

@@ -2,7 +2,6 @@
 
 #include <algorithm>
 
-#include "engine/SysxBank.h"
 #include "fileio/MidiFileWriter.h"
 #include "fileio/tests/SmfTestBytes.h"
 #include "fileio/tests/SongDump.h"
@@ -11,6 +10,7 @@
 #include "model/MarkerList.h"
 #include "model/MeterMap.h"
 #include "model/ShapeEvent.h"
+#include "model/SysxBank.h"
 #include "model/TempoMap.h"
 #include "model/tests/FakeParamConnection.h"
 

@@ -7,14 +7,15 @@
 #include <cstring>
 #include <string>
 
-#include "engine/SysxBank.h"
 #include "fileio/MidiFileReader.h"
 #include "fileio/MidiFileWriter.h"
+#include "fileio/SongFile.h"
 #include "fileio/WorkFileStatus.h"
 #include "fileio/tests/DestroySong.h"
 #include "fileio/tests/SongDump.h"
 #include "model/MarkerList.h"
 #include "model/MeterMap.h"
+#include "model/SysxBank.h"
 #include "model/TempoMap.h"
 #include "platform/base/CFile.h"
 #include "platform/base/CMemFile.h"
@@ -120,6 +121,7 @@ CSeq* ThroughWorkFile(CSeq* pSeq)
 
 int main(int argc, char** argv)
 {
+    InstallSongFileLink();
     const std::string command = argc > 1 ? argv[1] : "";
     const bool bWrite = command == "convert" || command == "via-work";
     if (!((command == "dump" && argc == 3) || (bWrite && argc == 5))) {

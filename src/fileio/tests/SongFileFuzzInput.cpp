@@ -4,6 +4,7 @@
 #include <string>
 
 #include "fileio/MidiFileWriter.h"
+#include "fileio/SongFile.h"
 #include "fileio/WorkFileStatus.h"
 #include "fileio/tests/DestroySong.h"
 #include "fileio/tests/WorkFileBytes.h"
@@ -25,6 +26,7 @@ void LoadAgain(const Bytes& bytes)
 
 CSongFileFuzzResult RunSongFileFuzzInput(const uint8_t* pData, size_t nSize)
 {
+    InstallSongFileLink();
     CSongFileFuzzResult result;
     CSeq* pSeq = CSeq::Create();
     result.nLoad = LoadBytes(pSeq, Bytes(pData, pData + nSize));

@@ -5,15 +5,16 @@
 #include <cmath>
 
 #include "WorkFileBytes.h"
+#include "engine/VirtualBus.h"
 #include "fileio/WorkFileOldConvert.h"
 #include "fileio/WorkFileStatus.h"
 #include "foundation/FaderLaw.h"
-#include "engine/VirtualBus.h"
 #include "foundation/ParamFormat.h"
 #include "model/Event.h"
 #include "model/ShapeEvent.h"
 #include "model/Stream.h"
 #include "model/Track.h"
+#include "model/VirtualBusLink.h"
 #include "model/tests/FakeParamConnection.h"
 #include "platform/audioengine/AudDocument.h"
 #include "platform/audioengine/AudEvent.h"
@@ -33,12 +34,21 @@ HRESULT MakeBindingConnection(CStream*, IParamConnection** ppConnection)
     return S_OK;
 }
 
-// Envelope streams get connections that keep their binding for the test to read.
+// Envelope streams get connections that keep their binding for the test to read; bus numbers
+// come from the engine's port table, as once the engine has started.
 class OldConvert : public ::testing::Test
 {
 protected:
-    OldConvert() { CStream::SetEnvelopeConnectionFactory(MakeBindingConnection); }
-    ~OldConvert() override { CStream::SetEnvelopeConnectionFactory(nullptr); }
+    OldConvert()
+    {
+        CStream::SetEnvelopeConnectionFactory(MakeBindingConnection);
+        InstallVirtualBusLookup();
+    }
+    ~OldConvert() override
+    {
+        SetPortToVirtualBusLookup(nullptr);
+        CStream::SetEnvelopeConnectionFactory(nullptr);
+    }
 
     static CBindingConnection* Binding(CStream* pStream)
     {

@@ -5,8 +5,8 @@
 #include <cmath>
 #include <vector>
 
-#include "foundation/TimeConvert.h"
 #include "foundation/XTime.h"
+#include "platform/base/TimeConvert.h"
 
 namespace {
 

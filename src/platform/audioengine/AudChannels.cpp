@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "platform/audioengine/AudDevice.h"
+#include "platform/audioengine/AudMeter.h"
 #include "platform/audioengine/AudStreamer.h"
 #include "platform/audioengine/AudTrack.h"
 #include "platform/audioengine/AudioEngine.h"
@@ -114,4 +115,9 @@ BOOL CAudChannels::AddRecordedEvent(int nInput, LONGLONG nSample, CAudEvent* pEv
         return FALSE;
     RecordedEvents()[nInput].emplace_back(nSample, pEvent);
     return TRUE;
+}
+
+HRESULT CAudChannels::GetVUMeter(CAudDocument* pDoc, int nTap, int nId, IVUMeter** ppMeter)
+{
+    return CAudMeters::Create(pDoc, nTap, nId, ppMeter);
 }

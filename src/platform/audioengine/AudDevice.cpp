@@ -1,5 +1,6 @@
 #include "platform/audioengine/AudDevice.h"
 
+#include <algorithm>
 #include <chrono>
 #include <cmath>
 #include <numbers>
@@ -9,8 +10,9 @@
 #include "platform/audioengine/AudRtDevice.h"
 #include "platform/base/Profile.h"
 
-CAudNullDevice::CAudNullDevice(bool bPaced, std::function<void(const float*, int)> pfnTap)
-    : m_bPaced(bPaced), m_pfnTap(std::move(pfnTap))
+CAudNullDevice::CAudNullDevice(bool bPaced, std::function<void(const float*, int)> pfnTap,
+                               int nOutputs)
+    : m_bPaced(bPaced), m_pfnTap(std::move(pfnTap)), m_nOutputs(std::max(1, nOutputs))
 {
 }
 
@@ -49,7 +51,6 @@ void CAudNullDevice::Stop()
 namespace {
 
 constexpr int kNullInputs = 2;
-constexpr int kNullOutputs = 2;
 
 } // namespace
 
@@ -57,7 +58,7 @@ CAudDeviceInfo CAudNullDevice::GetInfo() const
 {
     CAudDeviceInfo info;
     info.nInputs = kNullInputs;
-    info.nOutputs = kNullOutputs;
+    info.nOutputs = m_nOutputs;
     return info;
 }
 
@@ -89,7 +90,7 @@ float CAudNullDevice::TestSignal(int nInput, LONGLONG nFrame, int nRate)
 void CAudNullDevice::RunBufferLocked(int nFrames)
 {
     m_input.resize(static_cast<std::size_t>(nFrames) * kNullInputs);
-    m_output.assign(static_cast<std::size_t>(nFrames) * 2, 0.0f);
+    m_output.assign(static_cast<std::size_t>(nFrames) * m_nOutputs, 0.0f);
     for (int i = 0; i < nFrames; ++i)
         for (int nInput = 0; nInput < kNullInputs; ++nInput)
             m_input[i * kNullInputs + nInput] = TestSignal(nInput, m_nFrame + i, m_nRate);
@@ -114,12 +115,42 @@ void CAudNullDevice::Pace()
     }
 }
 
+namespace {
+
+std::mutex g_backendMutex;      // guards g_strBackend
+CString g_strBackend;
+
+} // namespace
+
+std::vector<CAudBackend> AudGetBackends()
+{
+    std::vector<CAudBackend> backends = AudGetRtBackends();
+    backends.push_back({kAudNullBackend, "Нулевое устройство (без звука)"});
+    return backends;
+}
+
+void AudSetBackend(const char* pszName)
+{
+    std::lock_guard lock(g_backendMutex);
+    g_strBackend = pszName ? pszName : "";
+}
+
+CString AudGetBackend()
+{
+    std::lock_guard lock(g_backendMutex);
+    return g_strBackend;
+}
+
 std::unique_ptr<CAudDevice> AudCreateDevice()
 {
-    char szDevice[32] = {};
-    GetPrivateProfileString("Aud", "Device", "", szDevice, sizeof szDevice, "AUD.INI");
-    if (strcasecmp(szDevice, "null") != 0)
-        if (std::unique_ptr<CAudDevice> pDevice = AudCreateRtDevice())
+    CString strDevice = AudGetBackend();
+    if (strDevice.IsEmpty()) {
+        char szDevice[260] = {};
+        GetPrivateProfileString("Aud", "Device", "", szDevice, sizeof szDevice, "AUD.INI");
+        strDevice = szDevice;
+    }
+    if (strcasecmp(strDevice, kAudNullBackend) != 0)
+        if (std::unique_ptr<CAudDevice> pDevice = AudCreateRtDevice(strDevice))
             return pDevice;
     return std::make_unique<CAudNullDevice>(true);
 }

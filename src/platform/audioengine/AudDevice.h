@@ -22,7 +22,7 @@ class IAudDeviceClient
 public:
     // pIn holds nFrames frames of the device's inputs (CAudDeviceInfo::nInputs channels,
     // interleaved; silence where the device could not open them); pOut receives nFrames
-    // interleaved stereo frames.
+    // frames of all the device's outputs (CAudDeviceInfo::nOutputs channels, interleaved).
     virtual void Process(const float* pIn, float* pOut, int nFrames) = 0;
     // The device lost frames before the buffer that comes next (its input overflowed or its
     // output ran dry): one dropout. Called on the device's thread, before that Process.
@@ -68,13 +68,15 @@ public:
 // The device used where there is no audio hardware. Paced, it calls its client from a thread
 // of its own every buffer's worth of real time; unpaced, only RunFrames calls it, so tests
 // drive the clock frame by frame. It has two inputs, input n playing TestSignal(n, ...), and
-// two outputs, which go to the tap.
+// as many outputs as it is made with (two unless told), which go to the tap.
 class CAudNullDevice final : public CAudDevice
 {
 public:
-    // pfnTap, when given, sees every output buffer as it is taken (on the device's thread).
+    // pfnTap, when given, sees every output buffer as it is taken (on the device's thread):
+    // nFrames frames of nOutputs channels (at least 1).
     explicit CAudNullDevice(bool bPaced,
-                            std::function<void(const float* pOut, int nFrames)> pfnTap = {});
+                            std::function<void(const float* pOut, int nFrames)> pfnTap = {},
+                            int nOutputs = 2);
     ~CAudNullDevice() override;
 
     BOOL Start(int nRate, int nFrames, IAudDeviceClient* pClient) override;
@@ -97,6 +99,7 @@ private:
 
     const bool m_bPaced;
     std::function<void(const float*, int)> m_pfnTap;
+    const int m_nOutputs;
     mutable std::mutex m_mutex; // guards the fields below; held for one buffer's Process
     std::condition_variable m_wake;     // wakes the pacing thread to stop
     IAudDeviceClient* m_pClient = nullptr;
@@ -109,6 +112,26 @@ private:
     std::thread m_thread;       // the pacing thread, while paced and running
 };
 
-// The configured device: the machine's audio output when "Device" in section "Aud" of
-// AUD.INI is not "null" and the machine has one, else a paced null device. Never null.
+// An audio system a device can be opened on: its name, which chooses it, and what to show.
+struct CAudBackend
+{
+    CString strName;
+    CString strDescription;
+};
+
+// The name of the null device among the back-ends.
+inline constexpr const char* kAudNullBackend = "null";
+
+// The audio systems that offer an output device here, then the null device.
+std::vector<CAudBackend> AudGetBackends();
+// The back-end the device is opened on from the next start of the transport on (or the next
+// question about the device); empty goes back to AUD.INI's choice. A name that no back-end
+// has leaves the choice to the engine, as empty does.
+void AudSetBackend(const char* pszName);
+CString AudGetBackend();
+
+// The configured device: the back-end chosen with AudSetBackend, else "Device" in section
+// "Aud" of AUD.INI: "null" for a paced null device, any other name for the machine's audio
+// output on that audio system or, when no audio system has that name, on the first that
+// offers a device; a paced null device when the machine has none. Never null.
 std::unique_ptr<CAudDevice> AudCreateDevice();

@@ -8,8 +8,8 @@
 
 #include <unistd.h>
 
-#include "foundation/TimeConvert.h"
 #include "platform/audioengine/AudAutomationDoc.h"
+#include "platform/audioengine/AudChannels.h"
 #include "platform/audioengine/AudFilterGraph.h"
 #include "platform/audioengine/AudFx.h"
 #include "platform/audioengine/AudFxFactory.h"
@@ -17,6 +17,7 @@
 #include "platform/audioengine/AudTransport.h"
 #include "platform/audioengine/AudioEngine.h"
 #include "platform/audioengine/VideoTrack.h"
+#include "platform/base/TimeConvert.h"
 
 namespace {
 
@@ -307,7 +308,7 @@ int CAudDocument::GetVirtualBusHardwareDest(int nBus) const
 
 BOOL CAudDocument::SetVirtualBusHardwareDest(int nBus, int nDest)
 {
-    if (nBus < 0 || nBus >= GetVirtualBusCount())
+    if (nBus < 0 || nBus >= GetVirtualBusCount() || nDest < -1 || nDest >= CAudChannels::GetOutputCount())
         return FALSE;
     m_buses[nBus].nHardwareDest = nDest;
     return TRUE;

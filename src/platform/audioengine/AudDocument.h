@@ -103,6 +103,8 @@ public:
     // Virtual main buses: as many as the audio configuration offers. Index outside the range:
     // the getters answer -1 (an empty description), the setters FALSE.
     int GetVirtualBusCount() const { return static_cast<int>(m_buses.size()); }
+    // The first hardware output a bus plays on (AudMixer.h: MixToOutputs); -1 none. A
+    // destination at or beyond the device's output count is refused, the old one kept.
     int GetVirtualBusHardwareDest(int nBus) const;
     BOOL SetVirtualBusHardwareDest(int nBus, int nDest);
     int GetVirtualBusInterleave(int nBus) const;

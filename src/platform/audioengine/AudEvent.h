@@ -12,8 +12,22 @@
 
 #include "platform/base/Types.h"
 
+class CAudDocument;
 class CFile;
 struct CAudSource;
+
+// The ratio a variable stretch applies, segment by segment, asked by CAudEvent::Stretch.
+struct IVariTimeStretch
+{
+    // For nPos (samples from the stretched window's start; asked in non-decreasing order):
+    // the ratio there (output length over input length), the samples from nPos to the end of
+    // its segment (not past the window's end), and where nPos lands after stretching. 0 on
+    // success.
+    virtual HRESULT GetStretchAt(LONG nPos, double* pdRatio, LONG* pnRun, LONG* pnOutPos) = 0;
+
+protected:
+    ~IVariTimeStretch() = default;
+};
 
 // A window onto one source: nSourceStart and nLength in samples of that source. Sources from
 // kFirstFileSource on are wave files imported in this process.
@@ -101,6 +115,23 @@ public:
     // leaves the settings unchanged.
     BOOL SaveLoopRemixProps(CFile& file) const;
     BOOL LoadLoopRemixProps(CFile& file);
+
+    // Time-stretches samples nFrom..nThru of the event by dRatio (output length over input
+    // length, 0.25..4) and shifts their pitch by dSemitones (-12..12); with pVari the ratio
+    // comes from it segment by segment instead (each 0.25..4). The stretched audio becomes a
+    // new source; what followed the range follows the stretched part. nQuality chooses the
+    // method (README: 13 for short regions). Reports to the progress advise, one operation.
+    // FALSE, with the event unchanged and the last error set, for arguments out of range
+    // (E_INVALIDARG), a failed or a cancelled stretch.
+    BOOL Stretch(CAudDocument* pDoc, LONGLONG nFrom, LONGLONG nThru, double dRatio,
+                 double dSemitones, int nQuality, IVariTimeStretch* pVari);
+    // A batch of stretches on pDoc; batches do not nest (Begin inside one, or End outside
+    // one, answers FALSE).
+    static BOOL BeginPolyStretch(CAudDocument* pDoc);
+    static BOOL EndPolyStretch();
+    // Whether the event knows the beats and tempo it was recorded at (an imported file's loop
+    // chunk gives them), which a stretch to the song's tempo starts from.
+    BOOL HasStretchHeader() const { return m_nBeats > 0 && m_dOrigBPM > 0.0; }
 
     // Fills two arrays of equal length, sample positions (in the event, in order) and
     // strengths, with the transients of the sources its regions show, each inside the

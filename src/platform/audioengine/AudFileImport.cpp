@@ -1,11 +1,13 @@
 #include "platform/audioengine/AudFileImport.h"
 
 #include <cmath>
+#include <cstdint>
 #include <filesystem>
 #include <map>
 #include <mutex>
 #include <new>
 
+#include <aubio/aubio.h>
 #include <samplerate.h>
 #include <sndfile.h>
 
@@ -54,6 +56,55 @@ std::shared_ptr<CAudSource> Resample(const CAudSource& source, int nRate)
         return nullptr;
     pResult->samples.resize(static_cast<std::size_t>(data.output_frames_gen) * source.nChannels);
     return pResult;
+}
+
+// The transients of a source by aubio's onset detection on its mono sum: the high-frequency
+// content method, which answers sharply to attacks, at a threshold of 0.3, with at least 20 ms
+// between onsets. Positions are frames of the source; strengths the detection function's
+// value at each onset (onsets of no strength, which aubio reports at the very start, are left
+// out). aubio confirms an onset a few hops after its attack and drops it when that later hop
+// is silent, so a short hit followed by digital silence would be lost: its silence gate is
+// opened (-1000 dB) and the analysed signal carries a dither at -160 dB, which keeps exact
+// zeros from counting as silence below any gate.
+void DetectTransients(const CAudSource& source, std::vector<LONGLONG>& positions,
+                      std::vector<float>& strengths)
+{
+    constexpr uint_t kWindow = 1024;
+    constexpr uint_t kHop = 256;
+    constexpr float kDither = 1e-8f;
+    aubio_onset_t* pOnset = new_aubio_onset("hfc", kWindow, kHop, static_cast<uint_t>(source.nSampleRate));
+    fvec_t* pIn = new_fvec(kHop);
+    fvec_t* pOut = new_fvec(1);
+    if (pOnset && pIn && pOut) {
+        aubio_onset_set_threshold(pOnset, 0.3f);
+        aubio_onset_set_minioi_ms(pOnset, 20.0f);
+        aubio_onset_set_silence(pOnset, -1000.0f);
+        std::uint32_t nSeed = 1;
+        const LONGLONG nFrames = source.GetFrameCount();
+        for (LONGLONG nFrom = 0; nFrom < nFrames; nFrom += kHop) {
+            for (uint_t i = 0; i < kHop; ++i) {
+                const LONGLONG k = nFrom + i;
+                float f = 0.0f;
+                if (k < nFrames)
+                    for (int c = 0; c < source.nChannels; ++c)
+                        f += source.samples[static_cast<std::size_t>(k * source.nChannels + c)] / source.nChannels;
+                nSeed = nSeed * 1664525u + 1013904223u;
+                pIn->data[i] = f + kDither * (static_cast<float>(nSeed >> 8) / 16777216.0f - 0.5f);
+            }
+            aubio_onset_do(pOnset, pIn, pOut);
+            const float fStrength = aubio_onset_get_descriptor(pOnset);
+            if (pOut->data[0] != 0.0f && fStrength > 0.0f) {
+                positions.push_back(aubio_onset_get_last(pOnset));
+                strengths.push_back(fStrength);
+            }
+        }
+    }
+    if (pOut)
+        del_fvec(pOut);
+    if (pIn)
+        del_fvec(pIn);
+    if (pOnset)
+        del_aubio_onset(pOnset);
 }
 
 } // namespace
@@ -129,6 +180,8 @@ BOOL AudImportAudioFile(const char* pszPath, int nSampleRate, CAudEvent* pEvent)
         return FALSE;
     }
     const int nError = sf_error(pFile);
+    SF_LOOP_INFO loop{};
+    const bool bLoop = sf_command(pFile, SFC_GET_LOOP_INFO, &loop, sizeof loop) == SF_TRUE;
     sf_close(pFile);
     if (nError != SF_ERR_NO_ERROR)
         return AudSetFileError(AUD_ERR_READ, pszPath, sf_error_number(nError));
@@ -136,7 +189,21 @@ BOOL AudImportAudioFile(const char* pszPath, int nSampleRate, CAudEvent* pEvent)
         return AudSetFileError(AUD_ERR_INCOMPATIBLE_FORMAT, pszPath, "the sample rate cannot be converted");
     // An empty file adds nothing, as an empty region would.
     const LONGLONG nFrames = pStored->GetFrameCount();
-    if (nFrames > 0)
-        pEvent->AddRegion({CAudSourceStore::Add(pStored), 0, nFrames, info.channels});
+    if (nFrames > 0) {
+        const int nSourceId = CAudSourceStore::Add(pStored);
+        std::vector<LONGLONG> positions;
+        std::vector<float> strengths;
+        DetectTransients(*pStored, positions, strengths);
+        CAudEvent::SetSourceTransients(nSourceId, positions, strengths);
+        pEvent->AddRegion({nSourceId, 0, nFrames, info.channels});
+    }
+    // A loop chunk tells the beats and tempo the file was made at: it can follow the song's.
+    if (bLoop && loop.num_beats > 0 && loop.bpm > 0.0) {
+        pEvent->SetStretchable(TRUE);
+        pEvent->SetBeats(loop.num_beats);
+        pEvent->SetOrigBPM(loop.bpm);
+        if (loop.root_key >= 0)
+            pEvent->SetRefPitch(loop.root_key);
+    }
     return TRUE;
 }

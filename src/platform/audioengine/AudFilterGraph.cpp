@@ -2,6 +2,13 @@
 
 #include <new>
 
+#include "platform/audioengine/AudConfig.h"
+#include "platform/audioengine/AudDocument.h"
+#include "platform/audioengine/AudFx.h"
+#include "platform/audioengine/AudMeter.h"
+#include "platform/audioengine/AudStreamer.h"
+#include "platform/audioengine/AudTrack.h"
+
 namespace {
 
 class CAudFilterGraph final : public CUnknownImpl<IAudFilterGraph>
@@ -33,6 +40,46 @@ public:
         return S_OK;
     }
     HRESULT GetState() override { return m_bRunning ? S_OK : S_FALSE; }
+
+    HRESULT IsStreaming(int) override
+    {
+        return m_bRunning && m_pDoc && CAudStreamer::Get().IsStreaming(m_pDoc) ? S_OK : S_FALSE;
+    }
+    HRESULT HasMeteredBuses() override
+    {
+        if (IsStreaming(0) != S_OK)
+            return S_FALSE;
+        return m_pDoc->GetVirtualBusCount() + AudGetBusCounts().nAuxBuses > 0 ? S_OK : S_FALSE;
+    }
+    HRESULT IsMonitoringInput() override
+    {
+        if (IsStreaming(0) != S_OK)
+            return S_FALSE;
+        const int nInputs = CAudStreamer::Get().GetDeviceInfo().nInputs;
+        for (int nTrack : m_pDoc->GetTrackNumbers()) {
+            const CAudTrack& track = *m_pDoc->GetTrack(nTrack, FALSE);
+            if (track.GetArm() && track.GetInputChannel() >= 0 && track.GetInputChannel() < nInputs)
+                return S_OK;
+        }
+        return S_FALSE;
+    }
+    HRESULT Reset() override
+    {
+        if (!m_pDoc)
+            return E_UNEXPECTED;
+        CAudMeters::ResetAll(m_pDoc);
+        for (int nTrack : m_pDoc->GetTrackNumbers())
+            if (IFxInsert* pInsert = m_pDoc->GetFxInsert(nTrack, FALSE))
+                AudResetChain(pInsert->GetChain());
+        for (int i = 0; i < m_pDoc->GetFxLoopCount(); ++i)
+            if (IFxLoop* pLoop = m_pDoc->GetFxLoop(i); pLoop && (pLoop->GetFlags() & IFxLoop::kHasChain))
+                AudResetChain(pLoop->GetChain());
+        for (int i = 0; i < m_pDoc->GetFxMasterCount(); ++i)
+            if (IFxMaster* pMaster = m_pDoc->GetFxMaster(i))
+                AudResetChain(pMaster->GetChain());
+        CAudStreamer::Get().RemixQueue(m_pDoc);
+        return S_OK;
+    }
 
 private:
     ~CAudFilterGraph() override = default;

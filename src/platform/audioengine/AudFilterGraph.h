@@ -35,6 +35,18 @@ struct IAudFilterGraph : IUnknown
     virtual HRESULT Restart() = 0;
     virtual HRESULT GetState() = 0;
 
+    // What the bus meters can show: S_OK while the graph runs and the transport streams its
+    // document (nReserved is 0); while, besides, the document has buses whose meters read
+    // the mix; while, besides, an armed track of it has an input the device captures (a live
+    // input is monitored). S_FALSE otherwise.
+    virtual HRESULT IsStreaming(int nReserved) = 0;
+    virtual HRESULT HasMeteredBuses() = 0;
+    virtual HRESULT IsMonitoringInput() = 0;
+    // Clears what the graph's document left playing: its meters, the state of its effects
+    // (tails, filter memories) and, while it plays, the mix queued ahead, which is mixed again
+    // from the clock's position. E_UNEXPECTED without a document.
+    virtual HRESULT Reset() = 0;
+
 protected:
     ~IAudFilterGraph() = default;
 };

@@ -2,9 +2,9 @@
 // The effect objects of an audio document as the song model reaches them: the chain of
 // effects behind a track insert, an FX loop (aux bus) or an FX master (main bus). The
 // engine's own inserts serve audio tracks; MIDI tracks get inserts from the plug-in hosting,
-// which implements the same interfaces. This build runs no effects through the audio: a chain
-// holds the effect objects with their records and states, and the other objects keep only what
-// their callers read back (flags, settings, an FX loop's output bus).
+// which implements the same interfaces. A chain holds the effect objects with their records and
+// states; the mix runs those that process blocks (IFxBlockProcess) where the chain sits. The
+// other objects keep what their callers read back (flags, settings, an FX loop's output bus).
 // The interfaces list only the operations their callers use.
 // Thread: document thread. Reference counted; a chain lives inside the object that holds it
 // and is handed out without a reference.
@@ -112,6 +112,31 @@ struct IFxMaster : IUnknown
 protected:
     ~IFxMaster() = default;
 };
+
+struct IFxBlockProcess;
+inline constexpr IID IID_IFxBlockProcess = {0x5C1E8A27, 0x93D4, 0x4B0F,
+                                            {0xA6, 0x2E, 0x71, 0xF0, 0x3B, 0x9D, 0x48, 0xC5}};
+template <> inline constexpr IID IidOf<IFxBlockProcess> = IID_IFxBlockProcess;
+
+// What an effect offers to sound in the mix: block by block, in place, on interleaved stereo
+// 32-bit float frames. An effect that does not answer it passes the audio through.
+// Thread: the mix's thread, one block at a time.
+struct IFxBlockProcess : IUnknown
+{
+    virtual HRESULT Process(float* pStereo, int nFrames, int nRate) = 0;
+    // Forgets what earlier blocks left behind (tails, filter memories).
+    virtual HRESULT Reset() = 0;
+
+protected:
+    ~IFxBlockProcess() = default;
+};
+
+// Runs the chain's effects that are not bypassed over nFrames stereo frames, in order; null
+// runs nothing. AudResetChain resets each of them.
+void AudRunChain(IFxChain* pChain, float* pStereo, int nFrames, int nRate);
+void AudResetChain(IFxChain* pChain);
+// Whether the chain holds an effect that sounds (not bypassed, processing blocks).
+bool AudChainSounds(IFxChain* pChain);
 
 // A chain of effects, each made by its class id through the program's class registry
 // (CoCreateInstance, platform/base/Com.h): whoever offers effects registers their classes there,

@@ -47,3 +47,59 @@ BOOL CAudFxChain::GetUnknown(int nIndex, IUnknown** ppUnknown)
     (*ppUnknown)->AddRef();
     return TRUE;
 }
+
+namespace {
+
+// Calls fn with each effect of the chain that is not bypassed and processes blocks; stops
+// when fn answers false.
+template <class Fn>
+void ForEachSounding(IFxChain* pChain, Fn fn)
+{
+    if (!pChain)
+        return;
+    const int nCount = pChain->GetCount();
+    for (int i = 0; i < nCount; ++i) {
+        CFxInfo info;
+        IUnknown* pUnknown = nullptr;
+        if (!pChain->GetInfo(i, &info) || info.bBypassed || !pChain->GetUnknown(i, &pUnknown))
+            continue;
+        void* pv = nullptr;
+        pUnknown->QueryInterface(IID_IFxBlockProcess, &pv);
+        pUnknown->Release();
+        if (!pv)
+            continue;
+        auto* pProcess = static_cast<IFxBlockProcess*>(pv);
+        const bool bGoOn = fn(*pProcess);
+        pProcess->Release();
+        if (!bGoOn)
+            return;
+    }
+}
+
+} // namespace
+
+void AudRunChain(IFxChain* pChain, float* pStereo, int nFrames, int nRate)
+{
+    ForEachSounding(pChain, [&](IFxBlockProcess& process) {
+        process.Process(pStereo, nFrames, nRate);
+        return true;
+    });
+}
+
+void AudResetChain(IFxChain* pChain)
+{
+    ForEachSounding(pChain, [](IFxBlockProcess& process) {
+        process.Reset();
+        return true;
+    });
+}
+
+bool AudChainSounds(IFxChain* pChain)
+{
+    bool bSounds = false;
+    ForEachSounding(pChain, [&](IFxBlockProcess&) {
+        bSounds = true;
+        return false;
+    });
+    return bSounds;
+}

@@ -3,6 +3,7 @@
 #include <atomic>
 #include <new>
 
+#include "platform/audioengine/AudConfig.h"
 #include "platform/audioengine/AudFx.h"
 
 namespace {
@@ -24,6 +25,14 @@ public:
 
     void SetOptionValue(int nValue) override { m_nOptionValue = nValue; }
     int GetOptionValue() override { return m_nOptionValue; }
+    int GetAuxBusCount() override { return AudGetBusCounts().nAuxBuses; }
+    int GetFxCount() override { return 0; }
+    BOOL GetFxInfo(int, CFxInfo* pInfo) override
+    {
+        if (pInfo)
+            *pInfo = CFxInfo();
+        return FALSE;
+    }
 
 private:
     std::atomic<int> m_nOptionValue{0};

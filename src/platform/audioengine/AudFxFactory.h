@@ -6,6 +6,7 @@
 // any other; each new loop or master has one reference, the caller's.
 #include "platform/base/Unknown.h"
 
+struct CFxInfo;
 struct IFxLoop;
 struct IFxMaster;
 
@@ -24,6 +25,13 @@ struct IFxFactory : IUnknown
     // The option value the application sets at start-up; kept for the process, 0 until set.
     virtual void SetOptionValue(int nValue) = 0;
     virtual int GetOptionValue() = 0;
+    // The aux buses (FX loops) of the audio configuration.
+    virtual int GetAuxBusCount() = 0;
+    // The effects the engine offers of its own to put in a chain, and the record of effect
+    // nIndex (cleared first; FALSE for an index out of range). The engine offers none: effects
+    // come from the plug-in hosting, which registers their classes.
+    virtual int GetFxCount() = 0;
+    virtual BOOL GetFxInfo(int nIndex, CFxInfo* pInfo) = 0;
 
 protected:
     ~IFxFactory() = default;

@@ -8,6 +8,8 @@
 #include "platform/audioengine/AudDocument.h"
 #include "platform/audioengine/AudEvent.h"
 #include "platform/audioengine/AudFileImport.h"
+#include "platform/audioengine/AudFx.h"
+#include "platform/audioengine/AudMeter.h"
 #include "platform/audioengine/AudTrack.h"
 
 namespace {
@@ -44,6 +46,14 @@ void AddScaled(const float* pIn, int nChannels, int nFrames, CStereoGain gain, f
             pOut[i] += gain.fLeft * pIn[i];
             pOut[i + 1] += gain.fRight * pIn[i + 1];
         }
+    }
+}
+
+void Scale(float* pStereo, int nFrames, CStereoGain gain)
+{
+    for (int i = 0; i < nFrames; ++i) {
+        pStereo[2 * i] *= gain.fLeft;
+        pStereo[2 * i + 1] *= gain.fRight;
     }
 }
 
@@ -97,11 +107,103 @@ CAudMixer::CAudMixer(CAudDocument& doc)
 {
 }
 
-void CAudMixer::Mix(LONGLONG nStart, int nFrames, float* pOut)
+namespace {
+
+// The meters of a block are sorted by tap, then id, for the lookups of each track and bus.
+bool MeterBefore(const std::shared_ptr<CAudMeterSlot>& pSlot, std::pair<int, int> key)
+{
+    return std::pair(pSlot->GetTap(), pSlot->GetId()) < key;
+}
+
+} // namespace
+
+bool CAudMixer::IsMetered(int nTap, int nId) const
+{
+    const auto it = std::lower_bound(m_meters.begin(), m_meters.end(), std::pair(nTap, nId), MeterBefore);
+    return it != m_meters.end() && (*it)->GetTap() == nTap && (*it)->GetId() == nId;
+}
+
+void CAudMixer::AddReading(int nTap, int nId, const CAudBlockLevels& levels)
+{
+    for (auto it = std::lower_bound(m_meters.begin(), m_meters.end(), std::pair(nTap, nId), MeterBefore);
+         it != m_meters.end() && (*it)->GetTap() == nTap && (*it)->GetId() == nId; ++it)
+        m_pReadings->push_back({*it, levels});
+}
+
+void CAudMixer::Mix(LONGLONG nStart, int nFrames, float* pOut,
+                    std::vector<CAudMeterReading>* pReadings)
 {
     if (nFrames <= 0)
         return;
+    MixBuses(nStart, nFrames, pReadings);
     std::fill(pOut, pOut + 2 * nFrames, 0.0f);
+    for (int nBus = 0; nBus < m_doc.GetVirtualBusCount() + m_nAuxBuses; ++nBus)
+        AddScaled(Bus(nBus, nFrames), 2, nFrames, {1.0f, 1.0f}, pOut);
+}
+
+void CAudMixer::MixToOutputs(LONGLONG nStart, int nFrames, int nOutputs, float* pOut,
+                             std::vector<CAudMeterReading>* pReadings)
+{
+    if (nFrames <= 0 || nOutputs <= 0)
+        return;
+    MixBuses(nStart, nFrames, pReadings);
+    std::fill(pOut, pOut + static_cast<std::size_t>(nOutputs) * nFrames, 0.0f);
+    const int nVirtualBuses = m_doc.GetVirtualBusCount();
+    for (int nBus = 0; nBus < nVirtualBuses; ++nBus)
+        Route(Bus(nBus, nFrames), nBus, nFrames, nOutputs, pOut);
+    for (int nAux = 0; nAux < m_nAuxBuses; ++nAux)
+        Route(Bus(nVirtualBuses + nAux, nFrames), AuxReturnBus(nAux), nFrames, nOutputs, pOut);
+}
+
+void CAudMixer::MixToBusStems(LONGLONG nStart, int nFrames, float* pStems,
+                              std::vector<CAudMeterReading>* pReadings)
+{
+    if (nFrames <= 0)
+        return;
+    MixBuses(nStart, nFrames, pReadings);
+    const int nVirtualBuses = m_doc.GetVirtualBusCount();
+    std::copy_n(m_buses.data(), 2 * static_cast<std::size_t>(nVirtualBuses) * nFrames, pStems);
+    if (nVirtualBuses == 0)
+        return;
+    for (int nAux = 0; nAux < m_nAuxBuses; ++nAux)
+        AddScaled(Bus(nVirtualBuses + nAux, nFrames), 2, nFrames, {1.0f, 1.0f},
+                  pStems + 2 * static_cast<std::size_t>(AuxReturnBus(nAux)) * nFrames);
+}
+
+int CAudMixer::AuxReturnBus(int nAux) const
+{
+    IFxLoop* pLoop = m_doc.GetFxLoop(nAux);
+    const int nMain = pLoop && (pLoop->GetFlags() & IFxLoop::kHasOutputBus) ? pLoop->GetOutputBus() : 0;
+    return nMain >= 0 && nMain < m_doc.GetVirtualBusCount() ? nMain : 0;
+}
+
+void CAudMixer::Route(const float* pStereo, int nMainBus, int nFrames, int nOutputs, float* pOut) const
+{
+    const int nDest = m_doc.GetVirtualBusHardwareDest(nMainBus);
+    if (nDest < 0 || nDest >= nOutputs)
+        return;
+    const bool bPair = m_doc.GetVirtualBusInterleave(nMainBus) == 2 && nDest + 1 < nOutputs;
+    for (int i = 0; i < nFrames; ++i) {
+        float* pFrame = pOut + static_cast<std::size_t>(i) * nOutputs + nDest;
+        if (bPair) {
+            pFrame[0] += pStereo[2 * i];
+            pFrame[1] += pStereo[2 * i + 1];
+        } else {
+            pFrame[0] += 0.5f * (pStereo[2 * i] + pStereo[2 * i + 1]);
+        }
+    }
+}
+
+void CAudMixer::MixBuses(LONGLONG nStart, int nFrames, std::vector<CAudMeterReading>* pReadings)
+{
+    m_pReadings = pReadings;
+    m_meters.clear();
+    if (pReadings) {
+        m_meters = CAudMeters::GetActive(&m_doc);
+        std::sort(m_meters.begin(), m_meters.end(), [](const auto& a, const auto& b) {
+            return std::pair(a->GetTap(), a->GetId()) < std::pair(b->GetTap(), b->GetId());
+        });
+    }
     const int nVirtualBuses = m_doc.GetVirtualBusCount();
     m_buses.assign(2 * static_cast<std::size_t>(nVirtualBuses + m_nAuxBuses) * nFrames, 0.0f);
     const std::vector<int> numbers = m_doc.GetTrackNumbers();
@@ -111,18 +213,48 @@ void CAudMixer::Mix(LONGLONG nStart, int nFrames, float* pOut)
     for (int nTrack : numbers) {
         const CAudTrack& track = *m_doc.GetTrack(nTrack, FALSE);
         if (!track.GetMute() && (!bSolo || track.GetSolo()))
-            MixTrack(track, nStart, nFrames);
+            MixTrack(nTrack, track, nStart, nFrames);
     }
-    for (int nBus = 0; nBus < nVirtualBuses; ++nBus)
-        AddScaled(Bus(nBus, nFrames), 2, nFrames,
-                  PanGains(2, m_doc.GetVirtualBusPan(nBus), m_doc.GetVirtualBusVolume(nBus)), pOut);
+    const int nRate = m_doc.GetSampleRate();
+    for (int nBus = 0; nBus < nVirtualBuses; ++nBus) {
+        float* pBus = Bus(nBus, nFrames);
+        CAudBlockLevels levels;
+        if (IsMetered(kTapBusPreMixer, nBus)) {
+            levels.Measure(pBus, 2, nFrames);
+            AddReading(kTapBusPreMixer, nBus, levels);
+        }
+        IFxMaster* pMaster = m_doc.GetFxMaster(nBus);
+        if (pMaster && AudChainSounds(pMaster->GetChain())) {
+            AudRunChain(pMaster->GetChain(), pBus, nFrames, nRate);
+            levels = {};
+        }
+        const CStereoGain gain = PanGains(2, m_doc.GetVirtualBusPan(nBus), m_doc.GetVirtualBusVolume(nBus));
+        if (IsMetered(kTapBusPreFader, nBus) || IsMetered(kTapBusPostMixer, nBus)) {
+            if (levels.nFrames == 0)
+                levels.Measure(pBus, 2, nFrames);
+            AddReading(kTapBusPreFader, nBus, levels);
+            AddReading(kTapBusPostMixer, nBus, levels.Scaled(gain.fLeft, gain.fRight));
+        }
+        Scale(pBus, nFrames, gain);
+    }
     for (int nAux = 0; nAux < m_nAuxBuses; ++nAux) {
+        float* pBus = Bus(nVirtualBuses + nAux, nFrames);
+        IFxLoop* pLoop = m_doc.GetFxLoop(nAux);
+        if (pLoop && (pLoop->GetFlags() & IFxLoop::kHasChain))
+            AudRunChain(pLoop->GetChain(), pBus, nFrames, nRate);
         const float fGain = static_cast<float>(m_doc.GetAuxBusVolume(nAux));
-        AddScaled(Bus(nVirtualBuses + nAux, nFrames), 2, nFrames, {fGain, fGain}, pOut);
+        if (IsMetered(kTapAuxOutput, nAux)) {
+            CAudBlockLevels levels;
+            levels.Measure(pBus, 2, nFrames);
+            AddReading(kTapAuxOutput, nAux, levels.Scaled(fGain, fGain));
+        }
+        Scale(pBus, nFrames, {fGain, fGain});
     }
+    m_meters.clear();
+    m_pReadings = nullptr;
 }
 
-void CAudMixer::MixTrack(const CAudTrack& track, LONGLONG nStart, int nFrames)
+void CAudMixer::MixTrack(int nTrack, const CAudTrack& track, LONGLONG nStart, int nFrames)
 {
     const int nChannels = track.GetPlaybackInterleave();
     const LONGLONG nEnd = nStart + nFrames;
@@ -143,14 +275,52 @@ void CAudMixer::MixTrack(const CAudTrack& track, LONGLONG nStart, int nFrames)
                           m_track.data() + (nFirst - nStart) * nChannels);
         bAny = true;
     }
-    if (!bAny)
+    IFxInsert* pInsert = m_doc.GetFxInsert(nTrack, FALSE);
+    IFxChain* pChain = pInsert ? pInsert->GetChain() : nullptr;
+    const bool bEffects = AudChainSounds(pChain);
+    // Effects may sound on after the track's events end (tails), so a track with effects
+    // always runs them.
+    if (!bAny && !bEffects) {
+        // Its meters fall to silence all the same.
+        CAudBlockLevels silence;
+        silence.nFrames = nFrames;
+        AddReading(kTapTrackPreMixer, nTrack, silence);
+        AddReading(kTapTrackPostMixer, nTrack, silence);
         return;
-    const double dTrim = std::pow(10.0, track.GetTrimDB() / 20.0);
+    }
+    // The trim goes into the gains below, unless effects sit between it and the fader.
+    double dTrim = std::pow(10.0, track.GetTrimDB() / 20.0);
+    if (bEffects) {
+        const auto fTrim = static_cast<float>(dTrim);
+        for (float& f : m_track)
+            f *= fTrim;
+        dTrim = 1.0;
+        if (nChannels == 2) {
+            AudRunChain(pChain, m_track.data(), nFrames, m_doc.GetSampleRate());
+        } else {
+            // Effects take stereo: a mono track goes through them on both sides and comes back
+            // as the mean of the two.
+            m_stereo.resize(2 * static_cast<std::size_t>(nFrames));
+            for (int i = 0; i < nFrames; ++i)
+                m_stereo[2 * i] = m_stereo[2 * i + 1] = m_track[i];
+            AudRunChain(pChain, m_stereo.data(), nFrames, m_doc.GetSampleRate());
+            for (int i = 0; i < nFrames; ++i)
+                m_track[i] = 0.5f * (m_stereo[2 * i] + m_stereo[2 * i + 1]);
+        }
+    }
     const int nBus = track.GetOutputChannel();
     const int nVirtualBuses = m_doc.GetVirtualBusCount();
+    const CStereoGain gain = PanGains(nChannels, track.GetPan(), dTrim * track.GetVolume());
+    if (IsMetered(kTapTrackPreMixer, nTrack) || IsMetered(kTapTrackPostMixer, nTrack)) {
+        // Both taps follow from one measure: the gains are constant over the block.
+        CAudBlockLevels levels;
+        levels.Measure(m_track.data(), nChannels, nFrames);
+        const auto fTrim = static_cast<float>(dTrim);
+        AddReading(kTapTrackPreMixer, nTrack, levels.Scaled(fTrim, fTrim));
+        AddReading(kTapTrackPostMixer, nTrack, levels.Scaled(gain.fLeft, gain.fRight));
+    }
     if (nBus >= 0 && nBus < nVirtualBuses)
-        AddScaled(m_track.data(), nChannels, nFrames,
-                  PanGains(nChannels, track.GetPan(), dTrim * track.GetVolume()), Bus(nBus, nFrames));
+        AddScaled(m_track.data(), nChannels, nFrames, gain, Bus(nBus, nFrames));
     for (int nSend = 0; nSend < m_nAuxBuses; ++nSend) {
         if (!track.GetUseAuxBus(nSend))
             continue;

@@ -2,20 +2,26 @@
 // Mixes a document's audio tracks off-line, block by block, into one stereo output at the
 // document's rate in 32-bit float. Each audible track reads its events' samples (mono or stereo
 // as it plays), is scaled by its trim and volume and panned onto the virtual bus it outputs to;
-// its aux sends feed the aux buses, before or after the volume as each send is set. Buses have
-// no effects yet: every virtual bus sums into the output with its volume and balance, every
-// aux bus with its return volume, whatever its hardware destination.
+// its aux sends feed the aux buses, before or after the volume as each send is set. Effects run
+// where their chains sit: a track's inserts after its trim, an FX loop on its aux bus before the
+// return, an FX master on its main bus before the fader. Every virtual bus sums into the output
+// with its volume and balance, every aux bus with its return volume, whatever its hardware
+// destination (MixToOutputs routes them to it). Asked for readings, the mix measures every tap whose meter is on (AudMeter.h).
 // Mute silences a track, sends included; while any track is soloed only soloed tracks sound.
 // Pan laws: a mono track is panned at constant power (-3 dB each side at the centre), a
 // stereo track is balanced (the centre leaves both sides whole).
 // Thread: any one thread at a time; the document must not change during a Mix.
+#include <memory>
 #include <vector>
 
 #include "platform/base/Types.h"
 
 class CAudDocument;
 class CAudEvent;
+class CAudMeterSlot;
 class CAudTrack;
+struct CAudBlockLevels;
+struct CAudMeterReading;
 
 class CAudMixer
 {
@@ -26,17 +32,45 @@ public:
     CAudMixer& operator=(const CAudMixer&) = delete;
 
     // Overwrites pOut (nFrames interleaved stereo frames) with the mix of the document's
-    // frames nStart to nStart + nFrames. Nothing for nFrames of 0 or below.
-    void Mix(LONGLONG nStart, int nFrames, float* pOut);
+    // frames nStart to nStart + nFrames. Nothing for nFrames of 0 or below. With pReadings,
+    // appends the block's levels at each tap of the document whose meter is on.
+    void Mix(LONGLONG nStart, int nFrames, float* pOut,
+             std::vector<CAudMeterReading>* pReadings = nullptr);
+    // As Mix, into nFrames frames of nOutputs interleaved hardware outputs: each main bus
+    // plays on its hardware destination d, a stereo bus on d and d + 1 (d alone, both sides
+    // folded to their mean, when d is the last output), a mono bus on d, -1 or an output
+    // beyond nOutputs nowhere; an aux bus returns to the outputs of the main bus its FX loop
+    // names (bus 0 when it names none).
+    void MixToOutputs(LONGLONG nStart, int nFrames, int nOutputs, float* pOut,
+                      std::vector<CAudMeterReading>* pReadings = nullptr);
+
+    // As Mix, each main bus apart: nFrames stereo frames per main bus, one bus after the
+    // other, each after its fader with the returns of the aux buses that go to it.
+    void MixToBusStems(LONGLONG nStart, int nFrames, float* pStems,
+                       std::vector<CAudMeterReading>* pReadings = nullptr);
 
 private:
-    void MixTrack(const CAudTrack& track, LONGLONG nStart, int nFrames);
+    // The main bus aux bus nAux returns to: the one its FX loop names, else bus 0.
+    int AuxReturnBus(int nAux) const;
+    // Mixes the block into the buses, each after its effects and fader (main buses) or its
+    // effects and return (aux buses).
+    void MixBuses(LONGLONG nStart, int nFrames, std::vector<CAudMeterReading>* pReadings);
+    void Route(const float* pStereo, int nMainBus, int nFrames, int nOutputs, float* pOut) const;
+    void MixTrack(int nTrack, const CAudTrack& track, LONGLONG nStart, int nFrames);
+    // Whether a meter watches nTap of nId in this block.
+    bool IsMetered(int nTap, int nId) const;
+    // Hands levels to each meter on nTap of nId.
+    void AddReading(int nTap, int nId, const CAudBlockLevels& levels);
     float* Bus(int nBus, int nFrames) { return m_buses.data() + 2 * static_cast<std::size_t>(nBus) * nFrames; }
 
     CAudDocument& m_doc;
     int m_nAuxBuses;
     std::vector<float> m_track;         // one track's frames, as it plays (mono or stereo)
     std::vector<float> m_buses;         // stereo frames of each virtual bus, then each aux bus
+    std::vector<float> m_stereo;        // a mono track's frames as stereo, for its inserts
+    // While a Mix measures: the meters that are on, and where their readings go.
+    std::vector<std::shared_ptr<CAudMeterSlot>> m_meters;
+    std::vector<CAudMeterReading>* m_pReadings = nullptr;
 };
 
 // Adds nFrames of event's audio, from frame nFrom of the event on, to pOut as nChannels (1 or

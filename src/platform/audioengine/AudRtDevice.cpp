@@ -44,7 +44,7 @@ void CAudRtDevice::Open(int nRate, int nFrames, bool bWithInput)
 {
     RtAudio::StreamParameters output;
     output.deviceId = m_pAudio->getDefaultOutputDevice();
-    output.nChannels = 2;
+    output.nChannels = static_cast<unsigned>(m_info.nOutputs);
     RtAudio::StreamParameters input;
     m_nInputChannels = 0;
     if (bWithInput) {
@@ -132,10 +132,34 @@ int CAudRtDevice::OnBuffer(void* pOut, void* pIn, unsigned int nFrames, double,
 
 } // namespace
 
-std::unique_ptr<CAudDevice> AudCreateRtDevice()
+std::vector<CAudBackend> AudGetRtBackends()
+{
+    std::vector<CAudBackend> backends;
+    std::vector<RtAudio::Api> apis;
+    RtAudio::getCompiledApi(apis);
+    for (RtAudio::Api api : apis) {
+        if (api == RtAudio::RTAUDIO_DUMMY)
+            continue;
+        try {
+            RtAudio audio(api);
+            audio.showWarnings(false);
+            if (audio.getDeviceCount() > 0)
+                backends.push_back({RtAudio::getApiName(api).c_str(), RtAudio::getApiDisplayName(api).c_str()});
+        } catch (const RtAudioError&) {
+            // An audio system that cannot be opened offers nothing.
+        }
+    }
+    return backends;
+}
+
+std::unique_ptr<CAudDevice> AudCreateRtDevice(const char* pszBackend)
 {
     try {
-        auto pAudio = std::make_unique<RtAudio>();
+        RtAudio::Api api = RtAudio::UNSPECIFIED;
+        for (const CAudBackend& backend : AudGetRtBackends())
+            if (pszBackend && backend.strName == pszBackend)
+                api = RtAudio::getCompiledApiByName(pszBackend);
+        auto pAudio = std::make_unique<RtAudio>(api);
         pAudio->showWarnings(false);
         if (pAudio->getDeviceCount() == 0)
             return nullptr;

@@ -7,6 +7,7 @@
 
 #include "platform/audioengine/AudDocument.h"
 #include "platform/audioengine/AudMixer.h"
+#include "platform/audioengine/AudTrack.h"
 #include "platform/audioengine/AudTransport.h"
 #include "platform/audioengine/AudioEngine.h"
 
@@ -16,8 +17,8 @@ namespace {
 constexpr int kMsecPerBuffer = 20;
 // The mix is made at most this far ahead of the clock.
 constexpr int kQueueMsec = 1000;
-// Frames mixed at a time.
-constexpr int kMixBlock = 4096;
+// Frames mixed at a time: also how often a meter's level changes (about 20 ms).
+constexpr int kMixBlock = 1024;
 
 // The frames of one input captured at the device's rate, at dRatio (song frames per device
 // frame) as the song's. Recording is kept at a good quality; it is done once, at the stop.
@@ -64,6 +65,19 @@ void CAudStreamer::SetDevice(std::unique_ptr<CAudDevice> pDevice)
 {
     Stop();
     m_pDevice = std::move(pDevice);
+    m_bConfiguredDevice = false;
+}
+
+void CAudStreamer::MakeDevice()
+{
+    // A configured device gives way when another back-end was chosen since it was made.
+    if (m_pDevice && m_bConfiguredDevice && m_strDeviceBackend != AudGetBackend())
+        m_pDevice.reset();
+    if (m_pDevice)
+        return;
+    m_strDeviceBackend = AudGetBackend();
+    m_pDevice = AudCreateDevice();
+    m_bConfiguredDevice = true;
 }
 
 void CAudStreamer::CResamplerDeleter::operator()(SRC_STATE_tag* pState) const
@@ -84,9 +98,7 @@ void CAudStreamer::Start(CAudDocument* pDoc, LONGLONG nPosition, CAudTimeAdvise*
         m_takes.clear();
         std::lock_guard io(m_io);
         m_nRate = nRate;
-        m_queue.assign(static_cast<std::size_t>(nRate) * kQueueMsec / 1000 * 2, 0.0f);
-        m_nQueueRead = 0;
-        m_nQueued = 0;
+        m_inputMeters.clear();
         m_nPosition = nPosition;
         m_nSkipped = 0;
         m_nDeviceDropouts = 0;
@@ -103,12 +115,11 @@ void CAudStreamer::Start(CAudDocument* pDoc, LONGLONG nPosition, CAudTimeAdvise*
         m_dwLeaderClock = pLeader->GetClockCount();
         m_nLeaderClocks = 0;
     }
-    // The first second is mixed before the device asks for it.
+    MakeDevice();
+    // The device's channels are known before it calls, and stay while it runs; the first
+    // second is mixed for its outputs before it asks for it.
+    SetChannels(m_pDevice->GetInfo());
     Pump();
-    if (!m_pDevice)
-        m_pDevice = AudCreateDevice();
-    // The device's inputs are known before it calls, and stay while it runs.
-    SetInputs(m_pDevice->GetInfo().nInputs);
     // A sound server that runs at another rate than the song's is played at its own.
     bool bStarted = StartDevice(nRate);
     if (!bStarted) {
@@ -123,7 +134,8 @@ void CAudStreamer::Start(CAudDocument* pDoc, LONGLONG nPosition, CAudTimeAdvise*
                        strName.IsEmpty() ? "" : "»", nRate);
         AudSetLastError(AUD_ERR_DEVICE, 0, E_FAIL, strText);
         m_pDevice = std::make_unique<CAudNullDevice>(true);
-        SetInputs(m_pDevice->GetInfo().nInputs);
+        SetChannels(m_pDevice->GetInfo());
+        Pump();
         StartDevice(nRate);
     }
     const int nFrames = m_pDevice->GetBufferFrames();
@@ -142,7 +154,7 @@ bool CAudStreamer::StartDevice(int nDeviceRate)
     m_nDeviceFrames = 0;
     if (m_pLeader || nDeviceRate != m_nRate) {
         int nError = 0;
-        m_pResampler.reset(src_new(SRC_SINC_FASTEST, 2, &nError));
+        m_pResampler.reset(src_new(SRC_SINC_FASTEST, m_nOutputs, &nError));
         // Without a resampler (out of memory) the mix plays frame for frame.
         if (m_pResampler)
             m_pFollower = std::make_unique<CAudClockFollower>(m_nRate, nDeviceRate);
@@ -150,18 +162,24 @@ bool CAudStreamer::StartDevice(int nDeviceRate)
     return m_pDevice->Start(nDeviceRate, std::max(1, nDeviceRate * kMsecPerBuffer / 1000), this);
 }
 
-void CAudStreamer::SetInputs(int nInputs)
+void CAudStreamer::SetChannels(const CAudDeviceInfo& info)
 {
     std::lock_guard pump(m_pump);
     std::lock_guard io(m_io);
-    m_nInputs = nInputs;
+    m_nInputs = info.nInputs;
     m_capture.clear();
+    m_nOutputs = std::max(1, info.nOutputs);
+    m_queue.assign(static_cast<std::size_t>(m_nRate) * kQueueMsec / 1000 * m_nOutputs, 0.0f);
+    m_nQueueRead = 0;
+    m_nQueued = 0;
+    m_meteredBlocks.clear();
+    m_nMixPosition = m_nPosition;
 }
 
 CAudDeviceInfo CAudStreamer::GetDeviceInfo()
 {
-    if (!m_pDevice)
-        m_pDevice = AudCreateDevice();
+    if (!IsRunning())
+        MakeDevice();
     return m_pDevice->GetInfo();
 }
 
@@ -186,12 +204,39 @@ void CAudStreamer::Stop()
     m_nJumped = 0;
     m_pAdvise = nullptr;
     m_nQueued = 0;
+    m_meteredBlocks.clear();
+    m_inputMeters.clear();
 }
 
 bool CAudStreamer::IsRunning() const
 {
     std::lock_guard io(m_io);
     return m_bRunning;
+}
+
+bool CAudStreamer::IsStreaming(const CAudDocument* pDoc)
+{
+    std::lock_guard pump(m_pump);
+    std::lock_guard io(m_io);
+    return pDoc && m_bRunning && m_pDoc == pDoc;
+}
+
+void CAudStreamer::RemixQueue(const CAudDocument* pDoc)
+{
+    {
+        std::lock_guard pump(m_pump);
+        std::lock_guard io(m_io);
+        if (!pDoc || !m_bRunning || m_pDoc != pDoc)
+            return;
+        m_nQueued = 0;
+        m_meteredBlocks.clear();
+        m_nMixPosition = m_nPosition;
+        m_nSkipped = 0;
+        m_nJumped = 0;
+        if (m_pResampler)
+            src_reset(m_pResampler.get());
+    }
+    Pump();
 }
 
 LONGLONG CAudStreamer::GetPosition() const
@@ -216,6 +261,7 @@ BOOL CAudStreamer::Pump()
 {
     std::lock_guard pump(m_pump);
     std::size_t nFree = 0;
+    int nOutputs = 0;
     CLoop loop;
     {
         std::lock_guard io(m_io);
@@ -223,7 +269,8 @@ BOOL CAudStreamer::Pump()
             return TRUE;
         DrainCaptureLocked();
         CountDeviceDropoutsLocked();
-        nFree = m_queue.size() / 2 - m_nQueued;
+        nFree = m_queue.size() / m_nOutputs - m_nQueued;
+        nOutputs = m_nOutputs;
         loop = m_loop;
         // The device played silence because the mix was late: a dropout of the song.
         if (m_nSkipped > 0 && m_pDoc)
@@ -232,19 +279,33 @@ BOOL CAudStreamer::Pump()
         m_nSkipped = 0;
         m_nJumped = 0;
     }
+    std::vector<std::pair<std::shared_ptr<CAudMeterSlot>, int>> inputMeters;
+    if (m_pDoc)
+        for (auto& pSlot : CAudMeters::GetActive(m_pDoc))
+            if (pSlot->GetTap() == kTapTrackInput)
+                if (const CAudTrack* pTrack = m_pDoc->GetTrack(pSlot->GetId(), FALSE))
+                    inputMeters.emplace_back(std::move(pSlot), pTrack->GetInputChannel());
+    {
+        std::lock_guard io(m_io);
+        m_inputMeters.swap(inputMeters);
+    }
     while (m_pMixer && nFree > 0) {
         LONGLONG nFrames = std::min<LONGLONG>(nFree, kMixBlock);
         // A block ends at the loop's end, so that the next one starts at its beginning.
         if (loop.bOn && loop.nThru > loop.nFrom && m_nMixPosition < loop.nThru)
             nFrames = std::min(nFrames, loop.nThru - m_nMixPosition);
-        m_block.resize(static_cast<std::size_t>(nFrames) * 2);
-        m_pMixer->Mix(m_nMixPosition, static_cast<int>(nFrames), m_block.data());
+        m_block.resize(static_cast<std::size_t>(nFrames) * nOutputs);
+        m_blockReadings.clear();
+        m_pMixer->MixToOutputs(m_nMixPosition, static_cast<int>(nFrames), nOutputs, m_block.data(),
+                               &m_blockReadings);
         std::lock_guard io(m_io);
-        const std::size_t nCapacity = m_queue.size() / 2;
+        if (!m_blockReadings.empty() || m_meteredBlocks.empty() || !m_meteredBlocks.back().readings.empty())
+            m_meteredBlocks.push_back({0, false, std::move(m_blockReadings)});
+        m_meteredBlocks.back().nFrames += static_cast<std::size_t>(nFrames);
+        const std::size_t nCapacity = m_queue.size() / nOutputs;
         std::size_t nWrite = (m_nQueueRead + m_nQueued) % nCapacity;
         for (LONGLONG i = 0; i < nFrames; ++i) {
-            m_queue[2 * nWrite] = m_block[2 * i];
-            m_queue[2 * nWrite + 1] = m_block[2 * i + 1];
+            std::copy_n(m_block.data() + i * nOutputs, nOutputs, m_queue.data() + nWrite * nOutputs);
             nWrite = (nWrite + 1) % nCapacity;
         }
         m_nQueued += static_cast<std::size_t>(nFrames);
@@ -332,6 +393,7 @@ void CAudStreamer::Process(const float* pIn, float* pOut, int nFrames)
             nAdvance = FollowLocked(dwLeaderClock, pOut, nFrames);
         else
             TakeLocked(pOut, nFrames);
+        MeterInputsLocked(pIn, nFrames);
         if (m_bCapture) {
             const std::size_t nInputs = static_cast<std::size_t>(m_nInputs);
             const std::size_t nCaptured = nInputs > 0 ? m_capture.size() / nInputs : 0;
@@ -357,15 +419,16 @@ void CAudStreamer::Process(const float* pIn, float* pOut, int nFrames)
 
 void CAudStreamer::TakeLocked(float* pOut, int nFrames)
 {
-    const std::size_t nCapacity = m_queue.size() / 2;
+    const std::size_t nOutputs = static_cast<std::size_t>(m_nOutputs);
+    const std::size_t nCapacity = m_queue.size() / nOutputs;
     const std::size_t nTaken = std::min<std::size_t>(m_nQueued, static_cast<std::size_t>(nFrames));
     for (std::size_t i = 0; i < nTaken; ++i) {
-        pOut[2 * i] = m_queue[2 * m_nQueueRead];
-        pOut[2 * i + 1] = m_queue[2 * m_nQueueRead + 1];
+        std::copy_n(m_queue.data() + m_nQueueRead * nOutputs, nOutputs, pOut + i * nOutputs);
         m_nQueueRead = (m_nQueueRead + 1) % nCapacity;
     }
-    std::fill(pOut + 2 * nTaken, pOut + 2 * static_cast<std::size_t>(nFrames), 0.0f);
+    std::fill(pOut + nOutputs * nTaken, pOut + nOutputs * static_cast<std::size_t>(nFrames), 0.0f);
     m_nQueued -= nTaken;
+    PlayMetersLocked(nTaken, true);
     m_nSkipped += nFrames - static_cast<LONGLONG>(nTaken);
 }
 
@@ -385,18 +448,19 @@ LONGLONG CAudStreamer::FollowLocked(DWORD dwClock, float* pOut, int nFrames)
     if (step.nJump > 0) {
         // The mix jumps with the clock: what is queued of the frames jumped over is dropped,
         // the mix skips the rest.
-        const std::size_t nCapacity = m_queue.size() / 2;
+        const std::size_t nCapacity = m_queue.size() / m_nOutputs;
         const std::size_t nDropped = std::min<std::size_t>(m_nQueued, static_cast<std::size_t>(step.nJump));
         m_nQueueRead = (m_nQueueRead + nDropped) % nCapacity;
         m_nQueued -= nDropped;
+        PlayMetersLocked(nDropped, false);
         m_nJumped += step.nJump - static_cast<LONGLONG>(nDropped);
         src_reset(m_pResampler.get());
     }
-    std::fill(pOut, pOut + 2 * static_cast<std::size_t>(step.nHold), 0.0f);
+    const auto nOutputs = static_cast<std::size_t>(m_nOutputs);
+    std::fill(pOut, pOut + nOutputs * step.nHold, 0.0f);
     const int nPlayed = nFrames - step.nHold;
-    const int nMade = ResampleLocked(pOut + 2 * static_cast<std::size_t>(step.nHold), nPlayed, step.dRatio);
-    std::fill(pOut + 2 * static_cast<std::size_t>(step.nHold + nMade), pOut + 2 * static_cast<std::size_t>(nFrames),
-              0.0f);
+    const int nMade = ResampleLocked(pOut + nOutputs * step.nHold, nPlayed, step.dRatio);
+    std::fill(pOut + nOutputs * (step.nHold + nMade), pOut + nOutputs * nFrames, 0.0f);
     if (nMade < nPlayed)
         m_nSkipped += std::llround((nPlayed - nMade) * step.dRatio);
     return step.nAdvance;
@@ -404,7 +468,8 @@ LONGLONG CAudStreamer::FollowLocked(DWORD dwClock, float* pOut, int nFrames)
 
 int CAudStreamer::ResampleLocked(float* pOut, int nFrames, double dRatio)
 {
-    const std::size_t nCapacity = m_queue.size() / 2;
+    const auto nOutputs = static_cast<std::size_t>(m_nOutputs);
+    const std::size_t nCapacity = m_queue.size() / nOutputs;
     int nMade = 0;
     while (nMade < nFrames && m_nQueued > 0) {
         // Only what the frames still to make need (and one over): the converter keeps no
@@ -412,20 +477,53 @@ int CAudStreamer::ResampleLocked(float* pOut, int nFrames, double dRatio)
         const auto nNeeded = static_cast<std::size_t>(std::ceil((nFrames - nMade) * dRatio)) + 1;
         const std::size_t nRun = std::min({m_nQueued, nCapacity - m_nQueueRead, nNeeded});
         SRC_DATA data{};
-        data.data_in = m_queue.data() + 2 * m_nQueueRead;
+        data.data_in = m_queue.data() + nOutputs * m_nQueueRead;
         data.input_frames = static_cast<long>(nRun);
-        data.data_out = pOut + 2 * static_cast<std::size_t>(nMade);
+        data.data_out = pOut + nOutputs * static_cast<std::size_t>(nMade);
         data.output_frames = nFrames - nMade;
         data.src_ratio = 1.0 / dRatio;
         if (src_process(m_pResampler.get(), &data) != 0)
             break;
         m_nQueueRead = (m_nQueueRead + static_cast<std::size_t>(data.input_frames_used)) % nCapacity;
         m_nQueued -= static_cast<std::size_t>(data.input_frames_used);
+        PlayMetersLocked(static_cast<std::size_t>(data.input_frames_used), true);
         nMade += static_cast<int>(data.output_frames_gen);
         if (data.input_frames_used == 0 && data.output_frames_gen == 0)
             break;
     }
     return nMade;
+}
+
+void CAudStreamer::PlayMetersLocked(std::size_t nFrames, bool bHeard)
+{
+    while (!m_meteredBlocks.empty()) {
+        CMeteredBlock& block = m_meteredBlocks.front();
+        if (block.nFrames == 0) {
+            m_meteredBlocks.pop_front();
+            continue;
+        }
+        if (nFrames == 0)
+            return;
+        if (bHeard && !block.bPublished)
+            for (const CAudMeterReading& reading : block.readings)
+                reading.pSlot->Publish(reading.levels);
+        block.bPublished = true;
+        const std::size_t nPlayed = std::min(nFrames, block.nFrames);
+        block.nFrames -= nPlayed;
+        nFrames -= nPlayed;
+    }
+}
+
+void CAudStreamer::MeterInputsLocked(const float* pIn, int nFrames)
+{
+    for (const auto& [pSlot, nInput] : m_inputMeters) {
+        if (nInput < 0 || nInput >= m_nInputs)
+            continue;
+        CAudBlockLevels levels;
+        for (int i = 0; i < nFrames; ++i)
+            levels.Measure(pIn + static_cast<std::size_t>(i) * m_nInputs + nInput, 1, 1);
+        pSlot->Publish(levels);
+    }
 }
 
 void CAudStreamer::OnDeviceDropout()

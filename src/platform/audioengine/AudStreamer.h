@@ -16,9 +16,13 @@
 // rate runs at the rate it names: the mix is resampled the same way at the ratio of the two
 // rates (around which the follower corrects while it follows a leader), the clock still counts
 // song frames, and what the inputs capture is resampled to the song's rate.
+// Meters (AudMeter.h) follow what is heard: the levels the mix measured for a block wait with
+// it in the queue and are published as the device begins to play it; the inputs' meters are
+// measured and published as the device captures.
 // Thread: Start, Stop and SetDevice on the user-interface thread; Pump on the play or the
 // user-interface thread; Process on the device's. m_io guards what the device thread shares,
 // held for a copy of one buffer, never across a mix or a call out.
+#include <deque>
 #include <memory>
 #include <mutex>
 #include <vector>
@@ -26,6 +30,7 @@
 #include "platform/audioengine/AudClockFollower.h"
 
 #include "platform/audioengine/AudDevice.h"
+#include "platform/audioengine/AudMeter.h"
 #include "platform/base/Types.h"
 
 class CAudDocument;
@@ -41,7 +46,8 @@ public:
     ~CAudStreamer();
 
     // The device to play through from the next start on (stops a running one); null goes
-    // back to the configured device (AudCreateDevice).
+    // back to the configured device (AudCreateDevice), which is made again at a start (or a
+    // question about the device) after another back-end was chosen (AudSetBackend).
     void SetDevice(std::unique_ptr<CAudDevice> pDevice);
     // What the device offers; without one, the configured device is made first.
     CAudDeviceInfo GetDeviceInfo();
@@ -60,6 +66,11 @@ public:
     // Stops the device; returns once it has ended. The position stays where the clock stood.
     void Stop();
     bool IsRunning() const;
+    // Whether the device plays pDoc's mix.
+    bool IsStreaming(const CAudDocument* pDoc);
+    // While pDoc plays: drops what is queued and mixes again from the clock's position (the
+    // mix's state changed under it). The levels of the dropped blocks are not published.
+    void RemixQueue(const CAudDocument* pDoc);
     LONGLONG GetPosition() const;
     int GetSampleRate() const;
 
@@ -96,8 +107,9 @@ private:
         LONGLONG Advance(LONGLONG nPosition, LONGLONG nFrames) const;
     };
     CAudStreamer() = default;
-    // The device's input count, before it starts.
-    void SetInputs(int nInputs);
+    // The device's input and output counts, before it starts: the queue is laid out for its
+    // outputs (and emptied).
+    void SetChannels(const CAudDeviceInfo& info);
     // Moves what the device captured to the takes; the caller holds m_pump and m_io.
     void DrainCaptureLocked();
     // Counts the dropouts the device reported into the document; the caller holds m_pump
@@ -105,6 +117,11 @@ private:
     void CountDeviceDropoutsLocked();
     // Fills pOut from the queue frame for frame; the caller holds m_io.
     void TakeLocked(float* pOut, int nFrames);
+    // nFrames of the queue are played (bHeard) or dropped: publishes the levels of each block
+    // that begins to play. The caller holds m_io.
+    void PlayMetersLocked(std::size_t nFrames, bool bHeard);
+    // Measures and publishes the metered inputs of a captured buffer; the caller holds m_io.
+    void MeterInputsLocked(const float* pIn, int nFrames);
     // Starts the device at nDeviceRate, resampling to it when the song's rate differs, and
     // following the leader taken at the start (if any). FALSE when the device will not start.
     bool StartDevice(int nDeviceRate);
@@ -116,7 +133,12 @@ private:
     // frames made (fewer when the queue runs dry). The caller holds m_io.
     int ResampleLocked(float* pOut, int nFrames, double dRatio);
 
+    // Makes the configured device unless one is there (see SetDevice).
+    void MakeDevice();
+
     std::unique_ptr<CAudDevice> m_pDevice;
+    bool m_bConfiguredDevice = false;   // m_pDevice was made by AudCreateDevice
+    CString m_strDeviceBackend;         // the back-end chosen when it was made
     int m_nBufferMsec = 0;              // of the device started, while it runs
 
     std::mutex m_pump;                  // serialises pumps; guards the fields below
@@ -124,19 +146,31 @@ private:
     CAudDocument* m_pDoc = nullptr;     // the document mixed, told of dropouts
     LONGLONG m_nMixPosition = 0;        // the sample the next mixed frame is of
     std::vector<float> m_block;
+    std::vector<CAudMeterReading> m_blockReadings;
     std::vector<CTake> m_takes;         // since the capture began
 
     mutable std::mutex m_io;            // guards the fields below
     bool m_bRunning = false;
     int m_nRate = 0;                    // the song's
     int m_nDeviceRate = 0;              // the device's, as it started (kept after the stop)
-    std::vector<float> m_queue;         // stereo frames, a ring
+    int m_nOutputs = 2;                 // the device's, as it started: channels of the queue
+    std::vector<float> m_queue;         // frames of m_nOutputs channels, a ring
     std::size_t m_nQueueRead = 0;       // frames
     std::size_t m_nQueued = 0;          // frames
     LONGLONG m_nPosition = 0;           // the clock
     LONGLONG m_nSkipped = 0;            // frames played as silence, not yet skipped by the mix
     LONG m_nDeviceDropouts = 0;         // reported by the device, not yet counted
     CLoop m_loop;
+    // The blocks of the queue, in order, with the levels the mix measured for them.
+    struct CMeteredBlock
+    {
+        std::size_t nFrames = 0;        // not yet played
+        bool bPublished = false;
+        std::vector<CAudMeterReading> readings;
+    };
+    std::deque<CMeteredBlock> m_meteredBlocks;
+    // The inputs' meters: each with the device input it measures.
+    std::vector<std::pair<std::shared_ptr<CAudMeterSlot>, int>> m_inputMeters;
     CAudTimeAdvise* m_pAdvise = nullptr;
     bool m_bCapture = false;
     bool m_bCaptureBegun = false;

@@ -40,6 +40,14 @@ public:
     // The sample after the last event's end; 0 for an empty track.
     LONGLONG GetLength() const;
 
+    // Renders the track's events (summed where they overlap, kMixdownMix; or one at a time,
+    // each giving way where the next begins, kMixdownOneAtATime) from nFrom to nThru as they
+    // play, without the track's mixer settings, and appends the result to pInto as a new
+    // source. FALSE for a null event or an empty range.
+    static constexpr int kMixdownMix = 0;
+    static constexpr int kMixdownOneAtATime = 1;
+    BOOL Mixdown(CAudEvent* pInto, LONGLONG nFrom, LONGLONG nThru, int nMode) const;
+
     const CString& GetName() const { return m_strName; }
     void SetName(const CString& strName) { m_strName = strName; }
     double GetTrimDB() const { return m_dTrimDB; }

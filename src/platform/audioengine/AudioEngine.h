@@ -66,6 +66,7 @@ constexpr int AUD_ERR_MISSING_AUDIO = 14;       // a referenced audio file was n
 constexpr int AUD_ERR_READ = 15;                // stored audio data could not be read
 constexpr int AUD_ERR_INCOMPATIBLE_FORMAT = 16; // a wave's format does not suit the project
 constexpr int AUD_ERR_WRITE = 17;               // writing audio data failed
+constexpr int AUD_ERR_PROCESS = 20;             // processing refused its arguments or failed
 constexpr int AUD_ERR_DETAIL_DISK_FULL = 262;   // detail of AUD_ERR_WRITE: the disk is full
 
 // The last failure of an engine call: its status (AUD_ERR_NONE when none), detail number,

@@ -2,7 +2,7 @@
 #include <memory>
 #include <string>
 
-#include "foundation/RegKey.h"
+#include "platform/base/SettingsKey.h"
 #include "platform/seqdriver/ISeqCore.h"
 #include "platform/seqdriver/MidiDevices.h"
 #include "platform/seqdriver/SeqCore.h"

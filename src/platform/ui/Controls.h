@@ -103,6 +103,8 @@ public:
     int GetSel(int nIndex) const;
     int SetSel(int nIndex, BOOL bSelect = TRUE);
     int GetSelCount() const;
+    // Up to nMaxItems selected rows, ascending; the count written, or LB_ERR for a single-selection box.
+    int GetSelItems(int nMaxItems, int* rgIndex) const;
     int GetText(int nIndex, LPTSTR lpszBuffer) const;
     void GetText(int nIndex, CString& rString) const;
     int GetTextLen(int nIndex) const;

@@ -493,6 +493,20 @@ protected:
         case LB_GETSELCOUNT:
             lResult = m_pList->selectionMode() == QAbstractItemView::SingleSelection ? LB_ERR : m_pList->selectedItems().size();
             return true;
+        case LB_GETSELITEMS: {
+            // Up to wParam selected rows, in ascending order, into the array at lParam.
+            auto* pItems = reinterpret_cast<int*>(lParam);
+            if (m_pList->selectionMode() == QAbstractItemView::SingleSelection || !pItems) {
+                lResult = LB_ERR;
+                return true;
+            }
+            int nGot = 0;
+            for (int n = 0; n < Count() && nGot < static_cast<int>(wParam); ++n)
+                if (m_pList->item(n)->isSelected())
+                    pItems[nGot++] = n;
+            lResult = nGot;
+            return true;
+        }
         case LB_GETTOPINDEX: {
             const QModelIndex top = m_pList->indexAt(QPoint(1, 1));
             lResult = top.isValid() ? top.row() : 0;

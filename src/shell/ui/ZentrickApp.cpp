@@ -9,10 +9,14 @@
 #include "engine/EngineStartup.h"
 #include "engine/PatchCache.h"
 #include "engine/Transport.h"
+#include "fileio/SongFile.h"
 #include "foundation/HighResClock.h"
 #include "foundation/RegKey.h"
 #include "foundation/ThreadMsg.h"
 #include "instruments/InstrMgrHost.h"
+#include "instruments/InstrumentFiles.h"
+#include "instruments/Instruments.h"
+#include "instruments/NameLists.h"
 #include "model/CallbackTimers.h"
 #include "model/Seq.h"
 #include "platform/base/InterfaceLanguage.h"
@@ -182,6 +186,11 @@ BOOL CZentrickApp::StartEngine()
         nCore = 32;
     machine.SetInt("Core", nCore);
 
+    // The engine starts and stops the instrument definitions with itself.
+    CEngineStartupHooks hooks;
+    hooks.pfnStartInstrumentDefinitions = StartInstrumentDefinitions;
+    hooks.pfnStopInstrumentDefinitions = StopInstrumentDefinitions;
+    SetEngineStartupHooks(hooks);
     EngineStartupSettings settings;
     settings.nDriverMode = nCore;
     switch (StartSequencerEngine(settings)) {
@@ -212,12 +221,16 @@ BOOL CZentrickApp::StartEngine()
     m_bEngineStarted = true;
     TuneAudioEngine(machine);
     SetInstrMgrHost(&GetInstrMgrHostApp());
+    SetDiatonicSpeller(&m_pitchSpeller);
+    if (!LoadInstrumentFilesAtStartup())
+        WarningBoxById(IDS_CANNOT_OPEN_MASTER_INS, 0);
     // Edits of a playing song pause the engine's own transport; the event filter and the time
     // properties read the song the user is working in.
     InstallEngineEditTransport();
     InstallAppAudition();
     InstallRecordedEnvelopeWriter();
     InstallAutomationFactories();
+    InstallSongFileLink();
     SetActiveSongLookup(&GetActiveSeq);
     return TRUE;
 }
@@ -271,6 +284,7 @@ int CZentrickApp::ExitInstance()
         RemoveRecordedEnvelopeWriter();
         RemoveAppAudition();
         RemoveEngineEditTransport();
+        SetDiatonicSpeller(nullptr);
         SetInstrMgrHost(nullptr);
         StopSequencerEngine();
         m_bEngineStarted = false;

@@ -7,6 +7,7 @@
 #include <memory>
 #include <vector>
 
+#include "foundation/PitchStr.h"
 #include "platform/base/CString.h"
 
 #include "shell/ui/RecentFileList.h"
@@ -151,6 +152,7 @@ private:
     std::unique_ptr<CSingleInstance> m_pSingleInstance;
     std::vector<CString> m_args;
     bool m_bEngineStarted = false;
+    CPitchStr m_pitchSpeller;   // spells the diatonic note names while the engine runs
     int m_nPlugInManagersStarted = 0;   // managers initialised, in their order
     // The view kinds, by the command that opens each one's view.
     CViewFactoryRegistry m_viewKinds;

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdint>
 #include <cstdlib>
 #include <fstream>
 #include <memory>
@@ -82,6 +83,51 @@ double RmsDB(const std::vector<float>& samples, int nChannel)
 std::string TempPath(const std::string& strName)
 {
     return std::string(std::getenv("TONVALE_CONFIG_DIR")) + "/" + strName;
+}
+
+// Little-endian bytes of a value.
+template <class T>
+void PutLE(std::vector<char>& bytes, T value)
+{
+    const auto* p = reinterpret_cast<const char*>(&value);
+    bytes.insert(bytes.end(), p, p + sizeof value);
+}
+
+void PutChunk(std::vector<char>& bytes, const char* pszId, const std::vector<char>& body)
+{
+    bytes.insert(bytes.end(), pszId, pszId + 4);
+    PutLE<std::uint32_t>(bytes, static_cast<std::uint32_t>(body.size()));
+    bytes.insert(bytes.end(), body.begin(), body.end());
+}
+
+// A mono 16-bit WAV file of nFrames silent frames at nRate, with a loop chunk ("acid") of
+// nBeats beats at fTempo and root key nRoot when nBeats is above 0.
+std::vector<char> MakeLoopWave(int nRate, int nFrames, std::uint32_t nBeats, float fTempo, std::uint16_t nRoot)
+{
+    std::vector<char> fmt;
+    PutLE<std::uint16_t>(fmt, 1);
+    PutLE<std::uint16_t>(fmt, 1);
+    PutLE<std::uint32_t>(fmt, static_cast<std::uint32_t>(nRate));
+    PutLE<std::uint32_t>(fmt, static_cast<std::uint32_t>(nRate) * 2);
+    PutLE<std::uint16_t>(fmt, 2);
+    PutLE<std::uint16_t>(fmt, 16);
+    std::vector<char> acid;
+    PutLE<std::uint32_t>(acid, 0x02 | 0x04);      // root note set, stretch
+    PutLE<std::uint16_t>(acid, nRoot);
+    PutLE<std::uint16_t>(acid, 0x8000);
+    PutLE<float>(acid, 0.0f);
+    PutLE<std::uint32_t>(acid, nBeats);
+    PutLE<std::uint16_t>(acid, 4);                // meter denominator
+    PutLE<std::uint16_t>(acid, 4);                // meter numerator
+    PutLE<float>(acid, fTempo);
+    std::vector<char> body = {'W', 'A', 'V', 'E'};
+    PutChunk(body, "fmt ", fmt);
+    if (nBeats > 0)
+        PutChunk(body, "acid", acid);
+    PutChunk(body, "data", std::vector<char>(static_cast<std::size_t>(nFrames) * 2, 0));
+    std::vector<char> file;
+    PutChunk(file, "RIFF", body);
+    return file;
 }
 
 } // namespace
@@ -169,5 +215,53 @@ TEST(AudFileImport, FailuresSayWhyAndLeaveTheEventUnchanged)
         EXPECT_FALSE(AudImportAudioFile(c.strPath.c_str(), kEngineRate, pEvent.get()));
         EXPECT_EQ(c.nStatus, AudGetLastError());
         EXPECT_EQ(1, pEvent->GetRegionCount());
+    }
+}
+
+// A WAV file's loop chunk gives the event its loop settings; a file without one is not
+// stretchable and has no stretch header.
+TEST(AudFileImport, LoopChunkSetsTheLoopSettings)
+{
+    struct CCase { const char* szName; std::uint32_t nBeats; float fTempo; BOOL bStretchable; int nRefPitch; };
+    const CCase kCases[] = {
+        {"a loop of 8 beats at 120", 8, 120.0f, TRUE, 60},
+        {"no loop chunk", 0, 0.0f, FALSE, 0},
+    };
+    for (const CCase& c : kCases) {
+        SCOPED_TRACE(c.szName);
+        const std::string strPath = TempPath("loop.wav");
+        const std::vector<char> bytes = MakeLoopWave(kEngineRate, 4800, c.nBeats, c.fTempo, 60);
+        std::ofstream(strPath, std::ios::binary).write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+        EventPtr pEvent(CAudEvent::Create());
+        ASSERT_TRUE(AudImportAudioFile(strPath.c_str(), kEngineRate, pEvent.get()));
+        EXPECT_EQ(c.bStretchable, pEvent->GetStretchable());
+        EXPECT_EQ(c.bStretchable, pEvent->HasStretchHeader());
+        EXPECT_EQ(static_cast<int>(c.nBeats), pEvent->GetBeats());
+        EXPECT_DOUBLE_EQ(c.fTempo, pEvent->GetOrigBPM());
+        EXPECT_EQ(c.nRefPitch, pEvent->GetRefPitch());
+    }
+}
+
+// The transients of an imported click track lie within 10 ms of its clicks.
+TEST(AudFileImport, TransientsOfAClickTrackLieAtTheClicks)
+{
+    const std::vector<LONGLONG> clicks = {4800, 19200, 31000, 45600, 60000};
+    std::vector<float> samples(72000, 0.0f);
+    for (LONGLONG nClick : clicks)
+        for (int i = 0; i < 240; ++i)      // 5 ms of a decaying 2 kHz burst
+            samples[static_cast<std::size_t>(nClick + i)] =
+                static_cast<float>(0.8 * std::exp(-i / 60.0) * std::sin(2.0 * std::numbers::pi * 2000.0 * i / kEngineRate));
+    const std::string strPath = TempPath("clicks.wav");
+    ASSERT_TRUE(WriteFile(strPath, SF_FORMAT_WAV | SF_FORMAT_FLOAT, kEngineRate, 1, samples));
+    EventPtr pEvent(CAudEvent::Create());
+    ASSERT_TRUE(AudImportAudioFile(strPath.c_str(), kEngineRate, pEvent.get()));
+    std::vector<LONGLONG> positions;
+    std::vector<float> strengths;
+    ASSERT_TRUE(pEvent->BuildTransientList(positions, strengths));
+    ASSERT_EQ(clicks.size(), positions.size());
+    for (std::size_t i = 0; i < clicks.size(); ++i) {
+        SCOPED_TRACE(i);
+        EXPECT_NEAR(static_cast<double>(clicks[i]), static_cast<double>(positions[i]), kEngineRate / 100.0);
+        EXPECT_GT(strengths[i], 0.0f);
     }
 }

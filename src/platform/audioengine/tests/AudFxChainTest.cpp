@@ -4,6 +4,7 @@
 
 #include <cstring>
 
+#include "platform/audioengine/AudConfig.h"
 #include "platform/audioengine/AudFx.h"
 #include "platform/audioengine/AudFxFactory.h"
 #include "platform/base/Com.h"
@@ -86,5 +87,18 @@ TEST(FxFactory, MakesLoopsWithAnOutputBusAndMasters)
     ASSERT_EQ(S_OK, pFactory->CreateFxMaster(&pMaster));
     EXPECT_EQ(0, pMaster->GetChain()->GetCount());
     pMaster->Release();
+    pFactory->Release();
+}
+
+// The factory reports the configuration's aux buses; it offers no effects of its own.
+TEST(FxFactory, ReportsTheAuxBusesAndNoEffectsOfItsOwn)
+{
+    IFxFactory* pFactory = nullptr;
+    ASSERT_TRUE(AudGetFxFactory(&pFactory));
+    EXPECT_EQ(AudGetBusCounts().nAuxBuses, pFactory->GetAuxBusCount());
+    EXPECT_EQ(0, pFactory->GetFxCount());
+    CFxInfo info = Record(kRegistered, "x", 1);
+    EXPECT_FALSE(pFactory->GetFxInfo(0, &info));
+    EXPECT_EQ(GUID_NULL, info.clsid) << "cleared";
     pFactory->Release();
 }

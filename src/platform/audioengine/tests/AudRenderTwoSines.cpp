@@ -1,34 +1,16 @@
 // Renders one second of two sines to the file named on the command line, for sox to measure
 // beside the unit tests: 1 kHz at -6 dBFS hard left and 500 Hz at -12 dBFS hard right with its
 // trim halving the gain, both at unity volume, at 48 kHz. Expected peaks: -6.00 and -18.02 dBFS.
-#include <cmath>
 #include <cstdio>
 #include <memory>
-#include <numbers>
 
-#include "platform/audioengine/AudDocument.h"
-#include "platform/audioengine/AudEvent.h"
-#include "platform/audioengine/AudFileImport.h"
-#include "platform/audioengine/AudFilterGraph.h"
 #include "platform/audioengine/AudRender.h"
 #include "platform/audioengine/AudTrack.h"
+#include "platform/audioengine/tests/AudSineEvents.h"
 
 namespace {
 
 constexpr int kRate = 48000;
-
-CAudEvent* MakeSine(double dHz, double dDBFS)
-{
-    auto pSource = std::make_shared<CAudSource>();
-    pSource->nSampleRate = kRate;
-    const double dAmplitude = std::pow(10.0, dDBFS / 20.0);
-    for (int k = 0; k < kRate; ++k)
-        pSource->samples.push_back(
-            static_cast<float>(dAmplitude * std::sin(2.0 * std::numbers::pi * dHz * k / kRate)));
-    CAudEvent* pEvent = CAudEvent::Create();
-    pEvent->AddRegion({CAudSourceStore::Add(pSource), 0, kRate, 1});
-    return pEvent;
-}
 
 } // namespace
 
@@ -38,14 +20,11 @@ int main(int argc, char** argv)
         std::fprintf(stderr, "usage: %s <output.wav>\n", argv[0]);
         return 2;
     }
-    IAudFilterGraph* pGraph = nullptr;
-    if (FAILED(CAudFilterGraphFactory::Create(&pGraph)))
+    std::unique_ptr<CAudDocument> pDoc = MakeSineDocument(kRate);
+    if (!pDoc)
         return 1;
-    std::unique_ptr<CAudDocument> pDoc(CAudDocument::Create(pGraph, nullptr, kRate, -1));
-    pGraph->SetDocument(pDoc.get());
-    pGraph->Release();
-    CAudEvent* pLeft = MakeSine(1000.0, -6.0);
-    CAudEvent* pRight = MakeSine(500.0, -12.0);
+    CAudEvent* pLeft = MakeSineEvent(1000.0, -6.0, kRate, kRate);
+    CAudEvent* pRight = MakeSineEvent(500.0, -12.0, kRate, kRate);
     CAudTrack* pFirst = pDoc->GetTrack(0, TRUE);
     pFirst->Add(0, pLeft, nullptr, nullptr, 0);
     pFirst->SetOutputChannel(0);

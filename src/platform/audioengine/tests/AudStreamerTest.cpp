@@ -128,7 +128,7 @@ public:
         for (int i = 0; i < m_nOwnFrames; ++i)
             for (int c = 0; c < m_info.nInputs; ++c)
                 input.push_back(static_cast<float>(c + 1) / 10);
-        std::vector<float> output(static_cast<std::size_t>(m_nOwnFrames) * 2);
+        std::vector<float> output(static_cast<std::size_t>(m_nOwnFrames) * m_info.nOutputs);
         if (bLostFrames)
             m_pClient->OnDeviceDropout();
         m_pClient->Process(input.data(), output.data(), m_nOwnFrames);

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <vector>
 
 #include "platform/audioengine/AudArchive.h"
 #include "platform/audioengine/AudChannels.h"
@@ -148,4 +149,33 @@ TEST(AudArchive, RecordRoundTripsAndAShortOneFailsWithAReadError)
     EXPECT_EQ(nullptr, CAudArchive::Read(file, &nVelocity));
     EXPECT_EQ(9, nVelocity);
     EXPECT_EQ(AUD_ERR_READ, AudGetLastError());
+}
+
+// The back-ends hold the null device, whatever the machine offers; a back-end chosen by name
+// is what the device is made on next, and a name no back-end has leaves the engine its choice.
+TEST(AudioEngine, BackEndsAreChosenByName)
+{
+    const std::vector<CAudBackend> backends = AudGetBackends();
+    ASSERT_FALSE(backends.empty());
+    EXPECT_EQ(CString(kAudNullBackend), backends.back().strName);
+    for (const CAudBackend& backend : backends) {
+        SCOPED_TRACE(static_cast<const char*>(backend.strName));
+        EXPECT_FALSE(backend.strName.IsEmpty());
+        EXPECT_FALSE(backend.strDescription.IsEmpty());
+    }
+    CAudStreamer::Get().SetDevice(nullptr);
+    AudSetBackend(kAudNullBackend);
+    EXPECT_EQ(CString(kAudNullBackend), AudGetBackend());
+    EXPECT_EQ(CString("Выход 1"), CAudChannels::GetOutputDescription(0)) << "the null device's naming";
+    EXPECT_EQ(2, CAudChannels::GetOutputCount());
+
+    // An old setting names a device of another system: the engine chooses as with none.
+    AudSetBackend("\\\\?\\root#media#0000#{6994ad04-93ef-11d0-a3cc-00a0c9223196}\\wave");
+    const CAudDeviceInfo chosen = CAudStreamer::Get().GetDeviceInfo();
+    AudSetBackend("");
+    CAudStreamer::Get().SetDevice(nullptr);
+    const CAudDeviceInfo engineChoice = CAudStreamer::Get().GetDeviceInfo();
+    EXPECT_EQ(engineChoice.nOutputs, chosen.nOutputs);
+    EXPECT_EQ(engineChoice.strOutputName, chosen.strOutputName);
+    CAudStreamer::Get().SetDevice(nullptr);
 }

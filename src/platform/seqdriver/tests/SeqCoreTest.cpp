@@ -3,11 +3,12 @@
 #include <cstring>
 #include <vector>
 
-#include "foundation/RegKey.h"
+#include "platform/base/SettingsKey.h"
 #include "platform/base/Sync.h"
 #include "platform/seqdriver/MidiDevices.h"
 #include "platform/seqdriver/SeqCore.h"
 #include "platform/seqdriver/VirtualMidi.h"
+#include "platform/seqdriver/tests/SteppedVirtualDriver.h"
 
 namespace
 {
@@ -54,18 +55,7 @@ PlayEntry Short(LONG nTick, BYTE status, BYTE d1, BYTE d2, DWORD hDevice, WORD w
 class SeqCoreTest : public ::testing::Test
 {
 protected:
-    static CSeqCoreOptions Options()
-    {
-        CSeqCoreOptions options;
-        options.bSteppedClock = true;
-        options.nVirtualOutputs = 2;
-        options.nVirtualInputs = 1;
-        options.pszAlsaSequencer = nullptr;
-        options.bSynth = false;
-        return options;
-    }
-
-    SeqCoreTest() : m_core(Options()) {}
+    SeqCoreTest() : m_core(SteppedVirtualDriverOptions(2, 1)) {}
 
     void SetUp() override
     {

@@ -751,3 +751,26 @@ TEST_F(Controls, SubclassingKeepsTheControlAndSeesItsMessagesFirst)
 }
 
 } // namespace
+
+// An extended-selection list gives its selected rows in ascending order, as many as asked for;
+// a single-selection list has none to give.
+TEST_F(Controls, ListBoxGivesItsSelectedRows)
+{
+    CListBox list;
+    ASSERT_TRUE(list.Create(WS_CHILD | WS_VISIBLE | LBS_EXTENDEDSEL, CRect(0, 0, 120, 80), &m_parent, IDC_ONE));
+    for (const char* pszRow : {"a", "b", "c", "d", "e"})
+        list.AddString(pszRow);
+    list.SetSel(3);
+    list.SetSel(1);
+    EXPECT_EQ(2, list.GetSelCount());
+    int rows[4] = {-1, -1, -1, -1};
+    EXPECT_EQ(2, list.GetSelItems(4, rows));
+    EXPECT_EQ(1, rows[0]);
+    EXPECT_EQ(3, rows[1]);
+    EXPECT_EQ(1, list.GetSelItems(1, rows));
+    CListBox single;
+    ASSERT_TRUE(single.Create(WS_CHILD | WS_VISIBLE, CRect(0, 90, 120, 160), &m_parent, IDC_ONE + 1));
+    single.AddString("a");
+    single.SetCurSel(0);
+    EXPECT_EQ(LB_ERR, single.GetSelItems(4, rows));
+}

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "engine/Transport.h"
+#include "instruments/InstrumentFiles.h"
 #include "model/Seq.h"
 #include "model/SeqRecords.h"
 #include "platform/base/Paths.h"
@@ -28,6 +29,7 @@ inline void InitShellUiForTesting()
     RegisterUiResources();
     RegisterUikitUiResources();
     RegisterShellResources();
+    RegisterInstrumentsResources();
     RegisterShellUiResources();
 }
 

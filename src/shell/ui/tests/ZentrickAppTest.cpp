@@ -11,6 +11,8 @@
 #include "model/Seq.h"
 #include "foundation/RegKey.h"
 #include "foundation/ResString.h"
+#include "instruments/InstrumentFiles.h"
+#include "instruments/Instruments.h"
 #include "platform/base/MessageBox.h"
 #include "platform/ui/CView.h"
 #include "platform/ui/CommonDialogScript.h"
@@ -372,4 +374,30 @@ TEST_F(ZentrickAppTest, EachKeyOfTheTablesRunsItsCommandAndTheMenuShowsIt)
     EXPECT_EQ(nullptr, GetActiveProjectDoc());
     EXPECT_EQ(0, started.Close());
     EXPECT_TRUE(boxes.GetCalls().empty());
+}
+
+// A first start reads the shipped definitions without a word; a MASTER.INS of the user's that
+// cannot be read is reported once and the start goes on.
+TEST_F(ZentrickAppTest, StartUpReadsTheInstrumentDefinitionsAndWarnsOnlyForAnUnreadableFile)
+{
+    {
+        CMessageBoxScript boxes;
+        CStartedApp started({});
+        ASSERT_TRUE(started.bStarted);
+        CInstrument* pInstrument = nullptr;
+        EXPECT_TRUE(FindInstrument("General MIDI", &pInstrument));
+        EXPECT_EQ(0, started.Close());
+        EXPECT_TRUE(boxes.GetCalls().empty());
+        EXPECT_EQ(nullptr, GetInstruments()) << "the definitions stop with the engine";
+    }
+    std::filesystem::create_directories(GetConfigFolder() + "/MASTER.INS");
+    CMessageBoxScript boxes;
+    CStartedApp started({});
+    ASSERT_TRUE(started.bStarted);
+    EXPECT_NE(nullptr, GetDefaultInstrument());
+    EXPECT_EQ(0, started.Close());
+    ASSERT_EQ(1u, boxes.GetCalls().size());
+    EXPECT_EQ(IDS_CANNOT_OPEN_MASTER_INS, boxes.GetCalls()[0].nIDPrompt);
+    EXPECT_STREQ("Cannot open MASTER.INS. No instrument definitions will be available.",
+                 LoadResString(nullptr, IDS_CANNOT_OPEN_MASTER_INS));
 }

@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <string>
 
+#include "fileio/SongFile.h"
 #include "model/Seq.h"
 #include "platform/base/CFile.h"
 #include "platform/base/Guid.h"
@@ -64,6 +65,7 @@ public:
 
 int main(int argc, char** argv)
 {
+    InstallSongFileLink();
     if (argc != 2)
         return 2;
     CDump dump;

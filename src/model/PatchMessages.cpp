@@ -1,10 +1,10 @@
-#include "engine/PatchMessages.h"
+#include "model/PatchMessages.h"
 
 #include <algorithm>
 
-#include "engine/ShortMsg.h"
 #include "foundation/XTime.h"
 #include "model/Event.h"
+#include "model/ShortMsg.h"
 #include "model/Stream.h"
 
 namespace {

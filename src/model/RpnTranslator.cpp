@@ -1,4 +1,4 @@
-#include "engine/RpnTranslator.h"
+#include "model/RpnTranslator.h"
 
 #include "model/Event.h"
 #include "model/Stream.h"
