@@ -235,9 +235,14 @@ TEST_F(BoundDialog, WithNoCaptionDrawOffTheDialogDrawsItsCaptionInside)
         dlg.GetDlgItem(IDC_BOUND_COUNT)->GetWindowRect(&rcOk);
         dlg.ScreenToClient(&rcOk);
         EXPECT_GE(rcOk.top, cyBand);
-        dlg.EndDialog(IDCANCEL);
+        // The close box at the band's right end closes the dialog as Cancel does.
+        CRect rcClient;
+        dlg.GetClientRect(&rcClient);
+        const CPoint ptBox(rcClient.right - CDialogPainter::FrameWidth() - 2 - GetSystemMetrics(SM_CXSIZE) / 2,
+                           GetSystemMetrics(SM_CYDLGFRAME) + GetSystemMetrics(SM_CYCAPTION) / 2);
+        QTest::mouseClick(dlg.GetSafeWidget(), Qt::LeftButton, Qt::NoModifier, QPoint(ptBox.x, ptBox.y));
     }});
-    dlg.DoModal();
+    EXPECT_EQ(IDCANCEL, dlg.DoModal());
 }
 
 // The edit is 62 average widths wide for text, 14 for other kinds; the buttons 3 widths right.

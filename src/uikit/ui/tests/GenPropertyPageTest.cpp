@@ -188,3 +188,28 @@ TEST_F(GenPropertyPage, ASinglePageSheetHasNoTabsAndAButtonColumn)
     }});
     EXPECT_EQ(IDCANCEL, sheet.DoModal());
 }
+
+// The page shown when the sheet closed is the one it opens on next time.
+TEST_F(GenPropertyPage, TheSheetOpensAgainOnThePageItClosedOn)
+{
+    CPropInt other(1, 0, 9);
+    CGenPropertyPage second(IDD_OPTIONS_PAGE);
+    second.AddProperty(IDC_OPTIONS_CHANNEL, &other);
+    CGenPropertySheet sheet("Settings");
+    sheet.AddPage(&m_page);
+    sheet.AddPage(&second);
+    RunStepsInLoop({[&] {
+        EXPECT_EQ(0, sheet.GetActiveIndex());
+        sheet.SetActivePage(1);
+        Click(sheet.GetDlgItem(IDCANCEL));
+    }});
+    EXPECT_EQ(IDCANCEL, sheet.DoModal());
+    RunStepsInLoop({[&] {
+        EXPECT_EQ(1, sheet.GetActiveIndex());
+        CString caption;
+        sheet.GetWindowText(caption);
+        EXPECT_EQ("Settings", caption);
+        Click(sheet.GetDlgItem(IDOK));
+    }});
+    EXPECT_EQ(IDOK, sheet.DoModal());
+}

@@ -319,6 +319,26 @@ TEST_F(PropEditCtrlTest, CellEditorCommitsBeforeAClickElsewhereTakesEffect)
     }
 }
 
+// The cell editor over a control's value gives the focus back to the control's window.
+TEST_F(PropEditCtrlTest, EditControlValueCommitsAndGivesTheFocusBack)
+{
+    CCellTestDoc doc;
+    CPropDBFine level(0.0, -144.0, 6.0);
+    RunStepsInLoop({
+        [&] {
+            CWnd* pEdit = CWnd::GetFocus();
+            ASSERT_NE(nullptr, pEdit);
+            EXPECT_EQ(&m_parent, pEdit->GetParent());
+            pEdit->SendMessage(EM_SETSEL, 0, -1);
+            QTest::keyClicks(pEdit->GetSafeWidget(), "-6");
+        },
+        [&] { QTest::keyClick(CWnd::GetFocus()->GetSafeWidget(), Qt::Key_Return); },
+    });
+    EXPECT_TRUE(EditControlValue(&m_parent, &doc, &level, CRect(10, 10, 110, 30), nullptr));
+    EXPECT_EQ(-6.0, level.Get());
+    EXPECT_EQ(&m_parent, CWnd::GetFocus());
+}
+
 // F5 opens the marker list; the picked marker's time lands in the field in the time format.
 TEST_F(PropEditCtrlTest, F5PicksAMarkerTimeIntoATimeField)
 {
