@@ -146,6 +146,10 @@ public:
     void FillSolidRect(LPCRECT lpRect, COLORREF crColor);
     void FillSolidRect(int x, int y, int cx, int cy, COLORREF crColor);
     void FrameRect(LPCRECT lpRect, CBrush* pBrush);
+    // A one-pixel frame inside the rectangle: top and left edges in crTopLeft, bottom and right
+    // in crBottomRight (raised or sunken by the colours' order). Leaves the background colour
+    // set, as FillSolidRect does.
+    void Draw3dRect(LPCRECT lpRect, COLORREF crTopLeft, COLORREF crBottomRight);
     void InvertRect(LPCRECT lpRect);
     // Inverts every other pixel of the outline, so drawing it twice removes it.
     void DrawFocusRect(LPCRECT lpRect);
