@@ -191,6 +191,17 @@ struct TEXTMETRIC
 };
 using LPTEXTMETRIC = TEXTMETRIC*;
 
+// One glyph's black box (the smallest rectangle holding its ink), the offset of the box's
+// upper left corner from the glyph's origin on the baseline (y grows upward) and the advance.
+struct GLYPHMETRICS
+{
+    UINT gmBlackBoxX = 0;
+    UINT gmBlackBoxY = 0;
+    POINT gmptGlyphOrigin = {0, 0};
+    short gmCellIncX = 0;
+    short gmCellIncY = 0;
+};
+
 struct BITMAP
 {
     LONG bmType = 0;
