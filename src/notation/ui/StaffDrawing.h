@@ -18,9 +18,20 @@ class CStaffDrawing
 public:
     CStaffDrawing(const CStaffLayout& layout, CStaffFonts& fonts) : m_layout(layout), m_fonts(fonts) {}
 
-    // The render entry: the client area white, then the staff lines of every row across the
-    // laid-out measures; without the notation font the notice instead.
-    void Render(CDC& dc, const CRect& rcClient);
+    // The render entry: the client area white, then the measure openings (staff lines, the
+    // opening clefs, key signatures), the notes and rests, the expressions and the pedal
+    // marks of the laid-out measures, coloured for the time nNow; without the notation font
+    // the notice instead.
+    void Render(CDC& dc, const CRect& rcClient, int nNow);
+    void DrawSignatures(CDC& dc);
+    void DrawNotes(CDC& dc, int nNow);
+    void DrawExpressions(CDC& dc, int nNow);
+    void DrawPedalMarks(CDC& dc, int nNow);
+    // The key signature of nKey (sharps above 0, flats below; naturals for nCount accidentals
+    // of key 0, cancelling flats when bNaturalsOfFlats) on a row from x on.
+    void DrawKeySignature(CDC& dc, int nRow, int x, int nKey, int nCount, bool bNaturalsOfFlats);
+    // A rest of nLength units whose position's line lies at step nStep.
+    void DrawRest(CDC& dc, int nRow, int nLength, int x, int nStep);
     // Five lines a gap apart from the row's top line (one on a one-line staff), from xLeft to
     // xRight, layout pixels.
     void DrawStaffLines(CDC& dc, int nRow, int xLeft, int xRight);
@@ -32,6 +43,10 @@ public:
 
 private:
     void DrawNoFontNotice(CDC& dc, const CRect& rcClient);
+    // The layout x of a mark nPosition ticks into a slot, and the y below a row where the
+    // text bands begin.
+    int MarkX(const CMeasureSlot& slot, int nPosition) const;
+    int LowerEdge(int nRow) const;
 
     const CStaffLayout& m_layout;
     CStaffFonts& m_fonts;

@@ -49,7 +49,7 @@ TEST_F(StaffDrawing, WithoutTheFontTheViewShowsItsNoticeAndNoStaff)
     LayOut();
     CCanvas canvas(400, 200, RGB(10, 20, 30));
     CStaffDrawing drawing(m_layout, m_fonts);
-    drawing.Render(canvas.dc, CRect(0, 0, 400, 200));
+    drawing.Render(canvas.dc, CRect(0, 0, 400, 200), 0);
     // The client area is white apart from a text centred near the top.
     EXPECT_EQ(kPaper, canvas.dc.GetPixel(399, 199));
     const CRect ink = canvas.Ink(kPaper);
