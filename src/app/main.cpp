@@ -13,6 +13,7 @@
 #include "platform/seqdriver/AlsaMidi.h"
 #ifdef TONVALE_WITH_UI
 #include "notation/ui/NotationFont.h"
+#include "script/ui/ZelAppHost.h"
 #include "shell/ui/CommandLineInfoExt.h"
 #include "shell/ui/StartupSeams.h"
 #include "shell/ui/ZentrickApp.h"
@@ -68,6 +69,7 @@ int main(int argc, char** argv)
     SetNotationFontStep(&InstallNotationFont);
     CZentrickApp app;
     app.SetCommandLine(argc, argv);
+    StartZelInterpreter();
     return AfxWinMain(argc, argv);
 #else
     return 0;
