@@ -174,6 +174,9 @@ public:
     CSize GetTextExtent(LPCTSTR lpszString, int nCount) const;
     CSize GetTextExtent(const CString& str) const { return GetTextExtent(str, str.GetLength()); }
     BOOL GetTextMetrics(LPTEXTMETRIC lpMetrics) const;
+    // The metrics of the selected font's glyph for a Unicode code point, as GetGlyphOutline
+    // gives them; FALSE when the font itself has no glyph for it (no fallback face counts).
+    BOOL GetGlyphMetrics(char32_t chCodePoint, GLYPHMETRICS& metrics) const;
 
     // Any ternary raster operation; the pattern is the selected brush's colour.
     BOOL BitBlt(int x, int y, int nWidth, int nHeight, CDC* pSrcDC, int xSrc, int ySrc, DWORD dwRop);
