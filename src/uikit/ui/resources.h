@@ -36,6 +36,12 @@ constexpr UINT ID_METER_RANGE_90 = 40005;
 // The range message of a bound edit field whose entry is refused, with the minimum and maximum.
 constexpr UINT IDS_VALUE_RANGE = 26775;
 
+// The question dialog with Yes (IDYES), No (IDNO), Yes to all and No to all, and its question text.
+constexpr UINT IDD_YES_NO_ALL = 888;
+constexpr int IDC_YES_TO_ALL = 26709;
+constexpr int IDC_NO_TO_ALL = 26710;
+constexpr int IDC_YES_NO_ALL_QUESTION = 26711;
+
 // The dialog that asks for one value: its label, edit field and Help button.
 constexpr UINT IDD_SINGLE_PROP = 471;
 constexpr int IDC_SINGLE_PROP_LABEL = 1445;
