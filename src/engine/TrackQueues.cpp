@@ -106,7 +106,7 @@ int BuildEntries(const CPlxEvent& e, LONG nTick, DWORD hDevice, int nTrack, Play
                                  static_cast<DWORD>(e.wValue1) | (static_cast<DWORD>(ch) << 16),
                              hDevice, static_cast<DWORD>(static_cast<WORD>(e.nValue2)), nTrack);
         return 1;
-    case kPlxPassOn:
+    case kPlxTrackMute:
         out[0] = DeviceEntry(nTick, (kPlayPluginEvent << 28) | e.bChannel | (static_cast<DWORD>(e.bPort) << 8),
                              hDevice, 0, nTrack);
         return 1;
@@ -162,7 +162,8 @@ bool CTrackQueues::EnsureTrackQueues(int nTrack, CMidiEventQueue** ppInput, CMid
         try {
             CQueuePair pair;
             pair.pInput = std::make_unique<CMidiEventQueue>();
-            pair.pOutput = std::make_unique<CMidiEventQueue>();
+            // One factory for a track's queues, so payload handles stay valid between them.
+            pair.pOutput = std::make_unique<CMidiEventQueue>(pair.pInput->GetHostFactory());
             it = m_queues.emplace(nTrack, std::move(pair)).first;
         } catch (const std::bad_alloc&) {
             return false;
@@ -425,7 +426,7 @@ void CTrackQueues::ProcessEffects(LONG nFrom, LONG nTo)
             continue;
         CMidiEventQueue& queue = *pair.pInput;
         const int nBefore = queue.GetCount();
-        CMidiEventQueue scratch;
+        CMidiEventQueue scratch(queue.GetHostFactory());
         for (IPlxMidiEffect* pEffect : effects) {
             pEffect->ProcessWindow(nFrom, nTo - 1, &queue, &scratch);
             queue.RemoveAll();
@@ -441,6 +442,8 @@ void CTrackQueues::ProcessEffects(LONG nFrom, LONG nTo)
             }
             queue.RemoveAll();
         }
+        // The items keep their own payloads: the buffers plug-ins were shown can all go.
+        queue.GetHostFactory()->Reset();
     }
     for (auto& [nTrack, pair] : m_queues) {
         CMidiEventQueue& input = *pair.pInput;

@@ -93,7 +93,7 @@ TEST(MidiEventQueue, AppendEventCarriesEachKindsFields)
     patch.SetBankSelMethod(2);
     ASSERT_EQ(S_OK, q.AppendEvent(patch, 0));
     CEvent text;
-    text.InitTextEvent(CEvent::Text, "not played");
+    text.InitTextEvent(CEvent::MciCmd, "not played");
     EXPECT_EQ(S_FALSE, q.AppendEvent(text, 0));
 
     ASSERT_EQ(4, q.GetCount());
