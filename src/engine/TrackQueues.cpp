@@ -226,15 +226,15 @@ void CTrackQueues::NotifyPlugins(ENotice kind, LONG nFirst, LONG nSecond, int nF
         if (nPort < 0 || !EnsureTrackQueues(pTrack->GetNumber(), &pInput, nullptr))
             continue;
         if (nFlags & kMidiEffects) {
-            std::vector<IPlxMidiEffect*> effects;
+            std::vector<IPlxEventFilter*> effects;
             GetTrackEffects(pTrack, effects, nullptr);
-            for (IPlxMidiEffect* pEffect : effects) {
+            for (IPlxEventFilter* pEffect : effects) {
                 if (kind == kStart)
-                    pEffect->NotifyStart(nFirst, pInput);
+                    pEffect->OnStart(nFirst, pInput);
                 else if (kind == kLoop)
-                    pEffect->NotifyLoop(nFirst, nSecond, pInput);
+                    pEffect->OnLoop(nFirst, nSecond, pInput);
                 else
-                    pEffect->NotifyStop(nSecond, pInput);
+                    pEffect->OnStop(nSecond, pInput);
                 pEffect->Release();
             }
         }
@@ -262,7 +262,7 @@ void CTrackQueues::NotifyPlugins(ENotice kind, LONG nFirst, LONG nSecond, int nF
     }
 }
 
-void CTrackQueues::GetTrackEffects(CTrack* pTrack, std::vector<IPlxMidiEffect*>& effects, int* pnCount)
+void CTrackQueues::GetTrackEffects(CTrack* pTrack, std::vector<IPlxEventFilter*>& effects, int* pnCount)
 {
     if (pnCount)
         *pnCount = 0;
@@ -278,7 +278,7 @@ void CTrackQueues::GetTrackEffects(CTrack* pTrack, std::vector<IPlxMidiEffect*>&
             IUnknown* pPlugin = nullptr;
             if (!pChain->GetUnknown(i, &pPlugin) || !pPlugin)
                 continue;
-            if (IPlxMidiEffect* pEffect = QuerySynthInterface<IPlxMidiEffect>(pPlugin))
+            if (IPlxEventFilter* pEffect = QuerySynthInterface<IPlxEventFilter>(pPlugin))
                 effects.push_back(pEffect);
             pPlugin->Release();
         }
@@ -418,7 +418,7 @@ void CTrackQueues::ProcessEffects(LONG nFrom, LONG nTo)
         if (!pTrack || pTrack->GetProps().GetPort() < 0)
             continue;
         const int nPort = pTrack->GetProps().GetPort();
-        std::vector<IPlxMidiEffect*> effects;
+        std::vector<IPlxEventFilter*> effects;
         int nCount = 0;
         GetTrackEffects(pTrack, effects, &nCount);
         const bool bSoft = pPorts && pPorts->IsSoftSynthPort(nPort);
@@ -427,8 +427,8 @@ void CTrackQueues::ProcessEffects(LONG nFrom, LONG nTo)
         CMidiEventQueue& queue = *pair.pInput;
         const int nBefore = queue.GetCount();
         CMidiEventQueue scratch(queue.GetHostFactory());
-        for (IPlxMidiEffect* pEffect : effects) {
-            pEffect->ProcessWindow(nFrom, nTo - 1, &queue, &scratch);
+        for (IPlxEventFilter* pEffect : effects) {
+            pEffect->OnEvents(nFrom, nTo - 1, &queue, &scratch);
             queue.RemoveAll();
             queue.Swap(scratch);
             pEffect->Release();
@@ -621,12 +621,12 @@ void CTrackQueues::EchoInput(CMidiDataQueue* pData, LONG nBaseTick)
         return;
     const int nPort = pTrack->GetProps().GetPort();
     IPlayPortMap* pPorts = GetPlayPortMap();
-    std::vector<IPlxMidiEffect*> effects;
+    std::vector<IPlxEventFilter*> effects;
     int nCount = 0;
     GetTrackEffects(pTrack, effects, &nCount);
     const bool bSoft = pPorts && pPorts->IsSoftSynthPort(nPort);
     if (nCount < 1 && !bSoft) {
-        for (IPlxMidiEffect* pEffect : effects)
+        for (IPlxEventFilter* pEffect : effects)
             pEffect->Release();
         return;
     }
@@ -648,8 +648,8 @@ void CTrackQueues::EchoInput(CMidiDataQueue* pData, LONG nBaseTick)
         pCurrent->RemoveAll();
         std::swap(pCurrent, pOther);
     }
-    for (IPlxMidiEffect* pEffect : effects) {
-        pEffect->ProcessLive(pCurrent, pOther);
+    for (IPlxEventFilter* pEffect : effects) {
+        pEffect->OnInput(pCurrent, pOther);
         pCurrent->RemoveAll();
         std::swap(pCurrent, pOther);
         pEffect->Release();
