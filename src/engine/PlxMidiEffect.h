@@ -6,6 +6,7 @@
 // Thread: the thread that renders play buffers (windows, notices) or the input thread (live).
 #include "engine/PlxEventQueue.h"
 
+class CMidiEventQueue;
 struct IPlxDataQueue;
 
 struct IPlxEventFilter;
