@@ -383,8 +383,11 @@ bool CMidiEventQueue::ReserveOneMore()
         return false;
     const size_t nNeeded = (n + kGrowStep) / kGrowStep * kGrowStep;
     if (m_items.capacity() < nNeeded) {
+        // Half as much again, in whole steps: growing by one step at a time would copy a long
+        // queue over and over (a million appends, thousands of copies).
+        const size_t nGrown = (m_items.capacity() * 3 / 2 + kGrowStep - 1) / kGrowStep * kGrowStep;
         try {
-            m_items.reserve(nNeeded);
+            m_items.reserve(std::min(std::max(nNeeded, nGrown), static_cast<size_t>(kMaxCount) + 1));
         } catch (const std::bad_alloc&) {
             return false;
         } catch (const std::length_error&) {

@@ -4,7 +4,8 @@
 // and fill another, soft synths take a window of it, and the play-buffer writer takes the due
 // events from the front of the output queue. Items of equal time keep their order of arrival.
 // Removing from the front only moves a start index, so a queue that is drained as it is
-// written costs no copying; the room is kept for the next window and grows in steps of 128.
+// written costs no copying; the room is kept for the next window and grows in whole steps of
+// 128, by half again when it grows.
 // Plug-ins see the same queue through IPlxEventQueue2 as 17-byte records; payloads reach them
 // as buffers of the queue's factory, made when a record is first read.
 // Thread: one thread at a time (the one that renders play buffers, or a command's thread);
@@ -41,7 +42,7 @@ struct CPlxEvent
 class CMidiEventQueue : public CUnknownImpl<IPlxEventQueue2>
 {
 public:
-    // Capacity is counted in records and grows in steps of this many.
+    // Capacity is counted in records, always a multiple of this many.
     static constexpr int kGrowStep = 128;
     static constexpr int kMaxCount = 0x7FFFFF7F;
 
