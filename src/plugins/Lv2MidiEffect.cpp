@@ -8,6 +8,7 @@
 #include <lv2/atom/forge.h>
 #include <lv2/atom/util.h>
 #include <lv2/midi/midi.h>
+#include <lv2/time/time.h>
 
 #include "engine/MidiDataQueue.h"
 #include "model/Event.h"
@@ -197,9 +198,12 @@ HRESULT CLv2MidiEffect::Create(CLv2World& world, const std::string& strUri, IPlx
     std::vector<float> controls(roles.size(), 0.0f);
     unsigned nMidiIn = 0;
     unsigned nMidiOut = 0;
+    bool bTakesTime = false;
     for (unsigned i = 0; i < roles.size(); ++i) {
-        if (roles[i] == CLv2World::PortRole::MidiIn)
+        if (roles[i] == CLv2World::PortRole::MidiIn) {
             nMidiIn = i;
+            bTakesTime = world.TakesTimePosition(pPlugin, i);
+        }
         else if (roles[i] == CLv2World::PortRole::MidiOut)
             nMidiOut = i;
         else if (roles[i] == CLv2World::PortRole::ControlIn)
@@ -208,7 +212,7 @@ HRESULT CLv2MidiEffect::Create(CLv2World& world, const std::string& strUri, IPlx
     LilvInstance* pInstance = world.Instantiate(pPlugin, kSampleRate);
     if (!pInstance)
         return CLASS_E_CLASSNOTAVAILABLE;
-    auto* pEffect = new (std::nothrow) CLv2MidiEffect(world, pInstance, nMidiIn, nMidiOut, std::move(controls));
+    auto* pEffect = new (std::nothrow) CLv2MidiEffect(world, pInstance, nMidiIn, nMidiOut, bTakesTime, std::move(controls));
     if (!pEffect) {
         lilv_instance_free(pInstance);
         return E_OUTOFMEMORY;
@@ -218,15 +222,24 @@ HRESULT CLv2MidiEffect::Create(CLv2World& world, const std::string& strUri, IPlx
 }
 
 CLv2MidiEffect::CLv2MidiEffect(CLv2World& world, LilvInstance* pInstance, unsigned nMidiIn, unsigned nMidiOut,
-                               std::vector<float> controls)
+                               bool bTakesTime, std::vector<float> controls)
     : m_world(world),
       m_pInstance(pInstance),
       m_nMidiIn(nMidiIn),
       m_nMidiOut(nMidiOut),
+      m_bTakesTime(bTakesTime),
       m_controls(std::move(controls)),
       m_uMidiEvent(world.Map(LV2_MIDI__MidiEvent)),
       m_uSequence(world.Map(LV2_ATOM__Sequence)),
-      m_uChunk(world.Map(LV2_ATOM__Chunk))
+      m_uChunk(world.Map(LV2_ATOM__Chunk)),
+      m_uPosition(world.Map(LV2_TIME__Position)),
+      m_uFrame(world.Map(LV2_TIME__frame)),
+      m_uSpeed(world.Map(LV2_TIME__speed)),
+      m_uBar(world.Map(LV2_TIME__bar)),
+      m_uBarBeat(world.Map(LV2_TIME__barBeat)),
+      m_uBeatUnit(world.Map(LV2_TIME__beatUnit)),
+      m_uBeatsPerBar(world.Map(LV2_TIME__beatsPerBar)),
+      m_uBeatsPerMinute(world.Map(LV2_TIME__beatsPerMinute))
 {
     for (unsigned i = 0; i < m_controls.size(); ++i)
         if (i != m_nMidiIn && i != m_nMidiOut)
@@ -240,14 +253,65 @@ CLv2MidiEffect::~CLv2MidiEffect()
     lilv_instance_free(m_pInstance);
 }
 
-HRESULT CLv2MidiEffect::Connect(IUnknown*)
+HRESULT CLv2MidiEffect::Connect(IUnknown* pContext)
 {
+    m_pTempo = nullptr;
+    m_pMeters = nullptr;
+    IPlxTempoMap* pTempo = nullptr;
+    IPlxMeterMap* pMeters = nullptr;
+    if (pContext && SUCCEEDED(pContext->QueryInterface(IID_IPlxTempoMap, reinterpret_cast<void**>(&pTempo)))
+        && SUCCEEDED(pContext->QueryInterface(IID_IPlxMeterMap, reinterpret_cast<void**>(&pMeters)))) {
+        m_pTempo = pTempo;
+        m_pMeters = pMeters;
+    }
+    if (pTempo)
+        pTempo->Release();
+    if (pMeters)
+        pMeters->Release();
     return S_OK;
 }
 
 HRESULT CLv2MidiEffect::Disconnect()
 {
+    m_pTempo = nullptr;
+    m_pMeters = nullptr;
     return S_OK;
+}
+
+void CLv2MidiEffect::ForgePosition(LV2_Atom_Forge* pForge, LONG lTick)
+{
+    if (!m_bTakesTime || !m_pTempo || !m_pMeters)
+        return;
+    LONG nTempoTick = 0;
+    LONG nTempo = 12000;
+    m_pTempo->GetTempoAt(m_pTempo->GetTempoIndexAt(lTick), &nTempoTick, &nTempo);
+    LONG nMeterTick = 0;
+    LONG nNumerator = 4;
+    LONG nPower = 2;
+    m_pMeters->GetMeterAt(m_pMeters->GetMeterIndexAtTick(lTick), &nMeterTick, &nNumerator, &nPower);
+    LONG nMeasure = 1;
+    LONG nBeat = 1;
+    LONG nTicks = 0;
+    m_pMeters->TicksToMbt(lTick, &nMeasure, &nBeat, &nTicks);
+    const double dTicksPerBeat = 3840.0 / static_cast<double>(1L << std::clamp<LONG>(nPower, 0, 11));
+    LV2_Atom_Forge_Frame frame;
+    lv2_atom_forge_frame_time(pForge, 0);
+    lv2_atom_forge_object(pForge, &frame, 0, m_uPosition);
+    lv2_atom_forge_key(pForge, m_uFrame);
+    lv2_atom_forge_long(pForge, lTick);   // one frame per tick
+    lv2_atom_forge_key(pForge, m_uSpeed);
+    lv2_atom_forge_float(pForge, 1.0f);
+    lv2_atom_forge_key(pForge, m_uBar);
+    lv2_atom_forge_long(pForge, nMeasure - 1);
+    lv2_atom_forge_key(pForge, m_uBarBeat);
+    lv2_atom_forge_float(pForge, static_cast<float>(nBeat - 1 + nTicks / dTicksPerBeat));
+    lv2_atom_forge_key(pForge, m_uBeatUnit);
+    lv2_atom_forge_int(pForge, 1 << std::clamp<LONG>(nPower, 0, 11));
+    lv2_atom_forge_key(pForge, m_uBeatsPerBar);
+    lv2_atom_forge_float(pForge, static_cast<float>(nNumerator));
+    lv2_atom_forge_key(pForge, m_uBeatsPerMinute);
+    lv2_atom_forge_float(pForge, static_cast<float>(nTempo) / 100.0f);
+    lv2_atom_forge_pop(pForge, &frame);
 }
 
 HRESULT CLv2MidiEffect::OnStart(LONG, IPlxEventQueue*)
@@ -265,9 +329,9 @@ HRESULT CLv2MidiEffect::OnStop(LONG, IPlxEventQueue*)
     return S_OK;
 }
 
-std::vector<Message> CLv2MidiEffect::Run(LONG lFrom, LONG nFrames, const std::vector<Message>& in)
+std::vector<Message> CLv2MidiEffect::Run(LONG lFrom, LONG nFrames, const std::vector<Message>& in, bool bPosition)
 {
-    size_t cbIn = sizeof(LV2_Atom_Sequence);
+    size_t cbIn = sizeof(LV2_Atom_Sequence) + 512;   // room for a time position
     for (const Message& m : in)
         cbIn += sizeof(LV2_Atom_Event) + lv2_atom_pad_size(static_cast<uint32_t>(m.bytes.size()));
     const size_t cbOut = std::max(kMinAtomBytes, 2 * cbIn);
@@ -281,6 +345,8 @@ std::vector<Message> CLv2MidiEffect::Run(LONG lFrom, LONG nFrames, const std::ve
     lv2_atom_forge_set_buffer(&forge, reinterpret_cast<uint8_t*>(m_inBuffer.data()), m_inBuffer.size() * 8);
     LV2_Atom_Forge_Frame frame;
     lv2_atom_forge_sequence_head(&forge, &frame, 0);
+    if (bPosition)
+        ForgePosition(&forge, lFrom);
     for (const Message& m : in) {
         lv2_atom_forge_frame_time(&forge, m.lTick - lFrom);
         lv2_atom_forge_atom(&forge, static_cast<uint32_t>(m.bytes.size()), m_uMidiEvent);
@@ -342,7 +408,7 @@ HRESULT CLv2MidiEffect::OnEvents(LONG lFrom, LONG lThru, IPlxEventQueue* pInput,
         // Sorting keeps the order of arrival within a tick, so a note's on goes before its off.
         std::stable_sort(in.begin(), in.end(), [](const Message& a, const Message& b) { return a.lTick < b.lTick; });
         const LONG lEnd = std::max(lThru, in.empty() ? lThru : in.back().lTick);
-        const std::vector<Message> out = Run(lFrom, lEnd - lFrom + 1, in);
+        const std::vector<Message> out = Run(lFrom, lEnd - lFrom + 1, in, true);
         for (const PlxEventRecord& r : MessagesToRecords(out, m_bPort, lEnd, pOutFactory))
             pOutput->Add(&r);
     } catch (const std::bad_alloc&) {
@@ -375,7 +441,7 @@ HRESULT CLv2MidiEffect::OnInput(IPlxDataQueue* pInput, IPlxDataQueue* pOutput)
             in.push_back({0, {bStatus, static_cast<BYTE>(item.dwMsg >> 8), static_cast<BYTE>(item.dwMsg >> 16)}});
             in.back().bytes.resize(static_cast<size_t>(nLength));
         }
-        for (const Message& m : Run(0, 1, in)) {
+        for (const Message& m : Run(0, 1, in, false)) {
             if (m.bytes.empty() || m.bytes[0] < 0x80 || m.bytes[0] >= 0xF0)
                 continue;   // a data queue holds channel messages only
             MidiDataItem item{lTime, static_cast<DWORD>(m.bytes[0])};

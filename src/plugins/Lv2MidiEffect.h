@@ -5,15 +5,21 @@
 // second: 960 ticks per quarter at 120 beats per minute); events go in at their tick offset.
 // A note goes in as a note-on and a note-off in the same run, so a run lasts to the latest end
 // of the window's notes; the plug-in's note-ons and note-offs are paired again into notes.
-// Records MIDI cannot carry (texts, lyrics, track mutes) pass by the plug-in unchanged. The
-// host context is accepted and not used: an LV2 effect sees only its events.
+// Records MIDI cannot carry (texts, lyrics, track mutes) pass by the plug-in unchanged. From the
+// host context it takes the tempo and meter maps: a plug-in whose MIDI input takes time
+// positions gets the position, tempo and meter of each run's first tick before its events.
 // Thread: the thread that drives the chain, one at a time.
 // Ownership: born with one reference; holds its instance, which it frees; the world must
 // outlive it.
 #include <string>
 #include <vector>
 
+#include <lv2/atom/forge.h>
+
 #include "engine/PlxMidiEffect.h"
+#include "foundation/WComPtr.h"
+#include "model/TimeServer.h"
+#include "plugins/PlxHostInterfaces.h"
 #include "plugins/Lv2World.h"
 
 class CLv2MidiEffect final : public CUnknownImpl<IPlxEventFilter>
@@ -45,17 +51,22 @@ public:
 
 private:
     CLv2MidiEffect(CLv2World& world, LilvInstance* pInstance, unsigned nMidiIn, unsigned nMidiOut,
-                   std::vector<float> controls);
+                   bool bTakesTime, std::vector<float> controls);
     ~CLv2MidiEffect() override;
 
-    // Runs the plug-in over frames [0, nFrames) from lFrom; the messages must be in tick order.
-    // Answers the messages the plug-in gave, in order.
-    std::vector<Message> Run(LONG lFrom, LONG nFrames, const std::vector<Message>& in);
+    // Writes the time position of lTick, when the context gives the maps.
+    void ForgePosition(LV2_Atom_Forge* pForge, LONG lTick);
+    // Runs the plug-in over frames [0, nFrames) from lFrom; the messages must be in tick order;
+    // bPosition puts the time position of lFrom first. Answers the plug-in's messages in order.
+    std::vector<Message> Run(LONG lFrom, LONG nFrames, const std::vector<Message>& in, bool bPosition);
 
     CLv2World& m_world;
     LilvInstance* m_pInstance;
     unsigned m_nMidiIn;
     unsigned m_nMidiOut;
+    bool m_bTakesTime;
+    CWComPtr<IPlxTempoMap> m_pTempo;          // from the context; null before Connect
+    CWComPtr<IPlxMeterMap> m_pMeters;
     std::vector<float> m_controls;            // one per port; control ports are wired to theirs
     std::vector<uint64_t> m_inBuffer;         // the input atom sequence, 8-byte aligned
     std::vector<uint64_t> m_outBuffer;
@@ -63,4 +74,12 @@ private:
     LV2_URID m_uMidiEvent;
     LV2_URID m_uSequence;
     LV2_URID m_uChunk;
+    LV2_URID m_uPosition;
+    LV2_URID m_uFrame;
+    LV2_URID m_uSpeed;
+    LV2_URID m_uBar;
+    LV2_URID m_uBarBeat;
+    LV2_URID m_uBeatUnit;
+    LV2_URID m_uBeatsPerBar;
+    LV2_URID m_uBeatsPerMinute;
 };

@@ -9,7 +9,10 @@
 #include "engine/MidiDataQueue.h"
 #include "engine/MidiEventQueue.h"
 #include "model/Event.h"
+#include "model/MeterMap.h"
+#include "model/Seq.h"
 #include "plugins/Lv2MidiEffect.h"
+#include "plugins/MidiFxContext.h"
 
 namespace
 {
@@ -173,6 +176,39 @@ TEST(Lv2World, LoadsABundleTheUserChose)
     using Role = CLv2World::PortRole;
     EXPECT_EQ((std::vector<Role>{Role::MidiIn, Role::MidiOut, Role::ControlIn}), world.GetPortRoles(pPlugin));
     EXPECT_EQ(12.0f, world.GetPortDefault(pPlugin, 2));
+}
+
+TEST_F(Lv2MidiEffectTest, TimePositionsComeFromTheContext)
+{
+    CSeq* pSeq = CSeq::Create();
+    ASSERT_NE(nullptr, pSeq);
+    CMeterEntry waltz = pSeq->GetMeterMap()->GetEntry(0);
+    waltz.nNumerator = 3;
+    ASSERT_TRUE(pSeq->GetMeterMap()->SetEntry(0, waltz, TRUE));
+    auto* pContext = new CMidiFxContext(pSeq);
+    IPlxEventFilter* pEffect = nullptr;
+    ASSERT_EQ(S_OK, CLv2MidiEffect::Create(m_world, "urn:tonvale:lv2:test:time-probe", &pEffect));
+
+    CMidiEventQueue in;
+    CMidiEventQueue out(in.GetHostFactory());
+    ASSERT_EQ(S_OK, pEffect->OnEvents(0, 479, &in, &out));
+    EXPECT_EQ(0, out.GetCount()) << "no context, no position";
+
+    ASSERT_EQ(S_OK, pEffect->Connect(static_cast<IPlxTempoMap*>(pContext)));
+    const LONG lThirdBar = 2 * 3 * 960;
+    ASSERT_EQ(S_OK, pEffect->OnEvents(lThirdBar, lThirdBar + 479, &in, &out));
+    ASSERT_EQ(3, out.GetCount());
+    const int expected[][2] = {{20, 100}, {21, 2}, {22, 3}};   // tempo, bar from 0, beats per bar
+    for (int i = 0; i < 3; ++i) {
+        SCOPED_TRACE(i);
+        EXPECT_EQ(lThirdBar, out.GetAt(i).lTime);
+        EXPECT_EQ(expected[i][0], out.GetAt(i).bData1);
+        EXPECT_EQ(expected[i][1], out.GetAt(i).bData2);
+    }
+    pEffect->Disconnect();
+    pEffect->Release();
+    static_cast<IPlxTempoMap*>(pContext)->Release();
+    CSeq::Destroy(pSeq);
 }
 
 } // namespace
