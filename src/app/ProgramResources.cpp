@@ -7,6 +7,7 @@
 #include "instruments/InstrumentFiles.h"
 #include "model/resources.h"
 #include "notation/resources.h"
+#include "script/resources.h"
 #include "shell/resources.h"
 #include "uikit/resources.h"
 #ifdef TONVALE_WITH_UI
@@ -27,6 +28,7 @@ void RegisterProgramResources()
     RegisterShellResources();
     RegisterUikitResources();
     RegisterInstrumentsResources();
+    RegisterScriptResources();
 #ifdef TONVALE_WITH_UI
     RegisterUiResources();
     RegisterUikitUiResources();

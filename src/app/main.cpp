@@ -13,6 +13,7 @@
 #include "platform/seqdriver/AlsaMidi.h"
 #include "plugins/MidiFxContext.h"
 #ifdef TONVALE_WITH_UI
+#include "script/ui/ZelAppHost.h"
 #include "shell/ui/CommandLineInfoExt.h"
 #include "shell/ui/ZentrickApp.h"
 #endif
@@ -67,6 +68,7 @@ int main(int argc, char** argv)
     }
     CZentrickApp app;
     app.SetCommandLine(argc, argv);
+    StartZelInterpreter();
     return AfxWinMain(argc, argv);
 #else
     return 0;

@@ -101,6 +101,12 @@ void CCommand::AddCreatedStream(CStream* pStream)
         m_pUndoData->AddCreatedStream(pStream);
 }
 
+CZelValue CCommand::RunFromScript(CSelection* pSelection, int, char**, CZelScope*)
+{
+    Execute(pSelection);
+    return ScriptDefaultResult();
+}
+
 void RunDocumentCommand(CBaseDocument* pDoc, CCommand* pCommand)
 {
     if (!pCommand)

@@ -9,6 +9,7 @@
 // owns its undo data.
 #include <ctime>
 
+#include "editing/ScriptLink.h"
 #include "platform/base/CString.h"
 #include "platform/base/Types.h"
 
@@ -66,6 +67,11 @@ public:
     // Runs the command as the user asked for it; commands with options ask for them first and
     // execute only when confirmed. The success flag.
     virtual BOOL RunWithOptions(CSelection* pSelection) { return Execute(pSelection); }
+    // Runs the command for a script call: ppWords[0] is the keyword, the rest its arguments,
+    // read with ReadZelArguments. The base executes, ignores the outcome and returns the
+    // interpreter's default result. A script error raised while reading leaves the song alone.
+    virtual CZelValue RunFromScript(CSelection* pSelection, int nWords, char** ppWords,
+                                    CZelScope* pScope);
     virtual BOOL CanAudition() { return TRUE; }
     virtual BOOL IsLongAudition() { return FALSE; }
     // Plays the command's result over the start of pDoc's selection, only the selected tracks

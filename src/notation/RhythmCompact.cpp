@@ -5,16 +5,10 @@
 
 namespace {
 
-// Fine units: 1/96 of a whole note, on which plain (3 each) and triplet (2 each) units meet.
-int FineLength(const CRhythmNode* pNode)
-{
-    return pNode->nLength * (pNode->nDivision == kTripletDivision ? 2 : 3);
-}
-
 // The fine length of the triplet group that starts with pNode: three times its first node.
 int TripletGroupFine(const CRhythmNode* pFirst)
 {
-    return 3 * FineLength(pFirst);
+    return 3 * pFirst->GetFineLength();
 }
 
 }   // namespace
@@ -43,7 +37,7 @@ bool CStaffLayout::PlaceNodeInVoice(CNotationVoice* pVoice, int nPosition, CRhyt
             return false;
     }
     const bool bTriplet = pPlaced->nDivision == kTripletDivision;
-    const int nFine = FineLength(pPlaced);
+    const int nFine = pPlaced->GetFineLength();
 
     // Find the node (or, for a plain node, the whole triplet group) that holds nPosition.
     CRhythmNode* pPrev = nullptr;
@@ -51,14 +45,14 @@ bool CStaffLayout::PlaceNodeInVoice(CNotationVoice* pVoice, int nPosition, CRhyt
     int nStart = 0;
     int nGroupEnd = 0;        // fine end of the triplet group being walked
     while (pNode) {
-        int nSpan = FineLength(pNode);
+        int nSpan = pNode->GetFineLength();
         if (pNode->nDivision == kTripletDivision && !bTriplet) {
             // A plain node treats a triplet group as one block.
             nGroupEnd = nStart + TripletGroupFine(pNode);
             if (nPosition < nGroupEnd)
                 return false;
             while (pNode && nStart < nGroupEnd) {
-                nStart += FineLength(pNode);
+                nStart += pNode->GetFineLength();
                 pPrev = pNode;
                 pNode = pNode->pNext;
             }
@@ -72,7 +66,7 @@ bool CStaffLayout::PlaceNodeInVoice(CNotationVoice* pVoice, int nPosition, CRhyt
     }
     if (!pNode)
         return false;
-    const int nEnd = nStart + FineLength(pNode);
+    const int nEnd = nStart + pNode->GetFineLength();
 
     if (!pNode->IsRest()) {
         if (nStart != nPosition || pNode->nDivision != pPlaced->nDivision || pNode->nLength != pPlaced->nLength)
@@ -142,7 +136,7 @@ void CStaffLayout::CompactVoices(int nRow, int nSlot)
         for (CRhythmNode* pNode = pVoice->pFirst; pNode; pNode = pNode->pNext) {
             if (!pNode->IsRest())
                 AddNodeToSlot(nRow, nSlot, nPosition, pNode);
-            nPosition += FineLength(pNode);
+            nPosition += pNode->GetFineLength();
         }
     }
     FreeDetachedVoices();
@@ -158,7 +152,7 @@ void CStaffLayout::FillRestsToBeat(int nRow, int nSlot)
             CRhythmNode* pRest = pNode->pNext;
             if (!pNode->IsRest() && pNode->nDivision == kPlainDivision && pRest && pRest->IsRest() &&
                 pRest->nDivision == kPlainDivision) {
-                const int c = (nFine + FineLength(pNode)) / 3;
+                const int c = (nFine + pNode->GetFineLength()) / 3;
                 const int g = b - ((c + b - 1) % b) - 1;    // units to the next beat line
                 if (g < pRest->nLength) {
                     pNode->nLength += g;
@@ -169,7 +163,7 @@ void CStaffLayout::FillRestsToBeat(int nRow, int nSlot)
                     FreeNode(pRest);
                 }
             }
-            nFine += FineLength(pNode);
+            nFine += pNode->GetFineLength();
         }
     }
 }

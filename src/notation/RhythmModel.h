@@ -18,6 +18,7 @@ constexpr int kMeasureSlots = 32;     // slot 0: before the first shown measure
 constexpr int kTicksPerUnit = 120;    // a plain unit is 1/32 of a whole note
 constexpr int kPlainDivision = 32;
 constexpr int kTripletDivision = 48;
+constexpr int kFineDivision = 96;     // fine units, on which plain (3 each) and triplet (2 each) units meet
 
 // One note of a chord.
 struct CNotationNote
@@ -51,6 +52,8 @@ struct CRhythmNode
     BYTE nVoiceRank;            // such a rest: the rank that places it vertically
 
     bool IsRest() const { return pNotes == nullptr; }
+    // Unit form: the length in fine units.
+    int GetFineLength() const { return nLength * (nDivision == kTripletDivision ? 2 : 3); }
 };
 
 struct CNotationVoice

@@ -8,11 +8,6 @@
 
 namespace {
 
-int NodeFine(const CRhythmNode* pNode)
-{
-    return pNode->nLength * (pNode->nDivision == kTripletDivision ? 2 : 3);
-}
-
 // A node, or a whole triplet group, of a voice walked in fine units (1/96 of a whole note).
 struct CVoiceBlock
 {
@@ -32,10 +27,10 @@ std::vector<CVoiceBlock> VoiceBlocks(const CNotationVoice* pVoice)
         if (!bTriplet || nFine >= nGroupEnd) {
             blocks.push_back({nFine, nFine, INT_MAX, {}});
             if (bTriplet)
-                nGroupEnd = nFine + 3 * NodeFine(pNode);
+                nGroupEnd = nFine + 3 * pNode->GetFineLength();
         }
         CVoiceBlock& block = blocks.back();
-        nFine += NodeFine(pNode);
+        nFine += pNode->GetFineLength();
         block.nEnd = nFine;
         block.nodes.push_back(pNode);
         if (pNode->pNotes)
@@ -243,7 +238,7 @@ void CStaffLayout::ShareRests(int nRow, int nSlot)
             return false;
         const bool bEqualRest = pPartner->IsRest() && pPartner->nDivision == kPlainDivision &&
                                 pPartner->nLength == pRest->nLength;
-        const int nEnd = nStart + NodeFine(pRest);
+        const int nEnd = nStart + pRest->GetFineLength();
         if (!bEqualRest && !(pRest->nLength >= 8 && HasBoundaryAt(blocks[nPartnerVoice], nEnd)))
             return false;
         pRest->pSharedRest = pPartner;

@@ -343,4 +343,5 @@ void CStaffLayout::FinishSlotRow(int nRow, int nSlot)
     OrderVoices(nRow, nSlot);
     SplitPrintableValues(nRow, nSlot, false);
     ShareRests(nRow, nSlot);
+    MarkAccidentals(nRow, nSlot);
 }

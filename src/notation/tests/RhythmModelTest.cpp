@@ -26,33 +26,6 @@ struct CSettingsIn
     bool bChanSeparate = true;
 };
 
-// A row's voices as text: voices split by " | ", measures by " || "; a node is its length
-// ("/3" in triplet units), "r" for a rest, or ":" and the chord's diatonic steps, "~" before a
-// piece tied from the previous one and after one tied to the next.
-std::string Describe(const CMeasureSlot& slot, int nRow)
-{
-    std::string text;
-    for (const CNotationVoice* pVoice = slot.pVoices[nRow]; pVoice; pVoice = pVoice->pNext) {
-        if (!text.empty())
-            text += " | ";
-        for (const CRhythmNode* pNode = pVoice->pFirst; pNode; pNode = pNode->pNext) {
-            if (pNode != pVoice->pFirst)
-                text += ' ';
-            const CNotationNote* pNote = pNode->pNotes;
-            if (pNote && (pNote->nPosFlags & CNotationNote::kTiedFrom))
-                text += '~';
-            text += (pNote ? "" : "r") + std::to_string(pNode->nLength);
-            if (pNode->nDivision == kTripletDivision)
-                text += "/3";
-            for (; pNote; pNote = pNote->pNext)
-                text += (pNote == pNode->pNotes ? ":" : "+") + std::to_string(pNote->nStep);
-            if (pNode->pNotes && (pNode->pNotes->nPosFlags & CNotationNote::kTiedNext))
-                text += '~';
-        }
-    }
-    return text;
-}
-
 class RhythmModel : public testing::Test
 {
 protected:
@@ -90,7 +63,7 @@ protected:
         std::string text;
         for (int nSlot = nFirstSlot; nSlot < nFirstSlot + nSlots; ++nSlot) {
             m_layout.FinishSlotRow(0, nSlot);
-            text += (text.empty() ? "" : " || ") + Describe(m_layout.GetSlot(nSlot), 0);
+            text += (text.empty() ? "" : " || ") + DescribeRow(m_layout.GetSlot(nSlot), 0);
         }
         return text;
     }

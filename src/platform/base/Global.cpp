@@ -88,6 +88,20 @@ HGLOBAL GlobalFree(HGLOBAL hMem)
     return table.entries.erase(NumberOf(hMem)) ? nullptr : hMem;
 }
 
+HGLOBAL GlobalHandle(LPCVOID pMem)
+{
+    if (!pMem)
+        return nullptr;
+    CGlobalTable& table = Table();
+    std::lock_guard lock(table.cs);
+    for (const auto& [nNumber, entry] : table.entries) {
+        std::lock_guard bytesLock(entry.pBlock->cs);
+        if (!entry.pBlock->bytes.empty() && entry.pBlock->bytes.data() == pMem)
+            return reinterpret_cast<HGLOBAL>(nNumber);
+    }
+    return nullptr;
+}
+
 std::shared_ptr<CMemoryBlock> GlobalBlockOf(HGLOBAL hMem)
 {
     CGlobalTable& table = Table();

@@ -31,3 +31,5 @@ BOOL GlobalUnlock(HGLOBAL hMem);
 SIZE_T GlobalSize(HGLOBAL hMem);
 // Null on success; the handle itself when it names no block.
 HGLOBAL GlobalFree(HGLOBAL hMem);
+// The block whose first byte GlobalLock showed as pMem; null when no live block starts there.
+HGLOBAL GlobalHandle(LPCVOID pMem);

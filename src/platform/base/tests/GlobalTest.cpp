@@ -78,3 +78,18 @@ TEST(Global, AStreamRefusesAStaleBlock)
     EXPECT_EQ(E_INVALIDARG, CreateStreamOnHGlobal(hMem, FALSE, &pStream));
     EXPECT_EQ(nullptr, pStream);
 }
+
+// A locked pointer leads back to its block, and to nothing once the block is gone.
+TEST(Global, HandleFromLockedPointer)
+{
+    HGLOBAL hFirst = GlobalAlloc(GHND, 8);
+    HGLOBAL hSecond = GlobalAlloc(GHND, 8);
+    auto* pSecond = static_cast<BYTE*>(GlobalLock(hSecond));
+    ASSERT_NE(nullptr, pSecond);
+    EXPECT_EQ(hSecond, GlobalHandle(pSecond));
+    EXPECT_EQ(nullptr, GlobalHandle(pSecond + 1));   // not the first byte
+    GlobalUnlock(hSecond);
+    EXPECT_EQ(nullptr, GlobalFree(hSecond));
+    EXPECT_EQ(nullptr, GlobalHandle(pSecond));
+    EXPECT_EQ(nullptr, GlobalFree(hFirst));
+}

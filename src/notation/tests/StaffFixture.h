@@ -1,0 +1,163 @@
+#pragma once
+// Songs, metrics and an instrument for the staff layout tests: tracks of one clip each filled
+// with events at song ticks, meters by measure, fixed glyph and text widths, and a drum
+// instrument the tracks' port reports when a test asks for one.
+// Ownership: the song owns its sequence; the layout borrows the metrics and the song.
+#include <gtest/gtest.h>
+
+#include <vector>
+
+#include "engine/Instrument.h"
+#include "model/Event.h"
+#include "model/InstrumentLink.h"
+#include "model/MeterMap.h"
+#include "model/Seq.h"
+#include "model/Stream.h"
+#include "model/Track.h"
+#include "notation/StaffDoc.h"
+#include "notation/StaffLayout.h"
+#include "notation/StaffMetrics.h"
+#include "notation/resources.h"
+#include "platform/base/CString.h"
+
+// w 10, g 8, and every text character 6 pixels wide.
+class CFixedStaffMetrics final : public IStaffMetrics
+{
+public:
+    int GetNoteHeadWidth() const override { return 10; }
+    int GetLineGap() const override { return 8; }
+    int GetGlyphWidth(char chGlyph) const override
+    {
+        switch (chGlyph) {
+        case 'w': return 14;
+        case 'h': return 11;
+        case '#': return 7;
+        case 'a': return 9;
+        case '?': return 12;
+        default: return 10;
+        }
+    }
+    int GetTextWidth(CStaffDoc::EFont, const char*, int nLength) const override { return 6 * nLength; }
+};
+
+// An instrument whose every patch is a drum patch, or none is; installed for the test's life.
+class CDrumInstrument final : public IInstrument, public IInstrumentLink
+{
+public:
+    explicit CDrumInstrument(bool bDrums) : m_bDrums(bDrums) { SetInstrumentLink(this); }
+    ~CDrumInstrument() { SetInstrumentLink(nullptr); }
+    CDrumInstrument(const CDrumInstrument&) = delete;
+    CDrumInstrument& operator=(const CDrumInstrument&) = delete;
+
+    const CString& GetName() override { return m_strName; }
+    BOOL IsTransient() override { return TRUE; }
+    BankSelMethod GetBankSelMethod() override { return BankSelNormal; }
+    BOOL UsesNotesAsControllers() override { return FALSE; }
+    BOOL GetBanks(int**, int*) override { return FALSE; }
+    CNameList* GetPatchNames(int) override { return nullptr; }
+    CNameList* GetNoteNames(int, int) override { return nullptr; }
+    BOOL IsDrumPatch(int, int) override { return m_bDrums; }
+    CNameList* GetControllerNames() override { return nullptr; }
+    CNameList* GetRpnNames() override { return nullptr; }
+    CNameList* GetNrpnNames() override { return nullptr; }
+
+    int GetPortBankSelMethod(int, int) override { return 0; }
+    void SetPortBankSelMethod(int, int, int) override {}
+    IInstrument* GetPortChannelInstrument(int, int) override { return this; }
+
+private:
+    bool m_bDrums;
+    CString m_strName;
+};
+
+struct CStaffSong
+{
+    CStaffSong() : pSeq(CSeq::Create()) {}
+    ~CStaffSong() { CSeq::Destroy(pSeq); }
+    CStaffSong(const CStaffSong&) = delete;
+    CStaffSong& operator=(const CStaffSong&) = delete;
+
+    CTrack* Track(int nTrack)
+    {
+        CTrack* pTrack = pSeq->GetTrack(nTrack);
+        return pTrack ? pTrack : CTrack::Create(pSeq, nTrack);
+    }
+    // The track's clip, made on first use: from tick 0 over the whole song.
+    CStream* Clip(int nTrack)
+    {
+        CTrack* pTrack = Track(nTrack);
+        if (pTrack->GetStreamArray().GetCount() > 0)
+            return pTrack->GetStreamArray().GetAt(0);
+        CStream* pStream = CStream::Create(pTrack, 0, TRUE);
+        pStream->SetLength(CXTime(pSeq->GetTimeBase(), 1 << 24));
+        return pStream;
+    }
+    // Inserts the event in time order; returns its index.
+    int Add(int nTrack, const CEvent& event)
+    {
+        CStream* pStream = Clip(nTrack);
+        const int nIndex = pStream->FindEventAfterTick(event.GetTickTime());
+        EXPECT_TRUE(pStream->InsertEvent(nIndex, event));
+        return nIndex;
+    }
+    int Note(int nTrack, int nTick, int nDuration, int nKey, int nVelocity = 64)
+    {
+        CEvent event;
+        event.SetKind(CEvent::Note, nTick);
+        event.SetKey(nKey);
+        event.SetVelocity(nVelocity);
+        event.SetDuration(nDuration);
+        return Add(nTrack, event);
+    }
+    int Text(int nTrack, int nKind, int nTick, const char* pszText)
+    {
+        CEvent event;
+        event.SetKind(nKind, nTick);
+        event.SetText(pszText);
+        return Add(nTrack, event);
+    }
+    int Controller(int nTrack, int nTick, int nNumber, int nValue)
+    {
+        CEvent event;
+        event.SetKind(CEvent::Control, nTick);
+        event.SetControlNum(nNumber);
+        event.SetControlValue(nValue, FALSE);
+        return Add(nTrack, event);
+    }
+    void Meter(int nMeasure, int nNumerator, int nDenomPower, int nKey = 0)
+    {
+        CMeterEntry entry;
+        entry.nMeasure = nMeasure;
+        entry.nNumerator = nNumerator;
+        entry.nDenomPower = nDenomPower;
+        entry.nKey = nKey;
+        ASSERT_TRUE(pSeq->GetMeterMap()->AddMeter(entry));
+    }
+    int MeasureStart(int nMeasure) const { return pSeq->GetMeterMap()->MbtToTicks(nMeasure, 1, 0); }
+
+    CSeq* pSeq;
+};
+
+// A staff view's layout over a song, with the fixed metrics and a client of 1000 x 600.
+class StaffLayoutFixture : public testing::Test
+{
+protected:
+    StaffLayoutFixture() : m_doc((RegisterNotationResources(), nullptr)), m_layout(m_doc)
+    {
+        m_layout.SetMetrics(&m_metrics);
+        m_layout.SetClientSize(1000, 600);
+    }
+
+    // Shows the tracks and lays them out from measure nFirst across nWidth pixels.
+    int Show(std::vector<int> tracks, int nFirst = 1, int nWidth = 1000)
+    {
+        EXPECT_TRUE(m_layout.SetupStaffRows(m_song.pSeq, tracks));
+        m_layout.SetViewStartTime(m_song.MeasureStart(nFirst));
+        return m_layout.LayoutMeasures(-1, nFirst, nWidth, nullptr);
+    }
+
+    CStaffSong m_song;
+    CFixedStaffMetrics m_metrics;
+    CStaffDoc m_doc;
+    CStaffLayout m_layout;
+};

@@ -1,0 +1,27 @@
+#pragma once
+// The interpreter's host in the running program: warning boxes and the status bar of the
+// application shell, the main window's commands with the menus' enable query, the window
+// layer's key state for Escape, the wait cursor, the scripts folder and the splash window.
+// Thread: user-interface thread.
+#include "script/ZelHost.h"
+
+class CZelAppHost final : public IZelHost
+{
+public:
+    void WarningBox(const char* pszText) override;
+    void SetStatusText(const char* pszText) override;
+    BOOL IsMainWindowEnabled() override;
+    BOOL IsCommandEnabled(UINT nId) override;
+    void RunCommand(UINT nId) override;
+    BOOL IsEscapeDown() override;
+    void BeginWaitCursor() override;
+    void RestoreWaitCursor() override;
+    void EndWaitCursor() override;
+    CUserPath* GetScriptsPath() override;
+    BOOL AskForScriptFile(const char* pszFolder, std::string& strPath) override;
+    void CloseSplash() override;
+};
+
+// At start-up, before the application runs: reads the interpreter's settings and installs the
+// host.
+void StartZelInterpreter();
