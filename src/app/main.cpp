@@ -52,7 +52,7 @@ int main(int argc, char** argv)
     RouteAlsaMessagesToLog();
     LoadSettings();
     RegisterProgramResources();
-    InstallMidiFxContextFactory();
+    InstallMidiFxFactory();
     SetMessageBoxStringLoader([](UINT nID) { return std::string(LoadResString(nullptr, nID)); });
 #ifdef TONVALE_WITH_UI
     CCommandLineInfoExt cmdInfo;
