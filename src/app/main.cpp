@@ -12,6 +12,7 @@
 #include "platform/base/ProcessMemory.h"
 #include "platform/seqdriver/AlsaMidi.h"
 #include "plugins/MidiFxContext.h"
+#include "plugins/PlugInManagers.h"
 #ifdef TONVALE_WITH_UI
 #include "notation/ui/NotationFont.h"
 #include "script/ui/ZelAppHost.h"
@@ -36,6 +37,25 @@ void LoadSettings()
     machine.GetString("Language", "Russian", strLanguage);
     SetInterfaceLanguage(InterfaceLanguageFromSetting(strLanguage.c_str()));
 }
+
+#ifdef TONVALE_WITH_UI
+// The plug-in managers start with the application, list their plug-ins once and stop at exit.
+void InstallPlugInManagerSteps()
+{
+    static const CPlugInManagerSteps midi = {
+        [] { return static_cast<BOOL>(CMidiPlugInManager::Initialize()); },
+        [] { return static_cast<BOOL>(CMidiPlugInManager::Enumerate()); },
+        &CMidiPlugInManager::Shutdown,
+    };
+    static const CPlugInManagerSteps synths = {
+        [] { return static_cast<BOOL>(CSynthPlugInManager::Initialize()); },
+        [] { return static_cast<BOOL>(CSynthPlugInManager::Enumerate()); },
+        &CSynthPlugInManager::Shutdown,
+    };
+    SetPlugInManagerSteps(kMidiPlugInManager, &midi);
+    SetPlugInManagerSteps(kSoftSynthPlugInManager, &synths);
+}
+#endif
 
 }
 
@@ -69,6 +89,7 @@ int main(int argc, char** argv)
         return 2;
     }
     SetNotationFontStep(&InstallNotationFont);
+    InstallPlugInManagerSteps();
     CZentrickApp app;
     app.SetCommandLine(argc, argv);
     StartZelInterpreter();
