@@ -348,14 +348,16 @@ void CStaffDrawing::DrawNote(CDC& dc, int nRow, const CNotationNote& note, int n
 
 void CStaffDrawing::DrawGlyph(CDC& dc, char chSymbol, int x, int y)
 {
-    const char32_t chCodePoint = NoteGlyphCodePoint(chSymbol);
-    if (!chCodePoint)
+    const CNoteGlyph* pGlyph = FindNoteGlyph(chSymbol);
+    if (!pGlyph || !pGlyph->chCodePoint)
         return;
-    const QByteArray utf8 = QString::fromUcs4(&chCodePoint, 1).toUtf8();
+    const QByteArray utf8 = QString::fromUcs4(&pGlyph->chCodePoint, 1).toUtf8();
+    const int yBaseline = y + pGlyph->nBaselineHalfGaps * m_fonts.GetLineGap() / 2;
     CFont* pOldFont = dc.SelectObject(&m_fonts.GetNoteFont());
     const UINT nOldAlign = dc.SetTextAlign(TA_BASELINE | TA_LEFT);
     const int nOldMode = dc.SetBkMode(TRANSPARENT);
-    dc.TextOut(x - m_fonts.GetGlyph(chSymbol).gmptGlyphOrigin.x, y, utf8.constData(), static_cast<int>(utf8.size()));
+    dc.TextOut(x - m_fonts.GetGlyph(chSymbol).gmptGlyphOrigin.x, yBaseline, utf8.constData(),
+               static_cast<int>(utf8.size()));
     dc.SetBkMode(nOldMode);
     dc.SetTextAlign(nOldAlign);
     dc.SelectObject(pOldFont);

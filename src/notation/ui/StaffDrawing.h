@@ -38,7 +38,9 @@ public:
     // A note at x on its row: ledger lines out to it, the head of a node of nLength units
     // (moved as a second of the chord asks), its dot and its accidental, in cr.
     void DrawNote(CDC& dc, int nRow, const CNotationNote& note, int nLength, int x, COLORREF cr, bool bStemUp);
-    // A note-font symbol with its black box's left edge at x, on baseline y.
+    // A note-font symbol with its black box's left edge at x, placed at y: a head or an
+    // accidental centred on it, a clef on its line, a rest on the middle line, a pedal mark
+    // standing on it. Symbols the font lacks draw nothing here.
     void DrawGlyph(CDC& dc, char chSymbol, int x, int y);
 
 private:

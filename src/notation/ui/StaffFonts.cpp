@@ -9,6 +9,9 @@ namespace {
 
 const GLYPHMETRICS kNoGlyph{};
 
+// The font's five-line staff: its height is four staff-line gaps of the font's symbols.
+constexpr char32_t kFiveLineStaff = U'\U0001D11A';
+
 // A text font of the settings: its size counts 1/128 of the staff-line gap.
 BOOL CreateTextFont(CFont& font, const CFontDesc& desc, int nGap, bool bBold)
 {
@@ -37,17 +40,22 @@ BOOL CStaffFonts::CreateFonts(const CDC& dc, int nPointSize, const CStaffDoc& se
     bool bComplete = true;
     for (const CNoteGlyph& glyph : NoteGlyphTable()) {
         GLYPHMETRICS& metrics = m_glyphs[static_cast<unsigned char>(glyph.chSymbol)];
-        bComplete = m_measureDC.GetGlyphMetrics(glyph.chCodePoint, metrics) && bComplete;
+        if (glyph.chCodePoint)
+            bComplete = m_measureDC.GetGlyphMetrics(glyph.chCodePoint, metrics) && bComplete;
     }
+    GLYPHMETRICS staff{};
+    bComplete = m_measureDC.GetGlyphMetrics(kFiveLineStaff, staff) && bComplete;
     m_measureDC.SelectObject(pOldFont);
-    const GLYPHMETRICS& head = GetGlyph('q');
-    m_nHeadWidth = static_cast<int>(head.gmBlackBoxX);
-    m_nGap = static_cast<int>(head.gmBlackBoxY);
+    m_nHeadWidth = static_cast<int>(GetGlyph('q').gmBlackBoxX);
+    m_nGap = static_cast<int>((staff.gmBlackBoxY + 2) / 4);
     if (!bComplete || m_nHeadWidth <= 0 || m_nGap <= 0) {
         DeleteFonts();
         return FALSE;
     }
+    // The expression font is made below, in normal weight and as its bold twin.
     for (int nFont = 0; nFont < CStaffDoc::kFontCount; ++nFont) {
+        if (nFont == CStaffDoc::kFontExpr)
+            continue;
         const CFontDesc& desc = settings.m_fonts[nFont];
         if (!CreateTextFont(m_textFonts[nFont], desc, m_nGap, desc.bBold != 0)) {
             DeleteFonts();

@@ -3,7 +3,8 @@
 // the display or print point size, the six text fonts of the staff settings scaled to the
 // staff-line gap, a bold twin of the expression font and the large text font of ghost-note
 // parentheses. The note font's symbols are measured by their black boxes: the filled head
-// gives the note-head width w and the staff-line gap g. Implements the layout's metrics.
+// gives the note-head width w, a quarter of the font's five-line staff the staff-line gap g.
+// Implements the layout's metrics.
 // Thread: user-interface thread.
 #include <array>
 
@@ -31,7 +32,8 @@ public:
 
     CFont& GetNoteFont() { return m_noteFont; }
     CFont& GetTextFont(int nFont) { return m_textFonts[nFont]; }
-    // The black box of a note-font symbol (a character of NoteGlyphs.h); empty for another.
+    // The black box of a note-font symbol (a character of NoteGlyphs.h); empty for another and
+    // for a symbol the font has no character for.
     const GLYPHMETRICS& GetGlyph(char chSymbol) const;
 
     int GetNoteHeadWidth() const override { return m_nHeadWidth; }

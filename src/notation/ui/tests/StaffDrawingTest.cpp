@@ -101,11 +101,16 @@ TEST_F(StaffDrawing, NodeLengthsDrawTheirHeadsAndDots)
         const int y = m_layout.StepToY(0, note.nStep);
         canvas.dc.SetWindowOrg(0, y - 150);
         drawing.DrawNote(canvas.dc, 0, note, c.nLength, 50, RGB(0, 0, 0), true);
+        canvas.dc.SetWindowOrg(0, 0);   // the ink is read in the bitmap's own pixels
         const CRect ink = canvas.Ink(kPaper);
         EXPECT_EQ(c.bInk, !ink.IsRectEmpty());
         if (!c.bInk)
             continue;
         EXPECT_NEAR(ink.left, 50, 1);
+        // The head is centred on its step (a dot sits a little above the head's centre).
+        if (!c.bDot) {
+            EXPECT_NEAR((ink.top + ink.bottom) / 2, 150, 1);
+        }
         // A dot lies right of the head, past a gap.
         const int nHeadRight = 50 + c.nHeadWidth;
         EXPECT_EQ(c.bDot, ink.right > nHeadRight + w / 4) << ink.right;
