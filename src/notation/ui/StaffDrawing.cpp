@@ -1,6 +1,7 @@
 #include "notation/ui/StaffDrawing.h"
 
 #include <algorithm>
+#include <cstdlib>
 #include <string>
 
 #include <QString>
@@ -157,6 +158,8 @@ void CStaffDrawing::DrawNotes(CDC& dc, int nNow)
                 int nPos96 = 0;
                 const CRhythmNode* pGroupLast = nullptr;
                 bool bStemUp = false;
+                bool bBeamed = false;
+                int nBeamStep = 0;
                 for (const CRhythmNode* pNode = pVoice->pFirst; pNode;
                      nPos96 += pNode->GetFineLength(), pNode = pNode->pNext) {
                     if (!pGroupLast) {
@@ -164,6 +167,8 @@ void CStaffDrawing::DrawNotes(CDC& dc, int nNow)
                         m_layout.BeamGroup(nSlot, nRow, pVoice, pNode, group);
                         pGroupLast = group.pLast;
                         bStemUp = group.bStemUp;
+                        bBeamed = group.nCount > 1;
+                        nBeamStep = group.nBeamStep;
                     }
                     if (pNode == pGroupLast)
                         pGroupLast = nullptr;
@@ -181,6 +186,7 @@ void CStaffDrawing::DrawNotes(CDC& dc, int nNow)
                         const COLORREF cr = GetEventColour(m_layout.GetNoteColor(pNote->pStream, pNote->nEventIndex, nNow));
                         DrawNote(dc, nRow, *pNote, pNode->nLength, x, cr, bStemUp);
                     }
+                    DrawStem(dc, nRow, *pNode, x, bStemUp, bBeamed ? &nBeamStep : nullptr);
                 }
             }
         }
@@ -344,6 +350,49 @@ void CStaffDrawing::DrawNote(CDC& dc, int nRow, const CNotationNote& note, int n
         DrawGlyph(dc, chSign, xEnd - m_fonts.GetGlyphWidth(chSign), y);
     }
     dc.SetTextColor(crOldText);
+}
+
+void CStaffDrawing::DrawStem(CDC& dc, int nRow, const CRhythmNode& node, int x, bool bStemUp, const int* pBeamStep)
+{
+    const CNoteShape shape = NoteShapeForLength(node.nLength);
+    if (!shape.chHead || shape.nFlags < 0 || !node.pNotes)
+        return;
+    int nLowest = node.pNotes->nStep;
+    int nHighest = nLowest;
+    for (const CNotationNote* pNote = node.pNotes; pNote; pNote = pNote->pNext) {
+        nLowest = std::min<int>(nLowest, pNote->nStep);
+        nHighest = std::max<int>(nHighest, pNote->nStep);
+    }
+    const int w = m_fonts.GetNoteHeadWidth();
+    const int g = m_fonts.GetLineGap();
+    const int xStem = bStemUp ? x + w - 1 : x;
+    const int yStart = m_layout.StepToY(nRow, bStemUp ? nLowest : nHighest);
+    // Three gaps beyond the far note, or to the beam line.
+    const int nReach = (g * (nHighest - nLowest + 6) + 1) / 2;
+    const int yEnd = pBeamStep ? m_layout.StepToY(nRow, *pBeamStep) : bStemUp ? yStart - nReach : yStart + nReach;
+    dc.FillSolidRect(xStem, std::min(yStart, yEnd), 1, std::abs(yEnd - yStart) + 1, kBlack);
+    if (pBeamStep)
+        return;
+    // The font has no flag characters: each flag is a slanted band from the stem end towards
+    // the head, the next one 3g/4 further in, thin enough to leave paper between them.
+    const int nToHead = bStemUp ? 1 : -1;
+    const int t = std::max(1, g / 3);
+    CBrush brush(kBlack);
+    CPen pen(PS_SOLID, 1, kBlack);
+    CBrush* pOldBrush = dc.SelectObject(&brush);
+    CPen* pOldPen = dc.SelectObject(&pen);
+    for (int nFlag = 0; nFlag < shape.nFlags; ++nFlag) {
+        const int y = yEnd + nToHead * nFlag * 3 * g / 4;
+        const POINT band[] = {
+            {xStem, y},
+            {xStem + 2 * w / 3, y + nToHead * 3 * g / 2},
+            {xStem + 2 * w / 3, y + nToHead * (3 * g / 2 + t)},
+            {xStem, y + nToHead * t},
+        };
+        dc.Polygon(band, 4);
+    }
+    dc.SelectObject(pOldPen);
+    dc.SelectObject(pOldBrush);
 }
 
 void CStaffDrawing::DrawGlyph(CDC& dc, char chSymbol, int x, int y)

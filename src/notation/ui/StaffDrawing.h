@@ -19,9 +19,9 @@ public:
     CStaffDrawing(const CStaffLayout& layout, CStaffFonts& fonts) : m_layout(layout), m_fonts(fonts) {}
 
     // The render entry: the client area white, then the measure openings (staff lines, the
-    // opening clefs, key signatures), the notes and rests, the expressions and the pedal
-    // marks of the laid-out measures, coloured for the time nNow; without the notation font
-    // the notice instead.
+    // opening clefs, key signatures), the notes with their stems and flags and the rests, the
+    // expressions and the pedal marks of the laid-out measures, coloured for the time nNow;
+    // without the notation font the notice instead.
     void Render(CDC& dc, const CRect& rcClient, int nNow);
     void DrawSignatures(CDC& dc);
     void DrawNotes(CDC& dc, int nNow);
@@ -38,6 +38,10 @@ public:
     // A note at x on its row: ledger lines out to it, the head of a node of nLength units
     // (moved as a second of the chord asks), its dot and its accidental, in cr.
     void DrawNote(CDC& dc, int nRow, const CNotationNote& note, int nLength, int x, COLORREF cr, bool bStemUp);
+    // The stem of a note node at x, up or down: from the lowest (highest) note to three gaps
+    // beyond the far one with the node's flags, or, in a beam group, to the beam line at step
+    // *pBeamStep without flags. Whole notes and rests have none.
+    void DrawStem(CDC& dc, int nRow, const CRhythmNode& node, int x, bool bStemUp, const int* pBeamStep);
     // A note-font symbol with its black box's left edge at x, placed at y: a head or an
     // accidental centred on it, a clef on its line, a rest on the middle line, a pedal mark
     // standing on it. Symbols the font lacks draw nothing here.

@@ -117,4 +117,62 @@ TEST_F(StaffDrawing, NodeLengthsDrawTheirHeadsAndDots)
     }
 }
 
+TEST_F(StaffDrawing, StemsReachThreeGapsBeyondTheNoteWithTheirFlagsOrStopAtTheBeam)
+{
+    if (!InstallSystemNotationFont())
+        GTEST_SKIP() << "the notation font is not installed";
+    ASSERT_TRUE(m_fonts.CreateFonts(m_dc, 26, m_doc));
+    LayOut();
+    const int w = m_fonts.GetNoteHeadWidth();
+    const int g = m_fonts.GetLineGap();
+    CStaffDrawing drawing(m_layout, m_fonts);
+    CNotationNote note{};
+    note.nStep = m_layout.GetRow(0).nTopStep - 4;      // the middle line
+    CRhythmNode node{};
+    node.pNotes = &note;
+    const int nBeamStep = note.nStep + 10;             // five gaps above the note
+    struct CCase { int nLength; bool bUp; bool bBeamed; int nReach; int nFlags; };
+    const CCase cases[] = {
+        {32, true, false, 0, 0}, {16, true, false, 3 * g, 0}, {8, false, false, 3 * g, 0},
+        {4, true, false, 3 * g, 1}, {2, false, false, 3 * g, 2}, {1, true, false, 3 * g, 3},
+        {2, true, true, m_layout.StepToY(0, note.nStep) - m_layout.StepToY(0, nBeamStep), 0},
+    };
+    for (const CCase& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.nLength << (c.bUp ? " up" : " down") << (c.bBeamed ? " beamed" : ""));
+        node.nLength = c.nLength;
+        CCanvas canvas(200, 300, kPaper);
+        canvas.dc.SetWindowOrg(0, m_layout.StepToY(0, note.nStep) - 150);
+        drawing.DrawStem(canvas.dc, 0, node, 50, c.bUp, c.bBeamed ? &nBeamStep : nullptr);
+        canvas.dc.SetWindowOrg(0, 0);
+        const CRect ink = canvas.Ink(kPaper);
+        if (!c.nReach) {
+            EXPECT_TRUE(ink.IsRectEmpty());
+            continue;
+        }
+        // The stem stands at the head's right edge going up, at its left going down, from the
+        // note's y to its reach.
+        const int xStem = c.bUp ? 50 + w - 1 : 50;
+        EXPECT_EQ(ink.left, xStem);
+        int yTop = -1;
+        int yBottom = -1;
+        for (int y = 0; y < 300; ++y) {
+            if (canvas.dc.GetPixel(xStem, y) != kPaper) {
+                yTop = yTop < 0 ? y : yTop;
+                yBottom = y;
+            }
+        }
+        EXPECT_EQ(yTop, c.bUp ? 150 - c.nReach : 150);
+        EXPECT_EQ(yBottom, c.bUp ? 150 : 150 + c.nReach);
+        // The flags cross a column right of the stem as separate bands.
+        int nBands = 0;
+        bool bInBand = false;
+        for (int y = 0; y < 300; ++y) {
+            const bool bInk = canvas.dc.GetPixel(xStem + w / 3, y) != kPaper;
+            nBands += bInk && !bInBand ? 1 : 0;
+            bInBand = bInk;
+        }
+        EXPECT_EQ(nBands, c.nFlags);
+    }
+}
+
 }  // namespace
