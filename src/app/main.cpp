@@ -11,6 +11,7 @@
 #include "platform/base/MessageBox.h"
 #include "platform/base/ProcessMemory.h"
 #include "platform/seqdriver/AlsaMidi.h"
+#include "plugins/MidiFxContext.h"
 #ifdef TONVALE_WITH_UI
 #include "notation/ui/NotationFont.h"
 #include "script/ui/ZelAppHost.h"
@@ -51,6 +52,7 @@ int main(int argc, char** argv)
     RouteAlsaMessagesToLog();
     LoadSettings();
     RegisterProgramResources();
+    InstallMidiFxContextFactory();
     SetMessageBoxStringLoader([](UINT nID) { return std::string(LoadResString(nullptr, nID)); });
 #ifdef TONVALE_WITH_UI
     CCommandLineInfoExt cmdInfo;
