@@ -169,6 +169,8 @@ void CStaffDrawing::DrawNotes(CDC& dc, int nNow)
                         bStemUp = group.bStemUp;
                         bBeamed = group.nCount > 1;
                         nBeamStep = group.nBeamStep;
+                        if (bBeamed)
+                            DrawBeams(dc, nRow, slot, pNode, nPos96, group);
                     }
                     if (pNode == pGroupLast)
                         pGroupLast = nullptr;
@@ -393,6 +395,41 @@ void CStaffDrawing::DrawStem(CDC& dc, int nRow, const CRhythmNode& node, int x, 
     }
     dc.SelectObject(pOldPen);
     dc.SelectObject(pOldBrush);
+}
+
+void CStaffDrawing::DrawBeams(CDC& dc, int nRow, const CMeasureSlot& slot, const CRhythmNode* pFirst, int nPos96,
+                              const CBeamGroup& group)
+{
+    const int w = m_fonts.GetNoteHeadWidth();
+    const int g = m_fonts.GetLineGap();
+    const int t = std::max(1, std::min(g / 2, 3 * g / 4 - 1));
+    const int yBeam = m_layout.StepToY(nRow, group.nBeamStep);
+    const auto stemX = [&](int nAt96) {
+        const int x = static_cast<int>((static_cast<long long>(nAt96) * slot.nScale + 48) / 96) + slot.x;
+        return group.bStemUp ? x + w - 1 : x;
+    };
+    const auto flags = [](const CRhythmNode& node) { return std::clamp(NoteShapeForLength(node.nLength).nFlags, 0, 4); };
+    // Beam k lies 3g/4 further towards the notes than beam k - 1.
+    const auto beamTop = [&](int nBeam) {
+        return group.bStemUp ? yBeam + nBeam * 3 * g / 4 : yBeam - nBeam * 3 * g / 4 - t + 1;
+    };
+    int nAt96 = nPos96;
+    for (const CRhythmNode* pNode = pFirst; pNode && pNode != group.pLast; pNode = pNode->pNext) {
+        const CRhythmNode& next = *pNode->pNext;
+        const int xFrom = stemX(nAt96);
+        nAt96 += pNode->GetFineLength();
+        const int xTo = stemX(nAt96);
+        const int nFrom = flags(*pNode);
+        const int nTo = flags(next);
+        for (int nBeam = 0; nBeam < std::min(nFrom, nTo); ++nBeam)
+            dc.FillSolidRect(xFrom, beamTop(nBeam), xTo - xFrom + 1, t, kBlack);
+        // The extra beams of the node with more flags: a stub of one head width, to the right of
+        // the earlier node, to the left of the later one.
+        for (int nBeam = nTo; nBeam < nFrom; ++nBeam)
+            dc.FillSolidRect(xFrom, beamTop(nBeam), w, t, kBlack);
+        for (int nBeam = nFrom; nBeam < nTo; ++nBeam)
+            dc.FillSolidRect(xTo - w + 1, beamTop(nBeam), w, t, kBlack);
+    }
 }
 
 void CStaffDrawing::DrawGlyph(CDC& dc, char chSymbol, int x, int y)

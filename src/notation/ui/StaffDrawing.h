@@ -19,7 +19,7 @@ public:
     CStaffDrawing(const CStaffLayout& layout, CStaffFonts& fonts) : m_layout(layout), m_fonts(fonts) {}
 
     // The render entry: the client area white, then the measure openings (staff lines, the
-    // opening clefs, key signatures), the notes with their stems and flags and the rests, the
+    // opening clefs, key signatures), the notes with their stems, flags and beams and the rests, the
     // expressions and the pedal marks of the laid-out measures, coloured for the time nNow;
     // without the notation font the notice instead.
     void Render(CDC& dc, const CRect& rcClient, int nNow);
@@ -42,6 +42,11 @@ public:
     // beyond the far one with the node's flags, or, in a beam group, to the beam line at step
     // *pBeamStep without flags. Whole notes and rests have none.
     void DrawStem(CDC& dc, int nRow, const CRhythmNode& node, int x, bool bStemUp, const int* pBeamStep);
+    // The beams of a group of more than one node starting at pFirst, nPos96 (1/96 notes) into
+    // the slot: as many beams between two neighbours as the fewer flags of the two (at most
+    // four), stacked 3g/4 apart towards the notes, the other's extra beams as stubs.
+    void DrawBeams(CDC& dc, int nRow, const CMeasureSlot& slot, const CRhythmNode* pFirst, int nPos96,
+                   const CBeamGroup& group);
     // A note-font symbol with its black box's left edge at x, placed at y: a head or an
     // accidental centred on it, a clef on its line, a rest on the middle line, a pedal mark
     // standing on it. Symbols the font lacks draw nothing here.

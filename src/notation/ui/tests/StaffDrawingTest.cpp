@@ -175,4 +175,61 @@ TEST_F(StaffDrawing, StemsReachThreeGapsBeyondTheNoteWithTheirFlagsOrStopAtTheBe
     }
 }
 
+TEST_F(StaffDrawing, ADottedEighthAndASixteenthDrawOneBeamAndAStubOnTheSixteenth)
+{
+    if (!InstallSystemNotationFont())
+        GTEST_SKIP() << "the notation font is not installed";
+    ASSERT_TRUE(m_fonts.CreateFonts(m_dc, 26, m_doc));
+    LayOut();
+    const int w = m_fonts.GetNoteHeadWidth();
+    const int g = m_fonts.GetLineGap();
+    CStaffDrawing drawing(m_layout, m_fonts);
+    CNotationNote note{};
+    note.nStep = m_layout.GetRow(0).nTopStep - 4;
+    CRhythmNode sixteenth{};
+    sixteenth.nLength = 2;
+    sixteenth.pNotes = &note;
+    CRhythmNode dottedEighth{};
+    dottedEighth.nLength = 6;
+    dottedEighth.pNotes = &note;
+    dottedEighth.pNext = &sixteenth;
+    for (const bool bUp : {true, false}) {
+        SCOPED_TRACE(bUp ? "up" : "down");
+        CBeamGroup group{};
+        group.pLast = &sixteenth;
+        group.nCount = 2;
+        group.bStemUp = bUp;
+        group.nBeamStep = bUp ? note.nStep + 6 : note.nStep - 6;
+        const int yBeam = m_layout.StepToY(0, group.nBeamStep);
+        CCanvas canvas(400, 300, kPaper);
+        const CMeasureSlot& slot = m_layout.GetSlot(1);
+        canvas.dc.SetWindowOrg(slot.x - 50, yBeam - 150);
+        drawing.DrawBeams(canvas.dc, 0, slot, &dottedEighth, 0, group);
+        canvas.dc.SetWindowOrg(0, 0);
+        // Ink rows: the full beam at the beam line, the stub 3g/4 towards the notes.
+        const auto inkOf = [&](int y) {
+            int nLeft = -1;
+            int nRight = -1;
+            const std::vector<COLORREF> row = canvas.Row(y);
+            for (int x = 0; x < static_cast<int>(row.size()); ++x) {
+                if (row[x] != kPaper) {
+                    nLeft = nLeft < 0 ? x : nLeft;
+                    nRight = x;
+                }
+            }
+            return std::pair{nLeft, nRight};
+        };
+        const int nToNotes = bUp ? 1 : -1;
+        const auto [nBeamLeft, nBeamRight] = inkOf(150);
+        const auto [nStubLeft, nStubRight] = inkOf(150 + nToNotes * 3 * g / 4);
+        EXPECT_EQ(nBeamLeft, bUp ? 50 + w - 1 : 50);
+        EXPECT_GT(nBeamRight - nBeamLeft, w);
+        EXPECT_EQ(nStubRight, nBeamRight);
+        EXPECT_EQ(nStubRight - nStubLeft + 1, w);
+        // Nothing beyond a third beam's place.
+        EXPECT_EQ(inkOf(150 + nToNotes * 3 * g / 2).first, -1);
+        EXPECT_EQ(inkOf(150 - nToNotes * 2).first, -1);
+    }
+}
+
 }  // namespace
