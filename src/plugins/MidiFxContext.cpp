@@ -9,6 +9,7 @@
 #include "model/MidiFx.h"
 #include "model/Seq.h"
 #include "model/TrackEngineLink.h"
+#include "plugins/MidiFxChain.h"
 #include "plugins/PlxDocument.h"
 #include "plugins/PlxMaps.h"
 #include "plugins/PlxNameLists.h"
@@ -33,6 +34,12 @@ HRESULT NewNameListSet(CNameListCollection* pLists, IPlxNameListSet** ppSet)
         return E_POINTER;
     *ppSet = new (std::nothrow) CIPlxNameListSet(pLists);
     return *ppSet ? S_OK : E_OUTOFMEMORY;
+}
+
+HRESULT CreateSeqInsert(CSeq* pSeq, IFxInsert** ppInsert)
+{
+    *ppInsert = new (std::nothrow) CMidiFxInsert(pSeq);
+    return *ppInsert ? S_OK : E_OUTOFMEMORY;
 }
 
 HRESULT CreateSeqContext(CSeq* pSeq, IUnknown** ppContext)
@@ -203,8 +210,7 @@ HRESULT CMidiFxContext::CreateDocumentReserved(IUnknown*, void**)
     return E_NOTIMPL;
 }
 
-void InstallMidiFxContextFactory()
+void InstallMidiFxFactory()
 {
-    // The inserts' half comes with the effect chains.
-    CMidiFxFactory::Install(nullptr, &CreateSeqContext);
+    CMidiFxFactory::Install(&CreateSeqInsert, &CreateSeqContext);
 }

@@ -77,6 +77,6 @@ private:
     int m_nPulses = 0;   // begun and not ended by this context
 };
 
-// Installs the context half of the model's MIDI-effect factory: every song gets a context
-// without a selection.
-void InstallMidiFxContextFactory();
+// Installs the model's MIDI-effect factory: every song gets a context without a selection,
+// and its MIDI tracks get inserts with effect chains (plugins/MidiFxChain.h).
+void InstallMidiFxFactory();

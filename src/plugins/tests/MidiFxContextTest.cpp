@@ -525,7 +525,7 @@ TEST_F(MidiFxContextTest, AnEffectFromTheClassRegistryReachesEveryHostOperation)
 
 TEST(MidiFxContextFactory, EverySongGetsAContextWithoutASelection)
 {
-    InstallMidiFxContextFactory();
+    InstallMidiFxFactory();
     CSeq* pSeq = CSeq::Create();
     CMidiFxFactory::Install(nullptr, nullptr);
     ASSERT_NE(nullptr, pSeq);
