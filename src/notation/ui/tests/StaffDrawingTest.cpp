@@ -39,6 +39,20 @@ protected:
     CStaffFonts m_fonts;
 };
 
+// The system's notation font made at 26 points and the two quarter notes laid out with it;
+// the test skips without the font.
+class StaffDrawingWithFont : public StaffDrawing
+{
+protected:
+    void SetUp() override
+    {
+        if (!InstallSystemNotationFont())
+            GTEST_SKIP() << "the notation font is not installed";
+        ASSERT_TRUE(m_fonts.CreateFonts(m_dc, 26, m_doc));
+        LayOut();
+    }
+};
+
 TEST_F(StaffDrawing, WithoutTheFontTheViewShowsItsNoticeAndNoStaff)
 {
     const std::filesystem::path empty = std::filesystem::path(std::getenv("TONVALE_CONFIG_DIR")) / "no-fonts";
@@ -79,12 +93,8 @@ TEST_F(StaffDrawing, EventColoursComeFromTheColourTable)
         EXPECT_EQ(c.expected, GetEventColour(c.color)) << static_cast<int>(c.color);
 }
 
-TEST_F(StaffDrawing, NodeLengthsDrawTheirHeadsAndDots)
+TEST_F(StaffDrawingWithFont, NodeLengthsDrawTheirHeadsAndDots)
 {
-    if (!InstallSystemNotationFont())
-        GTEST_SKIP() << "the notation font is not installed";
-    ASSERT_TRUE(m_fonts.CreateFonts(m_dc, 26, m_doc));
-    LayOut();
     const int w = m_fonts.GetNoteHeadWidth();
     CStaffDrawing drawing(m_layout, m_fonts);
     CNotationNote note{};
@@ -117,12 +127,8 @@ TEST_F(StaffDrawing, NodeLengthsDrawTheirHeadsAndDots)
     }
 }
 
-TEST_F(StaffDrawing, StemsReachThreeGapsBeyondTheNoteWithTheirFlagsOrStopAtTheBeam)
+TEST_F(StaffDrawingWithFont, StemsReachThreeGapsBeyondTheNoteWithTheirFlagsOrStopAtTheBeam)
 {
-    if (!InstallSystemNotationFont())
-        GTEST_SKIP() << "the notation font is not installed";
-    ASSERT_TRUE(m_fonts.CreateFonts(m_dc, 26, m_doc));
-    LayOut();
     const int w = m_fonts.GetNoteHeadWidth();
     const int g = m_fonts.GetLineGap();
     CStaffDrawing drawing(m_layout, m_fonts);
@@ -175,12 +181,8 @@ TEST_F(StaffDrawing, StemsReachThreeGapsBeyondTheNoteWithTheirFlagsOrStopAtTheBe
     }
 }
 
-TEST_F(StaffDrawing, ADottedEighthAndASixteenthDrawOneBeamAndAStubOnTheSixteenth)
+TEST_F(StaffDrawingWithFont, ADottedEighthAndASixteenthDrawOneBeamAndAStubOnTheSixteenth)
 {
-    if (!InstallSystemNotationFont())
-        GTEST_SKIP() << "the notation font is not installed";
-    ASSERT_TRUE(m_fonts.CreateFonts(m_dc, 26, m_doc));
-    LayOut();
     const int w = m_fonts.GetNoteHeadWidth();
     const int g = m_fonts.GetLineGap();
     CStaffDrawing drawing(m_layout, m_fonts);
