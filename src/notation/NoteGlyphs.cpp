@@ -5,7 +5,7 @@ namespace {
 // Unicode names in the comments. The octave-lower clefs are the font's clefs with the 8 below.
 // No character: Unicode's flags are combining marks that only take shape on a stem character
 // and it has no downward flag at all, so flags are drawn with lines; the time-signature digits
-// come from the staff's bold text font.
+// are drawn in a bold text font.
 constexpr CNoteGlyph kNoteGlyphs[] = {
     {'q', U'\U0001D158', 1},   // notehead black
     {'h', U'\U0001D157', 1},   // void notehead

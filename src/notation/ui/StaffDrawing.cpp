@@ -125,6 +125,10 @@ void CStaffDrawing::DrawSignatures(CDC& dc)
             }
             x += w + m_fonts.GetGlyphWidth('?') + w;
         }
+        if (slot.nFlags & CMeasureSlot::kTimeSigDrawn) {
+            for (int nRow = 0; nRow < m_layout.GetRowCount(); ++nRow)
+                DrawTimeSignature(dc, nRow, slot.x - slot.nLeadIn - w, slot.nNumerator, 32 / slot.nUnitsPerBeat);
+        }
         for (int nRow = 0; nRow < m_layout.GetRowCount(); ++nRow) {
             const BYTE nDraw = slot.rows[nRow].nKeySigDraw;
             if (!m_layout.IsPercussionRow(nRow) && (nDraw & 7))
@@ -142,6 +146,24 @@ void CStaffDrawing::DrawKeySignature(CDC& dc, int nRow, int x, int nKey, int nCo
         DrawGlyph(dc, chSign, x, m_layout.StepToY(nRow, KeySignatureStep(nShownClef, bFlatSteps, i)));
         x += m_fonts.GetGlyphWidth('#');
     }
+}
+
+void CStaffDrawing::DrawTimeSignature(CDC& dc, int nRow, int xCentre, int nNumerator, int nDenominator)
+{
+    const CStaffRow& row = m_layout.GetRow(nRow);
+    const int g = m_fonts.GetLineGap();
+    const int yMiddle = row.IsOneLine() ? row.y : row.y + 2 * g;
+    CFont* pOldFont = dc.SelectObject(&m_fonts.GetTextFont(CStaffFonts::kFontTimeSig));
+    const UINT nOldAlign = dc.SetTextAlign(TA_BASELINE | TA_CENTER);
+    const int nOldMode = dc.SetBkMode(TRANSPARENT);
+    // The numerator stands on the middle line, the denominator hangs from it.
+    const std::string strNumerator = std::to_string(nNumerator);
+    const std::string strDenominator = std::to_string(nDenominator);
+    dc.TextOut(xCentre, yMiddle, strNumerator.c_str(), static_cast<int>(strNumerator.size()));
+    dc.TextOut(xCentre, yMiddle + 2 * g, strDenominator.c_str(), static_cast<int>(strDenominator.size()));
+    dc.SetBkMode(nOldMode);
+    dc.SetTextAlign(nOldAlign);
+    dc.SelectObject(pOldFont);
 }
 
 void CStaffDrawing::DrawNotes(CDC& dc, int nNow)

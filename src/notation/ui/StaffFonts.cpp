@@ -1,5 +1,7 @@
 #include "notation/ui/StaffFonts.h"
 
+#include <algorithm>
+
 #include "foundation/ResString.h"
 #include "notation/NoteGlyphs.h"
 #include "notation/resources.h"
@@ -71,8 +73,31 @@ BOOL CStaffFonts::CreateFonts(const CDC& dc, int nPointSize, const CStaffDoc& se
         DeleteFonts();
         return FALSE;
     }
+    if (!CreateTimeSigFont()) {
+        DeleteFonts();
+        return FALSE;
+    }
     m_bCreated = true;
     return TRUE;
+}
+
+BOOL CStaffFonts::CreateTimeSigFont()
+{
+    // Made at three gaps, then scaled so that a digit's black box is two gaps tall.
+    const char* pszFace = LoadResString(nullptr, IDS_STAFF_DEFAULT_FONT_FACE);
+    CFont& font = m_textFonts[kFontTimeSig];
+    if (!font.CreateFont(-3 * m_nGap, 0, 0, 0, FW_BOLD, 0, 0, 0, DEFAULT_CHARSET, OUT_TT_PRECIS, 0, 0, 0, pszFace))
+        return FALSE;
+    CFont* pOldFont = m_measureDC.SelectObject(&font);
+    GLYPHMETRICS digit{};
+    const BOOL bMeasured = m_measureDC.GetGlyphMetrics(U'0', digit);
+    m_measureDC.SelectObject(pOldFont);
+    if (!bMeasured || digit.gmBlackBoxY == 0)
+        return FALSE;
+    const int nHeight = static_cast<int>(3 * m_nGap * 2 * m_nGap / static_cast<int>(digit.gmBlackBoxY));
+    font.DeleteObject();
+    return font.CreateFont(-std::max(1, nHeight), 0, 0, 0, FW_BOLD, 0, 0, 0, DEFAULT_CHARSET, OUT_TT_PRECIS, 0, 0, 0,
+                           pszFace);
 }
 
 void CStaffFonts::DeleteFonts()

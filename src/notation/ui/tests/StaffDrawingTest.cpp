@@ -234,4 +234,30 @@ TEST_F(StaffDrawingWithFont, ADottedEighthAndASixteenthDrawOneBeamAndAStubOnTheS
     }
 }
 
+TEST_F(StaffDrawingWithFont, TimeSignaturesFillTheStaffAboveAndBelowTheMiddleLine)
+{
+    const int g = m_fonts.GetLineGap();
+    CStaffDrawing drawing(m_layout, m_fonts);
+    const int yTop = m_layout.GetRow(0).y;
+    struct CCase { int nNumerator; int nDenominator; };
+    const CCase cases[] = {{3, 4}, {12, 8}, {6, 16}};
+    int nOneDigitWidth = 0;
+    for (const CCase& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.nNumerator << "/" << c.nDenominator);
+        CCanvas canvas(200, 200, kPaper);
+        canvas.dc.SetWindowOrg(0, yTop - 50);
+        drawing.DrawTimeSignature(canvas.dc, 0, 100, c.nNumerator, c.nDenominator);
+        canvas.dc.SetWindowOrg(0, 0);
+        const CRect ink = canvas.Ink(kPaper);
+        // From the top line to the bottom line, centred on x.
+        EXPECT_NEAR(ink.top, 50, 1);
+        EXPECT_NEAR(ink.bottom - 1, 50 + 4 * g, 1);
+        EXPECT_NEAR(ink.left + ink.right, 200, 2);
+        if (c.nNumerator < 10)
+            nOneDigitWidth = std::max<int>(nOneDigitWidth, ink.Width());
+        else
+            EXPECT_GT(ink.Width(), nOneDigitWidth + g);
+    }
+}
+
 }  // namespace
