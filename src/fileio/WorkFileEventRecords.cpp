@@ -257,11 +257,33 @@ void WriteWideString(CFile* pFile, const char* pszText)
         WriteU16(pFile, static_cast<WORD>(c));
 }
 
-CXTime MakeTimeValue(const CBaseSeqCont* pSource, ULONGLONG nValue)
+CStreamEventTimes::CStreamEventTimes(CStream* pStream)
+    : m_pStream(pStream),
+      m_start(pStream->GetStart()),
+      m_abs(m_start),
+      m_eventTime(pStream->GetTimeBase(), 0),
+      m_nClipStart(pStream->GetClipStart().GetTicks()),
+      m_nClipEnd(pStream->GetClipEnd().GetTicks())
 {
-    CXTime time(pSource ? pSource->GetTimeBase() : nullptr, 0);
-    time.SetRawValue(nValue);
-    return time;
+}
+
+const CEvent& CStreamEventTimes::At(int nIndex, CXTime& time)
+{
+    const CEvent& event = *m_pStream->GetChild(nIndex);
+    if (event.GetShapeEvent())
+        m_eventTime.Assign(event.GetTime(m_pStream->GetTimeBase()));
+    else
+        m_eventTime.SetUTicks(event.GetTimeUTicks());
+    m_abs.Assign(m_start);
+    m_abs.AddInPlace(m_eventTime);
+    time.Assign(m_abs);
+    return event;
+}
+
+bool CStreamEventTimes::IsInClip(const CXTime& time) const
+{
+    const LONGLONG nTime = time.GetTicks();
+    return m_nClipStart <= nTime && nTime < m_nClipEnd;
 }
 
 bool HasOnlyOldestKinds(CStream* pStream)

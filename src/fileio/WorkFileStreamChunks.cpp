@@ -100,12 +100,13 @@ void WriteCompactRecords(CFile* pFile, CTrack* pTrack, CStream* pStream, bool bW
     WriteU32(pFile, static_cast<DWORD>(nEvents));
     int nWritten = 0;
     CXTime time(pStream->GetTimeBase(), 0);
+    CStreamEventTimes times(pStream);
     for (int i = 0; i < nEvents && *pStatus == kWfOk; ++i) {
-        const CEvent& event = *pStream->GetEventAbsTime(i, time);
+        const CEvent& event = times.At(i, time);
         const int nKind = event.GetKind();
         if (nKind == CEvent::SysxData && !bWithSysxData)
             continue;
-        if (nKind != CEvent::Audio && !pStream->IsTimeInClip(time))
+        if (nKind != CEvent::Audio && !times.IsInClip(time))
             continue;
         nWritten += WriteCompactEvent(pFile, pSeq, pTrack, event, time.GetRoundedTicks(), pStatus);
     }
