@@ -1,16 +1,81 @@
 #include "automation/AutomationHooks.h"
 
 #include "automation/MidiAutomationHost.h"
+#include "automation/ParamConnectionEnvelope.h"
 #include "automation/TrackAutomationSet.h"
+#include "model/DocParams.h"
+#include "model/Seq.h"
+#include "model/Stream.h"
+#include "platform/audioengine/AudAutomationDoc.h"
+#include "platform/audioengine/AudDocument.h"
+#include "platform/audioengine/AudParamNames.h"
+
+namespace {
+
+IAutomationDoc* AutomationDocOf(CAudDocument* pDocument)
+{
+    IAutomationDoc* pAutomation = nullptr;
+    if (!pDocument || FAILED(pDocument->GetAutomationDocument(&pAutomation)))
+        return nullptr;
+    return pAutomation;
+}
+
+HRESULT MakeEnvelopeConnection(CStream* pStream, IParamConnection** ppConnection)
+{
+    CSeq* pSeq = pStream->GetSeq();
+    IAutomationDoc* pAutomation = AutomationDocOf(pSeq ? pSeq->GetAudDocument() : nullptr);
+    if (!pAutomation)
+        return E_FAIL;
+    const HRESULT hr = CParamConnectionEnvelope::Create(pAutomation, pStream, ppConnection);
+    pAutomation->Release();
+    return hr;
+}
+
+HRESULT UnregisterEnvelopeConnection(IParamConnection* pConnection)
+{
+    IParamConnectionEnvelope* pEnvelope = nullptr;
+    if (FAILED(pConnection->QueryInterface(IID_IParamConnectionEnvelope,
+                                           reinterpret_cast<void**>(&pEnvelope))))
+        return S_FALSE;
+    auto* pOurs = dynamic_cast<CParamConnectionEnvelope*>(pEnvelope);
+    IParamRegistrar* pHost = pOurs ? pOurs->GetHost() : nullptr;
+    const HRESULT hr = pHost ? pHost->Unregister(pConnection) : S_FALSE;
+    if (pHost)
+        pHost->Release();
+    pEnvelope->Release();
+    return hr;
+}
+
+IDocParamCollection* LookUpParamCollection(CAudDocument* pDocument)
+{
+    IAutomationDoc* pAutomation = AutomationDocOf(pDocument);
+    IDocParamCollection* pParams = nullptr;
+    if (pAutomation &&
+        FAILED(pAutomation->QueryInterface(IID_IDocParamCollection, reinterpret_cast<void**>(&pParams))))
+        pParams = nullptr;
+    if (pAutomation)
+        pAutomation->Release();
+    return pParams;
+}
+
+}   // namespace
 
 void InstallAutomationFactories()
 {
     SetTrackAutomationSetFactory(&CTrackAutomationSet::Create);
     SetMidiAutomationHostFactory(&CMidiAutomationHost::Create);
+    CStream::SetEnvelopeConnectionFactory(&MakeEnvelopeConnection);
+    CStream::SetEnvelopeConnectionDetach(&UnregisterEnvelopeConnection);
+    SetDocParamCollectionLookup(&LookUpParamCollection);
+    RegisterParamNameService();
 }
 
 void RemoveAutomationFactories()
 {
+    RevokeParamNameService();
+    SetDocParamCollectionLookup(nullptr);
+    CStream::SetEnvelopeConnectionDetach(nullptr);
+    CStream::SetEnvelopeConnectionFactory(nullptr);
     SetMidiAutomationHostFactory(nullptr);
     SetTrackAutomationSetFactory(nullptr);
 }

@@ -6,8 +6,8 @@
 #include "editing/AutomationTargets.h"
 #include "foundation/XTime.h"
 #include "model/Event.h"
-#include "model/ParamConnection.h"
 #include "model/Stream.h"
+#include "platform/audioengine/ParamConnection.h"
 
 void GetEventSpan(CStream* pStream, int nIndex, CXTime& start, CXTime& end, BOOL bNoteDurations)
 {

@@ -9,10 +9,10 @@
 #include "editing/TrkEvtSelection.h"
 #include "model/Event.h"
 #include "model/EventBuffer.h"
-#include "model/ParamConnection.h"
 #include "model/Seq.h"
 #include "model/Stream.h"
 #include "model/Track.h"
+#include "platform/audioengine/ParamConnection.h"
 
 BOOL CTrkEvtSelection::IsEventSelectionEmpty()
 {

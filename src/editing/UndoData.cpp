@@ -9,17 +9,17 @@
 #include "editing/UndoList.h"
 #include "foundation/ParamFormat.h"
 #include "foundation/WArray.h"
-#include "model/AutomationParam.h"
 #include "model/EventBuffer.h"
 #include "model/MarkerList.h"
 #include "model/MeterMap.h"
-#include "model/ParamConnection.h"
 #include "model/Seq.h"
 #include "model/Stream.h"
 #include "model/TempoMap.h"
 #include "model/TimeServer.h"
 #include "model/Track.h"
 #include "model/TrackAutomationSet.h"
+#include "platform/audioengine/AutomationParam.h"
+#include "platform/audioengine/ParamConnection.h"
 
 namespace {
 

@@ -39,6 +39,8 @@
 #include "model/Track.h"
 #include "model/TrackEngineLink.h"
 #include "platform/audioengine/AudArchive.h"
+#include "platform/audioengine/AudAutomationDoc.h"
+#include "platform/audioengine/AudDocument.h"
 #include "platform/audioengine/AudioEngine.h"
 #include "platform/base/CException.h"
 #include "platform/base/CFile.h"
@@ -263,6 +265,19 @@ void FinishLoad(CSeq* pSeq, int* pStatus)
             NormalizeAndSortStreams(pTrack);
         }
     } else {
+        // Files of this age keep no automation document: it starts as a new project's.
+        IAutomationDoc* pAutomation = nullptr;
+        if (CAudDocument* pAudio = pSeq->GetAudDocument()) {
+            HRESULT hr = pAudio->GetAutomationDocument(&pAutomation);
+            if (SUCCEEDED(hr)) {
+                hr = InitNewAutomationDocument(pAutomation);
+                pAutomation->Release();
+            }
+            if (FAILED(hr)) {
+                *pStatus = kWfGeneralError;
+                return;
+            }
+        }
         if (pSeq->GetTimebase() != CXTime::kTicksPerQuarter) {
             pSeq->SetTicksPerQuarter(pSeq->GetTimebase());
             // The MIDI file reader stores its times at 960 ticks per quarter already and keeps

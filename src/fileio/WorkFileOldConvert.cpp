@@ -13,7 +13,6 @@
 #include "model/Clip.h"
 #include "model/DocParams.h"
 #include "model/Event.h"
-#include "model/ParamConnection.h"
 #include "model/RawEventInsert.h"
 #include "model/Seq.h"
 #include "model/SeqAudBridge.h"
@@ -23,6 +22,7 @@
 #include "model/VirtualBusLink.h"
 #include "platform/audioengine/AudEvent.h"
 #include "platform/audioengine/AudProgress.h"
+#include "platform/audioengine/ParamConnection.h"
 
 namespace {
 

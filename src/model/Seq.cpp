@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <new>
 
-#include "model/AutomationParam.h"
 #include "model/DocParams.h"
 #include "model/InstrumentLink.h"
 #include "model/LoadingSeq.h"
@@ -24,6 +23,7 @@
 #include "platform/audioengine/AudDocument.h"
 #include "platform/audioengine/AudFilterGraph.h"
 #include "platform/audioengine/AudFx.h"
+#include "platform/audioengine/AutomationParam.h"
 #include "platform/seqdriver/ISeqCore.h"
 
 // The sequence's advise sink on its audio document.

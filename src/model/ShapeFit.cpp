@@ -1,6 +1,8 @@
 #include "model/ShapeFit.h"
 
 #include <algorithm>
+#include <deque>
+#include <iterator>
 
 #include "foundation/XTime.h"
 #include "model/ShapeEvent.h"
@@ -14,6 +16,7 @@ constexpr double kWeightPerSecond = 200;    // a full step weighs 1
 constexpr double kErrorBound = 0.025;       // divided by the elapsed seconds
 constexpr double kMinHoldGap = 0.01;        // seconds
 constexpr int kHoldMarginMs = 5;            // a hold ends this long before the next node
+constexpr int kMinPointWindow = 256;        // points collected ahead of a segment at least
 
 constexpr int kCandidateShapes[] = {kShapeLinear, kShapeSlowCurve, kShapeFastCurve};
 
@@ -43,8 +46,8 @@ CXTime HoldEndBefore(const CXTime& position)
 
 } // namespace
 
-int CollectShapePoints(const std::vector<CShapeEvent>& nodes, int nIndex, int n,
-                       std::vector<CoordPair>& points)
+template <class Nodes>
+int CollectShapePoints(const Nodes& nodes, int nIndex, int n, std::vector<CoordPair>& points)
 {
     const CShapeEvent& first = nodes[nIndex];
     const double dReference = first.GetEndTime().GetAbsolute();
@@ -58,6 +61,9 @@ int CollectShapePoints(const std::vector<CShapeEvent>& nodes, int nIndex, int n,
     }
     return i - nIndex;
 }
+
+template int CollectShapePoints(const std::vector<CShapeEvent>&, int, int, std::vector<CoordPair>&);
+template int CollectShapePoints(const std::deque<CShapeEvent>&, int, int, std::vector<CoordPair>&);
 
 int ChooseSegmentShape(const std::vector<CoordPair>& points, int* pCount)
 {
@@ -116,37 +122,84 @@ HRESULT FitShapeRun(std::vector<CShapeEvent>& nodes, int nFirst, int nCount)
     if (nCount < 0 || nFirst < 0 || nFirst > nSize || nCount > nSize - nFirst)
         return E_INVALIDARG;
 
+    // Nodes before e are final and stay in nodes; work holds the rest from e on, so that
+    // inserting behind e, removing the nodes a segment covers and moving on cost no more than
+    // those nodes.
+    std::deque<CShapeEvent> work(std::make_move_iterator(nodes.begin() + nFirst),
+                                 std::make_move_iterator(nodes.end()));
+    nodes.erase(nodes.begin() + nFirst, nodes.end());
     std::vector<CoordPair> points;
     points.reserve(500);
-    int e = nFirst;   // the node being built
+    int e = nFirst;   // the node being built: work's first
     int a = 0;        // running adjustment: count + a nodes of the run lie from e on
+    // The points collected ahead of a segment: twice the last segment's, at least 256. A
+    // segment decides within the points it reaches, so a window it does not fill gives the
+    // choice all of them would, and each segment costs about its own length.
+    int nWindow = kMinPointWindow;
+    // Nodes from work's back: those before it, to the end of the run or the first segment, are
+    // all jumps (nodes this far ahead are never changed, so each is looked at once).
+    int nJumpsUntilFromBack = -1;
+    auto runEnd = [&](int nFrom, int nCap) {
+        const int nSize = static_cast<int>(work.size());
+        int k = nJumpsUntilFromBack >= 0 ? std::max(nFrom, nSize - nJumpsUntilFromBack) : nFrom;
+        while (k < nCap && IsJump(work[k]))
+            ++k;
+        nJumpsUntilFromBack = nSize - k;
+        return std::min(k, nCap);
+    };
+    auto moveOn = [&] {
+        nodes.push_back(std::move(work.front()));
+        work.pop_front();
+        ++e;
+    };
     while (e < nFirst + nCount - 1) {
+        // The points of a window of the run and its last counted node: a segment decides
+        // within the points it reaches, so when it does not reach the window's end the choice
+        // is the one all the points give. Otherwise it is made again with all of them.
         points.clear();
-        int l = CollectShapePoints(nodes, e, nCount + a, points);
-        int nShape = ChooseSegmentShape(points, &l);
+        const int nRun = nCount + a;
+        int l = CollectShapePoints(work, 0, std::min(nRun, nWindow), points);
+        if (l == nWindow && nRun > nWindow) {
+            l = runEnd(nWindow, nRun);
+            const CShapeEvent& runLast = work[l - 1];
+            if (l > nWindow)
+                points.push_back({runLast.m_start.GetAbsolute() - work[0].GetEndTime().GetAbsolute(),
+                                  runLast.m_dStartValue});
+        }
+        int nReached = std::min(l, static_cast<int>(points.size()));
+        const bool bWindowed = nReached < l;
+        int nShape = ChooseSegmentShape(points, &nReached);
+        if (bWindowed && nReached >= nWindow) {
+            points.clear();
+            l = CollectShapePoints(work, 0, nRun, points);
+            nShape = ChooseSegmentShape(points, &l);
+        } else {
+            l = nReached;
+        }
+        nWindow = std::max(kMinPointWindow, 2 * l);
 
         // L: the node the segment runs to. Its place is kept now, before nodes move.
-        const int nLast = l == 1 ? e + 1 : e + l - 1;
-        const CXTime lastStart(nodes[nLast].m_start);
-        const double dLastValue = nodes[nLast].m_dStartValue;
-        const bool bLastIsSegment = !IsJump(nodes[nLast]);
+        const CShapeEvent& last = work[l == 1 ? 1 : l - 1];
+        const CXTime lastStart(last.m_start);
+        const double dLastValue = last.m_dStartValue;
+        const bool bLastIsSegment = !IsJump(last);
 
         if (l == 1) {
             // No curve fits beyond the next node: hold the value, then rise to it.
-            const double dGap = lastStart.GetAbsolute() - nodes[e].GetEndTime().GetAbsolute();
-            if (!IsJump(nodes[e])) {
-                CShapeEvent jump(nodes[e]);
-                jump.m_start.Assign(nodes[e].GetEndTime());
+            const double dGap = lastStart.GetAbsolute() - work[0].GetEndTime().GetAbsolute();
+            if (!IsJump(work[0])) {
+                CShapeEvent jump(work[0]);
+                jump.m_start.Assign(work[0].GetEndTime());
                 SetZeroInOwnForm(jump.m_duration);
                 jump.m_nShape = kShapeJump;
-                jump.m_dStartValue = nodes[e].GetEffectiveEndValue();
-                nodes.insert(nodes.begin() + e + 1, jump);
-                ++e;
+                jump.m_dStartValue = work[0].GetEffectiveEndValue();
+                work.insert(work.begin() + 1, jump);
+                moveOn();
                 --a;
                 ++nCount;
             }
             if (dGap >= kMinHoldGap) {
-                CShapeEvent& hold = nodes[e];
+                CShapeEvent& hold = work[0];
                 hold.m_nShape = kShapeLinear;
                 hold.m_duration.Assign(CXTime::Subtract(HoldEndBefore(lastStart), hold.m_start));
                 hold.m_dEndValue = hold.m_dStartValue;
@@ -155,27 +208,27 @@ HRESULT FitShapeRun(std::vector<CShapeEvent>& nodes, int nFirst, int nCount)
             nShape = kShapeLinear;
         }
 
-        if (!IsJump(nodes[e])) {
+        if (!IsJump(work[0])) {
             // Continue from the end of the segment: the next jump node moves there, or, before
             // another segment, a copy of this one starts there.
-            const CXTime end = nodes[e].GetEndTime();
-            const double dEndValue = nodes[e].GetEffectiveEndValue();
-            if (IsJump(nodes[e + 1])) {
-                nodes[e + 1].m_start.Assign(end);
-                nodes[e + 1].m_dStartValue = dEndValue;
+            const CXTime end = work[0].GetEndTime();
+            const double dEndValue = work[0].GetEffectiveEndValue();
+            if (IsJump(work[1])) {
+                work[1].m_start.Assign(end);
+                work[1].m_dStartValue = dEndValue;
             } else {
-                CShapeEvent copy(nodes[e]);
+                CShapeEvent copy(work[0]);
                 copy.m_start.Assign(end);
                 copy.m_dStartValue = dEndValue;
-                nodes.insert(nodes.begin() + e + 1, copy);
+                work.insert(work.begin() + 1, copy);
                 nShape = kShapeLinear;
             }
-            ++e;
+            moveOn();
             --a;
             --l;
         }
 
-        CShapeEvent& o = nodes[e];
+        CShapeEvent& o = work[0];
         o.m_nShape = nShape;
         o.m_duration.Assign(CXTime::Subtract(lastStart, o.m_start));
         o.m_dEndValue = dLastValue;
@@ -183,12 +236,13 @@ HRESULT FitShapeRun(std::vector<CShapeEvent>& nodes, int nFirst, int nCount)
         if (l > 1 && bLastIsSegment) {
             // The segment reached is the node right after this one: it keeps its own curve, and
             // the fit goes on from it.
-            ++e;
+            moveOn();
             --a;
         } else if (l > 1) {
-            nodes.erase(nodes.begin() + e + 1, nodes.begin() + e + l);
+            work.erase(work.begin() + 1, work.begin() + l);
             nCount -= l - 1;
         }
     }
+    nodes.insert(nodes.end(), std::make_move_iterator(work.begin()), std::make_move_iterator(work.end()));
     return S_OK;
 }

@@ -17,6 +17,7 @@
 //      counter raised around them, so that no insertion cuts the envelope.
 // The fit only ever changes nodes inside the run, so nothing outside it needs to be touched.
 // Thread: pure functions over the caller's data.
+#include <deque>
 #include <vector>
 
 #include "platform/base/Types.h"
@@ -35,9 +36,9 @@ struct CoordPair
 // nIndex), measured from that node's end time. Each following node i < nIndex + n adds (its start
 // - that end time, its start value); the walk stops at the first node that is not a jump, whose
 // point is added but not counted. The caller guarantees 0 <= nIndex and nIndex + n <= the node
-// count.
-int CollectShapePoints(const std::vector<CShapeEvent>& nodes, int nIndex, int n,
-                       std::vector<CoordPair>& points);
+// count. Nodes: std::vector or std::deque of CShapeEvent.
+template <class Nodes>
+int CollectShapePoints(const Nodes& nodes, int nIndex, int n, std::vector<CoordPair>& points);
 
 // Chooses the shape for the first *pCount points (at most points.size()). The recorded value
 // holds from each point to the next; every 5 ms (and at each point) its squared distance from

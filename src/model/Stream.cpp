@@ -10,7 +10,6 @@
 #include "model/DocParams.h"
 #include "model/EventBuffer.h"
 #include "model/LoadingSeq.h"
-#include "model/ParamConnection.h"
 #include "model/Seq.h"
 #include "model/SeqAudBridge.h"
 #include "model/StreamLoopRemix.h"
@@ -20,6 +19,7 @@
 #include "model/TrackEngineLink.h"
 #include "platform/audioengine/AudDocument.h"
 #include "platform/audioengine/AudEvent.h"
+#include "platform/audioengine/ParamConnection.h"
 #include "platform/base/TaskMem.h"
 
 namespace {

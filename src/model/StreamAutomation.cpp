@@ -9,11 +9,9 @@
 #include <vector>
 
 #include "foundation/ParamFormat.h"
-#include "model/AutomationParam.h"
 #include "model/Clip.h"
 #include "model/DocParams.h"
 #include "model/EnvelopeRange.h"
-#include "model/ParamConnection.h"
 #include "model/Seq.h"
 #include "model/ShapeEvent.h"
 #include "model/Stream.h"
@@ -21,7 +19,10 @@
 #include "model/VirtualBusLink.h"
 #include "platform/audioengine/AudAutomationDoc.h"
 #include "platform/audioengine/AudDocument.h"
+#include "platform/audioengine/AudFx.h"
 #include "platform/audioengine/AudTransport.h"
+#include "platform/audioengine/AutomationParam.h"
+#include "platform/audioengine/ParamConnection.h"
 #include "platform/base/TimeConvert.h"
 
 // The points recorded since recording began.
@@ -126,6 +127,16 @@ HRESULT CStream::AssignEnvelopeTarget(REFGUID kind, int nIndex, REFGUID id, REFG
         } else if (bTrack && object == kTrackMixerObject &&
                    (param == PARAMKIND_AudioVolume || param == PARAMKIND_AudioPan || param == kBusParam)) {
             nParamValue = LookUpVirtualBus(pTrack->GetProps().GetPort());
+        } else if (kind == kFxLoopTargetKind && object == kTrackMixerObject &&
+                   (param == PARAMKIND_AudioVolume || param == PARAMKIND_AudioPan)) {
+            // A loop's level and balance are numbered by the main bus it returns to.
+            IFxLoop* pLoop = nullptr;
+            CSeq* pSeq = GetSeq();
+            if (pSeq && pSeq->GetFxLoop(nIndex, &pLoop, nullptr) && pLoop) {
+                if (pLoop->GetFlags() & IFxLoop::kHasOutputBus)
+                    nParamValue = pLoop->GetOutputBus();
+                pLoop->Release();
+            }
         }
     }
     pConnection->SetParamId(&param, nParamValue);

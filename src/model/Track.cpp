@@ -6,12 +6,10 @@
 #include <vector>
 
 #include "foundation/ParamFormat.h"
-#include "model/AutomationParam.h"
 #include "model/Clip.h"
 #include "model/DocParams.h"
 #include "model/MeterMap.h"
 #include "model/MidiAutomationHost.h"
-#include "model/ParamConnection.h"
 #include "model/PercussionMap.h"
 #include "model/Seq.h"
 #include "model/SeqAudBridge.h"
@@ -22,6 +20,8 @@
 #include "platform/audioengine/AudDocument.h"
 #include "platform/audioengine/AudFx.h"
 #include "platform/audioengine/AudTrack.h"
+#include "platform/audioengine/AutomationParam.h"
+#include "platform/audioengine/ParamConnection.h"
 
 namespace {
 

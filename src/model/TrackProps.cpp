@@ -2,7 +2,6 @@
 
 #include <cmath>
 
-#include "model/AutomationParam.h"
 #include "model/Event.h"
 #include "model/InstrumentLink.h"
 #include "model/LoadingSeq.h"
@@ -13,6 +12,7 @@
 #include "model/TrackPropsOwner.h"
 #include "platform/audioengine/AudChannels.h"
 #include "platform/audioengine/AudTrack.h"
+#include "platform/audioengine/AutomationParam.h"
 #include "platform/seqdriver/ISeqCore.h"
 
 namespace

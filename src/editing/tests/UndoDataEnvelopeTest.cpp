@@ -10,9 +10,9 @@
 #include "editing/UndoDataAutomation.h"
 #include "foundation/ParamFormat.h"
 #include "model/DocParams.h"
-#include "model/ParamConnection.h"
-#include "model/tests/FakeParamConnection.h"
 #include "model/ShapeEvent.h"
+#include "model/tests/FakeParamConnection.h"
+#include "platform/audioengine/ParamConnection.h"
 #include "platform/base/Unknown.h"
 
 namespace {

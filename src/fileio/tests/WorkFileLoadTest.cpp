@@ -83,7 +83,7 @@ Bytes EmptySongFile()
         .Chunk(74, CBytes().Str(ProgramVersion()))
         .Chunk(110, mainBuses)
         .Chunk(109, fxLoops)
-        .Chunk(96, CBytes().U32(8).U32(1).U32(0))   // the automation document's state
+        .Chunk(96, CBytes().U32(16).U32(2).U32(0).U32(0).U32(0))   // automation, form 2: empty
         .Chunk(10, CBytes().U16(480))
         .Chunk(3, header89)
         .Chunk(91, settings)

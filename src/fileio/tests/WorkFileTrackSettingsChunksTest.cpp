@@ -3,6 +3,7 @@
 // the remote-control list.
 #include <gtest/gtest.h>
 
+#include <iterator>
 #include <map>
 #include <utility>
 #include <vector>
@@ -465,6 +466,72 @@ TEST_F(WorkFileTrackSettings, TheAutomationDocumentDropsConnectionsToMissingBuse
     }
     SetDocParamCollectionLookup(nullptr);
     s_pCollection->Release();
+}
+
+// With the automation document as the collection: a song saved with more buses than the
+// configuration has loads without the parameters of the missing ones.
+TEST_F(WorkFileTrackSettings, ParametersOfMissingBusesAreGoneAfterLoading)
+{
+    SetDocParamCollectionLookup([](CAudDocument* pDocument) -> IDocParamCollection* {
+        IAutomationDoc* pAutomation = nullptr;
+        IDocParamCollection* pParams = nullptr;
+        if (SUCCEEDED(pDocument->GetAutomationDocument(&pAutomation))) {
+            pAutomation->QueryInterface(IID_IDocParamCollection, reinterpret_cast<void**>(&pParams));
+            pAutomation->Release();
+        }
+        return pParams;
+    });
+    SeqPtr pProbe = NewSeq();
+    const int nMain = pProbe->GetAudDocument()->GetVirtualBusCount();
+    const int nFx = CAudChannels::GetAuxBusCount();
+    ASSERT_GT(nMain, 0);
+    ASSERT_GT(nFx, 0);
+    const GUID fxLoop = EngineGuid(0xB7BDD964);
+    const GUID mainBus = EngineGuid(0xB7BDD965);
+    const GUID level = EngineGuid(0xB7BDD94F);
+    struct CParam { GUID type; int nIndex; int nNumber; bool bKept; };
+    const CParam params[] = {
+        {fxLoop, nFx - 1, nMain - 1, true},   // the last loop, returning to the last main bus
+        {fxLoop, nFx, -1, false},             // a loop past the last
+        {fxLoop, 0, nMain, false},            // returning to a main bus past the last
+        {mainBus, nMain - 1, -1, true},
+        {mainBus, nMain, -1, false},
+        {kTrackOwnerClass, 200, 3, true},     // track parameters stay
+    };
+    // The stored form: form 2, record mode 0, no groups, then each parameter described.
+    CBytes state;
+    state.U32(2).U32(0).U32(0).U32(std::size(params));
+    for (size_t i = 0; i < std::size(params); ++i) {
+        const CParam& p = params[i];
+        state.U32(static_cast<int64_t>(i + 1)).U32(0).U32(0).U32(0).U8(0x07);   // id, flags
+        state.U32(p.type.Data1).U16(p.type.Data2).U16(p.type.Data3);
+        for (BYTE b : p.type.Data4)
+            state.U8(b);
+        state.U32(p.nIndex).U32(0).U32(0).U32(0).U32(0).U32(0).U32(0).U32(0).U32(0)
+            .U32(0).U32(0).U32(0).U32(0);                                      // instance, category, class
+        state.U32(level.Data1).U16(level.Data2).U16(level.Data3);
+        for (BYTE b : level.Data4)
+            state.U8(b);
+        state.U32(p.nNumber).I64(0).U32(0).I64(0).I64(0x3FF0000000000000).U32(0);
+    }
+    const Bytes stateBytes = state.Get();
+    SeqPtr pSeq = NewSeq();
+    ASSERT_EQ(kWfOk, LoadBytes(pSeq.get(), CurrentFileWith(
+                                   96, CBytes().U32(static_cast<int64_t>(stateBytes.size())).Append(stateBytes))));
+    IDocParamCollection* pParams = GetDocParamCollection(pSeq->GetAudDocument());
+    ASSERT_TRUE(pParams);
+    for (const CParam& p : params) {
+        SCOPED_TRACE(p.nIndex);
+        CParamQuery query;
+        query.ownerClass = p.type;
+        query.nOwnerIndex = p.nIndex;
+        query.nIndex = p.nNumber;
+        int nCount = -1;
+        pParams->CountMatches(query, &nCount);
+        EXPECT_EQ(p.bKept ? 1 : 0, nCount);
+    }
+    pParams->Release();
+    SetDocParamCollectionLookup(nullptr);
 }
 
 // A body length beyond the end of the file reads only what the file holds.

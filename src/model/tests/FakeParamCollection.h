@@ -3,8 +3,8 @@
 // which of them a query matches, in order. Reference counted; the tests keep it on the stack.
 #include <vector>
 
-#include "model/AutomationParam.h"
 #include "model/DocParams.h"
+#include "platform/audioengine/AutomationParam.h"
 
 class CListParamCollection : public CUnknownImpl<IDocParamCollection>
 {

@@ -4,7 +4,7 @@
 #include <algorithm>
 #include <string>
 
-#include "model/ParamConnection.h"
+#include "platform/audioengine/ParamConnection.h"
 #include "platform/base/TaskMem.h"
 
 class CNullParamConnection : public CUnknownImpl<IParamConnection>

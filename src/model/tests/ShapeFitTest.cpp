@@ -96,6 +96,23 @@ TEST_F(ShapeFitTest, SmoothRunBecomesOneSegmentOfItsShape)
     }
 }
 
+// A run longer than the points a segment first looks at (1001 nodes, 10 ms apart from 2 s)
+// still becomes one segment, and nodes after the run stay as they were.
+TEST_F(ShapeFitTest, ALongSmoothRunBecomesOneSegment)
+{
+    std::vector<CShapeEvent> nodes;
+    for (int k = 0; k <= 1000; ++k)
+        nodes.push_back(Jump(2.0 + k * 0.01, 0.1 + 0.0008 * k));
+    nodes.push_back(Jump(13.0, 0.3));
+    ASSERT_EQ(S_OK, FitShapeRun(nodes, 0, 1001));
+    ASSERT_EQ(2u, nodes.size());
+    EXPECT_EQ(kShapeLinear, nodes[0].GetEffectiveShape());
+    EXPECT_NEAR(12.0, nodes[0].GetEndTime().GetAbsolute(), 1e-6);
+    EXPECT_DOUBLE_EQ(0.9, nodes[0].m_dEndValue);
+    EXPECT_NEAR(13.0, nodes[1].m_start.GetAbsolute(), 1e-6);
+    EXPECT_EQ(0.3, nodes[1].m_dStartValue);
+}
+
 // Too steep for any curve over more than a few points: the rise stays within 20 ms of the step,
 // and the flat parts on either side keep their values.
 TEST_F(ShapeFitTest, StepInARunStaysAStep)

@@ -5,8 +5,10 @@
 #include <utility>
 
 #include "FakeParamConnection.h"
-#include "model/AutomationParam.h"
+#include "FakeSeqAudBridge.h"
+#include "foundation/ParamFormat.h"
 #include "model/Seq.h"
+#include "model/SeqAudBridge.h"
 #include "model/ShapeEvent.h"
 #include "model/Stream.h"
 #include "model/TimeServer.h"
@@ -15,7 +17,10 @@
 #include "model/VirtualBusLink.h"
 #include "platform/audioengine/AudAutomationDoc.h"
 #include "platform/audioengine/AudDocument.h"
+#include "platform/audioengine/AudFx.h"
+#include "platform/audioengine/AudFxFactory.h"
 #include "platform/audioengine/AudTransport.h"
+#include "platform/audioengine/AutomationParam.h"
 #include "platform/base/TaskMem.h"
 
 namespace {
@@ -342,6 +347,45 @@ TEST(StreamAutomation, BusParametersTakeTheBusOfTheOutputPort)
                                                           kMixer, GUID_NULL));
         EXPECT_EQ(c.nWant, env.Connection()->nNumber);
     }
+}
+
+// An effects loop's level and balance are numbered by the main bus the loop returns to, on a
+// track that feeds an audio bus; other parameters and loops that do not exist keep the number.
+TEST(StreamAutomation, LoopParametersTakeTheLoopsOutputBus)
+{
+    struct CLoopBridge final : CNullSeqAudBridge
+    {
+        bool GetFxLoop(int nIndex, IFxLoop** ppLoop, IFxChain** ppChain) override
+        {
+            *ppLoop = nullptr;
+            if (ppChain)
+                *ppChain = nullptr;
+            IFxFactory* pFactory = nullptr;
+            if (nIndex != 2 || !AudGetFxFactory(&pFactory))
+                return false;
+            pFactory->CreateFxLoop(ppLoop);
+            pFactory->Release();
+            (*ppLoop)->SetOutputBus(3);
+            return true;
+        }
+    };
+    SetSeqAudBridgeFactory([](CSeq*) -> ISeqAudBridge* { return new CLoopBridge; });
+    CHooks hooks;
+    const struct { const char* szName; int nLoop; GUID param; int nWant; } kCases[] = {
+        {"level", 2, PARAMKIND_AudioVolume, 3},
+        {"balance", 2, kAudioPan, 3},
+        {"another parameter", 2, kOtherParam, 7},
+        {"a loop that does not exist", 5, PARAMKIND_AudioVolume, 7},
+    };
+    for (const auto& c : kCases) {
+        SCOPED_TRACE(c.szName);
+        CEnvelope env;
+        env.pTrack->GetProps().SetPort(-1);
+        ASSERT_EQ(S_OK, env.pStream->AssignEnvelopeTarget(kFxLoopKind, c.nLoop, GUID_NULL, c.param, 7,
+                                                          kMixer, GUID_NULL));
+        EXPECT_EQ(c.nWant, env.Connection()->nNumber);
+    }
+    SetSeqAudBridgeFactory(nullptr);
 }
 
 TEST(StreamAutomation, RebindingFollowsTheTrack)

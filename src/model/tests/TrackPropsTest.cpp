@@ -9,7 +9,6 @@
 #include "FakeSeqAudBridge.h"
 #include "FakeSeqCore.h"
 #include "FakeTrackAutomationSet.h"
-#include "model/AutomationParam.h"
 #include "model/Event.h"
 #include "model/InstrumentLink.h"
 #include "model/LoadingSeq.h"
@@ -18,6 +17,7 @@
 #include "model/TrackPropsOwner.h"
 #include "platform/audioengine/AudChannels.h"
 #include "platform/audioengine/AudTrack.h"
+#include "platform/audioengine/AutomationParam.h"
 
 namespace
 {

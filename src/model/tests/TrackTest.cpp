@@ -9,13 +9,13 @@
 
 #include "FakeParamCollection.h"
 #include "FakeSongHooks.h"
-#include "model/AutomationParam.h"
 #include "model/Clip.h"
 #include "model/DocParams.h"
 #include "model/PercussionMap.h"
 #include "model/Seq.h"
 #include "model/Stream.h"
 #include "model/TimeServer.h"
+#include "platform/audioengine/AutomationParam.h"
 
 namespace {
 

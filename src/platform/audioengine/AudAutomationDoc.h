@@ -1,9 +1,19 @@
 #pragma once
 // The automation document of an audio document: where the parameter connections of a song
-// (track, clip, bus and effect parameters) are registered, and the record mode that automation
+// (track, clip, bus and effect parameters, controls, envelopes) register, the parameters they
+// attach to, the groups those parameters move in, and the record mode that automation
 // recording follows. A copy of a song's audio document shares the original's. It saves its
-// state into a stream (IPersistStream), which the work file keeps.
-// Thread: document thread. Reference counted; the audio documents that share it hold one each.
+// state into a stream (IPersistStream, IPersistStreamInit), which the work file keeps.
+// Thread: any; one lock guards the lists, and no lock is held while a connection, parameter
+// or group is called. Reference counted; the audio documents that share it hold one each, and
+// every registered connection holds two (its registrar and its locator).
+#include <map>
+#include <mutex>
+#include <vector>
+
+#include "platform/audioengine/AudAutomationParam.h"
+#include "platform/audioengine/AutomationInterfaces.h"
+#include "platform/audioengine/DocParamCollection.h"
 #include "platform/base/Persist.h"
 #include "platform/base/Unknown.h"
 
@@ -23,7 +33,9 @@ protected:
     ~IAutomationDoc() = default;
 };
 
-class CAudAutomationDoc final : public CUnknownImpl<IAutomationDoc, IPersistStream>
+class CAudAutomationDoc final
+    : public CUnknownImpl<IAutomationDoc, IPersistStream, IPersistStreamInit, IParamRegistrar,
+                          IParamLocator, IAutomationGangList, IDocParamCollection>
 {
 public:
     // *ppDoc gets a new document with the caller's reference: S_OK, E_POINTER or E_OUTOFMEMORY.
@@ -32,18 +44,75 @@ public:
     HRESULT GetRecordMode(LONG* pnMode) override;
     HRESULT SetRecordMode(LONG nMode) override;
 
-    // The stored state: u32 form 1, i32 record mode. Load gives E_FAIL, the state unchanged,
-    // for a short stream, another form or a mode out of range.
+    // The stored state, form 2 (the README gives the layout); form 1 held the record mode
+    // alone and still loads. A stream of a newer form, cut short or contradicting itself
+    // gives E_FAIL and leaves the document empty, as InitNew does.
     HRESULT GetClassID(CLSID* pClassID) override;
     HRESULT IsDirty() override;
     HRESULT Load(IStream* pStm) override;
     HRESULT Save(IStream* pStm, BOOL fClearDirty) override;
     HRESULT GetSizeMax(ULARGE_INTEGER* pcbSize) override;
+    // Empties the document: every connection is detached from its parameter, parameters and
+    // groups go, the record mode is 0. Registered connections stay registered.
+    HRESULT InitNew() override;
+
+    HRESULT Register(IParamConnection* pConnection) override;
+    HRESULT Unregister(IParamConnection* pConnection) override;
+    HRESULT RemoveForEdit(IParamConnection* pConnection) override;
+    HRESULT ReinsertAfterEdit(IParamConnection* pConnection) override;
+
+    HRESULT FindParams(REFGUID id, REFGUID type, int nIndex, REFGUID instance, REFGUID category,
+                       REFGUID classId, REFGUID paramId, int nNumber, DWORD dwFlags,
+                       IEnumAutomationParams** ppEnum, int* pnCount) override;
+    HRESULT CreateParam(REFGUID id, DWORD dwFlags, IAutomationParam** ppParam) override;
+
+    HRESULT EnumGangs(IEnumAutomationGangs** ppEnum) override;
+    HRESULT CreateGang(int nNumber, LPCWSTR pszName, IAutomationGang** ppGang) override;
+
+    // The query's owner class is the target type, its owner index the target index (-1: any),
+    // its owner kind the category, its index the parameter number.
+    HRESULT CountMatches(const CParamQuery& query, int* pnCount) override;
+    HRESULT GetMatch(const CParamQuery& query, int nMatch, IAutomationParam** ppParam) override;
+    // Every parameter with an envelope that has nodes takes the envelope's value at rtTo and
+    // tells its other connections, so controls show the value at the new now time.
+    HRESULT OnNowMoved(LONGLONG rtFrom, LONGLONG rtTo) override;
+    // The matching parameters leave the document, their connections detached: a bus index is
+    // the target index, a referenced bus the parameter number.
+    HRESULT RemoveBusConnections(REFGUID ownerKind, REFGUID paramId, int nBusLimit,
+                                 DWORD nReferenceLimit) override;
 
 private:
     CAudAutomationDoc() = default;
-    ~CAudAutomationDoc() override = default;
+    ~CAudAutomationDoc() override;
 
-    LONG m_nRecordMode = 0;
+    struct CContent
+    {
+        LONG nRecordMode = 0;
+        std::vector<CAudAutomationParam*> params;   // counted
+        std::vector<CAudAutomationGang*> gangs;     // counted
+    };
+
+    std::vector<CAudAutomationParam*> Matching(const CParamDescription& wanted) const;
+    // Swaps in new content and lets the old go: its parameters lose their connections and
+    // groups, then every reference is released (outside the lock).
+    void Replace(CContent content);
+    static void Discard(CContent& content);
+    std::vector<BYTE> Serialize() const;
+
+    mutable std::mutex m_lock;   // guards the fields below
+    CContent m_content;
+    std::map<IParamConnection*, bool> m_registered;   // not counted; true while in an edit phase
     bool m_bDirty = false;
 };
+
+// The automation document of a new project, or of a file from before it had one: emptied
+// (IPersistStreamInit::InitNew) and given the default groups. A document that answers
+// neither the persistence nor the group interface gives E_NOINTERFACE.
+HRESULT InitNewAutomationDocument(IUnknown* pAutomationDoc);
+// When the document has no group yet: groups 1 to 24 named "A" to "X", each with its colour
+// (palette-relative). The first failure stops the making and is returned; S_FALSE when
+// groups were there.
+HRESULT EnsureDefaultAutomationGroups(IUnknown* pAutomationDoc);
+// Empties every group, so that groups and parameters no longer hold each other (a document
+// going away).
+HRESULT DetachAutomationGroups(IUnknown* pAutomationDoc);

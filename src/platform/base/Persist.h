@@ -29,3 +29,18 @@ struct IPersistStream : IPersist
     // The most bytes Save would write.
     virtual HRESULT GetSizeMax(ULARGE_INTEGER* pcbSize) = 0;
 };
+
+struct IPersistStreamInit;
+inline constexpr IID IID_IPersistStreamInit = {0x7FD52380, 0x4E07, 0x101B,
+                                               {0xAE, 0x2D, 0x08, 0x00, 0x2B, 0x2E, 0xC7, 0x13}};
+template <> inline constexpr IID IidOf<IPersistStreamInit> = IID_IPersistStreamInit;
+
+// IPersistStream's operations in the same order, then InitNew: the state of a new object.
+struct IPersistStreamInit : IPersist
+{
+    virtual HRESULT IsDirty() = 0;
+    virtual HRESULT Load(IStream* pStm) = 0;
+    virtual HRESULT Save(IStream* pStm, BOOL fClearDirty) = 0;
+    virtual HRESULT GetSizeMax(ULARGE_INTEGER* pcbSize) = 0;
+    virtual HRESULT InitNew() = 0;
+};

@@ -20,6 +20,11 @@ constexpr UINT WM_CTLCOLORBTN = 0x0135;
 constexpr UINT WM_CTLCOLORDLG = 0x0136;
 constexpr UINT WM_CTLCOLORSCROLLBAR = 0x0137;
 constexpr UINT WM_CTLCOLORSTATIC = 0x0138;
+// Asked of a control by the dialog's keyboard handling: which keys and which kind it is.
+constexpr UINT WM_GETDLGCODE = 0x0087;
+constexpr LRESULT DLGC_RADIOBUTTON = 0x0040;
+constexpr LRESULT DLGC_STATIC = 0x0100;
+constexpr LRESULT DLGC_BUTTON = 0x2000;
 
 // OnCtlColor's nCtlColor: the WM_CTLCOLOR* message less WM_CTLCOLORMSGBOX.
 constexpr UINT CTLCOLOR_MSGBOX = 0;

@@ -321,6 +321,10 @@ constexpr LRESULT HTTRANSPARENT = -1;
 constexpr LRESULT HTNOWHERE = 0;
 constexpr LRESULT HTCLIENT = 1;
 
+// WM_CANCELMODE: a window that tracks the mouse or runs a mode of its own stops it (releasing
+// the capture); the default does nothing more.
+constexpr UINT WM_CANCELMODE = 0x001F;
+
 // WM_SETREDRAW: wParam FALSE stops the window and its children repainting, TRUE lets them
 // paint again.
 constexpr UINT WM_SETREDRAW = 0x000B;

@@ -171,17 +171,7 @@ BOOL InitNewProjectAutomation(CZentrickDoc* pDoc)
     IAutomationDoc* pAutomation = nullptr;
     if (FAILED(pAudio->GetAutomationDocument(&pAutomation)) || !pAutomation)
         return FALSE;
-    // The automation the project shares starts as a new automation document does: the record
-    // mode is all the state it keeps.
-    IAutomationDoc* pFresh = nullptr;
-    HRESULT hr = CAudAutomationDoc::Create(&pFresh);
-    LONG nMode = 0;
-    if (SUCCEEDED(hr)) {
-        hr = pFresh->GetRecordMode(&nMode);
-        pFresh->Release();
-    }
-    if (SUCCEEDED(hr))
-        hr = pAutomation->SetRecordMode(nMode);
+    const HRESULT hr = InitNewAutomationDocument(pAutomation);
     pAutomation->Release();
     if (FAILED(hr))
         return FALSE;

@@ -13,6 +13,8 @@
 #include "model/Seq.h"
 #include "model/SeqBag.h"
 #include "model/Track.h"
+#include "platform/audioengine/AudAutomationDoc.h"
+#include "platform/audioengine/AudDocument.h"
 #include "platform/audioengine/AudioEngine.h"
 #include "platform/base/MessageBox.h"
 #include "platform/base/Paths.h"
@@ -41,6 +43,17 @@ std::vector<CZentrickDoc*>& Projects()
 CBaseDocument* FindBaseDocumentOfSeq(CSeq* pSeq)
 {
     return FindProjectOfSeq(pSeq);
+}
+
+// Runs pfn on the automation document of pSeq's audio document, when there is one.
+void WithAutomationDoc(CSeq* pSeq, HRESULT (*pfn)(IUnknown*))
+{
+    CAudDocument* pAudio = pSeq ? pSeq->GetAudDocument() : nullptr;
+    IAutomationDoc* pAutomation = nullptr;
+    if (!pAudio || FAILED(pAudio->GetAutomationDocument(&pAutomation)) || !pAutomation)
+        return;
+    pfn(pAutomation);
+    pAutomation->Release();
 }
 
 CString MakeMessageName(const void* pDoc)
@@ -110,6 +123,7 @@ CZentrickDoc::~CZentrickDoc()
     // The transport must not keep a song that is about to be freed.
     if (m_pSeq && CTransport::GetPlaySequence() == m_pSeq)
         CTransport::SetPlaySequence(nullptr, 0);
+    WithAutomationDoc(m_pSeq, &DetachAutomationGroups);
     CSeq::Destroy(m_pSeq);
 }
 
@@ -267,6 +281,7 @@ BOOL CZentrickDoc::OnOpenDocument(LPCTSTR lpszPathName)
         m_pSeq->GetBags().RemoveBag(pOldConfigs, TRUE);
     CreateBusTrack();
     RebuildTrackDict();
+    WithAutomationDoc(m_pSeq, &EnsureDefaultAutomationGroups);
     if (m_pSeq->GetClock() != CSeq::kClockAudio)
         m_pSeq->SetClock(CSeq::kClockInternal);
     // The project's windows come back as they were saved; a damaged record keeps what it can.

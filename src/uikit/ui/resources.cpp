@@ -3,6 +3,7 @@
 #include <array>
 
 #include "platform/base/MessageBox.h"
+#include "platform/resources/MenuResources.h"
 #include "platform/resources/Resources.h"
 #include "platform/ui/CtrlDefs.h"
 #include "platform/ui/WinDefs.h"
@@ -61,5 +62,12 @@ void RegisterUikitUiResources()
          "................"},
     };
     GetResources().RegisterCursors("uikit", kCursors);
+    GetResources().RegisterMenu("uikit", IDR_METER_RANGE,
+                                {MenuPopup("", {MenuItem("12 dB диапазон", ID_METER_RANGE_12),
+                                                MenuItem("24 dB диапазон", ID_METER_RANGE_24),
+                                                MenuItem("42 dB диапазон", ID_METER_RANGE_42),
+                                                MenuItem("60 dB диапазон", ID_METER_RANGE_60),
+                                                MenuItem("78 dB диапазон", ID_METER_RANGE_78),
+                                                MenuItem("90 dB диапазон", ID_METER_RANGE_90)})});
     RegisterControlBitmaps();
 }

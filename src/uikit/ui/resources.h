@@ -24,6 +24,15 @@ constexpr UINT IDS_FONT_SMALL_FACE = 26774;
 // The knob's cursor while it is dragged up and down.
 constexpr UINT IDC_DRAG_VERTICAL = 26711;
 
+// The level meters' menu of ranges.
+constexpr UINT IDR_METER_RANGE = 886;
+constexpr UINT ID_METER_RANGE_12 = 40000;
+constexpr UINT ID_METER_RANGE_24 = 40001;
+constexpr UINT ID_METER_RANGE_42 = 40002;
+constexpr UINT ID_METER_RANGE_60 = 40003;
+constexpr UINT ID_METER_RANGE_78 = 40004;
+constexpr UINT ID_METER_RANGE_90 = 40005;
+
 // Registers the library's dialogs, strings, bitmaps (the controls' named ones too) and cursors.
 // Harmless when repeated.
 void RegisterUikitUiResources();

@@ -235,8 +235,8 @@ TEST(AudDocument, FxLoopsAndMastersByIndex)
     EXPECT_EQ(pMaster, pDoc->GetFxMaster(0));
 }
 
-// The automation document keeps its record mode through a stream; a stream of another form, a
-// mode out of range or a short stream is refused and leaves the mode.
+// The automation document keeps its record mode through a stream; a stream of a newer form, a
+// mode out of range or a short stream is refused and leaves the document empty, as a new one.
 TEST(AudAutomationDoc, TheRecordModeSurvivesAStream)
 {
     IAutomationDoc* pDoc = nullptr;
@@ -260,17 +260,18 @@ TEST(AudAutomationDoc, TheRecordModeSurvivesAStream)
 
     struct CCase { const char* pszName; std::vector<BYTE> bytes; };
     const CCase cases[] = {
-        {"another form", {2, 0, 0, 0, 1, 0, 0, 0}},
+        {"a newer form", {3, 0, 0, 0, 1, 0, 0, 0}},
         {"a mode out of range", {1, 0, 0, 0, 3, 0, 0, 0}},
         {"a short stream", {1, 0, 0, 0, 1}},
     };
     for (const CCase& c : cases) {
         SCOPED_TRACE(c.pszName);
         ASSERT_EQ(S_OK, CreateStreamOnMemory(c.bytes.data(), c.bytes.size(), &pStream));
+        pDoc->SetRecordMode(2);
         EXPECT_EQ(E_FAIL, pPersist->Load(pStream));
         pStream->Release();
         pDoc->GetRecordMode(&nMode);
-        EXPECT_EQ(2, nMode);
+        EXPECT_EQ(0, nMode);
     }
     pPersist->Release();
     pDoc->Release();

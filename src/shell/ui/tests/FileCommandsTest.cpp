@@ -2,13 +2,18 @@
 
 #include <filesystem>
 #include <memory>
+#include <string>
+#include <vector>
 
 #include "fileio/WorkFileStatus.h"
 #include "fileio/tests/SeqPtr.h"
 #include "model/Seq.h"
 #include "model/Stream.h"
 #include "model/Track.h"
+#include "platform/audioengine/AudAutomationDoc.h"
+#include "platform/audioengine/AudDocument.h"
 #include "platform/base/MessageBox.h"
+#include "platform/base/TaskMem.h"
 #include "platform/ui/CCmdUI.h"
 #include "platform/ui/CMenu.h"
 #include "platform/ui/CToolBar.h"
@@ -430,13 +435,49 @@ TEST_F(FileCommandsTest, OpenedFilesRememberTheFolderOfTheirKind)
     }
 }
 
+// A new project's automation starts empty, with the record mode 0 and the 24 groups "A" to
+// "X" in their colours.
 TEST_F(FileCommandsTest, ANewProjectStartsWithItsAutomationNew)
 {
     auto pDoc = std::make_unique<CZentrickDoc>();
     pDoc->m_bAutoDelete = FALSE;
     ASSERT_TRUE(pDoc->OnNewDocument());
-    EXPECT_EQ(pDoc->GetSeq()->GetAudDocument() != nullptr, InitNewProjectAutomation(pDoc.get()) != FALSE);
+    CAudDocument* pAudio = pDoc->GetSeq()->GetAudDocument();
+    ASSERT_TRUE(pAudio);
+    IAutomationDoc* pAutomation = nullptr;
+    ASSERT_EQ(S_OK, pAudio->GetAutomationDocument(&pAutomation));
+    pAutomation->SetRecordMode(2);
+    EXPECT_TRUE(InitNewProjectAutomation(pDoc.get()));
     EXPECT_FALSE(InitNewProjectAutomation(nullptr));
+
+    LONG nMode = -1;
+    pAutomation->GetRecordMode(&nMode);
+    EXPECT_EQ(0, nMode);
+    IAutomationGangList* pList = nullptr;
+    ASSERT_EQ(S_OK, pAutomation->QueryInterface(IID_IAutomationGangList, reinterpret_cast<void**>(&pList)));
+    IEnumAutomationGangs* pEnum = nullptr;
+    pList->EnumGangs(&pEnum);
+    std::vector<IAutomationGang*> gangs(30, nullptr);
+    ULONG nGangs = 0;
+    pEnum->Next(30, gangs.data(), &nGangs);
+    ASSERT_EQ(24u, nGangs);
+    struct CCase { int i; const char16_t* pszName; COLORREF rgb; };
+    const CCase kCases[] = {{0, u"A", RGB(255, 0, 0)}, {1, u"B", RGB(0, 255, 0)},
+                            {23, u"X", RGB(64, 64, 64)}};
+    for (const CCase& c : kCases) {
+        LPWSTR pszName = nullptr;
+        COLORREF color = 0;
+        gangs[c.i]->GetName(&pszName);
+        gangs[c.i]->GetColor(&color);
+        EXPECT_EQ(std::u16string(c.pszName), pszName);
+        EXPECT_EQ(c.rgb, color & 0xFFFFFF);
+        CoTaskMemFree(pszName);
+    }
+    for (ULONG i = 0; i < nGangs; ++i)
+        gangs[i]->Release();
+    pEnum->Release();
+    pList->Release();
+    pAutomation->Release();
 }
 
 TEST_F(FileCommandsTest, HelpFilesAndWebAddressesOpenInTheDesktopsViewerAndNothingElseDoes)

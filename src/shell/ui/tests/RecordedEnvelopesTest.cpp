@@ -9,11 +9,11 @@
 #include <utility>
 
 #include "engine/Transport.h"
-#include "model/AutomationParam.h"
 #include "model/Seq.h"
 #include "model/Stream.h"
 #include "model/Track.h"
 #include "model/tests/FakeParamConnection.h"
+#include "platform/audioengine/AutomationParam.h"
 #include "platform/base/MessageBox.h"
 #include "shell/ui/AppServices.h"
 #include "shell/ui/MainFrame.h"

@@ -6,6 +6,8 @@
 // every change. Values travel normalised to 0..1.
 // The audio engine calls the notifications and the getters, so the slot order, the argument
 // lists and the results are fixed; add no slot.
+// Declared with the engine, whose automation document calls it; the model and the automation
+// subsystem implement it.
 // Thread: notifications arrive on the automation document's threads (the play thread among
 // them); implementations guard their fields with their own lock and count references with
 // interlocked operations.
@@ -73,6 +75,27 @@ struct IParamConnection : IUnknown
 
 protected:
     ~IParamConnection() = default;
+};
+
+// An envelope stream's connection: the 40 operations above, then the envelope's segments and
+// its value at a time, which the automation document asks while it plays.
+struct IParamConnectionEnvelope;
+inline constexpr IID IID_IParamConnectionEnvelope = {0xDA8CFB52, 0xFAA7, 0x11D3,
+                                                     {0x85, 0x43, 0x00, 0x90, 0x27, 0xDC, 0x74, 0x5A}};
+template <> inline constexpr IID IidOf<IParamConnectionEnvelope> = IID_IParamConnectionEnvelope;
+
+struct IParamConnectionEnvelope : IParamConnection
+{
+    // The segments between two times (100-nanosecond units) appended behind the nExisting
+    // records of *ppSegments, which is reallocated with the task allocator when too small;
+    // *pCount receives the new total.
+    virtual HRESULT GetSegments(LONGLONG nFrom, LONGLONG nTo, int* pCount,
+                                MP_ENVELOPE_SEGMENT** ppSegments, int nExisting) = 0;
+    // The envelope's value at *pTime (100-nanosecond units).
+    virtual HRESULT GetValueAt(LONGLONG* pTime, double* pValue) = 0;
+
+protected:
+    ~IParamConnectionEnvelope() = default;
 };
 
 // Kinds (GetKind, SetKind) of an envelope stream's connection: the one it has before any binding,

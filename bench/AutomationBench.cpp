@@ -1,0 +1,131 @@
+// Automation: fitting envelope segments to a recorded run, and a parameter's notifications.
+// The fit walks the run once and samples the candidates every 5 ms, so a run of N points
+// recorded 10 ms apart costs O(N) and 10^5 points take about ten times as long as 10^4; more is
+// a fault. Setting 10^4 parameters with four connections each tells 3 x 10^4 connections (the
+// sender hears nothing); the rate is in the counter.
+#include <benchmark/benchmark.h>
+
+#include <cmath>
+#include <vector>
+
+#include "automation/tests/QuietConnection.h"
+#include "model/Event.h"
+#include "model/RawEventInsert.h"
+#include "model/Seq.h"
+#include "model/ShapeEvent.h"
+#include "model/Stream.h"
+#include "model/Track.h"
+#include "platform/audioengine/AudAutomationDoc.h"
+
+namespace {
+
+// A recorded run: a value every 10 ms following a slow wave, as jump nodes.
+CStream* MakeRecordedRun(CTrack* pTrack, int nPoints)
+{
+    CStream* pStream = CStream::Create(pTrack, nPoints, TRUE);
+    ITimeConvert* pBase = pStream->GetTimeBase();
+    CRawEventInsertScope raw;
+    for (int i = 0; i < nPoints; ++i) {
+        CShapeEvent node(pBase);
+        node.m_start = CXTime(pBase, 0);
+        node.m_start.SetSamples(i, 100);
+        node.m_start.ConvertToMusical();
+        node.m_dStartValue = node.m_dEndValue = 0.5 + 0.4 * std::sin(i / 150.0);
+        CEvent event;
+        event.InitShape(&node);
+        pStream->InsertEvent(i, event);
+    }
+    return pStream;
+}
+
+void BM_FitRecordedRun(benchmark::State& state)
+{
+    const int nPoints = static_cast<int>(state.range(0));
+    CSeq* pSeq = CSeq::Create();
+    CTrack* pTrack = CTrack::Create(pSeq, 1);
+    for (auto _ : state) {
+        state.PauseTiming();
+        CStream* pStream = MakeRecordedRun(pTrack, nPoints);
+        state.ResumeTiming();
+        pStream->FitShapeSegments(0, nPoints);
+        state.PauseTiming();
+        state.counters["nodes"] = pStream->GetEventCount();
+        CStream::Delete(pStream);
+        state.ResumeTiming();
+    }
+    CSeq::Destroy(pSeq);
+    state.SetItemsProcessed(state.iterations() * nPoints);
+}
+BENCHMARK(BM_FitRecordedRun)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
+
+// A connection that only counts what it hears.
+class CCountingConnection final : public CQuietConnection<CCountingConnection>
+{
+public:
+    HRESULT OnNotify(double) override
+    {
+        ++m_nHeard;
+        return S_OK;
+    }
+
+    long m_nHeard = 0;
+
+private:
+    friend class CParamConnection<CCountingConnection>;
+    CCountingConnection() = default;
+    ~CCountingConnection() override = default;
+};
+
+void BM_NotifyParameters(benchmark::State& state)
+{
+    constexpr int kParams = 10000;
+    constexpr int kConnections = 4;
+    constexpr GUID kTrackType = ParamConnectionIds::EngineId(0xB7BDD963);
+    constexpr GUID kVolume = ParamConnectionIds::EngineId(0xB7BDD94F);
+    IAutomationDoc* pDoc = nullptr;
+    CAudAutomationDoc::Create(&pDoc);
+    std::vector<CCountingConnection*> connections;
+    std::vector<IAutomationParamLinks*> params;
+    for (int p = 0; p < kParams; ++p) {
+        for (int c = 0; c < kConnections; ++c) {
+            CCountingConnection* pConnection = nullptr;
+            CCountingConnection::CreateInstance(pDoc, nullptr, nullptr, &pConnection);
+            pConnection->EnableEdit(TRUE);
+            pConnection->SetKind(&ParamConnectionIds::kStripKind);
+            pConnection->SetTarget(&kTrackType, p, nullptr);
+            pConnection->SetParamId(&kVolume, -1);
+            pConnection->EnableEdit(FALSE);
+            pConnection->Connect();
+            connections.push_back(pConnection);
+        }
+        IAutomationParam* pParam = nullptr;
+        connections.back()->GetParam(&pParam);
+        IAutomationParamLinks* pLinks = nullptr;
+        pParam->QueryInterface(IID_IAutomationParamLinks, reinterpret_cast<void**>(&pLinks));
+        pParam->Release();
+        params.push_back(pLinks);
+    }
+    double dValue = 0.0;
+    for (auto _ : state) {
+        dValue = dValue < 0.5 ? 0.75 : 0.25;
+        for (int p = 0; p < kParams; ++p)
+            params[p]->SetValueFrom(connections[p * kConnections], dValue);
+    }
+    state.SetItemsProcessed(state.iterations() * kParams * (kConnections - 1));
+    state.counters["notifications/s"] = benchmark::Counter(
+        static_cast<double>(state.iterations()) * kParams * (kConnections - 1),
+        benchmark::Counter::kIsRate);
+    for (IAutomationParamLinks* pLinks : params)
+        pLinks->Release();
+    IParamRegistrar* pRegistrar = nullptr;
+    pDoc->QueryInterface(IID_IParamRegistrar, reinterpret_cast<void**>(&pRegistrar));
+    for (CCountingConnection* pConnection : connections) {
+        pRegistrar->Unregister(pConnection);
+        pConnection->Release();
+    }
+    pRegistrar->Release();
+    pDoc->Release();
+}
+BENCHMARK(BM_NotifyParameters)->Unit(benchmark::kMillisecond);
+
+}   // namespace

@@ -1,0 +1,50 @@
+#pragma once
+// The connection of an envelope stream: the automation document plays, records and asks the
+// envelope through it, and it hands every such call to its stream (CPCEDescendent). The
+// stream owns it and makes, binds and detaches it (CStream::GetParamConnection,
+// AssignEnvelopeTarget, DetachParamConnection).
+// Thread: any; the calls it forwards run under its lock, one at a time.
+#include "automation/ParamConnectionTemplate.h"
+#include "model/EnvelopeDescendent.h"
+
+class CParamConnectionEnvelope final
+    : public CParamConnection<CParamConnectionEnvelope, IParamConnectionEnvelope>
+{
+public:
+    // A connection for pStream registered with pHost (a song's automation document); it keeps
+    // the stream unreferenced. *ppConnection gets the only reference.
+    static HRESULT Create(IUnknown* pHost, CPCEDescendent* pStream, IParamConnection** ppConnection);
+
+    // Answers IParamConnectionEnvelope beside the template's interfaces.
+    HRESULT QueryInterface(REFIID riid, void** ppv) override;
+
+    HRESULT OnAdvise(IAutomationParam* pParam) override;
+    HRESULT OnUnadvise(IAutomationParam* pParam) override;
+    HRESULT OnNotify(double dValue) override;
+    HRESULT OnReset() override;
+    HRESULT OnAddEnvelope(int nCount, MP_ENVELOPE_SEGMENT* pSegments, DWORD dw1, DWORD dw2,
+                          DWORD dw3, DWORD dw4) override;
+    HRESULT OnFlushEnvelope(LONGLONG nFrom, LONGLONG nTo) override;
+    HRESULT OnEnableGroup(BOOL) override { return S_OK; }
+    HRESULT OnEnableRecord(BOOL) override { return S_OK; }
+    HRESULT OnTransportStart() override;
+    HRESULT OnTransportStop() override;
+    HRESULT OnPunchIn(LONGLONG nTime, DWORD dwFlags) override;
+    HRESULT OnPunchOut(LONGLONG nTime, DWORD dwFlags) override;
+    HRESULT OnGangAdvise(IAutomationParam*, IAutomationGang*) override { return S_OK; }
+    HRESULT OnGangUnadvise(IAutomationParam*, IAutomationGang*) override { return S_OK; }
+
+    HRESULT GetSegments(LONGLONG nFrom, LONGLONG nTo, int* pCount,
+                        MP_ENVELOPE_SEGMENT** ppSegments, int nExisting) override;
+    HRESULT GetValueAt(LONGLONG* pTime, double* pValue) override;
+
+private:
+    friend class CParamConnection<CParamConnectionEnvelope, IParamConnectionEnvelope>;
+    explicit CParamConnectionEnvelope(CPCEDescendent* pStream) : m_pStream(pStream) {}
+    ~CParamConnectionEnvelope() override = default;
+
+    // The stream binds the connection itself: nothing to set up here.
+    HRESULT Initialize() override { return S_OK; }
+
+    CPCEDescendent* const m_pStream;   // not counted: the stream owns this connection
+};

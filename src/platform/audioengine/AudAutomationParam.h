@@ -1,0 +1,177 @@
+#pragma once
+// The parameters of the automation document and the groups (gangs) they move in.
+// A parameter holds a normalised value (or none yet), its active state, automation state and
+// group limits, the description that finds it (taken from the first connection advised to it
+// unless the document gave one), and its connections. A group holds its members.
+// Thread: any. Setting a value notifies the connections on the setting thread; the lists of
+// connections and members are replaced whole when they change, so a notification walks a list
+// that no one changes under it, allocates nothing and holds no lock while it calls out.
+#include <atomic>
+#include <memory>
+#include <mutex>
+#include <string>
+#include <vector>
+
+#include "platform/audioengine/AutomationInterfaces.h"
+#include "platform/audioengine/ParamTargets.h"
+
+// What a parameter answers to: the target a connection names. kAnyTargetIndex and
+// kAnyParamNumber stand for no index and no number.
+struct CParamDescription
+{
+    GUID type = GUID_NULL;
+    int nIndex = kAnyTargetIndex;
+    GUID instance = GUID_NULL;
+    GUID category = GUID_NULL;
+    GUID classId = GUID_NULL;
+    GUID paramId = GUID_NULL;
+    int nNumber = kAnyParamNumber;
+
+    // The description of what pConnection names; false when it tells nothing.
+    static bool FromConnection(IParamConnection* pConnection, CParamDescription* pOut);
+    // Wanted's null GUIDs, index kAnyTargetIndex and number kAnyParamNumber match anything.
+    bool Matches(const CParamDescription& wanted) const;
+    bool operator==(const CParamDescription&) const = default;
+};
+
+class CAudAutomationGang;
+
+// A list of counted references, replaced whole when it changes.
+template <class Item>
+struct CRefList
+{
+    std::vector<Item*> items;
+    CRefList() = default;
+    explicit CRefList(std::vector<Item*> list) : items(std::move(list))
+    {
+        for (Item* pItem : items)
+            pItem->AddRef();
+    }
+    CRefList(const CRefList&) = delete;
+    CRefList& operator=(const CRefList&) = delete;
+    ~CRefList()
+    {
+        for (Item* pItem : items)
+            pItem->Release();
+    }
+};
+
+class CAudAutomationParam final
+    : public CUnknownImpl<IAutomationParam, IAutomationParamLinks, IAutomationParamTargets>
+{
+public:
+    // A new active parameter with one reference for the caller; null when memory runs out.
+    static CAudAutomationParam* Create(REFGUID id);
+    // The parameter behind pParam when it is one of ours, else null (no reference added).
+    static CAudAutomationParam* From(IUnknown* pParam);
+
+    // IAutomationParam. SetValue notifies every connection (nFlag only tells whether the
+    // transport plays). GetValueAt asks an attached envelope connection and falls back to the
+    // value when there is none or its envelope is empty. EndEdit without BeginEdit gives
+    // E_UNEXPECTED.
+    HRESULT BeginEdit() override;
+    HRESULT EndEdit() override;
+    HRESULT SetValue(LONG nFlag, double dValue) override;
+    HRESULT GetValue(double* pValue) override;
+    HRESULT GetValueAt(LONGLONG rtTime, double* pValue) override;
+    HRESULT GetState(LONG* pnState) override;
+    HRESULT SetState(LONG nState) override;
+
+    HRESULT GetId(GUID* pId) override;
+    HRESULT Advise(IParamConnection* pConnection) override;
+    HRESULT Unadvise(IParamConnection* pConnection) override;
+    HRESULT EnumConnections(IEnumParamConnections** ppEnum) override;
+    HRESULT SetValueFrom(IParamConnection* pSender, double dValue) override;
+    HRESULT SetActive(BOOL bActive) override;
+    HRESULT IsActive() override;
+    HRESULT GetLimits(double* pLow, double* pHigh) override;
+    HRESULT SetLimits(double dLow, double dHigh) override;
+    HRESULT GetGang(IAutomationGang** ppGang) override;
+
+    // The one target of a described parameter: its parameter id and number.
+    HRESULT GetTarget(int nTarget, GUID* pParamId, int* pIndex) override;
+
+    // The document's side.
+    const GUID& Id() const { return m_id; }
+    bool GetDescription(CParamDescription* pOut) const;
+    void SetDescription(const CParamDescription& description);
+    bool HasValue() const { return m_bHasValue.load(std::memory_order_acquire); }
+    double Value() const { return m_dValue.load(std::memory_order_acquire); }
+    // Stored state put back by the document's loader, without notifying anyone.
+    void Restore(bool bHasValue, double dValue, bool bActive, LONG nState, double dLow,
+                 double dHigh);
+    // The value at rtTime of the first attached envelope that has nodes; false when none.
+    bool GetEnvelopeValue(LONGLONG rtTime, double* pValue, IParamConnection** ppEnvelope);
+    // Detaches every connection (SetParam null and OnUnadvise each).
+    void UnadviseAll();
+    // The group, without a reference (valid while the caller holds the group's document).
+    CAudAutomationGang* PeekGang() const;
+    // Swaps the group pointer (counted) and returns the old one with its reference.
+    CAudAutomationGang* ExchangeGang(CAudAutomationGang* pGang);
+    // OnGangAdvise (bJoin) or OnGangUnadvise to every connection.
+    void TellConnectionsGang(IAutomationGang* pGang, bool bJoin);
+    // Sets the value and notifies the connections but not the group: how group members follow.
+    void SetOwnValue(IParamConnection* pSender, double dValue);
+
+private:
+    explicit CAudAutomationParam(REFGUID id) : m_id(id) {}
+    ~CAudAutomationParam() override;
+
+    std::shared_ptr<const CRefList<IParamConnection>> Connections() const;
+
+    const GUID m_id;
+    mutable std::mutex m_lock;   // guards the fields below it; never held while calling out
+    bool m_bDescribed = false;
+    CParamDescription m_description;
+    double m_dLow = 0.0;
+    double m_dHigh = 1.0;
+    CAudAutomationGang* m_pGang = nullptr;   // counted
+    std::shared_ptr<const CRefList<IParamConnection>> m_pConnections;
+
+    std::atomic<double> m_dValue{0.0};
+    std::atomic<bool> m_bHasValue{false};
+    std::atomic<bool> m_bActive{true};
+    std::atomic<LONG> m_nState{0};
+    std::atomic<int> m_nEditDepth{0};
+};
+
+class CAudAutomationGang final : public CUnknownImpl<IAutomationGang>
+{
+public:
+    // A new group with one reference for the caller; null when memory runs out.
+    static CAudAutomationGang* Create(int nNumber, LPCWSTR pszName);
+    static CAudAutomationGang* From(IUnknown* pGang);
+
+    HRESULT GetNumber(int* pnNumber) override;
+    HRESULT GetName(LPWSTR* ppszName) override;
+    HRESULT SetName(LPCWSTR pszName) override;
+    HRESULT GetColor(COLORREF* pColor) override;
+    HRESULT SetColor(COLORREF color) override;
+    HRESULT GetMode(LONG* pnMode) override;
+    HRESULT SetMode(LONG nMode) override;
+    HRESULT AddParam(IAutomationParam* pParam) override;
+    HRESULT RemoveParam(IAutomationParam* pParam) override;
+    HRESULT EnumParams(IEnumAutomationParams** ppEnum) override;
+
+    int Number() const { return m_nNumber; }
+    std::u16string Name() const;
+    // The other members follow pLeader's move from dOld to dNew as the mode says.
+    void Follow(CAudAutomationParam* pLeader, double dOld, double dNew);
+    // Drops every member without telling their connections (the document is going away).
+    void DropMembers();
+
+private:
+    CAudAutomationGang(int nNumber, LPCWSTR pszName);
+    ~CAudAutomationGang() override = default;
+
+    std::shared_ptr<const CRefList<CAudAutomationParam>> Members() const;
+    // Replaces the member list with one that has pParam added (bAdd) or taken out.
+    bool ChangeMembers(CAudAutomationParam* pParam, bool bAdd);
+
+    const int m_nNumber;
+    mutable std::mutex m_lock;
+    std::u16string m_name;
+    COLORREF m_color = 0xFF000000;
+    LONG m_nMode = 0;
+    std::shared_ptr<const CRefList<CAudAutomationParam>> m_pMembers;
+};
