@@ -278,6 +278,8 @@ CStreamEventTimes::CStreamEventTimes(CStream* pStream)
       m_start(pStream->GetStart()),
       m_abs(m_start),
       m_eventTime(pStream->GetTimeBase(), 0),
+      m_bTickStart(m_start.IsTickForm()),
+      m_nStartUTicks(m_bTickStart ? m_start.GetTicks() : 0),
       m_nClipStart(pStream->GetClipStart().GetTicks()),
       m_nClipEnd(pStream->GetClipEnd().GetTicks())
 {
@@ -286,6 +288,11 @@ CStreamEventTimes::CStreamEventTimes(CStream* pStream)
 const CEvent& CStreamEventTimes::At(int nIndex, CXTime& time)
 {
     const CEvent& event = *m_pStream->GetChild(nIndex);
+    // Tick forms add as 48-bit sums; a value without a converter takes the start's below.
+    if (m_bTickStart && time.GetConverter() && !event.GetShapeEvent()) {
+        time.SetUTicks(m_nStartUTicks + event.GetTimeUTicks());
+        return event;
+    }
     if (event.GetShapeEvent())
         m_eventTime.Assign(event.GetTime(m_pStream->GetTimeBase()));
     else

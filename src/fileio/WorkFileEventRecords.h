@@ -74,6 +74,8 @@ private:
     const CXTime m_start;
     CXTime m_abs;               // scratch on the start's converter
     CXTime m_eventTime;         // scratch on the stream's converter
+    const bool m_bTickStart;    // the start in tick form: an event's ticks only add to it
+    const LONGLONG m_nStartUTicks;
     LONGLONG m_nClipStart;      // the window in uticks
     LONGLONG m_nClipEnd;
 };
