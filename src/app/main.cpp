@@ -11,9 +11,12 @@
 #include "platform/base/MessageBox.h"
 #include "platform/base/ProcessMemory.h"
 #include "platform/seqdriver/AlsaMidi.h"
+#include "plugins/MidiFxContext.h"
 #ifdef TONVALE_WITH_UI
+#include "notation/ui/NotationFont.h"
 #include "script/ui/ZelAppHost.h"
 #include "shell/ui/CommandLineInfoExt.h"
+#include "shell/ui/StartupSeams.h"
 #include "shell/ui/ZentrickApp.h"
 #endif
 
@@ -49,6 +52,7 @@ int main(int argc, char** argv)
     RouteAlsaMessagesToLog();
     LoadSettings();
     RegisterProgramResources();
+    InstallMidiFxContextFactory();
     SetMessageBoxStringLoader([](UINT nID) { return std::string(LoadResString(nullptr, nID)); });
 #ifdef TONVALE_WITH_UI
     CCommandLineInfoExt cmdInfo;
@@ -64,6 +68,7 @@ int main(int argc, char** argv)
                      cmdInfo.m_strUnknownSwitch.c_str());
         return 2;
     }
+    SetNotationFontStep(&InstallNotationFont);
     CZentrickApp app;
     app.SetCommandLine(argc, argv);
     StartZelInterpreter();

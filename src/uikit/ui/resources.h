@@ -33,6 +33,19 @@ constexpr UINT ID_METER_RANGE_60 = 40003;
 constexpr UINT ID_METER_RANGE_78 = 40004;
 constexpr UINT ID_METER_RANGE_90 = 40005;
 
+// The range message of a bound edit field whose entry is refused, with the minimum and maximum.
+constexpr UINT IDS_VALUE_RANGE = 26775;
+
+// The dialog that asks for one value: its label, edit field and Help button.
+constexpr UINT IDD_SINGLE_PROP = 471;
+constexpr int IDC_SINGLE_PROP_LABEL = 1445;
+constexpr int IDC_SINGLE_PROP_EDIT = 1446;
+constexpr int IDC_SINGLE_PROP_HELP = 57670;
+
+// The marker list of time fields and its list box.
+constexpr UINT IDD_MARKER_PICK = 890;
+constexpr int IDC_MARKER_PICK_LIST = 26776;
+
 // Registers the library's dialogs, strings, bitmaps (the controls' named ones too) and cursors.
 // Harmless when repeated.
 void RegisterUikitUiResources();
