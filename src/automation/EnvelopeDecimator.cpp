@@ -4,12 +4,12 @@
 #include <cmath>
 
 #include "engine/EngineIni.h"
-#include "engine/Transport.h"
 #include "foundation/SaturatingCast.h"
 #include "foundation/XTime.h"
 #include "model/Seq.h"
 #include "model/ShapeEvent.h"
 #include "model/TimeServer.h"
+#include "model/TrackEngineLink.h"
 
 namespace {
 
@@ -139,7 +139,7 @@ void CEnvelopeSegmentDecimator::Emit(double, LONG, BOOL)
 
 ITimeConvert* CEnvelopeSegmentDecimator::GetRenderTimeBase()
 {
-    CSeq* pSeq = CTransport::GetPlaySequence();
+    CSeq* pSeq = GetEnginePlaySequence();
     return pSeq ? pSeq->GetTimeServer() : nullptr;
 }
 
