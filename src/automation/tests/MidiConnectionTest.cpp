@@ -7,6 +7,8 @@
 #include <vector>
 
 #include "automation/MidiConnection.h"
+#include "automation/ParamConnectionEnvelope.h"
+#include "platform/audioengine/AudAutomationParam.h"
 #include "automation/tests/ProbeConnection.h"
 #include "automation/tests/WrittenBytes.h"
 #include "engine/MidiEventQueue.h"
@@ -378,4 +380,86 @@ TEST_F(TrackMidiOut, RendersTheEnvelopeOutsideAPunch)
     ASSERT_EQ(S_OK, m_pOut->OnTransportStop());
     EXPECT_EQ(-1, m_pOut->GetPunchInTick());
     EXPECT_EQ(-1, m_pOut->GetPunchOutTick());
+}
+
+namespace {
+
+// An envelope stream that answers GetSegments with the segments the test gives it.
+class CFixedEnvelope final : public CPCEDescendent
+{
+public:
+    std::vector<MP_ENVELOPE_SEGMENT> segments;
+
+    HRESULT GetEnvelopeSegments(LONGLONG, LONGLONG, int* pCount, MP_ENVELOPE_SEGMENT** ppSegments, int) override
+    {
+        *ppSegments = static_cast<MP_ENVELOPE_SEGMENT*>(CoTaskMemAlloc(segments.size() * sizeof(MP_ENVELOPE_SEGMENT)));
+        std::copy(segments.begin(), segments.end(), *ppSegments);
+        *pCount = static_cast<int>(segments.size());
+        return S_OK;
+    }
+    HRESULT OnEnvelopeRestart(DWORD) override { return S_OK; }
+    HRESULT OnEnvelopeSlot2(intptr_t) override { return S_OK; }
+    HRESULT RecordEnvelopeValue(double) override { return S_OK; }
+    HRESULT OnEnvelopeFlush() override { return S_OK; }
+    HRESULT OnEnvelopeSlot5(intptr_t, intptr_t, intptr_t, intptr_t, intptr_t, intptr_t) override { return S_OK; }
+    HRESULT OnEnvelopeSlot6(intptr_t, intptr_t, intptr_t, intptr_t) override { return S_OK; }
+    HRESULT GetEnvelopeValueAt(LONGLONG*, double*) override { return S_FALSE; }
+    HRESULT OnEnvelopeSlot8() override { return S_OK; }
+    HRESULT OnEnvelopeSlot10(intptr_t) override { return S_OK; }
+    HRESULT OnEnvelopeSlot11(intptr_t) override { return S_OK; }
+    HRESULT BeginEnvelopeRecording() override { return S_OK; }
+    HRESULT PunchInEnvelope(LONGLONG, DWORD) override { return S_OK; }
+    HRESULT PunchOutEnvelope(LONGLONG, DWORD) override { return S_OK; }
+    HRESULT EndEnvelopeRecording() override { return S_OK; }
+    HRESULT OnEnvelopeSlot16(intptr_t, intptr_t) override { return S_OK; }
+    HRESULT OnEnvelopeSlot17(intptr_t, intptr_t) override { return S_OK; }
+};
+
+}   // namespace
+
+// The automation document hands a parameter's envelope to its MIDI output when either joins
+// the other, and again, in place of the range it replaces, when the envelope changes.
+TEST_F(TrackMidiOut, TheDocumentHandsTheEnvelopeToTheOutput)
+{
+    ITimeServer* pServer = m_pSeq->GetTimeServer();
+    auto Ramp = [&](int nStart, int nEnd, float fStart, float fEnd) {
+        MP_ENVELOPE_SEGMENT segment;
+        segment.rtStart = static_cast<LONGLONG>(pServer->UTicksToSeconds(CXTime::TicksToUTicks(nStart), 0) * 1e7 + 0.5);
+        segment.rtEnd = static_cast<LONGLONG>(pServer->UTicksToSeconds(CXTime::TicksToUTicks(nEnd), 0) * 1e7 + 0.5);
+        segment.valStart = fStart;
+        segment.valEnd = fEnd;
+        segment.iCurve = kShapeLinear;
+        return segment;
+    };
+    CFixedEnvelope stream;
+    stream.segments = {Ramp(0, 960, 0.0f, 1.0f)};
+    IParamConnection* pEnvelope = nullptr;
+    ASSERT_EQ(S_OK, CParamConnectionEnvelope::Create(m_doc.pDoc, &stream, &pEnvelope));
+    m_pOut->SetSuspended(FALSE);
+    ASSERT_EQ(S_OK, m_pOut->Connect());
+    IAutomationParam* pParam = nullptr;
+    ASSERT_EQ(S_OK, m_pOut->GetParam(&pParam));
+    IAutomationParamLinks* pLinks = nullptr;
+    ASSERT_EQ(S_OK, pParam->QueryInterface(IID_IAutomationParamLinks, reinterpret_cast<void**>(&pLinks)));
+    ASSERT_EQ(S_OK, pLinks->Advise(pEnvelope));
+
+    CMidiEventQueue queue;
+    m_pOut->SetTargetQueue(&queue);
+    ASSERT_EQ(S_OK, m_pOut->Render(0, 2000));
+    ASSERT_FALSE(queue.IsEmpty());
+    EXPECT_EQ(127, queue.GetAt(queue.GetCount() - 1).bData2);   // the ramp's end
+
+    // The envelope now falls: the range it replaces goes, the new segment comes.
+    stream.segments = {Ramp(0, 960, 1.0f, 0.0f)};
+    CAudAutomationParam::From(pParam)->HandOverEnvelope(pEnvelope, 0, CAudAutomationParam::kWholeEnvelopeEnd);
+    queue.RemoveAll();
+    ASSERT_EQ(S_OK, m_pOut->Render(0, 2000));
+    ASSERT_FALSE(queue.IsEmpty());
+    EXPECT_EQ(127, queue.GetAt(0).bData2);
+    EXPECT_EQ(0, queue.GetAt(queue.GetCount() - 1).bData2);
+
+    pLinks->Unadvise(pEnvelope);
+    pLinks->Release();
+    pParam->Release();
+    pEnvelope->Release();
 }
