@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <thread>
 #include <tuple>
 #include <vector>
 
@@ -161,6 +162,37 @@ TEST(EnvelopeDecimator, FlushRestartsRenderingAndReportsAnEmptyTape)
     EXPECT_EQ(decimator.m_emitted.back().nTick, 960);
     EXPECT_EQ(decimator.m_emitted.back().dValue, 1.0);
     EXPECT_EQ(decimator.Render(5, 5), S_FALSE);
+}
+
+// Segments arrive from the user-interface thread while the play thread renders (run under
+// ThreadSanitizer by scripts/sanitize): the lock keeps each batch whole, and rendering ends
+// having emitted the last batch's end.
+TEST(EnvelopeDecimator, SegmentsAddedWhileRenderingStayWhole)
+{
+    CRecordingDecimator decimator;
+    constexpr int kBatches = 200;
+    std::vector<std::vector<MP_ENVELOPE_SEGMENT>> batches;
+    for (int i = 0; i < kBatches; ++i)
+        batches.push_back({decimator.Segment(0, 960, 0.0f, 1.0f, kShapeLinear),
+                           decimator.Segment(960, 1920, 1.0f, static_cast<float>(i) / kBatches, kShapeSlowCurve)});
+    std::thread editor([&] {
+        for (const auto& batch : batches) {
+            decimator.AddSegments(static_cast<int>(batch.size()), batch.data());
+            decimator.Flush(0, 1);
+        }
+        decimator.AddSegments(static_cast<int>(batches.back().size()), batches.back().data());
+    });
+    for (int pass = 0; pass < kBatches; ++pass)
+        for (LONG nFrom = 0; nFrom < 2000; nFrom += 500)
+            decimator.Render(nFrom, nFrom + 500);
+    editor.join();
+    decimator.Flush(0, 1);
+    decimator.m_emitted.clear();
+    for (LONG nFrom = 0; nFrom < 2000; nFrom += 500)
+        ASSERT_EQ(S_OK, decimator.Render(nFrom, nFrom + 500));
+    ASSERT_FALSE(decimator.m_emitted.empty());
+    EXPECT_EQ(1920, decimator.m_emitted.back().nTick);
+    EXPECT_FLOAT_EQ(static_cast<float>(kBatches - 1) / kBatches, static_cast<float>(decimator.m_emitted.back().dValue));
 }
 
 // Tape rows: stored segments as (start, end) ticks, the cursor, a batch's span, the segments
