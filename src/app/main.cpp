@@ -12,8 +12,10 @@
 #include "platform/base/ProcessMemory.h"
 #include "platform/seqdriver/AlsaMidi.h"
 #ifdef TONVALE_WITH_UI
+#include "notation/ui/NotationFont.h"
 #include "script/ui/ZelAppHost.h"
 #include "shell/ui/CommandLineInfoExt.h"
+#include "shell/ui/StartupSeams.h"
 #include "shell/ui/ZentrickApp.h"
 #endif
 
@@ -64,6 +66,7 @@ int main(int argc, char** argv)
                      cmdInfo.m_strUnknownSwitch.c_str());
         return 2;
     }
+    SetNotationFontStep(&InstallNotationFont);
     CZentrickApp app;
     app.SetCommandLine(argc, argv);
     StartZelInterpreter();

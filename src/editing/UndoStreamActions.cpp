@@ -281,14 +281,21 @@ CUndoDupeAndSwap* CUndoDupeAndSwap::CreateForSequence(UINT nNameId, CSelection* 
     return pAction;
 }
 
-CUndoDupeAndSwap* CUndoDupeAndSwap::CreateForTempoMap(UINT nNameId, CSelection* pSelection,
-                                                      CSeq* pSeq, CTempoMap** ppDuplicate)
+CUndoDupeAndSwap* CUndoDupeAndSwap::BeginWithTimeServer(UINT nNameId, CSelection* pSelection,
+                                                        CSeq* pSeq)
 {
     CUndoDupeAndSwap* pAction = pSeq ? Begin(nNameId, pSelection, pSeq) : nullptr;
     if (pAction && !pAction->m_pUndoData->DuplicateTimeServer()) {
         delete pAction;
         return nullptr;
     }
+    return pAction;
+}
+
+CUndoDupeAndSwap* CUndoDupeAndSwap::CreateForTempoMap(UINT nNameId, CSelection* pSelection,
+                                                      CSeq* pSeq, CTempoMap** ppDuplicate)
+{
+    CUndoDupeAndSwap* pAction = BeginWithTimeServer(nNameId, pSelection, pSeq);
     if (pAction)
         *ppDuplicate = pAction->m_pUndoData->GetDuplicateSeq()->GetTempoMap();
     return pAction;
@@ -297,11 +304,7 @@ CUndoDupeAndSwap* CUndoDupeAndSwap::CreateForTempoMap(UINT nNameId, CSelection* 
 CUndoDupeAndSwap* CUndoDupeAndSwap::CreateForMeterMap(UINT nNameId, CSelection* pSelection,
                                                       CSeq* pSeq, CMeterMap** ppDuplicate)
 {
-    CUndoDupeAndSwap* pAction = pSeq ? Begin(nNameId, pSelection, pSeq) : nullptr;
-    if (pAction && !pAction->m_pUndoData->DuplicateTimeServer()) {
-        delete pAction;
-        return nullptr;
-    }
+    CUndoDupeAndSwap* pAction = BeginWithTimeServer(nNameId, pSelection, pSeq);
     if (pAction)
         *ppDuplicate = pAction->m_pUndoData->GetDuplicateSeq()->GetMeterMap();
     return pAction;

@@ -145,6 +145,8 @@ protected:
 
 private:
     static CUndoDupeAndSwap* Begin(UINT nNameId, CSelection* pSelection, CSeq* pSeq);
+    // Begin with the song's time server duplicated; null when either fails.
+    static CUndoDupeAndSwap* BeginWithTimeServer(UINT nNameId, CSelection* pSelection, CSeq* pSeq);
     BOOL DuplicateTrackWithStreams(CTrack* pTrack, CTrack** ppDuplicate);
     // Every step of this action swaps the song with its duplicate: from state nFrom to nTo.
     // 0, nothing changed, in another state or without undo data.

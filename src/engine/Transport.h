@@ -6,9 +6,10 @@
 // the per-track queues, the renderer with its play stream list, the play buffers and the
 // soft-synth pump, and installs them as the clock sources' engine.
 // Thread: user-interface thread, except SetEngineFault (the play thread); the playing,
-// recording and punch state are also read by the input thread. The play thread never touches
-// the song (model code of this thread): FollowDriverPosition moves its now time here. While a start waits
-// (count-in, external sync) the playing flag is already set, so the play sequence can be
+// recording and punch state are also read by the input thread, which is safe because each is
+// held in an atomic of its own, as is the fault flag. The play thread never touches the song
+// (model code of this thread): FollowDriverPosition moves its now time here. While a start
+// waits (count-in, external sync) the playing flag is already set, so the play sequence can be
 // neither detached nor destroyed from the advise's callbacks.
 // Ownership: the sequences stay their documents'; the driver stays the driver library's.
 #include "platform/base/Types.h"

@@ -570,15 +570,41 @@ int ChainCount(IFxChain* pChain)
     return pChain ? pChain->GetCount() : 0;
 }
 
-void WriteFxLoopChainsChunk(CFile* pFile, CSeq* pSeq, int* pStatus, BYTE nId, EFxForm form)
+// Starts chunk nId of the song's effect chains; the audio document, or null (status
+// kWfOutOfMemory, nothing written) when the song has none.
+CAudDocument* BeginChainsChunk(CFile* pFile, CSeq* pSeq, int* pStatus, BYTE nId,
+                               ULONGLONG* pnLength)
 {
     CAudDocument* pDocument = pSeq->GetAudDocument();
     if (!pDocument) {
         *pStatus = kWfOutOfMemory;
-        return;
+        return nullptr;
     }
     WriteU8(pFile, nId);
-    const ULONGLONG nLength = BeginChunk(pFile);
+    *pnLength = BeginChunk(pFile);
+    return pDocument;
+}
+
+// A chain record: the number of what holds the chain, its value, and the chain's nCount
+// effects. False, status kWfOutOfMemory, when an effect's state fails to save.
+bool WriteChainRecord(CFile* pFile, DWORD nNumber, DWORD nValue, IFxChain* pChain, int nCount,
+                      EFxForm form, int* pStatus)
+{
+    WriteU32(pFile, nNumber);
+    WriteU32(pFile, nValue);
+    WriteU32(pFile, static_cast<DWORD>(nCount));
+    if (WriteEffectList(pFile, pChain, nCount, form))
+        return true;
+    *pStatus = kWfOutOfMemory;
+    return false;
+}
+
+void WriteFxLoopChainsChunk(CFile* pFile, CSeq* pSeq, int* pStatus, BYTE nId, EFxForm form)
+{
+    ULONGLONG nLength = 0;
+    CAudDocument* pDocument = BeginChainsChunk(pFile, pSeq, pStatus, nId, &nLength);
+    if (!pDocument)
+        return;
     for (int i = 0; i < pDocument->GetFxLoopCount(); ++i) {
         IFxLoop* pLoop = pDocument->GetFxLoop(i);
         if (!pLoop)
@@ -604,13 +630,10 @@ void WriteFxLoopChainsChunk(CFile* pFile, CSeq* pSeq, int* pStatus, BYTE nId, EF
         const int nCount = ChainCount(pChain);
         if (nCount == 0)
             continue;
-        WriteU32(pFile, static_cast<DWORD>(pTrack->GetNumber()));
-        WriteU32(pFile, static_cast<DWORD>(pInsert->GetValue()));
-        WriteU32(pFile, static_cast<DWORD>(nCount));
-        if (!WriteEffectList(pFile, pChain, nCount, form)) {
-            *pStatus = kWfOutOfMemory;
+        if (!WriteChainRecord(pFile, static_cast<DWORD>(pTrack->GetNumber()),
+                              static_cast<DWORD>(pInsert->GetValue()), pChain, nCount, form,
+                              pStatus))
             return;
-        }
     }
     WriteU32(pFile, kEndOfRecords);
     EndChunk(pFile, nLength);
@@ -618,26 +641,19 @@ void WriteFxLoopChainsChunk(CFile* pFile, CSeq* pSeq, int* pStatus, BYTE nId, EF
 
 void WriteFxMastersChunk(CFile* pFile, CSeq* pSeq, int* pStatus, BYTE nId, EFxForm form)
 {
-    CAudDocument* pDocument = pSeq->GetAudDocument();
-    if (!pDocument) {
-        *pStatus = kWfOutOfMemory;
+    ULONGLONG nLength = 0;
+    CAudDocument* pDocument = BeginChainsChunk(pFile, pSeq, pStatus, nId, &nLength);
+    if (!pDocument)
         return;
-    }
-    WriteU8(pFile, nId);
-    const ULONGLONG nLength = BeginChunk(pFile);
     for (int i = 0; i < pDocument->GetFxMasterCount(); ++i) {
         IFxMaster* pMaster = pDocument->GetFxMaster(i);
         IFxChain* pChain = pMaster ? pMaster->GetChain() : nullptr;
         const int nCount = ChainCount(pChain);
         if (nCount == 0)
             continue;
-        WriteU32(pFile, static_cast<DWORD>(i));
-        WriteU32(pFile, static_cast<DWORD>(pMaster->GetValue()));
-        WriteU32(pFile, static_cast<DWORD>(nCount));
-        if (!WriteEffectList(pFile, pChain, nCount, form)) {
-            *pStatus = kWfOutOfMemory;
+        if (!WriteChainRecord(pFile, static_cast<DWORD>(i), static_cast<DWORD>(pMaster->GetValue()),
+                              pChain, nCount, form, pStatus))
             return;
-        }
     }
     WriteU32(pFile, kEndOfRecords);
     EndChunk(pFile, nLength);

@@ -5,8 +5,9 @@
 // sets the project pitch from there on; the audio engine reads that through CPitchMarkers.
 // Times are converted through the song's time server and its tempo map, of which the list
 // keeps a reference.
-// Thread: user-interface thread; the audio engine's threads only read it, through
-// IPitchMarkers.
+// Thread: user-interface thread. The audio engine holds the list's IPitchMarkers
+// (model/PitchMarkers.h) for its own threads; markers change without the edit guard, so no
+// lock makes such a read safe during an edit, and the audio engine here does not make one.
 #include <memory>
 #include <vector>
 

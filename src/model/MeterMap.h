@@ -4,8 +4,10 @@
 // entries are keyed by measure and the start ticks derived, inserting or removing a meter
 // moves the later meters with the music. Internal ticks are always 960 per quarter note; only
 // the texts use the time server's display resolution.
-// Thread: user-interface thread, read by the engine's threads while the song plays. The server
-// pointer is the owner's, not a reference.
+// Thread: user-interface thread, read by the engine's threads while the song plays. They never
+// see it change: the map in force changes in place only under the edit guard, which stops
+// playback first (editing/EditGuard.h), and a copy made for a tempo edit is published whole with
+// its time server (model/TimeServerSlot.h). The server pointer is the owner's, not a reference.
 #include <memory>
 #include <vector>
 

@@ -2,7 +2,9 @@
 // The pitch view of a song's markers, handed to the audio engine, which transposes
 // pitch-following loops by the project pitch in effect at a sample position. The sequence
 // creates one for its marker list and hands it to its audio document.
-// Thread: the audio engine calls GetPitchAt from its own threads; it only reads the list.
+// Thread: GetPitchAt reads the marker list without a lock. The audio engine may call it from
+// its own threads only while no marker edit runs (markers change on the user-interface thread
+// without the edit guard); the audio engine here keeps the interface and does not call it.
 // Owns nothing: whoever owns the list keeps it alive while the audio engine may still call.
 #include "platform/base/Unknown.h"
 

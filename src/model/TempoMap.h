@@ -5,8 +5,12 @@
 // three timer-resolution values. Every entry carries its start as a cumulative integer in
 // 1/960 microsecond, so a real-time position is computed exactly and conversions never drift.
 // Each time server owns one; further maps (clipboard copies) are bound to a server too.
-// Thread: user-interface thread, read by the engine's threads while the song plays. The server
-// pointer is the owner's, not a reference.
+// Thread: user-interface thread, read by the engine's threads while the song plays. They never
+// see it change: a tempo edit during playback changes a copy of the time server and publishes
+// it whole (model/TimeServerSlot.h: stored with release, read with acquire), and the play
+// thread holds a counted reference to the server it renders from for a whole buffer
+// (CSeq::HoldTimeServer); the map in force changes in place only under the edit guard, which
+// stops playback first (editing/EditGuard.h). The server pointer is the owner's, not a reference.
 #include <memory>
 #include <vector>
 

@@ -11,6 +11,7 @@
 #include "platform/ui/WinDefs.h"
 
 class CWnd;
+class QEvent;
 
 class COleDropTarget : public CCmdTarget
 {

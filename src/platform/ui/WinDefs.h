@@ -222,6 +222,7 @@ constexpr UINT VK_SUBTRACT = 0x6D;
 constexpr UINT VK_DECIMAL = 0x6E;
 constexpr UINT VK_DIVIDE = 0x6F;
 constexpr UINT VK_F1 = 0x70;
+constexpr UINT VK_F5 = 0x74;
 constexpr UINT VK_F10 = 0x79;
 constexpr UINT VK_F24 = 0x87;
 constexpr UINT VK_NUMLOCK = 0x90;
@@ -320,6 +321,10 @@ constexpr LRESULT HTERROR = -2;
 constexpr LRESULT HTTRANSPARENT = -1;
 constexpr LRESULT HTNOWHERE = 0;
 constexpr LRESULT HTCLIENT = 1;
+
+// WM_CANCELMODE: a window that tracks the mouse or runs a mode of its own stops it (releasing
+// the capture); the default does nothing more.
+constexpr UINT WM_CANCELMODE = 0x001F;
 
 // WM_SETREDRAW: wParam FALSE stops the window and its children repainting, TRUE lets them
 // paint again.

@@ -17,6 +17,7 @@ namespace {
 constexpr UINT VK_F6 = 0x75;
 
 EffectPropsFrameTest g_pfnEffectPropsFrameTest = nullptr;
+ForcedVideoViewSource g_pfnForcedVideoView = nullptr;
 
 bool IsKeyDown(int nVirtKey)
 {
@@ -33,11 +34,9 @@ bool IsSameOrDescendant(CWnd* pWnd, CWnd* pAncestor)
     return false;
 }
 
-// The video view comes with its own subsystem; until then no project has one to take the keys
-// when no view holds the focus.
 CBaseAppView* GetForcedVideoView()
 {
-    return nullptr;
+    return g_pfnForcedVideoView ? g_pfnForcedVideoView() : nullptr;
 }
 
 } // namespace
@@ -99,6 +98,11 @@ BOOL IsInEffectPropsFrame(CWnd* pWnd)
 void SetEffectPropsFrameTest(EffectPropsFrameTest pfnTest)
 {
     g_pfnEffectPropsFrameTest = pfnTest;
+}
+
+void SetForcedVideoViewSource(ForcedVideoViewSource pfnSource)
+{
+    g_pfnForcedVideoView = pfnSource;
 }
 
 BOOL CZentrickApp::RouteKeyThroughView(MSG* pMsg)

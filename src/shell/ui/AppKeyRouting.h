@@ -1,13 +1,15 @@
 #pragma once
 // The view frames of the program as the keyboard reaches them: the frames that hold the
 // projects' views, in the order Ctrl+Tab and Ctrl+F6 run through them, the MDI activation of
-// one, and the test for windows inside an effect property view frame, whose keys belong to the
-// plug-in and are never accelerators.
+// one, the test for windows inside an effect property view frame, whose keys belong to the
+// plug-in and are never accelerators, and the video view that may take the keys when no view
+// holds the focus.
 // Thread: user-interface thread.
 #include <vector>
 
 #include "platform/base/Types.h"
 
+class CBaseAppView;
 class CFrameWnd;
 class CMDIChildWnd;
 class CView;
@@ -28,3 +30,9 @@ BOOL IsInEffectPropsFrame(CWnd* pWnd);
 // without it no window is one.
 using EffectPropsFrameTest = BOOL (*)(CWnd* pWnd);
 void SetEffectPropsFrameTest(EffectPropsFrameTest pfnTest);
+
+// The view that takes the keys when no view holds the focus: the active project's video view
+// while its display state makes it take them. The video view installs the function that finds
+// it (null removes it); without it no view is forced.
+using ForcedVideoViewSource = CBaseAppView* (*)();
+void SetForcedVideoViewSource(ForcedVideoViewSource pfnSource);

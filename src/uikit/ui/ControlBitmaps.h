@@ -7,6 +7,7 @@
 // themselves.
 // Thread: user-interface thread.
 #include "platform/base/Types.h"
+#include "platform/ui/WinDefs.h"
 
 // The sizes the controls' drawing assumes.
 constexpr int kVertThumbWidth = 16;

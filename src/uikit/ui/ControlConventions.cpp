@@ -62,6 +62,12 @@ void PostControlNotify(CWnd* pControl, WORD nCode)
         pParent->PostMessage(WM_COMMAND, CommandParam(pControl, nCode), reinterpret_cast<LPARAM>(pControl->m_hWnd));
 }
 
+void PostOwnerNotify(CWnd* pControl, WORD nCode)
+{
+    if (CWnd* pOwner = GetOwnerOrParent(pControl))
+        pOwner->PostMessage(WM_COMMAND, CommandParam(pControl, nCode), reinterpret_cast<LPARAM>(pControl->m_hWnd));
+}
+
 void HandleControlKeyDown(CWnd* pControl, UINT nChar, UINT nRepCnt, UINT nFlags, float fValue, float fRange,
                           const std::function<void(float)>& setValue)
 {

@@ -51,6 +51,8 @@ CWnd* GetOwnerOrParent(CWnd* pControl);
 // or posted.
 void SendControlNotify(CWnd* pControl, WORD nCode);
 void PostControlNotify(CWnd* pControl, WORD nCode);
+// The same posted to the owner (GetOwnerOrParent).
+void PostOwnerNotify(CWnd* pControl, WORD nCode);
 
 // The keys of the faders, pan sliders and knob. "+" and "-" (numeric pad or main keyboard) step
 // the value by 1.0, "]" and "[" by a tenth of fRange: setValue gets the new value (the control's

@@ -3,6 +3,7 @@
 #include <array>
 
 #include "platform/base/MessageBox.h"
+#include "platform/resources/MenuResources.h"
 #include "platform/resources/Resources.h"
 #include "platform/ui/CtrlDefs.h"
 #include "platform/ui/WinDefs.h"
@@ -16,6 +17,7 @@ void RegisterUikitUiResources()
         {IDS_FONT_SCALE_FACE, "Arial"},
         {IDS_FONT_SYMBOL_FACE, "Symbol"},
         {IDS_FONT_SMALL_FACE, "Arial"},
+        {IDS_VALUE_RANGE, "Please enter a value from %s through %s"},
     };
     GetResources().RegisterStrings("uikit", kStrings);
 
@@ -25,6 +27,20 @@ void RegisterUikitUiResources()
          {"", DS_MODALFRAME | WS_POPUP | WS_CAPTION | WS_SYSMENU, {0, 0, 186, 46}, "MS Shell Dlg", 8,
           {{"PercentBar", "", IDC_PERCENT_BAR, 0, {7, 7, 172, 14}},
            {"Button", "Cancel", IDCANCEL, BS_PUSHBUTTON | WS_TABSTOP, {68, 26, 50, 14}}}}},
+        // Laid out again from the label's text when it opens.
+        {IDD_SINGLE_PROP,
+         {"", DS_MODALFRAME | WS_POPUP | WS_CAPTION | WS_SYSMENU, {0, 0, 240, 62}, "MS Shell Dlg", 8,
+          {{"Static", "", IDC_SINGLE_PROP_LABEL, SS_LEFT, {7, 9, 40, 8}},
+           {"Edit", "", IDC_SINGLE_PROP_EDIT, ES_AUTOHSCROLL | WS_BORDER | WS_TABSTOP, {50, 7, 100, 12}},
+           {"Button", "OK", IDOK, BS_DEFPUSHBUTTON | WS_TABSTOP, {183, 7, 50, 14}},
+           {"Button", "Cancel", IDCANCEL, BS_PUSHBUTTON | WS_TABSTOP, {183, 24, 50, 14}},
+           {"Button", "Help", IDC_SINGLE_PROP_HELP, BS_PUSHBUTTON | WS_TABSTOP, {183, 41, 50, 14}}}}},
+        {IDD_MARKER_PICK,
+         {"Markers", DS_MODALFRAME | WS_POPUP | WS_CAPTION | WS_SYSMENU, {0, 0, 220, 140}, "MS Shell Dlg", 8,
+          {{"ListBox", "", IDC_MARKER_PICK_LIST, LBS_NOTIFY | WS_VSCROLL | WS_BORDER | WS_TABSTOP,
+            {7, 7, 206, 106}},
+           {"Button", "OK", IDOK, BS_DEFPUSHBUTTON | WS_TABSTOP, {109, 119, 50, 14}},
+           {"Button", "Cancel", IDCANCEL, BS_PUSHBUTTON | WS_TABSTOP, {163, 119, 50, 14}}}}},
     };
     GetResources().RegisterDialogs("uikit", kDialogs);
 
@@ -61,5 +77,12 @@ void RegisterUikitUiResources()
          "................"},
     };
     GetResources().RegisterCursors("uikit", kCursors);
+    GetResources().RegisterMenu("uikit", IDR_METER_RANGE,
+                                {MenuPopup("", {MenuItem("12 dB диапазон", ID_METER_RANGE_12),
+                                                MenuItem("24 dB диапазон", ID_METER_RANGE_24),
+                                                MenuItem("42 dB диапазон", ID_METER_RANGE_42),
+                                                MenuItem("60 dB диапазон", ID_METER_RANGE_60),
+                                                MenuItem("78 dB диапазон", ID_METER_RANGE_78),
+                                                MenuItem("90 dB диапазон", ID_METER_RANGE_90)})});
     RegisterControlBitmaps();
 }

@@ -24,6 +24,28 @@ constexpr UINT IDS_FONT_SMALL_FACE = 26774;
 // The knob's cursor while it is dragged up and down.
 constexpr UINT IDC_DRAG_VERTICAL = 26711;
 
+// The level meters' menu of ranges.
+constexpr UINT IDR_METER_RANGE = 886;
+constexpr UINT ID_METER_RANGE_12 = 40000;
+constexpr UINT ID_METER_RANGE_24 = 40001;
+constexpr UINT ID_METER_RANGE_42 = 40002;
+constexpr UINT ID_METER_RANGE_60 = 40003;
+constexpr UINT ID_METER_RANGE_78 = 40004;
+constexpr UINT ID_METER_RANGE_90 = 40005;
+
+// The range message of a bound edit field whose entry is refused, with the minimum and maximum.
+constexpr UINT IDS_VALUE_RANGE = 26775;
+
+// The dialog that asks for one value: its label, edit field and Help button.
+constexpr UINT IDD_SINGLE_PROP = 471;
+constexpr int IDC_SINGLE_PROP_LABEL = 1445;
+constexpr int IDC_SINGLE_PROP_EDIT = 1446;
+constexpr int IDC_SINGLE_PROP_HELP = 57670;
+
+// The marker list of time fields and its list box.
+constexpr UINT IDD_MARKER_PICK = 890;
+constexpr int IDC_MARKER_PICK_LIST = 26776;
+
 // Registers the library's dialogs, strings, bitmaps (the controls' named ones too) and cursors.
 // Harmless when repeated.
 void RegisterUikitUiResources();

@@ -56,6 +56,7 @@ public:
 CTestKind g_keyKind(kKeyKindGuid, kKeyViewCommand, FALSE, []() -> CView* { return new CKeyView(&g_keyKind); });
 
 CWnd* g_pEffectPropsFrame = nullptr;
+CBaseAppView* g_pForcedView = nullptr;
 
 } // namespace
 
@@ -211,6 +212,30 @@ TEST_F(AppKeyRouting, KeysInAnEffectPropertyFrameAreNeverAccelerators)
 
     DestroyAcceleratorTable(pFrame->m_hAccelTable);
     pFrame->m_hAccelTable = nullptr;
+    pFrame->DestroyWindow();
+}
+
+// A video view set to take the keys gets the main accelerators even where the focus is in no
+// view, here a plug-in's property window.
+TEST_F(AppKeyRouting, AForcedVideoViewTakesTheMainAcceleratorsWhenNoViewHoldsTheFocus)
+{
+    auto* pFrame = new CFrameWnd;
+    ASSERT_TRUE(pFrame->Create(nullptr, "Effect", WS_OVERLAPPEDWINDOW | WS_VISIBLE, CRect(0, 0, 300, 200), nullptr, 0));
+    CWnd plugin;
+    ASSERT_TRUE(plugin.Create(nullptr, "", WS_CHILD | WS_VISIBLE, CRect(0, 0, 100, 100), pFrame, 1));
+    plugin.SetFocus();
+    ASSERT_EQ(nullptr, Focused());
+    g_pEffectPropsFrame = pFrame;
+    SetEffectPropsFrameTest([](CWnd* pWnd) -> BOOL { return pWnd == g_pEffectPropsFrame; });
+    EXPECT_FALSE(PressWithCtrl(Qt::NoModifier, 'J')) << "without a forced view the plug-in keeps its keys";
+
+    g_pForcedView = m_views[2];
+    SetForcedVideoViewSource([] { return g_pForcedView; });
+    EXPECT_TRUE(PressWithCtrl(Qt::NoModifier, 'J'));
+    m_views[2]->m_bWantsAllKeys = TRUE;
+    EXPECT_FALSE(PressWithCtrl(Qt::NoModifier, 'J')) << "a view that wants every key skips them";
+
+    SetForcedVideoViewSource(nullptr);
     pFrame->DestroyWindow();
 }
 

@@ -1,0 +1,79 @@
+#include <gtest/gtest.h>
+
+#include <set>
+#include <string>
+
+#include "notation/NoteGlyphs.h"
+
+namespace {
+
+// Every character the drawing uses: heads, clefs (code 64 the bass clef an octave lower),
+// accidentals, flags, rests, time-signature digits and the pedal marks.
+constexpr const char* kDrawnSymbols = "qhw&OB?@#bn!acejdflutsr0123456789P*";
+
+TEST(NoteGlyphs, EverySymbolTheDrawingUsesMapsToItsOwnSmuflCodePoint)
+{
+    std::set<char32_t> codePoints;
+    for (const char* p = kDrawnSymbols; *p; ++p) {
+        const char32_t ch = NoteGlyphCodePoint(*p);
+        // SMuFL's recommended characters lie in the private use range U+E000..U+F8FF.
+        EXPECT_GE(ch, U'\uE000') << *p;
+        EXPECT_LE(ch, U'\uF8FF') << *p;
+        codePoints.insert(ch);
+    }
+    EXPECT_EQ(codePoints.size(), std::string(kDrawnSymbols).size());
+    EXPECT_EQ(NoteGlyphTable().size(), codePoints.size());
+}
+
+TEST(NoteGlyphs, KnownSymbolsAndStrangers)
+{
+    struct CCase { char ch; char32_t expected; };
+    const CCase cases[] = {
+        {'q', U'\uE0A4'}, {'&', U'\uE050'}, {'@', U'\uE064'}, {'#', U'\uE262'},
+        {'0', U'\uE080'}, {'9', U'\uE089'}, {'P', U'\uE650'}, {'*', U'\uE655'},
+        {'x', 0}, {' ', 0}, {'\0', 0},
+    };
+    for (const CCase& c : cases)
+        EXPECT_EQ(NoteGlyphCodePoint(c.ch), c.expected) << static_cast<int>(c.ch);
+}
+
+TEST(NoteGlyphs, NodeLengthsGiveTheirHeadDotAndFlags)
+{
+    struct CCase { int nLength; char chHead; bool bDot; int nFlags; };
+    const CCase cases[] = {
+        {1, 'q', false, 3}, {2, 'q', false, 2}, {3, 'q', true, 2}, {4, 'q', false, 1}, {6, 'q', true, 1},
+        {8, 'q', false, 0}, {12, 'q', true, 0}, {16, 'h', false, 0}, {24, 'h', true, 0}, {32, 'w', false, -1},
+        {48, 'w', true, -1}, {5, 0, false, -1}, {7, 0, false, -1}, {9, 0, false, -1}, {0, 0, false, -1},
+        {-4, 0, false, -1},
+    };
+    for (const CCase& c : cases) {
+        const CNoteShape shape = NoteShapeForLength(c.nLength);
+        EXPECT_EQ(shape.chHead, c.chHead) << c.nLength;
+        EXPECT_EQ(shape.bDot, c.bDot) << c.nLength;
+        EXPECT_EQ(shape.nFlags, c.nFlags) << c.nLength;
+    }
+}
+
+TEST(NoteGlyphs, RestLengthsGiveTheirSymbolOrBlock)
+{
+    struct CCase { int nLength; char chGlyph; CRestShape::EBlock block; bool bDot; };
+    const CCase cases[] = {
+        {1, 'u', CRestShape::kNoBlock, false}, {2, 't', CRestShape::kNoBlock, false},
+        {3, 't', CRestShape::kNoBlock, true}, {4, 's', CRestShape::kNoBlock, false},
+        {6, 's', CRestShape::kNoBlock, true}, {8, 'r', CRestShape::kNoBlock, false},
+        {12, 'r', CRestShape::kNoBlock, true}, {16, 0, CRestShape::kHalfBlock, false},
+        {24, 0, CRestShape::kHalfBlock, true}, {32, 0, CRestShape::kWholeBlock, false},
+        {48, 0, CRestShape::kWholeBlock, true},
+    };
+    for (const CCase& c : cases) {
+        const CRestShape shape = RestShapeForLength(c.nLength);
+        EXPECT_TRUE(shape.IsDrawn()) << c.nLength;
+        EXPECT_EQ(shape.chGlyph, c.chGlyph) << c.nLength;
+        EXPECT_EQ(shape.block, c.block) << c.nLength;
+        EXPECT_EQ(shape.bDot, c.bDot) << c.nLength;
+    }
+    for (const int nLength : {0, 5, 7, -8})
+        EXPECT_FALSE(RestShapeForLength(nLength).IsDrawn()) << nLength;
+}
+
+}  // namespace
