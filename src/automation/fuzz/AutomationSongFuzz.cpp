@@ -4,6 +4,7 @@
 // song corpus it grows is replayed by zk_automation_tests.
 #include <cstddef>
 #include <cstdint>
+#include <cstdlib>
 
 #include "automation/AutomationHooks.h"
 #include "fileio/SongFile.h"
@@ -14,6 +15,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* pData, size_t nSize)
     static const bool bInstalled = [] {
         InstallSongFileLink();
         InstallAutomationFactories();
+        // What the factories registered goes before the leak check at exit.
+        std::atexit(RemoveAutomationFactories);
         return true;
     }();
     (void)bInstalled;
