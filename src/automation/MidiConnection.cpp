@@ -79,23 +79,15 @@ HRESULT CBaseMidiConnection::Initialize()
     return S_OK;
 }
 
-#define ZK_MIDI_SETTER(Name, Type, field)          \
-    HRESULT CBaseMidiConnection::Name(Type nValue) \
-    {                                              \
-        Guard lock(m_lock);                        \
-        m_record.field = nValue;                   \
-        return S_OK;                               \
-    }
-ZK_MIDI_SETTER(SetMsgType, WORD, nMsgType)
-ZK_MIDI_SETTER(SetControllerNum, WORD, nControllerNum)
-ZK_MIDI_SETTER(SetNoteKey, WORD, nNoteKey)
-ZK_MIDI_SETTER(SetRpnNum, WORD, nRpnNum)
-ZK_MIDI_SETTER(SetNrpnNum, WORD, nNrpnNum)
-ZK_MIDI_SETTER(SetChannel, WORD, nChannel)
-ZK_MIDI_SETTER(SetPort, WORD, nPort)
-ZK_MIDI_SETTER(SetTriggerValue, LONG, nTriggerValue)
-ZK_MIDI_SETTER(SetLastValue, double, dLastValue)
-#undef ZK_MIDI_SETTER
+HRESULT CBaseMidiConnection::SetMsgType(WORD nType) { return SetField(&CMidiConnectionRecord::nMsgType, LONG{nType}); }
+HRESULT CBaseMidiConnection::SetControllerNum(WORD nNumber) { return SetField(&CMidiConnectionRecord::nControllerNum, nNumber); }
+HRESULT CBaseMidiConnection::SetNoteKey(WORD nKey) { return SetField(&CMidiConnectionRecord::nNoteKey, nKey); }
+HRESULT CBaseMidiConnection::SetRpnNum(WORD nNumber) { return SetField(&CMidiConnectionRecord::nRpnNum, nNumber); }
+HRESULT CBaseMidiConnection::SetNrpnNum(WORD nNumber) { return SetField(&CMidiConnectionRecord::nNrpnNum, nNumber); }
+HRESULT CBaseMidiConnection::SetChannel(WORD nChannel) { return SetField(&CMidiConnectionRecord::nChannel, nChannel); }
+HRESULT CBaseMidiConnection::SetPort(WORD nPort) { return SetField(&CMidiConnectionRecord::nPort, nPort); }
+HRESULT CBaseMidiConnection::SetTriggerValue(LONG nValue) { return SetField(&CMidiConnectionRecord::nTriggerValue, nValue); }
+HRESULT CBaseMidiConnection::SetLastValue(double dValue) { return SetField(&CMidiConnectionRecord::dLastValue, dValue); }
 
 HRESULT CBaseMidiConnection::GetChannel(WORD* pChannel)
 {

@@ -104,6 +104,13 @@ protected:
     LONG m_bRemoteMark = 0;
 
 private:
+    template <class T>
+    HRESULT SetField(T CMidiConnectionRecord::*pField, T value)
+    {
+        Guard lock(m_lock);
+        m_record.*pField = value;
+        return S_OK;
+    }
     HRESULT StoreBytes(std::vector<BYTE> CMidiConnectionRecord::*pField, const BYTE* pBytes, int nLength);
     // The record with the parameter fields read through the getters.
     HRESULT FillParamFields(CMidiConnectionRecord& record);
