@@ -124,6 +124,7 @@ void CStaffDrawing::DrawSignatures(CDC& dc)
                 DrawGlyph(dc, clef.chSymbol, x + 2 * w / 3, row.y + clef.nGapsBelowTop * g);
             }
             x += w + m_fonts.GetGlyphWidth('?') + w;
+            DrawMeasureNumber(dc, startLine(1), m_layout.GetFirstMeasure());
         }
         if (slot.nFlags & CMeasureSlot::kTimeSigDrawn) {
             for (int nRow = 0; nRow < m_layout.GetRowCount(); ++nRow)
@@ -135,6 +136,19 @@ void CStaffDrawing::DrawSignatures(CDC& dc)
                 DrawKeySignature(dc, nRow, x, slot.rows[nRow].nKey, nDraw & 7, (nDraw & 8) != 0);
         }
     }
+}
+
+void CStaffDrawing::DrawMeasureNumber(CDC& dc, int x, int nMeasure)
+{
+    const int g = m_fonts.GetLineGap();
+    CFont* pOldFont = dc.SelectObject(&m_fonts.GetTextFont(CStaffDoc::kFontMeasNum));
+    const UINT nOldAlign = dc.SetTextAlign(TA_BOTTOM | TA_LEFT);
+    const int nOldMode = dc.SetBkMode(TRANSPARENT);
+    const std::string strNumber = std::to_string(nMeasure) + " ";
+    dc.TextOut(x, m_layout.GetRow(0).y - 3 * g / 2, strNumber.c_str(), static_cast<int>(strNumber.size()));
+    dc.SetBkMode(nOldMode);
+    dc.SetTextAlign(nOldAlign);
+    dc.SelectObject(pOldFont);
 }
 
 void CStaffDrawing::DrawKeySignature(CDC& dc, int nRow, int x, int nKey, int nCount, bool bNaturalsOfFlats)

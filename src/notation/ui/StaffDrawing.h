@@ -19,9 +19,9 @@ public:
     CStaffDrawing(const CStaffLayout& layout, CStaffFonts& fonts) : m_layout(layout), m_fonts(fonts) {}
 
     // The render entry: the client area white, then the measure openings (staff lines, the
-    // opening clefs, key and time signatures), the notes with their stems, flags and beams
-    // and the rests, the expressions and the pedal marks of the laid-out measures, coloured
-    // for the time nNow; without the notation font the notice instead.
+    // opening clefs and measure number, key and time signatures), the notes with their stems,
+    // flags and beams and the rests, the expressions and the pedal marks of the laid-out
+    // measures, coloured for the time nNow; without the notation font the notice instead.
     void Render(CDC& dc, const CRect& rcClient, int nNow);
     void DrawSignatures(CDC& dc);
     void DrawNotes(CDC& dc, int nNow);
@@ -30,6 +30,9 @@ public:
     // The key signature of nKey (sharps above 0, flats below; naturals for nCount accidentals
     // of key 0, cancelling flats when bNaturalsOfFlats) on a row from x on.
     void DrawKeySignature(CDC& dc, int nRow, int x, int nKey, int nCount, bool bNaturalsOfFlats);
+    // The number of the first shown measure at an opening: from x, its text's bottom 1.5 gaps
+    // above the first row, in the measure-number font.
+    void DrawMeasureNumber(CDC& dc, int x, int nMeasure);
     // A time signature centred at xCentre on a row: the numerator standing on the middle line,
     // the denominator below it, each digit two gaps tall in the bold time-signature font.
     void DrawTimeSignature(CDC& dc, int nRow, int xCentre, int nNumerator, int nDenominator);

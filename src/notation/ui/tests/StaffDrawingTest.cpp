@@ -260,4 +260,30 @@ TEST_F(StaffDrawingWithFont, TimeSignaturesFillTheStaffAboveAndBelowTheMiddleLin
     }
 }
 
+TEST_F(StaffDrawingWithFont, TheMeasureNumberEndsOneAndAHalfGapsAboveTheFirstRow)
+{
+    const int g = m_fonts.GetLineGap();
+    CStaffDrawing drawing(m_layout, m_fonts);
+    const int yTop = m_layout.GetRow(0).y;
+    int nShortWidth = 0;
+    for (const int nMeasure : {7, 123}) {
+        SCOPED_TRACE(nMeasure);
+        CCanvas canvas(200, 200, kPaper);
+        canvas.dc.SetWindowOrg(-20, yTop - 150);
+        drawing.DrawMeasureNumber(canvas.dc, 0, nMeasure);
+        canvas.dc.SetWindowOrg(0, 0);
+        const CRect ink = canvas.Ink(kPaper);
+        ASSERT_FALSE(ink.IsRectEmpty());
+        EXPECT_GE(ink.left, 20);
+        EXPECT_LT(ink.left, 20 + g);
+        // Digits stand on the baseline, above the font's descent.
+        EXPECT_LE(ink.bottom, 150 - 3 * g / 2);
+        EXPECT_GT(ink.bottom, 150 - 3 * g / 2 - g);
+        if (nMeasure < 10)
+            nShortWidth = ink.Width();
+        else
+            EXPECT_GT(ink.Width(), 2 * nShortWidth);
+    }
+}
+
 }  // namespace
