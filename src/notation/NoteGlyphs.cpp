@@ -2,43 +2,46 @@
 
 namespace {
 
-// SMuFL names in the comments; the octave clefs are SMuFL's own clef-with-8-below glyphs.
+// Unicode names in the comments. The octave-lower clefs are the font's clefs with the 8 below.
+// No character: Unicode's flags are combining marks that only take shape on a stem character
+// and it has no downward flag at all, so flags are drawn with lines; the time-signature digits
+// are drawn in a bold text font.
 constexpr CNoteGlyph kNoteGlyphs[] = {
-    {'q', U'\uE0A4'},   // noteheadBlack
-    {'h', U'\uE0A3'},   // noteheadHalf
-    {'w', U'\uE0A2'},   // noteheadWhole
-    {'&', U'\uE050'},   // gClef
-    {'O', U'\uE052'},   // gClef8vb
-    {'B', U'\uE05C'},   // cClef
-    {'?', U'\uE062'},   // fClef
-    {'@', U'\uE064'},   // fClef8vb
-    {'#', U'\uE262'},   // accidentalSharp
-    {'b', U'\uE260'},   // accidentalFlat
-    {'n', U'\uE261'},   // accidentalNatural
-    {'!', U'\uE263'},   // accidentalDoubleSharp
-    {'a', U'\uE264'},   // accidentalDoubleFlat
-    {'c', U'\uE240'},   // flag8thUp
-    {'e', U'\uE242'},   // flag16thUp
-    {'j', U'\uE244'},   // flag32ndUp
-    {'d', U'\uE241'},   // flag8thDown
-    {'f', U'\uE243'},   // flag16thDown
-    {'l', U'\uE245'},   // flag32ndDown
-    {'u', U'\uE4E8'},   // rest32nd
-    {'t', U'\uE4E7'},   // rest16th
-    {'s', U'\uE4E6'},   // rest8th
-    {'r', U'\uE4E5'},   // restQuarter
-    {'0', U'\uE080'},   // timeSig0 .. timeSig9
-    {'1', U'\uE081'},
-    {'2', U'\uE082'},
-    {'3', U'\uE083'},
-    {'4', U'\uE084'},
-    {'5', U'\uE085'},
-    {'6', U'\uE086'},
-    {'7', U'\uE087'},
-    {'8', U'\uE088'},
-    {'9', U'\uE089'},
-    {'P', U'\uE650'},   // keyboardPedalPed
-    {'*', U'\uE655'},   // keyboardPedalUp
+    {'q', U'\U0001D158', 1},   // notehead black
+    {'h', U'\U0001D157', 1},   // void notehead
+    {'w', U'\U0001D15D', 1},   // whole note
+    {'&', U'\U0001D11E', 2},   // G clef
+    {'O', U'\U0001D120', 2},   // G clef ottava bassa
+    {'B', U'\U0001D121', 4},   // C clef
+    {'?', U'\U0001D122', 6},   // F clef
+    {'@', U'\U0001D124', 6},   // F clef ottava bassa
+    {'#', U'\u266F', 1},       // music sharp sign
+    {'b', U'\u266D', 1},       // music flat sign
+    {'n', U'\u266E', 1},       // music natural sign
+    {'!', U'\U0001D12A', 1},   // double sharp
+    {'a', U'\U0001D12B', 1},   // double flat
+    {'c', 0, 0},                // eighth flag, stem up: no character
+    {'e', 0, 0},                // sixteenth flag, stem up: no character
+    {'j', 0, 0},                // thirty-second flag, stem up: no character
+    {'d', 0, 0},                // eighth flag, stem down: no character
+    {'f', 0, 0},                // sixteenth flag, stem down: no character
+    {'l', 0, 0},                // thirty-second flag, stem down: no character
+    {'u', U'\U0001D140', 4},   // thirty-second rest
+    {'t', U'\U0001D13F', 4},   // sixteenth rest
+    {'s', U'\U0001D13E', 4},   // eighth rest
+    {'r', U'\U0001D13D', 4},   // quarter rest
+    {'0', 0, 0},                // time-signature digits: no character
+    {'1', 0, 0},
+    {'2', 0, 0},
+    {'3', 0, 0},
+    {'4', 0, 0},
+    {'5', 0, 0},
+    {'6', 0, 0},
+    {'7', 0, 0},
+    {'8', 0, 0},
+    {'9', 0, 0},
+    {'P', U'\U0001D1AE', 0},   // pedal mark
+    {'*', U'\U0001D1AF', 0},   // pedal up mark
 };
 
 }  // namespace
@@ -48,13 +51,19 @@ std::span<const CNoteGlyph> NoteGlyphTable()
     return kNoteGlyphs;
 }
 
-char32_t NoteGlyphCodePoint(char chSymbol)
+const CNoteGlyph* FindNoteGlyph(char chSymbol)
 {
     for (const CNoteGlyph& glyph : kNoteGlyphs) {
         if (glyph.chSymbol == chSymbol)
-            return glyph.chCodePoint;
+            return &glyph;
     }
-    return 0;
+    return nullptr;
+}
+
+char32_t NoteGlyphCodePoint(char chSymbol)
+{
+    const CNoteGlyph* pGlyph = FindNoteGlyph(chSymbol);
+    return pGlyph ? pGlyph->chCodePoint : 0;
 }
 
 CNoteShape NoteShapeForLength(int nLength)

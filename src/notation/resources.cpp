@@ -8,8 +8,8 @@ void RegisterNotationResources()
         {IDS_STAFF_DEFAULT_FONT_FACE, "Times New Roman"},
         {IDS_STAFF_OUT_OF_MEMORY, "Out of memory."},
         {IDS_STAFF_NO_NOTATION_FONT,
-         "The music font Bravura is not installed, so this staff view cannot show notes. "
-         "Install the font and start the program again."},
+         "The music font Noto Music is not installed, so this staff view cannot show notes. "
+         "Install it (Debian package fonts-noto-core) and start the program again."},
     };
     GetResources().RegisterStrings("notation", kStrings);
 }

@@ -66,8 +66,8 @@ void RegisterShellResources()
         {IDS_ENGINE_AUDIO_HARDWARE, "Audio hardware failed to initalize."},
         {IDS_ENGINE_UNKNOWN, "Unknown error in sequencer DLL."},
         {IDS_NOTATION_FONT_MISSING,
-         "The music font Bravura could not be found or loaded, so staff views cannot show notes. "
-         "Install the font and start again."},
+         "The music font Noto Music could not be found or loaded, so staff views cannot show notes. "
+         "Install it (Debian package fonts-noto-core) and start again."},
         {IDS_MERGE_TITLE, "Слить с файлом"},
         {IDS_EXTRACT_TITLE, "Извлечь в файл"},
         {IDS_FILTER_MERGE,

@@ -11,30 +11,49 @@ namespace {
 // accidentals, flags, rests, time-signature digits and the pedal marks.
 constexpr const char* kDrawnSymbols = "qhw&OB?@#bn!acejdflutsr0123456789P*";
 
-TEST(NoteGlyphs, EverySymbolTheDrawingUsesMapsToItsOwnSmuflCodePoint)
+TEST(NoteGlyphs, EverySymbolTheDrawingUsesIsAMusicalCharacterOrMarkedMissing)
 {
+    // Unicode has no stand-alone flags and no time-signature digits.
+    const std::string strMissing = "cejdfl0123456789";
     std::set<char32_t> codePoints;
+    std::set<char> symbols;
     for (const char* p = kDrawnSymbols; *p; ++p) {
+        SCOPED_TRACE(*p);
+        const CNoteGlyph* pGlyph = FindNoteGlyph(*p);
+        ASSERT_NE(pGlyph, nullptr);
+        symbols.insert(*p);
         const char32_t ch = NoteGlyphCodePoint(*p);
-        // SMuFL's recommended characters lie in the private use range U+E000..U+F8FF.
-        EXPECT_GE(ch, U'\uE000') << *p;
-        EXPECT_LE(ch, U'\uF8FF') << *p;
+        EXPECT_EQ(ch, pGlyph->chCodePoint);
+        if (strMissing.find(*p) != std::string::npos) {
+            EXPECT_EQ(ch, 0u);
+            continue;
+        }
+        const bool bMusicalSymbols = ch >= U'\U0001D100' && ch <= U'\U0001D1FF';
+        const bool bPlainAccidental = ch >= U'\u266D' && ch <= U'\u266F';
+        EXPECT_TRUE(bMusicalSymbols || bPlainAccidental) << static_cast<unsigned>(ch);
         codePoints.insert(ch);
     }
-    EXPECT_EQ(codePoints.size(), std::string(kDrawnSymbols).size());
-    EXPECT_EQ(NoteGlyphTable().size(), codePoints.size());
+    EXPECT_EQ(symbols.size(), std::string(kDrawnSymbols).size());
+    EXPECT_EQ(codePoints.size(), symbols.size() - strMissing.size());
+    EXPECT_EQ(NoteGlyphTable().size(), symbols.size());
 }
 
 TEST(NoteGlyphs, KnownSymbolsAndStrangers)
 {
-    struct CCase { char ch; char32_t expected; };
+    struct CCase { char ch; char32_t expected; int nBaselineHalfGaps; };
     const CCase cases[] = {
-        {'q', U'\uE0A4'}, {'&', U'\uE050'}, {'@', U'\uE064'}, {'#', U'\uE262'},
-        {'0', U'\uE080'}, {'9', U'\uE089'}, {'P', U'\uE650'}, {'*', U'\uE655'},
-        {'x', 0}, {' ', 0}, {'\0', 0},
+        {'q', U'\U0001D158', 1}, {'&', U'\U0001D11E', 2}, {'B', U'\U0001D121', 4}, {'@', U'\U0001D124', 6},
+        {'#', U'\u266F', 1}, {'a', U'\U0001D12B', 1}, {'r', U'\U0001D13D', 4}, {'P', U'\U0001D1AE', 0},
+        {'*', U'\U0001D1AF', 0}, {'0', 0, 0}, {'d', 0, 0},
     };
-    for (const CCase& c : cases)
-        EXPECT_EQ(NoteGlyphCodePoint(c.ch), c.expected) << static_cast<int>(c.ch);
+    for (const CCase& c : cases) {
+        EXPECT_EQ(NoteGlyphCodePoint(c.ch), c.expected) << c.ch;
+        EXPECT_EQ(FindNoteGlyph(c.ch)->nBaselineHalfGaps, c.nBaselineHalfGaps) << c.ch;
+    }
+    for (const char ch : {'x', ' ', '\0'}) {
+        EXPECT_EQ(NoteGlyphCodePoint(ch), 0u) << static_cast<int>(ch);
+        EXPECT_EQ(FindNoteGlyph(ch), nullptr) << static_cast<int>(ch);
+    }
 }
 
 TEST(NoteGlyphs, NodeLengthsGiveTheirHeadDotAndFlags)

@@ -12,23 +12,23 @@ namespace {
 
 bool g_bInstalled = false;
 
-// Debian's folders for OpenType and TrueType fonts of this family.
-const char* const kFontFolders[] = {
-    "/usr/share/fonts/opentype/bravura",
-    "/usr/share/fonts/truetype/bravura",
-};
+// Where Debian's fonts-noto-core puts the font, for a font configuration that does not list it.
+constexpr const char* kDebianFontFile = "/usr/share/fonts/truetype/noto/NotoMusic-Regular.ttf";
 
-// Registers the family's font files found in one folder; whether the family became known.
+// Registers one font file; whether it holds the family.
+bool RegisterFile(const std::filesystem::path& file)
+{
+    const int nId = QFontDatabase::addApplicationFont(QString::fromStdString(file.string()));
+    return nId >= 0 && QFontDatabase::applicationFontFamilies(nId).contains(QString(kNotationFontFamily));
+}
+
+// Registers the font files of one folder until one holds the family; whether one did.
 bool RegisterFromFolder(const std::filesystem::path& folder)
 {
     std::error_code error;
     for (const auto& entry : std::filesystem::directory_iterator(folder, error)) {
-        const std::string strName = entry.path().filename().string();
         const std::string strExtension = entry.path().extension().string();
-        if (strName.rfind(kNotationFontFamily, 0) != 0 || (strExtension != ".otf" && strExtension != ".ttf"))
-            continue;
-        const int nId = QFontDatabase::addApplicationFont(QString::fromStdString(entry.path().string()));
-        if (nId >= 0 && QFontDatabase::applicationFontFamilies(nId).contains(QString(kNotationFontFamily)))
+        if ((strExtension == ".otf" || strExtension == ".ttf") && RegisterFile(entry.path()))
             return true;
     }
     return false;
@@ -43,9 +43,9 @@ BOOL InstallNotationFont()
         return g_bInstalled ? TRUE : FALSE;
     }
     g_bInstalled = QFontDatabase::families().contains(QString(kNotationFontFamily));
-    for (const char* pszFolder : kFontFolders) {
-        if (!g_bInstalled)
-            g_bInstalled = RegisterFromFolder(pszFolder);
+    if (!g_bInstalled) {
+        std::error_code error;
+        g_bInstalled = std::filesystem::is_regular_file(kDebianFontFile, error) && RegisterFile(kDebianFontFile);
     }
     return g_bInstalled ? TRUE : FALSE;
 }

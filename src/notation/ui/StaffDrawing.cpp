@@ -1,6 +1,7 @@
 #include "notation/ui/StaffDrawing.h"
 
 #include <algorithm>
+#include <cstdlib>
 #include <string>
 
 #include <QString>
@@ -123,6 +124,11 @@ void CStaffDrawing::DrawSignatures(CDC& dc)
                 DrawGlyph(dc, clef.chSymbol, x + 2 * w / 3, row.y + clef.nGapsBelowTop * g);
             }
             x += w + m_fonts.GetGlyphWidth('?') + w;
+            DrawMeasureNumber(dc, startLine(1), m_layout.GetFirstMeasure());
+        }
+        if (slot.nFlags & CMeasureSlot::kTimeSigDrawn) {
+            for (int nRow = 0; nRow < m_layout.GetRowCount(); ++nRow)
+                DrawTimeSignature(dc, nRow, slot.x - slot.nLeadIn - w, slot.nNumerator, 32 / slot.nUnitsPerBeat);
         }
         for (int nRow = 0; nRow < m_layout.GetRowCount(); ++nRow) {
             const BYTE nDraw = slot.rows[nRow].nKeySigDraw;
@@ -130,6 +136,19 @@ void CStaffDrawing::DrawSignatures(CDC& dc)
                 DrawKeySignature(dc, nRow, x, slot.rows[nRow].nKey, nDraw & 7, (nDraw & 8) != 0);
         }
     }
+}
+
+void CStaffDrawing::DrawMeasureNumber(CDC& dc, int x, int nMeasure)
+{
+    const int g = m_fonts.GetLineGap();
+    CFont* pOldFont = dc.SelectObject(&m_fonts.GetTextFont(CStaffDoc::kFontMeasNum));
+    const UINT nOldAlign = dc.SetTextAlign(TA_BOTTOM | TA_LEFT);
+    const int nOldMode = dc.SetBkMode(TRANSPARENT);
+    const std::string strNumber = std::to_string(nMeasure) + " ";
+    dc.TextOut(x, m_layout.GetRow(0).y - 3 * g / 2, strNumber.c_str(), static_cast<int>(strNumber.size()));
+    dc.SetBkMode(nOldMode);
+    dc.SetTextAlign(nOldAlign);
+    dc.SelectObject(pOldFont);
 }
 
 void CStaffDrawing::DrawKeySignature(CDC& dc, int nRow, int x, int nKey, int nCount, bool bNaturalsOfFlats)
@@ -141,6 +160,24 @@ void CStaffDrawing::DrawKeySignature(CDC& dc, int nRow, int x, int nKey, int nCo
         DrawGlyph(dc, chSign, x, m_layout.StepToY(nRow, KeySignatureStep(nShownClef, bFlatSteps, i)));
         x += m_fonts.GetGlyphWidth('#');
     }
+}
+
+void CStaffDrawing::DrawTimeSignature(CDC& dc, int nRow, int xCentre, int nNumerator, int nDenominator)
+{
+    const CStaffRow& row = m_layout.GetRow(nRow);
+    const int g = m_fonts.GetLineGap();
+    const int yMiddle = row.IsOneLine() ? row.y : row.y + 2 * g;
+    CFont* pOldFont = dc.SelectObject(&m_fonts.GetTextFont(CStaffFonts::kFontTimeSig));
+    const UINT nOldAlign = dc.SetTextAlign(TA_BASELINE | TA_CENTER);
+    const int nOldMode = dc.SetBkMode(TRANSPARENT);
+    // The numerator stands on the middle line, the denominator hangs from it.
+    const std::string strNumerator = std::to_string(nNumerator);
+    const std::string strDenominator = std::to_string(nDenominator);
+    dc.TextOut(xCentre, yMiddle, strNumerator.c_str(), static_cast<int>(strNumerator.size()));
+    dc.TextOut(xCentre, yMiddle + 2 * g, strDenominator.c_str(), static_cast<int>(strDenominator.size()));
+    dc.SetBkMode(nOldMode);
+    dc.SetTextAlign(nOldAlign);
+    dc.SelectObject(pOldFont);
 }
 
 void CStaffDrawing::DrawNotes(CDC& dc, int nNow)
@@ -157,6 +194,8 @@ void CStaffDrawing::DrawNotes(CDC& dc, int nNow)
                 int nPos96 = 0;
                 const CRhythmNode* pGroupLast = nullptr;
                 bool bStemUp = false;
+                bool bBeamed = false;
+                int nBeamStep = 0;
                 for (const CRhythmNode* pNode = pVoice->pFirst; pNode;
                      nPos96 += pNode->GetFineLength(), pNode = pNode->pNext) {
                     if (!pGroupLast) {
@@ -164,6 +203,10 @@ void CStaffDrawing::DrawNotes(CDC& dc, int nNow)
                         m_layout.BeamGroup(nSlot, nRow, pVoice, pNode, group);
                         pGroupLast = group.pLast;
                         bStemUp = group.bStemUp;
+                        bBeamed = group.nCount > 1;
+                        nBeamStep = group.nBeamStep;
+                        if (bBeamed)
+                            DrawBeams(dc, nRow, slot, pNode, nPos96, group);
                     }
                     if (pNode == pGroupLast)
                         pGroupLast = nullptr;
@@ -181,6 +224,7 @@ void CStaffDrawing::DrawNotes(CDC& dc, int nNow)
                         const COLORREF cr = GetEventColour(m_layout.GetNoteColor(pNote->pStream, pNote->nEventIndex, nNow));
                         DrawNote(dc, nRow, *pNote, pNode->nLength, x, cr, bStemUp);
                     }
+                    DrawStem(dc, nRow, *pNode, x, bStemUp, bBeamed ? &nBeamStep : nullptr);
                 }
             }
         }
@@ -346,16 +390,96 @@ void CStaffDrawing::DrawNote(CDC& dc, int nRow, const CNotationNote& note, int n
     dc.SetTextColor(crOldText);
 }
 
+void CStaffDrawing::DrawStem(CDC& dc, int nRow, const CRhythmNode& node, int x, bool bStemUp, const int* pBeamStep)
+{
+    const CNoteShape shape = NoteShapeForLength(node.nLength);
+    if (!shape.chHead || shape.nFlags < 0 || !node.pNotes)
+        return;
+    int nLowest = node.pNotes->nStep;
+    int nHighest = nLowest;
+    for (const CNotationNote* pNote = node.pNotes; pNote; pNote = pNote->pNext) {
+        nLowest = std::min<int>(nLowest, pNote->nStep);
+        nHighest = std::max<int>(nHighest, pNote->nStep);
+    }
+    const int w = m_fonts.GetNoteHeadWidth();
+    const int g = m_fonts.GetLineGap();
+    const int xStem = bStemUp ? x + w - 1 : x;
+    const int yStart = m_layout.StepToY(nRow, bStemUp ? nLowest : nHighest);
+    // Three gaps beyond the far note, or to the beam line.
+    const int nReach = (g * (nHighest - nLowest + 6) + 1) / 2;
+    const int yEnd = pBeamStep ? m_layout.StepToY(nRow, *pBeamStep) : bStemUp ? yStart - nReach : yStart + nReach;
+    dc.FillSolidRect(xStem, std::min(yStart, yEnd), 1, std::abs(yEnd - yStart) + 1, kBlack);
+    if (pBeamStep)
+        return;
+    // The font has no flag characters: each flag is a slanted band from the stem end towards
+    // the head, the next one 3g/4 further in, thin enough to leave paper between them.
+    const int nToHead = bStemUp ? 1 : -1;
+    const int t = std::max(1, g / 3);
+    CBrush brush(kBlack);
+    CPen pen(PS_SOLID, 1, kBlack);
+    CBrush* pOldBrush = dc.SelectObject(&brush);
+    CPen* pOldPen = dc.SelectObject(&pen);
+    for (int nFlag = 0; nFlag < shape.nFlags; ++nFlag) {
+        const int y = yEnd + nToHead * nFlag * 3 * g / 4;
+        const POINT band[] = {
+            {xStem, y},
+            {xStem + 2 * w / 3, y + nToHead * 3 * g / 2},
+            {xStem + 2 * w / 3, y + nToHead * (3 * g / 2 + t)},
+            {xStem, y + nToHead * t},
+        };
+        dc.Polygon(band, 4);
+    }
+    dc.SelectObject(pOldPen);
+    dc.SelectObject(pOldBrush);
+}
+
+void CStaffDrawing::DrawBeams(CDC& dc, int nRow, const CMeasureSlot& slot, const CRhythmNode* pFirst, int nPos96,
+                              const CBeamGroup& group)
+{
+    const int w = m_fonts.GetNoteHeadWidth();
+    const int g = m_fonts.GetLineGap();
+    const int t = std::max(1, std::min(g / 2, 3 * g / 4 - 1));
+    const int yBeam = m_layout.StepToY(nRow, group.nBeamStep);
+    const auto stemX = [&](int nAt96) {
+        const int x = static_cast<int>((static_cast<long long>(nAt96) * slot.nScale + 48) / 96) + slot.x;
+        return group.bStemUp ? x + w - 1 : x;
+    };
+    const auto flags = [](const CRhythmNode& node) { return std::clamp(NoteShapeForLength(node.nLength).nFlags, 0, 4); };
+    // Beam k lies 3g/4 further towards the notes than beam k - 1.
+    const auto beamTop = [&](int nBeam) {
+        return group.bStemUp ? yBeam + nBeam * 3 * g / 4 : yBeam - nBeam * 3 * g / 4 - t + 1;
+    };
+    int nAt96 = nPos96;
+    for (const CRhythmNode* pNode = pFirst; pNode && pNode != group.pLast; pNode = pNode->pNext) {
+        const CRhythmNode& next = *pNode->pNext;
+        const int xFrom = stemX(nAt96);
+        nAt96 += pNode->GetFineLength();
+        const int xTo = stemX(nAt96);
+        const int nFrom = flags(*pNode);
+        const int nTo = flags(next);
+        for (int nBeam = 0; nBeam < std::min(nFrom, nTo); ++nBeam)
+            dc.FillSolidRect(xFrom, beamTop(nBeam), xTo - xFrom + 1, t, kBlack);
+        // The extra beams of the node with more flags: a stub of one head width, to the right of
+        // the earlier node, to the left of the later one.
+        for (int nBeam = nTo; nBeam < nFrom; ++nBeam)
+            dc.FillSolidRect(xFrom, beamTop(nBeam), w, t, kBlack);
+        for (int nBeam = nFrom; nBeam < nTo; ++nBeam)
+            dc.FillSolidRect(xTo - w + 1, beamTop(nBeam), w, t, kBlack);
+    }
+}
+
 void CStaffDrawing::DrawGlyph(CDC& dc, char chSymbol, int x, int y)
 {
-    const char32_t chCodePoint = NoteGlyphCodePoint(chSymbol);
-    if (!chCodePoint)
+    const CNoteGlyph* pGlyph = FindNoteGlyph(chSymbol);
+    if (!pGlyph || !pGlyph->chCodePoint)
         return;
-    const QByteArray utf8 = QString::fromUcs4(&chCodePoint, 1).toUtf8();
+    const QByteArray utf8 = QString::fromUcs4(&pGlyph->chCodePoint, 1).toUtf8();
+    const int yBaseline = y + pGlyph->nBaselineHalfGaps * m_fonts.GetLineGap() / 2;
     CFont* pOldFont = dc.SelectObject(&m_fonts.GetNoteFont());
     const UINT nOldAlign = dc.SetTextAlign(TA_BASELINE | TA_LEFT);
     const int nOldMode = dc.SetBkMode(TRANSPARENT);
-    dc.TextOut(x - m_fonts.GetGlyph(chSymbol).gmptGlyphOrigin.x, y, utf8.constData(), static_cast<int>(utf8.size()));
+    dc.TextOut(x - m_fonts.GetGlyph(chSymbol).gmptGlyphOrigin.x, yBaseline, utf8.constData(),
+               static_cast<int>(utf8.size()));
     dc.SetBkMode(nOldMode);
     dc.SetTextAlign(nOldAlign);
     dc.SelectObject(pOldFont);

@@ -1,5 +1,7 @@
 #include "notation/ui/StaffFonts.h"
 
+#include <algorithm>
+
 #include "foundation/ResString.h"
 #include "notation/NoteGlyphs.h"
 #include "notation/resources.h"
@@ -8,6 +10,9 @@
 namespace {
 
 const GLYPHMETRICS kNoGlyph{};
+
+// The font's five-line staff: its height is four staff-line gaps of the font's symbols.
+constexpr char32_t kFiveLineStaff = U'\U0001D11A';
 
 // A text font of the settings: its size counts 1/128 of the staff-line gap.
 BOOL CreateTextFont(CFont& font, const CFontDesc& desc, int nGap, bool bBold)
@@ -37,17 +42,22 @@ BOOL CStaffFonts::CreateFonts(const CDC& dc, int nPointSize, const CStaffDoc& se
     bool bComplete = true;
     for (const CNoteGlyph& glyph : NoteGlyphTable()) {
         GLYPHMETRICS& metrics = m_glyphs[static_cast<unsigned char>(glyph.chSymbol)];
-        bComplete = m_measureDC.GetGlyphMetrics(glyph.chCodePoint, metrics) && bComplete;
+        if (glyph.chCodePoint)
+            bComplete = m_measureDC.GetGlyphMetrics(glyph.chCodePoint, metrics) && bComplete;
     }
+    GLYPHMETRICS staff{};
+    bComplete = m_measureDC.GetGlyphMetrics(kFiveLineStaff, staff) && bComplete;
     m_measureDC.SelectObject(pOldFont);
-    const GLYPHMETRICS& head = GetGlyph('q');
-    m_nHeadWidth = static_cast<int>(head.gmBlackBoxX);
-    m_nGap = static_cast<int>(head.gmBlackBoxY);
+    m_nHeadWidth = static_cast<int>(GetGlyph('q').gmBlackBoxX);
+    m_nGap = static_cast<int>((staff.gmBlackBoxY + 2) / 4);
     if (!bComplete || m_nHeadWidth <= 0 || m_nGap <= 0) {
         DeleteFonts();
         return FALSE;
     }
+    // The expression font is made below, in normal weight and as its bold twin.
     for (int nFont = 0; nFont < CStaffDoc::kFontCount; ++nFont) {
+        if (nFont == CStaffDoc::kFontExpr)
+            continue;
         const CFontDesc& desc = settings.m_fonts[nFont];
         if (!CreateTextFont(m_textFonts[nFont], desc, m_nGap, desc.bBold != 0)) {
             DeleteFonts();
@@ -63,8 +73,31 @@ BOOL CStaffFonts::CreateFonts(const CDC& dc, int nPointSize, const CStaffDoc& se
         DeleteFonts();
         return FALSE;
     }
+    if (!CreateTimeSigFont()) {
+        DeleteFonts();
+        return FALSE;
+    }
     m_bCreated = true;
     return TRUE;
+}
+
+BOOL CStaffFonts::CreateTimeSigFont()
+{
+    // Made at three gaps, then scaled so that a digit's black box is two gaps tall.
+    const char* pszFace = LoadResString(nullptr, IDS_STAFF_DEFAULT_FONT_FACE);
+    CFont& font = m_textFonts[kFontTimeSig];
+    if (!font.CreateFont(-3 * m_nGap, 0, 0, 0, FW_BOLD, 0, 0, 0, DEFAULT_CHARSET, OUT_TT_PRECIS, 0, 0, 0, pszFace))
+        return FALSE;
+    CFont* pOldFont = m_measureDC.SelectObject(&font);
+    GLYPHMETRICS digit{};
+    const BOOL bMeasured = m_measureDC.GetGlyphMetrics(U'0', digit);
+    m_measureDC.SelectObject(pOldFont);
+    if (!bMeasured || digit.gmBlackBoxY == 0)
+        return FALSE;
+    const int nHeight = static_cast<int>(3 * m_nGap * 2 * m_nGap / static_cast<int>(digit.gmBlackBoxY));
+    font.DeleteObject();
+    return font.CreateFont(-std::max(1, nHeight), 0, 0, 0, FW_BOLD, 0, 0, 0, DEFAULT_CHARSET, OUT_TT_PRECIS, 0, 0, 0,
+                           pszFace);
 }
 
 void CStaffFonts::DeleteFonts()

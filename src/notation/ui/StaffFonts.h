@@ -1,9 +1,11 @@
 #pragma once
 // The fonts a staff view draws with, created together and deleted together: the note font at
 // the display or print point size, the six text fonts of the staff settings scaled to the
-// staff-line gap, a bold twin of the expression font and the large text font of ghost-note
-// parentheses. The note font's symbols are measured by their black boxes: the filled head
-// gives the note-head width w and the staff-line gap g. Implements the layout's metrics.
+// staff-line gap, a bold twin of the expression font, the large text font of ghost-note
+// parentheses and the bold font of the time-signature digits, two gaps tall (the note font
+// has no digits). The note font's symbols are measured by their black boxes: the filled head
+// gives the note-head width w, a quarter of the font's five-line staff the staff-line gap g.
+// Implements the layout's metrics.
 // Thread: user-interface thread.
 #include <array>
 
@@ -16,7 +18,7 @@ class CStaffFonts : public IStaffMetrics
 {
 public:
     // The settings' text fonts by CStaffDoc::EFont, then these two.
-    enum ETextFont { kFontExprBold = CStaffDoc::kFontCount, kFontLargeText, kTextFontCount };
+    enum ETextFont { kFontExprBold = CStaffDoc::kFontCount, kFontLargeText, kFontTimeSig, kTextFontCount };
 
     CStaffFonts();
     ~CStaffFonts();
@@ -31,7 +33,8 @@ public:
 
     CFont& GetNoteFont() { return m_noteFont; }
     CFont& GetTextFont(int nFont) { return m_textFonts[nFont]; }
-    // The black box of a note-font symbol (a character of NoteGlyphs.h); empty for another.
+    // The black box of a note-font symbol (a character of NoteGlyphs.h); empty for another and
+    // for a symbol the font has no character for.
     const GLYPHMETRICS& GetGlyph(char chSymbol) const;
 
     int GetNoteHeadWidth() const override { return m_nHeadWidth; }
@@ -40,6 +43,8 @@ public:
     int GetTextWidth(CStaffDoc::EFont font, const char* pszText, int nLength) const override;
 
 private:
+    BOOL CreateTimeSigFont();
+
     CFont m_noteFont;
     std::array<CFont, kTextFontCount> m_textFonts;
     std::array<GLYPHMETRICS, 128> m_glyphs{};

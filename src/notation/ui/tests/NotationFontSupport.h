@@ -1,5 +1,5 @@
 #pragma once
-// The notation font for the drawing tests: the system's Bravura when installed (tests that
+// The notation font for the drawing tests: the system's Noto Music when installed (tests that
 // draw glyphs skip without it), and a scoped search folder of the test's own.
 #include <cstdlib>
 #include <string>

@@ -26,7 +26,7 @@ TEST(NotationFont, AFolderWithoutTheFontLeavesTheStaffWithoutFonts)
     // An empty folder, and one whose file carries the name but is another family.
     const fs::path empty = TestFolder("empty");
     const fs::path impostor = TestFolder("impostor");
-    fs::copy_file("/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf", impostor / "Bravura.otf",
+    fs::copy_file("/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf", impostor / "NotoMusic-Regular.ttf",
                   fs::copy_options::overwrite_existing);
     for (const fs::path& folder : {empty, impostor}) {
         SCOPED_TRACE(folder.string());
@@ -55,6 +55,10 @@ TEST(NotationFont, EverySymbolHasInkAndTheHeadGivesTheStaffMetrics)
     CStaffFonts fonts;
     ASSERT_TRUE(fonts.CreateFonts(dc, 26, settings));
     for (const CNoteGlyph& glyph : NoteGlyphTable()) {
+        if (!glyph.chCodePoint) {
+            EXPECT_EQ(fonts.GetGlyph(glyph.chSymbol).gmBlackBoxX, 0u) << glyph.chSymbol;
+            continue;
+        }
         EXPECT_GT(fonts.GetGlyph(glyph.chSymbol).gmBlackBoxX, 0u) << glyph.chSymbol;
         EXPECT_GT(fonts.GetGlyph(glyph.chSymbol).gmBlackBoxY, 0u) << glyph.chSymbol;
     }
