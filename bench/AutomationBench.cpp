@@ -1,12 +1,20 @@
-// Automation: fitting envelope segments to a recorded run, and a parameter's notifications.
+// Automation: fitting envelope segments to a recorded run, a parameter's notifications, and
+// envelopes rendered to MIDI with thinning.
 // The fit walks the run once and samples the candidates every 5 ms, so a run of N points
 // recorded 10 ms apart costs O(N) and 10^5 points take about ten times as long as 10^4; more is
 // a fault. Setting 10^4 parameters with four connections each tells 3 x 10^4 connections (the
 // sender hears nothing); the rate is in the counter.
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
+#include <limits>
 #include <cmath>
+#include <memory>
 #include <vector>
+
+#include "automation/EnvelopeDecimator.h"
+#include "foundation/XTime.h"
+#include "model/TimeServer.h"
 
 #include "automation/tests/QuietConnection.h"
 #include "model/Event.h"
@@ -127,5 +135,88 @@ void BM_NotifyParameters(benchmark::State& state)
     pDoc->Release();
 }
 BENCHMARK(BM_NotifyParameters)->Unit(benchmark::kMillisecond);
+
+}   // namespace
+
+namespace {
+
+// A decimator over a fixed time server that counts what it emits and the tightest spacing of
+// its thinned (unforced) samples.
+class CCountingDecimator final : public CEnvelopeSegmentDecimator
+{
+public:
+    explicit CCountingDecimator(ITimeConvert* pTime) : m_pTime(pTime) {}
+
+    long long m_nEvents = 0;
+    LONG m_nMinSpacing = std::numeric_limits<LONG>::max();
+
+protected:
+    void Emit(double, LONG nTick, BOOL bForce) override
+    {
+        ++m_nEvents;
+        if (bForce)
+            return;
+        if (m_nLastSample >= 0)
+            m_nMinSpacing = std::min(m_nMinSpacing, nTick - m_nLastSample);
+        m_nLastSample = nTick;
+    }
+    ITimeConvert* GetRenderTimeBase() override { return m_pTime; }
+
+private:
+    ITimeConvert* m_pTime;
+    LONG m_nLastSample = -1;
+};
+
+// 16 connections, each with 10 minutes of curved segments 1.5 s long (slow and fast curves
+// alternating up and down), rendered in 500 ms windows as playback asks. Counters: real_time
+// is seconds of music rendered per second (goal: 100 or more); min_spacing the closest two
+// thinned samples of one connection came, in tick steps (at least 1: never more than one
+// event per step); events per connection.
+void BM_RenderEnvelopes(benchmark::State& state)
+{
+    constexpr int kConnections = 16;
+    constexpr double kSeconds = 600.0;
+    constexpr double kSegmentSeconds = 1.5;
+    constexpr double kWindowSeconds = 0.5;
+    CTimeServer* pServer = new CTimeServer;
+    std::vector<MP_ENVELOPE_SEGMENT> segments;
+    for (int i = 0; i * kSegmentSeconds < kSeconds; ++i) {
+        MP_ENVELOPE_SEGMENT segment;
+        segment.rtStart = static_cast<LONGLONG>(i * kSegmentSeconds * 1e7);
+        segment.rtEnd = static_cast<LONGLONG>((i + 1) * kSegmentSeconds * 1e7);
+        segment.valStart = i % 2 ? 0.9f : 0.1f;
+        segment.valEnd = i % 2 ? 0.1f : 0.9f;
+        segment.iCurve = i % 2 ? kShapeFastCurve : kShapeSlowCurve;
+        segments.push_back(segment);
+    }
+    const LONG nWindow = RoundUTicksToTicks(pServer->SecondsToUTicks(kWindowSeconds, 0));
+    const LONG nEnd = RoundUTicksToTicks(pServer->SecondsToUTicks(kSeconds, 0));
+    long long nEvents = 0;
+    LONG nMinSpacing = std::numeric_limits<LONG>::max();
+    int nTickStep = 1;
+    for (auto _ : state) {
+        state.PauseTiming();
+        std::vector<std::unique_ptr<CCountingDecimator>> decimators;
+        for (int c = 0; c < kConnections; ++c) {
+            decimators.push_back(std::make_unique<CCountingDecimator>(pServer));
+            decimators.back()->AddSegments(static_cast<int>(segments.size()), segments.data());
+        }
+        state.ResumeTiming();
+        for (LONG nFrom = 0; nFrom < nEnd; nFrom += nWindow)
+            for (auto& pDecimator : decimators)
+                pDecimator->Render(nFrom, nFrom + nWindow);
+        state.PauseTiming();
+        nEvents = decimators[0]->m_nEvents;
+        nTickStep = decimators[0]->GetTickStep();
+        for (auto& pDecimator : decimators)
+            nMinSpacing = std::min(nMinSpacing, pDecimator->m_nMinSpacing);
+        state.ResumeTiming();
+    }
+    pServer->Release();
+    state.counters["real_time"] = benchmark::Counter(kSeconds, benchmark::Counter::kIsIterationInvariantRate);
+    state.counters["min_spacing"] = static_cast<double>(nMinSpacing) / nTickStep;
+    state.counters["events"] = static_cast<double>(nEvents);
+}
+BENCHMARK(BM_RenderEnvelopes)->Unit(benchmark::kMillisecond);
 
 }   // namespace

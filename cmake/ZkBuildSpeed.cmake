@@ -40,7 +40,7 @@ endif()
 # namespace for one defined in a header and warns about each test derived from it. The build
 # file by file keeps the warning, where it still finds such types in real headers.
 if(CMAKE_UNITY_BUILD AND CMAKE_CXX_COMPILER_ID STREQUAL "GNU")
-    add_compile_options(-Wno-subobject-linkage)
+    add_compile_options($<$<COMPILE_LANGUAGE:CXX>:-Wno-subobject-linkage>)
 endif()
 
 # Line tables are all the debug information tests and crash reports use (file and line in

@@ -11,9 +11,13 @@
 #include "platform/base/MessageBox.h"
 #include "platform/base/ProcessMemory.h"
 #include "platform/seqdriver/AlsaMidi.h"
+#include "plugins/MidiFxContext.h"
+#include "plugins/PlugInManagers.h"
 #ifdef TONVALE_WITH_UI
+#include "notation/ui/NotationFont.h"
 #include "script/ui/ZelAppHost.h"
 #include "shell/ui/CommandLineInfoExt.h"
+#include "shell/ui/StartupSeams.h"
 #include "shell/ui/ZentrickApp.h"
 #endif
 
@@ -34,6 +38,25 @@ void LoadSettings()
     SetInterfaceLanguage(InterfaceLanguageFromSetting(strLanguage.c_str()));
 }
 
+#ifdef TONVALE_WITH_UI
+// The plug-in managers start with the application, list their plug-ins once and stop at exit.
+void InstallPlugInManagerSteps()
+{
+    static const CPlugInManagerSteps midi = {
+        [] { return static_cast<BOOL>(CMidiPlugInManager::Initialize()); },
+        [] { return static_cast<BOOL>(CMidiPlugInManager::Enumerate()); },
+        &CMidiPlugInManager::Shutdown,
+    };
+    static const CPlugInManagerSteps synths = {
+        [] { return static_cast<BOOL>(CSynthPlugInManager::Initialize()); },
+        [] { return static_cast<BOOL>(CSynthPlugInManager::Enumerate()); },
+        &CSynthPlugInManager::Shutdown,
+    };
+    SetPlugInManagerSteps(kMidiPlugInManager, &midi);
+    SetPlugInManagerSteps(kSoftSynthPlugInManager, &synths);
+}
+#endif
+
 }
 
 int main(int argc, char** argv)
@@ -49,6 +72,7 @@ int main(int argc, char** argv)
     RouteAlsaMessagesToLog();
     LoadSettings();
     RegisterProgramResources();
+    InstallMidiFxFactory();
     SetMessageBoxStringLoader([](UINT nID) { return std::string(LoadResString(nullptr, nID)); });
 #ifdef TONVALE_WITH_UI
     CCommandLineInfoExt cmdInfo;
@@ -64,6 +88,8 @@ int main(int argc, char** argv)
                      cmdInfo.m_strUnknownSwitch.c_str());
         return 2;
     }
+    SetNotationFontStep(&InstallNotationFont);
+    InstallPlugInManagerSteps();
     CZentrickApp app;
     app.SetCommandLine(argc, argv);
     StartZelInterpreter();

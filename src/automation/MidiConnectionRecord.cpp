@@ -132,6 +132,8 @@ void CMidiConnectionRecord::Save(CFile* pFile, EMidiConnectionClass eClass) cons
     WriteU32(pFile, static_cast<DWORD>(nParamNumber));
     WriteText(pFile, label);
     WriteF64(pFile, dValue);
+    if (eClass == EMidiConnectionClass::kBase)
+        return;
     if (eClass == EMidiConnectionClass::kTrackOutput) {
         WriteI64(pFile, nReserved);
         WriteU32(pFile, bPunchedIn);
@@ -169,6 +171,8 @@ HRESULT CMidiConnectionRecord::Load(CFile* pFile, EMidiConnectionClass eClass, i
         return E_FAIL;
     if (category == GUID_NULL)
         category = kMidiConnectionCategory;
+    if (eClass == EMidiConnectionClass::kBase)
+        return S_OK;
     bool bRest = false;
     if (eClass == EMidiConnectionClass::kTrackOutput) {
         bRest = ReadI64(pFile, nReserved, pStatus) && ReadU32(pFile, bPunchedIn, pStatus) &&

@@ -16,6 +16,7 @@ class CFile;
 
 enum class EMidiConnectionClass
 {
+    kBase,          // a plain MIDI output: no fields after the parameter's
     kTrackOutput,   // a track's MIDI output connection
     kInput,         // a MIDI input connection (remote control, remote sync)
 };

@@ -427,6 +427,9 @@ protected:
             m_pLocator->Release();
     }
 
+    // The outer unknown of an aggregate (not counted); null: none.
+    void SetOuter(IUnknown* pOuter) { m_pOuter = pOuter; }
+
     // The concrete class's set-up, run once after the connection registered.
     virtual HRESULT Initialize() = 0;
 

@@ -294,6 +294,11 @@ void ReleaseInputTick()
     --g_nTickRequests;
 }
 
+int GetInputTickRequestCount()
+{
+    return g_nTickRequests;
+}
+
 int GetInputTickInterval()
 {
     return kInputTickMs;

@@ -76,6 +76,8 @@ void ClearPlayServiceFailed();
 void RequestInputTick();
 void ReleaseInputTick();
 int GetInputTickInterval();
+// The requests that hold now.
+int GetInputTickRequestCount();
 
 // The mixdown turns MIDI input off while it renders.
 void SetMidiInputEnabled(BOOL bEnabled);

@@ -4,28 +4,31 @@
 // the plug-in objects of a MIDI-effect chain by index. The plug-in hosting implements them; the
 // engine ignores their results. Operations are declared in the order of their slots.
 // Thread: the thread that renders play buffers (windows, notices) or the input thread (live).
-#include "platform/base/Unknown.h"
+#include "engine/PlxEventQueue.h"
 
 class CMidiEventQueue;
 struct IPlxDataQueue;
 
-struct IPlxMidiEffect;
-inline constexpr IID IID_IPlxMidiEffect = {0x8D7FDE01, 0x1B1B, 0x11D2,
-                                           {0xA8, 0xE0, 0x00, 0x00, 0xA0, 0x09, 0x0D, 0xAF}};
-template <> inline constexpr IID IidOf<IPlxMidiEffect> = IID_IPlxMidiEffect;
+struct IPlxEventFilter;
+inline constexpr IID IID_IPlxEventFilter = {0x8D7FDE01, 0x1B1B, 0x11D2,
+                                            {0xA8, 0xE0, 0x00, 0x00, 0xA0, 0x09, 0x0D, 0xAF}};
+template <> inline constexpr IID IidOf<IPlxEventFilter> = IID_IPlxEventFilter;
 
-struct IPlxMidiEffect : IUnknown
+// A MIDI effect. The host connects it once to a host context and disconnects it before it
+// lets it go; a failed Connect makes the host drop it.
+struct IPlxEventFilter : IUnknown
 {
-    virtual HRESULT NotifyStart(LONG lTick, CMidiEventQueue* pInput) = 0;
-    virtual HRESULT NotifyLoop(LONG lLoopStart, LONG lLoopEnd, CMidiEventQueue* pInput) = 0;
-    virtual HRESULT NotifyStop(LONG lTick, CMidiEventQueue* pInput) = 0;
+    virtual HRESULT Connect(IUnknown* pContext) = 0;
+    virtual HRESULT Disconnect() = 0;
+    virtual HRESULT OnStart(LONG lTick, IPlxEventQueue* pOutput) = 0;
+    virtual HRESULT OnLoop(LONG lLoopStart, LONG lLoopEnd, IPlxEventQueue* pOutput) = 0;
+    virtual HRESULT OnStop(LONG lTick, IPlxEventQueue* pOutput) = 0;
     // The window is [lFrom, lThru]; the effect reads pInput and adds its result to pOutput.
-    virtual HRESULT ProcessWindow(LONG lFrom, LONG lThru, CMidiEventQueue* pInput,
-                                  CMidiEventQueue* pOutput) = 0;
-    virtual HRESULT ProcessLive(IPlxDataQueue* pInput, IPlxDataQueue* pOutput) = 0;
+    virtual HRESULT OnEvents(LONG lFrom, LONG lThru, IPlxEventQueue* pInput, IPlxEventQueue* pOutput) = 0;
+    virtual HRESULT OnInput(IPlxDataQueue* pInput, IPlxDataQueue* pOutput) = 0;
 
 protected:
-    ~IPlxMidiEffect() = default;
+    ~IPlxEventFilter() = default;
 };
 
 // The playback side of a soft synth, asked of the same object as its soft-synth interface.

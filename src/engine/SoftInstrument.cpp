@@ -45,7 +45,7 @@ CSoftNameList::CSoftNameList(IUnknown* pSynth, int nKind, int nBank, int nPatch)
 {
     if (!m_pSynth)
         return;
-    IPlxNameList* pNames = nullptr;
+    IPlxSynthNameList* pNames = nullptr;
     HRESULT hr = E_INVALIDARG;
     switch (nKind) {
     case PatchNames: hr = m_pSynth->GetPatchNames(nBank, &pNames); break;

@@ -10,7 +10,7 @@
 #include "foundation/WComPtr.h"
 #include "platform/base/CString.h"
 
-struct IPlxNameList;
+struct IPlxSynthNameList;
 struct IPlxSoftSynth;
 struct IUnknown;
 
@@ -51,7 +51,7 @@ private:
     int m_nPatch;
     // One reference each, released by the destructor.
     IPlxSoftSynth* m_pSynth = nullptr;   // null when the synth lacks the interface
-    IPlxNameList* m_pNames = nullptr;    // null when the synth gave none
+    IPlxSynthNameList* m_pNames = nullptr;    // null when the synth gave none
 };
 
 class CSoftInstrument final : public IInstrument

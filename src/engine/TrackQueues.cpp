@@ -106,7 +106,7 @@ int BuildEntries(const CPlxEvent& e, LONG nTick, DWORD hDevice, int nTrack, Play
                                  static_cast<DWORD>(e.wValue1) | (static_cast<DWORD>(ch) << 16),
                              hDevice, static_cast<DWORD>(static_cast<WORD>(e.nValue2)), nTrack);
         return 1;
-    case kPlxPassOn:
+    case kPlxTrackMute:
         out[0] = DeviceEntry(nTick, (kPlayPluginEvent << 28) | e.bChannel | (static_cast<DWORD>(e.bPort) << 8),
                              hDevice, 0, nTrack);
         return 1;
@@ -162,7 +162,8 @@ bool CTrackQueues::EnsureTrackQueues(int nTrack, CMidiEventQueue** ppInput, CMid
         try {
             CQueuePair pair;
             pair.pInput = std::make_unique<CMidiEventQueue>();
-            pair.pOutput = std::make_unique<CMidiEventQueue>();
+            // One factory for a track's queues, so payload handles stay valid between them.
+            pair.pOutput = std::make_unique<CMidiEventQueue>(pair.pInput->GetHostFactory());
             it = m_queues.emplace(nTrack, std::move(pair)).first;
         } catch (const std::bad_alloc&) {
             return false;
@@ -225,15 +226,15 @@ void CTrackQueues::NotifyPlugins(ENotice kind, LONG nFirst, LONG nSecond, int nF
         if (nPort < 0 || !EnsureTrackQueues(pTrack->GetNumber(), &pInput, nullptr))
             continue;
         if (nFlags & kMidiEffects) {
-            std::vector<IPlxMidiEffect*> effects;
+            std::vector<IPlxEventFilter*> effects;
             GetTrackEffects(pTrack, effects, nullptr);
-            for (IPlxMidiEffect* pEffect : effects) {
+            for (IPlxEventFilter* pEffect : effects) {
                 if (kind == kStart)
-                    pEffect->NotifyStart(nFirst, pInput);
+                    pEffect->OnStart(nFirst, pInput);
                 else if (kind == kLoop)
-                    pEffect->NotifyLoop(nFirst, nSecond, pInput);
+                    pEffect->OnLoop(nFirst, nSecond, pInput);
                 else
-                    pEffect->NotifyStop(nSecond, pInput);
+                    pEffect->OnStop(nSecond, pInput);
                 pEffect->Release();
             }
         }
@@ -261,7 +262,7 @@ void CTrackQueues::NotifyPlugins(ENotice kind, LONG nFirst, LONG nSecond, int nF
     }
 }
 
-void CTrackQueues::GetTrackEffects(CTrack* pTrack, std::vector<IPlxMidiEffect*>& effects, int* pnCount)
+void CTrackQueues::GetTrackEffects(CTrack* pTrack, std::vector<IPlxEventFilter*>& effects, int* pnCount)
 {
     if (pnCount)
         *pnCount = 0;
@@ -277,7 +278,7 @@ void CTrackQueues::GetTrackEffects(CTrack* pTrack, std::vector<IPlxMidiEffect*>&
             IUnknown* pPlugin = nullptr;
             if (!pChain->GetUnknown(i, &pPlugin) || !pPlugin)
                 continue;
-            if (IPlxMidiEffect* pEffect = QuerySynthInterface<IPlxMidiEffect>(pPlugin))
+            if (IPlxEventFilter* pEffect = QuerySynthInterface<IPlxEventFilter>(pPlugin))
                 effects.push_back(pEffect);
             pPlugin->Release();
         }
@@ -417,7 +418,7 @@ void CTrackQueues::ProcessEffects(LONG nFrom, LONG nTo)
         if (!pTrack || pTrack->GetProps().GetPort() < 0)
             continue;
         const int nPort = pTrack->GetProps().GetPort();
-        std::vector<IPlxMidiEffect*> effects;
+        std::vector<IPlxEventFilter*> effects;
         int nCount = 0;
         GetTrackEffects(pTrack, effects, &nCount);
         const bool bSoft = pPorts && pPorts->IsSoftSynthPort(nPort);
@@ -425,9 +426,9 @@ void CTrackQueues::ProcessEffects(LONG nFrom, LONG nTo)
             continue;
         CMidiEventQueue& queue = *pair.pInput;
         const int nBefore = queue.GetCount();
-        CMidiEventQueue scratch;
-        for (IPlxMidiEffect* pEffect : effects) {
-            pEffect->ProcessWindow(nFrom, nTo - 1, &queue, &scratch);
+        CMidiEventQueue scratch(queue.GetHostFactory());
+        for (IPlxEventFilter* pEffect : effects) {
+            pEffect->OnEvents(nFrom, nTo - 1, &queue, &scratch);
             queue.RemoveAll();
             queue.Swap(scratch);
             pEffect->Release();
@@ -441,6 +442,8 @@ void CTrackQueues::ProcessEffects(LONG nFrom, LONG nTo)
             }
             queue.RemoveAll();
         }
+        // The items keep their own payloads: the buffers plug-ins were shown can all go.
+        queue.GetHostFactory()->Reset();
     }
     for (auto& [nTrack, pair] : m_queues) {
         CMidiEventQueue& input = *pair.pInput;
@@ -618,12 +621,12 @@ void CTrackQueues::EchoInput(CMidiDataQueue* pData, LONG nBaseTick)
         return;
     const int nPort = pTrack->GetProps().GetPort();
     IPlayPortMap* pPorts = GetPlayPortMap();
-    std::vector<IPlxMidiEffect*> effects;
+    std::vector<IPlxEventFilter*> effects;
     int nCount = 0;
     GetTrackEffects(pTrack, effects, &nCount);
     const bool bSoft = pPorts && pPorts->IsSoftSynthPort(nPort);
     if (nCount < 1 && !bSoft) {
-        for (IPlxMidiEffect* pEffect : effects)
+        for (IPlxEventFilter* pEffect : effects)
             pEffect->Release();
         return;
     }
@@ -645,8 +648,8 @@ void CTrackQueues::EchoInput(CMidiDataQueue* pData, LONG nBaseTick)
         pCurrent->RemoveAll();
         std::swap(pCurrent, pOther);
     }
-    for (IPlxMidiEffect* pEffect : effects) {
-        pEffect->ProcessLive(pCurrent, pOther);
+    for (IPlxEventFilter* pEffect : effects) {
+        pEffect->OnInput(pCurrent, pOther);
         pCurrent->RemoveAll();
         std::swap(pCurrent, pOther);
         pEffect->Release();

@@ -25,7 +25,7 @@ class CSeq;
 class CStream;
 class CTrack;
 class ISeqCore;
-struct IPlxMidiEffect;
+struct IPlxEventFilter;
 struct IUnknown;
 struct PlayBuffer;
 
@@ -104,7 +104,7 @@ private:
 
     // The MIDI effects of the track's chain in order, one reference each for the caller;
     // *pnCount gets the chain's plug-in count.
-    void GetTrackEffects(CTrack* pTrack, std::vector<IPlxMidiEffect*>& effects, int* pnCount);
+    void GetTrackEffects(CTrack* pTrack, std::vector<IPlxEventFilter*>& effects, int* pnCount);
     // The channel rule shared by feeding and appending.
     static void ApplyTrackChannel(CEvent& event, int nChannel, bool bAudioBus);
     int ReadVelocityEnvelope(CStream* pStream, int nTick) const;

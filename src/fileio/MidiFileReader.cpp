@@ -1,6 +1,7 @@
 #include "fileio/MidiFileReader.h"
 
 #include <algorithm>
+#include <array>
 #include <climits>
 #include <cstring>
 #include <new>
@@ -105,6 +106,8 @@ struct CChunkState
     std::vector<CTrack*> targets;     // tracks that received events of this chunk
     CTrack* pLastTarget = nullptr;    // the target of the previous message, for a quick repeat
     int nLastTargetNumber = -1;       // its number
+    std::array<CTrack*, 16> channelTargets{}; // format 0: each channel's target once found, as
+                                              //   the channels of one chunk interleave
     CTrack* pStreamTrack = nullptr;   // the track whose first stream the channel messages took
     CStream* pStream = nullptr;       //   last; streams are deleted only when the chunk ends
     ULONGLONG nConvertedRunTime = 0;  // the last running time converted to ticks, and its ticks
@@ -420,9 +423,14 @@ CTrack* CSmfReader::TargetTrack(CChunkState& c, int nChannel)
     }
     if (c.pLastTarget && c.nLastTargetNumber == nNumber)
         return c.pLastTarget;
-    CTrack* pTrack = FindOrCreateTrack(nNumber, true);
-    if (pTrack && std::find(c.targets.begin(), c.targets.end(), pTrack) == c.targets.end())
-        c.targets.push_back(pTrack);
+    CTrack* pTrack = m_nFormat == 0 ? c.channelTargets[nNumber] : nullptr;
+    if (!pTrack) {
+        pTrack = FindOrCreateTrack(nNumber, true);
+        if (pTrack && std::find(c.targets.begin(), c.targets.end(), pTrack) == c.targets.end())
+            c.targets.push_back(pTrack);
+        if (m_nFormat == 0)
+            c.channelTargets[nNumber] = pTrack;
+    }
     c.pLastTarget = pTrack;
     c.nLastTargetNumber = nNumber;
     return pTrack;

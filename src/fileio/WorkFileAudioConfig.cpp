@@ -46,10 +46,7 @@ DWORD ReadMainBusList(CFile* pFile, CSeq* pSeq, const CChunkScope& scope, int* p
         if (!ReadU32(pFile, nDest, pStatus))
             return 0;
         const int nBus = static_cast<int>(i);
-        pDocument->SetVirtualBusHardwareDest(
-            nBus, counts.nHardwareOutputs != 0
-                      ? static_cast<int>(nDest) % counts.nHardwareOutputs
-                      : -1);
+        pDocument->SetVirtualBusStoredDest(nBus, static_cast<int>(nDest));
         if (!ReadU32(pFile, nInterleave, pStatus))
             return 0;
         pDocument->SetVirtualBusInterleave(nBus, static_cast<int>(nInterleave));
@@ -101,7 +98,6 @@ bool GetAudConfigCounts(CAudConfigCounts& counts)
     IAudConfig* pConfig = nullptr;
     if (FAILED(AudGetAudioConfig(&pConfig)) || !pConfig)
         return false;
-    counts.nHardwareOutputs = pConfig->GetHardwareOutputCount();
     counts.nMaxMainBuses = pConfig->GetMaxVirtualBusCount();
     counts.nMainBuses = pConfig->GetVirtualBusCount();
     counts.nMaxFxLoops = pConfig->GetMaxAuxBusCount();
@@ -219,7 +215,7 @@ void WriteMainBusesChunk(CFile* pFile, CSeq* pSeq, int* pStatus)
     WriteU32(pFile, static_cast<DWORD>(state.nRequiredMainBuses));
     WriteU32(pFile, static_cast<DWORD>(state.nListedMainBuses));
     for (int i = 0; i < state.nListedMainBuses; ++i) {
-        WriteU32(pFile, static_cast<DWORD>(pDocument->GetVirtualBusHardwareDest(i)));
+        WriteU32(pFile, static_cast<DWORD>(pDocument->GetVirtualBusStoredDest(i)));
         WriteU32(pFile, static_cast<DWORD>(pDocument->GetVirtualBusInterleave(i)));
         WriteShortString(pFile, pDocument->GetVirtualBusDescription(i));
     }

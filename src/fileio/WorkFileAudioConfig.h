@@ -10,7 +10,6 @@ class CSeq;
 // The configuration's figures, asked once per reader.
 struct CAudConfigCounts
 {
-    int nHardwareOutputs = 0;
     int nMaxMainBuses = 0;
     int nMainBuses = 0;
     int nMaxFxLoops = 0;

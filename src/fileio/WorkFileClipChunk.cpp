@@ -1,8 +1,10 @@
 #include "fileio/WorkFileClipChunk.h"
 
 #include <algorithm>
+#include <climits>
 #include <cstring>
 #include <map>
+#include <new>
 #include <set>
 #include <string>
 #include <vector>
@@ -15,7 +17,6 @@
 #include "fileio/WorkFileStreamChunks.h"
 #include "model/Clip.h"
 #include "model/Event.h"
-#include "model/RawEventInsert.h"
 #include "model/Seq.h"
 #include "model/ShapeEvent.h"
 #include "model/Stream.h"
@@ -208,15 +209,23 @@ void WriteClipStreamChunk(CFile* pFile, CTrack* pTrack, CStream* pStream, bool b
             WriteU32(pFile, 0);
         WriteU32(pFile, static_cast<DWORD>(nEvents));
         CXTime time(pStream->GetTimeBase(), 0);
+        CStreamEventTimes times(pStream);
         for (int i = 0; i < nEvents && *pStatus == kWfOk; ++i) {
-            const CEvent& event = *pStream->GetEventAbsTime(i, time);
+            const CEvent& event = times.At(i, time);
             WriteEventRecord(pFile, pStream, event, time, pStatus);
         }
     }
     EndChunk(pFile, nPlaceholder);
 }
 
-bool ReadClipStreamEvent(CFile* pFile, CStream* pStream, int* pStatus)
+namespace {
+
+// Reads one current event record into event (empty on entry), its time made relative to
+// start, the stream's start; time is a scratch value bound to the stream's time base, so no
+// event takes a reference of its own. False when the chunk must end: a short read or an event
+// code this program does not know (status kWfReadError).
+bool ReadClipStreamEvent(CFile* pFile, CStream* pStream, const CXTime& start, CXTime& time,
+                         CEvent& event, int* pStatus)
 {
     LONGLONG nBits = 0;
     BYTE nCode = 0;
@@ -226,8 +235,7 @@ bool ReadClipStreamEvent(CFile* pFile, CStream* pStream, int* pStatus)
         *pStatus = kWfReadError;
         return false;
     }
-    CXTime time = MakeTimeValue(pStream, static_cast<ULONGLONG>(nBits));
-    CEvent event;
+    time.SetRawValue(static_cast<ULONGLONG>(nBits));
     DWORD v[7] = {};
     const int nChannel = nCode & 0x0F;
     switch (nCode & 0xF0) {
@@ -387,15 +395,50 @@ bool ReadClipStreamEvent(CFile* pFile, CStream* pStream, int* pStatus)
         }
         break;
     }
-    time.SubtractInPlace(pStream->GetStart());
+    time.SubtractInPlace(start);
     event.SetTime(time);
-    CRawEventInsertScope raw;
-    if (!pStream->InsertEventAt(pStream->GetEventCount(), event)) {
-        *pStatus = kWfOutOfMemory;
-        return false;
-    }
     return true;
 }
+
+// Reads up to nCount event records into pStream, which holds no events yet. The events move in
+// in batches, their times stored as read, and are put in time order once at the end (equal
+// times keep the file's order). Stops at the first record that ends the chunk, or with status
+// kWfOutOfMemory when the stream cannot take the events.
+void ReadClipStreamEvents(CFile* pFile, CStream* pStream, DWORD nCount, int* pStatus)
+{
+    constexpr size_t kBatch = 128;
+    const CXTime start = pStream->GetStart();
+    CXTime time(pStream->GetTimeBase(), 0);
+    // Without the room the appends still grow the storage as they go.
+    pStream->ReserveEvents(static_cast<int>(std::min<DWORD>(nCount, INT_MAX)));
+    try {
+        std::vector<CEvent> batch;
+        batch.reserve(kBatch);
+        const auto flush = [&] {
+            const bool bDone = pStream->AppendEvents(batch.data(), static_cast<int>(batch.size()));
+            batch.clear();
+            if (!bDone)
+                *pStatus = kWfOutOfMemory;
+            return bDone;
+        };
+        for (DWORD i = 0; i < nCount; ++i) {
+            batch.emplace_back();
+            if (!ReadClipStreamEvent(pFile, pStream, start, time, batch.back(), pStatus)) {
+                batch.pop_back();
+                break;
+            }
+            if (batch.size() == kBatch && !flush())
+                break;
+        }
+        if (!batch.empty())
+            flush();
+    } catch (const std::bad_alloc&) {
+        *pStatus = kWfOutOfMemory;
+    }
+    pStream->EndBulkAppend();
+}
+
+} // namespace
 
 void ReadClipStreamChunk(CFile* pFile, CSeq* pSeq, int* pStatus)
 {
@@ -468,11 +511,7 @@ void ReadClipStreamChunk(CFile* pFile, CSeq* pSeq, int* pStatus)
         if (!scope.Holds(nCount, kMinEventRecordSize))
             return;
         AddLoadedLinkStream(nLinkId, pStream);
-        pStream->SetHold(TRUE);
-        for (DWORD i = 0; i < nCount && ReadClipStreamEvent(pFile, pStream, pStatus); ++i) {
-        }
-        pStream->SetHold(FALSE);
-        pStream->SortChildren();
+        ReadClipStreamEvents(pFile, pStream, nCount, pStatus);
     } else if (CStream* pSource = FindLoadedLinkStream(nLinkId)) {
         if (!pStream->ShareEventsOf(pSource)) {
             *pStatus = kWfOutOfMemory;

@@ -21,10 +21,6 @@ void WriteClipStreamChunkSet(CFile* pFile, CStream* pStream, CTrack* pTrack, int
 void WriteClipStreamChunk(CFile* pFile, CTrack* pTrack, CStream* pStream, bool bWritten,
                           CStreamSaveLinks& links, int* pStatus);
 void ReadClipStreamChunk(CFile* pFile, CSeq* pSeq, int* pStatus);
-// Reads one current event record and appends the event. False when the chunk must end: a
-// short read or an event code this program does not know (status kWfReadError), or a failed
-// insertion (status kWfOutOfMemory).
-bool ReadClipStreamEvent(CFile* pFile, CStream* pStream, int* pStatus);
 
 void WriteClipSettingsChunk(CFile* pFile, CSeq* pSeq, int* pStatus);
 void ReadClipSettingsChunk(CFile* pFile, CSeq* pSeq, int* pStatus);

@@ -1,9 +1,12 @@
 #include "fileio/WorkFileEventRecords.h"
 
+#include <cassert>
 #include <cmath>
 #include <cstring>
+#include <initializer_list>
 #include <string>
 
+#include "fileio/ByteOrder.h"
 #include "fileio/WorkFileIo.h"
 #include "fileio/WorkFileLoad.h"
 #include "fileio/WorkFileStatus.h"
@@ -146,6 +149,27 @@ void WriteEventRecordHead(CFile* pFile, const CXTime& time, BYTE nCode)
     WriteU8(pFile, nCode);
 }
 
+namespace {
+
+// A record of the head and up to seven u32 fields, gathered in memory and written in one
+// call: a save writes millions of them, and a call per field cost most of its time.
+void WriteFixedRecord(CFile* pFile, const CXTime& time, BYTE nCode, std::initializer_list<DWORD> fields)
+{
+    constexpr size_t kHead = 9;
+    BYTE bytes[kHead + 7 * 4];
+    assert(fields.size() <= 7);
+    StoreLittleEndian(bytes, time.GetRawValue(), 8);
+    bytes[8] = nCode;
+    size_t nSize = kHead;
+    for (DWORD nField : fields) {
+        StoreLittleEndian(bytes + nSize, nField, 4);
+        nSize += 4;
+    }
+    pFile->Write(bytes, static_cast<UINT>(nSize));
+}
+
+} // namespace
+
 void WriteEventRecord(CFile* pFile, CStream* pStream, const CEvent& event, const CXTime& time,
                       int* pStatus)
 {
@@ -166,9 +190,8 @@ void WriteEventRecord(CFile* pFile, CStream* pStream, const CEvent& event, const
         MapAudioEngineError(pStatus);
         break;
     case CEvent::Hairpin:
-        WriteEventRecordHead(pFile, time, CEvent::Hairpin);
-        WriteU32(pFile, event.IsCrescendo() ? 1 : 0);
-        WriteU32(pFile, static_cast<DWORD>(event.GetDuration()));
+        WriteFixedRecord(pFile, time, CEvent::Hairpin,
+                         {event.IsCrescendo() ? 1u : 0u, static_cast<DWORD>(event.GetDuration())});
         break;
     case CEvent::Chord: {
         WriteEventRecordHead(pFile, time, CEvent::Chord);
@@ -192,8 +215,7 @@ void WriteEventRecord(CFile* pFile, CStream* pStream, const CEvent& event, const
     case CEvent::Kind9:
     case CEvent::SysxBank:
         // Both go out under code 9; readers make a bank reference of it.
-        WriteEventRecordHead(pFile, time, CEvent::Kind9);
-        WriteU32(pFile, static_cast<DWORD>(event.GetSysxBank()));
+        WriteFixedRecord(pFile, time, CEvent::Kind9, {static_cast<DWORD>(event.GetSysxBank())});
         break;
     case CEvent::Shape:
         WriteEventRecordHead(pFile, time, CEvent::Shape);
@@ -204,45 +226,39 @@ void WriteEventRecord(CFile* pFile, CStream* pStream, const CEvent& event, const
         break;
     case CEvent::Rpn:
     case CEvent::Nrpn:
-        WriteEventRecordHead(pFile, time, static_cast<BYTE>(nKind));
-        WriteU32(pFile, static_cast<DWORD>(nChannel));
-        WriteU32(pFile, static_cast<DWORD>(event.GetControlNum()));
-        WriteU32(pFile, static_cast<DWORD>(event.GetControlValue(&bFlag)));
+        WriteFixedRecord(pFile, time, static_cast<BYTE>(nKind),
+                         {static_cast<DWORD>(nChannel), static_cast<DWORD>(event.GetControlNum()),
+                          static_cast<DWORD>(event.GetControlValue(&bFlag))});
         break;
     case CEvent::Note:
-        WriteEventRecordHead(pFile, time, static_cast<BYTE>(nKind + nChannel));
-        WriteU32(pFile, static_cast<DWORD>(event.GetEnharmonic()));
-        WriteU32(pFile, static_cast<DWORD>(event.GetKey()));
-        WriteU32(pFile, static_cast<DWORD>(event.GetVelocity()));
-        WriteU32(pFile, static_cast<DWORD>(event.GetDuration()));
-        WriteU32(pFile, event.GetNoteFlag() ? 1 : 0);
-        WriteU32(pFile, static_cast<DWORD>(event.GetNoteValue4()));
-        WriteU32(pFile, static_cast<DWORD>(event.GetNoteValue6()));
+        WriteFixedRecord(pFile, time, static_cast<BYTE>(nKind + nChannel),
+                         {static_cast<DWORD>(event.GetEnharmonic()), static_cast<DWORD>(event.GetKey()),
+                          static_cast<DWORD>(event.GetVelocity()), static_cast<DWORD>(event.GetDuration()),
+                          event.GetNoteFlag() ? 1u : 0u, static_cast<DWORD>(event.GetNoteValue4()),
+                          static_cast<DWORD>(event.GetNoteValue6())});
         break;
     case CEvent::KeyAft:
-        WriteEventRecordHead(pFile, time, static_cast<BYTE>(nKind + nChannel));
-        WriteU32(pFile, static_cast<DWORD>(event.GetEnharmonic()));
-        WriteU32(pFile, static_cast<DWORD>(event.GetKey()));
-        WriteU32(pFile, static_cast<DWORD>(event.GetPressure()));
+        WriteFixedRecord(pFile, time, static_cast<BYTE>(nKind + nChannel),
+                         {static_cast<DWORD>(event.GetEnharmonic()), static_cast<DWORD>(event.GetKey()),
+                          static_cast<DWORD>(event.GetPressure())});
         break;
     case CEvent::Control:
-        WriteEventRecordHead(pFile, time, static_cast<BYTE>(nKind + nChannel));
-        WriteU32(pFile, static_cast<DWORD>(event.GetControlNum()));
-        WriteU32(pFile, static_cast<DWORD>(event.GetControlValue()));
+        WriteFixedRecord(pFile, time, static_cast<BYTE>(nKind + nChannel),
+                         {static_cast<DWORD>(event.GetControlNum()), static_cast<DWORD>(event.GetControlValue())});
         break;
     case CEvent::Patch:
-        WriteEventRecordHead(pFile, time, static_cast<BYTE>(nKind + nChannel));
-        WriteU32(pFile, static_cast<DWORD>(static_cast<LONG>(static_cast<short>(event.GetBank()))));
-        WriteU32(pFile, static_cast<DWORD>(static_cast<LONG>(static_cast<signed char>(event.GetPatch()))));
-        WriteU32(pFile, static_cast<DWORD>(event.GetBankSelMethod()));
+        WriteFixedRecord(pFile, time, static_cast<BYTE>(nKind + nChannel),
+                         {static_cast<DWORD>(static_cast<LONG>(static_cast<short>(event.GetBank()))),
+                          static_cast<DWORD>(static_cast<LONG>(static_cast<signed char>(event.GetPatch()))),
+                          static_cast<DWORD>(event.GetBankSelMethod())});
         break;
     case CEvent::ChanAft:
-        WriteEventRecordHead(pFile, time, static_cast<BYTE>(nKind + nChannel));
-        WriteU32(pFile, static_cast<DWORD>(event.GetPressure()));
+        WriteFixedRecord(pFile, time, static_cast<BYTE>(nKind + nChannel),
+                         {static_cast<DWORD>(event.GetPressure())});
         break;
     case CEvent::Wheel:
-        WriteEventRecordHead(pFile, time, static_cast<BYTE>(nKind + nChannel));
-        WriteU32(pFile, static_cast<DWORD>(event.GetWheelValue()));
+        WriteFixedRecord(pFile, time, static_cast<BYTE>(nKind + nChannel),
+                         {static_cast<DWORD>(event.GetWheelValue())});
         break;
     default:
         break;
@@ -257,11 +273,40 @@ void WriteWideString(CFile* pFile, const char* pszText)
         WriteU16(pFile, static_cast<WORD>(c));
 }
 
-CXTime MakeTimeValue(const CBaseSeqCont* pSource, ULONGLONG nValue)
+CStreamEventTimes::CStreamEventTimes(CStream* pStream)
+    : m_pStream(pStream),
+      m_start(pStream->GetStart()),
+      m_abs(m_start),
+      m_eventTime(pStream->GetTimeBase(), 0),
+      m_bTickStart(m_start.IsTickForm()),
+      m_nStartUTicks(m_bTickStart ? m_start.GetTicks() : 0),
+      m_nClipStart(pStream->GetClipStart().GetTicks()),
+      m_nClipEnd(pStream->GetClipEnd().GetTicks())
 {
-    CXTime time(pSource ? pSource->GetTimeBase() : nullptr, 0);
-    time.SetRawValue(nValue);
-    return time;
+}
+
+const CEvent& CStreamEventTimes::At(int nIndex, CXTime& time)
+{
+    const CEvent& event = *m_pStream->GetChild(nIndex);
+    // Tick forms add as 48-bit sums; a value without a converter takes the start's below.
+    if (m_bTickStart && time.GetConverter() && !event.GetShapeEvent()) {
+        time.SetUTicks(m_nStartUTicks + event.GetTimeUTicks());
+        return event;
+    }
+    if (event.GetShapeEvent())
+        m_eventTime.Assign(event.GetTime(m_pStream->GetTimeBase()));
+    else
+        m_eventTime.SetUTicks(event.GetTimeUTicks());
+    m_abs.Assign(m_start);
+    m_abs.AddInPlace(m_eventTime);
+    time.Assign(m_abs);
+    return event;
+}
+
+bool CStreamEventTimes::IsInClip(const CXTime& time) const
+{
+    const LONGLONG nTime = time.GetTicks();
+    return m_nClipStart <= nTime && nTime < m_nClipEnd;
 }
 
 bool HasOnlyOldestKinds(CStream* pStream)

@@ -58,8 +58,27 @@ void WriteEventRecord(CFile* pFile, CStream* pStream, const CEvent& event, const
 // u32 count of UTF-16 code units, then the units; an empty or null text is the count 0 alone.
 void WriteWideString(CFile* pFile, const char* pszText);
 
-// A time value bound to the container's converter, holding the 64 bits given.
-CXTime MakeTimeValue(const CBaseSeqCont* pSource, ULONGLONG nValue);
+// The absolute times of a stream's events, for a save that walks them all: the stream's start
+// and clip window are taken once, not at every event. The stream must not change meanwhile.
+class CStreamEventTimes
+{
+public:
+    explicit CStreamEventTimes(CStream* pStream);
+    // The event at nIndex, time set to its absolute time (as CStream::GetEventAbsTime does).
+    const CEvent& At(int nIndex, CXTime& time);
+    // Whether time lies in the stream's clip window (as CStream::IsTimeInClip answers).
+    bool IsInClip(const CXTime& time) const;
+
+private:
+    CStream* m_pStream;
+    const CXTime m_start;
+    CXTime m_abs;               // scratch on the start's converter
+    CXTime m_eventTime;         // scratch on the stream's converter
+    const bool m_bTickStart;    // the start in tick form: an event's ticks only add to it
+    const LONGLONG m_nStartUTicks;
+    LONGLONG m_nClipStart;      // the window in uticks
+    LONGLONG m_nClipEnd;
+};
 
 // Whether every event is of a kind earlier releases can read from the oldest stream chunk:
 // text, lyric, MCI command, audio, expression, hairpin, chord, RPN, NRPN, the six channel

@@ -1,10 +1,12 @@
 #include "fileio/WorkFileStreamChunks.h"
 
 #include <algorithm>
+#include <cassert>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
+#include <initializer_list>
 #include <iterator>
 #include <string>
 #include <system_error>
@@ -12,6 +14,7 @@
 
 #include <unistd.h>
 
+#include "fileio/ByteOrder.h"
 #include "fileio/WorkFileEventRecords.h"
 #include "fileio/WorkFileIo.h"
 #include "fileio/WorkFileLoad.h"
@@ -53,10 +56,14 @@ WORD Clamp16(int nValue)
     return static_cast<WORD>(std::clamp<int>(nValue, 0, static_cast<int>(kMaxU16)));
 }
 
+DWORD HeaderWord(int nLegacyTicks, int nCode)
+{
+    return (static_cast<DWORD>(nLegacyTicks) & kTimeBits) | (static_cast<DWORD>(nCode & 0xFF) << 24);
+}
+
 void WriteHeader(CFile* pFile, int nLegacyTicks, int nCode)
 {
-    WriteU32(pFile, (static_cast<DWORD>(nLegacyTicks) & kTimeBits) |
-                        (static_cast<DWORD>(nCode & 0xFF) << 24));
+    WriteU32(pFile, HeaderWord(nLegacyTicks, nCode));
 }
 
 // A text with a u32 length in the ANSI code page.
@@ -69,11 +76,25 @@ void WriteLongText(CFile* pFile, const char* pszText)
 }
 
 // Spelling choice 1 sets bit 7 of the second byte, 2 bit 7 of the key, 3 both.
-void WriteSpelledPair(CFile* pFile, const CEvent& event, int nSecond)
+BYTE SpelledKey(const CEvent& event)
 {
-    const int nSpelling = event.GetEnharmonic();
-    WriteU8(pFile, static_cast<BYTE>((event.GetKey() & 0x7F) | ((nSpelling & 2) ? 0x80 : 0)));
-    WriteU8(pFile, static_cast<BYTE>((nSecond & 0x7F) | ((nSpelling & 1) ? 0x80 : 0)));
+    return static_cast<BYTE>((event.GetKey() & 0x7F) | ((event.GetEnharmonic() & 2) ? 0x80 : 0));
+}
+
+BYTE SpelledSecond(const CEvent& event, int nSecond)
+{
+    return static_cast<BYTE>((nSecond & 0x7F) | ((event.GetEnharmonic() & 1) ? 0x80 : 0));
+}
+
+// The header and up to four bytes in one write: a save writes millions of these records, and
+// a call per field cost most of its time.
+void WriteShortRecord(CFile* pFile, int nLegacyTicks, int nCode, std::initializer_list<BYTE> fields)
+{
+    BYTE bytes[4 + 4];
+    assert(fields.size() <= 4);
+    StoreLittleEndian(bytes, HeaderWord(nLegacyTicks, nCode), 4);
+    std::copy(fields.begin(), fields.end(), bytes + 4);
+    pFile->Write(bytes, static_cast<UINT>(4 + fields.size()));
 }
 
 int SpellingOf(BYTE nKey, BYTE nSecond)
@@ -100,12 +121,13 @@ void WriteCompactRecords(CFile* pFile, CTrack* pTrack, CStream* pStream, bool bW
     WriteU32(pFile, static_cast<DWORD>(nEvents));
     int nWritten = 0;
     CXTime time(pStream->GetTimeBase(), 0);
+    CStreamEventTimes times(pStream);
     for (int i = 0; i < nEvents && *pStatus == kWfOk; ++i) {
-        const CEvent& event = *pStream->GetEventAbsTime(i, time);
+        const CEvent& event = times.At(i, time);
         const int nKind = event.GetKind();
         if (nKind == CEvent::SysxData && !bWithSysxData)
             continue;
-        if (nKind != CEvent::Audio && !pStream->IsTimeInClip(time))
+        if (nKind != CEvent::Audio && !times.IsInClip(time))
             continue;
         nWritten += WriteCompactEvent(pFile, pSeq, pTrack, event, time.GetRoundedTicks(), pStatus);
     }
@@ -570,18 +592,20 @@ int WriteCompactEvent(CFile* pFile, CSeq* pSeq, CTrack* pTrack, const CEvent& ev
     const int nChannel = event.GetChannel();
     switch (nKind) {
     case CEvent::Note:
-        WriteHeader(pFile, nTime, nKind + nChannel);
-        WriteSpelledPair(pFile, event, event.GetVelocity());
-        WriteU16(pFile, Clamp16(ToLegacyTicks(pSeq, event.GetDuration())));
+    {
+        const WORD nDuration = Clamp16(ToLegacyTicks(pSeq, event.GetDuration()));
+        WriteShortRecord(pFile, nTime, nKind + nChannel,
+                         {SpelledKey(event), SpelledSecond(event, event.GetVelocity()),
+                          static_cast<BYTE>(nDuration & 0xFF), static_cast<BYTE>(nDuration >> 8)});
         return 1;
+    }
     case CEvent::KeyAft:
-        WriteHeader(pFile, nTime, nKind + nChannel);
-        WriteSpelledPair(pFile, event, event.GetPressure());
+        WriteShortRecord(pFile, nTime, nKind + nChannel,
+                         {SpelledKey(event), SpelledSecond(event, event.GetPressure())});
         return 1;
     case CEvent::Control:
-        WriteHeader(pFile, nTime, nKind + nChannel);
-        WriteU8(pFile, static_cast<BYTE>(event.GetControlNum()));
-        WriteU8(pFile, static_cast<BYTE>(event.GetControlValue()));
+        WriteShortRecord(pFile, nTime, nKind + nChannel,
+                         {static_cast<BYTE>(event.GetControlNum()), static_cast<BYTE>(event.GetControlValue())});
         return 1;
     case CEvent::Patch:
         if (pTrack) {
@@ -592,18 +616,15 @@ int WriteCompactEvent(CFile* pFile, CSeq* pSeq, CTrack* pTrack, const CEvent& ev
                 nWritten += WriteCompactEvent(pFile, pSeq, nullptr, parts[i], nTicks, pStatus);
             return nWritten;
         }
-        WriteHeader(pFile, nTime, nKind + nChannel);
-        WriteU8(pFile, static_cast<BYTE>(event.GetPatch()));
+        WriteShortRecord(pFile, nTime, nKind + nChannel, {static_cast<BYTE>(event.GetPatch())});
         return 1;
     case CEvent::ChanAft:
-        WriteHeader(pFile, nTime, nKind + nChannel);
-        WriteU8(pFile, static_cast<BYTE>(event.GetPressure()));
+        WriteShortRecord(pFile, nTime, nKind + nChannel, {static_cast<BYTE>(event.GetPressure())});
         return 1;
     case CEvent::Wheel: {
         const int nValue = event.GetWheelValue();
-        WriteHeader(pFile, nTime, nKind + nChannel);
-        WriteU8(pFile, static_cast<BYTE>(nValue & 0x7F));
-        WriteU8(pFile, static_cast<BYTE>((nValue >> 7) & 0x7F));
+        WriteShortRecord(pFile, nTime, nKind + nChannel,
+                         {static_cast<BYTE>(nValue & 0x7F), static_cast<BYTE>((nValue >> 7) & 0x7F)});
         return 1;
     }
     case CEvent::Rpn:
@@ -616,9 +637,8 @@ int WriteCompactEvent(CFile* pFile, CSeq* pSeq, CTrack* pTrack, const CEvent& ev
                                  {6, (nValue / 128) % 128},
                                  {38, nValue % 128}};
         for (const auto& pair : pairs) {
-            WriteHeader(pFile, nTime, CEvent::Control + nChannel);
-            WriteU8(pFile, static_cast<BYTE>(pair[0]));
-            WriteU8(pFile, static_cast<BYTE>(pair[1]));
+            WriteShortRecord(pFile, nTime, CEvent::Control + nChannel,
+                             {static_cast<BYTE>(pair[0]), static_cast<BYTE>(pair[1])});
         }
         return 4;
     }
@@ -626,8 +646,7 @@ int WriteCompactEvent(CFile* pFile, CSeq* pSeq, CTrack* pTrack, const CEvent& ev
     case CEvent::Kind9: {
         const int nBank = event.GetSysxBank();
         if (nBank < kOldestBankLimit) {
-            WriteHeader(pFile, nTime, CEvent::SysxBank);
-            WriteU8(pFile, static_cast<BYTE>(nBank));
+            WriteShortRecord(pFile, nTime, CEvent::SysxBank, {static_cast<BYTE>(nBank)});
         } else {
             WriteHeader(pFile, nTime, CEvent::Kind9);
             WriteU32(pFile, 2);

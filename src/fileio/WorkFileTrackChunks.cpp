@@ -1,5 +1,7 @@
 #include "fileio/WorkFileTrackChunks.h"
 
+#include <algorithm>
+#include <climits>
 #include <cmath>
 #include <new>
 #include <vector>
@@ -94,9 +96,9 @@ void ApplyTrackRecord(CTrack* pTrack, const CTrackRecord& r)
 
     int nPort = static_cast<signed char>(r.nPort);
     if (nPort < 0) {
-        nPort = -1 - GetWorkFileLoadState().nHighestOldBus - nPort;
-        if (nPort >= 0)
-            nPort = -1;
+        // In 64 bits: a damaged file's bus requirement can be any 32-bit number.
+        const long long nMapped = -1LL - GetWorkFileLoadState().nHighestOldBus - nPort;
+        nPort = nMapped >= 0 ? -1 : static_cast<int>(std::max<long long>(nMapped, INT_MIN));
     } else {
         nPort = r.nPort;
     }

@@ -213,11 +213,14 @@ void WriteTrackTablatureChunk(CFile* pFile, CTrack* pTrack)
 
 void ReadAudioInputsChunk(CFile* pFile, CSeq* pSeq, int* pStatus)
 {
-    const int nInputs = CAudChannels::GetInputCount();
-    ReadPositionalU32(pFile, pSeq, pStatus, [nInputs](CTrack* pTrack, DWORD nValue) {
+    // The device is asked for its inputs only when a track names one.
+    int nInputs = -1;
+    ReadPositionalU32(pFile, pSeq, pStatus, [&nInputs](CTrack* pTrack, DWORD nValue) {
         // -1 is "none"; lower values name no input.
         const int nInput = static_cast<int>(nValue);
-        if (nInput >= -1 && nInput < nInputs)
+        if (nInput >= 0 && nInputs < 0)
+            nInputs = CAudChannels::GetInputCount();
+        if (nInput == -1 || (nInput >= 0 && nInput < nInputs))
             pTrack->GetProps().SetAudioInput(nInput);
     });
 }

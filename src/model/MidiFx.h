@@ -13,9 +13,10 @@ class CSeq;
 struct IFxInsert;
 struct IPlxDataQueue;
 
-// One list of names a soft synth gives for numbers of one kind. Every operation answers S_OK
+// One list of names a soft synth gives for numbers of one kind (not the instrument definitions'
+// IPlxNameList that the MIDI-effect host context hands out). Every operation answers S_OK
 // on success; texts are terminated within cchBuffer characters.
-struct IPlxNameList : IUnknown
+struct IPlxSynthNameList : IUnknown
 {
     virtual HRESULT GetTitle(char* pszBuffer, int cchBuffer) = 0;
     virtual HRESULT GetCount(int* pnCount) = 0;
@@ -26,7 +27,7 @@ struct IPlxNameList : IUnknown
     virtual HRESULT GetName(int nNumber, char* pszBuffer, int cchBuffer) = 0;
 
 protected:
-    ~IPlxNameList() = default;
+    ~IPlxSynthNameList() = default;
 };
 
 struct IPlxSoftSynth;
@@ -48,11 +49,11 @@ struct IPlxSoftSynth : IUnknown
     // Whether the note names of the bank and patch are pitch names.
     virtual HRESULT TestNoteNames(int nBank, int nPatch) = 0;
     // Each hands out a name list with one reference for the caller.
-    virtual HRESULT GetPatchNames(int nBank, IPlxNameList** ppNames) = 0;
-    virtual HRESULT GetNoteNames(int nBank, int nPatch, IPlxNameList** ppNames) = 0;
-    virtual HRESULT GetControllerNames(IPlxNameList** ppNames) = 0;
-    virtual HRESULT GetRpnNames(IPlxNameList** ppNames) = 0;
-    virtual HRESULT GetNrpnNames(IPlxNameList** ppNames) = 0;
+    virtual HRESULT GetPatchNames(int nBank, IPlxSynthNameList** ppNames) = 0;
+    virtual HRESULT GetNoteNames(int nBank, int nPatch, IPlxSynthNameList** ppNames) = 0;
+    virtual HRESULT GetControllerNames(IPlxSynthNameList** ppNames) = 0;
+    virtual HRESULT GetRpnNames(IPlxSynthNameList** ppNames) = 0;
+    virtual HRESULT GetNrpnNames(IPlxSynthNameList** ppNames) = 0;
 
 protected:
     ~IPlxSoftSynth() = default;

@@ -214,9 +214,9 @@ bool CSeq::ShareHost(IMidiAutomationHost* pHost)
 // Without the plug-in hosting a song has no context: soft synths then get none.
 bool CSeq::MakeFxContext()
 {
-    if (!CMidiFxFactory::IsInstalled())
-        return true;
-    return SUCCEEDED(CMidiFxFactory::CreateContext(this, &m_pFxContext)) && m_pFxContext;
+    // Without a context factory a song simply has no host context.
+    const HRESULT hr = CMidiFxFactory::CreateContext(this, &m_pFxContext);
+    return hr == E_NOTIMPL || (SUCCEEDED(hr) && m_pFxContext);
 }
 
 void CSeq::Teardown()

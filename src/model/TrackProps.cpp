@@ -273,7 +273,8 @@ void CTrackProps::SetRecordArm(BOOL bArm)
 
 void CTrackProps::SetAudioInput(int nInput)
 {
-    if (nInput >= CAudChannels::GetInputCount())
+    // "None" needs no look at the device.
+    if (nInput >= 0 && nInput >= CAudChannels::GetInputCount())
         return;
     m_nAudioInput = nInput;
     if (nInput == -1 && m_dwInputMask == 0)

@@ -104,6 +104,7 @@ public:
     // Layout x and y of the client area's left and top edges.
     int GetScrollX() const { return m_nScrollX; }
     void SetScrollY(int nScrollY) { m_nScrollY = nScrollY; }
+    int GetScrollY() const { return m_nScrollY; }
     void SetClientSize(int nWidth, int nHeight) { m_nClientWidth = nWidth; m_nClientHeight = nHeight; }
     int GetFirstMeasure() const { return m_nFirstMeasure; }
     // Slots after slot 0 that are shown, at most 30.

@@ -8,5 +8,8 @@ constexpr UINT IDS_STAFF_DEFAULT_FONT_FACE = 16674;
 // Raised by the rhythm model when its heap runs out; the layout pass shows it.
 constexpr UINT IDS_STAFF_OUT_OF_MEMORY = 17146;
 
+// What a staff view shows instead of notes when the music font is missing.
+constexpr UINT IDS_STAFF_NO_NOTATION_FONT = 16547;
+
 // Registers the notation's strings. Harmless when repeated.
 void RegisterNotationResources();

@@ -65,6 +65,9 @@ void RegisterShellResources()
         {IDS_ENGINE_AUDIO_MEMORY, "Audio engine is out of memory."},
         {IDS_ENGINE_AUDIO_HARDWARE, "Audio hardware failed to initalize."},
         {IDS_ENGINE_UNKNOWN, "Unknown error in sequencer DLL."},
+        {IDS_NOTATION_FONT_MISSING,
+         "The music font Noto Music could not be found or loaded, so staff views cannot show notes. "
+         "Install it (Debian package fonts-noto-core) and start again."},
         {IDS_MERGE_TITLE, "Слить с файлом"},
         {IDS_EXTRACT_TITLE, "Извлечь в файл"},
         {IDS_FILTER_MERGE,

@@ -65,6 +65,7 @@ constexpr UINT IDS_ENGINE_AUDIO_MEMORY = 17143;
 constexpr UINT IDS_ENGINE_AUDIO_HARDWARE = 17144;
 constexpr UINT IDS_ENGINE_UNKNOWN = 17145;
 constexpr UINT IDS_NOT_INSTALLED = 17108;
+constexpr UINT IDS_NOTATION_FONT_MISSING = 16545;
 
 // File commands: merge and extract, new from a template, help.
 constexpr UINT IDS_MERGE_TITLE = 16672;

@@ -26,7 +26,7 @@ inline void CopyText(const std::string& str, char* pszBuffer, int cchBuffer)
 }
 
 // One name list of the synth, its entries in the order given.
-class CFakeNameList final : public IPlxNameList
+class CFakeNameList final : public IPlxSynthNameList
 {
 public:
     CFakeNameList(std::string strTitle, std::vector<std::pair<int, std::string>> entries)
@@ -161,17 +161,17 @@ public:
     {
         return nBank == nPitchBank && nPatch == nPitchPatch ? S_OK : S_FALSE;
     }
-    HRESULT GetPatchNames(int nBank, IPlxNameList** pp) override
+    HRESULT GetPatchNames(int nBank, IPlxSynthNameList** pp) override
     {
         return Names("patch", nBank, -1, pp);
     }
-    HRESULT GetNoteNames(int nBank, int nPatch, IPlxNameList** pp) override
+    HRESULT GetNoteNames(int nBank, int nPatch, IPlxSynthNameList** pp) override
     {
         return Names("note", nBank, nPatch, pp);
     }
-    HRESULT GetControllerNames(IPlxNameList** pp) override { return Names("controller", -1, -1, pp); }
-    HRESULT GetRpnNames(IPlxNameList** pp) override { return Names("rpn", -1, -1, pp); }
-    HRESULT GetNrpnNames(IPlxNameList** pp) override { return Names("nrpn", -1, -1, pp); }
+    HRESULT GetControllerNames(IPlxSynthNameList** pp) override { return Names("controller", -1, -1, pp); }
+    HRESULT GetRpnNames(IPlxSynthNameList** pp) override { return Names("rpn", -1, -1, pp); }
+    HRESULT GetNrpnNames(IPlxSynthNameList** pp) override { return Names("nrpn", -1, -1, pp); }
 
     HRESULT SetTrackState(const SoftSynthTrackState* pState) override
     {
@@ -198,7 +198,7 @@ private:
             entry.second->Release();
     }
 
-    HRESULT Names(const char* pszKind, int nBank, int nPatch, IPlxNameList** pp)
+    HRESULT Names(const char* pszKind, int nBank, int nPatch, IPlxSynthNameList** pp)
     {
         namesCalls.push_back({pszKind, nBank, nPatch});
         const auto it = lists.find(pszKind);

@@ -93,7 +93,7 @@ TEST(MidiEventQueue, AppendEventCarriesEachKindsFields)
     patch.SetBankSelMethod(2);
     ASSERT_EQ(S_OK, q.AppendEvent(patch, 0));
     CEvent text;
-    text.InitTextEvent(CEvent::Text, "not played");
+    text.InitTextEvent(CEvent::MciCmd, "not played");
     EXPECT_EQ(S_FALSE, q.AppendEvent(text, 0));
 
     ASSERT_EQ(4, q.GetCount());
@@ -299,25 +299,30 @@ TEST_F(TrackQueuesTest, ASoftSynthHearsEachNoticeOnceWhateverTheNumberOfItsTrack
 }
 
 // A MIDI effect that moves every key up by its step, in windows and live.
-class CTransposer final : public CUnknownImpl<IPlxMidiEffect>
+class CTransposer final : public CUnknownImpl<IPlxEventFilter>
 {
 public:
     explicit CTransposer(int nStep) : m_nStep(nStep) {}
 
-    HRESULT NotifyStart(LONG, CMidiEventQueue*) override { ++nStarts; return S_OK; }
-    HRESULT NotifyLoop(LONG, LONG, CMidiEventQueue*) override { return S_OK; }
-    HRESULT NotifyStop(LONG, CMidiEventQueue*) override { return S_OK; }
-    HRESULT ProcessWindow(LONG lFrom, LONG lThru, CMidiEventQueue* pInput, CMidiEventQueue* pOutput) override
+    HRESULT Connect(IUnknown*) override { return S_OK; }
+    HRESULT Disconnect() override { return S_OK; }
+    HRESULT OnStart(LONG, IPlxEventQueue*) override { ++nStarts; return S_OK; }
+    HRESULT OnLoop(LONG, LONG, IPlxEventQueue*) override { return S_OK; }
+    HRESULT OnStop(LONG, IPlxEventQueue*) override { return S_OK; }
+    HRESULT OnEvents(LONG lFrom, LONG lThru, IPlxEventQueue* pInput, IPlxEventQueue* pOutput) override
     {
         windows.push_back({lFrom, lThru});
-        for (int i = 0; i < pInput->GetCount(); ++i) {
-            CPlxEvent e = pInput->GetAt(i);
-            e.bData1 = static_cast<BYTE>(e.bData1 + m_nStep);
-            pOutput->Add(e);
+        int nCount = 0;
+        pInput->GetCount(&nCount);
+        for (int i = 0; i < nCount; ++i) {
+            PlxEventRecord r;
+            pInput->GetAt(i, &r);
+            r.bytes[10] = static_cast<BYTE>(r.bytes[10] + m_nStep);
+            pOutput->Add(&r);
         }
         return S_OK;
     }
-    HRESULT ProcessLive(IPlxDataQueue* pInput, IPlxDataQueue* pOutput) override
+    HRESULT OnInput(IPlxDataQueue* pInput, IPlxDataQueue* pOutput) override
     {
         int nCount = 0;
         pInput->GetCount(&nCount);

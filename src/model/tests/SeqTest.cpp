@@ -49,11 +49,11 @@ public:
     HRESULT GetBanks(int**, int*) override { return E_NOTIMPL; }
     HRESULT IsDrumPatch(int, int) override { return E_NOTIMPL; }
     HRESULT TestNoteNames(int, int) override { return E_NOTIMPL; }
-    HRESULT GetPatchNames(int, IPlxNameList**) override { return E_NOTIMPL; }
-    HRESULT GetNoteNames(int, int, IPlxNameList**) override { return E_NOTIMPL; }
-    HRESULT GetControllerNames(IPlxNameList**) override { return E_NOTIMPL; }
-    HRESULT GetRpnNames(IPlxNameList**) override { return E_NOTIMPL; }
-    HRESULT GetNrpnNames(IPlxNameList**) override { return E_NOTIMPL; }
+    HRESULT GetPatchNames(int, IPlxSynthNameList**) override { return E_NOTIMPL; }
+    HRESULT GetNoteNames(int, int, IPlxSynthNameList**) override { return E_NOTIMPL; }
+    HRESULT GetControllerNames(IPlxSynthNameList**) override { return E_NOTIMPL; }
+    HRESULT GetRpnNames(IPlxSynthNameList**) override { return E_NOTIMPL; }
+    HRESULT GetNrpnNames(IPlxSynthNameList**) override { return E_NOTIMPL; }
     IUnknown* m_pContext = nullptr;
 };
 

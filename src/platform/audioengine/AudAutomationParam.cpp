@@ -20,6 +20,15 @@ std::shared_ptr<const CRefList<Item>> MakeRefList(std::vector<Item*> items)
     return std::make_shared<const CRefList<Item>>(std::move(items));
 }
 
+// pConnection's envelope interface (a reference), or null when it is no envelope connection.
+IParamConnectionEnvelope* EnvelopeOf(IParamConnection* pConnection)
+{
+    IParamConnectionEnvelope* pEnvelope = nullptr;
+    if (FAILED(pConnection->QueryInterface(IID_IParamConnectionEnvelope, reinterpret_cast<void**>(&pEnvelope))))
+        return nullptr;
+    return pEnvelope;
+}
+
 }   // namespace
 
 // Descriptions -----------------------------------------------------------------------------
@@ -183,7 +192,59 @@ HRESULT CAudAutomationParam::Advise(IParamConnection* pConnection)
     const HRESULT hr = pConnection->OnAdvise(this);
     if (CAudAutomationGang* pGang = PeekGang())
         pConnection->OnGangAdvise(this, pGang);
+    // An envelope that attaches gives its segments to the others; a connection that joins an
+    // envelope gets them.
+    if (IParamConnectionEnvelope* pEnvelope = EnvelopeOf(pConnection)) {
+        GiveSegments(pEnvelope, nullptr, 0, kWholeEnvelopeEnd, false);
+        pEnvelope->Release();
+    } else if (const auto pList = Connections()) {
+        for (IParamConnection* pOther : pList->items) {
+            if (IParamConnectionEnvelope* pOtherEnvelope = EnvelopeOf(pOther)) {
+                GiveSegments(pOtherEnvelope, pConnection, 0, kWholeEnvelopeEnd, false);
+                pOtherEnvelope->Release();
+                break;
+            }
+        }
+    }
     return FAILED(hr) ? hr : S_OK;
+}
+
+void CAudAutomationParam::HandOverEnvelope(IParamConnection* pEnvelopeConnection, LONGLONG nFrom, LONGLONG nTo)
+{
+    const auto pList = Connections();
+    if (!pEnvelopeConnection || !pList ||
+        std::find(pList->items.begin(), pList->items.end(), pEnvelopeConnection) == pList->items.end())
+        return;
+    if (IParamConnectionEnvelope* pEnvelope = EnvelopeOf(pEnvelopeConnection)) {
+        GiveSegments(pEnvelope, nullptr, nFrom, nTo, true);
+        pEnvelope->Release();
+    }
+}
+
+void CAudAutomationParam::GiveSegments(IParamConnectionEnvelope* pEnvelope, IParamConnection* pTarget,
+                                       LONGLONG nFrom, LONGLONG nTo, bool bFlush)
+{
+    int nCount = 0;
+    MP_ENVELOPE_SEGMENT* pSegments = nullptr;
+    if (FAILED(pEnvelope->GetSegments(nFrom, nTo, &nCount, &pSegments, 0)))
+        nCount = 0;
+    const auto pList = Connections();
+    std::vector<IParamConnection*> targets;
+    if (pTarget)
+        targets.push_back(pTarget);
+    else if (pList)
+        targets = pList->items;
+    for (IParamConnection* pConnection : targets) {
+        if (IParamConnectionEnvelope* pOther = EnvelopeOf(pConnection)) {
+            pOther->Release();
+            continue;
+        }
+        if (bFlush)
+            pConnection->OnFlushEnvelope(nFrom, nTo);
+        if (nCount > 0)
+            pConnection->OnAddEnvelope(nCount, pSegments, 0, 0, 0, 0);
+    }
+    CoTaskMemFree(pSegments);
 }
 
 HRESULT CAudAutomationParam::Unadvise(IParamConnection* pConnection)

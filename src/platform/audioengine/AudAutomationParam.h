@@ -102,6 +102,14 @@ public:
                  double dHigh);
     // The value at rtTime of the first attached envelope that has nodes; false when none.
     bool GetEnvelopeValue(LONGLONG rtTime, double* pValue, IParamConnection** ppEnvelope);
+    // The envelope of pEnvelope (an attached envelope connection) between nFrom and nTo changed:
+    // every other connection that is not an envelope drops what it held there
+    // (OnFlushEnvelope) and gets the envelope's segments of that range (OnAddEnvelope), so that
+    // what renders the envelope has it. Nothing when pEnvelope is not attached.
+    void HandOverEnvelope(IParamConnection* pEnvelope, LONGLONG nFrom, LONGLONG nTo);
+    // The span handed over when an envelope attaches or a connection joins one: a week of
+    // 100-nanosecond units, longer than any song plays.
+    static constexpr LONGLONG kWholeEnvelopeEnd = 7LL * 24 * 3600 * 10000000;
     // Detaches every connection (SetParam null and OnUnadvise each).
     void UnadviseAll();
     // The group, without a reference (valid while the caller holds the group's document).
@@ -118,6 +126,10 @@ private:
     ~CAudAutomationParam() override;
 
     std::shared_ptr<const CRefList<IParamConnection>> Connections() const;
+    // Hands the segments of pEnvelope between nFrom and nTo to pTarget, or to every attached
+    // connection but envelopes when pTarget is null; bFlush tells them to drop that range first.
+    void GiveSegments(IParamConnectionEnvelope* pEnvelope, IParamConnection* pTarget, LONGLONG nFrom,
+                      LONGLONG nTo, bool bFlush);
 
     const GUID m_id;
     mutable std::mutex m_lock;   // guards the fields below it; never held while calling out

@@ -303,7 +303,14 @@ std::vector<CAudDocument::CCtrlValue> CAudDocument::GetCurrentCtrlValues() const
 
 int CAudDocument::GetVirtualBusHardwareDest(int nBus) const
 {
-    return nBus >= 0 && nBus < GetVirtualBusCount() ? m_buses[nBus].nHardwareDest : -1;
+    if (nBus < 0 || nBus >= GetVirtualBusCount())
+        return -1;
+    const CBus& bus = m_buses[nBus];
+    if (!bus.bStoredPending)
+        return bus.nHardwareDest;
+    const int nOutputs = CAudChannels::GetOutputCount();
+    const int nFolded = nOutputs != 0 ? bus.nStoredDest % nOutputs : -1;
+    return nFolded >= -1 && nFolded < nOutputs ? nFolded : bus.nHardwareDest;
 }
 
 BOOL CAudDocument::SetVirtualBusHardwareDest(int nBus, int nDest)
@@ -311,7 +318,35 @@ BOOL CAudDocument::SetVirtualBusHardwareDest(int nBus, int nDest)
     if (nBus < 0 || nBus >= GetVirtualBusCount() || nDest < -1 || nDest >= CAudChannels::GetOutputCount())
         return FALSE;
     m_buses[nBus].nHardwareDest = nDest;
+    m_buses[nBus].bStoredPending = false;
     return TRUE;
+}
+
+BOOL CAudDocument::SetVirtualBusStoredDest(int nBus, int nStored)
+{
+    if (nBus < 0 || nBus >= GetVirtualBusCount())
+        return FALSE;
+    m_buses[nBus].nStoredDest = nStored;
+    m_buses[nBus].bStoredPending = true;
+    return TRUE;
+}
+
+void CAudDocument::FoldStoredDests()
+{
+    for (int nBus = 0; nBus < GetVirtualBusCount(); ++nBus) {
+        if (m_buses[nBus].bStoredPending) {
+            m_buses[nBus].nHardwareDest = GetVirtualBusHardwareDest(nBus);
+            m_buses[nBus].bStoredPending = false;
+        }
+    }
+}
+
+int CAudDocument::GetVirtualBusStoredDest(int nBus) const
+{
+    if (nBus < 0 || nBus >= GetVirtualBusCount())
+        return -1;
+    const CBus& bus = m_buses[nBus];
+    return bus.bStoredPending ? bus.nStoredDest : bus.nHardwareDest;
 }
 
 int CAudDocument::GetVirtualBusInterleave(int nBus) const

@@ -107,6 +107,16 @@ public:
     // destination at or beyond the device's output count is refused, the old one kept.
     int GetVirtualBusHardwareDest(int nBus) const;
     BOOL SetVirtualBusHardwareDest(int nBus, int nDest);
+    // A destination as a song file stores it: folded onto the device's outputs (the value
+    // modulo their count; -1 when the device has none) when the destination is next asked
+    // for, so that reading a file asks nothing of the device. A value that folds to no output
+    // leaves the old destination. FALSE for an index outside the range.
+    BOOL SetVirtualBusStoredDest(int nBus, int nStored);
+    // The destination to store in a file: a stored value not folded yet, as it came.
+    int GetVirtualBusStoredDest(int nBus) const;
+    // Folds the stored destinations still waiting, so that the mix, which reads the
+    // destinations on the audio thread, never asks the device.
+    void FoldStoredDests();
     int GetVirtualBusInterleave(int nBus) const;
     BOOL SetVirtualBusInterleave(int nBus, int nInterleave);
     CString GetVirtualBusDescription(int nBus) const;
@@ -176,6 +186,8 @@ private:
     struct CBus
     {
         int nHardwareDest = 0;
+        bool bStoredPending = false;    // nStoredDest waits to be folded onto the outputs
+        int nStoredDest = 0;
         int nInterleave = 2;
         CString strDescription;
         double dVolume = 1.0;

@@ -105,6 +105,7 @@ void AudAddEventFrames(const CAudEvent& event, LONGLONG nFrom, int nFrames, int 
 CAudMixer::CAudMixer(CAudDocument& doc)
     : m_doc(doc), m_nAuxBuses(std::min(AudGetBusCounts().nAuxBuses, CAudTrack::kSendCount))
 {
+    doc.FoldStoredDests();
 }
 
 namespace {

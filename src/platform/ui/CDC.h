@@ -146,6 +146,10 @@ public:
     void FillSolidRect(LPCRECT lpRect, COLORREF crColor);
     void FillSolidRect(int x, int y, int cx, int cy, COLORREF crColor);
     void FrameRect(LPCRECT lpRect, CBrush* pBrush);
+    // A one-pixel frame inside the rectangle: top and left edges in crTopLeft, bottom and right
+    // in crBottomRight (raised or sunken by the colours' order). Leaves the background colour
+    // set, as FillSolidRect does.
+    void Draw3dRect(LPCRECT lpRect, COLORREF crTopLeft, COLORREF crBottomRight);
     void InvertRect(LPCRECT lpRect);
     // Inverts every other pixel of the outline, so drawing it twice removes it.
     void DrawFocusRect(LPCRECT lpRect);
@@ -170,6 +174,9 @@ public:
     CSize GetTextExtent(LPCTSTR lpszString, int nCount) const;
     CSize GetTextExtent(const CString& str) const { return GetTextExtent(str, str.GetLength()); }
     BOOL GetTextMetrics(LPTEXTMETRIC lpMetrics) const;
+    // The metrics of the selected font's glyph for a Unicode code point, as GetGlyphOutline
+    // gives them; FALSE when the font itself has no glyph for it (no fallback face counts).
+    BOOL GetGlyphMetrics(char32_t chCodePoint, GLYPHMETRICS& metrics) const;
 
     // Any ternary raster operation; the pattern is the selected brush's colour.
     BOOL BitBlt(int x, int y, int nWidth, int nHeight, CDC* pSrcDC, int xSrc, int ySrc, DWORD dwRop);

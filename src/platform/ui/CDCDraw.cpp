@@ -155,6 +155,17 @@ void CDC::FillSolidRect(int x, int y, int cx, int cy, COLORREF crColor)
     FillSolidRect(&rect, crColor);
 }
 
+void CDC::Draw3dRect(LPCRECT lpRect, COLORREF crTopLeft, COLORREF crBottomRight)
+{
+    const CRect& rect = *static_cast<const CRect*>(lpRect);
+    const int cx = rect.Width();
+    const int cy = rect.Height();
+    FillSolidRect(rect.left, rect.top, cx - 1, 1, crTopLeft);
+    FillSolidRect(rect.left, rect.top, 1, cy - 1, crTopLeft);
+    FillSolidRect(rect.right - 1, rect.top, 1, cy, crBottomRight);
+    FillSolidRect(rect.left, rect.bottom - 1, cx, 1, crBottomRight);
+}
+
 void CDC::FrameRect(LPCRECT lpRect, CBrush* pBrush)
 {
     if (!lpRect || IsRectEmpty(lpRect))

@@ -354,3 +354,18 @@ BOOL CDC::GetTextMetrics(LPTEXTMETRIC lpMetrics) const
     lpMetrics->tmCharSet = font.lf.lfCharSet;
     return TRUE;
 }
+
+BOOL CDC::GetGlyphMetrics(char32_t chCodePoint, GLYPHMETRICS& metrics) const
+{
+    const QFontMetrics fontMetrics(FontOf(*m_pState));
+    if (!fontMetrics.inFontUcs4(chCodePoint))
+        return FALSE;
+    const QString glyph = QString::fromUcs4(&chCodePoint, 1);
+    const QRect box = fontMetrics.tightBoundingRect(glyph);
+    metrics = GLYPHMETRICS{};
+    metrics.gmBlackBoxX = static_cast<UINT>(std::max(0, box.width()));
+    metrics.gmBlackBoxY = static_cast<UINT>(std::max(0, box.height()));
+    metrics.gmptGlyphOrigin = {box.left(), -box.top()};
+    metrics.gmCellIncX = static_cast<short>(fontMetrics.horizontalAdvance(glyph));
+    return TRUE;
+}

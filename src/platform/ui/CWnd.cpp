@@ -391,6 +391,7 @@ BOOL CWnd::CreateEx(DWORD dwExStyle, LPCTSTR lpszClassName, LPCTSTR lpszWindowNa
     m_hWnd = HandleFromNumber<HWND>(Windows().Add(this));
     m_nID = bChild ? static_cast<int>(cs.hMenu) : 0;
     m_dwStyle = dwFinalStyle & ~WS_VISIBLE;
+    m_dwExStyle = cs.dwExStyle;
     m_strClassName = cs.lpszClass;
     // An owned top-level window stays above its owner, as on Win32.
     m_pWidget = new CWndWidget(m_hWnd, pParentWidget, !bChild);
@@ -500,6 +501,7 @@ BOOL CWnd::SubclassWindow(HWND hWnd)
     m_pWidget = pOld->m_pWidget;
     m_nID = pOld->m_nID;
     m_dwStyle = pOld->m_dwStyle;
+    m_dwExStyle = pOld->m_dwExStyle;
     m_strClassName = pOld->m_strClassName;
     m_hWndOwner = pOld->m_hWndOwner;
     pOld->m_hWnd = nullptr;

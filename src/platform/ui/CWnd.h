@@ -86,6 +86,8 @@ public:
     void ScreenToClient(LPPOINT lpPoint) const;
     void ScreenToClient(LPRECT lpRect) const;
     DWORD GetStyle() const;
+    // The extended style the window was created with (WS_EX_*).
+    DWORD GetExStyle() const { return m_dwExStyle; }
     // Through WM_SETTEXT and WM_GETTEXT, so a control answers with its own text.
     void SetWindowText(LPCTSTR lpszString);
     void GetWindowText(CString& rString) const;
@@ -283,6 +285,7 @@ private:
     CWndWidget* m_pWidget = nullptr;   // owned; deleted by EndWindow
     int m_nID = 0;
     DWORD m_dwStyle = 0;
+    DWORD m_dwExStyle = 0;
     CString m_strClassName;
     HWND m_hWndOwner = nullptr;         // set with SetOwner; looked up on use
 };

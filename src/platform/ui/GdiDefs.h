@@ -133,7 +133,9 @@ constexpr LONG FW_BOLD = 700;
 constexpr BYTE DEFAULT_CHARSET = 1;
 constexpr BYTE ANSI_CHARSET = 0;
 constexpr BYTE RUSSIAN_CHARSET = 204;
+constexpr BYTE SYMBOL_CHARSET = 2;
 constexpr BYTE OUT_DEFAULT_PRECIS = 0;
+constexpr BYTE OUT_TT_PRECIS = 4;
 constexpr BYTE CLIP_DEFAULT_PRECIS = 0;
 constexpr BYTE DEFAULT_QUALITY = 0;
 constexpr BYTE DEFAULT_PITCH = 0;
@@ -190,6 +192,17 @@ struct TEXTMETRIC
     BYTE tmCharSet = 0;
 };
 using LPTEXTMETRIC = TEXTMETRIC*;
+
+// One glyph's black box (the smallest rectangle holding its ink), the offset of the box's
+// upper left corner from the glyph's origin on the baseline (y grows upward) and the advance.
+struct GLYPHMETRICS
+{
+    UINT gmBlackBoxX = 0;
+    UINT gmBlackBoxY = 0;
+    POINT gmptGlyphOrigin = {0, 0};
+    short gmCellIncX = 0;
+    short gmCellIncY = 0;
+};
 
 struct BITMAP
 {

@@ -115,3 +115,11 @@ void DispatchWaitingMessages()
         PostQuitMessage(pump.m_nQuitCode);
     RestartUiIdle();
 }
+
+bool FilterModalMessage(MSG* pMsg)
+{
+    if (RunningLoops().empty())
+        return false;
+    const CModalLoop* pLoop = RunningLoops().back();
+    return pLoop->m_filter && pLoop->m_filter(pMsg);
+}

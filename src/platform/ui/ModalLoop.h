@@ -9,6 +9,7 @@
 // its stack.
 // Thread: user-interface thread only. A loop object lives on its caller's stack (or in the
 // object that runs it) and is run once at a time.
+#include <functional>
 #include <vector>
 
 #include "platform/ui/WinDefs.h"
@@ -39,12 +40,17 @@ public:
     // While Run runs, hOwner is sent WM_ENTERIDLE (wParam nSource, lParam hWnd) once each time
     // the queue runs dry; a null owner hears nothing.
     void SetEnterIdle(HWND hOwner, WPARAM nSource, HWND hWnd);
+    // While Run runs as the innermost loop, filter sees each queued message (input, timers,
+    // posted messages) before the thread's PreTranslateMessage; TRUE consumes it. A loop that
+    // edits in place watches the other windows' input this way.
+    void SetMessageFilter(std::function<BOOL(MSG*)> filter) { m_filter = std::move(filter); }
 
 private:
     friend bool EndModalLoopsForQuit(int nExitCode);
     friend bool IsBusyOwner(const CCmdTarget* pOwner);
     friend void DispatchWaitingMessages();
     friend void SendModalEnterIdle();
+    friend bool FilterModalMessage(MSG* pMsg);
 
     std::vector<const CCmdTarget*> m_busyOwners;
     class QEventLoop* m_pEventLoop = nullptr;   // while Run runs
@@ -55,6 +61,7 @@ private:
     HWND m_hIdleOwner = nullptr;
     WPARAM m_nIdleSource = 0;
     HWND m_hIdleWnd = nullptr;
+    std::function<BOOL(MSG*)> m_filter;
 };
 
 // Whether a running nested loop named pOwner busy: frames and documents refuse to close then.

@@ -129,6 +129,12 @@ protected:
             if (m_pLine)
                 m_pLine->setMaxLength(m_nLimit == 0 ? 32767 : std::min(m_nLimit, 32767));
             return true;
+        case WM_CUT:
+        case WM_COPY:
+        case WM_PASTE:
+        case WM_UNDO:
+            Clipboard(message);
+            return true;
         case EM_SETREADONLY:
             if (m_pLine)
                 m_pLine->setReadOnly(wParam != 0);
@@ -168,6 +174,17 @@ private:
         }
         text.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
         m_pText->setPlainText(text);
+    }
+
+    void Clipboard(UINT message)
+    {
+        if (m_pLine) {
+            message == WM_CUT ? m_pLine->cut() : message == WM_COPY ? m_pLine->copy()
+                : message == WM_PASTE ? m_pLine->paste() : m_pLine->undo();
+            return;
+        }
+        message == WM_CUT ? m_pText->cut() : message == WM_COPY ? m_pText->copy()
+            : message == WM_PASTE ? m_pText->paste() : m_pText->undo();
     }
 
     int Cursor() const { return m_pLine ? m_pLine->cursorPosition() : m_pText->textCursor().position(); }

@@ -253,7 +253,9 @@ void DeliverQueuedMessage(const MSG& msgIn, UINT nChar)
     MSG msg = msgIn;
     pUi->lastMsg = msg;
     CWinThread* pThread = AfxGetThread();
-    if (!pThread || !pThread->PreTranslateMessage(&msg)) {
+    if (FilterModalMessage(&msg)) {
+        // Consumed: neither the window nor TranslateMessage sees it.
+    } else if (!pThread || !pThread->PreTranslateMessage(&msg)) {
         DispatchMessage(&msg);
         if (nChar) {
             // What TranslateMessage makes of a key that nobody took.

@@ -37,6 +37,10 @@ bool EndModalLoopsForQuit(int nExitCode);
 // the idle work calls it when the queue has run dry inside a nested loop.
 void SendModalEnterIdle();
 
+// Offers a queued message to the innermost nested loop's filter (ModalLoop.cpp); true when the
+// filter consumed it.
+bool FilterModalMessage(MSG* pMsg);
+
 // Whether messages wait in the queue or idle work is still asking for more.
 bool IsUiLoopBusy();
 

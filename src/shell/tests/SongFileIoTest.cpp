@@ -5,11 +5,15 @@
 #include <iterator>
 #include <string>
 
+#include "fileio/MidiFileReader.h"
 #include "fileio/WorkFileStatus.h"
 #include "fileio/tests/SeqPtr.h"
 #include "model/Seq.h"
+#include "platform/audioengine/AudDevice.h"
+#include "platform/audioengine/AudStreamer.h"
 #include "platform/base/AtomicFile.h"
 #include "platform/base/Paths.h"
+#include "shell/ProjectFileNames.h"
 #include "shell/SongFileIo.h"
 #include "shell/resources.h"
 
@@ -41,6 +45,29 @@ std::string ReadAll(const std::string& strPath)
     return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
 }
 
+// An audio device that counts every question put to it and refuses to start.
+class CCountingDevice final : public CAudDevice
+{
+public:
+    explicit CCountingDevice(int& nCalls) : m_nCalls(nCalls) {}
+    BOOL Start(int, int, IAudDeviceClient*) override { return ++m_nCalls, FALSE; }
+    void Stop() override {}
+    BOOL IsHardware() const override { return ++m_nCalls, TRUE; }
+    CAudDeviceInfo GetInfo() const override
+    {
+        ++m_nCalls;
+        CAudDeviceInfo info;
+        info.nInputs = 2;
+        info.nOutputs = 2;
+        return info;
+    }
+    int GetBufferFrames() const override { return ++m_nCalls, 0; }
+    int GetSupportedRate(int) const override { return ++m_nCalls, 0; }
+
+private:
+    int& m_nCalls;
+};
+
 } // namespace
 
 class SongFileIoTest : public testing::Test
@@ -70,6 +97,22 @@ TEST_F(SongFileIoTest, AMidiFileLoadsAndSavesAsAWorkFileThatLoadsAgain)
     ASSERT_EQ(kWfOk, ReadSongFile(pAgain.get(), strWork.c_str()));
     EXPECT_EQ(0, pAgain->GetFileKind());
     EXPECT_EQ(m_pSeq->GetChildCount(), pAgain->GetChildCount());
+}
+
+TEST_F(SongFileIoTest, LoadingAndSavingAskNothingOfTheAudioDevice)
+{
+    int nCalls = 0;
+    CAudStreamer::Get().SetDevice(std::make_unique<CCountingDevice>(nCalls));
+    const std::string strMidi = WriteFixture("quiet.mid", MakeMidiFile());
+    const std::string strWork = GetConfigFolder() + "/quiet.wrk";
+    const std::string strSaved = GetConfigFolder() + "/quiet-saved.mid";
+    EXPECT_EQ(kWfOk, ReadSongFile(m_pSeq.get(), strMidi.c_str()));
+    EXPECT_EQ(kWfOk, WriteSongFile(m_pSeq.get(), strWork.c_str(), kSaveFormatWork));
+    SeqPtr pAgain(CSeq::Create());
+    EXPECT_EQ(kWfOk, ReadSongFile(pAgain.get(), strWork.c_str()));
+    EXPECT_EQ(kWfOk, WriteSongFile(pAgain.get(), strSaved.c_str(), kFileKindSmf1));
+    CAudStreamer::Get().SetDevice(nullptr);
+    EXPECT_EQ(0, nCalls);
 }
 
 TEST_F(SongFileIoTest, AWriteThatFailsHalfWayLeavesTheOldFileAndNoTemporaryFile)

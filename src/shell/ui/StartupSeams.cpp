@@ -4,6 +4,7 @@ namespace {
 
 const CPlugInManagerSteps* g_plugInManagers[kPlugInManagerCount] = {};
 const CStartupDialogs* g_pStartupDialogs = nullptr;
+PFNNOTATIONFONTSTEP g_pfnNotationFontStep = nullptr;
 
 } // namespace
 
@@ -26,4 +27,14 @@ void SetStartupDialogs(const CStartupDialogs* pDialogs)
 const CStartupDialogs* GetStartupDialogs()
 {
     return g_pStartupDialogs;
+}
+
+void SetNotationFontStep(PFNNOTATIONFONTSTEP pfnStep)
+{
+    g_pfnNotationFontStep = pfnStep;
+}
+
+PFNNOTATIONFONTSTEP GetNotationFontStep()
+{
+    return g_pfnNotationFontStep;
 }

@@ -1,6 +1,6 @@
 #pragma once
 // Start-up and shut-down steps that belong to parts of the program built elsewhere: the three
-// plug-in managers and the dialogs a plain start shows (tip of the day, the notices about
+// plug-in managers, the notation font and the dialogs a plain start shows (tip of the day, the notices about
 // missing MIDI ports with the MIDI devices dialog, the quick start). Each part installs its
 // steps; a step nobody installed is skipped and reports nothing.
 // Thread: user-interface thread; installed before the application starts.
@@ -40,3 +40,10 @@ struct CStartupDialogs
 // pDialogs stays the caller's; null removes them.
 void SetStartupDialogs(const CStartupDialogs* pDialogs);
 const CStartupDialogs* GetStartupDialogs();
+
+// Finds and registers the music font the staff views draw with: FALSE when it is missing or does
+// not load, and the start warns once (IDS_NOTATION_FONT_MISSING) and goes on without it.
+using PFNNOTATIONFONTSTEP = BOOL (*)();
+// Null removes the step.
+void SetNotationFontStep(PFNNOTATIONFONTSTEP pfnStep);
+PFNNOTATIONFONTSTEP GetNotationFontStep();

@@ -40,6 +40,7 @@
 #include "shell/ui/RecentFileList.h"
 #include "shell/ui/RecordedEnvelopes.h"
 #include "shell/ui/SplashWnd.h"
+#include "shell/ui/StartupSeams.h"
 #include "shell/ui/ViewKinds.h"
 #include "shell/ui/ZentrickDoc.h"
 #include "shell/ui/ZentrickDocTemplate.h"
@@ -164,6 +165,8 @@ BOOL CZentrickApp::InitApplication()
     m_bCopyrightNotice = m_nLanguage == 1;
     CreateFonts(m_nLanguage == 1 ? 9 : 8, m_nCharSet, 600);
     CreatePalette();
+    if (const PFNNOTATIONFONTSTEP pfnNotationFont = GetNotationFontStep(); pfnNotationFont && !pfnNotationFont())
+        WarningBoxById(IDS_NOTATION_FONT_MISSING, 0);
     g_bMultiColMenus = CRegKey("", FALSE, kHiveCurrentUser).GetInt("MultiCol Menus", 1) != 0;
     if (ParseCommandLine().IsPlainStart())
         ShowSplash(2000);

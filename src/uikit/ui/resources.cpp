@@ -17,6 +17,10 @@ void RegisterUikitUiResources()
         {IDS_FONT_SCALE_FACE, "Arial"},
         {IDS_FONT_SYMBOL_FACE, "Symbol"},
         {IDS_FONT_SMALL_FACE, "Arial"},
+        {IDS_TIP_FILE_MISSING, "Cannot find the TipOfTheDay.txt file."},
+        {IDS_TIP_FILE_CORRUPT, "The TipOfTheDay.txt file is corrupt."},
+        {IDS_TIP_HEADING, "Did you know..."},
+        {IDS_VALUE_RANGE, "Please enter a value from %s through %s"},
     };
     GetResources().RegisterStrings("uikit", kStrings);
 
@@ -26,6 +30,35 @@ void RegisterUikitUiResources()
          {"", DS_MODALFRAME | WS_POPUP | WS_CAPTION | WS_SYSMENU, {0, 0, 186, 46}, "MS Shell Dlg", 8,
           {{"PercentBar", "", IDC_PERCENT_BAR, 0, {7, 7, 172, 14}},
            {"Button", "Cancel", IDCANCEL, BS_PUSHBUTTON | WS_TABSTOP, {68, 26, 50, 14}}}}},
+        // Laid out again from the label's text when it opens.
+        {IDD_SINGLE_PROP,
+         {"", DS_MODALFRAME | WS_POPUP | WS_CAPTION | WS_SYSMENU, {0, 0, 240, 62}, "MS Shell Dlg", 8,
+          {{"Static", "", IDC_SINGLE_PROP_LABEL, SS_LEFT, {7, 9, 40, 8}},
+           {"Edit", "", IDC_SINGLE_PROP_EDIT, ES_AUTOHSCROLL | WS_BORDER | WS_TABSTOP, {50, 7, 100, 12}},
+           {"Button", "OK", IDOK, BS_DEFPUSHBUTTON | WS_TABSTOP, {183, 7, 50, 14}},
+           {"Button", "Cancel", IDCANCEL, BS_PUSHBUTTON | WS_TABSTOP, {183, 24, 50, 14}},
+           {"Button", "Help", IDC_SINGLE_PROP_HELP, BS_PUSHBUTTON | WS_TABSTOP, {183, 41, 50, 14}}}}},
+        {IDD_YES_NO_ALL,
+         {"Да - Нет - Весь диалог", DS_MODALFRAME | WS_POPUP | WS_CAPTION | WS_SYSMENU, {0, 0, 250, 74},
+          "MS Shell Dlg", 8,
+          {{"Static", "", IDC_YES_NO_ALL_QUESTION, SS_LEFT, {7, 7, 236, 34}},
+           {"Button", "Да", IDYES, BS_DEFPUSHBUTTON | WS_TABSTOP, {7, 53, 54, 14}},
+           {"Button", "Да для всех", IDC_YES_TO_ALL, BS_PUSHBUTTON | WS_TABSTOP, {67, 53, 54, 14}},
+           {"Button", "Нет", IDNO, BS_PUSHBUTTON | WS_TABSTOP, {127, 53, 54, 14}},
+           {"Button", "Нет для всех", IDC_NO_TO_ALL, BS_PUSHBUTTON | WS_TABSTOP, {187, 53, 56, 14}}}}},
+        {IDD_TIP_OF_THE_DAY,
+         {"Tip of the Day", DS_MODALFRAME | WS_POPUP | WS_CAPTION | WS_SYSMENU, {0, 0, 236, 150}, "MS Shell Dlg", 8,
+          {{"Static", "", IDC_TIP_FRAME, SS_LEFT, {7, 7, 222, 114}},
+           {"Static", "", IDC_TIP_TEXT, SS_LEFT, {40, 30, 184, 86}},
+           {"Button", "&Show tips at startup", IDC_TIP_STARTUP, BS_AUTOCHECKBOX | WS_TABSTOP, {7, 131, 100, 10}},
+           {"Button", "&Next Tip", IDC_TIP_NEXT, BS_PUSHBUTTON | WS_TABSTOP, {119, 128, 50, 14}},
+           {"Button", "Close", IDOK, BS_DEFPUSHBUTTON | WS_TABSTOP, {179, 128, 50, 14}}}}},
+        {IDD_MARKER_PICK,
+         {"Markers", DS_MODALFRAME | WS_POPUP | WS_CAPTION | WS_SYSMENU, {0, 0, 220, 140}, "MS Shell Dlg", 8,
+          {{"ListBox", "", IDC_MARKER_PICK_LIST, LBS_NOTIFY | WS_VSCROLL | WS_BORDER | WS_TABSTOP,
+            {7, 7, 206, 106}},
+           {"Button", "OK", IDOK, BS_DEFPUSHBUTTON | WS_TABSTOP, {109, 119, 50, 14}},
+           {"Button", "Cancel", IDCANCEL, BS_PUSHBUTTON | WS_TABSTOP, {163, 119, 50, 14}}}}},
     };
     GetResources().RegisterDialogs("uikit", kDialogs);
 
@@ -36,9 +69,18 @@ void RegisterUikitUiResources()
         "1000000010000000" "0200000102000001" "0020001000200010" "0002010000020100"
         "0000100000001000" "0001020000010200" "0010002000100020" "0100000201000002";
     static const std::array<COLORREF, 16> kSlate = {RGB(96, 104, 120), RGB(112, 120, 136), RGB(84, 92, 108)};
+    // The tip dialog's bulb: yellow glass over a grey screw cap on white.
+    static const char kBulb[] =
+        "0000011111000000" "0001122222110000" "0012222222221000" "0122222222222100"
+        "0122222222222100" "1222222222222210" "1222222222222210" "1222222222222210"
+        "0122222222222100" "0012222222221000" "0001222222210000" "0000133333100000"
+        "0000133333100000" "0000133333100000" "0000013331000000" "0000001110000000";
+    static const std::array<COLORREF, 16> kBulbColours = {RGB(255, 255, 255), RGB(96, 80, 0), RGB(255, 230, 60),
+                                                          RGB(150, 150, 150)};
     static const CBitmapResource kBitmaps[] = {
         {IDB_WALLPAPER1, 16, 16, kSlate, kLattice},
         {IDB_WALLPAPER256, 16, 16, kSlate, kLattice},
+        {IDB_TIP_BULB, 16, 16, kBulbColours, kBulb},
     };
     GetResources().RegisterBitmaps("uikit", kBitmaps);
 

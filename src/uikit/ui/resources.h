@@ -33,6 +33,37 @@ constexpr UINT ID_METER_RANGE_60 = 40003;
 constexpr UINT ID_METER_RANGE_78 = 40004;
 constexpr UINT ID_METER_RANGE_90 = 40005;
 
+// The range message of a bound edit field whose entry is refused, with the minimum and maximum.
+constexpr UINT IDS_VALUE_RANGE = 26775;
+
+// The question dialog with Yes (IDYES), No (IDNO), Yes to all and No to all, and its question text.
+constexpr UINT IDD_YES_NO_ALL = 888;
+constexpr int IDC_YES_TO_ALL = 26709;
+constexpr int IDC_NO_TO_ALL = 26710;
+constexpr int IDC_YES_NO_ALL_QUESTION = 26711;
+
+// The tip of the day: its frame (painted white with the bulb and the heading), tip text, start-up
+// check box and Next button; the texts for a missing and a damaged tip file.
+constexpr UINT IDD_TIP_OF_THE_DAY = 892;
+constexpr UINT IDB_TIP_BULB = 893;
+constexpr int IDC_TIP_FRAME = 26746;
+constexpr int IDC_TIP_TEXT = 26750;
+constexpr int IDC_TIP_STARTUP = 26751;
+constexpr int IDC_TIP_NEXT = 26752;
+constexpr UINT IDS_TIP_FILE_MISSING = 26747;
+constexpr UINT IDS_TIP_FILE_CORRUPT = 26748;
+constexpr UINT IDS_TIP_HEADING = 26749;
+
+// The dialog that asks for one value: its label, edit field and Help button.
+constexpr UINT IDD_SINGLE_PROP = 471;
+constexpr int IDC_SINGLE_PROP_LABEL = 1445;
+constexpr int IDC_SINGLE_PROP_EDIT = 1446;
+constexpr int IDC_SINGLE_PROP_HELP = 57670;
+
+// The marker list of time fields and its list box.
+constexpr UINT IDD_MARKER_PICK = 890;
+constexpr int IDC_MARKER_PICK_LIST = 26776;
+
 // Registers the library's dialogs, strings, bitmaps (the controls' named ones too) and cursors.
 // Harmless when repeated.
 void RegisterUikitUiResources();

@@ -108,3 +108,28 @@ TEST_F(AudRouting, ADestinationTheDeviceLacksIsRefused)
     EXPECT_EQ(2, m_pDoc->GetVirtualBusHardwareDest(0));
     EXPECT_EQ((std::vector<float>{0.0f, 0.0f, 0.5f, 0.25f}), PlayFirstFrame());
 }
+
+TEST_F(AudRouting, AStoredDestinationFoldsOntoTheOutputsWhenAskedAndPlaysThere)
+{
+    struct Case
+    {
+        int nStored;
+        int nDest;      // on the four outputs; the old destination 2 stays for a value below -1
+    };
+    const Case cases[] = {{0, 0}, {3, 3}, {4, 0}, {6, 2}, {-1, -1}, {-6, 2}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.nStored);
+        ASSERT_TRUE(m_pDoc->SetVirtualBusHardwareDest(0, 2));
+        ASSERT_TRUE(m_pDoc->SetVirtualBusStoredDest(0, c.nStored));
+        EXPECT_EQ(c.nStored, m_pDoc->GetVirtualBusStoredDest(0)) << "a file gets it back as it came";
+        EXPECT_EQ(c.nDest, m_pDoc->GetVirtualBusHardwareDest(0));
+        ASSERT_TRUE(m_pDoc->SetVirtualBusStoredDest(0, c.nStored));
+        m_pDoc->SetVirtualBusInterleave(0, 1);
+        std::vector<float> expected(kOutputs, 0.0f);
+        if (c.nDest >= 0)
+            expected[static_cast<size_t>(c.nDest)] = 0.375f;
+        EXPECT_EQ(expected, PlayFirstFrame());
+        EXPECT_EQ(c.nDest, m_pDoc->GetVirtualBusStoredDest(0)) << "playing folded it";
+    }
+    EXPECT_FALSE(m_pDoc->SetVirtualBusStoredDest(m_pDoc->GetVirtualBusCount(), 0));
+}

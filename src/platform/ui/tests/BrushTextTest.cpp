@@ -7,6 +7,8 @@
 #include <numbers>
 #include <vector>
 
+#include <QString>
+
 #include "platform/ui/CDC.h"
 #include "platform/ui/CGdiObject.h"
 #include "platform/ui/tests/TestCanvas.h"
@@ -313,3 +315,42 @@ TEST_F(BrushAndText, AWordLongerThanTheLineIsBrokenOrShortened)
 }
 
 } // namespace
+
+TEST_F(BrushAndText, GlyphMetricsGiveTheInkOfTheGlyphAroundItsOrigin)
+{
+    for (const char32_t ch : {U'l', U'o', U'\u00C4'}) {
+        CCanvas canvas(120, 120, kWhite);
+        CFont font;
+        ASSERT_TRUE(font.CreateFont(-60, 0, 0, 0, FW_NORMAL, 0, 0, 0, DEFAULT_CHARSET, 0, 0, 0, 0, "DejaVu Sans"));
+        canvas.dc.SelectObject(&font);
+        GLYPHMETRICS gm;
+        ASSERT_TRUE(canvas.dc.GetGlyphMetrics(ch, gm));
+        canvas.dc.SetTextAlign(TA_BASELINE);
+        const QByteArray utf8 = QString::fromUcs4(&ch, 1).toUtf8();
+        canvas.dc.TextOut(30, 90, utf8.constData(), static_cast<int>(utf8.size()));
+        const CRect ink = canvas.Ink(kWhite);
+        EXPECT_NEAR(ink.left, 30 + gm.gmptGlyphOrigin.x, 1) << static_cast<int>(ch);
+        EXPECT_NEAR(ink.top, 90 - gm.gmptGlyphOrigin.y, 1) << static_cast<int>(ch);
+        EXPECT_NEAR(ink.Width(), static_cast<int>(gm.gmBlackBoxX), 1) << static_cast<int>(ch);
+        EXPECT_NEAR(ink.Height(), static_cast<int>(gm.gmBlackBoxY), 1) << static_cast<int>(ch);
+        EXPECT_EQ(canvas.dc.GetTextExtent(utf8.constData(), static_cast<int>(utf8.size())).cx, gm.gmCellIncX);
+    }
+}
+
+TEST_F(BrushAndText, GlyphMetricsScaleWithTheFontAndRefuseAGlyphTheFontLacks)
+{
+    CCanvas canvas(10, 10, kWhite);
+    CFont small;
+    CFont large;
+    ASSERT_TRUE(small.CreateFont(-20, 0, 0, 0, FW_NORMAL, 0, 0, 0, DEFAULT_CHARSET, 0, 0, 0, 0, "DejaVu Sans"));
+    ASSERT_TRUE(large.CreateFont(-80, 0, 0, 0, FW_NORMAL, 0, 0, 0, DEFAULT_CHARSET, 0, 0, 0, 0, "DejaVu Sans"));
+    GLYPHMETRICS gmSmall;
+    GLYPHMETRICS gmLarge;
+    canvas.dc.SelectObject(&small);
+    ASSERT_TRUE(canvas.dc.GetGlyphMetrics(U'H', gmSmall));
+    EXPECT_FALSE(canvas.dc.GetGlyphMetrics(U'\U0010FFFD', gmSmall));
+    canvas.dc.SelectObject(&large);
+    ASSERT_TRUE(canvas.dc.GetGlyphMetrics(U'H', gmLarge));
+    EXPECT_NEAR(static_cast<int>(gmLarge.gmBlackBoxY), 4 * static_cast<int>(gmSmall.gmBlackBoxY), 4);
+    EXPECT_NEAR(static_cast<int>(gmLarge.gmBlackBoxX), 4 * static_cast<int>(gmSmall.gmBlackBoxX), 4);
+}

@@ -20,6 +20,7 @@
 #include "platform/ui/CStatusBar.h"
 #include "platform/ui/CView.h"
 #include "platform/ui/SingleInstance.h"
+#include "shell/resources.h"
 #include "shell/ui/AppServices.h"
 #include "shell/ui/CommandLineInfoExt.h"
 #include "shell/ui/InstrMgrHostApp.h"
@@ -374,4 +375,34 @@ TEST_F(AppStartupTest, PlugInManagersStopAfterTheEngineAndTheirFailureEndsTheSta
     }
     g_bFailInitialize = false;
     g_bFailEnumerate = false;
+}
+
+// A notation font that cannot be installed is reported once and the start goes on; a font that
+// installs is not mentioned.
+TEST_F(AppStartupTest, AMissingNotationFontWarnsOnceAndTheStartGoesOn)
+{
+    CInstalledSeams seams;
+    for (const bool bFontLoads : {false, true}) {
+        SCOPED_TRACE(bFontLoads ? "font loads" : "font missing");
+        static int s_nSteps;
+        static bool s_bLoads;
+        s_nSteps = 0;
+        s_bLoads = bFontLoads;
+        SetNotationFontStep([] {
+            ++s_nSteps;
+            return s_bLoads ? TRUE : FALSE;
+        });
+        CMessageBoxScript boxes;
+        {
+            CStartedApp started({});
+            EXPECT_TRUE(started.bStarted);
+            EXPECT_EQ(0, started.Close());
+        }
+        SetNotationFontStep(nullptr);
+        EXPECT_EQ(1, s_nSteps);
+        int nWarnings = 0;
+        for (const CMessageBoxCall& call : boxes.GetCalls())
+            nWarnings += call.nIDPrompt == IDS_NOTATION_FONT_MISSING ? 1 : 0;
+        EXPECT_EQ(bFontLoads ? 0 : 1, nWarnings);
+    }
 }

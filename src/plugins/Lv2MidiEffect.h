@@ -1,0 +1,85 @@
+#pragma once
+// An LV2 plug-in with a MIDI input and a MIDI output, hosted in-process as a MIDI effect: the
+// chain drives it through IPlxEventFilter like any other effect. Each window of ticks is one
+// run of the plug-in at one frame per tick (the instance is made at a nominal 1,920 frames per
+// second: 960 ticks per quarter at 120 beats per minute); events go in at their tick offset.
+// A note goes in as a note-on and a note-off in the same run, so a run lasts to the latest end
+// of the window's notes; the plug-in's note-ons and note-offs are paired again into notes.
+// Records MIDI cannot carry (texts, lyrics, track mutes) pass by the plug-in unchanged. From the
+// host context it takes the tempo and meter maps: a plug-in whose MIDI input takes time
+// positions gets the position, tempo and meter of each run's first tick before its events.
+// Thread: the thread that drives the chain, one at a time.
+// Ownership: born with one reference; holds its instance, which it frees; the world must
+// outlive it.
+#include <string>
+#include <vector>
+
+#include <lv2/atom/forge.h>
+
+#include "engine/PlxMidiEffect.h"
+#include "foundation/WComPtr.h"
+#include "model/TimeServer.h"
+#include "plugins/PlxHostInterfaces.h"
+#include "plugins/Lv2World.h"
+
+class CLv2MidiEffect final : public CUnknownImpl<IPlxEventFilter>
+{
+public:
+    // Frames per second of every instance.
+    static constexpr double kSampleRate = 1920.0;
+
+    // A new effect for the loaded plug-in strUri, one reference for the caller:
+    // REGDB_E_CLASSNOTREG when no loaded bundle has it, E_NOINTERFACE when it lacks one MIDI
+    // input and one MIDI output or has ports a MIDI effect cannot feed (it is never run),
+    // CLASS_E_CLASSNOTAVAILABLE when it fails to start, E_POINTER for null ppEffect.
+    static HRESULT Create(CLv2World& world, const std::string& strUri, IPlxEventFilter** ppEffect);
+
+    HRESULT Connect(IUnknown* pContext) override;
+    HRESULT Disconnect() override;
+    HRESULT OnStart(LONG lTick, IPlxEventQueue* pOutput) override;
+    HRESULT OnLoop(LONG lLoopStart, LONG lLoopEnd, IPlxEventQueue* pOutput) override;
+    HRESULT OnStop(LONG lTick, IPlxEventQueue* pOutput) override;
+    HRESULT OnEvents(LONG lFrom, LONG lThru, IPlxEventQueue* pInput, IPlxEventQueue* pOutput) override;
+    HRESULT OnInput(IPlxDataQueue* pInput, IPlxDataQueue* pOutput) override;
+
+    // A MIDI message at a tick, as it goes into or comes out of a run.
+    struct Message
+    {
+        LONG lTick;
+        std::vector<BYTE> bytes;
+    };
+
+private:
+    CLv2MidiEffect(CLv2World& world, LilvInstance* pInstance, unsigned nMidiIn, unsigned nMidiOut,
+                   bool bTakesTime, std::vector<float> controls);
+    ~CLv2MidiEffect() override;
+
+    // Writes the time position of lTick, when the context gives the maps.
+    void ForgePosition(LV2_Atom_Forge* pForge, LONG lTick);
+    // Runs the plug-in over frames [0, nFrames) from lFrom; the messages must be in tick order;
+    // bPosition puts the time position of lFrom first. Answers the plug-in's messages in order.
+    std::vector<Message> Run(LONG lFrom, LONG nFrames, const std::vector<Message>& in, bool bPosition);
+
+    CLv2World& m_world;
+    LilvInstance* m_pInstance;
+    unsigned m_nMidiIn;
+    unsigned m_nMidiOut;
+    bool m_bTakesTime;
+    CWComPtr<IPlxTempoMap> m_pTempo;          // from the context; null before Connect
+    CWComPtr<IPlxMeterMap> m_pMeters;
+    std::vector<float> m_controls;            // one per port; control ports are wired to theirs
+    std::vector<uint64_t> m_inBuffer;         // the input atom sequence, 8-byte aligned
+    std::vector<uint64_t> m_outBuffer;
+    BYTE m_bPort = 0;                         // the port of the last input record
+    LV2_URID m_uMidiEvent;
+    LV2_URID m_uSequence;
+    LV2_URID m_uChunk;
+    LV2_URID m_uPosition;
+    LV2_URID m_uFrame;
+    LV2_URID m_uSpeed;
+    LV2_URID m_uBar;
+    LV2_URID m_uBarBeat;
+    LV2_URID m_uBeatUnit;
+    LV2_URID m_uBeatsPerBar;
+    LV2_URID m_uBeatsPerMinute;
+};

@@ -1,0 +1,123 @@
+#include "plugins/Lv2World.h"
+
+#include <lv2/atom/atom.h>
+#include <lv2/core/lv2.h>
+#include <lv2/midi/midi.h>
+#include <lv2/time/time.h>
+
+CLv2World::CLv2World()
+    : m_pWorld(lilv_world_new()),
+      m_pAtomPort(lilv_new_uri(m_pWorld, LV2_ATOM__AtomPort)),
+      m_pControlPort(lilv_new_uri(m_pWorld, LV2_CORE__ControlPort)),
+      m_pInputPort(lilv_new_uri(m_pWorld, LV2_CORE__InputPort)),
+      m_pOutputPort(lilv_new_uri(m_pWorld, LV2_CORE__OutputPort)),
+      m_pMidiEvent(lilv_new_uri(m_pWorld, LV2_MIDI__MidiEvent)),
+      m_pTimePosition(lilv_new_uri(m_pWorld, LV2_TIME__Position)),
+      m_map{this, &CLv2World::MapUri},
+      m_unmap{this, &CLv2World::UnmapUrid},
+      m_mapFeature{LV2_URID__map, &m_map},
+      m_unmapFeature{LV2_URID__unmap, &m_unmap},
+      m_features{&m_mapFeature, &m_unmapFeature, nullptr}
+{
+}
+
+CLv2World::~CLv2World()
+{
+    for (LilvNode* p : {m_pAtomPort, m_pControlPort, m_pInputPort, m_pOutputPort, m_pMidiEvent, m_pTimePosition})
+        lilv_node_free(p);
+    lilv_world_free(m_pWorld);
+}
+
+void CLv2World::LoadSystemPlugins()
+{
+    lilv_world_load_all(m_pWorld);
+}
+
+bool CLv2World::LoadBundle(const std::string& strFolder)
+{
+    std::string strUri = "file://" + strFolder;
+    if (strUri.back() != '/')
+        strUri += '/';   // lilv wants a bundle's URI to end in a slash
+    LilvNode* pBundle = lilv_new_uri(m_pWorld, strUri.c_str());
+    if (!pBundle)
+        return false;
+    const size_t nBefore = lilv_plugins_size(lilv_world_get_all_plugins(m_pWorld));
+    lilv_world_load_bundle(m_pWorld, pBundle);
+    lilv_node_free(pBundle);
+    return lilv_plugins_size(lilv_world_get_all_plugins(m_pWorld)) > nBefore;
+}
+
+const LilvPlugin* CLv2World::FindPlugin(const std::string& strUri) const
+{
+    LilvNode* pUri = lilv_new_uri(m_pWorld, strUri.c_str());
+    if (!pUri)
+        return nullptr;
+    const LilvPlugin* pPlugin = lilv_plugins_get_by_uri(lilv_world_get_all_plugins(m_pWorld), pUri);
+    lilv_node_free(pUri);
+    return pPlugin;
+}
+
+std::vector<CLv2World::PortRole> CLv2World::GetPortRoles(const LilvPlugin* pPlugin) const
+{
+    std::vector<PortRole> roles;
+    const uint32_t nPorts = lilv_plugin_get_num_ports(pPlugin);
+    for (uint32_t i = 0; i < nPorts; ++i) {
+        const LilvPort* pPort = lilv_plugin_get_port_by_index(pPlugin, i);
+        const bool bInput = lilv_port_is_a(pPlugin, pPort, m_pInputPort);
+        const bool bOutput = lilv_port_is_a(pPlugin, pPort, m_pOutputPort);
+        PortRole role = PortRole::Other;
+        if (lilv_port_is_a(pPlugin, pPort, m_pControlPort))
+            role = bInput ? PortRole::ControlIn : bOutput ? PortRole::ControlOut : PortRole::Other;
+        else if (lilv_port_is_a(pPlugin, pPort, m_pAtomPort) && lilv_port_supports_event(pPlugin, pPort, m_pMidiEvent))
+            role = bInput ? PortRole::MidiIn : bOutput ? PortRole::MidiOut : PortRole::Other;
+        roles.push_back(role);
+    }
+    return roles;
+}
+
+float CLv2World::GetPortDefault(const LilvPlugin* pPlugin, unsigned nPort) const
+{
+    LilvNode* pDefault = nullptr;
+    lilv_port_get_range(pPlugin, lilv_plugin_get_port_by_index(pPlugin, nPort), &pDefault, nullptr, nullptr);
+    const float fValue = pDefault ? lilv_node_as_float(pDefault) : 0.0f;
+    lilv_node_free(pDefault);
+    return fValue;
+}
+
+bool CLv2World::TakesTimePosition(const LilvPlugin* pPlugin, unsigned nPort) const
+{
+    return lilv_port_supports_event(pPlugin, lilv_plugin_get_port_by_index(pPlugin, nPort), m_pTimePosition);
+}
+
+LilvInstance* CLv2World::Instantiate(const LilvPlugin* pPlugin, double dSampleRate)
+{
+    return lilv_plugin_instantiate(pPlugin, dSampleRate, m_features);
+}
+
+LV2_URID CLv2World::Map(const char* pszUri)
+{
+    std::lock_guard<std::mutex> lock(m_mapLock);
+    const auto it = m_ids.find(pszUri);
+    if (it != m_ids.end())
+        return it->second;
+    m_uris.emplace_back(pszUri);
+    const auto id = static_cast<LV2_URID>(m_uris.size());
+    m_ids.emplace(pszUri, id);
+    return id;
+}
+
+LV2_URID CLv2World::MapUri(LV2_URID_Map_Handle handle, const char* pszUri)
+{
+    try {
+        return static_cast<CLv2World*>(handle)->Map(pszUri);
+    } catch (...) {
+        return 0;   // "cannot map", as LV2 allows; no exception may reach the plug-in
+    }
+}
+
+const char* CLv2World::UnmapUrid(LV2_URID_Unmap_Handle handle, LV2_URID urid)
+{
+    auto* pWorld = static_cast<CLv2World*>(handle);
+    std::lock_guard<std::mutex> lock(pWorld->m_mapLock);
+    return urid >= 1 && urid <= pWorld->m_uris.size() ? pWorld->m_uris[urid - 1].c_str() : nullptr;
+}

@@ -1,0 +1,74 @@
+#pragma once
+// The LV2 plug-ins the program can host, through one lilv world: the bundles on the system's
+// LV2 path (LV2_PATH, else lilv's default folders) and bundles the user chose, plug-in lookup
+// by URI, instantiation with the URID map features, and the roles of a plug-in's ports.
+// Thread: loading and lookup on the user-interface thread; the URID map may be called by
+// plug-ins from any thread (it locks).
+// Ownership: the world owns the lilv world; instances it makes are the caller's and must be
+// freed (lilv_instance_free) before the world goes.
+#include <deque>
+#include <mutex>
+#include <string>
+#include <unordered_map>
+#include <vector>
+
+#include <lilv/lilv.h>
+#include <lv2/urid/urid.h>
+
+class CLv2World
+{
+public:
+    // What a port is for the host.
+    enum class PortRole
+    {
+        MidiIn,       // atom sequence input that takes MIDI events
+        MidiOut,      // atom sequence output that gives MIDI events
+        ControlIn,    // a float value the host sets
+        ControlOut,   // a float value the plug-in reports
+        Other,        // audio, CV, atoms without MIDI: nothing a MIDI effect can feed
+    };
+
+    CLv2World();
+    ~CLv2World();
+    CLv2World(const CLv2World&) = delete;
+    CLv2World& operator=(const CLv2World&) = delete;
+
+    // The bundles of the system's LV2 path.
+    void LoadSystemPlugins();
+    // One bundle folder the user chose; false when it holds no bundle lilv can read.
+    bool LoadBundle(const std::string& strFolder);
+
+    // Null when no loaded bundle has a plug-in with that URI.
+    const LilvPlugin* FindPlugin(const std::string& strUri) const;
+    std::vector<PortRole> GetPortRoles(const LilvPlugin* pPlugin) const;
+    // The default value of a control port, 0 without one.
+    float GetPortDefault(const LilvPlugin* pPlugin, unsigned nPort) const;
+    // Whether the MIDI input also takes time positions (LV2 time extension).
+    bool TakesTimePosition(const LilvPlugin* pPlugin, unsigned nPort) const;
+    // A new instance running at dSampleRate; null when the plug-in fails to start.
+    LilvInstance* Instantiate(const LilvPlugin* pPlugin, double dSampleRate);
+
+    LV2_URID Map(const char* pszUri);
+    LV2_URID_Map* GetUridMap() { return &m_map; }
+
+private:
+    static LV2_URID MapUri(LV2_URID_Map_Handle handle, const char* pszUri);
+    static const char* UnmapUrid(LV2_URID_Unmap_Handle handle, LV2_URID urid);
+
+    LilvWorld* m_pWorld;
+    LilvNode* m_pAtomPort;
+    LilvNode* m_pControlPort;
+    LilvNode* m_pInputPort;
+    LilvNode* m_pOutputPort;
+    LilvNode* m_pMidiEvent;
+    LilvNode* m_pTimePosition;
+
+    std::mutex m_mapLock;   // guards the two tables below, held for one lookup
+    std::unordered_map<std::string, LV2_URID> m_ids;
+    std::deque<std::string> m_uris;   // index id - 1; a deque, so texts handed out stay put
+    LV2_URID_Map m_map;
+    LV2_URID_Unmap m_unmap;
+    LV2_Feature m_mapFeature;
+    LV2_Feature m_unmapFeature;
+    const LV2_Feature* m_features[3];
+};

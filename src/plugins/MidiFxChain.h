@@ -1,0 +1,82 @@
+#pragma once
+// The MIDI-effect chain of one MIDI track and the insert that owns it. The chain makes each
+// effect from its class id (platform/base/Com.h), connects it to the chain's host context and
+// keeps it in processing order; the engine walks the effects by index on the play and input
+// threads while the user-interface thread edits the chain.
+// Thread: edits on the user-interface thread. Walkers (GetCount, GetUnknown, GetEffect) may run
+// on any thread at the same time: the chain publishes its effects as an immutable list swapped
+// atomically, so a walker uses the list it took, and an effect a walker still holds through an
+// old list is released only when that list is let go.
+// Ownership: the chain holds one reference on each effect and one on its context; it lives
+// inside its insert, which is born with one reference.
+#include <atomic>
+#include <memory>
+#include <vector>
+
+#include "engine/PlxMidiEffect.h"
+#include "platform/audioengine/AudFx.h"
+
+class CMidiFxContext;
+class CSeq;
+
+class CMidiFxChain final : public CUnknownImpl<IFxChain>
+{
+public:
+    explicit CMidiFxChain(CSeq* pSeq);
+    ~CMidiFxChain() override;
+
+    int GetCount() override;
+    HRESULT OnTrackNumberChanged(int) override { return S_OK; }
+    // E_FAIL, nothing made or changed, for an index outside 0..count, a class that cannot be
+    // made with IPlxEventFilter, a failed Connect or an effect without IPersistStream.
+    HRESULT Insert(int nIndex, const CFxInfo* pInfo) override;
+    // The class id and the class's display name; flags 1 and 2 set, version left 0.
+    BOOL GetInfo(int nIndex, CFxInfo* pInfo) override;
+    BOOL GetUnknown(int nIndex, IUnknown** ppUnknown) override;
+
+    // Disconnects and lets go of effect nIndex; FALSE out of range.
+    BOOL Remove(int nIndex);
+    void RemoveAll();
+    // Moves effect nFrom to nTo of pDest (this chain or another) without reconnecting it; FALSE,
+    // both chains unchanged, when nFrom is out of range or the destination refuses it.
+    BOOL Move(int nFrom, CMidiFxChain* pDest, int nTo);
+    // Puts a connected effect at nIndex as it is, taking over the caller's reference; FALSE,
+    // the reference still the caller's, for an index outside 0..count.
+    BOOL InsertRaw(int nIndex, IPlxEventFilter* pEffect);
+    // Effect nIndex with a reference added; FALSE, *ppEffect null, out of range.
+    BOOL GetEffect(int nIndex, IPlxEventFilter** ppEffect);
+
+private:
+    // One published state of the chain; it holds one reference on each of its effects.
+    struct CEffectList
+    {
+        std::vector<IPlxEventFilter*> effects;
+        CEffectList() = default;
+        explicit CEffectList(const CEffectList& other);
+        ~CEffectList();
+    };
+    using ListPtr = std::shared_ptr<const CEffectList>;
+
+    ListPtr Snapshot() const { return m_list.load(std::memory_order_acquire); }
+    void Publish(std::unique_ptr<CEffectList> pList) { m_list.store(ListPtr(std::move(pList)), std::memory_order_release); }
+    IPlxEventFilter* EffectAt(const ListPtr& list, int nIndex) const;
+
+    CMidiFxContext* m_pContext;   // one reference
+    std::atomic<ListPtr> m_list;
+};
+
+// The MIDI-effect insert of one track.
+class CMidiFxInsert final : public CUnknownImpl<IFxInsert>
+{
+public:
+    // Born with one reference, the caller's.
+    explicit CMidiFxInsert(CSeq* pSeq) : m_chain(pSeq) {}
+    IFxChain* GetChain() override { return &m_chain; }
+    CMidiFxChain* GetMidiChain() { return &m_chain; }
+    int GetValue() override { return m_nValue; }
+    void SetValue(int nValue) override { m_nValue = nValue; }
+
+private:
+    CMidiFxChain m_chain;
+    int m_nValue = 0;
+};

@@ -1,0 +1,152 @@
+/* LV2 plug-ins of our own for the tests, so that they never depend on what the machine has
+ * installed. A MIDI transposer (notes and key aftertouch move by a control's amount, every
+ * other event passes unchanged), a MIDI sink that has no output, which a MIDI-effect host
+ * must refuse, and a time probe that answers each time position with controllers 20 (beats
+ * per minute), 21 (bar, from 0) and 22 (beats per bar). */
+#include <stdint.h>
+#include <stdlib.h>
+#include <string.h>
+
+#include <lv2/atom/util.h>
+#include <lv2/time/time.h>
+#include <lv2/core/lv2.h>
+#include <lv2/midi/midi.h>
+#include <lv2/urid/urid.h>
+
+#define TEST_URI "urn:tonvale:lv2:test:"
+
+typedef struct {
+    const LV2_Atom_Sequence* in;
+    LV2_Atom_Sequence* out;
+    const float* amount;
+    LV2_URID midi_event;
+    LV2_URID position;
+    LV2_URID bar;
+    LV2_URID beats_per_bar;
+    LV2_URID beats_per_minute;
+} Transposer;
+
+static LV2_Handle instantiate(const LV2_Descriptor* descriptor, double rate, const char* bundle,
+                              const LV2_Feature* const* features)
+{
+    (void)descriptor;
+    (void)rate;
+    (void)bundle;
+    const LV2_URID_Map* map = NULL;
+    for (int i = 0; features && features[i]; ++i)
+        if (!strcmp(features[i]->URI, LV2_URID__map))
+            map = (const LV2_URID_Map*)features[i]->data;
+    if (!map)
+        return NULL;
+    Transposer* self = (Transposer*)calloc(1, sizeof(Transposer));
+    if (self) {
+        self->midi_event = map->map(map->handle, LV2_MIDI__MidiEvent);
+        self->position = map->map(map->handle, LV2_TIME__Position);
+        self->bar = map->map(map->handle, LV2_TIME__bar);
+        self->beats_per_bar = map->map(map->handle, LV2_TIME__beatsPerBar);
+        self->beats_per_minute = map->map(map->handle, LV2_TIME__beatsPerMinute);
+    }
+    return self;
+}
+
+static void connect_port(LV2_Handle instance, uint32_t port, void* data)
+{
+    Transposer* self = (Transposer*)instance;
+    switch (port) {
+    case 0: self->in = (const LV2_Atom_Sequence*)data; break;
+    case 1: self->out = (LV2_Atom_Sequence*)data; break;
+    case 2: self->amount = (const float*)data; break;
+    default: break;
+    }
+}
+
+static void run(LV2_Handle instance, uint32_t frames)
+{
+    (void)frames;
+    Transposer* self = (Transposer*)instance;
+    const uint32_t capacity = self->out->atom.size;
+    lv2_atom_sequence_clear(self->out);
+    self->out->atom.type = self->in->atom.type;
+    const int amount = (int)*self->amount;
+    LV2_ATOM_SEQUENCE_FOREACH(self->in, ev)
+    {
+        struct {
+            LV2_Atom_Event event;
+            uint8_t bytes[1024];
+        } copy;
+        if (ev->body.size > sizeof copy.bytes)
+            continue;
+        memcpy(&copy, ev, sizeof(LV2_Atom_Event) + ev->body.size);
+        const uint8_t status = copy.bytes[0] & 0xF0;
+        if (ev->body.type == self->midi_event && ev->body.size == 3
+            && (status == 0x80 || status == 0x90 || status == 0xA0)) {
+            const int key = copy.bytes[1] + amount;
+            if (key < 0 || key > 127)
+                continue;
+            copy.bytes[1] = (uint8_t)key;
+        }
+        if (!lv2_atom_sequence_append_event(self->out, capacity, &copy.event))
+            break;
+    }
+}
+
+static void append_controller(LV2_Atom_Sequence* out, uint32_t capacity, LV2_URID type, int64_t frames,
+                              uint8_t number, double value)
+{
+    struct {
+        LV2_Atom_Event event;
+        uint8_t bytes[3];
+    } message = {{{frames}, {3, type}}, {0xB0, number, (uint8_t)((int)value & 0x7F)}};
+    lv2_atom_sequence_append_event(out, capacity, &message.event);
+}
+
+static void probe_run(LV2_Handle instance, uint32_t frames)
+{
+    (void)frames;
+    Transposer* self = (Transposer*)instance;
+    const uint32_t capacity = self->out->atom.size;
+    lv2_atom_sequence_clear(self->out);
+    self->out->atom.type = self->in->atom.type;
+    LV2_ATOM_SEQUENCE_FOREACH(self->in, ev)
+    {
+        const LV2_Atom_Object* object = (const LV2_Atom_Object*)&ev->body;
+        if (ev->body.type == self->midi_event || ev->body.size < sizeof(LV2_Atom_Object_Body)
+            || object->body.otype != self->position)
+            continue;
+        const LV2_Atom* bar = NULL;
+        const LV2_Atom* beats_per_bar = NULL;
+        const LV2_Atom* bpm = NULL;
+        lv2_atom_object_get(object, self->bar, &bar, self->beats_per_bar, &beats_per_bar, self->beats_per_minute,
+                            &bpm, 0);
+        if (bpm)
+            append_controller(self->out, capacity, self->midi_event, ev->time.frames, 20, ((const LV2_Atom_Float*)bpm)->body);
+        if (bar)
+            append_controller(self->out, capacity, self->midi_event, ev->time.frames, 21,
+                              (double)((const LV2_Atom_Long*)bar)->body);
+        if (beats_per_bar)
+            append_controller(self->out, capacity, self->midi_event, ev->time.frames, 22,
+                              ((const LV2_Atom_Float*)beats_per_bar)->body);
+    }
+}
+
+static void sink_run(LV2_Handle instance, uint32_t frames)
+{
+    (void)instance;
+    (void)frames;
+}
+
+static void cleanup(LV2_Handle instance)
+{
+    free(instance);
+}
+
+static const LV2_Descriptor descriptors[] = {
+    {TEST_URI "transposer", instantiate, connect_port, NULL, run, NULL, cleanup, NULL},
+    {TEST_URI "midi-sink", instantiate, connect_port, NULL, sink_run, NULL, cleanup, NULL},
+    {TEST_URI "time-probe", instantiate, connect_port, NULL, probe_run, NULL, cleanup, NULL},
+};
+
+LV2_SYMBOL_EXPORT const LV2_Descriptor* lv2_descriptor(uint32_t index)
+{
+    return index < sizeof descriptors / sizeof descriptors[0] ? &descriptors[index] : NULL;
+}

@@ -1,0 +1,144 @@
+// Writes MIDI output connections' records through the connection's Save, one file each, and
+// prints the fields each was given, for midi_connection_decode.py to read back independently.
+// Usage: midi_connection_dump FOLDER
+#include <cstdio>
+#include <string>
+
+#include "automation/MidiConnection.h"
+#include "platform/audioengine/AudAutomationDoc.h"
+#include "platform/base/CFile.h"
+#include "platform/base/CMemFile.h"
+
+namespace {
+
+std::string Hex(const std::vector<BYTE>& bytes)
+{
+    std::string text;
+    char sz[4];
+    for (BYTE b : bytes) {
+        std::snprintf(sz, sizeof sz, "%02X", b);
+        text += sz;
+    }
+    return text;
+}
+
+std::string Guid(const GUID& g)
+{
+    char sz[40];
+    std::snprintf(sz, sizeof sz, "%08X-%04X-%04X-%02X%02X-%02X%02X%02X%02X%02X%02X", g.Data1, g.Data2,
+                  g.Data3, g.Data4[0], g.Data4[1], g.Data4[2], g.Data4[3], g.Data4[4], g.Data4[5], g.Data4[6],
+                  g.Data4[7]);
+    return sz;
+}
+
+std::string Utf8(const std::u16string& text)
+{
+    std::string out;
+    for (char16_t c : text) {
+        if (c < 0x80) {
+            out += static_cast<char>(c);
+        } else if (c < 0x800) {
+            out += static_cast<char>(0xC0 | (c >> 6));
+            out += static_cast<char>(0x80 | (c & 0x3F));
+        } else {
+            out += static_cast<char>(0xE0 | (c >> 12));
+            out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
+            out += static_cast<char>(0x80 | (c & 0x3F));
+        }
+    }
+    return out;
+}
+
+void Print(const std::string& file, const CMidiConnectionRecord& r)
+{
+    std::printf("%s msg_type=%d controller=%u rpn=%u nrpn=%u prefix=%s suffix=%s channel=%u port=%u "
+                "note_key=%u suspended=%u last_value=%.17g curve=%d db_floor=%d db_ceiling=%d trigger=%d "
+                "inset=%.17g name=%s kind=%s target_type=%s target_index=%d target_instance=%s "
+                "category=%s class_id=%s param_id=%s param_number=%d label=%s value=%.17g reserved=%lld "
+                "punched_in=%u time_offset=%d built_in=%u\n",
+                file.c_str(), r.nMsgType, r.nControllerNum, r.nRpnNum, r.nNrpnNum, Hex(r.sysxPrefix).c_str(),
+                Hex(r.sysxSuffix).c_str(), r.nChannel, r.nPort, r.nNoteKey, r.bSuspended, r.dLastValue, r.nCurve,
+                r.nDbFloor, r.nDbCeiling, r.nTriggerValue, r.dInset, Utf8(r.name).c_str(), Guid(r.kind).c_str(),
+                Guid(r.targetType).c_str(), r.nTargetIndex, Guid(r.targetInstance).c_str(),
+                Guid(r.category).c_str(), Guid(r.classId).c_str(), Guid(r.paramId).c_str(), r.nParamNumber,
+                Utf8(r.label).c_str(), r.dValue, static_cast<long long>(r.nReserved), r.bPunchedIn,
+                r.nTimeOffset, r.bBuiltIn);
+}
+
+CMidiConnectionRecord Sample(int i)
+{
+    CMidiConnectionRecord r;
+    r.nMsgType = i % 10;
+    r.nControllerNum = static_cast<WORD>(7 + i);
+    r.nRpnNum = static_cast<WORD>(16383 - i);
+    r.nNrpnNum = static_cast<WORD>(300 * i);
+    r.sysxPrefix = i == 0 ? std::vector<BYTE>{} : std::vector<BYTE>{0xF0, 0x43, static_cast<BYTE>(0x10 + i)};
+    r.sysxSuffix = {0xF7};
+    r.nChannel = static_cast<WORD>(i);
+    r.nPort = static_cast<WORD>(2 * i);
+    r.nNoteKey = static_cast<WORD>(0x100 + i);
+    r.bSuspended = i & 1;
+    r.dLastValue = 1.0 / (i + 3);
+    r.nCurve = i % 3;
+    r.nDbFloor = -96 - i;
+    r.nDbCeiling = i;
+    r.nTriggerValue = -i;
+    r.dInset = 0.01 * i;
+    r.name = i == 1 ? u"" : u"Out \u00E9\u0416 " + std::u16string(1, static_cast<char16_t>(u'A' + i));
+    r.kind = kTrackMidiConnectionKind;
+    r.targetType = kTrackTargetType;
+    r.nTargetIndex = i - 1;
+    r.targetInstance = GUID{0x01020304u + i, 0x0506, 0x0708, {9, 10, 11, 12, 13, 14, 15, static_cast<BYTE>(i)}};
+    r.category = kMidiConnectionCategory;
+    r.classId = GUID{0xA0B0C0D0, 0xE0F0, 0x1122, {0x33, 0x44, 0x55, 0x66, 0x77, 0x88, 0x99, 0xAA}};
+    r.paramId = ParamConnectionIds::kMidiControllerParam;
+    r.nParamNumber = (i << 24) | (7 + i);
+    r.label = u"Lbl" + std::u16string(static_cast<size_t>(i), u'x');
+    r.dValue = 0.5 + 0.1 * i;
+    r.nReserved = 0x0102030405060708LL * i;
+    r.bPunchedIn = i & 1;
+    r.nTimeOffset = -120 * i;
+    r.bBuiltIn = (i >> 1) & 1;
+    return r;
+}
+
+}   // namespace
+
+int main(int argc, char** argv)
+{
+    if (argc != 2) {
+        std::fprintf(stderr, "usage: midi_connection_dump FOLDER\n");
+        return 2;
+    }
+    IAutomationDoc* pDoc = nullptr;
+    if (FAILED(CAudAutomationDoc::Create(&pDoc)))
+        return 1;
+    int nResult = 0;
+    for (int i = 0; i < 4; ++i) {
+        const CMidiConnectionRecord record = Sample(i);
+        CMemFile source;
+        record.Save(&source, EMidiConnectionClass::kTrackOutput);
+        source.SeekToBegin();
+        CTrackMidiOutConnection* pConnection = nullptr;
+        int nStatus = 21;
+        if (FAILED(CTrackMidiOutConnection::Create(&pConnection, pDoc)) ||
+            FAILED(pConnection->Load(&source, &nStatus))) {
+            nResult = 1;
+            break;
+        }
+        const std::string name = "record" + std::to_string(i) + ".bin";
+        const std::string path = std::string(argv[1]) + "/" + name;
+        CFile file;
+        if (!file.Open(path.c_str(), CFile::modeCreate | CFile::modeWrite)) {
+            pConnection->Release();
+            nResult = 1;
+            break;
+        }
+        pConnection->Save(&file, &nStatus);
+        file.Close();
+        pConnection->Release();
+        Print(name, record);
+    }
+    pDoc->Release();
+    return nResult;
+}

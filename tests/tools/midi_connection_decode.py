@@ -1,0 +1,101 @@
+#!/usr/bin/env python3
+"""Reads stored MIDI connection records and checks them against what the writer was given.
+
+The decoder knows only the record's byte layout (little-endian, no padding; UTF-16 texts without
+terminator after a count of units; GUIDs as Data1, Data2, Data3 little-endian and Data4 as it
+stands) and shares nothing with the program's own reader.
+
+Usage: midi_connection_decode.py MIDI_CONNECTION_DUMP WORK_FOLDER
+       midi_connection_decode.py --decode FILE   prints the fields of one track-output record
+"""
+import os
+import struct
+import subprocess
+import sys
+
+
+class Reader:
+    def __init__(self, data):
+        self.data, self.pos = data, 0
+
+    def take(self, n):
+        if self.pos + n > len(self.data):
+            raise ValueError("short read at %d" % self.pos)
+        b = self.data[self.pos:self.pos + n]
+        self.pos += n
+        return b
+
+    def unpack(self, fmt):
+        return struct.unpack("<" + fmt, self.take(struct.calcsize("<" + fmt)))[0]
+
+    def text(self):
+        n = self.unpack("I")
+        return self.take(2 * n).decode("utf-16-le")
+
+    def guid(self):
+        d1, d2, d3 = struct.unpack("<IHH", self.take(8))
+        d4 = self.take(8)
+        return "%08X-%04X-%04X-%s-%s" % (d1, d2, d3, d4[:2].hex().upper(), d4[2:].hex().upper())
+
+
+def decode_track_output(data):
+    """The fields of one track-output record, in stored order, as (name, text) pairs."""
+    r = Reader(data)
+    fields = [("msg_type", r.unpack("i")), ("controller", r.unpack("H")), ("rpn", r.unpack("H")),
+              ("nrpn", r.unpack("H"))]
+    fields.append(("prefix", r.take(r.unpack("I")).hex().upper()))
+    fields.append(("suffix", r.take(r.unpack("I")).hex().upper()))
+    fields += [("channel", r.unpack("H")), ("port", r.unpack("H")), ("note_key", r.unpack("H")),
+               ("suspended", r.unpack("I")), ("last_value", r.unpack("d")), ("curve", r.unpack("i")),
+               ("db_floor", r.unpack("i")), ("db_ceiling", r.unpack("i")), ("trigger", r.unpack("i")),
+               ("inset", r.unpack("d")), ("name", r.text()), ("kind", r.guid()),
+               ("target_type", r.guid()), ("target_index", r.unpack("i")),
+               ("target_instance", r.guid()), ("category", r.guid()), ("class_id", r.guid()),
+               ("param_id", r.guid()), ("param_number", r.unpack("i")), ("label", r.text()),
+               ("value", r.unpack("d")), ("reserved", r.unpack("q")), ("punched_in", r.unpack("I")),
+               ("time_offset", r.unpack("i")), ("built_in", r.unpack("I"))]
+    if r.pos != len(data):
+        raise ValueError("%d bytes after the record" % (len(data) - r.pos))
+    return fields
+
+
+def text_of(value):
+    if isinstance(value, float):
+        return "%.17g" % value
+    return str(value)
+
+
+def line_of(name, fields):
+    return " ".join([name] + ["%s=%s" % (k, text_of(v)) for k, v in fields])
+
+
+def main(argv):
+    if len(argv) == 3 and argv[1] == "--decode":
+        with open(argv[2], "rb") as f:
+            print(line_of(os.path.basename(argv[2]), decode_track_output(f.read())))
+        return 0
+    if len(argv) != 3:
+        sys.exit(__doc__)
+    tool, folder = argv[1], argv[2]
+    os.makedirs(folder, exist_ok=True)
+    result = subprocess.run([tool, folder], capture_output=True, text=True)
+    if result.returncode != 0:
+        sys.exit("%s failed: %s" % (tool, result.stderr))
+    expected = result.stdout.splitlines()
+    if not expected:
+        sys.exit("the dump wrote no records")
+    failures = 0
+    for line in expected:
+        name = line.split(" ", 1)[0]
+        with open(os.path.join(folder, name), "rb") as f:
+            decoded = line_of(name, decode_track_output(f.read()))
+        if decoded != line:
+            failures += 1
+            print("writer:  " + line)
+            print("decoder: " + decoded)
+    print("%d records, %d disagree" % (len(expected), failures))
+    return 1 if failures else 0
+
+
+if __name__ == "__main__":
+    sys.exit(main(sys.argv))
