@@ -458,7 +458,9 @@ TEST_F(TrackMidiOut, TheDocumentHandsTheEnvelopeToTheOutput)
     EXPECT_EQ(127, queue.GetAt(0).bData2);
     EXPECT_EQ(0, queue.GetAt(queue.GetCount() - 1).bData2);
 
+    // Both connections leave the parameter, which otherwise keeps the output (and the output it).
     pLinks->Unadvise(pEnvelope);
+    pLinks->Unadvise(m_pOut.get());
     pLinks->Release();
     pParam->Release();
     pEnvelope->Release();

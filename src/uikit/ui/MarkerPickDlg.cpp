@@ -16,7 +16,7 @@ BOOL CMarkerPickDlg::OnInitDialog()
     const BOOL bResult = CGenDialog::OnInitDialog();
     CSeq* pSeq = m_pDoc ? m_pDoc->GetSeq() : nullptr;
     const CMarkerList* pMarkers = pSeq ? pSeq->GetMarkerList() : nullptr;
-    auto* pList = static_cast<CListBox*>(GetDlgItem(IDC_MARKER_PICK_LIST));
+    CWnd* pList = GetDlgItem(IDC_MARKER_PICK_LIST);
     if (pMarkers && pList) {
         for (int i = 0; i < pMarkers->GetCount(); ++i) {
             const CMarkerList::Marker& marker = pMarkers->GetMarker(i);
