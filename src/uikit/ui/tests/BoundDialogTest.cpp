@@ -162,9 +162,9 @@ TEST_F(BoundDialog, DoubleClickOnAListItemClosesTheDialogAsOk)
     dlg.AddProperty(IDC_BOUND_COUNT, &m_count);
     RunStepsInLoop({
         [&] {
-            auto* pList = static_cast<CListBox*>(dlg.GetDlgItem(IDC_BOUND_LIST));
-            pList->AddString("one");
-            pList->AddString("two");
+            CWnd* pList = dlg.GetDlgItem(IDC_BOUND_LIST);
+            for (const char* pszItem : {"one", "two"})
+                pList->SendMessage(LB_ADDSTRING, 0, reinterpret_cast<LPARAM>(pszItem));
             TypeInto(dlg.GetDlgItem(IDC_BOUND_COUNT), "12");
         },
         [&] {
