@@ -23,7 +23,6 @@
 
 namespace {
 
-
 // The machine-wide settings the rest of start-up depends on: the code page that "ANSI" text in
 // songs, INI files and peers is read and written in, and the language of the program's own
 // texts.

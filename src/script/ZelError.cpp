@@ -4,6 +4,7 @@
 
 #include "platform/resources/Resources.h"
 #include "script/resources.h"
+#include "platform/base/TextCase.h"
 
 namespace {
 
@@ -12,12 +13,7 @@ constexpr size_t kMaxMessage = 127;
 // The first nMax bytes of str, shortened further so that no UTF-8 character is cut.
 std::string CutToCharacters(const std::string& str, size_t nMax)
 {
-    if (str.size() <= nMax)
-        return str;
-    size_t n = nMax;
-    while (n > 0 && (static_cast<unsigned char>(str[n]) & 0xC0) == 0x80)
-        --n;
-    return str.substr(0, n);
+    return str.substr(0, Utf8PrefixLength(str, nMax));
 }
 
 } // namespace

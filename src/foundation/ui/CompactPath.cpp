@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "platform/ui/CDC.h"
+#include "platform/base/TextCase.h"
 
 namespace {
 
@@ -23,9 +24,7 @@ BOOL Take(LPTSTR pszPath, const std::string& text)
 // The byte length of text cut to at most nLength bytes without splitting a character.
 std::size_t CutAt(const std::string& text, std::size_t nLength)
 {
-    while (nLength > 0 && nLength < text.size() && (static_cast<unsigned char>(text[nLength]) & 0xC0) == 0x80)
-        --nLength;
-    return nLength;
+    return Utf8PrefixLength(text, nLength);
 }
 
 } // namespace

@@ -1,4 +1,5 @@
 #include "platform/base/CException.h"
+#include "platform/base/TextCase.h"
 
 #include <cstring>
 
@@ -17,13 +18,8 @@ BOOL CException::CopyErrorMessage(const char* pszMessage, LPTSTR lpszError, UINT
         *pnHelpContext = 0;
     if (!lpszError || nMaxError == 0)
         return TRUE;
-    std::size_t n = std::strlen(pszMessage);
-    if (n > nMaxError - 1) {
-        n = nMaxError - 1;
-        // Never leave half of a UTF-8 sequence at the end of the cut text.
-        while (n > 0 && (static_cast<unsigned char>(pszMessage[n]) & 0xC0) == 0x80)
-            --n;
-    }
+    // Never leave half of a UTF-8 sequence at the end of the cut text.
+    const std::size_t n = Utf8PrefixLength(pszMessage, nMaxError - 1);
     std::memcpy(lpszError, pszMessage, n);
     lpszError[n] = '\0';
     return TRUE;

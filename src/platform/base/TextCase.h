@@ -5,6 +5,7 @@
 // case, as the registry itself compares and sorts them. Mapped: ASCII, Latin-1 letters and the
 // Cyrillic block, which covers the Russian interface texts; every other byte stays as it is.
 // Thread: free functions without state.
+#include <algorithm>
 #include <string>
 #include <string_view>
 
@@ -20,6 +21,15 @@ bool NamesEqualNoCase(std::string_view a, std::string_view b);
 
 // Whether b continues a UTF-8 sequence (10xxxxxx) rather than starting a character.
 inline bool IsUtf8Continuation(unsigned char b) { return (b & 0xC0) == 0x80; }
+// The length of text's first nMax bytes (all of it when shorter), shortened so that no UTF-8
+// character is cut.
+inline size_t Utf8PrefixLength(std::string_view text, size_t nMax)
+{
+    size_t n = std::min(text.size(), nMax);
+    while (n > 0 && n < text.size() && IsUtf8Continuation(static_cast<unsigned char>(text[n])))
+        --n;
+    return n;
+}
 
 // Whether text is well-formed UTF-8 (no overlong forms, surrogates or code points past U+10FFFF).
 bool IsValidUtf8(std::string_view text);

@@ -1,4 +1,5 @@
 #include "platform/resources/Resources.h"
+#include "platform/base/TextCase.h"
 
 #include <algorithm>
 #include <cassert>
@@ -118,10 +119,7 @@ int LoadString(UINT uID, LPSTR lpBuffer, int cchBufferMax)
     const std::string* pText = GetResources().FindString(uID);
     size_t cb = 0;
     if (pText) {
-        cb = std::min(pText->size(), static_cast<size_t>(cchBufferMax - 1));
-        // Back up while the first byte left out continues the character before it.
-        while (cb > 0 && cb < pText->size() && (static_cast<unsigned char>((*pText)[cb]) & 0xC0) == 0x80)
-            --cb;
+        cb = Utf8PrefixLength(*pText, static_cast<size_t>(cchBufferMax - 1));
         std::memcpy(lpBuffer, pText->data(), cb);
     }
     lpBuffer[cb] = '\0';

@@ -33,6 +33,7 @@
 #include "platform/ui/UiLoop.h"
 #include "platform/ui/WndClass.h"
 #include "platform/ui/WndWidget.h"
+#include "platform/base/TextCase.h"
 
 namespace {
 
@@ -1027,9 +1028,7 @@ LRESULT CWnd::DefWindowProc(UINT message, WPARAM wParam, LPARAM lParam)
         if (!m_pWidget || !pBuffer || wParam == 0)
             return 0;
         const std::string title = m_pWidget->windowTitle().toStdString();
-        size_t cb = std::min(title.size(), static_cast<size_t>(wParam - 1));
-        while (cb > 0 && cb < title.size() && (static_cast<unsigned char>(title[cb]) & 0xC0) == 0x80)
-            --cb;
+        const size_t cb = Utf8PrefixLength(title, static_cast<size_t>(wParam - 1));
         std::copy_n(title.data(), cb, pBuffer);
         pBuffer[cb] = '\0';
         return static_cast<LRESULT>(cb);

@@ -13,6 +13,7 @@
 #include "platform/ui/GdiData.h"
 #include "platform/ui/SystemMetrics.h"
 #include "platform/ui/WndWidget.h"
+#include "platform/base/TextCase.h"
 
 QString FromUtf8(LPCTSTR psz)
 {
@@ -25,9 +26,8 @@ LRESULT CopyText(const QString& text, WPARAM cchMax, LPARAM lParam)
     if (!pBuffer || cchMax == 0)
         return 0;
     const QByteArray bytes = text.toUtf8();
-    size_t cb = std::min(static_cast<size_t>(bytes.size()), static_cast<size_t>(cchMax - 1));
-    while (cb > 0 && cb < static_cast<size_t>(bytes.size()) && (static_cast<unsigned char>(bytes[cb]) & 0xC0) == 0x80)
-        --cb;
+    const size_t cb = Utf8PrefixLength(std::string_view(bytes.constData(), static_cast<size_t>(bytes.size())),
+                                       static_cast<size_t>(cchMax - 1));
     std::memcpy(pBuffer, bytes.constData(), cb);
     pBuffer[cb] = '\0';
     return static_cast<LRESULT>(cb);
