@@ -1,5 +1,6 @@
 #include "app/ProgramResources.h"
 
+#include "commands/resources.h"
 #include "editing/EventFilter.h"
 #include "editing/UndoEventActions.h"
 #include "editing/UndoList.h"
@@ -11,6 +12,7 @@
 #include "shell/resources.h"
 #include "uikit/resources.h"
 #ifdef TONVALE_WITH_UI
+#include "commands/ui/resources.h"
 #include "instruments/ui/AssignInstrumentsDlg.h"
 #include "platform/ui/UiResources.h"
 #include "shell/ui/resources.h"
@@ -29,10 +31,12 @@ void RegisterProgramResources()
     RegisterUikitResources();
     RegisterInstrumentsResources();
     RegisterScriptResources();
+    RegisterCommandResources();
 #ifdef TONVALE_WITH_UI
     RegisterUiResources();
     RegisterUikitUiResources();
     RegisterShellUiResources();
     RegisterInstrumentsUiResources();
+    RegisterCommandUiResources();
 #endif
 }

@@ -12,6 +12,7 @@
 #include "editing/ForEach.h"
 #include "uikit/PropNumeric.h"
 
+class CEvent;
 class CSeq;
 
 // The options in binding order (the order of presets, legacy records and script arguments).

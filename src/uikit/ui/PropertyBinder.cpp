@@ -127,8 +127,12 @@ void CDlgItemCheckBox::Exchange(BOOL bSave, int nID, CWnd* pDlg, CSeq*)
 {
     if (bSave)
         SetLong(*m_pProp, static_cast<LONG>(pDlg->IsDlgButtonChecked(nID)));
-    else
-        pDlg->CheckDlgButton(nID, static_cast<UINT>(ValueAsLong(*m_pProp)));
+    else {
+        // A flag's true travels as -1 (VARIANT_TRUE): any state other than 0 and 2 checks.
+        const LONG nState = ValueAsLong(*m_pProp);
+        pDlg->CheckDlgButton(nID, nState == BST_INDETERMINATE ? BST_INDETERMINATE
+                                                               : (nState ? BST_CHECKED : BST_UNCHECKED));
+    }
 }
 
 void CDlgItemRadioGroup::Exchange(BOOL bSave, int nID, CWnd* pDlg, CSeq*)

@@ -2,6 +2,7 @@
 
 #include <QTest>
 #include <filesystem>
+#include <vector>
 #include <QWidget>
 
 #include "engine/EngineStartup.h"
@@ -16,6 +17,7 @@
 #include "platform/base/MessageBox.h"
 #include "platform/ui/CView.h"
 #include "platform/ui/CommonDialogScript.h"
+#include "platform/ui/MessageBeep.h"
 #include "platform/ui/UiClock.h"
 #include "platform/ui/WindowPlacement.h"
 #include "shell/SongFileIo.h"
@@ -400,4 +402,13 @@ TEST_F(ZentrickAppTest, StartUpReadsTheInstrumentDefinitionsAndWarnsOnlyForAnUnr
     EXPECT_EQ(IDS_CANNOT_OPEN_MASTER_INS, boxes.GetCalls()[0].nIDPrompt);
     EXPECT_STREQ("Cannot open MASTER.INS. No instrument definitions will be available.",
                  LoadResString(nullptr, IDS_CANNOT_OPEN_MASTER_INS));
+}
+
+// Refusals answered only with the warning sound are observable through the window layer.
+TEST(AppServices, WarningBeepGoesThroughTheWindowLayer)
+{
+    CMessageBeepRecorder beeps;
+    WarningBeep();
+    WarningBeep();
+    EXPECT_EQ((std::vector<UINT>{MB_ICONEXCLAMATION, MB_ICONEXCLAMATION}), beeps.GetBeeps());
 }

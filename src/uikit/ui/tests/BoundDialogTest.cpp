@@ -156,6 +156,45 @@ TEST_F(BoundDialog, RadioGroupCheckBoxAndVerticalTrackBarExchangeTheirValues)
     }
 }
 
+// A flag property checks its box when true (its variant holds -1) and reads the box back.
+TEST_F(BoundDialog, AFlagPropertyChecksItsBox)
+{
+    for (BOOL bValue : {TRUE, FALSE}) {
+        SCOPED_TRACE(bValue);
+        CPropBool flag(bValue);
+        CGenDialog dlg(IDD_BOUND_TEST);
+        dlg.AddProperty(IDC_BOUND_FLAG, &flag);
+        UINT nShown = 99;
+        RunStepsInLoop({[&] {
+            nShown = dlg.IsDlgButtonChecked(IDC_BOUND_FLAG);
+            dlg.CheckDlgButton(IDC_BOUND_FLAG, bValue ? BST_UNCHECKED : BST_CHECKED);
+            Click(dlg.GetDlgItem(IDOK));
+        }});
+        EXPECT_EQ(IDOK, dlg.DoModal());
+        EXPECT_EQ(static_cast<UINT>(bValue ? BST_CHECKED : BST_UNCHECKED), nShown);
+        EXPECT_EQ(!bValue, flag.Get() != FALSE);
+    }
+}
+
+// A page or dialog reads its controls while it is open, so its values follow the input.
+TEST_F(BoundDialog, SaveControlValuesReadsTheControlsAtOnce)
+{
+    CGenDialog dlg(IDD_BOUND_TEST);
+    dlg.AddProperty(IDC_BOUND_COUNT, &m_count);
+    BOOL bSaved = FALSE;
+    int nWhileOpen = 0;
+    RunStepsInLoop({[&] {
+        dlg.SetDlgItemText(IDC_BOUND_COUNT, "12");
+        bSaved = SaveControlValues(&dlg);
+        nWhileOpen = m_count.Get();
+        Click(dlg.GetDlgItem(IDCANCEL));
+    }});
+    EXPECT_EQ(IDCANCEL, dlg.DoModal());
+    EXPECT_TRUE(bSaved);
+    EXPECT_EQ(12, nWhileOpen);
+    EXPECT_EQ(5, m_count.Get());   // Cancel puts the value back
+}
+
 TEST_F(BoundDialog, DoubleClickOnAListItemClosesTheDialogAsOk)
 {
     CGenDialog dlg(IDD_BOUND_TEST);
