@@ -6,7 +6,6 @@
 
 #include "CommandSong.h"
 #include "model/StreamLoopRemix.h"
-#include "platform/audioengine/AudEvent.h"
 
 namespace {
 
@@ -186,13 +185,7 @@ TEST_F(CmdQuantize, MovesUnloopedAudioClipsByTheirVisibleStart)
 {
     const LONG nRate = static_cast<LONG>(song.Conv()->GetSampleRate());
     auto makeClip = [&](int nTrack, bool bLooped) {
-        CStream* pAudio = CStream::Create(song.Track(nTrack), 0, TRUE);
-        CAudEvent* pData = CAudEvent::Create();
-        pData->AddRegion({1, 0, 2 * nRate, 1});
-        CEvent audio;
-        audio.InitAudio(pData);
-        CAudEvent::Destroy(pData);
-        EXPECT_TRUE(pAudio->InsertEventAt(0, audio));
+        CStream* pAudio = song.AudioClip(nTrack, 2);
         EXPECT_EQ(S_OK, pAudio->SetStart(song.Ticks(1000)));
         CXTime half(song.Conv(), 0);
         half.SetSamples(nRate / 2, 0);   // 800 ticks at 100 beats a minute
