@@ -291,26 +291,43 @@ HRESULT CMidiInConnection::EndTouch()
     return hr;
 }
 
-void CMidiInConnection::SetParamValueLocked(double dValue)
+void CMidiInConnection::GiveToParam(double dValue)
 {
-    IAutomationParam* pParam = nullptr;
-    if (GetParam(&pParam) != S_OK)
-        return;
-    const double a = std::clamp(dValue, 0.0, 1.0);
-    m_record.dLastValue = a;
     IAutomationParamLinks* pLinks = nullptr;
-    if (SUCCEEDED(pParam->QueryInterface(IID_IAutomationParamLinks, reinterpret_cast<void**>(&pLinks)))) {
-        pLinks->SetValueFrom(m_bNotifySelf ? nullptr : this, a);
+    IParamConnection* pSender = nullptr;
+    const double a = std::clamp(dValue, 0.0, 1.0);
+    {
+        Guard lock(m_lock);
+        IAutomationParam* pParam = nullptr;
+        if (GetParam(&pParam) != S_OK)
+            return;
+        m_record.dLastValue = a;
+        pSender = m_bNotifySelf ? nullptr : this;
+        pParam->QueryInterface(IID_IAutomationParamLinks, reinterpret_cast<void**>(&pLinks));
+        pParam->Release();
+    }
+    if (pLinks) {
+        pLinks->SetValueFrom(pSender, a);
         pLinks->Release();
     }
-    pParam->Release();
 }
 
 HRESULT CMidiInConnection::OnShortMessage(CEvent& event)
 {
-    Guard lock(m_lock);
+    double a = 0.0;
+    {
+        Guard lock(m_lock);
+        if (!ShortMessageValueLocked(event, &a))
+            return S_OK;
+    }
+    GiveToParam(a);
+    return S_OK;
+}
+
+bool CMidiInConnection::ShortMessageValueLocked(CEvent& event, double* pValue)
+{
     if (m_record.bSuspended)
-        return S_OK;
+        return false;
     const LONG nType = m_record.nMsgType;
     const double dLast = m_record.dLastValue;
     const int nKind = event.GetKind();
@@ -321,7 +338,7 @@ HRESULT CMidiInConnection::OnShortMessage(CEvent& event)
     case kNrpn: {
         const int nWanted = nType == kController ? CEvent::Control : nType == kRpn ? CEvent::Rpn : CEvent::Nrpn;
         if (nKind != nWanted)
-            return S_OK;
+            return false;
         const int d = event.GetControlValue();
         float fEntry = 0.0f;
         switch (m_record.nInputMode) {
@@ -330,7 +347,7 @@ HRESULT CMidiInConnection::OnShortMessage(CEvent& event)
             break;
         case kToggle:
             if (d != m_record.nTriggerValue)
-                return S_OK;
+                return false;
             a = dLast >= 0.5 ? 0.0 : 1.0;
             break;
         case kRelativeSteps:
@@ -340,75 +357,79 @@ HRESULT CMidiInConnection::OnShortMessage(CEvent& event)
             a = FindEntry(m_record.factors, d, &fEntry) ? std::clamp(dLast * fEntry, 0.0, 1.0) : dLast;
             break;
         default:
-            return S_OK;
+            return false;
         }
         break;
     }
     case kPitchWheel:
         if (nKind != CEvent::Wheel)
-            return S_OK;
+            return false;
         a = event.GetWheelValue() / 16383.0;
         break;
     case kNoteToggle:
         if (nKind != CEvent::Note || event.GetVelocity() == 0)
-            return S_OK;
+            return false;
         a = dLast >= 0.5 ? 0.0 : 1.0;
         break;
     case kNoteMomentary:
         if (nKind != CEvent::Note)
-            return S_OK;
+            return false;
         a = event.GetVelocity() != 0 ? 1.0 : 0.0;
         break;
     case kChannelAftertouch:
         if (nKind != CEvent::ChanAft)
-            return S_OK;
+            return false;
         a = event.GetPressure() / 127.0;
         break;
     default:
-        return S_OK;
+        return false;
     }
     const double dInset = m_record.dInset;
     if (dInset != 0.0)
         a = std::clamp((a - dInset) / (1.0 - 2.0 * dInset), 0.0, 1.0);
-    SetParamValueLocked(a);
-    return S_OK;
+    *pValue = a;
+    return true;
 }
 
 BOOL CMidiInConnection::OnSysxMessage(CEvent& event)
 {
-    Guard lock(m_lock);
-    const LONG nType = m_record.nMsgType;
-    const size_t nValueBytes = nType == kSysxByte ? 1 : nType == kSysxMsbFirst || nType == kSysxLsbFirst ? 2 : 0;
-    if (nValueBytes == 0)
-        return FALSE;
-    const std::vector<BYTE>& prefix = m_record.sysxPrefix;
-    const BYTE* pData = event.GetSysxBytes();
-    const size_t nLength = static_cast<size_t>(std::max(event.GetSysxLength(), 0));
-    // The suffix is not compared: devices put checksums there.
-    if (!pData || nLength != prefix.size() + nValueBytes + m_record.sysxSuffix.size() ||
-        !std::equal(prefix.begin(), prefix.end(), pData))
-        return FALSE;
-    if (!m_record.bSuspended) {
+    double h = 0.0;
+    {
+        Guard lock(m_lock);
+        const LONG nType = m_record.nMsgType;
+        const size_t nValueBytes = nType == kSysxByte ? 1 : nType == kSysxMsbFirst || nType == kSysxLsbFirst ? 2 : 0;
+        if (nValueBytes == 0)
+            return FALSE;
+        const std::vector<BYTE>& prefix = m_record.sysxPrefix;
+        const BYTE* pData = event.GetSysxBytes();
+        const size_t nLength = static_cast<size_t>(std::max(event.GetSysxLength(), 0));
+        // The suffix is not compared: devices put checksums there.
+        if (!pData || nLength != prefix.size() + nValueBytes + m_record.sysxSuffix.size() ||
+            !std::equal(prefix.begin(), prefix.end(), pData))
+            return FALSE;
+        if (m_record.bSuspended)
+            return TRUE;
         const BYTE* pValue = pData + prefix.size();
-        double h = 0.0;
         if (nType == kSysxByte)
             h = pValue[0] / 127.0;
         else if (nType == kSysxMsbFirst)
             h = pValue[0] * 128 / 16383.0 + pValue[1] / 16383.0;
         else
             h = pValue[0] / 16383.0 + pValue[1] * 128 / 16383.0;
-        SetParamValueLocked(MapInputValue(h));
     }
+    GiveToParam(MapInputValue(h));
     return TRUE;
 }
 
 HRESULT CMidiInConnection::OnNoteOff(int nKey, int nChannel)
 {
-    Guard lock(m_lock);
-    if (m_record.bSuspended || m_record.nMsgType != kNoteMomentary || (m_record.nNoteKey & 0xFF) != nKey ||
-        m_record.nChannel != nChannel)
-        return S_OK;
-    SetParamValueLocked(0.0);
+    {
+        Guard lock(m_lock);
+        if (m_record.bSuspended || m_record.nMsgType != kNoteMomentary || (m_record.nNoteKey & 0xFF) != nKey ||
+            m_record.nChannel != nChannel)
+            return S_OK;
+    }
+    GiveToParam(0.0);
     return S_OK;
 }
 
@@ -505,19 +526,16 @@ bool CRemoteSyncMidiConnection::HoldOffOver()
 
 HRESULT CRemoteSyncMidiConnection::OnShortMessage(CEvent& event)
 {
-    Guard lock(m_lock);
     return HoldOffOver() ? CMidiInConnection::OnShortMessage(event) : S_OK;
 }
 
 BOOL CRemoteSyncMidiConnection::OnSysxMessage(CEvent& event)
 {
-    Guard lock(m_lock);
     return HoldOffOver() ? CMidiInConnection::OnSysxMessage(event) : FALSE;
 }
 
 HRESULT CRemoteSyncMidiConnection::OnNoteOff(int nKey, int nChannel)
 {
-    Guard lock(m_lock);
     return HoldOffOver() ? CMidiInConnection::OnNoteOff(nKey, nChannel) : S_OK;
 }
 

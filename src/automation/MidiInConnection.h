@@ -7,7 +7,9 @@
 // (motorised faders, LED rings) and ignores input for a hold-off time after each send, so the
 // device's echo of the value just sent does not fight the user.
 // Thread: input arrives on the MIDI-input thread inside the manager's lock; the connection's
-// own (recursive) lock is taken inside it, never the other way round. Registration and the
+// own (recursive) lock is taken inside it, never the other way round, and is released before
+// the parameter is set, so the parameter's notifications (to this connection too, with
+// notify-self) never hold one connection's lock while taking another's. Registration and the
 // setters run on the user-interface thread and hold no connection lock while they call the
 // manager. OnNotify runs on whatever thread changed the parameter. The connection does not own
 // its manager; the manager holds a reference to each connection it files.
@@ -125,9 +127,12 @@ private:
     // Runs change between leaving the manager and coming back, when registered.
     template <class Change>
     HRESULT Refiled(Change change);
-    // Gives dValue (clamped to 0..1) to the parameter and keeps it as the last value. Caller
-    // holds m_lock.
-    void SetParamValueLocked(double dValue);
+    // The value a short message of this connection's kind gives; false when it gives none
+    // (suspended, another kind, a value the mode ignores).
+    bool ShortMessageValueLocked(CEvent& event, double* pValue);
+    // Gives dValue (clamped to 0..1) to the parameter and keeps it as the last value. The
+    // lock is not held while the parameter notifies its connections: each takes its own.
+    void GiveToParam(double dValue);
     // The step or factor for nData; false when the table has none.
     static bool FindEntry(const std::vector<CMidiConnectionRecord::CTableEntry>& table, int nData, float* pValue);
     // The manager marks the connection filed or not, and forgets itself when it goes.
