@@ -167,15 +167,15 @@ std::vector<BYTE> CBaseMidiConnection::GetSysxSuffix()
     return m_record.sysxSuffix;
 }
 
+CBaseMidiConnection::CCurve CBaseMidiConnection::GetCurve()
+{
+    Guard lock(m_lock);
+    return {m_record.nCurve, m_record.nDbFloor, m_record.nDbCeiling};
+}
+
 double CBaseMidiConnection::MapOutputValue(double x)
 {
-    LONG nCurve, nFloor, nCeiling;
-    {
-        Guard lock(m_lock);
-        nCurve = m_record.nCurve;
-        nFloor = m_record.nDbFloor;
-        nCeiling = m_record.nDbCeiling;
-    }
+    const auto [nCurve, nFloor, nCeiling] = GetCurve();
     double m = 0.0;
     switch (nCurve) {
     case kDecibelCurve:
@@ -203,13 +203,7 @@ double CBaseMidiConnection::MapOutputValue(double x)
 
 double CBaseMidiConnection::MapInputValue(double m)
 {
-    LONG nCurve, nFloor, nCeiling;
-    {
-        Guard lock(m_lock);
-        nCurve = m_record.nCurve;
-        nFloor = m_record.nDbFloor;
-        nCeiling = m_record.nDbCeiling;
-    }
+    const auto [nCurve, nFloor, nCeiling] = GetCurve();
     const double dRange = static_cast<double>(nCeiling) - nFloor;
     switch (nCurve) {
     case kDecibelCurve:
@@ -225,6 +219,11 @@ double CBaseMidiConnection::MapInputValue(double m)
     default:
         return 0.0;
     }
+}
+
+double CBaseMidiConnection::ApplyInset(double x, double dInset)
+{
+    return dInset != 0.0 ? std::clamp(dInset + x * (1.0 - 2.0 * dInset), 0.0, 1.0) : x;
 }
 
 HRESULT CBaseMidiConnection::BuildEvent(double x, CEvent* pEvent, double* pMapped)
@@ -709,10 +708,7 @@ void CTrackMidiOutConnection::Emit(double dValue, LONG nTick, BOOL bForce)
             m_dEmittedValue = dValue;
             return;
         }
-        const double dInset = m_record.dInset;
-        double v = dValue;
-        if (dInset != 0.0)
-            v = std::clamp(dInset + dValue * (1.0 - 2.0 * dInset), 0.0, 1.0);
+        const double v = ApplyInset(dValue, m_record.dInset);
         const double dThreshold = IsFourteenBit(m_record.nMsgType) ? 1.0 / 16384 : 1.0 / 128;
         if (!bForce && std::fabs(v - m_dEmittedValue) < dThreshold)
             return;

@@ -90,11 +90,28 @@ public:
     // The input curve, from a MIDI value m (0..1) back to a parameter value; 0 for an unknown
     // curve. Not clamped: callers clamp what they hand on.
     double MapInputValue(double m);
+    // A parameter value x placed on the MIDI range inside the inset margin, clamped to 0..1.
+    static double ApplyInset(double x, double dInset);
     // The event for value x (at time 0, on the connection's channel); *pMapped (may be null)
     // gets the curve's result. E_NOTIMPL, the event untouched, for kind 7 and unknown kinds.
     HRESULT BuildEvent(double x, CEvent* pEvent, double* pMapped);
 
     HRESULT GetParamInfo(MP_PARAMINFO* pInfo) override;
+
+    // Notifications a MIDI connection has nothing to do for unless its class says otherwise.
+    HRESULT OnReset() override { return S_OK; }
+    HRESULT OnAdvise(IAutomationParam*) override { return S_OK; }
+    HRESULT OnUnadvise(IAutomationParam*) override { return S_OK; }
+    HRESULT OnAddEnvelope(int, MP_ENVELOPE_SEGMENT*, DWORD, DWORD, DWORD, DWORD) override { return S_OK; }
+    HRESULT OnFlushEnvelope(LONGLONG, LONGLONG) override { return S_OK; }
+    HRESULT OnEnableGroup(BOOL) override { return S_OK; }
+    HRESULT OnEnableRecord(BOOL) override { return S_OK; }
+    HRESULT OnTransportStart() override { return S_OK; }
+    HRESULT OnTransportStop() override { return S_OK; }
+    HRESULT OnPunchIn(LONGLONG, DWORD) override { return S_OK; }
+    HRESULT OnPunchOut(LONGLONG, DWORD) override { return S_OK; }
+    HRESULT OnGangAdvise(IAutomationParam*, IAutomationGang*) override { return S_OK; }
+    HRESULT OnGangUnadvise(IAutomationParam*, IAutomationGang*) override { return S_OK; }
 
 protected:
     CBaseMidiConnection() = default;
@@ -121,6 +138,13 @@ private:
         return S_OK;
     }
     HRESULT StoreBytes(std::vector<BYTE> CMidiConnectionRecord::*pField, const BYTE* pBytes, int nLength);
+    struct CCurve
+    {
+        LONG nCurve;
+        LONG nFloor;
+        LONG nCeiling;
+    };
+    CCurve GetCurve();
     // The record with the parameter fields read through the getters.
     HRESULT FillParamFields(CMidiConnectionRecord& record);
 };
@@ -133,18 +157,6 @@ public:
     HRESULT OnNotify(double dValue) override;
     // Sends the stored value.
     HRESULT OnReset() override;
-    HRESULT OnAdvise(IAutomationParam*) override { return S_OK; }
-    HRESULT OnUnadvise(IAutomationParam*) override { return S_OK; }
-    HRESULT OnAddEnvelope(int, MP_ENVELOPE_SEGMENT*, DWORD, DWORD, DWORD, DWORD) override { return S_OK; }
-    HRESULT OnFlushEnvelope(LONGLONG, LONGLONG) override { return S_OK; }
-    HRESULT OnEnableGroup(BOOL) override { return S_OK; }
-    HRESULT OnEnableRecord(BOOL) override { return S_OK; }
-    HRESULT OnTransportStart() override { return S_OK; }
-    HRESULT OnTransportStop() override { return S_OK; }
-    HRESULT OnPunchIn(LONGLONG, DWORD) override { return S_OK; }
-    HRESULT OnPunchOut(LONGLONG, DWORD) override { return S_OK; }
-    HRESULT OnGangAdvise(IAutomationParam*, IAutomationGang*) override { return S_OK; }
-    HRESULT OnGangUnadvise(IAutomationParam*, IAutomationGang*) override { return S_OK; }
 
 protected:
     CMidiOutConnection() = default;

@@ -9,26 +9,18 @@
 #include "model/Event.h"
 #include "platform/base/Clock.h"
 
-HRESULT CMidiInConnection::Create(CMidiInConnection** ppConnection, IUnknown* pDoc, CMidiInConnectionMgr* pMgr,
-                                  IUnknown* pOuter)
+template <class TConnection>
+HRESULT CMidiInConnection::Make(TConnection** ppConnection, IUnknown* pDoc, CMidiInConnectionMgr* pMgr,
+                                IUnknown* pOuter)
 {
     if (!ppConnection || !pDoc)
         return E_POINTER;
     *ppConnection = nullptr;
     if (!pMgr)
         return E_UNEXPECTED;
-    CMidiInConnection* pConnection = new (std::nothrow) CMidiInConnection;
+    TConnection* pConnection = new (std::nothrow) TConnection;
     if (!pConnection)
         return E_OUTOFMEMORY;
-    const HRESULT hr = Setup(pConnection, pDoc, pMgr, pOuter);
-    if (SUCCEEDED(hr))
-        *ppConnection = pConnection;
-    return hr;
-}
-
-HRESULT CMidiInConnection::Setup(CMidiInConnection* pConnection, IUnknown* pDoc, CMidiInConnectionMgr* pMgr,
-                                 IUnknown* pOuter)
-{
     HRESULT hr = Attach(pConnection, pDoc, pOuter);
     if (FAILED(hr))
         return hr;
@@ -43,8 +35,16 @@ HRESULT CMidiInConnection::Setup(CMidiInConnection* pConnection, IUnknown* pDoc,
     if (FAILED(hr)) {
         pConnection->SetOuter(nullptr);
         pConnection->Release();
+        return hr;
     }
-    return hr;
+    *ppConnection = pConnection;
+    return S_OK;
+}
+
+HRESULT CMidiInConnection::Create(CMidiInConnection** ppConnection, IUnknown* pDoc, CMidiInConnectionMgr* pMgr,
+                                  IUnknown* pOuter)
+{
+    return Make(ppConnection, pDoc, pMgr, pOuter);
 }
 
 template <class Change>
@@ -490,18 +490,7 @@ CMidiInConnection* CMidiInConnection::CloneAsInput(IUnknown* pDoc)
 HRESULT CRemoteSyncMidiConnection::Create(CRemoteSyncMidiConnection** ppConnection, IUnknown* pDoc,
                                           CMidiInConnectionMgr* pMgr, IUnknown* pOuter)
 {
-    if (!ppConnection || !pDoc)
-        return E_POINTER;
-    *ppConnection = nullptr;
-    if (!pMgr)
-        return E_UNEXPECTED;
-    CRemoteSyncMidiConnection* pConnection = new (std::nothrow) CRemoteSyncMidiConnection;
-    if (!pConnection)
-        return E_OUTOFMEMORY;
-    const HRESULT hr = Setup(pConnection, pDoc, pMgr, pOuter);
-    if (SUCCEEDED(hr))
-        *ppConnection = pConnection;
-    return hr;
+    return Make(ppConnection, pDoc, pMgr, pOuter);
 }
 
 HRESULT CRemoteSyncMidiConnection::Initialize()
@@ -549,11 +538,7 @@ HRESULT CRemoteSyncMidiConnection::OnNotify(double dValue)
         if (m_record.bSuspended)
             return S_OK;
         m_dwSendStamp = GetTickCount();
-        const double dInset = m_record.dInset;
-        double m = dValue;
-        if (dInset != 0.0)
-            m = std::clamp(dInset + dValue * (1.0 - 2.0 * dInset), 0.0, 1.0);
-        const HRESULT hr = BuildEvent(m, &event, nullptr);
+        const HRESULT hr = BuildEvent(ApplyInset(dValue, m_record.dInset), &event, nullptr);
         if (FAILED(hr))
             return hr;
         m_record.dLastValue = dValue;

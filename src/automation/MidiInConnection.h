@@ -98,27 +98,14 @@ public:
 
     // The parameter changed: its value becomes the last value.
     HRESULT OnNotify(double dValue) override;
-    HRESULT OnReset() override { return S_OK; }
-    HRESULT OnAdvise(IAutomationParam*) override { return S_OK; }
-    HRESULT OnUnadvise(IAutomationParam*) override { return S_OK; }
-    HRESULT OnAddEnvelope(int, MP_ENVELOPE_SEGMENT*, DWORD, DWORD, DWORD, DWORD) override { return S_OK; }
-    HRESULT OnFlushEnvelope(LONGLONG, LONGLONG) override { return S_OK; }
-    HRESULT OnEnableGroup(BOOL) override { return S_OK; }
-    HRESULT OnEnableRecord(BOOL) override { return S_OK; }
-    HRESULT OnTransportStart() override { return S_OK; }
-    HRESULT OnTransportStop() override { return S_OK; }
-    HRESULT OnPunchIn(LONGLONG, DWORD) override { return S_OK; }
-    HRESULT OnPunchOut(LONGLONG, DWORD) override { return S_OK; }
-    HRESULT OnGangAdvise(IAutomationParam*, IAutomationGang*) override { return S_OK; }
-    HRESULT OnGangUnadvise(IAutomationParam*, IAutomationGang*) override { return S_OK; }
 
 protected:
     CMidiInConnection() = default;
     ~CMidiInConnection() override = default;
 
-    // The part of Create after construction, shared with the remote-sync class.
-    static HRESULT Setup(CMidiInConnection* pConnection, IUnknown* pDoc, CMidiInConnectionMgr* pMgr,
-                         IUnknown* pOuter);
+    // Create for this class and the remote-sync class.
+    template <class TConnection>
+    static HRESULT Make(TConnection** ppConnection, IUnknown* pDoc, CMidiInConnectionMgr* pMgr, IUnknown* pOuter);
     EMidiConnectionClass GetRecordClass() const override { return EMidiConnectionClass::kInput; }
 
 private:
@@ -161,6 +148,7 @@ public:
     HRESULT OnReset() override;
 
 private:
+    friend class CMidiInConnection;   // Make builds it
     CRemoteSyncMidiConnection() = default;
     ~CRemoteSyncMidiConnection() override = default;
 
