@@ -56,9 +56,8 @@ HRESULT CMidiInConnection::Refiled(Change change)
         if (FAILED(hr))
             return hr;
     }
+    // Filed again also when the change failed: the message then is the one it was.
     const HRESULT hr = change();
-    if (FAILED(hr))
-        return hr;
     if (bWasRegistered) {
         const HRESULT hrRegister = Register();
         if (FAILED(hrRegister))

@@ -252,3 +252,28 @@ TEST(MidiInConnectionMgr, DispatchAllocatesNothing)
     EXPECT_GT(control.Allocations(), 0);
     EXPECT_DOUBLE_EQ((99999 % 128) / 127.0, ParamValue(connections[(99999 * 7) % 1000]));
 }
+
+// The first connection made on a manager starts observation; the active-project switch stops
+// and restarts it.
+TEST(MidiInConnectionMgr, SeesInputWhileObserving)
+{
+    CInputWorld world;
+    CMidiInConnection* p = world.Make(C::kController);
+    ASSERT_NE(nullptr, p);
+    ASSERT_EQ(S_OK, p->Register());
+    CMidiInputMonitor::NotifyShortMsg(PackShortMsg(0xB0, 7, 127));
+    EXPECT_DOUBLE_EQ(1.0, ParamValue(p));
+
+    world.Mgr().StopObserving();
+    CMidiInputMonitor::NotifyShortMsg(PackShortMsg(0xB0, 7, 0));
+    EXPECT_DOUBLE_EQ(1.0, ParamValue(p));
+    // Making another connection does not start it again: only the switch does.
+    ASSERT_NE(nullptr, world.Make(C::kController));
+    CMidiInputMonitor::NotifyShortMsg(PackShortMsg(0xB0, 7, 0));
+    EXPECT_DOUBLE_EQ(1.0, ParamValue(p));
+
+    EXPECT_TRUE(world.Mgr().StartObserving());
+    EXPECT_TRUE(world.Mgr().StartObserving());
+    CMidiInputMonitor::NotifyShortMsg(PackShortMsg(0xB0, 7, 0));
+    EXPECT_DOUBLE_EQ(0.0, ParamValue(p));
+}
