@@ -9,27 +9,45 @@ namespace {
 std::atomic<bool> g_bCounting{false};
 std::atomic<long> g_nAllocations{0};
 
-}   // namespace
-
-// The replacement every other form of new and delete of the library ends in.
-void* operator new(std::size_t nSize)
+void* CountedAlloc(std::size_t nSize) noexcept
 {
     if (g_bCounting.load(std::memory_order_relaxed))
         g_nAllocations.fetch_add(1, std::memory_order_relaxed);
-    if (void* p = std::malloc(nSize ? nSize : 1))
+    return std::malloc(nSize ? nSize : 1);
+}
+
+}   // namespace
+
+// Every scalar and array form, so that what one form allocates another never frees (a
+// sanitizer's own forms would call that a mismatch). The aligned forms stay the library's.
+void* operator new(std::size_t nSize)
+{
+    if (void* p = CountedAlloc(nSize))
         return p;
     throw std::bad_alloc();
 }
 
-void operator delete(void* p) noexcept
+void* operator new[](std::size_t nSize)
 {
-    std::free(p);
+    return operator new(nSize);
 }
 
-void operator delete(void* p, std::size_t) noexcept
+void* operator new(std::size_t nSize, const std::nothrow_t&) noexcept
 {
-    std::free(p);
+    return CountedAlloc(nSize);
 }
+
+void* operator new[](std::size_t nSize, const std::nothrow_t&) noexcept
+{
+    return CountedAlloc(nSize);
+}
+
+void operator delete(void* p) noexcept { std::free(p); }
+void operator delete[](void* p) noexcept { std::free(p); }
+void operator delete(void* p, std::size_t) noexcept { std::free(p); }
+void operator delete[](void* p, std::size_t) noexcept { std::free(p); }
+void operator delete(void* p, const std::nothrow_t&) noexcept { std::free(p); }
+void operator delete[](void* p, const std::nothrow_t&) noexcept { std::free(p); }
 
 CAllocationCount::CAllocationCount()
 {
