@@ -3,6 +3,7 @@
 // dispatch that allocates nothing.
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <vector>
 
 #include "automation/tests/AllocationCounter.h"
@@ -276,4 +277,39 @@ TEST(MidiInConnectionMgr, SeesInputWhileObserving)
     EXPECT_TRUE(world.Mgr().StartObserving());
     CMidiInputMonitor::NotifyShortMsg(PackShortMsg(0xB0, 7, 0));
     EXPECT_DOUBLE_EQ(0.0, ParamValue(p));
+}
+
+TEST(MidiInConnectionMgr, LearningBuffersCanBeSetByTheDialog)
+{
+    CInputWorld world;
+    world.Mgr().SetLearning(TRUE);
+    const Msg previous = {0xF0, 0x41, 0x10, 0x00, 0x05, 0xF7};
+    ASSERT_EQ(S_OK, world.Mgr().SetPreviousMessage(previous.data(), static_cast<int>(previous.size())));
+    world.Play({0xF0, 0x41, 0x10, 0x00, 0x09, 0xF7});
+    EXPECT_EQ(CMidiInConnectionMgr::kLearnedOneByte, world.Mgr().GetLearnState());
+
+    const Msg prefix = {0xF0, 0x43};
+    ASSERT_EQ(S_OK, world.Mgr().SetLearnedPrefix(prefix.data(), 2));
+    ASSERT_EQ(S_OK, world.Mgr().SetLearnedSuffix(nullptr, 0));
+    EXPECT_EQ(prefix, world.Mgr().GetLearnedPrefix());
+    EXPECT_TRUE(world.Mgr().GetLearnedSuffix().empty());
+    EXPECT_EQ(E_POINTER, world.Mgr().SetOlderMessage(nullptr, 3));
+}
+
+// An owner may keep a connection past its manager: it is detached from its parameter, no
+// longer registered, and cannot reach the manager that is gone.
+TEST(MidiInConnectionMgr, ConnectionsOutliveTheirManagerDetached)
+{
+    CAutomationDocHolder doc;
+    auto pMgr = std::make_unique<CMidiInConnectionMgr>();
+    CMidiInConnection* p = nullptr;
+    ASSERT_EQ(S_OK, CMidiInConnection::Create(&p, doc.pDoc, pMgr.get()));
+    InputPtr connection(p);
+    ASSERT_EQ(S_OK, AttachToTrackVolume(p, 1));
+    ASSERT_EQ(S_OK, p->Register());
+    pMgr.reset();
+    IAutomationParam* pParam = nullptr;
+    EXPECT_EQ(S_FALSE, p->GetParam(&pParam));
+    EXPECT_FALSE(p->IsRegistered());
+    EXPECT_EQ(E_FAIL, p->Register());
 }
