@@ -6,6 +6,8 @@
 #include <vector>
 
 #include "editing/Command.h"
+#include "editing/EditingDialogs.h"
+#include "platform/base/MessageBox.h"
 
 namespace {
 
@@ -50,6 +52,23 @@ protected:
 
     CUndoList m_list;
     std::vector<int> m_deleted;
+};
+
+// Answers the history dialog with a ready choice.
+class CChosenHistory final : public IEditingDialogs
+{
+public:
+    explicit CChosenHistory(CUndoHistoryChoice choice) : m_choice(choice) { SetEditingDialogs(this); }
+    ~CChosenHistory() { SetEditingDialogs(nullptr); }
+    int RunUndoHistory(CUndoList&, CUndoHistoryChoice& choice) override
+    {
+        choice = m_choice;
+        return IDOK;
+    }
+    std::unique_ptr<IEvtFilterSheet> CreateEvtFilterSheet(CBaseDocument*, CCommand*) override { return nullptr; }
+
+private:
+    CUndoHistoryChoice m_choice;
 };
 
 }  // namespace
@@ -131,4 +150,19 @@ TEST_F(UndoList, TheCapacityComesFromTheSettings)
     EXPECT_EQ(128, m_list.GetCapacity());
     CUndoList::StoreCapacity(5);
     EXPECT_EQ(5, CUndoList().GetCapacity());
+}
+
+// The history walk stops at the first step that fails: the cursor stays where the last good
+// step left it, and the later actions are not touched out of order.
+TEST_F(UndoList, TheHistoryWalkStopsAtTheFirstFailingStep)
+{
+    for (int i = 1; i <= 5; ++i)
+        Add(i);
+    // Action 3 is undone behind the list's back, so the walk cannot undo it.
+    ASSERT_TRUE(m_list.GetAt(2)->Undo());
+    CChosenHistory history({5, m_list.GetCapacity(), FALSE});
+    m_list.ShowHistory();
+    EXPECT_EQ(3, m_list.GetCursor());
+    EXPECT_TRUE(m_list.GetAt(1)->IsDone());
+    EXPECT_TRUE(m_list.GetAt(0)->IsDone());
 }
