@@ -11,22 +11,62 @@ namespace {
 constexpr DWORD kEditStyle = ES_AUTOHSCROLL | WS_BORDER | WS_TABSTOP;
 constexpr DWORD kCheckStyle = BS_AUTOCHECKBOX | WS_TABSTOP;
 
-// One criterion's row: its label, the exclude box (none for channel, beat and tick) and the
-// minimum and maximum fields.
-void AddCriterionRow(CDialogTemplate& page, short x, short y, const char* pszLabel, int nFirstId,
-                     bool bExclude)
+// One row of the filter page: a kind's check box, or a criterion's label, exclude box (not for
+// channel, beat and tick) and minimum and maximum fields with consecutive ids.
+struct CFilterRow
 {
-    page.items.push_back({"Static", pszLabel, -1, SS_LEFT, {static_cast<short>(x + 12), static_cast<short>(y + 2), 56, 8}});
-    int nId = nFirstId;
-    if (bExclude)
-        page.items.push_back({"Button", "Искл.", nId++, kCheckStyle, {static_cast<short>(x + 70), static_cast<short>(y + 1), 30, 10}});
-    page.items.push_back({"Edit", "", nId++, kEditStyle, {static_cast<short>(x + 102), y, 40, 12}});
-    page.items.push_back({"Edit", "", nId, kEditStyle, {static_cast<short>(x + 146), y, 40, 12}});
-}
+    enum EKind { kKindBox, kCriterion, kRange };
+    short x;
+    short y;
+    const char* pszText;
+    int nFirstId;
+    EKind kind;
+};
 
-void AddKindBox(CDialogTemplate& page, short x, short y, const char* pszText, int nId)
+constexpr short kLeft = 7;
+constexpr short kRight = 203;
+constexpr CFilterRow kFilterRows[] = {
+    {kLeft, 4, "Замеч.", IDC_FILT_NOTE, CFilterRow::kKindBox},
+    {kLeft, 16, "Клавиша", 1507, CFilterRow::kCriterion},
+    {kLeft, 30, "Скорость", 1510, CFilterRow::kCriterion},
+    {kLeft, 44, "Длительность", 1513, CFilterRow::kCriterion},
+    {kLeft, 60, "КлючПо", IDC_FILT_KEYAFT, CFilterRow::kKindBox},
+    {kLeft, 72, "Клавиша", 1517, CFilterRow::kCriterion},
+    {kLeft, 86, "Давление", 1520, CFilterRow::kCriterion},
+    {kLeft, 102, "Контроль", IDC_FILT_CONTROL, CFilterRow::kKindBox},
+    {kLeft, 114, "Номер", 1524, CFilterRow::kCriterion},
+    {kLeft, 128, "Значение", 1527, CFilterRow::kCriterion},
+    {kLeft, 144, "Патч", IDC_FILT_PATCH, CFilterRow::kKindBox},
+    {kLeft, 156, "Банк", 1545, CFilterRow::kCriterion},
+    {kLeft, 170, "Патч", 1548, CFilterRow::kCriterion},
+    {kRight, 4, "КаналПо", IDC_FILT_CHANAFT, CFilterRow::kKindBox},
+    {kRight, 16, "Давление", 1552, CFilterRow::kCriterion},
+    {kRight, 32, "Цикл", IDC_FILT_WHEEL, CFilterRow::kKindBox},
+    {kRight, 44, "Величина", 1556, CFilterRow::kCriterion},
+    {kRight, 60, "RPN", IDC_FILT_RPN, CFilterRow::kKindBox},
+    {kRight, 72, "Номер", 1531, CFilterRow::kCriterion},
+    {kRight, 86, "Значение", 1534, CFilterRow::kCriterion},
+    {kRight, 102, "NRPN", IDC_FILT_NRPN, CFilterRow::kKindBox},
+    {kRight, 114, "Номер", 1538, CFilterRow::kCriterion},
+    {kRight, 128, "Значение", 1541, CFilterRow::kCriterion},
+    {kRight, 144, "Канал", IDC_FILT_CHANNEL_MIN, CFilterRow::kRange},
+    {kRight, 158, "Доля", IDC_FILT_BEAT_MIN, CFilterRow::kRange},
+    {kRight, 172, "Тик", IDC_FILT_TICK_MIN, CFilterRow::kRange},
+    {kLeft, 186, "SysxБанк", IDC_FILT_SYSXBANK, CFilterRow::kKindBox},
+    {kLeft + 78, 186, "SysxДан.", IDC_FILT_SYSXDATA, CFilterRow::kKindBox},
+    {kLeft + 156, 186, "Текст", IDC_FILT_TEXT, CFilterRow::kKindBox},
+    {kLeft + 234, 186, "Лирика", IDC_FILT_LYRIC, CFilterRow::kKindBox},
+    {kLeft + 312, 186, "Аудио", IDC_FILT_AUDIO, CFilterRow::kKindBox},
+    {kLeft, 198, "MCI", IDC_FILT_MCI, CFilterRow::kKindBox},
+    {kLeft + 78, 198, "Выражение", IDC_FILT_EXPRESSION, CFilterRow::kKindBox},
+    {kLeft + 156, 198, "Аккорд", IDC_FILT_CHORD, CFilterRow::kKindBox},
+    {kLeft + 234, 198, "Шпилька", IDC_FILT_HAIRPIN, CFilterRow::kKindBox},
+    {kLeft + 312, 198, "Форма", IDC_FILT_SHAPE, CFilterRow::kKindBox},
+};
+
+CDlgUnitRect At(short x, short y, short cx, short cy)
 {
-    page.items.push_back({"Button", pszText, nId, kCheckStyle, {x, y, 60, 10}});
+    return {x, y, cx, cy};
 }
 
 // The filter page: channel kinds with their criteria in two columns, then channel, beat and
@@ -34,46 +74,22 @@ void AddKindBox(CDialogTemplate& page, short x, short y, const char* pszText, in
 CDialogTemplate MakeFilterPage()
 {
     CDialogTemplate page{"Фильтр событий - Поиск", WS_CHILD | WS_CAPTION | DS_CONTROL, {0, 0, 396, 234}, "MS Shell Dlg", 8, {}};
-    const short xl = 7;
-    const short xr = 203;
-    AddKindBox(page, xl, 4, "Замеч.", IDC_FILT_NOTE);
-    AddCriterionRow(page, xl, 16, "Клавиша", 1507, true);
-    AddCriterionRow(page, xl, 30, "Скорость", 1510, true);
-    AddCriterionRow(page, xl, 44, "Длительность", 1513, true);
-    AddKindBox(page, xl, 60, "КлючПо", IDC_FILT_KEYAFT);
-    AddCriterionRow(page, xl, 72, "Клавиша", 1517, true);
-    AddCriterionRow(page, xl, 86, "Давление", 1520, true);
-    AddKindBox(page, xl, 102, "Контроль", IDC_FILT_CONTROL);
-    AddCriterionRow(page, xl, 114, "Номер", 1524, true);
-    AddCriterionRow(page, xl, 128, "Значение", 1527, true);
-    AddKindBox(page, xl, 144, "Патч", IDC_FILT_PATCH);
-    AddCriterionRow(page, xl, 156, "Банк", 1545, true);
-    AddCriterionRow(page, xl, 170, "Патч", 1548, true);
-    AddKindBox(page, xr, 4, "КаналПо", IDC_FILT_CHANAFT);
-    AddCriterionRow(page, xr, 16, "Давление", 1552, true);
-    AddKindBox(page, xr, 32, "Цикл", IDC_FILT_WHEEL);
-    AddCriterionRow(page, xr, 44, "Величина", 1556, true);
-    AddKindBox(page, xr, 60, "RPN", IDC_FILT_RPN);
-    AddCriterionRow(page, xr, 72, "Номер", 1531, true);
-    AddCriterionRow(page, xr, 86, "Значение", 1534, true);
-    AddKindBox(page, xr, 102, "NRPN", IDC_FILT_NRPN);
-    AddCriterionRow(page, xr, 114, "Номер", 1538, true);
-    AddCriterionRow(page, xr, 128, "Значение", 1541, true);
-    AddCriterionRow(page, xr, 144, "Канал", IDC_FILT_CHANNEL_MIN, false);
-    AddCriterionRow(page, xr, 158, "Доля", IDC_FILT_BEAT_MIN, false);
-    AddCriterionRow(page, xr, 172, "Тик", IDC_FILT_TICK_MIN, false);
-    struct CKind { const char* pszText; int nId; };
-    const CKind kOthers[] = {
-        {"SysxБанк", IDC_FILT_SYSXBANK}, {"SysxДан.", IDC_FILT_SYSXDATA}, {"Текст", IDC_FILT_TEXT},
-        {"Лирика", IDC_FILT_LYRIC},      {"Аудио", IDC_FILT_AUDIO},       {"MCI", IDC_FILT_MCI},
-        {"Выражение", IDC_FILT_EXPRESSION}, {"Аккорд", IDC_FILT_CHORD},   {"Шпилька", IDC_FILT_HAIRPIN},
-        {"Форма", IDC_FILT_SHAPE},
-    };
-    for (int i = 0; i < 10; ++i)
-        AddKindBox(page, static_cast<short>(xl + 78 * (i % 5)), static_cast<short>(186 + 12 * (i / 5)), kOthers[i].pszText,
-                   kOthers[i].nId);
-    page.items.push_back({"Button", "Все", IDC_FILT_ALL, BS_PUSHBUTTON | WS_TABSTOP, {xl, 214, 50, 14}});
-    page.items.push_back({"Button", "Нет", IDC_FILT_NONE, BS_PUSHBUTTON | WS_TABSTOP, {xl + 56, 214, 50, 14}});
+    for (const CFilterRow& row : kFilterRows) {
+        const short x = row.x;
+        const short y = row.y;
+        int nId = row.nFirstId;
+        if (row.kind == CFilterRow::kKindBox) {
+            page.items.push_back({"Button", row.pszText, nId, kCheckStyle, At(x, y, 60, 10)});
+            continue;
+        }
+        page.items.push_back({"Static", row.pszText, -1, SS_LEFT, At(x + 12, y + 2, 56, 8)});
+        if (row.kind == CFilterRow::kCriterion)
+            page.items.push_back({"Button", "Искл.", nId++, kCheckStyle, At(x + 70, y + 1, 30, 10)});
+        page.items.push_back({"Edit", "", nId++, kEditStyle, At(x + 102, y, 40, 12)});
+        page.items.push_back({"Edit", "", nId, kEditStyle, At(x + 146, y, 40, 12)});
+    }
+    page.items.push_back({"Button", "Все", IDC_FILT_ALL, BS_PUSHBUTTON | WS_TABSTOP, {kLeft, 214, 50, 14}});
+    page.items.push_back({"Button", "Нет", IDC_FILT_NONE, BS_PUSHBUTTON | WS_TABSTOP, {kLeft + 56, 214, 50, 14}});
     return page;
 }
 

@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "EditingUiFixture.h"
+#include "editing/tests/NamedAction.h"
 #include "editing/Command.h"
 #include "platform/base/MessageBox.h"
 #include "platform/ui/CtrlDefs.h"
@@ -11,26 +12,6 @@
 #include "platform/ui/tests/DialogSteps.h"
 
 namespace {
-
-// Named by its number; undoes and redoes only from the right state.
-class CNumberedAction final : public CUndoAction
-{
-public:
-    explicit CNumberedAction(int nNumber) : m_nNumber(nNumber) { m_nState = kDone; }
-    CString GetName() override { return CString(std::to_string(m_nNumber)); }
-    BOOL Undo() override { return Step(kDone, kUndone); }
-    BOOL Redo() override { return Step(kUndone, kDone); }
-
-private:
-    BOOL Step(LONG nFrom, LONG nTo)
-    {
-        if (m_nState != nFrom)
-            return FALSE;
-        m_nState = nTo;
-        return TRUE;
-    }
-    int m_nNumber;
-};
 
 class UndoHistoryDlg : public EditingUiTest
 {
@@ -41,7 +22,7 @@ protected:
         EditingUiTest::SetUp();
         m_list.SetCapacity(10);
         for (int i = 1; i <= 10; ++i)
-            m_list.Add(new CNumberedAction(i));
+            m_list.Add(new CNamedAction(i, m_deleted));
         for (int i = 0; i < 3; ++i)
             ASSERT_TRUE(m_list.Undo());
     }
@@ -70,6 +51,7 @@ protected:
         return rows;
     }
 
+    std::vector<int> m_deleted;
     CUndoList m_list;
 };
 
@@ -135,6 +117,7 @@ TEST_F(UndoHistoryDlg, ALowerCapacityDropsTheOldestFirstAndIsStored)
     m_list.ShowHistory();
     // 7, 8, 9, 10 stay, 7 done; choosing the top row then redoes 8, 9 and 10.
     EXPECT_EQ((std::vector<std::string>{"7", "8", "9", "10"}), Names());
+    EXPECT_EQ((std::vector<int>{1, 2, 3, 4, 5, 6}), m_deleted);
     EXPECT_EQ(4, m_list.GetCursor());
     EXPECT_EQ(4, m_list.GetCapacity());
     EXPECT_EQ(4, CUndoList().GetCapacity());
