@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "FilterFixture.h"
+#include "LegacyFilterPreset.h"
 #include "SongFixture.h"
 #include "editing/SearchReplace.h"
 #include "platform/base/CArchive.h"
@@ -17,49 +18,6 @@
 namespace {
 
 using CScope = CActiveSongScope;
-using B = SEvtFiltBinding;
-
-// The value a legacy record holds for each property, by what it stands for.
-int LegacyValue(const SEvtFiltBinding& b)
-{
-    if (b.field == B::kKind || b.field == B::kExclude)
-        return 1;
-    switch (b.nIndex) {
-    case kCritNoteKey:
-    case kCritAftKey: return 64;
-    case kCritNoteDuration: return 100000;
-    case kCritBank: return 10;
-    case kCritWheel: return 100;
-    case kCritChannel: return 3;
-    case kCritBeat: return 2;
-    case kCritTick: return 120;
-    default: return 7;
-    }
-}
-
-void PutLong(std::vector<BYTE>& bytes, int nValue)
-{
-    for (int i = 0; i < 4; ++i)
-        bytes.push_back(static_cast<BYTE>(static_cast<DWORD>(nValue) >> (8 * i)));
-}
-
-// 68 records of 20 bytes in preset order: id, kind, value, minimum, maximum.
-std::vector<BYTE> LegacyBlock()
-{
-    std::vector<BYTE> bytes;
-    for (int i = 0; i < CEvtFiltProps::kCount; ++i) {
-        const SEvtFiltBinding& b = CEvtFiltProps::GetBinding(i);
-        if (b.nID == IDC_FILT_SHAPE)
-            continue;
-        PutLong(bytes, b.nID);
-        PutLong(bytes, b.field == B::kKind || b.field == B::kExclude ? 17 : 9);
-        PutLong(bytes, LegacyValue(b));
-        PutLong(bytes, 0);
-        PutLong(bytes, 65535);
-    }
-    return bytes;
-}
-
 // The variants of the stream, as integers.
 std::vector<int> ReadValues(IStream* pStream)
 {
@@ -111,7 +69,7 @@ TEST(EvtFiltProps, ALegacyPresetBecomesThePagesVariants)
         if (b.nID == IDC_FILT_SHAPE)
             continue;
         SCOPED_TRACE(b.nID);
-        const bool bFlag = b.field == B::kKind || b.field == B::kExclude;
+        const bool bFlag = b.field == SEvtFiltBinding::kKind || b.field == SEvtFiltBinding::kExclude;
         const int nExpected = b.nIndex == kCritBank && !bFlag ? 9 : LegacyValue(b);
         if (bFlag)
             EXPECT_NE(0, values[nRecord]);

@@ -4,6 +4,9 @@
 
 #include "EditingUiFixture.h"
 #include "editing/EvtFiltProps.h"
+#include "editing/SearchReplace.h"
+#include "editing/tests/LegacyFilterPreset.h"
+#include "platform/base/Stream.h"
 #include "editing/tests/FilterFixture.h"
 #include "editing/tests/SongFixture.h"
 #include "platform/ui/CtrlDefs.h"
@@ -170,4 +173,31 @@ TEST_F(EvtFiltPropPage, LongDurationsSurviveThePage)
     EXPECT_EQ(100000, CScope::Record(kFilterSelect).criteria[kCritNoteDuration].nMin);
     EXPECT_EQ(150000, CScope::Record(kFilterSelect).criteria[kCritNoteDuration].nMax);
     EXPECT_TRUE(EvtFilterMatch(kFilterSelect, note, 0));
+}
+
+// A converted legacy preset is what the page loads: the values reach the fields in user units
+// and, on OK, the record in raw ones.
+TEST_F(EvtFiltPropPage, AConvertedLegacyPresetLoadsIntoThePage)
+{
+    const std::vector<BYTE> block = LegacyBlock();
+    IStream* pStream = nullptr;
+    ASSERT_EQ(S_OK, CreateStreamOnMemory(nullptr, 0, &pStream));
+    ASSERT_TRUE(CCmdInterpolate().ConvertLegacyPreset(block.data(), static_cast<int>(block.size()), pStream));
+    ResetEvtFilter(-1, 1);
+    OnPage(kFilterSearch, {[&] {
+        EXPECT_EQ("-1", ItemText(m_pPage, 1546));
+        pStream->Seek(LARGE_INTEGER{}, STREAM_SEEK_SET, nullptr);
+        EXPECT_EQ(S_OK, m_pPage->Load(pStream));
+        EXPECT_EQ("9", ItemText(m_pPage, 1546));
+        EXPECT_EQ("100", ItemText(m_pPage, 1557));
+        EXPECT_EQ("3", ItemText(m_pPage, IDC_FILT_CHANNEL_MIN));
+        Click(Sheet()->GetDlgItem(IDOK));
+    }});
+    const SEvtFilter& search = CScope::Record(kFilterSearch);
+    EXPECT_EQ(10, search.criteria[kCritBank].nMin);
+    EXPECT_EQ(8292, search.criteria[kCritWheel].nMin);
+    EXPECT_EQ(2, search.criteria[kCritChannel].nMin);
+    EXPECT_EQ(100000, search.criteria[kCritNoteDuration].nMin);
+    EXPECT_EQ(64, search.criteria[kCritNoteKey].nMin);
+    pStream->Release();
 }
