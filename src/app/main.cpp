@@ -19,6 +19,7 @@
 #include "shell/ui/CommandLineInfoExt.h"
 #include "shell/ui/StartupSeams.h"
 #include "shell/ui/ZentrickApp.h"
+#include "uikit/ui/SnapDlg.h"
 #endif
 
 namespace {
@@ -89,6 +90,7 @@ int main(int argc, char** argv)
     }
     SetNotationFontStep(&InstallNotationFont);
     InstallPlugInManagerSteps();
+    InstallSnapDialog();
     CZentrickApp app;
     app.SetCommandLine(argc, argv);
     StartZelInterpreter();
