@@ -11,6 +11,7 @@
 #include "model/Seq.h"
 #include "model/TempoMap.h"
 #include "model/TimeServer.h"
+#include "platform/base/MessageQueue.h"
 #include "platform/ui/CtrlDefs.h"
 #include "platform/ui/WinDefs.h"
 #include "uikit/ui/resources.h"
@@ -45,6 +46,9 @@ constexpr int kUnitEdits[] = {IDC_SNAP_SAMPLES, IDC_SNAP_FRAMES, IDC_SNAP_SECOND
 // How much shorter the list and the window get without the move choice, in pixels.
 constexpr int kListCutWithoutMove = 48;
 constexpr int kWindowCutWithoutMove = 85;
+
+// Posted to itself to move the shown dialog to the requested position.
+constexpr UINT kPlaceMessage = WM_APP + 1;
 
 // The largest typed grid step, in ticks.
 constexpr int kMaxTypedTicks = 32767;
@@ -183,8 +187,9 @@ BOOL CSnapDlg::OnInitDialog()
     } else {
         LeaveOutMoveChoice();
     }
+    // Placed once shown: only then does the window know the frame around it.
     if (m_pPosition)
-        PlaceAt(*m_pPosition);
+        PostMessage(kPlaceMessage);
     GotoDlgCtrl(GetDlgItem(m_pMoveFlag ? m_nCheckedID : IDC_SNAP_DURATION));
     return FALSE;
 }
@@ -279,6 +284,15 @@ int CSnapDlg::ShownDurationRow() const
     CString shown;
     GetDlgItemText(IDC_SNAP_DURATION, shown);
     return shown == row.data() ? nIndex : -1;
+}
+
+LRESULT CSnapDlg::WindowProc(UINT message, WPARAM wParam, LPARAM lParam)
+{
+    if (message == kPlaceMessage && m_pPosition) {
+        PlaceAt(*m_pPosition);
+        return 0;
+    }
+    return CGenDialog::WindowProc(message, wParam, lParam);
 }
 
 BOOL CSnapDlg::OnCommand(WPARAM wParam, LPARAM lParam)

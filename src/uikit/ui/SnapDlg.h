@@ -33,6 +33,7 @@ public:
     BOOL OnInitDialog() override;
 
 protected:
+    LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override;
     BOOL OnCommand(WPARAM wParam, LPARAM lParam) override;
     // A duration outside 1 (0 with "<none>") to 32,767 ticks keeps the dialog open on the list.
     void OnOK() override;
