@@ -55,6 +55,17 @@ struct CSnapSong : ISeqDocument
     CTestSong song;
 };
 
+// A grid on the document's song at quarter notes, in nMode.
+struct CSongGrid : CSnapGrid
+{
+    CSongGrid(CSnapSong& doc, int nMode) : CSnapGrid(FALSE, FALSE)
+    {
+        SetDocument(&doc);
+        SetResolution(960);
+        SetMode(nMode);
+    }
+};
+
 std::vector<LONGLONG> PointTicks(const CSnapGrid& grid)
 {
     std::vector<LONGLONG> ticks;
@@ -150,9 +161,7 @@ TEST(SnapGrid, SnappingOffStillMovesUTicksToTheNearestSample)
 TEST(SnapGrid, WithinFormsSnapOnlyWhenThePointIsClose)
 {
     CSnapSong doc;
-    CSnapGrid grid(FALSE, FALSE);
-    grid.SetDocument(&doc);
-    grid.SetResolution(960);
+    CSongGrid grid(doc, CSnapGrid::kModeMusical);
     const LONGLONG nPixel = 10 * kUTick;                    // the crop tool's 6 pixels: 60 ticks
     EXPECT_EQ(960 * kUTick, grid.SnapUTicksWithin(900 * kUTick, 6, nPixel));
     const LONGLONG nFar = grid.SnapUTicksWithin(890 * kUTick, 6, nPixel);
@@ -195,10 +204,7 @@ TEST(SnapGrid, MarkerPointsAreSortedAndFoundByBisection)
         markers.SetMarkerTime(marker, nTick * kUTick);
         ASSERT_TRUE(markers.AddMarker(marker));
     }
-    CSnapGrid grid(FALSE, FALSE);
-    grid.SetDocument(&doc);
-    grid.SetResolution(960);
-    grid.SetMode(CSnapGrid::kModeMarkers);
+    CSongGrid grid(doc, CSnapGrid::kModeMarkers);
     grid.BuildPoints(0);
     EXPECT_EQ((std::vector<LONGLONG>{1000, 2000, 3000}), PointTicks(grid));
 
@@ -246,10 +252,7 @@ TEST(SnapGrid, EventPointsTakeStartsAndTheEndsOfKindsWithLength)
     // The clip starts at 1000 ticks; event times count from there.
     doc.Clip(1, 1000, 9000, {NoteAt(0, 50), KindAt(CEvent::Control, 200), hairpin, audio, shape});
     doc.Clip(2, 0, 500, {NoteAt(7, 1)});
-    CSnapGrid grid(FALSE, FALSE);
-    grid.SetDocument(&doc);
-    grid.SetResolution(960);
-    grid.SetMode(CSnapGrid::kModeEvents);
+    CSongGrid grid(doc, CSnapGrid::kModeEvents);
     grid.BuildPoints(1);
     EXPECT_EQ((std::vector<LONGLONG>{1000, 1050, 1200, 3000, 3100, 5000, 5000 + 1920, 7000, 7300}), PointTicks(grid));
     EXPECT_EQ(7300, grid.SnapTicks(7200));
@@ -269,10 +272,7 @@ TEST(SnapGrid, ClipPointsAreEachClipsEdges)
     CSnapSong doc;
     doc.Clip(3, 4000, 1000, {});
     doc.Clip(3, 100, 400, {NoteAt(0, 10)});
-    CSnapGrid grid(FALSE, FALSE);
-    grid.SetDocument(&doc);
-    grid.SetResolution(960);
-    grid.SetMode(CSnapGrid::kModeClips);
+    CSongGrid grid(doc, CSnapGrid::kModeClips);
     grid.BuildPoints(3);
     EXPECT_EQ((std::vector<LONGLONG>{100, 500, 4000, 5000}), PointTicks(grid));
     EXPECT_EQ(500, grid.SnapTicks(2249));
