@@ -1,6 +1,7 @@
 #include "app/ProgramResources.h"
 
 #include "commands/resources.h"
+#include "editing/EditingDialogs.h"
 #include "editing/EventFilter.h"
 #include "editing/UndoEventActions.h"
 #include "editing/UndoList.h"
@@ -13,6 +14,7 @@
 #include "uikit/resources.h"
 #ifdef TONVALE_WITH_UI
 #include "commands/ui/resources.h"
+#include "editing/ui/resources.h"
 #include "instruments/ui/AssignInstrumentsDlg.h"
 #include "platform/ui/UiResources.h"
 #include "shell/ui/resources.h"
@@ -25,6 +27,7 @@ void RegisterProgramResources()
     RegisterModelResources();
     RegisterUndoListResources();
     RegisterEventFilterResources();
+    RegisterEditingDialogResources();
     RegisterUndoActionResources();
     RegisterNotationResources();
     RegisterShellResources();
@@ -35,6 +38,7 @@ void RegisterProgramResources()
 #ifdef TONVALE_WITH_UI
     RegisterUiResources();
     RegisterUikitUiResources();
+    RegisterEditingUiResources();
     RegisterShellUiResources();
     RegisterInstrumentsUiResources();
     RegisterCommandUiResources();

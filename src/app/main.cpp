@@ -15,11 +15,13 @@
 #include "plugins/PlugInManagers.h"
 #ifdef TONVALE_WITH_UI
 #include "commands/ui/CommandDialogs.h"
+#include "editing/ui/EditingDialogsUi.h"
 #include "notation/ui/NotationFont.h"
 #include "script/ui/ZelAppHost.h"
 #include "shell/ui/CommandLineInfoExt.h"
 #include "shell/ui/StartupSeams.h"
 #include "shell/ui/ZentrickApp.h"
+#include "uikit/ui/SnapDlg.h"
 #endif
 
 namespace {
@@ -91,6 +93,8 @@ int main(int argc, char** argv)
     SetNotationFontStep(&InstallNotationFont);
     InstallPlugInManagerSteps();
     InstallCommandDialogs();
+    InstallEditingDialogs();
+    InstallSnapDialog();
     CZentrickApp app;
     app.SetCommandLine(argc, argv);
     StartZelInterpreter();

@@ -1,6 +1,7 @@
 #include "commands/Quantize.h"
 
 #include <algorithm>
+#include <vector>
 
 #include "foundation/XTime.h"
 #include "model/Event.h"
@@ -8,6 +9,7 @@
 #include "model/Seq.h"
 #include "platform/base/CException.h"
 #include "platform/base/VariantArchive.h"
+#include "uikit/PropertyArchive.h"
 
 namespace {
 
@@ -145,10 +147,10 @@ BOOL CCmdQuantize::ConvertLegacyPreset(const BYTE* pBytes, int nLength, IStream*
         return FALSE;
 
     // The reserved flag is not carried over: presets made from legacy records hold false.
-    const CPropBool notReserved(FALSE);
-    std::array<const CProperty*, 9> values = {&options.resolution, &options.strength, &options.startTimes,
-                                              &options.durations,  &options.swing,    &options.window,
-                                              &options.offset,     &options.onlyNotes, &notReserved};
+    CPropBool notReserved(FALSE);
+    const std::vector<CProperty*> values = {&options.resolution, &options.strength, &options.startTimes,
+                                            &options.durations,  &options.swing,    &options.window,
+                                            &options.offset,     &options.onlyNotes, &notReserved};
     try {
         COleStreamFile file(pStream);
         return SUCCEEDED(WritePropertyValues(file, values));

@@ -1,10 +1,5 @@
 #include "uikit/Property.h"
 
-#include "platform/base/CArchive.h"
-#include "platform/base/CException.h"
-#include "platform/base/Variant.h"
-#include "platform/base/VariantArchive.h"
-
 namespace {
 
 // One function for the three widths: the value moves by a step, or to the bound it would pass.
@@ -52,28 +47,4 @@ void StepInt64(int chKey, LONGLONG* pValue, LONGLONG nMin, LONGLONG nMax, LONGLO
                LONGLONG nLarge)
 {
     Step(chKey, pValue, nMin, nMax, nSmall, nLarge);
-}
-
-HRESULT WritePropertyValues(CFile& file, std::span<const CProperty* const> props)
-{
-    try {
-        CArchive ar(&file, CArchive::store, kPropertyArchiveBufferBytes);
-        for (const CProperty* pProp : props) {
-            VARIANT var;
-            VariantInit(&var);
-            pProp->GetValue(var);
-            try {
-                ar << var;
-            } catch (...) {
-                VariantClear(&var);
-                throw;
-            }
-            VariantClear(&var);
-        }
-        ar.Close();
-    } catch (CException* pException) {
-        pException->Delete();
-        return E_FAIL;
-    }
-    return S_OK;
 }

@@ -8,11 +8,9 @@
 // nothing without one. Texts use the C number conventions whatever the process locale says.
 // Thread: user-interface thread; a property is a value owned by whoever holds it.
 #include <memory>
-#include <span>
 
 #include "platform/base/Types.h"
 
-class CFile;
 class CSeq;
 class CString;
 struct VARIANT;
@@ -71,10 +69,3 @@ void StepInt(int chKey, int* pValue, int nMin, int nMax, int nSmall, int nLarge)
 void StepDouble(int chKey, double* pValue, double dMin, double dMax, double dSmall, double dLarge);
 void StepInt64(int chKey, LONGLONG* pValue, LONGLONG nMin, LONGLONG nMax, LONGLONG nSmall,
                LONGLONG nLarge);
-
-// The archive buffer of the stored property values below.
-constexpr int kPropertyArchiveBufferBytes = 4096;
-// Writes each property's value into file, in order, each in the stored variant form of
-// platform/base/VariantArchive.h: the preset form of option pages. E_FAIL when the file or a
-// value failed; what was written before the failure stays.
-HRESULT WritePropertyValues(CFile& file, std::span<const CProperty* const> props);

@@ -4,6 +4,7 @@
 #include "commands/Quantize.h"
 #include "commands/Slide.h"
 #include "commands/VelocityScale.h"
+#include "editing/Selection.h"
 #include "commands/ui/EditQuantizeDlg.h"
 #include "commands/ui/EditSlideDlg.h"
 #include "commands/ui/ScaleVelocityDlg.h"
@@ -13,9 +14,11 @@
 
 namespace {
 
-BOOL RunQuantizeOptions(CCommand* pCommand, CSelection*)
+BOOL RunQuantizeOptions(CCommand* pCommand, CSelection* pSelection)
 {
-    CPresetAuditionPropertySheet sheet(GetAppMainFrame(), GetQuantizePresetKey(), pCommand, nullptr);
+    const GUID key = GetQuantizePresetKey();
+    CPresetAuditionPropertySheet sheet(pSelection ? pSelection->GetDocument() : nullptr, &key, pCommand, nullptr,
+                                       GetAppMainFrame());
     CEditQuantizeDlg page(GetQuantizeOptions());
     sheet.AddPage(&page);
     return sheet.DoModal() == IDOK;

@@ -4,26 +4,18 @@
 
 namespace {
 
-CMessageBeepRecorder* g_pRecorder = nullptr;
+int g_nBeeps = 0;
 
 }  // namespace
 
-BOOL MessageBeep(UINT uType)
+BOOL MessageBeep(UINT)
 {
-    if (g_pRecorder)
-        g_pRecorder->m_beeps.push_back(uType);
-    else
-        QApplication::beep();
+    ++g_nBeeps;
+    QApplication::beep();
     return TRUE;
 }
 
-CMessageBeepRecorder::CMessageBeepRecorder()
+int GetMessageBeepCount()
 {
-    g_pRecorder = this;
-}
-
-CMessageBeepRecorder::~CMessageBeepRecorder()
-{
-    if (g_pRecorder == this)
-        g_pRecorder = nullptr;
+    return g_nBeeps;
 }

@@ -1,31 +1,12 @@
 #pragma once
-// The warning sounds of the window layer. Refusals that a program answers only with a sound
-// (a key that does nothing here, a drop that is not taken) go through MessageBeep; while a
-// CMessageBeepRecorder lives, the sounds are recorded instead of played, so tests can see them.
+// The system's alert sound, for windows that beep before they ask or when they refuse a key.
+// Nothing can be heard under the offscreen platform, so each beep is also counted: a test
+// reads the count to check that a window beeped.
 // Thread: user-interface thread.
-#include <vector>
-
 #include "platform/base/Types.h"
 
-// The sound kinds of MessageBeep: the icon types of message boxes, and the simple beep.
-constexpr UINT kSimpleBeep = 0xFFFFFFFF;
-
-// Plays the sound of kind uType (or records it); always TRUE.
+// uType names the alert (MB_OK, MB_ICONWARNING ... or 0xFFFFFFFF for the plain beep); every kind
+// plays the desktop's one beep. Always TRUE.
 BOOL MessageBeep(UINT uType);
-
-// While it lives, every MessageBeep is recorded. One at a time.
-class CMessageBeepRecorder
-{
-public:
-    CMessageBeepRecorder();
-    ~CMessageBeepRecorder();
-    CMessageBeepRecorder(const CMessageBeepRecorder&) = delete;
-    CMessageBeepRecorder& operator=(const CMessageBeepRecorder&) = delete;
-
-    // The kinds asked for since the recorder began, in order.
-    const std::vector<UINT>& GetBeeps() const { return m_beeps; }
-
-private:
-    friend BOOL MessageBeep(UINT uType);
-    std::vector<UINT> m_beeps;
-};
+// The beeps since the process started.
+int GetMessageBeepCount();

@@ -11,9 +11,12 @@
 #include "platform/ui/CtrlDefs.h"
 #include "platform/ui/DataExchange.h"
 #include "uikit/Property.h"
+#include "uikit/PropertyArchive.h"
 #include "uikit/ui/DialogPainter.h"
 
 namespace {
+
+constexpr int kArchiveBufferBytes = 4096;
 
 // The buttons of the sheet's column, top to bottom.
 constexpr int kSheetButtons[] = {IDOK, IDCANCEL, IDHELP};
@@ -128,7 +131,7 @@ HRESULT CGenPropertyPage::Load(IStream* pStm)
         return E_POINTER;
     try {
         COleStreamFile file(pStm);
-        CArchive ar(&file, CArchive::load, kPropertyArchiveBufferBytes);
+        CArchive ar(&file, CArchive::load, kArchiveBufferBytes);
         bool bAccepted = true;
         for (CProperty* pProp : m_persisted) {
             VARIANT var;

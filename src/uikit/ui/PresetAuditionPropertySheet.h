@@ -1,21 +1,28 @@
 #pragma once
-// The sheet that shows a command's option page with the command's presets and its audition.
-// It carries the command and the 16-byte key under which the command's presets are kept;
-// for now it shows its one page with OK and Cancel, as CGenPropertySheet does.
-// Thread: user-interface thread. The command belongs to the caller and outlives the sheet.
+// The sheet in which a command shows its option pages, kept with the document it works on, the
+// category its presets are filed under and the command itself (for its audition). It runs as
+// every option sheet does (CGenPropertySheet): pages added, a title, a modal run.
+// Thread: user-interface thread. Document and command are borrowed and must outlive the sheet.
+#include "platform/base/Types.h"
 #include "uikit/ui/GenDialog.h"
 
+class CBaseDocument;
 class CCommand;
 
 class CPresetAuditionPropertySheet : public CGenPropertySheet
 {
 public:
-    CPresetAuditionPropertySheet(CWnd* pParent, const GUID& presetKey, CCommand* pCommand, LPCTSTR pszCaption);
+    // pCategory null for a sheet without presets; pszCaption null for an empty caption.
+    CPresetAuditionPropertySheet(CBaseDocument* pDoc, const GUID* pCategory, CCommand* pCommand,
+                                 LPCTSTR pszCaption, CWnd* pParent = nullptr, UINT iSelectPage = 0);
 
-    const GUID& GetPresetKey() const { return m_presetKey; }
+    CBaseDocument* GetDocument() const { return m_pDoc; }
     CCommand* GetCommand() const { return m_pCommand; }
+    // GUID_NULL for a sheet without presets.
+    const GUID& GetPresetCategory() const { return m_category; }
 
 private:
-    GUID m_presetKey;
+    CBaseDocument* m_pDoc;
+    GUID m_category;
     CCommand* m_pCommand;
 };

@@ -128,10 +128,9 @@ void CDlgItemCheckBox::Exchange(BOOL bSave, int nID, CWnd* pDlg, CSeq*)
     if (bSave)
         SetLong(*m_pProp, static_cast<LONG>(pDlg->IsDlgButtonChecked(nID)));
     else {
-        // A flag's true travels as -1 (VARIANT_TRUE): any state other than 0 and 2 checks.
-        const LONG nState = ValueAsLong(*m_pProp);
-        pDlg->CheckDlgButton(nID, nState == BST_INDETERMINATE ? BST_INDETERMINATE
-                                                               : (nState ? BST_CHECKED : BST_UNCHECKED));
+        // A flag's variant true is -1; the other values are the box's states.
+        const LONG nValue = ValueAsLong(*m_pProp);
+        pDlg->CheckDlgButton(nID, nValue < 0 ? BST_CHECKED : static_cast<UINT>(nValue));
     }
 }
 
@@ -201,9 +200,14 @@ BOOL CPropertyBinder::AddProperty(int nID, CProperty* pProp)
     return m_props.emplace(nID, pProp).second;
 }
 
+CSeq* CPropertyBinder::GetContextSeq() const
+{
+    return m_pSeq ? m_pSeq : GetActiveSeq();
+}
+
 void CPropertyBinder::Init(CWnd* pDlg)
 {
-    CSeq* pSeq = GetActiveSeq();
+    CSeq* pSeq = GetContextSeq();
     for (const auto& [nID, pProp] : m_props) {
         if (std::unique_ptr<CProperty> pCopy = pProp->Clone())
             m_saved[nID] = std::move(pCopy);
@@ -221,7 +225,7 @@ void CPropertyBinder::Init(CWnd* pDlg)
 
 void CPropertyBinder::Exchange(CDataExchange* pDX)
 {
-    CSeq* pSeq = GetActiveSeq();
+    CSeq* pSeq = GetContextSeq();
     if (pDX->m_bSaveAndValidate) {
         for (const auto& [nID, pItem] : m_items) {
             if (!pItem->Validate(nID, pDX->m_pDlgWnd, pSeq)) {

@@ -83,7 +83,7 @@ TEST_F(CommandDialogs, QuantizePageThroughTheHookMovesNotesHalfWay)
     RunStepsInLoop({[&] {
                         CPropertySheet* pSheet = QuantizeSheet();
                         ASSERT_NE(nullptr, pSheet);
-                        key = static_cast<CPresetAuditionPropertySheet*>(pSheet)->GetPresetKey();
+                        key = static_cast<CPresetAuditionPropertySheet*>(pSheet)->GetPresetCategory();
                         CWnd* pPage = pSheet->GetActivePage();
                         CWnd* pCombo = pPage->GetDlgItem(IDC_QUANTIZE_RESOLUTION);
                         const int nCount = static_cast<int>(pCombo->SendMessage(CB_GETCOUNT));

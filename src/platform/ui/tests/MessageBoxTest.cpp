@@ -4,7 +4,6 @@
 #include <QMessageBox>
 #include <QPushButton>
 
-#include "platform/ui/MessageBeep.h"
 #include "platform/ui/QtMessageBox.h"
 #include "platform/ui/UiTesting.h"
 
@@ -50,16 +49,3 @@ TEST(QtMessageBox, EscapeOnAnOkBoxAnswersOk)
 }
 
 } // namespace
-
-TEST(MessageBeep, IsRecordedWhileARecorderLives)
-{
-    InitUiForTesting();
-    {
-        CMessageBeepRecorder beeps;
-        EXPECT_TRUE(MessageBeep(MB_OK));
-        EXPECT_TRUE(MessageBeep(kSimpleBeep));
-        EXPECT_EQ((std::vector<UINT>{MB_OK, kSimpleBeep}), beeps.GetBeeps());
-    }
-    CMessageBeepRecorder later;
-    EXPECT_TRUE(later.GetBeeps().empty());
-}

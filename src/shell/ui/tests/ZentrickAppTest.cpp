@@ -2,7 +2,6 @@
 
 #include <QTest>
 #include <filesystem>
-#include <vector>
 #include <QWidget>
 
 #include "engine/EngineStartup.h"
@@ -407,8 +406,8 @@ TEST_F(ZentrickAppTest, StartUpReadsTheInstrumentDefinitionsAndWarnsOnlyForAnUnr
 // Refusals answered only with the warning sound are observable through the window layer.
 TEST(AppServices, WarningBeepGoesThroughTheWindowLayer)
 {
-    CMessageBeepRecorder beeps;
+    const int nBefore = GetMessageBeepCount();
     WarningBeep();
     WarningBeep();
-    EXPECT_EQ((std::vector<UINT>{MB_ICONEXCLAMATION, MB_ICONEXCLAMATION}), beeps.GetBeeps());
+    EXPECT_EQ(nBefore + 2, GetMessageBeepCount());
 }

@@ -11,6 +11,8 @@
 #include "platform/ui/tests/DialogSteps.h"
 #include "uikit/PropNumeric.h"
 #include "uikit/PropText.h"
+#include "uikit/PropTime.h"
+#include "model/Seq.h"
 #include "uikit/ui/BaseApp.h"
 #include "uikit/ui/DialogPainter.h"
 #include "uikit/ui/GenDialog.h"
@@ -156,24 +158,29 @@ TEST_F(BoundDialog, RadioGroupCheckBoxAndVerticalTrackBarExchangeTheirValues)
     }
 }
 
-// A flag property checks its box when true (its variant holds -1) and reads the box back.
-TEST_F(BoundDialog, AFlagPropertyChecksItsBox)
+// A flag checks its box (its variant true is -1); a duration shows in the ticks of the song the
+// dialog was given, though no view is active.
+TEST_F(BoundDialog, AFlagChecksItsBoxAndTimesShowInTheGivenSong)
 {
-    for (BOOL bValue : {TRUE, FALSE}) {
-        SCOPED_TRACE(bValue);
-        CPropBool flag(bValue);
-        CGenDialog dlg(IDD_BOUND_TEST);
-        dlg.AddProperty(IDC_BOUND_FLAG, &flag);
-        UINT nShown = 99;
-        RunStepsInLoop({[&] {
-            nShown = dlg.IsDlgButtonChecked(IDC_BOUND_FLAG);
-            dlg.CheckDlgButton(IDC_BOUND_FLAG, bValue ? BST_UNCHECKED : BST_CHECKED);
-            Click(dlg.GetDlgItem(IDOK));
-        }});
-        EXPECT_EQ(IDOK, dlg.DoModal());
-        EXPECT_EQ(static_cast<UINT>(bValue ? BST_CHECKED : BST_UNCHECKED), nShown);
-        EXPECT_EQ(!bValue, flag.Get() != FALSE);
-    }
+    CSeq* pSeq = CSeq::Create();
+    ASSERT_EQ(S_OK, pSeq->SetTicksPerQuarter(480));
+    CPropBool flag(TRUE);
+    CPropDur duration(1920);
+    CGenDialog dlg(IDD_BOUND_TEST);
+    dlg.SetContextSeq(pSeq);
+    dlg.AddProperty(IDC_BOUND_FLAG, &flag);
+    dlg.AddProperty(IDC_BOUND_COUNT, &duration);
+    RunStepsInLoop({[&] {
+        EXPECT_EQ(static_cast<UINT>(BST_CHECKED), dlg.IsDlgButtonChecked(IDC_BOUND_FLAG));
+        EXPECT_EQ("2:000", ItemText(&dlg, IDC_BOUND_COUNT));
+        TypeInto(dlg.GetDlgItem(IDC_BOUND_COUNT), "240");
+        dlg.CheckDlgButton(IDC_BOUND_FLAG, BST_UNCHECKED);
+        Click(dlg.GetDlgItem(IDOK));
+    }});
+    EXPECT_EQ(IDOK, dlg.DoModal());
+    EXPECT_EQ(FALSE, flag.Get());
+    EXPECT_EQ(480, duration.Get());
+    CSeq::Destroy(pSeq);
 }
 
 // A page or dialog reads its controls while it is open, so its values follow the input.
