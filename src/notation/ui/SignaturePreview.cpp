@@ -5,6 +5,7 @@
 
 #include "notation/NoteGlyphs.h"
 #include "notation/StaffDoc.h"
+#include "notation/StaffPlacement.h"
 #include "notation/StaffRows.h"
 #include "notation/ui/NotationFont.h"
 #include "notation/ui/StaffDrawing.h"
@@ -26,7 +27,7 @@ struct CPreviewLayout
     int xMeter;               // the time signature's centre
 };
 
-CPreviewLayout LayOutPreview(CDC& dc, CStaffFonts& fonts, int nKeyCount, int nNumerator, int nDenominator)
+CPreviewLayout LayOutPreview(CDC& dc, CStaffFonts& fonts, int nKey, int nKeyCount, int nNumerator, int nDenominator)
 {
     const int w = fonts.GetNoteHeadWidth();
     const int g = fonts.GetLineGap();
@@ -49,6 +50,16 @@ CPreviewLayout LayOutPreview(CDC& dc, CStaffFonts& fonts, int nKeyCount, int nNu
     const int yClefTop = yBaseline - clef.gmptGlyphOrigin.y;
     layout.nTop = std::min(0, yClefTop);
     layout.nBottom = std::max(4 * g, yClefTop + static_cast<int>(clef.gmBlackBoxY));
+    // The accidentals reach beyond the staff too, each centred on its step.
+    const char chSign = nKey > 0 ? '#' : 'b';
+    const GLYPHMETRICS& sign = fonts.GetGlyph(chSign);
+    const int nTopStep = TopLineStep(kClefTreble);
+    for (int i = 0; i < nKeyCount; ++i) {
+        const int y = (g * (nTopStep - KeySignatureStep(kClefTreble, nKey < 0, i)) + 1) / 2;
+        const int yTop = y + FindNoteGlyph(chSign)->nBaselineHalfGaps * g / 2 - sign.gmptGlyphOrigin.y;
+        layout.nTop = std::min(layout.nTop, yTop);
+        layout.nBottom = std::max(layout.nBottom, yTop + static_cast<int>(sign.gmBlackBoxY));
+    }
     return layout;
 }
 
@@ -66,13 +77,13 @@ BOOL DrawSignaturePreview(CDC& dc, const CRect& rc, int nKey, int nNumerator, in
         return FALSE;
     // The font's own proportions give the first height tried; each try that does not fit
     // shrinks it by one.
-    const CPreviewLayout reference = LayOutPreview(dc, fonts, nKeyCount, nNumerator, nDenominator);
+    const CPreviewLayout reference = LayOutPreview(dc, fonts, nKey, nKeyCount, nNumerator, nDenominator);
     int nHeight = std::min(kReferenceHeight * rc.Width() / std::max(1, reference.nWidth),
                            kReferenceHeight * rc.Height() / std::max(1, reference.nBottom - reference.nTop));
     for (nHeight = std::max(1, nHeight);; --nHeight) {
         if (!fonts.CreateFontsAtHeight(nHeight, settings))
             return FALSE;
-        const CPreviewLayout layout = LayOutPreview(dc, fonts, nKeyCount, nNumerator, nDenominator);
+        const CPreviewLayout layout = LayOutPreview(dc, fonts, nKey, nKeyCount, nNumerator, nDenominator);
         const int nInkHeight = layout.nBottom - layout.nTop;
         if (nHeight > 1 && (layout.nWidth > rc.Width() || nInkHeight > rc.Height()))
             continue;
