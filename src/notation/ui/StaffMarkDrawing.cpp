@@ -146,7 +146,8 @@ void CStaffDrawing::DrawLyrics(CDC& dc, int nFrom, int nTo, bool bRedrawAll)
                 continue;
             dc.SetTextColor(cr);
             dc.TextOut(xCentre, yBaseline, text.data(), static_cast<int>(text.size()));
-            const int xNext = i + 1 < marks.size() ? centreOf(marks[i + 1]) - w / 2 : xMeasuresEnd;
+            // The next syllable, or for the last one the end of its measure, bounds its extender.
+            const int xNext = i + 1 < marks.size() ? centreOf(marks[i + 1]) - w / 2 : SlotEndX(placed.nSlot);
             if (bHyphen) {
                 const int xNextText = i + 1 < marks.size()
                     ? centreOf(marks[i + 1]) - widthOf(LyricSyllable(marks[i + 1].pEvent->GetText(), nullptr)) / 2
@@ -156,7 +157,7 @@ void CStaffDrawing::DrawLyrics(CDC& dc, int nFrom, int nTo, bool bRedrawAll)
             }
             // An extender to the end of the row's last note that starts before the next syllable.
             int xLastNote = 0;
-            for (int nSlot = placed.nSlot; nSlot <= nLastSlot; ++nSlot) {
+            for (int nSlot = placed.nSlot; nSlot <= nLastSlot && SlotEndX(nSlot - 1) < xNext; ++nSlot) {
                 const CMeasureSlot& slot = m_layout.GetSlot(nSlot);
                 for (const CNotationVoice* pVoice = slot.pVoices[nRow]; pVoice; pVoice = pVoice->pNext) {
                     int nPos96 = 0;

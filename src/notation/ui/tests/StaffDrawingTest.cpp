@@ -549,4 +549,77 @@ TEST_F(StaffScore, ASignaturePreviewFitsSmallAndLargeRectangles)
     }
 }
 
+TEST_F(StaffScore, HairpinsOpenAndCloseBetweenTheirStartAndEnd)
+{
+    const int g = m_fonts.GetLineGap();
+    const int w = m_fonts.GetNoteHeadWidth();
+    for (const bool bCrescendo : {true, false}) {
+        SCOPED_TRACE(bCrescendo ? "crescendo" : "diminuendo");
+        CStaffSong song;
+        song.Track(1)->SetTabValue(0, kClefTreble);
+        song.Note(1, 0, 3840, 67);
+        CEvent hairpin;
+        hairpin.SetKind(CEvent::Hairpin, 960);
+        hairpin.SetCrescendo(bCrescendo);
+        hairpin.SetDuration(1920);
+        song.Add(1, hairpin);
+        std::vector<int> tracks{1};
+        ASSERT_TRUE(m_layout.SetupStaffRows(song.pSeq, tracks));
+        m_layout.SetViewStartTime(0);
+        m_layout.LayoutMeasures(-1, 1, 1000, nullptr);
+        CStaffDrawing drawing(m_layout, m_fonts);
+        auto canvas = Canvas();
+        drawing.DrawNotes(canvas->dc, 0);
+        drawing.DrawExpressions(canvas->dc, 0, 0, true);
+        const int xStart = NodeXAt(1, 960);
+        const int xEnd = NodeXAt(1, 2880);
+        const CStaffRow& row = m_layout.GetRow(0);
+        const CRect band(xStart - w, row.nLowerEdge + g, xEnd + w, row.nLowerEdge + 6 * g);
+        const CRect all = InkIn(*canvas, band);
+        ASSERT_FALSE(all.IsRectEmpty());
+        EXPECT_NEAR(all.left, xStart, 1);
+        EXPECT_NEAR(all.right, xEnd, 1);
+        EXPECT_NEAR(all.Height(), 2 * (5 * g / 8) + 1, 2);
+        // The wide end spans the whole height, the narrow one a pixel or two; lines end short
+        // of their last point.
+        const CRect atStart = InkIn(*canvas, CRect(xStart, band.top, xStart + 1, band.bottom));
+        const CRect atEnd = InkIn(*canvas, CRect(xEnd - 1, band.top, xEnd, band.bottom));
+        EXPECT_EQ(bCrescendo ? atEnd.Height() : atStart.Height(), all.Height());
+        EXPECT_LE(bCrescendo ? atStart.Height() : atEnd.Height(), 2);
+    }
+}
+
+TEST_F(StaffScore, LyricsJoinHyphenatedSyllablesAndExtendHeldOnes)
+{
+    const int w = m_fonts.GetNoteHeadWidth();
+    const int g = m_fonts.GetLineGap();
+    for (int i = 0; i < 4; ++i)
+        m_song.Note(1, i * 960, 960, 67);
+    m_song.Text(1, CEvent::Lyric, 0, "mer-");
+    m_song.Text(1, CEvent::Lyric, 1920, "ry");
+    Show({1}, 1, 1000);
+    CStaffDrawing drawing(m_layout, m_fonts);
+    auto canvas = Canvas();
+    drawing.DrawLyrics(canvas->dc, 0, 0, true);
+    const CStaffRow& row = m_layout.GetRow(0);
+    const CRect band(0, row.nLowerEdge, 1000, row.nLowerEdge + 4 * g);
+    const CRect all = InkIn(*canvas, band);
+    ASSERT_FALSE(all.IsRectEmpty());
+    // Three runs of ink across the band, letters of a word counting as one: "mer", a hyphen,
+    // "ry" with its extender to the end of the last quarter.
+    std::vector<std::pair<int, int>> runs;
+    for (int x = all.left; x < all.right; ++x) {
+        if (!HasInk(*canvas, CRect(x, band.top, x + 1, band.bottom)))
+            continue;
+        if (runs.empty() || x - runs.back().second > g / 2)
+            runs.push_back({x, x});
+        runs.back().second = x;
+    }
+    ASSERT_EQ(runs.size(), 3u);
+    const int xHyphen = (runs[1].first + runs[1].second) / 2;
+    EXPECT_GT(xHyphen, NodeXAt(1, 0) + w);
+    EXPECT_LT(xHyphen, NodeXAt(1, 1920));
+    EXPECT_NEAR(runs[2].second + 1, NodeXAt(1, 2880) + w, 1);
+}
+
 }  // namespace
