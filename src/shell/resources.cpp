@@ -85,6 +85,9 @@ void RegisterShellResources()
         {IDS_NORMAL_TEMPLATE_NAME, "Normal"},
         {IDS_TEMPLATE_PATTERN, "\\*.TPL"},
         {IDS_EXT_PANEL, ".ZentrickPanelorix"},
+        {IDS_CLIPBOARD_READ_FAILED, "Problem reading scrap data from Windows clipboard."},
+        {IDS_CLIPBOARD_LARGE_AUDIO,
+         "You are about to paste a large amount of audio data.\nThis may take a VERY long time to complete!"},
         {IDS_NOT_INSTALLED, "Tonvale is not properly installed.  Please reinstall it using your original CD."},
     };
     GetResources().RegisterStrings("shell", kStrings);

@@ -80,5 +80,9 @@ constexpr UINT IDS_TEMPLATE_PATTERN = 16718;
 constexpr UINT IDS_EXT_PANEL = 17039;
 constexpr UINT IDS_OUT_OF_MEMORY = IDS_BUNDLE_OUT_OF_MEMORY;
 
+// The song clipboard on the system clipboard.
+constexpr UINT IDS_CLIPBOARD_READ_FAILED = 17150;
+constexpr UINT IDS_CLIPBOARD_LARGE_AUDIO = 17151;
+
 // Registers the strings. Harmless when repeated.
 void RegisterShellResources();
