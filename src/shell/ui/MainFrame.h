@@ -51,6 +51,10 @@ protected:
     // While a menu or modal dialog waits and a song plays, the time displays and the playing
     // project follow the now time, and the transport notices the end of the pass.
     void OnEnterIdle(UINT nWhy, HWND hWho);
+    // The song clipboard's formats, promised by a copy: written when someone reads one (nothing
+    // without a song, nothing for a format no song is written in); emptied as the frame goes.
+    void OnRenderFormat(UINT nFormat);
+    void OnRenderAllFormats();
 
 private:
     void SavePlacement();

@@ -27,6 +27,7 @@
 #include "platform/ui/SingleInstance.h"
 #include "platform/ui/UiClock.h"
 #include "platform/ui/UiResources.h"
+#include "shell/SeqClipboard.h"
 #include "shell/ui/AppAudition.h"
 #include "shell/ui/AppIdle.h"
 #include "shell/ui/AppServices.h"
@@ -38,6 +39,7 @@
 #include "shell/ui/MainFrame.h"
 #include "shell/ui/NewProject.h"
 #include "shell/ui/RecentFileList.h"
+#include "shell/ui/SystemClipboardLink.h"
 #include "shell/ui/RecordedEnvelopes.h"
 #include "shell/ui/SplashWnd.h"
 #include "shell/ui/StartupSeams.h"
@@ -176,6 +178,7 @@ BOOL CZentrickApp::InitApplication()
     if (!RegisterViewKinds(m_viewKinds) || !SetViewFactoryRegistry(&m_viewKinds))
         return FALSE;
     SetFocusedViewTracksFn(&GetFocusedAppViewTracks);
+    InstallSystemClipboard();
     return TRUE;
 }
 
@@ -281,6 +284,9 @@ BOOL CZentrickApp::InitInstance()
 
 int CZentrickApp::ExitInstance()
 {
+    // Our promises on the system clipboard cannot be kept once the program has gone.
+    GetSeqClipboard().Release();
+    RemoveSystemClipboard();
     if (m_bEngineStarted) {
         SetActiveSongLookup(nullptr);
         RemoveAutomationFactories();
