@@ -92,6 +92,7 @@ BOOL CBoundDialog<TBase>::OnCommand(WPARAM wParam, LPARAM lParam)
 
 template class CBoundDialog<CDialog>;
 template class CBoundDialog<CPropertyPage>;
+template class CBoundDialog<CFileDialog>;
 
 BOOL CGenDialog::PreCreateWindow(CREATESTRUCT& cs)
 {
