@@ -13,10 +13,10 @@
 
 #include "fileio/SongFile.h"
 #include "model/Seq.h"
-#include "model/Track.h"
 #include "platform/base/CMemFile.h"
 #include "shell/SeqClipboard.h"
 #include "shell/SystemClipboard.h"
+#include "shell/tests/SongClipboardFixtures.h"
 
 namespace {
 
@@ -36,15 +36,6 @@ public:
 private:
     UINT m_nLast = 0xC000;
 };
-
-int CountEvents(CSeq* pSeq)
-{
-    int nEvents = 0;
-    CTypedCollection<CTrack*>* pTracks = pSeq->GetChildren();
-    for (int i = 0; pTracks && i < pTracks->GetCount(); ++i)
-        nEvents += pTracks->GetAt(i)->GetEventCount();
-    return nEvents;
-}
 
 } // namespace
 
@@ -66,7 +57,7 @@ int main(int argc, char** argv)
         std::fprintf(stderr, "refused\n");
         nResult = 1;
     } else if (strCommand == "paste") {
-        std::printf("events %d from %d thru %d end %d\n", CountEvents(clipboard.m_pSeq), clipboard.m_pFrom->GetRoundedTicks(),
+        std::printf("events %d from %d thru %d end %d\n", CountSongEvents(clipboard.m_pSeq), clipboard.m_pFrom->GetRoundedTicks(),
                     clipboard.m_pThru->GetRoundedTicks(), clipboard.m_pSeq->GetEndTime(TRUE).GetRoundedTicks());
     } else if (strCommand == "copy" && argc > 3) {
         const std::string strFlavour = argc > 4 ? argv[4] : "midi";

@@ -7,7 +7,6 @@
 #include <vector>
 
 #include "fileio/tests/SeqPtr.h"
-#include "fileio/tests/SmfTestBytes.h"
 #include "foundation/XTime.h"
 #include "model/MeterMap.h"
 #include "model/Seq.h"
@@ -18,6 +17,7 @@
 #include "shell/SeqClipboard.h"
 #include "shell/SystemClipboard.h"
 #include "shell/resources.h"
+#include "shell/tests/SongClipboardFixtures.h"
 
 namespace {
 
@@ -98,17 +98,6 @@ private:
     std::vector<HGLOBAL> m_handedOut;
 };
 
-// A format-1 MIDI file at 120 ticks per quarter: the notes given on channel 1, each an eighth
-// (a note is one event of the song).
-Bytes MakeMidiSong(std::initializer_list<int> notes)
-{
-    CTrackBody track;
-    for (const int nNote : notes)
-        track.Ev(0, {0x90, static_cast<uint8_t>(nNote), 100}).Ev(60, {0x80, static_cast<uint8_t>(nNote), 0});
-    track.End();
-    return MakeSmf(1, 120, {CTrackBody().End(), track});
-}
-
 Bytes WithRange(Bytes bytes, uint64_t nFrom, uint64_t nThru)
 {
     for (const uint64_t nValue : {nFrom, nThru}) {
@@ -116,15 +105,6 @@ Bytes WithRange(Bytes bytes, uint64_t nFrom, uint64_t nThru)
             bytes.push_back(static_cast<uint8_t>(nValue >> (8 * i)));
     }
     return bytes;
-}
-
-int CountEvents(CSeq* pSeq)
-{
-    int nEvents = 0;
-    CTypedCollection<CTrack*>* pTracks = pSeq->GetChildren();
-    for (int i = 0; pTracks && i < pTracks->GetCount(); ++i)
-        nEvents += pTracks->GetAt(i)->GetEventCount();
-    return nEvents;
 }
 
 Bytes Written(CSeqClipboard& clipboard, UINT cf)
@@ -186,11 +166,11 @@ TEST(SeqClipboard, EachRenderedFormatReadsBackAsTheSameSongAndRange)
     CMemorySystemClipboard system;
     SeqPtr pSource(CSeq::Create());
     CSeqClipboard clipboard;
-    const Bytes midi = MakeMidiSong({60, 64, 67});
+    const Bytes midi = MakeNotesSong({60, 64, 67});
     ASSERT_TRUE(clipboard.ReadBlock(pSource.get(), midi.data(), midi.size()));
     ASSERT_NE(nullptr, clipboard.m_pSeq);
     EXPECT_TRUE(clipboard.m_bHasData);
-    EXPECT_EQ(3, CountEvents(clipboard.m_pSeq));
+    EXPECT_EQ(3, CountSongEvents(clipboard.m_pSeq));
     EXPECT_EQ(0, clipboard.m_pFrom->GetTicks());
     EXPECT_EQ(clipboard.m_pSeq->GetEndTime(TRUE).GetTicks(), clipboard.m_pThru->GetTicks()) << "the whole song";
     EXPECT_LT(0, clipboard.m_pThru->GetTicks());
@@ -212,7 +192,7 @@ TEST(SeqClipboard, EachRenderedFormatReadsBackAsTheSameSongAndRange)
 
         CSeqClipboard copy;
         ASSERT_TRUE(copy.ReadBlock(pSource.get(), bytes.data(), bytes.size()));
-        EXPECT_EQ(3, CountEvents(copy.m_pSeq));
+        EXPECT_EQ(3, CountSongEvents(copy.m_pSeq));
         EXPECT_EQ(from.GetTicks(), copy.m_pFrom->GetTicks());
         EXPECT_EQ(thru.GetTicks(), copy.m_pThru->GetTicks());
         EXPECT_EQ(clipboard.m_nFirstMeasure, copy.m_nFirstMeasure);
@@ -228,7 +208,7 @@ TEST(SeqClipboard, EachRenderedFormatReadsBackAsTheSameSongAndRange)
 TEST(SeqClipboard, RangeValuesAreMusicalTimesWhateverTheirTopBits)
 {
     SeqPtr pSource(CSeq::Create());
-    const Bytes midi = MakeMidiSong({60});
+    const Bytes midi = MakeNotesSong({60});
     const uint64_t nTicks = static_cast<uint64_t>(CXTime::TicksToUTicks(3840)) & 0xFFFFFFFFFFFFull;
     struct CCase { const char* szName; uint64_t nTop; };
     const CCase kCases[] = {
@@ -255,7 +235,7 @@ TEST(SeqClipboard, RangeValuesAreMusicalTimesWhateverTheirTopBits)
 TEST(SeqClipboard, DamagedBlocksAreRefusedAndHoldNothing)
 {
     SeqPtr pSource(CSeq::Create());
-    const Bytes midi = MakeMidiSong({60, 62});
+    const Bytes midi = MakeNotesSong({60, 62});
     const Bytes ranged = WithRange(midi, 0, CXTime::TicksToUTicks(960));
     struct CCase { const char* szName; Bytes bytes; };
     const CCase kCases[] = {
@@ -298,12 +278,12 @@ TEST(SeqClipboard, ImportReadsOnlyAnotherProgramsFirstSongFormat)
     EXPECT_EQ(0, system.m_nReads);
 
     // Another program offers MIDI and RIFF: the MIDI one is read.
-    system.Offer({{GetSongClipFormat(kSongClipRiff), WrapRmid(MakeMidiSong({60}))},
-                  {GetSongClipFormat(kSongClipMidi), WithRange(MakeMidiSong({60, 62, 64}), 0, CXTime::TicksToUTicks(960))}});
+    system.Offer({{GetSongClipFormat(kSongClipRiff), WrapRmid(MakeNotesSong({60}))},
+                  {GetSongClipFormat(kSongClipMidi), WithRange(MakeNotesSong({60, 62, 64}), 0, CXTime::TicksToUTicks(960))}});
     EXPECT_TRUE(CSeqClipboard().CanPaste()) << "the system clipboard has a song";
     ASSERT_TRUE(clipboard.ImportFromSystem(pSource.get()));
     ASSERT_NE(nullptr, clipboard.m_pSeq);
-    EXPECT_EQ(3, CountEvents(clipboard.m_pSeq));
+    EXPECT_EQ(3, CountSongEvents(clipboard.m_pSeq));
     EXPECT_EQ(960, clipboard.m_pThru->GetRoundedTicks());
     EXPECT_EQ(1, system.m_nReads);
     EXPECT_TRUE(boxes.GetCalls().empty());

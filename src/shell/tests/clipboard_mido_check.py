@@ -21,25 +21,16 @@ try:
 except ImportError:
     sys.exit("clipboard_mido_check: python3-mido is missing (scripts/setup installs it)")
 
-TOOL = sys.argv[1] if len(sys.argv) > 1 else sys.exit(__doc__)
-failures = []
-passed = 0
+if len(sys.argv) < 2:
+    sys.exit(__doc__)
+results = []   # (what, got, wanted)
 
 
-def check(name, got, want):
-    global passed
-    if got == want:
-        passed += 1
-    else:
-        failures.append(name)
-        print(f"FAIL {name}\n  got:  {got}\n  want: {want}")
-
-
-def tool(*args):
-    result = subprocess.run([TOOL, *args], capture_output=True, text=True)
-    if result.returncode != 0:
-        raise RuntimeError(f"zk_clipboard_tool {' '.join(args)}: {result.stderr.strip()}")
-    return result.stdout
+def run_tool(*args):
+    done = subprocess.run([sys.argv[1], *args], capture_output=True, text=True, check=False)
+    if done.returncode:
+        raise RuntimeError(f"zk_clipboard_tool {' '.join(args)}: {done.stderr.strip()}")
+    return done.stdout
 
 
 NOTES = [(60, 0, 240), (64, 240, 480), (67, 480, 960), (72, 960, 1920)]   # note, on, off at 480
@@ -86,23 +77,26 @@ with tempfile.TemporaryDirectory() as folder:
     song = os.path.join(folder, "song.mid")
     write_song(song)
 
-    fields = tool("paste", song).split()
+    fields = run_tool("paste", song).split()
     values = dict(zip(fields[0::2], map(int, fields[1::2])))
-    check("pasted events", values["events"], len(NOTES))
-    check("pasted range start", values["from"], 0)
-    check("pasted range end is the song's end", values["thru"], values["end"])
-    check("the song's end is past the last note", values["end"] >= 1920 * 2, True)
+    results.append(("pasted events", values["events"], len(NOTES)))
+    results.append(("pasted range start", values["from"], 0))
+    results.append(("pasted range end is the song's end", values["thru"], values["end"]))
+    results.append(("the song's end is past the last note", values["end"] >= 1920 * 2, True))
 
     block_path = os.path.join(folder, "block")
-    tool("copy", song, block_path)
+    run_tool("copy", song, block_path)
     block = open(block_path, "rb").read()
     mid = mido.MidiFile(file=io.BytesIO(block[:-16]))
-    check("flavour is format 1", mid.type, 1)
-    check("flavour notes", notes_of(mid), sorted((3, n, on, off) for n, on, off in NOTES))
+    results.append(("flavour is format 1", mid.type, 1))
+    results.append(("flavour notes", notes_of(mid), sorted((3, n, on, off) for n, on, off in NOTES)))
     start = int.from_bytes(block[-16:-8], "little", signed=True)
     end = int.from_bytes(block[-8:], "little", signed=True)
-    check("range start in uticks", start, 0)
-    check("range end in uticks", (end + 32768) // 65536, values["thru"])
+    results.append(("range start in uticks", start, 0))
+    results.append(("range end in uticks", (end + 32768) // 65536, values["thru"]))
 
-print(f"{passed} passed, {len(failures)} failed")
-sys.exit(1 if failures else 0)
+failed = [(what, got, wanted) for what, got, wanted in results if got != wanted]
+for what, got, wanted in failed:
+    print(f"FAIL {what}\n  got:  {got}\n  want: {wanted}")
+print(f"{len(results) - len(failed)} passed, {len(failed)} failed")
+sys.exit(1 if failed else 0)

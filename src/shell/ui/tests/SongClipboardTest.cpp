@@ -11,7 +11,6 @@
 #include "fileio/MidiFileReader.h"
 #include "fileio/WorkFileStatus.h"
 #include "fileio/tests/DestroySong.h"
-#include "fileio/tests/SmfTestBytes.h"
 #include "foundation/ResString.h"
 #include "model/Event.h"
 #include "model/Seq.h"
@@ -21,33 +20,15 @@
 #include "platform/base/MessageBox.h"
 #include "platform/ui/Clipboard.h"
 #include "shell/SeqClipboard.h"
+#include "shell/tests/SongClipboardFixtures.h"
 #include "uikit/ui/ActiveObjects.h"
 #include "ShellUiTestSupport.h"
 
 namespace {
 
-// A format-1 MIDI file at 120 ticks per quarter holding the notes given, each an eighth.
-Bytes MakeNotesSong(std::initializer_list<int> notes)
-{
-    CTrackBody track;
-    for (const int nNote : notes)
-        track.Ev(0, {0x90, static_cast<uint8_t>(nNote), 100}).Ev(60, {0x80, static_cast<uint8_t>(nNote), 0});
-    track.End();
-    return MakeSmf(1, 120, {CTrackBody().End(), track});
-}
-
 QByteArray ToQt(const Bytes& bytes)
 {
     return QByteArray(reinterpret_cast<const char*>(bytes.data()), static_cast<qsizetype>(bytes.size()));
-}
-
-int CountSongEvents(CSeq* pSeq)
-{
-    int nEvents = 0;
-    CTypedCollection<CTrack*>* pTracks = pSeq->GetChildren();
-    for (int i = 0; pTracks && i < pTracks->GetCount(); ++i)
-        nEvents += pTracks->GetAt(i)->GetEventCount();
-    return nEvents;
 }
 
 // Fills the clipboard as a copy does, from the active project, and announces it.
