@@ -5,7 +5,10 @@
 // property back. A double click on a list item or a radio button of the template presses OK.
 // Thread: user-interface thread; made on the stack and run modally. The properties belong to
 // the owner and must outlive the dialog.
+#include "platform/ui/FileDialog.h"
 #include "uikit/ui/GenDialog.h"
+
+extern template class CBoundDialog<CFileDialog>;
 
 class CGenFileDialog : public CBoundDialog<CFileDialog>
 {

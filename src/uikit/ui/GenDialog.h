@@ -13,7 +13,6 @@
 #include "platform/base/Persist.h"
 #include "platform/ui/CDialog.h"
 #include "platform/ui/CPropertySheet.h"
-#include "platform/ui/FileDialog.h"
 #include "uikit/ui/DialogPainter.h"
 #include "uikit/ui/PropertyBinder.h"
 
@@ -54,8 +53,6 @@ private:
 
 extern template class CBoundDialog<CDialog>;
 extern template class CBoundDialog<CPropertyPage>;
-// The file dialog whose extension template's controls are bound (its window is the template).
-extern template class CBoundDialog<CFileDialog>;
 
 class CGenDialog : public CBoundDialog<CDialog>
 {
