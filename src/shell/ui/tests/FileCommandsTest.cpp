@@ -115,6 +115,30 @@ TEST_F(FileCommandsTest, MergeThenExtractRoundTripsASong)
     clipboard.Release();
 }
 
+// A project imports a song file into the clipboard as a merge does, its range the whole song; a
+// file that does not load is told and leaves nothing held.
+TEST_F(FileCommandsTest, AProjectImportsASongFileIntoTheClipboard)
+{
+    CMessageBoxScript boxes;
+    auto pDoc = std::make_unique<CZentrickDoc>();
+    pDoc->m_bAutoDelete = FALSE;
+    ASSERT_TRUE(pDoc->OnNewDocument());
+    ASSERT_TRUE(pDoc->ImportToClipboard(WriteTestFile("Song.mid", MakeMidiFileBytes()).c_str()));
+    CSeqClipboard& clipboard = GetSeqClipboard();
+    ASSERT_NE(nullptr, clipboard.m_pSeq);
+    EXPECT_EQ(pDoc->GetSeq(), clipboard.m_pSourceSeq);
+    EXPECT_EQ(1, CountSongEvents(clipboard.m_pSeq));
+    EXPECT_EQ(0, clipboard.m_pFrom->GetTicks());
+    EXPECT_EQ(clipboard.m_pSeq->GetEndTime(TRUE).GetTicks(), clipboard.m_pThru->GetTicks());
+    EXPECT_TRUE(clipboard.CanPaste());
+    EXPECT_TRUE(boxes.GetCalls().empty());
+
+    EXPECT_FALSE(pDoc->ImportToClipboard((GetConfigFolder() + "/Missing.mid").c_str()));
+    EXPECT_EQ(nullptr, clipboard.m_pSeq);
+    EXPECT_EQ(1u, boxes.GetCalls().size());
+    pDoc->OnCloseDocument();
+}
+
 TEST_F(FileCommandsTest, MergingWithoutAProjectMergesNothing)
 {
     CMessageBoxScript boxes;

@@ -59,8 +59,11 @@ TEST_F(SongClipboardTest, OurOwnCopyIsNeverReadBackAndOthersReadItsMidiFlavour)
     ASSERT_EQ(started.app.GetMainFrame()->m_hWnd, GetClipboardOwner());
     CSeq* pHeld = clipboard.m_pSeq;
     EXPECT_TRUE(clipboard.CanPaste());
+    // A mark a read would overwrite: the range's measures are worked out again on every read.
+    clipboard.m_nFirstMeasure = 99;
     EXPECT_TRUE(clipboard.ImportFromSystem(GetActiveSeq()));
     EXPECT_EQ(pHeld, clipboard.m_pSeq);
+    EXPECT_EQ(99, clipboard.m_nFirstMeasure);
 
     const QMimeData* pData = QGuiApplication::clipboard()->mimeData();
     ASSERT_NE(nullptr, pData);
