@@ -25,7 +25,7 @@ CString FileNamePartOfBus(CSeq* pSeq, int nBus)
     return strPart;
 }
 
-bool FileExists(const CString& strPath)
+bool ExportFileExists(const CString& strPath)
 {
     std::error_code error;
     return std::filesystem::exists(MapWindowsPath(strPath.c_str()), error);
@@ -33,7 +33,7 @@ bool FileExists(const CString& strPath)
 
 void AddListLine(CString& strList, const CString& strPath, bool& bAnyExists)
 {
-    const bool bExists = FileExists(strPath);
+    const bool bExists = ExportFileExists(strPath);
     bAnyExists = bAnyExists || bExists;
     strList += bExists ? "\n (!) " : "\n     ";
     strList += strPath;

@@ -12,7 +12,7 @@
 namespace {
 
 // Reads the block into a fresh clipboard; true when it was pasted.
-bool Import(CSeq* pSource, const std::vector<uint8_t>& block)
+bool ImportBlockOnce(CSeq* pSource, const std::vector<uint8_t>& block)
 {
     CSeqClipboard clipboard;
     const bool bPasted = clipboard.ReadBlock(pSource, block.data(), block.size()) != FALSE;
@@ -34,11 +34,11 @@ CClipboardImportFuzzResult RunClipboardImportFuzzInput(const uint8_t* pData, siz
     CClipboardImportFuzzResult result;
     CSeq* pSource = CSeq::Create();
     std::vector<uint8_t> block(pData, pData + nSize);
-    result.bBare = Import(pSource, block);
+    result.bBare = ImportBlockOnce(pSource, block);
     std::vector<uint8_t> range(CSeqClipboard::kRangeBytes, 0);
     std::copy_n(pData, std::min(nSize, range.size()), range.begin());
     block.insert(block.end(), range.begin(), range.end());
-    result.bRanged = Import(pSource, block);
+    result.bRanged = ImportBlockOnce(pSource, block);
     DestroySong(pSource);
     return result;
 }

@@ -23,7 +23,7 @@ constexpr DWORD_PTR kExportHelpContext = 0x20000 + 618;
 constexpr int kExportTypeCount = 4;
 constexpr int kTitleLimit = 63;
 
-CSeq* SeqOf(CZentrickDoc* pDoc)
+CSeq* ExportSeqOf(CZentrickDoc* pDoc)
 {
     return pDoc ? pDoc->GetSeq() : nullptr;
 }
@@ -40,7 +40,7 @@ CFileExportAudioDlg::CFileExportAudioDlg(CZentrickDoc* pDoc, CMixdownOptions& op
     : CFileDlgWithEditHook(kExportTypeCount, FALSE, nullptr, nullptr,
                            OFN_EXPLORER | OFN_PATHMUSTEXIST | OFN_SHOWHELP | OFN_HIDEREADONLY | OFN_ENABLETEMPLATE,
                            MakeFileDialogFilter(LoadResString(nullptr, IDS_FILTER_EXPORT_AUDIO)), pParentWnd),
-      CMixDlgHlpr(SeqOf(pDoc), options)
+      CMixDlgHlpr(ExportSeqOf(pDoc), options)
 {
     int nType = 0;
     for (const char* pszExtension : {".wav", ".rm", ".wma", ".mp3"})
