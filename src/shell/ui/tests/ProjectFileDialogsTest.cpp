@@ -172,7 +172,7 @@ TEST_F(ProjectFileDialogsTest, AGenFileDialogBindsItsTemplatesControls)
           {{"Button", "Flag", IDC_GEN_FILE_FLAG, BS_AUTOCHECKBOX | WS_TABSTOP, {7, 4, 60, 10}}}}},
     };
     GetResources().RegisterDialogs("shell file dialog tests", kDialogs);
-    CPropInt flag(1, 0, 1);
+    CPropBool flag(TRUE);
     const std::string strTarget = m_strProjects + "/bound.txt";
     {
         CGenFileDialog dlg(FALSE, nullptr, nullptr, OFN_ENABLETEMPLATE | OFN_HIDEREADONLY);
@@ -181,11 +181,11 @@ TEST_F(ProjectFileDialogsTest, AGenFileDialogBindsItsTemplatesControls)
         RunStepsInLoop({[&] {
             EXPECT_EQ(BST_CHECKED, dlg.IsDlgButtonChecked(IDC_GEN_FILE_FLAG));
             // As a handler of the template would change it while the dialog is open.
-            flag.Set(0);
+            flag.Set(FALSE);
             PressKey(dlg.GetParent()->GetDlgItem(edt1), Qt::Key_Escape);
         }});
         EXPECT_EQ(IDCANCEL, dlg.DoModal());
-        EXPECT_EQ(1, flag.Get()) << "put back on Cancel";
+        EXPECT_TRUE(flag.Get()) << "put back on Cancel";
     }
     CGenFileDialog dlg(FALSE, nullptr, nullptr, OFN_ENABLETEMPLATE | OFN_HIDEREADONLY);
     dlg.m_ofn.lpTemplateName = MAKEINTRESOURCE(IDD_GEN_FILE_TEST);
@@ -198,7 +198,7 @@ TEST_F(ProjectFileDialogsTest, AGenFileDialogBindsItsTemplatesControls)
     }});
     ASSERT_EQ(IDOK, dlg.DoModal());
     EXPECT_EQ(strTarget, Text(dlg.GetPathName()));
-    EXPECT_EQ(0, flag.Get()) << "the box's state at OK";
+    EXPECT_FALSE(flag.Get()) << "the box's state at OK";
 }
 
 class ExportAudioDialogTest : public ProjectFileDialogsTest
