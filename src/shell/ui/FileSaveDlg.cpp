@@ -58,6 +58,8 @@ CFileSaveDlg::CFileSaveDlg(CZentrickDoc* pDoc, const char* pszFileName, CWnd* pP
 void CFileSaveDlg::OnInitDone()
 {
     SetDlgItemText(IDC_SAVE_OPTIONS, LoadResString(nullptr, IDS_SAVE_OPTIONS_BUTTON));
+    m_nameHook.m_onKey = [this] { OnFileNameChange(); };
+    m_nameHook.SubclassDlgItem(edt1, GetParent());
 }
 
 void CFileSaveDlg::OnOptions()

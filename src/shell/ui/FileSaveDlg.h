@@ -6,6 +6,7 @@
 // below the standard controls sets the song's MIDI-file mark (CMarkMidiDlg); a mark stored
 // that way changes the project even when the save is cancelled, so Cancel then reads "Close".
 // Thread: user-interface thread; made on the stack and run modally.
+#include "foundation/ui/FileDlgWithEditHook.h"
 #include "platform/ui/FileDialog.h"
 
 class CZentrickDoc;
@@ -25,7 +26,8 @@ protected:
     void OnInitDone() override;
     // The name takes the extension of the chosen type.
     void OnTypeChange() override;
-    // A typed extension of a known type chooses that type (letter case counts).
+    // A typed extension of a known type chooses that type (letter case counts); the name field
+    // tells of every key.
     void OnFileNameChange() override;
 
 private:
@@ -33,6 +35,7 @@ private:
 
     CZentrickDoc* m_pDoc;
     CString m_strFolder;
+    CFileDlgEditHook m_nameHook;
     bool m_bChanging = false;    // the dialog itself is changing the name or the type
 };
 

@@ -155,6 +155,40 @@ TEST_F(ProjectFileDialogsTest, TheSaveDialogsOptionsButtonStoresTheMidiMark)
     pDoc->OnCloseDocument();
 }
 
+// A typed extension chooses its type, letter case counting; a chosen type gives the name its
+// extension, replacing a project extension and added to any other.
+TEST_F(ProjectFileDialogsTest, TheSaveDialogsNameAndTypeFollowEachOther)
+{
+    auto pDoc = std::make_unique<CZentrickDoc>();
+    pDoc->m_bAutoDelete = FALSE;
+    ASSERT_TRUE(pDoc->OnNewDocument());
+    CFileSaveDlg dlg(pDoc.get(), "");
+    const auto TypeSelection = [&] { return dlg.GetParent()->SendDlgItemMessage(cmb1, CB_GETCURSEL, 0, 0); };
+    RunStepsInLoop({[&] {
+        ASSERT_EQ(0, TypeSelection()) << "a work file starts as Normal";
+        TypeName(dlg.GetParent(), "song.MID");
+        EXPECT_EQ(0, TypeSelection());
+        TypeName(dlg.GetParent(), "song.mid");
+        EXPECT_EQ(3, TypeSelection());
+        EXPECT_EQ(4, dlg.GetSaveType());
+
+        struct CCase { const char* szName; const char* szAfter; };
+        for (const CCase& c : {CCase{"song.wrk", "song.tpl"}, CCase{"song.txt", "song.txt.tpl"}, CCase{"", "*.tpl"}}) {
+            SCOPED_TRACE(c.szName);
+            dlg.GetParent()->SendDlgItemMessage(cmb1, CB_SETCURSEL, 0, 0);
+            Notify(dlg.GetParent(), cmb1, CBN_SELCHANGE);
+            dlg.GetParent()->SetDlgItemText(edt1, c.szName);
+            dlg.GetParent()->SendDlgItemMessage(cmb1, CB_SETCURSEL, 1, 0);
+            Notify(dlg.GetParent(), cmb1, CBN_SELCHANGE);
+            EXPECT_EQ(c.szAfter, Text(ItemText(dlg.GetParent(), edt1)));
+            EXPECT_EQ(2, dlg.GetSaveType());
+        }
+        Click(dlg.GetParent()->GetDlgItem(IDCANCEL));
+    }});
+    EXPECT_EQ(IDCANCEL, dlg.DoModal());
+    pDoc->OnCloseDocument();
+}
+
 namespace {
 
 constexpr UINT IDD_GEN_FILE_TEST = 61651;
