@@ -20,6 +20,7 @@
 #include "shell/ui/CommandLineInfoExt.h"
 #include "shell/ui/StartupSeams.h"
 #include "shell/ui/ZentrickApp.h"
+#include "uikit/ui/SnapDlg.h"
 #endif
 
 namespace {
@@ -91,6 +92,7 @@ int main(int argc, char** argv)
     SetNotationFontStep(&InstallNotationFont);
     InstallPlugInManagerSteps();
     InstallEditingDialogs();
+    InstallSnapDialog();
     CZentrickApp app;
     app.SetCommandLine(argc, argv);
     StartZelInterpreter();
