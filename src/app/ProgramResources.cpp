@@ -11,6 +11,7 @@
 #include "shell/resources.h"
 #include "uikit/resources.h"
 #ifdef TONVALE_WITH_UI
+#include "console/ui/resources.h"
 #include "instruments/ui/AssignInstrumentsDlg.h"
 #include "platform/ui/UiResources.h"
 #include "shell/ui/resources.h"
@@ -34,5 +35,6 @@ void RegisterProgramResources()
     RegisterUikitUiResources();
     RegisterShellUiResources();
     RegisterInstrumentsUiResources();
+    RegisterConsoleUiResources();
 #endif
 }

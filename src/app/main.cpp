@@ -14,6 +14,8 @@
 #include "plugins/MidiFxContext.h"
 #include "plugins/PlugInManagers.h"
 #ifdef TONVALE_WITH_UI
+#include "automation/Z9DeviceHost.h"
+#include "console/ui/Z9WindowHost.h"
 #include "notation/ui/NotationFont.h"
 #include "script/ui/ZelAppHost.h"
 #include "shell/ui/CommandLineInfoExt.h"
@@ -89,6 +91,9 @@ int main(int argc, char** argv)
     }
     SetNotationFontStep(&InstallNotationFont);
     InstallPlugInManagerSteps();
+    // The hardware device link reaches the windows through the console's windows.
+    SetZ9DeviceHost(&GetZ9WindowHost());
+    RegisterZ9MainFrameCommands();
     CZentrickApp app;
     app.SetCommandLine(argc, argv);
     StartZelInterpreter();

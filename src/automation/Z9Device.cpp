@@ -206,6 +206,7 @@ void ShutdownZ9Device()
         pHost->DestroyMixerWindow();
     SendDeviceParam(0x000000, 1);
     IZ9Controller* pController = z9.pController;
+    const bool bWasStarted = z9.bStarted;
     if (z9.bStarted && pController) {
         pController->StopHost();
         pController->Terminate();
@@ -230,8 +231,9 @@ void ShutdownZ9Device()
     z9.nEffectsBusPort = 0;
     z9.state.fill(0);
     z9.previous.fill(0);
-    // The device finishes what it was sent before the program lets go of its ports.
-    if (pHost)
+    // The device finishes what it was sent before the program lets go of its ports; a link
+    // that never started sent nothing to wait for.
+    if (pHost && bWasStarted)
         pHost->Pause(kZ9ExitPauseMs);
 }
 

@@ -18,6 +18,12 @@ class CMidiOutDev;
 class CSeq;
 struct IZ9Controller;
 
+// The main-frame commands of the device's windows: the hardware mixer window, the component's
+// effect window and its copy-protection dialog.
+constexpr UINT ID_Z9_MIXER_WINDOW = 33421;
+constexpr UINT ID_Z9_EFFECT_WINDOW = 33422;
+constexpr UINT ID_Z9_COPY_PROTECT = 33423;
+
 // Host events: the program started, is exiting, a short MIDI message or a system-exclusive
 // message arrived.
 constexpr int kZ9EventStarted = 961;

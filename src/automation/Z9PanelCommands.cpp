@@ -37,9 +37,6 @@ constexpr std::string_view kZ9PanelCommandNames =
     "\x0C" "PrevTick" "\x0D" "NextTick" "\x0E" "[1]/Prev" "\x0F" "[2]/Next" "\x10" "Select"
     "\x11" "SetAndToggleLoop";
 
-constexpr UINT ID_Z9_MIXER_WINDOW = 33421;
-constexpr UINT ID_Z9_EFFECT_WINDOW = 33422;
-constexpr UINT ID_Z9_COPY_PROTECT = 33423;
 constexpr UINT ID_PREVIOUS_MEASURE = 32910;
 constexpr UINT ID_NEXT_MEASURE = 32911;
 constexpr UINT ID_PREVIOUS_MARKER = 32823;

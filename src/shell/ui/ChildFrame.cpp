@@ -48,6 +48,8 @@ BOOL CChildFrame::LoadFrame(UINT nIDResource, DWORD dwDefaultStyle, CWnd* pParen
 {
     if (!CMDIChildWnd::LoadFrame(nIDResource, dwDefaultStyle, pParentWnd, pContext))
         return FALSE;
+    if (CMenu* pMenu = GetMenu())
+        PruneMenu(pMenu->GetSafeHmenu());
     CMenu* pSysMenu = GetSystemMenu(FALSE);
     if (!pSysMenu)
         return TRUE;

@@ -29,6 +29,9 @@ public:
 
     // Puts the window where "Main Window" says (a 44-byte placement); maximised without one.
     void RestorePlacement();
+    // Takes the commands that are not offered out of the frame's menu and the active child's,
+    // once start-up has found what the machine offers.
+    void PruneMenus();
     // The status pane's text; nothing while the status bar has no window.
     void SetStatusText(const char* pszText);
 

@@ -4,6 +4,7 @@
 #include <filesystem>
 
 #include "automation/AutomationHooks.h"
+#include "automation/Z9Device.h"
 #include "editing/EngineEditTransport.h"
 #include "editing/FocusedViewTracks.h"
 #include "engine/EngineStartup.h"
@@ -44,6 +45,7 @@
 #include "shell/ui/ViewKinds.h"
 #include "shell/ui/ZentrickDoc.h"
 #include "shell/ui/ZentrickDocTemplate.h"
+#include "shell/CommandAvailability.h"
 #include "shell/resources.h"
 #include "shell/ui/resources.h"
 #include "uikit/ActiveSong.h"
@@ -176,6 +178,9 @@ BOOL CZentrickApp::InitApplication()
     if (!RegisterViewKinds(m_viewKinds) || !SetViewFactoryRegistry(&m_viewKinds))
         return FALSE;
     SetFocusedViewTracksFn(&GetFocusedAppViewTracks);
+    // The hardware device's commands are offered only while the device is present.
+    CreateZ9Controller();
+    SetHardwareMixerReadyHook([] { return IsZ9DeviceReady() != FALSE; });
     return TRUE;
 }
 
@@ -268,6 +273,10 @@ BOOL CZentrickApp::InitInstance()
         CloseSplash(FALSE);
         return FALSE;
     }
+    // The device's buses are named by the project, so the link starts once one is open; what
+    // it found decides which commands the menus keep.
+    StartZ9Device();
+    pMainFrame->PruneMenus();
     pMainFrame->RestorePlacement();
     pMainFrame->UpdateWindow();
     if (cmdInfo.IsPlainStart()) {
@@ -281,6 +290,9 @@ BOOL CZentrickApp::InitInstance()
 
 int CZentrickApp::ExitInstance()
 {
+    // The device is told of the exit while its ports are still open.
+    ShutdownZ9Device();
+    SetHardwareMixerReadyHook(nullptr);
     if (m_bEngineStarted) {
         SetActiveSongLookup(nullptr);
         RemoveAutomationFactories();
