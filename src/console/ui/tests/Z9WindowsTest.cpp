@@ -138,10 +138,14 @@ TEST_F(Z9Windows, TheMainFrameCarriesTheDeviceCommands)
         CMainFrame* pFrame = started.app.GetMainFrame();
         ASSERT_NE(nullptr, GetZ9Controller());
         EXPECT_FALSE(IsZ9DeviceReady());
-        CMenu* pMenu = pFrame->GetMenu();
-        ASSERT_NE(nullptr, pMenu);
-        for (UINT nID : {ID_Z9_MIXER_WINDOW, ID_Z9_EFFECT_WINDOW, ID_Z9_COPY_PROTECT})
-            EXPECT_EQ(static_cast<UINT>(-1), pMenu->GetMenuState(nID, MF_BYCOMMAND));
+        // The frame's menu and the project's keep their File menu and lose the device's.
+        ASSERT_NE(nullptr, pFrame->MDIGetActive());
+        for (CMenu* pMenu : {pFrame->GetMenu(), pFrame->MDIGetActive()->GetMenu()}) {
+            ASSERT_NE(nullptr, pMenu);
+            EXPECT_EQ(1, pMenu->GetMenuItemCount());
+            for (UINT nID : {ID_Z9_MIXER_WINDOW, ID_Z9_EFFECT_WINDOW, ID_Z9_COPY_PROTECT})
+                EXPECT_EQ(static_cast<UINT>(-1), pMenu->GetMenuState(nID, MF_BYCOMMAND));
+        }
 
         Calls().clear();
         pFrame->SendMessage(WM_COMMAND, ID_Z9_EFFECT_WINDOW, 0);
