@@ -531,3 +531,19 @@ TEST_F(Z9Device, TheSinkSendsOnlyWholeSystemExclusiveFrames)
     EXPECT_EQ(E_NOINTERFACE, pSink->QueryInterface(IID_IZ9Controller, &pUnknown));
     EXPECT_EQ(E_NOTIMPL, pSink->GetTypeInfoCount(nullptr));
 }
+
+// The wizards tell the component each choice and mark their effect page for the panels' input
+// path; without a component the choices go nowhere.
+TEST_F(Z9Device, WizardStatesReachTheComponent)
+{
+    SetZ9WizardState(kZ9InputJack, 3);
+    EXPECT_TRUE(Calls().empty());
+    StartWithComponent();
+    SetZ9WizardState(kZ9InputJack, 3);
+    SetZ9WizardState(kZ9WizardEnds, 1);
+    EXPECT_EQ((std::vector<std::string>{"SetWizardState 2 3", "SetWizardState 1 1"}), Calls());
+    EXPECT_EQ(0, GetZ9EffectPageFlag());
+    SetZ9EffectPageFlag(1);
+    EXPECT_EQ(1, GetZ9EffectPageFlag());
+    SetZ9EffectPageFlag(0);
+}
