@@ -16,6 +16,7 @@
 #ifdef TONVALE_WITH_UI
 #include "automation/Z9DeviceHost.h"
 #include "console/ui/Z9WindowHost.h"
+#include "editing/ui/EditingDialogsUi.h"
 #include "notation/ui/NotationFont.h"
 #include "script/ui/ZelAppHost.h"
 #include "shell/ui/CommandLineInfoExt.h"
@@ -91,6 +92,7 @@ int main(int argc, char** argv)
     }
     SetNotationFontStep(&InstallNotationFont);
     InstallPlugInManagerSteps();
+    InstallEditingDialogs();
     // The hardware device link reaches the windows through the console's windows.
     SetZ9DeviceHost(&GetZ9WindowHost());
     RegisterZ9MainFrameCommands();
