@@ -72,9 +72,10 @@ void SetZ9WizardState(int nCategory, int nCode);
 
 // Passes a host event to the component: always with bForce, else only while the mixer window
 // is visible, the effect window is open or a recording or mixdown wizard runs. 0 without a
-// component; the wizard mode when the event was not passed.
+// component; the wizard mode when the event was not passed; else the component's answer.
 int NotifyZ9Event(int nCode, LPARAM lArgument, BOOL bForce);
-// A command of the device's control panel by name (see Z9PanelCommands.cpp).
+// A command of the device's control panel by name (see Z9PanelCommands.cpp); nothing without
+// a component or a window host.
 void ExecutePanelCommand(const char* pszName, int nValue);
 // Sends the loop, punch, transport and track states of pSeq's project (all zero without one)
 // that changed since the last call, or all of them with bForce.

@@ -14,6 +14,7 @@ constexpr int kZ9ViewHeight = 480;
 constexpr int kZ9CopyProtectOffset = 16;
 
 CZ9MixerDlg* g_pZ9Mixer = nullptr;
+// Kept apart from the window so that other threads can ask without touching it.
 std::atomic<bool> g_bZ9MixerShown{false};
 
 HWND Z9MainWindow()
@@ -84,11 +85,6 @@ BOOL ShowZ9Mixer()
 }
 
 bool IsZ9MixerVisible()
-{
-    return g_pZ9Mixer && g_pZ9Mixer->GetSafeHwnd() && g_pZ9Mixer->IsWindowVisible();
-}
-
-bool IsZ9MixerShown()
 {
     return g_bZ9MixerShown;
 }

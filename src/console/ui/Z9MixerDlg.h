@@ -3,7 +3,7 @@
 // mixer, and the main-frame commands that open the component's windows. One mixer window at a
 // time; it lives from its command (or the device panel's) until the user closes it, the panel
 // closes it or the program exits, and deletes itself when its window is gone.
-// Thread: user-interface thread; IsZ9MixerShown may be asked from any thread.
+// Thread: user-interface thread; IsZ9MixerVisible may be asked from any thread.
 #include "platform/ui/CDialog.h"
 
 constexpr UINT IDD_Z9_MIXER = 674;
@@ -26,10 +26,9 @@ protected:
 // Command 33421: makes the window when there is none (modeless, no parent) and shows it;
 // FALSE when it could not be made.
 BOOL ShowZ9Mixer();
-// A mixer window exists and is visible.
+// A mixer window exists and is visible: from its showing until its window is destroyed (closing
+// it destroys it). Any thread: the MIDI input path asks it.
 bool IsZ9MixerVisible();
-// Whether the window is shown now, as its last showing or destruction left it; any thread.
-bool IsZ9MixerShown();
 // Destroys the window when there is one.
 void DestroyZ9Mixer();
 // Command 33422: the component's effect window with the main window, unless it is open.

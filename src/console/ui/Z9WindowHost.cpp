@@ -139,7 +139,7 @@ void CZ9WindowHost::PressSpaceKey()
 
 bool CZ9WindowHost::IsMixerVisible()
 {
-    return IsZ9MixerShown();
+    return IsZ9MixerVisible();
 }
 
 void CZ9WindowHost::DestroyMixerWindow()

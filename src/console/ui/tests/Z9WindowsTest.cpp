@@ -104,7 +104,7 @@ TEST_F(Z9Windows, TheMixerWindowCarriesTheComponentsMixerView)
     EXPECT_FALSE(IsZ9MixerVisible());
     ASSERT_TRUE(ShowZ9Mixer());
     EXPECT_TRUE(IsZ9MixerVisible());
-    EXPECT_TRUE(IsZ9MixerShown());
+    EXPECT_TRUE(GetZ9WindowHost().IsMixerVisible());
     EXPECT_EQ((std::vector<std::string>{"CreateMixerView 1073741824 0 0 640 480"}), Calls());
     ASSERT_TRUE(ShowZ9Mixer());   // shown again, not made again
     EXPECT_EQ(1u, Calls().size());
@@ -115,7 +115,7 @@ TEST_F(Z9Windows, TheMixerWindowCarriesTheComponentsMixerView)
     pWidget->close();
     EXPECT_EQ((std::vector<std::string>{"DestroyMixerView"}), Calls());
     EXPECT_FALSE(IsZ9MixerVisible());
-    EXPECT_FALSE(IsZ9MixerShown());
+    EXPECT_FALSE(GetZ9WindowHost().IsMixerVisible());
     EXPECT_EQ(nullptr, Z9MixerWidget());
 
     Calls().clear();
