@@ -68,6 +68,7 @@ CMainFrame::CMainFrame()
 
 void CMainFrame::PruneMenus()
 {
+    m_bMenusPruned = true;
     if (CMenu* pMenu = GetMenu())
         PruneMenu(pMenu->GetSafeHmenu());
     if (CMDIChildWnd* pChild = MDIGetActive())
@@ -93,8 +94,6 @@ int CMainFrame::OnCreate(LPCREATESTRUCT lpCreateStruct)
     static const UINT kIndicators[] = {ID_SEPARATOR};
     if (!m_wndStatusBar.Create(this) || !m_wndStatusBar.SetIndicators(kIndicators, 1))
         return -1;
-    if (CMenu* pMenu = GetMenu())
-        PruneMenu(pMenu->GetSafeHmenu());
     SetTimer(kAutoSaveTimer, 500);
     m_pDropTarget = std::make_unique<CFileDropTarget>(this);
     m_pDropTarget->Register(this);

@@ -138,14 +138,24 @@ TEST_F(Z9Windows, TheMainFrameCarriesTheDeviceCommands)
         CMainFrame* pFrame = started.app.GetMainFrame();
         ASSERT_NE(nullptr, GetZ9Controller());
         EXPECT_FALSE(IsZ9DeviceReady());
-        // The frame's menu and the project's keep their File menu and lose the device's.
-        ASSERT_NE(nullptr, pFrame->MDIGetActive());
-        for (CMenu* pMenu : {pFrame->GetMenu(), pFrame->MDIGetActive()->GetMenu()}) {
+        // The frame's menu and the project's keep their File menu and lose the device's, also
+        // in a project opened later.
+        const auto expectNoDeviceMenu = [](CMenu* pMenu) {
             ASSERT_NE(nullptr, pMenu);
             EXPECT_EQ(1, pMenu->GetMenuItemCount());
             for (UINT nID : {ID_Z9_MIXER_WINDOW, ID_Z9_EFFECT_WINDOW, ID_Z9_COPY_PROTECT})
                 EXPECT_EQ(static_cast<UINT>(-1), pMenu->GetMenuState(nID, MF_BYCOMMAND));
-        }
+        };
+        ASSERT_NE(nullptr, pFrame->MDIGetActive());
+        expectNoDeviceMenu(pFrame->GetMenu());
+        expectNoDeviceMenu(pFrame->MDIGetActive()->GetMenu());
+        ASSERT_NE(nullptr, pFrame->MDIGetActive()->GetActiveDocument());
+        pFrame->MDIGetActive()->GetActiveDocument()->SetTitle("First");
+        pFrame->SendMessage(WM_COMMAND, ID_FILE_NEW, 0);
+        ASSERT_NE(nullptr, pFrame->MDIGetActive());
+        ASSERT_NE(nullptr, pFrame->MDIGetActive()->GetActiveDocument());
+        EXPECT_STRNE("First", pFrame->MDIGetActive()->GetActiveDocument()->GetTitle());
+        expectNoDeviceMenu(pFrame->MDIGetActive()->GetMenu());
 
         Calls().clear();
         pFrame->SendMessage(WM_COMMAND, ID_Z9_EFFECT_WINDOW, 0);
