@@ -168,7 +168,9 @@ HRESULT CreateZ9Controller()
     IZ9Controller* pController = nullptr;
     const HRESULT hr = CoCreateInstance(CLSID_Z9Controller, nullptr, CLSCTX_INPROC_SERVER, IID_IZ9Controller,
                                         reinterpret_cast<void**>(&pController));
-    Z9State().pController = SUCCEEDED(hr) ? pController : nullptr;
+    // A component made before is let go, not leaked.
+    if (IZ9Controller* pOld = Z9State().pController.exchange(SUCCEEDED(hr) ? pController : nullptr))
+        pOld->Release();
     return hr;
 }
 
