@@ -22,6 +22,7 @@
 #include "shell/ui/CommandLineInfoExt.h"
 #include "shell/ui/StartupSeams.h"
 #include "shell/ui/ZentrickApp.h"
+#include "uikit/ui/SnapDlg.h"
 #endif
 
 namespace {
@@ -93,6 +94,7 @@ int main(int argc, char** argv)
     SetNotationFontStep(&InstallNotationFont);
     InstallPlugInManagerSteps();
     InstallEditingDialogs();
+    InstallSnapDialog();
     // The hardware device link reaches the windows through the console's windows.
     SetZ9DeviceHost(&GetZ9WindowHost());
     RegisterZ9MainFrameCommands();
