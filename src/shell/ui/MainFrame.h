@@ -29,6 +29,11 @@ public:
 
     // Puts the window where "Main Window" says (a 44-byte placement); maximised without one.
     void RestorePlacement();
+    // Takes the commands that are not offered out of the frame's menu and the active child's,
+    // once start-up has found what the machine offers (the hardware device); project frames
+    // made after that prune their own menus.
+    void PruneMenus();
+    bool AreMenusPruned() const { return m_bMenusPruned; }
     // The status pane's text; nothing while the status bar has no window.
     void SetStatusText(const char* pszText);
 
@@ -61,5 +66,6 @@ private:
 
     CStatusBar m_wndStatusBar;
     std::unique_ptr<COleDropTarget> m_pDropTarget;   // accepts dropped files while open
+    bool m_bMenusPruned = false;
     CMDIHost m_mdiHost;                              // the MDI client's subclass and docking host
 };

@@ -4,6 +4,7 @@
 #include <filesystem>
 
 #include "automation/AutomationHooks.h"
+#include "automation/Z9Device.h"
 #include "editing/EngineEditTransport.h"
 #include "editing/FocusedViewTracks.h"
 #include "engine/EngineStartup.h"
@@ -47,6 +48,7 @@
 #include "shell/ui/ViewKinds.h"
 #include "shell/ui/ZentrickDoc.h"
 #include "shell/ui/ZentrickDocTemplate.h"
+#include "shell/CommandAvailability.h"
 #include "shell/resources.h"
 #include "shell/ui/resources.h"
 #include "uikit/ActiveSong.h"
@@ -182,6 +184,9 @@ BOOL CZentrickApp::InitApplication()
         return FALSE;
     SetFocusedViewTracksFn(&GetFocusedAppViewTracks);
     InstallSystemClipboard();
+    // The hardware device's commands are offered only while the device is present.
+    CreateZ9Controller();
+    SetHardwareMixerReadyHook([] { return IsZ9DeviceReady() != FALSE; });
     return TRUE;
 }
 
@@ -274,6 +279,10 @@ BOOL CZentrickApp::InitInstance()
         CloseSplash(FALSE);
         return FALSE;
     }
+    // The device's buses are named by the project, so the link starts once one is open; what
+    // it found decides which commands the menus keep.
+    StartZ9Device();
+    pMainFrame->PruneMenus();
     pMainFrame->RestorePlacement();
     pMainFrame->UpdateWindow();
     if (cmdInfo.IsPlainStart()) {
@@ -290,6 +299,9 @@ int CZentrickApp::ExitInstance()
     // Our promises on the system clipboard cannot be kept once the program has gone.
     GetSeqClipboard().Release();
     RemoveSystemClipboard();
+    // The device is told of the exit while its ports are still open.
+    ShutdownZ9Device();
+    SetHardwareMixerReadyHook(nullptr);
     if (m_bEngineStarted) {
         SetActiveSongLookup(nullptr);
         RemoveAutomationFactories();

@@ -3,6 +3,7 @@
 #include <array>
 #include <iterator>
 
+#include "automation/Z9Device.h"
 #include "platform/base/MessageBox.h"
 #include "platform/resources/AcceleratorText.h"
 #include "platform/resources/MenuResources.h"
@@ -119,6 +120,12 @@ void RegisterShellUiResources()
     const CAcceleratorTable mainKeys(std::begin(kMainKeys), std::end(kMainKeys));
     const CAcceleratorTable projectKeys(std::begin(kProjectKeys), std::end(kProjectKeys));
 
+    // The hardware device's popup: its window commands, handled by the console's windows and
+    // removed with the popup while the device is not present.
+    const CMenuTemplateItem deviceMenu =
+        MenuPopup("Halbrek Z-9", {MenuItem("Смешевание устройствами...", ID_Z9_MIXER_WINDOW),
+                                  MenuItem("Эффекты...", ID_Z9_EFFECT_WINDOW),
+                                  MenuItem("Цифровая защита копирования...", ID_Z9_COPY_PROTECT)});
     // Without a project only new, open and exit make sense.
     CMenuTemplate mainMenu = {
         MenuPopup("&Файл", {MenuItem("&Создать", ID_FILE_NEW),
@@ -126,6 +133,7 @@ void RegisterShellUiResources()
                             MenuItem("&Открыть...", ID_FILE_OPEN), MenuSeparator(),
                             MenuItem("Последний файл", ID_FILE_MRU_FILE1), MenuSeparator(),
                             MenuItem("В&ыход", ID_APP_EXIT)}),
+        deviceMenu,
     };
     AddAcceleratorTexts(mainMenu, {&mainKeys});
     GetResources().RegisterMenu("shell", IDR_MAINFRAME, mainMenu);
@@ -137,6 +145,7 @@ void RegisterShellUiResources()
                             MenuItem("Сохранить &как...", ID_FILE_SAVE_AS), MenuSeparator(),
                             MenuItem("Последний файл", ID_FILE_MRU_FILE1), MenuSeparator(),
                             MenuItem("В&ыход", ID_APP_EXIT)}),
+        deviceMenu,
     };
     AddAcceleratorTexts(projectMenu, {&mainKeys, &projectKeys});
     GetResources().RegisterMenu("shell", IDR_PROJECT, projectMenu);
