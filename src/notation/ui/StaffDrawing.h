@@ -33,6 +33,8 @@ public:
     // chords, expressions and pedal marks of the laid-out measures coloured for the time nNow,
     // and the now line; without the notation font the notice instead.
     void Render(CDC& dc, const CRect& rcClient, int nNow);
+    // The calls below draw in layout pixels: Render sets the DC's window origin to the scroll
+    // origin itself, the others expect it set.
     // The now time moved from nFrom to nTo: the marks, and unless bMarksOnly the notes, whose
     // colour differs between the two times (every one with bRedrawAll) are drawn again, the
     // now line kept intact over the notes.

@@ -622,4 +622,52 @@ TEST_F(StaffScore, LyricsJoinHyphenatedSyllablesAndExtendHeldOnes)
     EXPECT_NEAR(runs[2].second + 1, NodeXAt(1, 2880) + w, 1);
 }
 
+TEST_F(StaffScore, PercussionHeadsTakeTheirShapesFilledForBlackHeads)
+{
+    const int w = m_fonts.GetNoteHeadWidth();
+    const int g = m_fonts.GetLineGap();
+    Show({1}, 1, 1000);
+    m_layout.SetRowClef(0, kClefPercussion);
+    CStaffDrawing drawing(m_layout, m_fonts);
+    CNotationNote note{};
+    note.nStep = m_layout.GetRow(0).nTopStep - 3;
+    note.nSpelling = 0x80;
+    const int x = 200;
+    const int y = m_layout.StepToY(0, note.nStep);
+    const int q = w / 4;
+    // Ink at the centre, at the middle of the top edge, at the top-left corner and at the
+    // bottom-left corner of the w x w box.
+    struct CCase { const char* pszName; BYTE nHead; int nLength; bool bCentre; bool bTopMiddle; bool bTopLeft; bool bBottomLeft; };
+    const CCase cases[] = {
+        {"cross", 1, 8, true, false, true, true},
+        {"hollow cross is a diamond", 1, 16, false, true, false, false},
+        {"triangle", 2, 8, true, true, false, true},
+        {"square", 3, 8, true, true, true, true},
+        {"hollow square", 3, 16, false, true, true, true},
+        {"diamond", 4, 8, true, true, false, false},
+    };
+    for (const CCase& c : cases) {
+        SCOPED_TRACE(c.pszName);
+        note.nHeadFlags = c.nHead;
+        auto canvas = Canvas();
+        drawing.DrawNote(canvas->dc, 0, note, c.nLength, x, RGB(0, 0, 0), true);
+        const int yTop = y - w / 2;
+        const int yBottom = yTop + w - 1;
+        EXPECT_EQ(c.bCentre, HasInk(*canvas, CRect(x + w / 2 - 1, y - 1, x + w / 2 + 1, y + 1)));
+        EXPECT_EQ(c.bTopMiddle, HasInk(*canvas, CRect(x + w / 2 - 1, yTop, x + w / 2 + 1, yTop + 2)));
+        EXPECT_EQ(c.bTopLeft, HasInk(*canvas, CRect(x, yTop, x + q / 2 + 1, yTop + q / 2 + 1)));
+        EXPECT_EQ(c.bBottomLeft, HasInk(*canvas, CRect(x, yBottom - q / 2, x + q / 2 + 1, yBottom + 1)));
+    }
+    // A plus below a head with its stem up, a circle around the head with the circle bit.
+    note.nHeadFlags = (2 << 3) | 0x40;
+    auto canvas = Canvas();
+    drawing.DrawNote(canvas->dc, 0, note, 8, x, RGB(0, 0, 0), true);
+    const int yMark = y + g * 10 / 7;
+    EXPECT_TRUE(HasInk(*canvas, CRect(x + w / 2 - g / 2, yMark, x + w / 2 - g / 2 + 1, yMark + 1)));
+    EXPECT_TRUE(HasInk(*canvas, CRect(x + w / 2, yMark + g / 2, x + w / 2 + 1, yMark + g / 2 + 1)));
+    EXPECT_FALSE(HasInk(*canvas, CRect(x, y - g * 10 / 7 - 1, x + w, y - g * 10 / 7 + 1)));
+    const int r = 5 * (w - 1) / 8;
+    EXPECT_TRUE(HasInk(*canvas, CRect(x + w / 2 - r - 1, y - 1, x + w / 2 - r + 2, y + 2)));
+}
+
 }  // namespace
