@@ -198,7 +198,7 @@ void CStaffDrawing::DrawRestBlock(CDC& dc, int nRow, int x, int nLineStep, bool 
     const CStaffRow& row = m_layout.GetRow(nRow);
     const int nBottom = row.IsOneLine() ? row.nTopStep : row.nTopStep - 8;
     if (nLineStep > row.nTopStep || nLineStep < nBottom)
-        dc.FillSolidRect(x - 2 * w / 5, yLine, w, 1, kStaffInk);
+        dc.FillSolidRect(x - 2 * w / 5, yLine, w + 4 * w / 5, 1, kStaffInk);
 }
 
 void CStaffDrawing::DrawRest(CDC& dc, int nRow, int nLength, int x, int nStep)

@@ -670,4 +670,23 @@ TEST_F(StaffScore, PercussionHeadsTakeTheirShapesFilledForBlackHeads)
     EXPECT_TRUE(HasInk(*canvas, CRect(x + w / 2 - r - 1, y - 1, x + w / 2 - r + 2, y + 2)));
 }
 
+TEST_F(StaffScore, AnEmptyMeasureHangsItsRestInTheMiddleOfTheMeasure)
+{
+    const int g = m_fonts.GetLineGap();
+    m_song.Note(1, 3840, 960, 67);     // measure 2; measure 1 stays empty
+    Show({1}, 1, 1000);
+    CStaffDrawing drawing(m_layout, m_fonts);
+    auto canvas = Canvas();
+    drawing.DrawNotes(canvas->dc, 0);
+    const CMeasureSlot& slot = m_layout.GetSlot(1);
+    const int xStart = slot.x - slot.nLeadIn;
+    const int xEnd = slot.x + slot.GetUnits() * slot.nScale / 32;
+    const int yLine = m_layout.GetRow(0).y + g;
+    const CRect ink = InkIn(*canvas, CRect(xStart, 0, xEnd, 600));
+    ASSERT_FALSE(ink.IsRectEmpty());
+    EXPECT_NEAR(ink.left + ink.right, xStart + xEnd, 2);
+    EXPECT_EQ(ink.top, yLine);
+    EXPECT_EQ(ink.bottom, yLine + g / 2);
+}
+
 }  // namespace
