@@ -82,7 +82,8 @@ void CStaffDrawing::DrawSlotRow(CDC& dc, int nSlot, int nRow, int nNow, bool bRe
     const CNotationVoice* pFirstVoice = slot.pVoices[nRow];
     if (!pFirstVoice)
         return;
-    if (pFirstVoice->pFirst && !pFirstVoice->pFirst->pNext && pFirstVoice->pFirst->IsRest()) {
+    // The row's only voice is one rest: a whole-measure rest.
+    if (!pFirstVoice->pNext && pFirstVoice->pFirst && !pFirstVoice->pFirst->pNext && pFirstVoice->pFirst->IsRest()) {
         if (!bRepaint)
             DrawMeasureRest(dc, nSlot, nRow);
         return;
