@@ -14,6 +14,7 @@
 #include "uikit/resources.h"
 #ifdef TONVALE_WITH_UI
 #include "commands/ui/resources.h"
+#include "console/ui/resources.h"
 #include "editing/ui/resources.h"
 #include "instruments/ui/AssignInstrumentsDlg.h"
 #include "platform/ui/UiResources.h"
@@ -42,5 +43,6 @@ void RegisterProgramResources()
     RegisterShellUiResources();
     RegisterInstrumentsUiResources();
     RegisterCommandUiResources();
+    RegisterConsoleUiResources();
 #endif
 }

@@ -14,7 +14,9 @@
 #include "plugins/MidiFxContext.h"
 #include "plugins/PlugInManagers.h"
 #ifdef TONVALE_WITH_UI
+#include "automation/Z9DeviceHost.h"
 #include "commands/ui/CommandDialogs.h"
+#include "console/ui/Z9WindowHost.h"
 #include "editing/ui/EditingDialogsUi.h"
 #include "notation/ui/NotationFont.h"
 #include "script/ui/ZelAppHost.h"
@@ -95,6 +97,9 @@ int main(int argc, char** argv)
     InstallCommandDialogs();
     InstallEditingDialogs();
     InstallSnapDialog();
+    // The hardware device link reaches the windows through the console's windows.
+    SetZ9DeviceHost(&GetZ9WindowHost());
+    RegisterZ9MainFrameCommands();
     CZentrickApp app;
     app.SetCommandLine(argc, argv);
     StartZelInterpreter();
