@@ -14,6 +14,7 @@
 #include "plugins/MidiFxContext.h"
 #include "plugins/PlugInManagers.h"
 #ifdef TONVALE_WITH_UI
+#include "app/StartupDialogs.h"
 #include "notation/ui/NotationFont.h"
 #include "script/ui/ZelAppHost.h"
 #include "shell/ui/CommandLineInfoExt.h"
@@ -89,6 +90,7 @@ int main(int argc, char** argv)
     }
     SetNotationFontStep(&InstallNotationFont);
     InstallPlugInManagerSteps();
+    InstallStartupDialogs();
     CZentrickApp app;
     app.SetCommandLine(argc, argv);
     StartZelInterpreter();
