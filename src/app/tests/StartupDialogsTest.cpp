@@ -6,13 +6,10 @@
 #include <QTest>
 #include <QWidget>
 
-#include <filesystem>
-#include <fstream>
-
 #include "app/ProgramResources.h"
 #include "app/StartupDialogs.h"
-#include "platform/base/MessageBox.h"
 #include "foundation/RegKey.h"
+#include "platform/base/MessageBox.h"
 #include "platform/base/SettingsKey.h"
 #include "platform/ui/CWinThread.h"
 #include "platform/ui/UiTesting.h"
@@ -20,16 +17,32 @@
 #include "shell/ui/MainFrame.h"
 #include "shell/ui/StartupSeams.h"
 #include "shell/ui/ZentrickApp.h"
-#include "uikit/ui/TipDlg.h"
 
 namespace {
 
-QWidget* VisibleTopLevel(const char* pszTitle)
+// The shown window whose title ends with pszTitleEnd, or null.
+QWidget* VisibleTopLevel(const char* pszTitleEnd)
 {
     for (QWidget* pTop : QApplication::topLevelWidgets())
-        if (pTop->isVisible() && pTop->windowTitle() == pszTitle)
+        if (pTop->isVisible() && pTop->windowTitle().endsWith(QString::fromUtf8(pszTitleEnd)))
             return pTop;
     return nullptr;
+}
+
+// A plain start: no project on the command line.
+BOOL StartPlain(CZentrickApp& app)
+{
+    char szName[] = "tonvale";
+    char* argv[] = {szName, nullptr};
+    app.SetCommandLine(1, argv);
+    return app.InitInstance();
+}
+
+// Closes the main window and runs the loop to its end; the exit code.
+int Close(CZentrickApp& app)
+{
+    app.GetMainFrame()->PostMessage(WM_CLOSE, 0, 0);
+    return app.Run();
 }
 
 class StartupDialogs : public testing::Test
@@ -64,14 +77,10 @@ TEST_F(StartupDialogs, APlainStartShowsTheTipAfterTheMainWindowOnlyWhenItsSettin
             QTest::keyClick(pTip, Qt::Key_Escape);
         }});
         CZentrickApp app;
-        char szName[] = "tonvale";
-        char* argv[] = {szName, nullptr};
-        app.SetCommandLine(1, argv);
-        ASSERT_TRUE(app.InitInstance());
+        ASSERT_TRUE(StartPlain(app));
         EXPECT_EQ(nStartUp != 0, bShown);
         EXPECT_EQ(nStartUp != 0, bMainWindowShown);
-        app.GetMainFrame()->PostMessage(WM_CLOSE, 0, 0);
-        EXPECT_EQ(0, app.Run());
+        EXPECT_EQ(0, Close(app));
     }
     EXPECT_TRUE(boxes.GetCalls().empty());
 }
@@ -81,10 +90,7 @@ TEST_F(StartupDialogs, TheQuickStartKeepsItsCheckBoxInTheSettings)
     CRegKey("Tip", TRUE).SetInt("StartUp", 0);
     bool bShown = false;
     RunStepsInLoop({[&] {
-        QWidget* pQuickStart = nullptr;
-        for (QWidget* pTop : QApplication::topLevelWidgets())
-            if (pTop->isVisible() && pTop->windowTitle().endsWith(" Quick Start"))
-                pQuickStart = pTop;
+        QWidget* pQuickStart = VisibleTopLevel(" Quick Start");
         if (!pQuickStart)
             return;
         bShown = true;
@@ -95,12 +101,8 @@ TEST_F(StartupDialogs, TheQuickStartKeepsItsCheckBoxInTheSettings)
         QTest::keyClick(pQuickStart, Qt::Key_Return);
     }});
     CZentrickApp app;
-    char szName[] = "tonvale";
-    char* argv[] = {szName, nullptr};
-    app.SetCommandLine(1, argv);
-    ASSERT_TRUE(app.InitInstance());
+    ASSERT_TRUE(StartPlain(app));
     EXPECT_TRUE(bShown);
     EXPECT_EQ(0, CRegKey("", FALSE).GetInt("ShowQuickStart", 1));
-    app.GetMainFrame()->PostMessage(WM_CLOSE, 0, 0);
-    EXPECT_EQ(0, app.Run());
+    EXPECT_EQ(0, Close(app));
 }
