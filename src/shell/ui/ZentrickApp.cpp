@@ -12,6 +12,7 @@
 #include "fileio/SongFile.h"
 #include "foundation/HighResClock.h"
 #include "foundation/RegKey.h"
+#include "foundation/ResString.h"
 #include "foundation/ThreadMsg.h"
 #include "instruments/InstrMgrHost.h"
 #include "instruments/InstrumentFiles.h"
@@ -145,6 +146,8 @@ BOOL CZentrickApp::InitApplication()
 
     SetRegistryKey(GetRegistryProductKey());
     m_pszProfileName = GetProfileVersionName();
+    m_strAppName = LoadResString(nullptr, IDR_MAINFRAME);
+    m_pszAppName = m_strAppName.c_str();
     ReadInstallFolders();
 
     const CRegKey machine("", FALSE, kHiveLocalMachine);
