@@ -39,7 +39,7 @@ BOOL StartPlain(CZentrickApp& app)
 }
 
 // Closes the main window and runs the loop to its end; the exit code.
-int Close(CZentrickApp& app)
+int CloseProgram(CZentrickApp& app)
 {
     app.GetMainFrame()->PostMessage(WM_CLOSE, 0, 0);
     return app.Run();
@@ -80,7 +80,7 @@ TEST_F(StartupDialogs, APlainStartShowsTheTipAfterTheMainWindowOnlyWhenItsSettin
         ASSERT_TRUE(StartPlain(app));
         EXPECT_EQ(nStartUp != 0, bShown);
         EXPECT_EQ(nStartUp != 0, bMainWindowShown);
-        EXPECT_EQ(0, Close(app));
+        EXPECT_EQ(0, CloseProgram(app));
     }
     EXPECT_TRUE(boxes.GetCalls().empty());
 }
@@ -90,7 +90,7 @@ TEST_F(StartupDialogs, TheQuickStartKeepsItsCheckBoxInTheSettings)
     CRegKey("Tip", TRUE).SetInt("StartUp", 0);
     bool bShown = false;
     RunStepsInLoop({[&] {
-        QWidget* pQuickStart = VisibleTopLevel(" Quick Start");
+        QWidget* pQuickStart = VisibleTopLevel(" Быстрый старт");
         if (!pQuickStart)
             return;
         bShown = true;
@@ -104,5 +104,5 @@ TEST_F(StartupDialogs, TheQuickStartKeepsItsCheckBoxInTheSettings)
     ASSERT_TRUE(StartPlain(app));
     EXPECT_TRUE(bShown);
     EXPECT_EQ(0, CRegKey("", FALSE).GetInt("ShowQuickStart", 1));
-    EXPECT_EQ(0, Close(app));
+    EXPECT_EQ(0, CloseProgram(app));
 }

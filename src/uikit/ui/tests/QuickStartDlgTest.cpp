@@ -80,7 +80,7 @@ TEST_F(QuickStartDlg, WithoutRecentFilesTheRecentChoiceIsOffAndCloseKeepsTheChec
     RunStepsInLoop({[&] {
         CString strTitle;
         dlg.GetWindowText(strTitle);
-        EXPECT_EQ("Tonvale Quick Start", strTitle.str());
+        EXPECT_EQ("Tonvale Быстрый старт", strTitle.str());
         EXPECT_FALSE(dlg.GetDlgItem(IDC_QS_RECENT)->IsWindowEnabled());
         EXPECT_FALSE(dlg.GetDlgItem(IDC_QS_RECENT_LIST)->IsWindowEnabled());
         EXPECT_EQ(CB_ERR, static_cast<CComboBox*>(dlg.GetDlgItem(IDC_QS_RECENT_LIST))->GetCurSel());
@@ -98,7 +98,7 @@ TEST_F(QuickStartDlg, WithoutRecentFilesTheRecentChoiceIsOffAndCloseKeepsTheChec
     RunStepsInLoop({[&] {
         CString strTitle;
         plain.GetWindowText(strTitle);
-        EXPECT_EQ("Quick Start", strTitle.str());
+        EXPECT_EQ("Быстрый старт", strTitle.str());
         Click(plain.GetDlgItem(IDOK));
     }});
     EXPECT_EQ(IDOK, plain.DoModal());
