@@ -15,6 +15,7 @@
 #include "plugins/PlugInManagers.h"
 #ifdef TONVALE_WITH_UI
 #include "app/StartupDialogs.h"
+#include "editing/ui/EditingDialogsUi.h"
 #include "notation/ui/NotationFont.h"
 #include "script/ui/ZelAppHost.h"
 #include "shell/ui/CommandLineInfoExt.h"
@@ -91,6 +92,7 @@ int main(int argc, char** argv)
     SetNotationFontStep(&InstallNotationFont);
     InstallPlugInManagerSteps();
     InstallStartupDialogs();
+    InstallEditingDialogs();
     CZentrickApp app;
     app.SetCommandLine(argc, argv);
     StartZelInterpreter();

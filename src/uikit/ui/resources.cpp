@@ -8,6 +8,7 @@
 #include "platform/ui/CtrlDefs.h"
 #include "platform/ui/WinDefs.h"
 #include "uikit/ui/ControlBitmaps.h"
+#include "uikit/ui/ControllerComboBoxes.h"
 
 void RegisterUikitUiResources()
 {
@@ -21,6 +22,9 @@ void RegisterUikitUiResources()
         {IDS_TIP_FILE_CORRUPT, "The TipOfTheDay.txt file is corrupt."},
         {IDS_TIP_HEADING, "Did you know..."},
         {IDS_VALUE_RANGE, "Please enter a value from %s through %s"},
+        {IDS_CONTROLLER_KIND_VELOCITY, "Скорость"},
+        {IDS_CONTROLLER_CHANNEL, "Канал %d"},
+        {IDS_CONTROLLER_ALL_CHANNELS, "Все каналы"},
     };
     GetResources().RegisterStrings("uikit", kStrings);
 
