@@ -1,7 +1,6 @@
 #include "platform/ui/SplitterWnd.h"
 
 #include <algorithm>
-#include <memory>
 
 #include "platform/ui/CDC.h"
 #include "platform/ui/Cursor.h"

@@ -4,8 +4,10 @@
 #include <vector>
 
 #include "platform/resources/Resources.h"
+#include "platform/ui/CDC.h"
 #include "platform/ui/CWinThread.h"
 #include "platform/ui/Controls.h"
+#include "platform/ui/SystemMetrics.h"
 #include "platform/ui/UiTesting.h"
 #include "platform/ui/tests/DialogSteps.h"
 #include "uikit/ui/BaseApp.h"
