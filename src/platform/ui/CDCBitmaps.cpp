@@ -121,12 +121,19 @@ BOOL CDC::StretchBlt(int x, int y, int nWidth, int nHeight, CDC* pSrcDC, int xSr
         return FALSE;
     if (nWidth <= 0 || nHeight <= 0 || nSrcWidth <= 0 || nSrcHeight <= 0)
         return FALSE;
-    CBlitMap map{QRect(ToDevice(s, x, y), QSize(nWidth, nHeight)), {}};
+    // Extents are logical, as positions are: a scaled mapping mode scales them too.
+    const auto deviceRect = [](const CDCState& state, int nX, int nY, int nCx, int nCy) {
+        const QPoint a = ToDevice(state, nX, nY);
+        const QPoint b = ToDevice(state, nX + nCx, nY + nCy);
+        return QRect(QPoint(std::min(a.x(), b.x()), std::min(a.y(), b.y())),
+                     QSize(std::abs(b.x() - a.x()), std::abs(b.y() - a.y())));
+    };
+    CBlitMap map{deviceRect(s, x, y, nWidth, nHeight), {}};
     const CDrawSurface* pSource = nullptr;
     COLORREF crSourceBk = 0;
     if (bSource) {
         const CDCState& src = *pSrcDC->m_pState;
-        map.source = QRect(ToDevice(src, xSrc, ySrc), QSize(nSrcWidth, nSrcHeight));
+        map.source = deviceRect(src, xSrc, ySrc, nSrcWidth, nSrcHeight);
         pSource = src.pSurface.get();
         crSourceBk = src.crBk;
     } else {
@@ -196,7 +203,14 @@ BOOL CDC::MaskBlt(int x, int y, int nWidth, int nHeight, CDC* pSrcDC, int xSrc, 
     if (!mask.bMonochrome || xMask < 0 || yMask < 0 || xMask + nWidth > mask.image.width()
         || yMask + nHeight > mask.image.height())
         return FALSE;
-    CBlitMap map{QRect(ToDevice(s, x, y), QSize(nWidth, nHeight)), {}};
+    // Extents are logical, as positions are: a scaled mapping mode scales them too.
+    const auto deviceRect = [](const CDCState& state, int nX, int nY, int nCx, int nCy) {
+        const QPoint a = ToDevice(state, nX, nY);
+        const QPoint b = ToDevice(state, nX + nCx, nY + nCy);
+        return QRect(QPoint(std::min(a.x(), b.x()), std::min(a.y(), b.y())),
+                     QSize(std::abs(b.x() - a.x()), std::abs(b.y() - a.y())));
+    };
+    CBlitMap map{deviceRect(s, x, y, nWidth, nHeight), {}};
     const CDrawSurface* pSource = nullptr;
     COLORREF crSourceBk = 0;
     if (bSource) {

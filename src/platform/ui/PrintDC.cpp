@@ -47,6 +47,7 @@ struct CPrintJob
 int PrintDeviceCaps(const CPrintJob& job, int nIndex)
 {
     switch (nIndex) {
+    case TECHNOLOGY: return DT_RASPRINTER;
     case LOGPIXELSX:
     case LOGPIXELSY: return job.nDpi;
     case HORZRES: return job.paintRect.width();
