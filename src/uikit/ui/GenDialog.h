@@ -17,6 +17,7 @@
 #include "uikit/ui/PropertyBinder.h"
 
 class CProperty;
+class CSeq;
 
 // What bound dialogs and pages share: the binder and the painter, and the handlers that run
 // them (initialisation, data exchange, Cancel, the end of the window, double-click as OK).
@@ -29,6 +30,9 @@ public:
 
     // Before the dialog runs; 0, the first binding kept, when nID is bound already.
     BOOL AddProperty(int nID, CProperty* pProp) { return m_binder.AddProperty(nID, pProp); }
+    // The song the fields work against when it is not the active view's (which must outlive
+    // the window).
+    void SetContextSeq(CSeq* pSeq) { m_binder.SetSeq(pSeq); }
     // What Cancel does, for dialogs that undo the user's changes themselves.
     void RestoreProperties() { m_binder.RestoreProperties(); }
 

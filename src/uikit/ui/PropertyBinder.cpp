@@ -128,7 +128,7 @@ void CDlgItemCheckBox::Exchange(BOOL bSave, int nID, CWnd* pDlg, CSeq*)
     if (bSave)
         SetLong(*m_pProp, static_cast<LONG>(pDlg->IsDlgButtonChecked(nID)));
     else
-        pDlg->CheckDlgButton(nID, static_cast<UINT>(ValueAsLong(*m_pProp)));
+        pDlg->CheckDlgButton(nID, ValueAsLong(*m_pProp) != 0 ? BST_CHECKED : BST_UNCHECKED);   // a true flag reads as -1
 }
 
 void CDlgItemRadioGroup::Exchange(BOOL bSave, int nID, CWnd* pDlg, CSeq*)
@@ -197,9 +197,14 @@ BOOL CPropertyBinder::AddProperty(int nID, CProperty* pProp)
     return m_props.emplace(nID, pProp).second;
 }
 
+CSeq* CPropertyBinder::GetSeq() const
+{
+    return m_pSeq ? m_pSeq : GetActiveSeq();
+}
+
 void CPropertyBinder::Init(CWnd* pDlg)
 {
-    CSeq* pSeq = GetActiveSeq();
+    CSeq* pSeq = GetSeq();
     for (const auto& [nID, pProp] : m_props) {
         if (std::unique_ptr<CProperty> pCopy = pProp->Clone())
             m_saved[nID] = std::move(pCopy);
@@ -217,7 +222,7 @@ void CPropertyBinder::Init(CWnd* pDlg)
 
 void CPropertyBinder::Exchange(CDataExchange* pDX)
 {
-    CSeq* pSeq = GetActiveSeq();
+    CSeq* pSeq = GetSeq();
     if (pDX->m_bSaveAndValidate) {
         for (const auto& [nID, pItem] : m_items) {
             if (!pItem->Validate(nID, pDX->m_pDlgWnd, pSeq)) {

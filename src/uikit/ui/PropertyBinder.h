@@ -49,6 +49,9 @@ public:
 
     // 0, the first binding kept, when nID is bound already.
     BOOL AddProperty(int nID, CProperty* pProp);
+    // The song the fields format and read against: pSeq, or with null the active view's.
+    void SetSeq(CSeq* pSeq) { m_pSeq = pSeq; }
+    CSeq* GetSeq() const;
     // The dialog's initialisation, before the framework's: saves a copy of each property and
     // makes the adaptors of the controls that exist.
     void Init(CWnd* pDlg);
@@ -61,6 +64,7 @@ public:
     void Clear();
 
 private:
+    CSeq* m_pSeq = nullptr;   // borrowed
     std::map<int, CProperty*> m_props;
     std::map<int, std::unique_ptr<CProperty>> m_saved;
     std::map<int, std::unique_ptr<CDlgItem>> m_items;
