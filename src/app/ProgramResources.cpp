@@ -15,6 +15,7 @@
 #include "platform/ui/UiResources.h"
 #include "shell/ui/resources.h"
 #include "uikit/ui/resources.h"
+#include "views/ui/resources.h"
 #endif
 
 void RegisterProgramResources()
@@ -34,5 +35,6 @@ void RegisterProgramResources()
     RegisterUikitUiResources();
     RegisterShellUiResources();
     RegisterInstrumentsUiResources();
+    RegisterViewsUiResources();
 #endif
 }

@@ -18,7 +18,9 @@
 #include "script/ui/ZelAppHost.h"
 #include "shell/ui/CommandLineInfoExt.h"
 #include "shell/ui/StartupSeams.h"
+#include "shell/ui/ViewKinds.h"
 #include "shell/ui/ZentrickApp.h"
+#include "views/ui/ViewKindRows.h"
 #endif
 
 namespace {
@@ -89,6 +91,7 @@ int main(int argc, char** argv)
     }
     SetNotationFontStep(&InstallNotationFont);
     InstallPlugInManagerSteps();
+    SetViewKindTable(GetAuxViewKindRows());
     CZentrickApp app;
     app.SetCommandLine(argc, argv);
     StartZelInterpreter();

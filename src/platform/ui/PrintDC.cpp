@@ -187,8 +187,19 @@ BOOL CPrinterDC::CreatePrinterDC(std::unique_ptr<QPrinter> pPrinter)
     return TRUE;
 }
 
+namespace {
+
+CString g_strDefaultPdfPath;
+
+} // namespace
+
+void SetDefaultPrintPdfPath(LPCTSTR lpszPath)
+{
+    g_strDefaultPdfPath = lpszPath ? lpszPath : "";
+}
+
 CPrintDialog::CPrintDialog(BOOL, DWORD dwFlags, CWnd* pParentWnd)
-    : m_pParentWnd(pParentWnd)
+    : m_strPdfPath(g_strDefaultPdfPath), m_pParentWnd(pParentWnd)
 {
     m_pd.Flags = dwFlags;
 }

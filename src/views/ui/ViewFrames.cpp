@@ -1,0 +1,23 @@
+#include "views/ui/ViewFrames.h"
+
+#include "shell/ui/MDIHost.h"
+#include "shell/ui/ViewFrameSwitch.h"
+#include "uikit/ui/AppView.h"
+
+void CAuxChildFrame::MakeFloating(const RECT& rcScreen)
+{
+    if (m_bCanFloat)
+        ReplaceViewFrame(FindAppView(this), kFloatingFrameKind, rcScreen);
+}
+
+void CAuxFloatingFrame::DockInto(REFGUID hostId)
+{
+    if (hostId != kMDIHostId) {
+        CFloatingFrame::DockInto(hostId);
+        return;
+    }
+    CRect rc;
+    GetWindowRect(&rc);
+    FitRectToMainFrame(rc);
+    ReplaceViewFrame(FindAppView(this), kMDIFrameKind, rc);
+}
