@@ -1,5 +1,6 @@
 #include "app/ProgramResources.h"
 
+#include "editing/EditingDialogs.h"
 #include "editing/EventFilter.h"
 #include "editing/UndoEventActions.h"
 #include "editing/UndoList.h"
@@ -11,6 +12,8 @@
 #include "shell/resources.h"
 #include "uikit/resources.h"
 #ifdef TONVALE_WITH_UI
+#include "console/ui/resources.h"
+#include "editing/ui/resources.h"
 #include "instruments/ui/AssignInstrumentsDlg.h"
 #include "platform/ui/UiResources.h"
 #include "shell/ui/resources.h"
@@ -24,6 +27,7 @@ void RegisterProgramResources()
     RegisterModelResources();
     RegisterUndoListResources();
     RegisterEventFilterResources();
+    RegisterEditingDialogResources();
     RegisterUndoActionResources();
     RegisterNotationResources();
     RegisterShellResources();
@@ -33,8 +37,10 @@ void RegisterProgramResources()
 #ifdef TONVALE_WITH_UI
     RegisterUiResources();
     RegisterUikitUiResources();
+    RegisterEditingUiResources();
     RegisterShellUiResources();
     RegisterInstrumentsUiResources();
+    RegisterConsoleUiResources();
     RegisterViewsUiResources();
 #endif
 }

@@ -125,6 +125,11 @@ void CBaseMidiConnection::SetSuspended(BOOL bSuspended)
     m_record.bSuspended = bSuspended ? 1 : 0;
 }
 
+void CBaseMidiConnection::SetInset(double dInset)
+{
+    SetField(&CMidiConnectionRecord::dInset, dInset);
+}
+
 HRESULT CBaseMidiConnection::StoreBytes(std::vector<BYTE> CMidiConnectionRecord::*pField, const BYTE* pBytes,
                                         int nLength)
 {
@@ -162,15 +167,15 @@ std::vector<BYTE> CBaseMidiConnection::GetSysxSuffix()
     return m_record.sysxSuffix;
 }
 
+CBaseMidiConnection::CCurve CBaseMidiConnection::GetCurve()
+{
+    Guard lock(m_lock);
+    return {m_record.nCurve, m_record.nDbFloor, m_record.nDbCeiling};
+}
+
 double CBaseMidiConnection::MapOutputValue(double x)
 {
-    LONG nCurve, nFloor, nCeiling;
-    {
-        Guard lock(m_lock);
-        nCurve = m_record.nCurve;
-        nFloor = m_record.nDbFloor;
-        nCeiling = m_record.nDbCeiling;
-    }
+    const auto [nCurve, nFloor, nCeiling] = GetCurve();
     double m = 0.0;
     switch (nCurve) {
     case kDecibelCurve:
@@ -194,6 +199,31 @@ double CBaseMidiConnection::MapOutputValue(double x)
         break;
     }
     return std::isnan(m) ? 0.0 : std::clamp(m, 0.0, 1.0);
+}
+
+double CBaseMidiConnection::MapInputValue(double m)
+{
+    const auto [nCurve, nFloor, nCeiling] = GetCurve();
+    const double dRange = static_cast<double>(nCeiling) - nFloor;
+    switch (nCurve) {
+    case kDecibelCurve:
+        return std::pow(10.0, (dRange * m - dRange) * 0.05);
+    case kLinearCurve:
+        return m;
+    case kFaderTaper:
+        if (m >= 0.83)
+            return (m - 0.83) * 1.201941176470588 + 0.79567;
+        if (m >= 0.77)
+            return (m - 0.77) * 0.013333333333333728 + 0.79487;
+        return m * 1.0322987012987013;
+    default:
+        return 0.0;
+    }
+}
+
+double CBaseMidiConnection::ApplyInset(double x, double dInset)
+{
+    return dInset != 0.0 ? std::clamp(dInset + x * (1.0 - 2.0 * dInset), 0.0, 1.0) : x;
 }
 
 HRESULT CBaseMidiConnection::BuildEvent(double x, CEvent* pEvent, double* pMapped)
@@ -361,6 +391,8 @@ HRESULT CBaseMidiConnection::CopyTo(CBaseMidiConnection* pTarget)
         pTarget->m_record.bPunchedIn = own.bPunchedIn;
         pTarget->m_record.nTimeOffset = own.nTimeOffset;
         pTarget->m_record.bBuiltIn = own.bBuiltIn;
+        // Whether the target is filed with an input manager is the target's own state.
+        pTarget->m_record.bRegistered = own.bRegistered;
     }
     HRESULT hr = pTarget->EnableEdit(TRUE);
     if (SUCCEEDED(hr)) {
@@ -483,7 +515,7 @@ HRESULT CTrackMidiOutConnection::Create(CTrackMidiOutConnection** ppConnection, 
     return hr;
 }
 
-HRESULT CTrackMidiOutConnection::Attach(CTrackMidiOutConnection* pConnection, IUnknown* pDoc, IUnknown* pOuter)
+HRESULT CBaseMidiConnection::Attach(CBaseMidiConnection* pConnection, IUnknown* pDoc, IUnknown* pOuter)
 {
     pConnection->AddRef();
     pConnection->SetOuter(pOuter);
@@ -676,10 +708,7 @@ void CTrackMidiOutConnection::Emit(double dValue, LONG nTick, BOOL bForce)
             m_dEmittedValue = dValue;
             return;
         }
-        const double dInset = m_record.dInset;
-        double v = dValue;
-        if (dInset != 0.0)
-            v = std::clamp(dInset + dValue * (1.0 - 2.0 * dInset), 0.0, 1.0);
+        const double v = ApplyInset(dValue, m_record.dInset);
         const double dThreshold = IsFourteenBit(m_record.nMsgType) ? 1.0 / 16384 : 1.0 / 128;
         if (!bForce && std::fabs(v - m_dEmittedValue) < dThreshold)
             return;

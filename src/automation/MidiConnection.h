@@ -46,19 +46,20 @@ public:
         kFaderTaper = 2,
     };
 
-    // Plain setters; each returns S_OK.
-    HRESULT SetMsgType(WORD nType);
-    HRESULT SetControllerNum(WORD nNumber);
-    HRESULT SetNoteKey(WORD nKey);
-    HRESULT SetRpnNum(WORD nNumber);
-    HRESULT SetNrpnNum(WORD nNumber);
-    HRESULT SetChannel(WORD nChannel);
+    // Plain setters; each returns S_OK. An input connection re-registers around the virtual
+    // ones, so its manager files it under the message it now listens to.
+    virtual HRESULT SetMsgType(WORD nType);
+    virtual HRESULT SetControllerNum(WORD nNumber);
+    virtual HRESULT SetNoteKey(WORD nKey);
+    virtual HRESULT SetRpnNum(WORD nNumber);
+    virtual HRESULT SetNrpnNum(WORD nNumber);
+    virtual HRESULT SetChannel(WORD nChannel);
     HRESULT GetChannel(WORD* pChannel);
-    HRESULT SetPort(WORD nPort);
+    virtual HRESULT SetPort(WORD nPort);
     HRESULT SetTriggerValue(LONG nValue);
     // Replace the bytes around a system-exclusive value; E_OUTOFMEMORY when they cannot be
     // copied, E_POINTER for null bytes of a positive length.
-    HRESULT SetSysxPrefix(const BYTE* pBytes, int nLength);
+    virtual HRESULT SetSysxPrefix(const BYTE* pBytes, int nLength);
     HRESULT SetSysxSuffix(const BYTE* pBytes, int nLength);
     std::vector<BYTE> GetSysxPrefix();
     std::vector<BYTE> GetSysxSuffix();
@@ -67,13 +68,15 @@ public:
     LONG GetRemoteMark();
     void SetRemoteMark(LONG bMark);
     void SetSuspended(BOOL bSuspended);
+    // The margin that maps the parameter range onto inset..1-inset of the MIDI range.
+    void SetInset(double dInset);
 
     // Writes the record; a failed write sets *pStatus to the work file's write failure. The
     // result is that of GetValue.
     HRESULT Save(CFile* pFile, int* pStatus);
     // Reads the record (a short read sets *pStatus to 4 and gives E_FAIL) and takes its
     // parameter fields in one edit phase; the result is SetValue's.
-    HRESULT Load(CFile* pFile, int* pStatus);
+    virtual HRESULT Load(CFile* pFile, int* pStatus);
     // Copies this connection into pTarget, which gets the track connections' kind.
     virtual HRESULT CopyTo(CBaseMidiConnection* pTarget);
     // Message kind, number and channel from the parameter id and number; E_UNEXPECTED when the
@@ -84,11 +87,31 @@ public:
 
     // The output curve; the result is 0..1 (0 for -infinity, NaN, an unknown curve).
     double MapOutputValue(double x);
+    // The input curve, from a MIDI value m (0..1) back to a parameter value; 0 for an unknown
+    // curve. Not clamped: callers clamp what they hand on.
+    double MapInputValue(double m);
+    // A parameter value x placed on the MIDI range inside the inset margin, clamped to 0..1.
+    static double ApplyInset(double x, double dInset);
     // The event for value x (at time 0, on the connection's channel); *pMapped (may be null)
     // gets the curve's result. E_NOTIMPL, the event untouched, for kind 7 and unknown kinds.
     HRESULT BuildEvent(double x, CEvent* pEvent, double* pMapped);
 
     HRESULT GetParamInfo(MP_PARAMINFO* pInfo) override;
+
+    // Notifications a MIDI connection has nothing to do for unless its class says otherwise.
+    HRESULT OnReset() override { return S_OK; }
+    HRESULT OnAdvise(IAutomationParam*) override { return S_OK; }
+    HRESULT OnUnadvise(IAutomationParam*) override { return S_OK; }
+    HRESULT OnAddEnvelope(int, MP_ENVELOPE_SEGMENT*, DWORD, DWORD, DWORD, DWORD) override { return S_OK; }
+    HRESULT OnFlushEnvelope(LONGLONG, LONGLONG) override { return S_OK; }
+    HRESULT OnEnableGroup(BOOL) override { return S_OK; }
+    HRESULT OnEnableRecord(BOOL) override { return S_OK; }
+    HRESULT OnTransportStart() override { return S_OK; }
+    HRESULT OnTransportStop() override { return S_OK; }
+    HRESULT OnPunchIn(LONGLONG, DWORD) override { return S_OK; }
+    HRESULT OnPunchOut(LONGLONG, DWORD) override { return S_OK; }
+    HRESULT OnGangAdvise(IAutomationParam*, IAutomationGang*) override { return S_OK; }
+    HRESULT OnGangUnadvise(IAutomationParam*, IAutomationGang*) override { return S_OK; }
 
 protected:
     CBaseMidiConnection() = default;
@@ -97,6 +120,9 @@ protected:
     HRESULT Initialize() override;
     // The record's class: which fields follow the parameter's.
     virtual EMidiConnectionClass GetRecordClass() const = 0;
+    // Sets up a connection its class's Create made: registered with pDoc under a new id,
+    // aggregated by pOuter when given, initialised. On failure the object is destroyed.
+    static HRESULT Attach(CBaseMidiConnection* pConnection, IUnknown* pDoc, IUnknown* pOuter);
 
     // The message, curve and class fields; the parameter fields (name ... stored value) are
     // the template's. Guarded by m_lock.
@@ -112,6 +138,13 @@ private:
         return S_OK;
     }
     HRESULT StoreBytes(std::vector<BYTE> CMidiConnectionRecord::*pField, const BYTE* pBytes, int nLength);
+    struct CCurve
+    {
+        LONG nCurve;
+        LONG nFloor;
+        LONG nCeiling;
+    };
+    CCurve GetCurve();
     // The record with the parameter fields read through the getters.
     HRESULT FillParamFields(CMidiConnectionRecord& record);
 };
@@ -124,18 +157,6 @@ public:
     HRESULT OnNotify(double dValue) override;
     // Sends the stored value.
     HRESULT OnReset() override;
-    HRESULT OnAdvise(IAutomationParam*) override { return S_OK; }
-    HRESULT OnUnadvise(IAutomationParam*) override { return S_OK; }
-    HRESULT OnAddEnvelope(int, MP_ENVELOPE_SEGMENT*, DWORD, DWORD, DWORD, DWORD) override { return S_OK; }
-    HRESULT OnFlushEnvelope(LONGLONG, LONGLONG) override { return S_OK; }
-    HRESULT OnEnableGroup(BOOL) override { return S_OK; }
-    HRESULT OnEnableRecord(BOOL) override { return S_OK; }
-    HRESULT OnTransportStart() override { return S_OK; }
-    HRESULT OnTransportStop() override { return S_OK; }
-    HRESULT OnPunchIn(LONGLONG, DWORD) override { return S_OK; }
-    HRESULT OnPunchOut(LONGLONG, DWORD) override { return S_OK; }
-    HRESULT OnGangAdvise(IAutomationParam*, IAutomationGang*) override { return S_OK; }
-    HRESULT OnGangUnadvise(IAutomationParam*, IAutomationGang*) override { return S_OK; }
 
 protected:
     CMidiOutConnection() = default;
@@ -179,8 +200,6 @@ protected:
     CTrackMidiOutConnection() = default;
     ~CTrackMidiOutConnection() override = default;
 
-    // Sets up a connection made by Create or by a class built on this one.
-    static HRESULT Attach(CTrackMidiOutConnection* pConnection, IUnknown* pDoc, IUnknown* pOuter);
     EMidiConnectionClass GetRecordClass() const override { return EMidiConnectionClass::kTrackOutput; }
     // Outside a punch, values that moved by a MIDI step (or forced ones) go to the target
     // queue as events at nTick plus the time offset.

@@ -19,15 +19,6 @@ constexpr UINT IDS_OUT_OF_MEMORY = 17146;
 constexpr int kRecordCount = 3;
 
 std::unique_ptr<SEvtFilter[]> g_pRecords;
-// The beat range of a song: 1 up to the largest numerator of its meters.
-int LargestNumerator(const CMeterMap& meters)
-{
-    int nLargest = 1;
-    for (int i = 0; i < meters.GetCount(); ++i)
-        nLargest = std::max(nLargest, meters.GetEntry(i).nNumerator);
-    return nLargest;
-}
-
 // Makes the block with every record reset; FALSE after the message when memory fails.
 BOOL EnsureRecords()
 {
@@ -215,9 +206,18 @@ void ResetEvtFilterRecord(SEvtFilter& record, int nKinds)
         record.criteria[c].nMax = 16383;
     CSeq* pSeq = LookUpActiveSong();
     if (pSeq && pSeq->GetMeterMap()) {
-        record.criteria[kCritBeat] = {1, LargestNumerator(*pSeq->GetMeterMap()), 0};
+        record.criteria[kCritBeat] = {1, EvtFilterBeatMaximum(pSeq), 0};
         record.criteria[kCritTick] = {0, 959, 0};
     }
+}
+
+int EvtFilterBeatMaximum(CSeq* pSeq)
+{
+    int nLargest = 1;
+    const CMeterMap* pMeters = pSeq ? pSeq->GetMeterMap() : nullptr;
+    for (int i = 0; pMeters && i < pMeters->GetCount(); ++i)
+        nLargest = std::max(nLargest, pMeters->GetEntry(i).nNumerator);
+    return nLargest;
 }
 
 void FreeEvtFilters()

@@ -94,6 +94,9 @@ BOOL ResetEvtFilter(int nIndex, int nKinds);
 // Every criterion to its reset range with exclude off; beat and tick get theirs only while a
 // song is active (without one they stay 0-127).
 void ResetEvtFilterRecord(SEvtFilter& record, int nKinds);
+// The largest meter numerator of pSeq, the beat criterion's reset maximum; at least 1, and 1
+// without a song.
+int EvtFilterBeatMaximum(CSeq* pSeq);
 // Frees the block; the next use makes it anew. The program calls it at exit.
 void FreeEvtFilters();
 // Registers the filter's message texts; the program and the tests call it once.

@@ -2,12 +2,15 @@
 
 #include <algorithm>
 
+#include "editing/EditingDialogs.h"
 #include "editing/EventFilter.h"
+#include "editing/EvtFiltProps.h"
 #include "editing/Selection.h"
 #include "foundation/PitchStr.h"
 #include "foundation/XTime.h"
 #include "model/Event.h"
 #include "model/Stream.h"
+#include "platform/base/MessageBox.h"
 
 namespace {
 
@@ -90,6 +93,29 @@ int SpellingOf(int nPitch, int nKey)
 }
 
 }  // namespace
+
+BOOL CCmdInterpolate::RunWithOptions(CSelection* pSelection)
+{
+    IEditingDialogs* pDialogs = GetEditingDialogs();
+    // Without windows there is nothing to ask: the records stand, as for a script.
+    if (!pDialogs)
+        return Execute(pSelection);
+    std::unique_ptr<IEvtFilterSheet> pSheet = pDialogs->CreateEvtFilterSheet(pSelection->GetDocument(), this);
+    for (;;) {
+        pSheet->SetStep(kFilterSearch, EvtFilterSheetTitle(EEvtFilterStep::kSearch));
+        if (pSheet->Show() != IDOK)
+            return FALSE;
+        CopySearchKindsToReplace();
+        pSheet->SetStep(kFilterReplace, EvtFilterSheetTitle(EEvtFilterStep::kReplace));
+        if (pSheet->Show() == IDOK)
+            return Execute(pSelection);
+    }
+}
+
+BOOL CCmdInterpolate::ConvertLegacyPreset(const BYTE* pBytes, int nLength, IStream* pStream)
+{
+    return ConvertLegacyFilterPreset(pBytes, nLength, pStream);
+}
 
 GUID CCmdInterpolate::GetPresetCategory()
 {

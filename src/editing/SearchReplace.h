@@ -18,7 +18,14 @@ public:
 
     CString GetScriptKeyword() override { return "EditInterpolate"; }
     UINT GetCommandId() override { return kCommandId; }
+    // Asks for the search ranges, then the replace ranges, in the filter sheet; Cancel on the
+    // replace step goes back to the search step, with its values kept. Executes once both are
+    // confirmed; 0, song and undo list untouched, when the search step is cancelled. Without
+    // the dialogs installed (editing/EditingDialogs.h) it executes with the records as they stand.
+    BOOL RunWithOptions(CSelection* pSelection) override;
     GUID GetPresetCategory() override;
+    // A legacy preset block (ConvertLegacyFilterPreset, editing/EvtFiltProps.h).
+    BOOL ConvertLegacyPreset(const BYTE* pBytes, int nLength, IStream* pStream) override;
     // Walks the selected events once per linked group, in every kind of stream.
     BOOL DoIt(CSelection* pWorking) override;
     // Rewrites the event in place when it passes the search record; event times never change,

@@ -170,6 +170,10 @@ public:
     // In the entries of involved tracks, deselects the selected events that fail the select
     // record and selects those in from..thru that pass it. Nothing when no event is selected.
     void ApplyFilterToRange() override;
+    // Asks for the select record in the filter sheet ("Select Some"); on OK deselects every
+    // selected event that fails it and tells the document. Cancel, or no dialogs installed,
+    // changes nothing.
+    void SelectByFilter() override;
 
 private:
     BOOL SetLinkedEnvelopes(CStream* pStream, bool bSelect);

@@ -1,9 +1,12 @@
 // The coupling of the track and event selection to the event filter's select record.
+#include "editing/BaseDocument.h"
+#include "editing/EditingDialogs.h"
 #include "editing/EvtSel.h"
 #include "editing/EventFilter.h"
 #include "editing/TrkEvtSelection.h"
 #include "foundation/XTime.h"
 #include "model/Stream.h"
+#include "platform/base/MessageBox.h"
 
 namespace {
 
@@ -54,4 +57,26 @@ void CTrkEvtSelection::ApplyFilterToRange()
                 pEntry->Select(i);
         }
     }
+}
+
+void CTrkEvtSelection::SelectByFilter()
+{
+    IEditingDialogs* pDialogs = GetEditingDialogs();
+    std::unique_ptr<IEvtFilterSheet> pSheet =
+        pDialogs ? pDialogs->CreateEvtFilterSheet(GetDocument(), nullptr) : nullptr;
+    if (!pSheet)
+        return;
+    pSheet->SetStep(kFilterSelect, EvtFilterSheetTitle(EEvtFilterStep::kSelect));
+    if (pSheet->Show() != IDOK)
+        return;
+    for (int e = 0; e < m_streams.GetCount(); ++e) {
+        CStream* pStream = GetSelectedStream(e);
+        CEvtSel* pEntry = m_streams.GetAt(e);
+        for (int i = 0; i < pStream->GetEventCount(); ++i) {
+            if (pEntry->IsIndexSelected(i) && !PassesSelectFilter(pStream, i))
+                pEntry->Deselect(i);
+        }
+    }
+    if (CBaseDocument* pDoc = GetDocument())
+        pDoc->NotifySelectionChanged();
 }

@@ -3,8 +3,10 @@
 #include <string>
 
 #include "editing/Command.h"
+#include "editing/EditingDialogs.h"
 #include "foundation/RegKey.h"
 #include "foundation/ResString.h"
+#include "platform/base/MessageBox.h"
 #include "platform/resources/Resources.h"
 
 namespace {
@@ -138,4 +140,31 @@ CString CUndoList::GetRedoText() const
         text += m_actions.GetAt(nIndex)->GetName().c_str();
     text += LoadResString(nullptr, IDS_REDO_SHORTCUT);
     return CString(std::move(text));
+}
+
+void CUndoList::ShowHistory()
+{
+    IEditingDialogs* pDialogs = GetEditingDialogs();
+    if (!pDialogs)
+        return;
+    int nOldPosition = GetCount() - m_nCursor;
+    CUndoHistoryChoice choice{nOldPosition, m_nCapacity, FALSE};
+    if (pDialogs->RunUndoHistory(*this, choice) != IDOK)
+        return;
+    if (choice.nCapacity != m_nCapacity) {
+        m_nCapacity = choice.nCapacity;
+        StoreCapacity(m_nCapacity);
+    }
+    if (choice.bClear) {
+        Clear();
+        return;
+    }
+    while (GetCount() > m_nCapacity)
+        RemoveOldest();
+    // A step that fails leaves the cursor where the last good one put it: going on would undo
+    // or redo actions out of their order.
+    for (; nOldPosition > choice.nPosition && Redo(); --nOldPosition) {
+    }
+    for (; nOldPosition < choice.nPosition && Undo(); ++nOldPosition) {
+    }
 }

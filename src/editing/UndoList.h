@@ -39,6 +39,12 @@ public:
     // "Повтор ", the name of the action at the redo index when there is one, and the shortcut.
     CString GetRedoText() const;
 
+    // The history dialog (editing/EditingDialogs.h). On OK: a changed capacity is kept and
+    // stored; a clear empties the list; otherwise the oldest actions beyond the capacity go and
+    // the cursor walks to the chosen row, stopping at the first step that fails. Nothing
+    // without the dialogs installed.
+    void ShowHistory();
+
     int GetCount() const { return m_actions.GetCount(); }
     CUndoAction* GetAt(int nIndex) const { return m_actions.GetAt(nIndex); }
     int GetCursor() const { return m_nCursor; }

@@ -1,10 +1,13 @@
-// Writes MIDI output connections' records through the connection's Save, one file each, and
-// prints the fields each was given, for midi_connection_decode.py to read back independently.
+// Writes MIDI output and input connections' records through the connection's Save, one file
+// each, and prints the fields each was given, for midi_connection_decode.py to read back
+// independently.
 // Usage: midi_connection_dump FOLDER
 #include <cstdio>
 #include <string>
 
 #include "automation/MidiConnection.h"
+#include "automation/MidiInConnection.h"
+#include "automation/MidiInConnectionMgr.h"
 #include "platform/audioengine/AudAutomationDoc.h"
 #include "platform/base/CFile.h"
 #include "platform/base/CMemFile.h"
@@ -49,20 +52,45 @@ std::string Utf8(const std::u16string& text)
     return out;
 }
 
-void Print(const std::string& file, const CMidiConnectionRecord& r)
+// The fields every record has, in stored order.
+void PrintBase(const std::string& file, const CMidiConnectionRecord& r)
 {
     std::printf("%s msg_type=%d controller=%u rpn=%u nrpn=%u prefix=%s suffix=%s channel=%u port=%u "
                 "note_key=%u suspended=%u last_value=%.17g curve=%d db_floor=%d db_ceiling=%d trigger=%d "
                 "inset=%.17g name=%s kind=%s target_type=%s target_index=%d target_instance=%s "
-                "category=%s class_id=%s param_id=%s param_number=%d label=%s value=%.17g reserved=%lld "
-                "punched_in=%u time_offset=%d built_in=%u\n",
+                "category=%s class_id=%s param_id=%s param_number=%d label=%s value=%.17g",
                 file.c_str(), r.nMsgType, r.nControllerNum, r.nRpnNum, r.nNrpnNum, Hex(r.sysxPrefix).c_str(),
                 Hex(r.sysxSuffix).c_str(), r.nChannel, r.nPort, r.nNoteKey, r.bSuspended, r.dLastValue, r.nCurve,
                 r.nDbFloor, r.nDbCeiling, r.nTriggerValue, r.dInset, Utf8(r.name).c_str(), Guid(r.kind).c_str(),
                 Guid(r.targetType).c_str(), r.nTargetIndex, Guid(r.targetInstance).c_str(),
                 Guid(r.category).c_str(), Guid(r.classId).c_str(), Guid(r.paramId).c_str(), r.nParamNumber,
-                Utf8(r.label).c_str(), r.dValue, static_cast<long long>(r.nReserved), r.bPunchedIn,
-                r.nTimeOffset, r.bBuiltIn);
+                Utf8(r.label).c_str(), r.dValue);
+}
+
+void PrintTrackOutput(const std::string& file, const CMidiConnectionRecord& r)
+{
+    PrintBase(file, r);
+    std::printf(" reserved=%lld punched_in=%u time_offset=%d built_in=%u\n", static_cast<long long>(r.nReserved),
+                r.bPunchedIn, r.nTimeOffset, r.bBuiltIn);
+}
+
+std::string Table(const std::vector<CMidiConnectionRecord::CTableEntry>& table)
+{
+    std::string text;
+    char sz[48];
+    for (const CMidiConnectionRecord::CTableEntry& entry : table) {
+        std::snprintf(sz, sizeof sz, "%s%u:%.9g", text.empty() ? "" : ",", entry.nData, static_cast<double>(entry.fValue));
+        text += sz;
+    }
+    return text;
+}
+
+void PrintInput(const std::string& file, const CMidiConnectionRecord& r)
+{
+    PrintBase(file, r);
+    std::printf(" registered=%u input_mode=%d all_channels=%u built_in=%u aux=%.17g steps=%s factors=%s\n",
+                r.bRegistered, r.nInputMode, r.bAllChannels, r.bBuiltIn, r.dAux, Table(r.steps).c_str(),
+                Table(r.factors).c_str());
 }
 
 CMidiConnectionRecord Sample(int i)
@@ -102,6 +130,36 @@ CMidiConnectionRecord Sample(int i)
     return r;
 }
 
+// An input connection's record: the message and parameter fields of Sample with the input
+// fields. Saved while filed with its manager, so the registered flag is written as 1.
+CMidiConnectionRecord InputSample(int i)
+{
+    CMidiConnectionRecord r = Sample(i);
+    r.nMsgType = i % 3;   // kinds the manager files without a prefix of its own
+    r.nChannel = static_cast<WORD>(i);
+    r.bRegistered = 1;
+    r.nInputMode = i % 4;
+    r.bAllChannels = 0;
+    r.bBuiltIn = i & 1;
+    r.dAux = 0.02 * i;
+    for (int n = 0; n < i; ++n)
+        r.steps.push_back({static_cast<WORD>(n + 1), 0.01f * static_cast<float>(n + 1)});
+    if (i == 3)
+        r.factors = {{2, 1.5f}, {66, 0.75f}};
+    return r;
+}
+
+bool WriteFile(const std::string& path, CBaseMidiConnection* pConnection)
+{
+    CFile file;
+    if (!file.Open(path.c_str(), CFile::modeCreate | CFile::modeWrite))
+        return false;
+    int nStatus = 21;
+    pConnection->Save(&file, &nStatus);
+    file.Close();
+    return true;
+}
+
 }   // namespace
 
 int main(int argc, char** argv)
@@ -114,30 +172,42 @@ int main(int argc, char** argv)
     if (FAILED(CAudAutomationDoc::Create(&pDoc)))
         return 1;
     int nResult = 0;
-    for (int i = 0; i < 4; ++i) {
+    for (int i = 0; i < 4 && nResult == 0; ++i) {
         const CMidiConnectionRecord record = Sample(i);
         CMemFile source;
         record.Save(&source, EMidiConnectionClass::kTrackOutput);
         source.SeekToBegin();
         CTrackMidiOutConnection* pConnection = nullptr;
         int nStatus = 21;
-        if (FAILED(CTrackMidiOutConnection::Create(&pConnection, pDoc)) ||
-            FAILED(pConnection->Load(&source, &nStatus))) {
-            nResult = 1;
-            break;
-        }
+        if (FAILED(CTrackMidiOutConnection::Create(&pConnection, pDoc)))
+            return 1;
         const std::string name = "record" + std::to_string(i) + ".bin";
-        const std::string path = std::string(argv[1]) + "/" + name;
-        CFile file;
-        if (!file.Open(path.c_str(), CFile::modeCreate | CFile::modeWrite)) {
-            pConnection->Release();
+        if (FAILED(pConnection->Load(&source, &nStatus)) || !WriteFile(std::string(argv[1]) + "/" + name, pConnection))
             nResult = 1;
-            break;
-        }
-        pConnection->Save(&file, &nStatus);
-        file.Close();
+        else
+            PrintTrackOutput(name, record);
         pConnection->Release();
-        Print(name, record);
+    }
+    {
+        CMidiInConnectionMgr mgr;
+        for (int i = 0; i < 4 && nResult == 0; ++i) {
+            const CMidiConnectionRecord record = InputSample(i);
+            CMemFile source;
+            record.Save(&source, EMidiConnectionClass::kInput);
+            source.SeekToBegin();
+            CMidiInConnection* pConnection = nullptr;
+            int nStatus = 21;
+            if (FAILED(CMidiInConnection::Create(&pConnection, pDoc, &mgr)))
+                return 1;
+            const std::string name = "input" + std::to_string(i) + ".bin";
+            if (FAILED(pConnection->Load(&source, &nStatus)) || FAILED(pConnection->Register()) ||
+                !WriteFile(std::string(argv[1]) + "/" + name, pConnection))
+                nResult = 1;
+            else
+                PrintInput(name, record);
+            pConnection->Unregister();
+            pConnection->Release();
+        }
     }
     pDoc->Release();
     return nResult;

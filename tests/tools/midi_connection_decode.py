@@ -6,7 +6,8 @@ terminator after a count of units; GUIDs as Data1, Data2, Data3 little-endian an
 stands) and shares nothing with the program's own reader.
 
 Usage: midi_connection_decode.py MIDI_CONNECTION_DUMP WORK_FOLDER
-       midi_connection_decode.py --decode FILE   prints the fields of one track-output record
+       midi_connection_decode.py --decode FILE   prints the fields of one record (input* files:
+                                                 an input connection's, others a track output's)
 """
 import os
 import struct
@@ -38,9 +39,8 @@ class Reader:
         return "%08X-%04X-%04X-%s-%s" % (d1, d2, d3, d4[:2].hex().upper(), d4[2:].hex().upper())
 
 
-def decode_track_output(data):
-    """The fields of one track-output record, in stored order, as (name, text) pairs."""
-    r = Reader(data)
+def decode_base(r):
+    """The fields every record has, in stored order."""
     fields = [("msg_type", r.unpack("i")), ("controller", r.unpack("H")), ("rpn", r.unpack("H")),
               ("nrpn", r.unpack("H"))]
     fields.append(("prefix", r.take(r.unpack("I")).hex().upper()))
@@ -52,8 +52,38 @@ def decode_track_output(data):
                ("target_type", r.guid()), ("target_index", r.unpack("i")),
                ("target_instance", r.guid()), ("category", r.guid()), ("class_id", r.guid()),
                ("param_id", r.guid()), ("param_number", r.unpack("i")), ("label", r.text()),
-               ("value", r.unpack("d")), ("reserved", r.unpack("q")), ("punched_in", r.unpack("I")),
-               ("time_offset", r.unpack("i")), ("built_in", r.unpack("I"))]
+               ("value", r.unpack("d"))]
+    return fields
+
+
+def decode_track_output(r):
+    return decode_base(r) + [("reserved", r.unpack("q")), ("punched_in", r.unpack("I")),
+                             ("time_offset", r.unpack("i")), ("built_in", r.unpack("I"))]
+
+
+def table(r):
+    """A count, then entries of a 16-bit data value and a 32-bit float."""
+    entries = []
+    for _ in range(r.unpack("I")):
+        data = r.unpack("H")
+        entries.append("%d:%.9g" % (data, r.unpack("f")))
+    return ",".join(entries)
+
+
+def decode_input(r):
+    fields = decode_base(r)
+    fields += [("registered", r.unpack("I")), ("input_mode", r.unpack("i")), ("all_channels", r.unpack("I")),
+               ("built_in", r.unpack("I")), ("aux", r.unpack("d"))]
+    fields.append(("steps", table(r)))
+    fields.append(("factors", table(r)))
+    return fields
+
+
+def decode(name, data):
+    """The fields of one record, in stored order, as (name, value) pairs; files named input*
+    hold input connections, the others track outputs."""
+    r = Reader(data)
+    fields = decode_input(r) if name.startswith("input") else decode_track_output(r)
     if r.pos != len(data):
         raise ValueError("%d bytes after the record" % (len(data) - r.pos))
     return fields
@@ -72,7 +102,8 @@ def line_of(name, fields):
 def main(argv):
     if len(argv) == 3 and argv[1] == "--decode":
         with open(argv[2], "rb") as f:
-            print(line_of(os.path.basename(argv[2]), decode_track_output(f.read())))
+            name = os.path.basename(argv[2])
+            print(line_of(name, decode(name, f.read())))
         return 0
     if len(argv) != 3:
         sys.exit(__doc__)
@@ -88,7 +119,7 @@ def main(argv):
     for line in expected:
         name = line.split(" ", 1)[0]
         with open(os.path.join(folder, name), "rb") as f:
-            decoded = line_of(name, decode_track_output(f.read()))
+            decoded = line_of(name, decode(name, f.read()))
         if decoded != line:
             failures += 1
             print("writer:  " + line)

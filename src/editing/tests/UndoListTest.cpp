@@ -5,34 +5,12 @@
 #include <string>
 #include <vector>
 
+#include "NamedAction.h"
 #include "editing/Command.h"
+#include "editing/EditingDialogs.h"
+#include "platform/base/MessageBox.h"
 
 namespace {
-
-// Names itself by its number and records its deletion.
-class CNamedAction final : public CUndoAction
-{
-public:
-    CNamedAction(int nNumber, std::vector<int>& deleted) : m_nNumber(nNumber), m_deleted(deleted)
-    {
-        m_nState = kDone;
-    }
-    ~CNamedAction() override { m_deleted.push_back(m_nNumber); }
-    CString GetName() override { return CString(std::to_string(m_nNumber)); }
-    BOOL Undo() override { return Step(kDone, kUndone); }
-    BOOL Redo() override { return Step(kUndone, kDone); }
-
-private:
-    BOOL Step(LONG nFrom, LONG nTo)
-    {
-        if (m_nState != nFrom)
-            return FALSE;
-        m_nState = nTo;
-        return TRUE;
-    }
-    int m_nNumber;
-    std::vector<int>& m_deleted;
-};
 
 class UndoList : public ::testing::Test
 {
@@ -50,6 +28,23 @@ protected:
 
     CUndoList m_list;
     std::vector<int> m_deleted;
+};
+
+// Answers the history dialog with a ready choice.
+class CChosenHistory final : public IEditingDialogs
+{
+public:
+    explicit CChosenHistory(CUndoHistoryChoice choice) : m_choice(choice) { SetEditingDialogs(this); }
+    ~CChosenHistory() { SetEditingDialogs(nullptr); }
+    int RunUndoHistory(CUndoList&, CUndoHistoryChoice& choice) override
+    {
+        choice = m_choice;
+        return IDOK;
+    }
+    std::unique_ptr<IEvtFilterSheet> CreateEvtFilterSheet(CBaseDocument*, CCommand*) override { return nullptr; }
+
+private:
+    CUndoHistoryChoice m_choice;
 };
 
 }  // namespace
@@ -131,4 +126,19 @@ TEST_F(UndoList, TheCapacityComesFromTheSettings)
     EXPECT_EQ(128, m_list.GetCapacity());
     CUndoList::StoreCapacity(5);
     EXPECT_EQ(5, CUndoList().GetCapacity());
+}
+
+// The history walk stops at the first step that fails: the cursor stays where the last good
+// step left it, and the later actions are not touched out of order.
+TEST_F(UndoList, TheHistoryWalkStopsAtTheFirstFailingStep)
+{
+    for (int i = 1; i <= 5; ++i)
+        Add(i);
+    // Action 3 is undone behind the list's back, so the walk cannot undo it.
+    ASSERT_TRUE(m_list.GetAt(2)->Undo());
+    CChosenHistory history({5, m_list.GetCapacity(), FALSE});
+    m_list.ShowHistory();
+    EXPECT_EQ(3, m_list.GetCursor());
+    EXPECT_TRUE(m_list.GetAt(1)->IsDone());
+    EXPECT_TRUE(m_list.GetAt(0)->IsDone());
 }

@@ -16,8 +16,7 @@
 #include "engine/SysxBuffers.h"
 #include "engine/Transport.h"
 #include "engine/TransportHooks.h"
-#include "engine/tests/MidiPortFixture.h"
-#include "engine/tests/PlayTestKit.h"
+#include "engine/tests/DriverInputTest.h"
 #include "foundation/XTime.h"
 #include "model/Seq.h"
 #include "model/SeqRecords.h"
@@ -33,23 +32,6 @@
 
 namespace {
 
-// The play thread's work is done by the test, one millisecond at a time; the input thread is
-// the engine's own.
-class CInputThreadOnly final : public ITransportThreads
-{
-public:
-    CInputThreadOnly() { SetTransportThreads(this); }
-    ~CInputThreadOnly() { SetTransportThreads(nullptr); }
-    bool StartPlayThread() override { return true; }
-    void StopPlayThread() override {}
-    bool StartInputThread() override { return ::StartInputThread(); }
-    void StopInputThread() override { ::StopInputThread(); }
-    void PausePlayThread() override {}
-    void ResumePlayThread() override {}
-    void PauseInputThread() override { ::PauseInputThread(); }
-    void ResumeInputThread() override { ::ResumeInputThread(); }
-};
-
 class CLongMsgLog final : public CMidiInputMonitor::CObserver
 {
 public:
@@ -58,64 +40,25 @@ public:
     std::vector<std::vector<BYTE>> messages;
 };
 
-class RecordingOnDriver : public ::testing::Test
+class RecordingOnDriver : public DriverInputTest
 {
 protected:
-    RecordingOnDriver() : m_world(1, 1) {}
-
     void SetUp() override
     {
-        m_hPump = CreateEvent(nullptr, FALSE, FALSE, nullptr);
-        m_hInput = CreateEvent(nullptr, FALSE, FALSE, nullptr);
-        ASSERT_EQ(1u, Core().Open(nullptr, m_hPump, m_hInput));
-        SetEngineThreadEvents(m_hPump, m_hInput, 0);
-        CVirtualPortWorld::WritePortSection("MIDI Output Devices", {CVirtualPortWorld::OutName(0)});
-        CVirtualPortWorld::WritePortSection("MIDI Input Devices", {CVirtualPortWorld::InName(0)});
         WriteEngineIniInt("SysxEchoEnabled", 1);
-        ASSERT_TRUE(OpenOutputPorts());
-        ASSERT_TRUE(OpenInputPorts());
-        InitSysxEngine();
-        ASSERT_TRUE(CTransport::Initialize(&Core(), 0));
+        DriverInputTest::SetUp();
+        if (HasFatalFailure())
+            return;
         InstallRecorder();
-        m_song.Track(1);
-        ASSERT_EQ(1, CTransport::SetPlaySequence(m_song.Seq(), 0));
         CTransport::SetRecordingTarget(1);
-        MapRing();
     }
 
     void TearDown() override
     {
         RemoveRecorder();
-        CTransport::SetPlaySequence(nullptr, 0);
-        CTransport::Shutdown();
-        ReleaseSysxReceive();
-        ReleaseSysxEcho();
-        CloseInputPorts();
-        Core().Close();
-        SetEngineThreadEvents(nullptr, nullptr, 0);
-        CloseHandle(m_hPump);
-        CloseHandle(m_hInput);
+        DriverInputTest::TearDown();
     }
 
-    CSeqCore& Core() { return m_world.Core(); }
-    void MapRing()
-    {
-        m_pRing = static_cast<InputRing*>(Core().MapHandle(Core().GetInputRing(), sizeof(InputRing), 1));
-    }
-
-    // Plays bytes into the input now and waits until the input thread has handled them.
-    void Play(const std::vector<BYTE>& bytes)
-    {
-        ASSERT_TRUE(Core().GetVirtual().Inject(0, bytes, Core().GetClock().Now()));
-        Settle();
-    }
-    void Settle()
-    {
-        while (SharedLoad<WORD>(m_pRing, kRingReadOffset) != SharedLoad<WORD>(m_pRing, kRingWriteOffset))
-            std::this_thread::yield();
-        PauseInputThread();   // returns once the pass in progress is over
-        ResumeInputThread();
-    }
     // What the play thread and the idle loop do, one millisecond at a time.
     void PlayOn(int nMs)
     {
@@ -148,13 +91,6 @@ protected:
             pStream->GetEventAbs(events[static_cast<size_t>(i)], i);
         return events;
     }
-
-    CInputThreadOnly m_threads;
-    CVirtualPortWorld m_world;
-    CPlaySong m_song;
-    HANDLE m_hPump = nullptr;
-    HANDLE m_hInput = nullptr;
-    InputRing* m_pRing = nullptr;
 };
 
 }   // namespace

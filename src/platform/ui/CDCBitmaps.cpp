@@ -122,18 +122,12 @@ BOOL CDC::StretchBlt(int x, int y, int nWidth, int nHeight, CDC* pSrcDC, int xSr
     if (nWidth <= 0 || nHeight <= 0 || nSrcWidth <= 0 || nSrcHeight <= 0)
         return FALSE;
     // Extents are logical, as positions are: a scaled mapping mode scales them too.
-    const auto deviceRect = [](const CDCState& state, int nX, int nY, int nCx, int nCy) {
-        const QPoint a = ToDevice(state, nX, nY);
-        const QPoint b = ToDevice(state, nX + nCx, nY + nCy);
-        return QRect(QPoint(std::min(a.x(), b.x()), std::min(a.y(), b.y())),
-                     QSize(std::abs(b.x() - a.x()), std::abs(b.y() - a.y())));
-    };
-    CBlitMap map{deviceRect(s, x, y, nWidth, nHeight), {}};
+    CBlitMap map{DeviceRect(s, CRect(x, y, x + nWidth, y + nHeight)), {}};
     const CDrawSurface* pSource = nullptr;
     COLORREF crSourceBk = 0;
     if (bSource) {
         const CDCState& src = *pSrcDC->m_pState;
-        map.source = deviceRect(src, xSrc, ySrc, nSrcWidth, nSrcHeight);
+        map.source = DeviceRect(src, CRect(xSrc, ySrc, xSrc + nSrcWidth, ySrc + nSrcHeight));
         pSource = src.pSurface.get();
         crSourceBk = src.crBk;
     } else {
@@ -204,13 +198,7 @@ BOOL CDC::MaskBlt(int x, int y, int nWidth, int nHeight, CDC* pSrcDC, int xSrc, 
         || yMask + nHeight > mask.image.height())
         return FALSE;
     // Extents are logical, as positions are: a scaled mapping mode scales them too.
-    const auto deviceRect = [](const CDCState& state, int nX, int nY, int nCx, int nCy) {
-        const QPoint a = ToDevice(state, nX, nY);
-        const QPoint b = ToDevice(state, nX + nCx, nY + nCy);
-        return QRect(QPoint(std::min(a.x(), b.x()), std::min(a.y(), b.y())),
-                     QSize(std::abs(b.x() - a.x()), std::abs(b.y() - a.y())));
-    };
-    CBlitMap map{deviceRect(s, x, y, nWidth, nHeight), {}};
+    CBlitMap map{DeviceRect(s, CRect(x, y, x + nWidth, y + nHeight)), {}};
     const CDrawSurface* pSource = nullptr;
     COLORREF crSourceBk = 0;
     if (bSource) {

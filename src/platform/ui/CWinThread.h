@@ -58,6 +58,8 @@ public:
     void SetRegistryKey(LPCTSTR lpszRegistryKey);
     LPCTSTR m_pszRegistryKey = nullptr;     // set by SetRegistryKey
     LPCTSTR m_pszProfileName = nullptr;     // the program's constant text; null reads as ""
+    // The program's name as users read it: the caption of message boxes that give none.
+    LPCTSTR m_pszAppName = nullptr;
     UINT GetProfileInt(LPCTSTR lpszSection, LPCTSTR lpszEntry, int nDefault);
     BOOL WriteProfileInt(LPCTSTR lpszSection, LPCTSTR lpszEntry, int nValue);
     CString GetProfileString(LPCTSTR lpszSection, LPCTSTR lpszEntry, LPCTSTR lpszDefault = nullptr);

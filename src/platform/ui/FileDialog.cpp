@@ -3,9 +3,12 @@
 #include <QDir>
 #include <QFileDialog>
 #include <QFileInfo>
+#include <QHeaderView>
 #include <QItemSelectionModel>
 #include <QListView>
 #include <QPointer>
+#include <QSplitter>
+#include <QTreeView>
 
 #include <algorithm>
 #include <cstring>
@@ -148,6 +151,27 @@ private:
     std::function<void(int)> m_onButton;
 };
 
+// Qt's default widths clip the places' names and the column headers at this size: the places
+// get what their names need, the columns after the name what their headers and entries need,
+// and the name the rest.
+void FitColumnsAndPlaces(QFileDialog& view)
+{
+    auto* pPlaces = view.findChild<QListView*>(QStringLiteral("sidebar"));
+    auto* pSplitter = view.findChild<QSplitter*>(QStringLiteral("splitter"));
+    if (pPlaces && pSplitter && pSplitter->count() == 2) {
+        const int nPlaces = pPlaces->sizeHintForColumn(0) + 2 * pPlaces->frameWidth();
+        const int nTotal = pSplitter->sizes().value(0) + pSplitter->sizes().value(1);
+        pSplitter->setSizes({nPlaces, std::max(0, nTotal - nPlaces)});
+    }
+    if (auto* pDetails = view.findChild<QTreeView*>(QStringLiteral("treeView"))) {
+        QHeaderView* pHeader = pDetails->header();
+        pHeader->setStretchLastSection(false);
+        pHeader->setSectionResizeMode(0, QHeaderView::Stretch);
+        for (int nColumn = 1; nColumn < pHeader->count(); ++nColumn)
+            pHeader->setSectionResizeMode(nColumn, QHeaderView::ResizeToContents);
+    }
+}
+
 // The folder view's window (lst1): hands the focus to Qt's list.
 class CFolderViewWnd final : public CWnd
 {
@@ -211,6 +235,8 @@ public:
         for (const char* pszName : {"fileNameLabel", "fileNameEdit", "fileTypeLabel", "fileTypeCombo", "buttonBox"})
             if (QWidget* pHidden = pView->findChild<QWidget*>(QString::fromLatin1(pszName)))
                 pHidden->hide();
+        FitColumnsAndPlaces(*pView);
+        DropEmptyButtonRow();
         if (auto* pList = pView->findChild<QListView*>(QStringLiteral("listView")); pList && pList->selectionModel())
             QObject::connect(pList->selectionModel(), &QItemSelectionModel::selectionChanged, pView, [this] { OnViewSelection(); });
         QObject::connect(pView, &QFileDialog::directoryEntered, pView, [this] { NotifyFolder(); });
@@ -260,6 +286,8 @@ public:
         NotifyFolder();
     }
 
+    bool IsCancelling() const { return m_bCancelling; }
+
 protected:
     void OnOK() override
     {
@@ -267,7 +295,37 @@ protected:
             EndDialog(IDOK);
     }
 
+    // The CFileDialog's own window hears of the Cancel before the dialog ends, so that a
+    // derived dialog can put back what its template's controls changed.
+    void OnCancel() override
+    {
+        m_bCancelling = true;
+        if (m_owner.m_hWnd)
+            m_owner.OnCancel();
+        CDialog::OnCancel();
+    }
+
 private:
+    // Without the read-only box and Help their row would stay an empty band under the buttons.
+    void DropEmptyButtonRow()
+    {
+        if ((GetDlgItem(chx1)->GetStyle() & WS_VISIBLE) || (GetDlgItem(pshHelp)->GetStyle() & WS_VISIBLE))
+            return;
+        CRect rcCancel;
+        GetDlgItem(IDCANCEL)->GetWindowRect(&rcCancel);
+        ScreenToClient(&rcCancel);
+        CRect rcMargin(0, 0, 0, kViewRect.y);
+        MapDialogRect(&rcMargin);
+        CRect rcClient;
+        GetClientRect(&rcClient);
+        const int nDrop = rcClient.bottom - (rcCancel.bottom + rcMargin.bottom);
+        if (nDrop <= 0)
+            return;
+        CPoint ptOrigin(0, 0);
+        ClientToScreen(&ptOrigin);
+        MoveWindow(ptOrigin.x, ptOrigin.y, rcClient.Width(), rcClient.Height() - nDrop);
+    }
+
     void AddTemplate(UINT nIDTemplate)
     {
         if (!m_owner.Create(nIDTemplate, this) || !(m_owner.GetStyle() & WS_CHILD))
@@ -338,6 +396,7 @@ private:
     QString m_initialName;
     QString m_notifiedFolder;
     int m_nAppliedType = -1;
+    bool m_bCancelling = false;
 };
 
 CFileDialog::CFileDialog(BOOL bOpenFileDialog, LPCTSTR lpszDefExt, LPCTSTR lpszFileName, DWORD dwFlags,
@@ -620,7 +679,7 @@ void CFileDialog::OnOK()
 
 void CFileDialog::OnCancel()
 {
-    if (m_pHost)
+    if (m_pHost && !m_pHost->IsCancelling())
         m_pHost->PostButton(IDCANCEL);
 }
 

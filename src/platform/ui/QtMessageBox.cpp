@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "platform/base/InterfaceLanguage.h"
+#include "platform/ui/CWinThread.h"
 
 namespace {
 
@@ -51,6 +52,13 @@ QMessageBox::Icon IconOf(UINT nType)
     }
 }
 
+// The executable's file name only when the program has not named itself.
+QString AppNameForCaption()
+{
+    const CWinApp* pApp = AfxGetApp();
+    return pApp && pApp->m_pszAppName ? QString::fromUtf8(pApp->m_pszAppName) : QApplication::applicationName();
+}
+
 } // namespace
 
 std::unique_ptr<QMessageBox> MakeQtMessageBox(const CMessageBoxCall& call)
@@ -58,8 +66,7 @@ std::unique_ptr<QMessageBox> MakeQtMessageBox(const CMessageBoxCall& call)
     auto pBox = std::make_unique<QMessageBox>();
     pBox->setIcon(IconOf(call.nType));
     pBox->setText(QString::fromUtf8(call.strText.c_str()));
-    pBox->setWindowTitle(call.strCaption.empty() ? QApplication::applicationName()
-                                                 : QString::fromUtf8(call.strCaption.c_str()));
+    pBox->setWindowTitle(call.strCaption.empty() ? AppNameForCaption() : QString::fromUtf8(call.strCaption.c_str()));
     const std::vector<CButtonSpec> buttons = ButtonsOf(call.nType);
     const int nDefaultAnswer = DefaultMessageBoxAnswer(call.nType);
     for (const CButtonSpec& spec : buttons) {

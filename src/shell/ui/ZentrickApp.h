@@ -116,6 +116,7 @@ public:
     // Start-up and shut-down steps (AppStartup.cpp).
     CString m_strInstallFolder;        // the shared install folder, without a trailing separator
     CString m_strHelpPath;             // the help file beside the program
+    CString m_strAppName;              // m_pszAppName's text: the main window's title
     bool m_bDefaultToolBars = false;   // the command line asked for the default tool bar layout
     // The message loop (AppLoop.cpp): the DDE server lives exactly as long as the loop, and the
     // program's own tracking loops hand their messages over with code 0x8001 to be dispatched.

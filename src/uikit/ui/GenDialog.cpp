@@ -10,37 +10,14 @@
 #include "platform/base/VariantArchive.h"
 #include "platform/ui/CtrlDefs.h"
 #include "platform/ui/DataExchange.h"
+#include "platform/ui/FileDialog.h"
 #include "uikit/Property.h"
+#include "uikit/PropertyArchive.h"
 #include "uikit/ui/DialogPainter.h"
 
 namespace {
 
 constexpr int kArchiveBufferBytes = 4096;
-
-// Writes every property's value into file, in order; E_FAIL when the file or a value failed.
-HRESULT WriteValues(CFile& file, const std::vector<CProperty*>& props)
-{
-    try {
-        CArchive ar(&file, CArchive::store, kArchiveBufferBytes);
-        for (const CProperty* pProp : props) {
-            VARIANT var;
-            VariantInit(&var);
-            pProp->GetValue(var);
-            try {
-                ar << var;
-            } catch (...) {
-                VariantClear(&var);
-                throw;
-            }
-            VariantClear(&var);
-        }
-        ar.Close();
-    } catch (CException* pException) {
-        pException->Delete();
-        return E_FAIL;
-    }
-    return S_OK;
-}
 
 // The buttons of the sheet's column, top to bottom.
 constexpr int kSheetButtons[] = {IDOK, IDCANCEL, IDHELP};
@@ -92,6 +69,8 @@ BOOL CBoundDialog<TBase>::OnCommand(WPARAM wParam, LPARAM lParam)
 
 template class CBoundDialog<CDialog>;
 template class CBoundDialog<CPropertyPage>;
+// The file dialog whose extension template's controls are bound (CGenFileDialog).
+template class CBoundDialog<CFileDialog>;
 
 BOOL CGenDialog::PreCreateWindow(CREATESTRUCT& cs)
 {
@@ -188,7 +167,7 @@ HRESULT CGenPropertyPage::Save(IStream* pStm, BOOL)
     if (!SaveControls())
         return E_FAIL;
     COleStreamFile file(pStm);
-    return WriteValues(file, m_persisted);
+    return WritePropertyValues(file, m_persisted);
 }
 
 HRESULT CGenPropertyPage::GetSizeMax(ULARGE_INTEGER* pcbSize)
@@ -201,7 +180,7 @@ HRESULT CGenPropertyPage::GetSizeMax(ULARGE_INTEGER* pcbSize)
     if (!SaveControls())
         return E_FAIL;
     CMemFile file(1024);
-    const HRESULT hr = WriteValues(file, m_persisted);
+    const HRESULT hr = WritePropertyValues(file, m_persisted);
     if (SUCCEEDED(hr))
         pcbSize->QuadPart = file.GetLength();
     return hr;

@@ -30,9 +30,8 @@ public:
 
     // Before the dialog runs; 0, the first binding kept, when nID is bound already.
     BOOL AddProperty(int nID, CProperty* pProp) { return m_binder.AddProperty(nID, pProp); }
-    // The song the fields work against when it is not the active view's (which must outlive
-    // the window).
-    void SetContextSeq(CSeq* pSeq) { m_binder.SetSeq(pSeq); }
+    // The song the fields show times of (CPropertyBinder::SetContextSeq).
+    void SetContextSeq(CSeq* pSeq) { m_binder.SetContextSeq(pSeq); }
     // What Cancel does, for dialogs that undo the user's changes themselves.
     void RestoreProperties() { m_binder.RestoreProperties(); }
 

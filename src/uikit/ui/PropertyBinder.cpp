@@ -127,8 +127,11 @@ void CDlgItemCheckBox::Exchange(BOOL bSave, int nID, CWnd* pDlg, CSeq*)
 {
     if (bSave)
         SetLong(*m_pProp, static_cast<LONG>(pDlg->IsDlgButtonChecked(nID)));
-    else
-        pDlg->CheckDlgButton(nID, ValueAsLong(*m_pProp) != 0 ? BST_CHECKED : BST_UNCHECKED);   // a true flag reads as -1
+    else {
+        // A flag's variant true is -1; the other values are the box's states.
+        const LONG nValue = ValueAsLong(*m_pProp);
+        pDlg->CheckDlgButton(nID, nValue < 0 ? BST_CHECKED : static_cast<UINT>(nValue));
+    }
 }
 
 void CDlgItemRadioGroup::Exchange(BOOL bSave, int nID, CWnd* pDlg, CSeq*)
@@ -197,14 +200,14 @@ BOOL CPropertyBinder::AddProperty(int nID, CProperty* pProp)
     return m_props.emplace(nID, pProp).second;
 }
 
-CSeq* CPropertyBinder::GetSeq() const
+CSeq* CPropertyBinder::GetContextSeq() const
 {
     return m_pSeq ? m_pSeq : GetActiveSeq();
 }
 
 void CPropertyBinder::Init(CWnd* pDlg)
 {
-    CSeq* pSeq = GetSeq();
+    CSeq* pSeq = GetContextSeq();
     for (const auto& [nID, pProp] : m_props) {
         if (std::unique_ptr<CProperty> pCopy = pProp->Clone())
             m_saved[nID] = std::move(pCopy);
@@ -222,7 +225,7 @@ void CPropertyBinder::Init(CWnd* pDlg)
 
 void CPropertyBinder::Exchange(CDataExchange* pDX)
 {
-    CSeq* pSeq = GetSeq();
+    CSeq* pSeq = GetContextSeq();
     if (pDX->m_bSaveAndValidate) {
         for (const auto& [nID, pItem] : m_items) {
             if (!pItem->Validate(nID, pDX->m_pDlgWnd, pSeq)) {

@@ -49,9 +49,9 @@ public:
 
     // 0, the first binding kept, when nID is bound already.
     BOOL AddProperty(int nID, CProperty* pProp);
-    // The song the fields format and read against: pSeq, or with null the active view's.
-    void SetSeq(CSeq* pSeq) { m_pSeq = pSeq; }
-    CSeq* GetSeq() const;
+    // The song whose resolution, tempo and meter the time fields show; null (the start) for
+    // the active view's song.
+    void SetContextSeq(CSeq* pSeq) { m_pSeq = pSeq; }
     // The dialog's initialisation, before the framework's: saves a copy of each property and
     // makes the adaptors of the controls that exist.
     void Init(CWnd* pDlg);
@@ -64,7 +64,9 @@ public:
     void Clear();
 
 private:
-    CSeq* m_pSeq = nullptr;   // borrowed
+    CSeq* GetContextSeq() const;
+
+    CSeq* m_pSeq = nullptr;                 // borrowed
     std::map<int, CProperty*> m_props;
     std::map<int, std::unique_ptr<CProperty>> m_saved;
     std::map<int, std::unique_ptr<CDlgItem>> m_items;

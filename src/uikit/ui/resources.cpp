@@ -8,6 +8,7 @@
 #include "platform/ui/CtrlDefs.h"
 #include "platform/ui/WinDefs.h"
 #include "uikit/ui/ControlBitmaps.h"
+#include "uikit/ui/ControllerComboBoxes.h"
 #include "uikit/ui/MarkerRows.h"
 #include "uikit/ui/MarkerPickDlg.h"
 
@@ -23,6 +24,26 @@ void RegisterUikitUiResources()
         {IDS_TIP_FILE_CORRUPT, "The TipOfTheDay.txt file is corrupt."},
         {IDS_TIP_HEADING, "Did you know..."},
         {IDS_VALUE_RANGE, "Please enter a value from %s through %s"},
+        {IDS_CONTROLLER_KIND_VELOCITY, "Скорость"},
+        {IDS_CONTROLLER_CHANNEL, "Канал %d"},
+        {IDS_CONTROLLER_ALL_CHANNELS, "Все каналы"},
+        {IDS_SNAP_WHOLE, "Целиком"},
+        {IDS_SNAP_HALF, "Половина"},
+        {IDS_SNAP_QUARTER, "Четверть"},
+        {IDS_SNAP_EIGHTH, "Восьмая"},
+        {IDS_SNAP_EIGHTH_TRIPLET, "1/8 Триплета"},
+        {IDS_SNAP_SIXTEENTH, "Шестнадцатая"},
+        {IDS_SNAP_SIXTEENTH_TRIPLET, "1/16 Триплета"},
+        {IDS_SNAP_THIRTY_SECOND, "1/32"},
+        {IDS_SNAP_THIRTY_SECOND_TRIPLET, "1/32 Триплета"},
+        {IDS_SNAP_HALF_TRIPLET, "1/2 Триплеты"},
+        {IDS_SNAP_QUARTER_TRIPLET, "1/4 Триплета"},
+        {IDS_SNAP_MEASURE, "Measure"},
+        {IDS_SNAP_NONE, "<none>"},
+        {IDS_SNAP_EVENTS_ROW, "События"},
+        {IDS_SNAP_UNIT_SAMPLES, "Samples"},
+        {IDS_SNAP_UNIT_FRAMES, "Фреймы"},
+        {IDS_SNAP_UNIT_SECONDS, "Секунды"},
     };
     GetResources().RegisterStrings("uikit", kStrings);
 
@@ -79,6 +100,31 @@ void RegisterUikitUiResources()
            {"Button", "OK", IDOK, BS_DEFPUSHBUTTON | WS_TABSTOP, {163, 7, 48, 14}},
            {"Button", "Отмена", IDCANCEL, BS_PUSHBUTTON | WS_TABSTOP, {163, 25, 48, 14}},
            {"Button", "Помощь", IDC_MARKER_HELP, BS_PUSHBUTTON | WS_TABSTOP, {163, 43, 48, 14}}}}},
+        // The lower part (absolute time, the point modes, the move choice) is cut off when the
+        // host offers no move choice: only the grid resolution and the zero-crossing box stay.
+        {IDD_SNAP,
+         {"Привязка к сетке", DS_MODALFRAME | WS_POPUP | WS_CAPTION | WS_SYSMENU, {0, 0, 262, 140}, "MS Shell Dlg", 8,
+          {{"Button", "Время:", IDC_SNAP_TIME, BS_AUTORADIOBUTTON | WS_GROUP | WS_TABSTOP, {7, 8, 66, 10}},
+           {"Button", "События", IDC_SNAP_EVENTS, BS_AUTORADIOBUTTON, {7, 96, 66, 10}},
+           {"Button", "Маркеры", IDC_SNAP_MARKERS, BS_AUTORADIOBUTTON, {7, 84, 66, 10}},
+           {"Button", "Границы клипа", IDC_SNAP_CLIPS, BS_AUTORADIOBUTTON, {7, 108, 66, 10}},
+           {"Button", "Абс. время:", IDC_SNAP_ABSOLUTE, BS_AUTORADIOBUTTON, {7, 68, 66, 10}},
+           {"Static", "Пик стандартной длительности или введите число меток.", -1, SS_LEFT | WS_GROUP,
+            {78, 23, 112, 24}},
+           {"ComboBox", "", IDC_SNAP_DURATION, CBS_DROPDOWN | WS_VSCROLL | WS_GROUP | WS_TABSTOP, {78, 6, 112, 120}},
+           {"Edit", "", IDC_SNAP_SECONDS, ES_AUTOHSCROLL | WS_BORDER | WS_GROUP | WS_TABSTOP, {78, 67, 52, 12}},
+           {"Edit", "", IDC_SNAP_SAMPLES, ES_AUTOHSCROLL | WS_BORDER | WS_TABSTOP, {78, 67, 52, 12}},
+           {"Edit", "", IDC_SNAP_FRAMES, ES_AUTOHSCROLL | WS_BORDER | WS_TABSTOP, {78, 67, 52, 12}},
+           {"ComboBox", "", IDC_SNAP_UNIT, CBS_DROPDOWNLIST | WS_VSCROLL | WS_TABSTOP, {134, 66, 56, 60}},
+           {"Button", "Привязать к нулю", IDC_SNAP_ZERO_CROSSING, BS_AUTOCHECKBOX | WS_GROUP | WS_TABSTOP,
+            {7, 50, 120, 10}},
+           {"Static", "Режим:", IDC_SNAP_MOVE_CAPTION, SS_LEFT | WS_GROUP, {7, 125, 30, 8}},
+           {"Button", "Перейти к", IDC_SNAP_MOVE_TO, BS_AUTORADIOBUTTON | WS_GROUP | WS_TABSTOP, {40, 124, 60, 10}},
+           {"Button", "Перейти по", IDC_SNAP_MOVE_BY, BS_AUTORADIOBUTTON, {104, 124, 60, 10}},
+           {"Button", "OK", IDOK, BS_DEFPUSHBUTTON | WS_GROUP | WS_TABSTOP, {205, 6, 50, 14}},
+           {"Button", "Отмена", IDCANCEL, BS_PUSHBUTTON | WS_TABSTOP, {205, 23, 50, 14}},
+           {"Button", "Помощь", IDC_SNAP_HELP, BS_PUSHBUTTON | WS_TABSTOP, {205, 40, 50, 14}},
+           {"Static", "Разрешение сетки:", IDC_SNAP_RESOLUTION_CAPTION, SS_LEFT, {7, 8, 68, 8}}}}},
     };
     GetResources().RegisterDialogs("uikit", kDialogs);
 

@@ -303,9 +303,7 @@ void CBigTimeViewFactory::GetGUID(GUID& guid)
 
 FrameClassFn CBigTimeViewFactory::GetFrameClass(const GUID* pFrameKind)
 {
-    if (pFrameKind && *pFrameKind == kFloatingFrameKind)
-        return []() -> CFrameWnd* { return new CAuxFloatingFrame; };
-    return []() -> CFrameWnd* { return new CAuxChildFrame(TRUE); };
+    return FloatingKindFrameClass(pFrameKind);
 }
 
 ViewClassFn CBigTimeViewFactory::GetViewClass()

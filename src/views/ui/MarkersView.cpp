@@ -666,9 +666,7 @@ void CMarkersViewFactory::GetGUID(GUID& guid)
 
 FrameClassFn CMarkersViewFactory::GetFrameClass(const GUID* pFrameKind)
 {
-    if (pFrameKind && *pFrameKind == kFloatingFrameKind)
-        return []() -> CFrameWnd* { return new CAuxFloatingFrame; };
-    return []() -> CFrameWnd* { return new CAuxChildFrame(TRUE); };
+    return FloatingKindFrameClass(pFrameKind);
 }
 
 ViewClassFn CMarkersViewFactory::GetViewClass()

@@ -21,3 +21,10 @@ void CAuxFloatingFrame::DockInto(REFGUID hostId)
     FitRectToMainFrame(rc);
     ReplaceViewFrame(FindAppView(this), kMDIFrameKind, rc);
 }
+
+FrameClassFn FloatingKindFrameClass(const GUID* pFrameKind)
+{
+    if (pFrameKind && *pFrameKind == kFloatingFrameKind)
+        return []() -> CFrameWnd* { return new CAuxFloatingFrame; };
+    return []() -> CFrameWnd* { return new CAuxChildFrame(TRUE); };
+}

@@ -5,6 +5,7 @@
 // Thread: user-interface thread. Frames belong to their windows.
 #include "shell/ui/ChildFrame.h"
 #include "shell/ui/FloatingFrame.h"
+#include "uikit/ui/AppViewFactory.h"
 
 class CAuxChildFrame : public CChildFrame
 {
@@ -18,3 +19,7 @@ class CAuxFloatingFrame : public CFloatingFrame
 public:
     void DockInto(REFGUID hostId) override;
 };
+
+// The frame class of a kind whose views float: the floating frame for the floating frame kind,
+// else the MDI child that can float.
+FrameClassFn FloatingKindFrameClass(const GUID* pFrameKind);

@@ -6,8 +6,11 @@
 #include <QDir>
 #include <QFile>
 #include <QFileDialog>
+#include <QHeaderView>
+#include <QListView>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTreeView>
 
 #include <cstring>
 #include <string>
@@ -321,6 +324,41 @@ TEST_F(FileDialogTest, ATemplateAddsItsControlsBelowTheStandardOnes)
     ASSERT_EQ(IDOK, dlg.DoModal());
     EXPECT_EQ(1, dlg.m_nOptions);
     EXPECT_EQ(Path("x.txt"), dlg.GetPathName());
+}
+
+TEST_F(FileDialogTest, ColumnsAndPlacesShowWholeAndNoEmptyRowStaysUnderTheButtons)
+{
+    CFileDialog dlg(TRUE, nullptr, nullptr, OFN_HIDEREADONLY, "Текст|*.txt||");
+    dlg.m_ofn.lpstrInitialDir = m_strFolder.c_str();
+    RunStepsInLoop({[&] {
+        CWnd* pHost = dlg.GetParent();
+        ASSERT_NE(nullptr, pHost);
+        CRect rcCancel, rcClient;
+        pHost->GetDlgItem(IDCANCEL)->GetWindowRect(&rcCancel);
+        pHost->ScreenToClient(&rcCancel);
+        pHost->GetClientRect(&rcClient);
+        CRect rcMargin(0, 0, 0, 7);
+        static_cast<CDialog*>(pHost)->MapDialogRect(&rcMargin);
+        EXPECT_EQ(rcCancel.bottom + rcMargin.bottom, rcClient.bottom) << "the read-only box and Help are hidden";
+
+        auto* pView = pHost->GetSafeWidget()->findChild<QFileDialog*>();
+        ASSERT_NE(nullptr, pView);
+        auto* pDetails = pView->findChild<QTreeView*>(QStringLiteral("treeView"));
+        ASSERT_NE(nullptr, pDetails);
+        QHeaderView* pHeader = pDetails->header();
+        int nColumnsWidth = 0;
+        for (int nColumn = 0; nColumn < pHeader->count(); ++nColumn) {
+            SCOPED_TRACE(nColumn);
+            EXPECT_GE(pHeader->sectionSize(nColumn), pHeader->sectionSizeHint(nColumn));
+            nColumnsWidth += pHeader->sectionSize(nColumn);
+        }
+        EXPECT_LE(nColumnsWidth, pDetails->viewport()->width()) << "no column runs past the view";
+        auto* pPlaces = pView->findChild<QListView*>(QStringLiteral("sidebar"));
+        ASSERT_NE(nullptr, pPlaces);
+        EXPECT_GE(pPlaces->viewport()->width(), pPlaces->sizeHintForColumn(0));
+        QTest::keyClick(pHost->GetDlgItem(edt1)->GetSafeWidget(), Qt::Key_Escape);
+    }});
+    EXPECT_EQ(IDCANCEL, dlg.DoModal());
 }
 
 // --- Colour dialog -----------------------------------------------------------------------------

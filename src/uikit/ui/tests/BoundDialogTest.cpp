@@ -11,6 +11,8 @@
 #include "platform/ui/tests/DialogSteps.h"
 #include "uikit/PropNumeric.h"
 #include "uikit/PropText.h"
+#include "uikit/PropTime.h"
+#include "model/Seq.h"
 #include "uikit/ui/BaseApp.h"
 #include "uikit/ui/DialogPainter.h"
 #include "uikit/ui/GenDialog.h"
@@ -154,6 +156,31 @@ TEST_F(BoundDialog, RadioGroupCheckBoxAndVerticalTrackBarExchangeTheirValues)
         EXPECT_EQ(0, m_flag.Get());
         m_flag.Set(1);
     }
+}
+
+// A flag checks its box (its variant true is -1); a duration shows in the ticks of the song the
+// dialog was given, though no view is active.
+TEST_F(BoundDialog, AFlagChecksItsBoxAndTimesShowInTheGivenSong)
+{
+    CSeq* pSeq = CSeq::Create();
+    ASSERT_EQ(S_OK, pSeq->SetTicksPerQuarter(480));
+    CPropBool flag(TRUE);
+    CPropDur duration(1920);
+    CGenDialog dlg(IDD_BOUND_TEST);
+    dlg.SetContextSeq(pSeq);
+    dlg.AddProperty(IDC_BOUND_FLAG, &flag);
+    dlg.AddProperty(IDC_BOUND_COUNT, &duration);
+    RunStepsInLoop({[&] {
+        EXPECT_EQ(static_cast<UINT>(BST_CHECKED), dlg.IsDlgButtonChecked(IDC_BOUND_FLAG));
+        EXPECT_EQ("2:000", ItemText(&dlg, IDC_BOUND_COUNT));
+        TypeInto(dlg.GetDlgItem(IDC_BOUND_COUNT), "240");
+        dlg.CheckDlgButton(IDC_BOUND_FLAG, BST_UNCHECKED);
+        Click(dlg.GetDlgItem(IDOK));
+    }});
+    EXPECT_EQ(IDOK, dlg.DoModal());
+    EXPECT_EQ(FALSE, flag.Get());
+    EXPECT_EQ(480, duration.Get());
+    CSeq::Destroy(pSeq);
 }
 
 TEST_F(BoundDialog, DoubleClickOnAListItemClosesTheDialogAsOk)

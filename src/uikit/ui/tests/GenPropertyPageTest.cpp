@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <string>
 #include <vector>
 
 #include "platform/base/Stream.h"
@@ -10,6 +11,7 @@
 #include "uikit/PropText.h"
 #include "uikit/ui/BaseApp.h"
 #include "uikit/ui/GenDialog.h"
+#include "uikit/ui/PresetAuditionPropertySheet.h"
 #include "uikit/ui/resources.h"
 
 namespace {
@@ -212,4 +214,31 @@ TEST_F(GenPropertyPage, TheSheetOpensAgainOnThePageItClosedOn)
         Click(sheet.GetDlgItem(IDOK));
     }});
     EXPECT_EQ(IDOK, sheet.DoModal());
+}
+
+// The preset sheet runs as every option sheet: its page under its title, modally, and again
+// under another title; it keeps the category its presets are filed under.
+TEST_F(GenPropertyPage, ThePresetSheetRunsItsPageAgainUnderANewTitle)
+{
+    const GUID category = {0xFDEA90C0, 0xFCFC, 0x11CF, {0x95, 0x3F, 0x00, 0xAA, 0x00, 0xA7, 0x64, 0x49}};
+    EXPECT_TRUE(GUID_NULL == CPresetAuditionPropertySheet(nullptr, nullptr, nullptr, nullptr).GetPresetCategory());
+    CPresetAuditionPropertySheet sheet(nullptr, &category, nullptr, nullptr);
+    EXPECT_TRUE(category == sheet.GetPresetCategory());
+    sheet.AddPage(&m_page);
+    int nChannel = 4;
+    for (const char* pszTitle : {"Event Filter - Search", "Event Filter - Replace"}) {
+        SCOPED_TRACE(pszTitle);
+        sheet.SetTitle(pszTitle);
+        RunStepsInLoop({[&] {
+            CString caption;
+            sheet.GetWindowText(caption);
+            EXPECT_EQ(pszTitle, caption);
+            EXPECT_EQ(std::to_string(nChannel - 1), ItemText(&m_page, IDC_OPTIONS_CHANNEL).c_str());
+            m_page.SetDlgItemText(IDC_OPTIONS_CHANNEL, std::to_string(nChannel).c_str());
+            Click(sheet.GetDlgItem(IDOK));
+        }});
+        EXPECT_EQ(IDOK, sheet.DoModal());
+        EXPECT_EQ(nChannel, m_channel.Get());
+        ++nChannel;
+    }
 }

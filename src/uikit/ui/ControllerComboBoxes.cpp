@@ -1,0 +1,154 @@
+#include "uikit/ui/ControllerComboBoxes.h"
+
+#include <cctype>
+#include <climits>
+
+#include "editing/BaseDocument.h"
+#include "engine/Instrument.h"
+#include "engine/NameList.h"
+#include "foundation/ResString.h"
+#include "model/resources.h"
+#include "model/Seq.h"
+#include "model/Track.h"
+#include "uikit/PropNumeric.h"
+#include "uikit/PropPitch.h"
+
+namespace {
+
+constexpr int kKindController = 3;
+constexpr int kKindRpn = 4;
+constexpr int kKindNrpn = 5;
+
+// Text that starts with neither a digit nor a sign and digit is no number, although the
+// integer reading would take it as 0.
+bool StartsLikeANumber(const char* psz)
+{
+    while (*psz == ' ')
+        ++psz;
+    if (*psz == '+' || *psz == '-')
+        ++psz;
+    return std::isdigit(static_cast<unsigned char>(*psz)) != 0;
+}
+
+}  // namespace
+
+// --- CControllerTypeComboBox ----------------------------------------------------------------
+
+void CControllerTypeComboBox::Fill()
+{
+    ResetContent();
+    if (m_bOfferVelocity)
+        AddString(LoadResString(nullptr, IDS_CONTROLLER_KIND_VELOCITY));
+    for (UINT nID : {IDS_EVENT_WHEEL, IDS_EVENT_CHANAFT, IDS_EVENT_CONTROL, IDS_EVENT_RPN, IDS_EVENT_NRPN})
+        AddString(LoadResString(nullptr, nID));
+}
+
+int CControllerTypeComboBox::GetKind() const
+{
+    return GetCurSel() + (m_bOfferVelocity ? 0 : 1);
+}
+
+void CControllerTypeComboBox::SetKind(int nKind)
+{
+    const int nIndex = m_bOfferVelocity ? nKind : nKind - 1;
+    if (nIndex >= 0 && nIndex < GetCount())
+        SetCurSel(nIndex);
+}
+
+// --- CControllerComboBox --------------------------------------------------------------------
+
+CNameList* CControllerComboBox::GetNameList(int nKind) const
+{
+    CSeq* pSeq = m_pDoc ? m_pDoc->GetSeq() : nullptr;
+    CTrack* pTrack = pSeq ? pSeq->GetTrack(m_nTrack) : nullptr;
+    IInstrument* pInstrument = pTrack ? pTrack->GetProps().GetInstrument() : nullptr;
+    if (!pInstrument)
+        return nullptr;
+    switch (nKind) {
+    case kKindController: return pInstrument->GetControllerNames();
+    case kKindRpn: return pInstrument->GetRpnNames();
+    case kKindNrpn: return pInstrument->GetNrpnNames();
+    default: return nullptr;
+    }
+}
+
+void CControllerComboBox::Fill(int nKind)
+{
+    SetRedraw(FALSE);
+    ResetContent();
+    m_nKind = nKind;
+    if (nKind >= 0 && nKind < kKindController) {
+        EnableWindow(FALSE);
+        SetWindowText("");
+    } else if (nKind >= kKindController && nKind <= kKindNrpn) {
+        EnableWindow(TRUE);
+        if (CNameList* pNames = GetNameList(nKind)) {
+            int nPos = -1;
+            int nValue = 0;
+            CString strName;
+            while (pNames->NextEntry(&nPos, &nValue, &strName))
+                AddString(strName);
+            if (GetCount() > 0) {
+                SetCurSel(0);
+            } else {
+                CString strZero;
+                if (nKind == kKindController)
+                    CPropInt(0, INT_MIN, INT_MAX).Format(strZero, nullptr);
+                else
+                    CPropRPN(0, 0).Format(strZero, nullptr);
+                SetWindowText(strZero);
+            }
+            pNames->Release();
+        }
+    }
+    SetRedraw(TRUE);
+    Invalidate();
+}
+
+int CControllerComboBox::GetNumber() const
+{
+    CString strText;
+    GetWindowText(strText);
+    if (CNameList* pNames = GetNameList(m_nKind)) {
+        int nValue = 0;
+        const BOOL bFound = pNames->FindValue(strText, &nValue);
+        pNames->Release();
+        if (bFound)
+            return nValue;
+    }
+    if (!StartsLikeANumber(strText))
+        return -1;
+    if (m_nKind == kKindController) {
+        CPropInt number(0, 0, 127);
+        return number.Parse(strText, nullptr) ? number.Get() : -1;
+    }
+    CPropRPN number(0, 0);
+    return number.Parse(strText, nullptr) ? number.Get() : -1;
+}
+
+// --- CControllerChannelComboBox -------------------------------------------------------------
+
+void CControllerChannelComboBox::Fill(BOOL bEnable)
+{
+    SetRedraw(FALSE);
+    ResetContent();
+    if (bEnable) {
+        EnableWindow(TRUE);
+        if (m_bOfferAll)
+            AddString(LoadResString(nullptr, IDS_CONTROLLER_ALL_CHANNELS));
+        for (int nChannel = 1; nChannel <= 16; ++nChannel) {
+            CString strChannel;
+            strChannel.Format(LoadResString(nullptr, IDS_CONTROLLER_CHANNEL), nChannel);
+            AddString(strChannel);
+        }
+        SetCurSel(0);
+    } else {
+        EnableWindow(FALSE);
+    }
+    SetRedraw(TRUE);
+}
+
+int CControllerChannelComboBox::GetChannel() const
+{
+    return GetCurSel() - (m_bOfferAll ? 1 : 0);
+}
