@@ -1,12 +1,17 @@
 #include <gtest/gtest.h>
 
+#include <QTest>
+
 #include <algorithm>
+#include <cstring>
 #include <string>
 
 #include "editing/Selection.h"
 #include "editing/UndoList.h"
 #include "editing/UndoTimeActions.h"
 #include "model/TempoMap.h"
+#include "platform/ui/CGdiObject.h"
+#include "uikit/InterfaceCharSet.h"
 #include "platform/ui/CtrlDefs.h"
 #include "platform/ui/tests/DialogSteps.h"
 #include "shell/ui/CanDoCmdUI.h"
@@ -163,6 +168,27 @@ TEST_F(MarkersViewTest, InsertWhilePlayingTakesTheDefaultNameWithoutADialog)
     EXPECT_EQ(480, MarkerTicks(list.GetMarkerUTicks(list.GetMarker(0))));
 }
 
+// The view's keys work from the list: A inserts (here while playing, so without a dialog),
+// Delete deletes the selected marker, and a disabled command only beeps.
+TEST_F(MarkersViewTest, KeysInTheListRunTheViewsCommands)
+{
+    CMarkersView* pView = Open();
+    ASSERT_NE(nullptr, pView);
+    pView->GetList().SetFocus();
+    m_pStarted->app.m_bPlaying = true;
+    QTest::keyClick(pView->GetList().GetSafeWidget(), Qt::Key_A);
+    PumpUiEvents();
+    m_pStarted->app.m_bPlaying = false;
+    EXPECT_EQ(std::vector<std::string>{"A1"}, MarkerNames());
+    QTest::keyClick(pView->GetList().GetSafeWidget(), Qt::Key_Delete);
+    PumpUiEvents();
+    EXPECT_EQ(1u, MarkerNames().size()) << "nothing selected: delete is disabled";
+    SelectRows(pView, {0});
+    QTest::keyClick(pView->GetList().GetSafeWidget(), Qt::Key_Delete);
+    PumpUiEvents();
+    EXPECT_TRUE(MarkerNames().empty());
+}
+
 // The last marker at or after the song's end selects [t, t], which the rebuilt list does not
 // show selected; an inner marker selects up to the next one.
 TEST_F(MarkersViewTest, SelectingMarkersSelectsTheirTimeRange)
@@ -245,6 +271,26 @@ TEST_F(MarkersViewTest, PrintingLaysTheListOutInPages)
     pView->SendMessage(WM_COMMAND, ID_MARKER_PRINT_FONT, 0);
     const std::vector<std::string> pages = PrintToText(pView, "markers");
     ASSERT_GE(pages.size(), 2u);
+    // The rows a page takes: from under the column titles while a row's bottom, one line on,
+    // stays inside the bottom margin (the print font's lines measured as the view measures them).
+    CPrinterDC printer;
+    ASSERT_TRUE(printer.CreatePdfDC((GetConfigFolder() + "/measure.pdf").c_str(), 300));
+    const int nPageHeight = printer.GetDeviceCaps(VERTRES);
+    const int m = printer.GetDeviceCaps(LOGPIXELSY) / 2;
+    LOGFONT lf;
+    std::strcpy(lf.lfFaceName, "DejaVu Sans Mono");
+    lf.lfHeight = -(20 * printer.GetDeviceCaps(LOGPIXELSY) / 72);
+    lf.lfPitchAndFamily = FIXED_PITCH | FF_MODERN;
+    lf.lfCharSet = GetInterfaceCharSet();
+    CFont font;
+    ASSERT_TRUE(font.CreateFontIndirect(&lf));
+    CDC measure;
+    measure.CreateCompatibleDC(nullptr);
+    measure.SelectObject(&font);
+    const int h = measure.GetTextExtent(CString("Marker view -- 'Song' -- Page 1")).cy;
+    size_t nRowsPerPage = 0;
+    for (int y = m + h + h / 2 + h + h / 4; y + 2 * h <= nPageHeight - m; y += h)
+        ++nRowsPerPage;
     size_t nNext = 0;
     for (size_t nPage = 0; nPage < pages.size(); ++nPage) {
         SCOPED_TRACE(nPage);
@@ -261,6 +307,9 @@ TEST_F(MarkersViewTest, PrintingLaysTheListOutInPages)
                 break;
             nAt = nFound;
             ++nNext;
+        }
+        if (nPage + 1 < pages.size()) {
+            EXPECT_EQ(nRowsPerPage * (nPage + 1), nNext);
         }
     }
     EXPECT_EQ(60u, nNext);
