@@ -8,13 +8,11 @@
 // Thread: user-interface thread. The view belongs to its window; the document outlives it.
 #include <vector>
 
+#include "platform/ui/Accelerators.h"
 #include "platform/ui/CGdiObject.h"
 #include "platform/ui/CToolBar.h"
 #include "platform/ui/CView.h"
 #include "platform/ui/Controls.h"
-#include "platform/ui/Accelerators.h"
-#include "shell/ui/ChildFrame.h"
-#include "shell/ui/FloatingFrame.h"
 #include "uikit/ui/AppView.h"
 #include "uikit/ui/AppViewFactory.h"
 

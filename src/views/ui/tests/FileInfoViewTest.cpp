@@ -2,9 +2,12 @@
 
 #include <QTest>
 
+#include <cstring>
 #include <string>
 
+#include "platform/ui/CGdiObject.h"
 #include "shell/ui/MainFrame.h"
+#include "uikit/InterfaceCharSet.h"
 #include "views/ui/FileInfoView.h"
 #include "AuxViewTestSupport.h"
 
@@ -123,6 +126,47 @@ TEST_F(FileInfoViewTest, PrintingShowsTheLabelledTextsThenTheComments)
     const size_t nFirst = page.find("First line of the notes.", nAt);
     ASSERT_NE(std::string::npos, nFirst);
     EXPECT_NE(std::string::npos, page.find("Second paragraph.", nFirst));
+}
+
+// Comments that end exactly at the bottom of a page print no page more; one line more does.
+TEST_F(FileInfoViewTest, CommentsEndingAtAPageEndPrintNoExtraPage)
+{
+    m_pSeq->SetInfoText(CSeq::Title, "Song");
+    // The lines page 1 takes, measured in the print font as the view measures them.
+    CPrinterDC printer;
+    ASSERT_TRUE(printer.CreatePdfDC((GetConfigFolder() + "/measure-info.pdf").c_str(), 300));
+    const int nPageHeight = printer.GetDeviceCaps(VERTRES);
+    const int my = printer.GetDeviceCaps(LOGPIXELSY) / 2;
+    LOGFONT lf;
+    std::strcpy(lf.lfFaceName, "Times New Roman");
+    lf.lfHeight = -(12 * printer.GetDeviceCaps(LOGPIXELSY) / 72);
+    lf.lfPitchAndFamily = VARIABLE_PITCH | FF_SWISS;
+    lf.lfCharSet = GetInterfaceCharSet();
+    CFont font;
+    ASSERT_TRUE(font.CreateFontIndirect(&lf));
+    CDC measure;
+    measure.CreateCompatibleDC(nullptr);
+    measure.SelectObject(&font);
+    const int th = measure.GetTextExtent(CString("Ag")).cy;
+    int y = my + measure.GetTextExtent(CString("Comments :: Song :: Page 1")).cy * 3 / 2 + 7 * (th * 3 / 2);
+    int nLines = 0;
+    for (; y + th <= nPageHeight - my; y += th)
+        ++nLines;
+    ASSERT_GT(nLines, 10);
+
+    CFileInfoView* pView = Open();
+    ASSERT_NE(nullptr, pView);
+    for (int nExtra : {0, 1}) {
+        SCOPED_TRACE(nExtra);
+        std::string strNotes;
+        for (int i = 0; i < nLines + nExtra; ++i)
+            strNotes += (i ? "\r\n" : "") + std::string("line") + std::to_string(i);
+        pView->GetDlgItem(6)->SetWindowText(strNotes.c_str());
+        const std::vector<std::string> pages = PrintToText(pView, "info-pages");
+        EXPECT_EQ(static_cast<size_t>(1 + nExtra), pages.size());
+        ASSERT_FALSE(pages.empty());
+        EXPECT_NE(std::string::npos, pages.back().find("line" + std::to_string(nLines + nExtra - 1)));
+    }
 }
 
 // Running text: words fill a line, a word wider than a line stands alone, an empty paragraph
