@@ -1,5 +1,8 @@
 #include "views/ui/FileInfoView.h"
 
+#include <QStringList>
+#include <QTextBoundaryFinder>
+
 #include <algorithm>
 #include <ctime>
 
@@ -89,6 +92,37 @@ std::vector<CString> BreakRunningText(const CString& text, int nWidth, const std
             break;
         nStart = nEnd + 1;
     }
+    return lines;
+}
+
+std::vector<CString> BreakDoubleByteText(const CString& text, int nWidth,
+                                         const std::function<int(const CString&)>& measure)
+{
+    std::vector<CString> lines;
+    const QString all = QString::fromUtf8(text.c_str());
+    for (QString paragraph : all.split(QLatin1Char('\n'))) {
+        if (paragraph.endsWith(QLatin1Char('\r')))
+            paragraph.chop(1);
+        const auto toText = [](const QString& line) { return CString(line.trimmed().toUtf8().constData()); };
+        QTextBoundaryFinder finder(QTextBoundaryFinder::Line, paragraph);
+        QString line;
+        int nStart = 0;
+        bool bAny = false;
+        for (int nBreak = finder.toNextBoundary(); nBreak > 0; nBreak = finder.toNextBoundary()) {
+            const QString piece = paragraph.mid(nStart, nBreak - nStart);
+            nStart = nBreak;
+            if (!line.isEmpty() && measure(toText(line + piece)) >= nWidth) {
+                lines.push_back(toText(line));
+                bAny = true;
+                line.clear();
+            }
+            line += piece;
+        }
+        if (!line.trimmed().isEmpty() || !bAny)
+            lines.push_back(toText(line));
+    }
+    if (!lines.empty() && all.endsWith(QLatin1Char('\n')) && lines.back().IsEmpty())
+        lines.pop_back();
     return lines;
 }
 
@@ -397,8 +431,11 @@ BOOL CFileInfoView::PrintPages(CDC* pDC, UINT nPage)
     pDC->SetTextColor(RGB(0, 0, 0));
     pDC->SetTextAlign(TA_LEFT | TA_TOP);
     const int nTextHeight = pDC->GetTextExtent(CString("Ag")).cy;
-    const std::vector<CString> lines = BreakRunningText(pSeq->GetInfoText(CSeq::Notes), nPageWidth - 2 * mx,
-                                                        [pDC](const CString& text) { return pDC->GetTextExtent(text).cx; });
+    const auto measure = [pDC](const CString& text) { return pDC->GetTextExtent(text).cx; };
+    const CString& strNotes = pSeq->GetInfoText(CSeq::Notes);
+    const std::vector<CString> lines = GetInterfaceCharSet() == 128
+                                           ? BreakDoubleByteText(strNotes, nPageWidth - 2 * mx, measure)
+                                           : BreakRunningText(strNotes, nPageWidth - 2 * mx, measure);
     size_t nLine = 0;
     for (UINT nOn = 1; nOn <= nPage; ++nOn) {
         const bool bDraw = nOn == nPage;

@@ -117,3 +117,8 @@ CFileInfoViewFactory& GetFileInfoViewFactory();
 // its line, and a line break ("\r\n" or "\n") ends a paragraph (an empty paragraph is an empty
 // line).
 std::vector<CString> BreakRunningText(const CString& text, int nWidth, const std::function<int(const CString&)>& measure);
+// The same for double-byte text, which has no blanks between words: a line may break wherever
+// the Unicode line-breaking rules allow (so never before closing or after opening punctuation),
+// and a piece wider than a line stands alone on its line.
+std::vector<CString> BreakDoubleByteText(const CString& text, int nWidth,
+                                         const std::function<int(const CString&)>& measure);

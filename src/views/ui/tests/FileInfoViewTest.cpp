@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <QString>
 #include <QTest>
 
 #include <cstring>
@@ -187,6 +188,25 @@ TEST(BreakRunningText, WordsFillLinesAndParagraphsBreak)
         SCOPED_TRACE(c.szName);
         std::vector<std::string> lines;
         for (const CString& line : BreakRunningText(CString(c.pszText), 6, width))
+            lines.push_back(line.str());
+        EXPECT_EQ(c.lines, lines);
+    }
+}
+
+// Double-byte text breaks between characters, never before closing punctuation.
+TEST(BreakDoubleByteText, BreaksBetweenCharactersButNotBeforeClosingPunctuation)
+{
+    const auto width = [](const CString& text) { return static_cast<int>(QString::fromUtf8(text.c_str()).size()); };
+    struct CCase { const char* szName; const char* pszText; int nWidth; std::vector<std::string> lines; };
+    const CCase cases[] = {
+        {"between characters", "日本語の文章", 4, {"日本語", "の文章"}},
+        {"the full stop stays with its character", "日本語です。", 6, {"日本語で", "す。"}},
+        {"paragraphs and an empty one", "\r\n日本", 6, {"", "日本"}},
+    };
+    for (const CCase& c : cases) {
+        SCOPED_TRACE(c.szName);
+        std::vector<std::string> lines;
+        for (const CString& line : BreakDoubleByteText(CString(c.pszText), c.nWidth, width))
             lines.push_back(line.str());
         EXPECT_EQ(c.lines, lines);
     }
