@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <cstring>
 #include <memory>
 #include <string>
 #include <vector>
@@ -16,6 +17,7 @@
 #include "model/Seq.h"
 #include "platform/base/MessageBox.h"
 #include "platform/base/Paths.h"
+#include "platform/ui/CGdiObject.h"
 #include "platform/ui/CommonDialogScript.h"
 #include "platform/ui/PrintDC.h"
 #include "platform/ui/UiTesting.h"
@@ -23,6 +25,7 @@
 #include "shell/ui/AppServices.h"
 #include "shell/ui/ViewKinds.h"
 #include "shell/ui/tests/ShellUiTestSupport.h"
+#include "uikit/InterfaceCharSet.h"
 #include "uikit/ui/AppView.h"
 #include "views/ui/ViewKindRows.h"
 #include "views/ui/resources.h"
@@ -39,6 +42,38 @@ inline CWnd* ShownWindowWith(int nID)
             return pWnd;
     }
     return nullptr;
+}
+
+// A printed page as the views lay it out at the tests' resolution: its printable height, the
+// half-inch margin, and the height of a text in a print font of the face, size and pitch.
+struct CPrintedPage
+{
+    int nHeight = 0;
+    int nMargin = 0;
+    int nTextHeight = 0;
+};
+
+inline CPrintedPage MeasurePrintedPage(const char* pszFace, int nPoints, BYTE nPitchAndFamily, const char* pszText)
+{
+    CPrinterDC printer;
+    CPrintedPage page;
+    if (!printer.CreatePdfDC((GetConfigFolder() + "/measure.pdf").c_str(), 300))
+        return page;
+    page.nHeight = printer.GetDeviceCaps(VERTRES);
+    page.nMargin = printer.GetDeviceCaps(LOGPIXELSY) / 2;
+    LOGFONT lf;
+    std::strncpy(lf.lfFaceName, pszFace, LF_FACESIZE - 1);
+    lf.lfHeight = -(nPoints * printer.GetDeviceCaps(LOGPIXELSY) / 72);
+    lf.lfPitchAndFamily = nPitchAndFamily;
+    lf.lfCharSet = GetInterfaceCharSet();
+    CFont font;
+    if (!font.CreateFontIndirect(&lf))
+        return page;
+    CDC measure;
+    measure.CreateCompatibleDC(nullptr);
+    measure.SelectObject(&font);
+    page.nTextHeight = measure.GetTextExtent(CString(pszText)).cy;
+    return page;
 }
 
 class AuxViewTest : public testing::Test

@@ -3,12 +3,9 @@
 #include <QString>
 #include <QTest>
 
-#include <cstring>
 #include <string>
 
-#include "platform/ui/CGdiObject.h"
 #include "shell/ui/MainFrame.h"
-#include "uikit/InterfaceCharSet.h"
 #include "views/ui/FileInfoView.h"
 #include "AuxViewTestSupport.h"
 
@@ -134,24 +131,13 @@ TEST_F(FileInfoViewTest, CommentsEndingAtAPageEndPrintNoExtraPage)
 {
     m_pSeq->SetInfoText(CSeq::Title, "Song");
     // The lines page 1 takes, measured in the print font as the view measures them.
-    CPrinterDC printer;
-    ASSERT_TRUE(printer.CreatePdfDC((GetConfigFolder() + "/measure-info.pdf").c_str(), 300));
-    const int nPageHeight = printer.GetDeviceCaps(VERTRES);
-    const int my = printer.GetDeviceCaps(LOGPIXELSY) / 2;
-    LOGFONT lf;
-    std::strcpy(lf.lfFaceName, "Times New Roman");
-    lf.lfHeight = -(12 * printer.GetDeviceCaps(LOGPIXELSY) / 72);
-    lf.lfPitchAndFamily = VARIABLE_PITCH | FF_SWISS;
-    lf.lfCharSet = GetInterfaceCharSet();
-    CFont font;
-    ASSERT_TRUE(font.CreateFontIndirect(&lf));
-    CDC measure;
-    measure.CreateCompatibleDC(nullptr);
-    measure.SelectObject(&font);
-    const int th = measure.GetTextExtent(CString("Ag")).cy;
-    int y = my + measure.GetTextExtent(CString("Comments :: Song :: Page 1")).cy * 3 / 2 + 7 * (th * 3 / 2);
+    const CPrintedPage header = MeasurePrintedPage("Times New Roman", 12, VARIABLE_PITCH | FF_SWISS,
+                                                   "Comments :: Song :: Page 1");
+    const int th = MeasurePrintedPage("Times New Roman", 12, VARIABLE_PITCH | FF_SWISS, "Ag").nTextHeight;
+    ASSERT_GT(th, 0);
+    int y = header.nMargin + header.nTextHeight * 3 / 2 + 7 * (th * 3 / 2);
     int nLines = 0;
-    for (; y + th <= nPageHeight - my; y += th)
+    for (; y + th <= header.nHeight - header.nMargin; y += th)
         ++nLines;
     ASSERT_GT(nLines, 10);
 

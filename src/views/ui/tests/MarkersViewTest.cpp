@@ -3,15 +3,12 @@
 #include <QTest>
 
 #include <algorithm>
-#include <cstring>
 #include <string>
 
 #include "editing/Selection.h"
 #include "editing/UndoList.h"
 #include "editing/UndoTimeActions.h"
 #include "model/TempoMap.h"
-#include "platform/ui/CGdiObject.h"
-#include "uikit/InterfaceCharSet.h"
 #include "platform/ui/CtrlDefs.h"
 #include "platform/ui/tests/DialogSteps.h"
 #include "shell/ui/CanDoCmdUI.h"
@@ -273,23 +270,13 @@ TEST_F(MarkersViewTest, PrintingLaysTheListOutInPages)
     ASSERT_GE(pages.size(), 2u);
     // The rows a page takes: from under the column titles while a row's bottom, one line on,
     // stays inside the bottom margin (the print font's lines measured as the view measures them).
-    CPrinterDC printer;
-    ASSERT_TRUE(printer.CreatePdfDC((GetConfigFolder() + "/measure.pdf").c_str(), 300));
-    const int nPageHeight = printer.GetDeviceCaps(VERTRES);
-    const int m = printer.GetDeviceCaps(LOGPIXELSY) / 2;
-    LOGFONT lf;
-    std::strcpy(lf.lfFaceName, "DejaVu Sans Mono");
-    lf.lfHeight = -(20 * printer.GetDeviceCaps(LOGPIXELSY) / 72);
-    lf.lfPitchAndFamily = FIXED_PITCH | FF_MODERN;
-    lf.lfCharSet = GetInterfaceCharSet();
-    CFont font;
-    ASSERT_TRUE(font.CreateFontIndirect(&lf));
-    CDC measure;
-    measure.CreateCompatibleDC(nullptr);
-    measure.SelectObject(&font);
-    const int h = measure.GetTextExtent(CString("Marker view -- 'Song' -- Page 1")).cy;
+    const CPrintedPage page = MeasurePrintedPage("DejaVu Sans Mono", 20, FIXED_PITCH | FF_MODERN,
+                                                 "Marker view -- 'Song' -- Page 1");
+    const int h = page.nTextHeight;
+    const int m = page.nMargin;
+    ASSERT_GT(h, 0);
     size_t nRowsPerPage = 0;
-    for (int y = m + h + h / 2 + h + h / 4; y + 2 * h <= nPageHeight - m; y += h)
+    for (int y = m + h + h / 2 + h + h / 4; y + 2 * h <= page.nHeight - m; y += h)
         ++nRowsPerPage;
     size_t nNext = 0;
     for (size_t nPage = 0; nPage < pages.size(); ++nPage) {
