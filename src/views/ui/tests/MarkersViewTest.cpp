@@ -9,7 +9,9 @@
 #include "editing/UndoList.h"
 #include "editing/UndoTimeActions.h"
 #include "model/TempoMap.h"
+#include "platform/ui/CFrameWnd.h"
 #include "platform/ui/CtrlDefs.h"
+#include "platform/ui/PrintPreview.h"
 #include "platform/ui/tests/DialogSteps.h"
 #include "shell/ui/CanDoCmdUI.h"
 #include "uikit/MarkerText.h"
@@ -300,6 +302,25 @@ TEST_F(MarkersViewTest, PrintingLaysTheListOutInPages)
         }
     }
     EXPECT_EQ(60u, nNext);
+}
+
+// The preview shows the pages in the view's place in its frame and gives the place back.
+TEST_F(MarkersViewTest, PrintPreviewTakesTheViewsPlaceAndGivesItBack)
+{
+    CMarkersView* pView = Open();
+    ASSERT_NE(nullptr, pView);
+    for (int i = 0; i < 3; ++i)
+        AddMarker(960 * i, "m");
+    CFrameWnd* pFrame = pView->GetParentFrame();
+    ASSERT_NE(nullptr, pFrame);
+    pView->SendMessage(WM_COMMAND, ID_FILE_PRINT_PREVIEW, 0);
+    PumpUiEvents();
+    auto* pPreview = dynamic_cast<CPreviewView*>(pFrame->GetActiveView());
+    ASSERT_NE(nullptr, pPreview);
+    EXPECT_EQ(1u, pPreview->GetCurrentPage());
+    pFrame->SendMessage(WM_COMMAND, AFX_ID_PREVIEW_CLOSE, 0);
+    PumpUiEvents();
+    EXPECT_EQ(pView, pFrame->GetActiveView());
 }
 
 } // namespace
