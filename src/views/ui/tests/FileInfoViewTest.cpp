@@ -83,6 +83,18 @@ TEST_F(FileInfoViewTest, EscapeClosesAndTheTextsStayInTheSong)
     EXPECT_STREQ("Me", m_pSeq->GetInfoText(CSeq::Author).c_str());
 }
 
+// The slash is typed into the field, whatever command a key table gives it.
+TEST_F(FileInfoViewTest, TheSlashIsTypedIntoTheField)
+{
+    CFileInfoView* pView = Open();
+    ASSERT_NE(nullptr, pView);
+    pView->GetDlgItem(1)->SetWindowText("");
+    Type(pView, 1, "a/b");
+    CString text;
+    pView->GetDlgItem(1)->GetWindowText(text);
+    EXPECT_STREQ("a/b", text.c_str());
+}
+
 // Tab moves through the controls 0 to 7 and round again; Shift+Tab goes back.
 TEST_F(FileInfoViewTest, TabCyclesThroughTheFieldsAndTheButton)
 {
