@@ -91,6 +91,12 @@ struct IFxLoop : IUnknown
     virtual int GetOutputBus() = 0;
     virtual void SetOutputBus(int nBus) = 0;
 
+    // The numbers the loop's automation parameters are bound with. The send's level and
+    // balance belong to the loop alone (-1); the return's level and balance are numbered by
+    // the main bus the loop returns to: its output bus, or bus 0 while it has none.
+    virtual int GetSendParamValue() = 0;
+    virtual int GetReturnParamValue() = 0;
+
 protected:
     ~IFxLoop() = default;
 };
@@ -189,6 +195,8 @@ public:
     void SetIndex(int nIndex) override { m_nIndex = nIndex; }
     int GetOutputBus() override { return m_nOutputBus; }
     void SetOutputBus(int nBus) override { m_nOutputBus = nBus; }
+    int GetSendParamValue() override { return -1; }
+    int GetReturnParamValue() override { return (m_dwFlags & kHasOutputBus) ? m_nOutputBus : 0; }
 
 private:
     CAudFxChain m_chain;
