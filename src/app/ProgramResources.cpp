@@ -20,6 +20,7 @@
 #include "platform/ui/UiResources.h"
 #include "shell/ui/resources.h"
 #include "uikit/ui/resources.h"
+#include "views/ui/resources.h"
 #endif
 
 void RegisterProgramResources()
@@ -44,5 +45,6 @@ void RegisterProgramResources()
     RegisterInstrumentsUiResources();
     RegisterCommandUiResources();
     RegisterConsoleUiResources();
+    RegisterViewsUiResources();
 #endif
 }

@@ -10,6 +10,7 @@
 // and is handed out without a reference.
 #include <vector>
 
+#include "platform/base/CString.h"
 #include "platform/base/Unknown.h"
 
 struct IFxChain;
@@ -96,6 +97,10 @@ struct IFxLoop : IUnknown
     // the main bus the loop returns to: its output bus, or bus 0 while it has none.
     virtual int GetSendParamValue() = 0;
     virtual int GetReturnParamValue() = 0;
+
+    // The name the user gave the loop, which the song keeps.
+    virtual CString GetName() = 0;
+    virtual void SetName(const char* pszName) = 0;
 
 protected:
     ~IFxLoop() = default;
@@ -197,9 +202,12 @@ public:
     void SetOutputBus(int nBus) override { m_nOutputBus = nBus; }
     int GetSendParamValue() override { return -1; }
     int GetReturnParamValue() override { return (m_dwFlags & kHasOutputBus) ? m_nOutputBus : 0; }
+    CString GetName() override { return m_strName; }
+    void SetName(const char* pszName) override { m_strName = pszName ? pszName : ""; }
 
 private:
     CAudFxChain m_chain;
+    CString m_strName;
     DWORD m_dwFlags;
     int m_nValue = 0;
     int m_nIndex = -1;
