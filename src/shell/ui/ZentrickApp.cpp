@@ -6,6 +6,7 @@
 #include "automation/AutomationHooks.h"
 #include "editing/EngineEditTransport.h"
 #include "editing/FocusedViewTracks.h"
+#include "editing/InsertTrackMidiConnection.h"
 #include "engine/EngineStartup.h"
 #include "engine/PatchCache.h"
 #include "engine/Transport.h"
@@ -236,6 +237,7 @@ BOOL CZentrickApp::StartEngine()
     InstallAppAudition();
     InstallRecordedEnvelopeWriter();
     InstallAutomationFactories();
+    InstallUndoAutomation();
     InstallSongFileLink();
     SetActiveSongLookup(&GetActiveSeq);
     return TRUE;
@@ -286,6 +288,7 @@ int CZentrickApp::ExitInstance()
 {
     if (m_bEngineStarted) {
         SetActiveSongLookup(nullptr);
+        RemoveUndoAutomation();
         RemoveAutomationFactories();
         RemoveRecordedEnvelopeWriter();
         RemoveAppAudition();
