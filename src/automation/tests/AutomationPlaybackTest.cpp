@@ -8,61 +8,21 @@
 
 #include "automation/AutomationHooks.h"
 #include "automation/tests/AutomationSongKit.h"
+#include "automation/tests/EnvelopeStreamKit.h"
+#include "engine/EngineIni.h"
 #include "engine/MidiEventQueue.h"
 #include "engine/PlxEventQueue.h"
-#include "engine/TrackQueues.h"
-#include "engine/EngineIni.h"
 #include "engine/TimeEngineLink.h"
+#include "engine/TrackQueues.h"
 #include "engine/TransportLink.h"
 #include "engine/tests/SteppedClockEngine.h"
 #include "foundation/ParamFormat.h"
-#include "foundation/XTime.h"
-#include "model/ShapeEvent.h"
-#include "model/Stream.h"
-#include "model/Track.h"
 #include "model/TrackProps.h"
-#include "platform/audioengine/DocParamCollection.h"
 #include "platform/seqdriver/VirtualMidi.h"
 
 namespace {
 
 constexpr int kOneBar = 3840;   // 4/4 at 960 ticks a quarter
-constexpr GUID kAnyObject = ParamConnectionIds::kAnyCategory;
-
-// A node of an envelope: start tick, length in ticks, shape, start and end value.
-struct CEnvelopeNode
-{
-    int nTick;
-    int nLength;
-    int nShape;
-    double dFrom;
-    double dTo;
-};
-
-// An envelope stream on pTrack bound to its parameter (paramId, nNumber), holding the nodes.
-CStream* AddEnvelopeStream(CTrack* pTrack, REFGUID paramId, int nNumber, const std::vector<CEnvelopeNode>& nodes)
-{
-    CStream* pStream = CStream::Create(pTrack, 1, TRUE);
-    ITimeConvert* pBase = pStream->GetTimeBase();
-    // The clip window: far longer than the envelopes.
-    CXTime length(pBase, 0);
-    length.SetSamples(100, 1);
-    pStream->SetLength(length);
-    for (const CEnvelopeNode& n : nodes) {
-        CShapeEvent node(pBase);
-        node.m_start = CXTime(pBase, n.nTick);
-        node.SetDuration(CXTime(pBase, n.nLength));
-        node.m_nShape = n.nShape;
-        node.m_dStartValue = n.dFrom;
-        node.m_dEndValue = n.dTo;
-        CEvent event;
-        event.InitShape(&node);
-        EXPECT_TRUE(pStream->InsertEvent(pStream->GetEventCount(), event));
-    }
-    EXPECT_EQ(S_OK, pStream->AssignEnvelopeTarget(kTrackOwnerClass, pTrack->GetNumber(), GUID_NULL, paramId,
-                                                  nNumber, kAnyObject, GUID_NULL));
-    return pStream;
-}
 
 // The engine as the program installs it, with the automation subsystem, around one song.
 class AutomationPlayback : public testing::Test
@@ -90,7 +50,9 @@ protected:
 
     CStream* AddEnvelope(int nTrack, REFGUID paramId, int nNumber, const std::vector<CEnvelopeNode>& nodes)
     {
-        return AddEnvelopeStream(m_pSong->Track(nTrack), paramId, nNumber, nodes);
+        CStream* pStream = AddEnvelopeStream(m_pSong->Track(nTrack), paramId, nNumber, nodes);
+        EXPECT_NE(nullptr, pStream);
+        return pStream;
     }
 
     // Plays the song from its start until the driver reached tick nThrough.
@@ -159,8 +121,10 @@ TEST(AutomationWindows, AMuteEnvelopeBecomesTrackMuteCommandsAtItsJumps)
 {
     CAutomationSong song;
     CTrack* pTrack = CTrack::Create(song.pSeq, 1, 0);
-    AddEnvelopeStream(pTrack, PARAMKIND_MidiMute, -1,
-                      {{0, 0, kShapeJump, 0.0, 0.0}, {1920, 0, kShapeJump, 1.0, 1.0}, {3840, 0, kShapeJump, 0.0, 0.0}});
+    ASSERT_NE(nullptr, AddEnvelopeStream(pTrack, PARAMKIND_MidiMute, -1,
+                                          {{0, 0, kShapeJump, 0.0, 0.0},
+                                           {1920, 0, kShapeJump, 1.0, 1.0},
+                                           {3840, 0, kShapeJump, 0.0, 0.0}}));
     CTrackQueues queues(nullptr);
     queues.SetSequence(song.pSeq);
     CMidiEventQueue* pInput = nullptr;
