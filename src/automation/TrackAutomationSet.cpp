@@ -165,6 +165,18 @@ HRESULT CTrackAutomationSet::CopyTo(ITrackAutomationSet* pDest)
     return pSet == this ? S_OK : CopyConnectionsTo(pSet);
 }
 
+void CTrackAutomationSet::GetAddedConnections(std::vector<CTrackMidiOutConnection*>& outputs,
+                                              std::vector<CMidiInConnection*>& inputs)
+{
+    std::lock_guard lock(m_lock);
+    for (const COutput& output : m_outputs)
+        if (!output.pConnection->IsBuiltIn())
+            outputs.push_back(output.pConnection);
+    for (CMidiInConnection* pInput : m_inputs)
+        if (!pInput->IsBuiltIn())
+            inputs.push_back(pInput);
+}
+
 HRESULT CTrackAutomationSet::CopyConnectionsTo(CTrackAutomationSet* pTarget)
 {
     HRESULT hr = pTarget->RemoveAll(FALSE);
@@ -172,15 +184,7 @@ HRESULT CTrackAutomationSet::CopyConnectionsTo(CTrackAutomationSet* pTarget)
         return hr;
     std::vector<CTrackMidiOutConnection*> outputs;
     std::vector<CMidiInConnection*> inputs;
-    {
-        std::lock_guard lock(m_lock);
-        for (const COutput& output : m_outputs)
-            if (!output.pConnection->IsBuiltIn())
-                outputs.push_back(output.pConnection);
-        for (CMidiInConnection* pInput : m_inputs)
-            if (!pInput->IsBuiltIn())
-                inputs.push_back(pInput);
-    }
+    GetAddedConnections(outputs, inputs);
     for (CTrackMidiOutConnection* pOutput : outputs) {
         CTrackMidiOutConnection* pClone = pOutput->CloneAsTrackOutput(pTarget->m_pDoc);
         if (!pClone)
@@ -562,15 +566,7 @@ void CTrackAutomationSet::Save(CFile* pFile, int* pStatus)
 {
     std::vector<CTrackMidiOutConnection*> outputs;
     std::vector<CMidiInConnection*> inputs;
-    {
-        std::lock_guard lock(m_lock);
-        for (const COutput& output : m_outputs)
-            if (!output.pConnection->IsBuiltIn())
-                outputs.push_back(output.pConnection);
-        for (CMidiInConnection* pInput : m_inputs)
-            if (!pInput->IsBuiltIn())
-                inputs.push_back(pInput);
-    }
+    GetAddedConnections(outputs, inputs);
     WriteU32(pFile, static_cast<DWORD>(outputs.size()));
     for (CTrackMidiOutConnection* pOutput : outputs)
         pOutput->Save(pFile, pStatus);

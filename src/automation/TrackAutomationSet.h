@@ -128,6 +128,8 @@ private:
     HRESULT UpdateActivation();
     // The MIDI-in connection manager of the track's song; null without one.
     CMidiInConnectionMgr* InputMgr();
+    // The connections the user added (not built in), borrowed, in list order.
+    void GetAddedConnections(std::vector<CTrackMidiOutConnection*>& outputs, std::vector<CMidiInConnection*>& inputs);
     int FindOutput(CTrackMidiOutConnection* pConnection);
     int FindInput(CMidiInConnection* pConnection);
     void ReleaseInput(CMidiInConnection* pConnection);

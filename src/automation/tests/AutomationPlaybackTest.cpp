@@ -1,7 +1,8 @@
 // A song's track automation played by the real transport on the virtual driver's stepped
 // clock: a volume envelope plays as controller 7 on the track's channel, thinned, also after the
-// track is renumbered; and the play thread's per-window calls on their own: a mute envelope
-// becomes track-mute commands, a control surface's strip renders into its track's queue.
+// track is renumbered, and stopping ends the control surface's open touches; and the play
+// thread's per-window calls on their own: a mute envelope becomes track-mute commands, a control
+// surface's strip renders into its track's queue.
 #include <gtest/gtest.h>
 
 #include <vector>
@@ -158,4 +159,25 @@ TEST(AutomationWindows, AMuteEnvelopeBecomesTrackMuteCommandsAtItsJumps)
     queues.RenderAutomation(0, 1000);
     ASSERT_FALSE(pInput->IsEmpty());
     EXPECT_EQ(64, pInput->GetAt(0).bData2);
+}
+
+// A control held on the surface while the song plays lets go when the transport stops.
+TEST_F(AutomationPlayback, StoppingEndsTheSurfacesOpenTouches)
+{
+    m_pSong->Note(1, 0, 0, 60, 100, 10);
+    auto* pHost = dynamic_cast<CMidiAutomationHost*>(Seq()->GetMidiAutomationHost());
+    ASSERT_NE(nullptr, pHost);
+    CSurfaceConnections* pSurface = pHost->GetSurfaceConnections();
+    ASSERT_NE(nullptr, pSurface);
+    CRemoteSyncMidiConnection* pFader = pSurface->pInputs[0][0];
+    pFader->EnableEdit(TRUE);
+    pFader->SetKind(&kTrackMidiConnectionKind);
+    pFader->SetTarget(&kTrackTargetType, 1, nullptr);
+    pFader->SetClass(&kMidiConnectionCategory, &GUID_NULL);
+    pFader->SetParamId(&ParamConnectionIds::kMidiControllerParam, 7);
+    pFader->EnableEdit(FALSE);
+    ASSERT_EQ(S_OK, pFader->Connect());
+    ASSERT_EQ(S_OK, pFader->BeginTouch());
+    PlayThrough(480);
+    EXPECT_EQ(S_FALSE, pFader->EndTouch());   // nothing left to end
 }
