@@ -14,12 +14,15 @@
 #include "plugins/MidiFxContext.h"
 #include "plugins/PlugInManagers.h"
 #ifdef TONVALE_WITH_UI
+#include "automation/Z9DeviceHost.h"
+#include "console/ui/Z9WindowHost.h"
 #include "editing/ui/EditingDialogsUi.h"
 #include "notation/ui/NotationFont.h"
 #include "script/ui/ZelAppHost.h"
 #include "shell/ui/CommandLineInfoExt.h"
 #include "shell/ui/StartupSeams.h"
 #include "shell/ui/ZentrickApp.h"
+#include "uikit/ui/SnapDlg.h"
 #endif
 
 namespace {
@@ -91,6 +94,10 @@ int main(int argc, char** argv)
     SetNotationFontStep(&InstallNotationFont);
     InstallPlugInManagerSteps();
     InstallEditingDialogs();
+    InstallSnapDialog();
+    // The hardware device link reaches the windows through the console's windows.
+    SetZ9DeviceHost(&GetZ9WindowHost());
+    RegisterZ9MainFrameCommands();
     CZentrickApp app;
     app.SetCommandLine(argc, argv);
     StartZelInterpreter();

@@ -8,13 +8,14 @@
 #include <cstdint>
 
 #include "platform/base/Types.h"
+#include "uikit/SeqDocument.h"
 
 class CSelection;
 class CSeq;
 class CUndoList;
 class CView;
 
-class CBaseDocument
+class CBaseDocument : public ISeqDocument
 {
 public:
     // Update hints sent through NotifyViews by the editing core (the hint object in brackets).
@@ -34,7 +35,7 @@ public:
     // A track number or -1 as a hint object.
     static void* NumberHint(intptr_t nNumber) { return reinterpret_cast<void*>(nNumber); }
 
-    virtual CSeq* GetSeq() = 0;
+    CSeq* GetSeq() override = 0;
     virtual CUndoList& GetUndoList() = 0;
     // The document's current selection, on which menu commands run; null without one.
     virtual CSelection* GetCommandSelection() = 0;

@@ -2,8 +2,10 @@
 
 #include <algorithm>
 #include <atomic>
+#include <cmath>
 #include <cstdio>
 #include <cstring>
+#include <limits>
 #include <map>
 #include <new>
 #include <set>
@@ -77,6 +79,28 @@ T Take(const BYTE*& p)
 }
 
 constexpr UINT kLoopRemixBytes = 4 * 5 + 8 * 4;
+
+// Reads frames [nFrom, nTo) of event into pOut as integers of full scale dScale, clipped to
+// the type's range. Read in blocks, so a long range needs no float copy of its own.
+template <class T>
+BOOL ReadScaledFrames(const CAudEvent& event, LONGLONG nFrom, LONGLONG nTo, T* pOut, double dScale)
+{
+    if (!pOut || nTo < nFrom)
+        return FALSE;
+    const int nChannels = event.GetInterleave();
+    constexpr LONGLONG kBlockFrames = 4096;
+    std::vector<float> block(static_cast<std::size_t>(std::min(kBlockFrames, nTo - nFrom) * nChannels));
+    constexpr double dLow = static_cast<double>(std::numeric_limits<T>::min());
+    constexpr double dHigh = static_cast<double>(std::numeric_limits<T>::max());
+    for (LONGLONG nAt = nFrom; nAt < nTo; nAt += kBlockFrames) {
+        const int nFrames = static_cast<int>(std::min(kBlockFrames, nTo - nAt));
+        std::fill(block.begin(), block.end(), 0.0f);
+        AudAddEventFrames(event, nAt, nFrames, nChannels, block.data());
+        for (int i = 0; i < nFrames * nChannels; ++i)
+            *pOut++ = static_cast<T>(std::clamp(std::nearbyint(block[i] * dScale), dLow, dHigh));
+    }
+    return TRUE;
+}
 
 std::atomic<int> g_nLive{0};
 
@@ -162,6 +186,16 @@ int CAudEvent::GetInterleave() const
         if (region.nInterleave == 2)
             return 2;
     return 1;
+}
+
+BOOL CAudEvent::GetWaveDataLong(LONGLONG nFrom, LONGLONG nTo, LONG* pBuffer) const
+{
+    return ReadScaledFrames(*this, nFrom, nTo, pBuffer, 2147483648.0);
+}
+
+BOOL CAudEvent::GetWaveDataShort(LONGLONG nFrom, LONGLONG nTo, SHORT* pBuffer) const
+{
+    return ReadScaledFrames(*this, nFrom, nTo, pBuffer, 32768.0);
 }
 
 BOOL CAudEvent::Delete(LONGLONG nFrom, LONGLONG nCount)

@@ -63,6 +63,15 @@ public:
     // 2 when any region is stereo, else 1.
     int GetInterleave() const;
 
+    // The frames nFrom up to nTo (not included) as the regions show them, interleaved in the
+    // event's GetInterleave channels (a mono region goes to both sides of a stereo event), at
+    // full scale 2^31 (Long) or 2^15 (Short), rounded and clipped; pBuffer takes
+    // (nTo - nFrom) x GetInterleave values. Frames outside the event, and regions whose source
+    // holds no samples, read as silence: no read passes a source's end. FALSE, nothing written,
+    // for a null buffer or nTo below nFrom.
+    BOOL GetWaveDataLong(LONGLONG nFrom, LONGLONG nTo, LONG* pBuffer) const;
+    BOOL GetWaveDataShort(LONGLONG nFrom, LONGLONG nTo, SHORT* pBuffer) const;
+
     // Removes nCount samples from nFrom on; a count reaching past the end stops there. FALSE,
     // with the event unchanged, for a negative argument or nFrom past the end.
     BOOL Delete(LONGLONG nFrom, LONGLONG nCount);

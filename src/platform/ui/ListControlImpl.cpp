@@ -348,6 +348,43 @@ protected:
                 m_pCombo->hidePopup();
             lResult = TRUE;
             return true;
+        case CB_SETEDITSEL: {
+            // The field's selection in bytes of its text: start -1 removes it, end -1 reaches the end.
+            QLineEdit* pEdit = m_pCombo->lineEdit();
+            if (!pEdit) {
+                lResult = CB_ERR;
+                return true;
+            }
+            const QString text = pEdit->text();
+            const auto nStart = static_cast<SHORT>(LOWORD(static_cast<DWORD_PTR>(lParam)));
+            const auto nEnd = static_cast<SHORT>(HIWORD(static_cast<DWORD_PTR>(lParam)));
+            if (nStart < 0) {
+                pEdit->deselect();
+            } else {
+                const int nFrom = OffsetToQtIndex(text, nStart, false);
+                const int nTo = nEnd < 0 ? static_cast<int>(text.size()) : OffsetToQtIndex(text, nEnd, false);
+                pEdit->setSelection(nFrom, std::max(nTo, nFrom) - nFrom);
+            }
+            lResult = TRUE;
+            return true;
+        }
+        case CB_GETEDITSEL: {
+            QLineEdit* pEdit = m_pCombo->lineEdit();
+            if (!pEdit) {
+                lResult = CB_ERR;
+                return true;
+            }
+            const QString text = pEdit->text();
+            const int nFrom = pEdit->hasSelectedText() ? pEdit->selectionStart() : pEdit->cursorPosition();
+            const int nStart = QtIndexToOffset(text, nFrom, false);
+            const int nEnd = QtIndexToOffset(text, nFrom + static_cast<int>(pEdit->selectedText().size()), false);
+            if (auto* pStart = reinterpret_cast<DWORD*>(wParam))
+                *pStart = static_cast<DWORD>(nStart);
+            if (auto* pEnd = reinterpret_cast<DWORD*>(lParam))
+                *pEnd = static_cast<DWORD>(nEnd);
+            lResult = MAKELONG(static_cast<WORD>(nStart), static_cast<WORD>(nEnd));
+            return true;
+        }
         case CB_GETDROPPEDSTATE:
             lResult = m_pCombo->view() && m_pCombo->view()->isVisible() ? TRUE : FALSE;
             return true;

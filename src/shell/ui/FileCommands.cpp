@@ -68,12 +68,18 @@ BOOL MergeFile(const char* pszName)
         strPath = dlg.GetPathName();
     }
     SetWorkFolder(strPath);
+    return ReadSongIntoClipboard(GetActiveSeq(), strPath);
+}
+
+BOOL ReadSongIntoClipboard(CSeq* pSource, const char* pszPath)
+{
     CSeqClipboard& clipboard = GetSeqClipboard();
     clipboard.Release();
-    // Without a project to merge for (or memory for the clipboard) nothing was merged.
-    if (!clipboard.BeginCopy(GetActiveSeq()))
+    // Without a song to start from (or memory for the clipboard) nothing was read.
+    if (!clipboard.BeginCopy(pSource))
         return FALSE;
 
+    const CString strPath = pszPath;
     int nStatus = ReadSongFile(clipboard.m_pSeq, strPath);
     if (nStatus == kWfAudioMissing) {
         WarningBoxNamingFile(strPath, IDS_FILE_AUDIO_MISSING);

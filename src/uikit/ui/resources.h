@@ -67,3 +67,40 @@ constexpr int IDC_MARKER_PICK_LIST = 26776;
 // Registers the library's dialogs, strings, bitmaps (the controls' named ones too) and cursors.
 // Harmless when repeated.
 void RegisterUikitUiResources();
+
+// The snap dialog: its mode choices, duration list, absolute-step edits and unit list,
+// zero-crossing box and move choice; the names of its rows.
+constexpr UINT IDD_SNAP = 286;
+constexpr int IDC_SNAP_TIME = 2017;
+constexpr int IDC_SNAP_EVENTS = 1007;
+constexpr int IDC_SNAP_MARKERS = 1010;
+constexpr int IDC_SNAP_CLIPS = 2019;
+constexpr int IDC_SNAP_ABSOLUTE = 2018;
+constexpr int IDC_SNAP_DURATION = 1252;
+constexpr int IDC_SNAP_SECONDS = 2023;
+constexpr int IDC_SNAP_SAMPLES = 2024;
+constexpr int IDC_SNAP_FRAMES = 2025;
+constexpr int IDC_SNAP_UNIT = 2022;
+constexpr int IDC_SNAP_ZERO_CROSSING = 2033;
+constexpr int IDC_SNAP_MOVE_CAPTION = 1928;
+constexpr int IDC_SNAP_MOVE_TO = 1751;
+constexpr int IDC_SNAP_MOVE_BY = 1752;
+constexpr int IDC_SNAP_HELP = 57670;
+constexpr int IDC_SNAP_RESOLUTION_CAPTION = 2026;
+constexpr UINT IDS_SNAP_WHOLE = 16521;
+constexpr UINT IDS_SNAP_HALF = 16522;
+constexpr UINT IDS_SNAP_QUARTER = 16523;
+constexpr UINT IDS_SNAP_EIGHTH = 16524;
+constexpr UINT IDS_SNAP_EIGHTH_TRIPLET = 16525;
+constexpr UINT IDS_SNAP_SIXTEENTH = 16526;
+constexpr UINT IDS_SNAP_SIXTEENTH_TRIPLET = 16527;
+constexpr UINT IDS_SNAP_THIRTY_SECOND = 16528;
+constexpr UINT IDS_SNAP_THIRTY_SECOND_TRIPLET = 16529;
+constexpr UINT IDS_SNAP_HALF_TRIPLET = 16530;
+constexpr UINT IDS_SNAP_QUARTER_TRIPLET = 16531;
+constexpr UINT IDS_SNAP_MEASURE = 16532;
+constexpr UINT IDS_SNAP_NONE = 16649;
+constexpr UINT IDS_SNAP_EVENTS_ROW = 16879;
+constexpr UINT IDS_SNAP_UNIT_SAMPLES = 18298;
+constexpr UINT IDS_SNAP_UNIT_FRAMES = 18299;
+constexpr UINT IDS_SNAP_UNIT_SECONDS = 18300;

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -293,4 +294,65 @@ TEST(AudEvent, SourcesEndWithTheLastRegionThatShowsThem)
     EXPECT_NE(nullptr, CAudSourceStore::Find(nFirst));
     pEvent->DeleteAll();
     EXPECT_EQ(nullptr, CAudSourceStore::Find(nFirst));
+}
+
+namespace {
+
+// A stored source of the given interleaved samples; the caller's event holds it.
+int AddRawReadSource(int nChannels, std::vector<float> samples)
+{
+    auto pSource = std::make_shared<CAudSource>();
+    pSource->nChannels = nChannels;
+    pSource->nSampleRate = 44100;
+    pSource->samples = std::move(samples);
+    return CAudSourceStore::Add(pSource);
+}
+
+} // namespace
+
+// Raw reads give the frames as the regions show them, in the event's channels, at both full
+// scales; what lies outside the event reads as silence.
+TEST(AudEvent, RawReadsGiveRegionFramesAtBothScales)
+{
+    const int nMono = AddRawReadSource(1, {0.5f, -0.25f, 1.0f, -1.0f});
+    const int nStereo = AddRawReadSource(2, {0.125f, -0.5f, 0.75f, 0.0f});
+    // Frames 0-1 the mono source's middle (both sides), frames 2-3 the stereo source.
+    EventPtr pEvent = MakeEventOf({{nMono, 1, 2, 1}, {nStereo, 0, 2, 2}});
+    ASSERT_EQ(2, pEvent->GetInterleave());
+
+    struct CCase { const char* szName; LONGLONG nFrom; LONGLONG nTo; std::vector<double> frames; };
+    const CCase kCases[] = {
+        {"the whole event", 0, 4, {-0.25, -0.25, 1.0, 1.0, 0.125, -0.5, 0.75, 0.0}},
+        {"across the region boundary", 1, 3, {1.0, 1.0, 0.125, -0.5}},
+        {"past the end is padded", 3, 6, {0.75, 0.0, 0.0, 0.0, 0.0, 0.0}},
+        {"before the start is padded", -2, 1, {0.0, 0.0, 0.0, 0.0, -0.25, -0.25}},
+        {"an empty range", 2, 2, {}},
+    };
+    for (const CCase& c : kCases) {
+        SCOPED_TRACE(c.szName);
+        std::vector<LONG> longs(c.frames.size() + 1, 77);
+        std::vector<SHORT> shorts(c.frames.size() + 1, 77);
+        ASSERT_TRUE(pEvent->GetWaveDataLong(c.nFrom, c.nTo, longs.data()));
+        ASSERT_TRUE(pEvent->GetWaveDataShort(c.nFrom, c.nTo, shorts.data()));
+        for (std::size_t i = 0; i < c.frames.size(); ++i) {
+            // Full scale itself does not fit: +1.0 clips to the largest value.
+            EXPECT_EQ(static_cast<LONG>(std::min(c.frames[i] * 2147483648.0, 2147483647.0)), longs[i]) << i;
+            EXPECT_EQ(static_cast<SHORT>(std::min(c.frames[i] * 32768.0, 32767.0)), shorts[i]) << i;
+        }
+        EXPECT_EQ(77, longs.back()) << "no value past the range";
+        EXPECT_EQ(77, shorts.back()) << "no value past the range";
+    }
+}
+
+TEST(AudEvent, RawReadsRefuseBadArgumentsWithoutWriting)
+{
+    EventPtr pEvent = MakeEventOf({{AddRawReadSource(1, {0.5f, 0.5f}), 0, 2, 1}});
+    LONG nLong = 77;
+    SHORT nShort = 77;
+    EXPECT_FALSE(pEvent->GetWaveDataLong(1, 0, &nLong));
+    EXPECT_FALSE(pEvent->GetWaveDataShort(1, 0, &nShort));
+    EXPECT_FALSE(pEvent->GetWaveDataLong(0, 1, nullptr));
+    EXPECT_FALSE(pEvent->GetWaveDataShort(0, 1, nullptr));
+    EXPECT_EQ(77, nLong);
+    EXPECT_EQ(77, nShort);
 }

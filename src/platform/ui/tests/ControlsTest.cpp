@@ -415,6 +415,35 @@ TEST_F(Controls, EditAnswersSelectionLimitAndReadOnly)
     EXPECT_STREQ("Па", small);
 }
 
+// A drop-down combo's field selects by bytes of its text as an edit does; a drop-down list has
+// no field to select in.
+TEST_F(Controls, DropDownComboSelectsInItsField)
+{
+    CComboBox combo;
+    ASSERT_TRUE(combo.Create(CBS_DROPDOWN | WS_CHILD | WS_VISIBLE, CRect(0, 0, 120, 100), &m_parent, IDC_ONE));
+    combo.SetWindowText("Четверть");
+    struct CSelCase { int nFrom; int nTo; DWORD nStart; DWORD nEnd; };
+    const CSelCase kSelections[] = {{2, 6, 2, 6}, {0, -1, 0, 16}, {4, 99, 4, 16}, {-1, 0, 16, 16}};
+    for (const CSelCase& c : kSelections) {
+        SCOPED_TRACE(c.nFrom);
+        if (c.nFrom >= 0)
+            combo.SendMessage(CB_SETEDITSEL, 0, MAKELONG(static_cast<WORD>(c.nFrom), static_cast<WORD>(c.nTo)));
+        else
+            combo.SendMessage(CB_SETEDITSEL, 0, MAKELONG(0xFFFF, 0));
+        DWORD nStart = 99;
+        DWORD nEnd = 99;
+        const auto nResult = static_cast<DWORD>(combo.SendMessage(CB_GETEDITSEL, reinterpret_cast<WPARAM>(&nStart),
+                                                                  reinterpret_cast<LPARAM>(&nEnd)));
+        EXPECT_EQ(c.nStart, nStart);
+        EXPECT_EQ(c.nEnd, nEnd);
+        EXPECT_EQ(MAKELONG(static_cast<WORD>(c.nStart), static_cast<WORD>(c.nEnd)), static_cast<LONG>(nResult));
+    }
+
+    CComboBox list;
+    ASSERT_TRUE(list.Create(CBS_DROPDOWNLIST | WS_CHILD | WS_VISIBLE, CRect(0, 30, 120, 100), &m_parent, IDC_TWO));
+    EXPECT_EQ(CB_ERR, list.SendMessage(CB_SETEDITSEL, 0, MAKELONG(0, 0xFFFF)));
+}
+
 // A multi-line edit shows Win32 code CR LF line breaks and counts them in its positions.
 TEST_F(Controls, MultiLineEditKeepsLinesWithCrLf)
 {
