@@ -517,15 +517,23 @@ HRESULT CTrackAutomationSet::RenderOutputsToFile(ISmfEventSink* pSink, LONG nShi
 
 void CTrackAutomationSet::RefreshOutputs()
 {
-    std::lock_guard lock(m_lock);
-    for (const COutput& output : m_outputs) {
-        IAutomationParamLinks* pLinks = LinksOfParam(output.pConnection);
-        if (!pLinks)
-            continue;
+    // Sending reaches the driver: the outputs are taken out under the lock, sent to outside it.
+    std::vector<CTrackMidiOutConnection*> outputs;
+    {
+        std::lock_guard lock(m_lock);
+        for (const COutput& output : m_outputs) {
+            output.pConnection->AddRef();
+            outputs.push_back(output.pConnection);
+        }
+    }
+    for (CTrackMidiOutConnection* pOutput : outputs) {
+        IAutomationParamLinks* pLinks = LinksOfParam(pOutput);
         double dValue = 0.0;
-        if (pLinks->IsActive() == S_OK && SUCCEEDED(output.pConnection->GetCurrentValue(&dValue)))
-            output.pConnection->OnNotify(dValue);
-        pLinks->Release();
+        if (pLinks && pLinks->IsActive() == S_OK && SUCCEEDED(pOutput->GetCurrentValue(&dValue)))
+            pOutput->OnNotify(dValue);
+        if (pLinks)
+            pLinks->Release();
+        pOutput->Release();
     }
 }
 
