@@ -333,3 +333,16 @@ TEST_F(TrackAutomationSetTest, DuplicatedAndSwappedTracksKeepTheirConnections)
     CTrack::Delete(pOther);
     CTrack::Delete(pCopy);
 }
+// The built-in outputs make the track's level parameters, but a new track has no volume or pan
+// of its own until one is set.
+TEST_F(TrackAutomationSetTest, ANewTracksLevelsAreOpenUntilSet)
+{
+    CTrack* pTrack = CTrack::Create(m_song.pSeq, 0, 0);
+    ASSERT_TRUE(HasParam(CAutomationSong::SetOf(pTrack)->GetOutputAt(0)));
+    EXPECT_FALSE(pTrack->GetProps().IsVolumeGiven());
+    EXPECT_FALSE(pTrack->GetProps().IsPanGiven());
+    pTrack->GetProps().SetVolume(0.5);
+    EXPECT_TRUE(pTrack->GetProps().IsVolumeGiven());
+    EXPECT_DOUBLE_EQ(0.5, pTrack->GetProps().GetVolume());
+    EXPECT_FALSE(pTrack->GetProps().IsPanGiven());
+}

@@ -4,10 +4,9 @@
 Usage: smf_automation_check.py <path of zk_smf_automation_tool>
 
 The tool writes a song whose track (channel 3) has a volume envelope from 0 to 1 over one bar,
-once with the automation renderer and once without. Without it the track holds only its own
-volume setting (one controller 7 at tick 0); with it, that and the ramp as controller 7 on
-channel 3: from 0 up to 127, never falling, at most one event per 40 ticks between the first
-and the last.
+once with the automation renderer and once without. Without it the track holds no controller
+7; with it, the ramp as controller 7 on channel 3: from 0 up to 127, never falling, at most one
+event per 40 ticks between the first and the last.
 """
 import os
 import subprocess
@@ -41,9 +40,6 @@ with tempfile.TemporaryDirectory() as folder:
     subprocess.run([TOOL, with_path, without_path], check=True)
     plain = volume_events(without_path)
     ramp = volume_events(with_path)
-    for setting in plain:
-        if setting in ramp:
-            ramp.remove(setting)
     failures = []
     if mido.MidiFile(with_path).ticks_per_beat != 960:
         failures.append("not 960 ticks per quarter")
@@ -61,7 +57,7 @@ with tempfile.TemporaryDirectory() as folder:
             failures.append("the ramp does not span the bar: %r" % ramp)
         if len(ramp) > BAR // 40 + 3:
             failures.append("not thinned: %d events" % len(ramp))
-    if len(plain) > 1:
+    if plain:
         failures.append("a file written without the renderer holds automation: %r" % plain)
     for failure in failures:
         print("FAIL", failure)
