@@ -14,6 +14,7 @@
 #include "automation/MidiInConnection.h"
 #include "automation/MidiInConnectionMgr.h"
 #include "automation/TrackAutomationSet.h"
+#include "automation/tests/TrackControllerTarget.h"
 #include "fileio/SongFile.h"
 #include "model/Seq.h"
 #include "model/Track.h"
@@ -170,17 +171,6 @@ bool WriteFile(const std::string& path, CBaseMidiConnection* pConnection)
     return true;
 }
 
-// Names the parameter of controller nNumber of track nTrack.
-void NameTrackController(IParamConnection* p, int nTrack, int nNumber)
-{
-    p->EnableEdit(TRUE);
-    p->SetKind(&kTrackMidiConnectionKind);
-    p->SetTarget(&kTrackTargetType, nTrack, nullptr);
-    p->SetClass(&kMidiConnectionCategory, &GUID_NULL);
-    p->SetParamId(&ParamConnectionIds::kMidiControllerParam, nNumber);
-    p->EnableEdit(FALSE);
-}
-
 // Track 1: outputs 20 and 22, input 21; track 2: input 23; remote control: 30 and 31. Prints
 // "remote 30 31" and "set 20,22 21" per track, in track order.
 bool WriteWorkFile(const std::string& path)
@@ -207,7 +197,7 @@ bool WriteWorkFile(const std::string& path)
             CTrackMidiOutConnection* p = nullptr;
             bMade = bMade && SUCCEEDED(CTrackMidiOutConnection::Create(&p, pDoc));
             if (p) {
-                NameTrackController(p, t.nTrack, n);
+                TargetTrackController(p, t.nTrack, n);
                 pSet->AddOutput(p);
                 p->Release();
             }
@@ -218,7 +208,7 @@ bool WriteWorkFile(const std::string& path)
             CMidiInConnection* p = nullptr;
             bMade = bMade && SUCCEEDED(CMidiInConnection::Create(&p, pDoc, pHost->GetMidiInConnectionMgr()));
             if (p) {
-                NameTrackController(p, t.nTrack, n);
+                TargetTrackController(p, t.nTrack, n);
                 pSet->AddInput(p);
                 p->Release();
             }
@@ -232,7 +222,7 @@ bool WriteWorkFile(const std::string& path)
         CMidiInConnection* p = nullptr;
         bMade = bMade && SUCCEEDED(CMidiInConnection::Create(&p, pDoc, pHost->GetMidiInConnectionMgr()));
         if (p) {
-            NameTrackController(p, 1, n);
+            TargetTrackController(p, 1, n);
             pHost->GetRemoteControl()->AddConnection(p);
             p->Release();
         }

@@ -170,12 +170,7 @@ TEST_F(AutomationPlayback, StoppingEndsTheSurfacesOpenTouches)
     CSurfaceConnections* pSurface = pHost->GetSurfaceConnections();
     ASSERT_NE(nullptr, pSurface);
     CRemoteSyncMidiConnection* pFader = pSurface->pInputs[0][0];
-    pFader->EnableEdit(TRUE);
-    pFader->SetKind(&kTrackMidiConnectionKind);
-    pFader->SetTarget(&kTrackTargetType, 1, nullptr);
-    pFader->SetClass(&kMidiConnectionCategory, &GUID_NULL);
-    pFader->SetParamId(&ParamConnectionIds::kMidiControllerParam, 7);
-    pFader->EnableEdit(FALSE);
+    TargetTrackController(pFader, 1, 7);
     ASSERT_EQ(S_OK, pFader->Connect());
     ASSERT_EQ(S_OK, pFader->BeginTouch());
     PlayThrough(480);

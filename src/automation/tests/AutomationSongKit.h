@@ -9,6 +9,7 @@
 #include "automation/MidiConnection.h"
 #include "automation/MidiInConnection.h"
 #include "automation/TrackAutomationSet.h"
+#include "automation/tests/TrackControllerTarget.h"
 #include "engine/tests/MidiPortFixture.h"
 #include "foundation/XTime.h"
 #include "model/Seq.h"
@@ -52,7 +53,7 @@ public:
         CTrackMidiOutConnection* p = nullptr;
         EXPECT_EQ(S_OK, CTrackMidiOutConnection::Create(&p, pDoc));
         p->SetControllerNum(nController);
-        Name(p, nTrack, nController);
+        TargetTrackController(p, nTrack, nController);
         return p;
     }
     // An input for controller nController of track nTrack's parameter of that number.
@@ -61,7 +62,7 @@ public:
         CMidiInConnection* p = nullptr;
         EXPECT_EQ(S_OK, CMidiInConnection::Create(&p, pDoc, Host()->GetMidiInConnectionMgr()));
         p->SetControllerNum(nController);
-        Name(p, nTrack, nController);
+        TargetTrackController(p, nTrack, nController);
         return p;
     }
     // A segment of ticks nStart..nEnd in the song's time.
@@ -83,17 +84,6 @@ public:
     CTestPlayLink link;
     CSeq* pSeq = nullptr;
     IAutomationDoc* pDoc = nullptr;
-
-private:
-    static void Name(IParamConnection* p, int nTrack, WORD nController)
-    {
-        p->EnableEdit(TRUE);
-        p->SetKind(&kTrackMidiConnectionKind);
-        p->SetTarget(&kTrackTargetType, nTrack, nullptr);
-        p->SetClass(&kMidiConnectionCategory, &GUID_NULL);
-        p->SetParamId(&ParamConnectionIds::kMidiControllerParam, nController);
-        p->EnableEdit(FALSE);
-    }
 };
 
 inline bool HasParam(IParamConnection* p)
