@@ -96,6 +96,11 @@ TEST_F(TrackAutomationSetTest, ANewTracksSetHasTheBuiltInsAndWritesTwoZeroCounts
     ASSERT_EQ(S_OK, pSet->GetMuteConnection()->GetParamId(&id, &nNumber));
     EXPECT_EQ(PARAMKIND_MidiMute, id);
     EXPECT_EQ(-1, nNumber);
+    MP_PARAMINFO info;
+    ASSERT_EQ(S_OK, pSet->GetMuteConnection()->GetParamInfo(&info));
+    EXPECT_EQ(MPT_BOOL, info.mpType);
+    EXPECT_EQ(u'%', info.szUnitText[0]);
+    EXPECT_EQ(0.0f, info.mpdNeutralValue);
     EXPECT_EQ(Bytes(8, 0), Written(*pSet));
 }
 
@@ -298,6 +303,13 @@ TEST_F(TrackAutomationSetTest, OutputsAndMuteRenderTheirEnvelopes)
     EXPECT_EQ(3u, mutes.GetAt(0).dwDuration);
     EXPECT_EQ(720, mutes.GetAt(1).lTime);
     EXPECT_EQ(kPlxMuteBit, mutes.GetAt(1).bChannel);
+
+    // Bypassed, the mute connection sends no commands.
+    pSet->GetMuteConnection()->SetBypass(TRUE);
+    mutes.RemoveAll();
+    ASSERT_EQ(S_OK, pSet->RenderMute(&mutes, 0, 1000));
+    EXPECT_TRUE(mutes.IsEmpty());
+    pSet->GetMuteConnection()->SetBypass(FALSE);
 
     // Archived: nothing renders.
     pTrack->GetProps().SetArchived(TRUE);
