@@ -14,6 +14,7 @@
 #include "plugins/MidiFxContext.h"
 #include "plugins/PlugInManagers.h"
 #ifdef TONVALE_WITH_UI
+#include "app/StartupDialogs.h"
 #include "automation/Z9DeviceHost.h"
 #include "console/ui/Z9WindowHost.h"
 #include "editing/ui/EditingDialogsUi.h"
@@ -21,8 +22,10 @@
 #include "script/ui/ZelAppHost.h"
 #include "shell/ui/CommandLineInfoExt.h"
 #include "shell/ui/StartupSeams.h"
+#include "shell/ui/ViewKinds.h"
 #include "shell/ui/ZentrickApp.h"
 #include "uikit/ui/SnapDlg.h"
+#include "views/ui/ViewKindRows.h"
 #endif
 
 namespace {
@@ -93,11 +96,13 @@ int main(int argc, char** argv)
     }
     SetNotationFontStep(&InstallNotationFont);
     InstallPlugInManagerSteps();
+    InstallStartupDialogs();
     InstallEditingDialogs();
     InstallSnapDialog();
     // The hardware device link reaches the windows through the console's windows.
     SetZ9DeviceHost(&GetZ9WindowHost());
     RegisterZ9MainFrameCommands();
+    SetViewKindTable(GetAuxViewKindRows());
     CZentrickApp app;
     app.SetCommandLine(argc, argv);
     StartZelInterpreter();

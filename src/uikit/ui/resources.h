@@ -54,15 +54,32 @@ constexpr UINT IDS_TIP_FILE_MISSING = 26747;
 constexpr UINT IDS_TIP_FILE_CORRUPT = 26748;
 constexpr UINT IDS_TIP_HEADING = 26749;
 
+// The quick start: the recent-file list, the start-up check box and the four picture buttons,
+// whose window texts name their pictures.
+constexpr UINT IDD_QUICK_START = 889;
+constexpr int IDC_QS_RECENT_LIST = 26740;
+constexpr int IDC_QS_SHOW_AT_STARTUP = 26741;
+constexpr int IDC_QS_NEW = 26742;
+constexpr int IDC_QS_OPEN = 26743;
+constexpr int IDC_QS_RECENT = 26744;
+constexpr int IDC_QS_HELP = 26745;
+
 // The dialog that asks for one value: its label, edit field and Help button.
 constexpr UINT IDD_SINGLE_PROP = 471;
 constexpr int IDC_SINGLE_PROP_LABEL = 1445;
 constexpr int IDC_SINGLE_PROP_EDIT = 1446;
 constexpr int IDC_SINGLE_PROP_HELP = 57670;
 
-// The marker list of time fields and its list box.
+// The marker list of time fields (its list box id is with the dialog).
 constexpr UINT IDD_MARKER_PICK = 890;
-constexpr int IDC_MARKER_PICK_LIST = 26776;
+
+// The marker dialog: name, lock box, time, pitch and Help.
+constexpr UINT IDD_MARKER = 258;
+constexpr int IDC_MARKER_NAME = 1044;
+constexpr int IDC_MARKER_LOCK = 1277;
+constexpr int IDC_MARKER_TIME = 1019;
+constexpr int IDC_MARKER_PITCH = 2016;
+constexpr int IDC_MARKER_HELP = 57670;
 
 // Registers the library's dialogs, strings, bitmaps (the controls' named ones too) and cursors.
 // Harmless when repeated.
