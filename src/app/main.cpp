@@ -23,6 +23,7 @@
 #include "shell/ui/StartupSeams.h"
 #include "shell/ui/ZentrickApp.h"
 #include "uikit/ui/SnapDlg.h"
+#include "views/ui/VideoView.h"
 #endif
 
 namespace {
@@ -98,6 +99,7 @@ int main(int argc, char** argv)
     // The hardware device link reaches the windows through the console's windows.
     SetZ9DeviceHost(&GetZ9WindowHost());
     RegisterZ9MainFrameCommands();
+    RegisterVideoView();
     CZentrickApp app;
     app.SetCommandLine(argc, argv);
     StartZelInterpreter();

@@ -10,11 +10,14 @@ namespace {
 
 VideoRendererFactory g_pfnRendererFactory = nullptr;
 
-// Whole frames in a span of 100-nanosecond units; a hair of slack keeps a frame's exact start
-// on that frame despite the rounding of rates such as 30000/1001.
+// Song positions often come through tick conversions that round: a position up to this much
+// before a frame's start shows that frame.
+constexpr LONGLONG kFrameSlack = 10000;
+
+// Whole frames in a span of 100-nanosecond units.
 LONGLONG RefTimeToFrame(LONGLONG nTime, double dRate)
 {
-    return static_cast<LONGLONG>(std::floor(static_cast<double>(nTime) * dRate / kRefTimePerSecond + 1e-6));
+    return static_cast<LONGLONG>(std::floor(static_cast<double>(nTime + kFrameSlack) * dRate / kRefTimePerSecond));
 }
 
 LONGLONG FrameToRefTime(LONGLONG nFrame, double dRate)

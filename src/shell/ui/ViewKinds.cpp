@@ -4,12 +4,28 @@
 
 #include "uikit/ui/AppViewFactory.h"
 
+namespace {
+
+std::vector<CViewKindRow>& Kinds()
+{
+    static std::vector<CViewKindRow> s_kinds;
+    return s_kinds;
+}
+
+}   // namespace
+
 std::span<const CViewKindRow> GetViewKindTable()
 {
-    // Each view kind adds its row here when its views are built.
-    static const std::vector<CViewKindRow> s_kinds = {
-    };
-    return s_kinds;
+    return Kinds();
+}
+
+void AddViewKind(const CViewKindRow& row)
+{
+    for (const CViewKindRow& kind : Kinds()) {
+        if (kind.nCommandId == row.nCommandId)
+            return;
+    }
+    Kinds().push_back(row);
 }
 
 BOOL RegisterViewKinds(CViewFactoryRegistry& registry, std::span<const CViewKindRow> kinds)

@@ -11,14 +11,20 @@
 class CBaseAppViewFactory;
 class CViewFactoryRegistry;
 
+// The View-menu commands of the kinds the shell's menus list.
+constexpr UINT kViewVideoCommand = 32904;
+
 struct CViewKindRow
 {
     UINT nCommandId;
     CBaseAppViewFactory* pFactory;    // a static object that lives for the process
 };
 
-// The application's table, one row per kind whose views exist.
+// The application's table, one row per kind whose views exist, in the order added.
 std::span<const CViewKindRow> GetViewKindTable();
+// The view libraries above the shell add their kinds at start-up, before the application
+// registers the table; a command id already in the table is not added again.
+void AddViewKind(const CViewKindRow& row);
 
 // Enters every row of the table in the registry; FALSE (the later rows not entered) when a
 // command id is taken already.

@@ -76,7 +76,7 @@ TEST_F(VideoPlayerTest, EachPositionFormatShowsItsFrame)
         {49, TIME_FORMAT_FRAME, 49},
         {3, TIME_FORMAT_FRAME, 3},            // backwards: a seek
         {44100 / 25 * 12, TIME_FORMAT_SAMPLE, 12},
-        {400000 * 30 + 399999, TIME_FORMAT_MEDIA_TIME, 30},
+        {400000 * 30 + 389999, TIME_FORMAT_MEDIA_TIME, 30},
         {400000 * 31, TIME_FORMAT_MEDIA_TIME, 31},   // forwards by one: decoding on
         {600000000, TIME_FORMAT_MEDIA_TIME, 49},     // past the end: the last frame
     };
