@@ -8,6 +8,7 @@
 #include <cstdlib>
 #include <filesystem>
 
+#include "foundation/ResString.h"
 #include "model/TempoMap.h"
 #include "platform/audioengine/AudDocument.h"
 #include "platform/audioengine/VideoTrack.h"
@@ -20,6 +21,8 @@
 #include "uikit/DisplayModes.h"
 #include "uikit/ui/resources.h"
 #include "uikit/ui/tests/ViewTestWorld.h"
+#include "platform/ui/CPropertySheet.h"
+#include "uikit/PropTime.h"
 #include "views/ui/VideoPropPages.h"
 #include "views/ui/VideoView.h"
 #include "views/ui/resources.h"
@@ -256,4 +259,155 @@ TEST(VideoLength, HundredthsAlwaysShowTwoDigits)
                  FormatVideoLength("%ld Фреймы (%ld.%02d Секунды)", 61, 30500000).c_str());
     EXPECT_STREQ("50 Фреймы (2.00 Секунды)",
                  FormatVideoLength("%ld Фреймы (%ld.%02d Секунды)", 50, 20000000).c_str());
+}
+
+namespace {
+
+// The properties sheet over the view's active clip, driven by steps inside its loop.
+class VideoPropertiesTest : public VideoViewTest
+{
+protected:
+    void SetUp() override
+    {
+        VideoViewTest::SetUp();
+        m_pView = OpenView();
+        ASSERT_NE(nullptr, m_pView);
+    }
+    static CPropertySheet* Sheet()
+    {
+        for (CWnd* pWnd = CWnd::GetFocus(); pWnd; pWnd = pWnd->GetParent()) {
+            if (auto* pSheet = dynamic_cast<CPropertySheet*>(pWnd))
+                return pSheet;
+        }
+        return nullptr;
+    }
+    CString Frames(int nFrames) const
+    {
+        CString text;
+        CPropFrames(nFrames, 0, INT_MAX).Format(text, m_pDoc->m_pSeq);
+        return text;
+    }
+    CString Ticks(int nTicks) const
+    {
+        CString text;
+        CPropTime(nTicks, 0, INT_MAX).Format(text, m_pDoc->m_pSeq);
+        return text;
+    }
+    // A step that types into the settings page and presses OK.
+    std::function<void()> TypeAndOk(int nStartTicks, int nTrimIn, int nTrimOut)
+    {
+        return [=, this] {
+            CPropertySheet* pSheet = Sheet();
+            ASSERT_NE(nullptr, pSheet);
+            CPropertyPage* pPage = pSheet->GetPage(0);
+            pPage->SetDlgItemText(IDC_VIDEO_START, Ticks(nStartTicks));
+            pPage->SetDlgItemText(IDC_VIDEO_TRIM_IN, Frames(nTrimIn));
+            pPage->SetDlgItemText(IDC_VIDEO_TRIM_OUT, Frames(nTrimOut));
+            pSheet->SendMessage(WM_COMMAND, MAKEWPARAM(IDOK, BN_CLICKED), 0);
+        };
+    }
+    static std::function<void()> PressCancel()
+    {
+        return [] {
+            CPropertySheet* pSheet = Sheet();
+            ASSERT_NE(nullptr, pSheet);
+            pSheet->SendMessage(WM_COMMAND, MAKEWPARAM(IDCANCEL, BN_CLICKED), 0);
+        };
+    }
+    CVideoClip* Clip() const { return Track()->GetClip(0); }
+    int FullFrames() const { return Tempo()->RefTimeToFrames(Clip()->GetDuration(TRUE)); }
+    void ExpectClip(LONGLONG nPosition, LONGLONG nIn, LONGLONG nOut) const
+    {
+        LONGLONG nTrimIn = 0;
+        LONGLONG nTrimOut = 0;
+        Clip()->GetTrim(nTrimIn, nTrimOut);
+        EXPECT_EQ(nPosition, Clip()->GetPosition());
+        EXPECT_EQ(nIn, nTrimIn);
+        EXPECT_EQ(nOut, nTrimOut);
+    }
+
+    CVideoView* m_pView = nullptr;
+};
+
+}   // namespace
+
+TEST_F(VideoPropertiesTest, EqualTrimsAreRefusedAndTheSheetOpensAgain)
+{
+    CMessageBoxScript boxes({IDOK});
+    RunStepsInLoop({TypeAndOk(0, 10, 10), PressCancel()});
+    EXPECT_FALSE(m_pView->EditVideoProperties());
+    const auto calls = boxes.GetCalls();
+    ASSERT_EQ(1u, calls.size());
+    EXPECT_EQ(IDS_VIDEO_TRIM_ORDER, calls[0].nIDPrompt);
+    EXPECT_STREQ("Trim-in must be less than Trim-out to be valid", LoadResString(nullptr, calls[0].nIDPrompt));
+    ExpectClip(0, 0, 20000000);
+}
+
+TEST_F(VideoPropertiesTest, UnchangedValuesLeaveTheEngineAlone)
+{
+    RunStepsInLoop({TypeAndOk(0, 0, FullFrames())});
+    EXPECT_FALSE(m_pView->EditVideoProperties());
+    ExpectClip(0, 0, 20000000);
+    EXPECT_FALSE(m_pDoc->IsModified());
+}
+
+TEST_F(VideoPropertiesTest, ATrimOutAtTheFullLengthSetsTheExactDuration)
+{
+    ASSERT_EQ(S_OK, Clip()->SetTrim(0, 10000000));
+    const int nStart = Tempo()->RefTimeToTicks(10000000);
+    RunStepsInLoop({TypeAndOk(nStart, 3, FullFrames())});
+    EXPECT_TRUE(m_pView->EditVideoProperties());
+    ExpectClip(Tempo()->TicksToRefTime(nStart), Tempo()->FramesToRefTime(3), Clip()->GetDuration(TRUE));
+    EXPECT_TRUE(m_pDoc->IsModified());
+    EXPECT_TRUE(m_pView->IsAttached());
+}
+
+TEST_F(VideoPropertiesTest, TheInformationPageShowsTheClipsData)
+{
+    CString strLength;
+    CString strSize;
+    CString strFps;
+    RunStepsInLoop({[&] {
+                        CPropertySheet* pSheet = Sheet();
+                        ASSERT_NE(nullptr, pSheet);
+                        pSheet->SetActivePage(1);
+                    },
+                    [&] {
+                        CPropertySheet* pSheet = Sheet();
+                        ASSERT_NE(nullptr, pSheet);
+                        CPropertyPage* pInfo = pSheet->GetPage(1);
+                        strLength = ItemText(pInfo, IDC_VIDEO_LENGTH);
+                        strSize = ItemText(pInfo, IDC_VIDEO_NATIVE_SIZE);
+                        strFps = ItemText(pInfo, IDC_VIDEO_FPS);
+                    },
+                    PressCancel()});
+    EXPECT_FALSE(m_pView->EditVideoProperties());
+    EXPECT_STREQ("50 Фреймы (2.00 Секунды)", strLength.c_str());
+    EXPECT_STREQ("320x240", strSize.c_str());
+    EXPECT_STREQ("25.000", strFps.c_str());
+    EXPECT_EQ(1, m_pView->GetActivePage());
+}
+
+TEST_F(VideoPropertiesTest, AClipTheEngineRefusesGoesBackUnmodified)
+{
+    // The file is gone when the engine opens the changed clip again.
+    const int nStart = Tempo()->RefTimeToTicks(10000000);
+    RunStepsInLoop({[this] { std::filesystem::remove(m_path); }, TypeAndOk(nStart, 2, 20)});
+    EXPECT_TRUE(m_pView->EditVideoProperties());
+    ExpectClip(0, 0, 20000000);
+    EXPECT_FALSE(m_pDoc->IsModified());
+}
+
+TEST_F(VideoPropertiesTest, TrimsTheClipCannotTakeMoveItBack)
+{
+    // The file became shorter (20 frames) while the sheet was open.
+    const int nStart = Tempo()->RefTimeToTicks(10000000);
+    RunStepsInLoop({[this] {
+                        ASSERT_TRUE(MakeTestVideo(m_path, 320, 240, 25, 20));
+                        ASSERT_EQ(S_OK, Clip()->OpenVideo());
+                    },
+                    TypeAndOk(nStart, 2, FullFrames() - 1)});
+    EXPECT_FALSE(m_pView->EditVideoProperties());
+    EXPECT_EQ(0, Clip()->GetPosition());
+    EXPECT_FALSE(m_pDoc->IsModified());
 }
