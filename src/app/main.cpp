@@ -14,6 +14,7 @@
 #include "plugins/MidiFxContext.h"
 #include "plugins/PlugInManagers.h"
 #ifdef TONVALE_WITH_UI
+#include "app/StartupDialogs.h"
 #include "automation/Z9DeviceHost.h"
 #include "console/ui/Z9WindowHost.h"
 #include "editing/ui/EditingDialogsUi.h"
@@ -94,6 +95,7 @@ int main(int argc, char** argv)
     }
     SetNotationFontStep(&InstallNotationFont);
     InstallPlugInManagerSteps();
+    InstallStartupDialogs();
     InstallEditingDialogs();
     InstallSnapDialog();
     // The hardware device link reaches the windows through the console's windows.

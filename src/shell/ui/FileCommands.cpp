@@ -261,6 +261,14 @@ BOOL CZentrickApp::OnOpenRecentFile(UINT nID)
     return TRUE;
 }
 
+std::vector<CBaseApp::CRecentFileName> CZentrickApp::GetRecentFileNames(const CString& strCurrentFolder) const
+{
+    std::vector<CRecentFileName> names;
+    for (int i = 0; i < m_recentFiles.GetCount(); ++i)
+        names.push_back({m_recentFiles[i], m_recentFiles.GetDisplayName(i, strCurrentFolder)});
+    return names;
+}
+
 void CZentrickApp::OnUpdateRecentFileMenu(CCmdUI* pCmdUI)
 {
     CRecentFileList& list = m_recentFiles;

@@ -310,6 +310,12 @@ TEST_F(FileCommandsTest, TheRecentFileListKeepsEightEntriesNewestFirstAndAnEmpty
     CRecentFileList longNames(ID_FILE_MRU_FILE1, "Other", "File%d", 8);
     longNames.Add("/home/anna/music/projects/2026/winter/Song & Dance.wrk");
     EXPECT_STREQ("/.../winter/Song & Dance.wrk", longNames.GetDisplayName(0));
+    // Relative to the current folder only a file right in it is shortened to its name.
+    longNames.Add("/home/anna/Tune.wrk");
+    EXPECT_STREQ("Tune.wrk", longNames.GetDisplayName(0, "/home/anna"));
+    EXPECT_STREQ("Tune.wrk", longNames.GetDisplayName(0, "/home/anna/"));
+    EXPECT_STREQ("/home/anna/Tune.wrk", longNames.GetDisplayName(0, "/home"));
+    EXPECT_STREQ("/.../winter/Song & Dance.wrk", longNames.GetDisplayName(1, "/home/anna"));
 
     CRecentFileList empty(ID_FILE_MRU_FILE1, "Empty", "File%d", 8);
     CMenu menu;
