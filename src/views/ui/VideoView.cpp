@@ -580,13 +580,6 @@ void CVideoView::StepFrames(int n)
     m_bSeekOnNow = TRUE;
 }
 
-int CVideoView::OnCreate(LPCREATESTRUCT lpCreateStruct)
-{
-    if (CView::OnCreate(lpCreateStruct) == -1)
-        return -1;
-    return 0;
-}
-
 void CVideoView::OnDestroy()
 {
     UnregisterInstance(GetBaseDocument());

@@ -113,7 +113,6 @@ public:
     IVideoWindow* GetVideoWindow() const { return m_pVideoWindow; }
 
 protected:
-    int OnCreate(LPCREATESTRUCT lpCreateStruct) override;
     void OnDestroy() override;
     void OnInitialUpdate() override;
     void OnUpdate(CView* pSender, LPARAM lHint, CObject* pHint) override;

@@ -253,6 +253,26 @@ TEST_F(VideoViewTest, ViewDataRoundTripsThroughTheView)
     EXPECT_FALSE(pAgain->LoadViewData(&shortFile, GUID_NULL, 79, FALSE));
 }
 
+TEST_F(VideoViewTest, TheViewReopensFromTheProjectsWindowRecords)
+{
+    CVideoView* pView = OpenView();
+    ASSERT_NE(nullptr, pView);
+    pView->RunCommand(ID_VIDEO_TIME_FRAMES);
+    CMemFile file;
+    ASSERT_TRUE(WriteWindowRecords(m_pDoc, &file));
+    std::vector<BYTE> bytes(static_cast<size_t>(file.GetLength()));
+    file.SeekToBegin();
+    file.Read(bytes.data(), static_cast<UINT>(bytes.size()));
+    CloseAll();
+    ASSERT_EQ(nullptr, FindVideoView(m_pDoc));
+    ASSERT_TRUE(ReadRecord(bytes));
+    PumpUiEvents();
+    CVideoView* pReopened = FindVideoView(m_pDoc);
+    ASSERT_NE(nullptr, pReopened);
+    EXPECT_EQ(kVideoTimeFrames, pReopened->GetTimeMode());
+    EXPECT_TRUE(pReopened->IsAttached());
+}
+
 TEST(VideoLength, HundredthsAlwaysShowTwoDigits)
 {
     EXPECT_STREQ("61 Фреймы (3.05 Секунды)",
@@ -386,6 +406,20 @@ TEST_F(VideoPropertiesTest, TheInformationPageShowsTheClipsData)
     EXPECT_STREQ("320x240", strSize.c_str());
     EXPECT_STREQ("25.000", strFps.c_str());
     EXPECT_EQ(1, m_pView->GetActivePage());
+}
+
+TEST_F(VideoPropertiesTest, TheLengthLineOfAThreeSecondClipShowsItsHundredths)
+{
+    // 61 frames at 20 a second: 3.05 seconds.
+    const std::string path = TestFile("three.mkv");
+    ASSERT_TRUE(MakeTestVideo(path, 160, 120, 20, 61));
+    ASSERT_EQ(S_OK, Track()->RemoveClip(0));
+    ASSERT_EQ(S_OK, Track()->AddClip(path.c_str(), nullptr, TRUE));
+    CString strLength;
+    RunStepsInLoop({[] { Sheet()->SetActivePage(1); },
+                    [&] { strLength = ItemText(Sheet()->GetPage(1), IDC_VIDEO_LENGTH); }, PressCancel()});
+    EXPECT_FALSE(m_pView->EditVideoProperties());
+    EXPECT_STREQ("61 Фреймы (3.05 Секунды)", strLength.c_str());
 }
 
 TEST_F(VideoPropertiesTest, AClipTheEngineRefusesGoesBackUnmodified)
