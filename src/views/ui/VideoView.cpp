@@ -17,6 +17,7 @@
 #include "platform/resources/Resources.h"
 #include "platform/ui/CDC.h"
 #include "platform/ui/CMenu.h"
+#include "platform/ui/FontDialog.h"
 #include "platform/ui/SystemMetrics.h"
 #include "platform/ui/VideoRendererWnd.h"
 #include "platform/ui/WindowPlacement.h"
@@ -699,7 +700,7 @@ void CVideoView::OnRButtonDown(UINT nFlags, CPoint point)
         for (const UINT nID : {ID_VIDEO_ANIMATE, ID_VIDEO_STRETCH_NATIVE, ID_VIDEO_STRETCH_WINDOW,
                                ID_VIDEO_STRETCH_ASPECT, ID_VIDEO_STRETCH_INTEGRAL, ID_VIDEO_FULL_SCREEN,
                                ID_VIDEO_TIME_MBT, ID_VIDEO_TIME_SMPTE, ID_VIDEO_TIME_FRAMES, ID_VIDEO_TIME_NONE,
-                               ID_VIDEO_BACK_BLACK, ID_VIDEO_BACK_WHITE, ID_VIDEO_PROPERTIES}) {
+                               ID_VIDEO_FONT, ID_VIDEO_BACK_BLACK, ID_VIDEO_BACK_WHITE, ID_VIDEO_PROPERTIES}) {
             BOOL bEnabled = TRUE;
             BOOL bChecked = FALSE;
             GetCommandState(nID, bEnabled, bChecked);
@@ -770,6 +771,9 @@ BOOL CVideoView::RunCommand(UINT nID)
         OnEraseBkgnd(&dc);
         return TRUE;
     }
+    case ID_VIDEO_FONT:
+        ChooseTimeFont();
+        return TRUE;
     case ID_VIDEO_PROPERTIES:
         if (EditVideoProperties() && GetBaseDocument())
             GetBaseDocument()->NotifyViews(this, kVideoHintTrackChange, reinterpret_cast<void*>(-1));
@@ -845,6 +849,32 @@ void CVideoView::EndFullScreen()
 void CVideoView::CycleTimeFormat()
 {
     m_nTimeMode = m_nTimeMode >= kVideoTimeFrames ? kVideoTimeMbt : m_nTimeMode + 1;
+    InvalidateTimeBand(TRUE);
+}
+
+void CVideoView::ChooseTimeFont()
+{
+    LOGFONT logFont;
+    std::strncpy(logFont.lfFaceName, m_strFace, LF_FACESIZE - 1);
+    CClientDC dc(this);
+    logFont.lfHeight = -MulDiv(m_nFontSize, dc.GetDeviceCaps(LOGPIXELSY), 72);
+    DWORD dwFlags = CF_SCREENFONTS | CF_INITTOLOGFONTSTRUCT | CF_EFFECTS | CF_NOVECTORFONTS | CF_LIMITSIZE |
+                    CF_FORCEFONTEXIST;
+    auto* pApp = dynamic_cast<CBaseApp*>(AfxGetApp());
+    if (!pApp || !pApp->IsJapanese())
+        dwFlags |= CF_ANSIONLY;
+    CFontDialog dialog(&logFont, dwFlags, this);
+    dialog.m_cf.rgbColors = m_crFont;
+    dialog.m_cf.iPointSize = m_nFontSize * 10;
+    dialog.m_cf.nSizeMin = 18;
+    dialog.m_cf.nSizeMax = 96;
+    if (dialog.DoModal() != IDOK)
+        return;
+    m_strFace = logFont.lfFaceName;
+    m_nFontSize = dialog.m_cf.iPointSize / 10;
+    m_crFont = dialog.m_cf.rgbColors;
+    CreateTimeFont();
+    RecalcLayout();
     InvalidateTimeBand(TRUE);
 }
 

@@ -146,6 +146,7 @@ private:
     void BeginFullScreen();
     void EndFullScreen();
     void CycleTimeFormat();
+    void ChooseTimeFont();
     void SetTimeMode(int nMode);
     LRESULT OnGraphNotify();
 

@@ -34,7 +34,8 @@ void RegisterViewsUiResources()
                              MenuItem("Полный экран", ID_VIDEO_FULL_SCREEN), MenuSeparator(),
                              MenuItem("M:B:T", ID_VIDEO_TIME_MBT), MenuItem("SMPTE", ID_VIDEO_TIME_SMPTE),
                              MenuItem("Фреймы", ID_VIDEO_TIME_FRAMES), MenuItem("Нет", ID_VIDEO_TIME_NONE),
-                             MenuSeparator(), MenuItem("Черный", ID_VIDEO_BACK_BLACK),
+                             MenuSeparator(), MenuItem("Шрифт...", ID_VIDEO_FONT),
+                             MenuItem("Черный", ID_VIDEO_BACK_BLACK),
                              MenuItem("Белый", ID_VIDEO_BACK_WHITE), MenuSeparator(),
                              MenuItem("Свойства видео...", ID_VIDEO_PROPERTIES)})});
 

@@ -21,6 +21,7 @@
 #include "platform/ui/ColorDialog.h"
 #include "platform/ui/CommonDialogScript.h"
 #include "platform/ui/FileDialog.h"
+#include "platform/ui/FontDialog.h"
 #include "platform/ui/FolderBrowser.h"
 #include "platform/ui/tests/DialogSteps.h"
 #include "platform/ui/tests/UiTestSupport.h"
@@ -474,3 +475,38 @@ TEST_F(CommonDialogTest, ACancelledFolderBrowserReturnsNothing)
 }
 
 } // namespace
+
+// A scripted font answer fills the caller's LOGFONT and size, held to the size limits.
+TEST_F(CommonDialogTest, AFontAnswerFillsTheLogFontWithinTheLimits)
+{
+    struct CCase { int nAnswer; DWORD dwFlags; int nSize; };
+    const CCase cases[] = {
+        {600, CF_LIMITSIZE, 600},
+        {1200, CF_LIMITSIZE, 960},
+        {100, CF_LIMITSIZE, 180},
+        {100, 0, 100},
+    };
+    for (const CCase& c : cases) {
+        CCommonDialogAnswer answer;
+        answer.nResult = IDOK;
+        answer.paths = {"DejaVu Sans"};
+        answer.nFilterIndex = static_cast<DWORD>(c.nAnswer);
+        answer.crColor = RGB(1, 2, 3);
+        CCommonDialogScript script({answer});
+        LOGFONT logFont;
+        CFontDialog dialog(&logFont, CF_INITTOLOGFONTSTRUCT | c.dwFlags);
+        dialog.m_cf.nSizeMin = 18;
+        dialog.m_cf.nSizeMax = 96;
+        ASSERT_EQ(IDOK, dialog.DoModal());
+        EXPECT_EQ(c.nSize, dialog.m_cf.iPointSize) << c.nAnswer;
+        EXPECT_STREQ("DejaVu Sans", logFont.lfFaceName);
+        EXPECT_EQ(-MulDiv(c.nSize, 96, 720), logFont.lfHeight);
+        EXPECT_EQ(RGB(1, 2, 3), dialog.m_cf.rgbColors);
+    }
+    CCommonDialogScript cancel({{IDCANCEL, {}, 0, 0}});
+    LOGFONT logFont;
+    std::strcpy(logFont.lfFaceName, "Arial");
+    CFontDialog dialog(&logFont, 0);
+    EXPECT_EQ(IDCANCEL, dialog.DoModal());
+    EXPECT_STREQ("Arial", logFont.lfFaceName);
+}

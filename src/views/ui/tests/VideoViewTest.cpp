@@ -22,6 +22,7 @@
 #include "uikit/ui/resources.h"
 #include "uikit/ui/tests/ViewTestWorld.h"
 #include "platform/ui/CPropertySheet.h"
+#include "platform/ui/CommonDialogScript.h"
 #include "uikit/PropTime.h"
 #include "views/ui/VideoPropPages.h"
 #include "views/ui/VideoView.h"
@@ -271,6 +272,31 @@ TEST_F(VideoViewTest, TheViewReopensFromTheProjectsWindowRecords)
     ASSERT_NE(nullptr, pReopened);
     EXPECT_EQ(kVideoTimeFrames, pReopened->GetTimeMode());
     EXPECT_TRUE(pReopened->IsAttached());
+}
+
+TEST_F(VideoViewTest, TheChosenFontSizesTheBand)
+{
+    CVideoView* pView = OpenView();
+    ASSERT_NE(nullptr, pView);
+    const int nBand = pView->GetBandHeight();
+    CCommonDialogAnswer answer;
+    answer.nResult = IDOK;
+    answer.paths = {"DejaVu Sans"};
+    answer.nFilterIndex = 600;   // 60 points, twice the size a view starts with
+    answer.crColor = RGB(0, 255, 0);
+    CCommonDialogScript script({answer});
+    ASSERT_TRUE(pView->RunCommand(ID_VIDEO_FONT));
+    EXPECT_EQ(1u, script.GetTitles().size());
+    EXPECT_GT(pView->GetBandHeight(), nBand * 3 / 2);
+    CMemFile file;
+    ASSERT_TRUE(pView->SaveViewData(&file));
+    std::vector<BYTE> bytes(static_cast<size_t>(file.GetLength()));
+    file.SeekToBegin();
+    file.Read(bytes.data(), static_cast<UINT>(bytes.size()));
+    ASSERT_EQ(80u + 12u, bytes.size());
+    EXPECT_EQ(60, bytes[68]);
+    EXPECT_EQ(RGB(0, 255, 0), static_cast<COLORREF>(bytes[72] | (bytes[73] << 8) | (bytes[74] << 16)));
+    EXPECT_STREQ("DejaVu Sans", reinterpret_cast<const char*>(bytes.data() + 80));
 }
 
 TEST(VideoLength, HundredthsAlwaysShowTwoDigits)
