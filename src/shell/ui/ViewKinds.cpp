@@ -1,31 +1,21 @@
 #include "shell/ui/ViewKinds.h"
 
-#include <vector>
-
 #include "uikit/ui/AppViewFactory.h"
 
 namespace {
 
-std::vector<CViewKindRow>& Kinds()
-{
-    static std::vector<CViewKindRow> s_kinds;
-    return s_kinds;
-}
+std::span<const CViewKindRow> g_kinds;
 
-}   // namespace
+} // namespace
+
+void SetViewKindTable(std::span<const CViewKindRow> kinds)
+{
+    g_kinds = kinds;
+}
 
 std::span<const CViewKindRow> GetViewKindTable()
 {
-    return Kinds();
-}
-
-void AddViewKind(const CViewKindRow& row)
-{
-    for (const CViewKindRow& kind : Kinds()) {
-        if (kind.nCommandId == row.nCommandId)
-            return;
-    }
-    Kinds().push_back(row);
+    return g_kinds;
 }
 
 BOOL RegisterViewKinds(CViewFactoryRegistry& registry, std::span<const CViewKindRow> kinds)

@@ -9,7 +9,6 @@
 #include "platform/resources/MenuResources.h"
 #include "platform/resources/Resources.h"
 #include "platform/ui/CtrlDefs.h"
-#include "shell/ui/ViewKinds.h"
 #include "shell/resources.h"
 #include "shell/ui/ChildFrame.h"
 #include "shell/ui/DropoutDlg.h"
@@ -146,8 +145,8 @@ void RegisterShellUiResources()
                             MenuItem("Сохранить &как...", ID_FILE_SAVE_AS), MenuSeparator(),
                             MenuItem("Последний файл", ID_FILE_MRU_FILE1), MenuSeparator(),
                             MenuItem("В&ыход", ID_APP_EXIT)}),
-        // The views of the libraries above the shell, each opened by its kind's command.
-        MenuPopup("&Вид", {MenuItem("Видео", kViewVideoCommand)}),
+        MenuPopup("&Вид", {MenuItem("Информация...", ID_VIEW_FILE_INFO), MenuItem("Показать Время", ID_VIEW_BIG_TIME),
+                           MenuItem("Видео", ID_VIEW_VIDEO)}),
         deviceMenu,
     };
     AddAcceleratorTexts(projectMenu, {&mainKeys, &projectKeys});

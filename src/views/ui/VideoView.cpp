@@ -21,14 +21,10 @@
 #include "platform/ui/SystemMetrics.h"
 #include "platform/ui/VideoRendererWnd.h"
 #include "platform/ui/WindowPlacement.h"
-#include "shell/ui/ChildFrame.h"
-#include "shell/ui/FloatingFrame.h"
-#include "shell/ui/MainFrameCommands.h"
-#include "shell/ui/ViewKinds.h"
 #include "uikit/DisplayModes.h"
 #include "uikit/PropTime.h"
-#include "uikit/ui/ActiveObjects.h"
 #include "uikit/ui/BaseApp.h"
+#include "views/ui/ViewFrames.h"
 #include "views/ui/resources.h"
 
 namespace {
@@ -72,36 +68,6 @@ int GetInt(const BYTE* p)
     return static_cast<int>(static_cast<DWORD>(p[0]) | (static_cast<DWORD>(p[1]) << 8) |
                             (static_cast<DWORD>(p[2]) << 16) | (static_cast<DWORD>(p[3]) << 24));
 }
-
-// The MDI and floating frames only carry the view kind and its title.
-class CVideoViewMDIFrame : public CChildFrame
-{
-public:
-    CVideoViewMDIFrame() : CChildFrame(TRUE)
-    {
-        SetHostId(GUID_NULL);
-        SetTitle(Text(IDS_VIDEO_VIEW_NAME));
-    }
-};
-
-class CVideoViewFloatingFrame : public CFloatingFrame
-{
-public:
-    CVideoViewFloatingFrame()
-    {
-        SetHostId(GUID_NULL);
-        SetTitle(Text(IDS_VIDEO_VIEW_NAME));
-    }
-};
-
-const CMainFrameCommand kVideoCommands[] = {
-    {ID_VIEW_VIDEO,
-     [] {
-         if (CBaseDocument* pDoc = GetActiveBaseDocument())
-             OpenDocumentView(pDoc, ID_VIEW_VIDEO, TRUE);
-     },
-     nullptr},
-};
 
 }   // namespace
 
@@ -190,9 +156,7 @@ void CVideoViewFactory::GetGUID(GUID& guid)
 
 FrameClassFn CVideoViewFactory::GetFrameClass(const GUID* pFrameKind)
 {
-    if (pFrameKind && *pFrameKind == kFloatingFrameKind)
-        return []() -> CFrameWnd* { return new CVideoViewFloatingFrame; };
-    return []() -> CFrameWnd* { return new CVideoViewMDIFrame; };
+    return FloatingKindFrameClass(pFrameKind);
 }
 
 ViewClassFn CVideoViewFactory::GetViewClass()
@@ -230,12 +194,6 @@ CVideoViewFactory& GetVideoViewFactory()
 CVideoView* FindVideoView(CBaseDocument* pDoc)
 {
     return dynamic_cast<CVideoView*>(GetVideoViewFactory().FindDocumentView(pDoc));
-}
-
-void RegisterVideoView()
-{
-    AddViewKind({ID_VIEW_VIDEO, &GetVideoViewFactory()});
-    RegisterMainFrameCommands(kVideoCommands);
 }
 
 CVideoView::CVideoView()
@@ -856,23 +814,25 @@ void CVideoView::ChooseTimeFont()
 {
     LOGFONT logFont;
     std::strncpy(logFont.lfFaceName, m_strFace, LF_FACESIZE - 1);
-    CClientDC dc(this);
-    logFont.lfHeight = -MulDiv(m_nFontSize, dc.GetDeviceCaps(LOGPIXELSY), 72);
+    {
+        CClientDC dc(this);
+        logFont.lfHeight = -MulDiv(m_nFontSize, dc.GetDeviceCaps(LOGPIXELSY), 72);
+    }
     DWORD dwFlags = CF_SCREENFONTS | CF_INITTOLOGFONTSTRUCT | CF_EFFECTS | CF_NOVECTORFONTS | CF_LIMITSIZE |
                     CF_FORCEFONTEXIST;
     auto* pApp = dynamic_cast<CBaseApp*>(AfxGetApp());
     if (!pApp || !pApp->IsJapanese())
         dwFlags |= CF_ANSIONLY;
-    CFontDialog dialog(&logFont, dwFlags, this);
+    CFontDialog dialog(&logFont, dwFlags, nullptr, this);
     dialog.m_cf.rgbColors = m_crFont;
     dialog.m_cf.iPointSize = m_nFontSize * 10;
     dialog.m_cf.nSizeMin = 18;
     dialog.m_cf.nSizeMax = 96;
     if (dialog.DoModal() != IDOK)
         return;
-    m_strFace = logFont.lfFaceName;
-    m_nFontSize = dialog.m_cf.iPointSize / 10;
-    m_crFont = dialog.m_cf.rgbColors;
+    m_strFace = dialog.GetFaceName();
+    m_nFontSize = dialog.GetSize() / 10;
+    m_crFont = dialog.GetColor();
     CreateTimeFont();
     RecalcLayout();
     InvalidateTimeBand(TRUE);

@@ -175,7 +175,3 @@ private:
 
 // The document's video view, or null.
 CVideoView* FindVideoView(CBaseDocument* pDoc);
-
-// Enters the video view's kind in the application's view kinds and its open command in the
-// main frame's commands.
-void RegisterVideoView();

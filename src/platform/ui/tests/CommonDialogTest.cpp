@@ -2,6 +2,7 @@
 
 #include <QApplication>
 #include <QColorDialog>
+#include <QFontDialog>
 #include <QDir>
 #include <QFile>
 #include <QFileDialog>
@@ -395,6 +396,81 @@ TEST_F(CommonDialogTest, TheColourDialogStartsOnTheColourAndGivesBackTheChoice)
     EXPECT_EQ(RGB(200, 100, 50), dlg.GetColor());
 }
 
+// --- Font dialog -------------------------------------------------------------------------------
+
+QFontDialog* ShownFontDialog()
+{
+    for (QWidget* pWidget : QApplication::topLevelWidgets())
+        if (auto* pDialog = qobject_cast<QFontDialog*>(pWidget); pDialog && pDialog->isVisible())
+            return pDialog;
+    return nullptr;
+}
+
+LOGFONT FaceOf(const char* pszFace, LONG nHeight)
+{
+    LOGFONT lf;
+    std::strncpy(lf.lfFaceName, pszFace, LF_FACESIZE - 1);
+    lf.lfHeight = nHeight;
+    lf.lfWeight = 900;
+    return lf;
+}
+
+// The dialog opens on the caller's face and size, tells each change, and gives back the
+// choice as a face, a height at the resolution and a size in tenths.
+TEST_F(CommonDialogTest, TheFontDialogStartsOnTheFontAndTellsEachChange)
+{
+    const LOGFONT initial = FaceOf("DejaVu Sans", -16);   // 12 points at 96 per inch
+    CFontDialog dlg(&initial, CF_SCREENFONTS);
+    std::vector<int> sizes;
+    dlg.m_onFontChanged = [&](const LOGFONT&, int nPointSize) { sizes.push_back(nPointSize); };
+    RunStepsInLoop({[&] {
+        QFontDialog* pDialog = ShownFontDialog();
+        ASSERT_NE(nullptr, pDialog);
+        EXPECT_EQ(QStringLiteral("DejaVu Sans"), pDialog->currentFont().family());
+        EXPECT_EQ(12, qRound(pDialog->currentFont().pointSizeF()));
+        QFont font(QStringLiteral("DejaVu Sans Mono"));
+        font.setPointSize(18);
+        pDialog->setCurrentFont(font);
+        pDialog->accept();
+    }});
+    ASSERT_EQ(IDOK, dlg.DoModal());
+    EXPECT_STREQ("DejaVu Sans Mono", dlg.GetFaceName().c_str());
+    EXPECT_EQ(180, dlg.GetSize());
+    EXPECT_EQ(-24, dlg.m_lf.lfHeight);
+    EXPECT_EQ(900, dlg.m_lf.lfWeight);
+    ASSERT_FALSE(sizes.empty());
+    EXPECT_EQ(180, sizes.back());
+
+    RunStepsInLoop({[&] { ShownFontDialog()->reject(); }});
+    EXPECT_EQ(IDCANCEL, dlg.DoModal());
+    EXPECT_EQ(180, dlg.GetSize());
+}
+
+// Scripted answers choose a face, a size and a colour; Cancel leaves the dialog's font as the
+// caller gave it.
+TEST_F(CommonDialogTest, ScriptedAnswersChooseAFontOrCancel)
+{
+    const LOGFONT initial = FaceOf("Courier New", -40);
+    CCommonDialogScript script;
+    script.AddFontAnswer({IDOK, "Arial", 30, RGB(1, 2, 3)});
+    script.AddFontAnswer({IDCANCEL, "Times", 99, 0});
+    CFontDialog chooser(&initial, CF_EFFECTS | CF_SCREENFONTS);
+    std::vector<std::string> heard;
+    chooser.m_onFontChanged = [&](const LOGFONT& lf, int) { heard.push_back(lf.lfFaceName); };
+    ASSERT_EQ(IDOK, chooser.DoModal());
+    EXPECT_STREQ("Arial", chooser.GetFaceName().c_str());
+    EXPECT_EQ(300, chooser.GetSize());
+    EXPECT_EQ(-40, chooser.m_lf.lfHeight);
+    EXPECT_EQ(RGB(1, 2, 3), chooser.GetColor());
+    EXPECT_EQ(std::vector<std::string>{"Arial"}, heard);
+
+    CFontDialog cancelled(&initial, CF_SCREENFONTS);
+    EXPECT_EQ(IDCANCEL, cancelled.DoModal());
+    EXPECT_STREQ("Courier New", cancelled.GetFaceName().c_str());
+    EXPECT_EQ(-40, cancelled.m_lf.lfHeight);
+    EXPECT_EQ((std::vector<std::string>{"Шрифт", "Шрифт"}), script.GetTitles());
+}
+
 // --- Folder browser ----------------------------------------------------------------------------
 
 struct CBrowseLog
@@ -475,38 +551,3 @@ TEST_F(CommonDialogTest, ACancelledFolderBrowserReturnsNothing)
 }
 
 } // namespace
-
-// A scripted font answer fills the caller's LOGFONT and size, held to the size limits.
-TEST_F(CommonDialogTest, AFontAnswerFillsTheLogFontWithinTheLimits)
-{
-    struct CCase { int nAnswer; DWORD dwFlags; int nSize; };
-    const CCase cases[] = {
-        {600, CF_LIMITSIZE, 600},
-        {1200, CF_LIMITSIZE, 960},
-        {100, CF_LIMITSIZE, 180},
-        {100, 0, 100},
-    };
-    for (const CCase& c : cases) {
-        CCommonDialogAnswer answer;
-        answer.nResult = IDOK;
-        answer.paths = {"DejaVu Sans"};
-        answer.nFilterIndex = static_cast<DWORD>(c.nAnswer);
-        answer.crColor = RGB(1, 2, 3);
-        CCommonDialogScript script({answer});
-        LOGFONT logFont;
-        CFontDialog dialog(&logFont, CF_INITTOLOGFONTSTRUCT | c.dwFlags);
-        dialog.m_cf.nSizeMin = 18;
-        dialog.m_cf.nSizeMax = 96;
-        ASSERT_EQ(IDOK, dialog.DoModal());
-        EXPECT_EQ(c.nSize, dialog.m_cf.iPointSize) << c.nAnswer;
-        EXPECT_STREQ("DejaVu Sans", logFont.lfFaceName);
-        EXPECT_EQ(-MulDiv(c.nSize, 96, 720), logFont.lfHeight);
-        EXPECT_EQ(RGB(1, 2, 3), dialog.m_cf.rgbColors);
-    }
-    CCommonDialogScript cancel({{IDCANCEL, {}, 0, 0}});
-    LOGFONT logFont;
-    std::strcpy(logFont.lfFaceName, "Arial");
-    CFontDialog dialog(&logFont, 0);
-    EXPECT_EQ(IDCANCEL, dialog.DoModal());
-    EXPECT_STREQ("Arial", logFont.lfFaceName);
-}

@@ -279,12 +279,9 @@ TEST_F(VideoViewTest, TheChosenFontSizesTheBand)
     CVideoView* pView = OpenView();
     ASSERT_NE(nullptr, pView);
     const int nBand = pView->GetBandHeight();
-    CCommonDialogAnswer answer;
-    answer.nResult = IDOK;
-    answer.paths = {"DejaVu Sans"};
-    answer.nFilterIndex = 600;   // 60 points, twice the size a view starts with
-    answer.crColor = RGB(0, 255, 0);
-    CCommonDialogScript script({answer});
+    CCommonDialogScript script;
+    // 60 points, twice the size a view starts with.
+    script.AddFontAnswer({IDOK, "DejaVu Sans", 60, RGB(0, 255, 0)});
     ASSERT_TRUE(pView->RunCommand(ID_VIDEO_FONT));
     EXPECT_EQ(1u, script.GetTitles().size());
     EXPECT_GT(pView->GetBandHeight(), nBand * 3 / 2);
