@@ -13,17 +13,17 @@
 #include "foundation/ResString.h"
 #include "platform/base/CFile.h"
 #include "platform/base/CException.h"
-#include "platform/ui/CDialog.h"
+#include "platform/ui/CDocument.h"
 #include "platform/resources/Resources.h"
 #include "platform/ui/CDC.h"
 #include "platform/ui/CMenu.h"
-#include "platform/ui/FontDialog.h"
 #include "platform/ui/SystemMetrics.h"
 #include "platform/ui/VideoRendererWnd.h"
 #include "platform/ui/WindowPlacement.h"
 #include "uikit/DisplayModes.h"
 #include "uikit/PropTime.h"
 #include "uikit/ui/BaseApp.h"
+#include "views/ui/TimeFont.h"
 #include "views/ui/ViewFrames.h"
 #include "views/ui/resources.h"
 
@@ -35,7 +35,6 @@ constexpr GUID kVideoFrameKind{0x8BB28003, 0x0C82, 0x11D4, {0x9C, 0xCD, 0x00, 0x
 constexpr const char* kBandSample = "10000:99:000";
 constexpr int kDefaultFontSize = 30;
 constexpr COLORREF kDefaultFontColour = 255;
-constexpr LONG kHeavyWeight = 900;
 
 CString Text(UINT nID)
 {
@@ -351,22 +350,7 @@ HRESULT CVideoView::DetachVideoWindow()
 
 void CVideoView::CreateTimeFont()
 {
-    m_font.DeleteObject();
-    LOGFONT logFont;
-    auto make = [&] {
-        CClientDC dc(nullptr);
-        logFont.lfHeight = -MulDiv(m_nFontSize, dc.GetDeviceCaps(LOGPIXELSY), 72);
-        logFont.lfWeight = kHeavyWeight;
-        const auto* pApp = dynamic_cast<CBaseApp*>(AfxGetApp());
-        logFont.lfCharSet = pApp ? const_cast<CBaseApp*>(pApp)->GetCharSet() : DEFAULT_CHARSET;
-        std::strncpy(logFont.lfFaceName, m_strFace, LF_FACESIZE - 1);
-        return m_font.CreateFontIndirect(&logFont);
-    };
-    if (!make()) {
-        m_nFontSize = 8;
-        m_strFace = Text(IDS_VIDEO_FALLBACK_FACE);
-        make();
-    }
+    MakeTimeFont(m_font, m_strFace, m_nFontSize);
 }
 
 void CVideoView::RecalcLayout()
@@ -812,27 +796,8 @@ void CVideoView::CycleTimeFormat()
 
 void CVideoView::ChooseTimeFont()
 {
-    LOGFONT logFont;
-    std::strncpy(logFont.lfFaceName, m_strFace, LF_FACESIZE - 1);
-    {
-        CClientDC dc(this);
-        logFont.lfHeight = -MulDiv(m_nFontSize, dc.GetDeviceCaps(LOGPIXELSY), 72);
-    }
-    DWORD dwFlags = CF_SCREENFONTS | CF_INITTOLOGFONTSTRUCT | CF_EFFECTS | CF_NOVECTORFONTS | CF_LIMITSIZE |
-                    CF_FORCEFONTEXIST;
-    auto* pApp = dynamic_cast<CBaseApp*>(AfxGetApp());
-    if (!pApp || !pApp->IsJapanese())
-        dwFlags |= CF_ANSIONLY;
-    CFontDialog dialog(&logFont, dwFlags, nullptr, this);
-    dialog.m_cf.rgbColors = m_crFont;
-    dialog.m_cf.iPointSize = m_nFontSize * 10;
-    dialog.m_cf.nSizeMin = 18;
-    dialog.m_cf.nSizeMax = 96;
-    if (dialog.DoModal() != IDOK)
+    if (!PickTimeFont(this, m_strFace, m_nFontSize, m_crFont))
         return;
-    m_strFace = dialog.GetFaceName();
-    m_nFontSize = dialog.GetSize() / 10;
-    m_crFont = dialog.GetColor();
     CreateTimeFont();
     RecalcLayout();
     InvalidateTimeBand(TRUE);

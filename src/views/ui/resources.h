@@ -73,9 +73,8 @@ constexpr UINT IDS_VIDEO_MULTIPLE_CLIPS = 17356;
 constexpr UINT IDS_VIDEO_TRIM_ORDER = 17357;
 constexpr UINT IDS_VIDEO_MONO = 16800;
 constexpr UINT IDS_VIDEO_STEREO = 16801;
-// The time band's faces are the big time view's.
+// The time band's face is the big time view's.
 constexpr UINT IDS_VIDEO_FONT_FACE = IDS_BIG_TIME_FACE;
-constexpr UINT IDS_VIDEO_FALLBACK_FACE = IDS_BIG_TIME_FALLBACK_FACE;
 
 // The properties sheet's pages and their controls.
 constexpr UINT IDD_VIDEO_SETTINGS = 145;
