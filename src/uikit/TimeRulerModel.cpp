@@ -497,3 +497,18 @@ LONGLONG SmpteLabelFrames(LONGLONG nSample, int nFrameRate, int nRate)
 {
     return (nSample + nRate / nFrameRate / 2) * nFrameRate / nRate;
 }
+
+CString SmpteScaleLabel(const CTempoMap& map, LONGLONG nSample, int nRate)
+{
+    const int nFrameRate = map.WholeFramesPerSecond();
+    const int nFrames = static_cast<int>(SmpteLabelFrames(nSample, nFrameRate, nRate)) + map.GetSmpteOffset();
+    int nHours = 0;
+    int nMinutes = 0;
+    int nSeconds = 0;
+    int nFrame = 0;
+    map.FramesToHmsf(nFrames, nHours, nMinutes, nSeconds, nFrame);
+    CString text;
+    text.Format("%02u:%02u:%02u:%02u", static_cast<unsigned>(nHours), static_cast<unsigned>(nMinutes),
+                static_cast<unsigned>(nSeconds), static_cast<unsigned>(nFrame));
+    return text;
+}

@@ -10,10 +10,12 @@
 #include <new>
 #include <vector>
 
+#include "platform/base/CString.h"
 #include "platform/base/Types.h"
 
 class CMarkerList;
 class CMeterMap;
+class CTempoMap;
 struct ITimeServer;
 
 // Ticks of one 4/4 measure, the unit of the measure scale's spacing.
@@ -259,3 +261,6 @@ CScaleLayout LayoutSmpteScale(const CSampleAxis& axis, LONGLONG s1, int nFrameRa
                               int nMinGap, int nLabelWidth, int nCharWidth);
 // The frame count a label shows at a sample position, before the SMPTE offset.
 LONGLONG SmpteLabelFrames(LONGLONG nSample, int nFrameRate, int nRate);
+// The scale's label at a sample position: the frame count at the map's whole frame rate (30
+// for 29.97 drop-frame) plus its SMPTE offset, as "hh:mm:ss:ff".
+CString SmpteScaleLabel(const CTempoMap& map, LONGLONG nSample, int nRate);
