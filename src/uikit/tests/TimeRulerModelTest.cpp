@@ -4,7 +4,6 @@
 #include <vector>
 
 #include "model/TempoMap.h"
-#include "uikit/MarkerServices.h"
 #include "uikit/TimeRulerModel.h"
 #include "uikit/tests/PropTestSupport.h"
 
@@ -346,31 +345,4 @@ TEST(TimeRulerScales, SmpteLabelFramesRoundToTheNearestFrame)
     EXPECT_EQ(1, SmpteLabelFrames(1470, 30, 44100));
     EXPECT_EQ(1, SmpteLabelFrames(1470 - 735, 30, 44100));
     EXPECT_EQ(30, SmpteLabelFrames(44100, 30, 44100));
-}
-
-TEST(MarkerServices, FindsTheMarkerAtOrBeforeAndRunsTheHook)
-{
-    CTestSong song;
-    CMarkerList& markers = *song.Get()->GetMarkerList();
-    EXPECT_EQ(0, FindMarkerAtOrBefore(markers, 500));
-    for (int nTick : {1000, 3000})
-    {
-        CMarkerList::Marker marker;
-        markers.SetMarkerTime(marker, CXTime::TicksToUTicks(nTick));
-        ASSERT_TRUE(markers.AddMarker(marker));
-    }
-    EXPECT_EQ(0, FindMarkerAtOrBefore(markers, 500));
-    EXPECT_EQ(0, FindMarkerAtOrBefore(markers, 2999));
-    EXPECT_EQ(1, FindMarkerAtOrBefore(markers, 3000));
-
-    CMarkerList::Marker marker;
-    SetMarkerDialogHook(nullptr);
-    EXPECT_FALSE(RunMarkerDialog(song.Get(), marker));
-    SetMarkerDialogHook([](CSeq*, CMarkerList::Marker& m) {
-        m.strName = "Verse";
-        return true;
-    });
-    EXPECT_TRUE(RunMarkerDialog(song.Get(), marker));
-    EXPECT_STREQ("Verse", marker.strName.c_str());
-    SetMarkerDialogHook(nullptr);
 }

@@ -21,9 +21,10 @@
 #include "platform/ui/SystemMetrics.h"
 #include "platform/ui/WinDefs.h"
 #include "uikit/ColorTable.h"
-#include "uikit/MarkerServices.h"
+#include "uikit/MarkerText.h"
 #include "uikit/ui/AppView.h"
 #include "uikit/ui/BaseApp.h"
+#include "uikit/ui/MarkerDlg.h"
 #include "uikit/ui/SplitterWndEx.h"
 #include "uikit/ui/ZoomFader.h"
 
@@ -529,7 +530,7 @@ void CTimeRulerView::OnDraw(CDC* pDC)
     CFont* pOldFont = pDC->SelectObject(&g_fontSmall);
     const int nRightTicks = m_nStart + WidthToTicks(rcClip.right);
     const CMarkerList& markers = *pSeq->GetMarkerList();
-    for (int i = FindMarkerAtOrBefore(markers, m_nStart); i < markers.GetCount(); ++i)
+    for (int i = FindMarkerAtOrBefore(&markers, m_nStart); i < markers.GetCount(); ++i)
     {
         const CMarkerList::Marker& marker = markers.GetMarker(i);
         const int nTicks = RoundUTicksToTicks(markers.GetMarkerUTicks(marker));
@@ -675,7 +676,7 @@ void CTimeRulerView::OnLButtonDown(UINT nFlags, CPoint point)
     int nMarker = -1;
     CSeq* pSeq = GetSeq();
     if (hit.nKind == CRulerHit::kMarker && pSeq)
-        nMarker = FindMarkerAtOrBefore(*pSeq->GetMarkerList(), TimeAt(point.x));
+        nMarker = FindMarkerAtOrBefore(pSeq->GetMarkerList(), TimeAt(point.x));
     else if (hit.nKind == CRulerHit::kLoop)
         nMode = CRulerDrag::kLoopPressed;
     else if (hit.nKind == CRulerHit::kPunch)
@@ -855,7 +856,7 @@ void CTimeRulerView::OnKeyDown(UINT nChar, UINT nRepCnt, UINT nFlags)
     ScreenToClient(&point);
     CSeq* pSeq = GetSeq();
     if (pSeq && HitTest(point).nKind == CRulerHit::kMarker)
-        UndoableRemoveMarker(pSeq, FindMarkerAtOrBefore(*pSeq->GetMarkerList(), TimeAt(point.x)), this);
+        UndoableRemoveMarker(pSeq, FindMarkerAtOrBefore(pSeq->GetMarkerList(), TimeAt(point.x)), this);
     ReleaseDrag();
     Invalidate();
 }

@@ -18,9 +18,10 @@
 #include "platform/ui/Cursor.h"
 #include "platform/ui/MessageBeep.h"
 #include "platform/ui/UiTesting.h"
-#include "uikit/MarkerServices.h"
+#include "platform/ui/tests/DialogSteps.h"
 #include "uikit/ui/BaseApp.h"
 #include "uikit/ui/SplitterWndEx.h"
+#include "uikit/ui/resources.h"
 #include "uikit/ui/TimeRulerView.h"
 
 namespace {
@@ -83,13 +84,18 @@ public:
     bool m_bOn = false;
 };
 
-// The scripted marker dialog: names the marker and answers OK.
+// The marker dialog the next modal loop shows: renames the marker and presses OK.
 int g_nMarkerDialogRuns = 0;
-bool ScriptedMarkerDialog(CSeq*, CMarkerList::Marker& marker)
+void AnswerMarkerDialog()
 {
-    ++g_nMarkerDialogRuns;
-    marker.strName = "Copy";
-    return true;
+    RunStepsInLoop({[] {
+        CWnd* pFocus = CWnd::GetFocus();
+        CWnd* pDlg = pFocus ? pFocus->GetParent() : nullptr;
+        ASSERT_NE(nullptr, pDlg);
+        ++g_nMarkerDialogRuns;
+        pDlg->SetDlgItemText(IDC_MARKER_NAME, "Copy");
+        Click(pDlg->GetDlgItem(IDOK));
+    }});
 }
 
 // The ruler over a test pane in the right-hand column of a 2 x 2 splitter, 600 pixels wide,
@@ -100,6 +106,8 @@ protected:
     void SetUp() override
     {
         InitUiForTesting();
+        RegisterUikitUiResources();
+        CBaseApp::CreateFonts(8, 0, 700);
         ASSERT_TRUE(m_host.Create(nullptr, "host", WS_POPUP | WS_VISIBLE, CRect(20, 20, 720, 320), nullptr, 0));
         ASSERT_TRUE(m_splitter.CreateStatic(&m_host, 2, 2, WS_CHILD | WS_VISIBLE));
         CCreateContext context;
@@ -121,12 +129,10 @@ protected:
         m_pRuler->UpdateWindow();
         PumpUiEvents();
         L = m_pRuler->GetLineHeight();
-        SetMarkerDialogHook(&ScriptedMarkerDialog);
         g_nMarkerDialogRuns = 0;
     }
     void TearDown() override
     {
-        SetMarkerDialogHook(nullptr);
         m_host.DestroyWindow();
         PumpUiEvents();
     }
@@ -271,6 +277,7 @@ TEST_F(TimeRulerView, MarkerDragsLessThanThreePixelsStayAndCtrlAddsACopy)
     EXPECT_EQ(100 * 96, MarkerTicks(0));
     EXPECT_EQ(0, g_nMarkerDialogRuns);
 
+    AnswerMarkerDialog();
     Drag(101, 103, 2, MK_CONTROL);
     EXPECT_EQ(1, g_nMarkerDialogRuns);
     ASSERT_EQ(2, Markers().GetCount());
