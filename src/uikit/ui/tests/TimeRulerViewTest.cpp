@@ -3,100 +3,19 @@
 
 #include <utility>
 
-#include "editing/BaseDocument.h"
-#include "editing/DocSelection.h"
-#include "editing/TrkEvtSelection.h"
-#include "editing/UndoList.h"
 #include "foundation/XTime.h"
 #include "model/MarkerList.h"
 #include "model/Seq.h"
-#include "model/TempoMap.h"
-#include "platform/ui/CCmdUI.h"
 #include "platform/ui/CDC.h"
-#include "platform/ui/CDocument.h"
-#include "platform/ui/CWinThread.h"
 #include "platform/ui/Cursor.h"
 #include "platform/ui/MessageBeep.h"
-#include "platform/ui/UiTesting.h"
-#include "platform/ui/tests/DialogSteps.h"
-#include "uikit/ui/BaseApp.h"
-#include "uikit/ui/SplitterWndEx.h"
-#include "uikit/ui/resources.h"
+#include "platform/ui/SystemMetrics.h"
 #include "uikit/ui/TimeRulerView.h"
+#include "uikit/ui/tests/RulerTestHost.h"
+
+using namespace ruler_test;
 
 namespace {
-
-// A project-like document: its song at 120 BPM, an undo list and a selection holder; every
-// hint goes to the holder first and then to the views.
-class CRulerTestDoc : public CDocument, public CBaseDocument
-{
-public:
-    CRulerTestDoc() : m_holder(this)
-    {
-        m_bAutoDelete = FALSE;   // the fixture owns it
-        CTempoEntry tempo;
-        tempo.nTempo = 12000;
-        m_pSeq->GetTempoMap()->ReplaceAll(nullptr, tempo);
-        s_pDoc = this;
-        SetDocumentFinder([](CSeq* pSeq) -> CBaseDocument* { return s_pDoc && s_pDoc->m_pSeq == pSeq ? s_pDoc : nullptr; });
-    }
-    ~CRulerTestDoc() override
-    {
-        m_undoList.Clear();
-        SetDocumentFinder(nullptr);
-        s_pDoc = nullptr;
-        CSeq::Destroy(m_pSeq);
-    }
-    CSeq* GetSeq() override { return m_pSeq; }
-    CUndoList& GetUndoList() override { return m_undoList; }
-    CSelection* GetCommandSelection() override { return m_holder.GetSelection(); }
-    BOOL NotifyViews(CView* pSender, int nHint, void* pHint) override
-    {
-        m_holder.OnDocumentHint(nHint, reinterpret_cast<intptr_t>(pHint));
-        UpdateAllViews(pSender, nHint, static_cast<CObject*>(pHint));
-        return TRUE;
-    }
-    void NotifySelectionChanged() override { m_holder.NotifyChanged(nullptr); }
-    int GetCurrentItem() const override { return 0; }
-    int SetCurrentItem(int, BOOL) override { return 0; }
-
-    CSeq* m_pSeq = CSeq::Create();
-    CUndoList m_undoList;
-    CDocSelection m_holder;
-    static inline CRulerTestDoc* s_pDoc = nullptr;
-};
-
-class CTestPane : public CView
-{
-protected:
-    void OnDraw(CDC*) override {}
-};
-
-// Records what an update handler says of a command.
-class CEnableProbe : public CCmdUI
-{
-public:
-    void Enable(BOOL bOn) override
-    {
-        CCmdUI::Enable(bOn);
-        m_bOn = bOn != FALSE;
-    }
-    bool m_bOn = false;
-};
-
-// The marker dialog the next modal loop shows: renames the marker and presses OK.
-int g_nMarkerDialogRuns = 0;
-void AnswerMarkerDialog()
-{
-    RunStepsInLoop({[] {
-        CWnd* pFocus = CWnd::GetFocus();
-        CWnd* pDlg = pFocus ? pFocus->GetParent() : nullptr;
-        ASSERT_NE(nullptr, pDlg);
-        ++g_nMarkerDialogRuns;
-        pDlg->SetDlgItemText(IDC_MARKER_NAME, "Copy");
-        Click(pDlg->GetDlgItem(IDOK));
-    }});
-}
 
 // The ruler over a test pane in the right-hand column of a 2 x 2 splitter, 600 pixels wide,
 // at zoom 10 (96 ticks a pixel).
@@ -105,37 +24,13 @@ class TimeRulerView : public ::testing::Test
 protected:
     void SetUp() override
     {
-        InitUiForTesting();
-        RegisterUikitUiResources();
-        CBaseApp::CreateFonts(8, 0, 700);
-        ASSERT_TRUE(m_host.Create(nullptr, "host", WS_POPUP | WS_VISIBLE, CRect(20, 20, 720, 320), nullptr, 0));
-        ASSERT_TRUE(m_splitter.CreateStatic(&m_host, 2, 2, WS_CHILD | WS_VISIBLE));
-        CCreateContext context;
-        context.m_pCurrentDoc = &m_doc;
-        for (int row = 0; row < 2; ++row)
-            for (int col = 0; col < 2; ++col)
-            {
-                std::function<CView*()> make = [] { return new CTestPane; };
-                if (row == 0 && col == 1)
-                    make = &CTimeRulerView::CreateObject;
-                ASSERT_TRUE(m_splitter.CreateView(row, col, make, CSize(100, 40), &context));
-            }
-        m_splitter.SetRowInfo(0, 40, 10);
-        m_splitter.SetColumnInfo(0, 100, 10);
-        m_splitter.RecalcLayout();
-        m_pRuler = static_cast<CTimeRulerView*>(m_splitter.GetPane(0, 1));
-        m_pRuler->OnInitialUpdate();
+        m_pRuler = static_cast<CTimeRulerView*>(m_world.Create(&CTimeRulerView::CreateObject));
         m_pRuler->GetSnapGrid().SetEnabled(FALSE);
         m_pRuler->UpdateWindow();
         PumpUiEvents();
         L = m_pRuler->GetLineHeight();
-        g_nMarkerDialogRuns = 0;
     }
-    void TearDown() override
-    {
-        m_host.DestroyWindow();
-        PumpUiEvents();
-    }
+    void TearDown() override { m_world.Destroy(); }
     CSeq* Seq() { return m_doc.m_pSeq; }
     CMarkerList& Markers() { return *Seq()->GetMarkerList(); }
     void AddMarker(int nTicks)
@@ -146,10 +41,7 @@ protected:
         ASSERT_TRUE(Markers().AddMarker(marker));
     }
     int MarkerTicks(int i) { return RoundUTicksToTicks(Markers().GetMarkerUTicks(Markers().GetMarker(i))); }
-    void Mouse(UINT message, int x, int y, UINT nFlags = 0)
-    {
-        m_pRuler->SendMessage(message, nFlags, MAKELPARAM(x, y));
-    }
+    void Mouse(UINT message, int x, int y, UINT nFlags = 0) { SendMouse(m_pRuler, message, x, y, nFlags); }
     void Click(int x, int y, UINT nFlags = 0)
     {
         Mouse(WM_LBUTTONDOWN, x, y, MK_LBUTTON | nFlags);
@@ -164,24 +56,13 @@ protected:
     }
     std::pair<int, int> SelectionTicks()
     {
-        CXTime from;
-        CXTime thru;
-        m_doc.m_holder.GetSelection()->GetFrom(from);
-        m_doc.m_holder.GetSelection()->GetThru(thru);
-        return {from.GetRoundedTicks(), thru.GetRoundedTicks()};
+        const auto [nFrom, nThru] = m_world.SelectionUTicks();
+        return {RoundUTicksToTicks(nFrom), RoundUTicksToTicks(nThru)};
     }
-    bool Enabled(UINT nID)
-    {
-        CEnableProbe probe;
-        probe.m_nID = nID;
-        probe.DoUpdate(m_pRuler, FALSE);
-        return probe.m_bOn;
-    }
+    bool Enabled(UINT nID) { return IsCommandEnabled(m_pRuler, nID); }
 
-    CWinApp m_app;
-    CWnd m_host;
-    CRulerTestDoc m_doc;
-    CSplitterWndEx m_splitter;
+    CRulerTestHost m_world;
+    CRulerTestDoc& m_doc = m_world.m_doc;
     CTimeRulerView* m_pRuler = nullptr;
     int L = 8;
 };
