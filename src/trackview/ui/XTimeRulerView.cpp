@@ -21,7 +21,6 @@
 #include "uikit/ColorTable.h"
 #include "uikit/ui/BaseApp.h"
 #include "uikit/ui/SplitterWndEx.h"
-#include "uikit/ui/ZoomFader.h"
 
 namespace {
 
@@ -78,11 +77,7 @@ LONGLONG CXTimeRulerView::RoundToSample(LONGLONG nUTicks) const
 void CXTimeRulerView::SetDisplayFormat(int nFormat)
 {
     m_nFormat = nFormat;
-    if (auto* pSplitter = dynamic_cast<CSplitterWndEx*>(GetParent()))
-        for (int row = 0; row < pSplitter->GetRowCount(); ++row)
-            if (CWnd* pPane = pSplitter->GetPane(row, 1))
-                pPane->Invalidate();
-    Invalidate();
+    InvalidateColumnPanes();
 }
 
 // --- Zoom and scrolling ------------------------------------------------------------------------
@@ -139,44 +134,15 @@ void CXTimeRulerView::ZoomBack()
 void CXTimeRulerView::ScrollTo(LONGLONG nUTicks)
 {
     m_nStart = std::max<LONGLONG>(0, nUTicks);
+    ShowZoomOnFader(GetZoom());
     if (auto* pSplitter = dynamic_cast<CSplitterWndEx*>(GetParent()))
-    {
-        if (auto* pFader = dynamic_cast<CZoomFader*>(pSplitter->GetDlgItem(kRulerZoomFaderId)))
-            pFader->SetValue(GetZoom(), TRUE);
         pSplitter->SyncColumnScroll(this, SB_HORZ, RoundUTicksToTicks(m_nStart));
-        for (int row = 0; row < pSplitter->GetRowCount(); ++row)
-            if (CWnd* pPane = pSplitter->GetPane(row, 1))
-                pPane->Invalidate();
-    }
-    Invalidate();
+    InvalidateColumnPanes();
 }
 
 void CXTimeRulerView::ScrollSplitterTo(LONGLONG nTime)
 {
-    constexpr UINT kThumbOnly = MAKEWORD(SB_THUMBPOSITION, 0xFF);
-    const int nTicks = RoundUTicksToTicks(std::max<LONGLONG>(0, nTime));
-    CScrollBar* pBar = GetScrollBarCtrl(SB_HORZ);
-    int nMin = 0;
-    int nMax = 0;
-    if (pBar)
-        pBar->GetScrollRange(&nMin, &nMax);
-    else
-        GetScrollRange(SB_HORZ, &nMin, &nMax);
-    if (nTicks > nMax)
-    {
-        if (pBar)
-            pBar->SetScrollRange(0, nTicks, FALSE);
-        else
-            SetScrollRange(SB_HORZ, 0, nTicks, FALSE);
-    }
-    if (pBar)
-        pBar->SetScrollPos(nTicks, FALSE);
-    else
-        SetScrollPos(SB_HORZ, nTicks, FALSE);
-    if (auto* pSplitter = dynamic_cast<CSplitterWndEx*>(GetParent()))
-        pSplitter->DoScroll(this, kThumbOnly, TRUE);
-    else
-        OnScroll(kThumbOnly, static_cast<UINT>(nTicks), TRUE);
+    ScrollSplitterToTicks(RoundUTicksToTicks(std::max<LONGLONG>(0, nTime)));
 }
 
 LONGLONG CXTimeRulerView::AutoScrollLine() const
@@ -202,10 +168,7 @@ void CXTimeRulerView::ScrollContent(LONGLONG nOldStart)
     rc.DeflateRect(1, 0);
     ScrollWindow(ClampPixel16(TimeToPixel64(nOldStart) - TimeToPixel64(m_nStart)), 0, &rc, &rc);
     UpdateWindow();
-    if (CScrollBar* pBar = GetScrollBarCtrl(SB_HORZ))
-        pBar->SetScrollPos(RoundUTicksToTicks(m_nStart), TRUE);
-    else
-        SetScrollPos(SB_HORZ, RoundUTicksToTicks(m_nStart), TRUE);
+    SetHorzScrollPos(RoundUTicksToTicks(m_nStart));
 }
 
 BOOL CXTimeRulerView::OnScroll(UINT nScrollCode, UINT nPos, BOOL bDoScroll)
@@ -220,39 +183,11 @@ BOOL CXTimeRulerView::OnScroll(UINT nScrollCode, UINT nPos, BOOL bDoScroll)
     return TRUE;
 }
 
-void CXTimeRulerView::OnHScroll(UINT nSBCode, UINT nPos, CScrollBar* pScrollBar)
-{
-    int nPosition = static_cast<int>(nPos);
-    if (nSBCode == SB_THUMBTRACK)
-    {
-        SCROLLINFO info{};
-        info.cbSize = sizeof(info);
-        if (pScrollBar && pScrollBar->GetScrollInfo(&info, SIF_TRACKPOS))
-            nPosition = info.nTrackPos;
-    }
-    OnScroll(MAKEWORD(nSBCode, 0xFF), static_cast<UINT>(nPosition), TRUE);
-}
-
 void CXTimeRulerView::UpdateScrollBar()
 {
     CSeq* pSeq = GetSeq();
-    const int nEnd = pSeq ? pSeq->GetEndTicks(FALSE) : 0;
-    const int nMax = nEnd + RoundUTicksToTicks(VisibleTime() / 2);
-    if (CScrollBar* pVert = GetScrollBarCtrl(SB_VERT); pVert && pVert->IsWindowEnabled())
-    {
-        pVert->SetScrollRange(0, 0, FALSE);
-        pVert->EnableWindow(FALSE);
-    }
-    if (CScrollBar* pBar = GetScrollBarCtrl(SB_HORZ))
-    {
-        pBar->SetScrollRange(0, nMax, FALSE);
-        pBar->SetScrollPos(RoundUTicksToTicks(m_nStart), TRUE);
-    }
-    else
-    {
-        SetScrollRange(SB_HORZ, 0, nMax, FALSE);
-        SetScrollPos(SB_HORZ, RoundUTicksToTicks(m_nStart), TRUE);
-    }
+    SetHorzScrollRange((pSeq ? pSeq->GetEndTicks(FALSE) : 0) + RoundUTicksToTicks(VisibleTime() / 2),
+                       RoundUTicksToTicks(m_nStart));
 }
 
 // --- Now time and hints --------------------------------------------------------------------------
@@ -300,52 +235,18 @@ void CXTimeRulerView::OnInitialUpdate()
     UpdateScrollBar();
 }
 
-void CXTimeRulerView::OnUpdate(CView*, LPARAM lHint, CObject* pHint)
+void CXTimeRulerView::OnUpdate(CView* pSender, LPARAM lHint, CObject* pHint)
 {
-    switch (lHint)
-    {
-    case 0:
+    if (lHint == 0)
         RebuildSamplesPerPixel();
-        break;
-    case 1:
-    case 2:
-        if (CSeq* pSeq = GetSeq())
-            pSeq->GetMarkerList()->Sort();
-        RebuildSamplesPerPixel();
-        Invalidate();
-        break;
-    case 3:
-    case 4:
-    case 23:
-    case 24:
-    case 25:
-    case 26:
-        UpdateScrollBar();
-        Invalidate();
-        break;
-    case 12:
-        RepaintSelectionChange(pHint);
-        break;
-    case 13:
-        if (!m_bDrawingSuppressed)
-            OnNowTime(CXTime::TicksToUTicks(static_cast<int>(reinterpret_cast<intptr_t>(pHint))));
-        break;
-    case 14:
-    case 18:
-    case 19:
-        UpdateScrollBar();
-        break;
-    case 15:
-        Invalidate();
-        break;
-    default:
-        if (lHint > 29)
-        {
-            UpdateScrollBar();
-            Invalidate();
-        }
-        break;
-    }
+    else
+        CTimeRulerBase::OnUpdate(pSender, lHint, pHint);
+}
+
+void CXTimeRulerView::OnNowHint(intptr_t nTicks)
+{
+    if (!m_bDrawingSuppressed)
+        OnNowTime(CXTime::TicksToUTicks(static_cast<int>(nTicks)));
 }
 
 // --- The mouse -------------------------------------------------------------------------------
@@ -434,24 +335,8 @@ void CXTimeRulerView::DrawMeasureScale(CDC* pDC, const CRect& rcClip, int w)
     const int nEndTick = RoundUTicksToTicks(TimeAt(rcClip.right));
     if (p < 2 * w)
     {
-        CPen shadow(PS_SOLID, 1, GetSysColor(COLOR_BTNSHADOW));
-        CPen* pOld = pDC->SelectObject(&shadow);
-        const int nClientWidth = ClientWidth();
-        for (const CMeasureCell& cell : LayoutMeasureCells(meter, nStartTick, nEndTick, MeasuresPerCell(p, w), xOf))
-        {
-            for (LONGLONG x : cell.inner)
-            {
-                pDC->MoveTo(static_cast<int>(x), L + L / 2);
-                pDC->LineTo(static_cast<int>(x), 2 * L);
-            }
-            CString number;
-            number.Format("%d", cell.nMeasure);
-            pDC->TextOut(static_cast<int>(cell.nLeft) + 1, L, number);
-            const CRect rcCell(static_cast<int>(std::clamp<LONGLONG>(cell.nLeft, -1, nClientWidth + 1)), L,
-                               static_cast<int>(std::clamp<LONGLONG>(cell.nRight, -1, nClientWidth + 1)), 2 * L);
-            pDC->Draw3dRect(&rcCell, GetSysColor(COLOR_BTNHIGHLIGHT), GetSysColor(COLOR_BTNSHADOW));
-        }
-        pDC->SelectObject(pOld);
+        DrawMeasureCells(pDC, LayoutMeasureCells(meter, nStartTick, nEndTick, MeasuresPerCell(p, w), xOf), -1,
+                         ClientWidth() + 1);
         return;
     }
     for (const CBeatLine& line : LayoutBeatLines(meter, nStartTick, nEndTick, xOf))

@@ -82,7 +82,6 @@ public:
 
 protected:
     void OnDraw(CDC* pDC) override;
-    void OnHScroll(UINT nSBCode, UINT nPos, CScrollBar* pScrollBar) override;
     void OnLButtonDown(UINT nFlags, CPoint point) override;
     void OnLButtonUp(UINT nFlags, CPoint point) override;
     void OnMouseMove(UINT nFlags, CPoint point) override;
@@ -97,6 +96,8 @@ protected:
     LONGLONG AutoScrollLine() const override;
     void MoveNowTo(LONGLONG nTime) override;
     int NowLineX(LONGLONG nTime) const override;
+    void OnNowHint(intptr_t nTicks) override;
+    void OnTimeMapsChanged() override { RebuildSamplesPerPixel(); }
 
 private:
     void SetScale(float z);

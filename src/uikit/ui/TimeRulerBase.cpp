@@ -121,6 +121,50 @@ void CTimeRulerBase::InvalidateBands()
     InvalidateRect(&rc, FALSE);
 }
 
+void CTimeRulerBase::OnUpdate(CView*, LPARAM lHint, CObject* pHint)
+{
+    switch (lHint)
+    {
+    case 1:
+    case 2:
+        if (CSeq* pSeq = GetSeq())
+            pSeq->GetMarkerList()->Sort();
+        OnTimeMapsChanged();
+        Invalidate();
+        break;
+    case 3:
+    case 4:
+    case 23:
+    case 24:
+    case 25:
+    case 26:
+        UpdateScrollBar();
+        Invalidate();
+        break;
+    case 12:
+        RepaintSelectionChange(pHint);
+        break;
+    case 13:
+        OnNowHint(reinterpret_cast<intptr_t>(pHint));
+        break;
+    case 14:
+    case 18:
+    case 19:
+        UpdateScrollBar();
+        break;
+    case 15:
+        Invalidate();
+        break;
+    default:
+        if (lHint == 0 || lHint > 29)
+        {
+            UpdateScrollBar();
+            Invalidate();
+        }
+        break;
+    }
+}
+
 void CTimeRulerBase::RepaintSelectionChange(const void* pHint)
 {
     if (!pHint)
@@ -185,6 +229,88 @@ void CTimeRulerBase::OnNowTime(LONGLONG nNow)
         DrawNowLine(&dc, nNow);
     }
     m_nNow = nNow;
+}
+
+void CTimeRulerBase::SetHorzScrollPos(int nPos)
+{
+    // The range may end before a time the view is sent to (past the song's end): widen it
+    // so the bar can hold the position the splitter hands on.
+    CScrollBar* pBar = GetScrollBarCtrl(SB_HORZ);
+    int nMin = 0;
+    int nMax = 0;
+    if (pBar)
+        pBar->GetScrollRange(&nMin, &nMax);
+    else
+        GetScrollRange(SB_HORZ, &nMin, &nMax);
+    if (nPos > nMax)
+    {
+        if (pBar)
+            pBar->SetScrollRange(0, nPos, FALSE);
+        else
+            SetScrollRange(SB_HORZ, 0, nPos, FALSE);
+    }
+    if (pBar)
+        pBar->SetScrollPos(nPos, FALSE);
+    else
+        SetScrollPos(SB_HORZ, nPos, FALSE);
+}
+
+void CTimeRulerBase::SetHorzScrollRange(int nMax, int nPos)
+{
+    if (CScrollBar* pVert = GetScrollBarCtrl(SB_VERT); pVert && pVert->IsWindowEnabled())
+    {
+        pVert->SetScrollRange(0, 0, FALSE);
+        pVert->EnableWindow(FALSE);
+    }
+    if (CScrollBar* pBar = GetScrollBarCtrl(SB_HORZ))
+    {
+        pBar->SetScrollRange(0, nMax, FALSE);
+        pBar->SetScrollPos(nPos, TRUE);
+    }
+    else
+    {
+        SetScrollRange(SB_HORZ, 0, nMax, FALSE);
+        SetScrollPos(SB_HORZ, nPos, TRUE);
+    }
+}
+
+void CTimeRulerBase::ScrollSplitterToTicks(int nTicks)
+{
+    constexpr UINT kThumbOnly = MAKEWORD(SB_THUMBPOSITION, 0xFF);
+    SetHorzScrollPos(nTicks);
+    if (auto* pSplitter = dynamic_cast<CSplitterWndEx*>(GetParent()))
+        pSplitter->DoScroll(this, kThumbOnly, TRUE);
+    else
+        OnScroll(kThumbOnly, static_cast<UINT>(nTicks), TRUE);
+}
+
+void CTimeRulerBase::ShowZoomOnFader(float fZoom)
+{
+    if (auto* pSplitter = dynamic_cast<CSplitterWndEx*>(GetParent()))
+        if (auto* pFader = dynamic_cast<CZoomFader*>(pSplitter->GetDlgItem(kRulerZoomFaderId)))
+            pFader->SetValue(fZoom, TRUE);
+}
+
+void CTimeRulerBase::InvalidateColumnPanes()
+{
+    if (auto* pSplitter = dynamic_cast<CSplitterWndEx*>(GetParent()))
+        for (int row = 0; row < pSplitter->GetRowCount(); ++row)
+            if (CWnd* pPane = pSplitter->GetPane(row, 1))
+                pPane->Invalidate();
+    Invalidate();
+}
+
+void CTimeRulerBase::OnHScroll(UINT nSBCode, UINT nPos, CScrollBar* pScrollBar)
+{
+    int nPosition = static_cast<int>(nPos);
+    if (nSBCode == SB_THUMBTRACK)
+    {
+        SCROLLINFO info{};
+        info.cbSize = sizeof(info);
+        if (pScrollBar && pScrollBar->GetScrollInfo(&info, SIF_TRACKPOS))
+            nPosition = info.nTrackPos;
+    }
+    OnScroll(MAKEWORD(nSBCode, 0xFF), static_cast<UINT>(nPosition), TRUE);
 }
 
 BOOL CTimeRulerBase::OnEraseBkgnd(CDC*)
@@ -313,6 +439,28 @@ void CTimeRulerBase::DrawPoints(CDC* pDC, const CRect& rcClip, COLORREF crLabelB
         drawPair(points.nLoopStart, points.nLoopEnd, GetAppColor(kColorLoopPoints));
     if (points.bPunch)
         drawPair(points.nPunchIn, points.nPunchOut, GetAppColor(kColorPunchPoints));
+}
+
+void CTimeRulerBase::DrawMeasureCells(CDC* pDC, const std::vector<CMeasureCell>& cells, int nMinX, int nMaxX)
+{
+    const int L = GetLineHeight();
+    CPen shadow(PS_SOLID, 1, GetSysColor(COLOR_BTNSHADOW));
+    CPen* pOldPen = pDC->SelectObject(&shadow);
+    for (const CMeasureCell& cell : cells)
+    {
+        for (LONGLONG x : cell.inner)
+        {
+            pDC->MoveTo(static_cast<int>(x), L + L / 2);
+            pDC->LineTo(static_cast<int>(x), 2 * L);
+        }
+        CString number;
+        number.Format("%d", cell.nMeasure);
+        pDC->TextOut(static_cast<int>(cell.nLeft) + 1, L, number);
+        const CRect rcCell(static_cast<int>(std::clamp<LONGLONG>(cell.nLeft, nMinX, nMaxX)), L,
+                           static_cast<int>(std::clamp<LONGLONG>(cell.nRight, nMinX, nMaxX)), 2 * L);
+        pDC->Draw3dRect(&rcCell, GetSysColor(COLOR_BTNHIGHLIGHT), GetSysColor(COLOR_BTNSHADOW));
+    }
+    pDC->SelectObject(pOldPen);
 }
 
 void CTimeRulerBase::DrawSelection(CDC* pDC, int nClientWidth)

@@ -5,6 +5,8 @@
 // scrolling during drags and the keys. Each ruler supplies its unit (ticks or uticks), its
 // conversions, its scrolling and its time scale; times here are in that unit.
 // Thread: user-interface thread. Borrows its document through the view framework.
+#include <vector>
+
 #include "platform/ui/CView.h"
 #include "uikit/SnapGrid.h"
 #include "uikit/TimeRulerModel.h"
@@ -35,7 +37,17 @@ public:
     // The text line height the bands use.
     int GetLineHeight() const;
 
+    // The document's hints (the object in brackets): 1 and 2 (markers, tempo map) re-sort the
+    // markers and repaint; 3, 4 and 23 to 26 update the scroll bar and repaint; 12 (the two
+    // selection snapshots) repaints the changed band; 13 (the now tick) moves the now line;
+    // 14, 18 and 19 update the scroll bar; 15 repaints; 0 and codes above 29 do both.
+    void OnUpdate(CView* pSender, LPARAM lHint, CObject* pHint) override;
+
 protected:
+    // Hint 13 with the now time in ticks.
+    virtual void OnNowHint(intptr_t nTicks) = 0;
+    // Hints 1 and 2, before the repaint.
+    virtual void OnTimeMapsChanged() {}
     // The ruler's unit.
     virtual int XOf(LONGLONG nTime) const = 0;
     virtual LONGLONG TimeAt(int nX) const = 0;
@@ -69,6 +81,8 @@ protected:
     // each flag gets the button-shadow edge of the track view's ruler, and a marker is drawn
     // only while its x lies inside the 16-bit range.
     void DrawPoints(CDC* pDC, const CRect& rcClip, COLORREF crLabelBack, bool bEdges);
+    // Labelled measure cells in the measure band, their frames limited to nMinX..nMaxX.
+    void DrawMeasureCells(CDC* pDC, const std::vector<CMeasureCell>& cells, int nMinX, int nMaxX);
     // The selection band, unless a range is being selected with the mouse captured.
     void DrawSelection(CDC* pDC, int nClientWidth);
     // Hint 12: repaints the band parts of the old and new ranges outside their intersection.
@@ -79,7 +93,22 @@ protected:
     // host.
     void SetSelectionRange(LONGLONG nFrom, LONGLONG nThru, bool bSelectTracks);
 
+    // The scroll bar the view scrolls with (the splitter's shared one, else its own), in
+    // ticks: the position, widening the range when it ends before it; the range and position.
+    void SetHorzScrollPos(int nPos);
+    void SetHorzScrollRange(int nMax, int nPos);
+    // Scrolls the ruler's row and column through the splitter to the tick (the ruler alone
+    // without one).
+    void ScrollSplitterToTicks(int nTicks);
+    // The host's zoom fader shows the zoom; the panes of the splitter's column 1 and the
+    // ruler are invalidated.
+    void ShowZoomOnFader(float fZoom);
+    void InvalidateColumnPanes();
+
     BOOL OnEraseBkgnd(CDC* pDC) override;
+    // The scroll message calls OnScroll with the bar's position (its track position while the
+    // thumb is dragged).
+    void OnHScroll(UINT nSBCode, UINT nPos, CScrollBar* pScrollBar) override;
     BOOL OnSetCursor(CWnd* pWnd, UINT nHitTest, UINT message) override;
     void OnSize(UINT nType, int cx, int cy) override;
     void OnLButtonDown(UINT nFlags, CPoint point) override;

@@ -11,12 +11,10 @@
 #include "platform/ui/CCmdUI.h"
 #include "platform/ui/CDC.h"
 #include "platform/ui/CGdiObject.h"
-#include "platform/ui/ScrollBar.h"
 #include "platform/ui/SystemMetrics.h"
 #include "platform/ui/WinDefs.h"
 #include "uikit/ui/BaseApp.h"
 #include "uikit/ui/SplitterWndEx.h"
-#include "uikit/ui/ZoomFader.h"
 
 CTimeRulerView::CTimeRulerView() : CTimeRulerBase(FALSE)
 {
@@ -100,52 +98,14 @@ void CTimeRulerView::ZoomBack()
 
 void CTimeRulerView::ScrollTo(int nTicks)
 {
-    auto* pSplitter = dynamic_cast<CSplitterWndEx*>(GetParent());
-    if (pSplitter)
-    {
-        if (auto* pFader = dynamic_cast<CZoomFader*>(pSplitter->GetDlgItem(kRulerZoomFaderId)))
-            pFader->SetValue(static_cast<float>(GetZoom()), TRUE);
-        for (int row = 0; row < pSplitter->GetRowCount(); ++row)
-            if (CWnd* pPane = pSplitter->GetPane(row, 1))
-                pPane->Invalidate();
-    }
-    Invalidate();
+    ShowZoomOnFader(static_cast<float>(GetZoom()));
+    InvalidateColumnPanes();
     ScrollSplitterTo(nTicks);
-}
-
-void CTimeRulerView::SetHorzScrollPos(int nPos)
-{
-    // The range may end before a time the view is sent to (past the song's end): widen it
-    // so the bar can hold the position the splitter hands on.
-    CScrollBar* pBar = GetScrollBarCtrl(SB_HORZ);
-    int nMin = 0;
-    int nMax = 0;
-    if (pBar)
-        pBar->GetScrollRange(&nMin, &nMax);
-    else
-        GetScrollRange(SB_HORZ, &nMin, &nMax);
-    if (nPos > nMax)
-    {
-        if (pBar)
-            pBar->SetScrollRange(0, nPos, FALSE);
-        else
-            SetScrollRange(SB_HORZ, 0, nPos, FALSE);
-    }
-    if (pBar)
-        pBar->SetScrollPos(nPos, FALSE);
-    else
-        SetScrollPos(SB_HORZ, nPos, FALSE);
 }
 
 void CTimeRulerView::ScrollSplitterTo(LONGLONG nTime)
 {
-    constexpr UINT kThumbOnly = MAKEWORD(SB_THUMBPOSITION, 0xFF);
-    const int nTicks = static_cast<int>(nTime);
-    SetHorzScrollPos(nTicks);
-    if (auto* pSplitter = dynamic_cast<CSplitterWndEx*>(GetParent()))
-        pSplitter->DoScroll(this, kThumbOnly, TRUE);
-    else
-        OnScroll(kThumbOnly, static_cast<UINT>(nTicks), TRUE);
+    ScrollSplitterToTicks(static_cast<int>(nTime));
 }
 
 BOOL CTimeRulerView::ComputeHorzScroll(UINT nCode, int nPos, BOOL bApply, int& nStart) const
@@ -179,38 +139,15 @@ BOOL CTimeRulerView::OnScroll(UINT nScrollCode, UINT nPos, BOOL bDoScroll)
     return TRUE;
 }
 
-void CTimeRulerView::OnHScroll(UINT nSBCode, UINT nPos, CScrollBar* pScrollBar)
+void CTimeRulerView::OnNowHint(intptr_t nTicks)
 {
-    int nPosition = static_cast<int>(nPos);
-    if (nSBCode == SB_THUMBTRACK)
-    {
-        SCROLLINFO info{};
-        info.cbSize = sizeof(info);
-        if (pScrollBar && pScrollBar->GetScrollInfo(&info, SIF_TRACKPOS))
-            nPosition = info.nTrackPos;
-    }
-    OnScroll(MAKEWORD(nSBCode, 0xFF), static_cast<UINT>(nPosition), TRUE);
+    OnNowTime(nTicks);
 }
 
 void CTimeRulerView::UpdateScrollBar()
 {
     CSeq* pSeq = GetSeq();
-    const int nEnd = pSeq ? pSeq->GetEndTicks(FALSE) : 0;
-    if (CScrollBar* pVert = GetScrollBarCtrl(SB_VERT); pVert && pVert->IsWindowEnabled())
-    {
-        pVert->SetScrollRange(0, 0, FALSE);
-        pVert->EnableWindow(FALSE);
-    }
-    if (CScrollBar* pBar = GetScrollBarCtrl(SB_HORZ))
-    {
-        pBar->SetScrollRange(0, nEnd + VisibleTicks(), FALSE);
-        pBar->SetScrollPos(GetStart(), TRUE);
-    }
-    else
-    {
-        SetScrollRange(SB_HORZ, 0, nEnd + VisibleTicks(), FALSE);
-        SetScrollPos(SB_HORZ, GetStart(), TRUE);
-    }
+    SetHorzScrollRange((pSeq ? pSeq->GetEndTicks(FALSE) : 0) + VisibleTicks(), GetStart());
 }
 
 void CTimeRulerView::OnInitialUpdate()
@@ -224,75 +161,16 @@ void CTimeRulerView::OnInitialUpdate()
     UpdateScrollBar();
 }
 
-void CTimeRulerView::OnUpdate(CView*, LPARAM lHint, CObject* pHint)
-{
-    switch (lHint)
-    {
-    case 1:
-    case 2:
-        if (CSeq* pSeq = GetSeq())
-            pSeq->GetMarkerList()->Sort();
-        Invalidate();
-        break;
-    case 3:
-    case 4:
-    case 23:
-    case 24:
-    case 25:
-    case 26:
-        UpdateScrollBar();
-        Invalidate();
-        break;
-    case 12:
-        RepaintSelectionChange(pHint);
-        break;
-    case 13:
-        OnNowTime(reinterpret_cast<intptr_t>(pHint));
-        break;
-    case 14:
-    case 18:
-    case 19:
-        UpdateScrollBar();
-        break;
-    case 15:
-        Invalidate();
-        break;
-    default:
-        if (lHint == 0 || lHint > 29)
-        {
-            UpdateScrollBar();
-            Invalidate();
-        }
-        break;
-    }
-}
-
 void CTimeRulerView::DrawMeasureBand(CDC* pDC, const CRect& rcClip)
 {
     CSeq* pSeq = GetSeq();
     if (!pSeq)
         return;
-    const int L = GetLineHeight();
     const int w = pDC->GetTextExtent("0000", 4).cx;
     const int k = MeasuresPerCell(TicksToWidth(kRulerTicksPerMeasure), w);
     const auto cells = LayoutMeasureCells(*pSeq->GetMeterMap(), GetStart(), GetStart() + WidthToTicks(rcClip.right), k,
                                           [this](int nTicks) -> LONGLONG { return XOf(nTicks); });
-    CPen shadow(PS_SOLID, 1, GetSysColor(COLOR_BTNSHADOW));
-    CPen* pOldPen = pDC->SelectObject(&shadow);
-    for (const CMeasureCell& cell : cells)
-    {
-        for (LONGLONG x : cell.inner)
-        {
-            pDC->MoveTo(static_cast<int>(x), L + L / 2);
-            pDC->LineTo(static_cast<int>(x), 2 * L);
-        }
-        CString number;
-        number.Format("%d", cell.nMeasure);
-        pDC->TextOut(static_cast<int>(cell.nLeft) + 1, L, number);
-        const CRect rcCell(ClampPixel16(cell.nLeft), L, ClampPixel16(cell.nRight), 2 * L);
-        pDC->Draw3dRect(&rcCell, GetSysColor(COLOR_BTNHIGHLIGHT), GetSysColor(COLOR_BTNSHADOW));
-    }
-    pDC->SelectObject(pOldPen);
+    DrawMeasureCells(pDC, cells, -32768, 32767);
 }
 
 void CTimeRulerView::OnDraw(CDC* pDC)

@@ -34,11 +34,9 @@ public:
 
     BOOL OnScroll(UINT nScrollCode, UINT nPos, BOOL bDoScroll = TRUE) override;
     void OnInitialUpdate() override;
-    void OnUpdate(CView* pSender, LPARAM lHint, CObject* pHint) override;
 
 protected:
     void OnDraw(CDC* pDC) override;
-    void OnHScroll(UINT nSBCode, UINT nPos, CScrollBar* pScrollBar) override;
 
     int XOf(LONGLONG nTime) const override { return m_scale.XOf(static_cast<int>(nTime), GetStart()); }
     LONGLONG TimeAt(int nX) const override { return m_scale.TimeAt(nX, GetStart()); }
@@ -49,10 +47,10 @@ protected:
     void ScrollSplitterTo(LONGLONG nTime) override;
     LONGLONG AutoScrollLine() const override;
     void MoveNowTo(LONGLONG nTime) override;
+    void OnNowHint(intptr_t nTicks) override;
 
 private:
     int VisibleTicks() const { return WidthToTicks(ClientWidth()); }
-    void SetHorzScrollPos(int nPos);
     void DrawMeasureBand(CDC* pDC, const CRect& rcClip);
 
     CTickRulerScale m_scale;
