@@ -5,6 +5,7 @@
 #include <new>
 #include <utility>
 
+#include "platform/audioengine/AudDocument.h"
 #include "platform/audioengine/AudEnumItems.h"
 #include "platform/base/Guid.h"
 #include "platform/base/Stream.h"
@@ -100,6 +101,17 @@ HRESULT CAudAutomationDoc::Create(IAutomationDoc** ppDoc)
         return E_POINTER;
     *ppDoc = new (std::nothrow) CAudAutomationDoc;
     return *ppDoc ? S_OK : E_OUTOFMEMORY;
+}
+
+CAudAutomationDoc* CAudAutomationDoc::Of(const CAudDocument* pDoc)
+{
+    IAutomationDoc* pAutomation = nullptr;
+    if (!pDoc || FAILED(pDoc->GetAutomationDocument(&pAutomation)))
+        return nullptr;
+    if (auto* pOurs = dynamic_cast<CAudAutomationDoc*>(pAutomation))
+        return pOurs;
+    pAutomation->Release();
+    return nullptr;
 }
 
 CAudAutomationDoc::~CAudAutomationDoc()
@@ -762,6 +774,12 @@ HRESULT CAudAutomationDoc::GetMatch(const CParamQuery& query, int nMatch, IAutom
 HRESULT CAudAutomationDoc::OnNowMoved(LONGLONG, LONGLONG rtTo)
 {
     m_pTransport->rtNow.store(rtTo);
+    // While the transport runs, envelope playback (PlayEnvelopes) sets the values.
+    {
+        std::lock_guard lock(m_lock);
+        if (m_bTransportRuns)
+            return S_FALSE;
+    }
     std::vector<CAudAutomationParam*> params;
     {
         std::lock_guard lock(m_lock);

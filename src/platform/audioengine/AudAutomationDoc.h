@@ -18,6 +18,7 @@
 #include "platform/base/Persist.h"
 #include "platform/base/Unknown.h"
 
+class CAudDocument;
 struct IAutomationDoc;
 inline constexpr IID IID_IAutomationDoc = {0x6270F4C3, 0x0FC9, 0x11D4,
                                            {0x85, 0x4B, 0x00, 0x90, 0x27, 0xDC, 0x74, 0x5A}};
@@ -60,6 +61,8 @@ class CAudAutomationDoc final
 public:
     // *ppDoc gets a new document with the caller's reference: S_OK, E_POINTER or E_OUTOFMEMORY.
     static HRESULT Create(IAutomationDoc** ppDoc);
+    // The automation document of pDoc with a reference for the caller; null without one.
+    static CAudAutomationDoc* Of(const CAudDocument* pDoc);
 
     HRESULT GetRecordMode(LONG* pnMode) override;
     HRESULT SetRecordMode(LONG nMode) override;

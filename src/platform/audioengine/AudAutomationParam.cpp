@@ -1,6 +1,7 @@
 #include "platform/audioengine/AudAutomationParam.h"
 
 #include <algorithm>
+#include <cstdlib>
 #include <new>
 #include <utility>
 
@@ -149,13 +150,30 @@ bool CAudAutomationParam::PlayEnvelope(LONGLONG rtTime)
     if (m_nEditDepth.load() > 0)
         return false;
     const auto pConnections = Connections();
+    if (!pConnections)
+        return false;
+    // Only a node covering the time, or one still ahead, gives a value: past the last node
+    // (S_FALSE) the parameter keeps the value it reached.
     double dValue = 0.0;
-    if (!pConnections || !GetEnvelopeValue(rtTime, &dValue, nullptr) || !InUnitRange(dValue))
+    bool bFound = false;
+    for (IParamConnection* pConnection : pConnections->items) {
+        IParamConnectionEnvelope* pEnvelope = EnvelopeOf(pConnection);
+        if (!pEnvelope)
+            continue;
+        LONGLONG rt = rtTime;
+        bFound = pEnvelope->GetValueAt(&rt, &dValue) == S_OK && InUnitRange(dValue);
+        pEnvelope->Release();
+        if (bFound)
+            break;
+    }
+    if (!bFound)
         return false;
     m_dValue.store(dValue, std::memory_order_release);
     m_bHasValue.store(true, std::memory_order_release);
+    // Windows may overlap a little; only a jump back beyond the spacing (a loop, a locate)
+    // tells the connections at once.
     const LONGLONG rtLast = m_rtLastPlayNotify.load();
-    if (rtLast != kNeverPlayed && rtTime >= rtLast && rtTime - rtLast < kPlayNotifySpacing)
+    if (rtLast != kNeverPlayed && std::llabs(rtTime - rtLast) < kPlayNotifySpacing)
         return true;
     m_rtLastPlayNotify.store(rtTime);
     for (IParamConnection* pConnection : pConnections->items) {
