@@ -211,6 +211,7 @@ protected:
     ~CTrackMidiOutConnection() override = default;
 
     EMidiConnectionClass GetRecordClass() const override { return EMidiConnectionClass::kTrackOutput; }
+    bool RendersEnvelope() const override { return true; }
     // Outside a punch, values that moved by a MIDI step (or forced ones) go to the target
     // queue as events at nTick plus the time offset.
     void Emit(double dValue, LONG nTick, BOOL bForce) override;

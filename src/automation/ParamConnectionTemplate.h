@@ -78,7 +78,8 @@ public:
         if (!ppv)
             return E_POINTER;
         *ppv = nullptr;
-        if (riid == IID_IParamConnection) {
+        if (riid == IID_IParamConnection ||
+            (riid == IID_IParamConnectionRendersEnvelope && RendersEnvelope())) {
             *ppv = static_cast<IParamConnection*>(this);
         } else if (m_pOuter) {
             return m_pOuter->QueryInterface(riid, ppv);
@@ -434,6 +435,9 @@ protected:
 
     // The concrete class's set-up, run once after the connection registered.
     virtual HRESULT Initialize() = 0;
+    // True for a connection that renders its parameter's envelope itself from the segments
+    // it is handed; it then answers IID_IParamConnectionRendersEnvelope.
+    virtual bool RendersEnvelope() const { return false; }
 
     std::recursive_mutex m_lock;
 

@@ -52,6 +52,7 @@ private:
     ~CTwoStateParamConnection() override = default;
 
     HRESULT Initialize() override { return S_OK; }
+    bool RendersEnvelope() const override { return true; }
 
     // Guarded by the connection's lock.
     BOOL m_bBypass = FALSE;

@@ -13,6 +13,7 @@
 #include "model/TimeServer.h"
 #include "model/Track.h"
 #include "model/TrackEngineLink.h"
+#include "platform/audioengine/AudAutomationDoc.h"
 #include "platform/seqdriver/ISeqCore.h"
 #include "platform/seqdriver/SeqShared.h"
 
@@ -251,6 +252,11 @@ int CPlayRenderer::RenderPlayBuffer(PlayBuffer* pBuffer, int bPumpMode)
         }
     }
     m_nFedEnd = std::max(nFeedStart, nFeedEnd);
+    // Envelopes shape the parameters at the window's start, where playback stands.
+    if (CAudAutomationDoc* pAutomation = CAudAutomationDoc::Of(pSeq->GetAudDocument())) {
+        pAutomation->PlayEnvelopes(CXTime(pSeq->GetTimeServer(), nStart).GetRefTime());
+        pAutomation->Release();
+    }
     std::lock_guard<std::mutex> lock(m_renderLock);
     m_queues.RenderAutomation(nFeedStart, nFeedEnd);
     m_queues.RenderTrackShapes(nFeedStart, nFeedEnd);

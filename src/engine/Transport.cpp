@@ -29,6 +29,7 @@
 #include "model/TimeServer.h"
 #include "model/Track.h"
 #include "model/TrackProps.h"
+#include "platform/audioengine/AudAutomationDoc.h"
 #include "platform/audioengine/AudDocument.h"
 #include "platform/audioengine/AudFilterGraph.h"
 #include "platform/audioengine/AudTrack.h"
@@ -539,6 +540,11 @@ int CTransport::Play(ISeqStartPlayAdvise* pAdvise, int* pnStartTick)
     }
     if (pnStartTick)
         *pnStartTick = nNow;
+    if (CAudAutomationDoc* pAutomation = CAudAutomationDoc::Of(pSeq->GetAudDocument())) {
+        pAutomation->StartTransport(pSeq->GetNowTime().GetRefTime(),
+                                    g_state.bAutomationRecording || g_state.bRecording);
+        pAutomation->Release();
+    }
     pClock->Service();
     g_pServiceClock = pClock;
     if (g_state.nEditPause == 0)
@@ -563,6 +569,10 @@ int CTransport::Stop(int bKeepThread)
     if (IMidiAutomationHost* pHost = pSeq->GetMidiAutomationHost())
         pHost->EndTouches();
     g_state.pClock->Stop();
+    if (CAudAutomationDoc* pAutomation = CAudAutomationDoc::Of(pSeq->GetAudDocument())) {
+        pAutomation->StopTransport(CXTime(pSeq->GetTimeServer(), nNow).GetRefTime());
+        pAutomation->Release();
+    }
     if (CAudDocument* pDoc = pSeq->GetAudDocument())
         pDoc->SetPosition(pSeq->GetTempoMap()->TicksToTime(nNow, 0));
     if (g_state.pClock->HasMetronome() && IsMetronomeOn())

@@ -5,11 +5,13 @@
 // surface's strip renders into its track's queue.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <vector>
 
 #include "automation/AutomationHooks.h"
 #include "automation/tests/AutomationSongKit.h"
 #include "automation/tests/EnvelopeStreamKit.h"
+#include "automation/tests/ProbeConnection.h"
 #include "engine/EngineIni.h"
 #include "engine/MidiEventQueue.h"
 #include "engine/PlxEventQueue.h"
@@ -114,6 +116,43 @@ TEST_F(AutomationPlayback, AVolumeEnvelopePlaysAsThinnedControllerSevenOnTheTrac
         // At most one event per 40 ticks between the forced ends (the end is sent twice).
         EXPECT_LE(values.size(), static_cast<size_t>(kOneBar / 40 + 3));
     }
+}
+
+// While the transport plays, the automation document plays the envelope into its parameter:
+// a control on it hears rising values at least every 100 ms of song time (the ramp rises by
+// 0.05 in that time), while the track's MIDI output, which renders the envelope itself, hears
+// none of them, so each controller value reaches the driver once.
+TEST_F(AutomationPlayback, AControlFollowsAPlayingEnvelopeAndTheOutputSendsEachValueOnce)
+{
+    m_pSong->Note(1, 2 * kOneBar, 0, 60, 100, 10);
+    m_pSong->Track(1)->GetProps().SetChannel(2);
+    AddEnvelope(1, ParamConnectionIds::kMidiControllerParam, 7, {CEnvelopeNode{0, kOneBar, kShapeLinear, 0.0, 1.0}});
+    IAutomationDoc* pDoc = nullptr;
+    ASSERT_EQ(S_OK, Seq()->GetAudDocument()->GetAutomationDocument(&pDoc));
+    ProbePtr pProbe(CProbeConnection::Make(pDoc));
+    pDoc->Release();
+    ASSERT_EQ(S_OK, pProbe->Target(ParamConnectionIds::kStripKind, ProbeIds::kTrackType, 1,
+                                   ParamConnectionIds::kAnyCategory, GUID_NULL,
+                                   ParamConnectionIds::kMidiControllerParam, 7));
+    ASSERT_EQ(S_OK, pProbe->Connect());
+    PlayThrough(kOneBar + 480);
+
+    const std::vector<double> heard = pProbe->Heard();
+    ASSERT_GE(heard.size(), 20u);
+    EXPECT_TRUE(std::is_sorted(heard.begin(), heard.end()));
+    EXPECT_LE(heard.front(), 0.05);
+    EXPECT_GE(heard.back(), 0.95);
+    for (size_t i = 1; i < heard.size(); ++i)
+        EXPECT_LE(heard[i] - heard[i - 1], 0.05 + 1e-9) << "after " << heard[i - 1];
+
+    std::vector<int> values;
+    for (const std::vector<BYTE>& m : Played(0xB2))
+        if (m[1] == 7)
+            values.push_back(m[2]);
+    ASSERT_GE(values.size(), 10u);
+    // Only the forced end repeats a value.
+    const size_t nRepeats = values.size() - static_cast<size_t>(std::unique(values.begin(), values.end()) - values.begin());
+    EXPECT_LE(nRepeats, 1u);
 }
 
 // The play thread's per-window calls: a mute envelope's jumps become track-mute commands in

@@ -5,6 +5,7 @@
 #include <new>
 #include <utility>
 
+#include "platform/audioengine/AudDocument.h"
 #include "platform/audioengine/AudEnumItems.h"
 #include "platform/base/Guid.h"
 #include "platform/base/Stream.h"
@@ -102,6 +103,17 @@ HRESULT CAudAutomationDoc::Create(IAutomationDoc** ppDoc)
     return *ppDoc ? S_OK : E_OUTOFMEMORY;
 }
 
+CAudAutomationDoc* CAudAutomationDoc::Of(const CAudDocument* pDoc)
+{
+    IAutomationDoc* pAutomation = nullptr;
+    if (!pDoc || FAILED(pDoc->GetAutomationDocument(&pAutomation)))
+        return nullptr;
+    if (auto* pOurs = dynamic_cast<CAudAutomationDoc*>(pAutomation))
+        return pOurs;
+    pAutomation->Release();
+    return nullptr;
+}
+
 CAudAutomationDoc::~CAudAutomationDoc()
 {
     Discard(m_content);
@@ -120,9 +132,238 @@ HRESULT CAudAutomationDoc::SetRecordMode(LONG nMode)
 {
     if (nMode < 0 || nMode > 2)
         return E_INVALIDARG;
+    if (IsRecording())
+        return E_FAIL;
     std::lock_guard lock(m_lock);
     m_bDirty = m_bDirty || nMode != m_content.nRecordMode;
     m_content.nRecordMode = nMode;
+    return S_OK;
+}
+
+template <class T>
+HRESULT CAudAutomationDoc::ReadSetting(T CContent::*pField, T* pOut) const
+{
+    if (!pOut)
+        return E_POINTER;
+    std::lock_guard lock(m_lock);
+    *pOut = m_content.*pField;
+    return S_OK;
+}
+
+template <class T>
+HRESULT CAudAutomationDoc::WriteSetting(T CContent::*pField, T value)
+{
+    std::lock_guard lock(m_lock);
+    m_content.*pField = value;
+    return S_OK;
+}
+
+HRESULT CAudAutomationDoc::GetRecordOption(LONG* pnOption)
+{
+    return ReadSetting(&CContent::nRecordOption, pnOption);
+}
+
+HRESULT CAudAutomationDoc::SetRecordOption(LONG nOption)
+{
+    return WriteSetting(&CContent::nRecordOption, nOption);
+}
+
+HRESULT CAudAutomationDoc::GetPunchIn(LONGLONG* prtTime)
+{
+    return ReadSetting(&CContent::rtPunchIn, prtTime);
+}
+
+HRESULT CAudAutomationDoc::SetPunchIn(LONGLONG rtTime)
+{
+    return WriteSetting(&CContent::rtPunchIn, rtTime);
+}
+
+HRESULT CAudAutomationDoc::GetPunchOut(LONGLONG* prtTime)
+{
+    return ReadSetting(&CContent::rtPunchOut, prtTime);
+}
+
+HRESULT CAudAutomationDoc::SetPunchOut(LONGLONG rtTime)
+{
+    return WriteSetting(&CContent::rtPunchOut, rtTime);
+}
+
+HRESULT CAudAutomationDoc::GetPlaybackState(LONG* pnState)
+{
+    return ReadSetting(&CContent::nPlaybackState, pnState);
+}
+
+HRESULT CAudAutomationDoc::SetPlaybackState(LONG nState)
+{
+    if (nState != 1 && nState != 2)
+        return E_INVALIDARG;
+    return WriteSetting(&CContent::nPlaybackState, nState);
+}
+
+std::vector<CAudAutomationParam*> CAudAutomationDoc::TakeParams() const
+{
+    std::lock_guard lock(m_lock);
+    for (CAudAutomationParam* pParam : m_content.params)
+        pParam->AddRef();
+    return m_content.params;
+}
+
+namespace {
+
+void ReleaseAll(const std::vector<CAudAutomationParam*>& params)
+{
+    for (CAudAutomationParam* pParam : params)
+        pParam->Release();
+}
+
+}   // namespace
+
+HRESULT CAudAutomationDoc::SetAllArm(BOOL bArm)
+{
+    const std::vector<CAudAutomationParam*> params = TakeParams();
+    for (CAudAutomationParam* pParam : params)
+        pParam->SetRecordArm(bArm);
+    ReleaseAll(params);
+    return S_OK;
+}
+
+HRESULT CAudAutomationDoc::GetArmedCount(LONG* pnCount)
+{
+    if (!pnCount)
+        return E_POINTER;
+    const std::vector<CAudAutomationParam*> params = TakeParams();
+    *pnCount = static_cast<LONG>(std::count_if(params.begin(), params.end(), [](auto* p) {
+        return p->IsRecordArmed() == S_OK;
+    }));
+    ReleaseAll(params);
+    return S_OK;
+}
+
+HRESULT CAudAutomationDoc::Snapshot(LONG)
+{
+    {
+        std::lock_guard lock(m_lock);
+        if (m_bTransportRuns)
+            return E_FAIL;
+    }
+    const LONGLONG rtNow = m_pTransport->rtNow.load();
+    constexpr DWORD kGesture = CAutomationTransportState::kGesturePunch;
+    const std::vector<CAudAutomationParam*> params = TakeParams();
+    for (CAudAutomationParam* pParam : params) {
+        if (pParam->IsRecordArmed() != S_OK || !pParam->HasValue())
+            continue;
+        const double dValue = pParam->Value();
+        // One gesture at the now time, recorded and ended at once.
+        pParam->ForEachEnvelope([&](IParamConnection* pEnvelope) {
+            pEnvelope->OnTransportStart();
+            pEnvelope->OnPunchIn(rtNow, kGesture);
+            pEnvelope->OnNotify(dValue);
+            pEnvelope->OnPunchOut(rtNow, kGesture);
+            pEnvelope->OnTransportStop();
+        });
+    }
+    ReleaseAll(params);
+    return S_OK;
+}
+
+// Transport ------------------------------------------------------------------------------
+
+void CAudAutomationDoc::TellTransport(const std::vector<CAudAutomationParam*>& params, bool bStart,
+                                      bool bRecord)
+{
+    for (CAudAutomationParam* pParam : params) {
+        const bool bRecords = bRecord && pParam->IsRecordArmed() == S_OK;
+        IEnumParamConnections* pEnum = nullptr;
+        if (FAILED(pParam->EnumConnections(&pEnum)))
+            continue;
+        IParamConnection* pConnection = nullptr;
+        while (pEnum->Next(1, &pConnection, nullptr) == S_OK) {
+            if (bRecords || !CAudAutomationParam::IsEnvelope(pConnection)) {
+                if (bStart)
+                    pConnection->OnTransportStart();
+                else
+                    pConnection->OnTransportStop();
+            }
+            pConnection->Release();
+        }
+        pEnum->Release();
+    }
+}
+
+HRESULT CAudAutomationDoc::StartTransport(LONGLONG rtStart, bool bRecord)
+{
+    LONG nMode = 0;
+    LONGLONG rtPunchIn = 0;
+    LONGLONG rtPunchOut = 0;
+    {
+        std::lock_guard lock(m_lock);
+        if (m_bTransportRuns)
+            return E_UNEXPECTED;
+        m_bTransportRuns = true;
+        nMode = m_content.nRecordMode;
+        rtPunchIn = m_content.rtPunchIn;
+        rtPunchOut = m_content.rtPunchOut;
+    }
+    m_pTransport->rtNow.store(rtStart);
+    const std::vector<CAudAutomationParam*> params = TakeParams();
+    for (CAudAutomationParam* pParam : params)
+        pParam->RestartPlayback();
+    TellTransport(params, true, bRecord);
+    if (bRecord) {
+        constexpr DWORD kTransport = CAutomationTransportState::kTransportPunch;
+        for (CAudAutomationParam* pParam : params) {
+            if (pParam->IsRecordArmed() != S_OK)
+                continue;
+            pParam->ForEachEnvelope([&](IParamConnection* pEnvelope) {
+                if (nMode == 2) {
+                    pEnvelope->OnPunchIn(rtPunchIn, 0);
+                    pEnvelope->OnPunchOut(rtPunchOut, 0);
+                }
+                pEnvelope->OnPunchIn(rtStart, kTransport);
+            });
+        }
+    }
+    m_pTransport->bRecording.store(bRecord);
+    ReleaseAll(params);
+    return S_OK;
+}
+
+HRESULT CAudAutomationDoc::StopTransport(LONGLONG rtStop)
+{
+    {
+        std::lock_guard lock(m_lock);
+        if (!m_bTransportRuns)
+            return S_FALSE;
+        m_bTransportRuns = false;
+    }
+    const bool bRecord = m_pTransport->bRecording.exchange(false);
+    m_pTransport->rtNow.store(rtStop);
+    const std::vector<CAudAutomationParam*> params = TakeParams();
+    if (bRecord) {
+        for (CAudAutomationParam* pParam : params) {
+            if (pParam->IsRecordArmed() == S_OK) {
+                pParam->ForEachEnvelope([&](IParamConnection* pEnvelope) {
+                    pEnvelope->OnPunchOut(rtStop, CAutomationTransportState::kTransportPunch);
+                });
+            }
+        }
+    }
+    TellTransport(params, false, bRecord);
+    ReleaseAll(params);
+    return S_OK;
+}
+
+HRESULT CAudAutomationDoc::PlayEnvelopes(LONGLONG rtTime)
+{
+    m_pTransport->rtNow.store(rtTime);
+    LONG nState = 1;
+    GetPlaybackState(&nState);
+    if (nState == 2)
+        return S_FALSE;
+    const std::vector<CAudAutomationParam*> params = TakeParams();
+    for (CAudAutomationParam* pParam : params)
+        pParam->PlayEnvelope(rtTime);
+    ReleaseAll(params);
     return S_OK;
 }
 
@@ -144,6 +385,8 @@ void CAudAutomationDoc::Discard(CContent& content)
 
 void CAudAutomationDoc::Replace(CContent content)
 {
+    for (CAudAutomationParam* pParam : content.params)
+        pParam->SetTransportState(m_pTransport);
     {
         std::lock_guard lock(m_lock);
         std::swap(m_content, content);
@@ -467,6 +710,7 @@ HRESULT CAudAutomationDoc::CreateParam(REFGUID id, DWORD dwFlags, IAutomationPar
         pParam->Release();
         return E_INVALIDARG;
     }
+    pParam->SetTransportState(m_pTransport);
     m_content.params.push_back(pParam);
     m_bDirty = true;
     pParam->AddRef();
@@ -529,6 +773,13 @@ HRESULT CAudAutomationDoc::GetMatch(const CParamQuery& query, int nMatch, IAutom
 
 HRESULT CAudAutomationDoc::OnNowMoved(LONGLONG, LONGLONG rtTo)
 {
+    m_pTransport->rtNow.store(rtTo);
+    // While the transport runs, envelope playback (PlayEnvelopes) sets the values.
+    {
+        std::lock_guard lock(m_lock);
+        if (m_bTransportRuns)
+            return S_FALSE;
+    }
     std::vector<CAudAutomationParam*> params;
     {
         std::lock_guard lock(m_lock);

@@ -8,6 +8,7 @@
 // or group is called. Reference counted; the audio documents that share it hold one each, and
 // every registered connection holds two (its registrar and its locator).
 #include <map>
+#include <memory>
 #include <mutex>
 #include <vector>
 
@@ -17,6 +18,7 @@
 #include "platform/base/Persist.h"
 #include "platform/base/Unknown.h"
 
+class CAudDocument;
 struct IAutomationDoc;
 inline constexpr IID IID_IAutomationDoc = {0x6270F4C3, 0x0FC9, 0x11D4,
                                            {0x85, 0x4B, 0x00, 0x90, 0x27, 0xDC, 0x74, 0x5A}};
@@ -26,8 +28,27 @@ struct IAutomationDoc : IUnknown
 {
     // Record modes: 0 punch, 1 write from the first touch, 2 keep the last punch window.
     virtual HRESULT GetRecordMode(LONG* pnMode) = 0;
-    // E_INVALIDARG, and the mode unchanged, for a mode other than 0, 1 or 2.
+    // E_INVALIDARG, and the mode unchanged, for a mode other than 0, 1 or 2; E_FAIL while the
+    // transport records automation.
     virtual HRESULT SetRecordMode(LONG nMode) = 0;
+    // The record option the record dialog keeps.
+    virtual HRESULT GetRecordOption(LONG* pnOption) = 0;
+    virtual HRESULT SetRecordOption(LONG nOption) = 0;
+    // The punch window of record mode 2, in 100-nanosecond units.
+    virtual HRESULT GetPunchIn(LONGLONG* prtTime) = 0;
+    virtual HRESULT SetPunchIn(LONGLONG rtTime) = 0;
+    virtual HRESULT GetPunchOut(LONGLONG* prtTime) = 0;
+    virtual HRESULT SetPunchOut(LONGLONG rtTime) = 0;
+    // Arms (non-zero) or disarms every parameter for recording.
+    virtual HRESULT SetAllArm(BOOL bArm) = 0;
+    // How many parameters are armed.
+    virtual HRESULT GetArmedCount(LONG* pnCount) = 0;
+    // Writes every armed parameter's value at the now time into its envelope connections, as
+    // a recording of one gesture there. E_FAIL while the transport runs.
+    virtual HRESULT Snapshot(LONG nFlag) = 0;
+    // 1: envelopes play; 2: parameters keep their own values. E_INVALIDARG for other states.
+    virtual HRESULT GetPlaybackState(LONG* pnState) = 0;
+    virtual HRESULT SetPlaybackState(LONG nState) = 0;
 
 protected:
     ~IAutomationDoc() = default;
@@ -40,9 +61,35 @@ class CAudAutomationDoc final
 public:
     // *ppDoc gets a new document with the caller's reference: S_OK, E_POINTER or E_OUTOFMEMORY.
     static HRESULT Create(IAutomationDoc** ppDoc);
+    // The automation document of pDoc with a reference for the caller; null without one.
+    static CAudAutomationDoc* Of(const CAudDocument* pDoc);
 
     HRESULT GetRecordMode(LONG* pnMode) override;
     HRESULT SetRecordMode(LONG nMode) override;
+    HRESULT GetRecordOption(LONG* pnOption) override;
+    HRESULT SetRecordOption(LONG nOption) override;
+    HRESULT GetPunchIn(LONGLONG* prtTime) override;
+    HRESULT SetPunchIn(LONGLONG rtTime) override;
+    HRESULT GetPunchOut(LONGLONG* prtTime) override;
+    HRESULT SetPunchOut(LONGLONG rtTime) override;
+    HRESULT SetAllArm(BOOL bArm) override;
+    HRESULT GetArmedCount(LONG* pnCount) override;
+    HRESULT Snapshot(LONG nFlag) override;
+    HRESULT GetPlaybackState(LONG* pnState) override;
+    HRESULT SetPlaybackState(LONG nState) override;
+
+    // The transport's side, from the thread that runs it. StartTransport: every connection
+    // hears OnTransportStart, except envelopes, which hear it (recording begins) only when
+    // bRecord and their parameter is armed; each of those then hears, in record mode 2, the
+    // punch window (OnPunchIn and OnPunchOut with flag 0), and OnPunchIn at rtStart with the
+    // transport's flag. StopTransport: the recording envelopes hear OnPunchOut at rtStop with
+    // the transport's flag, then every connection hears OnTransportStop as above.
+    HRESULT StartTransport(LONGLONG rtStart, bool bRecord);
+    HRESULT StopTransport(LONGLONG rtStop);
+    // Every parameter plays its envelope at rtTime (CAudAutomationParam::PlayEnvelope), unless
+    // the playback state is 2; rtTime becomes the now time gestures and snapshots use.
+    HRESULT PlayEnvelopes(LONGLONG rtTime);
+    bool IsRecording() const { return m_pTransport->bRecording.load(); }
 
     // The stored state, form 2 (the README gives the layout); form 1 held the record mode
     // alone and still loads. A stream of a newer form, cut short or contradicting itself
@@ -88,11 +135,25 @@ private:
     struct CContent
     {
         LONG nRecordMode = 0;
+        LONG nRecordOption = 0;
+        LONGLONG rtPunchIn = 0;
+        LONGLONG rtPunchOut = 0;
+        LONG nPlaybackState = 1;
         std::vector<CAudAutomationParam*> params;   // counted
         std::vector<CAudAutomationGang*> gangs;     // counted
     };
 
     std::vector<CAudAutomationParam*> Matching(const CParamDescription& wanted) const;
+    // A setting of the content read or written under the lock.
+    template <class T>
+    HRESULT ReadSetting(T CContent::*pField, T* pOut) const;
+    template <class T>
+    HRESULT WriteSetting(T CContent::*pField, T value);
+    // The parameters, each with a reference for the caller.
+    std::vector<CAudAutomationParam*> TakeParams() const;
+    // Tells every connection of every parameter the transport starts (bStart) or stops;
+    // envelopes only when they record.
+    void TellTransport(const std::vector<CAudAutomationParam*>& params, bool bStart, bool bRecord);
     // Swaps in new content and lets the old go: its parameters lose their connections and
     // groups, then every reference is released (outside the lock).
     void Replace(CContent content);
@@ -103,6 +164,9 @@ private:
     CContent m_content;
     std::map<IParamConnection*, bool> m_registered;   // not counted; true while in an edit phase
     bool m_bDirty = false;
+    bool m_bTransportRuns = false;
+    const std::shared_ptr<CAutomationTransportState> m_pTransport =
+        std::make_shared<CAutomationTransportState>();
 };
 
 // The automation document of a new project, or of a file from before it had one: emptied

@@ -1,6 +1,7 @@
 #include "platform/audioengine/AudAutomationParam.h"
 
 #include <algorithm>
+#include <cstdlib>
 #include <new>
 #include <utility>
 
@@ -79,7 +80,8 @@ std::shared_ptr<const CRefList<IParamConnection>> CAudAutomationParam::Connectio
 
 HRESULT CAudAutomationParam::BeginEdit()
 {
-    m_nEditDepth.fetch_add(1);
+    if (m_nEditDepth.fetch_add(1) == 0)
+        TellGesture(true);
     return S_OK;
 }
 
@@ -90,7 +92,111 @@ HRESULT CAudAutomationParam::EndEdit()
         if (nDepth == 0)
             return E_UNEXPECTED;
     } while (!m_nEditDepth.compare_exchange_weak(nDepth, nDepth - 1));
+    if (nDepth == 1)
+        TellGesture(false);
     return S_OK;
+}
+
+void CAudAutomationParam::TellGesture(bool bBegin)
+{
+    std::shared_ptr<const CAutomationTransportState> pState;
+    {
+        std::lock_guard lock(m_lock);
+        pState = m_pTransport;
+    }
+    if (!pState || !pState->bRecording.load() || !m_bArmed.load())
+        return;
+    const LONGLONG rtNow = pState->rtNow.load();
+    constexpr DWORD kGesture = CAutomationTransportState::kGesturePunch;
+    ForEachEnvelope([&](IParamConnection* pEnvelope) {
+        if (bBegin)
+            pEnvelope->OnPunchIn(rtNow, kGesture);
+        else
+            pEnvelope->OnPunchOut(rtNow, kGesture);
+    });
+}
+
+void CAudAutomationParam::SetTransportState(std::shared_ptr<const CAutomationTransportState> pState)
+{
+    std::lock_guard lock(m_lock);
+    m_pTransport = std::move(pState);
+}
+
+bool CAudAutomationParam::IsEnvelope(IParamConnection* pConnection)
+{
+    IParamConnectionEnvelope* pEnvelope = EnvelopeOf(pConnection);
+    if (pEnvelope)
+        pEnvelope->Release();
+    return pEnvelope != nullptr;
+}
+
+namespace {
+
+bool RendersEnvelope(IParamConnection* pConnection)
+{
+    IParamConnection* pRenderer = nullptr;
+    if (FAILED(pConnection->QueryInterface(IID_IParamConnectionRendersEnvelope,
+                                           reinterpret_cast<void**>(&pRenderer))))
+        return false;
+    pRenderer->Release();
+    return true;
+}
+
+}   // namespace
+
+bool CAudAutomationParam::PlayEnvelope(LONGLONG rtTime)
+{
+    // A control held by its user keeps the value the user gives it.
+    if (m_nEditDepth.load() > 0)
+        return false;
+    const auto pConnections = Connections();
+    if (!pConnections)
+        return false;
+    // Only a node covering the time, or one still ahead, gives a value: past the last node
+    // (S_FALSE) the parameter keeps the value it reached.
+    double dValue = 0.0;
+    bool bFound = false;
+    for (IParamConnection* pConnection : pConnections->items) {
+        IParamConnectionEnvelope* pEnvelope = EnvelopeOf(pConnection);
+        if (!pEnvelope)
+            continue;
+        LONGLONG rt = rtTime;
+        bFound = pEnvelope->GetValueAt(&rt, &dValue) == S_OK && InUnitRange(dValue);
+        pEnvelope->Release();
+        if (bFound)
+            break;
+    }
+    if (!bFound)
+        return false;
+    m_dValue.store(dValue, std::memory_order_release);
+    m_bHasValue.store(true, std::memory_order_release);
+    // Windows may overlap a little; only a jump back beyond the spacing (a loop, a locate)
+    // tells the connections at once.
+    const LONGLONG rtLast = m_rtLastPlayNotify.load();
+    if (rtLast != kNeverPlayed && std::llabs(rtTime - rtLast) < kPlayNotifySpacing)
+        return true;
+    m_rtLastPlayNotify.store(rtTime);
+    for (IParamConnection* pConnection : pConnections->items) {
+        if (!IsEnvelope(pConnection) && !RendersEnvelope(pConnection))
+            pConnection->OnNotify(dValue);
+    }
+    return true;
+}
+
+HRESULT CAudAutomationParam::SetRecordArm(BOOL bArm)
+{
+    if (m_bArmed.exchange(bArm != FALSE) == (bArm != FALSE))
+        return S_FALSE;
+    if (const auto pConnections = Connections()) {
+        for (IParamConnection* pConnection : pConnections->items)
+            pConnection->OnEnableRecord(bArm != FALSE);
+    }
+    return S_OK;
+}
+
+HRESULT CAudAutomationParam::IsRecordArmed()
+{
+    return m_bArmed.load() ? S_OK : S_FALSE;
 }
 
 HRESULT CAudAutomationParam::SetValue(LONG, double dValue)

@@ -36,6 +36,19 @@ struct CParamDescription
 
 class CAudAutomationGang;
 
+// What a document's parameters share with it while the transport runs: whether armed
+// parameters record, and the song's now time (100-nanosecond units).
+struct CAutomationTransportState
+{
+    // Flags of the punches envelope connections hear: the transport's and the automation punch
+    // window's, and a control gesture's begin and end.
+    static constexpr DWORD kTransportPunch = 1;
+    static constexpr DWORD kGesturePunch = 2;
+
+    std::atomic<bool> bRecording{false};
+    std::atomic<LONGLONG> rtNow{0};
+};
+
 // A list of counted references, replaced whole when it changes.
 template <class Item>
 struct CRefList
@@ -68,7 +81,9 @@ public:
     // IAutomationParam. SetValue notifies every connection (nFlag only tells whether the
     // transport plays). GetValueAt asks an attached envelope connection and falls back to the
     // value when there is none or its envelope is empty. EndEdit without BeginEdit gives
-    // E_UNEXPECTED.
+    // E_UNEXPECTED. The outermost BeginEdit and EndEdit of an armed parameter, while the
+    // transport records, are a control gesture: its envelope connections hear OnPunchIn and
+    // OnPunchOut at the now time with flag bit 1.
     HRESULT BeginEdit() override;
     HRESULT EndEdit() override;
     HRESULT SetValue(LONG nFlag, double dValue) override;
@@ -87,6 +102,8 @@ public:
     HRESULT GetLimits(double* pLow, double* pHigh) override;
     HRESULT SetLimits(double dLow, double dHigh) override;
     HRESULT GetGang(IAutomationGang** ppGang) override;
+    HRESULT SetRecordArm(BOOL bArm) override;
+    HRESULT IsRecordArmed() override;
 
     // The one target of a described parameter: its parameter id and number.
     HRESULT GetTarget(int nTarget, GUID* pParamId, int* pIndex) override;
@@ -110,6 +127,30 @@ public:
     // The span handed over when an envelope attaches or a connection joins one: a week of
     // 100-nanosecond units, longer than any song plays.
     static constexpr LONGLONG kWholeEnvelopeEnd = 7LL * 24 * 3600 * 10000000;
+    // The document's transport state; parameters without one never record gestures.
+    void SetTransportState(std::shared_ptr<const CAutomationTransportState> pState);
+    // Envelope playback at rtTime: the parameter takes its envelope's value there (false, and
+    // nothing changes, when it has no envelope with nodes or a user holds it between BeginEdit
+    // and EndEdit). Its connections hear the value at most every kPlayNotifySpacing of song
+    // time, and at once after playback jumped back; envelopes and the connections that render
+    // the envelope themselves never hear it from here.
+    bool PlayEnvelope(LONGLONG rtTime);
+    static constexpr LONGLONG kPlayNotifySpacing = 40 * 10000;   // 40 ms
+    // Playback starts afresh: the next PlayEnvelope tells the connections at once.
+    void RestartPlayback() { m_rtLastPlayNotify.store(kNeverPlayed); }
+    // Calls fn(connection) for each attached envelope connection.
+    template <class Fn>
+    void ForEachEnvelope(Fn&& fn)
+    {
+        const auto pList = Connections();
+        if (!pList)
+            return;
+        for (IParamConnection* pConnection : pList->items) {
+            if (IsEnvelope(pConnection))
+                fn(pConnection);
+        }
+    }
+    static bool IsEnvelope(IParamConnection* pConnection);
     // Detaches every connection (SetParam null and OnUnadvise each).
     void UnadviseAll();
     // The group, without a reference (valid while the caller holds the group's document).
@@ -126,6 +167,8 @@ private:
     ~CAudAutomationParam() override;
 
     std::shared_ptr<const CRefList<IParamConnection>> Connections() const;
+    // A gesture's begin (bBegin) or end, told to the envelopes while armed and recording.
+    void TellGesture(bool bBegin);
     // Hands the segments of pEnvelope between nFrom and nTo to pTarget, or to every attached
     // connection but envelopes when pTarget is null; bFlush tells them to drop that range first.
     void GiveSegments(IParamConnectionEnvelope* pEnvelope, IParamConnection* pTarget, LONGLONG nFrom,
@@ -145,6 +188,10 @@ private:
     std::atomic<bool> m_bActive{true};
     std::atomic<LONG> m_nState{0};
     std::atomic<int> m_nEditDepth{0};
+    std::atomic<bool> m_bArmed{false};
+    static constexpr LONGLONG kNeverPlayed = -1;
+    std::atomic<LONGLONG> m_rtLastPlayNotify{kNeverPlayed};
+    std::shared_ptr<const CAutomationTransportState> m_pTransport;   // guarded by m_lock
 };
 
 class CAudAutomationGang final : public CUnknownImpl<IAutomationGang>

@@ -65,6 +65,11 @@ struct IAutomationParamLinks : IUnknown
     virtual HRESULT SetLimits(double dLow, double dHigh) = 0;
     // The group the parameter belongs to; S_FALSE and null when none.
     virtual HRESULT GetGang(IAutomationGang** ppGang) = 0;
+    // Armed for automation recording: every connection hears OnEnableRecord when it changes.
+    // S_FALSE when it was so already.
+    virtual HRESULT SetRecordArm(BOOL bArm) = 0;
+    // S_OK when armed, S_FALSE when not.
+    virtual HRESULT IsRecordArmed() = 0;
 
 protected:
     ~IAutomationParamLinks() = default;

@@ -98,6 +98,13 @@ protected:
     ~IParamConnectionEnvelope() = default;
 };
 
+// Answered (with the connection's IParamConnection) by a connection that renders its
+// parameter's envelope itself from the segments it is handed (OnAddEnvelope), a track's MIDI
+// output or a mute connection: envelope playback never tells it values through OnNotify, so
+// nothing reaches its output twice.
+inline constexpr IID IID_IParamConnectionRendersEnvelope = {
+    0x5E0B7C21, 0x9A4D, 0x4F36, {0xB1, 0x8E, 0x2C, 0x6F, 0x40, 0xD3, 0x95, 0x17}};
+
 // Kinds (GetKind, SetKind) of an envelope stream's connection: the one it has before any binding,
 // and the one a stream gives it when it binds it to a parameter.
 inline constexpr GUID kUnboundEnvelopeOwner = {0xF35A36A3, 0x276D, 0x11D4,
