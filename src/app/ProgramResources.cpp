@@ -1,5 +1,6 @@
 #include "app/ProgramResources.h"
 
+#include "automation/resources.h"
 #include "editing/EditingDialogs.h"
 #include "editing/EventFilter.h"
 #include "editing/UndoEventActions.h"
@@ -32,6 +33,7 @@ void RegisterProgramResources()
     RegisterNotationResources();
     RegisterShellResources();
     RegisterUikitResources();
+    RegisterAutomationResources();
     RegisterInstrumentsResources();
     RegisterScriptResources();
 #ifdef TONVALE_WITH_UI
