@@ -58,7 +58,7 @@ CStream* FindEnvelopeStream(CTrack* pTrack, REFGUID paramId, int nNumber, const 
     CWArray<CStream*>& streams = pTrack->GetStreamArray();
     for (int i = 0; i < streams.GetCount(); ++i) {
         CStream* pStream = streams.GetAt(i);
-        if (!pStream->IsKind(CStream::kClassShape) || !pStream->HasParamConnection())
+        if (!pStream->HasParamConnection())
             continue;
         CEnvelopeInfo bound;
         if (FAILED(bound.ReadFromStream(pStream)))

@@ -1,0 +1,24 @@
+#pragma once
+// Creating envelopes as undoable steps: a new envelope stream for an envelope choice, bound to
+// the choice's parameter and given its first node, filed into a composite the caller puts on
+// the undo list.
+// Thread: user-interface thread; the stream is made under the edit guard.
+class CBaseDocument;
+class CEnvelopeInfo;
+class CStream;
+class CTrack;
+class CUndoComposite;
+
+// A new envelope stream of pTrack for choice (which takes the stream), with its first node;
+// its creation and the node's insertion are added to pComposite. A clip choice's envelope
+// takes the window and clip of the clip's streams. bLinear: the first node of a track
+// envelope ramps to the song's end instead of jumping. Null, nothing filed, on failure.
+CStream* CreateEnvelope(CBaseDocument* pDoc, CTrack* pTrack, CEnvelopeInfo& choice, CUndoComposite* pComposite,
+                        bool bLinear);
+// The same for a bus's envelope stream, which belongs to no clip.
+CStream* CreateBusEnvelope(CBaseDocument* pDoc, CTrack* pBusTrack, CEnvelopeInfo& choice,
+                           CUndoComposite* pComposite, bool bLinear);
+// Adds the first node to pStream as an undoable insertion filed in pComposite: over a clip
+// envelope's window (volume at 101/127, otherwise the middle), else at the stream's start
+// holding the parameter's current value. FALSE when it cannot be inserted.
+bool InsertInitialNode(CBaseDocument* pDoc, CStream* pStream, CUndoComposite* pComposite, bool bLinear);

@@ -1,0 +1,101 @@
+// Creating an envelope for a choice: the stream, its first node and one undoable step that
+// takes the stream out of its track and brings it back connected.
+#include <gtest/gtest.h>
+
+#include "FakeDocument.h"
+#include "automation/EnvelopeManager.h"
+#include "automation/tests/AutomationSongKit.h"
+#include "editing/EnvelopeCreation.h"
+#include "editing/InsertTrackMidiConnection.h"
+#include "editing/UndoEventActions.h"
+#include "editing/UndoStreamActions.h"
+#include "model/ShapeEvent.h"
+#include "model/Stream.h"
+
+namespace {
+
+class EnvelopeCreation : public testing::Test
+{
+protected:
+    EnvelopeCreation()
+    {
+        InstallUndoAutomation();
+        RegisterUndoActionResources();
+        m_pTrack = CTrack::Create(m_song.pSeq, 0);
+        m_pTrack->GetProps().SetPort(0);
+        m_choice.targetType = EnvelopeTargets::kTrack;
+        m_choice.nTargetIndex = 0;
+        m_choice.category = ParamConnectionIds::kAnyCategory;
+        m_choice.paramId = EnvelopeParams::kController;
+        m_choice.nParamNumber = 11;
+    }
+    ~EnvelopeCreation() override { RemoveUndoAutomation(); }
+
+    bool InTrack(CStream* pStream)
+    {
+        CWArray<CStream*>& streams = m_pTrack->GetStreamArray();
+        for (int i = 0; i < streams.GetCount(); ++i)
+            if (streams.GetAt(i) == pStream)
+                return true;
+        return false;
+    }
+
+    CAutomationSong m_song;
+    CFakeDocument m_doc{m_song.pSeq};
+    CTrack* m_pTrack = nullptr;
+    CEnvelopeInfo m_choice;
+};
+
+// Without the linear option the first node is a jump at the stream's start holding the
+// parameter's value; with it a ramp to the song's end.
+TEST_F(EnvelopeCreation, TheFirstNodeOfATrackEnvelopeFollowsTheLinearOption)
+{
+    for (bool bLinear : {false, true}) {
+        SCOPED_TRACE(bLinear);
+        CUndoComposite composite(18314);
+        CEnvelopeInfo choice = m_choice;
+        choice.nParamNumber = bLinear ? 12 : 11;
+        CStream* pStream = CreateEnvelope(&m_doc, m_pTrack, choice, &composite, bLinear);
+        ASSERT_TRUE(pStream);
+        EXPECT_EQ(pStream, choice.pStream);
+        EXPECT_EQ(2, composite.GetCount());
+        ASSERT_EQ(1, pStream->GetEventCount());
+        const CShapeEvent* pNode = pStream->GetChild(0)->GetShapeEvent();
+        ASSERT_TRUE(pNode);
+        EXPECT_EQ(bLinear ? kShapeLinear : kShapeJump, pNode->m_nShape);
+        EXPECT_EQ(pNode->m_dStartValue, pNode->m_dEndValue);
+        EXPECT_TRUE(pStream->GetEnvelopeShown());
+        EXPECT_EQ(pStream, FindEnvelopeStream(m_pTrack, EnvelopeParams::kController, choice.nParamNumber));
+    }
+}
+
+// One "Create Envelope" step: undo takes the stream out, redo brings it back bound to its
+// parameter.
+TEST_F(EnvelopeCreation, UndoRemovesTheStreamAndRedoBringsItBackConnected)
+{
+    CUndoComposite* pComposite = new CUndoComposite(18314);
+    CStream* pStream = CreateEnvelope(&m_doc, m_pTrack, m_choice, pComposite, false);
+    ASSERT_TRUE(pStream);
+    ASSERT_TRUE(m_doc.m_undoList.Add(pComposite));
+    EXPECT_STREQ("Create Envelope", pComposite->GetName().c_str());
+    ASSERT_TRUE(m_doc.m_undoList.Undo());
+    EXPECT_FALSE(InTrack(pStream));
+    ASSERT_TRUE(m_doc.m_undoList.Redo());
+    EXPECT_TRUE(InTrack(pStream));
+    IParamConnection* pConnection = pStream->GetParamConnection();
+    ASSERT_TRUE(pConnection);
+    IAutomationParam* pParam = nullptr;
+    EXPECT_EQ(S_OK, pConnection->GetParam(&pParam));
+    if (pParam)
+        pParam->Release();
+    pConnection->Release();
+}
+
+TEST_F(EnvelopeCreation, NothingIsMadeWithoutATrack)
+{
+    CUndoComposite composite(18314);
+    EXPECT_EQ(nullptr, CreateEnvelope(&m_doc, nullptr, m_choice, &composite, false));
+    EXPECT_EQ(0, composite.GetCount());
+}
+
+}   // namespace
