@@ -1,6 +1,7 @@
 #include "app/ProgramResources.h"
 
 #include "automation/resources.h"
+#include "commands/resources.h"
 #include "editing/EditingDialogs.h"
 #include "editing/EventFilter.h"
 #include "editing/UndoEventActions.h"
@@ -13,6 +14,7 @@
 #include "shell/resources.h"
 #include "uikit/resources.h"
 #ifdef TONVALE_WITH_UI
+#include "commands/ui/resources.h"
 #include "console/ui/resources.h"
 #include "editing/ui/resources.h"
 #include "instruments/ui/AssignInstrumentsDlg.h"
@@ -36,12 +38,14 @@ void RegisterProgramResources()
     RegisterAutomationResources();
     RegisterInstrumentsResources();
     RegisterScriptResources();
+    RegisterCommandResources();
 #ifdef TONVALE_WITH_UI
     RegisterUiResources();
     RegisterUikitUiResources();
     RegisterEditingUiResources();
     RegisterShellUiResources();
     RegisterInstrumentsUiResources();
+    RegisterCommandUiResources();
     RegisterConsoleUiResources();
     RegisterViewsUiResources();
 #endif
