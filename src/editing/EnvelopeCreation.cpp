@@ -2,6 +2,7 @@
 
 #include "automation/EnvelopeManager.h"
 #include "editing/BaseDocument.h"
+#include "editing/UndoList.h"
 #include "editing/UndoShapeEdit.h"
 #include "editing/UndoStreamActions.h"
 #include "model/Clip.h"
@@ -17,6 +18,7 @@ namespace {
 // A new clip's volume envelope starts where a fader at its default sits.
 constexpr double kClipVolumeStart = 101.0 / 127.0;
 constexpr double kMiddleValue = 0.5;
+constexpr UINT IDS_DELETE_ENVELOPE = 17367;
 
 // The current value of the parameter pStream's envelope drives; the middle without one.
 double CurrentParamValue(CStream* pStream)
@@ -138,5 +140,31 @@ bool InsertInitialNode(CBaseDocument* pDoc, CStream* pStream, CUndoComposite* pC
         delete pInsert;
         return false;
     }
+    return true;
+}
+
+bool DeleteEnvelope(CBaseDocument* pDoc, CStream* pStream)
+{
+    if (!pDoc || !pStream)
+        return false;
+    CUndoComposite* pComposite = new (std::nothrow) CUndoComposite(IDS_DELETE_ENVELOPE);
+    CDestroyStream* pDestroy = new (std::nothrow) CDestroyStream(pStream);
+    if (!pComposite || !pDestroy || !pDestroy->Perform(nullptr)) {
+        delete pDestroy;
+        delete pComposite;
+        return false;
+    }
+    if (!pComposite->Add(pDestroy)) {
+        pDestroy->Undo();
+        delete pDestroy;
+        delete pComposite;
+        return false;
+    }
+    if (!pDoc->GetUndoList().Add(pComposite)) {
+        pComposite->Rollback();
+        delete pComposite;
+        return false;
+    }
+    pDoc->NotifyViews(nullptr, CBaseDocument::kHintTrackEvents, CBaseDocument::NumberHint(-1));
     return true;
 }

@@ -1,5 +1,5 @@
 #pragma once
-// Creating envelopes as undoable steps: a new envelope stream for an envelope choice, bound to
+// Creating and deleting envelopes as undoable steps: a new envelope stream for an envelope choice, bound to
 // the choice's parameter and given its first node, filed into a composite the caller puts on
 // the undo list.
 // Thread: user-interface thread; the stream is made under the edit guard.
@@ -22,3 +22,7 @@ CStream* CreateBusEnvelope(CBaseDocument* pDoc, CTrack* pBusTrack, CEnvelopeInfo
 // envelope's window (volume at 101/127, otherwise the middle), else at the stream's start
 // holding the parameter's current value. FALSE when it cannot be inserted.
 bool InsertInitialNode(CBaseDocument* pDoc, CStream* pStream, CUndoComposite* pComposite, bool bLinear);
+// Deletes pStream's envelope as one "Delete Envelope" step on the document's undo list, the
+// stream kept aside so that undo brings it back connected. FALSE, the envelope in place and
+// nothing filed, when the deletion cannot run.
+bool DeleteEnvelope(CBaseDocument* pDoc, CStream* pStream);

@@ -91,6 +91,27 @@ TEST_F(EnvelopeCreation, UndoRemovesTheStreamAndRedoBringsItBackConnected)
     pConnection->Release();
 }
 
+// Deleting is one "Delete Envelope" step; undo brings the stream back bound to its parameter.
+TEST_F(EnvelopeCreation, DeletionIsOneStepAndUndoReconnects)
+{
+    CUndoComposite composite(18314);
+    CStream* pStream = CreateEnvelope(&m_doc, m_pTrack, m_choice, &composite, false);
+    ASSERT_TRUE(pStream);
+    ASSERT_TRUE(DeleteEnvelope(&m_doc, pStream));
+    EXPECT_FALSE(InTrack(pStream));
+    EXPECT_EQ(nullptr, FindEnvelopeStream(m_pTrack, EnvelopeParams::kController, 11));
+    ASSERT_TRUE(m_doc.m_undoList.Undo());
+    EXPECT_TRUE(InTrack(pStream));
+    EXPECT_EQ(pStream, FindEnvelopeStream(m_pTrack, EnvelopeParams::kController, 11));
+    IParamConnection* pConnection = pStream->GetParamConnection();
+    ASSERT_TRUE(pConnection);
+    IAutomationParam* pParam = nullptr;
+    EXPECT_EQ(S_OK, pConnection->GetParam(&pParam));
+    if (pParam)
+        pParam->Release();
+    pConnection->Release();
+}
+
 TEST_F(EnvelopeCreation, NothingIsMadeWithoutATrack)
 {
     CUndoComposite composite(18314);
