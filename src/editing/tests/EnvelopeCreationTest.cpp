@@ -40,6 +40,20 @@ protected:
         return false;
     }
 
+    // The stream's envelope connection is attached to a parameter.
+    static bool IsConnected(CStream* pStream)
+    {
+        IParamConnection* pConnection = pStream->GetParamConnection();
+        if (!pConnection)
+            return false;
+        IAutomationParam* pParam = nullptr;
+        const bool bAttached = pConnection->GetParam(&pParam) == S_OK && pParam;
+        if (pParam)
+            pParam->Release();
+        pConnection->Release();
+        return bAttached;
+    }
+
     CAutomationSong m_song;
     CFakeDocument m_doc{m_song.pSeq};
     CTrack* m_pTrack = nullptr;
@@ -82,13 +96,7 @@ TEST_F(EnvelopeCreation, UndoRemovesTheStreamAndRedoBringsItBackConnected)
     EXPECT_FALSE(InTrack(pStream));
     ASSERT_TRUE(m_doc.m_undoList.Redo());
     EXPECT_TRUE(InTrack(pStream));
-    IParamConnection* pConnection = pStream->GetParamConnection();
-    ASSERT_TRUE(pConnection);
-    IAutomationParam* pParam = nullptr;
-    EXPECT_EQ(S_OK, pConnection->GetParam(&pParam));
-    if (pParam)
-        pParam->Release();
-    pConnection->Release();
+    EXPECT_TRUE(IsConnected(pStream));
 }
 
 // Deleting is one "Delete Envelope" step; undo brings the stream back bound to its parameter.
@@ -103,13 +111,7 @@ TEST_F(EnvelopeCreation, DeletionIsOneStepAndUndoReconnects)
     ASSERT_TRUE(m_doc.m_undoList.Undo());
     EXPECT_TRUE(InTrack(pStream));
     EXPECT_EQ(pStream, FindEnvelopeStream(m_pTrack, EnvelopeParams::kController, 11));
-    IParamConnection* pConnection = pStream->GetParamConnection();
-    ASSERT_TRUE(pConnection);
-    IAutomationParam* pParam = nullptr;
-    EXPECT_EQ(S_OK, pConnection->GetParam(&pParam));
-    if (pParam)
-        pParam->Release();
-    pConnection->Release();
+    EXPECT_TRUE(IsConnected(pStream));
 }
 
 TEST_F(EnvelopeCreation, NothingIsMadeWithoutATrack)
