@@ -9,6 +9,7 @@
 #include "editing/InsertTrackMidiConnection.h"
 #include "editing/UndoEventActions.h"
 #include "editing/UndoStreamActions.h"
+#include "model/Clip.h"
 #include "model/ShapeEvent.h"
 #include "model/Stream.h"
 
@@ -112,6 +113,44 @@ TEST_F(EnvelopeCreation, DeletionIsOneStepAndUndoReconnects)
     EXPECT_TRUE(InTrack(pStream));
     EXPECT_EQ(pStream, FindEnvelopeStream(m_pTrack, EnvelopeParams::kController, 11));
     EXPECT_TRUE(IsConnected(pStream));
+}
+
+// A clip's volume envelope covers the clip's window with one ramp at 101/127.
+TEST_F(EnvelopeCreation, AClipVolumeEnvelopeCoversTheClipsWindow)
+{
+    m_pTrack->GetProps().SetPort(-1);
+    CStream* pAudio = CStream::Create(m_pTrack, 1, TRUE);
+    ASSERT_TRUE(pAudio);
+    IClip* pClip = nullptr;
+    ASSERT_EQ(S_OK, CreateClip(&pClip));
+    ASSERT_EQ(S_OK, pAudio->SetClip(pClip));
+    pClip->Release();
+    ASSERT_EQ(S_OK, pAudio->SetOwnStart(CXTime(pAudio->GetTimeBase(), 480)));
+    pAudio->SetLength(CXTime(pAudio->GetTimeBase(), 960));
+    CEnvelopeInfo choice;
+    choice.targetType = EnvelopeTargets::kClip;
+    choice.targetInstance = pAudio->GetClipGuid();
+    choice.category = ParamConnectionIds::kAnyCategory;
+    choice.paramId = EnvelopeParams::kVolume;
+    CUndoComposite composite(18314);
+    CStream* pStream = CreateEnvelope(&m_doc, m_pTrack, choice, &composite, false);
+    ASSERT_TRUE(pStream);
+    EXPECT_EQ(pAudio->GetClipGuid(), pStream->GetClipGuid());
+    ASSERT_EQ(1, pStream->GetEventCount());
+    const CShapeEvent* pNode = pStream->GetChild(0)->GetShapeEvent();
+    ASSERT_TRUE(pNode);
+    EXPECT_EQ(kShapeLinear, pNode->m_nShape);
+    EXPECT_DOUBLE_EQ(101.0 / 127.0, pNode->m_dStartValue);
+    EXPECT_DOUBLE_EQ(101.0 / 127.0, pNode->m_dEndValue);
+    CXTime clipFrom;
+    CXTime clipThru;
+    pAudio->GetTimeRange(clipFrom, clipThru, 1);
+    CXTime nodeFrom;
+    CXTime nodeThru;
+    pStream->GetTimeRange(nodeFrom, nodeThru, 0);
+    EXPECT_EQ(clipFrom.GetTicks(), nodeFrom.GetTicks());
+    EXPECT_EQ(clipThru.GetTicks(), nodeThru.GetTicks());
+    EXPECT_LT(clipFrom.GetTicks(), clipThru.GetTicks());
 }
 
 TEST_F(EnvelopeCreation, NothingIsMadeWithoutATrack)
