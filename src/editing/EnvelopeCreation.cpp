@@ -19,6 +19,16 @@ namespace {
 constexpr double kClipVolumeStart = 101.0 / 127.0;
 constexpr double kMiddleValue = 0.5;
 constexpr UINT IDS_DELETE_ENVELOPE = 17367;
+constexpr UINT IDS_CREATE_ENVELOPE = 18314;
+
+// Files a composite that holds a finished creation; one that does not is taken back.
+void FileComposite(CBaseDocument* pDoc, CUndoComposite* pComposite, bool bMade)
+{
+    if (bMade && pComposite->GetCount() > 0 && pDoc->GetUndoList().Add(pComposite))
+        return;
+    pComposite->Rollback();
+    delete pComposite;
+}
 
 // The current value of the parameter pStream's envelope drives; the middle without one.
 double CurrentParamValue(CStream* pStream)
@@ -166,5 +176,44 @@ bool DeleteEnvelope(CBaseDocument* pDoc, CStream* pStream)
         return false;
     }
     pDoc->NotifyViews(nullptr, CBaseDocument::kHintTrackEvents, CBaseDocument::NumberHint(-1));
+    return true;
+}
+
+bool ApplyPlugInPicks(CBaseDocument* pDoc, CTrack* pTrack, const CPlugInEntry& entry,
+                      const std::vector<CPlugInPick>& picks, bool bLinear)
+{
+    if (!pDoc || !pTrack)
+        return false;
+    for (const CPlugInPick& pick : picks) {
+        CStream* pStream = FindEnvelopeStream(pTrack, pick.paramId, pick.nParamNumber, &entry.instance);
+        if (!pick.bEnvelopeWanted) {
+            if (pStream && !DeleteEnvelope(pDoc, pStream))
+                return false;
+            continue;
+        }
+        if (!pStream || pStream->GetEventCount() == 0) {
+            CUndoComposite* pComposite = new (std::nothrow) CUndoComposite(IDS_CREATE_ENVELOPE);
+            if (!pComposite)
+                return false;
+            if (!pStream) {
+                CEnvelopeInfo choice;
+                choice.targetType = entry.targetType;
+                choice.nTargetIndex = entry.nTargetIndex;
+                choice.targetInstance = entry.instance;
+                choice.classId = entry.classId;
+                choice.category = EnvelopeParams::kPlugInCategory;
+                choice.paramId = pick.paramId;
+                choice.nParamNumber = pick.nParamNumber;
+                pStream = CreateEnvelope(pDoc, pTrack, choice, pComposite, bLinear);
+                FileComposite(pDoc, pComposite, pStream != nullptr);
+            } else {
+                FileComposite(pDoc, pComposite, InsertInitialNode(pDoc, pStream, pComposite, bLinear));
+            }
+        }
+        if (pStream) {
+            pStream->SetClipColor(pick.color);
+            pStream->SetEnvelopeShown(TRUE);
+        }
+    }
     return true;
 }

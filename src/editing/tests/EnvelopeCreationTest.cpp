@@ -55,6 +55,12 @@ protected:
         return bAttached;
     }
 
+    CString LastStepName()
+    {
+        int nIndex = -1;
+        return m_doc.m_undoList.GetUndoIndex(&nIndex) ? m_doc.m_undoList.GetAt(nIndex)->GetName() : CString();
+    }
+
     CAutomationSong m_song;
     CFakeDocument m_doc{m_song.pSeq};
     CTrack* m_pTrack = nullptr;
@@ -151,6 +157,31 @@ TEST_F(EnvelopeCreation, AClipVolumeEnvelopeCoversTheClipsWindow)
     EXPECT_EQ(clipFrom.GetTicks(), nodeFrom.GetTicks());
     EXPECT_EQ(clipThru.GetTicks(), nodeThru.GetTicks());
     EXPECT_LT(clipFrom.GetTicks(), clipThru.GetTicks());
+}
+
+// The picker's choices for a plug-in: a wanted parameter gets an envelope in its colour, an
+// unwanted one loses its envelope in one undoable step.
+TEST_F(EnvelopeCreation, PlugInPicksCreateColourAndDeleteEnvelopes)
+{
+    // A track target keeps no instance of its own.
+    const GUID kInstance = GUID_NULL;
+    const CPlugInEntry entry{EnvelopeTargets::kTrack, 0, {8, 8, 8, {8}}, kInstance};
+    const GUID kParam = EnvelopeParams::kPlugInCategory;
+    std::vector<CPlugInPick> picks{{kParam, 3, true, RGB(10, 20, 30)}};
+    ASSERT_TRUE(ApplyPlugInPicks(&m_doc, m_pTrack, entry, picks, false));
+    CStream* pStream = FindEnvelopeStream(m_pTrack, kParam, 3, &kInstance);
+    ASSERT_TRUE(pStream);
+    EXPECT_EQ(RGB(10, 20, 30), pStream->GetClipColor());
+    EXPECT_EQ(1, pStream->GetEventCount());
+    EXPECT_STREQ("Create Envelope", LastStepName().c_str());
+
+    picks[0].bEnvelopeWanted = false;
+    ASSERT_TRUE(ApplyPlugInPicks(&m_doc, m_pTrack, entry, picks, false));
+    EXPECT_FALSE(InTrack(pStream));
+    EXPECT_STREQ("Delete Envelope", LastStepName().c_str());
+    ASSERT_TRUE(m_doc.m_undoList.Undo());
+    EXPECT_TRUE(InTrack(pStream));
+    EXPECT_TRUE(IsConnected(pStream));
 }
 
 TEST_F(EnvelopeCreation, NothingIsMadeWithoutATrack)
