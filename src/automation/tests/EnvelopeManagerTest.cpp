@@ -11,6 +11,9 @@
 #include "automation/resources.h"
 #include "automation/tests/EnvelopeStreamKit.h"
 #include "automation/tests/ProbeConnection.h"
+#include "engine/Instrument.h"
+#include "engine/NameList.h"
+#include "model/InstrumentLink.h"
 #include "model/Seq.h"
 #include "model/Track.h"
 #include "platform/audioengine/AudDocument.h"
@@ -109,6 +112,94 @@ TEST_F(EnvelopeManager, TracksOfferTheirParametersByKindAndConnections)
               ChoiceNames(m_pMidi));
     EXPECT_EQ((std::vector<std::string>{"Громкость", "Шина Aux 2 уровень на выходе"}), ChoiceNames(m_pAudio, 0));
     EXPECT_EQ((std::vector<std::string>{"Баланс", "Шина Aux 2 уровень на выходе"}), ChoiceNames(m_pAudio, 1));
+}
+
+// Names every number "Named <n>"; installed as every port's and channel's instrument for the
+// test's life, its controller, RPN and NRPN lists all this one.
+class CNamingInstrument final : public IInstrument, public IInstrumentLink
+{
+public:
+    CNamingInstrument() { SetInstrumentLink(this); }
+    ~CNamingInstrument()
+    {
+        SetInstrumentLink(nullptr);
+        m_pNames->Release();
+    }
+    CNamingInstrument(const CNamingInstrument&) = delete;
+    CNamingInstrument& operator=(const CNamingInstrument&) = delete;
+
+    const CString& GetName() override { return m_strName; }
+    BOOL IsTransient() override { return TRUE; }
+    BankSelMethod GetBankSelMethod() override { return BankSelNormal; }
+    BOOL UsesNotesAsControllers() override { return FALSE; }
+    BOOL GetBanks(int**, int*) override { return FALSE; }
+    CNameList* GetPatchNames(int) override { return nullptr; }
+    CNameList* GetNoteNames(int, int) override { return nullptr; }
+    BOOL IsDrumPatch(int, int) override { return FALSE; }
+    CNameList* GetControllerNames() override { return Names(); }
+    CNameList* GetRpnNames() override { return Names(); }
+    CNameList* GetNrpnNames() override { return Names(); }
+
+    int GetPortBankSelMethod(int, int) override { return 0; }
+    void SetPortBankSelMethod(int, int, int) override {}
+    IInstrument* GetPortChannelInstrument(int, int) override { return this; }
+
+private:
+    class CNames final : public CNameList
+    {
+    public:
+        CNames() : CNameList("Named", nullptr) {}
+        BOOL IsGenerated() override { return TRUE; }
+        BOOL HasName(int, BOOL) override { return TRUE; }
+        BOOL HasNames(BOOL) override { return TRUE; }
+        BOOL IsDiatonic() override { return FALSE; }
+        int GetRange() override { return 128; }
+        BOOL IsSame(CNameList* pOther) override { return pOther == this; }
+        BOOL FindValue(const char*, int*) override { return FALSE; }
+        BOOL NextEntry(int*, int*, CString*) override { return FALSE; }
+        CString GetName(int nValue) override
+        {
+            CString strName;
+            strName.Format("Named %d", nValue);
+            return strName;
+        }
+    };
+    CNameList* Names()
+    {
+        m_pNames->AddRef();
+        return m_pNames;
+    }
+
+    CNameList* m_pNames = new CNames;
+    CString m_strName;
+};
+
+// With an instrument, controllers off the first channel's four defaults, RPNs and NRPNs take
+// its names; the first channel's volume keeps its own.
+TEST_F(EnvelopeManager, TheTracksInstrumentNamesControllersAndParameterNumbers)
+{
+    CNamingInstrument instrument;
+    struct CCase
+    {
+        GUID paramId;
+        int nNumber;
+        const char* pszName;
+    };
+    const CCase cases[] = {
+        {P::kController, 7, "Volume (по умолчанию канал 1)"},
+        {P::kController, kChannel2 + 7, "Named 7"},
+        {P::kController, 11, "Named 11"},
+        {P::kRpn, 2, "Named 2"},
+        {P::kNrpn, kChannel2 + 9, "Named 9"},
+        {P::kWheel, 0, "Wheel - Ch. 1"},
+    };
+    for (const CCase& c : cases) {
+        CEnvelopeInfo choice;
+        choice.paramId = c.paramId;
+        choice.nParamNumber = c.nNumber;
+        choice.targetType = T::kTrack;
+        EXPECT_STREQ(c.pszName, FormatEnvelopeName(choice, m_pMidi).c_str());
+    }
 }
 
 TEST(EnvelopeNames, FollowTheNamingTable)
