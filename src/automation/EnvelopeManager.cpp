@@ -520,9 +520,45 @@ HRESULT CEnvelopeManager::BuildTrackMenu(CTrack* pTrack, bool bMidi, REFGUID cli
     return S_OK;
 }
 
+HRESULT CEnvelopeManager::BuildAssignMenu(CStream* pStream, UINT nFirstId, std::vector<CEnvelopeMenuItem>& items,
+                                          int nOutputBus)
+{
+    Clear();
+    items.clear();
+    CEnvelopeInfo own;
+    if (!pStream || FAILED(own.ReadFromStream(pStream)))
+        return E_FAIL;
+    if (own.IsClipChoice())
+        return S_FALSE;
+    CTrack* pTrack = pStream->GetTrack();
+    HRESULT hr = CollectTrackChoices(pTrack, m_choices, nOutputBus);
+    if (FAILED(hr))
+        return hr;
+    SortEnvelopeChoices(m_choices);
+    UINT nId = nFirstId;
+    for (CEnvelopeInfo& choice : m_choices) {
+        const UINT nChoiceId = nId++;
+        if (choice.IsPlugInParam() ||
+            !IsOneOf(choice.targetType, {T::kTrack, T::kAuxBus, T::kMainBus}))
+            continue;
+        CStream* pExisting = FindEnvelopeStream(pTrack, choice.paramId, choice.nParamNumber, nullptr,
+                                                &choice.targetType, choice.nTargetIndex);
+        CString strText = choice.strName;
+        if (pExisting && pExisting->GetEventCount() > 0) {
+            choice.pStream = pExisting;
+            strText += " *";
+        }
+        items.push_back({nChoiceId, strText, GetDefaultEnvelopeColor(choice.paramId, choice.nParamNumber),
+                         pExisting == pStream});
+        m_choiceOfId[nChoiceId] = choice;
+    }
+    m_nEndId = nId;
+    return S_OK;
+}
+
 BOOL CEnvelopeManager::GetChoice(UINT nId, CEnvelopeInfo& choice) const
 {
-    if (nId >= m_nEndId || !m_kinds.count(nId))
+    if (nId >= m_nEndId)
         return FALSE;
     const auto it = m_choiceOfId.find(nId);
     if (it == m_choiceOfId.end())

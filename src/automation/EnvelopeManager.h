@@ -144,6 +144,12 @@ public:
     HRESULT BuildTrackMenu(CTrack* pTrack, bool bMidi, REFGUID clipId, UINT nFirstId, CEnvelopeMenus& menus,
                            int nOutputBus = 0);
 
+    // The items that move pStream's envelope to another parameter of its track: sorted, ids
+    // from nFirstId, " *" after a parameter that has an envelope, pStream's own checked. A
+    // clip envelope gets none.
+    HRESULT BuildAssignMenu(CStream* pStream, UINT nFirstId, std::vector<CEnvelopeMenuItem>& items,
+                            int nOutputBus = 0);
+
     // FALSE when nId is not below the end id or names no choice.
     BOOL GetChoice(UINT nId, CEnvelopeInfo& choice) const;
     BOOL FindChoiceOfStream(CStream* pStream, CEnvelopeInfo& choice) const;

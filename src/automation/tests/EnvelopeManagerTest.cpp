@@ -344,6 +344,34 @@ TEST_F(EnvelopeManager, TheTrackMenuSortsChoicesIntoShowAndCreateWithIdsFromTheF
     EXPECT_STREQ("", manager.GetMenuPrompt(manager.GetEndId()).c_str());
 }
 
+// The assign menu lists the track's parameters, marks those with an envelope and checks the
+// stream's own.
+TEST_F(EnvelopeManager, TheAssignMenuMarksParametersWithEnvelopes)
+{
+    Connect(kOwnKind, 1, P::kController, kChannel2 + 7);
+    CStream* pPan = AddEnvelopeStream(m_pMidi, P::kController, 10, {{0, 10, 0, 0.5, 0.5}});
+    ASSERT_TRUE(AddEnvelopeStream(m_pMidi, P::kController, 91, {{0, 10, 0, 0.5, 0.5}}));
+    ASSERT_TRUE(pPan);
+    CEnvelopeManager manager(m_pSeq.get());
+    std::vector<CEnvelopeMenuItem> items;
+    ASSERT_EQ(S_OK, manager.BuildAssignMenu(pPan, CEnvelopeManager::kFirstMenuId, items));
+    std::vector<std::string> texts;
+    std::vector<bool> checks;
+    for (const CEnvelopeMenuItem& item : items) {
+        texts.emplace_back(item.strText.c_str());
+        checks.push_back(item.bChecked);
+    }
+    EXPECT_EQ((std::vector<std::string>{"", "Controller 7 - Ch. 2", "Volume (по умолчанию канал 1)",
+                                        "Бал (по умолчанию канал 1) *",
+                                        "Реверб (default Ch. 1) *", "Хор (default Ch. 1)"}),
+              texts);
+    EXPECT_EQ((std::vector<bool>{false, false, false, true, false, false}), checks);
+    CEnvelopeInfo choice;
+    ASSERT_TRUE(manager.GetChoice(items[1].nId, choice));
+    EXPECT_EQ(kChannel2 + 7, choice.nParamNumber);
+    EXPECT_FALSE(manager.GetChoice(manager.GetEndId(), choice));
+}
+
 TEST_F(EnvelopeManager, ShownFlagsAndClassifiersFollowTheBinding)
 {
     CStream* pPan = AddEnvelopeStream(m_pMidi, P::kController, 10, {{0, 10, 0, 0.5, 0.5}});
