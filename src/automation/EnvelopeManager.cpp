@@ -481,6 +481,40 @@ void CEnvelopeManager::AddItem(std::vector<CEnvelopeMenuItem>& menu, eMenuForId 
     m_choiceOfId[nId] = choice;
 }
 
+void CEnvelopeManager::FillMenus(CTrack* pTrack, UINT nFirstId, CEnvelopeMenus& menus)
+{
+    SortEnvelopeChoices(m_choices);
+    UINT nId = nFirstId;
+    for (CEnvelopeInfo& choice : m_choices) {
+        const UINT nChoiceId = nId++;
+        CStream* pStream = FindEnvelopeStream(pTrack, choice.paramId, choice.nParamNumber, &choice.targetInstance,
+                                              &choice.targetType, choice.nTargetIndex);
+        bool bShown = false;
+        if (pStream && pStream->GetEventCount() > 0) {
+            choice.pStream = pStream;
+            bShown = pStream->GetEnvelopeShown() != FALSE;
+        }
+        if (choice.IsClipChoice())
+            AddItem(menus.clip, kClipItem, nChoiceId, choice, bShown);
+        else if (choice.pStream)
+            AddItem(menus.show, kShowItem, nChoiceId, choice, bShown);
+        else if (!choice.IsPlugInParam() && choice.category != P::kPlugInCategory && !choice.bUnsupported)
+            AddItem(menus.create, kCreateItem, nChoiceId, choice, false);
+    }
+    m_nEndId = nId;
+}
+
+HRESULT CEnvelopeManager::BuildBusMenu(CTrack* pBusTrack, int nBus, bool bAux, UINT nFirstId, CEnvelopeMenus& menus)
+{
+    Clear();
+    menus = CEnvelopeMenus();
+    const HRESULT hr = CollectBusChoices(nBus, bAux, m_choices);
+    if (FAILED(hr))
+        return hr;
+    FillMenus(pBusTrack, nFirstId, menus);
+    return S_OK;
+}
+
 HRESULT CEnvelopeManager::BuildTrackMenu(CTrack* pTrack, bool bMidi, REFGUID clipId, UINT nFirstId,
                                          CEnvelopeMenus& menus, int nOutputBus)
 {
@@ -491,28 +525,7 @@ HRESULT CEnvelopeManager::BuildTrackMenu(CTrack* pTrack, bool bMidi, REFGUID cli
         return hr;
     if (clipId != GUID_NULL)
         CollectClipChoices(pTrack, clipId, m_choices);
-    SortEnvelopeChoices(m_choices);
-    UINT nId = nFirstId;
-    for (CEnvelopeInfo& choice : m_choices) {
-        const UINT nChoiceId = nId++;
-        CStream* pStream = choice.IsClipChoice()
-                               ? FindEnvelopeStream(pTrack, choice.paramId, choice.nParamNumber, &choice.targetInstance,
-                                                    &choice.targetType)
-                               : FindEnvelopeStream(pTrack, choice.paramId, choice.nParamNumber,
-                                                    &choice.targetInstance, &choice.targetType, choice.nTargetIndex);
-        bool bShown = false;
-        if (pStream && pStream->GetEventCount() > 0) {
-            choice.pStream = pStream;
-            bShown = pStream->GetEnvelopeShown() != FALSE;
-        }
-        if (choice.IsClipChoice())
-            AddItem(menus.clip, kClipItem, nChoiceId, choice, bShown);
-        else if (choice.pStream)
-            AddItem(menus.show, kShowItem, nChoiceId, choice, bShown);
-        else if (!choice.IsPlugInParam() && !choice.bUnsupported)
-            AddItem(menus.create, kCreateItem, nChoiceId, choice, false);
-    }
-    m_nEndId = nId;
+    FillMenus(pTrack, nFirstId, menus);
     if (bMidi) {
         menus.create.push_back({0, CString(), CEnvelopeMenuItem::kNoColor, false});
         menus.create.push_back({kMidiEnvelopeCommand, Str(18231), CEnvelopeMenuItem::kNoColor, false});

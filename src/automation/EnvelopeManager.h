@@ -144,6 +144,10 @@ public:
     HRESULT BuildTrackMenu(CTrack* pTrack, bool bMidi, REFGUID clipId, UINT nFirstId, CEnvelopeMenus& menus,
                            int nOutputBus = 0);
 
+    // Fills the show and create popups of bus nBus (an aux bus with bAux), whose envelopes live
+    // in pBusTrack; plug-in parameters and unsupported ones are not offered for creation.
+    HRESULT BuildBusMenu(CTrack* pBusTrack, int nBus, bool bAux, UINT nFirstId, CEnvelopeMenus& menus);
+
     // The items that move pStream's envelope to another parameter of its track: sorted, ids
     // from nFirstId, " *" after a parameter that has an envelope, pStream's own checked. A
     // clip envelope gets none.
@@ -178,6 +182,9 @@ public:
 private:
     HRESULT CollectChoices(REFGUID type, int nIndex, bool bLastDescribes, std::vector<CEnvelopeInfo>& choices);
     void Clear();
+    // Gives the sorted choices ids from nFirstId and sorts them into the popups, the streams of
+    // pTrack telling which have envelopes.
+    void FillMenus(CTrack* pTrack, UINT nFirstId, CEnvelopeMenus& menus);
     void AddItem(std::vector<CEnvelopeMenuItem>& menu, eMenuForId kind, UINT nId, const CEnvelopeInfo& choice,
                  bool bChecked);
 

@@ -61,11 +61,12 @@ protected:
     }
 
     // A connection of `kind` to a track parameter, attached.
-    void Connect(REFGUID kind, int nTrack, REFGUID paramId, int nNumber, REFGUID category = kAnyCategory)
+    void Connect(REFGUID kind, int nTrack, REFGUID paramId, int nNumber, REFGUID category = kAnyCategory,
+                 REFGUID type = T::kTrack)
     {
         ProbePtr p(CProbeConnection::Make(m_pDoc));
         ASSERT_TRUE(p);
-        ASSERT_TRUE(SUCCEEDED(p->Target(kind, T::kTrack, nTrack, category, GUID_NULL, paramId, nNumber)));
+        ASSERT_TRUE(SUCCEEDED(p->Target(kind, type, nTrack, category, GUID_NULL, paramId, nNumber)));
         ASSERT_TRUE(SUCCEEDED(p->Connect()));
         m_probes.push_back(std::move(p));
     }
@@ -342,6 +343,24 @@ TEST_F(EnvelopeManager, TheTrackMenuSortsChoicesIntoShowAndCreateWithIdsFromTheF
     EXPECT_STREQ("Create Envelope", manager.GetMenuPrompt(menus.create[0].nId).c_str());
     EXPECT_STREQ("Show/Hide Clip Envelope", manager.GetMenuPrompt(menus.clip[0].nId).c_str());
     EXPECT_STREQ("", manager.GetMenuPrompt(manager.GetEndId()).c_str());
+}
+
+// An aux bus offers its own return level and the send master; another bus's level and the
+// plug-ins' parameters are not offered for creation.
+TEST_F(EnvelopeManager, TheBusMenuOffersTheBussOwnParameters)
+{
+    Connect(kOwnKind, 1, P::kVolume, 1, kAnyCategory, T::kAuxBus);
+    Connect(kOwnKind, 1, P::kPan, 2, kAnyCategory, T::kAuxBus);
+    Connect(kOwnKind, 1, P::kGain, 1, kAnyCategory, T::kAuxBus);
+    Connect(kOwnKind, 1, ProbeIds::kEffectA, 0, P::kPlugInCategory, T::kAuxBus);
+    CEnvelopeManager manager(m_pSeq.get());
+    CEnvelopeMenus menus;
+    ASSERT_EQ(S_OK, manager.BuildBusMenu(m_pAudio, 1, true, CEnvelopeManager::kFirstMenuId, menus));
+    EXPECT_TRUE(menus.show.empty());
+    ASSERT_EQ(2u, menus.create.size());
+    EXPECT_STREQ("Aux Return Master", menus.create[0].strText.c_str());
+    EXPECT_STREQ("Aux Send Master", menus.create[1].strText.c_str());
+    EXPECT_EQ(CEnvelopeManager::kFirstMenuId + 3, manager.GetEndId());
 }
 
 // The assign menu lists the track's parameters, marks those with an envelope and checks the
