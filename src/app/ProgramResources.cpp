@@ -1,5 +1,6 @@
 #include "app/ProgramResources.h"
 
+#include "automation/resources.h"
 #include "commands/resources.h"
 #include "editing/EditingDialogs.h"
 #include "editing/EventFilter.h"
@@ -34,6 +35,7 @@ void RegisterProgramResources()
     RegisterNotationResources();
     RegisterShellResources();
     RegisterUikitResources();
+    RegisterAutomationResources();
     RegisterInstrumentsResources();
     RegisterScriptResources();
     RegisterCommandResources();

@@ -15,11 +15,13 @@
 #include "plugins/PlugInManagers.h"
 #ifdef TONVALE_WITH_UI
 #include "app/StartupDialogs.h"
+#include "automation/EnvelopeManager.h"
 #include "automation/Z9DeviceHost.h"
 #include "commands/ui/CommandDialogs.h"
 #include "console/ui/Z9WindowHost.h"
 #include "editing/ui/EditingDialogsUi.h"
 #include "notation/ui/NotationFont.h"
+#include "platform/ui/CWinThread.h"
 #include "script/ui/ZelAppHost.h"
 #include "shell/ui/CommandLineInfoExt.h"
 #include "shell/ui/StartupSeams.h"
@@ -62,6 +64,22 @@ void InstallPlugInManagerSteps()
     SetPlugInManagerSteps(kMidiPlugInManager, &midi);
     SetPlugInManagerSteps(kSoftSynthPlugInManager, &synths);
 }
+
+// The envelope settings live in the application's profile.
+class CAppEnvelopeProfile final : public IEnvelopeProfile
+{
+public:
+    int GetInt(const char* pszSection, const char* pszEntry, int nDefault) override
+    {
+        CWinApp* pApp = AfxGetApp();
+        return pApp ? static_cast<int>(pApp->GetProfileInt(pszSection, pszEntry, nDefault)) : nDefault;
+    }
+    void WriteInt(const char* pszSection, const char* pszEntry, int nValue) override
+    {
+        if (CWinApp* pApp = AfxGetApp())
+            pApp->WriteProfileInt(pszSection, pszEntry, nValue);
+    }
+};
 #endif
 
 }
@@ -101,6 +119,8 @@ int main(int argc, char** argv)
     InstallCommandDialogs();
     InstallEditingDialogs();
     InstallSnapDialog();
+    static CAppEnvelopeProfile s_envelopeProfile;
+    SetEnvelopeProfile(&s_envelopeProfile);
     // The hardware device link reaches the windows through the console's windows.
     SetZ9DeviceHost(&GetZ9WindowHost());
     RegisterZ9MainFrameCommands();

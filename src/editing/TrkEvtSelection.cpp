@@ -5,8 +5,8 @@
 #include <climits>
 #include <new>
 
+#include "automation/EnvelopeManager.h"
 #include "editing/BaseDocument.h"
-#include "editing/EnvelopeStreams.h"
 #include "editing/EvtSel.h"
 #include "editing/FocusedViewTracks.h"
 #include "editing/SelectedSpans.h"
@@ -486,7 +486,7 @@ BOOL CTrkEvtSelection::SetLinkedEnvelopes(CStream* pStream, bool bSelect)
     CXTime windowEnd;
     pStream->GetTimeRange(windowStart, windowEnd, 1);
     CWArray<CStream*> envelopes;
-    if (!CollectAutomationEnvelopes(GetSeq(), envelopes))
+    if (!CEnvelopeManager(GetSeq()).CollectAutomationEnvelopes(envelopes))
         return FALSE;
     for (int i = 0; i < envelopes.GetCount(); ++i) {
         CStream* pEnvelope = envelopes.GetAt(i);

@@ -5,6 +5,8 @@ void RegisterUndoActionResources()
 {
     static const CStringResource kStrings[] = {
         {16541, "Insert Event"},
+        {17367, "Delete Envelope"},
+        {18314, "Create Envelope"},
         {16542, "Delete Event"},
         {16624, "Modify Event"},
         {16882, "Добавить Маркер"},

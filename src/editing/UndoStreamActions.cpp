@@ -14,6 +14,8 @@
 #include "model/Seq.h"
 #include "model/Stream.h"
 #include "model/Track.h"
+#include "platform/audioengine/AutomationParam.h"
+#include "platform/audioengine/ParamConnection.h"
 
 namespace {
 
@@ -29,6 +31,25 @@ void Hint(CSeq* pSeq, CView* pSender, int nHint, void* pObject)
 void TrackHint(CSeq* pSeq, CView* pSender, int nNumber)
 {
     Hint(pSeq, pSender, CBaseDocument::kHintTrackEvents, CBaseDocument::NumberHint(nNumber));
+}
+
+// A stream brought back drives its parameter again: its envelope connection, let go when the
+// stream was parked, attaches once more.
+void ReconnectEnvelope(CStream* pStream)
+{
+    if (!pStream->HasParamConnection())
+        return;
+    IParamConnection* pConnection = pStream->GetParamConnection();
+    GUID kind{};
+    IAutomationParam* pParam = nullptr;
+    if (SUCCEEDED(pConnection->GetKind(&kind)) && kind == kStreamEnvelopeOwner) {
+        pConnection->GetParam(&pParam);
+        if (pParam)
+            pParam->Release();
+        else
+            pConnection->Connect();
+    }
+    pConnection->Release();
 }
 
 // A copy of pTrack in pSeq under the same number, holding no streams; null on failure.
@@ -76,6 +97,7 @@ void CStreamParkingAction::Unpark(CView* pSender)
 {
     m_pStream->SetParentTrack(m_pTrack, TRUE);
     RebindEnvelopeIfUnbound(m_pStream);
+    ReconnectEnvelope(m_pStream);
     TrackHint(m_pSeq, pSender, m_pTrack->GetNumber());
 }
 

@@ -1,0 +1,38 @@
+#include "automation/resources.h"
+
+#include "platform/resources/Resources.h"
+
+void RegisterAutomationResources()
+{
+    static const CStringResource kStrings[] = {
+        {110, "Без Поддержки"},
+        {17193, "Скорость"},
+        {17269, "Хор (default Ch. 1)"},
+        {17270, "Реверб (default Ch. 1)"},
+        {17280, "Громкость"},
+        {17281, "Баланс"},
+        {17322, "Шина Aux %d уровень на выходе"},
+        {17326, "Шина Aux %d Баланс на выходе"},
+        {18230, "Клип"},
+        {18231, "MIDI..."},
+        {18237, "Создать"},
+        {18257, "Volume (по умолчанию канал 1)"},
+        {18258, "Бал (по умолчанию канал 1)"},
+        {18259, "Controller %d - Ch. %d"},
+        {18260, "RPN %d - Ch. %d"},
+        {18261, "NRPN %d - Ch. %d"},
+        {18262, "Wheel - Ch. %d"},
+        {18263, "Основная Громкость"},
+        {18264, "Основной Баланс"},
+        {18291, "Показать границы трека"},
+        {18297, "Aftertouch - Ch. %d"},
+        {18348, "Aux Send Master"},
+        {18349, "Aux Send Master Balance"},
+        {18350, "Aux Return Master"},
+        {18351, "Aux Return Master Balance"},
+        {40001, "Show/Hide Clip Envelope"},
+        {40002, "Create Envelope"},
+        {40003, "Show/Hide Envelope"},
+    };
+    GetResources().RegisterStrings("automation", kStrings);
+}

@@ -1,0 +1,219 @@
+#include "editing/EnvelopeCreation.h"
+
+#include "automation/EnvelopeManager.h"
+#include "editing/BaseDocument.h"
+#include "editing/UndoList.h"
+#include "editing/UndoShapeEdit.h"
+#include "editing/UndoStreamActions.h"
+#include "model/Clip.h"
+#include "model/Event.h"
+#include "model/Seq.h"
+#include "model/ShapeEvent.h"
+#include "model/Stream.h"
+#include "model/Track.h"
+#include "platform/audioengine/AutomationParam.h"
+
+namespace {
+
+// A new clip's volume envelope starts where a fader at its default sits.
+constexpr double kClipVolumeStart = 101.0 / 127.0;
+constexpr double kMiddleValue = 0.5;
+constexpr UINT IDS_DELETE_ENVELOPE = 17367;
+constexpr UINT IDS_CREATE_ENVELOPE = 18314;
+
+// Files a composite that holds a finished creation; one that does not is taken back.
+void FileComposite(CBaseDocument* pDoc, CUndoComposite* pComposite, bool bMade)
+{
+    if (bMade && pComposite->GetCount() > 0 && pDoc->GetUndoList().Add(pComposite))
+        return;
+    pComposite->Rollback();
+    delete pComposite;
+}
+
+// The current value of the parameter pStream's envelope drives; the middle without one.
+double CurrentParamValue(CStream* pStream)
+{
+    double dValue = kMiddleValue;
+    IParamConnection* pConnection = pStream->GetParamConnection();
+    if (!pConnection)
+        return dValue;
+    IAutomationParam* pParam = nullptr;
+    if (pConnection->GetParam(&pParam) == S_OK && pParam) {
+        double dParam = 0.0;
+        if (SUCCEEDED(pParam->GetValue(&dParam)))
+            dValue = dParam;
+        pParam->Release();
+    }
+    pConnection->Release();
+    return dValue;
+}
+
+// The new stream takes the window, time base and clip of the clip's other streams; FALSE when
+// the clip has none in pTrack.
+bool CoverClip(CTrack* pTrack, CStream* pEnvelope, REFGUID clipId)
+{
+    bool bFound = false;
+    CWArray<CStream*>& streams = pTrack->GetStreamArray();
+    for (int i = 0; i < streams.GetCount(); ++i) {
+        CStream* pStream = streams.GetAt(i);
+        if (pStream == pEnvelope || pStream->GetClipGuid() != clipId)
+            continue;
+        bFound = true;
+        if (pStream->IsKind(CStream::kClassShape) && pStream->GetEventCount() > 0)
+            continue;
+        IClip* pClip = pStream->GetClip();
+        pEnvelope->SetClip(pClip);
+        if (pClip)
+            pClip->Release();
+        pEnvelope->SetTimeBase(pStream->GetTimeBase());
+        pEnvelope->SetOwnStart(pStream->GetStart());
+        pEnvelope->SetOffset(pStream->GetOffset());
+        pEnvelope->SetLength(pStream->GetLength());
+    }
+    return bFound;
+}
+
+CStream* MakeEnvelope(CBaseDocument* pDoc, CTrack* pTrack, CEnvelopeInfo& choice, CUndoComposite* pComposite,
+                      bool bLinear, bool bClipLinking)
+{
+    if (!pTrack || !pComposite)
+        return nullptr;
+    CStream* pStream = CStream::Create(pTrack, 1, TRUE);
+    if (!pStream)
+        return nullptr;
+    CCreateStream* pCreate = new (std::nothrow) CCreateStream(pStream);
+    if (!pCreate || !pCreate->Perform(nullptr) || !pComposite->Add(pCreate)) {
+        delete pCreate;
+        CStream::Delete(pStream);
+        return nullptr;
+    }
+    pStream->SetEnvelopeShown(TRUE);
+    // From here the composite owns the creation: a failure is taken back by the caller's
+    // rollback of the composite.
+    if (bClipLinking && choice.IsClipChoice() && !CoverClip(pTrack, pStream, choice.targetInstance))
+        return nullptr;
+    choice.pStream = pStream;
+    if (FAILED(choice.AssignToStream()) || !InsertInitialNode(pDoc, pStream, pComposite, bLinear))
+        return nullptr;
+    return pStream;
+}
+
+}   // namespace
+
+CStream* CreateEnvelope(CBaseDocument* pDoc, CTrack* pTrack, CEnvelopeInfo& choice, CUndoComposite* pComposite,
+                        bool bLinear)
+{
+    return MakeEnvelope(pDoc, pTrack, choice, pComposite, bLinear, true);
+}
+
+CStream* CreateBusEnvelope(CBaseDocument* pDoc, CTrack* pBusTrack, CEnvelopeInfo& choice,
+                           CUndoComposite* pComposite, bool bLinear)
+{
+    return MakeEnvelope(pDoc, pBusTrack, choice, pComposite, bLinear, false);
+}
+
+bool InsertInitialNode(CBaseDocument* pDoc, CStream* pStream, CUndoComposite* pComposite, bool bLinear)
+{
+    CEnvelopeInfo bound;
+    if (!pStream || !pComposite || FAILED(bound.ReadFromStream(pStream)))
+        return false;
+    CShapeEvent node(pStream->GetTimeBase());
+    double dValue;
+    if (bound.IsClipChoice()) {
+        CXTime from;
+        CXTime thru;
+        pStream->GetTimeRange(from, thru, 1);
+        node.m_start = from;
+        node.SetDuration(CXTime::Subtract(thru, from));
+        node.m_nShape = kShapeLinear;
+        dValue = bound.paramId == EnvelopeParams::kVolume ? kClipVolumeStart : kMiddleValue;
+    } else {
+        node.m_start = pStream->GetStart();
+        if (bLinear || !pDoc) {
+            node.m_nShape = kShapeLinear;
+            node.SetDuration(pStream->GetSeq()->GetEndTime(FALSE));
+        } else {
+            node.m_nShape = kShapeJump;
+            node.SetDuration(CXTime(pStream->GetTimeBase(), 0));
+        }
+        dValue = CurrentParamValue(pStream);
+    }
+    node.m_dStartValue = dValue;
+    node.m_dEndValue = dValue;
+    CEvent event;
+    event.InitShape(&node);
+    CInsertShapeEvent* pInsert = CInsertShapeEvent::Create(pDoc, pStream, 0, event, nullptr, TRUE);
+    if (!pInsert)
+        return false;
+    if (!pComposite->Add(pInsert)) {
+        pInsert->Undo();
+        delete pInsert;
+        return false;
+    }
+    return true;
+}
+
+bool DeleteEnvelope(CBaseDocument* pDoc, CStream* pStream)
+{
+    if (!pDoc || !pStream)
+        return false;
+    CUndoComposite* pComposite = new (std::nothrow) CUndoComposite(IDS_DELETE_ENVELOPE);
+    CDestroyStream* pDestroy = new (std::nothrow) CDestroyStream(pStream);
+    if (!pComposite || !pDestroy || !pDestroy->Perform(nullptr)) {
+        delete pDestroy;
+        delete pComposite;
+        return false;
+    }
+    if (!pComposite->Add(pDestroy)) {
+        pDestroy->Undo();
+        delete pDestroy;
+        delete pComposite;
+        return false;
+    }
+    if (!pDoc->GetUndoList().Add(pComposite)) {
+        pComposite->Rollback();
+        delete pComposite;
+        return false;
+    }
+    pDoc->NotifyViews(nullptr, CBaseDocument::kHintTrackEvents, CBaseDocument::NumberHint(-1));
+    return true;
+}
+
+bool ApplyPlugInPicks(CBaseDocument* pDoc, CTrack* pTrack, const CPlugInEntry& entry,
+                      const std::vector<CPlugInPick>& picks, bool bLinear)
+{
+    if (!pDoc || !pTrack)
+        return false;
+    for (const CPlugInPick& pick : picks) {
+        CStream* pStream = FindEnvelopeStream(pTrack, pick.paramId, pick.nParamNumber, &entry.instance);
+        if (!pick.bEnvelopeWanted) {
+            if (pStream && !DeleteEnvelope(pDoc, pStream))
+                return false;
+            continue;
+        }
+        if (!pStream || pStream->GetEventCount() == 0) {
+            CUndoComposite* pComposite = new (std::nothrow) CUndoComposite(IDS_CREATE_ENVELOPE);
+            if (!pComposite)
+                return false;
+            if (!pStream) {
+                CEnvelopeInfo choice;
+                choice.targetType = entry.targetType;
+                choice.nTargetIndex = entry.nTargetIndex;
+                choice.targetInstance = entry.instance;
+                choice.classId = entry.classId;
+                choice.category = EnvelopeParams::kPlugInCategory;
+                choice.paramId = pick.paramId;
+                choice.nParamNumber = pick.nParamNumber;
+                pStream = CreateEnvelope(pDoc, pTrack, choice, pComposite, bLinear);
+                FileComposite(pDoc, pComposite, pStream != nullptr);
+            } else {
+                FileComposite(pDoc, pComposite, InsertInitialNode(pDoc, pStream, pComposite, bLinear));
+            }
+        }
+        if (pStream) {
+            pStream->SetClipColor(pick.color);
+            pStream->SetEnvelopeShown(TRUE);
+        }
+    }
+    return true;
+}

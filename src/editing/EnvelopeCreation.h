@@ -1,0 +1,57 @@
+#pragma once
+// Creating and deleting envelopes as undoable steps: a new envelope stream for an envelope choice, bound to
+// the choice's parameter and given its first node, filed into a composite the caller puts on
+// the undo list.
+// Thread: user-interface thread; the stream is made under the edit guard.
+#include <vector>
+
+#include "platform/base/CString.h"
+
+class CBaseDocument;
+class CEnvelopeInfo;
+class CStream;
+class CTrack;
+class CUndoComposite;
+
+// A new envelope stream of pTrack for choice (which takes the stream), with its first node;
+// its creation and the node's insertion are added to pComposite. A clip choice's envelope
+// takes the window and clip of the clip's streams. bLinear: the first node of a track
+// envelope ramps to the song's end instead of jumping. Null, nothing filed, on failure.
+CStream* CreateEnvelope(CBaseDocument* pDoc, CTrack* pTrack, CEnvelopeInfo& choice, CUndoComposite* pComposite,
+                        bool bLinear);
+// The same for a bus's envelope stream, which belongs to no clip.
+CStream* CreateBusEnvelope(CBaseDocument* pDoc, CTrack* pBusTrack, CEnvelopeInfo& choice,
+                           CUndoComposite* pComposite, bool bLinear);
+// Adds the first node to pStream as an undoable insertion filed in pComposite: over a clip
+// envelope's window (volume at 101/127, otherwise the middle), else at the stream's start
+// holding the parameter's current value. FALSE when it cannot be inserted.
+bool InsertInitialNode(CBaseDocument* pDoc, CStream* pStream, CUndoComposite* pComposite, bool bLinear);
+// Deletes pStream's envelope as one "Delete Envelope" step on the document's undo list, the
+// stream kept aside so that undo brings it back connected. FALSE, the envelope in place and
+// nothing filed, when the deletion cannot run.
+bool DeleteEnvelope(CBaseDocument* pDoc, CStream* pStream);
+
+// A plug-in instance of a track whose parameters can have envelopes.
+struct CPlugInEntry
+{
+    GUID targetType;
+    int nTargetIndex;
+    GUID classId;
+    GUID instance;
+};
+
+// One parameter of that plug-in as the envelope picker shows it.
+struct CPlugInPick
+{
+    GUID paramId;
+    int nParamNumber;
+    bool bEnvelopeWanted;
+    COLORREF color;
+};
+
+// Carries out the picker's choices for entry's parameters on pTrack: a wanted parameter gets
+// an envelope (or a first node for an empty one) in a "Create Envelope" step, and takes the
+// pick's colour, shown; an unwanted envelope is deleted in a "Delete Envelope" step. FALSE
+// when a deletion cannot run, which ends the walk.
+bool ApplyPlugInPicks(CBaseDocument* pDoc, CTrack* pTrack, const CPlugInEntry& entry,
+                      const std::vector<CPlugInPick>& picks, bool bLinear);

@@ -1,0 +1,194 @@
+// Creating an envelope for a choice: the stream, its first node and one undoable step that
+// takes the stream out of its track and brings it back connected.
+#include <gtest/gtest.h>
+
+#include "FakeDocument.h"
+#include "automation/EnvelopeManager.h"
+#include "automation/tests/AutomationSongKit.h"
+#include "editing/EnvelopeCreation.h"
+#include "editing/InsertTrackMidiConnection.h"
+#include "editing/UndoEventActions.h"
+#include "editing/UndoStreamActions.h"
+#include "model/Clip.h"
+#include "model/ShapeEvent.h"
+#include "model/Stream.h"
+
+namespace {
+
+class EnvelopeCreation : public testing::Test
+{
+protected:
+    EnvelopeCreation()
+    {
+        InstallUndoAutomation();
+        RegisterUndoActionResources();
+        m_pTrack = CTrack::Create(m_song.pSeq, 0);
+        m_pTrack->GetProps().SetPort(0);
+        m_choice.targetType = EnvelopeTargets::kTrack;
+        m_choice.nTargetIndex = 0;
+        m_choice.category = ParamConnectionIds::kAnyCategory;
+        m_choice.paramId = EnvelopeParams::kController;
+        m_choice.nParamNumber = 11;
+    }
+    ~EnvelopeCreation() override { RemoveUndoAutomation(); }
+
+    bool InTrack(CStream* pStream)
+    {
+        CWArray<CStream*>& streams = m_pTrack->GetStreamArray();
+        for (int i = 0; i < streams.GetCount(); ++i)
+            if (streams.GetAt(i) == pStream)
+                return true;
+        return false;
+    }
+
+    // The stream's envelope connection is attached to a parameter.
+    static bool IsConnected(CStream* pStream)
+    {
+        IParamConnection* pConnection = pStream->GetParamConnection();
+        if (!pConnection)
+            return false;
+        IAutomationParam* pParam = nullptr;
+        const bool bAttached = pConnection->GetParam(&pParam) == S_OK && pParam;
+        if (pParam)
+            pParam->Release();
+        pConnection->Release();
+        return bAttached;
+    }
+
+    CString LastStepName()
+    {
+        int nIndex = -1;
+        return m_doc.m_undoList.GetUndoIndex(&nIndex) ? m_doc.m_undoList.GetAt(nIndex)->GetName() : CString();
+    }
+
+    CAutomationSong m_song;
+    CFakeDocument m_doc{m_song.pSeq};
+    CTrack* m_pTrack = nullptr;
+    CEnvelopeInfo m_choice;
+};
+
+// Without the linear option the first node is a jump at the stream's start holding the
+// parameter's value; with it a ramp to the song's end.
+TEST_F(EnvelopeCreation, TheFirstNodeOfATrackEnvelopeFollowsTheLinearOption)
+{
+    for (bool bLinear : {false, true}) {
+        SCOPED_TRACE(bLinear);
+        CUndoComposite composite(18314);
+        CEnvelopeInfo choice = m_choice;
+        choice.nParamNumber = bLinear ? 12 : 11;
+        CStream* pStream = CreateEnvelope(&m_doc, m_pTrack, choice, &composite, bLinear);
+        ASSERT_TRUE(pStream);
+        EXPECT_EQ(pStream, choice.pStream);
+        EXPECT_EQ(2, composite.GetCount());
+        ASSERT_EQ(1, pStream->GetEventCount());
+        const CShapeEvent* pNode = pStream->GetChild(0)->GetShapeEvent();
+        ASSERT_TRUE(pNode);
+        EXPECT_EQ(bLinear ? kShapeLinear : kShapeJump, pNode->m_nShape);
+        EXPECT_EQ(pNode->m_dStartValue, pNode->m_dEndValue);
+        EXPECT_TRUE(pStream->GetEnvelopeShown());
+        EXPECT_EQ(pStream, FindEnvelopeStream(m_pTrack, EnvelopeParams::kController, choice.nParamNumber));
+    }
+}
+
+// One "Create Envelope" step: undo takes the stream out, redo brings it back bound to its
+// parameter.
+TEST_F(EnvelopeCreation, UndoRemovesTheStreamAndRedoBringsItBackConnected)
+{
+    CUndoComposite* pComposite = new CUndoComposite(18314);
+    CStream* pStream = CreateEnvelope(&m_doc, m_pTrack, m_choice, pComposite, false);
+    ASSERT_TRUE(pStream);
+    ASSERT_TRUE(m_doc.m_undoList.Add(pComposite));
+    EXPECT_STREQ("Create Envelope", pComposite->GetName().c_str());
+    ASSERT_TRUE(m_doc.m_undoList.Undo());
+    EXPECT_FALSE(InTrack(pStream));
+    ASSERT_TRUE(m_doc.m_undoList.Redo());
+    EXPECT_TRUE(InTrack(pStream));
+    EXPECT_TRUE(IsConnected(pStream));
+}
+
+// Deleting is one "Delete Envelope" step; undo brings the stream back bound to its parameter.
+TEST_F(EnvelopeCreation, DeletionIsOneStepAndUndoReconnects)
+{
+    CUndoComposite composite(18314);
+    CStream* pStream = CreateEnvelope(&m_doc, m_pTrack, m_choice, &composite, false);
+    ASSERT_TRUE(pStream);
+    ASSERT_TRUE(DeleteEnvelope(&m_doc, pStream));
+    EXPECT_FALSE(InTrack(pStream));
+    EXPECT_EQ(nullptr, FindEnvelopeStream(m_pTrack, EnvelopeParams::kController, 11));
+    ASSERT_TRUE(m_doc.m_undoList.Undo());
+    EXPECT_TRUE(InTrack(pStream));
+    EXPECT_EQ(pStream, FindEnvelopeStream(m_pTrack, EnvelopeParams::kController, 11));
+    EXPECT_TRUE(IsConnected(pStream));
+}
+
+// A clip's volume envelope covers the clip's window with one ramp at 101/127.
+TEST_F(EnvelopeCreation, AClipVolumeEnvelopeCoversTheClipsWindow)
+{
+    m_pTrack->GetProps().SetPort(-1);
+    CStream* pAudio = CStream::Create(m_pTrack, 1, TRUE);
+    ASSERT_TRUE(pAudio);
+    IClip* pClip = nullptr;
+    ASSERT_EQ(S_OK, CreateClip(&pClip));
+    ASSERT_EQ(S_OK, pAudio->SetClip(pClip));
+    pClip->Release();
+    ASSERT_EQ(S_OK, pAudio->SetOwnStart(CXTime(pAudio->GetTimeBase(), 480)));
+    pAudio->SetLength(CXTime(pAudio->GetTimeBase(), 960));
+    CEnvelopeInfo choice;
+    choice.targetType = EnvelopeTargets::kClip;
+    choice.targetInstance = pAudio->GetClipGuid();
+    choice.category = ParamConnectionIds::kAnyCategory;
+    choice.paramId = EnvelopeParams::kVolume;
+    CUndoComposite composite(18314);
+    CStream* pStream = CreateEnvelope(&m_doc, m_pTrack, choice, &composite, false);
+    ASSERT_TRUE(pStream);
+    EXPECT_EQ(pAudio->GetClipGuid(), pStream->GetClipGuid());
+    ASSERT_EQ(1, pStream->GetEventCount());
+    const CShapeEvent* pNode = pStream->GetChild(0)->GetShapeEvent();
+    ASSERT_TRUE(pNode);
+    EXPECT_EQ(kShapeLinear, pNode->m_nShape);
+    EXPECT_DOUBLE_EQ(101.0 / 127.0, pNode->m_dStartValue);
+    EXPECT_DOUBLE_EQ(101.0 / 127.0, pNode->m_dEndValue);
+    CXTime clipFrom;
+    CXTime clipThru;
+    pAudio->GetTimeRange(clipFrom, clipThru, 1);
+    CXTime nodeFrom;
+    CXTime nodeThru;
+    pStream->GetTimeRange(nodeFrom, nodeThru, 0);
+    EXPECT_EQ(clipFrom.GetTicks(), nodeFrom.GetTicks());
+    EXPECT_EQ(clipThru.GetTicks(), nodeThru.GetTicks());
+    EXPECT_LT(clipFrom.GetTicks(), clipThru.GetTicks());
+}
+
+// The picker's choices for a plug-in: a wanted parameter gets an envelope in its colour, an
+// unwanted one loses its envelope in one undoable step.
+TEST_F(EnvelopeCreation, PlugInPicksCreateColourAndDeleteEnvelopes)
+{
+    // A track target keeps no instance of its own.
+    const GUID kInstance = GUID_NULL;
+    const CPlugInEntry entry{EnvelopeTargets::kTrack, 0, {8, 8, 8, {8}}, kInstance};
+    const GUID kParam = EnvelopeParams::kPlugInCategory;
+    std::vector<CPlugInPick> picks{{kParam, 3, true, RGB(10, 20, 30)}};
+    ASSERT_TRUE(ApplyPlugInPicks(&m_doc, m_pTrack, entry, picks, false));
+    CStream* pStream = FindEnvelopeStream(m_pTrack, kParam, 3, &kInstance);
+    ASSERT_TRUE(pStream);
+    EXPECT_EQ(RGB(10, 20, 30), pStream->GetClipColor());
+    EXPECT_EQ(1, pStream->GetEventCount());
+    EXPECT_STREQ("Create Envelope", LastStepName().c_str());
+
+    picks[0].bEnvelopeWanted = false;
+    ASSERT_TRUE(ApplyPlugInPicks(&m_doc, m_pTrack, entry, picks, false));
+    EXPECT_FALSE(InTrack(pStream));
+    EXPECT_STREQ("Delete Envelope", LastStepName().c_str());
+    ASSERT_TRUE(m_doc.m_undoList.Undo());
+    EXPECT_TRUE(InTrack(pStream));
+    EXPECT_TRUE(IsConnected(pStream));
+}
+
+TEST_F(EnvelopeCreation, NothingIsMadeWithoutATrack)
+{
+    CUndoComposite composite(18314);
+    EXPECT_EQ(nullptr, CreateEnvelope(&m_doc, nullptr, m_choice, &composite, false));
+    EXPECT_EQ(0, composite.GetCount());
+}
+
+}   // namespace
