@@ -16,6 +16,7 @@
 #include "fileio/WorkFileStatus.h"
 #include "model/Event.h"
 #include "model/ShapeEvent.h"
+#include "model/TimeServer.h"
 #include "model/Track.h"
 #include "platform/base/CFile.h"
 #include "platform/base/Paths.h"

@@ -13,6 +13,7 @@
 #include "fileio/WorkFileIo.h"
 #include "fileio/WorkFileStatus.h"
 #include "foundation/ParamFormat.h"
+#include "model/Stream.h"
 #include "model/TrackProps.h"
 
 namespace {
