@@ -8,6 +8,7 @@
 // Records MIDI cannot carry (texts, lyrics, track mutes) pass by the plug-in unchanged. From the
 // host context it takes the tempo and meter maps: a plug-in whose MIDI input takes time
 // positions gets the position, tempo and meter of each run's first tick before its events.
+// Its saved state (IPersistStream) is its control values; its class id is its URI's.
 // Thread: the thread that drives the chain, one at a time.
 // Ownership: born with one reference; holds its instance, which it frees; the world must
 // outlive it.
@@ -19,10 +20,12 @@
 #include "engine/PlxMidiEffect.h"
 #include "foundation/WComPtr.h"
 #include "model/TimeServer.h"
-#include "plugins/PlxHostInterfaces.h"
+#include "platform/base/Persist.h"
+#include "plugins/Lv2Controls.h"
 #include "plugins/Lv2World.h"
+#include "plugins/PlxHostInterfaces.h"
 
-class CLv2MidiEffect final : public CUnknownImpl<IPlxEventFilter>
+class CLv2MidiEffect final : public CUnknownImpl<IPlxEventFilter, IPersistStream>
 {
 public:
     // Frames per second of every instance.
@@ -42,6 +45,12 @@ public:
     HRESULT OnEvents(LONG lFrom, LONG lThru, IPlxEventQueue* pInput, IPlxEventQueue* pOutput) override;
     HRESULT OnInput(IPlxDataQueue* pInput, IPlxDataQueue* pOutput) override;
 
+    HRESULT GetClassID(CLSID* pClassID) override;
+    HRESULT IsDirty() override { return m_controls.IsDirty() ? S_OK : S_FALSE; }
+    HRESULT Load(IStream* pStm) override { return m_controls.Load(pStm); }
+    HRESULT Save(IStream* pStm, BOOL fClearDirty) override { return m_controls.Save(pStm, fClearDirty); }
+    HRESULT GetSizeMax(ULARGE_INTEGER* pcbSize) override;
+
     // A MIDI message at a tick, as it goes into or comes out of a run.
     struct Message
     {
@@ -50,8 +59,8 @@ public:
     };
 
 private:
-    CLv2MidiEffect(CLv2World& world, LilvInstance* pInstance, unsigned nMidiIn, unsigned nMidiOut,
-                   bool bTakesTime, std::vector<float> controls);
+    CLv2MidiEffect(CLv2World& world, const CLSID& clsid, LilvInstance* pInstance, unsigned nMidiIn,
+                   unsigned nMidiOut, bool bTakesTime, CLv2Controls controls);
     ~CLv2MidiEffect() override;
 
     // Writes the time position of lTick, when the context gives the maps.
@@ -67,7 +76,8 @@ private:
     bool m_bTakesTime;
     CWComPtr<IPlxTempoMap> m_pTempo;          // from the context; null before Connect
     CWComPtr<IPlxMeterMap> m_pMeters;
-    std::vector<float> m_controls;            // one per port; control ports are wired to theirs
+    CLSID m_clsid;
+    CLv2Controls m_controls;                  // control ports are wired to theirs
     std::vector<uint64_t> m_inBuffer;         // the input atom sequence, 8-byte aligned
     std::vector<uint64_t> m_outBuffer;
     BYTE m_bPort = 0;                         // the port of the last input record

@@ -1,0 +1,34 @@
+#pragma once
+// The control input values of one LV2 instance, one float per port (the instance's control
+// ports are wired to them), and their saved form for IPersistStream: a u32 count, then for each
+// control input its port index (u32) and value (f32), little-endian.
+// Thread: the owner's; the values may be read by the thread that runs the instance.
+#include <vector>
+
+#include "platform/base/Persist.h"
+#include "plugins/Lv2World.h"
+
+class CLv2Controls
+{
+public:
+    // Each control input at its default value.
+    CLv2Controls(CLv2World& world, const LilvPlugin* pPlugin, const std::vector<CLv2World::PortRole>& roles);
+
+    unsigned GetPortCount() const { return static_cast<unsigned>(m_values.size()); }
+    float* Port(unsigned nPort) { return &m_values[nPort]; }
+    bool IsControlInput(unsigned nPort) const;
+    // The values of the control inputs; false for a port that is none.
+    bool Set(unsigned nPort, float fValue);
+    float Get(unsigned nPort) const { return m_values[nPort]; }
+
+    bool IsDirty() const { return m_bDirty; }
+    HRESULT Save(IStream* pStm, BOOL fClearDirty);
+    // E_FAIL, nothing changed, for a short record or a port that is no control input.
+    HRESULT Load(IStream* pStm);
+    ULONG GetSizeMax() const { return static_cast<ULONG>(4 + 8 * m_inputs.size()); }
+
+private:
+    std::vector<float> m_values;     // one per port
+    std::vector<unsigned> m_inputs;  // the control inputs' port indexes
+    bool m_bDirty = false;
+};
