@@ -394,6 +394,7 @@ HRESULT CLv2MidiEffect::OnEvents(LONG lFrom, LONG lThru, IPlxEventQueue* pInput,
 {
     if (!pInput || !pOutput)
         return E_POINTER;
+    const std::lock_guard<std::mutex> lock(m_runLock);
     if (lThru < lFrom)
         return S_OK;
     IPlxBufferFactory* pInFactory = nullptr;
@@ -440,6 +441,7 @@ HRESULT CLv2MidiEffect::OnInput(IPlxDataQueue* pInput, IPlxDataQueue* pOutput)
 {
     if (!pInput || !pOutput)
         return E_POINTER;
+    const std::lock_guard<std::mutex> lock(m_runLock);
     try {
         // Live messages all go in at the first frame of a one-frame run.
         std::vector<Message> in;

@@ -9,9 +9,11 @@
 // host context it takes the tempo and meter maps: a plug-in whose MIDI input takes time
 // positions gets the position, tempo and meter of each run's first tick before its events.
 // Its saved state (IPersistStream) is its control values; its class id is its URI's.
-// Thread: the thread that drives the chain, one at a time.
+// Thread: the play thread and the input thread (echo) may drive the same effect at once: its
+// runs take turns, and so do loading and saving its state.
 // Ownership: born with one reference; holds its instance, which it frees; the world must
 // outlive it.
+#include <mutex>
 #include <string>
 #include <vector>
 
@@ -47,8 +49,16 @@ public:
 
     HRESULT GetClassID(CLSID* pClassID) override;
     HRESULT IsDirty() override { return m_controls.IsDirty() ? S_OK : S_FALSE; }
-    HRESULT Load(IStream* pStm) override { return m_controls.Load(pStm); }
-    HRESULT Save(IStream* pStm, BOOL fClearDirty) override { return m_controls.Save(pStm, fClearDirty); }
+    HRESULT Load(IStream* pStm) override
+    {
+        const std::lock_guard<std::mutex> lock(m_runLock);
+        return m_controls.Load(pStm);
+    }
+    HRESULT Save(IStream* pStm, BOOL fClearDirty) override
+    {
+        const std::lock_guard<std::mutex> lock(m_runLock);
+        return m_controls.Save(pStm, fClearDirty);
+    }
     HRESULT GetSizeMax(ULARGE_INTEGER* pcbSize) override;
 
     // A MIDI message at a tick, as it goes into or comes out of a run.
@@ -77,6 +87,7 @@ private:
     CWComPtr<IPlxTempoMap> m_pTempo;          // from the context; null before Connect
     CWComPtr<IPlxMeterMap> m_pMeters;
     CLSID m_clsid;
+    std::mutex m_runLock;                     // held by a run and by loading or saving the state
     CLv2Controls m_controls;                  // control ports are wired to theirs
     std::vector<uint64_t> m_inBuffer;         // the input atom sequence, 8-byte aligned
     std::vector<uint64_t> m_outBuffer;
