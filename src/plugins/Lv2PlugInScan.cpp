@@ -8,6 +8,7 @@
 #include "plugins/Lv2AudioEffect.h"
 #include "plugins/Lv2ClassId.h"
 #include "plugins/Lv2MidiEffect.h"
+#include "plugins/Lv2SoftSynth.h"
 #include "plugins/PlugInRegistry.h"
 
 namespace {
@@ -28,15 +29,21 @@ public:
         *ppvObject = nullptr;
         if (pUnkOuter)
             return CLASS_E_NOAGGREGATION;
-        if (m_kind == CLv2World::Kind::AudioEffect)
-            return CLv2AudioEffect::Create(m_world, m_strUri, riid, ppvObject);
-        IPlxEventFilter* pEffect = nullptr;
-        HRESULT hr = CLv2MidiEffect::Create(m_world, m_strUri, &pEffect);
-        if (SUCCEEDED(hr)) {
-            hr = pEffect->QueryInterface(riid, ppvObject);
-            pEffect->Release();
+        switch (m_kind) {
+        case CLv2World::Kind::AudioEffect:
+            return CreateLv2RunnerObject<CLv2AudioEffect>(m_world, m_strUri, m_kind, riid, ppvObject);
+        case CLv2World::Kind::Instrument:
+            return CreateLv2RunnerObject<CLv2SoftSynth>(m_world, m_strUri, m_kind, riid, ppvObject);
+        default: {
+            IPlxEventFilter* pEffect = nullptr;
+            HRESULT hr = CLv2MidiEffect::Create(m_world, m_strUri, &pEffect);
+            if (SUCCEEDED(hr)) {
+                hr = pEffect->QueryInterface(riid, ppvObject);
+                pEffect->Release();
+            }
+            return hr;
         }
-        return hr;
+        }
     }
 
     HRESULT LockServer(BOOL) override { return S_OK; }
@@ -89,18 +96,16 @@ void CLv2PlugInScan::Register()
         if (kind == CLv2World::Kind::None || m_world.NeedsMissingFeature(pPlugin))
             continue;
         Entry entry{strUri, m_world.GetName(pPlugin), Lv2ClassId(strUri), kind};
-        if (kind != CLv2World::Kind::Instrument) {
-            auto* pFactory = new (std::nothrow) CLv2ClassFactory(m_world, strUri, kind);
-            if (!pFactory)
-                continue;
-            DWORD dwCookie = 0;
-            const HRESULT hr = CoRegisterClassObject(entry.clsid, pFactory, CLSCTX_INPROC_SERVER,
-                                                     REGCLS_MULTIPLEUSE, &dwCookie);
-            pFactory->Release();
-            if (FAILED(hr))
-                continue;   // the same URI twice, or a class id the program has already
-            m_cookies.push_back(dwCookie);
-        }
+        auto* pFactory = new (std::nothrow) CLv2ClassFactory(m_world, strUri, kind);
+        if (!pFactory)
+            continue;
+        DWORD dwCookie = 0;
+        const HRESULT hr =
+            CoRegisterClassObject(entry.clsid, pFactory, CLSCTX_INPROC_SERVER, REGCLS_MULTIPLEUSE, &dwCookie);
+        pFactory->Release();
+        if (FAILED(hr))
+            continue;   // the same URI twice, or a class id the program has already
+        m_cookies.push_back(dwCookie);
         WriteKeys(entry);
         m_entries.push_back(std::move(entry));
     }

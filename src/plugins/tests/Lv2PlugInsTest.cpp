@@ -10,7 +10,9 @@
 #include <string>
 #include <vector>
 
+#include "engine/MidiDataQueue.h"
 #include "engine/PlxMidiEffect.h"
+#include "model/MidiFx.h"
 #include "model/Seq.h"
 #include "platform/audioengine/AudFx.h"
 #include "platform/base/Com.h"
@@ -272,6 +274,43 @@ TEST_F(Lv2PlugInsTest, TheDelaysTailOutlastsItsInputUntilReset)
     pDelay->Release();
 }
 
+TEST_F(Lv2PlugInsTest, TheSineInstrumentPlaysKey69At440Hz)
+{
+    void* pv = nullptr;
+    ASSERT_EQ(S_OK, CoCreateInstance(kLv2Sine, nullptr, CLSCTX_INPROC_SERVER, IID_IPlxSoftSynth, &pv));
+    auto* pSynth = static_cast<IPlxSoftSynth*>(pv);
+    ASSERT_EQ(S_OK, pSynth->QueryInterface(IID_IFxBlockProcess, &pv));
+    auto* pProcess = static_cast<IFxBlockProcess*>(pv);
+    CMidiDataQueue* pLive = new CMidiDataQueue;
+    MidiDataItem note{0, 0x7F4590};   // note on, key 69, velocity 127
+    pLive->Add(&note);
+    ASSERT_EQ(S_OK, pSynth->TakeLive(-1, pLive));
+    pLive->Release();
+
+    // One second in blocks of 1,000 frames over a quiet signal the synth adds to.
+    std::vector<float> rendered;
+    for (int i = 0; i < kLv2Rate / 1000; ++i) {
+        std::vector<float> block(2000, 0.0f);
+        ASSERT_EQ(S_OK, pProcess->Process(block.data(), 1000, kLv2Rate));
+        rendered.insert(rendered.end(), block.begin(), block.end());
+    }
+    // The frequency from the rising zero crossings of the left channel, first to last.
+    std::vector<double> crossings;
+    for (size_t i = 1; 2 * i < rendered.size(); ++i) {
+        const float a = rendered[2 * (i - 1)];
+        const float b = rendered[2 * i];
+        if (a < 0 && b >= 0)
+            crossings.push_back(static_cast<double>(i - 1) + a / (a - b));
+    }
+    ASSERT_GT(crossings.size(), 400u);
+    const double dHz = (crossings.size() - 1) * kLv2Rate / (crossings.back() - crossings.front());
+    EXPECT_NEAR(440.0, dHz, 0.1);
+    EXPECT_FLOAT_EQ(rendered[0], rendered[1]);   // both sides
+    EXPECT_EQ(S_FALSE, pSynth->IsDrumPatch(0, 0));
+    pProcess->Release();
+    pSynth->Release();
+}
+
 TEST_F(Lv2PlugInsTest, SavedStatesCarryTheControlValues)
 {
     for (const CLSID* pClsid : {&kLv2Gain, &kLv2Transposer}) {
@@ -301,10 +340,11 @@ TEST_F(Lv2PlugInsTest, SavedStatesCarryTheControlValues)
     }
 }
 
-TEST_F(Lv2PlugInsTest, TheTransposerGoesIntoAMidiChainByItsClassId)
+TEST_F(Lv2PlugInsTest, ChainEntriesBelongToTheManagerOfTheirKind)
 {
     ASSERT_TRUE(CMidiPlugInManager::Initialize());
     ASSERT_TRUE(CAudioPlugInManager::Initialize());
+    ASSERT_TRUE(CSynthPlugInManager::Initialize());
     CSeq* pSeq = CSeq::Create();
     auto* pInsert = new CMidiFxInsert(pSeq);
     const CFxInfo info = FxRecord(kLv2Transposer);
@@ -321,10 +361,14 @@ TEST_F(Lv2PlugInsTest, TheTransposerGoesIntoAMidiChainByItsClassId)
     CAudFxInsert* pAudio = new CAudFxInsert;
     const CFxInfo gain = FxRecord(kLv2Gain);
     ASSERT_EQ(S_OK, pAudio->GetChain()->Insert(0, &gain));
+    const CFxInfo sine = FxRecord(kLv2Sine);
+    ASSERT_EQ(S_OK, pAudio->GetChain()->Insert(1, &sine));
     EXPECT_EQ(CAudioPlugInManager::GetInstance(), GetPlugInManagerForChainEntry(pAudio->GetChain(), 0));
+    EXPECT_EQ(CSynthPlugInManager::GetInstance(), GetPlugInManagerForChainEntry(pAudio->GetChain(), 1));
     pAudio->Release();
     CMidiPlugInManager::Shutdown();
     CAudioPlugInManager::Shutdown();
+    CSynthPlugInManager::Shutdown();
 }
 
 }   // namespace
