@@ -5,17 +5,13 @@
 // taking them away again.
 #include <benchmark/benchmark.h>
 
-#include <cstdlib>
-#include <cstring>
-#include <filesystem>
 #include <vector>
 
 #include "platform/audioengine/AudFx.h"
 #include "platform/audioengine/AudMixer.h"
-#include "platform/base/Persist.h"
-#include "platform/base/Stream.h"
 #include "plugins/Lv2ClassId.h"
 #include "plugins/Lv2PlugInScan.h"
+#include "plugins/tests/Lv2TestSupport.h"
 
 #include "AudBenchSong.h"
 
@@ -23,35 +19,31 @@ namespace {
 
 using namespace audbench;
 
-// The test bundle beside the benchmarks (build/lv2), alone on the LV2 path.
-void UseTestBundle()
+// First, while no other scan holds the bundle's classes.
+void BM_ScanTheTestBundle(benchmark::State& state)
 {
-    const auto path = (std::filesystem::read_symlink("/proc/self/exe").parent_path() / ".." / "lv2").lexically_normal();
-    setenv("LV2_PATH", path.c_str(), 1);
+    const CTestLv2Path path;
+    size_t nFound = 0;
+    for (auto _ : state) {
+        CLv2World world;
+        world.LoadSystemPlugins();
+        CLv2PlugInScan scan(world);
+        scan.Register();
+        nFound = scan.GetEntries().size();
+    }
+    state.counters["plug_ins"] = static_cast<double>(nFound);
 }
-
-// Sets control port nPort of the effect through its saved state.
-void SetControl(IUnknown* pEffect, DWORD nPort, float fValue)
-{
-    BYTE record[12] = {1};
-    std::memcpy(record + 4, &nPort, 4);
-    std::memcpy(record + 8, &fValue, 4);
-    IStream* pStream = nullptr;
-    CreateStreamOnMemory(record, sizeof(record), &pStream);
-    void* pv = nullptr;
-    pEffect->QueryInterface(IID_IPersistStream, &pv);
-    static_cast<IPersistStream*>(pv)->Load(pStream);
-    static_cast<IPersistStream*>(pv)->Release();
-    pStream->Release();
-}
+BENCHMARK(BM_ScanTheTestBundle)->Unit(benchmark::kMillisecond);
 
 void BM_MixSixtyFourStereoTracksWithLv2Gain(benchmark::State& state)
 {
-    UseTestBundle();
+    static CTestLv2Path path;
     static CLv2World world;
     static CLv2PlugInScan scan(world);
-    world.LoadSystemPlugins();
-    scan.Register();
+    if (scan.GetEntries().empty()) {
+        world.LoadSystemPlugins();
+        scan.Register();
+    }
     static CAudBenchSong song;
     CFxInfo gain;
     gain.dwVersion = 2;
@@ -66,7 +58,7 @@ void BM_MixSixtyFourStereoTracksWithLv2Gain(benchmark::State& state)
         }
         IUnknown* pEffect = nullptr;
         pChain->GetUnknown(0, &pEffect);
-        SetControl(pEffect, 4, 0.5f);
+        LoadLv2State(pEffect, Lv2ControlState(4, 0.5f));
         pEffect->Release();
     }
     constexpr int kBlock = 1024;
@@ -83,17 +75,5 @@ void BM_MixSixtyFourStereoTracksWithLv2Gain(benchmark::State& state)
 }
 BENCHMARK(BM_MixSixtyFourStereoTracksWithLv2Gain)->Unit(benchmark::kMillisecond);
 
-void BM_ScanTheTestBundle(benchmark::State& state)
-{
-    UseTestBundle();
-    for (auto _ : state) {
-        CLv2World world;
-        world.LoadSystemPlugins();
-        CLv2PlugInScan scan(world);
-        scan.Register();
-        benchmark::DoNotOptimize(scan.GetEntries().size());
-    }
-}
-BENCHMARK(BM_ScanTheTestBundle)->Unit(benchmark::kMillisecond);
 
 } // namespace

@@ -29,16 +29,22 @@ typedef struct {
     LV2_URID beats_per_minute;
 } Transposer;
 
+/* The host's URID map; null when it gives none. */
+static const LV2_URID_Map* find_map(const LV2_Feature* const* features)
+{
+    for (int i = 0; features && features[i]; ++i)
+        if (!strcmp(features[i]->URI, LV2_URID__map))
+            return (const LV2_URID_Map*)features[i]->data;
+    return NULL;
+}
+
 static LV2_Handle instantiate(const LV2_Descriptor* descriptor, double rate, const char* bundle,
                               const LV2_Feature* const* features)
 {
     (void)descriptor;
     (void)rate;
     (void)bundle;
-    const LV2_URID_Map* map = NULL;
-    for (int i = 0; features && features[i]; ++i)
-        if (!strcmp(features[i]->URI, LV2_URID__map))
-            map = (const LV2_URID_Map*)features[i]->data;
+    const LV2_URID_Map* map = find_map(features);
     if (!map)
         return NULL;
     Transposer* self = (Transposer*)calloc(1, sizeof(Transposer));
@@ -236,10 +242,7 @@ static LV2_Handle sine_instantiate(const LV2_Descriptor* descriptor, double rate
 {
     (void)descriptor;
     (void)bundle;
-    const LV2_URID_Map* map = NULL;
-    for (int i = 0; features && features[i]; ++i)
-        if (!strcmp(features[i]->URI, LV2_URID__map))
-            map = (const LV2_URID_Map*)features[i]->data;
+    const LV2_URID_Map* map = find_map(features);
     if (!map)
         return NULL;
     Sine* self = (Sine*)calloc(1, sizeof(Sine));

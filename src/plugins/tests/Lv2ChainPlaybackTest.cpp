@@ -19,7 +19,7 @@
 #include "plugins/Lv2PlugInScan.h"
 #include "plugins/MidiFxChain.h"
 #include "plugins/MidiFxContext.h"
-#include "plugins/tests/Lv2TestPath.h"
+#include "plugins/tests/Lv2TestSupport.h"
 
 namespace {
 

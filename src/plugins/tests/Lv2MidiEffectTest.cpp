@@ -11,7 +11,7 @@
 #include "model/Seq.h"
 #include "plugins/Lv2MidiEffect.h"
 #include "plugins/MidiFxContext.h"
-#include "plugins/tests/Lv2TestPath.h"
+#include "plugins/tests/Lv2TestSupport.h"
 
 namespace
 {

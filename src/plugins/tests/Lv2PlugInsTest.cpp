@@ -24,33 +24,25 @@
 #include "plugins/MidiFxChain.h"
 #include "plugins/PlugInManagers.h"
 #include "plugins/PlugInRegistry.h"
-#include "plugins/tests/Lv2TestPath.h"
+#include "plugins/tests/Lv2TestSupport.h"
 
 namespace {
 
 constexpr int kLv2Rate = 48000;
 
+// The registry form of a class id.
+CLSID ClassIdOf(const char* pszText)
+{
+    CLSID clsid;
+    GuidFromString(pszText, clsid);
+    return clsid;
+}
+
 // The name-based class ids of the test plug-ins' URIs, as any RFC 4122 tool computes them.
-const CLSID kLv2Gain = [] {
-    CLSID clsid;
-    GuidFromString("{8A63C553-F567-5DF8-91C6-1B6BE7C9301E}", clsid);
-    return clsid;
-}();
-const CLSID kLv2Delay = [] {
-    CLSID clsid;
-    GuidFromString("{408689C6-8C3F-5BE6-ADF6-3942774FAA8C}", clsid);
-    return clsid;
-}();
-const CLSID kLv2Sine = [] {
-    CLSID clsid;
-    GuidFromString("{B1A0692A-4441-507B-A452-B59945DD0B48}", clsid);
-    return clsid;
-}();
-const CLSID kLv2Transposer = [] {
-    CLSID clsid;
-    GuidFromString("{03CD3D70-DC1E-58E3-9BE1-151F09A52F40}", clsid);
-    return clsid;
-}();
+const CLSID kLv2Gain = ClassIdOf("{8A63C553-F567-5DF8-91C6-1B6BE7C9301E}");
+const CLSID kLv2Delay = ClassIdOf("{408689C6-8C3F-5BE6-ADF6-3942774FAA8C}");
+const CLSID kLv2Sine = ClassIdOf("{B1A0692A-4441-507B-A452-B59945DD0B48}");
+const CLSID kLv2Transposer = ClassIdOf("{03CD3D70-DC1E-58E3-9BE1-151F09A52F40}");
 
 bool KeyExists(HKEY hRoot, const std::string& strKey)
 {
@@ -59,44 +51,6 @@ bool KeyExists(HKEY hRoot, const std::string& strKey)
         return false;
     RegCloseKey(hKey);
     return true;
-}
-
-// The saved state of an effect.
-std::vector<BYTE> SavedState(IUnknown* pEffect)
-{
-    IPersistStream* pPersist = nullptr;
-    EXPECT_EQ(S_OK, pEffect->QueryInterface(IID_IPersistStream, reinterpret_cast<void**>(&pPersist)));
-    IStream* pStream = nullptr;
-    CreateStreamOnMemory(nullptr, 0, &pStream);
-    EXPECT_EQ(S_OK, pPersist->Save(pStream, TRUE));
-    pPersist->Release();
-    ULARGE_INTEGER end;
-    pStream->Seek(LARGE_INTEGER{}, STREAM_SEEK_END, &end);
-    pStream->Seek(LARGE_INTEGER{}, STREAM_SEEK_SET, nullptr);
-    std::vector<BYTE> bytes(end.QuadPart);
-    pStream->Read(bytes.data(), static_cast<ULONG>(bytes.size()), nullptr);
-    pStream->Release();
-    return bytes;
-}
-
-HRESULT LoadState(IUnknown* pEffect, const std::vector<BYTE>& bytes)
-{
-    IPersistStream* pPersist = nullptr;
-    EXPECT_EQ(S_OK, pEffect->QueryInterface(IID_IPersistStream, reinterpret_cast<void**>(&pPersist)));
-    IStream* pStream = nullptr;
-    CreateStreamOnMemory(bytes.data(), bytes.size(), &pStream);
-    const HRESULT hr = pPersist->Load(pStream);
-    pStream->Release();
-    pPersist->Release();
-    return hr;
-}
-
-// A saved state that sets one control port.
-std::vector<BYTE> ControlState(BYTE nPort, float fValue)
-{
-    std::vector<BYTE> bytes = {1, 0, 0, 0, nPort, 0, 0, 0, 0, 0, 0, 0};
-    std::memcpy(bytes.data() + 8, &fValue, 4);
-    return bytes;
 }
 
 CFxInfo FxRecord(const CLSID& clsid, bool bBypassed = false)
@@ -226,7 +180,7 @@ TEST_F(Lv2PlugInsTest, TheGainRunsInAChainAtItsSavedValueUnlessBypassed)
         ASSERT_EQ(S_OK, pChain->Insert(0, &info));
         IUnknown* pGain = nullptr;
         ASSERT_TRUE(pChain->GetUnknown(0, &pGain));
-        ASSERT_EQ(S_OK, LoadState(pGain, ControlState(4, 0.5f)));
+        ASSERT_EQ(S_OK, LoadLv2State(pGain, Lv2ControlState(4, 0.5f)));
         pGain->Release();
 
         const std::vector<float> dry = Tone(kLv2Rate);
@@ -322,19 +276,19 @@ TEST_F(Lv2PlugInsTest, SavedStatesCarryTheControlValues)
         EXPECT_EQ(S_OK, pFirst->GetClassID(&clsid));
         EXPECT_EQ(*pClsid, clsid);
         const BYTE nPort = *pClsid == kLv2Gain ? 4 : 2;
-        ASSERT_EQ(S_OK, LoadState(pFirst, ControlState(nPort, 1.5f)));
-        const std::vector<BYTE> saved = SavedState(pFirst);
-        EXPECT_EQ(ControlState(nPort, 1.5f), saved);
+        ASSERT_EQ(S_OK, LoadLv2State(pFirst, Lv2ControlState(nPort, 1.5f)));
+        const std::vector<BYTE> saved = SaveLv2State(pFirst);
+        EXPECT_EQ(Lv2ControlState(nPort, 1.5f), saved);
 
         ASSERT_EQ(S_OK, CoCreateInstance(*pClsid, nullptr, CLSCTX_INPROC_SERVER, IID_IPersistStream, &pv));
         auto* pSecond = static_cast<IPersistStream*>(pv);
-        EXPECT_NE(saved, SavedState(pSecond));   // the default value
-        ASSERT_EQ(S_OK, LoadState(pSecond, saved));
-        EXPECT_EQ(saved, SavedState(pSecond));
+        EXPECT_NE(saved, SaveLv2State(pSecond));   // the default value
+        ASSERT_EQ(S_OK, LoadLv2State(pSecond, saved));
+        EXPECT_EQ(saved, SaveLv2State(pSecond));
         // A record naming a port that is no control, or cut short, changes nothing.
-        for (const std::vector<BYTE>& bad : {ControlState(0, 0.25f), std::vector<BYTE>(saved.begin(), saved.end() - 1)})
-            EXPECT_EQ(E_FAIL, LoadState(pSecond, bad));
-        EXPECT_EQ(saved, SavedState(pSecond));
+        for (const std::vector<BYTE>& bad : {Lv2ControlState(0, 0.25f), std::vector<BYTE>(saved.begin(), saved.end() - 1)})
+            EXPECT_EQ(E_FAIL, LoadLv2State(pSecond, bad));
+        EXPECT_EQ(saved, SaveLv2State(pSecond));
         pFirst->Release();
         pSecond->Release();
     }

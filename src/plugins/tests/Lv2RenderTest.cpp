@@ -4,7 +4,6 @@
 
 #include <cmath>
 #include <cstdlib>
-#include <cstring>
 #include <memory>
 #include <string>
 #include <vector>
@@ -22,52 +21,33 @@
 #include "platform/audioengine/AudRender.h"
 #include "platform/audioengine/AudTrack.h"
 #include "platform/audioengine/tests/AudTestObjects.h"
-#include "platform/base/Persist.h"
-#include "platform/base/Stream.h"
 #include "plugins/Lv2ClassId.h"
 #include "plugins/Lv2PlugInScan.h"
 #include "plugins/MidiFxContext.h"
-#include "plugins/tests/Lv2TestPath.h"
+#include "plugins/tests/Lv2TestSupport.h"
 
 namespace {
 
 constexpr int kSongRate = 48000;
 
-// Control port nPort of the effect set through its saved state.
-void SetControlOf(IUnknown* pEffect, DWORD nPort, float fValue)
-{
-    BYTE record[12] = {1};
-    std::memcpy(record + 4, &nPort, 4);
-    std::memcpy(record + 8, &fValue, 4);
-    IStream* pStream = nullptr;
-    CreateStreamOnMemory(record, sizeof(record), &pStream);
-    IPersistStream* pPersist = nullptr;
-    ASSERT_EQ(S_OK, pEffect->QueryInterface(IID_IPersistStream, reinterpret_cast<void**>(&pPersist)));
-    EXPECT_EQ(S_OK, pPersist->Load(pStream));
-    pPersist->Release();
-    pStream->Release();
-}
-
-// The bytes the effect nIndex of the chain saves.
+// The bytes effect nIndex of the chain saves.
 Bytes StateOf(IFxChain* pChain, int nIndex)
 {
     IUnknown* pEffect = nullptr;
     if (!pChain || !pChain->GetUnknown(nIndex, &pEffect))
         return {};
-    IPersistStream* pPersist = nullptr;
-    pEffect->QueryInterface(IID_IPersistStream, reinterpret_cast<void**>(&pPersist));
+    Bytes bytes = SaveLv2State(pEffect);
     pEffect->Release();
-    IStream* pStream = nullptr;
-    CreateStreamOnMemory(nullptr, 0, &pStream);
-    pPersist->Save(pStream, FALSE);
-    pPersist->Release();
-    ULARGE_INTEGER end;
-    pStream->Seek(LARGE_INTEGER{}, STREAM_SEEK_END, &end);
-    pStream->Seek(LARGE_INTEGER{}, STREAM_SEEK_SET, nullptr);
-    Bytes bytes(end.QuadPart);
-    pStream->Read(bytes.data(), static_cast<ULONG>(bytes.size()), nullptr);
-    pStream->Release();
     return bytes;
+}
+
+// Sets control port nPort of effect nIndex of the chain.
+void SetControlOf(IFxChain* pChain, int nIndex, DWORD nPort, float fValue)
+{
+    IUnknown* pEffect = nullptr;
+    ASSERT_TRUE(pChain->GetUnknown(nIndex, &pEffect));
+    EXPECT_EQ(S_OK, LoadLv2State(pEffect, Lv2ControlState(nPort, fValue)));
+    pEffect->Release();
 }
 
 // The RMS level (dB) of both channels over frames [nFrom, nTo) of a rendered file.
@@ -114,10 +94,7 @@ protected:
             info.clsid = Lv2ClassId("urn:tonvale:lv2:test:" + strEffect);
             info.bBypassed = bBypassed ? 1 : 0;
             EXPECT_EQ(S_OK, pChain->Insert(0, &info));
-            IUnknown* pEffect = nullptr;
-            pChain->GetUnknown(0, &pEffect);
-            SetControlOf(pEffect, 4, fControl);
-            pEffect->Release();
+            SetControlOf(pChain, 0, 4, fControl);
         }
         const std::string strPath = std::string(std::getenv("TONVALE_CONFIG_DIR")) + "/lv2-render.wav";
         EXPECT_TRUE(AudRenderToFile(pDoc.get(), 0, nEnd, strPath.c_str(), nullptr));
@@ -180,10 +157,7 @@ TEST_F(Lv2Render, ChainsKeepTheirEffectsAndControlsInTheWorkFile)
     gain.clsid = Lv2ClassId("urn:tonvale:lv2:test:gain");
     IFxChain* pAudioChain = pSong->GetAudDocument()->GetFxInsert(1, TRUE)->GetChain();
     ASSERT_EQ(S_OK, pAudioChain->Insert(0, &gain));
-    IUnknown* pEffect = nullptr;
-    pAudioChain->GetUnknown(0, &pEffect);
-    SetControlOf(pEffect, 4, 0.25f);
-    pEffect->Release();
+    SetControlOf(pAudioChain, 0, 4, 0.25f);
     CFxInfo transposer;
     transposer.dwVersion = 2;
     transposer.clsid = Lv2ClassId("urn:tonvale:lv2:test:transposer");
@@ -192,9 +166,7 @@ TEST_F(Lv2Render, ChainsKeepTheirEffectsAndControlsInTheWorkFile)
     ASSERT_TRUE(pSong->FindMidiFxInsert(2, &pMidiInsert, &pMidiChain, TRUE));
     pMidiInsert->Release();
     ASSERT_EQ(S_OK, pMidiChain->Insert(0, &transposer));
-    pMidiChain->GetUnknown(0, &pEffect);
-    SetControlOf(pEffect, 2, 7.0f);
-    pEffect->Release();
+    SetControlOf(pMidiChain, 0, 2, 7.0f);
 
     int nStatus = 0;
     const Bytes saved = SaveBytes(pSong.get(), &nStatus);
