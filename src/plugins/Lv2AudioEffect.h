@@ -2,7 +2,7 @@
 // An LV2 plug-in with two audio inputs and two audio outputs, hosted in-process as an audio
 // effect: the mix runs it block by block (IFxBlockProcess) on interleaved stereo, the managers
 // and effects bins know it as an audio effect (IBaseFilter), and its saved state is its control
-// values (IPersistStream), under its URI's class id.
+// values (IPersistStream), described as parameters (IMediaParamInfo), under its URI's class id.
 // Thread: the mix's thread runs the blocks; the state is saved and loaded on the owner's.
 // Ownership: born with one reference; holds its instance (CLv2AudioRunner); the world must
 // outlive it.
@@ -12,7 +12,8 @@
 #include "platform/base/Persist.h"
 #include "plugins/Lv2AudioRunner.h"
 
-class CLv2AudioEffect final : public CUnknownImpl<IFxBlockProcess, IBaseFilter, IPersistStream>
+class CLv2AudioEffect final
+    : public CUnknownImpl<IFxBlockProcess, IBaseFilter, IPersistStream, IMediaParamInfo>
 {
 public:
     // Made by CreateLv2RunnerObject, of kind CLv2World::Kind::AudioEffect.
@@ -34,6 +35,12 @@ public:
     HRESULT Load(IStream* pStm) override { return m_runner.Controls().Load(pStm); }
     HRESULT Save(IStream* pStm, BOOL fClearDirty) override { return m_runner.Controls().Save(pStm, fClearDirty); }
     HRESULT GetSizeMax(ULARGE_INTEGER* pcbSize) override;
+
+    HRESULT GetParamCount(DWORD* pdwParams) override { return m_runner.Controls().GetParamCount(pdwParams); }
+    HRESULT GetParamInfo(DWORD dwParamIndex, MP_PARAMINFO* pInfo) override
+    {
+        return m_runner.Controls().GetParamInfo(dwParamIndex, pInfo);
+    }
 
 private:
     ~CLv2AudioEffect() override = default;

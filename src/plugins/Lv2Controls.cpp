@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstring>
 
+#include "platform/base/CodePage.h"
 #include "platform/base/Stream.h"
 
 namespace {
@@ -17,6 +18,28 @@ DWORD GetU32(const BYTE* p)
 {
     return static_cast<DWORD>(p[0]) | static_cast<DWORD>(p[1]) << 8 | static_cast<DWORD>(p[2]) << 16 |
            static_cast<DWORD>(p[3]) << 24;
+}
+
+// Copies UTF-8 text into a UTF-16 field, cut to fit with its terminator.
+template <size_t N>
+void CopyText(WCHAR (&field)[N], const std::string& strText)
+{
+    const std::u16string text = Utf8ToUtf16(strText);
+    const size_t n = std::min(text.size(), N - 1);
+    std::copy_n(text.begin(), n, field);
+    field[n] = 0;
+}
+
+MP_PARAMINFO ParamInfo(const CLv2World::ControlInfo& control)
+{
+    MP_PARAMINFO info;
+    info.mpType = MPT_FLOAT;
+    info.mpdMinValue = control.fMinimum;
+    info.mpdMaxValue = control.fMaximum;
+    info.mpdNeutralValue = control.fDefault;
+    CopyText(info.szUnitText, control.strUnit);
+    CopyText(info.szLabel, control.strName);
+    return info;
 }
 
 bool ReadAll(IStream* pStm, void* pv, ULONG cb)
@@ -35,6 +58,7 @@ CLv2Controls::CLv2Controls(CLv2World& world, const LilvPlugin* pPlugin,
         if (roles[i] == CLv2World::PortRole::ControlIn) {
             m_inputs.push_back(i);
             m_values[i] = world.GetPortDefault(pPlugin, i);
+            m_params.push_back(ParamInfo(world.GetControlInfo(pPlugin, i)));
         }
 }
 
@@ -97,5 +121,23 @@ HRESULT CLv2Controls::Load(IStream* pStm)
     // Copied in place: the instance's ports point into m_values.
     std::copy(values.begin(), values.end(), m_values.begin());
     m_bDirty = false;
+    return S_OK;
+}
+
+HRESULT CLv2Controls::GetParamCount(DWORD* pdwParams) const
+{
+    if (!pdwParams)
+        return E_POINTER;
+    *pdwParams = static_cast<DWORD>(m_params.size());
+    return S_OK;
+}
+
+HRESULT CLv2Controls::GetParamInfo(DWORD dwParamIndex, MP_PARAMINFO* pInfo) const
+{
+    if (!pInfo)
+        return E_POINTER;
+    if (dwParamIndex >= m_params.size())
+        return E_INVALIDARG;
+    *pInfo = m_params[dwParamIndex];
     return S_OK;
 }

@@ -1,10 +1,12 @@
 #pragma once
 // The control input values of one LV2 instance, one float per port (the instance's control
-// ports are wired to them), and their saved form for IPersistStream: a u32 count, then for each
-// control input its port index (u32) and value (f32), little-endian.
+// ports are wired to them), their saved form for IPersistStream (a u32 count, then for each
+// control input its port index (u32) and value (f32), little-endian) and their description as
+// parameters for IMediaParamInfo (parameter i is the i-th control input).
 // Thread: the owner's; the values may be read by the thread that runs the instance.
 #include <vector>
 
+#include "platform/base/MediaParams.h"
 #include "platform/base/Persist.h"
 #include "plugins/Lv2World.h"
 
@@ -27,8 +29,12 @@ public:
     HRESULT Load(IStream* pStm);
     ULONG GetSizeMax() const { return static_cast<ULONG>(4 + 8 * m_inputs.size()); }
 
+    HRESULT GetParamCount(DWORD* pdwParams) const;
+    HRESULT GetParamInfo(DWORD dwParamIndex, MP_PARAMINFO* pInfo) const;
+
 private:
     std::vector<float> m_values;     // one per port
     std::vector<unsigned> m_inputs;  // the control inputs' port indexes
+    std::vector<MP_PARAMINFO> m_params;   // their descriptions, in the same order
     bool m_bDirty = false;
 };

@@ -8,7 +8,8 @@
 // Records MIDI cannot carry (texts, lyrics, track mutes) pass by the plug-in unchanged. From the
 // host context it takes the tempo and meter maps: a plug-in whose MIDI input takes time
 // positions gets the position, tempo and meter of each run's first tick before its events.
-// Its saved state (IPersistStream) is its control values; its class id is its URI's.
+// Its saved state (IPersistStream) is its control values, described as parameters
+// (IMediaParamInfo); its class id is its URI's.
 // Thread: the play thread and the input thread (echo) may drive the same effect at once: its
 // runs take turns, and so do loading and saving its state.
 // Ownership: born with one reference; holds its instance, which it frees; the world must
@@ -27,7 +28,7 @@
 #include "plugins/Lv2World.h"
 #include "plugins/PlxHostInterfaces.h"
 
-class CLv2MidiEffect final : public CUnknownImpl<IPlxEventFilter, IPersistStream>
+class CLv2MidiEffect final : public CUnknownImpl<IPlxEventFilter, IPersistStream, IMediaParamInfo>
 {
 public:
     // Frames per second of every instance.
@@ -60,6 +61,12 @@ public:
         return m_controls.Save(pStm, fClearDirty);
     }
     HRESULT GetSizeMax(ULARGE_INTEGER* pcbSize) override;
+
+    HRESULT GetParamCount(DWORD* pdwParams) override { return m_controls.GetParamCount(pdwParams); }
+    HRESULT GetParamInfo(DWORD dwParamIndex, MP_PARAMINFO* pInfo) override
+    {
+        return m_controls.GetParamInfo(dwParamIndex, pInfo);
+    }
 
     // A MIDI message at a tick, as it goes into or comes out of a run.
     struct Message

@@ -3,7 +3,8 @@
 // takes live MIDI (IPlxSoftSynth::TakeLive, the echo path) and adds what it renders to each
 // block the mix gives it (IFxBlockProcess), the messages taken since the last block sounding
 // from that block's first frame. It is known as a soft synth (IPlxSoftSynth, IBaseFilter), has
-// no names of its own, and its saved state is its control values (IPersistStream).
+// no names of its own; its saved state is its control values (IPersistStream), described as
+// parameters (IMediaParamInfo).
 // Thread: live messages come from the input thread, blocks from the mix's thread (the pending
 // messages are handed over under a lock); the rest on the user-interface thread.
 // Ownership: born with one reference; holds its instance and the context it was given; the
@@ -18,7 +19,8 @@
 #include "platform/base/Persist.h"
 #include "plugins/Lv2AudioRunner.h"
 
-class CLv2SoftSynth final : public CUnknownImpl<IPlxSoftSynth, IFxBlockProcess, IBaseFilter, IPersistStream>
+class CLv2SoftSynth final
+    : public CUnknownImpl<IPlxSoftSynth, IFxBlockProcess, IBaseFilter, IPersistStream, IMediaParamInfo>
 {
 public:
     // Made by CreateLv2RunnerObject, of kind CLv2World::Kind::Instrument.
@@ -49,6 +51,12 @@ public:
     HRESULT Load(IStream* pStm) override;
     HRESULT Save(IStream* pStm, BOOL fClearDirty) override;
     HRESULT GetSizeMax(ULARGE_INTEGER* pcbSize) override;
+
+    HRESULT GetParamCount(DWORD* pdwParams) override { return m_runner.Controls().GetParamCount(pdwParams); }
+    HRESULT GetParamInfo(DWORD dwParamIndex, MP_PARAMINFO* pInfo) override
+    {
+        return m_runner.Controls().GetParamInfo(dwParamIndex, pInfo);
+    }
 
 private:
     ~CLv2SoftSynth() override = default;

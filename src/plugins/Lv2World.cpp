@@ -7,6 +7,7 @@
 #include <lv2/core/lv2.h>
 #include <lv2/midi/midi.h>
 #include <lv2/time/time.h>
+#include <lv2/units/units.h>
 
 CLv2World::CLv2World()
     : m_pWorld(lilv_world_new()),
@@ -17,6 +18,8 @@ CLv2World::CLv2World()
       m_pOutputPort(lilv_new_uri(m_pWorld, LV2_CORE__OutputPort)),
       m_pMidiEvent(lilv_new_uri(m_pWorld, LV2_MIDI__MidiEvent)),
       m_pTimePosition(lilv_new_uri(m_pWorld, LV2_TIME__Position)),
+      m_pUnit(lilv_new_uri(m_pWorld, LV2_UNITS__unit)),
+      m_pUnitSymbol(lilv_new_uri(m_pWorld, LV2_UNITS__symbol)),
       m_map{this, &CLv2World::MapUri},
       m_unmap{this, &CLv2World::UnmapUrid},
       m_mapFeature{LV2_URID__map, &m_map},
@@ -27,7 +30,7 @@ CLv2World::CLv2World()
 
 CLv2World::~CLv2World()
 {
-    for (LilvNode* p : {m_pAtomPort, m_pAudioPort, m_pControlPort, m_pInputPort, m_pOutputPort, m_pMidiEvent, m_pTimePosition})
+    for (LilvNode* p : {m_pAtomPort, m_pAudioPort, m_pControlPort, m_pInputPort, m_pOutputPort, m_pMidiEvent, m_pTimePosition, m_pUnit, m_pUnitSymbol})
         lilv_node_free(p);
     lilv_world_free(m_pWorld);
 }
@@ -136,6 +139,38 @@ float CLv2World::GetPortDefault(const LilvPlugin* pPlugin, unsigned nPort) const
     const float fValue = pDefault ? lilv_node_as_float(pDefault) : 0.0f;
     lilv_node_free(pDefault);
     return fValue;
+}
+
+CLv2World::ControlInfo CLv2World::GetControlInfo(const LilvPlugin* pPlugin, unsigned nPort) const
+{
+    ControlInfo info;
+    const LilvPort* pPort = lilv_plugin_get_port_by_index(pPlugin, nPort);
+    LilvNode* pName = lilv_port_get_name(pPlugin, pPort);
+    info.strName = pName ? lilv_node_as_string(pName) : lilv_node_as_string(lilv_port_get_symbol(pPlugin, pPort));
+    lilv_node_free(pName);
+    LilvNode* pDefault = nullptr;
+    LilvNode* pMinimum = nullptr;
+    LilvNode* pMaximum = nullptr;
+    lilv_port_get_range(pPlugin, pPort, &pDefault, &pMinimum, &pMaximum);
+    if (pMinimum)
+        info.fMinimum = lilv_node_as_float(pMinimum);
+    if (pMaximum)
+        info.fMaximum = lilv_node_as_float(pMaximum);
+    info.fDefault = pDefault ? lilv_node_as_float(pDefault) : info.fMinimum;
+    for (LilvNode* p : {pDefault, pMinimum, pMaximum})
+        lilv_node_free(p);
+    if (LilvNode* pUnit = lilv_port_get(pPlugin, pPort, m_pUnit)) {
+        if (LilvNode* pSymbol = lilv_world_get(m_pWorld, pUnit, m_pUnitSymbol, nullptr)) {
+            info.strUnit = lilv_node_as_string(pSymbol);
+            lilv_node_free(pSymbol);
+        }
+        else if (lilv_node_is_uri(pUnit)) {
+            const std::string strUri = lilv_node_as_uri(pUnit);
+            info.strUnit = strUri.substr(strUri.find_last_of("#/") + 1);
+        }
+        lilv_node_free(pUnit);
+    }
+    return info;
 }
 
 bool CLv2World::TakesTimePosition(const LilvPlugin* pPlugin, unsigned nPort) const

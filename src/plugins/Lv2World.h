@@ -60,6 +60,16 @@ public:
     bool NeedsMissingFeature(const LilvPlugin* pPlugin) const;
     // The default value of a control port, 0 without one.
     float GetPortDefault(const LilvPlugin* pPlugin, unsigned nPort) const;
+    // What a control port is for the user: its name, range and unit.
+    struct ControlInfo
+    {
+        std::string strName;
+        float fMinimum = 0;
+        float fMaximum = 1;
+        float fDefault = 0;
+        std::string strUnit;   // the unit's symbol, else the last part of its URI; "" without one
+    };
+    ControlInfo GetControlInfo(const LilvPlugin* pPlugin, unsigned nPort) const;
     // Whether the MIDI input also takes time positions (LV2 time extension).
     bool TakesTimePosition(const LilvPlugin* pPlugin, unsigned nPort) const;
     // A new instance running at dSampleRate; null when the plug-in fails to start.
@@ -80,6 +90,8 @@ private:
     LilvNode* m_pOutputPort;
     LilvNode* m_pMidiEvent;
     LilvNode* m_pTimePosition;
+    LilvNode* m_pUnit;
+    LilvNode* m_pUnitSymbol;
 
     std::mutex m_mapLock;   // guards the two tables below, held for one lookup
     std::unordered_map<std::string, LV2_URID> m_ids;

@@ -17,6 +17,7 @@
 #include "platform/audioengine/AudFx.h"
 #include "platform/base/Com.h"
 #include "platform/base/Guid.h"
+#include "platform/base/MediaParams.h"
 #include "platform/base/Persist.h"
 #include "platform/base/Registry.h"
 #include "platform/base/Stream.h"
@@ -263,6 +264,26 @@ TEST_F(Lv2PlugInsTest, TheSineInstrumentPlaysKey69At440Hz)
     EXPECT_EQ(S_FALSE, pSynth->IsDrumPatch(0, 0));
     pProcess->Release();
     pSynth->Release();
+}
+
+TEST_F(Lv2PlugInsTest, ControlsAreDescribedAsParameters)
+{
+    void* pv = nullptr;
+    ASSERT_EQ(S_OK, CoCreateInstance(kLv2Gain, nullptr, CLSCTX_INPROC_SERVER, IID_IMediaParamInfo, &pv));
+    auto* pInfo = static_cast<IMediaParamInfo*>(pv);
+    DWORD dwCount = 0;
+    ASSERT_EQ(S_OK, pInfo->GetParamCount(&dwCount));
+    ASSERT_EQ(1u, dwCount);
+    MP_PARAMINFO param;
+    ASSERT_EQ(S_OK, pInfo->GetParamInfo(0, &param));
+    EXPECT_EQ(MPT_FLOAT, param.mpType);
+    EXPECT_EQ(0.0f, param.mpdMinValue);
+    EXPECT_EQ(2.0f, param.mpdMaxValue);
+    EXPECT_EQ(1.0f, param.mpdNeutralValue);
+    EXPECT_EQ(u"Gain", std::u16string(param.szLabel));
+    EXPECT_EQ(u"coef", std::u16string(param.szUnitText));
+    EXPECT_EQ(E_INVALIDARG, pInfo->GetParamInfo(1, &param));
+    pInfo->Release();
 }
 
 TEST_F(Lv2PlugInsTest, SavedStatesCarryTheControlValues)
