@@ -12,6 +12,7 @@
 #include "shell/resources.h"
 #include "uikit/resources.h"
 #ifdef TONVALE_WITH_UI
+#include "console/ui/resources.h"
 #include "editing/ui/resources.h"
 #include "instruments/ui/AssignInstrumentsDlg.h"
 #include "platform/ui/UiResources.h"
@@ -38,5 +39,6 @@ void RegisterProgramResources()
     RegisterEditingUiResources();
     RegisterShellUiResources();
     RegisterInstrumentsUiResources();
+    RegisterConsoleUiResources();
 #endif
 }

@@ -14,6 +14,9 @@
 #include "plugins/MidiFxContext.h"
 #include "plugins/PlugInManagers.h"
 #ifdef TONVALE_WITH_UI
+#include "app/StartupDialogs.h"
+#include "automation/Z9DeviceHost.h"
+#include "console/ui/Z9WindowHost.h"
 #include "editing/ui/EditingDialogsUi.h"
 #include "notation/ui/NotationFont.h"
 #include "script/ui/ZelAppHost.h"
@@ -105,8 +108,12 @@ int main(int argc, char** argv)
     }
     SetNotationFontStep(&InstallNotationFont);
     InstallPlugInManagerSteps();
+    InstallStartupDialogs();
     InstallEditingDialogs();
     InstallSnapDialog();
+    // The hardware device link reaches the windows through the console's windows.
+    SetZ9DeviceHost(&GetZ9WindowHost());
+    RegisterZ9MainFrameCommands();
     CZentrickApp app;
     app.SetCommandLine(argc, argv);
     StartZelInterpreter();

@@ -61,17 +61,17 @@ CPortTables& Tables()
     return tables;
 }
 
-// -1 not asked yet, else 0 or 1.
+// -1 not asked yet, else the audio configuration's count of virtual buses.
 std::atomic<int> g_nVirtualBuses{-1};
 
-bool AskAudioConfigForBuses()
+int AskAudioConfigForBuses()
 {
     IAudConfig* pConfig = nullptr;
     if (AudGetAudioConfig(&pConfig) != S_OK || !pConfig)
-        return false;
-    const bool bBuses = pConfig->GetVirtualBusCount() > 0;
+        return 0;
+    const int nBuses = std::max(0, pConfig->GetVirtualBusCount());
     pConfig->Release();
-    return bBuses;
+    return nBuses;
 }
 
 template <class T>
@@ -330,7 +330,7 @@ bool OpenOutputPorts()
             return false;
     }
     ReadOutputPorts();
-    g_nVirtualBuses = AskAudioConfigForBuses() ? 1 : 0;
+    g_nVirtualBuses = AskAudioConfigForBuses();
     if (ReadEngineIniInt("SendLocalOff", 1) != 0)
         SendLocalControl(0);
     SetPlayPortMap(&g_playPortMap);
@@ -409,14 +409,19 @@ CMidiOutDev* GetHardwareOutPort(int n)
     return TableEntry(Tables().pOut, n);
 }
 
+int GetVirtualBusCount()
+{
+    int nBuses = g_nVirtualBuses.load();
+    if (nBuses < 0) {
+        nBuses = AskAudioConfigForBuses();
+        g_nVirtualBuses = nBuses;
+    }
+    return nBuses;
+}
+
 bool HasVirtualBuses()
 {
-    int nState = g_nVirtualBuses.load();
-    if (nState < 0) {
-        nState = AskAudioConfigForBuses() ? 1 : 0;
-        g_nVirtualBuses = nState;
-    }
-    return nState != 0;
+    return GetVirtualBusCount() > 0;
 }
 
 bool IsHardwareOutPort(int nPort)

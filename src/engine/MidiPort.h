@@ -56,6 +56,8 @@ CMidiOutDev* GetHardwareOutPort(int n);
 // Whether negative ports reach the audio engine's virtual buses. Asked of the audio
 // configuration when the outputs open, or at first use before that.
 bool HasVirtualBuses();
+// The count of virtual buses behind HasVirtualBuses: ports -1 .. -count; 0 without any.
+int GetVirtualBusCount();
 bool IsHardwareOutPort(int nPort);
 
 // The number of local-control messages (controller 122) sent to each open output when the

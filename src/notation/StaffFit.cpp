@@ -8,11 +8,11 @@
 #include "notation/StaffDoc.h"
 #include "notation/StaffLayout.h"
 #include "notation/StaffMetrics.h"
+#include "notation/StaffPlacement.h"
 
 namespace {
 
 constexpr BYTE kNoSign = 0x80;         // spelling bit: the key signature supplies the accidental
-constexpr int kMaxTextLength = 31;
 
 const CEvent* MarkEvent(const CStaffMark* pMark)
 {
@@ -23,28 +23,6 @@ int MarkKind(const CStaffMark* pMark)
 {
     const CEvent* pEvent = MarkEvent(pMark);
     return pEvent ? pEvent->GetKind() : CEvent::None;
-}
-
-// The syllable a lyric shows: its first line without the hyphen that joins it to the next.
-std::string LyricText(const CEvent& lyric)
-{
-    const char* pszText = lyric.GetText();
-    size_t nLength = std::strcspn(pszText, "\r\n");
-    if (nLength > 0 && pszText[nLength - 1] == '-')
-        --nLength;
-    return std::string(pszText, std::min<size_t>(nLength, kMaxTextLength));
-}
-
-// The chord name as drawn: no leading or trailing spaces, nothing from the first '['.
-std::string ChordText(const CEvent& chord)
-{
-    const char* pszName = chord.GetText();
-    while (*pszName == ' ')
-        ++pszName;
-    size_t nLength = std::strcspn(pszName, "[");
-    while (nLength > 0 && pszName[nLength - 1] == ' ')
-        --nLength;
-    return std::string(pszName, nLength);
 }
 
 bool CarriesSign(const CNotationNote& note)
@@ -193,8 +171,9 @@ void CStaffLayout::FitTexts(int nRow, CMeasureSlot& slot, int nWidth, const ISta
             if (MarkKind(pMark) != nKind)
                 continue;
             const CEvent& event = *MarkEvent(pMark);
-            const std::string text = nKind == CEvent::Lyric ? LyricText(event) : ChordText(event);
-            const int nHalf = metrics.GetTextWidth(font, text.c_str(), static_cast<int>(text.size())) / 2;
+            const std::string_view text =
+                nKind == CEvent::Lyric ? LyricSyllable(event.GetText(), nullptr) : ChordNameShown(event.GetText());
+            const int nHalf = metrics.GetTextWidth(font, text.data(), static_cast<int>(text.size())) / 2;
             int nLeft = nHalf, nRight = nHalf;
             if (nKind == CEvent::Chord && m_settings.m_bShowChordGrids && event.GetChordStringCount() > 0) {
                 nLeft = std::max(nLeft, 7 * w / 4);

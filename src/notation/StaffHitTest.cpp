@@ -570,10 +570,15 @@ bool CStaffLayout::FindNoteInLayout(StaffHitInfo& info)
     return (info.note.nPosFlags & CNotationNote::kTiedNext) != 0;
 }
 
-int CStaffLayout::GetNoteY(int nRow, int nSlot, const CNotationNote& note, int x)
+int CStaffLayout::GetNoteY(int nRow, int nSlot, const CNotationNote& note, int x, int* pnX) const
 {
     int y = -1;
-    return FindPiece(nSlot, nRow, note.pStream, note.nEventIndex, x, nullptr, &y) ? y : -1;
+    StaffHitInfo info{};
+    if (!FindPiece(nSlot, nRow, note.pStream, note.nEventIndex, x, &info, &y))
+        return -1;
+    if (pnX)
+        *pnX = info.nRhythmX;
+    return y;
 }
 
 BOOL CStaffLayout::ReplaceEvent(CStream* pOldStream, int nOldIndex, CStream* pNewStream, const CEvent& newEvent,

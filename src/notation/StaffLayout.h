@@ -70,6 +70,9 @@ public:
     CStaffLayout(const CStaffLayout&) = delete;
     CStaffLayout& operator=(const CStaffLayout&) = delete;
 
+    const CStaffDoc& GetSettings() const { return m_settings; }
+    // The song the rows were set up on.
+    CSeq* GetSeq() const { return m_pSeq; }
     CMeasureSlot& GetSlot(int nSlot) { return m_slots[nSlot]; }
     const CMeasureSlot& GetSlot(int nSlot) const { return m_slots[nSlot]; }
     // The row's clef code; 126 and 127 are percussion rows, placed through the track's map.
@@ -170,8 +173,9 @@ public:
     // Finds, from info's measure on, the piece of info's note whose x lies beyond info's x, and
     // moves info to it; false at the end or when the piece found is not tied onward.
     bool FindNoteInLayout(StaffHitInfo& info);
-    // The head y of the next piece right of x of a note tied onward; -1 when there is none.
-    int GetNoteY(int nRow, int nSlot, const CNotationNote& note, int x);
+    // The head y of the next piece right of x of a note tied onward, from slot nSlot on, and
+    // its node's x into *pnX when given; -1 when there is none.
+    int GetNoteY(int nRow, int nSlot, const CNotationNote& note, int x, int* pnX = nullptr) const;
     // For a split track, whether the key belongs to the other of its two staves than nRow.
     bool IsOnOtherStaff(int nEntry, int nRow, int nKey) const;
     // Replaces an event as one undo step; a selected old event leaves the new one selected.

@@ -1,5 +1,8 @@
 #include "notation/StaffPlacement.h"
 
+#include <algorithm>
+#include <cstring>
+
 #include "notation/StaffRows.h"
 
 namespace {
@@ -59,4 +62,24 @@ std::vector<CExpressionRun> SplitExpressionRuns(std::string_view text)
         nStart = nEnd;
     }
     return runs;
+}
+
+std::string_view LyricSyllable(const char* pszText, bool* pbHyphen)
+{
+    constexpr size_t kMaxSyllable = 31;
+    size_t nLength = std::strcspn(pszText, "\r\n");
+    const bool bHyphen = nLength > 0 && pszText[nLength - 1] == '-';
+    if (pbHyphen)
+        *pbHyphen = bHyphen;
+    return std::string_view(pszText, std::min(bHyphen ? nLength - 1 : nLength, kMaxSyllable));
+}
+
+std::string_view ChordNameShown(const char* pszName)
+{
+    while (*pszName == ' ')
+        ++pszName;
+    size_t nLength = std::strcspn(pszName, "[");
+    while (nLength > 0 && pszName[nLength - 1] == ' ')
+        --nLength;
+    return std::string_view(pszName, nLength);
 }

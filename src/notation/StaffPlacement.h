@@ -27,6 +27,14 @@ struct CExpressionRun
 // any other text is one normal run.
 std::vector<CExpressionRun> SplitExpressionRuns(std::string_view text);
 
+// The syllable a lyric shows: its first line without the trailing '-' that joins it to the
+// next part of its word (*pbHyphen, when given, tells whether there was one), at most 31
+// characters.
+std::string_view LyricSyllable(const char* pszText, bool* pbHyphen);
+// The part of a chord name that is drawn: from its first character that is no space up to its
+// first '[', without trailing spaces.
+std::string_view ChordNameShown(const char* pszName);
+
 // The note-font symbol of a sustain pedal value: 'P' down from 64, '*' up.
 inline char PedalSymbol(int nValue)
 {

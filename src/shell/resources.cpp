@@ -85,6 +85,31 @@ void RegisterShellResources()
         {IDS_NORMAL_TEMPLATE_NAME, "Normal"},
         {IDS_TEMPLATE_PATTERN, "\\*.TPL"},
         {IDS_EXT_PANEL, ".ZentrickPanelorix"},
+        {IDS_CLIPBOARD_READ_FAILED, "Problem reading scrap data from Windows clipboard."},
+        {IDS_CLIPBOARD_LARGE_AUDIO,
+         "You are about to paste a large amount of audio data.\nThis may take a VERY long time to complete!"},
+        {IDS_OPEN_PROJECT_FOLDER, "Project Files (.WRK.MID,.BUN)"},
+        {IDS_OPEN_TEMPLATE_FOLDER, "Template files (.TPL)"},
+        {IDS_SAVE_OPTIONS_BUTTON, "Опции..."},
+        {IDS_SAVE_CLOSE_BUTTON, "Закрыть"},
+        {IDS_FILTER_EXPORT_AUDIO, "Wave^*.wav^Real Audio^*.rm^Windows Media  Advanced Streaming Format^*.wma^MP3^*.mp3"},
+        {IDS_EXPORT_AUDIO_TITLE, "Export Audio"},
+        {IDS_EXPORT_BUTTON, "Export"},
+        {IDS_EXPORT_STEREO, "Export to Stereo File(s)"},
+        {IDS_EXPORT_LEFT_RIGHT, "Export to Separate Left and Right Files"},
+        {IDS_EXPORT_MONO, "Export to Mono File(s)"},
+        {IDS_EXPORT_REAL_AUDIO_RATE,
+         "Real Audio Encoding can only be performed on projects that are set to a sample rate of 44.1K or less with a "
+         "bit depth of 8 or 16 bits per sample."},
+        {IDS_EXPORT_WINDOWS_MEDIA_RATE,
+         "Windows Media encoding can only be performed on projects that are set to a sample rate of 48K or less with a "
+         "bit depth of 8 or 16 bits per sample."},
+        {IDS_EXPORT_MP3_RATE,
+         "MP3 Encoding can only be performed on projects that are set to a sample rate of 32, 44.1, or 48 KHz, with a "
+         "bit depth of 8 or 16 bits per sample."},
+        {IDS_EXPORT_FILES_CREATED, "The following files will be created by this command:\n%s\n%s\nDo you wish to proceed?"},
+        {IDS_EXPORT_OVERWRITE, "Overwrite existing file '%s'?"},
+        {IDS_EXPORT_EXISTING_MARKED, "\nFiles shown preceeded by (!) already exist and will be overwritten!\n"},
         {IDS_NOT_INSTALLED, "Tonvale is not properly installed.  Please reinstall it using your original CD."},
     };
     GetResources().RegisterStrings("shell", kStrings);

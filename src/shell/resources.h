@@ -80,5 +80,30 @@ constexpr UINT IDS_TEMPLATE_PATTERN = 16718;
 constexpr UINT IDS_EXT_PANEL = 17039;
 constexpr UINT IDS_OUT_OF_MEMORY = IDS_BUNDLE_OUT_OF_MEMORY;
 
+// The song clipboard on the system clipboard.
+constexpr UINT IDS_CLIPBOARD_READ_FAILED = 17150;
+constexpr UINT IDS_CLIPBOARD_LARGE_AUDIO = 17151;
+
+// Project file dialogs: the open dialog's folder list, the save dialog's options button and
+// the label its Cancel takes once the options changed the project.
+constexpr UINT IDS_OPEN_PROJECT_FOLDER = 17139;
+constexpr UINT IDS_OPEN_TEMPLATE_FOLDER = 17206;
+constexpr UINT IDS_SAVE_OPTIONS_BUTTON = 16675;
+constexpr UINT IDS_SAVE_CLOSE_BUTTON = 17272;
+
+// The export-audio file dialog.
+constexpr UINT IDS_FILTER_EXPORT_AUDIO = 17107;
+constexpr UINT IDS_EXPORT_AUDIO_TITLE = 18038;
+constexpr UINT IDS_EXPORT_BUTTON = 18044;
+constexpr UINT IDS_EXPORT_STEREO = 18072;
+constexpr UINT IDS_EXPORT_LEFT_RIGHT = 18073;
+constexpr UINT IDS_EXPORT_MONO = 18074;
+constexpr UINT IDS_EXPORT_REAL_AUDIO_RATE = 17053;
+constexpr UINT IDS_EXPORT_WINDOWS_MEDIA_RATE = 17435;
+constexpr UINT IDS_EXPORT_MP3_RATE = 16954;
+constexpr UINT IDS_EXPORT_FILES_CREATED = 17050;
+constexpr UINT IDS_EXPORT_OVERWRITE = 17051;
+constexpr UINT IDS_EXPORT_EXISTING_MARKED = 17052;
+
 // Registers the strings. Harmless when repeated.
 void RegisterShellResources();

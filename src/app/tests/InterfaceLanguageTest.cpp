@@ -39,10 +39,11 @@ const std::set<QString> kNamesKeptInLatin = {
     QStringLiteral("Tonvale"), QStringLiteral("Zentrick"), QStringLiteral("MIDI"), QStringLiteral("RIFF"),
 };
 
-// Texts the program keeps in English whatever the language: its own file-type list and file
-// errors, which the windows below show.
+// Texts the program keeps in English whatever the language: its own file-type list, the open
+// dialog's folder list and file errors, which the windows below show.
 const QStringList kTextsKeptInEnglish = {
     QStringLiteral("All Zentrick"),
+    QStringLiteral("Project Files (.WRK.MID,.BUN)"),
     QStringLiteral("Cannot find or open file"),
 };
 

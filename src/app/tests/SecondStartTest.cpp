@@ -11,6 +11,8 @@
 #include <QProcess>
 #include <QTimer>
 
+#include "platform/base/SettingsKey.h"
+
 namespace {
 
 // Only a limit for a program that never gets there; the wait ends as soon as the text is in.
@@ -64,6 +66,9 @@ TEST(SecondStart, HandsItsSongToTheRunningProgram)
     ASSERT_FALSE(configFolder.isEmpty());
     const QString songFolder = configFolder + QStringLiteral("/Songs");
     ASSERT_TRUE(QDir().mkpath(songFolder));
+    // A plain start would wait for an answer to the tip of the day and the quick start.
+    CRegKey("Tip", TRUE).SetInt("StartUp", 0);
+    CRegKey("", TRUE).SetInt("ShowQuickStart", 0);
     QFile song(songFolder + QStringLiteral("/Handed Over.mid"));
     ASSERT_TRUE(song.open(QIODevice::WriteOnly));
     song.write(kOneNoteMidi, sizeof kOneNoteMidi - 1);

@@ -53,7 +53,8 @@ using Messages = std::vector<Bytes>;
 class CVirtualPortWorld
 {
 public:
-    CVirtualPortWorld(int nOutputs, int nInputs) : m_core(SteppedVirtualDriverOptions(nOutputs, nInputs))
+    CVirtualPortWorld(int nOutputs, int nInputs) : CVirtualPortWorld(SteppedVirtualDriverOptions(nOutputs, nInputs)) {}
+    explicit CVirtualPortWorld(const CSeqCoreOptions& options) : m_core(options)
     {
         s_pCore = &m_core;
         CMidiDriver driver;
@@ -126,6 +127,8 @@ private:
         *pCaps = MIDIOUTCAPS();
         CopyName(strName, pCaps->szPname);
         pCaps->wTechnology = wTechnology;
+        pCaps->wMid = s_pCore->GetOutputDeviceIds(static_cast<int>(uId)).wMid;
+        pCaps->wPid = s_pCore->GetOutputDeviceIds(static_cast<int>(uId)).wPid;
         return MMSYSERR_NOERROR;
     }
     static UINT InGetNumDevs() { return static_cast<UINT>(s_pCore->GetInputDeviceCount()); }
@@ -136,6 +139,8 @@ private:
             return MMSYSERR_BADDEVICEID;
         *pCaps = MIDIINCAPS();
         CopyName(strName, pCaps->szPname);
+        pCaps->wMid = s_pCore->GetInputDeviceIds(static_cast<int>(uId)).wMid;
+        pCaps->wPid = s_pCore->GetInputDeviceIds(static_cast<int>(uId)).wPid;
         return MMSYSERR_NOERROR;
     }
 

@@ -35,8 +35,8 @@ void CFileDlgEditHook::OnChar(UINT nChar, UINT nRepCnt, UINT nFlags)
 
 void CFileDlgEditHook::OnKey()
 {
-    if (m_pDialog)
-        m_pDialog->OnFileNameChange();
+    if (m_onKey)
+        m_onKey();
 }
 
 CFileDlgWithEditHook::CFileDlgWithEditHook(int nTypeCount, BOOL bOpenFileDialog, LPCTSTR lpszDefExt, LPCTSTR lpszFileName,
@@ -105,7 +105,7 @@ int CFileDlgWithEditHook::TypeListSelection() const
 void CFileDlgWithEditHook::OnInitDone()
 {
     // The common dialog centres itself on its owner; only the name field is taken over here.
-    m_hook.m_pDialog = this;
+    m_hook.m_onKey = [this] { OnFileNameChange(); };
     m_hook.SubclassDlgItem(edt1, GetParent());
 }
 

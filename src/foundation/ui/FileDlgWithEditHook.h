@@ -4,19 +4,19 @@
 // that has it (while typing, through the hook on the name field), and OK on a name without
 // extension adds the current type's. Each type's extension is set with SetTypeExtension.
 // Thread: user-interface thread.
+#include <functional>
 #include <vector>
 
 #include "platform/base/CString.h"
 #include "platform/ui/Controls.h"
 #include "platform/ui/FileDialog.h"
 
-class CFileDlgWithEditHook;
-
-// Takes over the dialog's file-name field and tells the dialog after every key.
+// Takes over a file dialog's file-name field and tells the dialog after every key.
 class CFileDlgEditHook : public CEdit
 {
 public:
-    CFileDlgWithEditHook* m_pDialog = nullptr;
+    // Called once the field has taken a key; the dialog then reads the new text.
+    std::function<void()> m_onKey;
 
 protected:
     void OnKeyDown(UINT nChar, UINT nRepCnt, UINT nFlags) override;
@@ -55,7 +55,6 @@ protected:
     BOOL OnFileNameOK() override;
 
 private:
-    friend class CFileDlgEditHook;
     CString NameFieldText() const;
     int TypeListSelection() const;
 

@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include <QString>
+
 #include "foundation/ResString.h"
 #include "notation/NoteGlyphs.h"
 #include "notation/resources.h"
@@ -29,12 +31,16 @@ CStaffFonts::~CStaffFonts() = default;
 
 BOOL CStaffFonts::CreateFonts(const CDC& dc, int nPointSize, const CStaffDoc& settings)
 {
+    return CreateFontsAtHeight(nPointSize * dc.GetDeviceCaps(LOGPIXELSY) / 72, settings);
+}
+
+BOOL CStaffFonts::CreateFontsAtHeight(int nHeight, const CStaffDoc& settings)
+{
     DeleteFonts();
     if (!IsNotationFontInstalled())
         return FALSE;
     if (!m_measureDC.GetSafeHdc() && !m_measureDC.CreateCompatibleDC(nullptr))
         return FALSE;
-    const int nHeight = nPointSize * dc.GetDeviceCaps(LOGPIXELSY) / 72;
     if (!m_noteFont.CreateFont(-nHeight, 0, 0, 0, FW_NORMAL, 0, 0, 0, SYMBOL_CHARSET, OUT_TT_PRECIS, 0, 0, 0,
                                kNotationFontFamily))
         return FALSE;
@@ -125,4 +131,20 @@ int CStaffFonts::GetTextWidth(CStaffDoc::EFont font, const char* pszText, int nL
     const int nWidth = m_measureDC.GetTextExtent(pszText, nLength).cx;
     m_measureDC.SelectObject(pOldFont);
     return nWidth;
+}
+
+void CStaffFonts::DrawSymbol(CDC& dc, char chSymbol, int x, int y)
+{
+    const CNoteGlyph* pGlyph = FindNoteGlyph(chSymbol);
+    if (!m_bCreated || !pGlyph || !pGlyph->chCodePoint)
+        return;
+    const QByteArray utf8 = QString::fromUcs4(&pGlyph->chCodePoint, 1).toUtf8();
+    const int yBaseline = y + pGlyph->nBaselineHalfGaps * m_nGap / 2;
+    CFont* pOldFont = dc.SelectObject(&m_noteFont);
+    const UINT nOldAlign = dc.SetTextAlign(TA_BASELINE | TA_LEFT);
+    const int nOldMode = dc.SetBkMode(TRANSPARENT);
+    dc.TextOut(x - GetGlyph(chSymbol).gmptGlyphOrigin.x, yBaseline, utf8.constData(), static_cast<int>(utf8.size()));
+    dc.SetBkMode(nOldMode);
+    dc.SetTextAlign(nOldAlign);
+    dc.SelectObject(pOldFont);
 }

@@ -28,6 +28,8 @@ public:
     // Builds every font for dc's vertical resolution, the note font at nPointSize. FALSE, with
     // no font kept, when the notation font is not installed or lacks one of its symbols.
     BOOL CreateFonts(const CDC& dc, int nPointSize, const CStaffDoc& settings);
+    // The same with the note font nHeight pixels high.
+    BOOL CreateFontsAtHeight(int nHeight, const CStaffDoc& settings);
     void DeleteFonts();
     bool HasFonts() const { return m_bCreated; }
 
@@ -36,6 +38,11 @@ public:
     // The black box of a note-font symbol (a character of NoteGlyphs.h); empty for another and
     // for a symbol the font has no character for.
     const GLYPHMETRICS& GetGlyph(char chSymbol) const;
+
+    // A note-font symbol with its black box's left edge at x, placed at y: a head or an
+    // accidental centred on it, a clef on its line, a rest on the middle line, a pedal mark
+    // standing on it. Symbols the font lacks draw nothing.
+    void DrawSymbol(CDC& dc, char chSymbol, int x, int y);
 
     int GetNoteHeadWidth() const override { return m_nHeadWidth; }
     int GetLineGap() const override { return m_nGap; }

@@ -15,6 +15,15 @@ constexpr WORD kTechSoftwareSynth = 7;
 
 class CMidiBackend;
 
+// The manufacturer and product ids a device reports, as its capabilities carry them; 0 and 0
+// when the back end knows none (the ALSA sequencer reports none).
+struct CMidiDeviceIds
+{
+    WORD wMid = 0;
+    WORD wPid = 0;
+    bool operator==(const CMidiDeviceIds&) const = default;
+};
+
 class IMidiInputSink
 {
 public:
@@ -40,8 +49,11 @@ public:
     virtual bool Send(int nOutput, const BYTE* pData, std::size_t nLength, LONGLONG llDue,
                       LONGLONG llNow) = 0;
 
+    virtual CMidiDeviceIds GetOutputIds(int) const { return {}; }
+
     virtual int GetInputCount() const { return 0; }
     virtual std::string GetInputName(int) const { return {}; }
+    virtual CMidiDeviceIds GetInputIds(int) const { return {}; }
     virtual bool OpenInput(int) { return false; }
     virtual void CloseInput(int) {}
     // Input is delivered only between StartInput and StopInput.

@@ -34,7 +34,8 @@ CSeqCore::CSeqCore(const CSeqCoreOptions& options)
     : m_clock(options.bSteppedClock), m_tracks(kTrackCount)
 {
     m_pVirtual = std::make_unique<CVirtualMidi>(options.nVirtualOutputs, options.nVirtualInputs,
-                                                static_cast<IMidiInputSink&>(*this));
+                                                static_cast<IMidiInputSink&>(*this),
+                                                options.virtualOutputIds, options.virtualInputIds);
     if (options.pszAlsaSequencer)
         m_pAlsa = CAlsaMidi::Create(options.pszAlsaSequencer, *this, m_clock);
     if (options.bSynth)
@@ -53,6 +54,7 @@ CSeqCore::CSeqCore(const CSeqCoreOptions& options)
             dev.nIndex = i;
             dev.strName = pBackend->GetOutputName(i);
             dev.wTechnology = pBackend->GetOutputTechnology(i);
+            dev.ids = pBackend->GetOutputIds(i);
             m_outputs.push_back(std::move(dev));
         }
         for (int i = 0; i < pBackend->GetInputCount(); ++i) {
@@ -60,6 +62,7 @@ CSeqCore::CSeqCore(const CSeqCoreOptions& options)
             dev.pBackend = pBackend;
             dev.nIndex = i;
             dev.strName = pBackend->GetInputName(i);
+            dev.ids = pBackend->GetInputIds(i);
             m_inputs.push_back(std::move(dev));
         }
     }
@@ -116,6 +119,16 @@ bool CSeqCore::GetInputDevice(int nIndex, std::string& strName) const
         return false;
     strName = m_inputs[nIndex].strName;
     return true;
+}
+
+CMidiDeviceIds CSeqCore::GetOutputDeviceIds(int nIndex) const
+{
+    return nIndex >= 0 && nIndex < GetOutputDeviceCount() ? m_outputs[nIndex].ids : CMidiDeviceIds();
+}
+
+CMidiDeviceIds CSeqCore::GetInputDeviceIds(int nIndex) const
+{
+    return nIndex >= 0 && nIndex < GetInputDeviceCount() ? m_inputs[nIndex].ids : CMidiDeviceIds();
 }
 
 int CSeqCore::OutputFromHandle(DWORD hDevice) const

@@ -35,6 +35,10 @@ struct CSeqCoreOptions
     bool bSteppedClock = false;
     int nVirtualOutputs = 1;
     int nVirtualInputs = 1;
+    // The virtual devices' manufacturer and product ids, by index (tests give them); a device
+    // past the end reports none.
+    std::vector<CMidiDeviceIds> virtualOutputIds;
+    std::vector<CMidiDeviceIds> virtualInputIds;
     // Null: no ALSA back end. Otherwise the sequencer to open ("default").
     const char* pszAlsaSequencer = "default";
     // Whether the built-in synth is offered, and whether it plays live when opened.
@@ -143,6 +147,9 @@ public:
     bool GetOutputDevice(int nIndex, std::string& strName, WORD& wTechnology) const;
     int GetInputDeviceCount() const;
     bool GetInputDevice(int nIndex, std::string& strName) const;
+    // A device's ids; none for an index past the list.
+    CMidiDeviceIds GetOutputDeviceIds(int nIndex) const;
+    CMidiDeviceIds GetInputDeviceIds(int nIndex) const;
 
     bool HasAlsa() const { return m_pAlsa != nullptr; }
     CVirtualMidi& GetVirtual() { return *m_pVirtual; }
@@ -159,6 +166,7 @@ private:
         CMidiBackend* pBackend = nullptr;
         int nIndex = 0;            // within its back end
         std::string strName;
+        CMidiDeviceIds ids;
         WORD wTechnology = 0;
         bool bOpen = false;
         bool bStarted = false;     // inputs

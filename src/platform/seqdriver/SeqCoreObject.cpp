@@ -56,6 +56,9 @@ MMRESULT midiOutGetDevCaps(UINT_PTR uDeviceID, MIDIOUTCAPS* pCaps, UINT cbCaps)
         return MMSYSERR_BADDEVICEID;
     *pCaps = MIDIOUTCAPS();
     CopyName(strName, pCaps->szPname);
+    const CMidiDeviceIds ids = TheCore().GetOutputDeviceIds(static_cast<int>(uDeviceID));
+    pCaps->wMid = ids.wMid;
+    pCaps->wPid = ids.wPid;
     pCaps->wTechnology = wTechnology;
     pCaps->wChannelMask = 0xFFFF;
     if (wTechnology == MOD_SWSYNTH)
@@ -77,5 +80,8 @@ MMRESULT midiInGetDevCaps(UINT_PTR uDeviceID, MIDIINCAPS* pCaps, UINT cbCaps)
         return MMSYSERR_BADDEVICEID;
     *pCaps = MIDIINCAPS();
     CopyName(strName, pCaps->szPname);
+    const CMidiDeviceIds ids = TheCore().GetInputDeviceIds(static_cast<int>(uDeviceID));
+    pCaps->wMid = ids.wMid;
+    pCaps->wPid = ids.wPid;
     return MMSYSERR_NOERROR;
 }

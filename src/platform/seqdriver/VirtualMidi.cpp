@@ -1,7 +1,19 @@
 #include "platform/seqdriver/VirtualMidi.h"
 
-CVirtualMidi::CVirtualMidi(int nOutputs, int nInputs, IMidiInputSink& sink)
-    : m_sink(sink), m_outputs(nOutputs), m_inputs(nInputs)
+#include <utility>
+
+namespace
+{
+CMidiDeviceIds IdsAt(const std::vector<CMidiDeviceIds>& ids, int n)
+{
+    return n >= 0 && n < static_cast<int>(ids.size()) ? ids[n] : CMidiDeviceIds();
+}
+}
+
+CVirtualMidi::CVirtualMidi(int nOutputs, int nInputs, IMidiInputSink& sink,
+                           std::vector<CMidiDeviceIds> outputIds, std::vector<CMidiDeviceIds> inputIds)
+    : m_sink(sink), m_outputIds(std::move(outputIds)), m_inputIds(std::move(inputIds)),
+      m_outputs(nOutputs), m_inputs(nInputs)
 {
 }
 
@@ -18,6 +30,11 @@ std::string CVirtualMidi::GetOutputName(int nOutput) const
 WORD CVirtualMidi::GetOutputTechnology(int) const
 {
     return kTechMidiPort;
+}
+
+CMidiDeviceIds CVirtualMidi::GetOutputIds(int nOutput) const
+{
+    return IdsAt(m_outputIds, nOutput);
 }
 
 bool CVirtualMidi::OpenOutput(int nOutput)
@@ -54,6 +71,11 @@ int CVirtualMidi::GetInputCount() const
 std::string CVirtualMidi::GetInputName(int nInput) const
 {
     return "Virtual MIDI In " + std::to_string(nInput + 1);
+}
+
+CMidiDeviceIds CVirtualMidi::GetInputIds(int nInput) const
+{
+    return IdsAt(m_inputIds, nInput);
 }
 
 bool CVirtualMidi::OpenInput(int nInput)

@@ -22,17 +22,21 @@ public:
     // Each output keeps its newest kMaxRecorded messages.
     static constexpr std::size_t kMaxRecorded = 1u << 20;
 
-    CVirtualMidi(int nOutputs, int nInputs, IMidiInputSink& sink);
+    // outputIds and inputIds give the devices' ids by index; a device past their end has none.
+    CVirtualMidi(int nOutputs, int nInputs, IMidiInputSink& sink,
+                 std::vector<CMidiDeviceIds> outputIds = {}, std::vector<CMidiDeviceIds> inputIds = {});
 
     int GetOutputCount() const override;
     std::string GetOutputName(int nOutput) const override;
     WORD GetOutputTechnology(int nOutput) const override;
+    CMidiDeviceIds GetOutputIds(int nOutput) const override;
     bool OpenOutput(int nOutput) override;
     void CloseOutput(int nOutput) override;
     bool Send(int nOutput, const BYTE* pData, std::size_t nLength, LONGLONG llDue,
               LONGLONG llNow) override;
     int GetInputCount() const override;
     std::string GetInputName(int nInput) const override;
+    CMidiDeviceIds GetInputIds(int nInput) const override;
     bool OpenInput(int nInput) override;
     void CloseInput(int nInput) override;
     bool StartInput(int nInput) override;
@@ -50,6 +54,8 @@ private:
     struct CInput { bool bOpen = false; bool bStarted = false; };
 
     IMidiInputSink& m_sink;
+    const std::vector<CMidiDeviceIds> m_outputIds;
+    const std::vector<CMidiDeviceIds> m_inputIds;
     mutable std::mutex m_mutex;
     std::vector<COutput> m_outputs;   // guarded by m_mutex
     std::vector<CInput> m_inputs;     // guarded by m_mutex

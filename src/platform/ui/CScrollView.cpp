@@ -7,6 +7,7 @@
 #include "platform/ui/CDC.h"
 #include "platform/ui/GdiDefs.h"
 #include "platform/ui/ScrollBar.h"
+#include "platform/ui/SplitterWnd.h"
 #include "platform/ui/SystemMetrics.h"
 
 namespace {
@@ -96,7 +97,10 @@ void CScrollView::UpdateBars()
         si.nMax = std::max<int>((nBar == SB_VERT ? m_sizeTotal.cy : m_sizeTotal.cx) - 1, 0);
         si.nPage = static_cast<UINT>(std::max<LONG>(nBar == SB_VERT ? rcClient.Height() : rcClient.Width(), 0));
         si.nPos = nBar == SB_VERT ? m_ptPos.y : m_ptPos.x;
-        SetScrollInfo(nBar, &si);
+        if (CScrollBar* pShared = GetScrollBarCtrl(nBar))
+            pShared->SetScrollInfo(&si);
+        else
+            SetScrollInfo(nBar, &si);
     }
     m_bUpdatingBars = false;
 }
@@ -123,10 +127,15 @@ void CScrollView::ScrollTo(CPoint pt)
         return;
     const CPoint ptOld = m_ptPos;
     m_ptPos = ptNew;
-    if (ptNew.x != ptOld.x)
-        SetScrollPos(SB_HORZ, ptNew.x);
-    if (ptNew.y != ptOld.y)
-        SetScrollPos(SB_VERT, ptNew.y);
+    for (int nBar : {SB_HORZ, SB_VERT}) {
+        const LONG nPos = nBar == SB_HORZ ? ptNew.x : ptNew.y;
+        if (nPos == (nBar == SB_HORZ ? ptOld.x : ptOld.y))
+            continue;
+        if (CScrollBar* pShared = GetScrollBarCtrl(nBar))
+            pShared->SetScrollPos(nPos);
+        else
+            SetScrollPos(nBar, nPos);
+    }
     ScrollWindow(ptOld.x - ptNew.x, ptOld.y - ptNew.y);
 }
 
@@ -158,20 +167,36 @@ void CScrollView::OnSize(UINT nType, int cx, int cy)
     ScrollTo(m_ptPos);
 }
 
-void CScrollView::OnHScroll(UINT nSBCode, UINT nPos, CScrollBar*)
+BOOL CScrollView::OnScroll(UINT nScrollCode, UINT nPos, BOOL bDoScroll)
 {
     const CPoint ptMax = MaxPosition();
-    OnScrollBy(CSize(ScrollDelta(nSBCode, nPos, m_ptPos.x, ptMax.x, m_sizePage.cx, m_sizeLine.cx), 0));
+    const BYTE nHorz = LOBYTE(nScrollCode);
+    const BYTE nVert = HIBYTE(nScrollCode);
+    const CSize sizeScroll(
+        nHorz == 0xFF ? 0 : ScrollDelta(nHorz, nPos, m_ptPos.x, ptMax.x, m_sizePage.cx, m_sizeLine.cx),
+        nVert == 0xFF ? 0 : ScrollDelta(nVert, nPos, m_ptPos.y, ptMax.y, m_sizePage.cy, m_sizeLine.cy));
+    return OnScrollBy(sizeScroll, bDoScroll);
 }
 
-void CScrollView::OnVScroll(UINT nSBCode, UINT nPos, CScrollBar*)
+void CScrollView::OnHScroll(UINT nSBCode, UINT nPos, CScrollBar* pScrollBar)
 {
-    const CPoint ptMax = MaxPosition();
-    OnScrollBy(CSize(0, ScrollDelta(nSBCode, nPos, m_ptPos.y, ptMax.y, m_sizePage.cy, m_sizeLine.cy)));
+    // Another control's bar is not ours to follow.
+    if (pScrollBar == GetScrollBarCtrl(SB_HORZ))
+        OnScroll(MAKEWORD(static_cast<BYTE>(nSBCode), 0xFF), nPos);
 }
 
-BOOL CScrollView::OnMouseWheel(UINT, short zDelta, CPoint)
+void CScrollView::OnVScroll(UINT nSBCode, UINT nPos, CScrollBar* pScrollBar)
 {
+    if (pScrollBar == GetScrollBarCtrl(SB_VERT))
+        OnScroll(MAKEWORD(0xFF, static_cast<BYTE>(nSBCode)), nPos);
+}
+
+BOOL CScrollView::OnMouseWheel(UINT nFlags, short zDelta, CPoint pt)
+{
+    // A splitter may scroll its panes together.
+    if (CWnd* pParent = GetParent(); dynamic_cast<CSplitterWnd*>(pParent)
+        && pParent->SendMessage(WM_MOUSEWHEEL, MAKEWPARAM(static_cast<int>(nFlags), zDelta), MAKELPARAM(pt.x, pt.y)))
+        return TRUE;
     const CPoint ptMax = MaxPosition();
     const bool bVertical = ptMax.y > 0;
     const int nLine = bVertical ? m_sizeLine.cy : m_sizeLine.cx;

@@ -6,6 +6,8 @@
 // their requests (WM_HSCROLL, WM_VSCROLL) move it by a line, a page, to a thumb position or to
 // an end; a notch of the wheel moves it three lines down or up (across when it cannot scroll
 // down). In the fixed mapping modes y grows upward, so the document's rows lie at negative y.
+// A pane of a splitter with shared scroll bars shows its position on those bars instead of its
+// own, and offers the wheel to the splitter first.
 // Thread: user-interface thread.
 #include "platform/ui/CView.h"
 #include "platform/ui/GdiDefs.h"
@@ -29,7 +31,9 @@ public:
     void ScrollToPosition(POINT pt);
     // Scrolls by the amounts, within the limits; FALSE when the position could not change.
     // Without bDoScroll it only answers whether it could.
-    virtual BOOL OnScrollBy(CSize sizeScroll, BOOL bDoScroll = TRUE);
+    BOOL OnScrollBy(CSize sizeScroll, BOOL bDoScroll = TRUE) override;
+    // A line, a page, a thumb position (nPos) or an end on each axis the code names.
+    BOOL OnScroll(UINT nScrollCode, UINT nPos, BOOL bDoScroll = TRUE) override;
 
 protected:
     void OnPrepareDC(CDC* pDC, CPrintInfo* pInfo = nullptr) override;

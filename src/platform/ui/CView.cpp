@@ -3,6 +3,7 @@
 #include "platform/ui/CDC.h"
 #include "platform/ui/CDocument.h"
 #include "platform/ui/PrintDC.h"
+#include "platform/ui/SplitterWnd.h"
 
 CView::CView() = default;
 
@@ -48,6 +49,26 @@ int CView::OnCreate(LPCREATESTRUCT lpCreateStruct)
     if (pContext && pContext->m_pCurrentDoc)
         pContext->m_pCurrentDoc->AddView(this);
     return 0;
+}
+
+BOOL CView::OnScroll(UINT, UINT, BOOL)
+{
+    return FALSE;
+}
+
+BOOL CView::OnScrollBy(CSize, BOOL)
+{
+    return FALSE;
+}
+
+CScrollBar* CView::GetScrollBarCtrl(int nBar) const
+{
+    auto* pSplitter = dynamic_cast<CSplitterWnd*>(GetParent());
+    int row = 0;
+    int col = 0;
+    if (!pSplitter || !pSplitter->IsChildPane(this, &row, &col))
+        return nullptr;
+    return pSplitter->GetSharedScrollBar(nBar, row, col);
 }
 
 void CView::OnPaint()

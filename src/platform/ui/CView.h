@@ -12,6 +12,7 @@ class CDocTemplate;
 class CDocument;
 class CObject;
 class CPreviewView;
+class CScrollBar;
 class CView;
 struct CPrintInfo;
 
@@ -50,6 +51,16 @@ public:
 
     // Own handlers first, then the document's.
     BOOL OnCmdMsg(UINT nID, int nCode, void* pExtra, AFX_CMDHANDLERINFO* pHandlerInfo) override;
+
+    // Scrolls by nScrollCode: the low byte is the horizontal SB_ code and the high byte the
+    // vertical one, 0xFF for none; nPos is the thumb position of a thumb code. Without
+    // bDoScroll it only answers whether it could. The base view does not scroll.
+    virtual BOOL OnScroll(UINT nScrollCode, UINT nPos, BOOL bDoScroll = TRUE);
+    // Scrolls by the amounts in device pixels; FALSE when the position could not change.
+    virtual BOOL OnScrollBy(CSize sizeScroll, BOOL bDoScroll = TRUE);
+    // The bar the view scrolls with on nBar when it shares one with the other panes of a
+    // splitter (SplitterWnd.h); null when it uses its own.
+    CScrollBar* GetScrollBarCtrl(int nBar) const;
 
 protected:
     virtual void OnDraw(CDC* pDC) = 0;

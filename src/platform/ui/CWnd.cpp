@@ -16,6 +16,7 @@
 #include "platform/ui/CCmdUI.h"
 #include "platform/ui/CDC.h"
 #include "platform/ui/CGdiObject.h"
+#include "platform/ui/Clipboard.h"
 #include "platform/ui/CommCtrlDefs.h"
 #include "platform/ui/ControlImpl.h"
 #include "platform/ui/CursorInternal.h"
@@ -438,6 +439,8 @@ BOOL CWnd::DestroyWindow()
 void CWnd::SendDestroy()
 {
     const HWND hWnd = m_hWnd;
+    if (hWnd && hWnd == GetClipboardOwner())
+        CallWindowProcOf(hWnd, WM_RENDERALLFORMATS, 0, 0);
     CallWindowProcOf(hWnd, WM_DESTROY, 0, 0);
     if (CWndWidget* pWidget = CWndWidget::Of(hWnd)) {
         for (HWND hChild : ChildWindows(pWidget)) {

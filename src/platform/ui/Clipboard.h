@@ -8,11 +8,14 @@
 // file URLs on the way (Windows paths mapped to local ones), UTF-8 names in memory, and URLs
 // that name no local file are left out. CF_BITMAP is "image/png": SetClipboardData takes a
 // bitmap handle (and deletes it unless a CBitmap still holds it), GetClipboardData gives a
-// bitmap the clipboard holds (CBitmap::FromHandle finds it) until CloseClipboard. The data of
-// any other format is a global memory block.
+// bitmap the clipboard holds (CBitmap::FromHandle finds it) until CloseClipboard. CF_RIFF is
+// "application/x-riff". The registered "Standard MIDI File" is also offered as "audio/midi", and
+// another program's "audio/midi" is read as it, so MIDI data travels between desktop programs.
+// The data of any other format is a global memory block.
 // Delayed rendering: SetClipboardData with no data promises the format; only when someone reads
 // it does the owner (the window that opened the clipboard) get WM_RENDERFORMAT, and it answers
-// with SetClipboardData without opening the clipboard. An owner that has gone renders nothing.
+// with SetClipboardData without opening the clipboard. An owner that has gone renders nothing;
+// an owner being destroyed gets WM_RENDERALLFORMATS first.
 // Thread: user-interface thread, except RegisterClipboardFormat and GetClipboardFormatName
 // (any thread).
 #include "platform/base/Global.h"
@@ -22,11 +25,14 @@ using CLIPFORMAT = WORD;
 
 constexpr UINT CF_TEXT = 1;
 constexpr UINT CF_BITMAP = 2;
+constexpr UINT CF_RIFF = 11;
 constexpr UINT CF_UNICODETEXT = 13;
 constexpr UINT CF_HDROP = 15;
 
 // Sent to the clipboard owner to render a promised format: wParam is the format.
 constexpr UINT WM_RENDERFORMAT = 0x0305;
+// Sent to the clipboard owner as it is destroyed, before WM_DESTROY.
+constexpr UINT WM_RENDERALLFORMATS = 0x0306;
 
 // The same number (0xC000 or above) for names equal but for letter case; 0 for an empty name.
 UINT RegisterClipboardFormat(LPCTSTR lpszFormat);

@@ -286,11 +286,23 @@ public:
         NotifyFolder();
     }
 
+    bool IsCancelling() const { return m_bCancelling; }
+
 protected:
     void OnOK() override
     {
         if (m_owner.TryOK())
             EndDialog(IDOK);
+    }
+
+    // The CFileDialog's own window hears of the Cancel before the dialog ends, so that a
+    // derived dialog can put back what its template's controls changed.
+    void OnCancel() override
+    {
+        m_bCancelling = true;
+        if (m_owner.m_hWnd)
+            m_owner.OnCancel();
+        CDialog::OnCancel();
     }
 
 private:
@@ -384,6 +396,7 @@ private:
     QString m_initialName;
     QString m_notifiedFolder;
     int m_nAppliedType = -1;
+    bool m_bCancelling = false;
 };
 
 CFileDialog::CFileDialog(BOOL bOpenFileDialog, LPCTSTR lpszDefExt, LPCTSTR lpszFileName, DWORD dwFlags,
@@ -666,7 +679,7 @@ void CFileDialog::OnOK()
 
 void CFileDialog::OnCancel()
 {
-    if (m_pHost)
+    if (m_pHost && !m_pHost->IsCancelling())
         m_pHost->PostButton(IDCANCEL);
 }
 

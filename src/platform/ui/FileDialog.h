@@ -107,7 +107,8 @@ protected:
     // Nonzero keeps the dialog open; the name field may be changed first, and the dialog
     // then returns the file it names.
     virtual BOOL OnFileNameOK();
-    // A template's OK and Cancel (Enter, Escape) act on the common dialog.
+    // A template's OK and Cancel (Enter, Escape) act on the common dialog. OnCancel is also
+    // called as the common dialog is cancelled, before it ends.
     void OnOK() override;
     void OnCancel() override;
 

@@ -21,6 +21,16 @@ const QString kUriListMime = QStringLiteral("text/uri-list");
 const QString kPngMime = QStringLiteral("image/png");
 // How Qt itself carries an image inside one program.
 const QString kQtImageMime = QStringLiteral("application/x-qt-image");
+const QString kRiffMime = QStringLiteral("application/x-riff");
+// MIDI data as the desktop's other programs carry it: the registered format of that name travels
+// under our own type and under this one too.
+const QString kMidiMime = QStringLiteral("audio/midi");
+constexpr const char* kMidiFormatName = "Standard MIDI File";
+
+bool IsMidiFormat(UINT cf)
+{
+    return cf >= 0xC000 && cf == RegisterClipboardFormat(kMidiFormatName);
+}
 
 // CF_HDROP in memory: a DROPFILES header (offset of the names, drop point, non-client flag,
 // wide flag: five 32-bit fields), then the names, each ended by a zero, and a closing zero.
@@ -120,6 +130,8 @@ QString MimeTypeOfFormat(UINT cf)
         return kUriListMime;
     if (cf == CF_BITMAP)
         return kPngMime;
+    if (cf == CF_RIFF)
+        return kRiffMime;
     char szName[256];
     if (GetClipboardFormatName(cf, szName, sizeof szName) == 0)
         return QString();
@@ -134,6 +146,10 @@ std::vector<UINT> FormatsOfMimeType(const QString& mimeType)
         return {CF_HDROP};
     if (mimeType == kPngMime || mimeType == kQtImageMime)
         return {CF_BITMAP};
+    if (mimeType == kRiffMime)
+        return {CF_RIFF};
+    if (mimeType == kMidiMime)
+        return {RegisterClipboardFormat(kMidiFormatName)};
     if (!mimeType.startsWith(kOwnPrefix))
         return {};
     const QByteArray name = QByteArray::fromPercentEncoding(mimeType.mid(kOwnPrefix.size()).toLatin1());
@@ -182,7 +198,9 @@ std::optional<QByteArray> ReadFormat(const QMimeData* pData, UINT cf)
             return std::nullopt;
         return png;
     }
-    const QString mimeType = MimeTypeOfFormat(cf);
+    QString mimeType = MimeTypeOfFormat(cf);
+    if (pData && IsMidiFormat(cf) && !pData->hasFormat(mimeType))
+        mimeType = kMidiMime;
     if (!pData || mimeType.isEmpty() || !pData->hasFormat(mimeType))
         return std::nullopt;
     const std::optional<QByteArray> travelled = pOurs ? pOurs->Bytes(mimeType) : pData->data(mimeType);
@@ -229,6 +247,8 @@ QStringList CFormatMimeData::formats() const
         // Qt's own readers (QClipboard::image) ask for images under Qt's type.
         if (cf == CF_BITMAP)
             list.append(kQtImageMime);
+        if (IsMidiFormat(cf))
+            list.append(kMidiMime);
     }
     return list;
 }
@@ -241,7 +261,10 @@ bool CFormatMimeData::hasFormat(const QString& mimeType) const
 const CFormatMimeData::CEntry* CFormatMimeData::Find(const QString& mimeType) const
 {
     const bool bText = mimeType.startsWith(kTextMime + QLatin1Char(';'));
-    const auto it = m_entries.find(bText ? kTextMime : mimeType == kQtImageMime ? kPngMime : mimeType);
+    QString key = bText ? kTextMime : mimeType == kQtImageMime ? kPngMime : mimeType;
+    if (mimeType == kMidiMime)
+        key = MimeTypeOfFormat(RegisterClipboardFormat(kMidiFormatName));
+    const auto it = m_entries.find(key);
     return it == m_entries.end() ? nullptr : &it->second;
 }
 

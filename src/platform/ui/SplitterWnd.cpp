@@ -3,6 +3,8 @@
 #include <algorithm>
 
 #include "platform/ui/CDC.h"
+#include "platform/ui/Cursor.h"
+#include "platform/ui/ScrollBar.h"
 #include "platform/ui/SystemMetrics.h"
 
 BOOL CSplitterWnd::CreateStatic(CWnd* pParentWnd, int nRows, int nCols, DWORD dwStyle, UINT nID)
@@ -11,9 +13,27 @@ BOOL CSplitterWnd::CreateStatic(CWnd* pParentWnd, int nRows, int nCols, DWORD dw
         return FALSE;
     m_rows.assign(static_cast<size_t>(nRows), CRowColInfo());
     m_cols.assign(static_cast<size_t>(nCols), CRowColInfo());
+    // The scroll-bar styles ask for shared bars, not the splitter's own.
+    m_bHasHScroll = (dwStyle & WS_HSCROLL) != 0;
+    m_bHasVScroll = (dwStyle & WS_VSCROLL) != 0;
     CRect rcParent;
     pParentWnd->GetClientRect(&rcParent);
-    return Create(nullptr, "", dwStyle | WS_CHILD, rcParent, pParentWnd, nID);
+    if (!Create(nullptr, "", (dwStyle & ~(WS_HSCROLL | WS_VSCROLL)) | WS_CHILD, rcParent, pParentWnd, nID))
+        return FALSE;
+    // Shared bars belong to the splitter's window and go with it; the objects delete
+    // themselves then.
+    class CSharedScrollBar : public CScrollBar
+    {
+    protected:
+        void PostNcDestroy() override { delete this; }
+    };
+    const CRect rcEmpty(0, 0, 0, 0);
+    for (int col = 0; m_bHasHScroll && col < nCols; ++col)
+        (new CSharedScrollBar)->Create(WS_CHILD | WS_VISIBLE | SBS_HORZ, rcEmpty, this, AFX_IDW_HSCROLL_FIRST + col);
+    for (int row = 0; m_bHasVScroll && row < nRows; ++row)
+        (new CSharedScrollBar)->Create(WS_CHILD | WS_VISIBLE | SBS_VERT, rcEmpty, this, AFX_IDW_VSCROLL_FIRST + row);
+    RecalcLayout();
+    return TRUE;
 }
 
 BOOL CSplitterWnd::CreateView(int row, int col, std::function<CView*()> newView, SIZE sizeInit, CCreateContext* pContext)
@@ -72,6 +92,59 @@ CWnd* CSplitterWnd::GetPane(int row, int col) const
     return GetDlgItem(IdFromRowCol(row, col));
 }
 
+BOOL CSplitterWnd::IsChildPane(const CWnd* pWnd, int* pRow, int* pCol) const
+{
+    if (!pWnd || pWnd->GetParent() != this)
+        return FALSE;
+    const int nOffset = pWnd->GetDlgCtrlID() - static_cast<int>(AFX_IDW_PANE_FIRST);
+    const int row = nOffset / 16;
+    const int col = nOffset % 16;
+    if (nOffset < 0 || row >= GetRowCount() || col >= GetColumnCount())
+        return FALSE;
+    if (pRow)
+        *pRow = row;
+    if (pCol)
+        *pCol = col;
+    return TRUE;
+}
+
+CScrollBar* CSplitterWnd::GetSharedScrollBar(int nBar, int row, int col) const
+{
+    if (row < 0 || col < 0 || row >= GetRowCount() || col >= GetColumnCount())
+        return nullptr;
+    if (nBar == SB_HORZ && m_bHasHScroll)
+        return dynamic_cast<CScrollBar*>(GetDlgItem(static_cast<int>(AFX_IDW_HSCROLL_FIRST) + col));
+    if (nBar == SB_VERT && m_bHasVScroll)
+        return dynamic_cast<CScrollBar*>(GetDlgItem(static_cast<int>(AFX_IDW_VSCROLL_FIRST) + row));
+    return nullptr;
+}
+
+BOOL CSplitterWnd::DoScroll(CView* pViewFrom, UINT nScrollCode, BOOL bDoScroll)
+{
+    return IsChildPane(pViewFrom, nullptr, nullptr) && pViewFrom->OnScroll(nScrollCode, 0, bDoScroll);
+}
+
+int CSplitterWnd::GetVScrollBarWidth() const
+{
+    return GetSystemMetrics(SM_CXVSCROLL);
+}
+
+int CSplitterWnd::GetHScrollBarHeight() const
+{
+    return GetSystemMetrics(SM_CYHSCROLL);
+}
+
+void CSplitterWnd::GetInsideRect(CRect& rect) const
+{
+    GetClientRect(&rect);
+    if (m_bHasVScroll)
+        rect.right -= GetVScrollBarWidth();
+    if (m_bHasHScroll)
+        rect.bottom -= GetHScrollBarHeight();
+    rect.right = std::max(rect.right, rect.left);
+    rect.bottom = std::max(rect.bottom, rect.top);
+}
+
 void CSplitterWnd::Layout(std::vector<CRowColInfo>& infos, int nTotal)
 {
     int nLeft = std::max(nTotal - kSplitterSize * (static_cast<int>(infos.size()) - 1), 0);
@@ -83,52 +156,118 @@ void CSplitterWnd::Layout(std::vector<CRowColInfo>& infos, int nTotal)
     }
 }
 
+int CSplitterWnd::StartOf(const std::vector<CRowColInfo>& infos, int nIndex)
+{
+    int nStart = 0;
+    for (int n = 0; n < nIndex; ++n)
+        nStart += infos[static_cast<size_t>(n)].nCurSize + kSplitterSize;
+    return nStart;
+}
+
+CRect CSplitterWnd::GetCellRect(int row, int col) const
+{
+    CRect rcInside;
+    GetInsideRect(rcInside);
+    if (row < 0 || col < 0 || row >= GetRowCount() || col >= GetColumnCount())
+        return CRect(0, 0, 0, 0);
+    const int x = rcInside.left + StartOf(m_cols, col);
+    const int y = rcInside.top + StartOf(m_rows, row);
+    return CRect(x, y, x + m_cols[static_cast<size_t>(col)].nCurSize, y + m_rows[static_cast<size_t>(row)].nCurSize);
+}
+
+CRect CSplitterWnd::GetBarRect(int nIndex, bool bRowBar) const
+{
+    CRect rcInside;
+    GetInsideRect(rcInside);
+    const CRect rcCell = GetCellRect(bRowBar ? nIndex : 0, bRowBar ? 0 : nIndex);
+    if (bRowBar)
+        return CRect(rcInside.left, rcCell.bottom, rcInside.right, rcCell.bottom + kSplitterSize);
+    return CRect(rcCell.right, rcInside.top, rcCell.right + kSplitterSize, rcInside.bottom);
+}
+
 void CSplitterWnd::RecalcLayout()
 {
     if (!m_hWnd)
         return;
-    CRect rcClient;
-    GetClientRect(&rcClient);
-    Layout(m_rows, rcClient.Height());
-    Layout(m_cols, rcClient.Width());
-    int y = 0;
+    CRect rcInside;
+    GetInsideRect(rcInside);
+    Layout(m_rows, rcInside.Height());
+    Layout(m_cols, rcInside.Width());
     for (int row = 0; row < GetRowCount(); ++row) {
-        int x = 0;
-        const int cy = m_rows[static_cast<size_t>(row)].nCurSize;
         for (int col = 0; col < GetColumnCount(); ++col) {
-            const int cx = m_cols[static_cast<size_t>(col)].nCurSize;
             if (CWnd* pPane = GetPane(row, col)) {
-                pPane->MoveWindow(x, y, cx, cy);
-                pPane->ShowWindow(cx > 0 && cy > 0 ? SW_SHOWNA : SW_HIDE);
+                const CRect rc = GetCellRect(row, col);
+                pPane->MoveWindow(&rc);
+                pPane->ShowWindow(rc.Width() > 0 && rc.Height() > 0 ? SW_SHOWNA : SW_HIDE);
             }
-            x += cx + kSplitterSize;
         }
-        y += cy + kSplitterSize;
+    }
+    for (int col = 0; col < GetColumnCount(); ++col) {
+        if (CScrollBar* pBar = GetSharedScrollBar(SB_HORZ, 0, col)) {
+            const CRect rc = GetCellRect(0, col);
+            pBar->MoveWindow(rc.left, rcInside.bottom, rc.Width(), GetHScrollBarHeight());
+        }
+    }
+    for (int row = 0; row < GetRowCount(); ++row) {
+        if (CScrollBar* pBar = GetSharedScrollBar(SB_VERT, row, 0)) {
+            const CRect rc = GetCellRect(row, 0);
+            pBar->MoveWindow(rcInside.right, rc.top, GetVScrollBarWidth(), rc.Height());
+        }
     }
     Invalidate();
 }
 
-int CSplitterWnd::BarAt(CPoint point, bool& bVertical) const
+int CSplitterWnd::HitTest(CPoint point) const
 {
-    int x = 0;
-    for (int col = 0; col + 1 < GetColumnCount(); ++col) {
-        x += m_cols[static_cast<size_t>(col)].nCurSize;
-        if (point.x >= x && point.x < x + kSplitterSize) {
-            bVertical = true;
-            return col;
-        }
-        x += kSplitterSize;
+    CRect rcInside;
+    GetInsideRect(rcInside);
+    if (!rcInside.PtInRect(point))
+        return noHit;
+    int nRowBar = -1;
+    for (int row = 0; row + 1 < GetRowCount() && nRowBar < 0; ++row)
+        if (GetBarRect(row, true).PtInRect(point))
+            nRowBar = row;
+    int nColBar = -1;
+    for (int col = 0; col + 1 < GetColumnCount() && nColBar < 0; ++col)
+        if (GetBarRect(col, false).PtInRect(point))
+            nColBar = col;
+    if (nRowBar >= 0 && nColBar >= 0)
+        return splitterIntersection1 + nRowBar * 15 + nColBar;
+    if (nRowBar >= 0)
+        return vSplitterBar1 + nRowBar;
+    if (nColBar >= 0)
+        return hSplitterBar1 + nColBar;
+    return noHit;
+}
+
+void CSplitterWnd::SetSplitCursor(int nHit)
+{
+    if (nHit >= splitterIntersection1)
+        ::SetCursor(LoadCursor(nullptr, IDC_SIZEALL));
+    else if (nHit >= hSplitterBar1)
+        ::SetCursor(LoadCursor(nullptr, IDC_SIZEWE));
+    else if (nHit >= vSplitterBar1)
+        ::SetCursor(LoadCursor(nullptr, IDC_SIZENS));
+}
+
+void CSplitterWnd::DrawAllSplitBars(CDC* pDC, int, int)
+{
+    for (int col = 0; col + 1 < GetColumnCount(); ++col)
+        OnDrawSplitter(pDC, splitBar, GetBarRect(col, false));
+    for (int row = 0; row + 1 < GetRowCount(); ++row)
+        OnDrawSplitter(pDC, splitBar, GetBarRect(row, true));
+}
+
+void CSplitterWnd::OnDrawSplitter(CDC* pDC, ESplitType nType, const CRect& rect)
+{
+    if (!pDC) {
+        InvalidateRect(&rect);
+        return;
     }
-    int y = 0;
-    for (int row = 0; row + 1 < GetRowCount(); ++row) {
-        y += m_rows[static_cast<size_t>(row)].nCurSize;
-        if (point.y >= y && point.y < y + kSplitterSize) {
-            bVertical = false;
-            return row;
-        }
-        y += kSplitterSize;
-    }
-    return -1;
+    if (nType == splitBorder)
+        pDC->Draw3dRect(&rect, GetSysColor(COLOR_BTNSHADOW), GetSysColor(COLOR_BTNHIGHLIGHT));
+    else
+        pDC->FillSolidRect(&rect, GetSysColor(COLOR_BTNFACE));
 }
 
 void CSplitterWnd::OnSize(UINT nType, int cx, int cy)
@@ -140,48 +279,90 @@ void CSplitterWnd::OnSize(UINT nType, int cx, int cy)
 void CSplitterWnd::OnPaint()
 {
     CPaintDC dc(this);
-    CRect rcClient;
-    GetClientRect(&rcClient);
-    // The panes cover the rest; what shows is the bars.
-    dc.FillSolidRect(&rcClient, GetSysColor(COLOR_BTNFACE));
+    CRect rcInside;
+    GetInsideRect(rcInside);
+    DrawAllSplitBars(&dc, rcInside.Width(), rcInside.Height());
+    // Where the shared bars meet.
+    if (m_bHasHScroll && m_bHasVScroll) {
+        CRect rcClient;
+        GetClientRect(&rcClient);
+        dc.FillSolidRect(CRect(rcInside.right, rcInside.bottom, rcClient.right, rcClient.bottom),
+                         GetSysColor(COLOR_BTNFACE));
+    }
+}
+
+CRect CSplitterWnd::GetTrackLimits() const
+{
+    CRect rcInside;
+    GetInsideRect(rcInside);
+    return rcInside;
+}
+
+void CSplitterWnd::TrackTo(CPoint point)
+{
+    if (m_htTrack == noHit)
+        return;
+    const CRect rcLimits = GetTrackLimits();
+    point.x = std::clamp<LONG>(point.x, rcLimits.left, std::max(rcLimits.left, rcLimits.right - 1));
+    point.y = std::clamp<LONG>(point.y, rcLimits.top, std::max(rcLimits.top, rcLimits.bottom - 1));
+    CRect rcInside;
+    GetInsideRect(rcInside);
+    int row = -1;
+    int col = -1;
+    if (m_htTrack >= splitterIntersection1) {
+        row = (m_htTrack - splitterIntersection1) / 15;
+        col = (m_htTrack - splitterIntersection1) % 15;
+    } else if (m_htTrack >= hSplitterBar1) {
+        col = m_htTrack - hSplitterBar1;
+    } else {
+        row = m_htTrack - vSplitterBar1;
+    }
+    if (col >= 0) {
+        const int nStart = rcInside.left + StartOf(m_cols, col);
+        m_cols[static_cast<size_t>(col)].nIdealSize = std::max<int>(point.x - m_ptTrackOffset.x - nStart, 0);
+    }
+    if (row >= 0) {
+        const int nStart = rcInside.top + StartOf(m_rows, row);
+        m_rows[static_cast<size_t>(row)].nIdealSize = std::max<int>(point.y - m_ptTrackOffset.y - nStart, 0);
+    }
+}
+
+void CSplitterWnd::StopTracking()
+{
+    m_htTrack = noHit;
+    if (GetCapture() == this)
+        ::ReleaseCapture();
 }
 
 void CSplitterWnd::OnLButtonDown(UINT, CPoint point)
 {
-    bool bVertical = false;
-    const int nBar = BarAt(point, bVertical);
-    if (nBar < 0)
+    const int nHit = HitTest(point);
+    if (nHit == noHit)
         return;
-    int nStart = 0;
-    const auto& infos = bVertical ? m_cols : m_rows;
-    for (int n = 0; n <= nBar; ++n)
-        nStart += infos[static_cast<size_t>(n)].nCurSize + (n < nBar ? kSplitterSize : 0);
-    m_nTrack = nBar;
-    m_bTrackVertical = bVertical;
-    m_nTrackOffset = (bVertical ? point.x : point.y) - nStart;
-    m_ptTrack = point;
+    m_htTrack = nHit;
+    const bool bIntersection = nHit >= splitterIntersection1;
+    const bool bColumn = bIntersection || nHit >= hSplitterBar1;
+    const bool bRow = bIntersection || nHit < hSplitterBar1;
+    m_ptTrackOffset = CPoint(0, 0);
+    if (bColumn)
+        m_ptTrackOffset.x = point.x - GetBarRect(bIntersection ? (nHit - splitterIntersection1) % 15 : nHit - hSplitterBar1, false).left;
+    if (bRow)
+        m_ptTrackOffset.y = point.y - GetBarRect(bIntersection ? (nHit - splitterIntersection1) / 15 : nHit - vSplitterBar1, true).top;
+    SetSplitCursor(nHit);
     SetCapture();
 }
 
 void CSplitterWnd::OnMouseMove(UINT, CPoint point)
 {
-    if (m_nTrack >= 0)
-        m_ptTrack = point;
+    SetSplitCursor(m_htTrack != noHit ? m_htTrack : HitTest(point));
 }
 
 void CSplitterWnd::OnLButtonUp(UINT, CPoint point)
 {
-    if (m_nTrack < 0)
+    if (m_htTrack == noHit)
         return;
-    const int nBar = std::exchange(m_nTrack, -1);
-    auto& infos = m_bTrackVertical ? m_cols : m_rows;
-    int nBefore = 0;
-    for (int n = 0; n < nBar; ++n)
-        nBefore += infos[static_cast<size_t>(n)].nCurSize + kSplitterSize;
-    const int nPos = (m_bTrackVertical ? point.x : point.y) - m_nTrackOffset;
-    infos[static_cast<size_t>(nBar)].nIdealSize = std::max(nPos - nBefore, 0);
-    if (GetCapture() == this)
-        ::ReleaseCapture();
+    TrackTo(point);
+    StopTracking();
     RecalcLayout();
 }
 
@@ -189,6 +370,30 @@ void CSplitterWnd::OnCaptureChanged(CWnd* pWnd)
 {
     // Losing the mouse cancels the drag.
     if (pWnd != this)
-        m_nTrack = -1;
+        m_htTrack = noHit;
     CWnd::OnCaptureChanged(pWnd);
+}
+
+void CSplitterWnd::ForwardSharedScroll(UINT message, UINT nSBCode, UINT nPos, CScrollBar* pScrollBar)
+{
+    if (!pScrollBar)
+        return;
+    const bool bHorz = message == WM_HSCROLL;
+    const int nIndex = pScrollBar->GetDlgCtrlID() - static_cast<int>(bHorz ? AFX_IDW_HSCROLL_FIRST : AFX_IDW_VSCROLL_FIRST);
+    if (nIndex < 0 || nIndex >= (bHorz ? GetColumnCount() : GetRowCount()))
+        return;
+    const int nCount = bHorz ? GetRowCount() : GetColumnCount();
+    for (int n = 0; n < nCount; ++n)
+        if (CWnd* pPane = bHorz ? GetPane(n, nIndex) : GetPane(nIndex, n))
+            pPane->SendMessage(message, MAKEWPARAM(nSBCode, nPos), reinterpret_cast<LPARAM>(pScrollBar->GetSafeHwnd()));
+}
+
+void CSplitterWnd::OnHScroll(UINT nSBCode, UINT nPos, CScrollBar* pScrollBar)
+{
+    ForwardSharedScroll(WM_HSCROLL, nSBCode, nPos, pScrollBar);
+}
+
+void CSplitterWnd::OnVScroll(UINT nSBCode, UINT nPos, CScrollBar* pScrollBar)
+{
+    ForwardSharedScroll(WM_VSCROLL, nSBCode, nPos, pScrollBar);
 }

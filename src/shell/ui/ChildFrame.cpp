@@ -9,6 +9,8 @@
 #include "platform/ui/CView.h"
 #include "platform/ui/SystemMenu.h"
 #include "platform/ui/SystemMetrics.h"
+#include "shell/ui/AppServices.h"
+#include "shell/ui/MainFrame.h"
 #include "shell/ui/MenuPruning.h"
 #include "shell/ui/ViewFrameSwitch.h"
 #include "uikit/ui/AppView.h"
@@ -48,6 +50,10 @@ BOOL CChildFrame::LoadFrame(UINT nIDResource, DWORD dwDefaultStyle, CWnd* pParen
 {
     if (!CMDIChildWnd::LoadFrame(nIDResource, dwDefaultStyle, pParentWnd, pContext))
         return FALSE;
+    // Before start-up has found the hardware, the main frame prunes the first frame's menu.
+    if (CMainFrame* pMain = GetAppMainFrame(); pMain && pMain->AreMenusPruned())
+        if (CMenu* pMenu = GetMenu())
+            PruneMenu(pMenu->GetSafeHmenu());
     CMenu* pSysMenu = GetSystemMenu(FALSE);
     if (!pSysMenu)
         return TRUE;

@@ -68,12 +68,18 @@ BOOL MergeFile(const char* pszName)
         strPath = dlg.GetPathName();
     }
     SetWorkFolder(strPath);
+    return ReadSongIntoClipboard(GetActiveSeq(), strPath);
+}
+
+BOOL ReadSongIntoClipboard(CSeq* pSource, const char* pszPath)
+{
     CSeqClipboard& clipboard = GetSeqClipboard();
     clipboard.Release();
-    // Without a project to merge for (or memory for the clipboard) nothing was merged.
-    if (!clipboard.BeginCopy(GetActiveSeq()))
+    // Without a song to start from (or memory for the clipboard) nothing was read.
+    if (!clipboard.BeginCopy(pSource))
         return FALSE;
 
+    const CString strPath = pszPath;
     int nStatus = ReadSongFile(clipboard.m_pSeq, strPath);
     if (nStatus == kWfAudioMissing) {
         WarningBoxNamingFile(strPath, IDS_FILE_AUDIO_MISSING);
@@ -253,6 +259,14 @@ BOOL CZentrickApp::OnOpenRecentFile(UINT nID)
     if (!OpenDocumentFile(strPath) && !FileExists(strPath))
         list.Remove(nIndex);
     return TRUE;
+}
+
+std::vector<CBaseApp::CRecentFileName> CZentrickApp::GetRecentFileNames(const CString& strCurrentFolder) const
+{
+    std::vector<CRecentFileName> names;
+    for (int i = 0; i < m_recentFiles.GetCount(); ++i)
+        names.push_back({m_recentFiles[i], m_recentFiles.GetDisplayName(i, strCurrentFolder)});
+    return names;
 }
 
 void CZentrickApp::OnUpdateRecentFileMenu(CCmdUI* pCmdUI)

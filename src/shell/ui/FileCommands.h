@@ -13,6 +13,9 @@ class CZentrickDoc;
 // asks for one; a name without a known extension gets ".wrk". FALSE when cancelled or failed
 // (the failure told; the clipboard then holds nothing).
 BOOL MergeFile(const char* pszName);
+// Replaces the clipboard by the song file at pszPath, started from pSource, its range the whole
+// song. FALSE without pSource, and after telling the failure; nothing is held then.
+BOOL ReadSongIntoClipboard(CSeq* pSource, const char* pszPath);
 // Writes the clipboard's song to a file of the kind its extension names (".wrk", ".tpl",
 // ".bun", ".mid", ".rmi"; none: ".wrk"); a bare name goes to the projects' folder. Without a
 // name a save dialog asks for one. FALSE without clipboard data, when cancelled, when an

@@ -1,5 +1,6 @@
 #include "shell/ui/FileSaveDlg.h"
 
+#include "foundation/HelpCommand.h"
 #include "foundation/ResString.h"
 #include "platform/ui/CtrlDefs.h"
 #include "shell/ProjectFileNames.h"
@@ -7,7 +8,15 @@
 #include "model/Seq.h"
 #include "shell/FileDialogFilters.h"
 #include "shell/ui/AppServices.h"
+#include "shell/ui/MarkMidiDlg.h"
+#include "shell/ui/ZentrickApp.h"
 #include "shell/ui/ZentrickDoc.h"
+
+namespace {
+
+constexpr DWORD_PTR kSaveHelpContext = 0x20000 + 540;
+
+} // namespace
 
 int GetSaveFilterIndexForFormat(int nFormat)
 {
@@ -28,14 +37,45 @@ int GetSaveFilterIndexForFormat(int nFormat)
 }
 
 CFileSaveDlg::CFileSaveDlg(CZentrickDoc* pDoc, const char* pszFileName, CWnd* pParentWnd)
-    : CFileDialog(FALSE, nullptr, pszFileName, OFN_EXPLORER | OFN_PATHMUSTEXIST | OFN_HIDEREADONLY,
+    : CFileDialog(FALSE, nullptr, pszFileName,
+                  OFN_EXPLORER | OFN_PATHMUSTEXIST | OFN_ENABLETEMPLATE | OFN_SHOWHELP | OFN_HIDEREADONLY,
                   MakeFileDialogFilter(LoadResString(nullptr, IDS_FILTER_SAVE)), pParentWnd),
-      m_strFolder(GetWorkFolder())
+      m_pDoc(pDoc), m_strFolder(GetWorkFolder())
 {
     m_ofn.lpstrInitialDir = m_strFolder;
+    m_ofn.lpTemplateName = MAKEINTRESOURCE(IDD_FILE_SAVE_OPTIONS);
+    AddCommand(IDC_SAVE_OPTIONS, [this] { OnOptions(); });
+    AddCommand(pshHelp, [] {
+        if (CZentrickApp* pApp = GetZentrickApp())
+            pApp->WinHelp(kSaveHelpContext, HELP_CONTEXT);
+    });
     if (pDoc && pDoc->GetSeq()) {
         if (const int nIndex = GetSaveFilterIndexForFormat(pDoc->GetSeq()->GetFileKind()))
             m_ofn.nFilterIndex = static_cast<DWORD>(nIndex);
+    }
+}
+
+void CFileSaveDlg::OnInitDone()
+{
+    SetDlgItemText(IDC_SAVE_OPTIONS, LoadResString(nullptr, IDS_SAVE_OPTIONS_BUTTON));
+    m_nameHook.m_onKey = [this] { OnFileNameChange(); };
+    m_nameHook.SubclassDlgItem(edt1, GetParent());
+}
+
+void CFileSaveDlg::OnOptions()
+{
+    CSeq* pSeq = m_pDoc ? m_pDoc->GetSeq() : nullptr;
+    CMarkMidiDlg dlg(GetParent());
+    dlg.m_bMark = pSeq && pSeq->GetMarkForMediaPlayer() ? 1 : 0;
+    if (dlg.DoModal() == IDOK && pSeq) {
+        pSeq->SetMarkForMediaPlayer(dlg.m_bMark);
+        m_pDoc->SetModifiedFlag(TRUE);
+        if (CWnd* pParent = GetParent())
+            pParent->SetDlgItemText(IDCANCEL, LoadResString(nullptr, IDS_SAVE_CLOSE_BUTTON));
+    }
+    if (CWnd* pParent = GetParent()) {
+        if (CWnd* pFiles = pParent->GetDlgItem(lst1))
+            pFiles->SetFocus();
     }
 }
 

@@ -11,6 +11,8 @@
 #include "shell/DroppedFiles.h"
 #include "platform/ui/WindowPlacement.h"
 #include "shell/ui/AppServices.h"
+#include "shell/ui/MainFrameCommands.h"
+#include "shell/ui/MenuPruning.h"
 #include "shell/ui/ZentrickApp.h"
 #include "shell/ui/ZentrickDocTemplate.h"
 #include "shell/ui/resources.h"
@@ -57,6 +59,22 @@ private:
 CMainFrame::CMainFrame()
 {
     AddCommand(ID_APP_EXIT, [this] { PostMessage(WM_CLOSE, 0, 0); });
+    for (const CMainFrameCommand* pRow : GetMainFrameCommands()) {
+        AddCommand(pRow->nID, pRow->pfnCommand);
+        if (pRow->pfnUpdate)
+            AddUpdateCommandUI(pRow->nID, pRow->pfnUpdate);
+    }
+}
+
+void CMainFrame::PruneMenus()
+{
+    m_bMenusPruned = true;
+    if (CMenu* pMenu = GetMenu())
+        PruneMenu(pMenu->GetSafeHmenu());
+    if (CMDIChildWnd* pChild = MDIGetActive())
+        if (CMenu* pMenu = pChild->GetMenu())
+            PruneMenu(pMenu->GetSafeHmenu());
+    DrawMenuBar();
 }
 
 CMainFrame::~CMainFrame() = default;

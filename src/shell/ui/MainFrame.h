@@ -29,6 +29,11 @@ public:
 
     // Puts the window where "Main Window" says (a 44-byte placement); maximised without one.
     void RestorePlacement();
+    // Takes the commands that are not offered out of the frame's menu and the active child's,
+    // once start-up has found what the machine offers (the hardware device); project frames
+    // made after that prune their own menus.
+    void PruneMenus();
+    bool AreMenusPruned() const { return m_bMenusPruned; }
     // The status pane's text; nothing while the status bar has no window.
     void SetStatusText(const char* pszText);
 
@@ -51,11 +56,16 @@ protected:
     // While a menu or modal dialog waits and a song plays, the time displays and the playing
     // project follow the now time, and the transport notices the end of the pass.
     void OnEnterIdle(UINT nWhy, HWND hWho);
+    // The song clipboard's formats, promised by a copy: written when someone reads one (nothing
+    // without a song, nothing for a format no song is written in); emptied as the frame goes.
+    void OnRenderFormat(UINT nFormat);
+    void OnRenderAllFormats();
 
 private:
     void SavePlacement();
 
     CStatusBar m_wndStatusBar;
     std::unique_ptr<COleDropTarget> m_pDropTarget;   // accepts dropped files while open
+    bool m_bMenusPruned = false;
     CMDIHost m_mdiHost;                              // the MDI client's subclass and docking host
 };

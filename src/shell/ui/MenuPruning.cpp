@@ -8,9 +8,12 @@
 
 namespace {
 
+// A pop-up's state carries its item count in the high byte, which can look like the separator
+// flag, so pop-ups are never separators.
 bool IsSeparator(HMENU hMenu, int nPos)
 {
-    return (GetMenuState(hMenu, static_cast<UINT>(nPos), MF_BYPOSITION) & MF_SEPARATOR) != 0;
+    return !GetSubMenu(hMenu, nPos)
+           && (GetMenuState(hMenu, static_cast<UINT>(nPos), MF_BYPOSITION) & MF_SEPARATOR) != 0;
 }
 
 BOOL PruneItems(HMENU hMenu)

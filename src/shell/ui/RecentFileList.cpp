@@ -77,9 +77,17 @@ void CRecentFileList::WriteList() const
     }
 }
 
-CString CRecentFileList::GetDisplayName(int nIndex) const
+CString CRecentFileList::GetDisplayName(int nIndex, const char* pszCurrentFolder) const
 {
     const CString& strPath = (*this)[nIndex];
+    if (pszCurrentFolder && *pszCurrentFolder) {
+        CString strFolder(pszCurrentFolder);
+        if (strFolder[strFolder.GetLength() - 1] != '/' && strFolder[strFolder.GetLength() - 1] != '\\')
+            strFolder += "/";
+        const CString strRest = strPath.Mid(strFolder.GetLength());
+        if (strPath.Left(strFolder.GetLength()) == strFolder && strRest.Find('/') < 0 && strRest.Find('\\') < 0)
+            return strRest;
+    }
     if (strPath.GetLength() <= kMaxDisplayLength)
         return strPath;
     // The file name always shows; folders before it as long as the whole fits.

@@ -34,8 +34,9 @@ public:
     void WriteList() const;
 
     // The text an entry shows: its path, shortened to the file name with as many of the
-    // folders before it as fit in 30 characters ("/.../folder/name.wrk").
-    CString GetDisplayName(int nIndex) const;
+    // folders before it as fit in 30 characters ("/.../folder/name.wrk"); a file that lies in
+    // pszCurrentFolder itself shows by its name alone.
+    CString GetDisplayName(int nIndex, const char* pszCurrentFolder = nullptr) const;
     // The update handler of the first entry's command, for a menu item (other items are left
     // alone).
     void UpdateMenu(CCmdUI* pCmdUI);

@@ -4,6 +4,7 @@
 #include <filesystem>
 
 #include "automation/AutomationHooks.h"
+#include "automation/Z9Device.h"
 #include "editing/EngineEditTransport.h"
 #include "editing/FocusedViewTracks.h"
 #include "engine/EngineStartup.h"
@@ -28,6 +29,7 @@
 #include "platform/ui/SingleInstance.h"
 #include "platform/ui/UiClock.h"
 #include "platform/ui/UiResources.h"
+#include "shell/SeqClipboard.h"
 #include "shell/ui/AppAudition.h"
 #include "shell/ui/AppIdle.h"
 #include "shell/ui/AppServices.h"
@@ -39,12 +41,14 @@
 #include "shell/ui/MainFrame.h"
 #include "shell/ui/NewProject.h"
 #include "shell/ui/RecentFileList.h"
+#include "shell/ui/SystemClipboardLink.h"
 #include "shell/ui/RecordedEnvelopes.h"
 #include "shell/ui/SplashWnd.h"
 #include "shell/ui/StartupSeams.h"
 #include "shell/ui/ViewKinds.h"
 #include "shell/ui/ZentrickDoc.h"
 #include "shell/ui/ZentrickDocTemplate.h"
+#include "shell/CommandAvailability.h"
 #include "shell/resources.h"
 #include "shell/ui/resources.h"
 #include "uikit/ActiveSong.h"
@@ -179,6 +183,10 @@ BOOL CZentrickApp::InitApplication()
     if (!RegisterViewKinds(m_viewKinds) || !SetViewFactoryRegistry(&m_viewKinds))
         return FALSE;
     SetFocusedViewTracksFn(&GetFocusedAppViewTracks);
+    InstallSystemClipboard();
+    // The hardware device's commands are offered only while the device is present.
+    CreateZ9Controller();
+    SetHardwareMixerReadyHook([] { return IsZ9DeviceReady() != FALSE; });
     return TRUE;
 }
 
@@ -271,6 +279,10 @@ BOOL CZentrickApp::InitInstance()
         CloseSplash(FALSE);
         return FALSE;
     }
+    // The device's buses are named by the project, so the link starts once one is open; what
+    // it found decides which commands the menus keep.
+    StartZ9Device();
+    pMainFrame->PruneMenus();
     pMainFrame->RestorePlacement();
     pMainFrame->UpdateWindow();
     if (cmdInfo.IsPlainStart()) {
@@ -284,6 +296,12 @@ BOOL CZentrickApp::InitInstance()
 
 int CZentrickApp::ExitInstance()
 {
+    // Our promises on the system clipboard cannot be kept once the program has gone.
+    GetSeqClipboard().Release();
+    RemoveSystemClipboard();
+    // The device is told of the exit while its ports are still open.
+    ShutdownZ9Device();
+    SetHardwareMixerReadyHook(nullptr);
     if (m_bEngineStarted) {
         SetActiveSongLookup(nullptr);
         RemoveAutomationFactories();

@@ -61,6 +61,8 @@ public:
     BOOL OnOpenRecentFile(UINT nID);
     // The list fills the menu; while playing in single-document mode its entries are greyed.
     void OnUpdateRecentFileMenu(CCmdUI* pCmdUI);
+    // The recent-file list's entries, for the quick start.
+    std::vector<CRecentFileName> GetRecentFileNames(const CString& strCurrentFolder) const override;
 
     // The command line, as main() was given it (without the program's name).
     void SetCommandLine(int argc, char** argv);

@@ -476,6 +476,11 @@ BOOL CZentrickDoc::SaveModified()
     }
 }
 
+BOOL CZentrickDoc::ImportToClipboard(const char* pszPath)
+{
+    return ReadSongIntoClipboard(m_pSeq, pszPath);
+}
+
 void CZentrickDoc::OnCloseDocument()
 {
     CDocument::OnCloseDocument();

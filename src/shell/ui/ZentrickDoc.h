@@ -104,6 +104,9 @@ public:
     // answers FALSE).
     BOOL SaveIfModifiedPrompt();
     void OnCloseDocument() override;
+    // Reads the song or MIDI file at pszPath into the song clipboard, its range the whole song,
+    // so that it can be pasted here. FALSE after the failure was told; nothing is held then.
+    BOOL ImportToClipboard(const char* pszPath);
 
     CString GetTitleOrUntitled() const;
     CString GetProjectTitle() const;

@@ -3,6 +3,7 @@
 #include <array>
 #include <iterator>
 
+#include "automation/Z9Device.h"
 #include "platform/base/MessageBox.h"
 #include "platform/resources/AcceleratorText.h"
 #include "platform/resources/MenuResources.h"
@@ -11,7 +12,11 @@
 #include "shell/resources.h"
 #include "shell/ui/ChildFrame.h"
 #include "shell/ui/DropoutDlg.h"
+#include "shell/ui/FileExportAudioDlg.h"
 #include "shell/ui/FileNewDlg.h"
+#include "shell/ui/FileOpenDlg.h"
+#include "shell/ui/FileSaveDlg.h"
+#include "shell/ui/MarkMidiDlg.h"
 #include "shell/ui/MainFrame.h"
 #include "shell/ui/RecentFileList.h"
 #include "shell/ui/ZentrickApp.h"
@@ -58,6 +63,42 @@ void RegisterShellUiResources()
            {"Button", "Показывать постоянно.", IDC_DROPOUT_SHOW_ALWAYS, BS_AUTOCHECKBOX | WS_TABSTOP, {7, 32, 206, 10}},
            {"Button", "Помощь", IDOK, BS_PUSHBUTTON | WS_TABSTOP, {109, 53, 50, 14}},
            {"Button", "Закрыть", IDCANCEL, BS_DEFPUSHBUTTON | WS_TABSTOP, {163, 53, 50, 14}}}}},
+        {IDD_MARK_MIDI,
+         {"Опции MIDI-файла", DS_MODALFRAME | DS_CENTER | WS_POPUP | WS_CAPTION | WS_SYSMENU, {0, 0, 196, 62}, "MS Shell Dlg", 8,
+          {{"Button", "Пометить для Microsoft Media Player", IDC_MARK_MEDIA_PLAYER, BS_AUTOCHECKBOX | WS_TABSTOP,
+            {7, 10, 182, 10}},
+           {"Button", "OK", IDOK, BS_DEFPUSHBUTTON | WS_TABSTOP, {30, 41, 50, 14}},
+           {"Button", "Отмена", IDCANCEL, BS_PUSHBUTTON | WS_TABSTOP, {84, 41, 50, 14}},
+           {"Button", "Справка", ID_HELP, BS_PUSHBUTTON | WS_TABSTOP, {138, 41, 50, 14}}}}},
+        // The extension templates of the file dialogs sit below the dialogs' own controls.
+        {IDD_FILE_SAVE_OPTIONS,
+         {"", WS_CHILD | DS_CONTROL, {0, 0, 320, 20}, "MS Shell Dlg", 8,
+          {{"Button", "", IDC_SAVE_OPTIONS, BS_PUSHBUTTON | WS_TABSTOP, {256, 2, 57, 14}}}}},
+        {IDD_FILE_OPEN_FOLDERS,
+         {"", WS_CHILD | DS_CONTROL, {0, 0, 320, 22}, "MS Shell Dlg", 8,
+          {{"Static", "Перейти к папке:", -1, SS_LEFT, {7, 6, 56, 8}},
+           {"ComboBox", "", IDC_OPEN_FOLDER_LIST, CBS_DROPDOWNLIST | WS_VSCROLL | WS_TABSTOP, {66, 4, 180, 60}}}}},
+        {IDD_FILE_EXPORT_AUDIO,
+         {"", WS_CHILD | DS_CONTROL, {0, 0, 320, 120}, "MS Shell Dlg", 8,
+          {{"Static", "Шина источник:", -1, SS_LEFT, {7, 4, 100, 8}},
+           {"ListBox", "", IDC_EXPORT_SOURCES, LBS_EXTENDEDSEL | LBS_NOTIFY | WS_VSCROLL | WS_BORDER | WS_TABSTOP,
+            {7, 14, 100, 84}},
+           {"Button", "Каждый источник разделяет микс", IDC_EXPORT_EACH_SOURCE, BS_AUTOCHECKBOX | WS_TABSTOP,
+            {7, 102, 140, 10}},
+           {"Static", "Формат:", -1, SS_LEFT, {114, 6, 50, 8}},
+           {"ComboBox", "", IDC_EXPORT_LAYOUT, CBS_DROPDOWNLIST | WS_VSCROLL | WS_TABSTOP, {166, 4, 147, 60}},
+           {"Static", "Глубина бит:", -1, SS_LEFT, {114, 22, 50, 8}},
+           {"ComboBox", "", IDC_EXPORT_BIT_DEPTH, CBS_DROPDOWNLIST | WS_VSCROLL | WS_TABSTOP, {166, 20, 40, 40}},
+           {"Button", "Включить смешение", -1, BS_GROUPBOX, {114, 36, 199, 76}},
+           {"Button", "Приглушить/Соло", IDC_EXPORT_MUTE_SOLO, BS_AUTOCHECKBOX | WS_TABSTOP, {120, 48, 62, 10}},
+           {"Button", "Авто. трека", IDC_EXPORT_TRACK_AUTOMATION, BS_AUTOCHECKBOX | WS_TABSTOP, {184, 48, 62, 10}},
+           {"Button", "Авто. клипа", IDC_EXPORT_CLIP_AUTOMATION, BS_AUTOCHECKBOX | WS_TABSTOP, {248, 48, 62, 10}},
+           {"Button", "Дополнительно", IDC_EXPORT_ADDITIONAL, BS_AUTOCHECKBOX | WS_TABSTOP, {120, 64, 62, 10}},
+           {"Button", "Авто. FX", IDC_EXPORT_EFFECT_AUTOMATION, BS_AUTOCHECKBOX | WS_TABSTOP, {184, 64, 62, 10}},
+           {"Button", "Основная Авто.", IDC_EXPORT_MAIN_AUTOMATION, BS_AUTOCHECKBOX | WS_TABSTOP, {248, 64, 62, 10}},
+           {"Button", "FX Трека", IDC_EXPORT_TRACK_EFFECTS, BS_AUTOCHECKBOX | WS_TABSTOP, {120, 80, 62, 10}},
+           {"Button", "Возвращение", IDC_EXPORT_RETURNS, BS_AUTOCHECKBOX | WS_TABSTOP, {184, 80, 62, 10}},
+           {"Button", "Лучший FX", IDC_EXPORT_TOP_EFFECTS, BS_AUTOCHECKBOX | WS_TABSTOP, {248, 80, 62, 10}}}}},
     };
     GetResources().RegisterDialogs("shell", kDialogs);
 
@@ -79,6 +120,12 @@ void RegisterShellUiResources()
     const CAcceleratorTable mainKeys(std::begin(kMainKeys), std::end(kMainKeys));
     const CAcceleratorTable projectKeys(std::begin(kProjectKeys), std::end(kProjectKeys));
 
+    // The hardware device's popup: its window commands, handled by the console's windows and
+    // removed with the popup while the device is not present.
+    const CMenuTemplateItem deviceMenu =
+        MenuPopup("Halbrek Z-9", {MenuItem("Смешевание устройствами...", ID_Z9_MIXER_WINDOW),
+                                  MenuItem("Эффекты...", ID_Z9_EFFECT_WINDOW),
+                                  MenuItem("Цифровая защита копирования...", ID_Z9_COPY_PROTECT)});
     // Without a project only new, open and exit make sense.
     CMenuTemplate mainMenu = {
         MenuPopup("&Файл", {MenuItem("&Создать", ID_FILE_NEW),
@@ -86,6 +133,7 @@ void RegisterShellUiResources()
                             MenuItem("&Открыть...", ID_FILE_OPEN), MenuSeparator(),
                             MenuItem("Последний файл", ID_FILE_MRU_FILE1), MenuSeparator(),
                             MenuItem("В&ыход", ID_APP_EXIT)}),
+        deviceMenu,
     };
     AddAcceleratorTexts(mainMenu, {&mainKeys});
     GetResources().RegisterMenu("shell", IDR_MAINFRAME, mainMenu);
@@ -97,6 +145,7 @@ void RegisterShellUiResources()
                             MenuItem("Сохранить &как...", ID_FILE_SAVE_AS), MenuSeparator(),
                             MenuItem("Последний файл", ID_FILE_MRU_FILE1), MenuSeparator(),
                             MenuItem("В&ыход", ID_APP_EXIT)}),
+        deviceMenu,
     };
     AddAcceleratorTexts(projectMenu, {&mainKeys, &projectKeys});
     GetResources().RegisterMenu("shell", IDR_PROJECT, projectMenu);

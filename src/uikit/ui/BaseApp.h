@@ -4,6 +4,8 @@
 // application class, and the interface fonts shared by every window, made once at start-up.
 // Beside it: the registration of the custom controls' window classes.
 // Thread: user-interface thread; one application object for the run.
+#include <vector>
+
 #include "platform/base/CString.h"
 #include "platform/ui/CGdiObject.h"
 #include "platform/ui/CWinThread.h"
@@ -36,6 +38,15 @@ public:
     virtual BOOL IsItalian() { return FALSE; }
     virtual BOOL IsShiftJisCharSet() { return FALSE; }
     virtual BYTE GetCharSet() { return 0; }
+
+    // The recent files, newest first: each path and the name a list shows it by (a file that
+    // lies in strCurrentFolder by its name alone). The base keeps none.
+    struct CRecentFileName
+    {
+        CString strPath;
+        CString strDisplayName;
+    };
+    virtual std::vector<CRecentFileName> GetRecentFileNames(const CString& /*strCurrentFolder*/) const { return {}; }
 
     // Builds the shared fonts at nPointSize in nCharSet (the bold one with nBoldWeight) and their
     // metrics; fonts made before are replaced.

@@ -4,6 +4,7 @@
 #include "platform/ui/CDC.h"
 #include "platform/ui/CGdiObject.h"
 #include "platform/ui/LoadImage.h"
+#include "platform/ui/SystemMetrics.h"
 
 namespace {
 
@@ -191,6 +192,71 @@ HBITMAP KnobMask()
     return canvas.Take();
 }
 
+// The quick start's pictures: 32 x 32 on the button face, shaded with the 3-D colours.
+constexpr int kQuickStartSize = 32;
+
+CBitmapCanvas QuickStartCanvas()
+{
+    return CBitmapCanvas(kQuickStartSize, kQuickStartSize, GetSysColor(COLOR_3DFACE));
+}
+
+void DrawFolder(CDC& dc, int x, int y, COLORREF crFill)
+{
+    const COLORREF crEdge = GetSysColor(COLOR_3DDKSHADOW);
+    dc.FillSolidRect(x, y, 10, 4, crEdge);
+    dc.FillSolidRect(x, y + 3, 24, 17, crEdge);
+    dc.FillSolidRect(x + 1, y + 4, 22, 15, crFill);
+    dc.FillSolidRect(x + 1, y + 4, 22, 1, GetSysColor(COLOR_3DHIGHLIGHT));
+}
+
+HBITMAP QuickStartOpen()
+{
+    CBitmapCanvas canvas = QuickStartCanvas();
+    DrawFolder(canvas.DC(), 4, 7, RGB(236, 196, 72));
+    // The sheet coming out of it.
+    canvas.DC().FillSolidRect(10, 4, 14, 10, GetSysColor(COLOR_3DSHADOW));
+    canvas.DC().FillSolidRect(11, 5, 12, 9, RGB(255, 255, 255));
+    return canvas.Take();
+}
+
+HBITMAP QuickStartRecent()
+{
+    CBitmapCanvas canvas = QuickStartCanvas();
+    DrawFolder(canvas.DC(), 2, 9, RGB(236, 196, 72));
+    canvas.Ellipse(16, 14, 30, 28, GetSysColor(COLOR_3DDKSHADOW), RGB(255, 255, 255));
+    canvas.DC().FillSolidRect(22, 16, 1, 6, RGB(0, 0, 0));
+    canvas.DC().FillSolidRect(22, 21, 5, 1, RGB(0, 0, 0));
+    return canvas.Take();
+}
+
+HBITMAP QuickStartNew()
+{
+    CBitmapCanvas canvas = QuickStartCanvas();
+    CDC& dc = canvas.DC();
+    dc.FillSolidRect(7, 3, 18, 26, GetSysColor(COLOR_3DDKSHADOW));
+    dc.FillSolidRect(8, 4, 16, 24, RGB(255, 255, 255));
+    // The folded corner.
+    dc.FillSolidRect(19, 4, 5, 5, GetSysColor(COLOR_3DSHADOW));
+    for (int y : {12, 16, 20})
+        dc.FillSolidRect(11, y, 10, 1, GetSysColor(COLOR_3DSHADOW));
+    return canvas.Take();
+}
+
+HBITMAP QuickStartHelp()
+{
+    CBitmapCanvas canvas = QuickStartCanvas();
+    canvas.Ellipse(3, 3, 29, 29, GetSysColor(COLOR_3DDKSHADOW), RGB(40, 96, 200));
+    // A question mark in white blocks.
+    CDC& dc = canvas.DC();
+    const COLORREF crMark = RGB(255, 255, 255);
+    dc.FillSolidRect(12, 8, 8, 2, crMark);
+    dc.FillSolidRect(18, 10, 2, 5, crMark);
+    dc.FillSolidRect(15, 14, 4, 2, crMark);
+    dc.FillSolidRect(15, 16, 2, 3, crMark);
+    dc.FillSolidRect(15, 21, 2, 2, crMark);
+    return canvas.Take();
+}
+
 struct CNamedBitmap
 {
     LPCTSTR pszName;
@@ -225,6 +291,10 @@ constexpr CNamedBitmap kBitmaps[] = {
     {"IDB_CONSOLE_BACKGROUND", &ConsoleBackground},
     {"IDB_KNOB_BASE", &KnobBase},
     {"IDB_KNOB_BASE_ALPHA", &KnobMask},
+    {"QS_OPEN", &QuickStartOpen},
+    {"QS_RECENT", &QuickStartRecent},
+    {"QS_NEW", &QuickStartNew},
+    {"QS_HELP", &QuickStartHelp},
 };
 
 } // namespace

@@ -1,7 +1,8 @@
 #pragma once
 // The custom controls' bitmaps, drawn by code and registered by name with the window layer's
 // LoadImage: fader and pan backgrounds and thumbs with their masks, the knob with its mask, the
-// send buttons and the console's backgrounds. Each name resolves in its 8-bit and 24-bit form
+// send buttons, the console's backgrounds and the quick start's pictures ("QS_OPEN",
+// "QS_RECENT", "QS_NEW", "QS_HELP", on the 3-D face colours). Each control name resolves in its 8-bit and 24-bit form
 // (the true-colour display draws both alike). Masks are black where the shape is and white
 // around it; the shapes that are OR-drawn over a masked background are black around
 // themselves.

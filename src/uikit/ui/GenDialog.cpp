@@ -10,6 +10,7 @@
 #include "platform/base/VariantArchive.h"
 #include "platform/ui/CtrlDefs.h"
 #include "platform/ui/DataExchange.h"
+#include "platform/ui/FileDialog.h"
 #include "uikit/Property.h"
 #include "uikit/PropertyArchive.h"
 #include "uikit/ui/DialogPainter.h"
@@ -68,6 +69,8 @@ BOOL CBoundDialog<TBase>::OnCommand(WPARAM wParam, LPARAM lParam)
 
 template class CBoundDialog<CDialog>;
 template class CBoundDialog<CPropertyPage>;
+// The file dialog whose extension template's controls are bound (CGenFileDialog).
+template class CBoundDialog<CFileDialog>;
 
 BOOL CGenDialog::PreCreateWindow(CREATESTRUCT& cs)
 {

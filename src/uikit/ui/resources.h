@@ -63,6 +63,16 @@ constexpr UINT IDS_TIP_FILE_MISSING = 26747;
 constexpr UINT IDS_TIP_FILE_CORRUPT = 26748;
 constexpr UINT IDS_TIP_HEADING = 26749;
 
+// The quick start: the recent-file list, the start-up check box and the four picture buttons,
+// whose window texts name their pictures.
+constexpr UINT IDD_QUICK_START = 889;
+constexpr int IDC_QS_RECENT_LIST = 26740;
+constexpr int IDC_QS_SHOW_AT_STARTUP = 26741;
+constexpr int IDC_QS_NEW = 26742;
+constexpr int IDC_QS_OPEN = 26743;
+constexpr int IDC_QS_RECENT = 26744;
+constexpr int IDC_QS_HELP = 26745;
+
 // The dialog that asks for one value: its label, edit field and Help button.
 constexpr UINT IDD_SINGLE_PROP = 471;
 constexpr int IDC_SINGLE_PROP_LABEL = 1445;

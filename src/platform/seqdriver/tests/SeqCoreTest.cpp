@@ -612,6 +612,22 @@ TEST(SeqCoreStartup, FindsTheVirtualDriverAndTheBuiltInSynth)
     EXPECT_EQ(0u, pCore->Close());
 }
 
+// The virtual devices carry the ids they were made with; a device without any reports 0.
+TEST(SeqCoreDevices, VirtualDevicesReportTheIdsTheyWereGiven)
+{
+    CSeqCoreOptions options = SteppedVirtualDriverOptions(3, 2);
+    options.virtualOutputIds = {{24, 102}, {7, 9}};
+    options.virtualInputIds = {{24, 104}};
+    CSeqCore core(options);
+    EXPECT_EQ((CMidiDeviceIds{24, 102}), core.GetOutputDeviceIds(0));
+    EXPECT_EQ((CMidiDeviceIds{7, 9}), core.GetOutputDeviceIds(1));
+    EXPECT_EQ(CMidiDeviceIds(), core.GetOutputDeviceIds(2));
+    EXPECT_EQ(CMidiDeviceIds(), core.GetOutputDeviceIds(3));
+    EXPECT_EQ((CMidiDeviceIds{24, 104}), core.GetInputDeviceIds(0));
+    EXPECT_EQ(CMidiDeviceIds(), core.GetInputDeviceIds(1));
+    EXPECT_EQ(CMidiDeviceIds(), core.GetInputDeviceIds(-1));
+}
+
 TEST(SeqCoreStartup, TheKernelStreamingModeListsNoSoftwareSynth)
 {
     struct CCase { int nCore; bool bSynth; } const cases[] = {{0, true}, {32, true}, {2000, false}};

@@ -6,6 +6,7 @@
 #include <QMimeData>
 #include <QUrl>
 
+#include <algorithm>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -134,10 +135,40 @@ TEST_F(ClipboardTest, APromiseOfAGoneOwnerGivesNoData)
     SetClipboardData(cf, nullptr);
     CloseClipboard();
     wnd.DestroyWindow();
+    const std::vector<UINT> messages = wnd.Messages();
+    EXPECT_EQ(1, std::count(messages.begin(), messages.end(), WM_RENDERALLFORMATS)) << "told as it went";
 
     EXPECT_EQ(nullptr, GetClipboardOwner());
     ASSERT_TRUE(OpenClipboard(nullptr));
     EXPECT_EQ(nullptr, GetClipboardData(cf));
+    CloseClipboard();
+}
+
+// MIDI data is offered to other programs as audio/midi too, and theirs is read as the format;
+// RIFF data has a type of its own.
+TEST_F(ClipboardTest, MidiTravelsAsAudioMidiAndRiffUnderItsOwnType)
+{
+    const UINT cfMidi = RegisterClipboardFormat("Standard MIDI File");
+    const std::vector<BYTE> midi = {'M', 'T', 'h', 'd', 0, 1};
+    const std::vector<BYTE> riff = {'R', 'I', 'F', 'F', 0, 2};
+    ASSERT_TRUE(OpenClipboard(nullptr));
+    EmptyClipboard();
+    SetClipboardData(cfMidi, BlockOf(midi));
+    SetClipboardData(CF_RIFF, BlockOf(riff));
+    CloseClipboard();
+    const QMimeData* pData = QGuiApplication::clipboard()->mimeData();
+    ASSERT_NE(nullptr, pData);
+    EXPECT_EQ(QByteArray("MThd\0\1", 6), pData->data(QStringLiteral("audio/midi")));
+    EXPECT_EQ(QByteArray("MThd\0\1", 6), pData->data(QStringLiteral("application/x-tonvale-standard%20midi%20file")));
+    EXPECT_EQ(QByteArray("RIFF\0\2", 6), pData->data(QStringLiteral("application/x-riff")));
+
+    auto* pForeign = new QMimeData;
+    pForeign->setData(QStringLiteral("audio/midi"), QByteArray("MThd\0\7", 6));
+    QGuiApplication::clipboard()->setMimeData(pForeign);
+    EXPECT_TRUE(IsClipboardFormatAvailable(cfMidi));
+    EXPECT_FALSE(IsClipboardFormatAvailable(CF_RIFF));
+    ASSERT_TRUE(OpenClipboard(nullptr));
+    EXPECT_EQ((std::vector<BYTE>{'M', 'T', 'h', 'd', 0, 7}), BytesOf(GetClipboardData(cfMidi)));
     CloseClipboard();
 }
 

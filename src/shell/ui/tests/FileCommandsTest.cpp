@@ -20,6 +20,7 @@
 #include "platform/ui/CommonDialogScript.h"
 #include "shell/SeqClipboard.h"
 #include "shell/SongFileIo.h"
+#include "shell/tests/SongClipboardFixtures.h"
 #include "shell/resources.h"
 #include "foundation/HelpCommand.h"
 #include "foundation/ResString.h"
@@ -41,16 +42,6 @@
 #include "ShellUiTestSupport.h"
 
 namespace {
-
-// Every event of every track, counted.
-int CountEvents(CSeq* pSeq)
-{
-    int nEvents = 0;
-    CTypedCollection<CTrack*>* pTracks = pSeq->GetChildren();
-    for (int i = 0; pTracks && i < pTracks->GetCount(); ++i)
-        nEvents += pTracks->GetAt(i)->GetEventCount();
-    return nEvents;
-}
 
 // The items of a menu: their texts, '-' for separators, each marked '*' when greyed.
 std::string Describe(CMenu& menu)
@@ -110,8 +101,8 @@ TEST_F(FileCommandsTest, MergeThenExtractRoundTripsASong)
     ASSERT_EQ(kWfOk, ReadSongFile(pOriginal.get(), strMidi.c_str()));
     ASSERT_EQ(kWfOk, ReadSongFile(pCopy.get(), strExtracted.c_str()));
     EXPECT_EQ(0, pCopy->GetFileKind());
-    EXPECT_EQ(CountEvents(pOriginal.get()), CountEvents(pCopy.get()));
-    EXPECT_LT(0, CountEvents(pCopy.get()));
+    EXPECT_EQ(CountSongEvents(pOriginal.get()), CountSongEvents(pCopy.get()));
+    EXPECT_LT(0, CountSongEvents(pCopy.get()));
     EXPECT_EQ(pOriginal->GetLastEventTick(), pCopy->GetLastEventTick());
 
     // The MIDI type writes a MIDI file; an existing one is replaced only on Yes.
@@ -122,6 +113,30 @@ TEST_F(FileCommandsTest, MergeThenExtractRoundTripsASong)
     ASSERT_EQ(1u, boxes.GetCalls().size());
     EXPECT_EQ(static_cast<UINT>(MB_YESNO | MB_ICONEXCLAMATION | MB_DEFBUTTON2), boxes.GetCalls()[0].nType);
     clipboard.Release();
+}
+
+// A project imports a song file into the clipboard as a merge does, its range the whole song; a
+// file that does not load is told and leaves nothing held.
+TEST_F(FileCommandsTest, AProjectImportsASongFileIntoTheClipboard)
+{
+    CMessageBoxScript boxes;
+    auto pDoc = std::make_unique<CZentrickDoc>();
+    pDoc->m_bAutoDelete = FALSE;
+    ASSERT_TRUE(pDoc->OnNewDocument());
+    ASSERT_TRUE(pDoc->ImportToClipboard(WriteTestFile("Song.mid", MakeMidiFileBytes()).c_str()));
+    CSeqClipboard& clipboard = GetSeqClipboard();
+    ASSERT_NE(nullptr, clipboard.m_pSeq);
+    EXPECT_EQ(pDoc->GetSeq(), clipboard.m_pSourceSeq);
+    EXPECT_EQ(1, CountSongEvents(clipboard.m_pSeq));
+    EXPECT_EQ(0, clipboard.m_pFrom->GetTicks());
+    EXPECT_EQ(clipboard.m_pSeq->GetEndTime(TRUE).GetTicks(), clipboard.m_pThru->GetTicks());
+    EXPECT_TRUE(clipboard.CanPaste());
+    EXPECT_TRUE(boxes.GetCalls().empty());
+
+    EXPECT_FALSE(pDoc->ImportToClipboard((GetConfigFolder() + "/Missing.mid").c_str()));
+    EXPECT_EQ(nullptr, clipboard.m_pSeq);
+    EXPECT_EQ(1u, boxes.GetCalls().size());
+    pDoc->OnCloseDocument();
 }
 
 TEST_F(FileCommandsTest, MergingWithoutAProjectMergesNothing)
@@ -295,6 +310,12 @@ TEST_F(FileCommandsTest, TheRecentFileListKeepsEightEntriesNewestFirstAndAnEmpty
     CRecentFileList longNames(ID_FILE_MRU_FILE1, "Other", "File%d", 8);
     longNames.Add("/home/anna/music/projects/2026/winter/Song & Dance.wrk");
     EXPECT_STREQ("/.../winter/Song & Dance.wrk", longNames.GetDisplayName(0));
+    // Relative to the current folder only a file right in it is shortened to its name.
+    longNames.Add("/home/anna/Tune.wrk");
+    EXPECT_STREQ("Tune.wrk", longNames.GetDisplayName(0, "/home/anna"));
+    EXPECT_STREQ("Tune.wrk", longNames.GetDisplayName(0, "/home/anna/"));
+    EXPECT_STREQ("/home/anna/Tune.wrk", longNames.GetDisplayName(0, "/home"));
+    EXPECT_STREQ("/.../winter/Song & Dance.wrk", longNames.GetDisplayName(1, "/home/anna"));
 
     CRecentFileList empty(ID_FILE_MRU_FILE1, "Empty", "File%d", 8);
     CMenu menu;

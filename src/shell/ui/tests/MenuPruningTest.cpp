@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include "shell/CommandAvailability.h"
 #include "shell/ui/MenuPruning.h"
 #include "ShellUiTestSupport.h"
 
@@ -47,4 +48,30 @@ TEST(MenuPruning, RemovedCommandsEmptyPopupsAndStraySeparatorsGo)
     EXPECT_EQ("57600 - 57601", Describe(GetSubMenu(hBar, 0)));
     EXPECT_FALSE(PruneMenu(hBar));
     DestroyMenu(hBar);
+}
+
+// A pop-up of eight or more items keeps its place: its state carries the item count, not the
+// separator flag. The hardware device's commands go only while the device is absent.
+TEST(MenuPruning, LongPopupsStayAndDeviceCommandsFollowTheDevice)
+{
+    InitShellUiForTesting();
+    for (const bool bDevicePresent : {false, true}) {
+        SCOPED_TRACE(bDevicePresent);
+        SetHardwareMixerReadyHook(bDevicePresent ? +[] { return true; } : +[] { return false; });
+        HMENU hBar = CreateMenu();
+        HMENU hLong = CreatePopupMenu();
+        for (UINT nID = 57600; nID < 57611; ++nID)
+            AppendMenu(hLong, MF_STRING, nID, "item");
+        HMENU hDevice = CreatePopupMenu();
+        for (UINT nID : {33421u, 33422u, 33423u})
+            AppendMenu(hDevice, MF_STRING, nID, "device");
+        AppendMenu(hBar, MF_POPUP, reinterpret_cast<UINT_PTR>(hLong), "long");
+        AppendMenu(hBar, MF_POPUP, reinterpret_cast<UINT_PTR>(hDevice), "device");
+
+        EXPECT_EQ(!bDevicePresent, static_cast<bool>(PruneMenu(hBar)));
+        EXPECT_EQ(bDevicePresent ? "> >" : ">", Describe(hBar));
+        EXPECT_EQ(11, GetMenuItemCount(GetSubMenu(hBar, 0)));
+        DestroyMenu(hBar);
+    }
+    SetHardwareMixerReadyHook(nullptr);
 }

@@ -1,0 +1,29 @@
+#include "app/StartupDialogs.h"
+
+#include "shell/ui/MainFrame.h"
+#include "shell/ui/StartupSeams.h"
+#include "shell/ui/resources.h"
+#include "uikit/ui/QuickStartDlg.h"
+#include "uikit/ui/TipDlg.h"
+
+namespace {
+
+// The help's getting-started page.
+constexpr DWORD kGettingStartedHelp = 98870;
+
+// Titled after the program, with a new project started from a template.
+void ShowQuickStart(CWnd* pParent, int* pnShowAgain)
+{
+    CQuickStartDlg dlg(IDR_MAINFRAME, ID_FILE_NEW_FROM_TEMPLATE, kGettingStartedHelp, pParent);
+    dlg.SetShowAtStartup(*pnShowAgain != 0 ? 1 : 0);
+    dlg.DoModal();
+    *pnShowAgain = dlg.GetShowAtStartup();
+}
+
+} // namespace
+
+void InstallStartupDialogs()
+{
+    static const CStartupDialogs dialogs = {&ShowTipAtStartup, nullptr, nullptr, nullptr, &ShowQuickStart};
+    SetStartupDialogs(&dialogs);
+}

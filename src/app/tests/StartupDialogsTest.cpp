@@ -1,0 +1,108 @@
+// The program's start-up dialogs as a plain start shows them, with the program's resources and
+// seams, in the test's process so that the test can answer them.
+#include <gtest/gtest.h>
+#include <QApplication>
+#include <QCheckBox>
+#include <QTest>
+#include <QWidget>
+
+#include "app/ProgramResources.h"
+#include "app/StartupDialogs.h"
+#include "foundation/RegKey.h"
+#include "platform/base/MessageBox.h"
+#include "platform/base/SettingsKey.h"
+#include "platform/ui/CWinThread.h"
+#include "platform/ui/UiTesting.h"
+#include "platform/ui/tests/DialogSteps.h"
+#include "shell/ui/MainFrame.h"
+#include "shell/ui/StartupSeams.h"
+#include "shell/ui/ZentrickApp.h"
+
+namespace {
+
+// The shown window whose title ends with pszTitleEnd, or null.
+QWidget* VisibleTopLevel(const char* pszTitleEnd)
+{
+    for (QWidget* pTop : QApplication::topLevelWidgets())
+        if (pTop->isVisible() && pTop->windowTitle().endsWith(QString::fromUtf8(pszTitleEnd)))
+            return pTop;
+    return nullptr;
+}
+
+// A plain start: no project on the command line.
+BOOL StartPlain(CZentrickApp& app)
+{
+    char szName[] = "tonvale";
+    char* argv[] = {szName, nullptr};
+    app.SetCommandLine(1, argv);
+    return app.InitInstance();
+}
+
+// Closes the main window and runs the loop to its end; the exit code.
+int CloseProgram(CZentrickApp& app)
+{
+    app.GetMainFrame()->PostMessage(WM_CLOSE, 0, 0);
+    return app.Run();
+}
+
+class StartupDialogs : public testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        InitUiForTesting();
+        RegisterProgramResources();
+        InstallStartupDialogs();
+    }
+    void TearDown() override { SetStartupDialogs(nullptr); }
+};
+
+} // namespace
+
+TEST_F(StartupDialogs, APlainStartShowsTheTipAfterTheMainWindowOnlyWhenItsSettingIsOn)
+{
+    CRegKey("", TRUE).SetInt("ShowQuickStart", 0);
+    CMessageBoxScript boxes;
+    for (int nStartUp : {1, 0}) {
+        SCOPED_TRACE(nStartUp);
+        CRegKey("Tip", TRUE).SetInt("StartUp", nStartUp);
+        bool bShown = false;
+        bool bMainWindowShown = false;
+        RunStepsInLoop({[&] {
+            QWidget* pTip = VisibleTopLevel("Tip of the Day");
+            if (!pTip)
+                return;
+            bShown = true;
+            bMainWindowShown = AfxGetMainWnd() && AfxGetMainWnd()->IsWindowVisible();
+            QTest::keyClick(pTip, Qt::Key_Escape);
+        }});
+        CZentrickApp app;
+        ASSERT_TRUE(StartPlain(app));
+        EXPECT_EQ(nStartUp != 0, bShown);
+        EXPECT_EQ(nStartUp != 0, bMainWindowShown);
+        EXPECT_EQ(0, CloseProgram(app));
+    }
+    EXPECT_TRUE(boxes.GetCalls().empty());
+}
+
+TEST_F(StartupDialogs, TheQuickStartKeepsItsCheckBoxInTheSettings)
+{
+    CRegKey("Tip", TRUE).SetInt("StartUp", 0);
+    bool bShown = false;
+    RunStepsInLoop({[&] {
+        QWidget* pQuickStart = VisibleTopLevel(" Быстрый старт");
+        if (!pQuickStart)
+            return;
+        bShown = true;
+        // Off with the check box (the dialog's only one), then Enter for Close.
+        auto* pCheck = pQuickStart->findChild<QCheckBox*>();
+        ASSERT_NE(nullptr, pCheck);
+        QTest::mouseClick(pCheck, Qt::LeftButton, Qt::NoModifier, QPoint(5, 5));
+        QTest::keyClick(pQuickStart, Qt::Key_Return);
+    }});
+    CZentrickApp app;
+    ASSERT_TRUE(StartPlain(app));
+    EXPECT_TRUE(bShown);
+    EXPECT_EQ(0, CRegKey("", FALSE).GetInt("ShowQuickStart", 1));
+    EXPECT_EQ(0, CloseProgram(app));
+}

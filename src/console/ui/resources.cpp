@@ -1,0 +1,24 @@
+#include "console/ui/resources.h"
+
+#include "automation/Z9Device.h"
+#include "console/ui/Z9MixerDlg.h"
+#include "platform/resources/Resources.h"
+#include "platform/ui/CtrlDefs.h"
+
+void RegisterConsoleUiResources()
+{
+    static const CStringResource kStrings[] = {
+        {ID_Z9_MIXER_WINDOW, "Open the Halbrek Z-9 Hardware Mixer Window\nZ-9 Hardware Mixer Window"},
+        {ID_Z9_EFFECT_WINDOW, "Open the Halbrek Z-9 Effects Window\nEffects"},
+        {ID_Z9_COPY_PROTECT, "Configure digital copy protection for the Halbrek Z-9\nCopy Protection"},
+    };
+    GetResources().RegisterStrings("console", kStrings);
+
+    // The component draws the whole mixer; the window has no controls of its own.
+    static const CDialogResource kDialogs[] = {
+        {IDD_Z9_MIXER,
+         {"Смеситель Halbrek Z-9", WS_POPUP | WS_CAPTION | WS_SYSMENU | WS_MINIMIZEBOX, {0, 0, 181, 303},
+          "MS Sans Serif", 8, {}}},
+    };
+    GetResources().RegisterDialogs("console", kDialogs);
+}

@@ -1,0 +1,4 @@
+#pragma once
+// The console windows' strings and dialogs.
+
+void RegisterConsoleUiResources();

@@ -1,0 +1,8 @@
+#include "shell/ui/GenFileDialog.h"
+
+BOOL CGenFileDialog::OnFileNameOK()
+{
+    if (m_hWnd && !UpdateData(TRUE))
+        return TRUE;
+    return CBoundDialog::OnFileNameOK();
+}
