@@ -3,10 +3,11 @@
 // effect: the mix runs it block by block (IFxBlockProcess) on interleaved stereo, the managers
 // and effects bins know it as an audio effect (IBaseFilter), and its saved state is its control
 // values (IPersistStream), described as parameters (IMediaParamInfo), under its URI's class id.
-// Thread: the mix's thread runs the blocks; the state is saved and loaded on the owner's.
+// Thread: the mix's thread runs the blocks; the state is saved and loaded on the owner's, in
+// turn with them.
 // Ownership: born with one reference; holds its instance (CLv2AudioRunner); the world must
 // outlive it.
-#include <string>
+#include <mutex>
 
 #include "platform/audioengine/AudFx.h"
 #include "platform/base/Persist.h"
@@ -24,16 +25,13 @@ public:
     }
     CLv2AudioRunner& Runner() { return m_runner; }
 
-    HRESULT Process(float* pStereo, int nFrames, int nRate) override
-    {
-        return m_runner.Process(pStereo, nFrames, nRate, {});
-    }
-    HRESULT Reset() override { return m_runner.Reset(); }
+    HRESULT Process(float* pStereo, int nFrames, int nRate) override;
+    HRESULT Reset() override;
 
     HRESULT GetClassID(CLSID* pClassID) override;
     HRESULT IsDirty() override { return m_runner.Controls().IsDirty() ? S_OK : S_FALSE; }
-    HRESULT Load(IStream* pStm) override { return m_runner.Controls().Load(pStm); }
-    HRESULT Save(IStream* pStm, BOOL fClearDirty) override { return m_runner.Controls().Save(pStm, fClearDirty); }
+    HRESULT Load(IStream* pStm) override;
+    HRESULT Save(IStream* pStm, BOOL fClearDirty) override;
     HRESULT GetSizeMax(ULARGE_INTEGER* pcbSize) override;
 
     HRESULT GetParamCount(DWORD* pdwParams) override { return m_runner.Controls().GetParamCount(pdwParams); }
@@ -46,5 +44,6 @@ private:
     ~CLv2AudioEffect() override = default;
 
     CLSID m_clsid;
+    std::mutex m_lock;   // a block's run, a reset and loading or saving the state take turns
     CLv2AudioRunner m_runner;
 };

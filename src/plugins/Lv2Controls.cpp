@@ -67,15 +67,6 @@ bool CLv2Controls::IsControlInput(unsigned nPort) const
     return std::find(m_inputs.begin(), m_inputs.end(), nPort) != m_inputs.end();
 }
 
-bool CLv2Controls::Set(unsigned nPort, float fValue)
-{
-    if (!IsControlInput(nPort))
-        return false;
-    m_values[nPort] = fValue;
-    m_bDirty = true;
-    return true;
-}
-
 HRESULT CLv2Controls::Save(IStream* pStm, BOOL fClearDirty)
 {
     if (!pStm)

@@ -18,10 +18,6 @@ public:
 
     unsigned GetPortCount() const { return static_cast<unsigned>(m_values.size()); }
     float* Port(unsigned nPort) { return &m_values[nPort]; }
-    bool IsControlInput(unsigned nPort) const;
-    // The values of the control inputs; false for a port that is none.
-    bool Set(unsigned nPort, float fValue);
-    float Get(unsigned nPort) const { return m_values[nPort]; }
 
     bool IsDirty() const { return m_bDirty; }
     HRESULT Save(IStream* pStm, BOOL fClearDirty);
@@ -33,6 +29,8 @@ public:
     HRESULT GetParamInfo(DWORD dwParamIndex, MP_PARAMINFO* pInfo) const;
 
 private:
+    bool IsControlInput(unsigned nPort) const;
+
     std::vector<float> m_values;     // one per port
     std::vector<unsigned> m_inputs;  // the control inputs' port indexes
     std::vector<MP_PARAMINFO> m_params;   // their descriptions, in the same order
