@@ -18,6 +18,7 @@
 #include "platform/ui/UiResources.h"
 #include "shell/ui/resources.h"
 #include "uikit/ui/resources.h"
+#include "views/ui/resources.h"
 #endif
 
 void RegisterProgramResources()
@@ -40,5 +41,6 @@ void RegisterProgramResources()
     RegisterShellUiResources();
     RegisterInstrumentsUiResources();
     RegisterConsoleUiResources();
+    RegisterViewsUiResources();
 #endif
 }

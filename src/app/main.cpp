@@ -22,8 +22,10 @@
 #include "script/ui/ZelAppHost.h"
 #include "shell/ui/CommandLineInfoExt.h"
 #include "shell/ui/StartupSeams.h"
+#include "shell/ui/ViewKinds.h"
 #include "shell/ui/ZentrickApp.h"
 #include "uikit/ui/SnapDlg.h"
+#include "views/ui/ViewKindRows.h"
 #endif
 
 namespace {
@@ -114,6 +116,7 @@ int main(int argc, char** argv)
     // The hardware device link reaches the windows through the console's windows.
     SetZ9DeviceHost(&GetZ9WindowHost());
     RegisterZ9MainFrameCommands();
+    SetViewKindTable(GetAuxViewKindRows());
     CZentrickApp app;
     app.SetCommandLine(argc, argv);
     StartZelInterpreter();

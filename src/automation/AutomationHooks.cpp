@@ -2,6 +2,7 @@
 
 #include "automation/MidiAutomationHost.h"
 #include "automation/ParamConnectionEnvelope.h"
+#include "automation/SmfAutomationRender.h"
 #include "automation/TrackAutomationSet.h"
 #include "model/DocParams.h"
 #include "model/Seq.h"
@@ -11,6 +12,8 @@
 #include "platform/audioengine/AudParamNames.h"
 
 namespace {
+
+CSmfAutomationRender g_smfRender;
 
 IAutomationDoc* AutomationDocOf(CAudDocument* pDocument)
 {
@@ -67,12 +70,14 @@ void InstallAutomationFactories()
     CStream::SetEnvelopeConnectionFactory(&MakeEnvelopeConnection);
     CStream::SetEnvelopeConnectionDetach(&UnregisterEnvelopeConnection);
     SetDocParamCollectionLookup(&LookUpParamCollection);
+    SetSmfAutomationRender(&g_smfRender);
     RegisterParamNameService();
 }
 
 void RemoveAutomationFactories()
 {
     RevokeParamNameService();
+    SetSmfAutomationRender(nullptr);
     SetDocParamCollectionLookup(nullptr);
     CStream::SetEnvelopeConnectionDetach(nullptr);
     CStream::SetEnvelopeConnectionFactory(nullptr);

@@ -137,10 +137,27 @@ void CEnvelopeSegmentDecimator::Emit(double, LONG, BOOL)
 {
 }
 
+void CEnvelopeSegmentDecimator::SetRenderTimeBase(ITimeConvert* pTime)
+{
+    std::lock_guard lock(m_lock);
+    m_pRenderTime = pTime;
+}
+
 ITimeConvert* CEnvelopeSegmentDecimator::GetRenderTimeBase()
 {
+    if (m_pRenderTime)
+        return m_pRenderTime;
     CSeq* pSeq = GetEnginePlaySequence();
     return pSeq ? pSeq->GetTimeServer() : nullptr;
+}
+
+LONG CEnvelopeSegmentDecimator::PlayTickOf(LONGLONG nTime)
+{
+    CSeq* pSeq = GetEnginePlaySequence();
+    ITimeServer* pServer = pSeq ? pSeq->GetTimeServer() : nullptr;
+    if (!pServer)
+        return -1;
+    return RoundUTicksToTicks(pServer->SecondsToUTicks(static_cast<double>(nTime) * 1e-7, 0.0));
 }
 
 LONG CEnvelopeSegmentDecimator::ToTick(ITimeConvert* pTime, LONGLONG nRefTime) const

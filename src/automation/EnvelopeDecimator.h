@@ -84,15 +84,21 @@ public:
     // length; 0 for a jump or S-curve.
     double EvaluateSegment(const MP_ENVELOPE_SEGMENT& segment, LONG nTick);
 
+    // Renders through pTime instead of the play sequence's time base (a file export renders
+    // while nothing plays); null returns to the play sequence's. Not counted.
+    void SetRenderTimeBase(ITimeConvert* pTime);
+
     int GetTickStep() const { return m_nTickStep; }
     double GetLevelStep() const { return m_dLevelStep; }
 
 protected:
     // One output value at a tick; bForce for segment ends, which are never thinned away.
     virtual void Emit(double dValue, LONG nTick, BOOL bForce);
-    // The time base ticks are converted through: the play sequence's time server; null while
-    // nothing plays.
+    // The time base ticks are converted through: the one SetRenderTimeBase gave, else the play
+    // sequence's time server; null while nothing plays.
     virtual ITimeConvert* GetRenderTimeBase();
+    // The tick of the play sequence at nTime (100-ns units); -1 while nothing plays.
+    static LONG PlayTickOf(LONGLONG nTime);
 
     static bool InRange(LONG nFrom, LONG nTo, LONG nTick) { return nFrom <= nTick && nTick < nTo; }
 
@@ -107,6 +113,7 @@ private:
     void SampleSegment(const MP_ENVELOPE_SEGMENT& segment, LONG nFrom, LONG nTo, LONG nEnd);
 
     CEnvelopeDecimatorTape m_tape;
+    ITimeConvert* m_pRenderTime = nullptr;   // not counted
     int m_nTickStep;
     double m_dLevelStep;
     LONG m_nLastEmittedTick = 0;

@@ -6,6 +6,7 @@
 
 #include "engine/MidiEventQueue.h"
 #include "engine/MidiPort.h"
+#include "fileio/MidiFileWriter.h"
 #include "fileio/WorkFileStatus.h"
 #include "foundation/SaturatingCast.h"
 #include "model/Event.h"
@@ -123,6 +124,12 @@ void CBaseMidiConnection::SetSuspended(BOOL bSuspended)
 {
     Guard lock(m_lock);
     m_record.bSuspended = bSuspended ? 1 : 0;
+}
+
+BOOL CBaseMidiConnection::IsSuspended()
+{
+    Guard lock(m_lock);
+    return m_record.bSuspended ? TRUE : FALSE;
 }
 
 void CBaseMidiConnection::SetInset(double dInset)
@@ -281,22 +288,16 @@ HRESULT CBaseMidiConnection::BuildEvent(double x, CEvent* pEvent, double* pMappe
     return S_OK;
 }
 
-HRESULT CBaseMidiConnection::GetParamInfo(MP_PARAMINFO* pInfo)
+HRESULT FillParamInfo(IParamConnection* pConnection, bool bTwoState, MP_PARAMINFO* pInfo)
 {
     if (!pInfo)
         return E_INVALIDARG;
     double dValue = 0.0;
-    GetValue(&dValue);
+    pConnection->GetValue(&dValue);
     LPWSTR pszName = nullptr;
-    GetName(&pszName);
+    pConnection->GetName(&pszName);
     const std::u16string name = TakeTaskText(pszName);
-    LONG nType;
-    {
-        Guard lock(m_lock);
-        nType = m_record.nMsgType;
-    }
     *pInfo = MP_PARAMINFO{};
-    const bool bTwoState = nType == kNoteToggle || nType == kNoteMomentary;
     pInfo->mpType = bTwoState ? MPT_BOOL : MPT_FLOAT;
     pInfo->szUnitText[0] = bTwoState ? u'%' : u'#';
     pInfo->mpdMinValue = 0.0f;
@@ -304,6 +305,16 @@ HRESULT CBaseMidiConnection::GetParamInfo(MP_PARAMINFO* pInfo)
     pInfo->mpdNeutralValue = static_cast<float>(dValue);
     std::copy_n(name.begin(), std::min<size_t>(name.size(), 32), pInfo->szLabel);
     return S_OK;
+}
+
+HRESULT CBaseMidiConnection::GetParamInfo(MP_PARAMINFO* pInfo)
+{
+    LONG nType;
+    {
+        Guard lock(m_lock);
+        nType = m_record.nMsgType;
+    }
+    return FillParamInfo(this, nType == kNoteToggle || nType == kNoteMomentary, pInfo);
 }
 
 HRESULT CBaseMidiConnection::FillParamFields(CMidiConnectionRecord& record)
@@ -566,6 +577,23 @@ void CTrackMidiOutConnection::SetTargetQueue(CMidiEventQueue* pQueue)
     m_pTargetQueue = pQueue;
 }
 
+HRESULT CTrackMidiOutConnection::RenderTo(CMidiEventQueue* pQueue, ISmfEventSink* pSink, LONG nShift, LONG nFrom,
+                                          LONG nTo)
+{
+    {
+        Guard lock(CMidiOutConnection::m_lock);
+        if (m_record.bSuspended)
+            return S_FALSE;
+    }
+    if (!pQueue && !pSink)
+        return E_FAIL;
+    std::lock_guard lock(CEnvelopeSegmentDecimator::m_lock);
+    m_pTargetQueue = pQueue;
+    m_pTargetSink = pSink;
+    m_nRenderShift = nShift;
+    return Render(nFrom, nTo);
+}
+
 LONG CTrackMidiOutConnection::GetPunchInTick()
 {
     Guard lock(CMidiOutConnection::m_lock);
@@ -608,15 +636,6 @@ HRESULT CTrackMidiOutConnection::OnNotify(double dValue)
     return S_OK;
 }
 
-LONG CTrackMidiOutConnection::PunchTick(LONGLONG nTime)
-{
-    CSeq* pSeq = GetEnginePlaySequence();
-    ITimeServer* pServer = pSeq ? pSeq->GetTimeServer() : nullptr;
-    if (!pServer)
-        return -1;
-    return RoundUTicksToTicks(pServer->SecondsToUTicks(static_cast<double>(nTime) * 1e-7, 0.0));
-}
-
 HRESULT CTrackMidiOutConnection::OnTransportStop()
 {
     Guard lock(CMidiOutConnection::m_lock);
@@ -627,7 +646,7 @@ HRESULT CTrackMidiOutConnection::OnTransportStop()
 
 HRESULT CTrackMidiOutConnection::OnPunchIn(LONGLONG nTime, DWORD)
 {
-    const LONG nTick = PunchTick(nTime);
+    const LONG nTick = PlayTickOf(nTime);
     Guard lock(CMidiOutConnection::m_lock);
     m_nPunchInTick = nTick;
     m_record.bPunchedIn = 1;
@@ -636,7 +655,7 @@ HRESULT CTrackMidiOutConnection::OnPunchIn(LONGLONG nTime, DWORD)
 
 HRESULT CTrackMidiOutConnection::OnPunchOut(LONGLONG nTime, DWORD)
 {
-    const LONG nTick = PunchTick(nTime);
+    const LONG nTick = PlayTickOf(nTime);
     {
         Guard lock(CMidiOutConnection::m_lock);
         m_nPunchOutTick = nTick;
@@ -713,11 +732,14 @@ void CTrackMidiOutConnection::Emit(double dValue, LONG nTick, BOOL bForce)
         if (!bForce && std::fabs(v - m_dEmittedValue) < dThreshold)
             return;
         m_dEmittedValue = v;
-        if (!pQueue || FAILED(BuildEvent(v, &event, nullptr)))
+        if ((!pQueue && !m_pTargetSink) || FAILED(BuildEvent(v, &event, nullptr)))
             return;
-        event.SetTimeFromTickValue(nTick + m_record.nTimeOffset);
+        event.SetTimeFromTickValue(nTick + m_record.nTimeOffset + m_nRenderShift);
         if (event.IsChannelEvent())
             event.SetChannel(ChannelRule(m_pTrack ? m_pTrack->GetProps().GetChannel() : -1, m_record.nChannel));
-        pQueue->AppendEvent(event, m_record.nPort);
+        if (pQueue)
+            pQueue->AppendEvent(event, m_record.nPort);
+        if (m_pTargetSink)
+            m_pTargetSink->AddEvent(event);
     }
 }

@@ -18,9 +18,14 @@ class CEvent;
 class CFile;
 class CMidiEventQueue;
 class CTrack;
+struct ISmfEventSink;
 
 // A track's MIDI connections: their connection kind.
 inline constexpr GUID kTrackMidiConnectionKind = ParamConnectionIds::EngineId(0xB7BDD95A);
+
+// A connection's parameter description: a switch (MPT_BOOL, unit "%") or a level (MPT_FLOAT,
+// unit "#"), range 0..1, neutral value the stored value, label the name.
+HRESULT FillParamInfo(IParamConnection* pConnection, bool bTwoState, MP_PARAMINFO* pInfo);
 
 class CBaseMidiConnection : public CParamConnection<CBaseMidiConnection>
 {
@@ -68,6 +73,7 @@ public:
     LONG GetRemoteMark();
     void SetRemoteMark(LONG bMark);
     void SetSuspended(BOOL bSuspended);
+    BOOL IsSuspended();
     // The margin that maps the parameter range onto inset..1-inset of the MIDI range.
     void SetInset(double dInset);
 
@@ -181,6 +187,10 @@ public:
     void SetTimeOffset(LONG nTicks);
     // Where rendered events go; null: nowhere.
     void SetTargetQueue(CMidiEventQueue* pQueue);
+    // Renders ticks nFrom..nTo-1 of the envelope into the targets given, moved by nShift ticks
+    // besides the connection's own time offset: S_FALSE while suspended, E_FAIL without a
+    // target, else the render's result.
+    HRESULT RenderTo(CMidiEventQueue* pQueue, ISmfEventSink* pSink, LONG nShift, LONG nFrom, LONG nTo);
     LONG GetPunchInTick();
     LONG GetPunchOutTick();
 
@@ -208,12 +218,13 @@ protected:
 private:
     // The track's channel, else the connection's; 0 when that is no MIDI channel.
     int OutputChannel();
-    LONG PunchTick(LONGLONG nTime);
 
     CTrack* m_pTrack = nullptr;            // not owned
     BOOL m_bSurface = FALSE;
     LONG m_nPunchInTick = -1;
     LONG m_nPunchOutTick = -1;
     CMidiEventQueue* m_pTargetQueue = nullptr;   // not owned
+    ISmfEventSink* m_pTargetSink = nullptr;      // not owned
+    LONG m_nRenderShift = 0;
     double m_dEmittedValue = 0.0;          // the last value Emit handled
 };

@@ -4,6 +4,7 @@
 #include <new>
 
 #include "automation/MidiInConnection.h"
+#include "automation/ParamLinks.h"
 #include "model/Event.h"
 
 namespace {
@@ -40,15 +41,7 @@ CMidiInConnectionMgr::~CMidiInConnectionMgr()
     for (CTable& table : m_tables) {
         for (int i = 0; i < table.entries.GetCount(); ++i) {
             CMidiInConnection* pConnection = table.entries.GetAt(i);
-            IAutomationParam* pParam = nullptr;
-            if (pConnection->GetParam(&pParam) == S_OK) {
-                IAutomationParamLinks* pLinks = nullptr;
-                if (SUCCEEDED(pParam->QueryInterface(IID_IAutomationParamLinks, reinterpret_cast<void**>(&pLinks)))) {
-                    pLinks->Unadvise(pConnection);
-                    pLinks->Release();
-                }
-                pParam->Release();
-            }
+            DetachFromParam(pConnection);
             // Its owner may keep it: it must not call back into a manager that is gone.
             pConnection->DetachManager();
             pConnection->Release();

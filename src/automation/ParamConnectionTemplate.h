@@ -37,6 +37,8 @@ inline constexpr GUID kPlugInCategory = {0x934C883E, 0x1D13, 0x11D4,
                                          {0x85, 0x4E, 0x00, 0x90, 0x27, 0xDC, 0x74, 0x5A}};
 // A track's MIDI controller: number = channel * 2^24 + controller.
 inline constexpr GUID kMidiControllerParam = EngineId(0xB7BDD95B);
+// The state of a level parameter that holds no level of the track's own.
+inline constexpr LONG kOpenLevelState = 1;
 }   // namespace ParamConnectionIds
 
 template <class TConcrete, class TInterface = IParamConnection>
@@ -538,10 +540,13 @@ private:
             hrNew = pParam->QueryInterface(IID_IAutomationParamLinks, reinterpret_cast<void**>(&pLinks));
             if (SUCCEEDED(hrNew)) {
                 // Volume, pan, reverb and chorus of the first channel (whose number is the
-                // controller's) start inactive.
+                // controller's) start inactive and open: a track's own connections make them,
+                // and the track has no level of its own until one is set.
                 if (paramId == kMidiControllerParam &&
-                    (nNumber == 7 || nNumber == 10 || nNumber == 91 || nNumber == 93))
+                    (nNumber == 7 || nNumber == 10 || nNumber == 91 || nNumber == 93)) {
                     pLinks->SetActive(FALSE);
+                    pParam->SetState(kOpenLevelState);
+                }
                 hrNew = pLinks->SetValueFrom(nullptr, dInitial);
                 pLinks->Release();
             }

@@ -2,74 +2,156 @@
 
 #include <new>
 
+#include "automation/MidiAutomationHost.h"
+#include "automation/MidiConnection.h"
+#include "automation/MidiInConnection.h"
+#include "automation/ParamLinks.h"
+#include "automation/TwoStateParamConnection.h"
+#include "fileio/MidiFileWriter.h"
 #include "fileio/WorkFileIo.h"
 #include "fileio/WorkFileStatus.h"
+#include "foundation/ParamFormat.h"
+#include "model/Seq.h"
 #include "model/Track.h"
+#include "platform/audioengine/AudAutomationDoc.h"
+#include "platform/audioengine/AudDocument.h"
 
 namespace {
 
-void WriteList(CFile* pFile, const std::vector<CMidiConnectionRecord>& list,
-               EMidiConnectionClass eClass)
+struct CBuiltInOutput
 {
-    DWORD nStored = 0;
-    for (const CMidiConnectionRecord& connection : list)
-        nStored += connection.bBuiltIn ? 0 : 1;
-    WriteU32(pFile, nStored);
-    for (const CMidiConnectionRecord& connection : list)
-        if (!connection.bBuiltIn)
-            connection.Save(pFile, eClass);
+    WORD nController;
+    double dValue;
+};
+// Volume, pan, chorus and reverb, in this order.
+constexpr CBuiltInOutput kBuiltInOutputs[] = {{7, 1.0}, {10, 0.5}, {93, 0.0}, {91, 0.0}};
+
+// Names the track parameter (paramId, nNumber) of track nTrack in one edit phase.
+HRESULT SetTrackTarget(IParamConnection* pConnection, int nTrack, double dValue, REFGUID paramId, int nNumber)
+{
+    HRESULT hr = pConnection->EnableEdit(TRUE);
+    if (FAILED(hr))
+        return hr;
+    hr = pConnection->SetValue(dValue);
+    if (SUCCEEDED(hr))
+        hr = pConnection->SetKind(&kTrackMidiConnectionKind);
+    if (SUCCEEDED(hr))
+        hr = pConnection->SetTarget(&kTrackTargetType, nTrack, nullptr);
+    if (SUCCEEDED(hr))
+        hr = pConnection->SetClass(&kMidiConnectionCategory, &GUID_NULL);
+    if (SUCCEEDED(hr))
+        hr = pConnection->SetParamId(&paramId, nNumber);
+    pConnection->EnableEdit(FALSE);
+    return hr;
 }
 
-// Reads a list into pList (null: read and dropped). False after a short read.
-bool ReadList(CFile* pFile, std::vector<CMidiConnectionRecord>* pList,
-              EMidiConnectionClass eClass, int* pStatus)
+// Re-targets a connection to track nTrack in one edit phase.
+HRESULT Retarget(IParamConnection* pConnection, int nTrack)
 {
-    DWORD nCount = 0;
-    if (!ReadU32(pFile, nCount, pStatus))
-        return false;
-    for (DWORD i = 0; i < nCount; ++i) {
-        CMidiConnectionRecord connection;
-        if (FAILED(connection.Load(pFile, eClass, pStatus)))
-            return false;
-        connection.bSuspended = 0;
-        if (pList && !connection.bBuiltIn)
-            pList->push_back(std::move(connection));
-    }
-    return true;
+    HRESULT hr = pConnection->EnableEdit(TRUE);
+    if (FAILED(hr))
+        return hr;
+    hr = pConnection->SetTarget(&kTrackTargetType, nTrack, nullptr);
+    pConnection->EnableEdit(FALSE);
+    return hr;
 }
 
-void RetargetAll(std::vector<CMidiConnectionRecord>& list, int nTrack)
+bool HasParam(IParamConnection* pConnection)
 {
-    for (CMidiConnectionRecord& connection : list) {
-        connection.targetType = kTrackTargetType;
-        connection.nTargetIndex = nTrack;
-        connection.targetInstance = GUID_NULL;
-    }
+    IAutomationParam* pParam = nullptr;
+    const bool bHas = pConnection->GetParam(&pParam) == S_OK && pParam;
+    if (pParam)
+        pParam->Release();
+    return bHas;
+}
+
+IAutomationDoc* AutomationDocOfTrack(CTrack* pTrack)
+{
+    CSeq* pSeq = pTrack ? pTrack->GetSeq() : nullptr;
+    CAudDocument* pDocument = pSeq ? pSeq->GetAudDocument() : nullptr;
+    IAutomationDoc* pDoc = nullptr;
+    if (!pDocument || FAILED(pDocument->GetAutomationDocument(&pDoc)))
+        return nullptr;
+    return pDoc;
 }
 
 }   // namespace
 
+CTrackAutomationSet::CTrackAutomationSet(CTrack* pTrack, IAutomationDoc* pDoc) : m_pTrack(pTrack), m_pDoc(pDoc)
+{
+    // A set receives its port with the track; until the track changes it, the track's own.
+    m_nPort = pTrack->GetProps().GetPort();
+    m_bPortsValid = m_nPort >= 0;
+}
+
+CTrackAutomationSet::~CTrackAutomationSet()
+{
+    RemoveAll(TRUE);
+    m_pDoc->Release();
+}
+
 ITrackAutomationSet* CTrackAutomationSet::Create(CTrack* pTrack)
 {
-    return new (std::nothrow) CTrackAutomationSet(pTrack);
+    IAutomationDoc* pDoc = AutomationDocOfTrack(pTrack);
+    if (!pDoc)
+        return nullptr;
+    CTrackAutomationSet* pSet = new (std::nothrow) CTrackAutomationSet(pTrack, pDoc);
+    if (!pSet) {
+        pDoc->Release();
+        return nullptr;
+    }
+    if (FAILED(pSet->CreateBuiltIns())) {
+        pSet->Destroy();
+        return nullptr;
+    }
+    return pSet;
 }
 
-void CTrackAutomationSet::SetPort(int nPort)
+HRESULT CTrackAutomationSet::CreateBuiltIns()
 {
-    // Audio tracks (negative ports) have no MIDI port for their connections.
-    if (nPort < 0)
-        return;
-    for (CMidiConnectionRecord& connection : m_outputs)
-        connection.nPort = static_cast<WORD>(nPort);
-    for (CMidiConnectionRecord& connection : m_inputs)
-        connection.nPort = static_cast<WORD>(nPort);
+    const int nTrack = m_pTrack->GetNumber();
+    for (const CBuiltInOutput& builtIn : kBuiltInOutputs) {
+        CTrackMidiOutConnection* pOut = nullptr;
+        HRESULT hr = CTrackMidiOutConnection::Create(&pOut, m_pDoc);
+        if (FAILED(hr))
+            return hr;
+        pOut->SetMsgType(CBaseMidiConnection::kController);
+        pOut->SetControllerNum(builtIn.nController);
+        pOut->SetChannel(0);
+        pOut->SetTrack(m_pTrack);
+        hr = SetTrackTarget(pOut, nTrack, builtIn.dValue, ParamConnectionIds::kMidiControllerParam,
+                            builtIn.nController);
+        pOut->SetBuiltIn(TRUE);
+        if (SUCCEEDED(hr))
+            hr = AddOutput(pOut);
+        pOut->Release();
+        if (FAILED(hr))
+            return hr;
+    }
+    HRESULT hr = CTwoStateParamConnection::Create(&m_pMute, m_pDoc);
+    if (FAILED(hr))
+        return hr;
+    m_pMute->SetBypass(FALSE);
+    m_pMute->SetTrack(m_pTrack);
+    return SetTrackTarget(m_pMute, nTrack, 0.0, PARAMKIND_MidiMute, -1);
 }
 
-ITrackAutomationSet* CTrackAutomationSet::Clone()
+void CTrackAutomationSet::Destroy()
 {
-    CTrackAutomationSet* pCopy = new (std::nothrow) CTrackAutomationSet(m_pTrack);
-    if (pCopy && FAILED(CopyTo(pCopy))) {
-        delete pCopy;
+    delete this;
+}
+
+CTrackAutomationSet* CTrackAutomationSet::Duplicate()
+{
+    auto* pCopy = static_cast<CTrackAutomationSet*>(Create(m_pTrack));
+    if (!pCopy)
+        return nullptr;
+    pCopy->m_nPort = m_nPort;
+    pCopy->m_bPortsValid = m_bPortsValid;
+    pCopy->m_bArchived = m_bArchived;
+    pCopy->m_bPlaybackEnabled = m_bPlaybackEnabled;
+    if (FAILED(CopyConnectionsTo(pCopy))) {
+        pCopy->Destroy();
         return nullptr;
     }
     return pCopy;
@@ -80,60 +162,493 @@ HRESULT CTrackAutomationSet::CopyTo(ITrackAutomationSet* pDest)
     CTrackAutomationSet* pSet = dynamic_cast<CTrackAutomationSet*>(pDest);
     if (!pSet)
         return E_FAIL;
-    if (pSet != this) {
-        pSet->m_outputs = m_outputs;
-        pSet->m_inputs = m_inputs;
+    return pSet == this ? S_OK : CopyConnectionsTo(pSet);
+}
+
+void CTrackAutomationSet::GetAddedConnections(std::vector<CTrackMidiOutConnection*>& outputs,
+                                              std::vector<CMidiInConnection*>& inputs)
+{
+    std::lock_guard lock(m_lock);
+    for (const COutput& output : m_outputs)
+        if (!output.pConnection->IsBuiltIn())
+            outputs.push_back(output.pConnection);
+    for (CMidiInConnection* pInput : m_inputs)
+        if (!pInput->IsBuiltIn())
+            inputs.push_back(pInput);
+}
+
+HRESULT CTrackAutomationSet::CopyConnectionsTo(CTrackAutomationSet* pTarget)
+{
+    HRESULT hr = pTarget->RemoveAll(FALSE);
+    if (FAILED(hr))
+        return hr;
+    std::vector<CTrackMidiOutConnection*> outputs;
+    std::vector<CMidiInConnection*> inputs;
+    GetAddedConnections(outputs, inputs);
+    for (CTrackMidiOutConnection* pOutput : outputs) {
+        CTrackMidiOutConnection* pClone = pOutput->CloneAsTrackOutput(pTarget->m_pDoc);
+        if (!pClone)
+            return E_OUTOFMEMORY;
+        hr = pTarget->AddOutput(pClone);
+        pClone->Release();
+        if (FAILED(hr))
+            return hr;
+    }
+    for (CMidiInConnection* pInput : inputs) {
+        CMidiInConnection* pClone = pInput->CloneAsInput(pTarget->m_pDoc);
+        if (!pClone)
+            return E_OUTOFMEMORY;
+        hr = pTarget->AddInput(pClone);
+        pClone->Release();
+        if (FAILED(hr))
+            return hr;
+    }
+    // The copies take the target's state, as loaded connections do.
+    return pTarget->UpdateActivation();
+}
+
+HRESULT CTrackAutomationSet::AddOutput(CTrackMidiOutConnection* pConnection)
+{
+    if (!pConnection)
+        return E_POINTER;
+    std::lock_guard lock(m_lock);
+    pConnection->SetTrack(m_pTrack);
+    if (m_bPortsValid)
+        pConnection->SetPort(static_cast<WORD>(m_nPort));
+    pConnection->AddRef();
+    m_outputs.push_back(COutput{pConnection});
+    return S_OK;
+}
+
+HRESULT CTrackAutomationSet::AddInput(CMidiInConnection* pConnection)
+{
+    if (!pConnection)
+        return E_POINTER;
+    std::lock_guard lock(m_lock);
+    if (m_bPortsValid)
+        pConnection->SetPort(static_cast<WORD>(m_nPort));
+    pConnection->AddRef();
+    m_inputs.push_back(pConnection);
+    return S_OK;
+}
+
+int CTrackAutomationSet::FindOutput(CTrackMidiOutConnection* pConnection)
+{
+    for (size_t i = 0; i < m_outputs.size(); ++i)
+        if (m_outputs[i].pConnection == pConnection)
+            return static_cast<int>(i);
+    return -1;
+}
+
+int CTrackAutomationSet::FindInput(CMidiInConnection* pConnection)
+{
+    for (size_t i = 0; i < m_inputs.size(); ++i)
+        if (m_inputs[i] == pConnection)
+            return static_cast<int>(i);
+    return -1;
+}
+
+void CTrackAutomationSet::ReleaseOutput(CTrackMidiOutConnection* pConnection)
+{
+    DetachFromParam(pConnection);
+    pConnection->Release();
+}
+
+void CTrackAutomationSet::ReleaseInput(CMidiInConnection* pConnection)
+{
+    // An input that left the set must not move its parameter any more.
+    pConnection->Unregister();
+    DetachFromParam(pConnection);
+    pConnection->Release();
+}
+
+HRESULT CTrackAutomationSet::RemoveOutput(CTrackMidiOutConnection* pConnection)
+{
+    std::lock_guard lock(m_lock);
+    const int i = FindOutput(pConnection);
+    if (i < 0)
+        return E_FAIL;
+    m_outputs.erase(m_outputs.begin() + i);
+    ReleaseOutput(pConnection);
+    return S_OK;
+}
+
+HRESULT CTrackAutomationSet::RemoveInput(CMidiInConnection* pConnection)
+{
+    std::lock_guard lock(m_lock);
+    const int i = FindInput(pConnection);
+    if (i < 0)
+        return E_FAIL;
+    m_inputs.erase(m_inputs.begin() + i);
+    ReleaseInput(pConnection);
+    return S_OK;
+}
+
+HRESULT CTrackAutomationSet::RemoveAll(BOOL bIncludeBuiltIns)
+{
+    std::lock_guard lock(m_lock);
+    if (bIncludeBuiltIns && m_pMute) {
+        DetachFromParam(m_pMute);
+        m_pMute->Release();
+        m_pMute = nullptr;
+    }
+    for (size_t i = m_outputs.size(); i-- > 0;) {
+        CTrackMidiOutConnection* pConnection = m_outputs[i].pConnection;
+        if (!bIncludeBuiltIns && pConnection->IsBuiltIn())
+            continue;
+        m_outputs.erase(m_outputs.begin() + static_cast<std::ptrdiff_t>(i));
+        ReleaseOutput(pConnection);
+    }
+    for (size_t i = m_inputs.size(); i-- > 0;) {
+        CMidiInConnection* pConnection = m_inputs[i];
+        if (!bIncludeBuiltIns && pConnection->IsBuiltIn())
+            continue;
+        m_inputs.erase(m_inputs.begin() + static_cast<std::ptrdiff_t>(i));
+        ReleaseInput(pConnection);
     }
     return S_OK;
 }
 
-HRESULT CTrackAutomationSet::BindToTrack(CTrack* pTrack)
+HRESULT CTrackAutomationSet::UpdateActivation()
 {
-    const HRESULT hr = Renumber(pTrack->GetNumber());
-    if (FAILED(hr))
-        return hr;
-    m_pTrack = pTrack;
+    std::lock_guard lock(m_lock);
+    m_bActive = m_bPortsValid && m_bPlaybackEnabled && !m_bArchived;
+    for (const COutput& output : m_outputs) {
+        CTrackMidiOutConnection* pConnection = output.pConnection;
+        if (m_bActive) {
+            pConnection->SetSuspended(FALSE);
+            if (!HasParam(pConnection))
+                pConnection->Connect();
+        } else {
+            if (FAILED(DetachFromParam(pConnection)))
+                return E_FAIL;
+            pConnection->SetSuspended(TRUE);
+        }
+    }
+    for (CMidiInConnection* pConnection : m_inputs) {
+        if (m_bActive) {
+            pConnection->SetSuspended(FALSE);
+            if (!HasParam(pConnection))
+                pConnection->Connect();
+            pConnection->Register();
+        } else {
+            if (FAILED(DetachFromParam(pConnection)))
+                return E_FAIL;
+            pConnection->SetSuspended(TRUE);
+            pConnection->Unregister();
+        }
+    }
+    if (m_pMute) {
+        if (!m_bActive)
+            return DetachFromParam(m_pMute);
+        if (!HasParam(m_pMute))
+            m_pMute->Connect();
+    }
     return S_OK;
 }
 
-HRESULT CTrackAutomationSet::Renumber(int nTrack)
+void CTrackAutomationSet::SetPlaybackEnabled(BOOL bEnabled)
 {
-    RetargetAll(m_outputs, nTrack);
-    RetargetAll(m_inputs, nTrack);
+    std::lock_guard lock(m_lock);
+    m_bPlaybackEnabled = bEnabled ? TRUE : FALSE;
+    UpdateActivation();
+}
+
+void CTrackAutomationSet::SetArchived(int bArchived)
+{
+    std::lock_guard lock(m_lock);
+    m_bArchived = bArchived ? TRUE : FALSE;
+    UpdateActivation();
+}
+
+void CTrackAutomationSet::SetPort(int nPort)
+{
+    std::lock_guard lock(m_lock);
+    // Audio tracks (negative ports) have no MIDI port for their connections.
+    m_bPortsValid = nPort >= 0;
+    if (m_bPortsValid) {
+        m_nPort = nPort;
+        for (const COutput& output : m_outputs)
+            output.pConnection->SetPort(static_cast<WORD>(nPort));
+        for (CMidiInConnection* pInput : m_inputs)
+            pInput->SetPort(static_cast<WORD>(nPort));
+    }
+    UpdateActivation();
+}
+
+HRESULT CTrackAutomationSet::PrepareForTrackCommand()
+{
+    std::lock_guard lock(m_lock);
+    for (COutput& output : m_outputs) {
+        IAutomationParamLinks* pLinks = LinksOfParam(output.pConnection);
+        if (!pLinks)
+            continue;
+        output.bWasActive = pLinks->IsActive() == S_OK;
+        IAutomationParam* pParam = nullptr;
+        if (output.pConnection->GetParam(&pParam) == S_OK && pParam) {
+            output.bHasValue = SUCCEEDED(pParam->GetValue(&output.dValue));
+            pParam->Release();
+        }
+        pLinks->SetActive(FALSE);
+        pLinks->Unadvise(output.pConnection);
+        pLinks->Release();
+    }
+    return S_OK;
+}
+
+HRESULT CTrackAutomationSet::Rebind(int nTrack)
+{
+    std::lock_guard lock(m_lock);
+    for (COutput& output : m_outputs) {
+        if (IAutomationParamLinks* pLinks = LinksOfParam(output.pConnection)) {
+            output.bWasActive = pLinks->IsActive() == S_OK;
+            pLinks->SetActive(FALSE);
+            const HRESULT hr = pLinks->Unadvise(output.pConnection);
+            pLinks->Release();
+            if (FAILED(hr))
+                return E_FAIL;
+        }
+        const HRESULT hr = Retarget(output.pConnection, nTrack);
+        if (FAILED(hr))
+            return hr;
+        if (m_bActive)
+            output.pConnection->Connect();
+    }
+    for (const COutput& output : m_outputs) {
+        IAutomationParamLinks* pLinks = LinksOfParam(output.pConnection);
+        if (!pLinks)
+            continue;
+        if (output.bWasActive)
+            pLinks->SetActive(TRUE);
+        else if (output.bHasValue)
+            pLinks->SetValueFrom(output.pConnection, output.dValue);
+        pLinks->Release();
+    }
+    if (m_pMute) {
+        if (FAILED(DetachFromParam(m_pMute)))
+            return E_FAIL;
+        const HRESULT hr = Retarget(m_pMute, nTrack);
+        if (FAILED(hr))
+            return hr;
+        if (m_bActive)
+            m_pMute->Connect();
+    }
+    for (CMidiInConnection* pInput : m_inputs) {
+        if (FAILED(DetachFromParam(pInput)))
+            return E_FAIL;
+        const HRESULT hr = Retarget(pInput, nTrack);
+        if (FAILED(hr))
+            return hr;
+        if (m_bActive)
+            pInput->Connect();
+    }
+    return S_OK;
+}
+
+HRESULT CTrackAutomationSet::SetTrack(CTrack* pTrack)
+{
+    std::lock_guard lock(m_lock);
+    const HRESULT hr = Rebind(pTrack->GetNumber());
+    if (FAILED(hr))
+        return hr;
+    m_pTrack = pTrack;
+    for (const COutput& output : m_outputs)
+        output.pConnection->SetTrack(pTrack);
+    if (m_pMute)
+        m_pMute->SetTrack(pTrack);
     return S_OK;
 }
 
 HRESULT CTrackAutomationSet::EnableConnectionEnvelope(REFGUID paramId, int nIndex)
 {
-    for (const std::vector<CMidiConnectionRecord>* pList : {&m_outputs, &m_inputs})
-        for (const CMidiConnectionRecord& connection : *pList)
-            if (connection.paramId == paramId && connection.nParamNumber == nIndex)
-                return S_OK;
-    return E_FAIL;
+    CTrackMidiOutConnection* pOutput = nullptr;
+    std::lock_guard lock(m_lock);
+    FindConnection(paramId, nIndex, &pOutput, nullptr);
+    IAutomationParamLinks* pLinks = pOutput ? LinksOfParam(pOutput) : nullptr;
+    if (!pLinks)
+        return E_FAIL;
+    const HRESULT hr = pLinks->SetActive(TRUE);
+    pLinks->Release();
+    return hr;
 }
 
-void CTrackAutomationSet::Write(CFile* pFile, int*)
+HRESULT CTrackAutomationSet::RenderAutomation(LONG nFrom, LONG nTo, intptr_t nArg1, intptr_t nArg2, intptr_t nArg3)
 {
-    WriteList(pFile, m_outputs, EMidiConnectionClass::kTrackOutput);
-    WriteList(pFile, m_inputs, EMidiConnectionClass::kInput);
+    return RenderOutputs(reinterpret_cast<CMidiEventQueue*>(nArg1), reinterpret_cast<ISmfEventSink*>(nArg2),
+                         static_cast<LONG>(nArg3), nFrom, nTo);
 }
 
-void CTrackAutomationSet::Read(CFile* pFile, int* pStatus, BOOL bDropInputs)
+HRESULT CTrackAutomationSet::RenderShapes(LONG nFrom, LONG nTo, intptr_t nArg1, intptr_t, intptr_t)
 {
-    m_outputs.clear();
-    m_inputs.clear();
-    if (ReadList(pFile, &m_outputs, EMidiConnectionClass::kTrackOutput, pStatus))
-        ReadList(pFile, bDropInputs ? nullptr : &m_inputs, EMidiConnectionClass::kInput, pStatus);
+    return RenderMute(reinterpret_cast<CMidiEventQueue*>(nArg1), nFrom, nTo);
 }
 
-void CTrackAutomationSet::AddOutput(const CMidiConnectionRecord& connection)
+HRESULT CTrackAutomationSet::RenderOutputs(CMidiEventQueue* pQueue, ISmfEventSink* pSink, LONG nShift, LONG nFrom,
+                                           LONG nTo)
 {
-    if (!connection.bBuiltIn)
-        m_outputs.push_back(connection);
+    std::lock_guard lock(m_lock);
+    HRESULT hrFirst = S_OK;
+    for (const COutput& output : m_outputs) {
+        const HRESULT hr = output.pConnection->RenderTo(pQueue, pSink, nShift, nFrom, nTo);
+        if (FAILED(hr) && SUCCEEDED(hrFirst))
+            hrFirst = hr;
+    }
+    return hrFirst;
 }
 
-void CTrackAutomationSet::AddInput(const CMidiConnectionRecord& connection)
+HRESULT CTrackAutomationSet::RenderMute(CMidiEventQueue* pQueue, LONG nFrom, LONG nTo)
 {
-    if (!connection.bBuiltIn)
-        m_inputs.push_back(connection);
+    std::lock_guard lock(m_lock);
+    if (!m_pMute || !m_bActive)
+        return S_FALSE;
+    return m_pMute->RenderTo(pQueue, nFrom, nTo);
+}
+
+HRESULT CTrackAutomationSet::RenderOutputsToFile(ISmfEventSink* pSink, LONG nShift, LONG nTo, ITimeConvert* pTime)
+{
+    std::lock_guard lock(m_lock);
+    for (const COutput& output : m_outputs)
+        output.pConnection->SetRenderTimeBase(pTime);
+    const HRESULT hr = RenderOutputs(nullptr, pSink, nShift, 0, nTo);
+    for (const COutput& output : m_outputs)
+        output.pConnection->SetRenderTimeBase(nullptr);
+    return hr;
+}
+
+void CTrackAutomationSet::RefreshOutputs()
+{
+    // Sending reaches the driver: the outputs are taken out under the lock, sent to outside it.
+    std::vector<CTrackMidiOutConnection*> outputs;
+    {
+        std::lock_guard lock(m_lock);
+        for (const COutput& output : m_outputs) {
+            output.pConnection->AddRef();
+            outputs.push_back(output.pConnection);
+        }
+    }
+    for (CTrackMidiOutConnection* pOutput : outputs) {
+        IAutomationParamLinks* pLinks = LinksOfParam(pOutput);
+        double dValue = 0.0;
+        if (pLinks && pLinks->IsActive() == S_OK && SUCCEEDED(pOutput->GetCurrentValue(&dValue)))
+            pOutput->OnNotify(dValue);
+        if (pLinks)
+            pLinks->Release();
+        pOutput->Release();
+    }
+}
+
+HRESULT CTrackAutomationSet::FindConnection(REFGUID paramId, int nNumber, CTrackMidiOutConnection** ppOutput,
+                                            CMidiInConnection** ppInput)
+{
+    if (!ppOutput && !ppInput)
+        return E_INVALIDARG;
+    auto Matches = [&](IParamConnection* pConnection) {
+        GUID id{};
+        int n = 0;
+        return SUCCEEDED(pConnection->GetParamId(&id, &n)) && id == paramId && n == nNumber;
+    };
+    std::lock_guard lock(m_lock);
+    bool bAll = true;
+    if (ppOutput) {
+        *ppOutput = nullptr;
+        for (const COutput& output : m_outputs)
+            if (Matches(output.pConnection)) {
+                *ppOutput = output.pConnection;
+                break;
+            }
+        bAll = *ppOutput != nullptr;
+    }
+    if (ppInput) {
+        *ppInput = nullptr;
+        for (CMidiInConnection* pInput : m_inputs)
+            if (Matches(pInput)) {
+                *ppInput = pInput;
+                break;
+            }
+        bAll = bAll && *ppInput != nullptr;
+    }
+    return bAll ? S_OK : S_FALSE;
+}
+
+void CTrackAutomationSet::Save(CFile* pFile, int* pStatus)
+{
+    std::vector<CTrackMidiOutConnection*> outputs;
+    std::vector<CMidiInConnection*> inputs;
+    GetAddedConnections(outputs, inputs);
+    WriteU32(pFile, static_cast<DWORD>(outputs.size()));
+    for (CTrackMidiOutConnection* pOutput : outputs)
+        pOutput->Save(pFile, pStatus);
+    WriteU32(pFile, static_cast<DWORD>(inputs.size()));
+    for (CMidiInConnection* pInput : inputs)
+        pInput->Save(pFile, pStatus);
+}
+
+CMidiInConnectionMgr* CTrackAutomationSet::InputMgr()
+{
+    CSeq* pSeq = m_pTrack->GetSeq();
+    auto* pHost = dynamic_cast<CMidiAutomationHost*>(pSeq ? pSeq->GetMidiAutomationHost() : nullptr);
+    return pHost ? pHost->GetMidiInConnectionMgr() : nullptr;
+}
+
+void CTrackAutomationSet::Load(CFile* pFile, int* pStatus, BOOL bDropInputs)
+{
+    RemoveAll(FALSE);
+    DWORD nCount = 0;
+    if (!ReadU32(pFile, nCount, pStatus))
+        return;
+    for (DWORD i = 0; i < nCount; ++i) {
+        CTrackMidiOutConnection* pOutput = nullptr;
+        if (FAILED(CTrackMidiOutConnection::Create(&pOutput, m_pDoc))) {
+            *pStatus = kWfOutOfMemory;
+            return;
+        }
+        const bool bWhole = SUCCEEDED(pOutput->Load(pFile, pStatus)) || *pStatus != kWfReadError;
+        if (bWhole && !pOutput->IsBuiltIn())
+            AddOutput(pOutput);
+        pOutput->Release();
+        if (!bWhole)
+            return;
+    }
+    if (!ReadU32(pFile, nCount, pStatus))
+        return;
+    CMidiInConnectionMgr* pMgr = InputMgr();
+    for (DWORD i = 0; i < nCount; ++i) {
+        CMidiInConnection* pInput = nullptr;
+        if (!pMgr || FAILED(CMidiInConnection::Create(&pInput, m_pDoc, pMgr))) {
+            *pStatus = kWfOutOfMemory;
+            return;
+        }
+        const bool bWhole = SUCCEEDED(pInput->Load(pFile, pStatus)) || *pStatus != kWfReadError;
+        if (bWhole && !pInput->IsBuiltIn() && !bDropInputs)
+            AddInput(pInput);
+        pInput->Release();
+        if (!bWhole)
+            return;
+    }
+    // What was read plays as the set's state says.
+    UpdateActivation();
+}
+
+int CTrackAutomationSet::GetOutputCount()
+{
+    std::lock_guard lock(m_lock);
+    return static_cast<int>(m_outputs.size());
+}
+
+CTrackMidiOutConnection* CTrackAutomationSet::GetOutputAt(int i)
+{
+    std::lock_guard lock(m_lock);
+    return m_outputs.at(static_cast<size_t>(i)).pConnection;
+}
+
+int CTrackAutomationSet::GetInputCount()
+{
+    std::lock_guard lock(m_lock);
+    return static_cast<int>(m_inputs.size());
+}
+
+CMidiInConnection* CTrackAutomationSet::GetInputAt(int i)
+{
+    std::lock_guard lock(m_lock);
+    return m_inputs.at(static_cast<size_t>(i));
 }

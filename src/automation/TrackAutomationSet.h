@@ -1,53 +1,149 @@
 #pragma once
-// A track's automation set as far as it is built: the track's MIDI output and input
-// connections held as their stored records, which follow the track's number and port and go to
-// and from the work file. The live side (the four built-in controller outputs and the mute
-// connection, attaching to the automation document's parameters, activation, rendering
-// envelopes) comes with the MIDI connection classes; until then nothing here sends, renders or
-// receives.
-// Thread: user-interface thread. Owned by its track (through ITrackAutomationSet::Delete).
+// A track's automation set: the MIDI parameter connections of one track. Four built-in outputs
+// tie the track's volume, pan, chorus and reverb to controllers 7, 10, 93 and 91 and a
+// two-state connection ties its mute to track-mute commands; the outputs and inputs the user
+// adds are kept in two lists and stored with the work file. The set switches its connections
+// on and off with the track's port, archive flag and automation playback, follows the track
+// through edits and renumbering, and renders the envelopes of its outputs and mute during
+// playback (or into a standard MIDI file).
+// Thread: user-interface thread; the render calls run on the play thread. m_lock guards the
+// lists: every change takes it, and rendering holds it for one window. Each connection's own
+// lock and its decimator's lock are taken inside it.
+// Owned by its track (through ITrackAutomationSet::Delete); holds one reference to each
+// connection and to the automation document of the track's song.
+#include <mutex>
 #include <vector>
 
-#include "automation/MidiConnectionRecord.h"
 #include "model/TrackAutomationSet.h"
+
+class CMidiEventQueue;
+class CMidiInConnection;
+class CMidiInConnectionMgr;
+class CTrackMidiOutConnection;
+class CTwoStateParamConnection;
+struct IAutomationDoc;
+struct IParamConnection;
+struct ISmfEventSink;
+struct ITimeConvert;
 
 class CTrackAutomationSet final : public ITrackAutomationSet
 {
 public:
-    // The factory the automation subsystem installs (SetTrackAutomationSetFactory).
+    // The factory the automation subsystem installs (SetTrackAutomationSetFactory): a set with
+    // its built-in connections on the automation document of the track's song; null when the
+    // song has none or a connection cannot be made.
     static ITrackAutomationSet* Create(CTrack* pTrack);
 
+    // The model's slots, by what they do here.
     void SetPort(int nPort) override;
-    void SetArchived(int bArchived) override { m_bArchived = bArchived; }
-    ITrackAutomationSet* Clone() override;
-    void Delete() override { delete this; }
-    // E_FAIL for a set of another kind.
+    void SetArchived(int bArchived) override;
+    ITrackAutomationSet* Clone() override { return Duplicate(); }
+    void Delete() override { Destroy(); }
     HRESULT CopyTo(ITrackAutomationSet* pDest) override;
-    HRESULT BindToTrack(CTrack* pTrack) override;
-    HRESULT Renumber(int nTrack) override;
-    void SetPlaybackEnabled(BOOL bEnabled) override { m_bPlaybackEnabled = bEnabled; }
-    // S_OK when an output or input connects to the parameter (there is no envelope to switch
-    // on yet), E_FAIL when none does.
+    HRESULT BindToTrack(CTrack* pTrack) override { return SetTrack(pTrack); }
+    HRESULT Renumber(int nTrack) override { return Rebind(nTrack); }
+    void SetPlaybackEnabled(BOOL bEnabled) override;
+    // Makes the parameter of the first output to paramId, nIndex active; E_FAIL without one.
     HRESULT EnableConnectionEnvelope(REFGUID paramId, int nIndex) override;
-    void ResendValues() override {}
-    HRESULT RenderAutomation(LONG, LONG, intptr_t, intptr_t, intptr_t) override { return S_OK; }
-    HRESULT RenderShapes(LONG, LONG, intptr_t, intptr_t, intptr_t) override { return S_OK; }
-    void Write(CFile* pFile, int* pStatus) override;
-    void Read(CFile* pFile, int* pStatus, BOOL bDropInputs) override;
+    void ResendValues() override { RefreshOutputs(); }
+    // nArg1 the play queue (CMidiEventQueue*), nArg2 a file's event sink (ISmfEventSink*),
+    // nArg3 a shift in ticks.
+    HRESULT RenderAutomation(LONG nFrom, LONG nTo, intptr_t nArg1, intptr_t nArg2, intptr_t nArg3) override;
+    // nArg1 the play queue.
+    HRESULT RenderShapes(LONG nFrom, LONG nTo, intptr_t nArg1, intptr_t, intptr_t) override;
+    void Write(CFile* pFile, int* pStatus) override { Save(pFile, pStatus); }
+    void Read(CFile* pFile, int* pStatus, BOOL bDropInputs) override { Load(pFile, pStatus, bDropInputs); }
 
-    // A built-in connection is not kept: the built-ins are made with the set.
-    void AddOutput(const CMidiConnectionRecord& connection);
-    void AddInput(const CMidiConnectionRecord& connection);
-    const std::vector<CMidiConnectionRecord>& GetOutputs() const { return m_outputs; }
-    const std::vector<CMidiConnectionRecord>& GetInputs() const { return m_inputs; }
+    // A new set for the same track, in the same state, with copies of the connections the
+    // user added; null on failure.
+    CTrackAutomationSet* Duplicate();
+    // Releases every connection, built-ins too, and the document, and frees the set.
+    void Destroy();
+    // Empties pTarget's added connections and gives it copies of this set's.
+    HRESULT CopyConnectionsTo(CTrackAutomationSet* pTarget);
+
+    // Appends with a reference, telling the connection its track and (while the ports are
+    // valid) the track's port. E_POINTER for null.
+    HRESULT AddOutput(CTrackMidiOutConnection* pConnection);
+    HRESULT AddInput(CMidiInConnection* pConnection);
+    // Detach from the parameter (and the input manager) and release; E_FAIL when not held.
+    HRESULT RemoveOutput(CTrackMidiOutConnection* pConnection);
+    HRESULT RemoveInput(CMidiInConnection* pConnection);
+    // From the last to the first; built-ins (and the mute connection) only when asked.
+    HRESULT RemoveAll(BOOL bIncludeBuiltIns);
+
+    // Re-targets every connection to track nTrack: a parameter that was active is active
+    // again, another gets back the value PrepareForTrackCommand took. E_FAIL when a parameter
+    // refuses to let a connection go.
+    HRESULT Rebind(int nTrack);
+    // Rebind, then the set, its outputs and its mute connection belong to pTrack.
+    HRESULT SetTrack(CTrack* pTrack);
+    // Before a track command: takes each output's parameter state and value and lets the
+    // parameter go, inactive.
+    HRESULT PrepareForTrackCommand();
+    // One window of ticks nFrom..nTo-1: the outputs' envelopes into pQueue and/or pSink,
+    // shifted by nShift ticks; the mute envelope into pQueue. E_FAIL when an output has no
+    // target at all.
+    HRESULT RenderOutputs(CMidiEventQueue* pQueue, ISmfEventSink* pSink, LONG nShift, LONG nFrom, LONG nTo);
+    HRESULT RenderMute(CMidiEventQueue* pQueue, LONG nFrom, LONG nTo);
+    // The outputs' envelopes from tick 0 to nTo into pSink, shifted by nShift ticks, converted
+    // through pTime rather than the play sequence's time base (nothing need play).
+    HRESULT RenderOutputsToFile(ISmfEventSink* pSink, LONG nShift, LONG nTo, ITimeConvert* pTime);
+    // Every output whose parameter is active sends its current value again.
+    void RefreshOutputs();
+    // The first output and the first input to paramId, nNumber (borrowed, null when none);
+    // either out may be null, not both (E_INVALIDARG). S_OK when every one asked for was found,
+    // else S_FALSE. Never creates.
+    HRESULT FindConnection(REFGUID paramId, int nNumber, CTrackMidiOutConnection** ppOutput,
+                           CMidiInConnection** ppInput);
+
+    // The outputs, then the inputs: a u32 count and the records of those not built in.
+    void Save(CFile* pFile, int* pStatus);
+    // Replaces the added connections by those read. Only records read whole become
+    // connections; a short read sets *pStatus to 4, a connection that cannot be made 0.
+    // bDropInputs reads the inputs and drops them (files of older releases).
+    void Load(CFile* pFile, int* pStatus, BOOL bDropInputs);
+
+    int GetOutputCount();
+    CTrackMidiOutConnection* GetOutputAt(int i);   // borrowed
+    int GetInputCount();
+    CMidiInConnection* GetInputAt(int i);          // borrowed
+    CTwoStateParamConnection* GetMuteConnection() { return m_pMute; }
+    BOOL IsActive() const { return m_bActive; }
 
 private:
-    explicit CTrackAutomationSet(CTrack* pTrack) : m_pTrack(pTrack) {}
-    ~CTrackAutomationSet() = default;
+    struct COutput
+    {
+        CTrackMidiOutConnection* pConnection;   // one reference
+        BOOL bWasActive = FALSE;                // the parameter's state before it was let go
+        bool bHasValue = false;
+        double dValue = 0.0;                    // its value, from PrepareForTrackCommand
+    };
 
-    CTrack* m_pTrack;                              // not owned
-    std::vector<CMidiConnectionRecord> m_outputs;
-    std::vector<CMidiConnectionRecord> m_inputs;
-    BOOL m_bArchived = FALSE;
+    CTrackAutomationSet(CTrack* pTrack, IAutomationDoc* pDoc);
+    ~CTrackAutomationSet();
+
+    HRESULT CreateBuiltIns();
+    // Activates or suspends every connection by the stored state.
+    HRESULT UpdateActivation();
+    // The MIDI-in connection manager of the track's song; null without one.
+    CMidiInConnectionMgr* InputMgr();
+    // The connections the user added (not built in), borrowed, in list order.
+    void GetAddedConnections(std::vector<CTrackMidiOutConnection*>& outputs, std::vector<CMidiInConnection*>& inputs);
+    int FindOutput(CTrackMidiOutConnection* pConnection);
+    int FindInput(CMidiInConnection* pConnection);
+    void ReleaseInput(CMidiInConnection* pConnection);
+    void ReleaseOutput(CTrackMidiOutConnection* pConnection);
+
+    std::recursive_mutex m_lock;
+    CTrack* m_pTrack;                                // not owned
+    IAutomationDoc* m_pDoc;                          // one reference
+    CTwoStateParamConnection* m_pMute = nullptr;     // one reference
+    std::vector<COutput> m_outputs;
+    std::vector<CMidiInConnection*> m_inputs;        // one reference each
+    int m_nPort = -1;
+    BOOL m_bActive = FALSE;
     BOOL m_bPlaybackEnabled = FALSE;
+    BOOL m_bPortsValid = FALSE;
+    BOOL m_bArchived = FALSE;
 };

@@ -14,6 +14,7 @@ void RegisterUndoActionResources()
         {16988, "Delete Marker"},
         {17198, "Recording"},
         {17202, "Overwrite Recording"},
+        {17397, "Insert MIDI envelope"},
     };
     GetResources().RegisterStrings("editing", kStrings);
 }

@@ -12,6 +12,7 @@
 #include "engine/PlxSoftSynth.h"
 #include "model/Event.h"
 #include "model/MeterMap.h"
+#include "model/MidiAutomationHost.h"
 #include "model/PatchMessages.h"
 #include "model/Seq.h"
 #include "model/ShapeEvent.h"
@@ -390,10 +391,14 @@ void CTrackQueues::RenderAutomation(LONG nFrom, LONG nTo)
 {
     if (!m_pSeq)
         return;
+    IMidiAutomationHost* pHost = m_pSeq->GetMidiAutomationHost();
     for (auto& [nTrack, pair] : m_queues) {
         CTrack* pTrack = m_pSeq->GetTrack(nTrack);
         if (pTrack && pTrack->GetProps().GetPort() >= 0)
             pTrack->RenderAutomation(nFrom, nTo, reinterpret_cast<intptr_t>(pair.pInput.get()), 0, 0);
+        // A control surface's strip shows the track whose queue it plays into.
+        if (pHost)
+            pHost->RenderSurfaceStrip(nTrack, pair.pInput.get(), nFrom, nTo);
     }
 }
 

@@ -19,6 +19,7 @@
 #include "engine/TrackQueues.h"
 #include "engine/TransportHooks.h"
 #include "model/MeterMap.h"
+#include "model/MidiAutomationHost.h"
 #include "model/MidiFx.h"
 #include "model/MidiOutSoftware.h"
 #include "model/Seq.h"
@@ -558,6 +559,9 @@ int CTransport::Stop(int bKeepThread)
     CTrackQueues* pQueues = GetTrackQueues();
     if (pQueues)
         pQueues->NotifyStop(nNow, 2);
+    // The surface's controls held while playing end their edit gestures with the playback.
+    if (IMidiAutomationHost* pHost = pSeq->GetMidiAutomationHost())
+        pHost->EndTouches();
     g_state.pClock->Stop();
     if (CAudDocument* pDoc = pSeq->GetAudDocument())
         pDoc->SetPosition(pSeq->GetTempoMap()->TicksToTime(nNow, 0));

@@ -7,7 +7,9 @@
 #include "fileio/WorkFileLoad.h"
 #include "fileio/WorkFileStatus.h"
 #include "model/Seq.h"
+#include "model/SeqAudBridge.h"
 #include "platform/audioengine/AudDocument.h"
+#include "platform/audioengine/AudFx.h"
 #include "platform/audioengine/AudioEngine.h"
 #include "platform/base/CFile.h"
 
@@ -192,11 +194,21 @@ void ReadFxLoopsChunk(CFile* pFile, CSeq* pSeq, int* pStatus)
     if (!scope.Holds(1, 4) || !ReadU32(pFile, nListed, pStatus))
         return;
     state.nListedFxLoops = static_cast<int>(nListed);
-    // The engine's FX loops carry no names: the names are read past to check the chunk, and
-    // the save writes them empty.
+    ISeqAudBridge* pBridge = pSeq->GetAudBridge();
     const DWORD nNames = std::min<DWORD>(nListed, static_cast<DWORD>(std::max(0, counts.nFxLoops)));
-    for (DWORD i = 0; i < nNames && *pStatus == kWfOk; ++i)
-        ReadShortString(pFile, pStatus);
+    for (DWORD i = 0; i < nNames && *pStatus == kWfOk; ++i) {
+        const CString strName = ReadShortString(pFile, pStatus);
+        if (*pStatus != kWfOk || !pBridge)
+            continue;
+        IFxLoop* pLoop = nullptr;
+        IFxChain* pChain = nullptr;
+        if (!pBridge->GetFxLoop(static_cast<int>(i), &pLoop, &pChain)) {
+            *pStatus = kWfGeneralError;
+            return;
+        }
+        pLoop->SetName(strName.c_str());
+        pLoop->Release();
+    }
 }
 
 void WriteMainBusesChunk(CFile* pFile, CSeq* pSeq, int* pStatus)
@@ -239,7 +251,16 @@ void WriteFxLoopsChunk(CFile* pFile, CSeq* pSeq, int* pStatus)
     WriteU16(pFile, 0);
     WriteU32(pFile, static_cast<DWORD>(state.nRequiredFxLoops));
     WriteU32(pFile, static_cast<DWORD>(state.nListedFxLoops));
-    for (int i = 0; i < state.nListedFxLoops; ++i)
-        WriteShortString(pFile, nullptr);
+    ISeqAudBridge* pBridge = pSeq->GetAudBridge();
+    for (int i = 0; i < state.nListedFxLoops; ++i) {
+        IFxLoop* pLoop = nullptr;
+        IFxChain* pChain = nullptr;
+        if (!pBridge || !pBridge->GetFxLoop(i, &pLoop, &pChain)) {
+            WriteShortString(pFile, nullptr);
+            continue;
+        }
+        WriteShortString(pFile, pLoop->GetName().c_str());
+        pLoop->Release();
+    }
     EndChunk(pFile, nLength);
 }

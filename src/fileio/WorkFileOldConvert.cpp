@@ -21,6 +21,7 @@
 #include "model/Track.h"
 #include "model/VirtualBusLink.h"
 #include "platform/audioengine/AudEvent.h"
+#include "platform/audioengine/AudFx.h"
 #include "platform/audioengine/AudProgress.h"
 #include "platform/audioengine/ParamConnection.h"
 
@@ -84,6 +85,18 @@ CEvent MakeNode(ITimeConvert* pTimeBase, LONGLONG nUTicks, double dValue)
     CEvent event;
     event.InitShape(&node);
     return event;
+}
+
+// The number FX loop nLoop binds the parameter with: that of its return or of its send. A song
+// without the loop binds its return to bus 0 and its send to -1, as a loop would.
+int LoopParamValue(CSeq* pSeq, int nLoop, bool bReturn)
+{
+    IFxLoop* pLoop = nullptr;
+    if (!pSeq->GetFxLoop(nLoop, &pLoop, nullptr) || !pLoop)
+        return bReturn ? 0 : -1;
+    const int nValue = bReturn ? pLoop->GetReturnParamValue() : pLoop->GetSendParamValue();
+    pLoop->Release();
+    return nValue;
 }
 
 void FitNodes(CStream* pStream)
@@ -232,13 +245,14 @@ bool ConvertBusTrack(CSeq* pSeq, CTrack* pBusTrack, CConvertProgress& progress, 
         const int n = nKey / 256 % 256;
         FitNodes(pStream);
         if (c == kLoopReturn)
-            // The engine's loops do not name their output bus here; bus 0 is what a song without
-            // the loop gets as well.
-            BindEnvelope(pStream, kFxLoopOwner, n, GUID_NULL, PARAMKIND_AudioVolume, 0);
+            BindEnvelope(pStream, kFxLoopOwner, n, GUID_NULL, PARAMKIND_AudioVolume,
+                         LoopParamValue(pSeq, n, true));
         else if (c == kLoopGain)
-            BindEnvelope(pStream, kFxLoopOwner, n, GUID_NULL, PARAMKIND_Gain, -1);
+            BindEnvelope(pStream, kFxLoopOwner, n, GUID_NULL, PARAMKIND_Gain,
+                         LoopParamValue(pSeq, n, false));
         else if (c == kLoopPan)
-            BindEnvelope(pStream, kFxLoopOwner, n, GUID_NULL, PARAMKIND_Pan, -1);
+            BindEnvelope(pStream, kFxLoopOwner, n, GUID_NULL, PARAMKIND_Pan,
+                         LoopParamValue(pSeq, n, false));
         else
             BindEnvelope(pStream, kMainBusOwner, (c - kFirstPairController) * 8 + n / 2,
                          GUID_NULL, (n & 1) ? PARAMKIND_AudioPan : PARAMKIND_AudioVolume, -1);

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstdlib>
 #include <cstring>
+#include <string_view>
 #include <vector>
 
 #include "fileio/WorkFileAudioConfig.h"
@@ -23,6 +24,7 @@
 #include "platform/audioengine/AudChannels.h"
 #include "platform/audioengine/AudDocument.h"
 #include "platform/audioengine/AudFx.h"
+#include "platform/base/CodePage.h"
 #include "platform/base/CFile.h"
 #include "platform/base/CMemFile.h"
 #include "platform/base/Persist.h"
@@ -48,6 +50,8 @@ enum : BYTE
 constexpr int kSendLevelKind = '[';
 constexpr int kSendPanKind = '^';
 constexpr int kGuidSize = 16;
+// The older FX-loop name chunk stored names below this length; longer ones are passed by.
+constexpr DWORD kMaxOlderFxLoopName = 128;
 
 short LowHalf(DWORD nKey)
 {
@@ -533,12 +537,24 @@ void ReadOlderFxLoopNamesChunk(CFile* pFile, CSeq* pSeq, int* pStatus)
             *pStatus = kWfGeneralError;
             return;
         }
-        pLoop->Release();
         DWORD nLength = 0;
-        if (!scope.Holds(1, 4) || !ReadU32(pFile, nLength, pStatus) || !scope.Holds(nLength, 1))
+        if (!scope.Holds(1, 4) || !ReadU32(pFile, nLength, pStatus) || !scope.Holds(nLength, 1)) {
+            pLoop->Release();
             return;
-        // The engine's FX loops carry no names: each name is checked against the chunk and
-        // passed by.
-        pFile->Seek(static_cast<LONGLONG>(nLength), CFile::current);
+        }
+        // Names of 128 bytes or more never came from a valid loop: passed by.
+        if (nLength < kMaxOlderFxLoopName) {
+            char name[kMaxOlderFxLoopName];
+            if (!ReadBytes(pFile, name, nLength, pStatus)) {
+                pLoop->Release();
+                return;
+            }
+            // The stored text may hold its own terminator before the end.
+            const std::string_view text(name, nLength);
+            pLoop->SetName(AnsiToUtf8(text.substr(0, text.find('\0'))).c_str());
+        } else {
+            pFile->Seek(static_cast<LONGLONG>(nLength), CFile::current);
+        }
+        pLoop->Release();
     }
 }

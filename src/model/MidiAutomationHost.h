@@ -7,6 +7,7 @@
 #include "platform/base/Types.h"
 
 class CFile;
+class CMidiEventQueue;
 struct IAutomationDoc;
 
 struct IRemoteControlMgr
@@ -35,6 +36,11 @@ struct IMidiAutomationHost
     virtual IRemoteControlMgr* GetRemoteControlMgr() = 0;
     // Sends the current values of the host's own parameters again.
     virtual void ResendValues() = 0;
+    // Playback's per-window call for the play queue of track nTrack: renders the control
+    // surface's strip for that track into pQueue; 1 when nothing is to render.
+    virtual HRESULT RenderSurfaceStrip(int nTrack, CMidiEventQueue* pQueue, LONG nFrom, LONG nTo) = 0;
+    // The transport stopped: open edit gestures of the surface's controls end.
+    virtual HRESULT EndTouches() = 0;
 
 protected:
     ~IMidiAutomationHost() = default;

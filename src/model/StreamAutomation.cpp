@@ -129,12 +129,11 @@ HRESULT CStream::AssignEnvelopeTarget(REFGUID kind, int nIndex, REFGUID id, REFG
             nParamValue = LookUpVirtualBus(pTrack->GetProps().GetPort());
         } else if (kind == kFxLoopTargetKind && object == kTrackMixerObject &&
                    (param == PARAMKIND_AudioVolume || param == PARAMKIND_AudioPan)) {
-            // A loop's level and balance are numbered by the main bus it returns to.
+            // A loop's return level and balance take the number the loop gives them.
             IFxLoop* pLoop = nullptr;
             CSeq* pSeq = GetSeq();
             if (pSeq && pSeq->GetFxLoop(nIndex, &pLoop, nullptr) && pLoop) {
-                if (pLoop->GetFlags() & IFxLoop::kHasOutputBus)
-                    nParamValue = pLoop->GetOutputBus();
+                nParamValue = pLoop->GetReturnParamValue();
                 pLoop->Release();
             }
         }

@@ -344,6 +344,8 @@ void CTrackProps::SetLevel(ETrackParam midiParam, ETrackParam audioParam, float&
     }
     ITrackEngineLink* pLink = GetTrackEngineLink();
     pParam->SetValue(pLink && pLink->IsPlaying() ? -1 : 0, dValue);
+    // A level set is the track's own, also on a parameter that held none.
+    pParam->SetState(kLevelFixed);
     fCached = -1.0f;
 }
 

@@ -1,13 +1,24 @@
 // Writes MIDI output and input connections' records through the connection's Save, one file
 // each, and prints the fields each was given, for midi_connection_decode.py to read back
 // independently.
+// It also writes a work file (FOLDER/song.wrk) whose tracks and remote-control list hold
+// connections, and prints which controller numbers the chunks of their records list.
 // Usage: midi_connection_dump FOLDER
 #include <cstdio>
 #include <string>
+#include <vector>
 
+#include "automation/AutomationHooks.h"
+#include "automation/MidiAutomationHost.h"
 #include "automation/MidiConnection.h"
 #include "automation/MidiInConnection.h"
 #include "automation/MidiInConnectionMgr.h"
+#include "automation/TrackAutomationSet.h"
+#include "automation/tests/TrackControllerTarget.h"
+#include "fileio/SongFile.h"
+#include "model/Seq.h"
+#include "model/Track.h"
+#include "platform/audioengine/AudDocument.h"
 #include "platform/audioengine/AudAutomationDoc.h"
 #include "platform/base/CFile.h"
 #include "platform/base/CMemFile.h"
@@ -160,6 +171,73 @@ bool WriteFile(const std::string& path, CBaseMidiConnection* pConnection)
     return true;
 }
 
+// Track 1: outputs 20 and 22, input 21; track 2: input 23; remote control: 30 and 31. Prints
+// "remote 30 31" and "set 20,22 21" per track, in track order.
+bool WriteWorkFile(const std::string& path)
+{
+    InstallSongFileLink();
+    InstallAutomationFactories();
+    CSeq* pSeq = CSeq::Create();
+    IAutomationDoc* pDoc = nullptr;
+    pSeq->GetAudDocument()->GetAutomationDocument(&pDoc);
+    auto* pHost = dynamic_cast<CMidiAutomationHost*>(pSeq->GetMidiAutomationHost());
+    const struct
+    {
+        int nTrack;
+        std::vector<int> outputs;
+        std::vector<int> inputs;
+    } tracks[] = {{1, {20, 22}, {21}}, {2, {}, {23}}};
+    bool bMade = pDoc && pHost;
+    for (const auto& t : tracks) {
+        CTrack* pTrack = bMade ? CTrack::Create(pSeq, t.nTrack, 0) : nullptr;
+        auto* pSet = pTrack ? dynamic_cast<CTrackAutomationSet*>(pTrack->GetAutomationSet()) : nullptr;
+        bMade = pSet != nullptr;
+        std::string line = "set ";
+        for (int n : t.outputs) {
+            CTrackMidiOutConnection* p = nullptr;
+            bMade = bMade && SUCCEEDED(CTrackMidiOutConnection::Create(&p, pDoc));
+            if (p) {
+                TargetTrackController(p, t.nTrack, n);
+                pSet->AddOutput(p);
+                p->Release();
+            }
+            line += std::to_string(n) + (n == t.outputs.back() ? "" : ",");
+        }
+        line += " ";
+        for (int n : t.inputs) {
+            CMidiInConnection* p = nullptr;
+            bMade = bMade && SUCCEEDED(CMidiInConnection::Create(&p, pDoc, pHost->GetMidiInConnectionMgr()));
+            if (p) {
+                TargetTrackController(p, t.nTrack, n);
+                pSet->AddInput(p);
+                p->Release();
+            }
+            line += std::to_string(n) + (n == t.inputs.back() ? "" : ",");
+        }
+        if (pSet)
+            pSet->SetPlaybackEnabled(TRUE);
+        std::printf("%s\n", line.c_str());
+    }
+    for (int n : {30, 31}) {
+        CMidiInConnection* p = nullptr;
+        bMade = bMade && SUCCEEDED(CMidiInConnection::Create(&p, pDoc, pHost->GetMidiInConnectionMgr()));
+        if (p) {
+            TargetTrackController(p, 1, n);
+            pHost->GetRemoteControl()->AddConnection(p);
+            p->Release();
+        }
+    }
+    std::printf("remote 30,31\n");
+    CFile file;
+    bMade = bMade && file.Open(path.c_str(), CFile::modeCreate | CFile::modeWrite) && pSeq->WriteFile(&file) == 21;
+    file.Close();
+    if (pDoc)
+        pDoc->Release();
+    CSeq::Destroy(pSeq);
+    RemoveAutomationFactories();
+    return bMade;
+}
+
 }   // namespace
 
 int main(int argc, char** argv)
@@ -210,5 +288,7 @@ int main(int argc, char** argv)
         }
     }
     pDoc->Release();
+    if (nResult == 0 && !WriteWorkFile(std::string(argv[1]) + "/song.wrk"))
+        nResult = 1;
     return nResult;
 }

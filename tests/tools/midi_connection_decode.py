@@ -5,9 +5,15 @@ The decoder knows only the record's byte layout (little-endian, no padding; UTF-
 terminator after a count of units; GUIDs as Data1, Data2, Data3 little-endian and Data4 as it
 stands) and shares nothing with the program's own reader.
 
+The dump also writes a work file, song.wrk, and prints which controller numbers its chunks hold:
+chunk 95 (the remote-control list: a count and input records) and chunk 103 (per track, a count
+and track output records, then a count and input records). The decoder walks the work file's
+chunks (an id byte, a 32-bit length, the body) and reads those lists record by record.
+
 Usage: midi_connection_decode.py MIDI_CONNECTION_DUMP WORK_FOLDER
        midi_connection_decode.py --decode FILE   prints the fields of one record (input* files:
                                                  an input connection's, others a track output's)
+       midi_connection_decode.py --workfile FILE prints the lists of chunks 95 and 103
 """
 import os
 import struct
@@ -89,6 +95,43 @@ def decode(name, data):
     return fields
 
 
+def chunks(data):
+    """(id, body) of every chunk of a work file, after its 11-byte header, up to the end mark."""
+    pos = 11
+    while pos + 5 <= len(data) and data[pos] != 0xFF:
+        length = struct.unpack_from("<I", data, pos + 1)[0]
+        yield data[pos], data[pos + 5:pos + 5 + length]
+        pos += 5 + length
+
+
+def numbers(r, decode_record):
+    """A count and that many records: their parameter numbers, comma-separated."""
+    found = []
+    for _ in range(r.unpack("I")):
+        found.append(str(dict(decode_record(r))["param_number"]))
+    return ",".join(found)
+
+
+def decode_workfile(data):
+    """The lines the dump prints for its work file: one "set OUTPUTS INPUTS" per track, then
+    "remote INPUTS"."""
+    lines = []
+    remote = []
+    for chunk_id, body in chunks(data):
+        r = Reader(body)
+        if chunk_id == 95:
+            remote.append("remote " + numbers(r, decode_input))
+        elif chunk_id == 103:
+            while r.pos < len(body):
+                outputs = numbers(r, decode_track_output)
+                lines.append("set %s %s" % (outputs, numbers(r, decode_input)))
+        else:
+            continue
+        if r.pos != len(body):
+            raise ValueError("chunk %d: %d bytes after its lists" % (chunk_id, len(body) - r.pos))
+    return lines + remote
+
+
 def text_of(value):
     if isinstance(value, float):
         return "%.17g" % value
@@ -105,6 +148,10 @@ def main(argv):
             name = os.path.basename(argv[2])
             print(line_of(name, decode(name, f.read())))
         return 0
+    if len(argv) == 3 and argv[1] == "--workfile":
+        with open(argv[2], "rb") as f:
+            print("\n".join(decode_workfile(f.read())))
+        return 0
     if len(argv) != 3:
         sys.exit(__doc__)
     tool, folder = argv[1], argv[2]
@@ -112,10 +159,17 @@ def main(argv):
     result = subprocess.run([tool, folder], capture_output=True, text=True)
     if result.returncode != 0:
         sys.exit("%s failed: %s" % (tool, result.stderr))
-    expected = result.stdout.splitlines()
-    if not expected:
+    expected = [line for line in result.stdout.splitlines() if not line.startswith(("set ", "remote "))]
+    lists = [line for line in result.stdout.splitlines() if line.startswith(("set ", "remote "))]
+    if not expected or not lists:
         sys.exit("the dump wrote no records")
     failures = 0
+    with open(os.path.join(folder, "song.wrk"), "rb") as f:
+        decoded_lists = decode_workfile(f.read())
+    if decoded_lists != lists:
+        failures += 1
+        print("writer:  %r" % lists)
+        print("decoder: %r" % decoded_lists)
     for line in expected:
         name = line.split(" ", 1)[0]
         with open(os.path.join(folder, name), "rb") as f:
@@ -124,7 +178,7 @@ def main(argv):
             failures += 1
             print("writer:  " + line)
             print("decoder: " + decoded)
-    print("%d records, %d disagree" % (len(expected), failures))
+    print("%d records and a work file's lists, %d disagree" % (len(expected), failures))
     return 1 if failures else 0
 
 

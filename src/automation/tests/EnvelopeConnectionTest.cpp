@@ -273,6 +273,8 @@ TEST_F(EnvelopeConnection, ALoadedSongsEnvelopesDriveTheirTrackParameters)
         ASSERT_TRUE(pParams);
         CParamQuery query;
         query.ownerClass = kTrackOwnerClass;
+        // The tracks' volumes; their automation sets hold parameters of their own.
+        query.paramId = ProbeIds::kVolume;
         int nCount = 0;
         pParams->CountMatches(query, &nCount);
         EXPECT_EQ(2, nCount);

@@ -95,6 +95,8 @@ struct CListHost final : IMidiAutomationHost
     void SetAutomationDoc(IAutomationDoc*) override {}
     IRemoteControlMgr* GetRemoteControlMgr() override { return bWithManager ? &manager : nullptr; }
     void ResendValues() override {}
+    HRESULT RenderSurfaceStrip(int, CMidiEventQueue*, LONG, LONG) override { return S_FALSE; }
+    HRESULT EndTouches() override { return S_FALSE; }
     CListManager manager;
     bool bWithManager = true;
     ULONG m_nRef = 1;

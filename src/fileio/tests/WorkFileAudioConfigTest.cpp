@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <utility>
 
 #include "WorkFileBytes.h"
 #include "engine/SeqAudBridge.h"
@@ -14,6 +15,7 @@
 #include "model/Track.h"
 #include "platform/audioengine/AudConfig.h"
 #include "platform/audioengine/AudDocument.h"
+#include "platform/audioengine/AudFx.h"
 #include "platform/base/Profile.h"
 
 namespace {
@@ -163,6 +165,38 @@ TEST(WorkFileAudioConfig, MainBusesRoundTrip)
         EXPECT_EQ(pDocument->GetVirtualBusInterleave(i), pCopy->GetVirtualBusInterleave(i));
         EXPECT_STREQ(pDocument->GetVirtualBusDescription(i), pCopy->GetVirtualBusDescription(i));
     }
+}
+
+// What the user named the FX loops comes back with the song.
+TEST(WorkFileAudioConfig, FxLoopNamesRoundTrip)
+{
+    InstallSeqAudBridge();
+    const auto loopName = [](CSeq* pSeq, int nLoop) {
+        IFxLoop* pLoop = nullptr;
+        IFxChain* pChain = nullptr;
+        if (!pSeq->GetFxLoop(nLoop, &pLoop, &pChain))
+            return CString("(no loop)");
+        const CString strName = pLoop->GetName();
+        pLoop->Release();
+        return strName;
+    };
+    SeqPtr pSeq = NewSeq();
+    pSeq->SetFileKind(0);
+    for (const auto& [nLoop, pszName] : {std::pair{0, "Реверб"}, std::pair{3, "Delay 1/8"}}) {
+        IFxLoop* pLoop = nullptr;
+        IFxChain* pChain = nullptr;
+        ASSERT_TRUE(pSeq->GetFxLoop(nLoop, &pLoop, &pChain));
+        pLoop->SetName(pszName);
+        pLoop->Release();
+    }
+    const Bytes saved = SaveBytes(pSeq.get());
+
+    SeqPtr pLoaded = NewSeq();
+    ASSERT_EQ(kWfOk, LoadBytes(pLoaded.get(), saved));
+    EXPECT_EQ(CString("Реверб"), loopName(pLoaded.get(), 0));
+    EXPECT_EQ(CString(""), loopName(pLoaded.get(), 1));
+    EXPECT_EQ(CString("Delay 1/8"), loopName(pLoaded.get(), 3));
+    SetSeqAudBridgeFactory(nullptr);
 }
 
 // Audio ports are stored against the main buses the song requires, which the engine's bridge

@@ -5,12 +5,14 @@
 #include <cmath>
 
 #include "WorkFileBytes.h"
+#include "engine/SeqAudBridge.h"
 #include "engine/VirtualBus.h"
 #include "fileio/WorkFileOldConvert.h"
 #include "fileio/WorkFileStatus.h"
 #include "foundation/FaderLaw.h"
 #include "foundation/ParamFormat.h"
 #include "model/Event.h"
+#include "model/SeqAudBridge.h"
 #include "model/ShapeEvent.h"
 #include "model/Stream.h"
 #include "model/Track.h"
@@ -18,11 +20,14 @@
 #include "model/tests/FakeParamConnection.h"
 #include "platform/audioengine/AudDocument.h"
 #include "platform/audioengine/AudEvent.h"
+#include "platform/audioengine/AudFx.h"
 
 namespace {
 
 constexpr GUID kMainBusOwner = {0xB7BDD965, 0x001C, 0x11D4,
                                 {0x85, 0x44, 0x00, 0x90, 0x27, 0xDC, 0x74, 0x5A}};
+constexpr GUID kLoopOwner = {0xB7BDD964, 0x001C, 0x11D4,
+                             {0x85, 0x44, 0x00, 0x90, 0x27, 0xDC, 0x74, 0x5A}};
 constexpr GUID kTrackOwner = {0xB7BDD963, 0x001C, 0x11D4,
                               {0x85, 0x44, 0x00, 0x90, 0x27, 0xDC, 0x74, 0x5A}};
 constexpr GUID kClipOwner = {0x6FA5C1CC, 0x1C8D, 0x11D4,
@@ -60,6 +65,15 @@ protected:
     {
         return pStream->GetChild(0)->GetShapeEvent()->m_dStartValue;
     }
+};
+
+// Songs whose audio documents have the configuration's FX loops, reached through the engine's
+// bridge.
+class OldConvertLoops : public OldConvert
+{
+protected:
+    OldConvertLoops() { InstallSeqAudBridge(); }
+    ~OldConvertLoops() override { SetSeqAudBridgeFactory(nullptr); }
 };
 
 // An older work file with one audio track record (port -1) whose trim byte is given.
@@ -170,6 +184,54 @@ TEST_F(OldConvert, BusPairControllerBecomesMainBusVolumeAndPan)
     }
     EXPECT_TRUE(bVolume);
     EXPECT_TRUE(bPan);
+}
+
+// The bus track's loop controllers bind to the loop's parameters with the numbers the loop gives
+// them: the return by the bus the loop returns to (bus 0 for a loop the song lacks), the send
+// by the loop alone.
+TEST_F(OldConvertLoops, LoopControllersBindWithTheLoopsValues)
+{
+    SeqPtr pSeq = NewSeq();
+    CAudDocument* pDoc = pSeq->GetAudDocument();
+    const int nMissing = pDoc->GetFxLoopCount();
+    ASSERT_GT(nMissing, 1);
+    ASSERT_LT(nMissing, 16) << "a MIDI channel must name a loop the song lacks";
+    pDoc->GetFxLoop(1)->SetOutputBus(3);
+    CTrack* pBus = CTrack::Create(pSeq.get(), CTrack::kBusTrackNumber);
+    pBus->SetBusTrack(TRUE);
+    CStream* pStream = CStream::Create(pBus, 2, TRUE);
+    struct CCase { int nNumber; int nLoop; int nValue; GUID param; int nParamValue; };
+    const CCase kCases[] = {
+        {92, 1, 100, PARAMKIND_AudioVolume, 3},
+        {95, 1, 64, PARAMKIND_Gain, -1},
+        {96, 1, 0, PARAMKIND_Pan, -1},
+        {92, nMissing, 90, PARAMKIND_AudioVolume, 0},
+    };
+    for (const CCase& c : kCases)
+        pStream->AppendEvent(Controller(c.nNumber, c.nLoop, c.nValue, 960));
+
+    int nStatus = kWfOk;
+    ConvertOlderWorkFile(pSeq.get(), &nStatus);
+    EXPECT_EQ(kWfOk, nStatus);
+
+    CWArray<CStream*>& streams = pBus->GetStreamArray();
+    ASSERT_EQ(4, streams.GetCount());
+    for (const CCase& c : kCases) {
+        SCOPED_TRACE(testing::Message() << "controller " << c.nNumber << " of loop " << c.nLoop);
+        const CBindingConnection* pFound = nullptr;
+        CStream* pEnvelope = nullptr;
+        for (int i = 0; i < streams.GetCount(); ++i) {
+            const CBindingConnection* pBinding = Binding(streams.GetAt(i));
+            if (pBinding->nIndex == c.nLoop && pBinding->param == c.param) {
+                pFound = pBinding;
+                pEnvelope = streams.GetAt(i);
+            }
+        }
+        ASSERT_NE(nullptr, pFound);
+        EXPECT_EQ(kLoopOwner, pFound->type);
+        EXPECT_EQ(c.nParamValue, pFound->nNumber);
+        EXPECT_NEAR(MidiValueToFaderPos(c.nValue), NodeValue(pEnvelope), 1e-6);
+    }
 }
 
 TEST_F(OldConvert, EveryAudioEventGetsAClipOfItsOwn)

@@ -25,6 +25,7 @@
 #include "platform/audioengine/AudAutomationDoc.h"
 #include "platform/audioengine/AudChannels.h"
 #include "platform/audioengine/AudDocument.h"
+#include "platform/audioengine/AudFx.h"
 #include "platform/base/CFile.h"
 #include "platform/base/CString.h"
 
@@ -381,7 +382,8 @@ TEST_F(WorkFileTrackSettings, TruncatedOrLyingChunksFailTheLoad)
 }
 
 // The older FX-loop names are given to the FX loops the FX-loop chunk listed, through the
-// engine's bridge: status 0 without the bridge, 1 for a listed loop the document lacks.
+// engine's bridge: status 0 without the bridge, 1 for a listed loop the document lacks;
+// names of 128 bytes or more are passed by.
 TEST_F(WorkFileTrackSettings, OlderFxLoopNamesNeedTheListedLoops)
 {
     const CBytes chunk = CBytes().Chunk(107, CBytes().U32(1).Raw("x"));
@@ -399,6 +401,22 @@ TEST_F(WorkFileTrackSettings, OlderFxLoopNamesNeedTheListedLoops)
     };
     SeqPtr pNamed = NewSeq();
     EXPECT_EQ(kWfOk, LoadBytes(pNamed.get(), TracksThen(names(8))));
+    IFxLoop* pLoop = nullptr;
+    IFxChain* pChain = nullptr;
+    ASSERT_TRUE(pNamed->GetFxLoop(7, &pLoop, &pChain));
+    EXPECT_EQ(CString("x"), pLoop->GetName());
+    pLoop->Release();
+    // A name stored with its terminator, and one of 128 bytes, which is passed by.
+    SeqPtr pEnded = NewSeq();
+    CBytes endedNames = CBytes().U32(4).Raw(std::string("ab\0c", 4)).U32(128).Raw(std::string(128, 'y'));
+    for (int i = 2; i < 8; ++i)
+        endedNames.U32(1).Raw("x");
+    EXPECT_EQ(kWfOk, LoadBytes(pEnded.get(), TracksThen(CBytes().Chunk(107, endedNames))));
+    for (const auto& [nLoop, pszName] : {std::pair{0, "ab"}, std::pair{1, ""}}) {
+        ASSERT_TRUE(pEnded->GetFxLoop(nLoop, &pLoop, &pChain));
+        EXPECT_EQ(CString(pszName), pLoop->GetName());
+        pLoop->Release();
+    }
     SeqPtr pBridged = NewSeq();
     ASSERT_TRUE(pBridged->GetAudDocument()->SetFxLoop(7, nullptr));
     EXPECT_EQ(kWfGeneralError, LoadBytes(pBridged.get(), TracksThen(names(7))));

@@ -226,3 +226,25 @@ BOOL WaitForDragDelay(CWnd* pWnd, CWnd* pWndUpdate, DWORD dwDelay)
     }
     return FALSE;
 }
+
+BOOL FillRectPrinterAware(CDC* pDC, int x1, int y1, int x2, int y2)
+{
+    CRect rc(std::min(x1, x2), std::min(y1, y2), std::max(x1, x2), std::max(y1, y2));
+    if (rc.right == rc.left)
+        rc.right = rc.left + 1;
+    if (rc.bottom == rc.top)
+        rc.bottom = rc.top + 1;
+    // Printers draw the page at their own resolution: a unit there is never lost.
+    if (pDC->GetDeviceCaps(TECHNOLOGY) == DT_RASDISPLAY && pDC->GetMapMode() != MM_TEXT) {
+        POINT corners[2] = {{rc.left, rc.top}, {rc.right, rc.bottom}};
+        pDC->LPtoDP(corners, 2);
+        CRect rcDevice(std::min(corners[0].x, corners[1].x), std::min(corners[0].y, corners[1].y),
+                       std::max(corners[0].x, corners[1].x), std::max(corners[0].y, corners[1].y));
+        rcDevice.right = std::max(rcDevice.right, rcDevice.left + 1);
+        rcDevice.bottom = std::max(rcDevice.bottom, rcDevice.top + 1);
+        POINT back[2] = {{rcDevice.left, rcDevice.top}, {rcDevice.right, rcDevice.bottom}};
+        pDC->DPtoLP(back, 2);
+        rc.SetRect(back[0].x, back[0].y, back[1].x, back[1].y);
+    }
+    return pDC->PatBlt(rc.left, rc.top, rc.Width(), rc.Height(), BLACKNESS);
+}

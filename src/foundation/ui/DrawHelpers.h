@@ -63,3 +63,10 @@ void DrawRaisedEdge(CDC* pDC, LPCRECT lpRect);
 // starts the drag in pWnd's own mouse handling, and returns TRUE. Events are handled while it
 // waits.
 BOOL WaitForDragDelay(CWnd* pWnd, CWnd* pWndUpdate, DWORD dwDelay);
+
+// Fills the rectangle between the corners (x1, y1) and (x2, y2), logical units, with black so
+// that thin bars and rules come out solid on screens and printers alike. The corners may come
+// in any order; equal coordinates fill one unit. On a screen in a scaled mapping mode the fill
+// is widened to at least one device pixel each way, so a rule never vanishes. The result of
+// the fill (nonzero on success).
+BOOL FillRectPrinterAware(CDC* pDC, int x1, int y1, int x2, int y2);

@@ -106,6 +106,8 @@ struct CFakeHost final : IMidiAutomationHost
     void SetAutomationDoc(IAutomationDoc*) override {}
     IRemoteControlMgr* GetRemoteControlMgr() override { return nullptr; }
     void ResendValues() override { g_hooks.lines.push_back("host resend"); }
+    HRESULT RenderSurfaceStrip(int, CMidiEventQueue*, LONG, LONG) override { return S_FALSE; }
+    HRESULT EndTouches() override { return S_FALSE; }
     ULONG m_nRef = 1;
 };
 

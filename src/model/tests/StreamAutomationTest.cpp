@@ -349,8 +349,9 @@ TEST(StreamAutomation, BusParametersTakeTheBusOfTheOutputPort)
     }
 }
 
-// An effects loop's level and balance are numbered by the main bus the loop returns to, on a
-// track that feeds an audio bus; other parameters and loops that do not exist keep the number.
+// An effects loop's return level and balance take the number the loop gives them (the main bus
+// it returns to), on a track that feeds an audio bus; other parameters and loops that do not
+// exist keep the number.
 TEST(StreamAutomation, LoopParametersTakeTheLoopsOutputBus)
 {
     struct CLoopBridge final : CNullSeqAudBridge
@@ -362,6 +363,12 @@ TEST(StreamAutomation, LoopParametersTakeTheLoopsOutputBus)
             *ppLoop = nullptr;
             if (ppChain)
                 *ppChain = nullptr;
+            if (nIndex == 4) {
+                // A loop that returns nowhere of its own numbers its return by bus 0.
+                *ppLoop = new CAudFxLoop(IFxLoop::kHasChain);
+                (*ppLoop)->SetOutputBus(3);
+                return true;
+            }
             IFxFactory* pFactory = nullptr;
             if (nIndex != 2 || !AudGetFxFactory(&pFactory))
                 return false;
@@ -378,6 +385,7 @@ TEST(StreamAutomation, LoopParametersTakeTheLoopsOutputBus)
         {"balance", 2, kAudioPan, 3},
         {"another parameter", 2, kOtherParam, 7},
         {"a loop that does not exist", 5, PARAMKIND_AudioVolume, 7},
+        {"a loop without an output bus", 4, PARAMKIND_AudioVolume, 0},
     };
     for (const auto& c : kCases) {
         SCOPED_TRACE(c.szName);

@@ -10,6 +10,7 @@
 // and is handed out without a reference.
 #include <vector>
 
+#include "platform/base/CString.h"
 #include "platform/base/Unknown.h"
 
 struct IFxChain;
@@ -90,6 +91,16 @@ struct IFxLoop : IUnknown
     virtual void SetIndex(int nIndex) = 0;
     virtual int GetOutputBus() = 0;
     virtual void SetOutputBus(int nBus) = 0;
+
+    // The numbers the loop's automation parameters are bound with. The send's level and
+    // balance belong to the loop alone (-1); the return's level and balance are numbered by
+    // the main bus the loop returns to: its output bus, or bus 0 while it has none.
+    virtual int GetSendParamValue() = 0;
+    virtual int GetReturnParamValue() = 0;
+
+    // The name the user gave the loop, which the song keeps.
+    virtual CString GetName() = 0;
+    virtual void SetName(const char* pszName) = 0;
 
 protected:
     ~IFxLoop() = default;
@@ -202,9 +213,14 @@ public:
     void SetIndex(int nIndex) override { m_nIndex = nIndex; }
     int GetOutputBus() override { return m_nOutputBus; }
     void SetOutputBus(int nBus) override { m_nOutputBus = nBus; }
+    int GetSendParamValue() override { return -1; }
+    int GetReturnParamValue() override { return (m_dwFlags & kHasOutputBus) ? m_nOutputBus : 0; }
+    CString GetName() override { return m_strName; }
+    void SetName(const char* pszName) override { m_strName = pszName ? pszName : ""; }
 
 private:
     CAudFxChain m_chain;
+    CString m_strName;
     DWORD m_dwFlags;
     int m_nValue = 0;
     int m_nIndex = -1;

@@ -174,7 +174,8 @@ void CAudMixer::MixToBusStems(LONGLONG nStart, int nFrames, float* pStems,
 int CAudMixer::AuxReturnBus(int nAux) const
 {
     IFxLoop* pLoop = m_doc.GetFxLoop(nAux);
-    const int nMain = pLoop && (pLoop->GetFlags() & IFxLoop::kHasOutputBus) ? pLoop->GetOutputBus() : 0;
+    // The loop numbers its return parameters by the bus it returns to.
+    const int nMain = pLoop ? pLoop->GetReturnParamValue() : 0;
     return nMain >= 0 && nMain < m_doc.GetVirtualBusCount() ? nMain : 0;
 }
 

@@ -31,6 +31,17 @@ inline size_t Utf8PrefixLength(std::string_view text, size_t nMax)
     return n;
 }
 
+// The length in bytes of text's first nChars characters (all of it when it has fewer).
+inline size_t Utf8CharactersLength(std::string_view text, size_t nChars)
+{
+    size_t n = 0;
+    for (size_t nSeen = 0; n < text.size(); ++n) {
+        if (!IsUtf8Continuation(static_cast<unsigned char>(text[n])) && nSeen++ == nChars)
+            break;
+    }
+    return n;
+}
+
 // Whether text is well-formed UTF-8 (no overlong forms, surrogates or code points past U+10FFFF).
 bool IsValidUtf8(std::string_view text);
 

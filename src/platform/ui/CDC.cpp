@@ -108,6 +108,7 @@ int CDC::GetDeviceCaps(int nIndex) const
     if (m_pState->pPrint)
         return PrintDeviceCaps(*m_pState->pPrint, nIndex);
     switch (nIndex) {
+    case TECHNOLOGY: return DT_RASDISPLAY;
     case LOGPIXELSX:
     case LOGPIXELSY: return 96;
     case BITSPIXEL: return 32;

@@ -121,12 +121,13 @@ BOOL CDC::StretchBlt(int x, int y, int nWidth, int nHeight, CDC* pSrcDC, int xSr
         return FALSE;
     if (nWidth <= 0 || nHeight <= 0 || nSrcWidth <= 0 || nSrcHeight <= 0)
         return FALSE;
-    CBlitMap map{QRect(ToDevice(s, x, y), QSize(nWidth, nHeight)), {}};
+    // Extents are logical, as positions are: a scaled mapping mode scales them too.
+    CBlitMap map{DeviceRect(s, CRect(x, y, x + nWidth, y + nHeight)), {}};
     const CDrawSurface* pSource = nullptr;
     COLORREF crSourceBk = 0;
     if (bSource) {
         const CDCState& src = *pSrcDC->m_pState;
-        map.source = QRect(ToDevice(src, xSrc, ySrc), QSize(nSrcWidth, nSrcHeight));
+        map.source = DeviceRect(src, CRect(xSrc, ySrc, xSrc + nSrcWidth, ySrc + nSrcHeight));
         pSource = src.pSurface.get();
         crSourceBk = src.crBk;
     } else {
@@ -196,7 +197,8 @@ BOOL CDC::MaskBlt(int x, int y, int nWidth, int nHeight, CDC* pSrcDC, int xSrc, 
     if (!mask.bMonochrome || xMask < 0 || yMask < 0 || xMask + nWidth > mask.image.width()
         || yMask + nHeight > mask.image.height())
         return FALSE;
-    CBlitMap map{QRect(ToDevice(s, x, y), QSize(nWidth, nHeight)), {}};
+    // Extents are logical, as positions are: a scaled mapping mode scales them too.
+    CBlitMap map{DeviceRect(s, CRect(x, y, x + nWidth, y + nHeight)), {}};
     const CDrawSurface* pSource = nullptr;
     COLORREF crSourceBk = 0;
     if (bSource) {

@@ -23,6 +23,21 @@ void CCommonDialogScript::AddAnswer(const CCommonDialogAnswer& answer)
     m_answers.push_back(answer);
 }
 
+void CCommonDialogScript::AddFontAnswer(const CFontDialogAnswer& answer)
+{
+    m_fontAnswers.push_back(answer);
+}
+
+bool TakeFontDialogAnswer(const char* pszTitle, CFontDialogAnswer& answer)
+{
+    if (!g_pScript)
+        return false;
+    g_pScript->m_titles.emplace_back(pszTitle ? pszTitle : "");
+    answer = g_pScript->m_nNextFont < g_pScript->m_fontAnswers.size() ? g_pScript->m_fontAnswers[g_pScript->m_nNextFont++]
+                                                                       : CFontDialogAnswer{};
+    return true;
+}
+
 bool TakeCommonDialogAnswer(const char* pszTitle, CCommonDialogAnswer& answer)
 {
     if (!g_pScript)

@@ -1,5 +1,5 @@
 #pragma once
-// Scripted answers for the common dialogs (file, colour, folder), as CMessageBoxScript is for
+// Scripted answers for the common dialogs (file, colour, folder, font), as CMessageBoxScript is for
 // message boxes: while a script lives, each common dialog takes the next answer instead of
 // showing itself and records its title. Callers' tests use it; the dialogs' own tests drive
 // the real windows.
@@ -18,6 +18,15 @@ struct CCommonDialogAnswer
     COLORREF crColor = 0;               // the colour chosen
 };
 
+// The font dialog's answers keep a queue of their own.
+struct CFontDialogAnswer
+{
+    int nResult = 2;                    // IDOK (1) or IDCANCEL (2)
+    std::string strFaceName;
+    int nPointSize = 0;                 // whole points
+    COLORREF crColor = 0;
+};
+
 class CCommonDialogScript
 {
 public:
@@ -27,17 +36,23 @@ public:
     CCommonDialogScript& operator=(const CCommonDialogScript&) = delete;
 
     void AddAnswer(const CCommonDialogAnswer& answer);
+    void AddFontAnswer(const CFontDialogAnswer& answer);
     // The titles of the dialogs asked for, in order.
     const std::vector<std::string>& GetTitles() const { return m_titles; }
-    std::size_t GetAnswersLeft() const { return m_answers.size() - m_nNext; }
+    std::size_t GetAnswersLeft() const { return m_answers.size() - m_nNext + m_fontAnswers.size() - m_nNextFont; }
 
 private:
     friend bool TakeCommonDialogAnswer(const char* pszTitle, CCommonDialogAnswer& answer);
+bool TakeFontDialogAnswer(const char* pszTitle, CFontDialogAnswer& answer);
+    friend bool TakeFontDialogAnswer(const char* pszTitle, CFontDialogAnswer& answer);
     std::vector<CCommonDialogAnswer> m_answers;
     std::size_t m_nNext = 0;
+    std::vector<CFontDialogAnswer> m_fontAnswers;
+    std::size_t m_nNextFont = 0;
     std::vector<std::string> m_titles;
 };
 
 // For the dialogs: false when no script lives (show the dialog); else the next answer, or a
 // cancel when the answers have run out.
 bool TakeCommonDialogAnswer(const char* pszTitle, CCommonDialogAnswer& answer);
+bool TakeFontDialogAnswer(const char* pszTitle, CFontDialogAnswer& answer);

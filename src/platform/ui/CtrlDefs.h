@@ -220,6 +220,10 @@ constexpr UINT LB_FINDSTRINGEXACT = 0x01A2;
 // the point is outside every item (the index is then the nearest).
 constexpr UINT LB_ITEMFROMPOINT = 0x01A9;
 constexpr UINT LB_GETITEMRECT = 0x0198;
+// Multiple-selection boxes: the item with the focus rectangle (wParam the index, lParam FALSE to
+// scroll it fully into view).
+constexpr UINT LB_SETCARETINDEX = 0x019E;
+constexpr UINT LB_GETCARETINDEX = 0x019F;
 
 constexpr int LB_OKAY = 0;
 constexpr int LB_ERR = -1;

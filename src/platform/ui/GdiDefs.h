@@ -118,6 +118,7 @@ constexpr int SIMPLEREGION = 2;
 constexpr int COMPLEXREGION = 3;
 
 // GetDeviceCaps indices.
+constexpr int TECHNOLOGY = 2;           // the kind of device: DT_RASDISPLAY or DT_RASPRINTER
 constexpr int HORZRES = 8;
 constexpr int VERTRES = 10;
 constexpr int BITSPIXEL = 12;
@@ -125,6 +126,9 @@ constexpr int PLANES = 14;
 constexpr int NUMCOLORS = 24;
 constexpr int LOGPIXELSX = 88;
 constexpr int LOGPIXELSY = 90;
+// Answers of GetDeviceCaps(TECHNOLOGY).
+constexpr int DT_RASDISPLAY = 1;
+constexpr int DT_RASPRINTER = 2;
 
 // Font weights and other LOGFONT values.
 constexpr LONG FW_DONTCARE = 0;

@@ -633,6 +633,7 @@ public:
         , m_bHasStrings((dwStyle & (bCombo ? CBS_HASSTRINGS : LBS_HASSTRINGS)) != 0)
         , m_bSorted((dwStyle & (bCombo ? CBS_SORT : LBS_SORT)) != 0)
         , m_bVariable((dwStyle & (bCombo ? CBS_OWNERDRAWVARIABLE : LBS_OWNERDRAWVARIABLE)) != 0)
+        , m_bMulti(!bCombo && (dwStyle & (LBS_EXTENDEDSEL | LBS_MULTIPLESEL)) != 0)
         , m_field(hWnd, bCombo ? dwStyle : CBS_SIMPLE)
     {
     }
@@ -646,7 +647,7 @@ public:
     void SetDataAt(int nIndex, DWORD_PTR data) override { m_items[static_cast<size_t>(nIndex)].data = data; }
     void InsertAt(int nIndex, const QString& text, DWORD_PTR data) override
     {
-        m_items.insert(m_items.begin() + nIndex, CItem{text, data, 0});
+        m_items.insert(m_items.begin() + nIndex, CItem{text, data, 0, false});
         // Each item of a variable box is measured once, as it comes.
         if (m_bVariable)
             m_items[static_cast<size_t>(nIndex)].nHeight = Measure(nIndex, data);
@@ -769,6 +770,8 @@ public:
             Redraw();
             return true;
         }
+        if (m_bMulti && HandleMultiple(message, wParam, lParam, lResult))
+            return true;
         switch (message) {
         case WM_PAINT:
             Paint();
@@ -890,7 +893,88 @@ private:
         QString text;
         DWORD_PTR data = 0;
         int nHeight = 0;            // a variable box's measured height
+        bool bSelected = false;     // in a multiple-selection box
     };
+
+    // The selection messages, clicks and arrow keys of a multiple-selection box, whose caret
+    // (m_nCurrent) moves apart from the selection. A click selects its item alone, with Ctrl
+    // toggles it, with Shift selects from the anchor to it; the keys move the caret the same way.
+    bool HandleMultiple(UINT message, WPARAM wParam, LPARAM lParam, LRESULT& lResult)
+    {
+        const auto nItem = static_cast<int>(static_cast<INT_PTR>(wParam));
+        switch (message) {
+        case LB_GETSEL:
+            lResult = nItem >= 0 && nItem < Count() ? (m_items[static_cast<size_t>(nItem)].bSelected ? 1 : 0) : LB_ERR;
+            return true;
+        case LB_SETSEL: {
+            const auto nIndex = static_cast<int>(static_cast<INT_PTR>(lParam));
+            if (nIndex >= Count()) {
+                lResult = LB_ERR;
+                return true;
+            }
+            for (int n = nIndex < 0 ? 0 : nIndex; n < (nIndex < 0 ? Count() : nIndex + 1); ++n)
+                m_items[static_cast<size_t>(n)].bSelected = wParam != 0;
+            Redraw();
+            return true;
+        }
+        case LB_GETSELCOUNT:
+            lResult = std::count_if(m_items.begin(), m_items.end(), [](const CItem& item) { return item.bSelected; });
+            return true;
+        case LB_GETSELITEMS: {
+            auto* pItems = reinterpret_cast<int*>(lParam);
+            int nGot = 0;
+            for (int n = 0; pItems && n < Count() && nGot < nItem; ++n)
+                if (m_items[static_cast<size_t>(n)].bSelected)
+                    pItems[nGot++] = n;
+            lResult = pItems ? nGot : LB_ERR;
+            return true;
+        }
+        case LB_SETCARETINDEX:
+            if (nItem < 0 || nItem >= Count()) {
+                lResult = LB_ERR;
+                return true;
+            }
+            SetCurrent(nItem);
+            return true;
+        case LB_GETCARETINDEX:
+            lResult = Count() == 0 ? 0 : std::max(m_nCurrent, 0);
+            return true;
+        case WM_LBUTTONDOWN: {
+            ::SetFocus(m_hWnd);
+            const int nHit = ItemAtY(m_nTop, 0, GET_Y_LPARAM(lParam));
+            if (nHit >= 0)
+                SelectByUser(nHit, (wParam & MK_SHIFT) != 0, (wParam & MK_CONTROL) != 0);
+            return true;
+        }
+        case WM_KEYDOWN: {
+            if (Count() == 0 || (wParam != VK_DOWN && wParam != VK_UP && wParam != VK_HOME && wParam != VK_END))
+                return false;
+            const int nTo = wParam == VK_HOME  ? 0
+                            : wParam == VK_END ? Count() - 1
+                                               : std::clamp(std::max(m_nCurrent, 0) + (wParam == VK_DOWN ? 1 : -1), 0, Count() - 1);
+            SelectByUser(nTo, GetKeyState(VK_SHIFT) < 0, false);
+            return true;
+        }
+        default:
+            return false;
+        }
+    }
+
+    void SelectByUser(int nIndex, bool bExtend, bool bToggle)
+    {
+        if (bToggle) {
+            m_items[static_cast<size_t>(nIndex)].bSelected = !m_items[static_cast<size_t>(nIndex)].bSelected;
+            m_nAnchor = nIndex;
+        } else {
+            if (!bExtend || m_nAnchor < 0 || m_nAnchor >= Count())
+                m_nAnchor = nIndex;
+            for (int n = 0; n < Count(); ++n)
+                m_items[static_cast<size_t>(n)].bSelected = n >= std::min(m_nAnchor, nIndex) && n <= std::max(m_nAnchor, nIndex);
+        }
+        SetCurrent(nIndex);
+        if (Style() & LBS_NOTIFY)
+            Notify(LBN_SELCHANGE);
+    }
 
     static constexpr int kDropButtonWidth = 16;
     static constexpr int kDropRows = 8;         // rows a dropped list shows at most
@@ -1025,19 +1109,25 @@ private:
         }
         for (int nIndex = m_nTop, y = 0; nIndex < Count() && y < rcClient.bottom; y += ItemHeightAt(nIndex), ++nIndex) {
             const CRect rcItem(0, y, rcClient.right, y + ItemHeightAt(nIndex));
-            UINT nState = (nIndex == m_nCurrent ? ODS_SELECTED : 0) | (bFocus && nIndex == m_nCurrent ? ODS_FOCUS : 0)
+            const bool bSelected = m_bMulti ? m_items[static_cast<size_t>(nIndex)].bSelected : nIndex == m_nCurrent;
+            UINT nState = (bSelected ? ODS_SELECTED : 0) | (bFocus && nIndex == m_nCurrent ? ODS_FOCUS : 0)
                           | (bEnabled ? 0 : ODS_DISABLED);
             DrawItem(dc, nIndex, rcItem, nState);
         }
+        // An empty box with the focus still shows where the caret is: item -1 with the focus.
+        if (Count() == 0 && bFocus)
+            DrawItem(dc, -1, CRect(0, 0, rcClient.right, ItemHeight()), ODS_FOCUS);
     }
 
     const bool m_bCombo;
     const bool m_bHasStrings;
     const bool m_bSorted;
     const bool m_bVariable;         // each item has its own height
+    const bool m_bMulti;            // a list box with multiple or extended selection
     CComboField m_field;
     std::vector<CItem> m_items;
     int m_nCurrent = -1;
+    int m_nAnchor = -1;         // where a Shift selection of a multiple-selection box starts
     int m_nTop = 0;
     int m_nItemHeight = 0;      // 0 until measured
     HFONT m_hFont = nullptr;

@@ -47,6 +47,7 @@ struct CPrintJob
 int PrintDeviceCaps(const CPrintJob& job, int nIndex)
 {
     switch (nIndex) {
+    case TECHNOLOGY: return DT_RASPRINTER;
     case LOGPIXELSX:
     case LOGPIXELSY: return job.nDpi;
     case HORZRES: return job.paintRect.width();
@@ -186,8 +187,19 @@ BOOL CPrinterDC::CreatePrinterDC(std::unique_ptr<QPrinter> pPrinter)
     return TRUE;
 }
 
+namespace {
+
+CString g_strDefaultPdfPath;
+
+} // namespace
+
+void SetDefaultPrintPdfPath(LPCTSTR lpszPath)
+{
+    g_strDefaultPdfPath = lpszPath ? lpszPath : "";
+}
+
 CPrintDialog::CPrintDialog(BOOL, DWORD dwFlags, CWnd* pParentWnd)
-    : m_pParentWnd(pParentWnd)
+    : m_strPdfPath(g_strDefaultPdfPath), m_pParentWnd(pParentWnd)
 {
     m_pd.Flags = dwFlags;
 }

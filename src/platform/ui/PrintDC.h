@@ -48,9 +48,13 @@ struct PRINTDLG
     WORD nCopies = 1;
 };
 
+// Where print dialogs print when there is no printer to ask (offscreen or none installed): a
+// PDF file at this path, or, while it is empty, nowhere (the dialog cancels). Empty at start.
+void SetDefaultPrintPdfPath(LPCTSTR lpszPath);
+
 // The print dialog. On a display with a printer it is Qt's print dialog; offscreen, or with
 // no printer, it asks nothing and prints to the PDF file m_strPdfPath (cancelled when that is
-// empty).
+// empty; it starts as the default path above).
 class CPrintDialog
 {
 public:

@@ -1,15 +1,21 @@
 #include "shell/ui/ViewKinds.h"
 
-#include <vector>
-
 #include "uikit/ui/AppViewFactory.h"
+
+namespace {
+
+std::span<const CViewKindRow> g_kinds;
+
+} // namespace
+
+void SetViewKindTable(std::span<const CViewKindRow> kinds)
+{
+    g_kinds = kinds;
+}
 
 std::span<const CViewKindRow> GetViewKindTable()
 {
-    // Each view kind adds its row here when its views are built.
-    static const std::vector<CViewKindRow> s_kinds = {
-    };
-    return s_kinds;
+    return g_kinds;
 }
 
 BOOL RegisterViewKinds(CViewFactoryRegistry& registry, std::span<const CViewKindRow> kinds)

@@ -7,6 +7,7 @@
 #include "automation/Z9Device.h"
 #include "editing/EngineEditTransport.h"
 #include "editing/FocusedViewTracks.h"
+#include "editing/InsertTrackMidiConnection.h"
 #include "engine/EngineStartup.h"
 #include "engine/PatchCache.h"
 #include "engine/Transport.h"
@@ -244,6 +245,7 @@ BOOL CZentrickApp::StartEngine()
     InstallAppAudition();
     InstallRecordedEnvelopeWriter();
     InstallAutomationFactories();
+    InstallUndoAutomation();
     InstallSongFileLink();
     SetActiveSongLookup(&GetActiveSeq);
     return TRUE;
@@ -304,6 +306,7 @@ int CZentrickApp::ExitInstance()
     SetHardwareMixerReadyHook(nullptr);
     if (m_bEngineStarted) {
         SetActiveSongLookup(nullptr);
+        RemoveUndoAutomation();
         RemoveAutomationFactories();
         RemoveRecordedEnvelopeWriter();
         RemoveAppAudition();

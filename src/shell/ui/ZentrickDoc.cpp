@@ -1,5 +1,8 @@
 #include "shell/ui/ZentrickDoc.h"
 
+#include "platform/ui/CCmdUI.h"
+#include "uikit/ui/AppViewFactory.h"
+
 #include <algorithm>
 #include <sys/stat.h>
 
@@ -19,6 +22,7 @@
 #include "platform/base/MessageBox.h"
 #include "platform/base/Paths.h"
 #include "platform/base/Thread.h"
+#include "platform/ui/CCmdUI.h"
 #include "platform/ui/WaitCursor.h"
 #include "shell/ProjectFileNames.h"
 #include "shell/SongFileIo.h"
@@ -30,6 +34,7 @@
 #include "shell/ui/ZentrickApp.h"
 #include "shell/ui/resources.h"
 #include "uikit/ui/ViewState.h"
+#include "uikit/ui/AppViewFactory.h"
 
 namespace {
 
@@ -112,6 +117,13 @@ CZentrickDoc::CZentrickDoc()
         if (SaveModified())
             OnCloseDocument();
     });
+    for (UINT nView : {ID_VIEW_FILE_INFO, ID_VIEW_BIG_TIME}) {
+        AddCommand(nView, [this, nView] { OpenDocumentView(this, nView, TRUE); });
+        AddUpdateCommandUI(nView, [nView](CCmdUI* pCmdUI) {
+            const CViewFactoryRegistry* pRegistry = GetViewFactoryRegistry();
+            pCmdUI->Enable(pRegistry && pRegistry->Lookup(nView) != nullptr);
+        });
+    }
 }
 
 CZentrickDoc::~CZentrickDoc()

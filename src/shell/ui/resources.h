@@ -5,6 +5,10 @@
 
 // The File-menu and program commands that the application, its main frame and its documents
 // handle.
+// The View-menu commands of the view kinds registered so far: each opens or brings up the
+// project's view of its kind.
+constexpr UINT ID_VIEW_FILE_INFO = 32842;
+constexpr UINT ID_VIEW_BIG_TIME = 32886;
 constexpr UINT ID_FILE_NEW = 0xE100;
 constexpr UINT ID_FILE_OPEN = 0xE101;
 constexpr UINT ID_FILE_CLOSE = 0xE102;

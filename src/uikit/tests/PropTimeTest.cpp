@@ -8,6 +8,7 @@
 
 #include "PropTestSupport.h"
 #include "model/TimeServer.h"
+#include "platform/base/Variant.h"
 #include "uikit/DisplayModes.h"
 #include "uikit/PropSamples.h"
 

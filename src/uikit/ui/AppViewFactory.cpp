@@ -1,5 +1,7 @@
 #include "uikit/ui/AppViewFactory.h"
 
+#include <algorithm>
+
 #include "editing/BaseDocument.h"
 #include "platform/ui/CDocument.h"
 #include "platform/ui/CMDIFrameWnd.h"
@@ -105,6 +107,12 @@ CBaseAppView* CBaseAppViewFactory::FindDocumentView(CBaseDocument* pDoc) const
 
 BOOL CViewFactoryRegistry::Add(UINT nCommandId, CBaseAppViewFactory* pFactory)
 {
+    if (nCommandId == 0) {
+        if (std::find(m_uncommanded.begin(), m_uncommanded.end(), pFactory) != m_uncommanded.end())
+            return FALSE;
+        m_uncommanded.push_back(pFactory);
+        return TRUE;
+    }
     return m_factories.emplace(nCommandId, pFactory).second;
 }
 
@@ -118,6 +126,9 @@ CBaseAppViewFactory* CViewFactoryRegistry::GetAt(int nIndex) const
 {
     if (nIndex < 0 || nIndex >= GetCount())
         return nullptr;
+    const auto nCommanded = static_cast<int>(m_factories.size());
+    if (nIndex >= nCommanded)
+        return m_uncommanded[nIndex - nCommanded];
     return std::next(m_factories.begin(), nIndex)->second;
 }
 

@@ -76,18 +76,23 @@ class CAppViewFactory : public CBaseAppViewFactory
 {
 };
 
-// The registry of view kinds: factories by command id, walked in ascending id order.
+// The registry of view kinds: factories by command id, walked in ascending id order, then the
+// kinds that no command opens (their own subsystems do), in the order added. Those are found by
+// GUID when stored windows are restored, like every kind, but never by a command id.
 class CViewFactoryRegistry
 {
 public:
-    // FALSE when the id is taken.
+    // Command id 0 adds a kind without a command. FALSE when the id is taken, or for id 0 when
+    // the kind is there already.
     BOOL Add(UINT nCommandId, CBaseAppViewFactory* pFactory);
+    // Null for id 0.
     CBaseAppViewFactory* Lookup(UINT nCommandId) const;
-    int GetCount() const { return static_cast<int>(m_factories.size()); }
+    int GetCount() const { return static_cast<int>(m_factories.size() + m_uncommanded.size()); }
     CBaseAppViewFactory* GetAt(int nIndex) const;
 
 private:
     std::map<UINT, CBaseAppViewFactory*> m_factories;
+    std::vector<CBaseAppViewFactory*> m_uncommanded;
 };
 
 // Installs the registry (null removes it) and calls Initialize on every factory in order;

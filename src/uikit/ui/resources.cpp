@@ -9,6 +9,8 @@
 #include "platform/ui/WinDefs.h"
 #include "uikit/ui/ControlBitmaps.h"
 #include "uikit/ui/ControllerComboBoxes.h"
+#include "uikit/ui/MarkerRows.h"
+#include "uikit/ui/MarkerPickDlg.h"
 
 void RegisterUikitUiResources()
 {
@@ -96,11 +98,29 @@ void RegisterUikitUiResources()
             {7, 141, 140, 10}},
            {"Button", "Закрыть", IDOK, BS_DEFPUSHBUTTON | WS_TABSTOP, {173, 139, 50, 14}}}}},
         {IDD_MARKER_PICK,
-         {"Markers", DS_MODALFRAME | WS_POPUP | WS_CAPTION | WS_SYSMENU, {0, 0, 220, 140}, "MS Shell Dlg", 8,
-          {{"ListBox", "", IDC_MARKER_PICK_LIST, LBS_NOTIFY | WS_VSCROLL | WS_BORDER | WS_TABSTOP,
-            {7, 7, 206, 106}},
-           {"Button", "OK", IDOK, BS_DEFPUSHBUTTON | WS_TABSTOP, {109, 119, 50, 14}},
-           {"Button", "Cancel", IDCANCEL, BS_PUSHBUTTON | WS_TABSTOP, {163, 119, 50, 14}}}}},
+         {"Маркеры", DS_MODALFRAME | WS_POPUP | WS_CAPTION | WS_SYSMENU, {0, 0, 268, 170}, "MS Shell Dlg", 8,
+          {{"Static", "Выбрать маркер:", -1, SS_LEFT, {7, 5, 100, 8}},
+           {"Static", "Ч:М:С:К", -1, SS_LEFT, {9, 16, 40, 8}},
+           {"Static", "Lk", -1, SS_LEFT, {52, 16, 12, 8}},
+           {"Static", "Т:Б:Т", -1, SS_LEFT, {84, 16, 30, 8}},
+           {"Static", "Имя", -1, SS_LEFT, {120, 16, 60, 8}},
+           {"ListBox", "", IDC_MARKER_PICK_LIST,
+            LBS_NOTIFY | LBS_OWNERDRAWFIXED | LBS_NOINTEGRALHEIGHT | WS_VSCROLL | WS_BORDER | WS_TABSTOP,
+            {7, 26, 254, 118}},
+           {"Button", "OK", IDOK, BS_DEFPUSHBUTTON | WS_TABSTOP, {157, 150, 50, 14}},
+           {"Button", "Отмена", IDCANCEL, BS_PUSHBUTTON | WS_TABSTOP, {211, 150, 50, 14}}}}},
+        {IDD_MARKER,
+         {"Маркер", DS_MODALFRAME | WS_POPUP | WS_CAPTION | WS_SYSMENU, {0, 0, 218, 92}, "MS Shell Dlg", 8,
+          {{"Static", "Имя:", -1, SS_LEFT, {7, 9, 40, 8}},
+           {"Edit", "", IDC_MARKER_NAME, ES_AUTOHSCROLL | WS_BORDER | WS_TABSTOP, {52, 7, 104, 12}},
+           {"Static", "Время:", -1, SS_LEFT, {7, 27, 40, 8}},
+           {"Edit", "", IDC_MARKER_TIME, ES_AUTOHSCROLL | WS_BORDER | WS_TABSTOP, {52, 25, 104, 12}},
+           {"Button", "Замкнуть в SMPTE", IDC_MARKER_LOCK, BS_AUTOCHECKBOX | WS_TABSTOP, {52, 42, 104, 10}},
+           {"Static", "Изменение:", -1, SS_LEFT, {7, 60, 44, 8}},
+           {"ComboBox", "", IDC_MARKER_PITCH, CBS_DROPDOWNLIST | WS_VSCROLL | WS_TABSTOP, {52, 58, 104, 120}},
+           {"Button", "OK", IDOK, BS_DEFPUSHBUTTON | WS_TABSTOP, {163, 7, 48, 14}},
+           {"Button", "Отмена", IDCANCEL, BS_PUSHBUTTON | WS_TABSTOP, {163, 25, 48, 14}},
+           {"Button", "Помощь", IDC_MARKER_HELP, BS_PUSHBUTTON | WS_TABSTOP, {163, 43, 48, 14}}}}},
         // The lower part (absolute time, the point modes, the move choice) is cut off when the
         // host offers no move choice: only the grid resolution and the zero-crossing box stay.
         {IDD_SNAP,
@@ -144,7 +164,13 @@ void RegisterUikitUiResources()
         "0000133333100000" "0000133333100000" "0000013331000000" "0000001110000000";
     static const std::array<COLORREF, 16> kBulbColours = {RGB(255, 255, 255), RGB(96, 80, 0), RGB(255, 230, 60),
                                                           RGB(150, 150, 150)};
+    // The marker lock: a dark padlock on white, as the marker lists draw it on any row colour.
+    static const char kLock[] =
+        "1111111111" "1110000111" "1101111011" "1101111011" "1101111011" "1000000001"
+        "1022222201" "1022002201" "1022002201" "1022222201" "1000000001" "1111111111";
+    static const std::array<COLORREF, 16> kLockColours = {RGB(0, 0, 0), RGB(255, 255, 255), RGB(192, 160, 0)};
     static const CBitmapResource kBitmaps[] = {
+        {IDB_MARKER_LOCK, 10, 12, kLockColours, kLock},
         {IDB_WALLPAPER1, 16, 16, kSlate, kLattice},
         {IDB_WALLPAPER256, 16, 16, kSlate, kLattice},
         {IDB_TIP_BULB, 16, 16, kBulbColours, kBulb},

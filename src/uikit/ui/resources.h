@@ -79,9 +79,16 @@ constexpr int IDC_SINGLE_PROP_LABEL = 1445;
 constexpr int IDC_SINGLE_PROP_EDIT = 1446;
 constexpr int IDC_SINGLE_PROP_HELP = 57670;
 
-// The marker list of time fields and its list box.
+// The marker list of time fields (its list box id is with the dialog).
 constexpr UINT IDD_MARKER_PICK = 890;
-constexpr int IDC_MARKER_PICK_LIST = 26776;
+
+// The marker dialog: name, lock box, time, pitch and Help.
+constexpr UINT IDD_MARKER = 258;
+constexpr int IDC_MARKER_NAME = 1044;
+constexpr int IDC_MARKER_LOCK = 1277;
+constexpr int IDC_MARKER_TIME = 1019;
+constexpr int IDC_MARKER_PITCH = 2016;
+constexpr int IDC_MARKER_HELP = 57670;
 
 // Registers the library's dialogs, strings, bitmaps (the controls' named ones too) and cursors.
 // Harmless when repeated.

@@ -142,7 +142,14 @@ TEST_F(Z9Windows, TheMainFrameCarriesTheDeviceCommands)
         // in a project opened later.
         const auto expectNoDeviceMenu = [](CMenu* pMenu) {
             ASSERT_NE(nullptr, pMenu);
-            EXPECT_EQ(1, pMenu->GetMenuItemCount());
+            CString strFirst;
+            pMenu->GetMenuString(0, strFirst, MF_BYPOSITION);
+            EXPECT_EQ(CString("&Файл"), strFirst);
+            for (UINT nItem = 0; nItem < pMenu->GetMenuItemCount(); ++nItem) {
+                CString strItem;
+                pMenu->GetMenuString(nItem, strItem, MF_BYPOSITION);
+                EXPECT_NE(CString("Halbrek Z-9"), strItem);
+            }
             for (UINT nID : {ID_Z9_MIXER_WINDOW, ID_Z9_EFFECT_WINDOW, ID_Z9_COPY_PROTECT})
                 EXPECT_EQ(static_cast<UINT>(-1), pMenu->GetMenuState(nID, MF_BYCOMMAND));
         };

@@ -165,6 +165,48 @@ struct CEdgeCase
     COLORREF bottomRight;
 };
 
+// Corners in any order fill the normalised rectangle; a zero extent fills one unit.
+TEST_F(DrawTest, PrinterAwareFillTakesCornersInAnyOrder)
+{
+    struct CCase { const char* szName; int x1, y1, x2, y2; CRect expected; };
+    const CCase cases[] = {
+        {"left to right", 2, 3, 8, 7, CRect(2, 3, 8, 7)},
+        {"right to left", 8, 3, 2, 7, CRect(2, 3, 8, 7)},
+        {"bottom to top", 2, 7, 8, 3, CRect(2, 3, 8, 7)},
+        {"both reversed", 8, 7, 2, 3, CRect(2, 3, 8, 7)},
+        {"zero width", 5, 2, 5, 9, CRect(5, 2, 6, 9)},
+        {"zero height", 1, 4, 10, 4, CRect(1, 4, 10, 5)},
+        {"a point", 6, 6, 6, 6, CRect(6, 6, 7, 7)},
+    };
+    for (const CCase& c : cases) {
+        SCOPED_TRACE(c.szName);
+        CCanvas canvas(12, 12, kGround);
+        EXPECT_NE(0, FillRectPrinterAware(&canvas.dc(), c.x1, c.y1, c.x2, c.y2));
+        EXPECT_EQ(c.expected, canvas.BoundsOf(kBlack));
+    }
+}
+
+// Ten logical units to a pixel: a rule thinner than a pixel still shows as one pixel.
+TEST_F(DrawTest, PrinterAwareFillKeepsAThinRuleVisibleWhenScaled)
+{
+    struct CCase { const char* szName; int x1, y1, x2, y2; CRect expected; };
+    const CCase cases[] = {
+        {"zero width", 20, 10, 20, 50, CRect(2, 1, 3, 5)},
+        {"zero height", 10, 30, 60, 30, CRect(1, 3, 6, 4)},
+        {"wide enough already", 10, 10, 60, 40, CRect(1, 1, 6, 4)},
+    };
+    for (const CCase& c : cases) {
+        SCOPED_TRACE(c.szName);
+        CCanvas canvas(12, 12, kGround);
+        canvas.dc().SetMapMode(MM_ANISOTROPIC);
+        canvas.dc().SetWindowExt(10, 10);
+        canvas.dc().SetViewportExt(1, 1);
+        EXPECT_NE(0, FillRectPrinterAware(&canvas.dc(), c.x1, c.y1, c.x2, c.y2));
+        canvas.dc().SetMapMode(MM_TEXT);
+        EXPECT_EQ(c.expected, canvas.BoundsOf(kBlack));
+    }
+}
+
 TEST_F(DrawTest, EdgesFrameTheRectangleInShadowAndHighlight)
 {
     const COLORREF shadow = GetSysColor(COLOR_3DSHADOW);

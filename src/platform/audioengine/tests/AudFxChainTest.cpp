@@ -90,6 +90,26 @@ TEST(FxFactory, MakesLoopsWithAnOutputBusAndMasters)
     pFactory->Release();
 }
 
+// Envelopes on a loop's send belong to the loop alone; those on its return follow the bus it
+// returns to, bus 0 while it names none.
+TEST(FxLoop, AnswersTheValuesOfItsSendAndReturnParameters)
+{
+    const struct { const char* szName; DWORD dwFlags; int nReturn; } kCases[] = {
+        {"with an output bus", IFxLoop::kHasOutputBus | IFxLoop::kHasChain, 3},
+        {"without one", IFxLoop::kHasChain, 0},
+    };
+    for (const auto& c : kCases) {
+        SCOPED_TRACE(c.szName);
+        IFxLoop* pLoop = new CAudFxLoop(c.dwFlags);
+        pLoop->SetOutputBus(3);
+        EXPECT_EQ(-1, pLoop->GetSendParamValue());
+        EXPECT_EQ(c.nReturn, pLoop->GetReturnParamValue());
+        pLoop->SetOutputBus(5);
+        EXPECT_EQ(c.nReturn == 0 ? 0 : 5, pLoop->GetReturnParamValue()) << "follows the bus";
+        pLoop->Release();
+    }
+}
+
 // The factory reports the configuration's aux buses; it offers no effects of its own.
 TEST(FxFactory, ReportsTheAuxBusesAndNoEffectsOfItsOwn)
 {

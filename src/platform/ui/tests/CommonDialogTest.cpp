@@ -2,6 +2,7 @@
 
 #include <QApplication>
 #include <QColorDialog>
+#include <QFontDialog>
 #include <QDir>
 #include <QFile>
 #include <QFileDialog>
@@ -21,6 +22,7 @@
 #include "platform/ui/ColorDialog.h"
 #include "platform/ui/CommonDialogScript.h"
 #include "platform/ui/FileDialog.h"
+#include "platform/ui/FontDialog.h"
 #include "platform/ui/FolderBrowser.h"
 #include "platform/ui/tests/DialogSteps.h"
 #include "platform/ui/tests/UiTestSupport.h"
@@ -392,6 +394,81 @@ TEST_F(CommonDialogTest, TheColourDialogStartsOnTheColourAndGivesBackTheChoice)
     RunStepsInLoop({[&] { ShownColourDialog()->reject(); }});
     EXPECT_EQ(IDCANCEL, dlg.DoModal());
     EXPECT_EQ(RGB(200, 100, 50), dlg.GetColor());
+}
+
+// --- Font dialog -------------------------------------------------------------------------------
+
+QFontDialog* ShownFontDialog()
+{
+    for (QWidget* pWidget : QApplication::topLevelWidgets())
+        if (auto* pDialog = qobject_cast<QFontDialog*>(pWidget); pDialog && pDialog->isVisible())
+            return pDialog;
+    return nullptr;
+}
+
+LOGFONT FaceOf(const char* pszFace, LONG nHeight)
+{
+    LOGFONT lf;
+    std::strncpy(lf.lfFaceName, pszFace, LF_FACESIZE - 1);
+    lf.lfHeight = nHeight;
+    lf.lfWeight = 900;
+    return lf;
+}
+
+// The dialog opens on the caller's face and size, tells each change, and gives back the
+// choice as a face, a height at the resolution and a size in tenths.
+TEST_F(CommonDialogTest, TheFontDialogStartsOnTheFontAndTellsEachChange)
+{
+    const LOGFONT initial = FaceOf("DejaVu Sans", -16);   // 12 points at 96 per inch
+    CFontDialog dlg(&initial, CF_SCREENFONTS);
+    std::vector<int> sizes;
+    dlg.m_onFontChanged = [&](const LOGFONT&, int nPointSize) { sizes.push_back(nPointSize); };
+    RunStepsInLoop({[&] {
+        QFontDialog* pDialog = ShownFontDialog();
+        ASSERT_NE(nullptr, pDialog);
+        EXPECT_EQ(QStringLiteral("DejaVu Sans"), pDialog->currentFont().family());
+        EXPECT_EQ(12, qRound(pDialog->currentFont().pointSizeF()));
+        QFont font(QStringLiteral("DejaVu Sans Mono"));
+        font.setPointSize(18);
+        pDialog->setCurrentFont(font);
+        pDialog->accept();
+    }});
+    ASSERT_EQ(IDOK, dlg.DoModal());
+    EXPECT_STREQ("DejaVu Sans Mono", dlg.GetFaceName().c_str());
+    EXPECT_EQ(180, dlg.GetSize());
+    EXPECT_EQ(-24, dlg.m_lf.lfHeight);
+    EXPECT_EQ(900, dlg.m_lf.lfWeight);
+    ASSERT_FALSE(sizes.empty());
+    EXPECT_EQ(180, sizes.back());
+
+    RunStepsInLoop({[&] { ShownFontDialog()->reject(); }});
+    EXPECT_EQ(IDCANCEL, dlg.DoModal());
+    EXPECT_EQ(180, dlg.GetSize());
+}
+
+// Scripted answers choose a face, a size and a colour; Cancel leaves the dialog's font as the
+// caller gave it.
+TEST_F(CommonDialogTest, ScriptedAnswersChooseAFontOrCancel)
+{
+    const LOGFONT initial = FaceOf("Courier New", -40);
+    CCommonDialogScript script;
+    script.AddFontAnswer({IDOK, "Arial", 30, RGB(1, 2, 3)});
+    script.AddFontAnswer({IDCANCEL, "Times", 99, 0});
+    CFontDialog chooser(&initial, CF_EFFECTS | CF_SCREENFONTS);
+    std::vector<std::string> heard;
+    chooser.m_onFontChanged = [&](const LOGFONT& lf, int) { heard.push_back(lf.lfFaceName); };
+    ASSERT_EQ(IDOK, chooser.DoModal());
+    EXPECT_STREQ("Arial", chooser.GetFaceName().c_str());
+    EXPECT_EQ(300, chooser.GetSize());
+    EXPECT_EQ(-40, chooser.m_lf.lfHeight);
+    EXPECT_EQ(RGB(1, 2, 3), chooser.GetColor());
+    EXPECT_EQ(std::vector<std::string>{"Arial"}, heard);
+
+    CFontDialog cancelled(&initial, CF_SCREENFONTS);
+    EXPECT_EQ(IDCANCEL, cancelled.DoModal());
+    EXPECT_STREQ("Courier New", cancelled.GetFaceName().c_str());
+    EXPECT_EQ(-40, cancelled.m_lf.lfHeight);
+    EXPECT_EQ((std::vector<std::string>{"Шрифт", "Шрифт"}), script.GetTitles());
 }
 
 // --- Folder browser ----------------------------------------------------------------------------

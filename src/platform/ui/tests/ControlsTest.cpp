@@ -248,6 +248,41 @@ TEST_F(Controls, OwnerDrawnListDrawsEachItemAtTheMeasuredHeight)
               m_parent.Notifications());
 }
 
+// An owner-drawn list with extended selection: a click selects its item alone, Ctrl adds one,
+// Shift selects from the anchor; the caret moves apart from the selection, and each selected
+// item is drawn selected.
+TEST_F(Controls, OwnerDrawnListSelectsSeveralItemsWithACaret)
+{
+    CSwatchList list;
+    ASSERT_TRUE(list.Create(LBS_OWNERDRAWFIXED | LBS_EXTENDEDSEL | LBS_NOTIFY | WS_CHILD | WS_VISIBLE,
+                            CRect(10, 40, 110, 100), &m_parent, IDC_TWO));
+    for (int i = 0; i < 5; ++i)
+        list.SetItemData(list.AddString(""), RGB(0, 0, 255));
+    const auto selected = [&list] {
+        int items[5] = {};
+        const int n = list.GetSelItems(5, items);
+        return std::vector<int>(items, items + std::max(n, 0));
+    };
+    QTest::mouseClick(list.GetSafeWidget(), Qt::LeftButton, Qt::NoModifier, QPoint(50, 15));
+    QTest::mouseClick(list.GetSafeWidget(), Qt::LeftButton, Qt::ControlModifier, QPoint(50, 35));
+    EXPECT_EQ((std::vector<int>{1, 3}), selected());
+    EXPECT_EQ(3, list.SendMessage(LB_GETCARETINDEX));
+    QTest::mouseClick(list.GetSafeWidget(), Qt::LeftButton, Qt::ShiftModifier, QPoint(50, 5));
+    EXPECT_EQ((std::vector<int>{0, 1, 2, 3}), selected());
+    EXPECT_EQ(4, list.GetSelCount());
+
+    list.SetSel(-1, FALSE);
+    list.SetSel(4, TRUE);
+    EXPECT_EQ(0, list.SendMessage(LB_SETCARETINDEX, 2));
+    EXPECT_EQ(2, list.SendMessage(LB_GETCARETINDEX));
+    EXPECT_EQ((std::vector<int>{4}), selected());
+    EXPECT_EQ(LB_ERR, list.SendMessage(LB_SETCARETINDEX, 9));
+    list.UpdateWindow();
+    CClientDC dc(&list);
+    EXPECT_EQ(RGB(0, 0, 0), dc.GetPixel(1, 41));    // item 4 is drawn selected
+    EXPECT_EQ(RGB(0, 0, 255), dc.GetPixel(1, 21));  // the caret's item is not
+}
+
 TEST_F(Controls, NotificationsReachTheParentInOrder)
 {
     CButton check;

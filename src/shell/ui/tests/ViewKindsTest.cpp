@@ -20,4 +20,18 @@ TEST(ViewKinds, RowsAreRegisteredInCommandOrderAndATakenIdStopsTheRest)
     EXPECT_EQ(&g_kindA, registry.Lookup(kKindACommand));
 }
 
+// The program hands its table over before it starts; kinds without a command follow the others.
+TEST(ViewKinds, TheProgramsTableIsRegisteredWithItsKindsWithoutACommandLast)
+{
+    static const CViewKindRow rows[] = {{0, &g_kindC}, {kKindBCommand, &g_kindB}};
+    SetViewKindTable(rows);
+    CViewFactoryRegistry registry;
+    EXPECT_TRUE(RegisterViewKinds(registry));
+    SetViewKindTable({});
+    ASSERT_EQ(2, registry.GetCount());
+    EXPECT_EQ(&g_kindB, registry.GetAt(0));
+    EXPECT_EQ(&g_kindC, registry.GetAt(1));
+    EXPECT_TRUE(GetViewKindTable().empty());
+}
+
 } // namespace

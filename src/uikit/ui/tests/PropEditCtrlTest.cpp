@@ -13,6 +13,7 @@
 #include "engine/EngineStartup.h"
 #include "engine/MidiDriver.h"
 #include "model/MarkerList.h"
+#include "model/SeqRecords.h"
 #include "platform/base/MessageBox.h"
 #include "platform/base/MessageQueue.h"
 #include "platform/seqdriver/SeqCore.h"
@@ -30,6 +31,7 @@
 #include "uikit/PropTime.h"
 #include "uikit/tests/PropTestSupport.h"
 #include "uikit/ui/BaseApp.h"
+#include "uikit/ui/MarkerPickDlg.h"
 #include "uikit/ui/PropEditCtrl.h"
 #include "uikit/ui/resources.h"
 
@@ -358,8 +360,9 @@ TEST_F(PropEditCtrlTest, F5PicksAMarkerTimeIntoATimeField)
             CWnd* pFocus = CWnd::GetFocus();
             ASSERT_NE(nullptr, pFocus);
             CWnd* pDlg = pFocus->GetParent();
-            EXPECT_EQ(2, pDlg->SendDlgItemMessage(IDC_MARKER_PICK_LIST, LB_GETCOUNT));
-            pDlg->SendDlgItemMessage(IDC_MARKER_PICK_LIST, LB_SETCURSEL, 1);
+            // The nine special positions come first.
+            EXPECT_EQ(9 + 2, pDlg->SendDlgItemMessage(IDC_MARKER_PICK_LIST, LB_GETCOUNT));
+            pDlg->SendDlgItemMessage(IDC_MARKER_PICK_LIST, LB_SETCURSEL, 9 + 1);
             Click(pDlg->GetDlgItem(IDOK));
         }});
         QTest::keyClick(edit.GetSafeWidget(), Qt::Key_F5);
@@ -370,6 +373,55 @@ TEST_F(PropEditCtrlTest, F5PicksAMarkerTimeIntoATimeField)
     EXPECT_EQ(3840, time.Get());
     CPropTime expected(3840, 0, 1 << 30);
     EXPECT_EQ(Shown(expected, doc.GetSeq()), Shown(time, doc.GetSeq()));
+}
+
+// OK with no row selected picks nothing: the field keeps its text.
+TEST_F(PropEditCtrlTest, F5WithNoRowPickedLeavesTheFieldAlone)
+{
+    CCellTestDoc doc;
+    CPropTime time(480, 0, 1 << 30);
+    CCellPropEditCtrl edit(&doc, &time);
+    CString strBefore;
+    RunStepsInLoop({[&] {
+        strBefore = TextOf(edit);
+        RunStepsInLoop({[&] {
+            CWnd* pDlg = CWnd::GetFocus()->GetParent();
+            EXPECT_EQ(-1, pDlg->SendDlgItemMessage(IDC_MARKER_PICK_LIST, LB_GETCURSEL));
+            Click(pDlg->GetDlgItem(IDOK));
+        }});
+        QTest::keyClick(edit.GetSafeWidget(), Qt::Key_F5);
+        EXPECT_EQ(strBefore, TextOf(edit));
+        QTest::keyClick(edit.GetSafeWidget(), Qt::Key_Escape);
+    }});
+    edit.TrackEdit(&m_parent, CRect(10, 10, 110, 30), WS_BORDER, 0, CCellPropEditCtrl::kNoSpin, nullptr, kEditId);
+    EXPECT_EQ(480, time.Get());
+}
+
+// The nine special rows give the song's positions, in their order.
+TEST_F(PropEditCtrlTest, ThePickListOffersTheSongsSpecialPositionsFirst)
+{
+    CCellTestDoc doc;
+    CSeq* pSeq = doc.GetSeq();
+    pSeq->SetNowTicks(100);
+    pSeq->SetPunchInTime(200LL << 16);
+    pSeq->SetPunchOutTime(300LL << 16);
+    LoopInfo loop;
+    loop.nStart = 400LL << 16;
+    loop.nEnd = 500LL << 16;
+    pSeq->SetLoopInfo(loop);
+    const LONGLONG expected[] = {100LL << 16, 0, 0, 0, 0, 200LL << 16, 300LL << 16, 400LL << 16, 500LL << 16};
+    for (int nRow = 0; nRow < 9; ++nRow) {
+        SCOPED_TRACE(nRow);
+        CMarkerPickDlg dlg(&doc, &m_parent);
+        RunStepsInLoop({[&] {
+            CWnd* pDlg = CWnd::GetFocus()->GetParent();
+            ASSERT_EQ(9, pDlg->SendDlgItemMessage(IDC_MARKER_PICK_LIST, LB_GETCOUNT));
+            pDlg->SendDlgItemMessage(IDC_MARKER_PICK_LIST, LB_SETCURSEL, static_cast<WPARAM>(nRow));
+            Click(pDlg->GetDlgItem(IDOK));
+        }});
+        ASSERT_EQ(IDOK, dlg.DoModal());
+        EXPECT_EQ(expected[nRow], dlg.GetPickedTime());
+    }
 }
 
 namespace {

@@ -106,6 +106,41 @@ TEST_F(WindowRecord, AWindowOfAnUnknownKindIsSkippedAndTheLaterOnesRestored)
     EXPECT_EQ((std::vector<DWORD>{1, 2}), ValuesTopFirst());
 }
 
+// A kind that no command opens comes after the commanded kinds, is never reached by a command
+// id, and its windows reopen from the record like any other's.
+TEST_F(WindowRecord, AKindWithoutACommandIsRestoredByItsGuid)
+{
+    CViewFactoryRegistry registry;
+    ASSERT_TRUE(registry.Add(0, &g_kindC));
+    ASSERT_TRUE(registry.Add(kKindBCommand, &g_kindB));
+    ASSERT_TRUE(registry.Add(kKindACommand, &g_kindA));
+    EXPECT_FALSE(registry.Add(0, &g_kindC));
+    ASSERT_EQ(3, registry.GetCount());
+    EXPECT_EQ(&g_kindA, registry.GetAt(0));
+    EXPECT_EQ(&g_kindB, registry.GetAt(1));
+    EXPECT_EQ(&g_kindC, registry.GetAt(2));
+    EXPECT_EQ(nullptr, registry.Lookup(0));
+    ASSERT_TRUE(SetViewFactoryRegistry(&registry));
+    EXPECT_EQ(nullptr, OpenDocumentView(m_pDoc, 0, FALSE));
+
+    auto* pC = dynamic_cast<CTestView*>(g_kindC.OpenView(m_pDoc, nullptr));
+    ASSERT_NE(nullptr, pC);
+    pC->m_nValue = 9;
+    pC->GetMDIChildFrame()->MoveWindow(CRect(20, 20, 220, 120));
+    OpenAt(kKindACommand, 1, CRect(40, 40, 240, 140));
+    ASSERT_TRUE(SaveWindowState(m_pDoc));
+    CloseAll();
+    ASSERT_TRUE(ViewsTopFirst().empty());
+
+    ASSERT_TRUE(RestoreWindowState(m_pDoc));
+    PumpUiEvents();
+    EXPECT_EQ((std::vector<DWORD>{1, 9}), ValuesTopFirst());
+    ASSERT_EQ(2u, ViewsTopFirst().size());
+    EXPECT_EQ(CRect(20, 20, 220, 120), NormalRect(ViewsTopFirst()[1]));
+    CloseAll();
+    ASSERT_TRUE(SetViewFactoryRegistry(&m_registry));
+}
+
 TEST_F(WindowRecord, ALayoutFileLeavesTheCurrentItemAlone)
 {
     OpenAt(kKindACommand, 4, CRect(0, 0, 200, 100));

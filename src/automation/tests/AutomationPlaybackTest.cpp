@@ -1,0 +1,178 @@
+// A song's track automation played by the real transport on the virtual driver's stepped
+// clock: a volume envelope plays as controller 7 on the track's channel, thinned, also after the
+// track is renumbered, and stopping ends the control surface's open touches; and the play
+// thread's per-window calls on their own: a mute envelope becomes track-mute commands, a control
+// surface's strip renders into its track's queue.
+#include <gtest/gtest.h>
+
+#include <vector>
+
+#include "automation/AutomationHooks.h"
+#include "automation/tests/AutomationSongKit.h"
+#include "automation/tests/EnvelopeStreamKit.h"
+#include "engine/EngineIni.h"
+#include "engine/MidiEventQueue.h"
+#include "engine/PlxEventQueue.h"
+#include "engine/TimeEngineLink.h"
+#include "engine/TrackQueues.h"
+#include "engine/TransportLink.h"
+#include "engine/tests/SteppedClockEngine.h"
+#include "foundation/ParamFormat.h"
+#include "model/TrackProps.h"
+#include "platform/seqdriver/VirtualMidi.h"
+
+namespace {
+
+constexpr int kOneBar = 3840;   // 4/4 at 960 ticks a quarter
+
+// The engine as the program installs it, with the automation subsystem, around one song.
+class AutomationPlayback : public testing::Test
+{
+protected:
+    AutomationPlayback()
+    {
+        InstallAutomationFactories();
+        SetTrackEngineLink(&GetTransportEngineLink());
+        SetTimeEngineLink(&GetTransportTimeLink());
+        m_pSong = std::make_unique<CPlaySong>();
+        EXPECT_TRUE(WriteEngineIniInt("PumpDataMsec", 20));
+        m_pEngine = std::make_unique<CSteppedClockEngine>();
+    }
+    ~AutomationPlayback() override
+    {
+        m_pEngine.reset();
+        m_pSong.reset();
+        SetTimeEngineLink(nullptr);
+        SetTrackEngineLink(nullptr);
+        RemoveAutomationFactories();
+    }
+
+    CSeq* Seq() { return m_pSong->Seq(); }
+
+    CStream* AddEnvelope(int nTrack, REFGUID paramId, int nNumber, const std::vector<CEnvelopeNode>& nodes)
+    {
+        CStream* pStream = AddEnvelopeStream(m_pSong->Track(nTrack), paramId, nNumber, nodes);
+        EXPECT_NE(nullptr, pStream);
+        return pStream;
+    }
+
+    // Plays the song from its start until the driver reached tick nThrough.
+    void PlayThrough(int nThrough)
+    {
+        ASSERT_EQ(1, CTransport::SetPlaySequence(Seq(), 0));
+        ASSERT_EQ(1, CTransport::Play(nullptr, nullptr));
+        m_pEngine->PlayOnUntil([&] { return Seq()->GetNowTicks() > nThrough; }, 20000);
+        CTransport::Stop(0);
+    }
+
+    // The messages the driver played on port 0 with the status nStatus (any channel when the
+    // low nibble is given as 0 and bAnyChannel).
+    std::vector<std::vector<BYTE>> Played(BYTE nStatus)
+    {
+        std::vector<std::vector<BYTE>> played;
+        for (const CVirtualMidiMessage& m : m_pEngine->core.GetVirtual().GetSent(0))
+            if (m.bytes[0] == nStatus)
+                played.push_back(m.bytes);
+        return played;
+    }
+
+    std::unique_ptr<CPlaySong> m_pSong;
+    std::unique_ptr<CSteppedClockEngine> m_pEngine;
+};
+
+}   // namespace
+
+TEST_F(AutomationPlayback, AVolumeEnvelopePlaysAsThinnedControllerSevenOnTheTracksChannel)
+{
+    const struct
+    {
+        const char* pszWhat;
+        int nRenumberTo;   // -1: stays track 1
+    } cases[] = {{"as made", -1}, {"renumbered", 4}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.pszWhat);
+        // A fresh song and engine per case.
+        m_pEngine.reset();
+        m_pSong = std::make_unique<CPlaySong>();
+        m_pEngine = std::make_unique<CSteppedClockEngine>();
+        m_pSong->Note(1, 2 * kOneBar, 0, 60, 100, 10);   // the track plays on past the ramp
+        m_pSong->Track(1)->GetProps().SetChannel(2);
+        AddEnvelope(1, ParamConnectionIds::kMidiControllerParam, 7, {CEnvelopeNode{0, kOneBar, kShapeLinear, 0.0, 1.0}});
+        if (c.nRenumberTo >= 0) {
+            ASSERT_EQ(S_OK, m_pSong->Track(1)->SetNumber(c.nRenumberTo));
+        }
+        PlayThrough(kOneBar + 480);
+
+        std::vector<int> values;
+        for (const std::vector<BYTE>& m : Played(0xB2))
+            if (m[1] == 7)
+                values.push_back(m[2]);
+        ASSERT_GE(values.size(), 10u);
+        EXPECT_EQ(0, values.front());
+        EXPECT_EQ(127, values.back());
+        EXPECT_TRUE(std::is_sorted(values.begin(), values.end()));
+        // At most one event per 40 ticks between the forced ends (the end is sent twice).
+        EXPECT_LE(values.size(), static_cast<size_t>(kOneBar / 40 + 3));
+    }
+}
+
+// The play thread's per-window calls: a mute envelope's jumps become track-mute commands in
+// the track's play queue, and a control surface's strip renders into the queue of its track.
+TEST(AutomationWindows, AMuteEnvelopeBecomesTrackMuteCommandsAtItsJumps)
+{
+    CAutomationSong song;
+    CTrack* pTrack = CTrack::Create(song.pSeq, 1, 0);
+    ASSERT_NE(nullptr, AddEnvelopeStream(pTrack, PARAMKIND_MidiMute, -1,
+                                          {{0, 0, kShapeJump, 0.0, 0.0},
+                                           {1920, 0, kShapeJump, 1.0, 1.0},
+                                           {3840, 0, kShapeJump, 0.0, 0.0}}));
+    CTrackQueues queues(nullptr);
+    queues.SetSequence(song.pSeq);
+    CMidiEventQueue* pInput = nullptr;
+    ASSERT_TRUE(queues.EnsureTrackQueues(1, &pInput, nullptr));
+    queues.RenderTrackShapes(0, 2000);
+    queues.RenderTrackShapes(2000, 5000);
+    ASSERT_EQ(2, pInput->GetCount());
+    const struct
+    {
+        LONG nTick;
+        BYTE nSet;
+        BYTE nClear;
+    } expected[] = {{1920, kPlxMuteBit, 0}, {3840, 0, kPlxMuteBit}};
+    for (int i = 0; i < 2; ++i) {
+        const CPlxEvent& item = pInput->GetAt(i);
+        EXPECT_EQ(kPlxTrackMute, item.dwType);
+        EXPECT_EQ(expected[i].nTick, item.lTime);
+        EXPECT_EQ(expected[i].nSet, item.bPort);
+        EXPECT_EQ(expected[i].nClear, item.bChannel);
+        EXPECT_EQ(1u, item.dwDuration);
+    }
+
+    // With base 1, track 1 plays strip 1.
+    CSurfaceConnections* pSurface = song.Host()->GetSurfaceConnections();
+    ASSERT_NE(nullptr, pSurface);
+    pSurface->nBaseStrip = 1;
+    pSurface->pOutputs[1]->SetSuspended(FALSE);
+    MP_ENVELOPE_SEGMENT flat = song.Segment(0, 960, 0.5f, 0.5f);
+    ASSERT_EQ(S_OK, pSurface->pOutputs[1]->OnAddEnvelope(1, &flat, 0, 0, 0, 0));
+    pInput->RemoveAll();
+    queues.RenderAutomation(0, 1000);
+    ASSERT_FALSE(pInput->IsEmpty());
+    EXPECT_EQ(64, pInput->GetAt(0).bData2);
+}
+
+// A control held on the surface while the song plays lets go when the transport stops.
+TEST_F(AutomationPlayback, StoppingEndsTheSurfacesOpenTouches)
+{
+    m_pSong->Note(1, 0, 0, 60, 100, 10);
+    auto* pHost = dynamic_cast<CMidiAutomationHost*>(Seq()->GetMidiAutomationHost());
+    ASSERT_NE(nullptr, pHost);
+    CSurfaceConnections* pSurface = pHost->GetSurfaceConnections();
+    ASSERT_NE(nullptr, pSurface);
+    CRemoteSyncMidiConnection* pFader = pSurface->pInputs[0][0];
+    TargetTrackController(pFader, 1, 7);
+    ASSERT_EQ(S_OK, pFader->Connect());
+    ASSERT_EQ(S_OK, pFader->BeginTouch());
+    PlayThrough(480);
+    EXPECT_EQ(S_FALSE, pFader->EndTouch());   // nothing left to end
+}

@@ -1,0 +1,16 @@
+#include "views/ui/ViewKindRows.h"
+
+#include "views/ui/BigTimeView.h"
+#include "views/ui/FileInfoView.h"
+#include "views/ui/MarkersView.h"
+#include "views/ui/resources.h"
+
+std::span<const CViewKindRow> GetAuxViewKindRows()
+{
+    static const CViewKindRow s_rows[] = {
+        {0, &GetMarkersViewFactory()},
+        {ID_VIEW_FILE_INFO, &GetFileInfoViewFactory()},
+        {ID_VIEW_BIG_TIME, &GetBigTimeViewFactory()},
+    };
+    return s_rows;
+}

@@ -1,0 +1,10 @@
+#pragma once
+// The auxiliary views' rows of the program's view-kind table: the markers view without a
+// command (its subsystem's tool bar and the rulers open it), the file information and big
+// time views under their View-menu commands.
+// Thread: user-interface thread, during start-up.
+#include <span>
+
+#include "shell/ui/ViewKinds.h"
+
+std::span<const CViewKindRow> GetAuxViewKindRows();

@@ -1,0 +1,85 @@
+#include "views/ui/resources.h"
+
+#include <array>
+
+#include "platform/resources/MenuResources.h"
+#include "platform/resources/Resources.h"
+#include "platform/ui/CToolBar.h"
+
+void RegisterViewsUiResources()
+{
+    static const CStringResource kStrings[] = {
+        {IDS_MARKERS_NAME, "Маркеры"},
+        {IDS_MARKERS_CAPTION, "Маркеры"},
+        {ID_MARKER_INSERT, "Insert Marker\nВставить Маркер [A]"},
+        {ID_MARKER_DELETE, "Delete Marker\nУдалить Маркер [D]"},
+        {ID_MARKER_CHANGE, "Change Marker Properties\nИзменить Параметры Маркера [C]"},
+        {ID_MARKER_LOCK, "Lock or Unlock Marker\nLock or Unlock Marker [L]"},
+        {ID_MARKER_PRINT_FONT, "Configure Font for Printing.\nКонфигурация."},
+        {IDS_MARKERS_PRINT_FACE, "Courier New"},
+        {IDS_FILE_INFO_CAPTION, "%s - Информация"},
+        {IDS_FILE_INFO_BUTTON, "Инфо"},
+        {IDS_FILE_INFO_LABEL_FIRST, "Заголовок:"},
+        {IDS_FILE_INFO_LABEL_FIRST + 1, "Подпись:"},
+        {IDS_FILE_INFO_LABEL_FIRST + 2, "Инструкция:"},
+        {IDS_FILE_INFO_LABEL_FIRST + 3, "Автор:"},
+        {IDS_FILE_INFO_LABEL_FIRST + 4, "Копирайт:"},
+        {IDS_FILE_INFO_LABEL_FIRST + 5, "Кл. Слова:"},
+        {IDS_FILE_INFO_MEASURE, "Instructions: "},
+        {IDS_COPYRIGHT_WARNING, "Modifying or duplicating copyrighted materials may violate the rights of the copyright "
+                                "holder.  Are you sure you want to modify the copyright notice?"},
+        {IDS_FILE_INFO_PRINT_HEADER, "Comments :: %s :: Page %d"},
+        {IDS_FILE_INFO_PRINT_FACE, "Times New Roman"},
+        {IDS_FILE_INFO_PRINT_LABEL_FIRST, "Заголовок:"},
+        {IDS_FILE_INFO_PRINT_LABEL_FIRST + 1, "Подпись:"},
+        {IDS_FILE_INFO_PRINT_LABEL_FIRST + 2, "Инструкции:"},
+        {IDS_FILE_INFO_PRINT_LABEL_FIRST + 3, "Автор:"},
+        {IDS_FILE_INFO_PRINT_LABEL_FIRST + 4, "Копирайт:"},
+        {IDS_FILE_INFO_PRINT_LABEL_FIRST + 5, "Кл. Слова:"},
+        {IDS_BIG_TIME_NAME, "Big Time"},
+        {IDS_BIG_TIME_CAPTION, "Время"},
+        {IDS_BIG_TIME_FACE, "Arial"},
+        {IDS_BIG_TIME_FALLBACK_FACE, "MS Sans Serif"},
+        {IDS_BIG_TIME_MINIMISED, "%d:%d"},
+        {ID_VIEW_BIG_TIME, "Open the Big Time view\nПоказать Время"},
+        {ID_VIEW_FILE_INFO, "File information"},
+    };
+    GetResources().RegisterStrings("views", kStrings);
+
+    // The markers view's keys work with or without Shift.
+    static const ACCEL kMarkerKeys[] = {
+        {FVIRTKEY, 'A', ID_MARKER_INSERT}, {FVIRTKEY | FSHIFT, 'A', ID_MARKER_INSERT},
+        {FVIRTKEY, 'D', ID_MARKER_DELETE}, {FVIRTKEY | FSHIFT, 'D', ID_MARKER_DELETE},
+        {FVIRTKEY, 'C', ID_MARKER_CHANGE}, {FVIRTKEY | FSHIFT, 'C', ID_MARKER_CHANGE},
+        {FVIRTKEY, 'L', ID_MARKER_LOCK},   {FVIRTKEY | FSHIFT, 'L', ID_MARKER_LOCK},
+    };
+    GetResources().RegisterAccelerators("views", IDR_MARKERS, kMarkerKeys);
+
+    static const CToolBarResource kToolBars[] = {
+        {IDR_MARKERS, {16, 15, {ID_MARKER_INSERT, ID_MARKER_DELETE, ID_MARKER_CHANGE, ID_SEPARATOR, ID_MARKER_LOCK}}},
+    };
+    GetResources().RegisterToolBars("views", kToolBars);
+    // The tool bar's pictures: a marker flag to insert, delete and change, and a padlock.
+    static const std::array<COLORREF, 16> kColours = {
+        RGB(0, 0, 0),       RGB(128, 0, 0),   RGB(0, 128, 0),   RGB(128, 128, 0), RGB(0, 0, 128),   RGB(128, 0, 128),
+        RGB(0, 128, 128),   RGB(192, 192, 192), RGB(128, 128, 128), RGB(255, 0, 0), RGB(0, 255, 0), RGB(255, 255, 0),
+        RGB(0, 0, 255),     RGB(255, 0, 255), RGB(0, 255, 255), RGB(255, 255, 255)};
+    static const char kButtons[] =
+        "7777777777777777777777777777777777777777777777777777777777777777"
+        "7777777777777777777777777777777777777777777777777777777777777777"
+        "7777000000077777777700000007777777770000000777777777770000777777"
+        "7777009999077777777700999907777777770099990777777777707777077777"
+        "7777009999077777777700999907777777770099990777777777707777077777"
+        "7777009999077777777700999907777777770099990777777777707777077777"
+        "7777000000077777777700000007777777770000000777777777707777077777"
+        "7777077777777777777707777777777777770777777774777777000000007777"
+        "77770777777077777777077779777977777707777777447777770BBBBBB07777"
+        "77770777777077777777077777979777777707777774477777770BBBBBB07777"
+        "77770777700000777777077777797777777707777744777777770BBBBBB07777"
+        "77770777777077777777077777979777777707777447777777770BBBBBB07777"
+        "7777077777707777777707777977797777770777447777777777000000007777"
+        "7777777777777777777777777777777777777777477777777777777777777777"
+        "7777777777777777777777777777777777777777777777777777777777777777";
+    static const CBitmapResource kBitmaps[] = {{IDR_MARKERS, 64, 15, kColours, kButtons}};
+    GetResources().RegisterBitmaps("views", kBitmaps);
+}

@@ -1,0 +1,156 @@
+#pragma once
+// The program started with its auxiliary view kinds and a new project, for the views' tests;
+// message boxes are answered by a script, and printing goes to a PDF file in the test's
+// configuration folder, read back as text with pdftotext.
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <cstring>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include <QApplication>
+
+#include "editing/UndoEventActions.h"
+#include "model/MarkerList.h"
+#include "model/Seq.h"
+#include "platform/base/MessageBox.h"
+#include "platform/base/Paths.h"
+#include "platform/ui/CGdiObject.h"
+#include "platform/ui/CommonDialogScript.h"
+#include "platform/ui/PrintDC.h"
+#include "platform/ui/UiTesting.h"
+#include "platform/ui/WndWidget.h"
+#include "shell/ui/AppServices.h"
+#include "shell/ui/ViewKinds.h"
+#include "shell/ui/tests/ShellUiTestSupport.h"
+#include "uikit/InterfaceCharSet.h"
+#include "uikit/ui/AppView.h"
+#include "views/ui/ViewKindRows.h"
+#include "views/ui/resources.h"
+
+// The shown top-level window that holds a control nID (a modal dialog the test opened), or null.
+inline CWnd* ShownWindowWith(int nID)
+{
+    for (QWidget* pWidget : QApplication::topLevelWidgets()) {
+        auto* pWndWidget = dynamic_cast<CWndWidget*>(pWidget);
+        if (!pWndWidget || !pWndWidget->isVisible())
+            continue;
+        CWnd* pWnd = CWnd::FromHandle(pWndWidget->GetHwnd());
+        if (pWnd && pWnd->GetDlgItem(nID))
+            return pWnd;
+    }
+    return nullptr;
+}
+
+// A printed page as the views lay it out at the tests' resolution: its printable height, the
+// half-inch margin, and the height of a text in a print font of the face, size and pitch.
+struct CPrintedPage
+{
+    int nHeight = 0;
+    int nMargin = 0;
+    int nTextHeight = 0;
+};
+
+inline CPrintedPage MeasurePrintedPage(const char* pszFace, int nPoints, BYTE nPitchAndFamily, const char* pszText)
+{
+    CPrinterDC printer;
+    CPrintedPage page;
+    if (!printer.CreatePdfDC((GetConfigFolder() + "/measure.pdf").c_str(), 300))
+        return page;
+    page.nHeight = printer.GetDeviceCaps(VERTRES);
+    page.nMargin = printer.GetDeviceCaps(LOGPIXELSY) / 2;
+    LOGFONT lf;
+    std::strncpy(lf.lfFaceName, pszFace, LF_FACESIZE - 1);
+    lf.lfHeight = -(nPoints * printer.GetDeviceCaps(LOGPIXELSY) / 72);
+    lf.lfPitchAndFamily = nPitchAndFamily;
+    lf.lfCharSet = GetInterfaceCharSet();
+    CFont font;
+    if (!font.CreateFontIndirect(&lf))
+        return page;
+    CDC measure;
+    measure.CreateCompatibleDC(nullptr);
+    measure.SelectObject(&font);
+    page.nTextHeight = measure.GetTextExtent(CString(pszText)).cy;
+    return page;
+}
+
+class AuxViewTest : public testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        InitShellUiForTesting();
+        RegisterUndoActionResources();
+        RegisterViewsUiResources();
+        SetViewKindTable(GetAuxViewKindRows());
+        m_pStarted = std::make_unique<CStartedApp>(std::vector<std::string>{});
+        ASSERT_TRUE(m_pStarted->bStarted);
+        m_pDoc = GetActiveProjectDoc();
+        ASSERT_NE(nullptr, m_pDoc);
+        m_pSeq = m_pDoc->GetSeq();
+    }
+    void TearDown() override
+    {
+        SetDefaultPrintPdfPath(nullptr);
+        if (m_pStarted && m_pStarted->app.GetMainFrame()) {
+            for (CZentrickDoc* pDoc : GetOpenProjects())
+                pDoc->SetModifiedFlag(FALSE);
+        }
+        m_pStarted.reset();
+        SetViewKindTable({});
+    }
+
+    // A marker added straight to the song, the views told.
+    void AddMarker(int nTicks, const char* pszName, bool bLocked = false)
+    {
+        CMarkerList& list = *m_pSeq->GetMarkerList();
+        CMarkerList::Marker marker;
+        marker.strName = pszName;
+        marker.nTimeKind = bLocked ? CMarkerList::kTimeFrames : CMarkerList::kTimeMusical;
+        list.SetMarkerTime(marker, static_cast<LONGLONG>(nTicks) << 16);
+        ASSERT_TRUE(list.AddMarker(marker));
+        m_pDoc->NotifyViews(nullptr, kHintMarkers, CBaseDocument::NumberHint(-1));
+    }
+    std::vector<std::string> MarkerNames() const
+    {
+        std::vector<std::string> names;
+        const CMarkerList& list = *m_pSeq->GetMarkerList();
+        for (int i = 0; i < list.GetCount(); ++i)
+            names.push_back(list.GetMarker(i).strName.str());
+        return names;
+    }
+    // Runs the view's print command into a PDF and gives its text, pages split at form feeds.
+    std::vector<std::string> PrintToText(CWnd* pView, const std::string& strName)
+    {
+        const std::string strPdf = GetConfigFolder() + "/" + strName + ".pdf";
+        std::remove(strPdf.c_str());
+        SetDefaultPrintPdfPath(strPdf.c_str());
+        pView->SendMessage(WM_COMMAND, ID_FILE_PRINT_DIRECT, 0);
+        SetDefaultPrintPdfPath(nullptr);
+        const std::string strCommand = "pdftotext -layout '" + strPdf + "' -";
+        std::string text;
+        if (FILE* pPipe = popen(strCommand.c_str(), "r")) {
+            char buffer[4096];
+            size_t n;
+            while ((n = std::fread(buffer, 1, sizeof buffer, pPipe)) > 0)
+                text.append(buffer, n);
+            pclose(pPipe);
+        }
+        std::vector<std::string> pages;
+        size_t nStart = 0;
+        for (size_t nFeed = text.find('\f'); nFeed != std::string::npos; nFeed = text.find('\f', nStart)) {
+            pages.push_back(text.substr(nStart, nFeed - nStart));
+            nStart = nFeed + 1;
+        }
+        if (nStart < text.size() && text.find_first_not_of(" \n", nStart) != std::string::npos)
+            pages.push_back(text.substr(nStart));
+        return pages;
+    }
+
+    CMessageBoxScript m_boxes;
+    std::unique_ptr<CStartedApp> m_pStarted;
+    CZentrickDoc* m_pDoc = nullptr;
+    CSeq* m_pSeq = nullptr;
+};
