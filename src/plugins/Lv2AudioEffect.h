@@ -7,43 +7,16 @@
 // turn with them.
 // Ownership: born with one reference; holds its instance (CLv2AudioRunner); the world must
 // outlive it.
-#include <mutex>
-
-#include "platform/audioengine/AudFx.h"
-#include "platform/base/Persist.h"
 #include "plugins/Lv2AudioRunner.h"
 
-class CLv2AudioEffect final
-    : public CUnknownImpl<IFxBlockProcess, IBaseFilter, IPersistStream, IMediaParamInfo>
+class CLv2AudioEffect final : public CLv2RunnerObject<>
 {
 public:
     // Made by CreateLv2RunnerObject, of kind CLv2World::Kind::AudioEffect.
-    CLv2AudioEffect(CLv2World& world, const LilvPlugin* pPlugin, const CLSID& clsid,
-                    const std::vector<CLv2World::PortRole>& roles)
-        : m_clsid(clsid), m_runner(world, pPlugin, roles)
-    {
-    }
-    CLv2AudioRunner& Runner() { return m_runner; }
+    using CLv2RunnerObject::CLv2RunnerObject;
 
     HRESULT Process(float* pStereo, int nFrames, int nRate) override;
-    HRESULT Reset() override;
-
-    HRESULT GetClassID(CLSID* pClassID) override;
-    HRESULT IsDirty() override { return m_runner.Controls().IsDirty() ? S_OK : S_FALSE; }
-    HRESULT Load(IStream* pStm) override;
-    HRESULT Save(IStream* pStm, BOOL fClearDirty) override;
-    HRESULT GetSizeMax(ULARGE_INTEGER* pcbSize) override;
-
-    HRESULT GetParamCount(DWORD* pdwParams) override { return m_runner.Controls().GetParamCount(pdwParams); }
-    HRESULT GetParamInfo(DWORD dwParamIndex, MP_PARAMINFO* pInfo) override
-    {
-        return m_runner.Controls().GetParamInfo(dwParamIndex, pInfo);
-    }
 
 private:
     ~CLv2AudioEffect() override = default;
-
-    CLSID m_clsid;
-    std::mutex m_lock;   // a block's run, a reset and loading or saving the state take turns
-    CLv2AudioRunner m_runner;
 };

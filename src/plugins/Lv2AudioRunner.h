@@ -5,10 +5,14 @@
 // is given: a block at another rate starts a new instance with the same control values.
 // Thread: the mix's thread runs the blocks; the owner serialises the rest with them.
 // Ownership: frees its instance; the world must outlive it.
+#include <mutex>
 #include <new>
 #include <string>
 #include <vector>
 
+#include "platform/audioengine/AudFx.h"
+#include "platform/base/MediaParams.h"
+#include "platform/base/Persist.h"
 #include "platform/base/Unknown.h"
 #include "plugins/Lv2ClassId.h"
 #include "plugins/Lv2Controls.h"
@@ -55,6 +59,69 @@ private:
     int m_nRate = 0;
     std::vector<float> m_buffers;    // left in, right in, left out, right out, kChunk each
     std::vector<uint64_t> m_midiBuffer;   // the MIDI input's atom sequence, 8-byte aligned
+};
+
+// What the audio effects and soft synths on a runner share: the identity of an audio object
+// (IBaseFilter), their class id and saved control values (IPersistStream), the controls'
+// description (IMediaParamInfo) and the reset of the block interface (IFxBlockProcess, whose
+// Process each kind writes). A block's run, a reset and loading or saving the state take turns
+// under m_lock.
+template <class... Interfaces>
+class CLv2RunnerObject
+    : public CUnknownImpl<Interfaces..., IFxBlockProcess, IBaseFilter, IPersistStream, IMediaParamInfo>
+{
+public:
+    CLv2RunnerObject(CLv2World& world, const LilvPlugin* pPlugin, const CLSID& clsid,
+                     const std::vector<CLv2World::PortRole>& roles)
+        : m_clsid(clsid), m_runner(world, pPlugin, roles)
+    {
+    }
+    CLv2AudioRunner& Runner() { return m_runner; }
+
+    HRESULT Reset() override
+    {
+        const std::lock_guard<std::mutex> lock(m_lock);
+        return m_runner.Reset();
+    }
+
+    HRESULT GetClassID(CLSID* pClassID) override
+    {
+        if (!pClassID)
+            return E_POINTER;
+        *pClassID = m_clsid;
+        return S_OK;
+    }
+    HRESULT IsDirty() override { return m_runner.Controls().IsDirty() ? S_OK : S_FALSE; }
+    HRESULT Load(IStream* pStm) override
+    {
+        const std::lock_guard<std::mutex> lock(m_lock);
+        return m_runner.Controls().Load(pStm);
+    }
+    HRESULT Save(IStream* pStm, BOOL fClearDirty) override
+    {
+        const std::lock_guard<std::mutex> lock(m_lock);
+        return m_runner.Controls().Save(pStm, fClearDirty);
+    }
+    HRESULT GetSizeMax(ULARGE_INTEGER* pcbSize) override
+    {
+        if (!pcbSize)
+            return E_POINTER;
+        pcbSize->QuadPart = m_runner.Controls().GetSizeMax();
+        return S_OK;
+    }
+
+    HRESULT GetParamCount(DWORD* pdwParams) override { return m_runner.Controls().GetParamCount(pdwParams); }
+    HRESULT GetParamInfo(DWORD dwParamIndex, MP_PARAMINFO* pInfo) override
+    {
+        return m_runner.Controls().GetParamInfo(dwParamIndex, pInfo);
+    }
+
+protected:
+    ~CLv2RunnerObject() override = default;
+
+    std::mutex m_lock;
+    CLSID m_clsid;
+    CLv2AudioRunner m_runner;
 };
 
 // A new object T (made from the world, the plug-in, its class id and its port roles, holding a

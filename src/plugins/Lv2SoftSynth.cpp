@@ -74,35 +74,9 @@ HRESULT CLv2SoftSynth::Process(float* pStereo, int nFrames, int nRate)
 
 HRESULT CLv2SoftSynth::Reset()
 {
-    const std::lock_guard<std::mutex> lock(m_lock);
-    m_pending.clear();
-    return m_runner.Reset();
-}
-
-HRESULT CLv2SoftSynth::GetClassID(CLSID* pClassID)
-{
-    if (!pClassID)
-        return E_POINTER;
-    *pClassID = m_clsid;
-    return S_OK;
-}
-
-HRESULT CLv2SoftSynth::Load(IStream* pStm)
-{
-    const std::lock_guard<std::mutex> lock(m_lock);
-    return m_runner.Controls().Load(pStm);
-}
-
-HRESULT CLv2SoftSynth::Save(IStream* pStm, BOOL fClearDirty)
-{
-    const std::lock_guard<std::mutex> lock(m_lock);
-    return m_runner.Controls().Save(pStm, fClearDirty);
-}
-
-HRESULT CLv2SoftSynth::GetSizeMax(ULARGE_INTEGER* pcbSize)
-{
-    if (!pcbSize)
-        return E_POINTER;
-    pcbSize->QuadPart = m_runner.Controls().GetSizeMax();
-    return S_OK;
+    {
+        const std::lock_guard<std::mutex> lock(m_lock);
+        m_pending.clear();
+    }
+    return CLv2RunnerObject::Reset();
 }

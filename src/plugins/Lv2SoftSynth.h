@@ -9,27 +9,17 @@
 // messages are handed over under a lock); the rest on the user-interface thread.
 // Ownership: born with one reference; holds its instance and the context it was given; the
 // world must outlive it.
-#include <mutex>
-#include <string>
 #include <vector>
 
 #include "foundation/WComPtr.h"
 #include "model/MidiFx.h"
-#include "platform/audioengine/AudFx.h"
-#include "platform/base/Persist.h"
 #include "plugins/Lv2AudioRunner.h"
 
-class CLv2SoftSynth final
-    : public CUnknownImpl<IPlxSoftSynth, IFxBlockProcess, IBaseFilter, IPersistStream, IMediaParamInfo>
+class CLv2SoftSynth final : public CLv2RunnerObject<IPlxSoftSynth>
 {
 public:
     // Made by CreateLv2RunnerObject, of kind CLv2World::Kind::Instrument.
-    CLv2SoftSynth(CLv2World& world, const LilvPlugin* pPlugin, const CLSID& clsid,
-                  const std::vector<CLv2World::PortRole>& roles)
-        : m_clsid(clsid), m_runner(world, pPlugin, roles)
-    {
-    }
-    CLv2AudioRunner& Runner() { return m_runner; }
+    using CLv2RunnerObject::CLv2RunnerObject;
 
     HRESULT AttachContext(IUnknown* pContext) override;
     HRESULT DetachContext() override;
@@ -46,26 +36,11 @@ public:
     HRESULT Process(float* pStereo, int nFrames, int nRate) override;
     HRESULT Reset() override;
 
-    HRESULT GetClassID(CLSID* pClassID) override;
-    HRESULT IsDirty() override { return m_runner.Controls().IsDirty() ? S_OK : S_FALSE; }
-    HRESULT Load(IStream* pStm) override;
-    HRESULT Save(IStream* pStm, BOOL fClearDirty) override;
-    HRESULT GetSizeMax(ULARGE_INTEGER* pcbSize) override;
-
-    HRESULT GetParamCount(DWORD* pdwParams) override { return m_runner.Controls().GetParamCount(pdwParams); }
-    HRESULT GetParamInfo(DWORD dwParamIndex, MP_PARAMINFO* pInfo) override
-    {
-        return m_runner.Controls().GetParamInfo(dwParamIndex, pInfo);
-    }
-
 private:
     ~CLv2SoftSynth() override = default;
     // An LV2 instrument names no patches, notes or controllers.
     static HRESULT NoNames(IPlxSynthNameList** ppNames);
 
-    CLSID m_clsid;
-    std::mutex m_lock;                          // guards the pending messages and the instance
-    CLv2AudioRunner m_runner;
-    std::vector<std::vector<BYTE>> m_pending;   // live messages for the next block
+    std::vector<std::vector<BYTE>> m_pending;   // live messages for the next block, under m_lock
     CWComPtr<IUnknown> m_pContext;
 };
