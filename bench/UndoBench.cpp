@@ -6,9 +6,7 @@
 // command is kept.
 #include <benchmark/benchmark.h>
 
-#include <fstream>
-#include <unistd.h>
-
+#include "BenchMemory.h"
 #include "editing/Command.h"
 #include "editing/tests/UndoDataFakes.h"
 #include "model/RawEventInsert.h"
@@ -17,14 +15,6 @@ namespace {
 
 constexpr int kTracks = 10;
 constexpr int kEventsPerTrack = 100000;
-
-double ResidentMegabytes()
-{
-    long nPages = 0;
-    long nResident = 0;
-    std::ifstream("/proc/self/statm") >> nPages >> nResident;
-    return static_cast<double>(nResident) * static_cast<double>(sysconf(_SC_PAGESIZE)) / 1048576.0;
-}
 
 CSeq* MakeSong()
 {

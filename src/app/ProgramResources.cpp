@@ -1,5 +1,6 @@
 #include "app/ProgramResources.h"
 
+#include "commands/resources.h"
 #include "editing/EditingDialogs.h"
 #include "editing/EventFilter.h"
 #include "editing/UndoEventActions.h"
@@ -12,6 +13,7 @@
 #include "shell/resources.h"
 #include "uikit/resources.h"
 #ifdef TONVALE_WITH_UI
+#include "commands/ui/resources.h"
 #include "console/ui/resources.h"
 #include "editing/ui/resources.h"
 #include "instruments/ui/AssignInstrumentsDlg.h"
@@ -34,12 +36,14 @@ void RegisterProgramResources()
     RegisterUikitResources();
     RegisterInstrumentsResources();
     RegisterScriptResources();
+    RegisterCommandResources();
 #ifdef TONVALE_WITH_UI
     RegisterUiResources();
     RegisterUikitUiResources();
     RegisterEditingUiResources();
     RegisterShellUiResources();
     RegisterInstrumentsUiResources();
+    RegisterCommandUiResources();
     RegisterConsoleUiResources();
     RegisterViewsUiResources();
 #endif

@@ -16,6 +16,7 @@
 #ifdef TONVALE_WITH_UI
 #include "app/StartupDialogs.h"
 #include "automation/Z9DeviceHost.h"
+#include "commands/ui/CommandDialogs.h"
 #include "console/ui/Z9WindowHost.h"
 #include "editing/ui/EditingDialogsUi.h"
 #include "notation/ui/NotationFont.h"
@@ -111,6 +112,7 @@ int main(int argc, char** argv)
     SetNotationFontStep(&InstallNotationFont);
     InstallPlugInManagerSteps();
     InstallStartupDialogs();
+    InstallCommandDialogs();
     InstallEditingDialogs();
     InstallSnapDialog();
     // The hardware device link reaches the windows through the console's windows.

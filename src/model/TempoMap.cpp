@@ -545,3 +545,13 @@ int DropFrameNominalToReal(int nFrames)
     }
     return nBase - nSubtract + (nFrames / 18000) * 17982;
 }
+
+CTempoEntry& CopyTempoEntry(CTempoEntry& dest, const CTempoEntry& source)
+{
+    dest.nTempo = source.nTempo;
+    dest.nTick = source.nTick;
+    dest.nTime = source.nTime;
+    dest.dSeconds = source.dSeconds;
+    dest.dMicroseconds = source.dMicroseconds;
+    return dest;
+}

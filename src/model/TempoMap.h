@@ -30,6 +30,10 @@ struct CTempoEntry
     double dMicroseconds = 0.0;  // nTime / 960
 };
 
+// Copies every field of source into dest (the tempo dialogs and the map's own edits keep
+// entries by value); returns dest.
+CTempoEntry& CopyTempoEntry(CTempoEntry& dest, const CTempoEntry& source);
+
 // The sequence a tempo-map edit is made for. After the map recalculated its times, the
 // sequence binds its audio tracks to the new tempo again (through its audio bridge, when it
 // has one). Edits made without a sequence (clipboard maps, bulk rewrites that recalculate

@@ -80,6 +80,14 @@ public:
     void Nudge(int chKey, CSeq* pSeq) override;
     // The ticks.
     void FormatRaw(CString& text, CSeq* pSeq) const override;
+
+    // Tick arithmetic on the stored value alone, for commands that keep a range in ticks:
+    // nothing is formatted or range-checked.
+    using CPropRanged::GetValue;
+    BOOL Equals(int nTicks) const { return Get() == nTicks; }
+    int GetValue() const { return Get(); }
+    int Minus(int nTicks) const { return Get() - nTicks; }
+    int Plus(int nTicks) const { return nTicks + Get(); }
 };
 
 // A count of SMPTE frames with an inclusive range, shown as hours:minutes:seconds:frames.

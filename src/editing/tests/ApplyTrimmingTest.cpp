@@ -84,13 +84,7 @@ TEST(ApplyTrimming, AnAudioClipKeepsItsEnvelopeInPlace)
     CSong song;
     CFakeDocument doc(song.pSeq);
     const LONG nRate = static_cast<LONG>(song.Conv()->GetSampleRate());
-    CStream* pAudio = CStream::Create(song.Track(0), 0, TRUE);
-    CAudEvent* pData = CAudEvent::Create();
-    pData->AddRegion({1, 0, 2 * nRate, 1});
-    CEvent audio;
-    audio.InitAudio(pData);
-    CAudEvent::Destroy(pData);
-    ASSERT_TRUE(pAudio->InsertEventAt(0, audio));
+    CStream* pAudio = song.AudioClip(0, 2);
     CStream* pEnvelope = CStream::Create(song.Track(0), 0, TRUE);
     IClip* pClip = pAudio->GetClip();
     ASSERT_EQ(S_OK, pEnvelope->SetClip(pClip));

@@ -15,6 +15,8 @@
 #include "model/Seq.h"
 #include "model/Stream.h"
 #include "model/Track.h"
+#include "platform/audioengine/AudEvent.h"
+#include "platform/base/TimeConvert.h"
 
 constexpr LONGLONG kTick = 65536;
 
@@ -75,6 +77,19 @@ struct CSong
         pStream->SetOffset(Ticks(0));
         pStream->SetLength(Ticks(nLength));
         return pStream;
+    }
+    // A new clip on track nTrack holding one audio event of nSeconds seconds at time 0.
+    CStream* AudioClip(int nTrack, int nSeconds)
+    {
+        const LONG nRate = static_cast<LONG>(Conv()->GetSampleRate());
+        CStream* pAudio = CStream::Create(Track(nTrack), 0, TRUE);
+        CAudEvent* pData = CAudEvent::Create();
+        pData->AddRegion({1, 0, nSeconds * nRate, 1});
+        CEvent audio;
+        audio.InitAudio(pData);
+        CAudEvent::Destroy(pData);
+        EXPECT_TRUE(pAudio->InsertEventAt(0, audio));
+        return pAudio;
     }
     // Notes of 10 ticks at the absolute ticks, as Stream.
     CStream* Notes(int nTrack, int nStart, std::initializer_list<int> ticks, int nLength = 1000)

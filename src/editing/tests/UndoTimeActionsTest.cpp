@@ -167,13 +167,7 @@ TEST_F(UndoTimeActions, MarkerHintsCarryTheMarkersTick)
 TEST_F(UndoTimeActions, AnAudioClipsSampleRangeFollowsTheTempo)
 {
     const LONG nRate = static_cast<LONG>(Seq()->GetTimeServer()->GetSampleRate());
-    CStream* pAudio = CStream::Create(m_song.Track(0), 0, TRUE);
-    CAudEvent* pData = CAudEvent::Create();
-    pData->AddRegion({1, 0, 4 * nRate, 1});
-    CEvent audio;
-    audio.InitAudio(pData);
-    CAudEvent::Destroy(pData);
-    ASSERT_TRUE(pAudio->InsertEventAt(0, audio));
+    CStream* pAudio = m_song.AudioClip(0, 4);
     ASSERT_EQ(S_OK, pAudio->SetStart(m_song.Ticks(960)));
     CXTime half(m_song.Conv(), 0);
     half.SetSamples(nRate / 2, 0);

@@ -54,13 +54,7 @@ struct CByteSong
     void AddAudioTrack()
     {
         const LONG nRate = static_cast<LONG>(song.Conv()->GetSampleRate());
-        pAudio = CStream::Create(song.Track(2), 0, TRUE);
-        CAudEvent* pData = CAudEvent::Create();
-        pData->AddRegion({1, 0, 2 * nRate, 1});
-        CEvent audio;
-        audio.InitAudio(pData);
-        CAudEvent::Destroy(pData);
-        EXPECT_TRUE(pAudio->InsertEventAt(0, audio));
+        pAudio = song.AudioClip(2, 2);
         pEnvelope = CStream::Create(song.Track(2), 0, TRUE);
         IClip* pClip = pAudio->GetClip();
         EXPECT_EQ(S_OK, pEnvelope->SetClip(pClip));

@@ -450,3 +450,21 @@ TEST(TempoMap, ATempoInForceWhilePlayingGoesToTheDriver)
 }
 
 }   // namespace
+
+// Copying an entry leaves the two equal in every field, the 64-bit time and both doubles too.
+TEST(TempoMap, CopyTempoEntryCopiesEveryField)
+{
+    CTempoEntry source;
+    source.nTempo = 11520;
+    source.nTick = 1920;
+    source.nTime = 0x123456789ALL;
+    source.dSeconds = 81.3765;
+    source.dMicroseconds = 81376543.21;
+    CTempoEntry dest;
+    EXPECT_EQ(&dest, &CopyTempoEntry(dest, source));
+    EXPECT_EQ(source.nTempo, dest.nTempo);
+    EXPECT_EQ(source.nTick, dest.nTick);
+    EXPECT_EQ(source.nTime, dest.nTime);
+    EXPECT_EQ(source.dSeconds, dest.dSeconds);
+    EXPECT_EQ(source.dMicroseconds, dest.dMicroseconds);
+}

@@ -16,6 +16,7 @@
 #include "platform/audioengine/AudTrack.h"
 #include "platform/audioengine/AudTransport.h"
 #include "platform/audioengine/AudioEngine.h"
+#include "platform/audioengine/VideoPlayer.h"
 #include "platform/audioengine/VideoTrack.h"
 #include "platform/base/TimeConvert.h"
 
@@ -109,6 +110,10 @@ CAudDocument::CAudDocument(IAudFilterGraph* pGraph, IAutomationDoc* pAutomationD
         pFactory->Release();
     }
     m_pVideoTrack.reset(new (std::nothrow) CVideoTrack);
+    if (m_pVideoTrack)
+        m_pVideoPlayer.reset(new (std::nothrow) CVideoPlayer(*m_pVideoTrack, m_nSampleRate));
+    if (!m_pVideoPlayer)
+        m_pVideoTrack.reset();
 }
 
 CAudDocument* CAudDocument::CreateCopy() const

@@ -21,6 +21,7 @@ struct IFxLoop;
 struct IFxMaster;
 struct IAutomationDoc;
 struct ITimeConvert;
+class CVideoPlayer;
 class CVideoTrack;
 
 class CAudDocument
@@ -174,6 +175,8 @@ public:
     // The video clips of the song (VideoTrack.h), made with the document; null only when
     // memory ran out then.
     CVideoTrack* GetVideoTrack() const { return m_pVideoTrack.get(); }
+    // The player of the video track (VideoPlayer.h); null exactly when the track is.
+    CVideoPlayer* GetVideoPlayer() const { return m_pVideoPlayer.get(); }
 
     // Dropouts: each time the output ran dry while the document played, the count goes up
     // (on the engine's threads); the user interface acknowledges what it has shown or excused.
@@ -226,6 +229,7 @@ private:
     static std::array<double, kAuxBuses> MakeUnityGains();
     // Video.
     std::unique_ptr<CVideoTrack> m_pVideoTrack;
+    std::unique_ptr<CVideoPlayer> m_pVideoPlayer;
     // Dropouts.
     std::atomic<LONG> m_nDropouts{0};
     std::atomic<LONG> m_nDropoutsAcknowledged{0};

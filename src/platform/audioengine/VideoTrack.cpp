@@ -1,5 +1,6 @@
 #include "platform/audioengine/VideoTrack.h"
 
+#include <cmath>
 #include <filesystem>
 #include <new>
 #include <string>
@@ -86,13 +87,46 @@ CVideoClip::CVideoClip(const char* pszPath, LONGLONG nPosition, LONGLONG nTrimIn
 void CVideoClip::GetTrim(LONGLONG& nIn, LONGLONG& nOut) const
 {
     nIn = m_nTrimIn;
-    nOut = m_nTrimOut;
+    nOut = m_nTrimOut == 0 && m_decoder.IsOpen() ? m_decoder.GetDuration() : m_nTrimOut;
 }
 
-void CVideoClip::SetTrim(LONGLONG nIn, LONGLONG nOut)
+HRESULT CVideoClip::SetTrim(LONGLONG nIn, LONGLONG nOut)
 {
+    if (nIn < 0 || nOut < nIn || (m_decoder.IsOpen() && nOut > m_decoder.GetDuration()))
+        return E_INVALIDARG;
     m_nTrimIn = nIn;
     m_nTrimOut = nOut;
+    return S_OK;
+}
+
+HRESULT CVideoClip::OpenVideo()
+{
+    return m_decoder.Open(MapWindowsPath(static_cast<const char*>(m_strPath)).c_str());
+}
+
+LONGLONG CVideoClip::GetDuration(BOOL bWhole) const
+{
+    if (bWhole)
+        return m_decoder.GetDuration();
+    LONGLONG nIn = 0;
+    LONGLONG nOut = 0;
+    GetTrim(nIn, nOut);
+    return nOut - nIn;
+}
+
+LONGLONG CVideoClip::GetFrameCount(BOOL bWhole) const
+{
+    if (bWhole)
+        return m_decoder.GetFrameCount();
+    return std::llround(static_cast<double>(GetDuration(FALSE)) * m_decoder.GetFrameRate() / kRefTimePerSecond);
+}
+
+BOOL CVideoClip::GetAudioFormat(GUID& formatType, WAVEFORMATEX& format) const
+{
+    if (!m_decoder.GetWaveFormat(format))
+        return FALSE;
+    formatType = FORMAT_WaveFormatEx;
+    return TRUE;
 }
 
 int CVideoTrack::GetClipCount(BOOL bWithNullVideo) const
@@ -120,6 +154,10 @@ HRESULT CVideoTrack::AddClip(const char* pszPath, CVideoClip** ppClip, BOOL bChe
     } catch (const std::bad_alloc&) {
         return E_OUTOFMEMORY;
     }
+    if (!bMissing)
+        m_clips.back()->OpenVideo();
+    if (m_nActiveClip < 0)
+        m_nActiveClip = static_cast<int>(m_clips.size()) - 1;
     if (ppClip)
         *ppClip = m_clips.back().get();
     return S_OK;
@@ -131,6 +169,46 @@ HRESULT CVideoTrack::MoveClip(int nIndex, LONGLONG nPosition)
         return E_INVALIDARG;
     m_clips[nIndex]->SetPosition(nPosition);
     return S_OK;
+}
+
+HRESULT CVideoTrack::RemoveClip(int nIndex)
+{
+    if (nIndex < 0 || nIndex >= static_cast<int>(m_clips.size()))
+        return E_INVALIDARG;
+    m_clips.erase(m_clips.begin() + nIndex);
+    if (m_nActiveClip > nIndex || m_nActiveClip >= static_cast<int>(m_clips.size()))
+        --m_nActiveClip;
+    return S_OK;
+}
+
+HRESULT CVideoTrack::SetActiveClip(int nIndex)
+{
+    if (nIndex < 0 || nIndex >= static_cast<int>(m_clips.size()))
+        return E_INVALIDARG;
+    m_nActiveClip = nIndex;
+    return S_OK;
+}
+
+LONGLONG CVideoTrack::GetDuration(BOOL bWhole) const
+{
+    if (m_nActiveClip < 0)
+        return 0;
+    const CVideoClip& clip = *m_clips[m_nActiveClip];
+    return bWhole ? clip.GetDuration(TRUE) : clip.GetPosition() + clip.GetDuration(FALSE);
+}
+
+LONGLONG CVideoTrack::GetFrameCount(BOOL bWhole) const
+{
+    if (m_nActiveClip < 0)
+        return 0;
+    if (bWhole)
+        return m_clips[m_nActiveClip]->GetFrameCount(TRUE);
+    return std::llround(static_cast<double>(GetDuration(FALSE)) * GetFrameRate() / kRefTimePerSecond);
+}
+
+double CVideoTrack::GetFrameRate() const
+{
+    return m_nActiveClip < 0 ? 0.0 : m_clips[m_nActiveClip]->GetDecoder().GetFrameRate();
 }
 
 HRESULT CVideoTrack::SaveClips(CFile& file) const
@@ -190,5 +268,10 @@ HRESULT CVideoTrack::LoadClips(CFile& file, BOOL bCheckFiles)
         return E_OUTOFMEMORY;
     }
     m_clips = std::move(clips);
+    for (const auto& pClip : m_clips) {
+        if (!pClip->IsNullVideo())
+            pClip->OpenVideo();
+    }
+    m_nActiveClip = m_clips.empty() ? -1 : 0;
     return bMissing ? kMissingVideo : S_OK;
 }

@@ -1,13 +1,15 @@
 #pragma once
 // The video track of an audio document: the video clips placed in the song, each a video file
-// with where it starts in the song and the part of the file it shows. This engine decodes and
-// plays no video; it keeps the clip list so that a song holds its clips through saving and
-// loading. A clip whose file was missing when it was loaded stays in the list as null video.
+// with where it starts in the song and the part of the file it shows, and which clip is the
+// active one the player shows. Each clip opens its file with a decoder (VideoDecoder.h) for its
+// length, frame count and media types. A clip whose file was missing when it was loaded stays
+// in the list as null video.
 // Thread: document thread only. The audio document owns its video track; the track owns its
-// clips.
+// clips, each clip its decoder.
 #include <memory>
 #include <vector>
 
+#include "platform/audioengine/VideoDecoder.h"
 #include "platform/base/CString.h"
 #include "platform/base/Types.h"
 
@@ -24,11 +26,27 @@ public:
     // Where the clip starts in the song, in 100-nanosecond units.
     LONGLONG GetPosition() const { return m_nPosition; }
     void SetPosition(LONGLONG nPosition) { m_nPosition = nPosition; }
-    // The part of the file shown, in 100-nanosecond units from the file's start.
+    // The part of the file shown, in 100-nanosecond units from the file's start. A clip made
+    // without trims shows its whole file: its trim-out reads as the length once the file opened.
     void GetTrim(LONGLONG& nIn, LONGLONG& nOut) const;
-    void SetTrim(LONGLONG nIn, LONGLONG nOut);
+    // E_INVALIDARG, nothing changed, when nIn is negative, nOut below nIn, or (file open) nOut
+    // past the file's length.
+    HRESULT SetTrim(LONGLONG nIn, LONGLONG nOut);
     // The file was missing when the clip was loaded.
     bool IsNullVideo() const { return m_bNullVideo; }
+
+    // Opens the file with the clip's decoder; E_FAIL when it holds no video that decodes.
+    HRESULT OpenVideo();
+    // 1 when the file opened as video, else 0.
+    int GetState() const { return m_decoder.IsOpen() ? 1 : 0; }
+    // With bWhole the whole file, else the trimmed part: 100-nanosecond units and frames.
+    LONGLONG GetDuration(BOOL bWhole) const;
+    LONGLONG GetFrameCount(BOOL bWhole) const;
+    // The media types: the video subtype, and the audio format (FALSE without audio).
+    GUID GetVideoSubtype() const { return m_decoder.GetSubtype(); }
+    BOOL GetAudioFormat(GUID& formatType, WAVEFORMATEX& format) const;
+    CVideoDecoder& GetDecoder() { return m_decoder; }
+    const CVideoDecoder& GetDecoder() const { return m_decoder; }
 
 private:
     CString m_strPath;
@@ -36,6 +54,7 @@ private:
     LONGLONG m_nTrimIn;
     LONGLONG m_nTrimOut;
     bool m_bNullVideo;
+    CVideoDecoder m_decoder;
 };
 
 class CVideoTrack
@@ -54,6 +73,16 @@ public:
     HRESULT AddClip(const char* pszPath, CVideoClip** ppClip, BOOL bCheckFile);
     // Moves clip nIndex to nPosition (100-nanosecond units); E_INVALIDARG for a bad index.
     HRESULT MoveClip(int nIndex, LONGLONG nPosition);
+    // Removes clip nIndex; E_INVALIDARG for a bad index. The active index follows the clips.
+    HRESULT RemoveClip(int nIndex);
+    // The clip the player shows: the first one added until another is chosen; -1 without clips.
+    int GetActiveClip() const { return m_nActiveClip; }
+    HRESULT SetActiveClip(int nIndex);
+    // The active clip's values. bWhole 0: from the song's start to where the clip's used part
+    // ends; 1: the clip's whole file. 0 without an active clip.
+    LONGLONG GetDuration(BOOL bWhole) const;
+    LONGLONG GetFrameCount(BOOL bWhole) const;
+    double GetFrameRate() const;
 
     // Writes the clip list at the file's position; E_FAIL when the file refuses the bytes.
     HRESULT SaveClips(CFile& file) const;
@@ -66,4 +95,5 @@ public:
 
 private:
     std::vector<std::unique_ptr<CVideoClip>> m_clips;
+    int m_nActiveClip = -1;
 };

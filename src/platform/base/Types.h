@@ -109,6 +109,9 @@ constexpr DWORD ERROR_KEY_DELETED = 1018;
 // The calling thread's last error, as the Win32 calls of the platform layer leave it.
 DWORD GetLastError();
 void SetLastError(DWORD error);
+// Win32's MulDiv: a x b / c with a 64-bit product, rounded half away from zero; -1 when c is
+// 0 or the quotient does not fit 32 bits.
+int MulDiv(int a, int b, int c);
 
 constexpr WORD MAKEWORD(BYTE low, BYTE high) { return static_cast<WORD>(low | (high << 8)); }
 constexpr LONG MAKELONG(WORD low, WORD high) { return static_cast<LONG>(low | (static_cast<DWORD>(high) << 16)); }

@@ -46,11 +46,6 @@ CSize GetDialogBaseUnits(const char* pszFaceName, int nPointSize)
     return CSize((cxLetters / 26 + 1) / 2, metrics.ascent() + metrics.descent());
 }
 
-int MulDiv(int a, int b, int c)
-{
-    return static_cast<int>(std::lround(static_cast<double>(a) * b / c));
-}
-
 CRect DialogUnitsToPixels(const RECT& rcUnits, CSize baseUnits)
 {
     return CRect(MulDiv(rcUnits.left, baseUnits.cx, 4), MulDiv(rcUnits.top, baseUnits.cy, 8),

@@ -28,9 +28,6 @@ struct CDialogTemplate;
 // font: the average width of the 52 Latin letters (rounded) and the font's cell height, as
 // Win32 computes them.
 CSize GetDialogBaseUnits(const char* pszFaceName, int nPointSize);
-// Win32's MulDiv: a * b / c rounded half away from zero, as dialog units and point sizes
-// become pixels.
-int MulDiv(int a, int b, int c);
 // Dialog units to pixels with base units: x * cx / 4 and y * cy / 8, rounded.
 CRect DialogUnitsToPixels(const RECT& rcUnits, CSize baseUnits);
 

@@ -1,11 +1,10 @@
 #include "shell/ui/AppServices.h"
 
-#include <QApplication>
-
 #include <cstdarg>
 
 #include "foundation/ResString.h"
 #include "platform/base/MessageBox.h"
+#include "platform/ui/MessageBeep.h"
 #include "shell/SongFileIo.h"
 #include "shell/ui/MainFrame.h"
 #include "shell/ui/ZentrickApp.h"
@@ -29,7 +28,7 @@ int WarningBox(const char* pszText, UINT nHelpId)
 
 void WarningBeep()
 {
-    QApplication::beep();
+    MessageBeep(MB_ICONEXCLAMATION);
 }
 
 void ReportSongFileStatus(int nStatus, const char* pszPath)

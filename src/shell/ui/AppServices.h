@@ -18,7 +18,7 @@ constexpr UINT kHelpYesNo = 107;
 int WarningBoxById(UINT nID, UINT nHelpId = 0);
 // A warning box with a ready text; the help id is passed on as given.
 int WarningBox(const char* pszText, UINT nHelpId = 0);
-// The warning sound.
+// The warning sound, through the window layer's MessageBeep (tests record it there).
 void WarningBeep();
 // Nothing for 21; else the status's warning or failure message, after the file's path when
 // one is given.

@@ -312,3 +312,14 @@ TEST(TimeProperties, DoNothingWithoutASong)
 }
 
 } // namespace
+
+// The tick helpers work on the stored value alone: no range check, no formatting.
+TEST(PropTime, TickHelpersUseTheStoredValue)
+{
+    CPropTime time(960, 0, 1000);
+    EXPECT_TRUE(time.Equals(960));
+    EXPECT_FALSE(time.Equals(961));
+    EXPECT_EQ(960, time.GetValue());
+    EXPECT_EQ(-40, time.Minus(1000));
+    EXPECT_EQ(5000, time.Plus(4040));
+}

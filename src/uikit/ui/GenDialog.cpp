@@ -186,6 +186,11 @@ HRESULT CGenPropertyPage::GetSizeMax(ULARGE_INTEGER* pcbSize)
     return hr;
 }
 
+BOOL SaveControlValues(CDialog* pDlg)
+{
+    return pDlg ? pDlg->UpdateData(TRUE) : FALSE;
+}
+
 // --- CGenPropertySheet -----------------------------------------------------------------------
 
 CGenPropertySheet::CGenPropertySheet(LPCTSTR pszCaption, CWnd* pParent, UINT iSelectPage)

@@ -95,6 +95,11 @@ private:
     std::vector<CProperty*> m_persisted;    // in the order added
 };
 
+// Reads every bound control of pDlg into its value, validating (UpdateData with TRUE), and
+// gives that call's answer: nonzero on success. Pages use it as the handler of edit changes and
+// button clicks, so that their values follow the user's input at once.
+BOOL SaveControlValues(CDialog* pDlg);
+
 // A sheet with the OK, Cancel and Help buttons in a column right of its page, no Apply button,
 // no tabs for a single page, and the start page kept between runs of the same object.
 class CGenPropertySheet : public CPropertySheet

@@ -12,7 +12,6 @@
 #include "platform/ui/CDialog.h"
 #include "platform/ui/CFrameWnd.h"
 #include "platform/ui/CWinThread.h"
-#include "platform/ui/FontDialog.h"
 #include "platform/ui/SystemMetrics.h"
 #include "shell/ui/MDIHost.h"
 #include "shell/ui/ZentrickDoc.h"
@@ -22,6 +21,7 @@
 #include "uikit/ui/BaseApp.h"
 #include "uikit/ui/OffscreenDC.h"
 #include "views/ui/ViewFrames.h"
+#include "views/ui/TimeFont.h"
 #include "views/ui/ViewPlacement.h"
 #include "views/ui/resources.h"
 
@@ -32,8 +32,6 @@ const GUID kBigTimeViewGuid{0x1464678B, 0xF781, 0x11CF, {0xB2, 0xA5, 0x00, 0xAA,
 CBigTimeViewFactory g_bigTimeViewFactory;
 
 constexpr const char* kSettingsKey = "Big Time";
-constexpr int kWeightHeavy = 900;
-constexpr int kJapanese = 1;
 
 } // namespace
 
@@ -105,23 +103,8 @@ void CBigTimeView::OnDestroy()
 
 void CBigTimeView::CreateTimeFont(BOOL bResize)
 {
-    m_font.DeleteObject();
-    const auto make = [this](int nSize, const char* pszFace) {
-        CDC dcDisplay;
-        dcDisplay.CreateCompatibleDC(nullptr);
-        LOGFONT lf;
-        lf.lfHeight = -MulDiv(nSize, dcDisplay.GetDeviceCaps(LOGPIXELSY), 72);
-        lf.lfWeight = kWeightHeavy;
-        lf.lfCharSet = GetInterfaceCharSet();
-        std::strncpy(lf.lfFaceName, pszFace, LF_FACESIZE - 1);
-        return m_font.CreateFontIndirect(&lf);
-    };
-    if (!make(m_nFontSize, m_strFontName.c_str())) {
-        m_nFontSize = 8;
-        m_strFontName = LoadResString(nullptr, IDS_BIG_TIME_FALLBACK_FACE);
-        // Without even this font the view draws with the DC's own.
-        make(m_nFontSize, m_strFontName.c_str());
-    }
+    // Without even the fallback font the view draws with the DC's own.
+    MakeTimeFont(m_font, m_strFontName, m_nFontSize);
     CWnd* pMain = AfxGetMainWnd();
     CClientDC dc(pMain ? pMain : this);
     CFont* pOld = m_font.m_hObject ? dc.SelectObject(&m_font) : nullptr;
@@ -266,24 +249,8 @@ void CBigTimeView::ToggleFormat()
 
 void CBigTimeView::ChooseTimeFont()
 {
-    CClientDC dc(this);
-    LOGFONT lf;
-    std::strncpy(lf.lfFaceName, m_strFontName.c_str(), LF_FACESIZE - 1);
-    lf.lfHeight = -MulDiv(m_nFontSize, dc.GetDeviceCaps(LOGPIXELSY), 72);
-    lf.lfWeight = kWeightHeavy;
-    DWORD dwFlags = CF_SCREENFONTS | CF_INITTOLOGFONTSTRUCT | CF_EFFECTS | CF_NOVECTORFONTS | CF_LIMITSIZE
-                    | CF_FORCEFONTEXIST;
-    if (GetInterfaceLanguageCode() != kJapanese)
-        dwFlags |= CF_ANSIONLY;
-    CFontDialog dlg(&lf, dwFlags, nullptr, this);
-    dlg.m_cf.nSizeMin = 18;
-    dlg.m_cf.nSizeMax = 96;
-    dlg.m_cf.rgbColors = m_crFont;
-    if (dlg.DoModal() != IDOK)
+    if (!PickTimeFont(this, m_strFontName, m_nFontSize, m_crFont))
         return;
-    m_strFontName = dlg.GetFaceName();
-    m_nFontSize = dlg.GetSize() / 10;
-    m_crFont = dlg.GetColor();
     CRegKey key(kSettingsKey, TRUE, kHiveCurrentUser);
     key.SetString("FontName", m_strFontName.c_str());
     key.SetInt("FontSize", m_nFontSize);

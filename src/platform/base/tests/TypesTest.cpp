@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <cstdint>
+#include <string>
 #include <thread>
 
 #include "platform/base/Types.h"
@@ -24,4 +26,19 @@ TEST(Types, LastErrorBelongsToTheCallingThread)
     std::thread([&] { seenByOther = GetLastError(); }).join();
     EXPECT_EQ(ERROR_SUCCESS, seenByOther);
     EXPECT_EQ(ERROR_ACCESS_DENIED, GetLastError());
+}
+
+// The rounding product-quotient that dialog units, slide amounts and fitted tempos share.
+TEST(MulDiv, RoundsHalfAwayFromZeroAndRefusesWhatDoesNotFit)
+{
+    const struct { int a, b, c, nResult; } kCases[] = {
+        {12000, 960, 1000, 11520}, {3, 1, 2, 2},     {-3, 1, 2, -2},    {3, -1, 2, -2},
+        {-3, -1, -2, -2},          {5, 1, 4, 1},     {960, 960, 120, 7680}, {1, 960, 640, 2},
+        {7, 3, 0, -1},             {INT32_MAX, 4, 2, -1}, {INT32_MAX, 2, 2, INT32_MAX},
+        {INT32_MIN, 1, 1, INT32_MIN},
+    };
+    for (const auto& c : kCases) {
+        SCOPED_TRACE(std::to_string(c.a) + " " + std::to_string(c.b) + " " + std::to_string(c.c));
+        EXPECT_EQ(c.nResult, MulDiv(c.a, c.b, c.c));
+    }
 }

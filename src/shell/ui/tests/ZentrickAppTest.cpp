@@ -16,6 +16,7 @@
 #include "platform/base/MessageBox.h"
 #include "platform/ui/CView.h"
 #include "platform/ui/CommonDialogScript.h"
+#include "platform/ui/MessageBeep.h"
 #include "platform/ui/UiClock.h"
 #include "platform/ui/WindowPlacement.h"
 #include "shell/SongFileIo.h"
@@ -400,4 +401,13 @@ TEST_F(ZentrickAppTest, StartUpReadsTheInstrumentDefinitionsAndWarnsOnlyForAnUnr
     EXPECT_EQ(IDS_CANNOT_OPEN_MASTER_INS, boxes.GetCalls()[0].nIDPrompt);
     EXPECT_STREQ("Cannot open MASTER.INS. No instrument definitions will be available.",
                  LoadResString(nullptr, IDS_CANNOT_OPEN_MASTER_INS));
+}
+
+// Refusals answered only with the warning sound are observable through the window layer.
+TEST(AppServices, WarningBeepGoesThroughTheWindowLayer)
+{
+    const int nBefore = GetMessageBeepCount();
+    WarningBeep();
+    WarningBeep();
+    EXPECT_EQ(nBefore + 2, GetMessageBeepCount());
 }

@@ -183,6 +183,25 @@ TEST_F(BoundDialog, AFlagChecksItsBoxAndTimesShowInTheGivenSong)
     CSeq::Destroy(pSeq);
 }
 
+// A page or dialog reads its controls while it is open, so its values follow the input.
+TEST_F(BoundDialog, SaveControlValuesReadsTheControlsAtOnce)
+{
+    CGenDialog dlg(IDD_BOUND_TEST);
+    dlg.AddProperty(IDC_BOUND_COUNT, &m_count);
+    BOOL bSaved = FALSE;
+    int nWhileOpen = 0;
+    RunStepsInLoop({[&] {
+        dlg.SetDlgItemText(IDC_BOUND_COUNT, "12");
+        bSaved = SaveControlValues(&dlg);
+        nWhileOpen = m_count.Get();
+        Click(dlg.GetDlgItem(IDCANCEL));
+    }});
+    EXPECT_EQ(IDCANCEL, dlg.DoModal());
+    EXPECT_TRUE(bSaved);
+    EXPECT_EQ(12, nWhileOpen);
+    EXPECT_EQ(5, m_count.Get());   // Cancel puts the value back
+}
+
 TEST_F(BoundDialog, DoubleClickOnAListItemClosesTheDialogAsOk)
 {
     CGenDialog dlg(IDD_BOUND_TEST);

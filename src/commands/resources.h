@@ -1,0 +1,26 @@
+#pragma once
+// The strings of the edit commands, by id, and the call that registers them. The program calls
+// it at start-up; tests of the commands call it first.
+#include "platform/base/Types.h"
+
+// The names of the note-value list, whole note first (NoteValues.h).
+constexpr UINT IDS_NOTE_WHOLE = 16521;
+constexpr UINT IDS_NOTE_HALF = 16522;
+constexpr UINT IDS_NOTE_QUARTER = 16523;
+constexpr UINT IDS_NOTE_EIGHTH = 16524;
+constexpr UINT IDS_NOTE_EIGHTH_TRIPLET = 16525;
+constexpr UINT IDS_NOTE_SIXTEENTH = 16526;
+constexpr UINT IDS_NOTE_SIXTEENTH_TRIPLET = 16527;
+constexpr UINT IDS_NOTE_THIRTY_SECOND = 16528;
+constexpr UINT IDS_NOTE_THIRTY_SECOND_TRIPLET = 16529;
+constexpr UINT IDS_NOTE_HALF_TRIPLET = 16530;
+constexpr UINT IDS_NOTE_QUARTER_TRIPLET = 16531;
+
+// Refusals of the commands that write tempos or allocate.
+constexpr UINT IDS_TEMPO_OUT_OF_RANGE = 16395;
+constexpr UINT IDS_COMMAND_OUT_OF_MEMORY = 17146;
+// The slide command's question about markers locked to SMPTE time.
+constexpr UINT IDS_SLIDE_LOCKED_MARKERS = 17006;
+
+// Registers the strings. Harmless when repeated.
+void RegisterCommandResources();

@@ -1,0 +1,147 @@
+// The commands' script forms run by the interpreter: arguments read by count of words (the
+// keyword counted), a wrong count raised as script error 3 before anything changes.
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "ZelTestWorld.h"
+#include "commands/FitImprovisation.h"
+#include "commands/Quantize.h"
+#include "commands/Retrograde.h"
+#include "commands/Slide.h"
+#include "commands/VelocityScale.h"
+#include "commands/resources.h"
+#include "platform/base/MessageBox.h"
+
+namespace {
+
+CFakeDocument* g_pScriptDoc = nullptr;
+
+// Runs a new command of kind T from the script call over the document's selection.
+template <class T>
+CZelValue RunScripted(int nWords, char** ppWords, CZelScope& scope)
+{
+    T command;
+    return command.RunFromScript(g_pScriptDoc->GetCommandSelection(), nWords, ppWords, &scope);
+}
+
+std::string Describe(std::initializer_list<CProperty*> options)
+{
+    std::string strText;
+    for (CProperty* pOption : options) {
+        CString strValue;
+        pOption->Format(strValue, nullptr);
+        strText += std::string(strValue.c_str()) + " ";
+    }
+    return strText;
+}
+
+std::string DescribeQuantize()
+{
+    CQuantizeOptions& o = GetQuantizeOptions();
+    return Describe({&o.resolution, &o.strength, &o.startTimes, &o.durations, &o.swing, &o.window, &o.offset,
+                     &o.onlyNotes, &o.reserved});
+}
+
+class CommandScripts : public ZelWorld
+{
+protected:
+    CommandScripts()
+    {
+        RegisterCommandResources();
+        GetQuantizeOptions().Reset();
+        GetSlideOptions().Reset();
+        g_pScriptDoc = &m_doc;
+        m_pNotes = m_pSeq->GetTrack(0)->GetStreamArray().GetAt(0);
+        m_pNotes->InsertEventAt(1, Note(130, 10));
+        m_doc.GetSelection()->Clear();
+        m_doc.SelectTracks({0});
+    }
+    ~CommandScripts() override
+    {
+        g_pScriptDoc = nullptr;
+        GetQuantizeOptions().Reset();
+        GetSlideOptions().Reset();
+    }
+
+    CStream* m_pNotes = nullptr;
+};
+
+const char* const kWrongCount = "ZEL Error 003:\n  Wrong number of arguments\n";
+
+}  // namespace
+
+TEST_F(CommandScripts, QuantizeReadsItsOptionsByCount)
+{
+    CInstalledHandler handler("EditQuantize40", RunScripted<CCmdQuantize>);
+    const struct { const char* pszProgram; std::string strWarning; const char* pszOptions; } kCases[] = {
+        {"(EditQuantize40 480 50 1 0)", "", "480 50 1 0 50 100 0 1 0 "},
+        {"(EditQuantize40 480 50 1 1 60 90 10)", "", "480 50 1 1 60 90 10 1 0 "},
+        {"(EditQuantize40 480 50 1 1 60 90 10 0)", "", "480 50 1 1 60 90 10 0 0 "},
+        {"(EditQuantize40 480 50 1 1 60 90 10 0 1)", "", "480 50 1 1 60 90 10 0 1 "},
+        // Swing and the rest go back to their defaults before the count is checked.
+        {"(EditQuantize40 480 50 1)", std::string(kWrongCount) + "EditQuantize40", "480 50 1 1 50 100 0 1 0 "},
+        {"(EditQuantize40 240 100 1 1 66 90)", std::string(kWrongCount) + "EditQuantize40", "480 50 1 1 50 100 0 1 0 "},
+    };
+    for (const auto& c : kCases) {
+        SCOPED_TRACE(c.pszProgram);
+        if (c.strWarning.empty())
+            GetQuantizeOptions().Reset();
+        EXPECT_EQ(c.strWarning, RunForWarning(c.pszProgram));
+        EXPECT_EQ(c.pszOptions, DescribeQuantize());
+    }
+}
+
+// Resolution 0 from a script works as 240, a negative one as 1.
+TEST_F(CommandScripts, QuantizeResolutionsBelowOne)
+{
+    CInstalledHandler handler("EditQuantize40", RunScripted<CCmdQuantize>);
+    EXPECT_EQ("", RunForWarning("(EditQuantize40 -5 100 1 0)"));
+    EXPECT_EQ(130, m_pNotes->GetChild(1)->GetTickTime());
+    EXPECT_EQ("", RunForWarning("(EditQuantize40 0 100 1 0)"));
+    EXPECT_EQ(240, m_pNotes->GetChild(1)->GetTickTime());
+}
+
+TEST_F(CommandScripts, SlideTakesThreeOrFiveWords)
+{
+    CInstalledHandler handler("EditSlide40", RunScripted<CCmdSlide>);
+    CSlideOptions& kept = GetSlideOptions();
+    EXPECT_EQ("", RunForWarning("(EditSlide40 2 0)"));
+    EXPECT_EQ(7680, m_pNotes->GetChild(0)->GetTickTime() + m_pNotes->GetStart().GetRoundedTicks());
+    EXPECT_EQ("", RunForWarning("(EditSlide40 -1 1 1 1)"));
+    EXPECT_EQ("-1 1 1 1 ", Describe({&kept.amount, &kept.units, &kept.slideEvents, &kept.slideMarkers}));
+    EXPECT_EQ(std::string(kWrongCount) + "EditSlide40", RunForWarning("(EditSlide40 3)"));
+    EXPECT_EQ("-1 1 1 1 ", Describe({&kept.amount, &kept.units, &kept.slideEvents, &kept.slideMarkers}));
+}
+
+// Velocity scale has no keyword of its own yet; a keyword whose handler comes later carries
+// its script form.
+TEST_F(CommandScripts, VelocityScaleReadsStartEndAndPercent)
+{
+    CInstalledHandler handler("EditLength40", RunScripted<CCmdVelocityScale>);
+    EXPECT_EQ(std::string(kWrongCount) + "EditLength40", RunForWarning("(EditLength40 50 50)"));
+    EXPECT_EQ(64, m_pNotes->GetChild(0)->GetVelocity());
+    EXPECT_EQ("", RunForWarning("(EditLength40 50 50 1)"));
+    EXPECT_EQ(32, m_pNotes->GetChild(0)->GetVelocity());
+}
+
+// Without arguments a keyword sends its menu command; the script forms of retrograde and fit
+// improvisation read nothing and run at once.
+TEST_F(CommandScripts, RetrogradeAndFitImprovisationTakeNoArguments)
+{
+    char szKeyword[] = "EditRetrograde40";
+    char* words[] = {szKeyword};
+    m_doc.GetSelection()->SetTimeRangeTicks(0, 960);
+    CCmdRetrograde retrograde;
+    EXPECT_EQ(kZelNothing, retrograde.RunFromScript(m_doc.GetCommandSelection(), 1, words, nullptr).nType);
+    EXPECT_TRUE(retrograde.IsDone());
+    EXPECT_EQ(820, m_pNotes->GetChild(0)->GetTickTime() + m_pNotes->GetStart().GetRoundedTicks());
+
+    // The taps, now 130 ticks apart, ask for too fast a tempo: the command ran and refused.
+    CMessageBoxScript boxes;
+    CCmdFitImprovisation fit;
+    EXPECT_EQ(kZelNothing, fit.RunFromScript(m_doc.GetCommandSelection(), 1, words, nullptr).nType);
+    EXPECT_FALSE(fit.IsDone());
+    ASSERT_EQ(1u, boxes.GetCalls().size());
+    EXPECT_EQ("Required tempo exceeds available range.", boxes.GetCalls()[0].strText);
+}

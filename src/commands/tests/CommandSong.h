@@ -1,0 +1,101 @@
+#pragma once
+// The command tests' surroundings: a song with a document over it, a transport that records
+// what the edits ask of it, the command strings, and the options of every command back at
+// their defaults; runners that confirm a command's options dialog; readers of a stream's notes.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "FakeDocument.h"
+#include "SongFixture.h"
+#include "UndoActionFixture.h"
+#include "UndoDataFakes.h"
+#include "commands/CommandOptions.h"
+#include "commands/Quantize.h"
+#include "commands/Slide.h"
+#include "commands/resources.h"
+
+// A note of nDuration ticks at nTick.
+inline CEvent TimedNote(int nTick, int nDuration, int nVelocity = 64)
+{
+    CEvent event = Note(nTick, nDuration);
+    event.SetVelocity(nVelocity);
+    return event;
+}
+
+inline CEvent Lyric(int nTick)
+{
+    CEvent event;
+    event.SetKind(CEvent::Lyric, nTick);
+    return event;
+}
+
+// Start and duration (0 for kinds without one) of each event, in ticks, in stream order.
+inline std::vector<std::pair<int, int>> Spans(CStream* pStream)
+{
+    std::vector<std::pair<int, int>> spans;
+    for (int i = 0; i < pStream->GetEventCount(); ++i) {
+        CEvent event;
+        pStream->GetEventAbs(event, i);
+        const bool bTimed = event.GetKind() == CEvent::Note || event.GetKind() == CEvent::Hairpin;
+        spans.emplace_back(RoundUTicksToTicks(event.GetTimeUTicks()), bTimed ? event.GetDuration() : 0);
+    }
+    return spans;
+}
+
+// The kinds of a stream's events in stream order.
+inline std::vector<int> Kinds(CStream* pStream)
+{
+    std::vector<int> kinds;
+    for (int i = 0; i < pStream->GetEventCount(); ++i)
+        kinds.push_back(pStream->GetChild(i)->GetKind());
+    return kinds;
+}
+
+// While it lives, the options dialog of command nCommandId is answered by pfnRunner (OK
+// without a change unless told otherwise).
+class CAnsweredOptions
+{
+public:
+    explicit CAnsweredOptions(UINT nCommandId, CommandOptionsRunner pfnRunner = Confirm) : m_nCommandId(nCommandId)
+    {
+        SetCommandOptionsRunner(nCommandId, pfnRunner);
+    }
+    ~CAnsweredOptions() { SetCommandOptionsRunner(m_nCommandId, nullptr); }
+    CAnsweredOptions(const CAnsweredOptions&) = delete;
+    CAnsweredOptions& operator=(const CAnsweredOptions&) = delete;
+
+    static BOOL Confirm(CCommand*, CSelection*) { return TRUE; }
+    static BOOL Cancel(CCommand*, CSelection*) { return FALSE; }
+
+private:
+    UINT m_nCommandId;
+};
+
+class CommandTest : public ::testing::Test
+{
+protected:
+    CommandTest()
+    {
+        RegisterCommandResources();
+        SetEditTransport(&m_transport);
+        GetQuantizeOptions().Reset();
+        GetSlideOptions().Reset();
+        doc.m_undoList.SetCapacity(64);
+    }
+    ~CommandTest() override { SetEditTransport(nullptr); }
+
+    // Runs the command as a menu handler does; TRUE when it became the last undo step.
+    BOOL Run(CCommand* pCommand)
+    {
+        RunDocumentCommand(&doc, pCommand);
+        const int nSteps = doc.m_undoList.GetCount();
+        return nSteps > 0 && doc.m_undoList.GetAt(nSteps - 1) == pCommand;
+    }
+
+    CRecordingTransport m_transport;
+    CSong song;
+    CFakeDocument doc{song.pSeq};
+};

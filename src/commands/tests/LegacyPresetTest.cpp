@@ -1,0 +1,110 @@
+#include <gtest/gtest.h>
+
+#include <vector>
+
+#include "LegacyPresetFuzzInput.h"
+#include "commands/Quantize.h"
+#include "platform/base/CArchive.h"
+#include "platform/base/Stream.h"
+#include "platform/base/Variant.h"
+#include "platform/base/VariantArchive.h"
+#include "platform/testing/Corpus.h"
+
+namespace {
+
+// A legacy record: per option its control id, type code, value, minimum and maximum.
+std::vector<BYTE> LegacyRecord(const int (&values)[9])
+{
+    const int kControls[9] = {1252, 1485, 1481, 1482, 1486, 1212, 1487, 1483, 1484};
+    const int kTypes[9] = {21, 1, 17, 17, 1, 1, 1, 17, 17};
+    std::vector<BYTE> bytes;
+    for (int i = 0; i < 9; ++i) {
+        for (int nField : {kControls[i], kTypes[i], values[i], 0, 0}) {
+            for (int nShift = 0; nShift < 32; nShift += 8)
+                bytes.push_back(static_cast<BYTE>(static_cast<unsigned>(nField) >> nShift));
+        }
+    }
+    return bytes;
+}
+
+// The values a preset stream holds, as the property pages read them back.
+std::vector<LONG> StreamValues(IStream* pStream)
+{
+    LARGE_INTEGER zero{};
+    pStream->Seek(zero, STREAM_SEEK_SET, nullptr);
+    COleStreamFile file(pStream);
+    CArchive ar(&file, CArchive::load, 4096);
+    std::vector<LONG> values;
+    for (int i = 0; i < 9; ++i) {
+        VARIANT var;
+        VariantInit(&var);
+        ar >> var;
+        values.push_back(var.vt == VT_BOOL ? (var.boolVal ? 1 : 0) : var.lVal);
+        VariantClear(&var);
+    }
+    ar.Close();
+    return values;
+}
+
+class LegacyQuantizePreset : public ::testing::Test
+{
+protected:
+    LegacyQuantizePreset()
+    {
+        GetQuantizeOptions().Reset();
+        CreateStreamOnHGlobal(nullptr, TRUE, &m_pStream);
+    }
+    ~LegacyQuantizePreset() override
+    {
+        m_pStream->Release();
+        GetQuantizeOptions().Reset();
+    }
+
+    IStream* m_pStream = nullptr;
+};
+
+}  // namespace
+
+TEST_F(LegacyQuantizePreset, ConvertsTheRecordIntoOptionsAndThePresetForm)
+{
+    const std::vector<BYTE> record = LegacyRecord({480, 75, 0, 1, 60, 40, -12, 0, 1});
+    CCmdQuantize command;
+    ASSERT_TRUE(command.ConvertLegacyPreset(record.data(), static_cast<int>(record.size()), m_pStream));
+    CQuantizeOptions& o = GetQuantizeOptions();
+    EXPECT_EQ(480, o.resolution.Get());
+    EXPECT_EQ(75, o.strength.Get());
+    EXPECT_FALSE(o.startTimes.Get());
+    EXPECT_TRUE(o.durations.Get());
+    EXPECT_EQ(60, o.swing.Get());
+    EXPECT_EQ(40, o.window.Get());
+    EXPECT_EQ(-12, o.offset.Get());
+    EXPECT_FALSE(o.onlyNotes.Get());
+    EXPECT_TRUE(o.reserved.Get());
+    // The reserved flag is written as false.
+    EXPECT_EQ((std::vector<LONG>{480, 75, 0, 1, 60, 40, -12, 0, 0}), StreamValues(m_pStream));
+}
+
+// A record shorter than its 180 bytes is refused before anything is read from it.
+TEST_F(LegacyQuantizePreset, RefusesAShortRecord)
+{
+    const std::vector<BYTE> record = LegacyRecord({480, 75, 0, 1, 60, 40, -12, 0, 1});
+    CCmdQuantize command;
+    for (int nLength : {100, 179, 0}) {
+        SCOPED_TRACE(nLength);
+        EXPECT_FALSE(command.ConvertLegacyPreset(record.data(), nLength, m_pStream));
+        EXPECT_EQ(0, GetQuantizeOptions().resolution.Get());
+        EXPECT_EQ(100, GetQuantizeOptions().strength.Get());
+    }
+    EXPECT_FALSE(command.ConvertLegacyPreset(nullptr, 180, m_pStream));
+}
+
+// Replays the fuzzing corpus: hand-made seeds and every input that once failed.
+TEST(LegacyPresetFuzzCorpus, ReplaysClean)
+{
+    const std::vector<CCorpusFile> files = ReadCorpus("src/commands/tests/legacy-preset-corpus");
+    for (const CCorpusFile& file : files) {
+        SCOPED_TRACE(file.strName);
+        EXPECT_TRUE(RunLegacyPresetFuzzInput(file.bytes.data(), file.bytes.size()));
+    }
+    EXPECT_FALSE(files.empty());
+}

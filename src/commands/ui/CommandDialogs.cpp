@@ -1,0 +1,56 @@
+#include "commands/ui/CommandDialogs.h"
+
+#include "commands/CommandOptions.h"
+#include "commands/Quantize.h"
+#include "commands/Slide.h"
+#include "commands/VelocityScale.h"
+#include "commands/ui/EditQuantizeDlg.h"
+#include "commands/ui/EditSlideDlg.h"
+#include "commands/ui/ScaleVelocityDlg.h"
+#include "editing/Selection.h"
+#include "shell/ui/AppServices.h"
+#include "shell/ui/MainFrame.h"
+#include "uikit/ui/PresetAuditionPropertySheet.h"
+
+namespace {
+
+BOOL RunQuantizeOptions(CCommand* pCommand, CSelection* pSelection)
+{
+    const GUID key = GetQuantizePresetKey();
+    CPresetAuditionPropertySheet sheet(pSelection ? pSelection->GetDocument() : nullptr, &key, pCommand, nullptr,
+                                       GetAppMainFrame());
+    CEditQuantizeDlg page(GetQuantizeOptions());
+    sheet.AddPage(&page);
+    return sheet.DoModal() == IDOK;
+}
+
+BOOL RunVelocityScaleOptions(CCommand* pCommand, CSelection*)
+{
+    // Kept for the whole run: the values confirmed last are offered next time.
+    static CScaleVelocityDlg s_dialog;
+    if (s_dialog.DoModal() != IDOK)
+        return FALSE;
+    CVelocityScaleOptions& options = static_cast<CCmdVelocityScale*>(pCommand)->GetOptions();
+    const CVelocityScaleOptions& values = s_dialog.GetValues();
+    options.start.Assign(values.start);
+    options.end.Assign(values.end);
+    options.percent.Assign(values.percent);
+    return TRUE;
+}
+
+BOOL RunSlideOptions(CCommand* pCommand, CSelection*)
+{
+    auto* pSlide = static_cast<CCmdSlide*>(pCommand);
+    CEditSlideDlg dialog(GetSlideOptions(), pSlide->SelectionHasEvents(), pSlide->SelectionHasMarkers(),
+                         GetAppMainFrame());
+    return dialog.DoModal() == IDOK;
+}
+
+}  // namespace
+
+void InstallCommandDialogs()
+{
+    SetCommandOptionsRunner(CCmdQuantize::kCommandId, RunQuantizeOptions);
+    SetCommandOptionsRunner(CCmdVelocityScale::kCommandId, RunVelocityScaleOptions);
+    SetCommandOptionsRunner(CCmdSlide::kCommandId, RunSlideOptions);
+}

@@ -1,0 +1,22 @@
+#pragma once
+// Video files the tests make with FFmpeg's encoders: every frame one solid colour that encodes
+// its frame number (red the low byte, green the high byte, blue 0x80), so a decoded picture
+// tells which frame it shows.
+#include <string>
+
+#include "platform/base/Types.h"
+
+enum class ETestVideoCodec
+{
+    kLossless,   // FFV1 in Matroska: every frame a key frame, colours exact
+    kMpeg4,      // MPEG-4 part 2 in Matroska with a key frame every second: seeking decodes on
+};
+
+// FALSE when the file could not be written.
+bool MakeTestVideo(const std::string& path, int nWidth, int nHeight, int nFramesPerSecond, int nFrames,
+                   ETestVideoCodec codec = ETestVideoCodec::kLossless);
+
+// The colour of frame nFrame as 0xAARRGGBB, and the frame number a lossless picture's pixel
+// gives back.
+DWORD TestVideoColour(int nFrame);
+int TestVideoFrameOf(DWORD nPixel);
