@@ -23,67 +23,15 @@
 #include "platform/audioengine/AudTrack.h"
 #include "platform/audioengine/AudTransport.h"
 
+#include "AudBenchSong.h"
+
 namespace {
 
-constexpr int kRate = 48000;
-constexpr int kTracks = 64;
-constexpr int kEventsPerTrack = 4;
-constexpr LONGLONG kSongFrames = static_cast<LONGLONG>(kEventsPerTrack) * kRate;
-
-struct CEventDeleter
-{
-    void operator()(CAudEvent* p) const { CAudEvent::Destroy(p); }
-};
-
-class CSong
-{
-public:
-    explicit CSong(int nTracks = kTracks)
-    {
-        IAudFilterGraph* pGraph = nullptr;
-        CAudFilterGraphFactory::Create(&pGraph);
-        m_pDoc.reset(CAudDocument::Create(pGraph, nullptr, kRate, -1));
-        pGraph->SetDocument(m_pDoc.get());
-        pGraph->Release();
-        for (int t = 0; t < nTracks; ++t) {
-            auto pSource = std::make_shared<CAudSource>();
-            pSource->nChannels = 2;
-            pSource->nSampleRate = kRate;
-            for (int k = 0; k < kRate; ++k) {
-                const float f = static_cast<float>(0.1 * std::sin(0.01 * (t + 1) * k));
-                pSource->samples.push_back(f);
-                pSource->samples.push_back(-f);
-            }
-            const int nSource = CAudSourceStore::Add(pSource);
-            CAudTrack* pTrack = m_pDoc->GetTrack(t, TRUE);
-            pTrack->SetOutputChannel(t % m_pDoc->GetVirtualBusCount());
-            pTrack->SetPan(static_cast<double>(t) / (nTracks - 1));
-            pTrack->SetTrimDB(-3.0);
-            pTrack->SetUseAuxBus(t % 4, TRUE);
-            pTrack->SetSendLevel(t % 4, 0.5);
-            for (int e = 0; e < kEventsPerTrack; ++e) {
-                std::unique_ptr<CAudEvent, CEventDeleter> pEvent(CAudEvent::Create());
-                pEvent->AddRegion({nSource, 0, kRate, 2});
-                pTrack->Add(static_cast<LONGLONG>(e) * kRate, pEvent.get(), nullptr, nullptr, 0);
-                m_events.push_back(std::move(pEvent));
-            }
-        }
-    }
-    ~CSong()
-    {
-        m_pDoc.reset();         // the tracks let go of the events first
-    }
-
-    CAudDocument& GetDocument() { return *m_pDoc; }
-
-private:
-    std::vector<std::unique_ptr<CAudEvent, CEventDeleter>> m_events;
-    std::unique_ptr<CAudDocument> m_pDoc;
-};
+using namespace audbench;
 
 void BM_MixSixtyFourStereoTracks(benchmark::State& state)
 {
-    static CSong song;
+    static CAudBenchSong song;
     const int nBlock = static_cast<int>(state.range(0));
     std::vector<float> out(2 * static_cast<std::size_t>(nBlock));
     CAudMixer mixer(song.GetDocument());
@@ -106,7 +54,7 @@ struct CMeterReleaser
 // As the transport mixes: blocks of 1024 frames with their readings, every tap metered.
 void BM_MixSixtyFourStereoTracksMetered(benchmark::State& state)
 {
-    static CSong song;
+    static CAudBenchSong song;
     CAudDocument& doc = song.GetDocument();
     std::vector<std::unique_ptr<IVUMeter, CMeterReleaser>> meters;
     auto meter = [&](int nTap, int nId) {
@@ -166,7 +114,7 @@ BENCHMARK(BM_StretchSixtySecondsStereo)->Unit(benchmark::kMillisecond)->Iteratio
 
 void BM_MixdownThirtyTwoStereoTracks(benchmark::State& state)
 {
-    static CSong song(32);
+    static CAudBenchSong song(32);
     CAudStreamer::Get().SetDevice(std::make_unique<CAudNullDevice>(false));
     CAudTransport::SetPlayDocument(&song.GetDocument(), TRUE);
     const CAudWaveFormat format = {3, 2, kRate, kRate * 8, 8, 32, 0};

@@ -51,6 +51,19 @@ void LoadSettings()
 // The plug-in managers start with the application, list their plug-ins once and stop at exit.
 void InstallPlugInManagerSteps()
 {
+    // The audio manager starts first: the LV2 scan it starts writes the entries that the MIDI
+    // and soft-synth managers list.
+    static const CPlugInManagerSteps audio = {
+        [] {
+            StartLv2PlugIns();
+            return static_cast<BOOL>(CAudioPlugInManager::Initialize());
+        },
+        [] { return static_cast<BOOL>(CAudioPlugInManager::Enumerate()); },
+        [] {
+            CAudioPlugInManager::Shutdown();
+            StopLv2PlugIns();
+        },
+    };
     static const CPlugInManagerSteps midi = {
         [] { return static_cast<BOOL>(CMidiPlugInManager::Initialize()); },
         [] { return static_cast<BOOL>(CMidiPlugInManager::Enumerate()); },
@@ -61,6 +74,7 @@ void InstallPlugInManagerSteps()
         [] { return static_cast<BOOL>(CSynthPlugInManager::Enumerate()); },
         &CSynthPlugInManager::Shutdown,
     };
+    SetPlugInManagerSteps(kAudioPlugInManager, &audio);
     SetPlugInManagerSteps(kMidiPlugInManager, &midi);
     SetPlugInManagerSteps(kSoftSynthPlugInManager, &synths);
 }

@@ -13,6 +13,7 @@
 #include "engine/MidiDataQueue.h"
 #include "model/Event.h"
 #include "model/PatchMessages.h"
+#include "plugins/Lv2ClassId.h"
 
 namespace {
 
@@ -191,11 +192,9 @@ HRESULT CLv2MidiEffect::Create(CLv2World& world, const std::string& strUri, IPlx
     if (!pPlugin)
         return REGDB_E_CLASSNOTREG;
     const std::vector<CLv2World::PortRole> roles = world.GetPortRoles(pPlugin);
-    const auto count = [&](CLv2World::PortRole role) { return std::count(roles.begin(), roles.end(), role); };
-    if (count(CLv2World::PortRole::MidiIn) != 1 || count(CLv2World::PortRole::MidiOut) != 1
-        || count(CLv2World::PortRole::Other) != 0)
+    if (CLv2World::KindOf(roles) != CLv2World::Kind::MidiEffect)
         return E_NOINTERFACE;
-    std::vector<float> controls(roles.size(), 0.0f);
+    CLv2Controls controls(world, pPlugin, roles);
     unsigned nMidiIn = 0;
     unsigned nMidiOut = 0;
     bool bTakesTime = false;
@@ -206,13 +205,12 @@ HRESULT CLv2MidiEffect::Create(CLv2World& world, const std::string& strUri, IPlx
         }
         else if (roles[i] == CLv2World::PortRole::MidiOut)
             nMidiOut = i;
-        else if (roles[i] == CLv2World::PortRole::ControlIn)
-            controls[i] = world.GetPortDefault(pPlugin, i);
     }
     LilvInstance* pInstance = world.Instantiate(pPlugin, kSampleRate);
     if (!pInstance)
         return CLASS_E_CLASSNOTAVAILABLE;
-    auto* pEffect = new (std::nothrow) CLv2MidiEffect(world, pInstance, nMidiIn, nMidiOut, bTakesTime, std::move(controls));
+    auto* pEffect = new (std::nothrow)
+        CLv2MidiEffect(world, Lv2ClassId(strUri), pInstance, nMidiIn, nMidiOut, bTakesTime, std::move(controls));
     if (!pEffect) {
         lilv_instance_free(pInstance);
         return E_OUTOFMEMORY;
@@ -221,13 +219,14 @@ HRESULT CLv2MidiEffect::Create(CLv2World& world, const std::string& strUri, IPlx
     return S_OK;
 }
 
-CLv2MidiEffect::CLv2MidiEffect(CLv2World& world, LilvInstance* pInstance, unsigned nMidiIn, unsigned nMidiOut,
-                               bool bTakesTime, std::vector<float> controls)
+CLv2MidiEffect::CLv2MidiEffect(CLv2World& world, const CLSID& clsid, LilvInstance* pInstance, unsigned nMidiIn,
+                               unsigned nMidiOut, bool bTakesTime, CLv2Controls controls)
     : m_world(world),
       m_pInstance(pInstance),
       m_nMidiIn(nMidiIn),
       m_nMidiOut(nMidiOut),
       m_bTakesTime(bTakesTime),
+      m_clsid(clsid),
       m_controls(std::move(controls)),
       m_uMidiEvent(world.Map(LV2_MIDI__MidiEvent)),
       m_uSequence(world.Map(LV2_ATOM__Sequence)),
@@ -241,9 +240,9 @@ CLv2MidiEffect::CLv2MidiEffect(CLv2World& world, LilvInstance* pInstance, unsign
       m_uBeatsPerBar(world.Map(LV2_TIME__beatsPerBar)),
       m_uBeatsPerMinute(world.Map(LV2_TIME__beatsPerMinute))
 {
-    for (unsigned i = 0; i < m_controls.size(); ++i)
+    for (unsigned i = 0; i < m_controls.GetPortCount(); ++i)
         if (i != m_nMidiIn && i != m_nMidiOut)
-            lilv_instance_connect_port(m_pInstance, i, &m_controls[i]);
+            lilv_instance_connect_port(m_pInstance, i, m_controls.Port(i));
     lilv_instance_activate(m_pInstance);
 }
 
@@ -268,6 +267,22 @@ HRESULT CLv2MidiEffect::Connect(IUnknown* pContext)
         pTempo->Release();
     if (pMeters)
         pMeters->Release();
+    return S_OK;
+}
+
+HRESULT CLv2MidiEffect::GetClassID(CLSID* pClassID)
+{
+    if (!pClassID)
+        return E_POINTER;
+    *pClassID = m_clsid;
+    return S_OK;
+}
+
+HRESULT CLv2MidiEffect::GetSizeMax(ULARGE_INTEGER* pcbSize)
+{
+    if (!pcbSize)
+        return E_POINTER;
+    pcbSize->QuadPart = m_controls.GetSizeMax();
     return S_OK;
 }
 
@@ -379,6 +394,7 @@ HRESULT CLv2MidiEffect::OnEvents(LONG lFrom, LONG lThru, IPlxEventQueue* pInput,
 {
     if (!pInput || !pOutput)
         return E_POINTER;
+    const std::lock_guard<std::mutex> lock(m_runLock);
     if (lThru < lFrom)
         return S_OK;
     IPlxBufferFactory* pInFactory = nullptr;
@@ -425,6 +441,7 @@ HRESULT CLv2MidiEffect::OnInput(IPlxDataQueue* pInput, IPlxDataQueue* pOutput)
 {
     if (!pInput || !pOutput)
         return E_POINTER;
+    const std::lock_guard<std::mutex> lock(m_runLock);
     try {
         // Live messages all go in at the first frame of a one-frame run.
         std::vector<Message> in;

@@ -8,9 +8,13 @@
 // Records MIDI cannot carry (texts, lyrics, track mutes) pass by the plug-in unchanged. From the
 // host context it takes the tempo and meter maps: a plug-in whose MIDI input takes time
 // positions gets the position, tempo and meter of each run's first tick before its events.
-// Thread: the thread that drives the chain, one at a time.
+// Its saved state (IPersistStream) is its control values, described as parameters
+// (IMediaParamInfo); its class id is its URI's.
+// Thread: the play thread and the input thread (echo) may drive the same effect at once: its
+// runs take turns, and so do loading and saving its state.
 // Ownership: born with one reference; holds its instance, which it frees; the world must
 // outlive it.
+#include <mutex>
 #include <string>
 #include <vector>
 
@@ -19,10 +23,12 @@
 #include "engine/PlxMidiEffect.h"
 #include "foundation/WComPtr.h"
 #include "model/TimeServer.h"
-#include "plugins/PlxHostInterfaces.h"
+#include "platform/base/Persist.h"
+#include "plugins/Lv2Controls.h"
 #include "plugins/Lv2World.h"
+#include "plugins/PlxHostInterfaces.h"
 
-class CLv2MidiEffect final : public CUnknownImpl<IPlxEventFilter>
+class CLv2MidiEffect final : public CUnknownImpl<IPlxEventFilter, IPersistStream, IMediaParamInfo>
 {
 public:
     // Frames per second of every instance.
@@ -42,6 +48,26 @@ public:
     HRESULT OnEvents(LONG lFrom, LONG lThru, IPlxEventQueue* pInput, IPlxEventQueue* pOutput) override;
     HRESULT OnInput(IPlxDataQueue* pInput, IPlxDataQueue* pOutput) override;
 
+    HRESULT GetClassID(CLSID* pClassID) override;
+    HRESULT IsDirty() override { return m_controls.IsDirty() ? S_OK : S_FALSE; }
+    HRESULT Load(IStream* pStm) override
+    {
+        const std::lock_guard<std::mutex> lock(m_runLock);
+        return m_controls.Load(pStm);
+    }
+    HRESULT Save(IStream* pStm, BOOL fClearDirty) override
+    {
+        const std::lock_guard<std::mutex> lock(m_runLock);
+        return m_controls.Save(pStm, fClearDirty);
+    }
+    HRESULT GetSizeMax(ULARGE_INTEGER* pcbSize) override;
+
+    HRESULT GetParamCount(DWORD* pdwParams) override { return m_controls.GetParamCount(pdwParams); }
+    HRESULT GetParamInfo(DWORD dwParamIndex, MP_PARAMINFO* pInfo) override
+    {
+        return m_controls.GetParamInfo(dwParamIndex, pInfo);
+    }
+
     // A MIDI message at a tick, as it goes into or comes out of a run.
     struct Message
     {
@@ -50,8 +76,8 @@ public:
     };
 
 private:
-    CLv2MidiEffect(CLv2World& world, LilvInstance* pInstance, unsigned nMidiIn, unsigned nMidiOut,
-                   bool bTakesTime, std::vector<float> controls);
+    CLv2MidiEffect(CLv2World& world, const CLSID& clsid, LilvInstance* pInstance, unsigned nMidiIn,
+                   unsigned nMidiOut, bool bTakesTime, CLv2Controls controls);
     ~CLv2MidiEffect() override;
 
     // Writes the time position of lTick, when the context gives the maps.
@@ -67,7 +93,9 @@ private:
     bool m_bTakesTime;
     CWComPtr<IPlxTempoMap> m_pTempo;          // from the context; null before Connect
     CWComPtr<IPlxMeterMap> m_pMeters;
-    std::vector<float> m_controls;            // one per port; control ports are wired to theirs
+    CLSID m_clsid;
+    std::mutex m_runLock;                     // held by a run and by loading or saving the state
+    CLv2Controls m_controls;                  // control ports are wired to theirs
     std::vector<uint64_t> m_inBuffer;         // the input atom sequence, 8-byte aligned
     std::vector<uint64_t> m_outBuffer;
     BYTE m_bPort = 0;                         // the port of the last input record

@@ -1,18 +1,25 @@
 #include "plugins/Lv2World.h"
 
+#include <algorithm>
+#include <cstring>
+
 #include <lv2/atom/atom.h>
 #include <lv2/core/lv2.h>
 #include <lv2/midi/midi.h>
 #include <lv2/time/time.h>
+#include <lv2/units/units.h>
 
 CLv2World::CLv2World()
     : m_pWorld(lilv_world_new()),
       m_pAtomPort(lilv_new_uri(m_pWorld, LV2_ATOM__AtomPort)),
+      m_pAudioPort(lilv_new_uri(m_pWorld, LV2_CORE__AudioPort)),
       m_pControlPort(lilv_new_uri(m_pWorld, LV2_CORE__ControlPort)),
       m_pInputPort(lilv_new_uri(m_pWorld, LV2_CORE__InputPort)),
       m_pOutputPort(lilv_new_uri(m_pWorld, LV2_CORE__OutputPort)),
       m_pMidiEvent(lilv_new_uri(m_pWorld, LV2_MIDI__MidiEvent)),
       m_pTimePosition(lilv_new_uri(m_pWorld, LV2_TIME__Position)),
+      m_pUnit(lilv_new_uri(m_pWorld, LV2_UNITS__unit)),
+      m_pUnitSymbol(lilv_new_uri(m_pWorld, LV2_UNITS__symbol)),
       m_map{this, &CLv2World::MapUri},
       m_unmap{this, &CLv2World::UnmapUrid},
       m_mapFeature{LV2_URID__map, &m_map},
@@ -23,7 +30,7 @@ CLv2World::CLv2World()
 
 CLv2World::~CLv2World()
 {
-    for (LilvNode* p : {m_pAtomPort, m_pControlPort, m_pInputPort, m_pOutputPort, m_pMidiEvent, m_pTimePosition})
+    for (LilvNode* p : {m_pAtomPort, m_pAudioPort, m_pControlPort, m_pInputPort, m_pOutputPort, m_pMidiEvent, m_pTimePosition, m_pUnit, m_pUnitSymbol})
         lilv_node_free(p);
     lilv_world_free(m_pWorld);
 }
@@ -70,9 +77,59 @@ std::vector<CLv2World::PortRole> CLv2World::GetPortRoles(const LilvPlugin* pPlug
             role = bInput ? PortRole::ControlIn : bOutput ? PortRole::ControlOut : PortRole::Other;
         else if (lilv_port_is_a(pPlugin, pPort, m_pAtomPort) && lilv_port_supports_event(pPlugin, pPort, m_pMidiEvent))
             role = bInput ? PortRole::MidiIn : bOutput ? PortRole::MidiOut : PortRole::Other;
+        else if (lilv_port_is_a(pPlugin, pPort, m_pAudioPort))
+            role = bInput ? PortRole::AudioIn : bOutput ? PortRole::AudioOut : PortRole::Other;
         roles.push_back(role);
     }
     return roles;
+}
+
+std::vector<std::string> CLv2World::GetPluginUris() const
+{
+    std::vector<std::string> uris;
+    const LilvPlugins* pPlugins = lilv_world_get_all_plugins(m_pWorld);
+    LILV_FOREACH (plugins, it, pPlugins)
+        uris.emplace_back(lilv_node_as_uri(lilv_plugin_get_uri(lilv_plugins_get(pPlugins, it))));
+    return uris;
+}
+
+CLv2World::Kind CLv2World::KindOf(const std::vector<PortRole>& roles)
+{
+    const auto count = [&](PortRole role) { return std::count(roles.begin(), roles.end(), role); };
+    if (count(PortRole::Other) != 0)
+        return Kind::None;
+    const auto midiIn = count(PortRole::MidiIn);
+    const auto midiOut = count(PortRole::MidiOut);
+    const auto audioIn = count(PortRole::AudioIn);
+    const auto audioOut = count(PortRole::AudioOut);
+    if (midiIn == 1 && midiOut == 1 && audioIn == 0 && audioOut == 0)
+        return Kind::MidiEffect;
+    if (midiIn == 0 && midiOut == 0 && audioIn == 2 && audioOut == 2)
+        return Kind::AudioEffect;
+    if (midiIn == 1 && midiOut == 0 && audioIn == 0 && audioOut == 2)
+        return Kind::Instrument;
+    return Kind::None;
+}
+
+std::string CLv2World::GetName(const LilvPlugin* pPlugin) const
+{
+    LilvNode* pName = lilv_plugin_get_name(pPlugin);
+    std::string strName = pName ? lilv_node_as_string(pName) : lilv_node_as_uri(lilv_plugin_get_uri(pPlugin));
+    lilv_node_free(pName);
+    return strName;
+}
+
+bool CLv2World::NeedsMissingFeature(const LilvPlugin* pPlugin) const
+{
+    LilvNodes* pRequired = lilv_plugin_get_required_features(pPlugin);
+    bool bMissing = false;
+    LILV_FOREACH (nodes, it, pRequired) {
+        const char* pszFeature = lilv_node_as_uri(lilv_nodes_get(pRequired, it));
+        if (std::strcmp(pszFeature, LV2_URID__map) != 0 && std::strcmp(pszFeature, LV2_URID__unmap) != 0)
+            bMissing = true;
+    }
+    lilv_nodes_free(pRequired);
+    return bMissing;
 }
 
 float CLv2World::GetPortDefault(const LilvPlugin* pPlugin, unsigned nPort) const
@@ -82,6 +139,38 @@ float CLv2World::GetPortDefault(const LilvPlugin* pPlugin, unsigned nPort) const
     const float fValue = pDefault ? lilv_node_as_float(pDefault) : 0.0f;
     lilv_node_free(pDefault);
     return fValue;
+}
+
+CLv2World::ControlInfo CLv2World::GetControlInfo(const LilvPlugin* pPlugin, unsigned nPort) const
+{
+    ControlInfo info;
+    const LilvPort* pPort = lilv_plugin_get_port_by_index(pPlugin, nPort);
+    LilvNode* pName = lilv_port_get_name(pPlugin, pPort);
+    info.strName = pName ? lilv_node_as_string(pName) : lilv_node_as_string(lilv_port_get_symbol(pPlugin, pPort));
+    lilv_node_free(pName);
+    LilvNode* pDefault = nullptr;
+    LilvNode* pMinimum = nullptr;
+    LilvNode* pMaximum = nullptr;
+    lilv_port_get_range(pPlugin, pPort, &pDefault, &pMinimum, &pMaximum);
+    if (pMinimum)
+        info.fMinimum = lilv_node_as_float(pMinimum);
+    if (pMaximum)
+        info.fMaximum = lilv_node_as_float(pMaximum);
+    info.fDefault = pDefault ? lilv_node_as_float(pDefault) : info.fMinimum;
+    for (LilvNode* p : {pDefault, pMinimum, pMaximum})
+        lilv_node_free(p);
+    if (LilvNode* pUnit = lilv_port_get(pPlugin, pPort, m_pUnit)) {
+        if (LilvNode* pSymbol = lilv_world_get(m_pWorld, pUnit, m_pUnitSymbol, nullptr)) {
+            info.strUnit = lilv_node_as_string(pSymbol);
+            lilv_node_free(pSymbol);
+        }
+        else if (lilv_node_is_uri(pUnit)) {
+            const std::string strUri = lilv_node_as_uri(pUnit);
+            info.strUnit = strUri.substr(strUri.find_last_of("#/") + 1);
+        }
+        lilv_node_free(pUnit);
+    }
+    return info;
 }
 
 bool CLv2World::TakesTimePosition(const LilvPlugin* pPlugin, unsigned nPort) const

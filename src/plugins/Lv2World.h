@@ -25,7 +25,17 @@ public:
         MidiOut,      // atom sequence output that gives MIDI events
         ControlIn,    // a float value the host sets
         ControlOut,   // a float value the plug-in reports
-        Other,        // audio, CV, atoms without MIDI: nothing a MIDI effect can feed
+        AudioIn,
+        AudioOut,
+        Other,        // CV, atoms without MIDI: nothing the host can feed
+    };
+    // What the host can make of a plug-in, by its ports.
+    enum class Kind
+    {
+        MidiEffect,   // one MIDI input, one MIDI output, controls
+        AudioEffect,  // two audio inputs, two audio outputs, controls
+        Instrument,   // one MIDI input, two audio outputs, controls
+        None,
     };
 
     CLv2World();
@@ -40,9 +50,26 @@ public:
 
     // Null when no loaded bundle has a plug-in with that URI.
     const LilvPlugin* FindPlugin(const std::string& strUri) const;
+    // The URIs of every loaded plug-in, in lilv's order.
+    std::vector<std::string> GetPluginUris() const;
     std::vector<PortRole> GetPortRoles(const LilvPlugin* pPlugin) const;
+    static Kind KindOf(const std::vector<PortRole>& roles);
+    // The plug-in's name; its URI when it has none.
+    std::string GetName(const LilvPlugin* pPlugin) const;
+    // Whether the plug-in requires a feature besides the URID map and unmap this host gives.
+    bool NeedsMissingFeature(const LilvPlugin* pPlugin) const;
     // The default value of a control port, 0 without one.
     float GetPortDefault(const LilvPlugin* pPlugin, unsigned nPort) const;
+    // What a control port is for the user: its name, range and unit.
+    struct ControlInfo
+    {
+        std::string strName;
+        float fMinimum = 0;
+        float fMaximum = 1;
+        float fDefault = 0;
+        std::string strUnit;   // the unit's symbol, else the last part of its URI; "" without one
+    };
+    ControlInfo GetControlInfo(const LilvPlugin* pPlugin, unsigned nPort) const;
     // Whether the MIDI input also takes time positions (LV2 time extension).
     bool TakesTimePosition(const LilvPlugin* pPlugin, unsigned nPort) const;
     // A new instance running at dSampleRate; null when the plug-in fails to start.
@@ -57,11 +84,14 @@ private:
 
     LilvWorld* m_pWorld;
     LilvNode* m_pAtomPort;
+    LilvNode* m_pAudioPort;
     LilvNode* m_pControlPort;
     LilvNode* m_pInputPort;
     LilvNode* m_pOutputPort;
     LilvNode* m_pMidiEvent;
     LilvNode* m_pTimePosition;
+    LilvNode* m_pUnit;
+    LilvNode* m_pUnitSymbol;
 
     std::mutex m_mapLock;   // guards the two tables below, held for one lookup
     std::unordered_map<std::string, LV2_URID> m_ids;

@@ -4,13 +4,13 @@
 // keeps it in processing order; the engine walks the effects by index on the play and input
 // threads while the user-interface thread edits the chain.
 // Thread: edits on the user-interface thread. Walkers (GetCount, GetUnknown, GetEffect) may run
-// on any thread at the same time: the chain publishes its effects as an immutable list swapped
-// atomically, so a walker uses the list it took, and an effect a walker still holds through an
-// old list is released only when that list is let go.
+// on any thread at the same time: the chain publishes its effects as an immutable list whose
+// pointer is swapped under a short lock, so a walker uses the list it took, and an effect a
+// walker still holds through an old list is released only when that list is let go.
 // Ownership: the chain holds one reference on each effect and one on its context; it lives
 // inside its insert, which is born with one reference.
-#include <atomic>
 #include <memory>
+#include <mutex>
 #include <vector>
 
 #include "engine/PlxMidiEffect.h"
@@ -57,12 +57,25 @@ private:
     };
     using ListPtr = std::shared_ptr<const CEffectList>;
 
-    ListPtr Snapshot() const { return m_list.load(std::memory_order_acquire); }
-    void Publish(std::unique_ptr<CEffectList> pList) { m_list.store(ListPtr(std::move(pList)), std::memory_order_release); }
+    ListPtr Snapshot() const
+    {
+        const std::lock_guard<std::mutex> lock(m_listLock);
+        return m_list;
+    }
+    // The old list is let go outside the lock: its last reference may release effects.
+    void Publish(std::unique_ptr<CEffectList> pList)
+    {
+        ListPtr pNew(std::move(pList));
+        const std::lock_guard<std::mutex> lock(m_listLock);
+        m_list.swap(pNew);
+    }
     IPlxEventFilter* EffectAt(const ListPtr& list, int nIndex) const;
 
     CMidiFxContext* m_pContext;   // one reference
-    std::atomic<ListPtr> m_list;
+    // Held only to copy or swap the pointer, never while effects run. (A lock rather than
+    // std::atomic<shared_ptr>, whose lock-bit hand-over thread checkers cannot follow.)
+    mutable std::mutex m_listLock;
+    ListPtr m_list;
 };
 
 // The MIDI-effect insert of one track.

@@ -1,8 +1,11 @@
 #pragma once
-// The plug-in managers of MIDI effects and soft synths: process-wide lists, made on first use,
-// started and filled once at start-up from the registry entries the plug-in scan writes, and let
-// go at exit.
+// The plug-in managers of audio effects, MIDI effects and soft synths: process-wide lists, made
+// on first use, started and filled once at start-up from the LV2 plug-ins found and the registry
+// entries their scan writes, and let go at exit.
 // Thread: user-interface thread.
+#include <string>
+#include <vector>
+
 #include "platform/base/Com.h"
 #include "plugins/PlugInManager.h"
 
@@ -38,6 +41,37 @@ private:
     static inline T* s_pInstance = nullptr;
 };
 
+class CLv2PlugInScan;
+struct IFxChain;
+
+// One audio effect an enumeration source offers.
+struct CAudioEffectSource
+{
+    CLSID clsid;
+    std::string strName;
+};
+
+class CAudioPlugInManager final : public CPlugInManagerOf<CAudioPlugInManager>
+{
+public:
+    // The string id of the menu text that opens the parameter-envelope picker.
+    static constexpr UINT kParamEnvelopeMenuTextId = 106;
+
+    // Lists the stereo audio effects of the LV2 scan; always true.
+    static bool Enumerate();
+    // Lists the effects of two sources, the filter pass (each entry vetted by the audio engine
+    // first; the first refused one ends the enumeration there) and the real-time pass, but the
+    // excluded classes and soft synths; always true.
+    static bool Enumerate(const std::vector<CAudioEffectSource>& filters,
+                          const std::vector<CAudioEffectSource>& realTime);
+
+private:
+    friend class CPlugInManagerOf<CAudioPlugInManager>;
+    CAudioPlugInManager();
+    // The filter pass; false when the engine refused an effect.
+    static bool ListFilters(CAudioPlugInManager& manager, const std::vector<CAudioEffectSource>& filters);
+};
+
 class CMidiPlugInManager final : public CPlugInManagerOf<CMidiPlugInManager>
 {
 public:
@@ -59,3 +93,14 @@ private:
     friend class CPlugInManagerOf<CSynthPlugInManager>;
     CSynthPlugInManager();
 };
+
+// The LV2 plug-ins of the machine (the system's LV2 path), registered for the process: started
+// before the managers enumerate, stopped at exit (their registry entries go with them).
+void StartLv2PlugIns();
+void StopLv2PlugIns();
+// The stereo audio effects of a scan, as an enumeration source.
+std::vector<CAudioEffectSource> GetAudioEffectSources(const CLv2PlugInScan& scan);
+
+// The manager responsible for effect nIndex of the chain (soft synth, MIDI effect or audio
+// effect, asked in that order); null when the chain has no such effect or none answers.
+CPlugInManager* GetPlugInManagerForChainEntry(IFxChain* pChain, int nIndex);

@@ -8,8 +8,6 @@
 
 namespace {
 
-constexpr const char* kMidiFiltersKey = "Software\\Zentrick Reruv Software\\MIDI Filters";
-constexpr const char* kSoftSynthsKey = "PlxSoftSynths";
 
 int CountSubkeys(HKEY hRoot, const char* pszKey)
 {

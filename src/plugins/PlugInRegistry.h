@@ -6,6 +6,11 @@
 #include "platform/base/Registry.h"
 #include "platform/base/Unknown.h"
 
+// The keys that list the plug-ins, under HKEY_LOCAL_MACHINE and HKEY_CLASSES_ROOT.
+inline constexpr char kMidiFiltersKey[] = "Software\\Zentrick Reruv Software\\MIDI Filters";
+inline constexpr char kSoftSynthsKey[] = "PlxSoftSynths";
+inline constexpr char kPlugInHelpKey[] = "ZentrickPlugIns";
+
 // Subkeys of HKEY_LOCAL_MACHINE "Software\Zentrick Reruv Software\MIDI Filters", one per MIDI
 // effect, each named by its class id in braces.
 int GetMidiFilterCount();

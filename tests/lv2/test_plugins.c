@@ -2,7 +2,10 @@
  * installed. A MIDI transposer (notes and key aftertouch move by a control's amount, every
  * other event passes unchanged), a MIDI sink that has no output, which a MIDI-effect host
  * must refuse, and a time probe that answers each time position with controllers 20 (beats
- * per minute), 21 (bar, from 0) and 22 (beats per bar). */
+ * per minute), 21 (bar, from 0) and 22 (beats per bar). Audio ones: a stereo gain (one control,
+ * 0..2), a stereo delay of a fixed 100 ms with one echo at the level of its control, whose tail
+ * outlasts its input, and a sine instrument that plays each held key at its equal-tempered frequency. */
+#include <math.h>
 #include <stdint.h>
 #include <stdlib.h>
 #include <string.h>
@@ -26,16 +29,22 @@ typedef struct {
     LV2_URID beats_per_minute;
 } Transposer;
 
+/* The host's URID map; null when it gives none. */
+static const LV2_URID_Map* find_map(const LV2_Feature* const* features)
+{
+    for (int i = 0; features && features[i]; ++i)
+        if (!strcmp(features[i]->URI, LV2_URID__map))
+            return (const LV2_URID_Map*)features[i]->data;
+    return NULL;
+}
+
 static LV2_Handle instantiate(const LV2_Descriptor* descriptor, double rate, const char* bundle,
                               const LV2_Feature* const* features)
 {
     (void)descriptor;
     (void)rate;
     (void)bundle;
-    const LV2_URID_Map* map = NULL;
-    for (int i = 0; features && features[i]; ++i)
-        if (!strcmp(features[i]->URI, LV2_URID__map))
-            map = (const LV2_URID_Map*)features[i]->data;
+    const LV2_URID_Map* map = find_map(features);
     if (!map)
         return NULL;
     Transposer* self = (Transposer*)calloc(1, sizeof(Transposer));
@@ -140,10 +149,160 @@ static void cleanup(LV2_Handle instance)
     free(instance);
 }
 
+
+/* Stereo audio plug-ins: ports 0, 1 audio in (left, right), 2, 3 audio out, 4 their control. */
+typedef struct {
+    const float* in[2];
+    float* out[2];
+    const float* control;
+    float* line;       /* the delay's ring of 100 ms per channel, interleaved */
+    uint32_t length;   /* frames in the ring */
+    uint32_t head;
+} Stereo;
+
+static LV2_Handle stereo_instantiate(const LV2_Descriptor* descriptor, double rate, const char* bundle,
+                                     const LV2_Feature* const* features)
+{
+    (void)bundle;
+    (void)features;
+    Stereo* self = (Stereo*)calloc(1, sizeof(Stereo));
+    if (self && !strcmp(descriptor->URI, TEST_URI "delay")) {
+        self->length = (uint32_t)(rate / 10.0);
+        self->line = (float*)calloc(2 * (size_t)self->length, sizeof(float));
+        if (!self->line || !self->length) {
+            free(self->line);
+            free(self);
+            return NULL;
+        }
+    }
+    return self;
+}
+
+static void stereo_connect_port(LV2_Handle instance, uint32_t port, void* data)
+{
+    Stereo* self = (Stereo*)instance;
+    if (port < 2)
+        self->in[port] = (const float*)data;
+    else if (port < 4)
+        self->out[port - 2] = (float*)data;
+    else if (port == 4)
+        self->control = (const float*)data;
+}
+
+static void gain_run(LV2_Handle instance, uint32_t frames)
+{
+    Stereo* self = (Stereo*)instance;
+    const float gain = *self->control;
+    for (int c = 0; c < 2; ++c)
+        for (uint32_t i = 0; i < frames; ++i)
+            self->out[c][i] = self->in[c][i] * gain;
+}
+
+static void delay_activate(LV2_Handle instance)
+{
+    Stereo* self = (Stereo*)instance;
+    memset(self->line, 0, 2 * (size_t)self->length * sizeof(float));
+    self->head = 0;
+}
+
+static void delay_run(LV2_Handle instance, uint32_t frames)
+{
+    Stereo* self = (Stereo*)instance;
+    const float mix = *self->control;
+    for (uint32_t i = 0; i < frames; ++i) {
+        float* slot = self->line + 2 * (size_t)self->head;
+        for (int c = 0; c < 2; ++c) {
+            const float dry = self->in[c][i];
+            self->out[c][i] = dry + mix * slot[c];
+            slot[c] = dry;
+        }
+        self->head = (self->head + 1) % self->length;
+    }
+}
+
+static void stereo_cleanup(LV2_Handle instance)
+{
+    Stereo* self = (Stereo*)instance;
+    free(self->line);
+    free(self);
+}
+
+/* The sine instrument: port 0 MIDI in, 1 and 2 audio out; one voice, the last key pressed. */
+typedef struct {
+    const LV2_Atom_Sequence* in;
+    float* out[2];
+    LV2_URID midi_event;
+    double rate;
+    double phase;
+    int key;   /* -1: silent */
+} Sine;
+
+static LV2_Handle sine_instantiate(const LV2_Descriptor* descriptor, double rate, const char* bundle,
+                                   const LV2_Feature* const* features)
+{
+    (void)descriptor;
+    (void)bundle;
+    const LV2_URID_Map* map = find_map(features);
+    if (!map)
+        return NULL;
+    Sine* self = (Sine*)calloc(1, sizeof(Sine));
+    if (self) {
+        self->midi_event = map->map(map->handle, LV2_MIDI__MidiEvent);
+        self->rate = rate;
+        self->key = -1;
+    }
+    return self;
+}
+
+static void sine_connect_port(LV2_Handle instance, uint32_t port, void* data)
+{
+    Sine* self = (Sine*)instance;
+    if (port == 0)
+        self->in = (const LV2_Atom_Sequence*)data;
+    else if (port < 3)
+        self->out[port - 1] = (float*)data;
+}
+
+static void sine_render(Sine* self, uint32_t from, uint32_t to)
+{
+    const double step = self->key < 0 ? 0.0 : 440.0 * pow(2.0, (self->key - 69) / 12.0) / self->rate;
+    for (uint32_t i = from; i < to; ++i) {
+        const float value = self->key < 0 ? 0.0f : (float)(0.5 * sin(2.0 * M_PI * self->phase));
+        self->out[0][i] = self->out[1][i] = value;
+        self->phase = fmod(self->phase + step, 1.0);
+    }
+}
+
+static void sine_run(LV2_Handle instance, uint32_t frames)
+{
+    Sine* self = (Sine*)instance;
+    uint32_t done = 0;
+    LV2_ATOM_SEQUENCE_FOREACH(self->in, ev)
+    {
+        if (ev->body.type != self->midi_event || ev->body.size != 3)
+            continue;
+        const uint8_t* bytes = (const uint8_t*)(ev + 1);
+        const uint32_t at = ev->time.frames < 0 ? 0 : ev->time.frames > frames ? frames : (uint32_t)ev->time.frames;
+        sine_render(self, done, at);
+        done = at;
+        const uint8_t status = bytes[0] & 0xF0;
+        if (status == 0x90 && bytes[2]) {
+            self->key = bytes[1];
+            self->phase = 0.0;
+        } else if ((status == 0x80 || status == 0x90) && bytes[1] == self->key) {
+            self->key = -1;
+        }
+    }
+    sine_render(self, done, frames);
+}
+
 static const LV2_Descriptor descriptors[] = {
     {TEST_URI "transposer", instantiate, connect_port, NULL, run, NULL, cleanup, NULL},
     {TEST_URI "midi-sink", instantiate, connect_port, NULL, sink_run, NULL, cleanup, NULL},
     {TEST_URI "time-probe", instantiate, connect_port, NULL, probe_run, NULL, cleanup, NULL},
+    {TEST_URI "gain", stereo_instantiate, stereo_connect_port, NULL, gain_run, NULL, stereo_cleanup, NULL},
+    {TEST_URI "delay", stereo_instantiate, stereo_connect_port, delay_activate, delay_run, NULL, stereo_cleanup, NULL},
+    {TEST_URI "sine", sine_instantiate, sine_connect_port, NULL, sine_run, NULL, cleanup, NULL},
 };
 
 LV2_SYMBOL_EXPORT const LV2_Descriptor* lv2_descriptor(uint32_t index)

@@ -142,6 +142,19 @@ protected:
     ~IFxBlockProcess() = default;
 };
 
+struct IBaseFilter;
+inline constexpr IID IID_IBaseFilter = {0x56A86895, 0x0AD4, 0x11CE, {0xB0, 0x3A, 0x00, 0x20, 0xAF, 0x0B, 0xA7, 0x70}};
+template <> inline constexpr IID IidOf<IBaseFilter> = IID_IBaseFilter;
+
+// The identity of an audio effect or soft synth: an object answering it is one, for the
+// plug-in managers and effects bins that tell effects apart. It processes nothing of its own:
+// the mix runs the object through IFxBlockProcess.
+struct IBaseFilter : IUnknown
+{
+protected:
+    ~IBaseFilter() = default;
+};
+
 // Runs the chain's effects that are not bypassed over nFrames stereo frames, in order; null
 // runs nothing. AudResetChain resets each of them.
 void AudRunChain(IFxChain* pChain, float* pStereo, int nFrames, int nRate);

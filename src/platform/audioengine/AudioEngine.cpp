@@ -3,10 +3,13 @@
 #include <atomic>
 #include <mutex>
 #include <new>
+#include <vector>
 
 #include "platform/audioengine/AudConfig.h"
+#include "platform/audioengine/AudFx.h"
 #include "platform/audioengine/AudStreamer.h"
 #include "platform/audioengine/AudTransport.h"
+#include "platform/base/Com.h"
 
 namespace {
 
@@ -33,6 +36,7 @@ public:
     }
     void SetTimeCriticalLatency(int nMsec) override { g_nTimeCriticalLatency = nMsec; }
     int GetTimeCriticalLatency() override { return g_nTimeCriticalLatency; }
+    HRESULT VetEffect(REFCLSID clsid) override;
 
 private:
     ~CDeviceAudConfig() override = default;
@@ -89,6 +93,27 @@ IUnknown* AudGetCoreAdvise()
 BOOL AudIsHardwareInstalled()
 {
     return TRUE;
+}
+
+HRESULT CDeviceAudConfig::VetEffect(REFCLSID clsid)
+{
+    constexpr int kRate = 48000;
+    constexpr int kFrames = 512;
+    void* pv = nullptr;
+    HRESULT hr = CoCreateInstance(clsid, nullptr, CLSCTX_INPROC_SERVER, IID_IBaseFilter, &pv);
+    if (FAILED(hr))
+        return hr;
+    auto* pFilter = static_cast<IBaseFilter*>(pv);
+    pv = nullptr;
+    hr = pFilter->QueryInterface(IID_IFxBlockProcess, &pv);
+    pFilter->Release();
+    if (FAILED(hr))
+        return hr;
+    auto* pProcess = static_cast<IFxBlockProcess*>(pv);
+    std::vector<float> silence(2 * kFrames, 0.0f);
+    hr = pProcess->Process(silence.data(), kFrames, kRate);
+    pProcess->Release();
+    return FAILED(hr) ? hr : S_OK;
 }
 
 HRESULT AudGetAudioConfig(IAudConfig** ppConfig)

@@ -49,6 +49,10 @@ struct IAudConfig : IUnknown
     // value for the process, 0 until set.
     virtual void SetTimeCriticalLatency(int nMsec) = 0;
     virtual int GetTimeCriticalLatency() = 0;
+    // Whether the effect class may go into a chain: an object of it is made, must answer
+    // IBaseFilter and IFxBlockProcess, and runs one block of silence at 48 kHz. S_OK, or
+    // the failure that refused it (REGDB_E_CLASSNOTREG, E_NOINTERFACE, the block's result).
+    virtual HRESULT VetEffect(REFCLSID clsid) = 0;
 
 protected:
     ~IAudConfig() = default;

@@ -3,6 +3,7 @@
 // document hand it over: value type, capabilities, range and neutral value, unit text and label.
 // Thread: a plain value record.
 #include "platform/base/Types.h"
+#include "platform/base/Unknown.h"
 
 using MP_TYPE = DWORD;
 constexpr MP_TYPE MPT_INT = 0;
@@ -44,3 +45,18 @@ struct MP_ENVELOPE_SEGMENT
     MP_FLAGS flags = 0;
 };
 static_assert(sizeof(MP_ENVELOPE_SEGMENT) == 32);
+
+struct IMediaParamInfo;
+inline constexpr IID IID_IMediaParamInfo = {0x6D6CBB60, 0xA223, 0x44AA, {0x84, 0x2F, 0xA2, 0xF0, 0x67, 0x50, 0xBE, 0x6D}};
+template <> inline constexpr IID IidOf<IMediaParamInfo> = IID_IMediaParamInfo;
+
+// What an effect tells of its parameters: how many, and each one's description.
+struct IMediaParamInfo : IUnknown
+{
+    virtual HRESULT GetParamCount(DWORD* pdwParams) = 0;
+    // E_INVALIDARG for an index not below the count.
+    virtual HRESULT GetParamInfo(DWORD dwParamIndex, MP_PARAMINFO* pInfo) = 0;
+
+protected:
+    ~IMediaParamInfo() = default;
+};

@@ -1,8 +1,6 @@
 #include <gtest/gtest.h>
 
-#include <cstdlib>
 #include <cstring>
-#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -13,41 +11,21 @@
 #include "model/Seq.h"
 #include "plugins/Lv2MidiEffect.h"
 #include "plugins/MidiFxContext.h"
+#include "plugins/tests/Lv2TestSupport.h"
 
 namespace
 {
 
 constexpr const char* kTransposerUri = "urn:tonvale:lv2:test:transposer";
 
-// build/lv2, where tests/lv2 puts our own test bundle.
-std::string TestLv2Path()
-{
-    return (std::filesystem::read_symlink("/proc/self/exe").parent_path() / ".." / ".." / "lv2").lexically_normal();
-}
-
-// A world that sees exactly the test bundle, found on the LV2 path as the system's would be.
+// A world that sees exactly the test bundle.
 class Lv2MidiEffectTest : public ::testing::Test
 {
 protected:
-    void SetUp() override
-    {
-        const char* pszOld = std::getenv("LV2_PATH");
-        m_strOldPath = pszOld ? pszOld : "";
-        m_bHadPath = pszOld != nullptr;
-        setenv("LV2_PATH", TestLv2Path().c_str(), 1);
-        m_world.LoadSystemPlugins();
-    }
-    void TearDown() override
-    {
-        if (m_bHadPath)
-            setenv("LV2_PATH", m_strOldPath.c_str(), 1);
-        else
-            unsetenv("LV2_PATH");
-    }
+    void SetUp() override { m_world.LoadSystemPlugins(); }
 
+    CTestLv2Path m_path;
     CLv2World m_world;
-    std::string m_strOldPath;
-    bool m_bHadPath = false;
 };
 
 CEvent NoteAt(int nTick, int nKey, int nDuration)

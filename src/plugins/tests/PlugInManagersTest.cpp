@@ -2,11 +2,14 @@
 // without the excluded classes.
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <cstring>
 #include <string>
 #include <vector>
 
 #include "engine/PlxMidiEffect.h"
+#include "platform/audioengine/AudFx.h"
+#include "platform/base/Com.h"
 #include "platform/base/Guid.h"
 #include "platform/base/Registry.h"
 #include "plugins/PlugInManagers.h"
@@ -91,6 +94,111 @@ TEST(PlugInManagers, SoftSynthsNeedTheirWholeEntry)
     EXPECT_FALSE(pSine->m_bOffLine);
     EXPECT_EQ(0xDC00u, pManager->GetFirstCommandId());
     CSynthPlugInManager::Shutdown();
+}
+
+// An audio effect the engine's vetting accepts: it answers both interfaces and runs blocks.
+class CVettedEffect final : public CUnknownImpl<IFxBlockProcess, IBaseFilter>
+{
+public:
+    HRESULT Process(float*, int, int) override { return S_OK; }
+    HRESULT Reset() override { return S_OK; }
+};
+
+CLSID AudioClass(int n)
+{
+    return {static_cast<DWORD>(0x7B000000 + n), 0, 0x4000, {1, 2, 3, 4, 5, 6, 7, 8}};
+}
+
+// The audio effects 0..nCount - 1, each a registered class named "Effect nnn" in reverse order.
+class AudioPlugInEnumeration : public testing::Test
+{
+protected:
+    static constexpr int kRegistered = 300;
+
+    AudioPlugInEnumeration()
+    {
+        auto* pFactory = new CClassFactory<CVettedEffect>();
+        for (int i = 0; i < kRegistered; ++i) {
+            DWORD dwCookie = 0;
+            CoRegisterClassObject(AudioClass(i), pFactory, CLSCTX_INPROC_SERVER, REGCLS_MULTIPLEUSE, &dwCookie);
+            m_cookies.push_back(dwCookie);
+        }
+        pFactory->Release();
+        EXPECT_TRUE(CAudioPlugInManager::Initialize());
+    }
+    ~AudioPlugInEnumeration() override
+    {
+        CAudioPlugInManager::Shutdown();
+        for (DWORD dwCookie : m_cookies)
+            CoRevokeClassObject(dwCookie);
+    }
+    static std::vector<CAudioEffectSource> Sources(int nCount)
+    {
+        std::vector<CAudioEffectSource> sources;
+        for (int i = 0; i < nCount; ++i) {
+            char szName[16];
+            std::snprintf(szName, sizeof(szName), "Effect %03d", 999 - i);
+            sources.push_back({AudioClass(i), szName});
+        }
+        return sources;
+    }
+    static CAudioPlugInManager* Manager() { return CAudioPlugInManager::GetInstance(); }
+
+    std::vector<DWORD> m_cookies;
+};
+
+TEST_F(AudioPlugInEnumeration, TheFirst255ThatPassAreListedSorted)
+{
+    std::vector<CAudioEffectSource> sources = Sources(kRegistered);
+    // Left out before vetting: an excluded class, a soft synth and a name too long to show.
+    sources[0].clsid = {0xD9F27F11, 0xE138, 0x11CF, {0xBB, 0xFD, 0x00, 0xAA, 0x00, 0xA8, 0x65, 0x8E}};
+    WriteKey(HKEY_CLASSES_ROOT, "PlxSoftSynths\\" + GuidToString(AudioClass(1)), nullptr, nullptr);
+    sources[2].strName = std::string(130, 'x');
+    ASSERT_TRUE(CAudioPlugInManager::Enumerate(sources, {}));
+    RegDeleteTree(HKEY_CLASSES_ROOT, "PlxSoftSynths");
+
+    CAudioPlugInManager* pManager = Manager();
+    ASSERT_EQ(255, pManager->GetCount());
+    // Sources 3 to 257 passed: "Effect 996" down to "Effect 742", sorted up and grouped.
+    EXPECT_EQ("Effect", pManager->GetPlugIn(0xDE00)->GetName());
+    EXPECT_EQ("742", pManager->GetPlugIn(0xDE00)->m_strLabel);
+    EXPECT_EQ("996", pManager->GetPlugIn(0xDEFE)->m_strLabel);
+    EXPECT_EQ(nullptr, pManager->GetPlugIn(0xDEFF));
+    EXPECT_EQ(AudioClass(3), pManager->GetAt(254)->m_clsid);
+    EXPECT_EQ(IID_IBaseFilter, pManager->GetAt(0)->m_iid);
+    EXPECT_TRUE(pManager->GetAt(0)->m_bOffLine);
+    EXPECT_FALSE(pManager->GetAt(0)->m_bRealTime);
+}
+
+TEST_F(AudioPlugInEnumeration, AnEffectTheEngineRefusesEndsTheListing)
+{
+    std::vector<CAudioEffectSource> sources = Sources(5);
+    sources[3].clsid = AudioClass(kRegistered);   // never registered
+    const std::vector<CAudioEffectSource> realTime = {{AudioClass(0), "Effect 999"}, {AudioClass(10), "Real"}};
+    ASSERT_TRUE(CAudioPlugInManager::Enumerate(sources, realTime));
+    // The real-time pass does not run: it would have flagged the first and added "Real".
+    ASSERT_EQ(3, Manager()->GetCount());
+    EXPECT_FALSE(Manager()->FindByClsid(AudioClass(0))->m_bRealTime);
+    EXPECT_EQ(nullptr, Manager()->FindByClsid(AudioClass(10)));
+}
+
+TEST_F(AudioPlugInEnumeration, TheRealTimePassFlagsListedEffectsAndAddsTheRest)
+{
+    const std::vector<CAudioEffectSource> realTime = {
+        {AudioClass(0), "Effect 999"},
+        {AudioClass(10), "Zentrick Verb Stereo Hall"},
+        {{0xDAFD8210, 0x5711, 0x4B91, {0x9F, 0xE3, 0xF7, 0x5B, 0x7A, 0xE2, 0x79, 0xBF}}, "Excluded"},
+    };
+    ASSERT_TRUE(CAudioPlugInManager::Enumerate(Sources(1), realTime));
+    ASSERT_EQ(2, Manager()->GetCount());
+    const CPlugIn* pListed = Manager()->FindByClsid(AudioClass(0));
+    EXPECT_TRUE(pListed->m_bRealTime && pListed->m_bOffLine);
+    const CPlugIn* pAdded = Manager()->FindByClsid(AudioClass(10));
+    EXPECT_EQ(IID_IUnknown, pAdded->m_iid);
+    EXPECT_EQ("Zentrick Verb Stereo Hall", pAdded->GetName());   // only the filter pass rewrites
+    EXPECT_EQ("Zentrick Verb Stereo Hall", pAdded->m_strDescription);
+    EXPECT_TRUE(pAdded->m_bRealTime);
+    EXPECT_FALSE(pAdded->m_bOffLine);
 }
 
 }   // namespace

@@ -16,6 +16,7 @@
 #include "platform/ui/CDC.h"
 #include "platform/ui/CDocument.h"
 #include "platform/ui/CGdiObject.h"
+#include "platform/ui/Cursor.h"
 #include "platform/ui/MessageBeep.h"
 #include "platform/ui/ScrollBar.h"
 #include "platform/ui/SystemMetrics.h"

@@ -44,6 +44,12 @@ void RegisterUikitUiResources()
         {IDS_SNAP_UNIT_SAMPLES, "Samples"},
         {IDS_SNAP_UNIT_FRAMES, "Фреймы"},
         {IDS_SNAP_UNIT_SECONDS, "Секунды"},
+        {IDS_AUDIO_PLUGIN_CAPTION, "Аудио эффекты"},
+        {IDS_AUDIO_PLUGIN_ROOT, "AUDIO PLUGIN ROOT"},
+        {IDS_MIDI_PLUGIN_CAPTION, "MIDI Эффекты"},
+        {IDS_MIDI_PLUGIN_ROOT, "MIDI PLUGIN ROOT"},
+        {IDS_SYNTH_PLUGIN_ROOT, "SYNTH_PLUGIN_ROOT"},
+        {IDS_SYNTH_PLUGIN_CAPTION, "DX Инструменты"},
     };
     GetResources().RegisterStrings("uikit", kStrings);
 

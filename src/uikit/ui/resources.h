@@ -33,6 +33,15 @@ constexpr UINT ID_METER_RANGE_60 = 40003;
 constexpr UINT ID_METER_RANGE_78 = 40004;
 constexpr UINT ID_METER_RANGE_90 = 40005;
 
+// The plug-in submenus: each kind's caption and the text of the placeholder item its submenu
+// replaces in a menu resource (the managers' root tags).
+constexpr UINT IDS_AUDIO_PLUGIN_CAPTION = 17223;
+constexpr UINT IDS_AUDIO_PLUGIN_ROOT = 17224;
+constexpr UINT IDS_MIDI_PLUGIN_CAPTION = 17337;
+constexpr UINT IDS_MIDI_PLUGIN_ROOT = 17338;
+constexpr UINT IDS_SYNTH_PLUGIN_ROOT = 18201;
+constexpr UINT IDS_SYNTH_PLUGIN_CAPTION = 18202;
+
 // The range message of a bound edit field whose entry is refused, with the minimum and maximum.
 constexpr UINT IDS_VALUE_RANGE = 26775;
 

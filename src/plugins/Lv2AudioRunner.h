@@ -1,0 +1,152 @@
+#pragma once
+// One LV2 plug-in run block by block on interleaved stereo, for the audio effects (two audio
+// inputs, two outputs: the block is replaced) and the instruments (one MIDI input, two audio
+// outputs: the rendered block is added to it). The instance runs at the rate of the blocks it
+// is given: a block at another rate starts a new instance with the same control values.
+// Thread: the mix's thread runs the blocks; the owner serialises the rest with them.
+// Ownership: frees its instance; the world must outlive it.
+#include <mutex>
+#include <new>
+#include <string>
+#include <vector>
+
+#include "platform/audioengine/AudFx.h"
+#include "platform/base/MediaParams.h"
+#include "platform/base/Persist.h"
+#include "platform/base/Unknown.h"
+#include "plugins/Lv2ClassId.h"
+#include "plugins/Lv2Controls.h"
+#include "plugins/Lv2World.h"
+
+class CLv2AudioRunner
+{
+public:
+    // The rate an instance starts at, before it is given blocks.
+    static constexpr int kStartRate = 48000;
+
+    // roles must be those of an audio effect or an instrument (CLv2World::KindOf).
+    CLv2AudioRunner(CLv2World& world, const LilvPlugin* pPlugin, const std::vector<CLv2World::PortRole>& roles);
+    ~CLv2AudioRunner();
+    CLv2AudioRunner(const CLv2AudioRunner&) = delete;
+    CLv2AudioRunner& operator=(const CLv2AudioRunner&) = delete;
+
+    CLv2Controls& Controls() { return m_controls; }
+    // A running instance at nRate with every port wired; false when it fails to start.
+    bool Start(int nRate);
+    // Runs nFrames; an instrument is given the MIDI messages at the block's first frame.
+    HRESULT Process(float* pStereo, int nFrames, int nRate, const std::vector<std::vector<BYTE>>& midi);
+    // Forgets what earlier blocks left behind.
+    HRESULT Reset();
+
+private:
+    // Frames the instance runs at once; longer blocks run in pieces.
+    static constexpr int kChunk = 1024;
+
+    void Stop();
+    // The MIDI input sequence: the messages at frame 0, or none.
+    void FillMidi(const std::vector<std::vector<BYTE>>& midi);
+
+    CLv2World& m_world;
+    const LilvPlugin* m_pPlugin;
+    CLv2Controls m_controls;         // control ports are wired to theirs
+    bool m_bInstrument = false;
+    unsigned m_inPorts[2] = {};
+    unsigned m_outPorts[2] = {};
+    unsigned m_nMidiPort = 0;
+    LV2_URID m_uMidiEvent;
+    LV2_URID m_uSequence;
+    LilvInstance* m_pInstance = nullptr;
+    int m_nRate = 0;
+    std::vector<float> m_buffers;    // left in, right in, left out, right out, kChunk each
+    std::vector<uint64_t> m_midiBuffer;   // the MIDI input's atom sequence, 8-byte aligned
+};
+
+// What the audio effects and soft synths on a runner share: the identity of an audio object
+// (IBaseFilter), their class id and saved control values (IPersistStream), the controls'
+// description (IMediaParamInfo) and the reset of the block interface (IFxBlockProcess, whose
+// Process each kind writes). A block's run, a reset and loading or saving the state take turns
+// under m_lock.
+template <class... Interfaces>
+class CLv2RunnerObject
+    : public CUnknownImpl<Interfaces..., IFxBlockProcess, IBaseFilter, IPersistStream, IMediaParamInfo>
+{
+public:
+    CLv2RunnerObject(CLv2World& world, const LilvPlugin* pPlugin, const CLSID& clsid,
+                     const std::vector<CLv2World::PortRole>& roles)
+        : m_clsid(clsid), m_runner(world, pPlugin, roles)
+    {
+    }
+    CLv2AudioRunner& Runner() { return m_runner; }
+
+    HRESULT Reset() override
+    {
+        const std::lock_guard<std::mutex> lock(m_lock);
+        return m_runner.Reset();
+    }
+
+    HRESULT GetClassID(CLSID* pClassID) override
+    {
+        if (!pClassID)
+            return E_POINTER;
+        *pClassID = m_clsid;
+        return S_OK;
+    }
+    HRESULT IsDirty() override { return m_runner.Controls().IsDirty() ? S_OK : S_FALSE; }
+    HRESULT Load(IStream* pStm) override
+    {
+        const std::lock_guard<std::mutex> lock(m_lock);
+        return m_runner.Controls().Load(pStm);
+    }
+    HRESULT Save(IStream* pStm, BOOL fClearDirty) override
+    {
+        const std::lock_guard<std::mutex> lock(m_lock);
+        return m_runner.Controls().Save(pStm, fClearDirty);
+    }
+    HRESULT GetSizeMax(ULARGE_INTEGER* pcbSize) override
+    {
+        if (!pcbSize)
+            return E_POINTER;
+        pcbSize->QuadPart = m_runner.Controls().GetSizeMax();
+        return S_OK;
+    }
+
+    HRESULT GetParamCount(DWORD* pdwParams) override { return m_runner.Controls().GetParamCount(pdwParams); }
+    HRESULT GetParamInfo(DWORD dwParamIndex, MP_PARAMINFO* pInfo) override
+    {
+        return m_runner.Controls().GetParamInfo(dwParamIndex, pInfo);
+    }
+
+protected:
+    ~CLv2RunnerObject() override = default;
+
+    std::mutex m_lock;
+    CLSID m_clsid;
+    CLv2AudioRunner m_runner;
+};
+
+// A new object T (made from the world, the plug-in, its class id and its port roles, holding a
+// runner it hands out as Runner()) for the loaded plug-in strUri, asked for riid:
+// REGDB_E_CLASSNOTREG when no loaded bundle has it, E_NOINTERFACE when it is not of the kind,
+// CLASS_E_CLASSNOTAVAILABLE when it fails to start, E_POINTER for null ppv.
+template <class T>
+HRESULT CreateLv2RunnerObject(CLv2World& world, const std::string& strUri, CLv2World::Kind kind, REFIID riid,
+                              void** ppv)
+{
+    if (!ppv)
+        return E_POINTER;
+    *ppv = nullptr;
+    const LilvPlugin* pPlugin = world.FindPlugin(strUri);
+    if (!pPlugin)
+        return REGDB_E_CLASSNOTREG;
+    const std::vector<CLv2World::PortRole> roles = world.GetPortRoles(pPlugin);
+    if (CLv2World::KindOf(roles) != kind)
+        return E_NOINTERFACE;
+    T* pObject = new (std::nothrow) T(world, pPlugin, Lv2ClassId(strUri), roles);
+    if (!pObject)
+        return E_OUTOFMEMORY;
+    HRESULT hr = CLASS_E_CLASSNOTAVAILABLE;
+    if (pObject->Runner().Start(CLv2AudioRunner::kStartRate))
+        hr = pObject->QueryInterface(riid, ppv);
+    pObject->Release();
+    return hr;
+}

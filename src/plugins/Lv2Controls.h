@@ -1,0 +1,38 @@
+#pragma once
+// The control input values of one LV2 instance, one float per port (the instance's control
+// ports are wired to them), their saved form for IPersistStream (a u32 count, then for each
+// control input its port index (u32) and value (f32), little-endian) and their description as
+// parameters for IMediaParamInfo (parameter i is the i-th control input).
+// Thread: the owner's; the values may be read by the thread that runs the instance.
+#include <vector>
+
+#include "platform/base/MediaParams.h"
+#include "platform/base/Persist.h"
+#include "plugins/Lv2World.h"
+
+class CLv2Controls
+{
+public:
+    // Each control input at its default value.
+    CLv2Controls(CLv2World& world, const LilvPlugin* pPlugin, const std::vector<CLv2World::PortRole>& roles);
+
+    unsigned GetPortCount() const { return static_cast<unsigned>(m_values.size()); }
+    float* Port(unsigned nPort) { return &m_values[nPort]; }
+
+    bool IsDirty() const { return m_bDirty; }
+    HRESULT Save(IStream* pStm, BOOL fClearDirty);
+    // E_FAIL, nothing changed, for a short record or a port that is no control input.
+    HRESULT Load(IStream* pStm);
+    ULONG GetSizeMax() const { return static_cast<ULONG>(4 + 8 * m_inputs.size()); }
+
+    HRESULT GetParamCount(DWORD* pdwParams) const;
+    HRESULT GetParamInfo(DWORD dwParamIndex, MP_PARAMINFO* pInfo) const;
+
+private:
+    bool IsControlInput(unsigned nPort) const;
+
+    std::vector<float> m_values;     // one per port
+    std::vector<unsigned> m_inputs;  // the control inputs' port indexes
+    std::vector<MP_PARAMINFO> m_params;   // their descriptions, in the same order
+    bool m_bDirty = false;
+};

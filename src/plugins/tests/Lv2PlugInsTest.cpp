@@ -1,0 +1,349 @@
+// The LV2 plug-ins of the test bundle as the program finds and runs them: the scan sorts them
+// by kind, gives each its URI's class id and writes the registry entries the managers list;
+// the audio effects run in chains through the engine's block hook and keep their controls in
+// their saved state.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "engine/MidiDataQueue.h"
+#include "engine/PlxMidiEffect.h"
+#include "model/MidiFx.h"
+#include "model/Seq.h"
+#include "platform/audioengine/AudFx.h"
+#include "platform/base/Com.h"
+#include "platform/base/Guid.h"
+#include "platform/base/MediaParams.h"
+#include "platform/base/Persist.h"
+#include "platform/base/Registry.h"
+#include "platform/base/Stream.h"
+#include "plugins/Lv2PlugInScan.h"
+#include "plugins/MidiFxChain.h"
+#include "plugins/PlugInManagers.h"
+#include "plugins/PlugInRegistry.h"
+#include "plugins/tests/Lv2TestSupport.h"
+
+namespace {
+
+constexpr int kLv2Rate = 48000;
+
+// The registry form of a class id.
+CLSID ClassIdOf(const char* pszText)
+{
+    CLSID clsid;
+    GuidFromString(pszText, clsid);
+    return clsid;
+}
+
+// The name-based class ids of the test plug-ins' URIs, as any RFC 4122 tool computes them.
+const CLSID kLv2Gain = ClassIdOf("{8A63C553-F567-5DF8-91C6-1B6BE7C9301E}");
+const CLSID kLv2Delay = ClassIdOf("{408689C6-8C3F-5BE6-ADF6-3942774FAA8C}");
+const CLSID kLv2Sine = ClassIdOf("{B1A0692A-4441-507B-A452-B59945DD0B48}");
+const CLSID kLv2Transposer = ClassIdOf("{03CD3D70-DC1E-58E3-9BE1-151F09A52F40}");
+
+bool KeyExists(HKEY hRoot, const std::string& strKey)
+{
+    HKEY hKey = nullptr;
+    if (RegOpenKeyEx(hRoot, strKey.c_str(), 0, KEY_READ, &hKey) != ERROR_SUCCESS)
+        return false;
+    RegCloseKey(hKey);
+    return true;
+}
+
+CFxInfo FxRecord(const CLSID& clsid, bool bBypassed = false)
+{
+    CFxInfo info;
+    info.dwVersion = 2;
+    info.clsid = clsid;
+    info.bBypassed = bBypassed ? 1 : 0;
+    return info;
+}
+
+// Interleaved stereo: a 1 kHz sine at half scale on both channels.
+std::vector<float> Tone(int nFrames)
+{
+    std::vector<float> samples(2 * static_cast<size_t>(nFrames));
+    for (int i = 0; i < nFrames; ++i)
+        samples[2 * i] = samples[2 * i + 1] = static_cast<float>(0.5 * std::sin(2 * M_PI * 1000.0 * i / kLv2Rate));
+    return samples;
+}
+
+double LevelDb(const std::vector<float>& samples)
+{
+    double dSum = 0;
+    for (float f : samples)
+        dSum += static_cast<double>(f) * f;
+    return 10 * std::log10(dSum / samples.size());
+}
+
+class Lv2PlugInsTest : public ::testing::Test
+{
+protected:
+    Lv2PlugInsTest()
+    {
+        m_world.LoadSystemPlugins();
+        m_scan.Register();
+    }
+
+    CTestLv2Path m_path;
+    CLv2World m_world;
+    CLv2PlugInScan m_scan{m_world};
+};
+
+TEST_F(Lv2PlugInsTest, TheScanSortsPlugInsByKindUnderTheirUrisClassIds)
+{
+    struct Case
+    {
+        const char* pszUri;
+        CLv2World::Kind kind;
+        const CLSID* pClsid;
+    };
+    const Case cases[] = {
+        {"urn:tonvale:lv2:test:gain", CLv2World::Kind::AudioEffect, &kLv2Gain},
+        {"urn:tonvale:lv2:test:delay", CLv2World::Kind::AudioEffect, &kLv2Delay},
+        {"urn:tonvale:lv2:test:sine", CLv2World::Kind::Instrument, &kLv2Sine},
+        {"urn:tonvale:lv2:test:transposer", CLv2World::Kind::MidiEffect, &kLv2Transposer},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.pszUri);
+        const auto& entries = m_scan.GetEntries();
+        const auto it = std::find_if(entries.begin(), entries.end(), [&](const auto& e) { return e.strUri == c.pszUri; });
+        ASSERT_NE(entries.end(), it);
+        EXPECT_EQ(c.kind, it->kind);
+        EXPECT_EQ(*c.pClsid, it->clsid);
+        char szName[128] = {};
+        EXPECT_TRUE(GetUserTypeName(c.pClsid, szName, sizeof(szName)));
+        EXPECT_EQ(it->strName, szName);
+        EXPECT_EQ(c.kind == CLv2World::Kind::MidiEffect,
+                  KeyExists(HKEY_LOCAL_MACHINE, std::string(kMidiFiltersKey) + "\\" + GuidToString(*c.pClsid)));
+        EXPECT_EQ(c.kind == CLv2World::Kind::Instrument,
+                  KeyExists(HKEY_CLASSES_ROOT, std::string(kSoftSynthsKey) + "\\" + GuidToString(*c.pClsid)));
+    }
+    // The MIDI sink has no output: nothing the host can make of it.
+    for (const auto& entry : m_scan.GetEntries())
+        EXPECT_NE("urn:tonvale:lv2:test:midi-sink", entry.strUri);
+
+    m_scan.Unregister();
+    for (const Case& c : cases) {
+        void* pv = nullptr;
+        EXPECT_EQ(REGDB_E_CLASSNOTREG, CoCreateInstance(*c.pClsid, nullptr, CLSCTX_INPROC_SERVER, IID_IUnknown, &pv));
+        EXPECT_FALSE(KeyExists(HKEY_CLASSES_ROOT, "CLSID\\" + GuidToString(*c.pClsid)));
+    }
+    EXPECT_EQ(0, GetMidiFilterCount());
+    EXPECT_EQ(0, GetSoftSynthCount());
+}
+
+TEST_F(Lv2PlugInsTest, EachManagerListsItsKind)
+{
+    const std::vector<CAudioEffectSource> sources = GetAudioEffectSources(m_scan);
+    ASSERT_TRUE(CAudioPlugInManager::Initialize());
+    ASSERT_TRUE(CAudioPlugInManager::Enumerate(sources, sources));
+    ASSERT_TRUE(CMidiPlugInManager::Initialize());
+    ASSERT_TRUE(CMidiPlugInManager::Enumerate());
+    ASSERT_TRUE(CSynthPlugInManager::Initialize());
+    ASSERT_TRUE(CSynthPlugInManager::Enumerate());
+
+    CAudioPlugInManager* pAudio = CAudioPlugInManager::GetInstance();
+    ASSERT_EQ(2, pAudio->GetCount());
+    for (const CLSID* pClsid : {&kLv2Gain, &kLv2Delay}) {
+        const CPlugIn* pPlugIn = pAudio->FindByClsid(*pClsid);
+        ASSERT_NE(nullptr, pPlugIn);
+        EXPECT_EQ(IID_IBaseFilter, pPlugIn->m_iid);
+        EXPECT_TRUE(pPlugIn->m_bRealTime && pPlugIn->m_bOffLine);
+    }
+    EXPECT_EQ("Test", pAudio->GetAt(0)->GetName());   // "Test delay" and "Test gain" group
+    EXPECT_EQ("delay", pAudio->GetAt(0)->m_strLabel);
+    ASSERT_NE(nullptr, CMidiPlugInManager::GetInstance()->FindByClsid(kLv2Transposer));
+    ASSERT_EQ(1, CSynthPlugInManager::GetInstance()->GetCount());
+    EXPECT_EQ(kLv2Sine, CSynthPlugInManager::GetInstance()->GetAt(0)->m_clsid);
+
+    CAudioPlugInManager::Shutdown();
+    CMidiPlugInManager::Shutdown();
+    CSynthPlugInManager::Shutdown();
+}
+
+TEST_F(Lv2PlugInsTest, TheGainRunsInAChainAtItsSavedValueUnlessBypassed)
+{
+    struct Case
+    {
+        bool bBypassed;
+        double dExpectedDb;
+    };
+    for (const Case& c : {Case{false, -6.0206}, Case{true, 0.0}}) {
+        SCOPED_TRACE(c.bBypassed);
+        CAudFxInsert* pInsert = new CAudFxInsert;
+        IFxChain* pChain = pInsert->GetChain();
+        const CFxInfo info = FxRecord(kLv2Gain, c.bBypassed);
+        ASSERT_EQ(S_OK, pChain->Insert(0, &info));
+        IUnknown* pGain = nullptr;
+        ASSERT_TRUE(pChain->GetUnknown(0, &pGain));
+        ASSERT_EQ(S_OK, LoadLv2State(pGain, Lv2ControlState(4, 0.5f)));
+        pGain->Release();
+
+        const std::vector<float> dry = Tone(kLv2Rate);
+        std::vector<float> wet = dry;
+        AudRunChain(pChain, wet.data(), kLv2Rate, kLv2Rate);
+        EXPECT_NEAR(c.dExpectedDb, LevelDb(wet) - LevelDb(dry), 0.01);
+        pInsert->Release();
+    }
+}
+
+TEST_F(Lv2PlugInsTest, TheDelaysTailOutlastsItsInputUntilReset)
+{
+    void* pv = nullptr;
+    ASSERT_EQ(S_OK, CoCreateInstance(kLv2Delay, nullptr, CLSCTX_INPROC_SERVER, IID_IFxBlockProcess, &pv));
+    auto* pDelay = static_cast<IFxBlockProcess*>(pv);
+    // One click, then silence in blocks of 1,000 frames: the echo sounds 100 ms later, at the
+    // control's default level of 0.5.
+    std::vector<float> block(2000, 0.0f);
+    block[0] = block[1] = 1.0f;
+    ASSERT_EQ(S_OK, pDelay->Process(block.data(), 1000, kLv2Rate));
+    EXPECT_EQ(1.0f, block[0]);
+    std::vector<float> heard;
+    for (int i = 0; i < 5; ++i) {
+        std::fill(block.begin(), block.end(), 0.0f);
+        pDelay->Process(block.data(), 1000, kLv2Rate);
+        heard.insert(heard.end(), block.begin(), block.end());
+    }
+    const int nEcho = kLv2Rate / 10 - 1000;   // frame 4,800 of the run, after the first block
+    EXPECT_FLOAT_EQ(0.5f, heard[2 * nEcho]);
+    EXPECT_FLOAT_EQ(0.5f, heard[2 * nEcho + 1]);
+    EXPECT_EQ(1.0, std::count(heard.begin(), heard.end(), 0.5f) / 2.0);
+
+    // After a reset the click is forgotten.
+    std::fill(block.begin(), block.end(), 0.0f);
+    block[0] = block[1] = 1.0f;
+    pDelay->Process(block.data(), 1000, kLv2Rate);
+    pDelay->Reset();
+    heard.clear();
+    for (int i = 0; i < 5; ++i) {
+        std::fill(block.begin(), block.end(), 0.0f);
+        pDelay->Process(block.data(), 1000, kLv2Rate);
+        heard.insert(heard.end(), block.begin(), block.end());
+    }
+    EXPECT_EQ(0, std::count_if(heard.begin(), heard.end(), [](float f) { return f != 0.0f; }));
+    pDelay->Release();
+}
+
+TEST_F(Lv2PlugInsTest, TheSineInstrumentPlaysKey69At440Hz)
+{
+    void* pv = nullptr;
+    ASSERT_EQ(S_OK, CoCreateInstance(kLv2Sine, nullptr, CLSCTX_INPROC_SERVER, IID_IPlxSoftSynth, &pv));
+    auto* pSynth = static_cast<IPlxSoftSynth*>(pv);
+    ASSERT_EQ(S_OK, pSynth->QueryInterface(IID_IFxBlockProcess, &pv));
+    auto* pProcess = static_cast<IFxBlockProcess*>(pv);
+    CMidiDataQueue* pLive = new CMidiDataQueue;
+    MidiDataItem note{0, 0x7F4590};   // note on, key 69, velocity 127
+    pLive->Add(&note);
+    ASSERT_EQ(S_OK, pSynth->TakeLive(-1, pLive));
+    pLive->Release();
+
+    // One second in blocks of 1,000 frames over a quiet signal the synth adds to.
+    std::vector<float> rendered;
+    for (int i = 0; i < kLv2Rate / 1000; ++i) {
+        std::vector<float> block(2000, 0.0f);
+        ASSERT_EQ(S_OK, pProcess->Process(block.data(), 1000, kLv2Rate));
+        rendered.insert(rendered.end(), block.begin(), block.end());
+    }
+    // The frequency from the rising zero crossings of the left channel, first to last.
+    std::vector<double> crossings;
+    for (size_t i = 1; 2 * i < rendered.size(); ++i) {
+        const float a = rendered[2 * (i - 1)];
+        const float b = rendered[2 * i];
+        if (a < 0 && b >= 0)
+            crossings.push_back(static_cast<double>(i - 1) + a / (a - b));
+    }
+    ASSERT_GT(crossings.size(), 400u);
+    const double dHz = (crossings.size() - 1) * kLv2Rate / (crossings.back() - crossings.front());
+    EXPECT_NEAR(440.0, dHz, 0.1);
+    EXPECT_FLOAT_EQ(rendered[0], rendered[1]);   // both sides
+    EXPECT_EQ(S_FALSE, pSynth->IsDrumPatch(0, 0));
+    pProcess->Release();
+    pSynth->Release();
+}
+
+TEST_F(Lv2PlugInsTest, ControlsAreDescribedAsParameters)
+{
+    void* pv = nullptr;
+    ASSERT_EQ(S_OK, CoCreateInstance(kLv2Gain, nullptr, CLSCTX_INPROC_SERVER, IID_IMediaParamInfo, &pv));
+    auto* pInfo = static_cast<IMediaParamInfo*>(pv);
+    DWORD dwCount = 0;
+    ASSERT_EQ(S_OK, pInfo->GetParamCount(&dwCount));
+    ASSERT_EQ(1u, dwCount);
+    MP_PARAMINFO param;
+    ASSERT_EQ(S_OK, pInfo->GetParamInfo(0, &param));
+    EXPECT_EQ(MPT_FLOAT, param.mpType);
+    EXPECT_EQ(0.0f, param.mpdMinValue);
+    EXPECT_EQ(2.0f, param.mpdMaxValue);
+    EXPECT_EQ(1.0f, param.mpdNeutralValue);
+    EXPECT_EQ(u"Gain", std::u16string(param.szLabel));
+    EXPECT_EQ(u"coef", std::u16string(param.szUnitText));
+    EXPECT_EQ(E_INVALIDARG, pInfo->GetParamInfo(1, &param));
+    pInfo->Release();
+}
+
+TEST_F(Lv2PlugInsTest, SavedStatesCarryTheControlValues)
+{
+    for (const CLSID* pClsid : {&kLv2Gain, &kLv2Transposer}) {
+        SCOPED_TRACE(GuidToString(*pClsid));
+        void* pv = nullptr;
+        ASSERT_EQ(S_OK, CoCreateInstance(*pClsid, nullptr, CLSCTX_INPROC_SERVER, IID_IPersistStream, &pv));
+        auto* pFirst = static_cast<IPersistStream*>(pv);
+        CLSID clsid = GUID_NULL;
+        EXPECT_EQ(S_OK, pFirst->GetClassID(&clsid));
+        EXPECT_EQ(*pClsid, clsid);
+        const BYTE nPort = *pClsid == kLv2Gain ? 4 : 2;
+        ASSERT_EQ(S_OK, LoadLv2State(pFirst, Lv2ControlState(nPort, 1.5f)));
+        const std::vector<BYTE> saved = SaveLv2State(pFirst);
+        EXPECT_EQ(Lv2ControlState(nPort, 1.5f), saved);
+
+        ASSERT_EQ(S_OK, CoCreateInstance(*pClsid, nullptr, CLSCTX_INPROC_SERVER, IID_IPersistStream, &pv));
+        auto* pSecond = static_cast<IPersistStream*>(pv);
+        EXPECT_NE(saved, SaveLv2State(pSecond));   // the default value
+        ASSERT_EQ(S_OK, LoadLv2State(pSecond, saved));
+        EXPECT_EQ(saved, SaveLv2State(pSecond));
+        // A record naming a port that is no control, or cut short, changes nothing.
+        for (const std::vector<BYTE>& bad : {Lv2ControlState(0, 0.25f), std::vector<BYTE>(saved.begin(), saved.end() - 1)})
+            EXPECT_EQ(E_FAIL, LoadLv2State(pSecond, bad));
+        EXPECT_EQ(saved, SaveLv2State(pSecond));
+        pFirst->Release();
+        pSecond->Release();
+    }
+}
+
+TEST_F(Lv2PlugInsTest, ChainEntriesBelongToTheManagerOfTheirKind)
+{
+    ASSERT_TRUE(CMidiPlugInManager::Initialize());
+    ASSERT_TRUE(CAudioPlugInManager::Initialize());
+    ASSERT_TRUE(CSynthPlugInManager::Initialize());
+    CSeq* pSeq = CSeq::Create();
+    auto* pInsert = new CMidiFxInsert(pSeq);
+    const CFxInfo info = FxRecord(kLv2Transposer);
+    ASSERT_EQ(S_OK, pInsert->GetChain()->Insert(0, &info));
+    CFxInfo read;
+    ASSERT_TRUE(pInsert->GetChain()->GetInfo(0, &read));
+    EXPECT_EQ(kLv2Transposer, read.clsid);
+    EXPECT_STREQ("Test transposer", read.szName);
+    EXPECT_EQ(CMidiPlugInManager::GetInstance(), GetPlugInManagerForChainEntry(pInsert->GetChain(), 0));
+    EXPECT_EQ(nullptr, GetPlugInManagerForChainEntry(pInsert->GetChain(), 1));
+    pInsert->Release();
+    CSeq::Destroy(pSeq);
+
+    CAudFxInsert* pAudio = new CAudFxInsert;
+    const CFxInfo gain = FxRecord(kLv2Gain);
+    ASSERT_EQ(S_OK, pAudio->GetChain()->Insert(0, &gain));
+    const CFxInfo sine = FxRecord(kLv2Sine);
+    ASSERT_EQ(S_OK, pAudio->GetChain()->Insert(1, &sine));
+    EXPECT_EQ(CAudioPlugInManager::GetInstance(), GetPlugInManagerForChainEntry(pAudio->GetChain(), 0));
+    EXPECT_EQ(CSynthPlugInManager::GetInstance(), GetPlugInManagerForChainEntry(pAudio->GetChain(), 1));
+    pAudio->Release();
+    CMidiPlugInManager::Shutdown();
+    CAudioPlugInManager::Shutdown();
+    CSynthPlugInManager::Shutdown();
+}
+
+}   // namespace

@@ -1,0 +1,90 @@
+#pragma once
+// What the LV2 tests and benchmarks share: an LV2 path that is exactly our own test bundle
+// (build/lv2, where tests/lv2 puts it), found on the path as the system's plug-ins would be,
+// and the saved state of an effect (a u32 count, then per control port its index and value).
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "platform/base/Persist.h"
+#include "platform/base/Stream.h"
+
+// The build's lv2 folder, the first one above the running program.
+inline std::string TestLv2Path()
+{
+    std::filesystem::path folder = std::filesystem::read_symlink("/proc/self/exe").parent_path();
+    while (folder.has_relative_path() && !std::filesystem::exists(folder / "lv2" / "tonvale-test.lv2"))
+        folder = folder.parent_path();
+    return (folder / "lv2").string();
+}
+
+// Points LV2_PATH at the test bundle while it lives.
+class CTestLv2Path
+{
+public:
+    CTestLv2Path()
+    {
+        const char* pszOld = std::getenv("LV2_PATH");
+        m_bHadPath = pszOld != nullptr;
+        m_strOldPath = pszOld ? pszOld : "";
+        setenv("LV2_PATH", TestLv2Path().c_str(), 1);
+    }
+    ~CTestLv2Path()
+    {
+        if (m_bHadPath)
+            setenv("LV2_PATH", m_strOldPath.c_str(), 1);
+        else
+            unsetenv("LV2_PATH");
+    }
+    CTestLv2Path(const CTestLv2Path&) = delete;
+    CTestLv2Path& operator=(const CTestLv2Path&) = delete;
+
+private:
+    std::string m_strOldPath;
+    bool m_bHadPath = false;
+};
+
+// The saved state that sets one control port.
+inline std::vector<BYTE> Lv2ControlState(DWORD nPort, float fValue)
+{
+    std::vector<BYTE> bytes(12, 0);
+    bytes[0] = 1;
+    std::memcpy(bytes.data() + 4, &nPort, 4);
+    std::memcpy(bytes.data() + 8, &fValue, 4);
+    return bytes;
+}
+
+// The effect's state as its IPersistStream saves it; empty without one.
+inline std::vector<BYTE> SaveLv2State(IUnknown* pEffect)
+{
+    IPersistStream* pPersist = nullptr;
+    if (FAILED(pEffect->QueryInterface(IID_IPersistStream, reinterpret_cast<void**>(&pPersist))))
+        return {};
+    IStream* pStream = nullptr;
+    CreateStreamOnMemory(nullptr, 0, &pStream);
+    pPersist->Save(pStream, FALSE);
+    pPersist->Release();
+    ULARGE_INTEGER end;
+    pStream->Seek(LARGE_INTEGER{}, STREAM_SEEK_END, &end);
+    pStream->Seek(LARGE_INTEGER{}, STREAM_SEEK_SET, nullptr);
+    std::vector<BYTE> bytes(end.QuadPart);
+    pStream->Read(bytes.data(), static_cast<ULONG>(bytes.size()), nullptr);
+    pStream->Release();
+    return bytes;
+}
+
+inline HRESULT LoadLv2State(IUnknown* pEffect, const std::vector<BYTE>& bytes)
+{
+    IPersistStream* pPersist = nullptr;
+    HRESULT hr = pEffect->QueryInterface(IID_IPersistStream, reinterpret_cast<void**>(&pPersist));
+    if (FAILED(hr))
+        return hr;
+    IStream* pStream = nullptr;
+    CreateStreamOnMemory(bytes.data(), bytes.size(), &pStream);
+    hr = pPersist->Load(pStream);
+    pStream->Release();
+    pPersist->Release();
+    return hr;
+}

@@ -1,0 +1,106 @@
+#include "uikit/ui/PlugInMenus.h"
+
+#include "engine/PlxMidiEffect.h"
+#include "foundation/ResString.h"
+#include "platform/audioengine/AudFx.h"
+#include "platform/ui/CMenu.h"
+#include "plugins/PlugInManager.h"
+#include "uikit/ui/resources.h"
+
+namespace {
+
+// The submenu caption of the manager with that root tag.
+UINT CaptionIdOfRootTag(UINT nRootTagId)
+{
+    switch (nRootTagId) {
+    case IDS_AUDIO_PLUGIN_ROOT: return IDS_AUDIO_PLUGIN_CAPTION;
+    case IDS_MIDI_PLUGIN_ROOT: return IDS_MIDI_PLUGIN_CAPTION;
+    case IDS_SYNTH_PLUGIN_ROOT: return IDS_SYNTH_PLUGIN_CAPTION;
+    default: return 0;
+    }
+}
+
+// Whether entry i and its neighbour share one caption object: grouping made them one group.
+bool SameGroup(const CPlugInManager& manager, int i, int nOther)
+{
+    return nOther >= 0 && nOther < manager.GetCount() && manager.GetAt(i)->m_pName == manager.GetAt(nOther)->m_pName;
+}
+
+} // namespace
+
+void InsertPlugInMenu(const CPlugInManager& manager, CMenu& menu, bool bRealTime, const CString& strCaption,
+                      const CString& strRootTag)
+{
+    const int nItems = static_cast<int>(menu.GetMenuItemCount());
+    int nPlaceholder = -1;
+    for (int nPos = 0; nPos < nItems && nPlaceholder < 0; ++nPos) {
+        CString strText;
+        menu.GetMenuString(static_cast<UINT>(nPos), strText, MF_BYPOSITION);
+        if (strText == strCaption)
+            return;
+        if (strText == strRootTag)
+            nPlaceholder = nPos;
+    }
+    if (nPlaceholder < 0)
+        return;
+    const UINT nPlaceholderPos = static_cast<UINT>(nPlaceholder);
+    if (manager.GetCount() == 0) {
+        menu.DeleteMenu(nPlaceholderPos, MF_BYPOSITION);
+        return;
+    }
+    const HMENU hPopup = CreatePopupMenu();
+    if (!hPopup)
+        return;
+    UINT nPlain = 0;
+    bool bGroups = false;
+    HMENU hGroup = nullptr;
+    for (int i = 0; i < manager.GetCount(); ++i) {
+        const UINT nId = manager.GetFirstCommandId() + static_cast<UINT>(i);
+        if (nId > manager.GetLastCommandId())
+            break;
+        const CPlugIn& plugIn = *manager.GetAt(i);
+        const bool bJoinsPrevious = SameGroup(manager, i, i - 1);
+        const bool bJoinsNext = SameGroup(manager, i, i + 1);
+        const bool bInGroup = bJoinsPrevious || bJoinsNext;
+        if (bInGroup && !bJoinsPrevious)
+            hGroup = CreatePopupMenu();
+        if (bRealTime ? plugIn.m_bRealTime : plugIn.m_bOffLine) {
+            std::string strText = bInGroup ? plugIn.m_strLabel : plugIn.GetName();
+            if (!bRealTime)
+                strText += "...";
+            if (bInGroup)
+                AppendMenu(hGroup, MF_STRING, nId, strText.c_str());
+            else
+                InsertMenu(hPopup, nPlain++, MF_BYPOSITION | MF_STRING, nId, strText.c_str());
+        }
+        if (bInGroup && !bJoinsNext && hGroup) {
+            AppendMenu(hPopup, MF_POPUP, reinterpret_cast<UINT_PTR>(hGroup), plugIn.GetName().c_str());
+            hGroup = nullptr;
+            bGroups = true;
+        }
+    }
+    if (hGroup)
+        DestroyMenu(hGroup);   // a group cut short by the end of the command ids
+    if (nPlain > 0 && bGroups)
+        InsertMenu(hPopup, nPlain, MF_BYPOSITION | MF_SEPARATOR, 0, nullptr);
+    menu.ModifyMenu(nPlaceholderPos, MF_BYPOSITION | MF_POPUP, reinterpret_cast<UINT_PTR>(hPopup), strCaption.c_str());
+    menu.InsertMenu(nPlaceholderPos + 1, MF_BYPOSITION | MF_SEPARATOR);
+}
+
+void BuildPlugInMenu(const CPlugInManager& manager, CMenu& menu, bool bRealTime)
+{
+    InsertPlugInMenu(manager, menu, bRealTime, LoadResString(nullptr, CaptionIdOfRootTag(manager.GetRootTagId())),
+                     LoadResString(nullptr, manager.GetRootTagId()));
+}
+
+bool OnUpdatePlugInCommand(const CPlugInManager& manager, UINT nCommandId, const CPlugInCommandContext& context)
+{
+    if (!manager.IsPlugInCommand(nCommandId) || context.bRecording)
+        return false;
+    const CPlugIn* pPlugIn = manager.GetPlugIn(nCommandId);
+    if (pPlugIn->m_iid == IID_IBaseFilter)
+        return context.bSelectedEvents;
+    if (pPlugIn->m_iid == IID_IPlxEventFilter)
+        return context.bSelectedEvents || context.bSelectedTracks;
+    return false;
+}

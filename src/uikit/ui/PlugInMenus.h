@@ -1,0 +1,34 @@
+#pragma once
+// The plug-in menus: a menu resource holds a placeholder item whose text is a plug-in manager's
+// root tag; the manager's submenu takes its place, one command per listed plug-in (the
+// manager's first command id plus the plug-in's index). Off-line menus (command menus that run
+// a plug-in over the selection) list what may run off-line, their texts ending in "...";
+// real-time menus (effects bins, track-view strips) list what may go into a chain. The plain
+// plug-ins come first, then, after a separator, one popup per group of names.
+// Thread: user-interface thread.
+#include "platform/base/CString.h"
+
+class CMenu;
+class CPlugInManager;
+
+// Replaces the top-level item of pMenu whose text is strRootTag by the submenu, captioned
+// strCaption and followed by a separator. Nothing happens when an item already bears the
+// caption (the menu was built) or none bears the root tag; an empty list removes the
+// placeholder.
+void InsertPlugInMenu(const CPlugInManager& manager, CMenu& menu, bool bRealTime, const CString& strCaption,
+                      const CString& strRootTag);
+// InsertPlugInMenu with the manager's caption and root tag from the string table.
+void BuildPlugInMenu(const CPlugInManager& manager, CMenu& menu, bool bRealTime);
+
+// What the enable state of a plug-in command depends on.
+struct CPlugInCommandContext
+{
+    bool bRecording = false;        // the transport records
+    bool bSelectedEvents = false;   // the document's selection holds selected events
+    bool bSelectedTracks = false;   // ... or a selected track
+};
+
+// Whether a plug-in menu command may run: never while recording or outside the manager's list;
+// an audio effect (IBaseFilter) needs selected events, a MIDI effect selected events or a
+// selected track; other plug-ins (real-time-only effects, soft synths) never run as commands.
+bool OnUpdatePlugInCommand(const CPlugInManager& manager, UINT nCommandId, const CPlugInCommandContext& context);
