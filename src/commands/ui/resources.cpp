@@ -47,6 +47,16 @@ void RegisterCommandUiResources()
            {"Button", "Фреймы", IDC_SLIDE_FRAMES, BS_AUTORADIOBUTTON, {7, 91, 60, 10}},
            {"Button", "OK", IDOK, BS_DEFPUSHBUTTON | WS_GROUP | WS_TABSTOP, {133, 7, 50, 14}},
            {"Button", "Cancel", IDCANCEL, BS_PUSHBUTTON | WS_TABSTOP, {133, 24, 50, 14}}}}},
+        {IDD_EDIT_COPY,
+         {"Копировать", kDialog, {0, 0, 190, 98}, "MS Shell Dlg", 8,
+          {{"Button", "События на треке", IDC_COPY_EVENTS, kCheck, {7, 7, 110, 10}},
+           {"Button", "Автоматизация клипа", IDC_COPY_CLIP_AUTOMATION, kCheck, {17, 20, 100, 10}},
+           {"Button", "Трек/Автом. шины", IDC_COPY_TRACK_AUTOMATION, kCheck, {7, 33, 110, 10}},
+           {"Button", "Изменение темпа", IDC_COPY_TEMPO, kCheck, {7, 46, 110, 10}},
+           {"Button", "Счетчик/Изменение клавиш", IDC_COPY_METERS, kCheck, {7, 59, 120, 10}},
+           {"Button", "Маркер", IDC_COPY_MARKERS, kCheck, {7, 72, 110, 10}},
+           {"Button", "OK", IDOK, BS_DEFPUSHBUTTON | WS_GROUP | WS_TABSTOP, {133, 7, 50, 14}},
+           {"Button", "Cancel", IDCANCEL, BS_PUSHBUTTON | WS_TABSTOP, {133, 24, 50, 14}}}}},
     };
     GetResources().RegisterDialogs("commands", kDialogs);
 }

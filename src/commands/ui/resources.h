@@ -30,5 +30,14 @@ constexpr int IDC_SLIDE_FRAMES = 1064;
 constexpr int IDC_SLIDE_EVENTS = 1007;
 constexpr int IDC_SLIDE_MARKERS = 1010;
 
+// The copy dialog.
+constexpr UINT IDD_EDIT_COPY = 180;
+constexpr int IDC_COPY_EVENTS = 1007;
+constexpr int IDC_COPY_CLIP_AUTOMATION = 2034;
+constexpr int IDC_COPY_TRACK_AUTOMATION = 2035;
+constexpr int IDC_COPY_TEMPO = 1008;
+constexpr int IDC_COPY_METERS = 1009;
+constexpr int IDC_COPY_MARKERS = 1010;
+
 // Registers the dialogs. Harmless when repeated.
 void RegisterCommandUiResources();

@@ -9,12 +9,15 @@
 #include <vector>
 
 #include "CommandSong.h"
+#include "commands/Copy.h"
 #include "commands/NoteValues.h"
 #include "commands/Quantize.h"
 #include "commands/Slide.h"
 #include "commands/VelocityScale.h"
 #include "commands/ui/CommandDialogs.h"
 #include "commands/ui/resources.h"
+#include "model/MarkerList.h"
+#include "shell/SeqClipboard.h"
 #include "platform/base/MessageBox.h"
 #include "platform/ui/CPropertySheet.h"
 #include "platform/ui/Controls.h"
@@ -186,4 +189,35 @@ TEST_F(CommandDialogs, SlideDialogOffersWhatTheSelectionHolds)
     EXPECT_TRUE(bEventsEnabled);
     EXPECT_FALSE(bMarkersEnabled);
     EXPECT_EQ((std::vector<std::pair<int, int>>{{3840, 10}}), Spans(pStream));
+}
+
+// The copy dialog offers the kinds the selection holds; unticking events unticks clip
+// automation; OK copies what stays ticked.
+TEST_F(CommandDialogs, CopyDialogUntickingEventsUnticksClipAutomation)
+{
+    song.Stream(0, 0, {TimedNote(200, 10)});
+    ASSERT_TRUE(song.pSeq->GetMarkerList()->AddMarker(MakeMarker(song.pSeq, "Verse", 480)));
+    doc.SelectTracks({0});
+    doc.GetSelection()->SetTimeRangeTicks(100, 960);
+    BOOL bEventsEnabled = FALSE;
+    BOOL bTempoEnabled = TRUE;
+    UINT nClipAutomation = BST_CHECKED;
+    auto dialog = [] { return FindShownWindow("Копировать"); };
+    RunStepsInLoop({[&] {
+                        bEventsEnabled = dialog()->GetDlgItem(IDC_COPY_EVENTS)->IsWindowEnabled();
+                        bTempoEnabled = dialog()->GetDlgItem(IDC_COPY_TEMPO)->IsWindowEnabled();
+                        dialog()->CheckDlgButton(IDC_COPY_CLIP_AUTOMATION, BST_CHECKED);
+                        Click(dialog()->GetDlgItem(IDC_COPY_EVENTS));
+                        nClipAutomation = dialog()->IsDlgButtonChecked(IDC_COPY_CLIP_AUTOMATION);
+                    },
+                    [&] { Click(dialog()->GetDlgItem(IDOK)); }});
+    EXPECT_FALSE(Run(new CCmdCopy));
+    EXPECT_TRUE(bEventsEnabled);
+    EXPECT_FALSE(bTempoEnabled);
+    EXPECT_EQ(BST_UNCHECKED, nClipAutomation);
+    CSeq* pClip = GetSeqClipboard().m_pSeq;
+    ASSERT_NE(nullptr, pClip);
+    EXPECT_EQ(1, pClip->GetMarkerList()->GetCount());
+    EXPECT_FALSE(GetSeqClipboard().m_bHasMidiEvents);
+    GetSeqClipboard().Release();
 }
