@@ -4,7 +4,6 @@
 #include "commands/MessageBoxes.h"
 #include "commands/SharedHelpers.h"
 #include "commands/resources.h"
-#include "editing/AutomationTargets.h"
 #include "editing/ScriptLink.h"
 #include "editing/TrkEvtSelection.h"
 #include "foundation/Dict.h"
@@ -13,7 +12,6 @@
 #include "model/Event.h"
 #include "model/MarkerList.h"
 #include "model/MeterMap.h"
-#include "platform/audioengine/ParamConnection.h"
 #include "model/Seq.h"
 #include "model/Stream.h"
 #include "model/TempoMap.h"
@@ -22,31 +20,6 @@
 #include "shell/SeqClipboard.h"
 
 namespace {
-
-enum class EEnvelopeTarget { kNone, kClip, kTrack, kBus };
-
-// Whom a stream of envelope nodes automates; kNone for other streams and unbound envelopes.
-EEnvelopeTarget EnvelopeTargetOf(CStream* pStream)
-{
-    if (pStream->GetKind() != CStream::kClassShape || !pStream->HasParamConnection())
-        return EEnvelopeTarget::kNone;
-    IParamConnection* pConnection = pStream->GetParamConnection();
-    if (!pConnection)
-        return EEnvelopeTarget::kNone;
-    GUID category{};
-    int nNumber = 0;
-    const HRESULT hr = pConnection->GetTarget(&category, &nNumber, nullptr);
-    pConnection->Release();
-    if (FAILED(hr))
-        return EEnvelopeTarget::kNone;
-    if (category == kClipAutomationContainer)
-        return EEnvelopeTarget::kClip;
-    if (category == kTrackAutomationContainers[0])
-        return EEnvelopeTarget::kTrack;
-    if (category == kTrackAutomationContainers[1] || category == kTrackAutomationContainers[2])
-        return EEnvelopeTarget::kBus;
-    return EEnvelopeTarget::kNone;
-}
 
 // A clip envelope is copied with its clip: when the clip's first MIDI or audio stream is
 // selected too.
@@ -364,7 +337,7 @@ int CCmdCopy::BeginStream(CTrkEvtSelection* pSelection, CStream* pStream)
     bool bTrackEnvelope = false;
     switch (pStream->GetKind()) {
     case CStream::kClassShape: {
-        const EEnvelopeTarget target = EnvelopeTargetOf(pStream);
+        const EEnvelopeTarget target = GetEnvelopeTarget(pStream);
         if (target == EEnvelopeTarget::kTrack || target == EEnvelopeTarget::kBus) {
             if (!m_options.trackAutomation.Get())
                 return kVisitSkipStream;
@@ -418,7 +391,7 @@ int CCmdCopy::CopyWholeClip(CTrkEvtSelection* pSelection, CStream* pStream, CTra
         copies.GetEntryAt(i, pOriginal, pDuplicate);
         if (pOriginal->GetKind() != CStream::kClassShape)
             continue;
-        if (EnvelopeTargetOf(pOriginal) == EEnvelopeTarget::kClip)
+        if (GetEnvelopeTarget(pOriginal) == EEnvelopeTarget::kClip)
             clipboard.m_bHasClipAutomation = TRUE;
         else
             clipboard.m_bHasTrackAutomation = TRUE;

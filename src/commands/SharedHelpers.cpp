@@ -1,5 +1,6 @@
 #include "commands/SharedHelpers.h"
 
+#include "editing/AutomationTargets.h"
 #include "editing/EditGuard.h"
 #include "editing/TrkEvtSelection.h"
 #include "model/Event.h"
@@ -7,6 +8,7 @@
 #include "model/Seq.h"
 #include "model/ShapeEvent.h"
 #include "model/Stream.h"
+#include "platform/audioengine/ParamConnection.h"
 
 BOOL CanUnlinkClips(CSelection* pSelection)
 {
@@ -84,4 +86,26 @@ bool GetMeasureAtTicks(CSeq* pSeq, int nTicks, int* pMeasure)
 bool GetMeasureAtTime(CSeq* pSeq, const CXTime& time, int* pMeasure)
 {
     return GetMeasureAtTicks(pSeq, time.GetRoundedTicks(nullptr), pMeasure);
+}
+
+EEnvelopeTarget GetEnvelopeTarget(CStream* pStream)
+{
+    if (pStream->GetKind() != CStream::kClassShape || !pStream->HasParamConnection())
+        return EEnvelopeTarget::kNone;
+    IParamConnection* pConnection = pStream->GetParamConnection();
+    if (!pConnection)
+        return EEnvelopeTarget::kNone;
+    GUID category{};
+    int nNumber = 0;
+    const HRESULT hr = pConnection->GetTarget(&category, &nNumber, nullptr);
+    pConnection->Release();
+    if (FAILED(hr))
+        return EEnvelopeTarget::kNone;
+    if (category == kClipAutomationContainer)
+        return EEnvelopeTarget::kClip;
+    if (category == kTrackAutomationContainers[0])
+        return EEnvelopeTarget::kTrack;
+    if (category == kTrackAutomationContainers[1] || category == kTrackAutomationContainers[2])
+        return EEnvelopeTarget::kBus;
+    return EEnvelopeTarget::kNone;
 }

@@ -35,3 +35,8 @@ BOOL SplitAudioEventAt(CStream* pStream, int nIndex, const CXTime& time, CStream
 bool GetMeasureAtTicks(CSeq* pSeq, int nTicks, int* pMeasure);
 // As GetMeasureAtTicks, for the time rounded to whole ticks.
 bool GetMeasureAtTime(CSeq* pSeq, const CXTime& time, int* pMeasure);
+
+// Whom a stream of envelope nodes automates: a clip's own volume or pan, a track, or a bus;
+// kNone for other streams and for envelopes bound to nothing.
+enum class EEnvelopeTarget { kNone, kClip, kTrack, kBus };
+EEnvelopeTarget GetEnvelopeTarget(CStream* pStream);
