@@ -1,6 +1,7 @@
 #include "commands/Copy.h"
 
 #include "commands/CommandOptions.h"
+#include "commands/IndexVisitor.h"
 #include "commands/MessageBoxes.h"
 #include "commands/SharedHelpers.h"
 #include "commands/resources.h"
@@ -38,24 +39,6 @@ bool IsClipOfEnvelopeSelected(CSelection* pSelection, CStream* pEnvelope)
 void WarnOutOfMemory()
 {
     MessageBoxDefault(LoadResString(nullptr, IDS_COMMAND_OUT_OF_MEMORY), MB_ICONEXCLAMATION);
-}
-
-// The tempo, meter and marker walks share one signature, so each gets a visitor of its own.
-template <class Visitor, class Call>
-class CIndexVisitor final : public Visitor
-{
-public:
-    explicit CIndexVisitor(Call call) : m_call(call) {}
-    int Visit(CSelection*, int nIndex) override { return m_call(nIndex) ? kVisitNext : kVisitStop; }
-
-private:
-    Call m_call;
-};
-
-template <class Visitor, class Call>
-CIndexVisitor<Visitor, Call> MakeIndexVisitor(Call call)
-{
-    return CIndexVisitor<Visitor, Call>(call);
 }
 
 }  // namespace
@@ -199,7 +182,7 @@ BOOL CCmdCopy::CopyTempoChanges(CSelection* pSelection)
         entry.nTick -= nFromTicks;
         m_bCopied = TRUE;
         GetSeqClipboard().m_bHasTempoChanges = m_options.tempoChanges.Get();
-        return pClipTempos->AddTempo(nullptr, entry, nullptr);
+        return pClipTempos->AddTempo(nullptr, entry, nullptr) ? kVisitNext : kVisitStop;
     });
     return pSelection->ForEachTempo(&visitor);
 }
@@ -215,7 +198,7 @@ BOOL CCmdCopy::CopyMeterChanges(CSelection* pSelection)
         entry.nMeasure += 1 - nFromMeasure;
         m_bCopied = TRUE;
         GetSeqClipboard().m_bHasMeterKeyChanges = TRUE;
-        return pClipMeters->AddMeter(entry);
+        return pClipMeters->AddMeter(entry) ? kVisitNext : kVisitStop;
     });
     return pSelection->ForEachMeter(&visitor, FALSE);
 }
@@ -231,7 +214,7 @@ BOOL CCmdCopy::CopyMarkers(CSelection* pSelection)
         CMarkerList::Marker marker = pMarkers->GetMarker(nIndex);
         pClipMarkers->SetMarkerTime(marker, pMarkers->GetMarkerUTicks(marker) - nFromUTicks);
         m_bCopied = TRUE;
-        return pClipMarkers->AddMarker(marker);
+        return pClipMarkers->AddMarker(marker) ? kVisitNext : kVisitStop;
     });
     return pSelection->ForEachMarker(&visitor);
 }
@@ -413,15 +396,16 @@ int CCmdCopy::CopyWholeClip(CTrkEvtSelection* pSelection, CStream* pStream, CTra
             CXTime lastTime = last.GetTime(pStream->GetTimeBase());
             const int nKind = last.GetKind();
             if (nKind != CEvent::Shape && nKind != CEvent::Audio && !lastTime.IsAfter(m_thru)) {
-                CXTime end;
-                if (nLast == pStream->GetEventCount() - 1) {
-                    end = CXTime::Add(lastTime, last.GetDurationTime(pStream->GetTimeBase(), FALSE));
-                } else {
+                // The note's end, but never over the start of the event after it: the range
+                // grows only by what the note reaches into and no further.
+                CXTime end = CXTime::Add(lastTime, last.GetDurationTime(pStream->GetTimeBase(), FALSE));
+                if (nLast + 1 < pStream->GetEventCount()) {
                     CEvent next;
                     pStream->GetEventAbs(next, nLast + 1);
-                    end = next.GetTime(pStream->GetTimeBase());
+                    const CXTime nextTime = next.GetTime(pStream->GetTimeBase());
+                    if (nextTime.IsBefore(end))
+                        end = nextTime;
                 }
-                // Never short of thru: the events between the last selected one and thru stay.
                 if (end.IsAfter(clipThru))
                     clipThru = end;
             }

@@ -75,6 +75,8 @@ public:
     const CCopyMaterial& GetMaterial() const { return m_material; }
     const CCmdCopyProps& GetOptions() const { return m_options; }
     void SetOptions(const CCmdCopyProps& options);
+    // Takes the options as they are, for a cut that copies what it removes.
+    void SetMaterialOptions(const CCmdCopyProps& options) { m_options = options; }
     // At event level every stream is copied event by event, never as a whole clip.
     void SetEventLevel(BOOL bEventLevel) { m_bEventLevel = bEventLevel; }
 

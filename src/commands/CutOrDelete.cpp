@@ -1,0 +1,301 @@
+#include "commands/CutOrDelete.h"
+
+#include <algorithm>
+
+#include "commands/CommandOptions.h"
+#include "commands/Copy.h"
+#include "commands/IndexVisitor.h"
+#include "commands/SharedHelpers.h"
+#include "editing/BaseDocument.h"
+#include "editing/TrkEvtSelection.h"
+#include "editing/UndoData.h"
+#include "editing/UndoList.h"
+#include "foundation/WArray.h"
+#include "model/Event.h"
+#include "model/MarkerList.h"
+#include "model/MeterMap.h"
+#include "model/Seq.h"
+#include "model/Stream.h"
+#include "model/TempoMap.h"
+#include "model/Track.h"
+#include "shell/SeqClipboard.h"
+
+namespace {
+
+// A fade no longer than the clip it belongs to.
+CXTime NoLongerThan(const CXTime& fade, const CXTime& length)
+{
+    return fade.IsAfter(length) ? length : fade;
+}
+
+}  // namespace
+
+void CCmdCutOrDeleteProps::Reset()
+{
+    *this = CCmdCutOrDeleteProps();
+}
+
+CCmdCutOrDeleteProps& GetCutOrDeleteOptions()
+{
+    static CCmdCutOrDeleteProps options;
+    return options;
+}
+
+void CCmdCutOrDelete::SetOptions(const CCmdCutOrDeleteProps& options)
+{
+    m_options = options;
+}
+
+BOOL CCmdCutOrDelete::RunWithOptions(CSelection* pSelection)
+{
+    if (!pSelection)
+        return FALSE;
+    const BOOL bEvents = pSelection->HasSelectedEvents();
+    const BOOL bTempo = pSelection->HasTempoInRange();
+    const BOOL bMeters = pSelection->HasMeterInRange();
+    const BOOL bMarkers = pSelection->HasMarkerInRange();
+    if (!AskCommandOptions(this, pSelection))
+        return FALSE;
+    const CCmdCutOrDeleteProps& kept = GetCutOrDeleteOptions();
+    m_options = kept;
+    m_options.events.Set(bEvents && kept.events.Get());
+    m_options.tempoChanges.Set(bTempo && kept.tempoChanges.Get());
+    m_options.meterKeyChanges.Set(bMeters && kept.meterKeyChanges.Get());
+    m_options.markers.Set(bMarkers && kept.markers.Get());
+    const bool bAny = m_options.events.Get() || m_options.tempoChanges.Get() || m_options.meterKeyChanges.Get() ||
+                      m_options.markers.Get() || m_options.clipAutomation.Get() || m_options.trackAutomation.Get();
+    return bAny && Execute(pSelection);
+}
+
+BOOL CCmdDelete::RunWithProps(CSelection* pSelection, const CCmdCutOrDeleteProps& options)
+{
+    SetOptions(options);
+    return Execute(pSelection);
+}
+
+BOOL RunDeleteCommand(CSelection* pSelection, BOOL bEventLevel)
+{
+    CBaseDocument* pDoc = pSelection ? pSelection->GetDocument() : nullptr;
+    auto* pCommand = new CCmdDelete;
+    CCmdCutOrDeleteProps options;
+    options.tempoChanges.Set(FALSE);
+    options.meterKeyChanges.Set(FALSE);
+    options.markers.Set(FALSE);
+    pCommand->SetEventLevel(bEventLevel);
+    if (pDoc && pCommand->RunWithProps(pSelection, options) && pCommand->IsDone() &&
+        pDoc->GetUndoList().Add(pCommand))
+        return TRUE;
+    delete pCommand;
+    return FALSE;
+}
+
+BOOL CCmdCutOrDelete::Prepare(CSelection* pSelection, CDuperSwapper* pUndoData)
+{
+    if ((m_options.tempoChanges.Get() || m_options.meterKeyChanges.Get()) && !pUndoData->DuplicateTimeServer())
+        return FALSE;
+    if (m_options.markers.Get() && !pUndoData->DuplicateMarkers())
+        return FALSE;
+    pSelection->GetFrom(m_from);
+    pSelection->GetThru(m_thru);
+    if (!m_bCut)
+        return TRUE;
+    // The clipboard takes the material from the song before anything changes.
+    CCmdCopy copy;
+    CCmdCopyProps copyOptions;
+    copyOptions.events.Set(m_options.events.Get());
+    copyOptions.tempoChanges.Set(m_options.tempoChanges.Get());
+    copyOptions.meterKeyChanges.Set(m_options.meterKeyChanges.Get());
+    copyOptions.markers.Set(m_options.markers.Get());
+    copyOptions.clipAutomation.Set(m_options.clipAutomation.Get());
+    copyOptions.trackAutomation.Set(m_options.trackAutomation.Get());
+    copy.SetMaterialOptions(copyOptions);
+    copy.SetEventLevel(m_bEventLevel);
+    return copy.Execute(pSelection);
+}
+
+BOOL CCmdCutOrDelete::DoIt(CSelection* pWorking)
+{
+    m_pCurrent = nullptr;
+    m_deleteWhole.clear();
+    m_toDelete.clear();
+    BOOL bDone = TRUE;
+    if (m_options.events.Get() || m_options.clipAutomation.Get() || m_options.trackAutomation.Get()) {
+        bDone = pWorking->ForEachEvent(this, FALSE, FALSE, 0) && pWorking->ForEachStream(this, FALSE, 0);
+        if (bDone)
+            DeleteCollectedStreams();
+    }
+    bDone = bDone && (!m_options.tempoChanges.Get() || RemoveTempoChanges(pWorking));
+    bDone = bDone && (!m_options.meterKeyChanges.Get() || RemoveMeterChanges(pWorking));
+    bDone = bDone && (!m_options.markers.Get() || RemoveMarkers(pWorking));
+    m_deleteWhole.clear();
+    m_toDelete.clear();
+    if (!bDone && m_bCut)
+        GetSeqClipboard().Release();
+    return bDone;
+}
+
+bool CCmdCutOrDelete::TakesStream(CStream* pStream)
+{
+    m_bTrackEnvelope = false;
+    if (pStream->GetKind() != CStream::kClassShape)
+        return m_options.events.Get();
+    const EEnvelopeTarget target = GetEnvelopeTarget(pStream);
+    if (target == EEnvelopeTarget::kClip)
+        return m_options.clipAutomation.Get();
+    m_bTrackEnvelope = target == EEnvelopeTarget::kTrack;
+    return m_options.trackAutomation.Get();
+}
+
+int CCmdCutOrDelete::Visit(CSelection* pSelection, CStream* pStream, int nIndex)
+{
+    auto* pTrkEvt = dynamic_cast<CTrkEvtSelection*>(pSelection);
+    if (!pTrkEvt)
+        return kVisitStop;
+    if (pStream != m_pCurrent) {
+        m_pCurrent = pStream;
+        if (!TakesStream(pStream))
+            return kVisitSkipStream;
+        if (!m_bEventLevel && !m_bTrackEnvelope) {
+            if (pTrkEvt->IsStreamInRange(pStream, TRUE)) {
+                m_deleteWhole.insert(pStream);
+                return kVisitSkipStream;
+            }
+            if (pTrkEvt->IsStreamRangeSelection(pStream))
+                return TrimClip(pStream) ? kVisitSkipStream : kVisitStop;
+        }
+    }
+    return RemoveEvent(pStream, nIndex);
+}
+
+BOOL CCmdCutOrDelete::TrimClip(CStream* pStream)
+{
+    const CXTime start = pStream->GetClipStart();
+    const CXTime end = pStream->GetClipEnd();
+    const bool bFromInside = m_from.IsAfter(start) && m_from.IsBefore(end);
+    const bool bThruInside = m_thru.IsAfter(start) && m_thru.IsBefore(end);
+    if (!bFromInside && !bThruInside) {
+        m_deleteWhole.insert(pStream);
+        return TRUE;
+    }
+    CXTime fadeIn;
+    CXTime fadeOut;
+    const bool bFades = SUCCEEDED(pStream->GetFadeDurations(&fadeIn, &fadeOut));
+    const CXTime zero(pStream->GetTimeBase(), 0);
+    if (bThruInside) {
+        // The part after thru: the clip itself, or a copy of it when the clip keeps its start.
+        CStream* pTail = pStream;
+        if (bFromInside) {
+            pTail = pStream->Duplicate(pStream->GetTrack(), CStream::kDupCopy, nullptr);
+            if (!pTail)
+                return FALSE;
+            AddCreatedStream(pTail);
+        }
+        const CXTime length = CXTime::Subtract(end, m_thru);
+        pTail->SetOffset(CXTime::Subtract(m_thru, pTail->GetStart()));
+        pTail->SetLength(length);
+        if (bFades)
+            pTail->SetFadeDurations(zero, NoLongerThan(fadeOut, length));
+    }
+    if (bFromInside) {
+        const CXTime length = CXTime::Subtract(m_from, start);
+        pStream->SetLength(length);
+        if (bFades)
+            pStream->SetFadeDurations(NoLongerThan(fadeIn, length), zero);
+    }
+    return TRUE;
+}
+
+int CCmdCutOrDelete::RemoveEvent(CStream* pStream, int nIndex)
+{
+    CEvent event;
+    pStream->GetEventAbs(event, nIndex);
+    if (!IsAudioOrTimedShape(event))
+        return pStream->RemoveEvents(nIndex, 1) ? kVisitRemoved : kVisitStop;
+
+    // The parts outside the range stay: the part before from at the index, the part after thru
+    // at the end until the stream is sorted again.
+    int nInside = nIndex;
+    bool bKeptHead = false;
+    const CXTime start = event.GetTime(pStream->GetTimeBase());
+    if (start.IsBefore(m_from) && SplitAudioEventAt(pStream, nIndex, m_from, nullptr)) {
+        nInside = pStream->GetEventCount() - 1;
+        bKeptHead = true;
+    }
+    const bool bFirstSplitAtThru = !bKeptHead && nIndex == 0;
+    BOOL bKeptTail = SplitAudioEventAt(pStream, nInside, m_thru, nullptr);
+    if (!pStream->RemoveEvents(nInside, 1))
+        return kVisitStop;
+    if (bKeptHead || bKeptTail)
+        pStream->SortEvents();
+    if (bKeptTail && bFirstSplitAtThru && !m_bTrackEnvelope)
+        pStream->SetOwnStart(m_thru);
+    return bKeptHead ? kVisitChanged : kVisitRemoved;
+}
+
+int CCmdCutOrDelete::Visit(CSelection*, CStream* pStream)
+{
+    if (!TakesStream(pStream))
+        return kVisitNext;
+    if (pStream->GetEventCount() > 0 && !m_deleteWhole.count(pStream))
+        return kVisitNext;
+    const int nKind = pStream->GetKind();
+    if (nKind == CStream::kClassMidi || nKind == CStream::kClassAudio) {
+        // The clip's own envelopes go with it.
+        CWArray<CStream*> group;
+        pStream->GetTrack()->GetLinkedStreams(pStream, group);
+        for (int i = 0; i < group.GetCount(); ++i)
+            m_toDelete.push_back(group.GetAt(i));
+    }
+    m_toDelete.push_back(pStream);
+    return kVisitNext;
+}
+
+void CCmdCutOrDelete::DeleteCollectedStreams()
+{
+    std::sort(m_toDelete.begin(), m_toDelete.end());
+    m_toDelete.erase(std::unique(m_toDelete.begin(), m_toDelete.end()), m_toDelete.end());
+    for (CStream* pDuplicate : m_toDelete) {
+        // The original leaves the song with the swap and comes back with the undo.
+        CStream* pOriginal = GetUndoData()->GetOriginalStream(pDuplicate);
+        UnmapStream(pDuplicate);
+        CStream::Delete(pDuplicate);
+        if (pOriginal)
+            AddCreatedStream(pOriginal);
+    }
+}
+
+BOOL CCmdCutOrDelete::RemoveTempoChanges(CSelection* pWorking)
+{
+    CSeq* pSeq = pWorking->GetSeq();
+    CTempoMap* pTempos = pSeq->GetTempoMap();
+    auto visitor = MakeIndexVisitor<IForEachTempo>([&](int nIndex) {
+        if (nIndex == 0)
+            return int(kVisitNext);
+        pTempos->RemoveTempo(pSeq, nIndex);
+        return int(kVisitRemoved);
+    });
+    return pWorking->ForEachTempo(&visitor);
+}
+
+BOOL CCmdCutOrDelete::RemoveMeterChanges(CSelection* pWorking)
+{
+    CMeterMap* pMeters = pWorking->GetSeq()->GetMeterMap();
+    auto visitor = MakeIndexVisitor<IForEachMeter>([&](int nIndex) {
+        if (nIndex == 0)
+            return int(kVisitNext);
+        pMeters->RemoveMeter(nIndex);
+        return int(kVisitRemoved);
+    });
+    return pWorking->ForEachMeter(&visitor, TRUE);
+}
+
+BOOL CCmdCutOrDelete::RemoveMarkers(CSelection* pWorking)
+{
+    CMarkerList* pMarkers = pWorking->GetSeq()->GetMarkerList();
+    if (!pMarkers)
+        return TRUE;
+    auto visitor = MakeIndexVisitor<IForEachMarker>([&](int nIndex) {
+        return pMarkers->RemoveMarker(nIndex) ? int(kVisitRemoved) : int(kVisitStop);
+    });
+    return pWorking->ForEachMarker(&visitor);
+}

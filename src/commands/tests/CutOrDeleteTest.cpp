@@ -1,0 +1,134 @@
+#include "commands/CutOrDelete.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <utility>
+#include <vector>
+
+#include "CommandSong.h"
+#include "model/MarkerList.h"
+#include "model/MeterMap.h"
+#include "model/TempoMap.h"
+#include "shell/SeqClipboard.h"
+
+namespace {
+
+using Windows = std::vector<std::pair<int, int>>;
+
+class CmdCutOrDelete : public CommandTest
+{
+protected:
+    CmdCutOrDelete() { GetCutOrDeleteOptions().Reset(); }
+    ~CmdCutOrDelete() override { GetSeqClipboard().Release(); }
+
+    // The clip windows of track nTrack in ticks, in track order.
+    static Windows WindowsOf(CSeq* pSeq, int nTrack)
+    {
+        Windows windows;
+        CTrack* pTrack = pSeq->GetTrack(nTrack);
+        for (int i = 0; pTrack && i < pTrack->GetStreamArray().GetCount(); ++i) {
+            CStream* pStream = pTrack->GetStreamArray().GetAt(i);
+            windows.emplace_back(pStream->GetClipStart().GetRoundedTicks(), pStream->GetClipEnd().GetRoundedTicks());
+        }
+        std::sort(windows.begin(), windows.end());
+        return windows;
+    }
+};
+
+}  // namespace
+
+// The views' Delete removes the selected events only; the first tempo and meter stay anyway,
+// and undo gives the events back.
+TEST_F(CmdCutOrDelete, DeleteKeyRemovesEventsOnly)
+{
+    CSeq* pSeq = song.pSeq;
+    CTempoEntry later;
+    later.nTempo = 9000;
+    later.nTick = 960;
+    ASSERT_TRUE(pSeq->GetTempoMap()->AddTempo(nullptr, later, nullptr));
+    ASSERT_TRUE(pSeq->GetMarkerList()->AddMarker(MakeMarker(pSeq, "Verse", 480)));
+    CStream* pNotes = song.Notes(0, 0, {100, 500, 2500});
+    doc.SelectTracks({0});
+    doc.GetSelection()->SetTimeRangeTicks(0, 1000);
+
+    ASSERT_TRUE(RunDeleteCommand(doc.GetSelection(), TRUE));
+    EXPECT_EQ(1, doc.m_undoList.GetCount());
+    EXPECT_EQ((std::vector<std::pair<int, int>>{{2500, 10}}), Spans(pNotes));
+    EXPECT_EQ(2, pSeq->GetTempoMap()->GetCount());
+    EXPECT_EQ(1, pSeq->GetMarkerList()->GetCount());
+    ASSERT_TRUE(doc.m_undoList.GetAt(0)->Undo());
+    EXPECT_EQ(3, static_cast<int>(Spans(pNotes).size()));
+}
+
+// Removing tempo and meter changes never removes the first of either.
+TEST_F(CmdCutOrDelete, FirstTempoAndMeterStay)
+{
+    CSeq* pSeq = song.pSeq;
+    CTempoEntry later;
+    later.nTempo = 9000;
+    later.nTick = 3840;
+    ASSERT_TRUE(pSeq->GetTempoMap()->AddTempo(nullptr, later, nullptr));
+    CMeterEntry waltz;
+    waltz.nMeasure = 2;
+    waltz.nNumerator = 3;
+    ASSERT_TRUE(pSeq->GetMeterMap()->AddMeter(waltz));
+    doc.GetSelection()->SetTimeRangeTicks(0, 7680);
+    CCmdCutOrDeleteProps options;
+    auto* pDelete = new CCmdDelete;
+    ASSERT_TRUE(pDelete->RunWithProps(doc.GetCommandSelection(), options));
+    delete pDelete;
+    ASSERT_EQ(1, pSeq->GetTempoMap()->GetCount());
+    EXPECT_EQ(10000, pSeq->GetTempoMap()->GetEntry(0).nTempo);
+    ASSERT_EQ(1, pSeq->GetMeterMap()->GetCount());
+    EXPECT_EQ(4, pSeq->GetMeterMap()->GetEntry(0).nNumerator);
+}
+
+// Cutting the middle of a clip leaves two clips around the range and a clipboard clip of the
+// range; cutting a wholly selected clip leaves a clipboard clip sharing its events. Undo gives
+// the clip back.
+TEST_F(CmdCutOrDelete, CutTrimsOrRemovesClips)
+{
+    const struct
+    {
+        const char* pszName;
+        int nFrom;
+        int nThru;
+        Windows left;
+        Windows clipboard;
+    } kCases[] = {
+        {"middle", 1000, 2000, {{0, 1000}, {2000, 3840}}, {{1000, 2000}}},
+        {"start", 0, 1000, {{1000, 3840}}, {{0, 1000}}},
+        {"whole clip", 0, 3840, {}, {{0, 3840}}},
+    };
+    for (const auto& c : kCases) {
+        SCOPED_TRACE(c.pszName);
+        CSong fresh;
+        CFakeDocument freshDoc{fresh.pSeq};
+        freshDoc.m_undoList.SetCapacity(4);
+        CStream* pClip = fresh.Notes(0, 0, {0, 1500, 3000}, 3840);
+        freshDoc.SelectTracks({0});
+        freshDoc.GetSelection()->SetTimeRangeTicks(c.nFrom, c.nThru);
+        if (c.nThru == 3840)
+            freshDoc.GetSelection()->SelectWholeStream(pClip);
+
+        auto* pCut = new CCmdCut;
+        CCmdCutOrDeleteProps options;
+        options.tempoChanges.Set(FALSE);
+        options.meterKeyChanges.Set(FALSE);
+        options.markers.Set(FALSE);
+        pCut->SetOptions(options);
+        ASSERT_TRUE(pCut->Execute(freshDoc.GetCommandSelection()));
+        EXPECT_EQ(c.left, WindowsOf(fresh.pSeq, 0));
+        ASSERT_NE(nullptr, GetSeqClipboard().m_pSeq);
+        EXPECT_EQ(c.clipboard, WindowsOf(GetSeqClipboard().m_pSeq, 0));
+        if (c.left.empty()) {
+            CStream* pCopy = GetSeqClipboard().m_pSeq->GetTrack(0)->GetStreamArray().GetAt(0);
+            EXPECT_EQ(pClip->GetEventBuffer(), pCopy->GetEventBuffer());
+        }
+        ASSERT_TRUE(pCut->Undo());
+        EXPECT_EQ((Windows{{0, 3840}}), WindowsOf(fresh.pSeq, 0));
+        delete pCut;
+        GetSeqClipboard().Release();
+    }
+}
