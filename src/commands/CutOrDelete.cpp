@@ -1,6 +1,7 @@
 #include "commands/CutOrDelete.h"
 
 #include <algorithm>
+#include <memory>
 
 #include "commands/CommandOptions.h"
 #include "commands/Copy.h"
@@ -10,6 +11,7 @@
 #include "editing/TrkEvtSelection.h"
 #include "editing/UndoData.h"
 #include "editing/UndoList.h"
+#include "foundation/Dict.h"
 #include "foundation/WArray.h"
 #include "model/Event.h"
 #include "model/MarkerList.h"
@@ -97,6 +99,26 @@ BOOL CCmdCutOrDelete::Prepare(CSelection* pSelection, CDuperSwapper* pUndoData)
         return FALSE;
     pSelection->GetFrom(m_from);
     pSelection->GetThru(m_thru);
+    m_bHole = m_options.deleteHole.Get() && FindHole(pSelection->GetSeq());
+    if (m_bHole) {
+        // Every stream of a selected track that reaches past the hole's start will move.
+        CSeq* pSeq = pSelection->GetSeq();
+        CDict<int, CTrack*>& tracks = pSeq->GetTrackDict();
+        for (int t = 0; t < tracks.GetCount(); ++t) {
+            int nTrack = 0;
+            CTrack* pTrack = nullptr;
+            tracks.GetEntryAt(t, nTrack, pTrack);
+            if (!pSelection->IsTrackSelected(nTrack, FALSE))
+                continue;
+            for (int i = 0; i < pTrack->GetStreamArray().GetCount(); ++i) {
+                CStream* pStream = pTrack->GetStreamArray().GetAt(i);
+                CStream* pDuplicate = nullptr;
+                if (!pStream->GetClipEnd().IsBefore(m_holeStart) &&
+                    !pUndoData->DuplicateLinkedStreams(pStream, &pDuplicate))
+                    return FALSE;
+            }
+        }
+    }
     if (!m_bCut)
         return TRUE;
     // The clipboard takes the material from the song before anything changes.
@@ -125,8 +147,10 @@ BOOL CCmdCutOrDelete::DoIt(CSelection* pWorking)
             DeleteCollectedStreams();
     }
     bDone = bDone && (!m_options.tempoChanges.Get() || RemoveTempoChanges(pWorking));
-    bDone = bDone && (!m_options.meterKeyChanges.Get() || RemoveMeterChanges(pWorking));
+    // Closing the hole takes the meters of its measures away with the measures.
+    bDone = bDone && (!m_options.meterKeyChanges.Get() || m_bHole || RemoveMeterChanges(pWorking));
     bDone = bDone && (!m_options.markers.Get() || RemoveMarkers(pWorking));
+    bDone = bDone && (!m_bHole || CloseHole(pWorking));
     m_deleteWhole.clear();
     m_toDelete.clear();
     if (!bDone && m_bCut)
@@ -298,4 +322,69 @@ BOOL CCmdCutOrDelete::RemoveMarkers(CSelection* pWorking)
         return pMarkers->RemoveMarker(nIndex) ? int(kVisitRemoved) : int(kVisitStop);
     });
     return pWorking->ForEachMarker(&visitor);
+}
+
+bool CCmdCutOrDelete::FindHole(CSeq* pSeq)
+{
+    m_holeStart = m_from;
+    m_holeEnd = m_thru;
+    if (m_options.shiftToMeasures.Get()) {
+        const CMeterMap* pMeters = pSeq->GetMeterMap();
+        int nFromMeasure = 1;
+        int nThruMeasure = 1;
+        const bool bFromOnMeasure = GetMeasureAtTime(pSeq, m_from, &nFromMeasure);
+        GetMeasureAtTime(pSeq, m_thru, &nThruMeasure);
+        const int nStartMeasure = bFromOnMeasure ? nFromMeasure : nFromMeasure + 1;
+        m_holeStart = CXTime(pSeq->GetTimeBase(), pMeters->MbtToTicks(nStartMeasure, 1, 0));
+        m_holeEnd = CXTime(pSeq->GetTimeBase(), pMeters->MbtToTicks(nThruMeasure, 1, 0));
+    }
+    return m_holeStart.IsBefore(m_holeEnd);
+}
+
+BOOL CCmdCutOrDelete::CloseHole(CSelection* pWorking)
+{
+    CSeq* pSeq = pWorking->GetSeq();
+    const int nStartTicks = m_holeStart.GetRoundedTicks();
+    const int nEndTicks = m_holeEnd.GetRoundedTicks();
+    if (m_options.meterKeyChanges.Get()) {
+        int nFirst = 1;
+        int nLast = 1;
+        const bool bOnMeasure = GetMeasureAtTicks(pSeq, nStartTicks, &nFirst);
+        GetMeasureAtTicks(pSeq, nEndTicks, &nLast);
+        if (!bOnMeasure)
+            ++nFirst;
+        std::unique_ptr<CMeterMap> pRemoved = CMeterMap::Create(pSeq->GetTimeServer());
+        if (nFirst < nLast && (!pRemoved || !pSeq->GetMeterMap()->MoveRange(pRemoved.get(), nFirst, nLast, TRUE, nullptr)))
+            return FALSE;
+    }
+    if (m_options.tempoChanges.Get()) {
+        std::unique_ptr<CTempoMap> pRemoved = CTempoMap::Create(pSeq->GetTimeServer());
+        if (!pRemoved || !pSeq->GetTempoMap()->MoveRange(pSeq, pRemoved.get(), nStartTicks, nEndTicks, TRUE, nullptr))
+            return FALSE;
+    }
+    const LONGLONG nStart = m_holeStart.GetTicks();
+    const LONGLONG nEnd = m_holeEnd.GetTicks();
+    if (m_options.markers.Get()) {
+        CMarkerList* pMarkers = pSeq->GetMarkerList();
+        if (pMarkers && !pMarkers->CutRange(nullptr, nStart, nEnd, TRUE, nullptr))
+            return FALSE;
+    }
+    if (!m_options.events.Get())
+        return TRUE;
+    // What lies after the hole moves earlier by its length; a stream reaching into the hole
+    // keeps what lies before it.
+    CDict<int, CTrack*>& tracks = pSeq->GetTrackDict();
+    for (int t = 0; t < tracks.GetCount(); ++t) {
+        int nTrack = 0;
+        CTrack* pTrack = nullptr;
+        tracks.GetEntryAt(t, nTrack, pTrack);
+        if (!pWorking->IsTrackSelected(nTrack, FALSE))
+            continue;
+        for (int i = 0; i < pTrack->GetStreamArray().GetCount(); ++i) {
+            CStream* pStream = pTrack->GetStreamArray().GetAt(i);
+            if (pStream->GetClipEnd().IsAfter(m_holeStart) && !pStream->InsertTime(nEnd, nStart - nEnd))
+                return FALSE;
+        }
+    }
+    return TRUE;
 }

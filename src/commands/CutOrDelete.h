@@ -24,6 +24,8 @@ struct CCmdCutOrDeleteProps
     CPropBool markers{TRUE};
     CPropBool clipAutomation{TRUE};
     CPropBool trackAutomation{TRUE};   // track and bus envelopes
+    CPropBool deleteHole{FALSE};       // everything after the range moves earlier by its length
+    CPropBool shiftToMeasures{FALSE};  // the hole shrinks to the whole measures inside the range
 
     void Reset();
 };
@@ -63,12 +65,19 @@ private:
     BOOL RemoveMarkers(CSelection* pWorking);
     // The streams found empty or wholly selected, each with its clip's other streams.
     void DeleteCollectedStreams();
+    // The hole's edges from the range; false when no whole measure lies inside it.
+    bool FindHole(CSeq* pSeq);
+    // Closes the hole in the maps the options touch and in the selected tracks' streams.
+    BOOL CloseHole(CSelection* pWorking);
 
     BOOL m_bCut;
     CCmdCutOrDeleteProps m_options;
     BOOL m_bEventLevel = FALSE;
     CXTime m_from;
     CXTime m_thru;
+    bool m_bHole = false;
+    CXTime m_holeStart;
+    CXTime m_holeEnd;
     CStream* m_pCurrent = nullptr;
     bool m_bTrackEnvelope = false;
     std::set<CStream*> m_deleteWhole;       // during DoIt: wholly selected clips

@@ -132,3 +132,42 @@ TEST_F(CmdCutOrDelete, CutTrimsOrRemovesClips)
         GetSeqClipboard().Release();
     }
 }
+
+// Delete hole with shift to measures closes the whole measures inside the range only: from
+// 1:03:000 to 3:02:000 exactly measure 2; a range inside one measure deletes and closes nothing.
+TEST_F(CmdCutOrDelete, DeleteHoleShiftsToWholeMeasures)
+{
+    const struct
+    {
+        const char* pszName;
+        int nFrom;
+        int nThru;
+        std::vector<std::pair<int, int>> left;   // of the notes at 0, 1000, 2000, 5000, 9000
+        int nWaltzMeasure;                       // the 3/4 of measure 3 afterwards
+    } kCases[] = {
+        {"1:03 to 3:02", 1920, 8640, {{0, 10}, {1000, 10}, {9000 - 3840, 10}}, 2},
+        {"inside one measure", 1920, 2880, {{0, 10}, {1000, 10}, {5000, 10}, {9000, 10}}, 3},
+    };
+    for (const auto& c : kCases) {
+        SCOPED_TRACE(c.pszName);
+        CSong fresh;
+        CFakeDocument freshDoc{fresh.pSeq};
+        CStream* pNotes = fresh.Notes(0, 0, {0, 1000, 2000, 5000, 9000}, 12000);
+        CMeterEntry waltz;
+        waltz.nMeasure = 3;
+        waltz.nNumerator = 3;
+        ASSERT_TRUE(fresh.pSeq->GetMeterMap()->AddMeter(waltz));
+        freshDoc.SelectTracks({0});
+        freshDoc.GetSelection()->SetTimeRangeTicks(c.nFrom, c.nThru);
+        CCmdCutOrDeleteProps options;
+        options.deleteHole.Set(TRUE);
+        options.shiftToMeasures.Set(TRUE);
+        CCmdDelete command;
+        command.SetEventLevel(TRUE);
+        ASSERT_TRUE(command.RunWithProps(freshDoc.GetCommandSelection(), options));
+        EXPECT_EQ(c.left, Spans(pNotes));
+        const CMeterMap* pMeters = fresh.pSeq->GetMeterMap();
+        ASSERT_EQ(2, pMeters->GetCount());
+        EXPECT_EQ(c.nWaltzMeasure, pMeters->GetEntry(1).nMeasure);
+    }
+}
