@@ -30,6 +30,34 @@ CXTime NoLongerThan(const CXTime& fade, const CXTime& length)
     return fade.IsAfter(length) ? length : fade;
 }
 
+// A hole can be closed when every clip of a selected track that overlaps the range is
+// selected throughout it: nothing of the range stays behind to be overlapped.
+bool CanCloseHole(CSelection* pSelection)
+{
+    auto* pTrkEvt = dynamic_cast<CTrkEvtSelection*>(pSelection);
+    if (!pTrkEvt)
+        return false;
+    CXTime from;
+    CXTime thru;
+    pSelection->GetFrom(from);
+    pSelection->GetThru(thru);
+    CDict<int, CTrack*>& tracks = pSelection->GetSeq()->GetTrackDict();
+    for (int t = 0; t < tracks.GetCount(); ++t) {
+        int nTrack = 0;
+        CTrack* pTrack = nullptr;
+        tracks.GetEntryAt(t, nTrack, pTrack);
+        if (!pSelection->IsTrackSelected(nTrack, FALSE))
+            continue;
+        for (int i = 0; i < pTrack->GetStreamArray().GetCount(); ++i) {
+            CStream* pStream = pTrack->GetStreamArray().GetAt(i);
+            const bool bOverlaps = pStream->GetClipEnd().IsAfter(from) && pStream->GetClipStart().IsBefore(thru);
+            if (bOverlaps && !pTrkEvt->IsStreamRangeSelection(pStream) && !pTrkEvt->IsStreamInRange(pStream, TRUE))
+                return false;
+        }
+    }
+    return true;
+}
+
 }  // namespace
 
 void CCmdCutOrDeleteProps::Reset()
@@ -56,6 +84,10 @@ BOOL CCmdCutOrDelete::RunWithOptions(CSelection* pSelection)
     const BOOL bTempo = pSelection->HasTempoInRange();
     const BOOL bMeters = pSelection->HasMeterInRange();
     const BOOL bMarkers = pSelection->HasMarkerInRange();
+    m_material = CCopyMaterial::Of(pSelection);
+    m_bCanDeleteHole = CanCloseHole(pSelection);
+    if (!m_bCanDeleteHole)
+        GetCutOrDeleteOptions().deleteHole.Set(FALSE);
     if (!AskCommandOptions(this, pSelection))
         return FALSE;
     const CCmdCutOrDeleteProps& kept = GetCutOrDeleteOptions();
@@ -64,6 +96,7 @@ BOOL CCmdCutOrDelete::RunWithOptions(CSelection* pSelection)
     m_options.tempoChanges.Set(bTempo && kept.tempoChanges.Get());
     m_options.meterKeyChanges.Set(bMeters && kept.meterKeyChanges.Get());
     m_options.markers.Set(bMarkers && kept.markers.Get());
+    m_options.deleteHole.Set(m_bCanDeleteHole && kept.deleteHole.Get());
     const bool bAny = m_options.events.Get() || m_options.tempoChanges.Get() || m_options.meterKeyChanges.Get() ||
                       m_options.markers.Get() || m_options.clipAutomation.Get() || m_options.trackAutomation.Get();
     return bAny && Execute(pSelection);

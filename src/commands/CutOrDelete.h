@@ -9,6 +9,7 @@
 #include <set>
 #include <vector>
 
+#include "commands/Copy.h"
 #include "editing/Command.h"
 #include "editing/ForEach.h"
 #include "foundation/XTime.h"
@@ -44,6 +45,11 @@ public:
     int Visit(CSelection* pSelection, CStream* pStream, int nIndex) override;
     int Visit(CSelection* pSelection, CStream* pStream) override;
 
+    // What RunWithOptions found in the selection, for the dialog's enabling: the kinds it
+    // holds, and whether a hole can be closed (every clip of a selected track that overlaps the
+    // range is selected throughout it).
+    const CCopyMaterial& GetMaterial() const { return m_material; }
+    BOOL CanDeleteHole() const { return m_bCanDeleteHole; }
     const CCmdCutOrDeleteProps& GetOptions() const { return m_options; }
     void SetOptions(const CCmdCutOrDeleteProps& options);
     // At event level every stream loses its events one by one, never a clip by its window.
@@ -72,6 +78,8 @@ private:
 
     BOOL m_bCut;
     CCmdCutOrDeleteProps m_options;
+    CCopyMaterial m_material;
+    BOOL m_bCanDeleteHole = FALSE;
     BOOL m_bEventLevel = FALSE;
     CXTime m_from;
     CXTime m_thru;

@@ -19,6 +19,8 @@ void RegisterCommandResources()
         {IDS_NOTE_QUARTER_TRIPLET, "1/4 Триплета"},
         {IDS_SLIDE_LOCKED_MARKERS, "Slide locked markers too?"},
         {IDS_COMMAND_OUT_OF_MEMORY, "Out of memory."},
+        {IDS_CUT_CAPTION, "Вырезать"},
+        {IDS_DELETE_CAPTION, "Удалить"},
     };
     GetResources().RegisterStrings("commands", kStrings);
 }

@@ -22,5 +22,9 @@ constexpr UINT IDS_COMMAND_OUT_OF_MEMORY = 17146;
 // The slide command's question about markers locked to SMPTE time.
 constexpr UINT IDS_SLIDE_LOCKED_MARKERS = 17006;
 
+// The captions of the cut and delete dialog.
+constexpr UINT IDS_CUT_CAPTION = 17220;
+constexpr UINT IDS_DELETE_CAPTION = 17221;
+
 // Registers the strings. Harmless when repeated.
 void RegisterCommandResources();

@@ -57,6 +57,18 @@ void RegisterCommandUiResources()
            {"Button", "Маркер", IDC_COPY_MARKERS, kCheck, {7, 72, 110, 10}},
            {"Button", "OK", IDOK, BS_DEFPUSHBUTTON | WS_GROUP | WS_TABSTOP, {133, 7, 50, 14}},
            {"Button", "Cancel", IDCANCEL, BS_PUSHBUTTON | WS_TABSTOP, {133, 24, 50, 14}}}}},
+        {IDD_EDIT_CUT,
+         {"Вырезать", kDialog, {0, 0, 190, 124}, "MS Shell Dlg", 8,
+          {{"Button", "События на треке", IDC_CUT_EVENTS, kCheck, {7, 7, 110, 10}},
+           {"Button", "Автоматизация клипа", IDC_CUT_CLIP_AUTOMATION, kCheck, {17, 20, 100, 10}},
+           {"Button", "Трек/Авто. шины", IDC_CUT_TRACK_AUTOMATION, kCheck, {7, 33, 110, 10}},
+           {"Button", "Изменение темпа", IDC_CUT_TEMPO, kCheck, {7, 46, 110, 10}},
+           {"Button", "Счетчик/Изменение клавиш", IDC_CUT_METERS, kCheck, {7, 59, 120, 10}},
+           {"Button", "Маркер", IDC_CUT_MARKERS, kCheck, {7, 72, 110, 10}},
+           {"Button", "Удалить дыру", IDC_CUT_DELETE_HOLE, kCheck, {7, 90, 110, 10}},
+           {"Button", "Сдвиг к размерам", IDC_CUT_SHIFT_TO_MEASURES, kCheck, {17, 103, 110, 10}},
+           {"Button", "OK", IDOK, BS_DEFPUSHBUTTON | WS_GROUP | WS_TABSTOP, {133, 7, 50, 14}},
+           {"Button", "Cancel", IDCANCEL, BS_PUSHBUTTON | WS_TABSTOP, {133, 24, 50, 14}}}}},
     };
     GetResources().RegisterDialogs("commands", kDialogs);
 }

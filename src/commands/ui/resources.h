@@ -39,5 +39,16 @@ constexpr int IDC_COPY_TEMPO = 1008;
 constexpr int IDC_COPY_METERS = 1009;
 constexpr int IDC_COPY_MARKERS = 1010;
 
+// The cut and delete dialog.
+constexpr UINT IDD_EDIT_CUT = 178;
+constexpr int IDC_CUT_EVENTS = 1007;
+constexpr int IDC_CUT_CLIP_AUTOMATION = 2034;
+constexpr int IDC_CUT_TRACK_AUTOMATION = 2035;
+constexpr int IDC_CUT_TEMPO = 1008;
+constexpr int IDC_CUT_METERS = 1009;
+constexpr int IDC_CUT_MARKERS = 1010;
+constexpr int IDC_CUT_DELETE_HOLE = 1013;
+constexpr int IDC_CUT_SHIFT_TO_MEASURES = 1014;
+
 // Registers the dialogs. Harmless when repeated.
 void RegisterCommandUiResources();

@@ -10,6 +10,7 @@
 
 #include "CommandSong.h"
 #include "commands/Copy.h"
+#include "commands/CutOrDelete.h"
 #include "commands/NoteValues.h"
 #include "commands/Quantize.h"
 #include "commands/Slide.h"
@@ -219,5 +220,39 @@ TEST_F(CommandDialogs, CopyDialogUntickingEventsUnticksClipAutomation)
     ASSERT_NE(nullptr, pClip);
     EXPECT_EQ(1, pClip->GetMarkerList()->GetCount());
     EXPECT_FALSE(GetSeqClipboard().m_bHasMidiEvents);
+    GetSeqClipboard().Release();
+}
+
+// A cut with a clip selected shows the cut dialog: the kinds the selection holds enabled, the
+// hole box with it (the clip is selected throughout the range); with markers unticked the clip
+// and the note go to the clipboard and the marker stays.
+TEST_F(CommandDialogs, CutDialogThroughTheRunnerKeepsUntickedMarkers)
+{
+    CStream* pClip = song.Stream(0, 0, {TimedNote(0, 10), TimedNote(500, 10)}, 960);
+    ASSERT_TRUE(song.pSeq->GetMarkerList()->AddMarker(MakeMarker(song.pSeq, "Verse", 480)));
+    doc.SelectTracks({0});
+    doc.GetSelection()->SetTimeRangeTicks(0, 960);
+    doc.GetSelection()->SelectWholeStream(pClip);
+    GetCutOrDeleteOptions().Reset();
+    std::vector<int> enabled;
+    auto dialog = [] { return FindShownWindow("Вырезать"); };
+    RunStepsInLoop({[&] {
+                        for (int nId : {IDC_CUT_EVENTS, IDC_CUT_CLIP_AUTOMATION, IDC_CUT_TRACK_AUTOMATION, IDC_CUT_TEMPO,
+                                        IDC_CUT_METERS, IDC_CUT_MARKERS, IDC_CUT_DELETE_HOLE, IDC_CUT_SHIFT_TO_MEASURES})
+                            enabled.push_back(dialog()->GetDlgItem(nId)->IsWindowEnabled() ? 1 : 0);
+                        Click(dialog()->GetDlgItem(IDC_CUT_MARKERS));
+                    },
+                    [&] { Click(dialog()->GetDlgItem(IDOK)); }});
+    ASSERT_TRUE(Run(new CCmdCut));
+    // Events, clip automation (follows events), track automation, tempo (the first tempo is at
+    // tick 0), meters (measure 1), markers, hole, shift.
+    EXPECT_EQ((std::vector<int>{1, 1, 0, 1, 1, 1, 1, 0}), enabled);
+    EXPECT_EQ(0, song.pSeq->GetTrack(0)->GetStreamArray().GetCount());
+    EXPECT_EQ(1, song.pSeq->GetMarkerList()->GetCount());
+    CSeq* pClipboard = GetSeqClipboard().m_pSeq;
+    ASSERT_NE(nullptr, pClipboard);
+    EXPECT_EQ(0, pClipboard->GetMarkerList()->GetCount());
+    ASSERT_EQ(1, pClipboard->GetTrack(0)->GetStreamArray().GetCount());
+    EXPECT_EQ(2, pClipboard->GetTrack(0)->GetStreamArray().GetAt(0)->GetEventCount());
     GetSeqClipboard().Release();
 }
