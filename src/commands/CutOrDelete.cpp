@@ -8,6 +8,7 @@
 #include "commands/IndexVisitor.h"
 #include "commands/SharedHelpers.h"
 #include "editing/BaseDocument.h"
+#include "editing/ScriptLink.h"
 #include "editing/TrkEvtSelection.h"
 #include "editing/UndoData.h"
 #include "editing/UndoList.h"
@@ -100,6 +101,24 @@ BOOL CCmdCutOrDelete::RunWithOptions(CSelection* pSelection)
     const bool bAny = m_options.events.Get() || m_options.tempoChanges.Get() || m_options.meterKeyChanges.Get() ||
                       m_options.markers.Get() || m_options.clipAutomation.Get() || m_options.trackAutomation.Get();
     return bAny && Execute(pSelection);
+}
+
+CZelValue CCmdCutOrDelete::RunFromScript(CSelection* pSelection, int nWords, char** ppWords, CZelScope* pScope)
+{
+    CCmdCutOrDeleteProps& kept = GetCutOrDeleteOptions();
+    if (nWords == 6) {
+        ReadZelArguments(nWords, ppWords, pScope,
+                         {&kept.events, &kept.tempoChanges, &kept.meterKeyChanges, &kept.markers, &kept.deleteHole});
+        kept.shiftToMeasures.Set(FALSE);
+    } else {
+        CPropBool ignored{FALSE};
+        ReadZelArguments(nWords, ppWords, pScope, {&kept.events, &kept.tempoChanges, &kept.meterKeyChanges, &kept.markers,
+                                                   &kept.deleteHole, &ignored, &kept.shiftToMeasures});
+    }
+    m_options = kept;
+    m_bEventLevel = TRUE;
+    Execute(pSelection);
+    return ScriptDefaultResult();
 }
 
 BOOL CCmdDelete::RunWithProps(CSelection* pSelection, const CCmdCutOrDeleteProps& options)

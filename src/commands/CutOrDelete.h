@@ -39,6 +39,10 @@ class CCmdCutOrDelete : public CCommand, public IForEachEvent, public IForEachSt
 public:
     // Asks for the options (through the options hook) and executes when any kind is left.
     BOOL RunWithOptions(CSelection* pSelection) override;
+    // Events, tempo, meter/key changes, markers and delete hole (5 arguments; shift to
+    // measures off), or those, one word read and ignored, and shift to measures. Removes at
+    // event level.
+    CZelValue RunFromScript(CSelection* pSelection, int nWords, char** ppWords, CZelScope* pScope) override;
     // The maps the options touch are kept for undo; Cut fills the clipboard from the song.
     BOOL Prepare(CSelection* pSelection, CDuperSwapper* pUndoData) override;
     BOOL DoIt(CSelection* pWorking) override;

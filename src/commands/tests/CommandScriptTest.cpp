@@ -6,6 +6,7 @@
 
 #include "ZelTestWorld.h"
 #include "commands/Copy.h"
+#include "commands/CutOrDelete.h"
 #include "commands/FitImprovisation.h"
 #include "commands/Quantize.h"
 #include "commands/Retrograde.h"
@@ -138,6 +139,26 @@ TEST_F(CommandScripts, CopyReadsFourToSixArguments)
     EXPECT_TRUE(GetSeqClipboard().m_bHasTempoChanges);
     EXPECT_FALSE(GetSeqClipboard().m_bHasMidiEvents);
     GetSeqClipboard().Release();
+    kept.Reset();
+}
+
+// Delete reads five arguments, or seven with the sixth ignored and shift to measures last; a
+// wrong count changes nothing.
+TEST_F(CommandScripts, DeleteReadsFiveOrSevenArguments)
+{
+    CInstalledHandler handler("EditDelete40", RunScripted<CCmdDelete>);
+    CCmdCutOrDeleteProps& kept = GetCutOrDeleteOptions();
+    m_doc.GetSelection()->SetTimeRangeTicks(120, 960);
+    const int nBefore = m_pNotes->GetEventCount();
+    EXPECT_EQ(std::string(kWrongCount) + "EditDelete40", RunForWarning("(EditDelete40 1 0 0)"));
+    EXPECT_EQ(nBefore, m_pNotes->GetEventCount());
+    EXPECT_EQ("", RunForWarning("(EditDelete40 1 0 0 0 1 7 1)"));
+    EXPECT_EQ("1 0 0 0 1 1 ", Describe({&kept.events, &kept.tempoChanges, &kept.meterKeyChanges, &kept.markers,
+                                        &kept.deleteHole, &kept.shiftToMeasures}));
+    EXPECT_EQ(nBefore - 1, m_pNotes->GetEventCount());
+    EXPECT_EQ("", RunForWarning("(EditDelete40 1 0 0 0 0)"));
+    EXPECT_EQ("1 0 0 0 0 0 ", Describe({&kept.events, &kept.tempoChanges, &kept.meterKeyChanges, &kept.markers,
+                                        &kept.deleteHole, &kept.shiftToMeasures}));
     kept.Reset();
 }
 
