@@ -10,6 +10,7 @@
 #include "model/MarkerList.h"
 #include "model/MeterMap.h"
 #include "model/TempoMap.h"
+#include "platform/audioengine/AudEvent.h"
 #include "shell/SeqClipboard.h"
 
 namespace {
@@ -170,4 +171,42 @@ TEST_F(CmdCutOrDelete, DeleteHoleShiftsToWholeMeasures)
         ASSERT_EQ(2, pMeters->GetCount());
         EXPECT_EQ(c.nWaltzMeasure, pMeters->GetEntry(1).nMeasure);
     }
+}
+
+// Cutting audio at event level across both range edges keeps every sample outside the range
+// in the song and puts exactly the samples inside it on the clipboard.
+TEST_F(CmdCutOrDelete, CutOfStraddlingAudioKeepsTheSamplesOutside)
+{
+    CStream* pAudio = song.AudioClip(0, 2);
+    LONG nStart = 0;
+    LONG nEnd = 0;
+    pAudio->GetEventTickSpan(0, &nStart, &nEnd);
+    doc.SelectTracks({0});
+    doc.GetSelection()->SetTimeRangeTicks(960, 2880);
+    CXTime from;
+    CXTime thru;
+    doc.GetSelection()->GetFrom(from);
+    doc.GetSelection()->GetThru(thru);
+    const LONG nFrom = from.GetSamples(nullptr, 0);
+    const LONG nThru = thru.GetSamples(nullptr, 0);
+    ASSERT_LT(nStart, nFrom);
+    ASSERT_LT(nThru, nEnd);
+
+    CCmdCut command;
+    CCmdCutOrDeleteProps options;
+    command.SetOptions(options);
+    command.SetEventLevel(TRUE);
+    ASSERT_TRUE(command.Execute(doc.GetCommandSelection()));
+
+    std::vector<std::pair<LONG, LONG>> kept;
+    for (int i = 0; i < pAudio->GetEventCount(); ++i) {
+        LONG nPartStart = 0;
+        LONG nPartEnd = 0;
+        pAudio->GetEventTickSpan(i, &nPartStart, &nPartEnd);
+        kept.emplace_back(nPartStart, nPartEnd);
+    }
+    EXPECT_EQ((std::vector<std::pair<LONG, LONG>>{{nStart, nFrom}, {nThru, nEnd}}), kept);
+    CStream* pCopy = GetSeqClipboard().m_pSeq->GetTrack(0)->GetStreamArray().GetAt(0);
+    ASSERT_EQ(1, pCopy->GetEventCount());
+    EXPECT_EQ(nThru - nFrom, pCopy->GetChild(0)->GetAudEvent()->GetDuration());
 }
