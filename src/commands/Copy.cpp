@@ -1,5 +1,7 @@
 #include "commands/Copy.h"
 
+#include <algorithm>
+
 #include "commands/CommandOptions.h"
 #include "commands/IndexVisitor.h"
 #include "commands/MessageBoxes.h"
@@ -46,6 +48,18 @@ void WarnOutOfMemory()
 void CCmdCopyProps::Reset()
 {
     *this = CCmdCopyProps();
+}
+
+CDragCopies& GetDragCopies()
+{
+    static CDragCopies copies;
+    return copies;
+}
+
+void ClearDragCopies()
+{
+    GetDragCopies().streams.clear();
+    GetDragCopies().clips.clear();
 }
 
 CCmdCopyProps& GetCopyOptions()
@@ -256,6 +270,17 @@ BOOL CCmdCopy::Execute(CSelection* pSelection)
     return TRUE;
 }
 
+BOOL CCmdCopy::CopyForDrag(CSelection* pSelection, CDict<int, CTrack*>* pTracks, BOOL bEventLevel)
+{
+    ClearDragCopies();
+    m_pDragTracks = pTracks;
+    m_bEventLevel = bEventLevel;
+    m_bForDrag = TRUE;
+    const BOOL bDone = Execute(pSelection);
+    m_pDragTracks = nullptr;
+    return bDone;
+}
+
 CTrack* CCmdCopy::ClipboardTrack(CTrack* pTrack)
 {
     if (CTrack* pExisting = m_pClipSeq->GetTrack(pTrack->GetNumber()))
@@ -307,6 +332,8 @@ int CCmdCopy::BeginStream(CTrkEvtSelection* pSelection, CStream* pStream)
         m_pClipStream->SortEvents();
     m_pSource = pStream;
     m_pClipStream = nullptr;
+    if (m_pDragTracks && !m_pDragTracks->Lookup(pStream->GetTrack()->GetNumber()))
+        return kVisitSkipStream;
     CTrack* pClipTrack = ClipboardTrack(pStream->GetTrack());
     if (!pClipTrack)
         return kVisitStop;
@@ -380,6 +407,13 @@ int CCmdCopy::CopyWholeClip(CTrkEvtSelection* pSelection, CStream* pStream, CTra
             clipboard.m_bHasTrackAutomation = TRUE;
     }
     m_bCopied = TRUE;
+    if (m_bForDrag) {
+        GetDragCopies().streams.insert(pCopy);
+        std::vector<GUID>& clips = GetDragCopies().clips;
+        const GUID clip = pStream->GetClipGuid();
+        if (std::find(clips.begin(), clips.end(), clip) == clips.end())
+            clips.push_back(clip);
+    }
 
     CXTime windowStart = pStream->GetClipStart();
     CXTime windowEnd;

@@ -6,8 +6,12 @@
 // promises its formats to the system clipboard. Copying changes nothing in the song, so the
 // command is never kept for undo.
 // Thread: user-interface thread.
+#include <set>
+#include <vector>
+
 #include "editing/Command.h"
 #include "editing/ForEach.h"
+#include "foundation/Dict.h"
 #include "foundation/XTime.h"
 #include "uikit/PropNumeric.h"
 
@@ -45,6 +49,18 @@ struct CCopyMaterial
     int Count() const;
 };
 
+// What the last copy or cut for a drag put on the clipboard as whole clips: the clipboard
+// streams and the clip identities of their sources. Plain identities, for the drop to
+// recognise; never dereferenced, and emptied when the next copy or cut for a drag starts.
+struct CDragCopies
+{
+    std::set<const CStream*> streams;
+    std::vector<GUID> clips;
+};
+CDragCopies& GetDragCopies();
+// Forgets the last drag's record; every copy or cut for a drag starts with it.
+void ClearDragCopies();
+
 class CCmdCopy : public CCommand, public IForEachEvent, public IForEachTrack
 {
 public:
@@ -66,6 +82,9 @@ public:
     CZelValue RunFromScript(CSelection* pSelection, int nWords, char** ppWords, CZelScope* pScope) override;
     // Fills the clipboard; the clipboard is released when nothing was copied or a step failed.
     BOOL Execute(CSelection* pSelection) override;
+    // Drag-and-drop's copy: only streams of the tracks in pTracks (every track when null), the
+    // whole clips copied recorded in GetDragCopies.
+    BOOL CopyForDrag(CSelection* pSelection, CDict<int, CTrack*>* pTracks, BOOL bEventLevel);
 
     // Events (a stream's first selected event sets its clipboard stream up) and tracks.
     int Visit(CSelection* pSelection, CStream* pStream, int nIndex) override;
@@ -103,6 +122,8 @@ protected:
     CStream* m_pSource = nullptr;      // the stream being visited
     CStream* m_pClipStream = nullptr;  // its clipboard stream; null while it is passed over
     CSeq* m_pClipSeq = nullptr;        // the clipboard's sequence during Execute
+    CDict<int, CTrack*>* m_pDragTracks = nullptr;   // borrowed, during a copy for a drag
+    BOOL m_bForDrag = FALSE;
 
 private:
     // Sets the clipboard stream of a newly visited stream up; kVisitSkipStream when none.

@@ -143,8 +143,21 @@ BOOL RunDeleteCommand(CSelection* pSelection, BOOL bEventLevel)
     return FALSE;
 }
 
+BOOL CCmdCutOrDelete::CutForDrag(CSelection* pSelection, CDict<int, CTrack*>* pTracks, BOOL bEventLevel)
+{
+    // The copy made in Prepare records the clips for the drop.
+    m_pDragTracks = pTracks;
+    m_bEventLevel = bEventLevel;
+    m_bForDrag = TRUE;
+    const BOOL bDone = Execute(pSelection);
+    m_pDragTracks = nullptr;
+    return bDone;
+}
+
 BOOL CCmdCutOrDelete::Prepare(CSelection* pSelection, CDuperSwapper* pUndoData)
 {
+    if (m_bForDrag)
+        pUndoData->SetNotify(FALSE);
     if ((m_options.tempoChanges.Get() || m_options.meterKeyChanges.Get()) && !pUndoData->DuplicateTimeServer())
         return FALSE;
     if (m_options.markers.Get() && !pUndoData->DuplicateMarkers())
@@ -184,7 +197,7 @@ BOOL CCmdCutOrDelete::Prepare(CSelection* pSelection, CDuperSwapper* pUndoData)
     copyOptions.trackAutomation.Set(m_options.trackAutomation.Get());
     copy.SetMaterialOptions(copyOptions);
     copy.SetEventLevel(m_bEventLevel);
-    return copy.Execute(pSelection);
+    return m_bForDrag ? copy.CopyForDrag(pSelection, m_pDragTracks, m_bEventLevel) : copy.Execute(pSelection);
 }
 
 BOOL CCmdCutOrDelete::DoIt(CSelection* pWorking)
@@ -213,6 +226,8 @@ BOOL CCmdCutOrDelete::DoIt(CSelection* pWorking)
 bool CCmdCutOrDelete::TakesStream(CStream* pStream)
 {
     m_bTrackEnvelope = false;
+    if (m_pDragTracks && !m_pDragTracks->Lookup(pStream->GetTrack()->GetNumber()))
+        return false;
     if (pStream->GetKind() != CStream::kClassShape)
         return m_options.events.Get();
     const EEnvelopeTarget target = GetEnvelopeTarget(pStream);

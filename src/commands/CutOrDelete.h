@@ -46,6 +46,9 @@ public:
     // The maps the options touch are kept for undo; Cut fills the clipboard from the song.
     BOOL Prepare(CSelection* pSelection, CDuperSwapper* pUndoData) override;
     BOOL DoIt(CSelection* pWorking) override;
+    // Drag-and-drop's move: only streams of the tracks in pTracks (every track when null), the
+    // clipboard filled as CCmdCopy::CopyForDrag does, the undo data's swaps silent.
+    BOOL CutForDrag(CSelection* pSelection, CDict<int, CTrack*>* pTracks, BOOL bEventLevel);
     int Visit(CSelection* pSelection, CStream* pStream, int nIndex) override;
     int Visit(CSelection* pSelection, CStream* pStream) override;
 
@@ -90,6 +93,8 @@ private:
     bool m_bHole = false;
     CXTime m_holeStart;
     CXTime m_holeEnd;
+    CDict<int, CTrack*>* m_pDragTracks = nullptr;   // borrowed, during a cut for a drag
+    BOOL m_bForDrag = FALSE;
     CStream* m_pCurrent = nullptr;
     bool m_bTrackEnvelope = false;
     std::set<CStream*> m_deleteWhole;       // during DoIt: wholly selected clips

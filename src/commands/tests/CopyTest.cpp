@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "CommandSong.h"
+#include "foundation/Dict.h"
 #include "model/MarkerList.h"
 #include "model/TempoMap.h"
 #include "shell/SeqClipboard.h"
@@ -121,4 +122,25 @@ TEST_F(CmdCopy, RangeOfAClipWindowsTheClipboardClip)
         EXPECT_EQ(c.nExpectedEnd, GetSeqClipboard().m_pThru->GetRoundedTicks());
         GetSeqClipboard().Release();
     }
+}
+
+// A copy for a drag takes the streams of the dragged tracks only and records the whole clips
+// it copied; the next one starts the record afresh.
+TEST_F(CmdCopy, CopyForDragRecordsTheWholeClipsOfTheDraggedTracks)
+{
+    song.Notes(0, 0, {0, 100});
+    CStream* pDragged = song.Notes(1, 0, {0, 200});
+    doc.SelectTracks({0, 1});
+    doc.GetSelection()->SetTimeRangeTicks(0, 1000);
+    CDict<int, CTrack*> tracks;
+    ASSERT_TRUE(tracks.SetAt(1, song.Track(1)));
+    GetDragCopies().streams.insert(nullptr);
+
+    CCmdCopy command;
+    ASSERT_TRUE(command.CopyForDrag(doc.GetCommandSelection(), &tracks, FALSE));
+    EXPECT_EQ(nullptr, ClipStream(0));
+    CStream* pCopy = ClipStream(1);
+    ASSERT_NE(nullptr, pCopy);
+    EXPECT_EQ(std::set<const CStream*>{pCopy}, GetDragCopies().streams);
+    EXPECT_EQ(std::vector<GUID>{pDragged->GetClipGuid()}, GetDragCopies().clips);
 }

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "CommandSong.h"
+#include "foundation/Dict.h"
 #include "model/MarkerList.h"
 #include "model/MeterMap.h"
 #include "model/TempoMap.h"
@@ -209,4 +210,21 @@ TEST_F(CmdCutOrDelete, CutOfStraddlingAudioKeepsTheSamplesOutside)
     CStream* pCopy = GetSeqClipboard().m_pSeq->GetTrack(0)->GetStreamArray().GetAt(0);
     ASSERT_EQ(1, pCopy->GetEventCount());
     EXPECT_EQ(nThru - nFrom, pCopy->GetChild(0)->GetAudEvent()->GetDuration());
+}
+
+// A cut for a drag removes the streams of the dragged tracks only.
+TEST_F(CmdCutOrDelete, CutForDragTakesTheDraggedTracksOnly)
+{
+    song.Notes(0, 0, {0, 100});
+    CStream* pStays = song.Notes(1, 0, {0, 200});
+    doc.SelectTracks({0, 1});
+    doc.GetSelection()->SetTimeRangeTicks(0, 1000);
+    CDict<int, CTrack*> tracks;
+    ASSERT_TRUE(tracks.SetAt(0, song.Track(0)));
+
+    CCmdCut command;
+    ASSERT_TRUE(command.CutForDrag(doc.GetCommandSelection(), &tracks, FALSE));
+    EXPECT_EQ(0, song.Track(0)->GetStreamArray().GetCount());
+    EXPECT_EQ(2, pStays->GetEventCount());
+    EXPECT_EQ(1u, GetDragCopies().streams.size());
 }
