@@ -9,6 +9,7 @@ void RegisterCommandUiResources()
     constexpr DWORD kEdit = ES_AUTOHSCROLL | WS_BORDER | WS_TABSTOP;
     constexpr DWORD kCheck = BS_AUTOCHECKBOX | WS_TABSTOP;
     constexpr DWORD kDialog = DS_MODALFRAME | WS_POPUP | WS_CAPTION | WS_SYSMENU;
+    constexpr DWORD kPickList = LBS_NOTIFY | LBS_OWNERDRAWFIXED | LBS_NOINTEGRALHEIGHT | WS_VSCROLL | WS_BORDER | WS_TABSTOP;
     constexpr DWORD kPage = WS_CHILD | WS_CAPTION | DS_CONTROL;
     static const CDialogResource kDialogs[] = {
         {IDD_EDIT_QUANTIZE,
@@ -47,6 +48,31 @@ void RegisterCommandUiResources()
            {"Button", "Фреймы", IDC_SLIDE_FRAMES, BS_AUTORADIOBUTTON, {7, 91, 60, 10}},
            {"Button", "OK", IDOK, BS_DEFPUSHBUTTON | WS_GROUP | WS_TABSTOP, {133, 7, 50, 14}},
            {"Button", "Cancel", IDCANCEL, BS_PUSHBUTTON | WS_TABSTOP, {133, 24, 50, 14}}}}},
+        {IDD_PICK_TRACK,
+         {"Выбрать трек", kDialog, {0, 0, 170, 150}, "MS Shell Dlg", 8,
+          {{"ListBox", "", IDC_TRACK_PICK_LIST, kPickList, {7, 7, 100, 136}},
+           {"Button", "OK", IDOK, BS_DEFPUSHBUTTON | WS_TABSTOP, {113, 7, 50, 14}},
+           {"Button", "Cancel", IDCANCEL, BS_PUSHBUTTON | WS_TABSTOP, {113, 24, 50, 14}}}}},
+        {IDD_PICK_TRACKS,
+         {"Выбрать треки", kDialog, {0, 0, 170, 150}, "MS Shell Dlg", 8,
+          {{"ListBox", "", IDC_TRACK_PICK_LIST, kPickList | LBS_EXTENDEDSEL, {7, 7, 100, 136}},
+           {"Button", "OK", IDOK, BS_DEFPUSHBUTTON | WS_TABSTOP, {113, 7, 50, 14}},
+           {"Button", "Cancel", IDCANCEL, BS_PUSHBUTTON | WS_TABSTOP, {113, 24, 50, 14}}}}},
+        {IDD_SHOW_TRACKS,
+         {"Менеджер трека", kDialog, {0, 0, 220, 170}, "MS Shell Dlg", 8,
+          {{"ListBox", "", IDC_SHOW_TRACKS_LIST,
+            LBS_NOTIFY | LBS_OWNERDRAWFIXED | LBS_HASSTRINGS | LBS_EXTENDEDSEL | WS_VSCROLL | WS_BORDER | WS_TABSTOP,
+            {7, 7, 130, 156}},
+           {"Button", "OK", IDOK, BS_DEFPUSHBUTTON | WS_TABSTOP, {143, 7, 70, 14}},
+           {"Button", "Cancel", IDCANCEL, BS_PUSHBUTTON | WS_TABSTOP, {143, 24, 70, 14}},
+           {"Button", "Переключатель MIDI", IDC_SHOW_TRACKS_MIDI, BS_PUSHBUTTON | WS_TABSTOP, {143, 75, 70, 14}},
+           {"Button", "Переключатель аудио", IDC_SHOW_TRACKS_AUDIO, BS_PUSHBUTTON | WS_TABSTOP, {143, 92, 70, 14}},
+           {"Button", "Переключатель шины", IDC_SHOW_TRACKS_BUSES, BS_PUSHBUTTON | WS_TABSTOP, {143, 109, 70, 14}},
+           {"Button", "Переключатель", IDC_SHOW_TRACKS_MAINS, BS_PUSHBUTTON | WS_TABSTOP, {143, 126, 70, 14}}}}},
     };
     GetResources().RegisterDialogs("commands", kDialogs);
+    static const CStringResource kStrings[] = {
+        {IDS_TRACK_PICK_NEW, "<new>"},
+    };
+    GetResources().RegisterStrings("commands ui", kStrings);
 }

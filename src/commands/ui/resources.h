@@ -30,5 +30,19 @@ constexpr int IDC_SLIDE_FRAMES = 1064;
 constexpr int IDC_SLIDE_EVENTS = 1007;
 constexpr int IDC_SLIDE_MARKERS = 1010;
 
-// Registers the dialogs. Harmless when repeated.
+// The track pickers: one track, several tracks.
+constexpr UINT IDD_PICK_TRACK = 297;
+constexpr UINT IDD_PICK_TRACKS = 299;
+constexpr int IDC_TRACK_PICK_LIST = 1430;
+constexpr UINT IDS_TRACK_PICK_NEW = 26755;   // the row of a number without a track
+
+// The track manager.
+constexpr UINT IDD_SHOW_TRACKS = 391;
+constexpr int IDC_SHOW_TRACKS_LIST = 1612;
+constexpr int IDC_SHOW_TRACKS_MIDI = 1737;
+constexpr int IDC_SHOW_TRACKS_AUDIO = 1738;
+constexpr int IDC_SHOW_TRACKS_BUSES = 1739;
+constexpr int IDC_SHOW_TRACKS_MAINS = 1740;
+
+// Registers the dialogs and strings. Harmless when repeated.
 void RegisterCommandUiResources();
