@@ -44,5 +44,15 @@ constexpr int IDC_SHOW_TRACKS_AUDIO = 1738;
 constexpr int IDC_SHOW_TRACKS_BUSES = 1739;
 constexpr int IDC_SHOW_TRACKS_MAINS = 1740;
 
+// The note and pedal dialogs.
+constexpr UINT IDD_NOTE_PROPS = 266;
+constexpr UINT IDD_PEDAL_PROPS = 273;
+constexpr int IDC_EVENT_TIME = 1019;
+constexpr int IDC_EVENT_CHANNEL = 1291;
+constexpr int IDC_NOTE_PITCH = 1151;
+constexpr int IDC_NOTE_VELOCITY = 1289;
+constexpr int IDC_NOTE_DURATION = 1290;
+constexpr int IDC_PEDAL_VALUE = 1305;
+
 // Registers the dialogs and strings. Harmless when repeated.
 void RegisterCommandUiResources();

@@ -5,38 +5,28 @@
 
 #include <vector>
 
-#include "CommandSong.h"
+#include "CommandUiFixture.h"
 #include "commands/ui/ShowTracksDlg.h"
 #include "commands/ui/TrackPickDlgs.h"
-#include "commands/ui/resources.h"
 #include "platform/ui/Controls.h"
 #include "platform/ui/MessageBeep.h"
-#include "platform/ui/UiResources.h"
-#include "platform/ui/UiTesting.h"
 #include "platform/ui/tests/DialogSteps.h"
 #include "uikit/ActiveSong.h"
-#include "uikit/ui/resources.h"
 
 namespace {
 
 CSeq* g_pPickSong = nullptr;
 
-class TrackPickers : public CommandTest
+class TrackPickers : public CommandUiTest
 {
 protected:
     TrackPickers()
     {
-        InitUiForTesting();
-        RegisterUiResources();
-        RegisterUikitUiResources();
-        RegisterCommandUiResources();
         g_pPickSong = song.pSeq;
         SetActiveSongLookup([] { return g_pPickSong; });
     }
     ~TrackPickers() override { SetActiveSongLookup(nullptr); }
 
-    // The dialog that holds the focus.
-    static CWnd* FocusDialog() { return CWnd::GetFocus()->GetParent(); }
     static CListBox* List(CWnd* pDlg, int nId) { return static_cast<CListBox*>(pDlg->GetDlgItem(nId)); }
 };
 
