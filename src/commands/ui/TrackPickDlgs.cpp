@@ -1,12 +1,11 @@
 #include "commands/ui/TrackPickDlgs.h"
 
-#include <string>
 #include <vector>
 
 #include "commands/ui/resources.h"
+#include "foundation/ResString.h"
 #include "model/Seq.h"
 #include "model/Track.h"
-#include "platform/resources/Resources.h"
 #include "platform/ui/CDC.h"
 #include "platform/ui/MessageBeep.h"
 #include "platform/ui/SystemMetrics.h"
@@ -28,8 +27,7 @@ CString CTrackPickList::RowName(int nRow, BOOL* pbNew)
         *pbNew = pTrack == nullptr;
     if (pTrack)
         return pTrack->GetName();
-    const std::string* pNew = GetResources().FindString(IDS_TRACK_PICK_NEW);
-    return pNew ? CString(pNew->c_str()) : CString();
+    return LoadResString(nullptr, IDS_TRACK_PICK_NEW);
 }
 
 void CTrackPickList::MeasureItem(LPMEASUREITEMSTRUCT lpMeasureItemStruct)

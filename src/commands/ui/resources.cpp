@@ -94,6 +94,15 @@ void RegisterCommandUiResources()
            {"Static", "(0 для откл., 127 для вкл.)", -1, SS_LEFT, {50, 55, 100, 8}},
            {"Button", "OK", IDOK, BS_DEFPUSHBUTTON | WS_TABSTOP, {143, 7, 50, 14}},
            {"Button", "Cancel", IDCANCEL, BS_PUSHBUTTON | WS_TABSTOP, {143, 24, 50, 14}}}}},
+        {IDD_NOTE_NAME_LIST,
+         {"Имена нот", kDialog, {0, 0, 230, 74}, "MS Shell Dlg", 8,
+          {{"Button", "Использовать связанные настройки", IDC_NOTE_NAMES_LINKED,
+            BS_AUTORADIOBUTTON | WS_GROUP | WS_TABSTOP, {7, 7, 150, 10}},
+           {"Button", "Конфигурация", IDC_NOTE_NAMES_CONFIGURE, BS_PUSHBUTTON | WS_TABSTOP, {19, 20, 70, 14}},
+           {"Button", "Использовать эти имена нот вместо:", IDC_NOTE_NAMES_CHOSEN, BS_AUTORADIOBUTTON, {7, 40, 150, 10}},
+           {"ComboBox", "", IDC_NOTE_NAMES_LIST, CBS_DROPDOWN | WS_VSCROLL | WS_GROUP | WS_TABSTOP, {19, 53, 140, 100}},
+           {"Button", "OK", IDOK, BS_DEFPUSHBUTTON | WS_GROUP | WS_TABSTOP, {173, 7, 50, 14}},
+           {"Button", "Cancel", IDCANCEL, BS_PUSHBUTTON | WS_TABSTOP, {173, 24, 50, 14}}}}},
     };
     GetResources().RegisterDialogs("commands", kDialogs);
     static const CStringResource kStrings[] = {

@@ -54,5 +54,12 @@ constexpr int IDC_NOTE_VELOCITY = 1289;
 constexpr int IDC_NOTE_DURATION = 1290;
 constexpr int IDC_PEDAL_VALUE = 1305;
 
+// The note-name list dialog.
+constexpr UINT IDD_NOTE_NAME_LIST = 265;
+constexpr int IDC_NOTE_NAMES_LINKED = 1285;   // the first of the two mode buttons
+constexpr int IDC_NOTE_NAMES_CHOSEN = 1286;
+constexpr int IDC_NOTE_NAMES_LIST = 1287;
+constexpr int IDC_NOTE_NAMES_CONFIGURE = 428;
+
 // Registers the dialogs and strings. Harmless when repeated.
 void RegisterCommandUiResources();
