@@ -61,5 +61,17 @@ constexpr int IDC_NOTE_NAMES_CHOSEN = 1286;
 constexpr int IDC_NOTE_NAMES_LIST = 1287;
 constexpr int IDC_NOTE_NAMES_CONFIGURE = 428;
 
+// Select by time and the series of tempos.
+constexpr UINT IDD_SELECT_BY_TIME = 284;
+constexpr UINT IDD_SERIES_OF_TEMPOS = 294;
+constexpr int IDC_RANGE_FROM = 1200;
+constexpr int IDC_RANGE_THRU = 1201;
+constexpr int IDC_TEMPO_BEGIN = 1198;
+constexpr int IDC_TEMPO_END = 1199;
+constexpr int IDC_TEMPO_STEP = 1424;
+constexpr int IDC_TEMPO_STRETCH_AUDIO = 1229;
+
+constexpr int IDC_COMMAND_HELP = 57670;
+
 // Registers the dialogs and strings. Harmless when repeated.
 void RegisterCommandUiResources();
