@@ -1,6 +1,7 @@
 #include "commands/ui/resources.h"
 
 #include "platform/resources/Resources.h"
+#include "platform/ui/CommCtrlDefs.h"
 #include "platform/ui/CtrlDefs.h"
 #include "platform/ui/WinDefs.h"
 
@@ -10,6 +11,7 @@ void RegisterCommandUiResources()
     constexpr DWORD kCheck = BS_AUTOCHECKBOX | WS_TABSTOP;
     constexpr DWORD kDialog = DS_MODALFRAME | WS_POPUP | WS_CAPTION | WS_SYSMENU;
     constexpr DWORD kPickList = LBS_NOTIFY | LBS_OWNERDRAWFIXED | LBS_NOINTEGRALHEIGHT | WS_VSCROLL | WS_BORDER | WS_TABSTOP;
+    constexpr DWORD kChannel = BS_3STATE | WS_TABSTOP;
     constexpr DWORD kPage = WS_CHILD | WS_CAPTION | DS_CONTROL;
     static const CDialogResource kDialogs[] = {
         {IDD_EDIT_QUANTIZE,
@@ -129,10 +131,39 @@ void RegisterCommandUiResources()
            {"Button", "OK", IDOK, BS_DEFPUSHBUTTON | WS_TABSTOP, {183, 7, 50, 14}},
            {"Button", "Cancel", IDCANCEL, BS_PUSHBUTTON | WS_TABSTOP, {183, 24, 50, 14}},
            {"Button", "Help", IDC_COMMAND_HELP, BS_PUSHBUTTON | WS_TABSTOP, {183, 41, 50, 14}}}}},
+        {IDD_TRACK_SOURCES,
+         {"Входы трека", kDialog, {0, 0, 300, 170}, "MS Shell Dlg", 8,
+          {{"SysListView32", "", IDC_SOURCES_LIST, LVS_REPORT | LVS_SHOWSELALWAYS | WS_BORDER | WS_TABSTOP,
+            {7, 7, 180, 156}},
+           {"Button", "Входы", -1, BS_GROUPBOX, {193, 7, 100, 138}},
+           {"Static", "Аудио", -1, SS_LEFT, {199, 19, 40, 8}},
+           {"ComboBox", "", IDC_SOURCES_AUDIO, CBS_DROPDOWNLIST | WS_VSCROLL | WS_TABSTOP, {199, 29, 88, 100}},
+           {"Button", "1", IDC_SOURCES_CHANNEL_FIRST + 0, kChannel, {199, 47, 20, 10}},
+           {"Button", "2", IDC_SOURCES_CHANNEL_FIRST + 1, kChannel, {221, 47, 20, 10}},
+           {"Button", "3", IDC_SOURCES_CHANNEL_FIRST + 2, kChannel, {243, 47, 20, 10}},
+           {"Button", "4", IDC_SOURCES_CHANNEL_FIRST + 3, kChannel, {265, 47, 20, 10}},
+           {"Button", "5", IDC_SOURCES_CHANNEL_FIRST + 4, kChannel, {199, 61, 20, 10}},
+           {"Button", "6", IDC_SOURCES_CHANNEL_FIRST + 5, kChannel, {221, 61, 20, 10}},
+           {"Button", "7", IDC_SOURCES_CHANNEL_FIRST + 6, kChannel, {243, 61, 20, 10}},
+           {"Button", "8", IDC_SOURCES_CHANNEL_FIRST + 7, kChannel, {265, 61, 20, 10}},
+           {"Button", "9", IDC_SOURCES_CHANNEL_FIRST + 8, kChannel, {199, 75, 20, 10}},
+           {"Button", "10", IDC_SOURCES_CHANNEL_FIRST + 9, kChannel, {221, 75, 20, 10}},
+           {"Button", "11", IDC_SOURCES_CHANNEL_FIRST + 10, kChannel, {243, 75, 20, 10}},
+           {"Button", "12", IDC_SOURCES_CHANNEL_FIRST + 11, kChannel, {265, 75, 20, 10}},
+           {"Button", "13", IDC_SOURCES_CHANNEL_FIRST + 12, kChannel, {199, 89, 20, 10}},
+           {"Button", "14", IDC_SOURCES_CHANNEL_FIRST + 13, kChannel, {221, 89, 20, 10}},
+           {"Button", "15", IDC_SOURCES_CHANNEL_FIRST + 14, kChannel, {243, 89, 20, 10}},
+           {"Button", "16", IDC_SOURCES_CHANNEL_FIRST + 15, kChannel, {265, 89, 20, 10}},
+           {"Button", "Omni", IDC_SOURCES_OMNI, kChannel, {199, 105, 40, 10}},
+           {"Button", "OK", IDOK, BS_DEFPUSHBUTTON | WS_TABSTOP, {193, 149, 48, 14}},
+           {"Button", "Cancel", IDCANCEL, BS_PUSHBUTTON | WS_TABSTOP, {245, 149, 48, 14}}}}},
     };
     GetResources().RegisterDialogs("commands", kDialogs);
     static const CStringResource kStrings[] = {
         {IDS_TRACK_PICK_NEW, "<new>"},
+        {IDS_SOURCES_TRACK_FORMAT, "Track %d - "},
+        {IDS_SOURCES_TRACK_COLUMN, "Трек"},
+        {IDS_SOURCES_SOURCE_COLUMN, "Источник"},
     };
     GetResources().RegisterStrings("commands ui", kStrings);
 }

@@ -73,5 +73,15 @@ constexpr int IDC_TEMPO_STRETCH_AUDIO = 1229;
 
 constexpr int IDC_COMMAND_HELP = 57670;
 
+// The track input sources dialog.
+constexpr UINT IDD_TRACK_SOURCES = 485;
+constexpr int IDC_SOURCES_LIST = 1620;
+constexpr int IDC_SOURCES_AUDIO = 1333;
+constexpr int IDC_SOURCES_CHANNEL_FIRST = 1624;   // channels 1 to 16 in turn
+constexpr int IDC_SOURCES_OMNI = 2044;
+constexpr UINT IDS_SOURCES_TRACK_FORMAT = 16683;
+constexpr UINT IDS_SOURCES_TRACK_COLUMN = 16698;
+constexpr UINT IDS_SOURCES_SOURCE_COLUMN = 16794;
+
 // Registers the dialogs and strings. Harmless when repeated.
 void RegisterCommandUiResources();
