@@ -83,5 +83,19 @@ constexpr UINT IDS_SOURCES_TRACK_FORMAT = 16683;
 constexpr UINT IDS_SOURCES_TRACK_COLUMN = 16698;
 constexpr UINT IDS_SOURCES_SOURCE_COLUMN = 16794;
 
+// The automation record mode dialog; its punch times use the range edits.
+constexpr UINT IDD_AUTOMATION_RECORD_MODE = 773;
+constexpr int IDC_AUTOMATION_TOUCH = 2051;   // the first of the three mode buttons
+constexpr int IDC_AUTOMATION_OVERWRITE = 2052;
+constexpr int IDC_AUTOMATION_AUTO_PUNCH = 2053;
+constexpr int IDC_AUTOMATION_PUNCH_IN_LABEL = 1337;
+constexpr int IDC_AUTOMATION_PUNCH_OUT_LABEL = 1338;
+
+// The loop and auto-shuttle dialog; From and Thru use the range edits.
+constexpr UINT IDD_AUTO_SHUTTLE = 285;
+constexpr int IDC_SHUTTLE_REWIND = 1375;
+constexpr int IDC_SHUTTLE_STOP_AT_END = 1376;
+constexpr int IDC_SHUTTLE_LOOP = 1377;
+
 // Registers the dialogs and strings. Harmless when repeated.
 void RegisterCommandUiResources();
