@@ -97,5 +97,16 @@ constexpr int IDC_SHUTTLE_REWIND = 1375;
 constexpr int IDC_SHUTTLE_STOP_AT_END = 1376;
 constexpr int IDC_SHUTTLE_LOOP = 1377;
 
+// The option dialogs of the audio and effect commands.
+constexpr UINT IDD_APPLY_AUDIO_FX = 607;
+constexpr UINT IDD_APPLY_MIDI_FX = 557;
+constexpr int IDC_APPLY_FX_REMOVE = 1750;
+constexpr UINT IDD_CHANGE_AUDIO_FORMAT = 577;
+constexpr int IDC_AUDIO_FORMAT_DITHER = 1624;
+constexpr int IDC_AUDIO_FORMAT_DEPTH = 1817;
+constexpr UINT IDD_COMBINE_AUDIO = 217;
+constexpr int IDC_COMBINE_MIXED = 1142;   // the first of the two choices
+constexpr int IDC_COMBINE_ONE_AT_A_TIME = 1143;
+
 // Registers the dialogs and strings. Harmless when repeated.
 void RegisterCommandUiResources();
