@@ -201,10 +201,17 @@ void RegisterCommandUiResources()
            {"Button", "Однозвучное", IDC_COMBINE_ONE_AT_A_TIME, BS_AUTORADIOBUTTON, {7, 23, 90, 10}},
            {"Button", "OK", IDOK, BS_DEFPUSHBUTTON | WS_GROUP | WS_TABSTOP, {113, 7, 50, 14}},
            {"Button", "Cancel", IDCANCEL, BS_PUSHBUTTON | WS_TABSTOP, {113, 24, 50, 14}}}}},
+        {IDD_AUDIO_HARDWARE,
+         {"Устройства Аудио", kDialog, {0, 0, 220, 90}, "MS Shell Dlg", 8,
+          {{"ListBox", "", IDC_AUDIO_HARDWARE_LIST, LBS_NOTIFY | WS_VSCROLL | WS_BORDER | WS_TABSTOP, {7, 7, 150, 76}},
+           {"Button", "OK", IDOK, BS_DEFPUSHBUTTON | WS_TABSTOP, {163, 7, 50, 14}},
+           {"Button", "Cancel", IDCANCEL, BS_PUSHBUTTON | WS_TABSTOP, {163, 24, 50, 14}}}}},
     };
     GetResources().RegisterDialogs("commands", kDialogs);
     static const CStringResource kStrings[] = {
         {IDS_TRACK_PICK_NEW, "<new>"},
+        {IDS_AUDIO_HARDWARE_NEXT_START, "Your changes will not take effect until the next time you run Zentrick."},
+        {IDS_AUDIO_HARDWARE_CAPTION, "Audio Device"},
         {IDS_SOURCES_TRACK_FORMAT, "Track %d - "},
         {IDS_SOURCES_TRACK_COLUMN, "Трек"},
         {IDS_SOURCES_SOURCE_COLUMN, "Источник"},

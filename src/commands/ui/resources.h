@@ -108,5 +108,11 @@ constexpr UINT IDD_COMBINE_AUDIO = 217;
 constexpr int IDC_COMBINE_MIXED = 1142;   // the first of the two choices
 constexpr int IDC_COMBINE_ONE_AT_A_TIME = 1143;
 
+// The audio device dialog.
+constexpr UINT IDD_AUDIO_HARDWARE = 219;
+constexpr int IDC_AUDIO_HARDWARE_LIST = 1144;
+constexpr UINT IDS_AUDIO_HARDWARE_NEXT_START = 17099;
+constexpr UINT IDS_AUDIO_HARDWARE_CAPTION = 17100;
+
 // Registers the dialogs and strings. Harmless when repeated.
 void RegisterCommandUiResources();
