@@ -21,6 +21,9 @@ void RegisterCommandResources()
         {IDS_COMMAND_OUT_OF_MEMORY, "Out of memory."},
         {IDS_CUT_CAPTION, "Вырезать"},
         {IDS_DELETE_CAPTION, "Удалить"},
+        {IDS_SOURCE_NONE, "-none-"},
+        {IDS_SOURCE_MIDI_CHANNELS, "MIDI Кнл."},
+        {IDS_SOURCE_MIDI_OMNI, "MIDI Omni"},
     };
     GetResources().RegisterStrings("commands", kStrings);
 }

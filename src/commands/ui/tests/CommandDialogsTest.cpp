@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "CommandSong.h"
+#include "CommandUiFixture.h"
 #include "commands/Copy.h"
 #include "commands/CutOrDelete.h"
 #include "commands/NoteValues.h"
@@ -18,14 +19,12 @@
 #include "commands/ui/CommandDialogs.h"
 #include "commands/ui/resources.h"
 #include "model/MarkerList.h"
-#include "shell/SeqClipboard.h"
 #include "platform/base/MessageBox.h"
 #include "platform/ui/CPropertySheet.h"
 #include "platform/ui/Controls.h"
-#include "platform/ui/UiResources.h"
-#include "platform/ui/UiTesting.h"
 #include "platform/ui/WndWidget.h"
 #include "platform/ui/tests/DialogSteps.h"
+#include "shell/SeqClipboard.h"
 #include "uikit/ui/PresetAuditionPropertySheet.h"
 #include "uikit/ui/resources.h"
 
@@ -47,26 +46,10 @@ CWnd* FindShownWindow(const char* pszCaption)
     return nullptr;
 }
 
-// Types the text into the control as the user does, over what it holds.
-void TypeInto(CWnd* pDlg, int nId, const char* pszText)
-{
-    CWnd* pItem = pDlg->GetDlgItem(nId);
-    pItem->SetWindowText("");
-    pItem->SetFocus();
-    QTest::keyClicks(pItem->GetSafeWidget(), QString::fromUtf8(pszText));
-}
-
-class CommandDialogs : public CommandTest
+class CommandDialogs : public CommandUiTest
 {
 protected:
-    CommandDialogs()
-    {
-        InitUiForTesting();
-        RegisterUiResources();
-        RegisterUikitUiResources();
-        RegisterCommandUiResources();
-        InstallCommandDialogs();
-    }
+    CommandDialogs() { InstallCommandDialogs(); }
 
     // The quantize sheet and its page while it is shown.
     static CPropertySheet* QuantizeSheet() { return dynamic_cast<CPropertySheet*>(FindShownWindow("Квантование")); }
