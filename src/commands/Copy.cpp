@@ -7,6 +7,7 @@
 #include "commands/MessageBoxes.h"
 #include "commands/SharedHelpers.h"
 #include "commands/resources.h"
+#include "editing/EditGuard.h"
 #include "editing/ScriptLink.h"
 #include "editing/TrkEvtSelection.h"
 #include "foundation/Dict.h"
@@ -84,6 +85,14 @@ int CCopyMaterial::Count() const
 {
     return int(bEvents) + int(bClipAutomation) + int(bTrackAutomation) + int(bTempo) + int(bMeters) +
            int(bMarkers);
+}
+
+BOOL CanCopy(CSelection* pSelection)
+{
+    IEditTransport* pTransport = GetEditTransport();
+    if (!pSelection || (pTransport && pTransport->IsRecording()))
+        return FALSE;
+    return CCopyMaterial::Of(pSelection).Count() > 0;
 }
 
 void CCmdCopy::SetOptions(const CCmdCopyProps& options)

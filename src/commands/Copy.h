@@ -61,6 +61,10 @@ CDragCopies& GetDragCopies();
 // Forgets the last drag's record; every copy or cut for a drag starts with it.
 void ClearDragCopies();
 
+// Whether Edit Copy can run: never while the transport records; otherwise when the selection
+// holds any kind of material a copy takes.
+BOOL CanCopy(CSelection* pSelection);
+
 class CCmdCopy : public CCommand, public IForEachEvent, public IForEachTrack
 {
 public:

@@ -144,3 +144,15 @@ TEST_F(CmdCopy, CopyForDragRecordsTheWholeClipsOfTheDraggedTracks)
     EXPECT_EQ(std::set<const CStream*>{pCopy}, GetDragCopies().streams);
     EXPECT_EQ(std::vector<GUID>{pDragged->GetClipGuid()}, GetDragCopies().clips);
 }
+
+// Copy runs when the selection holds material of any kind, never while recording.
+TEST_F(CmdCopy, CanCopyWhenMaterialIsSelectedAndNotRecording)
+{
+    doc.GetSelection()->SetTimeRangeTicks(100, 200);
+    EXPECT_FALSE(CanCopy(doc.GetCommandSelection()));
+    EXPECT_FALSE(CanCopy(nullptr));
+    ASSERT_TRUE(song.pSeq->GetMarkerList()->AddMarker(MakeMarker(song.pSeq, "Verse", 150)));
+    EXPECT_TRUE(CanCopy(doc.GetCommandSelection()));
+    m_transport.m_bRecording = true;
+    EXPECT_FALSE(CanCopy(doc.GetCommandSelection()));
+}
