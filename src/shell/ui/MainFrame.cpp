@@ -11,6 +11,7 @@
 #include "shell/DroppedFiles.h"
 #include "platform/ui/WindowPlacement.h"
 #include "shell/ui/AppServices.h"
+#include "shell/ui/HardwareState.h"
 #include "shell/ui/MainFrameCommands.h"
 #include "shell/ui/MenuPruning.h"
 #include "shell/ui/ZentrickApp.h"
@@ -159,6 +160,7 @@ void CMainFrame::OnClose()
 
 void CMainFrame::OnTimer(UINT_PTR nIDEvent)
 {
+    HardwareStateTimer(this, static_cast<UINT>(nIDEvent));
     AutoSaveTimer(static_cast<UINT>(nIDEvent));
     CMDIFrameWnd::OnTimer(nIDEvent);
 }

@@ -14,6 +14,8 @@
 // The main frame's resource id: its title string, menu and icon.
 constexpr UINT IDR_MAINFRAME = 156;
 constexpr UINT kAutoSaveTimer = 1;
+constexpr UINT kHardwareAudioGraph = 1;
+constexpr UINT kHardwareMidiOutputs = 2;
 
 class COleDropTarget;
 class CSeq;
@@ -43,9 +45,15 @@ public:
     void UpdateTimeDisplays(int nNowTicks, CSeq* pSeq);
     void InvalidateStatusBar();
     // Bits of the hardware the frame holds released (bit 0 the audio graph, bit 1 the hardware
-    // MIDI outputs); the hardware switching sets and clears them.
+    // MIDI outputs); only SuspendHardware and ResumeHardware change them.
     UINT m_nSuspendedHardware = 0;
-    bool IsAudioGraphSuspended() const { return (m_nSuspendedHardware & 1) != 0; }
+    bool IsAudioGraphSuspended() const { return (m_nSuspendedHardware & kHardwareAudioGraph) != 0; }
+    // Releases the hardware of nBits, unless some of it is released already: the MIDI outputs
+    // close, and a running audio graph of the active project stops (between hints 28 and 29).
+    BOOL SuspendHardware(UINT nBits);
+    // Takes back the hardware of nBits when some of it is released: the MIDI outputs open
+    // again; the audio graph waits for the next play.
+    BOOL ResumeHardware(UINT nBits);
 
 protected:
     int OnCreate(LPCREATESTRUCT lpCreateStruct) override;
