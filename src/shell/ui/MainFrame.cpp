@@ -15,8 +15,10 @@
 #include "shell/ui/MainFrameCommands.h"
 #include "shell/ui/MenuPruning.h"
 #include "shell/ui/ZentrickApp.h"
+#include "shell/ui/StartupSeams.h"
 #include "shell/ui/ZentrickDocTemplate.h"
 #include "shell/ui/resources.h"
+#include "uikit/ui/TipDlg.h"
 
 namespace {
 
@@ -60,6 +62,11 @@ private:
 CMainFrame::CMainFrame()
 {
     AddCommand(ID_APP_EXIT, [this] { PostMessage(WM_CLOSE, 0, 0); });
+    AddCommand(ID_TIP_OF_THE_DAY, [this] {
+        CTipDlg dlg(this);
+        dlg.DoModal();
+    });
+    AddCommand(ID_QUICK_START, [this] { ShowQuickStart(); });
     for (const CMainFrameCommand* pRow : GetMainFrameCommands()) {
         AddCommand(pRow->nID, pRow->pfnCommand);
         if (pRow->pfnUpdate)
@@ -79,6 +86,17 @@ void CMainFrame::PruneMenus()
 }
 
 CMainFrame::~CMainFrame() = default;
+
+void CMainFrame::ShowQuickStart()
+{
+    const CStartupDialogs* pDialogs = GetStartupDialogs();
+    if (!pDialogs || !pDialogs->pfnQuickStart)
+        return;
+    CRegKey user("", TRUE, kHiveCurrentUser);
+    int nShowAgain = user.GetInt(kShowQuickStartValue, 1);
+    pDialogs->pfnQuickStart(this, &nShowAgain);
+    user.SetInt(kShowQuickStartValue, nShowAgain);
+}
 
 void CMainFrame::OpenDroppedFiles(const std::vector<CString>& paths)
 {

@@ -14,6 +14,8 @@
 // The main frame's resource id: its title string, menu and icon.
 constexpr UINT IDR_MAINFRAME = 156;
 constexpr UINT kAutoSaveTimer = 1;
+// Whether a plain start shows the quick start.
+constexpr const char* kShowQuickStartValue = "ShowQuickStart";
 constexpr UINT kHardwareAudioGraph = 1;
 constexpr UINT kHardwareMidiOutputs = 2;
 
@@ -71,6 +73,8 @@ protected:
 
 private:
     void SavePlacement();
+    // The quick start (as the start offers it) on demand; "ShowQuickStart" takes its check box.
+    void ShowQuickStart();
 
     CStatusBar m_wndStatusBar;
     std::unique_ptr<COleDropTarget> m_pDropTarget;   // accepts dropped files while open

@@ -18,6 +18,8 @@ constexpr UINT ID_FILE_SAVE_AS = 0xE104;
 constexpr UINT ID_APP_EXIT = 0xE141;
 constexpr UINT ID_HELP = 0xE146;
 constexpr UINT ID_FILE_NEW_FROM_TEMPLATE = 32947;
+constexpr UINT ID_TIP_OF_THE_DAY = 32939;
+constexpr UINT ID_QUICK_START = 33016;
 
 // Registers the main frame's and the project document's titles and menus. Harmless when
 // repeated.
