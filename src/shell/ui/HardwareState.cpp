@@ -10,6 +10,7 @@
 #include "platform/ui/WaitCursor.h"
 #include "shell/ui/AppServices.h"
 #include "shell/ui/MainFrame.h"
+#include "shell/ui/ZentrickApp.h"
 #include "shell/ui/ZentrickDoc.h"
 
 namespace {
@@ -134,14 +135,52 @@ BOOL CMainFrame::SuspendHardware(UINT nBits)
 
 BOOL CMainFrame::ResumeHardware(UINT nBits)
 {
-    if ((m_nSuspendedHardware & nBits) == 0)
+    const UINT nWasSuspended = m_nSuspendedHardware & nBits;
+    if (nWasSuspended == 0)
         return TRUE;
     m_nSuspendedHardware &= ~nBits;
-    // The audio graph starts again with the next play, not here.
-    if (nBits & kHardwareMidiOutputs) {
+    // The audio graph starts again with the next play, not here. Outputs the frame did not
+    // close stay as they are: opening an open device twice would lose its handle.
+    if (nWasSuspended & kHardwareMidiOutputs) {
         for (int n = 0; n < GetHardwareOutPortCount(); ++n)
             if (CMidiOutDev* pDev = GetHardwareOutPort(n))
                 pDev->Open();
     }
     return TRUE;
+}
+
+void CMainFrame::OnActivateApp(BOOL bActive)
+{
+    m_bAppActive = bActive != FALSE;
+    const CZentrickApp* pApp = GetZentrickApp();
+    if (!pApp || !pApp->m_bReleaseWaveForOtherApps || IsAppPlaying())
+        return;
+    if (m_bAppActive)
+        ResumeHardware(kHardwareAudioGraph);
+    else
+        SuspendHardware(kHardwareAudioGraph);
+}
+
+BOOL CMainFrame::OnPowerEvent(UINT nEvent)
+{
+    switch (nEvent) {
+    case kPowerQuerySuspend:
+        return IsAppPlaying() ? FALSE : TRUE;
+    case kPowerSuspend:
+        if (IsAppPlaying())
+            return FALSE;
+        SuspendHardware(kHardwareAudioGraph | kHardwareMidiOutputs);
+        return TRUE;
+    case kPowerResumeCritical:
+    case kPowerResumeSuspend:
+    case kPowerResumeAutomatic: {
+        // An inactive program that gives the sound device to others keeps it given away.
+        const CZentrickApp* pApp = GetZentrickApp();
+        const bool bKeepGraphAway = !m_bAppActive && pApp && pApp->m_bReleaseWaveForOtherApps;
+        ResumeHardware(bKeepGraphAway ? kHardwareMidiOutputs : kHardwareAudioGraph | kHardwareMidiOutputs);
+        return TRUE;
+    }
+    default:
+        return TRUE;
+    }
 }

@@ -18,6 +18,12 @@ constexpr UINT kAutoSaveTimer = 1;
 constexpr const char* kShowQuickStartValue = "ShowQuickStart";
 constexpr UINT kHardwareAudioGraph = 1;
 constexpr UINT kHardwareMidiOutputs = 2;
+// Power events, numbered as the system's power broadcasts are.
+constexpr UINT kPowerQuerySuspend = 0;
+constexpr UINT kPowerSuspend = 4;
+constexpr UINT kPowerResumeCritical = 6;
+constexpr UINT kPowerResumeSuspend = 7;
+constexpr UINT kPowerResumeAutomatic = 18;
 
 class COleDropTarget;
 class CSeq;
@@ -56,6 +62,14 @@ public:
     // Takes back the hardware of nBits when some of it is released: the MIDI outputs open
     // again; the audio graph waits for the next play.
     BOOL ResumeHardware(UINT nBits);
+    // The program became active or inactive: with "ReleaseWaveForOtherApps" on and nothing
+    // playing, the audio graph is given away while inactive and taken back on return.
+    void OnActivateApp(BOOL bActive);
+    bool IsAppActive() const { return m_bAppActive; }
+    // The system's power events (kPowerQuerySuspend ...): FALSE refuses a suspend while playing
+    // or recording; a suspend releases the MIDI outputs and the audio graph, a resume takes back
+    // what the program may hold while it is active or not.
+    BOOL OnPowerEvent(UINT nEvent);
 
 protected:
     int OnCreate(LPCREATESTRUCT lpCreateStruct) override;
@@ -79,5 +93,6 @@ private:
     CStatusBar m_wndStatusBar;
     std::unique_ptr<COleDropTarget> m_pDropTarget;   // accepts dropped files while open
     bool m_bMenusPruned = false;
+    bool m_bAppActive = true;
     CMDIHost m_mdiHost;                              // the MDI client's subclass and docking host
 };

@@ -232,4 +232,79 @@ TEST_F(HardwareState, SuspendingClosesTheMidiOutputsAndStopsTheRunningGraphOnce)
     pGraph->Release();
 }
 
+TEST_F(HardwareState, TheProgramGivesTheAudioGraphAwayWhileInactiveOnlyWhenAskedAndNotPlaying)
+{
+    struct CCase
+    {
+        const char* pszWhat;
+        bool bRelease;
+        bool bPlaying;
+        UINT nSuspendedWhileInactive;
+    };
+    const CCase cases[] = {
+        {"release on, stopped", true, false, kHardwareAudioGraph},
+        {"release off", false, false, 0},
+        {"release on, playing", true, true, 0},
+    };
+    CZentrickApp& app = m_pStarted->app;
+    for (const CCase& c : cases) {
+        SCOPED_TRACE(c.pszWhat);
+        app.m_bReleaseWaveForOtherApps = c.bRelease;
+        if (c.bPlaying) {
+            ASSERT_TRUE(PlayLooping(app, m_pA->GetSeq()));
+        }
+        m_pFrame->OnActivateApp(FALSE);
+        EXPECT_FALSE(m_pFrame->IsAppActive());
+        EXPECT_EQ(c.nSuspendedWhileInactive, m_pFrame->m_nSuspendedHardware);
+        m_pFrame->OnActivateApp(TRUE);
+        EXPECT_TRUE(m_pFrame->IsAppActive());
+        EXPECT_EQ(0u, m_pFrame->m_nSuspendedHardware);
+        app.StopPlayback();
+    }
+}
+
+TEST_F(HardwareState, PowerEventsRefuseASuspendWhilePlayingAndReleaseAndRetakeTheHardware)
+{
+    ASSERT_TRUE(AddOutputPort("Virtual MIDI Out 1"));
+    CMidiOutDev* pOut = GetHardwareOutPort(0);
+    ASSERT_NE(nullptr, pOut);
+    CZentrickApp& app = m_pStarted->app;
+    ASSERT_TRUE(PlayLooping(app, m_pA->GetSeq()));
+    app.m_bRecording = true;
+    EXPECT_FALSE(m_pFrame->OnPowerEvent(kPowerQuerySuspend));
+    EXPECT_FALSE(m_pFrame->OnPowerEvent(kPowerSuspend));
+    EXPECT_TRUE(pOut->IsOpen());
+    EXPECT_EQ(0u, m_pFrame->m_nSuspendedHardware);
+    app.StopPlayback();
+
+    struct CResume
+    {
+        UINT nEvent;
+        bool bActive;
+        bool bRelease;
+        UINT nStillSuspended;
+    };
+    const CResume resumes[] = {
+        {kPowerResumeSuspend, true, true, 0},
+        {kPowerResumeAutomatic, true, false, 0},
+        {kPowerResumeCritical, false, false, 0},
+        {kPowerResumeSuspend, false, true, kHardwareAudioGraph},
+    };
+    for (const CResume& c : resumes) {
+        SCOPED_TRACE(testing::Message() << "event " << c.nEvent << " active " << c.bActive << " release " << c.bRelease);
+        app.m_bReleaseWaveForOtherApps = false;
+        m_pFrame->OnActivateApp(c.bActive);
+        app.m_bReleaseWaveForOtherApps = c.bRelease;
+        EXPECT_TRUE(m_pFrame->OnPowerEvent(kPowerQuerySuspend));
+        EXPECT_TRUE(m_pFrame->OnPowerEvent(kPowerSuspend));
+        EXPECT_FALSE(pOut->IsOpen());
+        EXPECT_EQ(kHardwareAudioGraph | kHardwareMidiOutputs, m_pFrame->m_nSuspendedHardware);
+        EXPECT_TRUE(m_pFrame->OnPowerEvent(c.nEvent));
+        EXPECT_TRUE(pOut->IsOpen());
+        EXPECT_EQ(c.nStillSuspended, m_pFrame->m_nSuspendedHardware);
+        m_pFrame->ResumeHardware(kHardwareAudioGraph);
+    }
+    m_pFrame->OnActivateApp(TRUE);
+}
+
 } // namespace
