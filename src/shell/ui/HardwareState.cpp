@@ -5,6 +5,8 @@
 #include "engine/MidiPort.h"
 #include "engine/Transport.h"
 #include "model/Seq.h"
+#include "model/TempoMap.h"
+#include "platform/base/MessageBox.h"
 #include "platform/audioengine/AudDocument.h"
 #include "platform/audioengine/AudFilterGraph.h"
 #include "platform/ui/WaitCursor.h"
@@ -183,4 +185,30 @@ BOOL CMainFrame::OnPowerEvent(UINT nEvent)
     default:
         return TRUE;
     }
+}
+
+void CMainFrame::OnQuarterFramesDetected(int nFormat)
+{
+    CZentrickApp* pApp = GetZentrickApp();
+    CSeq* pSeq = CTransport::GetPlaySequence();
+    // A modal window of the frame is up, or the engine is busy or has no song.
+    if (!pApp || !IsWindowEnabled() || !pSeq || CTransport::IsPlaying() || nFormat < 0 || nFormat > 3)
+        return;
+    if (pSeq->GetClock() != CSeq::kClockSmpte) {
+        if (pApp->m_nSmpteSwitchMode == kSmpteAsk) {
+            if (AfxMessageBox(IDS_SWITCH_TO_SMPTE, MB_OKCANCEL | MB_ICONINFORMATION) == IDCANCEL) {
+                pApp->m_nSmpteSwitchMode = kSmpteFollowSmpteClockOnly;
+                return;
+            }
+        } else if (pApp->m_nSmpteSwitchMode != kSmpteSwitchWithoutAsking) {
+            return;
+        }
+        pSeq->SetClock(CSeq::kClockSmpte);
+    } else if (pApp->m_nSmpteSwitchMode == kSmpteNever) {
+        return;
+    }
+    CTempoMap* pTempo = pSeq->GetTempoMap();
+    if (pTempo && pTempo->GetSmpteFormat() != nFormat)
+        pTempo->SetSmpteFormat(nFormat);
+    PostMessage(WM_COMMAND, ID_TRANSPORT_PLAY_MTC, 0);
 }

@@ -22,3 +22,8 @@ CZentrickDoc* GetHardwareStateProject();
 // Every tick of the main frame's timers comes here first: timer 1 watches the active project,
 // timer 2 runs the pending switch.
 void HardwareStateTimer(CMainFrame* pFrame, UINT nIDEvent);
+
+// Asks whether the clock should follow the SMPTE/MTC time code the driver detected.
+constexpr UINT IDS_SWITCH_TO_SMPTE = 17076;
+// The command that starts playback on incoming MTC.
+constexpr UINT ID_TRANSPORT_PLAY_MTC = 33652;

@@ -70,6 +70,10 @@ public:
     // or recording; a suspend releases the MIDI outputs and the audio graph, a resume takes back
     // what the program may hold while it is active or not.
     BOOL OnPowerEvent(UINT nEvent);
+    // The driver heard MTC quarter frames of format nFormat (0..3) while stopped: by the
+    // application's "SmpteSwitchMode" the engine's song switches to the SMPTE/MTC clock (asking
+    // first, or not), takes the format and starts MTC playback.
+    void OnQuarterFramesDetected(int nFormat);
 
 protected:
     int OnCreate(LPCREATESTRUCT lpCreateStruct) override;

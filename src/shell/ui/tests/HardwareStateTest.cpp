@@ -12,6 +12,7 @@
 #include "engine/MidiPort.h"
 #include "engine/Transport.h"
 #include "model/Seq.h"
+#include "model/TempoMap.h"
 #include "platform/audioengine/AudDocument.h"
 #include "platform/audioengine/AudFilterGraph.h"
 #include "platform/base/MessageBox.h"
@@ -20,6 +21,7 @@
 #include "shell/ui/AppServices.h"
 #include "shell/ui/HardwareState.h"
 #include "shell/ui/MainFrame.h"
+#include "shell/ui/MainFrameCommands.h"
 #include "shell/ui/ZentrickDoc.h"
 #include "shell/ui/ZentrickDocTemplate.h"
 #include "ShellUiTestSupport.h"
@@ -305,6 +307,72 @@ TEST_F(HardwareState, PowerEventsRefuseASuspendWhilePlayingAndReleaseAndRetakeTh
         m_pFrame->ResumeHardware(kHardwareAudioGraph);
     }
     m_pFrame->OnActivateApp(TRUE);
+}
+
+int g_nMtcPlayCommands = 0;
+const CMainFrameCommand kMtcPlayRow[] = {{ID_TRANSPORT_PLAY_MTC, [] { ++g_nMtcPlayCommands; }, nullptr}};
+
+TEST(HardwareStateMtc, DetectedTimeCodeSwitchesTheClockAsTheSettingSaysAndStartsMtcPlayback)
+{
+    struct CCase
+    {
+        const char* pszWhat;
+        int nMode;
+        int nClock;
+        int nAnswer;          // to the question
+        int nFormat;
+        bool bAsked;
+        int nClockAfter;
+        int nModeAfter;
+        bool bPlays;
+    };
+    const CCase cases[] = {
+        {"ask, OK", kSmpteAsk, CSeq::kClockInternal, IDOK, 2, true, CSeq::kClockSmpte, kSmpteAsk, true},
+        {"ask, Cancel", kSmpteAsk, CSeq::kClockInternal, IDCANCEL, 2, true, CSeq::kClockInternal,
+         kSmpteFollowSmpteClockOnly, false},
+        {"switch without asking", kSmpteSwitchWithoutAsking, CSeq::kClockInternal, 0, 1, false, CSeq::kClockSmpte,
+         kSmpteSwitchWithoutAsking, true},
+        {"SMPTE clock only, internal", kSmpteFollowSmpteClockOnly, CSeq::kClockInternal, 0, 1, false,
+         CSeq::kClockInternal, kSmpteFollowSmpteClockOnly, false},
+        {"SMPTE clock only, SMPTE", kSmpteFollowSmpteClockOnly, CSeq::kClockSmpte, 0, 3, false, CSeq::kClockSmpte,
+         kSmpteFollowSmpteClockOnly, true},
+        {"never, SMPTE", kSmpteNever, CSeq::kClockSmpte, 0, 3, false, CSeq::kClockSmpte, kSmpteNever, false},
+        {"a format out of range", kSmpteSwitchWithoutAsking, CSeq::kClockInternal, 0, 4, false, CSeq::kClockInternal,
+         kSmpteSwitchWithoutAsking, false},
+    };
+    InitShellUiForTesting();
+    RegisterMainFrameCommands(kMtcPlayRow);
+    {
+        CMessageBoxScript boxes;
+        CStartedApp started({});
+        ASSERT_TRUE(started.bStarted);
+        CMainFrame* pFrame = started.app.GetMainFrame();
+        CSeq* pSeq = GetActiveProjectDoc()->GetSeq();
+        ASSERT_TRUE(CTransport::SetPlaySequence(pSeq, 0));
+        for (const CCase& c : cases) {
+            SCOPED_TRACE(c.pszWhat);
+            started.app.m_nSmpteSwitchMode = c.nMode;
+            pSeq->SetClock(c.nClock);
+            pSeq->GetTempoMap()->SetSmpteFormat(0);
+            g_nMtcPlayCommands = 0;
+            const size_t nBoxesBefore = boxes.GetCalls().size();
+            if (c.bAsked)
+                boxes.AddAnswer(c.nAnswer);
+            pFrame->OnQuarterFramesDetected(c.nFormat);
+            PumpUiEvents();
+            const std::vector<CMessageBoxCall> calls = boxes.GetCalls();
+            ASSERT_EQ(c.bAsked ? nBoxesBefore + 1 : nBoxesBefore, calls.size());
+            if (c.bAsked) {
+                EXPECT_EQ(IDS_SWITCH_TO_SMPTE, calls.back().nIDPrompt);
+            }
+            EXPECT_EQ(c.nClockAfter, pSeq->GetClock());
+            EXPECT_EQ(c.nModeAfter, started.app.m_nSmpteSwitchMode);
+            EXPECT_EQ(c.bPlays ? 1 : 0, g_nMtcPlayCommands);
+            EXPECT_EQ(c.bPlays ? c.nFormat : 0, pSeq->GetTempoMap()->GetSmpteFormat());
+        }
+        EXPECT_EQ(0, started.Close());
+    }
+    UnregisterMainFrameCommands(kMtcPlayRow);
 }
 
 } // namespace
