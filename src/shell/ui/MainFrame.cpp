@@ -2,12 +2,15 @@
 
 #include <QEvent>
 
+#include "engine/EngineStartup.h"
 #include "foundation/RegKey.h"
 #include "platform/base/Global.h"
 #include "platform/ui/Clipboard.h"
 #include "platform/ui/OleData.h"
 #include "platform/ui/OleDropTarget.h"
+#include "platform/seqdriver/ISeqCore.h"
 #include "platform/ui/UiClock.h"
+#include "platform/ui/UiLoop.h"
 #include "shell/DroppedFiles.h"
 #include "platform/ui/WindowPlacement.h"
 #include "shell/ui/AppServices.h"
@@ -116,6 +119,17 @@ int CMainFrame::OnCreate(LPCREATESTRUCT lpCreateStruct)
     SetTimer(kAutoSaveTimer, 500);
     m_pDropTarget = std::make_unique<CFileDropTarget>(this);
     m_pDropTarget->Register(this);
+    // The driver tells the frame of MTC it hears while stopped, from its own thread.
+    m_nQuarterFrameMsg = RegisterWindowMessage(kQuarterFrameMessageName);
+    SetSeqCorePostMessage([](void* hWnd, UINT uMessage, WPARAM wParam, LPARAM lParam) {
+        MSG msg{};
+        msg.hwnd = static_cast<HWND>(hWnd);
+        msg.message = uMessage;
+        msg.wParam = wParam;
+        msg.lParam = lParam;
+        return PostUiMessage(msg);
+    });
+    SetQuarterFrameNotify(m_hWnd, m_nQuarterFrameMsg);
     return 0;
 }
 
@@ -162,6 +176,7 @@ void CMainFrame::OnClose()
         return;
     }
     KillTimer(kAutoSaveTimer);
+    SetQuarterFrameNotify(nullptr, 0);
     SavePlacement();
     if (m_pDropTarget)
         m_pDropTarget->Revoke();
@@ -171,6 +186,7 @@ void CMainFrame::OnClose()
     // go on.
     if (IsWindow(hWnd)) {
         SetTimer(kAutoSaveTimer, 500);
+        SetQuarterFrameNotify(m_hWnd, m_nQuarterFrameMsg);
         if (m_pDropTarget)
             m_pDropTarget->Register(this);
     }

@@ -18,6 +18,7 @@ constexpr UINT kAutoSaveTimer = 1;
 constexpr const char* kShowQuickStartValue = "ShowQuickStart";
 constexpr UINT kHardwareAudioGraph = 1;
 constexpr UINT kHardwareMidiOutputs = 2;
+constexpr const char* kQuarterFrameMessageName = "ZentrickQuarterFrameNotify";
 // Power events, numbered as the system's power broadcasts are.
 constexpr UINT kPowerQuerySuspend = 0;
 constexpr UINT kPowerSuspend = 4;
@@ -74,6 +75,8 @@ public:
     // application's "SmpteSwitchMode" the engine's song switches to the SMPTE/MTC clock (asking
     // first, or not), takes the format and starts MTC playback.
     void OnQuarterFramesDetected(int nFormat);
+    // The registered message the driver posts them with; its wParam is the format.
+    UINT GetQuarterFrameMessage() const { return m_nQuarterFrameMsg; }
 
 protected:
     int OnCreate(LPCREATESTRUCT lpCreateStruct) override;
@@ -98,5 +101,6 @@ private:
     std::unique_ptr<COleDropTarget> m_pDropTarget;   // accepts dropped files while open
     bool m_bMenusPruned = false;
     bool m_bAppActive = true;
+    UINT m_nQuarterFrameMsg = 0;                     // registered at creation
     CMDIHost m_mdiHost;                              // the MDI client's subclass and docking host
 };

@@ -1,5 +1,5 @@
 // The main frame's own messages: the clipboard's render requests, a project file or a help page
-// posted by the quick start, and, while a menu or modal dialog waits (the application's idle
+// posted by the quick start, the MTC the driver hears, and, while a menu or modal dialog waits (the application's idle
 // work does not run then), the playing song's now time and the transport.
 #include "platform/ui/Clipboard.h"
 #include "shell/ui/MainFrame.h"
@@ -19,6 +19,10 @@ LRESULT CMainFrame::WindowProc(UINT message, WPARAM wParam, LPARAM lParam)
     if (message == WM_OPEN_PROJECT_FILE) {
         if (CZentrickApp* pApp = GetZentrickApp(); pApp && lParam)
             pApp->OpenDocumentFile(reinterpret_cast<LPCTSTR>(lParam));
+        return 0;
+    }
+    if (message == m_nQuarterFrameMsg && message != 0) {
+        OnQuarterFramesDetected(static_cast<int>(wParam));
         return 0;
     }
     if (message == WM_COMMANDHELP) {

@@ -370,6 +370,16 @@ TEST(HardwareStateMtc, DetectedTimeCodeSwitchesTheClockAsTheSettingSaysAndStarts
             EXPECT_EQ(c.bPlays ? 1 : 0, g_nMtcPlayCommands);
             EXPECT_EQ(c.bPlays ? c.nFormat : 0, pSeq->GetTempoMap()->GetSmpteFormat());
         }
+        // The driver's registered message reaches the same handling.
+        ASSERT_NE(0u, pFrame->GetQuarterFrameMessage());
+        EXPECT_EQ(pFrame->GetQuarterFrameMessage(), RegisterWindowMessage(kQuarterFrameMessageName));
+        started.app.m_nSmpteSwitchMode = kSmpteSwitchWithoutAsking;
+        pSeq->SetClock(CSeq::kClockInternal);
+        g_nMtcPlayCommands = 0;
+        pFrame->PostMessage(pFrame->GetQuarterFrameMessage(), 1, 0);
+        PumpUiEvents();
+        EXPECT_EQ(1, g_nMtcPlayCommands);
+        EXPECT_EQ(CSeq::kClockSmpte, pSeq->GetClock());
         EXPECT_EQ(0, started.Close());
     }
     UnregisterMainFrameCommands(kMtcPlayRow);
