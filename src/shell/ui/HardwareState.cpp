@@ -3,6 +3,7 @@
 #include "automation/MidiAutomationHost.h"
 #include "engine/MidiOutDev.h"
 #include "engine/MidiPort.h"
+#include "engine/PatchCache.h"
 #include "engine/Transport.h"
 #include "model/Seq.h"
 #include "model/TempoMap.h"
@@ -70,6 +71,7 @@ void SwitchHardwareState(CZentrickDoc* pDoc)
     CSeq* pSeq = pDoc->GetSeq();
     CTransport::SetPlaySequence(pSeq, 0);
     pDoc->NotifyViews(nullptr, kHintHardwareState, nullptr);
+    CachePatches(pSeq);
     SetStatusText(nullptr);
 }
 
