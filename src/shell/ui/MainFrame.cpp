@@ -70,6 +70,7 @@ CMainFrame::CMainFrame()
         dlg.DoModal();
     });
     AddCommand(ID_QUICK_START, [this] { ShowQuickStart(); });
+    AddGoToCommands();
     for (const CMainFrameCommand* pRow : GetMainFrameCommands()) {
         AddCommand(pRow->nID, pRow->pfnCommand);
         if (pRow->pfnUpdate)

@@ -29,6 +29,12 @@ constexpr UINT kPowerResumeAutomatic = 18;
 class COleDropTarget;
 class CSeq;
 
+class CZentrickDoc;
+
+// The project the transport commands work on: the active one, after stopping it when the engine
+// plays its song; null when there is none or the stop changed what is active.
+CZentrickDoc* GetTransportProject();
+
 class CMainFrame : public CMDIFrameWnd
 {
 public:
@@ -94,6 +100,7 @@ protected:
 
 private:
     void SavePlacement();
+    void AddGoToCommands();
     // The quick start (as the start offers it) on demand; "ShowQuickStart" takes its check box.
     void ShowQuickStart();
 
