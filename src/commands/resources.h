@@ -17,6 +17,11 @@ constexpr UINT IDS_NOTE_HALF_TRIPLET = 16530;
 constexpr UINT IDS_NOTE_QUARTER_TRIPLET = 16531;
 
 // Refusals of the commands that write tempos or allocate.
+// Record source texts of the track input sources dialog.
+constexpr UINT IDS_SOURCE_NONE = 16749;
+constexpr UINT IDS_SOURCE_MIDI_CHANNELS = 17316;
+constexpr UINT IDS_SOURCE_MIDI_OMNI = 17318;
+
 constexpr UINT IDS_TEMPO_OUT_OF_RANGE = 16395;
 constexpr UINT IDS_COMMAND_OUT_OF_MEMORY = 17146;
 // The slide command's question about markers locked to SMPTE time.

@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "CommandSong.h"
+#include "CommandUiFixture.h"
 #include "commands/NoteValues.h"
 #include "commands/Quantize.h"
 #include "commands/Slide.h"
@@ -18,8 +18,6 @@
 #include "platform/base/MessageBox.h"
 #include "platform/ui/CPropertySheet.h"
 #include "platform/ui/Controls.h"
-#include "platform/ui/UiResources.h"
-#include "platform/ui/UiTesting.h"
 #include "platform/ui/WndWidget.h"
 #include "platform/ui/tests/DialogSteps.h"
 #include "uikit/ui/PresetAuditionPropertySheet.h"
@@ -43,26 +41,10 @@ CWnd* FindShownWindow(const char* pszCaption)
     return nullptr;
 }
 
-// Types the text into the control as the user does, over what it holds.
-void TypeInto(CWnd* pDlg, int nId, const char* pszText)
-{
-    CWnd* pItem = pDlg->GetDlgItem(nId);
-    pItem->SetWindowText("");
-    pItem->SetFocus();
-    QTest::keyClicks(pItem->GetSafeWidget(), QString::fromUtf8(pszText));
-}
-
-class CommandDialogs : public CommandTest
+class CommandDialogs : public CommandUiTest
 {
 protected:
-    CommandDialogs()
-    {
-        InitUiForTesting();
-        RegisterUiResources();
-        RegisterUikitUiResources();
-        RegisterCommandUiResources();
-        InstallCommandDialogs();
-    }
+    CommandDialogs() { InstallCommandDialogs(); }
 
     // The quantize sheet and its page while it is shown.
     static CPropertySheet* QuantizeSheet() { return dynamic_cast<CPropertySheet*>(FindShownWindow("Квантование")); }
