@@ -1,6 +1,7 @@
 #include "commands/CutOrDelete.h"
 
 #include <algorithm>
+#include <functional>
 #include <memory>
 
 #include "commands/CommandOptions.h"
@@ -31,6 +32,25 @@ CXTime NoLongerThan(const CXTime& fade, const CXTime& length)
     return fade.IsAfter(length) ? length : fade;
 }
 
+// Offers each stream of the tracks pSelection selects to visit until one answers false;
+// false then.
+bool AllSelectedTrackStreams(CSelection* pSelection, const std::function<bool(CStream*)>& visit)
+{
+    CDict<int, CTrack*>& tracks = pSelection->GetSeq()->GetTrackDict();
+    for (int t = 0; t < tracks.GetCount(); ++t) {
+        int nTrack = 0;
+        CTrack* pTrack = nullptr;
+        tracks.GetEntryAt(t, nTrack, pTrack);
+        if (!pSelection->IsTrackSelected(nTrack, FALSE))
+            continue;
+        for (int i = 0; i < pTrack->GetStreamArray().GetCount(); ++i) {
+            if (!visit(pTrack->GetStreamArray().GetAt(i)))
+                return false;
+        }
+    }
+    return true;
+}
+
 // A hole can be closed when every clip of a selected track that overlaps the range is
 // selected throughout it: nothing of the range stays behind to be overlapped.
 bool CanCloseHole(CSelection* pSelection)
@@ -42,21 +62,10 @@ bool CanCloseHole(CSelection* pSelection)
     CXTime thru;
     pSelection->GetFrom(from);
     pSelection->GetThru(thru);
-    CDict<int, CTrack*>& tracks = pSelection->GetSeq()->GetTrackDict();
-    for (int t = 0; t < tracks.GetCount(); ++t) {
-        int nTrack = 0;
-        CTrack* pTrack = nullptr;
-        tracks.GetEntryAt(t, nTrack, pTrack);
-        if (!pSelection->IsTrackSelected(nTrack, FALSE))
-            continue;
-        for (int i = 0; i < pTrack->GetStreamArray().GetCount(); ++i) {
-            CStream* pStream = pTrack->GetStreamArray().GetAt(i);
-            const bool bOverlaps = pStream->GetClipEnd().IsAfter(from) && pStream->GetClipStart().IsBefore(thru);
-            if (bOverlaps && !pTrkEvt->IsStreamRangeSelection(pStream) && !pTrkEvt->IsStreamInRange(pStream, TRUE))
-                return false;
-        }
-    }
-    return true;
+    return AllSelectedTrackStreams(pSelection, [&](CStream* pStream) {
+        const bool bOverlaps = pStream->GetClipEnd().IsAfter(from) && pStream->GetClipStart().IsBefore(thru);
+        return !bOverlaps || pTrkEvt->IsStreamRangeSelection(pStream) || pTrkEvt->IsStreamInRange(pStream, TRUE);
+    });
 }
 
 }  // namespace
@@ -167,22 +176,12 @@ BOOL CCmdCutOrDelete::Prepare(CSelection* pSelection, CDuperSwapper* pUndoData)
     m_bHole = m_options.deleteHole.Get() && FindHole(pSelection->GetSeq());
     if (m_bHole) {
         // Every stream of a selected track that reaches past the hole's start will move.
-        CSeq* pSeq = pSelection->GetSeq();
-        CDict<int, CTrack*>& tracks = pSeq->GetTrackDict();
-        for (int t = 0; t < tracks.GetCount(); ++t) {
-            int nTrack = 0;
-            CTrack* pTrack = nullptr;
-            tracks.GetEntryAt(t, nTrack, pTrack);
-            if (!pSelection->IsTrackSelected(nTrack, FALSE))
-                continue;
-            for (int i = 0; i < pTrack->GetStreamArray().GetCount(); ++i) {
-                CStream* pStream = pTrack->GetStreamArray().GetAt(i);
-                CStream* pDuplicate = nullptr;
-                if (!pStream->GetClipEnd().IsBefore(m_holeStart) &&
-                    !pUndoData->DuplicateLinkedStreams(pStream, &pDuplicate))
-                    return FALSE;
-            }
-        }
+        const bool bDuplicated = AllSelectedTrackStreams(pSelection, [&](CStream* pStream) {
+            CStream* pDuplicate = nullptr;
+            return pStream->GetClipEnd().IsBefore(m_holeStart) || pUndoData->DuplicateLinkedStreams(pStream, &pDuplicate);
+        });
+        if (!bDuplicated)
+            return FALSE;
     }
     if (!m_bCut)
         return TRUE;
@@ -440,18 +439,10 @@ BOOL CCmdCutOrDelete::CloseHole(CSelection* pWorking)
         return TRUE;
     // What lies after the hole moves earlier by its length; a stream reaching into the hole
     // keeps what lies before it.
-    CDict<int, CTrack*>& tracks = pSeq->GetTrackDict();
-    for (int t = 0; t < tracks.GetCount(); ++t) {
-        int nTrack = 0;
-        CTrack* pTrack = nullptr;
-        tracks.GetEntryAt(t, nTrack, pTrack);
-        if (!pWorking->IsTrackSelected(nTrack, FALSE))
-            continue;
-        for (int i = 0; i < pTrack->GetStreamArray().GetCount(); ++i) {
-            CStream* pStream = pTrack->GetStreamArray().GetAt(i);
-            if (pStream->GetClipEnd().IsAfter(m_holeStart) && !pStream->InsertTime(nEnd, nStart - nEnd))
-                return FALSE;
-        }
-    }
+    const bool bMoved = AllSelectedTrackStreams(pWorking, [&](CStream* pStream) {
+        return !pStream->GetClipEnd().IsAfter(m_holeStart) || pStream->InsertTime(nEnd, nStart - nEnd);
+    });
+    if (!bMoved)
+        return FALSE;
     return TRUE;
 }
