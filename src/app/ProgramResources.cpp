@@ -20,6 +20,7 @@
 #include "instruments/ui/AssignInstrumentsDlg.h"
 #include "platform/ui/UiResources.h"
 #include "shell/ui/resources.h"
+#include "trackview/ui/resources.h"
 #include "uikit/ui/resources.h"
 #include "views/ui/resources.h"
 #endif
@@ -48,5 +49,6 @@ void RegisterProgramResources()
     RegisterCommandUiResources();
     RegisterConsoleUiResources();
     RegisterViewsUiResources();
+    RegisterTrackViewUiResources();
 #endif
 }
