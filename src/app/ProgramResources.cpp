@@ -18,6 +18,7 @@
 #include "console/ui/resources.h"
 #include "editing/ui/resources.h"
 #include "instruments/ui/AssignInstrumentsDlg.h"
+#include "midiviews/ui/resources.h"
 #include "platform/ui/UiResources.h"
 #include "shell/ui/resources.h"
 #include "trackview/ui/resources.h"
@@ -50,5 +51,6 @@ void RegisterProgramResources()
     RegisterConsoleUiResources();
     RegisterViewsUiResources();
     RegisterTrackViewUiResources();
+    RegisterMidiViewsUiResources();
 #endif
 }

@@ -14,6 +14,7 @@
 #include "plugins/MidiFxContext.h"
 #include "plugins/PlugInManagers.h"
 #ifdef TONVALE_WITH_UI
+#include "app/ProgramViewKinds.h"
 #include "app/StartupDialogs.h"
 #include "automation/EnvelopeManager.h"
 #include "automation/Z9DeviceHost.h"
@@ -30,7 +31,6 @@
 #include "shell/ui/ViewKinds.h"
 #include "shell/ui/ZentrickApp.h"
 #include "uikit/ui/SnapDlg.h"
-#include "views/ui/ViewKindRows.h"
 #endif
 
 namespace {
@@ -141,7 +141,7 @@ int main(int argc, char** argv)
     // The hardware device link reaches the windows through the console's windows.
     SetZ9DeviceHost(&GetZ9WindowHost());
     RegisterZ9MainFrameCommands();
-    SetViewKindTable(GetAuxViewKindRows());
+    SetViewKindTable(GetProgramViewKindRows());
     CZentrickApp app;
     app.SetCommandLine(argc, argv);
     StartZelInterpreter();
