@@ -191,7 +191,13 @@ void CPianoRollView::ScrollToTopPitch(int nTop)
     const int nPosition = KeyScrollPosition(nTop, VisibleRows());
     CScrollBar* pBar = GetScrollBarCtrl(SB_VERT);
     if (pBar)
+    {
+        // The range of the rows shown now, which a zoom may just have changed, so that the bar
+        // keeps the position.
+        const CKeyScrollBar bar = KeyScrollBar(nTop, VisibleRows());
+        pBar->SetScrollRange(bar.nMin, bar.nMax, FALSE);
         pBar->SetScrollPos(nPosition, FALSE);
+    }
     const UINT nCode = ScrollCode(0xFF, SB_THUMBPOSITION);
     auto* pSplitter = dynamic_cast<CSplitterWndEx*>(GetParent());
     if (!pSplitter || !pBar)
