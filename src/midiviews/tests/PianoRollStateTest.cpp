@@ -3,6 +3,8 @@
 #include <cstring>
 
 #include "midiviews/PianoRollState.h"
+#include "midiviews/tests/ViewDataFuzzInput.h"
+#include "platform/testing/Corpus.h"
 
 namespace {
 
@@ -121,4 +123,16 @@ TEST(PianoRollState, RecordsThatDoNotFitAreRefusedAndChangeNothing)
     }
     EXPECT_TRUE(CPianoRollState::IsKnownGuid(kPianoRollGuid96));
     EXPECT_FALSE(CPianoRollState::IsKnownGuid(GUID_NULL));
+}
+
+// Replays the fuzzing corpus: hand-made seeds and every input that once failed.
+TEST(PianoRollState, TheFuzzingCorpusReplaysClean)
+{
+    const std::vector<CCorpusFile> files = ReadCorpus("src/midiviews/tests/view-data-corpus");
+    for (const CCorpusFile& file : files)
+    {
+        SCOPED_TRACE(file.strName);
+        EXPECT_TRUE(RunViewDataFuzzInput(file.bytes.data(), file.bytes.size()));
+    }
+    EXPECT_FALSE(files.empty());
 }
