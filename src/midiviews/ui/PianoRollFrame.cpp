@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "commands/ui/TrackPickDlgs.h"
 #include "editing/BaseDocument.h"
 #include "foundation/ResString.h"
 #include "midiviews/NoteGeometry.h"
@@ -177,15 +178,39 @@ void CPianoRollViewFrame::ShiftTracks(int nStep)
     const std::vector<int> shifted = ShiftedTracks(m_tracks.GetList(), nStep, pSeq->GetTrackDict().GetCount(),
                                                    [pSeq](int nTrack) { return pSeq->GetTrack(nTrack) != nullptr; });
     // Nothing left to show keeps the tracks as they were.
-    if (shifted.empty())
+    if (!shifted.empty())
+        ListTracks(shifted);
+}
+
+void CPianoRollViewFrame::PickTracks()
+{
+    CSeq* pSeq = GetSeq();
+    if (!pSeq)
         return;
+    CSet<int> chosen;
+    for (int nTrack : m_tracks.GetList())
+        chosen.Add(nTrack);
+    CPickTracksDlg dlg(pSeq->GetTrackDict().GetCount(), &chosen, m_pOwner);
+    // A dialog confirmed with no track leaves the list as it was.
+    if (dlg.DoModal() != IDOK || chosen.GetCount() == 0)
+        return;
+    std::vector<int> picked;
+    for (int i = 0; i < chosen.GetCount(); ++i)
+        picked.push_back(chosen.GetAt(i));
+    ListTracks(picked);
+}
+
+void CPianoRollViewFrame::ListTracks(const std::vector<int>& tracks)
+{
+    CSeq* pSeq = GetSeq();
     m_tracks.Clear();
-    for (int nTrack : shifted)
+    for (int nTrack : tracks)
     {
+        // A missing track or clip is made, with the warning when it cannot be.
         FindOrCreateClipAt(pSeq, nTrack, 0, TRUE, TRUE, nullptr);
         m_tracks.Append(nTrack);
     }
-    m_tracks.SetCurrent(shifted.front());
+    m_tracks.SetCurrent(tracks.front());
     if (CPianoRollView* pNotes = GetNoteView())
         pNotes->OnCurrentTrackChanged();
     RefreshPanes();
@@ -598,6 +623,15 @@ BOOL CPianoRollViewFrame::RouteCommand(UINT nID, int nCode, void* pExtra, AFX_CM
             if (CTimeRulerView* pRuler = GetTimeRuler())
                 pRuler->SetZoom(static_cast<int>(m_horzFader.GetValue()));
         });
+    case ID_PR_PICK_TRACKS:
+        if (bUpdate)
+            return handled([&] { pCmdUI->Enable(TRUE); });
+        return handled([&] { PickTracks(); });
+    case ID_PR_PREVIOUS_TRACKS:
+    case ID_PR_NEXT_TRACKS:
+        if (bUpdate)
+            return FALSE;
+        return handled([&] { ShiftTracks(nID == ID_PR_NEXT_TRACKS ? 1 : -1); });
     case ID_PR_LASSO:
         if (bUpdate)
             return FALSE;

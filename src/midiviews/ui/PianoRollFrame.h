@@ -69,6 +69,8 @@ public:
     void RenumberTracks(const std::vector<int>& table);
     // Show previous (-1) or next (+1) tracks.
     void ShiftTracks(int nStep);
+    // The track-picking dialog on the listed tracks; on OK the picked ones are listed.
+    void PickTracks();
     void InitTracksFromDocument(CBaseDocument* pDoc, bool bRefresh);
     void SetInfoText(const char* pszText);
 
@@ -117,6 +119,8 @@ private:
     CSeq* GetSeq() const;
     CBaseDocument* GetBaseDocument() const;
     void RefreshPanes();
+    // Lists the tracks (made when missing), shown, the first current.
+    void ListTracks(const std::vector<int>& tracks);
     void RefreshCaption();
     void SetTopPitch(int nTop);
 

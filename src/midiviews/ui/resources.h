@@ -23,6 +23,8 @@ constexpr UINT ID_PR_VERT_FADER = 33124;
 constexpr UINT ID_PR_LASSO = 33119;
 // Tracks and panes.
 constexpr UINT ID_PR_PICK_TRACKS = 32818;
+constexpr UINT ID_PR_PREVIOUS_TRACKS = 33314;
+constexpr UINT ID_PR_NEXT_TRACKS = 33315;
 constexpr UINT ID_PR_TRACK_PANE = 33349;
 constexpr UINT ID_PR_CONTROLLER_PANE = 33448;
 constexpr UINT ID_PR_ALL_TRACKS = 33350;

@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "commands/ui/resources.h"
 #include "editing/TrkEvtSelection.h"
 #include "editing/UndoEventActions.h"
 #include "editing/UndoList.h"
@@ -21,6 +22,7 @@
 #include "platform/ui/CCmdUI.h"
 #include "platform/ui/CDC.h"
 #include "platform/ui/WindowPlacement.h"
+#include "platform/ui/tests/DialogSteps.h"
 #include "platform/ui/MessageBeep.h"
 #include "platform/ui/SystemMetrics.h"
 #include "platform/ui/UiTesting.h"
@@ -76,6 +78,7 @@ protected:
     {
         InitShellUiForTesting();
         RegisterUndoActionResources();
+        RegisterCommandUiResources();
         RegisterMidiViewsUiResources();
         SetViewKindTable(kPianoRollKind);
         m_pStarted = std::make_unique<CStartedApp>(std::vector<std::string>{});
@@ -392,4 +395,34 @@ TEST_F(PianoRoll, AProjectSavedWithItOpenReopensItInPlace)
     WINDOWPLACEMENT placement;
     pReopened->GetFramePlacement(&placement);
     EXPECT_EQ(rcPlace, CRect(placement.rcNormalPosition));
+}
+
+TEST_F(PianoRoll, PickedTracksAreListedAndShiftStepsThem)
+{
+    for (int nTrack : {1, 2, 3})
+        FindOrCreateClipAt(m_pSeq, nTrack, 0, FALSE, FALSE, nullptr);
+    CPianoRollViewFrame* pFrame = Open();
+    ASSERT_NE(nullptr, pFrame);
+    RunStepsInLoop({[&] {
+        CWnd* pFocus = CWnd::GetFocus();
+        ASSERT_NE(nullptr, pFocus);
+        auto* pList = dynamic_cast<CListBox*>(pFocus);
+        ASSERT_NE(nullptr, pList);
+        pList->SetSel(0, FALSE);
+        pList->SetSel(1, TRUE);
+        pList->SetSel(3, TRUE);
+        pFocus->GetParent()->SendMessage(WM_COMMAND, IDOK);
+    }});
+    Command(pFrame, ID_PR_PICK_TRACKS);
+    EXPECT_EQ((std::vector<int>{1, 3}), pFrame->GetTracks().GetList());
+    EXPECT_EQ(1, pFrame->GetTracks().GetCurrent());
+    Command(pFrame, ID_PR_NEXT_TRACKS);
+    EXPECT_EQ((std::vector<int>{2, 4}), pFrame->GetTracks().GetList());
+    EXPECT_NE(nullptr, m_pSeq->GetTrack(4)) << "a shift makes the tracks it lists";
+    const std::vector<std::vector<int>> kBack = {{1, 3}, {0, 2}, {1}, {0}, {m_pSeq->GetTrackDict().GetCount() - 2}};
+    for (const std::vector<int>& expected : kBack)
+    {
+        Command(pFrame, ID_PR_PREVIOUS_TRACKS);
+        EXPECT_EQ(expected, pFrame->GetTracks().GetList()) << "none below 0; from 0 alone, the track count - 2";
+    }
 }
