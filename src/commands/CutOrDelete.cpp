@@ -174,11 +174,16 @@ BOOL CCmdCutOrDelete::Prepare(CSelection* pSelection, CDuperSwapper* pUndoData)
     pSelection->GetFrom(m_from);
     pSelection->GetThru(m_thru);
     m_bHole = m_options.deleteHole.Get() && FindHole(pSelection->GetSeq());
-    if (m_bHole) {
-        // Every stream of a selected track that reaches past the hole's start will move.
+    const bool bOverlaps = m_options.overlappingAudio.Get();
+    if (m_bHole || bOverlaps) {
+        // Every stream of a selected track that reaches past the hole's start will move; an
+        // audio clip overlapping another shares its fades with it.
         const bool bDuplicated = AllSelectedTrackStreams(pSelection, [&](CStream* pStream) {
+            const bool bMoves = m_bHole && !pStream->GetClipEnd().IsBefore(m_holeStart);
+            const bool bOverlapping =
+                bOverlaps && pStream->GetKind() == CStream::kClassAudio && pStream->HasCrossfadeOverlap();
             CStream* pDuplicate = nullptr;
-            return pStream->GetClipEnd().IsBefore(m_holeStart) || pUndoData->DuplicateLinkedStreams(pStream, &pDuplicate);
+            return !(bMoves || bOverlapping) || pUndoData->DuplicateLinkedStreams(pStream, &pDuplicate);
         });
         if (!bDuplicated)
             return FALSE;
