@@ -1,0 +1,243 @@
+#include "commands/PasteEngine.h"
+
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <initializer_list>
+#include <vector>
+
+#include "CommandSong.h"
+#include "commands/Copy.h"
+#include "fileio/tests/WorkFileBytes.h"
+#include "model/EventBuffer.h"
+#include "model/MeterMap.h"
+#include "model/TempoMap.h"
+#include "shell/SeqClipboard.h"
+
+namespace {
+
+// A fresh song and document per case, its clipboard filled by a copy of the song's own.
+struct CPasteSong
+{
+    CSong song;
+    CFakeDocument doc{song.pSeq};
+
+    CPasteSong() { doc.m_undoList.SetCapacity(8); }
+    ~CPasteSong() { GetSeqClipboard().Release(); }
+
+    // Copies the tracks' material between the ticks, whole clips where they lie in the range.
+    void Copy(std::initializer_list<int> tracks, int nFrom, int nThru)
+    {
+        doc.GetSelection()->Clear();
+        doc.SelectTracks(tracks);
+        doc.GetSelection()->SetTimeRangeTicks(nFrom, nThru);
+        CCmdCopy copy;
+        EXPECT_TRUE(copy.Execute(doc.GetCommandSelection()));
+        doc.GetSelection()->Clear();
+    }
+    // Runs the paste as its owner does; true when it was kept for undo.
+    bool Paste(const CPasteOptions& options)
+    {
+        RunDocumentCommand(&doc, new CCmdPasteImp(song.pSeq, options));
+        return doc.m_undoList.GetCount() > 0;
+    }
+    int StreamCount(int nTrack) const
+    {
+        CTrack* pTrack = song.pSeq->GetTrack(nTrack);
+        return pTrack ? pTrack->GetStreamArray().GetCount() : -1;
+    }
+    CStream* StreamAt(int nTrack, int i) const { return song.pSeq->GetTrack(nTrack)->GetStreamArray().GetAt(i); }
+    // Clip starts in ticks of the track's streams, in track order.
+    std::vector<int> Starts(int nTrack) const
+    {
+        std::vector<int> starts;
+        for (int i = 0; i < StreamCount(nTrack); ++i)
+            starts.push_back(StreamAt(nTrack, i)->GetClipStart().GetRoundedTicks());
+        return starts;
+    }
+    CPasteOptions At(int nTick, int nTrack) const
+    {
+        CPasteOptions options;
+        options.start = song.Ticks(nTick);
+        options.interval = song.Ticks(3840);
+        options.nDestTrack = nTrack;
+        return options;
+    }
+};
+
+}  // namespace
+
+// The engine's cases, each checked against the song it leaves.
+TEST(PasteEngine, CasesAgainstTheResultingSong)
+{
+    struct CCase
+    {
+        const char* pszName;
+        std::function<void(CPasteSong&)> run;
+    };
+    const CCase kCases[] = {
+        {"three tracks at the last track: it and two new consecutive tracks",
+         [](CPasteSong& s) {
+             for (int t : {0, 1, 2})
+                 s.song.Notes(t, 0, {0, 100}, 960);
+             s.Copy({0, 1, 2}, 0, 960);
+             ASSERT_TRUE(s.Paste(s.At(3840, 2)));
+             EXPECT_EQ(2, s.StreamCount(2));
+             EXPECT_EQ(std::vector<int>{3840}, s.Starts(3));
+             EXPECT_EQ(std::vector<int>{3840}, s.Starts(4));
+             EXPECT_EQ(-1, s.StreamCount(5));
+         }},
+        {"a clipboard track missing from the track map goes to track 0",
+         [](CPasteSong& s) {
+             s.song.Notes(0, 0, {0}, 960);
+             s.song.Notes(1, 0, {0}, 960);
+             s.Copy({0, 1}, 0, 960);
+             CDict<int, int> map;
+             ASSERT_TRUE(map.SetAt(1, 5));
+             CPasteOptions options = s.At(3840, 3);
+             options.pTrackMap = &map;
+             ASSERT_TRUE(s.Paste(options));
+             EXPECT_EQ((std::vector<int>{0, 3840}), s.Starts(0));
+             EXPECT_EQ(std::vector<int>{3840}, s.Starts(5));
+             EXPECT_EQ(1, s.StreamCount(1));
+         }},
+        {"to one track merges MIDI clips of several tracks into one clip",
+         [](CPasteSong& s) {
+             s.song.Notes(0, 0, {0, 100}, 960);
+             s.song.Notes(1, 0, {50}, 960);
+             s.Copy({0, 1}, 0, 960);
+             CPasteOptions options = s.At(3840, 4);
+             options.bToOneTrack = true;
+             ASSERT_TRUE(s.Paste(options));
+             ASSERT_EQ(1, s.StreamCount(4));
+             EXPECT_EQ((std::vector<std::pair<int, int>>{{3840, 10}, {3890, 10}, {3940, 10}}), Spans(s.StreamAt(4, 0)));
+         }},
+        {"to one track with audio on the clipboard does not merge",
+         [](CPasteSong& s) {
+             s.song.AudioClip(0, 1);
+             s.song.AudioClip(1, 1);
+             s.Copy({0, 1}, 0, 3840);
+             CPasteOptions options = s.At(3840, 4);
+             options.bToOneTrack = true;
+             ASSERT_TRUE(s.Paste(options));
+             EXPECT_EQ(2, s.StreamCount(4));
+         }},
+        {"link repetitions: four clips sharing one buffer of their own",
+         [](CPasteSong& s) {
+             s.song.Notes(0, 0, {0, 100}, 960);
+             s.Copy({0}, 0, 960);
+             CPasteOptions options = s.At(3840, 1);
+             options.nRepetitions = 4;
+             options.interval = s.song.Ticks(960);
+             options.bLinkRepetitions = true;
+             ASSERT_TRUE(s.Paste(options));
+             ASSERT_EQ((std::vector<int>{3840, 4800, 5760, 6720}), s.Starts(1));
+             CStream::Imp* pBuffer = s.StreamAt(1, 0)->GetEventBuffer();
+             for (int i = 1; i < 4; ++i)
+                 EXPECT_EQ(pBuffer, s.StreamAt(1, i)->GetEventBuffer());
+             EXPECT_NE(s.StreamAt(0, 0)->GetEventBuffer(), pBuffer);
+             EXPECT_EQ(4, pBuffer->GetSharerCount());
+         }},
+        {"link to source without link repetitions links repetition 0 only",
+         [](CPasteSong& s) {
+             s.song.Notes(0, 0, {0, 100}, 960);
+             s.Copy({0}, 0, 960);
+             CPasteOptions options = s.At(3840, 1);
+             options.nRepetitions = 2;
+             options.interval = s.song.Ticks(960);
+             options.bLinkToSource = true;
+             ASSERT_TRUE(s.Paste(options));
+             ASSERT_EQ(2, s.StreamCount(1));
+             EXPECT_EQ(s.StreamAt(0, 0)->GetEventBuffer(), s.StreamAt(1, 0)->GetEventBuffer());
+             EXPECT_NE(s.StreamAt(0, 0)->GetEventBuffer(), s.StreamAt(1, 1)->GetEventBuffer());
+         }},
+        {"sliding without tempo changes on the clipboard keeps the tempo at the start in the gap",
+         [](CPasteSong& s) {
+             CSeq* pSeq = s.song.pSeq;
+             ASSERT_TRUE(pSeq->GetTempoMap()->AddTempo(pSeq, Tempo(9000, 3840), nullptr));
+             ASSERT_TRUE(pSeq->GetTempoMap()->AddTempo(pSeq, Tempo(15000, 7680), nullptr));
+             s.song.Notes(0, 0, {200}, 960);
+             s.Copy({0}, 100, 960);
+             ASSERT_FALSE(GetSeqClipboard().m_bHasTempoChanges);
+             CPasteOptions options = s.At(5760, 0);
+             options.existing = EPasteExisting::kSlide;
+             ASSERT_TRUE(s.Paste(options));
+             const CTempoMap* pTempos = pSeq->GetTempoMap();
+             EXPECT_EQ(9000, pTempos->GetEntry(pTempos->IndexAtTick(9000)).nTempo);
+             EXPECT_EQ(15000, pTempos->GetEntry(pTempos->IndexAtTick(11520)).nTempo);
+             EXPECT_EQ(9000, pTempos->GetEntry(pTempos->IndexAtTick(11519)).nTempo);
+         }},
+        {"chromatic transposition of the pasted notes",
+         [](CPasteSong& s) {
+             s.song.Stream(0, 0, {Note(0, 10, 60), Note(100, 10, 125)}, 960);
+             s.Copy({0}, 0, 960);
+             CPasteOptions options = s.At(3840, 1);
+             options.nTranspose = 5;
+             ASSERT_TRUE(s.Paste(options));
+             std::vector<int> keys;
+             for (int i = 0; i < s.StreamAt(1, 0)->GetEventCount(); ++i)
+                 keys.push_back(s.StreamAt(1, 0)->GetChild(i)->GetKey());
+             EXPECT_EQ((std::vector<int>{65, 118}), keys);
+             EXPECT_EQ(60, s.StreamAt(0, 0)->GetChild(0)->GetKey());
+         }},
+        {"audio pasted while stopped on the internal clock switches the clock to audio",
+         [](CPasteSong& s) {
+             CSeq* pSeq = s.song.pSeq;
+             CTrack* pAudioTrack = s.song.Track(0);
+             s.song.AudioClip(0, 1);
+             s.Copy({0}, 0, 3840);
+             CStream::Delete(pAudioTrack->GetStreamArray().GetAt(0));
+             pSeq->SetClock(0);
+             ASSERT_TRUE(s.Paste(s.At(3840, 1)));
+             EXPECT_EQ(3, pSeq->GetClock());
+             ASSERT_TRUE(s.doc.m_undoList.Undo());
+             EXPECT_EQ(0, pSeq->GetClock());
+         }},
+        {"a destination of 2046 with two clipboard tracks fails and changes nothing",
+         [](CPasteSong& s) {
+             s.song.Notes(0, 0, {0}, 960);
+             s.song.Notes(1, 0, {0}, 960);
+             s.song.Track(2046);
+             s.Copy({0, 1}, 0, 960);
+             const Bytes before = SaveBytes(s.song.pSeq);
+             EXPECT_FALSE(s.Paste(s.At(3840, 2046)));
+             EXPECT_EQ(before, SaveBytes(s.song.pSeq));
+         }},
+    };
+    for (const CCase& c : kCases) {
+        SCOPED_TRACE(c.pszName);
+        CPasteSong s;
+        c.run(s);
+    }
+}
+
+// The measures one repetition interval spans in the clipboard's 4/4: two measures exactly
+// give 2, two and a half 3, half a measure 1.
+TEST(PasteEngine, MeterMeasureCountOfTheInterval)
+{
+    CSong song;
+    for (const auto& [nTicks, nCount] : std::vector<std::pair<int, int>>{{7680, 2}, {9600, 3}, {1920, 1}, {0, 1}})
+        EXPECT_EQ(nCount, PasteMeasureCount(song.pSeq, nTicks)) << nTicks;
+}
+
+// Transposition of one key: chromatic and diatonic (in C major and in D major), folded into
+// 116..127 near the top and 0..11 near the bottom by pitch class.
+TEST(PasteEngine, TransposeKeyFoldsByPitchClass)
+{
+    const struct
+    {
+        int nKey;
+        int nAmount;
+        bool bChromatic;
+        int nKeySignature;
+        int nExpected;
+    } kCases[] = {
+        {60, 7, true, 0, 67},    {125, 5, true, 0, 118},  {1, -3, true, 0, 10},  {60, 2, false, 0, 64},
+        {62, 2, false, 2, 66},   {127, 3, false, 0, 120}, {2, -5, false, 0, 5},  {0, -1, false, 0, 11},
+        {60, -12, true, 0, 48},
+    };
+    for (const auto& c : kCases) {
+        const int nKey = TransposeKey(c.nKey, 0, c.nAmount, c.bChromatic, c.nKeySignature);
+        EXPECT_EQ(c.nExpected, nKey) << c.nKey << " by " << c.nAmount << (c.bChromatic ? " semitones" : " steps");
+    }
+}
