@@ -26,12 +26,6 @@
 
 namespace {
 
-// A fade no longer than the clip it belongs to.
-CXTime NoLongerThan(const CXTime& fade, const CXTime& length)
-{
-    return fade.IsAfter(length) ? length : fade;
-}
-
 // Offers each stream of the tracks pSelection selects to visit until one answers false;
 // false then.
 bool AllSelectedTrackStreams(CSelection* pSelection, const std::function<bool(CStream*)>& visit)
@@ -272,31 +266,11 @@ BOOL CCmdCutOrDelete::TrimClip(CStream* pStream)
         m_deleteWhole.insert(pStream);
         return TRUE;
     }
-    CXTime fadeIn;
-    CXTime fadeOut;
-    const bool bFades = SUCCEEDED(pStream->GetFadeDurations(&fadeIn, &fadeOut));
-    const CXTime zero(pStream->GetTimeBase(), 0);
-    if (bThruInside) {
-        // The part after thru: the clip itself, or a copy of it when the clip keeps its start.
-        CStream* pTail = pStream;
-        if (bFromInside) {
-            pTail = pStream->Duplicate(pStream->GetTrack(), CStream::kDupCopy, nullptr);
-            if (!pTail)
-                return FALSE;
-            AddCreatedStream(pTail);
-        }
-        const CXTime length = CXTime::Subtract(end, m_thru);
-        pTail->SetOffset(CXTime::Subtract(m_thru, pTail->GetStart()));
-        pTail->SetLength(length);
-        if (bFades)
-            pTail->SetFadeDurations(zero, NoLongerThan(fadeOut, length));
-    }
-    if (bFromInside) {
-        const CXTime length = CXTime::Subtract(m_from, start);
-        pStream->SetLength(length);
-        if (bFades)
-            pStream->SetFadeDurations(NoLongerThan(fadeIn, length), zero);
-    }
+    CStream* pTail = nullptr;
+    if (!CutClipWindow(pStream, m_from, m_thru, &pTail))
+        return FALSE;
+    if (pTail)
+        AddCreatedStream(pTail);
     return TRUE;
 }
 
@@ -349,14 +323,8 @@ void CCmdCutOrDelete::DeleteCollectedStreams()
 {
     std::sort(m_toDelete.begin(), m_toDelete.end());
     m_toDelete.erase(std::unique(m_toDelete.begin(), m_toDelete.end()), m_toDelete.end());
-    for (CStream* pDuplicate : m_toDelete) {
-        // The original leaves the song with the swap and comes back with the undo.
-        CStream* pOriginal = GetUndoData()->GetOriginalStream(pDuplicate);
-        UnmapStream(pDuplicate);
-        CStream::Delete(pDuplicate);
-        if (pOriginal)
-            AddCreatedStream(pOriginal);
-    }
+    for (CStream* pDuplicate : m_toDelete)
+        DeleteStreamForUndo(this, pDuplicate);
 }
 
 BOOL CCmdCutOrDelete::RemoveTempoChanges(CSelection* pWorking)

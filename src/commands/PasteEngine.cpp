@@ -10,6 +10,7 @@
 #include "editing/UndoData.h"
 #include "foundation/PitchStr.h"
 #include "foundation/WArray.h"
+#include "model/Clip.h"
 #include "model/Event.h"
 #include "model/MarkerList.h"
 #include "model/MeterMap.h"
@@ -399,13 +400,16 @@ BOOL CCmdPasteImp::PasteIntoExistingClips(CTrack* pClipTrack, CStream* pClip, CT
                 }
             }
             if (!pTarget) {
-                pTarget = pMember->Duplicate(pDest, CStream::kDupEmpty, nullptr);
+                // A new empty stream, bound to the first target's clip when there is one.
+                IClip* pClipObject = pFirstTarget ? pFirstTarget->GetClip() : nullptr;
+                pTarget = pMember->Duplicate(pDest, CStream::kDupEmpty, pClipObject);
+                if (pClipObject)
+                    pClipObject->Release();
                 LONGLONG nStart = 0;
                 if (!pTarget || !Placement(i, pMember->GetStart().GetTicks(), &nStart))
                     return FALSE;
-                pTarget->SetStart(UTicksTime(nStart));
-                if (pFirstTarget)
-                    pTarget->SetClip(pFirstTarget->GetClip());
+                if (!pFirstTarget)
+                    pTarget->SetStart(UTicksTime(nStart));
                 RecordCreated(pTarget);
             }
             if (!pFirstTarget)

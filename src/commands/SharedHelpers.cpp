@@ -1,8 +1,10 @@
 #include "commands/SharedHelpers.h"
 
 #include "editing/AutomationTargets.h"
+#include "editing/Command.h"
 #include "editing/EditGuard.h"
 #include "editing/TrkEvtSelection.h"
+#include "editing/UndoData.h"
 #include "model/Event.h"
 #include "model/MeterMap.h"
 #include "model/Seq.h"
@@ -70,6 +72,60 @@ BOOL SplitAudioEventAt(CStream* pStream, int nIndex, const CXTime& time, CStream
         return 0;
     *ppNewStream = pNew;
     return pNew->InsertEventAt(0, second);
+}
+
+namespace {
+
+// A fade no longer than the clip it belongs to.
+CXTime NoLongerThan(const CXTime& fade, const CXTime& length)
+{
+    return fade.IsAfter(length) ? length : fade;
+}
+
+}  // namespace
+
+bool CutClipWindow(CStream* pStream, const CXTime& from, const CXTime& thru, CStream** ppTail)
+{
+    *ppTail = nullptr;
+    const CXTime start = pStream->GetClipStart();
+    const CXTime end = pStream->GetClipEnd();
+    const bool bFromInside = from.IsAfter(start) && from.IsBefore(end);
+    const bool bThruInside = thru.IsAfter(start) && thru.IsBefore(end);
+    CXTime fadeIn;
+    CXTime fadeOut;
+    const bool bFades = SUCCEEDED(pStream->GetFadeDurations(&fadeIn, &fadeOut));
+    const CXTime zero(pStream->GetTimeBase(), 0);
+    if (bThruInside) {
+        // The part after thru: the clip itself, or a copy of it when the clip keeps its start.
+        CStream* pTail = pStream;
+        if (bFromInside) {
+            pTail = pStream->Duplicate(pStream->GetTrack(), CStream::kDupCopy, nullptr);
+            if (!pTail)
+                return false;
+            *ppTail = pTail;
+        }
+        const CXTime length = CXTime::Subtract(end, thru);
+        pTail->SetOffset(CXTime::Subtract(thru, pTail->GetStart()));
+        pTail->SetLength(length);
+        if (bFades)
+            pTail->SetFadeDurations(zero, NoLongerThan(fadeOut, length));
+    }
+    if (bFromInside) {
+        const CXTime length = CXTime::Subtract(from, start);
+        pStream->SetLength(length);
+        if (bFades)
+            pStream->SetFadeDurations(NoLongerThan(fadeIn, length), zero);
+    }
+    return true;
+}
+
+void DeleteStreamForUndo(CCommand* pCommand, CStream* pStream)
+{
+    CStream* pOriginal = pCommand->GetUndoData() ? pCommand->GetUndoData()->GetOriginalStream(pStream) : nullptr;
+    pCommand->UnmapStream(pStream);
+    CStream::Delete(pStream);
+    if (pOriginal)
+        pCommand->AddCreatedStream(pOriginal);
 }
 
 bool GetMeasureAtTicks(CSeq* pSeq, int nTicks, int* pMeasure)

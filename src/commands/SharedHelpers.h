@@ -3,6 +3,7 @@
 // Thread: user-interface thread.
 #include "platform/base/Types.h"
 
+class CCommand;
 class CEvent;
 class CSelection;
 class CSeq;
@@ -29,6 +30,16 @@ bool IsAudioOrTimedShape(const CEvent& event);
 // A failed creation or insertion gives 0 with the first part already in place: the calling
 // command's undo data gives the stream back.
 BOOL SplitAudioEventAt(CStream* pStream, int nIndex, const CXTime& time, CStream** ppNewStream);
+
+// Takes [from, thru) out of a clip by its window, fades in samples kept no longer than what is
+// left: the clip keeps what lies before from (without fade-out) when from lies inside it, and
+// what lies after thru (without fade-in) when thru does; when both lie inside, the part after
+// thru becomes an independent copy of the clip, stored in *ppTail. False when the copy fails.
+bool CutClipWindow(CStream* pStream, const CXTime& from, const CXTime& thru, CStream** ppTail);
+
+// Takes a stream of the command's working song out of the song: a duplicate leaves with its
+// original, which undo brings back; a stream the command made is simply deleted.
+void DeleteStreamForUndo(CCommand* pCommand, CStream* pStream);
 
 // The measure (from 1) holding the tick count, written to *pMeasure when given; true exactly
 // when the tick count is the start of that measure.

@@ -12,6 +12,7 @@
 #include "commands/Quantize.h"
 #include "commands/Retrograde.h"
 #include "commands/Slide.h"
+#include "commands/SlideOrWipe.h"
 #include "commands/VelocityScale.h"
 #include "fileio/tests/WorkFileBytes.h"
 #include "platform/base/MessageBox.h"
@@ -114,6 +115,23 @@ TEST_F(ProcessUndoBytes, UndoAndRedoRestoreTheSavedBytes)
              return new CCmdPasteImp(song.pSeq, options);
          },
          copyTracks},
+        {"wipe splitting the first clip",
+         [this] {
+             auto* pWipe = new CCmdSlideOrWipe(song.pSeq, song.Ticks(300), song.Ticks(800), nullptr, true);
+             pWipe->GetTracks().Add(0);
+             pWipe->GetTracks().Add(1);
+             return pWipe;
+         },
+         [](CFakeDocument&) {}},
+        {"slide of events inside the clips",
+         [this] {
+             const CXTime amount = song.Ticks(960);
+             auto* pSlide = new CCmdSlideOrWipe(song.pSeq, song.Ticks(600), song.Ticks(5000), &amount, false);
+             pSlide->GetTracks().Add(0);
+             pSlide->GetTracks().Add(1);
+             return pSlide;
+         },
+         [](CFakeDocument&) {}},
         {"paste into the existing clips, transposed by steps",
          [this] {
              CPasteOptions options;
