@@ -276,29 +276,9 @@ BOOL CCmdCutOrDelete::TrimClip(CStream* pStream)
 
 int CCmdCutOrDelete::RemoveEvent(CStream* pStream, int nIndex)
 {
-    CEvent event;
-    pStream->GetEventAbs(event, nIndex);
-    if (!IsAudioOrTimedShape(event))
-        return pStream->RemoveEvents(nIndex, 1) ? kVisitRemoved : kVisitStop;
-
-    // The parts outside the range stay: the part before from at the index, the part after thru
-    // at the end until the stream is sorted again.
-    int nInside = nIndex;
-    bool bKeptHead = false;
-    const CXTime start = event.GetTime(pStream->GetTimeBase());
-    if (start.IsBefore(m_from) && SplitAudioEventAt(pStream, nIndex, m_from, nullptr)) {
-        nInside = pStream->GetEventCount() - 1;
-        bKeptHead = true;
-    }
-    const bool bFirstSplitAtThru = !bKeptHead && nIndex == 0;
-    BOOL bKeptTail = SplitAudioEventAt(pStream, nInside, m_thru, nullptr);
-    if (!pStream->RemoveEvents(nInside, 1))
-        return kVisitStop;
-    if (bKeptHead || bKeptTail)
-        pStream->SortEvents();
-    if (bKeptTail && bFirstSplitAtThru && !m_bTrackEnvelope)
-        pStream->SetOwnStart(m_thru);
-    return bKeptHead ? kVisitChanged : kVisitRemoved;
+    // The stream keeps its start: moving it would move every event it keeps.
+    CEvent removed;
+    return TakeEventInRange(pStream, nIndex, m_from, m_thru, &removed);
 }
 
 int CCmdCutOrDelete::Visit(CSelection*, CStream* pStream)

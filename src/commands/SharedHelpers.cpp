@@ -5,6 +5,7 @@
 #include "editing/EditGuard.h"
 #include "editing/TrkEvtSelection.h"
 #include "editing/UndoData.h"
+#include "editing/ForEach.h"
 #include "model/Event.h"
 #include "model/MeterMap.h"
 #include "model/Seq.h"
@@ -72,6 +73,38 @@ BOOL SplitAudioEventAt(CStream* pStream, int nIndex, const CXTime& time, CStream
         return 0;
     *ppNewStream = pNew;
     return pNew->InsertEventAt(0, second);
+}
+
+int TakeEventInRange(CStream* pStream, int nIndex, const CXTime& from, const CXTime& thru, CEvent* pTaken)
+{
+    CEvent event;
+    pStream->GetEventAbs(event, nIndex);
+    if (!IsAudioOrTimedShape(event)) {
+        pTaken->Assign(event);
+        return pStream->RemoveEvents(nIndex, 1) ? kVisitRemoved : kVisitStop;
+    }
+    int nInside = nIndex;
+    bool bKeptHead = false;
+    if (event.GetTime(pStream->GetTimeBase()).IsBefore(from) && SplitAudioEventAt(pStream, nIndex, from, nullptr)) {
+        nInside = pStream->GetEventCount() - 1;
+        bKeptHead = true;
+    }
+    CEvent tail;
+    pStream->GetEventAbs(tail, nInside);
+    CEvent inside;
+    tail.SplitAt(inside, thru);
+    if (inside.GetKind() != CEvent::None && tail.GetKind() != CEvent::None) {
+        // The part after thru takes the place of the whole, so that the walk, going on after
+        // it, visits every event that followed.
+        if (!pStream->MakeEventsUnique() || !pStream->SetEventAt(nInside, tail))
+            return kVisitStop;
+        pTaken->Assign(inside);
+        return kVisitChanged;
+    }
+    pStream->GetEventAbs(*pTaken, nInside);
+    if (!pStream->RemoveEvents(nInside, 1))
+        return kVisitStop;
+    return bKeptHead ? kVisitChanged : kVisitRemoved;
 }
 
 namespace {

@@ -31,6 +31,15 @@ bool IsAudioOrTimedShape(const CEvent& event);
 // command's undo data gives the stream back.
 BOOL SplitAudioEventAt(CStream* pStream, int nIndex, const CXTime& time, CStream** ppNewStream);
 
+// Takes the part of the event at nIndex of pStream that lies in [from, thru) out of the stream
+// into *pTaken, for an event walk over the stream: audio and timed shapes are cut at the range
+// edges and keep their parts outside in the stream (the part before from at nIndex, the part
+// after thru at nIndex when nothing lies before from, else at the end); other events go whole.
+// The walk's answer: kVisitRemoved when nothing stayed at nIndex, kVisitChanged when a part
+// did (the walk then goes on after it and sorts the stream at its end), kVisitStop when memory
+// fails.
+int TakeEventInRange(CStream* pStream, int nIndex, const CXTime& from, const CXTime& thru, CEvent* pTaken);
+
 // Takes [from, thru) out of a clip by its window, fades in samples kept no longer than what is
 // left: the clip keeps what lies before from (without fade-out) when from lies inside it, and
 // what lies after thru (without fade-in) when thru does; when both lie inside, the part after

@@ -268,3 +268,26 @@ TEST_F(CmdCutOrDelete, OverlappingAudioIsKeptForUndo)
         EXPECT_EQ(3, fresh.Track(0)->GetStreamArray().GetCount());
     }
 }
+
+// A delete at event level whose first audio event straddles thru goes on to the events after
+// it: each audio event keeps only its part after thru, where it was in the song.
+TEST_F(CmdCutOrDelete, DeleteGoesOnAfterAnEventCutAtThru)
+{
+    CStream* pAudio = song.AudioClip(0, 2);
+    CEvent later;
+    pAudio->GetEventAbs(later, 0);
+    later.SetTime(song.Ticks(500));
+    ASSERT_TRUE(pAudio->InsertEventAt(1, later));
+    pAudio->SetLength(song.Ticks(7680));
+    doc.SelectTracks({0});
+    doc.GetSelection()->SetTimeRangeTicks(0, 1000);
+
+    ASSERT_TRUE(RunDeleteCommand(doc.GetSelection(), TRUE));
+    CStream* pKept = song.Track(0)->GetStreamArray().GetAt(0);
+    ASSERT_EQ(2, pKept->GetEventCount());
+    for (int i = 0; i < 2; ++i) {
+        LONGLONG nTime = 0;
+        pKept->GetEventAbsUTicks(i, &nTime);
+        EXPECT_EQ(1000, RoundUTicksToTicks(nTime)) << i;
+    }
+}
