@@ -6,6 +6,7 @@
 
 #include "CommandSong.h"
 #include "commands/Copy.h"
+#include "commands/CreateClips.h"
 #include "commands/CutOrDelete.h"
 #include "commands/FitImprovisation.h"
 #include "commands/PasteEngine.h"
@@ -115,6 +116,7 @@ TEST_F(ProcessUndoBytes, UndoAndRedoRestoreTheSavedBytes)
              return new CCmdPasteImp(song.pSeq, options);
          },
          copyTracks},
+        {"create clips of the selected events", [] { return new CCmdCreateClips; }, wholeTracks},
         {"wipe splitting the first clip",
          [this] {
              auto* pWipe = new CCmdSlideOrWipe(song.pSeq, song.Ticks(300), song.Ticks(800), nullptr, true);
