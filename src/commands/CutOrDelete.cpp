@@ -266,12 +266,7 @@ BOOL CCmdCutOrDelete::TrimClip(CStream* pStream)
         m_deleteWhole.insert(pStream);
         return TRUE;
     }
-    CStream* pTail = nullptr;
-    if (!CutClipWindow(pStream, m_from, m_thru, &pTail))
-        return FALSE;
-    if (pTail)
-        AddCreatedStream(pTail);
-    return TRUE;
+    return CutClipWindow(this, pStream, m_from, m_thru);
 }
 
 int CCmdCutOrDelete::RemoveEvent(CStream* pStream, int nIndex)

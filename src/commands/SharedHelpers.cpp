@@ -117,9 +117,8 @@ CXTime NoLongerThan(const CXTime& fade, const CXTime& length)
 
 }  // namespace
 
-bool CutClipWindow(CStream* pStream, const CXTime& from, const CXTime& thru, CStream** ppTail)
+bool CutClipWindow(CCommand* pCommand, CStream* pStream, const CXTime& from, const CXTime& thru)
 {
-    *ppTail = nullptr;
     const CXTime start = pStream->GetClipStart();
     const CXTime end = pStream->GetClipEnd();
     const bool bFromInside = from.IsAfter(start) && from.IsBefore(end);
@@ -135,7 +134,7 @@ bool CutClipWindow(CStream* pStream, const CXTime& from, const CXTime& thru, CSt
             pTail = pStream->Duplicate(pStream->GetTrack(), CStream::kDupCopy, nullptr);
             if (!pTail)
                 return false;
-            *ppTail = pTail;
+            pCommand->AddCreatedStream(pTail);
         }
         const CXTime length = CXTime::Subtract(end, thru);
         pTail->SetOffset(CXTime::Subtract(thru, pTail->GetStart()));

@@ -43,8 +43,9 @@ int TakeEventInRange(CStream* pStream, int nIndex, const CXTime& from, const CXT
 // Takes [from, thru) out of a clip by its window, fades in samples kept no longer than what is
 // left: the clip keeps what lies before from (without fade-out) when from lies inside it, and
 // what lies after thru (without fade-in) when thru does; when both lie inside, the part after
-// thru becomes an independent copy of the clip, stored in *ppTail. False when the copy fails.
-bool CutClipWindow(CStream* pStream, const CXTime& from, const CXTime& thru, CStream** ppTail);
+// thru becomes an independent copy of the clip, made for pCommand's undo. False when the copy
+// fails.
+bool CutClipWindow(CCommand* pCommand, CStream* pStream, const CXTime& from, const CXTime& thru);
 
 // Takes a stream of the command's working song out of the song: a duplicate leaves with its
 // original, which undo brings back; a stream the command made is simply deleted.

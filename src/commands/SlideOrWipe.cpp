@@ -119,12 +119,7 @@ BOOL CCmdSlideOrWipe::Wipe(CStream* pStream)
             WipeEvents(pMember);
         return TRUE;
     }
-    CStream* pTail = nullptr;
-    if (!CutClipWindow(pStream, m_from, m_thru, &pTail))
-        return FALSE;
-    if (pTail)
-        AddCreatedStream(pTail);
-    return TRUE;
+    return CutClipWindow(this, pStream, m_from, m_thru);
 }
 
 void CCmdSlideOrWipe::WipeEvents(CStream* pStream)
