@@ -5,9 +5,11 @@
 #include <memory>
 #include <vector>
 
+#include "automation/EnvelopeInfo.h"
 #include "commands/SharedHelpers.h"
 #include "editing/EditGuard.h"
 #include "editing/UndoData.h"
+#include "foundation/ParamFormat.h"
 #include "foundation/PitchStr.h"
 #include "foundation/WArray.h"
 #include "model/Clip.h"
@@ -18,6 +20,9 @@
 #include "model/Stream.h"
 #include "model/TempoMap.h"
 #include "model/Track.h"
+#include "platform/audioengine/AudDocument.h"
+#include "platform/audioengine/DocParamCollection.h"
+#include "platform/audioengine/ParamConnection.h"
 #include "shell/SeqClipboard.h"
 
 namespace {
@@ -49,10 +54,94 @@ std::vector<CStream*> StreamsOf(CTrack* pTrack)
     return streams;
 }
 
+// What an envelope automates: its parameter and the class of its target.
+struct CEnvelopeTargetDesc
+{
+    CEnvelopeParam param;
+    GUID targetClass{};
+    int nTarget = 0;
+    GUID category{};
+    GUID classId{};
+};
+
+bool ReadEnvelopeTarget(CStream* pStream, CEnvelopeTargetDesc* pDesc)
+{
+    IParamConnection* pConnection = pStream->HasParamConnection() ? pStream->GetParamConnection() : nullptr;
+    if (!pConnection)
+        return false;
+    const bool bRead = SUCCEEDED(pConnection->GetParamId(&pDesc->param.param, &pDesc->param.nIndex)) &&
+                       SUCCEEDED(pConnection->GetTarget(&pDesc->targetClass, &pDesc->nTarget, nullptr)) &&
+                       SUCCEEDED(pConnection->GetClass(&pDesc->category, &pDesc->classId));
+    pConnection->Release();
+    return bRead;
+}
+
+// Whether `second` is what `first` asks for: a zero parameter id or index -1 in `first`
+// takes any; target classes count only when either is a clip's.
+bool TargetMatches(const CEnvelopeParam& first, const GUID& firstClass, const CEnvelopeParam& second,
+                   const GUID& secondClass)
+{
+    if (first.param != GUID_NULL && first.param != second.param)
+        return false;
+    if (first.nIndex != -1 && first.nIndex != second.nIndex)
+        return false;
+    const bool bClip = firstClass == kClipOwnerClass || secondClass == kClipOwnerClass;
+    return !bClip || firstClass == secondClass;
+}
+
+struct CEquivalence
+{
+    EEnvelopeTrackKind source;
+    CEnvelopeParam sourceParam;
+    EEnvelopeTrackKind dest;
+    CEnvelopeParam destParam;
+};
+
+using EKind = EEnvelopeTrackKind;
+const CEquivalence kEquivalences[] = {
+    {EKind::kAudio, {PARAMKIND_AudioVolume, -1}, EKind::kMidi, {PARAMKIND_MidiController, 7}},
+    {EKind::kMidi, {PARAMKIND_MidiController, 7}, EKind::kAudio, {PARAMKIND_AudioVolume, -1}},
+    {EKind::kAudio, {PARAMKIND_AudioPan, -1}, EKind::kMidi, {PARAMKIND_MidiController, 10}},
+    {EKind::kMidi, {PARAMKIND_MidiController, 10}, EKind::kAudio, {PARAMKIND_AudioPan, -1}},
+    {EKind::kAudio, {PARAMKIND_AudioMute, -1}, EKind::kMidi, {PARAMKIND_MidiMute, -1}},
+    {EKind::kMidi, {PARAMKIND_MidiMute, -1}, EKind::kAudio, {PARAMKIND_AudioMute, -1}},
+    {EKind::kAudio, {PARAMKIND_AudioVolume, -1}, EKind::kBus, {PARAMKIND_AudioVolume, -1}},
+    {EKind::kBus, {PARAMKIND_AudioVolume, -1}, EKind::kAudio, {PARAMKIND_AudioVolume, -1}},
+    {EKind::kMidi, {PARAMKIND_MidiController, 7}, EKind::kBus, {PARAMKIND_AudioVolume, -1}},
+    {EKind::kBus, {PARAMKIND_AudioVolume, -1}, EKind::kMidi, {PARAMKIND_MidiController, 7}},
+    {EKind::kAudio, {PARAMKIND_AudioPan, -1}, EKind::kBus, {PARAMKIND_AudioPan, -1}},
+    {EKind::kBus, {PARAMKIND_AudioPan, -1}, EKind::kAudio, {PARAMKIND_AudioPan, -1}},
+    {EKind::kMidi, {PARAMKIND_MidiController, 10}, EKind::kBus, {PARAMKIND_AudioPan, -1}},
+    {EKind::kBus, {PARAMKIND_AudioPan, -1}, EKind::kMidi, {PARAMKIND_MidiController, 10}},
+};
+
+bool SourceMatches(const CEnvelopeParam& row, const CEnvelopeParam& param)
+{
+    return row.param == param.param && (row.nIndex == -1 || row.nIndex == param.nIndex);
+}
+
+EEnvelopeTrackKind KindOfTrack(CTrack* pTrack)
+{
+    if (pTrack->GetNumber() == CCmdPasteImp::kBusTrack)
+        return EEnvelopeTrackKind::kBus;
+    return pTrack->GetProps().GetPort() < 0 ? EEnvelopeTrackKind::kAudio : EEnvelopeTrackKind::kMidi;
+}
+
 // The last time a placement may reach: the largest whole tick count.
 const LONGLONG kLargestUTicks = CXTime::TicksToUTicks(INT_MAX);
 
 }  // namespace
+
+CEnvelopeParam TranslateEnvelopeParam(EEnvelopeTrackKind source, EEnvelopeTrackKind dest, const CEnvelopeParam& param)
+{
+    if (source == dest)
+        return param;
+    for (const CEquivalence& row : kEquivalences) {
+        if (row.source == source && row.dest == dest && SourceMatches(row.sourceParam, param))
+            return row.destParam;
+    }
+    return param;
+}
 
 int TransposeKey(int nKey, int nEnharmonic, int nAmount, bool bChromatic, int nKeySignature)
 {
@@ -195,6 +284,14 @@ BOOL CCmdPasteImp::Prepare(CSelection*, CDuperSwapper* pUndoData)
                     bDuplicated = true;
                 }
             }
+            // Envelopes of the track take the pasted nodes.
+            if (m_options.bTrackAutomation && clipboard.m_bHasTrackAutomation) {
+                for (CStream* pStream : StreamsOf(pDest)) {
+                    CStream* pDuplicate = nullptr;
+                    if (pStream->IsEnvelopeAssigned() && !pUndoData->DuplicateLinkedStreams(pStream, &pDuplicate))
+                        return FALSE;
+                }
+            }
             CTrack* pDuplicate = nullptr;
             if (!bDuplicated && !pUndoData->DuplicateTrack(nTrack, &pDuplicate))
                 return FALSE;
@@ -290,6 +387,14 @@ BOOL CCmdPasteImp::PasteTrack(CTrack* pClipTrack, CStream* pMerge)
     auto listed = [&](const GUID& clip) { return std::find(pastedClips.begin(), pastedClips.end(), clip) != pastedClips.end(); };
     const bool bIntoExisting = m_options.bEventLevel ||
                                (m_options.method == EPasteMethod::kExistingClips && m_options.existing == EPasteExisting::kBlend);
+    for (CStream* pEnvelope : StreamsOf(pClipTrack)) {
+        if (!m_options.bTrackAutomation || pEnvelope->GetEventCount() == 0 || !pEnvelope->IsEnvelopeAssigned())
+            continue;
+        for (int i = 0; i < m_options.nRepetitions; ++i) {
+            if (!PasteEnvelope(pDest, pClipTrack, pEnvelope, i))
+                return FALSE;
+        }
+    }
     for (CStream* pClip : StreamsOf(pClipTrack)) {
         // Envelopes of clips travel with their clips.
         if (pClip->GetEventCount() == 0 || pClip->GetKind() == CStream::kClassShape || !m_options.bEvents)
@@ -446,6 +551,63 @@ BOOL CCmdPasteImp::CopyEventsTo(CStream* pFrom, CStream* pTarget, int nRepetitio
         if (event.GetKind() == CEvent::Audio)
             m_bPastedAudio = true;
     }
+    return TRUE;
+}
+
+BOOL CCmdPasteImp::PasteEnvelope(CTrack* pDest, CTrack* pClipTrack, CStream* pClipEnvelope, int nRepetition)
+{
+    CEnvelopeTargetDesc source;
+    if (!ReadEnvelopeTarget(pClipEnvelope, &source))
+        return TRUE;
+    // The target: a bus by index (main buses first, then the aux buses), or the track.
+    GUID targetClass = kTrackOwnerClass;
+    int nTarget = pDest->GetNumber();
+    if (m_options.bBusDestination) {
+        CAudDocument* pAudio = m_pDestSeq->GetAudDocument();
+        const int nMainBuses = pAudio ? pAudio->GetVirtualBusCount() : 0;
+        const bool bMain = m_options.nBusIndex < nMainBuses;
+        targetClass = bMain ? EnvelopeTargets::kMainBus : EnvelopeTargets::kAuxBus;
+        nTarget = bMain ? m_options.nBusIndex : m_options.nBusIndex - nMainBuses;
+    }
+    CStream* pTarget = nullptr;
+    CStream* pEquivalent = nullptr;
+    for (CStream* pStream : StreamsOf(pDest)) {
+        CEnvelopeTargetDesc found;
+        if (!pStream->IsEnvelopeAssigned() || !ReadEnvelopeTarget(pStream, &found))
+            continue;
+        if (m_options.bBusDestination && (found.targetClass != targetClass || found.nTarget != nTarget))
+            continue;
+        if (TargetMatches(source.param, source.targetClass, found.param, found.targetClass)) {
+            pTarget = pStream;
+            break;
+        }
+        for (const CEquivalence& row : kEquivalences) {
+            if (SourceMatches(row.sourceParam, source.param) &&
+                TargetMatches(row.destParam, found.targetClass, found.param, found.targetClass))
+                pEquivalent = pStream;
+        }
+    }
+    if (!pTarget)
+        pTarget = pEquivalent;
+    if (!pTarget) {
+        pTarget = CStream::Create(pDest, 0, TRUE);
+        if (!pTarget)
+            return FALSE;
+        const CEnvelopeParam param = TranslateEnvelopeParam(KindOfTrack(pClipTrack), KindOfTrack(pDest), source.param);
+        if (FAILED(pTarget->AssignEnvelopeTarget(targetClass, nTarget, GUID_NULL, param.param, param.nIndex,
+                                                 source.category, source.classId)))
+            return FALSE;
+        RecordCreated(pTarget);
+    }
+    LONGLONG nAt = 0;
+    if (!Placement(nRepetition, pClipEnvelope->GetStart().GetTicks(), &nAt))
+        return FALSE;
+    const CXTime offset = UTicksTime(nAt);
+    pClipEnvelope->CopyEnvelopeRange(pClipEnvelope->GetClipStart(), pClipEnvelope->GetClipEnd(), pTarget, &offset);
+    CXTime end;
+    pTarget->GetEventsEndTime(end, FALSE);
+    if (end.IsAfter(pTarget->GetClipEnd()))
+        pTarget->SetLength(CXTime::Subtract(end, pTarget->GetClipStart()));
     return TRUE;
 }
 

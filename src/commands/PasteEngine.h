@@ -50,6 +50,20 @@ struct CPasteOptions
     bool bEventLevel = false;      // events join existing clips (a drag of events)
 };
 
+// An envelope's parameter: its id and index (-1 for any index where one is looked for).
+struct CEnvelopeParam
+{
+    GUID param{};
+    int nIndex = 0;
+    bool operator==(const CEnvelopeParam&) const = default;
+};
+// The kinds of track an envelope can move between.
+enum class EEnvelopeTrackKind { kBus = 0, kAudio = 1, kMidi = 2 };
+// The parameter an envelope of a track of one kind automates on a track of another: volume and
+// pan become controllers 7 and 10 on MIDI tracks and back, the in/out switches each other's;
+// one without an equivalent (or between tracks of one kind) stays as it is.
+CEnvelopeParam TranslateEnvelopeParam(EEnvelopeTrackKind source, EEnvelopeTrackKind dest, const CEnvelopeParam& param);
+
 // The key of a note-on transposed by nAmount semitones (chromatic) or steps of the key
 // signature nKeySignature (diatonic), folded into 0..127 by pitch class.
 int TransposeKey(int nKey, int nEnharmonic, int nAmount, bool bChromatic, int nKeySignature);
@@ -96,6 +110,10 @@ private:
     // Copies the events of pFrom inside its clip window to pTarget at repetition i.
     BOOL CopyEventsTo(CStream* pFrom, CStream* pTarget, int nRepetition);
     void TransposeStream(CStream* pStream);
+    // Merges the nodes of a clipboard envelope of a track or bus into the destination's
+    // envelope of the same (or the equivalent) parameter at repetition i, made bound to the
+    // target when there is none.
+    BOOL PasteEnvelope(CTrack* pDest, CTrack* pClipTrack, CStream* pClipEnvelope, int nRepetition);
     void TransposeEvent(CEvent& event);
     BOOL PasteTempos(CSeq* pSeq);
     BOOL PasteMeters(CSeq* pSeq);

@@ -4,14 +4,22 @@
 
 #include <functional>
 #include <initializer_list>
+#include <iterator>
+#include <tuple>
 #include <vector>
 
 #include "CommandSong.h"
+#include "automation/EnvelopeInfo.h"
 #include "commands/Copy.h"
 #include "fileio/tests/WorkFileBytes.h"
 #include "model/EventBuffer.h"
+#include "foundation/ParamFormat.h"
 #include "model/MeterMap.h"
+#include "model/ShapeEvent.h"
 #include "model/TempoMap.h"
+#include "model/tests/FakeParamConnection.h"
+#include "platform/audioengine/AudDocument.h"
+#include "platform/audioengine/DocParamCollection.h"
 #include "shell/SeqClipboard.h"
 
 namespace {
@@ -239,5 +247,139 @@ TEST(PasteEngine, TransposeKeyFoldsByPitchClass)
     for (const auto& c : kCases) {
         const int nKey = TransposeKey(c.nKey, 0, c.nAmount, c.bChromatic, c.nKeySignature);
         EXPECT_EQ(c.nExpected, nKey) << c.nKey << " by " << c.nAmount << (c.bChromatic ? " semitones" : " steps");
+    }
+}
+
+// Each row of the equivalence table translates its parameter between the track kinds; a
+// parameter without a row, and any between tracks of one kind, stays as it is.
+TEST(PasteEngine, EnvelopeEquivalenceTable)
+{
+    using K = EEnvelopeTrackKind;
+    const CEnvelopeParam volume{PARAMKIND_AudioVolume, -1};
+    const CEnvelopeParam pan{PARAMKIND_AudioPan, -1};
+    const CEnvelopeParam audioSwitch{PARAMKIND_AudioMute, -1};
+    const CEnvelopeParam midiSwitch{PARAMKIND_MidiMute, -1};
+    const CEnvelopeParam controller7{PARAMKIND_MidiController, 7};
+    const CEnvelopeParam controller10{PARAMKIND_MidiController, 10};
+    const CEnvelopeParam controller11{PARAMKIND_MidiController, 11};
+    const struct
+    {
+        K source;
+        CEnvelopeParam param;
+        K dest;
+        CEnvelopeParam expected;
+    } kRows[] = {
+        {K::kAudio, volume, K::kMidi, controller7},        {K::kMidi, controller7, K::kAudio, volume},
+        {K::kAudio, pan, K::kMidi, controller10},          {K::kMidi, controller10, K::kAudio, pan},
+        {K::kAudio, audioSwitch, K::kMidi, midiSwitch},    {K::kMidi, midiSwitch, K::kAudio, audioSwitch},
+        {K::kAudio, volume, K::kBus, volume},              {K::kBus, volume, K::kAudio, volume},
+        {K::kMidi, controller7, K::kBus, volume},          {K::kBus, volume, K::kMidi, controller7},
+        {K::kAudio, pan, K::kBus, pan},                    {K::kBus, pan, K::kAudio, pan},
+        {K::kMidi, controller10, K::kBus, pan},            {K::kBus, pan, K::kMidi, controller10},
+        {K::kMidi, controller11, K::kAudio, controller11}, {K::kAudio, {PARAMKIND_AudioVolume, 3}, K::kAudio,
+                                                            {PARAMKIND_AudioVolume, 3}},
+        {K::kBus, audioSwitch, K::kMidi, audioSwitch},
+    };
+    for (size_t i = 0; i < std::size(kRows); ++i) {
+        const auto& row = kRows[i];
+        EXPECT_EQ(row.expected, TranslateEnvelopeParam(row.source, row.dest, row.param)) << "row " << i;
+    }
+}
+
+namespace {
+
+HRESULT MakeBindingConnection(CStream*, IParamConnection** ppConnection)
+{
+    *ppConnection = new CBindingConnection;
+    (*ppConnection)->AddRef();
+    return S_OK;
+}
+
+// While it lives, every envelope stream's connection keeps the binding it is given.
+class CBindingConnections
+{
+public:
+    CBindingConnections() { CStream::SetEnvelopeConnectionFactory(MakeBindingConnection); }
+    ~CBindingConnections() { CStream::SetEnvelopeConnectionFactory(nullptr); }
+    CBindingConnections(const CBindingConnections&) = delete;
+    CBindingConnections& operator=(const CBindingConnections&) = delete;
+};
+
+// The target class, index and parameter of the envelope streams of a track, in track order.
+struct CBound
+{
+    GUID targetClass;
+    int nTarget;
+    CEnvelopeParam param;
+    bool operator==(const CBound&) const = default;
+};
+std::vector<CBound> BoundEnvelopes(CTrack* pTrack)
+{
+    std::vector<CBound> bound;
+    for (int i = 0; pTrack && i < pTrack->GetStreamArray().GetCount(); ++i) {
+        CStream* pStream = pTrack->GetStreamArray().GetAt(i);
+        if (!pStream->IsEnvelopeAssigned())
+            continue;
+        IParamConnection* pConnection = pStream->GetParamConnection();
+        CBound b{};
+        pConnection->GetTarget(&b.targetClass, &b.nTarget, nullptr);
+        pConnection->GetParamId(&b.param.param, &b.param.nIndex);
+        pConnection->Release();
+        bound.push_back(b);
+    }
+    return bound;
+}
+
+}  // namespace
+
+// A volume envelope of an audio track pasted to a MIDI track becomes a controller 7 envelope
+// bound to that track, its nodes at their placement; pasted to a bus it binds to the main bus
+// of the index, or past the main buses to the aux bus counted from them.
+TEST(PasteEngine, TrackEnvelopesBindToTheDestination)
+{
+    CBindingConnections connections;
+    CPasteSong s;
+    CTrack* pAudioTrack = s.song.Track(0);
+    pAudioTrack->SetPort(-1);
+    CStream* pEnvelope = CStream::Create(pAudioTrack, 0, TRUE);
+    CShapeEvent node(pAudioTrack->GetTimeBase());
+    node.m_dStartValue = node.m_dEndValue = 0.5;
+    node.m_start = s.song.Ticks(100);
+    node.SetDuration(s.song.Ticks(200));
+    CEvent event;
+    event.InitShape(&node);
+    ASSERT_TRUE(pEnvelope->InsertEventAt(0, event));
+    pEnvelope->SetLength(s.song.Ticks(960));
+    ASSERT_TRUE(SUCCEEDED(pEnvelope->AssignEnvelopeTarget(kTrackOwnerClass, 0, GUID_NULL, PARAMKIND_AudioVolume, -1,
+                                                          GUID_NULL, GUID_NULL)));
+    s.song.Notes(1, 0, {0}, 960);
+    s.Copy({0}, 0, 960);
+    ASSERT_TRUE(GetSeqClipboard().m_bHasTrackAutomation);
+
+    ASSERT_TRUE(s.Paste(s.At(3840, 1)));
+    const CEnvelopeParam controller7{PARAMKIND_MidiController, 7};
+    EXPECT_EQ((std::vector<CBound>{{kTrackOwnerClass, 1, controller7}}), BoundEnvelopes(s.song.pSeq->GetTrack(1)));
+    CStream* pPasted = nullptr;
+    for (int i = 0; i < s.StreamCount(1); ++i) {
+        if (s.StreamAt(1, i)->IsEnvelopeAssigned())
+            pPasted = s.StreamAt(1, i);
+    }
+    ASSERT_NE(nullptr, pPasted);
+    ASSERT_EQ(1, pPasted->GetEventCount());
+    LONGLONG nNode = 0;
+    pPasted->GetEventAbsUTicks(0, &nNode);
+    EXPECT_EQ(3940, RoundUTicksToTicks(nNode));
+
+    const int nMainBuses = s.song.pSeq->GetAudDocument()->GetVirtualBusCount();
+    for (const auto& [nBusIndex, targetClass, nTarget] :
+         std::vector<std::tuple<int, GUID, int>>{{nMainBuses + 1, EnvelopeTargets::kAuxBus, 1},
+                                                 {0, nMainBuses > 0 ? EnvelopeTargets::kMainBus : EnvelopeTargets::kAuxBus, 0}}) {
+        CPasteOptions options = s.At(3840, 0);
+        options.bBusDestination = true;
+        options.nBusIndex = nBusIndex;
+        ASSERT_TRUE(s.Paste(options));
+        const std::vector<CBound> bound = BoundEnvelopes(s.song.pSeq->GetTrack(CCmdPasteImp::kBusTrack));
+        ASSERT_FALSE(bound.empty());
+        EXPECT_EQ((CBound{targetClass, nTarget, {PARAMKIND_AudioVolume, -1}}), bound.back()) << nBusIndex;
     }
 }
