@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <climits>
 #include <functional>
 #include <initializer_list>
 #include <iterator>
@@ -200,6 +201,17 @@ TEST(PasteEngine, CasesAgainstTheResultingSong)
              EXPECT_EQ(3, pSeq->GetClock());
              ASSERT_TRUE(s.doc.m_undoList.Undo());
              EXPECT_EQ(0, pSeq->GetClock());
+         }},
+        {"a repetition past the largest time fails and changes nothing",
+         [](CPasteSong& s) {
+             s.song.Notes(0, 0, {0}, 960);
+             s.Copy({0}, 0, 960);
+             const Bytes before = SaveBytes(s.song.pSeq);
+             CPasteOptions options = s.At(3840, 1);
+             options.interval = s.song.Ticks(INT_MAX / 2);
+             options.nRepetitions = 3;
+             EXPECT_FALSE(s.Paste(options));
+             EXPECT_EQ(before, SaveBytes(s.song.pSeq));
          }},
         {"a destination of 2046 with two clipboard tracks fails and changes nothing",
          [](CPasteSong& s) {
