@@ -71,26 +71,23 @@ TEST_F(CmdCreateClips, AudioPastTheRangeEndIsSplitThere)
     doc.GetSelection()->SetTimeRangeTicks(0, 960);
     CXTime thru;
     doc.GetSelection()->GetThru(thru);
-    LONG nStart = 0;
-    LONG nEnd = 0;
-    pAudio->GetEventTickSpan(0, &nStart, &nEnd);
+    // The first event's span in samples.
+    auto span = [](CStream* pStream) {
+        LONG nStart = 0;
+        LONG nEnd = 0;
+        pStream->GetEventTickSpan(0, &nStart, &nEnd);
+        return std::make_pair(nStart, nEnd);
+    };
+    const auto [nStart, nEnd] = span(pAudio);
     const LONG nThru = thru.GetSamples(nullptr, 0);
 
     ASSERT_TRUE(Run(new CCmdCreateClips));
     ASSERT_EQ(1, pAudio->GetEventCount());
-    LONG nKeptStart = 0;
-    LONG nKeptEnd = 0;
-    pAudio->GetEventTickSpan(0, &nKeptStart, &nKeptEnd);
-    EXPECT_EQ(nThru, nKeptStart);
-    EXPECT_EQ(nEnd, nKeptEnd);
+    EXPECT_EQ(std::make_pair(nThru, nEnd), span(pAudio));
     CStream* pNew = OtherStream(0, pAudio);
     ASSERT_NE(nullptr, pNew);
     ASSERT_EQ(1, pNew->GetEventCount());
-    LONG nMovedStart = 0;
-    LONG nMovedEnd = 0;
-    pNew->GetEventTickSpan(0, &nMovedStart, &nMovedEnd);
-    EXPECT_EQ(nStart, nMovedStart);
-    EXPECT_EQ(nThru, nMovedEnd);
+    EXPECT_EQ(std::make_pair(nStart, nThru), span(pNew));
 }
 
 // Events taken out of a linked clip leave its partner's events alone; undo gives back the
