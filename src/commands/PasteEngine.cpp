@@ -544,8 +544,8 @@ BOOL CCmdPasteImp::CopyEventsTo(CStream* pFrom, CStream* pTarget, int nRepetitio
         if (!Placement(nRepetition, nTime, &nAt))
             return FALSE;
         event.SetTime(UTicksTime(nAt));
-        if (m_options.nTranspose != 0 && pTarget->GetAudioEventCount() == 0)
-            TransposeEvent(event);
+        if (m_options.nTranspose != 0)
+            TransposeEvent(event, RoundUTicksToTicks(nAt));
         if (!pTarget->InsertEventAt(pTarget->GetEventCount(), event))
             return FALSE;
         if (event.GetKind() == CEvent::Audio)
@@ -611,12 +611,12 @@ BOOL CCmdPasteImp::PasteEnvelope(CTrack* pDest, CTrack* pClipTrack, CStream* pCl
     return TRUE;
 }
 
-void CCmdPasteImp::TransposeEvent(CEvent& event)
+void CCmdPasteImp::TransposeEvent(CEvent& event, int nTick)
 {
     if (event.GetKind() != CEvent::Note)
         return;
     const CMeterMap* pMeters = m_pWorkingSeq->GetMeterMap();
-    const int nKeySignature = pMeters->GetEntry(pMeters->IndexAtTick(event.GetTickTime())).nKey;
+    const int nKeySignature = pMeters->GetEntry(pMeters->IndexAtTick(nTick)).nKey;
     event.SetKey(TransposeKey(event.GetKey(), event.GetEnharmonic(), m_options.nTranspose, m_options.bChromatic,
                               nKeySignature));
     event.SetEnharmonic(0);
@@ -633,14 +633,8 @@ void CCmdPasteImp::TransposeStream(CStream* pStream)
         pStream->GetEventAbsUTicks(e, &nTime);
         if (nTime < nWindowStart || nTime >= nWindowEnd || pStream->GetChild(e)->GetKind() != CEvent::Note)
             continue;
-        CEvent absolute;
-        pStream->GetEventAbs(absolute, e);
         CEvent stored(*pStream->GetChild(e));
-        const CMeterMap* pMeters = m_pWorkingSeq->GetMeterMap();
-        const int nKeySignature = pMeters->GetEntry(pMeters->IndexAtTick(absolute.GetTickTime())).nKey;
-        stored.SetKey(TransposeKey(stored.GetKey(), stored.GetEnharmonic(), m_options.nTranspose,
-                                   m_options.bChromatic, nKeySignature));
-        stored.SetEnharmonic(0);
+        TransposeEvent(stored, RoundUTicksToTicks(nTime));
         pStream->ReplaceEvent(e, stored);
     }
 }

@@ -114,7 +114,8 @@ private:
     // envelope of the same (or the equivalent) parameter at repetition i, made bound to the
     // target when there is none.
     BOOL PasteEnvelope(CTrack* pDest, CTrack* pClipTrack, CStream* pClipEnvelope, int nRepetition);
-    void TransposeEvent(CEvent& event);
+    // A note-on transposed in the key signature in force at nTick.
+    void TransposeEvent(CEvent& event, int nTick);
     BOOL PasteTempos(CSeq* pSeq);
     BOOL PasteMeters(CSeq* pSeq);
     BOOL PasteMarkers(CSeq* pSeq);
