@@ -176,6 +176,23 @@ TEST(PasteEngine, CasesAgainstTheResultingSong)
              EXPECT_EQ(15000, pTempos->GetEntry(pTempos->IndexAtTick(11520)).nTempo);
              EXPECT_EQ(9000, pTempos->GetEntry(pTempos->IndexAtTick(11519)).nTempo);
          }},
+        {"with auto crossfade a pasted audio clip and the clip it overlaps fade over the overlap",
+         [](CPasteSong& s) {
+             CStream* pExisting = s.song.AudioClip(1, 2);
+             s.song.AudioClip(0, 2);
+             s.Copy({0}, 0, 3840);
+             CPasteOptions options = s.At(1920, 1);
+             options.bAutoCrossfade = true;
+             ASSERT_TRUE(s.Paste(options));
+             ASSERT_EQ(2, s.StreamCount(1));
+             CStream* pPasted = s.StreamAt(1, 0) == pExisting ? s.StreamAt(1, 1) : s.StreamAt(1, 0);
+             CXTime fadeIn;
+             CXTime fadeOut;
+             ASSERT_TRUE(SUCCEEDED(pExisting->GetFadeDurations(&fadeIn, &fadeOut)));
+             EXPECT_FALSE(fadeOut.IsZero());
+             ASSERT_TRUE(SUCCEEDED(pPasted->GetFadeDurations(&fadeIn, &fadeOut)));
+             EXPECT_FALSE(fadeIn.IsZero());
+         }},
         {"chromatic transposition of the pasted notes",
          [](CPasteSong& s) {
              s.song.Stream(0, 0, {Note(0, 10, 60), Note(100, 10, 125)}, 960);
