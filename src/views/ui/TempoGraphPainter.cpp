@@ -14,6 +14,9 @@
 
 namespace {
 
+// Corners drawn in one piece of the graph's line.
+constexpr int kTempoGraphRun = 32;
+
 void PaintTempoGrid(CDC* pDC, const CTempoGraphScene& scene, const CRect& rcClip)
 {
     const CTempoVertScale& scale = *scene.pScale;
@@ -70,7 +73,11 @@ void PaintTempoSteps(CDC* pDC, const CTempoGraphScene& scene)
         pDC->Rectangle(-1, y0 - 1, 2, y0 + 2);
     }
     pDC->SelectObject(&pen);
-    pDC->Polyline(shape.path.data(), static_cast<int>(shape.path.size()));
+    // In short runs: the window layer fills a wide line as one shape, and a dense map's single
+    // shape of thousands of overlapping corners costs far more than its pieces.
+    const int nPoints = static_cast<int>(shape.path.size());
+    for (int i = 0; i + 1 < nPoints; i += kTempoGraphRun - 1)
+        pDC->Polyline(shape.path.data() + i, std::min(kTempoGraphRun, nPoints - i));
 }
 
 void InvertTempoSelection(CDC* pDC, const CTempoGraphScene& scene, const CRect& rcClip)
