@@ -1,11 +1,13 @@
 #include "views/ui/TempoGraphPainter.h"
 
 #include <algorithm>
+#include <vector>
 
 #include "model/MeterMap.h"
 #include "model/TempoMap.h"
 #include "platform/ui/CDC.h"
 #include "platform/ui/CGdiObject.h"
+#include "platform/ui/SystemMetrics.h"
 #include "uikit/ColorTable.h"
 #include "uikit/TimeRulerModel.h"
 #include "uikit/ui/AutoDCRestorer.h"
@@ -121,4 +123,25 @@ void InvertTempoNowLine(CDC* pDC, const CTempoGraphScene& scene, int nTick)
     pDC->SetROP2(R2_NOT);
     pDC->MoveTo(x, 0);
     pDC->LineTo(x, scene.size.cy);
+}
+
+void PaintTempoScale(CDC* pDC, const CTempoVertScale& scale, CSize size)
+{
+    pDC->FillSolidRect(0, 0, size.cx, size.cy, GetSysColor(COLOR_BTNFACE));
+    CAutoDCRestorer restore(pDC, CAutoDCRestorer::kTextColor | CAutoDCRestorer::kBkMode | CAutoDCRestorer::kPen);
+    pDC->SetTextColor(GetSysColor(COLOR_BTNTEXT));
+    pDC->SetBkMode(TRANSPARENT);
+    CPen pen(PS_SOLID, 1, GetSysColor(COLOR_BTNTEXT));
+    pDC->SelectObject(&pen);
+    const int nZeroRow = scale.RowOf(0);
+    std::vector<int> values = TempoScaleValues(scale, 1, std::min<int>(nZeroRow, size.cy));
+    values.push_back(0);
+    for (int nValue : values) {
+        const int y = scale.RowOf(nValue);
+        pDC->MoveTo(0, y);
+        pDC->LineTo(size.cx, y);
+        CString label;
+        label.Format("%3d.%02d", nValue / 100, nValue % 100);
+        pDC->TextOut(0, y + 1, label);
+    }
 }

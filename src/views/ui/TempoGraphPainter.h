@@ -40,5 +40,9 @@ struct CTempoGraphScene
 int TempoGraphRightTick(const CTempoGraphScene& scene);
 // Paints what lies inside rcClip.
 void PaintTempoGraph(CDC* pDC, const CTempoGraphScene& scene, const CRect& rcClip);
+// Paints the tempo scale pane of nWidth x nHeight pixels in the button colours with the font
+// the DC holds: a line every 20 pixels at its value, labelled "%3d.%02d" one pixel below it,
+// down to the zero row, which is labelled 0.
+void PaintTempoScale(CDC* pDC, const CTempoVertScale& scale, CSize size);
 // Inverts the now line at nTick when it lies in the visible range; the second call restores.
 void InvertTempoNowLine(CDC* pDC, const CTempoGraphScene& scene, int nTick);

@@ -7,6 +7,7 @@
 #include "model/TempoMap.h"
 #include "platform/ui/CDC.h"
 #include "platform/ui/CGdiObject.h"
+#include "platform/ui/SystemMetrics.h"
 #include "platform/ui/UiTesting.h"
 #include "uikit/ColorTable.h"
 #include "uikit/TimeRulerModel.h"
@@ -149,6 +150,29 @@ TEST_F(TempoGraphPainterTest, NowLineAndSelectionAreInverted)
     EXPECT_EQ(before, Pixels());
     InvertTempoNowLine(&m_dc, m_scene, 100000);   // beyond the right edge: nothing
     EXPECT_EQ(before, Pixels());
+}
+
+TEST_F(TempoGraphPainterTest, ScaleLinesEveryTwentyPixelsDownToTheZeroRow)
+{
+    // Rows of the scale's lines along its right edge, where no label reaches.
+    auto lineRows = [this] {
+        std::vector<int> rows;
+        for (int y = 0; y < kPaintHeight; ++y)
+            if (At(kPaintWidth - 1, y) == GetSysColor(COLOR_BTNTEXT))
+                rows.push_back(y);
+        return rows;
+    };
+    m_scale.Set(2050, 10);   // lines at 20.00, 18.00, ... 2.00 and the zero row 205
+    PaintTempoScale(&m_dc, m_scale, CSize(kPaintWidth, kPaintHeight));
+    EXPECT_EQ((std::vector<int>{5, 25, 45, 65, 85, 105, 125, 145, 165, 185, 205}), lineRows());
+    EXPECT_EQ(GetSysColor(COLOR_BTNFACE), At(kPaintWidth - 1, 250));
+
+    m_scale.Set(25000, 100);   // the zero row at 250
+    PaintTempoScale(&m_dc, m_scale, CSize(kPaintWidth, kPaintHeight));
+    const std::vector<int> rows = lineRows();
+    ASSERT_EQ(13u, rows.size());
+    EXPECT_EQ(10, rows.front());   // 240.00
+    EXPECT_EQ(250, rows.back());
 }
 
 }  // namespace
