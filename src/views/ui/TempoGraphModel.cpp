@@ -184,15 +184,24 @@ bool CTempoReadout::Update(int nTick, int nTempo)
     return true;
 }
 
+CString FormatTempoViewTick(int nTick, CSeq* pSeq)
+{
+    CString text;
+    CPropTime(nTick, 0, INT_MAX).Format(text, pSeq);
+    return text;
+}
+
+CString FormatTempoViewTempo(int nTempo, CSeq* pSeq)
+{
+    CString text;
+    CPropIntFix100(nTempo, 0, INT_MAX, 1, 100).Format(text, pSeq);
+    return text;
+}
+
 CString CTempoReadout::Format(int nTick, int nTempo, CSeq* pSeq)
 {
-    CString time;
-    CPropTime(nTick, 0, INT_MAX).Format(time, pSeq);
-    CString text = time + "\n";
-    if (nTempo >= kTempoViewMinTempo) {
-        CString tempo;
-        CPropIntFix100(nTempo, kTempoViewMinTempo, kTempoAxisTop, 1, 100).Format(tempo, pSeq);
-        text += tempo;
-    }
+    CString text = FormatTempoViewTick(nTick, pSeq) + "\n";
+    if (nTempo >= kTempoViewMinTempo)
+        text += FormatTempoViewTempo(nTempo, pSeq);
     return text;
 }

@@ -98,6 +98,11 @@ void BuildTempoGraph(const CTempoMap& map, int nStart, const CTickRulerScale* pR
 // most nLastRow.
 std::vector<int> TempoScaleValues(const CTempoVertScale& scale, int nMinTempo, int nLastRow);
 
+// A tick as a time (measure:beat:tick, or SMPTE by the global time display) and a tempo as
+// "%d.%02d", as the readout and the list show them.
+CString FormatTempoViewTick(int nTick, CSeq* pSeq);
+CString FormatTempoViewTempo(int nTempo, CSeq* pSeq);
+
 // The corner readout: the tick and tempo under the pointer, rebuilt only when either changed.
 class CTempoReadout
 {
