@@ -79,3 +79,15 @@ std::vector<CDrawnTempo> LineDrawEntries(CPoint ptStart, CPoint ptEnd, const Tem
     }
     return entries;
 }
+
+void ExtendTickRange(int nClick, int& nLow, int& nHigh)
+{
+    if (nClick > nHigh)
+        nHigh = nClick;
+    else if (nClick < nLow)
+        nLow = nClick;
+    else if (nClick - nLow < nHigh - nClick)
+        nLow = nClick;
+    else
+        nHigh = nClick;
+}

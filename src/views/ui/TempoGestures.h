@@ -55,6 +55,11 @@ private:
     bool m_bHasLast = false;
 };
 
+// The select tool's Shift or Ctrl click at nClick on the range [nLow, nHigh]: right of it the
+// range grows to the click, left of it likewise, inside it the nearer end (the high end when
+// both are as near) moves to the click.
+void ExtendTickRange(int nClick, int& nLow, int& nHigh);
+
 // The line tool's changes for a line from the press point (x0, y0) to the clamped end point
 // (x1, y1): rows interpolated from the press point in integers, truncated; a change at every
 // column whose row differs from the column before. The line does not snap.

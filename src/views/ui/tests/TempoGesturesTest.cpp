@@ -84,4 +84,22 @@ TEST_F(TempoGesturesTest, LineEntries)
         EXPECT_EQ(c.wanted, LineDrawEntries(c.pt0, c.pt1, &TickOf, m_scale)) << c.pt0.x << "," << c.pt0.y;
 }
 
+TEST(TempoSelectExtend, ShiftClickMovesTheNearerEnd)
+{
+    struct Case { int nClick; int nLow; int nHigh; };
+    const Case cases[] = {
+        {5000, 1000, 5000},   // right of the range
+        {500, 500, 3000},     // left of it
+        {1500, 1500, 3000},   // nearer the low end
+        {2500, 1000, 2500},   // nearer the high end
+        {2000, 1000, 2000},   // as near: the high end
+    };
+    for (const Case& c : cases) {
+        int nLow = 1000, nHigh = 3000;
+        ExtendTickRange(c.nClick, nLow, nHigh);
+        EXPECT_EQ(c.nLow, nLow) << c.nClick;
+        EXPECT_EQ(c.nHigh, nHigh) << c.nClick;
+    }
+}
+
 }  // namespace
