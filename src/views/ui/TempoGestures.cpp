@@ -80,6 +80,24 @@ std::vector<CDrawnTempo> LineDrawEntries(CPoint ptStart, CPoint ptEnd, const Tem
     return entries;
 }
 
+void CEraseStroke::Begin(int nClientWidth)
+{
+    m_nLeftmost = nClientWidth;
+    m_nRightmost = 0;
+    m_bHasLast = false;
+}
+
+CRect CEraseStroke::AddPoint(int x, int y, int nClientHeight)
+{
+    x = std::max(x, 0);
+    m_nLeftmost = std::min(m_nLeftmost, x);
+    m_nRightmost = std::max(m_nRightmost, x);
+    const int nLastX = m_bHasLast ? m_nLastX : x;
+    m_nLastX = x;
+    m_bHasLast = true;
+    return CRect(std::min(nLastX, x), std::max(y, 0), std::max(nLastX, x), nClientHeight);
+}
+
 void ExtendTickRange(int nClick, int& nLow, int& nHigh)
 {
     if (nClick > nHigh)

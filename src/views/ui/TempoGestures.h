@@ -55,6 +55,26 @@ private:
     bool m_bHasLast = false;
 };
 
+// An erase drag: the columns it touched. Columns left of the pane count as 0; there is no
+// right limit, so a drag past the right edge reaches later times.
+class CEraseStroke
+{
+public:
+    void Begin(int nClientWidth);
+    // Widens the columns touched; returns the rectangle to paint from the last column down to
+    // the pane's bottom.
+    CRect AddPoint(int x, int y, int nClientHeight);
+    bool HasRange() const { return m_nRightmost >= m_nLeftmost; }
+    int Leftmost() const { return m_nLeftmost; }
+    int Rightmost() const { return m_nRightmost; }
+
+private:
+    int m_nLeftmost = 0;
+    int m_nRightmost = -1;
+    int m_nLastX = 0;
+    bool m_bHasLast = false;
+};
+
 // The select tool's Shift or Ctrl click at nClick on the range [nLow, nHigh]: right of it the
 // range grows to the click, left of it likewise, inside it the nearer end (the high end when
 // both are as near) moves to the click.

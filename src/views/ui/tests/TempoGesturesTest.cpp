@@ -84,6 +84,24 @@ TEST_F(TempoGesturesTest, LineEntries)
         EXPECT_EQ(c.wanted, LineDrawEntries(c.pt0, c.pt1, &TickOf, m_scale)) << c.pt0.x << "," << c.pt0.y;
 }
 
+TEST(TempoEraseStroke, ReachesPastTheRightEdgeAndStopsAtTheLeft)
+{
+    CEraseStroke stroke;
+    stroke.Begin(400);
+    EXPECT_FALSE(stroke.HasRange());
+    EXPECT_EQ(CRect(300, 50, 300, 200), stroke.AddPoint(300, 50, 200));
+    EXPECT_EQ(CRect(300, 0, 650, 200), stroke.AddPoint(650, -10, 200));   // past the right edge
+    EXPECT_EQ(CRect(0, 20, 650, 200), stroke.AddPoint(-40, 20, 200));     // left of the pane: 0
+    ASSERT_TRUE(stroke.HasRange());
+    EXPECT_EQ(0, stroke.Leftmost());
+    EXPECT_EQ(650, stroke.Rightmost());
+    stroke.Begin(400);
+    stroke.AddPoint(120, 10, 200);   // a click alone is a range of one column
+    EXPECT_TRUE(stroke.HasRange());
+    EXPECT_EQ(120, stroke.Leftmost());
+    EXPECT_EQ(120, stroke.Rightmost());
+}
+
 TEST(TempoSelectExtend, ShiftClickMovesTheNearerEnd)
 {
     struct Case { int nClick; int nLow; int nHigh; };
