@@ -18,8 +18,10 @@
 #include "automation/EnvelopeManager.h"
 #include "automation/Z9DeviceHost.h"
 #include "commands/ui/CommandDialogs.h"
+#include "commands/ui/NoteNameListDlg.h"
 #include "console/ui/Z9WindowHost.h"
 #include "editing/ui/EditingDialogsUi.h"
+#include "instruments/ui/AssignInstrumentsDlg.h"
 #include "notation/ui/NotationFont.h"
 #include "platform/ui/CWinThread.h"
 #include "script/ui/ZelAppHost.h"
@@ -131,6 +133,7 @@ int main(int argc, char** argv)
     InstallPlugInManagerSteps();
     InstallStartupDialogs();
     InstallCommandDialogs();
+    SetAssignInstrumentsRunner(&ShowAssignInstrumentsDlg);
     InstallEditingDialogs();
     InstallSnapDialog();
     static CAppEnvelopeProfile s_envelopeProfile;

@@ -1,8 +1,14 @@
 #include "commands/SharedHelpers.h"
 
+#include "editing/AutomationTargets.h"
 #include "editing/EditGuard.h"
 #include "editing/TrkEvtSelection.h"
+#include "model/Event.h"
+#include "model/MeterMap.h"
+#include "model/Seq.h"
+#include "model/ShapeEvent.h"
 #include "model/Stream.h"
+#include "platform/audioengine/ParamConnection.h"
 
 BOOL CanUnlinkClips(CSelection* pSelection)
 {
@@ -16,4 +22,90 @@ BOOL CanUnlinkClips(CSelection* pSelection)
             return TRUE;
     }
     return FALSE;
+}
+
+bool IsAudioOrTimedShape(const CEvent& event)
+{
+    if (event.GetKind() == CEvent::Audio)
+        return true;
+    const CShapeEvent* pNode = event.GetKind() == CEvent::Shape ? event.GetShapeEvent() : nullptr;
+    if (!pNode)
+        return false;
+    const CXTime duration = pNode->GetEffectiveDuration();
+    return !duration.IsZero() && !duration.IsNegative();
+}
+
+BOOL SplitAudioEventAt(CStream* pStream, int nIndex, const CXTime& time, CStream** ppNewStream)
+{
+    if (ppNewStream)
+        *ppNewStream = nullptr;
+    ITimeConvert* pTimeBase = pStream->GetTimeBase();
+    CXTime splitTime(time);
+    splitTime.SetConverter(pTimeBase);
+    const BOOL bLoop = pStream->IsLoopEnabled();
+
+    CEvent second;
+    pStream->GetEventAbs(second, nIndex);
+    if (!IsAudioOrTimedShape(second))
+        return 0;
+    CEvent first;
+    second.SplitAt(first, splitTime);
+    if (first.GetKind() == CEvent::None || second.GetKind() == CEvent::None)
+        return 0;
+
+    if (!pStream->MakeEventsUnique() || !pStream->SetEventAt(nIndex, first))
+        return 0;
+    const bool bAudio = second.GetKind() == CEvent::Audio;
+    if (!bAudio || bLoop || !ppNewStream)
+        return pStream->InsertEventAt(pStream->GetEventCount(), second);
+
+    // The second part becomes a clip of its own, so the old clip's window ends at the split.
+    if (pStream->GetEventCount() == 1) {
+        CXTime length = pStream->GetLength();
+        length.SubtractInPlace(second.GetDurationTime(pTimeBase, FALSE));
+        pStream->SetLength(length);
+    }
+    CStream* pNew = CStream::Create(pStream->GetTrack(), 1, TRUE);
+    if (!pNew)
+        return 0;
+    *ppNewStream = pNew;
+    return pNew->InsertEventAt(0, second);
+}
+
+bool GetMeasureAtTicks(CSeq* pSeq, int nTicks, int* pMeasure)
+{
+    int nMeasure = 0;
+    int nBeat = 0;
+    int nTick = 0;
+    pSeq->GetMeterMap()->TicksToMbt(nTicks, nMeasure, nBeat, nTick);
+    if (pMeasure)
+        *pMeasure = nMeasure;
+    return nBeat == 1 && nTick == 0;
+}
+
+bool GetMeasureAtTime(CSeq* pSeq, const CXTime& time, int* pMeasure)
+{
+    return GetMeasureAtTicks(pSeq, time.GetRoundedTicks(nullptr), pMeasure);
+}
+
+EEnvelopeTarget GetEnvelopeTarget(CStream* pStream)
+{
+    if (pStream->GetKind() != CStream::kClassShape || !pStream->HasParamConnection())
+        return EEnvelopeTarget::kNone;
+    IParamConnection* pConnection = pStream->GetParamConnection();
+    if (!pConnection)
+        return EEnvelopeTarget::kNone;
+    GUID category{};
+    int nNumber = 0;
+    const HRESULT hr = pConnection->GetTarget(&category, &nNumber, nullptr);
+    pConnection->Release();
+    if (FAILED(hr))
+        return EEnvelopeTarget::kNone;
+    if (category == kClipAutomationContainer)
+        return EEnvelopeTarget::kClip;
+    if (category == kTrackAutomationContainers[0])
+        return EEnvelopeTarget::kTrack;
+    if (category == kTrackAutomationContainers[1] || category == kTrackAutomationContainers[2])
+        return EEnvelopeTarget::kBus;
+    return EEnvelopeTarget::kNone;
 }

@@ -3,8 +3,40 @@
 // Thread: user-interface thread.
 #include "platform/base/Types.h"
 
+class CEvent;
 class CSelection;
+class CSeq;
+class CStream;
+class CXTime;
 
 // Whether Unlink Clips can run: never while the transport records or without a selection;
 // otherwise when a wholly selected clip shares its events with another clip of the song.
 BOOL CanUnlinkClips(CSelection* pSelection);
+
+// Whether the event has a length of its own that a range edge can cut: every audio event, and
+// a shape node of more than 0 ticks (never a jump).
+bool IsAudioOrTimedShape(const CEvent& event);
+
+// Splits the audio or timed shape event at nIndex of pStream in two at time; the caller holds
+// the edit guard. Nonzero when the part after the time was stored; 0, nothing changed, when
+// the event has no length of its own or the time is not strictly inside it.
+// Afterwards the part before the time stands at nIndex and the part after it:
+//  - at the end of the same stream for a shape node, for audio of a looping stream, and for
+//    audio when ppNewStream is null (the stream is then out of time order until the caller
+//    sorts it; its clip window is left as it is, so no audio outside the split is hidden);
+//  - alone in a new stream of the same track, stored in *ppNewStream, for other audio when
+//    ppNewStream is given; a single-event clip's window then ends at the time.
+// A failed creation or insertion gives 0 with the first part already in place: the calling
+// command's undo data gives the stream back.
+BOOL SplitAudioEventAt(CStream* pStream, int nIndex, const CXTime& time, CStream** ppNewStream);
+
+// The measure (from 1) holding the tick count, written to *pMeasure when given; true exactly
+// when the tick count is the start of that measure.
+bool GetMeasureAtTicks(CSeq* pSeq, int nTicks, int* pMeasure);
+// As GetMeasureAtTicks, for the time rounded to whole ticks.
+bool GetMeasureAtTime(CSeq* pSeq, const CXTime& time, int* pMeasure);
+
+// Whom a stream of envelope nodes automates: a clip's own volume or pan, a track, or a bus;
+// kNone for other streams and for envelopes bound to nothing.
+enum class EEnvelopeTarget { kNone, kClip, kTrack, kBus };
+EEnvelopeTarget GetEnvelopeTarget(CStream* pStream);

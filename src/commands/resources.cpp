@@ -19,6 +19,11 @@ void RegisterCommandResources()
         {IDS_NOTE_QUARTER_TRIPLET, "1/4 Триплета"},
         {IDS_SLIDE_LOCKED_MARKERS, "Slide locked markers too?"},
         {IDS_COMMAND_OUT_OF_MEMORY, "Out of memory."},
+        {IDS_CUT_CAPTION, "Вырезать"},
+        {IDS_DELETE_CAPTION, "Удалить"},
+        {IDS_SOURCE_NONE, "-none-"},
+        {IDS_SOURCE_MIDI_CHANNELS, "MIDI Кнл."},
+        {IDS_SOURCE_MIDI_OMNI, "MIDI Omni"},
     };
     GetResources().RegisterStrings("commands", kStrings);
 }

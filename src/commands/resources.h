@@ -17,10 +17,19 @@ constexpr UINT IDS_NOTE_HALF_TRIPLET = 16530;
 constexpr UINT IDS_NOTE_QUARTER_TRIPLET = 16531;
 
 // Refusals of the commands that write tempos or allocate.
+// Record source texts of the track input sources dialog.
+constexpr UINT IDS_SOURCE_NONE = 16749;
+constexpr UINT IDS_SOURCE_MIDI_CHANNELS = 17316;
+constexpr UINT IDS_SOURCE_MIDI_OMNI = 17318;
+
 constexpr UINT IDS_TEMPO_OUT_OF_RANGE = 16395;
 constexpr UINT IDS_COMMAND_OUT_OF_MEMORY = 17146;
 // The slide command's question about markers locked to SMPTE time.
 constexpr UINT IDS_SLIDE_LOCKED_MARKERS = 17006;
+
+// The captions of the cut and delete dialog.
+constexpr UINT IDS_CUT_CAPTION = 17220;
+constexpr UINT IDS_DELETE_CAPTION = 17221;
 
 // Registers the strings. Harmless when repeated.
 void RegisterCommandResources();

@@ -330,6 +330,18 @@ void CDuperSwapper::UnmapStream(CStream* pDuplicate)
     m_bChanged = TRUE;
 }
 
+CStream* CDuperSwapper::GetOriginalStream(CStream* pDuplicate) const
+{
+    for (int i = 0; pDuplicate && i < m_streams.GetCount(); ++i) {
+        CStream* pOriginal = nullptr;
+        CStream* pCopy = nullptr;
+        m_streams.GetEntryAt(i, pOriginal, pCopy);
+        if (pCopy == pDuplicate)
+            return pOriginal;
+    }
+    return nullptr;
+}
+
 void CDuperSwapper::AddCreatedTrack(CTrack* pTrack)
 {
     m_tracks.Insert(pTrack, nullptr);

@@ -56,6 +56,8 @@ public:
     void OnSelectionDestroyed(CSelection* pSelection) override;
 
     CSeq* GetDuplicateSeq() const { return m_pDupSeq; }
+    // The song's stream that pDuplicate stands for; null for any other stream.
+    CStream* GetOriginalStream(CStream* pDuplicate) const;
     CSeq* GetOriginalSeq() const { return m_pSeq; }
     // The clone of pSelection on the duplicate song; null when it has none.
     CSelection* GetClone(CSelection* pSelection) const;

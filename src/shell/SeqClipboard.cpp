@@ -144,6 +144,12 @@ void CSeqClipboard::FreeHeld()
     m_bHasData = FALSE;
     m_bHasData2 = FALSE;
     m_pSourceSeq = nullptr;
+    m_bHasAudio = FALSE;
+    m_bHasMidiEvents = FALSE;
+    m_bHasTempoChanges = FALSE;
+    m_bHasMeterKeyChanges = FALSE;
+    m_bHasClipAutomation = FALSE;
+    m_bHasTrackAutomation = FALSE;
 }
 
 BOOL CSeqClipboard::CanPaste() const

@@ -86,6 +86,13 @@ public:
     BOOL m_bHasData = FALSE;                 // data was imported or merged
     BOOL m_bHasData2 = FALSE;
     CSeq* m_pSourceSeq = nullptr;            // borrowed
+    // What a copy or cut put in, for the paste that takes it out.
+    BOOL m_bHasAudio = FALSE;
+    BOOL m_bHasMidiEvents = FALSE;
+    BOOL m_bHasTempoChanges = FALSE;
+    BOOL m_bHasMeterKeyChanges = FALSE;
+    BOOL m_bHasClipAutomation = FALSE;
+    BOOL m_bHasTrackAutomation = FALSE;
 
 private:
     // Frees the sequence and the range only; the system clipboard stays as it is.

@@ -11,9 +11,8 @@
 #include "automation/resources.h"
 #include "automation/tests/EnvelopeStreamKit.h"
 #include "automation/tests/ProbeConnection.h"
-#include "engine/Instrument.h"
+#include "engine/tests/LinkedTestInstrument.h"
 #include "engine/NameList.h"
-#include "model/InstrumentLink.h"
 #include "model/Seq.h"
 #include "model/Track.h"
 #include "platform/audioengine/AudDocument.h"
@@ -117,33 +116,14 @@ TEST_F(EnvelopeManager, TracksOfferTheirParametersByKindAndConnections)
 
 // Names every number "Named <n>"; installed as every port's and channel's instrument for the
 // test's life, its controller, RPN and NRPN lists all this one.
-class CNamingInstrument final : public IInstrument, public IInstrumentLink
+class CNamingInstrument final : public CLinkedTestInstrument
 {
 public:
-    CNamingInstrument() { SetInstrumentLink(this); }
-    ~CNamingInstrument()
-    {
-        SetInstrumentLink(nullptr);
-        m_pNames->Release();
-    }
-    CNamingInstrument(const CNamingInstrument&) = delete;
-    CNamingInstrument& operator=(const CNamingInstrument&) = delete;
+    ~CNamingInstrument() { m_pNames->Release(); }
 
-    const CString& GetName() override { return m_strName; }
-    BOOL IsTransient() override { return TRUE; }
-    BankSelMethod GetBankSelMethod() override { return BankSelNormal; }
-    BOOL UsesNotesAsControllers() override { return FALSE; }
-    BOOL GetBanks(int**, int*) override { return FALSE; }
-    CNameList* GetPatchNames(int) override { return nullptr; }
-    CNameList* GetNoteNames(int, int) override { return nullptr; }
-    BOOL IsDrumPatch(int, int) override { return FALSE; }
     CNameList* GetControllerNames() override { return Names(); }
     CNameList* GetRpnNames() override { return Names(); }
     CNameList* GetNrpnNames() override { return Names(); }
-
-    int GetPortBankSelMethod(int, int) override { return 0; }
-    void SetPortBankSelMethod(int, int, int) override {}
-    IInstrument* GetPortChannelInstrument(int, int) override { return this; }
 
 private:
     class CNames final : public CNameList
@@ -172,7 +152,6 @@ private:
     }
 
     CNameList* m_pNames = new CNames;
-    CString m_strName;
 };
 
 // With an instrument, controllers off the first channel's four defaults, RPNs and NRPNs take

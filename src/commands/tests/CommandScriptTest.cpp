@@ -5,6 +5,8 @@
 #include <string>
 
 #include "ZelTestWorld.h"
+#include "commands/Copy.h"
+#include "commands/CutOrDelete.h"
 #include "commands/FitImprovisation.h"
 #include "commands/Quantize.h"
 #include "commands/Retrograde.h"
@@ -12,6 +14,7 @@
 #include "commands/VelocityScale.h"
 #include "commands/resources.h"
 #include "platform/base/MessageBox.h"
+#include "shell/SeqClipboard.h"
 
 namespace {
 
@@ -112,6 +115,51 @@ TEST_F(CommandScripts, SlideTakesThreeOrFiveWords)
     EXPECT_EQ("-1 1 1 1 ", Describe({&kept.amount, &kept.units, &kept.slideEvents, &kept.slideMarkers}));
     EXPECT_EQ(std::string(kWrongCount) + "EditSlide40", RunForWarning("(EditSlide40 3)"));
     EXPECT_EQ("-1 1 1 1 ", Describe({&kept.amount, &kept.units, &kept.slideEvents, &kept.slideMarkers}));
+}
+
+// Copy reads four to six arguments, the fifth ignored; linked clips is off without the sixth.
+TEST_F(CommandScripts, CopyReadsFourToSixArguments)
+{
+    CInstalledHandler handler("EditCopy40", RunScripted<CCmdCopy>);
+    CCmdCopyProps& kept = GetCopyOptions();
+    m_doc.GetSelection()->SetTimeRangeTicks(0, 960);
+    const struct { const char* pszProgram; std::string strWarning; const char* pszOptions; } kCases[] = {
+        {"(EditCopy40 1 0 0 0)", "", "1 0 0 0 0 "},
+        {"(EditCopy40 1 1 0 1 7)", "", "1 1 0 1 0 "},
+        {"(EditCopy40 0 1 1 0 7 1)", "", "0 1 1 0 1 "},
+        {"(EditCopy40 1 1 1)", std::string(kWrongCount) + "EditCopy40", "0 1 1 0 1 "},
+    };
+    for (const auto& c : kCases) {
+        SCOPED_TRACE(c.pszProgram);
+        EXPECT_EQ(c.strWarning, RunForWarning(c.pszProgram));
+        EXPECT_EQ(c.pszOptions,
+                  Describe({&kept.events, &kept.tempoChanges, &kept.meterKeyChanges, &kept.markers, &kept.linkedClips}));
+    }
+    // The last copy that ran took the tempo only.
+    EXPECT_TRUE(GetSeqClipboard().m_bHasTempoChanges);
+    EXPECT_FALSE(GetSeqClipboard().m_bHasMidiEvents);
+    GetSeqClipboard().Release();
+    kept.Reset();
+}
+
+// Delete reads five arguments, or seven with the sixth ignored and shift to measures last; a
+// wrong count changes nothing.
+TEST_F(CommandScripts, DeleteReadsFiveOrSevenArguments)
+{
+    CInstalledHandler handler("EditDelete40", RunScripted<CCmdDelete>);
+    CCmdCutOrDeleteProps& kept = GetCutOrDeleteOptions();
+    m_doc.GetSelection()->SetTimeRangeTicks(120, 960);
+    const int nBefore = m_pNotes->GetEventCount();
+    EXPECT_EQ(std::string(kWrongCount) + "EditDelete40", RunForWarning("(EditDelete40 1 0 0)"));
+    EXPECT_EQ(nBefore, m_pNotes->GetEventCount());
+    EXPECT_EQ("", RunForWarning("(EditDelete40 1 0 0 0 1 7 1)"));
+    EXPECT_EQ("1 0 0 0 1 1 ", Describe({&kept.events, &kept.tempoChanges, &kept.meterKeyChanges, &kept.markers,
+                                        &kept.deleteHole, &kept.shiftToMeasures}));
+    EXPECT_EQ(nBefore - 1, m_pNotes->GetEventCount());
+    EXPECT_EQ("", RunForWarning("(EditDelete40 1 0 0 0 0)"));
+    EXPECT_EQ("1 0 0 0 0 0 ", Describe({&kept.events, &kept.tempoChanges, &kept.meterKeyChanges, &kept.markers,
+                                        &kept.deleteHole, &kept.shiftToMeasures}));
+    kept.Reset();
 }
 
 // Velocity scale has no keyword of its own yet; a keyword whose handler comes later carries

@@ -5,6 +5,7 @@
 #include <functional>
 
 #include "CommandSong.h"
+#include "commands/CutOrDelete.h"
 #include "commands/FitImprovisation.h"
 #include "commands/Quantize.h"
 #include "commands/Retrograde.h"
@@ -12,6 +13,7 @@
 #include "commands/VelocityScale.h"
 #include "fileio/tests/WorkFileBytes.h"
 #include "platform/base/MessageBox.h"
+#include "shell/SeqClipboard.h"
 
 namespace {
 
@@ -76,12 +78,28 @@ TEST_F(ProcessUndoBytes, UndoAndRedoRestoreTheSavedBytes)
          wholeTracks},
         {"fit improvisation", [] { return new CCmdFitImprovisation; },
          [](CFakeDocument& d) { d.GetSelection()->SelectWholeStream(d.m_pSeq->GetTrack(1)->GetStreamArray().GetAt(0)); }},
+        {"cut of clip ranges", [] { return new CCmdCut; }, wholeTracks},
+        {"delete closing the hole",
+         [] {
+             GetCutOrDeleteOptions().deleteHole.Set(TRUE);
+             return new CCmdDelete;
+         },
+         wholeTracks},
+        {"delete at event level", [] {
+             auto* pDelete = new CCmdDelete;
+             pDelete->SetEventLevel(TRUE);
+             return pDelete;
+         }, wholeTracks},
+        {"cut of a whole clip", [] { return new CCmdCut; },
+         [](CFakeDocument& d) { d.GetSelection()->SelectWholeStream(d.m_pSeq->GetTrack(1)->GetStreamArray().GetAt(0)); }},
     };
     for (const CCase& c : kCases) {
         SCOPED_TRACE(c.pszName);
         CAnsweredOptions quantize(CCmdQuantize::kCommandId, Confirm);
         CAnsweredOptions scale(CCmdVelocityScale::kCommandId, Confirm);
         CAnsweredOptions slide(CCmdSlide::kCommandId, Confirm);
+        CAnsweredOptions cut(CCmdCut::kCommandId, Confirm);
+        CAnsweredOptions remove(CCmdDelete::kCommandId, Confirm);
         CMessageBoxScript answers({IDYES});
         doc.GetSelection()->Clear();
         c.select(doc);
@@ -96,5 +114,7 @@ TEST_F(ProcessUndoBytes, UndoAndRedoRestoreTheSavedBytes)
         EXPECT_EQ(after, SaveBytes(song.pSeq));
         ASSERT_TRUE(doc.m_undoList.Undo());
         GetSlideOptions().Reset();
+        GetCutOrDeleteOptions().Reset();
+        GetSeqClipboard().Release();
     }
 }

@@ -1,9 +1,13 @@
 #include "commands/ui/CommandDialogs.h"
 
 #include "commands/CommandOptions.h"
+#include "commands/Copy.h"
+#include "commands/CutOrDelete.h"
 #include "commands/Quantize.h"
 #include "commands/Slide.h"
 #include "commands/VelocityScale.h"
+#include "commands/ui/EditCopyDlg.h"
+#include "commands/ui/EditCutDlg.h"
 #include "commands/ui/EditQuantizeDlg.h"
 #include "commands/ui/EditSlideDlg.h"
 #include "commands/ui/ScaleVelocityDlg.h"
@@ -46,10 +50,25 @@ BOOL RunSlideOptions(CCommand* pCommand, CSelection*)
     return dialog.DoModal() == IDOK;
 }
 
+BOOL RunCopyOptions(CCommand* pCommand, CSelection*)
+{
+    CEditCopyDlg dialog(GetCopyOptions(), static_cast<CCmdCopy*>(pCommand)->GetMaterial(), GetAppMainFrame());
+    return dialog.DoModal() == IDOK;
+}
+
+BOOL RunCutOrDeleteOptions(CCommand* pCommand, CSelection*)
+{
+    CEditCutDlg dialog(GetCutOrDeleteOptions(), *static_cast<CCmdCutOrDelete*>(pCommand), GetAppMainFrame());
+    return dialog.DoModal() == IDOK;
+}
+
 }  // namespace
 
 void InstallCommandDialogs()
 {
+    SetCommandOptionsRunner(CCmdCut::kCommandId, RunCutOrDeleteOptions);
+    SetCommandOptionsRunner(CCmdDelete::kCommandId, RunCutOrDeleteOptions);
+    SetCommandOptionsRunner(CCmdCopy::kCommandId, RunCopyOptions);
     SetCommandOptionsRunner(CCmdQuantize::kCommandId, RunQuantizeOptions);
     SetCommandOptionsRunner(CCmdVelocityScale::kCommandId, RunVelocityScaleOptions);
     SetCommandOptionsRunner(CCmdSlide::kCommandId, RunSlideOptions);

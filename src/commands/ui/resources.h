@@ -30,5 +30,109 @@ constexpr int IDC_SLIDE_FRAMES = 1064;
 constexpr int IDC_SLIDE_EVENTS = 1007;
 constexpr int IDC_SLIDE_MARKERS = 1010;
 
-// Registers the dialogs. Harmless when repeated.
+// The copy dialog.
+constexpr UINT IDD_EDIT_COPY = 180;
+constexpr int IDC_COPY_EVENTS = 1007;
+constexpr int IDC_COPY_CLIP_AUTOMATION = 2034;
+constexpr int IDC_COPY_TRACK_AUTOMATION = 2035;
+constexpr int IDC_COPY_TEMPO = 1008;
+constexpr int IDC_COPY_METERS = 1009;
+constexpr int IDC_COPY_MARKERS = 1010;
+
+// The cut and delete dialog.
+constexpr UINT IDD_EDIT_CUT = 178;
+constexpr int IDC_CUT_EVENTS = 1007;
+constexpr int IDC_CUT_CLIP_AUTOMATION = 2034;
+constexpr int IDC_CUT_TRACK_AUTOMATION = 2035;
+constexpr int IDC_CUT_TEMPO = 1008;
+constexpr int IDC_CUT_METERS = 1009;
+constexpr int IDC_CUT_MARKERS = 1010;
+constexpr int IDC_CUT_DELETE_HOLE = 1013;
+constexpr int IDC_CUT_SHIFT_TO_MEASURES = 1014;
+
+// The track pickers: one track, several tracks.
+constexpr UINT IDD_PICK_TRACK = 297;
+constexpr UINT IDD_PICK_TRACKS = 299;
+constexpr int IDC_TRACK_PICK_LIST = 1430;
+constexpr UINT IDS_TRACK_PICK_NEW = 26755;   // the row of a number without a track
+
+// The track manager.
+constexpr UINT IDD_SHOW_TRACKS = 391;
+constexpr int IDC_SHOW_TRACKS_LIST = 1612;
+constexpr int IDC_SHOW_TRACKS_MIDI = 1737;
+constexpr int IDC_SHOW_TRACKS_AUDIO = 1738;
+constexpr int IDC_SHOW_TRACKS_BUSES = 1739;
+constexpr int IDC_SHOW_TRACKS_MAINS = 1740;
+
+// The note and pedal dialogs.
+constexpr UINT IDD_NOTE_PROPS = 266;
+constexpr UINT IDD_PEDAL_PROPS = 273;
+constexpr int IDC_EVENT_TIME = 1019;
+constexpr int IDC_EVENT_CHANNEL = 1291;
+constexpr int IDC_NOTE_PITCH = 1151;
+constexpr int IDC_NOTE_VELOCITY = 1289;
+constexpr int IDC_NOTE_DURATION = 1290;
+constexpr int IDC_PEDAL_VALUE = 1305;
+
+// The note-name list dialog.
+constexpr UINT IDD_NOTE_NAME_LIST = 265;
+constexpr int IDC_NOTE_NAMES_LINKED = 1285;   // the first of the two mode buttons
+constexpr int IDC_NOTE_NAMES_CHOSEN = 1286;
+constexpr int IDC_NOTE_NAMES_LIST = 1287;
+constexpr int IDC_NOTE_NAMES_CONFIGURE = 428;
+
+// Select by time and the series of tempos.
+constexpr UINT IDD_SELECT_BY_TIME = 284;
+constexpr UINT IDD_SERIES_OF_TEMPOS = 294;
+constexpr int IDC_RANGE_FROM = 1200;
+constexpr int IDC_RANGE_THRU = 1201;
+constexpr int IDC_TEMPO_BEGIN = 1198;
+constexpr int IDC_TEMPO_END = 1199;
+constexpr int IDC_TEMPO_STEP = 1424;
+constexpr int IDC_TEMPO_STRETCH_AUDIO = 1229;
+
+constexpr int IDC_COMMAND_HELP = 57670;
+
+// The track input sources dialog.
+constexpr UINT IDD_TRACK_SOURCES = 485;
+constexpr int IDC_SOURCES_LIST = 1620;
+constexpr int IDC_SOURCES_AUDIO = 1333;
+constexpr int IDC_SOURCES_CHANNEL_FIRST = 1624;   // channels 1 to 16 in turn
+constexpr int IDC_SOURCES_OMNI = 2044;
+constexpr UINT IDS_SOURCES_TRACK_FORMAT = 16683;
+constexpr UINT IDS_SOURCES_TRACK_COLUMN = 16698;
+constexpr UINT IDS_SOURCES_SOURCE_COLUMN = 16794;
+
+// The automation record mode dialog; its punch times use the range edits.
+constexpr UINT IDD_AUTOMATION_RECORD_MODE = 773;
+constexpr int IDC_AUTOMATION_TOUCH = 2051;   // the first of the three mode buttons
+constexpr int IDC_AUTOMATION_OVERWRITE = 2052;
+constexpr int IDC_AUTOMATION_AUTO_PUNCH = 2053;
+constexpr int IDC_AUTOMATION_PUNCH_IN_LABEL = 1337;
+constexpr int IDC_AUTOMATION_PUNCH_OUT_LABEL = 1338;
+
+// The loop and auto-shuttle dialog; From and Thru use the range edits.
+constexpr UINT IDD_AUTO_SHUTTLE = 285;
+constexpr int IDC_SHUTTLE_REWIND = 1375;
+constexpr int IDC_SHUTTLE_STOP_AT_END = 1376;
+constexpr int IDC_SHUTTLE_LOOP = 1377;
+
+// The option dialogs of the audio and effect commands.
+constexpr UINT IDD_APPLY_AUDIO_FX = 607;
+constexpr UINT IDD_APPLY_MIDI_FX = 557;
+constexpr int IDC_APPLY_FX_REMOVE = 1750;
+constexpr UINT IDD_CHANGE_AUDIO_FORMAT = 577;
+constexpr int IDC_AUDIO_FORMAT_DITHER = 1624;
+constexpr int IDC_AUDIO_FORMAT_DEPTH = 1817;
+constexpr UINT IDD_COMBINE_AUDIO = 217;
+constexpr int IDC_COMBINE_MIXED = 1142;   // the first of the two choices
+constexpr int IDC_COMBINE_ONE_AT_A_TIME = 1143;
+
+// The audio device dialog.
+constexpr UINT IDD_AUDIO_HARDWARE = 219;
+constexpr int IDC_AUDIO_HARDWARE_LIST = 1144;
+constexpr UINT IDS_AUDIO_HARDWARE_NEXT_START = 17099;
+constexpr UINT IDS_AUDIO_HARDWARE_CAPTION = 17100;
+
+// Registers the dialogs and strings. Harmless when repeated.
 void RegisterCommandUiResources();

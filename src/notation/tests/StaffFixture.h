@@ -7,9 +7,8 @@
 
 #include <vector>
 
-#include "engine/Instrument.h"
+#include "engine/tests/LinkedTestInstrument.h"
 #include "model/Event.h"
-#include "model/InstrumentLink.h"
 #include "model/MeterMap.h"
 #include "model/Seq.h"
 #include "model/Stream.h"
@@ -41,33 +40,15 @@ public:
 };
 
 // An instrument whose every patch is a drum patch, or none is; installed for the test's life.
-class CDrumInstrument final : public IInstrument, public IInstrumentLink
+class CDrumInstrument final : public CLinkedTestInstrument
 {
 public:
-    explicit CDrumInstrument(bool bDrums) : m_bDrums(bDrums) { SetInstrumentLink(this); }
-    ~CDrumInstrument() { SetInstrumentLink(nullptr); }
-    CDrumInstrument(const CDrumInstrument&) = delete;
-    CDrumInstrument& operator=(const CDrumInstrument&) = delete;
+    explicit CDrumInstrument(bool bDrums) : m_bDrums(bDrums) {}
 
-    const CString& GetName() override { return m_strName; }
-    BOOL IsTransient() override { return TRUE; }
-    BankSelMethod GetBankSelMethod() override { return BankSelNormal; }
-    BOOL UsesNotesAsControllers() override { return FALSE; }
-    BOOL GetBanks(int**, int*) override { return FALSE; }
-    CNameList* GetPatchNames(int) override { return nullptr; }
-    CNameList* GetNoteNames(int, int) override { return nullptr; }
     BOOL IsDrumPatch(int, int) override { return m_bDrums; }
-    CNameList* GetControllerNames() override { return nullptr; }
-    CNameList* GetRpnNames() override { return nullptr; }
-    CNameList* GetNrpnNames() override { return nullptr; }
-
-    int GetPortBankSelMethod(int, int) override { return 0; }
-    void SetPortBankSelMethod(int, int, int) override {}
-    IInstrument* GetPortChannelInstrument(int, int) override { return this; }
 
 private:
     bool m_bDrums;
-    CString m_strName;
 };
 
 struct CStaffSong

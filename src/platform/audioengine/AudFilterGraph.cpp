@@ -39,6 +39,11 @@ public:
         m_bRunning = true;
         return S_OK;
     }
+    HRESULT Stop() override
+    {
+        m_bRunning = false;
+        return S_OK;
+    }
     HRESULT GetState() override { return m_bRunning ? S_OK : S_FALSE; }
 
     HRESULT IsStreaming(int) override

@@ -27,12 +27,14 @@ struct IAudFilterGraph : IUnknown
     // Rebuilding the whole graph, which the user interface does when idle: settings that
     // change what the graph is made of ask for it; until then IsRebuildNeeded answers S_FALSE,
     // after it S_OK. Rebuild makes the graph anew for pDoc (E_POINTER for null) and leaves it
-    // stopped; Restart runs it again. GetState answers S_OK while the graph runs, S_FALSE
-    // while it stands; a new graph runs.
+    // stopped; Restart runs it again and Stop halts it (the program gives the sound device
+    // away). GetState answers S_OK while the graph runs, S_FALSE while it stands; a new graph
+    // runs.
     virtual void RequestRebuild() = 0;
     virtual HRESULT IsRebuildNeeded() = 0;
     virtual HRESULT Rebuild(CAudDocument* pDoc) = 0;
     virtual HRESULT Restart() = 0;
+    virtual HRESULT Stop() = 0;
     virtual HRESULT GetState() = 0;
 
     // What the bus meters can show: S_OK while the graph runs and the transport streams its

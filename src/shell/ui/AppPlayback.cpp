@@ -1,7 +1,10 @@
 // The application's playback services, as far as the shell drives the engine's transport: the
 // active song plays from its now time, and idle work notices the end of the pass.
 #include "engine/Transport.h"
+#include "shell/ui/AppServices.h"
+#include "shell/ui/HardwareState.h"
 #include "shell/ui/ZentrickApp.h"
+#include "shell/ui/ZentrickDoc.h"
 #include "uikit/ui/ActiveObjects.h"
 
 void CZentrickApp::StartPlayback()
@@ -9,6 +12,9 @@ void CZentrickApp::StartPlayback()
     if (m_bPlaying)
         return;
     CSeq* pSeq = GetActiveSeq();
+    // The song that starts takes the hardware at once, without the quiet seconds.
+    if (CZentrickDoc* pDoc = GetActiveProjectDoc(); pDoc && pDoc->GetSeq() == pSeq)
+        SwitchHardwareState(pDoc);
     if (!pSeq || !CTransport::SetPlaySequence(pSeq, 1))
         return;
     CTransport::SetNextSequence(nullptr);

@@ -1,6 +1,7 @@
 #include "shell/ui/AppSettings.h"
 
 #include "foundation/RegKey.h"
+#include "platform/audioengine/AudDevice.h"
 #include "foundation/ui/DrawHelpers.h"
 #include "shell/ui/ZentrickApp.h"
 
@@ -27,4 +28,15 @@ void CZentrickApp::ReadSettings()
     g_bDisplayTimeSmpte = user.GetInt("DisplayTimeMBT", 1) == 0;
     m_nSmpteSwitchMode = user.GetInt("SmpteSwitchMode", m_nSmpteSwitchMode);
     m_recentFiles.ReadList();
+}
+
+void HandAudioBackendToEngine(const char* pszStored)
+{
+    const CString strStored = pszStored ? pszStored : "";
+    for (const CAudBackend& backend : AudGetBackends())
+        if (!strStored.IsEmpty() && backend.strName == strStored) {
+            AudSetBackend(strStored);
+            return;
+        }
+    AudSetBackend("");
 }

@@ -11,3 +11,8 @@
 extern int g_nBaseOctave;
 // Long menus break into several columns.
 extern BOOL g_bMultiColMenus;
+
+// Hands the audio back-end the audio device dialog stored ("AudExtDLL": a back-end's name) to
+// the engine for its next start. Anything else, such as a library path of an older version,
+// leaves the engine's own choice: nothing is ever loaded from a path the INI file names.
+void HandAudioBackendToEngine(const char* pszStored);

@@ -18,6 +18,7 @@
 #include "shell/ui/AppServices.h"
 #include "shell/ui/AppSettings.h"
 #include "shell/ui/CommandLineInfoExt.h"
+#include "shell/ui/MainFrame.h"
 #include "shell/ui/StartupSeams.h"
 #include "shell/ui/ZentrickApp.h"
 
@@ -159,10 +160,10 @@ void CZentrickApp::ShowStartupDialogs()
         pDialogs->pfnTipOfTheDay(m_pMainWnd);
     WarnAboutMissingMidiPorts();
     CRegKey user("", TRUE, kHiveCurrentUser);
-    int nShowQuickStart = user.GetInt("ShowQuickStart", 1);
+    int nShowQuickStart = user.GetInt(kShowQuickStartValue, 1);
     if (nShowQuickStart != 0 && pDialogs->pfnQuickStart) {
         pDialogs->pfnQuickStart(m_pMainWnd, &nShowQuickStart);
-        user.SetInt("ShowQuickStart", nShowQuickStart);
+        user.SetInt(kShowQuickStartValue, nShowQuickStart);
     }
 }
 

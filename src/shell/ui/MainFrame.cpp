@@ -2,20 +2,26 @@
 
 #include <QEvent>
 
+#include "engine/EngineStartup.h"
 #include "foundation/RegKey.h"
 #include "platform/base/Global.h"
 #include "platform/ui/Clipboard.h"
 #include "platform/ui/OleData.h"
 #include "platform/ui/OleDropTarget.h"
+#include "platform/seqdriver/ISeqCore.h"
 #include "platform/ui/UiClock.h"
+#include "platform/ui/UiLoop.h"
 #include "shell/DroppedFiles.h"
 #include "platform/ui/WindowPlacement.h"
 #include "shell/ui/AppServices.h"
+#include "shell/ui/HardwareState.h"
 #include "shell/ui/MainFrameCommands.h"
 #include "shell/ui/MenuPruning.h"
 #include "shell/ui/ZentrickApp.h"
+#include "shell/ui/StartupSeams.h"
 #include "shell/ui/ZentrickDocTemplate.h"
 #include "shell/ui/resources.h"
+#include "uikit/ui/TipDlg.h"
 
 namespace {
 
@@ -59,6 +65,12 @@ private:
 CMainFrame::CMainFrame()
 {
     AddCommand(ID_APP_EXIT, [this] { PostMessage(WM_CLOSE, 0, 0); });
+    AddCommand(ID_TIP_OF_THE_DAY, [this] {
+        CTipDlg dlg(this);
+        dlg.DoModal();
+    });
+    AddCommand(ID_QUICK_START, [this] { ShowQuickStart(); });
+    AddGoToCommands();
     for (const CMainFrameCommand* pRow : GetMainFrameCommands()) {
         AddCommand(pRow->nID, pRow->pfnCommand);
         if (pRow->pfnUpdate)
@@ -79,6 +91,17 @@ void CMainFrame::PruneMenus()
 
 CMainFrame::~CMainFrame() = default;
 
+void CMainFrame::ShowQuickStart()
+{
+    const CStartupDialogs* pDialogs = GetStartupDialogs();
+    if (!pDialogs || !pDialogs->pfnQuickStart)
+        return;
+    CRegKey user("", TRUE, kHiveCurrentUser);
+    int nShowAgain = user.GetInt(kShowQuickStartValue, 1);
+    pDialogs->pfnQuickStart(this, &nShowAgain);
+    user.SetInt(kShowQuickStartValue, nShowAgain);
+}
+
 void CMainFrame::OpenDroppedFiles(const std::vector<CString>& paths)
 {
     for (const CString& strPath : paths) {
@@ -97,6 +120,17 @@ int CMainFrame::OnCreate(LPCREATESTRUCT lpCreateStruct)
     SetTimer(kAutoSaveTimer, 500);
     m_pDropTarget = std::make_unique<CFileDropTarget>(this);
     m_pDropTarget->Register(this);
+    // The driver tells the frame of MTC it hears while stopped, from its own thread.
+    m_nQuarterFrameMsg = RegisterWindowMessage(kQuarterFrameMessageName);
+    SetSeqCorePostMessage([](void* hWnd, UINT uMessage, WPARAM wParam, LPARAM lParam) {
+        MSG msg{};
+        msg.hwnd = static_cast<HWND>(hWnd);
+        msg.message = uMessage;
+        msg.wParam = wParam;
+        msg.lParam = lParam;
+        return PostUiMessage(msg);
+    });
+    SetQuarterFrameNotify(m_hWnd, m_nQuarterFrameMsg);
     return 0;
 }
 
@@ -143,6 +177,7 @@ void CMainFrame::OnClose()
         return;
     }
     KillTimer(kAutoSaveTimer);
+    SetQuarterFrameNotify(nullptr, 0);
     SavePlacement();
     if (m_pDropTarget)
         m_pDropTarget->Revoke();
@@ -152,6 +187,7 @@ void CMainFrame::OnClose()
     // go on.
     if (IsWindow(hWnd)) {
         SetTimer(kAutoSaveTimer, 500);
+        SetQuarterFrameNotify(m_hWnd, m_nQuarterFrameMsg);
         if (m_pDropTarget)
             m_pDropTarget->Register(this);
     }
@@ -159,6 +195,7 @@ void CMainFrame::OnClose()
 
 void CMainFrame::OnTimer(UINT_PTR nIDEvent)
 {
+    HardwareStateTimer(this, static_cast<UINT>(nIDEvent));
     AutoSaveTimer(static_cast<UINT>(nIDEvent));
     CMDIFrameWnd::OnTimer(nIDEvent);
 }

@@ -14,9 +14,26 @@
 // The main frame's resource id: its title string, menu and icon.
 constexpr UINT IDR_MAINFRAME = 156;
 constexpr UINT kAutoSaveTimer = 1;
+// Whether a plain start shows the quick start.
+constexpr const char* kShowQuickStartValue = "ShowQuickStart";
+constexpr UINT kHardwareAudioGraph = 1;
+constexpr UINT kHardwareMidiOutputs = 2;
+constexpr const char* kQuarterFrameMessageName = "ZentrickQuarterFrameNotify";
+// Power events, numbered as the system's power broadcasts are.
+constexpr UINT kPowerQuerySuspend = 0;
+constexpr UINT kPowerSuspend = 4;
+constexpr UINT kPowerResumeCritical = 6;
+constexpr UINT kPowerResumeSuspend = 7;
+constexpr UINT kPowerResumeAutomatic = 18;
 
 class COleDropTarget;
 class CSeq;
+
+class CZentrickDoc;
+
+// The project the transport commands work on: the active one, after stopping it when the engine
+// plays its song; null when there is none or the stop changed what is active.
+CZentrickDoc* GetTransportProject();
 
 class CMainFrame : public CMDIFrameWnd
 {
@@ -43,9 +60,29 @@ public:
     void UpdateTimeDisplays(int nNowTicks, CSeq* pSeq);
     void InvalidateStatusBar();
     // Bits of the hardware the frame holds released (bit 0 the audio graph, bit 1 the hardware
-    // MIDI outputs); the hardware switching sets and clears them.
+    // MIDI outputs); only SuspendHardware and ResumeHardware change them.
     UINT m_nSuspendedHardware = 0;
-    bool IsAudioGraphSuspended() const { return (m_nSuspendedHardware & 1) != 0; }
+    bool IsAudioGraphSuspended() const { return (m_nSuspendedHardware & kHardwareAudioGraph) != 0; }
+    // Releases the hardware of nBits, unless some of it is released already: the MIDI outputs
+    // close, and a running audio graph of the active project stops (between hints 28 and 29).
+    BOOL SuspendHardware(UINT nBits);
+    // Takes back the hardware of nBits when some of it is released: the MIDI outputs open
+    // again; the audio graph waits for the next play.
+    BOOL ResumeHardware(UINT nBits);
+    // The program became active or inactive: with "ReleaseWaveForOtherApps" on and nothing
+    // playing, the audio graph is given away while inactive and taken back on return.
+    void OnActivateApp(BOOL bActive);
+    bool IsAppActive() const { return m_bAppActive; }
+    // The system's power events (kPowerQuerySuspend ...): FALSE refuses a suspend while playing
+    // or recording; a suspend releases the MIDI outputs and the audio graph, a resume takes back
+    // what the program may hold while it is active or not.
+    BOOL OnPowerEvent(UINT nEvent);
+    // The driver heard MTC quarter frames of format nFormat (0..3) while stopped: by the
+    // application's "SmpteSwitchMode" the engine's song switches to the SMPTE/MTC clock (asking
+    // first, or not), takes the format and starts MTC playback.
+    void OnQuarterFramesDetected(int nFormat);
+    // The registered message the driver posts them with; its wParam is the format.
+    UINT GetQuarterFrameMessage() const { return m_nQuarterFrameMsg; }
 
 protected:
     int OnCreate(LPCREATESTRUCT lpCreateStruct) override;
@@ -63,9 +100,14 @@ protected:
 
 private:
     void SavePlacement();
+    void AddGoToCommands();
+    // The quick start (as the start offers it) on demand; "ShowQuickStart" takes its check box.
+    void ShowQuickStart();
 
     CStatusBar m_wndStatusBar;
     std::unique_ptr<COleDropTarget> m_pDropTarget;   // accepts dropped files while open
     bool m_bMenusPruned = false;
+    bool m_bAppActive = true;
+    UINT m_nQuarterFrameMsg = 0;                     // registered at creation
     CMDIHost m_mdiHost;                              // the MDI client's subclass and docking host
 };

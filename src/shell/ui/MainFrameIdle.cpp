@@ -1,8 +1,10 @@
-// The main frame while a menu or modal dialog waits: the application's idle work does not run
-// then, so the frame keeps the playing song's now time and the transport going itself.
+// The main frame's own messages: the clipboard's render requests, a project file or a help page
+// posted by the quick start, the MTC the driver hears, and, while a menu or modal dialog waits (the application's idle
+// work does not run then), the playing song's now time and the transport.
 #include "platform/ui/Clipboard.h"
 #include "shell/ui/MainFrame.h"
 #include "shell/ui/ZentrickApp.h"
+#include "uikit/ui/QuickStartDlg.h"
 
 LRESULT CMainFrame::WindowProc(UINT message, WPARAM wParam, LPARAM lParam)
 {
@@ -13,6 +15,20 @@ LRESULT CMainFrame::WindowProc(UINT message, WPARAM wParam, LPARAM lParam)
     if (message == WM_RENDERALLFORMATS) {
         OnRenderAllFormats();
         return 0;
+    }
+    if (message == WM_OPEN_PROJECT_FILE) {
+        if (CZentrickApp* pApp = GetZentrickApp(); pApp && lParam)
+            pApp->OpenDocumentFile(reinterpret_cast<LPCTSTR>(lParam));
+        return 0;
+    }
+    if (message == m_nQuarterFrameMsg && message != 0) {
+        OnQuarterFramesDetected(static_cast<int>(wParam));
+        return 0;
+    }
+    if (message == WM_COMMANDHELP) {
+        if (CZentrickApp* pApp = GetZentrickApp())
+            pApp->WinHelp(static_cast<DWORD_PTR>(lParam), HELP_CONTEXT);
+        return TRUE;
     }
     const LRESULT lResult = CMDIFrameWnd::WindowProc(message, wParam, lParam);
     if (message == WM_ENTERIDLE)

@@ -206,6 +206,7 @@ BOOL CZentrickApp::StartEngine()
     hooks.pfnStartInstrumentDefinitions = StartInstrumentDefinitions;
     hooks.pfnStopInstrumentDefinitions = StopInstrumentDefinitions;
     SetEngineStartupHooks(hooks);
+    HandAudioBackendToEngine(ReadIniString("AudExtDLL", ""));
     EngineStartupSettings settings;
     settings.nDriverMode = nCore;
     switch (StartSequencerEngine(settings)) {

@@ -26,6 +26,15 @@ class CRegKeyBase;
 class CSingleInstance;
 class CZentrickDoc;
 
+// What detected MTC time code does ("SmpteSwitchMode").
+enum ESmpteSwitchMode
+{
+    kSmpteAsk = 0,                   // ask before switching the clock
+    kSmpteSwitchWithoutAsking = 1,
+    kSmpteFollowSmpteClockOnly = 2,  // only a song already on the SMPTE/MTC clock follows
+    kSmpteNever = 3,
+};
+
 class CZentrickApp : public CBaseApp
 {
 public:
@@ -105,7 +114,7 @@ public:
     bool m_bAskSysxAutoSend = false;
     bool m_bAllowUnArmedRecord = false;
     bool m_bReleaseWaveForOtherApps = true;
-    int m_nSmpteSwitchMode = 0;
+    int m_nSmpteSwitchMode = 0;   // ESmpteSwitchMode: how detected MTC is followed
     bool m_bCopyrightNotice = false;   // new songs get a copyright line (Japanese interface)
     int m_nNewTimeUpdateDeltaMs = 50;
     // The last now times idle work sent: to the project that plays (or the active one), and to

@@ -30,6 +30,7 @@
 #include "shell/ui/AppServices.h"
 #include "shell/ui/FileCommands.h"
 #include "shell/ui/FileSaveDlg.h"
+#include "shell/ui/HardwareState.h"
 #include "shell/ui/NewProject.h"
 #include "shell/ui/ZentrickApp.h"
 #include "shell/ui/resources.h"
@@ -128,6 +129,7 @@ CZentrickDoc::CZentrickDoc()
 
 CZentrickDoc::~CZentrickDoc()
 {
+    ForgetProjectForHardwareState(this);
     m_pSelection.reset();
     m_undoList.Clear();
     auto& projects = Projects();

@@ -11,6 +11,7 @@
 #include "platform/ui/CtrlDefs.h"
 #include "shell/resources.h"
 #include "shell/ui/ChildFrame.h"
+#include "shell/ui/HardwareState.h"
 #include "shell/ui/DropoutDlg.h"
 #include "shell/ui/FileExportAudioDlg.h"
 #include "shell/ui/FileNewDlg.h"
@@ -44,6 +45,7 @@ void RegisterShellUiResources()
         {IDS_FLOAT_FRAME, "Включить плавающий"},
         {IDS_LOCK_CONTENTS, "Замкнуть содержание"},
         {IDS_DOCK_FRAME, "Отключить плавающий"},
+        {IDS_SWITCH_TO_SMPTE, "SMPTE/MTC timecode detected!\n\nSwitch clock source to SMPTE/MTC and start playback?"},
     };
     GetResources().RegisterStrings("shell", kStrings);
 

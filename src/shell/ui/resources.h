@@ -18,6 +18,14 @@ constexpr UINT ID_FILE_SAVE_AS = 0xE104;
 constexpr UINT ID_APP_EXIT = 0xE141;
 constexpr UINT ID_HELP = 0xE146;
 constexpr UINT ID_FILE_NEW_FROM_TEMPLATE = 32947;
+constexpr UINT ID_TIP_OF_THE_DAY = 32939;
+constexpr UINT ID_QUICK_START = 33016;
+constexpr UINT ID_GOTO_FROM = 32906;
+constexpr UINT ID_GOTO_THRU = 32907;
+constexpr UINT ID_GOTO_BEGINNING = 32908;
+constexpr UINT ID_GOTO_END = 32909;
+constexpr UINT ID_GOTO_PREVIOUS_MEASURE = 32910;
+constexpr UINT ID_GOTO_NEXT_MEASURE = 32911;
 
 // Registers the main frame's and the project document's titles and menus. Harmless when
 // repeated.

@@ -9,19 +9,22 @@
 #include <vector>
 
 #include "CommandSong.h"
+#include "CommandUiFixture.h"
+#include "commands/Copy.h"
+#include "commands/CutOrDelete.h"
 #include "commands/NoteValues.h"
 #include "commands/Quantize.h"
 #include "commands/Slide.h"
 #include "commands/VelocityScale.h"
 #include "commands/ui/CommandDialogs.h"
 #include "commands/ui/resources.h"
+#include "model/MarkerList.h"
 #include "platform/base/MessageBox.h"
 #include "platform/ui/CPropertySheet.h"
 #include "platform/ui/Controls.h"
-#include "platform/ui/UiResources.h"
-#include "platform/ui/UiTesting.h"
 #include "platform/ui/WndWidget.h"
 #include "platform/ui/tests/DialogSteps.h"
+#include "shell/SeqClipboard.h"
 #include "uikit/ui/PresetAuditionPropertySheet.h"
 #include "uikit/ui/resources.h"
 
@@ -43,26 +46,10 @@ CWnd* FindShownWindow(const char* pszCaption)
     return nullptr;
 }
 
-// Types the text into the control as the user does, over what it holds.
-void TypeInto(CWnd* pDlg, int nId, const char* pszText)
-{
-    CWnd* pItem = pDlg->GetDlgItem(nId);
-    pItem->SetWindowText("");
-    pItem->SetFocus();
-    QTest::keyClicks(pItem->GetSafeWidget(), QString::fromUtf8(pszText));
-}
-
-class CommandDialogs : public CommandTest
+class CommandDialogs : public CommandUiTest
 {
 protected:
-    CommandDialogs()
-    {
-        InitUiForTesting();
-        RegisterUiResources();
-        RegisterUikitUiResources();
-        RegisterCommandUiResources();
-        InstallCommandDialogs();
-    }
+    CommandDialogs() { InstallCommandDialogs(); }
 
     // The quantize sheet and its page while it is shown.
     static CPropertySheet* QuantizeSheet() { return dynamic_cast<CPropertySheet*>(FindShownWindow("Квантование")); }
@@ -186,4 +173,69 @@ TEST_F(CommandDialogs, SlideDialogOffersWhatTheSelectionHolds)
     EXPECT_TRUE(bEventsEnabled);
     EXPECT_FALSE(bMarkersEnabled);
     EXPECT_EQ((std::vector<std::pair<int, int>>{{3840, 10}}), Spans(pStream));
+}
+
+// The copy dialog offers the kinds the selection holds; unticking events unticks clip
+// automation; OK copies what stays ticked.
+TEST_F(CommandDialogs, CopyDialogUntickingEventsUnticksClipAutomation)
+{
+    song.Stream(0, 0, {TimedNote(200, 10)});
+    ASSERT_TRUE(song.pSeq->GetMarkerList()->AddMarker(MakeMarker(song.pSeq, "Verse", 480)));
+    doc.SelectTracks({0});
+    doc.GetSelection()->SetTimeRangeTicks(100, 960);
+    BOOL bEventsEnabled = FALSE;
+    BOOL bTempoEnabled = TRUE;
+    UINT nClipAutomation = BST_CHECKED;
+    auto dialog = [] { return FindShownWindow("Копировать"); };
+    RunStepsInLoop({[&] {
+                        bEventsEnabled = dialog()->GetDlgItem(IDC_COPY_EVENTS)->IsWindowEnabled();
+                        bTempoEnabled = dialog()->GetDlgItem(IDC_COPY_TEMPO)->IsWindowEnabled();
+                        dialog()->CheckDlgButton(IDC_COPY_CLIP_AUTOMATION, BST_CHECKED);
+                        Click(dialog()->GetDlgItem(IDC_COPY_EVENTS));
+                        nClipAutomation = dialog()->IsDlgButtonChecked(IDC_COPY_CLIP_AUTOMATION);
+                    },
+                    [&] { Click(dialog()->GetDlgItem(IDOK)); }});
+    EXPECT_FALSE(Run(new CCmdCopy));
+    EXPECT_TRUE(bEventsEnabled);
+    EXPECT_FALSE(bTempoEnabled);
+    EXPECT_EQ(BST_UNCHECKED, nClipAutomation);
+    CSeq* pClip = GetSeqClipboard().m_pSeq;
+    ASSERT_NE(nullptr, pClip);
+    EXPECT_EQ(1, pClip->GetMarkerList()->GetCount());
+    EXPECT_FALSE(GetSeqClipboard().m_bHasMidiEvents);
+    GetSeqClipboard().Release();
+}
+
+// A cut with a clip selected shows the cut dialog: the kinds the selection holds enabled, the
+// hole box with it (the clip is selected throughout the range); with markers unticked the clip
+// and the note go to the clipboard and the marker stays.
+TEST_F(CommandDialogs, CutDialogThroughTheRunnerKeepsUntickedMarkers)
+{
+    CStream* pClip = song.Stream(0, 0, {TimedNote(0, 10), TimedNote(500, 10)}, 960);
+    ASSERT_TRUE(song.pSeq->GetMarkerList()->AddMarker(MakeMarker(song.pSeq, "Verse", 480)));
+    doc.SelectTracks({0});
+    doc.GetSelection()->SetTimeRangeTicks(0, 960);
+    doc.GetSelection()->SelectWholeStream(pClip);
+    GetCutOrDeleteOptions().Reset();
+    std::vector<int> enabled;
+    auto dialog = [] { return FindShownWindow("Вырезать"); };
+    RunStepsInLoop({[&] {
+                        for (int nId : {IDC_CUT_EVENTS, IDC_CUT_CLIP_AUTOMATION, IDC_CUT_TRACK_AUTOMATION, IDC_CUT_TEMPO,
+                                        IDC_CUT_METERS, IDC_CUT_MARKERS, IDC_CUT_DELETE_HOLE, IDC_CUT_SHIFT_TO_MEASURES})
+                            enabled.push_back(dialog()->GetDlgItem(nId)->IsWindowEnabled() ? 1 : 0);
+                        Click(dialog()->GetDlgItem(IDC_CUT_MARKERS));
+                    },
+                    [&] { Click(dialog()->GetDlgItem(IDOK)); }});
+    ASSERT_TRUE(Run(new CCmdCut));
+    // Events, clip automation (follows events), track automation, tempo (the first tempo is at
+    // tick 0), meters (measure 1), markers, hole, shift.
+    EXPECT_EQ((std::vector<int>{1, 1, 0, 1, 1, 1, 1, 0}), enabled);
+    EXPECT_EQ(0, song.pSeq->GetTrack(0)->GetStreamArray().GetCount());
+    EXPECT_EQ(1, song.pSeq->GetMarkerList()->GetCount());
+    CSeq* pClipboard = GetSeqClipboard().m_pSeq;
+    ASSERT_NE(nullptr, pClipboard);
+    EXPECT_EQ(0, pClipboard->GetMarkerList()->GetCount());
+    ASSERT_EQ(1, pClipboard->GetTrack(0)->GetStreamArray().GetCount());
+    EXPECT_EQ(2, pClipboard->GetTrack(0)->GetStreamArray().GetAt(0)->GetEventCount());
+    GetSeqClipboard().Release();
 }

@@ -6,55 +6,33 @@
 #include "EditingUiFixture.h"
 #include "editing/tests/FakeDocument.h"
 #include "editing/tests/SongFixture.h"
-#include "engine/Instrument.h"
+#include "engine/tests/LinkedTestInstrument.h"
 #include "instruments/NameLists.h"
-#include "model/InstrumentLink.h"
 #include "platform/ui/CtrlDefs.h"
 #include "platform/ui/tests/DialogSteps.h"
 
 namespace {
 
 // An instrument that names controllers 7 and 10; every port and channel uses it.
-class CNamingInstrument final : public IInstrument, public IInstrumentLink
+class CNamingInstrument final : public CLinkedTestInstrument
 {
 public:
     CNamingInstrument() : m_pControllers(new CRealNameList("Controllers", 128))
     {
+        m_strName = "Namer";
         m_pControllers->SetName(7, "Volume");
         m_pControllers->SetName(10, "Pan");
-        SetInstrumentLink(this);
     }
-    ~CNamingInstrument()
-    {
-        SetInstrumentLink(nullptr);
-        m_pControllers->Release();
-    }
-    CNamingInstrument(const CNamingInstrument&) = delete;
-    CNamingInstrument& operator=(const CNamingInstrument&) = delete;
+    ~CNamingInstrument() { m_pControllers->Release(); }
 
-    const CString& GetName() override { return m_strName; }
-    BOOL IsTransient() override { return TRUE; }
-    BankSelMethod GetBankSelMethod() override { return BankSelNormal; }
-    BOOL UsesNotesAsControllers() override { return FALSE; }
-    BOOL GetBanks(int**, int*) override { return FALSE; }
-    CNameList* GetPatchNames(int) override { return nullptr; }
-    CNameList* GetNoteNames(int, int) override { return nullptr; }
-    BOOL IsDrumPatch(int, int) override { return FALSE; }
     CNameList* GetControllerNames() override
     {
         m_pControllers->AddRef();
         return m_pControllers;
     }
-    CNameList* GetRpnNames() override { return nullptr; }
-    CNameList* GetNrpnNames() override { return nullptr; }
-
-    int GetPortBankSelMethod(int, int) override { return 0; }
-    void SetPortBankSelMethod(int, int, int) override {}
-    IInstrument* GetPortChannelInstrument(int, int) override { return this; }
 
 private:
     CRealNameList* m_pControllers;
-    CString m_strName{"Namer"};
 };
 
 std::vector<std::string> Items(CWnd* pDlg, int nID)

@@ -24,5 +24,8 @@ TEST(AudFilterGraph, ARequestedRebuildLeavesTheGraphStoppedUntilItIsRestarted)
     EXPECT_EQ(pDoc.get(), pGraph->GetDocument());
     EXPECT_EQ(S_OK, pGraph->Restart());
     EXPECT_EQ(S_OK, pGraph->GetState());
+    EXPECT_EQ(S_OK, pGraph->Stop());
+    EXPECT_EQ(S_FALSE, pGraph->GetState());
+    EXPECT_EQ(S_FALSE, pGraph->IsRebuildNeeded()) << "a stopped graph is whole";
     pGraph->Release();
 }

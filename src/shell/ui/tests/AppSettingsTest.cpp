@@ -4,6 +4,7 @@
 
 #include "foundation/RegKey.h"
 #include "foundation/ui/DrawHelpers.h"
+#include "platform/audioengine/AudDevice.h"
 #include "platform/base/MessageBox.h"
 #include "platform/base/Profile.h"
 #include "shell/ui/AppSettings.h"
@@ -26,6 +27,8 @@ struct CSettingsCase
     bool bDisplayTimeSmpte;
     bool bGradients;
     bool bCopyrightNotice;
+    const char* pszAudExtDll;    // stored when not null
+    const char* pszBackend;      // the back-end the engine was handed
 };
 
 // Starts the program (once per test process) with the case's settings and checks what it read.
@@ -43,6 +46,8 @@ void ExpectStartUpReads(const CSettingsCase& c)
         user.SetInt("DisplayTimeMBT", 0);
         user.SetInt("GradientBackgrounds", 0);
     }
+    if (c.pszAudExtDll)
+        WritePrivateProfileString("WINZENT", "AudExtDLL", c.pszAudExtDll, "ZENTRICK.INI");
     CMessageBoxScript boxes;
     CStartedApp started({});
     ASSERT_TRUE(started.bStarted);
@@ -55,6 +60,7 @@ void ExpectStartUpReads(const CSettingsCase& c)
     EXPECT_EQ(c.bDisplayTimeSmpte, g_bDisplayTimeSmpte != FALSE);
     EXPECT_EQ(c.bGradients, g_bGradientBackgrounds != FALSE);
     EXPECT_EQ(c.bCopyrightNotice, app.m_bCopyrightNotice);
+    EXPECT_STREQ(c.pszBackend, AudGetBackend());
     EXPECT_EQ(0, started.Close());
     EXPECT_TRUE(boxes.GetCalls().empty());
 }
@@ -63,17 +69,19 @@ void ExpectStartUpReads(const CSettingsCase& c)
 
 TEST(AppSettings, DefaultsWhenNothingIsStored)
 {
-    ExpectStartUpReads({false, "English", 3, 40, false, 0, false, false, true, false});
+    ExpectStartUpReads({false, "English", 3, 40, false, 0, false, false, true, false, nullptr, ""});
 }
 
-// The language is matched without case.
+// The language is matched without case. A library path stored by an older version is no
+// back-end's name: the engine keeps its own choice.
 TEST(AppSettings, AJapaneseInterfaceChangesTheDefaults)
 {
-    ExpectStartUpReads({false, "jApAnEsE", 3, 40, false, -1, true, false, true, true});
+    ExpectStartUpReads(
+        {false, "jApAnEsE", 3, 40, false, -1, true, false, true, true, "C:\\Program Files\\AudExt.dll", ""});
 }
 
 TEST(AppSettings, StoredValuesAreRead)
 {
-    ExpectStartUpReads({true, "English", 7, 25, true, 2, true, true, false, false});
+    ExpectStartUpReads({true, "English", 7, 25, true, 2, true, true, false, false, "null", "null"});
 }
 

@@ -3,6 +3,7 @@
 #include <string>
 #include <vector>
 
+#include "fileio/SongFile.h"
 #include "model/SeqBag.h"
 #include "platform/base/MessageBox.h"
 #include "shell/ui/ZentrickDoc.h"
@@ -20,6 +21,9 @@ protected:
     void SetUp() override
     {
         InitShellUiForTesting();
+        // Projects are saved here without the application, which installs the writer when it
+        // starts.
+        InstallSongFileLink();
         ViewFrameworkFixture::SetUp();
     }
     void TearDown() override

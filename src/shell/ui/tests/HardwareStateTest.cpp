@@ -1,0 +1,388 @@
+// The hardware state follows the active project after three quiet seconds, at once when a
+// project plays, and the frame releases and takes back the MIDI outputs and the audio graph.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "engine/MidiOutDev.h"
+#include "engine/MidiPort.h"
+#include "engine/Transport.h"
+#include "model/Seq.h"
+#include "model/TempoMap.h"
+#include "platform/audioengine/AudDocument.h"
+#include "platform/audioengine/AudFilterGraph.h"
+#include "platform/base/MessageBox.h"
+#include "platform/ui/CView.h"
+#include "platform/ui/UiClock.h"
+#include "shell/ui/AppServices.h"
+#include "shell/ui/HardwareState.h"
+#include "shell/ui/MainFrame.h"
+#include "shell/ui/MainFrameCommands.h"
+#include "shell/ui/ZentrickDoc.h"
+#include "shell/ui/ZentrickDocTemplate.h"
+#include "ShellUiTestSupport.h"
+
+namespace {
+
+// Notes the hardware and audio-graph hints its project sends.
+struct CHardwareHintLog : CView
+{
+    void OnDraw(CDC*) override {}
+    void OnUpdate(CView*, LPARAM lHint, CObject*) override
+    {
+        if (lHint == kHintHardwareState || lHint == kHintGraphRebuilding || lHint == kHintGraphRebuilt)
+            hints.push_back(static_cast<int>(lHint));
+    }
+    int Count(int nHint) const { return static_cast<int>(std::count(hints.begin(), hints.end(), nHint)); }
+    std::vector<int> hints;
+};
+
+class HardwareState : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        InitShellUiForTesting();
+        m_pClock = std::make_unique<CTestClock>();
+        m_pStarted = std::make_unique<CStartedApp>(std::vector<std::string>{});
+        ASSERT_TRUE(m_pStarted->bStarted);
+        // Two projects open side by side (the start read the one-project setting).
+        SuspendSingleDocMode(TRUE);
+        m_pFrame = m_pStarted->app.GetMainFrame();
+        m_pA = GetActiveProjectDoc();
+        ASSERT_NE(nullptr, m_pA);
+        m_pB = dynamic_cast<CZentrickDoc*>(GetZentrickDocTemplate()->OpenDocumentFile(nullptr));
+        ASSERT_NE(nullptr, m_pB);
+        m_pA->AddView(&m_logA);
+        m_pB->AddView(&m_logB);
+    }
+    void TearDown() override
+    {
+        if (m_pA)
+            m_pA->RemoveView(&m_logA);
+        if (m_pB)
+            m_pB->RemoveView(&m_logB);
+        EXPECT_EQ(0, m_pStarted->Close());
+        m_pStarted.reset();
+        m_pClock.reset();
+        SuspendSingleDocMode(FALSE);
+    }
+    void Activate(CZentrickDoc* pDoc)
+    {
+        POSITION pos = pDoc->GetFirstViewPosition();
+        CView* pView = pDoc->GetNextView(pos);
+        while (pView && !pView->GetParentFrame())
+            pView = pDoc->GetNextView(pos);
+        ASSERT_NE(nullptr, pView);
+        static_cast<CMDIChildWnd*>(pView->GetParentFrame())->MDIActivate();
+        ASSERT_EQ(pDoc, GetActiveProjectDoc());
+    }
+
+    CMessageBoxScript m_boxes;
+    std::unique_ptr<CTestClock> m_pClock;
+    std::unique_ptr<CStartedApp> m_pStarted;
+    CMainFrame* m_pFrame = nullptr;
+    CZentrickDoc* m_pA = nullptr;
+    CZentrickDoc* m_pB = nullptr;
+    CHardwareHintLog m_logA;
+    CHardwareHintLog m_logB;
+};
+
+TEST_F(HardwareState, FollowsTheActiveProjectAfterThreeQuietSecondsAndNeverOnAQuickReturn)
+{
+    Activate(m_pA);
+    m_pClock->Advance(500 + 3000);
+    ASSERT_EQ(m_pA, GetHardwareStateProject());
+    EXPECT_EQ(m_pA->GetSeq(), CTransport::GetPlaySequence());
+    m_logA.hints.clear();
+
+    // B for a second, then A again: the switch waiting for B is dropped.
+    Activate(m_pB);
+    m_pClock->Advance(1000);
+    Activate(m_pA);
+    m_pClock->Advance(6000);
+    EXPECT_EQ(m_pA, GetHardwareStateProject());
+    EXPECT_EQ(0, m_logA.Count(kHintHardwareState));
+    EXPECT_EQ(0, m_logB.Count(kHintHardwareState));
+
+    // B for long enough takes it, with hint 27 to B.
+    Activate(m_pB);
+    m_pClock->Advance(500);
+    m_pClock->Advance(2999);
+    EXPECT_EQ(m_pA, GetHardwareStateProject());
+    m_pClock->Advance(1);
+    EXPECT_EQ(m_pB, GetHardwareStateProject());
+    EXPECT_EQ(m_pB->GetSeq(), CTransport::GetPlaySequence());
+    EXPECT_EQ(1, m_logB.Count(kHintHardwareState));
+}
+
+TEST_F(HardwareState, ABusyUserPostponesTheSwitchInOneSecondSteps)
+{
+    struct CBusy
+    {
+        const char* pszWhat;
+        std::function<void(CMainFrame*)> begin;
+        std::function<void(CMainFrame*)> end;
+    };
+    const CBusy cases[] = {
+        {"a disabled main window", [](CMainFrame* p) { p->EnableWindow(FALSE); },
+         [](CMainFrame* p) { p->EnableWindow(TRUE); }},
+        {"a captured mouse", [](CMainFrame* p) { p->SetCapture(); }, [](CMainFrame*) { ::ReleaseCapture(); }},
+        {"a released audio graph", [](CMainFrame* p) { p->SuspendHardware(kHardwareAudioGraph); },
+         [](CMainFrame* p) { p->ResumeHardware(kHardwareAudioGraph); }},
+    };
+    CZentrickDoc* pOther = m_pB;
+    for (const CBusy& busy : cases) {
+        SCOPED_TRACE(busy.pszWhat);
+        CZentrickDoc* pHolder = GetHardwareStateProject();
+        pOther = pHolder == m_pB ? m_pA : m_pB;
+        Activate(pOther);
+        busy.begin(m_pFrame);
+        m_pClock->Advance(500 + 3000 + 5000);
+        EXPECT_NE(pOther, GetHardwareStateProject());
+        busy.end(m_pFrame);
+        m_pClock->Advance(999);
+        EXPECT_NE(pOther, GetHardwareStateProject());
+        m_pClock->Advance(1);
+        EXPECT_EQ(pOther, GetHardwareStateProject());
+    }
+}
+
+TEST_F(HardwareState, PlaybackTakesTheHardwareAtOnceAndHoldsItWhilePlaying)
+{
+    Activate(m_pB);
+    m_pClock->Advance(500 + 3000);
+    ASSERT_EQ(m_pB, GetHardwareStateProject());
+    Activate(m_pA);
+    m_pStarted->app.StartPlayback();
+    ASSERT_TRUE(m_pStarted->app.m_bPlaying);
+    EXPECT_EQ(m_pA, GetHardwareStateProject());
+
+    Activate(m_pB);
+    m_pClock->Advance(500 + 3000);
+    SwitchHardwareState(m_pB);
+    EXPECT_EQ(m_pA, GetHardwareStateProject()) << "never while playing";
+    m_pStarted->app.StopPlayback();
+}
+
+TEST_F(HardwareState, AClosingProjectGivesUpTheHardwareAndItsPendingSwitch)
+{
+    struct CClosing
+    {
+        const char* pszWhat;
+        DWORD dwWaitBeforeClose;   // after B became active
+        bool bBHeld;
+    };
+    const CClosing cases[] = {
+        {"B waits for the hardware", 1000, false},
+        {"B holds the hardware", 500 + 3000, true},
+    };
+    for (const CClosing& c : cases) {
+        SCOPED_TRACE(c.pszWhat);
+        Activate(m_pA);
+        m_pClock->Advance(500 + 3000);
+        ASSERT_EQ(m_pA, GetHardwareStateProject());
+        Activate(m_pB);
+        m_pClock->Advance(c.dwWaitBeforeClose);
+        EXPECT_EQ(c.bBHeld, GetHardwareStateProject() == m_pB);
+        m_pB->RemoveView(&m_logB);
+        m_pB->OnCloseDocument();
+        PumpUiEvents();
+        EXPECT_EQ(c.bBHeld ? nullptr : m_pA, GetHardwareStateProject());
+        m_pClock->Advance(5000);   // no switch to the closed project falls due
+        EXPECT_EQ(m_pA, GetHardwareStateProject()) << "the active project takes it again";
+        m_pB = dynamic_cast<CZentrickDoc*>(GetZentrickDocTemplate()->OpenDocumentFile(nullptr));
+        ASSERT_NE(nullptr, m_pB);
+        m_pB->AddView(&m_logB);
+    }
+}
+
+TEST_F(HardwareState, SuspendingClosesTheMidiOutputsAndStopsTheRunningGraphOnce)
+{
+    ASSERT_TRUE(AddOutputPort("Virtual MIDI Out 1"));
+    CMidiOutDev* pOut = GetHardwareOutPort(0);
+    ASSERT_NE(nullptr, pOut);
+    ASSERT_TRUE(pOut->IsOpen());
+    Activate(m_pA);
+    CAudDocument* pAudio = m_pA->GetSeq()->GetAudDocument();
+    ASSERT_NE(nullptr, pAudio);
+    IAudFilterGraph* pGraph = nullptr;
+    ASSERT_EQ(S_OK, pAudio->GetFilterGraph(&pGraph));
+    pGraph->Restart();
+    m_logA.hints.clear();
+
+    EXPECT_TRUE(m_pFrame->SuspendHardware(kHardwareAudioGraph | kHardwareMidiOutputs));
+    EXPECT_FALSE(pOut->IsOpen());
+    EXPECT_EQ(S_FALSE, pGraph->GetState());
+    EXPECT_EQ((std::vector<int>{kHintGraphRebuilding, kHintGraphRebuilt}), m_logA.hints);
+
+    // A bit already released: nothing more happens.
+    pGraph->Restart();
+    EXPECT_TRUE(m_pFrame->SuspendHardware(kHardwareAudioGraph));
+    EXPECT_EQ(S_OK, pGraph->GetState());
+    EXPECT_EQ(kHardwareAudioGraph | kHardwareMidiOutputs, m_pFrame->m_nSuspendedHardware);
+
+    EXPECT_TRUE(m_pFrame->ResumeHardware(kHardwareMidiOutputs));
+    EXPECT_TRUE(pOut->IsOpen());
+    EXPECT_EQ(kHardwareAudioGraph, m_pFrame->m_nSuspendedHardware);
+    EXPECT_TRUE(m_pFrame->ResumeHardware(kHardwareAudioGraph));
+    EXPECT_EQ(0u, m_pFrame->m_nSuspendedHardware);
+    pGraph->Release();
+}
+
+TEST_F(HardwareState, TheProgramGivesTheAudioGraphAwayWhileInactiveOnlyWhenAskedAndNotPlaying)
+{
+    struct CCase
+    {
+        const char* pszWhat;
+        bool bRelease;
+        bool bPlaying;
+        UINT nSuspendedWhileInactive;
+    };
+    const CCase cases[] = {
+        {"release on, stopped", true, false, kHardwareAudioGraph},
+        {"release off", false, false, 0},
+        {"release on, playing", true, true, 0},
+    };
+    CZentrickApp& app = m_pStarted->app;
+    for (const CCase& c : cases) {
+        SCOPED_TRACE(c.pszWhat);
+        app.m_bReleaseWaveForOtherApps = c.bRelease;
+        if (c.bPlaying) {
+            ASSERT_TRUE(PlayLooping(app, m_pA->GetSeq()));
+        }
+        m_pFrame->OnActivateApp(FALSE);
+        EXPECT_FALSE(m_pFrame->IsAppActive());
+        EXPECT_EQ(c.nSuspendedWhileInactive, m_pFrame->m_nSuspendedHardware);
+        m_pFrame->OnActivateApp(TRUE);
+        EXPECT_TRUE(m_pFrame->IsAppActive());
+        EXPECT_EQ(0u, m_pFrame->m_nSuspendedHardware);
+        app.StopPlayback();
+    }
+}
+
+TEST_F(HardwareState, PowerEventsRefuseASuspendWhilePlayingAndReleaseAndRetakeTheHardware)
+{
+    ASSERT_TRUE(AddOutputPort("Virtual MIDI Out 1"));
+    CMidiOutDev* pOut = GetHardwareOutPort(0);
+    ASSERT_NE(nullptr, pOut);
+    CZentrickApp& app = m_pStarted->app;
+    ASSERT_TRUE(PlayLooping(app, m_pA->GetSeq()));
+    app.m_bRecording = true;
+    EXPECT_FALSE(m_pFrame->OnPowerEvent(kPowerQuerySuspend));
+    EXPECT_FALSE(m_pFrame->OnPowerEvent(kPowerSuspend));
+    EXPECT_TRUE(pOut->IsOpen());
+    EXPECT_EQ(0u, m_pFrame->m_nSuspendedHardware);
+    app.StopPlayback();
+
+    struct CResume
+    {
+        UINT nEvent;
+        bool bActive;
+        bool bRelease;
+        UINT nStillSuspended;
+    };
+    const CResume resumes[] = {
+        {kPowerResumeSuspend, true, true, 0},
+        {kPowerResumeAutomatic, true, false, 0},
+        {kPowerResumeCritical, false, false, 0},
+        {kPowerResumeSuspend, false, true, kHardwareAudioGraph},
+    };
+    for (const CResume& c : resumes) {
+        SCOPED_TRACE(testing::Message() << "event " << c.nEvent << " active " << c.bActive << " release " << c.bRelease);
+        app.m_bReleaseWaveForOtherApps = false;
+        m_pFrame->OnActivateApp(c.bActive);
+        app.m_bReleaseWaveForOtherApps = c.bRelease;
+        EXPECT_TRUE(m_pFrame->OnPowerEvent(kPowerQuerySuspend));
+        EXPECT_TRUE(m_pFrame->OnPowerEvent(kPowerSuspend));
+        EXPECT_FALSE(pOut->IsOpen());
+        EXPECT_EQ(kHardwareAudioGraph | kHardwareMidiOutputs, m_pFrame->m_nSuspendedHardware);
+        EXPECT_TRUE(m_pFrame->OnPowerEvent(c.nEvent));
+        EXPECT_TRUE(pOut->IsOpen());
+        EXPECT_EQ(c.nStillSuspended, m_pFrame->m_nSuspendedHardware);
+        m_pFrame->ResumeHardware(kHardwareAudioGraph);
+    }
+    m_pFrame->OnActivateApp(TRUE);
+}
+
+int g_nMtcPlayCommands = 0;
+const CMainFrameCommand kMtcPlayRow[] = {{ID_TRANSPORT_PLAY_MTC, [] { ++g_nMtcPlayCommands; }, nullptr}};
+
+TEST(HardwareStateMtc, DetectedTimeCodeSwitchesTheClockAsTheSettingSaysAndStartsMtcPlayback)
+{
+    struct CCase
+    {
+        const char* pszWhat;
+        int nMode;
+        int nClock;
+        int nAnswer;          // to the question
+        int nFormat;
+        bool bAsked;
+        int nClockAfter;
+        int nModeAfter;
+        bool bPlays;
+    };
+    const CCase cases[] = {
+        {"ask, OK", kSmpteAsk, CSeq::kClockInternal, IDOK, 2, true, CSeq::kClockSmpte, kSmpteAsk, true},
+        {"ask, Cancel", kSmpteAsk, CSeq::kClockInternal, IDCANCEL, 2, true, CSeq::kClockInternal,
+         kSmpteFollowSmpteClockOnly, false},
+        {"switch without asking", kSmpteSwitchWithoutAsking, CSeq::kClockInternal, 0, 1, false, CSeq::kClockSmpte,
+         kSmpteSwitchWithoutAsking, true},
+        {"SMPTE clock only, internal", kSmpteFollowSmpteClockOnly, CSeq::kClockInternal, 0, 1, false,
+         CSeq::kClockInternal, kSmpteFollowSmpteClockOnly, false},
+        {"SMPTE clock only, SMPTE", kSmpteFollowSmpteClockOnly, CSeq::kClockSmpte, 0, 3, false, CSeq::kClockSmpte,
+         kSmpteFollowSmpteClockOnly, true},
+        {"never, SMPTE", kSmpteNever, CSeq::kClockSmpte, 0, 3, false, CSeq::kClockSmpte, kSmpteNever, false},
+        {"a format out of range", kSmpteSwitchWithoutAsking, CSeq::kClockInternal, 0, 4, false, CSeq::kClockInternal,
+         kSmpteSwitchWithoutAsking, false},
+    };
+    InitShellUiForTesting();
+    RegisterMainFrameCommands(kMtcPlayRow);
+    {
+        CMessageBoxScript boxes;
+        CStartedApp started({});
+        ASSERT_TRUE(started.bStarted);
+        CMainFrame* pFrame = started.app.GetMainFrame();
+        CSeq* pSeq = GetActiveProjectDoc()->GetSeq();
+        ASSERT_TRUE(CTransport::SetPlaySequence(pSeq, 0));
+        for (const CCase& c : cases) {
+            SCOPED_TRACE(c.pszWhat);
+            started.app.m_nSmpteSwitchMode = c.nMode;
+            pSeq->SetClock(c.nClock);
+            pSeq->GetTempoMap()->SetSmpteFormat(0);
+            g_nMtcPlayCommands = 0;
+            const size_t nBoxesBefore = boxes.GetCalls().size();
+            if (c.bAsked)
+                boxes.AddAnswer(c.nAnswer);
+            pFrame->OnQuarterFramesDetected(c.nFormat);
+            PumpUiEvents();
+            const std::vector<CMessageBoxCall> calls = boxes.GetCalls();
+            ASSERT_EQ(c.bAsked ? nBoxesBefore + 1 : nBoxesBefore, calls.size());
+            if (c.bAsked) {
+                EXPECT_EQ(IDS_SWITCH_TO_SMPTE, calls.back().nIDPrompt);
+            }
+            EXPECT_EQ(c.nClockAfter, pSeq->GetClock());
+            EXPECT_EQ(c.nModeAfter, started.app.m_nSmpteSwitchMode);
+            EXPECT_EQ(c.bPlays ? 1 : 0, g_nMtcPlayCommands);
+            EXPECT_EQ(c.bPlays ? c.nFormat : 0, pSeq->GetTempoMap()->GetSmpteFormat());
+        }
+        // The driver's registered message reaches the same handling.
+        ASSERT_NE(0u, pFrame->GetQuarterFrameMessage());
+        EXPECT_EQ(pFrame->GetQuarterFrameMessage(), RegisterWindowMessage(kQuarterFrameMessageName));
+        started.app.m_nSmpteSwitchMode = kSmpteSwitchWithoutAsking;
+        pSeq->SetClock(CSeq::kClockInternal);
+        g_nMtcPlayCommands = 0;
+        pFrame->PostMessage(pFrame->GetQuarterFrameMessage(), 1, 0);
+        PumpUiEvents();
+        EXPECT_EQ(1, g_nMtcPlayCommands);
+        EXPECT_EQ(CSeq::kClockSmpte, pSeq->GetClock());
+        EXPECT_EQ(0, started.Close());
+    }
+    UnregisterMainFrameCommands(kMtcPlayRow);
+}
+
+} // namespace
