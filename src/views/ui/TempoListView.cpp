@@ -17,32 +17,13 @@
 #include "shell/ui/ZentrickDoc.h"
 #include "uikit/ui/BaseApp.h"
 #include "views/ui/TempoListModel.h"
+#include "views/ui/TempoViewFrame.h"
 #include "views/ui/resources.h"
 
 namespace {
 
 // The row text's tab stops lie every this many pixels from the row's left edge.
 constexpr int kTempoListTabStop = 32;
-
-// Records whether the command's update handlers enable it.
-class CTempoCommandProbe : public CCmdUI
-{
-public:
-    void Enable(BOOL bOn) override
-    {
-        CCmdUI::Enable(bOn);
-        m_bOn = bOn;
-    }
-    BOOL m_bOn = FALSE;
-};
-
-BOOL IsCommandEnabled(CCmdTarget* pTarget, UINT nID)
-{
-    CTempoCommandProbe probe;
-    probe.m_nID = nID;
-    probe.DoUpdate(pTarget, TRUE);
-    return probe.m_bOn;
-}
 
 } // namespace
 
@@ -270,7 +251,7 @@ BOOL CTempoListView::OnListKey(UINT nChar)
     if (nCommand == 0)
         return FALSE;
     CFrameWnd* pFrame = GetParentFrame();
-    if (pFrame && IsCommandEnabled(pFrame, nCommand))
+    if (pFrame && IsTempoCommandEnabled(pFrame, nCommand))
         pFrame->PostMessage(WM_COMMAND, nCommand, 0);
     else
         WarningBeep();

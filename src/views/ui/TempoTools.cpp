@@ -242,8 +242,11 @@ void CGridToolSelect::OnButtonUp(CWnd* pWnd, UINT nFlags, int, int)
     if (!pView)
         return;
     CTempoView& view = *pView;
-    if (CWnd::GetCapture() == &view)
-        ReleaseCapture();
+    // Escape and cancel-mode end the drag before the button comes up; a Shift or Ctrl click
+    // made its range at the press.
+    if (CWnd::GetCapture() != &view)
+        return;
+    ReleaseCapture();
     const BOOL bWasPending = m_bPending;
     m_bPending = FALSE;
     if (nFlags & (kToolReleaseCancel | kToolReleaseDelete)) {

@@ -4,6 +4,7 @@
 
 #include "platform/ui/Accelerators.h"
 #include "platform/ui/CCmdTarget.h"
+#include "platform/ui/CCmdUI.h"
 #include "platform/ui/CView.h"
 #include "platform/ui/ScrollBar.h"
 #include "platform/ui/SystemMetrics.h"
@@ -43,6 +44,18 @@ CZoomFader* MakeZoomFader(bool bHorizontal)
                           bHorizontal ? "Out\nIn" : "In\nOut", TRUE, CLR_INVALID, GetSysColor(COLOR_BTNSHADOW), FALSE,
                           FALSE, FALSE, TRUE, 0.0f, 4, TRUE, GetSysColor(COLOR_BTNTEXT), FALSE);
 }
+
+// Records whether the command's update handlers enable it.
+class CTempoCommandProbe : public CCmdUI
+{
+public:
+    void Enable(BOOL bOn) override
+    {
+        CCmdUI::Enable(bOn);
+        m_bOn = bOn;
+    }
+    BOOL m_bOn = FALSE;
+};
 
 void HideAndDisable(CScrollBar* pBar)
 {
@@ -209,8 +222,15 @@ BOOL CTempoViewFrame::RouteCommand(UINT nID, int nCode, void* pExtra, AFX_CMDHAN
 
 BOOL CTempoViewFrame::TranslateKeys(MSG* pMsg)
 {
-    return m_hAccel && pMsg->message >= WM_KEYFIRST && pMsg->message <= WM_KEYLAST
-           && TranslateAccelerator(m_frame.m_hWnd, m_hAccel, pMsg);
+    if (!m_hAccel || pMsg->message < WM_KEYFIRST || pMsg->message > WM_KEYLAST)
+        return FALSE;
+    // Delete and Insert stand for the list's commands only while those can run; otherwise
+    // the key reaches the pane (the graph cancels its gesture or deletes, the list beeps).
+    if (pMsg->message == WM_KEYDOWN && (pMsg->wParam == VK_DELETE || pMsg->wParam == VK_INSERT)) {
+        if (!IsTempoCommandEnabled(&m_frame, pMsg->wParam == VK_DELETE ? ID_TEMPO_DELETE : ID_TEMPO_INSERT))
+            return FALSE;
+    }
+    return TranslateAccelerator(m_frame.m_hWnd, m_hAccel, pMsg);
 }
 
 BOOL CTempoViewFrame::OnControlCommand(WPARAM wParam, LPARAM)
@@ -397,6 +417,14 @@ void CTempoViewFloatingFrame::OnSize(UINT nType, int cx, int cy)
 {
     CAuxFloatingFrame::OnSize(nType, cx, cy);
     m_layout.OnFrameSize();
+}
+
+BOOL IsTempoCommandEnabled(CCmdTarget* pTarget, UINT nID)
+{
+    CTempoCommandProbe probe;
+    probe.m_nID = nID;
+    probe.DoUpdate(pTarget, TRUE);
+    return probe.m_bOn;
 }
 
 CTempoViewFrame* FindTempoViewFrame(CWnd* pWnd)

@@ -14,6 +14,7 @@
 #include "uikit/ui/SplitterWndEx.h"
 #include "views/ui/ViewFrames.h"
 
+class CCmdTarget;
 class CChkBit;
 class CDocument;
 class CView;
@@ -106,6 +107,9 @@ protected:
 private:
     CTempoViewFrame m_layout{*this};
 };
+
+// Whether the command's update handlers along pTarget's route enable it (none: disabled).
+BOOL IsTempoCommandEnabled(CCmdTarget* pTarget, UINT nID);
 
 // The frame of a tempo view's window, or null.
 CTempoViewFrame* FindTempoViewFrame(CWnd* pWnd);

@@ -2,12 +2,17 @@
 
 #include <QTest>
 
+#include <cstdio>
 #include <string>
 #include <vector>
 
+#include "editing/Selection.h"
 #include "editing/UndoList.h"
 #include "model/TempoMap.h"
+#include "platform/ui/CCmdUI.h"
 #include "platform/ui/CDC.h"
+#include "platform/ui/CtrlDefs.h"
+#include "platform/ui/MessageBeep.h"
 #include "platform/ui/CFrameWnd.h"
 #include "platform/ui/SplitterWnd.h"
 #include "shell/ui/ChildFrame.h"
@@ -58,6 +63,8 @@ protected:
         PumpUiEvents();
         auto* pView = dynamic_cast<CTempoView*>(GetTempoViewFactory().FindDocumentView(m_pDoc));
         if (pView) {
+            // Drawn points land on their own columns unless a test snaps them.
+            pView->GetRuler()->GetSnapGrid().SetEnabled(FALSE);
             pView->GetParentFrame()->MoveWindow(0, 0, 700, 460);
             PumpUiEvents();
         }
@@ -87,7 +94,63 @@ protected:
         pView->GetParentFrame()->SendMessage(WM_COMMAND, nID, 0);
         PumpUiEvents();
     }
+    static bool IsEnabled(CTempoView* pView, UINT nID)
+    {
+        CEnableProbe probe;
+        probe.m_nID = nID;
+        probe.DoUpdate(pView->GetParentFrame(), TRUE);
+        return probe.m_bOn;
+    }
+    // A drag with the left button through the points.
+    static void Drag(CTempoView* pView, const std::vector<CPoint>& points)
+    {
+        Press(pView, points.front());
+        for (const CPoint& pt : points)
+            Move(pView, pt);
+        Release(pView, points.back());
+        PumpUiEvents();
+    }
+    std::string UndoName(int nIndex) const { return m_pDoc->GetUndoList().GetAt(nIndex)->GetName().c_str(); }
+    std::pair<int, int> SelectionTicks() const
+    {
+        CXTime from;
+        CXTime thru;
+        m_pDoc->GetCommandSelection()->GetFrom(from);
+        m_pDoc->GetCommandSelection()->GetThru(thru);
+        return {static_cast<int>(from.GetTicks() >> 16), static_cast<int>(thru.GetTicks() >> 16)};
+    }
+    std::string SavedBytes(const char* pszName)
+    {
+        const std::string strPath = GetConfigFolder() + "/" + pszName;
+        EXPECT_TRUE(m_pDoc->DoSave(strPath.c_str(), FALSE));
+        FILE* pFile = std::fopen(strPath.c_str(), "rb");
+        std::string bytes;
+        if (pFile) {
+            char buffer[4096];
+            size_t n;
+            while ((n = std::fread(buffer, 1, sizeof buffer, pFile)) > 0)
+                bytes.append(buffer, n);
+            std::fclose(pFile);
+        }
+        // The statistics record counts the saves: left out of the comparison.
+        if (const size_t nStats = bytes.find("FILESTATS"); nStats != std::string::npos)
+            bytes.erase(nStats, 48);
+        return bytes;
+    }
+
+    class CEnableProbe : public CCmdUI
+    {
+    public:
+        void Enable(BOOL bOn) override
+        {
+            CCmdUI::Enable(bOn);
+            m_bOn = bOn != FALSE;
+        }
+        bool m_bOn = false;
+    };
 };
+
+using TempoList = std::vector<std::pair<int, int>>;
 
 // The View menu's command opens the frame with its two splitters: the corner readout and the
 // ruler over the scale and the graph, the list column hidden; the graph pane is the active
@@ -139,6 +202,295 @@ TEST_F(TempoViewTest, AProjectReopensItsTempoViewInPlaceWithItsZooms)
     EXPECT_EQ(20, pReopened->GetScale().GetZoom());
     EXPECT_EQ(40, pReopened->GetRuler()->GetZoom());
     EXPECT_EQ(20, static_cast<int>(Layout(pReopened).GetVertFader()->GetValue()));
+}
+
+// Three tempos draw three levels in the graph's colour at their rows, with steps at the tick
+// columns; the start marker shows only while the view starts at the song's start.
+TEST_F(TempoViewTest, ThreeTemposDrawThreeLevelsAndTheStartMarkerOnlyAtTheStart)
+{
+    CTempoView* pView = Open();
+    ASSERT_NE(nullptr, pView);
+    SetTempos({{0, 12000}, {1920, 9000}, {3840, 14000}});
+    ASSERT_EQ(0, pView->GetStart());
+    pView->Invalidate();
+    pView->UpdateWindow();
+    CClientDC dc(pView);
+    const COLORREF crGraph = GetAppColor(4);
+    const struct
+    {
+        int nTempo;
+        int nFromTick;
+        int nThruTick;
+    } levels[] = {{12000, 0, 1920}, {9000, 1920, 3840}, {14000, 3840, 5760}};
+    for (const auto& level : levels) {
+        SCOPED_TRACE(level.nTempo);
+        const int y = pView->GetScale().RowOf(level.nTempo);
+        for (int x = pView->TickToX(level.nFromTick) + 3; x < pView->TickToX(level.nThruTick) - 2; x += 3)
+            EXPECT_EQ(crGraph, dc.GetPixel(x, y)) << x;
+    }
+    const int y0 = pView->GetScale().RowOf(12000);
+    auto markerPixels = [&] {
+        pView->Invalidate();
+        pView->UpdateWindow();
+        CClientDC dcNow(pView);
+        int n = 0;
+        for (int y = y0 - 1; y <= y0 + 1; ++y)
+            for (int x = 0; x <= 1; ++x)
+                n += dcNow.GetPixel(x, y) == RGB(0, 0, 0) ? 1 : 0;
+        return n;
+    };
+    EXPECT_GT(markerPixels(), 0);
+    pView->GetRuler()->ScrollTo(960);
+    PumpUiEvents();
+    ASSERT_EQ(960, pView->GetStart());
+    EXPECT_EQ(0, markerPixels());
+}
+
+// The vertical zoom commands step and stop at their limits, the faders follow, and U undoes
+// the last vertical and horizontal zooms; paging down stops at one page above the bottom,
+// single lines go below that.
+TEST_F(TempoViewTest, ZoomStepsScrollLimitsAndUndoZoomThroughCommandsAndKeys)
+{
+    CTempoView* pView = Open();
+    ASSERT_NE(nullptr, pView);
+    const struct
+    {
+        int nFrom;
+        UINT nCommand;
+        int nTo;
+    } steps[] = {{5, ID_TEMPO_VZOOM_IN, 4}, {2, ID_TEMPO_VZOOM_IN, 1}, {1, ID_TEMPO_VZOOM_OUT, 2},
+                 {99, ID_TEMPO_VZOOM_OUT, 100}};
+    for (const auto& step : steps) {
+        SCOPED_TRACE(step.nFrom);
+        ASSERT_TRUE(pView->SetVertZoom(step.nFrom));
+        Command(pView, step.nCommand);
+        EXPECT_EQ(step.nTo, pView->GetScale().GetZoom());
+        EXPECT_EQ(step.nTo, static_cast<int>(Layout(pView).GetVertFader()->GetValue()));
+    }
+    ASSERT_TRUE(pView->SetVertZoom(1));
+    EXPECT_FALSE(IsEnabled(pView, ID_TEMPO_VZOOM_IN));
+    EXPECT_TRUE(IsEnabled(pView, ID_TEMPO_VZOOM_OUT));
+    EXPECT_FALSE(pView->SetVertZoom(0));
+    EXPECT_FALSE(pView->SetVertZoom(101));
+
+    ASSERT_TRUE(pView->SetVertZoom(64));
+    pView->SetFocus();
+    const int nPage = pView->GetScale().Page(pView->GetClientSize().cy);
+    for (int i = 0; i < 40; ++i)
+        Key(pView, Qt::Key_PageDown);
+    EXPECT_EQ(nPage + 1, pView->GetScale().GetTop());
+    Key(pView, Qt::Key_Home);
+    EXPECT_EQ(kTempoAxisTop, pView->GetScale().GetTop());
+    // A line is a fifth of a page: one line down from the top goes below where paging stops,
+    // and lines stop there.
+    Key(pView, Qt::Key_Down);
+    EXPECT_EQ(kTempoAxisTop - nPage / 5, pView->GetScale().GetTop());
+    ASSERT_LT(pView->GetScale().GetTop(), nPage + 1);
+    Key(pView, Qt::Key_Down);
+    EXPECT_EQ(kTempoAxisTop - nPage / 5, pView->GetScale().GetTop());
+
+    const int nRulerZoom = pView->GetRuler()->GetZoom();
+    pView->GetRuler()->SetZoom(nRulerZoom + 10);
+    ASSERT_TRUE(pView->SetVertZoom(32));
+    Key(pView, Qt::Key_U);
+    EXPECT_EQ(64, pView->GetScale().GetZoom());
+    EXPECT_EQ(nRulerZoom, pView->GetRuler()->GetZoom());
+}
+
+// A free-draw stroke along one row makes one tempo change at its leftmost column and removes
+// those inside its range, as one undo step "Draw Tempos"; undoing gives the saved project
+// back byte for byte. The tool is chosen by its key.
+TEST_F(TempoViewTest, AFreeDrawStrokeIsOneChangeAndOneUndoStep)
+{
+    CTempoView* pView = Open();
+    ASSERT_NE(nullptr, pView);
+    SetTempos({{0, 12000}, {1920, 9000}, {3840, 14000}, {5760, 10000}});
+    const std::string before = SavedBytes("before-draw.wrk");
+    pView->SetFocus();
+    Key(pView, Qt::Key_D);
+    ASSERT_EQ(ID_TEMPO_DRAW, pView->GetToolCommand());
+    const int nUndo = m_pDoc->GetUndoList().GetCount();
+    Drag(pView, {CPoint(10, 200), CPoint(30, 200), CPoint(50, 200)});
+    const int nTempo = pView->GetScale().TempoAt(200);
+    EXPECT_EQ((TempoList{{0, 12000}, {pView->TickAtX(10), nTempo}, {5760, 10000}}), Tempos());
+    ASSERT_EQ(nUndo + 1, m_pDoc->GetUndoList().GetCount());
+    EXPECT_EQ("Draw Tempos", UndoName(nUndo));
+    ASSERT_TRUE(m_pDoc->GetUndoList().Undo());
+    EXPECT_EQ((TempoList{{0, 12000}, {1920, 9000}, {3840, 14000}, {5760, 10000}}), Tempos());
+    EXPECT_EQ(before, SavedBytes("after-undo.wrk"));
+}
+
+// Escape during a drag drops the gesture: the map, the undo list and the selection stay.
+TEST_F(TempoViewTest, EscapeDuringADragChangesNothing)
+{
+    CTempoView* pView = Open();
+    ASSERT_NE(nullptr, pView);
+    SetTempos({{0, 12000}, {1920, 9000}});
+    const int nUndo = m_pDoc->GetUndoList().GetCount();
+    for (UINT nTool : {ID_TEMPO_DRAW, ID_TEMPO_LINE, ID_TEMPO_ERASE, ID_TEMPO_SELECT}) {
+        SCOPED_TRACE(nTool);
+        Command(pView, nTool);
+        const auto selection = SelectionTicks();
+        Press(pView, CPoint(10, 100));
+        Move(pView, CPoint(60, 120));
+        Key(pView, Qt::Key_Escape);
+        Release(pView, CPoint(60, 120));
+        PumpUiEvents();
+        EXPECT_EQ((TempoList{{0, 12000}, {1920, 9000}}), Tempos());
+        EXPECT_EQ(nUndo, m_pDoc->GetUndoList().GetCount());
+        EXPECT_EQ(selection, SelectionTicks());
+    }
+}
+
+// The line tool: a horizontal and a vertical line make one change each, the vertical one with
+// the press point's tempo; a stroke into the grey band gives 8.00.
+TEST_F(TempoViewTest, LinesMakeOneChangeEachAndTheGreyBandGivesTheLowestTempo)
+{
+    CTempoView* pView = Open();
+    ASSERT_NE(nullptr, pView);
+    SetTempos({{0, 12000}, {1920, 9000}, {3840, 14000}});
+    Command(pView, ID_TEMPO_LINE);
+    Drag(pView, {CPoint(10, 200), CPoint(50, 200)});
+    EXPECT_EQ((TempoList{{0, 12000}, {pView->TickAtX(10), pView->GetScale().TempoAt(200)}}), Tempos());
+    Drag(pView, {CPoint(30, 150), CPoint(30, 250)});
+    EXPECT_EQ((TempoList{{0, 12000}, {pView->TickAtX(10), pView->GetScale().TempoAt(200)},
+                         {pView->TickAtX(30), pView->GetScale().TempoAt(150)}}),
+              Tempos());
+
+    Key(pView, Qt::Key_End);
+    Command(pView, ID_TEMPO_DRAW);
+    const int nBottom = pView->GetClientSize().cy - 1;
+    Drag(pView, {CPoint(100, nBottom), CPoint(110, nBottom)});
+    const TempoList tempos = Tempos();
+    ASSERT_EQ(4u, tempos.size());
+    EXPECT_EQ(std::make_pair(pView->TickAtX(100), kTempoViewMinTempo), tempos.back());
+}
+
+// With snapping on, two neighbouring columns at different rows that snap to one tick leave
+// one change there with the later column's tempo.
+TEST_F(TempoViewTest, SnappedNeighbouringColumnsLeaveTheLaterColumnsTempo)
+{
+    CTempoView* pView = Open();
+    ASSERT_NE(nullptr, pView);
+    SetTempos({{0, 12000}});
+    CSnapGrid& snap = pView->GetRuler()->GetSnapGrid();
+    snap.SetEnabled(TRUE);
+    snap.SetResolution(3840);
+    Command(pView, ID_TEMPO_DRAW);
+    Drag(pView, {CPoint(38, 200), CPoint(39, 150)});
+    EXPECT_EQ((TempoList{{0, 12000}, {3840, pView->GetScale().TempoAt(150)}}), Tempos());
+}
+
+// An erase drag past the right edge reaches the time under the pointer beyond the visible
+// range, and no further.
+TEST_F(TempoViewTest, AnEraseDragPastTheRightEdgeReachesLaterTimes)
+{
+    CTempoView* pView = Open();
+    ASSERT_NE(nullptr, pView);
+    const int w = pView->GetClientSize().cx;
+    const int nInside = pView->TickAtX(w + 20);
+    const int nBeyond = pView->TickAtX(w + 100);
+    SetTempos({{0, 12000}, {nInside, 9000}, {nBeyond, 14000}});
+    Command(pView, ID_TEMPO_ERASE);
+    Drag(pView, {CPoint(w - 20, 100), CPoint(w + 40, 100)});
+    EXPECT_EQ((TempoList{{0, 12000}, {nBeyond, 14000}}), Tempos());
+}
+
+// A lasso click with Alt zooms out one step on both axes and centres the tempo axis on the
+// clicked row; lasso mode then ends.
+TEST_F(TempoViewTest, ALassoClickWithAltZoomsOutAndCentres)
+{
+    CTempoView* pView = Open();
+    ASSERT_NE(nullptr, pView);
+    const int nRulerZoom = pView->GetRuler()->GetZoom();
+    Command(pView, ID_TEMPO_LASSO);
+    ASSERT_TRUE(pView->IsLassoMode());
+    const int y = pView->GetClientSize().cy - 20;
+    const int nClicked = pView->GetScale().TempoAt(y);
+    QTest::keyPress(pView->GetSafeWidget(), Qt::Key_Alt, Qt::AltModifier);
+    Press(pView, CPoint(80, y), Qt::AltModifier);
+    Release(pView, CPoint(80, y), Qt::AltModifier);
+    QTest::keyRelease(pView->GetSafeWidget(), Qt::Key_Alt);
+    PumpUiEvents();
+    EXPECT_EQ(80, pView->GetScale().GetZoom());
+    EXPECT_LT(pView->GetRuler()->GetZoom(), nRulerZoom);
+    EXPECT_FALSE(pView->IsLassoMode());
+    const int nMiddle = pView->GetScale().TempoAt(pView->GetClientSize().cy / 2);
+    EXPECT_NEAR(nClicked + 1, nMiddle, pView->GetScale().GetZoom());
+}
+
+// The list pane: rows 0 and 2 of five select from the first tick to the tick before row 3;
+// Delete is disabled while row 0 is selected (the key beeps), deleting two rows is one undo
+// step "Change Tempo", and with the list hidden delete is disabled.
+TEST_F(TempoViewTest, TheListSelectsTimeRangesAndDeletesRowsInOneStep)
+{
+    CTempoView* pView = Open();
+    ASSERT_NE(nullptr, pView);
+    SetTempos({{0, 12000}, {960, 9000}, {1920, 14000}, {2880, 10000}, {3840, 11000}});
+    pView->SetFocus();
+    Key(pView, Qt::Key_T);
+    CTempoViewFrame& layout = Layout(pView);
+    ASSERT_TRUE(layout.IsListShown());
+    CTempoListView* pList = layout.GetList();
+    CListBox& list = pList->GetList();
+    ASSERT_EQ(5, list.GetCount());
+    auto select = [&](std::initializer_list<int> rows) {
+        list.SetSel(-1, FALSE);
+        for (int nRow : rows)
+            list.SetSel(nRow, TRUE);
+        list.SendMessage(LB_SETCARETINDEX, static_cast<WPARAM>(*rows.begin()));
+        pList->SendMessage(WM_COMMAND, MAKEWPARAM(IDC_TEMPO_LIST, LBN_SELCHANGE), reinterpret_cast<LPARAM>(list.m_hWnd));
+        PumpUiEvents();
+    };
+    select({0, 2});
+    EXPECT_EQ(std::make_pair(0, 2879), SelectionTicks());
+    EXPECT_FALSE(IsEnabled(pView, ID_TEMPO_DELETE));
+    const int nBeeps = GetMessageBeepCount();
+    Key(&list, Qt::Key_Delete);
+    EXPECT_EQ(nBeeps + 1, GetMessageBeepCount());
+    EXPECT_EQ(5u, Tempos().size());
+
+    m_pStarted->app.m_bPlaying = true;
+    m_pSeq->SetNowTicks(100);
+    select({4});
+    m_pStarted->app.m_bPlaying = false;
+    EXPECT_EQ(100, m_pSeq->GetNowTicks());
+    EXPECT_EQ(std::make_pair(3840, std::max(3840, m_pSeq->GetLastEventTick()) + 1), SelectionTicks());
+
+    select({1, 2});
+    ASSERT_TRUE(IsEnabled(pView, ID_TEMPO_DELETE));
+    const int nUndo = m_pDoc->GetUndoList().GetCount();
+    Key(&list, Qt::Key_Delete);
+    EXPECT_EQ((TempoList{{0, 12000}, {2880, 10000}, {3840, 11000}}), Tempos());
+    ASSERT_EQ(nUndo + 1, m_pDoc->GetUndoList().GetCount());
+    EXPECT_EQ("Change Tempo", UndoName(nUndo));
+
+    select({1});
+    Command(pView, ID_TEMPO_LIST);
+    EXPECT_FALSE(layout.IsListShown());
+    EXPECT_FALSE(IsEnabled(pView, ID_TEMPO_DELETE));
+}
+
+// Floating carries the view with its zooms into a floating frame of the kind, and docking
+// carries it back.
+TEST_F(TempoViewTest, FloatingAndDockingCarryTheViewAndItsZooms)
+{
+    CTempoView* pView = Open();
+    ASSERT_NE(nullptr, pView);
+    ASSERT_TRUE(pView->SetVertZoom(30));
+    CRect rc(100, 100, 600, 400);
+    pView->GetParentFrame()->SendMessage(WM_MAKEFLOATING, 0, reinterpret_cast<LPARAM>(&rc));
+    PumpUiEvents();
+    auto* pFloating = dynamic_cast<CTempoView*>(GetTempoViewFactory().FindDocumentView(m_pDoc));
+    ASSERT_NE(nullptr, pFloating);
+    EXPECT_NE(nullptr, dynamic_cast<CTempoViewFloatingFrame*>(pFloating->GetParentFrame()));
+    EXPECT_EQ(30, pFloating->GetScale().GetZoom());
+    pFloating->GetParentFrame()->SendMessage(WM_SYSCOMMAND, SC_DOCKFRAME, 0);
+    PumpUiEvents();
+    auto* pDocked = dynamic_cast<CTempoView*>(GetTempoViewFactory().FindDocumentView(m_pDoc));
+    ASSERT_NE(nullptr, pDocked);
+    EXPECT_NE(nullptr, dynamic_cast<CTempoViewMDIFrame*>(pDocked->GetParentFrame()));
+    EXPECT_EQ(30, pDocked->GetScale().GetZoom());
 }
 
 } // namespace
