@@ -2,13 +2,16 @@
 
 #include <QTest>
 
+#include <cstdint>
 #include <cstdio>
+#include <cstring>
 #include <string>
 #include <vector>
 
 #include "editing/Selection.h"
 #include "editing/UndoList.h"
 #include "model/TempoMap.h"
+#include "platform/base/CMemFile.h"
 #include "platform/ui/CCmdUI.h"
 #include "platform/ui/CDC.h"
 #include "platform/ui/CtrlDefs.h"
@@ -25,6 +28,7 @@
 #include "uikit/ui/ZoomFader.h"
 #include "views/ui/TempoListView.h"
 #include "views/ui/TempoView.h"
+#include "views/ui/TempoViewData.h"
 #include "views/ui/TempoViewFrame.h"
 #include "AuxViewTestSupport.h"
 
@@ -469,6 +473,74 @@ TEST_F(TempoViewTest, TheListSelectsTimeRangesAndDeletesRowsInOneStep)
     Command(pView, ID_TEMPO_LIST);
     EXPECT_FALSE(layout.IsListShown());
     EXPECT_FALSE(IsEnabled(pView, ID_TEMPO_DELETE));
+}
+
+// The view's stored data: a ruler zoom of 150 loads as 100 on the ruler and its fader; the
+// older id takes 60 bytes with the two zooms; other lengths are refused.
+TEST_F(TempoViewTest, StoredViewDataCapsTheRulerZoomAndTakesTheOlderSixtyBytes)
+{
+    CTempoView* pView = Open();
+    ASSERT_NE(nullptr, pView);
+    CMemFile saved;
+    ASSERT_TRUE(pView->SaveViewData(&saved));
+    ASSERT_EQ(kTempoViewDataBytes, saved.GetLength());
+    std::vector<BYTE> bytes(kTempoViewDataBytes);
+    saved.SeekToBegin();
+    saved.Read(bytes.data(), static_cast<UINT>(bytes.size()));
+    const int nRulerZoomAt = 44;
+    const int nVertZoomAt = 48;
+    auto put = [&](int nAt, int32_t nValue) { std::memcpy(bytes.data() + nAt, &nValue, 4); };
+    put(nRulerZoomAt, 150);
+    put(nVertZoomAt, 500);
+    GUID current;
+    GetTempoViewFactory().GetGUID(current);
+    const GUID older{0x604AF580, 0x6980, 0x11D0, {0x9D, 0x8D, 0x00, 0xAA, 0x00, 0xA3, 0x51, 0xBE}};
+    EXPECT_TRUE(GetTempoViewFactory().MatchesGUID(older, 60));
+    auto load = [&](REFGUID guid, UINT cb) {
+        CMemFile file(bytes.data(), cb);
+        return pView->LoadViewData(&file, guid, cb, FALSE);
+    };
+    ASSERT_TRUE(load(current, kTempoViewDataBytes));
+    EXPECT_EQ(100, pView->GetRuler()->GetZoom());
+    EXPECT_EQ(100, static_cast<int>(Layout(pView).GetHorzFader()->GetValue()));
+    EXPECT_EQ(100, pView->GetScale().GetZoom());
+
+    put(nRulerZoomAt, 20);
+    put(nVertZoomAt, 40);
+    ASSERT_TRUE(load(older, 60));
+    EXPECT_EQ(20, pView->GetRuler()->GetZoom());
+    EXPECT_EQ(40, pView->GetScale().GetZoom());
+    EXPECT_FALSE(load(older, kTempoViewDataBytes));
+    EXPECT_FALSE(load(current, 60));
+}
+
+// Z held is a momentary lasso; I and O zoom in and out on both axes; the vertical fader sets
+// the vertical zoom.
+TEST_F(TempoViewTest, TheLassoKeyZoomKeysAndTheVerticalFader)
+{
+    CTempoView* pView = Open();
+    ASSERT_NE(nullptr, pView);
+    pView->SetFocus();
+    QTest::keyPress(pView->GetSafeWidget(), Qt::Key_Z);
+    PumpUiEvents();
+    EXPECT_TRUE(pView->IsLassoMode());
+    EXPECT_TRUE(Layout(pView).GetButton(ID_TEMPO_LASSO)->GetCheck());
+    QTest::keyRelease(pView->GetSafeWidget(), Qt::Key_Z);
+    PumpUiEvents();
+    EXPECT_FALSE(pView->IsLassoMode());
+    EXPECT_FALSE(Layout(pView).GetButton(ID_TEMPO_LASSO)->GetCheck());
+
+    const int nRulerZoom = pView->GetRuler()->GetZoom();
+    Key(pView, Qt::Key_I);
+    EXPECT_EQ(51, pView->GetScale().GetZoom());
+    EXPECT_GT(pView->GetRuler()->GetZoom(), nRulerZoom);
+    Key(pView, Qt::Key_O);
+    EXPECT_EQ(64, pView->GetScale().GetZoom());
+    EXPECT_EQ(nRulerZoom, pView->GetRuler()->GetZoom());
+
+    Layout(pView).GetVertFader()->SetValue(12.0f, TRUE);
+    PumpUiEvents();
+    EXPECT_EQ(12, pView->GetScale().GetZoom());
 }
 
 // Floating carries the view with its zooms into a floating frame of the kind, and docking
