@@ -21,8 +21,8 @@ namespace {
 
 // The width of a zoom fader's strip beside a scroll bar.
 constexpr int kFaderStrip = 8;
-// The list column's width when shown, in average character widths.
-constexpr int kListColumnChars = 24;
+// The spacer before the list button is at least a separator's usual width.
+constexpr int kMinListSpacer = 8;
 
 struct CZoomButton
 {
@@ -66,6 +66,21 @@ void HideAndDisable(CScrollBar* pBar)
 }
 
 } // namespace
+
+void CTempoToolBar::OnRButtonDown(UINT nFlags, CPoint point)
+{
+    const int nIndex = HitTest(point);
+    CTempoViewFrame* pLayout = FindTempoViewFrame(this);
+    if (nIndex < 0 || GetItemID(nIndex) != ID_RULER_SNAP || !pLayout || !pLayout->GetRuler()) {
+        CToolBar::OnRButtonDown(nFlags, point);
+        return;
+    }
+    CRect rc;
+    GetItemRect(nIndex, &rc);
+    CPoint ptCorner(rc.left, rc.bottom);
+    ClientToScreen(&ptCorner);
+    pLayout->GetRuler()->EditSnap(&ptCorner);
+}
 
 CTempoViewFrame::CTempoViewFrame(CFrameWnd& frame) : m_frame(frame) {}
 
@@ -152,12 +167,7 @@ CChkBit* CTempoViewFrame::GetButton(UINT nID) const
 
 BOOL CTempoViewFrame::IsListShown() const
 {
-    if (!m_outer.m_hWnd)
-        return FALSE;
-    int nWidth = 0;
-    int nMin = 0;
-    m_outer.GetColumnInfo(1, nWidth, nMin);
-    return nWidth > 0;
+    return GetListWidth() > 0;
 }
 
 void CTempoViewFrame::ToggleList()
@@ -165,11 +175,11 @@ void CTempoViewFrame::ToggleList()
     CRect rc;
     m_outer.GetClientRect(&rc);
     const BOOL bShow = !IsListShown();
-    const int nList = bShow ? kListColumnChars * g_nFontAveCharWidth : 0;
+    const int nList = bShow ? kTempoListWidthChars * g_nFontAveCharWidth : 0;
     m_outer.SetColumnInfo(0, std::max(0, rc.Width() - nList - CSplitterWnd::kSplitterSize), 0);
     m_outer.SetColumnInfo(1, nList, 0);
     m_outer.RecalcLayout();
-    m_nListWidth = nList;
+    AlignListButton();
     CWnd* pFocus = bShow ? static_cast<CWnd*>(GetList()) : static_cast<CWnd*>(GetGraph());
     if (pFocus)
         pFocus->SetFocus();
@@ -179,20 +189,60 @@ void CTempoViewFrame::ToggleList()
         m_frame.SetActiveView(GetGraph());
 }
 
-void CTempoViewFrame::OnFrameSize()
+int CTempoViewFrame::GetListWidth() const
+{
+    int nWidth = 0;
+    int nMin = 0;
+    if (m_outer.m_hWnd)
+        m_outer.GetColumnInfo(1, nWidth, nMin);
+    return nWidth;
+}
+
+void CTempoViewFrame::OnFrameSize(int nListWidth)
 {
     if (!m_outer.m_hWnd)
         return;
-    int nWidth = 0;
-    int nMin = 0;
-    m_outer.GetColumnInfo(1, nWidth, nMin);
-    if (nWidth <= 0)
+    if (nListWidth > 0) {
+        // The list keeps its width; the graph column takes what the frame gained or lost.
+        CRect rc;
+        m_outer.GetClientRect(&rc);
+        m_outer.SetColumnInfo(0, std::max(0, rc.Width() - nListWidth - CSplitterWnd::kSplitterSize), 0);
+        m_outer.SetColumnInfo(1, nListWidth, 0);
+        m_outer.RecalcLayout();
+    }
+    AlignListButton();
+}
+
+void CTempoViewFrame::AlignListButton()
+{
+    const int nList = m_toolBar.m_hWnd ? m_toolBar.CommandToIndex(ID_TEMPO_LIST) : -1;
+    if (nList < 1 || !(m_toolBar.GetButtonStyle(nList - 1) & TBBS_SEPARATOR))
         return;
-    // The list keeps its width; the graph column takes what the frame gained or lost.
-    CRect rc;
-    m_outer.GetClientRect(&rc);
-    m_outer.SetColumnInfo(0, std::max(0, rc.Width() - nWidth - CSplitterWnd::kSplitterSize), 0);
-    m_outer.RecalcLayout();
+    CRect rcBar;
+    m_toolBar.GetClientRect(&rcBar);
+    CRect rcButton;
+    m_toolBar.GetItemRect(nList, &rcButton);
+    CRect rcLast;
+    m_toolBar.GetItemRect(m_toolBar.GetCount() - 1, &rcLast);
+    // Where the list starts, in the bar's coordinates; the buttons from the list button on
+    // must still fit in the bar.
+    int nTarget = rcBar.right;
+    if (CWnd* pList = IsListShown() ? m_outer.GetPane(0, 1) : nullptr) {
+        CRect rcList;
+        pList->GetWindowRect(&rcList);
+        m_toolBar.ScreenToClient(&rcList);
+        nTarget = rcList.left;
+    }
+    nTarget = std::min<int>(nTarget, rcBar.right - (rcLast.right - rcButton.left));
+    UINT nID = 0;
+    UINT nStyle = 0;
+    int nSpacer = 0;
+    m_toolBar.GetButtonInfo(nList - 1, nID, nStyle, nSpacer);
+    CRect rcSpacer;
+    m_toolBar.GetItemRect(nList - 1, &rcSpacer);
+    const int nWidth = std::max(kMinListSpacer, rcSpacer.Width() + nTarget - static_cast<int>(rcButton.left));
+    if (nWidth != rcSpacer.Width())
+        m_toolBar.SetButtonInfo(nList - 1, nID, nStyle, nWidth);
 }
 
 BOOL CTempoViewFrame::RouteCommand(UINT nID, int nCode, void* pExtra, AFX_CMDHANDLERINFO* pHandlerInfo)
@@ -385,8 +435,9 @@ BOOL CTempoViewMDIFrame::OnCommand(WPARAM wParam, LPARAM lParam)
 
 void CTempoViewMDIFrame::OnSize(UINT nType, int cx, int cy)
 {
+    const int nListWidth = m_layout.GetListWidth();
     CAuxChildFrame::OnSize(nType, cx, cy);
-    m_layout.OnFrameSize();
+    m_layout.OnFrameSize(nListWidth);
 }
 
 int CTempoViewFloatingFrame::OnCreate(LPCREATESTRUCT lpCreateStruct)
@@ -415,8 +466,9 @@ BOOL CTempoViewFloatingFrame::OnCommand(WPARAM wParam, LPARAM lParam)
 
 void CTempoViewFloatingFrame::OnSize(UINT nType, int cx, int cy)
 {
+    const int nListWidth = m_layout.GetListWidth();
     CAuxFloatingFrame::OnSize(nType, cx, cy);
-    m_layout.OnFrameSize();
+    m_layout.OnFrameSize(nListWidth);
 }
 
 BOOL IsTempoCommandEnabled(CCmdTarget* pTarget, UINT nID)

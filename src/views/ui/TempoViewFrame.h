@@ -23,6 +23,17 @@ class CTempoView;
 class CTimeRulerView;
 class CZoomFader;
 
+// The list column's width when shown, in average character widths.
+constexpr int kTempoListWidthChars = 24;
+
+// The tool bar: a right click on the snap button opens the ruler's snap settings at the
+// button's lower left corner.
+class CTempoToolBar : public CToolBar
+{
+protected:
+    void OnRButtonDown(UINT nFlags, CPoint point) override;
+};
+
 // The layout and routing both frames share.
 class CTempoViewFrame : public CSplitterWndEx::IRecalcLayoutHook
 {
@@ -39,15 +50,20 @@ public:
     BOOL TranslateKeys(MSG* pMsg);
     // The faders' notifications; TRUE when handled.
     BOOL OnControlCommand(WPARAM wParam, LPARAM lParam);
-    // Keeps the list column's width and the list button above the list.
-    void OnFrameSize();
+    // After the frame's size changed: the list column keeps nListWidth, its width before, and
+    // the list button stays above the list.
+    void OnFrameSize(int nListWidth);
+    int GetListWidth() const;
+    // Widens the spacer before the list button so that the button stands above the list
+    // (at the bar's end while the list is hidden).
+    void AlignListButton();
 
     CTempoView* GetGraph() const;
     CTimeRulerView* GetRuler() const;
     CTempoListView* GetList() const;
     CSplitterWnd& GetOuterSplitter() { return m_outer; }
     CSplitterWndEx& GetInnerSplitter() { return m_inner; }
-    CToolBar& GetToolBar() { return m_toolBar; }
+    CTempoToolBar& GetToolBar() { return m_toolBar; }
     CChkBit* GetButton(UINT nID) const;
     CZoomFader* GetVertFader() const { return m_pVertFader.get(); }
     CZoomFader* GetHorzFader() const { return m_pHorzFader.get(); }
@@ -65,14 +81,13 @@ private:
     void PlaceControls();
 
     CFrameWnd& m_frame;
-    CToolBar m_toolBar;
+    CTempoToolBar m_toolBar;
     CSplitterWnd m_outer;
     CSplitterWndEx m_inner{this};
     HACCEL m_hAccel = nullptr;
     std::unique_ptr<CChkBit> m_buttons[5];
     std::unique_ptr<CZoomFader> m_pVertFader;
     std::unique_ptr<CZoomFader> m_pHorzFader;
-    int m_nListWidth = 0;
 };
 
 class CTempoViewMDIFrame : public CAuxChildFrame

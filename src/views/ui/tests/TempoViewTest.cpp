@@ -23,6 +23,8 @@
 #include "shell/ui/MainFrame.h"
 #include "shell/ui/ZentrickDocTemplate.h"
 #include "uikit/ColorTable.h"
+#include "uikit/SnapGrid.h"
+#include "uikit/ui/BaseApp.h"
 #include "uikit/ui/ChkBit.h"
 #include "uikit/ui/TimeRulerView.h"
 #include "uikit/ui/ZoomFader.h"
@@ -541,6 +543,54 @@ TEST_F(TempoViewTest, TheLassoKeyZoomKeysAndTheVerticalFader)
     Layout(pView).GetVertFader()->SetValue(12.0f, TRUE);
     PumpUiEvents();
     EXPECT_EQ(12, pView->GetScale().GetZoom());
+}
+
+CPoint g_snapPosition;
+BOOL RecordSnapPosition(CSnapDialogRequest& request)
+{
+    g_snapPosition = request.pPosition ? CPoint(*request.pPosition) : CPoint(-1, -1);
+    return FALSE;
+}
+
+// The list button stands above the list when it shows and at the bar's end while it is
+// hidden; a right click on the snap button opens the snap settings at its lower left corner.
+TEST_F(TempoViewTest, TheListButtonStandsAboveTheListAndTheSnapButtonOpensTheSettings)
+{
+    CTempoView* pView = Open();
+    ASSERT_NE(nullptr, pView);
+    CTempoViewFrame& layout = Layout(pView);
+    CToolBar& bar = layout.GetToolBar();
+    const int nList = bar.CommandToIndex(ID_TEMPO_LIST);
+    CRect rcBar;
+    bar.GetClientRect(&rcBar);
+    CRect rcButton;
+    CRect rcLast;
+    bar.GetItemRect(bar.GetCount() - 1, &rcLast);
+    EXPECT_EQ(rcBar.right, rcLast.right);
+    Command(pView, ID_TEMPO_LIST);
+    ASSERT_TRUE(layout.IsListShown());
+    CRect rcList;
+    layout.GetList()->GetWindowRect(&rcList);
+    bar.ScreenToClient(&rcList);
+    bar.GetItemRect(nList, &rcButton);
+    EXPECT_EQ(rcList.left, rcButton.left);
+    pView->GetParentFrame()->MoveWindow(0, 0, 760, 460);
+    PumpUiEvents();
+    layout.GetList()->GetWindowRect(&rcList);
+    bar.ScreenToClient(&rcList);
+    bar.GetItemRect(nList, &rcButton);
+    EXPECT_EQ(rcList.left, rcButton.left);
+    EXPECT_EQ(kTempoListWidthChars * g_nFontAveCharWidth, rcList.Width());
+
+    SetSnapDialogHook(&RecordSnapPosition);
+    CRect rcSnap;
+    bar.GetItemRect(bar.CommandToIndex(ID_RULER_SNAP), &rcSnap);
+    QTest::mouseClick(bar.GetSafeWidget(), Qt::RightButton, Qt::NoModifier, QPoint(rcSnap.CenterPoint().x, rcSnap.CenterPoint().y));
+    PumpUiEvents();
+    SetSnapDialogHook(nullptr);
+    CPoint ptCorner(rcSnap.left, rcSnap.bottom);
+    bar.ClientToScreen(&ptCorner);
+    EXPECT_EQ(ptCorner, g_snapPosition);
 }
 
 // Floating carries the view with its zooms into a floating frame of the kind, and docking
