@@ -4,7 +4,6 @@
 
 #include "editing/BaseDocument.h"
 #include "editing/DocSelection.h"
-#include "editing/EditGuard.h"
 #include "editing/TrkEvtSelection.h"
 #include "editing/UndoStreamActions.h"
 #include "foundation/XTime.h"
@@ -33,12 +32,6 @@ constexpr int kFreeDrawColor = 5;
 constexpr int kEraseColor = 6;
 // A select drag starts this many pixels away from the press.
 constexpr int kSelectDragSlop = 3;
-
-bool IsRecordingNow()
-{
-    IEditTransport* pTransport = GetEditTransport();
-    return pTransport && pTransport->IsRecording();
-}
 
 CTempoView* TempoViewOf(CWnd* pView)
 {
@@ -313,7 +306,7 @@ CGridToolFreeDraw::CGridToolFreeDraw() : CTool(LoadCursor(kViewsModule, MAKEINTR
 void CGridToolFreeDraw::OnButtonDown(CWnd* pWnd, UINT nFlags, int x, int y)
 {
     CTempoView* pView = TempoViewOf(pWnd);
-    if (!pView || IsRecordingNow())
+    if (!pView || IsAppRecording())
         return;
     const CSize size = pView->GetClientSize();
     if (!m_stroke.Begin(size.cx, TempoDrawLowestRow(pView->GetScale().GetZoom(), size.cy))) {
@@ -361,7 +354,7 @@ CGridToolLineDraw::CGridToolLineDraw() : CTool(LoadCursor(nullptr, IDC_CROSS)) {
 void CGridToolLineDraw::OnButtonDown(CWnd* pWnd, UINT, int x, int y)
 {
     CTempoView* pView = TempoViewOf(pWnd);
-    if (!pView || IsRecordingNow())
+    if (!pView || IsAppRecording())
         return;
     m_ptStart = CPoint(x, y);
     m_bHasEnd = FALSE;
@@ -424,7 +417,7 @@ CGridToolErase::CGridToolErase() : CTool(LoadCursor(kViewsModule, MAKEINTRESOURC
 void CGridToolErase::OnButtonDown(CWnd* pWnd, UINT nFlags, int x, int y)
 {
     CTempoView* pView = TempoViewOf(pWnd);
-    if (!pView || IsRecordingNow())
+    if (!pView || IsAppRecording())
         return;
     m_stroke.Begin(pView->GetClientSize().cx);
     pView->SetCapture();

@@ -326,6 +326,45 @@ TEST_F(TempoViewTest, AFreeDrawStrokeIsOneChangeAndOneUndoStep)
     EXPECT_EQ(before, SavedBytes("after-undo.wrk"));
 }
 
+// While the transport records, the editing tools ignore their presses.
+TEST_F(TempoViewTest, EditingPressesAreIgnoredWhileRecording)
+{
+    CTempoView* pView = Open();
+    ASSERT_NE(nullptr, pView);
+    SetTempos({{0, 12000}, {1920, 9000}});
+    m_pStarted->app.m_bRecording = true;
+    for (UINT nTool : {ID_TEMPO_DRAW, ID_TEMPO_LINE, ID_TEMPO_ERASE}) {
+        SCOPED_TRACE(nTool);
+        Command(pView, nTool);
+        Drag(pView, {CPoint(10, 100), CPoint(60, 120)});
+        EXPECT_EQ((TempoList{{0, 12000}, {1920, 9000}}), Tempos());
+    }
+    m_pStarted->app.m_bRecording = false;
+}
+
+// The corner readout shows the time and tempo under the pointer and is written again only
+// when either changes.
+TEST_F(TempoViewTest, TheCornerReadoutIsRewrittenOnlyWhenTheTickOrTempoChanges)
+{
+    CTempoView* pView = Open();
+    ASSERT_NE(nullptr, pView);
+    CWnd* pCorner = Layout(pView).GetInnerSplitter().GetPane(0, 0);
+    Move(pView, CPoint(20, 100));
+    PumpUiEvents();
+    CString strText;
+    pCorner->GetWindowText(strText);
+    EXPECT_EQ(pView->GetReadoutText(), strText);
+    EXPECT_NE(-1, strText.Find('\n'));
+    EXPECT_NE(-1, strText.Find(FormatTempoViewTempo(pView->GetScale().TempoAt(100), m_pSeq)));
+    pCorner->SetWindowText("kept");
+    pView->SendMessage(WM_MOUSEMOVE, 0, MAKELPARAM(20, 100));
+    pCorner->GetWindowText(strText);
+    EXPECT_STREQ("kept", strText.c_str()) << "the same tick and tempo";
+    Move(pView, CPoint(20, 300));
+    pCorner->GetWindowText(strText);
+    EXPECT_EQ(pView->GetReadoutText(), strText);
+}
+
 // Escape during a drag drops the gesture: the map, the undo list and the selection stay.
 TEST_F(TempoViewTest, EscapeDuringADragChangesNothing)
 {
