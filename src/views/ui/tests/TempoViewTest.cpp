@@ -326,6 +326,51 @@ TEST_F(TempoViewTest, AFreeDrawStrokeIsOneChangeAndOneUndoStep)
     EXPECT_EQ(before, SavedBytes("after-undo.wrk"));
 }
 
+// The select tool: a drag selects the time it covers, a click selects its tick, Shift extends
+// the range to a click without dragging.
+TEST_F(TempoViewTest, SelectDragsClicksAndShiftClicksSetTheTimeRange)
+{
+    CTempoView* pView = Open();
+    ASSERT_NE(nullptr, pView);
+    ASSERT_EQ(ID_TEMPO_SELECT, pView->GetToolCommand());
+    Drag(pView, {CPoint(10, 100), CPoint(40, 110), CPoint(30, 120)});
+    EXPECT_EQ(std::make_pair(pView->TickAtX(10), pView->TickAtX(30)), SelectionTicks());
+    Drag(pView, {CPoint(50, 100)});
+    EXPECT_EQ(std::make_pair(pView->TickAtX(50), pView->TickAtX(50)), SelectionTicks());
+    Press(pView, CPoint(80, 100), Qt::ShiftModifier);
+    Release(pView, CPoint(80, 100), Qt::ShiftModifier);
+    PumpUiEvents();
+    EXPECT_EQ(std::make_pair(pView->TickAtX(50), pView->TickAtX(80)), SelectionTicks());
+}
+
+// A lasso box zooms the ruler to its time range and the tempo axis to its tempo range; the
+// second button cycles the shape, and a tempo band leaves the ruler alone.
+TEST_F(TempoViewTest, ALassoBoxZoomsBothAxesAndATempoBandOnlyTheTempoAxis)
+{
+    CTempoView* pView = Open();
+    ASSERT_NE(nullptr, pView);
+    const int nRulerZoom = pView->GetRuler()->GetZoom();
+    Command(pView, ID_TEMPO_LASSO);
+    Drag(pView, {CPoint(20, 100), CPoint(220, 150)});
+    EXPECT_EQ(nRulerZoom * pView->GetClientSize().cx / 200, pView->GetRuler()->GetZoom());
+    EXPECT_LT(pView->GetScale().GetZoom(), 64);
+    EXPECT_FALSE(pView->IsLassoMode());
+
+    const int nZoomed = pView->GetRuler()->GetZoom();
+    Key(pView, Qt::Key_U);
+    Command(pView, ID_TEMPO_LASSO);
+    Press(pView, CPoint(20, 100));
+    Move(pView, CPoint(220, 150));
+    QTest::mouseClick(pView->GetSafeWidget(), Qt::RightButton, Qt::NoModifier, QPoint(220, 150));
+    EXPECT_EQ(kLassoTempoBand, pView->GetLassoShape());
+    const int nBefore = pView->GetRuler()->GetZoom();
+    Release(pView, CPoint(220, 150));
+    PumpUiEvents();
+    EXPECT_EQ(nBefore, pView->GetRuler()->GetZoom());
+    EXPECT_NE(nZoomed, nBefore);
+    EXPECT_LT(pView->GetScale().GetZoom(), 64);
+}
+
 // While the transport records, the editing tools ignore their presses.
 TEST_F(TempoViewTest, EditingPressesAreIgnoredWhileRecording)
 {
