@@ -408,6 +408,9 @@ TEST_F(TempoViewTest, TheCornerReadoutIsRewrittenOnlyWhenTheTickOrTempoChanges)
     Move(pView, CPoint(20, 300));
     pCorner->GetWindowText(strText);
     EXPECT_EQ(pView->GetReadoutText(), strText);
+    m_pDoc->NotifyViews(nullptr, kHintTempoMap, CBaseDocument::NumberHint(-1));
+    pCorner->GetWindowText(strText);
+    EXPECT_EQ(pView->GetReadoutText(), strText) << "the corner is no title pane";
 }
 
 // Escape during a drag drops the gesture: the map, the undo list and the selection stay.
