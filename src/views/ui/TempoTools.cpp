@@ -200,6 +200,7 @@ void CGridToolSelect::OnMouseMove(CWnd* pWnd, UINT, int x, int y)
         SetCursor();
     if (CWnd::GetCapture() != &view)
         return;
+    const CPoint ptPointer(x, y);
     const BOOL bScrolled = AutoScroll(view, x, y);
     if (m_bPending) {
         if (std::abs(x - m_ptPress.x) < kSelectDragSlop && !bScrolled)
@@ -225,7 +226,7 @@ void CGridToolSelect::OnMouseMove(CWnd* pWnd, UINT, int x, int y)
     if (bScrolled) {
         // Scrolling goes on while the pointer stays outside.
         WaitForDragDelay(&view, nullptr, 100);
-        view.PostMessage(WM_MOUSEMOVE, 0, MAKELPARAM(x < 0 ? 0 : x, y));
+        view.PostMessage(WM_MOUSEMOVE, MK_LBUTTON, MAKELPARAM(ptPointer.x, ptPointer.y));
     }
 }
 

@@ -29,6 +29,8 @@ public:
     void OnMouseMove(CWnd* pView, UINT nFlags, int x, int y) override;
     void OnButtonUp(CWnd* pView, UINT nFlags, int x, int y) override;
     void Cancel(CWnd* pView) override;
+    // The cursor the tool shows in lasso mode.
+    HCURSOR GetLassoCursor() const { return m_hLassoCursor; }
 
 private:
     void LassoUp(CTempoView& view, UINT nFlags);

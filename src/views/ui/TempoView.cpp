@@ -638,6 +638,11 @@ void CTempoView::OnMouseMove(UINT nFlags, CPoint point)
 
 BOOL CTempoView::OnSetCursor(CWnd* pWnd, UINT nHitTest, UINT message)
 {
+    auto* pSelect = dynamic_cast<CGridToolSelect*>(m_pTool.get());
+    if (m_bLasso && pSelect && pSelect->GetLassoCursor()) {
+        ::SetCursor(pSelect->GetLassoCursor());
+        return TRUE;
+    }
     if (m_pTool && m_pTool->GetToolCursor()) {
         m_pTool->SetCursor();
         return TRUE;
