@@ -138,6 +138,8 @@ void CGridToolSelect::OnButtonDown(CWnd* pWnd, UINT nFlags, int x, int y)
     const int nClick = view.TickAtX(x);
     if (view.IsLassoMode()) {
         view.SetLassoRect(CRect(m_ptPress, m_ptPress));
+        if (CBaseDocument* pDoc = view.GetBaseDocument())
+            pDoc->NotifySelectionChanged();
     } else if (nFlags & (MK_SHIFT | MK_CONTROL)) {
         ExtendTickRange(nClick, nLow, nHigh);
         SetSelectionTicks(view, nLow, nHigh);
