@@ -11,6 +11,7 @@
 #include "shell/ui/EmptyPaneView.h"
 #include "uikit/ui/BaseApp.h"
 #include "uikit/ui/ChkBit.h"
+#include "uikit/ui/OurToolTipCtrl.h"
 #include "uikit/ui/TimeRulerView.h"
 #include "uikit/ui/ZoomFader.h"
 #include "views/ui/TempoListView.h"
@@ -129,6 +130,9 @@ BOOL CTempoViewFrame::CreateControls()
             return FALSE;
         m_buttons[i]->SetOwner(&m_frame);
     }
+    if (m_toolTips.Create(&m_inner, TTS_ALWAYSTIP))
+        for (size_t i = 0; i < std::size(kZoomButtons); ++i)
+            m_toolTips.AddToolFromString(m_buttons[i].get(), kZoomButtons[i].nID);
     m_pVertFader.reset(MakeZoomFader(false));
     m_pHorzFader.reset(MakeZoomFader(true));
     if (!m_pVertFader->Create(nullptr, "", WS_CHILD | WS_VISIBLE, CRect(0, 0, kFaderStrip, 40), &m_inner,

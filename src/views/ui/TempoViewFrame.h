@@ -11,6 +11,7 @@
 #include <memory>
 
 #include "platform/ui/CToolBar.h"
+#include "uikit/ui/OurToolTipCtrl.h"
 #include "uikit/ui/SplitterWndEx.h"
 #include "views/ui/ViewFrames.h"
 
@@ -86,6 +87,7 @@ private:
     CSplitterWndEx m_inner{this};
     HACCEL m_hAccel = nullptr;
     std::unique_ptr<CChkBit> m_buttons[5];
+    COurToolTipCtrl m_toolTips;
     std::unique_ptr<CZoomFader> m_pVertFader;
     std::unique_ptr<CZoomFader> m_pHorzFader;
 };
