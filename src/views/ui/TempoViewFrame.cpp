@@ -274,6 +274,12 @@ BOOL CTempoViewFrame::RouteCommand(UINT nID, int nCode, void* pExtra, AFX_CMDHAN
     return pTarget && pTarget->OnCmdMsg(nID, nCode, pExtra, pHandlerInfo);
 }
 
+BOOL CTempoViewFrame::RouteToGraph(UINT nID, int nCode, void* pExtra, AFX_CMDHANDLERINFO* pHandlerInfo)
+{
+    CTempoView* pGraph = GetGraph();
+    return pGraph && m_frame.GetActiveView() != pGraph && pGraph->OnCmdMsg(nID, nCode, pExtra, pHandlerInfo);
+}
+
 BOOL CTempoViewFrame::TranslateKeys(MSG* pMsg)
 {
     if (!m_hAccel || pMsg->message < WM_KEYFIRST || pMsg->message > WM_KEYLAST)
@@ -424,7 +430,8 @@ int CTempoViewMDIFrame::OnCreate(LPCREATESTRUCT lpCreateStruct)
 BOOL CTempoViewMDIFrame::OnCmdMsg(UINT nID, int nCode, void* pExtra, AFX_CMDHANDLERINFO* pHandlerInfo)
 {
     return m_layout.RouteCommand(nID, nCode, pExtra, pHandlerInfo)
-           || CAuxChildFrame::OnCmdMsg(nID, nCode, pExtra, pHandlerInfo);
+           || CAuxChildFrame::OnCmdMsg(nID, nCode, pExtra, pHandlerInfo)
+           || m_layout.RouteToGraph(nID, nCode, pExtra, pHandlerInfo);
 }
 
 BOOL CTempoViewMDIFrame::PreTranslateMessage(MSG* pMsg)
@@ -455,7 +462,8 @@ int CTempoViewFloatingFrame::OnCreate(LPCREATESTRUCT lpCreateStruct)
 BOOL CTempoViewFloatingFrame::OnCmdMsg(UINT nID, int nCode, void* pExtra, AFX_CMDHANDLERINFO* pHandlerInfo)
 {
     return m_layout.RouteCommand(nID, nCode, pExtra, pHandlerInfo)
-           || CAuxFloatingFrame::OnCmdMsg(nID, nCode, pExtra, pHandlerInfo);
+           || CAuxFloatingFrame::OnCmdMsg(nID, nCode, pExtra, pHandlerInfo)
+           || m_layout.RouteToGraph(nID, nCode, pExtra, pHandlerInfo);
 }
 
 BOOL CTempoViewFloatingFrame::PreTranslateMessage(MSG* pMsg)

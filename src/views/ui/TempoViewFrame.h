@@ -47,6 +47,9 @@ public:
     BOOL CreateClient(CDocument* pDoc, const std::function<CView*()>& newGraph);
     // The routing of the frame's commands; TRUE when a pane took it.
     BOOL RouteCommand(UINT nID, int nCode, void* pExtra, AFX_CMDHANDLERINFO* pHandlerInfo);
+    // What the normal routing left: the graph pane's commands (the zoom and lasso buttons)
+    // work while the list is the active pane.
+    BOOL RouteToGraph(UINT nID, int nCode, void* pExtra, AFX_CMDHANDLERINFO* pHandlerInfo);
     // The view's key table first.
     BOOL TranslateKeys(MSG* pMsg);
     // The faders' notifications; TRUE when handled.

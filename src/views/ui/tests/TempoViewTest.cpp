@@ -558,6 +558,11 @@ TEST_F(TempoViewTest, TheListSelectsTimeRangesAndDeletesRowsInOneStep)
     ASSERT_EQ(nUndo + 1, m_pDoc->GetUndoList().GetCount());
     EXPECT_EQ("Change Tempo", UndoName(nUndo));
 
+    // The zoom buttons beside the graph work while the list is the active pane.
+    ASSERT_EQ(pList, pView->GetParentFrame()->GetActiveView());
+    Command(pView, ID_TEMPO_VZOOM_IN);
+    EXPECT_EQ(51, pView->GetScale().GetZoom());
+
     select({1});
     Command(pView, ID_TEMPO_LIST);
     EXPECT_FALSE(layout.IsListShown());
