@@ -41,8 +41,7 @@ constexpr CZoomButton kZoomButtons[] = {
 CZoomFader* MakeZoomFader(bool bHorizontal)
 {
     // The vertical fader zooms in towards 1, the horizontal one towards 100.
-    return new CZoomFader(1.0f, 100.0f, 1.0f, 100.0f, 64.0f, 64.0f, FALSE, bHorizontal ? TRUE : FALSE, "Zoom",
-                          bHorizontal ? "Out\nIn" : "In\nOut", TRUE, CLR_INVALID, GetSysColor(COLOR_BTNSHADOW), FALSE,
+    return new CZoomFader(1.0f, 100.0f, 1.0f, 100.0f, 64.0f, 64.0f, FALSE, bHorizontal ? TRUE : FALSE, "Zoom", "", TRUE, CLR_INVALID, GetSysColor(COLOR_BTNSHADOW), FALSE,
                           FALSE, FALSE, TRUE, 0.0f, 4, TRUE, GetSysColor(COLOR_BTNTEXT), FALSE);
 }
 
