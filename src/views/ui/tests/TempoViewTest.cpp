@@ -371,6 +371,23 @@ TEST_F(TempoViewTest, ALassoBoxZoomsBothAxesAndATempoBandOnlyTheTempoAxis)
     EXPECT_LT(pView->GetScale().GetZoom(), 64);
 }
 
+// A double-click on the lasso button locks lasso mode on across gestures; a click ends it.
+TEST_F(TempoViewTest, ADoubleClickLocksTheLassoButton)
+{
+    CTempoView* pView = Open();
+    ASSERT_NE(nullptr, pView);
+    CChkBit* pButton = Layout(pView).GetButton(ID_TEMPO_LASSO);
+    QTest::mouseClick(pButton->GetSafeWidget(), Qt::LeftButton, Qt::NoModifier, QPoint(3, 3));
+    QTest::mouseDClick(pButton->GetSafeWidget(), Qt::LeftButton, Qt::NoModifier, QPoint(3, 3));
+    PumpUiEvents();
+    ASSERT_TRUE(pView->IsLassoMode());
+    Drag(pView, {CPoint(20, 100), CPoint(220, 150)});
+    EXPECT_TRUE(pView->IsLassoMode());
+    QTest::mouseClick(pButton->GetSafeWidget(), Qt::LeftButton, Qt::NoModifier, QPoint(3, 3));
+    PumpUiEvents();
+    EXPECT_FALSE(pView->IsLassoMode());
+}
+
 // While the transport records, the editing tools ignore their presses.
 TEST_F(TempoViewTest, EditingPressesAreIgnoredWhileRecording)
 {
