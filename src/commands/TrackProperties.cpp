@@ -4,6 +4,7 @@
 #include "editing/BaseDocument.h"
 #include "editing/EditGuard.h"
 #include "editing/Selection.h"
+#include "editing/TrkEvtSelection.h"
 #include "editing/UndoData.h"
 #include "engine/MidiPort.h"
 #include "model/Event.h"
@@ -60,6 +61,16 @@ void GetSelectedTrackKinds(CSelection* pSelection, BOOL* pbHasAudio, BOOL* pbHas
         else
             *pbHasAudio = TRUE;
     }
+}
+
+std::vector<int> GetTracksSelectedByNumber(CSelection* pSelection)
+{
+    std::vector<int> numbers;
+    auto* pTracks = dynamic_cast<CTrkEvtSelection*>(pSelection);
+    for (int i = 0; pTracks && i < pTracks->GetTrackCount(); ++i)
+        if (pSelection->GetSeq()->GetTrack(pTracks->GetTrackAt(i)))
+            numbers.push_back(pTracks->GetTrackAt(i));
+    return numbers;
 }
 
 void SendTrackPatch(CTrack* pTrack)

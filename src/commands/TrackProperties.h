@@ -34,6 +34,8 @@ BOOL CanRunTrackCommand(CSelection* pSelection);
 // Whether the selection's tracks (every track of the document when it touches none) include
 // audio tracks and MIDI tracks.
 void GetSelectedTrackKinds(CSelection* pSelection, BOOL* pbHasAudio, BOOL* pbHasMidi);
+// The numbers of the existing tracks selected by number (not by their events), ascending.
+std::vector<int> GetTracksSelectedByNumber(CSelection* pSelection);
 // Pushes a MIDI track's output settings (bank and patch, flags, levels and offsets) to the
 // engine when its song is the one the engine plays; nothing for audio tracks.
 void SendTrackPatch(CTrack* pTrack);

@@ -6,7 +6,7 @@
 #include "commands/TrackProperties.h"
 #include "editing/BaseDocument.h"
 #include "editing/EditGuard.h"
-#include "editing/TrkEvtSelection.h"
+#include "editing/Selection.h"
 #include "model/Seq.h"
 #include "model/Track.h"
 
@@ -16,10 +16,8 @@ namespace {
 std::vector<CTrack*> TracksSelectedByNumber(CBaseDocument* pDoc)
 {
     std::vector<CTrack*> tracks;
-    auto* pSelection = dynamic_cast<CTrkEvtSelection*>(pDoc->GetCommandSelection());
-    for (int i = 0; pSelection && i < pSelection->GetTrackCount(); ++i)
-        if (CTrack* pTrack = pDoc->GetSeq()->GetTrack(pSelection->GetTrackAt(i)))
-            tracks.push_back(pTrack);
+    for (int nTrack : GetTracksSelectedByNumber(pDoc->GetCommandSelection()))
+        tracks.push_back(pDoc->GetSeq()->GetTrack(nTrack));
     return tracks;
 }
 
