@@ -37,10 +37,13 @@ BOOL CanRunTrackCommand(CSelection* pSelection)
     IEditTransport* pTransport = GetEditTransport();
     if (!pSelection || (pTransport && pTransport->IsRecording()))
         return FALSE;
-    if (pSelection->HasSelection())
-        return TRUE;
-    CBaseDocument* pDoc = pSelection->GetDocument();
-    return pDoc && pDoc->GetSeq() && pDoc->GetSeq()->GetTrack(pDoc->GetCurrentItem()) != nullptr;
+    return pSelection->HasSelection() || GetCurrentTrack(pSelection) != nullptr;
+}
+
+CTrack* GetCurrentTrack(CSelection* pSelection)
+{
+    CBaseDocument* pDoc = pSelection ? pSelection->GetDocument() : nullptr;
+    return pDoc ? pSelection->GetSeq()->GetTrack(pDoc->GetCurrentItem()) : nullptr;
 }
 
 void GetSelectedTrackKinds(CSelection* pSelection, BOOL* pbHasAudio, BOOL* pbHasMidi)

@@ -31,6 +31,8 @@ bool IsMidiTrack(CTrack* pTrack);
 // The enabling of the track property commands: never while recording; otherwise when the
 // selection touches a track, else when the document's current track exists.
 BOOL CanRunTrackCommand(CSelection* pSelection);
+// The document's current track in the selection's song; null when it has none.
+CTrack* GetCurrentTrack(CSelection* pSelection);
 // Whether the selection's tracks (every track of the document when it touches none) include
 // audio tracks and MIDI tracks.
 void GetSelectedTrackKinds(CSelection* pSelection, BOOL* pbHasAudio, BOOL* pbHasMidi);

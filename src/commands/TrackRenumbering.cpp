@@ -77,8 +77,7 @@ BOOL CCmdTrackKill::DoIt(CSelection* pWorking)
 {
     if (pWorking->HasSelection())
         return pWorking->ForEachTrack(this);
-    CBaseDocument* pDoc = pWorking->GetDocument();
-    CTrack* pCurrent = pDoc ? pWorking->GetSeq()->GetTrack(pDoc->GetCurrentItem()) : nullptr;
+    CTrack* pCurrent = GetCurrentTrack(pWorking);
     return pCurrent && Visit(pWorking, pCurrent) == kVisitRemoved;
 }
 
@@ -113,7 +112,7 @@ BOOL CCmdTrackWipe::DoIt(CSelection* pWorking)
     if (pWorking->HasSelection()) {
         bDone = pWorking->ForEachTrack(this);
     } else {
-        CTrack* pCurrent = pDoc ? pWorking->GetSeq()->GetTrack(pDoc->GetCurrentItem()) : nullptr;
+        CTrack* pCurrent = GetCurrentTrack(pWorking);
         bDone = pCurrent && Visit(pWorking, pCurrent) == kVisitNext;
     }
     if (bDone && pDoc) {
@@ -143,14 +142,10 @@ int CCmdTrackWipe::Visit(CSelection*, CTrack* pTrack)
 
 BOOL CanWipeTracks(CSelection* pSelection)
 {
-    IEditTransport* pTransport = GetEditTransport();
-    if (!pSelection || (pTransport && pTransport->IsRecording()))
+    if (!CanRunTrackCommand(pSelection))
         return FALSE;
-    if (pSelection->HasSelection())
-        return TRUE;
-    CBaseDocument* pDoc = pSelection->GetDocument();
-    CTrack* pCurrent = pDoc ? pSelection->GetSeq()->GetTrack(pDoc->GetCurrentItem()) : nullptr;
-    return pCurrent && pCurrent->GetStreamArray().GetCount() > 0;
+    CTrack* pCurrent = GetCurrentTrack(pSelection);
+    return pSelection->HasSelection() || pCurrent->GetStreamArray().GetCount() > 0;
 }
 
 // Shift ---------------------------------------------------------------------------------

@@ -12,59 +12,9 @@
 #include "editing/UndoStreamActions.h"
 #include "model/StreamLoopRemix.h"
 #include "platform/audioengine/AudFileImport.h"
+#include "platform/audioengine/tests/LoopWaveBytes.h"
 
 namespace {
-
-template <class T>
-void PutLE(std::vector<char>& bytes, T value)
-{
-    const auto* p = reinterpret_cast<const char*>(&value);
-    bytes.insert(bytes.end(), p, p + sizeof value);
-}
-
-void PutChunk(std::vector<char>& bytes, const char* pszId, const std::vector<char>& body)
-{
-    bytes.insert(bytes.end(), pszId, pszId + 4);
-    PutLE<std::uint32_t>(bytes, static_cast<std::uint32_t>(body.size()));
-    bytes.insert(bytes.end(), body.begin(), body.end());
-}
-
-// A mono 16-bit WAV of nFrames frames at nRate, silent but for loud bursts at the given frames,
-// with a loop chunk ("acid") of nBeats beats at fTempo.
-std::vector<char> MakeLoopWave(int nRate, int nFrames, const std::vector<int>& bursts, std::uint32_t nBeats,
-                               float fTempo)
-{
-    std::vector<char> fmt;
-    PutLE<std::uint16_t>(fmt, 1);
-    PutLE<std::uint16_t>(fmt, 1);
-    PutLE<std::uint32_t>(fmt, static_cast<std::uint32_t>(nRate));
-    PutLE<std::uint32_t>(fmt, static_cast<std::uint32_t>(nRate) * 2);
-    PutLE<std::uint16_t>(fmt, 2);
-    PutLE<std::uint16_t>(fmt, 16);
-    std::vector<char> acid;
-    PutLE<std::uint32_t>(acid, 0x02 | 0x04);   // root note set, stretch
-    PutLE<std::uint16_t>(acid, 60);
-    PutLE<std::uint16_t>(acid, 0x8000);
-    PutLE<float>(acid, 0.0f);
-    PutLE<std::uint32_t>(acid, nBeats);
-    PutLE<std::uint16_t>(acid, 4);
-    PutLE<std::uint16_t>(acid, 4);
-    PutLE<float>(acid, fTempo);
-    std::vector<std::int16_t> samples(static_cast<std::size_t>(nFrames), 0);
-    for (int nAt : bursts)
-        for (int k = 0; k < 400 && nAt + k < nFrames; ++k)
-            samples[static_cast<std::size_t>(nAt + k)] = static_cast<std::int16_t>(k % 2 ? 24000 : -24000);
-    std::vector<char> data;
-    for (std::int16_t s : samples)
-        PutLE<std::int16_t>(data, s);
-    std::vector<char> body = {'W', 'A', 'V', 'E'};
-    PutChunk(body, "fmt ", fmt);
-    PutChunk(body, "acid", acid);
-    PutChunk(body, "data", data);
-    std::vector<char> file;
-    PutChunk(file, "RIFF", body);
-    return file;
-}
 
 class TrackInsertion : public CommandTest
 {
@@ -84,19 +34,11 @@ protected:
     {
         const int nRate = static_cast<int>(song.Conv()->GetSampleRate());
         const std::string strPath = ::testing::TempDir() + "/insertion-loop.wav";
-        const std::vector<char> bytes = MakeLoopWave(nRate, 2 * nRate, {nRate / 2, nRate, 3 * nRate / 2}, 4, 120.0f);
+        const std::vector<char> bytes = MakeLoopWave(nRate, 2 * nRate, 4, 120.0f, 60, {nRate / 2, nRate, 3 * nRate / 2});
         std::ofstream(strPath, std::ios::binary).write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
         m_pAudio = CAudEvent::Create();
         EXPECT_TRUE(AudImportAudioFile(strPath.c_str(), nRate, m_pAudio));
         return m_pAudio;
-    }
-    std::vector<std::string> Layout() const
-    {
-        std::vector<std::string> layout;
-        CDict<int, CTrack*>& tracks = song.pSeq->GetTrackDict();
-        for (int i = 0; i < tracks.GetCount(); ++i)
-            layout.push_back(std::to_string(tracks.GetAt(i)->GetNumber()) + ":" + tracks.GetAt(i)->GetName().c_str());
-        return layout;
     }
 
     CAudEvent* m_pAudio = nullptr;
@@ -110,11 +52,11 @@ TEST_F(TrackInsertion, AnAudioFileBecomesTrackTwo)
 {
     CAudEvent* pAudio = ImportLoop();
     ASSERT_TRUE(pAudio->GetStretchable());
-    const std::vector<std::string> before = Layout();
+    const std::vector<std::string> before = TrackLayout(song.pSeq);
     auto* pGroup = new CUndoComposite(IDS_INSERT_TRACK);
     ASSERT_TRUE(InsertAudioTrackWithClip(&doc, pGroup, 2, "Loop", -1, 127, 64, pAudio, song.Ticks(480)));
     ASSERT_TRUE(doc.m_undoList.Add(pGroup));
-    EXPECT_EQ((std::vector<std::string>{"0:T0", "1:T1", "2:Loop", "3:T2", "4:T3", "5:T4"}), Layout());
+    EXPECT_EQ((std::vector<std::string>{"0:T0", "1:T1", "2:Loop", "3:T2", "4:T3", "5:T4"}), TrackLayout(song.pSeq));
     EXPECT_EQ(2, doc.m_nCurrentItem);
     CTrack* pTrack = song.pSeq->GetTrack(2);
     EXPECT_EQ(-1, pTrack->GetProps().GetPort());
@@ -145,19 +87,19 @@ TEST_F(TrackInsertion, AnAudioFileBecomesTrackTwo)
     EXPECT_EQ(expected, markers);
 
     ASSERT_TRUE(doc.m_undoList.Undo());
-    EXPECT_EQ(before, Layout());
+    EXPECT_EQ(before, TrackLayout(song.pSeq));
     ASSERT_TRUE(doc.m_undoList.Redo());
-    EXPECT_EQ("2:Loop", Layout()[2]);
+    EXPECT_EQ("2:Loop", TrackLayout(song.pSeq)[2]);
 }
 
 // With the last ordinary number taken nothing moves and no track is left behind.
 TEST_F(TrackInsertion, AFullSongRefusesTheInsertion)
 {
     CTrack::Create(song.pSeq, kLastOrdinaryTrack)->SetName("Last");
-    const std::vector<std::string> before = Layout();
+    const std::vector<std::string> before = TrackLayout(song.pSeq);
     CUndoComposite group(IDS_INSERT_TRACK);
     EXPECT_FALSE(InsertAudioTrackWithClip(&doc, &group, 2, "Loop", -1, 100, 64, ImportLoop(), song.Ticks(0)));
-    EXPECT_EQ(before, Layout());
+    EXPECT_EQ(before, TrackLayout(song.pSeq));
     EXPECT_EQ(0, group.GetCount());
 }
 

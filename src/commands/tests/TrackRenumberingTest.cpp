@@ -22,15 +22,6 @@ protected:
             song.Track(i)->SetName(("T" + std::to_string(i)).c_str());
         }
     }
-    // The names of the tracks in number order, each with its number.
-    std::vector<std::string> Layout() const
-    {
-        std::vector<std::string> layout;
-        CDict<int, CTrack*>& tracks = song.pSeq->GetTrackDict();
-        for (int i = 0; i < tracks.GetCount(); ++i)
-            layout.push_back(std::to_string(tracks.GetAt(i)->GetNumber()) + ":" + tracks.GetAt(i)->GetName().c_str());
-        return layout;
-    }
     // The track view's Delete Track as one step: the kill, the emptied selection and the shifts
     // that number the remaining tracks 0..n-1 again.
     bool DeleteSelectedTracks()
@@ -70,7 +61,7 @@ TEST_F(TrackRenumbering, DeletingTracksClosesTheGapsInOneStep)
     doc.SelectTracks({3, 5});
     const Bytes before = SaveBytes(song.pSeq);
     ASSERT_TRUE(DeleteSelectedTracks());
-    EXPECT_EQ((std::vector<std::string>{"0:T0", "1:T1", "2:T2", "3:T4", "4:T6", "5:T7"}), Layout());
+    EXPECT_EQ((std::vector<std::string>{"0:T0", "1:T1", "2:T2", "3:T4", "4:T6", "5:T7"}), TrackLayout(song.pSeq));
     ASSERT_EQ(1, doc.m_undoList.GetCount());
     EXPECT_EQ("Delete Track", std::string(doc.m_undoList.GetAt(0)->GetName().c_str()));
     const Bytes after = SaveBytes(song.pSeq);
@@ -86,11 +77,11 @@ TEST_F(TrackRenumbering, KillTakesTheCurrentTrackWithoutASelection)
     MakeTracks(3);
     doc.m_nCurrentItem = 1;
     EXPECT_TRUE(Run(new CCmdTrackKill));
-    EXPECT_EQ((std::vector<std::string>{"0:T0", "2:T2"}), Layout());
+    EXPECT_EQ((std::vector<std::string>{"0:T0", "2:T2"}), TrackLayout(song.pSeq));
     doc.m_nCurrentItem = 9;
     EXPECT_FALSE(Run(new CCmdTrackKill));
     ASSERT_TRUE(doc.m_undoList.Undo());
-    EXPECT_EQ((std::vector<std::string>{"0:T0", "1:T1", "2:T2"}), Layout());
+    EXPECT_EQ((std::vector<std::string>{"0:T0", "1:T1", "2:T2"}), TrackLayout(song.pSeq));
 }
 
 // Wiping removes this track's clips only: a clip of another track sharing their events stays.
@@ -107,7 +98,7 @@ TEST_F(TrackRenumbering, WipeLeavesLinkedClipsOfOtherTracks)
     EXPECT_EQ(0, song.Track(0)->GetStreamArray().GetCount());
     ASSERT_EQ(2, song.Track(1)->GetStreamArray().GetCount());
     EXPECT_EQ(1, song.Track(1)->GetStreamArray().GetAt(1)->GetEventCount());
-    EXPECT_EQ((std::vector<std::string>{"0:T0", "1:T1"}), Layout());
+    EXPECT_EQ((std::vector<std::string>{"0:T0", "1:T1"}), TrackLayout(song.pSeq));
     ASSERT_TRUE(doc.m_undoList.Undo());
     EXPECT_EQ(before, SaveBytes(song.pSeq));
 }
@@ -140,22 +131,22 @@ TEST_F(TrackRenumbering, ShiftMovesTheTracksFromItsFirstNumber)
     CCmdTrackShift shift(&doc, 4, 1);
     doc.TakeCodes();
     ASSERT_TRUE(shift.Shift(4, 1));
-    EXPECT_EQ((std::vector<std::string>{"0:T0", "1:T1", "2:T2", "3:T3", "5:T4", "6:T5", "7:T6", "2047:Buses"}), Layout());
+    EXPECT_EQ((std::vector<std::string>{"0:T0", "1:T1", "2:T2", "3:T3", "5:T4", "6:T5", "7:T6", "2047:Buses"}), TrackLayout(song.pSeq));
     EXPECT_EQ((std::vector<int>{CBaseDocument::kHintEditPause, CBaseDocument::kHintTracksShifted,
                                 CBaseDocument::kHintEditResume}),
               doc.TakeCodes());
     ASSERT_TRUE(shift.Undo());
-    EXPECT_EQ("4:T4", Layout()[4]);
+    EXPECT_EQ("4:T4", TrackLayout(song.pSeq)[4]);
     ASSERT_TRUE(shift.Redo());
-    EXPECT_EQ("5:T4", Layout()[4]);
+    EXPECT_EQ("5:T4", TrackLayout(song.pSeq)[4]);
 
     CTrack::Create(song.pSeq, kLastOrdinaryTrack)->SetName("Last");
-    const std::vector<std::string> before = Layout();
+    const std::vector<std::string> before = TrackLayout(song.pSeq);
     CCmdTrackShift past(&doc, kLastOrdinaryTrack, 1);
     EXPECT_FALSE(past.Shift(kLastOrdinaryTrack, 1));
     CCmdTrackShift onto(&doc, 5, -2);
     EXPECT_FALSE(onto.Shift(5, -2));
-    EXPECT_EQ(before, Layout());
+    EXPECT_EQ(before, TrackLayout(song.pSeq));
     EXPECT_FALSE(past.IsDone());
 }
 
@@ -165,17 +156,17 @@ TEST_F(TrackRenumbering, MoveTrackAppliesTheDragTable)
     MakeTracks(8);
     const Bytes before = SaveBytes(song.pSeq);
     ASSERT_TRUE(MoveTrack(&doc, MakeDragTable(7, 2)));
-    EXPECT_EQ((std::vector<std::string>{"0:T0", "1:T1", "2:T7", "3:T2", "4:T3", "5:T4", "6:T5", "7:T6"}), Layout());
+    EXPECT_EQ((std::vector<std::string>{"0:T0", "1:T1", "2:T7", "3:T2", "4:T3", "5:T4", "6:T5", "7:T6"}), TrackLayout(song.pSeq));
     EXPECT_EQ("Drag Move", std::string(doc.m_undoList.GetAt(0)->GetName().c_str()));
     ASSERT_TRUE(doc.m_undoList.Undo());
     EXPECT_EQ(before, SaveBytes(song.pSeq));
     ASSERT_TRUE(MoveTrack(&doc, MakeDragTable(1, 6)));
-    EXPECT_EQ((std::vector<std::string>{"0:T0", "1:T2", "2:T3", "3:T4", "4:T5", "5:T6", "6:T1", "7:T7"}), Layout());
+    EXPECT_EQ((std::vector<std::string>{"0:T0", "1:T2", "2:T3", "3:T4", "4:T5", "5:T6", "6:T1", "7:T7"}), TrackLayout(song.pSeq));
     // A table that would put two tracks on one number changes nothing.
     CTrackNumberTable clash = IdentityTrackTable();
     clash[0] = 1;
     EXPECT_FALSE(MoveTrack(&doc, clash));
-    EXPECT_EQ("0:T0", Layout()[0]);
+    EXPECT_EQ("0:T0", TrackLayout(song.pSeq)[0]);
     EXPECT_EQ(IdentityTrackTable(), MakeDragTable(3, 3));
     EXPECT_EQ(IdentityTrackTable(), MakeDragTable(3, CTrack::kBusTrackNumber));
 }

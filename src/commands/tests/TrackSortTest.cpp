@@ -21,14 +21,6 @@ protected:
         for (const auto& [nNumber, pszName] : tracks)
             CTrack::Create(song.pSeq, nNumber)->SetName(pszName);
     }
-    std::vector<std::string> Layout() const
-    {
-        std::vector<std::string> layout;
-        CDict<int, CTrack*>& tracks = song.pSeq->GetTrackDict();
-        for (int i = 0; i < tracks.GetCount(); ++i)
-            layout.push_back(std::to_string(tracks.GetAt(i)->GetNumber()) + ":" + tracks.GetAt(i)->GetName().c_str());
-        return layout;
-    }
 };
 
 // Answers the sort dialog with a key and order.
@@ -70,13 +62,13 @@ TEST_F(TrackSortTest, KeysAndOrders)
         {ESortTracksBy::kMute, ESortOrder::kDescending, {"0:a", "1:b", "2:B"}},
         {ESortTracksBy::kSelected, ESortOrder::kAscending, {"0:a", "1:B", "2:b"}},
     };
-    const std::vector<std::string> before = Layout();
+    const std::vector<std::string> before = TrackLayout(song.pSeq);
     for (const auto& c : kCases) {
         SCOPED_TRACE(static_cast<int>(c.key) * 10 + static_cast<int>(c.order));
         ASSERT_TRUE(SortTracksBy(&doc, c.key, c.order));
-        EXPECT_EQ(c.layout, Layout());
+        EXPECT_EQ(c.layout, TrackLayout(song.pSeq));
         ASSERT_TRUE(doc.m_undoList.Undo());
-        EXPECT_EQ(before, Layout());
+        EXPECT_EQ(before, TrackLayout(song.pSeq));
     }
 }
 
@@ -88,13 +80,13 @@ TEST_F(TrackSortTest, TheNumbersHeldAreKept)
     pBus->SetBusTrack(TRUE);
     pBus->SetName("0");
     ASSERT_TRUE(SortTracksBy(&doc, ESortTracksBy::kName, ESortOrder::kAscending));
-    EXPECT_EQ((std::vector<std::string>{"0:a", "1:b", "2:c", "3:d", "10:e", "2047:0"}), Layout());
+    EXPECT_EQ((std::vector<std::string>{"0:a", "1:b", "2:c", "3:d", "10:e", "2047:0"}), TrackLayout(song.pSeq));
     const int nSteps = doc.m_undoList.GetCursor();
     ASSERT_TRUE(SortTracksBy(&doc, ESortTracksBy::kName, ESortOrder::kAscending));
     EXPECT_EQ(nSteps + 1, doc.m_undoList.GetCursor());
     ASSERT_TRUE(doc.m_undoList.Undo());
     ASSERT_TRUE(doc.m_undoList.Undo());
-    EXPECT_EQ((std::vector<std::string>{"0:e", "1:d", "2:c", "3:b", "10:a", "2047:0"}), Layout());
+    EXPECT_EQ((std::vector<std::string>{"0:e", "1:d", "2:c", "3:b", "10:a", "2047:0"}), TrackLayout(song.pSeq));
 }
 
 TEST_F(TrackSortTest, ManyTracksSortByName)
@@ -127,7 +119,7 @@ TEST_F(TrackSortTest, TheDialogKeepsItsChoices)
     answer.bConfirm = TRUE;
     answer.order = ESortOrder::kAscending;
     EXPECT_TRUE(SortTracks(&doc));
-    EXPECT_EQ((std::vector<std::string>{"0:a", "1:b"}), Layout());
+    EXPECT_EQ((std::vector<std::string>{"0:a", "1:b"}), TrackLayout(song.pSeq));
     EXPECT_EQ(ESortOrder::kAscending, GetSortTracksOptions().order.Get());
     EXPECT_TRUE(CanSortTracks(&doc));
     m_transport.m_bPlaying = true;

@@ -27,20 +27,6 @@
 
 namespace {
 
-CWnd* ShownDialog(const char* pszCaption)
-{
-    for (QWidget* pTop : QApplication::topLevelWidgets()) {
-        if (!pTop->isVisible() || pTop->windowTitle() != QString::fromUtf8(pszCaption))
-            continue;
-        auto* pWidget = dynamic_cast<CWndWidget*>(pTop);
-        if (!pWidget)
-            pWidget = pTop->findChild<CWndWidget*>(QString(), Qt::FindDirectChildrenOnly);
-        if (pWidget)
-            return CWnd::FromHandle(pWidget->GetHwnd());
-    }
-    return nullptr;
-}
-
 // How many pixels of colour cr the rectangle of pWnd's client area holds.
 int CountPixels(CWnd* pWnd, const CRect& rc, COLORREF cr)
 {
@@ -97,7 +83,7 @@ protected:
 TEST_F(TrackCommandDlgs, PortDialogSetsTheAudioTracksOutput)
 {
     doc.SelectTracks({0, 1, 2});
-    auto dialog = [] { return ShownDialog("Вывод трека"); };
+    auto dialog = [] { return FindShownWindow("Вывод трека"); };
     BOOL bAudioEnabled = FALSE;
     BOOL bMidiEnabled = TRUE;
     int nLines = 0;
@@ -150,8 +136,8 @@ TEST_F(TrackCommandDlgs, PortDialogEnablesTheSelectionsKinds)
     doc.SelectTracks({1});
     BOOL bMidiEnabled = TRUE;
     RunStepsInLoop({[&] {
-        bMidiEnabled = ShownDialog("Вывод трека")->GetDlgItem(IDC_PORT_MIDI)->IsWindowEnabled();
-        Click(ShownDialog("Вывод трека")->GetDlgItem(IDCANCEL));
+        bMidiEnabled = FindShownWindow("Вывод трека")->GetDlgItem(IDC_PORT_MIDI)->IsWindowEnabled();
+        Click(FindShownWindow("Вывод трека")->GetDlgItem(IDCANCEL));
     }});
     EXPECT_FALSE(Run(new CCmdTrackPort));
     EXPECT_FALSE(bMidiEnabled);
@@ -162,8 +148,8 @@ TEST_F(TrackCommandDlgs, PortDialogEnablesTheSelectionsKinds)
 TEST_F(TrackCommandDlgs, ChannelDialogStoresTheChannelLessOne)
 {
     doc.SelectTracks({0});
-    RunStepsInLoop({[] { TypeInto(ShownDialog("Каналы"), IDC_SINGLE_PROP_EDIT, "16"); },
-                    [] { Click(ShownDialog("Каналы")->GetDlgItem(IDOK)); }});
+    RunStepsInLoop({[] { TypeInto(FindShownWindow("Каналы"), IDC_SINGLE_PROP_EDIT, "16"); },
+                    [] { Click(FindShownWindow("Каналы")->GetDlgItem(IDOK)); }});
     ASSERT_TRUE(Run(new CCmdTrackChan));
     EXPECT_EQ(15, song.pSeq->GetTrack(0)->GetProps().GetChannel());
 }
@@ -175,7 +161,7 @@ TEST_F(TrackCommandDlgs, SortDialogChoosesKeyAndOrder)
     song.pSeq->GetTrack(1)->SetName("b");
     song.pSeq->GetTrack(2)->SetName("c");
     song.pSeq->GetTrack(1)->SetMute(TRUE);
-    auto dialog = [] { return ShownDialog("Сортировать треки"); };
+    auto dialog = [] { return FindShownWindow("Сортировать треки"); };
     RunStepsInLoop({[&] {
                         Click(dialog()->GetDlgItem(IDC_SORT_MUTE));
                         Click(dialog()->GetDlgItem(IDC_SORT_DESCENDING));
@@ -198,7 +184,7 @@ TEST_F(TrackCommandDlgs, SortDialogChoosesKeyAndOrder)
 TEST_F(TrackCommandDlgs, CloneDialogLinksTheCopies)
 {
     doc.m_nCurrentItem = 0;
-    auto dialog = [] { return ShownDialog("Клон"); };
+    auto dialog = [] { return FindShownWindow("Клон"); };
     UINT nEventsChecked = BST_UNCHECKED;
     RunStepsInLoop({[&] {
                         nEventsChecked = dialog()->IsDlgButtonChecked(IDC_CLONE_EVENTS);
@@ -219,7 +205,7 @@ TEST_F(TrackCommandDlgs, CloneDialogLinksTheCopies)
 
 TEST_F(TrackCommandDlgs, TrackKindDialogAnswersTheChosenKind)
 {
-    auto dialog = [] { return ShownDialog("Выбрать тип трека"); };
+    auto dialog = [] { return FindShownWindow("Выбрать тип трека"); };
     RunStepsInLoop({[&] { Click(dialog()->GetDlgItem(IDC_TRACK_TYPE_MIDI)); },
                     [&] { Click(dialog()->GetDlgItem(IDOK)); }});
     ENewTrackKind kind = ENewTrackKind::kAudio;
