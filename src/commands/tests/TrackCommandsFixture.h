@@ -10,7 +10,6 @@
 #include "ZelTestWorld.h"
 #include "commands/TrackProperties.h"
 #include "commands/resources.h"
-#include "model/TrackEngineLink.h"
 
 // Runs a new command of kind T from the script call and keeps it for undo when it is done.
 template <class T>
@@ -23,30 +22,6 @@ CZelValue RunTrackCommandScript(int nWords, char** ppWords, CZelScope& scope)
         delete pCommand;
     return result;
 }
-
-// An engine link that plays the song it is given and records what is sent through it.
-struct CRecordingEngineLink final : ITrackEngineLink
-{
-    CSeq* GetPlaySequence() override { return pPlaySeq; }
-    int SetPlaySequence(CSeq* pSeq, int) override
-    {
-        pPlaySeq = pSeq;
-        return 1;
-    }
-    bool IsPlaying() override { return false; }
-    ISeqCore* GetSeqCore() override { return nullptr; }
-    void SendTrackState(CSeq*, int nTrack) override { states.push_back(nTrack); }
-    void SendAllTrackStates(CSeq*) override {}
-    void SendEventToTrackOutput(CSeq*, int nTrack, const CEvent& event) override
-    {
-        patches.push_back({nTrack, event.GetPatch()});
-    }
-    int GetHardwareOutPortCount() override { return 0; }
-
-    CSeq* pPlaySeq = nullptr;
-    std::vector<int> states;                   // track numbers
-    std::vector<std::pair<int, int>> patches;  // track number, patch
-};
 
 class TrackCommandsTest : public ZelWorld
 {

@@ -9,6 +9,7 @@
 
 #include "TrackCommandsFixture.h"
 #include "editing/UndoList.h"
+#include "engine/tests/MidiPortFixture.h"
 #include "platform/audioengine/AudDevice.h"
 #include "platform/audioengine/AudStreamer.h"
 
@@ -239,34 +240,35 @@ TEST_F(TrackCommandsTest, MuteAndArchiveValues)
     EXPECT_TRUE(m_pMidi->GetProps().GetFlags() & CTrackProps::kMute);
 }
 
-// Undo re-sends the patches of the MIDI tracks of the song the engine plays; the hints of a
-// run are 6 and the command's own.
+// Undo re-sends the patches of the MIDI tracks of the song the engine plays: the virtual
+// output hears the restored patch. The hints of a run are 6 and the command's own.
 TEST_F(TrackCommandsTest, UndoResendsTheMidiTracksPatches)
 {
-    CRecordingEngineLink link;
+    CVirtualPortWorld world(1, 0);
+    CVirtualPortWorld::WritePortSection("MIDI Output Devices", {CVirtualPortWorld::OutName(0)});
+    ASSERT_TRUE(OpenOutputPorts());
+    CTestPlayLink link;
+    link.bSendsToOutputs = true;
     link.pPlaySeq = m_pSeq;
     SetTrackEngineLink(&link);
     CInstalledHandler patch("TrackPatch", RunTrackCommandScript<CCmdTrackPatch>);
-    Select({0, 1});
+    m_pMidi->GetProps().SetPatch(33);
+    world.ClearSent();
     m_doc.TakeCodes();
-    EXPECT_EQ("", RunForWarning("(TrackPatch 20 -1)"));
+    // The change is made on the undo data's copy, whose song does not play: nothing is sent.
+    EXPECT_EQ("", RunForWarning("(TrackPatch 40 0)"));
+    EXPECT_EQ(40, m_pMidi->GetProps().GetPatch());
+    EXPECT_TRUE(world.Sent(0).empty());
     const std::vector<int> codes = m_doc.TakeCodes();
     EXPECT_NE(codes.end(), std::find(codes.begin(), codes.end(), kHintTrackPatch));
-    link.patches.clear();
-    link.states.clear();
+    world.ClearSent();
     ASSERT_TRUE(m_doc.m_undoList.Undo());
-    EXPECT_EQ(-1, m_pMidi->GetProps().GetPatch());
-    // Track 0 had no patch before the command: only its state goes out, and the bus track's.
-    EXPECT_TRUE(link.patches.empty());
-    EXPECT_EQ((std::vector<int>{0, CTrack::kBusTrackNumber}), link.states);
+    EXPECT_EQ(33, m_pMidi->GetProps().GetPatch());
+    EXPECT_EQ((Messages{{0xC0, 33}}), world.Sent(0));
+    // Redo swaps the new patch in without sending.
+    world.ClearSent();
     ASSERT_TRUE(m_doc.m_undoList.Redo());
-    link.states.clear();
-    m_pMidi->GetProps().SetPatch(33);
-    link.patches.clear();
-    EXPECT_EQ("", RunForWarning("(TrackPatch 40 0)"));
-    link.patches.clear();
-    ASSERT_TRUE(m_doc.m_undoList.Undo());
-    EXPECT_EQ((std::vector<std::pair<int, int>>{{0, 33}}), link.patches);
+    EXPECT_TRUE(world.Sent(0).empty());
     SetTrackEngineLink(nullptr);
 }
 
