@@ -155,3 +155,20 @@ TEST_F(TrackCloneTest, ScriptCloneOntoAnExistingTrack)
     EXPECT_EQ("ZEL Error 003:\n  Wrong number of arguments\nTrackClone", RunForWarning("(TrackClone 1 1)"));
     EXPECT_EQ(before, TrackNumbers());
 }
+
+// The keyword alone clones as the menu does, with the script's own options.
+TEST_F(TrackCloneTest, TheKeywordAloneAsksWithTheScriptsOptions)
+{
+    m_doc.m_nCurrentItem = 1;
+    GetScriptCloneOptions().properties.Set(FALSE);
+    GetCloneOptions().properties.Set(FALSE);
+    m_answer.bProperties = TRUE;
+    char szKeyword[] = "TrackClone";
+    char* words[] = {szKeyword};
+    TrackClone(&m_doc, 1, words, nullptr);
+    ASSERT_NE(nullptr, m_pSeq->GetTrack(2));
+    EXPECT_EQ(-1, m_pSeq->GetTrack(2)->GetProps().GetPort());
+    EXPECT_TRUE(GetScriptCloneOptions().properties.Get());
+    EXPECT_FALSE(GetCloneOptions().properties.Get());
+    GetCloneOptions().properties.Set(TRUE);
+}
