@@ -13,6 +13,7 @@ void RegisterCommandUiResources()
     constexpr DWORD kPickList = LBS_NOTIFY | LBS_OWNERDRAWFIXED | LBS_NOINTEGRALHEIGHT | WS_VSCROLL | WS_BORDER | WS_TABSTOP;
     constexpr DWORD kChannel = BS_3STATE | WS_TABSTOP;
     constexpr DWORD kPage = WS_CHILD | WS_CAPTION | DS_CONTROL;
+    constexpr DWORD kPortCombo = CBS_DROPDOWNLIST | CBS_OWNERDRAWFIXED | CBS_HASSTRINGS | WS_VSCROLL | WS_TABSTOP;
     static const CDialogResource kDialogs[] = {
         {IDD_EDIT_QUANTIZE,
          {"Квантование", kPage, {0, 0, 200, 124}, "MS Shell Dlg", 8,
@@ -229,6 +230,42 @@ void RegisterCommandUiResources()
           {{"ListBox", "", IDC_AUDIO_HARDWARE_LIST, LBS_NOTIFY | WS_VSCROLL | WS_BORDER | WS_TABSTOP, {7, 7, 150, 76}},
            {"Button", "OK", IDOK, BS_DEFPUSHBUTTON | WS_TABSTOP, {163, 7, 50, 14}},
            {"Button", "Cancel", IDCANCEL, BS_PUSHBUTTON | WS_TABSTOP, {163, 24, 50, 14}}}}},
+        {IDD_TRACK_PORT,
+         {"Вывод трека", kDialog, {0, 0, 220, 70}, "MS Shell Dlg", 8,
+          {{"Static", "Вывод аудио", -1, SS_LEFT, {7, 7, 150, 8}},
+           {"ComboBox", "", IDC_PORT_AUDIO, kPortCombo, {7, 17, 150, 100}},
+           {"Static", "Вывод MIDI", -1, SS_LEFT, {7, 37, 150, 8}},
+           {"ComboBox", "", IDC_PORT_MIDI, kPortCombo, {7, 47, 150, 100}},
+           {"Button", "OK", IDOK, BS_DEFPUSHBUTTON | WS_TABSTOP, {163, 7, 50, 14}},
+           {"Button", "Cancel", IDCANCEL, BS_PUSHBUTTON | WS_TABSTOP, {163, 24, 50, 14}}}}},
+        {IDD_SORT_TRACKS,
+         {"Сортировать треки", kDialog, {0, 0, 200, 110}, "MS Shell Dlg", 8,
+          {{"Button", "Имя", IDC_SORT_NAME, BS_AUTORADIOBUTTON | WS_GROUP | WS_TABSTOP, {7, 7, 80, 10}},
+           {"Button", "Приглушению", IDC_SORT_MUTE, BS_AUTORADIOBUTTON, {7, 20, 80, 10}},
+           {"Button", "Архиву", IDC_SORT_ARCHIVE, BS_AUTORADIOBUTTON, {7, 33, 80, 10}},
+           {"Button", "Отобранному", IDC_SORT_SELECTED, BS_AUTORADIOBUTTON, {7, 46, 80, 10}},
+           {"Button", "Размер", IDC_SORT_SIZE, BS_AUTORADIOBUTTON, {7, 59, 80, 10}},
+           {"Button", "Вывод", IDC_SORT_OUTPUT, BS_AUTORADIOBUTTON, {7, 72, 80, 10}},
+           {"Button", "Канал", IDC_SORT_CHANNEL, BS_AUTORADIOBUTTON, {7, 85, 80, 10}},
+           {"Button", "Убывающий", IDC_SORT_DESCENDING, BS_AUTORADIOBUTTON | WS_GROUP | WS_TABSTOP, {90, 7, 70, 10}},
+           {"Button", "По возростанию", IDC_SORT_ASCENDING, BS_AUTORADIOBUTTON, {90, 20, 70, 10}},
+           {"Button", "OK", IDOK, BS_DEFPUSHBUTTON | WS_GROUP | WS_TABSTOP, {143, 50, 50, 14}},
+           {"Button", "Cancel", IDCANCEL, BS_PUSHBUTTON | WS_TABSTOP, {143, 67, 50, 14}}}}},
+        {IDD_CLONE_TRACK,
+         {"Клон", kDialog, {0, 0, 190, 64}, "MS Shell Dlg", 8,
+          {{"Button", "События", IDC_CLONE_EVENTS, kCheck, {7, 7, 110, 10}},
+           {"Button", "Свойства", IDC_CLONE_PROPERTIES, kCheck, {7, 20, 110, 10}},
+           {"Button", "Fx", IDC_CLONE_EFFECTS, kCheck, {7, 33, 110, 10}},
+           {"Button", "Связать с исходным клипом", IDC_CLONE_LINK, kCheck, {7, 46, 120, 10}},
+           {"Button", "OK", IDOK, BS_DEFPUSHBUTTON | WS_GROUP | WS_TABSTOP, {133, 7, 50, 14}},
+           {"Button", "Cancel", IDCANCEL, BS_PUSHBUTTON | WS_TABSTOP, {133, 24, 50, 14}},
+           {"Button", "Help", IDC_COMMAND_HELP, BS_PUSHBUTTON | WS_TABSTOP, {133, 41, 50, 14}}}}},
+        {IDD_INSERT_TRACK_TYPE,
+         {"Выбрать тип трека", kDialog, {0, 0, 170, 48}, "MS Shell Dlg", 8,
+          {{"Button", "Аудио дорожка", IDC_TRACK_TYPE_AUDIO, BS_AUTORADIOBUTTON | WS_GROUP | WS_TABSTOP, {7, 9, 90, 10}},
+           {"Button", "MIDI Трек", IDC_TRACK_TYPE_MIDI, BS_AUTORADIOBUTTON, {7, 23, 90, 10}},
+           {"Button", "OK", IDOK, BS_DEFPUSHBUTTON | WS_GROUP | WS_TABSTOP, {113, 7, 50, 14}},
+           {"Button", "Cancel", IDCANCEL, BS_PUSHBUTTON | WS_TABSTOP, {113, 24, 50, 14}}}}},
     };
     GetResources().RegisterDialogs("commands", kDialogs);
     static const CStringResource kStrings[] = {
