@@ -462,9 +462,9 @@ BOOL CPianoRollViewFrame::CreatePanes(CCreateContext* pContext)
         CChkBit* pButton;
         UINT nID;
         UINT nBitmap;
-    } buttons[] = {{&m_horzIn, ID_RULER_ZOOM_IN, IDB_PR_ZOOM_IN},       {&m_horzOut, ID_RULER_ZOOM_OUT, IDB_PR_ZOOM_OUT},
-                   {&m_lasso, ID_PR_LASSO, IDB_PR_LASSO},               {&m_vertIn, ID_PR_ZOOM_IN_VERT, IDB_PR_ZOOM_IN},
-                   {&m_vertOut, ID_PR_ZOOM_OUT_VERT, IDB_PR_ZOOM_OUT}, {&m_controllerPane, ID_PR_CONTROLLER_PANE, IDB_PR_CONTROLLER_PANE}};
+    } buttons[] = {{&m_horzIn, ID_RULER_ZOOM_IN, IDB_VIEW_ZOOM_IN},       {&m_horzOut, ID_RULER_ZOOM_OUT, IDB_VIEW_ZOOM_OUT},
+                   {&m_lasso, ID_PR_LASSO, IDB_VIEW_LASSO},               {&m_vertIn, ID_PR_ZOOM_IN_VERT, IDB_VIEW_ZOOM_IN},
+                   {&m_vertOut, ID_PR_ZOOM_OUT_VERT, IDB_VIEW_ZOOM_OUT}, {&m_controllerPane, ID_PR_CONTROLLER_PANE, IDB_PR_CONTROLLER_PANE}};
     for (const auto& button : buttons)
     {
         if (!button.pButton->Create("", WS_CHILD | WS_VISIBLE, CRect(0, 0, 0, 0), &m_inner, button.nID, button.nBitmap))

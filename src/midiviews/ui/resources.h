@@ -35,10 +35,7 @@ constexpr int IDC_PR_CONTROLLER_KIND = 1652;
 constexpr int IDC_PR_CONTROLLER_NUMBER = 1653;
 constexpr int IDC_PR_CONTROLLER_CHANNEL = 1654;
 
-// The zoom buttons' pictures: in, out, lasso, controller pane.
-constexpr UINT IDB_PR_ZOOM_IN = 504;
-constexpr UINT IDB_PR_ZOOM_OUT = 506;
-constexpr UINT IDB_PR_LASSO = 507;
+// The controller pane button's picture (the zoom buttons' come from the base library).
 constexpr UINT IDB_PR_CONTROLLER_PANE = 716;
 
 constexpr UINT IDS_PR_MASKED_CURRENT_TRACK = 17065;

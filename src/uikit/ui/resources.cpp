@@ -170,7 +170,24 @@ void RegisterUikitUiResources()
         "1111111111" "1110000111" "1101111011" "1101111011" "1101111011" "1000000001"
         "1022222201" "1022002201" "1022002201" "1022222201" "1000000001" "1111111111";
     static const std::array<COLORREF, 16> kLockColours = {RGB(0, 0, 0), RGB(255, 255, 255), RGB(192, 160, 0)};
+    // The zoom buttons beside the scroll bars: a magnifier with plus or minus, and the lasso.
+    static const char kZoomIn[] =
+        "777000777777" "770FFF077777" "70FF0FF07777" "70F000F07777" "70FF0FF07777" "770FFF077777"
+        "777000007777" "777777700777" "777777770077" "777777777007" "777777777777" "777777777777";
+    static const char kZoomOut[] =
+        "777000777777" "770FFF077777" "70FFFFF07777" "70F000F07777" "70FFFFF07777" "770FFF077777"
+        "777000007777" "777777700777" "777777770077" "777777777007" "777777777777" "777777777777";
+    static const char kLasso[] =
+        "777777777777" "707070707077" "777777777777" "707777777077" "777777777777" "707777777077"
+        "777777777777" "707777777077" "777777777777" "707070707077" "777777777777" "777777777777";
+    static const std::array<COLORREF, 16> kViewColours = {
+        RGB(0, 0, 0),       RGB(128, 0, 0),   RGB(0, 128, 0),   RGB(128, 128, 0), RGB(0, 0, 128),   RGB(128, 0, 128),
+        RGB(0, 128, 128),   RGB(192, 192, 192), RGB(128, 128, 128), RGB(255, 0, 0), RGB(0, 255, 0), RGB(255, 255, 0),
+        RGB(0, 0, 255),     RGB(255, 0, 255), RGB(0, 255, 255), RGB(255, 255, 255)};
     static const CBitmapResource kBitmaps[] = {
+        {IDB_VIEW_ZOOM_IN, 12, 12, kViewColours, kZoomIn},
+        {IDB_VIEW_ZOOM_OUT, 12, 12, kViewColours, kZoomOut},
+        {IDB_VIEW_LASSO, 12, 12, kViewColours, kLasso},
         {IDB_MARKER_LOCK, 10, 12, kLockColours, kLock},
         {IDB_WALLPAPER1, 16, 16, kSlate, kLattice},
         {IDB_WALLPAPER256, 16, 16, kSlate, kLattice},

@@ -31,6 +31,11 @@ constexpr UINT IDC_RULER_MARKER_DRAG = 26777;
 constexpr UINT IDC_RULER_MARKER_COPY = 26778;
 constexpr UINT IDC_RULER_MARKER_MOVE = 26779;
 
+// The views' zoom buttons beside their scroll bars: zoom in, zoom out, lasso.
+constexpr UINT IDB_VIEW_ZOOM_IN = 504;
+constexpr UINT IDB_VIEW_ZOOM_OUT = 506;
+constexpr UINT IDB_VIEW_LASSO = 507;
+
 // The time ruler's context menu and the main window's commands it offers.
 constexpr UINT IDR_TIME_RULER = 402;
 constexpr UINT ID_INSERT_MARKER = 32895;
