@@ -3,6 +3,8 @@
 #include <algorithm>
 
 #include "commands/CutOrDelete.h"
+#include "commands/ui/NotePropsDlgs.h"
+#include "editing/UndoEventActions.h"
 #include "editing/BaseDocument.h"
 #include "editing/EditGuard.h"
 #include "editing/TrkEvtSelection.h"
@@ -16,6 +18,10 @@
 #include "midiviews/ui/PianoRollFrame.h"
 #include "midiviews/ui/resources.h"
 #include "model/Event.h"
+#include "plugins/PlugInManagers.h"
+#include "platform/ui/CMenu.h"
+#include "uikit/ui/PlugInMenus.h"
+#include "uikit/ui/PruneMenuItems.h"
 #include "model/MeterMap.h"
 #include "model/Seq.h"
 #include "model/Stream.h"
@@ -630,6 +636,64 @@ void CPianoRollView::OnRButtonDown(UINT nFlags, CPoint point)
 {
     if (m_pFrame && m_pFrame->HasEditableCurrentTrack() && m_bLassoZoom && (nFlags & MK_LBUTTON) && m_pTool)
         m_pTool->OnSecondButtonDown(this, nFlags, point.x, point.y);
+}
+
+void CPianoRollView::OnRButtonUp(UINT nFlags, CPoint point)
+{
+    CView::OnRButtonUp(nFlags, point);
+    if (m_bLassoZoom)
+        return;
+    const CNoteHit hit = HitTestNote(point.x, point.y);
+    if (hit.nZone != 0)
+    {
+        EditNote(hit.pStream, hit.nIndex);
+        return;
+    }
+    CMenu menu;
+    CWnd* pMain = AfxGetMainWnd();
+    if (!pMain || !menu.LoadMenu(IDR_PR_NOTES_MENU))
+        return;
+    CMenu* pPopup = menu.GetSubMenu(0);
+    if (const CMidiPlugInManager* pManager = CMidiPlugInManager::GetInstance())
+        BuildPlugInMenu(*pManager, *pPopup, false);
+    PruneMenuItems(pPopup->GetSafeHmenu());
+    ClientToScreen(&point);
+    pPopup->TrackPopupMenu(TPM_RIGHTBUTTON, point.x, point.y, pMain);
+}
+
+void CPianoRollView::EditNote(CStream* pStream, int nIndex)
+{
+    CSeq* pSeq = GetSeq();
+    CEvent note;
+    pStream->GetEventAbs(note, nIndex);
+    CNotePropsDlg dlg(pSeq, note, 0, this);
+    if (dlg.DoModal() != IDOK)
+        return;
+    CEvent newNote;
+    newNote.SetKind(CEvent::Note, dlg.m_time.GetValue());
+    newNote.SetKey(dlg.m_pitch.GetNote());
+    newNote.SetEnharmonic(dlg.m_pitch.GetSpelling());
+    newNote.SetVelocity(dlg.m_velocity.Get());
+    newNote.SetDuration(dlg.m_duration.Get());
+    newNote.SetChannel(dlg.m_channel.Get() - 1);
+    if (!ReplaceNote(pStream, nIndex, newNote))
+        WarningBoxById(IDS_PR_OUT_OF_MEMORY);
+    m_durations.Set(dlg.m_duration.Get());
+    m_nVelocity = dlg.m_velocity.Get();
+    m_nChannel = dlg.m_channel.Get() - 1;
+}
+
+bool CPianoRollView::ReplaceNote(CStream* pStream, int nIndex, const CEvent& newEvent)
+{
+    CBaseDocument* pDoc = GetBaseDocument();
+    auto* pSelection = pDoc ? dynamic_cast<CTrkEvtSelection*>(pDoc->GetCommandSelection()) : nullptr;
+    const bool bSelected = pSelection && pSelection->IsEventSelected(pStream, nIndex);
+    int nNewIndex = -1;
+    if (!UndoableModifyEvent(pStream, nIndex, pStream, newEvent, this, FALSE, &nNewIndex, nullptr))
+        return false;
+    if (bSelected && !pSelection->IsEventSelected(pStream, nNewIndex))
+        pSelection->SelectEvent(pStream, nNewIndex);
+    return true;
 }
 
 void CPianoRollView::OnMouseMove(UINT nFlags, CPoint point)

@@ -15,6 +15,7 @@
 #include "platform/ui/CView.h"
 
 class CBaseDocument;
+class CEvent;
 class CNoteTool;
 class CPianoRollState;
 class CPianoRollViewFrame;
@@ -85,6 +86,9 @@ protected:
     void OnLButtonUp(UINT nFlags, CPoint point) override;
     void OnLButtonDblClk(UINT nFlags, CPoint point) override;
     void OnRButtonDown(UINT nFlags, CPoint point) override;
+    // The context menu opens on the right button's release: the note dialog on a note, else
+    // the menu of MIDI effects and edit commands.
+    void OnRButtonUp(UINT nFlags, CPoint point) override;
     void OnMouseMove(UINT nFlags, CPoint point) override;
     void OnKeyDown(UINT nChar, UINT nRepCnt, UINT nFlags) override;
     void OnKeyUp(UINT nChar, UINT nRepCnt, UINT nFlags) override;
@@ -102,6 +106,11 @@ private:
     bool IsNowVisible(int nTicks) const;
     void DrawRecordedNotes(CDC* pDC, int nNewNow);
     void ScrollSplitter(UINT nCode);
+    // The note dialog on a note; OK replaces it undoably, and its duration, velocity and
+    // channel become those of new notes.
+    void EditNote(CStream* pStream, int nIndex);
+    // Replaces a note undoably, keeping it selected when it was; false when memory fails.
+    bool ReplaceNote(CStream* pStream, int nIndex, const CEvent& newEvent);
     // The first checked base duration button of the frame's tool bar, 0 when none.
     int CheckedBaseDuration() const;
 

@@ -61,6 +61,16 @@ void RegisterMidiViewsUiResources()
     };
     GetResources().RegisterToolBars("midiviews", kToolBars);
 
+    GetResources().RegisterMenu(
+        "midiviews", IDR_PR_NOTES_MENU,
+        {MenuPopup("", {MenuItem("MIDI PLUGIN ROOT", ID_PR_MIDI_PLUGIN_ROOT), MenuSeparator(),
+                        MenuItem("Deglitch...", 33261), MenuItem("Slide...", 32835), MenuItem("Quantize...", 32865),
+                        MenuItem("Groove Quantize...", 32866), MenuItem("Interpolate...", 32867),
+                        MenuItem("Length...", 32868), MenuItem("Run a script...", 32874),
+                        MenuItem("Retrograde", 32869), MenuItem("Transpose...", 32870),
+                        MenuItem("Scale Velocity...", 32871), MenuItem("Fit to Time...", 32872),
+                        MenuItem("Fit Improvisation", 32873)})});
+
     // The pictures: letters and note values in black on the button face.
     static const char kToolBarStrip[] =
         "77777777777777777777777777777777777777777777777777777777777777777777777777777777777777777777777777777777777777777777777777777777777777777777777777777777777777777777777777777777777777777777777777777777777777777777777777777777777777777777777777777777777777777777777777777777777777777777777777777777777777777777777777777777"

@@ -30,6 +30,11 @@ constexpr UINT ID_PR_CONTROLLER_PANE = 33448;
 constexpr UINT ID_PR_ALL_TRACKS = 33350;
 constexpr UINT ID_PR_NO_TRACKS = 33351;
 constexpr UINT ID_PR_INVERT_TRACKS = 33354;
+// The note pane's context menu: the MIDI effects (their placeholder's id) and the edit
+// commands of the main window.
+constexpr UINT IDR_PR_NOTES_MENU = 571;
+constexpr UINT ID_PR_MIDI_PLUGIN_ROOT = 33122;
+
 // The controller combo boxes on the tool bar: kind, number, channel.
 constexpr int IDC_PR_CONTROLLER_KIND = 1652;
 constexpr int IDC_PR_CONTROLLER_NUMBER = 1653;

@@ -1,5 +1,10 @@
 #include <gtest/gtest.h>
 
+#include <QAction>
+#include <QApplication>
+#include <QMenu>
+#include <QTimer>
+
 #include <memory>
 #include <string>
 #include <vector>
@@ -425,4 +430,46 @@ TEST_F(PianoRoll, PickedTracksAreListedAndShiftStepsThem)
         Command(pFrame, ID_PR_PREVIOUS_TRACKS);
         EXPECT_EQ(expected, pFrame->GetTracks().GetList()) << "none below 0; from 0 alone, the track count - 2";
     }
+}
+
+TEST_F(PianoRoll, TheContextMenuEditsANoteUndoablyOrOffersTheEditCommands)
+{
+    InsertNote(0, 0, 960, 60);
+    CPianoRollViewFrame* pFrame = Open();
+    ASSERT_NE(nullptr, pFrame);
+    CPianoRollView* pNotes = pFrame->GetNoteView();
+    pFrame->CenterOnPitch(60);
+    const int y = (pNotes->GetTopPitch() - 60) * pNotes->NoteHeight() + 1;
+    const int x = pNotes->XOfTicks(100);
+    RunStepsInLoop({[&] {
+        CWnd* pFocus = CWnd::GetFocus();
+        ASSERT_NE(nullptr, pFocus);
+        CWnd* pDlg = pFocus->GetParent();
+        pDlg->SetDlgItemText(IDC_NOTE_VELOCITY, "77");
+        pDlg->SetDlgItemText(IDC_NOTE_DURATION, "480");
+        pDlg->SendMessage(WM_COMMAND, IDOK);
+    }});
+    pNotes->SendMessage(WM_RBUTTONUP, 0, MAKELPARAM(x, y));
+    CStream* pStream = m_pSeq->GetTrack(0)->GetStreamArray().GetAt(0);
+    ASSERT_EQ(1, pStream->GetEventCount());
+    EXPECT_EQ(77, pStream->GetChild(0)->GetVelocity());
+    EXPECT_EQ(480, pStream->GetChild(0)->GetDuration());
+    EXPECT_EQ(480, pNotes->GetDurations().Get()) << "new notes take the dialog's duration";
+    EXPECT_EQ(77, pNotes->GetNoteVelocity());
+    ASSERT_TRUE(m_pDoc->GetUndoList().Undo());
+    EXPECT_EQ(100, pStream->GetChild(0)->GetVelocity());
+
+    std::vector<UINT> shown;
+    QTimer::singleShot(0, [&shown] {
+        auto* pMenu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+        ASSERT_NE(nullptr, pMenu);
+        for (QAction* pAction : pMenu->actions())
+        {
+            if (!pAction->isSeparator() && !pAction->menu())
+                shown.push_back(pAction->data().toUInt());
+        }
+        pMenu->close();
+    });
+    pNotes->SendMessage(WM_RBUTTONUP, 0, MAKELPARAM(x, y + 5 * pNotes->NoteHeight()));
+    EXPECT_EQ((std::vector<UINT>{32835, 32865, 32868, 32870}), shown) << "the commands the program offers";
 }
