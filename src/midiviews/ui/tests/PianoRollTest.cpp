@@ -473,3 +473,34 @@ TEST_F(PianoRoll, TheContextMenuEditsANoteUndoablyOrOffersTheEditCommands)
     pNotes->SendMessage(WM_RBUTTONUP, 0, MAKELPARAM(x, y + 5 * pNotes->NoteHeight()));
     EXPECT_EQ((std::vector<UINT>{32835, 32865, 32868, 32870}), shown) << "the commands the program offers";
 }
+
+TEST_F(PianoRoll, FloatingAndDockingKeepTheState)
+{
+    CPianoRollViewFrame* pFrame = Open();
+    ASSERT_NE(nullptr, pFrame);
+    pFrame->SetVerticalZoom(6);
+    pFrame->GetTimeRuler()->SetZoom(87);
+    CRect rcFloat(100, 100, 700, 500);
+    ASSERT_TRUE(pFrame->GetOwner()->SendMessage(WM_MAKEFLOATING, 0, reinterpret_cast<LPARAM>(&rcFloat)));
+    PumpUiEvents();
+    const auto findPianoRoll = [] {
+        CPianoRollViewFrame* pFound = nullptr;
+        for (CBaseAppView* pView : GetAppViews())
+        {
+            if (auto* pPianoRoll = dynamic_cast<CPianoRollViewFrame*>(pView))
+                pFound = pPianoRoll;
+        }
+        return pFound;
+    };
+    CPianoRollViewFrame* pFloating = findPianoRoll();
+    ASSERT_NE(nullptr, dynamic_cast<CPianoRollViewFloatingFrame*>(pFloating));
+    EXPECT_EQ(6, pFloating->GetVerticalZoom());
+    EXPECT_EQ(87, pFloating->GetTimeRuler()->GetZoom());
+    EXPECT_EQ(std::vector<int>{0}, pFloating->GetTracks().GetList());
+
+    pFloating->GetOwner()->SendMessage(WM_SYSCOMMAND, SC_DOCKFRAME, 0);
+    PumpUiEvents();
+    CPianoRollViewFrame* pDocked = findPianoRoll();
+    ASSERT_NE(nullptr, dynamic_cast<CPianoRollViewMDIFrame*>(pDocked));
+    EXPECT_EQ(6, pDocked->GetVerticalZoom());
+}
