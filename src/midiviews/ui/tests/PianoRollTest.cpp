@@ -3,6 +3,7 @@
 #include <QAction>
 #include <QApplication>
 #include <QMenu>
+#include <QTest>
 #include <QTimer>
 
 #include <memory>
@@ -201,6 +202,15 @@ TEST_F(PianoRoll, VerticalZoomStepsFaderAndHistoryKeepTheMiddlePitch)
         PumpUiEvents();
         EXPECT_EQ(nZoom, pFrame->GetVerticalZoom()) << fValue;
     }
+
+    pFrame->GetVerticalFader().SetValue(10.0f, TRUE);
+    PumpUiEvents();
+    QTest::keyPress(pNotes->GetSafeWidget(), Qt::Key_Shift);
+    Command(pFrame, ID_PR_ZOOM_IN_VERT);
+    EXPECT_EQ(2, pFrame->GetVerticalZoom()) << "Shift zooms all the way in";
+    Command(pFrame, ID_PR_ZOOM_OUT_VERT);
+    EXPECT_EQ(12, pFrame->GetVerticalZoom()) << "and all the way out";
+    QTest::keyRelease(pNotes->GetSafeWidget(), Qt::Key_Shift);
 }
 
 TEST_F(PianoRoll, NotesPaintInTheirTrackColourSelectedShadedMaskedGrey)
