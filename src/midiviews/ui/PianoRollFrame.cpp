@@ -905,11 +905,6 @@ BOOL CPianoRollViewFrame::ApplyState(const CPianoRollState& state, BOOL bKeepTra
     return TRUE;
 }
 
-void CPianoRollViewFrame::SaveStateToRegistry()
-{
-    SaveViewDataToRegistry();
-}
-
 // --- The frame windows ---------------------------------------------------------------------
 
 namespace {
@@ -960,7 +955,8 @@ int CPianoRollViewMDIFrame::OnCreate(LPCREATESTRUCT lpCreateStruct)
 
 void CPianoRollViewMDIFrame::OnDestroy()
 {
-    SaveStateToRegistry();
+    // Closing leaves its state as the default of the next piano roll.
+    SaveViewDataToRegistry();
     CLockingChildFrame::OnDestroy();
 }
 
@@ -999,7 +995,8 @@ int CPianoRollViewFloatingFrame::OnCreate(LPCREATESTRUCT lpCreateStruct)
 
 void CPianoRollViewFloatingFrame::OnDestroy()
 {
-    SaveStateToRegistry();
+    // Closing leaves its state as the default of the next piano roll.
+    SaveViewDataToRegistry();
     CFloatingFrame::OnDestroy();
 }
 

@@ -112,7 +112,6 @@ protected:
     // Commands routed to panes before the frame's own.
     BOOL RouteCommand(UINT nID, int nCode, void* pExtra, AFX_CMDHANDLERINFO* pHandlerInfo);
     BOOL TranslateKeys(MSG* pMsg);
-    void SaveStateToRegistry();
 
 private:
     void AddFrameCommands();

@@ -628,10 +628,6 @@ void CPianoRollView::OnLButtonUp(UINT nFlags, CPoint point)
         m_pTool->OnButtonUp(this, nFlags, point.x, point.y);
 }
 
-void CPianoRollView::OnLButtonDblClk(UINT, CPoint)
-{
-}
-
 void CPianoRollView::OnRButtonDown(UINT nFlags, CPoint point)
 {
     if (m_pFrame && m_pFrame->HasEditableCurrentTrack() && m_bLassoZoom && (nFlags & MK_LBUTTON) && m_pTool)

@@ -84,7 +84,6 @@ protected:
     void OnSize(UINT nType, int cx, int cy) override;
     void OnLButtonDown(UINT nFlags, CPoint point) override;
     void OnLButtonUp(UINT nFlags, CPoint point) override;
-    void OnLButtonDblClk(UINT nFlags, CPoint point) override;
     void OnRButtonDown(UINT nFlags, CPoint point) override;
     // The context menu opens on the right button's release: the note dialog on a note, else
     // the menu of MIDI effects and edit commands.
