@@ -18,6 +18,7 @@
 #include "automation/EnvelopeManager.h"
 #include "automation/Z9DeviceHost.h"
 #include "commands/ui/CommandDialogs.h"
+#include "commands/ui/MainFrameDialogs.h"
 #include "commands/ui/NoteNameListDlg.h"
 #include "console/ui/Z9WindowHost.h"
 #include "editing/ui/EditingDialogsUi.h"
@@ -141,6 +142,7 @@ int main(int argc, char** argv)
     // The hardware device link reaches the windows through the console's windows.
     SetZ9DeviceHost(&GetZ9WindowHost());
     RegisterZ9MainFrameCommands();
+    RegisterCommandMainFrameCommands();
     SetViewKindTable(GetAuxViewKindRows());
     CZentrickApp app;
     app.SetCommandLine(argc, argv);
