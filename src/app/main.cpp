@@ -2,6 +2,8 @@
 // the user's machine is set up.
 #include <cstdio>
 #include <cstring>
+#include <span>
+#include <vector>
 
 #include "app/ProgramResources.h"
 #include "foundation/RegKey.h"
@@ -23,6 +25,7 @@
 #include "console/ui/Z9WindowHost.h"
 #include "editing/ui/EditingDialogsUi.h"
 #include "instruments/ui/AssignInstrumentsDlg.h"
+#include "midiviews/ui/ViewKindRows.h"
 #include "notation/ui/NotationFont.h"
 #include "platform/ui/CWinThread.h"
 #include "script/ui/ZelAppHost.h"
@@ -143,7 +146,11 @@ int main(int argc, char** argv)
     SetZ9DeviceHost(&GetZ9WindowHost());
     RegisterZ9MainFrameCommands();
     RegisterCommandMainFrameCommands();
-    SetViewKindTable(GetAuxViewKindRows());
+    // Every view library's kinds in one table, kept for the process.
+    static std::vector<CViewKindRow> s_viewKinds;
+    for (std::span<const CViewKindRow> rows : {GetMidiViewKindRows(), GetAuxViewKindRows()})
+        s_viewKinds.insert(s_viewKinds.end(), rows.begin(), rows.end());
+    SetViewKindTable(s_viewKinds);
     CZentrickApp app;
     app.SetCommandLine(argc, argv);
     StartZelInterpreter();

@@ -1,0 +1,278 @@
+// The event list through the started program: a project window with the view, real keys and
+// document hints.
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include <QTest>
+
+#include "editing/UndoEventActions.h"
+#include "midiviews/ui/EventView.h"
+#include "midiviews/ui/ViewKindRows.h"
+#include "midiviews/ui/resources.h"
+#include "model/Event.h"
+#include "model/Seq.h"
+#include "model/Stream.h"
+#include "model/Track.h"
+#include "platform/base/MessageBox.h"
+#include "platform/base/CMemFile.h"
+#include "platform/base/Paths.h"
+#include "platform/ui/CFrameWnd.h"
+#include "shell/ui/AppServices.h"
+#include "shell/ui/ViewKinds.h"
+#include "shell/ui/ZentrickDocTemplate.h"
+#include "shell/ui/tests/ShellUiTestSupport.h"
+#include "uikit/ui/AppViewFactory.h"
+
+namespace {
+
+class EventViewTest : public testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        InitShellUiForTesting();
+        RegisterUndoActionResources();
+        RegisterMidiViewsUiResources();
+        SetViewKindTable(GetMidiViewKindRows());
+        m_pStarted = std::make_unique<CStartedApp>(std::vector<std::string>{});
+        ASSERT_TRUE(m_pStarted->bStarted);
+        m_pDoc = GetActiveProjectDoc();
+        ASSERT_NE(nullptr, m_pDoc);
+        m_pSeq = m_pDoc->GetSeq();
+    }
+    void TearDown() override
+    {
+        if (m_pStarted && m_pStarted->app.GetMainFrame())
+            for (CZentrickDoc* pDoc : GetOpenProjects())
+                pDoc->SetModifiedFlag(FALSE);
+        m_pStarted.reset();
+        SetViewKindTable({});
+    }
+
+    CTrack* Track(int nNumber)
+    {
+        CTrack* pTrack = m_pSeq->GetTrack(nNumber);
+        return pTrack ? pTrack : CTrack::Create(m_pSeq, nNumber);
+    }
+    // A clip of track nTrack holding notes at the absolute ticks, keys 60, 61, ...
+    CStream* AddNotes(int nTrack, std::vector<int> ticks)
+    {
+        CTrack* pTrack = Track(nTrack);
+        CStream* pStream = CStream::Create(pTrack, 0, TRUE);
+        int nKey = 60;
+        for (const int nTick : ticks) {
+            CEvent event;
+            event.SetKind(CEvent::Note, nTick);
+            event.SetKey(nKey++);
+            EXPECT_TRUE(pStream->InsertEventAt(pStream->GetEventCount(), event));
+        }
+        return pStream;
+    }
+    CEventView* OpenView()
+    {
+        auto* pView = dynamic_cast<CEventView*>(OpenDocumentView(m_pDoc, ID_VIEW_EVENT_LIST, TRUE));
+        PumpUiEvents();
+        return pView;
+    }
+    static void Key(CEventView* pView, Qt::Key key)
+    {
+        QTest::keyClick(pView->GetSafeWidget(), key);
+        PumpUiEvents();
+    }
+    std::vector<int> Keys(CStream* pStream)
+    {
+        std::vector<int> keys;
+        for (int i = 0; i < pStream->GetEventCount(); ++i)
+            keys.push_back(pStream->GetChild(i)->GetKey());
+        return keys;
+    }
+    // The project's event list whose frame is not locked, or null.
+    CEventView* FindView() { return dynamic_cast<CEventView*>(FindReusableView(m_pDoc, ID_VIEW_EVENT_LIST)); }
+
+    CMessageBoxScript m_boxes;
+    std::unique_ptr<CStartedApp> m_pStarted;
+    CZentrickDoc* m_pDoc = nullptr;
+    CSeq* m_pSeq = nullptr;
+};
+
+} // namespace
+
+// An empty list has only the end row; Insert makes the default note at the now time.
+TEST_F(EventViewTest, InsertIntoAnEmptyListMakesTheDefaultNote)
+{
+    Track(0);
+    m_pSeq->SetNowTicks(480);
+    CEventView* pView = OpenView();
+    ASSERT_NE(nullptr, pView);
+    EXPECT_EQ(0, pView->GetRowCount());
+    EXPECT_EQ(0, pView->GetCursorRow());
+    Key(pView, Qt::Key_Insert);
+    ASSERT_EQ(1, pView->GetRowCount());
+    const CEvent note = pView->GetList().CopyAt(0);
+    EXPECT_EQ(CEvent::Note, note.GetKind());
+    EXPECT_EQ(60, note.GetKey());
+    EXPECT_EQ(100, note.GetVelocity());
+    EXPECT_EQ(960, note.GetDuration());
+    EXPECT_EQ(0, note.GetChannel());
+    CStream* pStream = nullptr;
+    int nIndex = 0;
+    ASSERT_TRUE(pView->GetList().GetAt(0, &pStream, &nIndex));
+    int nTicks = 0;
+    CBaseSeqCont::GetEventWithTicks(pStream, nIndex, &nTicks);
+    EXPECT_EQ(480, nTicks);
+    EXPECT_EQ(0, pStream->GetTrack()->GetNumber());
+    EXPECT_TRUE(m_boxes.GetCalls().empty());
+}
+
+// Insert on the end row puts the copy of the last event at the now time's place in its clip,
+// which stays in time order; Delete keeps the cursor row, so the next event moves under it.
+TEST_F(EventViewTest, InsertOnTheEndRowKeepsTheClipSortedAndDeleteKeepsTheRow)
+{
+    CStream* pStream = AddNotes(0, {0, 960, 1920});
+    m_pSeq->SetNowTicks(0);
+    CEventView* pView = OpenView();
+    ASSERT_NE(nullptr, pView);
+    ASSERT_EQ(3, pView->GetRowCount());
+    Key(pView, Qt::Key_End);
+    EXPECT_EQ(3, pView->GetCursorRow());
+    m_pSeq->SetNowTicks(480);
+    Key(pView, Qt::Key_Insert);
+    ASSERT_EQ(4, pStream->GetEventCount());
+    EXPECT_EQ((std::vector<int>{60, 62, 61, 62}), Keys(pStream));
+    for (int i = 1; i < pStream->GetEventCount(); ++i) {
+        int nBefore = 0, nAt = 0;
+        CBaseSeqCont::GetEventWithTicks(pStream, i - 1, &nBefore);
+        CBaseSeqCont::GetEventWithTicks(pStream, i, &nAt);
+        EXPECT_LE(nBefore, nAt) << i;
+    }
+
+    Key(pView, Qt::Key_Home);
+    Key(pView, Qt::Key_Down);
+    ASSERT_EQ(1, pView->GetCursorRow());
+    Key(pView, Qt::Key_Delete);
+    EXPECT_EQ(1, pView->GetCursorRow());
+    EXPECT_EQ((std::vector<int>{60, 61, 62}), Keys(pStream));
+    EXPECT_EQ(61, pView->GetList().CopyAt(1).GetKey());
+}
+
+// Previous from a list showing only track 0 shows the track numbered count - 2; next from the
+// last track goes back to track 0.
+TEST_F(EventViewTest, PreviousAndNextTracks)
+{
+    for (int t = 0; t < 5; ++t)
+        AddNotes(t, {t * 10});
+    CEventView* pView = OpenView();
+    ASSERT_NE(nullptr, pView);
+    CTrackSet shown;
+    pView->GetTrackSet(1, shown);
+    ASSERT_EQ(CTrackSet{0}, shown);
+    const int nCount = m_pSeq->GetTrackDict().GetCount();
+    pView->SendMessage(WM_COMMAND, ID_EVENT_PREVIOUS_TRACKS);
+    shown.clear();
+    pView->GetTrackSet(1, shown);
+    EXPECT_EQ(CTrackSet{nCount - 2}, shown);
+    pView->ShowTracks({nCount - 1});
+    pView->SendMessage(WM_COMMAND, ID_EVENT_NEXT_TRACKS);
+    shown.clear();
+    pView->GetTrackSet(1, shown);
+    EXPECT_EQ(CTrackSet{0}, shown);
+    CString strCaption;
+    pView->GetCaption(strCaption);
+    EXPECT_NE(std::string::npos, std::string(strCaption.c_str()).find("События - Трек 1"));
+}
+
+// Hint 14 for a shown track rebuilds the list; hints 16 (its only clip going) and 17 (the
+// track removed) close the view.
+TEST_F(EventViewTest, HintsRebuildAndClose)
+{
+    CStream* pStream = AddNotes(0, {0});
+    for (const int nHint : {kHintStreamRemoved, kHintTrackDeleted}) {
+        SCOPED_TRACE(nHint);
+        CEventView* pView = OpenView();
+        ASSERT_NE(nullptr, pView);
+        CEvent event;
+        event.SetKind(CEvent::Note, 100);
+        ASSERT_TRUE(pStream->InsertEventAt(pStream->GetEventCount(), event));
+        const int nRows = pView->GetRowCount();
+        m_pDoc->NotifyViews(nullptr, kHintTrackEvents, CBaseDocument::NumberHint(0));
+        EXPECT_EQ(nRows + 1, pView->GetRowCount());
+        m_pDoc->NotifyViews(nullptr, nHint,
+                            nHint == kHintStreamRemoved ? static_cast<void*>(pStream) : CBaseDocument::NumberHint(0));
+        PumpUiEvents();
+        EXPECT_EQ(nullptr, FindView());
+    }
+}
+
+// With Scroll Lock on, the now time moves the cursor but the list does not scroll.
+TEST_F(EventViewTest, ScrollLockKeepsTheListStill)
+{
+    std::vector<int> ticks;
+    for (int i = 0; i < 400; ++i)
+        ticks.push_back(i * 10);
+    AddNotes(0, ticks);
+    CEventView* pView = OpenView();
+    ASSERT_NE(nullptr, pView);
+    pView->GetParentFrame()->MoveWindow(0, 0, 400, 300);
+    PumpUiEvents();
+    ASSERT_EQ(0, pView->GetTopRow());
+    QTest::keyClick(pView->GetSafeWidget(), Qt::Key_ScrollLock);
+    ASSERT_NE(0, GetKeyState(VK_SCROLL) & 1);
+    m_pDoc->NotifyViews(nullptr, kHintNowTime, CBaseDocument::NumberHint(2000));
+    EXPECT_EQ(200, pView->GetCursorRow());
+    EXPECT_EQ(0, pView->GetTopRow());
+    QTest::keyClick(pView->GetSafeWidget(), Qt::Key_ScrollLock);
+    ASSERT_EQ(0, GetKeyState(VK_SCROLL) & 1);
+    m_pDoc->NotifyViews(nullptr, kHintNowTime, CBaseDocument::NumberHint(3000));
+    EXPECT_EQ(300, pView->GetCursorRow());
+    EXPECT_GT(pView->GetTopRow(), 0);
+    EXPECT_LE(pView->GetTopRow(), 300);
+}
+
+// The view data (48 + 4n bytes) goes with the saved project and reopens the view with its
+// tracks; a project whose saved tracks are all gone does not keep the view.
+TEST_F(EventViewTest, ViewDataRoundTripsThroughASavedProject)
+{
+    for (int t = 0; t < 4; ++t)
+        AddNotes(t, {t});
+    CEventView* pView = OpenView();
+    ASSERT_NE(nullptr, pView);
+    pView->ShowTracks({1, 3});
+    CMemFile file;
+    ASSERT_TRUE(pView->SaveViewData(&file));
+    EXPECT_EQ(48U + 8, file.GetLength());
+    const std::string strPath = GetConfigFolder() + "/event-view.wrk";
+    ASSERT_TRUE(m_pDoc->DoSave(strPath.c_str(), TRUE));
+    m_pDoc->OnCloseDocument();
+    PumpUiEvents();
+
+    m_pDoc = dynamic_cast<CZentrickDoc*>(GetZentrickDocTemplate()->OpenDocumentFile(strPath.c_str()));
+    ASSERT_NE(nullptr, m_pDoc);
+    PumpUiEvents();
+    CEventView* pReopened = FindView();
+    ASSERT_NE(nullptr, pReopened);
+    CTrackSet shown;
+    pReopened->GetTrackSet(1, shown);
+    EXPECT_EQ((CTrackSet{1, 3}), shown);
+
+    // A record of another length is ignored; one naming only missing tracks closes the view.
+    CMemFile wrong;
+    const BYTE bytes[47] = {};
+    wrong.Write(bytes, sizeof bytes);
+    wrong.SeekToBegin();
+    EXPECT_FALSE(pReopened->LoadViewData(&wrong, GUID{}, sizeof bytes, FALSE));
+    shown.clear();
+    pReopened->GetTrackSet(1, shown);
+    EXPECT_EQ((CTrackSet{1, 3}), shown);
+    CMemFile missing;
+    BYTE record[52] = {};
+    record[44] = 1;
+    record[48] = 99;
+    missing.Write(record, sizeof record);
+    missing.SeekToBegin();
+    pReopened->LoadViewData(&missing, GUID{}, sizeof record, FALSE);
+    PumpUiEvents();
+    EXPECT_EQ(nullptr, FindView());
+}
