@@ -4,6 +4,8 @@
 #include <numeric>
 
 #include "midiviews/EventViewData.h"
+#include "midiviews/tests/ViewDataFuzzInput.h"
+#include "platform/testing/Corpus.h"
 
 TEST(EventViewData, RoundTripsAndRefusesWrongLengths)
 {
@@ -34,4 +36,15 @@ TEST(EventViewData, RoundTripsAndRefusesWrongLengths)
     std::vector<BYTE> huge(48, 0);
     huge[47] = 0xFF;
     EXPECT_FALSE(ParseEventViewData(huge.data(), huge.size(), read));
+}
+
+// Replays the fuzzing corpus: hand-made seeds and every input that once failed.
+TEST(ViewDataFuzzCorpus, ReplaysClean)
+{
+    const std::vector<CCorpusFile> files = ReadCorpus("src/midiviews/tests/view-data-corpus");
+    for (const CCorpusFile& file : files) {
+        SCOPED_TRACE(file.strName);
+        EXPECT_TRUE(RunViewDataFuzzInput(file.bytes.data(), file.bytes.size()));
+    }
+    EXPECT_FALSE(files.empty());
 }
