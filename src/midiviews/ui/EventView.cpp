@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <array>
 #include <climits>
+#include <cstring>
 #include <set>
 
 #include "editing/BaseDocument.h"
@@ -10,6 +11,7 @@
 #include "editing/UndoEventActions.h"
 #include "engine/Transport.h"
 #include "foundation/ResString.h"
+#include "foundation/ui/DrawHelpers.h"
 #include "midiviews/EventViewData.h"
 #include "midiviews/ui/resources.h"
 #include "model/Event.h"
@@ -21,10 +23,13 @@
 #include "platform/ui/CCmdUI.h"
 #include "platform/ui/CDC.h"
 #include "platform/ui/CFrameWnd.h"
+#include "platform/ui/FontDialog.h"
+#include "platform/ui/PrintDC.h"
 #include "platform/ui/CtrlDefs.h"
 #include "platform/ui/MessageBeep.h"
 #include "platform/ui/WindowPlacement.h"
 #include "platform/ui/WinDefs.h"
+#include "shell/ui/AppServices.h"
 #include "shell/ui/ChildFrame.h"
 #include "shell/ui/MDIHost.h"
 #include "shell/ui/ZentrickDoc.h"
@@ -261,6 +266,14 @@ int CEventView::OnCreate(LPCREATESTRUCT lpCreateStruct)
     AddUpdateCommandUI(ID_EVENT_SHOW_ALL, [this](CCmdUI* pCmdUI) { pCmdUI->SetCheck(m_list.IsShowingAll() ? 1 : 0); });
     AddCommand(ID_EVENT_INSERT, [this] { InsertEvent(); });
     AddCommand(ID_EVENT_DELETE, [this] { DeleteEvent(); });
+    AddCommand(ID_EVENT_PRINT_FONT, [this] { ChoosePrintFont(); });
+    AddCommand(ID_FILE_PRINT, [this] { OnFilePrint(); });
+    AddCommand(ID_FILE_PRINT_DIRECT, [this] { OnFilePrint(); });
+    AddCommand(ID_FILE_PRINT_PREVIEW, [this] { OnFilePrintPreview(); });
+    const auto printable = [this](CCmdUI* pCmdUI) { pCmdUI->Enable(!IsAppPlaying() && m_list.GetCount() > 0); };
+    AddUpdateCommandUI(ID_FILE_PRINT, printable);
+    AddUpdateCommandUI(ID_FILE_PRINT_DIRECT, printable);
+    AddUpdateCommandUI(ID_FILE_PRINT_PREVIEW, printable);
     AddCommand(ID_EVENT_PREVIOUS_TRACKS, [this] { ShowNeighbourTracks(-1); });
     AddCommand(ID_EVENT_NEXT_TRACKS, [this] { ShowNeighbourTracks(1); });
     return 0;
@@ -906,6 +919,147 @@ void CEventView::DeleteEvent()
     RebuildAt(GetSeq() ? GetSeq()->GetNowTicks() : 0);
     Invalidate();
     UpdateScrollBars();
+}
+
+// --- printing ----------------------------------------------------------------------------------
+
+BOOL CEventView::OnPreparePrinting(CPrintInfo* pInfo)
+{
+    m_nLastPage = -1;
+    return DoPreparePrinting(pInfo);
+}
+
+BOOL CEventView::MakePrintFont(CDC* pDC)
+{
+    if (!m_bPrintFontChosen) {
+        m_lfPrint = LOGFONT();
+        std::strncpy(m_lfPrint.lfFaceName, LoadResString(nullptr, IDS_EVENT_PRINT_FACE), LF_FACESIZE - 1);
+        m_lfPrint.lfWeight = FW_NORMAL;
+        m_lfPrint.lfPitchAndFamily = FIXED_PITCH | FF_MODERN;
+        m_lfPrint.lfCharSet = GetInterfaceCharSet();
+    }
+    m_fontPrint.DeleteObject();
+    LOGFONT lf = m_lfPrint;
+    lf.lfHeight = -MulDiv(m_nPrintPointSize, pDC->GetDeviceCaps(LOGPIXELSY), 72);
+    return m_fontPrint.CreateFontIndirect(&lf);
+}
+
+void CEventView::OnBeginPrinting(CDC* pDC, CPrintInfo* pInfo)
+{
+    if (!MakePrintFont(pDC))
+        pInfo->m_bContinuePrinting = FALSE;
+}
+
+void CEventView::OnPrepareDC(CDC* pDC, CPrintInfo* pInfo)
+{
+    CView::OnPrepareDC(pDC, nullptr);
+    if (pInfo)
+        pInfo->m_bContinuePrinting =
+            m_fontPrint.m_hObject && (m_nLastPage < 0 || static_cast<int>(pInfo->m_nCurPage) <= m_nLastPage);
+}
+
+void CEventView::OnPrint(CDC* pDC, CPrintInfo* pInfo)
+{
+    if (PrintPages(pDC, pInfo->m_nCurPage)) {
+        m_nLastPage = static_cast<int>(pInfo->m_nCurPage);
+        pInfo->SetMaxPage(pInfo->m_nCurPage);
+    }
+}
+
+BOOL CEventView::PrintPages(CDC* pDC, UINT nPage)
+{
+    auto* pProject = dynamic_cast<CZentrickDoc*>(GetDocument());
+    const CString strTitle = pProject ? pProject->GetProjectTitle() : CString();
+    const int nPageWidth = pDC->GetDeviceCaps(HORZRES);
+    const int nPageHeight = pDC->GetDeviceCaps(VERTRES);
+    const int m = pDC->GetDeviceCaps(LOGPIXELSY) / 2;
+    CFont* pOldFont = pDC->SelectObject(&m_fontPrint);
+    TEXTMETRIC tm;
+    pDC->GetTextMetrics(&tm);
+    const int p = tm.tmAveCharWidth;
+    const int h = tm.tmHeight + tm.tmExternalLeading;
+    const auto left = [&](int c) { return m + p * (g_starts[c] - g_starts[1]); };
+    pDC->SetBkMode(TRANSPARENT);
+    pDC->SetTextColor(RGB(0, 0, 0));
+    const int nCount = m_list.GetCount();
+    int nRow = 0;
+    BOOL bLast = FALSE;
+    for (UINT nOn = 1; nOn <= nPage && !bLast; ++nOn) {
+        const bool bDraw = nOn == nPage;
+        const int y0 = m + h + h / 2;
+        if (bDraw) {
+            CString strHeading;
+            strHeading.Format(LoadResString(nullptr, IDS_EVENT_PRINT_HEADING), strTitle.c_str(), static_cast<int>(nOn));
+            pDC->SetTextAlign(TA_CENTER | TA_TOP);
+            pDC->TextOut(nPageWidth / 2, m, strHeading);
+            pDC->SetTextAlign(TA_LEFT | TA_TOP);
+            for (int c = 1; c < kColumns; ++c) {
+                pDC->TextOut(left(c), y0, CString(LoadResString(nullptr, kColumnTable[c].nHeaderId)));
+                if (c > 1)
+                    FillRectPrinterAware(pDC, left(c) - p / 2, y0, left(c) - p / 2, nPageHeight - m);
+            }
+            FillRectPrinterAware(pDC, m, y0 + h + 1, nPageWidth - m, y0 + h + 1);
+        }
+        int y = y0 + h + h / 4;
+        for (; nRow < nCount && y + 2 * h <= nPageHeight - m; ++nRow, y += h) {
+            if (!bDraw)
+                continue;
+            CStream* pStream = nullptr;
+            int nIndex = 0;
+            if (!m_list.GetAt(nRow, &pStream, &nIndex))
+                break;
+            for (int c = 1; c < kColumns; ++c) {
+                CString strText;
+                BOOL bRight = TRUE;
+                if (!GetCellText(pStream, nIndex, c, strText, bRight))
+                    continue;
+                pDC->SetTextAlign(bRight ? TA_RIGHT | TA_TOP : TA_LEFT | TA_TOP);
+                pDC->TextOut(bRight ? left(c) + p * g_widths[c] : left(c), y, strText);
+            }
+        }
+        bLast = nRow >= nCount && nOn == nPage;
+    }
+    pDC->SelectObject(pOldFont);
+    return bLast;
+}
+
+void CEventView::OnEndPrinting(CDC*, CPrintInfo*)
+{
+    m_fontPrint.DeleteObject();
+}
+
+void CEventView::ChoosePrintFont()
+{
+    // The default printer's resolution turns sizes into heights, the screen's without one.
+    CPrinterDC printer;
+    CPrintDialog printDialog(FALSE, PD_ALLPAGES, this);
+    const BOOL bPrinter = printDialog.GetDefaults() && printDialog.CreatePrinterDC(printer);
+    CDC dcScreen;
+    dcScreen.CreateCompatibleDC(nullptr);
+    CDC* pDC = bPrinter ? static_cast<CDC*>(&printer) : &dcScreen;
+    if (!m_bPrintFontChosen)
+        MakePrintFont(pDC);
+    LOGFONT lf = m_lfPrint;
+    lf.lfHeight = -MulDiv(m_nPrintPointSize, pDC->GetDeviceCaps(LOGPIXELSY), 72);
+    CFontDialog dlg(&lf,
+                    CF_BOTH | CF_FIXEDPITCHONLY | CF_SCALABLEONLY | CF_FORCEFONTEXIST | CF_NOSIMULATIONS |
+                        CF_NOVECTORFONTS | CF_WYSIWYG | CF_INITTOLOGFONTSTRUCT,
+                    pDC, this);
+    dlg.m_cf.iPointSize = m_nPrintPointSize * 10;
+    if (dlg.DoModal() == IDOK) {
+        const LOGFONT lfOld = m_lfPrint;
+        const int nOldSize = m_nPrintPointSize;
+        m_nPrintPointSize = std::max(dlg.GetSize() / 10, 1);
+        m_lfPrint = dlg.m_lf;
+        m_bPrintFontChosen = TRUE;
+        // A font that cannot be made keeps the old description.
+        if (!MakePrintFont(pDC)) {
+            m_lfPrint = lfOld;
+            m_nPrintPointSize = nOldSize;
+        }
+    }
+    m_fontPrint.DeleteObject();
+    SetFocus();
 }
 
 // --- the kind ----------------------------------------------------------------------------------

@@ -11,6 +11,7 @@
 #include "foundation/Dict.h"
 #include "midiviews/FilteredEventList.h"
 #include "platform/ui/Accelerators.h"
+#include "platform/ui/CGdiObject.h"
 #include "platform/ui/CView.h"
 #include "uikit/ui/AppView.h"
 #include "uikit/ui/AppViewFactory.h"
@@ -73,6 +74,8 @@ public:
     int GetCursorRow() const { return m_nCursorRow; }
     int GetCursorColumn() const { return m_nCursorColumn; }
     int GetFirstColumn() const { return m_nFirstColumn; }
+    int GetPrintPointSize() const { return m_nPrintPointSize; }
+    const LOGFONT& GetPrintFont() const { return m_lfPrint; }
     CSeq* GetSeq() const;
     CBaseDocument* GetBaseDocument() const;
 
@@ -89,6 +92,12 @@ protected:
     void OnLButtonDown(UINT nFlags, CPoint point) override;
     void OnVScroll(UINT nSBCode, UINT nPos, CScrollBar* pScrollBar) override;
     void OnHScroll(UINT nSBCode, UINT nPos, CScrollBar* pScrollBar) override;
+
+    BOOL OnPreparePrinting(CPrintInfo* pInfo) override;
+    void OnBeginPrinting(CDC* pDC, CPrintInfo* pInfo) override;
+    void OnPrepareDC(CDC* pDC, CPrintInfo* pInfo = nullptr) override;
+    void OnPrint(CDC* pDC, CPrintInfo* pInfo) override;
+    void OnEndPrinting(CDC* pDC, CPrintInfo* pInfo) override;
 
 private:
     // The client height in rows.
@@ -111,6 +120,13 @@ private:
     BOOL IsPlaying() const;
     void CloseView();
     BOOL IsShownTrack(int nTrack);
+    // The print font from its description at the printer's resolution; FALSE when it cannot
+    // be made.
+    BOOL MakePrintFont(CDC* pDC);
+    // Lays pages 1 to nPage out, drawing only nPage; TRUE when the last row lies on it.
+    BOOL PrintPages(CDC* pDC, UINT nPage);
+    // The font dialog on the print font description, sizes in tenths of a point.
+    void ChoosePrintFont();
 
     CDict<int, CTrack*> m_shown;   // by track number
     CFilteredEventList m_list{m_shown};
@@ -120,6 +136,13 @@ private:
     int m_nFirstColumn = 0;
     int m_bCursorVisible = 1;
     HACCEL m_hAccel = nullptr;
+
+    // Printing.
+    CFont m_fontPrint;
+    LOGFONT m_lfPrint{};
+    BOOL m_bPrintFontChosen = FALSE;
+    int m_nPrintPointSize = 10;
+    int m_nLastPage = -1;   // unknown until the last row is printed
 };
 
 class CEventViewFactory : public CAppViewFactory

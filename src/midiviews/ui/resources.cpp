@@ -21,6 +21,9 @@ void RegisterMidiViewsUiResources()
         {IDS_EVENT_ONE_TRACK, "Трек %d"},
         {IDS_EVENT_SEVERAL_TRACKS, "Трект"},
         {IDS_EVENT_OUT_OF_MEMORY, "Out of memory."},
+        {IDS_EVENT_PRINT_FACE, "Courier New"},
+        {IDS_EVENT_PRINT_HEADING, "'%s'  Стр. %d"},
+        {ID_EVENT_PRINT_FONT, "Configure Font for Printing.\nКонфигурация."},
         {ID_VIEW_EVENT_LIST, "Open a new Event List view"},
         // The kind names.
         {16724, "Замечание"},

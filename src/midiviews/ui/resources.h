@@ -35,6 +35,8 @@ constexpr UINT IDS_EVENT_LIST_CAPTION = 17235;
 constexpr UINT IDS_EVENT_ONE_TRACK = 17274;
 constexpr UINT IDS_EVENT_SEVERAL_TRACKS = 17275;
 constexpr UINT IDS_EVENT_OUT_OF_MEMORY = 17146;
+constexpr UINT IDS_EVENT_PRINT_FACE = 16742;
+constexpr UINT IDS_EVENT_PRINT_HEADING = 16743;
 
 // Registers the strings and the key table. Harmless when repeated.
 void RegisterMidiViewsUiResources();

@@ -2,6 +2,8 @@
 // document hints.
 #include <gtest/gtest.h>
 
+#include <cstdio>
+#include <cstring>
 #include <memory>
 #include <string>
 #include <vector>
@@ -20,6 +22,8 @@
 #include "platform/base/CMemFile.h"
 #include "platform/base/Paths.h"
 #include "platform/ui/CFrameWnd.h"
+#include "platform/ui/CommonDialogScript.h"
+#include "platform/ui/PrintDC.h"
 #include "shell/ui/AppServices.h"
 #include "shell/ui/ViewKinds.h"
 #include "shell/ui/ZentrickDocTemplate.h"
@@ -275,4 +279,68 @@ TEST_F(EventViewTest, ViewDataRoundTripsThroughASavedProject)
     pReopened->LoadViewData(&missing, GUID{}, sizeof record, FALSE);
     PumpUiEvents();
     EXPECT_EQ(nullptr, FindView());
+}
+
+// The print font: a scripted answer of 12 points comes back as 120 tenths and a font of that
+// height at the printer's resolution; Cancel changes nothing.
+TEST_F(EventViewTest, PrintFontChoice)
+{
+    AddNotes(0, {0});
+    CEventView* pView = OpenView();
+    ASSERT_NE(nullptr, pView);
+    SetDefaultPrintPdfPath((GetConfigFolder() + "/font.pdf").c_str());
+    {
+        CCommonDialogScript script;
+        script.AddFontAnswer({IDOK, "DejaVu Sans Mono", 12, 0});
+        pView->SendMessage(WM_COMMAND, ID_EVENT_PRINT_FONT);
+    }
+    EXPECT_EQ(12, pView->GetPrintPointSize());
+    EXPECT_STREQ("DejaVu Sans Mono", pView->GetPrintFont().lfFaceName);
+    EXPECT_EQ(-MulDiv(12, 300, 72), pView->GetPrintFont().lfHeight);
+    {
+        CCommonDialogScript script;
+        script.AddFontAnswer({IDCANCEL, "DejaVu Serif", 20, 0});
+        pView->SendMessage(WM_COMMAND, ID_EVENT_PRINT_FONT);
+    }
+    SetDefaultPrintPdfPath(nullptr);
+    EXPECT_EQ(12, pView->GetPrintPointSize());
+    EXPECT_STREQ("DejaVu Sans Mono", pView->GetPrintFont().lfFaceName);
+}
+
+// A one-page list prints its heading with the project's title and page 1, the column headers
+// and its rows, on one page.
+TEST_F(EventViewTest, PrintsAOnePageListToPdf)
+{
+    AddNotes(0, {0, 480, 960});
+    CEventView* pView = OpenView();
+    ASSERT_NE(nullptr, pView);
+    const std::string strPdf = GetConfigFolder() + "/events.pdf";
+    SetDefaultPrintPdfPath(strPdf.c_str());
+    pView->SendMessage(WM_COMMAND, ID_FILE_PRINT_DIRECT);
+    SetDefaultPrintPdfPath(nullptr);
+    std::string text;
+    if (FILE* pPipe = popen(("pdftotext -layout '" + strPdf + "' -").c_str(), "r")) {
+        char buffer[4096];
+        size_t n;
+        while ((n = std::fread(buffer, 1, sizeof buffer, pPipe)) > 0)
+            text.append(buffer, n);
+        pclose(pPipe);
+    }
+    // The heading "'<title>'  Стр. 1"; the layout may widen the blanks between its parts.
+    const std::string strTitle = "'" + std::string(m_pDoc->GetProjectTitle().c_str()) + "'";
+    const size_t nTitle = text.find(strTitle);
+    ASSERT_NE(std::string::npos, nTitle) << text;
+    const size_t nPage = text.find_first_not_of(' ', nTitle + strTitle.size());
+    EXPECT_GE(nPage, nTitle + strTitle.size() + 2);
+    EXPECT_EQ(0U, text.compare(nPage, std::strlen("Стр. 1"), "Стр. 1")) << text;
+    for (const char* pszHeader : {"Трек", "HMSF", "MBT", "Кнл", "Тип", "Дата"})
+        EXPECT_NE(std::string::npos, text.find(pszHeader)) << pszHeader;
+    EXPECT_EQ(3, [&] {
+        int nNotes = 0;
+        for (size_t at = text.find("Замечание"); at != std::string::npos; at = text.find("Замечание", at + 1))
+            ++nNotes;
+        return nNotes;
+    }());
+    EXPECT_EQ(std::string::npos, text.find("Стр. 2"));
+    EXPECT_EQ(std::string::npos, text.find('\f', text.find('\f') + 1)) << "one page";
 }
