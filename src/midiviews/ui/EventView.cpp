@@ -13,6 +13,7 @@
 #include "foundation/ResString.h"
 #include "foundation/ui/DrawHelpers.h"
 #include "midiviews/EventViewData.h"
+#include "midiviews/ui/EventListDialogs.h"
 #include "midiviews/ui/resources.h"
 #include "model/Event.h"
 #include "model/Seq.h"
@@ -264,6 +265,12 @@ int CEventView::OnCreate(LPCREATESTRUCT lpCreateStruct)
         UpdateScrollBars();
     });
     AddUpdateCommandUI(ID_EVENT_SHOW_ALL, [this](CCmdUI* pCmdUI) { pCmdUI->SetCheck(m_list.IsShowingAll() ? 1 : 0); });
+    AddCommand(ID_EVENT_MANAGER, [this] {
+        CEventListManagerDlg dlg(this, this);
+        dlg.DoModal();
+        Invalidate();
+        SetFocus();
+    });
     AddCommand(ID_EVENT_INSERT, [this] { InsertEvent(); });
     AddCommand(ID_EVENT_DELETE, [this] { DeleteEvent(); });
     AddCommand(ID_EVENT_PRINT_FONT, [this] { ChoosePrintFont(); });

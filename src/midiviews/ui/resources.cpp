@@ -1,6 +1,7 @@
 #include "midiviews/ui/resources.h"
 
 #include "platform/resources/Resources.h"
+#include "platform/ui/CtrlDefs.h"
 #include "platform/ui/WinDefs.h"
 
 void RegisterMidiViewsUiResources()
@@ -63,4 +64,64 @@ void RegisterMidiViewsUiResources()
         {FVIRTKEY, 'T', ID_EVENT_PICK_TRACKS},
     };
     GetResources().RegisterAccelerators("midiviews", IDR_EVENT_LIST, kEventKeys);
+
+    constexpr DWORD kCheck = BS_AUTOCHECKBOX | WS_TABSTOP;
+    constexpr DWORD kDialog = DS_MODALFRAME | WS_POPUP | WS_CAPTION | WS_SYSMENU;
+    static const CDialogResource kDialogs[] = {
+        {IDD_EVENT_MANAGER,
+         {"Менеджер событий", kDialog, {0, 0, 350, 160}, "MS Shell Dlg", 8,
+          {{"Button", "MIDI", -1, BS_GROUPBOX, {7, 7, 90, 150}},
+           {"Button", "Замечание", 1760, kCheck, {12, 19, 80, 10}},
+           {"Button", "Ретушевка Ключа", 1778, kCheck, {12, 33, 80, 10}},
+           {"Button", "Контроллер", 1761, kCheck, {12, 47, 80, 10}},
+           {"Button", "Изменения патча", 1762, kCheck, {12, 61, 80, 10}},
+           {"Button", "Ретушевка канала", 1763, kCheck, {12, 75, 80, 10}},
+           {"Button", "Pitch Wheel", 1764, kCheck, {12, 89, 80, 10}},
+           {"Button", "RPN", 1779, kCheck, {12, 103, 80, 10}},
+           {"Button", "NRPN", 1765, kCheck, {12, 117, 80, 10}},
+           {"Button", "Все/Ничего", IDC_MANAGER_ALL_MIDI, BS_PUSHBUTTON | WS_TABSTOP, {12, 133, 60, 14}},
+           {"Button", "Специальное", -1, BS_GROUPBOX, {102, 7, 90, 136}},
+           {"Button", "Sysx Банк", 1766, kCheck, {107, 19, 80, 10}},
+           {"Button", "Sysx Данные", 1767, kCheck, {107, 33, 80, 10}},
+           {"Button", "Текст", 1768, kCheck, {107, 47, 80, 10}},
+           {"Button", "Лирика", 1769, kCheck, {107, 61, 80, 10}},
+           {"Button", "MCI команда", 1770, kCheck, {107, 75, 80, 10}},
+           {"Button", "Аудио", 1771, kCheck, {107, 89, 80, 10}},
+           {"Button", "Форма", 1775, kCheck, {107, 103, 80, 10}},
+           {"Button", "Все/Ничего", IDC_MANAGER_ALL_SPECIAL, BS_PUSHBUTTON | WS_TABSTOP, {107, 119, 60, 14}},
+           {"Button", "Нотация", -1, BS_GROUPBOX, {197, 7, 90, 80}},
+           {"Button", "Выражение", 1772, kCheck, {202, 19, 80, 10}},
+           {"Button", "Шпилька", 1773, kCheck, {202, 33, 80, 10}},
+           {"Button", "Аккорд", 1774, kCheck, {202, 47, 80, 10}},
+           {"Button", "Все/Ничего", IDC_MANAGER_ALL_NOTATION, BS_PUSHBUTTON | WS_TABSTOP, {202, 63, 60, 14}},
+           {"Button", "Закрыть", IDCANCEL, BS_DEFPUSHBUTTON | WS_TABSTOP, {292, 7, 50, 14}},
+           {"Button", "Справка", IDC_COMMAND_HELP_BUTTON, BS_PUSHBUTTON | WS_TABSTOP, {292, 24, 50, 14}}}}},
+        {IDD_EVENT_KIND,
+         {"Вид события", kDialog, {0, 0, 350, 145}, "MS Shell Dlg", 8,
+          {{"Button", "MIDI", -1, BS_GROUPBOX, {7, 7, 90, 130}},
+           {"Button", "Специальное", -1, BS_GROUPBOX, {102, 7, 90, 116}},
+           {"Button", "Нотация", -1, BS_GROUPBOX, {197, 7, 90, 60}},
+           {"Button", "Замечание", 1125, BS_AUTORADIOBUTTON | WS_GROUP | WS_TABSTOP, {12, 19, 80, 10}},
+           {"Button", "Ретушевка Ключа", 1126, BS_AUTORADIOBUTTON, {12, 33, 80, 10}},
+           {"Button", "Контроллер", 1127, BS_AUTORADIOBUTTON, {12, 47, 80, 10}},
+           {"Button", "Изменения патча", 1128, BS_AUTORADIOBUTTON, {12, 61, 80, 10}},
+           {"Button", "Ретушевка канала", 1129, BS_AUTORADIOBUTTON, {12, 75, 80, 10}},
+           {"Button", "Pitch Wheel", 1193, BS_AUTORADIOBUTTON, {12, 89, 80, 10}},
+           {"Button", "RPN", 1194, BS_AUTORADIOBUTTON, {12, 103, 80, 10}},
+           {"Button", "NRPN", 1195, BS_AUTORADIOBUTTON, {12, 117, 80, 10}},
+           {"Button", "Sysx Банк", 1202, BS_AUTORADIOBUTTON, {107, 19, 80, 10}},
+           {"Button", "Sysx Данные", 1203, BS_AUTORADIOBUTTON, {107, 33, 80, 10}},
+           {"Button", "Текст", 1204, BS_AUTORADIOBUTTON, {107, 47, 80, 10}},
+           {"Button", "Лирика", 1205, BS_AUTORADIOBUTTON, {107, 61, 80, 10}},
+           {"Button", "MCI команда", 1206, BS_AUTORADIOBUTTON, {107, 75, 80, 10}},
+           {"Button", "Аудио", 1207, BS_AUTORADIOBUTTON, {107, 89, 80, 10}},
+           {"Button", "Форма", 1208, BS_AUTORADIOBUTTON, {107, 103, 80, 10}},
+           {"Button", "Выражение", 1209, BS_AUTORADIOBUTTON, {202, 19, 80, 10}},
+           {"Button", "Шпилька", 1210, BS_AUTORADIOBUTTON, {202, 33, 80, 10}},
+           {"Button", "Аккорд", 1211, BS_AUTORADIOBUTTON, {202, 47, 80, 10}},
+           {"Button", "OK", IDOK, BS_DEFPUSHBUTTON | WS_GROUP | WS_TABSTOP, {292, 7, 50, 14}},
+           {"Button", "Cancel", IDCANCEL, BS_PUSHBUTTON | WS_TABSTOP, {292, 24, 50, 14}},
+           {"Button", "Справка", IDC_COMMAND_HELP_BUTTON, BS_PUSHBUTTON | WS_TABSTOP, {292, 41, 50, 14}}}}},
+    };
+    GetResources().RegisterDialogs("midiviews", kDialogs);
 }

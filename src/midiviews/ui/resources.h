@@ -38,5 +38,18 @@ constexpr UINT IDS_EVENT_OUT_OF_MEMORY = 17146;
 constexpr UINT IDS_EVENT_PRINT_FACE = 16742;
 constexpr UINT IDS_EVENT_PRINT_HEADING = 16743;
 
+// The event list manager: 18 kind boxes in three groups, each with an all/none button.
+constexpr UINT IDD_EVENT_MANAGER = 567;
+constexpr int IDC_MANAGER_ALL_MIDI = 1757;
+constexpr int IDC_MANAGER_ALL_SPECIAL = 1758;
+constexpr int IDC_MANAGER_ALL_NOTATION = 1759;
+
+// The event kind dialog: its radio buttons in kind order (CEventKindDlg::EType).
+constexpr UINT IDD_EVENT_KIND = 239;
+constexpr int IDC_KIND_FIRST = 1125;
+constexpr int IDC_KIND_AUDIO = 1207;
+constexpr int IDC_KIND_SHAPE = 1208;
+constexpr int IDC_COMMAND_HELP_BUTTON = 57670;
+
 // Registers the strings and the key table. Harmless when repeated.
 void RegisterMidiViewsUiResources();

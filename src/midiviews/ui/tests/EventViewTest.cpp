@@ -11,6 +11,7 @@
 #include <QTest>
 
 #include "editing/UndoEventActions.h"
+#include "midiviews/ui/EventListDialogs.h"
 #include "midiviews/ui/EventView.h"
 #include "midiviews/ui/ViewKindRows.h"
 #include "midiviews/ui/resources.h"
@@ -21,9 +22,12 @@
 #include "platform/base/MessageBox.h"
 #include "platform/base/CMemFile.h"
 #include "platform/base/Paths.h"
+#include "platform/ui/CCmdUI.h"
 #include "platform/ui/CFrameWnd.h"
+#include "platform/ui/CtrlDefs.h"
 #include "platform/ui/CommonDialogScript.h"
 #include "platform/ui/PrintDC.h"
+#include "platform/ui/tests/DialogSteps.h"
 #include "shell/ui/AppServices.h"
 #include "shell/ui/ViewKinds.h"
 #include "shell/ui/ZentrickDocTemplate.h"
@@ -343,4 +347,86 @@ TEST_F(EventViewTest, PrintsAOnePageListToPdf)
     }());
     EXPECT_EQ(std::string::npos, text.find("Стр. 2"));
     EXPECT_EQ(std::string::npos, text.find('\f', text.find('\f') + 1)) << "one page";
+}
+
+namespace {
+
+// A tool-bar button's state as the view's update handlers leave it.
+struct CButtonState : CCmdUI
+{
+    void SetCheck(int nCheck) override { nChecked = nCheck; }
+    int nChecked = -1;
+};
+
+} // namespace
+
+// The manager: its boxes follow the view's kinds; a click toggles a kind; an all/none button
+// reads its group's first box (checked: the whole group hidden, even boxes unchecked before).
+// A kind's tool-bar button shows pressed while the kind is hidden; a menu item checked while
+// it is shown.
+TEST_F(EventViewTest, ManagerAndKindButtons)
+{
+    CEventView* pView = OpenView();
+    ASSERT_NE(nullptr, pView);
+    CButtonState button;
+    button.m_nID = ID_EVENT_KIND_FIRST + 2;   // controller
+    button.DoUpdate(pView, FALSE);
+    EXPECT_EQ(0, button.nChecked);
+    pView->SetKindShown(CEvent::Control, FALSE, TRUE);
+
+    CEventListManagerDlg dlg(pView);
+    RunStepsInLoop({[&] {
+        EXPECT_EQ(static_cast<UINT>(BST_CHECKED), dlg.IsDlgButtonChecked(1760));
+        EXPECT_EQ(static_cast<UINT>(BST_UNCHECKED), dlg.IsDlgButtonChecked(1761));
+        Click(dlg.GetDlgItem(1772));   // expression
+        EXPECT_FALSE(pView->GetList().IsKindShown(CEvent::Expression));
+        Click(dlg.GetDlgItem(IDC_MANAGER_ALL_MIDI));
+        for (const int nKind : {CEvent::Note, CEvent::KeyAft, CEvent::Control, CEvent::Nrpn})
+            EXPECT_FALSE(pView->GetList().IsKindShown(nKind)) << nKind;
+        EXPECT_EQ(static_cast<UINT>(BST_UNCHECKED), dlg.IsDlgButtonChecked(1760));
+        Click(dlg.GetDlgItem(IDC_MANAGER_ALL_MIDI));
+        for (const int nKind : {CEvent::Note, CEvent::KeyAft, CEvent::Control, CEvent::Nrpn})
+            EXPECT_TRUE(pView->GetList().IsKindShown(nKind)) << nKind;
+        dlg.SendMessage(WM_COMMAND, IDCANCEL);
+    }});
+    dlg.DoModal();
+    EXPECT_TRUE(pView->GetList().IsKindShown(CEvent::Control));
+    EXPECT_FALSE(pView->GetList().IsKindShown(CEvent::Expression));
+    button.m_nID = ID_EVENT_KIND_FIRST + 14;   // expression, hidden: pressed
+    button.DoUpdate(pView, FALSE);
+    EXPECT_EQ(1, button.nChecked);
+}
+
+// The kind dialog offers audio only where the track allows it, never a shape, and keeps audio
+// and shape events as they are.
+TEST_F(EventViewTest, KindDialogEnabling)
+{
+    const struct
+    {
+        int nKind;
+        BOOL bAudioAllowed;
+        bool bNoteEnabled;
+        bool bAudioEnabled;
+    } kCases[] = {
+        {CEvent::Control, TRUE, true, true},
+        {CEvent::Control, FALSE, true, false},
+        {CEvent::Audio, TRUE, false, false},
+        {CEvent::Shape, TRUE, false, false},
+        {0x33, TRUE, true, true},   // not offered: opens as a note
+    };
+    for (const auto& c : kCases) {
+        SCOPED_TRACE(c.nKind);
+        CEventKindDlg dlg(c.nKind, c.bAudioAllowed);
+        RunStepsInLoop({[&] {
+            EXPECT_EQ(c.bNoteEnabled, dlg.GetDlgItem(IDC_KIND_FIRST)->IsWindowEnabled() != FALSE);
+            EXPECT_EQ(c.bAudioEnabled, dlg.GetDlgItem(IDC_KIND_AUDIO)->IsWindowEnabled() != FALSE);
+            EXPECT_FALSE(dlg.GetDlgItem(IDC_KIND_SHAPE)->IsWindowEnabled());
+            if (c.bAudioEnabled)
+                Click(dlg.GetDlgItem(1210));   // hairpin
+            dlg.SendMessage(WM_COMMAND, IDOK);
+        }});
+        ASSERT_EQ(IDOK, dlg.DoModal());
+        const int nExpected = c.bAudioEnabled ? CEvent::Hairpin : (c.nKind == 0x33 ? CEvent::Note : c.nKind);
+        EXPECT_EQ(nExpected, dlg.GetKind());
+    }
 }
