@@ -4,8 +4,8 @@
 #include <array>
 #include <climits>
 #include <cstring>
-#include <set>
 
+#include "commands/ui/TrackPickDlgs.h"
 #include "editing/BaseDocument.h"
 #include "editing/Selection.h"
 #include "editing/UndoEventActions.h"
@@ -271,6 +271,7 @@ int CEventView::OnCreate(LPCREATESTRUCT lpCreateStruct)
         Invalidate();
         SetFocus();
     });
+    AddCommand(ID_EVENT_PICK_TRACKS, [this] { PickTracks(); });
     AddCommand(ID_EVENT_INSERT, [this] { InsertEvent(); });
     AddCommand(ID_EVENT_DELETE, [this] { DeleteEvent(); });
     AddCommand(ID_EVENT_PRINT_FONT, [this] { ChoosePrintFont(); });
@@ -409,6 +410,34 @@ void CEventView::ShowNeighbourTracks(int nStep)
             tracks.push_back(nFallback);
     }
     ShowTracks(tracks);
+}
+
+void CEventView::PickTracks()
+{
+    CSeq* pSeq = GetSeq();
+    if (!pSeq)
+        return;
+    CSet<int> chosen;
+    for (int i = 0; i < m_shown.GetCount(); ++i)
+        chosen.Add(m_shown.GetAt(i)->GetNumber());
+    CPickTracksDlg dlg(pSeq->GetTrackDict().GetCount(), &chosen, this);
+    if (dlg.DoModal() == IDOK) {
+        std::vector<int> tracks;
+        for (int i = 0; i < chosen.GetCount(); ++i) {
+            const int nTrack = chosen.GetAt(i);
+            CTrack* pTrack = pSeq->GetTrack(nTrack);
+            if (!pTrack)
+                pTrack = CTrack::Create(pSeq, nTrack);
+            if (!pTrack)
+                continue;
+            CWArray<CStream*> atStart;
+            if (!pTrack->FindStreamsAt(CXTime(pTrack->GetTimeBase(), 0), atStart, 1, -1))
+                CStream::Create(pTrack, 0, TRUE);
+            tracks.push_back(nTrack);
+        }
+        ShowTracks(tracks);
+    }
+    SetFocus();
 }
 
 void CEventView::SetKindShown(int nKind, BOOL bShow, BOOL bRedraw)

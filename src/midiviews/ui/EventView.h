@@ -62,6 +62,9 @@ public:
     void ShowNeighbourTracks(int nStep);
     // Replaces the shown tracks; the list is rebuilt at the now time.
     void ShowTracks(const std::vector<int>& tracks);
+    // The pick-tracks dialog; on OK the chosen tracks (made when missing, with a clip at time
+    // 0 when they lack one) are shown.
+    void PickTracks();
     void InsertEvent();
     void DeleteEvent();
 

@@ -10,6 +10,7 @@
 
 #include <QTest>
 
+#include "commands/ui/resources.h"
 #include "editing/UndoEventActions.h"
 #include "midiviews/ui/EventListDialogs.h"
 #include "midiviews/ui/EventView.h"
@@ -24,6 +25,7 @@
 #include "platform/base/Paths.h"
 #include "platform/ui/CCmdUI.h"
 #include "platform/ui/CFrameWnd.h"
+#include "platform/ui/Controls.h"
 #include "platform/ui/CtrlDefs.h"
 #include "platform/ui/CommonDialogScript.h"
 #include "platform/ui/PrintDC.h"
@@ -44,6 +46,7 @@ protected:
         InitShellUiForTesting();
         RegisterUndoActionResources();
         RegisterMidiViewsUiResources();
+        RegisterCommandUiResources();
         SetViewKindTable(GetMidiViewKindRows());
         m_pStarted = std::make_unique<CStartedApp>(std::vector<std::string>{});
         ASSERT_TRUE(m_pStarted->bStarted);
@@ -429,4 +432,29 @@ TEST_F(EventViewTest, KindDialogEnabling)
         const int nExpected = c.bAudioEnabled ? CEvent::Hairpin : (c.nKind == 0x33 ? CEvent::Note : c.nKind);
         EXPECT_EQ(nExpected, dlg.GetKind());
     }
+}
+
+// Picking tracks replaces the shown ones; a number without a track gets a new track with a clip.
+TEST_F(EventViewTest, PickTracks)
+{
+    AddNotes(0, {0});
+    AddNotes(1, {10});
+    CEventView* pView = OpenView();
+    ASSERT_NE(nullptr, pView);
+    const int nNew = m_pSeq->GetTrackDict().GetCount();
+    RunStepsInLoop({[&] {
+        CWnd* pDlg = CWnd::GetFocus()->GetParent();
+        auto* pList = static_cast<CListBox*>(pDlg->GetDlgItem(IDC_TRACK_PICK_LIST));
+        pList->SetSel(0, FALSE);
+        pList->SetSel(1, TRUE);
+        pList->SetSel(nNew, TRUE);
+        pDlg->SendMessage(WM_COMMAND, IDOK);
+    }});
+    pView->SendMessage(WM_COMMAND, ID_EVENT_PICK_TRACKS);
+    CTrackSet shown;
+    pView->GetTrackSet(1, shown);
+    EXPECT_EQ((CTrackSet{1, nNew}), shown);
+    ASSERT_NE(nullptr, m_pSeq->GetTrack(nNew));
+    EXPECT_EQ(1, m_pSeq->GetTrack(nNew)->GetStreamArray().GetCount());
+    EXPECT_EQ(1, pView->GetRowCount());
 }
