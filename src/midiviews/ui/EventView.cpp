@@ -4,6 +4,7 @@
 #include <array>
 #include <climits>
 #include <cstring>
+#include <string>
 
 #include "commands/ui/TrackPickDlgs.h"
 #include "editing/BaseDocument.h"
@@ -19,7 +20,9 @@
 #include "model/Seq.h"
 #include "model/Stream.h"
 #include "model/Track.h"
+#include "platform/base/AtomicFile.h"
 #include "platform/base/MessageBox.h"
+#include "platform/base/Paths.h"
 #include "platform/base/SettingsKey.h"
 #include "platform/ui/CCmdUI.h"
 #include "platform/ui/CDC.h"
@@ -955,6 +958,27 @@ void CEventView::DeleteEvent()
     RebuildAt(GetSeq() ? GetSeq()->GetNowTicks() : 0);
     Invalidate();
     UpdateScrollBars();
+}
+
+BOOL CEventView::Dump(const char* pszPath)
+{
+    std::string text = "Event View Dump:\r\n";
+    for (int nRow = 0; nRow < m_list.GetCount(); ++nRow) {
+        CStream* pStream = nullptr;
+        int nIndex = 0;
+        if (!m_list.GetAt(nRow, &pStream, &nIndex))
+            break;
+        for (int c = m_nFirstColumn; c < kColumns; ++c) {
+            CString strText;
+            BOOL bRight = TRUE;
+            GetCellText(pStream, nIndex, c, strText, bRight);
+            text += strText.c_str();
+            text += ' ';
+        }
+        text += "\r\n";
+    }
+    const std::string strPath = pszPath && *pszPath ? MapWindowsPath(pszPath) : GetConfigFilePath("EventViewDump.txt");
+    return WriteFileAtomically(strPath, text) ? TRUE : FALSE;
 }
 
 // --- printing ----------------------------------------------------------------------------------

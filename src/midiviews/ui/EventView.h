@@ -68,6 +68,12 @@ public:
     void InsertEvent();
     void DeleteEvent();
 
+    // Writes "Event View Dump:" and then, per row, the cells from the first visible column on,
+    // each followed by a blank, to pszPath (a stored or Windows path is mapped to a local one),
+    // or to "EventViewDump.txt" in the configuration folder when it is null or empty. The file
+    // is written whole; FALSE when it cannot be.
+    BOOL Dump(const char* pszPath);
+
     // The text of a cell of the time, track, channel and kind columns; FALSE for an empty cell.
     BOOL GetCellText(CStream* pStream, int nIndex, int nColumn, CString& strText, BOOL& bRight);
 

@@ -4,6 +4,8 @@
 
 #include <cstdio>
 #include <cstring>
+#include <fstream>
+#include <iterator>
 #include <memory>
 #include <string>
 #include <vector>
@@ -457,4 +459,20 @@ TEST_F(EventViewTest, PickTracks)
     ASSERT_NE(nullptr, m_pSeq->GetTrack(nNew));
     EXPECT_EQ(1, m_pSeq->GetTrack(nNew)->GetStreamArray().GetCount());
     EXPECT_EQ(1, pView->GetRowCount());
+}
+
+// The dump: a heading line, then each row's cells from the first visible column, each with a
+// blank after it; by default in the configuration folder.
+TEST_F(EventViewTest, DumpWritesEveryRow)
+{
+    AddNotes(0, {0, 960});
+    CEventView* pView = OpenView();
+    ASSERT_NE(nullptr, pView);
+    ASSERT_TRUE(pView->Dump(nullptr));
+    std::ifstream in(GetConfigFolder() + "/EventViewDump.txt", std::ios::binary);
+    const std::string text{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+    EXPECT_EQ("Event View Dump:\r\n"
+              " 1 00:00:00:00 1:01:000 1 Замечание    \r\n"
+              " 1 00:00:00:18 1:02:000 1 Замечание    \r\n",
+              text);
 }
