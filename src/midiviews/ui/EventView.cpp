@@ -15,6 +15,7 @@
 #include "foundation/ui/DrawHelpers.h"
 #include "midiviews/EventViewData.h"
 #include "midiviews/ui/EventListDialogs.h"
+#include "midiviews/ui/EventViewHeader.h"
 #include "midiviews/ui/resources.h"
 #include "model/Event.h"
 #include "model/Seq.h"
@@ -121,6 +122,18 @@ int ClientRows(int nHeight)
 CEventView::CEventView() : CAppView(ID_VIEW_EVENT_LIST) {}
 
 CEventView::~CEventView() = default;
+
+void CEventView::SetFirstColumn(int nFirst)
+{
+    nFirst = std::clamp(nFirst, 0, kColumns - 1);
+    if (nFirst == m_nFirstColumn)
+        return;
+    m_nFirstColumn = nFirst;
+    Invalidate();
+    UpdateScrollBars();
+    if (m_pHeader && m_pHeader->m_hWnd)
+        m_pHeader->Invalidate();
+}
 
 void CEventView::SetColumnWidths(BOOL bJapanese)
 {
@@ -247,6 +260,13 @@ int CEventView::OnCreate(LPCREATESTRUCT lpCreateStruct)
     SetFrame(dynamic_cast<CBaseAppFrame*>(GetParentFrame()));
     SetColumnWidths(GetInterfaceLanguageCode() == kLanguageJapanese);
     m_hAccel = LoadAccelerators(IDR_EVENT_LIST);
+    if (CFrameWnd* pFrame = GetParentFrame()) {
+        m_pHeader = std::make_unique<CEventViewHeader>(*this);
+        if (!m_toolBar.CreateEx(pFrame, TBSTYLE_FLAT, WS_CHILD | WS_VISIBLE | CBRS_TOP | CBRS_TOOLTIPS | CBRS_FLYBY) ||
+            !m_toolBar.LoadToolBar(IDR_EVENT_TOOLBAR) || !m_pHeader->Create(pFrame))
+            return -1;
+        pFrame->RecalcLayout();
+    }
     for (UINT nID = ID_EVENT_KIND_FIRST; nID < ID_EVENT_KIND_FIRST + std::size(kKindCommandKinds); ++nID) {
         AddCommand(nID, [this, nID] { ToggleKindShown(KindOfCommand(nID), TRUE); });
         AddUpdateCommandUI(nID, [this, nID](CCmdUI* pCmdUI) {
@@ -701,11 +721,8 @@ void CEventView::OnKeyDown(UINT nChar, UINT nRepCnt, UINT nFlags)
         if (nColumn == 0)
             return;
         --nColumn;
-        if (nColumn < m_nFirstColumn) {
-            m_nFirstColumn = nColumn;
-            Invalidate();
-            UpdateScrollBars();
-        }
+        if (nColumn < m_nFirstColumn)
+            SetFirstColumn(nColumn);
         break;
     case VK_RIGHT: {
         if (nColumn >= kColumns - 1)
@@ -714,11 +731,8 @@ void CEventView::OnKeyDown(UINT nChar, UINT nRepCnt, UINT nFlags)
         CRect rc;
         GetClientRect(&rc);
         const int nChars = g_nFontAveCharWidth > 0 ? rc.Width() / g_nFontAveCharWidth : 0;
-        if (g_starts[nColumn] + g_widths[nColumn] - g_starts[m_nFirstColumn] > nChars && m_nFirstColumn < kColumns - 1) {
-            ++m_nFirstColumn;
-            Invalidate();
-            UpdateScrollBars();
-        }
+        if (g_starts[nColumn] + g_widths[nColumn] - g_starts[m_nFirstColumn] > nChars)
+            SetFirstColumn(m_nFirstColumn + 1);
         break;
     }
     case VK_INSERT:
@@ -782,12 +796,7 @@ void CEventView::OnHScroll(UINT nSBCode, UINT nPos, CScrollBar*)
     case SB_THUMBTRACK: nFirst = static_cast<int>(nPos); break;
     default: break;
     }
-    nFirst = std::clamp(nFirst, 0, kColumns - 1);
-    if (nFirst == m_nFirstColumn)
-        return;
-    m_nFirstColumn = nFirst;
-    Invalidate();
-    UpdateScrollBars();
+    SetFirstColumn(nFirst);
 }
 
 void CEventView::OnSize(UINT nType, int cx, int cy)

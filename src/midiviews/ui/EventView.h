@@ -6,17 +6,20 @@
 // and the shown tracks picked or stepped. The rows come from a CFilteredEventList; the time,
 // track, channel and kind columns show their texts here.
 // Thread: user-interface thread. The view belongs to its window; the document outlives it.
+#include <memory>
 #include <vector>
 
 #include "foundation/Dict.h"
 #include "midiviews/FilteredEventList.h"
 #include "platform/ui/Accelerators.h"
 #include "platform/ui/CGdiObject.h"
+#include "platform/ui/CToolBar.h"
 #include "platform/ui/CView.h"
 #include "uikit/ui/AppView.h"
 #include "uikit/ui/AppViewFactory.h"
 
 class CBaseDocument;
+class CEventViewHeader;
 class CSeq;
 class CStream;
 class CTrack;
@@ -83,6 +86,7 @@ public:
     int GetCursorRow() const { return m_nCursorRow; }
     int GetCursorColumn() const { return m_nCursorColumn; }
     int GetFirstColumn() const { return m_nFirstColumn; }
+    CEventViewHeader* GetHeader() const { return m_pHeader.get(); }
     int GetPrintPointSize() const { return m_nPrintPointSize; }
     const LOGFONT& GetPrintFont() const { return m_lfPrint; }
     CSeq* GetSeq() const;
@@ -129,6 +133,8 @@ private:
     BOOL IsPlaying() const;
     void CloseView();
     BOOL IsShownTrack(int nTrack);
+    // The horizontal scroll position; the header follows it.
+    void SetFirstColumn(int nFirst);
     // The print font from its description at the printer's resolution; FALSE when it cannot
     // be made.
     BOOL MakePrintFont(CDC* pDC);
@@ -145,6 +151,8 @@ private:
     int m_nFirstColumn = 0;
     int m_bCursorVisible = 1;
     HACCEL m_hAccel = nullptr;
+    CToolBar m_toolBar;
+    std::unique_ptr<CEventViewHeader> m_pHeader;
 
     // Printing.
     CFont m_fontPrint;

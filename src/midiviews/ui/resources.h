@@ -17,6 +17,8 @@ constexpr UINT ID_EVENT_NEXT_TRACKS = 33315;
 constexpr UINT ID_EVENT_PRINT_FONT = 33117;
 constexpr UINT IDR_EVENT_LIST = 509;          // the key table
 constexpr UINT IDI_EVENT_LIST = 410;
+constexpr UINT IDR_EVENT_TOOLBAR = 563;
+constexpr UINT IDC_EVENT_HEADER = 59649;
 
 // The column headers, columns 0 to 8 (two ids are out of order in the table).
 constexpr UINT IDS_EVENT_COLUMN_MARK = 16731;

@@ -16,6 +16,7 @@
 #include "editing/UndoEventActions.h"
 #include "midiviews/ui/EventListDialogs.h"
 #include "midiviews/ui/EventView.h"
+#include "midiviews/ui/EventViewHeader.h"
 #include "midiviews/ui/ViewKindRows.h"
 #include "midiviews/ui/resources.h"
 #include "model/Event.h"
@@ -37,6 +38,7 @@
 #include "shell/ui/ZentrickDocTemplate.h"
 #include "shell/ui/tests/ShellUiTestSupport.h"
 #include "uikit/ui/AppViewFactory.h"
+#include "uikit/ui/BaseApp.h"
 
 namespace {
 
@@ -475,4 +477,22 @@ TEST_F(EventViewTest, DumpWritesEveryRow)
               " 1 00:00:00:00 1:01:000 1 Замечание    \r\n"
               " 1 00:00:00:18 1:02:000 1 Замечание    \r\n",
               text);
+}
+
+// The header bar sits in the frame, one list row plus two high; column 0's box starts at x = -1
+// only while column 0 is the first visible one.
+TEST_F(EventViewTest, HeaderFollowsTheFirstVisibleColumn)
+{
+    CEventView* pView = OpenView();
+    ASSERT_NE(nullptr, pView);
+    CEventViewHeader* pHeader = pView->GetHeader();
+    ASSERT_NE(nullptr, pHeader);
+    CRect rc;
+    pHeader->GetClientRect(&rc);
+    EXPECT_EQ(g_nFontLineHeight + 2, rc.Height());
+    EXPECT_EQ(-1, CEventViewHeader::ColumnBox(0, pView->GetFirstColumn(), rc.Width()).left);
+    pView->SendMessage(WM_HSCROLL, SB_LINERIGHT);
+    ASSERT_EQ(1, pView->GetFirstColumn());
+    EXPECT_EQ(2, CEventViewHeader::ColumnBox(1, pView->GetFirstColumn(), rc.Width()).left);
+    EXPECT_EQ(rc.Width() + 1, CEventViewHeader::ColumnBox(8, pView->GetFirstColumn(), rc.Width()).right);
 }
