@@ -10,6 +10,7 @@
 #include "editing/BaseDocument.h"
 #include "editing/Selection.h"
 #include "editing/UndoEventActions.h"
+#include "engine/MidiPort.h"
 #include "engine/Transport.h"
 #include "foundation/ResString.h"
 #include "foundation/ui/DrawHelpers.h"
@@ -107,6 +108,9 @@ int KindOfCommand(UINT nID)
         return CEvent::Shape;
     return kKindCommandKinds[nID - ID_EVENT_KIND_FIRST];
 }
+
+// In a key message's flags (the high word of its lParam): the key was down already, a repeat.
+constexpr UINT kKeyWasDown = static_cast<UINT>(KF_REPEAT_BIT >> 16);
 
 constexpr int kDefaultKey = 60;
 constexpr int kDefaultVelocity = 100;
@@ -735,6 +739,11 @@ void CEventView::OnKeyDown(UINT nChar, UINT nRepCnt, UINT nFlags)
             SetFirstColumn(m_nFirstColumn + 1);
         break;
     }
+    case VK_SPACE:
+        // The first press only, not the key's repeats.
+        if (GetKeyState(VK_SHIFT) < 0 && (nFlags & kKeyWasDown) == 0 && AuditionCursorEvent(FALSE))
+            m_bAudition = 1;
+        return;
     case VK_INSERT:
         InsertEvent();
         return;
@@ -746,6 +755,41 @@ void CEventView::OnKeyDown(UINT nChar, UINT nRepCnt, UINT nFlags)
         return;
     }
     MoveCursor(nRow, nColumn);
+}
+
+void CEventView::OnKeyUp(UINT nChar, UINT nRepCnt, UINT nFlags)
+{
+    if (m_bAudition && nChar == VK_SPACE) {
+        AuditionCursorEvent(TRUE);
+        MoveCursor(m_nCursorRow + 1, m_nCursorColumn);
+        return;
+    }
+    if (m_bAudition && nChar == VK_SHIFT) {
+        m_bAudition = 0;
+        MoveCursor(m_nCursorRow - 1, m_nCursorColumn);
+        return;
+    }
+    CView::OnKeyUp(nChar, nRepCnt, nFlags);
+}
+
+BOOL CEventView::AuditionCursorEvent(BOOL bNoteOff)
+{
+    CStream* pStream = nullptr;
+    int nIndex = 0;
+    if (!m_list.GetAt(m_nCursorRow, &pStream, &nIndex) || !pStream->GetTrack()) {
+        if (!bNoteOff)
+            MessageBeep(0xFFFFFFFF);
+        return FALSE;
+    }
+    CEvent event;
+    pStream->GetEventAbs(event, nIndex);
+    if (bNoteOff) {
+        if (event.GetKind() != CEvent::Note)
+            return TRUE;
+        event.SetVelocity(0);
+    }
+    SendEventToTrackOutput(pStream->GetTrack(), event, 0, 0);
+    return TRUE;
 }
 
 void CEventView::OnLButtonDown(UINT nFlags, CPoint point)

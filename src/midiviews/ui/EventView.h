@@ -102,6 +102,10 @@ protected:
     void OnSize(UINT nType, int cx, int cy) override;
     BOOL OnEraseBkgnd(CDC* pDC) override;
     void OnKeyDown(UINT nChar, UINT nRepCnt, UINT nFlags) override;
+    // Shift held and Space tapped auditions the rows one after another: Space down plays the
+    // cursor's event, Space up ends its note and steps down, Shift up steps back onto the last
+    // event played.
+    void OnKeyUp(UINT nChar, UINT nRepCnt, UINT nFlags) override;
     void OnLButtonDown(UINT nFlags, CPoint point) override;
     void OnVScroll(UINT nSBCode, UINT nPos, CScrollBar* pScrollBar) override;
     void OnHScroll(UINT nSBCode, UINT nPos, CScrollBar* pScrollBar) override;
@@ -133,6 +137,9 @@ private:
     BOOL IsPlaying() const;
     void CloseView();
     BOOL IsShownTrack(int nTrack);
+    // Sends the cursor's event to its track's output (bNoteOff: a note again with velocity 0,
+    // other kinds nothing). FALSE, with a beep for the note-on step, on the end row.
+    BOOL AuditionCursorEvent(BOOL bNoteOff);
     // The horizontal scroll position; the header follows it.
     void SetFirstColumn(int nFirst);
     // The print font from its description at the printer's resolution; FALSE when it cannot
@@ -150,6 +157,7 @@ private:
     int m_nCursorColumn = 2;
     int m_nFirstColumn = 0;
     int m_bCursorVisible = 1;
+    int m_bAudition = 0;   // set while a Shift+Space audition runs
     HACCEL m_hAccel = nullptr;
     CToolBar m_toolBar;
     std::unique_ptr<CEventViewHeader> m_pHeader;

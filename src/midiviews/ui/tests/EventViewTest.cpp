@@ -7,13 +7,17 @@
 #include <fstream>
 #include <iterator>
 #include <memory>
+#include <utility>
 #include <string>
 #include <vector>
 
+#include <QApplication>
+#include <QKeyEvent>
 #include <QTest>
 
 #include "commands/ui/resources.h"
 #include "editing/UndoEventActions.h"
+#include "engine/Transport.h"
 #include "midiviews/ui/EventListDialogs.h"
 #include "midiviews/ui/EventView.h"
 #include "midiviews/ui/EventViewHeader.h"
@@ -24,8 +28,11 @@
 #include "model/Stream.h"
 #include "model/Track.h"
 #include "platform/base/MessageBox.h"
+#include "platform/seqdriver/SeqCore.h"
+#include "platform/seqdriver/VirtualMidi.h"
 #include "platform/base/CMemFile.h"
 #include "platform/base/Paths.h"
+#include "platform/base/Profile.h"
 #include "platform/ui/CCmdUI.h"
 #include "platform/ui/CFrameWnd.h"
 #include "platform/ui/Controls.h"
@@ -48,6 +55,9 @@ protected:
     void SetUp() override
     {
         InitShellUiForTesting();
+        // The tracks' port 0 is the virtual driver's first output, which records what it sends.
+        WritePrivateProfileString("MIDI Output Devices", "0", "Virtual MIDI Out 1", "VMRSEQ.INI");
+        WritePrivateProfileString("MIDI Output Devices", "MaxOutPort", "0", "VMRSEQ.INI");
         RegisterUndoActionResources();
         RegisterMidiViewsUiResources();
         RegisterCommandUiResources();
@@ -495,4 +505,41 @@ TEST_F(EventViewTest, HeaderFollowsTheFirstVisibleColumn)
     ASSERT_EQ(1, pView->GetFirstColumn());
     EXPECT_EQ(2, CEventViewHeader::ColumnBox(1, pView->GetFirstColumn(), rc.Width()).left);
     EXPECT_EQ(rc.Width() + 1, CEventViewHeader::ColumnBox(8, pView->GetFirstColumn(), rc.Width()).right);
+}
+
+// Shift held and Space tapped twice plays the first two notes one after another, each ended,
+// and leaves the cursor on the last one played.
+TEST_F(EventViewTest, ShiftSpaceAuditionsTheRowsInTurn)
+{
+    AddNotes(0, {0, 480, 960});
+    CEventView* pView = OpenView();
+    ASSERT_NE(nullptr, pView);
+    CVirtualMidi& ports = dynamic_cast<CSeqCore&>(*CTransport::GetSeqCore()).GetVirtual();
+    ports.ClearSent(0);
+    QWidget* pWidget = pView->GetSafeWidget();
+    // Each key is handled before the next goes down, as a person types them.
+    QTest::keyPress(pWidget, Qt::Key_Shift);
+    PumpUiEvents();
+    // Space alone goes down and up while Shift stays held.
+    for (int i = 0; i < 2; ++i) {
+        for (const QEvent::Type type : {QEvent::KeyPress, QEvent::KeyRelease}) {
+            QKeyEvent space(type, Qt::Key_Space, Qt::ShiftModifier, " ");
+            QApplication::sendEvent(pWidget, &space);
+            PumpUiEvents();
+        }
+    }
+    QTest::keyRelease(pWidget, Qt::Key_Shift);
+    PumpUiEvents();
+    std::vector<std::pair<int, int>> notes;   // key, velocity
+    for (const CVirtualMidiMessage& m : ports.GetSent(0))
+        if (m.bytes.size() == 3 && (m.bytes[0] & 0xF0) == 0x90)
+            notes.emplace_back(m.bytes[1], m.bytes[2]);
+    ASSERT_EQ(4U, notes.size());
+    EXPECT_EQ(60, notes[0].first);
+    EXPECT_NE(0, notes[0].second);
+    EXPECT_EQ(std::make_pair(60, 0), notes[1]);
+    EXPECT_EQ(61, notes[2].first);
+    EXPECT_NE(0, notes[2].second);
+    EXPECT_EQ(std::make_pair(61, 0), notes[3]);
+    EXPECT_EQ(1, pView->GetCursorRow());
 }
