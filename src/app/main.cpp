@@ -17,6 +17,7 @@
 #include "plugins/PlugInManagers.h"
 #ifdef TONVALE_WITH_UI
 #include "app/StartupDialogs.h"
+#include "audio/AudioProgress.h"
 #include "automation/EnvelopeManager.h"
 #include "automation/Z9DeviceHost.h"
 #include "commands/ui/CommandDialogs.h"
@@ -29,6 +30,7 @@
 #include "notation/ui/NotationFont.h"
 #include "platform/ui/CWinThread.h"
 #include "script/ui/ZelAppHost.h"
+#include "shell/ui/AppProgress.h"
 #include "shell/ui/CommandLineInfoExt.h"
 #include "shell/ui/StartupSeams.h"
 #include "shell/ui/ViewKinds.h"
@@ -151,6 +153,11 @@ int main(int argc, char** argv)
     for (std::span<const CViewKindRow> rows : {GetMidiViewKindRows(), GetAuxViewKindRows()})
         s_viewKinds.insert(s_viewKinds.end(), rows.begin(), rows.end());
     SetViewKindTable(s_viewKinds);
+    // The engine's long operations show the program's percent-done window.
+    SetPercentDoneReporter([](long long nDone, long long nTotal, const char* pszText, BOOL bCancellable) {
+        return ReportPercentDone(nullptr, nDone, nTotal, pszText, bCancellable);
+    });
+    AudSetProgressAdvise(GetAudProgressAdvise());
     CZentrickApp app;
     app.SetCommandLine(argc, argv);
     StartZelInterpreter();

@@ -148,7 +148,8 @@ void RegisterShellUiResources()
                             MenuItem("Последний файл", ID_FILE_MRU_FILE1), MenuSeparator(),
                             MenuItem("В&ыход", ID_APP_EXIT)}),
         MenuPopup("&Вид", {MenuItem("События", ID_VIEW_EVENT_LIST), MenuItem("Информация...", ID_VIEW_FILE_INFO),
-                           MenuItem("Показать Время", ID_VIEW_BIG_TIME), MenuItem("Видео", ID_VIEW_VIDEO)}),
+                           MenuItem("Темп", ID_VIEW_TEMPO), MenuItem("Показать Время", ID_VIEW_BIG_TIME),
+                           MenuItem("Видео", ID_VIEW_VIDEO)}),
         deviceMenu,
     };
     AddAcceleratorTexts(projectMenu, {&mainKeys, &projectKeys});
