@@ -9,6 +9,7 @@
 #include "commands/ui/TrackPickDlgs.h"
 #include "editing/BaseDocument.h"
 #include "editing/Selection.h"
+#include "editing/TrkEvtSelection.h"
 #include "editing/UndoEventActions.h"
 #include "engine/MidiPort.h"
 #include "engine/Transport.h"
@@ -754,7 +755,16 @@ void CEventView::OnKeyDown(UINT nChar, UINT nRepCnt, UINT nFlags)
         CView::OnKeyDown(nChar, nRepCnt, nFlags);
         return;
     }
+    const int nOldRow = m_nCursorRow;
     MoveCursor(nRow, nColumn);
+    // Shift held: the rows between the old cursor and the new one are selected.
+    if (GetKeyState(VK_SHIFT) < 0 && nOldRow != m_nCursorRow && m_list.GetCount() > 0) {
+        const int nLast = m_list.GetCount() - 1;
+        for (int r = std::min(std::min(nOldRow, m_nCursorRow), nLast); r <= std::min(std::max(nOldRow, m_nCursorRow), nLast); ++r)
+            if (!IsRowSelected(r))
+                SetRowSelected(r, TRUE);
+        AnnounceSelection();
+    }
 }
 
 void CEventView::OnKeyUp(UINT nChar, UINT nRepCnt, UINT nFlags)
@@ -803,15 +813,116 @@ void CEventView::OnLButtonDown(UINT nFlags, CPoint point)
     const int rh = g_nFontLineHeight;
     if (chw <= 0 || rh <= 0 || point.x < 0 || point.y < 0)
         return;
+    const int nCount = m_list.GetCount();
+    const int nRow = RowAt(point.y);
+    if (nFlags & MK_SHIFT) {
+        if (nRow >= nCount || m_nCursorRow >= nCount) {
+            MessageBeep(0xFFFFFFFF);
+            return;
+        }
+        if (CSelection* pSelection = GetBaseDocument() ? GetBaseDocument()->GetCommandSelection() : nullptr)
+            pSelection->Clear();
+        for (int r = std::min(nRow, m_nCursorRow); r <= std::max(nRow, m_nCursorRow); ++r)
+            SetRowSelected(r, TRUE);
+        Invalidate();
+        AnnounceSelection();
+        return;
+    }
+    if (m_nFirstColumn == 0 && point.x < chw * g_starts[1]) {
+        if (nRow >= nCount) {
+            MessageBeep(0xFFFFFFFF);
+            return;
+        }
+        m_bMarkSelect = IsRowSelected(nRow) ? 0 : 1;
+        SetRowSelected(nRow, m_bMarkSelect);
+        m_nMarkAnchor = nRow;
+        m_nMouseMode = 2;
+        SetCapture();
+        AnnounceSelection();
+        return;
+    }
     const int nChar = point.x / chw + g_starts[m_nFirstColumn];
-    const int nRow = point.y / rh + m_nTopRow;
-    if (nChar >= g_starts[kColumns] || nRow > m_list.GetCount())
+    if (nChar >= g_starts[kColumns] || nRow > nCount)
         return;
     int nColumn = m_nFirstColumn;
     while (nColumn < kColumns - 1 && nChar >= g_starts[nColumn + 1])
         ++nColumn;
     MoveCursor(nRow, nColumn);
-    CView::OnLButtonDown(nFlags, point);
+}
+
+void CEventView::OnMouseMove(UINT nFlags, CPoint point)
+{
+    if (m_nMouseMode != 2 || GetCapture() != this) {
+        CView::OnMouseMove(nFlags, point);
+        return;
+    }
+    const int nLast = m_list.GetCount() - 1;
+    if (nLast < 0)
+        return;
+    const int nRow = std::clamp(RowAt(point.y), 0, nLast);
+    bool bChanged = false;
+    for (int r = std::min(nRow, m_nMarkAnchor); r <= std::max(nRow, m_nMarkAnchor); ++r)
+        if (IsRowSelected(r) != m_bMarkSelect)
+            bChanged = SetRowSelected(r, m_bMarkSelect) || bChanged;
+    if (bChanged)
+        AnnounceSelection();
+}
+
+void CEventView::OnLButtonUp(UINT nFlags, CPoint point)
+{
+    if (m_nMouseMode != 0) {
+        m_nMouseMode = 0;
+        if (GetCapture() == this)
+            ReleaseCapture();
+        return;
+    }
+    CView::OnLButtonUp(nFlags, point);
+}
+
+void CEventView::OnChar(UINT nChar, UINT nRepCnt, UINT nFlags)
+{
+    if (GetCapture() || nChar != '\n') {
+        CView::OnChar(nChar, nRepCnt, nFlags);
+        return;
+    }
+    if (m_nCursorRow < m_list.GetCount()) {
+        SetRowSelected(m_nCursorRow, !IsRowSelected(m_nCursorRow));
+        AnnounceSelection();
+    }
+}
+
+int CEventView::RowAt(int y) const
+{
+    return g_nFontLineHeight > 0 ? y / g_nFontLineHeight + m_nTopRow : m_nTopRow;
+}
+
+BOOL CEventView::IsRowSelected(int nRow)
+{
+    CStream* pStream = nullptr;
+    int nIndex = 0;
+    CSelection* pSelection = GetBaseDocument() ? GetBaseDocument()->GetCommandSelection() : nullptr;
+    return pSelection && m_list.GetAt(nRow, &pStream, &nIndex) &&
+           pSelection->IsEventSelectedInRange(pStream, nIndex, nullptr, nullptr);
+}
+
+BOOL CEventView::SetRowSelected(int nRow, BOOL bSelect)
+{
+    CStream* pStream = nullptr;
+    int nIndex = 0;
+    auto* pSelection = dynamic_cast<CTrkEvtSelection*>(GetBaseDocument() ? GetBaseDocument()->GetCommandSelection() : nullptr);
+    if (!pSelection || !m_list.GetAt(nRow, &pStream, &nIndex))
+        return FALSE;
+    return bSelect ? pSelection->SelectEvent(pStream, nIndex) : pSelection->DeselectEvent(pStream, nIndex);
+}
+
+void CEventView::AnnounceSelection()
+{
+    CRect rc;
+    GetClientRect(&rc);
+    rc.right = (g_widths[0] + 1) * g_nFontAveCharWidth;
+    InvalidateRect(&rc);
+    if (CBaseDocument* pDoc = GetBaseDocument())
+        pDoc->NotifySelectionChanged();
 }
 
 void CEventView::OnVScroll(UINT nSBCode, UINT nPos, CScrollBar*)

@@ -85,6 +85,8 @@ public:
     int GetTopRow() const { return m_nTopRow; }
     int GetCursorRow() const { return m_nCursorRow; }
     int GetCursorColumn() const { return m_nCursorColumn; }
+    // Whether the row's event is selected in the document's selection.
+    BOOL IsRowSelected(int nRow);
     int GetFirstColumn() const { return m_nFirstColumn; }
     CEventViewHeader* GetHeader() const { return m_pHeader.get(); }
     int GetPrintPointSize() const { return m_nPrintPointSize; }
@@ -106,7 +108,14 @@ protected:
     // cursor's event, Space up ends its note and steps down, Shift up steps back onto the last
     // event played.
     void OnKeyUp(UINT nChar, UINT nRepCnt, UINT nFlags) override;
+    // A click in the mark column toggles the row's selection and drags that state over the
+    // rows passed; Shift+click selects the rows from the cursor's to the clicked one, anything
+    // else selected before dropped; any other click moves the cursor.
     void OnLButtonDown(UINT nFlags, CPoint point) override;
+    void OnMouseMove(UINT nFlags, CPoint point) override;
+    void OnLButtonUp(UINT nFlags, CPoint point) override;
+    // Ctrl+Enter toggles the cursor's event's selection.
+    void OnChar(UINT nChar, UINT nRepCnt, UINT nFlags) override;
     void OnVScroll(UINT nSBCode, UINT nPos, CScrollBar* pScrollBar) override;
     void OnHScroll(UINT nSBCode, UINT nPos, CScrollBar* pScrollBar) override;
 
@@ -137,6 +146,12 @@ private:
     BOOL IsPlaying() const;
     void CloseView();
     BOOL IsShownTrack(int nTrack);
+    // Selects or deselects the row's event in the document's selection; FALSE on the end row.
+    BOOL SetRowSelected(int nRow, BOOL bSelect);
+    // Repaints the mark column and tells the document its selection changed.
+    void AnnounceSelection();
+    // The row under a client y, not clamped.
+    int RowAt(int y) const;
     // Sends the cursor's event to its track's output (bNoteOff: a note again with velocity 0,
     // other kinds nothing). FALSE, with a beep for the note-on step, on the end row.
     BOOL AuditionCursorEvent(BOOL bNoteOff);
@@ -158,6 +173,9 @@ private:
     int m_nFirstColumn = 0;
     int m_bCursorVisible = 1;
     int m_bAudition = 0;   // set while a Shift+Space audition runs
+    int m_nMouseMode = 0;  // 2 while a drag in the mark column runs
+    int m_bMarkSelect = 1; // the state a mark drag gives the rows it passes
+    int m_nMarkAnchor = 0;
     HACCEL m_hAccel = nullptr;
     CToolBar m_toolBar;
     std::unique_ptr<CEventViewHeader> m_pHeader;

@@ -543,3 +543,46 @@ TEST_F(EventViewTest, ShiftSpaceAuditionsTheRowsInTurn)
     EXPECT_EQ(std::make_pair(61, 0), notes[3]);
     EXPECT_EQ(1, pView->GetCursorRow());
 }
+
+// The mark column: a click selects the row's event and a drag carries that to the rows passed;
+// a second click on a selected row deselects it. Shift with a row key selects the rows passed;
+// Ctrl+Enter toggles the cursor's event.
+TEST_F(EventViewTest, MarkColumnAndKeysSelectEvents)
+{
+    AddNotes(0, {0, 100, 200, 300, 400});
+    CEventView* pView = OpenView();
+    ASSERT_NE(nullptr, pView);
+    QWidget* pWidget = pView->GetSafeWidget();
+    const int rh = g_nFontLineHeight;
+    const auto rowPoint = [&](int nRow) { return QPoint(2, rh * nRow + rh / 2); };
+    QTest::mousePress(pWidget, Qt::LeftButton, Qt::NoModifier, rowPoint(1));
+    PumpUiEvents();
+    QTest::mouseMove(pWidget, rowPoint(3));
+    PumpUiEvents();
+    QTest::mouseRelease(pWidget, Qt::LeftButton, Qt::NoModifier, rowPoint(3));
+    PumpUiEvents();
+    const auto selectedRows = [&] {
+        std::vector<int> rows;
+        for (int r = 0; r < pView->GetRowCount(); ++r)
+            if (pView->IsRowSelected(r))
+                rows.push_back(r);
+        return rows;
+    };
+    EXPECT_EQ((std::vector<int>{1, 2, 3}), selectedRows());
+    QTest::mouseClick(pWidget, Qt::LeftButton, Qt::NoModifier, rowPoint(2));
+    PumpUiEvents();
+    EXPECT_EQ((std::vector<int>{1, 3}), selectedRows());
+    EXPECT_EQ(0, pView->GetCursorRow());
+
+    QTest::keyPress(pWidget, Qt::Key_Shift);
+    PumpUiEvents();
+    QKeyEvent down(QEvent::KeyPress, Qt::Key_Down, Qt::ShiftModifier);
+    QApplication::sendEvent(pWidget, &down);
+    PumpUiEvents();
+    QTest::keyRelease(pWidget, Qt::Key_Shift);
+    PumpUiEvents();
+    EXPECT_EQ((std::vector<int>{0, 1, 3}), selectedRows());
+    QTest::keyClick(pWidget, Qt::Key_Return, Qt::ControlModifier);
+    PumpUiEvents();
+    EXPECT_EQ((std::vector<int>{0, 3}), selectedRows());
+}
