@@ -17,6 +17,7 @@
 #include "foundation/ui/DrawHelpers.h"
 #include "midiviews/EventViewData.h"
 #include "midiviews/ui/EventListDialogs.h"
+#include "midiviews/ui/EventViewFrames.h"
 #include "midiviews/ui/EventViewHeader.h"
 #include "midiviews/ui/resources.h"
 #include "model/Event.h"
@@ -37,7 +38,6 @@
 #include "platform/ui/WindowPlacement.h"
 #include "platform/ui/WinDefs.h"
 #include "shell/ui/AppServices.h"
-#include "shell/ui/ChildFrame.h"
 #include "shell/ui/MDIHost.h"
 #include "shell/ui/ZentrickDoc.h"
 #include "uikit/ColorTable.h"
@@ -1293,9 +1293,9 @@ void CEventViewFactory::GetGUID(GUID& guid)
     guid = kEventViewGuid;
 }
 
-FrameClassFn CEventViewFactory::GetFrameClass(const GUID*)
+FrameClassFn CEventViewFactory::GetFrameClass(const GUID* pFrameKind)
 {
-    return []() -> CFrameWnd* { return new CLockingChildFrame; };
+    return EventViewFrameClass(pFrameKind);
 }
 
 ViewClassFn CEventViewFactory::GetViewClass()

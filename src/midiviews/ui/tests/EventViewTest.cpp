@@ -20,6 +20,7 @@
 #include "engine/Transport.h"
 #include "midiviews/ui/EventListDialogs.h"
 #include "midiviews/ui/EventView.h"
+#include "midiviews/ui/EventViewFrames.h"
 #include "midiviews/ui/EventViewHeader.h"
 #include "midiviews/ui/ViewKindRows.h"
 #include "midiviews/ui/resources.h"
@@ -41,6 +42,7 @@
 #include "platform/ui/PrintDC.h"
 #include "platform/ui/tests/DialogSteps.h"
 #include "shell/ui/AppServices.h"
+#include "shell/ui/MDIHost.h"
 #include "shell/ui/ViewKinds.h"
 #include "shell/ui/ZentrickDocTemplate.h"
 #include "shell/ui/tests/ShellUiTestSupport.h"
@@ -585,4 +587,35 @@ TEST_F(EventViewTest, MarkColumnAndKeysSelectEvents)
     QTest::keyClick(pWidget, Qt::Key_Return, Qt::ControlModifier);
     PumpUiEvents();
     EXPECT_EQ((std::vector<int>{0, 3}), selectedRows());
+}
+
+// Floated, the view moves into a floating frame with its tracks, tool bar and header; docked, it
+// comes back into an MDI frame.
+TEST_F(EventViewTest, FloatsAndDocksWithItsTracks)
+{
+    for (int t = 0; t < 3; ++t)
+        AddNotes(t, {t});
+    CEventView* pView = OpenView();
+    ASSERT_NE(nullptr, pView);
+    pView->ShowTracks({2});
+    auto* pMdi = dynamic_cast<CEventViewMDIFrame*>(pView->GetParentFrame());
+    ASSERT_NE(nullptr, pMdi);
+    pMdi->MakeFloating(CRect(50, 50, 450, 350));
+    PumpUiEvents();
+    auto* pFloatingView = dynamic_cast<CEventView*>(FindReusableView(m_pDoc, ID_VIEW_EVENT_LIST));
+    ASSERT_NE(nullptr, pFloatingView);
+    auto* pFloating = dynamic_cast<CEventViewFloatingFrame*>(pFloatingView->GetParentFrame());
+    ASSERT_NE(nullptr, pFloating);
+    CTrackSet shown;
+    pFloatingView->GetTrackSet(1, shown);
+    EXPECT_EQ(CTrackSet{2}, shown);
+    EXPECT_NE(nullptr, pFloatingView->GetHeader());
+    pFloating->DockInto(kMDIHostId);
+    PumpUiEvents();
+    CEventView* pDocked = FindView();
+    ASSERT_NE(nullptr, pDocked);
+    EXPECT_NE(nullptr, dynamic_cast<CEventViewMDIFrame*>(pDocked->GetParentFrame()));
+    shown.clear();
+    pDocked->GetTrackSet(1, shown);
+    EXPECT_EQ(CTrackSet{2}, shown);
 }
