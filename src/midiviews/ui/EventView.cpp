@@ -30,6 +30,7 @@
 #include "platform/base/SettingsKey.h"
 #include "platform/ui/CCmdUI.h"
 #include "platform/ui/CDC.h"
+#include "platform/ui/CMenu.h"
 #include "platform/ui/CFrameWnd.h"
 #include "platform/ui/FontDialog.h"
 #include "platform/ui/PrintDC.h"
@@ -848,6 +849,18 @@ void CEventView::OnLButtonDown(UINT nFlags, CPoint point)
     while (nColumn < kColumns - 1 && nChar >= g_starts[nColumn + 1])
         ++nColumn;
     MoveCursor(nRow, nColumn);
+}
+
+void CEventView::OnRButtonDown(UINT nFlags, CPoint point)
+{
+    CMenu menu;
+    if ((nFlags & MK_LBUTTON) || !menu.LoadMenu(IDR_EVENT_CONTEXT))
+        return;
+    CMenu* pPopup = menu.GetSubMenu(0);
+    CCmdUI::UpdateMenu(pPopup, this, FALSE);
+    CPoint screen(point);
+    ClientToScreen(&screen);
+    pPopup->TrackPopupMenu(TPM_LEFTALIGN | TPM_RIGHTBUTTON, screen.x, screen.y, this);
 }
 
 void CEventView::OnMouseMove(UINT nFlags, CPoint point)

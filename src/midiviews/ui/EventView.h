@@ -113,6 +113,8 @@ protected:
     // else selected before dropped; any other click moves the cursor.
     void OnLButtonDown(UINT nFlags, CPoint point) override;
     void OnMouseMove(UINT nFlags, CPoint point) override;
+    // The kind menu at the pointer, unless the left button is held.
+    void OnRButtonDown(UINT nFlags, CPoint point) override;
     void OnLButtonUp(UINT nFlags, CPoint point) override;
     // Ctrl+Enter toggles the cursor's event's selection.
     void OnChar(UINT nChar, UINT nRepCnt, UINT nFlags) override;

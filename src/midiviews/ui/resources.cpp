@@ -2,6 +2,7 @@
 
 #include <array>
 
+#include "platform/resources/MenuResources.h"
 #include "platform/resources/Resources.h"
 #include "platform/ui/CToolBar.h"
 #include "platform/ui/CtrlDefs.h"
@@ -80,6 +81,20 @@ void RegisterMidiViewsUiResources()
            ID_EVENT_DELETE, ID_SEPARATOR, ID_EVENT_PICK_TRACKS}}},
     };
     GetResources().RegisterToolBars("midiviews", kToolBars);
+    GetResources().RegisterMenu(
+        "midiviews", IDR_EVENT_CONTEXT,
+        {MenuPopup("События",
+                   {MenuItem("Замечание", ID_EVENT_KIND_FIRST), MenuItem("Ретушевка Ключа", ID_EVENT_KIND_FIRST + 1),
+                    MenuItem("Контроллер", ID_EVENT_KIND_FIRST + 2), MenuItem("Изменения патча", ID_EVENT_KIND_FIRST + 3),
+                    MenuItem("Ретушевка канала", ID_EVENT_KIND_FIRST + 4), MenuItem("Pitch Wheel", ID_EVENT_KIND_FIRST + 5),
+                    MenuItem("RPN", ID_EVENT_KIND_FIRST + 6), MenuItem("NRPN", ID_EVENT_KIND_FIRST + 7), MenuSeparator(),
+                    MenuItem("Sysx Банк", ID_EVENT_KIND_FIRST + 8), MenuItem("Sysx Данные", ID_EVENT_KIND_FIRST + 9),
+                    MenuItem("Текст", ID_EVENT_KIND_FIRST + 10), MenuItem("Лирика", ID_EVENT_KIND_FIRST + 11),
+                    MenuItem("MCI команда", ID_EVENT_KIND_FIRST + 12), MenuItem("Аудио", ID_EVENT_KIND_FIRST + 13),
+                    MenuItem("Форма", ID_EVENT_KIND_SHAPE), MenuSeparator(),
+                    MenuItem("Выражение", ID_EVENT_KIND_FIRST + 14), MenuItem("Шпилька", ID_EVENT_KIND_FIRST + 15),
+                    MenuItem("Аккорд", ID_EVENT_KIND_FIRST + 16), MenuSeparator(),
+                    MenuItem("Менеджер событий...", ID_EVENT_MANAGER)})});
     // The buttons' pictures: the letter of each command's key, "+" and "-" for insert and
     // delete.
     static const std::array<COLORREF, 16> kColours = {

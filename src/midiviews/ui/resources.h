@@ -18,6 +18,7 @@ constexpr UINT ID_EVENT_PRINT_FONT = 33117;
 constexpr UINT IDR_EVENT_LIST = 509;          // the key table
 constexpr UINT IDI_EVENT_LIST = 410;
 constexpr UINT IDR_EVENT_TOOLBAR = 563;
+constexpr UINT IDR_EVENT_CONTEXT = 570;   // the right button's menu: the kinds and the manager
 constexpr UINT IDC_EVENT_HEADER = 59649;
 
 // The column headers, columns 0 to 8 (two ids are out of order in the table).

@@ -13,6 +13,8 @@
 
 #include <QApplication>
 #include <QKeyEvent>
+#include <QMenu>
+#include <QTimer>
 #include <QTest>
 
 #include "commands/ui/resources.h"
@@ -618,4 +620,36 @@ TEST_F(EventViewTest, FloatsAndDocksWithItsTracks)
     shown.clear();
     pDocked->GetTrackSet(1, shown);
     EXPECT_EQ(CTrackSet{2}, shown);
+}
+
+// The right button's menu lists the kinds, checked while shown; choosing one toggles it.
+TEST_F(EventViewTest, RightButtonMenuTogglesAKind)
+{
+    CEventView* pView = OpenView();
+    ASSERT_NE(nullptr, pView);
+    pView->SetKindShown(CEvent::Patch, FALSE, TRUE);
+    std::vector<std::pair<UINT, bool>> items;
+    QTimer::singleShot(0, [&] {
+        for (QWidget* pWidget : QApplication::topLevelWidgets()) {
+            auto* pMenu = qobject_cast<QMenu*>(pWidget);
+            if (!pMenu || !pMenu->isVisible())
+                continue;
+            for (QAction* pAction : pMenu->actions())
+                if (!pAction->isSeparator())
+                    items.emplace_back(pAction->data().toUInt(), pAction->isChecked());
+            for (QAction* pAction : pMenu->actions())
+                if (pAction->data().toUInt() == ID_EVENT_KIND_FIRST + 2) {
+                    pMenu->setActiveAction(pAction);
+                    QTest::keyClick(pMenu, Qt::Key_Return);
+                }
+            pMenu->close();
+        }
+    });
+    QTest::mouseClick(pView->GetSafeWidget(), Qt::RightButton, Qt::NoModifier, QPoint(40, 20));
+    PumpUiEvents();
+    ASSERT_EQ(19U, items.size());
+    EXPECT_EQ(std::make_pair(ID_EVENT_KIND_FIRST, true), items[0]);
+    EXPECT_EQ(std::make_pair(ID_EVENT_KIND_FIRST + 3, false), items[3]);
+    EXPECT_EQ(ID_EVENT_MANAGER, items.back().first);
+    EXPECT_FALSE(pView->GetList().IsKindShown(CEvent::Control));
 }
