@@ -271,6 +271,10 @@ int CEventView::OnCreate(LPCREATESTRUCT lpCreateStruct)
         if (!m_toolBar.CreateEx(pFrame, TBSTYLE_FLAT, WS_CHILD | WS_VISIBLE | CBRS_TOP | CBRS_TOOLTIPS | CBRS_FLYBY) ||
             !m_toolBar.LoadToolBar(IDR_EVENT_TOOLBAR) || !m_pHeader->Create(pFrame))
             return -1;
+        // The pick-tracks button has an arrow of its own for the previous/next tracks menu.
+        m_toolBar.SendMessage(TB_SETEXTENDEDSTYLE, 0, TBSTYLE_EX_DRAWDDARROWS);
+        const int nPick = m_toolBar.CommandToIndex(ID_EVENT_PICK_TRACKS);
+        m_toolBar.SetButtonStyle(nPick, m_toolBar.GetButtonStyle(nPick) | TBBS_DROPDOWN);
         pFrame->RecalcLayout();
     }
     for (UINT nID = ID_EVENT_KIND_FIRST; nID < ID_EVENT_KIND_FIRST + std::size(kKindCommandKinds); ++nID) {

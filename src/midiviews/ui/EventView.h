@@ -89,6 +89,7 @@ public:
     BOOL IsRowSelected(int nRow);
     int GetFirstColumn() const { return m_nFirstColumn; }
     CEventViewHeader* GetHeader() const { return m_pHeader.get(); }
+    CToolBar& GetToolBar() { return m_toolBar; }
     int GetPrintPointSize() const { return m_nPrintPointSize; }
     const LOGFONT& GetPrintFont() const { return m_lfPrint; }
     CSeq* GetSeq() const;

@@ -12,12 +12,19 @@ class CEventViewMDIFrame : public CLockingChildFrame
 public:
     CEventViewMDIFrame() : CLockingChildFrame(TRUE) {}
     void MakeFloating(const RECT& rcScreen) override;
+
+protected:
+    // The pick-tracks button's arrow opens the previous/next tracks menu.
+    BOOL OnNotify(WPARAM wParam, LPARAM lParam, LRESULT* pResult) override;
 };
 
 class CEventViewFloatingFrame : public CFloatingFrame
 {
 public:
     void DockInto(REFGUID hostId) override;
+
+protected:
+    BOOL OnNotify(WPARAM wParam, LPARAM lParam, LRESULT* pResult) override;
 };
 
 // The floating frame for the floating frame kind, else the MDI child.

@@ -95,6 +95,9 @@ void RegisterMidiViewsUiResources()
                     MenuItem("Выражение", ID_EVENT_KIND_FIRST + 14), MenuItem("Шпилька", ID_EVENT_KIND_FIRST + 15),
                     MenuItem("Аккорд", ID_EVENT_KIND_FIRST + 16), MenuSeparator(),
                     MenuItem("Менеджер событий...", ID_EVENT_MANAGER)})});
+    GetResources().RegisterMenu("midiviews", IDR_EVENT_TRACKS_MENU,
+                                {MenuPopup("Треки", {MenuItem("Предыдущие треки", ID_EVENT_PREVIOUS_TRACKS),
+                                                     MenuItem("Следующие треки", ID_EVENT_NEXT_TRACKS)})});
     // The buttons' pictures: the letter of each command's key, "+" and "-" for insert and
     // delete.
     static const std::array<COLORREF, 16> kColours = {

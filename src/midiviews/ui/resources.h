@@ -19,6 +19,7 @@ constexpr UINT IDR_EVENT_LIST = 509;          // the key table
 constexpr UINT IDI_EVENT_LIST = 410;
 constexpr UINT IDR_EVENT_TOOLBAR = 563;
 constexpr UINT IDR_EVENT_CONTEXT = 570;   // the right button's menu: the kinds and the manager
+constexpr UINT IDR_EVENT_TRACKS_MENU = 615;   // below the pick-tracks button: previous, next
 constexpr UINT IDC_EVENT_HEADER = 59649;
 
 // The column headers, columns 0 to 8 (two ids are out of order in the table).

@@ -653,3 +653,33 @@ TEST_F(EventViewTest, RightButtonMenuTogglesAKind)
     EXPECT_EQ(ID_EVENT_MANAGER, items.back().first);
     EXPECT_FALSE(pView->GetList().IsKindShown(CEvent::Control));
 }
+
+// The arrow of the pick-tracks button offers the previous and next tracks.
+TEST_F(EventViewTest, PickButtonArrowStepsTheTracks)
+{
+    for (int t = 0; t < 3; ++t)
+        AddNotes(t, {t});
+    CEventView* pView = OpenView();
+    ASSERT_NE(nullptr, pView);
+    CToolBar& bar = pView->GetToolBar();
+    const int nPick = bar.CommandToIndex(ID_EVENT_PICK_TRACKS);
+    ASSERT_GE(nPick, 0);
+    CRect rc;
+    bar.GetItemRect(nPick, &rc);
+    QTimer::singleShot(0, [] {
+        for (QWidget* pWidget : QApplication::topLevelWidgets())
+            if (auto* pMenu = qobject_cast<QMenu*>(pWidget); pMenu && pMenu->isVisible()) {
+                for (QAction* pAction : pMenu->actions())
+                    if (pAction->data().toUInt() == ID_EVENT_NEXT_TRACKS) {
+                        pMenu->setActiveAction(pAction);
+                        QTest::keyClick(pMenu, Qt::Key_Return);
+                    }
+                pMenu->close();
+            }
+    });
+    QTest::mouseClick(bar.GetSafeWidget(), Qt::LeftButton, Qt::NoModifier, QPoint(rc.right - 3, rc.CenterPoint().y));
+    PumpUiEvents();
+    CTrackSet shown;
+    pView->GetTrackSet(1, shown);
+    EXPECT_EQ(CTrackSet{1}, shown);
+}
