@@ -24,6 +24,7 @@
 #include "shell/ui/resources.h"
 #include "trackview/ui/resources.h"
 #include "uikit/ui/resources.h"
+#include "midiviews/ui/resources.h"
 #include "views/ui/resources.h"
 #endif
 
@@ -51,6 +52,7 @@ void RegisterProgramResources()
     RegisterInstrumentsUiResources();
     RegisterCommandUiResources();
     RegisterConsoleUiResources();
+    RegisterMidiViewsUiResources();
     RegisterViewsUiResources();
     RegisterTrackViewUiResources();
     RegisterMidiViewsUiResources();

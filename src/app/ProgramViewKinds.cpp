@@ -2,16 +2,16 @@
 
 #include <vector>
 
-#include "midiviews/ui/PianoRollFrame.h"
-#include "midiviews/ui/resources.h"
+#include "midiviews/ui/ViewKindRows.h"
 #include "views/ui/ViewKindRows.h"
 
 std::span<const CViewKindRow> GetProgramViewKindRows()
 {
+    // Every view library's kinds in one table, kept for the process.
     static const std::vector<CViewKindRow> s_rows = [] {
-        std::vector<CViewKindRow> rows = {{ID_VIEW_PIANO_ROLL, &GetPianoRollViewFactory()}};
-        const std::span<const CViewKindRow> aux = GetAuxViewKindRows();
-        rows.insert(rows.end(), aux.begin(), aux.end());
+        std::vector<CViewKindRow> rows;
+        for (std::span<const CViewKindRow> library : {GetMidiViewKindRows(), GetAuxViewKindRows()})
+            rows.insert(rows.end(), library.begin(), library.end());
         return rows;
     }();
     return s_rows;

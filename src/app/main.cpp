@@ -2,6 +2,7 @@
 // the user's machine is set up.
 #include <cstdio>
 #include <cstring>
+#include <vector>
 
 #include "app/ProgramResources.h"
 #include "foundation/RegKey.h"
@@ -20,6 +21,7 @@
 #include "automation/EnvelopeManager.h"
 #include "automation/Z9DeviceHost.h"
 #include "commands/ui/CommandDialogs.h"
+#include "commands/ui/MainFrameDialogs.h"
 #include "commands/ui/NoteNameListDlg.h"
 #include "console/ui/Z9WindowHost.h"
 #include "editing/ui/EditingDialogsUi.h"
@@ -143,6 +145,7 @@ int main(int argc, char** argv)
     // The hardware device link reaches the windows through the console's windows.
     SetZ9DeviceHost(&GetZ9WindowHost());
     RegisterZ9MainFrameCommands();
+    RegisterCommandMainFrameCommands();
     SetViewKindTable(GetProgramViewKindRows());
     // The engine's long operations show the program's percent-done window.
     SetPercentDoneReporter([](long long nDone, long long nTotal, const char* pszText, BOOL bCancellable) {

@@ -1,6 +1,5 @@
-// libFuzzer entry: any bytes as a MIDI view's stored view data. Built only with
-// -DTONVALE_FUZZ=ON under clang (scripts/fuzz); the corpus it grows is replayed by
-// zk_midiviews_tests.
+// libFuzzer entry: any bytes as the view data of a MIDI view. Built only with -DTONVALE_FUZZ=ON
+// under clang (scripts/fuzz); the corpus it grows is replayed by zk_midiviews_tests.
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>

@@ -1,8 +1,25 @@
 #include "midiviews/tests/ViewDataFuzzInput.h"
 
+#include <iterator>
+#include <vector>
+
+#include "midiviews/EventViewData.h"
 #include "midiviews/PianoRollState.h"
 
-bool RunViewDataFuzzInput(const uint8_t* pData, size_t nSize)
+namespace {
+
+bool EventListRecordHolds(const uint8_t* pData, size_t nSize)
+{
+    CEventViewData data;
+    data.tracks = {-7};
+    if (!ParseEventViewData(pData, nSize, data))
+        return data.tracks == std::vector<int>{-7};
+    if (nSize != CEventViewData::kFixedBytes + 4 * data.tracks.size())
+        return false;
+    return FormatEventViewData(data) == std::vector<BYTE>(pData, pData + nSize);
+}
+
+bool PianoRollRecordHolds(const uint8_t* pData, size_t nSize)
 {
     if (nSize == 0)
         return true;
@@ -19,4 +36,11 @@ bool RunViewDataFuzzInput(const uint8_t* pData, size_t nSize)
         return false;
     CPianoRollState again;
     return again.FromBytes(kPianoRollViewGuid, written.data(), written.size()) && again.ToBytes() == written;
+}
+
+}  // namespace
+
+bool RunViewDataFuzzInput(const uint8_t* pData, size_t nSize)
+{
+    return EventListRecordHolds(pData, nSize) && PianoRollRecordHolds(pData, nSize);
 }

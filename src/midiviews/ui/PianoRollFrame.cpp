@@ -627,11 +627,11 @@ BOOL CPianoRollViewFrame::RouteCommand(UINT nID, int nCode, void* pExtra, AFX_CM
         if (bUpdate)
             return handled([&] { pCmdUI->Enable(TRUE); });
         return handled([&] { PickTracks(); });
-    case ID_PR_PREVIOUS_TRACKS:
-    case ID_PR_NEXT_TRACKS:
+    case ID_EVENT_PREVIOUS_TRACKS:
+    case ID_EVENT_NEXT_TRACKS:
         if (bUpdate)
             return FALSE;
-        return handled([&] { ShiftTracks(nID == ID_PR_NEXT_TRACKS ? 1 : -1); });
+        return handled([&] { ShiftTracks(nID == ID_EVENT_NEXT_TRACKS ? 1 : -1); });
     case ID_PR_LASSO:
         if (bUpdate)
             return FALSE;
@@ -719,7 +719,7 @@ void CPianoRollViewFrame::GetCaption(CString& strCaption)
     }
     else
     {
-        strCaption += LoadResString(nullptr, IDS_PR_TRACKS);
+        strCaption += LoadResString(nullptr, IDS_EVENT_SEVERAL_TRACKS);
     }
 }
 

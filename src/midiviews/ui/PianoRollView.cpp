@@ -673,7 +673,7 @@ void CPianoRollView::EditNote(CStream* pStream, int nIndex)
     newNote.SetDuration(dlg.m_duration.Get());
     newNote.SetChannel(dlg.m_channel.Get() - 1);
     if (!ReplaceNote(pStream, nIndex, newNote))
-        WarningBoxById(IDS_PR_OUT_OF_MEMORY);
+        WarningBoxById(IDS_EVENT_OUT_OF_MEMORY);
     m_durations.Set(dlg.m_duration.Get());
     m_nVelocity = dlg.m_velocity.Get();
     m_nChannel = dlg.m_channel.Get() - 1;

@@ -431,13 +431,13 @@ TEST_F(PianoRoll, PickedTracksAreListedAndShiftStepsThem)
     Command(pFrame, ID_PR_PICK_TRACKS);
     EXPECT_EQ((std::vector<int>{1, 3}), pFrame->GetTracks().GetList());
     EXPECT_EQ(1, pFrame->GetTracks().GetCurrent());
-    Command(pFrame, ID_PR_NEXT_TRACKS);
+    Command(pFrame, ID_EVENT_NEXT_TRACKS);
     EXPECT_EQ((std::vector<int>{2, 4}), pFrame->GetTracks().GetList());
     EXPECT_NE(nullptr, m_pSeq->GetTrack(4)) << "a shift makes the tracks it lists";
     const std::vector<std::vector<int>> kBack = {{1, 3}, {0, 2}, {1}, {0}, {m_pSeq->GetTrackDict().GetCount() - 2}};
     for (const std::vector<int>& expected : kBack)
     {
-        Command(pFrame, ID_PR_PREVIOUS_TRACKS);
+        Command(pFrame, ID_EVENT_PREVIOUS_TRACKS);
         EXPECT_EQ(expected, pFrame->GetTracks().GetList()) << "none below 0; from 0 alone, the track count - 2";
     }
 }
