@@ -7,6 +7,8 @@
 // replacing, blending with or sliding what is there. The paste command and drag-and-drop run
 // it as a part of their undo step, after the slide or wipe that makes room.
 // Thread: user-interface thread.
+#include <vector>
+
 #include "editing/Command.h"
 #include "foundation/Dict.h"
 #include "foundation/Set.h"
@@ -67,6 +69,9 @@ CEnvelopeParam TranslateEnvelopeParam(EEnvelopeTrackKind source, EEnvelopeTrackK
 // The key of a note-on transposed by nAmount semitones (chromatic) or steps of the key
 // signature nKeySignature (diatonic), folded into 0..127 by pitch class.
 int TransposeKey(int nKey, int nEnharmonic, int nAmount, bool bChromatic, int nKeySignature);
+
+// The clipboard sequence's tracks in number order.
+std::vector<CTrack*> GetClipboardTracks(CSeq* pClipSeq);
 
 // How many measures of the clipboard one repetition interval of nIntervalTicks spans: a part
 // of a measure counts whole, and never less than one.

@@ -31,5 +31,10 @@ constexpr UINT IDS_SLIDE_LOCKED_MARKERS = 17006;
 constexpr UINT IDS_CUT_CAPTION = 17220;
 constexpr UINT IDS_DELETE_CAPTION = 17221;
 
+// Edit Paste: the undo step's name (after the status text), the refusal of audio of another
+// format.
+constexpr UINT IDS_PASTE_NAME = 57637;
+constexpr UINT IDS_PASTE_AUDIO_FORMAT = 16580;
+
 // Registers the strings. Harmless when repeated.
 void RegisterCommandResources();
