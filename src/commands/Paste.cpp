@@ -134,6 +134,52 @@ CPasteMaterial CPasteMaterial::Of(const CSeqClipboard& clipboard, CSeq* pDestSeq
     return material;
 }
 
+CPasteEnabling ApplyPasteDialogRules(const CPasteMaterial& material, CPasteChoices& choices)
+{
+    CPasteEnabling on;
+    on.bEvents = material.bMidi || material.bAudio;
+    const bool bMixed = material.bMidi && material.bAudio;
+    if (material.nTracks == 1 && on.bEvents)
+        choices.bToOneTrack = true;
+    if (bMixed)
+        choices.bToOneTrack = false;
+    on.bToOneTrack = material.nTracks > 1 && on.bEvents && !bMixed && choices.bEvents;
+    if (material.HasClips())
+        choices.method = EPasteMethod::kNewClips;
+
+    const bool bSpan = choices.nRepetitions != 1 || choices.existing != EPasteExisting::kBlend;
+    on.bInterval = bSpan && !choices.bAlign;
+    on.bAlign = bSpan;
+
+    // The bus takes track and bus automation only.
+    on.bTrackAutomation = material.bTrackAutomation;
+    on.bBusRadio = material.bTrackAutomation;
+    if (material.bTrackAutomation && choices.bTrackAutomation) {
+        on.bTrackCombo = !choices.bBus;
+        on.bBusCombo = choices.bBus;
+    } else {
+        choices.bBus = false;
+        on.bBusRadio = false;
+        on.bTrackCombo = choices.bEvents || choices.bTrackAutomation;
+    }
+    const bool bBus = choices.bBus;
+    on.bNewClips = !bBus && choices.bEvents;
+    on.bExistingClips = !bBus && choices.bEvents && !material.HasClips();
+    on.bClipAutomation = on.bEvents && choices.bEvents && material.bClipAutomation && !bBus;
+    const bool bSlide = choices.existing == EPasteExisting::kSlide;
+    on.bTempos = !bBus && (bSlide || material.bTempos);
+    on.bMeters = !bBus && (bSlide || material.bMeters);
+    on.bMarkers = !bBus && (bSlide || material.bMarkers);
+
+    on.bLinkRepetitions = choices.bEvents && choices.method == EPasteMethod::kNewClips && choices.nRepetitions > 1;
+    if (!on.bLinkRepetitions)
+        choices.bLinkRepetitions = false;
+    on.bLinkToSource = material.bSameSong;
+    if (!on.bLinkToSource)
+        choices.bLinkToSource = false;
+    return on;
+}
+
 bool GetAutoCrossfade()
 {
     return g_bAutoCrossfade;

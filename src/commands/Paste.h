@@ -70,6 +70,48 @@ struct CPasteMaterial
     bool HasClips() const { return bAudio || bClipAutomation; }
 };
 
+// The paste dialog's choices that its rules read and may change.
+struct CPasteChoices
+{
+    bool bEvents = true;
+    bool bToOneTrack = false;
+    EPasteExisting existing = EPasteExisting::kBlend;
+    int nRepetitions = 1;
+    bool bAlign = false;
+    EPasteMethod method = EPasteMethod::kNewClips;
+    bool bLinkRepetitions = false;
+    bool bLinkToSource = false;
+    bool bBus = false;                 // the bus radio is checked
+    bool bClipAutomation = false;
+    bool bTrackAutomation = false;
+};
+
+// Which of the paste dialog's controls can be used.
+struct CPasteEnabling
+{
+    bool bEvents = false;              // 1007
+    bool bToOneTrack = false;          // 1022
+    bool bNewClips = false;            // 1026
+    bool bExistingClips = false;       // 1027
+    bool bInterval = false;            // 1023 and 1024
+    bool bAlign = false;               // 1014
+    bool bLinkRepetitions = false;     // 1011
+    bool bLinkToSource = false;        // 1012
+    bool bBusRadio = false;            // 2062
+    bool bTrackCombo = false;          // 1021
+    bool bBusCombo = false;            // 2063
+    bool bClipAutomation = false;      // 2064
+    bool bTrackAutomation = false;     // 2065
+    bool bTempos = false;              // 1008
+    bool bMeters = false;              // 1009
+    bool bMarkers = false;             // 1010
+};
+
+// The paste dialog's rules: what the clipboard allows, with the choices it forces (to one
+// track for a single track, new clips for audio and clip automation, no links where they
+// cannot be made, no bus without track or bus automation).
+CPasteEnabling ApplyPasteDialogRules(const CPasteMaterial& material, CPasteChoices& choices);
+
 // The program-wide automatic-crossfade switch of the track view, read by pastes and drops.
 bool GetAutoCrossfade();
 void SetAutoCrossfade(bool bOn);

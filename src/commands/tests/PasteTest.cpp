@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -235,4 +236,94 @@ TEST_F(CmdPaste, OptionsRoundTripThroughTheRegistry)
     EXPECT_FALSE(props.tempos.Get());
     EXPECT_EQ(1, props.nAdvanced);
     EXPECT_EQ(1, CRegKey("PasteOptions", 0).GetInt("PasteDoWithExisting", -1) == 2);
+}
+
+// The dialog's rules with the clipboard's contents as input.
+TEST(PasteDialogRules, ClipboardContentsDecideTheChoices)
+{
+    CPasteMaterial midi;
+    midi.nTracks = 2;
+    midi.bMidi = true;
+    CPasteMaterial oneTrack = midi;
+    oneTrack.nTracks = 1;
+    CPasteMaterial mixed = midi;
+    mixed.bAudio = true;
+    CPasteMaterial sameSong = midi;
+    sameSong.bSameSong = true;
+    CPasteMaterial automation = midi;
+    automation.bTrackAutomation = true;
+    CPasteChoices chosen;
+    chosen.nRepetitions = 3;
+    chosen.bToOneTrack = true;
+    chosen.method = EPasteMethod::kExistingClips;
+    chosen.bLinkRepetitions = true;
+    chosen.bLinkToSource = true;
+    chosen.bBus = true;
+    chosen.bTrackAutomation = true;
+    CPasteChoices linking = chosen;
+    linking.method = EPasteMethod::kNewClips;
+    CPasteChoices once;
+    once.bAlign = true;
+    CPasteChoices aligned = once;
+    aligned.nRepetitions = 2;
+    using E = const CPasteEnabling&;
+    using C = const CPasteChoices&;
+    const struct
+    {
+        const char* pszName;
+        CPasteMaterial material;
+        CPasteChoices choices;
+        std::function<void(E, C)> check;
+    } kCases[] = {
+        {"one track: to one track checked and fixed", oneTrack, once,
+         [](E on, C c) { EXPECT_TRUE(c.bToOneTrack); EXPECT_FALSE(on.bToOneTrack); }},
+        {"MIDI and audio: to one track cleared and fixed", mixed, chosen,
+         [](E on, C c) { EXPECT_FALSE(c.bToOneTrack); EXPECT_FALSE(on.bToOneTrack); }},
+        {"two MIDI tracks: to one track free", midi, chosen,
+         [](E on, C c) { EXPECT_TRUE(c.bToOneTrack); EXPECT_TRUE(on.bToOneTrack); EXPECT_TRUE(on.bEvents); }},
+        {"clips present: new clips forced", mixed, chosen,
+         [](E on, C c) {
+             EXPECT_EQ(EPasteMethod::kNewClips, c.method);
+             EXPECT_FALSE(on.bExistingClips);
+             EXPECT_TRUE(on.bNewClips);
+         }},
+        {"no clips: either way", midi, chosen,
+         [](E on, C c) { EXPECT_EQ(EPasteMethod::kExistingClips, c.method); EXPECT_TRUE(on.bExistingClips); }},
+        {"one repetition blending: no interval, no align", midi, once,
+         [](E on, C) { EXPECT_FALSE(on.bInterval); EXPECT_FALSE(on.bAlign); }},
+        {"two repetitions aligned: align only", midi, aligned,
+         [](E on, C) { EXPECT_FALSE(on.bInterval); EXPECT_TRUE(on.bAlign); }},
+        {"linked repetitions need existing clips off", midi, chosen,
+         [](E on, C c) { EXPECT_FALSE(on.bLinkRepetitions); EXPECT_FALSE(c.bLinkRepetitions); }},
+        {"linked repetitions with new clips and three repetitions", midi, linking,
+         [](E on, C c) { EXPECT_TRUE(on.bLinkRepetitions); EXPECT_TRUE(c.bLinkRepetitions); }},
+        {"linked repetitions need more than one", midi, once,
+         [](E on, C) { EXPECT_FALSE(on.bLinkRepetitions); }},
+        {"link to source only from the same song", midi, chosen,
+         [](E on, C c) { EXPECT_FALSE(on.bLinkToSource); EXPECT_FALSE(c.bLinkToSource); }},
+        {"link to source from the same song", sameSong, chosen,
+         [](E on, C c) { EXPECT_TRUE(on.bLinkToSource); EXPECT_TRUE(c.bLinkToSource); }},
+        {"bus without track automation on the clipboard goes back to tracks", midi, chosen,
+         [](E on, C c) {
+             EXPECT_FALSE(c.bBus);
+             EXPECT_FALSE(on.bBusRadio);
+             EXPECT_FALSE(on.bBusCombo);
+             EXPECT_TRUE(on.bTrackCombo);
+         }},
+        {"bus with track automation: the bus combo instead of the track combo", automation, chosen,
+         [](E on, C c) {
+             EXPECT_TRUE(c.bBus);
+             EXPECT_TRUE(on.bBusRadio);
+             EXPECT_TRUE(on.bBusCombo);
+             EXPECT_FALSE(on.bTrackCombo);
+             EXPECT_TRUE(on.bTrackAutomation);
+             EXPECT_FALSE(on.bTempos);
+         }},
+    };
+    for (const auto& c : kCases) {
+        SCOPED_TRACE(c.pszName);
+        CPasteChoices choices = c.choices;
+        const CPasteEnabling on = ApplyPasteDialogRules(c.material, choices);
+        c.check(on, choices);
+    }
 }
