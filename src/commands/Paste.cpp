@@ -440,11 +440,10 @@ void RunPasteCommand(CBaseDocument* pDoc)
         existingBefore.Add(nNumber);
     }
     auto* pPaste = new CCmdPaste(pSeq, options, true, &trackMap);
-    if (!pPaste->RunWithOptions(pDoc->GetCommandSelection()) || !pPaste->IsDone()) {
-        delete pPaste;
+    CUndoList& undo = pDoc->GetUndoList();
+    RunDocumentCommand(pDoc, pPaste);
+    if (undo.GetCount() == 0 || undo.GetAt(undo.GetCount() - 1) != pPaste)
         return;
-    }
-    pDoc->GetUndoList().Add(pPaste);
     CSeq* pClipSeq = GetSeqClipboard().m_pSeq;
     for (int i = 0; i < trackMap.GetCount(); ++i) {
         int nClipTrack = 0;
