@@ -425,7 +425,7 @@ BOOL CCmdPasteImp::PasteNewClips(CStream* pClip, CTrack* pDest)
     const LONGLONG nClipStart = pClip->GetStart().GetTicks();
     for (int i = 0; i < m_options.nRepetitions; ++i) {
         const bool bLinked = (m_options.bLinkToSource && i == 0) || m_options.bLinkRepetitions;
-        const bool bOwnGroup = m_options.bLinkRepetitions && !m_options.bLinkToSource;
+        const bool bOwnGroup = m_options.bLinkRepetitions && !m_options.bLinkToSource && !m_options.bKeepClipLinks;
         // Later repetitions of their own group share the first one's events (transposed once).
         CStream* pSource = bOwnGroup && pFirst ? pFirst : pClip;
         const int nMode = bLinked ? CStream::kDupLinked : CStream::kDupCopy;

@@ -50,6 +50,9 @@ struct CPasteOptions
     bool bLinkRepetitions = false; // the repetitions share their events with each other
     bool bLinkToSource = false;    // the first repetition shares the copied clip's events
     bool bEventLevel = false;      // events join existing clips (a drag of events)
+    // The new clips keep the links the clipboard's clips have (a drop's copies linked to
+    // their sources) instead of forming a linked group of repetitions.
+    bool bKeepClipLinks = false;
 };
 
 // An envelope's parameter: its id and index (-1 for any index where one is looked for).

@@ -25,6 +25,8 @@ void RegisterCommandResources()
         {IDS_SOURCE_MIDI_CHANNELS, "MIDI Кнл."},
         {IDS_SOURCE_MIDI_OMNI, "MIDI Omni"},
         {IDS_PASTE_NAME, "Insert Clipboard contents\nВставить"},
+        {IDS_DRAG_MOVE, "Drag Move"},
+        {IDS_DRAG_COPY, "Drag Copy"},
         {IDS_PASTE_AUDIO_FORMAT,
          "The clipboard Audio format does not match the current Project format (Sample Rate or Bit Depth)."},
     };

@@ -36,5 +36,9 @@ constexpr UINT IDS_DELETE_CAPTION = 17221;
 constexpr UINT IDS_PASTE_NAME = 57637;
 constexpr UINT IDS_PASTE_AUDIO_FORMAT = 16580;
 
+// The names of a drop's undo step.
+constexpr UINT IDS_DRAG_MOVE = 16547;
+constexpr UINT IDS_DRAG_COPY = 16548;
+
 // Registers the strings. Harmless when repeated.
 void RegisterCommandResources();
