@@ -95,11 +95,9 @@ BOOL AskDragDropOptions(BOOL bCopy, BOOL bTransposing)
 {
     LoadDragDropOptions();
     const int nMode = bCopy ? 1 : 0;
-    if (!g_pfnSheet || !g_pfnSheet(nMode, bTransposing)) {
-        // The sheet's Cancel restores what it showed; the stored options stay as they were.
-        StoreDragDropOptions(false);
+    // The sheet's Cancel puts back what it showed.
+    if (!g_pfnSheet || !g_pfnSheet(nMode, bTransposing))
         return FALSE;
-    }
     ApplyDragDropOptions(nMode, bTransposing);
     return TRUE;
 }

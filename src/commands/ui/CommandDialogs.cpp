@@ -3,10 +3,12 @@
 #include "commands/CommandOptions.h"
 #include "commands/Copy.h"
 #include "commands/CutOrDelete.h"
+#include "commands/DragDrop.h"
 #include "commands/Paste.h"
 #include "commands/Quantize.h"
 #include "commands/Slide.h"
 #include "commands/VelocityScale.h"
+#include "commands/ui/DragDropPropPage.h"
 #include "commands/ui/EditCopyDlg.h"
 #include "commands/ui/EditCutDlg.h"
 #include "commands/ui/EditPasteDlg.h"
@@ -82,6 +84,7 @@ void InstallCommandDialogs()
     SetCommandOptionsRunner(CCmdDelete::kCommandId, RunCutOrDeleteOptions);
     SetCommandOptionsRunner(CCmdCopy::kCommandId, RunCopyOptions);
     SetCommandOptionsRunner(CCmdPaste::kCommandId, RunPasteOptions);
+    SetDragDropOptionsSheet(RunDragDropOptionsSheet);
     SetCommandOptionsRunner(CCmdQuantize::kCommandId, RunQuantizeOptions);
     SetCommandOptionsRunner(CCmdVelocityScale::kCommandId, RunVelocityScaleOptions);
     SetCommandOptionsRunner(CCmdSlide::kCommandId, RunSlideOptions);

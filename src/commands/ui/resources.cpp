@@ -262,6 +262,17 @@ void RegisterCommandUiResources()
            {"Button", "OK", IDOK, BS_DEFPUSHBUTTON | WS_GROUP | WS_TABSTOP, {303, 7, 50, 14}},
            {"Button", "Cancel", IDCANCEL, BS_PUSHBUTTON | WS_TABSTOP, {303, 24, 50, 14}},
            {"Button", "Help", IDC_COMMAND_HELP, BS_PUSHBUTTON | WS_TABSTOP, {303, 41, 50, 14}}}}},
+        {IDD_DRAG_DROP,
+         {"Перетянуть и бросить", kPage, {0, 0, 200, 114}, "MS Shell Dlg", 8,
+          {{"Static", "Что делать с материалом:", -1, SS_LEFT, {7, 7, 150, 8}},
+           {"Button", "Смесь Старого и Нового", IDC_DRAG_BLEND, BS_AUTORADIOBUTTON | WS_GROUP | WS_TABSTOP,
+            {7, 19, 150, 10}},
+           {"Button", "Заменить старое на Новое", IDC_DRAG_REPLACE, BS_AUTORADIOBUTTON, {7, 31, 150, 10}},
+           {"Button", "Скольжение над старым", IDC_DRAG_SLIDE, BS_AUTORADIOBUTTON, {7, 43, 150, 10}},
+           {"Button", "Удалить все размеры", IDC_DRAG_REPLACE_MEASURES, kCheck | WS_GROUP, {17, 57, 150, 10}},
+           {"Button", "Выровнять по размерам", IDC_DRAG_SLIDE_MEASURES, kCheck, {17, 69, 150, 10}},
+           {"Button", "Спрашивать всегда", IDC_DRAG_ASK, kCheck, {7, 85, 150, 10}},
+           {"Button", "Копировать клипы, как связанные", IDC_DRAG_LINKED, kCheck, {7, 97, 170, 10}}}}},
         {IDD_AUDIO_HARDWARE,
          {"Устройства Аудио", kDialog, {0, 0, 220, 90}, "MS Shell Dlg", 8,
           {{"ListBox", "", IDC_AUDIO_HARDWARE_LIST, LBS_NOTIFY | WS_VSCROLL | WS_BORDER | WS_TABSTOP, {7, 7, 150, 76}},
@@ -278,6 +289,7 @@ void RegisterCommandUiResources()
         {IDS_SOURCES_SOURCE_COLUMN, "Источник"},
         {IDS_PASTE_ADVANCED, "Дополнительно"},
         {IDS_PASTE_AUX_BUS, "Aux %d"},
+        {IDS_DRAG_DROP_OPTIONS, "Drag and Drop Options"},
     };
     GetResources().RegisterStrings("commands ui", kStrings);
 }

@@ -167,5 +167,16 @@ constexpr int IDC_PASTE_MARK_RIGHT = 1030;
 constexpr UINT IDS_PASTE_ADVANCED = 17156;
 constexpr UINT IDS_PASTE_AUX_BUS = 18341;
 
+// The drag-and-drop options page: what a drop does with the material already there.
+constexpr UINT IDD_DRAG_DROP = 170;
+constexpr int IDC_DRAG_BLEND = 1015;       // the first of the three drop-behaviour buttons
+constexpr int IDC_DRAG_REPLACE = 1016;
+constexpr int IDC_DRAG_SLIDE = 1017;
+constexpr int IDC_DRAG_REPLACE_MEASURES = 1019;   // measure align, offered for Replace
+constexpr int IDC_DRAG_SLIDE_MEASURES = 1014;     // measure align, offered for Slide
+constexpr int IDC_DRAG_ASK = 1018;
+constexpr int IDC_DRAG_LINKED = 1011;
+constexpr UINT IDS_DRAG_DROP_OPTIONS = 16534;
+
 // Registers the dialogs and strings. Harmless when repeated.
 void RegisterCommandUiResources();
