@@ -22,6 +22,7 @@
 #include "platform/ui/UiResources.h"
 #include "shell/ui/resources.h"
 #include "uikit/ui/resources.h"
+#include "midiviews/ui/resources.h"
 #include "views/ui/resources.h"
 #endif
 
@@ -49,6 +50,7 @@ void RegisterProgramResources()
     RegisterInstrumentsUiResources();
     RegisterCommandUiResources();
     RegisterConsoleUiResources();
+    RegisterMidiViewsUiResources();
     RegisterViewsUiResources();
 #endif
 }

@@ -15,6 +15,7 @@
 #include "commands/ui/EditQuantizeDlg.h"
 #include "commands/ui/EditSlideDlg.h"
 #include "commands/ui/ScaleVelocityDlg.h"
+#include "commands/ui/TrackCommandDlgs.h"
 #include "editing/Selection.h"
 #include "shell/SeqClipboard.h"
 #include "shell/ui/AppServices.h"
@@ -88,4 +89,5 @@ void InstallCommandDialogs()
     SetCommandOptionsRunner(CCmdQuantize::kCommandId, RunQuantizeOptions);
     SetCommandOptionsRunner(CCmdVelocityScale::kCommandId, RunVelocityScaleOptions);
     SetCommandOptionsRunner(CCmdSlide::kCommandId, RunSlideOptions);
+    InstallTrackCommandDialogs();
 }
