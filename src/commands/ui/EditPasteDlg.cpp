@@ -231,6 +231,7 @@ BOOL CEditPasteDlg::OnCommand(WPARAM wParam, LPARAM lParam)
     const int nID = LOWORD(wParam);
     const int nCode = HIWORD(wParam);
     if (nCode == BN_CLICKED) {
+        bool bOption = false;
         switch (nID) {
         case IDC_PASTE_ADVANCED:
             m_props.nAdvanced = m_props.nAdvanced ? 0 : 1;
@@ -238,15 +239,15 @@ BOOL CEditPasteDlg::OnCommand(WPARAM wParam, LPARAM lParam)
             SaveOptions();
             return TRUE;
         case IDC_PASTE_ALIGN:
+            // The interval follows: whole measures from the start, or the clipboard's length.
             if (SaveControlValues(this)) {
-                const CXTime length = m_props.alignToMeasures.Get()
-                                          ? AlignIntervalToMeasures(m_pDestSeq, m_props.startTime.Get(),
-                                                                    m_props.interval.Get())
-                                          : m_props.clipboardLength;
-                m_props.interval.Set(length);
+                m_props.interval.Set(m_props.alignToMeasures.Get()
+                                         ? AlignIntervalToMeasures(m_pDestSeq, m_props.startTime.Get(),
+                                                                   m_props.interval.Get())
+                                         : m_props.clipboardLength);
                 UpdateData(FALSE);
-                StorePasteOptions();
             }
+            bOption = true;
             break;
         case IDC_PASTE_EVENTS:
         case IDC_PASTE_NEW_CLIPS:
@@ -258,13 +259,14 @@ BOOL CEditPasteDlg::OnCommand(WPARAM wParam, LPARAM lParam)
         case IDC_PASTE_TO_BUS:
         case IDC_PASTE_CLIP_AUTOMATION:
         case IDC_PASTE_TRACK_AUTOMATION:
-            ApplyRules();
-            SaveOptions();
+            bOption = true;
             break;
         default:
             break;
         }
         ApplyRules();
+        if (bOption)
+            SaveOptions();
     } else if (nCode == EN_CHANGE && nID == IDC_PASTE_REPETITIONS) {
         ApplyRules();
     } else if (nCode == CBN_SELCHANGE && (nID == IDC_PASTE_TRACK || nID == IDC_PASTE_BUS)) {
