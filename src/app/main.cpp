@@ -17,6 +17,7 @@
 #include "app/StartupDialogs.h"
 #include "automation/EnvelopeManager.h"
 #include "automation/Z9DeviceHost.h"
+#include "automation/ui/AutomationDialogsUi.h"
 #include "commands/ui/CommandDialogs.h"
 #include "commands/ui/NoteNameListDlg.h"
 #include "console/ui/Z9WindowHost.h"
@@ -135,6 +136,7 @@ int main(int argc, char** argv)
     InstallCommandDialogs();
     SetAssignInstrumentsRunner(&ShowAssignInstrumentsDlg);
     InstallEditingDialogs();
+    InstallAutomationDialogs();
     InstallSnapDialog();
     static CAppEnvelopeProfile s_envelopeProfile;
     SetEnvelopeProfile(&s_envelopeProfile);

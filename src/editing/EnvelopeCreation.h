@@ -5,7 +5,7 @@
 // Thread: user-interface thread; the stream is made under the edit guard.
 #include <vector>
 
-#include "platform/base/CString.h"
+#include "automation/EnvelopePicks.h"
 
 class CBaseDocument;
 class CEnvelopeInfo;
@@ -30,24 +30,6 @@ bool InsertInitialNode(CBaseDocument* pDoc, CStream* pStream, CUndoComposite* pC
 // stream kept aside so that undo brings it back connected. FALSE, the envelope in place and
 // nothing filed, when the deletion cannot run.
 bool DeleteEnvelope(CBaseDocument* pDoc, CStream* pStream);
-
-// A plug-in instance of a track whose parameters can have envelopes.
-struct CPlugInEntry
-{
-    GUID targetType;
-    int nTargetIndex;
-    GUID classId;
-    GUID instance;
-};
-
-// One parameter of that plug-in as the envelope picker shows it.
-struct CPlugInPick
-{
-    GUID paramId;
-    int nParamNumber;
-    bool bEnvelopeWanted;
-    COLORREF color;
-};
 
 // Carries out the picker's choices for entry's parameters on pTrack: a wanted parameter gets
 // an envelope (or a first node for an empty one) in a "Create Envelope" step, and takes the

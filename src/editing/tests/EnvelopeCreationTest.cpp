@@ -165,9 +165,9 @@ TEST_F(EnvelopeCreation, PlugInPicksCreateColourAndDeleteEnvelopes)
 {
     // A track target keeps no instance of its own.
     const GUID kInstance = GUID_NULL;
-    const CPlugInEntry entry{EnvelopeTargets::kTrack, 0, {8, 8, 8, {8}}, kInstance};
+    const CPlugInEntry entry{EnvelopeTargets::kTrack, 0, {8, 8, 8, {8}}, kInstance, "Gain 1"};
     const GUID kParam = EnvelopeParams::kPlugInCategory;
-    std::vector<CPlugInPick> picks{{kParam, 3, true, RGB(10, 20, 30)}};
+    std::vector<CPlugInPick> picks{{kParam, 3, kInstance, true, false, RGB(10, 20, 30), "Gain:1 Level"}};
     ASSERT_TRUE(ApplyPlugInPicks(&m_doc, m_pTrack, entry, picks, false));
     CStream* pStream = FindEnvelopeStream(m_pTrack, kParam, 3, &kInstance);
     ASSERT_TRUE(pStream);
