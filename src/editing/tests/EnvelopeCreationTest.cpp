@@ -163,8 +163,8 @@ TEST_F(EnvelopeCreation, AClipVolumeEnvelopeCoversTheClipsWindow)
 // unwanted one loses its envelope in one undoable step.
 TEST_F(EnvelopeCreation, PlugInPicksCreateColourAndDeleteEnvelopes)
 {
-    // A track target keeps no instance of its own.
-    const GUID kInstance = GUID_NULL;
+    // The plug-in instance the parameter belongs to.
+    const GUID kInstance = {0x1234, 5, 6, {7}};
     const CPlugInEntry entry{EnvelopeTargets::kTrack, 0, {8, 8, 8, {8}}, kInstance, "Gain 1"};
     const GUID kParam = EnvelopeParams::kPlugInCategory;
     std::vector<CPlugInPick> picks{{kParam, 3, kInstance, true, false, RGB(10, 20, 30), "Gain:1 Level"}};
