@@ -32,6 +32,7 @@ constexpr int kFallbackColors[10] = {43, 40, 40, 36, 37, 36, 37, 38, 39, 38};
 constexpr double kEnvelopeDarkening = 0.15;
 
 PFNTRACKPLUGINS g_pfnTrackPlugIns = nullptr;
+PFNFINDPLUGIN g_pfnFindPlugIn = nullptr;
 IEnvelopeProfile* g_pProfile = nullptr;
 int g_nLeftOnTop = -1;   // not read yet
 
@@ -151,6 +152,11 @@ void SetTrackPlugInsHook(PFNTRACKPLUGINS pfn)
     g_pfnTrackPlugIns = pfn;
 }
 
+void SetPlugInLookupHook(PFNFINDPLUGIN pfn)
+{
+    g_pfnFindPlugIn = pfn;
+}
+
 void SetEnvelopeProfile(IEnvelopeProfile* pProfile)
 {
     g_pProfile = pProfile;
@@ -253,7 +259,12 @@ COLORREF GetDefaultEnvelopeColor(REFGUID paramId, int nNumber)
         if (row.paramId == paramId && (row.nNumber == -1 || row.nNumber == nNumber))
             return DarkenColor(GetAppColor(row.nColor), kEnvelopeDarkening);
     }
-    return GetAppColor(kFallbackColors[static_cast<unsigned>(nNumber) % 10]);
+    return GetEnvelopePaletteColor(nNumber);
+}
+
+COLORREF GetEnvelopePaletteColor(int nPosition)
+{
+    return GetAppColor(kFallbackColors[static_cast<unsigned>(nPosition) % 10]);
 }
 
 void SortEnvelopeChoices(std::vector<CEnvelopeInfo>& choices)
@@ -469,6 +480,7 @@ void CEnvelopeManager::Clear()
 {
     m_choices.clear();
     m_choiceOfId.clear();
+    m_entryOfId.clear();
     m_kinds.clear();
     m_nEndId = 0;
 }
@@ -485,6 +497,7 @@ void CEnvelopeManager::FillMenus(CTrack* pTrack, UINT nFirstId, CEnvelopeMenus& 
 {
     SortEnvelopeChoices(m_choices);
     UINT nId = nFirstId;
+    bool bPlugInLeftOut = false;
     for (CEnvelopeInfo& choice : m_choices) {
         const UINT nChoiceId = nId++;
         CStream* pStream = FindEnvelopeStream(pTrack, choice.paramId, choice.nParamNumber, &choice.targetInstance,
@@ -500,8 +513,36 @@ void CEnvelopeManager::FillMenus(CTrack* pTrack, UINT nFirstId, CEnvelopeMenus& 
             AddItem(menus.show, kShowItem, nChoiceId, choice, bShown);
         else if (!choice.IsPlugInParam() && choice.category != P::kPlugInCategory && !choice.bUnsupported)
             AddItem(menus.create, kCreateItem, nChoiceId, choice, false);
+        else if (!choice.bUnsupported)
+            bPlugInLeftOut = true;
     }
     m_nEndId = nId;
+    if (bPlugInLeftOut)
+        AppendPlugInEntries(menus.create);
+}
+
+void CEnvelopeManager::AppendPlugInEntries(std::vector<CEnvelopeMenuItem>& menu)
+{
+    std::vector<std::pair<GUID, GUID>> listed;   // class id and instance of each entry
+    for (const CEnvelopeInfo& choice : m_choices) {
+        if (!choice.IsPlugInParam())
+            continue;
+        CString strPlugIn;
+        if (!g_pfnFindPlugIn || !g_pfnFindPlugIn(choice.classId, strPlugIn))
+            break;
+        const std::pair<GUID, GUID> key(choice.classId, choice.targetInstance);
+        if (std::find(listed.begin(), listed.end(), key) != listed.end())
+            continue;
+        if (listed.empty())
+            menu.push_back({0, CString(), CEnvelopeMenuItem::kNoColor, false});
+        listed.push_back(key);
+        CPlugInEntry entry{choice.targetType, choice.nTargetIndex, choice.classId, choice.targetInstance, CString()};
+        entry.strText.Format("%s %d", strPlugIn.c_str(), choice.nOrdinal);
+        const UINT nId = m_nEndId++;
+        m_entryOfId[nId] = entry;
+        m_kinds[nId] = kCreateItem;
+        menu.push_back({nId, entry.strText + " ...", CEnvelopeMenuItem::kNoColor, false});
+    }
 }
 
 HRESULT CEnvelopeManager::BuildBusMenu(CTrack* pBusTrack, int nBus, bool bAux, UINT nFirstId, CEnvelopeMenus& menus)
@@ -549,8 +590,10 @@ HRESULT CEnvelopeManager::BuildAssignMenu(CStream* pStream, UINT nFirstId, std::
         return hr;
     SortEnvelopeChoices(m_choices);
     UINT nId = nFirstId;
+    bool bPlugIns = false;
     for (CEnvelopeInfo& choice : m_choices) {
         const UINT nChoiceId = nId++;
+        bPlugIns = bPlugIns || choice.IsPlugInParam();
         if (choice.IsPlugInParam() ||
             !IsOneOf(choice.targetType, {T::kTrack, T::kAuxBus, T::kMainBus}))
             continue;
@@ -566,7 +609,18 @@ HRESULT CEnvelopeManager::BuildAssignMenu(CStream* pStream, UINT nFirstId, std::
         m_choiceOfId[nChoiceId] = choice;
     }
     m_nEndId = nId;
+    if (bPlugIns)
+        AppendPlugInEntries(items);
     return S_OK;
+}
+
+BOOL CEnvelopeManager::GetEnvelopeInfo(UINT nId, CPlugInEntry& entry) const
+{
+    const auto it = m_entryOfId.find(nId);
+    if (it == m_entryOfId.end())
+        return FALSE;
+    entry = it->second;
+    return TRUE;
 }
 
 BOOL CEnvelopeManager::GetChoice(UINT nId, CEnvelopeInfo& choice) const

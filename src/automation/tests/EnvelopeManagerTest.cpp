@@ -324,6 +324,41 @@ TEST_F(EnvelopeManager, TheTrackMenuSortsChoicesIntoShowAndCreateWithIdsFromTheF
     EXPECT_STREQ("", manager.GetMenuPrompt(manager.GetEndId()).c_str());
 }
 
+// The parameters of a plug-in the registry knows lead to one entry per plug-in instance at the
+// end of the create popup, before the MIDI item; its id gives the plug-in back.
+TEST_F(EnvelopeManager, PlugInParametersLeadToOneEntryPerPlugIn)
+{
+    Connect(kOwnKind, 0, ProbeIds::kEffectA, 1, P::kPlugInCategory);
+    Connect(kOwnKind, 0, ProbeIds::kEffectA, 2, P::kPlugInCategory);
+    SetTrackPlugInsHook([](CTrack*, std::vector<CTrackPlugIn>& plugIns) {
+        plugIns.push_back({GUID_NULL, GUID_NULL, "Gain", nullptr});
+    });
+    SetPlugInLookupHook([](REFGUID classId, CString& strName) {
+        strName = "Gain";
+        return classId == GUID_NULL;
+    });
+    CEnvelopeManager manager(m_pSeq.get());
+    CEnvelopeMenus menus;
+    ASSERT_EQ(S_OK, manager.BuildTrackMenu(m_pAudio, true, GUID_NULL, CEnvelopeManager::kFirstMenuId, menus));
+    std::vector<std::string> texts;
+    for (const CEnvelopeMenuItem& item : menus.create)
+        texts.emplace_back(item.strText.c_str());
+    EXPECT_EQ((std::vector<std::string>{"", "Gain 1 ...", "", "MIDI..."}), texts);
+    CPlugInEntry entry;
+    ASSERT_TRUE(manager.GetEnvelopeInfo(menus.create[1].nId, entry));
+    EXPECT_STREQ("Gain 1", entry.strText.c_str());
+    EXPECT_EQ(T::kTrack, entry.targetType);
+    EXPECT_EQ(GUID_NULL, entry.classId);
+    EXPECT_STREQ("Create Envelope", manager.GetMenuPrompt(menus.create[1].nId).c_str());
+    EXPECT_FALSE(manager.GetEnvelopeInfo(menus.create[3].nId, entry));
+
+    // A plug-in the registry does not know offers nothing.
+    SetPlugInLookupHook(nullptr);
+    ASSERT_EQ(S_OK, manager.BuildTrackMenu(m_pAudio, false, GUID_NULL, CEnvelopeManager::kFirstMenuId, menus));
+    EXPECT_TRUE(menus.create.empty());
+    SetTrackPlugInsHook(nullptr);
+}
+
 // An aux bus offers its own return level and the send master; another bus's level and the
 // plug-ins' parameters are not offered for creation.
 TEST_F(EnvelopeManager, TheBusMenuOffersTheBussOwnParameters)
