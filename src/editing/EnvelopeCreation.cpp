@@ -1,5 +1,6 @@
 #include "editing/EnvelopeCreation.h"
 
+#include "automation/AutomationDialogs.h"
 #include "automation/EnvelopeManager.h"
 #include "editing/BaseDocument.h"
 #include "editing/UndoList.h"
@@ -12,6 +13,7 @@
 #include "model/Stream.h"
 #include "model/Track.h"
 #include "platform/audioengine/AutomationParam.h"
+#include "platform/base/MessageBox.h"
 
 namespace {
 
@@ -28,24 +30,6 @@ void FileComposite(CBaseDocument* pDoc, CUndoComposite* pComposite, bool bMade)
         return;
     pComposite->Rollback();
     delete pComposite;
-}
-
-// The current value of the parameter pStream's envelope drives; the middle without one.
-double CurrentParamValue(CStream* pStream)
-{
-    double dValue = kMiddleValue;
-    IParamConnection* pConnection = pStream->GetParamConnection();
-    if (!pConnection)
-        return dValue;
-    IAutomationParam* pParam = nullptr;
-    if (pConnection->GetParam(&pParam) == S_OK && pParam) {
-        double dParam = 0.0;
-        if (SUCCEEDED(pParam->GetValue(&dParam)))
-            dValue = dParam;
-        pParam->Release();
-    }
-    pConnection->Release();
-    return dValue;
 }
 
 // The new stream takes the window, time base and clip of the clip's other streams; FALSE when
@@ -99,6 +83,23 @@ CStream* MakeEnvelope(CBaseDocument* pDoc, CTrack* pTrack, CEnvelopeInfo& choice
 }
 
 }   // namespace
+
+double CurrentParamValue(CStream* pStream)
+{
+    double dValue = kMiddleValue;
+    IParamConnection* pConnection = pStream->GetParamConnection();
+    if (!pConnection)
+        return dValue;
+    IAutomationParam* pParam = nullptr;
+    if (pConnection->GetParam(&pParam) == S_OK && pParam) {
+        double dParam = 0.0;
+        if (SUCCEEDED(pParam->GetValue(&dParam)))
+            dValue = dParam;
+        pParam->Release();
+    }
+    pConnection->Release();
+    return dValue;
+}
 
 CStream* CreateEnvelope(CBaseDocument* pDoc, CTrack* pTrack, CEnvelopeInfo& choice, CUndoComposite* pComposite,
                         bool bLinear)
@@ -216,4 +217,25 @@ bool ApplyPlugInPicks(CBaseDocument* pDoc, CTrack* pTrack, const CPlugInEntry& e
         }
     }
     return true;
+}
+
+bool PickPlugInEnvelopes(CBaseDocument* pDoc, const CEnvelopeManager& manager, const CPlugInEntry& entry,
+                         CTrack* pTrack, bool bLinear)
+{
+    IAutomationDialogs* pDialogs = GetAutomationDialogs();
+    if (!pDialogs || !pTrack)
+        return false;
+    std::vector<CPlugInPick> picks;
+    for (const CEnvelopeInfo& choice : manager.GetChoices()) {
+        if (!choice.IsPlugInParam() || choice.classId != entry.classId || choice.targetInstance != entry.instance)
+            continue;
+        CStream* pStream = FindEnvelopeStream(pTrack, choice.paramId, choice.nParamNumber, &entry.instance);
+        const COLORREF color =
+            pStream ? pStream->GetClipColor() : GetEnvelopePaletteColor(static_cast<int>(picks.size()));
+        picks.push_back({choice.paramId, choice.nParamNumber, choice.targetInstance,
+                         pStream && pStream->GetEventCount() > 0, false, color, choice.strName});
+    }
+    if (pDialogs->RunEnvelopePicker(IAutomationDialogs::kPickEnvelopes, entry.strText, picks) != IDOK)
+        return false;
+    return ApplyPlugInPicks(pDoc, pTrack, entry, picks, bLinear);
 }
