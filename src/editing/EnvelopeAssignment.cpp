@@ -12,6 +12,7 @@
 #include "model/ShapeEvent.h"
 #include "model/Stream.h"
 #include "model/Track.h"
+#include "platform/audioengine/AutomationParam.h"
 #include "platform/base/MessageBox.h"
 
 namespace {
@@ -60,10 +61,54 @@ BOOL CCmdAssignEnvelope::RunWithOptions(CSelection* pSelection)
     return Execute(pSelection) && IsDone();
 }
 
+BOOL CCmdAssignEnvelope::Execute(CSelection* pSelection)
+{
+    const BOOL bDone = CCommand::Execute(pSelection);
+    if (bDone)
+        ConnectEnvelopesInSong();
+    return bDone;
+}
+
+BOOL CCmdAssignEnvelope::Undo()
+{
+    const BOOL bUndone = CCommand::Undo();
+    if (bUndone)
+        ConnectEnvelopesInSong();
+    return bUndone;
+}
+
+BOOL CCmdAssignEnvelope::Redo()
+{
+    const BOOL bRedone = CCommand::Redo();
+    if (bRedone)
+        ConnectEnvelopesInSong();
+    return bRedone;
+}
+
+void CCmdAssignEnvelope::ConnectEnvelopesInSong()
+{
+    CDuperSwapper* pUndoData = GetUndoData();
+    if (!pUndoData)
+        return;
+    for (CStream* pStream : {m_pSongSource, m_pSongTarget}) {
+        if (!pStream || pStream->GetSeq() != pUndoData->GetOriginalSeq() || !pStream->HasParamConnection())
+            continue;
+        IParamConnection* pConnection = pStream->GetParamConnection();
+        IAutomationParam* pParam = nullptr;
+        if (pConnection->GetParam(&pParam) == S_OK && pParam)
+            pParam->Release();
+        else
+            pConnection->Connect();
+        pConnection->Release();
+    }
+}
+
 BOOL CCmdAssignEnvelope::Prepare(CSelection*, CDuperSwapper* pUndoData)
 {
     if (!pUndoData || !m_source.pStream || !m_source.pStream->GetTrack())
         return FALSE;
+    m_pSongSource = m_source.pStream;
+    m_pSongTarget = m_target.pStream;
     pUndoData->SetNotify(TRUE);
     CTrack* pTrack = nullptr;
     if (!pUndoData->DuplicateTrack(m_source.pStream->GetTrack()->GetNumber(), &pTrack) ||
@@ -79,6 +124,7 @@ CStream* CCmdAssignEnvelope::MakeTargetStream(CTrack* pTrack)
         return nullptr;
     AddCreatedStream(pStream);
     m_target.pStream = pStream;
+    m_pSongTarget = pStream;
     if (FAILED(m_target.AssignToStream()))
         return nullptr;
     CShapeEvent node(pStream->GetTimeBase());

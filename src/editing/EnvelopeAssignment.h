@@ -23,6 +23,10 @@ public:
     UINT GetCommandId() override { return 0; }
     // Executes; TRUE only when the command is then done.
     BOOL RunWithOptions(CSelection* pSelection) override;
+    // Each swap leaves the envelopes that are then in the song driving their parameters.
+    BOOL Execute(CSelection* pSelection) override;
+    BOOL Undo() override;
+    BOOL Redo() override;
     BOOL Prepare(CSelection* pSelection, CDuperSwapper* pUndoData) override;
     BOOL DoIt(CSelection* pWorking) override;
 
@@ -30,9 +34,15 @@ private:
     // A new stream of pTrack bound to the target, with one jump node at its start holding the
     // parameter's current value; null when it cannot be made.
     CStream* MakeTargetStream(CTrack* pTrack);
+    // The swap brings envelopes into the song without their parameters: binds them again.
+    void ConnectEnvelopesInSong();
 
     CEnvelopeInfo m_source;
     CEnvelopeInfo m_target;
+    // The song's envelope that moves, and the one it moves into (made by the command when the
+    // parameter had none); one of them is in the song at a time.
+    CStream* m_pSongSource = nullptr;
+    CStream* m_pSongTarget = nullptr;
 };
 
 // Both name the same parameter of the same target.

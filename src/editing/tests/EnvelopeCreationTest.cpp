@@ -5,6 +5,7 @@
 #include "FakeDocument.h"
 #include "automation/EnvelopeManager.h"
 #include "automation/tests/AutomationSongKit.h"
+#include "editing/EnvelopeAssignment.h"
 #include "editing/EnvelopeCreation.h"
 #include "editing/InsertTrackMidiConnection.h"
 #include "editing/UndoEventActions.h"
@@ -189,6 +190,71 @@ TEST_F(EnvelopeCreation, NothingIsMadeWithoutATrack)
     CUndoComposite composite(18314);
     EXPECT_EQ(nullptr, CreateEnvelope(&m_doc, nullptr, m_choice, &composite, false));
     EXPECT_EQ(0, composite.GetCount());
+}
+
+}   // namespace
+
+namespace {
+
+// The assign menu: the envelope's own parameter changes nothing, another moves the envelope
+// there in one "Assign Envelope" step, and the MIDI item or an unknown id are refused.
+TEST_F(EnvelopeCreation, AssigningToAnotherParameterIsOneStep)
+{
+    CUndoComposite composite(18314);
+    CStream* pStream = CreateEnvelope(&m_doc, m_pTrack, m_choice, &composite, false);
+    ASSERT_TRUE(pStream);
+    // A second node past the first, which the other envelope's first node does not cover.
+    CShapeEvent node(pStream->GetTimeBase());
+    node.m_start = CXTime(pStream->GetTimeBase(), 480);
+    node.m_nShape = kShapeJump;
+    node.m_dStartValue = node.m_dEndValue = 0.25;
+    CEvent event;
+    event.InitShape(&node);
+    ASSERT_TRUE(pStream->InsertEvent(1, event));
+    CEnvelopeInfo other = m_choice;
+    other.nParamNumber = 12;
+    CUndoComposite otherComposite(18314);
+    ASSERT_TRUE(CreateEnvelope(&m_doc, m_pTrack, other, &otherComposite, false));
+    CEnvelopeManager manager(m_song.pSeq);
+    std::vector<CEnvelopeMenuItem> items;
+    ASSERT_EQ(S_OK, manager.BuildAssignMenu(pStream, CEnvelopeManager::kFirstMenuId, items));
+    UINT nOwn = 0;
+    UINT nOther = 0;
+    for (const CEnvelopeMenuItem& item : items) {
+        CEnvelopeInfo choice;
+        ASSERT_TRUE(manager.GetChoice(item.nId, choice));
+        if (choice.paramId == EnvelopeParams::kController && choice.nParamNumber == 11)
+            nOwn = item.nId;
+        if (choice.paramId == EnvelopeParams::kController && choice.nParamNumber == 12)
+            nOther = item.nId;
+    }
+    ASSERT_NE(0u, nOwn);
+    ASSERT_NE(0u, nOther);
+    const int nSteps = m_doc.m_undoList.GetCount();
+    EXPECT_FALSE(AssignEnvelope(&m_doc, manager, CEnvelopeManager::kMidiEnvelopeCommand, pStream));
+    EXPECT_FALSE(AssignEnvelope(&m_doc, manager, manager.GetEndId(), pStream));
+    EXPECT_TRUE(AssignEnvelope(&m_doc, manager, nOwn, pStream));
+    EXPECT_EQ(nSteps, m_doc.m_undoList.GetCount());
+    EXPECT_TRUE(InTrack(pStream));
+
+    EXPECT_TRUE(AssignEnvelope(&m_doc, manager, nOther, pStream));
+    EXPECT_EQ(nSteps + 1, m_doc.m_undoList.GetCount());
+    EXPECT_STREQ("Assign Envelope", LastStepName().c_str());
+    EXPECT_FALSE(InTrack(pStream));
+    EXPECT_EQ(nullptr, FindEnvelopeStream(m_pTrack, EnvelopeParams::kController, 11));
+    CStream* pMerged = FindEnvelopeStream(m_pTrack, EnvelopeParams::kController, 12);
+    ASSERT_TRUE(pMerged);
+    EXPECT_EQ(2, pMerged->GetEventCount());
+    EXPECT_TRUE(IsConnected(pMerged));
+    ASSERT_TRUE(m_doc.m_undoList.Undo());
+    EXPECT_TRUE(InTrack(pStream));
+    EXPECT_TRUE(IsConnected(pStream));
+    EXPECT_EQ(1, pMerged->GetEventCount());
+    EXPECT_TRUE(IsConnected(pMerged));
+    ASSERT_TRUE(m_doc.m_undoList.Redo());
+    EXPECT_FALSE(InTrack(pStream));
+    EXPECT_EQ(2, pMerged->GetEventCount());
+    EXPECT_TRUE(IsConnected(pMerged));
 }
 
 }   // namespace
