@@ -11,6 +11,7 @@
 #include "model/Seq.h"
 #include "model/Stream.h"
 #include "model/Track.h"
+#include "model/VirtualBusLink.h"
 #include "platform/audioengine/AudAutomationDoc.h"
 #include "platform/audioengine/AudDocument.h"
 #include "platform/base/CodePage.h"
@@ -412,7 +413,7 @@ HRESULT CEnvelopeManager::CollectChoices(REFGUID type, int nIndex, bool bLastDes
     return S_OK;
 }
 
-HRESULT CEnvelopeManager::CollectTrackChoices(CTrack* pTrack, std::vector<CEnvelopeInfo>& choices, int nOutputBus)
+HRESULT CEnvelopeManager::CollectTrackChoices(CTrack* pTrack, std::vector<CEnvelopeInfo>& choices)
 {
     if (!pTrack)
         return E_POINTER;
@@ -421,6 +422,8 @@ HRESULT CEnvelopeManager::CollectTrackChoices(CTrack* pTrack, std::vector<CEnvel
     if (FAILED(hr))
         return hr;
     const bool bMidi = pTrack->IsMidiSide();
+    // The number an envelope of the track's volume or pan is bound with (CStream::AssignEnvelopeTarget).
+    const int nOutputBus = LookUpVirtualBus(pTrack->GetProps().GetPort());
     for (CEnvelopeInfo& choice : found) {
         const GUID& id = choice.paramId;
         bool bKeep;
@@ -557,11 +560,11 @@ HRESULT CEnvelopeManager::BuildBusMenu(CTrack* pBusTrack, int nBus, bool bAux, U
 }
 
 HRESULT CEnvelopeManager::BuildTrackMenu(CTrack* pTrack, bool bMidi, REFGUID clipId, UINT nFirstId,
-                                         CEnvelopeMenus& menus, int nOutputBus)
+                                         CEnvelopeMenus& menus)
 {
     Clear();
     menus = CEnvelopeMenus();
-    HRESULT hr = CollectTrackChoices(pTrack, m_choices, nOutputBus);
+    HRESULT hr = CollectTrackChoices(pTrack, m_choices);
     if (FAILED(hr))
         return hr;
     if (clipId != GUID_NULL)
@@ -574,8 +577,7 @@ HRESULT CEnvelopeManager::BuildTrackMenu(CTrack* pTrack, bool bMidi, REFGUID cli
     return S_OK;
 }
 
-HRESULT CEnvelopeManager::BuildAssignMenu(CStream* pStream, UINT nFirstId, std::vector<CEnvelopeMenuItem>& items,
-                                          int nOutputBus)
+HRESULT CEnvelopeManager::BuildAssignMenu(CStream* pStream, UINT nFirstId, std::vector<CEnvelopeMenuItem>& items)
 {
     Clear();
     items.clear();
@@ -585,7 +587,7 @@ HRESULT CEnvelopeManager::BuildAssignMenu(CStream* pStream, UINT nFirstId, std::
     if (own.IsClipChoice())
         return S_FALSE;
     CTrack* pTrack = pStream->GetTrack();
-    HRESULT hr = CollectTrackChoices(pTrack, m_choices, nOutputBus);
+    HRESULT hr = CollectTrackChoices(pTrack, m_choices);
     if (FAILED(hr))
         return hr;
     SortEnvelopeChoices(m_choices);

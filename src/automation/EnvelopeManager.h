@@ -142,16 +142,16 @@ public:
     explicit CEnvelopeManager(CSeq* pSeq) : m_pSeq(pSeq) {}
 
     // The choices of a track: its parameters in the song's automation, filtered for a MIDI or
-    // an audio track (nOutputBus the audio track's output bus).
-    HRESULT CollectTrackChoices(CTrack* pTrack, std::vector<CEnvelopeInfo>& choices, int nOutputBus = 0);
+    // an audio track. An audio track offers the volume and pan of the bus its output port
+    // feeds, numbered as its envelopes bind them (-1 when the port feeds no bus).
+    HRESULT CollectTrackChoices(CTrack* pTrack, std::vector<CEnvelopeInfo>& choices);
     HRESULT CollectBusChoices(int nBus, bool bAux, std::vector<CEnvelopeInfo>& choices);
     // Velocity for a MIDI track, volume and pan for an audio track.
     void CollectClipChoices(CTrack* pTrack, REFGUID clipId, std::vector<CEnvelopeInfo>& choices);
 
     // Fills menus for pTrack with ids from nFirstId; clipId GUID_NULL leaves the clip popup
     // out. bMidi ends the create popup with kMidiEnvelopeCommand.
-    HRESULT BuildTrackMenu(CTrack* pTrack, bool bMidi, REFGUID clipId, UINT nFirstId, CEnvelopeMenus& menus,
-                           int nOutputBus = 0);
+    HRESULT BuildTrackMenu(CTrack* pTrack, bool bMidi, REFGUID clipId, UINT nFirstId, CEnvelopeMenus& menus);
 
     // Fills the show and create popups of bus nBus (an aux bus with bAux), whose envelopes live
     // in pBusTrack; plug-in parameters and unsupported ones are not offered for creation.
@@ -160,8 +160,7 @@ public:
     // The items that move pStream's envelope to another parameter of its track: sorted, ids
     // from nFirstId, " *" after a parameter that has an envelope, pStream's own checked. A
     // clip envelope gets none.
-    HRESULT BuildAssignMenu(CStream* pStream, UINT nFirstId, std::vector<CEnvelopeMenuItem>& items,
-                            int nOutputBus = 0);
+    HRESULT BuildAssignMenu(CStream* pStream, UINT nFirstId, std::vector<CEnvelopeMenuItem>& items);
 
     // FALSE when nId is not below the end id or names no choice.
     BOOL GetChoice(UINT nId, CEnvelopeInfo& choice) const;

@@ -3,6 +3,7 @@
 #include "automation/AutomationDialogs.h"
 #include "automation/EnvelopeManager.h"
 #include "editing/BaseDocument.h"
+#include "editing/EditGuard.h"
 #include "editing/UndoList.h"
 #include "editing/UndoShapeEdit.h"
 #include "editing/UndoStreamActions.h"
@@ -12,6 +13,8 @@
 #include "model/ShapeEvent.h"
 #include "model/Stream.h"
 #include "model/Track.h"
+#include "platform/audioengine/AudDocument.h"
+#include "platform/audioengine/AudFilterGraph.h"
 #include "platform/audioengine/AutomationParam.h"
 #include "platform/base/MessageBox.h"
 
@@ -57,6 +60,21 @@ bool CoverClip(CTrack* pTrack, CStream* pEnvelope, REFGUID clipId)
     return bFound;
 }
 
+// A new envelope changes what the running audio graph plays: it is made anew, under the edit
+// guard. A graph that stands is made anew when it starts.
+void RequestGraphRebuild(CSeq* pSeq)
+{
+    CAudDocument* pAudDoc = pSeq ? pSeq->GetAudDocument() : nullptr;
+    IAudFilterGraph* pGraph = nullptr;
+    if (!pAudDoc || FAILED(pAudDoc->GetFilterGraph(&pGraph)) || !pGraph)
+        return;
+    if (pGraph->GetState() == S_OK) {
+        CPauseEngine guard(pSeq);
+        pGraph->RequestRebuild();
+    }
+    pGraph->Release();
+}
+
 CStream* MakeEnvelope(CBaseDocument* pDoc, CTrack* pTrack, CEnvelopeInfo& choice, CUndoComposite* pComposite,
                       bool bLinear, bool bClipLinking)
 {
@@ -79,6 +97,13 @@ CStream* MakeEnvelope(CBaseDocument* pDoc, CTrack* pTrack, CEnvelopeInfo& choice
     choice.pStream = pStream;
     if (FAILED(choice.AssignToStream()) || !InsertInitialNode(pDoc, pStream, pComposite, bLinear))
         return nullptr;
+    if (bClipLinking && choice.IsClipChoice()) {
+        // The clip's new envelope stream joins the clip's audio: the track works out again how
+        // its audio is laid out.
+        CTrackProps& props = pTrack->GetProps();
+        props.SetInterleave(props.GetInterleave());
+    }
+    RequestGraphRebuild(pTrack->GetSeq());
     return pStream;
 }
 

@@ -11,6 +11,8 @@
 #include "editing/UndoEventActions.h"
 #include "editing/UndoStreamActions.h"
 #include "model/Clip.h"
+#include "platform/audioengine/AudDocument.h"
+#include "platform/audioengine/AudFilterGraph.h"
 #include "model/ShapeEvent.h"
 #include "model/Stream.h"
 
@@ -255,6 +257,34 @@ TEST_F(EnvelopeCreation, AssigningToAnotherParameterIsOneStep)
     EXPECT_FALSE(InTrack(pStream));
     EXPECT_EQ(2, pMerged->GetEventCount());
     EXPECT_TRUE(IsConnected(pMerged));
+}
+
+}   // namespace
+
+namespace {
+
+// A new envelope asks the running audio graph to be made anew; a graph that stands is left
+// alone.
+TEST_F(EnvelopeCreation, ARunningGraphIsAskedToRebuild)
+{
+    CAudDocument* pAudDoc = m_song.pSeq->GetAudDocument();
+    IAudFilterGraph* pGraph = nullptr;
+    ASSERT_EQ(S_OK, pAudDoc->GetFilterGraph(&pGraph));
+    int nNumber = 20;
+    for (const bool bRunning : {false, true}) {
+        SCOPED_TRACE(bRunning);
+        ASSERT_EQ(S_OK, pGraph->Rebuild(pAudDoc));
+        if (bRunning) {
+            ASSERT_EQ(S_OK, pGraph->Restart());
+        }
+        ASSERT_EQ(S_FALSE, pGraph->IsRebuildNeeded());
+        CUndoComposite composite(18314);
+        CEnvelopeInfo choice = m_choice;
+        choice.nParamNumber = nNumber++;
+        ASSERT_TRUE(CreateEnvelope(&m_doc, m_pTrack, choice, &composite, false));
+        EXPECT_EQ(bRunning ? S_OK : S_FALSE, pGraph->IsRebuildNeeded());
+    }
+    pGraph->Release();
 }
 
 }   // namespace
