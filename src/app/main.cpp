@@ -2,6 +2,7 @@
 // the user's machine is set up.
 #include <cstdio>
 #include <cstring>
+#include <string>
 
 #include "app/ProgramResources.h"
 #include "foundation/RegKey.h"
@@ -140,6 +141,13 @@ int main(int argc, char** argv)
     InstallSnapDialog();
     static CAppEnvelopeProfile s_envelopeProfile;
     SetEnvelopeProfile(&s_envelopeProfile);
+    SetPlugInLookupHook([](REFGUID classId, CString& strName) {
+        std::string strFound;
+        if (!FindInstalledPlugInName(classId, strFound))
+            return false;
+        strName = strFound.c_str();
+        return true;
+    });
     // The hardware device link reaches the windows through the console's windows.
     SetZ9DeviceHost(&GetZ9WindowHost());
     RegisterZ9MainFrameCommands();
