@@ -2,6 +2,7 @@
 // takes the stream out of its track and brings it back connected.
 #include <gtest/gtest.h>
 
+#include "EnvelopeChecks.h"
 #include "FakeDocument.h"
 #include "automation/EnvelopeManager.h"
 #include "automation/tests/AutomationSongKit.h"
@@ -34,29 +35,6 @@ protected:
         m_choice.nParamNumber = 11;
     }
     ~EnvelopeCreation() override { RemoveUndoAutomation(); }
-
-    bool InTrack(CStream* pStream)
-    {
-        CWArray<CStream*>& streams = m_pTrack->GetStreamArray();
-        for (int i = 0; i < streams.GetCount(); ++i)
-            if (streams.GetAt(i) == pStream)
-                return true;
-        return false;
-    }
-
-    // The stream's envelope connection is attached to a parameter.
-    static bool IsConnected(CStream* pStream)
-    {
-        IParamConnection* pConnection = pStream->GetParamConnection();
-        if (!pConnection)
-            return false;
-        IAutomationParam* pParam = nullptr;
-        const bool bAttached = pConnection->GetParam(&pParam) == S_OK && pParam;
-        if (pParam)
-            pParam->Release();
-        pConnection->Release();
-        return bAttached;
-    }
 
     CString LastStepName()
     {
@@ -103,10 +81,10 @@ TEST_F(EnvelopeCreation, UndoRemovesTheStreamAndRedoBringsItBackConnected)
     ASSERT_TRUE(m_doc.m_undoList.Add(pComposite));
     EXPECT_STREQ("Create Envelope", pComposite->GetName().c_str());
     ASSERT_TRUE(m_doc.m_undoList.Undo());
-    EXPECT_FALSE(InTrack(pStream));
+    EXPECT_FALSE(IsStreamInTrack(m_pTrack, pStream));
     ASSERT_TRUE(m_doc.m_undoList.Redo());
-    EXPECT_TRUE(InTrack(pStream));
-    EXPECT_TRUE(IsConnected(pStream));
+    EXPECT_TRUE(IsStreamInTrack(m_pTrack, pStream));
+    EXPECT_TRUE(IsEnvelopeConnected(pStream));
 }
 
 // Deleting is one "Delete Envelope" step; undo brings the stream back bound to its parameter.
@@ -116,12 +94,12 @@ TEST_F(EnvelopeCreation, DeletionIsOneStepAndUndoReconnects)
     CStream* pStream = CreateEnvelope(&m_doc, m_pTrack, m_choice, &composite, false);
     ASSERT_TRUE(pStream);
     ASSERT_TRUE(DeleteEnvelope(&m_doc, pStream));
-    EXPECT_FALSE(InTrack(pStream));
+    EXPECT_FALSE(IsStreamInTrack(m_pTrack, pStream));
     EXPECT_EQ(nullptr, FindEnvelopeStream(m_pTrack, EnvelopeParams::kController, 11));
     ASSERT_TRUE(m_doc.m_undoList.Undo());
-    EXPECT_TRUE(InTrack(pStream));
+    EXPECT_TRUE(IsStreamInTrack(m_pTrack, pStream));
     EXPECT_EQ(pStream, FindEnvelopeStream(m_pTrack, EnvelopeParams::kController, 11));
-    EXPECT_TRUE(IsConnected(pStream));
+    EXPECT_TRUE(IsEnvelopeConnected(pStream));
 }
 
 // A clip's volume envelope covers the clip's window with one ramp at 101/127.
@@ -180,11 +158,11 @@ TEST_F(EnvelopeCreation, PlugInPicksCreateColourAndDeleteEnvelopes)
 
     picks[0].bEnvelopeWanted = false;
     ASSERT_TRUE(ApplyPlugInPicks(&m_doc, m_pTrack, entry, picks, false));
-    EXPECT_FALSE(InTrack(pStream));
+    EXPECT_FALSE(IsStreamInTrack(m_pTrack, pStream));
     EXPECT_STREQ("Delete Envelope", LastStepName().c_str());
     ASSERT_TRUE(m_doc.m_undoList.Undo());
-    EXPECT_TRUE(InTrack(pStream));
-    EXPECT_TRUE(IsConnected(pStream));
+    EXPECT_TRUE(IsStreamInTrack(m_pTrack, pStream));
+    EXPECT_TRUE(IsEnvelopeConnected(pStream));
 }
 
 TEST_F(EnvelopeCreation, NothingIsMadeWithoutATrack)
@@ -237,26 +215,26 @@ TEST_F(EnvelopeCreation, AssigningToAnotherParameterIsOneStep)
     EXPECT_FALSE(AssignEnvelope(&m_doc, manager, manager.GetEndId(), pStream));
     EXPECT_TRUE(AssignEnvelope(&m_doc, manager, nOwn, pStream));
     EXPECT_EQ(nSteps, m_doc.m_undoList.GetCount());
-    EXPECT_TRUE(InTrack(pStream));
+    EXPECT_TRUE(IsStreamInTrack(m_pTrack, pStream));
 
     EXPECT_TRUE(AssignEnvelope(&m_doc, manager, nOther, pStream));
     EXPECT_EQ(nSteps + 1, m_doc.m_undoList.GetCount());
     EXPECT_STREQ("Assign Envelope", LastStepName().c_str());
-    EXPECT_FALSE(InTrack(pStream));
+    EXPECT_FALSE(IsStreamInTrack(m_pTrack, pStream));
     EXPECT_EQ(nullptr, FindEnvelopeStream(m_pTrack, EnvelopeParams::kController, 11));
     CStream* pMerged = FindEnvelopeStream(m_pTrack, EnvelopeParams::kController, 12);
     ASSERT_TRUE(pMerged);
     EXPECT_EQ(2, pMerged->GetEventCount());
-    EXPECT_TRUE(IsConnected(pMerged));
+    EXPECT_TRUE(IsEnvelopeConnected(pMerged));
     ASSERT_TRUE(m_doc.m_undoList.Undo());
-    EXPECT_TRUE(InTrack(pStream));
-    EXPECT_TRUE(IsConnected(pStream));
+    EXPECT_TRUE(IsStreamInTrack(m_pTrack, pStream));
+    EXPECT_TRUE(IsEnvelopeConnected(pStream));
     EXPECT_EQ(1, pMerged->GetEventCount());
-    EXPECT_TRUE(IsConnected(pMerged));
+    EXPECT_TRUE(IsEnvelopeConnected(pMerged));
     ASSERT_TRUE(m_doc.m_undoList.Redo());
-    EXPECT_FALSE(InTrack(pStream));
+    EXPECT_FALSE(IsStreamInTrack(m_pTrack, pStream));
     EXPECT_EQ(2, pMerged->GetEventCount());
-    EXPECT_TRUE(IsConnected(pMerged));
+    EXPECT_TRUE(IsEnvelopeConnected(pMerged));
 }
 
 }   // namespace

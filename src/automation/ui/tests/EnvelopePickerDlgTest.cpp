@@ -2,11 +2,10 @@
 // rows selected and checked with the mouse, buttons clicked, the colour dialog answered.
 #include <gtest/gtest.h>
 
-#include <QListWidget>
-#include <QTest>
 
 #include <vector>
 
+#include "PickerSteps.h"
 #include "automation/ui/AutomationDialogsUi.h"
 #include "automation/ui/EnvelopePickerDlg.h"
 #include "automation/ui/ReassignPluginParamDlg.h"
@@ -43,15 +42,6 @@ protected:
             ->GetColor();
     }
 
-    // A click on the row's text selects it (with Ctrl added to the selection); a click on its
-    // box toggles the check.
-    static void ClickRow(CWnd* pDlg, int nRow, bool bOnBox = false, Qt::KeyboardModifiers modifiers = Qt::NoModifier)
-    {
-        CListBox* pList = List(pDlg);
-        const int nHeight = pList->GetItemHeight(0);
-        QTest::mouseClick(pList->GetSafeWidget(), Qt::LeftButton, modifiers,
-                          QPoint(bOnBox ? 6 : 60, nHeight * nRow + nHeight / 2));
-    }
 
     std::vector<CPlugInPick> m_picks{
         {GUID_NULL, 0, GUID_NULL, true, false, RGB(200, 0, 0), "Gain:1 Level"},
@@ -82,8 +72,8 @@ TEST_F(EnvelopePicker, EnvelopeModeChecksWhatHasAnEnvelope)
         EXPECT_STREQ("Gain:1 Trim", strRow.c_str());
         EXPECT_EQ(BST_CHECKED, pList->GetCheck(0));
         EXPECT_EQ(BST_UNCHECKED, pList->GetCheck(1));
-        ClickRow(pDlg, 0, true);
-        ClickRow(pDlg, 1, true);
+        ClickPickerRow(pDlg, 0, true);
+        ClickPickerRow(pDlg, 1, true);
         Click(pDlg->GetDlgItem(IDOK));
     }});
     ASSERT_EQ(IDOK, dlg.DoModal());
@@ -131,15 +121,15 @@ TEST_F(EnvelopePicker, AChosenColourReachesEverySelectedRow)
     CEnvelopePickerDlg dlg(IAutomationDialogs::kPickArmed, "Gain 1 ...", m_picks);
     RunStepsInLoop({[&] {
         CWnd* pDlg = Shown();
-        ClickRow(pDlg, 1);
+        ClickPickerRow(pDlg, 1, false);
         EXPECT_EQ(RGB(0, 200, 0), SwatchColor(pDlg));
         EXPECT_FALSE(pDlg->GetDlgItem(IDC_PICKER_COLOR)->IsWindowEnabled());
-        ClickRow(pDlg, 0, false, Qt::ControlModifier);
+        ClickPickerRow(pDlg, 0, false, Qt::ControlModifier);
         EXPECT_EQ(GetSysColor(COLOR_BTNFACE), SwatchColor(pDlg));
         EXPECT_TRUE(pDlg->GetDlgItem(IDC_PICKER_COLOR)->IsWindowEnabled());
         Click(pDlg->GetDlgItem(IDC_PICKER_COLOR));
         EXPECT_EQ(RGB(1, 2, 3), SwatchColor(pDlg));
-        ClickRow(pDlg, 2);
+        ClickPickerRow(pDlg, 2, false);
         EXPECT_EQ(RGB(200, 0, 0), SwatchColor(pDlg));
         Click(pDlg->GetDlgItem(IDOK));
     }});
@@ -165,13 +155,8 @@ TEST_F(EnvelopePicker, ReassignGivesTheClickedRowOrNone)
             EXPECT_STREQ("To: Gain 1 Parameter...", ItemText(pDlg, IDC_REASSIGN_TO).c_str());
             auto* pList = static_cast<CListBox*>(pDlg->GetDlgItem(IDC_REASSIGN_LIST));
             EXPECT_EQ(2, pList->GetCount());
-            if (nRow >= 0) {
-                auto* pWidget = pList->GetSafeWidget()->findChild<QListWidget*>();
-                EXPECT_TRUE(pWidget);
-                if (pWidget)
-                    QTest::mouseClick(pWidget->viewport(), Qt::LeftButton, Qt::NoModifier,
-                                      pWidget->visualItemRect(pWidget->item(nRow)).center());
-            }
+            if (nRow >= 0)
+                ClickListRow(pList, nRow);
             Click(pDlg->GetDlgItem(IDOK));
         }});
         ASSERT_EQ(IDOK, GetAutomationDialogs()->RunReassignParam("Reassign: Gain:1 Width", "To: Gain 1 Parameter...",

@@ -4,11 +4,10 @@
 // parameters.
 #include <gtest/gtest.h>
 
-#include <QListWidget>
-#include <QTest>
-
 #include <vector>
 
+#include "EnvelopeChecks.h"
+#include "PickerSteps.h"
 #include "FakeDocument.h"
 #include "automation/EnvelopeManager.h"
 #include "automation/resources.h"
@@ -123,27 +122,6 @@ protected:
 
     CStream* EnvelopeOf(int nParam) { return FindEnvelopeStream(m_pTrack, kGainParam, nParam, &kGainInstance); }
 
-    bool InTrack(CStream* pStream)
-    {
-        CWArray<CStream*>& streams = m_pTrack->GetStreamArray();
-        for (int i = 0; i < streams.GetCount(); ++i)
-            if (streams.GetAt(i) == pStream)
-                return true;
-        return false;
-    }
-
-    static bool IsConnected(CStream* pStream)
-    {
-        IParamConnection* pConnection = pStream->GetParamConnection();
-        IAutomationParam* pParam = nullptr;
-        const bool bAttached = pConnection && pConnection->GetParam(&pParam) == S_OK && pParam;
-        if (pParam)
-            pParam->Release();
-        if (pConnection)
-            pConnection->Release();
-        return bAttached;
-    }
-
     CString LastStepName()
     {
         int nIndex = -1;
@@ -152,15 +130,6 @@ protected:
 
     static CWnd* Shown() { return CWnd::GetFocus()->GetParent(); }
 
-    // A click on the row's check box, or on its text to select it (with Ctrl added to the
-    // selection).
-    static void ClickRow(CWnd* pDlg, int nId, int nRow, bool bOnBox, Qt::KeyboardModifiers modifiers = Qt::NoModifier)
-    {
-        auto* pList = static_cast<CListBox*>(pDlg->GetDlgItem(nId));
-        const int nHeight = pList->GetItemHeight(0);
-        QTest::mouseClick(pList->GetSafeWidget(), Qt::LeftButton, modifiers,
-                          QPoint(bOnBox ? 6 : 60, nHeight * nRow + nHeight / 2));
-    }
 
     CAutomationSong m_song;
     CFakeDocument m_doc{m_song.pSeq};
@@ -193,15 +162,15 @@ TEST_F(EnvelopePickerFlow, UncheckingDeletesCheckingCreatesInTheChosenColour)
         EXPECT_STREQ("Gain:1 Level", strRow.c_str());
         EXPECT_EQ(BST_CHECKED, pList->GetCheck(0));
         EXPECT_EQ(BST_UNCHECKED, pList->GetCheck(1));
-        ClickRow(pDlg, IDC_PICKER_LIST, 0, true);
-        ClickRow(pDlg, IDC_PICKER_LIST, 1, true);
-        ClickRow(pDlg, IDC_PICKER_LIST, 1, false);
+        ClickPickerRow(pDlg, 0, true);
+        ClickPickerRow(pDlg, 1, true);
+        ClickPickerRow(pDlg, 1, false);
         Click(pDlg->GetDlgItem(IDC_PICKER_COLOR));
         Click(pDlg->GetDlgItem(IDOK));
     }});
     ASSERT_TRUE(PickPlugInEnvelopes(&m_doc, m_manager, entry, m_pTrack, false));
     EXPECT_EQ(0u, script.GetAnswersLeft());
-    EXPECT_FALSE(InTrack(pLevel));
+    EXPECT_FALSE(IsStreamInTrack(m_pTrack, pLevel));
     CStream* pTrim = EnvelopeOf(1);
     ASSERT_TRUE(pTrim);
     EXPECT_EQ(RGB(1, 2, 3), pTrim->GetClipColor());
@@ -210,12 +179,12 @@ TEST_F(EnvelopePickerFlow, UncheckingDeletesCheckingCreatesInTheChosenColour)
     EXPECT_STREQ("Create Envelope", LastStepName().c_str());
 
     ASSERT_TRUE(m_doc.m_undoList.Undo());
-    EXPECT_FALSE(InTrack(pTrim));
+    EXPECT_FALSE(IsStreamInTrack(m_pTrack, pTrim));
     EXPECT_STREQ("Delete Envelope", LastStepName().c_str());
     ASSERT_TRUE(m_doc.m_undoList.Undo());
-    EXPECT_TRUE(InTrack(pLevel));
+    EXPECT_TRUE(IsStreamInTrack(m_pTrack, pLevel));
     EXPECT_EQ(pLevel, EnvelopeOf(0));
-    EXPECT_TRUE(IsConnected(pLevel));
+    EXPECT_TRUE(IsEnvelopeConnected(pLevel));
 }
 
 // Cancel changes nothing; without a picker or a track nothing is asked.
@@ -227,15 +196,15 @@ TEST_F(EnvelopePickerFlow, CancelAndMissingPartsChangeNothing)
     const int nSteps = m_doc.m_undoList.GetCount();
     RunStepsInLoop({[&] {
         CWnd* pDlg = Shown();
-        ClickRow(pDlg, IDC_PICKER_LIST, 0, true);
-        ClickRow(pDlg, IDC_PICKER_LIST, 1, true);
+        ClickPickerRow(pDlg, 0, true);
+        ClickPickerRow(pDlg, 1, true);
         Click(pDlg->GetDlgItem(IDCANCEL));
     }});
     EXPECT_FALSE(PickPlugInEnvelopes(&m_doc, m_manager, entry, m_pTrack, false));
     EXPECT_FALSE(PickPlugInEnvelopes(&m_doc, m_manager, entry, nullptr, false));
     SetAutomationDialogs(nullptr);
     EXPECT_FALSE(PickPlugInEnvelopes(&m_doc, m_manager, entry, m_pTrack, false));
-    EXPECT_TRUE(InTrack(pLevel));
+    EXPECT_TRUE(IsStreamInTrack(m_pTrack, pLevel));
     EXPECT_EQ(nullptr, EnvelopeOf(1));
     EXPECT_EQ(nSteps, m_doc.m_undoList.GetCount());
 }
@@ -259,24 +228,20 @@ TEST_F(EnvelopePickerFlow, ReassigningMovesTheEnvelopeToTheChosenParameter)
             CString strRow;
             pList->GetText(0, strRow);
             EXPECT_STREQ("Gain:1 Level *", strRow.c_str());
-            auto* pWidget = pList->GetSafeWidget()->findChild<QListWidget*>();
-            EXPECT_TRUE(pWidget);
-            if (pWidget)
-                QTest::mouseClick(pWidget->viewport(), Qt::LeftButton, Qt::NoModifier,
-                                  pWidget->visualItemRect(pWidget->item(nRow)).center());
+            ClickListRow(pList, nRow);
             Click(pDlg->GetDlgItem(IDOK));
         }});
         EXPECT_EQ(nRow == 1, ReassignPlugInParam(&m_doc, m_manager, entry, pLevel));
     }
     EXPECT_EQ(nSteps + 1, m_doc.m_undoList.GetCount());
     EXPECT_STREQ("Assign Envelope", LastStepName().c_str());
-    EXPECT_FALSE(InTrack(pLevel));
+    EXPECT_FALSE(IsStreamInTrack(m_pTrack, pLevel));
     CStream* pTrim = EnvelopeOf(1);
     ASSERT_TRUE(pTrim);
-    EXPECT_TRUE(IsConnected(pTrim));
+    EXPECT_TRUE(IsEnvelopeConnected(pTrim));
     EXPECT_EQ(nullptr, EnvelopeOf(0));
     ASSERT_TRUE(m_doc.m_undoList.Undo());
-    EXPECT_TRUE(InTrack(pLevel));
+    EXPECT_TRUE(IsStreamInTrack(m_pTrack, pLevel));
     EXPECT_EQ(pLevel, EnvelopeOf(0));
     EXPECT_EQ(nullptr, EnvelopeOf(1));
 }
