@@ -1,5 +1,6 @@
 #include "app/ProgramResources.h"
 
+#include "audio/resources.h"
 #include "automation/resources.h"
 #include "commands/resources.h"
 #include "editing/EditingDialogs.h"
@@ -39,6 +40,7 @@ void RegisterProgramResources()
     RegisterAutomationResources();
     RegisterInstrumentsResources();
     RegisterScriptResources();
+    RegisterAudioResources();
     RegisterCommandResources();
 #ifdef TONVALE_WITH_UI
     RegisterUiResources();

@@ -16,6 +16,7 @@
 #include "plugins/PlugInManagers.h"
 #ifdef TONVALE_WITH_UI
 #include "app/StartupDialogs.h"
+#include "audio/AudioProgress.h"
 #include "automation/EnvelopeManager.h"
 #include "automation/Z9DeviceHost.h"
 #include "automation/ui/AutomationDialogsUi.h"
@@ -27,6 +28,7 @@
 #include "notation/ui/NotationFont.h"
 #include "platform/ui/CWinThread.h"
 #include "script/ui/ZelAppHost.h"
+#include "shell/ui/AppProgress.h"
 #include "shell/ui/CommandLineInfoExt.h"
 #include "shell/ui/StartupSeams.h"
 #include "shell/ui/ViewKinds.h"
@@ -152,6 +154,11 @@ int main(int argc, char** argv)
     SetZ9DeviceHost(&GetZ9WindowHost());
     RegisterZ9MainFrameCommands();
     SetViewKindTable(GetAuxViewKindRows());
+    // The engine's long operations show the program's percent-done window.
+    SetPercentDoneReporter([](long long nDone, long long nTotal, const char* pszText, BOOL bCancellable) {
+        return ReportPercentDone(nullptr, nDone, nTotal, pszText, bCancellable);
+    });
+    AudSetProgressAdvise(GetAudProgressAdvise());
     CZentrickApp app;
     app.SetCommandLine(argc, argv);
     StartZelInterpreter();

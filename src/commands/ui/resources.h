@@ -134,5 +134,34 @@ constexpr int IDC_AUDIO_HARDWARE_LIST = 1144;
 constexpr UINT IDS_AUDIO_HARDWARE_NEXT_START = 17099;
 constexpr UINT IDS_AUDIO_HARDWARE_CAPTION = 17100;
 
+// The track output dialog: one owner-drawn combo per kind of output.
+constexpr UINT IDD_TRACK_PORT = 295;
+constexpr int IDC_PORT_AUDIO = 1928;
+constexpr int IDC_PORT_MIDI = 2036;
+
+// The track sort dialog: the key's group from its first button, then the order's.
+constexpr UINT IDD_SORT_TRACKS = 300;
+constexpr int IDC_SORT_NAME = 1044;
+constexpr int IDC_SORT_MUTE = 1434;
+constexpr int IDC_SORT_ARCHIVE = 1435;
+constexpr int IDC_SORT_SELECTED = 1436;
+constexpr int IDC_SORT_SIZE = 1187;
+constexpr int IDC_SORT_OUTPUT = 1425;
+constexpr int IDC_SORT_CHANNEL = 1197;
+constexpr int IDC_SORT_DESCENDING = 1437;
+constexpr int IDC_SORT_ASCENDING = 1438;
+
+// The track clone dialog.
+constexpr UINT IDD_CLONE_TRACK = 235;
+constexpr int IDC_CLONE_EVENTS = 1007;
+constexpr int IDC_CLONE_PROPERTIES = 1192;
+constexpr int IDC_CLONE_EFFECTS = 2038;
+constexpr int IDC_CLONE_LINK = 1012;
+
+// The kind of a new track.
+constexpr UINT IDD_INSERT_TRACK_TYPE = 765;
+constexpr int IDC_TRACK_TYPE_AUDIO = 1701;
+constexpr int IDC_TRACK_TYPE_MIDI = 1702;
+
 // Registers the dialogs and strings. Harmless when repeated.
 void RegisterCommandUiResources();
