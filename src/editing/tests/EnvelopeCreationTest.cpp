@@ -100,6 +100,10 @@ TEST_F(EnvelopeCreation, DeletionIsOneStepAndUndoReconnects)
     EXPECT_TRUE(IsStreamInTrack(m_pTrack, pStream));
     EXPECT_EQ(pStream, FindEnvelopeStream(m_pTrack, EnvelopeParams::kController, 11));
     EXPECT_TRUE(IsEnvelopeConnected(pStream));
+    // Deleted again, it lets its parameter go again.
+    ASSERT_TRUE(m_doc.m_undoList.Redo());
+    EXPECT_FALSE(IsStreamInTrack(m_pTrack, pStream));
+    EXPECT_FALSE(IsEnvelopeConnected(pStream));
 }
 
 // A clip's volume envelope covers the clip's window with one ramp at 101/127.
