@@ -90,7 +90,7 @@ void CCmdAssignEnvelope::ConnectEnvelopesInSong()
     CDuperSwapper* pUndoData = GetUndoData();
     if (!pUndoData)
         return;
-    for (CStream* pStream : {m_pSongSource, m_pSongTarget}) {
+    for (CStream* pStream : {m_pSongSource, m_pSongReplaced, m_pSongTarget}) {
         if (!pStream || pStream->GetSeq() != pUndoData->GetOriginalSeq() || !pStream->HasParamConnection())
             continue;
         IParamConnection* pConnection = pStream->GetParamConnection();
@@ -108,7 +108,7 @@ BOOL CCmdAssignEnvelope::Prepare(CSelection*, CDuperSwapper* pUndoData)
     if (!pUndoData || !m_source.pStream || !m_source.pStream->GetTrack())
         return FALSE;
     m_pSongSource = m_source.pStream;
-    m_pSongTarget = m_target.pStream;
+    m_pSongReplaced = m_target.pStream;
     pUndoData->SetNotify(TRUE);
     CTrack* pTrack = nullptr;
     if (!pUndoData->DuplicateTrack(m_source.pStream->GetTrack()->GetNumber(), &pTrack) ||
@@ -117,16 +117,19 @@ BOOL CCmdAssignEnvelope::Prepare(CSelection*, CDuperSwapper* pUndoData)
     return !m_target.pStream || pUndoData->DuplicateLinkedStreams(m_target.pStream, &m_target.pStream);
 }
 
-CStream* CCmdAssignEnvelope::MakeTargetStream(CTrack* pTrack)
+CStream* CCmdAssignEnvelope::MakeTargetStream(CTrack* pTrack, bool bFirstNode)
 {
     CStream* pStream = CStream::Create(pTrack, 1, TRUE);
     if (!pStream)
         return nullptr;
     AddCreatedStream(pStream);
-    m_target.pStream = pStream;
     m_pSongTarget = pStream;
-    if (FAILED(m_target.AssignToStream()))
+    CEnvelopeInfo target = m_target;
+    target.pStream = pStream;
+    if (FAILED(target.AssignToStream()))
         return nullptr;
+    if (!bFirstNode)
+        return pStream;
     CShapeEvent node(pStream->GetTimeBase());
     node.m_start = CXTime(pStream->GetTimeBase(), 0);
     node.SetDuration(CXTime(pStream->GetTimeBase(), 0));
@@ -137,26 +140,38 @@ CStream* CCmdAssignEnvelope::MakeTargetStream(CTrack* pTrack)
     return pStream->InsertEvent(0, event) ? pStream : nullptr;
 }
 
+void CCmdAssignEnvelope::LeaveSong(CStream* pDuplicate)
+{
+    // The song's stream leaves the song with the swap and comes back with the undo, keeping its
+    // own envelope connection throughout.
+    CStream* pOriginal = GetUndoData()->GetOriginalStream(pDuplicate);
+    UnmapStream(pDuplicate);
+    pDuplicate->DetachParamConnection();
+    CStream::Delete(pDuplicate);
+    if (pOriginal)
+        AddCreatedStream(pOriginal);
+}
+
 BOOL CCmdAssignEnvelope::DoIt(CSelection*)
 {
     CStream* pSource = m_source.pStream;
+    CStream* pExisting = m_target.pStream;
     if (!pSource)
         return FALSE;
-    CStream* pTarget = m_target.pStream;
-    if (!pTarget && !(pTarget = MakeTargetStream(pSource->GetTrack())))
-        return FALSE;
-    if (pTarget == pSource)
+    if (pExisting == pSource)
         return TRUE;
-    if (!pTarget->PasteEvents(pSource, pSource->GetEventCount(), TRUE, nullptr))
+    // The nodes go into a new stream of the chosen parameter, which takes the place of its
+    // envelope when it has one: a stream swapped with its duplicate would change envelope
+    // connections, which answer to the stream they were made for.
+    CStream* pTarget = MakeTargetStream(pSource->GetTrack(), !pExisting);
+    if (!pTarget || (pExisting && !pTarget->PasteEvents(pExisting, pExisting->GetEventCount(), TRUE, nullptr)) ||
+        !pTarget->PasteEvents(pSource, pSource->GetEventCount(), TRUE, nullptr))
         return FALSE;
-    // The moved envelope leaves the song with the swap and comes back with the undo.
-    CStream* pOriginal = GetUndoData()->GetOriginalStream(pSource);
-    UnmapStream(pSource);
-    pSource->DetachParamConnection();
-    CStream::Delete(pSource);
+    if (pExisting)
+        LeaveSong(pExisting);
+    LeaveSong(pSource);
     m_source.pStream = nullptr;
-    if (pOriginal)
-        AddCreatedStream(pOriginal);
+    m_target.pStream = pTarget;
     return TRUE;
 }
 

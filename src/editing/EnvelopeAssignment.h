@@ -31,17 +31,20 @@ public:
     BOOL DoIt(CSelection* pWorking) override;
 
 private:
-    // A new stream of pTrack bound to the target, with one jump node at its start holding the
-    // parameter's current value; null when it cannot be made.
-    CStream* MakeTargetStream(CTrack* pTrack);
+    // A new stream of pTrack bound to the target, with bFirstNode one jump node at its start
+    // holding the parameter's current value; null when it cannot be made.
+    CStream* MakeTargetStream(CTrack* pTrack, bool bFirstNode);
+    // pDuplicate's original leaves the song with the swap.
+    void LeaveSong(CStream* pDuplicate);
     // The swap brings envelopes into the song without their parameters: binds them again.
     void ConnectEnvelopesInSong();
 
     CEnvelopeInfo m_source;
     CEnvelopeInfo m_target;
-    // The song's envelope that moves, and the one it moves into (made by the command when the
-    // parameter had none); one of them is in the song at a time.
+    // The song's envelope that moves, the chosen parameter's envelope it replaces (null when
+    // it had none) and the new one that holds the nodes of both.
     CStream* m_pSongSource = nullptr;
+    CStream* m_pSongReplaced = nullptr;
     CStream* m_pSongTarget = nullptr;
 };
 

@@ -221,6 +221,7 @@ TEST_F(EnvelopeCreation, AssigningToAnotherParameterIsOneStep)
     EXPECT_EQ(nSteps, m_doc.m_undoList.GetCount());
     EXPECT_TRUE(IsStreamInTrack(m_pTrack, pStream));
 
+    CStream* pOther = FindEnvelopeStream(m_pTrack, EnvelopeParams::kController, 12);
     EXPECT_TRUE(AssignEnvelope(&m_doc, manager, nOther, pStream));
     EXPECT_EQ(nSteps + 1, m_doc.m_undoList.GetCount());
     EXPECT_STREQ("Assign Envelope", LastStepName().c_str());
@@ -233,11 +234,12 @@ TEST_F(EnvelopeCreation, AssigningToAnotherParameterIsOneStep)
     ASSERT_TRUE(m_doc.m_undoList.Undo());
     EXPECT_TRUE(IsStreamInTrack(m_pTrack, pStream));
     EXPECT_TRUE(IsEnvelopeConnected(pStream));
-    EXPECT_EQ(1, pMerged->GetEventCount());
-    EXPECT_TRUE(IsEnvelopeConnected(pMerged));
+    EXPECT_EQ(pOther, FindEnvelopeStream(m_pTrack, EnvelopeParams::kController, 12));
+    EXPECT_EQ(1, pOther->GetEventCount());
+    EXPECT_TRUE(IsEnvelopeConnected(pOther));
     ASSERT_TRUE(m_doc.m_undoList.Redo());
     EXPECT_FALSE(IsStreamInTrack(m_pTrack, pStream));
-    EXPECT_EQ(2, pMerged->GetEventCount());
+    EXPECT_EQ(pMerged, FindEnvelopeStream(m_pTrack, EnvelopeParams::kController, 12));
     EXPECT_TRUE(IsEnvelopeConnected(pMerged));
 }
 
