@@ -23,6 +23,7 @@
 #include "platform/ui/UiResources.h"
 #include "shell/ui/resources.h"
 #include "uikit/ui/resources.h"
+#include "midiviews/ui/resources.h"
 #include "views/ui/resources.h"
 #endif
 
@@ -51,6 +52,7 @@ void RegisterProgramResources()
     RegisterInstrumentsUiResources();
     RegisterCommandUiResources();
     RegisterConsoleUiResources();
+    RegisterMidiViewsUiResources();
     RegisterViewsUiResources();
 #endif
 }
