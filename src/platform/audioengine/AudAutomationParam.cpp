@@ -144,29 +144,38 @@ bool RendersEnvelope(IParamConnection* pConnection)
 
 }   // namespace
 
-bool CAudAutomationParam::PlayEnvelope(LONGLONG rtTime)
+bool CAudAutomationParam::PlayedEnvelopeValue(const CRefList<IParamConnection>& connections,
+                                              LONGLONG rtTime, double* pValue) const
 {
     // A control held by its user keeps the value the user gives it.
     if (m_nEditDepth.load() > 0)
         return false;
-    const auto pConnections = Connections();
-    if (!pConnections)
-        return false;
     // Only a node covering the time, or one still ahead, gives a value: past the last node
     // (S_FALSE) the parameter keeps the value it reached.
-    double dValue = 0.0;
-    bool bFound = false;
-    for (IParamConnection* pConnection : pConnections->items) {
+    for (IParamConnection* pConnection : connections.items) {
         IParamConnectionEnvelope* pEnvelope = EnvelopeOf(pConnection);
         if (!pEnvelope)
             continue;
         LONGLONG rt = rtTime;
-        bFound = pEnvelope->GetValueAt(&rt, &dValue) == S_OK && InUnitRange(dValue);
+        const bool bFound = pEnvelope->GetValueAt(&rt, pValue) == S_OK && InUnitRange(*pValue);
         pEnvelope->Release();
         if (bFound)
-            break;
+            return true;
     }
-    if (!bFound)
+    return false;
+}
+
+bool CAudAutomationParam::PlayedEnvelopeValue(LONGLONG rtTime, double* pValue) const
+{
+    const auto pConnections = Connections();
+    return pConnections && PlayedEnvelopeValue(*pConnections, rtTime, pValue);
+}
+
+bool CAudAutomationParam::PlayEnvelope(LONGLONG rtTime)
+{
+    const auto pConnections = Connections();
+    double dValue = 0.0;
+    if (!pConnections || !PlayedEnvelopeValue(*pConnections, rtTime, &dValue))
         return false;
     m_dValue.store(dValue, std::memory_order_release);
     m_bHasValue.store(true, std::memory_order_release);
@@ -420,6 +429,7 @@ void CAudAutomationParam::SetOwnValue(IParamConnection* pSender, double dValue)
 {
     m_dValue.store(dValue, std::memory_order_release);
     m_bHasValue.store(true, std::memory_order_release);
+    m_nSetCount.fetch_add(1, std::memory_order_acq_rel);
     const auto pConnections = Connections();
     if (!pConnections)
         return;
@@ -504,6 +514,7 @@ void CAudAutomationParam::Restore(bool bHasValue, double dValue, bool bActive, L
 {
     m_dValue.store(dValue);
     m_bHasValue.store(bHasValue);
+    m_nSetCount.fetch_add(1);
     m_bActive.store(bActive);
     m_nState.store(nState);
     std::lock_guard lock(m_lock);

@@ -136,6 +136,12 @@ public:
     // the envelope themselves never hear it from here.
     bool PlayEnvelope(LONGLONG rtTime);
     static constexpr LONGLONG kPlayNotifySpacing = 40 * 10000;   // 40 ms
+    // The envelope's value at rtTime where playback takes it (as PlayEnvelope does: a node
+    // covers the time or lies ahead, and no user holds the parameter); false elsewhere.
+    bool PlayedEnvelopeValue(LONGLONG rtTime, double* pValue) const;
+    // Counts the values set by anyone but envelope playback (connections, users, loading), so
+    // that the mix knows when a value that playback reached was replaced.
+    unsigned SetCount() const { return m_nSetCount.load(std::memory_order_acquire); }
     // Playback starts afresh: the next PlayEnvelope tells the connections at once.
     void RestartPlayback() { m_rtLastPlayNotify.store(kNeverPlayed); }
     // Calls fn(connection) for each attached envelope connection.
@@ -167,6 +173,8 @@ private:
     ~CAudAutomationParam() override;
 
     std::shared_ptr<const CRefList<IParamConnection>> Connections() const;
+    bool PlayedEnvelopeValue(const CRefList<IParamConnection>& connections, LONGLONG rtTime,
+                             double* pValue) const;
     // A gesture's begin (bBegin) or end, told to the envelopes while armed and recording.
     void TellGesture(bool bBegin);
     // Hands the segments of pEnvelope between nFrom and nTo to pTarget, or to every attached
@@ -185,6 +193,7 @@ private:
 
     std::atomic<double> m_dValue{0.0};
     std::atomic<bool> m_bHasValue{false};
+    std::atomic<unsigned> m_nSetCount{0};
     std::atomic<bool> m_bActive{true};
     std::atomic<LONG> m_nState{0};
     std::atomic<int> m_nEditDepth{0};
