@@ -49,6 +49,16 @@ HRESULT UnregisterEnvelopeConnection(IParamConnection* pConnection)
     return hr;
 }
 
+void HandEnvelopeConnectionTo(IParamConnection* pConnection, CStream* pStream)
+{
+    IParamConnectionEnvelope* pEnvelope = nullptr;
+    if (FAILED(pConnection->QueryInterface(IID_IParamConnectionEnvelope, reinterpret_cast<void**>(&pEnvelope))))
+        return;
+    if (auto* pOurs = dynamic_cast<CParamConnectionEnvelope*>(pEnvelope))
+        pOurs->ServeStream(pStream);
+    pEnvelope->Release();
+}
+
 IDocParamCollection* LookUpParamCollection(CAudDocument* pDocument)
 {
     IAutomationDoc* pAutomation = AutomationDocOf(pDocument);
@@ -69,6 +79,7 @@ void InstallAutomationFactories()
     SetMidiAutomationHostFactory(&CMidiAutomationHost::Create);
     CStream::SetEnvelopeConnectionFactory(&MakeEnvelopeConnection);
     CStream::SetEnvelopeConnectionDetach(&UnregisterEnvelopeConnection);
+    CStream::SetEnvelopeConnectionHandOver(&HandEnvelopeConnectionTo);
     SetDocParamCollectionLookup(&LookUpParamCollection);
     SetSmfAutomationRender(&g_smfRender);
     RegisterParamNameService();
@@ -79,6 +90,7 @@ void RemoveAutomationFactories()
     RevokeParamNameService();
     SetSmfAutomationRender(nullptr);
     SetDocParamCollectionLookup(nullptr);
+    CStream::SetEnvelopeConnectionHandOver(nullptr);
     CStream::SetEnvelopeConnectionDetach(nullptr);
     CStream::SetEnvelopeConnectionFactory(nullptr);
     SetMidiAutomationHostFactory(nullptr);

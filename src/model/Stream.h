@@ -256,6 +256,10 @@ public:
     HRESULT DetachParamConnection();
     using EnvelopeConnectionDetach = HRESULT (*)(IParamConnection* pConnection);
     static void SetEnvelopeConnectionDetach(EnvelopeConnectionDetach pfn);
+    // Makes pConnection serve pStream from now on, so that the envelope calls of a connection
+    // that Swap handed to another stream reach that stream. The automation installs how.
+    using EnvelopeConnectionHandOver = void (*)(IParamConnection* pConnection, CStream* pStream);
+    static void SetEnvelopeConnectionHandOver(EnvelopeConnectionHandOver pfn);
 
     // How a new envelope node joins the nodes around it: MergeEnvelopeNode
     // (model/EnvelopeRange.h) unless replaced. The hook may change the node and the index, and
