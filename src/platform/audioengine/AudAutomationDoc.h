@@ -92,6 +92,8 @@ public:
     bool IsRecording() const { return m_pTransport->bRecording.load(); }
     // The parameters, each with a reference for the caller.
     std::vector<CAudAutomationParam*> TakeParams() const;
+    // Changes whenever the parameter list or a parameter's description changes.
+    unsigned GetParamsChangeCount() const { return m_pTransport->nParamsChanged.load(); }
 
     // The stored state, form 2 (the README gives the layout); form 1 held the record mode
     // alone and still loads. A stream of a newer form, cut short or contradicting itself

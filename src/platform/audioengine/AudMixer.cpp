@@ -86,6 +86,17 @@ CStereoGain RampStep(const CStereoRamp& ramp, int nFrames)
     return {(ramp.to.fLeft - ramp.from.fLeft) / fFrames, (ramp.to.fRight - ramp.from.fRight) / fFrames};
 }
 
+// The loop for one channel count, so that the compiler can vectorise it.
+template <int nChannels>
+void AddRampedFrames(const float* pIn, int nFrames, CStereoGain from, CStereoGain step, float* pOut)
+{
+    for (int i = 0; i < nFrames; ++i) {
+        const auto f = static_cast<float>(i);
+        pOut[2 * i] += (from.fLeft + f * step.fLeft) * pIn[nChannels * i];
+        pOut[2 * i + 1] += (from.fRight + f * step.fRight) * pIn[nChannels * i + nChannels - 1];
+    }
+}
+
 void AddRamped(const float* pIn, int nChannels, int nFrames, const CStereoRamp& ramp, float* pOut)
 {
     if (ramp.IsFlat()) {
@@ -93,14 +104,10 @@ void AddRamped(const float* pIn, int nChannels, int nFrames, const CStereoRamp& 
         return;
     }
     const CStereoGain step = RampStep(ramp, nFrames);
-    for (int i = 0; i < nFrames; ++i) {
-        const float fLeft = ramp.from.fLeft + static_cast<float>(i) * step.fLeft;
-        const float fRight = ramp.from.fRight + static_cast<float>(i) * step.fRight;
-        const float fInLeft = pIn[nChannels * i];
-        const float fInRight = pIn[nChannels * i + nChannels - 1];
-        pOut[2 * i] += fLeft * fInLeft;
-        pOut[2 * i + 1] += fRight * fInRight;
-    }
+    if (nChannels == 1)
+        AddRampedFrames<1>(pIn, nFrames, ramp.from, step, pOut);
+    else
+        AddRampedFrames<2>(pIn, nFrames, ramp.from, step, pOut);
 }
 
 void ScaleRamped(float* pStereo, int nFrames, const CStereoRamp& ramp)
@@ -305,7 +312,6 @@ void CAudMixer::MixBuses(LONGLONG nStart, int nFrames, std::vector<CAudMeterRead
     }
     for (int nAux = 0; nAux < m_nAuxBuses; ++nAux)
         MixAuxBus(nAux, Bus(nVirtualBuses + nAux, nFrames), nFrames);
-    m_levels.EndBlock();
     m_meters.clear();
     m_pReadings = nullptr;
 }

@@ -5,14 +5,17 @@
 // drives it: its envelope while envelopes play (playback state 1) and no user holds it, else
 // its value, else the document's own setting; past an envelope's last node the level playback
 // reached holds until someone sets the parameter. Volumes and levels go through the fader law.
-// Each level ramps across the block from where the block before left it (when the two
-// follow each other), so that neither a moved fader nor an envelope steps within the mix.
+// Each level a parameter drives ramps across the block from where the block before left it
+// (when the two follow each other), so that neither a moved fader nor an envelope steps
+// within the mix; the document's own settings hold flat over a block.
 // Thread: the mixer's; the document must not change during a block.
+#include <memory>
 #include <vector>
 
 #include "platform/audioengine/AudAutomationParam.h"
 #include "platform/base/Types.h"
 
+class CAudAutomationDoc;
 class CAudDocument;
 
 // A level at the start of a block and at its end (the next block's start).
@@ -40,10 +43,9 @@ public:
     void BeginBlock(const CAudDocument& doc, LONGLONG nStart, int nFrames);
     // The block's ramp of one level. nNumber is the send for sends, the output bus for a
     // track's volume and pan (a parameter of another bus counts when none names this one), and
-    // ignored otherwise; dOwn is the document's setting, used when no parameter has a value.
+    // ignored otherwise; dOwn is the document's setting, used flat when no parameter drives
+    // the level and when the one that does has no value.
     CLevelRamp Level(ETarget target, int nIndex, EParam param, int nNumber, double dOwn);
-    // Keeps the block's levels for the next block and lets the parameters go.
-    void EndBlock();
 
 private:
     struct CKey
@@ -54,31 +56,37 @@ private:
         int nNumber;
         auto operator<=>(const CKey&) const = default;
     };
+    // What a block left of a level: the frame after it, the level, whether it came from an
+    // envelope, and the parameter's set count then.
+    struct CKept
+    {
+        LONGLONG nEnd = -1;
+        double dLevel = 0.0;
+        bool bEnvelope = false;
+        unsigned nSetCount = 0;
+    };
     struct CParamSlot
     {
         CKey key;
         CAudAutomationParam* pParam;   // counted
-    };
-    // A level a block ended on: taken from an envelope or not, and the parameter's set count then.
-    struct CKept
-    {
-        CKey key;
-        double dLevel;
-        bool bEnvelope;
-        unsigned nSetCount;
+        std::shared_ptr<const CAudAutomationParam::CEnvelopeList> pEnvelopes;
+        CKept kept;
     };
 
-    const CAudAutomationParam* Find(const CKey& key, bool bAnyNumber) const;
+    static bool SlotBefore(const CParamSlot& slot, const CKey& key);
+    CParamSlot* Find(const CKey& key, bool bAnyNumber);
     // A parameter's value 0..1 as the level the mix applies.
     static double AsLevel(EParam param, double dValue);
-    void ReleaseParams();
+    void ForgetParams();
 
-    std::vector<CParamSlot> m_params;   // sorted by key
-    std::vector<CKept> m_kept;          // the previous block's end levels, sorted by key
-    std::vector<CKept> m_ending;        // this block's end levels
+    // The parameters of m_pAutomation that drive the mix, as they were at its change count
+    // m_nParamsChanges, sorted by key.
+    CAudAutomationDoc* m_pAutomation = nullptr;   // counted
+    unsigned m_nParamsChanges = 0;
+    std::vector<CParamSlot> m_params;
     bool m_bEnvelopes = true;
     LONGLONG m_rtStart = 0;
     LONGLONG m_rtEnd = 0;
+    LONGLONG m_nStart = 0;
     LONGLONG m_nEnd = 0;                // the frame after the block
-    bool m_bFollows = false;            // the block starts where the kept levels ended
 };
