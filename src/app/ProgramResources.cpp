@@ -1,5 +1,6 @@
 #include "app/ProgramResources.h"
 
+#include "audio/resources.h"
 #include "automation/resources.h"
 #include "commands/resources.h"
 #include "editing/EditingDialogs.h"
@@ -21,6 +22,7 @@
 #include "platform/ui/UiResources.h"
 #include "shell/ui/resources.h"
 #include "uikit/ui/resources.h"
+#include "midiviews/ui/resources.h"
 #include "views/ui/resources.h"
 #endif
 
@@ -38,6 +40,7 @@ void RegisterProgramResources()
     RegisterAutomationResources();
     RegisterInstrumentsResources();
     RegisterScriptResources();
+    RegisterAudioResources();
     RegisterCommandResources();
 #ifdef TONVALE_WITH_UI
     RegisterUiResources();
@@ -47,6 +50,7 @@ void RegisterProgramResources()
     RegisterInstrumentsUiResources();
     RegisterCommandUiResources();
     RegisterConsoleUiResources();
+    RegisterMidiViewsUiResources();
     RegisterViewsUiResources();
 #endif
 }

@@ -11,6 +11,7 @@
 #include "commands/ui/EditQuantizeDlg.h"
 #include "commands/ui/EditSlideDlg.h"
 #include "commands/ui/ScaleVelocityDlg.h"
+#include "commands/ui/TrackCommandDlgs.h"
 #include "editing/Selection.h"
 #include "shell/ui/AppServices.h"
 #include "shell/ui/MainFrame.h"
@@ -72,4 +73,5 @@ void InstallCommandDialogs()
     SetCommandOptionsRunner(CCmdQuantize::kCommandId, RunQuantizeOptions);
     SetCommandOptionsRunner(CCmdVelocityScale::kCommandId, RunVelocityScaleOptions);
     SetCommandOptionsRunner(CCmdSlide::kCommandId, RunSlideOptions);
+    InstallTrackCommandDialogs();
 }
