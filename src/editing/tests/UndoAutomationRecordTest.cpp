@@ -41,7 +41,7 @@ std::vector<CNode> Nodes(CStream* pStream)
 }
 
 // The parameters pTrack's streams are bound to, one for each bound stream.
-std::vector<IAutomationParam*> EnvelopeParams(CTrack* pTrack)
+std::vector<IAutomationParam*> BoundParams(CTrack* pTrack)
 {
     std::vector<IAutomationParam*> params;
     CWArray<CStream*>& streams = pTrack->GetStreamArray();
@@ -170,11 +170,11 @@ TEST_F(UndoAutomationRecord, ARecordedPassIsOneStepThatGivesTheEnvelopeBack)
     ASSERT_TRUE(m_doc.m_undoList.Undo());
     EXPECT_EQ(before, Nodes(pEnvelope));
     EXPECT_EQ(before, Nodes(pLinked));
-    EXPECT_EQ(bound, EnvelopeParams(m_pTracks[0]));
+    EXPECT_EQ(bound, BoundParams(m_pTracks[0]));
     ASSERT_TRUE(m_doc.m_undoList.Redo());
     EXPECT_EQ(after, Nodes(pEnvelope));
     EXPECT_EQ(before, Nodes(pLinked));
-    EXPECT_EQ(bound, EnvelopeParams(m_pTracks[0]));
+    EXPECT_EQ(bound, BoundParams(m_pTracks[0]));
 }
 
 // Two armed volumes without envelopes and an unarmed pan, recorded from the first touch: each
@@ -191,20 +191,20 @@ TEST_F(UndoAutomationRecord, AFirstRecordingMakesOneEnvelopePerRecordedParameter
 
     CUndoAutomationRecord* pRecord = new CUndoAutomationRecord;
     ASSERT_EQ(1, pRecord->Begin(&m_doc, FALSE));
-    EXPECT_EQ(want0, EnvelopeParams(m_pTracks[0]));
-    EXPECT_EQ(want1, EnvelopeParams(m_pTracks[1]));
+    EXPECT_EQ(want0, BoundParams(m_pTracks[0]));
+    EXPECT_EQ(want1, BoundParams(m_pTracks[1]));
     RecordGesture(pVolume0);
     ASSERT_FALSE(pRecord->End(FALSE));
-    EXPECT_EQ(want0, EnvelopeParams(m_pTracks[0]));
-    EXPECT_TRUE(EnvelopeParams(m_pTracks[1]).empty());
+    EXPECT_EQ(want0, BoundParams(m_pTracks[0]));
+    EXPECT_TRUE(BoundParams(m_pTracks[1]).empty());
     EXPECT_EQ(1, m_pTracks[1]->GetStreamArray().GetCount() + m_pTracks[0]->GetStreamArray().GetCount());
 
     ASSERT_TRUE(m_doc.m_undoList.Undo());
-    EXPECT_TRUE(EnvelopeParams(m_pTracks[0]).empty());
+    EXPECT_TRUE(BoundParams(m_pTracks[0]).empty());
     EXPECT_EQ(0, m_pTracks[0]->GetStreamArray().GetCount());
     ASSERT_TRUE(m_doc.m_undoList.Redo());
-    EXPECT_EQ(want0, EnvelopeParams(m_pTracks[0]));
-    EXPECT_TRUE(EnvelopeParams(m_pTracks[1]).empty());
+    EXPECT_EQ(want0, BoundParams(m_pTracks[0]));
+    EXPECT_TRUE(BoundParams(m_pTracks[1]).empty());
 }
 
 // A cancelled pass and a pass with nothing armed are left to their owner to delete.

@@ -6,6 +6,7 @@
 
 #include "foundation/FaderLaw.h"
 #include "foundation/ParamFormat.h"
+#include "foundation/XTime.h"
 #include "platform/audioengine/AudAutomationDoc.h"
 #include "platform/audioengine/AudDocument.h"
 
@@ -13,8 +14,6 @@ namespace {
 
 using ETarget = CAudMixerLevels::ETarget;
 using EParam = CAudMixerLevels::EParam;
-
-constexpr LONGLONG kRefTimePerSecond = 10000000;
 
 std::optional<ETarget> TargetOf(REFGUID type)
 {
@@ -76,8 +75,8 @@ void CAudMixerLevels::ForgetParams()
 void CAudMixerLevels::BeginBlock(const CAudDocument& doc, LONGLONG nStart, int nFrames)
 {
     const LONGLONG nRate = std::max(1, doc.GetSampleRate());
-    m_rtStart = nStart * kRefTimePerSecond / nRate;
-    m_rtEnd = (nStart + nFrames) * kRefTimePerSecond / nRate;
+    m_rtStart = nStart * CXTime::kRefTimePerSecond / nRate;
+    m_rtEnd = (nStart + nFrames) * CXTime::kRefTimePerSecond / nRate;
     m_nStart = nStart;
     m_nEnd = nStart + nFrames;
     m_bEnvelopes = true;
