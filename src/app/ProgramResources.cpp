@@ -15,6 +15,7 @@
 #include "shell/resources.h"
 #include "uikit/resources.h"
 #ifdef TONVALE_WITH_UI
+#include "automation/ui/resources.h"
 #include "commands/ui/resources.h"
 #include "console/ui/resources.h"
 #include "editing/ui/resources.h"
@@ -45,6 +46,7 @@ void RegisterProgramResources()
 #ifdef TONVALE_WITH_UI
     RegisterUiResources();
     RegisterUikitUiResources();
+    RegisterAutomationUiResources();
     RegisterEditingUiResources();
     RegisterShellUiResources();
     RegisterInstrumentsUiResources();

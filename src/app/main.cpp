@@ -3,6 +3,7 @@
 #include <cstdio>
 #include <cstring>
 #include <span>
+#include <string>
 #include <vector>
 
 #include "app/ProgramResources.h"
@@ -20,6 +21,7 @@
 #include "audio/AudioProgress.h"
 #include "automation/EnvelopeManager.h"
 #include "automation/Z9DeviceHost.h"
+#include "automation/ui/AutomationDialogsUi.h"
 #include "commands/ui/CommandDialogs.h"
 #include "commands/ui/MainFrameDialogs.h"
 #include "commands/ui/NoteNameListDlg.h"
@@ -141,9 +143,17 @@ int main(int argc, char** argv)
     InstallCommandDialogs();
     SetAssignInstrumentsRunner(&ShowAssignInstrumentsDlg);
     InstallEditingDialogs();
+    InstallAutomationDialogs();
     InstallSnapDialog();
     static CAppEnvelopeProfile s_envelopeProfile;
     SetEnvelopeProfile(&s_envelopeProfile);
+    SetPlugInLookupHook([](REFGUID classId, CString& strName) {
+        std::string strFound;
+        if (!FindInstalledPlugInName(classId, strFound))
+            return false;
+        strName = strFound.c_str();
+        return true;
+    });
     // The hardware device link reaches the windows through the console's windows.
     SetZ9DeviceHost(&GetZ9WindowHost());
     RegisterZ9MainFrameCommands();

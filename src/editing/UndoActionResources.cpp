@@ -19,6 +19,7 @@ void RegisterUndoActionResources()
         {17397, "Insert MIDI envelope"},
         {17095, "Automation Record"},
         {17096, "AUTOMATION SNAPSHOT"},
+        {17429, "Assign Envelope"},
     };
     GetResources().RegisterStrings("editing", kStrings);
 }

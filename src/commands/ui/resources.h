@@ -134,6 +134,50 @@ constexpr int IDC_AUDIO_HARDWARE_LIST = 1144;
 constexpr UINT IDS_AUDIO_HARDWARE_NEXT_START = 17099;
 constexpr UINT IDS_AUDIO_HARDWARE_CAPTION = 17100;
 
+// The paste dialog: its destination part, and the advanced part it shows on demand.
+constexpr UINT IDD_EDIT_PASTE = 182;
+constexpr int IDC_PASTE_START = 1019;
+constexpr int IDC_PASTE_REPETITIONS = 1020;
+constexpr int IDC_PASTE_TRACK = 1021;
+constexpr int IDC_PASTE_TO_TRACK = 2061;   // the first of the two destination buttons
+constexpr int IDC_PASTE_TO_BUS = 2062;
+constexpr int IDC_PASTE_BUS = 2063;
+constexpr int IDC_PASTE_TO_ONE_TRACK = 1022;
+constexpr int IDC_PASTE_LINK_REPETITIONS = 1011;
+constexpr int IDC_PASTE_LINK_TO_SOURCE = 1012;
+constexpr int IDC_PASTE_ALIGN = 1014;
+constexpr int IDC_PASTE_INTERVAL_LABEL = 1023;
+constexpr int IDC_PASTE_INTERVAL = 1024;
+constexpr int IDC_PASTE_EXISTING_LABEL = 1025;
+constexpr int IDC_PASTE_BLEND = 1015;      // the first of the three existing-material buttons
+constexpr int IDC_PASTE_REPLACE = 1016;
+constexpr int IDC_PASTE_SLIDE = 1017;
+constexpr int IDC_PASTE_EVENTS = 1007;
+constexpr int IDC_PASTE_NEW_CLIPS = 1026;  // the first of the two paste-as buttons
+constexpr int IDC_PASTE_EXISTING_CLIPS = 1027;
+constexpr int IDC_PASTE_TEMPOS = 1008;
+constexpr int IDC_PASTE_METERS = 1009;
+constexpr int IDC_PASTE_MARKERS = 1010;
+constexpr int IDC_PASTE_CLIP_AUTOMATION = 2064;
+constexpr int IDC_PASTE_TRACK_AUTOMATION = 2065;
+constexpr int IDC_PASTE_ADVANCED = 442;
+constexpr int IDC_PASTE_MARK_BOTTOM = 1028;   // layout marks of the advanced part
+constexpr int IDC_PASTE_WHAT_LABEL = 1029;
+constexpr int IDC_PASTE_MARK_RIGHT = 1030;
+constexpr UINT IDS_PASTE_ADVANCED = 17156;
+constexpr UINT IDS_PASTE_AUX_BUS = 18341;
+
+// The drag-and-drop options page: what a drop does with the material already there.
+constexpr UINT IDD_DRAG_DROP = 170;
+constexpr int IDC_DRAG_BLEND = 1015;       // the first of the three drop-behaviour buttons
+constexpr int IDC_DRAG_REPLACE = 1016;
+constexpr int IDC_DRAG_SLIDE = 1017;
+constexpr int IDC_DRAG_REPLACE_MEASURES = 1019;   // measure align, offered for Replace
+constexpr int IDC_DRAG_SLIDE_MEASURES = 1014;     // measure align, offered for Slide
+constexpr int IDC_DRAG_ASK = 1018;
+constexpr int IDC_DRAG_LINKED = 1011;
+constexpr UINT IDS_DRAG_DROP_OPTIONS = 16534;
+
 // The audio processing pages.
 constexpr UINT IDD_DETECT_PITCH = 275;
 constexpr int IDC_PITCH_LOW = 1325;
