@@ -7,7 +7,7 @@
 #include "foundation/ResString.h"
 #include "midiviews/NoteGeometry.h"
 #include "midiviews/PianoRollState.h"
-#include "midiviews/ui/NoteTool.h"
+#include "midiviews/ui/NoteTools.h"
 #include "midiviews/ui/PianoRollView.h"
 #include "midiviews/ui/resources.h"
 #include "model/Seq.h"
@@ -331,7 +331,7 @@ void CPianoRollViewFrame::SelectTool(int nType)
     if (nType < kToolSelect || nType > kToolLine)
         nType = kToolSelect;
     if (CPianoRollView* pNotes = GetNoteView())
-        pNotes->SetTool(std::make_unique<CNoteTool>());
+        pNotes->SetTool(CreateNoteTool(nType));
     if (!m_toolBar.m_hWnd)
         return;
     for (int n = kToolSelect; n <= kToolLine; ++n)

@@ -12,6 +12,7 @@
 #include "engine/Recorder.h"
 #include "foundation/XTime.h"
 #include "foundation/ui/ShadeOverlay.h"
+#include "midiviews/NoteGestures.h"
 #include "midiviews/PianoRollState.h"
 #include "midiviews/ui/NotePainter.h"
 #include "midiviews/ui/NoteTool.h"
@@ -25,9 +26,11 @@
 #include "model/MeterMap.h"
 #include "model/Seq.h"
 #include "model/Stream.h"
+#include "model/TrackEngineLink.h"
 #include "model/Track.h"
 #include "platform/ui/CCmdUI.h"
 #include "platform/ui/CDC.h"
+#include "platform/ui/CDocument.h"
 #include "platform/ui/CGdiObject.h"
 #include "platform/ui/CWinThread.h"
 #include "platform/ui/Cursor.h"
@@ -374,7 +377,17 @@ bool CPianoRollView::IsNowVisible(int nTicks) const
 
 void CPianoRollView::DrawNowLine(CDC* pDC, int nTicks)
 {
-    const int x = XOfTicks(nTicks);
+    DrawInvertedColumn(pDC, XOfTicks(nTicks));
+}
+
+void CPianoRollView::InvertColumn(int x)
+{
+    CClientDC dc(this);
+    DrawInvertedColumn(&dc, x);
+}
+
+void CPianoRollView::DrawInvertedColumn(CDC* pDC, int x)
+{
     CPen* pOldPen = static_cast<CPen*>(pDC->SelectStockObject(BLACK_PEN));
     const int nOldRop = pDC->SetROP2(R2_NOT);
     pDC->MoveTo(x, 0);
@@ -542,7 +555,47 @@ void CPianoRollView::OnUpdate(CView*, LPARAM lHint, CObject* pHint)
 
 void CPianoRollView::SetTool(std::unique_ptr<CNoteTool> pTool)
 {
+    if (m_pTool)
+        m_pTool->Cancel(this);
     m_pTool = std::move(pTool);
+}
+
+bool CPianoRollView::EraseNoteAt(int x, int y)
+{
+    const CNoteHit hit = HitTestNote(x, y);
+    if (hit.nZone == 0)
+        return false;
+    CBaseDocument* pDoc = GetBaseDocument();
+    if (!UndoableRemoveEvent(hit.pStream, hit.nIndex, pDoc ? pDoc->GetCommandSelection() : nullptr))
+        WarningBoxById(IDS_EVENT_OUT_OF_MEMORY);
+    return true;
+}
+
+void CPianoRollView::ScrubNotes(int nOldTicks, int nNewTicks)
+{
+    CSeq* pSeq = GetSeq();
+    ITrackEngineLink* pLink = GetTrackEngineLink();
+    if (!m_pFrame || !pSeq || !pLink)
+        return;
+    // Notes that began up to the scan-back before the left edge may reach into view, and as
+    // far after the right edge the line may be dragged with the pane scrolling.
+    CNoteScanRange range = VisibleRange();
+    range.bEditable = true;
+    const LONGLONG nLimit = static_cast<LONGLONG>(range.nRight) + static_cast<LONGLONG>(m_nScanBack) * CXTime::kTicksPerQuarter;
+    range.nRight = static_cast<int>(std::min<LONGLONG>(nLimit + 1, 0x7FFFFFFF));
+    ScanNotes(pSeq, m_pFrame->GetTracks(), range, [&](const CScannedNote& note) {
+        const LONGLONG nEnd = static_cast<LONGLONG>(note.nTime) + note.nDuration;
+        if (nEnd > nLimit)
+            return;
+        const int nChange = ScrubChange(note.nTime, static_cast<int>(nEnd), nOldTicks, nNewTicks);
+        if (nChange == 0)
+            return;
+        CEvent event;
+        note.pStream->GetEventAbs(event, note.nIndex);
+        if (nChange < 0)
+            event.SetVelocity(0);
+        pLink->SendEventToTrackOutput(pSeq, note.nTrack, event);
+    });
 }
 
 void CPianoRollView::SaveViewState(CPianoRollState& state) const

@@ -59,12 +59,21 @@ public:
     // The position under the cursor.
     CString GetTipText() const;
 
+    // Removes the editable note under the point undoably: false when there is none.
+    bool EraseNoteAt(int x, int y);
+    // Sounds the shown, unmasked notes a scrub line enters moving from nOldTicks to nNewTicks
+    // and silences those it leaves (kNoScrubTime for no line).
+    void ScrubNotes(int nOldTicks, int nNewTicks);
+    // Inverts a line down the pane at x: drawing it twice removes it.
+    void InvertColumn(int x);
+
     CNoteDurations& GetDurations() { return m_durations; }
     int GetNoteVelocity() const { return m_nVelocity; }
     int GetNoteChannel() const { return m_nChannel; }
     // The duration a new note gets after the current track changed: 120 on drums, else 960.
     void OnCurrentTrackChanged();
-    // Replaces the tool; the pane owns it.
+    // Replaces the tool; the pane owns it. A gesture of the old tool is cancelled first, so no
+    // note it sounds keeps sounding.
     void SetTool(std::unique_ptr<CNoteTool> pTool);
     CNoteTool* GetTool() const { return m_pTool.get(); }
     bool IsLassoZoom() const { return m_bLassoZoom; }
@@ -102,6 +111,7 @@ private:
     void DrawGrid(CDC* pDC, const CRect& rcClip);
     void DrawNotes(CDC* pDC);
     void DrawNowLine(CDC* pDC, int nTicks);
+    void DrawInvertedColumn(CDC* pDC, int x);
     bool IsNowVisible(int nTicks) const;
     void DrawRecordedNotes(CDC* pDC, int nNewNow);
     void ScrollSplitter(UINT nCode);

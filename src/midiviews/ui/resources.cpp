@@ -283,4 +283,44 @@ void RegisterMidiViewsUiResources()
         {IDB_PR_CONTROLLER_PANE, 16, 15, kColours, kControllerPane},
     };
     GetResources().RegisterBitmaps("midiviews", kPianoRollBitmaps);
+
+    // The note tools' cursors: a block eraser tilted to its working corner, and a scrub line
+    // with arrows to either side.
+    static const CCursorResource kCursors[] = {
+        {IDC_PR_ERASER, 16, 16, 1, 14,
+         "................"
+         "................"
+         "................"
+         "..........000..."
+         ".........01110.."
+         "........0111110."
+         ".......0111110.."
+         "......0111110..."
+         ".....0111110...."
+         "....0011110....."
+         "...000011......."
+         "..00000010......"
+         ".0000000........"
+         ".000000........."
+         "..0000.........."
+         "................"},
+        {IDC_PR_SCRUB, 16, 16, 7, 7,
+         ".......0........"
+         "......010......."
+         "......010......."
+         "...0..010..0...."
+         "..00..010..00..."
+         ".010..010..010.."
+         "0110..010..0110."
+         ".010..010..010.."
+         "..00..010..00..."
+         "...0..010..0...."
+         "......010......."
+         "......010......."
+         "......010......."
+         "......010......."
+         ".......0........"
+         "................"},
+    };
+    GetResources().RegisterCursors("midiviews", kCursors);
 }
