@@ -2,10 +2,16 @@
 
 #include <algorithm>
 
+#include "commands/CutOrDelete.h"
+#include "editing/TrkEvtSelection.h"
+#include "editing/EditGuard.h"
 #include "midiviews/ui/PianoRollFrame.h"
 #include "midiviews/ui/PianoRollView.h"
 #include "midiviews/ui/resources.h"
+#include "platform/ui/CDC.h"
+#include "platform/ui/CGdiObject.h"
 #include "platform/ui/CWnd.h"
+#include "platform/ui/WinDefs.h"
 
 namespace
 {
@@ -17,6 +23,243 @@ CPianoRollView* AsNotePane(CWnd* pView)
     return dynamic_cast<CPianoRollView*>(pView);
 }
 }  // namespace
+
+namespace
+{
+// The pane's timer that starts a drag when a press on a note is held.
+constexpr UINT_PTR kDragTimer = 1;
+
+bool IsKeyDown(int nVirtKey)
+{
+    return (GetKeyState(nVirtKey) & 0x8000) != 0;
+}
+}  // namespace
+
+CNoteToolSelect::CNoteToolSelect()
+    : m_hMoveCursor(LoadCursor(kMidiViewsModule, MAKEINTRESOURCE(IDC_PR_DRAG_MOVE)))
+    , m_hCopyCursor(LoadCursor(kMidiViewsModule, MAKEINTRESOURCE(IDC_PR_DRAG_COPY)))
+{
+}
+
+void CNoteToolSelect::DrawFeedback(CPianoRollView* pPane) const
+{
+    CClientDC dc(pPane);
+    const int nOldRop = dc.SetROP2(R2_NOT);
+    CBrush* pOldBrush = static_cast<CBrush*>(dc.SelectStockObject(NULL_BRUSH));
+    CPen pen(m_state == kLasso ? PS_DOT : PS_SOLID, m_state == kLasso ? 2 : 3, RGB(0, 0, 0));
+    CPen* pOldPen = dc.SelectObject(&pen);
+    CRect rc = m_rc;
+    rc.NormalizeRect();
+    if (m_state == kDragging)
+    {
+        // The rectangle shows where the notes land: on the grid, or by whole grid steps.
+        const int nSnappedLeft = pPane->XOfTicks(pPane->PixelToSnappedTicks(m_rc.left));
+        rc.OffsetRect(nSnappedLeft + (pPane->IsSnapMoveTo() ? 0 : m_nSnapOffset) - m_rc.left, 0);
+    }
+    dc.Rectangle(&rc);
+    dc.SelectObject(pOldPen);
+    dc.SelectObject(pOldBrush);
+    dc.SetROP2(nOldRop);
+}
+
+void CNoteToolSelect::OnButtonDown(CWnd* pView, UINT nFlags, int x, int y)
+{
+    CPianoRollView* pPane = AsNotePane(pView);
+    CTrkEvtSelection* pSelection = pPane ? pPane->GetEventSelection() : nullptr;
+    if (!pSelection)
+        return;
+    const bool bModifier = (nFlags & (MK_SHIFT | MK_CONTROL)) != 0;
+    bool bChanged = false;
+    const CNoteHit hit = pPane->HitTestNote(x, y);
+    if (hit.nZone != 0)
+    {
+        m_bWasSelected = pSelection->IsEventSelected(hit.pStream, hit.nIndex) != FALSE;
+        if (!m_bWasSelected && !bModifier && !pPane->IsLassoZoom())
+        {
+            pSelection->Clear();
+            bChanged = true;
+        }
+        if (!m_bWasSelected)
+        {
+            pSelection->SelectEvent(hit.pStream, hit.nIndex);
+            bChanged = true;
+        }
+        m_state = kPressed;
+        pPane->SetTimer(kDragTimer, kDragStartDelayMs);
+        pPane->SetCapture();
+        m_rc = pPane->SelectedNotesRect();
+        m_start = m_rc.TopLeft();
+        m_nSnapOffset = m_rc.left - pPane->XOfTicks(pPane->PixelToSnappedTicks(m_rc.left));
+        m_grab = CPoint(x - m_rc.left, y - m_rc.top);
+        m_axes = DragAxesForZone(hit.nZone, (nFlags & MK_SHIFT) != 0);
+    }
+    else
+    {
+        m_state = kLasso;
+        pPane->SetCapture();
+        if (!bModifier && !pPane->IsLassoZoom())
+        {
+            pSelection->Clear();
+            bChanged = true;
+        }
+        m_rc = CRect(x, y, x, y);
+    }
+    if (bChanged)
+        pPane->OnSelectionChanged();
+    pPane->UpdateWindow();
+    if (m_state == kLasso)
+        DrawFeedback(pPane);
+}
+
+void CNoteToolSelect::StartDrag(CPianoRollView* pPane, bool bCopy)
+{
+    m_state = kDragging;
+    ::SetCursor(bCopy ? m_hCopyCursor : m_hMoveCursor);
+    DrawFeedback(pPane);
+}
+
+void CNoteToolSelect::OnTimer(CWnd* pView, UINT_PTR nIDEvent)
+{
+    CPianoRollView* pPane = AsNotePane(pView);
+    if (!pPane || nIDEvent != kDragTimer)
+        return;
+    pPane->KillTimer(kDragTimer);
+    if (m_state == kPressed)
+        StartDrag(pPane, IsKeyDown(VK_CONTROL));
+}
+
+void CNoteToolSelect::OnMouseMove(CWnd* pView, UINT nFlags, int x, int y)
+{
+    CPianoRollView* pPane = AsNotePane(pView);
+    if (!pPane)
+        return;
+    if (CWnd::GetCapture() != pPane || m_state == kIdle)
+    {
+        SetCursor();
+        pPane->ShowPosition(pPane->PixelToSnappedTicks(x), pPane->YToPitch(y), false);
+        return;
+    }
+    if (m_state == kPressed || m_state == kDragging)
+    {
+        if (!m_axes.bTime)
+            x = m_start.x + m_grab.x;
+        if (!m_axes.bPitch)
+            y = m_start.y + m_grab.y;
+    }
+    if (m_state == kPressed)
+    {
+        if (!IsDragStart(x - m_grab.x - m_rc.left, y - m_grab.y - m_rc.top))
+            return;
+        m_state = kDragging;
+        ::SetCursor((nFlags & MK_CONTROL) ? m_hCopyCursor : m_hMoveCursor);
+    }
+    else
+    {
+        DrawFeedback(pPane);
+    }
+    if (m_state == kLasso)
+    {
+        m_rc.right = x;
+        m_rc.bottom = y;
+    }
+    else
+    {
+        m_rc.OffsetRect(x - m_grab.x - m_rc.left, y - m_grab.y - m_rc.top);
+        pPane->ShowPosition(pPane->PixelToSnappedTicks(m_rc.left), pPane->YToPitch(y), false);
+    }
+    DrawFeedback(pPane);
+}
+
+void CNoteToolSelect::DeleteSelection(CPianoRollView* pPane)
+{
+    IEditTransport* pTransport = GetEditTransport();
+    if (IsKeyDown(VK_CONTROL) || (pTransport && pTransport->IsRecording()))
+        return;
+    if (CTrkEvtSelection* pSelection = pPane->GetEventSelection())
+        RunDeleteCommand(pSelection, TRUE);
+}
+
+void CNoteToolSelect::OnButtonUp(CWnd* pView, UINT nFlags, int x, int y)
+{
+    CPianoRollView* pPane = AsNotePane(pView);
+    if (!pPane || CWnd::GetCapture() != pPane)
+        return;
+    const EState state = m_state;
+    m_state = kIdle;
+    if (state == kPressed)
+        pPane->KillTimer(kDragTimer);
+    ReleaseCapture();
+    const bool bCancel = nFlags == 0xFFFE;
+    const bool bDelete = nFlags == 0xFFFF;
+    const bool bCtrl = !bCancel && !bDelete && (nFlags & MK_CONTROL) != 0;
+    x = std::max(x, 0);
+    y = std::max(y, 0);
+    bool bChanged = false;
+    if (state == kLasso)
+    {
+        m_state = kLasso;
+        DrawFeedback(pPane);
+        m_state = kIdle;
+        if (!bCancel && !bDelete)
+        {
+            const CLassoRange lasso =
+                LassoRange(m_rc.left, m_rc.top, x, y, pPane->GetLeftTime(), pPane->GetTopPitch(),
+                           pPane->NoteHeight(), [pPane](int nX) { return pPane->XToTicks(nX); });
+            bChanged = pPane->SelectNotesInLasso(lasso, bCtrl);
+        }
+    }
+    else if (state == kPressed)
+    {
+        if (bDelete)
+            DeleteSelection(pPane);
+        else if (!bCancel && bCtrl && m_bWasSelected)
+        {
+            const CNoteHit hit = pPane->HitTestNote(x, y);
+            CTrkEvtSelection* pSelection = pPane->GetEventSelection();
+            if (hit.nZone != 0 && pSelection)
+                bChanged = pSelection->DeselectEvent(hit.pStream, hit.nIndex) != FALSE;
+        }
+    }
+    else if (state == kDragging)
+    {
+        m_state = kDragging;
+        DrawFeedback(pPane);
+        m_state = kIdle;
+        if (bDelete)
+            DeleteSelection(pPane);
+        else if (!bCancel)
+        {
+            if (!m_axes.bTime)
+                x = m_start.x + m_grab.x;
+            if (!m_axes.bPitch)
+                y = m_start.y + m_grab.y;
+            const int nNewLeft = x - m_grab.x;
+            const int nStartTicks = pPane->GetLeftTime() + pPane->XToTicks(m_start.x);
+            int nTimeDelta = DragTimeDelta(pPane->PixelToSnappedTicks(nNewLeft), pPane->PixelToSnappedTicks(m_start.x),
+                                           pPane->XToTicks(m_nSnapOffset), nStartTicks, pPane->IsSnapMoveTo());
+            int nPitchDelta = pPane->YToPitch(y) - pPane->YToPitch(m_start.y + m_grab.y);
+            if (!m_axes.bTime)
+                nTimeDelta = 0;
+            if (!m_axes.bPitch)
+                nPitchDelta = 0;
+            pPane->DragSelectedNotes(nTimeDelta, nPitchDelta, bCtrl);
+        }
+    }
+    if (bChanged)
+        pPane->OnSelectionChanged();
+    SetCursor();
+}
+
+void CNoteToolSelect::Cancel(CWnd* pView)
+{
+    OnButtonUp(pView, 0xFFFE, 0, 0);
+}
+
+void CNoteToolSelect::OnModifierKey(CWnd* pView, int nValue)
+{
+    if (m_state == kDragging && AsNotePane(pView))
+        ::SetCursor(nValue ? m_hCopyCursor : m_hMoveCursor);
+}
 
 CNoteToolErase::CNoteToolErase() : CNoteTool(LoadCursor(kMidiViewsModule, MAKEINTRESOURCE(IDC_PR_ERASER)))
 {
@@ -107,6 +350,8 @@ std::unique_ptr<CNoteTool> CreateNoteTool(int nType)
 {
     switch (nType)
     {
+    case kToolSelect:
+        return std::make_unique<CNoteToolSelect>();
     case kToolErase:
         return std::make_unique<CNoteToolErase>();
     case kToolScrub:

@@ -1,15 +1,55 @@
 #pragma once
-// The note tools that act at the pointer without a drag: Erase removes the note under it (and
-// each note it passes while the button stays down, one undo step each); Scrub plays the notes a
-// vertical line crosses while the button is down. CreateNoteTool makes the tool of a frame's
-// tool type.
+// The note tools. Select picks notes by click and lasso and drags the selection to move or copy
+// it; Erase removes the note under the pointer (and each note it passes while the button stays
+// down, one undo step each); Scrub plays the notes a vertical line crosses while the button is
+// down. CreateNoteTool makes the tool of a frame's tool type.
 // Thread: user-interface thread. A tool acts only on a CPianoRollView.
 #include <memory>
 
 #include "midiviews/NoteGestures.h"
 #include "midiviews/ui/NoteTool.h"
+#include "platform/ui/CRect.h"
 
 class CPianoRollView;
+
+class CNoteToolSelect : public CNoteTool
+{
+public:
+    CNoteToolSelect();
+    void OnButtonDown(CWnd* pView, UINT nFlags, int x, int y) override;
+    void OnMouseMove(CWnd* pView, UINT nFlags, int x, int y) override;
+    // nFlags 0xFFFE cancels the gesture; 0xFFFF deletes the selection.
+    void OnButtonUp(CWnd* pView, UINT nFlags, int x, int y) override;
+    void Cancel(CWnd* pView) override;
+    void OnModifierKey(CWnd* pView, int nValue) override;
+    void OnTimer(CWnd* pView, UINT_PTR nIDEvent) override;
+
+    enum EState
+    {
+        kIdle,
+        kPressed,    // on a note, not yet dragging
+        kDragging,
+        kLasso,
+    };
+    EState GetState() const { return m_state; }
+
+private:
+    void DrawFeedback(CPianoRollView* pPane) const;
+    void StartDrag(CPianoRollView* pPane, bool bCopy);
+    void DeleteSelection(CPianoRollView* pPane);
+
+    EState m_state = kIdle;
+    // The lasso (anchor at the top left, pointer at the bottom right) or the dragged notes'
+    // rectangle, moved with the pointer.
+    CRect m_rc;
+    CPoint m_grab;
+    CPoint m_start;
+    int m_nSnapOffset = 0;   // pixels from the rectangle's left to the x of its snapped time
+    bool m_bWasSelected = false;
+    CDragAxes m_axes;
+    HCURSOR m_hMoveCursor;
+    HCURSOR m_hCopyCursor;
+};
 
 class CNoteToolErase : public CNoteTool
 {

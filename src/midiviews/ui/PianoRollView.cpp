@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "commands/CutOrDelete.h"
+#include "commands/DragDrop.h"
 #include "commands/ui/NotePropsDlgs.h"
 #include "editing/UndoEventActions.h"
 #include "editing/BaseDocument.h"
@@ -558,6 +559,112 @@ void CPianoRollView::SetTool(std::unique_ptr<CNoteTool> pTool)
     if (m_pTool)
         m_pTool->Cancel(this);
     m_pTool = std::move(pTool);
+}
+
+CTrkEvtSelection* CPianoRollView::GetEventSelection() const
+{
+    CBaseDocument* pDoc = GetBaseDocument();
+    return pDoc ? dynamic_cast<CTrkEvtSelection*>(pDoc->GetCommandSelection()) : nullptr;
+}
+
+int CPianoRollView::PixelToSnappedTicks(int x) const
+{
+    CTimeRulerView* pRuler = GetRuler();
+    const int nTicks = std::max(0, m_nLeft + XToTicks(x));
+    return pRuler ? pRuler->GetSnapGrid().SnapTicks(nTicks) : nTicks;
+}
+
+bool CPianoRollView::IsSnapMoveTo() const
+{
+    CTimeRulerView* pRuler = GetRuler();
+    return !pRuler || *pRuler->GetMoveMode() == 1;
+}
+
+CRect CPianoRollView::SelectedNotesRect() const
+{
+    CRect rcAll(0, 0, 0, 0);
+    CTrkEvtSelection* pSelection = GetEventSelection();
+    CTimeRulerView* pRuler = GetRuler();
+    if (!m_pFrame || !pSelection || !pRuler)
+        return rcAll;
+    CNoteScanRange range = VisibleRange();
+    range.bEditable = true;
+    range.nRight = 0x7FFFFFFF;
+    const CPitchAxis axis = PitchAxis();
+    bool bAny = false;
+    ScanNotes(GetSeq(), m_pFrame->GetTracks(), range, [&](const CScannedNote& note) {
+        if (!pSelection->IsEventSelected(note.pStream, note.nIndex))
+            return;
+        const int nLeft = XOfTicks(note.nTime);
+        const CRect rc(nLeft, axis.RowTop(note.nPitch), nLeft + pRuler->TicksToWidth(note.nDuration),
+                       axis.RowTop(note.nPitch) + axis.NoteHeight());
+        rcAll = bAny ? CRect(std::min(rcAll.left, rc.left), std::min(rcAll.top, rc.top),
+                             std::max(rcAll.right, rc.right), std::max(rcAll.bottom, rc.bottom))
+                     : rc;
+        bAny = true;
+    });
+    return rcAll;
+}
+
+bool CPianoRollView::SelectNotesInLasso(const CLassoRange& lasso, bool bCtrl)
+{
+    CTrkEvtSelection* pSelection = GetEventSelection();
+    if (!m_pFrame || !pSelection || lasso.nLowPitch > lasso.nHighPitch)
+        return false;
+    CNoteScanRange range;
+    range.nLeft = lasso.nFrom;
+    range.nRight = lasso.nThru + 1;
+    range.nScanBack = 0;
+    range.bEditable = true;
+    bool bChanged = false;
+    ScanNotes(GetSeq(), m_pFrame->GetTracks(), range, [&](const CScannedNote& note) {
+        if (!lasso.Takes(note.nTime, note.nDuration, note.nPitch))
+            return;
+        const bool bSelected = pSelection->IsEventSelected(note.pStream, note.nIndex) != FALSE;
+        const bool bSelect = LassoSelects(bSelected, bCtrl);
+        if (bSelect == bSelected)
+            return;
+        if (bSelect)
+            pSelection->SelectEvent(note.pStream, note.nIndex);
+        else
+            pSelection->DeselectEvent(note.pStream, note.nIndex);
+        bChanged = true;
+    });
+    return bChanged;
+}
+
+bool CPianoRollView::DragSelectedNotes(int nTimeDelta, int nPitchDelta, bool bCopy)
+{
+    CSeq* pSeq = GetSeq();
+    CBaseDocument* pDoc = GetBaseDocument();
+    if (!m_pFrame || !pSeq || !pDoc || (nTimeDelta == 0 && nPitchDelta == 0))
+        return false;
+    CDict<int, CTrack*> shown;
+    CTrack* pFirst = nullptr;
+    for (int nTrack : m_pFrame->GetTracks().GetList())
+        if (m_pFrame->GetTracks().IsShown(nTrack) && !m_pFrame->GetTracks().IsMasked(nTrack))
+            if (CTrack* pTrack = pSeq->GetTrack(nTrack))
+            {
+                shown.SetAt(nTrack, pTrack);
+                pFirst = pFirst ? pFirst : pTrack;
+            }
+    if (!pFirst)
+        return false;
+    CDragDropRequest request;
+    request.pSelection = pDoc->GetCommandSelection();
+    request.pTrackList = &shown;
+    // Every track shares the song's time base.
+    request.timeOffset = CXTime(pFirst->GetTimeBase(), nTimeDelta);
+    request.nTranspose = nPitchDelta;
+    request.nFlags = kDragEventLevel | kDragChromatic | (bCopy ? static_cast<UINT>(kDragCopy) : 0u);
+    return PerformDragDrop(request) != FALSE;
+}
+
+void CPianoRollView::OnSelectionChanged()
+{
+    Invalidate();
+    if (CBaseDocument* pDoc = GetBaseDocument())
+        pDoc->NotifySelectionChanged();
 }
 
 bool CPianoRollView::EraseNoteAt(int x, int y)

@@ -22,6 +22,8 @@ class CPianoRollViewFrame;
 class CSeq;
 class CStream;
 class CTimeRulerView;
+class CTrkEvtSelection;
+struct CLassoRange;
 
 class CPianoRollView : public CView
 {
@@ -58,6 +60,22 @@ public:
     void ShowPosition(int nTicks, int nPitch, bool bForce);
     // The position under the cursor.
     CString GetTipText() const;
+
+    // The Select tool's services. The document's event selection, null without one.
+    CTrkEvtSelection* GetEventSelection() const;
+    // The ticks at x, snapped while the ruler's grid snaps.
+    int PixelToSnappedTicks(int x) const;
+    // The ruler's move mode: drags land on the grid (Move to) rather than by grid steps.
+    bool IsSnapMoveTo() const;
+    // The union of the selected editable notes' rectangles; empty when none is selected.
+    CRect SelectedNotesRect() const;
+    // Selects the editable notes the lasso takes (Ctrl toggles them): true when any changed.
+    bool SelectNotesInLasso(const CLassoRange& range, bool bCtrl);
+    // Moves or copies the selected notes by the deltas through the drag-and-drop runner: false
+    // when it did nothing.
+    bool DragSelectedNotes(int nTimeDelta, int nPitchDelta, bool bCopy);
+    // The selection changed: the panes repaint and the other views hear of it.
+    void OnSelectionChanged();
 
     // Removes the editable note under the point undoably: false when there is none.
     bool EraseNoteAt(int x, int y);

@@ -1,8 +1,13 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
+#include "commands/DragDrop.h"
+#include "editing/TrkEvtSelection.h"
 #include "editing/UndoList.h"
 #include "midiviews/ui/NoteTools.h"
 #include "midiviews/ui/tests/PianoRollFixture.h"
+#include "platform/ui/UiClock.h"
 
 namespace {
 
@@ -21,6 +26,17 @@ protected:
         return m_pFrame->GetNoteView();
     }
     void AddNote(int nTick, int nDuration, int nKey) { InsertNote(0, nTick, nDuration, nKey); }
+    // The keys of track 0's notes in every clip, ascending.
+    std::vector<int> TrackKeys() const
+    {
+        std::vector<int> keys;
+        CWArray<CStream*>& streams = m_pSeq->GetTrack(0)->GetStreamArray();
+        for (int s = 0; s < streams.GetCount(); ++s)
+            for (int i = 0; i < streams.GetAt(s)->GetEventCount(); ++i)
+                keys.push_back(streams.GetAt(s)->GetChild(i)->GetKey());
+        std::sort(keys.begin(), keys.end());
+        return keys;
+    }
 
     CPianoRollViewFrame* m_pFrame = nullptr;
 };
@@ -103,4 +119,129 @@ TEST_F(NoteTools, AToolChangeDuringAScrubLeavesNoNoteSounding)
     EXPECT_EQ((std::vector<std::pair<int, int>>{{60, 0}}), TakeSentNotes());
     EXPECT_EQ(nullptr, dynamic_cast<CNoteToolScrub*>(pNotes->GetTool()));
     EXPECT_EQ(nullptr, CWnd::GetCapture());
+}
+
+TEST_F(NoteTools, SelectClicksPickNotesShiftAndCtrlKeepTheOthersCtrlClickDeselects)
+{
+    AddNote(0, 480, 60);
+    AddNote(960, 480, 62);
+    CPianoRollView* pNotes = OpenWithTool(ID_PR_TOOL_SELECT);
+    ASSERT_NE(nullptr, pNotes);
+    ASSERT_NE(nullptr, dynamic_cast<CNoteToolSelect*>(pNotes->GetTool()));
+    QWidget* pWidget = pNotes->GetSafeWidget();
+    CTrkEvtSelection* pSelection = pNotes->GetEventSelection();
+    ASSERT_NE(nullptr, pSelection);
+    const auto selected = [&] {
+        return std::make_pair(pSelection->IsEventSelected(FirstClip(), 0) != FALSE,
+                              pSelection->IsEventSelected(FirstClip(), 1) != FALSE);
+    };
+    const int nSteps = m_pDoc->GetUndoList().GetCount();
+
+    QTest::mouseClick(pWidget, Qt::LeftButton, Qt::NoModifier, NotePoint(pNotes, 100, 60));
+    EXPECT_EQ(std::make_pair(true, false), selected());
+    QTest::mouseClick(pWidget, Qt::LeftButton, Qt::NoModifier, NotePoint(pNotes, 1000, 62));
+    EXPECT_EQ(std::make_pair(false, true), selected()) << "a plain click clears the others";
+    QTest::mouseClick(pWidget, Qt::LeftButton, Qt::ShiftModifier, NotePoint(pNotes, 100, 60));
+    EXPECT_EQ(std::make_pair(true, true), selected()) << "Shift keeps them";
+    QTest::mouseClick(pWidget, Qt::LeftButton, Qt::ControlModifier, NotePoint(pNotes, 1000, 62));
+    EXPECT_EQ(std::make_pair(true, false), selected()) << "Ctrl on a selected note deselects it on release";
+    QTest::mouseClick(pWidget, Qt::LeftButton, Qt::ControlModifier, NotePoint(pNotes, 1000, 62));
+    EXPECT_EQ(std::make_pair(true, true), selected()) << "Ctrl on an unselected note selects it";
+    QTest::mouseClick(pWidget, Qt::LeftButton, Qt::NoModifier, NotePoint(pNotes, 3000, 40));
+    EXPECT_EQ(std::make_pair(false, false), selected()) << "a click on empty space clears";
+    EXPECT_EQ(nSteps, m_pDoc->GetUndoList().GetCount()) << "selecting changes no song";
+}
+
+TEST_F(NoteTools, SelectDragsStartAfterThreePixelsOrThreeHundredMilliseconds)
+{
+    AddNote(0, 960, 60);
+    CPianoRollView* pNotes = OpenWithTool(ID_PR_TOOL_SELECT);
+    ASSERT_NE(nullptr, pNotes);
+    auto* pTool = dynamic_cast<CNoteToolSelect*>(pNotes->GetTool());
+    ASSERT_NE(nullptr, pTool);
+    QWidget* pWidget = pNotes->GetSafeWidget();
+    const QPoint press = NotePoint(pNotes, 480, 60);
+    const int nSteps = m_pDoc->GetUndoList().GetCount();
+    {
+        CTestClock clock;
+        QTest::mousePress(pWidget, Qt::LeftButton, Qt::NoModifier, press);
+        QTest::mouseMove(pWidget, press + QPoint(2, 2));
+        EXPECT_EQ(CNoteToolSelect::kPressed, pTool->GetState()) << "2 pixels is no drag";
+        clock.Advance(299);
+        EXPECT_EQ(CNoteToolSelect::kPressed, pTool->GetState());
+        clock.Advance(1);
+        EXPECT_EQ(CNoteToolSelect::kDragging, pTool->GetState()) << "held 300 ms";
+        QTest::mouseRelease(pWidget, Qt::LeftButton, Qt::NoModifier, press);
+        EXPECT_EQ(nSteps, m_pDoc->GetUndoList().GetCount()) << "no movement, no command";
+    }
+    QTest::mousePress(pWidget, Qt::LeftButton, Qt::NoModifier, press);
+    QTest::mouseMove(pWidget, press + QPoint(0, 3));
+    EXPECT_EQ(CNoteToolSelect::kDragging, pTool->GetState()) << "3 pixels is";
+    QTest::mouseRelease(pWidget, Qt::LeftButton, Qt::NoModifier, press);
+    EXPECT_EQ(CNoteToolSelect::kIdle, pTool->GetState());
+}
+
+TEST_F(NoteTools, SelectDragMovesOrCopiesOneUndoStep)
+{
+    AddNote(0, 960, 60);
+    CPianoRollView* pNotes = OpenWithTool(ID_PR_TOOL_SELECT);
+    ASSERT_NE(nullptr, pNotes);
+    const std::string strBefore = SavedSongBytes("drag-before.wrk");
+    // The options sheet each drop asks with is answered OK.
+    SetDragDropOptionsSheet([](int, BOOL) { return TRUE; });
+    QWidget* pWidget = pNotes->GetSafeWidget();
+    const int h = pNotes->NoteHeight();
+    const int nSteps = m_pDoc->GetUndoList().GetCount();
+
+    const QPoint press = NotePoint(pNotes, 480, 60);
+    QTest::mousePress(pWidget, Qt::LeftButton, Qt::NoModifier, press);
+    QTest::mouseMove(pWidget, press + QPoint(0, -2 * h));
+    QTest::mouseRelease(pWidget, Qt::LeftButton, Qt::NoModifier, press + QPoint(0, -2 * h));
+    PumpUiEvents();
+    EXPECT_EQ((std::vector<int>{62}), TrackKeys()) << "two rows up";
+    EXPECT_EQ(nSteps + 1, m_pDoc->GetUndoList().GetCount());
+
+    const QPoint again = NotePoint(pNotes, 480, 62);
+    QTest::mousePress(pWidget, Qt::LeftButton, Qt::NoModifier, again);
+    QTest::mouseMove(pWidget, again + QPoint(0, 3 * h));
+    QTest::mouseRelease(pWidget, Qt::LeftButton, Qt::ControlModifier, again + QPoint(0, 3 * h));
+    PumpUiEvents();
+    EXPECT_EQ((std::vector<int>{59, 62}), TrackKeys()) << "Ctrl at the release copies";
+    EXPECT_EQ(nSteps + 2, m_pDoc->GetUndoList().GetCount());
+
+    SetDragDropOptionsSheet(nullptr);
+    ASSERT_TRUE(m_pDoc->GetUndoList().Undo());
+    ASSERT_TRUE(m_pDoc->GetUndoList().Undo());
+    EXPECT_EQ(strBefore, SavedSongBytes("drag-after.wrk"));
+}
+
+TEST_F(NoteTools, ALassoTakesWholeNotesInsideItsInnerRowsAndCtrlToggles)
+{
+    AddNote(480, 480, 60);
+    AddNote(480, 480, 62);
+    AddNote(480, 2400, 61);
+    CPianoRollView* pNotes = OpenWithTool(ID_PR_TOOL_SELECT);
+    ASSERT_NE(nullptr, pNotes);
+    QWidget* pWidget = pNotes->GetSafeWidget();
+    CTrkEvtSelection* pSelection = pNotes->GetEventSelection();
+    const auto selectedKeys = [&] {
+        std::vector<int> keys;
+        for (int i = 0; i < FirstClip()->GetEventCount(); ++i)
+            if (pSelection->IsEventSelected(FirstClip(), i))
+                keys.push_back(FirstClip()->GetChild(i)->GetKey());
+        return keys;
+    };
+    // From the row of 63 to the row of 59: those two edge rows are left out.
+    const QPoint from = NotePoint(pNotes, 240, 63);
+    const QPoint to = NotePoint(pNotes, 1200, 59);
+    QTest::mousePress(pWidget, Qt::LeftButton, Qt::NoModifier, from);
+    QTest::mouseMove(pWidget, to);
+    QTest::mouseRelease(pWidget, Qt::LeftButton, Qt::NoModifier, to);
+    EXPECT_EQ((std::vector<int>{60, 62}), selectedKeys()) << "61 reaches past the lasso";
+
+    const QPoint narrow = NotePoint(pNotes, 240, 61);
+    QTest::mousePress(pWidget, Qt::LeftButton, Qt::ControlModifier, narrow);
+    QTest::mouseMove(pWidget, NotePoint(pNotes, 1200, 59));
+    QTest::mouseRelease(pWidget, Qt::LeftButton, Qt::ControlModifier, NotePoint(pNotes, 1200, 59));
+    EXPECT_EQ((std::vector<int>{62}), selectedKeys()) << "Ctrl + lasso toggled 60";
 }
