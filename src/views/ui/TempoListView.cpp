@@ -16,6 +16,7 @@
 #include "shell/ui/AppServices.h"
 #include "shell/ui/ZentrickDoc.h"
 #include "uikit/ui/BaseApp.h"
+#include "views/ui/TempoDlg.h"
 #include "views/ui/TempoListModel.h"
 #include "views/ui/TempoViewFrame.h"
 #include "views/ui/resources.h"
@@ -74,7 +75,15 @@ CTempoListView::CTempoListView()
 {
     AddCommand(ID_TEMPO_DELETE, [this] { DeleteSelected(); });
     AddUpdateCommandUI(ID_TEMPO_DELETE, [this](CCmdUI* pCmdUI) { pCmdUI->Enable(CanDelete()); });
+    AddCommand(ID_TEMPO_INSERT, [this] { RunDialog(TRUE); });
+    AddUpdateCommandUI(ID_TEMPO_INSERT, [this](CCmdUI* pCmdUI) { pCmdUI->Enable(IsShown()); });
+    AddCommand(ID_TEMPO_PROPERTIES, [this] { RunDialog(FALSE); });
+    AddUpdateCommandUI(ID_TEMPO_PROPERTIES, [this](CCmdUI* pCmdUI) { pCmdUI->Enable(CanChange()); });
     AddControlNotify(LBN_SELCHANGE, IDC_TEMPO_LIST, [this] { OnSelectionChanged(); });
+    AddControlNotify(LBN_DBLCLK, IDC_TEMPO_LIST, [this] {
+        if (CanChange())
+            RunDialog(FALSE);
+    });
 }
 
 CBaseDocument* CTempoListView::GetBaseDocument() const
@@ -185,6 +194,19 @@ BOOL CTempoListView::CanDelete() const
 {
     const std::vector<int> rows = SelectedRows();
     return IsShown() && !rows.empty() && std::find(rows.begin(), rows.end(), 0) == rows.end();
+}
+
+BOOL CTempoListView::CanChange() const
+{
+    return IsShown() && SelectedRows().size() == 1;
+}
+
+void CTempoListView::RunDialog(BOOL bInsert)
+{
+    if (CBaseDocument* pDoc = GetBaseDocument(); pDoc && IsShown())
+        RunTempoDialog(pDoc, bInsert);
+    if (m_list.m_hWnd)
+        m_list.SetFocus();
 }
 
 BOOL CTempoListView::DeleteSelected()

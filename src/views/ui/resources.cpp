@@ -239,7 +239,21 @@ void RegisterViewsUiResources()
 
     constexpr DWORD kPage = WS_CHILD | WS_CAPTION | DS_CONTROL;
     constexpr DWORD kEdit = ES_AUTOHSCROLL | WS_BORDER | WS_TABSTOP;
+    constexpr DWORD kDialog = DS_MODALFRAME | WS_POPUP | WS_CAPTION | WS_SYSMENU;
     static const CDialogResource kDialogs[] = {
+        {IDD_TEMPO,
+         {"Темп", kDialog, {0, 0, 200, 92}, "MS Shell Dlg", 8,
+          {{"Static", "Темп:", -1, SS_LEFT, {7, 9, 40, 8}},
+           {"Edit", "", IDC_TEMPO_VALUE, kEdit, {50, 7, 50, 12}},
+           {"Button", "Типизирование темпа", IDC_TEMPO_TAP, BS_PUSHBUTTON | WS_TABSTOP, {7, 24, 93, 14}},
+           {"Button", "Изменить новый темп", IDC_TEMPO_TYPE_CHANGE, BS_AUTORADIOBUTTON | WS_GROUP | WS_TABSTOP,
+            {7, 44, 93, 10}},
+           {"Button", "Вставить новый темп", IDC_TEMPO_TYPE_INSERT, BS_AUTORADIOBUTTON, {7, 56, 93, 10}},
+           {"Static", "Начать в:", -1, SS_LEFT | WS_GROUP, {7, 74, 40, 8}},
+           {"Edit", "", IDC_TEMPO_TIME, kEdit, {50, 72, 50, 12}},
+           {"Button", "OK", IDOK, BS_DEFPUSHBUTTON | WS_TABSTOP, {143, 7, 50, 14}},
+           {"Button", "Отмена", IDCANCEL, BS_PUSHBUTTON | WS_TABSTOP, {143, 24, 50, 14}},
+           {"Button", "Помощь", IDC_VIEWS_DIALOG_HELP, BS_PUSHBUTTON | WS_TABSTOP, {143, 41, 50, 14}}}}},
         {IDD_VIDEO_SETTINGS,
          {"Настройки видео", kPage, {0, 0, 220, 90}, "MS Shell Dlg", 8,
           {{"Static", "Время начала", -1, SS_LEFT, {7, 9, 90, 8}},

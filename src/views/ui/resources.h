@@ -122,6 +122,15 @@ constexpr UINT IDS_TEMPO_CAPTION = 17227;
 constexpr UINT IDS_DRAW_TEMPOS = 16543;
 constexpr UINT IDS_CHANGE_TEMPO = 16895;
 constexpr UINT IDS_VIEWS_OUT_OF_MEMORY = 17146;
+// The tempo dialog.
+constexpr UINT IDD_TEMPO = 293;
+constexpr int IDC_TEMPO_VALUE = 1420;
+constexpr int IDC_TEMPO_TAP = 1421;
+constexpr int IDC_TEMPO_TYPE_CHANGE = 1422;
+constexpr int IDC_TEMPO_TYPE_INSERT = 1423;
+constexpr int IDC_TEMPO_TIME = 1019;
+// The help button of the views' dialogs.
+constexpr int IDC_VIEWS_DIALOG_HELP = 57670;
 // The main window's delete of the selected items, which the graph pane's Delete key posts.
 constexpr UINT ID_DELETE_SELECTED = 32800;
 
