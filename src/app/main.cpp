@@ -32,6 +32,7 @@
 #include "shell/ui/ViewKinds.h"
 #include "shell/ui/ZentrickApp.h"
 #include "uikit/ui/SnapDlg.h"
+#include "views/ui/AuxDocumentCommands.h"
 #include "views/ui/ViewKindRows.h"
 #endif
 
@@ -144,6 +145,7 @@ int main(int argc, char** argv)
     SetZ9DeviceHost(&GetZ9WindowHost());
     RegisterZ9MainFrameCommands();
     SetViewKindTable(GetAuxViewKindRows());
+    RegisterAuxDocumentCommands();
     // The engine's long operations show the program's percent-done window.
     SetPercentDoneReporter([](long long nDone, long long nTotal, const char* pszText, BOOL bCancellable) {
         return ReportPercentDone(nullptr, nDone, nTotal, pszText, bCancellable);

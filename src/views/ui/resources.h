@@ -122,6 +122,9 @@ constexpr UINT IDS_TEMPO_CAPTION = 17227;
 constexpr UINT IDS_DRAW_TEMPOS = 16543;
 constexpr UINT IDS_CHANGE_TEMPO = 16895;
 constexpr UINT IDS_VIEWS_OUT_OF_MEMORY = 17146;
+// The document commands the views serve.
+constexpr UINT ID_INSERT_TEMPO_SERIES = 32898;
+
 // The tempo dialog.
 constexpr UINT IDD_TEMPO = 293;
 constexpr int IDC_TEMPO_VALUE = 1420;

@@ -13,6 +13,7 @@
 
 #include <QApplication>
 
+#include "commands/ui/resources.h"
 #include "editing/UndoEventActions.h"
 #include "model/MarkerList.h"
 #include "model/TempoMap.h"
@@ -29,6 +30,7 @@
 #include "shell/ui/tests/ShellUiTestSupport.h"
 #include "uikit/InterfaceCharSet.h"
 #include "uikit/ui/AppView.h"
+#include "views/ui/AuxDocumentCommands.h"
 #include "views/ui/ViewKindRows.h"
 #include "views/ui/resources.h"
 
@@ -89,7 +91,9 @@ protected:
         InitShellUiForTesting();
         RegisterUndoActionResources();
         RegisterViewsUiResources();
+        RegisterCommandUiResources();
         SetViewKindTable(GetAuxViewKindRows());
+        RegisterAuxDocumentCommands();
         m_pStarted = std::make_unique<CStartedApp>(std::vector<std::string>{});
         ASSERT_TRUE(m_pStarted->bStarted);
         m_pDoc = GetActiveProjectDoc();
@@ -104,6 +108,7 @@ protected:
                 pDoc->SetModifiedFlag(FALSE);
         }
         m_pStarted.reset();
+        UnregisterAuxDocumentCommands();
         SetViewKindTable({});
     }
 
