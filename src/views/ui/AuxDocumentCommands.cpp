@@ -3,6 +3,7 @@
 #include "shell/ui/AppServices.h"
 #include "shell/ui/MainFrameCommands.h"
 #include "shell/ui/ZentrickDoc.h"
+#include "views/ui/MeterKeyView.h"
 #include "views/ui/TempoSeries.h"
 #include "views/ui/resources.h"
 
@@ -10,6 +11,7 @@ namespace {
 
 const CMainFrameCommand kAuxDocumentCommands[] = {
     {ID_INSERT_TEMPO_SERIES, [] { InsertTempoSeries(GetActiveProjectDoc()); }, nullptr},
+    {ID_INSERT_METER_KEY_AT_NOW, [] { InsertMeterKeyAtNow(GetActiveProjectDoc()); }, nullptr},
 };
 
 } // namespace
