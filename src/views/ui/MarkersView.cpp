@@ -31,6 +31,7 @@
 #include "uikit/ui/BaseApp.h"
 #include "uikit/ui/MarkerDlg.h"
 #include "uikit/ui/MarkerRows.h"
+#include "views/ui/ListPane.h"
 #include "views/ui/ViewFrames.h"
 #include "views/ui/ViewPlacement.h"
 #include "views/ui/resources.h"
@@ -292,13 +293,7 @@ BOOL CMarkersView::GetRowText(int nRow, CString& strText)
 
 std::vector<int> CMarkersView::SelectedRows() const
 {
-    if (!m_list.m_hWnd)
-        return {};
-    const int nCount = m_list.GetSelCount();
-    std::vector<int> rows(static_cast<size_t>(std::max(nCount, 0)));
-    if (nCount > 0)
-        rows.resize(static_cast<size_t>(std::max(m_list.GetSelItems(nCount, rows.data()), 0)));
-    return rows;
+    return SelectedListRows(m_list);
 }
 
 int CMarkersView::GetSelectionLockState()

@@ -21,6 +21,7 @@
 #include "shell/ui/MDIHost.h"
 #include "shell/ui/ZentrickDoc.h"
 #include "uikit/ui/BaseApp.h"
+#include "views/ui/ListPane.h"
 #include "views/ui/MeterKeyDlg.h"
 #include "views/ui/ViewFrames.h"
 #include "views/ui/ViewPlacement.h"
@@ -71,33 +72,14 @@ void CMeterKeyListBox::MeasureItem(LPMEASUREITEMSTRUCT lpMeasureItemStruct)
 
 void CMeterKeyListBox::DrawItem(LPDRAWITEMSTRUCT lpDrawItemStruct)
 {
-    CDC* pDC = CDC::FromHandle(lpDrawItemStruct->hDC);
-    const CRect rc(lpDrawItemStruct->rcItem);
-    const bool bSelected = (lpDrawItemStruct->itemState & ODS_SELECTED) != 0;
-    pDC->FillSolidRect(&rc, GetSysColor(bSelected ? COLOR_HIGHLIGHT : COLOR_WINDOW));
     CSeq* pSeq = m_view.GetSeq();
     const int nRow = static_cast<int>(lpDrawItemStruct->itemID);
     if (pSeq && nRow >= 0 && nRow < pSeq->GetMeterMap()->GetCount()) {
-        CFont* pOldFont = pDC->SelectObject(&g_fontDialog);
-        pDC->SetTextColor(GetSysColor(bSelected ? COLOR_HIGHLIGHTTEXT : COLOR_WINDOWTEXT));
-        pDC->SetBkMode(TRANSPARENT);
-        // Each tab moves on to the next stop after the text drawn so far.
         const CString text = MeterKeyRowText(pSeq->GetMeterMap()->GetEntry(nRow));
-        int x = 0;
-        int nStart = 0;
-        for (;;) {
-            const int nTab = text.Find('\t', nStart);
-            const CString part = text.Mid(nStart, nTab < 0 ? text.GetLength() - nStart : nTab - nStart);
-            pDC->TextOut(rc.left + x, rc.top, part);
-            if (nTab < 0)
-                break;
-            x = ((x + pDC->GetTextExtent(part).cx) / kMeterKeyTabStop + 1) * kMeterKeyTabStop;
-            nStart = nTab + 1;
-        }
-        pDC->SelectObject(pOldFont);
+        DrawTabbedListRow(*lpDrawItemStruct, &text, kMeterKeyTabStop);
+    } else {
+        DrawTabbedListRow(*lpDrawItemStruct, nullptr, kMeterKeyTabStop);
     }
-    if (lpDrawItemStruct->itemState & ODS_FOCUS)
-        pDC->DrawFocusRect(&rc);
 }
 
 LRESULT CMeterKeyListBox::WindowProc(UINT message, WPARAM wParam, LPARAM lParam)
@@ -245,13 +227,7 @@ BOOL CMeterKeyView::PreTranslateMessage(MSG* pMsg)
 
 std::vector<int> CMeterKeyView::SelectedRows() const
 {
-    if (!m_list.m_hWnd)
-        return {};
-    const int nCount = m_list.GetSelCount();
-    std::vector<int> rows(static_cast<size_t>(std::max(nCount, 0)));
-    if (nCount > 0)
-        rows.resize(static_cast<size_t>(std::max(m_list.GetSelItems(nCount, rows.data()), 0)));
-    return rows;
+    return SelectedListRows(m_list);
 }
 
 void CMeterKeyView::RebuildList()
@@ -260,28 +236,10 @@ void CMeterKeyView::RebuildList()
     if (!pSeq || !m_list.m_hWnd)
         return;
     const CMeterMap& map = *pSeq->GetMeterMap();
-    int nFrom = 0;
-    int nThru = -1;
-    if (CSelection* pSelection = GetBaseDocument()->GetCommandSelection()) {
-        CXTime from;
-        CXTime thru;
-        pSelection->GetFrom(from);
-        pSelection->GetThru(thru);
-        nFrom = RoundUTicksToTicks(from.GetTicks());
-        nThru = RoundUTicksToTicks(thru.GetTicks());
-    }
-    m_list.SetRedraw(FALSE);
-    m_list.ResetContent();
-    for (int i = 0; i < map.GetCount(); ++i) {
-        const int nRow = m_list.InsertString(i, MeterKeyRowText(map.GetEntry(i)));
-        const int nStart = map.GetStartTick(i);
-        if (nStart >= nFrom && nStart < nThru)
-            m_list.SetSel(nRow, TRUE);
-    }
-    if (map.GetCount() > 0)
-        m_list.SendMessage(LB_SETCARETINDEX, static_cast<WPARAM>(std::max(0, map.IndexAtTick(pSeq->GetNowTicks()))));
-    m_list.SetRedraw(TRUE);
-    m_list.Invalidate();
+    std::vector<CChangeRow> rows;
+    for (int i = 0; i < map.GetCount(); ++i)
+        rows.push_back({MeterKeyRowText(map.GetEntry(i)), map.GetStartTick(i)});
+    FillChangeRows(m_list, GetBaseDocument(), rows, map.IndexAtTick(pSeq->GetNowTicks()));
 }
 
 void CMeterKeyView::OnUpdate(CView*, LPARAM lHint, CObject* pHint)
@@ -296,10 +254,8 @@ void CMeterKeyView::OnUpdate(CView*, LPARAM lHint, CObject* pHint)
         RebuildList();
         break;
     case kHintNowTime: {
-        const int nRow =
-            std::max(0, pSeq->GetMeterMap()->IndexAtTick(static_cast<int>(reinterpret_cast<intptr_t>(pHint))));
-        if (m_list.m_hWnd && m_list.SendMessage(LB_GETCARETINDEX) != nRow)
-            m_list.SendMessage(LB_SETCARETINDEX, static_cast<WPARAM>(nRow));
+        MoveListCaret(m_list,
+                      std::max(0, pSeq->GetMeterMap()->IndexAtTick(static_cast<int>(reinterpret_cast<intptr_t>(pHint)))));
         break;
     }
     default:
@@ -310,30 +266,13 @@ void CMeterKeyView::OnUpdate(CView*, LPARAM lHint, CObject* pHint)
 void CMeterKeyView::OnSelectionChanged()
 {
     CSeq* pSeq = GetSeq();
-    CBaseDocument* pDoc = GetBaseDocument();
-    if (!pSeq || !pDoc)
+    if (!pSeq)
         return;
     const CMeterMap& map = *pSeq->GetMeterMap();
-    const auto nCaret = static_cast<int>(m_list.SendMessage(LB_GETCARETINDEX));
-    if (nCaret < 0 || nCaret >= map.GetCount())
-        return;
-    const int nCaretTick = map.GetStartTick(nCaret);
-    if (!IsAppPlaying())
-        pSeq->SetNowTicks(nCaretTick);
-    auto* pSelection = dynamic_cast<CTrkEvtSelection*>(pDoc->GetCommandSelection());
-    if (!pSelection)
-        return;
-    const std::vector<int> rows = SelectedRows();
-    if (rows.empty()) {
-        pSelection->SetTimeRangeTicks(nCaretTick, nCaretTick);
-    } else {
-        const int nFrom = map.GetStartTick(rows.front());
-        const int nLast = rows.back();
-        const int nThru = nLast + 1 < map.GetCount() ? map.GetStartTick(nLast + 1) - 1
-                                                     : std::max(map.GetStartTick(nLast), pSeq->GetLastEventTick()) + 1;
-        pSelection->SetTimeRangeTicks(nFrom, std::max(nFrom, nThru));
-    }
-    pDoc->NotifySelectionChanged();
+    std::vector<int> starts;
+    for (int i = 0; i < map.GetCount(); ++i)
+        starts.push_back(map.GetStartTick(i));
+    SelectChangeRowsTime(GetBaseDocument(), m_list, starts);
 }
 
 BOOL CMeterKeyView::OnListKey(UINT nChar)
