@@ -33,22 +33,6 @@
 
 namespace {
 
-// The shown top-level window with the caption, or null. A top-level window's widget may sit
-// inside a frame widget of the layer.
-CWnd* FindShownWindow(const char* pszCaption)
-{
-    for (QWidget* pTop : QApplication::topLevelWidgets()) {
-        if (!pTop->isVisible() || pTop->windowTitle() != QString::fromUtf8(pszCaption))
-            continue;
-        auto* pWidget = dynamic_cast<CWndWidget*>(pTop);
-        if (!pWidget)
-            pWidget = pTop->findChild<CWndWidget*>(QString(), Qt::FindDirectChildrenOnly);
-        if (pWidget)
-            return CWnd::FromHandle(pWidget->GetHwnd());
-    }
-    return nullptr;
-}
-
 class CommandDialogs : public CommandUiTest
 {
 protected:
