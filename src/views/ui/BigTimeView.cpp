@@ -53,8 +53,7 @@ UINT CBigTimeView::GetOpenCommandId()
 
 void CBigTimeView::GetCaption(CString& strCaption)
 {
-    const CString strTitle = GetDocument() ? GetDocument()->GetTitle() : CString();
-    strCaption.Format("%s - %s", strTitle.c_str(), LoadResString(nullptr, IDS_BIG_TIME_CAPTION));
+    strCaption = DocumentViewCaption(*this, IDS_BIG_TIME_CAPTION);
 }
 
 BOOL CBigTimeView::SaveViewData(CFile* pFile)
@@ -113,16 +112,8 @@ void CBigTimeView::CreateTimeFont(BOOL bResize)
         dc.SelectObject(pOld);
     m_sizeIdeal = CSize(sizeText.cx + 3 * GetSystemMetrics(SM_CXFRAME),
                         GetSystemMetrics(SM_CYCAPTION) + 3 * GetSystemMetrics(SM_CYFRAME) + sizeText.cy);
-    if (bResize) {
-        CFrameWnd* pFrame = GetParentFrame();
-        if (pFrame && FrameShowCmd(pFrame) != SW_SHOWMAXIMIZED) {
-            CRect rc;
-            pFrame->GetWindowRect(&rc);
-            if (CWnd* pParent = pFrame->GetParent())
-                pParent->ScreenToClient(&rc);
-            pFrame->MoveWindow(rc.left, rc.top, m_sizeIdeal.cx, m_sizeIdeal.cy);
-        }
-    }
+    if (bResize)
+        SizeFrameUnlessMaximised(GetParentFrame(), m_sizeIdeal.cx, m_sizeIdeal.cy);
     Invalidate();
 }
 

@@ -155,8 +155,7 @@ UINT CMarkersView::GetOpenCommandId()
 
 void CMarkersView::GetCaption(CString& strCaption)
 {
-    const CString strTitle = GetDocument() ? GetDocument()->GetTitle() : CString();
-    strCaption.Format("%s - %s", strTitle.c_str(), LoadResString(nullptr, IDS_MARKERS_CAPTION));
+    strCaption = DocumentViewCaption(*this, IDS_MARKERS_CAPTION);
 }
 
 BOOL CMarkersView::SaveViewData(CFile* pFile)
@@ -186,12 +185,8 @@ int CMarkersView::OnCreate(LPCREATESTRUCT lpCreateStruct)
         return -1;
     CFrameWnd* pFrame = GetParentFrame();
     SetFrame(dynamic_cast<CBaseAppFrame*>(pFrame));
-    if (pFrame) {
-        if (!m_toolBar.CreateEx(pFrame, TBSTYLE_FLAT, WS_CHILD | WS_VISIBLE | CBRS_TOP | CBRS_TOOLTIPS | CBRS_FLYBY)
-            || !m_toolBar.LoadToolBar(IDR_MARKERS))
-            return -1;
-        pFrame->RecalcLayout();
-    }
+    if (pFrame && !CreateViewToolBar(pFrame, m_toolBar, IDR_MARKERS))
+        return -1;
     m_hAccel = LoadAccelerators(IDR_MARKERS);
     const DWORD dwStyle = WS_CHILD | WS_VISIBLE | WS_BORDER | WS_VSCROLL | LBS_OWNERDRAWFIXED | LBS_EXTENDEDSEL
                           | LBS_NOTIFY | LBS_NOINTEGRALHEIGHT;
@@ -208,15 +203,8 @@ void CMarkersView::OnInitialUpdate()
     // A new frame takes the list's width and twelve rows unless it is maximised.
     if (!m_bShownOnce) {
         m_bShownOnce = TRUE;
-        CFrameWnd* pFrame = GetParentFrame();
-        if (pFrame && FrameShowCmd(pFrame) != SW_SHOWMAXIMIZED) {
-            const int u = g_nFontAveCharWidth;
-            CRect rc;
-            pFrame->GetWindowRect(&rc);
-            if (CWnd* pParent = pFrame->GetParent())
-                pParent->ScreenToClient(&rc);
-            pFrame->MoveWindow(rc.left, rc.top, 79 * u + u / 2, 12 * g_nFontLineHeight);
-        }
+        const int u = g_nFontAveCharWidth;
+        SizeFrameUnlessMaximised(GetParentFrame(), 79 * u + u / 2, 12 * g_nFontLineHeight);
     }
 }
 

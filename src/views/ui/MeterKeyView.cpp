@@ -123,8 +123,7 @@ UINT CMeterKeyView::GetOpenCommandId()
 
 void CMeterKeyView::GetCaption(CString& strCaption)
 {
-    const CString strTitle = GetDocument() ? GetDocument()->GetTitle() : CString();
-    strCaption.Format("%s - %s", strTitle.c_str(), LoadResString(nullptr, IDS_METER_KEY_CAPTION));
+    strCaption = DocumentViewCaption(*this, IDS_METER_KEY_CAPTION);
 }
 
 BOOL CMeterKeyView::SaveViewData(CFile* pFile)
@@ -154,12 +153,8 @@ int CMeterKeyView::OnCreate(LPCREATESTRUCT lpCreateStruct)
         return -1;
     CFrameWnd* pFrame = GetParentFrame();
     SetFrame(dynamic_cast<CBaseAppFrame*>(pFrame));
-    if (pFrame) {
-        if (!m_toolBar.CreateEx(pFrame, TBSTYLE_FLAT, WS_CHILD | WS_VISIBLE | CBRS_TOP | CBRS_TOOLTIPS | CBRS_FLYBY)
-            || !m_toolBar.LoadToolBar(IDR_METER_KEY))
-            return -1;
-        pFrame->RecalcLayout();
-    }
+    if (pFrame && !CreateViewToolBar(pFrame, m_toolBar, IDR_METER_KEY))
+        return -1;
     m_hAccel = LoadAccelerators(IDR_METER_KEY_KEYS);
     const DWORD dwStyle = WS_CHILD | WS_VISIBLE | WS_BORDER | WS_VSCROLL | LBS_NOTIFY | LBS_OWNERDRAWFIXED
                           | LBS_HASSTRINGS | LBS_NOINTEGRALHEIGHT | LBS_EXTENDEDSEL;
@@ -176,14 +171,7 @@ void CMeterKeyView::OnInitialUpdate()
     // A new frame is 40 characters wide and 27 lines high unless it is maximised.
     if (!m_bShownOnce) {
         m_bShownOnce = TRUE;
-        CFrameWnd* pFrame = GetParentFrame();
-        if (pFrame && FrameShowCmd(pFrame) != SW_SHOWMAXIMIZED) {
-            CRect rc;
-            pFrame->GetWindowRect(&rc);
-            if (CWnd* pParent = pFrame->GetParent())
-                pParent->ScreenToClient(&rc);
-            pFrame->MoveWindow(rc.left, rc.top, 40 * g_nFontAveCharWidth, 27 * g_nFontLineHeight);
-        }
+        SizeFrameUnlessMaximised(GetParentFrame(), 40 * g_nFontAveCharWidth, 27 * g_nFontLineHeight);
     }
 }
 
