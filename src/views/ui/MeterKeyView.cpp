@@ -5,12 +5,8 @@
 #include <memory>
 
 #include "editing/BaseDocument.h"
-#include "editing/Selection.h"
-#include "editing/TrkEvtSelection.h"
 #include "editing/UndoStreamActions.h"
 #include "foundation/PitchStr.h"
-#include "foundation/ResString.h"
-#include "foundation/XTime.h"
 #include "model/MeterMap.h"
 #include "model/Seq.h"
 #include "platform/ui/CDC.h"

@@ -3,16 +3,12 @@
 #include <algorithm>
 
 #include "editing/BaseDocument.h"
-#include "editing/TrkEvtSelection.h"
 #include "editing/UndoStreamActions.h"
-#include "foundation/XTime.h"
 #include "model/Seq.h"
 #include "model/TempoMap.h"
 #include "platform/ui/CCmdUI.h"
-#include "platform/ui/CDC.h"
 #include "platform/ui/CFrameWnd.h"
 #include "platform/ui/CtrlDefs.h"
-#include "platform/ui/SystemMetrics.h"
 #include "shell/ui/AppServices.h"
 #include "shell/ui/ZentrickDoc.h"
 #include "uikit/ui/BaseApp.h"

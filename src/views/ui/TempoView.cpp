@@ -4,7 +4,6 @@
 
 #include "editing/BaseDocument.h"
 #include "editing/Selection.h"
-#include "foundation/ResString.h"
 #include "foundation/XTime.h"
 #include "model/Seq.h"
 #include "model/TempoMap.h"
