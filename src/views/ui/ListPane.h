@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "platform/base/CString.h"
-#include "platform/ui/WinDefs.h"
+#include "platform/ui/CtrlDefs.h"
 
 class CBaseDocument;
 class CListBox;

@@ -109,7 +109,7 @@ LRESULT CListBoxMv::WindowProc(UINT message, WPARAM wParam, LPARAM lParam)
 
 // --- the view ----------------------------------------------------------------------------------
 
-CMarkersView::CMarkersView() : CAppView(ID_VIEW_MARKERS)
+CMarkersView::CMarkersView() : CPlacedView(g_markersViewFactory, ID_VIEW_MARKERS, IDS_MARKERS_CAPTION)
 {
     AddCommand(ID_MARKER_INSERT, [this] { OnInsertMarker(); });
     AddCommand(ID_MARKER_DELETE, [this] { OnDeleteMarker(); });
@@ -142,42 +142,6 @@ CMarkersView::CMarkersView() : CAppView(ID_VIEW_MARKERS)
 }
 
 CMarkersView::~CMarkersView() = default;
-
-CBaseAppViewFactory* CMarkersView::GetFactory()
-{
-    return &g_markersViewFactory;
-}
-
-UINT CMarkersView::GetOpenCommandId()
-{
-    return ID_VIEW_MARKERS;
-}
-
-void CMarkersView::GetCaption(CString& strCaption)
-{
-    strCaption = DocumentViewCaption(*this, IDS_MARKERS_CAPTION);
-}
-
-BOOL CMarkersView::SaveViewData(CFile* pFile)
-{
-    return SaveFramePlacement(*this, pFile);
-}
-
-BOOL CMarkersView::LoadViewData(CFile* pFile, REFGUID, DWORD cbData, BOOL)
-{
-    return LoadFramePlacement(*this, pFile, cbData);
-}
-
-CBaseDocument* CMarkersView::GetBaseDocument() const
-{
-    return dynamic_cast<CBaseDocument*>(GetDocument());
-}
-
-CSeq* CMarkersView::GetSeq() const
-{
-    CBaseDocument* pDoc = GetBaseDocument();
-    return pDoc ? pDoc->GetSeq() : nullptr;
-}
 
 int CMarkersView::OnCreate(LPCREATESTRUCT lpCreateStruct)
 {
@@ -639,34 +603,9 @@ void CMarkersView::OnPrintFont()
 
 // --- the kind ----------------------------------------------------------------------------------
 
-void CMarkersViewFactory::GetGUID(GUID& guid)
+CMarkersViewFactory::CMarkersViewFactory()
+    : CPlacedViewFactory(kMarkersViewGuid, IDI_MARKERS, IDS_MARKERS_NAME, []() -> CView* { return new CMarkersView; })
 {
-    guid = kMarkersViewGuid;
-}
-
-FrameClassFn CMarkersViewFactory::GetFrameClass(const GUID* pFrameKind)
-{
-    return FloatingKindFrameClass(pFrameKind);
-}
-
-ViewClassFn CMarkersViewFactory::GetViewClass()
-{
-    return []() -> CView* { return new CMarkersView; };
-}
-
-void CMarkersViewFactory::GetHostId(GUID& hostId)
-{
-    hostId = kMDIHostId;
-}
-
-UINT CMarkersViewFactory::GetIconId()
-{
-    return IDI_MARKERS;
-}
-
-UINT CMarkersViewFactory::GetNameId()
-{
-    return IDS_MARKERS_NAME;
 }
 
 CMarkersViewFactory& GetMarkersViewFactory()

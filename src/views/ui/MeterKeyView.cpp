@@ -87,7 +87,7 @@ LRESULT CMeterKeyListBox::WindowProc(UINT message, WPARAM wParam, LPARAM lParam)
 
 // --- the view ----------------------------------------------------------------------------------
 
-CMeterKeyView::CMeterKeyView() : CAppView(ID_VIEW_METER_KEY)
+CMeterKeyView::CMeterKeyView() : CPlacedView(g_meterKeyViewFactory, ID_VIEW_METER_KEY, IDS_METER_KEY_CAPTION)
 {
     AddCommand(ID_METER_KEY_INSERT, [this] { OnInsert(); });
     AddCommand(ID_METER_KEY_CHANGE, [this] { OnChange(); });
@@ -106,42 +106,6 @@ CMeterKeyView::CMeterKeyView() : CAppView(ID_VIEW_METER_KEY)
 }
 
 CMeterKeyView::~CMeterKeyView() = default;
-
-CBaseAppViewFactory* CMeterKeyView::GetFactory()
-{
-    return &g_meterKeyViewFactory;
-}
-
-UINT CMeterKeyView::GetOpenCommandId()
-{
-    return ID_VIEW_METER_KEY;
-}
-
-void CMeterKeyView::GetCaption(CString& strCaption)
-{
-    strCaption = DocumentViewCaption(*this, IDS_METER_KEY_CAPTION);
-}
-
-BOOL CMeterKeyView::SaveViewData(CFile* pFile)
-{
-    return SaveFramePlacement(*this, pFile);
-}
-
-BOOL CMeterKeyView::LoadViewData(CFile* pFile, REFGUID, DWORD cbData, BOOL)
-{
-    return LoadFramePlacement(*this, pFile, cbData);
-}
-
-CBaseDocument* CMeterKeyView::GetBaseDocument() const
-{
-    return dynamic_cast<CBaseDocument*>(GetDocument());
-}
-
-CSeq* CMeterKeyView::GetSeq() const
-{
-    CBaseDocument* pDoc = GetBaseDocument();
-    return pDoc ? pDoc->GetSeq() : nullptr;
-}
 
 int CMeterKeyView::OnCreate(LPCREATESTRUCT lpCreateStruct)
 {
@@ -344,34 +308,9 @@ void CMeterKeyView::OnDelete()
 
 // --- the kind ----------------------------------------------------------------------------------
 
-void CMeterKeyViewFactory::GetGUID(GUID& guid)
+CMeterKeyViewFactory::CMeterKeyViewFactory()
+    : CPlacedViewFactory(kMeterKeyViewGuid, IDI_METER_KEY, IDS_METER_KEY_NAME, []() -> CView* { return new CMeterKeyView; })
 {
-    guid = kMeterKeyViewGuid;
-}
-
-FrameClassFn CMeterKeyViewFactory::GetFrameClass(const GUID* pFrameKind)
-{
-    return FloatingKindFrameClass(pFrameKind);
-}
-
-ViewClassFn CMeterKeyViewFactory::GetViewClass()
-{
-    return []() -> CView* { return new CMeterKeyView; };
-}
-
-void CMeterKeyViewFactory::GetHostId(GUID& hostId)
-{
-    hostId = kMDIHostId;
-}
-
-UINT CMeterKeyViewFactory::GetIconId()
-{
-    return IDI_METER_KEY;
-}
-
-UINT CMeterKeyViewFactory::GetNameId()
-{
-    return IDS_METER_KEY_NAME;
 }
 
 CMeterKeyViewFactory& GetMeterKeyViewFactory()

@@ -9,10 +9,8 @@
 #include <vector>
 
 #include "platform/ui/CToolBar.h"
-#include "platform/ui/CView.h"
 #include "platform/ui/Controls.h"
-#include "uikit/ui/AppView.h"
-#include "uikit/ui/AppViewFactory.h"
+#include "views/ui/PlacedView.h"
 
 class CBaseDocument;
 class CMeterKeyView;
@@ -38,27 +36,18 @@ private:
     CMeterKeyView& m_view;
 };
 
-class CMeterKeyView : public CView, public CAppView
+class CMeterKeyView : public CPlacedView
 {
 public:
     CMeterKeyView();
     ~CMeterKeyView() override;
 
-    CBaseAppViewFactory* GetFactory() override;
-    UINT GetOpenCommandId() override;
-    void GetCaption(CString& strCaption) override;
-    // The frame's window placement, 44 bytes.
-    BOOL SaveViewData(CFile* pFile) override;
-    BOOL LoadViewData(CFile* pFile, REFGUID chunkGuid, DWORD cbData, BOOL bFromLayout) override;
     BOOL PreTranslateMessage(MSG* pMsg) override;
 
     // Refills the rows from the meter map, the selection and the now time.
     void RebuildList();
     CListBox& GetList() { return m_list; }
     std::vector<int> SelectedRows() const;
-
-    CBaseDocument* GetBaseDocument() const;
-    CSeq* GetSeq() const;
 
 protected:
     void OnDraw(CDC*) override {}
@@ -87,15 +76,10 @@ private:
 };
 
 // The kind: one view per document, no View-menu command.
-class CMeterKeyViewFactory : public CAppViewFactory
+class CMeterKeyViewFactory : public CPlacedViewFactory
 {
 public:
-    void GetGUID(GUID& guid) override;
-    FrameClassFn GetFrameClass(const GUID* pFrameKind) override;
-    ViewClassFn GetViewClass() override;
-    void GetHostId(GUID& hostId) override;
-    UINT GetIconId() override;
-    UINT GetNameId() override;
+    CMeterKeyViewFactory();
 };
 
 CMeterKeyViewFactory& GetMeterKeyViewFactory();
