@@ -5,6 +5,7 @@
 #include "commands/CutOrDelete.h"
 #include "editing/TrkEvtSelection.h"
 #include "editing/EditGuard.h"
+#include "midiviews/NoteScan.h"
 #include "midiviews/ui/PianoRollFrame.h"
 #include "midiviews/ui/PianoRollView.h"
 #include "midiviews/ui/resources.h"
@@ -12,6 +13,7 @@
 #include "platform/ui/CGdiObject.h"
 #include "platform/ui/CWnd.h"
 #include "platform/ui/WinDefs.h"
+#include "shell/ui/AppServices.h"
 
 namespace
 {
@@ -261,6 +263,190 @@ void CNoteToolSelect::OnModifierKey(CWnd* pView, int nValue)
         ::SetCursor(nValue ? m_hCopyCursor : m_hMoveCursor);
 }
 
+CNoteToolDraw::CNoteToolDraw() : CNoteTool(LoadCursor(kMidiViewsModule, MAKEINTRESOURCE(IDC_PR_PENCIL)))
+{
+}
+
+void CNoteToolDraw::InvertOutline(CPianoRollView* pPane) const
+{
+    const int h = pPane->NoteHeight();
+    const int nLeft = pPane->XOfTicks(m_working.GetTickTime());
+    const int nDuration = GetDisplayDuration(m_working.GetDuration(), false);
+    const int nRight = pPane->XOfTicks(m_working.GetTickTime() + nDuration);
+    const int nTop = (pPane->GetTopPitch() - m_working.GetKey()) * h;
+    CClientDC dc(pPane);
+    const int nOldRop = dc.SetROP2(R2_NOT);
+    CBrush* pOldBrush = static_cast<CBrush*>(dc.SelectStockObject(NULL_BRUSH));
+    CPen* pOldPen = static_cast<CPen*>(dc.SelectStockObject(BLACK_PEN));
+    dc.Rectangle(nLeft, nTop, nRight + 1, nTop + h);
+    dc.SelectObject(pOldPen);
+    dc.SelectObject(pOldBrush);
+    dc.SetROP2(nOldRop);
+}
+
+void CNoteToolDraw::OnButtonDown(CWnd* pView, UINT nFlags, int x, int y)
+{
+    CPianoRollView* pPane = AsNotePane(pView);
+    if (!pPane || m_bActive)
+        return;
+    const CNoteHit hit = pPane->HitTestNote(x, y);
+    const int h = std::max(1, pPane->NoteHeight());
+    m_pStream = hit.pStream;
+    m_nIndex = hit.nIndex;
+    m_bLift = false;
+    m_nSnapOffset = 0;
+    if (hit.nZone != 0)
+    {
+        hit.pStream->GetEventAbs(m_pressed, hit.nIndex);
+        m_working = m_pressed;
+        m_nTrack = hit.nTrack;
+        m_bResize = hit.nZone == 3;
+        m_bMoveTime = hit.nZone == 1;
+        m_bMovePitch = hit.nZone == 2;
+        m_bLift = !m_bResize && (nFlags & MK_CONTROL) == 0;
+        m_nGrabTicks = hit.nTime - m_working.GetTickTime();
+        if (const auto snap = pPane->GridSnap())
+            m_nSnapOffset = m_working.GetTickTime() - snap(m_working.GetTickTime());
+    }
+    else
+    {
+        m_pStream = nullptr;
+        m_nIndex = -1;
+        m_working = CEvent();
+        m_working.SetKind(CEvent::Note, std::max(0, hit.nTime));
+        m_working.SetChannel(pPane->GetNoteChannel());
+        m_working.SetKey(pPane->YToPitch(y));
+        m_working.SetVelocity(pPane->GetNoteVelocity());
+        m_working.SetDuration(pPane->GetDurations().Get());
+        m_nTrack = pPane->GetCurrentTrack();
+        m_bResize = false;
+        m_bMoveTime = true;
+        m_bMovePitch = true;
+        m_nGrabTicks = 0;
+    }
+    m_nGrabY = y - (y / h) * h;
+    m_bActive = true;
+    if (m_bMovePitch)
+    {
+        m_audition = m_working;
+        pPane->SendToTrackOutput(m_nTrack, m_audition);
+        m_bSounding = true;
+    }
+    ::SetCursor(LoadCursor(nullptr, m_bMovePitch && !m_bMoveTime ? IDC_SIZENS : m_bMovePitch ? IDC_ARROW : IDC_SIZEWE));
+    pPane->SetCapture();
+    pPane->UpdateWindow();
+    InvertOutline(pPane);
+}
+
+void CNoteToolDraw::Track(CPianoRollView* pPane, int x, int y)
+{
+    const auto snap = pPane->GridSnap();
+    const int nPointer = pPane->GetLeftTime() + pPane->XToTicks(x);
+    if (m_bResize)
+    {
+        m_working.SetDuration(ResizedDuration(nPointer, m_working.GetTickTime(), m_working.GetDuration(),
+                                              m_pressed.GetDuration(), snap));
+        return;
+    }
+    if (m_bMoveTime)
+        m_working.SetTimeFromTickValue(
+            DrawnNoteTime(nPointer, m_nGrabTicks, m_nSnapOffset, pPane->IsSnapMoveTo(), snap));
+    if (m_bMovePitch)
+    {
+        const int nKey = pPane->YToPitch(y - m_nGrabY + pPane->NoteHeight() / 2);
+        if (nKey != m_working.GetKey())
+        {
+            Silence(pPane);
+            m_working.SetKey(nKey);
+            m_working.SetEnharmonic(0);
+            m_audition = m_working;
+            pPane->SendToTrackOutput(m_nTrack, m_audition);
+            m_bSounding = true;
+        }
+    }
+}
+
+void CNoteToolDraw::Silence(CPianoRollView* pPane)
+{
+    if (!m_bSounding)
+        return;
+    CEvent off = m_audition;
+    off.SetVelocity(0);
+    pPane->SendToTrackOutput(m_nTrack, off);
+    m_bSounding = false;
+}
+
+void CNoteToolDraw::OnMouseMove(CWnd* pView, UINT, int x, int y)
+{
+    CPianoRollView* pPane = AsNotePane(pView);
+    if (!pPane)
+        return;
+    if (!m_bActive || CWnd::GetCapture() != pPane)
+    {
+        const CNoteHit hit = pPane->HitTestNote(x, y);
+        if (hit.nZone == 1 || hit.nZone == 3)
+            ::SetCursor(LoadCursor(nullptr, IDC_SIZEWE));
+        else if (hit.nZone == 2)
+            ::SetCursor(LoadCursor(nullptr, IDC_SIZENS));
+        else
+            SetCursor();
+        pPane->ShowPosition(pPane->PixelToSnappedTicks(x), pPane->YToPitch(y), false);
+        return;
+    }
+    InvertOutline(pPane);
+    Track(pPane, x, y);
+    InvertOutline(pPane);
+    pPane->ShowPosition(m_working.GetTickTime(), m_working.GetKey(), false);
+}
+
+void CNoteToolDraw::OnButtonUp(CWnd* pView, UINT nFlags, int x, int y)
+{
+    CPianoRollView* pPane = AsNotePane(pView);
+    if (!pPane || !m_bActive)
+        return;
+    InvertOutline(pPane);
+    m_bActive = false;
+    Silence(pPane);
+    if (CWnd::GetCapture() == pPane)
+        ReleaseCapture();
+    bool bDone = true;
+    if (nFlags == 0xFFFF)
+    {
+        if (m_pStream && (m_bResize || m_bLift))
+            bDone = pPane->RemoveNote(m_pStream, m_nIndex);
+    }
+    else if (nFlags != 0xFFFE)
+    {
+        Track(pPane, x, y);
+        Silence(pPane);
+        const bool bChanged = m_working.GetTickTime() != m_pressed.GetTickTime() ||
+                              m_working.GetKey() != m_pressed.GetKey() ||
+                              m_working.GetDuration() != m_pressed.GetDuration();
+        if (m_pStream && (m_bResize || m_bLift))
+        {
+            if (bChanged)
+                bDone = pPane->ReplaceNote(m_pStream, m_nIndex, m_working);
+        }
+        else
+        {
+            bDone = pPane->InsertNewNote(m_working);
+        }
+        if (bDone)
+            pPane->TakeNoteDefaults(m_working);
+    }
+    if (!bDone)
+        WarningBoxById(IDS_EVENT_OUT_OF_MEMORY);
+    pPane->Invalidate();
+    m_bResize = m_bMoveTime = m_bMovePitch = m_bLift = false;
+    m_pStream = nullptr;
+    SetCursor();
+}
+
+void CNoteToolDraw::Cancel(CWnd* pView)
+{
+    OnButtonUp(pView, 0xFFFE, 0, 0);
+}
+
 CNoteToolErase::CNoteToolErase() : CNoteTool(LoadCursor(kMidiViewsModule, MAKEINTRESOURCE(IDC_PR_ERASER)))
 {
 }
@@ -352,6 +538,10 @@ std::unique_ptr<CNoteTool> CreateNoteTool(int nType)
     {
     case kToolSelect:
         return std::make_unique<CNoteToolSelect>();
+    case kToolDraw:
+        return std::make_unique<CNoteToolDraw>();
+    case kToolLine:
+        return std::make_unique<CNoteToolLine>();
     case kToolErase:
         return std::make_unique<CNoteToolErase>();
     case kToolScrub:

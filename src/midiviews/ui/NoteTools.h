@@ -8,6 +8,7 @@
 
 #include "midiviews/NoteGestures.h"
 #include "midiviews/ui/NoteTool.h"
+#include "model/Event.h"
 #include "platform/ui/CRect.h"
 
 class CPianoRollView;
@@ -49,6 +50,51 @@ private:
     CDragAxes m_axes;
     HCURSOR m_hMoveCursor;
     HCURSOR m_hCopyCursor;
+};
+
+// Draw places a new note on empty space (with the last duration, velocity and channel), moves a
+// note by its head in time or its middle in pitch (Ctrl copies it into the current track), and
+// resizes it by its tail. The song changes once, at the release; until then the pane shows the
+// note's new place as an outline. Moving in pitch sounds each new pitch and silences the last.
+class CNoteToolDraw : public CNoteTool
+{
+public:
+    CNoteToolDraw();
+    void OnButtonDown(CWnd* pView, UINT nFlags, int x, int y) override;
+    void OnMouseMove(CWnd* pView, UINT nFlags, int x, int y) override;
+    // nFlags 0xFFFE puts the note back; 0xFFFF deletes it.
+    void OnButtonUp(CWnd* pView, UINT nFlags, int x, int y) override;
+    void Cancel(CWnd* pView) override;
+
+    bool IsActive() const { return m_bActive; }
+    const CEvent& GetWorkingNote() const { return m_working; }
+
+private:
+    void InvertOutline(CPianoRollView* pPane) const;
+    // Follows the pointer: the working note's time, key or duration.
+    void Track(CPianoRollView* pPane, int x, int y);
+    void Silence(CPianoRollView* pPane);
+
+    bool m_bActive = false;
+    bool m_bResize = false;
+    bool m_bMoveTime = false;
+    bool m_bMovePitch = false;
+    bool m_bLift = false;          // an existing note moved from its place
+    bool m_bSounding = false;
+    CEvent m_working;
+    CEvent m_pressed;
+    CEvent m_audition;
+    CStream* m_pStream = nullptr;  // the pressed note's; null for a new note
+    int m_nIndex = -1;
+    int m_nTrack = -1;             // where the audition goes
+    int m_nGrabTicks = 0;
+    int m_nGrabY = 0;              // the pointer's y in the note's row at the press
+    int m_nSnapOffset = 0;         // ticks from the note's snapped time to its time
+};
+
+// The Draw Line tool of the note pane behaves as Draw.
+class CNoteToolLine : public CNoteToolDraw
+{
 };
 
 class CNoteToolErase : public CNoteTool

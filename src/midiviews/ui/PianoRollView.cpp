@@ -39,6 +39,7 @@
 #include "platform/ui/SystemMetrics.h"
 #include "platform/ui/WinDefs.h"
 #include "shell/ui/AppServices.h"
+#include "shell/ui/ClipServices.h"
 #include "uikit/ColorTable.h"
 #include "uikit/PropPitch.h"
 #include "uikit/PropTime.h"
@@ -667,13 +668,58 @@ void CPianoRollView::OnSelectionChanged()
         pDoc->NotifySelectionChanged();
 }
 
+std::function<int(int nTicks)> CPianoRollView::GridSnap() const
+{
+    CTimeRulerView* pRuler = GetRuler();
+    if (!pRuler || !pRuler->GetSnapGrid().IsEnabled() || pRuler->GetSnapGrid().GetResolution() <= 1)
+        return nullptr;
+    return [pRuler](int nTicks) { return pRuler->GetSnapGrid().SnapTicks(nTicks); };
+}
+
+int CPianoRollView::GetCurrentTrack() const
+{
+    return m_pFrame ? m_pFrame->GetTracks().GetCurrent() : -1;
+}
+
+bool CPianoRollView::InsertNewNote(const CEvent& note)
+{
+    CSeq* pSeq = GetSeq();
+    CTrack* pTrack = pSeq ? pSeq->GetTrack(GetCurrentTrack()) : nullptr;
+    if (!pTrack)
+        return false;
+    CStream* pStream = pTrack->GetOrCreateStreamAt(CXTime(pTrack->GetTimeBase(), note.GetTickTime()), -1);
+    if (!pStream)
+        pStream = FindOrCreateClipAt(pSeq, GetCurrentTrack(), -1, FALSE, TRUE, nullptr);
+    if (!pStream)
+        return false;
+    return UndoableInsertEvent(pStream, pStream->FindEventAtTick(note.GetTickTime(), FALSE), note, this) != FALSE;
+}
+
+void CPianoRollView::SendToTrackOutput(int nTrack, const CEvent& event)
+{
+    CSeq* pSeq = GetSeq();
+    if (ITrackEngineLink* pLink = GetTrackEngineLink(); pLink && pSeq)
+        pLink->SendEventToTrackOutput(pSeq, nTrack, event);
+}
+
+void CPianoRollView::TakeNoteDefaults(const CEvent& note)
+{
+    m_durations.Set(note.GetDuration());
+    m_nVelocity = note.GetVelocity();
+    m_nChannel = note.GetChannel();
+}
+
+bool CPianoRollView::RemoveNote(CStream* pStream, int nIndex)
+{
+    return UndoableRemoveEvent(pStream, nIndex, GetEventSelection()) != FALSE;
+}
+
 bool CPianoRollView::EraseNoteAt(int x, int y)
 {
     const CNoteHit hit = HitTestNote(x, y);
     if (hit.nZone == 0)
         return false;
-    CBaseDocument* pDoc = GetBaseDocument();
-    if (!UndoableRemoveEvent(hit.pStream, hit.nIndex, pDoc ? pDoc->GetCommandSelection() : nullptr))
+    if (!RemoveNote(hit.pStream, hit.nIndex))
         WarningBoxById(IDS_EVENT_OUT_OF_MEMORY);
     return true;
 }

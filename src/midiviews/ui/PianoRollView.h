@@ -6,6 +6,7 @@
 // the splitter; and keeps the duration, velocity and channel new notes get.
 // Thread: user-interface thread. The frame, the ruler and the tool's document belong to the
 // frame's windows; the pane owns its tool.
+#include <functional>
 #include <memory>
 
 #include "midiviews/NoteDurations.h"
@@ -77,6 +78,22 @@ public:
     // The selection changed: the panes repaint and the other views hear of it.
     void OnSelectionChanged();
 
+    // The Draw tool's services. The grid's snap while it snaps (a resolution above 1), else
+    // null.
+    std::function<int(int nTicks)> GridSnap() const;
+    // Puts a new note into the current track undoably: into the clip at its time, else the
+    // track's first clip (made when the track has none). False when that fails.
+    bool InsertNewNote(const CEvent& note);
+    // Sends the event at once to the track's output, with the track's key and velocity offsets.
+    void SendToTrackOutput(int nTrack, const CEvent& event);
+    // New notes take the duration, velocity and channel of the last note placed or edited.
+    void TakeNoteDefaults(const CEvent& note);
+    int GetCurrentTrack() const;
+    // Replaces a note undoably, keeping it selected when it was; false when memory fails.
+    bool ReplaceNote(CStream* pStream, int nIndex, const CEvent& newEvent);
+    // Removes a note undoably; false when memory fails.
+    bool RemoveNote(CStream* pStream, int nIndex);
+
     // Removes the editable note under the point undoably: false when there is none.
     bool EraseNoteAt(int x, int y);
     // Sounds the shown, unmasked notes a scrub line enters moving from nOldTicks to nNewTicks
@@ -136,8 +153,6 @@ private:
     // The note dialog on a note; OK replaces it undoably, and its duration, velocity and
     // channel become those of new notes.
     void EditNote(CStream* pStream, int nIndex);
-    // Replaces a note undoably, keeping it selected when it was; false when memory fails.
-    bool ReplaceNote(CStream* pStream, int nIndex, const CEvent& newEvent);
     // The first checked base duration button of the frame's tool bar, 0 when none.
     int CheckedBaseDuration() const;
 

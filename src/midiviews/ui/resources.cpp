@@ -312,7 +312,7 @@ void RegisterMidiViewsUiResources()
     };
     GetResources().RegisterBitmaps("midiviews", kPianoRollBitmaps);
 
-    // The note tools' cursors: a block eraser tilted to its working corner, a scrub line with
+    // The note tools' cursors: a pencil writing at its lower left, a block eraser tilted to its working corner, a scrub line with
     // arrows to either side, and the arrow carrying a block (move) or a block with a cross
     // (copy).
     static const std::string kDragMove = ArrowWithBadge("00000000"
@@ -326,6 +326,23 @@ void RegisterMidiViewsUiResources()
                                                         "01101110"
                                                         "00000000");
     static const CCursorResource kCursors[] = {
+        {IDC_PR_PENCIL, 16, 16, 0, 15,
+         "................"
+         "............00.."
+         "...........0110."
+         "..........011110"
+         ".........0111110"
+         "........0111110."
+         ".......0111110.."
+         "......0111110..."
+         ".....0111110...."
+         "....0111110....."
+         "...0111110......"
+         "..000110........"
+         "..00010........."
+         ".0000..........."
+         ".00............."
+         "0..............."},
         {IDC_PR_ERASER, 16, 16, 1, 14,
          "................"
          "................"

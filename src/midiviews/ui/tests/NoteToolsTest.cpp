@@ -8,6 +8,8 @@
 #include "midiviews/ui/NoteTools.h"
 #include "midiviews/ui/tests/PianoRollFixture.h"
 #include "platform/ui/UiClock.h"
+#include "uikit/SnapGrid.h"
+#include "uikit/ui/TimeRulerView.h"
 
 namespace {
 
@@ -244,4 +246,115 @@ TEST_F(NoteTools, ALassoTakesWholeNotesInsideItsInnerRowsAndCtrlToggles)
     QTest::mouseMove(pWidget, NotePoint(pNotes, 1200, 59));
     QTest::mouseRelease(pWidget, Qt::LeftButton, Qt::ControlModifier, NotePoint(pNotes, 1200, 59));
     EXPECT_EQ((std::vector<int>{62}), selectedKeys()) << "Ctrl + lasso toggled 60";
+}
+
+TEST_F(NoteTools, DrawPlacesANoteWithTheLastValuesAndLineDrawsAlike)
+{
+    CPianoRollView* pNotes = OpenWithTool(ID_PR_TOOL_DRAW);
+    ASSERT_NE(nullptr, pNotes);
+    const struct
+    {
+        UINT nTool;
+        int nTicks;
+        int nKey;
+    } kCases[] = {{ID_PR_TOOL_DRAW, 960, 64}, {ID_PR_TOOL_LINE, 1920, 65}};
+    for (const auto& c : kCases)
+    {
+        Command(m_pFrame, c.nTool);
+        ASSERT_NE(nullptr, dynamic_cast<CNoteToolDraw*>(pNotes->GetTool()));
+        CEvent last;
+        last.SetKind(CEvent::Note, 0);
+        last.SetDuration(240);
+        last.SetVelocity(77);
+        last.SetChannel(3);
+        pNotes->TakeNoteDefaults(last);
+        const int nSteps = m_pDoc->GetUndoList().GetCount();
+        QTest::mouseClick(pNotes->GetSafeWidget(), Qt::LeftButton, Qt::NoModifier, NotePoint(pNotes, c.nTicks, c.nKey));
+        PumpUiEvents();
+        EXPECT_EQ(nSteps + 1, m_pDoc->GetUndoList().GetCount());
+        CStream* pClip = FirstClip();
+        const int nIndex = pClip->GetEventCount() - 1;
+        ASSERT_GE(nIndex, 0);
+        CEvent placed;
+        pClip->GetEventAbs(placed, nIndex);
+        EXPECT_EQ(c.nKey, placed.GetKey());
+        EXPECT_NEAR(c.nTicks, placed.GetTickTime(), pNotes->XToTicks(1));
+        EXPECT_EQ(240, placed.GetDuration());
+        EXPECT_EQ(77, placed.GetVelocity());
+        EXPECT_EQ(3, placed.GetChannel());
+    }
+    EXPECT_NE(nullptr, dynamic_cast<CNoteToolLine*>(pNotes->GetTool()));
+}
+
+TEST_F(NoteTools, DrawResizesOnTheGridEscRestoresDeleteDeletes)
+{
+    AddNote(480, 480, 60);
+    CPianoRollView* pNotes = OpenWithTool(ID_PR_TOOL_DRAW);
+    ASSERT_NE(nullptr, pNotes);
+    CSnapGrid& grid = m_pFrame->GetTimeRuler()->GetSnapGrid();
+    grid.SetResolution(240);
+    grid.SetEnabled(TRUE);
+    QWidget* pWidget = pNotes->GetSafeWidget();
+    const std::string strBefore = SavedSongBytes("resize-before.wrk");
+    const int nSteps = m_pDoc->GetUndoList().GetCount();
+
+    struct
+    {
+        int nEndTicks;
+        int nDuration;
+    } const kCases[] = {{1500, 960}, {1700, 1200}, {500, 1200}};   // 500 snaps to 480, the start
+    for (const auto& c : kCases)
+    {
+        const QPoint from = NotePoint(pNotes, 480 + FirstClip()->GetChild(0)->GetDuration() - 60, 60);
+        QTest::mousePress(pWidget, Qt::LeftButton, Qt::NoModifier, from);
+        QTest::mouseMove(pWidget, NotePoint(pNotes, c.nEndTicks, 60));
+        QTest::mouseRelease(pWidget, Qt::LeftButton, Qt::NoModifier, NotePoint(pNotes, c.nEndTicks, 60));
+        PumpUiEvents();
+        EXPECT_EQ(c.nDuration, FirstClip()->GetChild(0)->GetDuration()) << c.nEndTicks;
+    }
+    EXPECT_EQ(nSteps + 2, m_pDoc->GetUndoList().GetCount()) << "an unchanged note takes no step";
+
+    const QPoint end = NotePoint(pNotes, 480 + 1200 - 60, 60);
+    QTest::mousePress(pWidget, Qt::LeftButton, Qt::NoModifier, end);
+    QTest::mouseMove(pWidget, NotePoint(pNotes, 3000, 60));
+    QTest::keyClick(pWidget, Qt::Key_Escape);
+    PumpUiEvents();
+    QTest::mouseRelease(pWidget, Qt::LeftButton, Qt::NoModifier, NotePoint(pNotes, 3000, 60));
+    EXPECT_EQ(1200, FirstClip()->GetChild(0)->GetDuration()) << "Esc puts it back";
+    EXPECT_EQ(nSteps + 2, m_pDoc->GetUndoList().GetCount());
+
+    QTest::mousePress(pWidget, Qt::LeftButton, Qt::NoModifier, end);
+    QTest::mouseMove(pWidget, NotePoint(pNotes, 3000, 60));
+    QTest::keyClick(pWidget, Qt::Key_Delete);
+    PumpUiEvents();
+    QTest::mouseRelease(pWidget, Qt::LeftButton, Qt::NoModifier, NotePoint(pNotes, 3000, 60));
+    EXPECT_TRUE(TrackKeys().empty()) << "Delete during the drag deletes it";
+    EXPECT_EQ(nSteps + 3, m_pDoc->GetUndoList().GetCount());
+
+    for (int i = 0; i < 3; ++i)
+        ASSERT_TRUE(m_pDoc->GetUndoList().Undo());
+    EXPECT_EQ(strBefore, SavedSongBytes("resize-after.wrk"));
+}
+
+TEST_F(NoteTools, DrawDraggedVerticallySoundsEachPitchAndSilencesTheLast)
+{
+    AddNote(480, 960, 60);
+    CPianoRollView* pNotes = OpenWithTool(ID_PR_TOOL_DRAW);
+    ASSERT_NE(nullptr, pNotes);
+    QWidget* pWidget = pNotes->GetSafeWidget();
+    TakeSentNotes();
+    const QPoint middle = NotePoint(pNotes, 480 + 480, 60);
+    const int h = pNotes->NoteHeight();
+    QTest::mousePress(pWidget, Qt::LeftButton, Qt::NoModifier, middle);
+    QTest::mouseMove(pWidget, middle + QPoint(0, -h));
+    QTest::mouseMove(pWidget, middle + QPoint(0, -h - 1));
+    QTest::mouseMove(pWidget, middle + QPoint(0, -2 * h));
+    QTest::mouseRelease(pWidget, Qt::LeftButton, Qt::NoModifier, middle + QPoint(0, -2 * h));
+    PumpUiEvents();
+    EXPECT_EQ((std::vector<std::pair<int, int>>{{60, 100}, {60, 0}, {61, 100}, {61, 0}, {62, 100}, {62, 0}}),
+              TakeSentNotes());
+    EXPECT_EQ((std::vector<int>{62}), TrackKeys());
+    CEvent moved;
+    FirstClip()->GetEventAbs(moved, 0);
+    EXPECT_EQ(480, moved.GetTickTime()) << "the middle moves in pitch only";
 }
