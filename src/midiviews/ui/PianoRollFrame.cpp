@@ -8,6 +8,7 @@
 #include "midiviews/NoteGeometry.h"
 #include "midiviews/PianoRollState.h"
 #include "midiviews/ui/NoteTools.h"
+#include "midiviews/ui/PianoRollKeyboard.h"
 #include "midiviews/ui/PianoRollView.h"
 #include "midiviews/ui/resources.h"
 #include "model/Seq.h"
@@ -98,6 +99,11 @@ CTimeRulerView* CPianoRollViewFrame::GetTimeRuler() const
 CPianoRollView* CPianoRollViewFrame::GetNoteView() const
 {
     return m_inner.m_hWnd ? dynamic_cast<CPianoRollView*>(m_inner.GetPane(1, 1)) : nullptr;
+}
+
+CView* CPianoRollViewFrame::GetKeyboardView() const
+{
+    return m_inner.m_hWnd ? dynamic_cast<CView*>(m_inner.GetPane(1, 0)) : nullptr;
 }
 
 CView* CPianoRollViewFrame::GetInfoPane() const
@@ -447,7 +453,7 @@ BOOL CPianoRollViewFrame::CreatePanes(CCreateContext* pContext)
         int nHeights;
     } rows[] = {
         {[] { return new CEmptyPaneView; }, &CTimeRulerView::CreateObject, 2},
-        {[] { return new CEmptyPaneView; }, &CPianoRollView::CreateObject, 1000},
+        {&CPianoRollLabelView::CreateObject, &CPianoRollView::CreateObject, 1000},
         {[] { return new CEmptyPaneView; }, [] { return new CEmptyPaneView; }, 0},
     };
     for (int row = 0; row < 3; ++row)

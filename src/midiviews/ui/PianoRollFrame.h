@@ -47,6 +47,8 @@ public:
     // The panes by their places.
     CTimeRulerView* GetTimeRuler() const;
     CPianoRollView* GetNoteView() const;
+    // The keyboard pane left of the note pane.
+    CView* GetKeyboardView() const;
     CView* GetInfoPane() const;
     CSplitterWndEx& GetInnerSplitter() { return m_inner; }
     CSplitterWnd& GetOuterSplitter() { return m_outer; }

@@ -18,6 +18,7 @@
 #include "midiviews/ui/NotePainter.h"
 #include "midiviews/ui/NoteTool.h"
 #include "midiviews/ui/PianoRollFrame.h"
+#include "midiviews/ui/PianoRollKeyboard.h"
 #include "midiviews/ui/resources.h"
 #include "model/Event.h"
 #include "plugins/PlugInManagers.h"
@@ -253,6 +254,8 @@ BOOL CPianoRollView::OnScroll(UINT nScrollCode, UINT nPos, BOOL bDoScroll)
     const bool bTopChanged = nTop != m_nTopPitch;
     m_nLeft = nLeft;
     m_nTopPitch = nTop;
+    if (bTopChanged)
+        InvalidateKeyboard();
     ScrollWindow(dx, dy);
     UpdateWindow();
     if (dx != 0)
@@ -661,6 +664,15 @@ bool CPianoRollView::DragSelectedNotes(int nTimeDelta, int nPitchDelta, bool bCo
     return PerformDragDrop(request) != FALSE;
 }
 
+void CPianoRollView::InvalidateKeyboard()
+{
+    CWnd* pParent = GetParent();
+    for (CWnd* pSibling = pParent ? pParent->GetWindow(GW_CHILD) : nullptr; pSibling;
+         pSibling = pSibling->GetWindow(GW_HWNDNEXT))
+        if (dynamic_cast<CPianoRollLabelView*>(pSibling))
+            pSibling->Invalidate();
+}
+
 void CPianoRollView::OnSelectionChanged()
 {
     Invalidate();
@@ -674,6 +686,40 @@ std::function<int(int nTicks)> CPianoRollView::GridSnap() const
     if (!pRuler || !pRuler->GetSnapGrid().IsEnabled() || pRuler->GetSnapGrid().GetResolution() <= 1)
         return nullptr;
     return [pRuler](int nTicks) { return pRuler->GetSnapGrid().SnapTicks(nTicks); };
+}
+
+bool CPianoRollView::SelectNotesOfKeys(int nLow, int nHigh, bool bCtrl)
+{
+    CSeq* pSeq = GetSeq();
+    CTrkEvtSelection* pSelection = GetEventSelection();
+    if (!m_pFrame || !pSeq || !pSelection)
+        return false;
+    bool bChanged = false;
+    for (int nTrack : m_pFrame->GetTracks().GetList())
+    {
+        CTrack* pTrack = pSeq->GetTrack(nTrack);
+        if (!pTrack || m_pFrame->GetTracks().IsMasked(nTrack))
+            continue;
+        CWArray<CStream*>& streams = pTrack->GetStreamArray();
+        for (int s = 0; s < streams.GetCount(); ++s)
+        {
+            CStream* pStream = streams.GetAt(s);
+            for (int i = 0; i < pStream->GetEventCount(); ++i)
+            {
+                const CEvent* pEvent = pStream->GetChild(i);
+                if (!pEvent || pEvent->GetKind() != CEvent::Note || pEvent->GetKey() < nLow || pEvent->GetKey() > nHigh)
+                    continue;
+                if (bCtrl && pSelection->IsEventSelected(pStream, i))
+                    pSelection->DeselectEvent(pStream, i);
+                else if (!pSelection->IsEventSelected(pStream, i))
+                    pSelection->SelectEvent(pStream, i);
+                else
+                    continue;
+                bChanged = true;
+            }
+        }
+    }
+    return bChanged;
 }
 
 int CPianoRollView::GetCurrentTrack() const

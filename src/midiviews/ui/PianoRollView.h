@@ -75,6 +75,8 @@ public:
     // Moves or copies the selected notes by the deltas through the drag-and-drop runner: false
     // when it did nothing.
     bool DragSelectedNotes(int nTimeDelta, int nPitchDelta, bool bCopy);
+    // The keyboard pane beside this one repaints (its keys follow this pane's rows).
+    void InvalidateKeyboard();
     // The selection changed: the panes repaint and the other views hear of it.
     void OnSelectionChanged();
 
@@ -89,6 +91,10 @@ public:
     // New notes take the duration, velocity and channel of the last note placed or edited.
     void TakeNoteDefaults(const CEvent& note);
     int GetCurrentTrack() const;
+    CPianoRollViewFrame* GetFrame() const { return m_pFrame; }
+    // Selects the notes of keys nLow..nHigh in every unmasked track of the frame, in the whole
+    // song (Ctrl toggles them); true when any changed.
+    bool SelectNotesOfKeys(int nLow, int nHigh, bool bCtrl);
     // Replaces a note undoably, keeping it selected when it was; false when memory fails.
     bool ReplaceNote(CStream* pStream, int nIndex, const CEvent& newEvent);
     // Removes a note undoably; false when memory fails.

@@ -6,6 +6,7 @@
 #include "editing/TrkEvtSelection.h"
 #include "editing/UndoList.h"
 #include "midiviews/ui/NoteTools.h"
+#include "midiviews/ui/PianoRollKeyboard.h"
 #include "midiviews/ui/tests/PianoRollFixture.h"
 #include "platform/ui/UiClock.h"
 #include "uikit/SnapGrid.h"
@@ -357,4 +358,71 @@ TEST_F(NoteTools, DrawDraggedVerticallySoundsEachPitchAndSilencesTheLast)
     CEvent moved;
     FirstClip()->GetEventAbs(moved, 0);
     EXPECT_EQ(480, moved.GetTickTime()) << "the middle moves in pitch only";
+}
+
+TEST_F(NoteTools, TheKeyboardSoundsEachKeyOnceAndSelectsTheNotesOfTheKeysPassed)
+{
+    AddNote(0, 480, 60);
+    AddNote(960, 480, 60);
+    AddNote(480, 480, 62);
+    CPianoRollView* pNotes = OpenWithTool(ID_PR_TOOL_SELECT);
+    ASSERT_NE(nullptr, pNotes);
+    auto* pKeys = dynamic_cast<CPianoRollLabelView*>(m_pFrame->GetKeyboardView());
+    ASSERT_NE(nullptr, pKeys);
+    QWidget* pWidget = pKeys->GetSafeWidget();
+    const int k = pKeys->KeyHeight();
+    const auto keyPoint = [&](int nKey) { return QPoint(5, (pKeys->GetTopKey() - nKey) * k + k / 2); };
+    CTrkEvtSelection* pSelection = pNotes->GetEventSelection();
+    const auto selectedKeys = [&] {
+        std::vector<int> keys;
+        for (int i = 0; i < FirstClip()->GetEventCount(); ++i)
+            if (pSelection->IsEventSelected(FirstClip(), i))
+                keys.push_back(FirstClip()->GetChild(i)->GetKey());
+        std::sort(keys.begin(), keys.end());
+        return keys;
+    };
+    TakeSentNotes();
+
+    QTest::mousePress(pWidget, Qt::LeftButton, Qt::NoModifier, keyPoint(60));
+    QTest::mouseMove(pWidget, keyPoint(60) + QPoint(0, -1));
+    QTest::mouseMove(pWidget, keyPoint(61));
+    QTest::mouseMove(pWidget, keyPoint(62));
+    QTest::mouseRelease(pWidget, Qt::LeftButton, Qt::NoModifier, keyPoint(62));
+    EXPECT_EQ((std::vector<std::pair<int, int>>{{60, 100}, {60, 0}, {61, 100}, {61, 0}, {62, 100}, {62, 0}}),
+              TakeSentNotes());
+    EXPECT_EQ((std::vector<int>{60, 60, 62}), selectedKeys()) << "the keys passed over";
+
+    QTest::mouseClick(pWidget, Qt::LeftButton, Qt::NoModifier, keyPoint(62));
+    EXPECT_EQ((std::vector<int>{62}), selectedKeys()) << "one key, the rest cleared";
+    QTest::mouseClick(pWidget, Qt::LeftButton, Qt::ControlModifier, keyPoint(60));
+    EXPECT_EQ((std::vector<int>{60, 60, 62}), selectedKeys()) << "Ctrl adds";
+    QTest::mouseClick(pWidget, Qt::LeftButton, Qt::ControlModifier, keyPoint(62));
+    EXPECT_EQ((std::vector<int>{60, 60}), selectedKeys()) << "Ctrl toggles";
+    TakeSentNotes();
+
+    QTest::mousePress(pWidget, Qt::LeftButton, Qt::NoModifier, keyPoint(64));
+    QTest::keyClick(pWidget, Qt::Key_Escape);
+    EXPECT_EQ((std::vector<std::pair<int, int>>{{64, 100}, {64, 0}}), TakeSentNotes()) << "Esc silences it";
+    QTest::mouseRelease(pWidget, Qt::LeftButton, Qt::NoModifier, keyPoint(64));
+    EXPECT_TRUE(TakeSentNotes().empty());
+}
+
+TEST_F(NoteTools, TheKeyboardDropsItsBlackKeysFromZoomSeven)
+{
+    CPianoRollView* pNotes = OpenWithTool(ID_PR_TOOL_SELECT);
+    ASSERT_NE(nullptr, pNotes);
+    auto* pKeys = dynamic_cast<CPianoRollLabelView*>(m_pFrame->GetKeyboardView());
+    ASSERT_NE(nullptr, pKeys);
+    for (const int nZoom : {2, 8})
+    {
+        m_pFrame->SetVerticalZoom(nZoom);
+        m_pFrame->CenterOnPitch(60);
+        pKeys->Invalidate();
+        const int k = pKeys->KeyHeight();
+        ASSERT_GT(k, 0);
+        // The middle of the left part of C#4's row: a black key, or the white keyboard.
+        const int y = (pKeys->GetTopKey() - 61) * k + k / 2 - (k > 2 ? 1 : 0);
+        const COLORREF expected = nZoom < 7 ? RGB(0, 0, 0) : 0xEFFFFF;
+        EXPECT_EQ(expected, Pixel(pKeys, 3, y)) << nZoom;
+    }
 }
