@@ -146,6 +146,17 @@ void CPianoRollViewFrame::SetTrackMasked(int nTrack, bool bMasked)
         RefreshPanes();
 }
 
+void CPianoRollViewFrame::SetEveryTrack(UINT nID, bool bMasks)
+{
+    if (nID == ID_PR_INVERT_TRACKS)
+        bMasks ? m_tracks.InvertMasked() : m_tracks.InvertShown();
+    else if (bMasks)
+        m_tracks.MaskAll(nID == ID_PR_ALL_TRACKS);
+    else
+        m_tracks.ShowAll(nID == ID_PR_ALL_TRACKS);
+    RefreshPanes();
+}
+
 void CPianoRollViewFrame::MoveTrackInList(int nFrom, int nTo)
 {
     if (m_tracks.Move(nFrom, nTo))
@@ -633,6 +644,12 @@ BOOL CPianoRollViewFrame::RouteCommand(UINT nID, int nCode, void* pExtra, AFX_CM
         if (bUpdate)
             return handled([&] { pCmdUI->Enable(TRUE); });
         return handled([&] { PickTracks(); });
+    case ID_PR_ALL_TRACKS:
+    case ID_PR_NO_TRACKS:
+    case ID_PR_INVERT_TRACKS:
+        if (bUpdate)
+            return handled([&] { pCmdUI->Enable(TRUE); });
+        return handled([&] { SetEveryTrack(nID, IsShiftDown()); });
     case ID_EVENT_PREVIOUS_TRACKS:
     case ID_EVENT_NEXT_TRACKS:
         if (bUpdate)

@@ -445,3 +445,24 @@ TEST_F(PianoRoll, FloatingAndDockingKeepTheState)
     ASSERT_NE(nullptr, dynamic_cast<CPianoRollViewMDIFrame*>(pDocked));
     EXPECT_EQ(6, pDocked->GetVerticalZoom());
 }
+
+TEST_F(PianoRoll, AllNoneAndInvertTracksShowOrWithShiftMask)
+{
+    CPianoRollViewFrame* pFrame = Open();
+    ASSERT_NE(nullptr, pFrame);
+    const CPianoRollTracks& tracks = pFrame->GetTracks();
+    const std::set<int> listed(tracks.GetList().begin(), tracks.GetList().end());
+    Command(pFrame, ID_PR_NO_TRACKS);
+    EXPECT_TRUE(tracks.GetShown().empty());
+    Command(pFrame, ID_PR_INVERT_TRACKS);
+    EXPECT_EQ(listed, tracks.GetShown());
+    QWidget* pWidget = pFrame->GetNoteView()->GetSafeWidget();
+    QTest::keyPress(pWidget, Qt::Key_Shift);
+    Command(pFrame, ID_PR_ALL_TRACKS);
+    QTest::keyRelease(pWidget, Qt::Key_Shift);
+    EXPECT_EQ(listed, tracks.GetMasked()) << "Shift masks every track";
+    QTest::mouseClick(pWidget, Qt::LeftButton, Qt::NoModifier, QPoint(50, 50));
+    const auto calls = m_boxes.GetCalls();
+    ASSERT_EQ(1u, calls.size());
+    EXPECT_EQ(IDS_PR_MASKED_CURRENT_TRACK, calls[0].nIDPrompt);
+}
