@@ -213,6 +213,16 @@ protected:
     // Answers the TB_* messages, passes the rest on.
     LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override;
 
+    // For a bar that paints its buttons itself: the image strip (null before a bitmap is
+    // loaded; its pixels already in the system colours), the sizes, and whether the mouse
+    // holds the button down over it.
+    CBitmap* GetImageStrip() const { return m_pImages.get(); }
+    CSize GetImageSize() const { return m_sizeImage; }
+    CSize GetButtonSize() const { return m_sizeButton; }
+    bool IsHeldDown(int nIndex) const { return nIndex == m_iPressed && m_bPressedInside; }
+    // Lays the frame out again when the bar's size may have changed.
+    void SizeChanged();
+
 private:
     struct CToolButton
     {
@@ -242,8 +252,6 @@ private:
     void Layout();
     void InvalidateButton(int nIndex);
     void DrawButton(CDC* pDC, int nIndex);
-    // Lays the frame out again when the bar's size may have changed.
-    void SizeChanged();
     // The button under the mouse (-1: none): drawn raised on a flat bar, told in the status
     // bar with CBRS_FLYBY.
     void SetHot(int nHot);
