@@ -1,0 +1,195 @@
+// The main frame's tool bars: the table's order, titles and first visibility, the saved layout
+// and the default one, the View menu's show and hide commands, the flat look, tool tips, and a
+// button that moves the now time.
+#include <gtest/gtest.h>
+
+#include <QTest>
+
+#include <string>
+
+#include "foundation/RegKey.h"
+#include "model/Seq.h"
+#include "platform/base/MessageBox.h"
+#include "platform/ui/CCmdUI.h"
+#include "shell/ui/AppServices.h"
+#include "shell/ui/MainFrame.h"
+#include "shell/ui/MainFrameBars.h"
+#include "shell/ui/ZentrickApp.h"
+#include "shell/ui/ZentrickDoc.h"
+#include "shell/ui/resources.h"
+#include "uikit/ui/FlatBar.h"
+#include "uikit/ui/OurToolTipCtrl.h"
+#include "ShellUiTestSupport.h"
+
+namespace {
+
+constexpr int kStandardRow = 0;
+constexpr int kTransportRow = 2;
+constexpr int kMetronomeRow = 8;
+
+// Keeps the check an update handler gave.
+struct CCheckLog : CCmdUI
+{
+    explicit CCheckLog(UINT nID) { m_nID = nID; }
+    void SetCheck(int nCheck) override { this->nCheck = nCheck; }
+    int nCheck = -1;
+};
+
+int CheckOf(CMainFrame* pFrame, UINT nID)
+{
+    CCheckLog state(nID);
+    state.DoUpdate(pFrame, FALSE);
+    return state.nCheck;
+}
+
+// The program starts with no saved tool-bar layout and the flat look.
+void ForgetToolBarState()
+{
+    CRegKey((std::string(kToolBarStateName) + "-Summary").c_str(), TRUE, kHiveCurrentUser).SetInt("Bars", 0);
+    CRegKey("", TRUE, kHiveCurrentUser).SetInt(kFlatToolBarsValue, 1);
+}
+
+class MainFrameBars : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        InitShellUiForTesting();
+        ForgetToolBarState();
+    }
+    CMessageBoxScript m_boxes;
+};
+
+} // namespace
+
+TEST_F(MainFrameBars, TheBarsComeInTableOrderWithTheirTitlesAndFirstVisibility)
+{
+    CStartedApp started({});
+    ASSERT_TRUE(started.bStarted);
+    CMainFrame* pFrame = started.app.GetMainFrame();
+    const char* const kTitles[kToolBarCount] = {
+        "Стандарт", "Позиция", "Транспорт", "Маркеры", "Выбор", "Цикл / Автоперемещение",
+        "Вид", "Темп", "Метроном", "Запись", "Состояние воспроизведения"};
+    for (int nRow = 0; nRow < kToolBarCount; ++nRow) {
+        SCOPED_TRACE(testing::Message() << "row " << nRow);
+        CFlatBar* pBar = pFrame->GetToolBar(nRow);
+        ASSERT_NE(nullptr, pBar);
+        EXPECT_EQ(static_cast<int>(kFirstToolBarId) + nRow, pBar->GetDlgCtrlID());
+        CString strTitle;
+        pBar->GetWindowText(strTitle);
+        EXPECT_STREQ(kTitles[nRow], strTitle.c_str());
+        const bool bHiddenAtFirst = nRow == 8 || nRow == 9 || nRow == 10;
+        EXPECT_EQ(!bHiddenAtFirst, pBar->IsVisible() != FALSE);
+        EXPECT_EQ(bHiddenAtFirst ? 0 : 1, CheckOf(pFrame, GetToolBarTable()[static_cast<size_t>(nRow)].nShowCommand));
+        EXPECT_EQ(AFX_IDW_DOCKBAR_TOP, pBar->GetDockBarID());
+        EXPECT_TRUE(pBar->IsFlat());
+    }
+    // The bars that dock anywhere size themselves when floating; the others keep to top and bottom.
+    EXPECT_TRUE(pFrame->GetToolBar(kStandardRow)->GetBarStyle() & CBRS_SIZE_DYNAMIC);
+    EXPECT_EQ(CBRS_ALIGN_ANY, pFrame->GetToolBar(kStandardRow)->GetDockStyle());
+    EXPECT_EQ(CBRS_ALIGN_TOP | CBRS_ALIGN_BOTTOM, pFrame->GetToolBar(kMetronomeRow)->GetDockStyle());
+    EXPECT_EQ(10, pFrame->GetToolBar(kStandardRow)->GetCount());
+    EXPECT_EQ(0, started.Close());
+}
+
+TEST_F(MainFrameBars, AHiddenBarStaysHiddenAndTheDefaultLayoutNeitherReadsNorWritesTheSavedOne)
+{
+    {
+        CStartedApp started({});
+        ASSERT_TRUE(started.bStarted);
+        CMainFrame* pFrame = started.app.GetMainFrame();
+        pFrame->SendMessage(WM_COMMAND, ID_VIEW_TOOLBAR_STANDARD, 0);
+        EXPECT_FALSE(pFrame->GetToolBar(kStandardRow)->IsVisible());
+        EXPECT_EQ(0, CheckOf(pFrame, ID_VIEW_TOOLBAR_STANDARD));
+        pFrame->SendMessage(WM_COMMAND, ID_VIEW_TOOLBAR_METRONOME, 0);
+        EXPECT_TRUE(pFrame->GetToolBar(kMetronomeRow)->IsVisible());
+        EXPECT_EQ(1, CheckOf(pFrame, ID_VIEW_TOOLBAR_METRONOME));
+        EXPECT_EQ(0, started.Close());
+    }
+    for (const char* pszStart : {"again", "default", "after the default"}) {
+        SCOPED_TRACE(pszStart);
+        const bool bDefault = std::string(pszStart) == "default";
+        CStartedApp started(bDefault ? std::vector<std::string>{"/DefaultToolBars"} : std::vector<std::string>{});
+        ASSERT_TRUE(started.bStarted);
+        CMainFrame* pFrame = started.app.GetMainFrame();
+        EXPECT_EQ(bDefault, pFrame->GetToolBar(kStandardRow)->IsVisible() != FALSE);
+        EXPECT_EQ(!bDefault, pFrame->GetToolBar(kMetronomeRow)->IsVisible() != FALSE);
+        EXPECT_EQ(0, started.Close());
+    }
+}
+
+TEST_F(MainFrameBars, ABarShownOutsideTheFrameFloatsAtItsCentre)
+{
+    CStartedApp started({});
+    ASSERT_TRUE(started.bStarted);
+    CMainFrame* pFrame = started.app.GetMainFrame();
+    pFrame->MoveWindow(0, 0, 800, 600);
+    CFlatBar* pBar = pFrame->GetToolBar(kTransportRow);
+    pFrame->FloatControlBar(pBar, CPoint(3000, 3000));
+    pFrame->SendMessage(WM_COMMAND, ID_VIEW_TOOLBAR_TRANSPORT, 0);
+    ASSERT_FALSE(pBar->IsVisible());
+    pFrame->SendMessage(WM_COMMAND, ID_VIEW_TOOLBAR_TRANSPORT, 0);
+    ASSERT_TRUE(pBar->IsVisible());
+    EXPECT_TRUE(pBar->IsFloating());
+    CRect rcFrame;
+    pFrame->GetWindowRect(&rcFrame);
+    CRect rcBar;
+    pBar->GetWindowRect(&rcBar);
+    EXPECT_NEAR(rcFrame.CenterPoint().x, rcBar.CenterPoint().x, 2);
+    EXPECT_NEAR(rcFrame.CenterPoint().y, rcBar.CenterPoint().y, 2);
+    EXPECT_EQ(0, started.Close());
+}
+
+TEST_F(MainFrameBars, TheFlatLookSwitchesEveryBarAndIsKept)
+{
+    {
+        CStartedApp started({});
+        ASSERT_TRUE(started.bStarted);
+        CMainFrame* pFrame = started.app.GetMainFrame();
+        pFrame->ToggleFlatToolBars();
+        for (int nRow = 0; nRow < kToolBarCount; ++nRow)
+            EXPECT_FALSE(pFrame->GetToolBar(nRow)->IsFlat()) << nRow;
+        EXPECT_EQ(0, started.Close());
+    }
+    EXPECT_EQ(0, CRegKey("", FALSE, kHiveCurrentUser).GetInt(kFlatToolBarsValue, 1));
+    CStartedApp started({});
+    ASSERT_TRUE(started.bStarted);
+    EXPECT_FALSE(started.app.GetMainFrame()->GetToolBar(kStandardRow)->IsFlat());
+    EXPECT_EQ(0, started.Close());
+}
+
+TEST_F(MainFrameBars, ToolTipsFollowTheProgramsSwitch)
+{
+    CStartedApp started({});
+    ASSERT_TRUE(started.bStarted);
+    CMainFrame* pFrame = started.app.GetMainFrame();
+    EXPECT_TRUE(pFrame->GetToolBar(kStandardRow)->GetBarStyle() & CBRS_TOOLTIPS);
+    pFrame->FloatControlBar(pFrame->GetToolBar(kTransportRow), CPoint(100, 100));
+    SetToolTipsActive(FALSE);
+    pFrame->SetToolTips();
+    for (int nRow = 0; nRow < kToolBarCount; ++nRow)
+        EXPECT_FALSE(pFrame->GetToolBar(nRow)->GetBarStyle() & CBRS_TOOLTIPS) << nRow;
+    SetToolTipsActive(TRUE);
+    pFrame->SetToolTips();
+    EXPECT_TRUE(pFrame->GetToolBar(kTransportRow)->GetBarStyle() & CBRS_TOOLTIPS);
+    EXPECT_EQ(0, started.Close());
+}
+
+TEST_F(MainFrameBars, TheTransportBarsNextMeasureButtonMovesTheNowTime)
+{
+    CStartedApp started({});
+    ASSERT_TRUE(started.bStarted);
+    CMainFrame* pFrame = started.app.GetMainFrame();
+    CZentrickDoc* pDoc = GetActiveProjectDoc();
+    ASSERT_NE(nullptr, pDoc);
+    pDoc->GetSeq()->SetNowTicks(0);
+    CFlatBar* pBar = pFrame->GetToolBar(kTransportRow);
+    pBar->OnUpdateCmdUI(pFrame, TRUE);
+    CRect rc;
+    pBar->GetItemRect(pBar->CommandToIndex(ID_GOTO_NEXT_MEASURE), &rc);
+    ASSERT_FALSE(rc.IsRectEmpty());
+    QTest::mouseClick(pBar->GetSafeWidget(), Qt::LeftButton, Qt::NoModifier, QPoint(rc.CenterPoint().x, rc.CenterPoint().y));
+    PumpUiEvents();
+    EXPECT_EQ(3840, pDoc->GetSeq()->GetNowTicks());
+    EXPECT_EQ(0, started.Close());
+}
