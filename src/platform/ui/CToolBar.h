@@ -198,6 +198,10 @@ public:
     CString GetButtonToolTip(int nIndex) const;
 
     CSize CalcFixedLayout(BOOL bStretch, BOOL bHorz) override;
+    // A floating bar with CBRS_SIZE_DYNAMIC lays its buttons out in as many rows as it takes
+    // to fit nWidth pixels (its mini frame's client width after the user dragged its edge);
+    // 0 goes back to one row. The size the rows need.
+    CSize WrapToWidth(int nWidth);
     void OnUpdateCmdUI(CFrameWnd* pTarget, BOOL bDisableIfNoHndler) override;
     // The mouse left the bar: no button is under it any more.
     void OnMouseLeave();
@@ -250,6 +254,12 @@ private:
     void DrawImage(CDC* pDC, const CToolButton& button, int x, int y, bool bGrey);
     friend class CToolCmdUI;
     void Layout();
+    // Whether the buttons wrap into rows (a floating dynamic bar given a width).
+    bool IsWrapping() const;
+    // The rectangles of the wrapped rows, from the inside rectangle's top-left; the size of
+    // the buttons' area.
+    CSize WrapRects(const CRect& rcInside, std::vector<CRect>& rects) const;
+    int m_nWrapWidth = 0;
     void InvalidateButton(int nIndex);
     void DrawButton(CDC* pDC, int nIndex);
     // The button under the mouse (-1: none): drawn raised on a flat bar, told in the status

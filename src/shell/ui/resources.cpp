@@ -289,10 +289,6 @@ void RegisterShellUiResources()
         {IDR_TOOLBAR_PLAYBACK_STATE, {16, 15, {ID_MUTE_ALL, ID_SOLO_ALL, ID_ARM_ALL, ID_SEPARATOR, ID_MONO_PLAYBACK}}},
     };
     GetResources().RegisterToolBars("shell", kToolBars);
-    constexpr std::array<COLORREF, 16> kToolBarColors = {
-        RGB(0, 0, 0),     RGB(128, 0, 0),   RGB(0, 128, 0),     RGB(128, 128, 0),   RGB(0, 0, 128),  RGB(128, 0, 128),
-        RGB(0, 128, 128), RGB(192, 192, 192), RGB(128, 128, 128), RGB(255, 0, 0), RGB(0, 255, 0), RGB(255, 255, 0),
-        RGB(0, 0, 255),   RGB(255, 0, 255), RGB(0, 255, 255),   RGB(255, 255, 255)};
     // New, open, save; cut, copy, paste; undo, redo.
     static const char kStandardPixels[] =
         "77700000000077777777777777777777777777777777777777777777777777777777777777777777777770000777777777777777777777777777777777777777"
@@ -362,10 +358,10 @@ void RegisterShellUiResources()
         "7777777777777777777777777777777777777777777777777777777777777777"
         "7777777777777777777777777777777777777777777777777777777777777777";
     static const CBitmapResource kToolBarBitmaps[] = {
-        {IDB_TOOLBAR_STANDARD_256, 128, 15, kToolBarColors, kStandardPixels},
-        {IDB_TOOLBAR_TRANSPORT_256, 112, 15, kToolBarColors, kTransportPixels},
-        {IDB_TOOLBAR_VIEW_256, 48, 15, kToolBarColors, kViewPixels},
-        {IDB_TOOLBAR_PLAYBACK_STATE_256, 64, 15, kToolBarColors, kPlaybackStatePixels},
+        {IDB_TOOLBAR_STANDARD_256, 128, 15, kSixteenColourTable, kStandardPixels},
+        {IDB_TOOLBAR_TRANSPORT_256, 112, 15, kSixteenColourTable, kTransportPixels},
+        {IDB_TOOLBAR_VIEW_256, 48, 15, kSixteenColourTable, kViewPixels},
+        {IDB_TOOLBAR_PLAYBACK_STATE_256, 64, 15, kSixteenColourTable, kPlaybackStatePixels},
     };
     GetResources().RegisterBitmaps("shell", kToolBarBitmaps);
 }

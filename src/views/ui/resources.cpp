@@ -72,10 +72,6 @@ void RegisterViewsUiResources()
     };
     GetResources().RegisterToolBars("views", kToolBars);
     // The tool bar's pictures: a marker flag to insert, delete and change, and a padlock.
-    static const std::array<COLORREF, 16> kColours = {
-        RGB(0, 0, 0),       RGB(128, 0, 0),   RGB(0, 128, 0),   RGB(128, 128, 0), RGB(0, 0, 128),   RGB(128, 0, 128),
-        RGB(0, 128, 128),   RGB(192, 192, 192), RGB(128, 128, 128), RGB(255, 0, 0), RGB(0, 255, 0), RGB(255, 255, 0),
-        RGB(0, 0, 255),     RGB(255, 0, 255), RGB(0, 255, 255), RGB(255, 255, 255)};
     static const char kButtons[] =
         "7777777777777777777777777777777777777777777777777777777777777777"
         "7777777777777777777777777777777777777777777777777777777777777777"
@@ -92,7 +88,7 @@ void RegisterViewsUiResources()
         "7777077777707777777707777977797777770777447777777777000000007777"
         "7777777777777777777777777777777777777777477777777777777777777777"
         "7777777777777777777777777777777777777777777777777777777777777777";
-    static const CBitmapResource kBitmaps[] = {{IDR_MARKERS, 64, 15, kColours, kButtons}};
+    static const CBitmapResource kBitmaps[] = {{IDR_MARKERS, 64, 15, kSixteenColourTable, kButtons}};
     GetResources().RegisterBitmaps("views", kBitmaps);
 
     // The video view.

@@ -5,6 +5,9 @@
 
 #include <QTest>
 
+#include <QWidget>
+
+#include <set>
 #include <string>
 
 #include "foundation/RegKey.h"
@@ -191,5 +194,45 @@ TEST_F(MainFrameBars, TheTransportBarsNextMeasureButtonMovesTheNowTime)
     QTest::mouseClick(pBar->GetSafeWidget(), Qt::LeftButton, Qt::NoModifier, QPoint(rc.CenterPoint().x, rc.CenterPoint().y));
     PumpUiEvents();
     EXPECT_EQ(3840, pDoc->GetSeq()->GetNowTicks());
+    EXPECT_EQ(0, started.Close());
+}
+
+TEST_F(MainFrameBars, AFloatingBarResizedByItsEdgeReflowsItsButtonsIntoRows)
+{
+    CStartedApp started({});
+    ASSERT_TRUE(started.bStarted);
+    CMainFrame* pFrame = started.app.GetMainFrame();
+    CFlatBar* pBar = pFrame->GetToolBar(kStandardRow);
+    pFrame->FloatControlBar(pBar, CPoint(200, 200));
+    PumpUiEvents();
+    ASSERT_TRUE(pBar->IsFloating());
+    CFrameWnd* pMiniFrame = pBar->GetParentFrame();
+    ASSERT_NE(pFrame, pMiniFrame);
+    auto rowsOf = [pBar] {
+        std::set<int> tops;
+        for (int i = 0; i < pBar->GetCount(); ++i) {
+            CRect rc;
+            pBar->GetItemRect(i, &rc);
+            tops.insert(rc.top);
+        }
+        return tops.size();
+    };
+    EXPECT_EQ(1u, rowsOf());
+    CRect rcOneRow;
+    pBar->GetWindowRect(&rcOneRow);
+    // The window system resizes the frame as the user drags its edge.
+    pMiniFrame->GetSafeWidget()->resize(rcOneRow.Width() / 3, rcOneRow.Height());
+    PumpUiEvents();
+    EXPECT_GE(rowsOf(), 3u);
+    CRect rcWrapped;
+    pBar->GetWindowRect(&rcWrapped);
+    EXPECT_LE(rcWrapped.Width(), rcOneRow.Width() / 3);
+    EXPECT_GE(rcWrapped.Height(), 3 * (rcOneRow.Height() - 8));
+    CRect rcClient;
+    pMiniFrame->GetClientRect(&rcClient);
+    EXPECT_EQ(rcWrapped.Size(), rcClient.Size());
+    // Docked again it lies in one row.
+    pFrame->DockControlBar(pBar, AFX_IDW_DOCKBAR_TOP);
+    EXPECT_EQ(1u, rowsOf());
     EXPECT_EQ(0, started.Close());
 }
