@@ -159,3 +159,13 @@ void AudClearLastError()
 {
     AudSetLastError(AUD_ERR_NONE, 0, S_OK, CString());
 }
+
+float AudGetProcessorMeter()
+{
+    return CAudStreamer::Get().GetMixLoad();
+}
+
+float AudGetDiskMeter()
+{
+    return CAudStreamer::Get().GetStreamLoad();
+}
