@@ -9,8 +9,8 @@
 #include <vector>
 
 #include "platform/ui/CMDIFrameWnd.h"
-#include "platform/ui/CStatusBar.h"
 #include "shell/ui/MDIHost.h"
+#include "shell/ui/MainStatusBar.h"
 
 // The main frame's resource id: its title string, menu and icon.
 constexpr UINT IDR_MAINFRAME = 156;
@@ -61,6 +61,7 @@ public:
     // pSeq; until those bars exist there is nothing to show it in.
     void UpdateTimeDisplays(int nNowTicks, CSeq* pSeq);
     void InvalidateStatusBar();
+    CMainStatusBar& GetStatusBar() { return m_wndStatusBar; }
     // Bits of the hardware the frame holds released (bit 0 the audio graph, bit 1 the hardware
     // MIDI outputs); only SuspendHardware and ResumeHardware change them.
     UINT m_nSuspendedHardware = 0;
@@ -123,7 +124,7 @@ private:
     // The quick start (as the start offers it) on demand; "ShowQuickStart" takes its check box.
     void ShowQuickStart();
 
-    CStatusBar m_wndStatusBar;
+    CMainStatusBar m_wndStatusBar;
     std::array<std::unique_ptr<CFlatBar>, 11> m_toolBars;
     BOOL m_bFlatToolBars = TRUE;
     std::unique_ptr<COleDropTarget> m_pDropTarget;   // accepts dropped files while open

@@ -19,6 +19,7 @@
 #include "shell/ui/FileSaveDlg.h"
 #include "shell/ui/MarkMidiDlg.h"
 #include "shell/ui/MainFrame.h"
+#include "shell/ui/MainStatusBar.h"
 #include "shell/ui/RecentFileList.h"
 #include "shell/ui/ZentrickApp.h"
 #include "shell/ui/ZentrickDocTemplate.h"
@@ -84,6 +85,18 @@ void RegisterShellUiResources()
         {ID_SOLO_ALL, "Соло всех треков или снять его\nСоло все"},
         {ID_ARM_ALL, "Подготовить все треки к записи или снять подготовку\nПодготовить все"},
         {ID_MONO_PLAYBACK, "Воспроизводить в моно\nМоно"},
+        {ID_INDICATOR_METERS, "CPU and Disk Meters"},
+        {IDS_METER_CPU, "CPU: %02d%%"},
+        {IDS_METER_CPU_OVERLOAD, "CPU: Внимание"},
+        {IDS_METER_DISK, "Диск: %02d%%"},
+        {IDS_METER_DISK_OVERLOAD, "Диск: Внимание"},
+        {IDS_PANE_DROPOUT, "DROPOUT"},
+        {IDS_PANE_MUTED, "Приглушить"},
+        {IDS_PANE_SOLOED, "Соло"},
+        {IDS_PANE_ARMED, "Arm"},
+        {IDS_PANE_AUDIO_STOPPED, "Звук Остановлен"},
+        {IDS_PANE_AUDIO_RUNNING, "Звук Запущен"},
+        {IDS_PANE_DISK_FREE, "Диск: %dMB (%d%%)"},
     };
     GetResources().RegisterStrings("shell", kStrings);
 
