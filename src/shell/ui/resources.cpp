@@ -85,7 +85,7 @@ void RegisterShellUiResources()
         {ID_SOLO_ALL, "Соло всех треков или снять его\nСоло все"},
         {ID_ARM_ALL, "Подготовить все треки к записи или снять подготовку\nПодготовить все"},
         {ID_MONO_PLAYBACK, "Воспроизводить в моно\nМоно"},
-        {ID_INDICATOR_METERS, "CPU and Disk Meters"},
+        {ID_INDICATOR_METERS, "Нагрузка процессора и диска"},
         {IDS_METER_CPU, "CPU: %02d%%"},
         {IDS_METER_CPU_OVERLOAD, "CPU: Внимание"},
         {IDS_METER_DISK, "Диск: %02d%%"},
