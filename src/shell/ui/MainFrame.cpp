@@ -76,6 +76,7 @@ CMainFrame::CMainFrame()
     for (auto& pBar : m_toolBars)
         pBar = std::make_unique<CFlatBar>();
     AddToolBarCommands();
+    AddTrackStateCommands();
     for (const CMainFrameCommand* pRow : GetMainFrameCommands()) {
         AddCommand(pRow->nID, pRow->pfnCommand);
         if (pRow->pfnUpdate)

@@ -118,6 +118,8 @@ private:
     void DockToolBars();
     void SaveToolBarState();
     void AddToolBarCommands();
+    // Mute, solo and arm all (MainFrameTracks.cpp).
+    void AddTrackStateCommands();
     // Shows or hides a bar; a bar shown outside the frame floats at the frame's centre.
     void ToggleToolBar(int nRow);
     void AddGoToCommands();

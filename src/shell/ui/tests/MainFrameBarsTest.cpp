@@ -7,11 +7,13 @@
 
 #include <QWidget>
 
+#include <cstdint>
 #include <set>
 #include <string>
 
 #include "foundation/RegKey.h"
 #include "model/Seq.h"
+#include "model/Track.h"
 #include "platform/base/MessageBox.h"
 #include "platform/ui/CCmdUI.h"
 #include "shell/ui/AppServices.h"
@@ -234,5 +236,55 @@ TEST_F(MainFrameBars, AFloatingBarResizedByItsEdgeReflowsItsButtonsIntoRows)
     // Docked again it lies in one row.
     pFrame->DockControlBar(pBar, AFX_IDW_DOCKBAR_TOP);
     EXPECT_EQ(1u, rowsOf());
+    EXPECT_EQ(0, started.Close());
+}
+
+// The Playback State bar's commands: each sets its state on every track when none has it,
+// else clears it everywhere, and tells the views once per change with hint 6 for all tracks.
+TEST_F(MainFrameBars, MuteSoloAndArmAllToggleEveryTrack)
+{
+    CStartedApp started({});
+    ASSERT_TRUE(started.bStarted);
+    CMainFrame* pFrame = started.app.GetMainFrame();
+    CZentrickDoc* pDoc = GetActiveProjectDoc();
+    ASSERT_NE(nullptr, pDoc);
+    CSeq* pSeq = pDoc->GetSeq();
+    for (int nTrack : {0, 1, 2})
+        ASSERT_NE(nullptr, CTrack::Create(pSeq, nTrack));
+    pDoc->RebuildTrackDict();
+    struct CHintLog : CView
+    {
+        void OnDraw(CDC*) override {}
+        void OnUpdate(CView*, LPARAM lHint, CObject* pHint) override
+        {
+            if (lHint == kHintTrackProps && reinterpret_cast<intptr_t>(pHint) == -1)
+                ++nAllTracks;
+        }
+        int nAllTracks = 0;
+    } log;
+    pDoc->AddView(&log);
+    struct CCase
+    {
+        UINT nID;
+        int (CSeq::*pfnCount)() const;
+        int nHintsPerToggle;
+    };
+    const CCase kCases[] = {{ID_MUTE_ALL, &CSeq::GetMutedCount, 1},
+                            {ID_SOLO_ALL, &CSeq::GetSoloCount, 3},
+                            {ID_ARM_ALL, &CSeq::GetArmedCount, 1}};
+    for (const CCase& c : kCases) {
+        SCOPED_TRACE(testing::Message() << "command " << c.nID);
+        EXPECT_EQ(0, CheckOf(pFrame, c.nID));
+        log.nAllTracks = 0;
+        pFrame->SendMessage(WM_COMMAND, c.nID, 0);
+        EXPECT_EQ(3, (pSeq->*c.pfnCount)());
+        EXPECT_EQ(1, CheckOf(pFrame, c.nID));
+        EXPECT_EQ(c.nHintsPerToggle, log.nAllTracks);
+        pFrame->SendMessage(WM_COMMAND, c.nID, 0);
+        EXPECT_EQ(0, (pSeq->*c.pfnCount)());
+        EXPECT_EQ(0, CheckOf(pFrame, c.nID));
+    }
+    pDoc->RemoveView(&log);
+    pDoc->SetModifiedFlag(FALSE);
     EXPECT_EQ(0, started.Close());
 }
