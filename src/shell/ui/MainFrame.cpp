@@ -77,6 +77,7 @@ CMainFrame::CMainFrame()
         pBar = std::make_unique<CFlatBar>();
     AddToolBarCommands();
     AddTrackStateCommands();
+    AddHelpCommands();
     for (const CMainFrameCommand* pRow : GetMainFrameCommands()) {
         AddCommand(pRow->nID, pRow->pfnCommand);
         if (pRow->pfnUpdate)

@@ -120,6 +120,8 @@ private:
     void AddToolBarCommands();
     // Mute, solo and arm all (MainFrameTracks.cpp).
     void AddTrackStateCommands();
+    // The read-me and the web site (MainFrameHelp.cpp).
+    void AddHelpCommands();
     // Shows or hides a bar; a bar shown outside the frame floats at the frame's centre.
     void ToggleToolBar(int nRow);
     void AddGoToCommands();

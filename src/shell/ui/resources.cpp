@@ -85,6 +85,12 @@ void RegisterShellUiResources()
         {ID_SOLO_ALL, "Соло всех треков или снять его\nСоло все"},
         {ID_ARM_ALL, "Подготовить все треки к записи или снять подготовку\nПодготовить все"},
         {ID_MONO_PLAYBACK, "Воспроизводить в моно\nМоно"},
+        {ID_HELP_README, "Открыть файл с последними сведениями о программе\nПрочтите меня"},
+        {ID_HELP_WEB_SITE, "Открыть сайт Zentrick в браузере\nZentrick в Интернете"},
+        {IDS_README_MISSING, "Cannot find the README.RTF file."},
+        {IDS_README_FAILED, "Unknown error trying to open README.RTF."},
+        {IDS_README_FILE, "README.txt"},
+        {IDS_WEB_SITE_DEFAULT, "https://www.zentrick.example/"},
         {ID_INDICATOR_METERS, "Нагрузка процессора и диска"},
         {IDS_METER_CPU, "CPU: %02d%%"},
         {IDS_METER_CPU_OVERLOAD, "CPU: Внимание"},
@@ -188,6 +194,8 @@ void RegisterShellUiResources()
          MenuItem("Вид", ID_VIEW_TOOLBAR_VIEW), MenuItem("Темп", ID_VIEW_TOOLBAR_TEMPO),
          MenuItem("Метроном", ID_VIEW_TOOLBAR_METRONOME), MenuItem("Запись", ID_VIEW_TOOLBAR_RECORD),
          MenuItem("Состояние воспроизведения", ID_VIEW_TOOLBAR_PLAYBACK_STATE)});
+    const CMenuTemplateItem helpMenu = MenuPopup(
+        "&Справка", {MenuItem("Прочтите меня", ID_HELP_README), MenuItem("Zentrick в Интернете", ID_HELP_WEB_SITE)});
     // Without a project only new, open and exit make sense.
     CMenuTemplate mainMenu = {
         MenuPopup("&Файл", {MenuItem("&Создать", ID_FILE_NEW),
@@ -197,6 +205,7 @@ void RegisterShellUiResources()
                             MenuItem("В&ыход", ID_APP_EXIT)}),
         MenuPopup("&Вид", {toolBarsMenu}),
         deviceMenu,
+        helpMenu,
     };
     AddAcceleratorTexts(mainMenu, {&mainKeys});
     GetResources().RegisterMenu("shell", IDR_MAINFRAME, mainMenu);
@@ -211,6 +220,7 @@ void RegisterShellUiResources()
         MenuPopup("&Вид", {MenuItem("Информация...", ID_VIEW_FILE_INFO), MenuItem("Показать Время", ID_VIEW_BIG_TIME),
                            MenuItem("Видео", ID_VIEW_VIDEO), MenuSeparator(), toolBarsMenu}),
         deviceMenu,
+        helpMenu,
     };
     AddAcceleratorTexts(projectMenu, {&mainKeys, &projectKeys});
     GetResources().RegisterMenu("shell", IDR_PROJECT, projectMenu);

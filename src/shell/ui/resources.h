@@ -43,6 +43,16 @@ constexpr UINT ID_SOLO_ALL = 33283;
 constexpr UINT ID_ARM_ALL = 33284;
 constexpr UINT ID_MONO_PLAYBACK = 33425;
 
+// The Help menu's read-me in the data folder and the maker's web site ("Zentrick URL" under
+// the machine's settings, else the default string).
+constexpr UINT ID_HELP_README = 32983;
+constexpr UINT ID_HELP_WEB_SITE = 32984;
+constexpr UINT IDS_README_MISSING = 16599;
+constexpr UINT IDS_README_FAILED = 16600;
+constexpr UINT IDS_README_FILE = 16898;
+constexpr UINT IDS_WEB_SITE_DEFAULT = 17129;
+constexpr const char* kWebSiteValue = "Zentrick URL";
+
 // The main frame's tool bars: their tool-bar resources, the pictures that replace the
 // resources' images, titles and the View-menu commands that show or hide them.
 constexpr UINT IDR_TOOLBAR_STANDARD = 156;
