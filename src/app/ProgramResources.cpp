@@ -1,5 +1,6 @@
 #include "app/ProgramResources.h"
 
+#include "audio/resources.h"
 #include "automation/resources.h"
 #include "commands/resources.h"
 #include "editing/EditingDialogs.h"
@@ -14,6 +15,7 @@
 #include "shell/resources.h"
 #include "uikit/resources.h"
 #ifdef TONVALE_WITH_UI
+#include "automation/ui/resources.h"
 #include "commands/ui/resources.h"
 #include "console/ui/resources.h"
 #include "editing/ui/resources.h"
@@ -21,6 +23,7 @@
 #include "platform/ui/UiResources.h"
 #include "shell/ui/resources.h"
 #include "uikit/ui/resources.h"
+#include "midiviews/ui/resources.h"
 #include "views/ui/resources.h"
 #endif
 
@@ -38,15 +41,18 @@ void RegisterProgramResources()
     RegisterAutomationResources();
     RegisterInstrumentsResources();
     RegisterScriptResources();
+    RegisterAudioResources();
     RegisterCommandResources();
 #ifdef TONVALE_WITH_UI
     RegisterUiResources();
     RegisterUikitUiResources();
+    RegisterAutomationUiResources();
     RegisterEditingUiResources();
     RegisterShellUiResources();
     RegisterInstrumentsUiResources();
     RegisterCommandUiResources();
     RegisterConsoleUiResources();
+    RegisterMidiViewsUiResources();
     RegisterViewsUiResources();
 #endif
 }

@@ -379,6 +379,18 @@ void CTrackAutomationSet::SetPort(int nPort)
 HRESULT CTrackAutomationSet::PrepareForTrackCommand()
 {
     std::lock_guard lock(m_lock);
+    TakeOutputStates(true);
+    return S_OK;
+}
+
+void CTrackAutomationSet::RefreshValues()
+{
+    std::lock_guard lock(m_lock);
+    TakeOutputStates(false);
+}
+
+void CTrackAutomationSet::TakeOutputStates(bool bLetGo)
+{
     for (COutput& output : m_outputs) {
         IAutomationParamLinks* pLinks = LinksOfParam(output.pConnection);
         if (!pLinks)
@@ -389,11 +401,12 @@ HRESULT CTrackAutomationSet::PrepareForTrackCommand()
             output.bHasValue = SUCCEEDED(pParam->GetValue(&output.dValue));
             pParam->Release();
         }
-        pLinks->SetActive(FALSE);
-        pLinks->Unadvise(output.pConnection);
+        if (bLetGo) {
+            pLinks->SetActive(FALSE);
+            pLinks->Unadvise(output.pConnection);
+        }
         pLinks->Release();
     }
-    return S_OK;
 }
 
 HRESULT CTrackAutomationSet::Rebind(int nTrack)

@@ -81,6 +81,9 @@ public:
     // Before a track command: takes each output's parameter state and value and lets the
     // parameter go, inactive.
     HRESULT PrepareForTrackCommand();
+    // Before the track's number changes: takes each output's parameter state and value again,
+    // leaving the parameters as they are, so that Rebind restores what holds now.
+    void RefreshValues();
     // One window of ticks nFrom..nTo-1: the outputs' envelopes into pQueue and/or pSink,
     // shifted by nShift ticks; the mute envelope into pQueue. E_FAIL when an output has no
     // target at all.
@@ -124,6 +127,9 @@ private:
     ~CTrackAutomationSet();
 
     HRESULT CreateBuiltIns();
+    // Records each output's parameter state and value (caller holds m_lock); with bLetGo the
+    // parameters are then let go, inactive.
+    void TakeOutputStates(bool bLetGo);
     // Activates or suspends every connection by the stored state.
     HRESULT UpdateActivation();
     // The MIDI-in connection manager of the track's song; null without one.

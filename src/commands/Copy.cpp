@@ -259,8 +259,8 @@ BOOL CCmdCopy::Execute(CSelection* pSelection)
     BOOL bDone = CopyTempoChanges(pSelection);
     if (bDone && (m_options.events.Get() || m_options.clipAutomation.Get() || m_options.trackAutomation.Get())) {
         bDone = pSelection->ForEachEvent(this, FALSE, FALSE, 0);
-        if (bDone && m_pClipStream)
-            m_pClipStream->SortEvents();
+        if (bDone)
+            SortClipStream();
         bDone = bDone && pSelection->ForEachTrack(this);
     }
     if (bDone) {
@@ -335,10 +335,17 @@ int CCmdCopy::Visit(CSelection* pSelection, CStream* pStream, int nIndex)
     return kVisitNext;
 }
 
+void CCmdCopy::SortClipStream()
+{
+    // The walk gives each stream's events in time order already; a drag, pasted at once, spares
+    // the check.
+    if (m_pClipStream && !m_bForDrag)
+        m_pClipStream->SortEvents();
+}
+
 int CCmdCopy::BeginStream(CTrkEvtSelection* pSelection, CStream* pStream)
 {
-    if (m_pClipStream)
-        m_pClipStream->SortEvents();
+    SortClipStream();
     m_pSource = pStream;
     m_pClipStream = nullptr;
     if (m_pDragTracks && !m_pDragTracks->Lookup(pStream->GetTrack()->GetNumber()))

@@ -130,6 +130,8 @@ protected:
     BOOL m_bForDrag = FALSE;
 
 private:
+    // Puts the clipboard stream filled last back in time order, except for a drag.
+    void SortClipStream();
     // Sets the clipboard stream of a newly visited stream up; kVisitSkipStream when none.
     int BeginStream(CTrkEvtSelection* pSelection, CStream* pStream);
     // The whole clip and its envelopes, linked or copied, windowed to the range.

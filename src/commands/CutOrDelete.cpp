@@ -26,12 +26,6 @@
 
 namespace {
 
-// A fade no longer than the clip it belongs to.
-CXTime NoLongerThan(const CXTime& fade, const CXTime& length)
-{
-    return fade.IsAfter(length) ? length : fade;
-}
-
 // Offers each stream of the tracks pSelection selects to visit until one answers false;
 // false then.
 bool AllSelectedTrackStreams(CSelection* pSelection, const std::function<bool(CStream*)>& visit)
@@ -174,11 +168,16 @@ BOOL CCmdCutOrDelete::Prepare(CSelection* pSelection, CDuperSwapper* pUndoData)
     pSelection->GetFrom(m_from);
     pSelection->GetThru(m_thru);
     m_bHole = m_options.deleteHole.Get() && FindHole(pSelection->GetSeq());
-    if (m_bHole) {
-        // Every stream of a selected track that reaches past the hole's start will move.
+    const bool bOverlaps = m_options.overlappingAudio.Get();
+    if (m_bHole || bOverlaps) {
+        // Every stream of a selected track that reaches past the hole's start will move; an
+        // audio clip overlapping another shares its fades with it.
         const bool bDuplicated = AllSelectedTrackStreams(pSelection, [&](CStream* pStream) {
+            const bool bMoves = m_bHole && !pStream->GetClipEnd().IsBefore(m_holeStart);
+            const bool bOverlapping =
+                bOverlaps && pStream->GetKind() == CStream::kClassAudio && pStream->HasCrossfadeOverlap();
             CStream* pDuplicate = nullptr;
-            return pStream->GetClipEnd().IsBefore(m_holeStart) || pUndoData->DuplicateLinkedStreams(pStream, &pDuplicate);
+            return !(bMoves || bOverlapping) || pUndoData->DuplicateLinkedStreams(pStream, &pDuplicate);
         });
         if (!bDuplicated)
             return FALSE;
@@ -267,59 +266,14 @@ BOOL CCmdCutOrDelete::TrimClip(CStream* pStream)
         m_deleteWhole.insert(pStream);
         return TRUE;
     }
-    CXTime fadeIn;
-    CXTime fadeOut;
-    const bool bFades = SUCCEEDED(pStream->GetFadeDurations(&fadeIn, &fadeOut));
-    const CXTime zero(pStream->GetTimeBase(), 0);
-    if (bThruInside) {
-        // The part after thru: the clip itself, or a copy of it when the clip keeps its start.
-        CStream* pTail = pStream;
-        if (bFromInside) {
-            pTail = pStream->Duplicate(pStream->GetTrack(), CStream::kDupCopy, nullptr);
-            if (!pTail)
-                return FALSE;
-            AddCreatedStream(pTail);
-        }
-        const CXTime length = CXTime::Subtract(end, m_thru);
-        pTail->SetOffset(CXTime::Subtract(m_thru, pTail->GetStart()));
-        pTail->SetLength(length);
-        if (bFades)
-            pTail->SetFadeDurations(zero, NoLongerThan(fadeOut, length));
-    }
-    if (bFromInside) {
-        const CXTime length = CXTime::Subtract(m_from, start);
-        pStream->SetLength(length);
-        if (bFades)
-            pStream->SetFadeDurations(NoLongerThan(fadeIn, length), zero);
-    }
-    return TRUE;
+    return CutClipWindow(this, pStream, m_from, m_thru);
 }
 
 int CCmdCutOrDelete::RemoveEvent(CStream* pStream, int nIndex)
 {
-    CEvent event;
-    pStream->GetEventAbs(event, nIndex);
-    if (!IsAudioOrTimedShape(event))
-        return pStream->RemoveEvents(nIndex, 1) ? kVisitRemoved : kVisitStop;
-
-    // The parts outside the range stay: the part before from at the index, the part after thru
-    // at the end until the stream is sorted again.
-    int nInside = nIndex;
-    bool bKeptHead = false;
-    const CXTime start = event.GetTime(pStream->GetTimeBase());
-    if (start.IsBefore(m_from) && SplitAudioEventAt(pStream, nIndex, m_from, nullptr)) {
-        nInside = pStream->GetEventCount() - 1;
-        bKeptHead = true;
-    }
-    const bool bFirstSplitAtThru = !bKeptHead && nIndex == 0;
-    BOOL bKeptTail = SplitAudioEventAt(pStream, nInside, m_thru, nullptr);
-    if (!pStream->RemoveEvents(nInside, 1))
-        return kVisitStop;
-    if (bKeptHead || bKeptTail)
-        pStream->SortEvents();
-    if (bKeptTail && bFirstSplitAtThru && !m_bTrackEnvelope)
-        pStream->SetOwnStart(m_thru);
-    return bKeptHead ? kVisitChanged : kVisitRemoved;
+    // The stream keeps its start: moving it would move every event it keeps.
+    CEvent removed;
+    return TakeEventInRange(pStream, nIndex, m_from, m_thru, &removed);
 }
 
 int CCmdCutOrDelete::Visit(CSelection*, CStream* pStream)
@@ -344,14 +298,8 @@ void CCmdCutOrDelete::DeleteCollectedStreams()
 {
     std::sort(m_toDelete.begin(), m_toDelete.end());
     m_toDelete.erase(std::unique(m_toDelete.begin(), m_toDelete.end()), m_toDelete.end());
-    for (CStream* pDuplicate : m_toDelete) {
-        // The original leaves the song with the swap and comes back with the undo.
-        CStream* pOriginal = GetUndoData()->GetOriginalStream(pDuplicate);
-        UnmapStream(pDuplicate);
-        CStream::Delete(pDuplicate);
-        if (pOriginal)
-            AddCreatedStream(pOriginal);
-    }
+    for (CStream* pDuplicate : m_toDelete)
+        DeleteStreamForUndo(this, pDuplicate);
 }
 
 BOOL CCmdCutOrDelete::RemoveTempoChanges(CSelection* pWorking)

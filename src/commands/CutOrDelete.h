@@ -26,6 +26,7 @@ struct CCmdCutOrDeleteProps
     CPropBool clipAutomation{TRUE};
     CPropBool trackAutomation{TRUE};   // track and bus envelopes
     CPropBool deleteHole{FALSE};       // everything after the range moves earlier by its length
+    CPropBool overlappingAudio{TRUE};  // audio clips overlapping another clip are kept for undo
     CPropBool shiftToMeasures{FALSE};  // the hole shrinks to the whole measures inside the range
 
     void Reset();

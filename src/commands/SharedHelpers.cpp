@@ -1,8 +1,11 @@
 #include "commands/SharedHelpers.h"
 
 #include "editing/AutomationTargets.h"
+#include "editing/Command.h"
 #include "editing/EditGuard.h"
 #include "editing/TrkEvtSelection.h"
+#include "editing/UndoData.h"
+#include "editing/ForEach.h"
 #include "model/Event.h"
 #include "model/MeterMap.h"
 #include "model/Seq.h"
@@ -70,6 +73,91 @@ BOOL SplitAudioEventAt(CStream* pStream, int nIndex, const CXTime& time, CStream
         return 0;
     *ppNewStream = pNew;
     return pNew->InsertEventAt(0, second);
+}
+
+int TakeEventInRange(CStream* pStream, int nIndex, const CXTime& from, const CXTime& thru, CEvent* pTaken)
+{
+    CEvent event;
+    pStream->GetEventAbs(event, nIndex);
+    if (!IsAudioOrTimedShape(event)) {
+        pTaken->Assign(event);
+        return pStream->RemoveEvents(nIndex, 1) ? kVisitRemoved : kVisitStop;
+    }
+    int nInside = nIndex;
+    bool bKeptHead = false;
+    if (event.GetTime(pStream->GetTimeBase()).IsBefore(from) && SplitAudioEventAt(pStream, nIndex, from, nullptr)) {
+        nInside = pStream->GetEventCount() - 1;
+        bKeptHead = true;
+    }
+    CEvent tail;
+    pStream->GetEventAbs(tail, nInside);
+    CEvent inside;
+    tail.SplitAt(inside, thru);
+    if (inside.GetKind() != CEvent::None && tail.GetKind() != CEvent::None) {
+        // The part after thru takes the place of the whole, so that the walk, going on after
+        // it, visits every event that followed.
+        if (!pStream->MakeEventsUnique() || !pStream->SetEventAt(nInside, tail))
+            return kVisitStop;
+        pTaken->Assign(inside);
+        return kVisitChanged;
+    }
+    pStream->GetEventAbs(*pTaken, nInside);
+    if (!pStream->RemoveEvents(nInside, 1))
+        return kVisitStop;
+    return bKeptHead ? kVisitChanged : kVisitRemoved;
+}
+
+namespace {
+
+// A fade no longer than the clip it belongs to.
+CXTime NoLongerThan(const CXTime& fade, const CXTime& length)
+{
+    return fade.IsAfter(length) ? length : fade;
+}
+
+}  // namespace
+
+bool CutClipWindow(CCommand* pCommand, CStream* pStream, const CXTime& from, const CXTime& thru)
+{
+    const CXTime start = pStream->GetClipStart();
+    const CXTime end = pStream->GetClipEnd();
+    const bool bFromInside = from.IsAfter(start) && from.IsBefore(end);
+    const bool bThruInside = thru.IsAfter(start) && thru.IsBefore(end);
+    CXTime fadeIn;
+    CXTime fadeOut;
+    const bool bFades = SUCCEEDED(pStream->GetFadeDurations(&fadeIn, &fadeOut));
+    const CXTime zero(pStream->GetTimeBase(), 0);
+    if (bThruInside) {
+        // The part after thru: the clip itself, or a copy of it when the clip keeps its start.
+        CStream* pTail = pStream;
+        if (bFromInside) {
+            pTail = pStream->Duplicate(pStream->GetTrack(), CStream::kDupCopy, nullptr);
+            if (!pTail)
+                return false;
+            pCommand->AddCreatedStream(pTail);
+        }
+        const CXTime length = CXTime::Subtract(end, thru);
+        pTail->SetOffset(CXTime::Subtract(thru, pTail->GetStart()));
+        pTail->SetLength(length);
+        if (bFades)
+            pTail->SetFadeDurations(zero, NoLongerThan(fadeOut, length));
+    }
+    if (bFromInside) {
+        const CXTime length = CXTime::Subtract(from, start);
+        pStream->SetLength(length);
+        if (bFades)
+            pStream->SetFadeDurations(NoLongerThan(fadeIn, length), zero);
+    }
+    return true;
+}
+
+void DeleteStreamForUndo(CCommand* pCommand, CStream* pStream)
+{
+    CStream* pOriginal = pCommand->GetUndoData() ? pCommand->GetUndoData()->GetOriginalStream(pStream) : nullptr;
+    pCommand->UnmapStream(pStream);
+    CStream::Delete(pStream);
+    if (pOriginal)
+        pCommand->AddCreatedStream(pOriginal);
 }
 
 bool GetMeasureAtTicks(CSeq* pSeq, int nTicks, int* pMeasure)

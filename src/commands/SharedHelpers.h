@@ -3,6 +3,7 @@
 // Thread: user-interface thread.
 #include "platform/base/Types.h"
 
+class CCommand;
 class CEvent;
 class CSelection;
 class CSeq;
@@ -29,6 +30,26 @@ bool IsAudioOrTimedShape(const CEvent& event);
 // A failed creation or insertion gives 0 with the first part already in place: the calling
 // command's undo data gives the stream back.
 BOOL SplitAudioEventAt(CStream* pStream, int nIndex, const CXTime& time, CStream** ppNewStream);
+
+// Takes the part of the event at nIndex of pStream that lies in [from, thru) out of the stream
+// into *pTaken, for an event walk over the stream: audio and timed shapes are cut at the range
+// edges and keep their parts outside in the stream (the part before from at nIndex, the part
+// after thru at nIndex when nothing lies before from, else at the end); other events go whole.
+// The walk's answer: kVisitRemoved when nothing stayed at nIndex, kVisitChanged when a part
+// did (the walk then goes on after it and sorts the stream at its end), kVisitStop when memory
+// fails.
+int TakeEventInRange(CStream* pStream, int nIndex, const CXTime& from, const CXTime& thru, CEvent* pTaken);
+
+// Takes [from, thru) out of a clip by its window, fades in samples kept no longer than what is
+// left: the clip keeps what lies before from (without fade-out) when from lies inside it, and
+// what lies after thru (without fade-in) when thru does; when both lie inside, the part after
+// thru becomes an independent copy of the clip, made for pCommand's undo. False when the copy
+// fails.
+bool CutClipWindow(CCommand* pCommand, CStream* pStream, const CXTime& from, const CXTime& thru);
+
+// Takes a stream of the command's working song out of the song: a duplicate leaves with its
+// original, which undo brings back; a stream the command made is simply deleted.
+void DeleteStreamForUndo(CCommand* pCommand, CStream* pStream);
 
 // The measure (from 1) holding the tick count, written to *pMeasure when given; true exactly
 // when the tick count is the start of that measure.

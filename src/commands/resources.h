@@ -31,5 +31,24 @@ constexpr UINT IDS_SLIDE_LOCKED_MARKERS = 17006;
 constexpr UINT IDS_CUT_CAPTION = 17220;
 constexpr UINT IDS_DELETE_CAPTION = 17221;
 
+// The track property dialogs' captions and labels, from the name's caption on in pairs.
+constexpr UINT IDS_TRACK_PROP_FIRST = 17163;
+constexpr UINT IDS_TRACK_PROP_LAST = 17180;
+// The names of the track renumbering actions.
+constexpr UINT IDS_DRAG_MOVE = 16547;
+constexpr UINT IDS_INSERT_TRACK = 16549;
+constexpr UINT IDS_DELETE_TRACK = 16550;
+// The refusal of a clone with events onto a track that exists.
+constexpr UINT IDS_CLONE_NOT_EMPTY = 16385;
+// The prefixes of the track port dialog's lines.
+constexpr UINT IDS_PORT_PREFIX_AUDIO = 16862;
+constexpr UINT IDS_PORT_PREFIX_MIDI = 16863;
+// Edit Paste: the undo step's name (after the status text), the refusal of audio of another
+// format.
+constexpr UINT IDS_PASTE_NAME = 57637;
+constexpr UINT IDS_PASTE_AUDIO_FORMAT = 16580;
+// The name of a copying drop's undo step (a moving drop's is IDS_DRAG_MOVE).
+constexpr UINT IDS_DRAG_COPY = 16548;
+
 // Registers the strings. Harmless when repeated.
 void RegisterCommandResources();

@@ -17,6 +17,7 @@ void RegisterUndoActionResources()
         {17198, "Recording"},
         {17202, "Overwrite Recording"},
         {17397, "Insert MIDI envelope"},
+        {17429, "Assign Envelope"},
     };
     GetResources().RegisterStrings("editing", kStrings);
 }

@@ -17,6 +17,7 @@
 #include "platform/base/CFile.h"
 #include "platform/base/Guid.h"
 #include "platform/base/Persist.h"
+#include "platform/base/PersistState.h"
 #include "platform/base/Stream.h"
 
 namespace {
@@ -519,27 +520,8 @@ bool WriteEffectState(CFile* pFile, IFxChain* pChain, int nIndex)
         WriteU32(pFile, 0);
         return true;
     }
-    IStream* pStream = nullptr;
-    bool bSaved = false;
     std::vector<BYTE> state;
-    if (SUCCEEDED(CreateStreamOnMemory(nullptr, 0, &pStream))) {
-        STATSTG stat;
-        if (SUCCEEDED(pPersist->Save(pStream, TRUE)) &&
-            SUCCEEDED(pStream->Stat(&stat, STATFLAG_NONAME)) &&
-            stat.cbSize.QuadPart <= 0xFFFFFFFFu) {
-            try {
-                state.resize(static_cast<size_t>(stat.cbSize.QuadPart));
-                ULONG cbRead = 0;
-                bSaved = SUCCEEDED(pStream->Seek(LARGE_INTEGER(), STREAM_SEEK_SET, nullptr)) &&
-                         SUCCEEDED(pStream->Read(state.data(), static_cast<ULONG>(state.size()),
-                                                 &cbRead)) &&
-                         cbRead == state.size();
-            } catch (const std::bad_alloc&) {
-                bSaved = false;
-            }
-        }
-        pStream->Release();
-    }
+    const bool bSaved = SavePersistState(pPersist, TRUE, state);
     pPersist->Release();
     if (!bSaved)
         return false;

@@ -611,8 +611,16 @@ void CStream::RebindEnvelope()
         // Clip automation of audio lives in the clip's own parameters on the audio document.
         if (!pTrack->IsMidiSide() && !IsVelocityOffsetEnvelope() && m_pClip)
             m_pClip->CreateParams(pSeq->GetAudDocument());
-    } else if (nTrack != kBusTrackNumber)
-        m_pEnvelope->SetTarget(&kTrackOwnerClass, nTrack, &GUID_NULL);
+    } else if (nTrack != kBusTrackNumber) {
+        // A track envelope of a plug-in's parameter goes on naming the plug-in instance it
+        // drives; any other target's instance (a clip's id) means nothing to a track.
+        GUID type{};
+        int nIndex = 0;
+        GUID instance = GUID_NULL;
+        if (FAILED(m_pEnvelope->GetTarget(&type, &nIndex, &instance)) || type != kTrackOwnerClass)
+            instance = GUID_NULL;
+        m_pEnvelope->SetTarget(&kTrackOwnerClass, nTrack, &instance);
+    }
     m_pEnvelope->EnableEdit(FALSE);
     ITrackEngineLink* pLink = GetTrackEngineLink();
     if ((pLink && pSeq && pLink->GetPlaySequence() == pSeq) || GetLoadingSeq())

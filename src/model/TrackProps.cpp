@@ -243,6 +243,12 @@ bool CTrackProps::IsMuteParamOnAt(LONGLONG rtTime)
     return SUCCEEDED(pParam->GetValueAt(rtTime, &dValue)) && dValue > 0.5;
 }
 
+void CTrackProps::SetAutomationArm(BOOL bArm)
+{
+    if (!m_pOwner->IsBusTrack())
+        m_bAutomationArm = bArm ? TRUE : FALSE;
+}
+
 void CTrackProps::SetRecordArm(BOOL bArm)
 {
     const BOOL bOld = m_bArm;

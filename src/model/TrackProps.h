@@ -74,6 +74,9 @@ public:
     bool IsMuteParamOnAt(LONGLONG rtTime);
     BOOL GetRecordArm() const { return m_bArm; }
     void SetRecordArm(BOOL bArm);
+    // Armed for automation recording; the bus pseudo-track never is (its setter does nothing).
+    BOOL IsAutomationArmed() const { return m_bAutomationArm; }
+    void SetAutomationArm(BOOL bArm);
     int GetAudioInput() const { return m_nAudioInput; }  // -1 none
     // An input the audio engine does not have is ignored.
     void SetAudioInput(int nInput);
@@ -164,6 +167,7 @@ private:
     BOOL m_bSolo = FALSE;
     int m_nInterleave = 0;
     BOOL m_bArm = FALSE;
+    BOOL m_bAutomationArm = FALSE;
     int m_nFlags = 0;
     float m_fCachedVolume = -1.0f;      // -1 none
     float m_fCachedPan = -1.0f;

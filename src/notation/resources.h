@@ -9,7 +9,7 @@ constexpr UINT IDS_STAFF_DEFAULT_FONT_FACE = 16674;
 constexpr UINT IDS_STAFF_OUT_OF_MEMORY = 17146;
 
 // What a staff view shows instead of notes when the music font is missing.
-constexpr UINT IDS_STAFF_NO_NOTATION_FONT = 16547;
+constexpr UINT IDS_STAFF_NO_NOTATION_FONT = 19950;   // 16547 names the drag move
 
 // Registers the notation's strings. Harmless when repeated.
 void RegisterNotationResources();

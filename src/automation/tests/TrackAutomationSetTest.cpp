@@ -211,6 +211,24 @@ TEST_F(TrackAutomationSetTest, ActivationFollowsTheTracksState)
     EXPECT_EQ(2, record.nPort);
 }
 
+namespace {
+
+// Makes pActive's parameter active and pParked's inactive at dValue.
+void ActivateAndPark(CTrackMidiOutConnection* pActive, CTrackMidiOutConnection* pParked, double dValue)
+{
+    IAutomationParamLinks* pLinks = LinksOfParam(pActive);
+    ASSERT_NE(nullptr, pLinks);
+    pLinks->SetActive(TRUE);
+    pLinks->Release();
+    pLinks = LinksOfParam(pParked);
+    ASSERT_NE(nullptr, pLinks);
+    pLinks->SetActive(FALSE);
+    pLinks->SetValueFrom(nullptr, dValue);
+    pLinks->Release();
+}
+
+}  // namespace
+
 // Before a track command the set lets its parameters go; afterwards, bound to the track's new
 // number, an active parameter is active again and an inactive one has its old value.
 TEST_F(TrackAutomationSetTest, ParametersKeepTheirStateThroughATrackCommand)
@@ -219,15 +237,7 @@ TEST_F(TrackAutomationSetTest, ParametersKeepTheirStateThroughATrackCommand)
     CTrackAutomationSet* pSet = CAutomationSong::SetOf(pTrack);
     CTrackMidiOutConnection* pVolume = pSet->GetOutputAt(0);
     CTrackMidiOutConnection* pPan = pSet->GetOutputAt(1);
-    IAutomationParamLinks* pLinks = LinksOfParam(pVolume);
-    ASSERT_NE(nullptr, pLinks);
-    pLinks->SetActive(TRUE);
-    pLinks->Release();
-    pLinks = LinksOfParam(pPan);
-    ASSERT_NE(nullptr, pLinks);
-    pLinks->SetActive(FALSE);
-    pLinks->SetValueFrom(nullptr, 0.3);
-    pLinks->Release();
+    ASSERT_NO_FATAL_FAILURE(ActivateAndPark(pVolume, pPan, 0.3));
 
     ASSERT_EQ(S_OK, pSet->PrepareForTrackCommand());
     EXPECT_FALSE(HasParam(pVolume));
@@ -239,6 +249,27 @@ TEST_F(TrackAutomationSetTest, ParametersKeepTheirStateThroughATrackCommand)
     const CParamState pan = StateOf(pPan);
     EXPECT_FALSE(pan.bActive);
     EXPECT_DOUBLE_EQ(0.3, pan.dValue);
+}
+
+// Before a renumbering the set takes its parameters' state without letting them go; the
+// values that hold at that moment are those the new number brings back.
+TEST_F(TrackAutomationSetTest, RefreshedValuesSurviveARenumbering)
+{
+    CTrack* pTrack = CTrack::Create(m_song.pSeq, 3, 0);
+    CTrackAutomationSet* pSet = CAutomationSong::SetOf(pTrack);
+    CTrackMidiOutConnection* pVolume = pSet->GetOutputAt(0);
+    CTrackMidiOutConnection* pPan = pSet->GetOutputAt(1);
+    ASSERT_NO_FATAL_FAILURE(ActivateAndPark(pVolume, pPan, 0.7));
+
+    pSet->RefreshValues();
+    EXPECT_TRUE(HasParam(pVolume));
+    EXPECT_TRUE(HasParam(pPan));
+    ASSERT_EQ(S_OK, pTrack->SetNumber(6));
+    EXPECT_EQ(6, TargetIndex(pPan));
+    EXPECT_TRUE(StateOf(pVolume).bActive);
+    const CParamState pan = StateOf(pPan);
+    EXPECT_FALSE(pan.bActive);
+    EXPECT_DOUBLE_EQ(0.7, pan.dValue);
 }
 
 TEST_F(TrackAutomationSetTest, FindConnectionLooksUpWithoutCreating)

@@ -54,6 +54,16 @@ inline std::vector<int> Kinds(CStream* pStream)
     return kinds;
 }
 
+// Each track of the song in number order as "number:name".
+inline std::vector<std::string> TrackLayout(CSeq* pSeq)
+{
+    std::vector<std::string> layout;
+    CDict<int, CTrack*>& tracks = pSeq->GetTrackDict();
+    for (int i = 0; i < tracks.GetCount(); ++i)
+        layout.push_back(std::to_string(tracks.GetAt(i)->GetNumber()) + ":" + tracks.GetAt(i)->GetName().c_str());
+    return layout;
+}
+
 // While it lives, the options dialog of command nCommandId is answered by pfnRunner (OK
 // without a change unless told otherwise).
 class CAnsweredOptions

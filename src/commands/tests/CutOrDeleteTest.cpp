@@ -8,6 +8,7 @@
 
 #include "CommandSong.h"
 #include "foundation/Dict.h"
+#include "foundation/WArray.h"
 #include "model/MarkerList.h"
 #include "model/MeterMap.h"
 #include "model/TempoMap.h"
@@ -227,4 +228,66 @@ TEST_F(CmdCutOrDelete, CutForDragTakesTheDraggedTracksOnly)
     EXPECT_EQ(0, song.Track(0)->GetStreamArray().GetCount());
     EXPECT_EQ(2, pStays->GetEventCount());
     EXPECT_EQ(1u, GetDragCopies().streams.size());
+}
+
+// With the overlapping-audio option an audio clip overlapping another clip of a selected track
+// is kept for undo even when nothing of it is selected; without the option it is left alone.
+// Undo gives the deleted notes back either way.
+TEST_F(CmdCutOrDelete, OverlappingAudioIsKeptForUndo)
+{
+    for (const BOOL bOverlapping : {TRUE, FALSE}) {
+        SCOPED_TRACE(bOverlapping ? "overlapping audio" : "without");
+        CSong fresh;
+        CFakeDocument freshDoc{fresh.pSeq};
+        CStream* pEarlier = fresh.AudioClip(0, 2);
+        CStream* pLater = fresh.AudioClip(0, 2);
+        pLater->SetStart(fresh.Ticks(960));
+        fresh.Notes(0, 5000, {5000, 5100});
+        ASSERT_TRUE(pEarlier->HasCrossfadeOverlap());
+        freshDoc.SelectTracks({0});
+        freshDoc.GetSelection()->SetTimeRangeTicks(5000, 6000);
+
+        CCmdDelete command;
+        CCmdCutOrDeleteProps options;
+        options.overlappingAudio.Set(bOverlapping);
+        ASSERT_TRUE(command.RunWithProps(freshDoc.GetCommandSelection(), options));
+        EXPECT_EQ(2, fresh.Track(0)->GetStreamArray().GetCount());
+        std::vector<CStream*> kept;
+        CTrack* pKeptTrack = command.GetUndoData()->GetDuplicateSeq()->GetTrack(0);
+        for (int i = 0; pKeptTrack && i < pKeptTrack->GetStreamArray().GetCount(); ++i) {
+            CStream* pOriginal = command.GetUndoData()->GetOriginalStream(pKeptTrack->GetStreamArray().GetAt(i));
+            if (pOriginal == pEarlier || pOriginal == pLater)
+                kept.push_back(pOriginal);
+        }
+        std::sort(kept.begin(), kept.end());
+        std::vector<CStream*> expected;
+        if (bOverlapping)
+            expected = {std::min(pEarlier, pLater), std::max(pEarlier, pLater)};
+        EXPECT_EQ(expected, kept);
+        ASSERT_TRUE(command.Undo());
+        EXPECT_EQ(3, fresh.Track(0)->GetStreamArray().GetCount());
+    }
+}
+
+// A delete at event level whose first audio event straddles thru goes on to the events after
+// it: each audio event keeps only its part after thru, where it was in the song.
+TEST_F(CmdCutOrDelete, DeleteGoesOnAfterAnEventCutAtThru)
+{
+    CStream* pAudio = song.AudioClip(0, 2);
+    CEvent later;
+    pAudio->GetEventAbs(later, 0);
+    later.SetTime(song.Ticks(500));
+    ASSERT_TRUE(pAudio->InsertEventAt(1, later));
+    pAudio->SetLength(song.Ticks(7680));
+    doc.SelectTracks({0});
+    doc.GetSelection()->SetTimeRangeTicks(0, 1000);
+
+    ASSERT_TRUE(RunDeleteCommand(doc.GetSelection(), TRUE));
+    CStream* pKept = song.Track(0)->GetStreamArray().GetAt(0);
+    ASSERT_EQ(2, pKept->GetEventCount());
+    for (int i = 0; i < 2; ++i) {
+        LONGLONG nTime = 0;
+        pKept->GetEventAbsUTicks(i, &nTime);
+        EXPECT_EQ(1000, RoundUTicksToTicks(nTime)) << i;
+    }
 }

@@ -5,11 +5,15 @@
 #include <functional>
 
 #include "CommandSong.h"
+#include "commands/Copy.h"
+#include "commands/CreateClips.h"
 #include "commands/CutOrDelete.h"
 #include "commands/FitImprovisation.h"
+#include "commands/PasteEngine.h"
 #include "commands/Quantize.h"
 #include "commands/Retrograde.h"
 #include "commands/Slide.h"
+#include "commands/SlideOrWipe.h"
 #include "commands/VelocityScale.h"
 #include "fileio/tests/WorkFileBytes.h"
 #include "platform/base/MessageBox.h"
@@ -64,6 +68,14 @@ TEST_F(ProcessUndoBytes, UndoAndRedoRestoreTheSavedBytes)
         d.SelectTracks({0, 1});
         d.GetSelection()->SetTimeRangeTicks(0, 1500);
     };
+    // The clipboard takes the tracks' material, tempo and markers, and the selection is left
+    // empty for the paste.
+    auto copyTracks = [&](CFakeDocument& d) {
+        wholeTracks(d);
+        CCmdCopy copy;
+        EXPECT_TRUE(copy.Execute(d.GetCommandSelection()));
+        d.GetSelection()->Clear();
+    };
     const CCase kCases[] = {
         {"quantize", [] { return new CCmdQuantize; }, wholeTracks},
         {"velocity scale", [] { return new CCmdVelocityScale; }, wholeTracks},
@@ -92,6 +104,47 @@ TEST_F(ProcessUndoBytes, UndoAndRedoRestoreTheSavedBytes)
          }, wholeTracks},
         {"cut of a whole clip", [] { return new CCmdCut; },
          [](CFakeDocument& d) { d.GetSelection()->SelectWholeStream(d.m_pSeq->GetTrack(1)->GetStreamArray().GetAt(0)); }},
+        {"paste as new linked clips onto a new track, tempo and markers sliding",
+         [this] {
+             CPasteOptions options;
+             options.start = song.Ticks(3840);
+             options.interval = song.Ticks(1920);
+             options.nDestTrack = 1;
+             options.nRepetitions = 3;
+             options.bLinkRepetitions = true;
+             options.existing = EPasteExisting::kSlide;
+             return new CCmdPasteImp(song.pSeq, options);
+         },
+         copyTracks},
+        {"create clips of the selected events", [] { return new CCmdCreateClips; }, wholeTracks},
+        {"wipe splitting the first clip",
+         [this] {
+             auto* pWipe = new CCmdSlideOrWipe(song.pSeq, song.Ticks(300), song.Ticks(800), nullptr, true);
+             pWipe->GetTracks().Add(0);
+             pWipe->GetTracks().Add(1);
+             return pWipe;
+         },
+         [](CFakeDocument&) {}},
+        {"slide of events inside the clips",
+         [this] {
+             const CXTime amount = song.Ticks(960);
+             auto* pSlide = new CCmdSlideOrWipe(song.pSeq, song.Ticks(600), song.Ticks(5000), &amount, false);
+             pSlide->GetTracks().Add(0);
+             pSlide->GetTracks().Add(1);
+             return pSlide;
+         },
+         [](CFakeDocument&) {}},
+        {"paste into the existing clips, transposed by steps",
+         [this] {
+             CPasteOptions options;
+             options.start = song.Ticks(480);
+             options.interval = song.Ticks(1920);
+             options.method = EPasteMethod::kExistingClips;
+             options.nTranspose = 2;
+             options.bChromatic = false;
+             return new CCmdPasteImp(song.pSeq, options);
+         },
+         copyTracks},
     };
     for (const CCase& c : kCases) {
         SCOPED_TRACE(c.pszName);

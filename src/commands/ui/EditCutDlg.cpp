@@ -3,6 +3,8 @@
 #include "commands/resources.h"
 #include "commands/ui/resources.h"
 #include "foundation/ResString.h"
+#include "platform/ui/CWinThread.h"
+#include "uikit/ui/QuickStartDlg.h"
 
 CEditCutDlg::CEditCutDlg(CCmdCutOrDeleteProps& options, const CCmdCutOrDelete& command, CWnd* pParent)
     : CGenDialog(IDD_EDIT_CUT, pParent), m_material(command.GetMaterial()),
@@ -25,6 +27,8 @@ BOOL CEditCutDlg::OnInitDialog()
     if (!m_bCanDeleteHole)
         CheckDlgButton(IDC_CUT_DELETE_HOLE, BST_UNCHECKED);
     GetDlgItem(IDC_CUT_DELETE_HOLE)->EnableWindow(m_bCanDeleteHole);
+    if (m_bCut)
+        GetDlgItem(IDC_COMMAND_HELP)->ShowWindow(SW_HIDE);
     if (m_bCut)
         CheckDlgButton(IDC_CUT_CLIP_AUTOMATION, IsChecked(IDC_CUT_EVENTS) ? BST_CHECKED : BST_UNCHECKED);
     else if (IsChecked(IDC_CUT_EVENTS))
@@ -64,6 +68,10 @@ BOOL CEditCutDlg::OnCommand(WPARAM wParam, LPARAM lParam)
                 CheckDlgButton(IDC_CUT_CLIP_AUTOMATION, BST_CHECKED);
         } else if (nID == IDC_CUT_CLIP_AUTOMATION && !IsChecked(IDC_CUT_CLIP_AUTOMATION)) {
             CheckDlgButton(IDC_CUT_EVENTS, BST_UNCHECKED);
+        } else if (nID == IDC_COMMAND_HELP) {
+            if (CWnd* pMain = AfxGetMainWnd())
+                pMain->PostMessage(WM_COMMANDHELP, 0, static_cast<LPARAM>(kDeleteHelpContext));
+            return TRUE;
         }
         UpdateControls();
     }

@@ -4,7 +4,8 @@
 // lacks cannot be chosen unless the hole closes (then everything after the range moves anyway);
 // the hole cannot close while a clip of a selected track is only partly selected in the range.
 // Clip automation is tied to the events: for Cut it goes exactly with them, for Delete it goes
-// whenever they do.
+// whenever they do. Delete has a help page (its Help button asks the main window for it); Cut
+// has none, so its dialog shows no Help button.
 // Thread: user-interface thread. The options outlive the dialog.
 #include "commands/CutOrDelete.h"
 #include "uikit/ui/GenDialog.h"
@@ -12,6 +13,9 @@
 class CEditCutDlg : public CGenDialog
 {
 public:
+    // The help context of the Delete dialog's page.
+    static constexpr DWORD kDeleteHelpContext = 538;
+
     CEditCutDlg(CCmdCutOrDeleteProps& options, const CCmdCutOrDelete& command, CWnd* pParent = nullptr);
 
     BOOL OnInitDialog() override;

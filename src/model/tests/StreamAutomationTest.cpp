@@ -422,6 +422,30 @@ TEST(StreamAutomation, RebindingFollowsTheTrack)
     EXPECT_EQ(2, p->nConnects);
 }
 
+// The first node binds the envelope to its track again: a plug-in parameter's envelope keeps
+// the plug-in instance it drives, one that was a clip's does not keep the clip's id.
+TEST(StreamAutomation, RebindingOnTheFirstNodeKeepsAPlugInInstance)
+{
+    const GUID kInstance = {0x1234, 5, 6, {7}};
+    const struct { const char* szName; GUID kind; GUID want; } kCases[] = {
+        {"a track target", kTrackKind, kInstance},
+        {"a clip target", kClipOwnerClass, GUID_NULL},
+    };
+    for (const auto& c : kCases) {
+        SCOPED_TRACE(c.szName);
+        CHooks hooks;
+        CEnvelope env;
+        ASSERT_EQ(S_OK, env.pStream->AssignEnvelopeTarget(kTrackKind, 0, kInstance, kOtherParam, 3, kMixer, GUID_NULL));
+        CFakeConnection* p = env.Connection();
+        p->type = c.kind;
+        p->instance = kInstance;
+        env.AddNode(0.0, 1.0, 0.5, 0.5, 1);
+        EXPECT_EQ(kTrackKind, p->type);
+        EXPECT_EQ(c.want, p->instance);
+        EXPECT_EQ(1, p->nIndex);
+    }
+}
+
 TEST(StreamAutomation, OnlyAnEnvelopeBoundToARecordableTargetRecords)
 {
     CHooks hooks;

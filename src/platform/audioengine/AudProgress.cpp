@@ -31,5 +31,5 @@ BOOL CAudProgress::Update(int nDone, int nTotal)
     CAudProgressAdvise* pAdvise = g_pAdvise.load();
     if (!pAdvise || nTotal <= 0)
         return TRUE;
-    return pAdvise->OnProgress(nDone, nTotal, m_strTitle, 0) || !m_bCancellable;
+    return pAdvise->OnProgress(nDone, nTotal, m_strTitle, m_bCancellable) || !m_bCancellable;
 }

@@ -13,7 +13,8 @@ class CAudProgressAdvise
 {
 public:
     // nDone of nTotal of the operation titled pszText; nTotal 0: the operation ended.
-    // Answers 0 to cancel a cancellable operation, nonzero to go on.
+    // nOption: whether the operation may be cancelled. Answers 0 to cancel a cancellable
+    // operation, nonzero to go on.
     virtual BOOL OnProgress(int nDone, int nTotal, LPCSTR pszText, int nOption) = 0;
 
 protected:

@@ -1,8 +1,11 @@
 #include "platform/audioengine/AudioEngine.h"
 
+#include <algorithm>
 #include <atomic>
+#include <cstdio>
 #include <mutex>
 #include <new>
+#include <string>
 #include <vector>
 
 #include "platform/audioengine/AudConfig.h"
@@ -158,6 +161,34 @@ BOOL AudSetFileError(int nStatus, const char* pszPath, const char* pszWhy)
 void AudClearLastError()
 {
     AudSetLastError(AUD_ERR_NONE, 0, S_OK, CString());
+}
+
+CString AudGetDXErrorText(HRESULT hr, int nMaxChars)
+{
+    std::string text;
+    switch (hr) {
+    case AUD_E_NO_ACCEPTABLE_FORMAT:
+        text = "Ни один формат звука не подходит обоим фильтрам.";
+        break;
+    case AUD_E_FORMAT_NOT_ACCEPTED:
+        text = "Фильтр не принимает этот формат звука.";
+        break;
+    default: {
+        char szCode[32];
+        std::snprintf(szCode, sizeof szCode, "Ошибка 0x%08X", static_cast<unsigned>(hr));
+        text = szCode;
+    }
+    }
+    // Cut before the first byte of character nMaxChars, never inside a character.
+    int nChars = 0;
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        const bool bLeadByte = (static_cast<unsigned char>(text[i]) & 0xC0) != 0x80;
+        if (bLeadByte && nChars++ == std::max(nMaxChars, 0)) {
+            text.resize(i);
+            break;
+        }
+    }
+    return CString(text.c_str());
 }
 
 float AudGetProcessorMeter()

@@ -89,3 +89,11 @@ void AudSetLastError(int nStatus, int nDetail, HRESULT hr, const CString& strTex
 // returns FALSE for the caller to return.
 BOOL AudSetFileError(int nStatus, const char* pszPath, const char* pszWhy);
 void AudClearLastError();
+
+// Result codes the engine reports in the media-filter range (0x80040200 to 0x80040265) when an
+// effect or converter in its filter chain refuses the audio it is given.
+constexpr HRESULT AUD_E_NO_ACCEPTABLE_FORMAT = static_cast<HRESULT>(0x80040207);
+constexpr HRESULT AUD_E_FORMAT_NOT_ACCEPTED = static_cast<HRESULT>(0x8004022A);
+// A text for an engine result code, cut to at most nMaxChars characters (whole characters of
+// the UTF-8 text): the engine's own text for its media-filter codes, else the code in hex.
+CString AudGetDXErrorText(HRESULT hr, int nMaxChars = 80);

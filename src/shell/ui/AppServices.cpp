@@ -79,6 +79,12 @@ bool IsAppPlaying()
     return pApp && pApp->m_bPlaying;
 }
 
+bool IsAppRecording()
+{
+    CZentrickApp* pApp = GetZentrickApp();
+    return pApp && pApp->m_bRecording;
+}
+
 CString GetWorkFolder()
 {
     if (CZentrickApp* pApp = GetZentrickApp())

@@ -35,6 +35,8 @@ CMainFrame* GetAppMainFrame();
 CZentrickDoc* GetActiveProjectDoc();
 // True while the transport plays or records.
 bool IsAppPlaying();
+// True while the transport records.
+bool IsAppRecording();
 // The folder projects are opened from and saved to ("WrkFolder").
 CString GetWorkFolder();
 void SetWorkFolder(const char* pszPathOrFolder);

@@ -5,18 +5,18 @@
 #include "platform/ui/CGdiObject.h"
 #include "platform/ui/SystemMetrics.h"
 
-void CEmptyPaneView::OnInitialUpdate()
+void CTitlePaneView::OnInitialUpdate()
 {
     ShowDocumentTitle();
     CView::OnInitialUpdate();
 }
 
-void CEmptyPaneView::OnUpdate(CView*, LPARAM, CObject*)
+void CTitlePaneView::OnUpdate(CView*, LPARAM, CObject*)
 {
     ShowDocumentTitle();
 }
 
-void CEmptyPaneView::ShowDocumentTitle()
+void CTitlePaneView::ShowDocumentTitle()
 {
     if (CDocument* pDoc = GetDocument()) {
         CString strText;
@@ -42,7 +42,7 @@ void CEmptyPaneView::OnDraw(CDC* pDC)
     CFont* pOldFont = pDC->SelectObject(&font);
     CRect rcText(rc);
     rcText.DeflateRect(2, 2);
-    pDC->DrawText(strText, &rcText, DT_CENTER | DT_TOP | DT_SINGLELINE | DT_NOPREFIX);
+    pDC->DrawText(strText, &rcText, DT_CENTER | DT_TOP | DT_NOPREFIX);
     pDC->SelectObject(pOldFont);
     // The raised border: light on the top and left, shadow on the bottom and right.
     pDC->FillSolidRect(rc.left, rc.top, rc.Width(), 1, GetSysColor(COLOR_BTNHIGHLIGHT));

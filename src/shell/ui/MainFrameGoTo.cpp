@@ -14,12 +14,6 @@
 
 namespace {
 
-bool IsAppRecording()
-{
-    const CZentrickApp* pApp = GetZentrickApp();
-    return pApp && pApp->m_bRecording;
-}
-
 // Moves the project's now time to nTicks and tells its views.
 void MoveNowAndNotify(CZentrickDoc* pDoc, int nTicks)
 {

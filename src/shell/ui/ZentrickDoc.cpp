@@ -118,7 +118,7 @@ CZentrickDoc::CZentrickDoc()
         if (SaveModified())
             OnCloseDocument();
     });
-    for (UINT nView : {ID_VIEW_FILE_INFO, ID_VIEW_BIG_TIME, ID_VIEW_VIDEO}) {
+    for (UINT nView : {ID_VIEW_FILE_INFO, ID_VIEW_TEMPO, ID_VIEW_BIG_TIME, ID_VIEW_VIDEO}) {
         AddCommand(nView, [this, nView] { OpenDocumentView(this, nView, TRUE); });
         AddUpdateCommandUI(nView, [nView](CCmdUI* pCmdUI) {
             const CViewFactoryRegistry* pRegistry = GetViewFactoryRegistry();

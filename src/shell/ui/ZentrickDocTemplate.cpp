@@ -19,7 +19,7 @@ BOOL g_bSavedMode = FALSE;
 
 CZentrickDocTemplate::CZentrickDocTemplate()
     : CBaseDocTemplate(IDR_PROJECT, [] { return new CZentrickDoc; }, [] { return new CChildFrame; },
-                        [] { return new CEmptyPaneView; })
+                        [] { return new CTitlePaneView; })
 {
     const CRegKey key("", FALSE, kHiveCurrentUser);
     g_bSingleDocMode = key.GetInt("SingleDocMode", g_bSingleDocMode) != 0;

@@ -1,6 +1,6 @@
 #pragma once
 // The one template of project documents: each project in a CChildFrame, shown by a
-// CEmptyPaneView until the track view exists. In single-document mode opening a project first
+// CTitlePaneView until the track view exists. In single-document mode opening a project first
 // closes the open ones (each asked to save its changes) and is refused while playing.
 // Thread: user-interface thread. Made on first use; lives until the program ends.
 #include "uikit/ui/BaseDocTemplate.h"

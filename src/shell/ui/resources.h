@@ -7,7 +7,9 @@
 // handle.
 // The View-menu commands of the view kinds registered so far: each opens or brings up the
 // project's view of its kind.
+constexpr UINT ID_VIEW_EVENT_LIST = 32801;
 constexpr UINT ID_VIEW_FILE_INFO = 32842;
+constexpr UINT ID_VIEW_TEMPO = 32882;
 constexpr UINT ID_VIEW_BIG_TIME = 32886;
 constexpr UINT ID_VIEW_VIDEO = 32904;
 constexpr UINT ID_FILE_NEW = 0xE100;

@@ -7,6 +7,7 @@
 #include "platform/ui/CMDIFrameWnd.h"
 #include "platform/ui/CView.h"
 #include "platform/ui/CWinThread.h"
+#include "platform/ui/SplitterWnd.h"
 #include "platform/ui/SystemMetrics.h"
 #include "platform/ui/WindowPlacement.h"
 #include "uikit/ui/AppFrame.h"
@@ -40,6 +41,20 @@ CView* FindViewBelow(CWnd* pWnd)
             return pView;
         if (CView* pView = FindViewBelow(pChild))
             return pView;
+    }
+    return nullptr;
+}
+
+// The first application view among the window's children in window order, looking into
+// splitters, whose panes stand in for the frame's view.
+CBaseAppView* FindAppViewAmongChildren(CWnd* pWnd)
+{
+    for (CWnd* pChild = pWnd->GetWindow(GW_CHILD); pChild; pChild = pChild->GetWindow(GW_HWNDNEXT)) {
+        if (auto* pView = dynamic_cast<CBaseAppView*>(pChild))
+            return pView;
+        if (dynamic_cast<CSplitterWnd*>(pChild))
+            if (CBaseAppView* pView = FindAppViewAmongChildren(pChild))
+                return pView;
     }
     return nullptr;
 }
@@ -233,11 +248,7 @@ CBaseAppView* FindAppView(CWnd* pWnd)
         return nullptr;
     if (auto* pView = dynamic_cast<CBaseAppView*>(pFrame))
         return pView;
-    for (CWnd* pChild = pFrame->GetWindow(GW_CHILD); pChild; pChild = pChild->GetWindow(GW_HWNDNEXT)) {
-        if (auto* pView = dynamic_cast<CBaseAppView*>(pChild))
-            return pView;
-    }
-    return nullptr;
+    return FindAppViewAmongChildren(pFrame);
 }
 
 CBaseAppView* GetFocusedAppView()

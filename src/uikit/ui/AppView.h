@@ -122,7 +122,7 @@ CMDIFrameWnd* GetMainMDIFrame();
 const std::set<CBaseAppView*>& GetAppViews();
 
 // The window's application view: itself, its parent, its parent frame, or the first child of
-// that frame (in window order) that is one; null otherwise.
+// that frame (in window order) that is one, the panes of splitters among them; null otherwise.
 CBaseAppView* FindAppView(CWnd* pWnd);
 // From the focus window up through its parents, the first application view.
 CBaseAppView* GetFocusedAppView();

@@ -1,7 +1,7 @@
 #pragma once
 // The auxiliary views' rows of the program's view-kind table: the markers view without a
-// command (its subsystem's tool bar and the rulers open it), the file information, big time
-// and video views under their View-menu commands.
+// command (its subsystem's tool bar and the rulers open it), the file information, tempo, big
+// time and video views under their View-menu commands.
 // Thread: user-interface thread, during start-up.
 #include <span>
 

@@ -7,6 +7,7 @@
 #include "platform/ui/CToolBar.h"
 #include "platform/ui/CtrlDefs.h"
 #include "platform/ui/WinDefs.h"
+#include "uikit/ui/TimeRulerBase.h"
 
 void RegisterViewsUiResources()
 {
@@ -55,6 +56,25 @@ void RegisterViewsUiResources()
         {IDS_VIDEO_TRIM_ORDER, "Trim-in must be less than Trim-out to be valid"},
         {IDS_VIDEO_MONO, "Mono"},
         {IDS_VIDEO_STEREO, "Stereo"},
+        {ID_VIEW_TEMPO, "Open the Tempo view\nТемп"},
+        {IDS_TEMPO_VIEW_NAME, "Темп"},
+        {IDS_TEMPO_CAPTION, "Темп"},
+        {IDS_DRAW_TEMPOS, "Draw Tempos"},
+        {IDS_CHANGE_TEMPO, "Change Tempo"},
+        {IDS_VIEWS_OUT_OF_MEMORY, "Out of memory."},
+        {ID_TEMPO_SELECT, "Select\nВыбрать [S]"},
+        {ID_TEMPO_DRAW, "Draw\nРисовать [D]"},
+        {ID_TEMPO_LINE, "Draw Line\nЛиния [L]"},
+        {ID_TEMPO_ERASE, "Erase\nСтереть [E]"},
+        {ID_RULER_ZOOM_IN, "Zoom In Horizontal\nZoom In Horizontal"},
+        {ID_RULER_ZOOM_OUT, "Zoom Out Horizontal\nZoom Out Horizontal"},
+        {ID_TEMPO_VZOOM_IN, "Zoom In Vertical\nZoom In Vertical"},
+        {ID_TEMPO_VZOOM_OUT, "Zoom Out Vertical\nZoom Out Vertical"},
+        {ID_TEMPO_LASSO, "Lasso\nLasso [Z]"},
+        {ID_TEMPO_LIST, "Show/hide tempo list\nShow/hide tempo list [T]"},
+        {ID_TEMPO_INSERT, "Insert Tempo\nInsert Tempo [Insert]"},
+        {ID_TEMPO_DELETE, "Delete Tempo\nDelete Tempo [Delete]"},
+        {ID_TEMPO_PROPERTIES, "Tempo Properties\nTempo Properties [P]"},
     };
     GetResources().RegisterStrings("views", kStrings);
 
@@ -66,9 +86,24 @@ void RegisterViewsUiResources()
         {FVIRTKEY, 'L', ID_MARKER_LOCK},   {FVIRTKEY | FSHIFT, 'L', ID_MARKER_LOCK},
     };
     GetResources().RegisterAccelerators("views", IDR_MARKERS, kMarkerKeys);
+    // The tempo view's letters work with or without Shift; Delete and Insert only without.
+    static const ACCEL kTempoKeys[] = {
+        {FVIRTKEY, 'S', ID_TEMPO_SELECT}, {FVIRTKEY | FSHIFT, 'S', ID_TEMPO_SELECT},
+        {FVIRTKEY, 'D', ID_TEMPO_DRAW},   {FVIRTKEY | FSHIFT, 'D', ID_TEMPO_DRAW},
+        {FVIRTKEY, 'L', ID_TEMPO_LINE},   {FVIRTKEY | FSHIFT, 'L', ID_TEMPO_LINE},
+        {FVIRTKEY, 'E', ID_TEMPO_ERASE},  {FVIRTKEY | FSHIFT, 'E', ID_TEMPO_ERASE},
+        {FVIRTKEY, 'N', ID_RULER_SNAP},   {FVIRTKEY | FSHIFT, 'N', ID_RULER_SNAP},
+        {FVIRTKEY, 'T', ID_TEMPO_LIST},   {FVIRTKEY | FSHIFT, 'T', ID_TEMPO_LIST},
+        {FVIRTKEY, 'P', ID_TEMPO_PROPERTIES}, {FVIRTKEY | FSHIFT, 'P', ID_TEMPO_PROPERTIES},
+        {FVIRTKEY, VK_DELETE, ID_TEMPO_DELETE}, {FVIRTKEY, VK_INSERT, ID_TEMPO_INSERT},
+    };
+    GetResources().RegisterAccelerators("views", IDR_TEMPO_VIEW, kTempoKeys);
 
     static const CToolBarResource kToolBars[] = {
         {IDR_MARKERS, {16, 15, {ID_MARKER_INSERT, ID_MARKER_DELETE, ID_MARKER_CHANGE, ID_SEPARATOR, ID_MARKER_LOCK}}},
+        {IDR_TEMPO_VIEW,
+         {16, 15, {ID_TEMPO_SELECT, ID_TEMPO_DRAW, ID_TEMPO_LINE, ID_TEMPO_ERASE, ID_SEPARATOR, ID_RULER_SNAP, ID_SEPARATOR,
+                   ID_TEMPO_LIST, ID_SEPARATOR, ID_TEMPO_INSERT, ID_TEMPO_DELETE, ID_TEMPO_PROPERTIES}}},
     };
     GetResources().RegisterToolBars("views", kToolBars);
     // The tool bar's pictures: a marker flag to insert, delete and change, and a padlock.
@@ -88,8 +123,99 @@ void RegisterViewsUiResources()
         "7777077777707777777707777977797777770777447777777777000000007777"
         "7777777777777777777777777777777777777777477777777777777777777777"
         "7777777777777777777777777777777777777777777777777777777777777777";
-    static const CBitmapResource kBitmaps[] = {{IDR_MARKERS, 64, 15, kSixteenColourTable, kButtons}};
+    // The tempo view's tools: arrow, pencil, line, eraser, snap magnet, list, insert, delete and
+    // properties.
+    static const char kTempoButtons[] =
+        "777777777777777777777777777777777777777777777777777777777777777777777777777777777777777777777777777777777777777777777777777777777777777777777777"
+        "7777077777777777777777777770077777777777777777C7777777777777777777777777777777777000000000000077777777777777777777777777777777777777777777777777"
+        "777700777777777777777777770990777777777777777C777777777700000777779997777999777770FFFFFFFFFFF077777777000077777777997777777799777770000000007777"
+        "77770F07777777777777777770B90077777777777777C77777777770FFFF0077779997777999777770F00FF0000FF077777777022077777777799777777997777770FFFFFFF07777"
+        "77770FF07777777777777777707B077777777777777C77777777770FFFF0F077770007777000777770FFFFFFFFFFF077777777022077777777779977779977777770FF00FFF07777"
+        "77770FFF07777777777777770BB077777777777777C77777777770FFFF0FF077770007777000777770F00FF0000FF077777777022077777777777997799777777770FFFFFFF07777"
+        "77770FFFF077777777777770BB077777777777777C77777777770FFFF0FF0777770007777000777770FFFFFFFFFFF077770000022000007777777799997777777770F000FFF07777"
+        "77770FFFFF0777777777770BB077777777777777C77777777770999990F07777770007777000777770F00FF0000FF077770222222222207777777779977777777770FF00FFF07777"
+        "77770FFF00007777777770BB077777777777777C777777777770999990077777770007777000777770FFFFFFFFFFF077770000022000007777777799997777777770FF00FFF07777"
+        "77770F0FF077777777770BB077777777777777C7777777777770999990777777777000770007777770F00FF0000FF077777777022077777777777997799777777770FF00FFF07777"
+        "77770070FF077777777700077777777777777C77777777777770000007777777777700000077777770FFFFFFFFFFF077777777022077777777779977779977777770F0000FF07777"
+        "7777077770F0777777770077777777777777C77777777777777777777777777777777777777777777000000000000077777777022077777777799777777997777770FFFFFFF07777"
+        "7777777770F077777777077777777777777C777777777777770000000000007777000000000000777777777777777777777777000077777777997777777799777770000000007777"
+        "7777777777077777777777777777777777C7777777777777777777777777777777077077077077077777777777777777777777777777777777777777777777777777777777777777"
+        "777777777777777777777777777777777777777777777777777777777777777777777777777777777777777777777777777777777777777777777777777777777777777777777777";
+    // The zoom buttons beside the scroll bars: a magnifier with plus or minus, and the lasso.
+    static const char kZoomIn[] =
+        "777000777777" "770FFF077777" "70FF0FF07777" "70F000F07777" "70FF0FF07777" "770FFF077777"
+        "777000007777" "777777700777" "777777770077" "777777777007" "777777777777" "777777777777";
+    static const char kZoomOut[] =
+        "777000777777" "770FFF077777" "70FFFFF07777" "70F000F07777" "70FFFFF07777" "770FFF077777"
+        "777000007777" "777777700777" "777777770077" "777777777007" "777777777777" "777777777777";
+    static const char kLasso[] =
+        "777777777777" "707070707077" "777777777777" "707777777077" "777777777777" "707777777077"
+        "777777777777" "707777777077" "777777777777" "707070707077" "777777777777" "777777777777";
+    static const CBitmapResource kBitmaps[] = {
+        {IDR_MARKERS, 64, 15, kSixteenColourTable, kButtons},
+        {IDR_TEMPO_VIEW, 144, 15, kSixteenColourTable, kTempoButtons},
+        {IDB_TEMPO_ZOOM_IN, 12, 12, kSixteenColourTable, kZoomIn},
+        {IDB_TEMPO_ZOOM_OUT, 12, 12, kSixteenColourTable, kZoomOut},
+        {IDB_TEMPO_LASSO, 12, 12, kSixteenColourTable, kLasso},
+    };
     GetResources().RegisterBitmaps("views", kBitmaps);
+
+    // The tempo tools' cursors: a pencil with its tip at the lower left, an eraser, and the
+    // lasso's magnifier.
+    static const CCursorResource kCursors[] = {
+        {IDC_TEMPO_PENCIL, 16, 16, 0, 15,
+         "...........000.."
+         "..........01110."
+         ".........0111110"
+         "........0101110."
+         ".......01110100."
+         "......0111110..."
+         ".....0111110...."
+         "....0111110....."
+         "...0111110......"
+         "..0111110......."
+         ".0011110........"
+         ".0101100........"
+         "0111000........."
+         "0110............"
+         "000............."
+         "0..............."},
+        {IDC_TEMPO_ERASER, 16, 16, 2, 13,
+         "................"
+         "................"
+         "........0000000."
+         ".......01111100."
+         "......011111010."
+         ".....011111010.."
+         "....011111010..."
+         "...000000010...."
+         "..0111111010...."
+         "..0111111010...."
+         "..011111100....."
+         "..00000000......"
+         "................"
+         "................"
+         "................"
+         "................"},
+        {IDC_LASSO_ZOOM, 16, 16, 6, 6,
+         "....00000......."
+         "...0111110......"
+         "..011101110....."
+         ".01110101110...."
+         ".01100000110...."
+         ".01110101110...."
+         "..011101110....."
+         "...0111110......"
+         "....0000000....."
+         "..........000..."
+         "...........000.."
+         "............000."
+         ".............00."
+         "................"
+         "................"
+         "................"},
+    };
+    GetResources().RegisterCursors("views", kCursors);
 
     // The video view.
     GetResources().RegisterMenu(

@@ -95,5 +95,35 @@ constexpr int IDC_VIDEO_AUDIO_TYPE = 1259;
 constexpr int IDC_VIDEO_AUDIO_FORMAT = 1260;
 constexpr int IDC_VIDEO_LENGTH = 1187;
 
+// The tempo view: its commands, tool bar and key table, zoom controls, cursors and strings.
+constexpr UINT IDR_TEMPO_VIEW = 371;
+constexpr UINT IDI_TEMPO_VIEW = 418;
+constexpr UINT ID_TEMPO_SELECT = 32810;
+constexpr UINT ID_TEMPO_ERASE = 32813;
+constexpr UINT ID_TEMPO_DRAW = 32814;
+constexpr UINT ID_TEMPO_LINE = 32815;
+constexpr UINT ID_TEMPO_VZOOM_IN = 32942;
+constexpr UINT ID_TEMPO_VZOOM_OUT = 32943;
+constexpr UINT ID_TEMPO_LASSO = 33119;
+constexpr UINT ID_TEMPO_VZOOM_FADER = 33124;
+constexpr UINT ID_TEMPO_INSERT = 33165;
+constexpr UINT ID_TEMPO_DELETE = 33166;
+constexpr UINT ID_TEMPO_PROPERTIES = 33167;
+constexpr UINT ID_TEMPO_LIST = 33168;
+constexpr int IDC_TEMPO_LIST = 0xE900;
+constexpr UINT IDB_TEMPO_ZOOM_IN = 504;
+constexpr UINT IDB_TEMPO_ZOOM_OUT = 506;
+constexpr UINT IDB_TEMPO_LASSO = 507;
+constexpr UINT IDC_TEMPO_PENCIL = 26730;
+constexpr UINT IDC_TEMPO_ERASER = 26731;
+constexpr UINT IDC_LASSO_ZOOM = 26732;
+constexpr UINT IDS_TEMPO_VIEW_NAME = 18182;
+constexpr UINT IDS_TEMPO_CAPTION = 17227;
+constexpr UINT IDS_DRAW_TEMPOS = 16543;
+constexpr UINT IDS_CHANGE_TEMPO = 16895;
+constexpr UINT IDS_VIEWS_OUT_OF_MEMORY = 17146;
+// The main window's delete of the selected items, which the graph pane's Delete key posts.
+constexpr UINT ID_DELETE_SELECTED = 32800;
+
 // Registers the strings, key tables and tool bar of the views. Harmless when repeated.
 void RegisterViewsUiResources();

@@ -17,6 +17,7 @@
 #include "commands/Slide.h"
 #include "commands/VelocityScale.h"
 #include "commands/ui/CommandDialogs.h"
+#include "commands/ui/EditCutDlg.h"
 #include "commands/ui/resources.h"
 #include "model/MarkerList.h"
 #include "platform/base/MessageBox.h"
@@ -25,26 +26,12 @@
 #include "platform/ui/WndWidget.h"
 #include "platform/ui/tests/DialogSteps.h"
 #include "shell/SeqClipboard.h"
+#include "uikit/ui/BaseApp.h"
+#include "uikit/ui/QuickStartDlg.h"
 #include "uikit/ui/PresetAuditionPropertySheet.h"
 #include "uikit/ui/resources.h"
 
 namespace {
-
-// The shown top-level window with the caption, or null. A top-level window's widget may sit
-// inside a frame widget of the layer.
-CWnd* FindShownWindow(const char* pszCaption)
-{
-    for (QWidget* pTop : QApplication::topLevelWidgets()) {
-        if (!pTop->isVisible() || pTop->windowTitle() != QString::fromUtf8(pszCaption))
-            continue;
-        auto* pWidget = dynamic_cast<CWndWidget*>(pTop);
-        if (!pWidget)
-            pWidget = pTop->findChild<CWndWidget*>(QString(), Qt::FindDirectChildrenOnly);
-        if (pWidget)
-            return CWnd::FromHandle(pWidget->GetHwnd());
-    }
-    return nullptr;
-}
 
 class CommandDialogs : public CommandUiTest
 {
@@ -238,4 +225,93 @@ TEST_F(CommandDialogs, CutDialogThroughTheRunnerKeepsUntickedMarkers)
     ASSERT_EQ(1, pClipboard->GetTrack(0)->GetStreamArray().GetCount());
     EXPECT_EQ(2, pClipboard->GetTrack(0)->GetStreamArray().GetAt(0)->GetEventCount());
     GetSeqClipboard().Release();
+}
+
+namespace {
+
+// Keeps the help contexts asked of it.
+class CHelpRecordingWindow : public CWnd
+{
+public:
+    std::vector<LPARAM> m_helpContexts;
+
+protected:
+    LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override
+    {
+        if (message == WM_COMMANDHELP) {
+            m_helpContexts.push_back(lParam);
+            return 0;
+        }
+        return CWnd::WindowProc(message, wParam, lParam);
+    }
+};
+
+}  // namespace
+
+// The rules of the cut and delete dialog, one column each: after every click the events and
+// clip automation boxes (checked, and whether clip automation can be changed), whether shift
+// to measures can be chosen, and whether Help is offered. Delete's Help asks the main window
+// for its page.
+TEST_F(CommandDialogs, CutAndDeleteDialogRules)
+{
+    struct CState
+    {
+        int nEvents;
+        int nClipAutomation;
+        int nClipAutomationEnabled;
+        int nShiftEnabled;
+        int nHelpShown;
+        bool operator==(const CState&) const = default;
+    };
+    const struct
+    {
+        const char* pszCaption;
+        bool bCut;
+        std::vector<int> clicks;
+        std::vector<CState> states;   // at the start, then after each click
+    } kCases[] = {
+        {"Вырезать", true, {IDC_CUT_EVENTS, IDC_CUT_EVENTS, IDC_CUT_CLIP_AUTOMATION, IDC_CUT_DELETE_HOLE},
+         {{1, 1, 1, 0, 0}, {0, 0, 0, 0, 0}, {1, 1, 1, 0, 0}, {0, 0, 0, 0, 0}, {0, 0, 0, 1, 0}}},
+        {"Удалить", false, {IDC_CUT_DELETE_HOLE, IDC_CUT_EVENTS, IDC_CUT_CLIP_AUTOMATION, IDC_CUT_EVENTS},
+         {{1, 1, 0, 0, 1}, {1, 1, 0, 1, 1}, {0, 1, 1, 1, 1}, {0, 0, 1, 1, 1}, {1, 1, 0, 1, 1}}},
+    };
+    CBaseApp app;
+    CHelpRecordingWindow main;
+    ASSERT_TRUE(main.Create(nullptr, "main", WS_POPUP, CRect(0, 0, 100, 100), nullptr, 0));
+    app.m_pMainWnd = &main;
+    CStream* pClip = song.Stream(0, 0, {TimedNote(0, 10), TimedNote(500, 10)}, 960);
+    doc.SelectTracks({0});
+    doc.GetSelection()->SetTimeRangeTicks(0, 960);
+    doc.GetSelection()->SelectWholeStream(pClip);
+    for (const auto& c : kCases) {
+        SCOPED_TRACE(c.pszCaption);
+        GetCutOrDeleteOptions().Reset();
+        std::vector<CState> states;
+        auto dialog = [&c] { return FindShownWindow(c.pszCaption); };
+        auto state = [&] {
+            CWnd* pDlg = dialog();
+            states.push_back({int(pDlg->IsDlgButtonChecked(IDC_CUT_EVENTS) == BST_CHECKED),
+                              int(pDlg->IsDlgButtonChecked(IDC_CUT_CLIP_AUTOMATION) == BST_CHECKED),
+                              int(bool(pDlg->GetDlgItem(IDC_CUT_CLIP_AUTOMATION)->IsWindowEnabled())),
+                              int(bool(pDlg->GetDlgItem(IDC_CUT_SHIFT_TO_MEASURES)->IsWindowEnabled())),
+                              int(bool(pDlg->GetDlgItem(IDC_COMMAND_HELP)->IsWindowVisible()))});
+        };
+        RunStepsInLoop({[&] {
+                            state();
+                            for (int nId : c.clicks) {
+                                Click(dialog()->GetDlgItem(nId));
+                                state();
+                            }
+                            if (!c.bCut)
+                                Click(dialog()->GetDlgItem(IDC_COMMAND_HELP));
+                        },
+                        [&] { Click(dialog()->GetDlgItem(IDCANCEL)); }});
+        EXPECT_FALSE(Run(c.bCut ? static_cast<CCommand*>(new CCmdCut) : new CCmdDelete));
+        EXPECT_EQ(c.states, states);
+        EXPECT_EQ(2, pClip->GetEventCount());
+    }
+    PumpUiEvents();
+    EXPECT_EQ(std::vector<LPARAM>{LPARAM(CEditCutDlg::kDeleteHelpContext)}, main.m_helpContexts);
+    app.m_pMainWnd = nullptr;
+    main.DestroyWindow();
 }

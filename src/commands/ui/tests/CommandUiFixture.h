@@ -1,6 +1,7 @@
 #pragma once
 // The surroundings of the commands' dialogs on offscreen windows: the command tests' song and
 // document, the window layer for testing and the resources of every library the dialogs use.
+#include <QApplication>
 #include <QTest>
 
 #include "CommandSong.h"
@@ -8,6 +9,7 @@
 #include "platform/ui/CWnd.h"
 #include "platform/ui/UiResources.h"
 #include "platform/ui/UiTesting.h"
+#include "platform/ui/WndWidget.h"
 #include "uikit/ui/resources.h"
 
 class CommandUiTest : public CommandTest
@@ -32,4 +34,20 @@ inline void TypeInto(CWnd* pDlg, int nId, const char* pszText)
     pItem->SetWindowText("");
     pItem->SetFocus();
     QTest::keyClicks(pItem->GetSafeWidget(), QString::fromUtf8(pszText));
+}
+
+// The shown top-level window with the caption, or null. A top-level window's widget may sit
+// inside a frame widget of the layer.
+inline CWnd* FindShownWindow(const char* pszCaption)
+{
+    for (QWidget* pTop : QApplication::topLevelWidgets()) {
+        if (!pTop->isVisible() || pTop->windowTitle() != QString::fromUtf8(pszCaption))
+            continue;
+        auto* pWidget = dynamic_cast<CWndWidget*>(pTop);
+        if (!pWidget)
+            pWidget = pTop->findChild<CWndWidget*>(QString(), Qt::FindDirectChildrenOnly);
+        if (pWidget)
+            return CWnd::FromHandle(pWidget->GetHwnd());
+    }
+    return nullptr;
 }

@@ -19,6 +19,7 @@
 #include "platform/audioengine/AudTrack.h"
 #include "platform/audioengine/AudioEngine.h"
 #include "platform/audioengine/tests/AudTestObjects.h"
+#include "platform/audioengine/tests/LoopWaveBytes.h"
 
 namespace {
 
@@ -83,51 +84,6 @@ double RmsDB(const std::vector<float>& samples, int nChannel)
 std::string TempPath(const std::string& strName)
 {
     return std::string(std::getenv("TONVALE_CONFIG_DIR")) + "/" + strName;
-}
-
-// Little-endian bytes of a value.
-template <class T>
-void PutLE(std::vector<char>& bytes, T value)
-{
-    const auto* p = reinterpret_cast<const char*>(&value);
-    bytes.insert(bytes.end(), p, p + sizeof value);
-}
-
-void PutChunk(std::vector<char>& bytes, const char* pszId, const std::vector<char>& body)
-{
-    bytes.insert(bytes.end(), pszId, pszId + 4);
-    PutLE<std::uint32_t>(bytes, static_cast<std::uint32_t>(body.size()));
-    bytes.insert(bytes.end(), body.begin(), body.end());
-}
-
-// A mono 16-bit WAV file of nFrames silent frames at nRate, with a loop chunk ("acid") of
-// nBeats beats at fTempo and root key nRoot when nBeats is above 0.
-std::vector<char> MakeLoopWave(int nRate, int nFrames, std::uint32_t nBeats, float fTempo, std::uint16_t nRoot)
-{
-    std::vector<char> fmt;
-    PutLE<std::uint16_t>(fmt, 1);
-    PutLE<std::uint16_t>(fmt, 1);
-    PutLE<std::uint32_t>(fmt, static_cast<std::uint32_t>(nRate));
-    PutLE<std::uint32_t>(fmt, static_cast<std::uint32_t>(nRate) * 2);
-    PutLE<std::uint16_t>(fmt, 2);
-    PutLE<std::uint16_t>(fmt, 16);
-    std::vector<char> acid;
-    PutLE<std::uint32_t>(acid, 0x02 | 0x04);      // root note set, stretch
-    PutLE<std::uint16_t>(acid, nRoot);
-    PutLE<std::uint16_t>(acid, 0x8000);
-    PutLE<float>(acid, 0.0f);
-    PutLE<std::uint32_t>(acid, nBeats);
-    PutLE<std::uint16_t>(acid, 4);                // meter denominator
-    PutLE<std::uint16_t>(acid, 4);                // meter numerator
-    PutLE<float>(acid, fTempo);
-    std::vector<char> body = {'W', 'A', 'V', 'E'};
-    PutChunk(body, "fmt ", fmt);
-    if (nBeats > 0)
-        PutChunk(body, "acid", acid);
-    PutChunk(body, "data", std::vector<char>(static_cast<std::size_t>(nFrames) * 2, 0));
-    std::vector<char> file;
-    PutChunk(file, "RIFF", body);
-    return file;
 }
 
 } // namespace

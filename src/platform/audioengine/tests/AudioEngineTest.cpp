@@ -56,6 +56,15 @@ TEST(AudioEngine, LastErrorKeepsStatusDetailResultAndText)
     EXPECT_TRUE(strText.IsEmpty());
 }
 
+TEST(AudioEngine, ErrorTextsOfResultCodesStayWithinTheirLength)
+{
+    EXPECT_EQ(CString("Фильтр не принимает этот формат звука."), AudGetDXErrorText(AUD_E_FORMAT_NOT_ACCEPTED));
+    EXPECT_EQ(CString("Ошибка 0x80004005"), AudGetDXErrorText(E_FAIL));
+    // Cut by characters, not bytes: six Cyrillic letters are twelve bytes.
+    EXPECT_EQ(CString("Ошибка"), AudGetDXErrorText(E_FAIL, 6));
+    EXPECT_EQ(CString(), AudGetDXErrorText(AUD_E_NO_ACCEPTABLE_FORMAT, 0));
+}
+
 TEST(AudioEngine, ConfigurationAndChannelsOfTheNullDevice)
 {
     CAudStreamer::Get().SetDevice(std::make_unique<CAudNullDevice>(false));

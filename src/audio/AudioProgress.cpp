@@ -1,0 +1,76 @@
+#include "audio/AudioProgress.h"
+
+#include "audio/AudEventSniffer.h"
+
+namespace {
+
+PercentDoneReporter g_pfnReporter = nullptr;
+
+// Draws one report; without a reporter the operation simply goes on.
+BOOL Report(long long nDone, long long nTotal, LPCSTR pszText, int nOption)
+{
+    return g_pfnReporter ? g_pfnReporter(nDone, nTotal, pszText, nOption != 0) : TRUE;
+}
+
+} // namespace
+
+void SetPercentDoneReporter(PercentDoneReporter pfnReporter)
+{
+    g_pfnReporter = pfnReporter;
+}
+
+BOOL CSingleAudAdvise::OnProgress(int nDone, int nTotal, LPCSTR pszText, int nOption)
+{
+    return Report(nDone, nTotal, pszText, nOption);
+}
+
+void CNestedAudAdvise::Reset(int nOperations)
+{
+    m_nOperations = nOperations;
+    m_nFinished = 0;
+}
+
+void CNestedAudAdvise::End()
+{
+    if (m_bShowing)
+        Report(0, 0, nullptr, 0);
+    m_bShowing = false;
+}
+
+BOOL CNestedAudAdvise::OnProgress(int nDone, int nTotal, LPCSTR pszText, int nOption)
+{
+    if (nTotal == 0 && ++m_nFinished < m_nOperations)
+        return TRUE;
+    const long long nDoneOfRun = nDone + static_cast<long long>(nTotal) * m_nFinished;
+    const long long nTotalOfRun = static_cast<long long>(nTotal) * m_nOperations;
+    m_bShowing = nTotalOfRun > 0;
+    return Report(nDoneOfRun, nTotalOfRun, pszText, nOption);
+}
+
+CSingleAudAdvise* GetAudProgressAdvise()
+{
+    static CSingleAudAdvise s_advise;
+    return &s_advise;
+}
+
+CNestedAudAdvise* GetNestedAudProgressAdvise()
+{
+    static CNestedAudAdvise s_advise;
+    return &s_advise;
+}
+
+CNestedAudProgressScope::CNestedAudProgressScope(CSelection* pSelection, BOOL bWanted) : m_bWanted(bWanted)
+{
+    if (!m_bWanted || !CAudEventSniffer::HasAudio(pSelection, &m_nEvents))
+        return;
+    GetNestedAudProgressAdvise()->Reset(m_nEvents);
+    m_pPrevious = AudSetProgressAdvise(GetNestedAudProgressAdvise());
+}
+
+CNestedAudProgressScope::~CNestedAudProgressScope()
+{
+    if (!m_bWanted || m_nEvents == 0)
+        return;
+    GetNestedAudProgressAdvise()->End();
+    AudSetProgressAdvise(m_pPrevious);
+}

@@ -1,0 +1,20 @@
+#include "audio/resources.h"
+
+#include "platform/resources/Resources.h"
+
+void RegisterAudioResources()
+{
+    static const CStringResource kStrings[] = {
+        {IDS_AUDIO_INCOMPATIBLE_FORMAT,
+         "Unable to import wave file.  The file's audio format is incompatible with the current project."},
+        {IDS_AUDIO_DISK_FULL, "Unable to write output file.  The audio disk may be full."},
+        {IDS_AUDIO_FILTER_FORMAT,
+         "This filter does not support the current audio format.  It may require a different number of "
+         "channels (e.g., stereo instead of mono) or a different sample rate."},
+        {IDS_AUDIO_UNKNOWN_ERROR,
+         "An unknown error occurred during processing, possibly caused by an invalid parameter."},
+        {IDS_AUDIO_ERROR_HEADING, "%s Error [0x%08lX]\n\n"},
+        {IDS_AUDIO_OUT_OF_MEMORY, "Out of memory."},
+    };
+    GetResources().RegisterStrings("audio", kStrings);
+}

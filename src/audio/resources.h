@@ -1,0 +1,14 @@
+#pragma once
+// The strings of audio processing, by id, and the call that registers them. The program calls
+// it at start-up; tests of this library call it first.
+#include "platform/base/Types.h"
+
+// The engine-error messages.
+constexpr UINT IDS_AUDIO_INCOMPATIBLE_FORMAT = 16886;
+constexpr UINT IDS_AUDIO_DISK_FULL = 16884;
+constexpr UINT IDS_AUDIO_FILTER_FORMAT = 17046;
+constexpr UINT IDS_AUDIO_UNKNOWN_ERROR = 17048;
+constexpr UINT IDS_AUDIO_ERROR_HEADING = 17049;
+constexpr UINT IDS_AUDIO_OUT_OF_MEMORY = 17146;
+
+void RegisterAudioResources();
