@@ -20,6 +20,7 @@
 #include "editing/ui/resources.h"
 #include "instruments/ui/AssignInstrumentsDlg.h"
 #include "platform/ui/UiResources.h"
+#include "plugins/ui/resources.h"
 #include "shell/ui/resources.h"
 #include "uikit/ui/resources.h"
 #include "views/ui/resources.h"
@@ -49,6 +50,7 @@ void RegisterProgramResources()
     RegisterInstrumentsUiResources();
     RegisterCommandUiResources();
     RegisterConsoleUiResources();
+    RegisterPluginsUiResources();
     RegisterViewsUiResources();
 #endif
 }
