@@ -15,6 +15,7 @@
 #include "shell/resources.h"
 #include "uikit/resources.h"
 #ifdef TONVALE_WITH_UI
+#include "audio/ui/resources.h"
 #include "commands/ui/resources.h"
 #include "console/ui/resources.h"
 #include "editing/ui/resources.h"
@@ -51,6 +52,7 @@ void RegisterProgramResources()
     RegisterCommandUiResources();
     RegisterConsoleUiResources();
     RegisterPluginsUiResources();
+    RegisterAudioUiResources();
     RegisterViewsUiResources();
 #endif
 }
