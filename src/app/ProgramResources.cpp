@@ -16,6 +16,7 @@
 #include "uikit/resources.h"
 #ifdef TONVALE_WITH_UI
 #include "audio/ui/resources.h"
+#include "automation/ui/resources.h"
 #include "commands/ui/resources.h"
 #include "console/ui/resources.h"
 #include "editing/ui/resources.h"
@@ -24,6 +25,7 @@
 #include "plugins/ui/resources.h"
 #include "shell/ui/resources.h"
 #include "uikit/ui/resources.h"
+#include "midiviews/ui/resources.h"
 #include "views/ui/resources.h"
 #endif
 
@@ -46,11 +48,13 @@ void RegisterProgramResources()
 #ifdef TONVALE_WITH_UI
     RegisterUiResources();
     RegisterUikitUiResources();
+    RegisterAutomationUiResources();
     RegisterEditingUiResources();
     RegisterShellUiResources();
     RegisterInstrumentsUiResources();
     RegisterCommandUiResources();
     RegisterConsoleUiResources();
+    RegisterMidiViewsUiResources();
     RegisterPluginsUiResources();
     RegisterAudioUiResources();
     RegisterViewsUiResources();

@@ -2,6 +2,9 @@
 // the user's machine is set up.
 #include <cstdio>
 #include <cstring>
+#include <span>
+#include <string>
+#include <vector>
 
 #include "app/ProgramResources.h"
 #include "foundation/RegKey.h"
@@ -18,11 +21,14 @@
 #include "audio/AudioProgress.h"
 #include "automation/EnvelopeManager.h"
 #include "automation/Z9DeviceHost.h"
+#include "automation/ui/AutomationDialogsUi.h"
 #include "commands/ui/CommandDialogs.h"
+#include "commands/ui/MainFrameDialogs.h"
 #include "commands/ui/NoteNameListDlg.h"
 #include "console/ui/Z9WindowHost.h"
 #include "editing/ui/EditingDialogsUi.h"
 #include "instruments/ui/AssignInstrumentsDlg.h"
+#include "midiviews/ui/ViewKindRows.h"
 #include "notation/ui/NotationFont.h"
 #include "platform/ui/CWinThread.h"
 #include "script/ui/ZelAppHost.h"
@@ -137,13 +143,26 @@ int main(int argc, char** argv)
     InstallCommandDialogs();
     SetAssignInstrumentsRunner(&ShowAssignInstrumentsDlg);
     InstallEditingDialogs();
+    InstallAutomationDialogs();
     InstallSnapDialog();
     static CAppEnvelopeProfile s_envelopeProfile;
     SetEnvelopeProfile(&s_envelopeProfile);
+    SetPlugInLookupHook([](REFGUID classId, CString& strName) {
+        std::string strFound;
+        if (!FindInstalledPlugInName(classId, strFound))
+            return false;
+        strName = strFound.c_str();
+        return true;
+    });
     // The hardware device link reaches the windows through the console's windows.
     SetZ9DeviceHost(&GetZ9WindowHost());
     RegisterZ9MainFrameCommands();
-    SetViewKindTable(GetAuxViewKindRows());
+    RegisterCommandMainFrameCommands();
+    // Every view library's kinds in one table, kept for the process.
+    static std::vector<CViewKindRow> s_viewKinds;
+    for (std::span<const CViewKindRow> rows : {GetMidiViewKindRows(), GetAuxViewKindRows()})
+        s_viewKinds.insert(s_viewKinds.end(), rows.begin(), rows.end());
+    SetViewKindTable(s_viewKinds);
     // The engine's long operations show the program's percent-done window.
     SetPercentDoneReporter([](long long nDone, long long nTotal, const char* pszText, BOOL bCancellable) {
         return ReportPercentDone(nullptr, nDone, nTotal, pszText, bCancellable);

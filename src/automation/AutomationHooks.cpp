@@ -42,11 +42,34 @@ HRESULT UnregisterEnvelopeConnection(IParamConnection* pConnection)
         return S_FALSE;
     auto* pOurs = dynamic_cast<CParamConnectionEnvelope*>(pEnvelope);
     IParamRegistrar* pHost = pOurs ? pOurs->GetHost() : nullptr;
-    const HRESULT hr = pHost ? pHost->Unregister(pConnection) : S_FALSE;
+    HRESULT hr = pHost ? pHost->Unregister(pConnection) : S_FALSE;
     if (pHost)
         pHost->Release();
     pEnvelope->Release();
+    // A stream brought back by undo attaches its connection again without registering it: the
+    // parameter lets it go here too, or the deleted envelope would go on driving it (and the
+    // two would keep each other alive).
+    IAutomationParam* pParam = nullptr;
+    if (SUCCEEDED(pConnection->GetParam(&pParam)) && pParam) {
+        IAutomationParamLinks* pLinks = nullptr;
+        if (SUCCEEDED(pParam->QueryInterface(IID_IAutomationParamLinks, reinterpret_cast<void**>(&pLinks)))) {
+            if (pLinks->Unadvise(pConnection) == S_OK)
+                hr = S_OK;
+            pLinks->Release();
+        }
+        pParam->Release();
+    }
     return hr;
+}
+
+void HandEnvelopeConnectionTo(IParamConnection* pConnection, CStream* pStream)
+{
+    IParamConnectionEnvelope* pEnvelope = nullptr;
+    if (FAILED(pConnection->QueryInterface(IID_IParamConnectionEnvelope, reinterpret_cast<void**>(&pEnvelope))))
+        return;
+    if (auto* pOurs = dynamic_cast<CParamConnectionEnvelope*>(pEnvelope))
+        pOurs->ServeStream(pStream);
+    pEnvelope->Release();
 }
 
 IDocParamCollection* LookUpParamCollection(CAudDocument* pDocument)
@@ -69,6 +92,7 @@ void InstallAutomationFactories()
     SetMidiAutomationHostFactory(&CMidiAutomationHost::Create);
     CStream::SetEnvelopeConnectionFactory(&MakeEnvelopeConnection);
     CStream::SetEnvelopeConnectionDetach(&UnregisterEnvelopeConnection);
+    CStream::SetEnvelopeConnectionHandOver(&HandEnvelopeConnectionTo);
     SetDocParamCollectionLookup(&LookUpParamCollection);
     SetSmfAutomationRender(&g_smfRender);
     RegisterParamNameService();
@@ -79,6 +103,7 @@ void RemoveAutomationFactories()
     RevokeParamNameService();
     SetSmfAutomationRender(nullptr);
     SetDocParamCollectionLookup(nullptr);
+    CStream::SetEnvelopeConnectionHandOver(nullptr);
     CStream::SetEnvelopeConnectionDetach(nullptr);
     CStream::SetEnvelopeConnectionFactory(nullptr);
     SetMidiAutomationHostFactory(nullptr);

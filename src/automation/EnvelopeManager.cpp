@@ -11,6 +11,7 @@
 #include "model/Seq.h"
 #include "model/Stream.h"
 #include "model/Track.h"
+#include "model/VirtualBusLink.h"
 #include "platform/audioengine/AudAutomationDoc.h"
 #include "platform/audioengine/AudDocument.h"
 #include "platform/base/CodePage.h"
@@ -32,6 +33,7 @@ constexpr int kFallbackColors[10] = {43, 40, 40, 36, 37, 36, 37, 38, 39, 38};
 constexpr double kEnvelopeDarkening = 0.15;
 
 PFNTRACKPLUGINS g_pfnTrackPlugIns = nullptr;
+PFNFINDPLUGIN g_pfnFindPlugIn = nullptr;
 IEnvelopeProfile* g_pProfile = nullptr;
 int g_nLeftOnTop = -1;   // not read yet
 
@@ -151,6 +153,11 @@ void SetTrackPlugInsHook(PFNTRACKPLUGINS pfn)
     g_pfnTrackPlugIns = pfn;
 }
 
+void SetPlugInLookupHook(PFNFINDPLUGIN pfn)
+{
+    g_pfnFindPlugIn = pfn;
+}
+
 void SetEnvelopeProfile(IEnvelopeProfile* pProfile)
 {
     g_pProfile = pProfile;
@@ -253,7 +260,12 @@ COLORREF GetDefaultEnvelopeColor(REFGUID paramId, int nNumber)
         if (row.paramId == paramId && (row.nNumber == -1 || row.nNumber == nNumber))
             return DarkenColor(GetAppColor(row.nColor), kEnvelopeDarkening);
     }
-    return GetAppColor(kFallbackColors[static_cast<unsigned>(nNumber) % 10]);
+    return GetEnvelopePaletteColor(nNumber);
+}
+
+COLORREF GetEnvelopePaletteColor(int nPosition)
+{
+    return GetAppColor(kFallbackColors[static_cast<unsigned>(nPosition) % 10]);
 }
 
 void SortEnvelopeChoices(std::vector<CEnvelopeInfo>& choices)
@@ -401,7 +413,7 @@ HRESULT CEnvelopeManager::CollectChoices(REFGUID type, int nIndex, bool bLastDes
     return S_OK;
 }
 
-HRESULT CEnvelopeManager::CollectTrackChoices(CTrack* pTrack, std::vector<CEnvelopeInfo>& choices, int nOutputBus)
+HRESULT CEnvelopeManager::CollectTrackChoices(CTrack* pTrack, std::vector<CEnvelopeInfo>& choices)
 {
     if (!pTrack)
         return E_POINTER;
@@ -410,6 +422,8 @@ HRESULT CEnvelopeManager::CollectTrackChoices(CTrack* pTrack, std::vector<CEnvel
     if (FAILED(hr))
         return hr;
     const bool bMidi = pTrack->IsMidiSide();
+    // The number an envelope of the track's volume or pan is bound with (CStream::AssignEnvelopeTarget).
+    const int nOutputBus = LookUpVirtualBus(pTrack->GetProps().GetPort());
     for (CEnvelopeInfo& choice : found) {
         const GUID& id = choice.paramId;
         bool bKeep;
@@ -469,6 +483,7 @@ void CEnvelopeManager::Clear()
 {
     m_choices.clear();
     m_choiceOfId.clear();
+    m_entryOfId.clear();
     m_kinds.clear();
     m_nEndId = 0;
 }
@@ -485,6 +500,7 @@ void CEnvelopeManager::FillMenus(CTrack* pTrack, UINT nFirstId, CEnvelopeMenus& 
 {
     SortEnvelopeChoices(m_choices);
     UINT nId = nFirstId;
+    bool bPlugInLeftOut = false;
     for (CEnvelopeInfo& choice : m_choices) {
         const UINT nChoiceId = nId++;
         CStream* pStream = FindEnvelopeStream(pTrack, choice.paramId, choice.nParamNumber, &choice.targetInstance,
@@ -500,8 +516,36 @@ void CEnvelopeManager::FillMenus(CTrack* pTrack, UINT nFirstId, CEnvelopeMenus& 
             AddItem(menus.show, kShowItem, nChoiceId, choice, bShown);
         else if (!choice.IsPlugInParam() && choice.category != P::kPlugInCategory && !choice.bUnsupported)
             AddItem(menus.create, kCreateItem, nChoiceId, choice, false);
+        else if (!choice.bUnsupported)
+            bPlugInLeftOut = true;
     }
     m_nEndId = nId;
+    if (bPlugInLeftOut)
+        AppendPlugInEntries(menus.create);
+}
+
+void CEnvelopeManager::AppendPlugInEntries(std::vector<CEnvelopeMenuItem>& menu)
+{
+    std::vector<std::pair<GUID, GUID>> listed;   // class id and instance of each entry
+    for (const CEnvelopeInfo& choice : m_choices) {
+        if (!choice.IsPlugInParam())
+            continue;
+        CString strPlugIn;
+        if (!g_pfnFindPlugIn || !g_pfnFindPlugIn(choice.classId, strPlugIn))
+            break;
+        const std::pair<GUID, GUID> key(choice.classId, choice.targetInstance);
+        if (std::find(listed.begin(), listed.end(), key) != listed.end())
+            continue;
+        if (listed.empty())
+            menu.push_back({0, CString(), CEnvelopeMenuItem::kNoColor, false});
+        listed.push_back(key);
+        CPlugInEntry entry{choice.targetType, choice.nTargetIndex, choice.classId, choice.targetInstance, CString()};
+        entry.strText.Format("%s %d", strPlugIn.c_str(), choice.nOrdinal);
+        const UINT nId = m_nEndId++;
+        m_entryOfId[nId] = entry;
+        m_kinds[nId] = kCreateItem;
+        menu.push_back({nId, entry.strText + " ...", CEnvelopeMenuItem::kNoColor, false});
+    }
 }
 
 HRESULT CEnvelopeManager::BuildBusMenu(CTrack* pBusTrack, int nBus, bool bAux, UINT nFirstId, CEnvelopeMenus& menus)
@@ -516,11 +560,11 @@ HRESULT CEnvelopeManager::BuildBusMenu(CTrack* pBusTrack, int nBus, bool bAux, U
 }
 
 HRESULT CEnvelopeManager::BuildTrackMenu(CTrack* pTrack, bool bMidi, REFGUID clipId, UINT nFirstId,
-                                         CEnvelopeMenus& menus, int nOutputBus)
+                                         CEnvelopeMenus& menus)
 {
     Clear();
     menus = CEnvelopeMenus();
-    HRESULT hr = CollectTrackChoices(pTrack, m_choices, nOutputBus);
+    HRESULT hr = CollectTrackChoices(pTrack, m_choices);
     if (FAILED(hr))
         return hr;
     if (clipId != GUID_NULL)
@@ -533,8 +577,7 @@ HRESULT CEnvelopeManager::BuildTrackMenu(CTrack* pTrack, bool bMidi, REFGUID cli
     return S_OK;
 }
 
-HRESULT CEnvelopeManager::BuildAssignMenu(CStream* pStream, UINT nFirstId, std::vector<CEnvelopeMenuItem>& items,
-                                          int nOutputBus)
+HRESULT CEnvelopeManager::BuildAssignMenu(CStream* pStream, UINT nFirstId, std::vector<CEnvelopeMenuItem>& items)
 {
     Clear();
     items.clear();
@@ -544,13 +587,15 @@ HRESULT CEnvelopeManager::BuildAssignMenu(CStream* pStream, UINT nFirstId, std::
     if (own.IsClipChoice())
         return S_FALSE;
     CTrack* pTrack = pStream->GetTrack();
-    HRESULT hr = CollectTrackChoices(pTrack, m_choices, nOutputBus);
+    HRESULT hr = CollectTrackChoices(pTrack, m_choices);
     if (FAILED(hr))
         return hr;
     SortEnvelopeChoices(m_choices);
     UINT nId = nFirstId;
+    bool bPlugIns = false;
     for (CEnvelopeInfo& choice : m_choices) {
         const UINT nChoiceId = nId++;
+        bPlugIns = bPlugIns || choice.IsPlugInParam();
         if (choice.IsPlugInParam() ||
             !IsOneOf(choice.targetType, {T::kTrack, T::kAuxBus, T::kMainBus}))
             continue;
@@ -566,7 +611,18 @@ HRESULT CEnvelopeManager::BuildAssignMenu(CStream* pStream, UINT nFirstId, std::
         m_choiceOfId[nChoiceId] = choice;
     }
     m_nEndId = nId;
+    if (bPlugIns)
+        AppendPlugInEntries(items);
     return S_OK;
+}
+
+BOOL CEnvelopeManager::GetEnvelopeInfo(UINT nId, CPlugInEntry& entry) const
+{
+    const auto it = m_entryOfId.find(nId);
+    if (it == m_entryOfId.end())
+        return FALSE;
+    entry = it->second;
+    return TRUE;
 }
 
 BOOL CEnvelopeManager::GetChoice(UINT nId, CEnvelopeInfo& choice) const

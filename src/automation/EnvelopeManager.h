@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "automation/EnvelopeInfo.h"
+#include "automation/EnvelopePicks.h"
 #include "foundation/ParamFormat.h"
 #include "foundation/WArray.h"
 
@@ -39,6 +40,12 @@ struct CTrackPlugIn
 // The plug-in hosting lists a track's plug-ins through this hook; without one a track has none.
 using PFNTRACKPLUGINS = void (*)(CTrack* pTrack, std::vector<CTrackPlugIn>& plugIns);
 void SetTrackPlugInsHook(PFNTRACKPLUGINS pfn);
+
+// The plug-in registry names an installed plug-in by its class id (audio plug-ins first, then
+// MIDI plug-ins); false for a class it does not know. Without a hook no plug-in is known, and
+// the menus offer no plug-in entries.
+using PFNFINDPLUGIN = bool (*)(REFGUID classId, CString& strName);
+void SetPlugInLookupHook(PFNFINDPLUGIN pfn);
 
 // The application profile the manager's one setting lives in; the program installs its
 // registry-backed profile. Without one the default is read and nothing is written.
@@ -98,6 +105,8 @@ CString GetParamServiceName(REFGUID id);
 CString FormatEnvelopeName(CEnvelopeInfo& choice, CTrack* pTrack);
 // The colour an envelope of (paramId, nNumber) is drawn in by default.
 COLORREF GetDefaultEnvelopeColor(REFGUID paramId, int nNumber);
+// The colour of an envelope at position nPosition of a list that has no colour of its own.
+COLORREF GetEnvelopePaletteColor(int nPosition);
 // Menu order: aux bus levels and balances by bus number, every other choice by name, without
 // case.
 void SortEnvelopeChoices(std::vector<CEnvelopeInfo>& choices);
@@ -133,16 +142,16 @@ public:
     explicit CEnvelopeManager(CSeq* pSeq) : m_pSeq(pSeq) {}
 
     // The choices of a track: its parameters in the song's automation, filtered for a MIDI or
-    // an audio track (nOutputBus the audio track's output bus).
-    HRESULT CollectTrackChoices(CTrack* pTrack, std::vector<CEnvelopeInfo>& choices, int nOutputBus = 0);
+    // an audio track. An audio track offers the volume and pan of the bus its output port
+    // feeds, numbered as its envelopes bind them (-1 when the port feeds no bus).
+    HRESULT CollectTrackChoices(CTrack* pTrack, std::vector<CEnvelopeInfo>& choices);
     HRESULT CollectBusChoices(int nBus, bool bAux, std::vector<CEnvelopeInfo>& choices);
     // Velocity for a MIDI track, volume and pan for an audio track.
     void CollectClipChoices(CTrack* pTrack, REFGUID clipId, std::vector<CEnvelopeInfo>& choices);
 
     // Fills menus for pTrack with ids from nFirstId; clipId GUID_NULL leaves the clip popup
     // out. bMidi ends the create popup with kMidiEnvelopeCommand.
-    HRESULT BuildTrackMenu(CTrack* pTrack, bool bMidi, REFGUID clipId, UINT nFirstId, CEnvelopeMenus& menus,
-                           int nOutputBus = 0);
+    HRESULT BuildTrackMenu(CTrack* pTrack, bool bMidi, REFGUID clipId, UINT nFirstId, CEnvelopeMenus& menus);
 
     // Fills the show and create popups of bus nBus (an aux bus with bAux), whose envelopes live
     // in pBusTrack; plug-in parameters and unsupported ones are not offered for creation.
@@ -151,11 +160,18 @@ public:
     // The items that move pStream's envelope to another parameter of its track: sorted, ids
     // from nFirstId, " *" after a parameter that has an envelope, pStream's own checked. A
     // clip envelope gets none.
-    HRESULT BuildAssignMenu(CStream* pStream, UINT nFirstId, std::vector<CEnvelopeMenuItem>& items,
-                            int nOutputBus = 0);
+    HRESULT BuildAssignMenu(CStream* pStream, UINT nFirstId, std::vector<CEnvelopeMenuItem>& items);
 
     // FALSE when nId is not below the end id or names no choice.
     BOOL GetChoice(UINT nId, CEnvelopeInfo& choice) const;
+    // The plug-in entry of a menu id; FALSE when the id names none.
+    BOOL GetEnvelopeInfo(UINT nId, CPlugInEntry& entry) const;
+    // The choices of the menu built last, in menu order.
+    const std::vector<CEnvelopeInfo>& GetChoices() const { return m_choices; }
+    // Appends one "name ordinal ..." item per plug-in instance whose parameters the current
+    // choices hold, after a separator, with ids from the end id on; the walk ends at a plug-in
+    // the registry does not know.
+    void AppendPlugInEntries(std::vector<CEnvelopeMenuItem>& menu);
     BOOL FindChoiceOfStream(CStream* pStream, CEnvelopeInfo& choice) const;
     // The status-bar text of a menu id; empty for an id of no envelope item.
     CString GetMenuPrompt(UINT nId) const;
@@ -193,4 +209,5 @@ private:
     UINT m_nEndId = 0;
     std::vector<CEnvelopeInfo> m_choices;
     std::map<UINT, CEnvelopeInfo> m_choiceOfId;
+    std::map<UINT, CPlugInEntry> m_entryOfId;
 };

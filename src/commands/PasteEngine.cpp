@@ -29,22 +29,6 @@ namespace {
 
 constexpr int kAudioClock = 3;
 
-// The clipboard's tracks in number order.
-std::vector<CTrack*> ClipboardTracks(CSeq* pClipSeq)
-{
-    std::vector<CTrack*> tracks;
-    CDict<int, CTrack*>& dict = pClipSeq->GetTrackDict();
-    for (int i = 0; i < dict.GetCount(); ++i) {
-        int nNumber = 0;
-        CTrack* pTrack = nullptr;
-        dict.GetEntryAt(i, nNumber, pTrack);
-        tracks.push_back(pTrack);
-    }
-    std::sort(tracks.begin(), tracks.end(),
-              [](CTrack* a, CTrack* b) { return a->GetNumber() < b->GetNumber(); });
-    return tracks;
-}
-
 // A copy of the track's stream list: pasting adds streams to the tracks it reads.
 std::vector<CStream*> StreamsOf(CTrack* pTrack)
 {
@@ -167,6 +151,21 @@ int TransposeKey(int nKey, int nEnharmonic, int nAmount, bool bChromatic, int nK
     return nNew;
 }
 
+std::vector<CTrack*> GetClipboardTracks(CSeq* pClipSeq)
+{
+    std::vector<CTrack*> tracks;
+    CDict<int, CTrack*>& dict = pClipSeq->GetTrackDict();
+    for (int i = 0; i < dict.GetCount(); ++i) {
+        int nNumber = 0;
+        CTrack* pTrack = nullptr;
+        dict.GetEntryAt(i, nNumber, pTrack);
+        tracks.push_back(pTrack);
+    }
+    std::sort(tracks.begin(), tracks.end(),
+              [](CTrack* a, CTrack* b) { return a->GetNumber() < b->GetNumber(); });
+    return tracks;
+}
+
 int PasteMeasureCount(CSeq* pClipSeq, int nIntervalTicks)
 {
     int nMeasure = 1;
@@ -200,7 +199,7 @@ int CCmdPasteImp::MapTrackFrom(int nClipTrack, int nHighest) const
             nTrack = 0;
     } else {
         CSeq* pClipSeq = GetSeqClipboard().m_pSeq;
-        const std::vector<CTrack*> clipTracks = pClipSeq ? ClipboardTracks(pClipSeq) : std::vector<CTrack*>();
+        const std::vector<CTrack*> clipTracks = pClipSeq ? GetClipboardTracks(pClipSeq) : std::vector<CTrack*>();
         const int nFirst = clipTracks.empty() ? 0 : clipTracks.front()->GetNumber();
         nTrack = std::min(nClipTrack + m_options.nDestTrack - nFirst, nHighest + 1);
     }
@@ -239,7 +238,7 @@ BOOL CCmdPasteImp::Prepare(CSelection*, CDuperSwapper* pUndoData)
 
     // Every clipboard track must land on an ordinary track, and the last repetition of the
     // copied range inside the largest time, before anything changes.
-    const std::vector<CTrack*> clipTracks = ClipboardTracks(pClipSeq);
+    const std::vector<CTrack*> clipTracks = GetClipboardTracks(pClipSeq);
     int nHighest = m_nHighestTrack;
     for (CTrack* pClipTrack : clipTracks) {
         const int nTrack = MapTrackFrom(pClipTrack->GetNumber(), nHighest);
@@ -344,7 +343,7 @@ BOOL CCmdPasteImp::DoIt(CSelection* pWorking)
     m_created.RemoveAll();
     CSeqClipboard& clipboard = GetSeqClipboard();
     CSeq* pClipSeq = clipboard.m_pSeq;
-    const std::vector<CTrack*> clipTracks = ClipboardTracks(pClipSeq);
+    const std::vector<CTrack*> clipTracks = GetClipboardTracks(pClipSeq);
     const bool bMaterial = (m_options.bEvents && !clipTracks.empty()) ||
                            (m_options.bClipAutomation && clipboard.m_bHasClipAutomation) ||
                            (m_options.bTrackAutomation && clipboard.m_bHasTrackAutomation);
@@ -426,7 +425,7 @@ BOOL CCmdPasteImp::PasteNewClips(CStream* pClip, CTrack* pDest)
     const LONGLONG nClipStart = pClip->GetStart().GetTicks();
     for (int i = 0; i < m_options.nRepetitions; ++i) {
         const bool bLinked = (m_options.bLinkToSource && i == 0) || m_options.bLinkRepetitions;
-        const bool bOwnGroup = m_options.bLinkRepetitions && !m_options.bLinkToSource;
+        const bool bOwnGroup = m_options.bLinkRepetitions && !m_options.bLinkToSource && !m_options.bKeepClipLinks;
         // Later repetitions of their own group share the first one's events (transposed once).
         CStream* pSource = bOwnGroup && pFirst ? pFirst : pClip;
         const int nMode = bLinked ? CStream::kDupLinked : CStream::kDupCopy;

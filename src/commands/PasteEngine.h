@@ -7,6 +7,8 @@
 // replacing, blending with or sliding what is there. The paste command and drag-and-drop run
 // it as a part of their undo step, after the slide or wipe that makes room.
 // Thread: user-interface thread.
+#include <vector>
+
 #include "editing/Command.h"
 #include "foundation/Dict.h"
 #include "foundation/Set.h"
@@ -48,6 +50,9 @@ struct CPasteOptions
     bool bLinkRepetitions = false; // the repetitions share their events with each other
     bool bLinkToSource = false;    // the first repetition shares the copied clip's events
     bool bEventLevel = false;      // events join existing clips (a drag of events)
+    // The new clips keep the links the clipboard's clips have (a drop's copies linked to
+    // their sources) instead of forming a linked group of repetitions.
+    bool bKeepClipLinks = false;
 };
 
 // An envelope's parameter: its id and index (-1 for any index where one is looked for).
@@ -67,6 +72,9 @@ CEnvelopeParam TranslateEnvelopeParam(EEnvelopeTrackKind source, EEnvelopeTrackK
 // The key of a note-on transposed by nAmount semitones (chromatic) or steps of the key
 // signature nKeySignature (diatonic), folded into 0..127 by pitch class.
 int TransposeKey(int nKey, int nEnharmonic, int nAmount, bool bChromatic, int nKeySignature);
+
+// The clipboard sequence's tracks in number order.
+std::vector<CTrack*> GetClipboardTracks(CSeq* pClipSeq);
 
 // How many measures of the clipboard one repetition interval of nIntervalTicks spans: a part
 // of a measure counts whole, and never less than one.

@@ -48,6 +48,10 @@ void RegisterCommandResources()
         {IDS_CLONE_NOT_EMPTY, "Cannot clone events to a non-empty track."},
         {IDS_PORT_PREFIX_AUDIO, "<Audio> "},
         {IDS_PORT_PREFIX_MIDI, "<MIDI> "},
+        {IDS_PASTE_NAME, "Insert Clipboard contents\nВставить"},
+        {IDS_DRAG_COPY, "Drag Copy"},
+        {IDS_PASTE_AUDIO_FORMAT,
+         "The clipboard Audio format does not match the current Project format (Sample Rate or Bit Depth)."},
     };
     GetResources().RegisterStrings("commands", kStrings);
 }

@@ -43,6 +43,12 @@ constexpr UINT IDS_CLONE_NOT_EMPTY = 16385;
 // The prefixes of the track port dialog's lines.
 constexpr UINT IDS_PORT_PREFIX_AUDIO = 16862;
 constexpr UINT IDS_PORT_PREFIX_MIDI = 16863;
+// Edit Paste: the undo step's name (after the status text), the refusal of audio of another
+// format.
+constexpr UINT IDS_PASTE_NAME = 57637;
+constexpr UINT IDS_PASTE_AUDIO_FORMAT = 16580;
+// The name of a copying drop's undo step (a moving drop's is IDS_DRAG_MOVE).
+constexpr UINT IDS_DRAG_COPY = 16548;
 
 // Registers the strings. Harmless when repeated.
 void RegisterCommandResources();

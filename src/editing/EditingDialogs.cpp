@@ -21,6 +21,9 @@ void RegisterEditingDialogResources()
         {IDS_FILTER_STEP_REPLACE, "Replace"},
         {IDS_FILTER_SHEET_TITLE, "Event Filter - %s"},
         {IDS_FILTER_STEP_SELECT, "Select Some"},
+        // The texts of the choice of the plug-in parameter an envelope moves to.
+        {111, "Reassign: %s"},
+        {112, "To: %s Parameter..."},
     };
     GetResources().RegisterStrings("editing", kStrings);
 }

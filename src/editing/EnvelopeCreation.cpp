@@ -1,7 +1,9 @@
 #include "editing/EnvelopeCreation.h"
 
+#include "automation/AutomationDialogs.h"
 #include "automation/EnvelopeManager.h"
 #include "editing/BaseDocument.h"
+#include "editing/EditGuard.h"
 #include "editing/UndoList.h"
 #include "editing/UndoShapeEdit.h"
 #include "editing/UndoStreamActions.h"
@@ -11,7 +13,10 @@
 #include "model/ShapeEvent.h"
 #include "model/Stream.h"
 #include "model/Track.h"
+#include "platform/audioengine/AudDocument.h"
+#include "platform/audioengine/AudFilterGraph.h"
 #include "platform/audioengine/AutomationParam.h"
+#include "platform/base/MessageBox.h"
 
 namespace {
 
@@ -28,24 +33,6 @@ void FileComposite(CBaseDocument* pDoc, CUndoComposite* pComposite, bool bMade)
         return;
     pComposite->Rollback();
     delete pComposite;
-}
-
-// The current value of the parameter pStream's envelope drives; the middle without one.
-double CurrentParamValue(CStream* pStream)
-{
-    double dValue = kMiddleValue;
-    IParamConnection* pConnection = pStream->GetParamConnection();
-    if (!pConnection)
-        return dValue;
-    IAutomationParam* pParam = nullptr;
-    if (pConnection->GetParam(&pParam) == S_OK && pParam) {
-        double dParam = 0.0;
-        if (SUCCEEDED(pParam->GetValue(&dParam)))
-            dValue = dParam;
-        pParam->Release();
-    }
-    pConnection->Release();
-    return dValue;
 }
 
 // The new stream takes the window, time base and clip of the clip's other streams; FALSE when
@@ -73,6 +60,21 @@ bool CoverClip(CTrack* pTrack, CStream* pEnvelope, REFGUID clipId)
     return bFound;
 }
 
+// A new envelope changes what the running audio graph plays: it is made anew, under the edit
+// guard. A graph that stands is made anew when it starts.
+void RequestGraphRebuild(CSeq* pSeq)
+{
+    CAudDocument* pAudDoc = pSeq ? pSeq->GetAudDocument() : nullptr;
+    IAudFilterGraph* pGraph = nullptr;
+    if (!pAudDoc || FAILED(pAudDoc->GetFilterGraph(&pGraph)) || !pGraph)
+        return;
+    if (pGraph->GetState() == S_OK) {
+        CPauseEngine guard(pSeq);
+        pGraph->RequestRebuild();
+    }
+    pGraph->Release();
+}
+
 CStream* MakeEnvelope(CBaseDocument* pDoc, CTrack* pTrack, CEnvelopeInfo& choice, CUndoComposite* pComposite,
                       bool bLinear, bool bClipLinking)
 {
@@ -95,10 +97,34 @@ CStream* MakeEnvelope(CBaseDocument* pDoc, CTrack* pTrack, CEnvelopeInfo& choice
     choice.pStream = pStream;
     if (FAILED(choice.AssignToStream()) || !InsertInitialNode(pDoc, pStream, pComposite, bLinear))
         return nullptr;
+    if (bClipLinking && choice.IsClipChoice()) {
+        // The clip's new envelope stream joins the clip's audio: the track works out again how
+        // its audio is laid out.
+        CTrackProps& props = pTrack->GetProps();
+        props.SetInterleave(props.GetInterleave());
+    }
+    RequestGraphRebuild(pTrack->GetSeq());
     return pStream;
 }
 
 }   // namespace
+
+double CurrentParamValue(CStream* pStream)
+{
+    double dValue = kMiddleValue;
+    IParamConnection* pConnection = pStream->GetParamConnection();
+    if (!pConnection)
+        return dValue;
+    IAutomationParam* pParam = nullptr;
+    if (pConnection->GetParam(&pParam) == S_OK && pParam) {
+        double dParam = 0.0;
+        if (SUCCEEDED(pParam->GetValue(&dParam)))
+            dValue = dParam;
+        pParam->Release();
+    }
+    pConnection->Release();
+    return dValue;
+}
 
 CStream* CreateEnvelope(CBaseDocument* pDoc, CTrack* pTrack, CEnvelopeInfo& choice, CUndoComposite* pComposite,
                         bool bLinear)
@@ -216,4 +242,25 @@ bool ApplyPlugInPicks(CBaseDocument* pDoc, CTrack* pTrack, const CPlugInEntry& e
         }
     }
     return true;
+}
+
+bool PickPlugInEnvelopes(CBaseDocument* pDoc, const CEnvelopeManager& manager, const CPlugInEntry& entry,
+                         CTrack* pTrack, bool bLinear)
+{
+    IAutomationDialogs* pDialogs = GetAutomationDialogs();
+    if (!pDialogs || !pTrack)
+        return false;
+    std::vector<CPlugInPick> picks;
+    for (const CEnvelopeInfo& choice : manager.GetChoices()) {
+        if (!choice.IsPlugInParam() || choice.classId != entry.classId || choice.targetInstance != entry.instance)
+            continue;
+        CStream* pStream = FindEnvelopeStream(pTrack, choice.paramId, choice.nParamNumber, &entry.instance);
+        const COLORREF color =
+            pStream ? pStream->GetClipColor() : GetEnvelopePaletteColor(static_cast<int>(picks.size()));
+        picks.push_back({choice.paramId, choice.nParamNumber, choice.targetInstance,
+                         pStream && pStream->GetEventCount() > 0, false, color, choice.strName});
+    }
+    if (pDialogs->RunEnvelopePicker(IAutomationDialogs::kPickEnvelopes, entry.strText, picks) != IDOK)
+        return false;
+    return ApplyPlugInPicks(pDoc, pTrack, entry, picks, bLinear);
 }

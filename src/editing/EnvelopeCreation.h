@@ -5,10 +5,11 @@
 // Thread: user-interface thread; the stream is made under the edit guard.
 #include <vector>
 
-#include "platform/base/CString.h"
+#include "automation/EnvelopePicks.h"
 
 class CBaseDocument;
 class CEnvelopeInfo;
+class CEnvelopeManager;
 class CStream;
 class CTrack;
 class CUndoComposite;
@@ -26,28 +27,13 @@ CStream* CreateBusEnvelope(CBaseDocument* pDoc, CTrack* pBusTrack, CEnvelopeInfo
 // envelope's window (volume at 101/127, otherwise the middle), else at the stream's start
 // holding the parameter's current value. FALSE when it cannot be inserted.
 bool InsertInitialNode(CBaseDocument* pDoc, CStream* pStream, CUndoComposite* pComposite, bool bLinear);
+// The current value of the parameter pStream's envelope drives; the middle (0.5) when it drives
+// none.
+double CurrentParamValue(CStream* pStream);
 // Deletes pStream's envelope as one "Delete Envelope" step on the document's undo list, the
 // stream kept aside so that undo brings it back connected. FALSE, the envelope in place and
 // nothing filed, when the deletion cannot run.
 bool DeleteEnvelope(CBaseDocument* pDoc, CStream* pStream);
-
-// A plug-in instance of a track whose parameters can have envelopes.
-struct CPlugInEntry
-{
-    GUID targetType;
-    int nTargetIndex;
-    GUID classId;
-    GUID instance;
-};
-
-// One parameter of that plug-in as the envelope picker shows it.
-struct CPlugInPick
-{
-    GUID paramId;
-    int nParamNumber;
-    bool bEnvelopeWanted;
-    COLORREF color;
-};
 
 // Carries out the picker's choices for entry's parameters on pTrack: a wanted parameter gets
 // an envelope (or a first node for an empty one) in a "Create Envelope" step, and takes the
@@ -55,3 +41,10 @@ struct CPlugInPick
 // when a deletion cannot run, which ends the walk.
 bool ApplyPlugInPicks(CBaseDocument* pDoc, CTrack* pTrack, const CPlugInEntry& entry,
                       const std::vector<CPlugInPick>& picks, bool bLinear);
+
+// The envelope picker over entry's parameters among manager's current choices: each listed with
+// whether it has an envelope and its colour (the envelope's, else a palette colour by position);
+// on OK the choices are carried out as ApplyPlugInPicks does. FALSE on Cancel, without a picker
+// or track, or when a deletion cannot run.
+bool PickPlugInEnvelopes(CBaseDocument* pDoc, const CEnvelopeManager& manager, const CPlugInEntry& entry,
+                         CTrack* pTrack, bool bLinear);

@@ -2,6 +2,7 @@
 
 #include <utility>
 
+#include "model/Stream.h"
 #include "platform/base/Guid.h"
 
 namespace {
@@ -310,4 +311,13 @@ void CBaseSeqCont::SwapWith(CBaseSeqCont* pOther)
 HRESULT CBaseSeqCont::FitShapeSegments(int, int)
 {
     return E_NOTIMPL;
+}
+
+CEvent* CBaseSeqCont::GetEventWithTicks(CStream* pStream, int nIndex, int* pnTicks)
+{
+    LONGLONG nUTicks = 0;
+    CEvent* pEvent = pStream->GetEventAbsUTicks(nIndex, pnTicks ? &nUTicks : nullptr);
+    if (pnTicks)
+        *pnTicks = RoundUTicksToTicks(nUTicks);
+    return pEvent;
 }

@@ -23,6 +23,7 @@
 #include "platform/base/Types.h"
 
 class CEvent;
+class CStream;
 struct ITimeConvert;
 
 class CBaseSeqCont
@@ -118,6 +119,10 @@ public:
     virtual HRESULT FitShapeSegments(int nFirst, int nCount);
 
     virtual ~CBaseSeqCont();
+
+    // The event at nIndex of pStream (stored, not a copy; unchecked index) and, when pnTicks
+    // is given, its absolute time in whole ticks, rounded half up.
+    static CEvent* GetEventWithTicks(CStream* pStream, int nIndex, int* pnTicks);
 
     // The time base of the start, without a reference, for building values on it.
     ITimeConvert* GetTimeBase() const { return m_start.GetConverter(); }

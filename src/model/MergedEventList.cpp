@@ -15,9 +15,9 @@ namespace {
 // The event's absolute time rounded to whole ticks.
 int EventTicks(CStream* pStream, int nIndex)
 {
-    LONGLONG nUTicks = 0;
-    pStream->GetEventAbsUTicks(nIndex, &nUTicks);
-    return RoundUTicksToTicks(nUTicks);
+    int nTicks = 0;
+    CBaseSeqCont::GetEventWithTicks(pStream, nIndex, &nTicks);
+    return nTicks;
 }
 
 }  // namespace
@@ -45,8 +45,17 @@ void CMergedEventList::Rebuild()
             for (int t = 0; t < m_tracks.GetCount(); ++t) {
                 CWArray<CStream*>& streams = m_tracks.GetAt(t)->GetStreamArray();
                 for (int s = 0; s < streams.GetCount(); ++s) {
-                    m_pCursors[m_nCount++] = {streams.GetAt(s), 0, 0};
-                    m_nTotal += streams.GetAt(s)->GetEventCount();
+                    CCursor& cursor = m_pCursors[m_nCount++];
+                    cursor = {streams.GetAt(s), 0, 0, {}};
+                    const int nEvents = cursor.pStream->GetEventCount();
+                    if (!m_filter) {
+                        m_nTotal += nEvents;
+                        continue;
+                    }
+                    cursor.listedBefore.resize(static_cast<size_t>(nEvents) + 1);
+                    for (int i = 0; i < nEvents; ++i)
+                        cursor.listedBefore[i + 1] = cursor.listedBefore[i] + (m_filter(cursor.pStream, i) ? 1 : 0);
+                    m_nTotal += cursor.listedBefore.back();
                 }
             }
         }
@@ -74,8 +83,8 @@ int CMergedEventList::SeekTick(int nTick)
     for (int i = m_nCount - 1; i >= 0; --i) {
         CCursor& cursor = m_pCursors[i];
         CStream* pStream = cursor.pStream;
-        cursor.nNext = pStream->FindEventAtTime(CXTime(pStream->GetTimeBase(), nTick), FALSE);
-        m_nPosition += cursor.nNext;
+        cursor.nNext = FirstListedFrom(cursor, pStream->FindEventAtTime(CXTime(pStream->GetTimeBase(), nTick), FALSE));
+        m_nPosition += ListedBefore(cursor, cursor.nNext);
         if (cursor.nNext < pStream->GetEventCount()) {
             const int nTicks = EventTicks(pStream, cursor.nNext);
             if (nTicks <= nBest) {
@@ -97,7 +106,7 @@ BOOL CMergedEventList::Next()
     if (m_nCurrent >= 0) {
         CCursor& cursor = m_pCursors[m_nCurrent];
         if (cursor.nNext < cursor.pStream->GetEventCount())
-            ++cursor.nNext;
+            cursor.nNext = FirstListedFrom(cursor, cursor.nNext + 1);
     }
     ++m_nPosition;
     if (m_nPosition >= m_nTotal) {
@@ -136,6 +145,7 @@ BOOL CMergedEventList::Prev()
         return FALSE;
     m_bHeapValid = false;
     int nChosen = -1;
+    int nChosenIndex = -1;
     int nBest = INT_MIN;
     for (int i = 0; i < m_nCount; ++i) {
         CCursor& cursor = m_pCursors[i];
@@ -143,10 +153,12 @@ BOOL CMergedEventList::Prev()
         const int nEvents = cursor.pStream->GetEventCount();
         if (cursor.nNext > nEvents)
             cursor.nNext = nEvents;
-        if (cursor.nNext > 0) {
-            const int nTicks = EventTicks(cursor.pStream, cursor.nNext - 1);
+        const int nPrevious = std::min(LastListedBefore(cursor, cursor.nNext), nEvents - 1);
+        if (nPrevious >= 0) {
+            const int nTicks = EventTicks(cursor.pStream, nPrevious);
             if (nTicks >= nBest) {
                 nChosen = i;
+                nChosenIndex = nPrevious;
                 nBest = nTicks;
             }
         }
@@ -159,7 +171,7 @@ BOOL CMergedEventList::Prev()
         return FALSE;
     }
     --m_nPosition;
-    --m_pCursors[nChosen].nNext;
+    m_pCursors[nChosen].nNext = nChosenIndex;
     m_nCurrent = nChosen;
     return TRUE;
 }
@@ -242,11 +254,42 @@ int CMergedEventList::FindIndexAfterTick(int nTick)
     return m_nPosition;
 }
 
+int CMergedEventList::FirstListedFrom(const CCursor& cursor, int i)
+{
+    const std::vector<int>& before = cursor.listedBefore;
+    if (before.empty() || i >= static_cast<int>(before.size()) - 1)
+        return i;
+    // The listed event after which the count first passes the count before i.
+    const auto it = std::lower_bound(before.begin() + i + 1, before.end(), before[i] + 1);
+    return it == before.end() ? static_cast<int>(before.size()) - 1 : static_cast<int>(it - before.begin()) - 1;
+}
+
+int CMergedEventList::LastListedBefore(const CCursor& cursor, int i)
+{
+    const std::vector<int>& before = cursor.listedBefore;
+    if (before.empty())
+        return i - 1;
+    i = std::min(i, static_cast<int>(before.size()) - 1);
+    if (i <= 0 || before[i] == 0)
+        return -1;
+    // The first index whose count equals the count before i follows the last listed event.
+    const auto it = std::lower_bound(before.begin(), before.begin() + i, before[i]);
+    return static_cast<int>(it - before.begin()) - 1;
+}
+
+int CMergedEventList::ListedBefore(const CCursor& cursor, int i)
+{
+    const std::vector<int>& before = cursor.listedBefore;
+    if (before.empty())
+        return i;
+    return before[std::min(std::max(i, 0), static_cast<int>(before.size()) - 1)];
+}
+
 void CMergedEventList::SeekStart()
 {
     m_bHeapValid = false;
     for (int i = 0; i < m_nCount; ++i)
-        m_pCursors[i].nNext = 0;
+        m_pCursors[i].nNext = FirstListedFrom(m_pCursors[i], 0);
     m_nPosition = 0;
     m_nCurrent = FindEarliestCursor();
 }

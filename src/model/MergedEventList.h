@@ -12,6 +12,10 @@
 // list holds plain stream pointers: after streams were added to or removed from the tracks it
 // must be rebuilt (ResetAt) before walking again. Next keeps the ticks it read of each
 // stream's next event: after event times were edited, seek (SeekTick, Seek) before Next.
+// A filter, when set, leaves events out of the walk: positions and the total count only the
+// events it lists. It is asked once per event at each Rebuild, which remembers the answers.
+#include <functional>
+#include <utility>
 #include <vector>
 
 #include "foundation/Dict.h"
@@ -35,6 +39,11 @@ public:
     ~CMergedEventList();
     CMergedEventList(const CMergedEventList&) = delete;
     CMergedEventList& operator=(const CMergedEventList&) = delete;
+
+    // Which events the walk lists (the stream and the event's index); an empty filter lists
+    // every event. Takes effect at the next Rebuild.
+    using CEventFilter = std::function<bool(CStream* pStream, int nIndex)>;
+    void SetFilter(CEventFilter filter) { m_filter = std::move(filter); }
 
     // One cursor per stream of the tracks, all at the very start. When memory fails the list
     // is empty (no cursors, total 0) and every walk ends at once.
@@ -78,9 +87,20 @@ private:
     struct CCursor
     {
         CStream* pStream;
-        int nNext;       // index of the stream's next event
+        int nNext;       // index of the stream's next listed event
         int nTicks = 0;  // that event's absolute tick, while the cursor is in the heap
+        // With a filter: entry i counts the listed events before index i, for every index up
+        // to the stream's event count at the build.
+        std::vector<int> listedBefore;
     };
+
+    // The first listed event at or after index i of the cursor's stream; past the listed ones,
+    // the event count the filter saw.
+    static int FirstListedFrom(const CCursor& cursor, int i);
+    // The last listed event before index i; -1 when none is.
+    static int LastListedBefore(const CCursor& cursor, int i);
+    // The listed events before index i.
+    static int ListedBefore(const CCursor& cursor, int i);
 
     // All cursors at their streams' first events, the position 0.
     void SeekStart();
@@ -102,6 +122,7 @@ private:
     std::vector<int> m_heap;         // cursor numbers; top m_nCurrent while m_bHeapValid
     bool m_bHeapValid = false;
     CDict<int, CTrack*>& m_tracks;   // not owned
+    CEventFilter m_filter;
 };
 
 // The bank and patch in effect at a tick on one track: the last patch event at or before the

@@ -29,6 +29,7 @@ constexpr int kBusTrackNumber = 2047;
 
 CStream::EnvelopeConnectionFactory g_pfnEnvelopeFactory = nullptr;
 CStream::EnvelopeConnectionDetach g_pfnEnvelopeDetach = nullptr;
+CStream::EnvelopeConnectionHandOver g_pfnEnvelopeHandOver = nullptr;
 
 ITimeConvert* ConverterOf(CTrack* pTrack)
 {
@@ -399,6 +400,8 @@ void CStream::Swap(CStream* pOther)
     for (CStream* pStream : streams) {
         if (pStream->m_pLoopRemix)
             pStream->m_pLoopRemix->SetOwner(pStream);
+        if (pStream->m_pEnvelope && g_pfnEnvelopeHandOver)
+            g_pfnEnvelopeHandOver(pStream->m_pEnvelope, pStream);
         pStream->SetTimeBase(ConverterOf(pStream->GetTrack()));
         pStream->MarkCachesStale();
         pStream->m_nKindMix = 2;
@@ -532,6 +535,11 @@ void CStream::SetEnvelopeConnectionDetach(EnvelopeConnectionDetach pfn)
     g_pfnEnvelopeDetach = pfn;
 }
 
+void CStream::SetEnvelopeConnectionHandOver(EnvelopeConnectionHandOver pfn)
+{
+    g_pfnEnvelopeHandOver = pfn;
+}
+
 HRESULT CStream::DetachParamConnection()
 {
     if (!m_pEnvelope || !g_pfnEnvelopeDetach)
@@ -611,8 +619,16 @@ void CStream::RebindEnvelope()
         // Clip automation of audio lives in the clip's own parameters on the audio document.
         if (!pTrack->IsMidiSide() && !IsVelocityOffsetEnvelope() && m_pClip)
             m_pClip->CreateParams(pSeq->GetAudDocument());
-    } else if (nTrack != kBusTrackNumber)
-        m_pEnvelope->SetTarget(&kTrackOwnerClass, nTrack, &GUID_NULL);
+    } else if (nTrack != kBusTrackNumber) {
+        // A track envelope of a plug-in's parameter goes on naming the plug-in instance it
+        // drives; any other target's instance (a clip's id) means nothing to a track.
+        GUID type{};
+        int nIndex = 0;
+        GUID instance = GUID_NULL;
+        if (FAILED(m_pEnvelope->GetTarget(&type, &nIndex, &instance)) || type != kTrackOwnerClass)
+            instance = GUID_NULL;
+        m_pEnvelope->SetTarget(&kTrackOwnerClass, nTrack, &instance);
+    }
     m_pEnvelope->EnableEdit(FALSE);
     ITrackEngineLink* pLink = GetTrackEngineLink();
     if ((pLink && pSeq && pLink->GetPlaySequence() == pSeq) || GetLoadingSeq())

@@ -327,3 +327,18 @@ CPlugInManager* GetPlugInManagerForChainEntry(IFxChain* pChain, int nIndex)
     pEffect->Release();
     return pManager;
 }
+
+bool FindInstalledPlugInName(const CLSID& clsid, std::string& strName)
+{
+    const CPlugInManager* managers[] = {CAudioPlugInManager::GetInstance(), CMidiPlugInManager::GetInstance()};
+    for (const CPlugInManager* pManager : managers) {
+        const CPlugIn* pPlugIn = pManager->FindByClsid(clsid);
+        if (!pPlugIn)
+            continue;
+        // A member of a group keeps only the rest of its name as its label.
+        strName = pPlugIn->m_strLabel == pPlugIn->GetName() ? pPlugIn->GetName()
+                                                            : pPlugIn->GetName() + " " + pPlugIn->m_strLabel;
+        return true;
+    }
+    return false;
+}

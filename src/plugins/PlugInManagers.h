@@ -94,6 +94,10 @@ private:
     CSynthPlugInManager();
 };
 
+// The whole name of the installed plug-in of class clsid, looked up among the audio effects and
+// then the MIDI effects; false when neither lists it.
+bool FindInstalledPlugInName(const CLSID& clsid, std::string& strName);
+
 // The LV2 plug-ins of the machine (the system's LV2 path), registered for the process: started
 // before the managers enumerate, stopped at exit (their registry entries go with them).
 void StartLv2PlugIns();

@@ -15,6 +15,7 @@
 #include "engine/NameList.h"
 #include "model/Seq.h"
 #include "model/Track.h"
+#include "model/VirtualBusLink.h"
 #include "platform/audioengine/AudDocument.h"
 #include "uikit/ColorMath.h"
 #include "uikit/ColorTable.h"
@@ -51,9 +52,12 @@ protected:
         ASSERT_EQ(S_OK, m_pSeq->GetAudDocument()->GetAutomationDocument(&pDoc));
         m_pDoc = pDoc;
         pDoc->Release();
+        // Ports -1 and -2 feed buses 0 and 1.
+        SetPortToVirtualBusLookup([](int nPort) { return nPort < 0 ? -1 - nPort : -1; });
     }
     void TearDown() override
     {
+        SetPortToVirtualBusLookup(nullptr);
         m_probes.clear();
         m_pSeq.reset();
         RemoveAutomationFactories();
@@ -70,11 +74,11 @@ protected:
         m_probes.push_back(std::move(p));
     }
 
-    std::vector<std::string> ChoiceNames(CTrack* pTrack, int nOutputBus = 0)
+    std::vector<std::string> ChoiceNames(CTrack* pTrack)
     {
         CEnvelopeManager manager(m_pSeq.get());
         std::vector<CEnvelopeInfo> choices;
-        EXPECT_EQ(S_OK, manager.CollectTrackChoices(pTrack, choices, nOutputBus));
+        EXPECT_EQ(S_OK, manager.CollectTrackChoices(pTrack, choices));
         SortEnvelopeChoices(choices);
         std::vector<std::string> names;
         for (const CEnvelopeInfo& c : choices)
@@ -110,8 +114,36 @@ TEST_F(EnvelopeManager, TracksOfferTheirParametersByKindAndConnections)
                                         "Бал (по умолчанию канал 1)", "Без Поддержки", "Реверб (default Ch. 1)",
                                         "Хор (default Ch. 1)"}),
               ChoiceNames(m_pMidi));
-    EXPECT_EQ((std::vector<std::string>{"Громкость", "Шина Aux 2 уровень на выходе"}), ChoiceNames(m_pAudio, 0));
-    EXPECT_EQ((std::vector<std::string>{"Баланс", "Шина Aux 2 уровень на выходе"}), ChoiceNames(m_pAudio, 1));
+    EXPECT_EQ((std::vector<std::string>{"Громкость", "Шина Aux 2 уровень на выходе"}), ChoiceNames(m_pAudio));
+    m_pAudio->GetProps().SetPort(-2);
+    EXPECT_EQ((std::vector<std::string>{"Баланс", "Шина Aux 2 уровень на выходе"}), ChoiceNames(m_pAudio));
+}
+
+// An audio track's volume envelope is bound with the number of the bus its port feeds, or -1
+// when it feeds none; either way the track's menu shows it.
+TEST_F(EnvelopeManager, AnAudioTracksVolumeEnvelopeIsShownWithOrWithoutBuses)
+{
+    for (const bool bBuses : {false, true}) {
+        SCOPED_TRACE(bBuses);
+        SetPortToVirtualBusLookup(bBuses ? [](int nPort) { return -1 - nPort; } : PortToVirtualBusFn(nullptr));
+        m_pAudio->GetProps().SetPort(-2);
+        // The mixer's own connection to the volume.
+        Connect(kOwnKind, 0, P::kVolume, bBuses ? 1 : -1);
+        CStream* pStream = AddEnvelopeStream(m_pAudio, P::kVolume, 0, {{0, 10, 0, 0.5, 0.5}});
+        ASSERT_TRUE(pStream);
+        pStream->SetEnvelopeShown(TRUE);
+        CEnvelopeInfo bound;
+        ASSERT_EQ(S_OK, bound.ReadFromStream(pStream));
+        EXPECT_EQ(bBuses ? 1 : -1, bound.nParamNumber);
+        CEnvelopeManager manager(m_pSeq.get());
+        CEnvelopeMenus menus;
+        ASSERT_EQ(S_OK, manager.BuildTrackMenu(m_pAudio, false, GUID_NULL, CEnvelopeManager::kFirstMenuId, menus));
+        ASSERT_EQ(1u, menus.show.size());
+        EXPECT_STREQ("Громкость", menus.show[0].strText.c_str());
+        EXPECT_TRUE(menus.show[0].bChecked);
+        CStream::Delete(pStream);
+        m_probes.clear();
+    }
 }
 
 // Names every number "Named <n>"; installed as every port's and channel's instrument for the
@@ -322,6 +354,41 @@ TEST_F(EnvelopeManager, TheTrackMenuSortsChoicesIntoShowAndCreateWithIdsFromTheF
     EXPECT_STREQ("Create Envelope", manager.GetMenuPrompt(menus.create[0].nId).c_str());
     EXPECT_STREQ("Show/Hide Clip Envelope", manager.GetMenuPrompt(menus.clip[0].nId).c_str());
     EXPECT_STREQ("", manager.GetMenuPrompt(manager.GetEndId()).c_str());
+}
+
+// The parameters of a plug-in the registry knows lead to one entry per plug-in instance at the
+// end of the create popup, before the MIDI item; its id gives the plug-in back.
+TEST_F(EnvelopeManager, PlugInParametersLeadToOneEntryPerPlugIn)
+{
+    Connect(kOwnKind, 0, ProbeIds::kEffectA, 1, P::kPlugInCategory);
+    Connect(kOwnKind, 0, ProbeIds::kEffectA, 2, P::kPlugInCategory);
+    SetTrackPlugInsHook([](CTrack*, std::vector<CTrackPlugIn>& plugIns) {
+        plugIns.push_back({GUID_NULL, GUID_NULL, "Gain", nullptr});
+    });
+    SetPlugInLookupHook([](REFGUID classId, CString& strName) {
+        strName = "Gain";
+        return classId == GUID_NULL;
+    });
+    CEnvelopeManager manager(m_pSeq.get());
+    CEnvelopeMenus menus;
+    ASSERT_EQ(S_OK, manager.BuildTrackMenu(m_pAudio, true, GUID_NULL, CEnvelopeManager::kFirstMenuId, menus));
+    std::vector<std::string> texts;
+    for (const CEnvelopeMenuItem& item : menus.create)
+        texts.emplace_back(item.strText.c_str());
+    EXPECT_EQ((std::vector<std::string>{"", "Gain 1 ...", "", "MIDI..."}), texts);
+    CPlugInEntry entry;
+    ASSERT_TRUE(manager.GetEnvelopeInfo(menus.create[1].nId, entry));
+    EXPECT_STREQ("Gain 1", entry.strText.c_str());
+    EXPECT_EQ(T::kTrack, entry.targetType);
+    EXPECT_EQ(GUID_NULL, entry.classId);
+    EXPECT_STREQ("Create Envelope", manager.GetMenuPrompt(menus.create[1].nId).c_str());
+    EXPECT_FALSE(manager.GetEnvelopeInfo(menus.create[3].nId, entry));
+
+    // A plug-in the registry does not know offers nothing.
+    SetPlugInLookupHook(nullptr);
+    ASSERT_EQ(S_OK, manager.BuildTrackMenu(m_pAudio, false, GUID_NULL, CEnvelopeManager::kFirstMenuId, menus));
+    EXPECT_TRUE(menus.create.empty());
+    SetTrackPlugInsHook(nullptr);
 }
 
 // An aux bus offers its own return level and the send master; another bus's level and the

@@ -2,12 +2,14 @@
 // keyword counted), a wrong count raised as script error 3 before anything changes.
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <string>
 
 #include "ZelTestWorld.h"
 #include "commands/Copy.h"
 #include "commands/CutOrDelete.h"
 #include "commands/FitImprovisation.h"
+#include "commands/Paste.h"
 #include "commands/Quantize.h"
 #include "commands/Retrograde.h"
 #include "commands/Slide.h"
@@ -26,6 +28,16 @@ CZelValue RunScripted(int nWords, char** ppWords, CZelScope& scope)
 {
     T command;
     return command.RunFromScript(g_pScriptDoc->GetCommandSelection(), nWords, ppWords, &scope);
+}
+
+// A script's paste goes on the undo list when done, as the script runner does.
+CZelValue RunScriptedPaste(int nWords, char** ppWords, CZelScope& scope)
+{
+    auto pPaste = std::make_unique<CCmdPaste>(g_pScriptDoc->GetSeq(), CPasteOptions(), false, nullptr);
+    const CZelValue result = pPaste->RunFromScript(g_pScriptDoc->GetCommandSelection(), nWords, ppWords, &scope);
+    if (pPaste->IsDone())
+        g_pScriptDoc->m_undoList.Add(pPaste.release());
+    return result;
 }
 
 std::string Describe(std::initializer_list<CProperty*> options)
@@ -192,4 +204,42 @@ TEST_F(CommandScripts, RetrogradeAndFitImprovisationTakeNoArguments)
     EXPECT_FALSE(fit.IsDone());
     ASSERT_EQ(1u, boxes.GetCalls().size());
     EXPECT_EQ("Required tempo exceeds available range.", boxes.GetCalls()[0].strText);
+}
+
+// Paste: 11 words always blend, 14 never link repetitions, 15 link as told; the destination
+// counts from 0 and 2047 is refused with nothing pasted.
+TEST_F(CommandScripts, PasteFormsByCount)
+{
+    CInstalledHandler handler("EditPaste40", RunScriptedPaste);
+    m_doc.GetSelection()->SetTimeRangeTicks(0, 960);
+    CCmdCopy copy;
+    ASSERT_TRUE(copy.Execute(m_doc.GetCommandSelection()));
+    m_doc.GetSelection()->Clear();
+    CPasteProps& props = GetPasteProps();
+    props = CPasteProps();
+    props.bLoaded = true;
+    props.existing.Set(EPasteExisting::kSlide);
+    props.linkRepetitions.Set(TRUE);
+    const auto Buffers = [this](int nTrack) {
+        std::vector<const void*> buffers;
+        CTrack* pTrack = m_pSeq->GetTrack(nTrack);
+        for (int i = 0; pTrack && i < pTrack->GetStreamArray().GetCount(); ++i)
+            buffers.push_back(pTrack->GetStreamArray().GetAt(i)->GetEventBuffer());
+        return buffers;
+    };
+    EXPECT_EQ("", RunForWarning("(EditPaste40 3840 1 0 1 960 0 1 0 0 0)"));
+    EXPECT_EQ(EPasteExisting::kBlend, props.existing.Get());
+    EXPECT_EQ(1u, Buffers(1).size());
+    EXPECT_EQ("", RunForWarning("(EditPaste40 7680 2 0 2 960 0 1 0 0 0 0 0 0)"));
+    EXPECT_FALSE(props.linkRepetitions.Get());
+    ASSERT_EQ(2u, Buffers(2).size());
+    EXPECT_NE(Buffers(2)[0], Buffers(2)[1]);
+    EXPECT_EQ("", RunForWarning("(EditPaste40 7680 3 0 2 960 0 1 0 0 0 0 0 0 1)"));
+    ASSERT_EQ(2u, Buffers(3).size());
+    EXPECT_EQ(Buffers(3)[0], Buffers(3)[1]);
+    EXPECT_EQ(3, m_doc.m_undoList.GetCount());
+    RunForWarning("(EditPaste40 3840 2047 0 1 960 0 1 0 0 0)");
+    EXPECT_EQ(3, m_doc.m_undoList.GetCount());
+    EXPECT_EQ(nullptr, m_pSeq->GetTrack(2047));
+    GetSeqClipboard().Release();
 }

@@ -3,16 +3,21 @@
 #include "commands/CommandOptions.h"
 #include "commands/Copy.h"
 #include "commands/CutOrDelete.h"
+#include "commands/DragDrop.h"
+#include "commands/Paste.h"
 #include "commands/Quantize.h"
 #include "commands/Slide.h"
 #include "commands/VelocityScale.h"
+#include "commands/ui/DragDropPropPage.h"
 #include "commands/ui/EditCopyDlg.h"
 #include "commands/ui/EditCutDlg.h"
+#include "commands/ui/EditPasteDlg.h"
 #include "commands/ui/EditQuantizeDlg.h"
 #include "commands/ui/EditSlideDlg.h"
 #include "commands/ui/ScaleVelocityDlg.h"
 #include "commands/ui/TrackCommandDlgs.h"
 #include "editing/Selection.h"
+#include "shell/SeqClipboard.h"
 #include "shell/ui/AppServices.h"
 #include "shell/ui/MainFrame.h"
 #include "uikit/ui/PresetAuditionPropertySheet.h"
@@ -63,6 +68,15 @@ BOOL RunCutOrDeleteOptions(CCommand* pCommand, CSelection*)
     return dialog.DoModal() == IDOK;
 }
 
+BOOL RunPasteOptions(CCommand*, CSelection* pSelection)
+{
+    // One dialog for the run: it keeps its place and the options between pastes.
+    static CEditPasteDlg s_dialog(GetPasteProps());
+    CSeq* pSeq = pSelection ? pSelection->GetSeq() : nullptr;
+    s_dialog.Prepare(pSeq, CPasteMaterial::Of(GetSeqClipboard(), pSeq));
+    return s_dialog.DoModal() == IDOK;
+}
+
 }  // namespace
 
 void InstallCommandDialogs()
@@ -70,6 +84,8 @@ void InstallCommandDialogs()
     SetCommandOptionsRunner(CCmdCut::kCommandId, RunCutOrDeleteOptions);
     SetCommandOptionsRunner(CCmdDelete::kCommandId, RunCutOrDeleteOptions);
     SetCommandOptionsRunner(CCmdCopy::kCommandId, RunCopyOptions);
+    SetCommandOptionsRunner(CCmdPaste::kCommandId, RunPasteOptions);
+    SetDragDropOptionsSheet(RunDragDropOptionsSheet);
     SetCommandOptionsRunner(CCmdQuantize::kCommandId, RunQuantizeOptions);
     SetCommandOptionsRunner(CCmdVelocityScale::kCommandId, RunVelocityScaleOptions);
     SetCommandOptionsRunner(CCmdSlide::kCommandId, RunSlideOptions);

@@ -134,6 +134,88 @@ constexpr int IDC_AUDIO_HARDWARE_LIST = 1144;
 constexpr UINT IDS_AUDIO_HARDWARE_NEXT_START = 17099;
 constexpr UINT IDS_AUDIO_HARDWARE_CAPTION = 17100;
 
+// The paste dialog: its destination part, and the advanced part it shows on demand.
+constexpr UINT IDD_EDIT_PASTE = 182;
+constexpr int IDC_PASTE_START = 1019;
+constexpr int IDC_PASTE_REPETITIONS = 1020;
+constexpr int IDC_PASTE_TRACK = 1021;
+constexpr int IDC_PASTE_TO_TRACK = 2061;   // the first of the two destination buttons
+constexpr int IDC_PASTE_TO_BUS = 2062;
+constexpr int IDC_PASTE_BUS = 2063;
+constexpr int IDC_PASTE_TO_ONE_TRACK = 1022;
+constexpr int IDC_PASTE_LINK_REPETITIONS = 1011;
+constexpr int IDC_PASTE_LINK_TO_SOURCE = 1012;
+constexpr int IDC_PASTE_ALIGN = 1014;
+constexpr int IDC_PASTE_INTERVAL_LABEL = 1023;
+constexpr int IDC_PASTE_INTERVAL = 1024;
+constexpr int IDC_PASTE_EXISTING_LABEL = 1025;
+constexpr int IDC_PASTE_BLEND = 1015;      // the first of the three existing-material buttons
+constexpr int IDC_PASTE_REPLACE = 1016;
+constexpr int IDC_PASTE_SLIDE = 1017;
+constexpr int IDC_PASTE_EVENTS = 1007;
+constexpr int IDC_PASTE_NEW_CLIPS = 1026;  // the first of the two paste-as buttons
+constexpr int IDC_PASTE_EXISTING_CLIPS = 1027;
+constexpr int IDC_PASTE_TEMPOS = 1008;
+constexpr int IDC_PASTE_METERS = 1009;
+constexpr int IDC_PASTE_MARKERS = 1010;
+constexpr int IDC_PASTE_CLIP_AUTOMATION = 2064;
+constexpr int IDC_PASTE_TRACK_AUTOMATION = 2065;
+constexpr int IDC_PASTE_ADVANCED = 442;
+constexpr int IDC_PASTE_MARK_BOTTOM = 1028;   // layout marks of the advanced part
+constexpr int IDC_PASTE_WHAT_LABEL = 1029;
+constexpr int IDC_PASTE_MARK_RIGHT = 1030;
+constexpr UINT IDS_PASTE_ADVANCED = 17156;
+constexpr UINT IDS_PASTE_AUX_BUS = 18341;
+
+// The drag-and-drop options page: what a drop does with the material already there.
+constexpr UINT IDD_DRAG_DROP = 170;
+constexpr int IDC_DRAG_BLEND = 1015;       // the first of the three drop-behaviour buttons
+constexpr int IDC_DRAG_REPLACE = 1016;
+constexpr int IDC_DRAG_SLIDE = 1017;
+constexpr int IDC_DRAG_REPLACE_MEASURES = 1019;   // measure align, offered for Replace
+constexpr int IDC_DRAG_SLIDE_MEASURES = 1014;     // measure align, offered for Slide
+constexpr int IDC_DRAG_ASK = 1018;
+constexpr int IDC_DRAG_LINKED = 1011;
+constexpr UINT IDS_DRAG_DROP_OPTIONS = 16534;
+
+// The audio processing pages.
+constexpr UINT IDD_DETECT_PITCH = 275;
+constexpr int IDC_PITCH_LOW = 1325;
+constexpr int IDC_PITCH_HIGH = 1326;
+constexpr int IDC_PITCH_THRESHOLD = 1211;
+constexpr int IDC_PITCH_MIN_DURATION = 1327;
+constexpr int IDC_PITCH_BEND = 1328;
+constexpr int IDC_PITCH_INTERVAL = 1329;
+constexpr int IDC_PITCH_RESULT_TRACK = 1021;
+constexpr UINT IDD_EXTRACT_TIMING = 241;
+constexpr int IDC_TIMING_TRIGGER_LEVEL = 1211;
+constexpr int IDC_TIMING_MIN_LENGTH = 1212;
+constexpr int IDC_TIMING_STEADY_RHYTHM = 1213;
+constexpr int IDC_TIMING_INSERT_TEMPOS = 1214;
+constexpr int IDC_TIMING_DURATION_LABEL = 1215;
+constexpr int IDC_TIMING_DURATION = 1216;
+constexpr int IDC_TIMING_BEATS_TO_NOTES = 1217;
+constexpr int IDC_TIMING_BEAT_NOTE = 1218;
+constexpr int IDC_TIMING_VELOCITY_FROM_BEAT = 1219;   // the first of the two velocity choices
+constexpr int IDC_TIMING_VELOCITY_SAME = 1220;
+constexpr int IDC_TIMING_VELOCITY = 1221;
+constexpr int IDC_TIMING_BEAT_NOTE_LABEL = 1222;
+constexpr UINT IDD_REMOVE_SILENCE = 282;
+constexpr int IDC_SILENCE_OPEN_LEVEL = 1368;
+constexpr int IDC_SILENCE_CLOSE_LEVEL = 1369;
+constexpr int IDC_SILENCE_ATTACK = 1370;
+constexpr int IDC_SILENCE_HOLD = 1371;
+constexpr int IDC_SILENCE_RELEASE = 1372;
+constexpr int IDC_SILENCE_LOOK_AHEAD = 1212;
+constexpr int IDC_SILENCE_SPLIT_CLIPS = 1373;
+constexpr UINT IDD_GRAPHIC_EQ = 246;
+constexpr int IDC_EQ_GAIN_TEXT_FIRST = 1231;   // band i's text is this + i
+constexpr int IDC_EQ_SLIDER_FIRST = 1241;      // band i's slider is this + i
+
+// The auto-save page.
+constexpr UINT IDD_AUTO_SAVE = 227;
+constexpr int IDC_AUTO_SAVE_MINUTES = 1613;
+constexpr int IDC_AUTO_SAVE_CHANGES = 1614;
 // The track output dialog: one owner-drawn combo per kind of output.
 constexpr UINT IDD_TRACK_PORT = 295;
 constexpr int IDC_PORT_AUDIO = 1928;

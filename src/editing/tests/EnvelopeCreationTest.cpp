@@ -2,14 +2,18 @@
 // takes the stream out of its track and brings it back connected.
 #include <gtest/gtest.h>
 
+#include "EnvelopeChecks.h"
 #include "FakeDocument.h"
 #include "automation/EnvelopeManager.h"
 #include "automation/tests/AutomationSongKit.h"
+#include "editing/EnvelopeAssignment.h"
 #include "editing/EnvelopeCreation.h"
 #include "editing/InsertTrackMidiConnection.h"
 #include "editing/UndoEventActions.h"
 #include "editing/UndoStreamActions.h"
 #include "model/Clip.h"
+#include "platform/audioengine/AudDocument.h"
+#include "platform/audioengine/AudFilterGraph.h"
 #include "model/ShapeEvent.h"
 #include "model/Stream.h"
 
@@ -31,29 +35,6 @@ protected:
         m_choice.nParamNumber = 11;
     }
     ~EnvelopeCreation() override { RemoveUndoAutomation(); }
-
-    bool InTrack(CStream* pStream)
-    {
-        CWArray<CStream*>& streams = m_pTrack->GetStreamArray();
-        for (int i = 0; i < streams.GetCount(); ++i)
-            if (streams.GetAt(i) == pStream)
-                return true;
-        return false;
-    }
-
-    // The stream's envelope connection is attached to a parameter.
-    static bool IsConnected(CStream* pStream)
-    {
-        IParamConnection* pConnection = pStream->GetParamConnection();
-        if (!pConnection)
-            return false;
-        IAutomationParam* pParam = nullptr;
-        const bool bAttached = pConnection->GetParam(&pParam) == S_OK && pParam;
-        if (pParam)
-            pParam->Release();
-        pConnection->Release();
-        return bAttached;
-    }
 
     CString LastStepName()
     {
@@ -100,10 +81,10 @@ TEST_F(EnvelopeCreation, UndoRemovesTheStreamAndRedoBringsItBackConnected)
     ASSERT_TRUE(m_doc.m_undoList.Add(pComposite));
     EXPECT_STREQ("Create Envelope", pComposite->GetName().c_str());
     ASSERT_TRUE(m_doc.m_undoList.Undo());
-    EXPECT_FALSE(InTrack(pStream));
+    EXPECT_FALSE(IsStreamInTrack(m_pTrack, pStream));
     ASSERT_TRUE(m_doc.m_undoList.Redo());
-    EXPECT_TRUE(InTrack(pStream));
-    EXPECT_TRUE(IsConnected(pStream));
+    EXPECT_TRUE(IsStreamInTrack(m_pTrack, pStream));
+    EXPECT_TRUE(IsEnvelopeConnected(pStream));
 }
 
 // Deleting is one "Delete Envelope" step; undo brings the stream back bound to its parameter.
@@ -113,12 +94,16 @@ TEST_F(EnvelopeCreation, DeletionIsOneStepAndUndoReconnects)
     CStream* pStream = CreateEnvelope(&m_doc, m_pTrack, m_choice, &composite, false);
     ASSERT_TRUE(pStream);
     ASSERT_TRUE(DeleteEnvelope(&m_doc, pStream));
-    EXPECT_FALSE(InTrack(pStream));
+    EXPECT_FALSE(IsStreamInTrack(m_pTrack, pStream));
     EXPECT_EQ(nullptr, FindEnvelopeStream(m_pTrack, EnvelopeParams::kController, 11));
     ASSERT_TRUE(m_doc.m_undoList.Undo());
-    EXPECT_TRUE(InTrack(pStream));
+    EXPECT_TRUE(IsStreamInTrack(m_pTrack, pStream));
     EXPECT_EQ(pStream, FindEnvelopeStream(m_pTrack, EnvelopeParams::kController, 11));
-    EXPECT_TRUE(IsConnected(pStream));
+    EXPECT_TRUE(IsEnvelopeConnected(pStream));
+    // Deleted again, it lets its parameter go again.
+    ASSERT_TRUE(m_doc.m_undoList.Redo());
+    EXPECT_FALSE(IsStreamInTrack(m_pTrack, pStream));
+    EXPECT_FALSE(IsEnvelopeConnected(pStream));
 }
 
 // A clip's volume envelope covers the clip's window with one ramp at 101/127.
@@ -163,11 +148,11 @@ TEST_F(EnvelopeCreation, AClipVolumeEnvelopeCoversTheClipsWindow)
 // unwanted one loses its envelope in one undoable step.
 TEST_F(EnvelopeCreation, PlugInPicksCreateColourAndDeleteEnvelopes)
 {
-    // A track target keeps no instance of its own.
-    const GUID kInstance = GUID_NULL;
-    const CPlugInEntry entry{EnvelopeTargets::kTrack, 0, {8, 8, 8, {8}}, kInstance};
+    // The plug-in instance the parameter belongs to.
+    const GUID kInstance = {0x1234, 5, 6, {7}};
+    const CPlugInEntry entry{EnvelopeTargets::kTrack, 0, {8, 8, 8, {8}}, kInstance, "Gain 1"};
     const GUID kParam = EnvelopeParams::kPlugInCategory;
-    std::vector<CPlugInPick> picks{{kParam, 3, true, RGB(10, 20, 30)}};
+    std::vector<CPlugInPick> picks{{kParam, 3, kInstance, true, false, RGB(10, 20, 30), "Gain:1 Level"}};
     ASSERT_TRUE(ApplyPlugInPicks(&m_doc, m_pTrack, entry, picks, false));
     CStream* pStream = FindEnvelopeStream(m_pTrack, kParam, 3, &kInstance);
     ASSERT_TRUE(pStream);
@@ -177,11 +162,11 @@ TEST_F(EnvelopeCreation, PlugInPicksCreateColourAndDeleteEnvelopes)
 
     picks[0].bEnvelopeWanted = false;
     ASSERT_TRUE(ApplyPlugInPicks(&m_doc, m_pTrack, entry, picks, false));
-    EXPECT_FALSE(InTrack(pStream));
+    EXPECT_FALSE(IsStreamInTrack(m_pTrack, pStream));
     EXPECT_STREQ("Delete Envelope", LastStepName().c_str());
     ASSERT_TRUE(m_doc.m_undoList.Undo());
-    EXPECT_TRUE(InTrack(pStream));
-    EXPECT_TRUE(IsConnected(pStream));
+    EXPECT_TRUE(IsStreamInTrack(m_pTrack, pStream));
+    EXPECT_TRUE(IsEnvelopeConnected(pStream));
 }
 
 TEST_F(EnvelopeCreation, NothingIsMadeWithoutATrack)
@@ -189,6 +174,101 @@ TEST_F(EnvelopeCreation, NothingIsMadeWithoutATrack)
     CUndoComposite composite(18314);
     EXPECT_EQ(nullptr, CreateEnvelope(&m_doc, nullptr, m_choice, &composite, false));
     EXPECT_EQ(0, composite.GetCount());
+}
+
+}   // namespace
+
+namespace {
+
+// The assign menu: the envelope's own parameter changes nothing, another moves the envelope
+// there in one "Assign Envelope" step, and the MIDI item or an unknown id are refused.
+TEST_F(EnvelopeCreation, AssigningToAnotherParameterIsOneStep)
+{
+    CUndoComposite composite(18314);
+    CStream* pStream = CreateEnvelope(&m_doc, m_pTrack, m_choice, &composite, false);
+    ASSERT_TRUE(pStream);
+    // A second node past the first, which the other envelope's first node does not cover.
+    CShapeEvent node(pStream->GetTimeBase());
+    node.m_start = CXTime(pStream->GetTimeBase(), 480);
+    node.m_nShape = kShapeJump;
+    node.m_dStartValue = node.m_dEndValue = 0.25;
+    CEvent event;
+    event.InitShape(&node);
+    ASSERT_TRUE(pStream->InsertEvent(1, event));
+    CEnvelopeInfo other = m_choice;
+    other.nParamNumber = 12;
+    CUndoComposite otherComposite(18314);
+    ASSERT_TRUE(CreateEnvelope(&m_doc, m_pTrack, other, &otherComposite, false));
+    CEnvelopeManager manager(m_song.pSeq);
+    std::vector<CEnvelopeMenuItem> items;
+    ASSERT_EQ(S_OK, manager.BuildAssignMenu(pStream, CEnvelopeManager::kFirstMenuId, items));
+    UINT nOwn = 0;
+    UINT nOther = 0;
+    for (const CEnvelopeMenuItem& item : items) {
+        CEnvelopeInfo choice;
+        ASSERT_TRUE(manager.GetChoice(item.nId, choice));
+        if (choice.paramId == EnvelopeParams::kController && choice.nParamNumber == 11)
+            nOwn = item.nId;
+        if (choice.paramId == EnvelopeParams::kController && choice.nParamNumber == 12)
+            nOther = item.nId;
+    }
+    ASSERT_NE(0u, nOwn);
+    ASSERT_NE(0u, nOther);
+    const int nSteps = m_doc.m_undoList.GetCount();
+    EXPECT_FALSE(AssignEnvelope(&m_doc, manager, CEnvelopeManager::kMidiEnvelopeCommand, pStream));
+    EXPECT_FALSE(AssignEnvelope(&m_doc, manager, manager.GetEndId(), pStream));
+    EXPECT_TRUE(AssignEnvelope(&m_doc, manager, nOwn, pStream));
+    EXPECT_EQ(nSteps, m_doc.m_undoList.GetCount());
+    EXPECT_TRUE(IsStreamInTrack(m_pTrack, pStream));
+
+    CStream* pOther = FindEnvelopeStream(m_pTrack, EnvelopeParams::kController, 12);
+    EXPECT_TRUE(AssignEnvelope(&m_doc, manager, nOther, pStream));
+    EXPECT_EQ(nSteps + 1, m_doc.m_undoList.GetCount());
+    EXPECT_STREQ("Assign Envelope", LastStepName().c_str());
+    EXPECT_FALSE(IsStreamInTrack(m_pTrack, pStream));
+    EXPECT_EQ(nullptr, FindEnvelopeStream(m_pTrack, EnvelopeParams::kController, 11));
+    CStream* pMerged = FindEnvelopeStream(m_pTrack, EnvelopeParams::kController, 12);
+    ASSERT_TRUE(pMerged);
+    EXPECT_EQ(2, pMerged->GetEventCount());
+    EXPECT_TRUE(IsEnvelopeConnected(pMerged));
+    ASSERT_TRUE(m_doc.m_undoList.Undo());
+    EXPECT_TRUE(IsStreamInTrack(m_pTrack, pStream));
+    EXPECT_TRUE(IsEnvelopeConnected(pStream));
+    EXPECT_EQ(pOther, FindEnvelopeStream(m_pTrack, EnvelopeParams::kController, 12));
+    EXPECT_EQ(1, pOther->GetEventCount());
+    EXPECT_TRUE(IsEnvelopeConnected(pOther));
+    ASSERT_TRUE(m_doc.m_undoList.Redo());
+    EXPECT_FALSE(IsStreamInTrack(m_pTrack, pStream));
+    EXPECT_EQ(pMerged, FindEnvelopeStream(m_pTrack, EnvelopeParams::kController, 12));
+    EXPECT_TRUE(IsEnvelopeConnected(pMerged));
+}
+
+}   // namespace
+
+namespace {
+
+// A new envelope asks the running audio graph to be made anew; a graph that stands is left
+// alone.
+TEST_F(EnvelopeCreation, ARunningGraphIsAskedToRebuild)
+{
+    CAudDocument* pAudDoc = m_song.pSeq->GetAudDocument();
+    IAudFilterGraph* pGraph = nullptr;
+    ASSERT_EQ(S_OK, pAudDoc->GetFilterGraph(&pGraph));
+    int nNumber = 20;
+    for (const bool bRunning : {false, true}) {
+        SCOPED_TRACE(bRunning);
+        ASSERT_EQ(S_OK, pGraph->Rebuild(pAudDoc));
+        if (bRunning) {
+            ASSERT_EQ(S_OK, pGraph->Restart());
+        }
+        ASSERT_EQ(S_FALSE, pGraph->IsRebuildNeeded());
+        CUndoComposite composite(18314);
+        CEnvelopeInfo choice = m_choice;
+        choice.nParamNumber = nNumber++;
+        ASSERT_TRUE(CreateEnvelope(&m_doc, m_pTrack, choice, &composite, false));
+        EXPECT_EQ(bRunning ? S_OK : S_FALSE, pGraph->IsRebuildNeeded());
+    }
+    pGraph->Release();
 }
 
 }   // namespace

@@ -422,6 +422,30 @@ TEST(StreamAutomation, RebindingFollowsTheTrack)
     EXPECT_EQ(2, p->nConnects);
 }
 
+// The first node binds the envelope to its track again: a plug-in parameter's envelope keeps
+// the plug-in instance it drives, one that was a clip's does not keep the clip's id.
+TEST(StreamAutomation, RebindingOnTheFirstNodeKeepsAPlugInInstance)
+{
+    const GUID kInstance = {0x1234, 5, 6, {7}};
+    const struct { const char* szName; GUID kind; GUID want; } kCases[] = {
+        {"a track target", kTrackKind, kInstance},
+        {"a clip target", kClipOwnerClass, GUID_NULL},
+    };
+    for (const auto& c : kCases) {
+        SCOPED_TRACE(c.szName);
+        CHooks hooks;
+        CEnvelope env;
+        ASSERT_EQ(S_OK, env.pStream->AssignEnvelopeTarget(kTrackKind, 0, kInstance, kOtherParam, 3, kMixer, GUID_NULL));
+        CFakeConnection* p = env.Connection();
+        p->type = c.kind;
+        p->instance = kInstance;
+        env.AddNode(0.0, 1.0, 0.5, 0.5, 1);
+        EXPECT_EQ(kTrackKind, p->type);
+        EXPECT_EQ(c.want, p->instance);
+        EXPECT_EQ(1, p->nIndex);
+    }
+}
+
 TEST(StreamAutomation, OnlyAnEnvelopeBoundToARecordableTargetRecords)
 {
     CHooks hooks;
@@ -628,3 +652,34 @@ TEST(StreamAutomation, AWrittenRunMovesTheEnvelopeToStartAtZero)
 }
 
 }  // namespace
+
+// Reading an envelope of ten one-second ramps forward, backward, across several nodes at once
+// and after a node was inserted in front gives each time the value of the node covering it:
+// the node found last time is only where the search starts.
+TEST(StreamAutomation, ValuesDoNotDependOnTheOrderTheyAreAskedIn)
+{
+    CHooks hooks;
+    CEnvelope env;
+    for (int i = 0; i < 10; ++i)
+        env.AddNode(1.0 + i, 1.0, 0.1 * i, 0.1 * i + 0.05, kShapeLinear);
+    auto want = [](double d) { return 0.1 * (std::floor(d) - 1) + 0.05 * (d - std::floor(d)); };
+    const double times[] = {1.5, 2.25, 2.75, 6.5, 3.5, 10.5, 1.25, 9.75, 4.5};
+    for (double d : times) {
+        SCOPED_TRACE(d);
+        EXPECT_NEAR(want(d), env.ValueAt(d), 1e-6);
+    }
+    // A node in front: every index moves by one, the values stay.
+    CShapeEvent node(env.Conv());
+    node.m_start = env.Seconds(0.5);
+    node.m_duration = env.Seconds(0.25);
+    node.m_dStartValue = node.m_dEndValue = 0.9;
+    node.m_nShape = kShapeLinear;
+    CEvent event;
+    event.InitShape(&node);
+    ASSERT_TRUE(env.pStream->InsertEvent(0, event));
+    for (double d : times) {
+        SCOPED_TRACE(d);
+        EXPECT_NEAR(want(d), env.ValueAt(d), 1e-6);
+    }
+    EXPECT_NEAR(0.9, env.ValueAt(0.6), 1e-6);
+}

@@ -112,7 +112,8 @@ UINT CharOf(const QKeyEvent& event, UINT nVirtKey)
     switch (nVirtKey) {
     case VK_BACK: return 0x08;
     case VK_TAB: return 0x09;
-    case VK_RETURN: return 0x0D;
+    // Ctrl+Enter types a line feed, as on the system the program comes from.
+    case VK_RETURN: return bCtrl && !bAlt ? 0x0A : 0x0D;
     case VK_ESCAPE: return 0x1B;
     case VK_DELETE: return 0;
     default: break;

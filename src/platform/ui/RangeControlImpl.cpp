@@ -51,7 +51,7 @@ public:
     }
 
 protected:
-    bool HandleClass(UINT message, WPARAM, LPARAM lParam, LRESULT& lResult) override
+    bool HandleClass(UINT message, WPARAM wParam, LPARAM lParam, LRESULT& lResult) override
     {
         lResult = 0;
         if (!m_pSlider)
@@ -70,6 +70,7 @@ protected:
         case TBM_SETRANGEMAX: m_pSlider->setMaximum(static_cast<int>(lParam)); return true;
         case TBM_SETPAGESIZE: lResult = m_pSlider->pageStep(); m_pSlider->setPageStep(static_cast<int>(lParam)); return true;
         case TBM_GETPAGESIZE: lResult = m_pSlider->pageStep(); return true;
+        case TBM_SETTICFREQ: m_pSlider->setTickInterval(static_cast<int>(wParam)); return true;
         case TBM_SETLINESIZE: lResult = m_pSlider->singleStep(); m_pSlider->setSingleStep(static_cast<int>(lParam)); return true;
         case TBM_GETLINESIZE: lResult = m_pSlider->singleStep(); return true;
         default: return false;

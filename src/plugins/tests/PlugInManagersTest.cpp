@@ -202,3 +202,16 @@ TEST_F(AudioPlugInEnumeration, TheRealTimePassFlagsListedEffectsAndAddsTheRest)
 }
 
 }   // namespace
+
+// A plug-in is found by its class id under its whole name, also as a member of a group; a
+// class no manager lists is not found.
+TEST_F(AudioPlugInEnumeration, APlugInIsFoundByItsClassId)
+{
+    ASSERT_TRUE(CMidiPlugInManager::Initialize());
+    ASSERT_TRUE(CAudioPlugInManager::Enumerate(Sources(3), {}));
+    std::string strName;
+    ASSERT_TRUE(FindInstalledPlugInName(AudioClass(1), strName));
+    EXPECT_EQ("Effect 998", strName);
+    EXPECT_FALSE(FindInstalledPlugInName(AudioClass(5), strName));
+    CMidiPlugInManager::Shutdown();
+}

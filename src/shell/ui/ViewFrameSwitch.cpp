@@ -9,6 +9,7 @@
 #include "platform/ui/CFrameWnd.h"
 #include "platform/ui/CView.h"
 #include "platform/ui/WindowPlacement.h"
+#include "shell/ui/MDIHost.h"
 #include "uikit/ui/AppFrame.h"
 #include "uikit/ui/AppView.h"
 #include "uikit/ui/AppViewFactory.h"
@@ -83,4 +84,12 @@ CBaseAppView* ReplaceViewFrame(CBaseAppView* pView, REFGUID frameKind, const REC
     pOldFrame->ShowWindow(SW_HIDE);
     pOldFrame->PostMessage(WM_DESTROYREPLACEDFRAME);
     return pNewView;
+}
+
+void DockViewIntoMDI(CWnd* pFloatingFrame)
+{
+    CRect rc;
+    pFloatingFrame->GetWindowRect(&rc);
+    FitRectToMainFrame(rc);
+    ReplaceViewFrame(FindAppView(pFloatingFrame), kMDIFrameKind, rc);
 }

@@ -17,3 +17,7 @@ constexpr UINT WM_DESTROYREPLACEDFRAME = 0x0400 + 0x52D;
 // the frame kind, the view's state cannot be written or the frame cannot be made. rc is in
 // screen coordinates for a floating frame and in the MDI client's for an MDI child.
 CBaseAppView* ReplaceViewFrame(CBaseAppView* pView, REFGUID frameKind, const RECT& rc);
+
+// What a floating frame of a kind hosted in the MDI area does to dock: its view moves into an
+// MDI frame at the floating frame's rectangle, fitted into the main frame.
+void DockViewIntoMDI(CWnd* pFloatingFrame);

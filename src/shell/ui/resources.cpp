@@ -147,8 +147,8 @@ void RegisterShellUiResources()
                             MenuItem("Сохранить &как...", ID_FILE_SAVE_AS), MenuSeparator(),
                             MenuItem("Последний файл", ID_FILE_MRU_FILE1), MenuSeparator(),
                             MenuItem("В&ыход", ID_APP_EXIT)}),
-        MenuPopup("&Вид", {MenuItem("Информация...", ID_VIEW_FILE_INFO), MenuItem("Темп", ID_VIEW_TEMPO),
-                           MenuItem("Показать Время", ID_VIEW_BIG_TIME),
+        MenuPopup("&Вид", {MenuItem("События", ID_VIEW_EVENT_LIST), MenuItem("Информация...", ID_VIEW_FILE_INFO),
+                           MenuItem("Темп", ID_VIEW_TEMPO), MenuItem("Показать Время", ID_VIEW_BIG_TIME),
                            MenuItem("Видео", ID_VIEW_VIDEO)}),
         deviceMenu,
     };

@@ -7,6 +7,7 @@
 // handle.
 // The View-menu commands of the view kinds registered so far: each opens or brings up the
 // project's view of its kind.
+constexpr UINT ID_VIEW_EVENT_LIST = 32801;
 constexpr UINT ID_VIEW_FILE_INFO = 32842;
 constexpr UINT ID_VIEW_TEMPO = 32882;
 constexpr UINT ID_VIEW_BIG_TIME = 32886;

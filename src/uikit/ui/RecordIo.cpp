@@ -1,6 +1,7 @@
 #include "uikit/ui/RecordIo.h"
 
 #include "platform/base/CFile.h"
+#include "platform/base/CFileException.h"
 #include "platform/base/Guid.h"
 
 void WriteRecordGuid(CFile* pFile, REFGUID guid)
@@ -19,6 +20,17 @@ void WriteRecordDword(CFile* pFile, DWORD dwValue)
 bool ReadRecordBytes(CFile* pFile, BYTE* pBytes, UINT cb)
 {
     return pFile->Read(pBytes, cb) == cb;
+}
+
+bool TryWriteRecordBytes(CFile* pFile, const BYTE* pBytes, UINT cb)
+{
+    try {
+        pFile->Write(pBytes, cb);
+    } catch (CFileException* pError) {
+        pError->Delete();
+        return false;
+    }
+    return true;
 }
 
 bool ReadRecordGuid(CFile* pFile, GUID& guid)

@@ -10,5 +10,8 @@ class CFile;
 void WriteRecordGuid(CFile* pFile, REFGUID guid);
 void WriteRecordDword(CFile* pFile, DWORD dwValue);
 bool ReadRecordBytes(CFile* pFile, BYTE* pBytes, UINT cb);
+// Writes the bytes and answers false, the exception taken, when the file cannot be written:
+// for view data, whose writers report a failure rather than throw.
+bool TryWriteRecordBytes(CFile* pFile, const BYTE* pBytes, UINT cb);
 bool ReadRecordGuid(CFile* pFile, GUID& guid);
 bool ReadRecordDword(CFile* pFile, DWORD& dwValue);

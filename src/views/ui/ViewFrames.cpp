@@ -16,10 +16,7 @@ void CAuxFloatingFrame::DockInto(REFGUID hostId)
         CFloatingFrame::DockInto(hostId);
         return;
     }
-    CRect rc;
-    GetWindowRect(&rc);
-    FitRectToMainFrame(rc);
-    ReplaceViewFrame(FindAppView(this), kMDIFrameKind, rc);
+    DockViewIntoMDI(this);
 }
 
 FrameClassFn FloatingKindFrameClass(const GUID* pFrameKind)

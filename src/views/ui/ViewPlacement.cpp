@@ -1,7 +1,6 @@
 #include "views/ui/ViewPlacement.h"
 
 #include "platform/base/CFile.h"
-#include "platform/base/CFileException.h"
 #include "platform/ui/CWnd.h"
 #include "platform/ui/WindowPlacement.h"
 #include "uikit/ui/AppView.h"
@@ -12,13 +11,7 @@ BOOL SaveFramePlacement(CBaseAppView& view, CFile* pFile)
     WINDOWPLACEMENT placement;
     view.GetFramePlacement(&placement);
     const auto bytes = WindowPlacementToBytes(placement);
-    try {
-        pFile->Write(bytes.data(), static_cast<UINT>(bytes.size()));
-    } catch (CFileException* pError) {
-        pError->Delete();
-        return FALSE;
-    }
-    return TRUE;
+    return TryWriteRecordBytes(pFile, bytes.data(), static_cast<UINT>(bytes.size())) ? TRUE : FALSE;
 }
 
 BOOL LoadFramePlacement(CBaseAppView& view, CFile* pFile, DWORD cbData)

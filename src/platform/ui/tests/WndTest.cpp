@@ -266,6 +266,8 @@ TEST_F(Wnd, KeysBecomeVirtualKeysCharactersAndSystemKeys)
          {{WM_KEYDOWN, '1', 1}, {WM_CHAR, '!', 1}, {WM_KEYUP, '1', kUp}}},
         {"control letter", Qt::Key_C, Qt::ControlModifier, "", {{WM_KEYDOWN, 'C', 1}, {WM_CHAR, 3, 1}, {WM_KEYUP, 'C', kUp}}},
         {"enter", Qt::Key_Return, Qt::NoModifier, "\r", {{WM_KEYDOWN, VK_RETURN, 1}, {WM_CHAR, 13, 1}, {WM_KEYUP, VK_RETURN, kUp}}},
+        {"control enter types a line feed", Qt::Key_Return, Qt::ControlModifier, "\r",
+         {{WM_KEYDOWN, VK_RETURN, 1}, {WM_CHAR, 10, 1}, {WM_KEYUP, VK_RETURN, kUp}}},
         {"arrow is extended", Qt::Key_Left, Qt::NoModifier, "",
          {{WM_KEYDOWN, VK_LEFT, 1 | KF_EXTENDED_BIT}, {WM_KEYUP, VK_LEFT, kUp | KF_EXTENDED_BIT}}},
         {"pad digit", Qt::Key_5, Qt::KeypadModifier, "5",

@@ -1,0 +1,8 @@
+#pragma once
+// The window side of envelope editing's dialogs (automation/AutomationDialogs.h): the envelope
+// picker and the choice of the parameter an envelope moves to.
+// Thread: user-interface thread.
+#include "automation/AutomationDialogs.h"
+
+// Makes these windows envelope editing's dialogs; the program calls it once at start-up.
+void InstallAutomationDialogs();

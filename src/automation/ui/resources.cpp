@@ -1,0 +1,54 @@
+#include "automation/ui/resources.h"
+
+#include "platform/resources/Resources.h"
+#include "platform/ui/CtrlDefs.h"
+#include "platform/ui/WinDefs.h"
+
+namespace {
+
+constexpr DWORD kDialog = DS_MODALFRAME | WS_POPUP | WS_CAPTION | WS_SYSMENU;
+constexpr DWORD kButton = BS_PUSHBUTTON | WS_TABSTOP;
+constexpr DWORD kCheckList = LBS_NOTIFY | LBS_OWNERDRAWFIXED | LBS_HASSTRINGS | LBS_EXTENDEDSEL |
+                              LBS_NOINTEGRALHEIGHT | WS_VSCROLL | WS_BORDER | WS_TABSTOP;
+
+// Both picker templates share their layout; the caption is the plug-in's entry, set on opening.
+CDialogTemplate MakePicker()
+{
+    return {"Огибающие",
+            kDialog,
+            {0, 0, 236, 160},
+            "MS Shell Dlg",
+            8,
+            {{"Static", "", IDC_PICKER_HEADER, SS_LEFT, {7, 7, 150, 8}},
+             {"ListBox", "", IDC_PICKER_LIST, kCheckList, {7, 18, 150, 135}},
+             {"Button", "OK", IDOK, BS_DEFPUSHBUTTON | WS_TABSTOP, {166, 7, 63, 14}},
+             {"Button", "Отмена", IDCANCEL, kButton, {166, 24, 63, 14}},
+             {"Button", "Актив. все", IDC_PICKER_ALL, kButton, {166, 50, 63, 14}},
+             {"Button", "Ничего", IDC_PICKER_NONE, kButton, {166, 67, 63, 14}},
+             {"Static", "", IDC_PICKER_SWATCH, SS_LEFT | WS_BORDER, {166, 110, 63, 14}},
+             {"Button", "Цвет...", IDC_PICKER_COLOR, kButton, {166, 127, 63, 14}}}};
+}
+
+}   // namespace
+
+void RegisterAutomationUiResources()
+{
+    static const CDialogResource kDialogs[] = {
+        {IDD_ENVELOPE_PICKER, MakePicker()},
+        {IDD_ENVELOPE_ARMING, MakePicker()},
+        {IDD_REASSIGN_PARAM,
+         {"Передать оболочку", kDialog, {0, 0, 200, 150}, "MS Shell Dlg", 8,
+          {{"Static", "из***", IDC_REASSIGN_FROM, SS_LEFT, {7, 7, 186, 8}},
+           {"Static", "в ***", IDC_REASSIGN_TO, SS_LEFT, {7, 19, 186, 8}},
+           {"ListBox", "", IDC_REASSIGN_LIST, LBS_NOTIFY | WS_VSCROLL | WS_BORDER | WS_TABSTOP, {7, 31, 186, 90}},
+           {"Button", "OK", IDOK, BS_DEFPUSHBUTTON | WS_TABSTOP, {7, 128, 58, 14}},
+           {"Button", "Отмена", IDCANCEL, kButton, {71, 128, 58, 14}},
+           {"Button", "Помощь", 57670, kButton, {135, 128, 58, 14}}}}},
+    };
+    GetResources().RegisterDialogs("automation ui", kDialogs);
+    static const CStringResource kStrings[] = {
+        {IDS_PICKER_ENVELOPE_EXISTS, "Envelope Exists"},
+        {IDS_PICKER_PARAM_ARMED, "Param Armed"},
+    };
+    GetResources().RegisterStrings("automation ui", kStrings);
+}

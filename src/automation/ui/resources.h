@@ -1,0 +1,24 @@
+#pragma once
+// The dialogs and strings of the envelope editing windows, by id, and the call that registers
+// them. The program calls it at start-up; tests that make these windows call it first.
+#include "platform/base/Types.h"
+
+// The envelope picker: which plug-in parameters have envelopes (850) or are armed (851).
+constexpr UINT IDD_ENVELOPE_PICKER = 850;
+constexpr UINT IDD_ENVELOPE_ARMING = 851;
+constexpr int IDC_PICKER_HEADER = 2055;
+constexpr int IDC_PICKER_ALL = 2056;
+constexpr int IDC_PICKER_NONE = 2057;
+constexpr int IDC_PICKER_LIST = 2059;
+constexpr int IDC_PICKER_SWATCH = 1189;
+constexpr int IDC_PICKER_COLOR = 1190;
+constexpr UINT IDS_PICKER_ENVELOPE_EXISTS = 1650;
+constexpr UINT IDS_PICKER_PARAM_ARMED = 1651;
+
+// The choice of the plug-in parameter an envelope moves to.
+constexpr UINT IDD_REASSIGN_PARAM = 856;
+constexpr int IDC_REASSIGN_FROM = 1200;
+constexpr int IDC_REASSIGN_TO = 2074;
+constexpr int IDC_REASSIGN_LIST = 1268;
+
+void RegisterAutomationUiResources();

@@ -1,0 +1,246 @@
+#include "commands/DragDrop.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <utility>
+#include <vector>
+
+#include "CommandSong.h"
+#include "commands/Paste.h"
+#include "fileio/tests/WorkFileBytes.h"
+#include "foundation/RegKey.h"
+#include "model/TrackProps.h"
+#include "platform/base/SettingsKey.h"
+#include "shell/SeqClipboard.h"
+
+namespace {
+
+BOOL g_bSheetAnswer = FALSE;
+int g_nSheetMode = -1;
+
+BOOL AnswerSheet(int nMode, BOOL)
+{
+    g_nSheetMode = nMode;
+    return g_bSheetAnswer;
+}
+
+class DragDrop : public CommandTest
+{
+protected:
+    DragDrop()
+    {
+        DeleteRegistryTree(CRegKey("", 0).GetKey(), "DragDrop");
+        SetDragDropOptionsSheet(AnswerSheet);
+        g_bSheetAnswer = FALSE;
+        g_nSheetMode = -1;
+        LoadDragDropOptions();
+        GetDragDropOptions().askEveryTime.Set(FALSE);
+        GetDragDropOptions().measureAlign.Set(FALSE);
+    }
+    ~DragDrop() override
+    {
+        SetDragDropOptionsSheet(nullptr);
+        GetSeqClipboard().Release();
+    }
+
+    // Drags the tracks' material between the ticks.
+    BOOL Drag(std::initializer_list<int> tracks, int nFrom, int nThru, int nTimeOffset, int nTrackOffset,
+              UINT nFlags, int nTranspose = 0)
+    {
+        doc.GetSelection()->Clear();
+        doc.SelectTracks(tracks);
+        doc.GetSelection()->SetTimeRangeTicks(nFrom, nThru);
+        CDragDropRequest request;
+        request.pSelection = doc.GetCommandSelection();
+        request.timeOffset = song.Ticks(nTimeOffset);
+        request.nTrackOffset = nTrackOffset;
+        request.nFlags = nFlags;
+        request.nTranspose = nTranspose;
+        return PerformDragDrop(request);
+    }
+    // The starts of the events inside their clips' windows on the track, ascending.
+    std::vector<int> VisibleStarts(int nTrack)
+    {
+        std::vector<int> starts;
+        CTrack* pTrack = song.pSeq->GetTrack(nTrack);
+        for (int i = 0; pTrack && i < pTrack->GetStreamArray().GetCount(); ++i) {
+            CStream* pClip = pTrack->GetStreamArray().GetAt(i);
+            const int nStart = pClip->GetClipStart().GetRoundedTicks();
+            const int nEnd = pClip->GetClipEnd().GetRoundedTicks();
+            for (const auto& span : Spans(pClip)) {
+                if (span.first >= nStart && span.first < nEnd)
+                    starts.push_back(span.first);
+            }
+        }
+        std::sort(starts.begin(), starts.end());
+        return starts;
+    }
+};
+
+}  // namespace
+
+// Three tracks dragged past the last track become three consecutive new tracks with the
+// sources' properties; undoing the move sends track-removed hints for them and event hints for
+// the sources.
+TEST_F(DragDrop, TracksPastTheLastBecomeNewTracksAndUndoRemovesThem)
+{
+    for (int t : {0, 1, 2}) {
+        song.Notes(t, 0, {0}, 960);
+        song.Track(t)->GetProps().SetChannel(t + 3);
+        song.Track(t)->GetProps().SetPatch(t + 10);
+    }
+    const Bytes before = SaveBytes(song.pSeq);
+    ASSERT_TRUE(Drag({0, 1, 2}, 0, 960, 3840, 3, kDragNewClips));
+    ASSERT_EQ(1, doc.m_undoList.GetCount());
+    EXPECT_EQ("Drag Move", std::string(doc.m_undoList.GetAt(0)->GetName().c_str()));
+    for (int t : {0, 1, 2}) {
+        CTrack* pNew = song.pSeq->GetTrack(t + 3);
+        ASSERT_NE(nullptr, pNew) << t;
+        EXPECT_EQ(t + 3, pNew->GetProps().GetChannel());
+        EXPECT_EQ(t + 10, pNew->GetProps().GetPatch());
+        EXPECT_EQ(std::vector<int>{3840}, VisibleStarts(t + 3));
+        EXPECT_TRUE(VisibleStarts(t).empty());
+    }
+    doc.m_hints.clear();
+    ASSERT_TRUE(doc.m_undoList.Undo());
+    std::vector<std::pair<int, intptr_t>> trackHints;
+    for (const CHint& hint : doc.m_hints) {
+        if (hint.first == CBaseDocument::kHintTrackRemoved || hint.first == CBaseDocument::kHintTrackEvents)
+            trackHints.push_back(hint);
+    }
+    std::sort(trackHints.begin(), trackHints.end());
+    trackHints.erase(std::unique(trackHints.begin(), trackHints.end()), trackHints.end());
+    const std::vector<std::pair<int, intptr_t>> expected = {{14, 0}, {14, 1}, {14, 2}, {17, 3}, {17, 4}, {17, 5}};
+    EXPECT_EQ(expected, trackHints);
+    EXPECT_EQ(before, SaveBytes(song.pSeq));
+}
+
+// Replace wipes the dragged length at the drop; with measure align the length rounded to whole
+// measures from the drop's measure.
+TEST_F(DragDrop, ReplaceWipesTheDraggedLengthOrWholeMeasures)
+{
+    const struct
+    {
+        bool bAlign;
+        std::vector<int> expected;
+    } kCases[] = {{false, {3940, 4000, 5840, 6840, 8000}}, {true, {4000, 8000}}};
+    for (const auto& c : kCases) {
+        SCOPED_TRACE(c.bAlign);
+        CSong s;
+        CFakeDocument d{s.pSeq};
+        s.Notes(0, 0, {0}, 960);
+        s.Notes(1, 0, {3940, 5840, 6840, 8000}, 9000);
+        GetDragDropOptions().dropBehavior.Set(EPasteExisting::kReplace);
+        GetDragDropOptions().measureAlign.Set(c.bAlign);
+        d.SelectTracks({0});
+        d.GetSelection()->SetTimeRangeTicks(0, 960);
+        CDragDropRequest request;
+        request.pSelection = d.GetCommandSelection();
+        request.timeOffset = s.Ticks(4000);
+        request.nTrackOffset = 1;
+        request.nFlags = kDragCopy | kDragNewClips;
+        ASSERT_TRUE(PerformDragDrop(request));
+        std::vector<int> starts;
+        for (int i = 0; i < s.Track(1)->GetStreamArray().GetCount(); ++i) {
+            CStream* pClip = s.Track(1)->GetStreamArray().GetAt(i);
+            for (const auto& span : Spans(pClip)) {
+                if (span.first >= pClip->GetClipStart().GetRoundedTicks() &&
+                    span.first < pClip->GetClipEnd().GetRoundedTicks())
+                    starts.push_back(span.first);
+            }
+        }
+        std::sort(starts.begin(), starts.end());
+        EXPECT_EQ(c.expected, starts);
+        GetSeqClipboard().Release();
+    }
+}
+
+// A copy drag links the new clip to its source when the option asks, except when it transposes.
+TEST_F(DragDrop, TransposingCopyNeverLinks)
+{
+    const struct
+    {
+        int nTranspose;
+        bool bLinked;
+    } kCases[] = {{0, true}, {2, false}};
+    for (const auto& c : kCases) {
+        SCOPED_TRACE(c.nTranspose);
+        CSong s;
+        CFakeDocument d{s.pSeq};
+        CStream* pSource = s.Notes(0, 0, {0}, 960);
+        GetDragDropOptions().linkedClips.Set(TRUE);
+        d.SelectTracks({0});
+        d.GetSelection()->SetTimeRangeTicks(0, 960);
+        d.GetSelection()->SelectWholeStream(pSource);
+        CDragDropRequest request;
+        request.pSelection = d.GetCommandSelection();
+        request.timeOffset = s.Ticks(3840);
+        request.nTranspose = c.nTranspose;
+        request.nFlags = kDragCopy | kDragNewClips | kDragChromatic;
+        ASSERT_TRUE(PerformDragDrop(request));
+        ASSERT_EQ(2, s.Track(0)->GetStreamArray().GetCount());
+        CStream* pCopy = s.Track(0)->GetStreamArray().GetAt(0) == pSource ? s.Track(0)->GetStreamArray().GetAt(1)
+                                                                            : s.Track(0)->GetStreamArray().GetAt(0);
+        EXPECT_EQ(c.bLinked, pCopy->GetEventBuffer() == pSource->GetEventBuffer());
+        GetSeqClipboard().Release();
+    }
+}
+
+// A drop before the song start is refused unless it drags events; a drop whose later
+// destination passes the last ordinary track fails; a cancelled options sheet ends the drop.
+// None of them changes anything.
+TEST_F(DragDrop, RefusedDropsChangeNothing)
+{
+    song.Notes(0, 2000, {0}, 960);
+    song.Notes(1, 2000, {0}, 960);
+    const Bytes before = SaveBytes(song.pSeq);
+    EXPECT_FALSE(Drag({0}, 2000, 2960, -3000, 0, kDragNewClips));
+
+    CDict<int, CTrack*> list;
+    list.SetAt(0, song.Track(0));
+    list.SetAt(1, song.Track(1));
+    list.SetAt(CCmdPasteImp::kBusTrack, nullptr);
+    doc.GetSelection()->Clear();
+    doc.SelectTracks({0, 1});
+    doc.GetSelection()->SetTimeRangeTicks(2000, 2960);
+    CDragDropRequest request;
+    request.pSelection = doc.GetCommandSelection();
+    request.pTrackList = &list;
+    request.nTrackOffset = 1;
+    request.nFlags = kDragNewClips;
+    EXPECT_FALSE(PerformDragDrop(request));
+
+    GetDragDropOptions().askEveryTime.Set(TRUE);
+    StoreDragDropOptions(true);
+    EXPECT_FALSE(Drag({0}, 2000, 2960, 3840, 1, kDragNewClips | kDragCopy));
+    EXPECT_EQ(1, g_nSheetMode) << "the copy's sheet";
+    EXPECT_EQ(0, doc.m_undoList.GetCount());
+    EXPECT_EQ(before, SaveBytes(song.pSeq));
+
+    GetDragDropOptions().askEveryTime.Set(FALSE);
+    EXPECT_TRUE(Drag({0}, 2000, 2960, -3000, 0, kDragNewClips | kDragEventLevel));
+}
+
+// The options sheet after OK: a move or a transposing drop keeps the stored linked-clips
+// option, the options command stores it as edited.
+TEST_F(DragDrop, AppliedOptionsKeepLinkedClipsForMovesAndTransposition)
+{
+    const struct
+    {
+        int nMode;
+        BOOL bTransposing;
+        int nStored;
+    } kCases[] = {{0, FALSE, 1}, {1, TRUE, 1}, {1, FALSE, 0}, {2, FALSE, 0}};
+    for (const auto& c : kCases) {
+        GetDragDropOptions().linkedClips.Set(TRUE);
+        StoreDragDropOptions(true);
+        LoadDragDropOptions();
+        GetDragDropOptions().linkedClips.Set(FALSE);
+        GetDragDropOptions().dropBehavior.Set(EPasteExisting::kSlide);
+        ApplyDragDropOptions(c.nMode, c.bTransposing);
+        CRegKey stored("DragDrop", 0);
+        EXPECT_EQ(c.nStored, stored.GetInt("LinkedClipsWhenPossible", -1)) << c.nMode << c.bTransposing;
+        EXPECT_EQ(2, stored.GetInt("DropBehavior", -1));
+    }
+}

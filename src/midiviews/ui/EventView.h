@@ -1,0 +1,206 @@
+#pragma once
+// The event list: every event of the shown tracks as one row of a spreadsheet in time order,
+// with an empty end row after the last event. A cell cursor moves with the keys and the mouse
+// and follows the now time during playback (not while Scroll Lock is on); event kinds can be
+// hidden, events outside their clip windows shown, events inserted and deleted (undoable),
+// and the shown tracks picked or stepped. The rows come from a CFilteredEventList; the time,
+// track, channel and kind columns show their texts here.
+// Thread: user-interface thread. The view belongs to its window; the document outlives it.
+#include <memory>
+#include <vector>
+
+#include "foundation/Dict.h"
+#include "midiviews/FilteredEventList.h"
+#include "platform/ui/Accelerators.h"
+#include "platform/ui/CGdiObject.h"
+#include "platform/ui/CToolBar.h"
+#include "platform/ui/CView.h"
+#include "uikit/ui/AppView.h"
+#include "uikit/ui/AppViewFactory.h"
+
+class CBaseDocument;
+class CEventViewHeader;
+class CSeq;
+class CStream;
+class CTrack;
+
+class CEventView : public CView, public CAppView
+{
+public:
+    static constexpr int kColumns = 9;
+    static constexpr int kMarkColumn = 0;
+    static constexpr int kKindColumn = 5;
+
+    CEventView();
+    ~CEventView() override;
+
+    // The columns' widths in characters for the interface language, and their starts.
+    static void SetColumnWidths(BOOL bJapanese);
+    static int GetColumnStart(int nColumn);
+    static int GetColumnWidth(int nColumn);
+
+    CBaseAppViewFactory* GetFactory() override;
+    UINT GetOpenCommandId() override;
+    // Title, " - ", "События", " - ", then "Трек n" for one track, else "Трект".
+    void GetCaption(CString& strCaption) override;
+    // Mode 0: the cursor row's track (the first shown on the end row); mode 1: every shown one.
+    BOOL GetTrackSet(int nKind, CTrackSet& tracks) override;
+    BOOL UsesTrackSetKind(int nKind) override { return nKind == 0; }
+    // 48 + 4n bytes (EventViewData.h).
+    BOOL SaveViewData(CFile* pFile) override;
+    // A record of another length is ignored; when none of its tracks exists the view closes.
+    BOOL LoadViewData(CFile* pFile, REFGUID chunkGuid, DWORD cbData, BOOL bFromLayout) override;
+    BOOL PreTranslateMessage(MSG* pMsg) override;
+
+    // The tracks the track view offers a new view, the list at the now time, the cursor
+    // following it.
+    virtual void FirstFill();
+
+    // Kind filter; with bRedraw the list is rebuilt at the now time and repainted (the toggle
+    // also goes back to the top row).
+    void SetKindShown(int nKind, BOOL bShow, BOOL bRedraw);
+    void ToggleKindShown(int nKind, BOOL bRedraw);
+    // Every shown track replaced by the one nStep numbers away (dropped when there is none);
+    // with none left, track 0 for +1, or the song's track count - 2 for -1.
+    void ShowNeighbourTracks(int nStep);
+    // Replaces the shown tracks; the list is rebuilt at the now time.
+    void ShowTracks(const std::vector<int>& tracks);
+    // The pick-tracks dialog; on OK the chosen tracks (made when missing, with a clip at time
+    // 0 when they lack one) are shown.
+    void PickTracks();
+    void InsertEvent();
+    void DeleteEvent();
+
+    // Writes "Event View Dump:" and then, per row, the cells from the first visible column on,
+    // each followed by a blank, to pszPath (a stored or Windows path is mapped to a local one),
+    // or to "EventViewDump.txt" in the configuration folder when it is null or empty. The file
+    // is written whole; FALSE when it cannot be.
+    BOOL Dump(const char* pszPath);
+
+    // The text of a cell of the time, track, channel and kind columns; FALSE for an empty cell.
+    BOOL GetCellText(CStream* pStream, int nIndex, int nColumn, CString& strText, BOOL& bRight);
+
+    CFilteredEventList& GetList() { return m_list; }
+    int GetRowCount() const { return m_list.GetCount(); }
+    int GetTopRow() const { return m_nTopRow; }
+    int GetCursorRow() const { return m_nCursorRow; }
+    int GetCursorColumn() const { return m_nCursorColumn; }
+    // Whether the row's event is selected in the document's selection.
+    BOOL IsRowSelected(int nRow);
+    int GetFirstColumn() const { return m_nFirstColumn; }
+    CEventViewHeader* GetHeader() const { return m_pHeader.get(); }
+    CToolBar& GetToolBar() { return m_toolBar; }
+    int GetPrintPointSize() const { return m_nPrintPointSize; }
+    const LOGFONT& GetPrintFont() const { return m_lfPrint; }
+    CSeq* GetSeq() const;
+    CBaseDocument* GetBaseDocument() const;
+
+protected:
+    BOOL PreCreateWindow(CREATESTRUCT& cs) override;
+    void OnDraw(CDC* pDC) override;
+    void OnInitialUpdate() override;
+    void OnUpdate(CView* pSender, LPARAM lHint, CObject* pHint) override;
+    int OnCreate(LPCREATESTRUCT lpCreateStruct) override;
+    void OnDestroy() override;
+    void OnSize(UINT nType, int cx, int cy) override;
+    BOOL OnEraseBkgnd(CDC* pDC) override;
+    void OnKeyDown(UINT nChar, UINT nRepCnt, UINT nFlags) override;
+    // Shift held and Space tapped auditions the rows one after another: Space down plays the
+    // cursor's event, Space up ends its note and steps down, Shift up steps back onto the last
+    // event played.
+    void OnKeyUp(UINT nChar, UINT nRepCnt, UINT nFlags) override;
+    // A click in the mark column toggles the row's selection and drags that state over the
+    // rows passed; Shift+click selects the rows from the cursor's to the clicked one, anything
+    // else selected before dropped; any other click moves the cursor.
+    void OnLButtonDown(UINT nFlags, CPoint point) override;
+    void OnMouseMove(UINT nFlags, CPoint point) override;
+    // The kind menu at the pointer, unless the left button is held.
+    void OnRButtonDown(UINT nFlags, CPoint point) override;
+    void OnLButtonUp(UINT nFlags, CPoint point) override;
+    // Ctrl+Enter toggles the cursor's event's selection.
+    void OnChar(UINT nChar, UINT nRepCnt, UINT nFlags) override;
+    void OnVScroll(UINT nSBCode, UINT nPos, CScrollBar* pScrollBar) override;
+    void OnHScroll(UINT nSBCode, UINT nPos, CScrollBar* pScrollBar) override;
+
+    BOOL OnPreparePrinting(CPrintInfo* pInfo) override;
+    void OnBeginPrinting(CDC* pDC, CPrintInfo* pInfo) override;
+    void OnPrepareDC(CDC* pDC, CPrintInfo* pInfo = nullptr) override;
+    void OnPrint(CDC* pDC, CPrintInfo* pInfo) override;
+    void OnEndPrinting(CDC* pDC, CPrintInfo* pInfo) override;
+
+private:
+    // The client height in rows.
+    int PageRows() const;
+    void RebuildAt(int nTicks);
+    // Rebuild at time 0, cursor clamped, plain re-anchoring, repaint.
+    void FullRebuild();
+    // Plain: the cursor one row above the page's end; centred: in the page's middle.
+    void Reanchor(BOOL bCentred);
+    void UpdateScrollBars();
+    void ScrollRows(int nRows);
+    // Moves the cursor to the cell; the now time follows the cursor's event when the transport
+    // is stopped.
+    void MoveCursor(int nRow, int nColumn);
+    void FollowNowTime(int nTicks);
+    void DrawCursor(CDC* pDC);
+    CRect CursorRect() const;
+    // The track a new event of the end row or an empty list goes to.
+    CTrack* FirstShownTrack();
+    BOOL IsPlaying() const;
+    void CloseView();
+    BOOL IsShownTrack(int nTrack);
+    // Selects or deselects the row's event in the document's selection; FALSE on the end row.
+    BOOL SetRowSelected(int nRow, BOOL bSelect);
+    // Repaints the mark column and tells the document its selection changed.
+    void AnnounceSelection();
+    // The row under a client y, not clamped.
+    int RowAt(int y) const;
+    // Sends the cursor's event to its track's output (bNoteOff: a note again with velocity 0,
+    // other kinds nothing). FALSE, with a beep for the note-on step, on the end row.
+    BOOL AuditionCursorEvent(BOOL bNoteOff);
+    // The horizontal scroll position; the header follows it.
+    void SetFirstColumn(int nFirst);
+    // The print font from its description at the printer's resolution; FALSE when it cannot
+    // be made.
+    BOOL MakePrintFont(CDC* pDC);
+    // Lays pages 1 to nPage out, drawing only nPage; TRUE when the last row lies on it.
+    BOOL PrintPages(CDC* pDC, UINT nPage);
+    // The font dialog on the print font description, sizes in tenths of a point.
+    void ChoosePrintFont();
+
+    CDict<int, CTrack*> m_shown;   // by track number
+    CFilteredEventList m_list{m_shown};
+    int m_nTopRow = 0;
+    int m_nCursorRow = 0;
+    int m_nCursorColumn = 2;
+    int m_nFirstColumn = 0;
+    int m_bCursorVisible = 1;
+    int m_bAudition = 0;   // set while a Shift+Space audition runs
+    int m_nMouseMode = 0;  // 2 while a drag in the mark column runs
+    int m_bMarkSelect = 1; // the state a mark drag gives the rows it passes
+    int m_nMarkAnchor = 0;
+    HACCEL m_hAccel = nullptr;
+    CToolBar m_toolBar;
+    std::unique_ptr<CEventViewHeader> m_pHeader;
+
+    // Printing.
+    CFont m_fontPrint;
+    LOGFONT m_lfPrint{};
+    BOOL m_bPrintFontChosen = FALSE;
+    int m_nPrintPointSize = 10;
+    int m_nLastPage = -1;   // unknown until the last row is printed
+};
+
+class CEventViewFactory : public CAppViewFactory
+{
+public:
+    void GetGUID(GUID& guid) override;
+    FrameClassFn GetFrameClass(const GUID* pFrameKind) override;
+    ViewClassFn GetViewClass() override;
+    void GetHostId(GUID& hostId) override;
+    UINT GetIconId() override;
+    UINT GetNameId() override;
+    BOOL IsOnePerDocument() override { return FALSE; }
+};
+
+CEventViewFactory& GetEventViewFactory();

@@ -1,0 +1,12 @@
+#include "midiviews/ui/ViewKindRows.h"
+
+#include "midiviews/ui/EventView.h"
+#include "midiviews/ui/resources.h"
+
+std::span<const CViewKindRow> GetMidiViewKindRows()
+{
+    static const CViewKindRow s_rows[] = {
+        {ID_VIEW_EVENT_LIST, &GetEventViewFactory()},
+    };
+    return s_rows;
+}

@@ -1,0 +1,685 @@
+// The event list through the started program: a project window with the view, real keys and
+// document hints.
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <cstring>
+#include <fstream>
+#include <iterator>
+#include <memory>
+#include <utility>
+#include <string>
+#include <vector>
+
+#include <QApplication>
+#include <QKeyEvent>
+#include <QMenu>
+#include <QTimer>
+#include <QTest>
+
+#include "commands/ui/resources.h"
+#include "editing/UndoEventActions.h"
+#include "engine/Transport.h"
+#include "midiviews/ui/EventListDialogs.h"
+#include "midiviews/ui/EventView.h"
+#include "midiviews/ui/EventViewFrames.h"
+#include "midiviews/ui/EventViewHeader.h"
+#include "midiviews/ui/ViewKindRows.h"
+#include "midiviews/ui/resources.h"
+#include "model/Event.h"
+#include "model/Seq.h"
+#include "model/Stream.h"
+#include "model/Track.h"
+#include "platform/base/MessageBox.h"
+#include "platform/seqdriver/SeqCore.h"
+#include "platform/seqdriver/VirtualMidi.h"
+#include "platform/base/CMemFile.h"
+#include "platform/base/Paths.h"
+#include "platform/base/Profile.h"
+#include "platform/ui/CCmdUI.h"
+#include "platform/ui/CFrameWnd.h"
+#include "platform/ui/Controls.h"
+#include "platform/ui/CtrlDefs.h"
+#include "platform/ui/CommonDialogScript.h"
+#include "platform/ui/PrintDC.h"
+#include "platform/ui/tests/DialogSteps.h"
+#include "shell/ui/AppServices.h"
+#include "shell/ui/MDIHost.h"
+#include "shell/ui/ViewKinds.h"
+#include "shell/ui/ZentrickDocTemplate.h"
+#include "shell/ui/tests/ShellUiTestSupport.h"
+#include "uikit/ui/AppViewFactory.h"
+#include "uikit/ui/BaseApp.h"
+
+namespace {
+
+class EventViewTest : public testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        InitShellUiForTesting();
+        // The tracks' port 0 is the virtual driver's first output, which records what it sends.
+        WritePrivateProfileString("MIDI Output Devices", "0", "Virtual MIDI Out 1", "VMRSEQ.INI");
+        WritePrivateProfileString("MIDI Output Devices", "MaxOutPort", "0", "VMRSEQ.INI");
+        RegisterUndoActionResources();
+        RegisterMidiViewsUiResources();
+        RegisterCommandUiResources();
+        SetViewKindTable(GetMidiViewKindRows());
+        m_pStarted = std::make_unique<CStartedApp>(std::vector<std::string>{});
+        ASSERT_TRUE(m_pStarted->bStarted);
+        m_pDoc = GetActiveProjectDoc();
+        ASSERT_NE(nullptr, m_pDoc);
+        m_pSeq = m_pDoc->GetSeq();
+    }
+    void TearDown() override
+    {
+        if (m_pStarted && m_pStarted->app.GetMainFrame())
+            for (CZentrickDoc* pDoc : GetOpenProjects())
+                pDoc->SetModifiedFlag(FALSE);
+        m_pStarted.reset();
+        SetViewKindTable({});
+    }
+
+    CTrack* Track(int nNumber)
+    {
+        CTrack* pTrack = m_pSeq->GetTrack(nNumber);
+        return pTrack ? pTrack : CTrack::Create(m_pSeq, nNumber);
+    }
+    // A clip of track nTrack holding notes at the absolute ticks, keys 60, 61, ...
+    CStream* AddNotes(int nTrack, std::vector<int> ticks)
+    {
+        CTrack* pTrack = Track(nTrack);
+        CStream* pStream = CStream::Create(pTrack, 0, TRUE);
+        int nKey = 60;
+        for (const int nTick : ticks) {
+            CEvent event;
+            event.SetKind(CEvent::Note, nTick);
+            event.SetKey(nKey++);
+            EXPECT_TRUE(pStream->InsertEventAt(pStream->GetEventCount(), event));
+        }
+        return pStream;
+    }
+    CEventView* OpenView()
+    {
+        auto* pView = dynamic_cast<CEventView*>(OpenDocumentView(m_pDoc, ID_VIEW_EVENT_LIST, TRUE));
+        PumpUiEvents();
+        return pView;
+    }
+    static void Key(CEventView* pView, Qt::Key key)
+    {
+        QTest::keyClick(pView->GetSafeWidget(), key);
+        PumpUiEvents();
+    }
+    std::vector<int> Keys(CStream* pStream)
+    {
+        std::vector<int> keys;
+        for (int i = 0; i < pStream->GetEventCount(); ++i)
+            keys.push_back(pStream->GetChild(i)->GetKey());
+        return keys;
+    }
+    // The project's event list whose frame is not locked, or null.
+    CEventView* FindView() { return dynamic_cast<CEventView*>(FindReusableView(m_pDoc, ID_VIEW_EVENT_LIST)); }
+
+    CMessageBoxScript m_boxes;
+    std::unique_ptr<CStartedApp> m_pStarted;
+    CZentrickDoc* m_pDoc = nullptr;
+    CSeq* m_pSeq = nullptr;
+};
+
+} // namespace
+
+// An empty list has only the end row; Insert makes the default note at the now time.
+TEST_F(EventViewTest, InsertIntoAnEmptyListMakesTheDefaultNote)
+{
+    Track(0);
+    m_pSeq->SetNowTicks(480);
+    CEventView* pView = OpenView();
+    ASSERT_NE(nullptr, pView);
+    EXPECT_EQ(0, pView->GetRowCount());
+    EXPECT_EQ(0, pView->GetCursorRow());
+    Key(pView, Qt::Key_Insert);
+    ASSERT_EQ(1, pView->GetRowCount());
+    const CEvent note = pView->GetList().CopyAt(0);
+    EXPECT_EQ(CEvent::Note, note.GetKind());
+    EXPECT_EQ(60, note.GetKey());
+    EXPECT_EQ(100, note.GetVelocity());
+    EXPECT_EQ(960, note.GetDuration());
+    EXPECT_EQ(0, note.GetChannel());
+    CStream* pStream = nullptr;
+    int nIndex = 0;
+    ASSERT_TRUE(pView->GetList().GetAt(0, &pStream, &nIndex));
+    int nTicks = 0;
+    CBaseSeqCont::GetEventWithTicks(pStream, nIndex, &nTicks);
+    EXPECT_EQ(480, nTicks);
+    EXPECT_EQ(0, pStream->GetTrack()->GetNumber());
+    EXPECT_TRUE(m_boxes.GetCalls().empty());
+}
+
+// Insert on the end row puts the copy of the last event at the now time's place in its clip,
+// which stays in time order; Delete keeps the cursor row, so the next event moves under it.
+TEST_F(EventViewTest, InsertOnTheEndRowKeepsTheClipSortedAndDeleteKeepsTheRow)
+{
+    CStream* pStream = AddNotes(0, {0, 960, 1920});
+    m_pSeq->SetNowTicks(0);
+    CEventView* pView = OpenView();
+    ASSERT_NE(nullptr, pView);
+    ASSERT_EQ(3, pView->GetRowCount());
+    Key(pView, Qt::Key_End);
+    EXPECT_EQ(3, pView->GetCursorRow());
+    m_pSeq->SetNowTicks(480);
+    Key(pView, Qt::Key_Insert);
+    ASSERT_EQ(4, pStream->GetEventCount());
+    EXPECT_EQ((std::vector<int>{60, 62, 61, 62}), Keys(pStream));
+    for (int i = 1; i < pStream->GetEventCount(); ++i) {
+        int nBefore = 0, nAt = 0;
+        CBaseSeqCont::GetEventWithTicks(pStream, i - 1, &nBefore);
+        CBaseSeqCont::GetEventWithTicks(pStream, i, &nAt);
+        EXPECT_LE(nBefore, nAt) << i;
+    }
+
+    Key(pView, Qt::Key_Home);
+    Key(pView, Qt::Key_Down);
+    ASSERT_EQ(1, pView->GetCursorRow());
+    Key(pView, Qt::Key_Delete);
+    EXPECT_EQ(1, pView->GetCursorRow());
+    EXPECT_EQ((std::vector<int>{60, 61, 62}), Keys(pStream));
+    EXPECT_EQ(61, pView->GetList().CopyAt(1).GetKey());
+}
+
+// Previous from a list showing only track 0 shows the track numbered count - 2; next from the
+// last track goes back to track 0.
+TEST_F(EventViewTest, PreviousAndNextTracks)
+{
+    for (int t = 0; t < 5; ++t)
+        AddNotes(t, {t * 10});
+    CEventView* pView = OpenView();
+    ASSERT_NE(nullptr, pView);
+    CTrackSet shown;
+    pView->GetTrackSet(1, shown);
+    ASSERT_EQ(CTrackSet{0}, shown);
+    const int nCount = m_pSeq->GetTrackDict().GetCount();
+    pView->SendMessage(WM_COMMAND, ID_EVENT_PREVIOUS_TRACKS);
+    shown.clear();
+    pView->GetTrackSet(1, shown);
+    EXPECT_EQ(CTrackSet{nCount - 2}, shown);
+    pView->ShowTracks({nCount - 1});
+    pView->SendMessage(WM_COMMAND, ID_EVENT_NEXT_TRACKS);
+    shown.clear();
+    pView->GetTrackSet(1, shown);
+    EXPECT_EQ(CTrackSet{0}, shown);
+    CString strCaption;
+    pView->GetCaption(strCaption);
+    EXPECT_NE(std::string::npos, std::string(strCaption.c_str()).find("События - Трек 1"));
+}
+
+// Hint 14 for a shown track rebuilds the list; hints 16 (its only clip going) and 17 (the
+// track removed) close the view.
+TEST_F(EventViewTest, HintsRebuildAndClose)
+{
+    CStream* pStream = AddNotes(0, {0});
+    for (const int nHint : {kHintStreamRemoved, kHintTrackDeleted}) {
+        SCOPED_TRACE(nHint);
+        CEventView* pView = OpenView();
+        ASSERT_NE(nullptr, pView);
+        CEvent event;
+        event.SetKind(CEvent::Note, 100);
+        ASSERT_TRUE(pStream->InsertEventAt(pStream->GetEventCount(), event));
+        const int nRows = pView->GetRowCount();
+        m_pDoc->NotifyViews(nullptr, kHintTrackEvents, CBaseDocument::NumberHint(0));
+        EXPECT_EQ(nRows + 1, pView->GetRowCount());
+        m_pDoc->NotifyViews(nullptr, nHint,
+                            nHint == kHintStreamRemoved ? static_cast<void*>(pStream) : CBaseDocument::NumberHint(0));
+        PumpUiEvents();
+        EXPECT_EQ(nullptr, FindView());
+    }
+}
+
+// With Scroll Lock on, the now time moves the cursor but the list does not scroll.
+TEST_F(EventViewTest, ScrollLockKeepsTheListStill)
+{
+    std::vector<int> ticks;
+    for (int i = 0; i < 400; ++i)
+        ticks.push_back(i * 10);
+    AddNotes(0, ticks);
+    CEventView* pView = OpenView();
+    ASSERT_NE(nullptr, pView);
+    pView->GetParentFrame()->MoveWindow(0, 0, 400, 300);
+    PumpUiEvents();
+    ASSERT_EQ(0, pView->GetTopRow());
+    QTest::keyClick(pView->GetSafeWidget(), Qt::Key_ScrollLock);
+    ASSERT_NE(0, GetKeyState(VK_SCROLL) & 1);
+    m_pDoc->NotifyViews(nullptr, kHintNowTime, CBaseDocument::NumberHint(2000));
+    EXPECT_EQ(200, pView->GetCursorRow());
+    EXPECT_EQ(0, pView->GetTopRow());
+    QTest::keyClick(pView->GetSafeWidget(), Qt::Key_ScrollLock);
+    ASSERT_EQ(0, GetKeyState(VK_SCROLL) & 1);
+    m_pDoc->NotifyViews(nullptr, kHintNowTime, CBaseDocument::NumberHint(3000));
+    EXPECT_EQ(300, pView->GetCursorRow());
+    EXPECT_GT(pView->GetTopRow(), 0);
+    EXPECT_LE(pView->GetTopRow(), 300);
+}
+
+// The view data (48 + 4n bytes) goes with the saved project and reopens the view with its
+// tracks; a project whose saved tracks are all gone does not keep the view.
+TEST_F(EventViewTest, ViewDataRoundTripsThroughASavedProject)
+{
+    for (int t = 0; t < 4; ++t)
+        AddNotes(t, {t});
+    CEventView* pView = OpenView();
+    ASSERT_NE(nullptr, pView);
+    pView->ShowTracks({1, 3});
+    CMemFile file;
+    ASSERT_TRUE(pView->SaveViewData(&file));
+    EXPECT_EQ(48U + 8, file.GetLength());
+    const std::string strPath = GetConfigFolder() + "/event-view.wrk";
+    ASSERT_TRUE(m_pDoc->DoSave(strPath.c_str(), TRUE));
+    m_pDoc->OnCloseDocument();
+    PumpUiEvents();
+
+    m_pDoc = dynamic_cast<CZentrickDoc*>(GetZentrickDocTemplate()->OpenDocumentFile(strPath.c_str()));
+    ASSERT_NE(nullptr, m_pDoc);
+    PumpUiEvents();
+    CEventView* pReopened = FindView();
+    ASSERT_NE(nullptr, pReopened);
+    CTrackSet shown;
+    pReopened->GetTrackSet(1, shown);
+    EXPECT_EQ((CTrackSet{1, 3}), shown);
+
+    // A record of another length is ignored; one naming only missing tracks closes the view.
+    CMemFile wrong;
+    const BYTE bytes[47] = {};
+    wrong.Write(bytes, sizeof bytes);
+    wrong.SeekToBegin();
+    EXPECT_FALSE(pReopened->LoadViewData(&wrong, GUID{}, sizeof bytes, FALSE));
+    shown.clear();
+    pReopened->GetTrackSet(1, shown);
+    EXPECT_EQ((CTrackSet{1, 3}), shown);
+    CMemFile missing;
+    BYTE record[52] = {};
+    record[44] = 1;
+    record[48] = 99;
+    missing.Write(record, sizeof record);
+    missing.SeekToBegin();
+    pReopened->LoadViewData(&missing, GUID{}, sizeof record, FALSE);
+    PumpUiEvents();
+    EXPECT_EQ(nullptr, FindView());
+}
+
+// The print font: a scripted answer of 12 points comes back as 120 tenths and a font of that
+// height at the printer's resolution; Cancel changes nothing.
+TEST_F(EventViewTest, PrintFontChoice)
+{
+    AddNotes(0, {0});
+    CEventView* pView = OpenView();
+    ASSERT_NE(nullptr, pView);
+    SetDefaultPrintPdfPath((GetConfigFolder() + "/font.pdf").c_str());
+    {
+        CCommonDialogScript script;
+        script.AddFontAnswer({IDOK, "DejaVu Sans Mono", 12, 0});
+        pView->SendMessage(WM_COMMAND, ID_EVENT_PRINT_FONT);
+    }
+    EXPECT_EQ(12, pView->GetPrintPointSize());
+    EXPECT_STREQ("DejaVu Sans Mono", pView->GetPrintFont().lfFaceName);
+    EXPECT_EQ(-MulDiv(12, 300, 72), pView->GetPrintFont().lfHeight);
+    {
+        CCommonDialogScript script;
+        script.AddFontAnswer({IDCANCEL, "DejaVu Serif", 20, 0});
+        pView->SendMessage(WM_COMMAND, ID_EVENT_PRINT_FONT);
+    }
+    SetDefaultPrintPdfPath(nullptr);
+    EXPECT_EQ(12, pView->GetPrintPointSize());
+    EXPECT_STREQ("DejaVu Sans Mono", pView->GetPrintFont().lfFaceName);
+}
+
+// A one-page list prints its heading with the project's title and page 1, the column headers
+// and its rows, on one page.
+TEST_F(EventViewTest, PrintsAOnePageListToPdf)
+{
+    AddNotes(0, {0, 480, 960});
+    CEventView* pView = OpenView();
+    ASSERT_NE(nullptr, pView);
+    const std::string strPdf = GetConfigFolder() + "/events.pdf";
+    SetDefaultPrintPdfPath(strPdf.c_str());
+    pView->SendMessage(WM_COMMAND, ID_FILE_PRINT_DIRECT);
+    SetDefaultPrintPdfPath(nullptr);
+    std::string text;
+    if (FILE* pPipe = popen(("pdftotext -layout '" + strPdf + "' -").c_str(), "r")) {
+        char buffer[4096];
+        size_t n;
+        while ((n = std::fread(buffer, 1, sizeof buffer, pPipe)) > 0)
+            text.append(buffer, n);
+        pclose(pPipe);
+    }
+    // The heading "'<title>'  Стр. 1"; the layout may widen the blanks between its parts.
+    const std::string strTitle = "'" + std::string(m_pDoc->GetProjectTitle().c_str()) + "'";
+    const size_t nTitle = text.find(strTitle);
+    ASSERT_NE(std::string::npos, nTitle) << text;
+    const size_t nPage = text.find_first_not_of(' ', nTitle + strTitle.size());
+    EXPECT_GE(nPage, nTitle + strTitle.size() + 2);
+    EXPECT_EQ(0U, text.compare(nPage, std::strlen("Стр. 1"), "Стр. 1")) << text;
+    for (const char* pszHeader : {"Трек", "HMSF", "MBT", "Кнл", "Тип", "Дата"})
+        EXPECT_NE(std::string::npos, text.find(pszHeader)) << pszHeader;
+    EXPECT_EQ(3, [&] {
+        int nNotes = 0;
+        for (size_t at = text.find("Замечание"); at != std::string::npos; at = text.find("Замечание", at + 1))
+            ++nNotes;
+        return nNotes;
+    }());
+    EXPECT_EQ(std::string::npos, text.find("Стр. 2"));
+    EXPECT_EQ(std::string::npos, text.find('\f', text.find('\f') + 1)) << "one page";
+}
+
+namespace {
+
+// A tool-bar button's state as the view's update handlers leave it.
+struct CButtonState : CCmdUI
+{
+    void SetCheck(int nCheck) override { nChecked = nCheck; }
+    int nChecked = -1;
+};
+
+} // namespace
+
+// The manager: its boxes follow the view's kinds; a click toggles a kind; an all/none button
+// reads its group's first box (checked: the whole group hidden, even boxes unchecked before).
+// A kind's tool-bar button shows pressed while the kind is hidden; a menu item checked while
+// it is shown.
+TEST_F(EventViewTest, ManagerAndKindButtons)
+{
+    CEventView* pView = OpenView();
+    ASSERT_NE(nullptr, pView);
+    CButtonState button;
+    button.m_nID = ID_EVENT_KIND_FIRST + 2;   // controller
+    button.DoUpdate(pView, FALSE);
+    EXPECT_EQ(0, button.nChecked);
+    pView->SetKindShown(CEvent::Control, FALSE, TRUE);
+
+    CEventListManagerDlg dlg(pView);
+    RunStepsInLoop({[&] {
+        EXPECT_EQ(static_cast<UINT>(BST_CHECKED), dlg.IsDlgButtonChecked(1760));
+        EXPECT_EQ(static_cast<UINT>(BST_UNCHECKED), dlg.IsDlgButtonChecked(1761));
+        Click(dlg.GetDlgItem(1772));   // expression
+        EXPECT_FALSE(pView->GetList().IsKindShown(CEvent::Expression));
+        Click(dlg.GetDlgItem(IDC_MANAGER_ALL_MIDI));
+        for (const int nKind : {CEvent::Note, CEvent::KeyAft, CEvent::Control, CEvent::Nrpn})
+            EXPECT_FALSE(pView->GetList().IsKindShown(nKind)) << nKind;
+        EXPECT_EQ(static_cast<UINT>(BST_UNCHECKED), dlg.IsDlgButtonChecked(1760));
+        Click(dlg.GetDlgItem(IDC_MANAGER_ALL_MIDI));
+        for (const int nKind : {CEvent::Note, CEvent::KeyAft, CEvent::Control, CEvent::Nrpn})
+            EXPECT_TRUE(pView->GetList().IsKindShown(nKind)) << nKind;
+        dlg.SendMessage(WM_COMMAND, IDCANCEL);
+    }});
+    dlg.DoModal();
+    EXPECT_TRUE(pView->GetList().IsKindShown(CEvent::Control));
+    EXPECT_FALSE(pView->GetList().IsKindShown(CEvent::Expression));
+    button.m_nID = ID_EVENT_KIND_FIRST + 14;   // expression, hidden: pressed
+    button.DoUpdate(pView, FALSE);
+    EXPECT_EQ(1, button.nChecked);
+}
+
+// The kind dialog offers audio only where the track allows it, never a shape, and keeps audio
+// and shape events as they are.
+TEST_F(EventViewTest, KindDialogEnabling)
+{
+    const struct
+    {
+        int nKind;
+        BOOL bAudioAllowed;
+        bool bNoteEnabled;
+        bool bAudioEnabled;
+    } kCases[] = {
+        {CEvent::Control, TRUE, true, true},
+        {CEvent::Control, FALSE, true, false},
+        {CEvent::Audio, TRUE, false, false},
+        {CEvent::Shape, TRUE, false, false},
+        {0x33, TRUE, true, true},   // not offered: opens as a note
+    };
+    for (const auto& c : kCases) {
+        SCOPED_TRACE(c.nKind);
+        CEventKindDlg dlg(c.nKind, c.bAudioAllowed);
+        RunStepsInLoop({[&] {
+            EXPECT_EQ(c.bNoteEnabled, dlg.GetDlgItem(IDC_KIND_FIRST)->IsWindowEnabled() != FALSE);
+            EXPECT_EQ(c.bAudioEnabled, dlg.GetDlgItem(IDC_KIND_AUDIO)->IsWindowEnabled() != FALSE);
+            EXPECT_FALSE(dlg.GetDlgItem(IDC_KIND_SHAPE)->IsWindowEnabled());
+            if (c.bAudioEnabled)
+                Click(dlg.GetDlgItem(1210));   // hairpin
+            dlg.SendMessage(WM_COMMAND, IDOK);
+        }});
+        ASSERT_EQ(IDOK, dlg.DoModal());
+        const int nExpected = c.bAudioEnabled ? CEvent::Hairpin : (c.nKind == 0x33 ? CEvent::Note : c.nKind);
+        EXPECT_EQ(nExpected, dlg.GetKind());
+    }
+}
+
+// Picking tracks replaces the shown ones; a number without a track gets a new track with a clip.
+TEST_F(EventViewTest, PickTracks)
+{
+    AddNotes(0, {0});
+    AddNotes(1, {10});
+    CEventView* pView = OpenView();
+    ASSERT_NE(nullptr, pView);
+    const int nNew = m_pSeq->GetTrackDict().GetCount();
+    RunStepsInLoop({[&] {
+        CWnd* pDlg = CWnd::GetFocus()->GetParent();
+        auto* pList = static_cast<CListBox*>(pDlg->GetDlgItem(IDC_TRACK_PICK_LIST));
+        pList->SetSel(0, FALSE);
+        pList->SetSel(1, TRUE);
+        pList->SetSel(nNew, TRUE);
+        pDlg->SendMessage(WM_COMMAND, IDOK);
+    }});
+    pView->SendMessage(WM_COMMAND, ID_EVENT_PICK_TRACKS);
+    CTrackSet shown;
+    pView->GetTrackSet(1, shown);
+    EXPECT_EQ((CTrackSet{1, nNew}), shown);
+    ASSERT_NE(nullptr, m_pSeq->GetTrack(nNew));
+    EXPECT_EQ(1, m_pSeq->GetTrack(nNew)->GetStreamArray().GetCount());
+    EXPECT_EQ(1, pView->GetRowCount());
+}
+
+// The dump: a heading line, then each row's cells from the first visible column, each with a
+// blank after it; by default in the configuration folder.
+TEST_F(EventViewTest, DumpWritesEveryRow)
+{
+    AddNotes(0, {0, 960});
+    CEventView* pView = OpenView();
+    ASSERT_NE(nullptr, pView);
+    ASSERT_TRUE(pView->Dump(nullptr));
+    std::ifstream in(GetConfigFolder() + "/EventViewDump.txt", std::ios::binary);
+    const std::string text{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+    EXPECT_EQ("Event View Dump:\r\n"
+              " 1 00:00:00:00 1:01:000 1 Замечание    \r\n"
+              " 1 00:00:00:18 1:02:000 1 Замечание    \r\n",
+              text);
+}
+
+// The header bar sits in the frame, one list row plus two high; column 0's box starts at x = -1
+// only while column 0 is the first visible one.
+TEST_F(EventViewTest, HeaderFollowsTheFirstVisibleColumn)
+{
+    CEventView* pView = OpenView();
+    ASSERT_NE(nullptr, pView);
+    CEventViewHeader* pHeader = pView->GetHeader();
+    ASSERT_NE(nullptr, pHeader);
+    CRect rc;
+    pHeader->GetClientRect(&rc);
+    EXPECT_EQ(g_nFontLineHeight + 2, rc.Height());
+    EXPECT_EQ(-1, CEventViewHeader::ColumnBox(0, pView->GetFirstColumn(), rc.Width()).left);
+    pView->SendMessage(WM_HSCROLL, SB_LINERIGHT);
+    ASSERT_EQ(1, pView->GetFirstColumn());
+    EXPECT_EQ(2, CEventViewHeader::ColumnBox(1, pView->GetFirstColumn(), rc.Width()).left);
+    EXPECT_EQ(rc.Width() + 1, CEventViewHeader::ColumnBox(8, pView->GetFirstColumn(), rc.Width()).right);
+}
+
+// Shift held and Space tapped twice plays the first two notes one after another, each ended,
+// and leaves the cursor on the last one played.
+TEST_F(EventViewTest, ShiftSpaceAuditionsTheRowsInTurn)
+{
+    AddNotes(0, {0, 480, 960});
+    CEventView* pView = OpenView();
+    ASSERT_NE(nullptr, pView);
+    CVirtualMidi& ports = dynamic_cast<CSeqCore&>(*CTransport::GetSeqCore()).GetVirtual();
+    ports.ClearSent(0);
+    QWidget* pWidget = pView->GetSafeWidget();
+    // Each key is handled before the next goes down, as a person types them.
+    QTest::keyPress(pWidget, Qt::Key_Shift);
+    PumpUiEvents();
+    // Space alone goes down and up while Shift stays held.
+    for (int i = 0; i < 2; ++i) {
+        for (const QEvent::Type type : {QEvent::KeyPress, QEvent::KeyRelease}) {
+            QKeyEvent space(type, Qt::Key_Space, Qt::ShiftModifier, " ");
+            QApplication::sendEvent(pWidget, &space);
+            PumpUiEvents();
+        }
+    }
+    QTest::keyRelease(pWidget, Qt::Key_Shift);
+    PumpUiEvents();
+    std::vector<std::pair<int, int>> notes;   // key, velocity
+    for (const CVirtualMidiMessage& m : ports.GetSent(0))
+        if (m.bytes.size() == 3 && (m.bytes[0] & 0xF0) == 0x90)
+            notes.emplace_back(m.bytes[1], m.bytes[2]);
+    ASSERT_EQ(4U, notes.size());
+    EXPECT_EQ(60, notes[0].first);
+    EXPECT_NE(0, notes[0].second);
+    EXPECT_EQ(std::make_pair(60, 0), notes[1]);
+    EXPECT_EQ(61, notes[2].first);
+    EXPECT_NE(0, notes[2].second);
+    EXPECT_EQ(std::make_pair(61, 0), notes[3]);
+    EXPECT_EQ(1, pView->GetCursorRow());
+}
+
+// The mark column: a click selects the row's event and a drag carries that to the rows passed;
+// a second click on a selected row deselects it. Shift with a row key selects the rows passed;
+// Ctrl+Enter toggles the cursor's event.
+TEST_F(EventViewTest, MarkColumnAndKeysSelectEvents)
+{
+    AddNotes(0, {0, 100, 200, 300, 400});
+    CEventView* pView = OpenView();
+    ASSERT_NE(nullptr, pView);
+    QWidget* pWidget = pView->GetSafeWidget();
+    const int rh = g_nFontLineHeight;
+    const auto rowPoint = [&](int nRow) { return QPoint(2, rh * nRow + rh / 2); };
+    QTest::mousePress(pWidget, Qt::LeftButton, Qt::NoModifier, rowPoint(1));
+    PumpUiEvents();
+    QTest::mouseMove(pWidget, rowPoint(3));
+    PumpUiEvents();
+    QTest::mouseRelease(pWidget, Qt::LeftButton, Qt::NoModifier, rowPoint(3));
+    PumpUiEvents();
+    const auto selectedRows = [&] {
+        std::vector<int> rows;
+        for (int r = 0; r < pView->GetRowCount(); ++r)
+            if (pView->IsRowSelected(r))
+                rows.push_back(r);
+        return rows;
+    };
+    EXPECT_EQ((std::vector<int>{1, 2, 3}), selectedRows());
+    QTest::mouseClick(pWidget, Qt::LeftButton, Qt::NoModifier, rowPoint(2));
+    PumpUiEvents();
+    EXPECT_EQ((std::vector<int>{1, 3}), selectedRows());
+    EXPECT_EQ(0, pView->GetCursorRow());
+
+    QTest::keyPress(pWidget, Qt::Key_Shift);
+    PumpUiEvents();
+    QKeyEvent down(QEvent::KeyPress, Qt::Key_Down, Qt::ShiftModifier);
+    QApplication::sendEvent(pWidget, &down);
+    PumpUiEvents();
+    QTest::keyRelease(pWidget, Qt::Key_Shift);
+    PumpUiEvents();
+    EXPECT_EQ((std::vector<int>{0, 1, 3}), selectedRows());
+    QTest::keyClick(pWidget, Qt::Key_Return, Qt::ControlModifier);
+    PumpUiEvents();
+    EXPECT_EQ((std::vector<int>{0, 3}), selectedRows());
+}
+
+// Floated, the view moves into a floating frame with its tracks, tool bar and header; docked, it
+// comes back into an MDI frame.
+TEST_F(EventViewTest, FloatsAndDocksWithItsTracks)
+{
+    for (int t = 0; t < 3; ++t)
+        AddNotes(t, {t});
+    CEventView* pView = OpenView();
+    ASSERT_NE(nullptr, pView);
+    pView->ShowTracks({2});
+    auto* pMdi = dynamic_cast<CEventViewMDIFrame*>(pView->GetParentFrame());
+    ASSERT_NE(nullptr, pMdi);
+    pMdi->MakeFloating(CRect(50, 50, 450, 350));
+    PumpUiEvents();
+    auto* pFloatingView = dynamic_cast<CEventView*>(FindReusableView(m_pDoc, ID_VIEW_EVENT_LIST));
+    ASSERT_NE(nullptr, pFloatingView);
+    auto* pFloating = dynamic_cast<CEventViewFloatingFrame*>(pFloatingView->GetParentFrame());
+    ASSERT_NE(nullptr, pFloating);
+    CTrackSet shown;
+    pFloatingView->GetTrackSet(1, shown);
+    EXPECT_EQ(CTrackSet{2}, shown);
+    EXPECT_NE(nullptr, pFloatingView->GetHeader());
+    pFloating->DockInto(kMDIHostId);
+    PumpUiEvents();
+    CEventView* pDocked = FindView();
+    ASSERT_NE(nullptr, pDocked);
+    EXPECT_NE(nullptr, dynamic_cast<CEventViewMDIFrame*>(pDocked->GetParentFrame()));
+    shown.clear();
+    pDocked->GetTrackSet(1, shown);
+    EXPECT_EQ(CTrackSet{2}, shown);
+}
+
+// The right button's menu lists the kinds, checked while shown; choosing one toggles it.
+TEST_F(EventViewTest, RightButtonMenuTogglesAKind)
+{
+    CEventView* pView = OpenView();
+    ASSERT_NE(nullptr, pView);
+    pView->SetKindShown(CEvent::Patch, FALSE, TRUE);
+    std::vector<std::pair<UINT, bool>> items;
+    QTimer::singleShot(0, [&] {
+        for (QWidget* pWidget : QApplication::topLevelWidgets()) {
+            auto* pMenu = qobject_cast<QMenu*>(pWidget);
+            if (!pMenu || !pMenu->isVisible())
+                continue;
+            for (QAction* pAction : pMenu->actions())
+                if (!pAction->isSeparator())
+                    items.emplace_back(pAction->data().toUInt(), pAction->isChecked());
+            for (QAction* pAction : pMenu->actions())
+                if (pAction->data().toUInt() == ID_EVENT_KIND_FIRST + 2) {
+                    pMenu->setActiveAction(pAction);
+                    QTest::keyClick(pMenu, Qt::Key_Return);
+                }
+            pMenu->close();
+        }
+    });
+    QTest::mouseClick(pView->GetSafeWidget(), Qt::RightButton, Qt::NoModifier, QPoint(40, 20));
+    PumpUiEvents();
+    ASSERT_EQ(19U, items.size());
+    EXPECT_EQ(std::make_pair(ID_EVENT_KIND_FIRST, true), items[0]);
+    EXPECT_EQ(std::make_pair(ID_EVENT_KIND_FIRST + 3, false), items[3]);
+    EXPECT_EQ(ID_EVENT_MANAGER, items.back().first);
+    EXPECT_FALSE(pView->GetList().IsKindShown(CEvent::Control));
+}
+
+// The arrow of the pick-tracks button offers the previous and next tracks.
+TEST_F(EventViewTest, PickButtonArrowStepsTheTracks)
+{
+    for (int t = 0; t < 3; ++t)
+        AddNotes(t, {t});
+    CEventView* pView = OpenView();
+    ASSERT_NE(nullptr, pView);
+    CToolBar& bar = pView->GetToolBar();
+    const int nPick = bar.CommandToIndex(ID_EVENT_PICK_TRACKS);
+    ASSERT_GE(nPick, 0);
+    CRect rc;
+    bar.GetItemRect(nPick, &rc);
+    QTimer::singleShot(0, [] {
+        for (QWidget* pWidget : QApplication::topLevelWidgets())
+            if (auto* pMenu = qobject_cast<QMenu*>(pWidget); pMenu && pMenu->isVisible()) {
+                for (QAction* pAction : pMenu->actions())
+                    if (pAction->data().toUInt() == ID_EVENT_NEXT_TRACKS) {
+                        pMenu->setActiveAction(pAction);
+                        QTest::keyClick(pMenu, Qt::Key_Return);
+                    }
+                pMenu->close();
+            }
+    });
+    QTest::mouseClick(bar.GetSafeWidget(), Qt::LeftButton, Qt::NoModifier, QPoint(rc.right - 3, rc.CenterPoint().y));
+    PumpUiEvents();
+    CTrackSet shown;
+    pView->GetTrackSet(1, shown);
+    EXPECT_EQ(CTrackSet{1}, shown);
+}
