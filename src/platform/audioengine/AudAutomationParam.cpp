@@ -147,7 +147,7 @@ bool RendersEnvelope(IParamConnection* pConnection)
 bool CAudAutomationParam::PlayEnvelope(LONGLONG rtTime)
 {
     // A control held by its user keeps the value the user gives it.
-    if (m_nEditDepth.load() > 0)
+    if (m_nEditDepth.load() > 0 || !m_bPlayback.load())
         return false;
     const auto pConnections = Connections();
     if (!pConnections)
@@ -197,6 +197,16 @@ HRESULT CAudAutomationParam::SetRecordArm(BOOL bArm)
 HRESULT CAudAutomationParam::IsRecordArmed()
 {
     return m_bArmed.load() ? S_OK : S_FALSE;
+}
+
+HRESULT CAudAutomationParam::SetPlaybackEnabled(BOOL bOn)
+{
+    return m_bPlayback.exchange(bOn != FALSE) == (bOn != FALSE) ? S_FALSE : S_OK;
+}
+
+HRESULT CAudAutomationParam::IsPlaybackEnabled()
+{
+    return m_bPlayback.load() ? S_OK : S_FALSE;
 }
 
 HRESULT CAudAutomationParam::SetValue(LONG, double dValue)

@@ -104,6 +104,8 @@ public:
     HRESULT GetGang(IAutomationGang** ppGang) override;
     HRESULT SetRecordArm(BOOL bArm) override;
     HRESULT IsRecordArmed() override;
+    HRESULT SetPlaybackEnabled(BOOL bOn) override;
+    HRESULT IsPlaybackEnabled() override;
 
     // The one target of a described parameter: its parameter id and number.
     HRESULT GetTarget(int nTarget, GUID* pParamId, int* pIndex) override;
@@ -130,8 +132,8 @@ public:
     // The document's transport state; parameters without one never record gestures.
     void SetTransportState(std::shared_ptr<const CAutomationTransportState> pState);
     // Envelope playback at rtTime: the parameter takes its envelope's value there (false, and
-    // nothing changes, when it has no envelope with nodes or a user holds it between BeginEdit
-    // and EndEdit). Its connections hear the value at most every kPlayNotifySpacing of song
+    // nothing changes, when it has no envelope with nodes, its playback is off or a user holds
+    // it between BeginEdit and EndEdit). Its connections hear the value at most every kPlayNotifySpacing of song
     // time, and at once after playback jumped back; envelopes and the connections that render
     // the envelope themselves never hear it from here.
     bool PlayEnvelope(LONGLONG rtTime);
@@ -189,6 +191,7 @@ private:
     std::atomic<LONG> m_nState{0};
     std::atomic<int> m_nEditDepth{0};
     std::atomic<bool> m_bArmed{false};
+    std::atomic<bool> m_bPlayback{true};
     static constexpr LONGLONG kNeverPlayed = -1;
     std::atomic<LONGLONG> m_rtLastPlayNotify{kNeverPlayed};
     std::shared_ptr<const CAutomationTransportState> m_pTransport;   // guarded by m_lock
