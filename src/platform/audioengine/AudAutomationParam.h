@@ -142,7 +142,8 @@ public:
     bool PlayEnvelope(LONGLONG rtTime);
     static constexpr LONGLONG kPlayNotifySpacing = 40 * 10000;   // 40 ms
     // The envelope's value at rtTime where playback takes it (as PlayEnvelope does: a node
-    // covers the time or lies ahead, and no user holds the parameter); false elsewhere.
+    // covers the time or lies ahead, no user holds the parameter and its playback is on);
+    // false elsewhere.
     bool PlayedEnvelopeValue(LONGLONG rtTime, double* pValue) const;
     // The attached envelope connections, in the order they were advised; null without any.
     // The list is replaced whole when it changes (and the document's change count moves), so
