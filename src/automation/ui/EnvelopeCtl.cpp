@@ -10,6 +10,7 @@
 #include "platform/ui/CDC.h"
 #include "platform/ui/CGdiObject.h"
 #include "platform/ui/Cursor.h"
+#include "platform/ui/SystemMetrics.h"
 #include "uikit/ColorTable.h"
 
 namespace {
@@ -285,6 +286,14 @@ BOOL CEnvelopeCtl::OnSetCursor(CWnd*, UINT, UINT)
     HCURSOR hCursor = m_bOnCurve || m_bDragging ? LoadCursor(kAutomationUiModule, MAKEINTRESOURCE(IDC_ENVELOPE_PENCIL))
                                                 : nullptr;
     SetCursor(hCursor ? hCursor : LoadCursor(nullptr, IDC_ARROW));
+    return TRUE;
+}
+
+BOOL CEnvelopeCtl::OnEraseBkgnd(CDC* pDC)
+{
+    CRect rect;
+    GetClientRect(&rect);
+    pDC->FillSolidRect(&rect, GetSysColor(COLOR_BTNFACE));
     return TRUE;
 }
 

@@ -10,8 +10,11 @@
 #include "automation/ui/EnvelopeCtl.h"
 #include "automation/ui/resources.h"
 #include "platform/audioengine/AudFade.h"
+#include "platform/ui/CDC.h"
 #include "platform/ui/CtrlDefs.h"
+#include "platform/ui/SystemMetrics.h"
 #include "platform/ui/UiTesting.h"
+#include "uikit/ColorTable.h"
 
 namespace {
 
@@ -109,6 +112,14 @@ TEST_F(EnvelopeCtl, PointsWhoseXDecreaseFailToCreate)
     m_pCtl->GetWindowRect(&rect);
     m_parent.ScreenToClient(&rect);
     EXPECT_EQ(CRect(10, 10, 226, 126), rect);
+
+    // Drawn on the button face: the curve in colour 5 with a box round each point.
+    m_pCtl->Invalidate();
+    m_pCtl->UpdateWindow();
+    CClientDC dc(m_pCtl.get());
+    EXPECT_EQ(GetSysColor(COLOR_BTNFACE), dc.GetPixel(1, 1));
+    const POINT corner = m_pCtl->DataToPixel({40, 10});
+    EXPECT_EQ(GetAppColor(5), dc.GetPixel(corner.x - 2, corner.y - 2));
 }
 
 TEST_F(EnvelopeCtl, DraggingTheFirstPointChangesOnlyItsY)
