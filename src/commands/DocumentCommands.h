@@ -12,6 +12,7 @@
 #include "foundation/Dict.h"
 #include "platform/base/CString.h"
 #include "platform/base/Types.h"
+#include "shell/EditCommandIds.h"
 
 class CBaseDocument;
 class CPropXTime;
@@ -51,28 +52,6 @@ struct CDocumentCommand
     void (*pfnCommand)(CDocCommandContext& context, UINT nId);
     void (*pfnUpdate)(CDocCommandContext& context, CDocCommandUpdate& update);
 };
-
-// The ids, with their command ids where the program knows them.
-constexpr UINT ID_EDIT_UNDO = 57643;
-constexpr UINT ID_EDIT_REDO = 57644;
-constexpr UINT ID_EDIT_HISTORY = 32836;
-constexpr UINT ID_EDIT_CUT = 57635;
-constexpr UINT ID_EDIT_COPY = 57634;
-constexpr UINT ID_EDIT_PASTE = 57637;
-constexpr UINT ID_EDIT_DELETE = 32800;
-constexpr UINT ID_EDIT_APPLY_TRIMMING = 33621;
-constexpr UINT ID_SELECT_ALL = 32844;
-constexpr UINT ID_SELECT_NONE = 32845;
-constexpr UINT ID_SELECT_ALL_OR_NONE = 33589;
-constexpr UINT ID_SELECT_BY_FILTER = 32846;
-constexpr UINT ID_SELECT_BY_TIME = 32847;
-constexpr UINT ID_SELECT_FROM_NOW = 32848;
-constexpr UINT ID_SELECT_THRU_NOW = 32849;
-constexpr UINT ID_SELECT_FROM_START = 32850;
-constexpr UINT ID_SELECT_THRU_END = 32851;
-constexpr UINT ID_SELECT_ENVELOPES_WITH_CLIPS = 33519;
-constexpr UINT ID_SELECT_LINKED_CLIPS = 32792;
-constexpr UINT ID_SELECT_LOOP_REGION = 33178;
 
 std::span<const CDocumentCommand> GetDocumentCommands();
 // The row that holds nId, or null.

@@ -32,6 +32,7 @@
 #include "shell/ui/FileSaveDlg.h"
 #include "shell/ui/HardwareState.h"
 #include "shell/ui/NewProject.h"
+#include "shell/ui/ProjectCommands.h"
 #include "shell/ui/ZentrickApp.h"
 #include "shell/ui/resources.h"
 #include "uikit/ui/ViewState.h"
@@ -124,6 +125,12 @@ CZentrickDoc::CZentrickDoc()
             const CViewFactoryRegistry* pRegistry = GetViewFactoryRegistry();
             pCmdUI->Enable(pRegistry && pRegistry->Lookup(nView) != nullptr);
         });
+    }
+    for (const CProjectCommand& row : GetProjectCommands()) {
+        if (auto pfnCommand = row.pfnCommand)
+            AddCommandRange(row.nFirstId, row.nLastId, [this, pfnCommand](UINT nId) { pfnCommand(this, nId); });
+        if (auto pfnUpdate = row.pfnUpdate)
+            AddUpdateCommandUIRange(row.nFirstId, row.nLastId, [this, pfnUpdate](CCmdUI* pCmdUI) { pfnUpdate(this, pCmdUI); });
     }
 }
 
