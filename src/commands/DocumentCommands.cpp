@@ -14,6 +14,7 @@
 #include "model/DocParams.h"
 #include "model/Seq.h"
 #include "model/Track.h"
+#include "platform/audioengine/AudDocument.h"
 #include "shell/SeqClipboard.h"
 #include "uikit/PropSamples.h"
 
@@ -298,6 +299,23 @@ void OnSelectLoopRegion(CDocCommandContext& context, UINT)
     SetRange(context, pSelection, from, thru, !from.IsEqual(thru));
 }
 
+// The audio document's punch points, which keep the sample positions exactly.
+void OnSelectPunchRegion(CDocCommandContext& context, UINT)
+{
+    CTrkEvtSelection* pSelection = TrackSelectionOf(context);
+    CSeq* pSeq = SeqOf(context);
+    const CAudDocument* pAudio = pSeq ? pSeq->GetAudDocument() : nullptr;
+    if (!pSelection || !pAudio)
+        return;
+    const LONG nIn = pAudio->GetPunchInSamples();
+    const LONG nOut = std::max(nIn, pAudio->GetPunchOutSamples());
+    CXTime from(pSeq->GetTimeBase(), 0);
+    from.SetSamples(nIn, 0);
+    CXTime thru(pSeq->GetTimeBase(), 0);
+    thru.SetSamples(nOut, 0);
+    SetRange(context, pSelection, from, thru, nIn != nOut);
+}
+
 void OnSelectLinkedClips(CDocCommandContext& context, UINT)
 {
     CSelection* pSelection = SelectionOf(context);
@@ -354,6 +372,7 @@ const CDocumentCommand kDocumentCommands[] = {
      UpdateEnvelopesWithClips},
     {ID_SELECT_LINKED_CLIPS, ID_SELECT_LINKED_CLIPS, OnSelectLinkedClips, UpdateSelectLinkedClips},
     {ID_SELECT_LOOP_REGION, ID_SELECT_LOOP_REGION, OnSelectLoopRegion, UpdateAlways},
+    {ID_SELECT_PUNCH_REGION, ID_SELECT_PUNCH_REGION, OnSelectPunchRegion, UpdateAlways},
     // Commands of other subsystems that share the two common rules; their issues add the
     // handlers.
     {32837, 32837, nullptr, UpdateNotPlaying},

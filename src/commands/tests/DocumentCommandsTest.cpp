@@ -16,6 +16,7 @@
 #include "model/MarkerList.h"
 #include "model/SeqRecords.h"
 #include "model/ShapeEvent.h"
+#include "platform/audioengine/AudDocument.h"
 #include "model/tests/FakeParamConnection.h"
 #include "platform/base/Unknown.h"
 #include "shell/SeqClipboard.h"
@@ -288,6 +289,15 @@ TEST_F(DocumentCommands, SelectMenuRanges)
              loop.nEnd = CXTime::TicksToUTicks(240);
          },
          {720, 720}},
+        // 44100 samples are a second: 1600 ticks at the song's tempo of 100.
+        {"punch region", ID_SELECT_PUNCH_REGION,
+         [&] {
+             song.pSeq->GetAudDocument()->SetPunchInSamples(44100);
+             song.pSeq->GetAudDocument()->SetPunchOutSamples(88200);
+         },
+         {1600, 3200}},
+        {"punch-out before punch-in", ID_SELECT_PUNCH_REGION,
+         [&] { song.pSeq->GetAudDocument()->SetPunchOutSamples(22050); }, {1600, 1600}},
     };
     for (const CCase& c : kCases) {
         SCOPED_TRACE(c.pszName);

@@ -13,6 +13,7 @@
 #include "fileio/WorkFileBundle.h"
 #include "fileio/WorkFileStatus.h"
 #include "foundation/ResString.h"
+#include "foundation/XTime.h"
 #include "model/Seq.h"
 #include "model/SeqBag.h"
 #include "model/Track.h"
@@ -187,6 +188,22 @@ void CZentrickDoc::DropTrackCaches(int nTrack)
     CTypedCollection<CTrack*>* pTracks = m_pSeq->GetChildren();
     for (int i = 0; pTracks && i < pTracks->GetCount(); ++i)
         pTracks->GetAt(i)->MarkEventCountStale();
+}
+
+void CZentrickDoc::SetPunchInSamples(LONG nSamples)
+{
+    CXTime time(m_pSeq->GetTimeBase(), 0);
+    m_pSeq->SetPunchInTime(time.SetSamples(nSamples, 0).GetTicks());
+    if (CAudDocument* pAudio = m_pSeq->GetAudDocument())
+        pAudio->SetPunchInSamples(nSamples);
+}
+
+void CZentrickDoc::SetPunchOutSamples(LONG nSamples)
+{
+    CXTime time(m_pSeq->GetTimeBase(), 0);
+    m_pSeq->SetPunchOutTime(time.SetSamples(nSamples, 0).GetTicks());
+    if (CAudDocument* pAudio = m_pSeq->GetAudDocument())
+        pAudio->SetPunchOutSamples(nSamples);
 }
 
 void CZentrickDoc::NotifySelectionChanged()
