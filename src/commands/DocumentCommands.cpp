@@ -372,7 +372,7 @@ const CDocumentCommand kDocumentCommands[] = {
      UpdateEnvelopesWithClips},
     {ID_SELECT_LINKED_CLIPS, ID_SELECT_LINKED_CLIPS, OnSelectLinkedClips, UpdateSelectLinkedClips},
     {ID_SELECT_LOOP_REGION, ID_SELECT_LOOP_REGION, OnSelectLoopRegion, UpdateAlways},
-    {ID_SELECT_PUNCH_REGION, ID_SELECT_PUNCH_REGION, OnSelectPunchRegion, UpdateAlways},
+    {ID_SELECT_PUNCH_REGIONS, ID_SELECT_PUNCH_REGIONS, OnSelectPunchRegion, UpdateAlways},
     // Commands of other subsystems that share the two common rules; their issues add the
     // handlers.
     {32837, 32837, nullptr, UpdateNotPlaying},

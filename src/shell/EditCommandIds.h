@@ -2,6 +2,7 @@
 // The command ids of the project document's Edit menu and its selection commands: the menu
 // that shows them and the document's command table that handles them.
 #include "platform/base/Types.h"
+#include "uikit/RegionCommandIds.h"
 
 constexpr UINT ID_EDIT_UNDO = 57643;
 constexpr UINT ID_EDIT_REDO = 57644;
@@ -22,5 +23,3 @@ constexpr UINT ID_SELECT_FROM_START = 32850;
 constexpr UINT ID_SELECT_THRU_END = 32851;
 constexpr UINT ID_SELECT_ENVELOPES_WITH_CLIPS = 33519;
 constexpr UINT ID_SELECT_LINKED_CLIPS = 32792;
-constexpr UINT ID_SELECT_LOOP_REGION = 33178;
-constexpr UINT ID_SELECT_PUNCH_REGION = 33179;

@@ -290,13 +290,13 @@ TEST_F(DocumentCommands, SelectMenuRanges)
          },
          {720, 720}},
         // 44100 samples are a second: 1600 ticks at the song's tempo of 100.
-        {"punch region", ID_SELECT_PUNCH_REGION,
+        {"punch region", ID_SELECT_PUNCH_REGIONS,
          [&] {
              song.pSeq->GetAudDocument()->SetPunchInSamples(44100);
              song.pSeq->GetAudDocument()->SetPunchOutSamples(88200);
          },
          {1600, 3200}},
-        {"punch-out before punch-in", ID_SELECT_PUNCH_REGION,
+        {"punch-out before punch-in", ID_SELECT_PUNCH_REGIONS,
          [&] { song.pSeq->GetAudDocument()->SetPunchOutSamples(22050); }, {1600, 1600}},
     };
     for (const CCase& c : kCases) {
