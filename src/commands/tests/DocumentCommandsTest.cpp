@@ -9,6 +9,8 @@
 
 #include "CommandSong.h"
 #include "NamedAction.h"
+#include "commands/Copy.h"
+#include "commands/CutOrDelete.h"
 #include "commands/DocumentCommands.h"
 #include "commands/Retrograde.h"
 #include "editing/AutomationTargets.h"
