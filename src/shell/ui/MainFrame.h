@@ -101,6 +101,8 @@ protected:
 private:
     void SavePlacement();
     void AddGoToCommands();
+    // Play, stop, rewind, record and their kin (TransportCommands.cpp).
+    void AddTransportCommands();
     // The quick start (as the start offers it) on demand; "ShowQuickStart" takes its check box.
     void ShowQuickStart();
 

@@ -13,6 +13,7 @@
 
 #include "editing/BaseDocument.h"
 #include "editing/UndoList.h"
+#include "editing/WipeRanges.h"
 #include "foundation/Dict.h"
 #include "foundation/ThreadMsg.h"
 #include "platform/ui/CDocument.h"
@@ -133,6 +134,13 @@ public:
     // Marks an existing track 2047 as the bus pseudo-track, or creates it so; FALSE when it
     // cannot be created.
     BOOL CreateBusTrack();
+
+    // Recording: the ranges an overwrite pass wipes, the track a record start armed because
+    // none was (-1 none; the completion disarms it), and the passes that recorded something
+    // (their clips are named by it).
+    CWipeRanges m_wipeRanges;
+    int m_nTempArmedTrack = -1;
+    int m_nRecordingPasses = 0;
 
 protected:
     void OnMessage(WPARAM wParam, LPARAM lParam) override;

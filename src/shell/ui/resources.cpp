@@ -9,6 +9,7 @@
 #include "platform/resources/MenuResources.h"
 #include "platform/resources/Resources.h"
 #include "platform/ui/CtrlDefs.h"
+#include "platform/ui/WinDefs.h"
 #include "shell/resources.h"
 #include "shell/ui/ChildFrame.h"
 #include "shell/ui/HardwareState.h"
@@ -20,6 +21,7 @@
 #include "shell/ui/MarkMidiDlg.h"
 #include "shell/ui/MainFrame.h"
 #include "shell/ui/RecentFileList.h"
+#include "shell/ui/TransportCommands.h"
 #include "shell/ui/ZentrickApp.h"
 #include "shell/ui/ZentrickDocTemplate.h"
 
@@ -45,6 +47,16 @@ void RegisterShellUiResources()
         {IDS_FLOAT_FRAME, "Включить плавающий"},
         {IDS_LOCK_CONTENTS, "Замкнуть содержание"},
         {IDS_DOCK_FRAME, "Отключить плавающий"},
+        {IDS_RECORDED_CLIP, "Запись"},
+        {IDS_TAKE_NUMBER, "Take %d"},
+        {IDS_ZAPPED_LOOP_TAKE, "Zapped loop record take"},
+        {IDS_SHELL_OUT_OF_MEMORY, "Out of memory."},
+        {ID_TRANSPORT_PLAY, "Начать или остановить воспроизведение\nВоспроизведение"},
+        {ID_TRANSPORT_STOP, "Остановить воспроизведение\nСтоп"},
+        {ID_TRANSPORT_REWIND, "Перемотать в начало\nПеремотка"},
+        {ID_TRANSPORT_RECORD, "Начать или остановить запись\nЗапись"},
+        {ID_TRANSPORT_PLAY_MTC, "Playback started by MTC"},
+        {ID_TRANSPORT_REJECT_TAKE, "Reject the last loop recording take, if any"},
         {IDS_SWITCH_TO_SMPTE, "SMPTE/MTC timecode detected!\n\nSwitch clock source to SMPTE/MTC and start playback?"},
     };
     GetResources().RegisterStrings("shell", kStrings);
@@ -109,6 +121,9 @@ void RegisterShellUiResources()
     static const ACCEL kMainKeys[] = {
         {FVIRTKEY | FCONTROL, 'N', ID_FILE_NEW},
         {FVIRTKEY | FCONTROL, 'O', ID_FILE_OPEN},
+        {FVIRTKEY, VK_SPACE, ID_TRANSPORT_PLAY},
+        {FVIRTKEY, 'R', ID_TRANSPORT_RECORD},
+        {FVIRTKEY, 'W', ID_TRANSPORT_REWIND},
     };
     static const ACCEL kProjectKeys[] = {
         {FVIRTKEY | FCONTROL, 'S', ID_FILE_SAVE},
@@ -150,6 +165,9 @@ void RegisterShellUiResources()
         MenuPopup("&Вид", {MenuItem("События", ID_VIEW_EVENT_LIST), MenuItem("Информация...", ID_VIEW_FILE_INFO),
                            MenuItem("Темп", ID_VIEW_TEMPO), MenuItem("Показать Время", ID_VIEW_BIG_TIME),
                            MenuItem("Видео", ID_VIEW_VIDEO)}),
+        MenuPopup("&Транспорт", {MenuItem("&Воспроизведение", ID_TRANSPORT_PLAY), MenuItem("&Стоп", ID_TRANSPORT_STOP),
+                                 MenuItem("&Перемотка", ID_TRANSPORT_REWIND), MenuItem("&Запись", ID_TRANSPORT_RECORD),
+                                 MenuItem("Отменить последний дубль", ID_TRANSPORT_REJECT_TAKE)}),
         deviceMenu,
     };
     AddAcceleratorTexts(projectMenu, {&mainKeys, &projectKeys});

@@ -28,6 +28,10 @@ constexpr UINT ID_GOTO_BEGINNING = 32908;
 constexpr UINT ID_GOTO_END = 32909;
 constexpr UINT ID_GOTO_PREVIOUS_MEASURE = 32910;
 constexpr UINT ID_GOTO_NEXT_MEASURE = 32911;
+constexpr UINT IDS_RECORDED_CLIP = 16588;
+constexpr UINT IDS_TAKE_NUMBER = 17200;
+constexpr UINT IDS_ZAPPED_LOOP_TAKE = 17205;
+constexpr UINT IDS_SHELL_OUT_OF_MEMORY = 17146;
 
 // Registers the main frame's and the project document's titles and menus. Harmless when
 // repeated.

@@ -1,0 +1,204 @@
+// The transport commands in the running program, on the virtual driver with a clock the test
+// steps: play, stop, rewind and record from the main window's keys and commands, and a
+// recorded pass filed as clips that one undo takes back.
+#include <QTest>
+#include <gtest/gtest.h>
+
+#include <memory>
+
+#include "editing/Command.h"
+#include "editing/UndoList.h"
+#include "engine/EngineStartup.h"
+#include "engine/Recorder.h"
+#include "engine/Transport.h"
+#include "engine/tests/SteppedClockEngine.h"
+#include "model/Seq.h"
+#include "model/Stream.h"
+#include "model/Track.h"
+#include "platform/base/MessageBox.h"
+#include "platform/seqdriver/tests/SteppedVirtualDriver.h"
+#include "platform/ui/MessageBeep.h"
+#include "platform/ui/WinDefs.h"
+#include "shell/ui/StartupSeams.h"
+#include "shell/ui/TransportCommands.h"
+#include "ShellUiTestSupport.h"
+
+namespace {
+
+CSeqCore* g_pTransportTestCore = nullptr;
+
+} // namespace
+
+class TransportCommands : public testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        InitShellUiForTesting();
+        g_pTransportTestCore = m_core.get();
+        SetEngineSeqCoreSource([]() -> ISeqCore* { return g_pTransportTestCore; });
+        m_pApp = std::make_unique<CStartedApp>(std::vector<std::string>{WriteTestFile("Song.mid", MakeMidiFileBytes())});
+        ASSERT_TRUE(m_pApp->bStarted);
+        m_pDoc = GetActiveProjectDoc();
+        ASSERT_NE(nullptr, m_pDoc);
+        m_pSeq = m_pDoc->GetSeq();
+    }
+    void TearDown() override
+    {
+        // The song's edits count as changes: close without saving.
+        m_boxes.AddAnswer(IDNO);
+        if (m_pApp) {
+            m_pApp->app.StopPlayback();
+            EXPECT_EQ(0, m_pApp->Close());
+        }
+        m_pApp.reset();
+        SetEngineSeqCoreSource(nullptr);
+        g_pTransportTestCore = nullptr;
+    }
+
+    CZentrickApp& App() { return m_pApp->app; }
+    // A key as the main window gets it, with no view holding the focus; TRUE when taken.
+    BOOL Press(UINT nVirtKey)
+    {
+        MSG msg{};
+        msg.hwnd = App().GetMainFrame()->m_hWnd;
+        msg.message = WM_KEYDOWN;
+        msg.wParam = nVirtKey;
+        return App().PreTranslateMessage(&msg);
+    }
+    void Command(UINT nID) { App().GetMainFrame()->SendMessage(WM_COMMAND, nID, 0); }
+    void PlayOn(int nMs)
+    {
+        AdvanceDriverAndPlayThread(*m_core, GetPumpEvent(), nMs);
+        App().ServiceTransport();
+    }
+    // Ten quarter notes looped, so that a pass lasts as long as a test needs.
+    void LoopLong()
+    {
+        LoopInfo loop;
+        loop.bStopAtEnd = loop.bContinuous = 1;
+        loop.nEnd = CXTime::TicksToUTicks(9600);
+        m_pSeq->SetLoopInfo(loop);
+    }
+    CStream* StreamOf(int nTrack, int nIndex) { return m_pSeq->GetTrack(nTrack)->GetStreamArray().GetAt(nIndex); }
+    int StreamCount(int nTrack) { return m_pSeq->GetTrack(nTrack)->GetStreamArray().GetCount(); }
+
+    std::unique_ptr<CSeqCore> m_core = std::make_unique<CSeqCore>(SteppedVirtualDriverOptions());
+    CMessageBoxScript m_boxes;
+    std::unique_ptr<CStartedApp> m_pApp;
+    CZentrickDoc* m_pDoc = nullptr;
+    CSeq* m_pSeq = nullptr;
+};
+
+TEST_F(TransportCommands, SpacePlaysAndStopsTheActiveSongOnTheDriver)
+{
+    LoopLong();
+    EXPECT_TRUE(Press(VK_SPACE));
+    EXPECT_TRUE(App().m_bPlaying);
+    EXPECT_TRUE(CTransport::IsPlaying());
+    EXPECT_EQ(m_pSeq, CTransport::GetPlaySequence());
+    PlayOn(100);
+    EXPECT_GT(m_pSeq->GetNowTicks(), 0) << "the song moves with the driver's clock";
+
+    EXPECT_TRUE(Press(VK_SPACE));
+    EXPECT_FALSE(App().m_bPlaying);
+    EXPECT_FALSE(CTransport::IsPlaying());
+    EXPECT_EQ(0, m_pDoc->GetUndoList().GetCount()) << "a pass that recorded nothing files no step";
+}
+
+TEST_F(TransportCommands, TheIdleServiceEndsThePassAtTheEndOfTheSong)
+{
+    Command(ID_TRANSPORT_PLAY);
+    ASSERT_TRUE(App().m_bPlaying);
+    for (int i = 0; i < 100 && App().m_bPlaying; ++i)
+        PlayOn(50);
+    EXPECT_FALSE(App().m_bPlaying);
+    EXPECT_FALSE(CTransport::IsPlaying());
+}
+
+TEST_F(TransportCommands, PlayChoosesTheClockAndStartsPastTheEndFromZero)
+{
+    m_pSeq->SetClock(2);
+    m_pSeq->SetNowTicks(m_pSeq->GetEndTicks(TRUE) + 480);
+    Command(ID_TRANSPORT_PLAY);
+    ASSERT_TRUE(App().m_bPlaying);
+    EXPECT_EQ(0, m_pSeq->GetClock()) << "a song without audio plays on the internal clock";
+    EXPECT_LT(m_pSeq->GetNowTicks(), 480);
+    Command(ID_TRANSPORT_STOP);
+    EXPECT_FALSE(App().m_bPlaying);
+}
+
+TEST_F(TransportCommands, RewindWithShiftAndContinuousLoopRestartsFromTheLoopStart)
+{
+    LoopInfo loop;
+    loop.bStopAtEnd = loop.bContinuous = 1;
+    loop.nStart = CXTime::TicksToUTicks(240);
+    loop.nEnd = CXTime::TicksToUTicks(9600);
+    m_pSeq->SetLoopInfo(loop);
+    m_pSeq->SetNowTicks(960);
+    Command(ID_TRANSPORT_PLAY);
+    ASSERT_TRUE(App().m_bPlaying);
+    PlayOn(50);
+
+    QTest::keyPress(App().GetMainFrame()->GetSafeWidget(), Qt::Key_Shift, Qt::ShiftModifier);
+    EXPECT_TRUE(Press('W'));
+    QTest::keyRelease(App().GetMainFrame()->GetSafeWidget(), Qt::Key_Shift, Qt::NoModifier);
+    EXPECT_TRUE(App().m_bPlaying);
+    EXPECT_EQ(240, m_pSeq->GetNowTicks());
+
+    Command(ID_TRANSPORT_REWIND);
+    EXPECT_FALSE(App().m_bPlaying) << "without Shift the rewind only stops";
+    EXPECT_EQ(240, m_pSeq->GetNowTicks());
+}
+
+TEST_F(TransportCommands, RecordWithAutoPunchWhilePlayingOnlyBeeps)
+{
+    m_pSeq->GetTrack(0)->GetProps().SetRecordArm(TRUE);
+    m_pSeq->SetAutoPunch(TRUE);
+    LoopLong();
+    Command(ID_TRANSPORT_PLAY);
+    ASSERT_TRUE(App().m_bPlaying);
+    const int nBeeps = GetMessageBeepCount();
+    EXPECT_TRUE(Press('R'));
+    EXPECT_EQ(nBeeps + 1, GetMessageBeepCount());
+    EXPECT_FALSE(App().m_bRecording);
+    EXPECT_FALSE(CTransport::IsRecording());
+    Command(ID_TRANSPORT_STOP);
+}
+
+TEST_F(TransportCommands, ARecordedPassOnTheUnarmedCurrentTrackIsOneStepThatUndoTakesBack)
+{
+    App().m_bAllowUnArmedRecord = true;
+    ASSERT_EQ(0, m_pSeq->GetArmedCount());
+    ASSERT_EQ(0, m_pDoc->GetCurrentItem());
+    const int nClips = StreamCount(0);
+    LoopLong();
+
+    EXPECT_TRUE(Press('R'));
+    ASSERT_TRUE(App().m_bRecording);
+    ASSERT_TRUE(CTransport::IsRecording());
+    EXPECT_TRUE(m_pSeq->GetTrack(0)->GetProps().GetRecordArm()) << "armed for the pass";
+    PlayOn(20);
+    // What the MIDI input thread hands the recorder: a note of 60 ticks.
+    RecordShortMessage(10, 0x00644090);
+    RecordShortMessage(70, 0x00004080);
+    PlayOn(100);
+
+    EXPECT_TRUE(Press(VK_SPACE));
+    EXPECT_FALSE(App().m_bPlaying);
+    EXPECT_FALSE(App().m_bRecording);
+    EXPECT_FALSE(m_pSeq->GetTrack(0)->GetProps().GetRecordArm()) << "the completion disarms it";
+    EXPECT_EQ(0, m_pSeq->GetTrack(0)->GetProps().GetFlags() & kTrackBeingRecorded);
+    ASSERT_EQ(nClips + 1, StreamCount(0));
+    CStream* pClip = StreamOf(0, nClips);
+    EXPECT_STREQ("Запись 1", pClip->GetName().c_str());
+    EXPECT_EQ(1, pClip->GetEventCount()) << "the note";
+    CUndoList& undo = m_pDoc->GetUndoList();
+    ASSERT_EQ(1, undo.GetCount());
+    EXPECT_STREQ("Recording", undo.GetAt(0)->GetName().c_str());
+
+    ASSERT_TRUE(undo.Undo());
+    EXPECT_EQ(nClips, StreamCount(0));
+    ASSERT_TRUE(undo.Redo());
+    EXPECT_EQ(nClips + 1, StreamCount(0));
+}
