@@ -24,6 +24,36 @@ struct CEventDeleter
     void operator()(CAudEvent* p) const { CAudEvent::Destroy(p); }
 };
 
+using CBenchEvents = std::vector<std::unique_ptr<CAudEvent, CEventDeleter>>;
+
+// Gives doc's tracks 0 to nTracks - 1 their events (kept in events) and mixer settings.
+inline void AddBenchTracks(CAudDocument& doc, int nTracks, CBenchEvents& events)
+{
+    for (int t = 0; t < nTracks; ++t) {
+        auto pSource = std::make_shared<CAudSource>();
+        pSource->nChannels = 2;
+        pSource->nSampleRate = kRate;
+        for (int k = 0; k < kRate; ++k) {
+            const float f = static_cast<float>(0.1 * std::sin(0.01 * (t + 1) * k));
+            pSource->samples.push_back(f);
+            pSource->samples.push_back(-f);
+        }
+        const int nSource = CAudSourceStore::Add(pSource);
+        CAudTrack* pTrack = doc.GetTrack(t, TRUE);
+        pTrack->SetOutputChannel(t % doc.GetVirtualBusCount());
+        pTrack->SetPan(static_cast<double>(t) / (nTracks - 1));
+        pTrack->SetTrimDB(-3.0);
+        pTrack->SetUseAuxBus(t % 4, TRUE);
+        pTrack->SetSendLevel(t % 4, 0.5);
+        for (int e = 0; e < kEventsPerTrack; ++e) {
+            std::unique_ptr<CAudEvent, CEventDeleter> pEvent(CAudEvent::Create());
+            pEvent->AddRegion({nSource, 0, kRate, 2});
+            pTrack->Add(static_cast<LONGLONG>(e) * kRate, pEvent.get(), nullptr, nullptr, 0);
+            events.push_back(std::move(pEvent));
+        }
+    }
+}
+
 class CAudBenchSong
 {
 public:
@@ -34,29 +64,7 @@ public:
         m_pDoc.reset(CAudDocument::Create(pGraph, nullptr, kRate, -1));
         pGraph->SetDocument(m_pDoc.get());
         pGraph->Release();
-        for (int t = 0; t < nTracks; ++t) {
-            auto pSource = std::make_shared<CAudSource>();
-            pSource->nChannels = 2;
-            pSource->nSampleRate = kRate;
-            for (int k = 0; k < kRate; ++k) {
-                const float f = static_cast<float>(0.1 * std::sin(0.01 * (t + 1) * k));
-                pSource->samples.push_back(f);
-                pSource->samples.push_back(-f);
-            }
-            const int nSource = CAudSourceStore::Add(pSource);
-            CAudTrack* pTrack = m_pDoc->GetTrack(t, TRUE);
-            pTrack->SetOutputChannel(t % m_pDoc->GetVirtualBusCount());
-            pTrack->SetPan(static_cast<double>(t) / (nTracks - 1));
-            pTrack->SetTrimDB(-3.0);
-            pTrack->SetUseAuxBus(t % 4, TRUE);
-            pTrack->SetSendLevel(t % 4, 0.5);
-            for (int e = 0; e < kEventsPerTrack; ++e) {
-                std::unique_ptr<CAudEvent, CEventDeleter> pEvent(CAudEvent::Create());
-                pEvent->AddRegion({nSource, 0, kRate, 2});
-                pTrack->Add(static_cast<LONGLONG>(e) * kRate, pEvent.get(), nullptr, nullptr, 0);
-                m_events.push_back(std::move(pEvent));
-            }
-        }
+        AddBenchTracks(*m_pDoc, nTracks, m_events);
     }
     ~CAudBenchSong()
     {
@@ -66,7 +74,7 @@ public:
     CAudDocument& GetDocument() { return *m_pDoc; }
 
 private:
-    std::vector<std::unique_ptr<CAudEvent, CEventDeleter>> m_events;
+    CBenchEvents m_events;
     std::unique_ptr<CAudDocument> m_pDoc;
 };
 

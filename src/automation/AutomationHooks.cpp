@@ -62,6 +62,16 @@ HRESULT UnregisterEnvelopeConnection(IParamConnection* pConnection)
     return hr;
 }
 
+void HandEnvelopeConnectionTo(IParamConnection* pConnection, CStream* pStream)
+{
+    IParamConnectionEnvelope* pEnvelope = nullptr;
+    if (FAILED(pConnection->QueryInterface(IID_IParamConnectionEnvelope, reinterpret_cast<void**>(&pEnvelope))))
+        return;
+    if (auto* pOurs = dynamic_cast<CParamConnectionEnvelope*>(pEnvelope))
+        pOurs->ServeStream(pStream);
+    pEnvelope->Release();
+}
+
 IDocParamCollection* LookUpParamCollection(CAudDocument* pDocument)
 {
     IAutomationDoc* pAutomation = AutomationDocOf(pDocument);
@@ -82,6 +92,7 @@ void InstallAutomationFactories()
     SetMidiAutomationHostFactory(&CMidiAutomationHost::Create);
     CStream::SetEnvelopeConnectionFactory(&MakeEnvelopeConnection);
     CStream::SetEnvelopeConnectionDetach(&UnregisterEnvelopeConnection);
+    CStream::SetEnvelopeConnectionHandOver(&HandEnvelopeConnectionTo);
     SetDocParamCollectionLookup(&LookUpParamCollection);
     SetSmfAutomationRender(&g_smfRender);
     RegisterParamNameService();
@@ -92,6 +103,7 @@ void RemoveAutomationFactories()
     RevokeParamNameService();
     SetSmfAutomationRender(nullptr);
     SetDocParamCollectionLookup(nullptr);
+    CStream::SetEnvelopeConnectionHandOver(nullptr);
     CStream::SetEnvelopeConnectionDetach(nullptr);
     CStream::SetEnvelopeConnectionFactory(nullptr);
     SetMidiAutomationHostFactory(nullptr);

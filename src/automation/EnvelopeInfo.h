@@ -15,8 +15,8 @@ class CTrack;
 // the instance, its 16-byte id).
 namespace EnvelopeTargets {
 inline constexpr GUID kTrack = kTrackOwnerClass;
-inline constexpr GUID kAuxBus = {0xB7BDD964, 0x001C, 0x11D4, {0x85, 0x44, 0x00, 0x90, 0x27, 0xDC, 0x74, 0x5A}};
-inline constexpr GUID kMainBus = {0xB7BDD965, 0x001C, 0x11D4, {0x85, 0x44, 0x00, 0x90, 0x27, 0xDC, 0x74, 0x5A}};
+inline constexpr GUID kAuxBus = kAuxBusOwnerClass;
+inline constexpr GUID kMainBus = kMainBusOwnerClass;
 inline constexpr GUID kClip = kClipOwnerClass;
 // A control that takes no part in automation: a parameter it is connected to is never offered.
 inline constexpr GUID kNoAutomationKind = {0x86FB67FF, 0x6838, 0x415D, {0xAA, 0xDE, 0xE4, 0x8E, 0x4E, 0x03, 0xE5, 0xF7}};

@@ -40,6 +40,12 @@ HRESULT CParamConnectionEnvelope::QueryInterface(REFIID riid, void** ppv)
     return CParamConnection::QueryInterface(riid, ppv);
 }
 
+void CParamConnectionEnvelope::ServeStream(CPCEDescendent* pStream)
+{
+    Guard lock(m_lock);
+    m_pStream = pStream;
+}
+
 HRESULT CParamConnectionEnvelope::OnAdvise(IAutomationParam*)
 {
     // The stream starts its envelope afresh; which parameter it is told by GetParam.

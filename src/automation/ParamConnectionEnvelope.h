@@ -38,6 +38,10 @@ public:
                         MP_ENVELOPE_SEGMENT** ppSegments, int nExisting) override;
     HRESULT GetValueAt(LONGLONG* pTime, double* pValue) override;
 
+    // From now on the connection serves pStream: two streams that exchange their contents
+    // exchange their connections too (CStream::Swap).
+    void ServeStream(CPCEDescendent* pStream);
+
 private:
     friend class CParamConnection<CParamConnectionEnvelope, IParamConnectionEnvelope>;
     explicit CParamConnectionEnvelope(CPCEDescendent* pStream) : m_pStream(pStream) {}
@@ -46,5 +50,5 @@ private:
     // The stream binds the connection itself: nothing to set up here.
     HRESULT Initialize() override { return S_OK; }
 
-    CPCEDescendent* const m_pStream;   // not counted: the stream owns this connection
+    CPCEDescendent* m_pStream;   // not counted: the stream owns this connection; guarded by m_lock
 };

@@ -17,6 +17,8 @@ void RegisterUndoActionResources()
         {17198, "Recording"},
         {17202, "Overwrite Recording"},
         {17397, "Insert MIDI envelope"},
+        {17095, "Automation Record"},
+        {17096, "AUTOMATION SNAPSHOT"},
         {17429, "Assign Envelope"},
     };
     GetResources().RegisterStrings("editing", kStrings);

@@ -42,15 +42,19 @@ bool CarriesEnvelope(CStream* pStream)
 }
 
 // Binds the stream's connection again when it belongs to the family that loses its target
-// object while the stream is out of the song.
+// object while the stream is out of the song: bound by a stream (a duplicate made outside the
+// song that plays never attached to its parameter), or of that parameter family.
 void RebindIfUnbound(CStream* pStream)
 {
     if (!pStream->HasParamConnection())
         return;
     IParamConnection* pConnection = pStream->GetParamConnection();
     GUID paramId{};
+    GUID kind{};
     int nNumber = 0;
-    if (SUCCEEDED(pConnection->GetParamId(&paramId, &nNumber)) && paramId == kRebindParamFamily) {
+    const bool bStreamBound = SUCCEEDED(pConnection->GetKind(&kind)) && kind == kStreamEnvelopeOwner;
+    if (bStreamBound ||
+        (SUCCEEDED(pConnection->GetParamId(&paramId, &nNumber)) && paramId == kRebindParamFamily)) {
         IAutomationParam* pTarget = nullptr;
         pConnection->GetParam(&pTarget);
         if (pTarget)
@@ -352,6 +356,11 @@ void CDuperSwapper::AddCreatedStream(CStream* pStream)
 {
     m_streams.Insert(pStream, nullptr);
     m_bChanged = TRUE;
+}
+
+void CDuperSwapper::ForgetCreatedStream(CStream* pStream)
+{
+    m_streams.RemoveKey(pStream);
 }
 
 void CDuperSwapper::OnSelectionDestroyed(CSelection* pSelection)

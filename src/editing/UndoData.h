@@ -47,6 +47,8 @@ public:
     // The command made pTrack / pStream in the song; undo takes it out, redo puts it back.
     void AddCreatedTrack(CTrack* pTrack);
     void AddCreatedStream(CStream* pStream);
+    // pStream, made by the command, is no longer the undo data's to move (the command deleted it).
+    void ForgetCreatedStream(CStream* pStream);
 
     // Exchanges the duplicates with the originals and sends the hints. bKeepSelection 1 leaves
     // the user's selection as it is (the first swap); 0 exchanges it with the clone's.

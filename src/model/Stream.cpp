@@ -29,6 +29,7 @@ constexpr int kBusTrackNumber = 2047;
 
 CStream::EnvelopeConnectionFactory g_pfnEnvelopeFactory = nullptr;
 CStream::EnvelopeConnectionDetach g_pfnEnvelopeDetach = nullptr;
+CStream::EnvelopeConnectionHandOver g_pfnEnvelopeHandOver = nullptr;
 
 ITimeConvert* ConverterOf(CTrack* pTrack)
 {
@@ -399,6 +400,8 @@ void CStream::Swap(CStream* pOther)
     for (CStream* pStream : streams) {
         if (pStream->m_pLoopRemix)
             pStream->m_pLoopRemix->SetOwner(pStream);
+        if (pStream->m_pEnvelope && g_pfnEnvelopeHandOver)
+            g_pfnEnvelopeHandOver(pStream->m_pEnvelope, pStream);
         pStream->SetTimeBase(ConverterOf(pStream->GetTrack()));
         pStream->MarkCachesStale();
         pStream->m_nKindMix = 2;
@@ -530,6 +533,11 @@ void CStream::SetEnvelopeConnectionFactory(EnvelopeConnectionFactory pfn)
 void CStream::SetEnvelopeConnectionDetach(EnvelopeConnectionDetach pfn)
 {
     g_pfnEnvelopeDetach = pfn;
+}
+
+void CStream::SetEnvelopeConnectionHandOver(EnvelopeConnectionHandOver pfn)
+{
+    g_pfnEnvelopeHandOver = pfn;
 }
 
 HRESULT CStream::DetachParamConnection()

@@ -13,6 +13,8 @@
 // (model/RawEventInsert.h) is the one piece of shared state changed from other threads.
 // Ownership: the track owns its streams (CStream::Delete); a stream owns its loop settings and
 // one reference to its clip; its event buffer lives as long as one stream shares it.
+#include <atomic>
+
 #include "foundation/Set.h"
 #include "foundation/XTime.h"
 #include "model/BaseSeqCont.h"
@@ -198,6 +200,11 @@ public:
     // The last event that starts before the time.
     int IndexFromTime(const CXTime& time, BOOL bClamp);
     int CountEventsInRange(const CXTime& from, const CXTime& to, BOOL bClamp, int* pFirst);
+    // Event nIndex is the first that CountEventsInRange(t, t, TRUE) finds for the time nTime
+    // (t.GetTicks()), on nodes that do not overlap (as an envelope's): it starts at or before
+    // the time and reaches past it, inside the clip window, and the event before it ends by
+    // then. A check in constant time.
+    bool IsFirstCovering(int nIndex, LONGLONG nTime);
 
     // Extents and classes.
     void GetEventsEndTime(CXTime& end, BOOL bLimitToClip);
@@ -256,6 +263,10 @@ public:
     HRESULT DetachParamConnection();
     using EnvelopeConnectionDetach = HRESULT (*)(IParamConnection* pConnection);
     static void SetEnvelopeConnectionDetach(EnvelopeConnectionDetach pfn);
+    // Makes pConnection serve pStream from now on, so that the envelope calls of a connection
+    // that Swap handed to another stream reach that stream. The automation installs how.
+    using EnvelopeConnectionHandOver = void (*)(IParamConnection* pConnection, CStream* pStream);
+    static void SetEnvelopeConnectionHandOver(EnvelopeConnectionHandOver pfn);
 
     // How a new envelope node joins the nodes around it: MergeEnvelopeNode
     // (model/EnvelopeRange.h) unless replaced. The hook may change the node and the index, and
@@ -325,6 +336,9 @@ private:
     BOOL m_bEventsEndStale = TRUE;
     BOOL m_bLastIndexStale = TRUE;
     int m_nLastIndex = 0;
+    // The node that covered the time GetEnvelopeValueAt was last asked for: playback reads
+    // forward, so it is tried first instead of a walk from the first node.
+    std::atomic<int> m_nEnvelopeHint{0};
     CXTime m_eventsEnd;   // relative to the start
     CXTime m_fadeInEnd;
     CXTime m_fadeOutStart;
@@ -462,6 +476,8 @@ public:
     HRESULT OnEnvelopeSlot17(intptr_t, intptr_t) override { return S_OK; }
 
 private:
+    // Event nIndex starts at nTime or reaches past it (CountEventsInRange's test).
+    bool ReachesTime(int nIndex, LONGLONG nTime);
     void AppendRecordedPoint(LONGLONG rtTime, double dValue);
     double ReadParameterValue();
     void WriteTake(const CEnvelopeTake& take);

@@ -195,8 +195,14 @@ HRESULT CStream::GetEnvelopeValueAt(LONGLONG* pTime, double* pValue)
     }
     const CXTime t = RefTimeAt(pConverter, *pTime);
     CXTime nodeStart(pConverter, 0);
-    int nCovering = 0;
-    if (CountEventsInRange(t, t, TRUE, &nCovering) > 0) {
+    // Playback reads forward: from the node found last time, past those that ended before the
+    // time; a time further back takes the search from the first node.
+    int nCovering = std::clamp(m_nEnvelopeHint.load(std::memory_order_relaxed), 0, nCount - 1);
+    const LONGLONG nTime = t.GetTicks();
+    while (nCovering + 1 < nCount && !ReachesTime(nCovering, nTime))
+        ++nCovering;
+    if (IsFirstCovering(nCovering, nTime) || CountEventsInRange(t, t, TRUE, &nCovering) > 0) {
+        m_nEnvelopeHint.store(nCovering, std::memory_order_relaxed);
         if (const CShapeEvent* pNode = GetEventAbsTime(nCovering, nodeStart)->GetShapeEvent()) {
             const CXTime duration = pNode->GetEffectiveDuration();
             const double dDuration = duration.GetAbsolute(&nodeStart);

@@ -591,18 +591,31 @@ int CStream::CountEventsInRange(const CXTime& from, const CXTime& to, BOOL bClam
     }
     const int nLast = SkipEventsAtTime(toTime, FALSE);
     int nFirst = 0;
-    for (; nFirst < nCount; ++nFirst) {
-        LONGLONG nAbs = 0;
-        const CEvent* pEvent = GetEventAbsUTicks(nFirst, &nAbs);
-        if (nAbs >= nFrom)
-            break;
-        const CXTime position = UTicksTime(GetTimeBase(), nAbs);
-        if (nAbs + pEvent->GetDurationTime(GetTimeBase(), FALSE).GetTicks(&position) > nFrom)
-            break;
-    }
+    while (nFirst < nCount && !ReachesTime(nFirst, nFrom))
+        ++nFirst;
     if (pFirst)
         *pFirst = nFirst;
     return std::max(nLast - nFirst, 0);
+}
+
+bool CStream::ReachesTime(int nIndex, LONGLONG nTime)
+{
+    LONGLONG nAbs = 0;
+    const CEvent* pEvent = GetEventAbsUTicks(nIndex, &nAbs);
+    if (nAbs >= nTime)
+        return true;
+    const CXTime position = UTicksTime(GetTimeBase(), nAbs);
+    return nAbs + pEvent->GetDurationTime(GetTimeBase(), FALSE).GetTicks(&position) > nTime;
+}
+
+bool CStream::IsFirstCovering(int nIndex, LONGLONG nTime)
+{
+    if (nIndex < 0 || nIndex >= GetEventCount())
+        return false;
+    LONGLONG nAbs = 0;
+    GetEventAbsUTicks(nIndex, &nAbs);
+    return nAbs <= nTime && ReachesTime(nIndex, nTime) && (nIndex == 0 || !ReachesTime(nIndex - 1, nTime)) &&
+           nTime > GetClipStart().GetTicks() && nTime < GetClipEnd().GetTicks();
 }
 
 // Extents and classes ---------------------------------------------------------------------

@@ -652,3 +652,34 @@ TEST(StreamAutomation, AWrittenRunMovesTheEnvelopeToStartAtZero)
 }
 
 }  // namespace
+
+// Reading an envelope of ten one-second ramps forward, backward, across several nodes at once
+// and after a node was inserted in front gives each time the value of the node covering it:
+// the node found last time is only where the search starts.
+TEST(StreamAutomation, ValuesDoNotDependOnTheOrderTheyAreAskedIn)
+{
+    CHooks hooks;
+    CEnvelope env;
+    for (int i = 0; i < 10; ++i)
+        env.AddNode(1.0 + i, 1.0, 0.1 * i, 0.1 * i + 0.05, kShapeLinear);
+    auto want = [](double d) { return 0.1 * (std::floor(d) - 1) + 0.05 * (d - std::floor(d)); };
+    const double times[] = {1.5, 2.25, 2.75, 6.5, 3.5, 10.5, 1.25, 9.75, 4.5};
+    for (double d : times) {
+        SCOPED_TRACE(d);
+        EXPECT_NEAR(want(d), env.ValueAt(d), 1e-6);
+    }
+    // A node in front: every index moves by one, the values stay.
+    CShapeEvent node(env.Conv());
+    node.m_start = env.Seconds(0.5);
+    node.m_duration = env.Seconds(0.25);
+    node.m_dStartValue = node.m_dEndValue = 0.9;
+    node.m_nShape = kShapeLinear;
+    CEvent event;
+    event.InitShape(&node);
+    ASSERT_TRUE(env.pStream->InsertEvent(0, event));
+    for (double d : times) {
+        SCOPED_TRACE(d);
+        EXPECT_NEAR(want(d), env.ValueAt(d), 1e-6);
+    }
+    EXPECT_NEAR(0.9, env.ValueAt(0.6), 1e-6);
+}

@@ -390,6 +390,7 @@ void CAudAutomationDoc::Replace(CContent content)
     {
         std::lock_guard lock(m_lock);
         std::swap(m_content, content);
+        m_pTransport->nParamsChanged.fetch_add(1);
     }
     Discard(content);
 }
@@ -712,6 +713,7 @@ HRESULT CAudAutomationDoc::CreateParam(REFGUID id, DWORD dwFlags, IAutomationPar
     }
     pParam->SetTransportState(m_pTransport);
     m_content.params.push_back(pParam);
+    m_pTransport->nParamsChanged.fetch_add(1);
     m_bDirty = true;
     pParam->AddRef();
     *ppParam = pParam;
@@ -816,6 +818,7 @@ HRESULT CAudAutomationDoc::RemoveBusConnections(REFGUID ownerKind, REFGUID param
         });
         removed.assign(firstRemoved, params.end());
         params.erase(firstRemoved, params.end());
+        m_pTransport->nParamsChanged.fetch_add(1);
         m_bDirty = m_bDirty || !removed.empty();
     }
     for (CAudAutomationParam* pParam : removed) {

@@ -90,6 +90,10 @@ public:
     // the playback state is 2; rtTime becomes the now time gestures and snapshots use.
     HRESULT PlayEnvelopes(LONGLONG rtTime);
     bool IsRecording() const { return m_pTransport->bRecording.load(); }
+    // The parameters, each with a reference for the caller.
+    std::vector<CAudAutomationParam*> TakeParams() const;
+    // Changes whenever the parameter list or a parameter's description changes.
+    unsigned GetParamsChangeCount() const { return m_pTransport->nParamsChanged.load(); }
 
     // The stored state, form 2 (the README gives the layout); form 1 held the record mode
     // alone and still loads. A stream of a newer form, cut short or contradicting itself
@@ -149,8 +153,6 @@ private:
     HRESULT ReadSetting(T CContent::*pField, T* pOut) const;
     template <class T>
     HRESULT WriteSetting(T CContent::*pField, T value);
-    // The parameters, each with a reference for the caller.
-    std::vector<CAudAutomationParam*> TakeParams() const;
     // Tells every connection of every parameter the transport starts (bStart) or stops;
     // envelopes only when they record.
     void TellTransport(const std::vector<CAudAutomationParam*>& params, bool bStart, bool bRecord);

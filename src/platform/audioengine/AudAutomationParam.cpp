@@ -144,29 +144,45 @@ bool RendersEnvelope(IParamConnection* pConnection)
 
 }   // namespace
 
-bool CAudAutomationParam::PlayEnvelope(LONGLONG rtTime)
+bool CAudAutomationParam::PlayedValueOf(const CEnvelopeList& envelopes, LONGLONG rtTime, double* pValue)
 {
-    // A control held by its user keeps the value the user gives it.
-    if (m_nEditDepth.load() > 0)
-        return false;
-    const auto pConnections = Connections();
-    if (!pConnections)
-        return false;
     // Only a node covering the time, or one still ahead, gives a value: past the last node
     // (S_FALSE) the parameter keeps the value it reached.
-    double dValue = 0.0;
-    bool bFound = false;
-    for (IParamConnection* pConnection : pConnections->items) {
-        IParamConnectionEnvelope* pEnvelope = EnvelopeOf(pConnection);
-        if (!pEnvelope)
-            continue;
+    for (IParamConnectionEnvelope* pEnvelope : envelopes.items) {
         LONGLONG rt = rtTime;
-        bFound = pEnvelope->GetValueAt(&rt, &dValue) == S_OK && InUnitRange(dValue);
-        pEnvelope->Release();
-        if (bFound)
-            break;
+        if (pEnvelope->GetValueAt(&rt, pValue) == S_OK && InUnitRange(*pValue))
+            return true;
     }
-    if (!bFound)
+    return false;
+}
+
+bool CAudAutomationParam::PlayedEnvelopeValue(LONGLONG rtTime, double* pValue) const
+{
+    // A control held by its user keeps the value the user gives it.
+    if (IsHeld())
+        return false;
+    const auto pEnvelopes = Envelopes();
+    return pEnvelopes && PlayedValueOf(*pEnvelopes, rtTime, pValue);
+}
+
+std::shared_ptr<const CAudAutomationParam::CEnvelopeList> CAudAutomationParam::Envelopes() const
+{
+    std::lock_guard lock(m_lock);
+    return m_pEnvelopes;
+}
+
+void CAudAutomationParam::ReplaceEnvelopes(std::vector<IParamConnectionEnvelope*> envelopes)
+{
+    m_pEnvelopes = envelopes.empty() ? nullptr : MakeRefList(std::move(envelopes));
+    if (m_pTransport)
+        m_pTransport->nParamsChanged.fetch_add(1);
+}
+
+bool CAudAutomationParam::PlayEnvelope(LONGLONG rtTime)
+{
+    const auto pConnections = Connections();
+    double dValue = 0.0;
+    if (!pConnections || !PlayedEnvelopeValue(rtTime, &dValue))
         return false;
     m_dValue.store(dValue, std::memory_order_release);
     m_bHasValue.store(true, std::memory_order_release);
@@ -277,23 +293,40 @@ HRESULT CAudAutomationParam::Advise(IParamConnection* pConnection)
     // Read before the lock: the connection takes its own.
     CParamDescription description;
     const bool bDescribed = CParamDescription::FromConnection(pConnection, &description);
+    IParamConnectionEnvelope* pJoining = EnvelopeOf(pConnection);
     std::shared_ptr<const CRefList<IParamConnection>> pOld;
+    std::shared_ptr<const CEnvelopeList> pOldEnvelopes;
     {
         std::lock_guard lock(m_lock);
         std::vector<IParamConnection*> items;
         if (m_pConnections) {
             items = m_pConnections->items;
-            if (std::find(items.begin(), items.end(), pConnection) != items.end())
+            if (std::find(items.begin(), items.end(), pConnection) != items.end()) {
+                if (pJoining)
+                    pJoining->Release();
                 return S_FALSE;
+            }
         }
         items.push_back(pConnection);
         auto pNew = MakeRefList(std::move(items));
         pOld = std::exchange(m_pConnections, std::move(pNew));
+        if (pJoining) {
+            std::vector<IParamConnectionEnvelope*> envelopes;
+            if (m_pEnvelopes)
+                envelopes = m_pEnvelopes->items;
+            envelopes.push_back(pJoining);
+            pOldEnvelopes = m_pEnvelopes;
+            ReplaceEnvelopes(std::move(envelopes));
+        }
         if (!m_bDescribed && bDescribed) {
             m_description = description;
             m_bDescribed = true;
+            if (m_pTransport)
+                m_pTransport->nParamsChanged.fetch_add(1);
         }
     }
+    if (pJoining)
+        pJoining->Release();   // the list holds it
     pConnection->SetParam(this);
     const HRESULT hr = pConnection->OnAdvise(this);
     if (CAudAutomationGang* pGang = PeekGang())
@@ -357,7 +390,11 @@ HRESULT CAudAutomationParam::Unadvise(IParamConnection* pConnection)
 {
     if (!pConnection)
         return E_POINTER;
+    IParamConnectionEnvelope* pLeaving = EnvelopeOf(pConnection);
+    if (pLeaving)
+        pLeaving->Release();   // compared only; the connection lists hold it
     std::shared_ptr<const CRefList<IParamConnection>> pOld;
+    std::shared_ptr<const CEnvelopeList> pOldEnvelopes;
     {
         std::lock_guard lock(m_lock);
         if (!m_pConnections)
@@ -369,6 +406,12 @@ HRESULT CAudAutomationParam::Unadvise(IParamConnection* pConnection)
         items.erase(it);
         auto pNew = items.empty() ? nullptr : MakeRefList(std::move(items));
         pOld = std::exchange(m_pConnections, std::move(pNew));
+        if (pLeaving && m_pEnvelopes) {
+            std::vector<IParamConnectionEnvelope*> envelopes = m_pEnvelopes->items;
+            std::erase(envelopes, pLeaving);
+            pOldEnvelopes = m_pEnvelopes;
+            ReplaceEnvelopes(std::move(envelopes));
+        }
     }
     // pOld keeps the connection alive through its last two calls.
     pConnection->SetParam(nullptr);
@@ -379,9 +422,12 @@ HRESULT CAudAutomationParam::Unadvise(IParamConnection* pConnection)
 void CAudAutomationParam::UnadviseAll()
 {
     std::shared_ptr<const CRefList<IParamConnection>> pOld;
+    std::shared_ptr<const CEnvelopeList> pOldEnvelopes;
     {
         std::lock_guard lock(m_lock);
         pOld = std::exchange(m_pConnections, nullptr);
+        pOldEnvelopes = m_pEnvelopes;
+        ReplaceEnvelopes({});
     }
     if (!pOld)
         return;
@@ -420,6 +466,7 @@ void CAudAutomationParam::SetOwnValue(IParamConnection* pSender, double dValue)
 {
     m_dValue.store(dValue, std::memory_order_release);
     m_bHasValue.store(true, std::memory_order_release);
+    m_nSetCount.fetch_add(1, std::memory_order_acq_rel);
     const auto pConnections = Connections();
     if (!pConnections)
         return;
@@ -497,6 +544,8 @@ void CAudAutomationParam::SetDescription(const CParamDescription& description)
     std::lock_guard lock(m_lock);
     m_description = description;
     m_bDescribed = true;
+    if (m_pTransport)
+        m_pTransport->nParamsChanged.fetch_add(1);
 }
 
 void CAudAutomationParam::Restore(bool bHasValue, double dValue, bool bActive, LONG nState,
@@ -504,6 +553,7 @@ void CAudAutomationParam::Restore(bool bHasValue, double dValue, bool bActive, L
 {
     m_dValue.store(dValue);
     m_bHasValue.store(bHasValue);
+    m_nSetCount.fetch_add(1);
     m_bActive.store(bActive);
     m_nState.store(nState);
     std::lock_guard lock(m_lock);

@@ -47,6 +47,9 @@ struct CAutomationTransportState
 
     std::atomic<bool> bRecording{false};
     std::atomic<LONGLONG> rtNow{0};
+    // Counts the changes of the document's parameter list and of its parameters'
+    // descriptions, so that whoever keeps what it found in them (the mix) knows to look again.
+    mutable std::atomic<unsigned> nParamsChanged{0};
 };
 
 // A list of counted references, replaced whole when it changes.
@@ -136,6 +139,22 @@ public:
     // the envelope themselves never hear it from here.
     bool PlayEnvelope(LONGLONG rtTime);
     static constexpr LONGLONG kPlayNotifySpacing = 40 * 10000;   // 40 ms
+    // The envelope's value at rtTime where playback takes it (as PlayEnvelope does: a node
+    // covers the time or lies ahead, and no user holds the parameter); false elsewhere.
+    bool PlayedEnvelopeValue(LONGLONG rtTime, double* pValue) const;
+    // The attached envelope connections, in the order they were advised; null without any.
+    // The list is replaced whole when it changes (and the document's change count moves), so
+    // whoever keeps it reads envelopes without locking the parameter.
+    using CEnvelopeList = CRefList<IParamConnectionEnvelope>;
+    std::shared_ptr<const CEnvelopeList> Envelopes() const;
+    // The value the first of envelopes that has one gives at rtTime (a node covers the time or
+    // lies ahead).
+    static bool PlayedValueOf(const CEnvelopeList& envelopes, LONGLONG rtTime, double* pValue);
+    // A user holds the parameter (between BeginEdit and EndEdit): playback leaves it alone.
+    bool IsHeld() const { return m_nEditDepth.load() > 0; }
+    // Counts the values set by anyone but envelope playback (connections, users, loading), so
+    // that the mix knows when a value that playback reached was replaced.
+    unsigned SetCount() const { return m_nSetCount.load(std::memory_order_acquire); }
     // Playback starts afresh: the next PlayEnvelope tells the connections at once.
     void RestartPlayback() { m_rtLastPlayNotify.store(kNeverPlayed); }
     // Calls fn(connection) for each attached envelope connection.
@@ -167,6 +186,8 @@ private:
     ~CAudAutomationParam() override;
 
     std::shared_ptr<const CRefList<IParamConnection>> Connections() const;
+    // Puts in a new envelope list; under m_lock.
+    void ReplaceEnvelopes(std::vector<IParamConnectionEnvelope*> envelopes);
     // A gesture's begin (bBegin) or end, told to the envelopes while armed and recording.
     void TellGesture(bool bBegin);
     // Hands the segments of pEnvelope between nFrom and nTo to pTarget, or to every attached
@@ -182,9 +203,11 @@ private:
     double m_dHigh = 1.0;
     CAudAutomationGang* m_pGang = nullptr;   // counted
     std::shared_ptr<const CRefList<IParamConnection>> m_pConnections;
+    std::shared_ptr<const CEnvelopeList> m_pEnvelopes;   // those of m_pConnections that are envelopes
 
     std::atomic<double> m_dValue{0.0};
     std::atomic<bool> m_bHasValue{false};
+    std::atomic<unsigned> m_nSetCount{0};
     std::atomic<bool> m_bActive{true};
     std::atomic<LONG> m_nState{0};
     std::atomic<int> m_nEditDepth{0};

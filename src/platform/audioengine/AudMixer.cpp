@@ -10,6 +10,7 @@
 #include "platform/audioengine/AudFileImport.h"
 #include "platform/audioengine/AudFx.h"
 #include "platform/audioengine/AudMeter.h"
+#include "platform/audioengine/AudMixerLevels.h"
 #include "platform/audioengine/AudTrack.h"
 
 namespace {
@@ -54,6 +55,71 @@ void Scale(float* pStereo, int nFrames, CStereoGain gain)
     for (int i = 0; i < nFrames; ++i) {
         pStereo[2 * i] *= gain.fLeft;
         pStereo[2 * i + 1] *= gain.fRight;
+    }
+}
+
+// Side gains that move linearly over a block from the block's first frame (from) to the first
+// frame of the next (to).
+struct CStereoRamp
+{
+    CStereoGain from;
+    CStereoGain to;
+
+    bool IsFlat() const { return from.fLeft == to.fLeft && from.fRight == to.fRight; }
+    // What a meter reads of a block through the ramp: its mean gain.
+    CStereoGain Mean() const
+    {
+        return {0.5f * (from.fLeft + to.fLeft), 0.5f * (from.fRight + to.fRight)};
+    }
+};
+
+CStereoRamp PanRamp(int nChannels, CLevelRamp pan, CLevelRamp gain, double dFactor = 1.0)
+{
+    return {PanGains(nChannels, pan.dFrom, dFactor * gain.dFrom),
+            PanGains(nChannels, pan.dTo, dFactor * gain.dTo)};
+}
+
+// The ramp's per-frame steps, so that frame i of the block gets from + i * step.
+CStereoGain RampStep(const CStereoRamp& ramp, int nFrames)
+{
+    const float fFrames = static_cast<float>(nFrames);
+    return {(ramp.to.fLeft - ramp.from.fLeft) / fFrames, (ramp.to.fRight - ramp.from.fRight) / fFrames};
+}
+
+// The loop for one channel count, so that the compiler can vectorise it.
+template <int nChannels>
+void AddRampedFrames(const float* pIn, int nFrames, CStereoGain from, CStereoGain step, float* pOut)
+{
+    for (int i = 0; i < nFrames; ++i) {
+        const auto f = static_cast<float>(i);
+        pOut[2 * i] += (from.fLeft + f * step.fLeft) * pIn[nChannels * i];
+        pOut[2 * i + 1] += (from.fRight + f * step.fRight) * pIn[nChannels * i + nChannels - 1];
+    }
+}
+
+void AddRamped(const float* pIn, int nChannels, int nFrames, const CStereoRamp& ramp, float* pOut)
+{
+    if (ramp.IsFlat()) {
+        AddScaled(pIn, nChannels, nFrames, ramp.to, pOut);
+        return;
+    }
+    const CStereoGain step = RampStep(ramp, nFrames);
+    if (nChannels == 1)
+        AddRampedFrames<1>(pIn, nFrames, ramp.from, step, pOut);
+    else
+        AddRampedFrames<2>(pIn, nFrames, ramp.from, step, pOut);
+}
+
+void ScaleRamped(float* pStereo, int nFrames, const CStereoRamp& ramp)
+{
+    if (ramp.IsFlat()) {
+        Scale(pStereo, nFrames, ramp.to);
+        return;
+    }
+    const CStereoGain step = RampStep(ramp, nFrames);
+    for (int i = 0; i < nFrames; ++i) {
+        pStereo[2 * i] *= ramp.from.fLeft + static_cast<float>(i) * step.fLeft;
+        pStereo[2 * i + 1] *= ramp.from.fRight + static_cast<float>(i) * step.fRight;
     }
 }
 
@@ -199,6 +265,7 @@ void CAudMixer::Route(const float* pStereo, int nMainBus, int nFrames, int nOutp
 void CAudMixer::MixBuses(LONGLONG nStart, int nFrames, std::vector<CAudMeterReading>* pReadings)
 {
     m_pReadings = pReadings;
+    m_levels.BeginBlock(m_doc, nStart, nFrames);
     m_meters.clear();
     if (pReadings) {
         m_meters = CAudMeters::GetActive(&m_doc);
@@ -230,30 +297,45 @@ void CAudMixer::MixBuses(LONGLONG nStart, int nFrames, std::vector<CAudMeterRead
             AudRunChain(pMaster->GetChain(), pBus, nFrames, nRate);
             levels = {};
         }
-        const CStereoGain gain = PanGains(2, m_doc.GetVirtualBusPan(nBus), m_doc.GetVirtualBusVolume(nBus));
+        using L = CAudMixerLevels;
+        const CStereoRamp gain = PanRamp(
+            2, m_levels.Level(L::ETarget::MainBus, nBus, L::EParam::Pan, 0, m_doc.GetVirtualBusPan(nBus)),
+            m_levels.Level(L::ETarget::MainBus, nBus, L::EParam::Volume, 0, m_doc.GetVirtualBusVolume(nBus)));
         if (IsMetered(kTapBusPreFader, nBus) || IsMetered(kTapBusPostMixer, nBus)) {
             if (levels.nFrames == 0)
                 levels.Measure(pBus, 2, nFrames);
             AddReading(kTapBusPreFader, nBus, levels);
-            AddReading(kTapBusPostMixer, nBus, levels.Scaled(gain.fLeft, gain.fRight));
+            const CStereoGain mean = gain.Mean();
+            AddReading(kTapBusPostMixer, nBus, levels.Scaled(mean.fLeft, mean.fRight));
         }
-        Scale(pBus, nFrames, gain);
+        ScaleRamped(pBus, nFrames, gain);
     }
-    for (int nAux = 0; nAux < m_nAuxBuses; ++nAux) {
-        float* pBus = Bus(nVirtualBuses + nAux, nFrames);
-        IFxLoop* pLoop = m_doc.GetFxLoop(nAux);
-        if (pLoop && (pLoop->GetFlags() & IFxLoop::kHasChain))
-            AudRunChain(pLoop->GetChain(), pBus, nFrames, nRate);
-        const float fGain = static_cast<float>(m_doc.GetAuxBusVolume(nAux));
-        if (IsMetered(kTapAuxOutput, nAux)) {
-            CAudBlockLevels levels;
-            levels.Measure(pBus, 2, nFrames);
-            AddReading(kTapAuxOutput, nAux, levels.Scaled(fGain, fGain));
-        }
-        Scale(pBus, nFrames, {fGain, fGain});
-    }
+    for (int nAux = 0; nAux < m_nAuxBuses; ++nAux)
+        MixAuxBus(nAux, Bus(nVirtualBuses + nAux, nFrames), nFrames);
     m_meters.clear();
     m_pReadings = nullptr;
+}
+
+void CAudMixer::MixAuxBus(int nAux, float* pBus, int nFrames)
+{
+    using L = CAudMixerLevels;
+    // The sends' master level and balance meet the bus first; 1 and the centre leave it whole.
+    ScaleRamped(pBus, nFrames,
+                PanRamp(2, m_levels.Level(L::ETarget::AuxBus, nAux, L::EParam::SendMasterPan, 0, 0.5),
+                        m_levels.Level(L::ETarget::AuxBus, nAux, L::EParam::SendMaster, 0, 1.0)));
+    IFxLoop* pLoop = m_doc.GetFxLoop(nAux);
+    if (pLoop && (pLoop->GetFlags() & IFxLoop::kHasChain))
+        AudRunChain(pLoop->GetChain(), pBus, nFrames, m_doc.GetSampleRate());
+    const CStereoRamp gain =
+        PanRamp(2, m_levels.Level(L::ETarget::AuxBus, nAux, L::EParam::Pan, 0, 0.5),
+                m_levels.Level(L::ETarget::AuxBus, nAux, L::EParam::Volume, 0, m_doc.GetAuxBusVolume(nAux)));
+    if (IsMetered(kTapAuxOutput, nAux)) {
+        CAudBlockLevels levels;
+        levels.Measure(pBus, 2, nFrames);
+        const CStereoGain mean = gain.Mean();
+        AddReading(kTapAuxOutput, nAux, levels.Scaled(mean.fLeft, mean.fRight));
+    }
+    ScaleRamped(pBus, nFrames, gain);
 }
 
 void CAudMixer::MixTrack(int nTrack, const CAudTrack& track, LONGLONG nStart, int nFrames)
@@ -312,24 +394,31 @@ void CAudMixer::MixTrack(int nTrack, const CAudTrack& track, LONGLONG nStart, in
     }
     const int nBus = track.GetOutputChannel();
     const int nVirtualBuses = m_doc.GetVirtualBusCount();
-    const CStereoGain gain = PanGains(nChannels, track.GetPan(), dTrim * track.GetVolume());
+    using L = CAudMixerLevels;
+    const CLevelRamp volume = m_levels.Level(L::ETarget::Track, nTrack, L::EParam::Volume, nBus, track.GetVolume());
+    const CStereoRamp gain = PanRamp(
+        nChannels, m_levels.Level(L::ETarget::Track, nTrack, L::EParam::Pan, nBus, track.GetPan()), volume, dTrim);
     if (IsMetered(kTapTrackPreMixer, nTrack) || IsMetered(kTapTrackPostMixer, nTrack)) {
-        // Both taps follow from one measure: the gains are constant over the block.
+        // Both taps follow from one measure, the post-mixer one through the block's mean gains.
         CAudBlockLevels levels;
         levels.Measure(m_track.data(), nChannels, nFrames);
         const auto fTrim = static_cast<float>(dTrim);
         AddReading(kTapTrackPreMixer, nTrack, levels.Scaled(fTrim, fTrim));
-        AddReading(kTapTrackPostMixer, nTrack, levels.Scaled(gain.fLeft, gain.fRight));
+        const CStereoGain mean = gain.Mean();
+        AddReading(kTapTrackPostMixer, nTrack, levels.Scaled(mean.fLeft, mean.fRight));
     }
     if (nBus >= 0 && nBus < nVirtualBuses)
-        AddScaled(m_track.data(), nChannels, nFrames, gain, Bus(nBus, nFrames));
+        AddRamped(m_track.data(), nChannels, nFrames, gain, Bus(nBus, nFrames));
     for (int nSend = 0; nSend < m_nAuxBuses; ++nSend) {
         if (!track.GetUseAuxBus(nSend))
             continue;
-        const double dFader = track.GetPostFaderSend(nSend) ? track.GetVolume() : 1.0;
-        AddScaled(m_track.data(), nChannels, nFrames,
-                  PanGains(nChannels, track.GetSendPan(nSend),
-                           dTrim * dFader * track.GetSendLevel(nSend)),
+        CLevelRamp level = m_levels.Level(L::ETarget::Track, nTrack, L::EParam::SendLevel, nSend,
+                                          track.GetSendLevel(nSend));
+        if (track.GetPostFaderSend(nSend))
+            level = {level.dFrom * volume.dFrom, level.dTo * volume.dTo};
+        const CLevelRamp pan = m_levels.Level(L::ETarget::Track, nTrack, L::EParam::SendPan, nSend,
+                                              track.GetSendPan(nSend));
+        AddRamped(m_track.data(), nChannels, nFrames, PanRamp(nChannels, pan, level, dTrim),
                   Bus(nVirtualBuses + nSend, nFrames));
     }
 }

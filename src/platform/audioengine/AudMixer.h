@@ -7,6 +7,8 @@
 // return, an FX master on its main bus before the fader. Every virtual bus sums into the output
 // with its volume and balance, every aux bus with its return volume, whatever its hardware
 // destination (MixToOutputs routes them to it). Asked for readings, the mix measures every tap whose meter is on (AudMeter.h).
+// Volumes, pans, send levels and bus levels come from the automation parameters that drive
+// them, ramped across each block (AudMixerLevels.h), else from the document's own settings.
 // Mute silences a track, sends included; while any track is soloed only soloed tracks sound.
 // Pan laws: a mono track is panned at constant power (-3 dB each side at the centre), a
 // stereo track is balanced (the centre leaves both sides whole).
@@ -14,6 +16,7 @@
 #include <memory>
 #include <vector>
 
+#include "platform/audioengine/AudMixerLevels.h"
 #include "platform/base/Types.h"
 
 class CAudDocument;
@@ -57,6 +60,8 @@ private:
     void MixBuses(LONGLONG nStart, int nFrames, std::vector<CAudMeterReading>* pReadings);
     void Route(const float* pStereo, int nMainBus, int nFrames, int nOutputs, float* pOut) const;
     void MixTrack(int nTrack, const CAudTrack& track, LONGLONG nStart, int nFrames);
+    // Aux bus nAux's block: send master, effects, return.
+    void MixAuxBus(int nAux, float* pBus, int nFrames);
     // Whether a meter watches nTap of nId in this block.
     bool IsMetered(int nTap, int nId) const;
     // Hands levels to each meter on nTap of nId.
@@ -68,6 +73,7 @@ private:
     std::vector<float> m_track;         // one track's frames, as it plays (mono or stereo)
     std::vector<float> m_buses;         // stereo frames of each virtual bus, then each aux bus
     std::vector<float> m_stereo;        // a mono track's frames as stereo, for its inserts
+    CAudMixerLevels m_levels;           // the block's levels, ramped from the block before
     // While a Mix measures: the meters that are on, and where their readings go.
     std::vector<std::shared_ptr<CAudMeterSlot>> m_meters;
     std::vector<CAudMeterReading>* m_pReadings = nullptr;

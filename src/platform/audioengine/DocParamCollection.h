@@ -10,6 +10,11 @@ struct IAutomationParam;
 // Owner class of track parameters.
 inline constexpr GUID kTrackOwnerClass = {0xB7BDD963, 0x001C, 0x11D4,
                                           {0x85, 0x44, 0x00, 0x90, 0x27, 0xDC, 0x74, 0x5A}};
+// Owner classes of the parameters of an aux bus (its FX loop) and of a main bus.
+inline constexpr GUID kAuxBusOwnerClass = {0xB7BDD964, 0x001C, 0x11D4,
+                                           {0x85, 0x44, 0x00, 0x90, 0x27, 0xDC, 0x74, 0x5A}};
+inline constexpr GUID kMainBusOwnerClass = {0xB7BDD965, 0x001C, 0x11D4,
+                                            {0x85, 0x44, 0x00, 0x90, 0x27, 0xDC, 0x74, 0x5A}};
 // Owner class and owner index of a clip's own parameters (its volume and pan); the clip's id
 // tells the clips apart.
 inline constexpr GUID kClipOwnerClass = {0x6FA5C1CC, 0x1C8D, 0x11D4,

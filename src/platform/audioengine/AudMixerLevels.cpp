@@ -1,0 +1,189 @@
+#include "platform/audioengine/AudMixerLevels.h"
+
+#include <algorithm>
+#include <climits>
+#include <optional>
+
+#include "foundation/FaderLaw.h"
+#include "foundation/ParamFormat.h"
+#include "foundation/XTime.h"
+#include "platform/audioengine/AudAutomationDoc.h"
+#include "platform/audioengine/AudDocument.h"
+
+namespace {
+
+using ETarget = CAudMixerLevels::ETarget;
+using EParam = CAudMixerLevels::EParam;
+
+std::optional<ETarget> TargetOf(REFGUID type)
+{
+    if (type == kTrackOwnerClass)
+        return ETarget::Track;
+    if (type == kMainBusOwnerClass)
+        return ETarget::MainBus;
+    if (type == kAuxBusOwnerClass)
+        return ETarget::AuxBus;
+    return std::nullopt;
+}
+
+// What the parameter id means on a target of that kind; nothing for a setting the mix has not.
+std::optional<EParam> ParamOf(ETarget target, REFGUID paramId)
+{
+    if (paramId == PARAMKIND_AudioVolume)
+        return EParam::Volume;
+    if (paramId == PARAMKIND_AudioPan)
+        return EParam::Pan;
+    if (target == ETarget::Track && paramId == PARAMKIND_AuxSendLevel)
+        return EParam::SendLevel;
+    if (target == ETarget::Track && paramId == PARAMKIND_AuxSendPan)
+        return EParam::SendPan;
+    if (target == ETarget::AuxBus && paramId == PARAMKIND_Gain)
+        return EParam::SendMaster;
+    if (target == ETarget::AuxBus && paramId == PARAMKIND_Pan)
+        return EParam::SendMasterPan;
+    return std::nullopt;
+}
+
+bool IsGain(EParam param)
+{
+    return param == EParam::Volume || param == EParam::SendLevel || param == EParam::SendMaster;
+}
+
+// Only a track's volume, pan and sends tell their parameters apart by number.
+bool IsNumbered(ETarget target)
+{
+    return target == ETarget::Track;
+}
+
+}   // namespace
+
+CAudMixerLevels::~CAudMixerLevels()
+{
+    ForgetParams();
+}
+
+void CAudMixerLevels::ForgetParams()
+{
+    for (const CParamSlot& slot : m_params)
+        slot.pParam->Release();
+    m_params.clear();
+    if (m_pAutomation)
+        m_pAutomation->Release();
+    m_pAutomation = nullptr;
+}
+
+void CAudMixerLevels::BeginBlock(const CAudDocument& doc, LONGLONG nStart, int nFrames)
+{
+    const LONGLONG nRate = std::max(1, doc.GetSampleRate());
+    m_rtStart = nStart * CXTime::kRefTimePerSecond / nRate;
+    m_rtEnd = (nStart + nFrames) * CXTime::kRefTimePerSecond / nRate;
+    m_nStart = nStart;
+    m_nEnd = nStart + nFrames;
+    m_bEnvelopes = true;
+    CAudAutomationDoc* pAutomation = CAudAutomationDoc::Of(&doc);
+    if (!pAutomation) {
+        ForgetParams();
+        return;
+    }
+    LONG nState = 1;
+    pAutomation->GetPlaybackState(&nState);
+    m_bEnvelopes = nState != 2;
+    // What the parameters drive is looked up again only when they changed.
+    const unsigned nChanges = pAutomation->GetParamsChangeCount();
+    if (pAutomation == m_pAutomation && nChanges == m_nParamsChanges) {
+        pAutomation->Release();
+        return;
+    }
+    std::vector<CParamSlot> previous;
+    previous.swap(m_params);
+    for (CAudAutomationParam* pParam : pAutomation->TakeParams()) {
+        CParamDescription description;
+        const auto target = pParam->GetDescription(&description) ? TargetOf(description.type) : std::nullopt;
+        const auto param = target ? ParamOf(*target, description.paramId) : std::nullopt;
+        if (param)
+            m_params.push_back({{*target, description.nIndex, *param,
+                                 IsNumbered(*target) ? description.nNumber : 0}, pParam,
+                                pParam->Envelopes(), {}});
+        else
+            pParam->Release();
+    }
+    // Of two parameters with one description, the first the document holds counts.
+    std::stable_sort(m_params.begin(), m_params.end(),
+                     [](const CParamSlot& a, const CParamSlot& b) { return a.key < b.key; });
+    // A parameter that stays keeps the level it reached, so its ramp goes on.
+    for (CParamSlot& slot : m_params) {
+        const auto it = std::lower_bound(previous.begin(), previous.end(), slot.key, SlotBefore);
+        if (it != previous.end() && it->key == slot.key && it->pParam == slot.pParam)
+            slot.kept = it->kept;
+    }
+    for (const CParamSlot& slot : previous)
+        slot.pParam->Release();
+    if (m_pAutomation)
+        m_pAutomation->Release();
+    m_pAutomation = pAutomation;
+    m_nParamsChanges = nChanges;
+}
+
+bool CAudMixerLevels::SlotBefore(const CParamSlot& slot, const CKey& key)
+{
+    return slot.key < key;
+}
+
+CAudMixerLevels::CParamSlot* CAudMixerLevels::Find(const CKey& key, bool bAnyNumber)
+{
+    CKey first = key;
+    if (bAnyNumber)
+        first.nNumber = INT_MIN;
+    const auto it = std::lower_bound(m_params.begin(), m_params.end(), first, SlotBefore);
+    if (it == m_params.end() || it->key.target != key.target || it->key.nIndex != key.nIndex ||
+        it->key.param != key.param || (!bAnyNumber && it->key.nNumber != key.nNumber))
+        return nullptr;
+    return &*it;
+}
+
+double CAudMixerLevels::AsLevel(EParam param, double dValue)
+{
+    return IsGain(param) ? FaderPosToGain(static_cast<float>(dValue)) : dValue;
+}
+
+CLevelRamp CAudMixerLevels::Level(ETarget target, int nIndex, EParam param, int nNumber, double dOwn)
+{
+    const CKey key{target, nIndex, param, IsNumbered(target) ? nNumber : 0};
+    CParamSlot* pSlot = Find(key, false);
+    if (!pSlot && (param == EParam::Volume || param == EParam::Pan))
+        pSlot = Find(key, true);
+    if (!pSlot)
+        return {dOwn, dOwn};
+    const CAudAutomationParam& automation = *pSlot->pParam;
+    const CKept kept = pSlot->kept;
+    const bool bFollows = kept.nEnd == m_nStart;
+    // The envelopes kept with the slot: the list changes only with the change count.
+    auto envelopeAt = [&](LONGLONG rtTime, double* pValue) {
+        return m_bEnvelopes && pSlot->pEnvelopes && !automation.IsHeld() &&
+               CAudAutomationParam::PlayedValueOf(*pSlot->pEnvelopes, rtTime, pValue);
+    };
+
+    CKept ending{m_nEnd, dOwn, false, automation.SetCount()};
+    double dValue = 0.0;
+    if (envelopeAt(m_rtEnd, &dValue)) {
+        ending.dLevel = AsLevel(param, dValue);
+        ending.bEnvelope = true;
+    } else if (bFollows && kept.bEnvelope && m_bEnvelopes && kept.nSetCount == ending.nSetCount) {
+        // Past its envelope's last node a parameter keeps the value playback reached, until
+        // someone sets another.
+        ending.dLevel = kept.dLevel;
+        ending.bEnvelope = true;
+    } else if (automation.HasValue()) {
+        ending.dLevel = AsLevel(param, automation.Value());
+    }
+    pSlot->kept = ending;
+
+    // A block that follows another glides on from the level that one reached; one that does
+    // not (a start, a jump) has nothing to glide from and starts at its own level.
+    CLevelRamp ramp{ending.dLevel, ending.dLevel};
+    if (bFollows)
+        ramp.dFrom = kept.dLevel;
+    else if (envelopeAt(m_rtStart, &dValue))
+        ramp.dFrom = AsLevel(param, dValue);
+    return ramp;
+}

@@ -1,0 +1,92 @@
+#pragma once
+// The levels the mix applies to one block: each mixer setting of a document (a track's volume,
+// pan, send levels and pans; a main bus's volume and balance; an aux bus's send master level
+// and balance and its return level and balance) comes from the automation parameter that
+// drives it: its envelope while envelopes play (playback state 1) and no user holds it, else
+// its value, else the document's own setting; past an envelope's last node the level playback
+// reached holds until someone sets the parameter. Volumes and levels go through the fader law.
+// Each level a parameter drives ramps across the block from where the block before left it
+// (when the two follow each other), so that neither a moved fader nor an envelope steps
+// within the mix; the document's own settings hold flat over a block.
+// Thread: the mixer's; the document must not change during a block.
+#include <memory>
+#include <vector>
+
+#include "platform/audioengine/AudAutomationParam.h"
+#include "platform/base/Types.h"
+
+class CAudAutomationDoc;
+class CAudDocument;
+
+// A level at the start of a block and at its end (the next block's start).
+struct CLevelRamp
+{
+    double dFrom;
+    double dTo;
+};
+
+class CAudMixerLevels
+{
+public:
+    enum class ETarget { Track, MainBus, AuxBus };
+    // What a level is: a gain (through the fader law) or a pan (0 left .. 1 right). On a track:
+    // Volume, Pan, and SendLevel and SendPan numbered by send; on an aux bus: SendMaster and
+    // SendMasterPan at its input, Volume and Pan at its return.
+    enum class EParam { Volume, Pan, SendLevel, SendPan, SendMaster, SendMasterPan };
+
+    CAudMixerLevels() = default;
+    CAudMixerLevels(const CAudMixerLevels&) = delete;
+    CAudMixerLevels& operator=(const CAudMixerLevels&) = delete;
+    ~CAudMixerLevels();
+
+    // Reads the document's mixer parameters for the frames nStart to nStart + nFrames.
+    void BeginBlock(const CAudDocument& doc, LONGLONG nStart, int nFrames);
+    // The block's ramp of one level. nNumber is the send for sends, the output bus for a
+    // track's volume and pan (a parameter of another bus counts when none names this one), and
+    // ignored otherwise; dOwn is the document's setting, used flat when no parameter drives
+    // the level and when the one that does has no value.
+    CLevelRamp Level(ETarget target, int nIndex, EParam param, int nNumber, double dOwn);
+
+private:
+    struct CKey
+    {
+        ETarget target;
+        int nIndex;
+        EParam param;
+        int nNumber;
+        auto operator<=>(const CKey&) const = default;
+    };
+    // What a block left of a level: the frame after it, the level, whether it came from an
+    // envelope, and the parameter's set count then.
+    struct CKept
+    {
+        LONGLONG nEnd = -1;
+        double dLevel = 0.0;
+        bool bEnvelope = false;
+        unsigned nSetCount = 0;
+    };
+    struct CParamSlot
+    {
+        CKey key;
+        CAudAutomationParam* pParam;   // counted
+        std::shared_ptr<const CAudAutomationParam::CEnvelopeList> pEnvelopes;
+        CKept kept;
+    };
+
+    static bool SlotBefore(const CParamSlot& slot, const CKey& key);
+    CParamSlot* Find(const CKey& key, bool bAnyNumber);
+    // A parameter's value 0..1 as the level the mix applies.
+    static double AsLevel(EParam param, double dValue);
+    void ForgetParams();
+
+    // The parameters of m_pAutomation that drive the mix, as they were at its change count
+    // m_nParamsChanges, sorted by key.
+    CAudAutomationDoc* m_pAutomation = nullptr;   // counted
+    unsigned m_nParamsChanges = 0;
+    std::vector<CParamSlot> m_params;
+    bool m_bEnvelopes = true;
+    LONGLONG m_rtStart = 0;
+    LONGLONG m_rtEnd = 0;
+    LONGLONG m_nStart = 0;
+    LONGLONG m_nEnd = 0;                // the frame after the block
+};
