@@ -7,6 +7,7 @@
 #include <memory>
 
 #include "editing/Command.h"
+#include "editing/UndoEventActions.h"
 #include "editing/UndoList.h"
 #include "engine/EngineStartup.h"
 #include "engine/Recorder.h"
@@ -35,6 +36,7 @@ protected:
     void SetUp() override
     {
         InitShellUiForTesting();
+        RegisterUndoActionResources();
         g_pTransportTestCore = m_core.get();
         SetEngineSeqCoreSource([]() -> ISeqCore* { return g_pTransportTestCore; });
         m_pApp = std::make_unique<CStartedApp>(std::vector<std::string>{WriteTestFile("Song.mid", MakeMidiFileBytes())});
@@ -140,13 +142,15 @@ TEST_F(TransportCommands, RewindWithShiftAndContinuousLoopRestartsFromTheLoopSta
     ASSERT_TRUE(App().m_bPlaying);
     PlayOn(50);
 
+    // The menu's Rewind with Shift held.
     QTest::keyPress(App().GetMainFrame()->GetSafeWidget(), Qt::Key_Shift, Qt::ShiftModifier);
-    EXPECT_TRUE(Press('W'));
+    Command(ID_TRANSPORT_REWIND);
     QTest::keyRelease(App().GetMainFrame()->GetSafeWidget(), Qt::Key_Shift, Qt::NoModifier);
     EXPECT_TRUE(App().m_bPlaying);
     EXPECT_EQ(240, m_pSeq->GetNowTicks());
 
-    Command(ID_TRANSPORT_REWIND);
+    PlayOn(50);
+    EXPECT_TRUE(Press('W'));
     EXPECT_FALSE(App().m_bPlaying) << "without Shift the rewind only stops";
     EXPECT_EQ(240, m_pSeq->GetNowTicks());
 }
