@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <new>
 
+#include "editing/UndoAutomationRecord.h"
 #include "editing/UndoStreamActions.h"
 #include "engine/Recorder.h"
 #include "foundation/ResString.h"
@@ -109,6 +110,27 @@ bool AddRecordingAction(CZentrickDoc* pDoc, const CSet<CStream*>& recorded, CUnd
 
 } // namespace
 
+LONG CZentrickDoc::BeginAutomationRecord(BOOL bSnapshot)
+{
+    delete m_pAutomationRecord;
+    m_pAutomationRecord = new (std::nothrow) CUndoAutomationRecord;
+    if (!m_pAutomationRecord)
+        return E_OUTOFMEMORY;
+    return m_pAutomationRecord->Begin(this, bSnapshot);
+}
+
+BOOL CZentrickDoc::EndAutomationRecord(BOOL bDiscard)
+{
+    CUndoAutomationRecord* pRecord = m_pAutomationRecord;
+    if (!pRecord)
+        return TRUE;
+    m_pAutomationRecord = nullptr;
+    const BOOL bDelete = pRecord->End(bDiscard);
+    if (bDelete)
+        delete pRecord;
+    return bDelete;
+}
+
 void NameRecordedClips(CZentrickDoc* pDoc, const CSet<CStream*>& recorded, int nTakes)
 {
     if (recorded.GetCount() == 0)
@@ -129,6 +151,8 @@ void NameRecordedClips(CZentrickDoc* pDoc, const CSet<CStream*>& recorded, int n
 
 void FinishRecording(CZentrickDoc* pDoc, bool bStartFailed)
 {
+    // Its own step, before the recording's.
+    pDoc->EndAutomationRecord(bStartFailed);
     CSeq* pSeq = pDoc->GetSeq();
     CSet<CStream*> recorded;
     const int nTakes = CollectRecordedTakes(recorded) + 1;

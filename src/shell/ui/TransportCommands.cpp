@@ -183,6 +183,7 @@ int StartSequencePlayback(CSeq* pSeq, bool bAttach)
         return 0;
     SwitchHardwareState(pDoc);
     CTransport::SetEchoTrack(pDoc->GetCurrentItem());
+    pDoc->BeginAutomationRecord(FALSE);
     const int nPlaying = CTransport::Play(nullptr, nullptr);
     pApp->m_bPlaying = nPlaying != 0;
     if (!nPlaying)

@@ -9,6 +9,7 @@
 #include "editing/DocSelection.h"
 #include "editing/EditGuard.h"
 #include "editing/TrkEvtSelection.h"
+#include "editing/UndoAutomationRecord.h"
 #include "engine/Transport.h"
 #include "fileio/WorkFileBundle.h"
 #include "fileio/WorkFileStatus.h"
@@ -130,6 +131,7 @@ CZentrickDoc::CZentrickDoc()
 CZentrickDoc::~CZentrickDoc()
 {
     ForgetProjectForHardwareState(this);
+    delete m_pAutomationRecord;
     m_pSelection.reset();
     m_undoList.Clear();
     auto& projects = Projects();

@@ -59,6 +59,8 @@ enum EProjectHint : int
 // View-only hints leave the modified flag alone.
 bool IsViewOnlyHint(int nHint);
 
+class CUndoAutomationRecord;
+
 class CZentrickDoc : public CDocument, public CBaseDocument, public CThreadMsg
 {
 public:
@@ -142,6 +144,12 @@ public:
     int m_nTempArmedTrack = -1;
     int m_nRecordingPasses = 0;
 
+    // The automation-record undo record of the pass: begun at every play start (bSnapshot 1 for
+    // an automation snapshot); the start's result, below 0 on failure. The end files it as a
+    // step of its own unless bDiscard or it prepared nothing; its answer (1 without a record).
+    LONG BeginAutomationRecord(BOOL bSnapshot);
+    BOOL EndAutomationRecord(BOOL bDiscard);
+
 protected:
     void OnMessage(WPARAM wParam, LPARAM lParam) override;
 
@@ -168,6 +176,7 @@ private:
     bool m_bAutoSaveDue = false;
 
     CDict<int, CTrack*> m_trackDict;                 // borrowed tracks of m_pSeq
+    CUndoAutomationRecord* m_pAutomationRecord = nullptr;   // owned until its end files it
 
     std::mutex m_queueLock;                          // guards m_queuedFlags only
     std::vector<BOOL> m_queuedFlags;                 // guarded by m_queueLock
