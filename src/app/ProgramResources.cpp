@@ -20,8 +20,10 @@
 #include "console/ui/resources.h"
 #include "editing/ui/resources.h"
 #include "instruments/ui/AssignInstrumentsDlg.h"
+#include "midiviews/ui/resources.h"
 #include "platform/ui/UiResources.h"
 #include "shell/ui/resources.h"
+#include "trackview/ui/resources.h"
 #include "uikit/ui/resources.h"
 #include "midiviews/ui/resources.h"
 #include "views/ui/resources.h"
@@ -54,5 +56,7 @@ void RegisterProgramResources()
     RegisterConsoleUiResources();
     RegisterMidiViewsUiResources();
     RegisterViewsUiResources();
+    RegisterTrackViewUiResources();
+    RegisterMidiViewsUiResources();
 #endif
 }
