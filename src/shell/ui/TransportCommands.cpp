@@ -13,6 +13,7 @@
 #include "shell/ui/HardwareState.h"
 #include "shell/ui/MainFrame.h"
 #include "shell/ui/RecordingCompletion.h"
+#include "shell/ui/StartPlayAdvise.h"
 #include "shell/ui/ZentrickApp.h"
 #include "shell/ui/ZentrickDoc.h"
 #include "shell/ui/resources.h"
@@ -184,7 +185,11 @@ int StartSequencePlayback(CSeq* pSeq, bool bAttach)
     SwitchHardwareState(pDoc);
     CTransport::SetEchoTrack(pDoc->GetCurrentItem());
     pDoc->BeginAutomationRecord(FALSE);
-    const int nPlaying = CTransport::Play(nullptr, nullptr);
+    int nPlaying = 0;
+    {
+        IOurStartPlayAdvise advise;
+        nPlaying = CTransport::Play(&advise, nullptr);
+    }
     pApp->m_bPlaying = nPlaying != 0;
     if (!nPlaying)
         FinishRecording(pDoc, true);

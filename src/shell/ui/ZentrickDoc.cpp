@@ -10,6 +10,7 @@
 #include "editing/EditGuard.h"
 #include "editing/TrkEvtSelection.h"
 #include "editing/UndoAutomationRecord.h"
+#include "shell/ui/StartPlayAdvise.h"
 #include "engine/Transport.h"
 #include "fileio/WorkFileBundle.h"
 #include "fileio/WorkFileStatus.h"
@@ -483,6 +484,9 @@ BOOL CZentrickDoc::SaveBundle(const char* pszPath)
 
 BOOL CZentrickDoc::SaveModified()
 {
+    // The song being started is on the engine's stack until the start ends.
+    if (IsStartWaitMode())
+        return FALSE;
     if (!IsModified())
         return TRUE;
     CString strAsk;

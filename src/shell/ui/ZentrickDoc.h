@@ -16,6 +16,7 @@
 #include "editing/WipeRanges.h"
 #include "foundation/Dict.h"
 #include "foundation/ThreadMsg.h"
+#include "foundation/XTime.h"
 #include "platform/ui/CDocument.h"
 #include "shell/FileStats.h"
 
@@ -149,6 +150,19 @@ public:
     // step of its own unless bDiscard or it prepared nothing; its answer (1 without a record).
     LONG BeginAutomationRecord(BOOL bSnapshot);
     BOOL EndAutomationRecord(BOOL bDiscard);
+
+    // The automation document's record options, each the engine's answer; E_FAIL (the getters
+    // a zero time) when the song has no automation document. The mode cannot change while
+    // recording (E_FAIL). Punch times go to the engine as reference time and come back as
+    // times of the song.
+    HRESULT SetAutomationRecordMode(LONG nMode);
+    HRESULT SetAutomationRecordOption(LONG nOption);
+    HRESULT SetAutomationPunchIn(const CXTime& time);
+    HRESULT SetAutomationPunchOut(const CXTime& time);
+    CXTime GetAutomationPunchIn();
+    CXTime GetAutomationPunchOut();
+    HRESULT SetAllAutomationArm(BOOL bArm);
+    BOOL HasArmedAutomation();
 
 protected:
     void OnMessage(WPARAM wParam, LPARAM lParam) override;

@@ -20,7 +20,9 @@
 #include "platform/seqdriver/tests/SteppedVirtualDriver.h"
 #include "platform/ui/MessageBeep.h"
 #include "platform/ui/WinDefs.h"
+#include "shell/ui/StartPlayAdvise.h"
 #include "shell/ui/StartupSeams.h"
+#include "platform/ui/CStatusBar.h"
 #include "shell/ui/TransportCommands.h"
 #include "ShellUiTestSupport.h"
 
@@ -205,4 +207,37 @@ TEST_F(TransportCommands, ARecordedPassOnTheUnarmedCurrentTrackIsOneStepThatUndo
     EXPECT_EQ(nClips, StreamCount(0));
     ASSERT_TRUE(undo.Redo());
     EXPECT_EQ(nClips + 1, StreamCount(0));
+}
+
+TEST_F(TransportCommands, AStartWaitShowsTheEnginesReportsAndEscapeInTheStatusBarCancels)
+{
+    auto* pBar = dynamic_cast<CStatusBar*>(App().GetMainFrame()->GetMessageBar());
+    ASSERT_NE(nullptr, pBar);
+    {
+        IOurStartPlayAdvise advise;
+        struct CCase
+        {
+            int nBeat;
+            const char* pszText;
+        };
+        for (const CCase& c : {CCase{0, "Count in 1"}, CCase{1, "Count in 2"}, CCase{3, "Count in 4"}}) {
+            EXPECT_EQ(0, advise.OnCountIn(c.nBeat));
+            EXPECT_EQ(std::string("Нажмите ESCAPE для отмены... ") + c.pszText, pBar->GetPaneText(0).c_str());
+        }
+        EXPECT_TRUE(IsStartWaitMode());
+        EXPECT_EQ(0, advise.OnSmpteTime(1, 2, 3, 4));
+        EXPECT_STREQ("Нажмите ESCAPE для отмены... Chasing to 01:02:03:04.", pBar->GetPaneText(0).c_str());
+        EXPECT_EQ(0, advise.OnWaitSmpte(1));
+        EXPECT_STREQ("Нажмите ESCAPE для отмены... Waiting for 25 Frame SMPTE/MTC", pBar->GetPaneText(0).c_str());
+
+        // The project whose song is being started stays open.
+        Command(ID_FILE_CLOSE);
+        EXPECT_EQ(m_pDoc, GetActiveProjectDoc());
+
+        QTest::keyPress(pBar->GetSafeWidget(), Qt::Key_Escape);
+        EXPECT_EQ(1, advise.OnCountIn(3));
+        QTest::keyRelease(pBar->GetSafeWidget(), Qt::Key_Escape);
+    }
+    EXPECT_FALSE(IsStartWaitMode());
+    EXPECT_STREQ("Zentrick", pBar->GetPaneText(0).c_str()) << "the default text again";
 }
