@@ -14,6 +14,7 @@
 #include "engine/Transport.h"
 #include "engine/tests/SteppedClockEngine.h"
 #include "model/Seq.h"
+#include "model/TimeServer.h"
 #include "model/Stream.h"
 #include "model/Track.h"
 #include "platform/base/MessageBox.h"
@@ -240,4 +241,26 @@ TEST_F(TransportCommands, AStartWaitShowsTheEnginesReportsAndEscapeInTheStatusBa
     }
     EXPECT_FALSE(IsStartWaitMode());
     EXPECT_STREQ("Zentrick", pBar->GetPaneText(0).c_str()) << "the default text again";
+}
+
+TEST_F(TransportCommands, TheAutomationOptionsReachTheSongsAutomationDocument)
+{
+    ASSERT_NE(nullptr, m_pSeq->GetAudDocument());
+    // Punch times come back within a tick.
+    for (int nTicks : {0, 480, 1000, 9601}) {
+        const CXTime in(m_pSeq->GetTimeServer(), nTicks);
+        const CXTime out(m_pSeq->GetTimeServer(), nTicks + 960);
+        EXPECT_EQ(S_OK, m_pDoc->SetAutomationPunchIn(in));
+        EXPECT_EQ(S_OK, m_pDoc->SetAutomationPunchOut(out));
+        EXPECT_NEAR(nTicks, m_pDoc->GetAutomationPunchIn().GetRoundedTicks(), 1);
+        EXPECT_NEAR(nTicks + 960, m_pDoc->GetAutomationPunchOut().GetRoundedTicks(), 1);
+    }
+    EXPECT_EQ(S_OK, m_pDoc->SetAutomationRecordMode(1));
+    EXPECT_EQ(S_OK, m_pDoc->SetAutomationRecordOption(1));
+    EXPECT_EQ(S_OK, m_pDoc->SetAllAutomationArm(FALSE));
+    EXPECT_FALSE(m_pDoc->HasArmedAutomation());
+
+    App().m_bRecording = true;
+    EXPECT_EQ(E_FAIL, m_pDoc->SetAutomationRecordMode(0)) << "not while recording";
+    App().m_bRecording = false;
 }
