@@ -10,6 +10,7 @@
 #include "editing/UndoEventActions.h"
 #include "editing/UndoList.h"
 #include "engine/EngineStartup.h"
+#include "engine/EngineThreads.h"
 #include "engine/Recorder.h"
 #include "engine/Transport.h"
 #include "engine/tests/SteppedClockEngine.h"
@@ -263,4 +264,48 @@ TEST_F(TransportCommands, TheAutomationOptionsReachTheSongsAutomationDocument)
     App().m_bRecording = true;
     EXPECT_EQ(E_FAIL, m_pDoc->SetAutomationRecordMode(0)) << "not while recording";
     App().m_bRecording = false;
+}
+
+TEST_F(TransportCommands, LoopTakesAreNamedByPassAndTakeAndOverwriteKeepsTheLastTake)
+{
+    struct CCase
+    {
+        int nRecordMode;   // 0 sound on sound, 1 overwrite
+        std::vector<std::string> names;
+    };
+    const CCase cases[] = {
+        {0, {"Запись 1, Take 1", "Запись 1, Take 2"}},
+        {1, {"Запись 2, Take 2"}},
+    };
+    m_pSeq->GetTrack(0)->GetProps().SetRecordArm(TRUE);
+    m_pSeq->GetTrack(0)->GetProps().SetInputMask(CTrackProps::kAnyInput, 0);
+    // A loop of 120 ticks, which the driver plays round again and again.
+    LoopInfo loop;
+    loop.bStopAtEnd = loop.bContinuous = 1;
+    loop.nEnd = CXTime::TicksToUTicks(120);
+    m_pSeq->SetLoopInfo(loop);
+    for (const CCase& c : cases) {
+        SCOPED_TRACE(c.nRecordMode);
+        m_pSeq->SetRecordMode(c.nRecordMode);
+        m_pSeq->SetNowTicks(0);
+        const int nClips = StreamCount(0);
+        Command(ID_TRANSPORT_RECORD);
+        ASSERT_TRUE(App().m_bRecording);
+        PlayOn(10);
+        RecordShortMessage(10, 0x00644090);
+        RecordShortMessage(40, 0x00004080);
+        for (int i = 0; i < 400 && GetLoopPassCount() < 1; ++i)
+            PlayOn(5);
+        ASSERT_EQ(1, GetLoopPassCount());
+        RecordShortMessage(70, 0x00644290);
+        RecordShortMessage(90, 0x00004280);
+        PlayOn(5);
+        Command(ID_TRANSPORT_STOP);
+        ASSERT_FALSE(App().m_bPlaying);
+        std::vector<std::string> names;
+        for (int i = nClips; i < StreamCount(0); ++i)
+            names.emplace_back(StreamOf(0, i)->GetName().c_str());
+        EXPECT_EQ(c.names, names);
+        EXPECT_TRUE(m_pSeq->GetTrack(0)->GetProps().GetRecordArm()) << "an armed track stays armed";
+    }
 }
