@@ -279,10 +279,11 @@ TEST_F(TransportCommands, LoopTakesAreNamedByPassAndTakeAndOverwriteKeepsTheLast
     };
     m_pSeq->GetTrack(0)->GetProps().SetRecordArm(TRUE);
     m_pSeq->GetTrack(0)->GetProps().SetInputMask(CTrackProps::kAnyInput, 0);
-    // A loop of 120 ticks, which the driver plays round again and again.
+    // A loop of 1920 ticks, which the driver plays round again and again: long beside what the
+    // play thread renders ahead, so the pass count follows what was played.
     LoopInfo loop;
     loop.bStopAtEnd = loop.bContinuous = 1;
-    loop.nEnd = CXTime::TicksToUTicks(120);
+    loop.nEnd = CXTime::TicksToUTicks(1920);
     m_pSeq->SetLoopInfo(loop);
     for (const CCase& c : cases) {
         SCOPED_TRACE(c.nRecordMode);
@@ -294,7 +295,7 @@ TEST_F(TransportCommands, LoopTakesAreNamedByPassAndTakeAndOverwriteKeepsTheLast
         PlayOn(10);
         RecordShortMessage(10, 0x00644090);
         RecordShortMessage(40, 0x00004080);
-        for (int i = 0; i < 400 && GetLoopPassCount() < 1; ++i)
+        for (int i = 0; i < 1000 && GetLoopPassCount() < 1; ++i)
             PlayOn(5);
         ASSERT_EQ(1, GetLoopPassCount());
         RecordShortMessage(70, 0x00644290);
