@@ -37,6 +37,7 @@
 #include "shell/ui/ViewKinds.h"
 #include "shell/ui/ZentrickApp.h"
 #include "uikit/ui/SnapDlg.h"
+#include "views/ui/AuxDocumentCommands.h"
 #endif
 
 namespace {
@@ -156,6 +157,7 @@ int main(int argc, char** argv)
     SetZ9DeviceHost(&GetZ9WindowHost());
     RegisterZ9MainFrameCommands();
     RegisterCommandMainFrameCommands();
+    RegisterAuxDocumentCommands();
     SetViewKindTable(GetProgramViewKindRows());
     // The engine's long operations show the program's percent-done window.
     SetPercentDoneReporter([](long long nDone, long long nTotal, const char* pszText, BOOL bCancellable) {
