@@ -149,10 +149,10 @@ void NameRecordedClips(CZentrickDoc* pDoc, const CSet<CStream*>& recorded, int n
     }
 }
 
-void FinishRecording(CZentrickDoc* pDoc, bool bStartFailed)
+void FinishRecording(CZentrickDoc* pDoc, bool bStartFailed, bool bAutomationRecorded)
 {
     // Its own step, before the recording's.
-    pDoc->EndAutomationRecord(bStartFailed);
+    pDoc->EndAutomationRecord(bStartFailed || !bAutomationRecorded);
     CSeq* pSeq = pDoc->GetSeq();
     CSet<CStream*> recorded;
     const int nTakes = CollectRecordedTakes(recorded) + 1;

@@ -8,8 +8,9 @@
 class CStream;
 class CZentrickDoc;
 
-// bStartFailed: the pass never started (nothing it recorded is kept).
-void FinishRecording(CZentrickDoc* pDoc, bool bStartFailed);
+// bStartFailed: the pass never started (nothing it recorded is kept). bAutomationRecorded: the
+// engine recorded automation in the pass (a pass that only played keeps no automation step).
+void FinishRecording(CZentrickDoc* pDoc, bool bStartFailed, bool bAutomationRecorded);
 // " n" after each clip's base name (its track's patch name, "Запись" without one), n the
 // project's pass count, raised here; with several takes also ", Take k".
 void NameRecordedClips(CZentrickDoc* pDoc, const CSet<CStream*>& recorded, int nTakes);

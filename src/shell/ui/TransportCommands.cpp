@@ -108,6 +108,20 @@ void OnRecord()
     }
 }
 
+// The active project has armed automation and its song no armed track.
+bool IsAutomationRecordEnabled()
+{
+    CZentrickDoc* pDoc = GetActiveProjectDoc();
+    return pDoc && pDoc->GetSeq() && pDoc->HasArmedAutomation() && !HasArmedTrack(pDoc->GetSeq());
+}
+
+void OnRecordAutomation()
+{
+    StopTransport(true);
+    CTransport::SetAutomationRecording(true);
+    OnPlay();
+}
+
 void OnRejectTake()
 {
     CSeq* pSeq = CTransport::GetPlaySequence();
@@ -192,7 +206,7 @@ int StartSequencePlayback(CSeq* pSeq, bool bAttach)
     }
     pApp->m_bPlaying = nPlaying != 0;
     if (!nPlaying)
-        FinishRecording(pDoc, true);
+        FinishRecording(pDoc, true, false);
     return nPlaying;
 }
 
@@ -213,6 +227,7 @@ void StopTransport(bool)
     if (!pApp || !pApp->m_bPlaying)
         return;
     CSeq* pSeq = CTransport::GetPlaySequence();
+    const bool bAutomationRecorded = pApp->m_bRecording || CTransport::IsAutomationRecording();
     if (pApp->m_bRecording)
         StopRecordingPass(pSeq, true);
     CTransport::Stop(0);
@@ -220,7 +235,7 @@ void StopTransport(bool)
     pApp->m_bRecording = false;
     CZentrickDoc* pDoc = FindProjectOfSeq(pSeq);
     if (pDoc)
-        FinishRecording(pDoc, false);
+        FinishRecording(pDoc, false, bAutomationRecorded);
     const int nClock = pSeq ? pSeq->GetClock() : -1;
     if (pSeq && pSeq->GetLoopRecord()->bRewindToStart && (nClock == kClockInternal || nClock == kClockAudio))
         pSeq->GoToStart();
@@ -306,6 +321,7 @@ void ServiceTransportEnd()
     if (!pApp || !pApp->m_bPlaying)
         return;
     CSeq* pSeq = CTransport::GetPlaySequence();
+    const bool bAutomationRecorded = pApp->m_bRecording || CTransport::IsAutomationRecording();
     if (CTransport::CheckEndOfPlay() != 1 || !pSeq)
         return;
     if (pApp->m_bRecording)
@@ -314,7 +330,7 @@ void ServiceTransportEnd()
     pApp->m_bPlaying = false;
     CZentrickDoc* pDoc = FindProjectOfSeq(pSeq);
     if (pDoc)
-        FinishRecording(pDoc, false);
+        FinishRecording(pDoc, false, bAutomationRecorded);
     const LoopInfo& loop = *pSeq->GetLoopRecord();
     const int nClock = pSeq->GetClock();
     if (loop.bRewindToStart && (nClock == kClockInternal || nClock == kClockAudio))
@@ -339,6 +355,12 @@ void CMainFrame::AddTransportCommands()
     AddCommand(ID_TRANSPORT_REWIND, &OnRewind);
     AddCommand(ID_TRANSPORT_RECORD, &OnRecord);
     AddCommand(ID_TRANSPORT_REJECT_TAKE, &OnRejectTake);
+    AddCommand(ID_TRANSPORT_RECORD_AUTOMATION, &OnRecordAutomation);
+    AddUpdateCommandUI(ID_TRANSPORT_RECORD_AUTOMATION, [](CCmdUI* pCmdUI) {
+        const bool bEnabled = IsAutomationRecordEnabled();
+        pCmdUI->Enable(bEnabled);
+        pCmdUI->SetCheck(bEnabled && CTransport::IsAutomationRecording() ? 1 : 0);
+    });
     for (UINT nID : {ID_TRANSPORT_PLAY, ID_TRANSPORT_PLAY_MTC}) {
         AddUpdateCommandUI(nID, [](CCmdUI* pCmdUI) {
             pCmdUI->Enable(GetActiveSeq() != nullptr);

@@ -13,6 +13,7 @@ constexpr UINT ID_TRANSPORT_PLAY = 32797;
 constexpr UINT ID_TRANSPORT_REWIND = 32798;
 constexpr UINT ID_TRANSPORT_STOP = 32799;
 constexpr UINT ID_TRANSPORT_REJECT_TAKE = 32902;
+constexpr UINT ID_TRANSPORT_RECORD_AUTOMATION = 33549;
 
 // Flag bit of a track's properties while it is recorded over.
 constexpr int kTrackBeingRecorded = 0x08;

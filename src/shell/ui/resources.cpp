@@ -65,6 +65,7 @@ void RegisterShellUiResources()
         {ID_TRANSPORT_RECORD, "Начать или остановить запись\nЗапись"},
         {ID_TRANSPORT_PLAY_MTC, "Playback started by MTC"},
         {ID_TRANSPORT_REJECT_TAKE, "Reject the last loop recording take, if any"},
+        {ID_TRANSPORT_RECORD_AUTOMATION, "Записать автоматизацию\nЗапись автоматизации"},
         {IDS_SWITCH_TO_SMPTE, "SMPTE/MTC timecode detected!\n\nSwitch clock source to SMPTE/MTC and start playback?"},
     };
     GetResources().RegisterStrings("shell", kStrings);
@@ -176,6 +177,7 @@ void RegisterShellUiResources()
                            MenuItem("Видео", ID_VIEW_VIDEO)}),
         MenuPopup("&Транспорт", {MenuItem("&Воспроизведение", ID_TRANSPORT_PLAY), MenuItem("&Стоп", ID_TRANSPORT_STOP),
                                  MenuItem("&Перемотка", ID_TRANSPORT_REWIND), MenuItem("&Запись", ID_TRANSPORT_RECORD),
+                                 MenuItem("Запись &автоматизации", ID_TRANSPORT_RECORD_AUTOMATION),
                                  MenuItem("Отменить последний дубль", ID_TRANSPORT_REJECT_TAKE)}),
         deviceMenu,
     };

@@ -22,6 +22,7 @@
 #include "platform/seqdriver/tests/SteppedVirtualDriver.h"
 #include "platform/ui/MessageBeep.h"
 #include "platform/ui/WinDefs.h"
+#include "shell/ui/CanDoCmdUI.h"
 #include "shell/ui/StartPlayAdvise.h"
 #include "shell/ui/StartupSeams.h"
 #include "platform/ui/CStatusBar.h"
@@ -309,4 +310,34 @@ TEST_F(TransportCommands, LoopTakesAreNamedByPassAndTakeAndOverwriteKeepsTheLast
         EXPECT_EQ(c.names, names);
         EXPECT_TRUE(m_pSeq->GetTrack(0)->GetProps().GetRecordArm()) << "an armed track stays armed";
     }
+}
+
+TEST_F(TransportCommands, RecordAutomationWantsArmedAutomationAndNoArmedTrack)
+{
+    CCanDoCmdUI probe;
+    ASSERT_EQ(S_OK, m_pDoc->SetAllAutomationArm(FALSE));
+    EXPECT_FALSE(probe.CanDo(ID_TRANSPORT_RECORD_AUTOMATION)) << "nothing armed";
+    ASSERT_EQ(S_OK, m_pDoc->SetAllAutomationArm(TRUE));
+    ASSERT_TRUE(m_pDoc->HasArmedAutomation());
+    EXPECT_TRUE(probe.CanDo(ID_TRANSPORT_RECORD_AUTOMATION));
+    m_pSeq->GetTrack(0)->GetProps().SetRecordArm(TRUE);
+    EXPECT_FALSE(probe.CanDo(ID_TRANSPORT_RECORD_AUTOMATION)) << "a track armed for recording";
+    m_pSeq->GetTrack(0)->GetProps().SetRecordArm(FALSE);
+
+    LoopLong();
+    Command(ID_TRANSPORT_RECORD_AUTOMATION);
+    EXPECT_TRUE(App().m_bPlaying);
+    EXPECT_TRUE(CTransport::IsAutomationRecording());
+    EXPECT_FALSE(App().m_bRecording);
+    PlayOn(20);
+    Command(ID_TRANSPORT_STOP);
+    EXPECT_FALSE(CTransport::IsAutomationRecording()) << "the stop clears it";
+
+    // A pass that only played keeps no automation step.
+    const int nSteps = m_pDoc->GetUndoList().GetCount();
+    Command(ID_TRANSPORT_PLAY);
+    PlayOn(20);
+    Command(ID_TRANSPORT_STOP);
+    EXPECT_EQ(nSteps, m_pDoc->GetUndoList().GetCount());
+    ASSERT_EQ(S_OK, m_pDoc->SetAllAutomationArm(FALSE));
 }
