@@ -341,3 +341,22 @@ TEST_F(TransportCommands, RecordAutomationWantsArmedAutomationAndNoArmedTrack)
     EXPECT_EQ(nSteps, m_pDoc->GetUndoList().GetCount());
     ASSERT_EQ(S_OK, m_pDoc->SetAllAutomationArm(FALSE));
 }
+
+TEST_F(TransportCommands, ARecordStartTheEngineRefusesLeavesNothingRecordingArmedOrFiled)
+{
+    // Two tracks, and the record target names neither: the engine cannot make the takes.
+    ASSERT_NE(nullptr, CTrack::Create(m_pSeq, 1));
+    m_pSeq->GetTrack(0)->GetProps().SetRecordArm(TRUE);
+    m_pDoc->SetCurrentItem(7, FALSE);
+    ASSERT_EQ(7, m_pDoc->GetCurrentItem());
+    const int nSteps = m_pDoc->GetUndoList().GetCount();
+
+    StartRecordingCommand();
+    EXPECT_FALSE(App().m_bPlaying);
+    EXPECT_FALSE(App().m_bRecording);
+    EXPECT_FALSE(CTransport::IsPlaying());
+    EXPECT_FALSE(CTransport::IsRecording());
+    EXPECT_EQ(nSteps, m_pDoc->GetUndoList().GetCount());
+    EXPECT_EQ(0, m_pSeq->GetTrack(0)->GetProps().GetFlags() & kTrackBeingRecorded);
+    EXPECT_FALSE(IsStartWaitMode());
+}
