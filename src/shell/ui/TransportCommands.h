@@ -4,14 +4,12 @@
 // record, and the hand-over of every ended pass to the recording completion.
 // Thread: user-interface thread.
 #include "platform/base/Types.h"
+#include "shell/ui/resources.h"
 
 class CSeq;
 class CTrack;
 
-constexpr UINT ID_TRANSPORT_RECORD = 32796;
-constexpr UINT ID_TRANSPORT_PLAY = 32797;
-constexpr UINT ID_TRANSPORT_REWIND = 32798;
-constexpr UINT ID_TRANSPORT_STOP = 32799;
+// Play, record, rewind and stop are in shell/ui/resources.h with the tool bars' commands.
 constexpr UINT ID_TRANSPORT_REJECT_TAKE = 32902;
 constexpr UINT ID_TRANSPORT_RECORD_AUTOMATION = 33549;
 

@@ -66,6 +66,20 @@ constexpr UINT IDS_MIDI_PLUGIN_ROOT = 17338;
 constexpr UINT IDS_SYNTH_PLUGIN_ROOT = 18201;
 constexpr UINT IDS_SYNTH_PLUGIN_CAPTION = 18202;
 
+// The preset and audition sheet: its audition button ("Проба", "Стоп" while auditioning), the
+// preset row (combo box, save and delete buttons with their tool tips) and the question before
+// a preset is saved over (with its help id).
+constexpr int IDC_PRESET_COMBO = 1448;
+constexpr int IDC_PRESET_SAVE = 1449;
+constexpr int IDC_PRESET_DELETE = 1450;
+constexpr int IDC_AUDITION = 1452;
+constexpr UINT IDS_AUDITION_STOP = 17185;
+constexpr UINT IDS_AUDITION = 17186;
+constexpr UINT IDS_PRESET_SAVE_TIP = 17187;
+constexpr UINT IDS_PRESET_DELETE_TIP = 17188;
+constexpr UINT IDS_OVERWRITE_PRESET = 17189;
+constexpr UINT kOverwritePresetHelpId = 106;
+
 // The range message of a bound edit field whose entry is refused, with the minimum and maximum.
 constexpr UINT IDS_VALUE_RANGE = 26775;
 

@@ -124,10 +124,6 @@ void RegisterViewsUiResources()
     };
     GetResources().RegisterToolBars("views", kToolBars);
     // The tool bar's pictures: a marker flag to insert, delete and change, and a padlock.
-    static const std::array<COLORREF, 16> kColours = {
-        RGB(0, 0, 0),       RGB(128, 0, 0),   RGB(0, 128, 0),   RGB(128, 128, 0), RGB(0, 0, 128),   RGB(128, 0, 128),
-        RGB(0, 128, 128),   RGB(192, 192, 192), RGB(128, 128, 128), RGB(255, 0, 0), RGB(0, 255, 0), RGB(255, 255, 0),
-        RGB(0, 0, 255),     RGB(255, 0, 255), RGB(0, 255, 255), RGB(255, 255, 255)};
     static const char kButtons[] =
         "7777777777777777777777777777777777777777777777777777777777777777"
         "7777777777777777777777777777777777777777777777777777777777777777"
@@ -181,9 +177,9 @@ void RegisterViewsUiResources()
         "777777777772777777777777779797777777777704407777"
         "777777777772777777777777797779777777777700077777";
     static const CBitmapResource kBitmaps[] = {
-        {IDR_MARKERS, 64, 15, kColours, kButtons},
-        {IDR_TEMPO_VIEW, 144, 15, kColours, kTempoButtons},
-        {IDR_METER_KEY, 48, 15, kColours, kMeterKeyButtons},
+        {IDR_MARKERS, 64, 15, kSixteenColourTable, kButtons},
+        {IDR_TEMPO_VIEW, 144, 15, kSixteenColourTable, kTempoButtons},
+        {IDR_METER_KEY, 48, 15, kSixteenColourTable, kMeterKeyButtons},
     };
     GetResources().RegisterBitmaps("views", kBitmaps);
 
