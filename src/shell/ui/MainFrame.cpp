@@ -78,6 +78,7 @@ CMainFrame::CMainFrame()
     AddToolBarCommands();
     AddTrackStateCommands();
     AddHelpCommands();
+    AddTransportCommands();
     for (const CMainFrameCommand* pRow : GetMainFrameCommands()) {
         AddCommand(pRow->nID, pRow->pfnCommand);
         if (pRow->pfnUpdate)

@@ -125,6 +125,8 @@ private:
     // Shows or hides a bar; a bar shown outside the frame floats at the frame's centre.
     void ToggleToolBar(int nRow);
     void AddGoToCommands();
+    // Play, stop, rewind, record and their kin (TransportCommands.cpp).
+    void AddTransportCommands();
     // The quick start (as the start offers it) on demand; "ShowQuickStart" takes its check box.
     void ShowQuickStart();
 
