@@ -71,6 +71,7 @@ CMainFrame::CMainFrame()
     });
     AddCommand(ID_QUICK_START, [this] { ShowQuickStart(); });
     AddGoToCommands();
+    AddLoopPunchCommands();
     for (const CMainFrameCommand* pRow : GetMainFrameCommands()) {
         AddCommand(pRow->nID, pRow->pfnCommand);
         if (pRow->pfnUpdate)

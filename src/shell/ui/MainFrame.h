@@ -101,6 +101,8 @@ protected:
 private:
     void SavePlacement();
     void AddGoToCommands();
+    // Loop, punch and marker commands (LoopPunchCommands.cpp).
+    void AddLoopPunchCommands();
     // The quick start (as the start offers it) on demand; "ShowQuickStart" takes its check box.
     void ShowQuickStart();
 

@@ -1,6 +1,7 @@
 // The main frame's own messages: the clipboard's render requests, a project file or a help page
 // posted by the quick start, the MTC the driver hears, and, while a menu or modal dialog waits (the application's idle
 // work does not run then), the playing song's now time and the transport.
+#include "foundation/HelpCommand.h"
 #include "platform/ui/Clipboard.h"
 #include "shell/ui/MainFrame.h"
 #include "shell/ui/ZentrickApp.h"

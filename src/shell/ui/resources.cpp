@@ -150,6 +150,14 @@ void RegisterShellUiResources()
         MenuPopup("&Вид", {MenuItem("События", ID_VIEW_EVENT_LIST), MenuItem("Информация...", ID_VIEW_FILE_INFO),
                            MenuItem("Темп", ID_VIEW_TEMPO), MenuItem("Показать Время", ID_VIEW_BIG_TIME),
                            MenuItem("Видео", ID_VIEW_VIDEO)}),
+        MenuPopup("&Транспорт", {MenuItem("Следующий маркер", ID_TRANSPORT_NEXT_MARKER),
+                                 MenuItem("Предыдущий маркер", ID_TRANSPORT_PREVIOUS_MARKER), MenuSeparator(),
+                                 MenuItem("Цикл вкл/выкл", ID_TRANSPORT_LOOP),
+                                 MenuItem("Цикл по выделению", ID_TRANSPORT_LOOP_FROM_SELECTION),
+                                 MenuItem("Цикл / Автоперемещение...", ID_TRANSPORT_LOOP_OPTIONS), MenuSeparator(),
+                                 MenuItem("Пробивание вкл/выкл", ID_TRANSPORT_PUNCH),
+                                 MenuItem("Пробивание по выделению", ID_TRANSPORT_PUNCH_FROM_SELECTION),
+                                 MenuItem("Опции записи...", ID_TRANSPORT_RECORD_OPTIONS)}),
         deviceMenu,
     };
     AddAcceleratorTexts(projectMenu, {&mainKeys, &projectKeys});
