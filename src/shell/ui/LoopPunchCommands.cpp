@@ -29,13 +29,6 @@ CZentrickDoc* GetTransportSeqProject(CSeq* pSeq)
     return pDoc && pDoc->GetSeq() == pSeq ? pDoc : nullptr;
 }
 
-void ApplyLoopAndNotify(CSeq* pSeq, const LoopInfo& loop)
-{
-    ApplyLoopInfo(pSeq, loop);
-    if (CZentrickDoc* pDoc = GetTransportSeqProject(pSeq))
-        pDoc->NotifyViews(nullptr, kHintMarkers, kAllObjects);
-}
-
 void ToggleLoop()
 {
     CSeq* pSeq = GetTransportSeq();
@@ -45,7 +38,7 @@ void ToggleLoop()
     const LONG bOn = loop.IsLooping() ? 0 : 1;
     loop.bStopAtEnd = bOn;
     loop.bContinuous = bOn;
-    ApplyLoopAndNotify(pSeq, loop);
+    ApplyLoopInfoAndNotify(pSeq, loop);
 }
 
 // The command selection of the transport sequence's project.
@@ -95,7 +88,7 @@ void LoopFromSelection()
     loop.nEnd = nThru;
     loop.bStopAtEnd = 1;
     loop.bContinuous = 1;
-    ApplyLoopAndNotify(pSeq, loop);
+    ApplyLoopInfoAndNotify(pSeq, loop);
 }
 
 void TogglePunch()
@@ -104,7 +97,7 @@ void TogglePunch()
     if (!pDoc || !pDoc->GetSeq())
         return;
     SetAutoPunch(pDoc, !pDoc->GetSeq()->GetAutoPunch());
-    NotifyAllDocuments(kHintMarkers, kAllObjects);
+    NotifyRecordOptionsChanged();
 }
 
 void PunchFromSelection()
@@ -119,7 +112,7 @@ void PunchFromSelection()
     SetAutoPunch(pDoc, TRUE);
     pSeq->SetPunchInTime(from.GetTicks());
     pSeq->SetPunchOutTime(thru.GetTicks());
-    NotifyAllDocuments(kHintMarkers, kAllObjects);
+    NotifyRecordOptionsChanged();
 }
 
 void AutomationPunchFromSelection()
@@ -135,7 +128,7 @@ void AutomationPunchFromSelection()
         pAutomation->SetPunchIn(from.GetRefTime());
         pAutomation->SetPunchOut(thru.GetRefTime());
     });
-    NotifyAllDocuments(kHintMarkers, kAllObjects);
+    NotifyRecordOptionsChanged();
 }
 
 void JumpToMarker(bool bNext)
@@ -171,6 +164,24 @@ void ApplyLoopInfo(CSeq* pSeq, const LoopInfo& loop)
         return;
     }
     pSeq->SetLoopInfo(loop);
+}
+
+void ApplyLoopInfoAndNotify(CSeq* pSeq, const LoopInfo& loop)
+{
+    ApplyLoopInfo(pSeq, loop);
+    if (CZentrickDoc* pDoc = GetTransportSeqProject(pSeq))
+        pDoc->NotifyViews(nullptr, kHintMarkers, kAllObjects);
+}
+
+void NotifyRecordOptionsChanged()
+{
+    NotifyAllDocuments(kHintMarkers, kAllObjects);
+}
+
+CSeq* GetOptionsSeq()
+{
+    CZentrickDoc* pDoc = GetActiveProjectDoc();
+    return pDoc && !IsAppRecording() ? pDoc->GetSeq() : nullptr;
 }
 
 void SetAutoPunch(CZentrickDoc* pDoc, BOOL bAutoPunch)

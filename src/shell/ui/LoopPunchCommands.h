@@ -13,6 +13,12 @@ struct LoopInfo;
 void ApplyLoopInfo(CSeq* pSeq, const LoopInfo& loop);
 // The project's auto-punch flag; the project becomes modified.
 void SetAutoPunch(CZentrickDoc* pDoc, BOOL bAutoPunch);
+// The loop record through ApplyLoopInfo; the views of the project that owns the song hear it.
+void ApplyLoopInfoAndNotify(CSeq* pSeq, const LoopInfo& loop);
+// Every open document hears that the record or punch options changed.
+void NotifyRecordOptionsChanged();
+// The active project's song for the option dialogs; null without one or while recording.
+CSeq* GetOptionsSeq();
 // The sequence the transport commands act on: the playing one while the transport plays, else
 // the active project's; null without either.
 CSeq* GetTransportSeq();
