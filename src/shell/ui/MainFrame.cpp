@@ -72,6 +72,7 @@ CMainFrame::CMainFrame()
     AddCommand(ID_QUICK_START, [this] { ShowQuickStart(); });
     AddGoToCommands();
     AddLoopPunchCommands();
+    AddResetCommand();
     for (const CMainFrameCommand* pRow : GetMainFrameCommands()) {
         AddCommand(pRow->nID, pRow->pfnCommand);
         if (pRow->pfnUpdate)

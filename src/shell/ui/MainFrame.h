@@ -103,6 +103,8 @@ private:
     void AddGoToCommands();
     // Loop, punch and marker commands (LoopPunchCommands.cpp).
     void AddLoopPunchCommands();
+    // The reset of every output (ResetCommand.cpp).
+    void AddResetCommand();
     // The quick start (as the start offers it) on demand; "ShowQuickStart" takes its check box.
     void ShowQuickStart();
 

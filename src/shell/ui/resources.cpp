@@ -45,6 +45,10 @@ void RegisterShellUiResources()
         {IDS_FLOAT_FRAME, "Включить плавающий"},
         {IDS_LOCK_CONTENTS, "Замкнуть содержание"},
         {IDS_DOCK_FRAME, "Отключить плавающий"},
+        {IDS_RESET_NOTE_OFFS, "Reset: Sending Note Off Messages..."},
+        {IDS_RESET_CONTROLLERS, "Reset: Wheels, Pedals, Controllers..."},
+        {IDS_RESET_TITLE, "Reset Button"},
+        {ID_TRANSPORT_RESET, "Stop and silence any stuck notes"},
         {IDS_SWITCH_TO_SMPTE, "SMPTE/MTC timecode detected!\n\nSwitch clock source to SMPTE/MTC and start playback?"},
     };
     GetResources().RegisterStrings("shell", kStrings);
@@ -157,7 +161,8 @@ void RegisterShellUiResources()
                                  MenuItem("Цикл / Автоперемещение...", ID_TRANSPORT_LOOP_OPTIONS), MenuSeparator(),
                                  MenuItem("Пробивание вкл/выкл", ID_TRANSPORT_PUNCH),
                                  MenuItem("Пробивание по выделению", ID_TRANSPORT_PUNCH_FROM_SELECTION),
-                                 MenuItem("Опции записи...", ID_TRANSPORT_RECORD_OPTIONS)}),
+                                 MenuItem("Опции записи...", ID_TRANSPORT_RECORD_OPTIONS), MenuSeparator(),
+                                 MenuItem("Сброс", ID_TRANSPORT_RESET)}),
         deviceMenu,
     };
     AddAcceleratorTexts(projectMenu, {&mainKeys, &projectKeys});

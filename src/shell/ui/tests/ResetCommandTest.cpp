@@ -1,0 +1,69 @@
+// The reset command through the real main window, on the virtual driver's first output.
+#include <gtest/gtest.h>
+
+#include <vector>
+
+#include "engine/Transport.h"
+#include "platform/base/MessageBox.h"
+#include "platform/base/Profile.h"
+#include "platform/base/SettingsKey.h"
+#include "platform/seqdriver/SeqCore.h"
+#include "platform/seqdriver/VirtualMidi.h"
+#include "shell/ui/MainFrame.h"
+#include "shell/ui/ZentrickApp.h"
+#include "shell/ui/resources.h"
+#include "ShellUiTestSupport.h"
+
+namespace {
+
+using ResetMessages = std::vector<std::vector<BYTE>>;
+
+ResetMessages SentToFirstOutput()
+{
+    ResetMessages sent;
+    for (const CVirtualMidiMessage& m : dynamic_cast<CSeqCore&>(*CTransport::GetSeqCore()).GetVirtual().GetSent(0))
+        sent.push_back(m.bytes);
+    return sent;
+}
+
+// Each controller reset on the 16 channels in turn, after the note-offs when asked for.
+ResetMessages ExpectedReset(bool bNoteOffs)
+{
+    ResetMessages expected;
+    if (bNoteOffs)
+        for (int nNote = 0; nNote < 128; ++nNote)
+            for (int nChannel = 0; nChannel < 16; ++nChannel)
+                expected.push_back({static_cast<BYTE>(0x80 | nChannel), static_cast<BYTE>(nNote), 0});
+    const BYTE resets[][3] = {{0xE0, 0x00, 0x40}, {0xB0, 1, 0},  {0xB0, 7, 127}, {0xB0, 10, 64},  {0xB0, 64, 0},
+                              {0xB0, 66, 0},      {0xB0, 67, 0}, {0xB0, 121, 0}, {0xB0, 123, 0}};
+    for (const auto& reset : resets)
+        for (int nChannel = 0; nChannel < 16; ++nChannel)
+            expected.push_back({static_cast<BYTE>(reset[0] | nChannel), reset[1], reset[2]});
+    return expected;
+}
+
+} // namespace
+
+// "PanicStrength" 0 sends the nine controller resets per channel (144 messages); 1 sends the
+// 128 x 16 note-offs first.
+TEST(ResetCommand, SendsTheControllerResetsAndOnRequestTheNoteOffs)
+{
+    InitShellUiForTesting();
+    WritePrivateProfileString("MIDI Output Devices", "0", "Virtual MIDI Out 1", "VMRSEQ.INI");
+    WritePrivateProfileString("MIDI Output Devices", "MaxOutPort", "0", "VMRSEQ.INI");
+    CMessageBoxScript boxes;
+    CStartedApp started({});
+    ASSERT_TRUE(started.bStarted);
+    for (int nStrength : {0, 1}) {
+        SCOPED_TRACE(testing::Message() << "PanicStrength " << nStrength);
+        CRegKey("", TRUE, kHiveCurrentUser).SetInt("PanicStrength", nStrength);
+        dynamic_cast<CSeqCore&>(*CTransport::GetSeqCore()).GetVirtual().ClearSent(0);
+        started.app.GetMainFrame()->SendMessage(WM_COMMAND, ID_TRANSPORT_RESET, 0);
+        const ResetMessages sent = SentToFirstOutput();
+        EXPECT_EQ(nStrength ? 2048U + 144U : 144U, sent.size());
+        EXPECT_EQ(ExpectedReset(nStrength != 0), sent);
+    }
+    CRegKey("", TRUE, kHiveCurrentUser).SetInt("PanicStrength", 0);
+    EXPECT_TRUE(boxes.GetCalls().empty());
+    EXPECT_EQ(0, started.Close());
+}
