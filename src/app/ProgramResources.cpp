@@ -15,13 +15,17 @@
 #include "shell/resources.h"
 #include "uikit/resources.h"
 #ifdef TONVALE_WITH_UI
+#include "audio/ui/resources.h"
 #include "automation/ui/resources.h"
 #include "commands/ui/resources.h"
 #include "console/ui/resources.h"
 #include "editing/ui/resources.h"
 #include "instruments/ui/AssignInstrumentsDlg.h"
+#include "midiviews/ui/resources.h"
 #include "platform/ui/UiResources.h"
+#include "plugins/ui/resources.h"
 #include "shell/ui/resources.h"
+#include "trackview/ui/resources.h"
 #include "uikit/ui/resources.h"
 #include "midiviews/ui/resources.h"
 #include "views/ui/resources.h"
@@ -53,6 +57,10 @@ void RegisterProgramResources()
     RegisterCommandUiResources();
     RegisterConsoleUiResources();
     RegisterMidiViewsUiResources();
+    RegisterPluginsUiResources();
+    RegisterAudioUiResources();
     RegisterViewsUiResources();
+    RegisterTrackViewUiResources();
+    RegisterMidiViewsUiResources();
 #endif
 }

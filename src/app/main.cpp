@@ -2,7 +2,6 @@
 // the user's machine is set up.
 #include <cstdio>
 #include <cstring>
-#include <span>
 #include <string>
 #include <vector>
 
@@ -17,6 +16,7 @@
 #include "plugins/MidiFxContext.h"
 #include "plugins/PlugInManagers.h"
 #ifdef TONVALE_WITH_UI
+#include "app/ProgramViewKinds.h"
 #include "app/StartupDialogs.h"
 #include "audio/AudioProgress.h"
 #include "automation/EnvelopeManager.h"
@@ -28,7 +28,6 @@
 #include "console/ui/Z9WindowHost.h"
 #include "editing/ui/EditingDialogsUi.h"
 #include "instruments/ui/AssignInstrumentsDlg.h"
-#include "midiviews/ui/ViewKindRows.h"
 #include "notation/ui/NotationFont.h"
 #include "platform/ui/CWinThread.h"
 #include "script/ui/ZelAppHost.h"
@@ -38,7 +37,7 @@
 #include "shell/ui/ViewKinds.h"
 #include "shell/ui/ZentrickApp.h"
 #include "uikit/ui/SnapDlg.h"
-#include "views/ui/ViewKindRows.h"
+#include "views/ui/AuxDocumentCommands.h"
 #endif
 
 namespace {
@@ -158,11 +157,8 @@ int main(int argc, char** argv)
     SetZ9DeviceHost(&GetZ9WindowHost());
     RegisterZ9MainFrameCommands();
     RegisterCommandMainFrameCommands();
-    // Every view library's kinds in one table, kept for the process.
-    static std::vector<CViewKindRow> s_viewKinds;
-    for (std::span<const CViewKindRow> rows : {GetMidiViewKindRows(), GetAuxViewKindRows()})
-        s_viewKinds.insert(s_viewKinds.end(), rows.begin(), rows.end());
-    SetViewKindTable(s_viewKinds);
+    RegisterAuxDocumentCommands();
+    SetViewKindTable(GetProgramViewKindRows());
     // The engine's long operations show the program's percent-done window.
     SetPercentDoneReporter([](long long nDone, long long nTotal, const char* pszText, BOOL bCancellable) {
         return ReportPercentDone(nullptr, nDone, nTotal, pszText, bCancellable);

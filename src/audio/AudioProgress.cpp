@@ -2,6 +2,8 @@
 
 #include "audio/AudEventSniffer.h"
 
+#include <algorithm>
+
 namespace {
 
 PercentDoneReporter g_pfnReporter = nullptr;
@@ -47,6 +49,42 @@ BOOL CNestedAudAdvise::OnProgress(int nDone, int nTotal, LPCSTR pszText, int nOp
     return Report(nDoneOfRun, nTotalOfRun, pszText, nOption);
 }
 
+void CCountingAudAdvise::SetTotal(int nOperations)
+{
+    m_nOperations = nOperations;
+    m_bFresh = true;
+}
+
+void CCountingAudAdvise::SetPosition(int nFinished)
+{
+    m_nFinished = nFinished;
+    m_bFresh = true;
+}
+
+void CCountingAudAdvise::Clear()
+{
+    if (m_bShowing)
+        Report(0, 0, nullptr, 0);
+    m_bShowing = false;
+    m_nOperations = 0;
+    m_nFinished = 0;
+}
+
+BOOL CCountingAudAdvise::OnProgress(int nDone, int nTotal, LPCSTR pszText, int nOption)
+{
+    if (nTotal == 0) {
+        ++m_nFinished;
+        return TRUE;
+    }
+    const long long nTotalOfRun = static_cast<long long>(nTotal) * std::max(m_nOperations, 1);
+    if (m_bFresh) {
+        m_bFresh = false;
+        Report(0, nTotalOfRun, pszText, nOption);
+    }
+    m_bShowing = true;
+    return Report(nDone + static_cast<long long>(nTotal) * m_nFinished, nTotalOfRun, pszText, nOption);
+}
+
 CSingleAudAdvise* GetAudProgressAdvise()
 {
     static CSingleAudAdvise s_advise;
@@ -56,6 +94,12 @@ CSingleAudAdvise* GetAudProgressAdvise()
 CNestedAudAdvise* GetNestedAudProgressAdvise()
 {
     static CNestedAudAdvise s_advise;
+    return &s_advise;
+}
+
+CCountingAudAdvise* GetCountingProgressAdvise()
+{
+    static CCountingAudAdvise s_advise;
     return &s_advise;
 }
 

@@ -42,8 +42,28 @@ private:
     bool m_bShowing = false;   // from the first report with a total until the window closes
 };
 
+// Reports a run of operations counted beforehand as one bar: its total (the operations) and
+// position (those finished) are set directly, each operation's end moves the position on, and
+// the first operation after they were set starts the bar afresh.
+class CCountingAudAdvise final : public CAudProgressAdvise
+{
+public:
+    void SetTotal(int nOperations);
+    void SetPosition(int nFinished);
+    // The run is over: the window closes.
+    void Clear();
+    BOOL OnProgress(int nDone, int nTotal, LPCSTR pszText, int nOption) override;
+
+private:
+    int m_nOperations = 0;
+    int m_nFinished = 0;
+    bool m_bFresh = true;      // no operation reported since the total or position was set
+    bool m_bShowing = false;
+};
+
 CSingleAudAdvise* GetAudProgressAdvise();
 CNestedAudAdvise* GetNestedAudProgressAdvise();
+CCountingAudAdvise* GetCountingProgressAdvise();
 
 // While it lives, and when bWanted and the selection holds audio events, the engine reports to
 // the nested sink sized to the number of those events; the sink that reported before is put

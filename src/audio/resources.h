@@ -10,5 +10,7 @@ constexpr UINT IDS_AUDIO_FILTER_FORMAT = 17046;
 constexpr UINT IDS_AUDIO_UNKNOWN_ERROR = 17048;
 constexpr UINT IDS_AUDIO_ERROR_HEADING = 17049;
 constexpr UINT IDS_AUDIO_OUT_OF_MEMORY = 17146;
+// A tempo change the audio cannot follow.
+constexpr UINT IDS_AUDIO_STRETCH_TOO_EXTREME = 17101;
 
 void RegisterAudioResources();

@@ -16,15 +16,6 @@ namespace {
 constexpr int kDefaultQuantizeTicks = 240;
 constexpr LONGLONG kLatestTick = 2147483647;
 
-// The legacy record's value field of entry nEntry: five little-endian 32-bit integers per
-// entry, the value third.
-int LegacyValue(const BYTE* pBytes, int nEntry)
-{
-    const BYTE* p = pBytes + nEntry * 20 + 8;
-    return static_cast<int>(static_cast<DWORD>(p[0]) | static_cast<DWORD>(p[1]) << 8
-                            | static_cast<DWORD>(p[2]) << 16 | static_cast<DWORD>(p[3]) << 24);
-}
-
 int ClampToTicks(LONGLONG nTicks)
 {
     return static_cast<int>(std::clamp<LONGLONG>(nTicks, 0, kLatestTick));
@@ -41,6 +32,13 @@ LONGLONG MeasureStartAt(const CMeterMap& meters, LONGLONG nTicks)
 }
 
 }  // namespace
+
+int LegacyPresetValue(const BYTE* pBytes, int nEntry)
+{
+    const BYTE* p = pBytes + nEntry * 20 + 8;
+    return static_cast<int>(static_cast<DWORD>(p[0]) | static_cast<DWORD>(p[1]) << 8
+                            | static_cast<DWORD>(p[2]) << 16 | static_cast<DWORD>(p[3]) << 24);
+}
 
 void CQuantizeOptions::Reset()
 {
@@ -134,15 +132,15 @@ BOOL CCmdQuantize::ConvertLegacyPreset(const BYTE* pBytes, int nLength, IStream*
     if (!pBytes || nLength < kLegacyRecordBytes)
         return FALSE;
     CQuantizeOptions& options = GetQuantizeOptions();
-    options.resolution.Set(LegacyValue(pBytes, 0));
-    options.strength.Set(LegacyValue(pBytes, 1));
-    options.startTimes.Set(LegacyValue(pBytes, 2));
-    options.durations.Set(LegacyValue(pBytes, 3));
-    options.swing.Set(LegacyValue(pBytes, 4));
-    options.window.Set(LegacyValue(pBytes, 5));
-    options.offset.Set(LegacyValue(pBytes, 6));
-    options.onlyNotes.Set(LegacyValue(pBytes, 7));
-    options.reserved.Set(LegacyValue(pBytes, 8));
+    options.resolution.Set(LegacyPresetValue(pBytes, 0));
+    options.strength.Set(LegacyPresetValue(pBytes, 1));
+    options.startTimes.Set(LegacyPresetValue(pBytes, 2));
+    options.durations.Set(LegacyPresetValue(pBytes, 3));
+    options.swing.Set(LegacyPresetValue(pBytes, 4));
+    options.window.Set(LegacyPresetValue(pBytes, 5));
+    options.offset.Set(LegacyPresetValue(pBytes, 6));
+    options.onlyNotes.Set(LegacyPresetValue(pBytes, 7));
+    options.reserved.Set(LegacyPresetValue(pBytes, 8));
     if (!pStream)
         return FALSE;
 

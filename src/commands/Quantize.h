@@ -55,6 +55,10 @@ int QuantizeTickTime(CSeq* pSeq, int& nTime, int nResolution, int nStrength, int
 LONGLONG OffsetByPercent(LONGLONG nTime, LONGLONG nMove, int nPercent);
 LONGLONG MoveTowardPercent(LONGLONG nFrom, LONGLONG nTo, int nPercent);
 
+// The value field of entry nEntry of a legacy preset record: five little-endian 32-bit
+// integers per entry (control id, type, value, minimum, maximum), the value third.
+int LegacyPresetValue(const BYTE* pBytes, int nEntry);
+
 // The preset key of the quantize pages.
 GUID GetQuantizePresetKey();
 

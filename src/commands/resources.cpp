@@ -19,6 +19,16 @@ void RegisterCommandResources()
         {IDS_NOTE_QUARTER_TRIPLET, "1/4 Триплета"},
         {IDS_SLIDE_LOCKED_MARKERS, "Slide locked markers too?"},
         {IDS_COMMAND_OUT_OF_MEMORY, "Out of memory."},
+        {IDS_GROOVE_TOO_LARGE, "This groove is too large to be stored in the groove file format you have chosen.  "
+                               "Please choose the Zentrick format instead."},
+        {IDS_GROOVE_DETAILS_LOST, "Duration and velocity cannot be stored in the selected file format.  Choose the "
+                                  "Zentrick format to save this information."},
+        {IDS_GROOVE_REPLACE, "Replace existing groove?"},
+        {IDS_GROOVE_DELETE, "Delete groove?"},
+        {IDS_GROOVE_CLIPBOARD, "< Clipboard >"},
+        {IDS_GROOVE_NEWER_VERSION,
+         "The file '%s' was created by a newer version of Zentrick.  Overwrite file in older format?"},
+        {IDS_GROOVE_CANNOT_MODIFY, "Cannot modify file '%s' (might be read-only)"},
         {IDS_CUT_CAPTION, "Вырезать"},
         {IDS_DELETE_CAPTION, "Удалить"},
         {IDS_SOURCE_NONE, "-none-"},

@@ -51,4 +51,14 @@ constexpr UINT IDS_PASTE_AUDIO_FORMAT = 16580;
 constexpr UINT IDS_DRAG_COPY = 16548;
 
 // Registers the strings. Harmless when repeated.
+// Groove files: messages of saving and deleting patterns, and the clipboard entry of the file
+// list.
+constexpr UINT IDS_GROOVE_TOO_LARGE = 16422;
+constexpr UINT IDS_GROOVE_DETAILS_LOST = 16423;
+constexpr UINT IDS_GROOVE_REPLACE = 16424;
+constexpr UINT IDS_GROOVE_DELETE = 16425;
+constexpr UINT IDS_GROOVE_CLIPBOARD = 16426;
+constexpr UINT IDS_GROOVE_NEWER_VERSION = 16431;
+constexpr UINT IDS_GROOVE_CANNOT_MODIFY = 16433;
+
 void RegisterCommandResources();

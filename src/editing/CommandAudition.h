@@ -1,6 +1,7 @@
 #pragma once
 // What a command's audition needs of the application: the configured trial length, starting
-// playback, and one step of the loop that keeps the program responsive while the trial plays.
+// and stopping playback, and one step of the loop that keeps the program responsive while the
+// trial plays.
 // The application shell implements and installs it; without it an audition does not run.
 // Thread: user-interface thread.
 #include "platform/base/Types.h"
@@ -10,6 +11,8 @@ struct IAuditionApp
     // The "AuditionDuration" setting, in seconds.
     virtual int GetAuditionDuration() = 0;
     virtual void StartPlayback() = 0;
+    // The user's stop: ends playback (and recording) as the transport's stop command does.
+    virtual void StopPlayback() = 0;
     // Takes one message from the queue when there is one, dispatches it, and services the
     // transport.
     virtual void RunMessageStep() = 0;

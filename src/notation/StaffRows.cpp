@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "engine/Instrument.h"
+#include "engine/DrumTrack.h"
 #include "model/Event.h"
 #include "model/PercussionMap.h"
 #include "model/Seq.h"
@@ -34,13 +34,6 @@ void ScanKeyRange(CTrack* pTrack, int& nLowest, int& nHighest)
             nHighest = std::max(nHighest, pEvent->GetKey());
         }
     }
-}
-
-bool IsDrumTrack(CTrack* pTrack)
-{
-    CTrackProps& props = pTrack->GetProps();
-    IInstrument* pInstrument = props.GetInstrument();
-    return pInstrument && pInstrument->IsDrumPatch(props.GetBank(), props.GetPatch());
 }
 
 }   // namespace

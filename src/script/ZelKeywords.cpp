@@ -70,6 +70,7 @@ ZelKeyword g_keywords[kZelKeywordCount] = {
     {"EditCut", -1, nullptr, 57635},
     {"EditCut40", -1, nullptr, 57635},
     {"EditDelete40", -1, nullptr, 32800},
+    {"EditGrooveQuantize40", -1, nullptr, 32866},
     {"EditLength", -1, nullptr, 32868},
     {"EditLength40", -1, nullptr, 32868},
     {"EditPaste", -1, nullptr, 57637},

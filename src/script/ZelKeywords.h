@@ -22,7 +22,7 @@ struct ZelKeyword
     UINT nCommandId;           // the menu command sent without arguments; 0 for none
 };
 
-constexpr int kZelKeywordCount = 108;
+constexpr int kZelKeywordCount = 109;
 
 // A Shell sort over the names (gaps 54, 27, 13, 6, 3, 1), bytes compared as unsigned.
 void SortZelKeywords();

@@ -19,6 +19,8 @@ END = uuid.UUID("1464678F-F781-11CF-B2A5-00AA0061EA5D")
 MDI_RECORD = uuid.UUID("C5595941-6787-11D4-9CD2-0050DAC9CAC1")
 DOCKING_RECORD = uuid.UUID("8B19E983-0C82-11D4-9CCD-0050DAC9CAC1")
 BLOCK_NAME = b"WindowInstanceData"
+# The piano roll's view data: the owner's placement, twenty fields, the track count, the tracks.
+PIANO_ROLL = uuid.UUID("B14B7585-5430-4323-B98B-8E3C60713404")
 
 
 def guid_text(raw):
@@ -44,6 +46,20 @@ class Reader:
         return struct.unpack("<I", self.take(4))[0]
 
 
+def describe_piano_roll(view):
+    """The piano roll's record: 128 bytes, then one track number for each it counts."""
+    (plen, flags, show, minx, miny, maxx, maxy,
+     left, top, right, bottom) = struct.unpack_from("<III" + "i" * 8, view, 0)
+    assert plen == 44
+    fields = struct.unpack_from("<" + "i" * 20, view, 44)
+    count = struct.unpack_from("<i", view, 124)[0]
+    if len(view) != 128 + 4 * count:
+        raise ValueError("piano roll record of %d bytes counts %d tracks" % (len(view), count))
+    tracks = struct.unpack_from("<" + "i" * count, view, 128)
+    return "show %d normal %d %d %d %d fields %s tracks %s" % (
+        show, left, top, right, bottom, " ".join(str(f) for f in fields), ",".join(str(t) for t in tracks))
+
+
 def decode(data):
     r = Reader(data)
     lines = ["signature " + r.guid()]
@@ -64,10 +80,14 @@ def decode(data):
             kind = r.guid()
             size = r.dword()
             view = r.take(size)
-            value = struct.unpack_from("<I", view, 0)[0]
-            (plen, flags, show, minx, miny, maxx, maxy,
-             left, top, right, bottom) = struct.unpack_from("<III" + "i" * 8, view, 4)
-            assert plen == 44
+            if kind == guid_text(PIANO_ROLL.bytes_le):
+                described = describe_piano_roll(view)
+            else:
+                value = struct.unpack_from("<I", view, 0)[0]
+                (plen, flags, show, minx, miny, maxx, maxy,
+                 left, top, right, bottom) = struct.unpack_from("<III" + "i" * 8, view, 4)
+                assert plen == 44
+                described = "value %d show %d normal %d %d %d %d" % (value, show, left, top, right, bottom)
             tag = r.guid()
             if tag == guid_text(MDI_RECORD.bytes_le):
                 version, locked = r.dword(), r.dword()
@@ -78,8 +98,8 @@ def decode(data):
                 locked = r.dword() if version > 1 else 0
             else:
                 raise ValueError("unknown frame record " + tag)
-            lines.append("window %s kind %s length %d value %d show %d normal %d %d %d %d frame %s version %d locked %d"
-                         % (frame_kind, kind, size, value, show, left, top, right, bottom, tag, version, locked))
+            lines.append("window %s kind %s length %d %s frame %s version %d locked %d"
+                         % (frame_kind, kind, size, described, tag, version, locked))
         else:
             raise ValueError("unknown chunk " + guid)
     if r.pos != len(data):

@@ -175,3 +175,31 @@ TEST_F(AudioProgress, NestedRunStoppedEarlyClosesItsBar)
     }
     AudSetProgressAdvise(pBefore);
 }
+
+// The counting sink: total and position set directly; the first operation starts the bar
+// afresh, each end moves the position on, and clearing closes the bar.
+TEST_F(AudioProgress, CountingRunTakesItsTotalAndPositionDirectly)
+{
+    CRecordingReporter reporter;
+    CCountingAudAdvise* pCounting = GetCountingProgressAdvise();
+    pCounting->SetTotal(2);
+    pCounting->SetPosition(0);
+    CAudProgressAdvise* pBefore = AudSetProgressAdvise(pCounting);
+    std::vector<bool> openAfterEnd;
+    RunEngineOperation(&openAfterEnd, reporter);
+    RunEngineOperation(&openAfterEnd, reporter);
+    EXPECT_EQ((std::vector<bool>{true, true}), openAfterEnd);
+    pCounting->Clear();
+    EXPECT_FALSE(reporter.bOpen);
+    using R = std::pair<long long, long long>;
+    EXPECT_EQ((std::vector<R>{{0, 200}, {50, 200}, {100, 200}, {150, 200}, {200, 200}, {0, 0}}), reporter.reports);
+
+    // A position set midway shows from there.
+    reporter.reports.clear();
+    pCounting->SetTotal(4);
+    pCounting->SetPosition(3);
+    RunEngineOperation(&openAfterEnd, reporter);
+    pCounting->Clear();
+    EXPECT_EQ((std::vector<R>{{0, 400}, {350, 400}, {400, 400}, {0, 0}}), reporter.reports);
+    AudSetProgressAdvise(pBefore);
+}

@@ -9,6 +9,7 @@
 #include "commands/Copy.h"
 #include "commands/CutOrDelete.h"
 #include "commands/FitImprovisation.h"
+#include "commands/GrooveQuantize.h"
 #include "commands/Paste.h"
 #include "commands/Quantize.h"
 #include "commands/Retrograde.h"
@@ -115,6 +116,39 @@ TEST_F(CommandScripts, QuantizeResolutionsBelowOne)
     EXPECT_EQ(130, m_pNotes->GetChild(1)->GetTickTime());
     EXPECT_EQ("", RunForWarning("(EditQuantize40 0 100 1 0)"));
     EXPECT_EQ(240, m_pNotes->GetChild(1)->GetTickTime());
+}
+
+// Groove quantize reads 7, 9 or 10 arguments; the short form names the pattern with its one
+// text. Without a groove file or clipboard the command warns and changes nothing.
+TEST_F(CommandScripts, GrooveQuantizeReadsItsOptionsByCount)
+{
+    CInstalledHandler handler("EditGrooveQuantize40", RunScripted<CCmdGrooveQuantize>);
+    CGrooveQuantizeOptions& o = GetGrooveQuantizeOptions();
+    auto describe = [&o] {
+        return Describe({&o.resolution, &o.sensitivity, &o.timeStrength, &o.durationStrength, &o.velocityStrength,
+                         &o.outsideMode, &o.everyKind, &o.reserved}) +
+               std::string(o.fileName.Get().c_str()) + "|" + o.patternName.Get().c_str() + "|" +
+               o.strKeptPattern.c_str();
+    };
+    const struct { const char* pszProgram; std::string strWarning; std::string strOptions; } kCases[] = {
+        {"(EditGrooveQuantize40 480 50 60 70 80 1 \"swing\")", "", "480 50 60 70 80 1 1 0 swing||swing"},
+        {"(EditGrooveQuantize40 480 50 60 70 80 2 \"latin\" \"clave\" 0)", "",
+         "480 50 60 70 80 2 0 0 latin|clave|clave"},
+        {"(EditGrooveQuantize40 480 50 60 70 80 2 \"latin\" \"clave\" 0 1)", "",
+         "480 50 60 70 80 2 0 1 latin|clave|clave"},
+        {"(EditGrooveQuantize40 480 50)", std::string(kWrongCount) + "EditGrooveQuantize40",
+         "480 50 60 70 80 2 0 1 latin|clave|clave"},
+    };
+    for (const auto& c : kCases) {
+        SCOPED_TRACE(c.pszProgram);
+        CMessageBoxScript boxes;
+        EXPECT_EQ(c.strWarning, RunForWarning(c.pszProgram));
+        EXPECT_EQ(c.strOptions, describe());
+        // The named pattern is missing: "Cannot read file", then "Out of memory.".
+        EXPECT_EQ(c.strWarning.empty() ? 2u : 0u, boxes.GetCalls().size());
+    }
+    EXPECT_EQ(0, m_pNotes->GetChild(0)->GetTickTime());
+    o.Reset();
 }
 
 TEST_F(CommandScripts, SlideTakesThreeOrFiveWords)

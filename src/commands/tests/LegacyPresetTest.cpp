@@ -3,6 +3,7 @@
 #include <vector>
 
 #include "LegacyPresetFuzzInput.h"
+#include "commands/GrooveQuantize.h"
 #include "commands/Quantize.h"
 #include "platform/base/CArchive.h"
 #include "platform/base/Stream.h"
@@ -12,34 +13,42 @@
 
 namespace {
 
-// A legacy record: per option its control id, type code, value, minimum and maximum.
-std::vector<BYTE> LegacyRecord(const int (&values)[9])
+void PutU32(std::vector<BYTE>& bytes, int nField)
 {
-    const int kControls[9] = {1252, 1485, 1481, 1482, 1486, 1212, 1487, 1483, 1484};
-    const int kTypes[9] = {21, 1, 17, 17, 1, 1, 1, 17, 17};
+    for (int nShift = 0; nShift < 32; nShift += 8)
+        bytes.push_back(static_cast<BYTE>(static_cast<unsigned>(nField) >> nShift));
+}
+
+// A legacy record: per option its control id, type code, value, minimum and maximum.
+std::vector<BYTE> LegacyRecord(const std::vector<int>& controls, const std::vector<int>& types,
+                               const std::vector<int>& values)
+{
     std::vector<BYTE> bytes;
-    for (int i = 0; i < 9; ++i) {
-        for (int nField : {kControls[i], kTypes[i], values[i], 0, 0}) {
-            for (int nShift = 0; nShift < 32; nShift += 8)
-                bytes.push_back(static_cast<BYTE>(static_cast<unsigned>(nField) >> nShift));
-        }
+    for (size_t i = 0; i < values.size(); ++i) {
+        for (int nField : {controls[i], types[i], values[i], 0, 0})
+            PutU32(bytes, nField);
     }
     return bytes;
 }
 
+std::vector<BYTE> LegacyRecord(const std::vector<int>& values)
+{
+    return LegacyRecord({1252, 1485, 1481, 1482, 1486, 1212, 1487, 1483, 1484}, {21, 1, 17, 17, 1, 1, 1, 17, 17}, values);
+}
+
 // The values a preset stream holds, as the property pages read them back.
-std::vector<LONG> StreamValues(IStream* pStream)
+std::vector<LONG> StreamValues(IStream* pStream, int nCount = 9)
 {
     LARGE_INTEGER zero{};
     pStream->Seek(zero, STREAM_SEEK_SET, nullptr);
     COleStreamFile file(pStream);
     CArchive ar(&file, CArchive::load, 4096);
     std::vector<LONG> values;
-    for (int i = 0; i < 9; ++i) {
+    for (int i = 0; i < nCount; ++i) {
         VARIANT var;
         VariantInit(&var);
         ar >> var;
-        values.push_back(var.vt == VT_BOOL ? (var.boolVal ? 1 : 0) : var.lVal);
+        values.push_back(var.vt == VT_BOOL ? (var.boolVal ? 1 : 0) : var.vt == VT_BSTR ? -1 : var.lVal);
         VariantClear(&var);
     }
     ar.Close();
@@ -107,4 +116,37 @@ TEST(LegacyPresetFuzzCorpus, ReplaysClean)
         EXPECT_TRUE(RunLegacyPresetFuzzInput(file.bytes.data(), file.bytes.size()));
     }
     EXPECT_FALSE(files.empty());
+}
+
+// The groove record: ten entries, then the file and pattern names, each counted; the preset
+// form holds nine values, false for the reserved flag, and the two names.
+TEST_F(LegacyQuantizePreset, GrooveRecordCarriesTwoNames)
+{
+    std::vector<BYTE> record =
+        LegacyRecord({1492, 1493, 1496, 1498, 1500, 1494, 1489, 1491, 1483, 1484}, {21, 1, 1, 1, 1, 21, 21, 21, 17, 17},
+                     {480, 50, 60, 70, 80, 2, 3, 4, 0, 1});
+    const std::vector<BYTE> head = record;
+    for (const std::string name : {"latin.grv", "clave"}) {
+        PutU32(record, static_cast<int>(name.size()));
+        record.insert(record.end(), name.begin(), name.end());
+    }
+    GetGrooveQuantizeOptions().Reset();
+    CCmdGrooveQuantize command;
+    ASSERT_TRUE(command.ConvertLegacyPreset(record.data(), static_cast<int>(record.size()), m_pStream));
+    CGrooveQuantizeOptions& o = GetGrooveQuantizeOptions();
+    EXPECT_EQ(CString("latin.grv"), o.fileName.Get());
+    EXPECT_EQ(CString("clave"), o.patternName.Get());
+    EXPECT_TRUE(o.reserved.Get());
+    EXPECT_FALSE(o.everyKind.Get());
+    EXPECT_EQ((std::vector<LONG>{480, 50, 60, 70, 80, 2, 3, 4, 0, 0, -1, -1}), StreamValues(m_pStream, 12));
+
+    // A name longer than 259 bytes, or names cut short, make the record unusable.
+    std::vector<BYTE> tooLong = head;
+    PutU32(tooLong, 260);
+    tooLong.resize(tooLong.size() + 260, 'x');
+    PutU32(tooLong, 0);
+    GetGrooveQuantizeOptions().Reset();
+    EXPECT_FALSE(command.ConvertLegacyPreset(tooLong.data(), static_cast<int>(tooLong.size()), m_pStream));
+    EXPECT_FALSE(command.ConvertLegacyPreset(record.data(), static_cast<int>(record.size()) - 1, m_pStream));
+    EXPECT_EQ(0, GetGrooveQuantizeOptions().resolution.Get());
 }

@@ -9,6 +9,7 @@
 #include "commands/CreateClips.h"
 #include "commands/CutOrDelete.h"
 #include "commands/FitImprovisation.h"
+#include "commands/GrooveQuantize.h"
 #include "commands/PasteEngine.h"
 #include "commands/Quantize.h"
 #include "commands/Retrograde.h"
@@ -117,6 +118,15 @@ TEST_F(ProcessUndoBytes, UndoAndRedoRestoreTheSavedBytes)
          },
          copyTracks},
         {"create clips of the selected events", [] { return new CCmdCreateClips; }, wholeTracks},
+        {"groove quantize with the clipboard's groove", [] { return new CCmdGrooveQuantize; },
+         [&](CFakeDocument& d) {
+             // The second track's feel, copied, pulls both tracks.
+             d.GetSelection()->SelectWholeStream(d.m_pSeq->GetTrack(1)->GetStreamArray().GetAt(0));
+             CCmdCopy copy;
+             EXPECT_TRUE(copy.Execute(d.GetCommandSelection()));
+             d.GetSelection()->Clear();
+             wholeTracks(d);
+         }},
         {"wipe splitting the first clip",
          [this] {
              auto* pWipe = new CCmdSlideOrWipe(song.pSeq, song.Ticks(300), song.Ticks(800), nullptr, true);
@@ -149,6 +159,7 @@ TEST_F(ProcessUndoBytes, UndoAndRedoRestoreTheSavedBytes)
     for (const CCase& c : kCases) {
         SCOPED_TRACE(c.pszName);
         CAnsweredOptions quantize(CCmdQuantize::kCommandId, Confirm);
+        CAnsweredOptions groove(CCmdGrooveQuantize::kCommandId, Confirm);
         CAnsweredOptions scale(CCmdVelocityScale::kCommandId, Confirm);
         CAnsweredOptions slide(CCmdSlide::kCommandId, Confirm);
         CAnsweredOptions cut(CCmdCut::kCommandId, Confirm);

@@ -6,6 +6,7 @@
 #include "shell/ui/MainFrameCommands.h"
 #include "shell/ui/ZentrickApp.h"
 #include "shell/ui/resources.h"
+#include "uikit/ui/resources.h"
 
 namespace {
 
@@ -23,9 +24,9 @@ void UpdateWhileNotPlaying(CCmdUI* pCmdUI)
 
 const CMainFrameCommand kCommandMainFrameCommands[] = {
     {ID_AUDIO_HARDWARE, ShowAudioHardwareDlg, UpdateWhileNotPlaying},
-    {ID_TRANSPORT_RECORD_OPTIONS, ShowRecordOptions, UpdateRecordOptions},
-    {ID_TRANSPORT_AUTOMATION_RECORD_OPTIONS, ShowAutomationRecordOptions, UpdateAutomationRecordOptions},
-    {ID_TRANSPORT_LOOP_OPTIONS, ShowLoopOptions, UpdateRecordOptions},
+    {ID_RECORD_OPTIONS, ShowRecordOptions, UpdateRecordOptions},
+    {ID_RECORD_AUTOMATION_OPTIONS, ShowAutomationRecordOptions, UpdateAutomationRecordOptions},
+    {ID_AUTO_SHUTTLE, ShowLoopOptions, UpdateRecordOptions},
 };
 
 } // namespace

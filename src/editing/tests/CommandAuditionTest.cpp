@@ -29,6 +29,7 @@ public:
         m_pSeq->GetTrack(0)->GetStreamArray().GetAt(0)->GetEventAbs(note, 0);
         m_nKeyPlayed = note.GetKey();
     }
+    void StopPlayback() override { m_nStepsLeft = 0; }
     void RunMessageStep() override { --m_nStepsLeft; }
     bool HasUnshownDropout() override { return m_bDropout; }
 

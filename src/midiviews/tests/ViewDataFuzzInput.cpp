@@ -1,10 +1,14 @@
 #include "midiviews/tests/ViewDataFuzzInput.h"
 
+#include <iterator>
 #include <vector>
 
 #include "midiviews/EventViewData.h"
+#include "midiviews/PianoRollState.h"
 
-bool RunViewDataFuzzInput(const uint8_t* pData, size_t nSize)
+namespace {
+
+bool EventListRecordHolds(const uint8_t* pData, size_t nSize)
 {
     CEventViewData data;
     data.tracks = {-7};
@@ -13,4 +17,30 @@ bool RunViewDataFuzzInput(const uint8_t* pData, size_t nSize)
     if (nSize != CEventViewData::kFixedBytes + 4 * data.tracks.size())
         return false;
     return FormatEventViewData(data) == std::vector<BYTE>(pData, pData + nSize);
+}
+
+bool PianoRollRecordHolds(const uint8_t* pData, size_t nSize)
+{
+    if (nSize == 0)
+        return true;
+    static const GUID kGuids[] = {kPianoRollViewGuid, kPianoRollGuid116, kPianoRollGuid100, kPianoRollGuid96, GUID_NULL};
+    const GUID& guid = kGuids[pData[0] % std::size(kGuids)];
+    CPianoRollState state;
+    state.SetTracks({7});
+    const std::vector<BYTE> before = state.ToBytes();
+    if (!state.FromBytes(guid, pData + 1, nSize - 1))
+        return state.ToBytes() == before;
+    const std::vector<BYTE> written = state.ToBytes();
+    if (written.size() != CPianoRollState::kRecordBytes + 4 * state.GetTracks().size() ||
+        state.Get(CPianoRollState::kTrackCount) != static_cast<int>(state.GetTracks().size()))
+        return false;
+    CPianoRollState again;
+    return again.FromBytes(kPianoRollViewGuid, written.data(), written.size()) && again.ToBytes() == written;
+}
+
+}  // namespace
+
+bool RunViewDataFuzzInput(const uint8_t* pData, size_t nSize)
+{
+    return EventListRecordHolds(pData, nSize) && PianoRollRecordHolds(pData, nSize);
 }

@@ -1,6 +1,6 @@
 #pragma once
-// The MIDI views' rows of the program's view-kind table: the event list under its View-menu
-// command.
+// The MIDI views' rows of the program's view-kind table: the event list and the piano roll under
+// their View-menu commands.
 // Thread: user-interface thread, during start-up.
 #include <span>
 

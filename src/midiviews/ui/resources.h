@@ -1,8 +1,9 @@
 #pragma once
-// The event list's resources: its commands, key table, column headers, kind names and the
-// strings of its captions and messages.
+// The resources of the MIDI editing views: the event list's commands, key table, column
+// headers, kind names and the strings of its captions and messages; the piano roll's strings,
+// key table, tool bar, menus, button pictures and the ids of its commands and controls.
 #include "platform/base/Types.h"
-#include "shell/ui/resources.h"   // ID_VIEW_EVENT_LIST, the View-menu command
+#include "shell/ui/resources.h"   // ID_VIEW_EVENT_LIST and ID_VIEW_PIANO_ROLL, the View-menu commands
 
 // The event list's commands. The kind toggles run in the order of kEventKindCommands.
 constexpr UINT ID_EVENT_KIND_FIRST = 33183;   // 33183 .. 33199: note .. chord
@@ -12,6 +13,7 @@ constexpr UINT ID_EVENT_SHOW_ALL = 33545;
 constexpr UINT ID_EVENT_INSERT = 33201;
 constexpr UINT ID_EVENT_DELETE = 33202;
 constexpr UINT ID_EVENT_PICK_TRACKS = 33217;
+// Previous and next tracks: the event list's and the piano roll's.
 constexpr UINT ID_EVENT_PREVIOUS_TRACKS = 33314;
 constexpr UINT ID_EVENT_NEXT_TRACKS = 33315;
 constexpr UINT ID_EVENT_PRINT_FONT = 33117;
@@ -37,6 +39,7 @@ constexpr UINT IDS_EVENT_NO_CHANNEL = 16740;
 constexpr UINT IDS_EVENT_LIST_NAME = 18178;
 constexpr UINT IDS_EVENT_LIST_CAPTION = 17235;
 constexpr UINT IDS_EVENT_ONE_TRACK = 17274;
+// The captions' "several tracks" and the out-of-memory warning, of both views.
 constexpr UINT IDS_EVENT_SEVERAL_TRACKS = 17275;
 constexpr UINT IDS_EVENT_OUT_OF_MEMORY = 17146;
 constexpr UINT IDS_EVENT_PRINT_FACE = 16742;
@@ -55,5 +58,47 @@ constexpr int IDC_KIND_AUDIO = 1207;
 constexpr int IDC_KIND_SHAPE = 1208;
 constexpr int IDC_COMMAND_HELP_BUTTON = 57670;
 
-// Registers the strings and the key table. Harmless when repeated.
+// The piano roll's tool bar, its key table and the MDI frame's resource.
+constexpr UINT IDR_PIANO_ROLL = 198;
+constexpr UINT IDR_PIANO_ROLL_FRAME = 158;
+constexpr UINT IDI_PIANO_ROLL = 415;
+constexpr UINT IDS_PIANO_ROLL_NAME = 18177;
+
+// Tools.
+constexpr UINT ID_PR_TOOL_SELECT = 32810;
+constexpr UINT ID_PR_TOOL_SCRUB = 32812;
+constexpr UINT ID_PR_TOOL_ERASE = 32813;
+constexpr UINT ID_PR_TOOL_DRAW = 32814;
+constexpr UINT ID_PR_TOOL_LINE = 32815;
+// Zooms: vertical in and out, the vertical and horizontal faders, lasso.
+constexpr UINT ID_PR_ZOOM_IN_VERT = 32942;
+constexpr UINT ID_PR_ZOOM_OUT_VERT = 32943;
+constexpr UINT ID_PR_VERT_FADER = 33124;
+constexpr UINT ID_PR_LASSO = 33119;
+// Tracks and panes.
+constexpr UINT ID_PR_PICK_TRACKS = 32818;
+constexpr UINT ID_PR_TRACK_PANE = 33349;
+constexpr UINT ID_PR_CONTROLLER_PANE = 33448;
+constexpr UINT ID_PR_ALL_TRACKS = 33350;
+constexpr UINT ID_PR_NO_TRACKS = 33351;
+constexpr UINT ID_PR_INVERT_TRACKS = 33354;
+// The note pane's context menu: the MIDI effects (their placeholder's id) and the edit
+// commands of the main window.
+constexpr UINT IDR_PR_NOTES_MENU = 571;
+constexpr UINT ID_PR_MIDI_PLUGIN_ROOT = 33122;
+
+// The controller combo boxes on the tool bar: kind, number, channel.
+constexpr int IDC_PR_CONTROLLER_KIND = 1652;
+constexpr int IDC_PR_CONTROLLER_NUMBER = 1653;
+constexpr int IDC_PR_CONTROLLER_CHANNEL = 1654;
+
+// The controller pane button's picture (the zoom buttons' come from the base library).
+constexpr UINT IDB_PR_CONTROLLER_PANE = 716;
+
+constexpr UINT IDS_PR_MASKED_CURRENT_TRACK = 17065;
+constexpr UINT IDS_PR_ONE_TRACK = 17232;
+constexpr UINT IDS_PR_CAPTION = 17240;
+
+// Registers the strings, key tables, tool bars, menus, pictures and dialogs. Harmless when
+// repeated.
 void RegisterMidiViewsUiResources();

@@ -1,13 +1,12 @@
 #pragma once
-// Songs, metrics and an instrument for the staff layout tests: tracks of one clip each filled
-// with events at song ticks, meters by measure, fixed glyph and text widths, and a drum
-// instrument the tracks' port reports when a test asks for one.
+// Songs and metrics for the staff layout tests: the test song with text, controller and meter
+// events, and fixed glyph and text widths.
 // Ownership: the song owns its sequence; the layout borrows the metrics and the song.
 #include <gtest/gtest.h>
 
 #include <vector>
 
-#include "engine/tests/LinkedTestInstrument.h"
+#include "engine/tests/TestSong.h"
 #include "model/Event.h"
 #include "model/MeterMap.h"
 #include "model/Seq.h"
@@ -39,57 +38,9 @@ public:
     int GetTextWidth(CStaffDoc::EFont, const char*, int nLength) const override { return 6 * nLength; }
 };
 
-// An instrument whose every patch is a drum patch, or none is; installed for the test's life.
-class CDrumInstrument final : public CLinkedTestInstrument
+// A song with the staff tests' text, controller and meter events.
+struct CStaffSong : CTestSong
 {
-public:
-    explicit CDrumInstrument(bool bDrums) : m_bDrums(bDrums) {}
-
-    BOOL IsDrumPatch(int, int) override { return m_bDrums; }
-
-private:
-    bool m_bDrums;
-};
-
-struct CStaffSong
-{
-    CStaffSong() : pSeq(CSeq::Create()) {}
-    ~CStaffSong() { CSeq::Destroy(pSeq); }
-    CStaffSong(const CStaffSong&) = delete;
-    CStaffSong& operator=(const CStaffSong&) = delete;
-
-    CTrack* Track(int nTrack)
-    {
-        CTrack* pTrack = pSeq->GetTrack(nTrack);
-        return pTrack ? pTrack : CTrack::Create(pSeq, nTrack);
-    }
-    // The track's clip, made on first use: from tick 0 over the whole song.
-    CStream* Clip(int nTrack)
-    {
-        CTrack* pTrack = Track(nTrack);
-        if (pTrack->GetStreamArray().GetCount() > 0)
-            return pTrack->GetStreamArray().GetAt(0);
-        CStream* pStream = CStream::Create(pTrack, 0, TRUE);
-        pStream->SetLength(CXTime(pSeq->GetTimeBase(), 1 << 24));
-        return pStream;
-    }
-    // Inserts the event in time order; returns its index.
-    int Add(int nTrack, const CEvent& event)
-    {
-        CStream* pStream = Clip(nTrack);
-        const int nIndex = pStream->FindEventAfterTick(event.GetTickTime());
-        EXPECT_TRUE(pStream->InsertEvent(nIndex, event));
-        return nIndex;
-    }
-    int Note(int nTrack, int nTick, int nDuration, int nKey, int nVelocity = 64)
-    {
-        CEvent event;
-        event.SetKind(CEvent::Note, nTick);
-        event.SetKey(nKey);
-        event.SetVelocity(nVelocity);
-        event.SetDuration(nDuration);
-        return Add(nTrack, event);
-    }
     int Text(int nTrack, int nKind, int nTick, const char* pszText)
     {
         CEvent event;
@@ -115,8 +66,6 @@ struct CStaffSong
         ASSERT_TRUE(pSeq->GetMeterMap()->AddMeter(entry));
     }
     int MeasureStart(int nMeasure) const { return pSeq->GetMeterMap()->MbtToTicks(nMeasure, 1, 0); }
-
-    CSeq* pSeq;
 };
 
 // A staff view's layout over a song, with the fixed metrics and a client of 1000 x 600.

@@ -25,3 +25,20 @@ BOOL CAudFileSys::GetWaveFileDir(LPSTR pszBuffer, int nSize)
     std::memcpy(pszBuffer, strFolder.c_str(), strFolder.size() + 1);
     return TRUE;
 }
+
+BOOL CAudFileSys::GetDiskFree(ULONGLONG* pnFree, ULONGLONG* pnTotal)
+{
+    if (!pnFree || !pnTotal)
+        return FALSE;
+    *pnFree = *pnTotal = 0;
+    char szFolder[4096] = {};
+    if (!GetWaveFileDir(szFolder, sizeof szFolder))
+        return FALSE;
+    std::error_code error;
+    const std::filesystem::space_info space = std::filesystem::space(szFolder, error);
+    if (error)
+        return FALSE;
+    *pnFree = space.available;
+    *pnTotal = space.capacity;
+    return TRUE;
+}

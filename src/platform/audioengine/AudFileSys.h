@@ -11,4 +11,7 @@ public:
     // Fills pszBuffer (nSize bytes, with the final zero) with the folder, without a trailing
     // separator. FALSE, the buffer empty, when the folder cannot be made or does not fit.
     static BOOL GetWaveFileDir(LPSTR pszBuffer, int nSize);
+    // The bytes free to the user and the size of the file system that holds the audio
+    // folder; FALSE (both 0) when it cannot be asked.
+    static BOOL GetDiskFree(ULONGLONG* pnFree, ULONGLONG* pnTotal);
 };

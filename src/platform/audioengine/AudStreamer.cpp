@@ -1,6 +1,7 @@
 #include "platform/audioengine/AudStreamer.h"
 
 #include <algorithm>
+#include <chrono>
 #include <cmath>
 
 #include <samplerate.h>
@@ -107,6 +108,7 @@ void CAudStreamer::Start(CAudDocument* pDoc, LONGLONG nPosition, CAudTimeAdvise*
         m_capture.clear();
         m_takeStarts.clear();
         m_bRunning = true;
+        m_bPumpedSinceStart = false;
     }
     // A leader without a rate cannot be followed. Its clock counts from here.
     if (pLeader && pLeader->GetClocksPerSec() > 0) {
@@ -206,6 +208,8 @@ void CAudStreamer::Stop()
     m_nQueued = 0;
     m_meteredBlocks.clear();
     m_inputMeters.clear();
+    m_fMixLoad = 0.0f;
+    m_fStreamLoad = 0.0f;
 }
 
 bool CAudStreamer::IsRunning() const
@@ -262,6 +266,7 @@ BOOL CAudStreamer::Pump()
     std::lock_guard pump(m_pump);
     std::size_t nFree = 0;
     int nOutputs = 0;
+    int nRate = 0;
     CLoop loop;
     {
         std::lock_guard io(m_io);
@@ -269,8 +274,14 @@ BOOL CAudStreamer::Pump()
             return TRUE;
         DrainCaptureLocked();
         CountDeviceDropoutsLocked();
-        nFree = m_queue.size() / m_nOutputs - m_nQueued;
+        const std::size_t nCapacity = m_queue.size() / m_nOutputs;
+        nFree = nCapacity - m_nQueued;
         nOutputs = m_nOutputs;
+        nRate = m_nRate;
+        // The first pump of a start fills an empty queue the device has not used yet.
+        if (m_bPumpedSinceStart && nCapacity > 0)
+            m_fStreamLoad = static_cast<float>(nFree) / static_cast<float>(nCapacity);
+        m_bPumpedSinceStart = true;
         loop = m_loop;
         // The device played silence because the mix was late: a dropout of the song.
         if (m_nSkipped > 0 && m_pDoc)
@@ -289,6 +300,8 @@ BOOL CAudStreamer::Pump()
         std::lock_guard io(m_io);
         m_inputMeters.swap(inputMeters);
     }
+    const auto mixStart = std::chrono::steady_clock::now();
+    LONGLONG nMixed = 0;
     while (m_pMixer && nFree > 0) {
         LONGLONG nFrames = std::min<LONGLONG>(nFree, kMixBlock);
         // A block ends at the loop's end, so that the next one starts at its beginning.
@@ -311,6 +324,11 @@ BOOL CAudStreamer::Pump()
         m_nQueued += static_cast<std::size_t>(nFrames);
         nFree -= static_cast<std::size_t>(nFrames);
         m_nMixPosition = loop.Advance(m_nMixPosition, nFrames);
+        nMixed += nFrames;
+    }
+    if (nMixed > 0 && nRate > 0) {
+        const std::chrono::duration<double> spent = std::chrono::steady_clock::now() - mixStart;
+        m_fMixLoad = static_cast<float>(spent.count() * nRate / static_cast<double>(nMixed));
     }
     return TRUE;
 }

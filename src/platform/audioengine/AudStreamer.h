@@ -22,6 +22,7 @@
 // Thread: Start, Stop and SetDevice on the user-interface thread; Pump on the play or the
 // user-interface thread; Process on the device's. m_io guards what the device thread shares,
 // held for a copy of one buffer, never across a mix or a call out.
+#include <atomic>
 #include <deque>
 #include <memory>
 #include <mutex>
@@ -73,6 +74,11 @@ public:
     void RemixQueue(const CAudDocument* pDoc);
     LONGLONG GetPosition() const;
     int GetSampleRate() const;
+    // The loads of the last pump while playing, 0 while stopped; 1.0 and above mean overload.
+    // Mixing: the time the mix took over the time of the audio it made. Streaming: how much
+    // of the queue the device had used up since the pump before (1.0: it ran dry).
+    float GetMixLoad() const { return m_fMixLoad.load(); }
+    float GetStreamLoad() const { return m_fStreamLoad.load(); }
 
     // The loop both the mix and the clock wrap at: from nThru back to nFrom (samples).
     void SetLoop(bool bOn, LONGLONG nFrom, LONGLONG nThru);
@@ -152,6 +158,9 @@ private:
     mutable std::mutex m_io;            // guards the fields below
     bool m_bRunning = false;
     int m_nRate = 0;                    // the song's
+    std::atomic<float> m_fMixLoad{0.0f};
+    std::atomic<float> m_fStreamLoad{0.0f};
+    bool m_bPumpedSinceStart = false;   // under m_io
     int m_nDeviceRate = 0;              // the device's, as it started (kept after the stop)
     int m_nOutputs = 2;                 // the device's, as it started: channels of the queue
     std::vector<float> m_queue;         // frames of m_nOutputs channels, a ring

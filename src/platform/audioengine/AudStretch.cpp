@@ -71,6 +71,10 @@ bool PlanVariable(IVariTimeStretch& vari, LONGLONG nLength, std::map<size_t, siz
         nOutLength = nOutPos + std::llround(nRun * dRatio);
         nPos += nRun;
     }
+    // One segment: its start alone is no map (the stretcher cannot compute a ratio from one
+    // key frame); the overall ratio is the segment's.
+    if (keyFrames.size() == 1)
+        keyFrames.clear();
     return nOutLength > 0;
 }
 

@@ -190,3 +190,13 @@ CString AudGetDXErrorText(HRESULT hr, int nMaxChars)
     }
     return CString(text.c_str());
 }
+
+float AudGetProcessorMeter()
+{
+    return CAudStreamer::Get().GetMixLoad();
+}
+
+float AudGetDiskMeter()
+{
+    return CAudStreamer::Get().GetStreamLoad();
+}

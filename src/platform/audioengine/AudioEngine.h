@@ -62,6 +62,12 @@ protected:
 // E_OUTOFMEMORY (with a null pointer).
 HRESULT AudGetAudioConfig(IAudConfig** ppConfig);
 
+// The meters of the playing engine, 0 while stopped; 1.0 and above mean overload. The
+// processor meter is the time the last mix took over the time of the audio it made; the disk
+// meter the share of the play queue the device had used up before the last top-up.
+float AudGetProcessorMeter();
+float AudGetDiskMeter();
+
 // Engine statuses that the program tells apart (the rest only pass through to messages).
 constexpr int AUD_ERR_NONE = 0;
 constexpr int AUD_ERR_CANCELLED = 4;            // the user cancelled a long operation

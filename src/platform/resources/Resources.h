@@ -50,6 +50,14 @@ struct CBitmapResource
     const char* pszPixels;          // nWidth x nHeight digits, never null
 };
 
+// The usual colour table of a 16-colour bitmap: black, maroon, green, olive, navy, purple,
+// teal, silver, grey, red, lime, yellow, blue, fuchsia, aqua and white. A tool bar's silver
+// becomes the button face when it is loaded.
+constexpr std::array<COLORREF, 16> kSixteenColourTable = {
+    RGB(0, 0, 0),       RGB(128, 0, 0),   RGB(0, 128, 0),     RGB(128, 128, 0), RGB(0, 0, 128),   RGB(128, 0, 128),
+    RGB(0, 128, 128),   RGB(192, 192, 192), RGB(128, 128, 128), RGB(255, 0, 0), RGB(0, 255, 0),   RGB(255, 255, 0),
+    RGB(0, 0, 255),     RGB(255, 0, 255), RGB(0, 255, 255),   RGB(255, 255, 255)};
+
 // A registered 16-colour bitmap: the table index of each pixel, rows from the top.
 struct CIndexedBitmap
 {

@@ -100,8 +100,9 @@ public:
     // to pTarget's route; only push buttons are disabled for want of a handler.
     void UpdateDialogControls(CCmdTarget* pTarget, BOOL bDisableIfNoHndler);
 
-    // The area inside the borders, in client coordinates.
-    void CalcInsideRect(CRect& rect, BOOL bHorz) const;
+    // The area inside the borders, in client coordinates. A derived bar that draws something
+    // of its own along an edge (a gripper) keeps it out of the area.
+    virtual void CalcInsideRect(CRect& rect, BOOL bHorz) const;
 
 protected:
     // Makes the bar's window as a child of pParentWnd (a frame); dwStyle holds the window

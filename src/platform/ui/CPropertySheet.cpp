@@ -9,6 +9,8 @@
 #include "platform/base/InterfaceLanguage.h"
 #include "platform/resources/Resources.h"
 #include "platform/ui/CDC.h"
+#include "platform/ui/CommCtrlDefs.h"
+#include "platform/ui/CommonControlImpl.h"
 #include "platform/ui/DialogKeys.h"
 #include "platform/ui/GdiDefs.h"
 #include "platform/ui/SystemMetrics.h"
@@ -212,7 +214,8 @@ protected:
     {
         for (int i = 0; i < m_sheet.GetPageCount(); ++i) {
             if (TabRect(i).PtInRect(point)) {
-                m_sheet.SetActivePage(i);
+                if (m_sheet.SetActivePage(i))
+                    m_sheet.NotifyTabChange();
                 return;
             }
         }
@@ -394,7 +397,8 @@ BOOL CPropertySheet::PreTranslateMessage(MSG* pMsg)
         && (pMsg->wParam == VK_TAB || pMsg->wParam == VK_NEXT || pMsg->wParam == VK_PRIOR)) {
         const bool bBack = pMsg->wParam == VK_PRIOR || (pMsg->wParam == VK_TAB && GetKeyState(VK_SHIFT) < 0);
         const int nCount = GetPageCount();
-        ShowPage((m_nActive + (bBack ? -1 : 1) + nCount) % nCount, bBack ? -1 : 1);
+        if (ShowPage((m_nActive + (bBack ? -1 : 1) + nCount) % nCount, bBack ? -1 : 1))
+            NotifyTabChange();
         return TRUE;
     }
     return CDialog::PreTranslateMessage(pMsg);
@@ -405,6 +409,13 @@ BOOL CPropertySheet::OnInitDialog()
     const int nStart = std::clamp(static_cast<int>(m_psh.nStartPage), 0, GetPageCount() - 1);
     ShowPage(nStart, 1);
     return CDialog::OnInitDialog();
+}
+
+void CPropertySheet::NotifyTabChange()
+{
+    NMHDR hdr;
+    if (m_pTabs && m_pTabs->m_hWnd)
+        SendNotify(m_pTabs->m_hWnd, hdr, TCN_SELCHANGE);
 }
 
 LRESULT CPropertySheet::NotifyPage(CPropertyPage* pPage, UINT nCode, LPARAM lParam)

@@ -211,6 +211,9 @@ private:
     class CTabStrip;
 
     LRESULT NotifyPage(CPropertyPage* pPage, UINT nCode, LPARAM lParam = 0);
+    // The user turned to another page by its tab or the keys: the tabs tell the sheet
+    // (TCN_SELCHANGE from the tab control's id), as a tab control tells its parent.
+    void NotifyTabChange();
     bool MakePage(CPropertyPage* pPage);
     // Shows page nPage, moving by nDirection (+1, -1) past pages that refuse to be shown.
     bool ShowPage(int nPage, int nDirection);

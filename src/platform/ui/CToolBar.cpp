@@ -298,11 +298,51 @@ CString CToolBar::GetButtonToolTip(int nIndex) const
     return nBreak == std::string::npos ? CString() : CString(pText->substr(nBreak + 1));
 }
 
+bool CToolBar::IsWrapping() const
+{
+    return m_nWrapWidth > 0 && (m_dwStyle & CBRS_SIZE_DYNAMIC) && IsFloating() && IsHorz();
+}
+
+CSize CToolBar::WrapRects(const CRect& rcInside, std::vector<CRect>& rects) const
+{
+    rects.assign(m_buttons.size(), CRect());
+    const int nRight = rcInside.left + std::max(m_nWrapWidth - (rcInside.left - rcInside.right), m_sizeButton.cx);
+    int x = rcInside.left;
+    int y = rcInside.top;
+    CSize size(0, 0);
+    for (size_t i = 0; i < m_buttons.size(); ++i) {
+        if (m_buttons[i].nStyle & TBBS_HIDDEN)
+            continue;
+        const int nWidth = ButtonWidth(m_buttons[i], TRUE);
+        if (x > rcInside.left && x + nWidth > nRight) {
+            x = rcInside.left;
+            y += m_sizeButton.cy;
+        }
+        rects[i] = CRect(x, y, x + nWidth, y + m_sizeButton.cy);
+        x += nWidth;
+        size.cx = std::max(size.cx, x - rcInside.left);
+        size.cy = y + m_sizeButton.cy - rcInside.top;
+    }
+    return size;
+}
+
+CSize CToolBar::WrapToWidth(int nWidth)
+{
+    m_nWrapWidth = std::max(nWidth, 0);
+    SizeChanged();
+    return CalcFixedLayout(FALSE, TRUE);
+}
+
 void CToolBar::Layout()
 {
     const BOOL bHorz = IsHorz();
     CRect rcInside(0, 0, 0, 0);
     CalcInsideRect(rcInside, bHorz);
+    if (IsWrapping()) {
+        WrapRects(rcInside, m_rects);
+        PlaceSeparatorControls(bHorz);
+        return;
+    }
     m_rects.assign(m_buttons.size(), CRect());
     int nPos = bHorz ? rcInside.left : rcInside.top;
     for (size_t i = 0; i < m_buttons.size(); ++i) {
@@ -352,6 +392,11 @@ CSize CToolBar::CalcFixedLayout(BOOL bStretch, BOOL bHorz)
     CRect rcInside(0, 0, 0, 0);
     CalcInsideRect(rcInside, bHorz);
     const CSize borders(-rcInside.Width(), -rcInside.Height());
+    if (bHorz && !bStretch && IsWrapping()) {
+        std::vector<CRect> rects;
+        const CSize size = WrapRects(rcInside, rects);
+        return CSize(size.cx + borders.cx, size.cy + borders.cy);
+    }
     int nLength = 0;
     int nThickness = m_sizeButton.cx;
     for (const CToolButton& button : m_buttons) {

@@ -198,6 +198,10 @@ public:
     CString GetButtonToolTip(int nIndex) const;
 
     CSize CalcFixedLayout(BOOL bStretch, BOOL bHorz) override;
+    // A floating bar with CBRS_SIZE_DYNAMIC lays its buttons out in as many rows as it takes
+    // to fit nWidth pixels (its mini frame's client width after the user dragged its edge);
+    // 0 goes back to one row. The size the rows need.
+    CSize WrapToWidth(int nWidth);
     void OnUpdateCmdUI(CFrameWnd* pTarget, BOOL bDisableIfNoHndler) override;
     // The mouse left the bar: no button is under it any more.
     void OnMouseLeave();
@@ -212,6 +216,16 @@ protected:
     void OnSize(UINT nType, int cx, int cy) override;
     // Answers the TB_* messages, passes the rest on.
     LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override;
+
+    // For a bar that paints its buttons itself: the image strip (null before a bitmap is
+    // loaded; its pixels already in the system colours), the sizes, and whether the mouse
+    // holds the button down over it.
+    CBitmap* GetImageStrip() const { return m_pImages.get(); }
+    CSize GetImageSize() const { return m_sizeImage; }
+    CSize GetButtonSize() const { return m_sizeButton; }
+    bool IsHeldDown(int nIndex) const { return nIndex == m_iPressed && m_bPressedInside; }
+    // Lays the frame out again when the bar's size may have changed.
+    void SizeChanged();
 
 private:
     struct CToolButton
@@ -240,10 +254,14 @@ private:
     void DrawImage(CDC* pDC, const CToolButton& button, int x, int y, bool bGrey);
     friend class CToolCmdUI;
     void Layout();
+    // Whether the buttons wrap into rows (a floating dynamic bar given a width).
+    bool IsWrapping() const;
+    // The rectangles of the wrapped rows, from the inside rectangle's top-left; the size of
+    // the buttons' area.
+    CSize WrapRects(const CRect& rcInside, std::vector<CRect>& rects) const;
+    int m_nWrapWidth = 0;
     void InvalidateButton(int nIndex);
     void DrawButton(CDC* pDC, int nIndex);
-    // Lays the frame out again when the bar's size may have changed.
-    void SizeChanged();
     // The button under the mouse (-1: none): drawn raised on a flat bar, told in the status
     // bar with CBRS_FLYBY.
     void SetHot(int nHot);

@@ -4,6 +4,7 @@
 
 #include <vector>
 
+#include "platform/ui/CToolBar.h"
 #include "platform/ui/DockBar.h"
 
 BOOL CMiniDockFrameWnd::Create(CWnd* pParent, DWORD dwBarStyle)
@@ -40,6 +41,19 @@ void CMiniDockFrameWnd::RecalcLayout(BOOL)
     if (bShown != (IsWindowVisible() != FALSE))
         ShowWindow(bShown ? SW_SHOWNA : SW_HIDE);
     m_bInLayout = false;
+}
+
+void CMiniDockFrameWnd::OnSize(UINT nType, int cx, int cy)
+{
+    if (!m_bInLayout && m_pDockBar && cx > 0) {
+        for (CControlBar* pBar : m_pDockBar->m_arrBars) {
+            auto* pToolBar = dynamic_cast<CToolBar*>(pBar);
+            if (pToolBar && (pToolBar->GetBarStyle() & CBRS_SIZE_DYNAMIC) && pToolBar->IsHorz())
+                pToolBar->WrapToWidth(cx);
+        }
+    }
+    // The frame takes its bar's size again.
+    CFrameWnd::OnSize(nType, cx, cy);
 }
 
 void CMiniDockFrameWnd::MoveClientTo(CPoint ptClient)

@@ -3,7 +3,8 @@
 // bar's frame (so it stays above it and ends with it), titled with the bar's window text, its
 // client area exactly the size of the bar, which sits in its floating dock bar. It shows while
 // its bar is shown and hides with it; closing it hides the bar. When the bar docks again or
-// ends, the empty mini frame closes and deletes itself.
+// ends, the empty mini frame closes and deletes itself. A tool bar that sizes itself
+// (CBRS_SIZE_DYNAMIC) re-flows its buttons into rows when the frame is resized.
 // Thread: user-interface thread. Made with new by the frame; deletes itself.
 #include "platform/ui/CFrameWnd.h"
 
@@ -26,6 +27,9 @@ public:
 protected:
     // Hides the bar through its frame; an empty mini frame goes.
     void OnClose() override;
+    // The user resized the frame by its edge: a tool bar with CBRS_SIZE_DYNAMIC lays its
+    // buttons out in rows that fit the new width, and the frame takes the rows' size.
+    void OnSize(UINT nType, int cx, int cy) override;
 
 private:
     // Places the client area at ptClient with that size, whatever the frame around it.

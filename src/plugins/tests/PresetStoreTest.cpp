@@ -13,76 +13,11 @@
 #include "platform/base/Registry.h"
 #include "platform/base/SettingsKey.h"
 #include "platform/base/Stream.h"
+#include "PresetTestPlugIn.h"
 
 namespace {
 
 constexpr GUID kClass = {0x0A1B2C3D, 0x1111, 0x2222, {1, 2, 3, 4, 5, 6, 7, 8}};
-
-// A plug-in whose state is a block of bytes, with nFactory factory presets named "Factory n"
-// (preset n's state is n bytes of n).
-class CFakePlugIn final : public CUnknownImpl<IPersistStream, IFactoryPresets, IBaseFilter>
-{
-public:
-    explicit CFakePlugIn(int nFactory) : m_nFactory(nFactory) {}
-
-    HRESULT GetClassID(CLSID* pClassId) override
-    {
-        *pClassId = kClass;
-        return S_OK;
-    }
-    HRESULT IsDirty() override { return S_FALSE; }
-    HRESULT Load(IStream* pStream) override
-    {
-        state.clear();
-        BYTE byte = 0;
-        ULONG cbRead = 0;
-        while (SUCCEEDED(pStream->Read(&byte, 1, &cbRead)) && cbRead == 1)
-            state.push_back(byte);
-        return S_OK;
-    }
-    HRESULT Save(IStream* pStream, BOOL) override
-    {
-        return state.empty() ? S_OK : pStream->Write(state.data(), static_cast<ULONG>(state.size()), nullptr);
-    }
-    HRESULT GetSizeMax(ULARGE_INTEGER*) override { return E_NOTIMPL; }
-
-    HRESULT GetPresetName(int nIndex, WCHAR* pszName) override
-    {
-        if (nIndex >= m_nFactory)
-            return E_FAIL;
-        if (nIndex == nUnendedNameAt) {
-            std::fill(pszName, pszName + 256, u'x');
-            return S_OK;
-        }
-        const std::u16string name = u"Factory " + std::u16string(1, static_cast<char16_t>(u'0' + nIndex % 10));
-        std::copy(name.begin(), name.end(), pszName);
-        pszName[name.size()] = 0;
-        return S_OK;
-    }
-    HRESULT LoadPreset(int nIndex) override
-    {
-        state.assign(static_cast<size_t>(nIndex), static_cast<BYTE>(nIndex));
-        return S_OK;
-    }
-
-    std::vector<BYTE> state;
-    int nUnendedNameAt = -1;
-
-private:
-    int m_nFactory;
-};
-
-DWORD ValueType(const CPresetStore& store, const char* pszName)
-{
-    HKEY hKey = nullptr;
-    DWORD nType = REG_NONE;
-    if (RegOpenKeyEx(HKEY_CURRENT_USER, store.GetRegistryKeyPath(), 0, KEY_READ, &hKey) == ERROR_SUCCESS) {
-        if (RegQueryValueEx(hKey, pszName, nullptr, &nType, nullptr, nullptr) != ERROR_SUCCESS)
-            nType = REG_NONE;
-        RegCloseKey(hKey);
-    }
-    return nType;
-}
 
 } // namespace
 
@@ -90,7 +25,7 @@ DWORD ValueType(const CPresetStore& store, const char* pszName)
 // both load back, and deleting one stored as a file removes the file.
 TEST(PresetStore, ShortStatesInTheRegistryLongOnesInFiles)
 {
-    CFakePlugIn* pPlugIn = new CFakePlugIn(0);
+    CPresetTestPlugIn* pPlugIn = new CPresetTestPlugIn(0);
     CPresetStore store(kClass, pPlugIn, static_cast<IPersistStream*>(pPlugIn));
     EXPECT_EQ(0, std::string(store.GetRegistryKeyPath()).find("SOFTWARE\\Zentrick Reruv Software\\ActiveMovie\\Presets\\{"));
 
@@ -98,8 +33,8 @@ TEST(PresetStore, ShortStatesInTheRegistryLongOnesInFiles)
     ASSERT_TRUE(store.SaveUserPreset("Short"));
     pPlugIn->state.assign(1024, 9);
     ASSERT_TRUE(store.SaveUserPreset("Long"));
-    EXPECT_EQ(REG_BINARY, ValueType(store, "Short"));
-    EXPECT_EQ(REG_SZ, ValueType(store, "Long"));
+    EXPECT_EQ(REG_BINARY, StoredPresetType(store, "Short"));
+    EXPECT_EQ(REG_SZ, StoredPresetType(store, "Long"));
     const std::string strFile = store.GetPresetFilePath("Long");
     EXPECT_EQ(1024u, std::filesystem::file_size(strFile));
     EXPECT_EQ((std::vector<CString>{"Short", "Long"}), store.GetUserPresetNames());
@@ -125,7 +60,7 @@ TEST(PresetStore, ShortStatesInTheRegistryLongOnesInFiles)
 // written, read or deleted.
 TEST(PresetStore, FilesNeverLeaveThePresetsFolder)
 {
-    CFakePlugIn* pPlugIn = new CFakePlugIn(0);
+    CPresetTestPlugIn* pPlugIn = new CPresetTestPlugIn(0);
     CPresetStore store(kClass, pPlugIn, nullptr);
     EXPECT_EQ(CString(GetVersionedRootPath()) + "\\Presets\\" + "{0A1B2C3D-1111-2222-0102-030405060708}",
               store.GetRegistryKeyPath());
@@ -163,7 +98,7 @@ TEST(PresetStore, FilesNeverLeaveThePresetsFolder)
 // saving under a factory name makes a user preset of that name.
 TEST(PresetStore, FactoryPresetsAreListedAndLoadedByIndex)
 {
-    CFakePlugIn* pPlugIn = new CFakePlugIn(2000);
+    CPresetTestPlugIn* pPlugIn = new CPresetTestPlugIn(2000);
     CPresetStore store(kClass, pPlugIn, static_cast<IPersistStream*>(pPlugIn));
     EXPECT_EQ(1024u, store.GetFactoryPresetNames().size());
     pPlugIn->nUnendedNameAt = 5;

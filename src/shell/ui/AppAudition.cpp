@@ -20,6 +20,11 @@ public:
         if (CZentrickApp* pApp = GetZentrickApp())
             pApp->StartPlayback();
     }
+    void StopPlayback() override
+    {
+        if (CZentrickApp* pApp = GetZentrickApp())
+            pApp->StopPlayback();
+    }
     void RunMessageStep() override
     {
         // Windows stay alive (the stop button among them) and the transport notices the end of

@@ -16,6 +16,7 @@
 #include "shell/ui/MainFrame.h"
 #include "shell/ui/ZentrickDoc.h"
 #include "shell/ui/resources.h"
+#include "uikit/ui/resources.h"
 
 namespace {
 
@@ -221,8 +222,8 @@ void CMainFrame::AddLoopPunchCommands()
         CSeq* pSeq = GetTransportSeq();
         pCmdUI->SetCheck(pSeq && pSeq->GetLoopRecord()->IsLooping() ? 1 : 0);
     });
-    AddCommand(ID_TRANSPORT_LOOP_FROM_SELECTION, &LoopFromSelection);
-    AddUpdateCommandUI(ID_TRANSPORT_LOOP_FROM_SELECTION, &EnableWithTransportSeqNotRecording);
+    AddCommand(ID_SET_LOOP_POINTS, &LoopFromSelection);
+    AddUpdateCommandUI(ID_SET_LOOP_POINTS, &EnableWithTransportSeqNotRecording);
     AddCommand(ID_TRANSPORT_PUNCH, &TogglePunch);
     AddUpdateCommandUI(ID_TRANSPORT_PUNCH, [](CCmdUI* pCmdUI) {
         CZentrickDoc* pDoc = GetActiveProjectDoc();
@@ -230,8 +231,8 @@ void CMainFrame::AddLoopPunchCommands()
         pCmdUI->Enable(pSeq != nullptr && !IsAppRecording());
         pCmdUI->SetCheck(pSeq && pSeq->GetAutoPunch() ? 1 : 0);
     });
-    AddCommand(ID_TRANSPORT_PUNCH_FROM_SELECTION, &PunchFromSelection);
-    AddUpdateCommandUI(ID_TRANSPORT_PUNCH_FROM_SELECTION, &EnableWithTransportSeqNotRecording);
+    AddCommand(ID_SET_PUNCH_POINTS, &PunchFromSelection);
+    AddUpdateCommandUI(ID_SET_PUNCH_POINTS, &EnableWithTransportSeqNotRecording);
     AddCommand(ID_TRANSPORT_AUTOMATION_PUNCH_FROM_SELECTION, &AutomationPunchFromSelection);
     AddUpdateCommandUI(ID_TRANSPORT_AUTOMATION_PUNCH_FROM_SELECTION, &EnableWithTransportSeqNotRecording);
     AddCommand(ID_TRANSPORT_NEXT_MARKER, [] { JumpToMarker(true); });

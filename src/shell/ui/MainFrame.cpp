@@ -15,12 +15,14 @@
 #include "platform/ui/WindowPlacement.h"
 #include "shell/ui/AppServices.h"
 #include "shell/ui/HardwareState.h"
+#include "shell/ui/MainFrameBars.h"
 #include "shell/ui/MainFrameCommands.h"
 #include "shell/ui/MenuPruning.h"
 #include "shell/ui/ZentrickApp.h"
 #include "shell/ui/StartupSeams.h"
 #include "shell/ui/ZentrickDocTemplate.h"
 #include "shell/ui/resources.h"
+#include "uikit/ui/FlatBar.h"
 #include "uikit/ui/TipDlg.h"
 
 namespace {
@@ -73,6 +75,11 @@ CMainFrame::CMainFrame()
     AddGoToCommands();
     AddLoopPunchCommands();
     AddResetCommand();
+    for (auto& pBar : m_toolBars)
+        pBar = std::make_unique<CFlatBar>();
+    AddToolBarCommands();
+    AddTrackStateCommands();
+    AddHelpCommands();
     for (const CMainFrameCommand* pRow : GetMainFrameCommands()) {
         AddCommand(pRow->nID, pRow->pfnCommand);
         if (pRow->pfnUpdate)
@@ -116,9 +123,11 @@ int CMainFrame::OnCreate(LPCREATESTRUCT lpCreateStruct)
 {
     if (CMDIFrameWnd::OnCreate(lpCreateStruct) == -1)
         return -1;
-    static const UINT kIndicators[] = {ID_SEPARATOR};
-    if (!m_wndStatusBar.Create(this) || !m_wndStatusBar.SetIndicators(kIndicators, 1))
+    if (!m_wndStatusBar.CreateForFrame(this))
         return -1;
+    if (!CreateToolBars())
+        return -1;
+    SetToolTips();
     SetTimer(kAutoSaveTimer, 500);
     m_pDropTarget = std::make_unique<CFileDropTarget>(this);
     m_pDropTarget->Register(this);
@@ -162,6 +171,8 @@ void CMainFrame::SavePlacement()
     const auto bytes = WindowPlacementToBytes(placement);
     CRegKey key("", TRUE, kHiveCurrentUser);
     key.SetBinary(kPlacementValue, bytes.data(), static_cast<int>(bytes.size()));
+    // The bars' layout is kept with the placement it was made for.
+    SaveToolBarState();
 }
 
 void CMainFrame::SetStatusText(const char* pszText)

@@ -4,12 +4,13 @@
 // check. Closing is refused while playing; otherwise the window placement is kept for the next
 // start.
 // Thread: user-interface thread. Owned by its window.
+#include <array>
 #include <memory>
 #include <vector>
 
 #include "platform/ui/CMDIFrameWnd.h"
-#include "platform/ui/CStatusBar.h"
 #include "shell/ui/MDIHost.h"
+#include "shell/ui/MainStatusBar.h"
 
 // The main frame's resource id: its title string, menu and icon.
 constexpr UINT IDR_MAINFRAME = 156;
@@ -26,6 +27,7 @@ constexpr UINT kPowerResumeCritical = 6;
 constexpr UINT kPowerResumeSuspend = 7;
 constexpr UINT kPowerResumeAutomatic = 18;
 
+class CFlatBar;
 class COleDropTarget;
 class CSeq;
 
@@ -59,6 +61,7 @@ public:
     // pSeq; until those bars exist there is nothing to show it in.
     void UpdateTimeDisplays(int nNowTicks, CSeq* pSeq);
     void InvalidateStatusBar();
+    CMainStatusBar& GetStatusBar() { return m_wndStatusBar; }
     // Bits of the hardware the frame holds released (bit 0 the audio graph, bit 1 the hardware
     // MIDI outputs); only SuspendHardware and ResumeHardware change them.
     UINT m_nSuspendedHardware = 0;
@@ -84,6 +87,15 @@ public:
     // The registered message the driver posts them with; its wParam is the format.
     UINT GetQuarterFrameMessage() const { return m_nQuarterFrameMsg; }
 
+    // The tool bar of a row of the tool-bar table (MainFrameBars.h); null out of range.
+    CFlatBar* GetToolBar(int nRow) const;
+    // Switches the flat look of every tool bar; "FlatToolbars" keeps it when the frame closes.
+    void ToggleFlatToolBars();
+    BOOL AreToolBarsFlat() const { return m_bFlatToolBars; }
+    // Gives every control bar of the program tool tips, or takes them away, as the program's
+    // tool-tip switch says.
+    void SetToolTips();
+
 protected:
     int OnCreate(LPCREATESTRUCT lpCreateStruct) override;
     BOOL OnCreateClient(LPCREATESTRUCT lpcs, CCreateContext* pContext) override;
@@ -100,6 +112,18 @@ protected:
 
 private:
     void SavePlacement();
+    // The tool bars, docked in their rows at the top, then the saved layout unless the
+    // command line asked for the default one; FALSE when a bar could not be made.
+    BOOL CreateToolBars();
+    void DockToolBars();
+    void SaveToolBarState();
+    void AddToolBarCommands();
+    // Mute, solo and arm all (MainFrameTracks.cpp).
+    void AddTrackStateCommands();
+    // The read-me and the web site (MainFrameHelp.cpp).
+    void AddHelpCommands();
+    // Shows or hides a bar; a bar shown outside the frame floats at the frame's centre.
+    void ToggleToolBar(int nRow);
     void AddGoToCommands();
     // Loop, punch and marker commands (LoopPunchCommands.cpp).
     void AddLoopPunchCommands();
@@ -108,7 +132,9 @@ private:
     // The quick start (as the start offers it) on demand; "ShowQuickStart" takes its check box.
     void ShowQuickStart();
 
-    CStatusBar m_wndStatusBar;
+    CMainStatusBar m_wndStatusBar;
+    std::array<std::unique_ptr<CFlatBar>, 11> m_toolBars;
+    BOOL m_bFlatToolBars = TRUE;
     std::unique_ptr<COleDropTarget> m_pDropTarget;   // accepts dropped files while open
     bool m_bMenusPruned = false;
     bool m_bAppActive = true;

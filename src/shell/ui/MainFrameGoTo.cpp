@@ -9,6 +9,7 @@
 #include "shell/ui/MainFrame.h"
 #include "shell/ui/ZentrickApp.h"
 #include "shell/ui/ZentrickDoc.h"
+#include "shell/ui/resources.h"
 #include "uikit/ui/ActiveObjects.h"
 
 namespace {

@@ -467,8 +467,10 @@ BOOL CZentrickApp::OnIdle(LONG lCount)
     CZentrickDoc* pActive = GetActiveProjectDoc();
     CZentrickDoc* pTarget = m_bPlaying ? FindProjectOfSeq(CTransport::GetPlaySequence()) : pActive;
     CMainFrame* pFrame = GetMainFrame();
-    // Not playing: the status bar's dropout report (its own issue) looks for a new dropout here;
-    // the active project's audio graph is rebuilt when it asks to be.
+    // Not playing: the status bar looks for a new dropout; the active project's audio graph is
+    // rebuilt when it asks to be.
+    if (!m_bPlaying && pFrame)
+        pFrame->GetStatusBar().CheckDropout();
     if (!m_bPlaying && pActive)
         RebuildFilterGraphIfDue(pActive, pFrame);
     const bool bPolled = !m_bPlaying || IsTransportPollDue(m_nNewTimeUpdateDeltaMs);

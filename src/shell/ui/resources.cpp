@@ -1,4 +1,5 @@
 #include "shell/ui/resources.h"
+#include "uikit/ui/resources.h"
 
 #include <array>
 #include <iterator>
@@ -19,6 +20,7 @@
 #include "shell/ui/FileSaveDlg.h"
 #include "shell/ui/MarkMidiDlg.h"
 #include "shell/ui/MainFrame.h"
+#include "shell/ui/MainStatusBar.h"
 #include "shell/ui/RecentFileList.h"
 #include "shell/ui/ZentrickApp.h"
 #include "shell/ui/ZentrickDocTemplate.h"
@@ -50,6 +52,61 @@ void RegisterShellUiResources()
         {IDS_RESET_TITLE, "Reset Button"},
         {ID_TRANSPORT_RESET, "Stop and silence any stuck notes"},
         {IDS_SWITCH_TO_SMPTE, "SMPTE/MTC timecode detected!\n\nSwitch clock source to SMPTE/MTC and start playback?"},
+        {IDS_TOOLBAR_STANDARD, "Стандарт"},
+        {IDS_TOOLBAR_NOW, "Позиция"},
+        {IDS_TOOLBAR_TRANSPORT, "Транспорт"},
+        {IDS_TOOLBAR_MARKERS, "Маркеры"},
+        {IDS_TOOLBAR_SELECT, "Выбор"},
+        {IDS_TOOLBAR_LOOP, "Цикл / Автоперемещение"},
+        {IDS_TOOLBAR_VIEW, "Вид"},
+        {IDS_TOOLBAR_TEMPO, "Темп"},
+        {IDS_TOOLBAR_METRONOME, "Метроном"},
+        {IDS_TOOLBAR_RECORD, "Запись"},
+        {IDS_TOOLBAR_PLAYBACK_STATE, "Состояние воспроизведения"},
+        {ID_VIEW_TOOLBAR_STANDARD, "Показать или скрыть панель Стандарт\nСтандарт"},
+        {ID_VIEW_TOOLBAR_NOW, "Показать или скрыть панель Позиция\nПозиция"},
+        {ID_VIEW_TOOLBAR_TRANSPORT, "Показать или скрыть панель Транспорт\nТранспорт"},
+        {ID_VIEW_TOOLBAR_MARKERS, "Показать или скрыть панель Маркеры\nМаркеры"},
+        {ID_VIEW_TOOLBAR_SELECT, "Показать или скрыть панель Выбор\nВыбор"},
+        {ID_VIEW_TOOLBAR_LOOP, "Показать или скрыть панель Цикл\nЦикл"},
+        {ID_VIEW_TOOLBAR_VIEW, "Показать или скрыть панель Вид\nВид"},
+        {ID_VIEW_TOOLBAR_TEMPO, "Показать или скрыть панель Темп\nТемп"},
+        {ID_VIEW_TOOLBAR_METRONOME, "Показать или скрыть панель Метроном\nМетроном"},
+        {ID_VIEW_TOOLBAR_RECORD, "Показать или скрыть панель Запись\nЗапись"},
+        {ID_VIEW_TOOLBAR_PLAYBACK_STATE, "Показать или скрыть панель Состояние воспроизведения\nСостояние"},
+        {ID_EDIT_CUT, "Вырезать выделенное в буфер обмена\nВырезать"},
+        {ID_EDIT_COPY, "Копировать выделенное в буфер обмена\nКопировать"},
+        {ID_EDIT_UNDO, "Отменить последнее действие\nОтменить"},
+        {ID_EDIT_REDO, "Повторить отменённое действие\nПовторить"},
+        {ID_TRANSPORT_REWIND, "Перейти к началу\nВ начало"},
+        {ID_TRANSPORT_PLAY, "Начать или остановить воспроизведение\nВоспроизведение"},
+        {ID_TRANSPORT_STOP, "Остановить воспроизведение\nСтоп"},
+        {ID_TRANSPORT_RECORD, "Начать запись\nЗапись"},
+        {ID_GOTO_PREVIOUS_MEASURE, "Перейти к предыдущему такту\nПредыдущий такт"},
+        {ID_GOTO_NEXT_MEASURE, "Перейти к следующему такту\nСледующий такт"},
+        {ID_GOTO_END, "Перейти к концу\nВ конец"},
+        {ID_MUTE_ALL, "Приглушить или включить все треки\nПриглушить все"},
+        {ID_SOLO_ALL, "Соло всех треков или снять его\nСоло все"},
+        {ID_ARM_ALL, "Подготовить все треки к записи или снять подготовку\nПодготовить все"},
+        {ID_MONO_PLAYBACK, "Воспроизводить в моно\nМоно"},
+        {ID_HELP_README, "Открыть файл с последними сведениями о программе\nПрочтите меня"},
+        {ID_HELP_WEB_SITE, "Открыть сайт Zentrick в браузере\nZentrick в Интернете"},
+        {IDS_README_MISSING, "Cannot find the README.RTF file."},
+        {IDS_README_FAILED, "Unknown error trying to open README.RTF."},
+        {IDS_README_FILE, "README.txt"},
+        {IDS_WEB_SITE_DEFAULT, "https://www.zentrick.example/"},
+        {ID_INDICATOR_METERS, "Нагрузка процессора и диска"},
+        {IDS_METER_CPU, "CPU: %02d%%"},
+        {IDS_METER_CPU_OVERLOAD, "CPU: Внимание"},
+        {IDS_METER_DISK, "Диск: %02d%%"},
+        {IDS_METER_DISK_OVERLOAD, "Диск: Внимание"},
+        {IDS_PANE_DROPOUT, "DROPOUT"},
+        {IDS_PANE_MUTED, "Приглушить"},
+        {IDS_PANE_SOLOED, "Соло"},
+        {IDS_PANE_ARMED, "Arm"},
+        {IDS_PANE_AUDIO_STOPPED, "Звук Остановлен"},
+        {IDS_PANE_AUDIO_RUNNING, "Звук Запущен"},
+        {IDS_PANE_DISK_FREE, "Диск: %dMB (%d%%)"},
     };
     GetResources().RegisterStrings("shell", kStrings);
 
@@ -132,6 +189,17 @@ void RegisterShellUiResources()
         MenuPopup("Halbrek Z-9", {MenuItem("Смешевание устройствами...", ID_Z9_MIXER_WINDOW),
                                   MenuItem("Эффекты...", ID_Z9_EFFECT_WINDOW),
                                   MenuItem("Цифровая защита копирования...", ID_Z9_COPY_PROTECT)});
+    // The tool bars' visibility, in both frames' View menus.
+    const CMenuTemplateItem toolBarsMenu = MenuPopup(
+        "Панели инструментов",
+        {MenuItem("Стандарт", ID_VIEW_TOOLBAR_STANDARD), MenuItem("Позиция", ID_VIEW_TOOLBAR_NOW),
+         MenuItem("Транспорт", ID_VIEW_TOOLBAR_TRANSPORT), MenuItem("Маркеры", ID_VIEW_TOOLBAR_MARKERS),
+         MenuItem("Выбор", ID_VIEW_TOOLBAR_SELECT), MenuItem("Цикл / Автоперемещение", ID_VIEW_TOOLBAR_LOOP),
+         MenuItem("Вид", ID_VIEW_TOOLBAR_VIEW), MenuItem("Темп", ID_VIEW_TOOLBAR_TEMPO),
+         MenuItem("Метроном", ID_VIEW_TOOLBAR_METRONOME), MenuItem("Запись", ID_VIEW_TOOLBAR_RECORD),
+         MenuItem("Состояние воспроизведения", ID_VIEW_TOOLBAR_PLAYBACK_STATE)});
+    const CMenuTemplateItem helpMenu = MenuPopup(
+        "&Справка", {MenuItem("Прочтите меня", ID_HELP_README), MenuItem("Zentrick в Интернете", ID_HELP_WEB_SITE)});
     // Without a project only new, open and exit make sense.
     CMenuTemplate mainMenu = {
         MenuPopup("&Файл", {MenuItem("&Создать", ID_FILE_NEW),
@@ -139,7 +207,9 @@ void RegisterShellUiResources()
                             MenuItem("&Открыть...", ID_FILE_OPEN), MenuSeparator(),
                             MenuItem("Последний файл", ID_FILE_MRU_FILE1), MenuSeparator(),
                             MenuItem("В&ыход", ID_APP_EXIT)}),
+        MenuPopup("&Вид", {toolBarsMenu}),
         deviceMenu,
+        helpMenu,
     };
     AddAcceleratorTexts(mainMenu, {&mainKeys});
     GetResources().RegisterMenu("shell", IDR_MAINFRAME, mainMenu);
@@ -151,19 +221,21 @@ void RegisterShellUiResources()
                             MenuItem("Сохранить &как...", ID_FILE_SAVE_AS), MenuSeparator(),
                             MenuItem("Последний файл", ID_FILE_MRU_FILE1), MenuSeparator(),
                             MenuItem("В&ыход", ID_APP_EXIT)}),
-        MenuPopup("&Вид", {MenuItem("События", ID_VIEW_EVENT_LIST), MenuItem("Информация...", ID_VIEW_FILE_INFO),
+        MenuPopup("&Вид", {MenuItem("События", ID_VIEW_EVENT_LIST), MenuItem("Пианино", ID_VIEW_PIANO_ROLL),
+                           MenuItem("Информация...", ID_VIEW_FILE_INFO),
                            MenuItem("Темп", ID_VIEW_TEMPO), MenuItem("Показать Время", ID_VIEW_BIG_TIME),
-                           MenuItem("Видео", ID_VIEW_VIDEO)}),
+                           MenuItem("Видео", ID_VIEW_VIDEO), MenuSeparator(), toolBarsMenu}),
         MenuPopup("&Транспорт", {MenuItem("Следующий маркер", ID_TRANSPORT_NEXT_MARKER),
                                  MenuItem("Предыдущий маркер", ID_TRANSPORT_PREVIOUS_MARKER), MenuSeparator(),
                                  MenuItem("Цикл вкл/выкл", ID_TRANSPORT_LOOP),
-                                 MenuItem("Цикл по выделению", ID_TRANSPORT_LOOP_FROM_SELECTION),
-                                 MenuItem("Цикл / Автоперемещение...", ID_TRANSPORT_LOOP_OPTIONS), MenuSeparator(),
+                                 MenuItem("Цикл по выделению", ID_SET_LOOP_POINTS),
+                                 MenuItem("Цикл / Автоперемещение...", ID_AUTO_SHUTTLE), MenuSeparator(),
                                  MenuItem("Пробивание вкл/выкл", ID_TRANSPORT_PUNCH),
-                                 MenuItem("Пробивание по выделению", ID_TRANSPORT_PUNCH_FROM_SELECTION),
-                                 MenuItem("Опции записи...", ID_TRANSPORT_RECORD_OPTIONS), MenuSeparator(),
+                                 MenuItem("Пробивание по выделению", ID_SET_PUNCH_POINTS),
+                                 MenuItem("Опции записи...", ID_RECORD_OPTIONS), MenuSeparator(),
                                  MenuItem("Сброс", ID_TRANSPORT_RESET)}),
         deviceMenu,
+        helpMenu,
     };
     AddAcceleratorTexts(projectMenu, {&mainKeys, &projectKeys});
     GetResources().RegisterMenu("shell", IDR_PROJECT, projectMenu);
@@ -243,4 +315,91 @@ void RegisterShellUiResources()
             "22222222222222222222"},
     };
     GetResources().RegisterBitmaps("shell", kBitmaps);
+
+    // The main frame's tool bars; their pictures sit in the bitmaps that replace the
+    // resources' own (black, grey, silver and white take the button colours).
+    static const CToolBarResource kToolBars[] = {
+        {IDR_TOOLBAR_STANDARD, {16, 15, {ID_FILE_NEW, ID_FILE_OPEN, ID_FILE_SAVE, ID_SEPARATOR, ID_EDIT_CUT, ID_EDIT_COPY,
+                                         ID_EDIT_PASTE, ID_SEPARATOR, ID_EDIT_UNDO, ID_EDIT_REDO}}},
+        {IDR_TOOLBAR_TRANSPORT, {16, 15, {ID_TRANSPORT_REWIND, ID_GOTO_PREVIOUS_MEASURE, ID_TRANSPORT_PLAY,
+                                          ID_TRANSPORT_STOP, ID_TRANSPORT_RECORD, ID_GOTO_NEXT_MEASURE, ID_GOTO_END}}},
+        {IDR_TOOLBAR_VIEW, {16, 15, {ID_VIEW_BIG_TIME, ID_VIEW_VIDEO, ID_VIEW_FILE_INFO}}},
+        {IDR_TOOLBAR_PLAYBACK_STATE, {16, 15, {ID_MUTE_ALL, ID_SOLO_ALL, ID_ARM_ALL, ID_SEPARATOR, ID_MONO_PLAYBACK}}},
+    };
+    GetResources().RegisterToolBars("shell", kToolBars);
+    // New, open, save; cut, copy, paste; undo, redo.
+    static const char kStandardPixels[] =
+        "77700000000077777777777777777777777777777777777777777777777777777777777777777777777770000777777777777777777777777777777777777777"
+        "7770FFFFFFF007777777777770007777700000000000007777770777770777770000000077777777700000BB0000077777777777777777777777777777777777"
+        "7770FFFFFFF0F0777777777707770707704400000000407777770777770777770FFFFFF007777777033300000033077777770777777777777777777777707777"
+        "7770FFFFFFF000077777777777777007704400000000407777770777770777770F000FF0F07777770330BBBBBB03077777700777777777777777777777700777"
+        "7770FFFFFFFFFF077000777777770007704400000000407777770077700777770FFFFFF000000000033000000003007777040000000077777777000000004007"
+        "7770FFFFFFFFFF070BFB000000077777704400000000407777777077707777770F0000000FFFFFF00330FFFFFF0F007770444444444477777777444444444407"
+        "7770FFFFFFFFFF070FBFBFBFBF077777704444444444407777777007007777770FFFFFF0F000FF0003330FFFFF0FF07777040000000477777777400000004077"
+        "7770FFFFFFFFFF070BFBFBFBFB077777704444444444407777777700077777770F00000FFFFFF0F00330F00F0F00000777700777770477777777407777700777"
+        "7770FFFFFFFFFF070FBFB00000000077704400000004407777777770777777770FFFFFF0F000000F0330FFFFFFFFFF0777770777770477777777407777707777"
+        "7770FFFFFFFFFF070BFB033333333077704400004404407777777740477777770F00000FFFFFFFF00330F0000000FF0777777777770477777777407777777777"
+        "7770FFFFFFFFFF070FB0333333330777704400004404407777774440444777770FFFFFF0F000000F0330FFFFFFFFFF0777777777704777777777740777777777"
+        "7770FFFFFFFFFF070B03333333307777704400004404407777747747477477770000000FFFFFFFF00330F0000000FF0777777777047777777777774077777777"
+        "7770FFFFFFFFFF0700333333330777777704000000000077777477474774777777777770F000000F0330FFFFFFFFFF0777777700477777777777777400777777"
+        "777000000000000700000000000777777770000000000077777477474774777777777770FFFFFFFF000000000000000077777777777777777777777777777777"
+        "77777777777777777777777777777777777777777777777777774477744777777777777000000000777777777777777777777777777777777777777777777777";
+    // Rewind, previous measure, play, stop, record, next measure, end.
+    static const char kTransportPixels[] =
+        "7777777777777777777777777777777777777777777777777777777777777777777777777777777777777777777777777777777777777777"
+        "7777777777777777777777777777777777777777777777777777777777777777777777777777777777777777777777777777777777777777"
+        "7777777777777777777777777777777777777077777777777777777777777777777777777777777777777777777777777777777777777777"
+        "7700777770777770777007777777077777777007777777777777000000007777777777000077777777707777777007770777770777770077"
+        "77007777007777007770077777700777777770A0777777777777000000007777777700999900777777700777777007770077770077770077"
+        "77007770007770007770077777000777777770AA077777777777000000007777777709999990777777700077777007770007770007770077"
+        "77007700007700007770077770000777777770AAA07777777777000000007777777099999999077777700007777007770000770000770077"
+        "77007000007000007770077700000777777770AAAA0777777777000000007777777099999999077777700000777007770000070000070077"
+        "77007700007700007770077770000777777770AAA07777777777000000007777777099999999077777700007777007770000770000770077"
+        "77007770007770007770077777000777777770AA077777777777000000007777777709999990777777700077777007770007770007770077"
+        "77007777007777007770077777700777777770A0777777777777000000007777777700999900777777700777777007770077770077770077"
+        "7700777770777770777007777777077777777007777777777777777777777777777777000077777777707777777007770777770777770077"
+        "7777777777777777777777777777777777777077777777777777777777777777777777777777777777777777777777777777777777777777"
+        "7777777777777777777777777777777777777777777777777777777777777777777777777777777777777777777777777777777777777777"
+        "7777777777777777777777777777777777777777777777777777777777777777777777777777777777777777777777777777777777777777";
+    // Big time, video, file information.
+    static const char kViewPixels[] =
+        "777777777777777777777777777777777777777777777777"
+        "777770000007777777777777777777777777744444477777"
+        "77700FFFFFF00777700000000000777777744FFFFFF44777"
+        "770FFFF0FFFFF077708F8F8F8F807777774FFFF44FFFF477"
+        "770FFFF0FFFFF0777000000000007700774FFFF44FFFF477"
+        "70FFFFF0FFFFFF0770CCCCCCCCC0700074FFFFFFFFFFFF47"
+        "70FFFFF0FFFFFF0770CCCCCCCCC0000074FFFF444FFFFF47"
+        "70FFFFF0000FFF0770CCCCCCCCC0000074FFFFF44FFFFF47"
+        "70FFFFFFFFFFFF0770CCCCCCCCC0000074FFFFF44FFFFF47"
+        "70FFFFFFFFFFFF0770CCCCCCCCC0700074FFFFF44FFFFF47"
+        "770FFFFFFFFFF0777000000000007700774FFF4444FFF477"
+        "770FFFFFFFFFF077708F8F8F8F807777774FFFFFFFFFF477"
+        "77700FFFFFF00777700000000000777777744FFFFFF44777"
+        "777770000007777777777777777777777777744444477777"
+        "777777777777777777777777777777777777777777777777";
+    // Mute, solo and arm all; mono.
+    static const char kPlaybackStatePixels[] =
+        "7777777777777777777777777777777777777777777777777777777777777777"
+        "7777777777777777777777777777777777777777777777777777777777777777"
+        "7700000000000777770000000000077777000000000007777777777770777777"
+        "770BBBBBBBBB0777770AAAAAAAAA077777099999999907777777777700777777"
+        "770B0BBBBB0B0777770AAA0000AA0777770900009999077777777770F0777777"
+        "770B00BBB00B0777770AA0AAAAAA077777090999099907777770000FF0777777"
+        "770B0B0B0B0B0777770AA0AAAAAA077777090999099907777770FF0FF0777777"
+        "770B0BB0BB0B0777770AAA000AAA077777090000999907777770FF0FF0777777"
+        "770B0BBBBB0B0777770AAAAAA0AA077777090909999907777770FF0FF0777777"
+        "770B0BBBBB0B0777770AAAAAA0AA077777090990999907777770000FF0777777"
+        "770BBBBBBBBB0777770AA0000AAA0777770909990999077777777770F0777777"
+        "7700000000000777770000000000077777000000000007777777777700777777"
+        "7777777777777777777777777777777777777777777777777777777770777777"
+        "7777777777777777777777777777777777777777777777777777777777777777"
+        "7777777777777777777777777777777777777777777777777777777777777777";
+    static const CBitmapResource kToolBarBitmaps[] = {
+        {IDB_TOOLBAR_STANDARD_256, 128, 15, kSixteenColourTable, kStandardPixels},
+        {IDB_TOOLBAR_TRANSPORT_256, 112, 15, kSixteenColourTable, kTransportPixels},
+        {IDB_TOOLBAR_VIEW_256, 48, 15, kSixteenColourTable, kViewPixels},
+        {IDB_TOOLBAR_PLAYBACK_STATE_256, 64, 15, kSixteenColourTable, kPlaybackStatePixels},
+    };
+    GetResources().RegisterBitmaps("shell", kToolBarBitmaps);
 }

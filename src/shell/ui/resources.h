@@ -12,6 +12,8 @@ constexpr UINT ID_VIEW_FILE_INFO = 32842;
 constexpr UINT ID_VIEW_TEMPO = 32882;
 constexpr UINT ID_VIEW_BIG_TIME = 32886;
 constexpr UINT ID_VIEW_VIDEO = 32904;
+// Opens a piano roll; with Shift held always a new one.
+constexpr UINT ID_VIEW_PIANO_ROLL = 32803;
 constexpr UINT ID_FILE_NEW = 0xE100;
 constexpr UINT ID_FILE_OPEN = 0xE101;
 constexpr UINT ID_FILE_CLOSE = 0xE102;
@@ -33,15 +35,83 @@ constexpr UINT IDS_RESET_NOTE_OFFS = 16535;
 constexpr UINT IDS_RESET_CONTROLLERS = 16536;
 constexpr UINT IDS_RESET_TITLE = 16537;
 constexpr UINT ID_TRANSPORT_LOOP = 32953;
-constexpr UINT ID_TRANSPORT_LOOP_FROM_SELECTION = 33022;
 constexpr UINT ID_TRANSPORT_PUNCH = 32954;
-constexpr UINT ID_TRANSPORT_PUNCH_FROM_SELECTION = 32976;
 constexpr UINT ID_TRANSPORT_AUTOMATION_PUNCH_FROM_SELECTION = 33618;
 constexpr UINT ID_TRANSPORT_NEXT_MARKER = 32824;
 constexpr UINT ID_TRANSPORT_PREVIOUS_MARKER = 32823;
-constexpr UINT ID_TRANSPORT_LOOP_OPTIONS = 32900;
-constexpr UINT ID_TRANSPORT_RECORD_OPTIONS = 32901;
-constexpr UINT ID_TRANSPORT_AUTOMATION_RECORD_OPTIONS = 33547;
+
+// The commands the standard tool bars send that other parts of the program handle.
+constexpr UINT ID_EDIT_COPY = 57634;
+constexpr UINT ID_EDIT_CUT = 57635;
+constexpr UINT ID_EDIT_PASTE = 57637;
+constexpr UINT ID_EDIT_UNDO = 57643;
+constexpr UINT ID_EDIT_REDO = 57644;
+constexpr UINT ID_TRANSPORT_RECORD = 32796;
+constexpr UINT ID_TRANSPORT_PLAY = 32797;
+constexpr UINT ID_TRANSPORT_REWIND = 32798;
+constexpr UINT ID_TRANSPORT_STOP = 32799;
+// The global track commands of the Playback State bar.
+constexpr UINT ID_MUTE_ALL = 33282;
+constexpr UINT ID_SOLO_ALL = 33283;
+constexpr UINT ID_ARM_ALL = 33284;
+constexpr UINT ID_MONO_PLAYBACK = 33425;
+
+// The Help menu's read-me in the data folder and the maker's web site ("Zentrick URL" under
+// the machine's settings, else the default string).
+constexpr UINT ID_HELP_README = 32983;
+constexpr UINT ID_HELP_WEB_SITE = 32984;
+constexpr UINT IDS_README_MISSING = 16599;
+constexpr UINT IDS_README_FAILED = 16600;
+constexpr UINT IDS_README_FILE = 16898;
+constexpr UINT IDS_WEB_SITE_DEFAULT = 17129;
+constexpr const char* kWebSiteValue = "Zentrick URL";
+
+// The main frame's tool bars: their tool-bar resources, the pictures that replace the
+// resources' images, titles and the View-menu commands that show or hide them.
+constexpr UINT IDR_TOOLBAR_STANDARD = 156;
+constexpr UINT IDR_TOOLBAR_TRANSPORT = 161;
+constexpr UINT IDR_TOOLBAR_VIEW = 194;
+constexpr UINT IDR_TOOLBAR_MARKERS = 356;
+constexpr UINT IDR_TOOLBAR_TEMPO = 360;
+constexpr UINT IDR_TOOLBAR_RECORD = 364;
+constexpr UINT IDR_TOOLBAR_LOOP = 390;
+constexpr UINT IDR_TOOLBAR_SELECT = 392;
+constexpr UINT IDR_TOOLBAR_NOW = 395;
+constexpr UINT IDR_TOOLBAR_METRONOME = 553;
+constexpr UINT IDR_TOOLBAR_PLAYBACK_STATE = 603;
+constexpr UINT IDB_TOOLBAR_VIEW_256 = 808;
+constexpr UINT IDB_TOOLBAR_LOOP_256 = 812;
+constexpr UINT IDB_TOOLBAR_MARKERS_256 = 816;
+constexpr UINT IDB_TOOLBAR_PLAYBACK_STATE_256 = 819;
+constexpr UINT IDB_TOOLBAR_STANDARD_256 = 820;
+constexpr UINT IDB_TOOLBAR_NOW_256 = 821;
+constexpr UINT IDB_TOOLBAR_TRANSPORT_256 = 822;
+constexpr UINT IDB_TOOLBAR_SELECT_256 = 823;
+constexpr UINT IDB_TOOLBAR_TEMPO_256 = 824;
+constexpr UINT IDB_TOOLBAR_RECORD_256 = 826;
+constexpr UINT IDB_TOOLBAR_METRONOME_256 = 827;
+constexpr UINT IDS_TOOLBAR_STANDARD = 16443;
+constexpr UINT IDS_TOOLBAR_VIEW = 16444;
+constexpr UINT IDS_TOOLBAR_TRANSPORT = 16445;
+constexpr UINT IDS_TOOLBAR_SELECT = 16447;
+constexpr UINT IDS_TOOLBAR_MARKERS = 16448;
+constexpr UINT IDS_TOOLBAR_LOOP = 16449;
+constexpr UINT IDS_TOOLBAR_RECORD = 16450;
+constexpr UINT IDS_TOOLBAR_TEMPO = 16451;
+constexpr UINT IDS_TOOLBAR_NOW = 16452;
+constexpr UINT IDS_TOOLBAR_METRONOME = 16952;
+constexpr UINT IDS_TOOLBAR_PLAYBACK_STATE = 18060;
+constexpr UINT ID_VIEW_TOOLBAR_TRANSPORT = 32944;
+constexpr UINT ID_VIEW_TOOLBAR_VIEW = 32945;
+constexpr UINT ID_VIEW_TOOLBAR_STANDARD = 32946;
+constexpr UINT ID_VIEW_TOOLBAR_MARKERS = 32973;
+constexpr UINT ID_VIEW_TOOLBAR_RECORD = 32974;
+constexpr UINT ID_VIEW_TOOLBAR_TEMPO = 32975;
+constexpr UINT ID_VIEW_TOOLBAR_LOOP = 33023;
+constexpr UINT ID_VIEW_TOOLBAR_SELECT = 33024;
+constexpr UINT ID_VIEW_TOOLBAR_NOW = 33025;
+constexpr UINT ID_VIEW_TOOLBAR_METRONOME = 33150;
+constexpr UINT ID_VIEW_TOOLBAR_PLAYBACK_STATE = 33285;
 
 // Registers the main frame's and the project document's titles and menus. Harmless when
 // repeated.

@@ -18,6 +18,7 @@
 #include "platform/ui/ScrollBar.h"
 #include "platform/ui/SystemMetrics.h"
 #include "platform/ui/WinDefs.h"
+#include "trackview/ui/resources.h"
 #include "uikit/ColorTable.h"
 #include "uikit/ui/BaseApp.h"
 #include "uikit/ui/SplitterWndEx.h"
@@ -43,6 +44,11 @@ CXTimeRulerView::CXTimeRulerView() : CTimeRulerBase(TRUE)
         AddCommand(nID, [this, nFormat] { SetDisplayFormat(nFormat); });
         AddUpdateCommandUI(nID, [this, nFormat](CCmdUI* pCmdUI) { pCmdUI->SetRadio(m_nFormat == nFormat); });
     }
+    AddCommand(ID_CLIPS_VIEW_OPTIONS, [this] {
+        if (m_pClipsPane)
+            m_pClipsPane->SendMessage(WM_COMMAND, ID_CLIPS_VIEW_OPTIONS, 0);
+    });
+    AddUpdateCommandUI(ID_CLIPS_VIEW_OPTIONS, [this](CCmdUI* pCmdUI) { pCmdUI->Enable(m_pClipsPane != nullptr); });
 }
 
 void CXTimeRulerView::SetScale(float z)
@@ -259,18 +265,27 @@ void CXTimeRulerView::OnLButtonDown(UINT nFlags, CPoint point)
         if (m_pScrub->IsScrubbing())
             return;
     }
-    CSeq* pSeq = GetSeq();
-    if (pSeq && m_bNowOnLeftClick)
-    {
-        IEditTransport* pTransport = GetEditTransport();
-        if (!pTransport || !pTransport->IsPlaying())
-        {
-            const LONGLONG t = m_snapGrid.SnapUTicks(TimeAt(point.x));
-            if (RoundUTicksToTicks(t) != pSeq->GetNowTicks())
-                SetNowFromRuler(t);
-        }
-    }
+    if (m_bNowOnLeftClick)
+        SetNowFromClick(point.x);
     CTimeRulerBase::OnLButtonDown(nFlags, point);
+}
+
+void CXTimeRulerView::SetNowFromClick(int x)
+{
+    CSeq* pSeq = GetSeq();
+    IEditTransport* pTransport = GetEditTransport();
+    if (!pSeq || (pTransport && pTransport->IsPlaying()))
+        return;
+    const LONGLONG t = m_snapGrid.SnapUTicks(TimeAt(x));
+    if (RoundUTicksToTicks(t) != pSeq->GetNowTicks())
+        SetNowFromRuler(t);
+}
+
+void CXTimeRulerView::ShowContextMenu(CPoint point)
+{
+    if (m_bNowOnRightClick)
+        SetNowFromClick(point.x);
+    TrackRulerMenu(IDR_TRACK_RULER, point);
 }
 
 void CXTimeRulerView::OnMouseMove(UINT nFlags, CPoint point)

@@ -71,8 +71,13 @@ public:
     int GetDisplayFormat() const { return m_nFormat; }
     void SetDisplayFormat(int nFormat);
 
-    // The frame's "SetNowOnLeftClick" option: a press in the ruler moves the now time.
+    // The frame's "SetNowOnLeftClick" and "SetNowOnRightClick" options: a left press, or a
+    // right click away from markers, moves the now time.
     void SetNowOnLeftClick(bool bOn) { m_bNowOnLeftClick = bOn; }
+    void SetNowOnRightClick(bool bOn) { m_bNowOnRightClick = bOn; }
+    // The clips pane, which takes the view options command of the ruler's menu; until the
+    // frame sets one the command is disabled.
+    void SetClipsPane(CWnd* pClipsPane) { m_pClipsPane = pClipsPane; }
     void SetScrubHook(IScrubHook* pHook) { m_pScrub = pHook; }
     void SetStatusTime(StatusTimeFn pfn) { m_pfnStatusTime = pfn; }
 
@@ -85,6 +90,7 @@ protected:
     void OnLButtonDown(UINT nFlags, CPoint point) override;
     void OnLButtonUp(UINT nFlags, CPoint point) override;
     void OnMouseMove(UINT nFlags, CPoint point) override;
+    void ShowContextMenu(CPoint point) override;
 
     int XOf(LONGLONG nTime) const override { return m_scale.TimeToPixel(nTime - m_nStart); }
     LONGLONG TimeAt(int nX) const override { return m_nStart + m_scale.PixelToTime(nX); }
@@ -107,6 +113,9 @@ private:
     void DrawScaleMarks(CDC* pDC, const CRect& rcClip, const CScaleLayout& layout, bool bSmpte);
     void DrawTick(CDC* pDC, int x, int y0);
     CSampleAxis SampleAxis() const;
+    // A click's now time: the snapped time at x, when the transport is not playing and it
+    // differs from the song's now time.
+    void SetNowFromClick(int x);
 
     CUTickRulerScale m_scale;
     float m_fMaxZoom = kXRulerMaxZoom;
@@ -115,6 +124,8 @@ private:
     int m_nFormat = kFormatMeasures;
     BOOL m_bDrawingSuppressed = FALSE;
     bool m_bNowOnLeftClick = true;
+    bool m_bNowOnRightClick = true;
+    CWnd* m_pClipsPane = nullptr;
     IScrubHook* m_pScrub = nullptr;
     StatusTimeFn m_pfnStatusTime = nullptr;
 };

@@ -19,9 +19,6 @@ namespace {
 
 constexpr int kArchiveBufferBytes = 4096;
 
-// The buttons of the sheet's column, top to bottom.
-constexpr int kSheetButtons[] = {IDOK, IDCANCEL, IDHELP};
-
 } // namespace
 
 // --- The bound bases ------------------------------------------------------------------------
@@ -231,7 +228,7 @@ BOOL CGenPropertySheet::OnInitDialog()
                               rcPage.Height(), FALSE);
         }
     } else {
-        ArrangeButtons();
+        ArrangeButtons(GetContentRect(), {IDOK, IDCANCEL, IDHELP});
     }
     SetDlgItemText(ID_APPLY_NOW, "");
     m_pPainter = std::make_unique<CDialogPainter>();
@@ -239,9 +236,8 @@ BOOL CGenPropertySheet::OnInitDialog()
     return bResult;
 }
 
-void CGenPropertySheet::ArrangeButtons()
+CRect CGenPropertySheet::GetContentRect() const
 {
-    // The column stands one dialog base unit right of the page and the tabs, from their top.
     CRect rcContent;
     for (CWnd* pWnd : {GetTabControl(), static_cast<CWnd*>(GetActivePage())}) {
         if (!pWnd || !pWnd->m_hWnd)
@@ -255,32 +251,36 @@ void CGenPropertySheet::ArrangeButtons()
                                                          std::max(rcContent.right, rc.right),
                                                          std::max(rcContent.bottom, rc.bottom));
     }
+    return rcContent;
+}
+
+void CGenPropertySheet::ArrangeButtons(const CRect& rcContent, std::initializer_list<int> buttonIds)
+{
+    // The column stands one dialog base unit right of the content, from its top.
     const CSize base = GetBaseUnits();
     const int x = rcContent.right + base.cx;
     int y = rcContent.top;
     int cxButton = 0;
-    int cyRow = 0;
-    for (int nID : kSheetButtons) {
+    for (int nID : buttonIds) {
         CWnd* pButton = GetDlgItem(nID);
         if (!pButton)
             continue;
         CRect rc;
         pButton->GetWindowRect(&rc);
         ScreenToClient(&rc);
-        cyRow = std::max(cyRow, static_cast<int>(rc.Height()));
         cxButton = std::max(cxButton, static_cast<int>(rc.Width()));
         pButton->MoveWindow(x, y, rc.Width(), rc.Height(), FALSE);
         y += rc.Height() + base.cy / 2;
     }
     if (cxButton == 0)
         return;
-    // One button row less below the page, the column's width more on the right.
+    // No button row below the content any more, the column's width more on the right.
     CRect rcClient;
     GetClientRect(&rcClient);
     CRect rcWindow;
     GetWindowRect(&rcWindow);
     const int cxClient = x + cxButton + base.cx;
-    const int cyClient = std::max(rcClient.Height() - cyRow - base.cy, y);
+    const int cyClient = std::max(static_cast<int>(rcContent.bottom) + MulDiv(7, base.cy, 8), y);
     MoveWindow(rcWindow.left, rcWindow.top, rcWindow.Width() - rcClient.Width() + cxClient,
                rcWindow.Height() - rcClient.Height() + cyClient, FALSE);
 }

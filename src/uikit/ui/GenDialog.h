@@ -7,6 +7,7 @@
 // A page also offers its values as a stream (IPersistStream): one value per added property, in
 // the order added, each in the archive form of VariantArchive.h; presets store that form.
 // Thread: user-interface thread. The properties belong to the owner and must outlive the window.
+#include <initializer_list>
 #include <memory>
 #include <vector>
 
@@ -115,8 +116,12 @@ protected:
     BOOL OnCommand(WPARAM wParam, LPARAM lParam) override;
     void OnDestroy() override;
 
-private:
-    void ArrangeButtons();
+    // The tab control and the active page together, in client coordinates (empty ones left out).
+    CRect GetContentRect() const;
+    // Puts the buttons buttonIds that exist, in this order, in a column one base unit right of
+    // rcContent from its top, each half a base unit's height below the previous, and sizes the
+    // sheet to hold the content and the column.
+    void ArrangeButtons(const CRect& rcContent, std::initializer_list<int> buttonIds);
 
     std::unique_ptr<CDialogPainter> m_pPainter;
 };

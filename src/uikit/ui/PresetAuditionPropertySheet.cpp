@@ -1,11 +1,268 @@
 #include "uikit/ui/PresetAuditionPropertySheet.h"
 
+#include <algorithm>
+
+#include "editing/Command.h"
+#include "editing/EditGuard.h"
+#include "platform/resources/Resources.h"
+#include "platform/ui/CDC.h"
+#include "platform/ui/CtrlDefs.h"
+#include "platform/ui/SystemMetrics.h"
+#include "uikit/ui/resources.h"
+
+namespace {
+
+// The preset row, in the sheet's base units: the combo box's width, each button's width and the
+// row's height; the combo box's list shows this many rows.
+constexpr int kPresetComboUnits = 30;
+constexpr int kPresetButtonUnits = 3;
+constexpr int kPresetRowUnits = 4;
+constexpr int kPresetDropRows = 12;
+
+CString PresetSheetString(UINT nID)
+{
+    const std::string* pText = GetResources().FindString(nID);
+    return pText ? CString(pText->c_str()) : CString();
+}
+
+CRect ClientRectOf(const CWnd* pParent, const CWnd* pChild)
+{
+    CRect rc;
+    pChild->GetWindowRect(&rc);
+    pParent->ScreenToClient(&rc);
+    return rc;
+}
+
+void MoveDownBy(CWnd* pParent, CWnd* pChild, int cy)
+{
+    if (!pChild || !pChild->m_hWnd)
+        return;
+    const CRect rc = ClientRectOf(pParent, pChild);
+    pChild->MoveWindow(rc.left, rc.top + cy, rc.Width(), rc.Height(), FALSE);
+}
+
+} // namespace
+
+// The save and delete buttons of the preset row: a small drawn sign instead of a text.
+class CPresetAuditionPropertySheet::CPresetButton final : public CButton
+{
+public:
+    explicit CPresetButton(bool bSave) : m_bSave(bSave) {}
+
+    void DrawItem(LPDRAWITEMSTRUCT lpDrawItemStruct) override
+    {
+        CDC* pDC = CDC::FromHandle(lpDrawItemStruct->hDC);
+        const CRect rc(lpDrawItemStruct->rcItem);
+        const bool bPressed = (lpDrawItemStruct->itemState & ODS_SELECTED) != 0;
+        const bool bDisabled = (lpDrawItemStruct->itemState & ODS_DISABLED) != 0;
+        pDC->FillSolidRect(&rc, GetSysColor(COLOR_BTNFACE));
+        pDC->Draw3dRect(&rc, GetSysColor(bPressed ? COLOR_BTNSHADOW : COLOR_BTNHIGHLIGHT),
+                        GetSysColor(bPressed ? COLOR_BTNHIGHLIGHT : COLOR_3DDKSHADOW));
+        const int cxSign = std::max(2, std::min(rc.Width(), rc.Height()) / 2 - 1);
+        const int nShift = bPressed ? 1 : 0;
+        const CPoint center(rc.CenterPoint().x + nShift, rc.CenterPoint().y + nShift);
+        const CRect rcSign(center.x - cxSign / 2, center.y - cxSign / 2, center.x + (cxSign + 1) / 2,
+                           center.y + (cxSign + 1) / 2);
+        const COLORREF crSign = GetSysColor(bDisabled ? COLOR_GRAYTEXT : COLOR_BTNTEXT);
+        if (m_bSave) {
+            // A filled box: the state put away.
+            pDC->FillSolidRect(&rcSign, crSign);
+            return;
+        }
+        // A cross: the preset taken away.
+        CPen pen(PS_SOLID, 1, crSign);
+        CPen* pOld = pDC->SelectObject(&pen);
+        pDC->MoveTo(rcSign.left, rcSign.top);
+        pDC->LineTo(rcSign.right, rcSign.bottom);
+        pDC->MoveTo(rcSign.right - 1, rcSign.top);
+        pDC->LineTo(rcSign.left - 1, rcSign.bottom);
+        pDC->SelectObject(pOld);
+    }
+
+private:
+    bool m_bSave;
+};
+
 CPresetAuditionPropertySheet::CPresetAuditionPropertySheet(CBaseDocument* pDoc, const GUID* pCategory,
                                                            CCommand* pCommand, LPCTSTR pszCaption,
                                                            CWnd* pParent, UINT iSelectPage)
     : CGenPropertySheet(pszCaption, pParent, iSelectPage),
       m_pDoc(pDoc),
       m_category(pCategory ? *pCategory : GUID_NULL),
-      m_pCommand(pCommand)
+      m_pCommand(pCommand),
+      m_pSaveButton(std::make_unique<CPresetButton>(true)),
+      m_pDeleteButton(std::make_unique<CPresetButton>(false))
 {
+    AddCommand(IDC_AUDITION, [this] { OnAudition(); });
+    AddCommand(IDC_PRESET_SAVE, [this] {
+        if (m_pPresets && ValidateActivePage())
+            m_pPresets->SaveCurrent();
+    });
+    AddCommand(IDC_PRESET_DELETE, [this] {
+        if (m_pPresets)
+            m_pPresets->DeleteSelected();
+    });
+    AddControlNotify(CBN_SELCHANGE, IDC_PRESET_COMBO, [this] {
+        if (m_pPresets)
+            m_pPresets->LoadSelected();
+    });
+}
+
+CPresetAuditionPropertySheet::~CPresetAuditionPropertySheet() = default;
+
+BOOL CPresetAuditionPropertySheet::OnInitDialog()
+{
+    const BOOL bResult = CGenPropertySheet::OnInitDialog();
+    CWnd* pOk = GetDlgItem(IDOK);
+    if (m_pCommand && m_pCommand->CanAudition() && pOk) {
+        m_audition.Create(PresetSheetString(IDS_AUDITION), WS_CHILD | WS_VISIBLE | WS_TABSTOP | BS_PUSHBUTTON,
+                          ClientRectOf(this, pOk), this, IDC_AUDITION);
+        m_audition.SetFont(pOk->GetFont(), FALSE);
+    }
+    if (m_category != GUID_NULL)
+        CreatePresetRow();
+    CRect rcColumnTop = GetContentRect();
+    if (m_presetCombo.m_hWnd)
+        rcColumnTop.top = std::min(rcColumnTop.top, ClientRectOf(this, &m_presetCombo).top);
+    ArrangeButtons(rcColumnTop, {IDOK, IDCANCEL, IDC_AUDITION, IDHELP});
+    if (CPropertyPage* pPage = GetActivePage(); pPage && pPage->m_hWnd)
+        m_rcPage = ClientRectOf(this, pPage);
+
+    auto* pBoundPage = dynamic_cast<CGenPropertyPage*>(GetActivePage());
+    if (m_presetCombo.m_hWnd && pBoundPage) {
+        m_pPresets = std::make_unique<CPresetCombo>(&m_presetCombo, m_category, this, pBoundPage, nullptr);
+        // A sheet starts without a chosen preset, whatever was chosen in it before.
+        m_pPresets->AttachRecord()->nPreset = -1;
+        m_pPresets->Fill(TRUE);
+        m_pPresets->RememberTab(0);
+    }
+    return bResult;
+}
+
+void CPresetAuditionPropertySheet::CreatePresetRow()
+{
+    const CSize base = GetBaseUnits();
+    const int cyUnit = base.cy / 2;
+    const CRect rcContent = GetContentRect();
+    const CRect rcCombo(rcContent.left, rcContent.top, rcContent.left + kPresetComboUnits * base.cx,
+                        rcContent.top + kPresetRowUnits * cyUnit * kPresetDropRows);
+    m_presetCombo.Create(WS_CHILD | WS_VISIBLE | WS_TABSTOP | WS_VSCROLL | CBS_DROPDOWN | CBS_SORT | CBS_AUTOHSCROLL,
+                         rcCombo, this, IDC_PRESET_COMBO);
+    if (CWnd* pOk = GetDlgItem(IDOK))
+        m_presetCombo.SetFont(pOk->GetFont(), FALSE);
+    // The field may stand taller than the row the units give; the row then takes its height.
+    const int cyField = ClientRectOf(this, &m_presetCombo).Height();
+    const int cyRow = std::max(kPresetRowUnits * cyUnit, cyField);
+    int x = rcCombo.right;
+    for (CPresetButton* pButton : {m_pSaveButton.get(), m_pDeleteButton.get()}) {
+        const UINT nID = pButton == m_pSaveButton.get() ? IDC_PRESET_SAVE : IDC_PRESET_DELETE;
+        pButton->Create("", WS_CHILD | WS_VISIBLE | WS_TABSTOP | BS_OWNERDRAW,
+                        CRect(x, rcContent.top, x + kPresetButtonUnits * base.cx, rcContent.top + cyField), this, nID);
+        x += kPresetButtonUnits * base.cx;
+    }
+    m_toolTips.Create(this);
+    m_toolTips.AddTool(m_pSaveButton.get(), PresetSheetString(IDS_PRESET_SAVE_TIP));
+    m_toolTips.AddTool(m_pDeleteButton.get(), PresetSheetString(IDS_PRESET_DELETE_TIP));
+
+    // The tabs and the page make room for the row and a unit's gap.
+    MoveDownBy(this, GetTabControl(), cyRow + cyUnit);
+    MoveDownBy(this, GetActivePage(), cyRow + cyUnit);
+}
+
+void CPresetAuditionPropertySheet::SetAuditionMode(BOOL bOn)
+{
+    for (CWnd* pChild = GetWindow(GW_CHILD); pChild; pChild = pChild->GetWindow(GW_HWNDNEXT)) {
+        pChild->EnableWindow(!bOn);
+        if (!bOn)
+            pChild->Invalidate();
+    }
+    if (m_audition.m_hWnd)
+        m_audition.SetWindowText(PresetSheetString(bOn ? IDS_AUDITION_STOP : IDS_AUDITION));
+}
+
+void CPresetAuditionPropertySheet::EnableAuditionButton()
+{
+    if (m_audition.m_hWnd)
+        m_audition.EnableWindow(TRUE);
+}
+
+void CPresetAuditionPropertySheet::OnNewPreset()
+{
+    if (CPropertyPage* pPage = GetActivePage(); pPage && pPage->m_hWnd)
+        pPage->UpdateData(FALSE);
+}
+
+void CPresetAuditionPropertySheet::OnAuditionStarted()
+{
+    EnableAuditionButton();
+}
+
+void CPresetAuditionPropertySheet::OnAuditionEnded()
+{
+    SetAuditionMode(FALSE);
+}
+
+void CPresetAuditionPropertySheet::OnAudition()
+{
+    // While something plays the button is the user's stop.
+    IEditTransport* pTransport = GetEditTransport();
+    if (pTransport && pTransport->IsPlaying()) {
+        if (IAuditionApp* pApp = GetAuditionApp())
+            pApp->StopPlayback();
+        SetAuditionMode(FALSE);
+        return;
+    }
+    if (!m_pCommand || !ValidateActivePage())
+        return;
+    SetAuditionMode(TRUE);
+    // The trial plays inside Audition; when it returns the trial is over.
+    m_pCommand->Audition(this, m_pDoc);
+    if (m_hWnd)
+        SetAuditionMode(FALSE);
+}
+
+BOOL CPresetAuditionPropertySheet::ValidateActivePage()
+{
+    auto* pPage = dynamic_cast<CGenPropertyPage*>(GetActivePage());
+    return pPage && pPage->m_hWnd && pPage->UpdateData(TRUE);
+}
+
+void CPresetAuditionPropertySheet::PlaceActivePage()
+{
+    CPropertyPage* pPage = GetActivePage();
+    if (pPage && pPage->m_hWnd && !m_rcPage.IsRectEmpty())
+        pPage->MoveWindow(m_rcPage.left, m_rcPage.top, m_rcPage.Width(), m_rcPage.Height(), TRUE);
+}
+
+BOOL CPresetAuditionPropertySheet::OnCommand(WPARAM wParam, LPARAM lParam)
+{
+    if (LOWORD(wParam) == ID_APPLY_NOW)
+        PostMessage(WM_PRESET_SHEET_PLACE_PAGE);
+    return CGenPropertySheet::OnCommand(wParam, lParam);
+}
+
+LRESULT CPresetAuditionPropertySheet::WindowProc(UINT message, WPARAM wParam, LPARAM lParam)
+{
+    if (message == WM_PRESET_SHEET_PLACE_PAGE) {
+        PlaceActivePage();
+        return 0;
+    }
+    // A page made on a turn to its tab stands where the sheet first put its pages, above the
+    // preset row's room.
+    if (message == WM_NOTIFY && lParam) {
+        const auto* pHeader = reinterpret_cast<const NMHDR*>(lParam);
+        CWnd* pTabs = GetTabControl();
+        if (pHeader->code == TCN_SELCHANGE && pTabs && pHeader->hwndFrom == pTabs->m_hWnd)
+            PostMessage(WM_PRESET_SHEET_PLACE_PAGE);
+    }
+    return CGenPropertySheet::WindowProc(message, wParam, lParam);
+}
+
+void CPresetAuditionPropertySheet::OnDestroy()
+{
+    m_pPresets.reset();
+    if (m_toolTips.m_hWnd)
+        m_toolTips.DestroyWindow();
+    m_rcPage.SetRectEmpty();
+    CGenPropertySheet::OnDestroy();
 }

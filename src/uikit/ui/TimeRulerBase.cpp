@@ -16,6 +16,8 @@
 #include "platform/ui/CDC.h"
 #include "platform/ui/CDocument.h"
 #include "platform/ui/CGdiObject.h"
+#include "platform/ui/CMenu.h"
+#include "platform/ui/CWinThread.h"
 #include "platform/ui/Cursor.h"
 #include "platform/ui/MessageBeep.h"
 #include "platform/ui/ScrollBar.h"
@@ -26,8 +28,10 @@
 #include "uikit/ui/AppView.h"
 #include "uikit/ui/BaseApp.h"
 #include "uikit/ui/MarkerDlg.h"
+#include "uikit/ui/PruneMenuItems.h"
 #include "uikit/ui/SplitterWndEx.h"
 #include "uikit/ui/ZoomFader.h"
+#include "uikit/ui/resources.h"
 
 namespace {
 
@@ -36,6 +40,11 @@ constexpr int kColorPitchMarkers = 19;
 constexpr int kColorLoopPoints = 20;
 constexpr int kColorPunchPoints = 21;
 constexpr UINT kKeyDelete = 46;
+
+HCURSOR RulerCursor(UINT nId)
+{
+    return LoadCursor(reinterpret_cast<HINSTANCE>(1), MAKEINTRESOURCE(nId));
+}
 
 bool IsKeyDown(int nVirtKey)
 {
@@ -66,7 +75,10 @@ CString MarkerLabel(const CMarkerList::Marker& marker)
 
 }  // namespace
 
-CTimeRulerBase::CTimeRulerBase(BOOL bOfferSnapRows) : m_snapGrid(bOfferSnapRows, bOfferSnapRows)
+CTimeRulerBase::CTimeRulerBase(BOOL bOfferSnapRows)
+    : m_snapGrid(bOfferSnapRows, bOfferSnapRows), m_hTabletop(RulerCursor(IDC_RULER_TABLETOP)),
+      m_hMarkerDrag(RulerCursor(IDC_RULER_MARKER_DRAG)), m_hMarkerCopy(RulerCursor(IDC_RULER_MARKER_COPY)),
+      m_hMarkerMove(RulerCursor(IDC_RULER_MARKER_MOVE))
 {
     AddCommand(ID_RULER_SNAP, [this] {
         if (IsKeyDown(VK_SHIFT))
@@ -579,7 +591,7 @@ void CTimeRulerBase::OnLButtonDown(UINT nFlags, CPoint point)
     int nMarker = -1;
     CSeq* pSeq = GetSeq();
     if (hit.nKind == CRulerHit::kMarker && pSeq)
-        nMarker = FindMarkerAtOrBefore(pSeq->GetMarkerList(), TimeAt(point.x));
+        nMarker = MarkerIndexAt(TimeAt(point.x));
     else if (hit.nKind == CRulerHit::kLoop)
         nMode = CRulerDrag::kLoopPressed;
     else if (hit.nKind == CRulerHit::kPunch)
@@ -592,6 +604,7 @@ void CTimeRulerBase::OnLButtonDown(UINT nFlags, CPoint point)
     m_drag.Press(nMode, point.x, nMarker, hit.nPointEnd);
     SetCapture();
     SetFocus();
+    SetCursor(MarkerDragCursor((nFlags & MK_CONTROL) != 0));
     Invalidate();
     UpdateWindow();
 }
@@ -610,10 +623,22 @@ void CTimeRulerBase::AutoScroll(int x)
 void CTimeRulerBase::OnMouseMove(UINT nFlags, CPoint point)
 {
     CView::OnMouseMove(nFlags, point);
+    if (!GetCapture())
+    {
+        if (point.y >= GetLineHeight())
+            SetCursor(LoadCursor(nullptr, IDC_ARROW));
+        else
+            SetCursor(HitTest(point).nKind != CRulerHit::kNone ? m_hMarkerMove : m_hTabletop);
+        return;
+    }
     if (GetCapture() != this)
         return;
     CClientDC dc(this);
     const int nMode = m_drag.GetMode();
+    if (nMode == CRulerDrag::kMarkerPressed)
+        SetCursor(MarkerDragCursor((nFlags & MK_CONTROL) != 0));
+    else if (nMode == CRulerDrag::kLoopPressed || nMode == CRulerDrag::kPunchPressed)
+        SetCursor(m_hMarkerDrag);
     if (nMode == CRulerDrag::kRange)
     {
         DrawRangeFeedback(&dc);
@@ -715,6 +740,7 @@ void CTimeRulerBase::ReleaseDrag()
     if (GetCapture() == this)
     {
         ReleaseCapture();
+        SetCursor(LoadCursor(nullptr, IDC_ARROW));
         if (nMode == CRulerDrag::kRange)
             InvalidateBands();
         else if (nMode == CRulerDrag::kMarkerDragged || nMode == CRulerDrag::kLoopDragged ||
@@ -745,9 +771,30 @@ void CTimeRulerBase::OnCaptureChanged(CWnd* pWnd)
     }
 }
 
+HCURSOR CTimeRulerBase::MarkerDragCursor(bool bCtrl) const
+{
+    return bCtrl || m_drag.nMarker < 0 ? m_hMarkerCopy : m_hMarkerDrag;
+}
+
+void CTimeRulerBase::ShowCtrlCursor(bool bCtrl)
+{
+    if (m_drag.GetMode() != CRulerDrag::kMarkerPressed && m_drag.GetMode() != CRulerDrag::kMarkerDragged)
+        return;
+    const HCURSOR hCursor = MarkerDragCursor(bCtrl);
+    if (GetCursor() == hCursor)
+        return;
+    SetCursor(hCursor);
+    // Moving the pointer onto itself shows the new cursor at once.
+    CPoint point;
+    GetCursorPos(&point);
+    SetCursorPos(point.x, point.y);
+}
+
 void CTimeRulerBase::OnKeyDown(UINT nChar, UINT nRepCnt, UINT nFlags)
 {
     CView::OnKeyDown(nChar, nRepCnt, nFlags);
+    if (nChar == VK_CONTROL)
+        ShowCtrlCursor(true);
     if (nChar != kKeyDelete)
         return;
     CPoint point;
@@ -755,7 +802,7 @@ void CTimeRulerBase::OnKeyDown(UINT nChar, UINT nRepCnt, UINT nFlags)
     ScreenToClient(&point);
     CSeq* pSeq = GetSeq();
     if (pSeq && HitTest(point).nKind == CRulerHit::kMarker)
-        UndoableRemoveMarker(pSeq, FindMarkerAtOrBefore(pSeq->GetMarkerList(), TimeAt(point.x)), this);
+        UndoableRemoveMarker(pSeq, MarkerIndexAt(TimeAt(point.x)), this);
     ReleaseDrag();
     Invalidate();
 }
@@ -763,8 +810,64 @@ void CTimeRulerBase::OnKeyDown(UINT nChar, UINT nRepCnt, UINT nFlags)
 void CTimeRulerBase::OnKeyUp(UINT nChar, UINT nRepCnt, UINT nFlags)
 {
     CView::OnKeyUp(nChar, nRepCnt, nFlags);
+    if (nChar == VK_CONTROL)
+        ShowCtrlCursor(false);
     if (nChar == VK_ESCAPE)
         ReleaseDrag();
+}
+
+int CTimeRulerBase::MarkerIndexAt(LONGLONG nTime) const
+{
+    CSeq* pSeq = GetSeq();
+    return pSeq ? FindMarkerAtOrBefore(pSeq->GetMarkerList(), RoundUTicksToTicks(ToUTicks(nTime))) : -1;
+}
+
+void CTimeRulerBase::OnRButtonUp(UINT nFlags, CPoint point)
+{
+    CView::OnRButtonUp(nFlags, point);
+    if (GetCapture() == this)
+        return;
+    if (HitTest(point).nKind == CRulerHit::kMarker)
+        EditMarkerAt(TimeAt(point.x));
+    else
+        ShowContextMenu(point);
+}
+
+void CTimeRulerBase::EditMarkerAt(LONGLONG nTime)
+{
+    CSeq* pSeq = GetSeq();
+    const int nIndex = MarkerIndexAt(nTime);
+    if (!pSeq || nIndex < 0 || nIndex >= pSeq->GetMarkerList()->GetCount())
+        return;
+    CMarkerList::Marker marker = pSeq->GetMarkerList()->GetMarker(nIndex);
+    if (RunMarkerDialog(pSeq, marker))
+        UndoableModifyMarker(pSeq, nIndex, marker, nullptr);
+}
+
+void CTimeRulerBase::ShowContextMenu(CPoint point)
+{
+    TrackRulerMenu(IDR_TIME_RULER, point);
+}
+
+void CTimeRulerBase::TrackRulerMenu(UINT nMenuId, CPoint point)
+{
+    CMenu menu;
+    if (!menu.LoadMenu(nMenuId))
+        return;
+    CMenu* pPopup = menu.GetSubMenu(0);
+    if (!pPopup)
+        return;
+    PruneMenuItems(pPopup->GetSafeHmenu());
+    CCmdUI::UpdateMenu(pPopup, this, FALSE);
+    ClientToScreen(&point);
+    const UINT nId = static_cast<UINT>(pPopup->TrackPopupMenu(TPM_RIGHTBUTTON | TPM_RETURNCMD | TPM_NONOTIFY, point.x, point.y, this));
+    if (nId == 0)
+        return;
+    AFX_CMDHANDLERINFO handler;
+    if (OnCmdMsg(nId, CN_COMMAND, nullptr, &handler))
+        SendMessage(WM_COMMAND, nId, 0);
+    else if (CWnd* pMain = AfxGetMainWnd())
+        pMain->SendMessage(WM_COMMAND, nId, 0);
 }
 
 void CTimeRulerBase::AddMarkerAt(LONGLONG nTime)

@@ -2,7 +2,7 @@
 // What the two time rulers share as windows: the marker band with its markers, loop and punch
 // points, range selection in the measure band, the now line, the drag modes with their drag
 // line and range feedback, marker, loop and punch edits (markers undoably), automatic
-// scrolling during drags and the keys. Each ruler supplies its unit (ticks or uticks), its
+// scrolling during drags, the keys, the cursors and the context menus. Each ruler supplies its unit (ticks or uticks), its
 // conversions, its scrolling and its time scale; times here are in that unit.
 // Thread: user-interface thread. Borrows its document through the view framework.
 #include <vector>
@@ -117,6 +117,16 @@ protected:
     void OnKeyDown(UINT nChar, UINT nRepCnt, UINT nFlags) override;
     void OnKeyUp(UINT nChar, UINT nRepCnt, UINT nFlags) override;
     void OnCaptureChanged(CWnd* pWnd) override;
+    // The context menu opens on the right button's release: on a marker, the marker dialog
+    // edits it; elsewhere, unless a drag holds the mouse, ShowContextMenu.
+    void OnRButtonUp(UINT nFlags, CPoint point) override;
+    // The menu away from markers, at a client point: the ruler's menu of the main window's
+    // commands.
+    virtual void ShowContextMenu(CPoint point);
+    // Tracks the first pop-up of menu nMenuId at a client point, pruned of the commands the
+    // program never offers and brought up to date along the ruler's route; the ruler's own
+    // commands go to the ruler, the others to the main window.
+    void TrackRulerMenu(UINT nMenuId, CPoint point);
 
     CSnapGrid m_snapGrid;
     LONGLONG m_nStart = 0;
@@ -139,4 +149,15 @@ private:
     void MovePunchPoint(LONGLONG nTime);
     void ReleaseDrag();
     void AutoScroll(int x);
+    // The index of the marker at or before a time of the ruler.
+    int MarkerIndexAt(LONGLONG nTime) const;
+    void EditMarkerAt(LONGLONG nTime);
+    void ShowCtrlCursor(bool bCtrl);
+    // The cursor of a pressed or dragged marker: the copy cursor with Ctrl or for a new marker.
+    HCURSOR MarkerDragCursor(bool bCtrl) const;
+
+    HCURSOR m_hTabletop;
+    HCURSOR m_hMarkerDrag;
+    HCURSOR m_hMarkerCopy;
+    HCURSOR m_hMarkerMove;
 };

@@ -1,6 +1,7 @@
 #include "uikit/ui/resources.h"
 
 #include <array>
+#include <string>
 
 #include "platform/base/MessageBox.h"
 #include "platform/resources/MenuResources.h"
@@ -24,6 +25,11 @@ void RegisterUikitUiResources()
         {IDS_TIP_FILE_CORRUPT, "The TipOfTheDay.txt file is corrupt."},
         {IDS_TIP_HEADING, "Did you know..."},
         {IDS_VALUE_RANGE, "Please enter a value from %s through %s"},
+        {IDS_AUDITION_STOP, "Стоп"},
+        {IDS_AUDITION, "Проба"},
+        {IDS_PRESET_SAVE_TIP, "Сохранить"},
+        {IDS_PRESET_DELETE_TIP, "Удалить"},
+        {IDS_OVERWRITE_PRESET, "Overwrite existing preset?"},
         {IDS_CONTROLLER_KIND_VELOCITY, "Скорость"},
         {IDS_CONTROLLER_CHANNEL, "Канал %d"},
         {IDS_CONTROLLER_ALL_CHANNELS, "Все каналы"},
@@ -169,7 +175,24 @@ void RegisterUikitUiResources()
         "1111111111" "1110000111" "1101111011" "1101111011" "1101111011" "1000000001"
         "1022222201" "1022002201" "1022002201" "1022222201" "1000000001" "1111111111";
     static const std::array<COLORREF, 16> kLockColours = {RGB(0, 0, 0), RGB(255, 255, 255), RGB(192, 160, 0)};
+    // The zoom buttons beside the scroll bars: a magnifier with plus or minus, and the lasso.
+    static const char kZoomIn[] =
+        "777000777777" "770FFF077777" "70FF0FF07777" "70F000F07777" "70FF0FF07777" "770FFF077777"
+        "777000007777" "777777700777" "777777770077" "777777777007" "777777777777" "777777777777";
+    static const char kZoomOut[] =
+        "777000777777" "770FFF077777" "70FFFFF07777" "70F000F07777" "70FFFFF07777" "770FFF077777"
+        "777000007777" "777777700777" "777777770077" "777777777007" "777777777777" "777777777777";
+    static const char kLasso[] =
+        "777777777777" "707070707077" "777777777777" "707777777077" "777777777777" "707777777077"
+        "777777777777" "707777777077" "777777777777" "707070707077" "777777777777" "777777777777";
+    static const std::array<COLORREF, 16> kViewColours = {
+        RGB(0, 0, 0),       RGB(128, 0, 0),   RGB(0, 128, 0),   RGB(128, 128, 0), RGB(0, 0, 128),   RGB(128, 0, 128),
+        RGB(0, 128, 128),   RGB(192, 192, 192), RGB(128, 128, 128), RGB(255, 0, 0), RGB(0, 255, 0), RGB(255, 255, 0),
+        RGB(0, 0, 255),     RGB(255, 0, 255), RGB(0, 255, 255), RGB(255, 255, 255)};
     static const CBitmapResource kBitmaps[] = {
+        {IDB_VIEW_ZOOM_IN, 12, 12, kViewColours, kZoomIn},
+        {IDB_VIEW_ZOOM_OUT, 12, 12, kViewColours, kZoomOut},
+        {IDB_VIEW_LASSO, 12, 12, kViewColours, kLasso},
         {IDB_MARKER_LOCK, 10, 12, kLockColours, kLock},
         {IDB_WALLPAPER1, 16, 16, kSlate, kLattice},
         {IDB_WALLPAPER256, 16, 16, kSlate, kLattice},
@@ -177,6 +200,16 @@ void RegisterUikitUiResources()
     };
     GetResources().RegisterBitmaps("uikit", kBitmaps);
 
+    // The marker cursors: a marker flag on its pole, then what the drag does to it.
+    static const std::string kFlag =
+        "00.............." "010............." "0110............" "01110..........." "011110.........."
+        "0111110........." "01111110........" "010000000.......";
+    static const std::string kMarkerDrag = kFlag +
+        "010............." "010............." "010...0.....0..." "010..010000010.." "010.01111111110."
+        "010..010000010.." "010...0.....0..." "000.............";
+    static const std::string kMarkerCopy = kFlag +
+        "010.....00000..." "010.....01110..." "010..0000110000." "010..0111111110." "010..0000110000."
+        "010.....01110..." "010.....00000..." "000.............";
     static const CCursorResource kCursors[] = {
         {IDC_DRAG_VERTICAL, 16, 16, 7, 7,
          ".......0........"
@@ -195,6 +228,42 @@ void RegisterUikitUiResources()
          "......010......."
          ".......0........"
          "................"},
+        {IDC_RULER_TABLETOP, 16, 16, 7, 12,
+         "......0000......"
+         "......0110......"
+         "......0110......"
+         "......0110......"
+         "......0110......"
+         "...0000110000..."
+         "....01111110...."
+         ".....011110....."
+         "......0110......"
+         ".......00......."
+         "................"
+         "0000000000000000"
+         "0111111111111110"
+         "0000000000000000"
+         "..00........00.."
+         "..00........00.."},
+        {IDC_RULER_MARKER_DRAG, 16, 16, 1, 15, kMarkerDrag.c_str()},
+        {IDC_RULER_MARKER_COPY, 16, 16, 1, 15, kMarkerCopy.c_str()},
+        {IDC_RULER_MARKER_MOVE, 16, 16, 7, 10,
+         "......00........"
+         "......010......."
+         "......0110......"
+         "......01110....."
+         "......011110...."
+         "......0111110..."
+         "......00000000.."
+         "...0..010..0...."
+         "..00..010..00..."
+         ".01000010000010."
+         "0111111111111110"
+         ".01000010000010."
+         "..00..010..00..."
+         "...0..010..0...."
+         "......010......."
+         "......000......."},
     };
     GetResources().RegisterCursors("uikit", kCursors);
     GetResources().RegisterMenu("uikit", IDR_METER_RANGE,
@@ -204,5 +273,17 @@ void RegisterUikitUiResources()
                                                 MenuItem("60 dB диапазон", ID_METER_RANGE_60),
                                                 MenuItem("78 dB диапазон", ID_METER_RANGE_78),
                                                 MenuItem("90 dB диапазон", ID_METER_RANGE_90)})});
+    GetResources().RegisterMenu("uikit", IDR_TIME_RULER,
+                                {MenuPopup("", {MenuItem("Вставить маркер...", ID_INSERT_MARKER), MenuSeparator(),
+                                                MenuItem("Автоперемещение...", ID_AUTO_SHUTTLE),
+                                                MenuItem("Установить точки цикла", ID_SET_LOOP_POINTS),
+                                                MenuItem("Выбрать циклический регион", ID_SELECT_LOOP_REGION),
+                                                MenuSeparator(),
+                                                MenuItem("Опции автоматизации записи...", ID_RECORD_AUTOMATION_OPTIONS),
+                                                MenuItem("Опции записи...", ID_RECORD_OPTIONS),
+                                                MenuItem("Установить точки просекания", ID_SET_PUNCH_POINTS),
+                                                MenuItem("Выбрать регионы просекания", ID_SELECT_PUNCH_REGIONS),
+                                                MenuSeparator(),
+                                                MenuItem("Свойства привязки...", ID_SNAP_PROPERTIES)})});
     RegisterControlBitmaps();
 }

@@ -24,6 +24,30 @@ constexpr UINT IDS_FONT_SMALL_FACE = 26774;
 // The knob's cursor while it is dragged up and down.
 constexpr UINT IDC_DRAG_VERTICAL = 26711;
 
+// The time rulers' cursors: over empty marker band, a marker pressed or dragged, a marker about
+// to be copied, and over a marker, loop or punch point that can be moved.
+constexpr UINT IDC_RULER_TABLETOP = 26776;
+constexpr UINT IDC_RULER_MARKER_DRAG = 26777;
+constexpr UINT IDC_RULER_MARKER_COPY = 26778;
+constexpr UINT IDC_RULER_MARKER_MOVE = 26779;
+
+// The views' zoom buttons beside their scroll bars: zoom in, zoom out, lasso.
+constexpr UINT IDB_VIEW_ZOOM_IN = 504;
+constexpr UINT IDB_VIEW_ZOOM_OUT = 506;
+constexpr UINT IDB_VIEW_LASSO = 507;
+
+// The time ruler's context menu and the main window's commands it offers.
+constexpr UINT IDR_TIME_RULER = 402;
+constexpr UINT ID_INSERT_MARKER = 32895;
+constexpr UINT ID_AUTO_SHUTTLE = 32900;
+constexpr UINT ID_SET_LOOP_POINTS = 33022;
+constexpr UINT ID_SELECT_LOOP_REGION = 33178;
+constexpr UINT ID_RECORD_AUTOMATION_OPTIONS = 33547;
+constexpr UINT ID_RECORD_OPTIONS = 32901;
+constexpr UINT ID_SET_PUNCH_POINTS = 32976;
+constexpr UINT ID_SELECT_PUNCH_REGIONS = 33179;
+constexpr UINT ID_SNAP_PROPERTIES = 33155;
+
 // The level meters' menu of ranges.
 constexpr UINT IDR_METER_RANGE = 886;
 constexpr UINT ID_METER_RANGE_12 = 40000;
@@ -41,6 +65,20 @@ constexpr UINT IDS_MIDI_PLUGIN_CAPTION = 17337;
 constexpr UINT IDS_MIDI_PLUGIN_ROOT = 17338;
 constexpr UINT IDS_SYNTH_PLUGIN_ROOT = 18201;
 constexpr UINT IDS_SYNTH_PLUGIN_CAPTION = 18202;
+
+// The preset and audition sheet: its audition button ("Проба", "Стоп" while auditioning), the
+// preset row (combo box, save and delete buttons with their tool tips) and the question before
+// a preset is saved over (with its help id).
+constexpr int IDC_PRESET_COMBO = 1448;
+constexpr int IDC_PRESET_SAVE = 1449;
+constexpr int IDC_PRESET_DELETE = 1450;
+constexpr int IDC_AUDITION = 1452;
+constexpr UINT IDS_AUDITION_STOP = 17185;
+constexpr UINT IDS_AUDITION = 17186;
+constexpr UINT IDS_PRESET_SAVE_TIP = 17187;
+constexpr UINT IDS_PRESET_DELETE_TIP = 17188;
+constexpr UINT IDS_OVERWRITE_PRESET = 17189;
+constexpr UINT kOverwritePresetHelpId = 106;
 
 // The range message of a bound edit field whose entry is refused, with the minimum and maximum.
 constexpr UINT IDS_VALUE_RANGE = 26775;

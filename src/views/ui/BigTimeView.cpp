@@ -35,43 +35,12 @@ constexpr const char* kSettingsKey = "Big Time";
 
 } // namespace
 
-CBigTimeView::CBigTimeView() : CAppView(ID_VIEW_BIG_TIME), m_bSmpte(g_bDisplayTimeSmpte ? TRUE : FALSE)
+CBigTimeView::CBigTimeView()
+    : CPlacedView(g_bigTimeViewFactory, ID_VIEW_BIG_TIME, IDS_BIG_TIME_CAPTION), m_bSmpte(g_bDisplayTimeSmpte ? TRUE : FALSE)
 {
 }
 
 CBigTimeView::~CBigTimeView() = default;
-
-CBaseAppViewFactory* CBigTimeView::GetFactory()
-{
-    return &g_bigTimeViewFactory;
-}
-
-UINT CBigTimeView::GetOpenCommandId()
-{
-    return ID_VIEW_BIG_TIME;
-}
-
-void CBigTimeView::GetCaption(CString& strCaption)
-{
-    const CString strTitle = GetDocument() ? GetDocument()->GetTitle() : CString();
-    strCaption.Format("%s - %s", strTitle.c_str(), LoadResString(nullptr, IDS_BIG_TIME_CAPTION));
-}
-
-BOOL CBigTimeView::SaveViewData(CFile* pFile)
-{
-    return SaveFramePlacement(*this, pFile);
-}
-
-BOOL CBigTimeView::LoadViewData(CFile* pFile, REFGUID, DWORD cbData, BOOL)
-{
-    return LoadFramePlacement(*this, pFile, cbData);
-}
-
-CSeq* CBigTimeView::GetSeq() const
-{
-    auto* pDoc = dynamic_cast<CBaseDocument*>(GetDocument());
-    return pDoc ? pDoc->GetSeq() : nullptr;
-}
 
 int CBigTimeView::OnCreate(LPCREATESTRUCT lpCreateStruct)
 {
@@ -113,16 +82,8 @@ void CBigTimeView::CreateTimeFont(BOOL bResize)
         dc.SelectObject(pOld);
     m_sizeIdeal = CSize(sizeText.cx + 3 * GetSystemMetrics(SM_CXFRAME),
                         GetSystemMetrics(SM_CYCAPTION) + 3 * GetSystemMetrics(SM_CYFRAME) + sizeText.cy);
-    if (bResize) {
-        CFrameWnd* pFrame = GetParentFrame();
-        if (pFrame && FrameShowCmd(pFrame) != SW_SHOWMAXIMIZED) {
-            CRect rc;
-            pFrame->GetWindowRect(&rc);
-            if (CWnd* pParent = pFrame->GetParent())
-                pParent->ScreenToClient(&rc);
-            pFrame->MoveWindow(rc.left, rc.top, m_sizeIdeal.cx, m_sizeIdeal.cy);
-        }
-    }
+    if (bResize)
+        SizeFrameUnlessMaximised(GetParentFrame(), m_sizeIdeal.cx, m_sizeIdeal.cy);
     Invalidate();
 }
 
@@ -263,34 +224,9 @@ void CBigTimeView::ChooseTimeFont()
 
 // --- the kind ----------------------------------------------------------------------------------
 
-void CBigTimeViewFactory::GetGUID(GUID& guid)
+CBigTimeViewFactory::CBigTimeViewFactory()
+    : CPlacedViewFactory(kBigTimeViewGuid, IDI_BIG_TIME, IDS_BIG_TIME_NAME, []() -> CView* { return new CBigTimeView; })
 {
-    guid = kBigTimeViewGuid;
-}
-
-FrameClassFn CBigTimeViewFactory::GetFrameClass(const GUID* pFrameKind)
-{
-    return FloatingKindFrameClass(pFrameKind);
-}
-
-ViewClassFn CBigTimeViewFactory::GetViewClass()
-{
-    return []() -> CView* { return new CBigTimeView; };
-}
-
-void CBigTimeViewFactory::GetHostId(GUID& hostId)
-{
-    hostId = kMDIHostId;
-}
-
-UINT CBigTimeViewFactory::GetIconId()
-{
-    return IDI_BIG_TIME;
-}
-
-UINT CBigTimeViewFactory::GetNameId()
-{
-    return IDS_BIG_TIME_NAME;
 }
 
 CBigTimeViewFactory& GetBigTimeViewFactory()

@@ -6,25 +6,17 @@
 // measure:beat display is drawn instead, repainted only when the measure or beat changes.
 // Thread: user-interface thread. The view belongs to its window; the document outlives it.
 #include "platform/ui/CGdiObject.h"
-#include "platform/ui/CView.h"
-#include "uikit/ui/AppView.h"
-#include "uikit/ui/AppViewFactory.h"
+#include "views/ui/PlacedView.h"
 
 class CBaseDocument;
 class CSeq;
 
-class CBigTimeView : public CView, public CAppView
+// Its stored data is the frame's placement, so a reopened project shows the view where it was.
+class CBigTimeView : public CPlacedView
 {
 public:
     CBigTimeView();
     ~CBigTimeView() override;
-
-    CBaseAppViewFactory* GetFactory() override;
-    UINT GetOpenCommandId() override;
-    void GetCaption(CString& strCaption) override;
-    BOOL SaveViewData(CFile* pFile) override;
-    // The frame's stored placement, so a reopened project shows the view where it was.
-    BOOL LoadViewData(CFile* pFile, REFGUID chunkGuid, DWORD cbData, BOOL bFromLayout) override;
 
     // Makes the display font from the face, size and colour; a font that cannot be made falls
     // back to 8-point "MS Sans Serif". With bResize the frame takes the ideal size for the
@@ -54,7 +46,6 @@ protected:
     void OnRButtonDown(UINT nFlags, CPoint point) override;
 
 private:
-    CSeq* GetSeq() const;
     void DrawMinimised(CDC* pDC);
     // The now time's measure and beat; FALSE without a song.
     BOOL NowMeasureAndBeat(int nTicks, int& nMeasure, int& nBeat) const;
@@ -70,15 +61,10 @@ private:
     CSize m_sizeIdeal;
 };
 
-class CBigTimeViewFactory : public CAppViewFactory
+class CBigTimeViewFactory : public CPlacedViewFactory
 {
 public:
-    void GetGUID(GUID& guid) override;
-    FrameClassFn GetFrameClass(const GUID* pFrameKind) override;
-    ViewClassFn GetViewClass() override;
-    void GetHostId(GUID& hostId) override;
-    UINT GetIconId() override;
-    UINT GetNameId() override;
+    CBigTimeViewFactory();
 };
 
 CBigTimeViewFactory& GetBigTimeViewFactory();

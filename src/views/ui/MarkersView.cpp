@@ -31,6 +31,7 @@
 #include "uikit/ui/BaseApp.h"
 #include "uikit/ui/MarkerDlg.h"
 #include "uikit/ui/MarkerRows.h"
+#include "views/ui/ListPane.h"
 #include "views/ui/ViewFrames.h"
 #include "views/ui/ViewPlacement.h"
 #include "views/ui/resources.h"
@@ -108,7 +109,7 @@ LRESULT CListBoxMv::WindowProc(UINT message, WPARAM wParam, LPARAM lParam)
 
 // --- the view ----------------------------------------------------------------------------------
 
-CMarkersView::CMarkersView() : CAppView(ID_VIEW_MARKERS)
+CMarkersView::CMarkersView() : CPlacedView(g_markersViewFactory, ID_VIEW_MARKERS, IDS_MARKERS_CAPTION)
 {
     AddCommand(ID_MARKER_INSERT, [this] { OnInsertMarker(); });
     AddCommand(ID_MARKER_DELETE, [this] { OnDeleteMarker(); });
@@ -142,55 +143,14 @@ CMarkersView::CMarkersView() : CAppView(ID_VIEW_MARKERS)
 
 CMarkersView::~CMarkersView() = default;
 
-CBaseAppViewFactory* CMarkersView::GetFactory()
-{
-    return &g_markersViewFactory;
-}
-
-UINT CMarkersView::GetOpenCommandId()
-{
-    return ID_VIEW_MARKERS;
-}
-
-void CMarkersView::GetCaption(CString& strCaption)
-{
-    const CString strTitle = GetDocument() ? GetDocument()->GetTitle() : CString();
-    strCaption.Format("%s - %s", strTitle.c_str(), LoadResString(nullptr, IDS_MARKERS_CAPTION));
-}
-
-BOOL CMarkersView::SaveViewData(CFile* pFile)
-{
-    return SaveFramePlacement(*this, pFile);
-}
-
-BOOL CMarkersView::LoadViewData(CFile* pFile, REFGUID, DWORD cbData, BOOL)
-{
-    return LoadFramePlacement(*this, pFile, cbData);
-}
-
-CBaseDocument* CMarkersView::GetBaseDocument() const
-{
-    return dynamic_cast<CBaseDocument*>(GetDocument());
-}
-
-CSeq* CMarkersView::GetSeq() const
-{
-    CBaseDocument* pDoc = GetBaseDocument();
-    return pDoc ? pDoc->GetSeq() : nullptr;
-}
-
 int CMarkersView::OnCreate(LPCREATESTRUCT lpCreateStruct)
 {
     if (CView::OnCreate(lpCreateStruct) == -1)
         return -1;
     CFrameWnd* pFrame = GetParentFrame();
     SetFrame(dynamic_cast<CBaseAppFrame*>(pFrame));
-    if (pFrame) {
-        if (!m_toolBar.CreateEx(pFrame, TBSTYLE_FLAT, WS_CHILD | WS_VISIBLE | CBRS_TOP | CBRS_TOOLTIPS | CBRS_FLYBY)
-            || !m_toolBar.LoadToolBar(IDR_MARKERS))
-            return -1;
-        pFrame->RecalcLayout();
-    }
+    if (pFrame && !CreateViewToolBar(pFrame, m_toolBar, IDR_MARKERS))
+        return -1;
     m_hAccel = LoadAccelerators(IDR_MARKERS);
     const DWORD dwStyle = WS_CHILD | WS_VISIBLE | WS_BORDER | WS_VSCROLL | LBS_OWNERDRAWFIXED | LBS_EXTENDEDSEL
                           | LBS_NOTIFY | LBS_NOINTEGRALHEIGHT;
@@ -207,15 +167,8 @@ void CMarkersView::OnInitialUpdate()
     // A new frame takes the list's width and twelve rows unless it is maximised.
     if (!m_bShownOnce) {
         m_bShownOnce = TRUE;
-        CFrameWnd* pFrame = GetParentFrame();
-        if (pFrame && FrameShowCmd(pFrame) != SW_SHOWMAXIMIZED) {
-            const int u = g_nFontAveCharWidth;
-            CRect rc;
-            pFrame->GetWindowRect(&rc);
-            if (CWnd* pParent = pFrame->GetParent())
-                pParent->ScreenToClient(&rc);
-            pFrame->MoveWindow(rc.left, rc.top, 79 * u + u / 2, 12 * g_nFontLineHeight);
-        }
+        const int u = g_nFontAveCharWidth;
+        SizeFrameUnlessMaximised(GetParentFrame(), 79 * u + u / 2, 12 * g_nFontLineHeight);
     }
 }
 
@@ -292,13 +245,7 @@ BOOL CMarkersView::GetRowText(int nRow, CString& strText)
 
 std::vector<int> CMarkersView::SelectedRows() const
 {
-    if (!m_list.m_hWnd)
-        return {};
-    const int nCount = m_list.GetSelCount();
-    std::vector<int> rows(static_cast<size_t>(std::max(nCount, 0)));
-    if (nCount > 0)
-        rows.resize(static_cast<size_t>(std::max(m_list.GetSelItems(nCount, rows.data()), 0)));
-    return rows;
+    return SelectedListRows(m_list);
 }
 
 int CMarkersView::GetSelectionLockState()
@@ -656,34 +603,9 @@ void CMarkersView::OnPrintFont()
 
 // --- the kind ----------------------------------------------------------------------------------
 
-void CMarkersViewFactory::GetGUID(GUID& guid)
+CMarkersViewFactory::CMarkersViewFactory()
+    : CPlacedViewFactory(kMarkersViewGuid, IDI_MARKERS, IDS_MARKERS_NAME, []() -> CView* { return new CMarkersView; })
 {
-    guid = kMarkersViewGuid;
-}
-
-FrameClassFn CMarkersViewFactory::GetFrameClass(const GUID* pFrameKind)
-{
-    return FloatingKindFrameClass(pFrameKind);
-}
-
-ViewClassFn CMarkersViewFactory::GetViewClass()
-{
-    return []() -> CView* { return new CMarkersView; };
-}
-
-void CMarkersViewFactory::GetHostId(GUID& hostId)
-{
-    hostId = kMDIHostId;
-}
-
-UINT CMarkersViewFactory::GetIconId()
-{
-    return IDI_MARKERS;
-}
-
-UINT CMarkersViewFactory::GetNameId()
-{
-    return IDS_MARKERS_NAME;
 }
 
 CMarkersViewFactory& GetMarkersViewFactory()

@@ -11,10 +11,8 @@
 #include "platform/ui/Accelerators.h"
 #include "platform/ui/CGdiObject.h"
 #include "platform/ui/CToolBar.h"
-#include "platform/ui/CView.h"
 #include "platform/ui/Controls.h"
-#include "uikit/ui/AppView.h"
-#include "uikit/ui/AppViewFactory.h"
+#include "views/ui/PlacedView.h"
 
 class CBaseDocument;
 class CMarkersView;
@@ -37,19 +35,12 @@ private:
     CMarkersView& m_view;
 };
 
-class CMarkersView : public CView, public CAppView
+class CMarkersView : public CPlacedView
 {
 public:
     CMarkersView();
     ~CMarkersView() override;
 
-    CBaseAppViewFactory* GetFactory() override;
-    UINT GetOpenCommandId() override;
-    void GetCaption(CString& strCaption) override;
-    // The frame's window placement, 44 bytes; FALSE when the file cannot be written.
-    BOOL SaveViewData(CFile* pFile) override;
-    // Takes exactly 44 bytes of placement and applies them to the frame.
-    BOOL LoadViewData(CFile* pFile, REFGUID chunkGuid, DWORD cbData, BOOL bFromLayout) override;
     BOOL PreTranslateMessage(MSG* pMsg) override;
 
     // The text of a row ("L" or "U", SMPTE, measure:beat:tick, the name cut at 255
@@ -61,9 +52,6 @@ public:
     // selection's range, the caret on the marker at or before the now time.
     void RebuildList();
     CListBox& GetList() { return m_list; }
-
-    CBaseDocument* GetBaseDocument() const;
-    CSeq* GetSeq() const;
 
 protected:
     void OnDraw(CDC* pDC) override;
@@ -114,15 +102,10 @@ private:
 
 // The kind of the markers view: no command opens it from the View menu (its subsystem's tool
 // bar and the rulers do), so it is registered without a command id.
-class CMarkersViewFactory : public CAppViewFactory
+class CMarkersViewFactory : public CPlacedViewFactory
 {
 public:
-    void GetGUID(GUID& guid) override;
-    FrameClassFn GetFrameClass(const GUID* pFrameKind) override;
-    ViewClassFn GetViewClass() override;
-    void GetHostId(GUID& hostId) override;
-    UINT GetIconId() override;
-    UINT GetNameId() override;
+    CMarkersViewFactory();
 };
 
 CMarkersViewFactory& GetMarkersViewFactory();

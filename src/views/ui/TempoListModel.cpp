@@ -10,12 +10,9 @@ CString TempoListRowText(const CTempoEntry& entry, CSeq* pSeq)
     return FormatTempoViewTick(entry.nTick, pSeq) + "\t" + FormatTempoViewTempo(entry.nTempo, pSeq);
 }
 
-void TempoListRowsRange(const CTempoMap& map, int nFirst, int nLast, int nLastEventTick, int& nFrom, int& nThru)
+void ChangeRowsRange(int nFirstStart, int nLastStart, int nNextStart, int nLastEventTick, int& nFrom, int& nThru)
 {
-    nFrom = map.GetEntry(nFirst).nTick;
-    if (nLast + 1 < map.GetCount())
-        nThru = map.GetEntry(nLast + 1).nTick - 1;
-    else
-        nThru = std::max(map.GetEntry(nLast).nTick, nLastEventTick) + 1;
+    nFrom = nFirstStart;
+    nThru = nNextStart >= 0 ? nNextStart - 1 : std::max(nLastStart, nLastEventTick) + 1;
     nThru = std::max(nThru, nFrom);
 }

@@ -3,19 +3,17 @@
 #include <algorithm>
 
 #include "editing/BaseDocument.h"
-#include "editing/TrkEvtSelection.h"
 #include "editing/UndoStreamActions.h"
-#include "foundation/XTime.h"
 #include "model/Seq.h"
 #include "model/TempoMap.h"
 #include "platform/ui/CCmdUI.h"
-#include "platform/ui/CDC.h"
 #include "platform/ui/CFrameWnd.h"
 #include "platform/ui/CtrlDefs.h"
-#include "platform/ui/SystemMetrics.h"
 #include "shell/ui/AppServices.h"
 #include "shell/ui/ZentrickDoc.h"
 #include "uikit/ui/BaseApp.h"
+#include "views/ui/ListPane.h"
+#include "views/ui/TempoDlg.h"
 #include "views/ui/TempoListModel.h"
 #include "views/ui/TempoViewFrame.h"
 #include "views/ui/resources.h"
@@ -36,29 +34,14 @@ void CTempoListBox::MeasureItem(LPMEASUREITEMSTRUCT lpMeasureItemStruct)
 
 void CTempoListBox::DrawItem(LPDRAWITEMSTRUCT lpDrawItemStruct)
 {
-    CDC* pDC = CDC::FromHandle(lpDrawItemStruct->hDC);
-    const CRect rc(lpDrawItemStruct->rcItem);
-    const bool bSelected = (lpDrawItemStruct->itemState & ODS_SELECTED) != 0;
-    pDC->FillSolidRect(&rc, GetSysColor(bSelected ? COLOR_HIGHLIGHT : COLOR_WINDOW));
     CSeq* pSeq = m_view.GetSeq();
     const int nRow = static_cast<int>(lpDrawItemStruct->itemID);
     if (pSeq && nRow >= 0 && nRow < pSeq->GetTempoMap()->GetCount()) {
-        CFont* pOldFont = pDC->SelectObject(&g_fontDialog);
-        pDC->SetTextColor(GetSysColor(bSelected ? COLOR_HIGHLIGHTTEXT : COLOR_WINDOWTEXT));
-        pDC->SetBkMode(TRANSPARENT);
         const CString text = TempoListRowText(pSeq->GetTempoMap()->GetEntry(nRow), pSeq);
-        const int nTab = text.Find('\t');
-        const CString first = nTab < 0 ? text : text.Left(nTab);
-        pDC->TextOut(rc.left, rc.top, first);
-        if (nTab >= 0) {
-            const int nWidth = pDC->GetTextExtent(first).cx;
-            const int x = (nWidth / kTempoListTabStop + 1) * kTempoListTabStop;
-            pDC->TextOut(rc.left + x, rc.top, text.Mid(nTab + 1));
-        }
-        pDC->SelectObject(pOldFont);
+        DrawTabbedListRow(*lpDrawItemStruct, &text, kTempoListTabStop);
+    } else {
+        DrawTabbedListRow(*lpDrawItemStruct, nullptr, kTempoListTabStop);
     }
-    if (lpDrawItemStruct->itemState & ODS_FOCUS)
-        pDC->DrawFocusRect(&rc);
 }
 
 LRESULT CTempoListBox::WindowProc(UINT message, WPARAM wParam, LPARAM lParam)
@@ -74,7 +57,15 @@ CTempoListView::CTempoListView()
 {
     AddCommand(ID_TEMPO_DELETE, [this] { DeleteSelected(); });
     AddUpdateCommandUI(ID_TEMPO_DELETE, [this](CCmdUI* pCmdUI) { pCmdUI->Enable(CanDelete()); });
+    AddCommand(ID_TEMPO_INSERT, [this] { RunDialog(TRUE); });
+    AddUpdateCommandUI(ID_TEMPO_INSERT, [this](CCmdUI* pCmdUI) { pCmdUI->Enable(IsShown()); });
+    AddCommand(ID_TEMPO_PROPERTIES, [this] { RunDialog(FALSE); });
+    AddUpdateCommandUI(ID_TEMPO_PROPERTIES, [this](CCmdUI* pCmdUI) { pCmdUI->Enable(CanChange()); });
     AddControlNotify(LBN_SELCHANGE, IDC_TEMPO_LIST, [this] { OnSelectionChanged(); });
+    AddControlNotify(LBN_DBLCLK, IDC_TEMPO_LIST, [this] {
+        if (CanChange())
+            RunDialog(FALSE);
+    });
 }
 
 CBaseDocument* CTempoListView::GetBaseDocument() const
@@ -125,28 +116,10 @@ void CTempoListView::RebuildList()
     if (!pSeq || !m_list.m_hWnd)
         return;
     const CTempoMap& map = *pSeq->GetTempoMap();
-    int nFrom = 0;
-    int nThru = -1;
-    if (CSelection* pSelection = GetBaseDocument()->GetCommandSelection()) {
-        CXTime from;
-        CXTime thru;
-        pSelection->GetFrom(from);
-        pSelection->GetThru(thru);
-        nFrom = RoundUTicksToTicks(from.GetTicks());
-        nThru = RoundUTicksToTicks(thru.GetTicks());
-    }
-    m_list.SetRedraw(FALSE);
-    m_list.ResetContent();
-    for (int i = 0; i < map.GetCount(); ++i) {
-        const CTempoEntry& entry = map.GetEntry(i);
-        const int nRow = m_list.InsertString(i, TempoListRowText(entry, pSeq));
-        if (entry.nTick >= nFrom && entry.nTick < nThru)
-            m_list.SetSel(nRow, TRUE);
-    }
-    if (map.GetCount() > 0)
-        m_list.SendMessage(LB_SETCARETINDEX, static_cast<WPARAM>(std::max(0, map.IndexAtTick(pSeq->GetNowTicks()))));
-    m_list.SetRedraw(TRUE);
-    m_list.Invalidate();
+    std::vector<CChangeRow> rows;
+    for (int i = 0; i < map.GetCount(); ++i)
+        rows.push_back({TempoListRowText(map.GetEntry(i), pSeq), map.GetEntry(i).nTick});
+    FillChangeRows(m_list, GetBaseDocument(), rows, map.IndexAtTick(pSeq->GetNowTicks()));
 }
 
 void CTempoListView::OnUpdate(CView*, LPARAM lHint, CObject* pHint)
@@ -160,9 +133,8 @@ void CTempoListView::OnUpdate(CView*, LPARAM lHint, CObject* pHint)
         RebuildList();
         break;
     case kHintNowTime: {
-        const int nRow = std::max(0, pSeq->GetTempoMap()->IndexAtTick(static_cast<int>(reinterpret_cast<intptr_t>(pHint))));
-        if (m_list.m_hWnd && m_list.SendMessage(LB_GETCARETINDEX) != nRow)
-            m_list.SendMessage(LB_SETCARETINDEX, static_cast<WPARAM>(nRow));
+        MoveListCaret(m_list,
+                      std::max(0, pSeq->GetTempoMap()->IndexAtTick(static_cast<int>(reinterpret_cast<intptr_t>(pHint)))));
         break;
     }
     default:
@@ -172,19 +144,26 @@ void CTempoListView::OnUpdate(CView*, LPARAM lHint, CObject* pHint)
 
 std::vector<int> CTempoListView::SelectedRows() const
 {
-    if (!m_list.m_hWnd)
-        return {};
-    const int nCount = m_list.GetSelCount();
-    std::vector<int> rows(static_cast<size_t>(std::max(nCount, 0)));
-    if (nCount > 0)
-        rows.resize(static_cast<size_t>(std::max(m_list.GetSelItems(nCount, rows.data()), 0)));
-    return rows;
+    return SelectedListRows(m_list);
 }
 
 BOOL CTempoListView::CanDelete() const
 {
     const std::vector<int> rows = SelectedRows();
     return IsShown() && !rows.empty() && std::find(rows.begin(), rows.end(), 0) == rows.end();
+}
+
+BOOL CTempoListView::CanChange() const
+{
+    return IsShown() && SelectedRows().size() == 1;
+}
+
+void CTempoListView::RunDialog(BOOL bInsert)
+{
+    if (CBaseDocument* pDoc = GetBaseDocument(); pDoc && IsShown())
+        RunTempoDialog(pDoc, bInsert);
+    if (m_list.m_hWnd)
+        m_list.SetFocus();
 }
 
 BOOL CTempoListView::DeleteSelected()
@@ -217,29 +196,13 @@ BOOL CTempoListView::DeleteSelected()
 void CTempoListView::OnSelectionChanged()
 {
     CSeq* pSeq = GetSeq();
-    CBaseDocument* pDoc = GetBaseDocument();
-    if (!pSeq || !pDoc)
+    if (!pSeq)
         return;
     const CTempoMap& map = *pSeq->GetTempoMap();
-    const auto nCaret = static_cast<int>(m_list.SendMessage(LB_GETCARETINDEX));
-    if (nCaret < 0 || nCaret >= map.GetCount())
-        return;
-    const int nCaretTick = map.GetEntry(nCaret).nTick;
-    if (!IsAppPlaying())
-        pSeq->SetNowTicks(nCaretTick);
-    auto* pSelection = dynamic_cast<CTrkEvtSelection*>(pDoc->GetCommandSelection());
-    if (!pSelection)
-        return;
-    const std::vector<int> rows = SelectedRows();
-    if (rows.empty()) {
-        pSelection->SetTimeRangeTicks(nCaretTick, nCaretTick);
-    } else {
-        int nFrom = 0;
-        int nThru = 0;
-        TempoListRowsRange(map, rows.front(), rows.back(), pSeq->GetLastEventTick(), nFrom, nThru);
-        pSelection->SetTimeRangeTicks(nFrom, nThru);
-    }
-    pDoc->NotifySelectionChanged();
+    std::vector<int> starts;
+    for (int i = 0; i < map.GetCount(); ++i)
+        starts.push_back(map.GetEntry(i).nTick);
+    SelectChangeRowsTime(GetBaseDocument(), m_list, starts);
 }
 
 BOOL CTempoListView::OnListKey(UINT nChar)

@@ -3,7 +3,8 @@
 // the document's time selection selected and the caret on the change in force at the now
 // time. Selecting rows selects the time they span (and moves the now time to the caret row
 // unless the transport plays); Delete removes the selected changes, never the first, in one
-// undo step "Change Tempo".
+// undo step "Change Tempo"; Insert and the properties command (Enter, a double-click) open the
+// tempo dialog.
 // Thread: user-interface thread. The pane belongs to its window; the document outlives it.
 #include <vector>
 
@@ -40,6 +41,8 @@ public:
     std::vector<int> SelectedRows() const;
     // The delete command's state: rows selected, the first not among them, the pane shown.
     BOOL CanDelete() const;
+    // The properties command's state: one row selected, the pane shown.
+    BOOL CanChange() const;
     // Removes the selected changes in one undo step; FALSE when nothing was removed.
     BOOL DeleteSelected();
 
@@ -58,6 +61,8 @@ private:
     friend class CTempoListBox;
     void OnSelectionChanged();
     BOOL IsShown() const;
+    // The tempo dialog as an insert or a change; the list has the focus again afterwards.
+    void RunDialog(BOOL bInsert);
     // A key of the list: TRUE when the list answers it (Delete).
     BOOL OnListKey(UINT nChar);
 

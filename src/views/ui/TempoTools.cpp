@@ -19,6 +19,7 @@
 #include "shell/ui/AppServices.h"
 #include "uikit/ColorTable.h"
 #include "uikit/ui/TimeRulerView.h"
+#include "views/ui/ListPane.h"
 #include "views/ui/TempoView.h"
 #include "views/ui/resources.h"
 
@@ -58,18 +59,7 @@ TempoColumnTicks ColumnTicks(const CTempoView& view)
 
 void SelectionTicks(CTempoView& view, int& nFrom, int& nThru)
 {
-    nFrom = 0;
-    nThru = 0;
-    CBaseDocument* pDoc = view.GetBaseDocument();
-    CSelection* pSelection = pDoc ? pDoc->GetCommandSelection() : nullptr;
-    if (!pSelection)
-        return;
-    CXTime from;
-    CXTime thru;
-    pSelection->GetFrom(from);
-    pSelection->GetThru(thru);
-    nFrom = RoundUTicksToTicks(from.GetTicks());
-    nThru = RoundUTicksToTicks(thru.GetTicks());
+    DocumentSelectionTicks(view.GetBaseDocument(), nFrom, nThru);
 }
 
 void SetSelectionTicks(CTempoView& view, int nFrom, int nThru)

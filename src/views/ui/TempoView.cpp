@@ -4,7 +4,6 @@
 
 #include "editing/BaseDocument.h"
 #include "editing/Selection.h"
-#include "foundation/ResString.h"
 #include "foundation/XTime.h"
 #include "model/Seq.h"
 #include "model/TempoMap.h"
@@ -32,6 +31,7 @@
 #include "views/ui/TempoTools.h"
 #include "views/ui/TempoViewData.h"
 #include "views/ui/TempoViewFrame.h"
+#include "views/ui/ViewPlacement.h"
 #include "views/ui/resources.h"
 
 namespace {
@@ -136,8 +136,7 @@ UINT CTempoView::GetOpenCommandId()
 
 void CTempoView::GetCaption(CString& strCaption)
 {
-    const CString strTitle = GetDocument() ? GetDocument()->GetTitle() : CString();
-    strCaption.Format("%s - %s", strTitle.c_str(), LoadResString(nullptr, IDS_TEMPO_CAPTION));
+    strCaption = DocumentViewCaption(*this, IDS_TEMPO_CAPTION);
 }
 
 CBaseDocument* CTempoView::GetBaseDocument() const

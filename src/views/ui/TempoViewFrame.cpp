@@ -16,6 +16,7 @@
 #include "uikit/ui/ZoomFader.h"
 #include "views/ui/TempoListView.h"
 #include "views/ui/TempoView.h"
+#include "uikit/ui/resources.h"
 #include "views/ui/resources.h"
 
 namespace {
@@ -33,9 +34,9 @@ struct CZoomButton
 };
 // Along the horizontal bar: zoom in and out; along the vertical bar: lasso, zoom in and out.
 constexpr CZoomButton kZoomButtons[] = {
-    {ID_RULER_ZOOM_IN, IDB_TEMPO_ZOOM_IN, FALSE},   {ID_RULER_ZOOM_OUT, IDB_TEMPO_ZOOM_OUT, FALSE},
-    {ID_TEMPO_LASSO, IDB_TEMPO_LASSO, TRUE},        {ID_TEMPO_VZOOM_IN, IDB_TEMPO_ZOOM_IN, FALSE},
-    {ID_TEMPO_VZOOM_OUT, IDB_TEMPO_ZOOM_OUT, FALSE},
+    {ID_RULER_ZOOM_IN, IDB_VIEW_ZOOM_IN, FALSE},   {ID_RULER_ZOOM_OUT, IDB_VIEW_ZOOM_OUT, FALSE},
+    {ID_TEMPO_LASSO, IDB_VIEW_LASSO, TRUE},        {ID_TEMPO_VZOOM_IN, IDB_VIEW_ZOOM_IN, FALSE},
+    {ID_TEMPO_VZOOM_OUT, IDB_VIEW_ZOOM_OUT, FALSE},
 };
 
 CZoomFader* MakeZoomFader(bool bHorizontal)

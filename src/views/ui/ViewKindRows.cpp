@@ -3,6 +3,7 @@
 #include "views/ui/BigTimeView.h"
 #include "views/ui/FileInfoView.h"
 #include "views/ui/MarkersView.h"
+#include "views/ui/MeterKeyView.h"
 #include "views/ui/TempoView.h"
 #include "views/ui/VideoView.h"
 #include "views/ui/resources.h"
@@ -11,6 +12,7 @@ std::span<const CViewKindRow> GetAuxViewKindRows()
 {
     static const CViewKindRow s_rows[] = {
         {0, &GetMarkersViewFactory()},
+        {0, &GetMeterKeyViewFactory()},
         {ID_VIEW_FILE_INFO, &GetFileInfoViewFactory()},
         {ID_VIEW_TEMPO, &GetTempoViewFactory()},
         {ID_VIEW_BIG_TIME, &GetBigTimeViewFactory()},

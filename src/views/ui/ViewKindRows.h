@@ -1,7 +1,8 @@
 #pragma once
 // The auxiliary views' rows of the program's view-kind table: the markers view without a
-// command (its subsystem's tool bar and the rulers open it), the file information, tempo, big
-// time and video views under their View-menu commands.
+// command (its subsystem's tool bar and the rulers open it), the meter/key view without one
+// (reopened with projects), the file information, tempo, big time and video views under their
+// View-menu commands.
 // Thread: user-interface thread, during start-up.
 #include <span>
 

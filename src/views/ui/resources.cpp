@@ -75,6 +75,15 @@ void RegisterViewsUiResources()
         {ID_TEMPO_INSERT, "Insert Tempo\nInsert Tempo [Insert]"},
         {ID_TEMPO_DELETE, "Delete Tempo\nDelete Tempo [Delete]"},
         {ID_TEMPO_PROPERTIES, "Tempo Properties\nTempo Properties [P]"},
+        {IDS_METER_KEY_NAME, "Счетчик/Ключ"},
+        {IDS_METER_KEY_CAPTION, "Счетчик/Ключ"},
+        {IDS_CHANGE_METER_KEY, "Change Meter/Key"},
+        {ID_METER_KEY_INSERT, "Insert Meter/Key\nInsert Meter/Key [A]"},
+        {ID_METER_KEY_DELETE, "Delete Meter/Key\nDelete Meter/Key [D]"},
+        {ID_METER_KEY_CHANGE, "Change Meter/Key\nChange Meter/Key [C]"},
+        {ID_VIEW_METER_KEY, "Open the Meter/Key signature view"},
+        {ID_INSERT_METER_KEY_AT_NOW, "Insert a meter/key signature change"},
+        {ID_INSERT_TEMPO_SERIES, "Insert a series of tempo changes"},
     };
     GetResources().RegisterStrings("views", kStrings);
 
@@ -98,19 +107,23 @@ void RegisterViewsUiResources()
         {FVIRTKEY, VK_DELETE, ID_TEMPO_DELETE}, {FVIRTKEY, VK_INSERT, ID_TEMPO_INSERT},
     };
     GetResources().RegisterAccelerators("views", IDR_TEMPO_VIEW, kTempoKeys);
+    // The meter/key view's letters work with or without Shift.
+    static const ACCEL kMeterKeyKeys[] = {
+        {FVIRTKEY, 'A', ID_METER_KEY_INSERT}, {FVIRTKEY | FSHIFT, 'A', ID_METER_KEY_INSERT},
+        {FVIRTKEY, 'C', ID_METER_KEY_CHANGE}, {FVIRTKEY | FSHIFT, 'C', ID_METER_KEY_CHANGE},
+        {FVIRTKEY, 'D', ID_METER_KEY_DELETE}, {FVIRTKEY | FSHIFT, 'D', ID_METER_KEY_DELETE},
+    };
+    GetResources().RegisterAccelerators("views", IDR_METER_KEY_KEYS, kMeterKeyKeys);
 
     static const CToolBarResource kToolBars[] = {
         {IDR_MARKERS, {16, 15, {ID_MARKER_INSERT, ID_MARKER_DELETE, ID_MARKER_CHANGE, ID_SEPARATOR, ID_MARKER_LOCK}}},
         {IDR_TEMPO_VIEW,
          {16, 15, {ID_TEMPO_SELECT, ID_TEMPO_DRAW, ID_TEMPO_LINE, ID_TEMPO_ERASE, ID_SEPARATOR, ID_RULER_SNAP, ID_SEPARATOR,
                    ID_TEMPO_LIST, ID_SEPARATOR, ID_TEMPO_INSERT, ID_TEMPO_DELETE, ID_TEMPO_PROPERTIES}}},
+        {IDR_METER_KEY, {16, 15, {ID_METER_KEY_INSERT, ID_METER_KEY_DELETE, ID_METER_KEY_CHANGE}}},
     };
     GetResources().RegisterToolBars("views", kToolBars);
     // The tool bar's pictures: a marker flag to insert, delete and change, and a padlock.
-    static const std::array<COLORREF, 16> kColours = {
-        RGB(0, 0, 0),       RGB(128, 0, 0),   RGB(0, 128, 0),   RGB(128, 128, 0), RGB(0, 0, 128),   RGB(128, 0, 128),
-        RGB(0, 128, 128),   RGB(192, 192, 192), RGB(128, 128, 128), RGB(255, 0, 0), RGB(0, 255, 0), RGB(255, 255, 0),
-        RGB(0, 0, 255),     RGB(255, 0, 255), RGB(0, 255, 255), RGB(255, 255, 255)};
     static const char kButtons[] =
         "7777777777777777777777777777777777777777777777777777777777777777"
         "7777777777777777777777777777777777777777777777777777777777777777"
@@ -145,22 +158,28 @@ void RegisterViewsUiResources()
         "7777777770F077777777077777777777777C777777777777770000000000007777000000000000777777777777777777777777000077777777997777777799777770000000007777"
         "7777777777077777777777777777777777C7777777777777777777777777777777077077077077077777777777777777777777777777777777777777777777777777777777777777"
         "777777777777777777777777777777777777777777777777777777777777777777777777777777777777777777777777777777777777777777777777777777777777777777777777";
-    // The zoom buttons beside the scroll bars: a magnifier with plus or minus, and the lasso.
-    static const char kZoomIn[] =
-        "777000777777" "770FFF077777" "70FF0FF07777" "70F000F07777" "70FF0FF07777" "770FFF077777"
-        "777000007777" "777777700777" "777777770077" "777777777007" "777777777777" "777777777777";
-    static const char kZoomOut[] =
-        "777000777777" "770FFF077777" "70FFFFF07777" "70F000F07777" "70FFFFF07777" "770FFF077777"
-        "777000007777" "777777700777" "777777770077" "777777777007" "777777777777" "777777777777";
-    static const char kLasso[] =
-        "777777777777" "707070707077" "777777777777" "707777777077" "777777777777" "707777777077"
-        "777777777777" "707777777077" "777777777777" "707070707077" "777777777777" "777777777777";
+    // The meter/key view's tools: a note with a plus to insert, with a cross to delete and with
+    // a pencil to change.
+    static const char kMeterKeyButtons[] =
+        "777777777777777777777777777777777777777777777777"
+        "777777007777777777777700777777777777770077777777"
+        "777777070777777777777707077777777777770707777777"
+        "777777077077777777777707707777777777770770777777"
+        "777777077777777777777707777777777777770777777777"
+        "777777077777777777777707777777777777770777777777"
+        "777000077777777777700007777777777770000777777777"
+        "770000077777777777000007777777777700000777777777"
+        "770000077777777777000007777777777700000777777777"
+        "777000777777777777700077777777777770007777777777"
+        "777777777772777777777777799777977777777777700777"
+        "777777777772777777777777779797777777777777044077"
+        "777777777222227777777777777977777777777770440777"
+        "777777777772777777777777779797777777777704407777"
+        "777777777772777777777777797779777777777700077777";
     static const CBitmapResource kBitmaps[] = {
-        {IDR_MARKERS, 64, 15, kColours, kButtons},
-        {IDR_TEMPO_VIEW, 144, 15, kColours, kTempoButtons},
-        {IDB_TEMPO_ZOOM_IN, 12, 12, kColours, kZoomIn},
-        {IDB_TEMPO_ZOOM_OUT, 12, 12, kColours, kZoomOut},
-        {IDB_TEMPO_LASSO, 12, 12, kColours, kLasso},
+        {IDR_MARKERS, 64, 15, kSixteenColourTable, kButtons},
+        {IDR_TEMPO_VIEW, 144, 15, kSixteenColourTable, kTempoButtons},
+        {IDR_METER_KEY, 48, 15, kSixteenColourTable, kMeterKeyButtons},
     };
     GetResources().RegisterBitmaps("views", kBitmaps);
 
@@ -239,7 +258,34 @@ void RegisterViewsUiResources()
 
     constexpr DWORD kPage = WS_CHILD | WS_CAPTION | DS_CONTROL;
     constexpr DWORD kEdit = ES_AUTOHSCROLL | WS_BORDER | WS_TABSTOP;
+    constexpr DWORD kDialog = DS_MODALFRAME | WS_POPUP | WS_CAPTION | WS_SYSMENU;
     static const CDialogResource kDialogs[] = {
+        {IDD_METER_KEY,
+         {"Счетчик/Подпись ключей", kDialog, {0, 0, 200, 100}, "MS Shell Dlg", 8,
+          {{"Static", "В размере:", IDC_METER_MEASURE_LABEL, SS_LEFT, {7, 9, 70, 8}},
+           {"Edit", "", IDC_METER_MEASURE, kEdit, {80, 7, 50, 12}},
+           {"Static", "Биений на размер:", -1, SS_LEFT, {7, 27, 70, 8}},
+           {"Edit", "", IDC_METER_NUMERATOR, kEdit, {80, 25, 50, 12}},
+           {"Static", "Значение такта:", -1, SS_LEFT, {7, 45, 70, 8}},
+           {"ComboBox", "", IDC_METER_DENOMINATOR, CBS_DROPDOWNLIST | WS_VSCROLL | WS_TABSTOP, {80, 43, 50, 90}},
+           {"Static", "Подпись ключей", -1, SS_LEFT, {7, 63, 120, 8}},
+           {"ComboBox", "", IDC_METER_KEY, CBS_DROPDOWNLIST | WS_VSCROLL | WS_TABSTOP, {7, 75, 123, 120}},
+           {"Button", "OK", IDOK, BS_DEFPUSHBUTTON | WS_TABSTOP, {143, 7, 50, 14}},
+           {"Button", "Отмена", IDCANCEL, BS_PUSHBUTTON | WS_TABSTOP, {143, 24, 50, 14}},
+           {"Button", "Помощь", IDC_VIEWS_DIALOG_HELP, BS_PUSHBUTTON | WS_TABSTOP, {143, 41, 50, 14}}}}},
+        {IDD_TEMPO,
+         {"Темп", kDialog, {0, 0, 200, 92}, "MS Shell Dlg", 8,
+          {{"Static", "Темп:", -1, SS_LEFT, {7, 9, 40, 8}},
+           {"Edit", "", IDC_TEMPO_VALUE, kEdit, {50, 7, 50, 12}},
+           {"Button", "Типизирование темпа", IDC_TEMPO_TAP, BS_PUSHBUTTON | WS_TABSTOP, {7, 24, 93, 14}},
+           {"Button", "Изменить новый темп", IDC_TEMPO_TYPE_CHANGE, BS_AUTORADIOBUTTON | WS_GROUP | WS_TABSTOP,
+            {7, 44, 93, 10}},
+           {"Button", "Вставить новый темп", IDC_TEMPO_TYPE_INSERT, BS_AUTORADIOBUTTON, {7, 56, 93, 10}},
+           {"Static", "Начать в:", -1, SS_LEFT | WS_GROUP, {7, 74, 40, 8}},
+           {"Edit", "", IDC_TEMPO_TIME, kEdit, {50, 72, 50, 12}},
+           {"Button", "OK", IDOK, BS_DEFPUSHBUTTON | WS_TABSTOP, {143, 7, 50, 14}},
+           {"Button", "Отмена", IDCANCEL, BS_PUSHBUTTON | WS_TABSTOP, {143, 24, 50, 14}},
+           {"Button", "Помощь", IDC_VIEWS_DIALOG_HELP, BS_PUSHBUTTON | WS_TABSTOP, {143, 41, 50, 14}}}}},
         {IDD_VIDEO_SETTINGS,
          {"Настройки видео", kPage, {0, 0, 220, 90}, "MS Shell Dlg", 8,
           {{"Static", "Время начала", -1, SS_LEFT, {7, 9, 90, 8}},

@@ -111,9 +111,6 @@ constexpr UINT ID_TEMPO_DELETE = 33166;
 constexpr UINT ID_TEMPO_PROPERTIES = 33167;
 constexpr UINT ID_TEMPO_LIST = 33168;
 constexpr int IDC_TEMPO_LIST = 0xE900;
-constexpr UINT IDB_TEMPO_ZOOM_IN = 504;
-constexpr UINT IDB_TEMPO_ZOOM_OUT = 506;
-constexpr UINT IDB_TEMPO_LASSO = 507;
 constexpr UINT IDC_TEMPO_PENCIL = 26730;
 constexpr UINT IDC_TEMPO_ERASER = 26731;
 constexpr UINT IDC_LASSO_ZOOM = 26732;
@@ -122,6 +119,39 @@ constexpr UINT IDS_TEMPO_CAPTION = 17227;
 constexpr UINT IDS_DRAW_TEMPOS = 16543;
 constexpr UINT IDS_CHANGE_TEMPO = 16895;
 constexpr UINT IDS_VIEWS_OUT_OF_MEMORY = 17146;
+// The document commands the views serve.
+constexpr UINT ID_INSERT_TEMPO_SERIES = 32898;
+constexpr UINT ID_INSERT_METER_KEY_AT_NOW = 32894;
+
+// The meter/key view: the command it is known by (no menu offers it), its commands, tool bar,
+// key table, list, strings and dialog.
+constexpr UINT ID_VIEW_METER_KEY = 32883;
+constexpr UINT ID_METER_KEY_DELETE = 33158;
+constexpr UINT ID_METER_KEY_CHANGE = 33159;
+constexpr UINT ID_METER_KEY_INSERT = 33160;
+constexpr UINT IDR_METER_KEY = 558;
+constexpr UINT IDR_METER_KEY_KEYS = 400;
+constexpr int IDC_METER_KEY_LIST = 0xE901;
+constexpr UINT IDI_METER_KEY = 414;
+constexpr UINT IDS_METER_KEY_NAME = 18181;
+constexpr UINT IDS_METER_KEY_CAPTION = 17229;
+constexpr UINT IDS_CHANGE_METER_KEY = 16881;
+constexpr UINT IDD_METER_KEY = 431;
+constexpr int IDC_METER_MEASURE = 1278;
+constexpr int IDC_METER_MEASURE_LABEL = 1698;
+constexpr int IDC_METER_NUMERATOR = 1279;
+constexpr int IDC_METER_DENOMINATOR = 1280;
+constexpr int IDC_METER_KEY = 1281;
+
+// The tempo dialog.
+constexpr UINT IDD_TEMPO = 293;
+constexpr int IDC_TEMPO_VALUE = 1420;
+constexpr int IDC_TEMPO_TAP = 1421;
+constexpr int IDC_TEMPO_TYPE_CHANGE = 1422;
+constexpr int IDC_TEMPO_TYPE_INSERT = 1423;
+constexpr int IDC_TEMPO_TIME = 1019;
+// The help button of the views' dialogs.
+constexpr int IDC_VIEWS_DIALOG_HELP = 57670;
 // The main window's delete of the selected items, which the graph pane's Delete key posts.
 constexpr UINT ID_DELETE_SELECTED = 32800;
 

@@ -18,6 +18,7 @@
 #include "shell/ui/AppServices.h"
 #include "shell/ui/ZentrickDoc.h"
 #include "shell/ui/resources.h"
+#include "uikit/ui/resources.h"
 
 namespace {
 
@@ -112,7 +113,7 @@ TEST_F(TransportOptionCommands, RecordOptionsRoundThePunchTimesAndFollowAutoPunc
         Click(pDlg->GetDlgItem(IDC_RECORD_AUTO_PUNCH));
         pDlg->SendMessage(WM_COMMAND, IDOK);
     }});
-    Send(ID_TRANSPORT_RECORD_OPTIONS);
+    Send(ID_RECORD_OPTIONS);
     EXPECT_TRUE(pSeq->GetAutoPunch());
     EXPECT_EQ(0, pSeq->GetRecordMode());
     EXPECT_EQ(0, pSeq->GetPunchInTime());
@@ -137,7 +138,7 @@ TEST_F(TransportOptionCommands, RecordOptionsRaiseThePunchOutToThePunchIn)
         Click(pDlg->GetDlgItem(IDC_RECORD_TAKES_SEPARATE_TRACKS));
         pDlg->SendMessage(WM_COMMAND, IDOK);
     }});
-    Send(ID_TRANSPORT_RECORD_OPTIONS);
+    Send(ID_RECORD_OPTIONS);
     EXPECT_FALSE(pSeq->GetAutoPunch());
     EXPECT_EQ(1, pSeq->GetRecordMode());
     EXPECT_EQ(1, pSeq->GetRecordSetting2());
@@ -149,11 +150,11 @@ TEST_F(TransportOptionCommands, RecordOptionsRaiseThePunchOutToThePunchIn)
 TEST_F(TransportOptionCommands, NoOptionsWhileRecording)
 {
     ASSERT_NE(nullptr, pSeq);
-    EXPECT_TRUE(IsEnabled(ID_TRANSPORT_RECORD_OPTIONS));
-    EXPECT_TRUE(IsEnabled(ID_TRANSPORT_LOOP_OPTIONS));
-    EXPECT_FALSE(IsEnabled(ID_TRANSPORT_AUTOMATION_RECORD_OPTIONS));
+    EXPECT_TRUE(IsEnabled(ID_RECORD_OPTIONS));
+    EXPECT_TRUE(IsEnabled(ID_AUTO_SHUTTLE));
+    EXPECT_FALSE(IsEnabled(ID_RECORD_AUTOMATION_OPTIONS));
     started->app.m_bRecording = true;
-    for (UINT nID : {ID_TRANSPORT_RECORD_OPTIONS, ID_TRANSPORT_LOOP_OPTIONS}) {
+    for (UINT nID : {ID_RECORD_OPTIONS, ID_AUTO_SHUTTLE}) {
         EXPECT_FALSE(IsEnabled(nID)) << nID;
         // A dialog opened here would wait for a click that never comes.
         Send(nID);
@@ -179,7 +180,7 @@ TEST_F(TransportOptionCommands, LoopOptionsOfferLoopingOnASongThatNeverLooped)
         Click(pDlg->GetDlgItem(IDC_SHUTTLE_REWIND));
         pDlg->SendMessage(WM_COMMAND, IDOK);
     }});
-    Send(ID_TRANSPORT_LOOP_OPTIONS);
+    Send(ID_AUTO_SHUTTLE);
     const LoopInfo& now = *pSeq->GetLoopRecord();
     EXPECT_EQ(1, now.bStopAtEnd);
     EXPECT_EQ(1, now.bContinuous);

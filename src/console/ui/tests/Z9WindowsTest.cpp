@@ -17,6 +17,7 @@
 #include "platform/ui/CPropertySheet.h"
 #include "platform/ui/UiResources.h"
 #include "platform/ui/UiTesting.h"
+#include "platform/ui/tests/CommandSink.h"
 #include "platform/ui/tests/DialogSteps.h"
 #include "shell/ui/tests/ShellUiTestSupport.h"
 
@@ -51,17 +52,6 @@ private:
     bool m_bLast;
 };
 
-// The first child of the patch selector, which takes the panel's choice.
-class CZ9TestSelectorChild : public CWnd
-{
-public:
-    BOOL OnCommand(WPARAM wParam, LPARAM) override
-    {
-        commands.push_back(LOWORD(wParam));
-        return TRUE;
-    }
-    std::vector<UINT> commands;
-};
 
 class Z9Windows : public ::testing::Test
 {
@@ -195,12 +185,13 @@ TEST_F(Z9Windows, PanelButtonsMoveARunningWizard)
     sheet.AddPage(&last);
     sheet.SetWizardMode();
     SetWizardMode(kZ9WizardGuitar);
-    CZ9TestSelectorChild child;
+    // The first child of the patch selector, which takes the panel's choice.
+    CCommandSink child;
     RunStepsInLoop({
         [&] {
             EXPECT_EQ(&first, sheet.GetActivePage());
             ExecutePanelCommand("Select", 0);   // a selector without a child: no choice to make
-            EXPECT_TRUE(child.commands.empty());
+            EXPECT_TRUE(child.m_commands.empty());
             ExecutePanelCommand("[2]/Next", 0);
         },
         [&] {
@@ -215,7 +206,7 @@ TEST_F(Z9Windows, PanelButtonsMoveARunningWizard)
             ExecutePanelCommand("Select", 0);
         },
         [&] {
-            EXPECT_EQ((std::vector<UINT>{ID_Z9_TEST_PATCH_SELECT}), child.commands);
+            EXPECT_EQ((std::vector<UINT>{ID_Z9_TEST_PATCH_SELECT}), child.m_commands);
             ExecutePanelCommand("[2]/Next", 0);
         },
         [&] { EXPECT_EQ(&last, sheet.GetActivePage()); },

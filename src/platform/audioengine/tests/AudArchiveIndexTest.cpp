@@ -169,6 +169,19 @@ std::vector<float> LoadThrough(std::vector<BYTE> index, int* pnError)
 
 }   // namespace
 
+// The free space is the audio folder's file system's, as the system tells it.
+TEST(AudFileSysTest, DiskFreeIsTheAudioFoldersFileSystems)
+{
+    ULONGLONG nFree = 0;
+    ULONGLONG nTotal = 0;
+    ASSERT_TRUE(CAudFileSys::GetDiskFree(&nFree, &nTotal));
+    const std::filesystem::space_info space = std::filesystem::space(WaveFolder());
+    EXPECT_EQ(space.capacity, nTotal);
+    EXPECT_GT(nTotal, 0u);
+    EXPECT_LE(nFree, nTotal);
+    EXPECT_FALSE(CAudFileSys::GetDiskFree(nullptr, &nTotal));
+}
+
 TEST(AudArchiveIndex, SourcesOutliveTheirEventsAsFilesAndComeBackWhole)
 {
     const std::vector<float> samples = Ramp(600);

@@ -186,6 +186,25 @@ TEST_F(AudStreamerTest, DropoutsTheDeviceReportsCountForTheDocument)
     EXPECT_EQ(3, m_pDoc->GetDropoutCount());
 }
 
+// The meters: the mix's share of the audio's time, and how much of the one-second queue the
+// device used up before each top-up; both 0 once stopped.
+TEST_F(AudStreamerTest, MetersTellTheMixsTimeAndHowFarTheQueueRanDown)
+{
+    EXPECT_EQ(0.0f, AudGetProcessorMeter());
+    CAudTransport::PreRoll(0);
+    CAudTransport::Start();
+    EXPECT_GT(AudGetProcessorMeter(), 0.0f);
+    EXPECT_EQ(0.0f, AudGetDiskMeter()) << "the first pump fills a queue nobody used";
+    m_pDevice->RunFrames(kStreamRate / 4);
+    ASSERT_TRUE(CAudTransport::PumpData());
+    EXPECT_NEAR(0.25f, AudGetDiskMeter(), 0.01f);
+    ASSERT_TRUE(CAudTransport::PumpData());
+    EXPECT_EQ(0.0f, AudGetDiskMeter());
+    CAudTransport::Stop(FALSE);
+    EXPECT_EQ(0.0f, AudGetProcessorMeter());
+    EXPECT_EQ(0.0f, AudGetDiskMeter());
+}
+
 // The engine's inputs and outputs are the device's channels, named after it; the
 // configuration reports its outputs and, while it plays, the buffers it chose. Recording
 // takes every input the device has.

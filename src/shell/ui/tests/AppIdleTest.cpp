@@ -11,6 +11,7 @@
 
 #include "editing/EditGuard.h"
 #include "engine/Transport.h"
+#include "foundation/RegKey.h"
 #include "model/Seq.h"
 #include "model/SeqRecords.h"
 #include "platform/audioengine/AudDocument.h"
@@ -19,6 +20,7 @@
 #include "platform/ui/CView.h"
 #include "shell/ui/AppServices.h"
 #include "shell/ui/MainFrame.h"
+#include "shell/ui/MainStatusBar.h"
 #include "shell/ui/ZentrickApp.h"
 #include "shell/ui/ZentrickDoc.h"
 #include "shell/ui/ZentrickDocTemplate.h"
@@ -67,6 +69,8 @@ TEST(AppIdle, TheAudioGraphIsRebuiltOnceBetweenHints28And29WhenNothingHoldsItBac
 {
     InitShellUiForTesting();
     CMessageBoxScript boxes;
+    // The status bar lights its dropout pane and leaves the dropout unacknowledged.
+    CRegKey(kDropoutKey, TRUE, kHiveCurrentUser).SetInt(kShowDropoutValue, 0);
     CStartedApp started({});
     ASSERT_TRUE(started.bStarted);
     CZentrickApp& app = started.app;

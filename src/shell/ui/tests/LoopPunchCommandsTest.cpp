@@ -17,6 +17,7 @@
 #include "shell/ui/ZentrickApp.h"
 #include "shell/ui/ZentrickDoc.h"
 #include "shell/ui/resources.h"
+#include "uikit/ui/resources.h"
 #include "ShellUiTestSupport.h"
 
 namespace {
@@ -130,7 +131,7 @@ TEST(LoopPunchCommands, LoopAndPunchFromTheSelection)
     LoopInfo loop;
     loop.bRewindToStart = 1;
     project.pSeq->SetLoopInfo(loop);
-    project.Send(ID_TRANSPORT_LOOP_FROM_SELECTION);
+    project.Send(ID_SET_LOOP_POINTS);
     const LoopInfo& now = *project.pSeq->GetLoopRecord();
     EXPECT_EQ(CXTime::TicksToUTicks(960), now.nStart);
     EXPECT_EQ(CXTime::TicksToUTicks(2880), now.nEnd);
@@ -140,7 +141,7 @@ TEST(LoopPunchCommands, LoopAndPunchFromTheSelection)
     CHintCodeLog log;
     project.pDoc->AddView(&log);
     project.pDoc->SetModifiedFlag(FALSE);
-    project.Send(ID_TRANSPORT_PUNCH_FROM_SELECTION);
+    project.Send(ID_SET_PUNCH_POINTS);
     EXPECT_TRUE(project.pSeq->GetAutoPunch());
     EXPECT_TRUE(project.pDoc->IsModified());
     EXPECT_EQ(CXTime::TicksToUTicks(960), project.pSeq->GetPunchInTime());
@@ -166,8 +167,8 @@ TEST(LoopPunchCommands, PunchTogglesAndRecordingDisables)
     }
     project.pDoc->RemoveView(&log);
     project.started->app.m_bRecording = true;
-    for (UINT nID : {ID_TRANSPORT_PUNCH, ID_TRANSPORT_LOOP, ID_TRANSPORT_LOOP_FROM_SELECTION,
-                     ID_TRANSPORT_PUNCH_FROM_SELECTION})
+    for (UINT nID : {ID_TRANSPORT_PUNCH, ID_TRANSPORT_LOOP, ID_SET_LOOP_POINTS,
+                     ID_SET_PUNCH_POINTS})
         EXPECT_FALSE(project.Update(nID).bEnabled) << nID;
     project.started->app.m_bRecording = false;
     EXPECT_TRUE(project.Update(ID_TRANSPORT_PUNCH).bEnabled);

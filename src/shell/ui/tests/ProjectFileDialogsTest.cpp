@@ -9,6 +9,7 @@
 #include <memory>
 #include <string>
 
+#include "foundation/ResString.h"
 #include "model/Seq.h"
 #include "platform/base/MessageBox.h"
 #include "platform/base/Paths.h"

@@ -5,6 +5,7 @@
 #include "model/Seq.h"
 #include "platform/ui/CDC.h"
 #include "trackview/ui/XTimeRulerView.h"
+#include "trackview/ui/resources.h"
 #include "uikit/ColorTable.h"
 #include "uikit/ui/tests/RulerTestHost.h"
 
@@ -130,4 +131,67 @@ TEST_F(XTimeRulerView, EveryFormatPaints)
             m_pRuler->UpdateWindow();
         }
     EXPECT_EQ(CXTimeRulerView::kFormatMeasures, m_pRuler->GetDisplayFormat());
+}
+
+TEST_F(XTimeRulerView, RightClickMovesTheNowTimeAndOffersTheRulersMenu)
+{
+    RegisterTrackViewUiResources();
+    const struct
+    {
+        bool bNowOnRightClick;
+        bool bClipsPane;
+        int x;
+    } kCases[] = {{false, false, 120}, {true, false, 200}, {true, true, 260}};
+    CCommandSink clipsPane;
+    ASSERT_TRUE(clipsPane.Create(nullptr, "clips", WS_POPUP, CRect(0, 0, 10, 10), nullptr, 0));
+    for (const auto& c : kCases)
+    {
+        SCOPED_TRACE(c.x);
+        m_pRuler->SetNowOnRightClick(c.bNowOnRightClick);
+        m_pRuler->SetClipsPane(c.bClipsPane ? &clipsPane : nullptr);
+        const int nNowBefore = Seq()->GetNowTicks();
+        CShownMenu shown;
+        RecordMenuAndChoose(&shown, ID_CLIPS_VIEW_OPTIONS);
+        Mouse(WM_RBUTTONDOWN, c.x, L + 2, MK_RBUTTON);
+        Mouse(WM_RBUTTONUP, c.x, L + 2);
+        if (c.bNowOnRightClick)
+            EXPECT_EQ(RoundUTicksToTicks(m_pRuler->GetStart() + m_pRuler->PixelToTime(c.x)), Seq()->GetNowTicks());
+        else
+            EXPECT_EQ(nNowBefore, Seq()->GetNowTicks());
+        std::vector<UINT> expected = {ID_INSERT_MARKER,   ID_RULER_FORMAT_MBT,   ID_RULER_FORMAT_HMSF,
+                                      ID_RULER_FORMAT_SAMPLES, ID_AUTO_SHUTTLE, ID_SET_LOOP_POINTS,
+                                      ID_SELECT_LOOP_REGION, ID_LOOP_ON_OFF,     ID_RECORD_OPTIONS,
+                                      ID_SET_PUNCH_POINTS,   ID_SELECT_PUNCH_REGIONS, ID_SNAP_PROPERTIES};
+        if (c.bClipsPane)
+            expected.push_back(ID_CLIPS_VIEW_OPTIONS);
+        EXPECT_EQ(expected, shown.enabled);
+        EXPECT_EQ(std::vector<UINT>{ID_RULER_FORMAT_MBT}, shown.checked);
+        EXPECT_EQ(c.bClipsPane ? std::vector<UINT>{ID_CLIPS_VIEW_OPTIONS} : std::vector<UINT>{}, clipsPane.m_commands)
+            << "the view options go on to the clips pane";
+        EXPECT_TRUE(m_world.m_mainWnd.m_commands.empty());
+    }
+    clipsPane.DestroyWindow();
+}
+
+TEST_F(XTimeRulerView, APressedMarkerIsFoundByItsTime)
+{
+    CMarkerList& markers = *Seq()->GetMarkerList();
+    for (int x : {100, 300})
+    {
+        CMarkerList::Marker marker;
+        marker.strName = "M";
+        markers.SetMarkerTime(marker, m_pRuler->GetStart() + m_pRuler->PixelToTime(x));
+        ASSERT_TRUE(markers.AddMarker(marker));
+    }
+    const LONGLONG nSecond = markers.GetMarkerUTicks(markers.GetMarker(1));
+    Mouse(WM_LBUTTONDOWN, 101, 2, MK_LBUTTON);
+    Mouse(WM_MOUSEMOVE, 150, 2, MK_LBUTTON);
+    Mouse(WM_MOUSEMOVE, 200, 2, MK_LBUTTON);
+    Mouse(WM_LBUTTONUP, 200, 2);
+    ASSERT_EQ(2, markers.GetCount());
+    EXPECT_NEAR(static_cast<double>(m_pRuler->PixelToTime(200)),
+                static_cast<double>(markers.GetMarkerUTicks(markers.GetMarker(0)) - m_pRuler->GetStart()),
+                static_cast<double>(2 * kUTick))
+        << "the first marker moved";
+    EXPECT_EQ(nSecond, markers.GetMarkerUTicks(markers.GetMarker(1)));
 }

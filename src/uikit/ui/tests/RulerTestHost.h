@@ -4,7 +4,14 @@
 // pane, the command-state probe and the answer to the marker dialog.
 #include <gtest/gtest.h>
 
+#include <QAction>
+#include <QApplication>
+#include <QMenu>
+#include <QTest>
+#include <QTimer>
+
 #include <functional>
+#include <vector>
 
 #include "editing/BaseDocument.h"
 #include "editing/DocSelection.h"
@@ -18,6 +25,7 @@
 #include "platform/ui/CView.h"
 #include "platform/ui/CWinThread.h"
 #include "platform/ui/UiTesting.h"
+#include "platform/ui/tests/CommandSink.h"
 #include "platform/ui/tests/DialogSteps.h"
 #include "uikit/ui/BaseApp.h"
 #include "uikit/ui/SplitterWndEx.h"
@@ -97,6 +105,43 @@ inline void AnswerMarkerDialog()
     }});
 }
 
+// What a pop-up menu showed: its enabled commands, depth first, and the checked ones.
+struct CShownMenu
+{
+    std::vector<UINT> enabled;
+    std::vector<UINT> checked;
+};
+
+// Records the pop-up menu that opens next into *pShown, then chooses nId from its top level
+// with the keyboard (0: closes it).
+inline void RecordMenuAndChoose(CShownMenu* pShown, UINT nId)
+{
+    QTimer::singleShot(0, [pShown, nId] {
+        auto* pMenu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+        ASSERT_NE(nullptr, pMenu);
+        std::function<void(QMenu*)> record = [&](QMenu* pLevel) {
+            for (QAction* pAction : pLevel->actions())
+            {
+                if (pAction->menu())
+                    record(pAction->menu());
+                else if (!pAction->isSeparator() && pAction->isEnabled())
+                    pShown->enabled.push_back(pAction->data().toUInt());
+                if (pAction->isChecked())
+                    pShown->checked.push_back(pAction->data().toUInt());
+            }
+        };
+        record(pMenu);
+        for (QAction* pAction : pMenu->actions())
+            if (nId != 0 && pAction->data().toUInt() == nId && pAction->isEnabled())
+            {
+                pMenu->setActiveAction(pAction);
+                QTest::keyClick(pMenu, Qt::Key_Return);
+                return;
+            }
+        pMenu->close();
+    });
+}
+
 // A 700 x 300 pop-up whose splitter holds the ruler made by makeRuler at (0, 1), 40 pixels
 // high, and test panes elsewhere, all on the document.
 class CRulerTestHost
@@ -108,6 +153,8 @@ public:
         RegisterUikitUiResources();
         CBaseApp::CreateFonts(8, 0, 700);
         EXPECT_TRUE(m_host.Create(nullptr, "host", WS_POPUP | WS_VISIBLE, CRect(20, 20, 720, 320), nullptr, 0));
+        EXPECT_TRUE(m_mainWnd.Create(nullptr, "main", WS_POPUP, CRect(0, 0, 10, 10), nullptr, 0));
+        m_app.m_pMainWnd = &m_mainWnd;
         EXPECT_TRUE(m_splitter.CreateStatic(&m_host, 2, 2, WS_CHILD | WS_VISIBLE));
         CCreateContext context;
         context.m_pCurrentDoc = &m_doc;
@@ -129,6 +176,8 @@ public:
     }
     void Destroy()
     {
+        m_app.m_pMainWnd = nullptr;
+        m_mainWnd.DestroyWindow();
         m_host.DestroyWindow();
         PumpUiEvents();
     }
@@ -142,6 +191,7 @@ public:
     }
 
     CWinApp m_app;
+    CCommandSink m_mainWnd;   // records the commands the main window receives
     CWnd m_host;
     CRulerTestDoc m_doc;
     CSplitterWndEx m_splitter;

@@ -11,6 +11,7 @@
 #include "platform/ui/MessageBeep.h"
 #include "platform/ui/SystemMetrics.h"
 #include "uikit/ui/TimeRulerView.h"
+#include "uikit/ui/resources.h"
 #include "uikit/ui/tests/RulerTestHost.h"
 
 using namespace ruler_test;
@@ -210,4 +211,87 @@ TEST_F(TimeRulerView, NowHintWithScrollLockNeverScrolls)
     m_pRuler->GetClientRect(&rc);
     const int v = rc.Width() * 96;
     EXPECT_EQ(900000 - (v + 5) / 10, m_pRuler->GetStart()) << "without it the view follows";
+}
+
+TEST_F(TimeRulerView, LoopAndPunchPointsDraggedLessThanThreePixelsStay)
+{
+    LoopInfo loop;
+    loop.bStopAtEnd = 1;
+    loop.nStart = CXTime::TicksToUTicks(100 * 96);
+    loop.nEnd = CXTime::TicksToUTicks(300 * 96);
+    Seq()->SetLoopInfo(loop);
+    Seq()->SetAutoPunch(TRUE);
+    Seq()->SetPunchInTime(CXTime::TicksToUTicks(200 * 96));
+    Seq()->SetPunchOutTime(CXTime::TicksToUTicks(400 * 96));
+    const struct
+    {
+        int nPressX;
+        int nDropX;
+        int nLoopStart;
+        int nPunchIn;
+    } kCases[] = {
+        {101, 103, 100, 200},   // two pixels: the loop start stays
+        {201, 203, 100, 200},   // the punch-in stays too
+        {101, 104, 104, 200},   // three pixels move the loop start
+        {201, 198, 104, 198},   // and the punch-in
+    };
+    for (const auto& c : kCases)
+    {
+        Drag(c.nPressX, c.nDropX, 2);
+        EXPECT_EQ(CXTime::TicksToUTicks(c.nLoopStart * 96), Seq()->GetLoopRecord()->nStart) << c.nPressX << "->" << c.nDropX;
+        EXPECT_EQ(CXTime::TicksToUTicks(c.nPunchIn * 96), Seq()->GetPunchInTime()) << c.nPressX << "->" << c.nDropX;
+        EXPECT_EQ(0, m_pRuler->GetDragMode());
+    }
+}
+
+TEST_F(TimeRulerView, CursorsFollowThePointerAndCtrlSwitchesTheMarkerCursor)
+{
+    const auto cursor = [](UINT nId) { return LoadCursor(reinterpret_cast<HINSTANCE>(1), MAKEINTRESOURCE(nId)); };
+    AddMarker(100 * 96);
+    Mouse(WM_MOUSEMOVE, 101, 2);
+    EXPECT_EQ(cursor(IDC_RULER_MARKER_MOVE), GetCursor());
+    Mouse(WM_MOUSEMOVE, 300, 2);
+    EXPECT_EQ(cursor(IDC_RULER_TABLETOP), GetCursor());
+    Mouse(WM_MOUSEMOVE, 300, L + 2);
+    EXPECT_EQ(LoadCursor(nullptr, IDC_ARROW), GetCursor());
+
+    Mouse(WM_LBUTTONDOWN, 101, 2, MK_LBUTTON);
+    EXPECT_EQ(cursor(IDC_RULER_MARKER_DRAG), GetCursor());
+    m_pRuler->SendMessage(WM_KEYDOWN, VK_CONTROL, 0);
+    EXPECT_EQ(cursor(IDC_RULER_MARKER_COPY), GetCursor());
+    m_pRuler->SendMessage(WM_KEYUP, VK_CONTROL, 0);
+    EXPECT_EQ(cursor(IDC_RULER_MARKER_DRAG), GetCursor());
+    Mouse(WM_MOUSEMOVE, 102, 2, MK_LBUTTON | MK_CONTROL);
+    EXPECT_EQ(cursor(IDC_RULER_MARKER_COPY), GetCursor());
+    m_pRuler->SendMessage(WM_KEYUP, VK_ESCAPE, 0);
+    EXPECT_EQ(0, m_pRuler->GetDragMode());
+    EXPECT_EQ(LoadCursor(nullptr, IDC_ARROW), GetCursor());
+    Mouse(WM_LBUTTONUP, 102, 2);
+    EXPECT_EQ(1, Markers().GetCount());
+}
+
+TEST_F(TimeRulerView, RightClickOnAMarkerEditsItUndoably)
+{
+    AddMarker(100 * 96);
+    AnswerMarkerDialog();
+    Mouse(WM_RBUTTONDOWN, 101, 2, MK_RBUTTON);
+    Mouse(WM_RBUTTONUP, 101, 2);
+    EXPECT_EQ(1, g_nMarkerDialogRuns);
+    ASSERT_EQ(1, Markers().GetCount());
+    EXPECT_STREQ("Copy", Markers().GetMarker(0).strName.c_str());
+    ASSERT_TRUE(m_doc.m_undoList.Undo());
+    EXPECT_STREQ("M", Markers().GetMarker(0).strName.c_str());
+}
+
+TEST_F(TimeRulerView, RightClickElsewhereOffersTheMainWindowsCommandsPruned)
+{
+    CShownMenu shown;
+    RecordMenuAndChoose(&shown, ID_SNAP_PROPERTIES);
+    Mouse(WM_RBUTTONDOWN, 300, L + 2, MK_RBUTTON);
+    Mouse(WM_RBUTTONUP, 300, L + 2);
+    EXPECT_EQ((std::vector<UINT>{ID_INSERT_MARKER, ID_AUTO_SHUTTLE, ID_SET_LOOP_POINTS, ID_SELECT_LOOP_REGION,
+                                 ID_RECORD_OPTIONS, ID_SET_PUNCH_POINTS, ID_SELECT_PUNCH_REGIONS, ID_SNAP_PROPERTIES}),
+              shown.enabled)
+        << "the recording automation options are never offered";
+    EXPECT_EQ(std::vector<UINT>{ID_SNAP_PROPERTIES}, m_world.m_mainWnd.m_commands);
 }

@@ -8,12 +8,15 @@
 #include <cstring>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include <QApplication>
 
+#include "commands/ui/resources.h"
 #include "editing/UndoEventActions.h"
 #include "model/MarkerList.h"
+#include "model/TempoMap.h"
 #include "model/Seq.h"
 #include "platform/base/MessageBox.h"
 #include "platform/base/Paths.h"
@@ -27,6 +30,7 @@
 #include "shell/ui/tests/ShellUiTestSupport.h"
 #include "uikit/InterfaceCharSet.h"
 #include "uikit/ui/AppView.h"
+#include "views/ui/AuxDocumentCommands.h"
 #include "views/ui/ViewKindRows.h"
 #include "views/ui/resources.h"
 
@@ -76,6 +80,9 @@ inline CPrintedPage MeasurePrintedPage(const char* pszFace, int nPoints, BYTE nP
     return page;
 }
 
+// Tempo changes as (tick, hundredths of a beat per minute).
+using TempoList = std::vector<std::pair<int, int>>;
+
 class AuxViewTest : public testing::Test
 {
 protected:
@@ -84,7 +91,9 @@ protected:
         InitShellUiForTesting();
         RegisterUndoActionResources();
         RegisterViewsUiResources();
+        RegisterCommandUiResources();
         SetViewKindTable(GetAuxViewKindRows());
+        RegisterAuxDocumentCommands();
         m_pStarted = std::make_unique<CStartedApp>(std::vector<std::string>{});
         ASSERT_TRUE(m_pStarted->bStarted);
         m_pDoc = GetActiveProjectDoc();
@@ -99,9 +108,33 @@ protected:
                 pDoc->SetModifiedFlag(FALSE);
         }
         m_pStarted.reset();
+        UnregisterAuxDocumentCommands();
         SetViewKindTable({});
     }
 
+    // Tempos (hundredths) at ticks, the first at 0.
+    void SetTempos(const TempoList& tempos)
+    {
+        CTempoMap& map = *m_pSeq->GetTempoMap();
+        CTempoEntry first{};
+        first.nTempo = tempos.front().second;
+        ASSERT_TRUE(map.ReplaceAll(nullptr, first));
+        for (size_t i = 1; i < tempos.size(); ++i) {
+            CTempoEntry entry{};
+            entry.nTick = tempos[i].first;
+            entry.nTempo = tempos[i].second;
+            ASSERT_TRUE(map.AddTempo(nullptr, entry, nullptr));
+        }
+        m_pDoc->NotifyViews(nullptr, kHintTempoMap, CBaseDocument::NumberHint(-1));
+    }
+    TempoList Tempos() const
+    {
+        TempoList tempos;
+        const CTempoMap& map = *m_pSeq->GetTempoMap();
+        for (int i = 0; i < map.GetCount(); ++i)
+            tempos.emplace_back(map.GetEntry(i).nTick, map.GetEntry(i).nTempo);
+        return tempos;
+    }
     // A marker added straight to the song, the views told.
     void AddMarker(int nTicks, const char* pszName, bool bLocked = false)
     {

@@ -40,7 +40,8 @@ TEST_F(TempoListModelTest, RowsStandForTimeRanges)
     };
     for (const Case& c : cases) {
         int nFrom = -1, nThru = -1;
-        TempoListRowsRange(map, c.nFirst, c.nLast, c.nLastEvent, nFrom, nThru);
+        const int nNext = c.nLast + 1 < map.GetCount() ? map.GetEntry(c.nLast + 1).nTick : -1;
+        ChangeRowsRange(map.GetEntry(c.nFirst).nTick, map.GetEntry(c.nLast).nTick, nNext, c.nLastEvent, nFrom, nThru);
         EXPECT_EQ(c.nFrom, nFrom) << c.nFirst << ".." << c.nLast;
         EXPECT_EQ(c.nThru, nThru) << c.nFirst << ".." << c.nLast;
     }

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <QTest>
+#include <QTimer>
 
 #include <cstdint>
 #include <cstdio>
@@ -18,6 +19,7 @@
 #include "platform/ui/MessageBeep.h"
 #include "platform/ui/CFrameWnd.h"
 #include "platform/ui/SplitterWnd.h"
+#include "platform/ui/tests/DialogSteps.h"
 #include "shell/ui/ChildFrame.h"
 #include "shell/ui/EmptyPaneView.h"
 #include "shell/ui/MainFrame.h"
@@ -39,28 +41,16 @@ namespace {
 class TempoViewTest : public AuxViewTest
 {
 protected:
-    // Tempos (hundredths) at ticks, the first at 0.
-    void SetTempos(const std::vector<std::pair<int, int>>& tempos)
+    // Selects the list's rows, the first the caret row, and tells the pane as a click does.
+    static void SelectListRows(CTempoListView* pList, std::initializer_list<int> rows)
     {
-        CTempoMap& map = *m_pSeq->GetTempoMap();
-        CTempoEntry first{};
-        first.nTempo = tempos.front().second;
-        ASSERT_TRUE(map.ReplaceAll(nullptr, first));
-        for (size_t i = 1; i < tempos.size(); ++i) {
-            CTempoEntry entry{};
-            entry.nTick = tempos[i].first;
-            entry.nTempo = tempos[i].second;
-            ASSERT_TRUE(map.AddTempo(nullptr, entry, nullptr));
-        }
-        m_pDoc->NotifyViews(nullptr, kHintTempoMap, CBaseDocument::NumberHint(-1));
-    }
-    std::vector<std::pair<int, int>> Tempos() const
-    {
-        std::vector<std::pair<int, int>> tempos;
-        const CTempoMap& map = *m_pSeq->GetTempoMap();
-        for (int i = 0; i < map.GetCount(); ++i)
-            tempos.emplace_back(map.GetEntry(i).nTick, map.GetEntry(i).nTempo);
-        return tempos;
+        CListBox& list = pList->GetList();
+        list.SetSel(-1, FALSE);
+        for (int nRow : rows)
+            list.SetSel(nRow, TRUE);
+        list.SendMessage(LB_SETCARETINDEX, static_cast<WPARAM>(*rows.begin()));
+        pList->SendMessage(WM_COMMAND, MAKEWPARAM(IDC_TEMPO_LIST, LBN_SELCHANGE), reinterpret_cast<LPARAM>(list.m_hWnd));
+        PumpUiEvents();
     }
     // Opens the view through the View menu's command.
     CTempoView* Open()
@@ -155,8 +145,6 @@ protected:
         bool m_bOn = false;
     };
 };
-
-using TempoList = std::vector<std::pair<int, int>>;
 
 // The View menu's command opens the frame with its two splitters: the corner readout and the
 // ruler over the scale and the graph, the list column hidden; the graph pane is the active
@@ -544,14 +532,7 @@ TEST_F(TempoViewTest, TheListSelectsTimeRangesAndDeletesRowsInOneStep)
     CTempoListView* pList = layout.GetList();
     CListBox& list = pList->GetList();
     ASSERT_EQ(5, list.GetCount());
-    auto select = [&](std::initializer_list<int> rows) {
-        list.SetSel(-1, FALSE);
-        for (int nRow : rows)
-            list.SetSel(nRow, TRUE);
-        list.SendMessage(LB_SETCARETINDEX, static_cast<WPARAM>(*rows.begin()));
-        pList->SendMessage(WM_COMMAND, MAKEWPARAM(IDC_TEMPO_LIST, LBN_SELCHANGE), reinterpret_cast<LPARAM>(list.m_hWnd));
-        PumpUiEvents();
-    };
+    auto select = [&](std::initializer_list<int> rows) { SelectListRows(pList, rows); };
     select({0, 2});
     EXPECT_EQ(std::make_pair(0, 2879), SelectionTicks());
     EXPECT_FALSE(IsEnabled(pView, ID_TEMPO_DELETE));
@@ -584,6 +565,69 @@ TEST_F(TempoViewTest, TheListSelectsTimeRangesAndDeletesRowsInOneStep)
     Command(pView, ID_TEMPO_LIST);
     EXPECT_FALSE(layout.IsListShown());
     EXPECT_FALSE(IsEnabled(pView, ID_TEMPO_DELETE));
+}
+
+// Reads the tempo dialog's type as it opened into *pInsert, then presses OK with the tempo
+// typed. A key's command is posted, so the answer waits for the dialog through at most
+// nRounds rounds of the event loop.
+void AnswerTempoDialog(bool* pInsert, const char* pszTempo, int nRounds)
+{
+    QTimer::singleShot(0, [=] {
+        CWnd* pDlg = ShownWindowWith(IDC_TEMPO_TAP);
+        if (!pDlg) {
+            if (nRounds > 0)
+                AnswerTempoDialog(pInsert, pszTempo, nRounds - 1);
+            return;
+        }
+        *pInsert = pDlg->IsDlgButtonChecked(IDC_TEMPO_TYPE_INSERT) == BST_CHECKED;
+        pDlg->SetDlgItemText(IDC_TEMPO_VALUE, pszTempo);
+        Click(pDlg->GetDlgItem(IDOK));
+    });
+}
+
+// Insert, Enter and a double-click in the list open the tempo dialog as an insert or a change
+// of the selected row; the properties command needs exactly one selected row.
+TEST_F(TempoViewTest, TheListsKeysAndDoubleClickOpenTheTempoDialog)
+{
+    CTempoView* pView = Open();
+    ASSERT_NE(nullptr, pView);
+    SetTempos({{0, 12000}, {1920, 9000}});
+    pView->SetFocus();
+    Key(pView, Qt::Key_T);
+    CTempoListView* pList = Layout(pView).GetList();
+    CListBox& list = pList->GetList();
+    auto select = [&](std::initializer_list<int> rows) { SelectListRows(pList, rows); };
+    auto answer = [](bool* pInsert, const char* pszTempo) { AnswerTempoDialog(pInsert, pszTempo, 1000); };
+    EXPECT_TRUE(IsEnabled(pView, ID_TEMPO_INSERT));
+    m_pSeq->SetNowTicks(960);
+    bool bInsert = false;
+    answer(&bInsert, "100");
+    Key(&list, Qt::Key_Insert);
+    EXPECT_TRUE(bInsert);
+    EXPECT_EQ((TempoList{{0, 12000}, {960, 10000}, {1920, 9000}}), Tempos());
+    EXPECT_EQ(&list, CWnd::GetFocus());
+
+    select({0, 2});
+    EXPECT_FALSE(IsEnabled(pView, ID_TEMPO_PROPERTIES));
+    const int nBeeps = GetMessageBeepCount();
+    Key(&list, Qt::Key_Return);
+    EXPECT_EQ(nBeeps + 1, GetMessageBeepCount());
+
+    select({2});
+    ASSERT_TRUE(IsEnabled(pView, ID_TEMPO_PROPERTIES));
+    answer(&bInsert, "95");
+    Key(&list, Qt::Key_Return);
+    EXPECT_FALSE(bInsert);
+    EXPECT_EQ((TempoList{{0, 12000}, {960, 10000}, {1920, 9500}}), Tempos());
+
+    select({1});
+    CRect rc;
+    list.SendMessage(LB_GETITEMRECT, 1, reinterpret_cast<LPARAM>(&rc));
+    answer(&bInsert, "105");
+    QTest::mouseDClick(list.GetSafeWidget(), Qt::LeftButton, Qt::NoModifier, QPoint(rc.left + 5, rc.top + 2));
+    PumpUiEvents();
+    EXPECT_FALSE(bInsert);
+    EXPECT_EQ((TempoList{{0, 12000}, {960, 10500}, {1920, 9500}}), Tempos());
 }
 
 // The view's stored data: a ruler zoom of 150 loads as 100 on the ruler and its fader; the

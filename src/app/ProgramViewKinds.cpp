@@ -1,0 +1,18 @@
+#include "app/ProgramViewKinds.h"
+
+#include <vector>
+
+#include "midiviews/ui/ViewKindRows.h"
+#include "views/ui/ViewKindRows.h"
+
+std::span<const CViewKindRow> GetProgramViewKindRows()
+{
+    // Every view library's kinds in one table, kept for the process.
+    static const std::vector<CViewKindRow> s_rows = [] {
+        std::vector<CViewKindRow> rows;
+        for (std::span<const CViewKindRow> library : {GetMidiViewKindRows(), GetAuxViewKindRows()})
+            rows.insert(rows.end(), library.begin(), library.end());
+        return rows;
+    }();
+    return s_rows;
+}

@@ -1,0 +1,84 @@
+// The program with its view kinds and resources, started on a song given on its command line:
+// the piano roll opens from the View menu on the song's track and shows its note.
+#include <gtest/gtest.h>
+
+#include "app/ProgramResources.h"
+#include "app/ProgramViewKinds.h"
+#include "app/StartupDialogs.h"
+#include "foundation/RegKey.h"
+#include "midiviews/ui/PianoRollFrame.h"
+#include "midiviews/ui/PianoRollView.h"
+#include "midiviews/ui/resources.h"
+#include "platform/base/MessageBox.h"
+#include "platform/testing/SourceFolder.h"
+#include "platform/ui/CMenu.h"
+#include "platform/ui/UiTesting.h"
+#include "shell/ui/AppServices.h"
+#include "shell/ui/MainFrame.h"
+#include "shell/ui/StartupSeams.h"
+#include "shell/ui/ZentrickDoc.h"
+#include "shell/ui/ViewKinds.h"
+#include "shell/ui/ZentrickApp.h"
+#include "uikit/ui/AppView.h"
+
+namespace {
+
+bool MenuHasCommand(HMENU hMenu, UINT nID)
+{
+    for (int i = 0; i < GetMenuItemCount(hMenu); ++i)
+    {
+        if (HMENU hSub = GetSubMenu(hMenu, i); hSub && MenuHasCommand(hSub, nID))
+            return true;
+        if (GetMenuItemID(hMenu, i) == nID)
+            return true;
+    }
+    return false;
+}
+
+}  // namespace
+
+TEST(PianoRollStart, TheViewMenuOpensAPianoRollOnTheSongOfTheCommandLine)
+{
+    InitUiForTesting();
+    RegisterProgramResources();
+    InstallStartupDialogs();
+    SetViewKindTable(GetProgramViewKindRows());
+    CRegKey("", TRUE).SetInt("ShowQuickStart", 0);
+    CRegKey("Tip", TRUE).SetInt("StartUp", 0);
+    CMessageBoxScript boxes;
+    std::string strSong = SourcePath("src/app/tests/OneNote.mid");
+    char szName[] = "tonvale";
+    char* argv[] = {szName, strSong.data(), nullptr};
+    CZentrickApp app;
+    app.SetCommandLine(2, argv);
+    ASSERT_TRUE(app.InitInstance());
+    PumpUiEvents();
+    CMainFrame* pMain = app.GetMainFrame();
+    ASSERT_NE(nullptr, pMain);
+    // The project window is active: the bar shows the project's menu.
+    ASSERT_NE(nullptr, pMain->MDIGetActive());
+    ASSERT_NE(nullptr, pMain->MDIGetActive()->GetMenu());
+    EXPECT_TRUE(MenuHasCommand(pMain->MDIGetActive()->GetMenu()->GetSafeHmenu(), ID_VIEW_PIANO_ROLL));
+
+    pMain->SendMessage(WM_COMMAND, ID_VIEW_PIANO_ROLL, 0);
+    PumpUiEvents();
+    CPianoRollViewFrame* pPianoRoll = nullptr;
+    for (CBaseAppView* pView : GetAppViews())
+    {
+        if (auto* pFrame = dynamic_cast<CPianoRollViewFrame*>(pView))
+            pPianoRoll = pFrame;
+    }
+    ASSERT_NE(nullptr, pPianoRoll);
+    ASSERT_EQ(1u, pPianoRoll->GetTracks().GetList().size());
+    CPianoRollView* pNotes = pPianoRoll->GetNoteView();
+    ASSERT_NE(nullptr, pNotes);
+    int nNotes = 0;
+    ScanNotes(GetActiveProjectDoc()->GetSeq(), pPianoRoll->GetTracks(), pNotes->VisibleRange(),
+              [&](const CScannedNote& note) { nNotes += note.nPitch == 60 ? 1 : 0; });
+    EXPECT_EQ(1, nNotes) << "the song's middle C";
+
+    app.GetMainFrame()->PostMessage(WM_CLOSE, 0, 0);
+    EXPECT_EQ(0, app.Run());
+    SetViewKindTable({});
+    SetStartupDialogs(nullptr);
+}

@@ -1,0 +1,1079 @@
+#include "midiviews/ui/PianoRollFrame.h"
+
+#include <algorithm>
+
+#include "commands/ui/TrackPickDlgs.h"
+#include "editing/BaseDocument.h"
+#include "foundation/ResString.h"
+#include "midiviews/NoteGeometry.h"
+#include "midiviews/PianoRollState.h"
+#include "midiviews/ui/NoteTool.h"
+#include "midiviews/ui/PianoRollView.h"
+#include "midiviews/ui/resources.h"
+#include "model/Seq.h"
+#include "model/Track.h"
+#include "platform/base/CFile.h"
+#include "platform/base/CFileException.h"
+#include "platform/ui/Accelerators.h"
+#include "platform/ui/CCmdUI.h"
+#include "platform/ui/CDocument.h"
+#include "platform/ui/ScrollBar.h"
+#include "platform/ui/SystemMetrics.h"
+#include "platform/ui/WindowPlacement.h"
+#include "shell/ui/ClipServices.h"
+#include "shell/ui/EmptyPaneView.h"
+#include "shell/ui/MDIHost.h"
+#include "shell/ui/ViewFrameSwitch.h"
+#include "uikit/ColorTable.h"
+#include "uikit/ui/BaseApp.h"
+#include "uikit/ui/ControlConventions.h"
+#include "uikit/ui/TimeRulerView.h"
+#include "uikit/ui/resources.h"
+
+namespace {
+
+constexpr COLORREF kMaskedTrackColor = RGB(0xC0, 0xC0, 0xC0);
+constexpr int kTrackListWidthChars = 20;
+constexpr int kNotesWidthChars = 100;
+constexpr int kKeyboardWidthChars = 15;
+constexpr int kPianoRollMaxZoom = 400;
+// The controller row when shown: 128 value rows inside its borders.
+constexpr int kControllerRows = 128;
+
+const UINT kToolCommands[] = {ID_PR_TOOL_SELECT, ID_PR_TOOL_DRAW, ID_PR_TOOL_ERASE, ID_PR_TOOL_SCRUB, ID_PR_TOOL_LINE};
+
+UINT ToolCommand(int nType)
+{
+    return nType >= kToolSelect && nType <= kToolLine ? kToolCommands[nType - kToolSelect] : ID_PR_TOOL_SELECT;
+}
+
+int AveCharWidth()
+{
+    return std::max(1, g_nFontAveCharWidth);
+}
+
+bool IsShiftDown()
+{
+    return (GetKeyState(VK_SHIFT) & 0x8000) != 0;
+}
+
+}  // namespace
+
+// --- The frame part --------------------------------------------------------------------------
+
+CPianoRollViewFrame::CPianoRollViewFrame(CFrameWnd* pOwner)
+    : CAppView(ID_VIEW_PIANO_ROLL), m_pOwner(pOwner),
+      m_horzFader(1.0f, static_cast<float>(kPianoRollMaxZoom), 1.0f, static_cast<float>(kPianoRollMaxZoom), 10.0f,
+                  10.0f, FALSE, TRUE, "Zoom", "", TRUE, kNoColor, GetSysColor(COLOR_BTNSHADOW), FALSE, FALSE, FALSE,
+                  TRUE, 0.0f, 4, TRUE, RGB(0, 0, 0), FALSE),
+      m_vertFader(12.0f, 2.0f, 12.0f, 2.0f, 2.0f, 2.0f, FALSE, FALSE, "Zoom", "", TRUE, kNoColor,
+                  GetSysColor(COLOR_BTNSHADOW), FALSE, FALSE, FALSE, TRUE, 0.0f, 4, TRUE, RGB(0, 0, 0), FALSE)
+{
+    for (CZoomFader* pFader : {&m_horzFader, &m_vertFader})
+    {
+        pFader->SetMarkCount(2);
+        pFader->SetMark(0, "Out", pFader->GetMin(), 0);
+        pFader->SetMark(1, "In", pFader->GetMax(), 0);
+    }
+}
+
+CPianoRollViewFrame::~CPianoRollViewFrame() = default;
+
+CSeq* CPianoRollViewFrame::GetSeq() const
+{
+    CBaseDocument* pDoc = GetBaseDocument();
+    return pDoc ? pDoc->GetSeq() : nullptr;
+}
+
+CBaseDocument* CPianoRollViewFrame::GetBaseDocument() const
+{
+    return m_pOwner ? dynamic_cast<CBaseDocument*>(m_pOwner->GetActiveDocument()) : nullptr;
+}
+
+CTimeRulerView* CPianoRollViewFrame::GetTimeRuler() const
+{
+    return m_inner.m_hWnd ? dynamic_cast<CTimeRulerView*>(m_inner.GetPane(0, 1)) : nullptr;
+}
+
+CPianoRollView* CPianoRollViewFrame::GetNoteView() const
+{
+    return m_inner.m_hWnd ? dynamic_cast<CPianoRollView*>(m_inner.GetPane(1, 1)) : nullptr;
+}
+
+CView* CPianoRollViewFrame::GetInfoPane() const
+{
+    return m_inner.m_hWnd ? dynamic_cast<CView*>(m_inner.GetPane(0, 0)) : nullptr;
+}
+
+COLORREF CPianoRollViewFrame::GetTrackDrawColor(int nTrack) const
+{
+    return m_tracks.IsMasked(nTrack) ? kMaskedTrackColor : GetTrackColor(nTrack);
+}
+
+void CPianoRollViewFrame::RefreshPanes()
+{
+    if (CPianoRollView* pNotes = GetNoteView())
+        pNotes->Invalidate();
+    for (int row = 1; row < 3 && m_inner.m_hWnd; ++row)
+        if (CWnd* pPane = m_inner.GetPane(row, 0))
+            pPane->Invalidate();
+}
+
+void CPianoRollViewFrame::SetCurrentTrack(int nTrack)
+{
+    if (!m_tracks.SetCurrent(nTrack))
+        return;
+    if (CPianoRollView* pNotes = GetNoteView())
+        pNotes->OnCurrentTrackChanged();
+    RefreshPanes();
+}
+
+void CPianoRollViewFrame::SetTrackShown(int nTrack, bool bShown)
+{
+    if (m_tracks.SetShown(nTrack, bShown))
+        RefreshPanes();
+}
+
+void CPianoRollViewFrame::SetTrackMasked(int nTrack, bool bMasked)
+{
+    if (m_tracks.SetMasked(nTrack, bMasked))
+        RefreshPanes();
+}
+
+void CPianoRollViewFrame::MoveTrackInList(int nFrom, int nTo)
+{
+    if (m_tracks.Move(nFrom, nTo))
+        RefreshPanes();
+}
+
+BOOL CPianoRollViewFrame::RemoveTrack(int nTrack)
+{
+    const int nCurrent = m_tracks.GetCurrent();
+    if (m_tracks.Remove(nTrack))
+    {
+        if (nCurrent != m_tracks.GetCurrent())
+            if (CPianoRollView* pNotes = GetNoteView())
+                pNotes->OnCurrentTrackChanged();
+        RefreshPanes();
+        return TRUE;
+    }
+    // A piano roll without tracks closes itself.
+    if (m_pOwner && m_pOwner->m_hWnd)
+        m_pOwner->PostMessage(WM_CLOSE);
+    return FALSE;
+}
+
+void CPianoRollViewFrame::RenumberTracks(const std::vector<int>& table)
+{
+    m_tracks.Renumber(table);
+    RefreshCaption();
+    RefreshPanes();
+}
+
+void CPianoRollViewFrame::ShiftTracks(int nStep)
+{
+    CSeq* pSeq = GetSeq();
+    if (!pSeq)
+        return;
+    const std::vector<int> shifted = ShiftedTracks(m_tracks.GetList(), nStep, pSeq->GetTrackDict().GetCount(),
+                                                   [pSeq](int nTrack) { return pSeq->GetTrack(nTrack) != nullptr; });
+    // Nothing left to show keeps the tracks as they were.
+    if (!shifted.empty())
+        ListTracks(shifted);
+}
+
+void CPianoRollViewFrame::PickTracks()
+{
+    CSeq* pSeq = GetSeq();
+    if (!pSeq)
+        return;
+    CSet<int> chosen;
+    for (int nTrack : m_tracks.GetList())
+        chosen.Add(nTrack);
+    CPickTracksDlg dlg(pSeq->GetTrackDict().GetCount(), &chosen, m_pOwner);
+    // A dialog confirmed with no track leaves the list as it was.
+    if (dlg.DoModal() != IDOK || chosen.GetCount() == 0)
+        return;
+    std::vector<int> picked;
+    for (int i = 0; i < chosen.GetCount(); ++i)
+        picked.push_back(chosen.GetAt(i));
+    ListTracks(picked);
+}
+
+void CPianoRollViewFrame::ListTracks(const std::vector<int>& tracks)
+{
+    CSeq* pSeq = GetSeq();
+    m_tracks.Clear();
+    for (int nTrack : tracks)
+    {
+        // A missing track or clip is made, with the warning when it cannot be.
+        FindOrCreateClipAt(pSeq, nTrack, 0, TRUE, TRUE, nullptr);
+        m_tracks.Append(nTrack);
+    }
+    m_tracks.SetCurrent(tracks.front());
+    if (CPianoRollView* pNotes = GetNoteView())
+        pNotes->OnCurrentTrackChanged();
+    RefreshPanes();
+    RefreshCaption();
+}
+
+void CPianoRollViewFrame::InitTracksFromDocument(CBaseDocument* pDoc, bool bRefresh)
+{
+    if (!pDoc)
+        return;
+    CTrackSet tracks;
+    // Until the track view reports its selection, the document's current track stands in.
+    if (!ForwardToTrackView(pDoc, 1, tracks) || tracks.empty())
+    {
+        const int nCurrent = pDoc->GetCurrentItem();
+        if (pDoc->GetSeq() && pDoc->GetSeq()->GetTrack(nCurrent))
+            tracks.insert(nCurrent);
+    }
+    m_tracks.InitFrom(tracks, pDoc->GetCurrentItem());
+    if (!bRefresh)
+        return;
+    if (CPianoRollView* pNotes = GetNoteView())
+    {
+        pNotes->OnCurrentTrackChanged();
+        pNotes->ScrollToNotes();
+    }
+    RefreshPanes();
+}
+
+void CPianoRollViewFrame::ShowSelectedTracks()
+{
+    InitTracksFromDocument(GetBaseDocument(), true);
+}
+
+void CPianoRollViewFrame::SetInfoText(const char* pszText)
+{
+    if (CView* pInfo = GetInfoPane())
+    {
+        pInfo->SetWindowText(pszText);
+        pInfo->Invalidate();
+    }
+}
+
+// --- Vertical zoom ---------------------------------------------------------------------------
+
+void CPianoRollViewFrame::SetTopPitch(int nTop)
+{
+    if (CPianoRollView* pNotes = GetNoteView())
+        pNotes->ScrollToTopPitch(nTop);
+    RefreshPanes();
+}
+
+void CPianoRollViewFrame::SetVerticalZoom(int nZoom)
+{
+    CPianoRollView* pNotes = GetNoteView();
+    PushZoomHistory();
+    CRect rc(0, 0, 0, 0);
+    if (pNotes)
+        pNotes->GetClientRect(&rc);
+    const int L = std::max(8, g_nFontLineHeight);
+    const int hOld = NoteHeight(L, m_nZoom);
+    m_nZoom = nZoom;
+    if (pNotes)
+        SetTopPitch(TopAfterZoom(pNotes->GetTopPitch(), rc.Height(), hOld, NoteHeight(L, m_nZoom)));
+}
+
+void CPianoRollViewFrame::ZoomToPitchRange(int nTop, int nLowestVisible, int nHigh, int nLow)
+{
+    if (nTop == nLowestVisible)
+        return;
+    PushZoomHistory();
+    m_nZoom = ZoomFromFaderValue(static_cast<double>(nHigh - nLow) / (nTop - nLowestVisible) * m_nZoom);
+    SetTopPitch(nHigh);
+}
+
+void CPianoRollViewFrame::CenterOnPitch(int nPitch)
+{
+    CPianoRollView* pNotes = GetNoteView();
+    if (!pNotes)
+        return;
+    CRect rc;
+    pNotes->GetClientRect(&rc);
+    SetTopPitch(TopCenteredOn(nPitch, rc.Height(), pNotes->NoteHeight()));
+}
+
+void CPianoRollViewFrame::PushZoomHistory()
+{
+    const CPianoRollView* pNotes = GetNoteView();
+    m_history.insert(m_history.begin(), CZoomHistoryStep{pNotes ? pNotes->GetTopPitch() : 127, m_nZoom});
+}
+
+void CPianoRollViewFrame::PopZoomHistory()
+{
+    if (m_history.empty())
+        return;
+    const CZoomHistoryStep step = m_history.front();
+    m_history.erase(m_history.begin());
+    m_nZoom = step.nZoom;
+    m_vertFader.SetValue(static_cast<float>(m_nZoom), FALSE);
+    SetTopPitch(step.nTopPitch);
+}
+
+// --- Tools and panes -----------------------------------------------------------------------
+
+int CPianoRollViewFrame::GetToolType()
+{
+    for (int nType = kToolSelect; nType <= kToolLine; ++nType)
+    {
+        const int nIndex = m_toolBar.m_hWnd ? m_toolBar.CommandToIndex(ToolCommand(nType)) : -1;
+        if (nIndex >= 0 && (m_toolBar.GetButtonStyle(nIndex) & TBBS_CHECKED))
+            return nType;
+    }
+    return kToolSelect;
+}
+
+void CPianoRollViewFrame::SelectTool(int nType)
+{
+    if (nType < kToolSelect || nType > kToolLine)
+        nType = kToolSelect;
+    if (CPianoRollView* pNotes = GetNoteView())
+        pNotes->SetTool(std::make_unique<CNoteTool>());
+    if (!m_toolBar.m_hWnd)
+        return;
+    for (int n = kToolSelect; n <= kToolLine; ++n)
+    {
+        const int nIndex = m_toolBar.CommandToIndex(ToolCommand(n));
+        if (nIndex < 0)
+            continue;
+        const UINT nStyle = m_toolBar.GetButtonStyle(nIndex) & ~TBBS_CHECKED;
+        m_toolBar.SetButtonStyle(nIndex, n == nType ? nStyle | TBBS_CHECKED : nStyle);
+    }
+}
+
+void CPianoRollViewFrame::ToggleLasso()
+{
+    CPianoRollView* pNotes = GetNoteView();
+    if (!pNotes)
+        return;
+    if (pNotes->IsLassoZoom())
+    {
+        pNotes->SetLassoZoom(false);
+        SelectTool(m_nSavedTool);
+        return;
+    }
+    m_nSavedTool = GetToolType();
+    SelectTool(kToolSelect);
+    pNotes->SetLassoZoom(true);
+}
+
+void CPianoRollViewFrame::ToggleTrackPane()
+{
+    int cxNotes = 0;
+    int cxTracks = 0;
+    int cxMin = 0;
+    m_outer.GetColumnInfo(0, cxNotes, cxMin);
+    m_outer.GetColumnInfo(1, cxTracks, cxMin);
+    const int cxNew = cxTracks > 0 ? 0 : kTrackListWidthChars * AveCharWidth();
+    m_outer.SetColumnInfo(0, std::max(0, cxNotes + cxTracks - cxNew), 0);
+    m_outer.SetColumnInfo(1, cxNew, 0);
+    m_outer.RecalcLayout();
+}
+
+void CPianoRollViewFrame::ToggleControllerPane()
+{
+    int cyNotes = 0;
+    int cyControllers = 0;
+    int cyMin = 0;
+    m_inner.GetRowInfo(1, cyNotes, cyMin);
+    m_inner.GetRowInfo(2, cyControllers, cyMin);
+    const int cyNew = cyControllers > 0 ? 0 : 2 * GetSystemMetrics(SM_CYBORDER) + kControllerRows;
+    m_inner.SetRowInfo(1, std::max(0, cyNotes + cyControllers - cyNew), cyMin);
+    m_inner.SetRowInfo(2, cyNew, cyMin);
+    m_inner.RecalcLayout();
+}
+
+BOOL CPianoRollViewFrame::CreateBars()
+{
+    m_hAccel = LoadAccelerators(IDR_PIANO_ROLL);
+    if (!m_toolBar.CreateEx(m_pOwner, TBSTYLE_FLAT, WS_CHILD | WS_VISIBLE | CBRS_TOP) ||
+        !m_toolBar.LoadToolBar(IDR_PIANO_ROLL))
+        return FALSE;
+    m_toolBar.SetBarStyle(m_toolBar.GetBarStyle() | CBRS_FLYBY | CBRS_TOOLTIPS);
+    // The separator after the tools holds the controller boxes.
+    const int a = AveCharWidth();
+    const int cxKind = 12 * a;
+    const int cxNumber = 25 * a;
+    const int cxChannel = 13 * a;
+    CRect rcButton;
+    m_toolBar.GetItemRect(0, &rcButton);
+    m_toolBar.SetButtonInfo(5, IDC_PR_CONTROLLER_KIND, TBBS_SEPARATOR, cxKind + cxNumber + cxChannel + 2 * rcButton.Width());
+    CRect rc;
+    m_toolBar.GetItemRect(5, &rc);
+    const int cyDrop = rc.top + 18 * NoteHeight(std::max(8, g_nFontLineHeight), m_nZoom);
+    struct
+    {
+        CComboBox* pBox;
+        int cx;
+        DWORD dwStyle;
+        int nID;
+    } boxes[] = {{&m_kindBox, cxKind, CBS_DROPDOWNLIST | WS_VSCROLL, IDC_PR_CONTROLLER_KIND},
+                 {&m_numberBox, cxNumber, CBS_DROPDOWN | WS_VSCROLL, IDC_PR_CONTROLLER_NUMBER},
+                 {&m_channelBox, cxChannel, CBS_DROPDOWNLIST, IDC_PR_CONTROLLER_CHANNEL}};
+    int x = rc.left;
+    for (const auto& box : boxes)
+    {
+        if (!box.pBox->Create(WS_CHILD | WS_VISIBLE | WS_TABSTOP | box.dwStyle, CRect(x, rc.top, x + box.cx, cyDrop),
+                              &m_toolBar, static_cast<UINT>(box.nID)))
+            return FALSE;
+        box.pBox->SetFont(&g_fontDialog);
+        x += box.cx;
+    }
+    return TRUE;
+}
+
+BOOL CPianoRollViewFrame::CreatePanes(CCreateContext* pContext)
+{
+    InitTracksFromDocument(pContext ? dynamic_cast<CBaseDocument*>(pContext->m_pCurrentDoc) : nullptr, false);
+    const int a = AveCharWidth();
+    const int h = NoteHeight(std::max(8, g_nFontLineHeight), m_nZoom);
+    if (!m_outer.CreateStatic(m_pOwner, 1, 2, WS_CHILD | WS_VISIBLE, AFX_IDW_PANE_FIRST))
+        return FALSE;
+    // The track list comes with its own issue: an empty pane holds its place.
+    if (!m_outer.CreateView(0, 1, [] { return new CEmptyPaneView; }, CSize(kTrackListWidthChars * a, 1), pContext))
+        return FALSE;
+    if (!m_inner.CreateStatic(&m_outer, 3, 2, WS_CHILD | WS_VISIBLE | WS_HSCROLL | WS_VSCROLL,
+                              static_cast<UINT>(m_outer.IdFromRowCol(0, 0))))
+        return FALSE;
+    m_outer.SetColumnInfo(0, kNotesWidthChars * a, 0);
+    m_outer.SetColumnInfo(1, kTrackListWidthChars * a, 0);
+    struct
+    {
+        std::function<CView*()> left;
+        std::function<CView*()> right;
+        int nHeights;
+    } rows[] = {
+        {[] { return new CEmptyPaneView; }, &CTimeRulerView::CreateObject, 2},
+        {[] { return new CEmptyPaneView; }, &CPianoRollView::CreateObject, 1000},
+        {[] { return new CEmptyPaneView; }, [] { return new CEmptyPaneView; }, 0},
+    };
+    for (int row = 0; row < 3; ++row)
+    {
+        if (!m_inner.CreateView(row, 0, rows[row].left, CSize(1, 2 * h), pContext) ||
+            !m_inner.CreateView(row, 1, rows[row].right, CSize(1, 2 * h), pContext))
+            return FALSE;
+        m_inner.SetRowInfo(row, rows[row].nHeights * h, 2 * h);
+    }
+    const struct
+    {
+        CChkBit* pButton;
+        UINT nID;
+        UINT nBitmap;
+    } buttons[] = {{&m_horzIn, ID_RULER_ZOOM_IN, IDB_VIEW_ZOOM_IN},       {&m_horzOut, ID_RULER_ZOOM_OUT, IDB_VIEW_ZOOM_OUT},
+                   {&m_lasso, ID_PR_LASSO, IDB_VIEW_LASSO},               {&m_vertIn, ID_PR_ZOOM_IN_VERT, IDB_VIEW_ZOOM_IN},
+                   {&m_vertOut, ID_PR_ZOOM_OUT_VERT, IDB_VIEW_ZOOM_OUT}, {&m_controllerPane, ID_PR_CONTROLLER_PANE, IDB_PR_CONTROLLER_PANE}};
+    for (const auto& button : buttons)
+    {
+        if (!button.pButton->Create("", WS_CHILD | WS_VISIBLE, CRect(0, 0, 0, 0), &m_inner, button.nID, button.nBitmap))
+            return FALSE;
+        button.pButton->SetOwner(m_pOwner);
+    }
+    for (CChkBit* pRepeating : {&m_horzIn, &m_horzOut, &m_vertIn, &m_vertOut})
+        pRepeating->SetAutoRepeat(TRUE);
+    if (!m_vertFader.Create(nullptr, "", WS_CHILD | WS_VISIBLE, CRect(0, 0, 0, 0), &m_inner, ID_PR_VERT_FADER) ||
+        !m_horzFader.Create(nullptr, "", WS_CHILD | WS_VISIBLE, CRect(0, 0, 0, 0), &m_inner, kRulerZoomFaderId))
+        return FALSE;
+    m_vertFader.SetOwner(m_pOwner);
+    m_horzFader.SetOwner(m_pOwner);
+    m_vertFader.SetValue(static_cast<float>(m_nZoom), FALSE);
+    m_inner.SetColumnInfo(0, kKeyboardWidthChars * a, 2 * a);
+    m_inner.RecalcLayout();
+    m_outer.RecalcLayout();
+    if (CTimeRulerView* pRuler = GetTimeRuler())
+    {
+        pRuler->SetMaxZoom(kPianoRollMaxZoom);
+        m_horzFader.SetValue(static_cast<float>(pRuler->GetZoom()), FALSE);
+    }
+    m_pOwner->SetActiveView(GetNoteView());
+    return TRUE;
+}
+
+void CPianoRollViewFrame::OnRecalcLayout(CSplitterWndEx* pSplitter)
+{
+    const int w = GetSystemMetrics(SM_CXVSCROLL);
+    const int b = GetSystemMetrics(SM_CYHSCROLL);
+    const CRect rcNone(0, 0, 0, 0);
+    // The vertical bar of the note row: lasso, zoom out, fader and zoom in below it.
+    if (CScrollBar* pBar = pSplitter->GetSharedScrollBar(SB_VERT, 1, 1))
+    {
+        CRect rc;
+        pBar->GetWindowRect(&rc);
+        pSplitter->ScreenToClient(&rc);
+        if (rc.Height() < 3 * w + 8)
+        {
+            for (CWnd* pWnd : std::initializer_list<CWnd*>{&m_lasso, &m_vertOut, &m_vertFader, &m_vertIn})
+                pWnd->MoveWindow(&rcNone);
+        }
+        else
+        {
+            rc.bottom -= 4 * w + 8 - w;
+            pBar->MoveWindow(CRect(rc.left, rc.top, rc.right, rc.bottom - w));
+            int y = rc.bottom - w;
+            for (const auto& [pWnd, cy] : std::initializer_list<std::pair<CWnd*, int>>{
+                     {&m_lasso, w}, {&m_vertOut, w}, {&m_vertFader, 8}, {&m_vertIn, w}})
+            {
+                pWnd->MoveWindow(CRect(rc.left, y, rc.left + w, y + cy));
+                y += cy;
+            }
+        }
+    }
+    // Under the keyboard: the controller pane button at the bar's right end.
+    if (CScrollBar* pBar = pSplitter->GetSharedScrollBar(SB_HORZ, 2, 0))
+    {
+        CRect rc;
+        pBar->GetWindowRect(&rc);
+        pSplitter->ScreenToClient(&rc);
+        pBar->MoveWindow(CRect(rc.left, rc.top, rc.right - b, rc.bottom));
+        m_controllerPane.MoveWindow(CRect(rc.right - b, rc.top, rc.right, rc.top + b));
+    }
+    // Under the notes: zoom out, fader and zoom in at the bar's right end.
+    if (CScrollBar* pBar = pSplitter->GetSharedScrollBar(SB_HORZ, 2, 1))
+    {
+        CRect rc;
+        pBar->GetWindowRect(&rc);
+        pSplitter->ScreenToClient(&rc);
+        if (rc.Width() < 2 * b + 8)
+        {
+            for (CWnd* pWnd : std::initializer_list<CWnd*>{&m_horzOut, &m_horzFader, &m_horzIn})
+                pWnd->MoveWindow(&rcNone);
+        }
+        else
+        {
+            const int x0 = rc.right - (2 * b + 8);
+            pBar->MoveWindow(CRect(rc.left, rc.top, x0, rc.bottom));
+            m_horzOut.MoveWindow(CRect(x0, rc.top, x0 + b, rc.top + b));
+            m_horzFader.MoveWindow(CRect(x0 + b, rc.top, x0 + b + 8, rc.top + b));
+            m_horzIn.MoveWindow(CRect(x0 + b + 8, rc.top, x0 + 2 * b + 8, rc.top + b));
+        }
+    }
+}
+
+// --- Commands --------------------------------------------------------------------------------
+
+BOOL CPianoRollViewFrame::RouteCommand(UINT nID, int nCode, void* pExtra, AFX_CMDHANDLERINFO* pHandlerInfo)
+{
+    // The ruler takes snapping and the horizontal zoom, the note pane the durations.
+    CWnd* pTarget = nullptr;
+    if (nID == ID_RULER_SNAP || nID == ID_RULER_ZOOM_IN || nID == ID_RULER_ZOOM_OUT)
+        pTarget = GetTimeRuler();
+    else if (nID >= kNoteWholeCmd && nID <= kNoteTripletCmd)
+        pTarget = GetNoteView();
+    if (pTarget && pTarget->OnCmdMsg(nID, nCode, pExtra, pHandlerInfo))
+        return TRUE;
+    const bool bUpdate = nCode == CN_UPDATE_COMMAND_UI;
+    auto* pCmdUI = bUpdate ? static_cast<CCmdUI*>(pExtra) : nullptr;
+    const auto handled = [&](auto run) {
+        if (pHandlerInfo)
+        {
+            pHandlerInfo->pTarget = m_pOwner;
+            return TRUE;
+        }
+        run();
+        return TRUE;
+    };
+    if (nCode != CN_COMMAND && !bUpdate && nCode != static_cast<int>(kZoomNotifyValue))
+        return FALSE;
+    for (int nType = kToolSelect; nType <= kToolLine; ++nType)
+    {
+        if (nID != ToolCommand(nType))
+            continue;
+        if (bUpdate)
+            return handled([&] {
+                pCmdUI->Enable(HasEditableCurrentTrack());
+                pCmdUI->SetCheck(GetToolType() == nType);
+            });
+        return handled([&] { SelectTool(nType); });
+    }
+    switch (nID)
+    {
+    case ID_PR_ZOOM_IN_VERT:
+        if (bUpdate)
+            return handled([&] { pCmdUI->Enable(m_nZoom > 2); });
+        return handled([&] {
+            if (m_nZoom < 3)
+                return;
+            SetVerticalZoom(ZoomInVertically(m_nZoom, IsShiftDown()));
+            m_vertFader.SetValue(static_cast<float>(m_nZoom), FALSE);
+        });
+    case ID_PR_ZOOM_OUT_VERT:
+        if (bUpdate)
+            return handled([&] { pCmdUI->Enable(m_nZoom < 12); });
+        return handled([&] {
+            const CPianoRollView* pNotes = GetNoteView();
+            if (m_nZoom > 11 || !pNotes || pNotes->NoteHeight() <= 0)
+                return;
+            SetVerticalZoom(ZoomOutVertically(m_nZoom, IsShiftDown()));
+            m_vertFader.SetValue(static_cast<float>(m_nZoom), FALSE);
+        });
+    case ID_PR_VERT_FADER:
+        if (bUpdate)
+            return FALSE;
+        return handled([&] {
+            const int nZoom = ZoomFromFaderValue(m_vertFader.GetValue());
+            if (nZoom != m_nZoom)
+                SetVerticalZoom(nZoom);
+        });
+    case kRulerZoomFaderId:
+        if (bUpdate)
+            return FALSE;
+        return handled([&] {
+            if (CTimeRulerView* pRuler = GetTimeRuler())
+                pRuler->SetZoom(static_cast<int>(m_horzFader.GetValue()));
+        });
+    case ID_PR_PICK_TRACKS:
+        if (bUpdate)
+            return handled([&] { pCmdUI->Enable(TRUE); });
+        return handled([&] { PickTracks(); });
+    case ID_EVENT_PREVIOUS_TRACKS:
+    case ID_EVENT_NEXT_TRACKS:
+        if (bUpdate)
+            return FALSE;
+        return handled([&] { ShiftTracks(nID == ID_EVENT_NEXT_TRACKS ? 1 : -1); });
+    case ID_PR_LASSO:
+        if (bUpdate)
+            return FALSE;
+        return handled([&] { ToggleLasso(); });
+    case ID_PR_TRACK_PANE:
+        if (bUpdate)
+            return handled([&] {
+                int cx = 0;
+                int cxMin = 0;
+                m_outer.GetColumnInfo(1, cx, cxMin);
+                pCmdUI->SetCheck(cx > 0);
+            });
+        return handled([&] { ToggleTrackPane(); });
+    case ID_PR_CONTROLLER_PANE:
+        if (bUpdate)
+            return handled([&] {
+                int cy = 0;
+                int cyMin = 0;
+                m_inner.GetRowInfo(2, cy, cyMin);
+                pCmdUI->SetCheck(cy > 0);
+            });
+        return handled([&] { ToggleControllerPane(); });
+    case ID_SNAP_PROPERTIES:
+        if (bUpdate)
+            return FALSE;
+        return handled([&] {
+            if (CTimeRulerView* pRuler = GetTimeRuler())
+            {
+                pRuler->GetSnapGrid().EditSettings(-1, -1, pRuler->GetMoveMode(), nullptr);
+                // Snapping is on afterwards, confirmed or not.
+                pRuler->GetSnapGrid().SetEnabled(TRUE);
+            }
+        });
+    default:
+        return FALSE;
+    }
+}
+
+BOOL CPianoRollViewFrame::TranslateKeys(MSG* pMsg)
+{
+    if (!m_hAccel || pMsg->message < WM_KEYFIRST || pMsg->message > WM_KEYLAST)
+        return FALSE;
+    CWnd* pFocus = CWnd::GetFocus();
+    CPianoRollView* pNotes = GetNoteView();
+    if (!pFocus || pFocus != pNotes)
+        return FALSE;
+    return TranslateAccelerator(m_pOwner->m_hWnd, m_hAccel, pMsg);
+}
+
+// --- The view framework -------------------------------------------------------------------
+
+CBaseAppViewFactory* CPianoRollViewFrame::GetFactory()
+{
+    return &GetPianoRollViewFactory();
+}
+
+UINT CPianoRollViewFrame::GetOpenCommandId()
+{
+    return ID_VIEW_PIANO_ROLL;
+}
+
+void CPianoRollViewFrame::RefreshCaption()
+{
+    if (m_pOwner && m_pOwner->m_hWnd)
+        m_pOwner->OnUpdateFrameTitle(TRUE);
+}
+
+void CPianoRollViewFrame::GetCaption(CString& strCaption)
+{
+    CDocument* pDoc = m_pOwner ? m_pOwner->GetActiveDocument() : nullptr;
+    strCaption = pDoc ? pDoc->GetTitle() : CString();
+    strCaption += " - ";
+    CSeq* pSeq = GetSeq();
+    CTrack* pTrack = pSeq ? pSeq->GetTrack(m_tracks.GetCurrent()) : nullptr;
+    if (!pTrack)
+        return;
+    strCaption += LoadResString(nullptr, IDS_PR_CAPTION);
+    strCaption += " - ";
+    if (m_tracks.GetList().size() == 1)
+    {
+        CString strTrack;
+        strTrack.Format(LoadResString(nullptr, IDS_PR_ONE_TRACK), m_tracks.GetCurrent() + 1,
+                        pTrack->GetName().c_str());
+        strCaption += strTrack;
+    }
+    else
+    {
+        strCaption += LoadResString(nullptr, IDS_EVENT_SEVERAL_TRACKS);
+    }
+}
+
+BOOL CPianoRollViewFrame::GetTrackSet(int nKind, CTrackSet& tracks)
+{
+    if (nKind == 0)
+    {
+        if (m_tracks.GetCurrent() >= 0)
+            tracks.insert(m_tracks.GetCurrent());
+    }
+    else
+    {
+        tracks.insert(m_tracks.GetList().begin(), m_tracks.GetList().end());
+    }
+    return TRUE;
+}
+
+CPianoRollState CPianoRollViewFrame::MakeState()
+{
+    CPianoRollState state;
+    WINDOWPLACEMENT placement;
+    GetFramePlacement(&placement);
+    state.SetPlacement(WindowPlacementToBytes(placement).data());
+    int cy = 0;
+    int cyMin = 0;
+    if (m_inner.m_hWnd)
+        m_inner.GetRowInfo(2, cy, cyMin);
+    state.Set(CPianoRollState::kControllerRowHeight, cy);
+    CTimeRulerView* pRuler = GetTimeRuler();
+    state.Set(CPianoRollState::kHorzZoom, pRuler ? pRuler->GetZoom() : 10);
+    state.Set(CPianoRollState::kVertZoom, m_nZoom);
+    state.Set(CPianoRollState::kToolType, GetToolType());
+    if (CPianoRollView* pNotes = GetNoteView())
+        pNotes->SaveViewState(state);
+    if (pRuler)
+    {
+        CSnapGrid& snap = pRuler->GetSnapGrid();
+        const bool bOn = snap.IsEnabled() != FALSE;
+        state.Set(CPianoRollState::kSnapOn, bOn ? 1 : 0);
+        state.Set(CPianoRollState::kSnapResolution, bOn ? snap.GetResolution() : 1);
+        state.Set(CPianoRollState::kSnapMode, snap.GetMode());
+        // The snap dialog's other two settings: the absolute step and the zero-crossing option.
+        state.Set(CPianoRollState::kSnapValue2, bOn ? static_cast<int>(snap.GetAbsStep()) : 1);
+        state.Set(CPianoRollState::kSnapValue3, bOn ? snap.GetZeroCrossing() : 0);
+        state.Set(CPianoRollState::kSnapMovesToGrid, *pRuler->GetMoveMode());
+    }
+    int cx = 0;
+    int cxMin = 0;
+    if (m_outer.m_hWnd)
+    {
+        m_outer.GetColumnInfo(0, cx, cxMin);
+        state.Set(CPianoRollState::kNotesWidth, cx);
+        m_outer.GetColumnInfo(1, cx, cxMin);
+        state.Set(CPianoRollState::kTrackListWidth, cx);
+    }
+    state.SetTracks(m_tracks.GetList());
+    return state;
+}
+
+BOOL CPianoRollViewFrame::SaveViewData(CFile* pFile)
+{
+    const std::vector<BYTE> bytes = MakeState().ToBytes();
+    try
+    {
+        pFile->Write(bytes.data(), static_cast<UINT>(bytes.size()));
+    }
+    catch (CFileException* pError)
+    {
+        pError->Delete();
+        return FALSE;
+    }
+    return TRUE;
+}
+
+BOOL CPianoRollViewFrame::LoadViewData(CFile* pFile, REFGUID chunkGuid, DWORD cbData, BOOL bFromLayout)
+{
+    if (!CPianoRollState::IsKnownGuid(chunkGuid))
+        return FALSE;
+    std::vector<BYTE> bytes(cbData);
+    try
+    {
+        if (cbData && pFile->Read(bytes.data(), cbData) != cbData)
+            return FALSE;
+    }
+    catch (CFileException* pError)
+    {
+        pError->Delete();
+        return FALSE;
+    }
+    CPianoRollState state;
+    if (!state.FromBytes(chunkGuid, bytes.data(), bytes.size()))
+        return FALSE;
+    return ApplyState(state, bFromLayout);
+}
+
+BOOL CPianoRollViewFrame::ApplyState(const CPianoRollState& state, BOOL bKeepTracks)
+{
+    CSeq* pSeq = GetSeq();
+    if (!bKeepTracks)
+    {
+        // Every track must exist before anything changes.
+        for (int nTrack : state.GetTracks())
+            if (!pSeq || !pSeq->GetTrack(nTrack))
+                return FALSE;
+        m_tracks.Clear();
+        for (int nTrack : state.GetTracks())
+            m_tracks.Append(nTrack);
+        if (!m_tracks.GetList().empty())
+            m_tracks.SetCurrent(m_tracks.GetList().front());
+        if (CPianoRollView* pNotes = GetNoteView())
+            pNotes->OnCurrentTrackChanged();
+    }
+    WINDOWPLACEMENT placement;
+    if (WindowPlacementFromBytes(state.GetPlacement(), CPianoRollState::kPlacementBytes, placement))
+        RestoreFramePlacement(placement);
+    CTimeRulerView* pRuler = GetTimeRuler();
+    if (pRuler && state.Get(CPianoRollState::kHorzZoom) > 0)
+    {
+        pRuler->SetZoom(state.Get(CPianoRollState::kHorzZoom));
+        m_horzFader.SetValue(static_cast<float>(pRuler->GetZoom()), FALSE);
+    }
+    const int nZoom = state.Get(CPianoRollState::kVertZoom);
+    if (std::find(std::begin(kPianoRollZooms), std::end(kPianoRollZooms), nZoom) != std::end(kPianoRollZooms))
+    {
+        m_nZoom = nZoom;
+        m_vertFader.SetValue(static_cast<float>(nZoom), FALSE);
+    }
+    SelectTool(state.Get(CPianoRollState::kToolType));
+    CPianoRollView* pNotes = GetNoteView();
+    if (pNotes)
+        pNotes->RestoreViewState(state, bKeepTracks != FALSE);
+    if (pRuler)
+    {
+        CSnapGrid& snap = pRuler->GetSnapGrid();
+        *pRuler->GetMoveMode() = state.Get(CPianoRollState::kSnapMovesToGrid);
+        const int nResolution = state.Get(CPianoRollState::kSnapResolution);
+        snap.SetResolution(nResolution);
+        snap.SetEnabled(nResolution > 1 || nResolution == -1);
+        snap.SetMode(state.Get(CPianoRollState::kSnapMode));
+        snap.SetAbsStep(state.Get(CPianoRollState::kSnapValue2));
+        snap.SetZeroCrossing(state.Get(CPianoRollState::kSnapValue3));
+    }
+    if (m_inner.m_hWnd)
+    {
+        int cyNotes = 0;
+        int cyMin = 0;
+        m_inner.GetRowInfo(1, cyNotes, cyMin);
+        const int cyControllers = std::max(0, state.Get(CPianoRollState::kControllerRowHeight));
+        m_inner.SetRowInfo(1, std::max(0, cyNotes - cyControllers - 2), cyMin);
+        m_inner.SetRowInfo(2, cyControllers, cyMin);
+        m_inner.RecalcLayout();
+    }
+    if (m_outer.m_hWnd)
+    {
+        const int cxNotes = state.Get(CPianoRollState::kNotesWidth);
+        const int cxTracks = state.Get(CPianoRollState::kTrackListWidth);
+        if (cxNotes > 0 && cxTracks > 0)
+        {
+            m_outer.SetColumnInfo(0, cxNotes, 0);
+            m_outer.SetColumnInfo(1, cxTracks, 0);
+        }
+        else
+        {
+            int cx0 = 0;
+            int cx1 = 0;
+            int cxMin = 0;
+            m_outer.GetColumnInfo(0, cx0, cxMin);
+            m_outer.GetColumnInfo(1, cx1, cxMin);
+            m_outer.SetColumnInfo(0, cx0 + cx1, 0);
+            m_outer.SetColumnInfo(1, 0, 0);
+        }
+        m_outer.RecalcLayout();
+    }
+    if (pRuler && pSeq)
+        pRuler->CenterOnTime(pSeq->GetNowTicks());
+    if (pNotes)
+    {
+        pNotes->ScrollToTopPitch(pNotes->ComputeCenterPitch());
+        pNotes->UpdateVerticalScrollBar();
+    }
+    RefreshPanes();
+    RefreshCaption();
+    return TRUE;
+}
+
+// --- The frame windows ---------------------------------------------------------------------
+
+namespace {
+
+// While the owner frame's creation runs, its context makes no single view: the panes come from
+// the frame part.
+class CViewlessCreate
+{
+public:
+    explicit CViewlessCreate(LPCREATESTRUCT lpCreateStruct)
+        : m_lpCreateStruct(lpCreateStruct), m_pContext(static_cast<CCreateContext*>(lpCreateStruct->lpCreateParams))
+    {
+        if (!m_pContext)
+            return;
+        m_noView = *m_pContext;
+        m_noView.m_newView = nullptr;
+        lpCreateStruct->lpCreateParams = &m_noView;
+    }
+    ~CViewlessCreate() { m_lpCreateStruct->lpCreateParams = m_pContext; }
+    CViewlessCreate(const CViewlessCreate&) = delete;
+    CViewlessCreate& operator=(const CViewlessCreate&) = delete;
+    CCreateContext* GetContext() const { return m_pContext; }
+
+private:
+    LPCREATESTRUCT m_lpCreateStruct;
+    CCreateContext* m_pContext;
+    CCreateContext m_noView;
+};
+
+}  // namespace
+
+CPianoRollViewMDIFrame::CPianoRollViewMDIFrame() : CLockingChildFrame(TRUE), CPianoRollViewFrame(this)
+{
+    SetFrame(this);
+}
+
+int CPianoRollViewMDIFrame::OnCreate(LPCREATESTRUCT lpCreateStruct)
+{
+    CCreateContext* pContext = nullptr;
+    {
+        const CViewlessCreate viewless(lpCreateStruct);
+        pContext = viewless.GetContext();
+        if (CLockingChildFrame::OnCreate(lpCreateStruct) == -1)
+            return -1;
+    }
+    return CreateBars() && CreatePanes(pContext) ? 0 : -1;
+}
+
+void CPianoRollViewMDIFrame::OnDestroy()
+{
+    // Closing leaves its state as the default of the next piano roll.
+    SaveViewDataToRegistry();
+    CLockingChildFrame::OnDestroy();
+}
+
+void CPianoRollViewMDIFrame::MakeFloating(const RECT& rcScreen)
+{
+    ReplaceViewFrame(this, kFloatingFrameKind, rcScreen);
+}
+
+BOOL CPianoRollViewMDIFrame::OnCmdMsg(UINT nID, int nCode, void* pExtra, AFX_CMDHANDLERINFO* pHandlerInfo)
+{
+    return RouteCommand(nID, nCode, pExtra, pHandlerInfo) ||
+           CLockingChildFrame::OnCmdMsg(nID, nCode, pExtra, pHandlerInfo);
+}
+
+BOOL CPianoRollViewMDIFrame::PreTranslateMessage(MSG* pMsg)
+{
+    return TranslateKeys(pMsg) || CLockingChildFrame::PreTranslateMessage(pMsg);
+}
+
+CPianoRollViewFloatingFrame::CPianoRollViewFloatingFrame() : CPianoRollViewFrame(this)
+{
+    SetFrame(this);
+}
+
+int CPianoRollViewFloatingFrame::OnCreate(LPCREATESTRUCT lpCreateStruct)
+{
+    CCreateContext* pContext = nullptr;
+    {
+        const CViewlessCreate viewless(lpCreateStruct);
+        pContext = viewless.GetContext();
+        if (CFloatingFrame::OnCreate(lpCreateStruct) == -1)
+            return -1;
+    }
+    return CreateBars() && CreatePanes(pContext) ? 0 : -1;
+}
+
+void CPianoRollViewFloatingFrame::OnDestroy()
+{
+    // Closing leaves its state as the default of the next piano roll.
+    SaveViewDataToRegistry();
+    CFloatingFrame::OnDestroy();
+}
+
+void CPianoRollViewFloatingFrame::DockInto(REFGUID hostId)
+{
+    if (hostId != kMDIHostId)
+    {
+        CFloatingFrame::DockInto(hostId);
+        return;
+    }
+    CRect rc;
+    GetWindowRect(&rc);
+    FitRectToMainFrame(rc);
+    ReplaceViewFrame(this, kMDIFrameKind, rc);
+}
+
+BOOL CPianoRollViewFloatingFrame::OnCmdMsg(UINT nID, int nCode, void* pExtra, AFX_CMDHANDLERINFO* pHandlerInfo)
+{
+    return RouteCommand(nID, nCode, pExtra, pHandlerInfo) || CFloatingFrame::OnCmdMsg(nID, nCode, pExtra, pHandlerInfo);
+}
+
+BOOL CPianoRollViewFloatingFrame::PreTranslateMessage(MSG* pMsg)
+{
+    return TranslateKeys(pMsg) || CFloatingFrame::PreTranslateMessage(pMsg);
+}
+
+// --- The view kind -----------------------------------------------------------------------------
+
+void CPianoRollViewFactory::GetGUID(GUID& guid)
+{
+    guid = kPianoRollViewGuid;
+}
+
+FrameClassFn CPianoRollViewFactory::GetFrameClass(const GUID* pFrameKind)
+{
+    if (pFrameKind && *pFrameKind == kFloatingFrameKind)
+        return []() -> CFrameWnd* { return new CPianoRollViewFloatingFrame; };
+    return []() -> CFrameWnd* { return new CPianoRollViewMDIFrame; };
+}
+
+ViewClassFn CPianoRollViewFactory::GetViewClass()
+{
+    return &CPianoRollView::CreateObject;
+}
+
+void CPianoRollViewFactory::GetHostId(GUID& hostId)
+{
+    hostId = kMDIHostId;
+}
+
+UINT CPianoRollViewFactory::GetIconId()
+{
+    return IDI_PIANO_ROLL;
+}
+
+UINT CPianoRollViewFactory::GetNameId()
+{
+    return IDS_PIANO_ROLL_NAME;
+}
+
+UINT CPianoRollViewFactory::GetHelpId()
+{
+    return IDR_PIANO_ROLL;
+}
+
+BOOL CPianoRollViewFactory::MatchesGUID(REFGUID guid, DWORD)
+{
+    return CPianoRollState::IsKnownGuid(guid);
+}
+
+CPianoRollViewFactory& GetPianoRollViewFactory()
+{
+    static CPianoRollViewFactory s_factory;
+    return s_factory;
+}
+
+CPianoRollViewFrame* GetActivePianoRoll()
+{
+    return dynamic_cast<CPianoRollViewFrame*>(GetFocusedAppView());
+}

@@ -1,0 +1,195 @@
+#pragma once
+// The piano roll's window layout and state, shared by its MDI and floating frames: the tool bar
+// with its tools, note durations and controller boxes; the inner splitter (info pane and time
+// ruler, keyboard and note pane, controller scale and controller pane) inside the outer one
+// (with the track list on the right); the zoom buttons and faders in the scroll-bar areas; the
+// tracks the piano roll edits with the shown and masked sets and the current track; the
+// vertical zoom divisor and its history; lasso zoom; the caption; and the saved state.
+// Thread: user-interface thread. The frame part lives in its frame window's object; the panes,
+// bars and controls are that window's children.
+#include <memory>
+#include <vector>
+
+#include "midiviews/PianoRollTracks.h"
+#include "platform/ui/CToolBar.h"
+#include "platform/ui/Controls.h"
+#include "platform/ui/SplitterWnd.h"
+#include "shell/ui/ChildFrame.h"
+#include "shell/ui/FloatingFrame.h"
+#include "uikit/ui/AppView.h"
+#include "uikit/ui/AppViewFactory.h"
+#include "uikit/ui/ChkBit.h"
+#include "uikit/ui/SplitterWndEx.h"
+#include "uikit/ui/ZoomFader.h"
+
+class CBaseDocument;
+class CPianoRollState;
+class CPianoRollView;
+class CSeq;
+class CTimeRulerView;
+
+// Tool types of the saved state and the lasso switch.
+enum EPianoRollTool
+{
+    kToolSelect = 5,
+    kToolDraw = 6,
+    kToolErase = 7,
+    kToolScrub = 8,
+    kToolLine = 9,
+};
+
+class CPianoRollViewFrame : public CAppView, public CSplitterWndEx::IRecalcLayoutHook
+{
+public:
+    explicit CPianoRollViewFrame(CFrameWnd* pOwner);
+    ~CPianoRollViewFrame() override;
+
+    // The panes by their places.
+    CTimeRulerView* GetTimeRuler() const;
+    CPianoRollView* GetNoteView() const;
+    CView* GetInfoPane() const;
+    CSplitterWndEx& GetInnerSplitter() { return m_inner; }
+    CSplitterWnd& GetOuterSplitter() { return m_outer; }
+    CToolBar& GetToolBar() { return m_toolBar; }
+    CZoomFader& GetVerticalFader() { return m_vertFader; }
+    CZoomFader& GetHorizontalFader() { return m_horzFader; }
+    CWnd* GetLassoButton() { return &m_lasso; }
+    CFrameWnd* GetOwner() const { return m_pOwner; }
+
+    CPianoRollTracks& GetTracks() { return m_tracks; }
+    const CPianoRollTracks& GetTracks() const { return m_tracks; }
+    COLORREF GetTrackDrawColor(int nTrack) const;
+    bool HasEditableCurrentTrack() const { return m_tracks.HasEditableCurrent(); }
+    void SetCurrentTrack(int nTrack);
+    void SetTrackShown(int nTrack, bool bShown);
+    void SetTrackMasked(int nTrack, bool bMasked);
+    void MoveTrackInList(int nFrom, int nTo);
+    // -1 empties the list. A piano roll left without tracks closes: 0.
+    BOOL RemoveTrack(int nTrack);
+    void RenumberTracks(const std::vector<int>& table);
+    // Show previous (-1) or next (+1) tracks.
+    void ShiftTracks(int nStep);
+    // The track-picking dialog on the listed tracks; on OK the picked ones are listed.
+    void PickTracks();
+    void InitTracksFromDocument(CBaseDocument* pDoc, bool bRefresh);
+    void SetInfoText(const char* pszText);
+
+    int GetVerticalZoom() const { return m_nZoom; }
+    void SetVerticalZoom(int nZoom);
+    void ZoomToPitchRange(int nTop, int nLowestVisible, int nHigh, int nLow);
+    void CenterOnPitch(int nPitch);
+    void PushZoomHistory();
+    void PopZoomHistory();
+    // The tool type of the first checked tool button, kToolSelect when none is.
+    int GetToolType();
+    void SelectTool(int nType);
+    void ToggleLasso();
+    void ToggleTrackPane();
+    void ToggleControllerPane();
+
+    // CAppView
+    CBaseAppViewFactory* GetFactory() override;
+    UINT GetOpenCommandId() override;
+    void GetCaption(CString& strCaption) override;
+    BOOL GetTrackSet(int nKind, CTrackSet& tracks) override;
+    BOOL SaveViewData(CFile* pFile) override;
+    BOOL LoadViewData(CFile* pFile, REFGUID chunkGuid, DWORD cbData, BOOL bFromLayout) override;
+    BOOL UsesTrackSetKind(int nKind) override { return nKind == 1; }
+    void ShowSelectedTracks() override;
+    // The record SaveViewData writes and what LoadViewData applies.
+    CPianoRollState MakeState();
+    BOOL ApplyState(const CPianoRollState& state, BOOL bKeepTracks);
+
+    // IRecalcLayoutHook: the zoom controls in the scroll-bar areas.
+    void OnRecalcLayout(CSplitterWndEx* pSplitter) override;
+    int GetHScrollHeight() override { return 0; }
+    int GetVScrollWidth() override { return 0; }
+
+protected:
+    // The owner frame's creation: the tool bar, then the panes for the context's document.
+    BOOL CreateBars();
+    BOOL CreatePanes(CCreateContext* pContext);
+    // Commands routed to panes before the frame's own.
+    BOOL RouteCommand(UINT nID, int nCode, void* pExtra, AFX_CMDHANDLERINFO* pHandlerInfo);
+    BOOL TranslateKeys(MSG* pMsg);
+
+private:
+    void AddFrameCommands();
+    CSeq* GetSeq() const;
+    CBaseDocument* GetBaseDocument() const;
+    void RefreshPanes();
+    // Lists the tracks (made when missing), shown, the first current.
+    void ListTracks(const std::vector<int>& tracks);
+    void RefreshCaption();
+    void SetTopPitch(int nTop);
+
+    CFrameWnd* m_pOwner;
+    CPianoRollTracks m_tracks;
+    CToolBar m_toolBar;
+    CSplitterWnd m_outer;
+    CSplitterWndEx m_inner{this};
+    CChkBit m_lasso{0, TRUE};
+    CChkBit m_horzIn{0, FALSE};
+    CChkBit m_horzOut{0, FALSE};
+    CChkBit m_vertIn{0, FALSE};
+    CChkBit m_vertOut{0, FALSE};
+    CChkBit m_controllerPane{0, TRUE};
+    CZoomFader m_horzFader;
+    CZoomFader m_vertFader;
+    CComboBox m_kindBox;
+    CComboBox m_numberBox;
+    CComboBox m_channelBox;
+    HACCEL m_hAccel = nullptr;
+    int m_nZoom = 2;
+    int m_nSavedTool = kToolDraw;
+    struct CZoomHistoryStep
+    {
+        int nTopPitch;
+        int nZoom;
+    };
+    std::vector<CZoomHistoryStep> m_history;   // newest first
+};
+
+class CPianoRollViewMDIFrame : public CLockingChildFrame, public CPianoRollViewFrame
+{
+public:
+    CPianoRollViewMDIFrame();
+    void MakeFloating(const RECT& rcScreen) override;
+    BOOL OnCmdMsg(UINT nID, int nCode, void* pExtra, AFX_CMDHANDLERINFO* pHandlerInfo) override;
+    BOOL PreTranslateMessage(MSG* pMsg) override;
+
+protected:
+    int OnCreate(LPCREATESTRUCT lpCreateStruct) override;
+    void OnDestroy() override;
+};
+
+class CPianoRollViewFloatingFrame : public CFloatingFrame, public CPianoRollViewFrame
+{
+public:
+    CPianoRollViewFloatingFrame();
+    void DockInto(REFGUID hostId) override;
+    BOOL OnCmdMsg(UINT nID, int nCode, void* pExtra, AFX_CMDHANDLERINFO* pHandlerInfo) override;
+    BOOL PreTranslateMessage(MSG* pMsg) override;
+
+protected:
+    int OnCreate(LPCREATESTRUCT lpCreateStruct) override;
+    void OnDestroy() override;
+};
+
+class CPianoRollViewFactory : public CAppViewFactory
+{
+public:
+    void GetGUID(GUID& guid) override;
+    FrameClassFn GetFrameClass(const GUID* pFrameKind) override;
+    ViewClassFn GetViewClass() override;
+    void GetHostId(GUID& hostId) override;
+    UINT GetIconId() override;
+    UINT GetNameId() override;
+    UINT GetHelpId() override;
+    BOOL IsOnePerDocument() override { return FALSE; }
+    BOOL MatchesGUID(REFGUID guid, DWORD cbData) override;
+};
+
+CPianoRollViewFactory& GetPianoRollViewFactory();
+// The active piano roll (the active MDI child's or focused floating frame's), or null.
+CPianoRollViewFrame* GetActivePianoRoll();

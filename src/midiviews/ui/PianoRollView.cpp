@@ -1,0 +1,832 @@
+#include "midiviews/ui/PianoRollView.h"
+
+#include <algorithm>
+
+#include "commands/CutOrDelete.h"
+#include "commands/ui/NotePropsDlgs.h"
+#include "editing/UndoEventActions.h"
+#include "editing/BaseDocument.h"
+#include "editing/EditGuard.h"
+#include "editing/TrkEvtSelection.h"
+#include "engine/DrumTrack.h"
+#include "engine/Recorder.h"
+#include "foundation/XTime.h"
+#include "foundation/ui/ShadeOverlay.h"
+#include "midiviews/PianoRollState.h"
+#include "midiviews/ui/NotePainter.h"
+#include "midiviews/ui/NoteTool.h"
+#include "midiviews/ui/PianoRollFrame.h"
+#include "midiviews/ui/resources.h"
+#include "model/Event.h"
+#include "plugins/PlugInManagers.h"
+#include "platform/ui/CMenu.h"
+#include "uikit/ui/PlugInMenus.h"
+#include "uikit/ui/PruneMenuItems.h"
+#include "model/MeterMap.h"
+#include "model/Seq.h"
+#include "model/Stream.h"
+#include "model/Track.h"
+#include "platform/ui/CCmdUI.h"
+#include "platform/ui/CDC.h"
+#include "platform/ui/CGdiObject.h"
+#include "platform/ui/CWinThread.h"
+#include "platform/ui/Cursor.h"
+#include "platform/ui/ScrollBar.h"
+#include "platform/ui/SystemMetrics.h"
+#include "platform/ui/WinDefs.h"
+#include "shell/ui/AppServices.h"
+#include "uikit/ColorTable.h"
+#include "uikit/PropPitch.h"
+#include "uikit/PropTime.h"
+#include "uikit/ui/BaseApp.h"
+#include "uikit/ui/SplitterWndEx.h"
+#include "uikit/ui/TimeRulerView.h"
+
+namespace {
+
+constexpr UINT kKeyG = 'G';
+constexpr UINT kKeyI = 'I';
+constexpr UINT kKeyO = 'O';
+constexpr UINT kKeyU = 'U';
+constexpr UINT kKeyZ = 'Z';
+// The tail of a recorded note that is still held.
+constexpr int kOpenDuration = 0x7FFFFFFF;
+// The select tool's default snap for the note pane.
+constexpr int kNoteSnapTicks = 240;
+
+UINT ScrollCode(int nHorz, int nVert)
+{
+    return MAKEWORD(nHorz, nVert);
+}
+
+}  // namespace
+
+CPianoRollView::CPianoRollView() : m_pTool(std::make_unique<CNoteTool>())
+{
+    for (UINT nID = kNoteWholeCmd; nID <= kNoteWholeCmd + 5; ++nID)
+    {
+        const int nBase = BaseDurationOf(nID);
+        AddCommand(nID, [this, nBase] {
+            const int nChecked = CheckedBaseDuration();
+            m_durations.SetBase(nBase, m_durations.IsDotChecked(nChecked), m_durations.IsTripletChecked(nChecked));
+        });
+        AddUpdateCommandUI(nID, [this, nBase](CCmdUI* pCmdUI) {
+            pCmdUI->Enable(TRUE);
+            pCmdUI->SetCheck(m_durations.IsBaseChecked(nBase));
+        });
+    }
+    AddCommand(kNoteDotCmd, [this] { m_durations.ToggleDot(CheckedBaseDuration()); });
+    AddUpdateCommandUI(kNoteDotCmd, [this](CCmdUI* pCmdUI) {
+        const int nChecked = CheckedBaseDuration();
+        pCmdUI->Enable(CNoteDurations::IsModifierEnabled(nChecked));
+        pCmdUI->SetCheck(m_durations.IsDotChecked(nChecked));
+    });
+    AddCommand(kNoteTripletCmd, [this] { m_durations.ToggleTriplet(CheckedBaseDuration()); });
+    AddUpdateCommandUI(kNoteTripletCmd, [this](CCmdUI* pCmdUI) {
+        const int nChecked = CheckedBaseDuration();
+        pCmdUI->Enable(CNoteDurations::IsModifierEnabled(nChecked));
+        pCmdUI->SetCheck(m_durations.IsTripletChecked(nChecked));
+    });
+}
+
+CPianoRollView::~CPianoRollView() = default;
+
+CBaseDocument* CPianoRollView::GetBaseDocument() const
+{
+    return dynamic_cast<CBaseDocument*>(GetDocument());
+}
+
+CSeq* CPianoRollView::GetSeq() const
+{
+    CBaseDocument* pDoc = GetBaseDocument();
+    return pDoc ? pDoc->GetSeq() : nullptr;
+}
+
+CTimeRulerView* CPianoRollView::GetRuler() const
+{
+    return m_pFrame ? m_pFrame->GetTimeRuler() : nullptr;
+}
+
+int CPianoRollView::CheckedBaseDuration() const
+{
+    for (UINT nID = kNoteWholeCmd; nID <= kNoteWholeCmd + 5; ++nID)
+        if (m_durations.IsBaseChecked(BaseDurationOf(nID)))
+            return BaseDurationOf(nID);
+    return 0;
+}
+
+// --- Geometry ------------------------------------------------------------------------------
+
+int CPianoRollView::NoteHeight() const
+{
+    return m_pFrame ? ::NoteHeight(std::max(8, g_nFontLineHeight), m_pFrame->GetVerticalZoom()) : 0;
+}
+
+CPitchAxis CPianoRollView::PitchAxis() const
+{
+    return CPitchAxis(NoteHeight(), m_nTopPitch, m_cy);
+}
+
+int CPianoRollView::VisibleRows() const
+{
+    return PitchAxis().VisibleRows();
+}
+
+int CPianoRollView::XToTicks(int x) const
+{
+    const CTimeRulerView* pRuler = GetRuler();
+    return pRuler ? pRuler->WidthToTicks(x) : 0;
+}
+
+int CPianoRollView::XOfTicks(int nTicks) const
+{
+    const CTimeRulerView* pRuler = GetRuler();
+    return pRuler ? pRuler->TicksToWidth(nTicks) - pRuler->TicksToWidth(m_nLeft) : 0;
+}
+
+int CPianoRollView::YToPitch(int y) const
+{
+    return PitchAxis().YToPitch(y);
+}
+
+int CPianoRollView::GetScanBackTicks() const
+{
+    return std::max(0, m_nLeft - m_nScanBack * CXTime::kTicksPerQuarter);
+}
+
+CNoteScanRange CPianoRollView::VisibleRange() const
+{
+    CNoteScanRange range;
+    range.nLeft = m_nLeft;
+    range.nRight = m_nLeft + XToTicks(m_cx);
+    range.nScanBack = m_nScanBack;
+    return range;
+}
+
+CNoteHit CPianoRollView::HitTestNote(int x, int y) const
+{
+    if (!m_pFrame)
+        return CNoteHit{};
+    return HitTestNotes(GetSeq(), m_pFrame->GetTracks(), VisibleRange(), x, YToPitch(y), m_nLeft + XToTicks(x),
+                        [this](int nTicks) { return XOfTicks(nTicks); });
+}
+
+int CPianoRollView::ComputeCenterPitch() const
+{
+    int nLowest = 127;
+    int nHighest = 0;
+    bool bAny = false;
+    if (m_pFrame)
+        ScanNotes(GetSeq(), m_pFrame->GetTracks(), VisibleRange(), [&](const CScannedNote& note) {
+            if (note.nTime + note.nDuration < m_nLeft)
+                return;
+            bAny = true;
+            nLowest = std::min(nLowest, note.nPitch);
+            nHighest = std::max(nHighest, note.nPitch);
+        });
+    return CenterPitch(bAny, nLowest, nHighest, VisibleRows());
+}
+
+void CPianoRollView::ScrollToNotes()
+{
+    ScrollToTopPitch(ComputeCenterPitch());
+}
+
+void CPianoRollView::ScrollToTopPitch(int nTop)
+{
+    const int nPosition = KeyScrollPosition(nTop, VisibleRows());
+    CScrollBar* pBar = GetScrollBarCtrl(SB_VERT);
+    if (pBar)
+    {
+        // The range of the rows shown now, which a zoom may just have changed, so that the bar
+        // keeps the position.
+        const CKeyScrollBar bar = KeyScrollBar(nTop, VisibleRows());
+        pBar->SetScrollRange(bar.nMin, bar.nMax, FALSE);
+        pBar->SetScrollPos(nPosition, FALSE);
+    }
+    const UINT nCode = ScrollCode(0xFF, SB_THUMBPOSITION);
+    auto* pSplitter = dynamic_cast<CSplitterWndEx*>(GetParent());
+    if (!pSplitter || !pBar)
+    {
+        OnScroll(nCode, static_cast<UINT>(nPosition), TRUE);
+        return;
+    }
+    pSplitter->DoScroll(this, nCode, TRUE);
+}
+
+void CPianoRollView::UpdateVerticalScrollBar()
+{
+    const CKeyScrollBar bar = KeyScrollBar(m_nTopPitch, VisibleRows());
+    SCROLLINFO info{};
+    info.cbSize = sizeof(info);
+    info.fMask = SIF_POS | SIF_RANGE;
+    info.nMin = bar.nMin;
+    info.nMax = bar.nMax;
+    info.nPos = bar.nPos;
+    if (CScrollBar* pBar = GetScrollBarCtrl(SB_VERT))
+    {
+        pBar->SetScrollInfo(&info, TRUE);
+        pBar->EnableWindow(bar.bEnabled);
+    }
+}
+
+BOOL CPianoRollView::OnScroll(UINT nScrollCode, UINT nPos, BOOL bDoScroll)
+{
+    CTimeRulerView* pRuler = GetRuler();
+    int nLeft = m_nLeft;
+    if (pRuler && LOBYTE(nScrollCode) != 0xFF)
+        pRuler->ComputeHorzScroll(LOBYTE(nScrollCode), static_cast<int>(nPos), TRUE, nLeft);
+    int nTop = m_nTopPitch;
+    if (HIBYTE(nScrollCode) != 0xFF)
+        nTop = ScrollKeys(HIBYTE(nScrollCode), static_cast<int>(nPos), m_nTopPitch, VisibleRows());
+    if (nLeft == m_nLeft && nTop == m_nTopPitch)
+        return FALSE;
+    if (!bDoScroll)
+        return TRUE;
+    const int dx = pRuler ? pRuler->TicksToWidth(m_nLeft) - pRuler->TicksToWidth(nLeft) : 0;
+    const int dy = NoteHeight() * (nTop - m_nTopPitch);
+    const bool bTopChanged = nTop != m_nTopPitch;
+    m_nLeft = nLeft;
+    m_nTopPitch = nTop;
+    ScrollWindow(dx, dy);
+    UpdateWindow();
+    if (dx != 0)
+        if (CScrollBar* pBar = GetScrollBarCtrl(SB_HORZ))
+            pBar->SetScrollPos(m_nLeft, TRUE);
+    if (bTopChanged)
+        UpdateVerticalScrollBar();
+    return TRUE;
+}
+
+// --- Painting ------------------------------------------------------------------------------
+
+BOOL CPianoRollView::OnEraseBkgnd(CDC* pDC)
+{
+    CRect rc;
+    GetClientRect(&rc);
+    pDC->FillSolidRect(&rc, GetAppColor(kColorWindowBackground));
+    return TRUE;
+}
+
+void CPianoRollView::DrawGrid(CDC* pDC, const CRect& rcClip)
+{
+    CSeq* pSeq = GetSeq();
+    CPen rule(PS_SOLID, 0, GetAppColor(kColorRules));
+    CPen major(PS_SOLID, 0, GetAppColor(kColorMajorRules));
+    CPen* pOldPen = pDC->SelectObject(&rule);
+    const int nRight = m_nLeft + XToTicks(m_cx);
+    const auto drawLines = [&](CPen* pPen, int (CMeterMap::*pfnNext)(int) const) {
+        pDC->SelectObject(pPen);
+        const CMeterMap& meter = *pSeq->GetMeterMap();
+        for (int t = (meter.*pfnNext)(std::max(m_nLeft - 1, 0)); t < nRight;)
+        {
+            const int x = XOfTicks(t);
+            pDC->MoveTo(x, rcClip.top);
+            pDC->LineTo(x, rcClip.bottom);
+            const int nNext = (meter.*pfnNext)(t);
+            if (nNext <= t)
+                break;
+            t = nNext;
+        }
+    };
+    if (pSeq && XToTicks(1) <= kMinDisplayTicks)
+        drawLines(&rule, &CMeterMap::NextBeatStart);
+    if (pSeq)
+        drawLines(&major, &CMeterMap::NextMeasureStart);
+    const int h = NoteHeight();
+    if (h > 0)
+    {
+        const int nZoom = m_pFrame ? m_pFrame->GetVerticalZoom() : 2;
+        // Rows from the first the clip box touches (not the top one) to the pseudo pitch -1.
+        for (int p = m_nTopPitch - std::max(1, static_cast<int>(rcClip.top) / h); p >= -1; --p)
+        {
+            const int y = (m_nTopPitch - p) * h - 1;
+            if (y >= rcClip.bottom)
+                break;
+            const bool bMajor = p % 12 == 11 || p == -1;
+            if (!bMajor && nZoom >= 7)
+                continue;
+            pDC->SelectObject(bMajor ? &major : &rule);
+            pDC->MoveTo(rcClip.left, y);
+            pDC->LineTo(rcClip.right, y);
+        }
+    }
+    pDC->SelectObject(pOldPen);
+}
+
+void CPianoRollView::DrawNotes(CDC* pDC)
+{
+    const CPianoRollTracks& tracks = m_pFrame->GetTracks();
+    CTimeRulerView* pRuler = GetRuler();
+    CBaseDocument* pDoc = GetBaseDocument();
+    auto* pSelection = pDoc ? dynamic_cast<CTrkEvtSelection*>(pDoc->GetCommandSelection()) : nullptr;
+    const int h = NoteHeight();
+    const CPitchAxis axis = PitchAxis();
+    const int nLowest = axis.LowestVisiblePitch();
+    CShadeOverlay shade;
+    shade.Create(pDC, 4 * std::max(1, g_nFontAveCharWidth), std::min(std::max(h, 1), 256),
+                 pRuler ? pRuler->TicksToWidth(m_nLeft) : 0, h * m_nTopPitch, CShadeOverlay::kFineDots, 0, RGB(0, 0, 0));
+    std::unique_ptr<CNotePainter> pPainter;
+    int nTrackPainted = -1;
+    ScanNotes(GetSeq(), tracks, VisibleRange(), [&](const CScannedNote& note) {
+        if (note.nPitch < nLowest || note.nPitch > m_nTopPitch || note.nTime + note.nDuration < m_nLeft)
+            return;
+        if (!pPainter || note.nTrack != nTrackPainted)
+        {
+            pPainter.reset();
+            pPainter = std::make_unique<CNotePainter>(pDC, note.bDrum ? CNotePainter::kDiamond : CNotePainter::kBlock);
+            pPainter->SetFillColor(m_pFrame->GetTrackDrawColor(note.nTrack));
+            nTrackPainted = note.nTrack;
+        }
+        const int nLeft = XOfTicks(note.nTime);
+        const int nRight = nLeft + (pRuler ? pRuler->TicksToWidth(note.nDuration) : 0);
+        const int nTop = axis.RowTop(note.nPitch);
+        pPainter->Draw(nLeft, nTop, nRight, nTop + h - 1);
+        if (pSelection && pSelection->IsEventSelected(note.pStream, note.nIndex))
+        {
+            CRect rc(nLeft, nTop, nRight, nTop + h - 1);
+            if (note.bDrum)
+                rc.DeflateRect(rc.Width() / 4, rc.Height() / 4);
+            shade.Draw(pDC, &rc);
+        }
+    });
+}
+
+void CPianoRollView::OnDraw(CDC* pDC)
+{
+    if (!m_pFrame)
+        return;
+    CRect rcClip;
+    pDC->GetClipBox(&rcClip);
+    pDC->SetBkColor(GetAppColor(kColorWindowBackground));
+    pDC->SetTextColor(GetAppColor(kColorWindowText));
+    DrawGrid(pDC, rcClip);
+    if (!m_pFrame->GetTracks().GetShown().empty())
+        DrawNotes(pDC);
+    if (!m_bButtonDown && IsNowVisible(m_nNow))
+        DrawNowLine(pDC, m_nNow);
+}
+
+bool CPianoRollView::IsNowVisible(int nTicks) const
+{
+    return nTicks >= m_nLeft && nTicks < m_nLeft + XToTicks(m_cx);
+}
+
+void CPianoRollView::DrawNowLine(CDC* pDC, int nTicks)
+{
+    const int x = XOfTicks(nTicks);
+    CPen* pOldPen = static_cast<CPen*>(pDC->SelectStockObject(BLACK_PEN));
+    const int nOldRop = pDC->SetROP2(R2_NOT);
+    pDC->MoveTo(x, 0);
+    pDC->LineTo(x, m_cy);
+    pDC->SetROP2(nOldRop);
+    pDC->SelectObject(pOldPen);
+}
+
+void CPianoRollView::SetNowTime(int nTicks)
+{
+    CClientDC dc(this);
+    if (!IsNowVisible(nTicks))
+    {
+        if (IsNowVisible(m_nNow) && !m_bButtonDown)
+            DrawNowLine(&dc, m_nNow);
+    }
+    else
+    {
+        if (!m_bButtonDown)
+        {
+            if (IsNowVisible(m_nNow))
+                DrawNowLine(&dc, m_nNow);
+            DrawNowLine(&dc, nTicks);
+        }
+        DrawRecordedNotes(&dc, nTicks);
+    }
+    m_nNow = nTicks;
+}
+
+void CPianoRollView::DrawRecordedNotes(CDC* pDC, int nNewNow)
+{
+    IEditTransport* pTransport = GetEditTransport();
+    CSeq* pSeq = GetSeq();
+    CStream* pStream = nullptr;
+    if (!pTransport || !pTransport->IsRecording() || !pSeq || !GetCurrentTake(pSeq, &pStream) || !pStream ||
+        !pStream->GetTrack() || !m_pFrame->GetTracks().IsShown(pStream->GetTrack()->GetNumber()))
+    {
+        m_pRecordStream = nullptr;
+        m_nRecordIndex = 0;
+        return;
+    }
+    if (pStream != m_pRecordStream)
+    {
+        m_pRecordStream = pStream;
+        m_nRecordIndex = 0;
+    }
+    if (nNewNow <= m_nNow)
+        return;
+    const int nTrack = pStream->GetTrack()->GetNumber();
+    CNotePainter painter(pDC, CNotePainter::kPlain);
+    painter.SetFillColor(m_pFrame->GetTrackDrawColor(nTrack));
+    const CPitchAxis axis = PitchAxis();
+    const int h = NoteHeight();
+    CTimeRulerView* pRuler = GetRuler();
+    for (int i = m_nRecordIndex; i < pStream->GetEventCount(); ++i)
+    {
+        LONGLONG nUTicks = 0;
+        const CEvent* pEvent = pStream->GetEventAbsUTicks(i, &nUTicks);
+        if (!pEvent || pEvent->GetKind() != CEvent::Note)
+            continue;
+        const int nStart = RoundUTicksToTicks(nUTicks);
+        const int nDuration = pEvent->GetDuration();
+        const LONGLONG nEnd = nDuration == kOpenDuration ? nNewNow : std::min<LONGLONG>(nStart + static_cast<LONGLONG>(nDuration), nNewNow);
+        // The first unfinished note stays the start of the next pass.
+        if (i == m_nRecordIndex && nDuration != kOpenDuration)
+            ++m_nRecordIndex;
+        if (nEnd < m_nLeft || pEvent->GetKey() < axis.LowestVisiblePitch() || pEvent->GetKey() > m_nTopPitch)
+            continue;
+        const int nLeft = XOfTicks(nStart);
+        const int nRight = nLeft + (pRuler ? pRuler->TicksToWidth(static_cast<int>(nEnd - nStart)) : 0);
+        const int nTop = axis.RowTop(pEvent->GetKey());
+        painter.Draw(nLeft, nTop, nRight, nTop + h - 1);
+    }
+}
+
+CString CPianoRollView::FormatPosition(int nTicks, int nPitch) const
+{
+    CString strTime;
+    CPropTime(nTicks, 0, 0x7FFFFFFF).Format(strTime, GetSeq());
+    if (nPitch == -1)
+        return strTime;
+    CString strPitch;
+    CPropPitch(nPitch, 0).Format(strPitch, GetSeq());
+    CString strText;
+    strText.Format("%s\n%s (%d)", strTime.c_str(), strPitch.c_str(), nPitch);
+    return strText;
+}
+
+void CPianoRollView::ShowPosition(int nTicks, int nPitch, bool bForce)
+{
+    if (!bForce && nTicks == m_nShownTime && nPitch == m_nShownPitch)
+        return;
+    m_nShownTime = nTicks;
+    m_nShownPitch = nPitch;
+    if (m_pFrame)
+        m_pFrame->SetInfoText(FormatPosition(nTicks, nPitch));
+}
+
+CString CPianoRollView::GetTipText() const
+{
+    CPoint point;
+    GetCursorPos(&point);
+    ScreenToClient(&point);
+    return FormatPosition(m_nLeft + XToTicks(point.x), YToPitch(point.y));
+}
+
+// --- Hints and set-up ----------------------------------------------------------------------
+
+void CPianoRollView::OnInitialUpdate()
+{
+    m_pFrame = dynamic_cast<CPianoRollViewFrame*>(GetParentFrame());
+    CSeq* pSeq = GetSeq();
+    m_nNow = pSeq ? pSeq->GetNowTicks() : 0;
+    m_nChannel = 0;
+    const auto* pApp = dynamic_cast<CBaseApp*>(AfxGetApp());
+    m_nScanBack = pApp ? pApp->ReadIniInt("ScanBack", kDefaultScanBackQuarters, "Piano-roll view") : kDefaultScanBackQuarters;
+    OnCurrentTrackChanged();
+    m_nVelocity = 100;
+    m_bLassoZoom = false;
+    m_bKeyLasso = false;
+    if (m_pFrame)
+        m_pFrame->SelectTool(kToolDraw);
+    if (CTimeRulerView* pRuler = GetRuler())
+    {
+        m_nLeft = pRuler->GetStart();
+        pRuler->GetSnapGrid().SetResolution(kNoteSnapTicks);
+        pRuler->GetSnapGrid().SetEnabled(TRUE);
+    }
+    ScrollToNotes();
+    CView::OnInitialUpdate();
+}
+
+void CPianoRollView::OnCurrentTrackChanged()
+{
+    CSeq* pSeq = GetSeq();
+    CTrack* pTrack = (pSeq && m_pFrame) ? pSeq->GetTrack(m_pFrame->GetTracks().GetCurrent()) : nullptr;
+    m_durations.Set(pTrack && IsDrumTrack(pTrack) ? kMinDisplayTicks : CXTime::kTicksPerQuarter);
+}
+
+void CPianoRollView::OnUpdate(CView*, LPARAM lHint, CObject* pHint)
+{
+    const auto nObject = reinterpret_cast<intptr_t>(pHint);
+    const bool bShownOrAll = nObject == -1 || (m_pFrame && m_pFrame->GetTracks().IsShown(static_cast<int>(nObject)));
+    switch (lHint)
+    {
+    case 2: case 6: case 7: case 10: case 11: case 17: case 18: case 19: case 20: case 21: case 22: case 27: case 28:
+    case 29:
+        break;
+    case 5:
+        if (bShownOrAll && m_pFrame)
+            m_pFrame->GetOwner()->OnUpdateFrameTitle(TRUE);
+        break;
+    case 13:
+        SetNowTime(static_cast<int>(nObject));
+        break;
+    case 14:
+        if (bShownOrAll)
+            Invalidate();
+        break;
+    default:
+        Invalidate();
+        break;
+    }
+}
+
+void CPianoRollView::SetTool(std::unique_ptr<CNoteTool> pTool)
+{
+    m_pTool = std::move(pTool);
+}
+
+void CPianoRollView::SaveViewState(CPianoRollState& state) const
+{
+    state.Set(CPianoRollState::kTopPitch, m_nTopPitch);
+    if (const CTimeRulerView* pRuler = GetRuler())
+    {
+        CSnapGrid& snap = const_cast<CTimeRulerView*>(pRuler)->GetSnapGrid();
+        state.Set(CPianoRollState::kSnapOn, snap.IsEnabled() ? 1 : 0);
+        state.Set(CPianoRollState::kSnapResolution, snap.GetResolution());
+    }
+}
+
+void CPianoRollView::RestoreViewState(const CPianoRollState& state, bool bRecentre)
+{
+    const int nTop = bRecentre ? ComputeCenterPitch() : state.Get(CPianoRollState::kTopPitch);
+    ScrollToTopPitch(std::clamp(nTop, 0, 127));
+    CTimeRulerView* pRuler = GetRuler();
+    if (!pRuler)
+        return;
+    CSnapGrid& snap = pRuler->GetSnapGrid();
+    const int n = state.Get(CPianoRollState::kSnapResolution);
+    const int nBase = state.Get(CPianoRollState::kResolutionBase);
+    if (n < 2 || nBase <= 0)
+    {
+        snap.SetEnabled(FALSE);
+        snap.SetResolution(1);
+    }
+    else if (nBase == CXTime::kTicksPerQuarter)
+    {
+        snap.SetResolution(n);
+        snap.SetEnabled(TRUE);
+    }
+    else
+    {
+        const int nScaled = static_cast<int>(static_cast<LONGLONG>(n) * CXTime::kTicksPerQuarter / nBase);
+        snap.SetResolution(nScaled);
+        snap.SetEnabled(nScaled > 1 || nScaled == -1);
+    }
+    snap.SetEnabled(state.Get(CPianoRollState::kSnapOn) != 0);
+}
+
+// --- Mouse and keys --------------------------------------------------------------------------
+
+void CPianoRollView::OnSize(UINT nType, int cx, int cy)
+{
+    CView::OnSize(nType, cx, cy);
+    m_cx = cx;
+    m_cy = cy;
+    UpdateVerticalScrollBar();
+}
+
+void CPianoRollView::OnLButtonDown(UINT nFlags, CPoint point)
+{
+    if (CTimeRulerView* pRuler = GetRuler(); pRuler && m_pFrame)
+        pRuler->GetSnapGrid().BuildPoints(m_pFrame->GetTracks().GetCurrent());
+    if (!m_pFrame || !m_pFrame->HasEditableCurrentTrack())
+    {
+        WarningBeep();
+        WarningBoxById(IDS_PR_MASKED_CURRENT_TRACK);
+        return;
+    }
+    m_bButtonDown = true;
+    {
+        CClientDC dc(this);
+        if (IsNowVisible(m_nNow))
+            DrawNowLine(&dc, m_nNow);
+    }
+    if (m_pTool)
+        m_pTool->OnButtonDown(this, nFlags, point.x, point.y);
+}
+
+void CPianoRollView::OnLButtonUp(UINT nFlags, CPoint point)
+{
+    if (m_bButtonDown)
+    {
+        m_bButtonDown = false;
+        CClientDC dc(this);
+        if (IsNowVisible(m_nNow))
+            DrawNowLine(&dc, m_nNow);
+    }
+    if (m_pTool)
+        m_pTool->OnButtonUp(this, nFlags, point.x, point.y);
+}
+
+void CPianoRollView::OnRButtonDown(UINT nFlags, CPoint point)
+{
+    if (m_pFrame && m_pFrame->HasEditableCurrentTrack() && m_bLassoZoom && (nFlags & MK_LBUTTON) && m_pTool)
+        m_pTool->OnSecondButtonDown(this, nFlags, point.x, point.y);
+}
+
+void CPianoRollView::OnRButtonUp(UINT nFlags, CPoint point)
+{
+    CView::OnRButtonUp(nFlags, point);
+    if (m_bLassoZoom)
+        return;
+    const CNoteHit hit = HitTestNote(point.x, point.y);
+    if (hit.nZone != 0)
+    {
+        EditNote(hit.pStream, hit.nIndex);
+        return;
+    }
+    CMenu menu;
+    CWnd* pMain = AfxGetMainWnd();
+    if (!pMain || !menu.LoadMenu(IDR_PR_NOTES_MENU))
+        return;
+    CMenu* pPopup = menu.GetSubMenu(0);
+    if (const CMidiPlugInManager* pManager = CMidiPlugInManager::GetInstance())
+        BuildPlugInMenu(*pManager, *pPopup, false);
+    PruneMenuItems(pPopup->GetSafeHmenu());
+    ClientToScreen(&point);
+    pPopup->TrackPopupMenu(TPM_RIGHTBUTTON, point.x, point.y, pMain);
+}
+
+void CPianoRollView::EditNote(CStream* pStream, int nIndex)
+{
+    CSeq* pSeq = GetSeq();
+    CEvent note;
+    pStream->GetEventAbs(note, nIndex);
+    CNotePropsDlg dlg(pSeq, note, 0, this);
+    if (dlg.DoModal() != IDOK)
+        return;
+    CEvent newNote;
+    newNote.SetKind(CEvent::Note, dlg.m_time.GetValue());
+    newNote.SetKey(dlg.m_pitch.GetNote());
+    newNote.SetEnharmonic(dlg.m_pitch.GetSpelling());
+    newNote.SetVelocity(dlg.m_velocity.Get());
+    newNote.SetDuration(dlg.m_duration.Get());
+    newNote.SetChannel(dlg.m_channel.Get() - 1);
+    if (!ReplaceNote(pStream, nIndex, newNote))
+        WarningBoxById(IDS_EVENT_OUT_OF_MEMORY);
+    m_durations.Set(dlg.m_duration.Get());
+    m_nVelocity = dlg.m_velocity.Get();
+    m_nChannel = dlg.m_channel.Get() - 1;
+}
+
+bool CPianoRollView::ReplaceNote(CStream* pStream, int nIndex, const CEvent& newEvent)
+{
+    CBaseDocument* pDoc = GetBaseDocument();
+    auto* pSelection = pDoc ? dynamic_cast<CTrkEvtSelection*>(pDoc->GetCommandSelection()) : nullptr;
+    const bool bSelected = pSelection && pSelection->IsEventSelected(pStream, nIndex);
+    int nNewIndex = -1;
+    if (!UndoableModifyEvent(pStream, nIndex, pStream, newEvent, this, FALSE, &nNewIndex, nullptr))
+        return false;
+    if (bSelected && !pSelection->IsEventSelected(pStream, nNewIndex))
+        pSelection->SelectEvent(pStream, nNewIndex);
+    return true;
+}
+
+void CPianoRollView::OnMouseMove(UINT nFlags, CPoint point)
+{
+    if (m_pTool)
+        m_pTool->OnMouseMove(this, nFlags, point.x, point.y);
+}
+
+void CPianoRollView::OnTimer(UINT_PTR nIDEvent)
+{
+    if (m_pTool)
+        m_pTool->OnTimer(this, nIDEvent);
+}
+
+LRESULT CPianoRollView::WindowProc(UINT message, WPARAM wParam, LPARAM lParam)
+{
+    if (message == WM_CANCELMODE && m_pTool)
+        m_pTool->Cancel(this);
+    return CView::WindowProc(message, wParam, lParam);
+}
+
+void CPianoRollView::ScrollSplitter(UINT nCode)
+{
+    if (auto* pSplitter = dynamic_cast<CSplitterWndEx*>(GetParent()))
+        pSplitter->DoScroll(this, nCode, TRUE);
+    else
+        OnScroll(nCode, 0, TRUE);
+}
+
+void CPianoRollView::OnKeyDown(UINT nChar, UINT nRepCnt, UINT nFlags)
+{
+    CTimeRulerView* pRuler = GetRuler();
+    CWnd* pOwner = m_pFrame ? m_pFrame->GetOwner() : nullptr;
+    switch (nChar)
+    {
+    case VK_SHIFT:
+    case VK_CONTROL:
+        if (m_pTool)
+            m_pTool->OnModifierKey(this, 1);
+        return;
+    case VK_ESCAPE:
+        if (GetCapture() == this)
+            SendMessage(WM_CANCELMODE);
+        return;
+    case VK_PRIOR:
+        ScrollSplitter(ScrollCode(0xFF, SB_PAGEUP));
+        return;
+    case VK_NEXT:
+        ScrollSplitter(ScrollCode(0xFF, SB_PAGEDOWN));
+        return;
+    case VK_HOME:
+        ScrollSplitter(ScrollCode(0xFF, SB_TOP));
+        return;
+    case VK_END:
+        ScrollSplitter(ScrollCode(0xFF, SB_BOTTOM));
+        return;
+    case VK_UP:
+        ScrollSplitter(ScrollCode(0xFF, SB_LINEUP));
+        return;
+    case VK_DOWN:
+        ScrollSplitter(ScrollCode(0xFF, SB_LINEDOWN));
+        return;
+    case VK_LEFT:
+        ScrollSplitter(ScrollCode(SB_LINEUP, 0xFF));
+        return;
+    case VK_RIGHT:
+        ScrollSplitter(ScrollCode(SB_LINEDOWN, 0xFF));
+        return;
+    case VK_DELETE:
+        if (GetCapture() == this)
+        {
+            // A delete while the tool drags.
+            if (m_pTool)
+                m_pTool->OnButtonUp(this, 0xFFFF, 0, 0);
+        }
+        else if (IEditTransport* pTransport = GetEditTransport(); !(pTransport && pTransport->IsRecording()))
+        {
+            if (CBaseDocument* pDoc = GetBaseDocument())
+                RunDeleteCommand(pDoc->GetCommandSelection(), TRUE);
+        }
+        return;
+    case kKeyG:
+        if (pRuler && GetSeq())
+            pRuler->CenterOnTime(GetSeq()->GetNowTicks());
+        return;
+    case kKeyI:
+        if (pOwner)
+        {
+            pOwner->PostMessage(WM_COMMAND, ID_PR_ZOOM_IN_VERT);
+            pOwner->PostMessage(WM_COMMAND, ID_RULER_ZOOM_IN);
+        }
+        return;
+    case kKeyO:
+        if (pOwner)
+        {
+            pOwner->PostMessage(WM_COMMAND, ID_PR_ZOOM_OUT_VERT);
+            pOwner->PostMessage(WM_COMMAND, ID_RULER_ZOOM_OUT);
+        }
+        return;
+    case kKeyU:
+        if (pRuler)
+            pRuler->ZoomBack();
+        if (m_pFrame)
+            m_pFrame->PopZoomHistory();
+        return;
+    case kKeyZ:
+        if (!m_bKeyLasso && m_pFrame)
+        {
+            m_bKeyLasso = true;
+            if (auto* pLasso = dynamic_cast<CChkBit*>(m_pFrame->GetLassoButton()))
+                pLasso->SetCheck(TRUE);
+            pOwner->PostMessage(WM_COMMAND, ID_PR_LASSO);
+        }
+        return;
+    default:
+        CView::OnKeyDown(nChar, nRepCnt, nFlags);
+        return;
+    }
+}
+
+void CPianoRollView::OnKeyUp(UINT nChar, UINT nRepCnt, UINT nFlags)
+{
+    if ((nChar == VK_SHIFT || nChar == VK_CONTROL) && m_pTool)
+    {
+        m_pTool->OnModifierKey(this, 0);
+        return;
+    }
+    if (nChar == kKeyZ && m_bKeyLasso)
+    {
+        m_bKeyLasso = false;
+        if (!m_bButtonDown && m_pFrame)
+        {
+            if (auto* pLasso = dynamic_cast<CChkBit*>(m_pFrame->GetLassoButton()))
+                pLasso->SetCheck(FALSE);
+            m_pFrame->GetOwner()->PostMessage(WM_COMMAND, ID_PR_LASSO);
+        }
+        return;
+    }
+    CView::OnKeyUp(nChar, nRepCnt, nFlags);
+}

@@ -1,0 +1,137 @@
+#pragma once
+// The piano roll's note pane: the shown tracks' notes as bars on rows of pitches (high pitches
+// at the top) against the time the ruler above it sets. It draws the grid, the notes in their
+// tracks' colours (masked tracks grey, drum notes as diamonds, selected notes shaded), the now
+// line and the notes being recorded; hands the mouse to its note tool; scrolls by keys and with
+// the splitter; and keeps the duration, velocity and channel new notes get.
+// Thread: user-interface thread. The frame, the ruler and the tool's document belong to the
+// frame's windows; the pane owns its tool.
+#include <memory>
+
+#include "midiviews/NoteDurations.h"
+#include "midiviews/NoteGeometry.h"
+#include "midiviews/NoteScan.h"
+#include "platform/base/CString.h"
+#include "platform/ui/CView.h"
+
+class CBaseDocument;
+class CEvent;
+class CNoteTool;
+class CPianoRollState;
+class CPianoRollViewFrame;
+class CSeq;
+class CStream;
+class CTimeRulerView;
+
+class CPianoRollView : public CView
+{
+public:
+    CPianoRollView();
+    ~CPianoRollView() override;
+    static CView* CreateObject() { return new CPianoRollView; }
+
+    // Geometry; 0 without a frame or ruler.
+    int NoteHeight() const;
+    int VisibleRows() const;
+    int XToTicks(int x) const;
+    int XOfTicks(int nTicks) const;
+    int YToPitch(int y) const;
+    int GetLeftTime() const { return m_nLeft; }
+    int GetTopPitch() const { return m_nTopPitch; }
+    int GetNowTime() const { return m_nNow; }
+    int GetScanBackTicks() const;
+    CNoteScanRange VisibleRange() const;
+
+    // Zone 0 none, 1 head, 2 middle, 3 tail of the note under the point.
+    CNoteHit HitTestNote(int x, int y) const;
+    // Top pitch that centres the visible notes; ScrollToNotes scrolls there.
+    int ComputeCenterPitch() const;
+    void ScrollToNotes();
+    // Scrolls so that nTop is the top pitch (the thumb position of the vertical bar).
+    void ScrollToTopPitch(int nTop);
+    void UpdateVerticalScrollBar();
+    // Moves the now line and draws the notes recorded up to the time.
+    void SetNowTime(int nTicks);
+    // "time\npitch name (pitch)", or the time alone for pitch -1.
+    CString FormatPosition(int nTicks, int nPitch) const;
+    // The position into the frame's info pane, unless it is what the pane showed last.
+    void ShowPosition(int nTicks, int nPitch, bool bForce);
+    // The position under the cursor.
+    CString GetTipText() const;
+
+    CNoteDurations& GetDurations() { return m_durations; }
+    int GetNoteVelocity() const { return m_nVelocity; }
+    int GetNoteChannel() const { return m_nChannel; }
+    // The duration a new note gets after the current track changed: 120 on drums, else 960.
+    void OnCurrentTrackChanged();
+    // Replaces the tool; the pane owns it.
+    void SetTool(std::unique_ptr<CNoteTool> pTool);
+    CNoteTool* GetTool() const { return m_pTool.get(); }
+    bool IsLassoZoom() const { return m_bLassoZoom; }
+    void SetLassoZoom(bool bOn) { m_bLassoZoom = bOn; }
+
+    // The pane's share of the saved state: the top pitch and the ruler's snap settings.
+    void SaveViewState(CPianoRollState& state) const;
+    void RestoreViewState(const CPianoRollState& state, bool bRecentre);
+
+    BOOL OnScroll(UINT nScrollCode, UINT nPos, BOOL bDoScroll = TRUE) override;
+    void OnInitialUpdate() override;
+    void OnUpdate(CView* pSender, LPARAM lHint, CObject* pHint) override;
+
+protected:
+    void OnDraw(CDC* pDC) override;
+    BOOL OnEraseBkgnd(CDC* pDC) override;
+    void OnSize(UINT nType, int cx, int cy) override;
+    void OnLButtonDown(UINT nFlags, CPoint point) override;
+    void OnLButtonUp(UINT nFlags, CPoint point) override;
+    void OnRButtonDown(UINT nFlags, CPoint point) override;
+    // The context menu opens on the right button's release: the note dialog on a note, else
+    // the menu of MIDI effects and edit commands.
+    void OnRButtonUp(UINT nFlags, CPoint point) override;
+    void OnMouseMove(UINT nFlags, CPoint point) override;
+    void OnKeyDown(UINT nChar, UINT nRepCnt, UINT nFlags) override;
+    void OnKeyUp(UINT nChar, UINT nRepCnt, UINT nFlags) override;
+    void OnTimer(UINT_PTR nIDEvent) override;
+    LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override;
+
+private:
+    CBaseDocument* GetBaseDocument() const;
+    CSeq* GetSeq() const;
+    CTimeRulerView* GetRuler() const;
+    CPitchAxis PitchAxis() const;
+    void DrawGrid(CDC* pDC, const CRect& rcClip);
+    void DrawNotes(CDC* pDC);
+    void DrawNowLine(CDC* pDC, int nTicks);
+    bool IsNowVisible(int nTicks) const;
+    void DrawRecordedNotes(CDC* pDC, int nNewNow);
+    void ScrollSplitter(UINT nCode);
+    // The note dialog on a note; OK replaces it undoably, and its duration, velocity and
+    // channel become those of new notes.
+    void EditNote(CStream* pStream, int nIndex);
+    // Replaces a note undoably, keeping it selected when it was; false when memory fails.
+    bool ReplaceNote(CStream* pStream, int nIndex, const CEvent& newEvent);
+    // The first checked base duration button of the frame's tool bar, 0 when none.
+    int CheckedBaseDuration() const;
+
+    CPianoRollViewFrame* m_pFrame = nullptr;
+    int m_nLeft = 0;
+    int m_nNow = 0;
+    int m_cx = 0;
+    int m_cy = 0;
+    int m_nScanBack = kDefaultScanBackQuarters;
+    int m_nTopPitch = 127;
+    CNoteDurations m_durations;
+    int m_nVelocity = 100;
+    int m_nChannel = 0;
+    std::unique_ptr<CNoteTool> m_pTool;
+    bool m_bLassoZoom = false;
+    bool m_bKeyLasso = false;
+    bool m_bButtonDown = false;
+    // The notes being recorded: the stream last seen and its first note not yet finished. Kept
+    // per pane, so a second piano roll neither skips nor redraws another's notes.
+    CStream* m_pRecordStream = nullptr;
+    int m_nRecordIndex = 0;
+    // The position last shown, kept per pane for the same reason.
+    int m_nShownTime = -1;
+    int m_nShownPitch = -2;
+};

@@ -1,0 +1,516 @@
+#include <gtest/gtest.h>
+
+#include <QAction>
+#include <QApplication>
+#include <QMenu>
+#include <QTest>
+#include <QTimer>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "commands/ui/resources.h"
+#include "editing/TrkEvtSelection.h"
+#include "editing/UndoEventActions.h"
+#include "editing/UndoList.h"
+#include "midiviews/PianoRollState.h"
+#include "midiviews/ui/PianoRollAutomation.h"
+#include "midiviews/ui/PianoRollFrame.h"
+#include "midiviews/ui/PianoRollView.h"
+#include "midiviews/ui/resources.h"
+#include "model/Event.h"
+#include "model/Seq.h"
+#include "model/Stream.h"
+#include "model/Track.h"
+#include "platform/base/MessageBox.h"
+#include "platform/base/Paths.h"
+#include "platform/ui/CCmdUI.h"
+#include "platform/ui/CDC.h"
+#include "platform/ui/WindowPlacement.h"
+#include "platform/ui/tests/DialogSteps.h"
+#include "platform/ui/MessageBeep.h"
+#include "platform/ui/SystemMetrics.h"
+#include "platform/ui/UiTesting.h"
+#include "shell/ui/AppServices.h"
+#include "shell/ui/ClipServices.h"
+#include "shell/ui/ViewKinds.h"
+#include "shell/ui/ZentrickDocTemplate.h"
+#include "shell/ui/tests/ShellUiTestSupport.h"
+#include "uikit/ColorTable.h"
+#include "uikit/ui/TimeRulerView.h"
+
+namespace {
+
+// What the update handlers along pTarget's route say of a command.
+class CStateProbe : public CCmdUI
+{
+public:
+    void Enable(BOOL bOn) override
+    {
+        CCmdUI::Enable(bOn);
+        m_bEnabled = bOn != FALSE;
+    }
+    void SetCheck(int nCheck) override { m_nCheck = nCheck; }
+    bool m_bEnabled = false;
+    int m_nCheck = 0;
+};
+
+CStateProbe ProbeCommand(CCmdTarget* pTarget, UINT nID)
+{
+    CStateProbe probe;
+    probe.m_nID = nID;
+    probe.DoUpdate(pTarget, FALSE);
+    return probe;
+}
+
+bool IsCommandEnabledFor(CCmdTarget* pTarget, UINT nID)
+{
+    return ProbeCommand(pTarget, nID).m_bEnabled;
+}
+
+bool IsCommandCheckedFor(CCmdTarget* pTarget, UINT nID)
+{
+    return ProbeCommand(pTarget, nID).m_nCheck != 0;
+}
+
+const CViewKindRow kPianoRollKind[] = {{ID_VIEW_PIANO_ROLL, &GetPianoRollViewFactory()}};
+
+// The program started with the piano roll's kind and a new project whose track 0 has a clip.
+class PianoRoll : public testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        InitShellUiForTesting();
+        RegisterUndoActionResources();
+        RegisterCommandUiResources();
+        RegisterMidiViewsUiResources();
+        SetViewKindTable(kPianoRollKind);
+        m_pStarted = std::make_unique<CStartedApp>(std::vector<std::string>{});
+        ASSERT_TRUE(m_pStarted->bStarted);
+        m_pDoc = GetActiveProjectDoc();
+        ASSERT_NE(nullptr, m_pDoc);
+        m_pSeq = m_pDoc->GetSeq();
+        ASSERT_NE(nullptr, FindOrCreateClipAt(m_pSeq, 0, 0, FALSE, FALSE, nullptr));
+    }
+    void TearDown() override
+    {
+        if (m_pStarted && m_pStarted->app.GetMainFrame())
+        {
+            for (CZentrickDoc* pDoc : GetOpenProjects())
+                pDoc->SetModifiedFlag(FALSE);
+        }
+        m_pStarted.reset();
+        SetViewKindTable({});
+    }
+    CPianoRollViewFrame* Open()
+    {
+        m_pDoc->OnCmdMsg(ID_VIEW_PIANO_ROLL, CN_COMMAND, nullptr, nullptr);
+        PumpUiEvents();
+        auto* pFrame = dynamic_cast<CPianoRollViewFrame*>(GetFocusedAppView());
+        if (pFrame)
+            pFrame->GetOwner()->MoveWindow(CRect(0, 0, 800, 600));
+        PumpUiEvents();
+        return pFrame;
+    }
+    // A note inserted undoably into track nTrack's clip.
+    void InsertNote(int nTrack, int nTick, int nDuration, int nKey)
+    {
+        CStream* pStream = FindOrCreateClipAt(m_pSeq, nTrack, 0, FALSE, TRUE, nullptr);
+        ASSERT_NE(nullptr, pStream);
+        CEvent event;
+        event.SetKind(CEvent::Note, nTick);
+        event.SetKey(nKey);
+        event.SetVelocity(100);
+        event.SetDuration(nDuration);
+        ASSERT_TRUE(UndoableInsertEvent(pStream, pStream->FindEventAfterTick(nTick), event, nullptr));
+    }
+    static void Command(CPianoRollViewFrame* pFrame, UINT nID)
+    {
+        pFrame->GetOwner()->SendMessage(WM_COMMAND, nID, 0);
+    }
+    static COLORREF Pixel(CWnd* pWnd, int x, int y)
+    {
+        pWnd->UpdateWindow();
+        PumpUiEvents();
+        CClientDC dc(pWnd);
+        return dc.GetPixel(x, y) & 0xFFFFFF;
+    }
+
+    CMessageBoxScript m_boxes;
+    std::unique_ptr<CStartedApp> m_pStarted;
+    CZentrickDoc* m_pDoc = nullptr;
+    CSeq* m_pSeq = nullptr;
+};
+
+}  // namespace
+
+TEST_F(PianoRoll, OpensOnTheCurrentTrackWithItsCaption)
+{
+    CPianoRollViewFrame* pFrame = Open();
+    ASSERT_NE(nullptr, pFrame);
+    EXPECT_EQ(std::vector<int>{0}, pFrame->GetTracks().GetList());
+    EXPECT_EQ(0, pFrame->GetTracks().GetCurrent());
+    ASSERT_NE(nullptr, pFrame->GetNoteView());
+    ASSERT_NE(nullptr, pFrame->GetTimeRuler());
+    EXPECT_EQ(400, pFrame->GetTimeRuler()->GetMaxZoom());
+    CString strCaption;
+    pFrame->GetCaption(strCaption);
+    CString strEnd;
+    strEnd.Format("Ролики Пианино - Трек 1 %s", m_pSeq->GetTrack(0)->GetName().c_str());
+    EXPECT_NE(std::string::npos, strCaption.str().find(strEnd.str())) << strCaption.c_str();
+}
+
+TEST_F(PianoRoll, VerticalZoomStepsFaderAndHistoryKeepTheMiddlePitch)
+{
+    CPianoRollViewFrame* pFrame = Open();
+    ASSERT_NE(nullptr, pFrame);
+    CPianoRollView* pNotes = pFrame->GetNoteView();
+    pFrame->GetVerticalFader().SetValue(10.0f, TRUE);
+    PumpUiEvents();
+    ASSERT_EQ(12, pFrame->GetVerticalZoom());
+    CRect rc;
+    pNotes->GetClientRect(&rc);
+    const auto middlePitch = [&] { return pNotes->YToPitch(rc.Height() / 2); };
+    const int nTopAt12 = pNotes->GetTopPitch();
+    std::vector<int> zooms;
+    int nChecked = 0;
+    while (IsCommandEnabledFor(pFrame->GetOwner(), ID_PR_ZOOM_IN_VERT))
+    {
+        const int nMiddle = middlePitch();
+        Command(pFrame, ID_PR_ZOOM_IN_VERT);
+        zooms.push_back(pFrame->GetVerticalZoom());
+        // Scrolling ends where the lowest row shows pitch 0: a top held there moves the middle.
+        if (pNotes->GetTopPitch() > pNotes->VisibleRows())
+        {
+            EXPECT_NEAR(nMiddle, middlePitch(), 1) << "the middle pitch stays in the middle at " << zooms.back();
+            ++nChecked;
+        }
+    }
+    EXPECT_GE(nChecked, 3);
+    EXPECT_EQ((std::vector<int>{8, 6, 4, 3, 2}), zooms);
+    for (size_t i = 0; i < zooms.size(); ++i)
+        pNotes->SendMessage(WM_KEYDOWN, 'U', 0);
+    EXPECT_EQ(12, pFrame->GetVerticalZoom()) << "U steps back through every zoom";
+    EXPECT_EQ(nTopAt12, pNotes->GetTopPitch());
+
+    const std::pair<float, int> kFader[] = {{9.9f, 8}, {10.0f, 12}, {2.4f, 2}};
+    for (const auto& [fValue, nZoom] : kFader)
+    {
+        pFrame->GetVerticalFader().SetValue(fValue, TRUE);
+        PumpUiEvents();
+        EXPECT_EQ(nZoom, pFrame->GetVerticalZoom()) << fValue;
+    }
+
+    pFrame->GetVerticalFader().SetValue(10.0f, TRUE);
+    PumpUiEvents();
+    QTest::keyPress(pNotes->GetSafeWidget(), Qt::Key_Shift);
+    Command(pFrame, ID_PR_ZOOM_IN_VERT);
+    EXPECT_EQ(2, pFrame->GetVerticalZoom()) << "Shift zooms all the way in";
+    Command(pFrame, ID_PR_ZOOM_OUT_VERT);
+    EXPECT_EQ(12, pFrame->GetVerticalZoom()) << "and all the way out";
+    QTest::keyRelease(pNotes->GetSafeWidget(), Qt::Key_Shift);
+}
+
+TEST_F(PianoRoll, NotesPaintInTheirTrackColourSelectedShadedMaskedGrey)
+{
+    InsertNote(0, 0, 960, 60);
+    CPianoRollViewFrame* pFrame = Open();
+    ASSERT_NE(nullptr, pFrame);
+    CPianoRollView* pNotes = pFrame->GetNoteView();
+    pFrame->CenterOnPitch(60);
+    pNotes->Invalidate();
+    const int h = pNotes->NoteHeight();
+    const int y = (pNotes->GetTopPitch() - 60) * h;
+    const int x = pNotes->XOfTicks(480);
+    ASSERT_GT(h, 5);
+    EXPECT_EQ(GetTrackColor(0) & 0xFFFFFF, Pixel(pNotes, x, y + h / 2));
+    EXPECT_EQ(GetSysColor(COLOR_BTNHIGHLIGHT) & 0xFFFFFF, Pixel(pNotes, x, y + 1)) << "the bevel";
+
+    auto* pSelection = dynamic_cast<CTrkEvtSelection*>(m_pDoc->GetCommandSelection());
+    ASSERT_NE(nullptr, pSelection);
+    ASSERT_TRUE(pSelection->SelectEvent(m_pSeq->GetTrack(0)->GetStreamArray().GetAt(0), 0));
+    pNotes->Invalidate();
+    int nBlack = 0;
+    for (int dx = 0; dx < 4; ++dx)
+        nBlack += Pixel(pNotes, x + dx, y + h / 2) == 0 ? 1 : 0;
+    EXPECT_EQ(2, nBlack) << "a checkerboard over the selected note";
+
+    pFrame->SetTrackMasked(0, true);
+    pSelection->Clear();
+    pNotes->Invalidate();
+    EXPECT_EQ(RGB(0xC0, 0xC0, 0xC0), Pixel(pNotes, x, y + h / 2));
+}
+
+TEST_F(PianoRoll, AClickWithAMaskedCurrentTrackBeepsAndWarns)
+{
+    CPianoRollViewFrame* pFrame = Open();
+    ASSERT_NE(nullptr, pFrame);
+    pFrame->SetTrackMasked(0, true);
+    const int nBeeps = GetMessageBeepCount();
+    pFrame->GetNoteView()->SendMessage(WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(50, 50));
+    EXPECT_EQ(nBeeps + 1, GetMessageBeepCount());
+    const auto calls = m_boxes.GetCalls();
+    ASSERT_EQ(1u, calls.size());
+    EXPECT_EQ(IDS_PR_MASKED_CURRENT_TRACK, calls[0].nIDPrompt);
+}
+
+TEST_F(PianoRoll, TheNowHintMovesOnlyTheNowLine)
+{
+    CPianoRollViewFrame* pFrame = Open();
+    ASSERT_NE(nullptr, pFrame);
+    CPianoRollView* pNotes = pFrame->GetNoteView();
+    CRect rc;
+    pNotes->GetClientRect(&rc);
+    pNotes->Invalidate();
+    pNotes->UpdateWindow();
+    PumpUiEvents();
+    const auto grab = [&] {
+        std::vector<COLORREF> pixels;
+        CClientDC dc(pNotes);
+        for (int x = 0; x < rc.Width(); x += 1)
+            pixels.push_back(dc.GetPixel(x, rc.Height() / 3));
+        return pixels;
+    };
+    const std::vector<COLORREF> before = grab();
+    const int nNew = pNotes->GetLeftTime() + pNotes->XToTicks(100);
+    m_pDoc->UpdateAllViews(nullptr, 13, reinterpret_cast<CObject*>(static_cast<intptr_t>(nNew)));
+    const std::vector<COLORREF> after = grab();
+    const int xOld = pNotes->XOfTicks(0);
+    const int xNew = pNotes->XOfTicks(nNew);
+    for (int x = 0; x < static_cast<int>(before.size()); ++x)
+    {
+        if (x != xOld && x != xNew)
+        {
+            EXPECT_EQ(before[static_cast<size_t>(x)], after[static_cast<size_t>(x)]) << "x " << x;
+        }
+    }
+    EXPECT_NE(before[static_cast<size_t>(xNew)], after[static_cast<size_t>(xNew)]);
+    EXPECT_EQ(nNew, pNotes->GetNowTime());
+}
+
+TEST_F(PianoRoll, DurationButtonsDotAndTriplet)
+{
+    CPianoRollViewFrame* pFrame = Open();
+    ASSERT_NE(nullptr, pFrame);
+    CPianoRollView* pNotes = pFrame->GetNoteView();
+    Command(pFrame, kNoteWholeCmd + 2);
+    Command(pFrame, kNoteDotCmd);
+    EXPECT_EQ(1440, pNotes->GetDurations().Get());
+    EXPECT_TRUE(IsCommandCheckedFor(pFrame->GetOwner(), kNoteWholeCmd + 2)) << "the quarter note stays checked";
+    Command(pFrame, kNoteDotCmd);
+    EXPECT_EQ(960, pNotes->GetDurations().Get());
+}
+
+TEST_F(PianoRoll, RemovingTheLastTrackClosesIt)
+{
+    CPianoRollViewFrame* pFrame = Open();
+    ASSERT_NE(nullptr, pFrame);
+    EXPECT_FALSE(pFrame->RemoveTrack(0));
+    PumpUiEvents();
+    EXPECT_EQ(nullptr, dynamic_cast<CPianoRollViewFrame*>(GetFocusedAppView()));
+}
+
+TEST_F(PianoRoll, AWindowTooShortHidesTheVerticalControls)
+{
+    CPianoRollViewFrame* pFrame = Open();
+    ASSERT_NE(nullptr, pFrame);
+    CRect rc;
+    pFrame->GetLassoButton()->GetWindowRect(&rc);
+    EXPECT_FALSE(rc.IsRectEmpty());
+    pFrame->GetOwner()->MoveWindow(CRect(0, 0, 800, 150));
+    PumpUiEvents();
+    pFrame->GetInnerSplitter().RecalcLayout();
+    pFrame->GetLassoButton()->GetWindowRect(&rc);
+    EXPECT_TRUE(rc.IsRectEmpty());
+    pFrame->GetVerticalFader().GetWindowRect(&rc);
+    EXPECT_TRUE(rc.IsRectEmpty());
+}
+
+TEST_F(PianoRoll, TheZoomAutomationMembersAnswerAndTheZoomFollows)
+{
+    EXPECT_EQ(-1, SetPianoRollHorizontalZoom(m_pDoc, 20)) << "no piano roll";
+    EXPECT_EQ(-1, GetPianoRollVerticalZoom(m_pDoc));
+    CPianoRollViewFrame* pFrame = Open();
+    ASSERT_NE(nullptr, pFrame);
+    EXPECT_EQ(1, SetPianoRollHorizontalZoom(m_pDoc, 20));
+    EXPECT_EQ(-3, SetPianoRollHorizontalZoom(m_pDoc, 401));
+    EXPECT_EQ(1, SetPianoRollVerticalZoom(m_pDoc, 6));
+    EXPECT_EQ(-3, SetPianoRollVerticalZoom(m_pDoc, 13));
+    PumpUiEvents();
+    EXPECT_EQ(20, pFrame->GetTimeRuler()->GetZoom());
+    EXPECT_EQ(6, pFrame->GetVerticalZoom());
+    EXPECT_EQ(20, GetPianoRollHorizontalZoom(m_pDoc));
+    EXPECT_EQ(6, GetPianoRollVerticalZoom(m_pDoc));
+}
+
+TEST_F(PianoRoll, SaveThenLoadGivesTheStateBack)
+{
+    CPianoRollViewFrame* pFrame = Open();
+    ASSERT_NE(nullptr, pFrame);
+    FindOrCreateClipAt(m_pSeq, 3, 0, FALSE, FALSE, nullptr);
+    pFrame->GetTracks().Append(3);
+    pFrame->GetTimeRuler()->SetZoom(44);
+    pFrame->SetVerticalZoom(6);
+    pFrame->SelectTool(kToolErase);
+    pFrame->GetTimeRuler()->GetSnapGrid().SetResolution(480);
+    pFrame->ToggleTrackPane();
+    const std::vector<BYTE> saved = pFrame->MakeState().ToBytes();
+
+    CPianoRollState state;
+    ASSERT_TRUE(state.FromBytes(kPianoRollViewGuid, saved.data(), saved.size()));
+    pFrame->GetTracks().Remove(3);
+    pFrame->GetTimeRuler()->SetZoom(10);
+    pFrame->SetVerticalZoom(2);
+    pFrame->SelectTool(kToolDraw);
+    pFrame->ToggleTrackPane();
+    ASSERT_TRUE(pFrame->ApplyState(state, FALSE));
+    EXPECT_EQ((std::vector<int>{0, 3}), pFrame->GetTracks().GetList());
+    EXPECT_EQ(44, pFrame->GetTimeRuler()->GetZoom());
+    EXPECT_EQ(6, pFrame->GetVerticalZoom());
+    EXPECT_EQ(kToolErase, pFrame->GetToolType());
+    EXPECT_EQ(480, pFrame->GetTimeRuler()->GetSnapGrid().GetResolution());
+    int cx = 0;
+    int cxMin = 0;
+    pFrame->GetOuterSplitter().GetColumnInfo(1, cx, cxMin);
+    EXPECT_EQ(0, cx) << "a hidden track list loads hidden";
+
+    // A record naming a track the project does not have changes nothing.
+    state.SetTracks({0, 77});
+    pFrame->GetTimeRuler()->SetZoom(10);
+    EXPECT_FALSE(pFrame->ApplyState(state, FALSE));
+    EXPECT_EQ((std::vector<int>{0, 3}), pFrame->GetTracks().GetList());
+    EXPECT_EQ(10, pFrame->GetTimeRuler()->GetZoom());
+}
+
+TEST_F(PianoRoll, AProjectSavedWithItOpenReopensItInPlace)
+{
+    CPianoRollViewFrame* pFrame = Open();
+    ASSERT_NE(nullptr, pFrame);
+    pFrame->SetVerticalZoom(4);
+    const CRect rcPlace(30, 20, 630, 420);
+    pFrame->GetOwner()->MoveWindow(&rcPlace);
+    PumpUiEvents();
+    const std::string strPath = GetConfigFolder() + "/piano-roll.wrk";
+    ASSERT_TRUE(m_pDoc->DoSave(strPath.c_str(), TRUE));
+    m_pDoc->OnCloseDocument();
+    PumpUiEvents();
+    m_pDoc = dynamic_cast<CZentrickDoc*>(GetZentrickDocTemplate()->OpenDocumentFile(strPath.c_str()));
+    ASSERT_NE(nullptr, m_pDoc);
+    PumpUiEvents();
+    CPianoRollViewFrame* pReopened = nullptr;
+    for (CBaseAppView* pView : GetAppViews())
+    {
+        if (auto* pPianoRoll = dynamic_cast<CPianoRollViewFrame*>(pView))
+            pReopened = pPianoRoll;
+    }
+    ASSERT_NE(nullptr, pReopened);
+    EXPECT_EQ(4, pReopened->GetVerticalZoom());
+    WINDOWPLACEMENT placement;
+    pReopened->GetFramePlacement(&placement);
+    EXPECT_EQ(rcPlace, CRect(placement.rcNormalPosition));
+}
+
+TEST_F(PianoRoll, PickedTracksAreListedAndShiftStepsThem)
+{
+    for (int nTrack : {1, 2, 3})
+        FindOrCreateClipAt(m_pSeq, nTrack, 0, FALSE, FALSE, nullptr);
+    CPianoRollViewFrame* pFrame = Open();
+    ASSERT_NE(nullptr, pFrame);
+    RunStepsInLoop({[&] {
+        CWnd* pFocus = CWnd::GetFocus();
+        ASSERT_NE(nullptr, pFocus);
+        auto* pList = dynamic_cast<CListBox*>(pFocus);
+        ASSERT_NE(nullptr, pList);
+        pList->SetSel(0, FALSE);
+        pList->SetSel(1, TRUE);
+        pList->SetSel(3, TRUE);
+        pFocus->GetParent()->SendMessage(WM_COMMAND, IDOK);
+    }});
+    Command(pFrame, ID_PR_PICK_TRACKS);
+    EXPECT_EQ((std::vector<int>{1, 3}), pFrame->GetTracks().GetList());
+    EXPECT_EQ(1, pFrame->GetTracks().GetCurrent());
+    Command(pFrame, ID_EVENT_NEXT_TRACKS);
+    EXPECT_EQ((std::vector<int>{2, 4}), pFrame->GetTracks().GetList());
+    EXPECT_NE(nullptr, m_pSeq->GetTrack(4)) << "a shift makes the tracks it lists";
+    const std::vector<std::vector<int>> kBack = {{1, 3}, {0, 2}, {1}, {0}, {m_pSeq->GetTrackDict().GetCount() - 2}};
+    for (const std::vector<int>& expected : kBack)
+    {
+        Command(pFrame, ID_EVENT_PREVIOUS_TRACKS);
+        EXPECT_EQ(expected, pFrame->GetTracks().GetList()) << "none below 0; from 0 alone, the track count - 2";
+    }
+}
+
+TEST_F(PianoRoll, TheContextMenuEditsANoteUndoablyOrOffersTheEditCommands)
+{
+    InsertNote(0, 0, 960, 60);
+    CPianoRollViewFrame* pFrame = Open();
+    ASSERT_NE(nullptr, pFrame);
+    CPianoRollView* pNotes = pFrame->GetNoteView();
+    pFrame->CenterOnPitch(60);
+    const int y = (pNotes->GetTopPitch() - 60) * pNotes->NoteHeight() + 1;
+    const int x = pNotes->XOfTicks(100);
+    RunStepsInLoop({[&] {
+        CWnd* pFocus = CWnd::GetFocus();
+        ASSERT_NE(nullptr, pFocus);
+        CWnd* pDlg = pFocus->GetParent();
+        pDlg->SetDlgItemText(IDC_NOTE_VELOCITY, "77");
+        pDlg->SetDlgItemText(IDC_NOTE_DURATION, "480");
+        pDlg->SendMessage(WM_COMMAND, IDOK);
+    }});
+    pNotes->SendMessage(WM_RBUTTONUP, 0, MAKELPARAM(x, y));
+    CStream* pStream = m_pSeq->GetTrack(0)->GetStreamArray().GetAt(0);
+    ASSERT_EQ(1, pStream->GetEventCount());
+    EXPECT_EQ(77, pStream->GetChild(0)->GetVelocity());
+    EXPECT_EQ(480, pStream->GetChild(0)->GetDuration());
+    EXPECT_EQ(480, pNotes->GetDurations().Get()) << "new notes take the dialog's duration";
+    EXPECT_EQ(77, pNotes->GetNoteVelocity());
+    ASSERT_TRUE(m_pDoc->GetUndoList().Undo());
+    EXPECT_EQ(100, pStream->GetChild(0)->GetVelocity());
+
+    std::vector<UINT> shown;
+    QTimer::singleShot(0, [&shown] {
+        auto* pMenu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+        ASSERT_NE(nullptr, pMenu);
+        for (QAction* pAction : pMenu->actions())
+        {
+            if (!pAction->isSeparator() && !pAction->menu())
+                shown.push_back(pAction->data().toUInt());
+        }
+        pMenu->close();
+    });
+    pNotes->SendMessage(WM_RBUTTONUP, 0, MAKELPARAM(x, y + 5 * pNotes->NoteHeight()));
+    EXPECT_EQ((std::vector<UINT>{32835, 32865, 32868, 32870}), shown) << "the commands the program offers";
+}
+
+TEST_F(PianoRoll, FloatingAndDockingKeepTheState)
+{
+    CPianoRollViewFrame* pFrame = Open();
+    ASSERT_NE(nullptr, pFrame);
+    pFrame->SetVerticalZoom(6);
+    pFrame->GetTimeRuler()->SetZoom(87);
+    CRect rcFloat(100, 100, 700, 500);
+    ASSERT_TRUE(pFrame->GetOwner()->SendMessage(WM_MAKEFLOATING, 0, reinterpret_cast<LPARAM>(&rcFloat)));
+    PumpUiEvents();
+    const auto findPianoRoll = [] {
+        CPianoRollViewFrame* pFound = nullptr;
+        for (CBaseAppView* pView : GetAppViews())
+        {
+            if (auto* pPianoRoll = dynamic_cast<CPianoRollViewFrame*>(pView))
+                pFound = pPianoRoll;
+        }
+        return pFound;
+    };
+    CPianoRollViewFrame* pFloating = findPianoRoll();
+    ASSERT_NE(nullptr, dynamic_cast<CPianoRollViewFloatingFrame*>(pFloating));
+    EXPECT_EQ(6, pFloating->GetVerticalZoom());
+    EXPECT_EQ(87, pFloating->GetTimeRuler()->GetZoom());
+    EXPECT_EQ(std::vector<int>{0}, pFloating->GetTracks().GetList());
+
+    pFloating->GetOwner()->SendMessage(WM_SYSCOMMAND, SC_DOCKFRAME, 0);
+    PumpUiEvents();
+    CPianoRollViewFrame* pDocked = findPianoRoll();
+    ASSERT_NE(nullptr, dynamic_cast<CPianoRollViewMDIFrame*>(pDocked));
+    EXPECT_EQ(6, pDocked->GetVerticalZoom());
+}

@@ -1,0 +1,18 @@
+#pragma once
+// The plug-in host's own windows, by id, with their controls, and the call that registers them.
+// The program calls it at start-up; tests of the windows call it first.
+#include "platform/base/Types.h"
+
+// The "Mixing" tab of the plug-in dialog: how processed audio is written, and the return track
+// of a submix send.
+constexpr UINT IDD_MIXING_TAB = 135;
+constexpr int IDC_MIX_IN_PLACE_MONO = 1453;
+constexpr int IDC_MIX_IN_PLACE_STEREO = 1454;
+constexpr int IDC_MIX_SUBMIX_SEND = 1455;
+constexpr int IDC_MIX_RETURN_LABEL = 1456;
+constexpr int IDC_MIX_RETURN_TRACK = 1021;
+constexpr int IDC_MIX_KEEP_SOURCE = 1457;
+// The return-track entry of a track that does not exist yet.
+constexpr UINT IDS_MIX_NEW_TRACK = 26755;
+
+void RegisterPluginsUiResources();

@@ -1,0 +1,56 @@
+// The main frame's Help-menu links: the read-me in the program's data folder and the maker's
+// web site, both handed to the desktop's opener (never a shell), the web site only as an http
+// or https address.
+#include <filesystem>
+#include <string>
+
+#include "foundation/RegKey.h"
+#include "platform/base/MessageBox.h"
+#include "platform/base/Paths.h"
+#include "platform/resources/Resources.h"
+#include "platform/ui/DesktopServices.h"
+#include "platform/ui/UiResources.h"
+#include "shell/ui/MainFrame.h"
+#include "shell/ui/resources.h"
+
+namespace {
+
+std::string ResourceText(UINT nID)
+{
+    const std::string* pText = GetResources().FindString(nID);
+    return pText ? *pText : std::string();
+}
+
+bool IsWebAddress(const CString& strUrl)
+{
+    const std::string url(strUrl);
+    return url.rfind("http://", 0) == 0 || url.rfind("https://", 0) == 0;
+}
+
+void OpenReadMe()
+{
+    const std::string strPath = GetDataFolder() + "/" + ResourceText(IDS_README_FILE);
+    std::error_code error;
+    if (!std::filesystem::is_regular_file(strPath, error)) {
+        AfxMessageBox(IDS_README_MISSING, MB_OK | MB_ICONEXCLAMATION);
+        return;
+    }
+    if (!OpenDesktopUrl(("file://" + strPath).c_str()))
+        AfxMessageBox(IDS_README_FAILED, MB_OK | MB_ICONEXCLAMATION);
+}
+
+void OpenWebSite()
+{
+    CString strUrl;
+    CRegKey("", FALSE, kHiveLocalMachine).GetString(kWebSiteValue, ResourceText(IDS_WEB_SITE_DEFAULT).c_str(), strUrl);
+    if (IsWebAddress(strUrl))
+        OpenDesktopUrl(strUrl);
+}
+
+} // namespace
+
+void CMainFrame::AddHelpCommands()
+{
+    AddCommand(ID_HELP_README, &OpenReadMe);
+    AddCommand(ID_HELP_WEB_SITE, &OpenWebSite);
+}
