@@ -75,6 +75,7 @@ CMainFrame::CMainFrame()
     AddGoToCommands();
     AddLoopPunchCommands();
     AddResetCommand();
+    AddAutomationCommands();
     for (auto& pBar : m_toolBars)
         pBar = std::make_unique<CFlatBar>();
     AddToolBarCommands();

@@ -129,6 +129,8 @@ private:
     void AddLoopPunchCommands();
     // The reset of every output (ResetCommand.cpp).
     void AddResetCommand();
+    // Automation snapshot, arming and playback (AutomationCommands.cpp).
+    void AddAutomationCommands();
     // The quick start (as the start offers it) on demand; "ShowQuickStart" takes its check box.
     void ShowQuickStart();
 
