@@ -19,15 +19,6 @@
 
 namespace {
 
-struct CAutomationCommandState : CCmdUI
-{
-    explicit CAutomationCommandState(UINT nID) { m_nID = nID; }
-    void Enable(BOOL bOn) override { bEnabled = bOn != FALSE; }
-    void SetCheck(int nCheck) override { nChecked = nCheck; }
-    bool bEnabled = false;
-    int nChecked = -1;
-};
-
 // Keeps the track-properties hints.
 struct CTrackPropsLog : CView
 {
@@ -57,7 +48,7 @@ TEST(AutomationCommands, PlaybackTogglesAndArmAllDisarmsTheTracks)
     IAutomationDoc* pAutomation = nullptr;
     ASSERT_TRUE(SUCCEEDED(pDoc->GetSeq()->GetAudDocument()->GetAutomationDocument(&pAutomation)));
     auto update = [&](UINT nID) {
-        CAutomationCommandState state(nID);
+        CCommandUiState state(nID);
         state.DoUpdate(pFrame, FALSE);
         return state;
     };

@@ -33,16 +33,6 @@ struct CHintCodeLog : CView
     std::vector<std::pair<int, intptr_t>> hints;
 };
 
-// Keeps what the update handler said.
-struct CCommandState : CCmdUI
-{
-    explicit CCommandState(UINT nID) { m_nID = nID; }
-    void Enable(BOOL bOn) override { bEnabled = bOn != FALSE; }
-    void SetCheck(int nCheck) override { nChecked = nCheck; }
-    bool bEnabled = false;
-    int nChecked = -1;
-};
-
 struct CStartedProject
 {
     CStartedProject()
@@ -61,9 +51,9 @@ struct CStartedProject
         EXPECT_EQ(0, started->Close());
     }
     void Send(UINT nID) { pFrame->SendMessage(WM_COMMAND, nID, 0); }
-    CCommandState Update(UINT nID)
+    CCommandUiState Update(UINT nID)
     {
-        CCommandState state(nID);
+        CCommandUiState state(nID);
         state.DoUpdate(pFrame, FALSE);
         return state;
     }
