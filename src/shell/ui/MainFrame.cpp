@@ -76,6 +76,7 @@ CMainFrame::CMainFrame()
     AddLoopPunchCommands();
     AddResetCommand();
     AddAutomationCommands();
+    AddAudioEngineCommand();
     for (auto& pBar : m_toolBars)
         pBar = std::make_unique<CFlatBar>();
     AddToolBarCommands();

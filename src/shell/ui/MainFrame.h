@@ -131,6 +131,9 @@ private:
     void AddResetCommand();
     // Automation snapshot, arming and playback (AutomationCommands.cpp).
     void AddAutomationCommands();
+    // Starting and stopping the audio graph (AudioEngineCommand.cpp).
+    void AddAudioEngineCommand();
+    void RunOrStopAudioEngine();
     // The quick start (as the start offers it) on demand; "ShowQuickStart" takes its check box.
     void ShowQuickStart();
 

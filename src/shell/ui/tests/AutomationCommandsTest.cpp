@@ -8,6 +8,7 @@
 #include "model/Track.h"
 #include "platform/audioengine/AudAutomationDoc.h"
 #include "platform/audioengine/AudDocument.h"
+#include "platform/audioengine/AudFilterGraph.h"
 #include "platform/base/MessageBox.h"
 #include "platform/ui/CCmdUI.h"
 #include "shell/ui/AppServices.h"
@@ -84,5 +85,49 @@ TEST(AutomationCommands, PlaybackTogglesAndArmAllDisarmsTheTracks)
     EXPECT_TRUE(update(ID_AUTOMATION_PLAYBACK).bEnabled);
     pAutomation->Release();
     pDoc->SetModifiedFlag(FALSE);
+    EXPECT_EQ(0, started.Close());
+}
+
+// Run/stop names what it will do and is checked while the graph runs; stopping counts a
+// dropout that the status bar's display starts again from, starting catches the count up.
+TEST(AudioEngineCommand, StopsAndStartsTheGraphCountingTheStopAsADropout)
+{
+    InitShellUiForTesting();
+    CMessageBoxScript boxes;
+    CStartedApp started({});
+    ASSERT_TRUE(started.bStarted);
+    CMainFrame* pFrame = started.app.GetMainFrame();
+    CSeq* pSeq = CTransport::GetPlaySequence();
+    ASSERT_NE(nullptr, pSeq);
+    CAudDocument* pAudDoc = pSeq->GetAudDocument();
+    ASSERT_NE(nullptr, pAudDoc);
+    IAudFilterGraph* pGraph = nullptr;
+    ASSERT_TRUE(SUCCEEDED(pAudDoc->GetFilterGraph(&pGraph)));
+    pGraph->Restart();
+    pAudDoc->AcknowledgeDropouts();
+    struct CTextLog : CCommandUiState
+    {
+        using CCommandUiState::CCommandUiState;
+        void SetText(LPCTSTR lpszText) override { strText = lpszText; }
+        CString strText;
+    };
+    struct CStep
+    {
+        bool bRunsAfter;
+        const char* pszText;
+        bool bDropoutPending;
+    };
+    const CStep steps[] = {{false, "Запустить Звук", true}, {true, "Остановить Звук", false}};
+    for (const CStep& step : steps) {
+        pFrame->SendMessage(WM_COMMAND, ID_AUDIO_ENGINE_RUN, 0);
+        EXPECT_EQ(step.bRunsAfter, pGraph->GetState() == S_OK);
+        EXPECT_EQ(step.bDropoutPending, pAudDoc->GetDropoutCount() != pAudDoc->GetAcknowledgedDropouts());
+        CTextLog state(ID_AUDIO_ENGINE_RUN);
+        state.DoUpdate(pFrame, FALSE);
+        EXPECT_STREQ(step.pszText, state.strText);
+        EXPECT_EQ(step.bRunsAfter ? 1 : 0, state.nChecked);
+        EXPECT_TRUE(state.bEnabled);
+    }
+    pGraph->Release();
     EXPECT_EQ(0, started.Close());
 }
