@@ -56,13 +56,6 @@ int MidiValue(double m, int nMax)
     return std::clamp(SaturatingCast<int>(m * nMax + 0.5), 0, nMax);
 }
 
-std::u16string TakeTaskText(LPWSTR psz)
-{
-    std::u16string text = psz ? psz : u"";
-    CoTaskMemFree(psz);
-    return text;
-}
-
 // A MIDI channel (0..15) from a track's channel, -1 taking the connection's.
 int ChannelRule(int nTrackChannel, int nOwnChannel)
 {

@@ -11,6 +11,7 @@
 #include <atomic>
 #include <mutex>
 #include <new>
+#include <string>
 #include <utility>
 
 #include "platform/audioengine/AutomationInterfaces.h"
@@ -40,6 +41,14 @@ inline constexpr GUID kMidiControllerParam = EngineId(0xB7BDD95B);
 // The state of a level parameter that holds no level of the track's own.
 inline constexpr LONG kOpenLevelState = 1;
 }   // namespace ParamConnectionIds
+
+// A text handed out in task memory, freed; empty for none.
+inline std::u16string TakeTaskText(LPWSTR psz)
+{
+    std::u16string text = psz ? psz : u"";
+    CoTaskMemFree(psz);
+    return text;
+}
 
 template <class TConcrete, class TInterface = IParamConnection>
 class CParamConnection : public TInterface

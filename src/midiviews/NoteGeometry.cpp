@@ -138,3 +138,31 @@ int TopCenteredOn(int nPitch, int nClientHeight, int h)
     // As low as scrolling goes (the scroll bar's bottom): pitch 0 on the bottom row.
     return std::min(h > 0 ? nClientHeight / h : 0, 127);
 }
+
+int KeyAtY(int y, int nTopKey, int k)
+{
+    if (k <= 0)
+        return std::clamp(nTopKey, 0, 127);
+    return std::clamp(nTopKey - FloorDiv(y, k), 0, 127);
+}
+
+CKeyMarks KeyMarks(int nKey, int nZoom)
+{
+    CKeyMarks marks;
+    const int nDegree = nKey % 12;
+    marks.bCLine = nDegree == 0;
+    if (nZoom < kKeyboardPlainZoom)
+    {
+        marks.bBlackKey = nDegree == 1 || nDegree == 3 || nDegree == 6 || nDegree == 8 || nDegree == 10;
+        marks.bFLine = nDegree == 5;
+    }
+    return marks;
+}
+
+CKeyRows KeyRangeRows(int nKeyA, int nKeyB, int nTopKey, int k)
+{
+    CKeyRows rows;
+    rows.yTop = k * (nTopKey - std::max(nKeyA, nKeyB));
+    rows.yBottom = k * (nTopKey - std::min(nKeyA, nKeyB) + 1);
+    return rows;
+}

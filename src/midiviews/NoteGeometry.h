@@ -65,3 +65,27 @@ int TopAfterZoom(int nTop, int nClientHeight, int hOld, int hNew);
 // The top pitch that puts pitch p in the middle of the pane; a pitch too low to be centred
 // shows pitch 0 on the bottom row.
 int TopCenteredOn(int nPitch, int nClientHeight, int h);
+
+// The keyboard pane: rows of k pixels from the top, row i showing key top - i.
+// The key at y, 0..127.
+int KeyAtY(int y, int nTopKey, int k);
+// The zoom divisor from which the keyboard shows only its C lines and labels.
+constexpr int kKeyboardPlainZoom = 7;
+// What the keyboard draws in a key's row: a C gets a line under it and its name; a black key a
+// line through its middle and a black key; an F a line under it. The last two only while the
+// divisor is below kKeyboardPlainZoom.
+struct CKeyMarks
+{
+    bool bCLine = false;
+    bool bBlackKey = false;
+    bool bFLine = false;
+};
+CKeyMarks KeyMarks(int nKey, int nZoom);
+// The rows a key range (either order) covers: y from the top of the higher key to the bottom of
+// the lower one.
+struct CKeyRows
+{
+    int yTop = 0;
+    int yBottom = 0;
+};
+CKeyRows KeyRangeRows(int nKeyA, int nKeyB, int nTopKey, int k);

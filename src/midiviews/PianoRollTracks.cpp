@@ -51,6 +51,43 @@ bool CPianoRollTracks::SetMasked(int nTrack, bool bMasked)
     return bMasked ? m_masked.insert(nTrack).second : m_masked.erase(nTrack) != 0;
 }
 
+namespace
+{
+void SetEveryTrack(const std::vector<int>& list, std::set<int>& set, bool bIn)
+{
+    set.clear();
+    if (bIn)
+        set.insert(list.begin(), list.end());
+}
+
+void InvertEveryTrack(const std::vector<int>& list, std::set<int>& set)
+{
+    for (int nTrack : list)
+        if (set.erase(nTrack) == 0)
+            set.insert(nTrack);
+}
+}  // namespace
+
+void CPianoRollTracks::ShowAll(bool bShown)
+{
+    SetEveryTrack(m_list, m_shown, bShown);
+}
+
+void CPianoRollTracks::MaskAll(bool bMasked)
+{
+    SetEveryTrack(m_list, m_masked, bMasked);
+}
+
+void CPianoRollTracks::InvertShown()
+{
+    InvertEveryTrack(m_list, m_shown);
+}
+
+void CPianoRollTracks::InvertMasked()
+{
+    InvertEveryTrack(m_list, m_masked);
+}
+
 bool CPianoRollTracks::Move(int nFrom, int nTo)
 {
     const int nCount = static_cast<int>(m_list.size());

@@ -35,6 +35,12 @@ public:
     // true when the set changed.
     bool SetShown(int nTrack, bool bShown);
     bool SetMasked(int nTrack, bool bMasked);
+    // The track list pane's All, None and Invert: every listed track shown or hidden, or each
+    // one switched; the same for the masks.
+    void ShowAll(bool bShown);
+    void MaskAll(bool bMasked);
+    void InvertShown();
+    void InvertMasked();
     // Moves the track at nFrom before the one at nTo (nTo may be the count); false for an index
     // out of range.
     bool Move(int nFrom, int nTo);

@@ -232,6 +232,28 @@ TEST(AutomationTransport, AHeldControlIsNotMovedByItsEnvelope)
     Ours(doc)->StopTransport(kSecond);
 }
 
+// With its playback off (a control moved away from it) the parameter keeps its own value.
+TEST(AutomationTransport, AParameterWithPlaybackOffIsNotMovedByItsEnvelope)
+{
+    CAutomationDocHolder doc;
+    CVolumeWithEnvelope volume(doc, 1);
+    CAudAutomationParam* pParam = CAudAutomationParam::From(volume.Param());
+    Ours(doc)->StartTransport(0, false);
+    volume.Param()->SetValue(-1, 0.9);
+    EXPECT_EQ(S_OK, pParam->IsPlaybackEnabled());
+    EXPECT_EQ(S_OK, pParam->SetPlaybackEnabled(FALSE));
+    EXPECT_EQ(S_FALSE, pParam->SetPlaybackEnabled(FALSE));
+    EXPECT_FALSE(pParam->PlayEnvelope(kSecond));
+    double dValue = 0.0;
+    volume.Param()->GetValue(&dValue);
+    EXPECT_EQ(0.9, dValue);
+    EXPECT_EQ(S_OK, pParam->SetPlaybackEnabled(TRUE));
+    EXPECT_TRUE(pParam->PlayEnvelope(kSecond));
+    volume.Param()->GetValue(&dValue);
+    EXPECT_EQ(0.5, dValue);
+    Ours(doc)->StopTransport(kSecond);
+}
+
 TEST(AutomationTransport, ArmAllAndDisarmAllChangeTheArmedCount)
 {
     CAutomationDocHolder doc;

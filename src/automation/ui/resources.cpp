@@ -44,6 +44,18 @@ void RegisterAutomationUiResources()
            {"Button", "OK", IDOK, BS_DEFPUSHBUTTON | WS_TABSTOP, {7, 128, 58, 14}},
            {"Button", "Отмена", IDCANCEL, kButton, {71, 128, 58, 14}},
            {"Button", "Помощь", 57670, kButton, {135, 128, 58, 14}}}}},
+        {IDD_EDIT_NODE,
+         {"Правка узла", kDialog, {0, 0, 196, 96}, "MS Shell Dlg", 8,
+          {{"Static", "Время:", -1, SS_LEFT, {7, 9, 40, 8}},
+           {"Edit", "", IDC_NODE_TIME, ES_AUTOHSCROLL | WS_BORDER | WS_TABSTOP, {50, 7, 80, 12}},
+           {"Button", "M:B:T", IDC_NODE_FORMAT_MBT, BS_AUTORADIOBUTTON | WS_GROUP | WS_TABSTOP, {50, 24, 60, 10}},
+           {"Button", "Примеры", IDC_NODE_FORMAT_SAMPLES, BS_AUTORADIOBUTTON, {50, 36, 60, 10}},
+           {"Button", "&H:M:S:F", IDC_NODE_FORMAT_SMPTE, BS_AUTORADIOBUTTON, {50, 48, 60, 10}},
+           {"Button", "Секунды", IDC_NODE_FORMAT_SECONDS, BS_AUTORADIOBUTTON, {50, 60, 60, 10}},
+           {"Static", "Значение:", -1, SS_LEFT, {7, 77, 40, 8}},
+           {"Edit", "", IDC_NODE_VALUE, ES_AUTOHSCROLL | WS_BORDER | WS_GROUP | WS_TABSTOP, {50, 75, 80, 12}},
+           {"Button", "OK", IDOK, BS_DEFPUSHBUTTON | WS_TABSTOP, {140, 7, 50, 14}},
+           {"Button", "Отмена", IDCANCEL, kButton, {140, 25, 50, 14}}}}},
     };
     GetResources().RegisterDialogs("automation ui", kDialogs);
     static const CStringResource kStrings[] = {
@@ -51,4 +63,25 @@ void RegisterAutomationUiResources()
         {IDS_PICKER_PARAM_ARMED, "Param Armed"},
     };
     GetResources().RegisterStrings("automation ui", kStrings);
+    // A pencil leaning right, its point at the lower left.
+    static const CCursorResource kCursors[] = {
+        {IDC_ENVELOPE_PENCIL, 16, 16, 1, 14,
+         "............00.."
+         "...........0110."
+         "..........011110"
+         ".........0111100"
+         "........0101100."
+         ".......0101100.."
+         "......0101100..."
+         ".....0101100...."
+         "....0101100....."
+         "...0101100......"
+         "..0111100......."
+         "..011100........"
+         ".0111..........."
+         ".010............"
+         ".00............."
+         "................"},
+    };
+    GetResources().RegisterCursors("automation ui", kCursors);
 }

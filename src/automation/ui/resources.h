@@ -21,4 +21,17 @@ constexpr int IDC_REASSIGN_FROM = 1200;
 constexpr int IDC_REASSIGN_TO = 2074;
 constexpr int IDC_REASSIGN_LIST = 1268;
 
+// The envelope node dialog: the node's time in one of four formats and its value.
+constexpr UINT IDD_EDIT_NODE = 680;
+constexpr int IDC_NODE_TIME = 1675;
+constexpr int IDC_NODE_VALUE = 1020;
+constexpr int IDC_NODE_FORMAT_MBT = 1973;
+constexpr int IDC_NODE_FORMAT_SAMPLES = 1974;
+constexpr int IDC_NODE_FORMAT_SMPTE = 1981;
+constexpr int IDC_NODE_FORMAT_SECONDS = 1984;
+
+// The envelope control's cursor over its curve: a pencil, loaded from this module.
+inline const HINSTANCE kAutomationUiModule = reinterpret_cast<HINSTANCE>(1);
+constexpr UINT IDC_ENVELOPE_PENCIL = 26740;
+
 void RegisterAutomationUiResources();

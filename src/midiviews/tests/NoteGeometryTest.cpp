@@ -92,3 +92,35 @@ TEST(NoteGeometry, ZoomKeepsTheMiddlePitchAndCentringHasAFloor)
     EXPECT_EQ(80, TopCenteredOn(60, 400, 10));
     EXPECT_EQ(40, TopCenteredOn(20, 400, 10)) << "pitch 0 on the bottom row";
 }
+
+TEST(NoteGeometry, KeyboardRowsAndMarks)
+{
+    EXPECT_EQ(72, KeyAtY(0, 72, 8));
+    EXPECT_EQ(71, KeyAtY(8, 72, 8));
+    EXPECT_EQ(73, KeyAtY(-1, 72, 8)) << "above the pane";
+    EXPECT_EQ(0, KeyAtY(5000, 72, 8));
+    EXPECT_EQ(127, KeyAtY(-5000, 72, 8));
+
+    const struct
+    {
+        int nKey;
+        int nZoom;
+        bool bC;
+        bool bBlack;
+        bool bF;
+    } kCases[] = {{60, 2, true, false, false},  {61, 2, false, true, false}, {65, 6, false, false, true},
+                  {70, 6, false, true, false},  {64, 6, false, false, false}, {60, 8, true, false, false},
+                  {61, 7, false, false, false}, {65, 12, false, false, false}};
+    for (const auto& c : kCases)
+    {
+        const CKeyMarks marks = KeyMarks(c.nKey, c.nZoom);
+        EXPECT_EQ(c.bC, marks.bCLine) << c.nKey << "/" << c.nZoom;
+        EXPECT_EQ(c.bBlack, marks.bBlackKey) << c.nKey << "/" << c.nZoom;
+        EXPECT_EQ(c.bF, marks.bFLine) << c.nKey << "/" << c.nZoom;
+    }
+
+    const CKeyRows rows = KeyRangeRows(60, 62, 72, 8);
+    EXPECT_EQ(80, rows.yTop);
+    EXPECT_EQ(104, rows.yBottom);
+    EXPECT_EQ(80, KeyRangeRows(62, 60, 72, 8).yTop) << "either order";
+}

@@ -51,3 +51,25 @@ TEST(PianoRollTracks, ShiftedTracksKeepTheRenumberableRangeAndFallBack)
     for (const auto& c : kCases)
         EXPECT_EQ(c.expected, ShiftedTracks(c.listed, c.nStep, 10, upTo(c.nLast)));
 }
+
+TEST(PianoRollTracks, AllNoneAndInvertActOnShowingOrMasking)
+{
+    CPianoRollTracks tracks;
+    tracks.InitFrom({1, 3, 5}, 1);
+    tracks.SetShown(3, false);
+    tracks.InvertShown();
+    EXPECT_EQ((std::set<int>{3}), tracks.GetShown());
+    tracks.ShowAll(true);
+    EXPECT_EQ((std::set<int>{1, 3, 5}), tracks.GetShown());
+    tracks.ShowAll(false);
+    EXPECT_TRUE(tracks.GetShown().empty());
+
+    tracks.MaskAll(true);
+    EXPECT_EQ((std::set<int>{1, 3, 5}), tracks.GetMasked());
+    EXPECT_TRUE(tracks.GetShown().empty()) << "masks leave showing alone";
+    tracks.SetMasked(5, false);
+    tracks.InvertMasked();
+    EXPECT_EQ((std::set<int>{5}), tracks.GetMasked());
+    tracks.MaskAll(false);
+    EXPECT_TRUE(tracks.GetMasked().empty());
+}

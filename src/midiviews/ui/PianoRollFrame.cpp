@@ -7,7 +7,8 @@
 #include "foundation/ResString.h"
 #include "midiviews/NoteGeometry.h"
 #include "midiviews/PianoRollState.h"
-#include "midiviews/ui/NoteTool.h"
+#include "midiviews/ui/NoteTools.h"
+#include "midiviews/ui/PianoRollKeyboard.h"
 #include "midiviews/ui/PianoRollView.h"
 #include "midiviews/ui/resources.h"
 #include "model/Seq.h"
@@ -100,6 +101,11 @@ CPianoRollView* CPianoRollViewFrame::GetNoteView() const
     return m_inner.m_hWnd ? dynamic_cast<CPianoRollView*>(m_inner.GetPane(1, 1)) : nullptr;
 }
 
+CView* CPianoRollViewFrame::GetKeyboardView() const
+{
+    return m_inner.m_hWnd ? dynamic_cast<CView*>(m_inner.GetPane(1, 0)) : nullptr;
+}
+
 CView* CPianoRollViewFrame::GetInfoPane() const
 {
     return m_inner.m_hWnd ? dynamic_cast<CView*>(m_inner.GetPane(0, 0)) : nullptr;
@@ -138,6 +144,17 @@ void CPianoRollViewFrame::SetTrackMasked(int nTrack, bool bMasked)
 {
     if (m_tracks.SetMasked(nTrack, bMasked))
         RefreshPanes();
+}
+
+void CPianoRollViewFrame::SetEveryTrack(UINT nID, bool bMasks)
+{
+    if (nID == ID_PR_INVERT_TRACKS)
+        bMasks ? m_tracks.InvertMasked() : m_tracks.InvertShown();
+    else if (bMasks)
+        m_tracks.MaskAll(nID == ID_PR_ALL_TRACKS);
+    else
+        m_tracks.ShowAll(nID == ID_PR_ALL_TRACKS);
+    RefreshPanes();
 }
 
 void CPianoRollViewFrame::MoveTrackInList(int nFrom, int nTo)
@@ -331,7 +348,7 @@ void CPianoRollViewFrame::SelectTool(int nType)
     if (nType < kToolSelect || nType > kToolLine)
         nType = kToolSelect;
     if (CPianoRollView* pNotes = GetNoteView())
-        pNotes->SetTool(std::make_unique<CNoteTool>());
+        pNotes->SetTool(CreateNoteTool(nType));
     if (!m_toolBar.m_hWnd)
         return;
     for (int n = kToolSelect; n <= kToolLine; ++n)
@@ -447,7 +464,7 @@ BOOL CPianoRollViewFrame::CreatePanes(CCreateContext* pContext)
         int nHeights;
     } rows[] = {
         {[] { return new CEmptyPaneView; }, &CTimeRulerView::CreateObject, 2},
-        {[] { return new CEmptyPaneView; }, &CPianoRollView::CreateObject, 1000},
+        {&CPianoRollLabelView::CreateObject, &CPianoRollView::CreateObject, 1000},
         {[] { return new CEmptyPaneView; }, [] { return new CEmptyPaneView; }, 0},
     };
     for (int row = 0; row < 3; ++row)
@@ -627,6 +644,12 @@ BOOL CPianoRollViewFrame::RouteCommand(UINT nID, int nCode, void* pExtra, AFX_CM
         if (bUpdate)
             return handled([&] { pCmdUI->Enable(TRUE); });
         return handled([&] { PickTracks(); });
+    case ID_PR_ALL_TRACKS:
+    case ID_PR_NO_TRACKS:
+    case ID_PR_INVERT_TRACKS:
+        if (bUpdate)
+            return handled([&] { pCmdUI->Enable(TRUE); });
+        return handled([&] { SetEveryTrack(nID, IsShiftDown()); });
     case ID_EVENT_PREVIOUS_TRACKS:
     case ID_EVENT_NEXT_TRACKS:
         if (bUpdate)

@@ -47,6 +47,8 @@ public:
     // The panes by their places.
     CTimeRulerView* GetTimeRuler() const;
     CPianoRollView* GetNoteView() const;
+    // The keyboard pane left of the note pane.
+    CView* GetKeyboardView() const;
     CView* GetInfoPane() const;
     CSplitterWndEx& GetInnerSplitter() { return m_inner; }
     CSplitterWnd& GetOuterSplitter() { return m_outer; }
@@ -63,6 +65,9 @@ public:
     void SetCurrentTrack(int nTrack);
     void SetTrackShown(int nTrack, bool bShown);
     void SetTrackMasked(int nTrack, bool bMasked);
+    // All tracks (ID_PR_ALL_TRACKS), No tracks and Invert tracks: on the masks with bMasks,
+    // else on showing.
+    void SetEveryTrack(UINT nID, bool bMasks);
     void MoveTrackInList(int nFrom, int nTo);
     // -1 empties the list. A piano roll left without tracks closes: 0.
     BOOL RemoveTrack(int nTrack);

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "commands/CutOrDelete.h"
+#include "commands/DragDrop.h"
 #include "commands/ui/NotePropsDlgs.h"
 #include "editing/UndoEventActions.h"
 #include "editing/BaseDocument.h"
@@ -12,10 +13,12 @@
 #include "engine/Recorder.h"
 #include "foundation/XTime.h"
 #include "foundation/ui/ShadeOverlay.h"
+#include "midiviews/NoteGestures.h"
 #include "midiviews/PianoRollState.h"
 #include "midiviews/ui/NotePainter.h"
 #include "midiviews/ui/NoteTool.h"
 #include "midiviews/ui/PianoRollFrame.h"
+#include "midiviews/ui/PianoRollKeyboard.h"
 #include "midiviews/ui/resources.h"
 #include "model/Event.h"
 #include "plugins/PlugInManagers.h"
@@ -25,9 +28,11 @@
 #include "model/MeterMap.h"
 #include "model/Seq.h"
 #include "model/Stream.h"
+#include "model/TrackEngineLink.h"
 #include "model/Track.h"
 #include "platform/ui/CCmdUI.h"
 #include "platform/ui/CDC.h"
+#include "platform/ui/CDocument.h"
 #include "platform/ui/CGdiObject.h"
 #include "platform/ui/CWinThread.h"
 #include "platform/ui/Cursor.h"
@@ -35,6 +40,7 @@
 #include "platform/ui/SystemMetrics.h"
 #include "platform/ui/WinDefs.h"
 #include "shell/ui/AppServices.h"
+#include "shell/ui/ClipServices.h"
 #include "uikit/ColorTable.h"
 #include "uikit/PropPitch.h"
 #include "uikit/PropTime.h"
@@ -248,6 +254,8 @@ BOOL CPianoRollView::OnScroll(UINT nScrollCode, UINT nPos, BOOL bDoScroll)
     const bool bTopChanged = nTop != m_nTopPitch;
     m_nLeft = nLeft;
     m_nTopPitch = nTop;
+    if (bTopChanged)
+        InvalidateKeyboard();
     ScrollWindow(dx, dy);
     UpdateWindow();
     if (dx != 0)
@@ -374,7 +382,17 @@ bool CPianoRollView::IsNowVisible(int nTicks) const
 
 void CPianoRollView::DrawNowLine(CDC* pDC, int nTicks)
 {
-    const int x = XOfTicks(nTicks);
+    DrawInvertedColumn(pDC, XOfTicks(nTicks));
+}
+
+void CPianoRollView::InvertColumn(int x)
+{
+    CClientDC dc(this);
+    DrawInvertedColumn(&dc, x);
+}
+
+void CPianoRollView::DrawInvertedColumn(CDC* pDC, int x)
+{
     CPen* pOldPen = static_cast<CPen*>(pDC->SelectStockObject(BLACK_PEN));
     const int nOldRop = pDC->SetROP2(R2_NOT);
     pDC->MoveTo(x, 0);
@@ -542,7 +560,241 @@ void CPianoRollView::OnUpdate(CView*, LPARAM lHint, CObject* pHint)
 
 void CPianoRollView::SetTool(std::unique_ptr<CNoteTool> pTool)
 {
+    if (m_pTool)
+        m_pTool->Cancel(this);
     m_pTool = std::move(pTool);
+}
+
+CTrkEvtSelection* CPianoRollView::GetEventSelection() const
+{
+    CBaseDocument* pDoc = GetBaseDocument();
+    return pDoc ? dynamic_cast<CTrkEvtSelection*>(pDoc->GetCommandSelection()) : nullptr;
+}
+
+int CPianoRollView::PixelToSnappedTicks(int x) const
+{
+    CTimeRulerView* pRuler = GetRuler();
+    const int nTicks = std::max(0, m_nLeft + XToTicks(x));
+    return pRuler ? pRuler->GetSnapGrid().SnapTicks(nTicks) : nTicks;
+}
+
+bool CPianoRollView::IsSnapMoveTo() const
+{
+    CTimeRulerView* pRuler = GetRuler();
+    return !pRuler || *pRuler->GetMoveMode() == 1;
+}
+
+CRect CPianoRollView::SelectedNotesRect() const
+{
+    CRect rcAll(0, 0, 0, 0);
+    CTrkEvtSelection* pSelection = GetEventSelection();
+    CTimeRulerView* pRuler = GetRuler();
+    if (!m_pFrame || !pSelection || !pRuler)
+        return rcAll;
+    CNoteScanRange range = VisibleRange();
+    range.bEditable = true;
+    range.nRight = 0x7FFFFFFF;
+    const CPitchAxis axis = PitchAxis();
+    bool bAny = false;
+    ScanNotes(GetSeq(), m_pFrame->GetTracks(), range, [&](const CScannedNote& note) {
+        if (!pSelection->IsEventSelected(note.pStream, note.nIndex))
+            return;
+        const int nLeft = XOfTicks(note.nTime);
+        const CRect rc(nLeft, axis.RowTop(note.nPitch), nLeft + pRuler->TicksToWidth(note.nDuration),
+                       axis.RowTop(note.nPitch) + axis.NoteHeight());
+        rcAll = bAny ? CRect(std::min(rcAll.left, rc.left), std::min(rcAll.top, rc.top),
+                             std::max(rcAll.right, rc.right), std::max(rcAll.bottom, rc.bottom))
+                     : rc;
+        bAny = true;
+    });
+    return rcAll;
+}
+
+bool CPianoRollView::SelectNotesInLasso(const CLassoRange& lasso, bool bCtrl)
+{
+    CTrkEvtSelection* pSelection = GetEventSelection();
+    if (!m_pFrame || !pSelection || lasso.nLowPitch > lasso.nHighPitch)
+        return false;
+    CNoteScanRange range;
+    range.nLeft = lasso.nFrom;
+    range.nRight = lasso.nThru + 1;
+    range.nScanBack = 0;
+    range.bEditable = true;
+    bool bChanged = false;
+    ScanNotes(GetSeq(), m_pFrame->GetTracks(), range, [&](const CScannedNote& note) {
+        if (!lasso.Takes(note.nTime, note.nDuration, note.nPitch))
+            return;
+        const bool bSelected = pSelection->IsEventSelected(note.pStream, note.nIndex) != FALSE;
+        const bool bSelect = LassoSelects(bSelected, bCtrl);
+        if (bSelect == bSelected)
+            return;
+        if (bSelect)
+            pSelection->SelectEvent(note.pStream, note.nIndex);
+        else
+            pSelection->DeselectEvent(note.pStream, note.nIndex);
+        bChanged = true;
+    });
+    return bChanged;
+}
+
+bool CPianoRollView::DragSelectedNotes(int nTimeDelta, int nPitchDelta, bool bCopy)
+{
+    CSeq* pSeq = GetSeq();
+    CBaseDocument* pDoc = GetBaseDocument();
+    if (!m_pFrame || !pSeq || !pDoc || (nTimeDelta == 0 && nPitchDelta == 0))
+        return false;
+    CDict<int, CTrack*> shown;
+    CTrack* pFirst = nullptr;
+    for (int nTrack : m_pFrame->GetTracks().GetList())
+        if (m_pFrame->GetTracks().IsShown(nTrack) && !m_pFrame->GetTracks().IsMasked(nTrack))
+            if (CTrack* pTrack = pSeq->GetTrack(nTrack))
+            {
+                shown.SetAt(nTrack, pTrack);
+                pFirst = pFirst ? pFirst : pTrack;
+            }
+    if (!pFirst)
+        return false;
+    CDragDropRequest request;
+    request.pSelection = pDoc->GetCommandSelection();
+    request.pTrackList = &shown;
+    // Every track shares the song's time base.
+    request.timeOffset = CXTime(pFirst->GetTimeBase(), nTimeDelta);
+    request.nTranspose = nPitchDelta;
+    request.nFlags = kDragEventLevel | kDragChromatic | (bCopy ? static_cast<UINT>(kDragCopy) : 0u);
+    return PerformDragDrop(request) != FALSE;
+}
+
+void CPianoRollView::InvalidateKeyboard()
+{
+    CWnd* pParent = GetParent();
+    for (CWnd* pSibling = pParent ? pParent->GetWindow(GW_CHILD) : nullptr; pSibling;
+         pSibling = pSibling->GetWindow(GW_HWNDNEXT))
+        if (dynamic_cast<CPianoRollLabelView*>(pSibling))
+            pSibling->Invalidate();
+}
+
+void CPianoRollView::OnSelectionChanged()
+{
+    Invalidate();
+    if (CBaseDocument* pDoc = GetBaseDocument())
+        pDoc->NotifySelectionChanged();
+}
+
+std::function<int(int nTicks)> CPianoRollView::GridSnap() const
+{
+    CTimeRulerView* pRuler = GetRuler();
+    if (!pRuler || !pRuler->GetSnapGrid().IsEnabled() || pRuler->GetSnapGrid().GetResolution() <= 1)
+        return nullptr;
+    return [pRuler](int nTicks) { return pRuler->GetSnapGrid().SnapTicks(nTicks); };
+}
+
+bool CPianoRollView::SelectNotesOfKeys(int nLow, int nHigh, bool bCtrl)
+{
+    CSeq* pSeq = GetSeq();
+    CTrkEvtSelection* pSelection = GetEventSelection();
+    if (!m_pFrame || !pSeq || !pSelection)
+        return false;
+    bool bChanged = false;
+    for (int nTrack : m_pFrame->GetTracks().GetList())
+    {
+        CTrack* pTrack = pSeq->GetTrack(nTrack);
+        if (!pTrack || m_pFrame->GetTracks().IsMasked(nTrack))
+            continue;
+        CWArray<CStream*>& streams = pTrack->GetStreamArray();
+        for (int s = 0; s < streams.GetCount(); ++s)
+        {
+            CStream* pStream = streams.GetAt(s);
+            for (int i = 0; i < pStream->GetEventCount(); ++i)
+            {
+                const CEvent* pEvent = pStream->GetChild(i);
+                if (!pEvent || pEvent->GetKind() != CEvent::Note || pEvent->GetKey() < nLow || pEvent->GetKey() > nHigh)
+                    continue;
+                if (bCtrl && pSelection->IsEventSelected(pStream, i))
+                    pSelection->DeselectEvent(pStream, i);
+                else if (!pSelection->IsEventSelected(pStream, i))
+                    pSelection->SelectEvent(pStream, i);
+                else
+                    continue;
+                bChanged = true;
+            }
+        }
+    }
+    return bChanged;
+}
+
+int CPianoRollView::GetCurrentTrack() const
+{
+    return m_pFrame ? m_pFrame->GetTracks().GetCurrent() : -1;
+}
+
+bool CPianoRollView::InsertNewNote(const CEvent& note)
+{
+    CSeq* pSeq = GetSeq();
+    CTrack* pTrack = pSeq ? pSeq->GetTrack(GetCurrentTrack()) : nullptr;
+    if (!pTrack)
+        return false;
+    CStream* pStream = pTrack->GetOrCreateStreamAt(CXTime(pTrack->GetTimeBase(), note.GetTickTime()), -1);
+    if (!pStream)
+        pStream = FindOrCreateClipAt(pSeq, GetCurrentTrack(), -1, FALSE, TRUE, nullptr);
+    if (!pStream)
+        return false;
+    return UndoableInsertEvent(pStream, pStream->FindEventAtTick(note.GetTickTime(), FALSE), note, this) != FALSE;
+}
+
+void CPianoRollView::SendToTrackOutput(int nTrack, const CEvent& event)
+{
+    CSeq* pSeq = GetSeq();
+    if (ITrackEngineLink* pLink = GetTrackEngineLink(); pLink && pSeq)
+        pLink->SendEventToTrackOutput(pSeq, nTrack, event);
+}
+
+void CPianoRollView::TakeNoteDefaults(const CEvent& note)
+{
+    m_durations.Set(note.GetDuration());
+    m_nVelocity = note.GetVelocity();
+    m_nChannel = note.GetChannel();
+}
+
+bool CPianoRollView::RemoveNote(CStream* pStream, int nIndex)
+{
+    return UndoableRemoveEvent(pStream, nIndex, GetEventSelection()) != FALSE;
+}
+
+bool CPianoRollView::EraseNoteAt(int x, int y)
+{
+    const CNoteHit hit = HitTestNote(x, y);
+    if (hit.nZone == 0)
+        return false;
+    if (!RemoveNote(hit.pStream, hit.nIndex))
+        WarningBoxById(IDS_EVENT_OUT_OF_MEMORY);
+    return true;
+}
+
+void CPianoRollView::ScrubNotes(int nOldTicks, int nNewTicks)
+{
+    CSeq* pSeq = GetSeq();
+    ITrackEngineLink* pLink = GetTrackEngineLink();
+    if (!m_pFrame || !pSeq || !pLink)
+        return;
+    // Notes that began up to the scan-back before the left edge may reach into view, and as
+    // far after the right edge the line may be dragged with the pane scrolling.
+    CNoteScanRange range = VisibleRange();
+    range.bEditable = true;
+    const LONGLONG nLimit = static_cast<LONGLONG>(range.nRight) + static_cast<LONGLONG>(m_nScanBack) * CXTime::kTicksPerQuarter;
+    range.nRight = static_cast<int>(std::min<LONGLONG>(nLimit + 1, 0x7FFFFFFF));
+    ScanNotes(pSeq, m_pFrame->GetTracks(), range, [&](const CScannedNote& note) {
+        const LONGLONG nEnd = static_cast<LONGLONG>(note.nTime) + note.nDuration;
+        if (nEnd > nLimit)
+            return;
+        const int nChange = ScrubChange(note.nTime, static_cast<int>(nEnd), nOldTicks, nNewTicks);
+        if (nChange == 0)
+            return;
+        CEvent event;
+        note.pStream->GetEventAbs(event, note.nIndex);
+        if (nChange < 0)
+            event.SetVelocity(0);
+        pLink->SendEventToTrackOutput(pSeq, note.nTrack, event);
+    });
 }
 
 void CPianoRollView::SaveViewState(CPianoRollState& state) const

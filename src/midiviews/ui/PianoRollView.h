@@ -6,6 +6,7 @@
 // the splitter; and keeps the duration, velocity and channel new notes get.
 // Thread: user-interface thread. The frame, the ruler and the tool's document belong to the
 // frame's windows; the pane owns its tool.
+#include <functional>
 #include <memory>
 
 #include "midiviews/NoteDurations.h"
@@ -22,6 +23,8 @@ class CPianoRollViewFrame;
 class CSeq;
 class CStream;
 class CTimeRulerView;
+class CTrkEvtSelection;
+struct CLassoRange;
 
 class CPianoRollView : public CView
 {
@@ -59,12 +62,59 @@ public:
     // The position under the cursor.
     CString GetTipText() const;
 
+    // The Select tool's services. The document's event selection, null without one.
+    CTrkEvtSelection* GetEventSelection() const;
+    // The ticks at x, snapped while the ruler's grid snaps.
+    int PixelToSnappedTicks(int x) const;
+    // The ruler's move mode: drags land on the grid (Move to) rather than by grid steps.
+    bool IsSnapMoveTo() const;
+    // The union of the selected editable notes' rectangles; empty when none is selected.
+    CRect SelectedNotesRect() const;
+    // Selects the editable notes the lasso takes (Ctrl toggles them): true when any changed.
+    bool SelectNotesInLasso(const CLassoRange& range, bool bCtrl);
+    // Moves or copies the selected notes by the deltas through the drag-and-drop runner: false
+    // when it did nothing.
+    bool DragSelectedNotes(int nTimeDelta, int nPitchDelta, bool bCopy);
+    // The keyboard pane beside this one repaints (its keys follow this pane's rows).
+    void InvalidateKeyboard();
+    // The selection changed: the panes repaint and the other views hear of it.
+    void OnSelectionChanged();
+
+    // The Draw tool's services. The grid's snap while it snaps (a resolution above 1), else
+    // null.
+    std::function<int(int nTicks)> GridSnap() const;
+    // Puts a new note into the current track undoably: into the clip at its time, else the
+    // track's first clip (made when the track has none). False when that fails.
+    bool InsertNewNote(const CEvent& note);
+    // Sends the event at once to the track's output, with the track's key and velocity offsets.
+    void SendToTrackOutput(int nTrack, const CEvent& event);
+    // New notes take the duration, velocity and channel of the last note placed or edited.
+    void TakeNoteDefaults(const CEvent& note);
+    int GetCurrentTrack() const;
+    CPianoRollViewFrame* GetFrame() const { return m_pFrame; }
+    // Selects the notes of keys nLow..nHigh in every unmasked track of the frame, in the whole
+    // song (Ctrl toggles them); true when any changed.
+    bool SelectNotesOfKeys(int nLow, int nHigh, bool bCtrl);
+    // Replaces a note undoably, keeping it selected when it was; false when memory fails.
+    bool ReplaceNote(CStream* pStream, int nIndex, const CEvent& newEvent);
+    // Removes a note undoably; false when memory fails.
+    bool RemoveNote(CStream* pStream, int nIndex);
+
+    // Removes the editable note under the point undoably: false when there is none.
+    bool EraseNoteAt(int x, int y);
+    // Sounds the shown, unmasked notes a scrub line enters moving from nOldTicks to nNewTicks
+    // and silences those it leaves (kNoScrubTime for no line).
+    void ScrubNotes(int nOldTicks, int nNewTicks);
+    // Inverts a line down the pane at x: drawing it twice removes it.
+    void InvertColumn(int x);
+
     CNoteDurations& GetDurations() { return m_durations; }
     int GetNoteVelocity() const { return m_nVelocity; }
     int GetNoteChannel() const { return m_nChannel; }
     // The duration a new note gets after the current track changed: 120 on drums, else 960.
     void OnCurrentTrackChanged();
-    // Replaces the tool; the pane owns it.
+    // Replaces the tool; the pane owns it. A gesture of the old tool is cancelled first, so no
+    // note it sounds keeps sounding.
     void SetTool(std::unique_ptr<CNoteTool> pTool);
     CNoteTool* GetTool() const { return m_pTool.get(); }
     bool IsLassoZoom() const { return m_bLassoZoom; }
@@ -102,14 +152,13 @@ private:
     void DrawGrid(CDC* pDC, const CRect& rcClip);
     void DrawNotes(CDC* pDC);
     void DrawNowLine(CDC* pDC, int nTicks);
+    void DrawInvertedColumn(CDC* pDC, int x);
     bool IsNowVisible(int nTicks) const;
     void DrawRecordedNotes(CDC* pDC, int nNewNow);
     void ScrollSplitter(UINT nCode);
     // The note dialog on a note; OK replaces it undoably, and its duration, velocity and
     // channel become those of new notes.
     void EditNote(CStream* pStream, int nIndex);
-    // Replaces a note undoably, keeping it selected when it was; false when memory fails.
-    bool ReplaceNote(CStream* pStream, int nIndex, const CEvent& newEvent);
     // The first checked base duration button of the frame's tool bar, 0 when none.
     int CheckedBaseDuration() const;
 

@@ -70,6 +70,12 @@ constexpr UINT ID_PR_TOOL_SCRUB = 32812;
 constexpr UINT ID_PR_TOOL_ERASE = 32813;
 constexpr UINT ID_PR_TOOL_DRAW = 32814;
 constexpr UINT ID_PR_TOOL_LINE = 32815;
+// The note tools' cursors: Draw, Erase, Scrub, and Select's drag to move and to copy.
+constexpr UINT IDC_PR_PENCIL = 26769;
+constexpr UINT IDC_PR_ERASER = 26770;
+constexpr UINT IDC_PR_SCRUB = 26771;
+constexpr UINT IDC_PR_DRAG_MOVE = 26772;
+constexpr UINT IDC_PR_DRAG_COPY = 26773;
 // Zooms: vertical in and out, the vertical and horizontal faders, lasso.
 constexpr UINT ID_PR_ZOOM_IN_VERT = 32942;
 constexpr UINT ID_PR_ZOOM_OUT_VERT = 32943;

@@ -158,8 +158,7 @@ bool CAudAutomationParam::PlayedValueOf(const CEnvelopeList& envelopes, LONGLONG
 
 bool CAudAutomationParam::PlayedEnvelopeValue(LONGLONG rtTime, double* pValue) const
 {
-    // A control held by its user keeps the value the user gives it.
-    if (IsHeld())
+    if (!FollowsEnvelopes())
         return false;
     const auto pEnvelopes = Envelopes();
     return pEnvelopes && PlayedValueOf(*pEnvelopes, rtTime, pValue);
@@ -213,6 +212,16 @@ HRESULT CAudAutomationParam::SetRecordArm(BOOL bArm)
 HRESULT CAudAutomationParam::IsRecordArmed()
 {
     return m_bArmed.load() ? S_OK : S_FALSE;
+}
+
+HRESULT CAudAutomationParam::SetPlaybackEnabled(BOOL bOn)
+{
+    return m_bPlayback.exchange(bOn != FALSE) == (bOn != FALSE) ? S_FALSE : S_OK;
+}
+
+HRESULT CAudAutomationParam::IsPlaybackEnabled()
+{
+    return m_bPlayback.load() ? S_OK : S_FALSE;
 }
 
 HRESULT CAudAutomationParam::SetValue(LONG, double dValue)

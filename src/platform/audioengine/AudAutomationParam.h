@@ -107,6 +107,8 @@ public:
     HRESULT GetGang(IAutomationGang** ppGang) override;
     HRESULT SetRecordArm(BOOL bArm) override;
     HRESULT IsRecordArmed() override;
+    HRESULT SetPlaybackEnabled(BOOL bOn) override;
+    HRESULT IsPlaybackEnabled() override;
 
     // The one target of a described parameter: its parameter id and number.
     HRESULT GetTarget(int nTarget, GUID* pParamId, int* pIndex) override;
@@ -133,14 +135,15 @@ public:
     // The document's transport state; parameters without one never record gestures.
     void SetTransportState(std::shared_ptr<const CAutomationTransportState> pState);
     // Envelope playback at rtTime: the parameter takes its envelope's value there (false, and
-    // nothing changes, when it has no envelope with nodes or a user holds it between BeginEdit
-    // and EndEdit). Its connections hear the value at most every kPlayNotifySpacing of song
-    // time, and at once after playback jumped back; envelopes and the connections that render
-    // the envelope themselves never hear it from here.
+    // nothing changes, when it has no envelope with nodes, its playback is off or a user holds
+    // it between BeginEdit and EndEdit). Its connections hear the value at most every
+    // kPlayNotifySpacing of song time, and at once after playback jumped back; envelopes and
+    // the connections that render the envelope themselves never hear it from here.
     bool PlayEnvelope(LONGLONG rtTime);
     static constexpr LONGLONG kPlayNotifySpacing = 40 * 10000;   // 40 ms
     // The envelope's value at rtTime where playback takes it (as PlayEnvelope does: a node
-    // covers the time or lies ahead, and no user holds the parameter); false elsewhere.
+    // covers the time or lies ahead, no user holds the parameter and its playback is on);
+    // false elsewhere.
     bool PlayedEnvelopeValue(LONGLONG rtTime, double* pValue) const;
     // The attached envelope connections, in the order they were advised; null without any.
     // The list is replaced whole when it changes (and the document's change count moves), so
@@ -152,6 +155,8 @@ public:
     static bool PlayedValueOf(const CEnvelopeList& envelopes, LONGLONG rtTime, double* pValue);
     // A user holds the parameter (between BeginEdit and EndEdit): playback leaves it alone.
     bool IsHeld() const { return m_nEditDepth.load() > 0; }
+    // Envelope playback moves the parameter: nobody holds it and its playback is on.
+    bool FollowsEnvelopes() const { return !IsHeld() && m_bPlayback.load(); }
     // Counts the values set by anyone but envelope playback (connections, users, loading), so
     // that the mix knows when a value that playback reached was replaced.
     unsigned SetCount() const { return m_nSetCount.load(std::memory_order_acquire); }
@@ -212,6 +217,7 @@ private:
     std::atomic<LONG> m_nState{0};
     std::atomic<int> m_nEditDepth{0};
     std::atomic<bool> m_bArmed{false};
+    std::atomic<bool> m_bPlayback{true};
     static constexpr LONGLONG kNeverPlayed = -1;
     std::atomic<LONGLONG> m_rtLastPlayNotify{kNeverPlayed};
     std::shared_ptr<const CAutomationTransportState> m_pTransport;   // guarded by m_lock

@@ -159,7 +159,7 @@ CLevelRamp CAudMixerLevels::Level(ETarget target, int nIndex, EParam param, int 
     const bool bFollows = kept.nEnd == m_nStart;
     // The envelopes kept with the slot: the list changes only with the change count.
     auto envelopeAt = [&](LONGLONG rtTime, double* pValue) {
-        return m_bEnvelopes && pSlot->pEnvelopes && !automation.IsHeld() &&
+        return m_bEnvelopes && pSlot->pEnvelopes && automation.FollowsEnvelopes() &&
                CAudAutomationParam::PlayedValueOf(*pSlot->pEnvelopes, rtTime, pValue);
     };
 

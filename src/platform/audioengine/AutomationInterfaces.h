@@ -70,6 +70,12 @@ struct IAutomationParamLinks : IUnknown
     virtual HRESULT SetRecordArm(BOOL bArm) = 0;
     // S_OK when armed, S_FALSE when not.
     virtual HRESULT IsRecordArmed() = 0;
+    // Whether envelope playback moves the parameter (on for a new parameter); a control that
+    // is moved to another parameter switches it off while it is away. S_FALSE when it was so
+    // already.
+    virtual HRESULT SetPlaybackEnabled(BOOL bOn) = 0;
+    // S_OK when on, S_FALSE when off.
+    virtual HRESULT IsPlaybackEnabled() = 0;
 
 protected:
     ~IAutomationParamLinks() = default;

@@ -122,6 +122,11 @@ public:
 
     CEditingClock& GetEditingClock() { return m_editingClock; }
 
+    // Move a punch point to a sample position: the song's musical punch time follows, and the
+    // audio document keeps the position exactly as given (not as rounded through ticks).
+    void SetPunchInSamples(LONG nSamples);
+    void SetPunchOutSamples(LONG nSamples);
+
     // The song's tracks by number, without the hidden bus pseudo-track; rebuilt first when
     // empty (hint 17 empties it, hints 14, 18 and 19 rebuild it).
     CDict<int, CTrack*>& GetTrackDict();

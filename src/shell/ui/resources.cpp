@@ -10,6 +10,7 @@
 #include "platform/resources/MenuResources.h"
 #include "platform/resources/Resources.h"
 #include "platform/ui/CtrlDefs.h"
+#include "shell/EditCommandIds.h"
 #include "shell/resources.h"
 #include "shell/ui/ChildFrame.h"
 #include "shell/ui/HardwareState.h"
@@ -178,6 +179,11 @@ void RegisterShellUiResources()
     static const ACCEL kProjectKeys[] = {
         {FVIRTKEY | FCONTROL, 'S', ID_FILE_SAVE},
         {FVIRTKEY | FCONTROL, kVkF4, ID_FILE_CLOSE},
+        {FVIRTKEY | FCONTROL, 'Z', ID_EDIT_UNDO},
+        {FVIRTKEY | FCONTROL, 'Y', ID_EDIT_REDO},
+        {FVIRTKEY | FCONTROL, 'X', ID_EDIT_CUT},
+        {FVIRTKEY | FCONTROL, 'C', ID_EDIT_COPY},
+        {FVIRTKEY | FCONTROL, 'V', ID_EDIT_PASTE},
     };
     GetResources().RegisterAccelerators("shell", IDR_MAIN_ACCELERATORS, kMainKeys);
     // The main frame's own table takes the main keys when the focus is in a window that does
@@ -225,6 +231,21 @@ void RegisterShellUiResources()
                             MenuItem("Сохранить &как...", ID_FILE_SAVE_AS), MenuSeparator(),
                             MenuItem("Последний файл", ID_FILE_MRU_FILE1), MenuSeparator(),
                             MenuItem("В&ыход", ID_APP_EXIT)}),
+        MenuPopup("&Правка",
+                  {MenuItem("Отменить", ID_EDIT_UNDO), MenuItem("Вернуть", ID_EDIT_REDO),
+                   MenuItem("История...", ID_EDIT_HISTORY), MenuSeparator(),
+                   MenuItem("Вырезать...", ID_EDIT_CUT), MenuItem("Копировать...", ID_EDIT_COPY),
+                   MenuItem("Вставить...", ID_EDIT_PASTE), MenuItem("Удалить...", ID_EDIT_DELETE), MenuSeparator(),
+                   MenuPopup("Выделение",
+                             {MenuItem("Все", ID_SELECT_ALL), MenuItem("Нет", ID_SELECT_NONE),
+                              MenuItem("По фильтру...", ID_SELECT_BY_FILTER),
+                              MenuItem("По времени...", ID_SELECT_BY_TIME), MenuSeparator(),
+                              MenuItem("От = Текущее", ID_SELECT_FROM_NOW), MenuItem("До = Текущее", ID_SELECT_THRU_NOW),
+                              MenuItem("От = Начало", ID_SELECT_FROM_START), MenuItem("До = Конец", ID_SELECT_THRU_END),
+                              MenuSeparator(),
+                              MenuItem("Выбрать границы дорожек с выбранными клипами",
+                                       ID_SELECT_ENVELOPES_WITH_CLIPS)}),
+                   MenuSeparator(), MenuItem("Принять орнамент", ID_EDIT_APPLY_TRIMMING)}),
         MenuPopup("&Вид", {MenuItem("События", ID_VIEW_EVENT_LIST), MenuItem("Пианино", ID_VIEW_PIANO_ROLL),
                            MenuItem("Информация...", ID_VIEW_FILE_INFO),
                            MenuItem("Темп", ID_VIEW_TEMPO), MenuItem("Показать Время", ID_VIEW_BIG_TIME),

@@ -2,6 +2,7 @@
 // The menus and titles of the application shell's windows, and the call that registers them.
 // The program calls it at start-up; tests of the shell's windows call it first.
 #include "platform/base/Types.h"
+#include "shell/EditCommandIds.h"
 
 // The File-menu and program commands that the application, its main frame and its documents
 // handle.
@@ -48,11 +49,7 @@ constexpr UINT ID_TRANSPORT_NEXT_MARKER = 32824;
 constexpr UINT ID_TRANSPORT_PREVIOUS_MARKER = 32823;
 
 // The commands the standard tool bars send that other parts of the program handle.
-constexpr UINT ID_EDIT_COPY = 57634;
-constexpr UINT ID_EDIT_CUT = 57635;
-constexpr UINT ID_EDIT_PASTE = 57637;
-constexpr UINT ID_EDIT_UNDO = 57643;
-constexpr UINT ID_EDIT_REDO = 57644;
+// (The Edit commands' ids: shell/EditCommandIds.h.)
 constexpr UINT ID_TRANSPORT_RECORD = 32796;
 constexpr UINT ID_TRANSPORT_PLAY = 32797;
 constexpr UINT ID_TRANSPORT_REWIND = 32798;

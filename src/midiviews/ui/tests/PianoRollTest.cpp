@@ -19,6 +19,7 @@
 #include "midiviews/ui/PianoRollFrame.h"
 #include "midiviews/ui/PianoRollView.h"
 #include "midiviews/ui/resources.h"
+#include "midiviews/ui/tests/PianoRollFixture.h"
 #include "model/Event.h"
 #include "model/Seq.h"
 #include "model/Stream.h"
@@ -73,76 +74,6 @@ bool IsCommandCheckedFor(CCmdTarget* pTarget, UINT nID)
 {
     return ProbeCommand(pTarget, nID).m_nCheck != 0;
 }
-
-const CViewKindRow kPianoRollKind[] = {{ID_VIEW_PIANO_ROLL, &GetPianoRollViewFactory()}};
-
-// The program started with the piano roll's kind and a new project whose track 0 has a clip.
-class PianoRoll : public testing::Test
-{
-protected:
-    void SetUp() override
-    {
-        InitShellUiForTesting();
-        RegisterUndoActionResources();
-        RegisterCommandUiResources();
-        RegisterMidiViewsUiResources();
-        SetViewKindTable(kPianoRollKind);
-        m_pStarted = std::make_unique<CStartedApp>(std::vector<std::string>{});
-        ASSERT_TRUE(m_pStarted->bStarted);
-        m_pDoc = GetActiveProjectDoc();
-        ASSERT_NE(nullptr, m_pDoc);
-        m_pSeq = m_pDoc->GetSeq();
-        ASSERT_NE(nullptr, FindOrCreateClipAt(m_pSeq, 0, 0, FALSE, FALSE, nullptr));
-    }
-    void TearDown() override
-    {
-        if (m_pStarted && m_pStarted->app.GetMainFrame())
-        {
-            for (CZentrickDoc* pDoc : GetOpenProjects())
-                pDoc->SetModifiedFlag(FALSE);
-        }
-        m_pStarted.reset();
-        SetViewKindTable({});
-    }
-    CPianoRollViewFrame* Open()
-    {
-        m_pDoc->OnCmdMsg(ID_VIEW_PIANO_ROLL, CN_COMMAND, nullptr, nullptr);
-        PumpUiEvents();
-        auto* pFrame = dynamic_cast<CPianoRollViewFrame*>(GetFocusedAppView());
-        if (pFrame)
-            pFrame->GetOwner()->MoveWindow(CRect(0, 0, 800, 600));
-        PumpUiEvents();
-        return pFrame;
-    }
-    // A note inserted undoably into track nTrack's clip.
-    void InsertNote(int nTrack, int nTick, int nDuration, int nKey)
-    {
-        CStream* pStream = FindOrCreateClipAt(m_pSeq, nTrack, 0, FALSE, TRUE, nullptr);
-        ASSERT_NE(nullptr, pStream);
-        CEvent event;
-        event.SetKind(CEvent::Note, nTick);
-        event.SetKey(nKey);
-        event.SetVelocity(100);
-        event.SetDuration(nDuration);
-        ASSERT_TRUE(UndoableInsertEvent(pStream, pStream->FindEventAfterTick(nTick), event, nullptr));
-    }
-    static void Command(CPianoRollViewFrame* pFrame, UINT nID)
-    {
-        pFrame->GetOwner()->SendMessage(WM_COMMAND, nID, 0);
-    }
-    static COLORREF Pixel(CWnd* pWnd, int x, int y)
-    {
-        pWnd->UpdateWindow();
-        PumpUiEvents();
-        CClientDC dc(pWnd);
-        return dc.GetPixel(x, y) & 0xFFFFFF;
-    }
-
-    CMessageBoxScript m_boxes;
-    std::unique_ptr<CStartedApp> m_pStarted;
-    CZentrickDoc* m_pDoc = nullptr;
-    CSeq* m_pSeq = nullptr;
-};
 
 }  // namespace
 
@@ -513,4 +444,25 @@ TEST_F(PianoRoll, FloatingAndDockingKeepTheState)
     CPianoRollViewFrame* pDocked = findPianoRoll();
     ASSERT_NE(nullptr, dynamic_cast<CPianoRollViewMDIFrame*>(pDocked));
     EXPECT_EQ(6, pDocked->GetVerticalZoom());
+}
+
+TEST_F(PianoRoll, AllNoneAndInvertTracksShowOrWithShiftMask)
+{
+    CPianoRollViewFrame* pFrame = Open();
+    ASSERT_NE(nullptr, pFrame);
+    const CPianoRollTracks& tracks = pFrame->GetTracks();
+    const std::set<int> listed(tracks.GetList().begin(), tracks.GetList().end());
+    Command(pFrame, ID_PR_NO_TRACKS);
+    EXPECT_TRUE(tracks.GetShown().empty());
+    Command(pFrame, ID_PR_INVERT_TRACKS);
+    EXPECT_EQ(listed, tracks.GetShown());
+    QWidget* pWidget = pFrame->GetNoteView()->GetSafeWidget();
+    QTest::keyPress(pWidget, Qt::Key_Shift);
+    Command(pFrame, ID_PR_ALL_TRACKS);
+    QTest::keyRelease(pWidget, Qt::Key_Shift);
+    EXPECT_EQ(listed, tracks.GetMasked()) << "Shift masks every track";
+    QTest::mouseClick(pWidget, Qt::LeftButton, Qt::NoModifier, QPoint(50, 50));
+    const auto calls = m_boxes.GetCalls();
+    ASSERT_EQ(1u, calls.size());
+    EXPECT_EQ(IDS_PR_MASKED_CURRENT_TRACK, calls[0].nIDPrompt);
 }

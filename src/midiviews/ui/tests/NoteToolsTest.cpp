@@ -1,0 +1,428 @@
+#include <gtest/gtest.h>
+
+#include <algorithm>
+
+#include "commands/DragDrop.h"
+#include "editing/TrkEvtSelection.h"
+#include "editing/UndoList.h"
+#include "midiviews/ui/NoteTools.h"
+#include "midiviews/ui/PianoRollKeyboard.h"
+#include "midiviews/ui/tests/PianoRollFixture.h"
+#include "platform/ui/UiClock.h"
+#include "uikit/SnapGrid.h"
+#include "uikit/ui/TimeRulerView.h"
+
+namespace {
+
+// The piano roll with the tool of command nTool, centred on pitch 60.
+class NoteTools : public PianoRoll
+{
+protected:
+    CPianoRollView* OpenWithTool(UINT nTool)
+    {
+        m_pFrame = Open();
+        if (!m_pFrame)
+            return nullptr;
+        Command(m_pFrame, nTool);
+        m_pFrame->CenterOnPitch(60);
+        PumpUiEvents();
+        return m_pFrame->GetNoteView();
+    }
+    void AddNote(int nTick, int nDuration, int nKey) { InsertNote(0, nTick, nDuration, nKey); }
+    // The keys of track 0's notes in every clip, ascending.
+    std::vector<int> TrackKeys() const
+    {
+        std::vector<int> keys;
+        CWArray<CStream*>& streams = m_pSeq->GetTrack(0)->GetStreamArray();
+        for (int s = 0; s < streams.GetCount(); ++s)
+            for (int i = 0; i < streams.GetAt(s)->GetEventCount(); ++i)
+                keys.push_back(streams.GetAt(s)->GetChild(i)->GetKey());
+        std::sort(keys.begin(), keys.end());
+        return keys;
+    }
+
+    CPianoRollViewFrame* m_pFrame = nullptr;
+};
+
+}  // namespace
+
+TEST_F(NoteTools, EraseRemovesTheNotesItTouchesOneUndoStepEach)
+{
+    AddNote(0, 480, 60);
+    AddNote(960, 480, 62);
+    AddNote(1920, 480, 64);
+    CPianoRollView* pNotes = OpenWithTool(ID_PR_TOOL_ERASE);
+    ASSERT_NE(nullptr, pNotes);
+    const std::string strBefore = SavedSongBytes("erase-before.wrk");
+    ASSERT_NE(nullptr, dynamic_cast<CNoteToolErase*>(pNotes->GetTool()));
+    QWidget* pWidget = pNotes->GetSafeWidget();
+    const int nSteps = m_pDoc->GetUndoList().GetCount();
+
+    QTest::mousePress(pWidget, Qt::LeftButton, Qt::NoModifier, NotePoint(pNotes, 240, 60));
+    PumpUiEvents();
+    EXPECT_EQ(2, FirstClip()->GetEventCount());
+    QTest::mouseMove(pWidget, NotePoint(pNotes, 1200, 62));
+    PumpUiEvents();
+    QTest::mouseMove(pWidget, NotePoint(pNotes, 1500, 61));
+    PumpUiEvents();
+    QTest::mouseRelease(pWidget, Qt::LeftButton, Qt::NoModifier, NotePoint(pNotes, 1500, 61));
+    PumpUiEvents();
+    ASSERT_EQ(1, FirstClip()->GetEventCount()) << "the drag erased the note it touched, and only that";
+    EXPECT_EQ(64, FirstClip()->GetChild(0)->GetKey());
+    QTest::mouseMove(pWidget, NotePoint(pNotes, 2000, 64));
+    PumpUiEvents();
+    EXPECT_EQ(1, FirstClip()->GetEventCount()) << "no button, no erasing";
+
+    EXPECT_EQ(nSteps + 2, m_pDoc->GetUndoList().GetCount());
+    ASSERT_TRUE(m_pDoc->GetUndoList().Undo());
+    ASSERT_TRUE(m_pDoc->GetUndoList().Undo());
+    EXPECT_EQ(strBefore, SavedSongBytes("erase-after.wrk"));
+}
+
+TEST_F(NoteTools, TheScrubLineSoundsNotesEnteringAndSilencesThemLeaving)
+{
+    AddNote(960, 960, 60);
+    CPianoRollView* pNotes = OpenWithTool(ID_PR_TOOL_SCRUB);
+    ASSERT_NE(nullptr, pNotes);
+    QWidget* pWidget = pNotes->GetSafeWidget();
+    TakeSentNotes();
+
+    QTest::mousePress(pWidget, Qt::LeftButton, Qt::NoModifier, NotePoint(pNotes, 480, 70));
+    PumpUiEvents();
+    EXPECT_TRUE(TakeSentNotes().empty());
+    QTest::mouseMove(pWidget, NotePoint(pNotes, 1200, 70));
+    PumpUiEvents();
+    EXPECT_EQ((std::vector<std::pair<int, int>>{{60, 100}}), TakeSentNotes()) << "entering";
+    QTest::mouseMove(pWidget, NotePoint(pNotes, 1500, 30));
+    PumpUiEvents();
+    EXPECT_TRUE(TakeSentNotes().empty()) << "still inside";
+    QTest::mouseMove(pWidget, NotePoint(pNotes, 2400, 70));
+    PumpUiEvents();
+    EXPECT_EQ((std::vector<std::pair<int, int>>{{60, 0}}), TakeSentNotes()) << "leaving";
+    QTest::mouseMove(pWidget, NotePoint(pNotes, 1000, 70));
+    PumpUiEvents();
+    EXPECT_EQ((std::vector<std::pair<int, int>>{{60, 100}}), TakeSentNotes()) << "moved back over it";
+    QTest::mouseRelease(pWidget, Qt::LeftButton, Qt::NoModifier, NotePoint(pNotes, 1000, 70));
+    PumpUiEvents();
+    EXPECT_EQ((std::vector<std::pair<int, int>>{{60, 0}}), TakeSentNotes()) << "the release silences it";
+    EXPECT_EQ(nullptr, CWnd::GetCapture());
+}
+
+TEST_F(NoteTools, AToolChangeDuringAScrubLeavesNoNoteSounding)
+{
+    AddNote(0, 1920, 60);
+    CPianoRollView* pNotes = OpenWithTool(ID_PR_TOOL_SCRUB);
+    ASSERT_NE(nullptr, pNotes);
+    TakeSentNotes();
+    QTest::mousePress(pNotes->GetSafeWidget(), Qt::LeftButton, Qt::NoModifier, NotePoint(pNotes, 480, 60));
+    PumpUiEvents();
+    EXPECT_EQ((std::vector<std::pair<int, int>>{{60, 100}}), TakeSentNotes());
+    m_pFrame->GetOwner()->SendMessage(WM_COMMAND, ID_PR_TOOL_SELECT, 0);
+    PumpUiEvents();
+    EXPECT_EQ((std::vector<std::pair<int, int>>{{60, 0}}), TakeSentNotes());
+    EXPECT_EQ(nullptr, dynamic_cast<CNoteToolScrub*>(pNotes->GetTool()));
+    EXPECT_EQ(nullptr, CWnd::GetCapture());
+}
+
+TEST_F(NoteTools, SelectClicksPickNotesShiftAndCtrlKeepTheOthersCtrlClickDeselects)
+{
+    AddNote(0, 480, 60);
+    AddNote(960, 480, 62);
+    CPianoRollView* pNotes = OpenWithTool(ID_PR_TOOL_SELECT);
+    ASSERT_NE(nullptr, pNotes);
+    ASSERT_NE(nullptr, dynamic_cast<CNoteToolSelect*>(pNotes->GetTool()));
+    QWidget* pWidget = pNotes->GetSafeWidget();
+    CTrkEvtSelection* pSelection = pNotes->GetEventSelection();
+    ASSERT_NE(nullptr, pSelection);
+    const auto selected = [&] {
+        return std::make_pair(pSelection->IsEventSelected(FirstClip(), 0) != FALSE,
+                              pSelection->IsEventSelected(FirstClip(), 1) != FALSE);
+    };
+    const int nSteps = m_pDoc->GetUndoList().GetCount();
+
+    QTest::mouseClick(pWidget, Qt::LeftButton, Qt::NoModifier, NotePoint(pNotes, 100, 60));
+    EXPECT_EQ(std::make_pair(true, false), selected());
+    QTest::mouseClick(pWidget, Qt::LeftButton, Qt::NoModifier, NotePoint(pNotes, 1000, 62));
+    EXPECT_EQ(std::make_pair(false, true), selected()) << "a plain click clears the others";
+    QTest::mouseClick(pWidget, Qt::LeftButton, Qt::ShiftModifier, NotePoint(pNotes, 100, 60));
+    EXPECT_EQ(std::make_pair(true, true), selected()) << "Shift keeps them";
+    QTest::mouseClick(pWidget, Qt::LeftButton, Qt::ControlModifier, NotePoint(pNotes, 1000, 62));
+    EXPECT_EQ(std::make_pair(true, false), selected()) << "Ctrl on a selected note deselects it on release";
+    QTest::mouseClick(pWidget, Qt::LeftButton, Qt::ControlModifier, NotePoint(pNotes, 1000, 62));
+    EXPECT_EQ(std::make_pair(true, true), selected()) << "Ctrl on an unselected note selects it";
+    QTest::mouseClick(pWidget, Qt::LeftButton, Qt::NoModifier, NotePoint(pNotes, 3000, 40));
+    EXPECT_EQ(std::make_pair(false, false), selected()) << "a click on empty space clears";
+    EXPECT_EQ(nSteps, m_pDoc->GetUndoList().GetCount()) << "selecting changes no song";
+}
+
+TEST_F(NoteTools, SelectDragsStartAfterThreePixelsOrThreeHundredMilliseconds)
+{
+    AddNote(0, 960, 60);
+    CPianoRollView* pNotes = OpenWithTool(ID_PR_TOOL_SELECT);
+    ASSERT_NE(nullptr, pNotes);
+    auto* pTool = dynamic_cast<CNoteToolSelect*>(pNotes->GetTool());
+    ASSERT_NE(nullptr, pTool);
+    QWidget* pWidget = pNotes->GetSafeWidget();
+    const QPoint press = NotePoint(pNotes, 480, 60);
+    const int nSteps = m_pDoc->GetUndoList().GetCount();
+    {
+        CTestClock clock;
+        QTest::mousePress(pWidget, Qt::LeftButton, Qt::NoModifier, press);
+        QTest::mouseMove(pWidget, press + QPoint(2, 2));
+        EXPECT_EQ(CNoteToolSelect::kPressed, pTool->GetState()) << "2 pixels is no drag";
+        clock.Advance(299);
+        EXPECT_EQ(CNoteToolSelect::kPressed, pTool->GetState());
+        clock.Advance(1);
+        EXPECT_EQ(CNoteToolSelect::kDragging, pTool->GetState()) << "held 300 ms";
+        QTest::mouseRelease(pWidget, Qt::LeftButton, Qt::NoModifier, press);
+        EXPECT_EQ(nSteps, m_pDoc->GetUndoList().GetCount()) << "no movement, no command";
+    }
+    QTest::mousePress(pWidget, Qt::LeftButton, Qt::NoModifier, press);
+    QTest::mouseMove(pWidget, press + QPoint(0, 3));
+    EXPECT_EQ(CNoteToolSelect::kDragging, pTool->GetState()) << "3 pixels is";
+    QTest::mouseRelease(pWidget, Qt::LeftButton, Qt::NoModifier, press);
+    EXPECT_EQ(CNoteToolSelect::kIdle, pTool->GetState());
+}
+
+TEST_F(NoteTools, SelectDragMovesOrCopiesOneUndoStep)
+{
+    AddNote(0, 960, 60);
+    CPianoRollView* pNotes = OpenWithTool(ID_PR_TOOL_SELECT);
+    ASSERT_NE(nullptr, pNotes);
+    const std::string strBefore = SavedSongBytes("drag-before.wrk");
+    // The options sheet each drop asks with is answered OK.
+    SetDragDropOptionsSheet([](int, BOOL) { return TRUE; });
+    QWidget* pWidget = pNotes->GetSafeWidget();
+    const int h = pNotes->NoteHeight();
+    const int nSteps = m_pDoc->GetUndoList().GetCount();
+
+    const QPoint press = NotePoint(pNotes, 480, 60);
+    QTest::mousePress(pWidget, Qt::LeftButton, Qt::NoModifier, press);
+    QTest::mouseMove(pWidget, press + QPoint(0, -2 * h));
+    QTest::mouseRelease(pWidget, Qt::LeftButton, Qt::NoModifier, press + QPoint(0, -2 * h));
+    PumpUiEvents();
+    EXPECT_EQ((std::vector<int>{62}), TrackKeys()) << "two rows up";
+    EXPECT_EQ(nSteps + 1, m_pDoc->GetUndoList().GetCount());
+
+    const QPoint again = NotePoint(pNotes, 480, 62);
+    QTest::mousePress(pWidget, Qt::LeftButton, Qt::NoModifier, again);
+    QTest::mouseMove(pWidget, again + QPoint(0, 3 * h));
+    QTest::mouseRelease(pWidget, Qt::LeftButton, Qt::ControlModifier, again + QPoint(0, 3 * h));
+    PumpUiEvents();
+    EXPECT_EQ((std::vector<int>{59, 62}), TrackKeys()) << "Ctrl at the release copies";
+    EXPECT_EQ(nSteps + 2, m_pDoc->GetUndoList().GetCount());
+
+    SetDragDropOptionsSheet(nullptr);
+    ASSERT_TRUE(m_pDoc->GetUndoList().Undo());
+    ASSERT_TRUE(m_pDoc->GetUndoList().Undo());
+    EXPECT_EQ(strBefore, SavedSongBytes("drag-after.wrk"));
+}
+
+TEST_F(NoteTools, ALassoTakesWholeNotesInsideItsInnerRowsAndCtrlToggles)
+{
+    AddNote(480, 480, 60);
+    AddNote(480, 480, 62);
+    AddNote(480, 2400, 61);
+    CPianoRollView* pNotes = OpenWithTool(ID_PR_TOOL_SELECT);
+    ASSERT_NE(nullptr, pNotes);
+    QWidget* pWidget = pNotes->GetSafeWidget();
+    CTrkEvtSelection* pSelection = pNotes->GetEventSelection();
+    const auto selectedKeys = [&] {
+        std::vector<int> keys;
+        for (int i = 0; i < FirstClip()->GetEventCount(); ++i)
+            if (pSelection->IsEventSelected(FirstClip(), i))
+                keys.push_back(FirstClip()->GetChild(i)->GetKey());
+        return keys;
+    };
+    // From the row of 63 to the row of 59: those two edge rows are left out.
+    const QPoint from = NotePoint(pNotes, 240, 63);
+    const QPoint to = NotePoint(pNotes, 1200, 59);
+    QTest::mousePress(pWidget, Qt::LeftButton, Qt::NoModifier, from);
+    QTest::mouseMove(pWidget, to);
+    QTest::mouseRelease(pWidget, Qt::LeftButton, Qt::NoModifier, to);
+    EXPECT_EQ((std::vector<int>{60, 62}), selectedKeys()) << "61 reaches past the lasso";
+
+    const QPoint narrow = NotePoint(pNotes, 240, 61);
+    QTest::mousePress(pWidget, Qt::LeftButton, Qt::ControlModifier, narrow);
+    QTest::mouseMove(pWidget, NotePoint(pNotes, 1200, 59));
+    QTest::mouseRelease(pWidget, Qt::LeftButton, Qt::ControlModifier, NotePoint(pNotes, 1200, 59));
+    EXPECT_EQ((std::vector<int>{62}), selectedKeys()) << "Ctrl + lasso toggled 60";
+}
+
+TEST_F(NoteTools, DrawPlacesANoteWithTheLastValuesAndLineDrawsAlike)
+{
+    CPianoRollView* pNotes = OpenWithTool(ID_PR_TOOL_DRAW);
+    ASSERT_NE(nullptr, pNotes);
+    const struct
+    {
+        UINT nTool;
+        int nTicks;
+        int nKey;
+    } kCases[] = {{ID_PR_TOOL_DRAW, 960, 64}, {ID_PR_TOOL_LINE, 1920, 65}};
+    for (const auto& c : kCases)
+    {
+        Command(m_pFrame, c.nTool);
+        ASSERT_NE(nullptr, dynamic_cast<CNoteToolDraw*>(pNotes->GetTool()));
+        CEvent last;
+        last.SetKind(CEvent::Note, 0);
+        last.SetDuration(240);
+        last.SetVelocity(77);
+        last.SetChannel(3);
+        pNotes->TakeNoteDefaults(last);
+        const int nSteps = m_pDoc->GetUndoList().GetCount();
+        QTest::mouseClick(pNotes->GetSafeWidget(), Qt::LeftButton, Qt::NoModifier, NotePoint(pNotes, c.nTicks, c.nKey));
+        PumpUiEvents();
+        EXPECT_EQ(nSteps + 1, m_pDoc->GetUndoList().GetCount());
+        CStream* pClip = FirstClip();
+        const int nIndex = pClip->GetEventCount() - 1;
+        ASSERT_GE(nIndex, 0);
+        CEvent placed;
+        pClip->GetEventAbs(placed, nIndex);
+        EXPECT_EQ(c.nKey, placed.GetKey());
+        EXPECT_NEAR(c.nTicks, placed.GetTickTime(), pNotes->XToTicks(1));
+        EXPECT_EQ(240, placed.GetDuration());
+        EXPECT_EQ(77, placed.GetVelocity());
+        EXPECT_EQ(3, placed.GetChannel());
+    }
+    EXPECT_NE(nullptr, dynamic_cast<CNoteToolLine*>(pNotes->GetTool()));
+}
+
+TEST_F(NoteTools, DrawResizesOnTheGridEscRestoresDeleteDeletes)
+{
+    AddNote(480, 480, 60);
+    CPianoRollView* pNotes = OpenWithTool(ID_PR_TOOL_DRAW);
+    ASSERT_NE(nullptr, pNotes);
+    CSnapGrid& grid = m_pFrame->GetTimeRuler()->GetSnapGrid();
+    grid.SetResolution(240);
+    grid.SetEnabled(TRUE);
+    QWidget* pWidget = pNotes->GetSafeWidget();
+    const std::string strBefore = SavedSongBytes("resize-before.wrk");
+    const int nSteps = m_pDoc->GetUndoList().GetCount();
+
+    struct
+    {
+        int nEndTicks;
+        int nDuration;
+    } const kCases[] = {{1500, 960}, {1700, 1200}, {500, 1200}};   // 500 snaps to 480, the start
+    for (const auto& c : kCases)
+    {
+        const QPoint from = NotePoint(pNotes, 480 + FirstClip()->GetChild(0)->GetDuration() - 60, 60);
+        QTest::mousePress(pWidget, Qt::LeftButton, Qt::NoModifier, from);
+        QTest::mouseMove(pWidget, NotePoint(pNotes, c.nEndTicks, 60));
+        QTest::mouseRelease(pWidget, Qt::LeftButton, Qt::NoModifier, NotePoint(pNotes, c.nEndTicks, 60));
+        PumpUiEvents();
+        EXPECT_EQ(c.nDuration, FirstClip()->GetChild(0)->GetDuration()) << c.nEndTicks;
+    }
+    EXPECT_EQ(nSteps + 2, m_pDoc->GetUndoList().GetCount()) << "an unchanged note takes no step";
+
+    const QPoint end = NotePoint(pNotes, 480 + 1200 - 60, 60);
+    QTest::mousePress(pWidget, Qt::LeftButton, Qt::NoModifier, end);
+    QTest::mouseMove(pWidget, NotePoint(pNotes, 3000, 60));
+    QTest::keyClick(pWidget, Qt::Key_Escape);
+    PumpUiEvents();
+    QTest::mouseRelease(pWidget, Qt::LeftButton, Qt::NoModifier, NotePoint(pNotes, 3000, 60));
+    EXPECT_EQ(1200, FirstClip()->GetChild(0)->GetDuration()) << "Esc puts it back";
+    EXPECT_EQ(nSteps + 2, m_pDoc->GetUndoList().GetCount());
+
+    QTest::mousePress(pWidget, Qt::LeftButton, Qt::NoModifier, end);
+    QTest::mouseMove(pWidget, NotePoint(pNotes, 3000, 60));
+    QTest::keyClick(pWidget, Qt::Key_Delete);
+    PumpUiEvents();
+    QTest::mouseRelease(pWidget, Qt::LeftButton, Qt::NoModifier, NotePoint(pNotes, 3000, 60));
+    EXPECT_TRUE(TrackKeys().empty()) << "Delete during the drag deletes it";
+    EXPECT_EQ(nSteps + 3, m_pDoc->GetUndoList().GetCount());
+
+    for (int i = 0; i < 3; ++i)
+        ASSERT_TRUE(m_pDoc->GetUndoList().Undo());
+    EXPECT_EQ(strBefore, SavedSongBytes("resize-after.wrk"));
+}
+
+TEST_F(NoteTools, DrawDraggedVerticallySoundsEachPitchAndSilencesTheLast)
+{
+    AddNote(480, 960, 60);
+    CPianoRollView* pNotes = OpenWithTool(ID_PR_TOOL_DRAW);
+    ASSERT_NE(nullptr, pNotes);
+    QWidget* pWidget = pNotes->GetSafeWidget();
+    TakeSentNotes();
+    const QPoint middle = NotePoint(pNotes, 480 + 480, 60);
+    const int h = pNotes->NoteHeight();
+    QTest::mousePress(pWidget, Qt::LeftButton, Qt::NoModifier, middle);
+    QTest::mouseMove(pWidget, middle + QPoint(0, -h));
+    QTest::mouseMove(pWidget, middle + QPoint(0, -h - 1));
+    QTest::mouseMove(pWidget, middle + QPoint(0, -2 * h));
+    QTest::mouseRelease(pWidget, Qt::LeftButton, Qt::NoModifier, middle + QPoint(0, -2 * h));
+    PumpUiEvents();
+    EXPECT_EQ((std::vector<std::pair<int, int>>{{60, 100}, {60, 0}, {61, 100}, {61, 0}, {62, 100}, {62, 0}}),
+              TakeSentNotes());
+    EXPECT_EQ((std::vector<int>{62}), TrackKeys());
+    CEvent moved;
+    FirstClip()->GetEventAbs(moved, 0);
+    EXPECT_EQ(480, moved.GetTickTime()) << "the middle moves in pitch only";
+}
+
+TEST_F(NoteTools, TheKeyboardSoundsEachKeyOnceAndSelectsTheNotesOfTheKeysPassed)
+{
+    AddNote(0, 480, 60);
+    AddNote(960, 480, 60);
+    AddNote(480, 480, 62);
+    CPianoRollView* pNotes = OpenWithTool(ID_PR_TOOL_SELECT);
+    ASSERT_NE(nullptr, pNotes);
+    auto* pKeys = dynamic_cast<CPianoRollLabelView*>(m_pFrame->GetKeyboardView());
+    ASSERT_NE(nullptr, pKeys);
+    QWidget* pWidget = pKeys->GetSafeWidget();
+    const int k = pKeys->KeyHeight();
+    const auto keyPoint = [&](int nKey) { return QPoint(5, (pKeys->GetTopKey() - nKey) * k + k / 2); };
+    CTrkEvtSelection* pSelection = pNotes->GetEventSelection();
+    const auto selectedKeys = [&] {
+        std::vector<int> keys;
+        for (int i = 0; i < FirstClip()->GetEventCount(); ++i)
+            if (pSelection->IsEventSelected(FirstClip(), i))
+                keys.push_back(FirstClip()->GetChild(i)->GetKey());
+        std::sort(keys.begin(), keys.end());
+        return keys;
+    };
+    TakeSentNotes();
+
+    QTest::mousePress(pWidget, Qt::LeftButton, Qt::NoModifier, keyPoint(60));
+    QTest::mouseMove(pWidget, keyPoint(60) + QPoint(0, -1));
+    QTest::mouseMove(pWidget, keyPoint(61));
+    QTest::mouseMove(pWidget, keyPoint(62));
+    QTest::mouseRelease(pWidget, Qt::LeftButton, Qt::NoModifier, keyPoint(62));
+    EXPECT_EQ((std::vector<std::pair<int, int>>{{60, 100}, {60, 0}, {61, 100}, {61, 0}, {62, 100}, {62, 0}}),
+              TakeSentNotes());
+    EXPECT_EQ((std::vector<int>{60, 60, 62}), selectedKeys()) << "the keys passed over";
+
+    QTest::mouseClick(pWidget, Qt::LeftButton, Qt::NoModifier, keyPoint(62));
+    EXPECT_EQ((std::vector<int>{62}), selectedKeys()) << "one key, the rest cleared";
+    QTest::mouseClick(pWidget, Qt::LeftButton, Qt::ControlModifier, keyPoint(60));
+    EXPECT_EQ((std::vector<int>{60, 60, 62}), selectedKeys()) << "Ctrl adds";
+    QTest::mouseClick(pWidget, Qt::LeftButton, Qt::ControlModifier, keyPoint(62));
+    EXPECT_EQ((std::vector<int>{60, 60}), selectedKeys()) << "Ctrl toggles";
+    TakeSentNotes();
+
+    QTest::mousePress(pWidget, Qt::LeftButton, Qt::NoModifier, keyPoint(64));
+    QTest::keyClick(pWidget, Qt::Key_Escape);
+    EXPECT_EQ((std::vector<std::pair<int, int>>{{64, 100}, {64, 0}}), TakeSentNotes()) << "Esc silences it";
+    QTest::mouseRelease(pWidget, Qt::LeftButton, Qt::NoModifier, keyPoint(64));
+    EXPECT_TRUE(TakeSentNotes().empty());
+}
+
+TEST_F(NoteTools, TheKeyboardDropsItsBlackKeysFromZoomSeven)
+{
+    CPianoRollView* pNotes = OpenWithTool(ID_PR_TOOL_SELECT);
+    ASSERT_NE(nullptr, pNotes);
+    auto* pKeys = dynamic_cast<CPianoRollLabelView*>(m_pFrame->GetKeyboardView());
+    ASSERT_NE(nullptr, pKeys);
+    for (const int nZoom : {2, 8})
+    {
+        m_pFrame->SetVerticalZoom(nZoom);
+        m_pFrame->CenterOnPitch(60);
+        pKeys->Invalidate();
+        const int k = pKeys->KeyHeight();
+        ASSERT_GT(k, 0);
+        // The middle of the left part of C#4's row: a black key, or the white keyboard.
+        const int y = (pKeys->GetTopKey() - 61) * k + k / 2 - (k > 2 ? 1 : 0);
+        const COLORREF expected = nZoom < 7 ? RGB(0, 0, 0) : 0xEFFFFF;
+        EXPECT_EQ(expected, Pixel(pKeys, 3, y)) << nZoom;
+    }
+}
