@@ -8,6 +8,7 @@
 #include "platform/audioengine/AudAutomationDoc.h"
 #include "platform/audioengine/AudDocument.h"
 #include "platform/ui/CCmdUI.h"
+#include "platform/ui/CWinThread.h"
 #include "shell/ui/AppServices.h"
 #include "shell/ui/LoopPunchCommands.h"
 

@@ -14,6 +14,7 @@
 #include "model/Seq.h"
 #include "model/ShortMsg.h"
 #include "platform/base/SettingsKey.h"
+#include "platform/ui/CWinThread.h"
 #include "shell/ui/AppServices.h"
 #include "shell/ui/LoopPunchCommands.h"
 #include "shell/ui/MainFrame.h"
