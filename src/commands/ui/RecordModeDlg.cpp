@@ -23,8 +23,13 @@ BOOL CRecordModeDlg::OnInitDialog()
 void CRecordModeDlg::DoDataExchange(CDataExchange* pDX)
 {
     CGenDialog::DoDataExchange(pDX);
-    if (pDX->m_bSaveAndValidate && m_punchOut.Get() < m_punchIn.Get())
-        m_punchOut.Set(m_punchIn.Get());
+    RaisePunchOutToPunchIn(pDX, m_punchIn, m_punchOut);
+}
+
+void RaisePunchOutToPunchIn(CDataExchange* pDX, const CPropTime& punchIn, CPropTime& punchOut)
+{
+    if (pDX->m_bSaveAndValidate && punchOut.Get() < punchIn.Get())
+        punchOut.Set(punchIn.Get());
 }
 
 void CRecordModeDlg::EnablePunchFields()

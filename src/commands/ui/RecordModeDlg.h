@@ -24,6 +24,9 @@ enum ELoopRecord
     kLoopTakesSeparateTracks = 1,
 };
 
+// When saving, a punch-out before the punch-in becomes the punch-in.
+void RaisePunchOutToPunchIn(CDataExchange* pDX, const CPropTime& punchIn, CPropTime& punchOut);
+
 class CRecordModeDlg : public CGenDialog
 {
 public:
