@@ -3,6 +3,11 @@
 
 #include <vector>
 
+#include <QAbstractButton>
+#include <QApplication>
+#include <QTest>
+#include <QTimer>
+
 #include "engine/Transport.h"
 #include "platform/base/MessageBox.h"
 #include "platform/base/Profile.h"
@@ -65,5 +70,37 @@ TEST(ResetCommand, SendsTheControllerResetsAndOnRequestTheNoteOffs)
     }
     CRegKey("", TRUE, kHiveCurrentUser).SetInt("PanicStrength", 0);
     EXPECT_TRUE(boxes.GetCalls().empty());
+    EXPECT_EQ(0, started.Close());
+}
+
+// Cancel in the progress display during the note-offs stops the reset: no message goes out
+// after the first progress step, and the status text is the default again.
+TEST(ResetCommand, CancelDuringTheNoteOffsSendsNothingMore)
+{
+    InitShellUiForTesting();
+    WritePrivateProfileString("MIDI Output Devices", "0", "Virtual MIDI Out 1", "VMRSEQ.INI");
+    WritePrivateProfileString("MIDI Output Devices", "MaxOutPort", "0", "VMRSEQ.INI");
+    CMessageBoxScript boxes;
+    CStartedApp started({});
+    ASSERT_TRUE(started.bStarted);
+    CRegKey("", TRUE, kHiveCurrentUser).SetInt("PanicStrength", 1);
+    dynamic_cast<CSeqCore&>(*CTransport::GetSeqCore()).GetVirtual().ClearSent(0);
+    bool bClicked = false;
+    // Runs from the progress display's message handling at its first step.
+    QTimer::singleShot(0, [&] {
+        for (QWidget* pTop : QApplication::topLevelWidgets())
+            if (pTop->isVisible() && pTop->windowTitle() == "Reset Button")
+                for (QAbstractButton* pButton : pTop->findChildren<QAbstractButton*>())
+                    if (pButton->text() == "Cancel") {
+                        QTest::mouseClick(pButton, Qt::LeftButton, Qt::NoModifier, QPoint(5, 5));
+                        bClicked = true;
+                    }
+    });
+    started.app.GetMainFrame()->SendMessage(WM_COMMAND, ID_TRANSPORT_RESET, 0);
+    EXPECT_TRUE(bClicked);
+    // The first step's note-offs (16 notes on 16 channels) went out before the click was seen.
+    EXPECT_LE(SentToFirstOutput().size(), 16U * 16U);
+    EXPECT_EQ(0U, SentToFirstOutput().size() % 16U);
+    CRegKey("", TRUE, kHiveCurrentUser).SetInt("PanicStrength", 0);
     EXPECT_EQ(0, started.Close());
 }
