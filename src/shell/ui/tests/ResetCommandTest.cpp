@@ -1,6 +1,8 @@
 // The reset command through the real main window, on the virtual driver's first output.
 #include <gtest/gtest.h>
 
+#include <optional>
+#include <string>
 #include <vector>
 
 #include <QAbstractButton>
@@ -47,17 +49,31 @@ ResetMessages ExpectedReset(bool bNoteOffs)
     return expected;
 }
 
+// The program started with the virtual driver's first output as its only output port.
+class ResetCommand : public testing::Test
+{
+protected:
+    CStartedApp& Start()
+    {
+        InitShellUiForTesting();
+        WritePrivateProfileString("MIDI Output Devices", "0", "Virtual MIDI Out 1", "VMRSEQ.INI");
+        WritePrivateProfileString("MIDI Output Devices", "MaxOutPort", "0", "VMRSEQ.INI");
+        return m_started.emplace(std::vector<std::string>{});
+    }
+
+    CMessageBoxScript boxes;
+
+private:
+    std::optional<CStartedApp> m_started;
+};
+
 } // namespace
 
 // "PanicStrength" 0 sends the nine controller resets per channel (144 messages); 1 sends the
 // 128 x 16 note-offs first.
-TEST(ResetCommand, SendsTheControllerResetsAndOnRequestTheNoteOffs)
+TEST_F(ResetCommand, SendsTheControllerResetsAndOnRequestTheNoteOffs)
 {
-    InitShellUiForTesting();
-    WritePrivateProfileString("MIDI Output Devices", "0", "Virtual MIDI Out 1", "VMRSEQ.INI");
-    WritePrivateProfileString("MIDI Output Devices", "MaxOutPort", "0", "VMRSEQ.INI");
-    CMessageBoxScript boxes;
-    CStartedApp started({});
+    CStartedApp& started = Start();
     ASSERT_TRUE(started.bStarted);
     for (int nStrength : {0, 1}) {
         SCOPED_TRACE(testing::Message() << "PanicStrength " << nStrength);
@@ -75,13 +91,9 @@ TEST(ResetCommand, SendsTheControllerResetsAndOnRequestTheNoteOffs)
 
 // Cancel in the progress display during the note-offs stops the reset: no message goes out
 // after the first progress step, and the status text is the default again.
-TEST(ResetCommand, CancelDuringTheNoteOffsSendsNothingMore)
+TEST_F(ResetCommand, CancelDuringTheNoteOffsSendsNothingMore)
 {
-    InitShellUiForTesting();
-    WritePrivateProfileString("MIDI Output Devices", "0", "Virtual MIDI Out 1", "VMRSEQ.INI");
-    WritePrivateProfileString("MIDI Output Devices", "MaxOutPort", "0", "VMRSEQ.INI");
-    CMessageBoxScript boxes;
-    CStartedApp started({});
+    CStartedApp& started = Start();
     ASSERT_TRUE(started.bStarted);
     CRegKey("", TRUE, kHiveCurrentUser).SetInt("PanicStrength", 1);
     dynamic_cast<CSeqCore&>(*CTransport::GetSeqCore()).GetVirtual().ClearSent(0);
