@@ -82,6 +82,7 @@ CMainFrame::CMainFrame()
     AddToolBarCommands();
     AddTrackStateCommands();
     AddHelpCommands();
+    AddTransportCommands();
     for (const CMainFrameCommand* pRow : GetMainFrameCommands()) {
         AddCommand(pRow->nID, pRow->pfnCommand);
         if (pRow->pfnUpdate)

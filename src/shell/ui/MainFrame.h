@@ -134,6 +134,8 @@ private:
     // Starting and stopping the audio graph (AudioEngineCommand.cpp).
     void AddAudioEngineCommand();
     void RunOrStopAudioEngine();
+    // Play, stop, rewind, record and their kin (TransportCommands.cpp).
+    void AddTransportCommands();
     // The quick start (as the start offers it) on demand; "ShowQuickStart" takes its check box.
     void ShowQuickStart();
 

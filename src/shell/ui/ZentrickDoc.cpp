@@ -9,6 +9,8 @@
 #include "editing/DocSelection.h"
 #include "editing/EditGuard.h"
 #include "editing/TrkEvtSelection.h"
+#include "editing/UndoAutomationRecord.h"
+#include "shell/ui/StartPlayAdvise.h"
 #include "engine/Transport.h"
 #include "fileio/WorkFileBundle.h"
 #include "fileio/WorkFileStatus.h"
@@ -144,6 +146,7 @@ CZentrickDoc::CZentrickDoc()
 CZentrickDoc::~CZentrickDoc()
 {
     ForgetProjectForHardwareState(this);
+    delete m_pAutomationRecord;
     m_pSelection.reset();
     m_undoList.Clear();
     auto& projects = Projects();
@@ -505,6 +508,9 @@ BOOL CZentrickDoc::SaveBundle(const char* pszPath)
 
 BOOL CZentrickDoc::SaveModified()
 {
+    // The song being started is on the engine's stack until the start ends.
+    if (IsStartWaitMode())
+        return FALSE;
     if (!IsModified())
         return TRUE;
     CString strAsk;

@@ -10,6 +10,7 @@
 #include "platform/resources/MenuResources.h"
 #include "platform/resources/Resources.h"
 #include "platform/ui/CtrlDefs.h"
+#include "platform/ui/WinDefs.h"
 #include "shell/EditCommandIds.h"
 #include "shell/resources.h"
 #include "shell/ui/ChildFrame.h"
@@ -23,6 +24,7 @@
 #include "shell/ui/MainFrame.h"
 #include "shell/ui/MainStatusBar.h"
 #include "shell/ui/RecentFileList.h"
+#include "shell/ui/TransportCommands.h"
 #include "shell/ui/ZentrickApp.h"
 #include "shell/ui/ZentrickDocTemplate.h"
 
@@ -56,6 +58,21 @@ void RegisterShellUiResources()
         {IDS_AUDIO_ENGINE_STOP, "Остановить Звук"},
         {ID_AUTOMATION_SNAPSHOT, "Take an automation snapshot of all armed controls"},
         {ID_AUTOMATION_PLAYBACK, "Enable\\Disable playback of automation"},
+        {IDS_RECORDED_CLIP, "Запись"},
+        {IDS_TAKE_NUMBER, "Take %d"},
+        {IDS_ZAPPED_LOOP_TAKE, "Zapped loop record take"},
+        {IDS_SHELL_OUT_OF_MEMORY, "Out of memory."},
+        {IDS_COUNT_IN, "Count in"},
+        {IDS_CHASING_TO, "Chasing to"},
+        {IDS_WAIT_MIDI_SYNC, "Waiting for MIDI Sync"},
+        {IDS_WAIT_SMPTE_24, "Waiting for 24 Frame SMPTE/MTC"},
+        {IDS_WAIT_SMPTE_25, "Waiting for 25 Frame SMPTE/MTC"},
+        {IDS_WAIT_SMPTE_30, "Waiting for 30 Frame (Nondrop) SMPTE/MTC"},
+        {IDS_WAIT_SMPTE_30_DROP, "Waiting for 30 Drop-frame SMPTE/MTC"},
+        {IDS_START_WAIT, "Нажмите ESCAPE для отмены... %s"},
+        {ID_TRANSPORT_PLAY_MTC, "Playback started by MTC"},
+        {ID_TRANSPORT_REJECT_TAKE, "Reject the last loop recording take, if any"},
+        {ID_TRANSPORT_RECORD_AUTOMATION, "Записать автоматизацию\nЗапись автоматизации"},
         {IDS_SWITCH_TO_SMPTE, "SMPTE/MTC timecode detected!\n\nSwitch clock source to SMPTE/MTC and start playback?"},
         {IDS_TOOLBAR_STANDARD, "Стандарт"},
         {IDS_TOOLBAR_NOW, "Позиция"},
@@ -175,6 +192,9 @@ void RegisterShellUiResources()
     static const ACCEL kMainKeys[] = {
         {FVIRTKEY | FCONTROL, 'N', ID_FILE_NEW},
         {FVIRTKEY | FCONTROL, 'O', ID_FILE_OPEN},
+        {FVIRTKEY, VK_SPACE, ID_TRANSPORT_PLAY},
+        {FVIRTKEY, 'R', ID_TRANSPORT_RECORD},
+        {FVIRTKEY, 'W', ID_TRANSPORT_REWIND},
     };
     static const ACCEL kProjectKeys[] = {
         {FVIRTKEY | FCONTROL, 'S', ID_FILE_SAVE},
@@ -250,7 +270,11 @@ void RegisterShellUiResources()
                            MenuItem("Информация...", ID_VIEW_FILE_INFO),
                            MenuItem("Темп", ID_VIEW_TEMPO), MenuItem("Показать Время", ID_VIEW_BIG_TIME),
                            MenuItem("Видео", ID_VIEW_VIDEO), MenuSeparator(), toolBarsMenu}),
-        MenuPopup("&Транспорт", {MenuItem("Следующий маркер", ID_TRANSPORT_NEXT_MARKER),
+        MenuPopup("&Транспорт", {MenuItem("&Воспроизведение", ID_TRANSPORT_PLAY), MenuItem("&Стоп", ID_TRANSPORT_STOP),
+                                 MenuItem("&Перемотка", ID_TRANSPORT_REWIND), MenuItem("&Запись", ID_TRANSPORT_RECORD),
+                                 MenuItem("Запись &автоматизации", ID_TRANSPORT_RECORD_AUTOMATION),
+                                 MenuItem("Отменить последний дубль", ID_TRANSPORT_REJECT_TAKE), MenuSeparator(),
+                                 MenuItem("Следующий маркер", ID_TRANSPORT_NEXT_MARKER),
                                  MenuItem("Предыдущий маркер", ID_TRANSPORT_PREVIOUS_MARKER), MenuSeparator(),
                                  MenuItem("Цикл вкл/выкл", ID_TRANSPORT_LOOP),
                                  MenuItem("Цикл по выделению", ID_SET_LOOP_POINTS),

@@ -47,6 +47,18 @@ constexpr UINT ID_TRANSPORT_PUNCH = 32954;
 constexpr UINT ID_TRANSPORT_AUTOMATION_PUNCH_FROM_SELECTION = 33618;
 constexpr UINT ID_TRANSPORT_NEXT_MARKER = 32824;
 constexpr UINT ID_TRANSPORT_PREVIOUS_MARKER = 32823;
+constexpr UINT IDS_RECORDED_CLIP = 16588;
+constexpr UINT IDS_TAKE_NUMBER = 17200;
+constexpr UINT IDS_ZAPPED_LOOP_TAKE = 17205;
+constexpr UINT IDS_SHELL_OUT_OF_MEMORY = 17146;
+constexpr UINT IDS_COUNT_IN = 17201;
+constexpr UINT IDS_CHASING_TO = 17203;
+constexpr UINT IDS_WAIT_MIDI_SYNC = 17210;
+constexpr UINT IDS_WAIT_SMPTE_24 = 17211;
+constexpr UINT IDS_WAIT_SMPTE_25 = 17212;
+constexpr UINT IDS_WAIT_SMPTE_30 = 17213;
+constexpr UINT IDS_WAIT_SMPTE_30_DROP = 17214;
+constexpr UINT IDS_START_WAIT = 17215;
 
 // The commands the standard tool bars send that other parts of the program handle.
 // (The Edit commands' ids: shell/EditCommandIds.h.)
