@@ -16,6 +16,7 @@
 #include "shell/ui/MainFrame.h"
 #include "shell/ui/ZentrickDoc.h"
 #include "shell/ui/resources.h"
+#include "uikit/ui/ActiveObjects.h"
 #include "uikit/ui/resources.h"
 
 namespace {
@@ -193,10 +194,7 @@ void SetAutoPunch(CZentrickDoc* pDoc, BOOL bAutoPunch)
 
 CSeq* GetTransportSeq()
 {
-    if (CTransport::IsPlaying() && CTransport::GetPlaySequence())
-        return CTransport::GetPlaySequence();
-    CZentrickDoc* pDoc = GetActiveProjectDoc();
-    return pDoc ? pDoc->GetSeq() : nullptr;
+    return IsAppPlaying() ? CTransport::GetPlaySequence() : GetActiveSeq();
 }
 
 int FindMarkerJump(const CSeq* pSeq, int nNowTicks, bool bNext)

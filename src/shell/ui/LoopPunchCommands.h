@@ -19,8 +19,8 @@ void ApplyLoopInfoAndNotify(CSeq* pSeq, const LoopInfo& loop);
 void NotifyRecordOptionsChanged();
 // The active project's song for the option dialogs; null without one or while recording.
 CSeq* GetOptionsSeq();
-// The sequence the transport commands act on: the playing one while the transport plays, else
-// the active project's; null without either.
+// The sequence the transport commands act on: the engine's while the transport plays, else the
+// active one; null without either.
 CSeq* GetTransportSeq();
 // The index of the marker the next (bNext) or previous marker command moves to from nNowTicks,
 // or -1 when there is none that way.
