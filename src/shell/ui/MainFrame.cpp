@@ -73,6 +73,10 @@ CMainFrame::CMainFrame()
     });
     AddCommand(ID_QUICK_START, [this] { ShowQuickStart(); });
     AddGoToCommands();
+    AddLoopPunchCommands();
+    AddResetCommand();
+    AddAutomationCommands();
+    AddAudioEngineCommand();
     for (auto& pBar : m_toolBars)
         pBar = std::make_unique<CFlatBar>();
     AddToolBarCommands();

@@ -10,6 +10,7 @@
 #include "platform/ui/CCmdUI.h"
 #include "platform/ui/WinDefs.h"
 #include "shell/ui/AppServices.h"
+#include "shell/ui/LoopPunchCommands.h"
 #include "shell/ui/HardwareState.h"
 #include "shell/ui/MainFrame.h"
 #include "shell/ui/RecordingCompletion.h"
@@ -39,12 +40,6 @@ void ForEachTrack(CSeq* pSeq, Fn fn)
 bool HasArmedTrack(CSeq* pSeq)
 {
     return pSeq->GetArmedCount() > 0;
-}
-
-// The song of the pass: the engine's while playing, else the active one.
-CSeq* GetTransportSeq()
-{
-    return IsAppPlaying() ? CTransport::GetPlaySequence() : GetActiveSeq();
 }
 
 bool IsUnarmedTarget(CZentrickDoc* pDoc, CTrack* pTrack)

@@ -1,4 +1,5 @@
 #include "shell/ui/resources.h"
+#include "uikit/ui/resources.h"
 
 #include <array>
 #include <iterator>
@@ -49,6 +50,14 @@ void RegisterShellUiResources()
         {IDS_FLOAT_FRAME, "Включить плавающий"},
         {IDS_LOCK_CONTENTS, "Замкнуть содержание"},
         {IDS_DOCK_FRAME, "Отключить плавающий"},
+        {IDS_RESET_NOTE_OFFS, "Reset: Sending Note Off Messages..."},
+        {IDS_RESET_CONTROLLERS, "Reset: Wheels, Pedals, Controllers..."},
+        {IDS_RESET_TITLE, "Reset Button"},
+        {ID_TRANSPORT_RESET, "Stop and silence any stuck notes"},
+        {IDS_AUDIO_ENGINE_START, "Запустить Звук"},
+        {IDS_AUDIO_ENGINE_STOP, "Остановить Звук"},
+        {ID_AUTOMATION_SNAPSHOT, "Take an automation snapshot of all armed controls"},
+        {ID_AUTOMATION_PLAYBACK, "Enable\\Disable playback of automation"},
         {IDS_RECORDED_CLIP, "Запись"},
         {IDS_TAKE_NUMBER, "Take %d"},
         {IDS_ZAPPED_LOOP_TAKE, "Zapped loop record take"},
@@ -264,7 +273,21 @@ void RegisterShellUiResources()
         MenuPopup("&Транспорт", {MenuItem("&Воспроизведение", ID_TRANSPORT_PLAY), MenuItem("&Стоп", ID_TRANSPORT_STOP),
                                  MenuItem("&Перемотка", ID_TRANSPORT_REWIND), MenuItem("&Запись", ID_TRANSPORT_RECORD),
                                  MenuItem("Запись &автоматизации", ID_TRANSPORT_RECORD_AUTOMATION),
-                                 MenuItem("Отменить последний дубль", ID_TRANSPORT_REJECT_TAKE)}),
+                                 MenuItem("Отменить последний дубль", ID_TRANSPORT_REJECT_TAKE), MenuSeparator(),
+                                 MenuItem("Следующий маркер", ID_TRANSPORT_NEXT_MARKER),
+                                 MenuItem("Предыдущий маркер", ID_TRANSPORT_PREVIOUS_MARKER), MenuSeparator(),
+                                 MenuItem("Цикл вкл/выкл", ID_TRANSPORT_LOOP),
+                                 MenuItem("Цикл по выделению", ID_SET_LOOP_POINTS),
+                                 MenuItem("Цикл / Автоперемещение...", ID_AUTO_SHUTTLE), MenuSeparator(),
+                                 MenuItem("Пробивание вкл/выкл", ID_TRANSPORT_PUNCH),
+                                 MenuItem("Пробивание по выделению", ID_SET_PUNCH_POINTS),
+                                 MenuItem("Опции записи...", ID_RECORD_OPTIONS), MenuSeparator(),
+                                 MenuItem("Сброс", ID_TRANSPORT_RESET),
+                                 MenuItem("Запустить Звук", ID_AUDIO_ENGINE_RUN), MenuSeparator(),
+                                 MenuItem("Снимок автоматизации", ID_AUTOMATION_SNAPSHOT),
+                                 MenuItem("Подготовить всю автоматизацию", ID_AUTOMATION_ARM_ALL),
+                                 MenuItem("Снять подготовку автоматизации", ID_AUTOMATION_DISARM_ALL),
+                                 MenuItem("Воспроизведение автоматизации", ID_AUTOMATION_PLAYBACK)}),
         deviceMenu,
         helpMenu,
     };
