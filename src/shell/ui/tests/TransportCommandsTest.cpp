@@ -294,9 +294,16 @@ TEST_F(TransportCommands, LoopTakesAreNamedByPassAndTakeAndOverwriteKeepsTheLast
         PlayOn(10);
         RecordShortMessage(10, 0x00644090);
         RecordShortMessage(40, 0x00004080);
-        for (int i = 0; i < 1000 && GetLoopPassCount() < 1; ++i)
+        // The second take begins once the recorder has taken in the loop's pass, which the input
+        // thread hands over just after it counts the pass.
+        auto currentTakePass = [this] {
+            CStream* pTake = nullptr;
+            return GetCurrentTake(m_pSeq, &pTake) && pTake ? pTake->GetRecordPass() : -1;
+        };
+        for (int i = 0; i < 1000 && (GetLoopPassCount() < 1 || currentTakePass() < 1); ++i)
             PlayOn(5);
         ASSERT_GE(GetLoopPassCount(), 1);
+        ASSERT_GE(currentTakePass(), 1);
         RecordShortMessage(70, 0x00644290);
         RecordShortMessage(90, 0x00004280);
         PlayOn(5);
