@@ -4,6 +4,7 @@
 #include "commands/GrooveQuantize.h"
 #include "commands/resources.h"
 #include "commands/ui/EditQuantizeDlg.h"
+#include "commands/ui/GrooveDefineDlg.h"
 #include "commands/ui/resources.h"
 #include "foundation/ResString.h"
 #include "platform/ui/CommCtrlDefs.h"
@@ -195,10 +196,40 @@ void CEditGrooveQuantizeDlg::UpdateChoice()
     if (CWnd* pSheet = GetParent())
         if (CWnd* pOk = pSheet->GetDlgItem(IDOK))
             pOk->EnableWindow(bListed);
+    GetDlgItem(IDC_GROOVE_DEFINE)->EnableWindow(bListed && m_pCommand);
     if (bListed && m_pCommand) {
         SaveChoice();
         m_pCommand->SetPattern(nullptr);
         m_pCommand->ObtainPattern();
+    }
+}
+
+void CEditGrooveQuantizeDlg::DefinePattern()
+{
+    UpdateData(TRUE);
+    UpdateChoice();
+    GroovePattern* pPattern = m_pCommand ? m_pCommand->GetPattern() : nullptr;
+    if (!pPattern)
+        return;
+    CGrooveDefineDlg dialog(*pPattern, m_options.fileName.Get(), m_options, this);
+    const bool bSave = dialog.DoModal() == IDOK;
+    if (bSave) {
+        // The pattern keeps the page's settings, so that choosing it again brings them back.
+        pPattern->strName = m_options.strKeptPattern;
+        pPattern->settings[kGrooveSettingResolution] = m_options.resolution.Get();
+        pPattern->settings[kGrooveSettingSensitivity] = m_options.sensitivity.Get();
+        pPattern->settings[kGrooveSettingOutsideMode] = m_options.outsideMode.Get();
+        pPattern->settings[kGrooveSettingTime] = m_options.timeStrength.Get();
+        pPattern->settings[kGrooveSettingDuration] = m_options.durationStrength.Get();
+        pPattern->settings[kGrooveSettingVelocity] = m_options.velocityStrength.Get();
+        pPattern->dwFlags |= kGrooveDefined | kGrooveSettings;
+        if (SaveGroovePattern(BuildGroovePath(m_options.strKeptFile), *pPattern, dialog.IsExtended()))
+            if (CWnd* pCancel = GetParent() ? GetParent()->GetDlgItem(IDCANCEL) : nullptr)
+                pCancel->SetWindowText(LoadResString(nullptr, IDS_GROOVE_CLOSE));
+    }
+    if (bSave || dialog.FilesChanged()) {
+        FillFileCombo();
+        UpdateChoice();
     }
 }
 
@@ -213,6 +244,10 @@ BOOL CEditGrooveQuantizeDlg::OnCommand(WPARAM wParam, LPARAM lParam)
 {
     const int nId = LOWORD(wParam);
     const int nCode = HIWORD(wParam);
+    if (nCode == BN_CLICKED && nId == IDC_GROOVE_DEFINE) {
+        DefinePattern();
+        return TRUE;
+    }
     if (nCode == CBN_SELCHANGE && nId == IDC_GROOVE_FILE) {
         FillPatternCombo("");
         ShowChosenSettings();

@@ -38,6 +38,9 @@ private:
     void ShowStrengths();
     // OK follows the file list; the command's pattern is rebuilt for the choice.
     void UpdateChoice();
+    // "Определить...": the define dialog names the file and pattern, then the pattern is saved
+    // with the page's settings.
+    void DefinePattern();
 
     CGrooveQuantizeOptions& m_options;
     CCmdGrooveQuantize* m_pCommand;

@@ -28,9 +28,23 @@ constexpr int IDC_GROOVE_DURATION = 1498;
 constexpr int IDC_GROOVE_VELOCITY_SLIDER = 1499;
 constexpr int IDC_GROOVE_VELOCITY = 1500;
 constexpr int IDC_GROOVE_ONLY_NOTES = 1483;
+constexpr int IDC_GROOVE_DEFINE = 1501;
+constexpr UINT IDS_GROOVE_CLOSE = 16581;
 // The outside-window modes in combo order.
 constexpr UINT IDS_GROOVE_OUTSIDE_FIRST = 16427;
 constexpr int kGrooveOutsideModeCount = 4;
+
+// The groove define dialog.
+constexpr UINT IDD_GROOVE_DEFINE = 248;
+constexpr int IDC_DEFINE_SOURCE = 1045;
+constexpr int IDC_DEFINE_POINTS = 1251;
+constexpr int IDC_DEFINE_BEATS = 1187;
+constexpr int IDC_DEFINE_RESOLUTION = 1252;
+constexpr int IDC_DEFINE_FOLDER = 1696;
+constexpr int IDC_DEFINE_FILE = 1253;
+constexpr int IDC_DEFINE_EXTENDED = 1254;
+constexpr int IDC_DEFINE_PATTERN = 1255;
+constexpr int IDC_DEFINE_DELETE = 1184;
 
 // The velocity scale dialog.
 constexpr UINT IDD_SCALE_VELOCITY = 303;

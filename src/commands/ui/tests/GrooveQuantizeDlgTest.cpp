@@ -141,3 +141,52 @@ TEST_F(GrooveQuantizePage, ChoicesFillTheListsAndShowSettings)
     EXPECT_TRUE(boxes.GetCalls().empty());
     EXPECT_EQ(1u, Spans(pStream).size());
 }
+
+// "Определить..." saves the current pattern under the names of the define dialog: its format box
+// follows an existing file and is free for a new one, and its OK needs both names.
+TEST_F(GrooveQuantizePage, DefineSavesThePatternUnderBothNames)
+{
+    SavePattern("a", "Plain");
+    song.Stream(0, 0, {TimedNote(100, 10)});
+    doc.SelectTracks({0});
+    CMessageBoxScript boxes;
+    std::vector<BOOL> states;
+    auto define = [] { return FindShownWindow("Определить грув"); };
+    auto record = [&] {
+        CWnd* pDefine = define();
+        ASSERT_NE(nullptr, pDefine);
+        states.push_back(pDefine->IsDlgButtonChecked(IDC_DEFINE_EXTENDED));
+        states.push_back(pDefine->GetDlgItem(IDC_DEFINE_EXTENDED)->IsWindowEnabled());
+        states.push_back(pDefine->GetDlgItem(IDOK)->IsWindowEnabled());
+    };
+    CString strCancel;
+    // The define dialog's steps run in its own loop, the page's after it closes.
+    RunStepsInLoop({[&] {
+        RunStepsInLoop({[&] {
+                            EXPECT_STREQ("3", ItemText(define(), IDC_DEFINE_POINTS));
+                            EXPECT_STREQ("a.grv", ItemText(define(), IDC_DEFINE_SOURCE));
+                            record();
+                            TypeInto(define(), IDC_DEFINE_FILE, "c");
+                            record();
+                            TypeInto(define(), IDC_DEFINE_PATTERN, "x");
+                            QTest::keyClick(define()->GetDlgItem(IDC_DEFINE_PATTERN)->GetSafeWidget(),
+                                            Qt::Key_Backspace);
+                            record();
+                            TypeInto(define(), IDC_DEFINE_PATTERN, "Mine");
+                            record();
+                            Click(define()->GetDlgItem(IDOK));
+                        }});
+        Click(Page()->GetDlgItem(IDC_GROOVE_DEFINE));
+        Sheet()->GetDlgItem(IDCANCEL)->GetWindowText(strCancel);
+        EXPECT_EQ((std::vector<std::string>{"a.grv", "c.grv"}), Entries(IDC_GROOVE_FILE));
+        Click(Sheet()->GetDlgItem(IDCANCEL));
+    }});
+    EXPECT_FALSE(Run(new CCmdGrooveQuantize));
+    EXPECT_EQ((std::vector<BOOL>{TRUE, FALSE, TRUE, TRUE, TRUE, TRUE, TRUE, TRUE, FALSE, TRUE, TRUE, TRUE}), states);
+    EXPECT_EQ("Закрыть", strCancel);
+    EXPECT_EQ((std::vector<CString>{"Mine"}), ListGroovePatternNames(BuildGroovePath("c")));
+    auto pSaved = LoadGroovePatternByName(BuildGroovePath("c"), "Mine", 0);
+    ASSERT_NE(nullptr, pSaved);
+    EXPECT_TRUE(pSaved->dwFlags & kGrooveSettings);
+    EXPECT_TRUE(boxes.GetCalls().empty());
+}
