@@ -23,6 +23,7 @@
 #include "automation/Z9DeviceHost.h"
 #include "automation/ui/AutomationDialogsUi.h"
 #include "commands/ui/CommandDialogs.h"
+#include "commands/ui/DocumentCommandRows.h"
 #include "commands/ui/MainFrameDialogs.h"
 #include "commands/ui/NoteNameListDlg.h"
 #include "console/ui/Z9WindowHost.h"
@@ -140,6 +141,7 @@ int main(int argc, char** argv)
     InstallPlugInManagerSteps();
     InstallStartupDialogs();
     InstallCommandDialogs();
+    InstallDocumentCommands();
     SetAssignInstrumentsRunner(&ShowAssignInstrumentsDlg);
     InstallEditingDialogs();
     InstallAutomationDialogs();

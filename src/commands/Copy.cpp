@@ -87,12 +87,18 @@ int CCopyMaterial::Count() const
            int(bMarkers);
 }
 
+bool OffersCopyMaterial(CSelection* pSelection)
+{
+    const CCopyMaterial material = CCopyMaterial::Of(pSelection);
+    return material.bEvents || material.bTrackAutomation || material.bTempo || material.bMeters || material.bMarkers;
+}
+
 BOOL CanCopy(CSelection* pSelection)
 {
     IEditTransport* pTransport = GetEditTransport();
     if (!pSelection || (pTransport && pTransport->IsRecording()))
         return FALSE;
-    return CCopyMaterial::Of(pSelection).Count() > 0;
+    return OffersCopyMaterial(pSelection);
 }
 
 void CCmdCopy::SetOptions(const CCmdCopyProps& options)

@@ -61,8 +61,12 @@ CDragCopies& GetDragCopies();
 // Forgets the last drag's record; every copy or cut for a drag starts with it.
 void ClearDragCopies();
 
+// Whether the selection offers Edit Copy something: selected events or track or bus
+// automation nodes, or tempo, meter/key changes or markers in its range. Clip automation nodes
+// alone do not count: they are copied with their clips.
+bool OffersCopyMaterial(CSelection* pSelection);
 // Whether Edit Copy can run: never while the transport records; otherwise when the selection
-// holds any kind of material a copy takes.
+// offers copy material.
 BOOL CanCopy(CSelection* pSelection);
 
 class CCmdCopy : public CCommand, public IForEachEvent, public IForEachTrack

@@ -478,6 +478,8 @@ CSeq* CTransport::GetPlaySequence() { return g_state.pPlaySeq; }
 void CTransport::SetNextSequence(CSeq* pSeq) { g_state.pNextSeq = pSeq; }
 CSeq* CTransport::GetNextSequence() { return g_state.pNextSeq; }
 bool CTransport::IsPlaying() { return g_state.bPlaying; }
+void CTransport::SetAutomationRecording(bool bOn) { g_state.bAutomationRecording = bOn; }
+bool CTransport::IsAutomationRecording() { return g_state.bAutomationRecording; }
 bool CTransport::IsRecording() { return g_state.bRecording; }
 
 int CTransport::Play(ISeqStartPlayAdvise* pAdvise, int* pnStartTick)

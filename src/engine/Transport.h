@@ -62,6 +62,9 @@ public:
     static int StopRecording();
     static bool IsPlaying();
     static bool IsRecording();
+    // Automation recording for the next pass without MIDI recording; every stop clears it.
+    static void SetAutomationRecording(bool bOn);
+    static bool IsAutomationRecording();
 
     // 0 still playing, 1 stopped, 2 stopped and switched to the next sequence.
     static int CheckEndOfPlay();

@@ -363,6 +363,27 @@ void CSeq::SetNowTime(const CXTime& time)
     }
 }
 
+void CSeq::SetPunchInTime(LONGLONG nUTicks)
+{
+    m_nPunchIn = nUTicks;
+    if (m_pDocument && m_pServer)
+        m_pDocument->SetPunchInSamples(PunchSamples(nUTicks));
+}
+
+void CSeq::SetPunchOutTime(LONGLONG nUTicks)
+{
+    m_nPunchOut = nUTicks;
+    if (m_pDocument && m_pServer)
+        m_pDocument->SetPunchOutSamples(PunchSamples(nUTicks));
+}
+
+LONG CSeq::PunchSamples(LONGLONG nUTicks) const
+{
+    CXTime time(m_pServer, 0);
+    time.SetUTicks(nUTicks);
+    return time.GetSamples(nullptr, 0);
+}
+
 void CSeq::GoToStart()
 {
     if (IsPlayingSequence(this))

@@ -144,10 +144,11 @@ public:
     void SetRecordSetting2(int nValue) { m_nRecordSetting2 = nValue; }
     BOOL GetAutoPunch() const { return m_bAutoPunch; }
     void SetAutoPunch(BOOL bAutoPunch) { m_bAutoPunch = bAutoPunch; }
-    LONGLONG GetPunchInTime() const { return m_nPunchIn; }   // uticks
-    void SetPunchInTime(LONGLONG nUTicks) { m_nPunchIn = nUTicks; }
+    // Punch points in uticks; setting one also gives the audio document its sample position.
+    LONGLONG GetPunchInTime() const { return m_nPunchIn; }
+    void SetPunchInTime(LONGLONG nUTicks);
     LONGLONG GetPunchOutTime() const { return m_nPunchOut; }
-    void SetPunchOutTime(LONGLONG nUTicks) { m_nPunchOut = nUTicks; }
+    void SetPunchOutTime(LONGLONG nUTicks);
     // 1 when the song holds audio (by its flag or its audio tracks).
     BOOL HasAudioData();
     // Loop, filter, sync, metronome and thru records, now time, clock, timebase, file kind,
@@ -267,6 +268,8 @@ public:
     void SetSyncSettings(const SyncSettings& sync);
 
 private:
+    // A musical time as a sample position of the time server.
+    LONG PunchSamples(LONGLONG nUTicks) const;
     class CSoftSynthAdvise;
 
     // What CopySettingsTo carries.

@@ -188,6 +188,22 @@ TEST_F(CommandScripts, CopyReadsFourToSixArguments)
     kept.Reset();
 }
 
+// Cut stops the script on six arguments; with seven the last gives shift to measures.
+TEST_F(CommandScripts, CutRefusesSixArgumentsAndTakesShiftFromTheSeventh)
+{
+    CInstalledHandler handler("EditCut40", RunScripted<CCmdCut>);
+    CCmdCutOrDeleteProps& kept = GetCutOrDeleteOptions();
+    m_doc.GetSelection()->SetTimeRangeTicks(120, 960);
+    const int nBefore = m_pNotes->GetEventCount();
+    EXPECT_EQ(std::string(kWrongCount) + "EditCut40", RunForWarning("(EditCut40 1 0 0 0 1 7)"));
+    EXPECT_EQ(nBefore, m_pNotes->GetEventCount());
+    EXPECT_EQ("", RunForWarning("(EditCut40 1 0 0 0 0 7 1)"));
+    EXPECT_TRUE(kept.shiftToMeasures.Get());
+    EXPECT_EQ(nBefore - 1, m_pNotes->GetEventCount());
+    kept.Reset();
+    GetSeqClipboard().Release();
+}
+
 // Delete reads five arguments, or seven with the sixth ignored and shift to measures last; a
 // wrong count changes nothing.
 TEST_F(CommandScripts, DeleteReadsFiveOrSevenArguments)

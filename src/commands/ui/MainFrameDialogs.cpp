@@ -1,9 +1,12 @@
 #include "commands/ui/MainFrameDialogs.h"
 
 #include "commands/ui/AudioHardwareDlg.h"
+#include "commands/ui/TransportOptionCommands.h"
 #include "platform/ui/CCmdUI.h"
 #include "shell/ui/MainFrameCommands.h"
 #include "shell/ui/ZentrickApp.h"
+#include "shell/ui/resources.h"
+#include "uikit/ui/resources.h"
 
 namespace {
 
@@ -21,6 +24,9 @@ void UpdateWhileNotPlaying(CCmdUI* pCmdUI)
 
 const CMainFrameCommand kCommandMainFrameCommands[] = {
     {ID_AUDIO_HARDWARE, ShowAudioHardwareDlg, UpdateWhileNotPlaying},
+    {ID_RECORD_OPTIONS, ShowRecordOptions, UpdateRecordOptions},
+    {ID_RECORD_AUTOMATION_OPTIONS, ShowAutomationRecordOptions, UpdateAutomationRecordOptions},
+    {ID_AUTO_SHUTTLE, ShowLoopOptions, UpdateRecordOptions},
 };
 
 } // namespace

@@ -1,7 +1,9 @@
 #include "commands/ui/TransportOptionDlgs.h"
 
 #include "commands/ui/resources.h"
+#include "commands/ui/RecordModeDlg.h"
 #include "platform/ui/CtrlDefs.h"
+#include "platform/ui/DataExchange.h"
 #include "platform/ui/MessageBeep.h"
 
 CAutomationRecordModeDlg::CAutomationRecordModeDlg(CSeq* pSeq, CWnd* pParent)
@@ -20,6 +22,12 @@ BOOL CAutomationRecordModeDlg::OnInitDialog()
     GetDlgItem(IDC_AUTOMATION_AUTO_PUNCH)->EnableWindow(FALSE);
     EnablePunchFields();
     return bResult;
+}
+
+void CAutomationRecordModeDlg::DoDataExchange(CDataExchange* pDX)
+{
+    CGenDialog::DoDataExchange(pDX);
+    RaisePunchOutToPunchIn(pDX, m_punchIn, m_punchOut);
 }
 
 void CAutomationRecordModeDlg::EnablePunchFields()

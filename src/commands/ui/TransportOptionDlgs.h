@@ -31,6 +31,8 @@ public:
     BOOL OnInitDialog() override;
 
 protected:
+    // A punch-out before the punch-in is stored as the punch-in.
+    void DoDataExchange(CDataExchange* pDX) override;
     BOOL OnCommand(WPARAM wParam, LPARAM lParam) override;
 
 private:

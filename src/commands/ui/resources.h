@@ -143,6 +143,15 @@ constexpr int IDC_AUTOMATION_AUTO_PUNCH = 2053;
 constexpr int IDC_AUTOMATION_PUNCH_IN_LABEL = 1337;
 constexpr int IDC_AUTOMATION_PUNCH_OUT_LABEL = 1338;
 
+// The record options dialog; its punch times use the range edits and the automation dialog's
+// punch labels.
+constexpr UINT IDD_RECORD_MODE = 281;
+constexpr int IDC_RECORD_SOUND_ON_SOUND = 1363;   // the first of the three mode buttons
+constexpr int IDC_RECORD_OVERWRITE = 1364;
+constexpr int IDC_RECORD_AUTO_PUNCH = 1365;
+constexpr int IDC_RECORD_TAKES_SINGLE_TRACK = 1701;   // the first of the two loop-record buttons
+constexpr int IDC_RECORD_TAKES_SEPARATE_TRACKS = 1702;
+
 // The loop and auto-shuttle dialog; From and Thru use the range edits.
 constexpr UINT IDD_AUTO_SHUTTLE = 285;
 constexpr int IDC_SHUTTLE_REWIND = 1375;

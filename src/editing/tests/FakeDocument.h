@@ -12,7 +12,8 @@
 #include "editing/TrkEvtSelection.h"
 #include "editing/UndoList.h"
 
-// A hint code with its object; hint 12 is recorded with 0, its snapshots go to m_seen.
+// A hint code with its object; hint 12 is recorded with 0, its snapshots (when it has them)
+// go to m_seen.
 using CHint = std::pair<int, intptr_t>;
 
 // The two snapshots of a hint 12.
@@ -51,6 +52,8 @@ public:
         }
         m_hints.emplace_back(nHint, 0);
         const auto* pShots = static_cast<const CSelectionSnapshot*>(pHint);
+        if (!pShots)
+            return TRUE;
         m_seen.push_back({TracksOf(pShots[0]), TracksOf(pShots[1]), pShots[0].nFrom,
                           pShots[0].nThru, pShots[1].nFrom, pShots[1].nThru});
         return TRUE;

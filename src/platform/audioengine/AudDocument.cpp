@@ -127,6 +127,8 @@ CAudDocument* CAudDocument::CreateCopy() const
     pCopy->m_auxVolume = m_auxVolume;
     pCopy->m_nLoopStart = m_nLoopStart;
     pCopy->m_nLoopEnd = m_nLoopEnd;
+    pCopy->m_nPunchIn = m_nPunchIn;
+    pCopy->m_nPunchOut = m_nPunchOut;
     return pCopy;
 }
 

@@ -131,6 +131,11 @@ public:
     void SetLoopRange(LONGLONG nStart, LONGLONG nEnd);
     LONGLONG GetLoopStart() const { return m_nLoopStart; }
     LONGLONG GetLoopEnd() const { return m_nLoopEnd; }
+    // The punch points of recording, in samples; the song keeps them in step with its own.
+    LONG GetPunchInSamples() const { return m_nPunchIn; }
+    void SetPunchInSamples(LONG nSamples) { m_nPunchIn = nSamples; }
+    LONG GetPunchOutSamples() const { return m_nPunchOut; }
+    void SetPunchOutSamples(LONG nSamples) { m_nPunchOut = nSamples; }
 
     // Effect inserts by track number. GetFxInsert answers the insert of nTrack without a
     // reference, made first when bCreate is set; null when absent (or memory runs out).
@@ -223,6 +228,8 @@ private:
     std::vector<CBus> m_buses;
     LONGLONG m_nLoopStart = -1;
     LONGLONG m_nLoopEnd = -1;
+    LONG m_nPunchIn = 0;
+    LONG m_nPunchOut = 0;
     LONGLONG m_nPosition = 0;
     // Bus levels.
     std::array<double, kAuxBuses> m_auxVolume = MakeUnityGains();

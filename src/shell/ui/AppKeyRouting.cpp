@@ -6,6 +6,7 @@
 #include "platform/ui/CDocument.h"
 #include "platform/ui/CMDIFrameWnd.h"
 #include "platform/ui/CView.h"
+#include "platform/ui/Controls.h"
 #include "shell/ui/ChildFrame.h"
 #include "shell/ui/FloatingFrame.h"
 #include "shell/ui/ZentrickApp.h"
@@ -22,6 +23,18 @@ ForcedVideoViewSource g_pfnForcedVideoView = nullptr;
 bool IsKeyDown(int nVirtKey)
 {
     return (GetKeyState(nVirtKey) & 0x8000) != 0;
+}
+
+// Whether the key types a character into the text field that has the focus: a space, digit,
+// letter or punctuation key without Ctrl or Alt. Such keys are text there, whatever command a
+// key table gives them elsewhere (space plays and stops, letters run tools).
+bool IsTypingIntoEdit(const MSG* pMsg, CWnd* pFocus)
+{
+    const WPARAM nKey = pMsg->wParam;
+    const bool bCharacterKey = nKey == VK_SPACE || (nKey >= '0' && nKey <= '9') || (nKey >= 'A' && nKey <= 'Z') ||
+                               (nKey >= VK_OEM_1 && nKey <= VK_OEM_3) || (nKey >= VK_OEM_4 && nKey <= VK_OEM_7);
+    return pMsg->message == WM_KEYDOWN && bCharacterKey && dynamic_cast<CEdit*>(pFocus) && !IsKeyDown(VK_CONTROL) &&
+           !IsKeyDown(VK_MENU);
 }
 
 // Whether pWnd is pAncestor or lies below it.
@@ -108,6 +121,8 @@ void SetForcedVideoViewSource(ForcedVideoViewSource pfnSource)
 BOOL CZentrickApp::RouteKeyThroughView(MSG* pMsg)
 {
     CWnd* pFocus = CWnd::GetFocus();
+    if (IsTypingIntoEdit(pMsg, pFocus))
+        return FALSE;
     CBaseAppView* pView = GetFocusedAppView();
     bool bForced = false;
     if (!pView) {

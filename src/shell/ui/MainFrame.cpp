@@ -73,11 +73,16 @@ CMainFrame::CMainFrame()
     });
     AddCommand(ID_QUICK_START, [this] { ShowQuickStart(); });
     AddGoToCommands();
+    AddLoopPunchCommands();
+    AddResetCommand();
+    AddAutomationCommands();
+    AddAudioEngineCommand();
     for (auto& pBar : m_toolBars)
         pBar = std::make_unique<CFlatBar>();
     AddToolBarCommands();
     AddTrackStateCommands();
     AddHelpCommands();
+    AddTransportCommands();
     for (const CMainFrameCommand* pRow : GetMainFrameCommands()) {
         AddCommand(pRow->nID, pRow->pfnCommand);
         if (pRow->pfnUpdate)

@@ -125,6 +125,17 @@ private:
     // Shows or hides a bar; a bar shown outside the frame floats at the frame's centre.
     void ToggleToolBar(int nRow);
     void AddGoToCommands();
+    // Loop, punch and marker commands (LoopPunchCommands.cpp).
+    void AddLoopPunchCommands();
+    // The reset of every output (ResetCommand.cpp).
+    void AddResetCommand();
+    // Automation snapshot, arming and playback (AutomationCommands.cpp).
+    void AddAutomationCommands();
+    // Starting and stopping the audio graph (AudioEngineCommand.cpp).
+    void AddAudioEngineCommand();
+    void RunOrStopAudioEngine();
+    // Play, stop, rewind, record and their kin (TransportCommands.cpp).
+    void AddTransportCommands();
     // The quick start (as the start offers it) on demand; "ShowQuickStart" takes its check box.
     void ShowQuickStart();
 

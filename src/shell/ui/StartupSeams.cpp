@@ -5,6 +5,7 @@ namespace {
 const CPlugInManagerSteps* g_plugInManagers[kPlugInManagerCount] = {};
 const CStartupDialogs* g_pStartupDialogs = nullptr;
 PFNNOTATIONFONTSTEP g_pfnNotationFontStep = nullptr;
+PFNSEQCORESOURCE g_pfnSeqCoreSource = nullptr;
 
 } // namespace
 
@@ -37,4 +38,14 @@ void SetNotationFontStep(PFNNOTATIONFONTSTEP pfnStep)
 PFNNOTATIONFONTSTEP GetNotationFontStep()
 {
     return g_pfnNotationFontStep;
+}
+
+void SetEngineSeqCoreSource(PFNSEQCORESOURCE pfnSource)
+{
+    g_pfnSeqCoreSource = pfnSource;
+}
+
+PFNSEQCORESOURCE GetEngineSeqCoreSource()
+{
+    return g_pfnSeqCoreSource;
 }

@@ -7,6 +7,7 @@
 #include "platform/base/Types.h"
 
 class CWnd;
+class ISeqCore;
 
 // The managers of audio, MIDI and soft-synth plug-ins, started and stopped in that order.
 enum EPlugInManager { kAudioPlugInManager, kMidiPlugInManager, kSoftSynthPlugInManager, kPlugInManagerCount };
@@ -47,3 +48,9 @@ using PFNNOTATIONFONTSTEP = BOOL (*)();
 // Null removes the step.
 void SetNotationFontStep(PFNNOTATIONFONTSTEP pfnStep);
 PFNNOTATIONFONTSTEP GetNotationFontStep();
+
+// The MIDI driver the engine starts on; null (the default) is the platform's own. Tests give
+// the virtual driver on a clock they step.
+using PFNSEQCORESOURCE = ISeqCore* (*)();
+void SetEngineSeqCoreSource(PFNSEQCORESOURCE pfnSource);
+PFNSEQCORESOURCE GetEngineSeqCoreSource();

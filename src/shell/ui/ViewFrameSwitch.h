@@ -9,6 +9,7 @@
 #include "platform/ui/CRect.h"
 
 class CBaseAppView;
+class CWnd;
 
 // Sent to the old frame; the MDI and floating frames end their window on it.
 constexpr UINT WM_DESTROYREPLACEDFRAME = 0x0400 + 0x52D;

@@ -205,6 +205,8 @@ BOOL CZentrickApp::StartEngine()
     CEngineStartupHooks hooks;
     hooks.pfnStartInstrumentDefinitions = StartInstrumentDefinitions;
     hooks.pfnStopInstrumentDefinitions = StopInstrumentDefinitions;
+    if (const PFNSEQCORESOURCE pfnCore = GetEngineSeqCoreSource())
+        hooks.pfnGetSeqCore = pfnCore;
     SetEngineStartupHooks(hooks);
     HandAudioBackendToEngine(ReadIniString("AudExtDLL", ""));
     EngineStartupSettings settings;

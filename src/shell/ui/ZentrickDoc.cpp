@@ -9,10 +9,13 @@
 #include "editing/DocSelection.h"
 #include "editing/EditGuard.h"
 #include "editing/TrkEvtSelection.h"
+#include "editing/UndoAutomationRecord.h"
+#include "shell/ui/StartPlayAdvise.h"
 #include "engine/Transport.h"
 #include "fileio/WorkFileBundle.h"
 #include "fileio/WorkFileStatus.h"
 #include "foundation/ResString.h"
+#include "foundation/XTime.h"
 #include "model/Seq.h"
 #include "model/SeqBag.h"
 #include "model/Track.h"
@@ -32,6 +35,7 @@
 #include "shell/ui/FileSaveDlg.h"
 #include "shell/ui/HardwareState.h"
 #include "shell/ui/NewProject.h"
+#include "shell/ui/ProjectCommands.h"
 #include "shell/ui/ZentrickApp.h"
 #include "shell/ui/resources.h"
 #include "uikit/ui/ViewState.h"
@@ -131,11 +135,18 @@ CZentrickDoc::CZentrickDoc()
             pCmdUI->Enable(pRegistry && pRegistry->Lookup(nView) != nullptr);
         });
     }
+    for (const CProjectCommand& row : GetProjectCommands()) {
+        if (auto pfnCommand = row.pfnCommand)
+            AddCommandRange(row.nFirstId, row.nLastId, [this, pfnCommand](UINT nId) { pfnCommand(this, nId); });
+        if (auto pfnUpdate = row.pfnUpdate)
+            AddUpdateCommandUIRange(row.nFirstId, row.nLastId, [this, pfnUpdate](CCmdUI* pCmdUI) { pfnUpdate(this, pCmdUI); });
+    }
 }
 
 CZentrickDoc::~CZentrickDoc()
 {
     ForgetProjectForHardwareState(this);
+    delete m_pAutomationRecord;
     m_pSelection.reset();
     m_undoList.Clear();
     auto& projects = Projects();
@@ -186,6 +197,22 @@ void CZentrickDoc::DropTrackCaches(int nTrack)
     CTypedCollection<CTrack*>* pTracks = m_pSeq->GetChildren();
     for (int i = 0; pTracks && i < pTracks->GetCount(); ++i)
         pTracks->GetAt(i)->MarkEventCountStale();
+}
+
+void CZentrickDoc::SetPunchInSamples(LONG nSamples)
+{
+    CXTime time(m_pSeq->GetTimeBase(), 0);
+    m_pSeq->SetPunchInTime(time.SetSamples(nSamples, 0).GetTicks());
+    if (CAudDocument* pAudio = m_pSeq->GetAudDocument())
+        pAudio->SetPunchInSamples(nSamples);
+}
+
+void CZentrickDoc::SetPunchOutSamples(LONG nSamples)
+{
+    CXTime time(m_pSeq->GetTimeBase(), 0);
+    m_pSeq->SetPunchOutTime(time.SetSamples(nSamples, 0).GetTicks());
+    if (CAudDocument* pAudio = m_pSeq->GetAudDocument())
+        pAudio->SetPunchOutSamples(nSamples);
 }
 
 void CZentrickDoc::NotifySelectionChanged()
@@ -481,6 +508,9 @@ BOOL CZentrickDoc::SaveBundle(const char* pszPath)
 
 BOOL CZentrickDoc::SaveModified()
 {
+    // The song being started is on the engine's stack until the start ends.
+    if (IsStartWaitMode())
+        return FALSE;
     if (!IsModified())
         return TRUE;
     CString strAsk;

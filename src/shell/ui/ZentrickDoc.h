@@ -13,8 +13,10 @@
 
 #include "editing/BaseDocument.h"
 #include "editing/UndoList.h"
+#include "editing/WipeRanges.h"
 #include "foundation/Dict.h"
 #include "foundation/ThreadMsg.h"
+#include "foundation/XTime.h"
 #include "platform/ui/CDocument.h"
 #include "shell/FileStats.h"
 
@@ -57,6 +59,8 @@ enum EProjectHint : int
 };
 // View-only hints leave the modified flag alone.
 bool IsViewOnlyHint(int nHint);
+
+class CUndoAutomationRecord;
 
 class CZentrickDoc : public CDocument, public CBaseDocument, public CThreadMsg
 {
@@ -122,6 +126,11 @@ public:
 
     CEditingClock& GetEditingClock() { return m_editingClock; }
 
+    // Move a punch point to a sample position: the song's musical punch time follows, and the
+    // audio document keeps the position exactly as given (not as rounded through ticks).
+    void SetPunchInSamples(LONG nSamples);
+    void SetPunchOutSamples(LONG nSamples);
+
     // The song's tracks by number, without the hidden bus pseudo-track; rebuilt first when
     // empty (hint 17 empties it, hints 14, 18 and 19 rebuild it).
     CDict<int, CTrack*>& GetTrackDict();
@@ -133,6 +142,32 @@ public:
     // Marks an existing track 2047 as the bus pseudo-track, or creates it so; FALSE when it
     // cannot be created.
     BOOL CreateBusTrack();
+
+    // Recording: the ranges an overwrite pass wipes, the track a record start armed because
+    // none was (-1 none; the completion disarms it), and the passes that recorded something
+    // (their clips are named by it).
+    CWipeRanges m_wipeRanges;
+    int m_nTempArmedTrack = -1;
+    int m_nRecordingPasses = 0;
+
+    // The automation-record undo record of the pass: begun at every play start (bSnapshot 1 for
+    // an automation snapshot); the start's result, below 0 on failure. The end files it as a
+    // step of its own unless bDiscard or it prepared nothing; its answer (1 without a record).
+    LONG BeginAutomationRecord(BOOL bSnapshot);
+    BOOL EndAutomationRecord(BOOL bDiscard);
+
+    // The automation document's record options, each the engine's answer; E_FAIL (the getters
+    // a zero time) when the song has no automation document. The mode cannot change while
+    // recording (E_FAIL). Punch times go to the engine as reference time and come back as
+    // times of the song.
+    HRESULT SetAutomationRecordMode(LONG nMode);
+    HRESULT SetAutomationRecordOption(LONG nOption);
+    HRESULT SetAutomationPunchIn(const CXTime& time);
+    HRESULT SetAutomationPunchOut(const CXTime& time);
+    CXTime GetAutomationPunchIn();
+    CXTime GetAutomationPunchOut();
+    HRESULT SetAllAutomationArm(BOOL bArm);
+    BOOL HasArmedAutomation();
 
 protected:
     void OnMessage(WPARAM wParam, LPARAM lParam) override;
@@ -160,6 +195,7 @@ private:
     bool m_bAutoSaveDue = false;
 
     CDict<int, CTrack*> m_trackDict;                 // borrowed tracks of m_pSeq
+    CUndoAutomationRecord* m_pAutomationRecord = nullptr;   // owned until its end files it
 
     std::mutex m_queueLock;                          // guards m_queuedFlags only
     std::vector<BOOL> m_queuedFlags;                 // guarded by m_queueLock

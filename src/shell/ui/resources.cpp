@@ -1,4 +1,5 @@
 #include "shell/ui/resources.h"
+#include "uikit/ui/resources.h"
 
 #include <array>
 #include <iterator>
@@ -9,6 +10,8 @@
 #include "platform/resources/MenuResources.h"
 #include "platform/resources/Resources.h"
 #include "platform/ui/CtrlDefs.h"
+#include "platform/ui/WinDefs.h"
+#include "shell/EditCommandIds.h"
 #include "shell/resources.h"
 #include "shell/ui/ChildFrame.h"
 #include "shell/ui/HardwareState.h"
@@ -21,6 +24,7 @@
 #include "shell/ui/MainFrame.h"
 #include "shell/ui/MainStatusBar.h"
 #include "shell/ui/RecentFileList.h"
+#include "shell/ui/TransportCommands.h"
 #include "shell/ui/ZentrickApp.h"
 #include "shell/ui/ZentrickDocTemplate.h"
 
@@ -46,6 +50,29 @@ void RegisterShellUiResources()
         {IDS_FLOAT_FRAME, "Включить плавающий"},
         {IDS_LOCK_CONTENTS, "Замкнуть содержание"},
         {IDS_DOCK_FRAME, "Отключить плавающий"},
+        {IDS_RESET_NOTE_OFFS, "Reset: Sending Note Off Messages..."},
+        {IDS_RESET_CONTROLLERS, "Reset: Wheels, Pedals, Controllers..."},
+        {IDS_RESET_TITLE, "Reset Button"},
+        {ID_TRANSPORT_RESET, "Stop and silence any stuck notes"},
+        {IDS_AUDIO_ENGINE_START, "Запустить Звук"},
+        {IDS_AUDIO_ENGINE_STOP, "Остановить Звук"},
+        {ID_AUTOMATION_SNAPSHOT, "Take an automation snapshot of all armed controls"},
+        {ID_AUTOMATION_PLAYBACK, "Enable\\Disable playback of automation"},
+        {IDS_RECORDED_CLIP, "Запись"},
+        {IDS_TAKE_NUMBER, "Take %d"},
+        {IDS_ZAPPED_LOOP_TAKE, "Zapped loop record take"},
+        {IDS_SHELL_OUT_OF_MEMORY, "Out of memory."},
+        {IDS_COUNT_IN, "Count in"},
+        {IDS_CHASING_TO, "Chasing to"},
+        {IDS_WAIT_MIDI_SYNC, "Waiting for MIDI Sync"},
+        {IDS_WAIT_SMPTE_24, "Waiting for 24 Frame SMPTE/MTC"},
+        {IDS_WAIT_SMPTE_25, "Waiting for 25 Frame SMPTE/MTC"},
+        {IDS_WAIT_SMPTE_30, "Waiting for 30 Frame (Nondrop) SMPTE/MTC"},
+        {IDS_WAIT_SMPTE_30_DROP, "Waiting for 30 Drop-frame SMPTE/MTC"},
+        {IDS_START_WAIT, "Нажмите ESCAPE для отмены... %s"},
+        {ID_TRANSPORT_PLAY_MTC, "Playback started by MTC"},
+        {ID_TRANSPORT_REJECT_TAKE, "Reject the last loop recording take, if any"},
+        {ID_TRANSPORT_RECORD_AUTOMATION, "Записать автоматизацию\nЗапись автоматизации"},
         {IDS_SWITCH_TO_SMPTE, "SMPTE/MTC timecode detected!\n\nSwitch clock source to SMPTE/MTC and start playback?"},
         {IDS_TOOLBAR_STANDARD, "Стандарт"},
         {IDS_TOOLBAR_NOW, "Позиция"},
@@ -165,10 +192,18 @@ void RegisterShellUiResources()
     static const ACCEL kMainKeys[] = {
         {FVIRTKEY | FCONTROL, 'N', ID_FILE_NEW},
         {FVIRTKEY | FCONTROL, 'O', ID_FILE_OPEN},
+        {FVIRTKEY, VK_SPACE, ID_TRANSPORT_PLAY},
+        {FVIRTKEY, 'R', ID_TRANSPORT_RECORD},
+        {FVIRTKEY, 'W', ID_TRANSPORT_REWIND},
     };
     static const ACCEL kProjectKeys[] = {
         {FVIRTKEY | FCONTROL, 'S', ID_FILE_SAVE},
         {FVIRTKEY | FCONTROL, kVkF4, ID_FILE_CLOSE},
+        {FVIRTKEY | FCONTROL, 'Z', ID_EDIT_UNDO},
+        {FVIRTKEY | FCONTROL, 'Y', ID_EDIT_REDO},
+        {FVIRTKEY | FCONTROL, 'X', ID_EDIT_CUT},
+        {FVIRTKEY | FCONTROL, 'C', ID_EDIT_COPY},
+        {FVIRTKEY | FCONTROL, 'V', ID_EDIT_PASTE},
     };
     GetResources().RegisterAccelerators("shell", IDR_MAIN_ACCELERATORS, kMainKeys);
     // The main frame's own table takes the main keys when the focus is in a window that does
@@ -216,10 +251,43 @@ void RegisterShellUiResources()
                             MenuItem("Сохранить &как...", ID_FILE_SAVE_AS), MenuSeparator(),
                             MenuItem("Последний файл", ID_FILE_MRU_FILE1), MenuSeparator(),
                             MenuItem("В&ыход", ID_APP_EXIT)}),
+        MenuPopup("&Правка",
+                  {MenuItem("Отменить", ID_EDIT_UNDO), MenuItem("Вернуть", ID_EDIT_REDO),
+                   MenuItem("История...", ID_EDIT_HISTORY), MenuSeparator(),
+                   MenuItem("Вырезать...", ID_EDIT_CUT), MenuItem("Копировать...", ID_EDIT_COPY),
+                   MenuItem("Вставить...", ID_EDIT_PASTE), MenuItem("Удалить...", ID_EDIT_DELETE), MenuSeparator(),
+                   MenuPopup("Выделение",
+                             {MenuItem("Все", ID_SELECT_ALL), MenuItem("Нет", ID_SELECT_NONE),
+                              MenuItem("По фильтру...", ID_SELECT_BY_FILTER),
+                              MenuItem("По времени...", ID_SELECT_BY_TIME), MenuSeparator(),
+                              MenuItem("От = Текущее", ID_SELECT_FROM_NOW), MenuItem("До = Текущее", ID_SELECT_THRU_NOW),
+                              MenuItem("От = Начало", ID_SELECT_FROM_START), MenuItem("До = Конец", ID_SELECT_THRU_END),
+                              MenuSeparator(),
+                              MenuItem("Выбрать границы дорожек с выбранными клипами",
+                                       ID_SELECT_ENVELOPES_WITH_CLIPS)}),
+                   MenuSeparator(), MenuItem("Принять орнамент", ID_EDIT_APPLY_TRIMMING)}),
         MenuPopup("&Вид", {MenuItem("События", ID_VIEW_EVENT_LIST), MenuItem("Пианино", ID_VIEW_PIANO_ROLL),
                            MenuItem("Информация...", ID_VIEW_FILE_INFO),
                            MenuItem("Темп", ID_VIEW_TEMPO), MenuItem("Показать Время", ID_VIEW_BIG_TIME),
                            MenuItem("Видео", ID_VIEW_VIDEO), MenuSeparator(), toolBarsMenu}),
+        MenuPopup("&Транспорт", {MenuItem("&Воспроизведение", ID_TRANSPORT_PLAY), MenuItem("&Стоп", ID_TRANSPORT_STOP),
+                                 MenuItem("&Перемотка", ID_TRANSPORT_REWIND), MenuItem("&Запись", ID_TRANSPORT_RECORD),
+                                 MenuItem("Запись &автоматизации", ID_TRANSPORT_RECORD_AUTOMATION),
+                                 MenuItem("Отменить последний дубль", ID_TRANSPORT_REJECT_TAKE), MenuSeparator(),
+                                 MenuItem("Следующий маркер", ID_TRANSPORT_NEXT_MARKER),
+                                 MenuItem("Предыдущий маркер", ID_TRANSPORT_PREVIOUS_MARKER), MenuSeparator(),
+                                 MenuItem("Цикл вкл/выкл", ID_TRANSPORT_LOOP),
+                                 MenuItem("Цикл по выделению", ID_SET_LOOP_POINTS),
+                                 MenuItem("Цикл / Автоперемещение...", ID_AUTO_SHUTTLE), MenuSeparator(),
+                                 MenuItem("Пробивание вкл/выкл", ID_TRANSPORT_PUNCH),
+                                 MenuItem("Пробивание по выделению", ID_SET_PUNCH_POINTS),
+                                 MenuItem("Опции записи...", ID_RECORD_OPTIONS), MenuSeparator(),
+                                 MenuItem("Сброс", ID_TRANSPORT_RESET),
+                                 MenuItem("Запустить Звук", ID_AUDIO_ENGINE_RUN), MenuSeparator(),
+                                 MenuItem("Снимок автоматизации", ID_AUTOMATION_SNAPSHOT),
+                                 MenuItem("Подготовить всю автоматизацию", ID_AUTOMATION_ARM_ALL),
+                                 MenuItem("Снять подготовку автоматизации", ID_AUTOMATION_DISARM_ALL),
+                                 MenuItem("Воспроизведение автоматизации", ID_AUTOMATION_PLAYBACK)}),
         deviceMenu,
         helpMenu,
     };

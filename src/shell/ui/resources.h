@@ -2,6 +2,7 @@
 // The menus and titles of the application shell's windows, and the call that registers them.
 // The program calls it at start-up; tests of the shell's windows call it first.
 #include "platform/base/Types.h"
+#include "shell/EditCommandIds.h"
 
 // The File-menu and program commands that the application, its main frame and its documents
 // handle.
@@ -30,13 +31,37 @@ constexpr UINT ID_GOTO_BEGINNING = 32908;
 constexpr UINT ID_GOTO_END = 32909;
 constexpr UINT ID_GOTO_PREVIOUS_MEASURE = 32910;
 constexpr UINT ID_GOTO_NEXT_MEASURE = 32911;
+constexpr UINT ID_TRANSPORT_RESET = 32822;
+constexpr UINT ID_AUDIO_ENGINE_RUN = 33614;
+constexpr UINT IDS_AUDIO_ENGINE_START = 18338;
+constexpr UINT IDS_AUDIO_ENGINE_STOP = 18339;
+constexpr UINT ID_AUTOMATION_SNAPSHOT = 33436;
+constexpr UINT ID_AUTOMATION_DISARM_ALL = 33439;
+constexpr UINT ID_AUTOMATION_ARM_ALL = 33440;
+constexpr UINT ID_AUTOMATION_PLAYBACK = 33444;
+constexpr UINT IDS_RESET_NOTE_OFFS = 16535;
+constexpr UINT IDS_RESET_CONTROLLERS = 16536;
+constexpr UINT IDS_RESET_TITLE = 16537;
+constexpr UINT ID_TRANSPORT_LOOP = 32953;
+constexpr UINT ID_TRANSPORT_PUNCH = 32954;
+constexpr UINT ID_TRANSPORT_AUTOMATION_PUNCH_FROM_SELECTION = 33618;
+constexpr UINT ID_TRANSPORT_NEXT_MARKER = 32824;
+constexpr UINT ID_TRANSPORT_PREVIOUS_MARKER = 32823;
+constexpr UINT IDS_RECORDED_CLIP = 16588;
+constexpr UINT IDS_TAKE_NUMBER = 17200;
+constexpr UINT IDS_ZAPPED_LOOP_TAKE = 17205;
+constexpr UINT IDS_SHELL_OUT_OF_MEMORY = 17146;
+constexpr UINT IDS_COUNT_IN = 17201;
+constexpr UINT IDS_CHASING_TO = 17203;
+constexpr UINT IDS_WAIT_MIDI_SYNC = 17210;
+constexpr UINT IDS_WAIT_SMPTE_24 = 17211;
+constexpr UINT IDS_WAIT_SMPTE_25 = 17212;
+constexpr UINT IDS_WAIT_SMPTE_30 = 17213;
+constexpr UINT IDS_WAIT_SMPTE_30_DROP = 17214;
+constexpr UINT IDS_START_WAIT = 17215;
 
 // The commands the standard tool bars send that other parts of the program handle.
-constexpr UINT ID_EDIT_COPY = 57634;
-constexpr UINT ID_EDIT_CUT = 57635;
-constexpr UINT ID_EDIT_PASTE = 57637;
-constexpr UINT ID_EDIT_UNDO = 57643;
-constexpr UINT ID_EDIT_REDO = 57644;
+// (The Edit commands' ids: shell/EditCommandIds.h.)
 constexpr UINT ID_TRANSPORT_RECORD = 32796;
 constexpr UINT ID_TRANSPORT_PLAY = 32797;
 constexpr UINT ID_TRANSPORT_REWIND = 32798;

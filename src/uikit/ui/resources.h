@@ -3,6 +3,7 @@
 // registers them with the program's resources. The program calls it at start-up; tests that
 // make these windows call it first.
 #include "platform/base/Types.h"
+#include "uikit/RegionCommandIds.h"
 
 // The percent-done dialog: its bar (drawn by the dialog) and the label drawn across it,
 // formatted with the percentage.
@@ -41,11 +42,9 @@ constexpr UINT IDR_TIME_RULER = 402;
 constexpr UINT ID_INSERT_MARKER = 32895;
 constexpr UINT ID_AUTO_SHUTTLE = 32900;
 constexpr UINT ID_SET_LOOP_POINTS = 33022;
-constexpr UINT ID_SELECT_LOOP_REGION = 33178;
 constexpr UINT ID_RECORD_AUTOMATION_OPTIONS = 33547;
 constexpr UINT ID_RECORD_OPTIONS = 32901;
 constexpr UINT ID_SET_PUNCH_POINTS = 32976;
-constexpr UINT ID_SELECT_PUNCH_REGIONS = 33179;
 constexpr UINT ID_SNAP_PROPERTIES = 33155;
 
 // The level meters' menu of ranges.

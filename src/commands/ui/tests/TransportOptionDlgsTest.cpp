@@ -35,6 +35,18 @@ TEST_F(TransportOptionDialogs, AutomationRecordShowsAStoredAutoPunch)
     EXPECT_EQ(CAutomationRecordModeDlg::kTouch, dlg.m_mode.Get());
 }
 
+// As in the record options, a punch-out before the punch-in is stored as the punch-in.
+TEST_F(TransportOptionDialogs, AutomationRecordRaisesThePunchOut)
+{
+    CAutomationRecordModeDlg dlg(song.pSeq);
+    dlg.m_mode.Set(CAutomationRecordModeDlg::kAutoPunch);
+    dlg.m_punchIn.Set(1920);
+    dlg.m_punchOut.Set(960);
+    RunStepsInLoop({[&] { FocusDialog()->SendMessage(WM_COMMAND, IDOK); }});
+    ASSERT_EQ(IDOK, dlg.DoModal());
+    EXPECT_EQ(1920, dlg.m_punchOut.Get());
+}
+
 // Thru before From beeps and keeps the dialog open with the focus on From; equal times are
 // accepted. The loop box follows "Остановить в конце".
 TEST_F(TransportOptionDialogs, AutoShuttleRefusesThruBeforeFrom)

@@ -12,6 +12,7 @@
 #include "model/Seq.h"
 #include "model/SeqRecords.h"
 #include "platform/base/Paths.h"
+#include "platform/ui/CCmdUI.h"
 #include "platform/ui/CDialog.h"
 #include "platform/ui/CView.h"
 #include "platform/ui/UiResources.h"
@@ -47,6 +48,16 @@ struct CNowLog : CView
     }
     std::vector<intptr_t> nows;
     CDialog* pDlg = nullptr;
+};
+
+// What a command's update handler said: enabled, and the check state (-1 when not set).
+struct CCommandUiState : CCmdUI
+{
+    explicit CCommandUiState(UINT nID) { m_nID = nID; }
+    void Enable(BOOL bOn) override { bEnabled = bOn != FALSE; }
+    void SetCheck(int nCheck) override { nChecked = nCheck; }
+    bool bEnabled = false;
+    int nChecked = -1;
 };
 
 // Starts the application with a command line, as main() does; closes it at the end unless the

@@ -6,10 +6,12 @@
 
 #include "fileio/WorkFileAudioArchive.h"
 #include "foundation/ResString.h"
+#include "foundation/XTime.h"
 #include "model/Event.h"
 #include "model/Seq.h"
 #include "model/Stream.h"
 #include "model/Track.h"
+#include "platform/audioengine/AudDocument.h"
 #include "platform/audioengine/AudEvent.h"
 #include "platform/audioengine/AudFileImport.h"
 #include "platform/audioengine/AudMixer.h"
@@ -388,4 +390,24 @@ TEST_F(ZentrickDocTest, HintsSentWhileTheWindowsAreRestoredReachNoViewAndChangeN
         EXPECT_TRUE(pDoc->IsModified());
         pDoc->RemoveView(&log);
     }
+}
+
+// A punch point set by its sample position: the song's punch time follows in musical form, and
+// the audio document holds exactly the position given, not one rounded through ticks.
+TEST_F(ZentrickDocTest, PunchPointsBySamplesKeepTheExactPosition)
+{
+    auto pDoc = MakeProject();
+    CAudDocument* pAudio = pDoc->GetSeq()->GetAudDocument();
+    ASSERT_NE(nullptr, pAudio);
+    ASSERT_EQ(44100, pAudio->GetSampleRate());
+    pDoc->SetPunchInSamples(44101);
+    pDoc->SetPunchOutSamples(88200);
+    EXPECT_EQ(44101, pAudio->GetPunchInSamples());
+    EXPECT_EQ(88200, pAudio->GetPunchOutSamples());
+    // One second is 1600 ticks at the new song's tempo of 100.
+    EXPECT_EQ(1600, RoundUTicksToTicks(pDoc->GetSeq()->GetPunchInTime()));
+    EXPECT_EQ(CXTime::TicksToUTicks(3200), pDoc->GetSeq()->GetPunchOutTime());
+    // Setting the song's punch time gives the audio document the matching position.
+    pDoc->GetSeq()->SetPunchInTime(CXTime::TicksToUTicks(960));
+    EXPECT_EQ(26460, pAudio->GetPunchInSamples());
 }

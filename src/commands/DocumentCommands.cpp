@@ -1,0 +1,464 @@
+#include "commands/DocumentCommands.h"
+
+#include <algorithm>
+
+#include "commands/Copy.h"
+#include "commands/CutOrDelete.h"
+#include "commands/Paste.h"
+#include "editing/ApplyTrimming.h"
+#include "editing/BaseDocument.h"
+#include "editing/Command.h"
+#include "editing/TrkEvtSelection.h"
+#include "editing/UndoList.h"
+#include "foundation/XTime.h"
+#include "model/DocParams.h"
+#include "model/Seq.h"
+#include "model/Track.h"
+#include "platform/audioengine/AudDocument.h"
+#include "shell/SeqClipboard.h"
+#include "uikit/PropSamples.h"
+
+namespace {
+
+SelectByTimePresenter g_pfnSelectByTime = nullptr;
+
+CSelection* SelectionOf(const CDocCommandContext& context)
+{
+    return context.pDoc ? context.pDoc->GetCommandSelection() : nullptr;
+}
+
+CTrkEvtSelection* TrackSelectionOf(const CDocCommandContext& context)
+{
+    return dynamic_cast<CTrkEvtSelection*>(SelectionOf(context));
+}
+
+CSeq* SeqOf(const CDocCommandContext& context)
+{
+    return context.pDoc ? context.pDoc->GetSeq() : nullptr;
+}
+
+bool IsAudioTrack(CTrack* pTrack)
+{
+    return pTrack->GetProps().GetPort() < 0 && !pTrack->GetProps().IsArchived();
+}
+
+// The handler pattern: the command runs through the document's runner.
+template <class TCommand>
+void RunCommand(CDocCommandContext& context, UINT)
+{
+    if (context.pDoc)
+        RunDocumentCommand(context.pDoc, new TCommand());
+}
+
+// Automated parameters take their values at the now time after an undo or redo moved data
+// under them.
+void RefreshAutomationAtNow(CSeq* pSeq)
+{
+    if (!pSeq)
+        return;
+    IDocParamCollection* pParams = GetDocParamCollection(pSeq->GetAudDocument());
+    if (!pParams)
+        return;
+    const LONGLONG rtNow = pSeq->GetNowTime().GetRefTime();
+    pParams->OnNowMoved(rtNow, rtNow);
+    pParams->Release();
+}
+
+void OnUndo(CDocCommandContext& context, UINT)
+{
+    if (!context.pDoc)
+        return;
+    context.pDoc->GetUndoList().Undo();
+    RefreshAutomationAtNow(SeqOf(context));
+}
+
+void OnRedo(CDocCommandContext& context, UINT)
+{
+    if (!context.pDoc)
+        return;
+    context.pDoc->GetUndoList().Redo();
+    RefreshAutomationAtNow(SeqOf(context));
+}
+
+void OnHistory(CDocCommandContext& context, UINT)
+{
+    if (context.pDoc)
+        context.pDoc->GetUndoList().ShowHistory();
+}
+
+void OnPaste(CDocCommandContext& context, UINT)
+{
+    RunPasteCommand(context.pDoc);
+}
+
+void UpdateUndo(CDocCommandContext& context, CDocCommandUpdate& update)
+{
+    CUndoList& undo = context.pDoc->GetUndoList();
+    update.bEnable = undo.CanUndo() && IsNotRecording(context);
+    update.bSetText = true;
+    update.strText = undo.GetUndoText();
+}
+
+void UpdateRedo(CDocCommandContext& context, CDocCommandUpdate& update)
+{
+    CUndoList& undo = context.pDoc->GetUndoList();
+    update.bEnable = undo.CanRedo() && IsNotRecording(context);
+    update.bSetText = true;
+    update.strText = undo.GetRedoText();
+}
+
+void UpdateHistory(CDocCommandContext& context, CDocCommandUpdate& update)
+{
+    CUndoList& undo = context.pDoc->GetUndoList();
+    update.bEnable = (undo.CanUndo() || undo.CanRedo()) && IsNotRecording(context);
+}
+
+void UpdateCopy(CDocCommandContext& context, CDocCommandUpdate& update)
+{
+    CSelection* pSelection = SelectionOf(context);
+    update.bEnable = IsNotRecording(context) && pSelection && OffersCopyMaterial(pSelection);
+}
+
+void UpdatePaste(CDocCommandContext& context, CDocCommandUpdate& update)
+{
+    update.bEnable = IsNotRecording(context) && GetSeqClipboard().CanPaste();
+}
+
+void UpdateNotRecording(CDocCommandContext& context, CDocCommandUpdate& update)
+{
+    update.bEnable = IsNotRecording(context);
+}
+
+void UpdateNotPlaying(CDocCommandContext& context, CDocCommandUpdate& update)
+{
+    update.bEnable = IsNotPlaying(context);
+}
+
+void UpdateEventsSelected(CDocCommandContext& context, CDocCommandUpdate& update)
+{
+    update.bEnable = AreEventsSelected(context);
+}
+
+void UpdateAlways(CDocCommandContext&, CDocCommandUpdate& update)
+{
+    update.bEnable = TRUE;
+}
+
+// The selection commands change the selection directly and then tell the views.
+void NotifySelection(CDocCommandContext& context)
+{
+    context.pDoc->NotifySelectionChanged();
+}
+
+void SelectAll(CDocCommandContext& context)
+{
+    CTrkEvtSelection* pSelection = TrackSelectionOf(context);
+    if (!pSelection || !context.pTracks)
+        return;
+    pSelection->Clear();
+    pSelection->SelectAllTracks(*context.pTracks);
+    NotifySelection(context);
+}
+
+void SelectNone(CDocCommandContext& context)
+{
+    CSelection* pSelection = SelectionOf(context);
+    if (!pSelection)
+        return;
+    pSelection->Clear();
+    NotifySelection(context);
+}
+
+void OnSelectAll(CDocCommandContext& context, UINT)
+{
+    SelectAll(context);
+}
+
+void OnSelectNone(CDocCommandContext& context, UINT)
+{
+    SelectNone(context);
+}
+
+// All tracks selected means every number from 0 to the track count less one.
+void OnSelectAllOrNone(CDocCommandContext& context, UINT)
+{
+    CSelection* pSelection = SelectionOf(context);
+    if (!pSelection || !context.pTracks)
+        return;
+    const int nTracks = context.pTracks->GetCount();
+    bool bAll = true;
+    for (int i = 0; i < nTracks && bAll; ++i)
+        bAll = pSelection->ContainsTrack(i);
+    if (bAll)
+        SelectNone(context);
+    else
+        SelectAll(context);
+}
+
+void OnSelectByFilter(CDocCommandContext& context, UINT)
+{
+    if (CSelection* pSelection = SelectionOf(context))
+        pSelection->SelectByFilter();
+}
+
+void UpdateSelectByFilter(CDocCommandContext& context, CDocCommandUpdate& update)
+{
+    CSelection* pSelection = SelectionOf(context);
+    update.bEnable = pSelection && !pSelection->IsEventSelectionEmpty();
+}
+
+// Adopts the focused view's tracks, sets the range and tells the views.
+void SetRange(CDocCommandContext& context, CTrkEvtSelection* pSelection, const CXTime& from, const CXTime& thru,
+              bool bAdopt)
+{
+    if (bAdopt)
+        pSelection->SelectTracksOfFocusedView();
+    pSelection->SelectInTimeRange(from, thru);
+    NotifySelection(context);
+}
+
+void OnSelectByTime(CDocCommandContext& context, UINT)
+{
+    CTrkEvtSelection* pSelection = TrackSelectionOf(context);
+    if (!pSelection || !g_pfnSelectByTime)
+        return;
+    CXTime from;
+    CXTime thru;
+    pSelection->GetFrom(from);
+    pSelection->GetThru(thru);
+    CPropXTime fromProp(from, nullptr, nullptr);
+    CPropXTime thruProp(thru, nullptr, nullptr);
+    if (!g_pfnSelectByTime(SeqOf(context), &fromProp, &thruProp))
+        return;
+    SetRange(context, pSelection, fromProp.Get(), thruProp.Get(), true);
+}
+
+void OnFromNow(CDocCommandContext& context, UINT)
+{
+    CTrkEvtSelection* pSelection = TrackSelectionOf(context);
+    if (!pSelection)
+        return;
+    const CXTime now = SeqOf(context)->GetNowTime();
+    CXTime thru;
+    pSelection->GetThru(thru);
+    if (now.IsAfter(thru))
+        thru = now;
+    SetRange(context, pSelection, now, thru, !now.IsEqual(thru));
+}
+
+void OnThruNow(CDocCommandContext& context, UINT)
+{
+    CTrkEvtSelection* pSelection = TrackSelectionOf(context);
+    if (!pSelection)
+        return;
+    const CXTime now = SeqOf(context)->GetNowTime();
+    CXTime from;
+    pSelection->GetFrom(from);
+    if (now.IsBefore(from))
+        from = now;
+    SetRange(context, pSelection, from, now, !from.IsEqual(now));
+}
+
+void OnFromStart(CDocCommandContext& context, UINT)
+{
+    CTrkEvtSelection* pSelection = TrackSelectionOf(context);
+    if (!pSelection)
+        return;
+    CXTime thru;
+    pSelection->GetThru(thru);
+    SetRange(context, pSelection, CXTime(SeqOf(context)->GetTimeBase(), 0), thru, true);
+}
+
+void OnThruEnd(CDocCommandContext& context, UINT)
+{
+    CTrkEvtSelection* pSelection = TrackSelectionOf(context);
+    if (!pSelection)
+        return;
+    CSeq* pSeq = SeqOf(context);
+    const CXTime end(pSeq->GetTimeBase(), pSeq->GetEndTicks(FALSE));
+    CXTime from;
+    pSelection->GetFrom(from);
+    if (end.IsBefore(from))
+        from = end;
+    SetRange(context, pSelection, from, end, true);
+}
+
+void OnSelectLoopRegion(CDocCommandContext& context, UINT)
+{
+    CTrkEvtSelection* pSelection = TrackSelectionOf(context);
+    if (!pSelection)
+        return;
+    CSeq* pSeq = SeqOf(context);
+    const LoopInfo& loop = *pSeq->GetLoopRecord();
+    CXTime from(pSeq->GetTimeBase(), 0);
+    from.SetUTicks(loop.nStart);
+    CXTime thru(pSeq->GetTimeBase(), 0);
+    thru.SetUTicks(loop.nEnd);
+    if (from.IsAfter(thru))
+        thru = from;
+    SetRange(context, pSelection, from, thru, !from.IsEqual(thru));
+}
+
+// The audio document's punch points, which keep the sample positions exactly.
+void OnSelectPunchRegion(CDocCommandContext& context, UINT)
+{
+    CTrkEvtSelection* pSelection = TrackSelectionOf(context);
+    CSeq* pSeq = SeqOf(context);
+    const CAudDocument* pAudio = pSeq ? pSeq->GetAudDocument() : nullptr;
+    if (!pSelection || !pAudio)
+        return;
+    const LONG nIn = pAudio->GetPunchInSamples();
+    const LONG nOut = std::max(nIn, pAudio->GetPunchOutSamples());
+    CXTime from(pSeq->GetTimeBase(), 0);
+    from.SetSamples(nIn, 0);
+    CXTime thru(pSeq->GetTimeBase(), 0);
+    thru.SetSamples(nOut, 0);
+    SetRange(context, pSelection, from, thru, nIn != nOut);
+}
+
+void OnSelectLinkedClips(CDocCommandContext& context, UINT)
+{
+    CSelection* pSelection = SelectionOf(context);
+    if (!pSelection)
+        return;
+    pSelection->SelectLinkedClips();
+    NotifySelection(context);
+}
+
+void UpdateSelectLinkedClips(CDocCommandContext& context, CDocCommandUpdate& update)
+{
+    CSelection* pSelection = SelectionOf(context);
+    update.bEnable = pSelection && pSelection->IsSingleLinkedGroup() && !pSelection->IsEventSelectionEmpty();
+}
+
+// The selection starts afresh, so that no clip stays selected without its envelopes or with
+// them against the new setting.
+void OnToggleEnvelopesWithClips(CDocCommandContext& context, UINT)
+{
+    CBaseDocument* pDoc = context.pDoc;
+    if (!pDoc)
+        return;
+    pDoc->SetSelectEnvelopesWithClips(pDoc->GetSelectEnvelopesWithClips() ? 0 : 1);
+    if (CSelection* pSelection = SelectionOf(context))
+        pSelection->Clear();
+    pDoc->NotifyViews(nullptr, CBaseDocument::kHintSelectionChanged, nullptr);
+}
+
+void UpdateEnvelopesWithClips(CDocCommandContext& context, CDocCommandUpdate& update)
+{
+    update.bEnable = TRUE;
+    update.nCheck = context.pDoc->GetSelectEnvelopesWithClips() ? 1 : 0;
+}
+
+const CDocumentCommand kDocumentCommands[] = {
+    {ID_EDIT_UNDO, ID_EDIT_UNDO, OnUndo, UpdateUndo},
+    {ID_EDIT_REDO, ID_EDIT_REDO, OnRedo, UpdateRedo},
+    {ID_EDIT_HISTORY, ID_EDIT_HISTORY, OnHistory, UpdateHistory},
+    {ID_EDIT_CUT, ID_EDIT_CUT, RunCommand<CCmdCut>, UpdateNotRecording},
+    {ID_EDIT_COPY, ID_EDIT_COPY, RunCommand<CCmdCopy>, UpdateCopy},
+    {ID_EDIT_PASTE, ID_EDIT_PASTE, OnPaste, UpdatePaste},
+    {ID_EDIT_DELETE, ID_EDIT_DELETE, RunCommand<CCmdDelete>, UpdateNotRecording},
+    {ID_EDIT_APPLY_TRIMMING, ID_EDIT_APPLY_TRIMMING, RunCommand<CCmdApplyTrimming>, UpdateEventsSelected},
+    {ID_SELECT_ALL, ID_SELECT_ALL, OnSelectAll, UpdateAlways},
+    {ID_SELECT_NONE, ID_SELECT_NONE, OnSelectNone, UpdateAlways},
+    {ID_SELECT_ALL_OR_NONE, ID_SELECT_ALL_OR_NONE, OnSelectAllOrNone, UpdateAlways},
+    {ID_SELECT_BY_FILTER, ID_SELECT_BY_FILTER, OnSelectByFilter, UpdateSelectByFilter},
+    {ID_SELECT_BY_TIME, ID_SELECT_BY_TIME, OnSelectByTime, UpdateAlways},
+    {ID_SELECT_FROM_NOW, ID_SELECT_FROM_NOW, OnFromNow, UpdateAlways},
+    {ID_SELECT_THRU_NOW, ID_SELECT_THRU_NOW, OnThruNow, UpdateAlways},
+    {ID_SELECT_FROM_START, ID_SELECT_FROM_START, OnFromStart, UpdateAlways},
+    {ID_SELECT_THRU_END, ID_SELECT_THRU_END, OnThruEnd, UpdateAlways},
+    {ID_SELECT_ENVELOPES_WITH_CLIPS, ID_SELECT_ENVELOPES_WITH_CLIPS, OnToggleEnvelopesWithClips,
+     UpdateEnvelopesWithClips},
+    {ID_SELECT_LINKED_CLIPS, ID_SELECT_LINKED_CLIPS, OnSelectLinkedClips, UpdateSelectLinkedClips},
+    {ID_SELECT_LOOP_REGION, ID_SELECT_LOOP_REGION, OnSelectLoopRegion, UpdateAlways},
+    {ID_SELECT_PUNCH_REGIONS, ID_SELECT_PUNCH_REGIONS, OnSelectPunchRegion, UpdateAlways},
+    // Commands of other subsystems that share the two common rules; their issues add the
+    // handlers.
+    {32837, 32837, nullptr, UpdateNotPlaying},
+    {32891, 32891, nullptr, UpdateNotPlaying},
+    {32894, 32894, nullptr, UpdateNotPlaying},
+    {32898, 32898, nullptr, UpdateNotPlaying},
+    {32899, 32899, nullptr, UpdateNotPlaying},
+    {32912, 32912, nullptr, UpdateNotPlaying},
+    {32913, 32913, nullptr, UpdateNotPlaying},
+    {32914, 32914, nullptr, UpdateNotPlaying},
+    {33055, 33055, nullptr, UpdateNotPlaying},
+    {33149, 33149, nullptr, UpdateNotPlaying},
+    {33245, 33245, nullptr, UpdateNotPlaying},
+    {33416, 33416, nullptr, UpdateNotPlaying},
+    {33417, 33417, nullptr, UpdateNotPlaying},
+    {33418, 33418, nullptr, UpdateNotPlaying},
+    {57088, 57343, nullptr, UpdateNotPlaying},
+    {32874, 32874, nullptr, UpdateNotRecording},
+    {32893, 32893, nullptr, UpdateNotRecording},
+    {32897, 32897, nullptr, UpdateNotRecording},
+    {33276, 33276, nullptr, UpdateNotRecording},
+};
+
+} // namespace
+
+std::span<const CDocumentCommand> GetDocumentCommands()
+{
+    return kDocumentCommands;
+}
+
+const CDocumentCommand* FindDocumentCommand(UINT nId)
+{
+    const auto* pRow = std::find_if(std::begin(kDocumentCommands), std::end(kDocumentCommands),
+                                    [nId](const CDocumentCommand& row) { return nId >= row.nFirstId && nId <= row.nLastId; });
+    return pRow == std::end(kDocumentCommands) ? nullptr : pRow;
+}
+
+bool IsNotRecording(const CDocCommandContext& context)
+{
+    return !context.transport.bRecording;
+}
+
+bool IsNotPlaying(const CDocCommandContext& context)
+{
+    return !context.transport.bPlaying;
+}
+
+bool IsNotPlayingThisProject(const CDocCommandContext& context)
+{
+    return !context.transport.bPlaying || context.transport.pPlaySeq != SeqOf(context);
+}
+
+bool AreEventsSelected(const CDocCommandContext& context)
+{
+    CSelection* pSelection = SelectionOf(context);
+    return IsNotRecording(context) && pSelection && pSelection->HasSelectedEvents();
+}
+
+bool AreTracksConcerned(const CDocCommandContext& context)
+{
+    if (!IsNotRecording(context) || !context.pDoc)
+        return false;
+    CSelection* pSelection = SelectionOf(context);
+    if (pSelection && pSelection->HasSelection())
+        return true;
+    CSeq* pSeq = SeqOf(context);
+    return pSeq && pSeq->GetTrack(context.pDoc->GetCurrentItem()) != nullptr;
+}
+
+bool AreNonAudioTracksConcerned(const CDocCommandContext& context)
+{
+    if (!AreTracksConcerned(context))
+        return false;
+    CSelection* pSelection = SelectionOf(context);
+    if (pSelection && pSelection->HasSelection())
+        return pSelection->HasNonAudioTracks();
+    if (!context.pTracks)
+        return false;
+    for (int i = 0; i < context.pTracks->GetCount(); ++i) {
+        if (!IsAudioTrack(context.pTracks->GetAt(i)))
+            return true;
+    }
+    return false;
+}
+
+void SetSelectByTimePresenter(SelectByTimePresenter pfnPresenter)
+{
+    g_pfnSelectByTime = pfnPresenter;
+}

@@ -1,0 +1,70 @@
+#include "commands/ui/DocumentCommandRows.h"
+
+#include <vector>
+
+#include "commands/DocumentCommands.h"
+#include "commands/ui/TimeRangeDlgs.h"
+#include "engine/Transport.h"
+#include "platform/ui/CCmdUI.h"
+#include "shell/ui/AppServices.h"
+#include "shell/ui/MainFrame.h"
+#include "shell/ui/ProjectCommands.h"
+#include "shell/ui/ZentrickDoc.h"
+
+namespace {
+
+CDocCommandContext ContextOf(CZentrickDoc* pDoc)
+{
+    CDocCommandContext context;
+    context.pDoc = pDoc;
+    context.pTracks = &pDoc->GetTrackDict();
+    context.transport.bPlaying = IsAppPlaying();
+    context.transport.bRecording = IsAppRecording();
+    context.transport.pPlaySeq = CTransport::GetPlaySequence();
+    return context;
+}
+
+void RunTableCommand(CZentrickDoc* pDoc, UINT nId)
+{
+    const CDocumentCommand* pRow = FindDocumentCommand(nId);
+    if (!pRow || !pRow->pfnCommand)
+        return;
+    CDocCommandContext context = ContextOf(pDoc);
+    pRow->pfnCommand(context, nId);
+}
+
+void UpdateTableCommand(CZentrickDoc* pDoc, CCmdUI* pCmdUI)
+{
+    const CDocumentCommand* pRow = FindDocumentCommand(pCmdUI->m_nID);
+    if (!pRow)
+        return;
+    CDocCommandContext context = ContextOf(pDoc);
+    CDocCommandUpdate update;
+    pRow->pfnUpdate(context, update);
+    pCmdUI->Enable(update.bEnable);
+    if (update.nCheck >= 0)
+        pCmdUI->SetCheck(update.nCheck);
+    if (update.bSetText)
+        pCmdUI->SetText(WithProjectKeyText(pCmdUI->m_nID, update.strText.c_str()).c_str());
+}
+
+BOOL ShowSelectByTime(CSeq* pSeq, CPropXTime* pFrom, CPropXTime* pThru)
+{
+    CSelectByTimeDlg dialog(pFrom, pThru, TRUE, GetAppMainFrame());
+    dialog.SetContextSeq(pSeq);
+    return dialog.DoModal() == IDOK;
+}
+
+} // namespace
+
+void InstallDocumentCommands()
+{
+    static const std::vector<CProjectCommand> s_rows = [] {
+        std::vector<CProjectCommand> rows;
+        for (const CDocumentCommand& row : GetDocumentCommands())
+            rows.push_back({row.nFirstId, row.nLastId, row.pfnCommand ? RunTableCommand : nullptr, UpdateTableCommand});
+        return rows;
+    }();
+    SetProjectCommands(s_rows);
+    SetSelectByTimePresenter(&ShowSelectByTime);
+}

@@ -1,0 +1,182 @@
+// The document's command table in the started program: the project's Edit menu, brought up to
+// date as it opens and chosen through the main window.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <string>
+
+#include "CommandUiFixture.h"
+#include "ShellUiTestSupport.h"
+#include "commands/ui/CommandDialogs.h"
+#include "commands/ui/DocumentCommandRows.h"
+#include "editing/ApplyTrimming.h"
+#include "editing/TrkEvtSelection.h"
+#include "editing/UndoList.h"
+#include "model/Seq.h"
+#include "model/Stream.h"
+#include "model/Track.h"
+#include "platform/base/MessageBox.h"
+#include "platform/ui/CMenu.h"
+#include "platform/ui/tests/DialogSteps.h"
+#include "shell/EditCommandIds.h"
+#include "shell/ui/AppServices.h"
+#include "shell/ui/MainFrame.h"
+#include "shell/ui/ZentrickApp.h"
+#include "shell/ui/ZentrickDoc.h"
+
+namespace {
+
+// The popup of pMenu whose text is pszText, or null.
+CMenu* FindPopup(CMenu* pMenu, const char* pszText)
+{
+    for (UINT i = 0; pMenu && i < pMenu->GetMenuItemCount(); ++i) {
+        CString strText;
+        pMenu->GetMenuString(i, strText, MF_BYPOSITION);
+        if (strText == pszText)
+            return pMenu->GetSubMenu(static_cast<int>(i));
+    }
+    return nullptr;
+}
+
+std::string ReadBytes(const std::string& strPath)
+{
+    std::ifstream file(strPath, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>());
+}
+
+class DocumentCommandRows : public CommandUiTest
+{
+protected:
+    DocumentCommandRows()
+    {
+        InitShellUiForTesting();
+        RegisterUndoListResources();
+        InstallCommandDialogs();
+        InstallDocumentCommands();
+    }
+
+    // Opens the popup as the menu bar does: the frame brings its items up to date.
+    static void Open(CMainFrame* pFrame, CMenu* pPopup)
+    {
+        pFrame->SendMessage(WM_INITMENUPOPUP, reinterpret_cast<WPARAM>(pPopup->GetSafeHmenu()), 0);
+    }
+    static bool IsEnabled(CMenu* pPopup, UINT nId)
+    {
+        return !(pPopup->GetMenuState(nId, MF_BYCOMMAND) & (MF_GRAYED | MF_DISABLED));
+    }
+};
+
+} // namespace
+
+// Select All from the Edit menu selects every track; after an edit the undo item names it and
+// choosing it gives the song back, saved byte for byte as before; Apply Trimming is one undo
+// step; while the transport records, every item of the Edit menu and its selection submenu is
+// disabled.
+TEST_F(DocumentCommandRows, TheEditMenuWorksInTheRunningProgram)
+{
+    CMessageBoxScript boxes;
+    CStartedApp started({});
+    ASSERT_TRUE(started.bStarted);
+    CMainFrame* pFrame = started.app.GetMainFrame();
+    CZentrickDoc* pDoc = GetActiveProjectDoc();
+    ASSERT_NE(nullptr, pDoc);
+    CSeq* pSeq = pDoc->GetSeq();
+    for (int nTrack : {0, 1, 2}) {
+        CStream* pStream = CStream::Create(CTrack::Create(pSeq, nTrack), 0, TRUE);
+        for (int nTick : {100, 500, 900})
+            ASSERT_TRUE(pStream->InsertEventAt(pStream->GetEventCount(), TimedNote(nTick, 10)));
+        pStream->SetLength(CXTime(pSeq->GetTimeBase(), 1000));
+    }
+    pDoc->RebuildTrackDict();
+
+    ASSERT_NE(nullptr, pFrame->MDIGetActive());
+    CMenu* pEdit = FindPopup(pFrame->MDIGetActive()->GetMenu(), "&Правка");
+    ASSERT_NE(nullptr, pEdit);
+    CMenu* pSelect = FindPopup(pEdit, "Выделение");
+    ASSERT_NE(nullptr, pSelect);
+
+    Open(pFrame, pSelect);
+    ASSERT_TRUE(IsEnabled(pSelect, ID_SELECT_ALL));
+    pFrame->SendMessage(WM_COMMAND, ID_SELECT_ALL);
+    auto* pSelection = dynamic_cast<CTrkEvtSelection*>(pDoc->GetCommandSelection());
+    ASSERT_NE(nullptr, pSelection);
+    for (int nTrack : {0, 1, 2})
+        EXPECT_TRUE(pSelection->ContainsTrack(nTrack));
+
+    const std::string strBefore = GetConfigFolder() + "/Edit before.wrk";
+    const std::string strAfter = GetConfigFolder() + "/Edit after.wrk";
+    ASSERT_TRUE(pDoc->OnSaveDocument(strBefore.c_str()));
+    // Delete asks for its options; OK keeps them.
+    RunStepsInLoop({[] { FocusDialog()->SendMessage(WM_COMMAND, IDOK); }});
+    Open(pFrame, pEdit);
+    ASSERT_TRUE(IsEnabled(pEdit, ID_EDIT_DELETE));
+    pFrame->SendMessage(WM_COMMAND, ID_EDIT_DELETE);
+    ASSERT_EQ(1, pDoc->GetUndoList().GetCount());
+
+    Open(pFrame, pEdit);
+    CString strUndo;
+    pEdit->GetMenuString(ID_EDIT_UNDO, strUndo, MF_BYCOMMAND);
+    EXPECT_STREQ("Отмена Удалить\tCtrl+Z", strUndo);
+    ASSERT_TRUE(IsEnabled(pEdit, ID_EDIT_UNDO));
+    pFrame->SendMessage(WM_COMMAND, ID_EDIT_UNDO);
+    ASSERT_TRUE(pDoc->OnSaveDocument(strAfter.c_str()));
+    EXPECT_EQ(ReadBytes(strBefore), ReadBytes(strAfter));
+
+    // The keys from the project's view: Ctrl+Y redoes, Ctrl+Z undoes.
+    const auto press = [&](UINT nVirtKey) {
+        CMDIChildWnd* pChild = pFrame->MDIGetActive();
+        ASSERT_NE(nullptr, pChild);
+        ASSERT_NE(nullptr, pChild->GetActiveView());
+        pChild->GetActiveView()->SetFocus();
+        QWidget* pWidget = pFrame->GetSafeWidget();
+        QTest::keyPress(pWidget, Qt::Key_Control, Qt::ControlModifier);
+        MSG msg{};
+        msg.hwnd = ::GetFocus();
+        msg.message = WM_KEYDOWN;
+        msg.wParam = nVirtKey;
+        EXPECT_TRUE(started.app.PreTranslateMessage(&msg));
+        QTest::keyRelease(pWidget, Qt::Key_Control, Qt::NoModifier);
+        PumpUiEvents();
+    };
+    press('Y');
+    EXPECT_TRUE(pDoc->GetUndoList().CanUndo());
+    EXPECT_FALSE(pDoc->GetUndoList().CanRedo());
+    press('Z');
+    EXPECT_FALSE(pDoc->GetUndoList().CanUndo());
+    EXPECT_TRUE(pDoc->GetUndoList().CanRedo());
+
+    // Apply Trimming on the whole selection: the notes outside each clip's window go, in one
+    // undo step.
+    CTrack* pTrack = pSeq->GetTrack(0);
+    CStream* pClip = pTrack->GetStreamArray().GetAt(0);
+    pClip->SetLength(CXTime(pSeq->GetTimeBase(), 600));
+    pFrame->SendMessage(WM_COMMAND, ID_SELECT_ALL);
+    Open(pFrame, pEdit);
+    ASSERT_TRUE(IsEnabled(pEdit, ID_EDIT_APPLY_TRIMMING));
+    pFrame->SendMessage(WM_COMMAND, ID_EDIT_APPLY_TRIMMING);
+    // The undone delete gave way to it.
+    ASSERT_EQ(1, pDoc->GetUndoList().GetCount());
+    EXPECT_EQ(CCmdApplyTrimming::kCommandId,
+              dynamic_cast<CCommand*>(pDoc->GetUndoList().GetAt(0))->GetCommandId());
+    EXPECT_EQ(2, pTrack->GetStreamArray().GetAt(0)->GetEventCount());
+    pFrame->SendMessage(WM_COMMAND, ID_EDIT_UNDO);
+    EXPECT_EQ(3, pTrack->GetStreamArray().GetAt(0)->GetEventCount());
+
+    started.app.m_bPlaying = true;
+    started.app.m_bRecording = true;
+    Open(pFrame, pEdit);
+    Open(pFrame, pSelect);
+    for (UINT nId : {ID_EDIT_UNDO, ID_EDIT_REDO, ID_EDIT_HISTORY, ID_EDIT_CUT, ID_EDIT_COPY, ID_EDIT_PASTE,
+                     ID_EDIT_DELETE, ID_EDIT_APPLY_TRIMMING}) {
+        SCOPED_TRACE(nId);
+        EXPECT_FALSE(IsEnabled(pEdit, nId));
+    }
+    started.app.m_bPlaying = false;
+    started.app.m_bRecording = false;
+    pDoc->SetModifiedFlag(FALSE);
+    EXPECT_EQ(0, started.Close());
+    std::filesystem::remove(strBefore);
+    std::filesystem::remove(strAfter);
+}

@@ -1,0 +1,189 @@
+#include "shell/ui/RecordingCompletion.h"
+
+#include <algorithm>
+#include <new>
+
+#include "editing/UndoAutomationRecord.h"
+#include "editing/UndoStreamActions.h"
+#include "engine/Recorder.h"
+#include "foundation/ResString.h"
+#include "model/Event.h"
+#include "model/Seq.h"
+#include "model/Stream.h"
+#include "model/Track.h"
+#include "shell/ui/AppServices.h"
+#include "shell/ui/TransportCommands.h"
+#include "shell/ui/ZentrickApp.h"
+#include "shell/ui/ZentrickDoc.h"
+#include "shell/ui/resources.h"
+
+namespace {
+
+constexpr UINT IDS_RECORDING_STEP = 17198;
+
+void* TrackHintObject(int nTrack)
+{
+    return reinterpret_cast<void*>(static_cast<intptr_t>(nTrack));
+}
+
+// Takes the engine's finished takes into recorded; the highest take number.
+int CollectRecordedTakes(CSet<CStream*>& recorded)
+{
+    CWList<CStream*>& finished = GetFinishedTakes();
+    int nHighest = 0;
+    for (int i = 0; i < finished.GetCount(); ++i) {
+        CStream* pStream = finished.GetAt(i);
+        recorded.Add(pStream);
+        nHighest = std::max(nHighest, pStream->GetRecordPass());
+    }
+    finished.RemoveAll();
+    return nHighest;
+}
+
+void DeleteRecorded(CSet<CStream*>& recorded, CStream* pStream)
+{
+    recorded.Remove(pStream);
+    CStream::Delete(pStream);
+}
+
+// Removes what must not survive: takes on unarmed tracks that may not record, and MIDI that
+// arrived while an armed audio track recorded.
+void DropUnwantedMaterial(CZentrickDoc* pDoc, CSet<CStream*>& recorded, bool bSomeArmed)
+{
+    const CZentrickApp* pApp = GetZentrickApp();
+    const bool bAllowUnarmed = pApp && pApp->m_bAllowUnArmedRecord;
+    for (int i = recorded.GetCount() - 1; i >= 0; --i) {
+        CStream* pStream = recorded.GetAt(i);
+        CTrack* pTrack = pStream->GetTrack();
+        const bool bHidden = pTrack == pDoc->GetBusTrack();
+        const bool bAudioTrack = pTrack->GetProps().GetPort() < 0 && !bHidden;
+        if (!pTrack->GetProps().GetRecordArm()) {
+            if (!bAllowUnarmed || bAudioTrack || bSomeArmed)
+                DeleteRecorded(recorded, pStream);
+            continue;
+        }
+        if (!bAudioTrack)
+            continue;
+        for (int j = pStream->GetEventCount() - 1; j >= 0; --j) {
+            CEvent event;
+            pStream->GetEventAbs(event, j);
+            if (event.GetKind() != CEvent::Audio)
+                pStream->RemoveEvents(j, 1);
+        }
+        if (pStream->GetEventCount() == 0)
+            DeleteRecorded(recorded, pStream);
+    }
+}
+
+// The track a record start armed for want of an armed one goes back to unarmed; the flag of
+// tracks recorded over is cleared everywhere.
+void RestoreTrackStates(CZentrickDoc* pDoc)
+{
+    CSeq* pSeq = pDoc->GetSeq();
+    if (pDoc->m_nTempArmedTrack >= 0) {
+        const int nTrack = pDoc->m_nTempArmedTrack;
+        pDoc->m_nTempArmedTrack = -1;
+        if (CTrack* pTrack = pSeq->GetTrack(nTrack)) {
+            pTrack->GetProps().SetRecordArm(FALSE);
+            pDoc->NotifyViews(nullptr, kHintTrackProps, TrackHintObject(nTrack));
+        }
+    }
+    CDict<int, CTrack*>& tracks = pSeq->GetTrackDict();
+    for (int i = 0; i < tracks.GetCount(); ++i)
+        SetTrackRecordingFlag(tracks.GetAt(i), false);
+}
+
+// Files the recorded streams (their tracks told) into step; FALSE when memory fails.
+bool AddRecordingAction(CZentrickDoc* pDoc, const CSet<CStream*>& recorded, CUndoComposite& step)
+{
+    CSet<int> tracks;
+    for (int i = 0; i < recorded.GetCount(); ++i)
+        tracks.Add(recorded.GetAt(i)->GetTrack()->GetNumber());
+    for (int i = 0; i < tracks.GetCount(); ++i)
+        pDoc->NotifyViews(nullptr, kHintTrackEvents, TrackHintObject(tracks.GetAt(i)));
+    auto* pRecording = new (std::nothrow) CUndoRecording(pDoc, recorded);
+    if (pRecording && step.Add(pRecording))
+        return true;
+    delete pRecording;
+    return false;
+}
+
+} // namespace
+
+LONG CZentrickDoc::BeginAutomationRecord(BOOL bSnapshot)
+{
+    delete m_pAutomationRecord;
+    m_pAutomationRecord = new (std::nothrow) CUndoAutomationRecord;
+    if (!m_pAutomationRecord)
+        return E_OUTOFMEMORY;
+    return m_pAutomationRecord->Begin(this, bSnapshot);
+}
+
+BOOL CZentrickDoc::EndAutomationRecord(BOOL bDiscard)
+{
+    CUndoAutomationRecord* pRecord = m_pAutomationRecord;
+    if (!pRecord)
+        return TRUE;
+    m_pAutomationRecord = nullptr;
+    const BOOL bDelete = pRecord->End(bDiscard);
+    if (bDelete)
+        delete pRecord;
+    return bDelete;
+}
+
+void NameRecordedClips(CZentrickDoc* pDoc, const CSet<CStream*>& recorded, int nTakes)
+{
+    if (recorded.GetCount() == 0)
+        return;
+    const int nPass = ++pDoc->m_nRecordingPasses;
+    for (int i = 0; i < recorded.GetCount(); ++i) {
+        CStream* pStream = recorded.GetAt(i);
+        CString strName;
+        strName.Format("%s %d", LoadResString(nullptr, IDS_RECORDED_CLIP), nPass);
+        if (nTakes > 1) {
+            CString strTake;
+            strTake.Format(LoadResString(nullptr, IDS_TAKE_NUMBER), pStream->GetRecordPass() + 1);
+            strName += ", " + strTake;
+        }
+        pStream->SetName(strName);
+    }
+}
+
+void FinishRecording(CZentrickDoc* pDoc, bool bStartFailed, bool bAutomationRecorded)
+{
+    // Its own step, before the recording's.
+    pDoc->EndAutomationRecord(bStartFailed || !bAutomationRecorded);
+    CSeq* pSeq = pDoc->GetSeq();
+    CSet<CStream*> recorded;
+    const int nTakes = CollectRecordedTakes(recorded) + 1;
+    auto* pStep = new (std::nothrow) CUndoComposite(IDS_RECORDING_STEP);
+    if (!pStep || bStartFailed) {
+        if (!pStep)
+            WarningBoxById(IDS_SHELL_OUT_OF_MEMORY);
+        // Nothing of a pass that cannot be filed stays outside the undo history.
+        for (int i = recorded.GetCount() - 1; i >= 0; --i)
+            DeleteRecorded(recorded, recorded.GetAt(i));
+        pDoc->m_wipeRanges.Clear();
+        RestoreTrackStates(pDoc);
+        delete pStep;
+        return;
+    }
+    const bool bSomeArmed = pSeq->GetArmedCount() > 0;
+    // Overwriting loop takes into one track keeps the last take only.
+    if (nTakes > 1 && pSeq->GetRecordMode() == 1 && pSeq->GetRecordSetting2() == 0) {
+        for (int i = recorded.GetCount() - 1; i >= 0; --i)
+            if (recorded.GetAt(i)->GetRecordPass() != nTakes - 1)
+                DeleteRecorded(recorded, recorded.GetAt(i));
+    }
+    NameRecordedClips(pDoc, recorded, nTakes);
+    DropUnwantedMaterial(pDoc, recorded, bSomeArmed);
+    pDoc->m_wipeRanges.Clear();
+    if (recorded.GetCount() > 0 && !AddRecordingAction(pDoc, recorded, *pStep)) {
+        WarningBoxById(IDS_SHELL_OUT_OF_MEMORY);
+        for (int i = recorded.GetCount() - 1; i >= 0; --i)
+            DeleteRecorded(recorded, recorded.GetAt(i));
+    }
+    RestoreTrackStates(pDoc);
+    if (pStep->GetCount() == 0 || !pDoc->GetUndoList().Add(pStep))
+        delete pStep;
+}

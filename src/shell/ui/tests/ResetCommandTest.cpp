@@ -1,0 +1,118 @@
+// The reset command through the real main window, on the virtual driver's first output.
+#include <gtest/gtest.h>
+
+#include <optional>
+#include <string>
+#include <vector>
+
+#include <QAbstractButton>
+#include <QApplication>
+#include <QTest>
+#include <QTimer>
+
+#include "engine/Transport.h"
+#include "platform/base/MessageBox.h"
+#include "platform/base/Profile.h"
+#include "platform/base/SettingsKey.h"
+#include "platform/seqdriver/SeqCore.h"
+#include "platform/seqdriver/VirtualMidi.h"
+#include "shell/ui/MainFrame.h"
+#include "shell/ui/ZentrickApp.h"
+#include "shell/ui/resources.h"
+#include "ShellUiTestSupport.h"
+
+namespace {
+
+using ResetMessages = std::vector<std::vector<BYTE>>;
+
+ResetMessages SentToFirstOutput()
+{
+    ResetMessages sent;
+    for (const CVirtualMidiMessage& m : dynamic_cast<CSeqCore&>(*CTransport::GetSeqCore()).GetVirtual().GetSent(0))
+        sent.push_back(m.bytes);
+    return sent;
+}
+
+// Each controller reset on the 16 channels in turn, after the note-offs when asked for.
+ResetMessages ExpectedReset(bool bNoteOffs)
+{
+    ResetMessages expected;
+    if (bNoteOffs)
+        for (int nNote = 0; nNote < 128; ++nNote)
+            for (int nChannel = 0; nChannel < 16; ++nChannel)
+                expected.push_back({static_cast<BYTE>(0x80 | nChannel), static_cast<BYTE>(nNote), 0});
+    const BYTE resets[][3] = {{0xE0, 0x00, 0x40}, {0xB0, 1, 0},  {0xB0, 7, 127}, {0xB0, 10, 64},  {0xB0, 64, 0},
+                              {0xB0, 66, 0},      {0xB0, 67, 0}, {0xB0, 121, 0}, {0xB0, 123, 0}};
+    for (const auto& reset : resets)
+        for (int nChannel = 0; nChannel < 16; ++nChannel)
+            expected.push_back({static_cast<BYTE>(reset[0] | nChannel), reset[1], reset[2]});
+    return expected;
+}
+
+// The program started with the virtual driver's first output as its only output port.
+class ResetCommand : public testing::Test
+{
+protected:
+    CStartedApp& Start()
+    {
+        InitShellUiForTesting();
+        WritePrivateProfileString("MIDI Output Devices", "0", "Virtual MIDI Out 1", "VMRSEQ.INI");
+        WritePrivateProfileString("MIDI Output Devices", "MaxOutPort", "0", "VMRSEQ.INI");
+        return m_started.emplace(std::vector<std::string>{});
+    }
+
+    CMessageBoxScript boxes;
+
+private:
+    std::optional<CStartedApp> m_started;
+};
+
+} // namespace
+
+// "PanicStrength" 0 sends the nine controller resets per channel (144 messages); 1 sends the
+// 128 x 16 note-offs first.
+TEST_F(ResetCommand, SendsTheControllerResetsAndOnRequestTheNoteOffs)
+{
+    CStartedApp& started = Start();
+    ASSERT_TRUE(started.bStarted);
+    for (int nStrength : {0, 1}) {
+        SCOPED_TRACE(testing::Message() << "PanicStrength " << nStrength);
+        CRegKey("", TRUE, kHiveCurrentUser).SetInt("PanicStrength", nStrength);
+        dynamic_cast<CSeqCore&>(*CTransport::GetSeqCore()).GetVirtual().ClearSent(0);
+        started.app.GetMainFrame()->SendMessage(WM_COMMAND, ID_TRANSPORT_RESET, 0);
+        const ResetMessages sent = SentToFirstOutput();
+        EXPECT_EQ(nStrength ? 2048U + 144U : 144U, sent.size());
+        EXPECT_EQ(ExpectedReset(nStrength != 0), sent);
+    }
+    CRegKey("", TRUE, kHiveCurrentUser).SetInt("PanicStrength", 0);
+    EXPECT_TRUE(boxes.GetCalls().empty());
+    EXPECT_EQ(0, started.Close());
+}
+
+// Cancel in the progress display during the note-offs stops the reset: no message goes out
+// after the first progress step, and the status text is the default again.
+TEST_F(ResetCommand, CancelDuringTheNoteOffsSendsNothingMore)
+{
+    CStartedApp& started = Start();
+    ASSERT_TRUE(started.bStarted);
+    CRegKey("", TRUE, kHiveCurrentUser).SetInt("PanicStrength", 1);
+    dynamic_cast<CSeqCore&>(*CTransport::GetSeqCore()).GetVirtual().ClearSent(0);
+    bool bClicked = false;
+    // Runs from the progress display's message handling at its first step.
+    QTimer::singleShot(0, [&] {
+        for (QWidget* pTop : QApplication::topLevelWidgets())
+            if (pTop->isVisible() && pTop->windowTitle() == "Reset Button")
+                for (QAbstractButton* pButton : pTop->findChildren<QAbstractButton*>())
+                    if (pButton->text() == "Cancel") {
+                        QTest::mouseClick(pButton, Qt::LeftButton, Qt::NoModifier, QPoint(5, 5));
+                        bClicked = true;
+                    }
+    });
+    started.app.GetMainFrame()->SendMessage(WM_COMMAND, ID_TRANSPORT_RESET, 0);
+    EXPECT_TRUE(bClicked);
+    // The first step's note-offs (16 notes on 16 channels) went out before the click was seen.
+    EXPECT_LE(SentToFirstOutput().size(), 16U * 16U);
+    EXPECT_EQ(0U, SentToFirstOutput().size() % 16U);
+    CRegKey("", TRUE, kHiveCurrentUser).SetInt("PanicStrength", 0);
+    EXPECT_EQ(0, started.Close());
+}

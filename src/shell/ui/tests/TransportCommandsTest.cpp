@@ -1,0 +1,367 @@
+// The transport commands in the running program, on the virtual driver with a clock the test
+// steps: play, stop, rewind and record from the main window's keys and commands, and a
+// recorded pass filed as clips that one undo takes back.
+#include <QTest>
+#include <gtest/gtest.h>
+
+#include <memory>
+
+#include "editing/Command.h"
+#include "editing/UndoEventActions.h"
+#include "editing/UndoList.h"
+#include "engine/EngineStartup.h"
+#include "engine/EngineThreads.h"
+#include "engine/Recorder.h"
+#include "engine/Transport.h"
+#include "engine/tests/SteppedClockEngine.h"
+#include "model/Seq.h"
+#include "model/TimeServer.h"
+#include "model/Stream.h"
+#include "model/Track.h"
+#include "platform/base/MessageBox.h"
+#include "platform/seqdriver/tests/SteppedVirtualDriver.h"
+#include "platform/ui/MessageBeep.h"
+#include "platform/ui/WinDefs.h"
+#include "shell/ui/CanDoCmdUI.h"
+#include "shell/ui/StartPlayAdvise.h"
+#include "shell/ui/StartupSeams.h"
+#include "platform/ui/CStatusBar.h"
+#include "shell/ui/TransportCommands.h"
+#include "ShellUiTestSupport.h"
+
+namespace {
+
+CSeqCore* g_pTransportTestCore = nullptr;
+
+} // namespace
+
+class TransportCommands : public testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        InitShellUiForTesting();
+        RegisterUndoActionResources();
+        g_pTransportTestCore = m_core.get();
+        SetEngineSeqCoreSource([]() -> ISeqCore* { return g_pTransportTestCore; });
+        m_pApp = std::make_unique<CStartedApp>(std::vector<std::string>{WriteTestFile("Song.mid", MakeMidiFileBytes())});
+        ASSERT_TRUE(m_pApp->bStarted);
+        m_pDoc = GetActiveProjectDoc();
+        ASSERT_NE(nullptr, m_pDoc);
+        m_pSeq = m_pDoc->GetSeq();
+    }
+    void TearDown() override
+    {
+        // The song's edits count as changes: close without saving.
+        m_boxes.AddAnswer(IDNO);
+        if (m_pApp) {
+            m_pApp->app.StopPlayback();
+            EXPECT_EQ(0, m_pApp->Close());
+        }
+        m_pApp.reset();
+        SetEngineSeqCoreSource(nullptr);
+        g_pTransportTestCore = nullptr;
+    }
+
+    CZentrickApp& App() { return m_pApp->app; }
+    // A key as the main window gets it, with no view holding the focus; TRUE when taken.
+    BOOL Press(UINT nVirtKey)
+    {
+        MSG msg{};
+        msg.hwnd = App().GetMainFrame()->m_hWnd;
+        msg.message = WM_KEYDOWN;
+        msg.wParam = nVirtKey;
+        return App().PreTranslateMessage(&msg);
+    }
+    void Command(UINT nID) { App().GetMainFrame()->SendMessage(WM_COMMAND, nID, 0); }
+    void PlayOn(int nMs)
+    {
+        AdvanceDriverAndPlayThread(*m_core, GetPumpEvent(), nMs);
+        App().ServiceTransport();
+    }
+    // Ten quarter notes looped, so that a pass lasts as long as a test needs.
+    void LoopLong()
+    {
+        LoopInfo loop;
+        loop.bStopAtEnd = loop.bContinuous = 1;
+        loop.nEnd = CXTime::TicksToUTicks(9600);
+        m_pSeq->SetLoopInfo(loop);
+    }
+    CStream* StreamOf(int nTrack, int nIndex) { return m_pSeq->GetTrack(nTrack)->GetStreamArray().GetAt(nIndex); }
+    int StreamCount(int nTrack) { return m_pSeq->GetTrack(nTrack)->GetStreamArray().GetCount(); }
+
+    std::unique_ptr<CSeqCore> m_core = std::make_unique<CSeqCore>(SteppedVirtualDriverOptions());
+    CMessageBoxScript m_boxes;
+    std::unique_ptr<CStartedApp> m_pApp;
+    CZentrickDoc* m_pDoc = nullptr;
+    CSeq* m_pSeq = nullptr;
+};
+
+TEST_F(TransportCommands, SpacePlaysAndStopsTheActiveSongOnTheDriver)
+{
+    LoopLong();
+    EXPECT_TRUE(Press(VK_SPACE));
+    EXPECT_TRUE(App().m_bPlaying);
+    EXPECT_TRUE(CTransport::IsPlaying());
+    EXPECT_EQ(m_pSeq, CTransport::GetPlaySequence());
+    PlayOn(100);
+    EXPECT_GT(m_pSeq->GetNowTicks(), 0) << "the song moves with the driver's clock";
+
+    EXPECT_TRUE(Press(VK_SPACE));
+    EXPECT_FALSE(App().m_bPlaying);
+    EXPECT_FALSE(CTransport::IsPlaying());
+    EXPECT_EQ(0, m_pDoc->GetUndoList().GetCount()) << "a pass that recorded nothing files no step";
+}
+
+TEST_F(TransportCommands, TheIdleServiceEndsThePassAtTheEndOfTheSong)
+{
+    Command(ID_TRANSPORT_PLAY);
+    ASSERT_TRUE(App().m_bPlaying);
+    for (int i = 0; i < 100 && App().m_bPlaying; ++i)
+        PlayOn(50);
+    EXPECT_FALSE(App().m_bPlaying);
+    EXPECT_FALSE(CTransport::IsPlaying());
+}
+
+TEST_F(TransportCommands, PlayChoosesTheClockAndStartsPastTheEndFromZero)
+{
+    m_pSeq->SetClock(2);
+    m_pSeq->SetNowTicks(m_pSeq->GetEndTicks(TRUE) + 480);
+    Command(ID_TRANSPORT_PLAY);
+    ASSERT_TRUE(App().m_bPlaying);
+    EXPECT_EQ(0, m_pSeq->GetClock()) << "a song without audio plays on the internal clock";
+    EXPECT_LT(m_pSeq->GetNowTicks(), 480);
+    Command(ID_TRANSPORT_STOP);
+    EXPECT_FALSE(App().m_bPlaying);
+}
+
+TEST_F(TransportCommands, RewindWithShiftAndContinuousLoopRestartsFromTheLoopStart)
+{
+    LoopInfo loop;
+    loop.bStopAtEnd = loop.bContinuous = 1;
+    loop.nStart = CXTime::TicksToUTicks(240);
+    loop.nEnd = CXTime::TicksToUTicks(9600);
+    m_pSeq->SetLoopInfo(loop);
+    m_pSeq->SetNowTicks(960);
+    Command(ID_TRANSPORT_PLAY);
+    ASSERT_TRUE(App().m_bPlaying);
+    PlayOn(50);
+
+    // The menu's Rewind with Shift held.
+    QTest::keyPress(App().GetMainFrame()->GetSafeWidget(), Qt::Key_Shift, Qt::ShiftModifier);
+    Command(ID_TRANSPORT_REWIND);
+    QTest::keyRelease(App().GetMainFrame()->GetSafeWidget(), Qt::Key_Shift, Qt::NoModifier);
+    EXPECT_TRUE(App().m_bPlaying);
+    EXPECT_EQ(240, m_pSeq->GetNowTicks());
+
+    PlayOn(50);
+    EXPECT_TRUE(Press('W'));
+    EXPECT_FALSE(App().m_bPlaying) << "without Shift the rewind only stops";
+    EXPECT_EQ(240, m_pSeq->GetNowTicks());
+}
+
+TEST_F(TransportCommands, RecordWithAutoPunchWhilePlayingOnlyBeeps)
+{
+    m_pSeq->GetTrack(0)->GetProps().SetRecordArm(TRUE);
+    m_pSeq->SetAutoPunch(TRUE);
+    LoopLong();
+    Command(ID_TRANSPORT_PLAY);
+    ASSERT_TRUE(App().m_bPlaying);
+    const int nBeeps = GetMessageBeepCount();
+    EXPECT_TRUE(Press('R'));
+    EXPECT_EQ(nBeeps + 1, GetMessageBeepCount());
+    EXPECT_FALSE(App().m_bRecording);
+    EXPECT_FALSE(CTransport::IsRecording());
+    Command(ID_TRANSPORT_STOP);
+}
+
+TEST_F(TransportCommands, ARecordedPassOnTheUnarmedCurrentTrackIsOneStepThatUndoTakesBack)
+{
+    App().m_bAllowUnArmedRecord = true;
+    ASSERT_EQ(0, m_pSeq->GetArmedCount());
+    ASSERT_EQ(0, m_pDoc->GetCurrentItem());
+    const int nClips = StreamCount(0);
+    LoopLong();
+
+    EXPECT_TRUE(Press('R'));
+    ASSERT_TRUE(App().m_bRecording);
+    ASSERT_TRUE(CTransport::IsRecording());
+    EXPECT_TRUE(m_pSeq->GetTrack(0)->GetProps().GetRecordArm()) << "armed for the pass";
+    PlayOn(20);
+    // What the MIDI input thread hands the recorder: a note of 60 ticks.
+    RecordShortMessage(10, 0x00644090);
+    RecordShortMessage(70, 0x00004080);
+    PlayOn(100);
+
+    EXPECT_TRUE(Press(VK_SPACE));
+    EXPECT_FALSE(App().m_bPlaying);
+    EXPECT_FALSE(App().m_bRecording);
+    EXPECT_FALSE(m_pSeq->GetTrack(0)->GetProps().GetRecordArm()) << "the completion disarms it";
+    EXPECT_EQ(0, m_pSeq->GetTrack(0)->GetProps().GetFlags() & kTrackBeingRecorded);
+    ASSERT_EQ(nClips + 1, StreamCount(0));
+    CStream* pClip = StreamOf(0, nClips);
+    EXPECT_STREQ("Запись 1", pClip->GetName().c_str());
+    EXPECT_EQ(1, pClip->GetEventCount()) << "the note";
+    CUndoList& undo = m_pDoc->GetUndoList();
+    ASSERT_EQ(1, undo.GetCount());
+    EXPECT_STREQ("Recording", undo.GetAt(0)->GetName().c_str());
+
+    ASSERT_TRUE(undo.Undo());
+    EXPECT_EQ(nClips, StreamCount(0));
+    ASSERT_TRUE(undo.Redo());
+    EXPECT_EQ(nClips + 1, StreamCount(0));
+}
+
+TEST_F(TransportCommands, AStartWaitShowsTheEnginesReportsAndEscapeInTheStatusBarCancels)
+{
+    auto* pBar = dynamic_cast<CStatusBar*>(App().GetMainFrame()->GetMessageBar());
+    ASSERT_NE(nullptr, pBar);
+    {
+        IOurStartPlayAdvise advise;
+        struct CCase
+        {
+            int nBeat;
+            const char* pszText;
+        };
+        for (const CCase& c : {CCase{0, "Count in 1"}, CCase{1, "Count in 2"}, CCase{3, "Count in 4"}}) {
+            EXPECT_EQ(0, advise.OnCountIn(c.nBeat));
+            EXPECT_EQ(std::string("Нажмите ESCAPE для отмены... ") + c.pszText, pBar->GetPaneText(0).c_str());
+        }
+        EXPECT_TRUE(IsStartWaitMode());
+        EXPECT_EQ(0, advise.OnSmpteTime(1, 2, 3, 4));
+        EXPECT_STREQ("Нажмите ESCAPE для отмены... Chasing to 01:02:03:04.", pBar->GetPaneText(0).c_str());
+        EXPECT_EQ(0, advise.OnWaitSmpte(1));
+        EXPECT_STREQ("Нажмите ESCAPE для отмены... Waiting for 25 Frame SMPTE/MTC", pBar->GetPaneText(0).c_str());
+
+        // The project whose song is being started stays open.
+        Command(ID_FILE_CLOSE);
+        EXPECT_EQ(m_pDoc, GetActiveProjectDoc());
+
+        QTest::keyPress(pBar->GetSafeWidget(), Qt::Key_Escape);
+        EXPECT_EQ(1, advise.OnCountIn(3));
+        QTest::keyRelease(pBar->GetSafeWidget(), Qt::Key_Escape);
+    }
+    EXPECT_FALSE(IsStartWaitMode());
+    EXPECT_STREQ("Zentrick", pBar->GetPaneText(0).c_str()) << "the default text again";
+}
+
+TEST_F(TransportCommands, TheAutomationOptionsReachTheSongsAutomationDocument)
+{
+    ASSERT_NE(nullptr, m_pSeq->GetAudDocument());
+    // Punch times come back within a tick.
+    for (int nTicks : {0, 480, 1000, 9601}) {
+        const CXTime in(m_pSeq->GetTimeServer(), nTicks);
+        const CXTime out(m_pSeq->GetTimeServer(), nTicks + 960);
+        EXPECT_EQ(S_OK, m_pDoc->SetAutomationPunchIn(in));
+        EXPECT_EQ(S_OK, m_pDoc->SetAutomationPunchOut(out));
+        EXPECT_NEAR(nTicks, m_pDoc->GetAutomationPunchIn().GetRoundedTicks(), 1);
+        EXPECT_NEAR(nTicks + 960, m_pDoc->GetAutomationPunchOut().GetRoundedTicks(), 1);
+    }
+    EXPECT_EQ(S_OK, m_pDoc->SetAutomationRecordMode(1));
+    EXPECT_EQ(S_OK, m_pDoc->SetAutomationRecordOption(1));
+    EXPECT_EQ(S_OK, m_pDoc->SetAllAutomationArm(FALSE));
+    EXPECT_FALSE(m_pDoc->HasArmedAutomation());
+
+    App().m_bRecording = true;
+    EXPECT_EQ(E_FAIL, m_pDoc->SetAutomationRecordMode(0)) << "not while recording";
+    App().m_bRecording = false;
+}
+
+TEST_F(TransportCommands, LoopTakesAreNamedByPassAndTakeAndOverwriteKeepsTheLastTake)
+{
+    struct CCase
+    {
+        int nRecordMode;   // 0 sound on sound, 1 overwrite
+        int nPass;         // the project's recording pass
+        int nClips;        // the takes kept
+    };
+    const CCase cases[] = {{0, 1, 2}, {1, 2, 1}};
+    m_pSeq->GetTrack(0)->GetProps().SetRecordArm(TRUE);
+    m_pSeq->GetTrack(0)->GetProps().SetInputMask(CTrackProps::kAnyInput, 0);
+    // A loop of 1920 ticks, which the driver plays round again and again: long beside what the
+    // play thread renders ahead.
+    LoopInfo loop;
+    loop.bStopAtEnd = loop.bContinuous = 1;
+    loop.nEnd = CXTime::TicksToUTicks(1920);
+    m_pSeq->SetLoopInfo(loop);
+    for (const CCase& c : cases) {
+        SCOPED_TRACE(c.nRecordMode);
+        m_pSeq->SetRecordMode(c.nRecordMode);
+        m_pSeq->SetNowTicks(0);
+        const int nClips = StreamCount(0);
+        Command(ID_TRANSPORT_RECORD);
+        ASSERT_TRUE(App().m_bRecording);
+        PlayOn(10);
+        RecordShortMessage(10, 0x00644090);
+        RecordShortMessage(40, 0x00004080);
+        for (int i = 0; i < 1000 && GetLoopPassCount() < 1; ++i)
+            PlayOn(5);
+        ASSERT_GE(GetLoopPassCount(), 1);
+        RecordShortMessage(70, 0x00644290);
+        RecordShortMessage(90, 0x00004280);
+        PlayOn(5);
+        Command(ID_TRANSPORT_STOP);
+        ASSERT_FALSE(App().m_bPlaying);
+        ASSERT_EQ(nClips + c.nClips, StreamCount(0));
+        int nLastPass = -1;
+        for (int i = nClips; i < StreamCount(0); ++i) {
+            CStream* pClip = StreamOf(0, i);
+            EXPECT_LT(nLastPass, pClip->GetRecordPass()) << "takes in order, each its own";
+            nLastPass = pClip->GetRecordPass();
+            const std::string strName =
+                "Запись " + std::to_string(c.nPass) + ", Take " + std::to_string(pClip->GetRecordPass() + 1);
+            EXPECT_EQ(strName, pClip->GetName().c_str());
+        }
+        EXPECT_GT(nLastPass, 0) << "the last take survives";
+        EXPECT_TRUE(m_pSeq->GetTrack(0)->GetProps().GetRecordArm()) << "an armed track stays armed";
+    }
+}
+
+TEST_F(TransportCommands, RecordAutomationWantsArmedAutomationAndNoArmedTrack)
+{
+    CCanDoCmdUI probe;
+    ASSERT_EQ(S_OK, m_pDoc->SetAllAutomationArm(FALSE));
+    EXPECT_FALSE(probe.CanDo(ID_TRANSPORT_RECORD_AUTOMATION)) << "nothing armed";
+    ASSERT_EQ(S_OK, m_pDoc->SetAllAutomationArm(TRUE));
+    ASSERT_TRUE(m_pDoc->HasArmedAutomation());
+    EXPECT_TRUE(probe.CanDo(ID_TRANSPORT_RECORD_AUTOMATION));
+    m_pSeq->GetTrack(0)->GetProps().SetRecordArm(TRUE);
+    EXPECT_FALSE(probe.CanDo(ID_TRANSPORT_RECORD_AUTOMATION)) << "a track armed for recording";
+    m_pSeq->GetTrack(0)->GetProps().SetRecordArm(FALSE);
+
+    LoopLong();
+    Command(ID_TRANSPORT_RECORD_AUTOMATION);
+    EXPECT_TRUE(App().m_bPlaying);
+    EXPECT_TRUE(CTransport::IsAutomationRecording());
+    EXPECT_FALSE(App().m_bRecording);
+    PlayOn(20);
+    Command(ID_TRANSPORT_STOP);
+    EXPECT_FALSE(CTransport::IsAutomationRecording()) << "the stop clears it";
+
+    // A pass that only played keeps no automation step.
+    const int nSteps = m_pDoc->GetUndoList().GetCount();
+    Command(ID_TRANSPORT_PLAY);
+    PlayOn(20);
+    Command(ID_TRANSPORT_STOP);
+    EXPECT_EQ(nSteps, m_pDoc->GetUndoList().GetCount());
+    ASSERT_EQ(S_OK, m_pDoc->SetAllAutomationArm(FALSE));
+}
+
+TEST_F(TransportCommands, ARecordStartTheEngineRefusesLeavesNothingRecordingArmedOrFiled)
+{
+    // Two tracks, and the record target names neither: the engine cannot make the takes.
+    ASSERT_NE(nullptr, CTrack::Create(m_pSeq, 1));
+    m_pSeq->GetTrack(0)->GetProps().SetRecordArm(TRUE);
+    m_pDoc->SetCurrentItem(7, FALSE);
+    ASSERT_EQ(7, m_pDoc->GetCurrentItem());
+    const int nSteps = m_pDoc->GetUndoList().GetCount();
+
+    StartRecordingCommand();
+    EXPECT_FALSE(App().m_bPlaying);
+    EXPECT_FALSE(App().m_bRecording);
+    EXPECT_FALSE(CTransport::IsPlaying());
+    EXPECT_FALSE(CTransport::IsRecording());
+    EXPECT_EQ(nSteps, m_pDoc->GetUndoList().GetCount());
+    EXPECT_EQ(0, m_pSeq->GetTrack(0)->GetProps().GetFlags() & kTrackBeingRecorded);
+    EXPECT_FALSE(IsStartWaitMode());
+}
