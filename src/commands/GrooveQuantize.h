@@ -103,6 +103,8 @@ public:
     // The pattern the command runs with (owned until the command ends); loaded by the run
     // functions, set directly by callers that made one.
     void SetPattern(std::unique_ptr<GroovePattern> pPattern) { m_pPattern = std::move(pPattern); }
+    // Null before a pattern is obtained.
+    GroovePattern* GetPattern() const { return m_pPattern.get(); }
     // Loads the kept file's pattern at 960 ticks per quarter note, or builds the clipboard's;
     // false when there is none.
     bool ObtainPattern();

@@ -4,6 +4,7 @@
 #include "commands/Copy.h"
 #include "commands/CutOrDelete.h"
 #include "commands/DragDrop.h"
+#include "commands/GrooveQuantize.h"
 #include "commands/Paste.h"
 #include "commands/Quantize.h"
 #include "commands/Slide.h"
@@ -14,6 +15,7 @@
 #include "commands/ui/EditPasteDlg.h"
 #include "commands/ui/EditQuantizeDlg.h"
 #include "commands/ui/EditSlideDlg.h"
+#include "commands/ui/GrooveQuantizeDlg.h"
 #include "commands/ui/ScaleVelocityDlg.h"
 #include "commands/ui/TrackCommandDlgs.h"
 #include "editing/Selection.h"
@@ -30,6 +32,16 @@ BOOL RunQuantizeOptions(CCommand* pCommand, CSelection* pSelection)
     CPresetAuditionPropertySheet sheet(pSelection ? pSelection->GetDocument() : nullptr, &key, pCommand, nullptr,
                                        GetAppMainFrame());
     CEditQuantizeDlg page(GetQuantizeOptions());
+    sheet.AddPage(&page);
+    return sheet.DoModal() == IDOK;
+}
+
+BOOL RunGrooveQuantizeOptions(CCommand* pCommand, CSelection* pSelection)
+{
+    const GUID key = GetGrooveQuantizePresetKey();
+    CPresetAuditionPropertySheet sheet(pSelection ? pSelection->GetDocument() : nullptr, &key, pCommand, nullptr,
+                                       GetAppMainFrame());
+    CEditGrooveQuantizeDlg page(GetGrooveQuantizeOptions(), static_cast<CCmdGrooveQuantize*>(pCommand));
     sheet.AddPage(&page);
     return sheet.DoModal() == IDOK;
 }
@@ -87,6 +99,7 @@ void InstallCommandDialogs()
     SetCommandOptionsRunner(CCmdPaste::kCommandId, RunPasteOptions);
     SetDragDropOptionsSheet(RunDragDropOptionsSheet);
     SetCommandOptionsRunner(CCmdQuantize::kCommandId, RunQuantizeOptions);
+    SetCommandOptionsRunner(CCmdGrooveQuantize::kCommandId, RunGrooveQuantizeOptions);
     SetCommandOptionsRunner(CCmdVelocityScale::kCommandId, RunVelocityScaleOptions);
     SetCommandOptionsRunner(CCmdSlide::kCommandId, RunSlideOptions);
     InstallTrackCommandDialogs();

@@ -48,51 +48,60 @@ void CEditQuantizeDlg::DoDataExchange(CDataExchange* pDX)
         FillResolutionCombo();
 }
 
-void CEditQuantizeDlg::FillResolutionCombo()
+void FillResolutionCombo(CComboBox& combo, CPropInt& resolution)
 {
-    if (!m_resolution.m_hWnd)
-        return;
-    if (m_options.resolution.Get() == 0)
-        m_options.resolution.Set(kDefaultResolution);
-    const int nResolution = m_options.resolution.Get();
-    m_resolution.ResetContent();
+    if (resolution.Get() == 0)
+        resolution.Set(kDefaultResolution);
+    const int nResolution = resolution.Get();
+    combo.ResetContent();
     int nSelected = -1;
     for (int i = 0; i < GetResolutionCount(); ++i) {
         char szName[kResolutionNameBuffer];
         GetResolutionName(i, szName);
-        m_resolution.AddString(szName);
+        combo.AddString(szName);
         if (nSelected < 0 && kWholeNoteTicks / GetResolutionDivisor(i) == nResolution)
             nSelected = i;
     }
     if (nSelected >= 0) {
-        m_resolution.SetCurSel(nSelected);
+        combo.SetCurSel(nSelected);
     } else {
         CString strNumber;
         strNumber.Format("%d", nResolution);
-        m_resolution.SetWindowText(strNumber);
+        combo.SetWindowText(strNumber);
     }
+}
+
+void SaveResolutionCombo(CComboBox& combo, CPropInt& resolution)
+{
+    CString strText;
+    combo.GetWindowText(strText);
+    strText = strText.Left(static_cast<int>(Utf8PrefixLength(strText.c_str(), kResolutionTextChars)));
+    if (const int nDivisor = FindResolutionByName(strText)) {
+        resolution.Set(kWholeNoteTicks / nDivisor);
+        return;
+    }
+    const int nTyped = std::atoi(strText);
+    if (nTyped > 0) {
+        resolution.Set(nTyped);
+        return;
+    }
+    combo.SetWindowText("1");
+    AfxMessageBox("Illegal value. Changed to 1", MB_OK);
+    resolution.Set(1);
+}
+
+void CEditQuantizeDlg::FillResolutionCombo()
+{
+    if (!m_resolution.m_hWnd)
+        return;
+    ::FillResolutionCombo(m_resolution, m_options.resolution);
     UpdateOkButton();
 }
 
 void CEditQuantizeDlg::SaveResolution()
 {
-    if (!m_resolution.m_hWnd)
-        return;
-    CString strText;
-    m_resolution.GetWindowText(strText);
-    strText = strText.Left(static_cast<int>(Utf8PrefixLength(strText.c_str(), kResolutionTextChars)));
-    if (const int nDivisor = FindResolutionByName(strText)) {
-        m_options.resolution.Set(kWholeNoteTicks / nDivisor);
-        return;
-    }
-    const int nTyped = std::atoi(strText);
-    if (nTyped > 0) {
-        m_options.resolution.Set(nTyped);
-        return;
-    }
-    m_resolution.SetWindowText("1");
-    AfxMessageBox("Illegal value. Changed to 1", MB_OK);
-    m_options.resolution.Set(1);
+    if (m_resolution.m_hWnd)
+        SaveResolutionCombo(m_resolution, m_options.resolution);
 }
 
 void CEditQuantizeDlg::UpdateOkButton()

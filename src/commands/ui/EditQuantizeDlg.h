@@ -6,7 +6,14 @@
 #include "platform/ui/Controls.h"
 #include "uikit/ui/GenDialog.h"
 
+class CPropInt;
 struct CQuantizeOptions;
+
+// The note-value names in list order; the entry whose grid is the resolution is selected, else
+// the resolution stands as a number. A resolution of 0 becomes 240 first.
+void FillResolutionCombo(CComboBox& combo, CPropInt& resolution);
+// A listed name gives its grid, a positive number is taken; anything else becomes 1, said so.
+void SaveResolutionCombo(CComboBox& combo, CPropInt& resolution);
 
 class CEditQuantizeDlg : public CGenPropertyPage
 {
@@ -15,8 +22,7 @@ public:
 
     BOOL OnInitDialog() override;
 
-    // The note-value names in list order; the entry whose grid is the resolution is selected,
-    // else the resolution stands as a number. A resolution of 0 becomes 240 first.
+    // The shared resolution fill, then the OK button.
     void FillResolutionCombo();
     // OK of the sheet enabled when a start-times or durations box is checked.
     void UpdateOkButton();

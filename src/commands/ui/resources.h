@@ -14,6 +14,38 @@ constexpr int IDC_QUANTIZE_WINDOW = 1212;
 constexpr int IDC_QUANTIZE_OFFSET = 1487;
 constexpr int IDC_QUANTIZE_ONLY_NOTES = 1483;
 
+// The groove quantize page.
+constexpr UINT IDD_GROOVE_QUANTIZE = 343;
+constexpr int IDC_GROOVE_FILE = 1489;
+constexpr int IDC_GROOVE_PATTERN = 1491;
+constexpr int IDC_GROOVE_RESOLUTION = 1492;
+constexpr int IDC_GROOVE_SENSITIVITY = 1493;
+constexpr int IDC_GROOVE_OUTSIDE_MODE = 1494;
+constexpr int IDC_GROOVE_TIME_SLIDER = 1495;
+constexpr int IDC_GROOVE_TIME = 1496;
+constexpr int IDC_GROOVE_DURATION_SLIDER = 1497;
+constexpr int IDC_GROOVE_DURATION = 1498;
+constexpr int IDC_GROOVE_VELOCITY_SLIDER = 1499;
+constexpr int IDC_GROOVE_VELOCITY = 1500;
+constexpr int IDC_GROOVE_ONLY_NOTES = 1483;
+constexpr int IDC_GROOVE_DEFINE = 1501;
+constexpr UINT IDS_GROOVE_CLOSE = 16581;
+// The outside-window modes in combo order.
+constexpr UINT IDS_GROOVE_OUTSIDE_FIRST = 16427;
+constexpr int kGrooveOutsideModeCount = 4;
+
+// The groove define dialog.
+constexpr UINT IDD_GROOVE_DEFINE = 248;
+constexpr int IDC_DEFINE_SOURCE = 1045;
+constexpr int IDC_DEFINE_POINTS = 1251;
+constexpr int IDC_DEFINE_BEATS = 1187;
+constexpr int IDC_DEFINE_RESOLUTION = 1252;
+constexpr int IDC_DEFINE_FOLDER = 1696;
+constexpr int IDC_DEFINE_FILE = 1253;
+constexpr int IDC_DEFINE_EXTENDED = 1254;
+constexpr int IDC_DEFINE_PATTERN = 1255;
+constexpr int IDC_DEFINE_DELETE = 1184;
+
 // The velocity scale dialog.
 constexpr UINT IDD_SCALE_VELOCITY = 303;
 constexpr int IDC_VELOCITY_START = 1198;

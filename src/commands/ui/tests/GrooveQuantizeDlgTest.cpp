@@ -1,0 +1,192 @@
+// The groove quantize page on an offscreen sheet, opened through the options hook and driven by
+// keys: files and patterns listed from a groove folder made by the test.
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QComboBox>
+#include <QSlider>
+#include <QTest>
+
+#include <string>
+#include <vector>
+
+#include "CommandSong.h"
+#include "CommandUiFixture.h"
+#include "commands/GrooveFiles.h"
+#include "commands/GrooveQuantize.h"
+#include "commands/ui/CommandDialogs.h"
+#include "commands/ui/resources.h"
+#include "platform/base/MessageBox.h"
+#include "platform/base/tests/TestFolder.h"
+#include "platform/ui/CPropertySheet.h"
+#include "platform/ui/CommCtrlDefs.h"
+#include "platform/ui/Controls.h"
+#include "platform/ui/tests/DialogSteps.h"
+#include "uikit/UserPath.h"
+
+namespace {
+
+class GrooveQuantizePage : public CommandUiTest
+{
+protected:
+    GrooveQuantizePage() : folder(MakeTestFolder())
+    {
+        InstallCommandDialogs();
+        GetGrooveQuantizeOptions().Reset();
+        GetGrooveQuantizeOptions().strKeptFile.Empty();
+        GetGrooveQuantizeOptions().strKeptPattern.Empty();
+        CUserPath(0, "GrooveFolder", nullptr).SetFolder(folder.string().c_str(), TRUE);
+    }
+
+    // A one-measure pattern of four quarter notes, with the settings when they are given.
+    static void SavePattern(const char* pszFile, const char* pszName, const std::vector<LONG>& settings = {})
+    {
+        auto pPattern = NewGroovePattern(480, 4, 4, 4, pszName, nullptr);
+        for (GrooveStep& step : pPattern->steps)
+            step.nInterval = 480;
+        if (!settings.empty()) {
+            pPattern->dwFlags |= kGrooveSettings;
+            for (int i = 0; i < kGrooveSettingCount; ++i)
+                pPattern->settings[i] = settings[i];
+        }
+        ASSERT_TRUE(SaveGroovePattern(BuildGroovePath(pszFile), *pPattern, true));
+    }
+
+    static CPropertySheet* Sheet() { return dynamic_cast<CPropertySheet*>(FindShownWindow("Квантование грува")); }
+    static CWnd* Page() { return Sheet()->GetActivePage(); }
+    static void Key(int nId, Qt::Key key)
+    {
+        QWidget* pWidget = Page()->GetDlgItem(nId)->GetSafeWidget();
+        if (auto* pCombo = pWidget->findChild<QComboBox*>())
+            pWidget = pCombo;
+        else if (auto* pSlider = pWidget->findChild<QSlider*>())
+            pWidget = pSlider;
+        QTest::keyClick(pWidget, key);
+    }
+    static std::vector<std::string> Entries(int nId)
+    {
+        auto* pCombo = static_cast<CComboBox*>(Page()->GetDlgItem(nId));
+        std::vector<std::string> entries;
+        for (int i = 0; i < pCombo->GetCount(); ++i) {
+            CString strText;
+            pCombo->GetLBText(i, strText);
+            entries.emplace_back(strText.c_str());
+        }
+        return entries;
+    }
+
+    std::filesystem::path folder;
+};
+
+}  // namespace
+
+// Without a groove file or a clipboard groove there is nothing to choose: OK stays greyed.
+TEST_F(GrooveQuantizePage, AnEmptyFileListGreysOk)
+{
+    song.Stream(0, 0, {TimedNote(100, 10)});
+    doc.SelectTracks({0});
+    BOOL bOkEnabled = TRUE;
+    std::vector<std::string> files{"x"};
+    RunStepsInLoop({[&] {
+                        ASSERT_NE(nullptr, Sheet());
+                        bOkEnabled = Sheet()->GetDlgItem(IDOK)->IsWindowEnabled();
+                        files = Entries(IDC_GROOVE_FILE);
+                    },
+                    [] { Click(Sheet()->GetDlgItem(IDCANCEL)); }});
+    EXPECT_FALSE(Run(new CCmdGrooveQuantize));
+    EXPECT_FALSE(bOkEnabled);
+    EXPECT_TRUE(files.empty());
+}
+
+// Choosing a file lists its patterns; a pattern that carries settings shows them; the strength
+// sliders set the strengths; OK keeps the choice and runs with the chosen pattern.
+TEST_F(GrooveQuantizePage, ChoicesFillTheListsAndShowSettings)
+{
+    SavePattern("a", "Plain");
+    SavePattern("a", "Swung", {240, 50, kGrooveOutsideNearest, 10, 20, 30});
+    SavePattern("b", "Other");
+    CStream* pStream = song.Stream(0, 0, {TimedNote(100, 10)});
+    doc.SelectTracks({0});
+    CMessageBoxScript boxes;
+    RunStepsInLoop({[&] {
+                        EXPECT_TRUE(Sheet()->GetDlgItem(IDOK)->IsWindowEnabled());
+                        EXPECT_EQ((std::vector<std::string>{"a.grv", "b.grv"}), Entries(IDC_GROOVE_FILE));
+                        EXPECT_EQ((std::vector<std::string>{"Plain", "Swung"}), Entries(IDC_GROOVE_PATTERN));
+                        EXPECT_STREQ("Шестнадцатая", ItemText(Page(), IDC_GROOVE_RESOLUTION));
+                        Key(IDC_GROOVE_FILE, Qt::Key_Down);
+                        EXPECT_EQ((std::vector<std::string>{"Other"}), Entries(IDC_GROOVE_PATTERN));
+                        Key(IDC_GROOVE_FILE, Qt::Key_Up);
+                        Key(IDC_GROOVE_PATTERN, Qt::Key_Down);
+                        EXPECT_STREQ("Восьмая", ItemText(Page(), IDC_GROOVE_RESOLUTION));
+                        EXPECT_STREQ("50", ItemText(Page(), IDC_GROOVE_SENSITIVITY));
+                        EXPECT_STREQ("Move to Nearest", ItemText(Page(), IDC_GROOVE_OUTSIDE_MODE));
+                        EXPECT_STREQ("10", ItemText(Page(), IDC_GROOVE_TIME));
+                        EXPECT_STREQ("30", ItemText(Page(), IDC_GROOVE_VELOCITY));
+                        EXPECT_EQ(80, Page()->SendDlgItemMessage(IDC_GROOVE_DURATION_SLIDER, TBM_GETPOS));
+                        Key(IDC_GROOVE_TIME_SLIDER, Qt::Key_PageUp);
+                        Key(IDC_GROOVE_DURATION_SLIDER, Qt::Key_Down);
+                    },
+                    [] { Click(Sheet()->GetDlgItem(IDOK)); }});
+    ASSERT_TRUE(Run(new CCmdGrooveQuantize));
+    const CGrooveQuantizeOptions& options = GetGrooveQuantizeOptions();
+    EXPECT_EQ("a.grv", options.strKeptFile);
+    EXPECT_EQ("Swung", options.strKeptPattern);
+    EXPECT_EQ(480, options.resolution.Get());
+    EXPECT_EQ(50, options.sensitivity.Get());
+    EXPECT_EQ(kGrooveOutsideNearest, options.outsideMode.Get());
+    EXPECT_EQ(30, options.velocityStrength.Get());
+    EXPECT_EQ(20, options.timeStrength.Get());
+    EXPECT_EQ(19, options.durationStrength.Get());
+    EXPECT_EQ(1, options.patternIndex.Get());
+    EXPECT_TRUE(boxes.GetCalls().empty());
+    EXPECT_EQ(1u, Spans(pStream).size());
+}
+
+// "Определить..." saves the current pattern under the names of the define dialog: its format box
+// follows an existing file and is free for a new one, and its OK needs both names.
+TEST_F(GrooveQuantizePage, DefineSavesThePatternUnderBothNames)
+{
+    SavePattern("a", "Plain");
+    song.Stream(0, 0, {TimedNote(100, 10)});
+    doc.SelectTracks({0});
+    CMessageBoxScript boxes;
+    std::vector<BOOL> states;
+    auto define = [] { return FindShownWindow("Определить грув"); };
+    auto record = [&] {
+        CWnd* pDefine = define();
+        ASSERT_NE(nullptr, pDefine);
+        states.push_back(pDefine->IsDlgButtonChecked(IDC_DEFINE_EXTENDED));
+        states.push_back(pDefine->GetDlgItem(IDC_DEFINE_EXTENDED)->IsWindowEnabled());
+        states.push_back(pDefine->GetDlgItem(IDOK)->IsWindowEnabled());
+    };
+    CString strCancel;
+    // The define dialog's steps run in its own loop, the page's after it closes.
+    RunStepsInLoop({[&] {
+        RunStepsInLoop({[&] {
+                            EXPECT_STREQ("3", ItemText(define(), IDC_DEFINE_POINTS));
+                            EXPECT_STREQ("a.grv", ItemText(define(), IDC_DEFINE_SOURCE));
+                            record();
+                            TypeInto(define(), IDC_DEFINE_FILE, "c");
+                            record();
+                            TypeInto(define(), IDC_DEFINE_PATTERN, "x");
+                            QTest::keyClick(define()->GetDlgItem(IDC_DEFINE_PATTERN)->GetSafeWidget(),
+                                            Qt::Key_Backspace);
+                            record();
+                            TypeInto(define(), IDC_DEFINE_PATTERN, "Mine");
+                            record();
+                            Click(define()->GetDlgItem(IDOK));
+                        }});
+        Click(Page()->GetDlgItem(IDC_GROOVE_DEFINE));
+        Sheet()->GetDlgItem(IDCANCEL)->GetWindowText(strCancel);
+        EXPECT_EQ((std::vector<std::string>{"a.grv", "c.grv"}), Entries(IDC_GROOVE_FILE));
+        Click(Sheet()->GetDlgItem(IDCANCEL));
+    }});
+    EXPECT_FALSE(Run(new CCmdGrooveQuantize));
+    EXPECT_EQ((std::vector<BOOL>{TRUE, FALSE, TRUE, TRUE, TRUE, TRUE, TRUE, TRUE, FALSE, TRUE, TRUE, TRUE}), states);
+    EXPECT_EQ("Закрыть", strCancel);
+    EXPECT_EQ((std::vector<CString>{"Mine"}), ListGroovePatternNames(BuildGroovePath("c")));
+    auto pSaved = LoadGroovePatternByName(BuildGroovePath("c"), "Mine", 0);
+    ASSERT_NE(nullptr, pSaved);
+    EXPECT_TRUE(pSaved->dwFlags & kGrooveSettings);
+    EXPECT_TRUE(boxes.GetCalls().empty());
+}
