@@ -164,8 +164,8 @@ BOOL CloneTrack(CBaseDocument* pDoc, BOOL bEvents, BOOL bProperties, BOOL bEffec
         }
     }
     if (bProperties) {
-        pDoc->NotifyViews(nullptr, kHintTrackOutput, CBaseDocument::NumberHint(nTarget));
-        pDoc->NotifyViews(nullptr, kHintTrackVolPan, CBaseDocument::NumberHint(nTarget));
+        pDoc->NotifyViews(nullptr, CBaseDocument::kHintTrackOutput, CBaseDocument::NumberHint(nTarget));
+        pDoc->NotifyViews(nullptr, CBaseDocument::kHintTrackVolPan, CBaseDocument::NumberHint(nTarget));
     }
     pDoc->NotifyViews(nullptr, CBaseDocument::kHintTrackEvents, CBaseDocument::NumberHint(bEvents && bLink ? -1 : nTarget));
     return TRUE;

@@ -8,22 +8,13 @@
 #include <climits>
 #include <vector>
 
+#include "editing/BaseDocument.h"
 #include "editing/Command.h"
 #include "editing/ForEach.h"
 #include "platform/base/CString.h"
 
-class CBaseDocument;
 class CSeq;
 class CTrack;
-
-// Update hints the track commands send besides the editing core's (the track number or -1).
-constexpr int kHintTrackName = 5;
-constexpr int kHintTrackOutput = 7;
-constexpr int kHintTrackBank = 8;
-constexpr int kHintTrackPatch = 9;
-constexpr int kHintTrackVolPan = 10;
-constexpr int kHintTrackOffsets = 11;
-constexpr int kHintRedraw = 24;
 
 // A MIDI track in the sense of the track commands: not an audio track.
 bool IsMidiTrack(CTrack* pTrack);
@@ -115,7 +106,7 @@ public:
 
 protected:
     int ApplyTo(CTrack* pTrack) override;
-    int GetExtraHint() const override { return kHintTrackName; }
+    int GetExtraHint() const override { return CBaseDocument::kHintTrackName; }
     void ReadScriptValue(CSelection* pSelection, int nWords, char** ppWords, CZelScope* pScope,
                          CProperty* pTrack) override;
 
@@ -176,7 +167,7 @@ public:
 
 protected:
     int ApplyTo(CTrack* pTrack) override;
-    int GetExtraHint() const override { return kHintTrackOffsets; }
+    int GetExtraHint() const override { return CBaseDocument::kHintTrackOffsets; }
 };
 
 class CCmdTrackVelPlus final : public CCmdSetTrackProperty
@@ -232,7 +223,7 @@ public:
 
 protected:
     int ApplyTo(CTrack* pTrack) override;
-    int GetExtraHint() const override { return kHintTrackOutput; }
+    int GetExtraHint() const override { return CBaseDocument::kHintTrackOutput; }
     // A value of 0 or more chooses the MIDI port (modulo the port count), a negative one the
     // audio output (-1 the first, modulo the output count); the other kind stays unchanged.
     void ReadScriptValue(CSelection* pSelection, int nWords, char** ppWords, CZelScope* pScope,
@@ -257,7 +248,7 @@ public:
 
 protected:
     int ApplyTo(CTrack* pTrack) override;
-    int GetExtraHint() const override { return kHintTrackOutput; }
+    int GetExtraHint() const override { return CBaseDocument::kHintTrackOutput; }
 };
 
 class CCmdTrackBank final : public CCmdSetTrackProperty
@@ -271,7 +262,7 @@ public:
 
 protected:
     int ApplyTo(CTrack* pTrack) override;
-    int GetExtraHint() const override { return kHintTrackBank; }
+    int GetExtraHint() const override { return CBaseDocument::kHintTrackBank; }
 };
 
 class CCmdTrackPatch final : public CCmdSetTrackProperty
@@ -285,7 +276,7 @@ public:
 
 protected:
     int ApplyTo(CTrack* pTrack) override;
-    int GetExtraHint() const override { return kHintTrackPatch; }
+    int GetExtraHint() const override { return CBaseDocument::kHintTrackPatch; }
 };
 
 // 0..127 on the MIDI scale; -1 changes nothing (the step is still kept).
@@ -300,7 +291,7 @@ public:
 
 protected:
     int ApplyTo(CTrack* pTrack) override;
-    int GetExtraHint() const override { return kHintTrackVolPan; }
+    int GetExtraHint() const override { return CBaseDocument::kHintTrackVolPan; }
 };
 
 // 0..127 on the MIDI scale, 64 the exact centre; -1 changes nothing (the step is still kept).
@@ -315,5 +306,5 @@ public:
 
 protected:
     int ApplyTo(CTrack* pTrack) override;
-    int GetExtraHint() const override { return kHintTrackVolPan; }
+    int GetExtraHint() const override { return CBaseDocument::kHintTrackVolPan; }
 };

@@ -79,7 +79,7 @@ BOOL SetFlagOfSelectedTracks(CBaseDocument* pDoc, ETrackSwitch which, int nValue
         }
     }
     if (bChanged)
-        pDoc->NotifyViews(nullptr, kHintRedraw, CBaseDocument::NumberHint(-1));
+        pDoc->NotifyViews(nullptr, CBaseDocument::kHintRedraw, CBaseDocument::NumberHint(-1));
     return bChanged;
 }
 

@@ -22,13 +22,20 @@ public:
     static constexpr int kHintMarkers = 1;             // -1
     static constexpr int kHintTempoMap = 2;            // -1
     static constexpr int kHintMeterMap = 3;            // -1
+    static constexpr int kHintTrackName = 5;           // the track number
     static constexpr int kHintTrackProps = 6;          // the track number
+    static constexpr int kHintTrackOutput = 7;         // the track number
+    static constexpr int kHintTrackBank = 8;           // the track number
+    static constexpr int kHintTrackPatch = 9;          // the track number
+    static constexpr int kHintTrackVolPan = 10;        // the track number
+    static constexpr int kHintTrackOffsets = 11;       // the track number
     static constexpr int kHintSelectionChanged = 12;   // the holder's two snapshots
     static constexpr int kHintTrackEvents = 14;        // the track number
     static constexpr int kHintStreamRemoved = 16;      // the CStream*
     static constexpr int kHintTrackRemoved = 17;       // the track number
     static constexpr int kHintTracksShifted = 18;      // shift << 16 | first number
     static constexpr int kHintTracksRemapped = 19;     // a table of 2048 WORDs
+    static constexpr int kHintRedraw = 24;             // none
     static constexpr int kHintEditPause = 28;          // none
     static constexpr int kHintEditResume = 29;         // none
 

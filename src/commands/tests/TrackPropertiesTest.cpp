@@ -260,7 +260,7 @@ TEST_F(TrackCommandsTest, UndoResendsTheMidiTracksPatches)
     EXPECT_EQ(40, m_pMidi->GetProps().GetPatch());
     EXPECT_TRUE(world.Sent(0).empty());
     const std::vector<int> codes = m_doc.TakeCodes();
-    EXPECT_NE(codes.end(), std::find(codes.begin(), codes.end(), kHintTrackPatch));
+    EXPECT_NE(codes.end(), std::find(codes.begin(), codes.end(), CBaseDocument::kHintTrackPatch));
     world.ClearSent();
     ASSERT_TRUE(m_doc.m_undoList.Undo());
     EXPECT_EQ(33, m_pMidi->GetProps().GetPatch());
