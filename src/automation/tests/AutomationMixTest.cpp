@@ -15,6 +15,7 @@
 
 #include "automation/tests/AutomationSongKit.h"
 #include "automation/tests/EnvelopeStreamKit.h"
+#include "platform/base/tests/TestFolder.h"
 #include "foundation/FaderLaw.h"
 #include "foundation/ParamFormat.h"
 #include "model/TrackProps.h"
@@ -64,7 +65,8 @@ protected:
     // Renders the first four seconds and reads the amplitudes of each 100 ms back.
     std::vector<CSides> RenderWindows()
     {
-        const std::string path = testing::TempDir() + "automation-mix.wav";
+        // In the test's own folder: shards of this executable run side by side.
+        const std::string path = (MakeTestFolder() / "automation-mix.wav").string();
         EXPECT_TRUE(AudRenderToFile(m_pAudio, 0, 4LL * m_nRate, path.c_str(), nullptr));
         SF_INFO info{};
         SNDFILE* pFile = sf_open(path.c_str(), SFM_READ, &info);

@@ -13,6 +13,7 @@
 #include "model/StreamLoopRemix.h"
 #include "platform/audioengine/AudFileImport.h"
 #include "platform/audioengine/tests/LoopWaveBytes.h"
+#include "platform/base/tests/TestFolder.h"
 
 namespace {
 
@@ -33,7 +34,7 @@ protected:
     CAudEvent* ImportLoop()
     {
         const int nRate = static_cast<int>(song.Conv()->GetSampleRate());
-        const std::string strPath = ::testing::TempDir() + "/insertion-loop.wav";
+        const std::string strPath = (MakeTestFolder() / "insertion-loop.wav").string();
         const std::vector<char> bytes = MakeLoopWave(nRate, 2 * nRate, 4, 120.0f, 60, {nRate / 2, nRate, 3 * nRate / 2});
         std::ofstream(strPath, std::ios::binary).write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
         m_pAudio = CAudEvent::Create();
