@@ -5,6 +5,8 @@
 #include <limits>
 #include <new>
 
+#include "fileio/ByteOrder.h"
+
 namespace {
 
 constexpr char kSignature[16] = {'Z', 'e', 'n', 't', 'r', 'i', 'c', 'k', ' ', 'G', 'r', 'o', 'o', 'v', 'e', 0x1A};
@@ -31,9 +33,7 @@ bool TakeUnsigned(CGrooveCursor& cursor, int nBytes, uint32_t& nValue)
     const char* p = nullptr;
     if (!TakeBytes(cursor, static_cast<size_t>(nBytes), &p))
         return false;
-    nValue = 0;
-    for (int i = nBytes - 1; i >= 0; --i)
-        nValue = (nValue << 8) | static_cast<BYTE>(p[i]);
+    nValue = static_cast<uint32_t>(LoadLittleEndian(reinterpret_cast<const BYTE*>(p), static_cast<size_t>(nBytes)));
     return true;
 }
 
@@ -57,8 +57,9 @@ bool TakeText(CGrooveCursor& cursor, int nLength, CString& strText)
 
 void PutUnsigned(std::string& out, uint32_t nValue, int nBytes)
 {
-    for (int i = 0; i < nBytes; ++i)
-        out += static_cast<char>((nValue >> (8 * i)) & 0xFF);
+    BYTE bytes[4];
+    StoreLittleEndian(bytes, nValue, static_cast<size_t>(nBytes));
+    out.append(reinterpret_cast<const char*>(bytes), static_cast<size_t>(nBytes));
 }
 
 // The ticks of step i's grid point in a pattern whose steps are stored as offsets from it.

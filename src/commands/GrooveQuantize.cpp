@@ -12,6 +12,7 @@
 #include "commands/resources.h"
 #include "editing/EditGuard.h"
 #include "editing/Selection.h"
+#include "fileio/ByteOrder.h"
 #include "foundation/XTime.h"
 #include "model/Event.h"
 #include "model/MeterMap.h"
@@ -114,8 +115,7 @@ int ReadLegacyName(const BYTE*& p, const BYTE* pEnd, CString& strName)
 {
     if (pEnd - p < 4)
         return -1;
-    const DWORD nCount = static_cast<DWORD>(p[0]) | static_cast<DWORD>(p[1]) << 8 | static_cast<DWORD>(p[2]) << 16 |
-                         static_cast<DWORD>(p[3]) << 24;
+    const DWORD nCount = static_cast<DWORD>(LoadLittleEndian(p, 4));
     p += 4;
     if (nCount > kMaxLegacyName || static_cast<DWORD>(pEnd - p) < nCount)
         return -1;

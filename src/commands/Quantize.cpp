@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <vector>
 
+#include "fileio/ByteOrder.h"
 #include "foundation/XTime.h"
 #include "model/Event.h"
 #include "model/MeterMap.h"
@@ -35,9 +36,7 @@ LONGLONG MeasureStartAt(const CMeterMap& meters, LONGLONG nTicks)
 
 int LegacyPresetValue(const BYTE* pBytes, int nEntry)
 {
-    const BYTE* p = pBytes + nEntry * 20 + 8;
-    return static_cast<int>(static_cast<DWORD>(p[0]) | static_cast<DWORD>(p[1]) << 8
-                            | static_cast<DWORD>(p[2]) << 16 | static_cast<DWORD>(p[3]) << 24);
+    return static_cast<int>(static_cast<DWORD>(LoadLittleEndian(pBytes + nEntry * 20 + 8, 4)));
 }
 
 void CQuantizeOptions::Reset()

@@ -312,21 +312,6 @@ void CFileInfoView::OnSetFocus(CWnd*)
         m_edits[0].SetFocus();
 }
 
-BOOL CFileInfoView::PreTranslateMessage(MSG* pMsg)
-{
-    // The slash is text here, whatever key command it stands for elsewhere.
-    if (pMsg->message == WM_KEYDOWN && pMsg->wParam == VK_OEM_2 && GetKeyState(VK_SHIFT) >= 0
-        && GetKeyState(VK_CONTROL) >= 0) {
-        for (CFileInfoEdit& edit : m_edits) {
-            if (edit.m_hWnd && CWnd::GetFocus() == &edit) {
-                edit.ReplaceSel("/", TRUE);
-                return TRUE;
-            }
-        }
-    }
-    return CView::PreTranslateMessage(pMsg);
-}
-
 BOOL CFileInfoView::OnCommand(WPARAM wParam, LPARAM lParam)
 {
     // The title field has id 0, which command routing passes over, so the fields' changes are

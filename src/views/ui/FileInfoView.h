@@ -52,7 +52,6 @@ public:
     BOOL LoadViewData(CFile* pFile, REFGUID chunkGuid, DWORD cbData, BOOL bFromLayout) override;
     // Copies the fields into the song before the project is written.
     void OnBeforeSave() override;
-    BOOL PreTranslateMessage(MSG* pMsg) override;
 
     // Moves the focus to the control nStep ids on from the remembered one, cycling 0 to 7.
     void MoveFocus(int nStep);
