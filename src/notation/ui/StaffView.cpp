@@ -4,11 +4,13 @@
 #include <utility>
 
 #include "commands/CutOrDelete.h"
+#include "commands/ui/NotePropsDlgs.h"
 #include "commands/ui/TrackPickDlgs.h"
 #include "editing/BaseDocument.h"
 #include "foundation/ResString.h"
 #include "model/MeterMap.h"
 #include "model/Seq.h"
+#include "model/Stream.h"
 #include "model/Track.h"
 #include "notation/StaffDoc.h"
 #include "notation/StaffDocs.h"
@@ -18,6 +20,9 @@
 #include "platform/base/MessageBox.h"
 #include "platform/ui/CCmdUI.h"
 #include "platform/ui/CDC.h"
+#include "platform/ui/CMenu.h"
+#include "platform/ui/CWinThread.h"
+#include "plugins/PlugInManagers.h"
 #include "platform/ui/CommCtrlDefs.h"
 #include "platform/ui/GdiDefs.h"
 #include "platform/ui/MessageBeep.h"
@@ -26,6 +31,8 @@
 #include "shell/ui/ClipServices.h"
 #include "shell/ui/ZentrickDoc.h"
 #include "uikit/ui/AppView.h"
+#include "uikit/ui/PlugInMenus.h"
+#include "uikit/ui/PruneMenuItems.h"
 
 namespace {
 
@@ -123,7 +130,7 @@ void CStaffView::AddCommands()
     AddCommand(ID_STAFF_ZOOM_IN, [this] { SetPointSize(IsKeyDown(VK_SHIFT) ? kMaxPointSize : m_nPointSize + 1); });
     AddUpdateCommandUI(ID_STAFF_ZOOM_OUT, [this](CCmdUI* pCmdUI) { pCmdUI->Enable(m_nPointSize > kMinPointSize); });
     AddUpdateCommandUI(ID_STAFF_ZOOM_IN, [this](CCmdUI* pCmdUI) { pCmdUI->Enable(m_nPointSize < kMaxPointSize); });
-    AddCommand(ID_STAFF_SNAP, [this] { ToggleSnap(IsKeyDown(VK_SHIFT) && !IsKeyDown('N'), nullptr); });
+    AddCommand(ID_STAFF_SNAP, [this] { ToggleSnap(IsKeyDown(VK_SHIFT) && !IsKeyDown('N')); });
     AddUpdateCommandUI(ID_STAFF_SNAP, [this](CCmdUI* pCmdUI) {
         pCmdUI->Enable(TRUE);
         pCmdUI->SetCheck(m_snap.IsEnabled() ? 1 : 0);
@@ -353,13 +360,13 @@ int CStaffView::GetSnapStep() const
     return m_bSnapOn && m_snap.IsEnabled() ? std::max(0, m_snap.GetResolution()) : 0;
 }
 
-void CStaffView::ToggleSnap(bool bSettings, const POINT* pAt)
+void CStaffView::ToggleSnap(bool bSettings)
 {
     if (!bSettings) {
         m_bSnapOn = !m_bSnapOn;
         m_snap.SetEnabled(m_bSnapOn);
     } else {
-        if (!m_snap.EditSettings(4, -1, nullptr, pAt))
+        if (!m_snap.EditSettings(4, -1, nullptr, nullptr))
             return;
         // The staff grid steps at most a quarter note.
         const int nQuarter = GetStaffDoc() ? GetStaffDoc()->m_nTicksPerQuarter : kQuarterTicks;
@@ -592,6 +599,95 @@ void CStaffView::OnKeyDown(UINT nChar, UINT nRepCnt, UINT nFlags)
     }
 }
 
+// --- The right button ------------------------------------------------------------------------
+
+void CStaffView::OnRButtonUp(UINT nFlags, CPoint point)
+{
+    CView::OnRButtonUp(nFlags, point);
+    StaffHitInfo info{};
+    switch (m_tracks.empty() ? Nothing : m_pLayout->HitTest(StartMeasure(), point.x, point.y, info, true, false, false)) {
+    case NoteHead:
+        EditNote(info);
+        return;
+    case TiedNoteHead:
+        WarningBoxById(IDS_STAFF_TIED_HEAD);
+        return;
+    case Pedal:
+        EditPedal(info);
+        return;
+    default:
+        ShowContextMenu(point);
+        return;
+    }
+}
+
+void CStaffView::EditNote(const StaffHitInfo& info)
+{
+    CSeq* pSeq = GetSeq();
+    const CMeterMap* pMeters = pSeq ? pSeq->GetMeterMap() : nullptr;
+    const int nTime = info.event.GetTickTime();
+    const int nKey = pMeters && !m_pLayout->IsPercussionRow(info.nRow)
+                         ? pMeters->GetEntry(pMeters->IndexAtTick(nTime)).nKey
+                         : 0;
+    CNotePropsDlg dlg(pSeq, info.event, nKey, this);
+    if (dlg.DoModal() != IDOK)
+        return;
+    CEvent edited = info.event;
+    edited.SetTimeFromTickValue(dlg.m_time.GetValue());
+    edited.SetKey(dlg.m_pitch.GetNote());
+    edited.SetEnharmonic(dlg.m_pitch.GetSpelling());
+    edited.SetVelocity(dlg.m_velocity.Get());
+    edited.SetDuration(dlg.m_duration.Get());
+    edited.SetChannel(dlg.m_channel.Get() - 1);
+    ReplaceHitEvent(info, edited);
+}
+
+void CStaffView::EditPedal(const StaffHitInfo& info)
+{
+    CPedalPropsDlg dlg(GetSeq(), this);
+    dlg.m_time.Set(info.event.GetTickTime());
+    dlg.m_channel.Set(info.event.GetChannel() + 1);
+    dlg.m_value.Set(info.event.GetControlValue());
+    if (dlg.DoModal() != IDOK)
+        return;
+    CEvent edited = info.event;
+    edited.SetTimeFromTickValue(dlg.m_time.GetValue());
+    edited.SetChannel(dlg.m_channel.Get() - 1);
+    edited.SetControlValue(dlg.m_value.Get(), FALSE);
+    m_nInsertChannel = dlg.m_channel.Get() - 1;
+    ReplaceHitEvent(info, edited);
+}
+
+void CStaffView::ReplaceHitEvent(const StaffHitInfo& info, const CEvent& edited)
+{
+    CStream* pOld = info.note.pStream;
+    CSeq* pSeq = GetSeq();
+    // The clip covering the new time, else the event's own.
+    CStream* pNew = info.pTrack && pSeq
+                        ? info.pTrack->GetOrCreateStreamAt(CXTime(pSeq->GetTimeBase(), edited.GetTickTime()), 0)
+                        : nullptr;
+    if (!pNew)
+        pNew = pOld;
+    if (!pOld || !pNew || !m_pLayout->ReplaceEvent(pOld, info.note.nEventIndex, pNew, edited, this)) {
+        WarningBoxById(IDS_STAFF_OUT_OF_MEMORY);
+        CloseFrame(false);
+    }
+}
+
+void CStaffView::ShowContextMenu(CPoint point)
+{
+    CMenu menu;
+    CWnd* pMain = AfxGetMainWnd();
+    if (!pMain || !menu.LoadMenu(IDR_STAFF_CONTEXT_MENU))
+        return;
+    CMenu* pPopup = menu.GetSubMenu(0);
+    if (const CMidiPlugInManager* pManager = CMidiPlugInManager::GetInstance())
+        BuildPlugInMenu(*pManager, *pPopup, false);
+    PruneMenuItems(pPopup->GetSafeHmenu());
+    ClientToScreen(&point);
+    pPopup->TrackPopupMenu(TPM_RIGHTBUTTON, point.x, point.y, pMain);
+}
+
 // --- Updates ---------------------------------------------------------------------------------
 
 void CStaffView::CloseFrame(bool bPost)
@@ -749,9 +845,15 @@ void CStaffView::OnStaffSettingsChanged(UINT nMessage)
 LRESULT CStaffView::WindowProc(UINT message, WPARAM wParam, LPARAM lParam)
 {
     switch (message) {
-    case WM_STAFF_NOW_TIME:
-        OnNowTime(static_cast<int>(lParam));
+    case WM_STAFF_NOW_TIME: {
+        // The transport moved the time: what sounds differently between the two is drawn again.
+        CClientDC dc(this);
+        dc.SetWindowOrg(m_pLayout->GetScrollX(), m_nScrollY);
+        CStaffDrawing drawing(*m_pLayout, m_fonts);
+        const int nTime = static_cast<int>(lParam);
+        drawing.UpdateNowTime(dc, wParam ? nTime : m_nNow, wParam ? m_nNow : nTime, false, false);
         return 0;
+    }
     case WM_STAFF_RESOLUTION_CHANGED:
     case WM_STAFF_FILL_CHANGED:
     case WM_STAFF_TRIM_CHANGED:

@@ -68,8 +68,8 @@ public:
     int GetScrollY() const { return m_nScrollY; }
 
     // Snap on and the grid's step in use, toggled together; with bSettings the snap settings
-    // open instead (at pAt, screen coordinates, when given).
-    void ToggleSnap(bool bSettings, const POINT* pAt);
+    // open instead.
+    void ToggleSnap(bool bSettings);
     BOOL IsSnapOn() const { return m_bSnapOn; }
     CSnapGrid& GetSnapGrid() { return m_snap; }
     // The snap step shown in the frame, 0 while snap is off.
@@ -108,6 +108,8 @@ protected:
     void OnHScroll(UINT nSBCode, UINT nPos, CScrollBar* pScrollBar) override;
     void OnVScroll(UINT nSBCode, UINT nPos, CScrollBar* pScrollBar) override;
     void OnKeyDown(UINT nChar, UINT nRepCnt, UINT nFlags) override;
+    // The hit note's or pedal mark's dialog; elsewhere the view's context menu.
+    void OnRButtonUp(UINT nFlags, CPoint point) override;
     LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override;
 
 private:
@@ -130,6 +132,12 @@ private:
     void RetitleFrame();
     void RebuildFonts();
     void OnStaffSettingsChanged(UINT nMessage);
+    void EditNote(const StaffHitInfo& info);
+    void EditPedal(const StaffHitInfo& info);
+    // The edited copy back in place of the hit event as one undo step; on failure the
+    // out-of-memory warning and the frame closes.
+    void ReplaceHitEvent(const StaffHitInfo& info, const CEvent& edited);
+    void ShowContextMenu(CPoint point);
 
     std::unique_ptr<CStaffLayout> m_pLayout;
     CStaffFonts m_fonts;
@@ -139,6 +147,7 @@ private:
     int m_xNowLine = CStaffLayout::kNotShown;
     BOOL m_bSnapOn = TRUE;
     int m_nInsertDuration = 960;
+    int m_nInsertChannel = 0;
     int m_nTool = kToolDraw;
     bool m_bStartOnMeasure = true;
     int m_nScrollPos = 0;      // 8-pixel units

@@ -10,7 +10,9 @@
 #include <string>
 #include <vector>
 
+#include "commands/ui/resources.h"
 #include "editing/UndoEventActions.h"
+#include "editing/UndoList.h"
 #include "foundation/RegKey.h"
 #include "model/Event.h"
 #include "model/MeterMap.h"
@@ -30,6 +32,7 @@
 #include "platform/base/Paths.h"
 #include "platform/ui/CDC.h"
 #include "platform/ui/UiTesting.h"
+#include "platform/ui/tests/DialogSteps.h"
 #include "platform/ui/WindowPlacement.h"
 #include "shell/ui/AppServices.h"
 #include "shell/ui/ClipServices.h"
@@ -55,6 +58,7 @@ protected:
         RegisterUndoActionResources();
         RegisterNotationResources();
         RegisterStaffViewResources();
+        RegisterCommandUiResources();
         CopyDefaultColors(0x1000000);
         SetViewKindTable(kStaffKind);
         m_pStarted = std::make_unique<CStartedApp>(std::vector<std::string>{});
@@ -379,7 +383,7 @@ TEST_F(StaffView, ANarrowFramePutsThePaletteOnASecondRow)
     EXPECT_EQ(rcMain.left, rcPalette.left) << "at the start of its row";
 }
 
-TEST_F(StaffView, DeleteWhileRecordingDoesNothingAndTrackHintsRenumberOrClose)
+TEST_F(StaffView, TrackHintsRenumberTheShownTracksOrCloseTheView)
 {
     CStaffViewFrame* pFrame = Open();
     ASSERT_NE(nullptr, pFrame);
@@ -411,7 +415,7 @@ TEST_F(StaffView, ItsStateGoesWithTheProjectAndReopensInPlace)
     CStaffView* pView = pFrame->GetStaffView();
     ASSERT_TRUE(pView->ShowTracks({0, 2}));
     pView->SetPointSize(33);
-    pView->ToggleSnap(false, nullptr);
+    pView->ToggleSnap(false);
     const CRect rcPlace(30, 20, 630, 420);
     pFrame->GetOwner()->MoveWindow(&rcPlace);
     PumpUiEvents();
@@ -481,4 +485,39 @@ TEST_F(StaffView, TheLastViewClosedDropsTheSharedSettingsAndTheNextReloadsThem)
     CStaffViewFrame* pThird = Open();
     ASSERT_NE(nullptr, pThird);
     EXPECT_EQ(nShift, pThird->GetStaffView()->GetStaffDoc()->m_nResolutionShift);
+}
+
+TEST_F(StaffView, ARightClickOnANoteEditsItAsOneUndoStep)
+{
+    InsertNote(0, 0, 960, 72);
+    CStaffViewFrame* pFrame = Open();
+    ASSERT_NE(nullptr, pFrame);
+    CStaffView* pView = pFrame->GetStaffView();
+    // The note head: the first client point the layout finds it at.
+    CRect rc;
+    pView->GetClientRect(&rc);
+    CPoint head(-1, -1);
+    for (int y = 0; y < rc.Height() && head.x < 0; y += 2)
+        for (int x = 0; x < rc.Width() && head.x < 0; x += 2) {
+            StaffHitInfo info{};
+            if (pView->GetLayout()->HitTest(1, x, y, info, true, false, false) == NoteHead)
+                head = CPoint(x, y);
+        }
+    ASSERT_GE(head.x, 0) << "the note is drawn";
+    const int nSteps = m_pDoc->GetUndoList().GetCount();
+    RunStepsInLoop({[&] {
+        CWnd* pFocus = CWnd::GetFocus();
+        ASSERT_NE(nullptr, pFocus);
+        CWnd* pDlg = pFocus->GetParent();
+        pDlg->SetDlgItemText(IDC_NOTE_VELOCITY, "77");
+        pDlg->SendMessage(WM_COMMAND, IDOK);
+    }});
+    pView->SendMessage(WM_RBUTTONUP, 0, MAKELPARAM(head.x, head.y));
+    CStream* pStream = m_pSeq->GetTrack(0)->GetStreamArray().GetAt(0);
+    ASSERT_EQ(1, pStream->GetEventCount());
+    EXPECT_EQ(77, pStream->GetChild(0)->GetVelocity());
+    EXPECT_EQ(72, pStream->GetChild(0)->GetKey());
+    EXPECT_EQ(nSteps + 1, m_pDoc->GetUndoList().GetCount()) << "one undo step";
+    ASSERT_TRUE(m_pDoc->GetUndoList().Undo());
+    EXPECT_EQ(100, pStream->GetChild(0)->GetVelocity());
 }
