@@ -5,9 +5,12 @@
 
 #include "editing/UndoAutomationRecord.h"
 #include "editing/UndoStreamActions.h"
+#include "engine/Instrument.h"
+#include "engine/NameList.h"
 #include "engine/Recorder.h"
 #include "foundation/ResString.h"
 #include "model/Event.h"
+#include "model/InstrumentLink.h"
 #include "model/Seq.h"
 #include "model/Stream.h"
 #include "model/Track.h"
@@ -153,6 +156,24 @@ bool AddRecordingAction(CZentrickDoc* pDoc, const CSet<CStream*>& recorded, CUnd
     return false;
 }
 
+// The patch name its MIDI track's instrument gives, else "Запись".
+CString RecordedClipBaseName(CTrack* pTrack)
+{
+    const CTrackProps& props = pTrack->GetProps();
+    CString strName;
+    // Audio tracks name no material: their clips take the plain name.
+    if (props.GetPatch() != -1 && props.GetPort() >= 0) {
+        if (IInstrument* pInstrument = GetPortChannelInstrument(props.GetPort(), props.GetChannel())) {
+            if (CNameList* pPatches = pInstrument->GetPatchNames(props.GetBank())) {
+                if (pPatches->HasName(props.GetPatch(), TRUE))
+                    strName = pPatches->FormatName(props.GetPatch());
+                pPatches->Release();
+            }
+        }
+    }
+    return strName.IsEmpty() ? CString(LoadResString(nullptr, IDS_RECORDED_CLIP)) : strName;
+}
+
 } // namespace
 
 LONG CZentrickDoc::BeginAutomationRecord(BOOL bSnapshot)
@@ -184,7 +205,7 @@ void NameRecordedClips(CZentrickDoc* pDoc, const CSet<CStream*>& recorded, int n
     for (int i = 0; i < recorded.GetCount(); ++i) {
         CStream* pStream = recorded.GetAt(i);
         CString strName;
-        strName.Format("%s %d", LoadResString(nullptr, IDS_RECORDED_CLIP), nPass);
+        strName.Format("%s %d", RecordedClipBaseName(pStream->GetTrack()).c_str(), nPass);
         if (nTakes > 1) {
             CString strTake;
             strTake.Format(LoadResString(nullptr, IDS_TAKE_NUMBER), pStream->GetRecordPass() + 1);

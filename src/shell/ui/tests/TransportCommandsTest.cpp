@@ -212,6 +212,28 @@ TEST_F(TransportCommands, ARecordedPassOnTheUnarmedCurrentTrackIsOneStepThatUndo
     EXPECT_EQ(nClips + 1, StreamCount(0));
 }
 
+// A MIDI track with a patch names its take after the patch its instrument gives.
+TEST_F(TransportCommands, ATakeIsNamedAfterItsTracksPatch)
+{
+    CTrackProps& props = m_pSeq->GetTrack(0)->GetProps();
+    props.SetRecordArm(TRUE);
+    props.SetInputMask(CTrackProps::kAnyInput, 0);
+    props.SetPort(0);
+    props.SetChannel(0);
+    props.SetPatch(0);
+    const int nClips = StreamCount(0);
+    LoopLong();
+    Command(ID_TRANSPORT_RECORD);
+    ASSERT_TRUE(App().m_bRecording);
+    PlayOn(20);
+    RecordShortMessage(10, 0x00644090);
+    RecordShortMessage(40, 0x00004080);
+    PlayOn(20);
+    Command(ID_TRANSPORT_STOP);
+    ASSERT_EQ(nClips + 1, StreamCount(0));
+    EXPECT_STREQ("Acoustic Grand Piano 1", StreamOf(0, nClips)->GetName().c_str());
+}
+
 // Overwriting from the middle of the old clip: the recorded stretch leaves it (the head stays,
 // the tail past the stop too), in the pass's one step, whose undo gives the clip back whole.
 TEST_F(TransportCommands, AnOverwritePassWipesItsStretchOutOfTheOldClipInItsOneStep)
