@@ -1,6 +1,7 @@
 #include "notation/ui/StaffView.h"
 
 #include <algorithm>
+#include <climits>
 #include <utility>
 
 #include "commands/CutOrDelete.h"
@@ -30,6 +31,8 @@
 #include "shell/ui/AppServices.h"
 #include "shell/ui/ClipServices.h"
 #include "shell/ui/ZentrickDoc.h"
+#include "uikit/PropPitch.h"
+#include "uikit/PropTime.h"
 #include "uikit/ui/AppView.h"
 #include "uikit/ui/PlugInMenus.h"
 #include "uikit/ui/PruneMenuItems.h"
@@ -686,6 +689,61 @@ void CStaffView::ShowContextMenu(CPoint point)
     PruneMenuItems(pPopup->GetSafeHmenu());
     ClientToScreen(&point);
     pPopup->TrackPopupMenu(TPM_RIGHTBUTTON, point.x, point.y, pMain);
+}
+
+// --- The position field ----------------------------------------------------------------------
+
+void CStaffView::OnMouseMove(UINT nFlags, CPoint point)
+{
+    CView::OnMouseMove(nFlags, point);
+    if (m_tracks.empty())
+        return;
+    StaffHitInfo info{};
+    int nTime = m_pLayout->GetViewStartTime();
+    int nKey = -1;
+    switch (m_pLayout->HitTest(StartMeasure(), point.x, point.y, info, false, false, GetSnapStep() > 0)) {
+    case StaffPosition:
+        nTime = info.event.GetTickTime();
+        nKey = info.event.GetKey();
+        break;
+    case LyricSlot:
+    case ChordBand:
+    case ExpressionBand:
+    case HairpinBand:
+    case PedalBand:
+    case OutOfRange:
+        nTime = info.event.GetTickTime();
+        break;
+    default:
+        break;
+    }
+    ShowPosition(nTime, nKey, info.nRow);
+}
+
+void CStaffView::ShowPosition(int nTime, int nKey, int nRow)
+{
+    CStaffViewFrame* pFrame = GetStaffFrame();
+    CSeq* pSeq = GetSeq();
+    if (!pFrame || !pSeq || (nTime == m_nShownTime && nKey == m_nShownKey))
+        return;
+    m_nShownTime = nTime;
+    m_nShownKey = nKey;
+    CString strTime;
+    CPropTime(nTime, 0, INT_MAX).Format(strTime, pSeq);
+    if (nKey < 0) {
+        pFrame->ShowPosition(strTime);
+        return;
+    }
+    // Spelled in the key in force, plainly on a percussion row.
+    const CMeterMap* pMeters = pSeq->GetMeterMap();
+    const int nKeySig = pMeters && !m_pLayout->IsPercussionRow(nRow)
+                            ? pMeters->GetEntry(pMeters->IndexAtTick(nTime)).nKey
+                            : 0;
+    CString strPitch;
+    CPropPitch(nKey, nKeySig).Format(strPitch, pSeq);
+    CString strText;
+    strText.Format("%s  %s (%d)", strTime.c_str(), strPitch.c_str(), nKey);
+    pFrame->ShowPosition(strText);
 }
 
 // --- Updates ---------------------------------------------------------------------------------

@@ -110,6 +110,8 @@ protected:
     void OnKeyDown(UINT nChar, UINT nRepCnt, UINT nFlags) override;
     // The hit note's or pedal mark's dialog; elsewhere the view's context menu.
     void OnRButtonUp(UINT nFlags, CPoint point) override;
+    // The time and pitch under the pointer in the frame's position field.
+    void OnMouseMove(UINT nFlags, CPoint point) override;
     LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override;
 
 private:
@@ -138,6 +140,8 @@ private:
     // out-of-memory warning and the frame closes.
     void ReplaceHitEvent(const StaffHitInfo& info, const CEvent& edited);
     void ShowContextMenu(CPoint point);
+    // "time  pitch (key)", or the time alone for nKey -1, unless it is what the field shows.
+    void ShowPosition(int nTime, int nKey, int nRow);
 
     std::unique_ptr<CStaffLayout> m_pLayout;
     CStaffFonts m_fonts;
@@ -148,6 +152,8 @@ private:
     BOOL m_bSnapOn = TRUE;
     int m_nInsertDuration = 960;
     int m_nInsertChannel = 0;
+    int m_nShownTime = -1;
+    int m_nShownKey = -1;
     int m_nTool = kToolDraw;
     bool m_bStartOnMeasure = true;
     int m_nScrollPos = 0;      // 8-pixel units

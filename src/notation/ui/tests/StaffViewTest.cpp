@@ -6,6 +6,7 @@
 #include <QTest>
 
 #include <algorithm>
+#include <climits>
 #include <memory>
 #include <string>
 #include <vector>
@@ -487,23 +488,29 @@ TEST_F(StaffView, TheLastViewClosedDropsTheSharedSettingsAndTheNextReloadsThem)
     EXPECT_EQ(nShift, pThird->GetStaffView()->GetStaffDoc()->m_nResolutionShift);
 }
 
-TEST_F(StaffView, ARightClickOnANoteEditsItAsOneUndoStep)
+TEST_F(StaffView, OverANoteThePositionFieldNamesItAndARightClickEditsItAsOneUndoStep)
 {
     InsertNote(0, 0, 960, 72);
     CStaffViewFrame* pFrame = Open();
     ASSERT_NE(nullptr, pFrame);
     CStaffView* pView = pFrame->GetStaffView();
-    // The note head: the first client point the layout finds it at.
+    // The note head: the middle of the client points where the layout finds it.
     CRect rc;
     pView->GetClientRect(&rc);
-    CPoint head(-1, -1);
-    for (int y = 0; y < rc.Height() && head.x < 0; y += 2)
-        for (int x = 0; x < rc.Width() && head.x < 0; x += 2) {
+    CRect rcHead(INT_MAX, INT_MAX, -1, -1);
+    for (int y = 0; y < rc.Height(); ++y)
+        for (int x = 0; x < rc.Width(); x += 2) {
             StaffHitInfo info{};
             if (pView->GetLayout()->HitTest(1, x, y, info, true, false, false) == NoteHead)
-                head = CPoint(x, y);
+                rcHead = CRect(std::min<int>(rcHead.left, x), std::min<int>(rcHead.top, y), std::max<int>(rcHead.right, x),
+                               std::max<int>(rcHead.bottom, y));
         }
+    const CPoint head = rcHead.right < 0 ? CPoint(-1, -1) : rcHead.CenterPoint();
     ASSERT_GE(head.x, 0) << "the note is drawn";
+    pView->SendMessage(WM_MOUSEMOVE, 0, MAKELPARAM(head.x, head.y));
+    CString strPosition;
+    pFrame->GetPositionField().GetWindowText(strPosition);
+    EXPECT_NE(std::string::npos, strPosition.str().find("(72)")) << "the pitch under the pointer: " << strPosition.c_str();
     const int nSteps = m_pDoc->GetUndoList().GetCount();
     RunStepsInLoop({[&] {
         CWnd* pFocus = CWnd::GetFocus();
