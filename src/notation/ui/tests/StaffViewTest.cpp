@@ -299,6 +299,18 @@ TEST_F(StaffView, TheNowTimePagesTheViewUnlessScrollLockIsOn)
 
     m_pDoc->NotifyViews(nullptr, kHintNowTime, CBaseDocument::NumberHint(50 * 3840));
     EXPECT_EQ(50 * 3840, pView->GetViewStartTime()) << "the view pages to the now time";
+
+    // The last laid-out measure is cut by the window's edge: while playing it counts as off
+    // screen, stopped it does not.
+    const int nSlots = pView->GetLayout()->GetShownSlotCount();
+    ASSERT_GT(nSlots, 1);
+    const int nInLast = 50 * 3840 + (nSlots - 1) * 3840 + 10;
+    m_pDoc->NotifyViews(nullptr, kHintNowTime, CBaseDocument::NumberHint(nInLast));
+    EXPECT_EQ(50 * 3840, pView->GetViewStartTime()) << "stopped";
+    m_pStarted->app.m_bPlaying = true;
+    m_pDoc->NotifyViews(nullptr, kHintNowTime, CBaseDocument::NumberHint(nInLast + 10));
+    m_pStarted->app.m_bPlaying = false;
+    EXPECT_EQ(nInLast + 10, pView->GetViewStartTime()) << "playing";
 }
 
 TEST_F(StaffView, AResolutionChangeReachesEveryStaffViewOfTheProject)
@@ -400,6 +412,12 @@ TEST_F(StaffView, TrackHintsRenumberTheShownTracksOrCloseTheView)
     table[4] = 2;
     m_pDoc->NotifyViews(nullptr, CBaseDocument::kHintTracksRemapped, table.data());
     EXPECT_EQ((std::vector<int>{1, 2}), pView->GetShownTracks());
+    // A stream removed from a shown track with other clips leaves it.
+    CStream* pSecond = CStream::Create(m_pSeq->GetTrack(1), 0, TRUE);
+    ASSERT_NE(nullptr, pSecond);
+    m_pDoc->NotifyViews(nullptr, CBaseDocument::kHintStreamRemoved, pSecond);
+    PumpUiEvents();
+    ASSERT_EQ(1u, StaffFrames().size());
     // Another track's removal leaves it; a shown one's closes it.
     m_pDoc->NotifyViews(nullptr, CBaseDocument::kHintTrackRemoved, CBaseDocument::NumberHint(0));
     PumpUiEvents();
