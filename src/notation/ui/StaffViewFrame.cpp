@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "editing/BaseDocument.h"
+#include "foundation/ui/MappedBitmap.h"
 #include "foundation/ResString.h"
 #include "model/Seq.h"
 #include "model/Track.h"
@@ -18,6 +19,8 @@
 #include "platform/ui/CCmdUI.h"
 #include "platform/ui/CDocument.h"
 #include "platform/ui/CMenu.h"
+#include "platform/ui/CGdiObject.h"
+#include "platform/ui/CDC.h"
 #include "platform/ui/CtrlDefs.h"
 #include "platform/ui/SystemMetrics.h"
 #include "platform/ui/WinDefs.h"
@@ -92,6 +95,55 @@ void CNonFloatingToolBar::OnLButtonDblClk(UINT nFlags, CPoint point)
 {
     if (HitTest(point) >= 0)
         CToolBar::OnLButtonDblClk(nFlags, point);
+}
+
+BOOL CResolutionComboBox::CreateBox(const RECT& rect, CWnd* pParentWnd, UINT nID)
+{
+    if (!Create(WS_CHILD | WS_VISIBLE | WS_TABSTOP | CBS_DROPDOWNLIST | CBS_OWNERDRAWFIXED, rect, pParentWnd, nID))
+        return FALSE;
+    for (UINT nBitmap = IDB_STAFF_NOTE04; nBitmap < IDB_STAFF_NOTE04 + 4; ++nBitmap)
+        SetItemData(AddString(""), nBitmap);
+    return TRUE;
+}
+
+void CResolutionComboBox::DrawItem(LPDRAWITEMSTRUCT lpDrawItemStruct)
+{
+    if (lpDrawItemStruct->CtlID != IDC_STAFF_RESOLUTION || lpDrawItemStruct->itemID == static_cast<UINT>(-1))
+        return;
+    CDC* pDC = CDC::FromHandle(lpDrawItemStruct->hDC);
+    const CRect rc(lpDrawItemStruct->rcItem);
+    const bool bSelected = (lpDrawItemStruct->itemState & ODS_SELECTED) != 0;
+    pDC->FillSolidRect(&rc, GetSysColor(bSelected ? COLOR_HIGHLIGHT : COLOR_WINDOW));
+    // The picture's black takes the text colour, its silver the background.
+    const int nText = bSelected ? COLOR_HIGHLIGHTTEXT : COLOR_WINDOWTEXT;
+    const int nBack = bSelected ? COLOR_HIGHLIGHT : COLOR_WINDOW;
+    CBitmap bitmap;
+    if (bitmap.Attach(LoadMappedBitmap(nullptr, static_cast<UINT>(lpDrawItemStruct->itemData), FALSE, nText,
+                                       COLOR_BTNSHADOW, nBack, nBack))) {
+        BITMAP info{};
+        bitmap.GetBitmap(&info);
+        CDC memDC;
+        memDC.CreateCompatibleDC(pDC);
+        CBitmap* pOld = memDC.SelectObject(&bitmap);
+        pDC->BitBlt(rc.left + (rc.Width() - info.bmWidth) / 2, rc.top + (rc.Height() - info.bmHeight) / 2,
+                    info.bmWidth, info.bmHeight, &memDC, 0, 0, SRCCOPY);
+        memDC.SelectObject(pOld);
+    }
+    if (lpDrawItemStruct->itemState & ODS_FOCUS)
+        pDC->DrawFocusRect(&rc);
+}
+
+void CResolutionComboBox::MeasureItem(LPMEASUREITEMSTRUCT lpMeasureItemStruct)
+{
+    // Every item as large as the thirty-second note's picture.
+    CBitmap bitmap;
+    BITMAP info{};
+    if (!bitmap.Attach(LoadMappedBitmap(nullptr, IDB_STAFF_NOTE04 + 3, FALSE, COLOR_WINDOWTEXT, COLOR_BTNSHADOW,
+                                        COLOR_WINDOW, COLOR_WINDOW)) ||
+        !bitmap.GetBitmap(&info))
+        return;
+    lpMeasureItemStruct->itemWidth = static_cast<UINT>(info.bmWidth);
+    lpMeasureItemStruct->itemHeight = static_cast<UINT>(info.bmHeight);
 }
 
 CDurationEdit::CDurationEdit(CProperty* pProp, CStaffViewFrame& frame) : CPropEditCtrl(pProp, FALSE), m_frame(frame) {}
@@ -216,12 +268,8 @@ BOOL CStaffViewFrame::CreateBars()
     m_zoomFader.SetValue(static_cast<float>(m_pView->GetPointSize()), FALSE);
     CRect rcBox = PlaceOnBar(m_mainBar, kResolutionIndex, IDC_STAFF_RESOLUTION, 6 * AveCharWidth(), cyField);
     rcBox.bottom = rcBox.top + 6 * cyField;
-    if (!m_resolutionBox.Create(WS_CHILD | WS_VISIBLE | WS_TABSTOP | CBS_DROPDOWNLIST, rcBox, &m_mainBar,
-                                IDC_STAFF_RESOLUTION))
+    if (!m_resolutionBox.CreateBox(rcBox, &m_mainBar, IDC_STAFF_RESOLUTION))
         return FALSE;
-    m_resolutionBox.SetFont(&g_fontDialog);
-    for (const char* pszItem : {"1/4", "1/8", "1/16", "1/32"})
-        m_resolutionBox.AddString(pszItem);
     ShowResolution();
     if (!CreatePalette())
         return FALSE;

@@ -57,6 +57,17 @@ private:
     bool m_bAccepted = true;
 };
 
+// The display resolution's drop-down list: the pictures of a quarter, an eighth, a sixteenth and
+// a thirty-second note (item data: the bitmap id), drawn in the highlight colours when selected.
+class CResolutionComboBox : public CComboBox
+{
+public:
+    // Makes the box with its four items.
+    BOOL CreateBox(const RECT& rect, CWnd* pParentWnd, UINT nID);
+    void DrawItem(LPDRAWITEMSTRUCT lpDrawItemStruct) override;
+    void MeasureItem(LPMEASUREITEMSTRUCT lpMeasureItemStruct) override;
+};
+
 class CStaffViewFrame : public CAppView
 {
 public:
@@ -68,7 +79,7 @@ public:
     CToolBar& GetMainBar() { return m_mainBar; }
     CToolBar& GetPaletteBar() { return m_paletteBar; }
     CZoomFader& GetZoomFader() { return m_zoomFader; }
-    CComboBox& GetResolutionBox() { return m_resolutionBox; }
+    CResolutionComboBox& GetResolutionBox() { return m_resolutionBox; }
     CDurationEdit& GetDurationField() { return m_durationField; }
     CStatic& GetSnapStepField() { return m_snapStepField; }
     CStatic& GetPositionField() { return m_positionField; }
@@ -120,7 +131,7 @@ private:
     CNonFloatingToolBar m_mainBar;
     CNonFloatingToolBar m_paletteBar;
     CStatic m_snapStepField;
-    CComboBox m_resolutionBox;
+    CResolutionComboBox m_resolutionBox;
     CPropDur m_duration{960};
     CDurationEdit m_durationField;
     CStatic m_positionField;

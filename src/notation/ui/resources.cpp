@@ -70,6 +70,23 @@ std::string ButtonStrip(std::string_view chars)
     return pixels;
 }
 
+// A note of the resolution box on the window colour (silver): a filled head at the lower left,
+// its stem up the right and nFlags flags.
+std::string NotePicture(int nFlags)
+{
+    std::string pixels(static_cast<size_t>(kButtonWidth * kButtonHeight), '7');
+    const auto set = [&pixels](int x, int y) { pixels[static_cast<size_t>(y * kButtonWidth + x)] = '0'; };
+    for (int y = 10; y <= 13; ++y)
+        for (int x = (y == 10 || y == 13) ? 6 : 5; x <= ((y == 10 || y == 13) ? 8 : 9); ++x)
+            set(x, y);
+    for (int y = 1; y <= 11; ++y)
+        set(9, y);
+    for (int f = 0; f < nFlags; ++f)
+        for (int d = 0; d < 4; ++d)
+            set(10 + d, 1 + 3 * f + d);
+    return pixels;
+}
+
 }  // namespace
 
 void RegisterStaffViewResources()
@@ -128,7 +145,12 @@ void RegisterStaffViewResources()
     GetResources().RegisterToolBars("notation-ui", kBars);
     static const std::string kMainButtons = ButtonStrip("SDEB-+NFMLT");
     static const std::string kPaletteButtons = ButtonStrip("124863.TYCXHP");
+    static const std::string kNotes[] = {NotePicture(0), NotePicture(1), NotePicture(2), NotePicture(3)};
     static const CBitmapResource kBitmaps[] = {
+        {IDB_STAFF_NOTE04, kButtonWidth, kButtonHeight, kSixteenColourTable, kNotes[0].c_str()},
+        {IDB_STAFF_NOTE04 + 1, kButtonWidth, kButtonHeight, kSixteenColourTable, kNotes[1].c_str()},
+        {IDB_STAFF_NOTE04 + 2, kButtonWidth, kButtonHeight, kSixteenColourTable, kNotes[2].c_str()},
+        {IDB_STAFF_NOTE04 + 3, kButtonWidth, kButtonHeight, kSixteenColourTable, kNotes[3].c_str()},
         {IDR_STAFF_VIEW, kButtonWidth * 11, kButtonHeight, kSixteenColourTable, kMainButtons.c_str()},
         {IDR_STAFF_PALETTE, kButtonWidth * 13, kButtonHeight, kSixteenColourTable, kPaletteButtons.c_str()},
     };

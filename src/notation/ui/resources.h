@@ -53,7 +53,7 @@ constexpr UINT IDC_STAFF_POSITION = 1649;
 constexpr UINT IDC_STAFF_ZOOM_FADER = 33129;
 constexpr UINT IDC_STAFF_RULER = 59649;
 constexpr UINT IDW_STAFF_PALETTE_BAR = 59393;
-// The resolution box's note pictures: quarter, eighth, sixteenth, thirty-second.
+// The resolution box's note pictures "Note04", "Note08", "Note16" and "Note32": 377 to 380.
 constexpr UINT IDB_STAFF_NOTE04 = 377;
 
 // Messages posted to the staff views: the now time moved (wParam the direction, lParam the

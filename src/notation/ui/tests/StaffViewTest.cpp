@@ -335,6 +335,9 @@ TEST_F(StaffView, AResolutionChangeReachesEveryStaffViewOfTheProject)
     ASSERT_NE(nullptr, pFloating);
     ASSERT_TRUE(pFloating->m_pFrame->IsFloating());
 
+    // The four note pictures, quarter to thirty-second.
+    ASSERT_EQ(4, pFirst->GetResolutionBox().GetCount());
+    EXPECT_EQ(IDB_STAFF_NOTE04 + 2, pFirst->GetResolutionBox().GetItemData(2));
     const int nShift = pFirst->GetStaffView()->GetStaffDoc()->m_nResolutionShift == 3 ? 1 : 3;
     pFirst->GetResolutionBox().SetCurSel(nShift);
     pFirst->GetOwner()->SendMessage(WM_COMMAND, MAKEWPARAM(IDC_STAFF_RESOLUTION, CBN_SELCHANGE),
