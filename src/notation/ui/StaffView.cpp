@@ -133,7 +133,7 @@ void CStaffView::AddCommands()
     AddCommand(ID_STAFF_ZOOM_IN, [this] { SetPointSize(IsKeyDown(VK_SHIFT) ? kMaxPointSize : m_nPointSize + 1); });
     AddUpdateCommandUI(ID_STAFF_ZOOM_OUT, [this](CCmdUI* pCmdUI) { pCmdUI->Enable(m_nPointSize > kMinPointSize); });
     AddUpdateCommandUI(ID_STAFF_ZOOM_IN, [this](CCmdUI* pCmdUI) { pCmdUI->Enable(m_nPointSize < kMaxPointSize); });
-    AddCommand(ID_STAFF_SNAP, [this] { ToggleSnap(IsKeyDown(VK_SHIFT) && !IsKeyDown('N')); });
+    AddCommand(ID_STAFF_SNAP, [this] { ToggleSnap(IsKeyDown(VK_SHIFT) && !IsKeyDown('N'), nullptr); });
     AddUpdateCommandUI(ID_STAFF_SNAP, [this](CCmdUI* pCmdUI) {
         pCmdUI->Enable(TRUE);
         pCmdUI->SetCheck(m_snap.IsEnabled() ? 1 : 0);
@@ -363,13 +363,13 @@ int CStaffView::GetSnapStep() const
     return m_bSnapOn && m_snap.IsEnabled() ? std::max(0, m_snap.GetResolution()) : 0;
 }
 
-void CStaffView::ToggleSnap(bool bSettings)
+void CStaffView::ToggleSnap(bool bSettings, const POINT* pAt)
 {
     if (!bSettings) {
         m_bSnapOn = !m_bSnapOn;
         m_snap.SetEnabled(m_bSnapOn);
     } else {
-        if (!m_snap.EditSettings(4, -1, nullptr, nullptr))
+        if (!m_snap.EditSettings(4, -1, nullptr, pAt))
             return;
         // The staff grid steps at most a quarter note.
         const int nQuarter = GetStaffDoc() ? GetStaffDoc()->m_nTicksPerQuarter : kQuarterTicks;

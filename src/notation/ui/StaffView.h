@@ -68,8 +68,8 @@ public:
     int GetScrollY() const { return m_nScrollY; }
 
     // Snap on and the grid's step in use, toggled together; with bSettings the snap settings
-    // open instead.
-    void ToggleSnap(bool bSettings);
+    // open instead (at pAt, screen coordinates, when given).
+    void ToggleSnap(bool bSettings, const POINT* pAt);
     BOOL IsSnapOn() const { return m_bSnapOn; }
     CSnapGrid& GetSnapGrid() { return m_snap; }
     // The snap step shown in the frame, 0 while snap is off.

@@ -97,6 +97,21 @@ void CNonFloatingToolBar::OnLButtonDblClk(UINT nFlags, CPoint point)
         CToolBar::OnLButtonDblClk(nFlags, point);
 }
 
+void CStaffMainBar::OnRButtonUp(UINT nFlags, CPoint point)
+{
+    const int nSnap = CommandToIndex(ID_STAFF_SNAP);
+    CStaffView* pView = m_frame.GetStaffView();
+    if (nSnap < 0 || HitTest(point) != nSnap || !pView) {
+        CNonFloatingToolBar::OnRButtonUp(nFlags, point);
+        return;
+    }
+    CRect rc;
+    GetItemRect(nSnap, &rc);
+    ClientToScreen(&rc);
+    const POINT at{rc.left, rc.bottom};
+    pView->ToggleSnap(true, &at);
+}
+
 BOOL CResolutionComboBox::CreateBox(const RECT& rect, CWnd* pParentWnd, UINT nID)
 {
     if (!Create(WS_CHILD | WS_VISIBLE | WS_TABSTOP | CBS_DROPDOWNLIST | CBS_OWNERDRAWFIXED, rect, pParentWnd, nID))

@@ -33,6 +33,19 @@ protected:
     void OnLButtonDblClk(UINT nFlags, CPoint point) override;
 };
 
+// The main bar: a right-click on the Snap button opens the view's snap settings below it.
+class CStaffMainBar : public CNonFloatingToolBar
+{
+public:
+    explicit CStaffMainBar(CStaffViewFrame& frame) : m_frame(frame) {}
+
+protected:
+    void OnRButtonUp(UINT nFlags, CPoint point) override;
+
+private:
+    CStaffViewFrame& m_frame;
+};
+
 // The insert duration field: Enter, Tab, space, Up, Down, Left at the start and Right at the
 // end leave it accepting the text, Esc leaves it cancelling; so does losing the focus to a
 // click, which accepts.
@@ -128,7 +141,7 @@ private:
 
     CFrameWnd* m_pOwner;
     CStaffView* m_pView = nullptr;
-    CNonFloatingToolBar m_mainBar;
+    CStaffMainBar m_mainBar{*this};
     CNonFloatingToolBar m_paletteBar;
     CStatic m_snapStepField;
     CResolutionComboBox m_resolutionBox;

@@ -49,7 +49,7 @@ int Dump(const char* pszPath)
     CStaffView* pView = pFrame->GetStaffView();
     pView->ShowTracks({0, 2});
     pView->SetPointSize(31);
-    pView->ToggleSnap(false);
+    pView->ToggleSnap(false, nullptr);
     PumpUiEvents();
     if (!pDoc->DoSave(pszPath, TRUE))
         return 1;

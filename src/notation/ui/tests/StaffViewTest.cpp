@@ -41,12 +41,25 @@
 #include "shell/ui/ZentrickDocTemplate.h"
 #include "shell/ui/tests/ShellUiTestSupport.h"
 #include "uikit/ColorTable.h"
+#include "uikit/SnapGrid.h"
 #include "uikit/ui/AppFrame.h"
+#include "uikit/ui/SnapDlg.h"
 #include "uikit/ui/AppViewFactory.h"
 
 namespace {
 
 const CViewKindRow kStaffKind[] = {{ID_VIEW_STAFF, &GetStaffViewFactory()}};
+
+// The snap dialog's stand-in: where it was placed, with its first row; OK with a half note.
+POINT g_snapDialogAt{-1, -1};
+int g_nSnapDialogFirstRow = 0;
+BOOL AnswerSnapDialogWithAHalfNote(CSnapDialogRequest& request)
+{
+    g_snapDialogAt = request.pPosition ? *request.pPosition : POINT{-1, -1};
+    g_nSnapDialogFirstRow = request.nFirstRow;
+    request.nResolution = 1920;
+    return TRUE;
+}
 
 class StaffView : public testing::Test
 {
@@ -372,8 +385,17 @@ TEST_F(StaffView, TheDurationFieldTakesTypedBeatsOnEnterAndRestoresOnEsc)
     EXPECT_EQ(strBefore, strAfter) << "Esc restores the text";
     EXPECT_EQ(960, pView->GetInsertDuration());
 
+    // The frame's keys work in the view, not in the field: N toggles snap.
+    pView->SetFocus();
+    PumpUiEvents();
+    const BOOL bSnap = pView->IsSnapOn();
+    QTest::keyClick(pView->GetSafeWidget(), Qt::Key_N);
+    EXPECT_NE(bSnap, pView->IsSnapOn());
     field.SetFocus();
     PumpUiEvents();
+    QTest::keyClick(field.GetSafeWidget(), Qt::Key_N);
+    EXPECT_NE(bSnap, pView->IsSnapOn()) << "typed into the field, not a key of the frame";
+
     field.SetWindowText("2:000");
     QTest::keyClick(field.GetSafeWidget(), Qt::Key_Return);
     PumpUiEvents();
@@ -437,7 +459,7 @@ TEST_F(StaffView, ItsStateGoesWithTheProjectAndReopensInPlace)
     CStaffView* pView = pFrame->GetStaffView();
     ASSERT_TRUE(pView->ShowTracks({0, 2}));
     pView->SetPointSize(33);
-    pView->ToggleSnap(false);
+    pView->ToggleSnap(false, nullptr);
     const CRect rcPlace(30, 20, 630, 420);
     pFrame->GetOwner()->MoveWindow(&rcPlace);
     PumpUiEvents();
@@ -548,4 +570,25 @@ TEST_F(StaffView, OverANoteThePositionFieldNamesItAndARightClickEditsItAsOneUndo
     EXPECT_EQ(nSteps + 1, m_pDoc->GetUndoList().GetCount()) << "one undo step";
     ASSERT_TRUE(m_pDoc->GetUndoList().Undo());
     EXPECT_EQ(100, pStream->GetChild(0)->GetVelocity());
+}
+
+TEST_F(StaffView, ARightClickOnTheSnapButtonOpensTheSettingsBelowItStepsAtMostAQuarter)
+{
+    CStaffViewFrame* pFrame = Open();
+    ASSERT_NE(nullptr, pFrame);
+    CStaffView* pView = pFrame->GetStaffView();
+    pView->ToggleSnap(false, nullptr);
+    ASSERT_FALSE(pView->IsSnapOn());
+    SetSnapDialogHook(&AnswerSnapDialogWithAHalfNote);
+    CToolBar& bar = pFrame->GetMainBar();
+    CRect rc;
+    bar.GetItemRect(bar.CommandToIndex(ID_STAFF_SNAP), &rc);
+    bar.SendMessage(WM_RBUTTONUP, 0, MAKELPARAM(rc.CenterPoint().x, rc.CenterPoint().y));
+    InstallSnapDialog();
+    bar.ClientToScreen(&rc);
+    EXPECT_EQ(rc.left, g_snapDialogAt.x);
+    EXPECT_EQ(rc.bottom, g_snapDialogAt.y);
+    EXPECT_EQ(4, g_nSnapDialogFirstRow);
+    EXPECT_TRUE(pView->IsSnapOn());
+    EXPECT_EQ(960, pView->GetSnapStep()) << "a half note becomes a quarter";
 }
