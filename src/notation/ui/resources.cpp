@@ -97,11 +97,6 @@ void RegisterStaffViewResources()
         {IDS_STAFF_METER_TOO_LONG, "The Staff view cannot handle meters that are longer than 16 quarter notes"},
         {IDS_STAFF_CAPTION, "Staff"},
         {IDS_STAFF_TIED_HEAD, "Please click on the first of a series of tied noteheads"},
-        {IDS_STAFF_SELECT_TOOL, "Use this Select tool to select and move single or multiple events."},
-        {IDS_STAFF_SCRUB_TOOL, "Use this Scrub tool to drag horizontally over time to hear notes."},
-        {IDS_STAFF_DRAW_TOOL,
-         "Use this Draw tool to add, delete, and move individual events (event type buttons to the right)."},
-        {IDS_STAFF_ERASE_TOOL, "Use this Erase tool to erase events."},
         {IDS_STAFF_ONE_TRACK, "Трек %d %s"},
         {IDS_STAFF_SEVERAL_TRACKS, "Много Дорожек"},
     };

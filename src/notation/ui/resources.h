@@ -10,8 +10,6 @@ constexpr UINT IDR_STAFF_VIEW = 386;
 constexpr UINT IDR_STAFF_PALETTE = 388;
 constexpr UINT IDI_STAFF_VIEW = 416;
 constexpr UINT IDS_STAFF_VIEW_NAME = 18179;
-// The MDI frame's resource.
-constexpr UINT IDR_STAFF_VIEW_FRAME = 158;
 // The view's context menu (its first popup) and the pick-tracks button's drop-down.
 constexpr UINT IDR_STAFF_CONTEXT_MENU = 613;
 constexpr UINT IDR_STAFF_TRACKS_MENU = 616;
@@ -45,13 +43,12 @@ constexpr UINT ID_STAFF_PEDAL = 33008;
 // The context menu's plug-in entry, replaced by the MIDI plug-in menu.
 constexpr UINT ID_STAFF_MIDI_PLUGIN_ROOT = 33122;
 
-// The controls on the bars, the ruler and the palette bar's id.
+// The controls on the bars and the palette bar's id.
 constexpr UINT IDC_STAFF_SNAP_STEP = 1646;
 constexpr UINT IDC_STAFF_RESOLUTION = 1647;
 constexpr UINT IDC_STAFF_DURATION = 1648;
 constexpr UINT IDC_STAFF_POSITION = 1649;
 constexpr UINT IDC_STAFF_ZOOM_FADER = 33129;
-constexpr UINT IDC_STAFF_RULER = 59649;
 constexpr UINT IDW_STAFF_PALETTE_BAR = 59393;
 // The resolution box's note pictures "Note04", "Note08", "Note16" and "Note32": 377 to 380.
 constexpr UINT IDB_STAFF_NOTE04 = 377;
@@ -67,10 +64,6 @@ constexpr UINT WM_STAFF_TRIM_CHANGED = 32973;
 constexpr UINT IDS_STAFF_METER_TOO_LONG = 16538;
 constexpr UINT IDS_STAFF_CAPTION = 16583;
 constexpr UINT IDS_STAFF_TIED_HEAD = 16620;
-constexpr UINT IDS_STAFF_SELECT_TOOL = 16962;
-constexpr UINT IDS_STAFF_SCRUB_TOOL = 16963;
-constexpr UINT IDS_STAFF_DRAW_TOOL = 16964;
-constexpr UINT IDS_STAFF_ERASE_TOOL = 16965;
 constexpr UINT IDS_STAFF_ONE_TRACK = 17232;
 constexpr UINT IDS_STAFF_SEVERAL_TRACKS = 17234;
 
