@@ -13,6 +13,7 @@
 
 #include "commands/ui/resources.h"
 #include "editing/UndoEventActions.h"
+#include "editing/TrkEvtSelection.h"
 #include "editing/UndoList.h"
 #include "foundation/RegKey.h"
 #include "model/Event.h"
@@ -591,4 +592,29 @@ TEST_F(StaffView, ARightClickOnTheSnapButtonOpensTheSettingsBelowItStepsAtMostAQ
     EXPECT_EQ(4, g_nSnapDialogFirstRow);
     EXPECT_TRUE(pView->IsSnapOn());
     EXPECT_EQ(960, pView->GetSnapStep()) << "a half note becomes a quarter";
+}
+
+TEST_F(StaffView, DeleteRemovesTheSelectionUnlessRecording)
+{
+    InsertNote(0, 0, 960, 72);
+    CStaffViewFrame* pFrame = Open();
+    ASSERT_NE(nullptr, pFrame);
+    CStaffView* pView = pFrame->GetStaffView();
+    auto* pSelection = dynamic_cast<CTrkEvtSelection*>(m_pDoc->GetCommandSelection());
+    ASSERT_NE(nullptr, pSelection);
+    pSelection->SelectTrack(0, TRUE);
+    pSelection->SetTimeRangeTicks(0, 1000);
+    m_pStarted->app.m_bRecording = true;
+    Key(pView, Qt::Key_Delete);
+    m_pStarted->app.m_bRecording = false;
+    // The command leaves the track a new copy of its clip.
+    const auto notes = [this] {
+        int nCount = 0;
+        for (int i = 0; i < m_pSeq->GetTrack(0)->GetStreamArray().GetCount(); ++i)
+            nCount += m_pSeq->GetTrack(0)->GetStreamArray().GetAt(i)->GetEventCount();
+        return nCount;
+    };
+    EXPECT_EQ(1, notes()) << "not while recording";
+    Key(pView, Qt::Key_Delete);
+    EXPECT_EQ(0, notes());
 }
