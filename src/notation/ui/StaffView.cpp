@@ -114,7 +114,6 @@ int CStaffView::OnCreate(LPCREATESTRUCT lpCreateStruct)
         const CMeterMap* pMeters = pSeq->GetMeterMap();
         m_pLayout->SetViewStartTime(pMeters->MbtToTicks(pMeters->MeasureAtTick(pSeq->GetNowTicks()), 1, 0));
     }
-    m_bStartOnMeasure = true;
     m_nInsertDuration = pStaffDoc->m_nTicksPerQuarter > 0 ? pStaffDoc->m_nTicksPerQuarter : kQuarterTicks;
     m_snap.SetDocument(GetBaseDocument());
     m_snap.SetResolution(pStaffDoc->m_nResolution);
@@ -408,10 +407,9 @@ void CStaffView::UpdateHorizontalBar()
     SetScrollInfo(SB_HORZ, &info, TRUE);
 }
 
-void CStaffView::SetViewStart(int nTick, bool bByMeasure)
+void CStaffView::SetViewStart(int nTick)
 {
     m_pLayout->SetViewStartTime(nTick);
-    m_bStartOnMeasure = bByMeasure;
     UpdateHorizontalBar();
 }
 
@@ -423,15 +421,12 @@ void CStaffView::ScrollMeasures(int nCode, int nPos)
     const CMeterMap& meters = *pSeq->GetMeterMap();
     const int nStart = m_pLayout->GetViewStartTime();
     int nNew = nStart;
-    bool bByMeasure = true;
     switch (nCode) {
     case SB_LINELEFT:
         nNew = meters.PrevBeatStart(nStart);
-        bByMeasure = false;
         break;
     case SB_LINERIGHT:
         nNew = meters.NextBeatStart(nStart);
-        bByMeasure = false;
         break;
     case SB_PAGELEFT:
         nNew = meters.PrevMeasureStart(nStart);
@@ -453,7 +448,7 @@ void CStaffView::ScrollMeasures(int nCode, int nPos)
     }
     if (nNew == nStart)
         return;
-    SetViewStart(nNew, bByMeasure);
+    SetViewStart(nNew);
     if (Relayout())
         Repaint();
 }
@@ -542,9 +537,8 @@ void CStaffView::OnVScroll(UINT nSBCode, UINT nPos, CScrollBar*)
     ScrollRows(static_cast<int>(nSBCode), static_cast<int>(nPos));
 }
 
-void CStaffView::OnViewStartMoved(int, bool bFar)
+void CStaffView::OnViewStartMoved(int, bool)
 {
-    m_bStartOnMeasure = !bFar && m_bStartOnMeasure;
     UpdateHorizontalBar();
     Repaint();
 }
@@ -657,7 +651,6 @@ void CStaffView::EditPedal(const StaffHitInfo& info)
     edited.SetTimeFromTickValue(dlg.m_time.GetValue());
     edited.SetChannel(dlg.m_channel.Get() - 1);
     edited.SetControlValue(dlg.m_value.Get(), FALSE);
-    m_nInsertChannel = dlg.m_channel.Get() - 1;
     ReplaceHitEvent(info, edited);
 }
 
@@ -866,8 +859,7 @@ void CStaffView::OnNowTime(int nTick)
         x == CStaffLayout::kNotShown || (bPlaying && nSlot > 1 && nSlot >= m_pLayout->GetShownSlotCount());
     const bool bScrollLock = (GetKeyState(VK_SCROLL) & 1) != 0;
     if (bOffScreen && GetCapture() != this && !bScrollLock) {
-        const CMeterMap* pMeters = GetSeq() ? GetSeq()->GetMeterMap() : nullptr;
-        SetViewStart(nTick, pMeters && pMeters->MbtToTicks(pMeters->MeasureAtTick(nTick), 1, 0) == nTick);
+        SetViewStart(nTick);
         m_xNowLine = CStaffLayout::kNotShown;
         if (Relayout())
             Repaint();

@@ -119,7 +119,7 @@ private:
     void AddCommands();
     // The measure the view start lies in.
     int StartMeasure() const;
-    void SetViewStart(int nTick, bool bByMeasure);
+    void SetViewStart(int nTick);
     void UpdateHorizontalBar();
     void UpdateVerticalBar();
     // The start position (8-pixel units) of row r and the maximum position.
@@ -151,11 +151,9 @@ private:
     int m_xNowLine = CStaffLayout::kNotShown;
     BOOL m_bSnapOn = TRUE;
     int m_nInsertDuration = 960;
-    int m_nInsertChannel = 0;
     int m_nShownTime = -1;
     int m_nShownKey = -1;
     int m_nTool = kToolDraw;
-    bool m_bStartOnMeasure = true;
     int m_nScrollPos = 0;      // 8-pixel units
     int m_nScrollY = 0;
     int m_nFirstRow = 0;
