@@ -359,6 +359,13 @@ TEST_F(StaffView, AResolutionChangeReachesEveryStaffViewOfTheProject)
     PumpUiEvents();
     EXPECT_EQ(nShift, pFirst->GetStaffView()->GetStaffDoc()->m_nResolutionShift);
     EXPECT_EQ(nShift, pFloating->GetResolutionBox().GetCurSel()) << "the floating view shows it at once";
+
+    // Full length from the floating view: changed for both and saved.
+    const BOOL bFill = pFirst->GetStaffView()->GetStaffDoc()->m_bDurationFill;
+    Command(pFloating, ID_STAFF_FULL_LENGTH);
+    PumpUiEvents();
+    EXPECT_NE(bFill, pFirst->GetStaffView()->GetStaffDoc()->m_bDurationFill);
+    EXPECT_EQ(bFill ? 0 : 1, CRegKey("Staff View", FALSE).GetInt("DurationFill", -1));
 }
 
 TEST_F(StaffView, TheDurationFieldTakesTypedBeatsOnEnterAndRestoresOnEsc)
