@@ -153,7 +153,9 @@ public:
     virtual void GetLabel(CString* pLabel) const;
     virtual void SetLabel(const CString& strLabel);
     // Clamps (NaN and below to the minimum, above to the maximum) and stores; a user change of
-    // a bound control goes to the parameter. Returns the stored value.
+    // a bound control goes to the parameter. Returns the stored value. A value from the
+    // parameter may arrive on the play thread: an override stores it for the user-interface
+    // thread and repaints through RequestRepaint only.
     virtual double SetValue(double dValue, int nSource);
     virtual double GetValue() const;
     virtual void SetDefaultValue(double dValue) { m_dDefault = dValue; }

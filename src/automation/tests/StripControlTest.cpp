@@ -230,6 +230,18 @@ TEST(StripControl, ValueKeysAreHandledWithAndWithoutCtrl)
     }
 }
 
+TEST(StripControl, StatusTextNamesTheObjectAndTheToolTip)
+{
+    CBoundControl bound;
+    bound.pControl->SetLabel("Vol");
+    bound.pControl->SetValue(0.5, kFromUser);   // a gesture's end
+    ASSERT_FALSE(bound.host.statusTexts.empty());
+    EXPECT_EQ("Track 1 Vol", bound.host.statusTexts.back());
+    bound.host.statusTexts.clear();
+    bound.pControl->SetFocus(true, false);
+    EXPECT_EQ(std::vector<std::string>{"Track 1 Vol"}, bound.host.statusTexts);
+}
+
 TEST(StripControl, SiteListWrapsAndKnowsNoStrangers)
 {
     CTestStripHost host;
@@ -372,7 +384,7 @@ TEST(StripControl, MovesARealTrackParameterAndFollowsItWithoutWritingBack)
 
 // A worker sends values through the parameter while this thread serves the repaints; the strip
 // goes away part way. The shown value is the last one sent, and the destroyed controls are
-// never called again (ThreadSanitizer run: scripts/tsan automation StripControl).
+// never called again (scripts/sanitize tsan runs this under ThreadSanitizer).
 TEST(StripControl, ValuesFromAnotherThreadAreShownAndSurviveTheStripsEnd)
 {
     MSG msg;
@@ -406,13 +418,21 @@ TEST(StripControl, ValuesFromAnotherThreadAreShownAndSurviveTheStripsEnd)
     auto* pDoomed = new CPlainTestControl(pSecondHost.get());
     pSecondHost->AddControl(pDoomed);
     ASSERT_EQ(S_OK, pDoomed->Bind(VolumeBinding()));
-    while (nSent.load() < kValues / 2)
+    // Painting reads the value and clears the dirty mark.
+    double dShown = -1.0;
+    auto serve = [&] {
         DispatchWaitingThreadMessages();
+        dShown = pControl->GetValue();
+        pControl->SetDirty(false);
+    };
+    while (nSent.load() < kValues / 2)
+        serve();
     pSecondHost.reset();
     while (nSent.load() < kValues)
-        DispatchWaitingThreadMessages();
+        serve();
     worker.join();
-    DispatchWaitingThreadMessages();
+    serve();
+    EXPECT_FLOAT_EQ(static_cast<float>(valueAt(kValues - 1)), static_cast<float>(dShown));
     EXPECT_EQ(0, CDeferredNotify::Get().GetPendingCount());
     EXPECT_FLOAT_EQ(static_cast<float>(valueAt(kValues - 1)), static_cast<float>(pControl->GetValue()));
     ASSERT_FALSE(pHost->repainted.empty());
