@@ -75,8 +75,7 @@ CTVControl::CTVControl(CTVControlSite* pSite) : m_pSite(pSite)
 
 CTVControl::~CTVControl()
 {
-    if (m_pLink)
-        m_pLink->Disconnect();
+    DisconnectFromParameter();
     CDeferredNotify::Get().RemoveAdvise(this);
     m_pLink.reset();
     if (--g_nLiveControls == 0) {
@@ -547,6 +546,13 @@ HRESULT CTVControl::Bind(const CStripBinding& binding, std::unique_ptr<CStripPar
     if (binding.connectionClass == kUnboundEnvelopeOwner)
         return 0;
     return m_pLink->Activate();
+}
+
+void CTVControl::DisconnectFromParameter()
+{
+    if (m_pLink && !m_bDisconnected)
+        m_pLink->Disconnect();
+    m_bDisconnected = true;
 }
 
 HRESULT CTVControl::GetConnection(IParamConnection** ppConnection) const

@@ -11,8 +11,10 @@
 // Thread: user-interface thread, except the sink's SetValue and GetValue/GetRange, which the
 // connection may call on the play thread under its own lock. Such a value is stored in an
 // atomic and the repaint is asked through CDeferredNotify, coalesced by m_bRepaintAsked: no
-// site or window is touched off the user-interface thread. The destructor disconnects the link
-// first (no later notification) and then leaves the deferred set (a queued repaint is dropped).
+// site or window is touched off the user-interface thread. DisconnectFromParameter ends the
+// notifications; the site calls it before it deletes a control, because by the time the base
+// destructor runs a derived control's parts are gone while the play thread might still call it.
+// The destructor disconnects too and leaves the deferred set (a queued repaint is dropped).
 // Ownership: the control owns its link; the site is not owned.
 #include <atomic>
 #include <memory>
@@ -178,6 +180,8 @@ public:
     HRESULT Bind(const CStripBinding& binding);
     // Binds through a link made elsewhere (a fake in tests); the control owns it.
     HRESULT Bind(const CStripBinding& binding, std::unique_ptr<CStripParamLink> pLink);
+    // Once it returns, the connection never calls this control again; it stays bound.
+    void DisconnectFromParameter();
     HRESULT GetConnection(IParamConnection** ppConnection) const;
     HRESULT SetNormalized(double dValue);
     HRESULT JoinGroup(int nIndex);
@@ -279,4 +283,5 @@ private:
     COLORREF m_groupColor = 0;
     std::atomic<double> m_dPending{0.0};
     std::atomic<bool> m_bRepaintAsked{false};
+    bool m_bDisconnected = false;
 };

@@ -12,7 +12,15 @@ CTVControl* CTVControlFactory::CreateControl(const GUID&, CTVControlSite*, int)
 
 CTVControlSite::~CTVControlSite()
 {
-    for (CTVControl* pControl : m_controls)
+    DeleteControls(m_controls);
+}
+
+void CTVControlSite::DeleteControls(const std::list<CTVControl*>& controls)
+{
+    // Every notification ends before any control starts to go.
+    for (CTVControl* pControl : controls)
+        pControl->DisconnectFromParameter();
+    for (CTVControl* pControl : controls)
         delete pControl;
 }
 
@@ -67,8 +75,7 @@ void CTVControlSite::DeleteAllControls()
     std::list<CTVControl*> controls;
     controls.swap(m_controls);
     m_pFocus = nullptr;
-    for (CTVControl* pControl : controls)
-        delete pControl;
+    DeleteControls(controls);
 }
 
 void CTVControlSite::RemoveControl(CTVControl* pControl)

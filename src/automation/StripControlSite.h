@@ -63,7 +63,8 @@ public:
     virtual CTVControl* GetNextControl(CTVControl* pControl) const;
     virtual CTVControl* GetPreviousControl(CTVControl* pControl) const;
     virtual void AddControl(CTVControl* pControl);
-    // Deletes every control in list order and empties the list.
+    // Deletes every control in list order and empties the list. A strip that deletes a control
+    // itself calls its DisconnectFromParameter first.
     virtual void DeleteAllControls();
     virtual void RemoveControl(CTVControl* pControl);
 
@@ -83,6 +84,8 @@ public:
     const std::list<CTVControl*>& GetControls() const { return m_controls; }
 
 private:
+    static void DeleteControls(const std::list<CTVControl*>& controls);
+
     int m_nNextId = 10;
     CSeq* m_pSeq = nullptr;                 // not owned
     CTVControl* m_pFocus = nullptr;         // one of m_controls or null
