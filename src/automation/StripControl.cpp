@@ -253,7 +253,7 @@ HRESULT CTVControl::SetDisabled(bool bDisabled)
     if (bDisabled && m_bGrouped)
         LeaveGroup();
     if (!m_pLink)
-        return E_NOINTERFACE;
+        return 0;
     return m_pLink->SetEnabled(!bDisabled);
 }
 

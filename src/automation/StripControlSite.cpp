@@ -80,5 +80,7 @@ void CTVControlSite::DeleteAllControls()
 
 void CTVControlSite::RemoveControl(CTVControl* pControl)
 {
+    if (m_pFocus == pControl)
+        m_pFocus = nullptr;
     m_controls.remove(pControl);
 }

@@ -16,6 +16,7 @@
 #include "foundation/ThreadMsg.h"
 #include "platform/base/CMemFile.h"
 #include "platform/base/MessageQueue.h"
+#include "uikit/ColorTable.h"
 
 namespace {
 
@@ -269,6 +270,20 @@ TEST(StripControl, SiteListWrapsAndKnowsNoStrangers)
     host.GetControlsBounds(&bounds);
     EXPECT_EQ(0, bounds.left);
     EXPECT_EQ(42, bounds.bottom);
+
+    EXPECT_TRUE(pSecond->HitTest(20, 30));
+    EXPECT_TRUE(pSecond->HitTest(29, 41));
+    EXPECT_FALSE(pSecond->HitTest(30, 41));
+    pSecond->SetVisible(false, false);
+    EXPECT_FALSE(pSecond->HitTest(20, 30));
+
+    // A removed control is no longer the focus; the strip deletes it.
+    host.SetFocusControlRaw(pSecond);
+    host.RemoveControl(pSecond);
+    EXPECT_EQ(nullptr, host.GetFocusControl());
+    EXPECT_EQ(pLast, host.GetNextControl(pFirst));
+    pSecond->DisconnectFromParameter();
+    delete pSecond;
 }
 
 TEST(StripControl, LayoutsByMask)
@@ -350,6 +365,26 @@ TEST(StripControl, SharedResourcesFollowTheLiveControls)
     SetTVControlResourceHooks({});
 }
 
+namespace {
+COLORREF g_colorScheme = 0;
+}   // namespace
+
+TEST(StripControl, SharedColoursAreReadAgainOnASystemColourChange)
+{
+    SetSystemColorSource([](int nIndex) { return g_colorScheme + static_cast<COLORREF>(nIndex); });
+    g_colorScheme = 0x100;
+    CTestStripHost host;
+    CPlainTestControl control(&host);
+    const CTVControlColors first = CTVControl::GetColors();
+    EXPECT_NE(first.face, first.shadow);
+    EXPECT_EQ(0x100u, first.face & 0xF00);
+    g_colorScheme = 0x200;
+    control.OnSysColorChange();
+    EXPECT_EQ(first.face + 0x100, CTVControl::GetColors().face);
+    EXPECT_EQ(first.highlight + 0x100, CTVControl::GetColors().highlight);
+    SetSystemColorSource(nullptr);
+}
+
 // Bound to the volume of a song's first track through a real widget connection.
 TEST(StripControl, MovesARealTrackParameterAndFollowsItWithoutWritingBack)
 {
@@ -377,6 +412,24 @@ TEST(StripControl, MovesARealTrackParameterAndFollowsItWithoutWritingBack)
     pLinks->SetValueFrom(pProbe.get(), 0.75);
     EXPECT_FLOAT_EQ(0.75f, static_cast<float>(pControl->GetValue()));
     EXPECT_EQ(nHeard, pProbe->Heard().size());
+
+    // Groups: joining shows the group's colour, leaving takes it away.
+    IAutomationGangList* pGroups = nullptr;
+    ASSERT_EQ(S_OK, song.pDoc->QueryInterface(IID_IAutomationGangList, reinterpret_cast<void**>(&pGroups)));
+    IAutomationGang* pGang = nullptr;
+    ASSERT_EQ(S_OK, pGroups->CreateGang(1, u"Drums", &pGang));
+    pGang->SetColor(RGB(10, 20, 30));
+    EXPECT_EQ(S_OK, pControl->JoinGroup(0));
+    EXPECT_TRUE(pControl->IsGrouped());
+    EXPECT_EQ(RGB(10, 20, 30), pControl->GetGroupColor());
+    EXPECT_EQ(S_OK, pControl->LeaveGroup());
+    EXPECT_FALSE(pControl->IsGrouped());
+    pGang->Release();
+    pGroups->Release();
+
+    EXPECT_EQ("Volume", std::string(GetParamKindName(&ProbeIds::kVolume)));
+    EXPECT_TRUE(GetParamKindName(&ParamConnectionIds::kStripKind).IsEmpty());
+    EXPECT_TRUE(GetParamKindName(nullptr).IsEmpty());
 
     pLinks->Release();
     host.DeleteAllControls();
