@@ -16,6 +16,7 @@
 #include "automation/MidiConnection.h"
 #include "automation/WidgetParamConnection.h"
 #include "platform/base/CString.h"
+#include "platform/ui/CWnd.h"
 #include "uikit/PropNumeric.h"
 #include "uikit/PropPitch.h"
 #include "uikit/PropText.h"

@@ -63,22 +63,22 @@ float CConsoleRangeControl<TDrawing>::SetValue(float fValue, EConsoleChangeSourc
 {
     this->RecordChangeSource(source);
     TDrawing::SetValue(fValue, TRUE);
-    return CFaderRange::GetValue();
+    return TDrawing::GetValue();
 }
 
 template <class TDrawing>
 void CConsoleRangeControl<TDrawing>::SetRange(float fLow, float fHigh)
 {
     CZentConsoleControl::SetRange(fLow, fHigh);
-    CFaderRange::SetMin(fLow);
-    CFaderRange::SetMax(fHigh);
+    TDrawing::SetMin(fLow);
+    TDrawing::SetMax(fHigh);
 }
 
 template <class TDrawing>
 void CConsoleRangeControl<TDrawing>::GetRange(float* pLow, float* pHigh)
 {
-    *pLow = CFaderRange::GetMin();
-    *pHigh = CFaderRange::GetMax();
+    *pLow = TDrawing::GetMin();
+    *pHigh = TDrawing::GetMax();
 }
 
 template <class TDrawing>
@@ -105,45 +105,12 @@ template class CConsoleWindowControl<CZoomFader>;
 template class CConsoleRangeControl<CMFC_Fader2>;
 template class CConsoleRangeControl<CMFC_PanFader2>;
 template class CConsoleRangeControl<CMFC_HorzFader>;
+template class CConsoleRangeControl<CMFC_Knob2>;
 
 void CZentConsoleFader::OnDestroy()
 {
     Disconnect();
     CConsoleRangeControl::OnDestroy();
-}
-
-float CZentConsoleKnob::SetValue(float fValue, EConsoleChangeSource source)
-{
-    RecordChangeSource(source);
-    CMFC_Knob2::SetValue(fValue, TRUE);
-    return CMFC_Knob2::GetValue();
-}
-
-void CZentConsoleKnob::SetRange(float fLow, float fHigh)
-{
-    CZentConsoleControl::SetRange(fLow, fHigh);
-    CMFC_Knob2::SetMin(fLow);
-    CMFC_Knob2::SetMax(fHigh);
-}
-
-void CZentConsoleKnob::GetRange(float* pLow, float* pHigh)
-{
-    *pLow = CMFC_Knob2::GetMin();
-    *pHigh = CMFC_Knob2::GetMax();
-}
-
-void CZentConsoleKnob::SetColor(COLORREF crColor)
-{
-    CMFC_Knob2::SetColor(crColor);
-    if (m_hWnd)
-        Invalidate();
-}
-
-void CZentConsoleKnob::SetLocked(BOOL bLocked)
-{
-    CMFC_Knob2::SetLocked(bLocked);
-    if (m_hWnd)
-        Invalidate();
 }
 
 float CZentConsoleZoomFader::SetValue(float fValue, EConsoleChangeSource source)

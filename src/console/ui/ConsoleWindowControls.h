@@ -32,14 +32,14 @@ protected:
     void OnKeyUp(UINT nChar, UINT nRepCnt, UINT nFlags) override;
 };
 
-// A vertical fader or a horizontal slider: the drawing control keeps its position in a
-// CFaderRange.
+// A fader, slider or knob: the console operations map onto the drawing control's position,
+// minimum and maximum, default, colour and lock.
 template <class TDrawing>
 class CConsoleRangeControl : public CConsoleWindowControl<TDrawing>
 {
 public:
     float SetValue(float fValue, EConsoleChangeSource source) override;
-    float GetValue() override { return CFaderRange::GetValue(); }
+    float GetValue() override { return TDrawing::GetValue(); }
     void SetRange(float fLow, float fHigh) override;
     void GetRange(float* pLow, float* pHigh) override;
     // Clamped into the range.
@@ -72,19 +72,8 @@ class CZentConsoleHorzFader final : public CConsoleRangeControl<CMFC_HorzFader>
 {
 };
 
-class CZentConsoleKnob final : public CConsoleWindowControl<CMFC_Knob2>
+class CZentConsoleKnob final : public CConsoleRangeControl<CMFC_Knob2>
 {
-public:
-    float SetValue(float fValue, EConsoleChangeSource source) override;
-    float GetValue() override { return CMFC_Knob2::GetValue(); }
-    void SetRange(float fLow, float fHigh) override;
-    void GetRange(float* pLow, float* pHigh) override;
-    void SetDefaultValue(float fValue) override { CMFC_Knob2::SetDefault(fValue); }
-    float GetDefaultValue() override { return CMFC_Knob2::GetDefault(); }
-    void SetColor(COLORREF crColor) override;
-    void SetFocus() override { CWnd::SetFocus(); }
-    void SetLocked(BOOL bLocked) override;
-    BOOL IsLocked() override { return CMFC_Knob2::GetLocked(); }
 };
 
 // The zoom fader of a strip section. Its value-changed notification is 0x8001; it takes no
@@ -117,3 +106,4 @@ extern template class CConsoleWindowControl<CZoomFader>;
 extern template class CConsoleRangeControl<CMFC_Fader2>;
 extern template class CConsoleRangeControl<CMFC_PanFader2>;
 extern template class CConsoleRangeControl<CMFC_HorzFader>;
+extern template class CConsoleRangeControl<CMFC_Knob2>;
