@@ -96,6 +96,8 @@ public:
     float GetDefaultValue() override { return CZoomFader::GetDefault(); }
     // The bar's colour, except that the button-face colour is stored as 0.
     void SetColor(COLORREF crColor) override;
+    // The console gives a zoom fader no focus.
+    void SetFocus() override {}
 };
 
 extern template class CConsoleWindowControl<CMFC_Fader2>;

@@ -11,12 +11,15 @@
 #include "platform/ui/SystemMetrics.h"
 #include "platform/ui/WinDefs.h"
 #include "uikit/ui/ControlConventions.h"
+#include "uikit/ui/SharedBitmaps.h"
 
 namespace {
 
 constexpr UINT kFaderId = 541;
 constexpr UINT kKnobId = 560;
 constexpr UINT kZoomId = 570;
+constexpr UINT kPanId = 542;
+constexpr UINT kSendId = 580;
 
 // A strip window: it records what its controls report and pushes a user's move of the volume
 // control to the parameter, as the console's strips do.
@@ -112,12 +115,21 @@ TEST_F(ConsoleWindowControls, SetValueAlwaysPostsTheNotification)
     CZentConsoleZoomFader zoom(0.0f, 1.0f, 0.0f, 1.0f, 0.0f, 0.0f, FALSE, TRUE, "(?)", "", FALSE, kNoColor,
                                RGB(0, 128, 0), FALSE, FALSE, FALSE, FALSE, 0.0f, 4, FALSE, RGB(0, 0, 0), FALSE);
     ASSERT_TRUE(zoom.Create(nullptr, "", WS_CHILD | WS_VISIBLE, CRect(10, 220, 110, 236), &m_window, kZoomId));
+    LoadSharedBitmaps();   // the pan slider's owner holds them
+    CZentConsolePanFader pan;
+    ASSERT_TRUE(pan.Create(nullptr, "", WS_CHILD | WS_VISIBLE, CRect(10, 250, 66, 262), &m_window, kPanId));
+    pan.Setup(0.0f, 127.0f, 0.0f, 0.0f, 127.0f, 0, kNoColor, "");
+    CZentConsoleHorzFader send;
+    ASSERT_TRUE(send.Create(nullptr, "", WS_CHILD | WS_VISIBLE, CRect(10, 270, 90, 285), &m_window, kSendId));
+    send.Setup(0.0f, 1.0f, 0.0f, 0.0f, 1.0f, 0, kNoColor, "Reverb");
     PumpUiEvents();
 
     struct CCase { const char* pszWhat; CZentConsoleControl* pControl; UINT nId; WORD nCode; float fValue; };
     const CCase cases[] = {
         {"fader", &fader, kFaderId, kCtrlNotifyValueChanged, 64.0f},
         {"knob", &knob, kKnobId, kCtrlNotifyValueChanged, 0.5f},
+        {"pan slider", &pan, kPanId, kCtrlNotifyValueChanged, 64.0f},
+        {"send slider", &send, kSendId, kCtrlNotifyValueChanged, 0.25f},
         {"zoom fader", &zoom, kZoomId, kZoomNotifyValue, 0.5f},
     };
     for (const CCase& c : cases) {
@@ -130,6 +142,8 @@ TEST_F(ConsoleWindowControls, SetValueAlwaysPostsTheNotification)
             EXPECT_EQ(kChangeToPush, c.pControl->GetChangeSource());
         }
     }
+    pan.DestroyWindow();
+    ReleaseSharedBitmaps();
 }
 
 TEST_F(ConsoleWindowControls, AZoomFaderStoresTheButtonFaceColourAsZero)
