@@ -10,6 +10,7 @@
 #include "console/ui/tests/ConsoleControlKit.h"
 #include "platform/ui/SystemMetrics.h"
 #include "platform/ui/WinDefs.h"
+#include "shell/ui/ZentrickApp.h"
 #include "uikit/ui/ControlConventions.h"
 #include "uikit/ui/SharedBitmaps.h"
 
@@ -211,4 +212,33 @@ TEST_F(ConsoleWindowControls, KeypadKeysHoldAGestureAndTheKnobFollowsTheParamete
     knob.UpdateWindow();
     PumpUiEvents();
     EXPECT_NE(ptBefore, knob.GetPointerTip());
+}
+
+// While the transport plays, a paint first reads the parameter into the cached value.
+TEST(ConsoleWindowControlsPainting, WhilePlayingAPaintReadsTheParameterFirst)
+{
+    for (bool bPlaying : {false, true}) {
+        SCOPED_TRACE(bPlaying);
+        CConsoleUiReady ui;
+        CZentrickApp app;
+        app.m_bPlaying = bPlaying;
+        CConsoleSong song;
+        CRecordingStrip strip(song.song.pDoc);
+        CWnd window;
+        ASSERT_TRUE(window.Create(nullptr, "strip", WS_POPUP | WS_VISIBLE, CRect(100, 100, 300, 400), nullptr, 0));
+        CZentConsoleFader fader;
+        ASSERT_TRUE(fader.Create(nullptr, "", WS_CHILD | WS_VISIBLE, CRect(10, 10, 43, 201), &window, kFaderId));
+        fader.SetStrip(&strip);
+        fader.SetRange(0.0f, 127.0f);
+        ASSERT_EQ(S_OK, CConsoleSong::ConnectVolume(fader));
+        ASSERT_EQ(S_OK, song.Volume()->SetValue(0, 0.5));
+        EXPECT_FLOAT_EQ(0.0f, fader.GetCachedValue());
+
+        fader.Invalidate();
+        fader.UpdateWindow();
+        PumpUiEvents();
+        EXPECT_FLOAT_EQ(bPlaying ? 63.5f : 0.0f, fader.GetCachedValue());
+        window.DestroyWindow();
+        PumpUiEvents();
+    }
 }
