@@ -108,7 +108,7 @@ TEST_F(ConsoleControl, ValuesAreNormalisedBothWays)
     }
 }
 
-TEST_F(ConsoleControl, AnEmptyRangeIsRefusedAndThePartameterKeepsItsValue)
+TEST_F(ConsoleControl, AnEmptyRangeIsRefusedAndTheParameterKeepsItsValue)
 {
     CConsolePaintedHorizontalFader flat;
     flat.SetStrip(&m_strip);
@@ -240,6 +240,30 @@ TEST_F(ConsoleControl, GroupsColourTheControlAndCanBeSuspended)
     m_strip.bHasView = true;
     m_strip.pDoc = nullptr;
     EXPECT_EQ(E_NOINTERFACE, m_control.JoinGroup(0));
+    pGang->Release();
+}
+
+TEST_F(ConsoleControl, DetachingLeavesTheParameterUnlessGrouped)
+{
+    IAutomationGang* pGang = nullptr;
+    ASSERT_EQ(S_OK, m_song.Gangs()->CreateGang(1, u"Bus", &pGang));
+    CConsolePaintedHorizontalFader second;
+    second.SetStrip(&m_strip);
+    second.SetRange(0.0f, 127.0f);
+    const int nBefore = ConnectionCount();
+    ASSERT_EQ(S_OK, CConsoleSong::ConnectVolume(m_control));
+    ASSERT_EQ(S_OK, CConsoleSong::ConnectVolume(second));
+    ASSERT_EQ(nBefore + 2, ConnectionCount());
+
+    ASSERT_EQ(S_OK, m_control.JoinGroup(0));
+    EXPECT_EQ(S_OK, m_control.DetachFromParameter(FALSE));   // grouped: it stays
+    EXPECT_EQ(nBefore + 2, ConnectionCount());
+    ASSERT_EQ(S_OK, m_control.LeaveGroup());
+    EXPECT_EQ(S_OK, m_control.DetachFromParameter(FALSE));
+    EXPECT_EQ(nBefore + 1, ConnectionCount());
+
+    EXPECT_EQ(S_OK, second.DetachFromParameter(TRUE));   // every control connection leaves
+    EXPECT_EQ(nBefore, ConnectionCount());
     pGang->Release();
 }
 
