@@ -7,8 +7,8 @@
 // parameter's group and arm state.
 // Operations on the parameter answer E_NOINTERFACE (or 0 or 1 where said) while unconnected, so
 // strips may call them on controls that failed to connect.
-// Thread: user-interface thread, except the sink's operations, which the connection may call on
-// the automation document's threads (the arm switch defers its redraw; see ConsolePaintedControls.h).
+// Thread: user-interface thread. Only the arm switch's sink may be called on other threads (it
+// defers its apply; see ConsolePaintedControls.h).
 // The strip owns its controls; a control owns one reference on its connection.
 #include <array>
 #include <cstdint>
