@@ -338,6 +338,17 @@ TEST(StripControl, RecordRoundTripsAndAForeignRecordIsLeftInPlace)
     EXPECT_EQ(4u, other.GetPosition());
     EXPECT_EQ(0, untouched.GetRect().right);
     EXPECT_FALSE(untouched.IsPinned());
+
+    // A record cut short is refused the same way.
+    BYTE whole[40];
+    file.SeekToBegin();
+    ASSERT_EQ(40u, file.Read(whole, 40));
+    CMemFile cut;
+    cut.Write(whole, 30);
+    cut.SeekToBegin();
+    untouched.Load(&cut);
+    EXPECT_EQ(0u, cut.GetPosition());
+    EXPECT_EQ(0, untouched.GetRect().right);
 }
 
 namespace {
