@@ -2,7 +2,12 @@
 
 #include <algorithm>
 
+#include "foundation/XTime.h"
+#include "midiviews/PianoRollTracks.h"
 #include "model/Event.h"
+#include "model/Seq.h"
+#include "model/Stream.h"
+#include "model/Track.h"
 
 namespace {
 
@@ -170,4 +175,59 @@ std::vector<CStrokePoint> LineColumns(int x0, int nRow0, int x1, int nRow1)
             points.push_back(CStrokePoint{x, nRow});
     }
     return points;
+}
+
+bool ScanClipValues(CStream* pStream, int nFrom, int nTo, const std::function<bool(const CScannedValue&)>& visit)
+{
+    CXTime clipFrom;
+    CXTime clipThru;
+    pStream->GetTimeRange(clipFrom, clipThru, 1);
+    const int nCount = pStream->GetEventCount();
+    for (int i = pStream->FindEventAtTick(std::max(nFrom, 0), FALSE); i < nCount; ++i)
+    {
+        LONGLONG nUTicks = 0;
+        const CEvent* pEvent = pStream->GetEventAbsUTicks(i, &nUTicks);
+        const int nTime = RoundUTicksToTicks(nUTicks);
+        if (nTime > nTo)
+            break;
+        if (!pEvent || nTime < nFrom)
+            continue;
+        CXTime time(clipFrom);
+        time.SetUTicks(nUTicks);
+        if (!pStream->IsTimeInClip(time))
+            continue;
+        CScannedValue value;
+        value.pStream = pStream;
+        value.nIndex = i;
+        value.nTime = nTime;
+        value.pEvent = pEvent;
+        CTrack* pTrack = pStream->GetTrack();
+        value.nTrack = pTrack ? pTrack->GetNumber() : -1;
+        if (!visit(value))
+            return false;
+    }
+    return true;
+}
+
+void ScanValues(CSeq* pSeq, const CPianoRollTracks& tracks, const CValueScanRange& range,
+                const std::function<bool(const CScannedValue&)>& visit)
+{
+    if (!pSeq)
+        return;
+    std::vector<int> list = tracks.GetList();
+    if (range.bLastFirst)
+        std::reverse(list.begin(), list.end());
+    for (int nTrack : list)
+    {
+        if ((range.bShownOnly && !tracks.IsShown(nTrack)) || (range.bSkipMasked && tracks.IsMasked(nTrack)))
+            continue;
+        CTrack* pTrack = pSeq->GetTrack(nTrack);
+        if (!pTrack)
+            continue;
+        CWArray<CStream*>& streams = pTrack->GetStreamArray();
+        for (int s = 0; s < streams.GetCount(); ++s)
+            if (streams.GetAt(s)->IsKind(CStream::kClassMidi) &&
+                !ScanClipValues(streams.GetAt(s), range.nFrom, range.nTo, visit))
+                return;
+    }
 }

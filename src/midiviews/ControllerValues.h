@@ -4,6 +4,7 @@
 // values, the value axis (rows, scrolling, event rectangles) and the rules that turn a drawn
 // stroke or line into the columns that become events.
 // Thread: any.
+#include <functional>
 #include <vector>
 
 class CEvent;
@@ -86,3 +87,33 @@ void FillStrokeGap(std::vector<int>& buffer, int nLastX, int x);
 int LineRow(int x0, int nRow0, int x1, int nRow1, int x);
 // The line's columns from its left to its right end, where the row changes.
 std::vector<CStrokePoint> LineColumns(int x0, int nRow0, int x1, int nRow1);
+
+class CPianoRollTracks;
+class CSeq;
+class CStream;
+
+// A value event met by a scan: its track, clip, index and tick time.
+struct CScannedValue
+{
+    int nTrack = 0;
+    CStream* pStream = nullptr;
+    int nIndex = 0;
+    int nTime = 0;
+    const CEvent* pEvent = nullptr;
+};
+
+struct CValueScanRange
+{
+    int nFrom = 0;
+    int nTo = 0;                  // the last tick taken
+    bool bLastFirst = true;       // tracks from the last listed to the first (drawing, hits)
+    bool bShownOnly = true;
+    bool bSkipMasked = false;
+};
+
+// Visits the events of the listed tracks' MIDI clips from nFrom to nTo that lie inside their
+// clip window, in each clip in time order, while visit answers true.
+void ScanValues(CSeq* pSeq, const CPianoRollTracks& tracks, const CValueScanRange& range,
+                const std::function<bool(const CScannedValue&)>& visit);
+// The same over one clip; false when visit stopped it.
+bool ScanClipValues(CStream* pStream, int nFrom, int nTo, const std::function<bool(const CScannedValue&)>& visit);
