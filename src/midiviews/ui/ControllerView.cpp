@@ -578,12 +578,41 @@ BOOL CControllerView::OnScroll(UINT nScrollCode, UINT nPos, BOOL bDoScroll)
     return TRUE;
 }
 
+void CControllerView::ScrollColumn(UINT nCode, UINT nPos)
+{
+    // The ruler, the note pane and this pane share the time axis: all of them move.
+    int nRow = 0;
+    int nCol = 0;
+    auto* pSplitter = dynamic_cast<CSplitterWnd*>(GetParent());
+    if (!pSplitter || !pSplitter->IsChildPane(this, &nRow, &nCol))
+    {
+        OnScroll(MAKEWORD(nCode, kNoScroll), nPos, TRUE);
+        return;
+    }
+    for (int row = 0; row < pSplitter->GetRowCount(); ++row)
+        if (auto* pView = dynamic_cast<CView*>(pSplitter->GetPane(row, nCol)))
+            pView->OnScroll(MAKEWORD(nCode, kNoScroll), nPos, TRUE);
+}
+
 bool CControllerView::ScrollStep(int nHorz, int nVert)
 {
-    const UINT nCode = MAKEWORD(nHorz, nVert);
-    if (auto* pSplitter = dynamic_cast<CSplitterWndEx*>(GetParent()))
-        return pSplitter->DoScroll(this, nCode, TRUE) != FALSE;
-    return OnScroll(nCode, 0, TRUE) != FALSE;
+    const int nOldLeft = m_nLeft;
+    const int nOldTop = m_axis.nTop;
+    if (nHorz != kNoScroll)
+        ScrollColumn(static_cast<UINT>(nHorz), 0);
+    if (nVert != kNoScroll)
+        OnScroll(MAKEWORD(kNoScroll, nVert), 0, TRUE);
+    return m_nLeft != nOldLeft || m_axis.nTop != nOldTop;
+}
+
+void CControllerView::OnHScroll(UINT nSBCode, UINT nPos, CScrollBar*)
+{
+    ScrollColumn(nSBCode, nPos);
+}
+
+void CControllerView::OnVScroll(UINT nSBCode, UINT nPos, CScrollBar*)
+{
+    OnScroll(MAKEWORD(kNoScroll, nSBCode), nPos, TRUE);
 }
 
 // --- Hints and set-up ----------------------------------------------------------------------
@@ -702,13 +731,30 @@ LRESULT CControllerView::WindowProc(UINT message, WPARAM wParam, LPARAM lParam)
 
 // --- Edits -----------------------------------------------------------------------------------
 
+void CControllerView::RemoveValues(CTrack* pTrack, int nFrom, int nTo) const
+{
+    CWArray<CStream*>& streams = pTrack->GetStreamArray();
+    for (int s = 0; s < streams.GetCount(); ++s)
+    {
+        CStream* pStream = streams.GetAt(s);
+        std::vector<int> doomed;
+        ScanClipValues(pStream, nFrom, nTo, [&](const CScannedValue& value) {
+            if (m_filter.Matches(*value.pEvent))
+                doomed.push_back(value.nIndex);
+            return true;
+        });
+        for (auto it = doomed.rbegin(); it != doomed.rend(); ++it)
+            pStream->RemoveEvents(*it, 1);
+    }
+}
+
 void CControllerView::ReplaceValues(int nFrom, int nTo, const std::vector<CStrokePoint>& points)
 {
     CTrack* pTrack = GetCurrentTrack();
     CBaseDocument* pDoc = GetBaseDocument();
     if (!pTrack || !pDoc || points.empty())
         return;
-    CXTime fromTime(pTrack->GetTimeBase(), nFrom);
+    const CXTime fromTime(pTrack->GetTimeBase(), nFrom);
     CStream* pTarget = pTrack->GetOrCreateStreamAt(fromTime, CStream::kClassMidi);
     if (!pTarget)
     {
@@ -730,19 +776,8 @@ void CControllerView::ReplaceValues(int nFrom, int nTo, const std::vector<CStrok
     if (!pAction)
         return;
     CWaitCursor wait;
+    RemoveValues(pCopy, nFrom, nTo);
     CWArray<CStream*>& copies = pCopy->GetStreamArray();
-    for (int s = 0; s < copies.GetCount(); ++s)
-    {
-        CStream* pStream = copies.GetAt(s);
-        std::vector<int> doomed;
-        ScanClipValues(pStream, nFrom, nTo, [&](const CScannedValue& value) {
-            if (m_filter.Matches(*value.pEvent))
-                doomed.push_back(value.nIndex);
-            return true;
-        });
-        for (auto it = doomed.rbegin(); it != doomed.rend(); ++it)
-            pStream->RemoveEvents(*it, 1);
-    }
     CStream* pWorking = nTargetIndex >= 0 && nTargetIndex < copies.GetCount() ? copies.GetAt(nTargetIndex) : nullptr;
     if (!pWorking)
     {
@@ -864,19 +899,7 @@ void CControllerView::EraseValues(int nFrom, int nTo)
     if (!pAction)
         return;
     CWaitCursor wait;
-    CWArray<CStream*>& copies = pCopy->GetStreamArray();
-    for (int s = 0; s < copies.GetCount(); ++s)
-    {
-        CStream* pStream = copies.GetAt(s);
-        std::vector<int> doomed;
-        ScanClipValues(pStream, nFrom, nTo, [&](const CScannedValue& value) {
-            if (m_filter.Matches(*value.pEvent))
-                doomed.push_back(value.nIndex);
-            return true;
-        });
-        for (auto it = doomed.rbegin(); it != doomed.rend(); ++it)
-            pStream->RemoveEvents(*it, 1);
-    }
+    RemoveValues(pCopy, nFrom, nTo);
     if (!pAction->Commit())
         delete pAction;
 }

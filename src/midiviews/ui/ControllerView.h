@@ -118,6 +118,9 @@ protected:
     void OnMouseMove(UINT nFlags, CPoint point) override;
     void OnKeyDown(UINT nChar, UINT nRepCnt, UINT nFlags) override;
     void OnTimer(UINT_PTR nIDEvent) override;
+    // The splitter's shared bars: the time axis scrolls the whole column, the values this row.
+    void OnHScroll(UINT nSBCode, UINT nPos, CScrollBar* pScrollBar) override;
+    void OnVScroll(UINT nSBCode, UINT nPos, CScrollBar* pScrollBar) override;
     LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override;
 
 private:
@@ -133,12 +136,15 @@ private:
     void SetNowTime(int nTicks);
     void InvalidateBoth();
     void UpdateVerticalScrollBar();
+    void ScrollColumn(UINT nCode, UINT nPos);
     // The number box's text becomes the number when it reads as one.
     void ApplyNumberText();
     // The box shows the pane's number again and the focus comes back here.
     void RestoreNumberText();
     void OnKindSelected();
     void OnChannelSelected();
+    // Deletes the values the filter takes from nFrom to nTo in the track's clip windows.
+    void RemoveValues(CTrack* pTrack, int nFrom, int nTo) const;
     // Replaces the current track's values from nFrom to nTo with events at the points' times
     // and values: one duplicate-and-swap step.
     void ReplaceValues(int nFrom, int nTo, const std::vector<CStrokePoint>& points);

@@ -322,12 +322,14 @@ TEST_F(ControllerPane, BandsAndClicksSelectValues)
     ChooseKind(ControllerKind::Controller);
     for (int x : {20, 40, 60})
         AddEvent(CEvent::Control, pPane->TicksAtX(x), 100);
+    // A song longer than the pane shows, so that its time axis scrolls.
+    AddEvent(CEvent::Control, 100 * pPane->TicksAtX(pPane->GetWidth()), 1, 1);
     CTrkEvtSelection* pSelection = pPane->GetEventSelection();
     ASSERT_NE(nullptr, pSelection);
     CStream* pClip = FirstClip();
     const auto selected = [&] {
         std::vector<bool> flags;
-        for (int i = 0; i < pClip->GetEventCount(); ++i)
+        for (int i = 0; i < 3; ++i)
             flags.push_back(pSelection->IsEventSelected(pClip, i) != FALSE);
         return flags;
     };
@@ -338,6 +340,16 @@ TEST_F(ControllerPane, BandsAndClicksSelectValues)
     EXPECT_EQ((std::vector<bool>{false, true, true}), selected());
     Drag(pPane, {CPoint(30, 5), CPoint(50, 60)}, MK_CONTROL);
     EXPECT_EQ((std::vector<bool>{false, false, true}), selected());
+    // A band dragged past the right edge scrolls the time axis.
+    const int nLeft = pPane->GetLeftTime();
+    pPane->SendMessage(WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(100, 100));
+    pPane->SendMessage(WM_MOUSEMOVE, MK_LBUTTON, MAKELPARAM(pPane->GetWidth() + 5, 100));
+    pPane->SendMessage(WM_KEYDOWN, VK_ESCAPE, 0);
+    EXPECT_GT(pPane->GetLeftTime(), nLeft);
+    EXPECT_EQ(m_pFrame->GetNoteView()->GetLeftTime(), pPane->GetLeftTime()) << "the note pane scrolled with it";
+    EXPECT_EQ((std::vector<bool>{false, false, true}), selected());
+    while (pPane->GetLeftTime() > nLeft)
+        pPane->ScrollStep(SB_LINELEFT, 0xFF);
 
     for (int dy : {-1, 1})
     {
@@ -372,7 +384,7 @@ TEST_F(ControllerPane, ValuesOutsideTheClipWindowAreLeftAlone)
     const CValueRow outside = Values()[1];
     Drag(pPane, {CPoint(20, 3), CPoint(70, 3)});
     std::vector<CValueRow> values = Values();
-    EXPECT_NE(values.end(), std::find(values.begin(), values.end(), outside));
+    EXPECT_EQ((std::vector<CValueRow>{{CEvent::Control, pPane->TicksAtX(20), 124}, outside}), values);
     Command(m_pFrame, ID_PR_TOOL_ERASE);
     Drag(pPane, {CPoint(15, 3), CPoint(80, 3)});
     values = Values();
@@ -394,6 +406,13 @@ TEST_F(ControllerPane, AStrokeOnATrackWithoutClipsMakesOne)
     ASSERT_FALSE(values.empty());
     EXPECT_EQ(pPane->TicksAtX(30), std::get<1>(values.front()));
     EXPECT_EQ(pPane->TicksAtX(60), std::get<1>(values.back()));
+    CXTime from;
+    CXTime thru;
+    streams.GetAt(0)->GetTimeRange(from, thru, 1);
+    EXPECT_EQ(pPane->TicksAtX(30), RoundUTicksToTicks(from.GetTicks()));
+    EXPECT_LE(pPane->TicksAtX(60), RoundUTicksToTicks(thru.GetTicks()));
+    ASSERT_TRUE(m_pDoc->GetUndoList().Undo());
+    EXPECT_TRUE(Values().empty());
 }
 
 // The kind, number and channel go into the saved state and come back from it.
