@@ -13,6 +13,8 @@
 #include "platform/ui/Cursor.h"
 #include "platform/ui/MessageBeep.h"
 #include "platform/ui/WinDefs.h"
+#include "shell/ui/ChildFrame.h"
+#include "uikit/ui/AppView.h"
 #include "uikit/ColorTable.h"
 
 namespace {
@@ -415,7 +417,8 @@ TEST_F(ControllerPane, AStrokeOnATrackWithoutClipsMakesOne)
     EXPECT_TRUE(Values().empty());
 }
 
-// The kind, number and channel go into the saved state and come back from it.
+// The kind, number and channel go into the saved state and come back from it, also when the
+// frame floats.
 TEST_F(ControllerPane, TheSettingsRoundTripThroughTheSavedState)
 {
     CControllerView* pPane = OpenPane();
@@ -435,4 +438,18 @@ TEST_F(ControllerPane, TheSettingsRoundTripThroughTheSavedState)
     EXPECT_EQ(3, pPane->GetChannelFilter());
     EXPECT_EQ(4, m_pFrame->GetControllerChannelBox()->GetCurSel());
     EXPECT_EQ(5, m_pFrame->GetControllerKindBox()->GetKind());
+
+    CRect rcFloat(100, 100, 700, 500);
+    ASSERT_TRUE(m_pFrame->GetOwner()->SendMessage(WM_MAKEFLOATING, 0, reinterpret_cast<LPARAM>(&rcFloat)));
+    PumpUiEvents();
+    CPianoRollViewFloatingFrame* pFloating = nullptr;
+    for (CBaseAppView* pView : GetAppViews())
+        if (auto* pFound = dynamic_cast<CPianoRollViewFloatingFrame*>(pView))
+            pFloating = pFound;
+    ASSERT_NE(nullptr, pFloating);
+    const CControllerView* pFloatingPane = pFloating->GetControllerView();
+    ASSERT_NE(nullptr, pFloatingPane);
+    EXPECT_EQ(ControllerKind::Nrpn, pFloatingPane->GetKind());
+    EXPECT_EQ(300, pFloatingPane->GetNumber());
+    EXPECT_EQ(3, pFloatingPane->GetChannelFilter());
 }
