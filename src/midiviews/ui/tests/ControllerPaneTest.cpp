@@ -260,6 +260,37 @@ TEST_F(ControllerPane, StrokesAndLinesBecomeOneEventPerChangeOfRow)
               Values());
 }
 
+// New events take the filter's channel; with all channels the current track's, or 0 when the
+// track has none.
+TEST_F(ControllerPane, DrawnEventsTakeTheFiltersOrTheTracksChannel)
+{
+    CControllerView* pPane = OpenPane();
+    ASSERT_NE(nullptr, pPane);
+    ChooseKind(ControllerKind::ChannelAftertouch);
+    CTrackProps& props = m_pSeq->GetTrack(0)->GetProps();
+    const struct
+    {
+        int nChannelIndex;
+        int nTrackChannel;
+        int nDrawn;
+    } kCases[] = {{3, 9, 2}, {0, 9, 9}, {0, -1, 0}};
+    for (const auto& c : kCases)
+    {
+        SCOPED_TRACE(c.nChannelIndex);
+        props.SetChannel(c.nTrackChannel);
+        ChooseChannel(c.nChannelIndex);
+        EXPECT_EQ(c.nDrawn, pPane->GetDrawChannel());
+        Drag(pPane, {CPoint(40, 50), CPoint(40, 50)});
+        std::vector<int> channels;
+        CWArray<CStream*>& streams = m_pSeq->GetTrack(0)->GetStreamArray();
+        for (int n = 0; n < streams.GetCount(); ++n)
+            for (int i = 0; i < streams.GetAt(n)->GetEventCount(); ++i)
+                channels.push_back(streams.GetAt(n)->GetChild(i)->GetChannel());
+        EXPECT_EQ(std::vector<int>{c.nDrawn}, channels);
+        ASSERT_TRUE(m_pDoc->GetUndoList().Undo());
+    }
+}
+
 // Velocities: the stroke's row over each note, kept inside 1..127, with no note skipped by a fast
 // move; one composite undo step.
 TEST_F(ControllerPane, AVelocityStrokeSetsEveryNoteItCrosses)
