@@ -36,21 +36,22 @@ protected:
         PumpUiEvents();
         return m_pFrame->GetControllerView();
     }
-    // Chooses a kind in the tool bar's box as the user does.
+    // Chooses a kind in the tool bar's box as the user does: the box tells the bar, which tells
+    // the frame.
     void ChooseKind(ControllerKind kind)
     {
         CControllerTypeComboBox* pBox = m_pFrame->GetControllerKindBox();
         pBox->SetCurSel(static_cast<int>(kind));
-        m_pFrame->GetOwner()->SendMessage(WM_COMMAND, MAKEWPARAM(IDC_PR_CONTROLLER_KIND, CBN_SELCHANGE),
-                                          reinterpret_cast<LPARAM>(pBox->GetSafeHwnd()));
+        m_pFrame->GetToolBar().SendMessage(WM_COMMAND, MAKEWPARAM(IDC_PR_CONTROLLER_KIND, CBN_SELCHANGE),
+                                           reinterpret_cast<LPARAM>(pBox->GetSafeHwnd()));
         PumpUiEvents();
     }
     void ChooseChannel(int nIndex)
     {
         CControllerChannelComboBox* pBox = m_pFrame->GetControllerChannelBox();
         pBox->SetCurSel(nIndex);
-        m_pFrame->GetOwner()->SendMessage(WM_COMMAND, MAKEWPARAM(IDC_PR_CONTROLLER_CHANNEL, CBN_SELCHANGE),
-                                          reinterpret_cast<LPARAM>(pBox->GetSafeHwnd()));
+        m_pFrame->GetToolBar().SendMessage(WM_COMMAND, MAKEWPARAM(IDC_PR_CONTROLLER_CHANNEL, CBN_SELCHANGE),
+                                           reinterpret_cast<LPARAM>(pBox->GetSafeHwnd()));
     }
     void AddEvent(int nKind, int nTick, int nValue, int nNumber = 0)
     {
