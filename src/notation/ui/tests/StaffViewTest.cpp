@@ -445,6 +445,18 @@ TEST_F(StaffView, TrackHintsRenumberTheShownTracksOrCloseTheView)
     table[4] = 2;
     m_pDoc->NotifyViews(nullptr, CBaseDocument::kHintTracksRemapped, table.data());
     EXPECT_EQ((std::vector<int>{1, 2}), pView->GetShownTracks());
+    // A note added to a shown track is laid out at once.
+    InsertNote(1, 0, 960, 60);
+    m_pDoc->NotifyViews(nullptr, CBaseDocument::kHintTrackEvents, CBaseDocument::NumberHint(1));
+    bool bLaidOut = false;
+    CRect rc;
+    pView->GetClientRect(&rc);
+    for (int y = 0; y < rc.Height() && !bLaidOut; ++y)
+        for (int x = 0; x < rc.Width() && !bLaidOut; x += 2) {
+            StaffHitInfo info{};
+            bLaidOut = pView->GetLayout()->HitTest(1, x, y, info, true, false, false) == NoteHead;
+        }
+    EXPECT_TRUE(bLaidOut) << "hint 14 lays the track out again";
     // A stream removed from a shown track with other clips leaves it.
     CStream* pSecond = CStream::Create(m_pSeq->GetTrack(1), 0, TRUE);
     ASSERT_NE(nullptr, pSecond);
