@@ -6,6 +6,8 @@
 #include <memory>
 
 #include "fileio/ByteOrder.h"
+#include "platform/testing/Corpus.h"
+#include "trackview/tests/TrackViewStateFuzzInput.h"
 
 namespace {
 
@@ -243,4 +245,15 @@ TEST(TrackViewState, KnowsItsFourGuids)
     for (const GUID& guid : {kTrackViewGuid, kTrackViewGuid72, kTrackViewGuid68, kTrackViewGuid60})
         EXPECT_TRUE(CTrackViewState::IsKnownGuid(guid));
     EXPECT_FALSE(CTrackViewState::IsKnownGuid(GUID{}));
+}
+
+// Replays the fuzzing corpus: hand-made seeds and every input that once failed.
+TEST(TrackViewState, TheFuzzingCorpusReplaysClean)
+{
+    const std::vector<CCorpusFile> files = ReadCorpus("src/trackview/tests/view-data-corpus");
+    for (const CCorpusFile& file : files) {
+        SCOPED_TRACE(file.strName);
+        EXPECT_TRUE(RunTrackViewStateFuzzInput(file.bytes.data(), file.bytes.size()));
+    }
+    EXPECT_FALSE(files.empty());
 }
