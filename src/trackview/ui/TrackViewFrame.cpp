@@ -322,6 +322,9 @@ void CTrackViewFrame::OnRecalcLayout(CSplitterWndEx* pSplitter)
 {
     const int w = GetSystemMetrics(SM_CXVSCROLL);
     const int h = GetSystemMetrics(SM_CYHSCROLL);
+    // The header row does not scroll vertically.
+    if (CScrollBar* pBar = pSplitter->GetSharedScrollBar(SB_VERT, 0, 1))
+        pBar->ShowWindow(SW_HIDE);
     // Beside the track rows: lasso, zoom out, the fader and zoom in below the bar.
     if (CScrollBar* pBar = pSplitter->GetSharedScrollBar(SB_VERT, 1, 1)) {
         CRect rc = BarRect(pSplitter, pBar);
