@@ -1,7 +1,10 @@
 #include "trackview/ui/resources.h"
 
 #include "platform/resources/MenuResources.h"
+#include "platform/resources/DialogTemplate.h"
 #include "platform/resources/Resources.h"
+#include "platform/ui/CtrlDefs.h"
+#include "platform/ui/WinDefs.h"
 #include "trackview/ui/XTimeRulerView.h"
 #include "uikit/ui/TimeRulerBase.h"
 #include "uikit/ui/resources.h"
@@ -46,6 +49,24 @@ void RegisterTrackViewUiResources()
         {ID_TV_BUS_ZOOM_OUT, "Zoom Out Buses\nУменьшить шины"},
     };
     GetResources().RegisterStrings("trackview", kStrings);
+
+    static const CDialogResource kDialogs[] = {
+        {IDD_TRACK_VIEW_OPTIONS,
+         {"Опции трека", DS_MODALFRAME | WS_POPUP | WS_CAPTION | WS_SYSMENU, {0, 0, 250, 132}, "MS Shell Dlg", 8,
+          {{"Button", "Вертикальная линейку", IDC_TV_VERTICAL_RULES, BS_AUTOCHECKBOX | WS_TABSTOP, {7, 7, 120, 10}},
+           {"Button", "Имена клипов", IDC_TV_CLIP_NAMES, BS_AUTOCHECKBOX | WS_TABSTOP, {7, 21, 120, 10}},
+           {"Button", "Содержания клипов", IDC_TV_CLIP_CONTENTS, BS_AUTOCHECKBOX | WS_TABSTOP, {7, 35, 120, 10}},
+           {"Button", "Левый клик сейчас", IDC_TV_NOW_ON_LEFT_CLICK, BS_AUTOCHECKBOX | WS_TABSTOP, {7, 49, 120, 10}},
+           {"Button", "Правый клик сейчас", IDC_TV_NOW_ON_RIGHT_CLICK, BS_AUTOCHECKBOX | WS_TABSTOP, {7, 63, 120, 10}},
+           {"Static", "Аудио клип:", -1, SS_LEFT, {7, 81, 60, 8}},
+           {"ComboBox", "", IDC_TV_AUDIO_VIEWER, CBS_DROPDOWNLIST | WS_VSCROLL | WS_TABSTOP, {70, 79, 110, 80}},
+           {"Static", "MIDI клип:", -1, SS_LEFT, {7, 99, 60, 8}},
+           {"ComboBox", "", IDC_TV_MIDI_VIEWER, CBS_DROPDOWNLIST | WS_VSCROLL | WS_TABSTOP, {70, 97, 110, 80}},
+           {"Button", "OK", IDOK, BS_DEFPUSHBUTTON | WS_GROUP | WS_TABSTOP, {193, 7, 50, 14}},
+           {"Button", "Отмена", IDCANCEL, BS_PUSHBUTTON | WS_TABSTOP, {193, 24, 50, 14}},
+           {"Button", "Помощь", IDC_TV_DIALOG_HELP, BS_PUSHBUTTON | WS_TABSTOP, {193, 41, 50, 14}}}}},
+    };
+    GetResources().RegisterDialogs("trackview", kDialogs);
 
     // Plain letter keys; zoom and snap also with Shift.
     static const ACCEL kKeys[] = {

@@ -38,5 +38,16 @@ constexpr UINT IDB_TV_AUTO_CROSSFADE = 776;
 constexpr UINT IDB_TV_BUS_PANE_SHOWN = 806;
 constexpr UINT IDB_TV_BUS_PANE = 807;
 
+// The options dialog: its check boxes and the two clip-viewer lists.
+constexpr UINT IDD_TRACK_VIEW_OPTIONS = 296;
+constexpr int IDC_TV_VERTICAL_RULES = 1426;
+constexpr int IDC_TV_CLIP_NAMES = 1427;
+constexpr int IDC_TV_CLIP_CONTENTS = 1428;
+constexpr int IDC_TV_NOW_ON_RIGHT_CLICK = 1429;
+constexpr int IDC_TV_NOW_ON_LEFT_CLICK = 1430;
+constexpr int IDC_TV_MIDI_VIEWER = 1736;
+constexpr int IDC_TV_AUDIO_VIEWER = 1737;
+constexpr int IDC_TV_DIALOG_HELP = 57670;
+
 // Registers the library's menus, strings, keys and pictures. Harmless when repeated.
 void RegisterTrackViewUiResources();

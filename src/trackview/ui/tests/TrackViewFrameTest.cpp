@@ -10,10 +10,13 @@
 #include "commands/Paste.h"
 #include "editing/UndoEventActions.h"
 #include "fileio/ByteOrder.h"
+#include "foundation/RegKey.h"
 #include "platform/base/CMemFile.h"
 #include "platform/base/Paths.h"
 #include "platform/base/Profile.h"
+#include "platform/ui/CtrlDefs.h"
 #include "platform/ui/SystemMetrics.h"
+#include "platform/ui/tests/DialogSteps.h"
 #include "platform/ui/UiTesting.h"
 #include "platform/ui/WindowPlacement.h"
 #include "model/Seq.h"
@@ -24,6 +27,7 @@
 #include "shell/ui/tests/ShellUiTestSupport.h"
 #include "trackview/TrackViewState.h"
 #include "trackview/ui/TrackViewFrame.h"
+#include "trackview/ui/TrackViewOptionsDlg.h"
 #include "trackview/ui/XTimeRulerView.h"
 #include "trackview/ui/resources.h"
 #include "uikit/ui/TrackViewQuery.h"
@@ -365,4 +369,63 @@ TEST_F(TrackViewFrame, DocumentFindsItsTrackViewAndTheRulersStartTime)
     EXPECT_EQ(static_cast<ITrackViewQuery*>(m_pFrame), GetParentTrackViewFrame(pStrips));
     ASSERT_TRUE(m_pDoc->GetTrackViewStartTime(nTime));
     EXPECT_EQ(0xFFFFULL << 48 | static_cast<ULONGLONG>(m_pFrame->GetRuler()->GetStart()), nTime);
+}
+
+TEST_F(TrackViewFrame, OptionsDialogShowsNoViewerForMinusOneAndWritesItsValuesOnOk)
+{
+    m_pFrame->SetVerticalRules(FALSE);
+    m_pFrame->SetNowOnLeftClick(TRUE);
+    m_pFrame->SetNowOnRightClick(TRUE);
+    CClipsViewOptions options;
+    options.bAudioAsDb = TRUE;
+    int nShownAudio = 99;
+    int nShownMidi = 99;
+    RunStepsInLoop({[&] {
+        CWnd* pFocus = CWnd::GetFocus();
+        CWnd* pDlg = pFocus ? pFocus->GetParent() : nullptr;
+        ASSERT_NE(nullptr, pDlg);
+        nShownAudio = static_cast<int>(pDlg->SendDlgItemMessage(IDC_TV_AUDIO_VIEWER, CB_GETCURSEL));
+        nShownMidi = static_cast<int>(pDlg->SendDlgItemMessage(IDC_TV_MIDI_VIEWER, CB_GETCURSEL));
+        pDlg->SendDlgItemMessage(IDC_TV_MIDI_VIEWER, CB_SETCURSEL, 4);
+        Click(pDlg->GetDlgItem(IDC_TV_VERTICAL_RULES));
+        Click(pDlg->GetDlgItem(IDC_TV_NOW_ON_LEFT_CLICK));
+        Click(pDlg->GetDlgItem(IDC_TV_CLIP_NAMES));
+        Click(pDlg->GetDlgItem(IDOK));
+    }});
+    ASSERT_TRUE(RunTrackViewOptionsDialog(*m_pFrame, options));
+    EXPECT_EQ(-1, nShownAudio);
+    EXPECT_EQ(-1, nShownMidi);
+    EXPECT_TRUE(m_pFrame->GetVerticalRules());
+    EXPECT_FALSE(m_pFrame->GetNowOnLeftClick());
+    EXPECT_TRUE(m_pFrame->GetNowOnRightClick());
+    EXPECT_FALSE(options.bDrawClipNames);
+    EXPECT_TRUE(options.bAudioAsDb) << "carried through unchanged";
+    EXPECT_EQ(4, options.nMidiViewer);
+    const CRegKey key("Track View", FALSE, kHiveCurrentUser);
+    EXPECT_EQ(1, key.GetInt("VerticalRules", -5));
+    EXPECT_EQ(0, key.GetInt("SetNowOnLeftClick", -5));
+    EXPECT_EQ(1, key.GetInt("SetNowOnRightClick", -5));
+    EXPECT_EQ(0, key.GetInt("DrawClipNames", -5));
+    EXPECT_EQ(1, key.GetInt("DrawClipContents", -5));
+    EXPECT_EQ(1, key.GetInt("AudioAsDb", -5));
+    EXPECT_EQ(-1, key.GetInt("AudioViewer", -5));
+    EXPECT_EQ(4, key.GetInt("MidiViewer", -5));
+}
+
+TEST_F(TrackViewFrame, OptionsDialogCancelChangesNothing)
+{
+    m_pFrame->SetVerticalRules(FALSE);
+    CClipsViewOptions options;
+    RunStepsInLoop({[&] {
+        CWnd* pFocus = CWnd::GetFocus();
+        CWnd* pDlg = pFocus ? pFocus->GetParent() : nullptr;
+        ASSERT_NE(nullptr, pDlg);
+        Click(pDlg->GetDlgItem(IDC_TV_VERTICAL_RULES));
+        pDlg->SendDlgItemMessage(IDC_TV_AUDIO_VIEWER, CB_SETCURSEL, 2);
+        Click(pDlg->GetDlgItem(IDCANCEL));
+    }});
+    EXPECT_FALSE(RunTrackViewOptionsDialog(*m_pFrame, options));
+    EXPECT_FALSE(m_pFrame->GetVerticalRules());
+    EXPECT_EQ(-1, options.nAudioViewer);
+    EXPECT_EQ(-5, CRegKey("Track View", FALSE, kHiveCurrentUser).GetInt("AudioViewer", -5));
 }
