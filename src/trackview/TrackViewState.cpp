@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 
 #include "fileio/ByteOrder.h"
 
@@ -101,9 +102,11 @@ CTrackViewState::EReadResult CTrackViewState::FromBytes(REFGUID guid, const BYTE
     }
     if (guid == kTrackViewGuid68) {
         read.bHasStripRecords = false;
+        // A damaged resolution may scale past an int: it stops at the int's range.
         if (nDisplayResolution > 0)
-            read.nResolution = static_cast<int>(
-                std::floor(static_cast<double>(read.nResolution) / nDisplayResolution * kTicksPerQuarter + 0.5));
+            read.nResolution = static_cast<int>(std::clamp(
+                std::floor(static_cast<double>(read.nResolution) / nDisplayResolution * kTicksPerQuarter + 0.5),
+                static_cast<double>(std::numeric_limits<int>::min()), static_cast<double>(std::numeric_limits<int>::max())));
     }
     if (guid == kTrackViewGuid72)
         read.nLayoutTab = Field(p, 68);

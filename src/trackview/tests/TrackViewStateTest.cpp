@@ -149,6 +149,8 @@ TEST(TrackViewState, ReadsTheThreeOlderLayouts)
         {"68 bytes, display 480", kTrackViewGuid68, OlderRecord(68, {12, 300, 20, 1, 1, 240}), 480, 1, 480, 0, false},
         {"68 bytes, display 0", kTrackViewGuid68, OlderRecord(68, {12, 300, 20, 1, 1, 240}), 0, 1, 240, 0, false},
         {"68 bytes, half up", kTrackViewGuid68, OlderRecord(68, {12, 300, 20, 1, 1, 1}), 1920, 1, 1, 0, false},
+        {"68 bytes, past an int", kTrackViewGuid68, OlderRecord(68, {12, 300, 20, 1, 1, 0x7FFFFFF0}), 480, 1,
+         0x7FFFFFFF, 0, false},
         {"60 bytes", kTrackViewGuid60, OlderRecord(60, {12, 300, 20, 1}), 480, 0, 3840, 0, false},
     };
     for (const auto& c : kCases) {
