@@ -8,6 +8,7 @@
 #include "editing/BaseDocument.h"
 #include "foundation/RegKey.h"
 #include "foundation/ResString.h"
+#include "foundation/XTime.h"
 #include "model/Seq.h"
 #include "model/TimeServer.h"
 #include "platform/base/CFile.h"
@@ -20,13 +21,16 @@
 #include "platform/ui/ScrollBar.h"
 #include "platform/ui/SystemMetrics.h"
 #include "platform/ui/WindowPlacement.h"
+#include "shell/ui/AppServices.h"
 #include "shell/ui/EmptyPaneView.h"
+#include "shell/ui/MainFrame.h"
 #include "shell/ui/MDIHost.h"
 #include "shell/ui/resources.h"
 #include "trackview/TrackViewState.h"
 #include "trackview/ui/XTimeRulerView.h"
 #include "trackview/ui/resources.h"
 #include "uikit/ColorTable.h"
+#include "uikit/PropSamples.h"
 #include "uikit/ui/BaseApp.h"
 #include "uikit/ui/ControlConventions.h"
 #include "uikit/ui/RecordIo.h"
@@ -106,6 +110,19 @@ void HideControls(std::initializer_list<CWnd*> controls)
 {
     for (CWnd* pWnd : controls)
         pWnd->MoveWindow(CRect(0, 0, 0, 0));
+}
+
+// The ruler's time under the mouse, shown by the frame the ruler belongs to.
+void ShowRulerTime(CXTimeRulerView* pRuler, LONGLONG nUTicks)
+{
+    auto* pFrame = dynamic_cast<CTrackViewFrame*>(GetParentTrackViewFrame(pRuler));
+    auto* pDoc = dynamic_cast<CBaseDocument*>(pRuler->GetDocument());
+    CSeq* pSeq = pDoc ? pDoc->GetSeq() : nullptr;
+    if (!pFrame || !pSeq)
+        return;
+    CXTime time(pSeq->GetTimeServer(), 0);
+    time.SetUTicks(nUTicks);
+    pFrame->ShowTimeInStatusBar(time.GetSamples(nullptr, 0));
 }
 
 }  // namespace
@@ -235,8 +252,10 @@ BOOL CTrackViewFrame::CreateClient(CCreateContext* pContext)
         SetActiveView(pActive);
     LoadViewDataFromRegistry();
     m_trackFader.SetValue(static_cast<float>(m_nVertZoom), FALSE);
-    if (CXTimeRulerView* pRuler = GetRuler())
+    if (CXTimeRulerView* pRuler = GetRuler()) {
         m_horzFader.SetValue(pRuler->GetZoom(), FALSE);
+        pRuler->SetStatusTime(&ShowRulerTime);
+    }
     m_hAccel = LoadAccelerators(IDR_TRACK_VIEW);
     m_bClientCreated = TRUE;
     return TRUE;
@@ -546,6 +565,30 @@ void CTrackViewFrame::GetCaption(CString& strCaption)
         strCaption += "*";
     strCaption += " - ";
     strCaption += LoadResString(nullptr, IDS_TRACK_VIEW_CAPTION);
+}
+
+void CTrackViewFrame::ShowTimeInStatusBar(LONGLONG nSamples)
+{
+    CXTimeRulerView* pRuler = GetRuler();
+    CMainFrame* pMain = GetAppMainFrame();
+    CBaseDocument* pDoc = GetBaseDocument();
+    if (!pRuler || !pMain || !pDoc)
+        return;
+    CPropSamples time(nSamples, nSamples, nSamples);
+    switch (pRuler->GetDisplayFormat()) {
+    case CXTimeRulerView::kFormatSamples:
+        time.SetMode(CPropSamples::kSampleCount);
+        break;
+    case CXTimeRulerView::kFormatSmpte:
+        time.SetMode(CPropSamples::kSmpte);
+        break;
+    default:
+        time.SetMode(CPropSamples::kMbt);
+        break;
+    }
+    CString strText;
+    time.Format(strText, pDoc->GetSeq());
+    pMain->GetStatusBar().SetPaneText(1, strText);
 }
 
 BOOL CTrackViewFrame::GetRulerStartTime(LONGLONG& nUTicks)

@@ -61,6 +61,9 @@ public:
     void SetNowOnRightClick(BOOL bOn);
     void SetNowOnLeftClick(BOOL bOn);
 
+    // The sample position in the ruler's time format as the text of the status bar's pane 1.
+    void ShowTimeInStatusBar(LONGLONG nSamples);
+
     // Shows the bus pane when hidden, hides it when shown; its height is kept across.
     void ToggleBusPane();
     BOOL IsBusPaneShown() const;

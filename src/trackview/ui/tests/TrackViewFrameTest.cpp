@@ -429,3 +429,18 @@ TEST_F(TrackViewFrame, OptionsDialogCancelChangesNothing)
     EXPECT_EQ(-1, options.nAudioViewer);
     EXPECT_EQ(-5, CRegKey("Track View", FALSE, kHiveCurrentUser).GetInt("AudioViewer", -5));
 }
+
+TEST_F(TrackViewFrame, StatusBarShowsTheTimeInTheRulersFormat)
+{
+    CStatusBar& bar = m_pStarted->app.GetMainFrame()->GetStatusBar();
+    m_pFrame->GetRuler()->SetDisplayFormat(CXTimeRulerView::kFormatSamples);
+    m_pFrame->ShowTimeInStatusBar(44100);
+    CString strSamples;
+    bar.GetPaneText(1, strSamples);
+    EXPECT_NE(std::string::npos, std::string(strSamples.c_str()).find("44100")) << strSamples.c_str();
+    m_pFrame->GetRuler()->SetDisplayFormat(CXTimeRulerView::kFormatMeasures);
+    m_pFrame->ShowTimeInStatusBar(0);
+    CString strMeasures;
+    bar.GetPaneText(1, strMeasures);
+    EXPECT_STREQ("1:01:000", strMeasures);
+}
