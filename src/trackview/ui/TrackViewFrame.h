@@ -41,6 +41,7 @@ public:
     CXTimeRulerView* GetRuler() const;
     // The panes still to come (strips, clips, bus strips, bus envelopes) by their cells.
     CView* GetPane(int row, int col) const;
+    // The button of the command nID; the snap button for an id no button has.
     CChkBit& GetButton(UINT nID);
     CZoomFader& GetHorizontalFader() { return m_horzFader; }
     CZoomFader& GetTrackFader() { return m_trackFader; }
