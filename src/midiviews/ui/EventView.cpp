@@ -15,6 +15,7 @@
 #include "engine/Transport.h"
 #include "foundation/ResString.h"
 #include "foundation/ui/DrawHelpers.h"
+#include "midiviews/EventCells.h"
 #include "midiviews/EventViewData.h"
 #include "midiviews/ui/EventListDialogs.h"
 #include "midiviews/ui/EventViewFrames.h"
@@ -987,38 +988,17 @@ BOOL CEventView::OnEraseBkgnd(CDC* pDC)
 
 BOOL CEventView::GetCellText(CStream* pStream, int nIndex, int nColumn, CString& strText, BOOL& bRight)
 {
-    strText.Empty();
-    bRight = TRUE;
-    int nTicks = 0;
-    const CEvent* pEvent = CBaseSeqCont::GetEventWithTicks(pStream, nIndex, &nTicks);
-    CSeq* pSeq = GetSeq();
-    switch (nColumn) {
-    case 1:
-        if (CTrack* pTrack = pStream->GetTrack())
-            strText.Format("%d", pTrack->GetNumber() + 1);
-        break;
-    case 2:
-    case 3:
-        if (nTicks < 0)
-            strText = "---";
-        else if (nColumn == 2)
-            CPropHMSF(nTicks, nTicks, nTicks).Format(strText, pSeq);
-        else
-            CPropMBT(nTicks, nTicks, nTicks).Format(strText, pSeq);
-        break;
-    case 4:
-        if (pEvent->IsChannelEvent())
-            strText.Format("%d", pEvent->GetChannel() + 1);
-        else
-            strText = LoadResString(nullptr, IDS_EVENT_NO_CHANNEL);
-        break;
-    case kKindColumn:
-        strText = LoadResString(nullptr, LookOf(pEvent->GetKind()).nNameId);
-        bRight = FALSE;
-        break;
-    default:
-        break;
-    }
+    BOOL bClipped = FALSE;
+    return GetCellText(pStream, nIndex, nColumn, strText, bRight, bClipped);
+}
+
+BOOL CEventView::GetCellText(CStream* pStream, int nIndex, int nColumn, CString& strText, BOOL& bRight,
+                             BOOL& bClipped)
+{
+    CEventCell cell = FormatEventCell(pStream, nIndex, nColumn, m_list.IsShowingAll());
+    strText = cell.strText;
+    bRight = cell.bRight;
+    bClipped = cell.bClipped;
     return strText.IsEmpty() ? FALSE : TRUE;
 }
 
@@ -1052,12 +1032,18 @@ void CEventView::OnDraw(CDC* pDC)
         for (int c = m_nFirstColumn; c < kColumns; ++c) {
             CString strText;
             BOOL bRight = TRUE;
-            if (!GetCellText(pStream, nIndex, c, strText, bRight))
+            BOOL bClipped = FALSE;
+            if (!GetCellText(pStream, nIndex, c, strText, bRight, bClipped))
                 continue;
             const int nLeft = chw * (g_starts[c] - g_starts[m_nFirstColumn]) + chw / 2;
             const int nRight = nLeft + chw * g_widths[c];
             pDC->SetTextAlign(bRight ? TA_RIGHT | TA_TOP : TA_LEFT | TA_TOP);
-            pDC->TextOut(bRight ? nRight : nLeft, y, strText);
+            if (bClipped && !bRight) {
+                const CRect rcCell(nLeft, y, nRight, y + rh);
+                pDC->ExtTextOut(nLeft, y, ETO_CLIPPED, &rcCell, strText, static_cast<UINT>(strText.GetLength()));
+            } else {
+                pDC->TextOut(bRight ? nRight : nLeft, y, strText);
+            }
         }
         pDC->MoveTo(rcClip.left, y + rh - 1);
         pDC->LineTo(rcClip.right, y + rh - 1);

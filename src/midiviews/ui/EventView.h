@@ -77,8 +77,10 @@ public:
     // is written whole; FALSE when it cannot be.
     BOOL Dump(const char* pszPath);
 
-    // The text of a cell of the time, track, channel and kind columns; FALSE for an empty cell.
+    // The text of a cell (EventCells.h) and whether it is right-aligned, and clipped at the
+    // cell's edge; FALSE for an empty cell.
     BOOL GetCellText(CStream* pStream, int nIndex, int nColumn, CString& strText, BOOL& bRight);
+    BOOL GetCellText(CStream* pStream, int nIndex, int nColumn, CString& strText, BOOL& bRight, BOOL& bClipped);
 
     CFilteredEventList& GetList() { return m_list; }
     int GetRowCount() const { return m_list.GetCount(); }

@@ -4,6 +4,7 @@
 #include <string>
 
 #include "midiviews/NoteDurations.h"
+#include "midiviews/resources.h"
 #include "platform/resources/MenuResources.h"
 #include "platform/resources/Resources.h"
 #include "platform/ui/CControlBar.h"
@@ -41,6 +42,7 @@ std::string ArrowWithBadge(const char* pszBadge)
 
 void RegisterMidiViewsUiResources()
 {
+    RegisterMidiViewsResources();
     static const CStringResource kStrings[] = {
         {IDS_EVENT_COLUMN_MARK, " "},
         {IDS_EVENT_COLUMN_TRACK, "Трек"},
@@ -51,7 +53,6 @@ void RegisterMidiViewsUiResources()
         {IDS_EVENT_COLUMN_DATA, "Дата"},
         {IDS_EVENT_COLUMN_SECOND, " "},
         {IDS_EVENT_COLUMN_THIRD, " "},
-        {IDS_EVENT_NO_CHANNEL, "нет"},
         {IDS_EVENT_LIST_NAME, "События"},
         {IDS_EVENT_LIST_CAPTION, "События"},
         {IDS_EVENT_ONE_TRACK, "Трек %d"},

@@ -35,7 +35,6 @@ constexpr UINT IDS_EVENT_COLUMN_DATA = 16739;
 constexpr UINT IDS_EVENT_COLUMN_SECOND = 16737;
 constexpr UINT IDS_EVENT_COLUMN_THIRD = 16738;
 
-constexpr UINT IDS_EVENT_NO_CHANNEL = 16740;
 constexpr UINT IDS_EVENT_LIST_NAME = 18178;
 constexpr UINT IDS_EVENT_LIST_CAPTION = 17235;
 constexpr UINT IDS_EVENT_ONE_TRACK = 17274;
@@ -105,6 +104,6 @@ constexpr UINT IDS_PR_MASKED_CURRENT_TRACK = 17065;
 constexpr UINT IDS_PR_ONE_TRACK = 17232;
 constexpr UINT IDS_PR_CAPTION = 17240;
 
-// Registers the strings, key tables, tool bars, menus, pictures and dialogs. Harmless when
-// repeated.
+// Registers the strings, key tables, tool bars, menus, pictures and dialogs, the window-free
+// parts' strings with them. Harmless when repeated.
 void RegisterMidiViewsUiResources();
