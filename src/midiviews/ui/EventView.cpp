@@ -11,6 +11,7 @@
 #include "editing/Selection.h"
 #include "editing/TrkEvtSelection.h"
 #include "editing/UndoEventActions.h"
+#include "engine/Instrument.h"
 #include "engine/MidiPort.h"
 #include "engine/Transport.h"
 #include "foundation/ResString.h"
@@ -36,6 +37,7 @@
 #include "platform/ui/FontDialog.h"
 #include "platform/ui/PrintDC.h"
 #include "platform/ui/CtrlDefs.h"
+#include "platform/ui/Cursor.h"
 #include "platform/ui/MessageBeep.h"
 #include "platform/ui/WindowPlacement.h"
 #include "platform/ui/WinDefs.h"
@@ -45,6 +47,8 @@
 #include "uikit/ColorTable.h"
 #include "uikit/InterfaceCharSet.h"
 #include "uikit/PropTime.h"
+#include "uikit/Property.h"
+#include "uikit/ui/PropEditCtrl.h"
 #include "uikit/ui/BaseApp.h"
 #include "uikit/ui/RecordIo.h"
 
@@ -751,6 +755,16 @@ void CEventView::OnKeyDown(UINT nChar, UINT nRepCnt, UINT nFlags)
         if (GetKeyState(VK_SHIFT) < 0 && (nFlags & kKeyWasDown) == 0 && AuditionCursorEvent(FALSE))
             m_bAudition = 1;
         return;
+    case VK_ADD:
+    case VK_SUBTRACT:
+        if (!IsPlaying())
+            EditCell(nChar == VK_ADD ? '+' : '-', 0);
+        return;
+    case VK_OEM_PLUS:
+    case VK_OEM_MINUS:
+        if (!IsPlaying())
+            EditCell('\r', nChar == VK_OEM_PLUS ? '+' : '-');
+        return;
     case VK_INSERT:
         InsertEvent();
         return;
@@ -854,6 +868,15 @@ void CEventView::OnLButtonDown(UINT nFlags, CPoint point)
     while (nColumn < kColumns - 1 && nChar >= g_starts[nColumn + 1])
         ++nColumn;
     MoveCursor(nRow, nColumn);
+    if (nFlags & MK_CONTROL)
+        return;
+    // A cell drag: each pointer move up or down nudges the cell a step, the pointer kept in it.
+    m_nMouseMode = 1;
+    m_nLastDragY = point.y;
+    SetCapture();
+    CRect rcCell = CursorRect();
+    ClientToScreen(&rcCell);
+    ClipCursor(&rcCell);
 }
 
 void CEventView::OnRButtonDown(UINT nFlags, CPoint point)
@@ -870,6 +893,19 @@ void CEventView::OnRButtonDown(UINT nFlags, CPoint point)
 
 void CEventView::OnMouseMove(UINT nFlags, CPoint point)
 {
+    if (m_nMouseMode == 1 && GetCapture() == this) {
+        if (m_nLastDragY >= 0 && point.y != m_nLastDragY) {
+            const bool bLarge = (nFlags & MK_RBUTTON) != 0;
+            const bool bUp = point.y < m_nLastDragY;
+            m_nLastDragY = point.y;
+            EditCell(bUp ? (bLarge ? ']' : '+') : (bLarge ? '[' : '-'), 0);
+            // Back to the cell's right edge at the new height, so that dragging goes on stepping.
+            CPoint edge(CursorRect().right - 2, point.y);
+            ClientToScreen(&edge);
+            SetCursorPos(edge.x, edge.y);
+        }
+        return;
+    }
     if (m_nMouseMode != 2 || GetCapture() != this) {
         CView::OnMouseMove(nFlags, point);
         return;
@@ -889,6 +925,8 @@ void CEventView::OnMouseMove(UINT nFlags, CPoint point)
 void CEventView::OnLButtonUp(UINT nFlags, CPoint point)
 {
     if (m_nMouseMode != 0) {
+        if (m_nMouseMode == 1)
+            EndCellDrag();
         m_nMouseMode = 0;
         if (GetCapture() == this)
             ReleaseCapture();
@@ -899,13 +937,42 @@ void CEventView::OnLButtonUp(UINT nFlags, CPoint point)
 
 void CEventView::OnChar(UINT nChar, UINT nRepCnt, UINT nFlags)
 {
-    if (GetCapture() || nChar != '\n') {
+    if (GetCapture()) {
         CView::OnChar(nChar, nRepCnt, nFlags);
         return;
     }
-    if (m_nCursorRow < m_list.GetCount()) {
-        SetRowSelected(m_nCursorRow, !IsRowSelected(m_nCursorRow));
-        AnnounceSelection();
+    if (nChar == '\n') {
+        if (m_nCursorRow < m_list.GetCount()) {
+            SetRowSelected(m_nCursorRow, !IsRowSelected(m_nCursorRow));
+            AnnounceSelection();
+        }
+        return;
+    }
+    if (IsPlaying())
+        return;
+    switch (nChar) {
+    case '\t':
+        MoveCursor(m_nCursorRow, std::clamp(m_nCursorColumn + (GetKeyState(VK_SHIFT) < 0 ? -1 : 1), 0, kColumns - 1));
+        return;
+    case '\r':
+        EditCell('\r', 0);
+        return;
+    case '[':
+    case ']':
+        EditCell(static_cast<int>(nChar), 0);
+        return;
+    case ' ':
+    case '-':
+    case '=':
+    case '+':
+    case '_':
+        return;
+    default:
+        if (GetKeyState(VK_CONTROL) >= 0 && nChar != 27 && nChar != '\b' && m_nCursorColumn != kKindColumn)
+            EditCell('\r', static_cast<int>(nChar));
+        else
+            MessageBeep(0xFFFFFFFF);
+        return;
     }
 }
 
@@ -1125,6 +1192,227 @@ void CEventView::DeleteEvent()
     RebuildAt(GetSeq() ? GetSeq()->GetNowTicks() : 0);
     Invalidate();
     UpdateScrollBars();
+}
+
+// --- cell editing -------------------------------------------------------------------------------
+
+void CEventView::EditCell(int nCommand, int chFirst)
+{
+    CStream* pStream = nullptr;
+    int nIndex = 0;
+    if (!m_list.GetAt(m_nCursorRow, &pStream, &nIndex)) {
+        MessageBeep(0xFFFFFFFF);
+        return;
+    }
+    int nTicks = 0;
+    CBaseSeqCont::GetEventWithTicks(pStream, nIndex, &nTicks);
+    CEvent event;
+    pStream->GetEventAbs(event, nIndex);
+    CCellEditPlan plan = PlanCellEdit(pStream, event, nTicks, m_nCursorColumn);
+    switch (plan.nAction) {
+    case ECellEdit::kTrack:
+        if (nCommand == '\r')
+            MessageBeep(0xFFFFFFFF);
+        else
+            MoveEventToNeighbourTrack(pStream, nIndex, event, nCommand == '+' || nCommand == ']' ? 1 : -1);
+        return;
+    case ECellEdit::kKind:
+        ChangeEventKind(pStream, nIndex, event);
+        return;
+    case ECellEdit::kFlipHairpin:
+        event.SetCrescendo(!event.IsCrescendo());
+        break;
+    case ECellEdit::kValue:
+        if (!RunCellEditor(nCommand, chFirst, plan.pValue.get()) ||
+            !StoreCellValue(*plan.pValue, m_nCursorColumn, pStream, event))
+            return;
+        break;
+    default:
+        // The audio and chord cells open views and dialogs the program does not have yet.
+        MessageBeep(0xFFFFFFFF);
+        return;
+    }
+    const int nColumn = m_nCursorColumn;
+    int nNewIndex = nIndex;
+    if (!CommitEvent(pStream, nIndex, pStream, event, &nNewIndex))
+        return;
+    if (nColumn == 2 || nColumn == 3) {
+        int nNewTicks = 0;
+        CBaseSeqCont::GetEventWithTicks(pStream, nNewIndex, &nNewTicks);
+        if (CSeq* pSeq = GetSeq())
+            pSeq->SetNowTicks(nNewTicks);
+        FollowEditedEvent(pStream, nNewIndex);
+    } else {
+        CRect rc = CursorRect();
+        rc.InflateRect(1, 1);
+        InvalidateRect(&rc);
+    }
+}
+
+BOOL CEventView::RunCellEditor(int nCommand, int chFirst, CProperty* pValue)
+{
+    BOOL bChanged = FALSE;
+    if (nCommand != '\r') {
+        if (pValue->IsText()) {
+            MessageBeep(0xFFFFFFFF);
+            return FALSE;
+        }
+        pValue->Nudge(nCommand, GetSeq());
+        bChanged = TRUE;
+    } else {
+        const int chw = g_nFontAveCharWidth;
+        const int rh = g_nFontLineHeight;
+        CRect rc;
+        GetClientRect(&rc);
+        const int nLeft = chw * (g_starts[m_nCursorColumn] - g_starts[m_nFirstColumn]);
+        const int nTop = rh * (m_nCursorRow - m_nTopRow);
+        // Text reaches to the view's right edge; numbers get the cell and one character more.
+        const CRect rcCell(nLeft, nTop, pValue->IsText() ? rc.right : nLeft + chw * (g_widths[m_nCursorColumn] + 1),
+                           nTop + rh);
+        CCellPropEditCtrl edit(GetBaseDocument(), pValue);
+        {
+            CClientDC dc(this);
+            DrawCursor(&dc);
+        }
+        m_bCursorVisible = 0;
+        bChanged = edit.TrackEdit(this, rcCell, WS_BORDER | ES_AUTOHSCROLL, chFirst,
+                                  pValue->IsNumeric() && !pValue->IsText() ? CCellPropEditCtrl::kSpinInside
+                                                                           : CCellPropEditCtrl::kNoSpin,
+                                  &g_fontBold, 0);
+        m_bCursorVisible = 1;
+        Invalidate();
+        const int nEndKey = edit.GetEndKey();
+        if (bChanged && (nEndKey == VK_TAB || nEndKey == VK_LEFT || nEndKey == VK_RIGHT || nEndKey == VK_UP ||
+                         nEndKey == VK_DOWN))
+            PostMessage(WM_KEYDOWN, static_cast<WPARAM>(nEndKey), 0);
+    }
+    if (bChanged && GetDocument())
+        GetDocument()->SetModifiedFlag(TRUE);
+    return bChanged;
+}
+
+BOOL CEventView::CommitEvent(CStream* pOldStream, int nOldIndex, CStream* pNewStream, const CEvent& event,
+                             int* pNewIndex)
+{
+    CBaseDocument* pDoc = GetBaseDocument();
+    CSelection* pSelection = pDoc ? pDoc->GetCommandSelection() : nullptr;
+    const BOOL bWasSelected = pSelection && pSelection->IsEventSelectedInRange(pOldStream, nOldIndex, nullptr, nullptr);
+    const BOOL bWasShown = m_list.IsKindShown(pOldStream->GetChild(nOldIndex)->GetKind());
+    if (!UndoableModifyEvent(pOldStream, nOldIndex, pNewStream, event, this, FALSE, pNewIndex, nullptr)) {
+        AfxMessageBox(LoadResString(nullptr, IDS_EVENT_OUT_OF_MEMORY), MB_OK);
+        return FALSE;
+    }
+    auto* pEvents = dynamic_cast<CTrkEvtSelection*>(pSelection);
+    if (bWasSelected && pEvents && !pEvents->IsEventSelectedInRange(pNewStream, *pNewIndex, nullptr, nullptr))
+        pEvents->SelectEvent(pNewStream, *pNewIndex);
+    if (bWasShown != m_list.IsKindShown(event.GetKind())) {
+        CSeq* pSeq = GetSeq();
+        m_nCursorRow = m_list.RebuildAt(pSeq ? pSeq->GetNowTicks() : 0);
+        Reanchor(FALSE);
+        Invalidate();
+        UpdateScrollBars();
+    }
+    return TRUE;
+}
+
+void CEventView::FollowEditedEvent(CStream* pStream, int nIndex)
+{
+    int nTicks = 0;
+    CBaseSeqCont::GetEventWithTicks(pStream, nIndex, &nTicks);
+    m_list.RebuildAt(nTicks);
+    const int nRow = m_list.RowOf(pStream, nIndex);
+    if (nRow >= 0 && nRow != m_nCursorRow) {
+        m_nCursorRow = nRow;
+        const int nPage = PageRows();
+        if (m_nCursorRow < m_nTopRow || m_nCursorRow >= m_nTopRow + nPage - 1)
+            Reanchor(FALSE);
+    }
+    Invalidate();
+    UpdateScrollBars();
+    if (CBaseDocument* pDoc = GetBaseDocument()) {
+        pDoc->NotifyViews(this, CBaseDocument::kHintTrackEvents, CBaseDocument::NumberHint(-1));
+        pDoc->NotifyViews(this, kHintNowTime, CBaseDocument::NumberHint(GetSeq() ? GetSeq()->GetNowTicks() : 0));
+    }
+}
+
+void CEventView::MoveEventToNeighbourTrack(CStream* pStream, int nIndex, CEvent& event, int nStep)
+{
+    const int nShown = m_shown.GetCount();
+    if (nShown < 2) {
+        AfxMessageBox(LoadResString(nullptr, IDS_EVENT_ONE_TRACK_SHOWN), MB_OK | MB_ICONWARNING);
+        return;
+    }
+    int nAt = 0;
+    while (nAt < nShown && m_shown.GetAt(nAt) != pStream->GetTrack())
+        ++nAt;
+    CTrack* pTrack = m_shown.GetAt(((nAt + nStep) % nShown + nShown) % nShown);
+    int nTicks = 0;
+    CBaseSeqCont::GetEventWithTicks(pStream, nIndex, &nTicks);
+    const CXTime time(pTrack->GetTimeBase(), nTicks);
+    CWArray<CStream*> streams;
+    pTrack->FindStreamsAt(time, streams, 1, -1);
+    CStream* pTarget = streams.GetCount() > 0 ? streams.GetAt(0) : nullptr;
+    if (!pTarget) {
+        pTarget = CStream::Create(pTrack, 0, TRUE);
+        if (pTarget)
+            pTarget->SetStart(time);
+    }
+    int nNewIndex = 0;
+    if (pTarget && CommitEvent(pStream, nIndex, pTarget, event, &nNewIndex))
+        FollowEditedEvent(pTarget, nNewIndex);
+    else if (!pTarget)
+        AfxMessageBox(LoadResString(nullptr, IDS_EVENT_OUT_OF_MEMORY), MB_OK);
+}
+
+void CEventView::ChangeEventKind(CStream* pStream, int nIndex, CEvent& event)
+{
+    CTrack* pTrack = pStream->GetTrack();
+    const BOOL bAudioAllowed = pTrack && pTrack->GetProps().GetPort() < 0 && !pTrack->GetProps().IsArchived();
+    CEventKindDlg dlg(event.GetKind(), bAudioAllowed, this);
+    if (dlg.DoModal() != IDOK)
+        return;
+    const int nKind = dlg.GetKind();
+    // Audio needs a file imported into the event, which the list cannot do yet: nothing changes.
+    if (nKind == event.GetKind() || nKind == CEvent::Audio)
+        return;
+    event.ChangeKind(nKind, pStream->GetTimeBase());
+    if (nKind == CEvent::Patch) {
+        IInstrument* pInstrument =
+            pTrack ? GetPortInstrument(pTrack->GetProps().GetPort(), event.GetChannel()) : nullptr;
+        event.SetBankSelMethod(pInstrument ? pInstrument->GetBankSelMethod() : IInstrument::BankSelNormal);
+        event.SetBank(-1);
+    }
+    int nNewIndex = nIndex;
+    if (CommitEvent(pStream, nIndex, pStream, event, &nNewIndex))
+        Invalidate();
+}
+
+void CEventView::EndCellDrag()
+{
+    m_nMouseMode = 0;
+    m_nLastDragY = -1;
+    ClipCursor(nullptr);
+}
+
+void CEventView::OnCaptureChanged(CWnd* pWnd)
+{
+    if (m_nMouseMode == 1)
+        EndCellDrag();
+    CView::OnCaptureChanged(pWnd);
+}
+
+void CEventView::OnLButtonDblClk(UINT nFlags, CPoint point)
+{
+    if (IsPlaying()) {
+        MessageBeep(0xFFFFFFFF);
+        return;
+    }
+    if ((nFlags & MK_CONTROL) || (m_nFirstColumn == 0 && point.x < g_nFontAveCharWidth * g_starts[1]))
+        return;
+    OnLButtonDown(nFlags, point);
+    if (m_nMouseMode == 1 && GetCapture() == this)
+        ReleaseCapture();
+    EditCell('\r', 0);
 }
 
 BOOL CEventView::Dump(const char* pszPath)

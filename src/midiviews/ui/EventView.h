@@ -19,6 +19,8 @@
 #include "uikit/ui/AppViewFactory.h"
 
 class CBaseDocument;
+class CEvent;
+class CProperty;
 class CEventViewHeader;
 class CSeq;
 class CStream;
@@ -71,6 +73,17 @@ public:
     void InsertEvent();
     void DeleteEvent();
 
+    // Edits the cursor's cell: nCommand 13 opens the in-place editor (chFirst, when not 0, the
+    // first character typed), '+' and '-' nudge a small step, ']' and '[' a large one. A cell
+    // that holds nothing to edit beeps; an accepted change is committed as one undoable step.
+    void EditCell(int nCommand, int chFirst);
+    // Edits pValue in the cursor's cell; TRUE when it changed and is to be committed.
+    BOOL RunCellEditor(int nCommand, int chFirst, CProperty* pValue);
+    // Replaces the event at nOldIndex of pOldStream by event in pNewStream, one undoable step
+    // with this view as sender; the selection and the kind filter follow. FALSE, with the
+    // out-of-memory warning, when it fails.
+    BOOL CommitEvent(CStream* pOldStream, int nOldIndex, CStream* pNewStream, const CEvent& event, int* pNewIndex);
+
     // Writes "Event View Dump:" and then, per row, the cells from the first visible column on,
     // each followed by a blank, to pszPath (a stored or Windows path is mapped to a local one),
     // or to "EventViewDump.txt" in the configuration folder when it is null or empty. The file
@@ -119,7 +132,12 @@ protected:
     // The kind menu at the pointer, unless the left button is held.
     void OnRButtonDown(UINT nFlags, CPoint point) override;
     void OnLButtonUp(UINT nFlags, CPoint point) override;
-    // Ctrl+Enter toggles the cursor's event's selection.
+    // Right of the mark column: the cell editor.
+    void OnLButtonDblClk(UINT nFlags, CPoint point) override;
+    // A cell drag ends when the capture goes elsewhere.
+    void OnCaptureChanged(CWnd* pWnd) override;
+    // Ctrl+Enter toggles the cursor's event's selection; Tab and Shift+Tab move along the row;
+    // Enter and other characters open the cell editor, "[" and "]" nudge.
     void OnChar(UINT nChar, UINT nRepCnt, UINT nFlags) override;
     void OnVScroll(UINT nSBCode, UINT nPos, CScrollBar* pScrollBar) override;
     void OnHScroll(UINT nSBCode, UINT nPos, CScrollBar* pScrollBar) override;
@@ -160,6 +178,15 @@ private:
     // Sends the cursor's event to its track's output (bNoteOff: a note again with velocity 0,
     // other kinds nothing). FALSE, with a beep for the note-on step, on the end row.
     BOOL AuditionCursorEvent(BOOL bNoteOff);
+    // The event moves to the next (nStep 1) or previous shown track: into that track's clip
+    // holding its time, else a new clip.
+    void MoveEventToNeighbourTrack(CStream* pStream, int nIndex, CEvent& event, int nStep);
+    // The kind dialog, then the event converted and committed.
+    void ChangeEventKind(CStream* pStream, int nIndex, CEvent& event);
+    // After a time or track edit: the list rebuilt at the event's time, the cursor on its row.
+    void FollowEditedEvent(CStream* pStream, int nIndex);
+    // Ends a cell drag: capture and confinement released.
+    void EndCellDrag();
     // The horizontal scroll position; the header follows it.
     void SetFirstColumn(int nFirst);
     // The print font from its description at the printer's resolution; FALSE when it cannot
@@ -178,7 +205,8 @@ private:
     int m_nFirstColumn = 0;
     int m_bCursorVisible = 1;
     int m_bAudition = 0;   // set while a Shift+Space audition runs
-    int m_nMouseMode = 0;  // 2 while a drag in the mark column runs
+    int m_nMouseMode = 0;  // 1 while a cell drag runs, 2 while a drag in the mark column runs
+    int m_nLastDragY = -1;
     int m_bMarkSelect = 1; // the state a mark drag gives the rows it passes
     int m_nMarkAnchor = 0;
     HACCEL m_hAccel = nullptr;

@@ -44,6 +44,7 @@ void RegisterMidiViewsUiResources()
 {
     RegisterMidiViewsResources();
     static const CStringResource kStrings[] = {
+        {IDS_EVENT_ONE_TRACK_SHOWN, "Only one track is selected for Event List view."},
         {IDS_EVENT_COLUMN_MARK, " "},
         {IDS_EVENT_COLUMN_TRACK, "Трек"},
         {IDS_EVENT_COLUMN_HMSF, "HMSF"},

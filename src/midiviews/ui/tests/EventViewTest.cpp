@@ -488,8 +488,8 @@ TEST_F(EventViewTest, DumpWritesEveryRow)
     std::ifstream in(GetConfigFolder() + "/EventViewDump.txt", std::ios::binary);
     const std::string text{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
     EXPECT_EQ("Event View Dump:\r\n"
-              " 1 00:00:00:00 1:01:000 1 Замечание    \r\n"
-              " 1 00:00:00:18 1:02:000 1 Замечание    \r\n",
+              " 1 00:00:00:00 1:01:000 1 Замечание C 5 64 1:000 \r\n"
+              " 1 00:00:00:18 1:02:000 1 Замечание Db5 64 1:000 \r\n",
               text);
 }
 
