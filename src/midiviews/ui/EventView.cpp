@@ -755,6 +755,11 @@ void CEventView::OnKeyDown(UINT nChar, UINT nRepCnt, UINT nFlags)
         if (GetKeyState(VK_SHIFT) < 0 && (nFlags & kKeyWasDown) == 0 && AuditionCursorEvent(FALSE))
             m_bAudition = 1;
         return;
+    case VK_TAB:
+        if (IsPlaying())
+            return;
+        nColumn = std::clamp(nColumn + (GetKeyState(VK_SHIFT) < 0 ? -1 : 1), 0, kColumns - 1);
+        break;
     case VK_ADD:
     case VK_SUBTRACT:
         if (!IsPlaying())
@@ -951,8 +956,7 @@ void CEventView::OnChar(UINT nChar, UINT nRepCnt, UINT nFlags)
     if (IsPlaying())
         return;
     switch (nChar) {
-    case '\t':
-        MoveCursor(m_nCursorRow, std::clamp(m_nCursorColumn + (GetKeyState(VK_SHIFT) < 0 ? -1 : 1), 0, kColumns - 1));
+    case '\t':   // moved as a key (OnKeyDown), which the cell editor also posts
         return;
     case '\r':
         EditCell('\r', 0);
