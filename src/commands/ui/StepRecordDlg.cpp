@@ -236,6 +236,13 @@ void CStepRecordDlg::OnHScroll(UINT nSBCode, UINT, CScrollBar*)
     WriteBack();
 }
 
+void CStepRecordDlg::MoveTo(int nTicks)
+{
+    m_position.Set(static_cast<LONGLONG>(nTicks) * CXTime::kUTicksPerTick);
+    WriteBack();
+    SelectPatternStep();
+}
+
 BOOL CStepRecordDlg::PreTranslateMessage(MSG* pMsg)
 {
     // Ctrl with Page Up, Page Down, Home and End moves the position as the scroll bar does.
@@ -299,9 +306,7 @@ void CStepRecordDlg::OnStep()
     if (m_autoAdvance.Get()) {
         int nPosition = m_position.GetTicks();
         AdvanceStep(m_strPattern, m_nPatternIndex, nPosition, m_nStepTicks);
-        m_position.Set(static_cast<LONGLONG>(nPosition) * CXTime::kUTicksPerTick);
-        WriteBack();
-        SelectPatternStep();
+        MoveTo(nPosition);
         m_nCountBefore = nCountBefore;
     }
     if (CWnd* pRadio = GetDlgItem(IDC_STEP_FIRST + m_step.Get()))
@@ -327,9 +332,7 @@ void CStepRecordDlg::DeleteLastStep()
     if (m_autoAdvance.Get()) {
         int nPosition = m_position.GetTicks();
         StepBack(m_strPattern, m_nPatternIndex, nPosition, m_nStepTicks);
-        m_position.Set(static_cast<LONGLONG>(nPosition) * CXTime::kUTicksPerTick);
-        WriteBack();
-        SelectPatternStep();
+        MoveTo(nPosition);
     }
     pDelete->EnableWindow(FALSE);
 }
@@ -339,10 +342,8 @@ void CStepRecordDlg::AdvanceByHand()
     if (CWnd* pRadio = GetDlgItem(IDC_STEP_FIRST + m_step.Get()))
         pRadio->SetFocus();
     Reload();
-    if (m_position.GetTicks() <= INT_MAX - m_nStepTicks)
-        m_position.Set(static_cast<LONGLONG>(m_position.GetTicks() + m_nStepTicks) * CXTime::kUTicksPerTick);
-    WriteBack();
-    SelectPatternStep();
+    MoveTo(m_position.GetTicks() <= INT_MAX - m_nStepTicks ? m_position.GetTicks() + m_nStepTicks
+                                                           : m_position.GetTicks());
 }
 
 void CStepRecordDlg::SelectPatternStep()

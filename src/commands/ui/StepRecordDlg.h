@@ -71,6 +71,8 @@ private:
     // The position's consequences: now time, scroll bar, recorder, what Delete removes.
     void PositionChanged();
     void SetRecorderParams();
+    // The position to nTicks, written back, the pattern's step selected.
+    void MoveTo(int nTicks);
     void OnStep();
     void DeleteLastStep();
     void AdvanceByHand();
