@@ -7,6 +7,7 @@
 #include <string>
 
 #include "commands/ui/TrackPickDlgs.h"
+#include "audio/AudioEngineErrors.h"
 #include "editing/BaseDocument.h"
 #include "editing/Selection.h"
 #include "editing/TrkEvtSelection.h"
@@ -26,6 +27,8 @@
 #include "model/Seq.h"
 #include "model/Stream.h"
 #include "model/Track.h"
+#include "platform/audioengine/AudEvent.h"
+#include "platform/audioengine/AudFileImport.h"
 #include "platform/base/AtomicFile.h"
 #include "platform/base/MessageBox.h"
 #include "platform/base/Paths.h"
@@ -34,6 +37,7 @@
 #include "platform/ui/CDC.h"
 #include "platform/ui/CMenu.h"
 #include "platform/ui/CFrameWnd.h"
+#include "platform/ui/FileDialog.h"
 #include "platform/ui/FontDialog.h"
 #include "platform/ui/PrintDC.h"
 #include "platform/ui/CtrlDefs.h"
@@ -1376,10 +1380,11 @@ void CEventView::ChangeEventKind(CStream* pStream, int nIndex, CEvent& event)
     if (dlg.DoModal() != IDOK)
         return;
     const int nKind = dlg.GetKind();
-    // Audio needs a file imported into the event, which the list cannot do yet: nothing changes.
-    if (nKind == event.GetKind() || nKind == CEvent::Audio)
+    if (nKind == event.GetKind())
         return;
     event.ChangeKind(nKind, pStream->GetTimeBase());
+    if (nKind == CEvent::Audio && !ImportAudioInto(event))
+        return;
     if (nKind == CEvent::Patch) {
         IInstrument* pInstrument =
             pTrack ? GetPortInstrument(pTrack->GetProps().GetPort(), event.GetChannel()) : nullptr;
@@ -1389,6 +1394,33 @@ void CEventView::ChangeEventKind(CStream* pStream, int nIndex, CEvent& event)
     int nNewIndex = nIndex;
     if (CommitEvent(pStream, nIndex, pStream, event, &nNewIndex))
         Invalidate();
+}
+
+BOOL CEventView::ImportAudioInto(CEvent& event)
+{
+    CSeq* pSeq = GetSeq();
+    CAudEvent* pAudio = event.GetAudEvent();
+    if (!pSeq || !pAudio)
+        return FALSE;
+    // The filter's fields are separated by '^' in the string, by '|' for the dialog.
+    std::string strFilter = LoadResString(nullptr, IDS_EVENT_AUDIO_FILTER);
+    std::replace(strFilter.begin(), strFilter.end(), '^', '|');
+    strFilter += "||";
+    CFileDialog dlg(TRUE, LoadResString(nullptr, IDS_EVENT_AUDIO_EXTENSION), nullptr,
+                    OFN_HIDEREADONLY | OFN_FILEMUSTEXIST, strFilter.c_str(), this);
+    if (dlg.DoModal() != IDOK)
+        return FALSE;
+    if (!AudImportAudioFile(dlg.GetPathName().c_str(), pSeq->GetSampleRate(), pAudio)) {
+        ReportAudioEngineError();
+        return FALSE;
+    }
+    // An internal clock gives way to the audio clock, which the audio now in the song needs.
+    if (!IsPlaying() && pSeq->GetClock() == CSeq::kClockInternal) {
+        pSeq->SetClock(CSeq::kClockAudio);
+        if (GetDocument())
+            GetDocument()->SetModifiedFlag(TRUE);
+    }
+    return TRUE;
 }
 
 void CEventView::EndCellDrag()

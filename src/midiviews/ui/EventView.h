@@ -181,6 +181,9 @@ private:
     // The event moves to the next (nStep 1) or previous shown track: into that track's clip
     // holding its time, else a new clip.
     void MoveEventToNeighbourTrack(CStream* pStream, int nIndex, CEvent& event, int nStep);
+    // Asks for an audio file and imports it into the converted audio event; FALSE when the
+    // user cancelled or the import failed (the audio engine's error shown).
+    BOOL ImportAudioInto(CEvent& event);
     // The kind dialog, then the event converted and committed.
     void ChangeEventKind(CStream* pStream, int nIndex, CEvent& event);
     // After a time or track edit: the list rebuilt at the event's time, the cursor on its row.

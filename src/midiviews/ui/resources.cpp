@@ -45,6 +45,12 @@ void RegisterMidiViewsUiResources()
     RegisterMidiViewsResources();
     static const CStringResource kStrings[] = {
         {IDS_EVENT_ONE_TRACK_SHOWN, "Only one track is selected for Event List view."},
+        {IDS_EVENT_AUDIO_FILTER,
+         "All Audio^*.wav;*.asf;*.wm;*.wma;*.wmv;*.aif;*.aifc;*.aiff;*.mp2;*.mp3;*.mpg;*.mpeg;*.au;*.snd^Wave "
+         "(*.wav)^*.wav^Apple AIFF (*.aif;*.aifc;*.aiff)^*.aif;*.aifc;*.aiff^MPEG (*.mp2;*.mp3;*.mpg;*.mpeg)^*.mp2;"
+         "*.mp3;*.mpg;*.mpeg^Windows Media (*.asf;*.wm;*.wma;*.wmv)^*.asf;*.wm;*.wma;*.wmv^Next/Sun (*.au;*.snd)^*.au;"
+         "*.snd^All Files (*.*)^*.*"},
+        {IDS_EVENT_AUDIO_EXTENSION, "wav"},
         {IDS_EVENT_COLUMN_MARK, " "},
         {IDS_EVENT_COLUMN_TRACK, "Трек"},
         {IDS_EVENT_COLUMN_HMSF, "HMSF"},

@@ -44,6 +44,9 @@ constexpr UINT IDS_EVENT_OUT_OF_MEMORY = 17146;
 constexpr UINT IDS_EVENT_PRINT_FACE = 16742;
 constexpr UINT IDS_EVENT_PRINT_HEADING = 16743;
 constexpr UINT IDS_EVENT_ONE_TRACK_SHOWN = 16604;
+// The audio file an event changed into audio imports: the open dialog's filter and extension.
+constexpr UINT IDS_EVENT_AUDIO_FILTER = 16797;
+constexpr UINT IDS_EVENT_AUDIO_EXTENSION = 16798;
 
 // The event list manager: 18 kind boxes in three groups, each with an all/none button.
 constexpr UINT IDD_EVENT_MANAGER = 567;

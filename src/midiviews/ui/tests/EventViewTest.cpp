@@ -32,6 +32,7 @@
 #include "model/Stream.h"
 #include "model/Track.h"
 #include "platform/base/MessageBox.h"
+#include "platform/audioengine/AudEvent.h"
 #include "platform/seqdriver/SeqCore.h"
 #include "platform/seqdriver/VirtualMidi.h"
 #include "platform/base/CMemFile.h"
@@ -928,4 +929,60 @@ TEST_F(EventCellEditTest, CellDragNudges)
     QTest::mouseMove(pWidget, cell - QPoint(0, 6));
     PumpUiEvents();
     EXPECT_EQ(nVelocity + 1, pView->GetList().CopyAt(0).GetVelocity());
+}
+
+// On a track of an audio bus (a negative port) the kind dialog offers audio: the file chosen is
+// imported into the converted event, and a song on the internal clock goes to the audio clock.
+// Cancelling the file choice changes nothing.
+TEST_F(EventCellEditTest, ChangingIntoAudioImportsAFile)
+{
+    // A mono 16-bit wave of 1000 frames at the song's rate.
+    const int nRate = m_pSeq->GetSampleRate();
+    const std::string strWave = GetConfigFolder() + "/cell-import.wav";
+    {
+        const auto u32 = [](std::ofstream& out, DWORD v) { out.write(reinterpret_cast<const char*>(&v), 4); };
+        const auto u16 = [](std::ofstream& out, WORD v) { out.write(reinterpret_cast<const char*>(&v), 2); };
+        std::ofstream out(strWave, std::ios::binary);
+        out.write("RIFF", 4);
+        u32(out, 36 + 2000);
+        out.write("WAVEfmt ", 8);
+        u32(out, 16);
+        u16(out, 1);
+        u16(out, 1);
+        u32(out, static_cast<DWORD>(nRate));
+        u32(out, static_cast<DWORD>(nRate * 2));
+        u16(out, 2);
+        u16(out, 16);
+        out.write("data", 4);
+        u32(out, 2000);
+        out.write(std::string(2000, '\0').data(), 2000);
+    }
+    CEvent text;
+    text.InitTextEvent(CEvent::Text, "take");
+    text.SetTimeFromTickValue(480);
+    AddEvents(0, {text});
+    Track(0)->GetProps().SetPort(-1);
+    ASSERT_EQ(CSeq::kClockInternal, m_pSeq->GetClock());
+    CEventView* pView = OpenView();
+    ASSERT_NE(nullptr, pView);
+    GoTo(pView, 0, 5);
+    for (const int nAnswer : {IDCANCEL, IDOK}) {
+        CCommonDialogScript files({{nAnswer, {strWave}}});
+        RunStepsInLoop({[] {
+            CWnd* pDlg = CWnd::GetFocus() ? CWnd::GetFocus()->GetParent() : nullptr;
+            ASSERT_NE(nullptr, pDlg);
+            EXPECT_TRUE(pDlg->GetDlgItem(IDC_KIND_AUDIO)->IsWindowEnabled());
+            Click(pDlg->GetDlgItem(IDC_KIND_AUDIO));
+            pDlg->SendMessage(WM_COMMAND, IDOK);
+        }});
+        Key(pView, Qt::Key_Return);
+        EXPECT_EQ(1U, files.GetTitles().size());
+    }
+    const CEvent audio = pView->GetList().CopyAt(0);
+    ASSERT_EQ(CEvent::Audio, audio.GetKind());
+    ASSERT_NE(nullptr, audio.GetAudEvent());
+    EXPECT_EQ(1000, audio.GetAudEvent()->GetDuration());
+    EXPECT_EQ("1000 samples", Cell(pView, 0, 8));
+    EXPECT_EQ(CSeq::kClockAudio, m_pSeq->GetClock());
+    EXPECT_TRUE(m_boxes.GetCalls().empty());
 }
