@@ -722,6 +722,19 @@ protected:
         QTest::keyClick(pView->GetSafeWidget(), chFirst);
         PumpUiEvents();
     }
+    // Enter on the kind cell; the kind dialog, checked to offer audio or not, answers the
+    // kind of radio button nKindId.
+    static void ChooseKind(CEventView* pView, int nKindId, bool bAudioOffered)
+    {
+        RunStepsInLoop({[=] {
+            CWnd* pDlg = CWnd::GetFocus() ? CWnd::GetFocus()->GetParent() : nullptr;
+            ASSERT_NE(nullptr, pDlg);
+            EXPECT_EQ(bAudioOffered, pDlg->GetDlgItem(IDC_KIND_AUDIO)->IsWindowEnabled() != FALSE);
+            Click(pDlg->GetDlgItem(nKindId));
+            pDlg->SendMessage(WM_COMMAND, IDOK);
+        }});
+        Key(pView, Qt::Key_Return);
+    }
     static CString Cell(CEventView* pView, int nRow, int nColumn)
     {
         CStream* pStream = nullptr;
@@ -876,14 +889,7 @@ TEST_F(EventCellEditTest, KindChangeAndBeeps)
     CEventView* pView = OpenView();
     ASSERT_NE(nullptr, pView);
     GoTo(pView, 0, 5);
-    RunStepsInLoop({[] {
-        CWnd* pDlg = CWnd::GetFocus() ? CWnd::GetFocus()->GetParent() : nullptr;
-        ASSERT_NE(nullptr, pDlg);
-        EXPECT_FALSE(pDlg->GetDlgItem(IDC_KIND_AUDIO)->IsWindowEnabled());
-        Click(pDlg->GetDlgItem(IDC_KIND_FIRST));
-        pDlg->SendMessage(WM_COMMAND, IDOK);
-    }});
-    Key(pView, Qt::Key_Return);
+    ChooseKind(pView, IDC_KIND_FIRST, false);
     ASSERT_EQ(1, pView->GetRowCount());
     EXPECT_EQ(CEvent::Note, pView->GetList().CopyAt(0).GetKind());
     EXPECT_EQ(480, TicksOfRow(pView, 0));
@@ -968,14 +974,7 @@ TEST_F(EventCellEditTest, ChangingIntoAudioImportsAFile)
     GoTo(pView, 0, 5);
     for (const int nAnswer : {IDCANCEL, IDOK}) {
         CCommonDialogScript files({{nAnswer, {strWave}}});
-        RunStepsInLoop({[] {
-            CWnd* pDlg = CWnd::GetFocus() ? CWnd::GetFocus()->GetParent() : nullptr;
-            ASSERT_NE(nullptr, pDlg);
-            EXPECT_TRUE(pDlg->GetDlgItem(IDC_KIND_AUDIO)->IsWindowEnabled());
-            Click(pDlg->GetDlgItem(IDC_KIND_AUDIO));
-            pDlg->SendMessage(WM_COMMAND, IDOK);
-        }});
-        Key(pView, Qt::Key_Return);
+        ChooseKind(pView, IDC_KIND_AUDIO, true);
         EXPECT_EQ(1U, files.GetTitles().size());
     }
     const CEvent audio = pView->GetList().CopyAt(0);
