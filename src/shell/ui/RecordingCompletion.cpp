@@ -1,16 +1,23 @@
 #include "shell/ui/RecordingCompletion.h"
 
 #include <algorithm>
+#include <map>
 #include <new>
+#include <vector>
 
+#include "commands/RecordTakeTracks.h"
 #include "editing/UndoAutomationRecord.h"
 #include "editing/UndoStreamActions.h"
+#include "engine/Instrument.h"
+#include "engine/NameList.h"
 #include "engine/Recorder.h"
 #include "foundation/ResString.h"
 #include "model/Event.h"
+#include "model/InstrumentLink.h"
 #include "model/Seq.h"
 #include "model/Stream.h"
 #include "model/Track.h"
+#include "platform/ui/WaitCursor.h"
 #include "shell/ui/AppServices.h"
 #include "shell/ui/TransportCommands.h"
 #include "shell/ui/ZentrickApp.h"
@@ -44,6 +51,92 @@ void DeleteRecorded(CSet<CStream*>& recorded, CStream* pStream)
 {
     recorded.Remove(pStream);
     CStream::Delete(pStream);
+}
+
+// The channel an event without one goes to: the lowest channel the recording tracks take.
+int DefaultSplitChannel(const std::vector<CTrack*>& targets)
+{
+    DWORD dwChannels = 0;
+    for (CTrack* pTrack : targets) {
+        const DWORD dwMask = pTrack->GetProps().GetInputMask();
+        if (dwMask & CTrackProps::kAnyInput)
+            return 0;
+        dwChannels |= dwMask & 0xFFFF;
+    }
+    for (int nChannel = 0; nChannel < 16; ++nChannel)
+        if (dwChannels & (1u << nChannel))
+            return nChannel;
+    return 0;
+}
+
+// A clip of pTrack for pSource's events: its times, name and take.
+CStream* MakeSplitStream(CStream* pSource, CTrack* pTrack)
+{
+    CStream* pStream = CStream::Create(pTrack, 0, TRUE);
+    if (!pStream)
+        return nullptr;
+    pStream->CopyTimesFrom(pSource);
+    pStream->SetName(pSource->GetName());
+    pStream->SetRecordPass(pSource->GetRecordPass());
+    return pStream;
+}
+
+// One MIDI take recorded through several armed tracks: each track that records gets the
+// events of the channels its input takes, in a clip of its own; a take holding audio stays
+// as it is besides. FALSE when memory failed (what was split so far is kept).
+bool SplitRecordedStreams(CSeq* pSeq, CSet<CStream*>& recorded)
+{
+    std::vector<CTrack*> targets;
+    CDict<int, CTrack*>& tracks = pSeq->GetTrackDict();
+    for (int i = 0; i < tracks.GetCount(); ++i)
+        if (IsRecordingTrack(tracks.GetAt(i)))
+            targets.push_back(tracks.GetAt(i));
+    if (targets.empty())
+        return true;
+    SetStatusText("%s", LoadResString(nullptr, IDS_SPLITTING_TRACKS));
+    CWaitCursor wait;
+    const int nDefaultChannel = DefaultSplitChannel(targets);
+    std::vector<CStream*> made;
+    bool bOk = true;
+    // In take order, so that each track lists its new clips in the order they were played.
+    std::vector<CStream*> sources;
+    for (int i = 0; i < recorded.GetCount(); ++i)
+        sources.push_back(recorded.GetAt(i));
+    std::sort(sources.begin(), sources.end(),
+              [](CStream* a, CStream* b) { return a->GetRecordPass() < b->GetRecordPass(); });
+    for (CStream* pSource : sources) {
+        if (!bOk)
+            break;
+        std::map<CTrack*, CStream*> copies;
+        bool bHoldsAudio = false;
+        for (int j = 0; j < pSource->GetEventCount() && bOk; ++j) {
+            CEvent event;
+            pSource->GetEventAbs(event, j);
+            if (event.GetKind() == CEvent::Audio) {
+                bHoldsAudio = true;
+                continue;
+            }
+            const DWORD dwChannelBit = 1u << (event.IsChannelEvent() ? event.GetChannel() : nDefaultChannel);
+            for (CTrack* pTrack : targets) {
+                const DWORD dwMask = pTrack->GetProps().GetInputMask();
+                if (!(dwMask & (CTrackProps::kAnyInput | dwChannelBit)))
+                    continue;
+                CStream*& pCopy = copies[pTrack];
+                if (!pCopy && (pCopy = MakeSplitStream(pSource, pTrack)) != nullptr)
+                    made.push_back(pCopy);
+                if (!pCopy || !pCopy->AppendEvent(event)) {
+                    bOk = false;
+                    break;
+                }
+            }
+        }
+        if (bOk && !bHoldsAudio)
+            DeleteRecorded(recorded, pSource);
+    }
+    for (CStream* pStream : made)
+        recorded.Add(pStream);
+    SetStatusText("%s", "");
+    return bOk;
 }
 
 // Removes what must not survive: takes on unarmed tracks that may not record, and MIDI that
@@ -93,11 +186,59 @@ void RestoreTrackStates(CZentrickDoc* pDoc)
         SetTrackRecordingFlag(tracks.GetAt(i), false);
 }
 
-// Files the recorded streams (their tracks told) into step; FALSE when memory fails.
-bool AddRecordingAction(CZentrickDoc* pDoc, const CSet<CStream*>& recorded, CUndoComposite& step)
+// Overwriting audio wipes what each recorded audio event covers on its track.
+void AddAudioWipeRanges(CZentrickDoc* pDoc, const CSet<CStream*>& recorded)
+{
+    CSeq* pSeq = pDoc->GetSeq();
+    if (pSeq->GetRecordMode() != 1 || pSeq->GetAutoPunch() || !IsAudioRecording(pSeq))
+        return;
+    for (int i = 0; i < recorded.GetCount(); ++i) {
+        CStream* pStream = recorded.GetAt(i);
+        ITimeConvert* pConverter = pStream->GetTimeBase();
+        for (int j = 0; j < pStream->GetEventCount(); ++j) {
+            CEvent event;
+            pStream->GetEventAbs(event, j);
+            if (event.GetKind() != CEvent::Audio)
+                continue;
+            CXTime end = event.GetTime(pConverter);
+            const LONGLONG nStart = end.GetTicks();
+            end.AddInPlace(event.GetDurationTime(pConverter, TRUE));
+            pDoc->m_wipeRanges.Add({pStream->GetTrack()->GetNumber(), nStart, end.GetTicks()});
+        }
+    }
+}
+
+// Wipes the pass's ranges out of the old material into step, and forgets them; FALSE when
+// memory fails.
+bool AddOverwriteWipe(CZentrickDoc* pDoc, const CSet<CStream*>& recorded, CUndoComposite& step)
+{
+    if (pDoc->m_wipeRanges.IsEmpty())
+        return true;
+    CUndoWipe* pWipe = CUndoWipe::Create(pDoc->GetSeq(), pDoc->GetCommandSelection());
+    const std::vector<CWipeRecRange> ranges = pDoc->m_wipeRanges.Get();
+    pDoc->m_wipeRanges.Clear();
+    if (!pWipe)
+        return false;
+    if (!pWipe->Wipe(ranges, recorded, &IsRecordingTrack)) {
+        delete pWipe;
+        return true;
+    }
+    if (step.Add(pWipe))
+        return true;
+    // What cannot be undone is not wiped.
+    pWipe->Undo();
+    delete pWipe;
+    return false;
+}
+
+// Files the recorded streams (their tracks told; every track after takes got tracks of their
+// own) into step; FALSE when memory fails.
+bool AddRecordingAction(CZentrickDoc* pDoc, const CSet<CStream*>& recorded, bool bTakeTracks, CUndoComposite& step)
 {
     CSet<int> tracks;
-    for (int i = 0; i < recorded.GetCount(); ++i)
+    if (bTakeTracks)
+        tracks.Add(-1);
+    for (int i = 0; !bTakeTracks && i < recorded.GetCount(); ++i)
         tracks.Add(recorded.GetAt(i)->GetTrack()->GetNumber());
     for (int i = 0; i < tracks.GetCount(); ++i)
         pDoc->NotifyViews(nullptr, kHintTrackEvents, TrackHintObject(tracks.GetAt(i)));
@@ -106,6 +247,24 @@ bool AddRecordingAction(CZentrickDoc* pDoc, const CSet<CStream*>& recorded, CUnd
         return true;
     delete pRecording;
     return false;
+}
+
+// The patch name its MIDI track's instrument gives, else "Запись".
+CString RecordedClipBaseName(CTrack* pTrack)
+{
+    const CTrackProps& props = pTrack->GetProps();
+    CString strName;
+    // Audio tracks name no material: their clips take the plain name.
+    if (props.GetPatch() != -1 && props.GetPort() >= 0) {
+        if (IInstrument* pInstrument = GetPortChannelInstrument(props.GetPort(), props.GetChannel())) {
+            if (CNameList* pPatches = pInstrument->GetPatchNames(props.GetBank())) {
+                if (pPatches->HasName(props.GetPatch(), TRUE))
+                    strName = pPatches->FormatName(props.GetPatch());
+                pPatches->Release();
+            }
+        }
+    }
+    return strName.IsEmpty() ? CString(LoadResString(nullptr, IDS_RECORDED_CLIP)) : strName;
 }
 
 } // namespace
@@ -139,7 +298,7 @@ void NameRecordedClips(CZentrickDoc* pDoc, const CSet<CStream*>& recorded, int n
     for (int i = 0; i < recorded.GetCount(); ++i) {
         CStream* pStream = recorded.GetAt(i);
         CString strName;
-        strName.Format("%s %d", LoadResString(nullptr, IDS_RECORDED_CLIP), nPass);
+        strName.Format("%s %d", RecordedClipBaseName(pStream->GetTrack()).c_str(), nPass);
         if (nTakes > 1) {
             CString strTake;
             strTake.Format(LoadResString(nullptr, IDS_TAKE_NUMBER), pStream->GetRecordPass() + 1);
@@ -176,9 +335,17 @@ void FinishRecording(CZentrickDoc* pDoc, bool bStartFailed, bool bAutomationReco
                 DeleteRecorded(recorded, recorded.GetAt(i));
     }
     NameRecordedClips(pDoc, recorded, nTakes);
+    if (!SplitRecordedStreams(pSeq, recorded))
+        WarningBoxById(IDS_SHELL_OUT_OF_MEMORY);
     DropUnwantedMaterial(pDoc, recorded, bSomeArmed);
-    pDoc->m_wipeRanges.Clear();
-    if (recorded.GetCount() > 0 && !AddRecordingAction(pDoc, recorded, *pStep)) {
+    const bool bTakeTracks = nTakes > 1 && pSeq->GetRecordSetting2() == 1;
+    if (bTakeTracks)
+        InsertTakeTracks(pDoc, recorded, nTakes, *pStep);
+    AddAudioWipeRanges(pDoc, recorded);
+    // Without memory for the wipe the take is still filed, over the old material.
+    if (!AddOverwriteWipe(pDoc, recorded, *pStep))
+        WarningBoxById(IDS_SHELL_OUT_OF_MEMORY);
+    if (recorded.GetCount() > 0 && !AddRecordingAction(pDoc, recorded, bTakeTracks, *pStep)) {
         WarningBoxById(IDS_SHELL_OUT_OF_MEMORY);
         for (int i = recorded.GetCount() - 1; i >= 0; --i)
             DeleteRecorded(recorded, recorded.GetAt(i));

@@ -197,7 +197,7 @@ TEST_F(TransportCommands, ARecordedPassOnTheUnarmedCurrentTrackIsOneStepThatUndo
     EXPECT_FALSE(App().m_bPlaying);
     EXPECT_FALSE(App().m_bRecording);
     EXPECT_FALSE(m_pSeq->GetTrack(0)->GetProps().GetRecordArm()) << "the completion disarms it";
-    EXPECT_EQ(0, m_pSeq->GetTrack(0)->GetProps().GetFlags() & kTrackBeingRecorded);
+    EXPECT_EQ(0, m_pSeq->GetTrack(0)->GetProps().GetFlags() & CTrackProps::kBeingRecorded);
     ASSERT_EQ(nClips + 1, StreamCount(0));
     CStream* pClip = StreamOf(0, nClips);
     EXPECT_STREQ("Запись 1", pClip->GetName().c_str());
@@ -210,6 +210,120 @@ TEST_F(TransportCommands, ARecordedPassOnTheUnarmedCurrentTrackIsOneStepThatUndo
     EXPECT_EQ(nClips, StreamCount(0));
     ASSERT_TRUE(undo.Redo());
     EXPECT_EQ(nClips + 1, StreamCount(0));
+}
+
+// A MIDI track with a patch names its take after the patch its instrument gives.
+TEST_F(TransportCommands, ATakeIsNamedAfterItsTracksPatch)
+{
+    CTrackProps& props = m_pSeq->GetTrack(0)->GetProps();
+    props.SetRecordArm(TRUE);
+    props.SetInputMask(CTrackProps::kAnyInput, 0);
+    props.SetPort(0);
+    props.SetChannel(0);
+    props.SetPatch(0);
+    const int nClips = StreamCount(0);
+    LoopLong();
+    Command(ID_TRANSPORT_RECORD);
+    ASSERT_TRUE(App().m_bRecording);
+    PlayOn(20);
+    RecordShortMessage(10, 0x00644090);
+    RecordShortMessage(40, 0x00004080);
+    PlayOn(20);
+    Command(ID_TRANSPORT_STOP);
+    ASSERT_EQ(nClips + 1, StreamCount(0));
+    EXPECT_STREQ("Acoustic Grand Piano 1", StreamOf(0, nClips)->GetName().c_str());
+}
+
+// One take through two armed tracks: the one listening to channel 1 gets channel 1's notes, the
+// one listening to any channel gets them all.
+TEST_F(TransportCommands, ATakeThroughTwoArmedTracksIsSplitByTheirChannels)
+{
+    CTrack* pAny = CTrack::Create(m_pSeq, 1);
+    ASSERT_NE(nullptr, pAny);
+    m_pSeq->GetTrack(0)->GetProps().SetRecordArm(TRUE);
+    m_pSeq->GetTrack(0)->GetProps().SetInputMask(0x0001, CTrackProps::kAnyInput);
+    pAny->GetProps().SetRecordArm(TRUE);
+    pAny->GetProps().SetInputMask(CTrackProps::kAnyInput, 0);
+    const int nClips = StreamCount(0);
+    LoopLong();
+    Command(ID_TRANSPORT_RECORD);
+    ASSERT_TRUE(App().m_bRecording);
+    PlayOn(20);
+    RecordShortMessage(10, 0x00644090);
+    RecordShortMessage(20, 0x00644092);
+    RecordShortMessage(40, 0x00004080);
+    RecordShortMessage(50, 0x00004082);
+    PlayOn(20);
+    Command(ID_TRANSPORT_STOP);
+    auto channelsOf = [](CStream* pClip) {
+        std::vector<int> channels;
+        for (int i = 0; i < pClip->GetEventCount(); ++i) {
+            CEvent event;
+            pClip->GetEventAbs(event, i);
+            channels.push_back(event.GetChannel());
+        }
+        return channels;
+    };
+    ASSERT_EQ(nClips + 1, StreamCount(0));
+    EXPECT_EQ(std::vector<int>{0}, channelsOf(StreamOf(0, nClips)));
+    ASSERT_EQ(1, StreamCount(1));
+    EXPECT_EQ((std::vector<int>{0, 2}), channelsOf(StreamOf(1, 0)));
+    EXPECT_STREQ(StreamOf(0, nClips)->GetName().c_str(), StreamOf(1, 0)->GetName().c_str());
+    CUndoList& undo = m_pDoc->GetUndoList();
+    ASSERT_EQ(1, undo.GetCount());
+    ASSERT_TRUE(undo.Undo());
+    EXPECT_EQ(nClips, StreamCount(0));
+    EXPECT_EQ(0, StreamCount(1));
+}
+
+// Overwriting from the middle of the old clip: the recorded stretch leaves it (the head stays,
+// the tail past the stop too), in the pass's one step, whose undo gives the clip back whole.
+TEST_F(TransportCommands, AnOverwritePassWipesItsStretchOutOfTheOldClipInItsOneStep)
+{
+    m_pSeq->GetTrack(0)->GetProps().SetRecordArm(TRUE);
+    m_pSeq->GetTrack(0)->GetProps().SetInputMask(CTrackProps::kAnyInput, 0);
+    m_pSeq->SetRecordMode(1);
+    const int nClips = StreamCount(0);
+    ASSERT_EQ(1, nClips);
+    CStream* pOld = StreamOf(0, 0);
+    const LONGLONG nOldStart = pOld->GetClipStart().GetTicks();
+    const LONGLONG nOldEnd = pOld->GetClipEnd().GetTicks();
+    const int nFrom = static_cast<int>((nOldStart + nOldEnd) / 2 / CXTime::kUTicksPerTick);
+    LoopLong();
+    m_pSeq->SetNowTicks(nFrom);
+    Command(ID_TRANSPORT_RECORD);
+    ASSERT_TRUE(App().m_bRecording);
+    PlayOn(20);
+    RecordShortMessage(10, 0x00644090);
+    RecordShortMessage(40, 0x00004080);
+    PlayOn(40);
+    const LONGLONG nThru = static_cast<LONGLONG>(m_pSeq->GetNowTicks()) * CXTime::kUTicksPerTick;
+    Command(ID_TRANSPORT_STOP);
+    ASSERT_FALSE(App().m_bRecording);
+    ASSERT_LT(nThru, nOldEnd) << "a stop inside the old clip";
+
+    ASSERT_EQ(nClips + 2, StreamCount(0)) << "head, tail and the take";
+    EXPECT_EQ(nOldStart, pOld->GetClipStart().GetTicks());
+    EXPECT_EQ(static_cast<LONGLONG>(nFrom) * CXTime::kUTicksPerTick, pOld->GetClipEnd().GetTicks());
+    int nTails = 0;
+    for (int i = 0; i < StreamCount(0); ++i) {
+        CStream* pClip = StreamOf(0, i);
+        if (pClip == pOld || pClip->GetName().Find("Запись") == 0)
+            continue;
+        ++nTails;
+        EXPECT_GE(pClip->GetClipStart().GetTicks(), nThru - CXTime::kUTicksPerTick);
+        EXPECT_EQ(nOldEnd, pClip->GetClipEnd().GetTicks());
+    }
+    EXPECT_EQ(1, nTails);
+    CUndoList& undo = m_pDoc->GetUndoList();
+    ASSERT_EQ(1, undo.GetCount());
+    ASSERT_TRUE(undo.Undo());
+    ASSERT_EQ(nClips, StreamCount(0));
+    EXPECT_EQ(pOld, StreamOf(0, 0));
+    EXPECT_EQ(nOldStart, pOld->GetClipStart().GetTicks());
+    EXPECT_EQ(nOldEnd, pOld->GetClipEnd().GetTicks());
+    ASSERT_TRUE(undo.Redo());
+    EXPECT_EQ(nClips + 2, StreamCount(0));
 }
 
 TEST_F(TransportCommands, AStartWaitShowsTheEnginesReportsAndEscapeInTheStatusBarCancels)
@@ -275,7 +389,8 @@ TEST_F(TransportCommands, LoopTakesAreNamedByPassAndTakeAndOverwriteKeepsTheLast
         int nPass;         // the project's recording pass
         int nClips;        // the takes kept
     };
-    const CCase cases[] = {{0, 1, 2}, {1, 2, 1}};
+    // Overwrite first: its wipe would take the earlier pass's takes out of the loop's range.
+    const CCase cases[] = {{1, 1, 1}, {0, 2, 2}};
     m_pSeq->GetTrack(0)->GetProps().SetRecordArm(TRUE);
     m_pSeq->GetTrack(0)->GetProps().SetInputMask(CTrackProps::kAnyInput, 0);
     // A loop of 1920 ticks, which the driver plays round again and again: long beside what the
@@ -288,7 +403,6 @@ TEST_F(TransportCommands, LoopTakesAreNamedByPassAndTakeAndOverwriteKeepsTheLast
         SCOPED_TRACE(c.nRecordMode);
         m_pSeq->SetRecordMode(c.nRecordMode);
         m_pSeq->SetNowTicks(0);
-        const int nClips = StreamCount(0);
         Command(ID_TRANSPORT_RECORD);
         ASSERT_TRUE(App().m_bRecording);
         PlayOn(10);
@@ -309,19 +423,80 @@ TEST_F(TransportCommands, LoopTakesAreNamedByPassAndTakeAndOverwriteKeepsTheLast
         PlayOn(5);
         Command(ID_TRANSPORT_STOP);
         ASSERT_FALSE(App().m_bPlaying);
-        ASSERT_EQ(nClips + c.nClips, StreamCount(0));
+        const std::string strPass = "Запись " + std::to_string(c.nPass) + ",";
         int nLastPass = -1;
-        for (int i = nClips; i < StreamCount(0); ++i) {
+        int nTakes = 0;
+        for (int i = 0; i < StreamCount(0); ++i) {
             CStream* pClip = StreamOf(0, i);
+            if (std::string(pClip->GetName().c_str()).rfind(strPass, 0) != 0)
+                continue;
+            ++nTakes;
             EXPECT_LT(nLastPass, pClip->GetRecordPass()) << "takes in order, each its own";
             nLastPass = pClip->GetRecordPass();
-            const std::string strName =
-                "Запись " + std::to_string(c.nPass) + ", Take " + std::to_string(pClip->GetRecordPass() + 1);
+            const std::string strName = strPass + " Take " + std::to_string(pClip->GetRecordPass() + 1);
             EXPECT_EQ(strName, pClip->GetName().c_str());
         }
+        EXPECT_EQ(c.nClips, nTakes);
         EXPECT_GT(nLastPass, 0) << "the last take survives";
         EXPECT_TRUE(m_pSeq->GetTrack(0)->GetProps().GetRecordArm()) << "an armed track stays armed";
     }
+}
+
+// Takes in separate tracks: the second take gets a new track after the one recorded on, the
+// tracks above move up, and the arm moves to the new track; undo puts it all back.
+TEST_F(TransportCommands, ASecondLoopTakeGetsATrackOfItsOwnThatUndoRemoves)
+{
+    CTrack* pAbove = CTrack::Create(m_pSeq, 1);
+    ASSERT_NE(nullptr, pAbove);
+    pAbove->SetName("Above");
+    CTrack* pRecorded = m_pSeq->GetTrack(0);
+    pRecorded->GetProps().SetRecordArm(TRUE);
+    pRecorded->GetProps().SetInputMask(CTrackProps::kAnyInput, 0);
+    m_pSeq->SetRecordSetting2(1);
+    LoopInfo loop;
+    loop.bStopAtEnd = loop.bContinuous = 1;
+    loop.nEnd = CXTime::TicksToUTicks(1920);
+    m_pSeq->SetLoopInfo(loop);
+    const int nClips = StreamCount(0);
+    Command(ID_TRANSPORT_RECORD);
+    ASSERT_TRUE(App().m_bRecording);
+    PlayOn(10);
+    RecordShortMessage(10, 0x00644090);
+    RecordShortMessage(40, 0x00004080);
+    auto currentTakePass = [this] {
+        CStream* pTake = nullptr;
+        return GetCurrentTake(m_pSeq, &pTake) && pTake ? pTake->GetRecordPass() : -1;
+    };
+    for (int i = 0; i < 1000 && currentTakePass() < 1; ++i)
+        PlayOn(5);
+    ASSERT_GE(currentTakePass(), 1);
+    RecordShortMessage(70, 0x00644290);
+    RecordShortMessage(90, 0x00004280);
+    PlayOn(5);
+    Command(ID_TRANSPORT_STOP);
+    ASSERT_FALSE(App().m_bRecording);
+
+    ASSERT_EQ(nClips + 1, StreamCount(0));
+    EXPECT_EQ(0, StreamOf(0, nClips)->GetRecordPass());
+    ASSERT_NE(nullptr, m_pSeq->GetTrack(1));
+    ASSERT_EQ(1, StreamCount(1));
+    EXPECT_EQ(1, StreamOf(1, 0)->GetRecordPass());
+    EXPECT_EQ(pAbove, m_pSeq->GetTrack(2));
+    EXPECT_FALSE(pRecorded->GetProps().GetRecordArm());
+    EXPECT_TRUE(m_pSeq->GetTrack(1)->GetProps().GetRecordArm());
+    EXPECT_EQ(pRecorded->GetProps().GetPort(), m_pSeq->GetTrack(1)->GetProps().GetPort());
+
+    CUndoList& undo = m_pDoc->GetUndoList();
+    ASSERT_EQ(1, undo.GetCount());
+    ASSERT_TRUE(undo.Undo());
+    EXPECT_EQ(nClips, StreamCount(0));
+    EXPECT_EQ(pAbove, m_pSeq->GetTrack(1));
+    EXPECT_EQ(nullptr, m_pSeq->GetTrack(2));
+    EXPECT_TRUE(pRecorded->GetProps().GetRecordArm());
+    ASSERT_TRUE(undo.Redo());
+    EXPECT_EQ(nClips + 1, StreamCount(0));
+    ASSERT_EQ(1, StreamCount(1));
+    EXPECT_EQ(pAbove, m_pSeq->GetTrack(2));
 }
 
 TEST_F(TransportCommands, RecordAutomationWantsArmedAutomationAndNoArmedTrack)
@@ -369,6 +544,6 @@ TEST_F(TransportCommands, ARecordStartTheEngineRefusesLeavesNothingRecordingArme
     EXPECT_FALSE(CTransport::IsPlaying());
     EXPECT_FALSE(CTransport::IsRecording());
     EXPECT_EQ(nSteps, m_pDoc->GetUndoList().GetCount());
-    EXPECT_EQ(0, m_pSeq->GetTrack(0)->GetProps().GetFlags() & kTrackBeingRecorded);
+    EXPECT_EQ(0, m_pSeq->GetTrack(0)->GetProps().GetFlags() & CTrackProps::kBeingRecorded);
     EXPECT_FALSE(IsStartWaitMode());
 }
