@@ -6,6 +6,7 @@
 #include "engine/Instrument.h"
 #include "engine/NameList.h"
 #include "foundation/ResString.h"
+#include "midiviews/ControllerValues.h"
 #include "midiviews/resources.h"
 #include "model/BaseSeqCont.h"
 #include "model/Event.h"
@@ -22,7 +23,6 @@
 
 namespace {
 
-constexpr int kWheelCentre = 8192;
 constexpr int kNoBank = -1;
 constexpr int kHighestBank = 16383;
 constexpr int kHighestSysxBank = 8192;
