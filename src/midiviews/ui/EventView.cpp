@@ -877,8 +877,14 @@ void CEventView::OnLButtonDown(UINT nFlags, CPoint point)
     while (nColumn < kColumns - 1 && nChar >= g_starts[nColumn + 1])
         ++nColumn;
     MoveCursor(nRow, nColumn);
-    if (nFlags & MK_CONTROL)
+    // Ctrl: the event sounds while the button stays down.
+    if (nFlags & MK_CONTROL) {
+        if (AuditionCursorEvent(FALSE)) {
+            m_nMouseMode = 3;
+            SetCapture();
+        }
         return;
+    }
     // A cell drag: each pointer move up or down nudges the cell a step, the pointer kept in it.
     m_nMouseMode = 1;
     m_nLastDragY = point.y;
@@ -936,6 +942,8 @@ void CEventView::OnLButtonUp(UINT nFlags, CPoint point)
     if (m_nMouseMode != 0) {
         if (m_nMouseMode == 1)
             EndCellDrag();
+        else if (m_nMouseMode == 3)
+            AuditionCursorEvent(TRUE);
         m_nMouseMode = 0;
         if (GetCapture() == this)
             ReleaseCapture();

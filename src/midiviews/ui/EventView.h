@@ -126,7 +126,8 @@ protected:
     void OnKeyUp(UINT nChar, UINT nRepCnt, UINT nFlags) override;
     // A click in the mark column toggles the row's selection and drags that state over the
     // rows passed; Shift+click selects the rows from the cursor's to the clicked one, anything
-    // else selected before dropped; any other click moves the cursor.
+    // else selected before dropped; any other click moves the cursor and, with Ctrl, sounds the
+    // event until the button goes up, else starts a cell drag.
     void OnLButtonDown(UINT nFlags, CPoint point) override;
     void OnMouseMove(UINT nFlags, CPoint point) override;
     // The kind menu at the pointer, unless the left button is held.
@@ -208,7 +209,9 @@ private:
     int m_nFirstColumn = 0;
     int m_bCursorVisible = 1;
     int m_bAudition = 0;   // set while a Shift+Space audition runs
-    int m_nMouseMode = 0;  // 1 while a cell drag runs, 2 while a drag in the mark column runs
+    // 1 while a cell drag runs, 2 while a drag in the mark column runs, 3 while Ctrl+click
+    // sounds the event
+    int m_nMouseMode = 0;
     int m_nLastDragY = -1;
     int m_bMarkSelect = 1; // the state a mark drag gives the rows it passes
     int m_nMarkAnchor = 0;

@@ -909,7 +909,8 @@ TEST_F(EventCellEditTest, KindChangeAndBeeps)
     EXPECT_TRUE(m_boxes.GetCalls().empty());
 }
 
-// A drag in a cell steps its value one small step per move: up raises, down lowers.
+// A drag in a cell steps its value one small step per move: up raises, down lowers. With Ctrl
+// a click sounds the event instead.
 TEST_F(EventCellEditTest, CellDragNudges)
 {
     AddNotes(0, {0});
@@ -934,6 +935,21 @@ TEST_F(EventCellEditTest, CellDragNudges)
     PumpUiEvents();
     QTest::mouseMove(pWidget, cell - QPoint(0, 6));
     PumpUiEvents();
+    EXPECT_EQ(nVelocity + 1, pView->GetList().CopyAt(0).GetVelocity());
+
+    // With Ctrl the click sounds the note until the button goes up, and steps nothing.
+    CVirtualMidi& ports = dynamic_cast<CSeqCore&>(*CTransport::GetSeqCore()).GetVirtual();
+    ports.ClearSent(0);
+    QTest::mousePress(pWidget, Qt::LeftButton, Qt::ControlModifier, cell);
+    PumpUiEvents();
+    QTest::mouseMove(pWidget, cell - QPoint(0, 3));
+    QTest::mouseRelease(pWidget, Qt::LeftButton, Qt::ControlModifier, cell - QPoint(0, 3));
+    PumpUiEvents();
+    std::vector<int> velocities;
+    for (const CVirtualMidiMessage& m : ports.GetSent(0))
+        if (m.bytes.size() == 3 && (m.bytes[0] & 0xF0) == 0x90)
+            velocities.push_back(m.bytes[2]);
+    EXPECT_EQ((std::vector<int>{nVelocity + 1, 0}), velocities);
     EXPECT_EQ(nVelocity + 1, pView->GetList().CopyAt(0).GetVelocity());
 }
 
