@@ -13,8 +13,9 @@ constexpr UINT ID_VIEW_FILE_INFO = 32842;
 constexpr UINT ID_VIEW_TEMPO = 32882;
 constexpr UINT ID_VIEW_BIG_TIME = 32886;
 constexpr UINT ID_VIEW_VIDEO = 32904;
-// Opens a piano roll; with Shift held always a new one.
+// Open a piano roll and a staff view; with Shift held always a new one.
 constexpr UINT ID_VIEW_PIANO_ROLL = 32803;
+constexpr UINT ID_VIEW_STAFF = 32875;
 constexpr UINT ID_FILE_NEW = 0xE100;
 constexpr UINT ID_FILE_OPEN = 0xE101;
 constexpr UINT ID_FILE_CLOSE = 0xE102;
