@@ -17,6 +17,7 @@
 #include "model/Seq.h"
 #include "model/ShortMsg.h"
 #include "model/Stream.h"
+#include "model/TimeServer.h"
 #include "model/Track.h"
 #include "platform/base/MessageBox.h"
 #include "platform/ui/tests/DialogSteps.h"
@@ -24,6 +25,7 @@
 #include "shell/ui/MainFrame.h"
 #include "shell/ui/ZentrickApp.h"
 #include "shell/ui/ZentrickDoc.h"
+#include "uikit/ui/resources.h"
 
 namespace {
 
@@ -237,4 +239,34 @@ TEST_F(StepRecordDlgTest, CloseRemovesTheClipAndAMadeTrack)
     EXPECT_EQ(nullptr, m_pSeq->GetTrack(5));
     EXPECT_TRUE(CTransport::BeginStepRecording(nullptr, nullptr));
     EXPECT_TRUE(CTransport::EndStepRecording());
+}
+
+// "Other" asks for the step in display units, selects the other choice and clears dotted.
+TEST_F(StepRecordDlgTest, OtherAsksForTheStep)
+{
+    Start();
+    CTrack::Create(m_pSeq, 0);
+    int nStepTicks = 0;
+    BOOL bDottedChecked = TRUE;
+    RunStepsInLoop({[&] {
+        CStepRecordDlg* pDlg = Dialog();
+        ASSERT_NE(nullptr, pDlg);
+        pDlg->CheckDlgButton(IDC_STEP_DOTTED, BST_CHECKED);
+        Click(pDlg, IDC_STEP_DOTTED);
+        // The value asked for, answered from inside its own dialog.
+        RunStepsInLoop({[] {
+            CWnd* pAsk = FindShownWindow("Размер шага:");
+            ASSERT_NE(nullptr, pAsk);
+            pAsk->GetDlgItem(IDC_SINGLE_PROP_EDIT)->SetWindowText("480");
+            pAsk->SendMessage(WM_COMMAND, IDOK);
+        }});
+        Click(pDlg, IDC_STEP_OTHER_BUTTON);
+        nStepTicks = pDlg->GetStepTicks();
+        bDottedChecked = pDlg->IsDlgButtonChecked(IDC_STEP_DOTTED);
+        Click(pDlg, IDCANCEL);
+    }});
+    m_pFrame->SendMessage(WM_COMMAND, ID_STEP_RECORD);
+    PumpUiEvents();
+    EXPECT_EQ(480 * CXTime::kTicksPerQuarter / m_pSeq->GetTimeServer()->GetResolution(), nStepTicks);
+    EXPECT_FALSE(bDottedChecked);
 }
