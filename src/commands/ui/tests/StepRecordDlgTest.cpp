@@ -200,7 +200,18 @@ TEST_F(StepRecordDlgTest, PatternDeleteAndOutOfOrderSteps)
                    Click(pDlg, IDC_STEP_FIRST + 4);
                    TypeInto(pDlg, IDC_STEP_PATTERN, "1.3.x");
                    EXPECT_EQ("1.3.5", pDlg->GetPattern());
-                   TypeInto(pDlg, IDC_STEP_PATTERN, "1.3.");
+                   pDlg->SetDlgItemText(IDC_STEP_PATTERN, "1.3.");
+                   ASSERT_EQ("1.3.", pDlg->GetPattern());
+                   // A right click past the text's end appends a beat, one on it turns it to a rest.
+                   QWidget* pPattern = pDlg->GetDlgItem(IDC_STEP_PATTERN)->GetSafeWidget();
+                   QTest::mouseClick(pPattern, Qt::RightButton, Qt::NoModifier, QPoint(pPattern->width() - 4, 5));
+                   PumpUiEvents();
+                   EXPECT_EQ("1.3.5", pDlg->GetPattern());
+                   QTest::mouseClick(pPattern, Qt::RightButton, Qt::NoModifier, QPoint(pPattern->width() - 4, 5));
+                   PumpUiEvents();
+                   EXPECT_EQ("1.3.56", pDlg->GetPattern());
+                   pDlg->SetDlgItemText(IDC_STEP_PATTERN, "1.3.");
+                   ASSERT_EQ("1.3.", pDlg->GetPattern());
                    pDlg->GetDlgItem(IDC_STEP_FIRST)->SetFocus();
                    Chord({60});
                },
