@@ -5,6 +5,7 @@
 #include "commands/Copy.h"
 #include "commands/CutOrDelete.h"
 #include "commands/Paste.h"
+#include "commands/Transpose.h"
 #include "editing/ApplyTrimming.h"
 #include "editing/BaseDocument.h"
 #include "editing/Command.h"
@@ -359,6 +360,7 @@ const CDocumentCommand kDocumentCommands[] = {
     {ID_EDIT_PASTE, ID_EDIT_PASTE, OnPaste, UpdatePaste},
     {ID_EDIT_DELETE, ID_EDIT_DELETE, RunCommand<CCmdDelete>, UpdateNotRecording},
     {ID_EDIT_APPLY_TRIMMING, ID_EDIT_APPLY_TRIMMING, RunCommand<CCmdApplyTrimming>, UpdateEventsSelected},
+    {CCmdTranspose::kCommandId, CCmdTranspose::kCommandId, RunCommand<CCmdTranspose>, UpdateEventsSelected},
     {ID_SELECT_ALL, ID_SELECT_ALL, OnSelectAll, UpdateAlways},
     {ID_SELECT_NONE, ID_SELECT_NONE, OnSelectNone, UpdateAlways},
     {ID_SELECT_ALL_OR_NONE, ID_SELECT_ALL_OR_NONE, OnSelectAllOrNone, UpdateAlways},

@@ -14,6 +14,7 @@
 #include "commands/Quantize.h"
 #include "commands/Retrograde.h"
 #include "commands/Slide.h"
+#include "commands/Transpose.h"
 #include "commands/VelocityScale.h"
 #include "commands/resources.h"
 #include "platform/base/MessageBox.h"
@@ -233,6 +234,18 @@ TEST_F(CommandScripts, VelocityScaleReadsStartEndAndPercent)
     EXPECT_EQ(64, m_pNotes->GetChild(0)->GetVelocity());
     EXPECT_EQ("", RunForWarning("(EditLength40 50 50 1)"));
     EXPECT_EQ(32, m_pNotes->GetChild(0)->GetVelocity());
+}
+
+// Three words read amount and diatonic; four also the audio flag; other counts are refused.
+TEST_F(CommandScripts, TransposeReadsAmountDiatonicAndAudio)
+{
+    CInstalledHandler handler("EditTranspose40", RunScripted<CCmdTranspose>);
+    EXPECT_EQ("", RunForWarning("(EditTranspose40 1 1)"));
+    EXPECT_EQ(62, m_pNotes->GetChild(0)->GetKey()) << "C up one step is D";
+    EXPECT_EQ("", RunForWarning("(EditTranspose40 1 0 1)"));
+    EXPECT_EQ(63, m_pNotes->GetChild(0)->GetKey());
+    EXPECT_EQ(std::string(kWrongCount) + "EditTranspose40", RunForWarning("(EditTranspose40 1)"));
+    EXPECT_EQ(63, m_pNotes->GetChild(0)->GetKey());
 }
 
 // Without arguments a keyword sends its menu command; the script forms of retrograde and fit

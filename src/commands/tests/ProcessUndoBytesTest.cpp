@@ -15,6 +15,7 @@
 #include "commands/Retrograde.h"
 #include "commands/Slide.h"
 #include "commands/SlideOrWipe.h"
+#include "commands/Transpose.h"
 #include "commands/VelocityScale.h"
 #include "fileio/tests/WorkFileBytes.h"
 #include "platform/base/MessageBox.h"
@@ -52,6 +53,10 @@ BOOL Confirm(CCommand* pCommand, CSelection*)
         pScale->GetOptions().start.Set(20);
         pScale->GetOptions().end.Set(160);
     }
+    if (auto* pTranspose = dynamic_cast<CCmdTranspose*>(pCommand)) {
+        pTranspose->GetOptions().amount.Set(-3);
+        pTranspose->GetOptions().diatonic.Set(TRUE);
+    }
     return TRUE;
 }
 
@@ -81,6 +86,7 @@ TEST_F(ProcessUndoBytes, UndoAndRedoRestoreTheSavedBytes)
         {"quantize", [] { return new CCmdQuantize; }, wholeTracks},
         {"velocity scale", [] { return new CCmdVelocityScale; }, wholeTracks},
         {"retrograde", [] { return new CCmdRetrograde; }, wholeTracks},
+        {"transpose by steps", [] { return new CCmdTranspose; }, wholeTracks},
         {"slide events and markers",
          [] {
              CSlideOptions& kept = GetSlideOptions();
@@ -162,6 +168,7 @@ TEST_F(ProcessUndoBytes, UndoAndRedoRestoreTheSavedBytes)
         CAnsweredOptions groove(CCmdGrooveQuantize::kCommandId, Confirm);
         CAnsweredOptions scale(CCmdVelocityScale::kCommandId, Confirm);
         CAnsweredOptions slide(CCmdSlide::kCommandId, Confirm);
+        CAnsweredOptions transpose(CCmdTranspose::kCommandId, Confirm);
         CAnsweredOptions cut(CCmdCut::kCommandId, Confirm);
         CAnsweredOptions remove(CCmdDelete::kCommandId, Confirm);
         CMessageBoxScript answers({IDYES});

@@ -8,6 +8,7 @@
 #include "commands/Paste.h"
 #include "commands/Quantize.h"
 #include "commands/Slide.h"
+#include "commands/Transpose.h"
 #include "commands/VelocityScale.h"
 #include "commands/ui/DragDropPropPage.h"
 #include "commands/ui/EditCopyDlg.h"
@@ -18,6 +19,7 @@
 #include "commands/ui/GrooveQuantizeDlg.h"
 #include "commands/ui/ScaleVelocityDlg.h"
 #include "commands/ui/TrackCommandDlgs.h"
+#include "commands/ui/TransposeDlg.h"
 #include "editing/Selection.h"
 #include "shell/SeqClipboard.h"
 #include "shell/ui/AppServices.h"
@@ -57,6 +59,22 @@ BOOL RunVelocityScaleOptions(CCommand* pCommand, CSelection*)
     options.start.Assign(values.start);
     options.end.Assign(values.end);
     options.percent.Assign(values.percent);
+    return TRUE;
+}
+
+BOOL RunTransposeOptions(CCommand* pCommand, CSelection*)
+{
+    // Kept for the whole run: the values confirmed last are offered next time.
+    static CTransposeDlg s_dialog;
+    auto* pTranspose = static_cast<CCmdTranspose*>(pCommand);
+    s_dialog.SetSelectionHasAudio(pTranspose->SelectionHasAudio());
+    if (s_dialog.DoModal() != IDOK)
+        return FALSE;
+    CTransposeOptions& options = pTranspose->GetOptions();
+    const CTransposeOptions& values = s_dialog.GetValues();
+    options.amount.Assign(values.amount);
+    options.diatonic.Assign(values.diatonic);
+    options.transposeAudio.Assign(values.transposeAudio);
     return TRUE;
 }
 
@@ -102,5 +120,6 @@ void InstallCommandDialogs()
     SetCommandOptionsRunner(CCmdGrooveQuantize::kCommandId, RunGrooveQuantizeOptions);
     SetCommandOptionsRunner(CCmdVelocityScale::kCommandId, RunVelocityScaleOptions);
     SetCommandOptionsRunner(CCmdSlide::kCommandId, RunSlideOptions);
+    SetCommandOptionsRunner(CCmdTranspose::kCommandId, RunTransposeOptions);
     InstallTrackCommandDialogs();
 }

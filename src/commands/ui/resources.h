@@ -52,6 +52,12 @@ constexpr int IDC_VELOCITY_START = 1198;
 constexpr int IDC_VELOCITY_END = 1199;
 constexpr int IDC_VELOCITY_PERCENT = 1442;
 
+// The transpose dialog.
+constexpr UINT IDD_TRANSPOSE = 301;
+constexpr int IDC_TRANSPOSE_AMOUNT = 1060;
+constexpr int IDC_TRANSPOSE_DIATONIC = 1439;
+constexpr int IDC_TRANSPOSE_AUDIO = 1207;
+
 // The slide dialog.
 constexpr UINT IDD_EDIT_SLIDE = 202;
 constexpr int IDC_SLIDE_AMOUNT = 1060;

@@ -15,6 +15,7 @@
 #include "commands/NoteValues.h"
 #include "commands/Quantize.h"
 #include "commands/Slide.h"
+#include "commands/Transpose.h"
 #include "commands/VelocityScale.h"
 #include "commands/ui/CommandDialogs.h"
 #include "commands/ui/EditCutDlg.h"
@@ -140,6 +141,35 @@ TEST_F(CommandDialogs, VelocityScaleDialogKeepsItsValues)
                     }});
     EXPECT_FALSE(Run(new CCmdVelocityScale));
     EXPECT_STREQ("127", strOffered);
+}
+
+// Without audio only the diatonic box is offered; 12 typed and OK moves the notes an octave, and
+// the kept dialog offers 12 again.
+TEST_F(CommandDialogs, TransposeDialogMovesTheNotes)
+{
+    CStream* pStream = song.Stream(0, 0, {TimedNote(0, 10), TimedNote(480, 10)});
+    doc.SelectTracks({0});
+    std::vector<BOOL> enabled;
+    CString strOffered;
+    auto dialog = [] { return FindShownWindow("Пранстпонирование"); };
+    RunStepsInLoop({[&] {
+                        enabled.push_back(dialog()->GetDlgItem(IDC_TRANSPOSE_DIATONIC)->IsWindowEnabled());
+                        enabled.push_back(dialog()->GetDlgItem(IDC_TRANSPOSE_AUDIO)->IsWindowEnabled());
+                        TypeInto(dialog(), IDC_TRANSPOSE_AMOUNT, "12");
+                    },
+                    [&] { Click(dialog()->GetDlgItem(IDOK)); }});
+    ASSERT_TRUE(Run(new CCmdTranspose));
+    EXPECT_EQ((std::vector<BOOL>{TRUE, FALSE}), enabled);
+    EXPECT_EQ(72, pStream->GetChild(0)->GetKey());
+    EXPECT_EQ(72, pStream->GetChild(1)->GetKey());
+
+    RunStepsInLoop({[&] {
+                        strOffered = ItemText(dialog(), IDC_TRANSPOSE_AMOUNT);
+                        Click(dialog()->GetDlgItem(IDCANCEL));
+                    }});
+    EXPECT_FALSE(Run(new CCmdTranspose));
+    EXPECT_STREQ("12", strOffered);
+    EXPECT_EQ(72, pStream->GetChild(0)->GetKey());
 }
 
 // Without markers in the range the markers box is disabled; the amount typed slides the notes.
