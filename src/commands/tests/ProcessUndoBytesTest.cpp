@@ -10,6 +10,7 @@
 #include "commands/CutOrDelete.h"
 #include "commands/FitImprovisation.h"
 #include "commands/GrooveQuantize.h"
+#include "commands/Length.h"
 #include "commands/PasteEngine.h"
 #include "commands/Quantize.h"
 #include "commands/Retrograde.h"
@@ -53,6 +54,8 @@ BOOL Confirm(CCommand* pCommand, CSelection*)
         pScale->GetOptions().start.Set(20);
         pScale->GetOptions().end.Set(160);
     }
+    if (auto* pLength = dynamic_cast<CCmdLength*>(pCommand))
+        pLength->GetOptions().percentage.Set(150);
     if (auto* pTranspose = dynamic_cast<CCmdTranspose*>(pCommand)) {
         pTranspose->GetOptions().amount.Set(-3);
         pTranspose->GetOptions().diatonic.Set(TRUE);
@@ -87,6 +90,7 @@ TEST_F(ProcessUndoBytes, UndoAndRedoRestoreTheSavedBytes)
         {"velocity scale", [] { return new CCmdVelocityScale; }, wholeTracks},
         {"retrograde", [] { return new CCmdRetrograde; }, wholeTracks},
         {"transpose by steps", [] { return new CCmdTranspose; }, wholeTracks},
+        {"length at 150 %", [] { return new CCmdLength; }, wholeTracks},
         {"slide events and markers",
          [] {
              CSlideOptions& kept = GetSlideOptions();
@@ -169,6 +173,7 @@ TEST_F(ProcessUndoBytes, UndoAndRedoRestoreTheSavedBytes)
         CAnsweredOptions scale(CCmdVelocityScale::kCommandId, Confirm);
         CAnsweredOptions slide(CCmdSlide::kCommandId, Confirm);
         CAnsweredOptions transpose(CCmdTranspose::kCommandId, Confirm);
+        CAnsweredOptions length(CCmdLength::kCommandId, Confirm);
         CAnsweredOptions cut(CCmdCut::kCommandId, Confirm);
         CAnsweredOptions remove(CCmdDelete::kCommandId, Confirm);
         CMessageBoxScript answers({IDYES});

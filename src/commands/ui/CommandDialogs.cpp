@@ -5,6 +5,7 @@
 #include "commands/CutOrDelete.h"
 #include "commands/DragDrop.h"
 #include "commands/GrooveQuantize.h"
+#include "commands/Length.h"
 #include "commands/Paste.h"
 #include "commands/Quantize.h"
 #include "commands/Slide.h"
@@ -17,6 +18,7 @@
 #include "commands/ui/EditQuantizeDlg.h"
 #include "commands/ui/EditSlideDlg.h"
 #include "commands/ui/GrooveQuantizeDlg.h"
+#include "commands/ui/LengthDlg.h"
 #include "commands/ui/ScaleVelocityDlg.h"
 #include "commands/ui/TrackCommandDlgs.h"
 #include "commands/ui/TransposeDlg.h"
@@ -59,6 +61,21 @@ BOOL RunVelocityScaleOptions(CCommand* pCommand, CSelection*)
     options.start.Assign(values.start);
     options.end.Assign(values.end);
     options.percent.Assign(values.percent);
+    return TRUE;
+}
+
+BOOL RunLengthOptions(CCommand* pCommand, CSelection*)
+{
+    // Kept for the whole run: the values confirmed last are offered next time.
+    static CLengthDlg s_dialog;
+    if (s_dialog.DoModal() != IDOK)
+        return FALSE;
+    CLengthOptions& options = static_cast<CCmdLength*>(pCommand)->GetOptions();
+    const CLengthOptions& values = s_dialog.GetValues();
+    options.percentage.Assign(values.percentage);
+    options.startTimes.Assign(values.startTimes);
+    options.durations.Assign(values.durations);
+    options.stretchAudio.Assign(values.stretchAudio);
     return TRUE;
 }
 
@@ -121,5 +138,6 @@ void InstallCommandDialogs()
     SetCommandOptionsRunner(CCmdVelocityScale::kCommandId, RunVelocityScaleOptions);
     SetCommandOptionsRunner(CCmdSlide::kCommandId, RunSlideOptions);
     SetCommandOptionsRunner(CCmdTranspose::kCommandId, RunTransposeOptions);
+    SetCommandOptionsRunner(CCmdLength::kCommandId, RunLengthOptions);
     InstallTrackCommandDialogs();
 }
