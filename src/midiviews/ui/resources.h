@@ -71,6 +71,8 @@ constexpr UINT ID_PR_TOOL_ERASE = 32813;
 constexpr UINT ID_PR_TOOL_DRAW = 32814;
 constexpr UINT ID_PR_TOOL_LINE = 32815;
 // The note tools' cursors: Draw, Erase, Scrub, and Select's drag to move and to copy.
+// Any module handle but null names a registered cursor rather than a standard one.
+inline const HINSTANCE kMidiViewsModule = reinterpret_cast<HINSTANCE>(1);
 constexpr UINT IDC_PR_PENCIL = 26769;
 constexpr UINT IDC_PR_ERASER = 26770;
 constexpr UINT IDC_PR_SCRUB = 26771;
@@ -102,6 +104,10 @@ constexpr int IDC_PR_CONTROLLER_CHANNEL = 1654;
 constexpr UINT IDB_PR_CONTROLLER_PANE = 716;
 
 constexpr UINT IDS_PR_MASKED_CURRENT_TRACK = 17065;
+// The undo names of the controller pane's edits.
+constexpr UINT IDS_PR_DRAW_VELOCITIES = 17195;
+constexpr UINT IDS_PR_DRAW_CONTROLLERS = 17196;
+constexpr UINT IDS_PR_ERASE_CONTROLLERS = 17197;
 constexpr UINT IDS_PR_ONE_TRACK = 17232;
 constexpr UINT IDS_PR_CAPTION = 17240;
 

@@ -177,7 +177,7 @@ bool IsAudioRecording(CSeq* pSeq)
 
 void SetTrackRecordingFlag(CTrack* pTrack, bool bOn)
 {
-    pTrack->GetProps().SetFlags(bOn ? kTrackBeingRecorded : 0, bOn ? 0 : kTrackBeingRecorded);
+    pTrack->GetProps().SetFlags(bOn ? CTrackProps::kBeingRecorded : 0, bOn ? 0 : CTrackProps::kBeingRecorded);
 }
 
 int StartSequencePlayback(CSeq* pSeq, bool bAttach)

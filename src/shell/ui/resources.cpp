@@ -61,6 +61,7 @@ void RegisterShellUiResources()
         {ID_AUTOMATION_PLAYBACK, "Enable\\Disable playback of automation"},
         {IDS_RECORDED_CLIP, "Запись"},
         {IDS_TAKE_NUMBER, "Take %d"},
+        {IDS_SPLITTING_TRACKS, "Splitting tracks...."},
         {IDS_ZAPPED_LOOP_TAKE, "Zapped loop record take"},
         {IDS_SHELL_OUT_OF_MEMORY, "Out of memory."},
         {IDS_COUNT_IN, "Count in"},
