@@ -23,6 +23,7 @@
 #include "editing/ui/resources.h"
 #include "instruments/ui/AssignInstrumentsDlg.h"
 #include "midiviews/ui/resources.h"
+#include "notation/ui/resources.h"
 #include "platform/ui/UiResources.h"
 #include "plugins/ui/resources.h"
 #include "shell/ui/resources.h"
@@ -59,6 +60,7 @@ void RegisterProgramResources()
     RegisterCommandUiResources();
     RegisterConsoleUiResources();
     RegisterMidiViewsUiResources();
+    RegisterStaffViewResources();
     RegisterPluginsUiResources();
     RegisterAudioUiResources();
     RegisterViewsUiResources();
