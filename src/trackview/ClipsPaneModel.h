@@ -22,8 +22,10 @@ struct ITrackRows
 {
     virtual int GetRowCount() const = 0;
     virtual int GetRowHeight(int nRow) const = 0;
-    // The track pane's vertical scroll position, a strip position.
+    // The track pane's vertical scroll position, a strip position; the clips pane's vertical
+    // scrolling moves both panes through SetScrollPos.
     virtual int GetScrollPos() const = 0;
+    virtual void SetScrollPos(int nPos) = 0;
     // The y of a row and the row at a y in the frame's row coordinates.
     virtual int RowToFrameY(int nRow) const = 0;
     virtual int RowAtFrameY(int y) const = 0;

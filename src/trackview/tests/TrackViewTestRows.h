@@ -75,6 +75,7 @@ public:
     int GetRowCount() const override { return static_cast<int>(m_heights.size()); }
     int GetRowHeight(int nRow) const override { return m_heights[nRow]; }
     int GetScrollPos() const override { return nScrollPos; }
+    void SetScrollPos(int nPos) override { nScrollPos = nPos; }
     int RowToFrameY(int nRow) const override
     {
         int y = 0;

@@ -1,0 +1,260 @@
+#include <gtest/gtest.h>
+
+#include <memory>
+
+#include "editing/BaseDocument.h"
+#include "editing/EditGuard.h"
+#include "editing/tests/UndoDataFakes.h"
+#include "foundation/ResString.h"
+#include "foundation/XTime.h"
+#include "model/Seq.h"
+#include "model/TimeServer.h"
+#include "platform/base/SettingsKey.h"
+#include "platform/ui/CDC.h"
+#include "platform/ui/UiClock.h"
+#include "trackview/tests/TrackViewTestRows.h"
+#include "trackview/ui/ClipsView.h"
+#include "trackview/ui/XTimeRulerView.h"
+#include "trackview/ui/resources.h"
+#include "uikit/ColorTable.h"
+#include "uikit/resources.h"
+#include "uikit/ui/tests/RulerTestHost.h"
+
+using namespace ruler_test;
+
+namespace {
+
+constexpr int kBackgroundEntry = 32;
+
+// One project: a 700 x 300 pop-up whose splitter holds the track view's ruler over a clips
+// pane in the right-hand column, on a document of its own with three rows of 30 pixels.
+class CClipsProject
+{
+public:
+    explicit CClipsProject(LONGLONG nNowTicks = 0) : m_rows({30, 30, 30})
+    {
+        CXTime now(m_doc.m_pSeq->GetTimeServer(), static_cast<int>(nNowTicks));
+        m_doc.m_pSeq->SetNowTime(now);
+        EXPECT_TRUE(m_host.Create(nullptr, "host", WS_POPUP | WS_VISIBLE, CRect(20, 20, 720, 320), nullptr, 0));
+        EXPECT_TRUE(m_splitter.CreateStatic(&m_host, 2, 2, WS_CHILD | WS_VISIBLE));
+        CCreateContext context;
+        context.m_pCurrentDoc = &m_doc;
+        for (int row = 0; row < 2; ++row)
+            for (int col = 0; col < 2; ++col) {
+                std::function<CView*()> make = [] { return new CTestPane; };
+                if (row == 0 && col == 1)
+                    make = &CXTimeRulerView::CreateObject;
+                else if (row == 1 && col == 1)
+                    make = &CClipsView::CreateObject;
+                EXPECT_TRUE(m_splitter.CreateView(row, col, make, CSize(100, 40), &context));
+            }
+        m_splitter.SetRowInfo(0, 40, 10);
+        m_splitter.SetColumnInfo(0, 100, 10);
+        m_splitter.RecalcLayout();
+        m_pRuler = static_cast<CXTimeRulerView*>(m_splitter.GetPane(0, 1));
+        m_pPane = static_cast<CClipsView*>(m_splitter.GetPane(1, 1));
+        m_pRuler->GetSnapGrid().SetEnabled(FALSE);
+        m_pPane->SetTimeRuler(m_pRuler);
+        m_pPane->SetRows(&m_rows);
+        m_pRuler->OnInitialUpdate();
+        m_pPane->OnInitialUpdate();
+        m_pPane->UpdateWindow();
+        PumpUiEvents();
+    }
+    ~CClipsProject()
+    {
+        m_host.DestroyWindow();
+        PumpUiEvents();
+    }
+    COLORREF Pixel(int x, int y)
+    {
+        CClientDC dc(m_pPane);
+        return dc.GetPixel(x, y) & 0xFFFFFF;
+    }
+    // The part of the pane waiting for paint; empty when none.
+    CRect Pending()
+    {
+        CRect rc;
+        if (!m_pPane->GetUpdateRect(&rc))
+            return CRect();
+        return rc;
+    }
+    void Hint(int nHint, intptr_t nObject)
+    {
+        m_doc.NotifyViews(nullptr, nHint, reinterpret_cast<void*>(nObject));
+    }
+
+    CRulerTestDoc m_doc;
+    CTestRows m_rows;
+    CWnd m_host;
+    CSplitterWndEx m_splitter;
+    CXTimeRulerView* m_pRuler = nullptr;
+    CClipsView* m_pPane = nullptr;
+};
+
+class ClipsView : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        InitUiForTesting();
+        RegisterUikitResources();
+        RegisterUikitUiResources();
+        RegisterTrackViewUiResources();
+        CBaseApp::CreateFonts(8, 0, 700);
+        CopyDefaultColors(1u << 24);
+        LoadColorTable();
+        ASSERT_TRUE(m_mainWnd.Create(nullptr, "main", WS_POPUP, CRect(0, 0, 10, 10), nullptr, 0));
+        m_app.m_pMainWnd = &m_mainWnd;
+    }
+    void TearDown() override
+    {
+        SetEditTransport(nullptr);
+        m_app.m_pMainWnd = nullptr;
+        m_mainWnd.DestroyWindow();
+        PumpUiEvents();
+    }
+
+    CWinApp m_app;
+    CCommandSink m_mainWnd;
+};
+
+COLORREF Inverted(COLORREF cr)
+{
+    return RGB(255 - GetRValue(cr), 255 - GetGValue(cr), 255 - GetBValue(cr));
+}
+
+} // namespace
+
+// The pane opens with the now time in the middle; a now time earlier than half the pane's
+// width opens at time zero.
+TEST_F(ClipsView, OpensWithTheNowTimeInTheMiddle)
+{
+    {
+        CClipsProject project(96000);
+        CRect rc;
+        project.m_pPane->GetClientRect(&rc);
+        const LONGLONG nHalf = project.m_pRuler->PixelToTime(rc.Width()) / 2;
+        EXPECT_EQ(96000 * kTestUTick - nHalf, project.m_pPane->GetTimeOrigin());
+        EXPECT_NEAR(rc.Width() / 2, project.m_pPane->PixelOf(96000 * kTestUTick), 1);
+    }
+    CClipsProject early(100);
+    EXPECT_EQ(0, early.m_pPane->GetTimeOrigin());
+}
+
+// Hint 14 with the reserved track only forgets the top clip; with a track of a row it repaints
+// that row; 16 forgets the top clip when that stream goes.
+TEST_F(ClipsView, TrackAndStreamHintsForgetTheTopClip)
+{
+    CClipsProject project;
+    CTrack* pTrack = CTrack::Create(project.m_doc.m_pSeq, 1);
+    CStream* pClip = CStream::Create(pTrack, 0, TRUE);
+    CStream* pOther = CStream::Create(pTrack, 0, TRUE);
+    CClipsView* pPane = project.m_pPane;
+
+    pPane->SetTopClip(pClip);
+    project.Hint(CBaseDocument::kHintTrackEvents, 2047);
+    EXPECT_EQ(nullptr, pPane->GetTopClip());
+    EXPECT_TRUE(project.Pending().IsRectEmpty());
+
+    project.Hint(CBaseDocument::kHintTrackEvents, 1);
+    const RECT rcRow = pPane->GetRowRect(1);
+    EXPECT_EQ(CRect(rcRow), project.Pending());
+    pPane->UpdateWindow();
+
+    pPane->SetTopClip(pClip);
+    project.Hint(CBaseDocument::kHintStreamRemoved, reinterpret_cast<intptr_t>(pOther));
+    EXPECT_EQ(pClip, pPane->GetTopClip());
+    project.Hint(CBaseDocument::kHintStreamRemoved, reinterpret_cast<intptr_t>(pClip));
+    EXPECT_EQ(nullptr, pPane->GetTopClip());
+}
+
+// New colours show at once: hint 24 makes the background objects again.
+TEST_F(ClipsView, ColourHintRepaintsWithTheNewBackground)
+{
+    CClipsProject project;
+    EXPECT_EQ(GetAppColor(kBackgroundEntry), project.Pixel(5, 5));
+    const COLORREF crNew = RGB(10, 20, 30);
+    CRegKey("Colors", TRUE).SetInt(LoadResString(nullptr, 17078), static_cast<int>(crNew));
+    LoadColorTable();
+    ASSERT_EQ(crNew, GetAppColor(kBackgroundEntry));
+    project.Hint(CBaseDocument::kHintRedraw, 0);
+    project.m_pPane->UpdateWindow();
+    EXPECT_EQ(crNew, project.Pixel(5, 5));
+    EXPECT_EQ(RGB(7, 15, 22), CClipsView::GetSharedObjects()->crDarkBackground);
+    CRegKey("Colors", TRUE).SetInt(LoadResString(nullptr, 17078), static_cast<int>(RGB(160, 160, 164)));
+    LoadColorTable();
+}
+
+// The now line follows the ruler's now time by pixels: a move off screen only erases it, and a
+// move within its pixel draws nothing.
+TEST_F(ClipsView, NowLineMovesByPixelsAndLeavesTheScreen)
+{
+    CClipsProject project;
+    CClipsView* pPane = project.m_pPane;
+    const COLORREF crBack = GetAppColor(kBackgroundEntry);
+    const int x0 = pPane->PixelOf(0);
+    EXPECT_EQ(Inverted(crBack), project.Pixel(x0, 10));
+    const LONGLONG nAt = pPane->TimeAtX(100) + 1;
+    project.m_pRuler->SetNowFromRuler(nAt);
+    EXPECT_EQ(crBack, project.Pixel(x0, 10));
+    EXPECT_EQ(Inverted(crBack), project.Pixel(100, 10));
+    project.m_pRuler->SetNowFromRuler(nAt + 2);   // the same pixel
+    EXPECT_EQ(Inverted(crBack), project.Pixel(100, 10));
+    project.m_pRuler->SetNowFromRuler(pPane->TimeAtX(5000));
+    EXPECT_EQ(crBack, project.Pixel(100, 10));
+    EXPECT_EQ(pPane->TimeAtX(5000), pPane->GetNowTime());
+}
+
+// On the test clock: a row waits for its pictures, is invalidated alone when they are ready,
+// and timer 2 stops with the list empty; while playing with "DrawPlayingAudio" off nothing is
+// refreshed.
+TEST_F(ClipsView, PictureWaitListRepaintsReadyRowsOnItsTimer)
+{
+    CTestClock clock;
+    CClipsProject project;
+    CClipsView* pPane = project.m_pPane;
+    CWavePictureWaitList& list = pPane->GetPictureWaitList();
+    list.Add(2, nullptr);
+    EXPECT_TRUE(list.IsTimerRunning());
+    clock.Advance(199);
+    EXPECT_TRUE(project.Pending().IsRectEmpty());
+    clock.Advance(1);
+    EXPECT_EQ(CRect(pPane->GetRowRect(2)), project.Pending());
+    EXPECT_FALSE(list.IsTimerRunning());
+    pPane->UpdateWindow();
+
+    CRecordingTransport transport;
+    transport.m_bPlaying = true;
+    SetEditTransport(&transport);
+    pPane->GetSettings().bDrawPlayingAudio = FALSE;
+    list.Add(0, nullptr);
+    clock.Advance(1000);
+    EXPECT_TRUE(project.Pending().IsRectEmpty());
+    EXPECT_TRUE(list.IsWaiting(0));
+    pPane->GetSettings().bDrawPlayingAudio = TRUE;
+    clock.Advance(200);
+    EXPECT_EQ(CRect(pPane->GetRowRect(0)), project.Pending());
+}
+
+// Two projects' panes share the drawing objects; closing the first leaves the second drawing.
+TEST_F(ClipsView, PanesShareTheDrawingObjects)
+{
+    const int nBefore = CClipsView::GetSharedObjectsUsers();
+    auto pFirst = std::make_unique<CClipsProject>();
+    CClipsView::CSharedObjects* pShared = CClipsView::GetSharedObjects();
+    {
+        CClipsProject second;
+        EXPECT_EQ(nBefore + 2, CClipsView::GetSharedObjectsUsers());
+        EXPECT_EQ(pShared, CClipsView::GetSharedObjects());
+        pFirst.reset();
+        EXPECT_EQ(nBefore + 1, CClipsView::GetSharedObjectsUsers());
+        second.m_pPane->Invalidate();
+        second.m_pPane->UpdateWindow();
+        EXPECT_EQ(GetAppColor(kBackgroundEntry), second.Pixel(40, 50));
+    }
+    EXPECT_EQ(nBefore, CClipsView::GetSharedObjectsUsers());
+    if (nBefore == 0) {
+        EXPECT_EQ(nullptr, CClipsView::GetSharedObjects());
+    }
+}
