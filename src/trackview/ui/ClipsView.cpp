@@ -436,7 +436,7 @@ void CClipsView::DrawDragRect(CDC* pDC, const CTimeTrackRect& rect)
     if (!IsDragFeedbackOn())
         return;
     CTimeTrackRect snapped = rect;
-    CToolView::SnapDragRect(snapped);
+    SnapDragRect(snapped);
     const RECT rc = DragRectToPixels(snapped);
     pDC->PatBlt(rc.left, rc.top, rc.right - rc.left, rc.bottom - rc.top, DSTINVERT);
 }
