@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <set>
 
 #include "editing/BaseDocument.h"
 #include "editing/EditGuard.h"
@@ -257,4 +258,19 @@ TEST_F(ClipsView, PanesShareTheDrawingObjects)
     if (nBefore == 0) {
         EXPECT_EQ(nullptr, CClipsView::GetSharedObjects());
     }
+}
+
+// The seven cursors load from the library's resources and are told apart.
+TEST_F(ClipsView, LoadsItsSevenCursors)
+{
+    CClipsProject project;
+    const UINT kIds[] = {IDC_CLIPS_SIZEBARH, IDC_CLIPS_SPINCTRL_DRAG, IDC_CLIPS_DRAGMOVE, IDC_CLIPS_DRAGCOPY,
+                         IDC_CLIPS_MOVECLIP, IDC_CLIPS_NODROP,        IDC_CLIPS_LASSOZOOM};
+    std::set<HCURSOR> cursors;
+    for (UINT nId : kIds) {
+        SCOPED_TRACE(nId);
+        EXPECT_NE(nullptr, project.m_pPane->GetCursor(nId));
+        cursors.insert(project.m_pPane->GetCursor(nId));
+    }
+    EXPECT_EQ(7u, cursors.size());
 }
