@@ -412,10 +412,10 @@ BOOL CClipsView::OnScroll(UINT nScrollCode, UINT nPos, BOOL bDoScroll)
     default: break;   // pages: the track pane's position, which the rows already answer
     }
     const int dy = RowToFrameY(RowOfStripPos(nOldPos)) - RowToFrameY(RowOfStripPos(nNewPos));
-    if (pRows && nNewPos != nOldPos)
-        pRows->SetScrollPos(nNewPos);
     const bool bChanged = nOrigin != nOldOrigin || nNewPos != nOldPos;
     if (bChanged && bDoScroll) {
+        if (pRows)
+            pRows->SetScrollPos(nNewPos);
         SetTimeOrigin(nOrigin);
         SetScrollPos(SB_HORZ, RoundUTicksToTicks(nOrigin));
         SetScrollPos(SB_VERT, nNewPos);

@@ -4,6 +4,7 @@
 #include <set>
 
 #include "editing/BaseDocument.h"
+#include "editing/DocSelection.h"
 #include "editing/EditGuard.h"
 #include "editing/tests/UndoDataFakes.h"
 #include "foundation/ResString.h"
@@ -273,4 +274,67 @@ TEST_F(ClipsView, LoadsItsSevenCursors)
         cursors.insert(project.m_pPane->GetCursor(nId));
     }
     EXPECT_EQ(7u, cursors.size());
+}
+
+// Scrolling moves the pane with the ruler's horizontal codes and the drag rectangle with it;
+// vertical codes move the rows' scroll position by lines, to the top and bottom, or to a thumb.
+TEST_F(ClipsView, ScrollsWithTheRulerAndTheRows)
+{
+    CClipsProject project;
+    CClipsView* pPane = project.m_pPane;
+    pPane->GetDragRect() = CTimeTrackRect{100, 200, 0, 1};
+    const LONGLONG nOld = pPane->GetTimeOrigin();
+    LONGLONG nExpected = nOld;
+    ASSERT_TRUE(project.m_pRuler->ComputeHorzScroll(SB_LINEDOWN, 0, TRUE, nExpected));
+    EXPECT_TRUE(pPane->OnScroll(MAKEWORD(SB_LINEDOWN, 0xFF), 0));
+    EXPECT_EQ(nExpected, pPane->GetTimeOrigin());
+    EXPECT_EQ(100 + nExpected - nOld, pPane->GetDragRect().nStart);
+    EXPECT_EQ(200 + nExpected - nOld, pPane->GetDragRect().nEnd);
+
+    struct CCase { const char* szName; UINT nCode; UINT nPos; int nScrollPos; };
+    const CCase kCases[] = {
+        {"a line down", SB_LINEDOWN, 0, 1},
+        {"another line down", SB_LINEDOWN, 0, 2},
+        {"not past the last row", SB_LINEDOWN, 0, 2},
+        {"to the top", SB_TOP, 0, 0},
+        {"not above the first row", SB_LINEUP, 0, 0},
+        {"to the bottom", SB_BOTTOM, 0, 2},
+        {"to the thumb", SB_THUMBTRACK, 1, 1},
+        {"a page is the track pane's", SB_PAGEDOWN, 0, 1},
+    };
+    for (const CCase& c : kCases) {
+        SCOPED_TRACE(c.szName);
+        pPane->OnScroll(MAKEWORD(0xFF, c.nCode), c.nPos);
+        EXPECT_EQ(c.nScrollPos, project.m_rows.GetScrollPos());
+        EXPECT_EQ(nExpected, pPane->GetTimeOrigin());
+    }
+}
+
+// A removed track forgets a top clip of its own and repaints the pane; a selection change
+// repaints the rows of the tracks it names before and after.
+TEST_F(ClipsView, TrackRemovalAndSelectionHints)
+{
+    CClipsProject project;
+    CClipsView* pPane = project.m_pPane;
+    CStream* pClip = CStream::Create(CTrack::Create(project.m_doc.m_pSeq, 1), 0, TRUE);
+    pPane->SetTopClip(pClip);
+    project.Hint(CBaseDocument::kHintTrackRemoved, 2);
+    EXPECT_EQ(pClip, pPane->GetTopClip());
+    pPane->UpdateWindow();
+    project.Hint(CBaseDocument::kHintTrackRemoved, 1);
+    EXPECT_EQ(nullptr, pPane->GetTopClip());
+    CRect rcClient;
+    pPane->GetClientRect(&rcClient);
+    EXPECT_EQ(rcClient, project.Pending());
+    pPane->UpdateWindow();
+
+    CSelectionSnapshot snapshots[2];
+    snapshots[0].tracks.Add(0);
+    snapshots[1].tracks.Add(2);
+    pPane->OnUpdate(nullptr, CBaseDocument::kHintSelectionChanged, reinterpret_cast<CObject*>(snapshots));
+    const RECT rcFirst = pPane->GetRowRect(0);
+    const RECT rcLast = pPane->GetRowRect(2);
+    CRect rcRows;
+    UnionRect(&rcRows, &rcFirst, &rcLast);
+    EXPECT_EQ(rcRows, project.Pending());
 }
