@@ -4,6 +4,7 @@
 
 #include "editing/BaseDocument.h"
 #include "editing/EditGuard.h"
+#include "editing/Selection.h"
 #include "editing/DocSelection.h"
 #include "foundation/ProgramIni.h"
 #include "foundation/XTime.h"
@@ -249,6 +250,51 @@ void CClipsView::InvalidateClip(CStream* pStream)
     rc.right += 2;
     rc.bottom += 1;
     InvalidateRect(&rc, TRUE);
+}
+
+CSelection* CClipsView::GetSelection() const
+{
+    CBaseDocument* pDoc = dynamic_cast<CBaseDocument*>(GetDocument());
+    return pDoc ? pDoc->GetCommandSelection() : nullptr;
+}
+
+void CClipsView::InvalidateSelectionOnRows()
+{
+    if (CSelection* pSelection = GetSelection())
+        pSelection->ForEachTrack(this);
+}
+
+int CClipsView::Visit(CSelection* pSelection, CTrack* pTrack)
+{
+    const int nRow = TrackNumberToRow(pTrack->GetNumber());
+    if (nRow < 0)
+        return kVisitNext;
+    CXTime from;
+    CXTime thru;
+    pSelection->GetFrom(from);
+    pSelection->GetThru(thru);
+    RECT rc = GetRowRect(nRow);
+    rc.left = std::max(PixelOf(std::max(from.GetTicks(), GetTimeOrigin())), 0) - 1;
+    rc.right = PixelOf(thru.GetTicks()) + 1 + 2;
+    rc.bottom += 1;
+    InvalidateRect(&rc, FALSE);
+    return kVisitNext;
+}
+
+BOOL CClipsView::IsTrackSelected(int nNumber)
+{
+    CSelection* pSelection = GetSelection();
+    return pSelection ? pSelection->IsTrackSelected(nNumber, FALSE) : FALSE;
+}
+
+int CClipsView::UTicksToTicks(LONGLONG nUTicks) const
+{
+    return GetRuler() ? RoundUTicksToTicks(nUTicks) : 0;
+}
+
+LONGLONG CClipsView::TicksToUTicks(int nTicks) const
+{
+    return GetRuler() ? CXTime::TicksToUTicks(nTicks) : 0;
 }
 
 void CClipsView::OnUpdate(CView*, LPARAM lHint, CObject* pHint)

@@ -10,6 +10,7 @@
 // the top clip is borrowed and forgotten by hints 14, 16, 17 and 20.
 #include <memory>
 
+#include "editing/ForEach.h"
 #include "platform/ui/CGdiObject.h"
 #include "platform/ui/CDC.h"
 #include "platform/ui/CView.h"
@@ -27,7 +28,7 @@ constexpr UINT IDC_CLIPS_MOVECLIP = 26844;
 constexpr UINT IDC_CLIPS_NODROP = 26845;
 constexpr UINT IDC_CLIPS_LASSOZOOM = 26846;
 
-class CClipsView : public CView, public CClipsPaneModel, private CWavePictureWaitList::IHost
+class CClipsView : public CView, public CClipsPaneModel, public IForEachTrack, private CWavePictureWaitList::IHost
 {
 public:
     // Timers: 1 the envelope tool's and the zoom-lasso cursor's, 2 the picture wait list's,
@@ -85,6 +86,12 @@ public:
     void InvalidateRowTimes(int nRow, LONGLONG nFrom, LONGLONG nThru, const RECT* pGrow, const RECT* pValidate);
     void InvalidateRow(int nRow) override;
     void InvalidateClip(CStream* pStream);
+    // Repaints, on every selected track's row, the selection's span and a pixel either side.
+    void InvalidateSelectionOnRows();
+    BOOL IsTrackSelected(int nNumber);
+    // Uticks rounded half up to ticks, and back; 0 without a ruler.
+    int UTicksToTicks(LONGLONG nUTicks) const;
+    LONGLONG TicksToUTicks(int nTicks) const;
     void EnterAltMode() { SetAltMode(true); }
     // Draws the drag rectangle, when the drag-feedback flag is set, by inversion.
     void DrawDragRect(CDC* pDC, const CTimeTrackRect& rect);
@@ -114,7 +121,11 @@ protected:
     void OnSize(UINT nType, int cx, int cy) override;
     void OnTimer(UINT_PTR nIDEvent) override;
 
+    // IForEachTrack: the selection's walk of InvalidateSelectionOnRows.
+    int Visit(CSelection* pSelection, CTrack* pTrack) override;
+
 private:
+    CSelection* GetSelection() const;
     // CWavePictureWaitList::IHost
     void StartWaitTimer(UINT nId, UINT nPeriodMs) override { SetTimer(nId, nPeriodMs); }
     void StopWaitTimer(UINT nId) override { KillTimer(nId); }

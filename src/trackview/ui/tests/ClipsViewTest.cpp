@@ -338,3 +338,25 @@ TEST_F(ClipsView, TrackRemovalAndSelectionHints)
     UnionRect(&rcRows, &rcFirst, &rcLast);
     EXPECT_EQ(rcRows, project.Pending());
 }
+
+// The selection's span is repainted on the rows of its tracks, a pixel wider either side and
+// grown for the clip frames' shadow.
+TEST_F(ClipsView, SelectionSpanRepaintsOnItsRows)
+{
+    CClipsProject project;
+    CClipsView* pPane = project.m_pPane;
+    CTrack::Create(project.m_doc.m_pSeq, 1);
+    CSelection* pSelection = project.m_doc.GetCommandSelection();
+    ASSERT_NE(nullptr, pSelection);
+    pSelection->SelectTrack(1, TRUE);
+    CXTime from(project.m_doc.m_pSeq->GetTimeServer(), 0);
+    CXTime thru(project.m_doc.m_pSeq->GetTimeServer(), 0);
+    from.SetUTicks(pPane->TimeAtX(50));
+    thru.SetUTicks(pPane->TimeAtX(120) + 1);
+    pSelection->SetRange(from, thru, FALSE);
+    EXPECT_TRUE(pPane->IsTrackSelected(1));
+    EXPECT_FALSE(pPane->IsTrackSelected(0));
+    pPane->InvalidateSelectionOnRows();
+    const RECT rcRow = pPane->GetRowRect(1);
+    EXPECT_EQ(CRect(49, rcRow.top, 123, rcRow.bottom + 1), project.Pending());
+}
