@@ -374,7 +374,6 @@ BOOL CUndoDupeAndSwap::Redo()
 CUndoWipe::CUndoWipe(CDuperSwapper* pUndoData)
     : CUndoDupeAndSwap(IDS_OVERWRITE_RECORDING, pUndoData)
 {
-    m_nState = kDone;
 }
 
 // CUndoRecording

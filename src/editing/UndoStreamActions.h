@@ -8,7 +8,11 @@
 // Thread: user-interface thread; stream moves and swaps run under the edit guard.
 // Ownership: each action owns its parking song (and a stream parked there), its undo data and
 // its parts; streams and tracks of the song are borrowed.
+#include <functional>
+#include <vector>
+
 #include "editing/Command.h"
+#include "editing/WipeRanges.h"
 #include "foundation/Set.h"
 #include "foundation/WArray.h"
 
@@ -140,8 +144,9 @@ public:
     BOOL Redo() override;
 
 protected:
-    // Takes pUndoData, state done: the wipe of an overwrite recording.
+    // Takes pUndoData, state new: the wipe of an overwrite recording.
     CUndoDupeAndSwap(UINT nNameId, CDuperSwapper* pUndoData);
+    CDuperSwapper* GetUndoData() const { return m_pUndoData; }
 
 private:
     static CUndoDupeAndSwap* Begin(UINT nNameId, CSelection* pSelection, CSeq* pSeq);
@@ -157,13 +162,36 @@ private:
     UINT m_nNameId;
 };
 
-// The undo entry of a recording in overwrite mode: undo data the transport made around it.
+// The undo entry of a recording in overwrite mode: the recorded ranges wiped out of the old
+// clips.
 class CUndoWipe final : public CUndoDupeAndSwap
 {
 public:
-    // Takes pUndoData, already swapped in.
+    // State new; null when memory fails.
+    static CUndoWipe* Create(CSeq* pSeq, CSelection* pSelection);
+    // Wipes every range out of the clips of the tracks that take part, the recorded streams
+    // excepted: with armed tracks in the song, the tracks isRecording accepts, each range on
+    // each; without, every track, with the ranges of its own number and, when isRecording
+    // accepts it, all of them. 1 when something was wiped (the action is then swapped in and
+    // done); 0 when nothing was or memory failed, the song unchanged.
+    BOOL Wipe(const std::vector<CWipeRecRange>& ranges, const CSet<CStream*>& recorded,
+              const std::function<bool(CTrack*)>& isRecording);
+
+private:
     explicit CUndoWipe(CDuperSwapper* pUndoData);
 };
+
+// What WipeStreamRange did to a clip.
+constexpr int kWipeFailed = -1;      // memory failed; the clip is as it was
+constexpr int kWipeChanged = 0;      // cropped, or split around the range
+constexpr int kWipeUntouched = 1;    // the clip does not meet the range
+constexpr int kWipeRemoved = 2;      // wholly inside the range: deleted
+
+// Wipes [nStart, nEnd) (uticks) out of pClip's window, pClip a stream of pHolder's duplicate
+// song (a duplicate, or a stream made there). A split leaves the head in pClip and the tail in
+// a new stream of its track, handed out through ppTail when given.
+int WipeStreamRange(CDuperSwapper* pHolder, CStream* pClip, LONGLONG nStart, LONGLONG nEnd,
+                    CStream** ppTail = nullptr);
 
 // The undo entry of a recording take: undo parks the recorded streams, redo brings them back.
 class CUndoRecording final : public CUndoAction

@@ -35,7 +35,12 @@ BOOL ShowHelpFile(const char* pszPath, UINT nCommand, DWORD_PTR dwData)
     return AppHelpHost().Show(nCommand, dwData, pszPath);
 }
 
+BOOL ShowAppHelp(UINT nCommand, DWORD_PTR dwData)
+{
+    return AppHelpHost().Show(nCommand, dwData, nullptr);
+}
+
 void CZentrickApp::WinHelp(DWORD_PTR dwData, UINT nCommand)
 {
-    AppHelpHost().Show(nCommand, dwData, nullptr);
+    ShowAppHelp(nCommand, dwData);
 }

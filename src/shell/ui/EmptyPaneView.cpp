@@ -51,6 +51,15 @@ void CEmptyPaneView::OnDraw(CDC* pDC)
     pDC->FillSolidRect(rc.right - 1, rc.top, 1, rc.Height(), GetSysColor(COLOR_BTNSHADOW));
 }
 
+void CEmptyPaneView::OnActivateView(BOOL bActivate, CView* pActivateView, CView*)
+{
+    if (!bActivate || pActivateView != this)
+        return;
+    if (CWnd* pParent = GetParent())
+        if (CWnd* pGrandparent = pParent->GetParent())
+            pGrandparent->SetFocus();
+}
+
 BOOL CEmptyPaneView::OnEraseBkgnd(CDC*)
 {
     return TRUE;

@@ -9,6 +9,9 @@ class CEmptyPaneView : public CView
 {
 protected:
     void OnDraw(CDC* pDC) override;
+    // The pane takes no keys: activating it hands the focus to the window that holds its
+    // splitter, so the keyboard stays with the view's frame.
+    void OnActivateView(BOOL bActivate, CView* pActivateView, CView* pDeactiveView) override;
     // Drawing covers the whole window, so there is nothing to erase first.
     BOOL OnEraseBkgnd(CDC* pDC) override;
 };

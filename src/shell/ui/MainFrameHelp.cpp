@@ -1,15 +1,18 @@
-// The main frame's Help-menu links: the read-me in the program's data folder and the maker's
-// web site, both handed to the desktop's opener (never a shell), the web site only as an http
-// or https address.
+// The main frame's Help-menu links: the help's contents (the read-me when the program has no
+// help file, so that F1 always shows the program's documentation), the read-me in the
+// program's data folder and the maker's web site, all handed to the desktop's opener (never a
+// shell), the web site only as an http or https address.
 #include <filesystem>
 #include <string>
 
+#include "foundation/HelpCommand.h"
 #include "foundation/RegKey.h"
 #include "platform/base/MessageBox.h"
 #include "platform/base/Paths.h"
 #include "platform/resources/Resources.h"
 #include "platform/ui/DesktopServices.h"
 #include "platform/ui/UiResources.h"
+#include "shell/ui/AppHelp.h"
 #include "shell/ui/MainFrame.h"
 #include "shell/ui/resources.h"
 
@@ -39,6 +42,12 @@ void OpenReadMe()
         AfxMessageBox(IDS_README_FAILED, MB_OK | MB_ICONEXCLAMATION);
 }
 
+void OpenHelpContents()
+{
+    if (!ShowAppHelp(HELP_CONTENTS, 0))
+        OpenReadMe();
+}
+
 void OpenWebSite()
 {
     CString strUrl;
@@ -51,6 +60,7 @@ void OpenWebSite()
 
 void CMainFrame::AddHelpCommands()
 {
+    AddCommand(ID_HELP_FINDER, &OpenHelpContents);
     AddCommand(ID_HELP_README, &OpenReadMe);
     AddCommand(ID_HELP_WEB_SITE, &OpenWebSite);
 }

@@ -5,9 +5,12 @@
 
 #include "editing/UndoAutomationRecord.h"
 #include "editing/UndoStreamActions.h"
+#include "engine/Instrument.h"
+#include "engine/NameList.h"
 #include "engine/Recorder.h"
 #include "foundation/ResString.h"
 #include "model/Event.h"
+#include "model/InstrumentLink.h"
 #include "model/Seq.h"
 #include "model/Stream.h"
 #include "model/Track.h"
@@ -93,6 +96,51 @@ void RestoreTrackStates(CZentrickDoc* pDoc)
         SetTrackRecordingFlag(tracks.GetAt(i), false);
 }
 
+// Overwriting audio wipes what each recorded audio event covers on its track.
+void AddAudioWipeRanges(CZentrickDoc* pDoc, const CSet<CStream*>& recorded)
+{
+    CSeq* pSeq = pDoc->GetSeq();
+    if (pSeq->GetRecordMode() != 1 || pSeq->GetAutoPunch() || !IsAudioRecording(pSeq))
+        return;
+    for (int i = 0; i < recorded.GetCount(); ++i) {
+        CStream* pStream = recorded.GetAt(i);
+        ITimeConvert* pConverter = pStream->GetTimeBase();
+        for (int j = 0; j < pStream->GetEventCount(); ++j) {
+            CEvent event;
+            pStream->GetEventAbs(event, j);
+            if (event.GetKind() != CEvent::Audio)
+                continue;
+            CXTime end = event.GetTime(pConverter);
+            const LONGLONG nStart = end.GetTicks();
+            end.AddInPlace(event.GetDurationTime(pConverter, TRUE));
+            pDoc->m_wipeRanges.Add({pStream->GetTrack()->GetNumber(), nStart, end.GetTicks()});
+        }
+    }
+}
+
+// Wipes the pass's ranges out of the old material into step, and forgets them; FALSE when
+// memory fails.
+bool AddOverwriteWipe(CZentrickDoc* pDoc, const CSet<CStream*>& recorded, CUndoComposite& step)
+{
+    if (pDoc->m_wipeRanges.IsEmpty())
+        return true;
+    CUndoWipe* pWipe = CUndoWipe::Create(pDoc->GetSeq(), pDoc->GetCommandSelection());
+    const std::vector<CWipeRecRange> ranges = pDoc->m_wipeRanges.Get();
+    pDoc->m_wipeRanges.Clear();
+    if (!pWipe)
+        return false;
+    if (!pWipe->Wipe(ranges, recorded, &IsRecordingTrack)) {
+        delete pWipe;
+        return true;
+    }
+    if (step.Add(pWipe))
+        return true;
+    // What cannot be undone is not wiped.
+    pWipe->Undo();
+    delete pWipe;
+    return false;
+}
+
 // Files the recorded streams (their tracks told) into step; FALSE when memory fails.
 bool AddRecordingAction(CZentrickDoc* pDoc, const CSet<CStream*>& recorded, CUndoComposite& step)
 {
@@ -106,6 +154,24 @@ bool AddRecordingAction(CZentrickDoc* pDoc, const CSet<CStream*>& recorded, CUnd
         return true;
     delete pRecording;
     return false;
+}
+
+// The patch name its MIDI track's instrument gives, else "Запись".
+CString RecordedClipBaseName(CTrack* pTrack)
+{
+    const CTrackProps& props = pTrack->GetProps();
+    CString strName;
+    // Audio tracks name no material: their clips take the plain name.
+    if (props.GetPatch() != -1 && props.GetPort() >= 0) {
+        if (IInstrument* pInstrument = GetPortChannelInstrument(props.GetPort(), props.GetChannel())) {
+            if (CNameList* pPatches = pInstrument->GetPatchNames(props.GetBank())) {
+                if (pPatches->HasName(props.GetPatch(), TRUE))
+                    strName = pPatches->FormatName(props.GetPatch());
+                pPatches->Release();
+            }
+        }
+    }
+    return strName.IsEmpty() ? CString(LoadResString(nullptr, IDS_RECORDED_CLIP)) : strName;
 }
 
 } // namespace
@@ -139,7 +205,7 @@ void NameRecordedClips(CZentrickDoc* pDoc, const CSet<CStream*>& recorded, int n
     for (int i = 0; i < recorded.GetCount(); ++i) {
         CStream* pStream = recorded.GetAt(i);
         CString strName;
-        strName.Format("%s %d", LoadResString(nullptr, IDS_RECORDED_CLIP), nPass);
+        strName.Format("%s %d", RecordedClipBaseName(pStream->GetTrack()).c_str(), nPass);
         if (nTakes > 1) {
             CString strTake;
             strTake.Format(LoadResString(nullptr, IDS_TAKE_NUMBER), pStream->GetRecordPass() + 1);
@@ -177,7 +243,10 @@ void FinishRecording(CZentrickDoc* pDoc, bool bStartFailed, bool bAutomationReco
     }
     NameRecordedClips(pDoc, recorded, nTakes);
     DropUnwantedMaterial(pDoc, recorded, bSomeArmed);
-    pDoc->m_wipeRanges.Clear();
+    AddAudioWipeRanges(pDoc, recorded);
+    // Without memory for the wipe the take is still filed, over the old material.
+    if (!AddOverwriteWipe(pDoc, recorded, *pStep))
+        WarningBoxById(IDS_SHELL_OUT_OF_MEMORY);
     if (recorded.GetCount() > 0 && !AddRecordingAction(pDoc, recorded, *pStep)) {
         WarningBoxById(IDS_SHELL_OUT_OF_MEMORY);
         for (int i = recorded.GetCount() - 1; i >= 0; --i)

@@ -11,6 +11,6 @@ class CZentrickDoc;
 // bStartFailed: the pass never started (nothing it recorded is kept). bAutomationRecorded: the
 // engine recorded automation in the pass (a pass that only played keeps no automation step).
 void FinishRecording(CZentrickDoc* pDoc, bool bStartFailed, bool bAutomationRecorded);
-// " n" after each clip's base name (its track's patch name, "Запись" without one), n the
-// project's pass count, raised here; with several takes also ", Take k".
+// " n" after each clip's base name (the patch name its MIDI track's instrument gives, else
+// "Запись"), n the project's pass count, raised here; with several takes also ", Take k".
 void NameRecordedClips(CZentrickDoc* pDoc, const CSet<CStream*>& recorded, int nTakes);

@@ -9,6 +9,7 @@
 #include "platform/resources/AcceleratorText.h"
 #include "platform/resources/MenuResources.h"
 #include "platform/resources/Resources.h"
+#include "platform/ui/CView.h"
 #include "platform/ui/CtrlDefs.h"
 #include "platform/ui/WinDefs.h"
 #include "shell/EditCommandIds.h"
@@ -30,7 +31,7 @@
 
 namespace {
 
-constexpr WORD kVkF4 = 0x73;
+constexpr WORD kVkF4 = VK_F1 + 3;
 
 } // namespace
 
@@ -111,6 +112,8 @@ void RegisterShellUiResources()
         {ID_SOLO_ALL, "Соло всех треков или снять его\nСоло все"},
         {ID_ARM_ALL, "Подготовить все треки к записи или снять подготовку\nПодготовить все"},
         {ID_MONO_PLAYBACK, "Воспроизводить в моно\nМоно"},
+        {ID_HELP_FINDER, "Открыть справку программы\nРазделы справки"},
+        {ID_FILE_PRINT, "Напечатать активное окно\nПечать"},
         {ID_HELP_README, "Открыть файл с последними сведениями о программе\nПрочтите меня"},
         {ID_HELP_WEB_SITE, "Открыть сайт Zentrick в браузере\nZentrick в Интернете"},
         {IDS_README_MISSING, "Cannot find the README.RTF file."},
@@ -192,12 +195,14 @@ void RegisterShellUiResources()
     static const ACCEL kMainKeys[] = {
         {FVIRTKEY | FCONTROL, 'N', ID_FILE_NEW},
         {FVIRTKEY | FCONTROL, 'O', ID_FILE_OPEN},
+        {FVIRTKEY, VK_F1, ID_HELP_FINDER},
         {FVIRTKEY, VK_SPACE, ID_TRANSPORT_PLAY},
         {FVIRTKEY, 'R', ID_TRANSPORT_RECORD},
         {FVIRTKEY, 'W', ID_TRANSPORT_REWIND},
     };
     static const ACCEL kProjectKeys[] = {
         {FVIRTKEY | FCONTROL, 'S', ID_FILE_SAVE},
+        {FVIRTKEY | FCONTROL, 'P', ID_FILE_PRINT},
         {FVIRTKEY | FCONTROL, kVkF4, ID_FILE_CLOSE},
         {FVIRTKEY | FCONTROL, 'Z', ID_EDIT_UNDO},
         {FVIRTKEY | FCONTROL, 'Y', ID_EDIT_REDO},
@@ -229,7 +234,7 @@ void RegisterShellUiResources()
          MenuItem("Метроном", ID_VIEW_TOOLBAR_METRONOME), MenuItem("Запись", ID_VIEW_TOOLBAR_RECORD),
          MenuItem("Состояние воспроизведения", ID_VIEW_TOOLBAR_PLAYBACK_STATE)});
     const CMenuTemplateItem helpMenu = MenuPopup(
-        "&Справка", {MenuItem("Прочтите меня", ID_HELP_README), MenuItem("Zentrick в Интернете", ID_HELP_WEB_SITE)});
+        "&Справка", {MenuItem("Разделы справки", ID_HELP_FINDER), MenuItem("Прочтите меня", ID_HELP_README), MenuItem("Zentrick в Интернете", ID_HELP_WEB_SITE)});
     // Without a project only new, open and exit make sense.
     CMenuTemplate mainMenu = {
         MenuPopup("&Файл", {MenuItem("&Создать", ID_FILE_NEW),
@@ -249,6 +254,7 @@ void RegisterShellUiResources()
                             MenuItem("&Открыть...", ID_FILE_OPEN), MenuItem("&Закрыть", ID_FILE_CLOSE),
                             MenuSeparator(), MenuItem("Со&хранить", ID_FILE_SAVE),
                             MenuItem("Сохранить &как...", ID_FILE_SAVE_AS), MenuSeparator(),
+                            MenuItem("&Печать...", ID_FILE_PRINT), MenuSeparator(),
                             MenuItem("Последний файл", ID_FILE_MRU_FILE1), MenuSeparator(),
                             MenuItem("В&ыход", ID_APP_EXIT)}),
         MenuPopup("&Правка",

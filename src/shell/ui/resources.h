@@ -22,6 +22,8 @@ constexpr UINT ID_FILE_SAVE = 0xE103;
 constexpr UINT ID_FILE_SAVE_AS = 0xE104;
 constexpr UINT ID_APP_EXIT = 0xE141;
 constexpr UINT ID_HELP = 0xE146;
+// The help's contents (the read-me when the program has no help file).
+constexpr UINT ID_HELP_FINDER = 0xE143;
 constexpr UINT ID_FILE_NEW_FROM_TEMPLATE = 32947;
 constexpr UINT ID_TIP_OF_THE_DAY = 32939;
 constexpr UINT ID_QUICK_START = 33016;

@@ -73,3 +73,16 @@ TEST_F(MainFrameHelp, TheReadMeOpensFromTheDataFolderAndAMissingOneIsReported)
     EXPECT_EQ(IDS_README_MISSING, boxes.GetCalls()[0].nIDPrompt);
     EXPECT_EQ(0, started.Close());
 }
+
+// F1's help contents: without a help file beside the program, the read-me is the program's
+// documentation.
+TEST_F(MainFrameHelp, HelpContentsWithoutAHelpFileOpenTheReadMe)
+{
+    CMessageBoxScript boxes;
+    CStartedApp started({});
+    ASSERT_TRUE(started.bStarted);
+    started.app.GetMainFrame()->SendMessage(WM_COMMAND, ID_HELP_FINDER, 0);
+    EXPECT_EQ("file://" + GetDataFolder() + "/README.txt", Opened());
+    EXPECT_TRUE(boxes.GetCalls().empty());
+    EXPECT_EQ(0, started.Close());
+}

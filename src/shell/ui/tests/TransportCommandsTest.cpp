@@ -212,6 +212,78 @@ TEST_F(TransportCommands, ARecordedPassOnTheUnarmedCurrentTrackIsOneStepThatUndo
     EXPECT_EQ(nClips + 1, StreamCount(0));
 }
 
+// A MIDI track with a patch names its take after the patch its instrument gives.
+TEST_F(TransportCommands, ATakeIsNamedAfterItsTracksPatch)
+{
+    CTrackProps& props = m_pSeq->GetTrack(0)->GetProps();
+    props.SetRecordArm(TRUE);
+    props.SetInputMask(CTrackProps::kAnyInput, 0);
+    props.SetPort(0);
+    props.SetChannel(0);
+    props.SetPatch(0);
+    const int nClips = StreamCount(0);
+    LoopLong();
+    Command(ID_TRANSPORT_RECORD);
+    ASSERT_TRUE(App().m_bRecording);
+    PlayOn(20);
+    RecordShortMessage(10, 0x00644090);
+    RecordShortMessage(40, 0x00004080);
+    PlayOn(20);
+    Command(ID_TRANSPORT_STOP);
+    ASSERT_EQ(nClips + 1, StreamCount(0));
+    EXPECT_STREQ("Acoustic Grand Piano 1", StreamOf(0, nClips)->GetName().c_str());
+}
+
+// Overwriting from the middle of the old clip: the recorded stretch leaves it (the head stays,
+// the tail past the stop too), in the pass's one step, whose undo gives the clip back whole.
+TEST_F(TransportCommands, AnOverwritePassWipesItsStretchOutOfTheOldClipInItsOneStep)
+{
+    m_pSeq->GetTrack(0)->GetProps().SetRecordArm(TRUE);
+    m_pSeq->GetTrack(0)->GetProps().SetInputMask(CTrackProps::kAnyInput, 0);
+    m_pSeq->SetRecordMode(1);
+    const int nClips = StreamCount(0);
+    ASSERT_EQ(1, nClips);
+    CStream* pOld = StreamOf(0, 0);
+    const LONGLONG nOldStart = pOld->GetClipStart().GetTicks();
+    const LONGLONG nOldEnd = pOld->GetClipEnd().GetTicks();
+    const int nFrom = static_cast<int>((nOldStart + nOldEnd) / 2 / CXTime::kUTicksPerTick);
+    LoopLong();
+    m_pSeq->SetNowTicks(nFrom);
+    Command(ID_TRANSPORT_RECORD);
+    ASSERT_TRUE(App().m_bRecording);
+    PlayOn(20);
+    RecordShortMessage(10, 0x00644090);
+    RecordShortMessage(40, 0x00004080);
+    PlayOn(40);
+    const LONGLONG nThru = static_cast<LONGLONG>(m_pSeq->GetNowTicks()) * CXTime::kUTicksPerTick;
+    Command(ID_TRANSPORT_STOP);
+    ASSERT_FALSE(App().m_bRecording);
+    ASSERT_LT(nThru, nOldEnd) << "a stop inside the old clip";
+
+    ASSERT_EQ(nClips + 2, StreamCount(0)) << "head, tail and the take";
+    EXPECT_EQ(nOldStart, pOld->GetClipStart().GetTicks());
+    EXPECT_EQ(static_cast<LONGLONG>(nFrom) * CXTime::kUTicksPerTick, pOld->GetClipEnd().GetTicks());
+    int nTails = 0;
+    for (int i = 0; i < StreamCount(0); ++i) {
+        CStream* pClip = StreamOf(0, i);
+        if (pClip == pOld || pClip->GetName().Find("Запись") == 0)
+            continue;
+        ++nTails;
+        EXPECT_GE(pClip->GetClipStart().GetTicks(), nThru - CXTime::kUTicksPerTick);
+        EXPECT_EQ(nOldEnd, pClip->GetClipEnd().GetTicks());
+    }
+    EXPECT_EQ(1, nTails);
+    CUndoList& undo = m_pDoc->GetUndoList();
+    ASSERT_EQ(1, undo.GetCount());
+    ASSERT_TRUE(undo.Undo());
+    ASSERT_EQ(nClips, StreamCount(0));
+    EXPECT_EQ(pOld, StreamOf(0, 0));
+    EXPECT_EQ(nOldStart, pOld->GetClipStart().GetTicks());
+    EXPECT_EQ(nOldEnd, pOld->GetClipEnd().GetTicks());
+    ASSERT_TRUE(undo.Redo());
+    EXPECT_EQ(nClips + 2, StreamCount(0));
+}
+
 TEST_F(TransportCommands, AStartWaitShowsTheEnginesReportsAndEscapeInTheStatusBarCancels)
 {
     auto* pBar = dynamic_cast<CStatusBar*>(App().GetMainFrame()->GetMessageBar());
@@ -275,7 +347,8 @@ TEST_F(TransportCommands, LoopTakesAreNamedByPassAndTakeAndOverwriteKeepsTheLast
         int nPass;         // the project's recording pass
         int nClips;        // the takes kept
     };
-    const CCase cases[] = {{0, 1, 2}, {1, 2, 1}};
+    // Overwrite first: its wipe would take the earlier pass's takes out of the loop's range.
+    const CCase cases[] = {{1, 1, 1}, {0, 2, 2}};
     m_pSeq->GetTrack(0)->GetProps().SetRecordArm(TRUE);
     m_pSeq->GetTrack(0)->GetProps().SetInputMask(CTrackProps::kAnyInput, 0);
     // A loop of 1920 ticks, which the driver plays round again and again: long beside what the
@@ -288,7 +361,6 @@ TEST_F(TransportCommands, LoopTakesAreNamedByPassAndTakeAndOverwriteKeepsTheLast
         SCOPED_TRACE(c.nRecordMode);
         m_pSeq->SetRecordMode(c.nRecordMode);
         m_pSeq->SetNowTicks(0);
-        const int nClips = StreamCount(0);
         Command(ID_TRANSPORT_RECORD);
         ASSERT_TRUE(App().m_bRecording);
         PlayOn(10);
@@ -309,16 +381,20 @@ TEST_F(TransportCommands, LoopTakesAreNamedByPassAndTakeAndOverwriteKeepsTheLast
         PlayOn(5);
         Command(ID_TRANSPORT_STOP);
         ASSERT_FALSE(App().m_bPlaying);
-        ASSERT_EQ(nClips + c.nClips, StreamCount(0));
+        const std::string strPass = "Запись " + std::to_string(c.nPass) + ",";
         int nLastPass = -1;
-        for (int i = nClips; i < StreamCount(0); ++i) {
+        int nTakes = 0;
+        for (int i = 0; i < StreamCount(0); ++i) {
             CStream* pClip = StreamOf(0, i);
+            if (std::string(pClip->GetName().c_str()).rfind(strPass, 0) != 0)
+                continue;
+            ++nTakes;
             EXPECT_LT(nLastPass, pClip->GetRecordPass()) << "takes in order, each its own";
             nLastPass = pClip->GetRecordPass();
-            const std::string strName =
-                "Запись " + std::to_string(c.nPass) + ", Take " + std::to_string(pClip->GetRecordPass() + 1);
+            const std::string strName = strPass + " Take " + std::to_string(pClip->GetRecordPass() + 1);
             EXPECT_EQ(strName, pClip->GetName().c_str());
         }
+        EXPECT_EQ(c.nClips, nTakes);
         EXPECT_GT(nLastPass, 0) << "the last take survives";
         EXPECT_TRUE(m_pSeq->GetTrack(0)->GetProps().GetRecordArm()) << "an armed track stays armed";
     }

@@ -170,6 +170,18 @@ TEST_F(TempoViewTest, TheViewMenuOpensTheFrameWithRulerScaleGraphAndHiddenList)
     EXPECT_EQ(pView, Open());
 }
 
+// The corner readout never keeps the keyboard: activating it focuses the window that holds
+// its splitter.
+TEST_F(TempoViewTest, TheCornerPaneHandsTheFocusToItsGrandparent)
+{
+    CTempoView* pView = Open();
+    ASSERT_NE(nullptr, pView);
+    CWnd* pCorner = Layout(pView).GetInnerSplitter().GetPane(0, 0);
+    CFrameWnd* pFrame = pView->GetParentFrame();
+    pFrame->SetActiveView(static_cast<CView*>(pCorner));
+    EXPECT_EQ(pCorner->GetParent()->GetParent(), CWnd::GetFocus());
+}
+
 // A project saved with an open tempo view reopens it in place with its two zooms.
 TEST_F(TempoViewTest, AProjectReopensItsTempoViewInPlaceWithItsZooms)
 {
