@@ -7,10 +7,12 @@
 #include "editing/DocSelection.h"
 #include "editing/EditGuard.h"
 #include "editing/tests/UndoDataFakes.h"
+#include "foundation/ProgramIni.h"
 #include "foundation/ResString.h"
 #include "foundation/XTime.h"
 #include "model/Seq.h"
 #include "model/TimeServer.h"
+#include "platform/base/Profile.h"
 #include "platform/base/SettingsKey.h"
 #include "platform/ui/CDC.h"
 #include "platform/ui/UiClock.h"
@@ -359,4 +361,38 @@ TEST_F(ClipsView, SelectionSpanRepaintsOnItsRows)
     pPane->InvalidateSelectionOnRows();
     const RECT rcRow = pPane->GetRowRect(1);
     EXPECT_EQ(CRect(49, rcRow.top, 123, rcRow.bottom + 1), project.Pending());
+}
+
+// The settings come from the registry's "Track View" key and the program's profile, with their
+// defaults when absent; the drag-scroll inset from the system profile's "windows" section.
+TEST_F(ClipsView, ReadsItsSettingsWithTheirDefaults)
+{
+    {
+        CClipsProject project;
+        const CClipsView::CSettings& settings = project.m_pPane->GetSettings();
+        EXPECT_TRUE(settings.bDrawClipNames);
+        EXPECT_TRUE(settings.bDrawClipContents);
+        EXPECT_TRUE(settings.bDrawPlayingAudio);
+        EXPECT_TRUE(settings.bAudioAsDb);
+        EXPECT_EQ(1, settings.nAudioViewer);
+        EXPECT_EQ(4, settings.nMidiViewer);
+        EXPECT_EQ(128, settings.nScanBack);
+        EXPECT_EQ(11, CClipsView::GetDragScrollInset());
+    }
+    CRegKey("Track View", TRUE).SetInt("DrawClipContents", 0);
+    CRegKey("Track View", TRUE).SetInt("MidiViewer", 2);
+    WritePrivateProfileString(kProgramIniSection, "TrackViewScanBack", "64", kProgramIniFile);
+    WriteProfileString("windows", "DragScrollInset", "5");
+    CClipsProject project;
+    CClipsView::CSettings& settings = project.m_pPane->GetSettings();
+    EXPECT_FALSE(settings.bDrawClipContents);
+    EXPECT_FALSE(settings.bDrawPlayingAudio);   // its default follows the clip contents
+    EXPECT_EQ(2, settings.nMidiViewer);
+    EXPECT_EQ(64, settings.nScanBack);
+    EXPECT_EQ(5, CClipsView::GetDragScrollInset());
+    // The view options write the live values back.
+    settings.nAudioViewer = 3;
+    project.m_pPane->SaveSettings();
+    EXPECT_EQ(3, CRegKey("Track View", FALSE).GetInt("AudioViewer", 0));
+    WriteProfileString("windows", "DragScrollInset", nullptr);
 }
