@@ -1,6 +1,12 @@
 #include <gtest/gtest.h>
 
-#include <cmath>
+#include <algorithm>
+#include <memory>
+#include <vector>
+
+#include "model/Event.h"
+#include "platform/audioengine/AudEvent.h"
+#include "platform/audioengine/AudFileImport.h"
 
 #include "trackview/ClipsPaneModel.h"
 #include "trackview/tests/TrackViewTestRows.h"
@@ -248,4 +254,39 @@ TEST(ClipsPaneModel, TimesConvertToSamplesAndPixels)
     EXPECT_EQ(96, m.SamplesToPixel(44100));
     EXPECT_EQ(96, m.TicksToPixels(960));
     EXPECT_EQ(960, m.PixelsToTicks(96));
+}
+
+// With the zero-crossing option on, each end of a lasso over an audio clip moves to the zero
+// crossing the snap grid finds in the clip's audio; off the clip it stays.
+TEST(ClipsPaneModel, LassoEndsMoveToZeroCrossingsOfAudio)
+{
+    CPane pane;
+    CClipsPaneModel& m = pane.model;
+    CSnapGrid& grid = pane.ruler.GetSnapGrid();
+    grid.SetEnabled(FALSE);
+    grid.SetZeroCrossing(TRUE);
+    // One second of mono audio that goes negative at frame 30000.
+    std::vector<float> samples(44100, 0.5f);
+    std::fill(samples.begin() + 30000, samples.end(), -0.5f);
+    const int nSource = CAudSourceStore::Add(std::make_shared<CAudSource>(CAudSource{1, 44100, samples}));
+    std::unique_ptr<CAudEvent, void (*)(CAudEvent*)> pAudio(CAudEvent::Create(), &CAudEvent::Destroy);
+    pAudio->AddRegion({nSource, 0, 44100, 1});
+    CStream* pClip = pane.song.Clip(0, 0, 1920);
+    CEvent audio;
+    audio.InitAudio(pAudio.get());
+    audio.SetTimeFromTickValue(0);
+    ASSERT_TRUE(pClip->InsertEvent(0, audio));
+
+    const auto samplesToUTicks = [&](LONGLONG nSamples) {
+        CXTime time(pane.song.GetSeq()->GetTimeServer(), 0);
+        time.SetSamples(nSamples, 0);
+        return time.GetTicks();
+    };
+    const LONGLONG nCrossing = grid.SnapToZeroCrossing(pAudio.get(), 29000);
+    ASSERT_NE(29000, nCrossing);
+    CTimeTrackRect rect{samplesToUTicks(29000), TT(5000), 5, 35};   // the end lies past the clip
+    m.SnapDragRect(rect);
+    EXPECT_EQ(samplesToUTicks(nCrossing), rect.nStart);
+    EXPECT_EQ(grid.SnapUTicks(TT(5000)), rect.nEnd);   // only to the nearest sample
+    grid.SetZeroCrossing(FALSE);
 }
