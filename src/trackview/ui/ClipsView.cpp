@@ -17,6 +17,7 @@
 #include "platform/ui/Cursor.h"
 #include "platform/ui/GdiDefs.h"
 #include "platform/ui/WinDefs.h"
+#include "trackview/ui/ToolViewDrawing.h"
 #include "trackview/ui/XTimeRulerView.h"
 #include "uikit/ColorTable.h"
 #include "uikit/TimeRulerModel.h"
@@ -479,12 +480,7 @@ BOOL CClipsView::OnScrollBy(CSize, BOOL)
 
 void CClipsView::DrawDragRect(CDC* pDC, const CTimeTrackRect& rect)
 {
-    if (!IsDragFeedbackOn())
-        return;
-    CTimeTrackRect snapped = rect;
-    SnapDragRect(snapped);
-    const RECT rc = DragRectToPixels(snapped);
-    pDC->PatBlt(rc.left, rc.top, rc.right - rc.left, rc.bottom - rc.top, DSTINVERT);
+    DrawToolDragRect(*this, pDC, rect);
 }
 
 void CClipsView::DrawLassoFeedback(const CTimeTrackRect& rect)

@@ -396,3 +396,33 @@ TEST_F(ClipsView, ReadsItsSettingsWithTheirDefaults)
     EXPECT_EQ(3, CRegKey("Track View", FALSE).GetInt("AudioViewer", 0));
     WriteProfileString("windows", "DragScrollInset", nullptr);
 }
+
+// Lasso, drag rectangle and drag feedback are drawn by inversion: drawing them again erases
+// them. The drag rectangle shows only while the drag-feedback flag is set.
+TEST_F(ClipsView, FeedbackIsInvertedAndErasedByDrawingAgain)
+{
+    CClipsProject project;
+    CClipsView* pPane = project.m_pPane;
+    const COLORREF crBack = GetAppColor(kBackgroundEntry);
+    const CTimeTrackRect lasso{pPane->TimeAtX(200), pPane->TimeAtX(300), 20, 60};
+    pPane->DrawLassoFeedback(lasso);
+    EXPECT_EQ(Inverted(crBack), project.Pixel(250, 20));
+    EXPECT_EQ(crBack, project.Pixel(250, 40));
+    pPane->DrawLassoFeedback(lasso);
+    EXPECT_EQ(crBack, project.Pixel(250, 20));
+
+    const CTimeTrackRect drag{pPane->TimeAtX(200), pPane->TimeAtX(300), 0, 1};
+    pPane->DrawDragFeedback(drag);
+    EXPECT_EQ(Inverted(crBack), project.Pixel(200, 30));
+    pPane->DrawDragFeedback(drag);
+    EXPECT_EQ(crBack, project.Pixel(200, 30));
+
+    CClientDC dc(pPane);
+    pPane->DrawDragRect(&dc, drag);
+    EXPECT_EQ(crBack, project.Pixel(250, 30));
+    pPane->SetDragFeedback(true);
+    pPane->DrawDragRect(&dc, drag);
+    EXPECT_EQ(Inverted(crBack), project.Pixel(250, 30));
+    pPane->DrawDragRect(&dc, drag);
+    EXPECT_EQ(crBack, project.Pixel(250, 30));
+}
