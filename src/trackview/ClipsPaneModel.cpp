@@ -285,17 +285,9 @@ BOOL CClipsPaneModel::HitTestClip(int x, int y, int& nRow, CStream*& pClip, BOOL
 
 void CClipsPaneModel::SnapDragRect(CTimeTrackRect& rect)
 {
-    NormalizeTimeTrackRect(rect);
-    rect.nStart = std::max<LONGLONG>(rect.nStart, 0);
+    OrderAndSnapOutward(rect, !m_bZoomLasso);
     if (m_bZoomLasso)
         return;
-    if (GetRuler()) {
-        CSnapGrid& grid = GetRuler()->GetSnapGrid();
-        const LONGLONG nStart = std::max<LONGLONG>(rect.nStart - GetStepAt(rect.nStart) / 2, 0);
-        const LONGLONG nEnd = rect.nEnd + GetStepAt(rect.nEnd) / 2;
-        rect.nStart = grid.SnapUTicks(nStart);
-        rect.nEnd = grid.SnapUTicks(nEnd);
-    }
     SnapDragRectToZeroCrossings(rect);
     rect.nStart -= GetTimeOrigin();
     rect.nEnd -= GetTimeOrigin();

@@ -23,17 +23,23 @@ LONGLONG CToolView::GetStepAt(LONGLONG nUTicks) const
     return CXTime::TicksToUTicks(nStep);
 }
 
-void CToolView::SnapDragRect(CTimeTrackRect& rect)
+void CToolView::OrderAndSnapOutward(CTimeTrackRect& rect, bool bSnap) const
 {
     NormalizeTimeTrackRect(rect);
     rect.nStart = std::max<LONGLONG>(rect.nStart, 0);
-    if (m_pRuler) {
-        CSnapGrid& grid = m_pRuler->GetSnapGrid();
-        const LONGLONG nHalfStart = GetStepAt(rect.nStart) / 2;
-        const LONGLONG nHalfEnd = GetStepAt(rect.nEnd) / 2;
-        rect.nStart = std::max<LONGLONG>(grid.SnapUTicks(rect.nStart - nHalfStart), 0);
-        rect.nEnd = grid.SnapUTicks(rect.nEnd + nHalfEnd);
-    }
+    if (!bSnap || !m_pRuler)
+        return;
+    // Half a step out, then to the nearest grid point: a lasso never shrinks.
+    CSnapGrid& grid = m_pRuler->GetSnapGrid();
+    const LONGLONG nHalfStart = GetStepAt(rect.nStart) / 2;
+    const LONGLONG nHalfEnd = GetStepAt(rect.nEnd) / 2;
+    rect.nStart = grid.SnapUTicks(std::max<LONGLONG>(rect.nStart - nHalfStart, 0));
+    rect.nEnd = grid.SnapUTicks(rect.nEnd + nHalfEnd);
+}
+
+void CToolView::SnapDragRect(CTimeTrackRect& rect)
+{
+    OrderAndSnapOutward(rect, true);
     rect.nStart -= m_nOrigin;
     rect.nEnd -= m_nOrigin;
     // Through the strip positions, so that rows of hidden strips give way to shown ones; the

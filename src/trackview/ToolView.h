@@ -116,6 +116,10 @@ public:
     int PaneHeight() const { return static_cast<int>(m_rcPane.bottom - m_rcPane.top); }
 
 protected:
+    // Orders the rectangle, keeps its start at or after time zero and, with bSnap, grows it
+    // outward to grid points: each end moves half the grid step out, then to the nearest
+    // point. Times stay absolute.
+    void OrderAndSnapOutward(CTimeTrackRect& rect, bool bSnap) const;
     // The top of a row, counted on past the last visible strip at kRowHeightBeyondStrips.
     int RowTopOrBeyond(int nRow) const;
 
