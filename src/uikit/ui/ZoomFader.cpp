@@ -145,6 +145,13 @@ void CZoomFader::SetValue(float fValue, BOOL bNotify)
     Invalidate(TRUE);
 }
 
+void CZoomFader::SetMinMax(float fMin, float fMax)
+{
+    m_fMin = fMin;
+    m_fMax = fMax;
+    m_bLogarithmic = m_bLogarithmic && fMin > 0.0f && fMax > 0.0f;
+}
+
 void CZoomFader::SetBarColor(COLORREF crBar)
 {
     m_crBar = crBar;

@@ -46,6 +46,11 @@ public:
     float GetLower() const { return m_fLower; }
     float GetUpper() const { return m_fUpper; }
     float GetDefault() const { return m_fDefault; }
+    // Stored as given, without a repaint; a logarithmic scale turns linear when either end is
+    // not positive.
+    void SetMinMax(float fMin, float fMax);
+    // Stored as given.
+    void SetDefault(float fDefault) { m_fDefault = fDefault; }
     float GetStep() const { return m_fStep; }
     void SetBarColor(COLORREF crBar);
     COLORREF GetBarColor() const { return m_crBar; }

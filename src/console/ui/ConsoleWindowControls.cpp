@@ -1,0 +1,138 @@
+#include "console/ui/ConsoleWindowControls.h"
+
+#include "platform/ui/SystemMetrics.h"
+#include "platform/ui/WinDefs.h"
+#include "shell/ui/ZentrickApp.h"
+
+namespace {
+
+bool IsTransportPlaying()
+{
+    const CZentrickApp* pApp = GetZentrickApp();
+    return pApp && pApp->m_bPlaying;
+}
+
+// The keypad's plus and minus hold a gesture like the mouse does.
+bool IsTouchKey(UINT nChar)
+{
+    return nChar == VK_ADD || nChar == VK_SUBTRACT;
+}
+
+}   // namespace
+
+template <class TDrawing>
+void CConsoleWindowControl<TDrawing>::OnPaint()
+{
+    if (IsTransportPlaying())
+        RefreshFromParameter(FALSE);
+    TDrawing::OnPaint();
+}
+
+template <class TDrawing>
+void CConsoleWindowControl<TDrawing>::OnLButtonDown(UINT nFlags, CPoint point)
+{
+    BeginTouch();
+    TDrawing::OnLButtonDown(nFlags, point);
+}
+
+template <class TDrawing>
+void CConsoleWindowControl<TDrawing>::OnLButtonUp(UINT nFlags, CPoint point)
+{
+    EndTouch();
+    TDrawing::OnLButtonUp(nFlags, point);
+}
+
+template <class TDrawing>
+void CConsoleWindowControl<TDrawing>::OnKeyDown(UINT nChar, UINT nRepCnt, UINT nFlags)
+{
+    if (IsTouchKey(nChar))
+        BeginTouch();
+    TDrawing::OnKeyDown(nChar, nRepCnt, nFlags);
+}
+
+template <class TDrawing>
+void CConsoleWindowControl<TDrawing>::OnKeyUp(UINT nChar, UINT nRepCnt, UINT nFlags)
+{
+    if (IsTouchKey(nChar))
+        EndTouch();
+    TDrawing::OnKeyUp(nChar, nRepCnt, nFlags);
+}
+
+template <class TDrawing>
+float CConsoleRangeControl<TDrawing>::SetValue(float fValue, EConsoleChangeSource source)
+{
+    this->RecordChangeSource(source);
+    TDrawing::SetValue(fValue, TRUE);
+    return TDrawing::GetValue();
+}
+
+template <class TDrawing>
+void CConsoleRangeControl<TDrawing>::SetRange(float fLow, float fHigh)
+{
+    CZentConsoleControl::SetRange(fLow, fHigh);
+    TDrawing::SetMin(fLow);
+    TDrawing::SetMax(fHigh);
+}
+
+template <class TDrawing>
+void CConsoleRangeControl<TDrawing>::GetRange(float* pLow, float* pHigh)
+{
+    *pLow = TDrawing::GetMin();
+    *pHigh = TDrawing::GetMax();
+}
+
+template <class TDrawing>
+void CConsoleRangeControl<TDrawing>::SetColor(COLORREF crColor)
+{
+    TDrawing::SetColor(crColor);
+    if (this->m_hWnd)
+        this->Invalidate();
+}
+
+template <class TDrawing>
+void CConsoleRangeControl<TDrawing>::SetLocked(BOOL bLocked)
+{
+    TDrawing::SetLocked(bLocked);
+    if (this->m_hWnd)
+        this->Invalidate();
+}
+
+template class CConsoleWindowControl<CMFC_Fader2>;
+template class CConsoleWindowControl<CMFC_PanFader2>;
+template class CConsoleWindowControl<CMFC_HorzFader>;
+template class CConsoleWindowControl<CMFC_Knob2>;
+template class CConsoleWindowControl<CZoomFader>;
+template class CConsoleRangeControl<CMFC_Fader2>;
+template class CConsoleRangeControl<CMFC_PanFader2>;
+template class CConsoleRangeControl<CMFC_HorzFader>;
+template class CConsoleRangeControl<CMFC_Knob2>;
+
+void CZentConsoleFader::OnDestroy()
+{
+    Disconnect();
+    CConsoleRangeControl::OnDestroy();
+}
+
+float CZentConsoleZoomFader::SetValue(float fValue, EConsoleChangeSource source)
+{
+    RecordChangeSource(source);
+    CZoomFader::SetValue(fValue, TRUE);
+    return CZoomFader::GetValue();
+}
+
+void CZentConsoleZoomFader::SetRange(float fLow, float fHigh)
+{
+    CZentConsoleControl::SetRange(fLow, fHigh);
+    SetMinMax(fLow, fHigh);
+}
+
+void CZentConsoleZoomFader::GetRange(float* pLow, float* pHigh)
+{
+    *pLow = GetMin();
+    *pHigh = GetMax();
+}
+
+void CZentConsoleZoomFader::SetColor(COLORREF crColor)
+{
+    SetBarColor(crColor == GetSysColor(COLOR_BTNFACE) ? 0 : crColor);
+}
