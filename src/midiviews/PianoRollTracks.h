@@ -18,6 +18,8 @@ public:
     const std::set<int>& GetShown() const { return m_shown; }
     const std::set<int>& GetMasked() const { return m_masked; }
     int GetCurrent() const { return m_nCurrent; }
+    // For a reader that looks the current track up each time it needs it.
+    const int& GetCurrentRef() const { return m_nCurrent; }
     bool IsListed(int nTrack) const;
     bool IsShown(int nTrack) const { return m_shown.count(nTrack) != 0; }
     bool IsMasked(int nTrack) const { return m_masked.count(nTrack) != 0; }

@@ -22,6 +22,7 @@ public:
     static constexpr int kMute = 0x01;          // the user's mute, counted by the sequence
     static constexpr int kMuteParam = 0x02;     // mirrors the mute parameter
     static constexpr int kSoloMuted = 0x04;     // another track is soloed
+    static constexpr int kBeingRecorded = 0x08; // a record pass writes over the track
     static constexpr int kScrubMuted = 0x10;    // silenced while another track is scrubbed
     // Input mask bit: any MIDI input (channels are bits 0-15).
     static constexpr DWORD kAnyInput = 0x80000000u;

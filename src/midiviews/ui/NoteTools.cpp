@@ -17,9 +17,6 @@
 
 namespace
 {
-// Any handle but null names a registered cursor rather than a standard one.
-const HINSTANCE kMidiViewsModule = reinterpret_cast<HINSTANCE>(1);
-
 CPianoRollView* AsNotePane(CWnd* pView)
 {
     return dynamic_cast<CPianoRollView*>(pView);

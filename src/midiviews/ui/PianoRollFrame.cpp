@@ -7,9 +7,11 @@
 #include "foundation/ResString.h"
 #include "midiviews/NoteGeometry.h"
 #include "midiviews/PianoRollState.h"
+#include "midiviews/ui/ControllerView.h"
 #include "midiviews/ui/NoteTools.h"
 #include "midiviews/ui/PianoRollKeyboard.h"
 #include "midiviews/ui/PianoRollView.h"
+#include "midiviews/ui/ValueTools.h"
 #include "midiviews/ui/resources.h"
 #include "model/Seq.h"
 #include "model/Track.h"
@@ -106,6 +108,11 @@ CView* CPianoRollViewFrame::GetKeyboardView() const
     return m_inner.m_hWnd ? dynamic_cast<CView*>(m_inner.GetPane(1, 0)) : nullptr;
 }
 
+CControllerView* CPianoRollViewFrame::GetControllerView() const
+{
+    return m_inner.m_hWnd ? dynamic_cast<CControllerView*>(m_inner.GetPane(2, 1)) : nullptr;
+}
+
 CView* CPianoRollViewFrame::GetInfoPane() const
 {
     return m_inner.m_hWnd ? dynamic_cast<CView*>(m_inner.GetPane(0, 0)) : nullptr;
@@ -116,10 +123,20 @@ COLORREF CPianoRollViewFrame::GetTrackDrawColor(int nTrack) const
     return m_tracks.IsMasked(nTrack) ? kMaskedTrackColor : GetTrackColor(nTrack);
 }
 
+void CPianoRollViewFrame::OnCurrentTrackChanged()
+{
+    if (CPianoRollView* pNotes = GetNoteView())
+        pNotes->OnCurrentTrackChanged();
+    if (CControllerView* pValues = GetControllerView())
+        pValues->OnCurrentTrackChanged();
+}
+
 void CPianoRollViewFrame::RefreshPanes()
 {
     if (CPianoRollView* pNotes = GetNoteView())
         pNotes->Invalidate();
+    if (CControllerView* pValues = GetControllerView())
+        pValues->Invalidate();
     for (int row = 1; row < 3 && m_inner.m_hWnd; ++row)
         if (CWnd* pPane = m_inner.GetPane(row, 0))
             pPane->Invalidate();
@@ -129,8 +146,7 @@ void CPianoRollViewFrame::SetCurrentTrack(int nTrack)
 {
     if (!m_tracks.SetCurrent(nTrack))
         return;
-    if (CPianoRollView* pNotes = GetNoteView())
-        pNotes->OnCurrentTrackChanged();
+    OnCurrentTrackChanged();
     RefreshPanes();
 }
 
@@ -169,8 +185,7 @@ BOOL CPianoRollViewFrame::RemoveTrack(int nTrack)
     if (m_tracks.Remove(nTrack))
     {
         if (nCurrent != m_tracks.GetCurrent())
-            if (CPianoRollView* pNotes = GetNoteView())
-                pNotes->OnCurrentTrackChanged();
+            OnCurrentTrackChanged();
         RefreshPanes();
         return TRUE;
     }
@@ -228,8 +243,7 @@ void CPianoRollViewFrame::ListTracks(const std::vector<int>& tracks)
         m_tracks.Append(nTrack);
     }
     m_tracks.SetCurrent(tracks.front());
-    if (CPianoRollView* pNotes = GetNoteView())
-        pNotes->OnCurrentTrackChanged();
+    OnCurrentTrackChanged();
     RefreshPanes();
     RefreshCaption();
 }
@@ -249,11 +263,9 @@ void CPianoRollViewFrame::InitTracksFromDocument(CBaseDocument* pDoc, bool bRefr
     m_tracks.InitFrom(tracks, pDoc->GetCurrentItem());
     if (!bRefresh)
         return;
+    OnCurrentTrackChanged();
     if (CPianoRollView* pNotes = GetNoteView())
-    {
-        pNotes->OnCurrentTrackChanged();
         pNotes->ScrollToNotes();
-    }
     RefreshPanes();
 }
 
@@ -349,6 +361,8 @@ void CPianoRollViewFrame::SelectTool(int nType)
         nType = kToolSelect;
     if (CPianoRollView* pNotes = GetNoteView())
         pNotes->SetTool(CreateNoteTool(nType));
+    if (CControllerView* pValues = GetControllerView())
+        pValues->SetTool(CreateValueTool(nType));
     if (!m_toolBar.m_hWnd)
         return;
     for (int n = kToolSelect; n <= kToolLine; ++n)
@@ -403,7 +417,7 @@ void CPianoRollViewFrame::ToggleControllerPane()
     m_inner.RecalcLayout();
 }
 
-BOOL CPianoRollViewFrame::CreateBars()
+BOOL CPianoRollViewFrame::CreateBars(CCreateContext* pContext)
 {
     m_hAccel = LoadAccelerators(IDR_PIANO_ROLL);
     if (!m_toolBar.CreateEx(m_pOwner, TBSTYLE_FLAT, WS_CHILD | WS_VISIBLE | CBRS_TOP) ||
@@ -421,6 +435,9 @@ BOOL CPianoRollViewFrame::CreateBars()
     CRect rc;
     m_toolBar.GetItemRect(5, &rc);
     const int cyDrop = rc.top + 18 * NoteHeight(std::max(8, g_nFontLineHeight), m_nZoom);
+    // The number box names the numbers from the current track's instrument.
+    m_pNumberBox = std::make_unique<CControllerComboBox>(
+        pContext ? dynamic_cast<CBaseDocument*>(pContext->m_pCurrentDoc) : nullptr, m_tracks.GetCurrentRef());
     struct
     {
         CComboBox* pBox;
@@ -428,7 +445,7 @@ BOOL CPianoRollViewFrame::CreateBars()
         DWORD dwStyle;
         int nID;
     } boxes[] = {{&m_kindBox, cxKind, CBS_DROPDOWNLIST | WS_VSCROLL, IDC_PR_CONTROLLER_KIND},
-                 {&m_numberBox, cxNumber, CBS_DROPDOWN | WS_VSCROLL, IDC_PR_CONTROLLER_NUMBER},
+                 {m_pNumberBox.get(), cxNumber, CBS_DROPDOWN | WS_VSCROLL, IDC_PR_CONTROLLER_NUMBER},
                  {&m_channelBox, cxChannel, CBS_DROPDOWNLIST, IDC_PR_CONTROLLER_CHANNEL}};
     int x = rc.left;
     for (const auto& box : boxes)
@@ -465,7 +482,7 @@ BOOL CPianoRollViewFrame::CreatePanes(CCreateContext* pContext)
     } rows[] = {
         {[] { return new CEmptyPaneView; }, &CTimeRulerView::CreateObject, 2},
         {&CPianoRollLabelView::CreateObject, &CPianoRollView::CreateObject, 1000},
-        {[] { return new CEmptyPaneView; }, [] { return new CEmptyPaneView; }, 0},
+        {&CControllerLabelView::CreateObject, &CControllerView::CreateObject, 0},
     };
     for (int row = 0; row < 3; ++row)
     {
@@ -578,6 +595,8 @@ BOOL CPianoRollViewFrame::RouteCommand(UINT nID, int nCode, void* pExtra, AFX_CM
         pTarget = GetTimeRuler();
     else if (nID >= kNoteWholeCmd && nID <= kNoteTripletCmd)
         pTarget = GetNoteView();
+    else if (nID >= IDC_PR_CONTROLLER_KIND && nID <= IDC_PR_CONTROLLER_CHANNEL)
+        pTarget = GetControllerView();
     if (pTarget && pTarget->OnCmdMsg(nID, nCode, pExtra, pHandlerInfo))
         return TRUE;
     const bool bUpdate = nCode == CN_UPDATE_COMMAND_UI;
@@ -693,8 +712,24 @@ BOOL CPianoRollViewFrame::RouteCommand(UINT nID, int nCode, void* pExtra, AFX_CM
     }
 }
 
+bool CPianoRollViewFrame::IsInNumberBox(CWnd* pWnd) const
+{
+    for (; pWnd && m_pNumberBox; pWnd = pWnd->GetParent())
+        if (pWnd == m_pNumberBox.get())
+            return true;
+    return false;
+}
+
 BOOL CPianoRollViewFrame::TranslateKeys(MSG* pMsg)
 {
+    if (pMsg->message == WM_KEYDOWN && (pMsg->wParam == VK_RETURN || pMsg->wParam == VK_ESCAPE) &&
+        IsInNumberBox(CWnd::GetFocus()) && !m_pNumberBox->GetDroppedState())
+    {
+        // Enter takes the typed number, Escape gives the box its shown number back.
+        if (CControllerView* pValues = GetControllerView())
+            pValues->SendMessage(WM_COMMAND, pMsg->wParam == VK_RETURN ? IDOK : IDCANCEL);
+        return TRUE;
+    }
     if (!m_hAccel || pMsg->message < WM_KEYFIRST || pMsg->message > WM_KEYLAST)
         return FALSE;
     CWnd* pFocus = CWnd::GetFocus();
@@ -777,6 +812,8 @@ CPianoRollState CPianoRollViewFrame::MakeState()
     state.Set(CPianoRollState::kToolType, GetToolType());
     if (CPianoRollView* pNotes = GetNoteView())
         pNotes->SaveViewState(state);
+    if (CControllerView* pValues = GetControllerView())
+        pValues->SaveSettings(state);
     if (pRuler)
     {
         CSnapGrid& snap = pRuler->GetSnapGrid();
@@ -852,8 +889,7 @@ BOOL CPianoRollViewFrame::ApplyState(const CPianoRollState& state, BOOL bKeepTra
             m_tracks.Append(nTrack);
         if (!m_tracks.GetList().empty())
             m_tracks.SetCurrent(m_tracks.GetList().front());
-        if (CPianoRollView* pNotes = GetNoteView())
-            pNotes->OnCurrentTrackChanged();
+        OnCurrentTrackChanged();
     }
     WINDOWPLACEMENT placement;
     if (WindowPlacementFromBytes(state.GetPlacement(), CPianoRollState::kPlacementBytes, placement))
@@ -874,6 +910,8 @@ BOOL CPianoRollViewFrame::ApplyState(const CPianoRollState& state, BOOL bKeepTra
     CPianoRollView* pNotes = GetNoteView();
     if (pNotes)
         pNotes->RestoreViewState(state, bKeepTracks != FALSE);
+    if (CControllerView* pValues = GetControllerView())
+        pValues->ApplySettings(state);
     if (pRuler)
     {
         CSnapGrid& snap = pRuler->GetSnapGrid();
@@ -973,7 +1011,7 @@ int CPianoRollViewMDIFrame::OnCreate(LPCREATESTRUCT lpCreateStruct)
         if (CLockingChildFrame::OnCreate(lpCreateStruct) == -1)
             return -1;
     }
-    return CreateBars() && CreatePanes(pContext) ? 0 : -1;
+    return CreateBars(pContext) && CreatePanes(pContext) ? 0 : -1;
 }
 
 void CPianoRollViewMDIFrame::OnDestroy()
@@ -1013,7 +1051,7 @@ int CPianoRollViewFloatingFrame::OnCreate(LPCREATESTRUCT lpCreateStruct)
         if (CFloatingFrame::OnCreate(lpCreateStruct) == -1)
             return -1;
     }
-    return CreateBars() && CreatePanes(pContext) ? 0 : -1;
+    return CreateBars(pContext) && CreatePanes(pContext) ? 0 : -1;
 }
 
 void CPianoRollViewFloatingFrame::OnDestroy()

@@ -19,10 +19,12 @@
 #include "uikit/ui/AppView.h"
 #include "uikit/ui/AppViewFactory.h"
 #include "uikit/ui/ChkBit.h"
+#include "uikit/ui/ControllerComboBoxes.h"
 #include "uikit/ui/SplitterWndEx.h"
 #include "uikit/ui/ZoomFader.h"
 
 class CBaseDocument;
+class CControllerView;
 class CPianoRollState;
 class CPianoRollView;
 class CSeq;
@@ -50,6 +52,11 @@ public:
     // The keyboard pane left of the note pane.
     CView* GetKeyboardView() const;
     CView* GetInfoPane() const;
+    // The value pane of the controller row and its three tool-bar boxes.
+    CControllerView* GetControllerView() const;
+    CControllerTypeComboBox* GetControllerKindBox() { return &m_kindBox; }
+    CControllerComboBox* GetControllerNumberBox() { return m_pNumberBox.get(); }
+    CControllerChannelComboBox* GetControllerChannelBox() { return &m_channelBox; }
     CSplitterWndEx& GetInnerSplitter() { return m_inner; }
     CSplitterWnd& GetOuterSplitter() { return m_outer; }
     CToolBar& GetToolBar() { return m_toolBar; }
@@ -112,17 +119,21 @@ public:
 
 protected:
     // The owner frame's creation: the tool bar, then the panes for the context's document.
-    BOOL CreateBars();
+    BOOL CreateBars(CCreateContext* pContext);
     BOOL CreatePanes(CCreateContext* pContext);
     // Commands routed to panes before the frame's own.
     BOOL RouteCommand(UINT nID, int nCode, void* pExtra, AFX_CMDHANDLERINFO* pHandlerInfo);
     BOOL TranslateKeys(MSG* pMsg);
+    // The window or one of its parents is the controller number box (its edit field counts).
+    bool IsInNumberBox(CWnd* pWnd) const;
 
 private:
     void AddFrameCommands();
     CSeq* GetSeq() const;
     CBaseDocument* GetBaseDocument() const;
     void RefreshPanes();
+    // The panes that follow the current track hear that it changed.
+    void OnCurrentTrackChanged();
     // Lists the tracks (made when missing), shown, the first current.
     void ListTracks(const std::vector<int>& tracks);
     void RefreshCaption();
@@ -141,9 +152,9 @@ private:
     CChkBit m_controllerPane{0, TRUE};
     CZoomFader m_horzFader;
     CZoomFader m_vertFader;
-    CComboBox m_kindBox;
-    CComboBox m_numberBox;
-    CComboBox m_channelBox;
+    CControllerTypeComboBox m_kindBox;
+    std::unique_ptr<CControllerComboBox> m_pNumberBox;   // made with the document
+    CControllerChannelComboBox m_channelBox;
     HACCEL m_hAccel = nullptr;
     int m_nZoom = 2;
     int m_nSavedTool = kToolDraw;

@@ -1,8 +1,11 @@
 #include "shell/ui/RecordingCompletion.h"
 
 #include <algorithm>
+#include <map>
 #include <new>
+#include <vector>
 
+#include "commands/RecordTakeTracks.h"
 #include "editing/UndoAutomationRecord.h"
 #include "editing/UndoStreamActions.h"
 #include "engine/Instrument.h"
@@ -14,6 +17,7 @@
 #include "model/Seq.h"
 #include "model/Stream.h"
 #include "model/Track.h"
+#include "platform/ui/WaitCursor.h"
 #include "shell/ui/AppServices.h"
 #include "shell/ui/TransportCommands.h"
 #include "shell/ui/ZentrickApp.h"
@@ -47,6 +51,92 @@ void DeleteRecorded(CSet<CStream*>& recorded, CStream* pStream)
 {
     recorded.Remove(pStream);
     CStream::Delete(pStream);
+}
+
+// The channel an event without one goes to: the lowest channel the recording tracks take.
+int DefaultSplitChannel(const std::vector<CTrack*>& targets)
+{
+    DWORD dwChannels = 0;
+    for (CTrack* pTrack : targets) {
+        const DWORD dwMask = pTrack->GetProps().GetInputMask();
+        if (dwMask & CTrackProps::kAnyInput)
+            return 0;
+        dwChannels |= dwMask & 0xFFFF;
+    }
+    for (int nChannel = 0; nChannel < 16; ++nChannel)
+        if (dwChannels & (1u << nChannel))
+            return nChannel;
+    return 0;
+}
+
+// A clip of pTrack for pSource's events: its times, name and take.
+CStream* MakeSplitStream(CStream* pSource, CTrack* pTrack)
+{
+    CStream* pStream = CStream::Create(pTrack, 0, TRUE);
+    if (!pStream)
+        return nullptr;
+    pStream->CopyTimesFrom(pSource);
+    pStream->SetName(pSource->GetName());
+    pStream->SetRecordPass(pSource->GetRecordPass());
+    return pStream;
+}
+
+// One MIDI take recorded through several armed tracks: each track that records gets the
+// events of the channels its input takes, in a clip of its own; a take holding audio stays
+// as it is besides. FALSE when memory failed (what was split so far is kept).
+bool SplitRecordedStreams(CSeq* pSeq, CSet<CStream*>& recorded)
+{
+    std::vector<CTrack*> targets;
+    CDict<int, CTrack*>& tracks = pSeq->GetTrackDict();
+    for (int i = 0; i < tracks.GetCount(); ++i)
+        if (IsRecordingTrack(tracks.GetAt(i)))
+            targets.push_back(tracks.GetAt(i));
+    if (targets.empty())
+        return true;
+    SetStatusText("%s", LoadResString(nullptr, IDS_SPLITTING_TRACKS));
+    CWaitCursor wait;
+    const int nDefaultChannel = DefaultSplitChannel(targets);
+    std::vector<CStream*> made;
+    bool bOk = true;
+    // In take order, so that each track lists its new clips in the order they were played.
+    std::vector<CStream*> sources;
+    for (int i = 0; i < recorded.GetCount(); ++i)
+        sources.push_back(recorded.GetAt(i));
+    std::sort(sources.begin(), sources.end(),
+              [](CStream* a, CStream* b) { return a->GetRecordPass() < b->GetRecordPass(); });
+    for (CStream* pSource : sources) {
+        if (!bOk)
+            break;
+        std::map<CTrack*, CStream*> copies;
+        bool bHoldsAudio = false;
+        for (int j = 0; j < pSource->GetEventCount() && bOk; ++j) {
+            CEvent event;
+            pSource->GetEventAbs(event, j);
+            if (event.GetKind() == CEvent::Audio) {
+                bHoldsAudio = true;
+                continue;
+            }
+            const DWORD dwChannelBit = 1u << (event.IsChannelEvent() ? event.GetChannel() : nDefaultChannel);
+            for (CTrack* pTrack : targets) {
+                const DWORD dwMask = pTrack->GetProps().GetInputMask();
+                if (!(dwMask & (CTrackProps::kAnyInput | dwChannelBit)))
+                    continue;
+                CStream*& pCopy = copies[pTrack];
+                if (!pCopy && (pCopy = MakeSplitStream(pSource, pTrack)) != nullptr)
+                    made.push_back(pCopy);
+                if (!pCopy || !pCopy->AppendEvent(event)) {
+                    bOk = false;
+                    break;
+                }
+            }
+        }
+        if (bOk && !bHoldsAudio)
+            DeleteRecorded(recorded, pSource);
+    }
+    for (CStream* pStream : made)
+        recorded.Add(pStream);
+    SetStatusText("%s", "");
+    return bOk;
 }
 
 // Removes what must not survive: takes on unarmed tracks that may not record, and MIDI that
@@ -141,11 +231,14 @@ bool AddOverwriteWipe(CZentrickDoc* pDoc, const CSet<CStream*>& recorded, CUndoC
     return false;
 }
 
-// Files the recorded streams (their tracks told) into step; FALSE when memory fails.
-bool AddRecordingAction(CZentrickDoc* pDoc, const CSet<CStream*>& recorded, CUndoComposite& step)
+// Files the recorded streams (their tracks told; every track after takes got tracks of their
+// own) into step; FALSE when memory fails.
+bool AddRecordingAction(CZentrickDoc* pDoc, const CSet<CStream*>& recorded, bool bTakeTracks, CUndoComposite& step)
 {
     CSet<int> tracks;
-    for (int i = 0; i < recorded.GetCount(); ++i)
+    if (bTakeTracks)
+        tracks.Add(-1);
+    for (int i = 0; !bTakeTracks && i < recorded.GetCount(); ++i)
         tracks.Add(recorded.GetAt(i)->GetTrack()->GetNumber());
     for (int i = 0; i < tracks.GetCount(); ++i)
         pDoc->NotifyViews(nullptr, kHintTrackEvents, TrackHintObject(tracks.GetAt(i)));
@@ -242,12 +335,17 @@ void FinishRecording(CZentrickDoc* pDoc, bool bStartFailed, bool bAutomationReco
                 DeleteRecorded(recorded, recorded.GetAt(i));
     }
     NameRecordedClips(pDoc, recorded, nTakes);
+    if (!SplitRecordedStreams(pSeq, recorded))
+        WarningBoxById(IDS_SHELL_OUT_OF_MEMORY);
     DropUnwantedMaterial(pDoc, recorded, bSomeArmed);
+    const bool bTakeTracks = nTakes > 1 && pSeq->GetRecordSetting2() == 1;
+    if (bTakeTracks)
+        InsertTakeTracks(pDoc, recorded, nTakes, *pStep);
     AddAudioWipeRanges(pDoc, recorded);
     // Without memory for the wipe the take is still filed, over the old material.
     if (!AddOverwriteWipe(pDoc, recorded, *pStep))
         WarningBoxById(IDS_SHELL_OUT_OF_MEMORY);
-    if (recorded.GetCount() > 0 && !AddRecordingAction(pDoc, recorded, *pStep)) {
+    if (recorded.GetCount() > 0 && !AddRecordingAction(pDoc, recorded, bTakeTracks, *pStep)) {
         WarningBoxById(IDS_SHELL_OUT_OF_MEMORY);
         for (int i = recorded.GetCount() - 1; i >= 0; --i)
             DeleteRecorded(recorded, recorded.GetAt(i));

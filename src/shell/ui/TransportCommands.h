@@ -13,9 +13,6 @@ class CTrack;
 constexpr UINT ID_TRANSPORT_REJECT_TAKE = 32902;
 constexpr UINT ID_TRANSPORT_RECORD_AUTOMATION = 33549;
 
-// Flag bit of a track's properties while it is recorded over.
-constexpr int kTrackBeingRecorded = 0x08;
-
 // A track not archived, with a negative port, armed with an audio input, or owning audio.
 bool SeqHasAudio(CSeq* pSeq);
 // An armed track with an input; or, with "AllowUnArmedRecord" and nothing armed, the

@@ -58,6 +58,7 @@
 #include "uikit/ui/ColorPens.h"
 #include "uikit/ui/FocusedAppViewTracks.h"
 #include "uikit/ui/OurToolTipCtrl.h"
+#include "uikit/ui/StripControlDrawing.h"
 
 namespace {
 
@@ -261,6 +262,8 @@ BOOL CZentrickApp::InitInstance()
         return FALSE;
     ReadSettings();
     InitColorTable();
+    // Strip controls share one font, pens and arrow images while any of them exists.
+    InstallStripControlDrawing();
     SetToolTipsActive(CRegKey("", FALSE, kHiveCurrentUser).GetInt("ToolTips", 1) != 0);
     GetZentrickDocTemplate();
     m_hAccelTable = LoadAccelerators(IDR_MAIN_ACCELERATORS);

@@ -16,6 +16,7 @@
 #include "platform/ui/CDocument.h"
 #include "platform/ui/Cursor.h"
 #include "platform/ui/GdiDefs.h"
+#include "platform/ui/SplitterWnd.h"
 #include "platform/ui/WinDefs.h"
 #include "trackview/ui/ToolViewDrawing.h"
 #include "trackview/ui/XTimeRulerView.h"
@@ -27,7 +28,7 @@ namespace {
 constexpr int kClipsBackgroundColor = 32;
 constexpr int kTrackAll = -1;
 constexpr int kTrackReserved = 2047;
-constexpr const char* kSettingsKey = "Track View";
+constexpr const char* kClipsSettingsKey = "Track View";
 
 // Shared by every clips pane of the process, counted by the panes that use them.
 std::unique_ptr<CClipsView::CSharedObjects> g_pShared;
@@ -111,7 +112,7 @@ void CClipsView::ReadSettings()
 {
     // The processors that turned clip contents off and shortened the scan back (386 and 486)
     // are not among the machines this program runs on.
-    const CRegKey key(kSettingsKey, 0);
+    const CRegKey key(kClipsSettingsKey, 0);
     m_settings.bDrawClipNames = key.GetInt("DrawClipNames", 1);
     m_settings.bDrawClipContents = key.GetInt("DrawClipContents", 1);
     m_settings.bAudioAsDb = key.GetInt("AudioAsDb", 1);
@@ -125,7 +126,7 @@ void CClipsView::ReadSettings()
 
 void CClipsView::SaveSettings() const
 {
-    CRegKey key(kSettingsKey, 1);
+    CRegKey key(kClipsSettingsKey, 1);
     key.SetInt("DrawClipNames", m_settings.bDrawClipNames);
     key.SetInt("DrawClipContents", m_settings.bDrawClipContents);
     key.SetInt("AudioAsDb", m_settings.bAudioAsDb);
@@ -141,6 +142,12 @@ void CClipsView::SetTimeRuler(CXTimeRulerView* pRuler)
 
 void CClipsView::OnInitialUpdate()
 {
+    // In the track view the ruler heads the pane's splitter column.
+    int nRow = 0;
+    int nCol = 0;
+    auto* pSplitter = dynamic_cast<CSplitterWnd*>(GetParent());
+    if (!m_pTimeRuler && pSplitter && pSplitter->IsChildPane(this, &nRow, &nCol))
+        SetTimeRuler(dynamic_cast<CXTimeRulerView*>(pSplitter->GetPane(0, nCol)));
     CBaseDocument* pDoc = dynamic_cast<CBaseDocument*>(GetDocument());
     SetDocument(pDoc);
     CSeq* pSeq = pDoc ? pDoc->GetSeq() : nullptr;

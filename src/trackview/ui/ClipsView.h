@@ -40,7 +40,8 @@ public:
     ~CClipsView() override;
     static CView* CreateObject() { return new CClipsView; }
 
-    // Set by the track view frame before the initial update.
+    // The ruler the pane converts through; without one set before the initial update, the pane
+    // takes the ruler at the top of its splitter column, as the track view frame lays them out.
     void SetTimeRuler(CXTimeRulerView* pRuler);
     CXTimeRulerView* GetTimeRuler() const { return m_pTimeRuler; }
 

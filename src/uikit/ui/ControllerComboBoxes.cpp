@@ -34,6 +34,14 @@ bool StartsLikeANumber(const char* psz)
 
 // --- CControllerTypeComboBox ----------------------------------------------------------------
 
+int CControllerTypeComboBox::OnCreate(LPCREATESTRUCT lpCreateStruct)
+{
+    if (CComboBox::OnCreate(lpCreateStruct) == -1)
+        return -1;
+    Fill();
+    return 0;
+}
+
 void CControllerTypeComboBox::Fill()
 {
     ResetContent();
@@ -72,37 +80,73 @@ CNameList* CControllerComboBox::GetNameList(int nKind) const
     }
 }
 
-void CControllerComboBox::Fill(int nKind)
+bool CControllerComboBox::FillNames(int nKind)
 {
-    SetRedraw(FALSE);
     ResetContent();
     m_nKind = nKind;
     if (nKind >= 0 && nKind < kKindController) {
         EnableWindow(FALSE);
         SetWindowText("");
-    } else if (nKind >= kKindController && nKind <= kKindNrpn) {
-        EnableWindow(TRUE);
-        if (CNameList* pNames = GetNameList(nKind)) {
-            int nPos = -1;
-            int nValue = 0;
-            CString strName;
-            while (pNames->NextEntry(&nPos, &nValue, &strName))
-                AddString(strName);
-            if (GetCount() > 0) {
-                SetCurSel(0);
-            } else {
-                CString strZero;
-                if (nKind == kKindController)
-                    CPropInt(0, INT_MIN, INT_MAX).Format(strZero, nullptr);
-                else
-                    CPropRPN(0, 0).Format(strZero, nullptr);
-                SetWindowText(strZero);
-            }
-            pNames->Release();
-        }
+        return false;
+    }
+    if (nKind < kKindController || nKind > kKindNrpn)
+        return false;
+    EnableWindow(TRUE);
+    CNameList* pNames = GetNameList(nKind);
+    if (!pNames)
+        return false;
+    int nPos = -1;
+    int nValue = 0;
+    CString strName;
+    while (pNames->NextEntry(&nPos, &nValue, &strName))
+        AddString(strName);
+    pNames->Release();
+    return true;
+}
+
+void CControllerComboBox::Fill(int nKind)
+{
+    SetRedraw(FALSE);
+    if (FillNames(nKind)) {
+        if (GetCount() > 0)
+            SetCurSel(0);
+        else
+            ShowNumber(0);
     }
     SetRedraw(TRUE);
     Invalidate();
+}
+
+void CControllerComboBox::Fill(int nKind, int nNumber)
+{
+    SetRedraw(FALSE);
+    if (FillNames(nKind))
+        ShowNumber(nNumber);
+    SetRedraw(TRUE);
+    Invalidate();
+}
+
+void CControllerComboBox::ShowNumber(int nNumber)
+{
+    CString strText;
+    if (CNameList* pNames = GetNameList(m_nKind)) {
+        if (pNames->HasName(nNumber, TRUE))
+            strText = pNames->GetName(nNumber);
+        pNames->Release();
+    }
+    const int nIndex = strText.IsEmpty() ? CB_ERR : FindStringExact(-1, strText);
+    if (nIndex != CB_ERR) {
+        SetCurSel(nIndex);
+        return;
+    }
+    if (strText.IsEmpty()) {
+        if (m_nKind == kKindController)
+            CPropInt(nNumber, INT_MIN, INT_MAX).Format(strText, nullptr);
+        else
+            CPropRPN(nNumber, 0).Format(strText, nullptr);
+    }
+    SetCurSel(-1);
+    SetWindowText(strText);
 }
 
 int CControllerComboBox::GetNumber() const

@@ -14,7 +14,8 @@ constexpr UINT IDS_CONTROLLER_KIND_VELOCITY = 17193;
 constexpr UINT IDS_CONTROLLER_CHANNEL = 17194;
 constexpr UINT IDS_CONTROLLER_ALL_CHANNELS = 18079;
 
-// The kinds of value, velocity offered first only on request.
+// The kinds of value, velocity offered first only on request. The box fills itself when its
+// window is made.
 class CControllerTypeComboBox : public CComboBox
 {
 public:
@@ -26,6 +27,9 @@ public:
     int GetKind() const;
     // Chooses nKind when its entry is in the list; otherwise the choice stays.
     void SetKind(int nKind);
+
+protected:
+    int OnCreate(LPCREATESTRUCT lpCreateStruct) override;
 
 private:
     BOOL m_bOfferVelocity = TRUE;
@@ -43,6 +47,12 @@ public:
     // the names of the instrument's list for the kind, the first chosen; an empty list shows
     // the number 0; without a list the box stays empty. Other kinds leave the box empty.
     void Fill(int nKind);
+    // As Fill, but the entry named for nNumber is chosen; without one the box shows nNumber
+    // (the controller pane's box, which follows the pane's number).
+    void Fill(int nKind, int nNumber);
+    // Shows nNumber as the list's name for it, else as a number (a controller's in decimal,
+    // a parameter's by the MSB:LSB display setting).
+    void ShowNumber(int nNumber);
     // The number of a listed name (any letter case), else the text read as a number (0-127 for
     // controllers, 0-16383 for RPN and NRPN, as MSB:LSB or plain by the display setting); -1
     // for text that is neither.
@@ -52,6 +62,10 @@ public:
     CNameList* GetNameList(int nKind) const;
 
 private:
+    // Resets the box for nKind and lists the kind's names; false when the kind has no number or
+    // the track has no name list (the box then stays empty).
+    bool FillNames(int nKind);
+
     CBaseDocument* m_pDoc;
     const int& m_nTrack;
     int m_nKind = -1;

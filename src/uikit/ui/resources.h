@@ -32,6 +32,10 @@ constexpr UINT IDC_RULER_MARKER_DRAG = 26777;
 constexpr UINT IDC_RULER_MARKER_COPY = 26778;
 constexpr UINT IDC_RULER_MARKER_MOVE = 26779;
 
+// The strip controls' arrows, 9 x 9 pixels each on white: down, left and right, each followed
+// by its disabled form.
+constexpr UINT IDB_STRIP_ARROWS = 763;
+
 // The views' zoom buttons beside their scroll bars: zoom in, zoom out, lasso.
 constexpr UINT IDB_VIEW_ZOOM_IN = 504;
 constexpr UINT IDB_VIEW_ZOOM_OUT = 506;

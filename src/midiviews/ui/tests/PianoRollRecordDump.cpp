@@ -8,6 +8,7 @@
 
 #include "editing/UndoEventActions.h"
 #include "midiviews/PianoRollState.h"
+#include "midiviews/ui/ControllerView.h"
 #include "midiviews/ui/PianoRollFrame.h"
 #include "midiviews/ui/PianoRollView.h"
 #include "midiviews/ui/resources.h"
@@ -70,20 +71,21 @@ int Dump(const char* pszPath)
     pFrame->GetOuterSplitter().GetColumnInfo(1, cxTracks, nMin);
     CSnapGrid& snap = pRuler->GetSnapGrid();
     const bool bSnap = snap.IsEnabled() != FALSE;
+    const CControllerView* pValues = pFrame->GetControllerView();
     const int fields[] = {cyControllers,
                           pFrame->GetNoteView()->GetTopPitch(),
                           pRuler->GetZoom(),
                           pFrame->GetVerticalZoom(),
-                          0,
+                          pValues->GetAxis().nPerPixel,
                           bSnap ? 1 : 0,
                           bSnap ? snap.GetResolution() : 1,
                           0,
                           snap.GetMode(),
                           bSnap ? static_cast<int>(snap.GetAbsStep()) : 1,
                           bSnap ? snap.GetZeroCrossing() : 0,
-                          0,
-                          0,
-                          0,
+                          static_cast<int>(pValues->GetKind()),
+                          pValues->GetNumber(),
+                          pValues->GetChannelFilter(),
                           pFrame->GetToolType(),
                           *pRuler->GetMoveMode(),
                           cxNotes,

@@ -175,6 +175,36 @@ TEST_F(TransportCommands, RecordWithAutoPunchWhilePlayingOnlyBeeps)
     Command(ID_TRANSPORT_STOP);
 }
 
+// An auto-punch record start replaces the punch range of the recording track at once, in an
+// undo step of its own before the pass's.
+TEST_F(TransportCommands, AnAutoPunchRecordWipesThePunchRangeFirstInAStepOfItsOwn)
+{
+    m_pSeq->GetTrack(0)->GetProps().SetRecordArm(TRUE);
+    m_pSeq->GetTrack(0)->GetProps().SetInputMask(CTrackProps::kAnyInput, 0);
+    CStream* pOld = StreamOf(0, 0);
+    const LONGLONG nOldStart = pOld->GetClipStart().GetTicks();
+    const LONGLONG nOldEnd = pOld->GetClipEnd().GetTicks();
+    const LONGLONG nPunchIn = nOldStart + (nOldEnd - nOldStart) / 4;
+    const LONGLONG nPunchOut = nOldStart + (nOldEnd - nOldStart) / 2;
+    m_pSeq->SetAutoPunch(TRUE);
+    m_pSeq->SetPunchInTime(nPunchIn);
+    m_pSeq->SetPunchOutTime(nPunchOut);
+    LoopLong();
+    Command(ID_TRANSPORT_RECORD);
+    ASSERT_TRUE(App().m_bRecording);
+    CUndoList& undo = m_pDoc->GetUndoList();
+    ASSERT_EQ(1, undo.GetCount());
+    EXPECT_STREQ("Автоматически", undo.GetAt(0)->GetName().c_str());
+    ASSERT_EQ(2, StreamCount(0)) << "the head and the tail of the old clip";
+    EXPECT_EQ(nPunchIn, pOld->GetClipEnd().GetTicks());
+    PlayOn(20);
+    Command(ID_TRANSPORT_STOP);
+    ASSERT_EQ(1, undo.GetCount()) << "the pass stopped before the punch-in recorded nothing";
+    ASSERT_TRUE(undo.Undo());
+    ASSERT_EQ(1, StreamCount(0));
+    EXPECT_EQ(nOldEnd, pOld->GetClipEnd().GetTicks());
+}
+
 TEST_F(TransportCommands, ARecordedPassOnTheUnarmedCurrentTrackIsOneStepThatUndoTakesBack)
 {
     App().m_bAllowUnArmedRecord = true;
@@ -197,7 +227,7 @@ TEST_F(TransportCommands, ARecordedPassOnTheUnarmedCurrentTrackIsOneStepThatUndo
     EXPECT_FALSE(App().m_bPlaying);
     EXPECT_FALSE(App().m_bRecording);
     EXPECT_FALSE(m_pSeq->GetTrack(0)->GetProps().GetRecordArm()) << "the completion disarms it";
-    EXPECT_EQ(0, m_pSeq->GetTrack(0)->GetProps().GetFlags() & kTrackBeingRecorded);
+    EXPECT_EQ(0, m_pSeq->GetTrack(0)->GetProps().GetFlags() & CTrackProps::kBeingRecorded);
     ASSERT_EQ(nClips + 1, StreamCount(0));
     CStream* pClip = StreamOf(0, nClips);
     EXPECT_STREQ("Запись 1", pClip->GetName().c_str());
@@ -232,6 +262,48 @@ TEST_F(TransportCommands, ATakeIsNamedAfterItsTracksPatch)
     Command(ID_TRANSPORT_STOP);
     ASSERT_EQ(nClips + 1, StreamCount(0));
     EXPECT_STREQ("Acoustic Grand Piano 1", StreamOf(0, nClips)->GetName().c_str());
+}
+
+// One take through two armed tracks: the one listening to channel 1 gets channel 1's notes, the
+// one listening to any channel gets them all.
+TEST_F(TransportCommands, ATakeThroughTwoArmedTracksIsSplitByTheirChannels)
+{
+    CTrack* pAny = CTrack::Create(m_pSeq, 1);
+    ASSERT_NE(nullptr, pAny);
+    m_pSeq->GetTrack(0)->GetProps().SetRecordArm(TRUE);
+    m_pSeq->GetTrack(0)->GetProps().SetInputMask(0x0001, CTrackProps::kAnyInput);
+    pAny->GetProps().SetRecordArm(TRUE);
+    pAny->GetProps().SetInputMask(CTrackProps::kAnyInput, 0);
+    const int nClips = StreamCount(0);
+    LoopLong();
+    Command(ID_TRANSPORT_RECORD);
+    ASSERT_TRUE(App().m_bRecording);
+    PlayOn(20);
+    RecordShortMessage(10, 0x00644090);
+    RecordShortMessage(20, 0x00644092);
+    RecordShortMessage(40, 0x00004080);
+    RecordShortMessage(50, 0x00004082);
+    PlayOn(20);
+    Command(ID_TRANSPORT_STOP);
+    auto channelsOf = [](CStream* pClip) {
+        std::vector<int> channels;
+        for (int i = 0; i < pClip->GetEventCount(); ++i) {
+            CEvent event;
+            pClip->GetEventAbs(event, i);
+            channels.push_back(event.GetChannel());
+        }
+        return channels;
+    };
+    ASSERT_EQ(nClips + 1, StreamCount(0));
+    EXPECT_EQ(std::vector<int>{0}, channelsOf(StreamOf(0, nClips)));
+    ASSERT_EQ(1, StreamCount(1));
+    EXPECT_EQ((std::vector<int>{0, 2}), channelsOf(StreamOf(1, 0)));
+    EXPECT_STREQ(StreamOf(0, nClips)->GetName().c_str(), StreamOf(1, 0)->GetName().c_str());
+    CUndoList& undo = m_pDoc->GetUndoList();
+    ASSERT_EQ(1, undo.GetCount());
+    ASSERT_TRUE(undo.Undo());
+    EXPECT_EQ(nClips, StreamCount(0));
+    EXPECT_EQ(0, StreamCount(1));
 }
 
 // Overwriting from the middle of the old clip: the recorded stretch leaves it (the head stays,
@@ -400,6 +472,63 @@ TEST_F(TransportCommands, LoopTakesAreNamedByPassAndTakeAndOverwriteKeepsTheLast
     }
 }
 
+// Takes in separate tracks: the second take gets a new track after the one recorded on, the
+// tracks above move up, and the arm moves to the new track; undo puts it all back.
+TEST_F(TransportCommands, ASecondLoopTakeGetsATrackOfItsOwnThatUndoRemoves)
+{
+    CTrack* pAbove = CTrack::Create(m_pSeq, 1);
+    ASSERT_NE(nullptr, pAbove);
+    pAbove->SetName("Above");
+    CTrack* pRecorded = m_pSeq->GetTrack(0);
+    pRecorded->GetProps().SetRecordArm(TRUE);
+    pRecorded->GetProps().SetInputMask(CTrackProps::kAnyInput, 0);
+    m_pSeq->SetRecordSetting2(1);
+    LoopInfo loop;
+    loop.bStopAtEnd = loop.bContinuous = 1;
+    loop.nEnd = CXTime::TicksToUTicks(1920);
+    m_pSeq->SetLoopInfo(loop);
+    const int nClips = StreamCount(0);
+    Command(ID_TRANSPORT_RECORD);
+    ASSERT_TRUE(App().m_bRecording);
+    PlayOn(10);
+    RecordShortMessage(10, 0x00644090);
+    RecordShortMessage(40, 0x00004080);
+    auto currentTakePass = [this] {
+        CStream* pTake = nullptr;
+        return GetCurrentTake(m_pSeq, &pTake) && pTake ? pTake->GetRecordPass() : -1;
+    };
+    for (int i = 0; i < 1000 && currentTakePass() < 1; ++i)
+        PlayOn(5);
+    ASSERT_GE(currentTakePass(), 1);
+    RecordShortMessage(70, 0x00644290);
+    RecordShortMessage(90, 0x00004280);
+    PlayOn(5);
+    Command(ID_TRANSPORT_STOP);
+    ASSERT_FALSE(App().m_bRecording);
+
+    ASSERT_EQ(nClips + 1, StreamCount(0));
+    EXPECT_EQ(0, StreamOf(0, nClips)->GetRecordPass());
+    ASSERT_NE(nullptr, m_pSeq->GetTrack(1));
+    ASSERT_EQ(1, StreamCount(1));
+    EXPECT_EQ(1, StreamOf(1, 0)->GetRecordPass());
+    EXPECT_EQ(pAbove, m_pSeq->GetTrack(2));
+    EXPECT_FALSE(pRecorded->GetProps().GetRecordArm());
+    EXPECT_TRUE(m_pSeq->GetTrack(1)->GetProps().GetRecordArm());
+    EXPECT_EQ(pRecorded->GetProps().GetPort(), m_pSeq->GetTrack(1)->GetProps().GetPort());
+
+    CUndoList& undo = m_pDoc->GetUndoList();
+    ASSERT_EQ(1, undo.GetCount());
+    ASSERT_TRUE(undo.Undo());
+    EXPECT_EQ(nClips, StreamCount(0));
+    EXPECT_EQ(pAbove, m_pSeq->GetTrack(1));
+    EXPECT_EQ(nullptr, m_pSeq->GetTrack(2));
+    EXPECT_TRUE(pRecorded->GetProps().GetRecordArm());
+    ASSERT_TRUE(undo.Redo());
+    EXPECT_EQ(nClips + 1, StreamCount(0));
+    ASSERT_EQ(1, StreamCount(1));
+    EXPECT_EQ(pAbove, m_pSeq->GetTrack(2));
+}
+
 TEST_F(TransportCommands, RecordAutomationWantsArmedAutomationAndNoArmedTrack)
 {
     CCanDoCmdUI probe;
@@ -445,6 +574,6 @@ TEST_F(TransportCommands, ARecordStartTheEngineRefusesLeavesNothingRecordingArme
     EXPECT_FALSE(CTransport::IsPlaying());
     EXPECT_FALSE(CTransport::IsRecording());
     EXPECT_EQ(nSteps, m_pDoc->GetUndoList().GetCount());
-    EXPECT_EQ(0, m_pSeq->GetTrack(0)->GetProps().GetFlags() & kTrackBeingRecorded);
+    EXPECT_EQ(0, m_pSeq->GetTrack(0)->GetProps().GetFlags() & CTrackProps::kBeingRecorded);
     EXPECT_FALSE(IsStartWaitMode());
 }

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <tuple>
+
 #include "model/resources.h"
 #include "platform/ui/CRect.h"
 #include "platform/ui/CtrlDefs.h"
@@ -116,4 +118,70 @@ TEST_F(ControllerComboBoxes, TheNumberBoxReadsTypedNumbersByKind)
     CString strText;
     numbers.GetWindowText(strText);
     EXPECT_STREQ("", strText.c_str());
+}
+
+namespace {
+
+// A dialog's wiring of the three boxes: a kind change refills the number and channel boxes, OK
+// reads the kind, the number (kinds 3 to 5 only) and the channel.
+class CPickerHost : public CWnd
+{
+public:
+    static constexpr UINT kKindId = 2008;
+    static constexpr UINT kNumberId = 2009;
+    static constexpr UINT kChannelId = 2010;
+
+    CPickerHost() { AddControlNotify(CBN_SELCHANGE, kKindId, [this] { OnKindChanged(); }); }
+    bool Make()
+    {
+        if (!Create(nullptr, "pickers", WS_POPUP | WS_VISIBLE, CRect(100, 100, 500, 300), nullptr, 0))
+            return false;
+        m_kinds.SetOfferVelocity(FALSE);
+        return m_kinds.Create(WS_CHILD | WS_VISIBLE | CBS_DROPDOWNLIST, CRect(10, 10, 120, 200), this, kKindId) &&
+               m_numbers.Create(WS_CHILD | WS_VISIBLE | CBS_DROPDOWN, CRect(130, 10, 240, 200), this, kNumberId) &&
+               m_channels.Create(WS_CHILD | WS_VISIBLE | CBS_DROPDOWNLIST, CRect(250, 10, 360, 200), this, kChannelId);
+    }
+    void OnKindChanged()
+    {
+        m_numbers.Fill(m_kinds.GetKind());
+        m_channels.Fill(m_kinds.GetKind() != 0);
+    }
+    void ChooseKind(int nIndex)
+    {
+        m_kinds.SetCurSel(nIndex);
+        SendMessage(WM_COMMAND, MAKEWPARAM(kKindId, CBN_SELCHANGE), reinterpret_cast<LPARAM>(m_kinds.GetSafeHwnd()));
+    }
+    // What OK reads.
+    std::tuple<int, int, int> Read() const
+    {
+        const int nKind = m_kinds.GetKind();
+        return {nKind, nKind >= 3 ? m_numbers.GetNumber() : 0, m_channels.GetChannel()};
+    }
+
+    const int m_nTrack = 0;
+    CControllerTypeComboBox m_kinds;
+    CControllerComboBox m_numbers{nullptr, m_nTrack};
+    CControllerChannelComboBox m_channels;
+};
+
+}  // namespace
+
+TEST_F(ControllerComboBoxes, ADialogRefillsTheBoxesByKindAndReadsThemOnOk)
+{
+    CPickerHost host;
+    ASSERT_TRUE(host.Make());
+    EXPECT_EQ(5, host.m_kinds.GetCount()) << "the kind box fills itself when made";
+    host.ChooseKind(0);
+    EXPECT_FALSE(host.m_numbers.IsWindowEnabled());
+    EXPECT_EQ(17, host.m_channels.GetCount());
+    host.m_channels.SetCurSel(3);
+    EXPECT_EQ(std::make_tuple(1, 0, 2), host.Read());
+
+    host.ChooseKind(2);
+    EXPECT_TRUE(host.m_numbers.IsWindowEnabled());
+    EXPECT_EQ(-1, host.m_channels.GetChannel()) << "refilled, all channels chosen";
+    host.m_numbers.SetWindowText("74");
+    host.m_channels.SetCurSel(1);
+    EXPECT_EQ(std::make_tuple(3, 74, 0), host.Read());
+    host.DestroyWindow();
 }
