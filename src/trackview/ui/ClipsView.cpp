@@ -124,16 +124,6 @@ void CClipsView::ReadSettings()
         static_cast<int>(GetPrivateProfileInt(kProgramIniSection, "TrackViewScanBack", 128, kProgramIniFile));
 }
 
-void CClipsView::SaveSettings() const
-{
-    CRegKey key(kClipsSettingsKey, 1);
-    key.SetInt("DrawClipNames", m_settings.bDrawClipNames);
-    key.SetInt("DrawClipContents", m_settings.bDrawClipContents);
-    key.SetInt("AudioAsDb", m_settings.bAudioAsDb);
-    key.SetInt("AudioViewer", m_settings.nAudioViewer);
-    key.SetInt("MidiViewer", m_settings.nMidiViewer);
-}
-
 void CClipsView::SetTimeRuler(CXTimeRulerView* pRuler)
 {
     m_pTimeRuler = pRuler;

@@ -47,8 +47,8 @@ public:
 
     // Settings: "DrawClipNames", "DrawClipContents", "AudioAsDb", "AudioViewer" and
     // "MidiViewer" from the registry's "Track View" key; "DrawPlayingAudio" and
-    // "TrackViewScanBack" from the program's profile. The view options command edits the first
-    // five on the live pane and writes them back.
+    // "TrackViewScanBack" from the program's profile. The view options dialog
+    // (RunTrackViewOptionsDialog) edits the first five and writes them back.
     struct CSettings
     {
         BOOL bDrawClipNames = TRUE;
@@ -60,7 +60,6 @@ public:
         int nScanBack = 128;   // quarter notes before the left edge the MIDI preview reads
     };
     CSettings& GetSettings() { return m_settings; }
-    void SaveSettings() const;
     // The system profile's "DragScrollInset" of section "windows", read by every new pane:
     // how near the edge a drag scrolls the pane.
     static int GetDragScrollInset();

@@ -384,16 +384,12 @@ TEST_F(ClipsView, ReadsItsSettingsWithTheirDefaults)
     WritePrivateProfileString(kProgramIniSection, "TrackViewScanBack", "64", kProgramIniFile);
     WriteProfileString("windows", "DragScrollInset", "5");
     CClipsProject project;
-    CClipsView::CSettings& settings = project.m_pPane->GetSettings();
+    const CClipsView::CSettings& settings = project.m_pPane->GetSettings();
     EXPECT_FALSE(settings.bDrawClipContents);
     EXPECT_FALSE(settings.bDrawPlayingAudio);   // its default follows the clip contents
     EXPECT_EQ(2, settings.nMidiViewer);
     EXPECT_EQ(64, settings.nScanBack);
     EXPECT_EQ(5, CClipsView::GetDragScrollInset());
-    // The view options write the live values back.
-    settings.nAudioViewer = 3;
-    project.m_pPane->SaveSettings();
-    EXPECT_EQ(3, CRegKey("Track View", FALSE).GetInt("AudioViewer", 0));
     WriteProfileString("windows", "DragScrollInset", nullptr);
 }
 
