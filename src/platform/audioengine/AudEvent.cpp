@@ -198,6 +198,12 @@ BOOL CAudEvent::GetWaveDataShort(LONGLONG nFrom, LONGLONG nTo, SHORT* pBuffer) c
     return ReadScaledFrames(*this, nFrom, nTo, pBuffer, 32768.0);
 }
 
+BOOL CAudEvent::GetWavePicture(LONGLONG nFrom, LONGLONG nTo, double dSamplesPerPixel, void* pBuffer,
+                               int nPixels, HANDLE* phNotReady)
+{
+    return m_pictures.Get(*this, nFrom, nTo, dSamplesPerPixel, pBuffer, nPixels, phNotReady);
+}
+
 BOOL CAudEvent::Delete(LONGLONG nFrom, LONGLONG nCount)
 {
     const LONGLONG nDuration = GetDuration();

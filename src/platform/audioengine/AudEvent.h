@@ -10,6 +10,7 @@
 #include <memory>
 #include <vector>
 
+#include "platform/audioengine/AudWavePicture.h"
 #include "platform/base/Types.h"
 
 class CAudDocument;
@@ -71,6 +72,22 @@ public:
     // for a null buffer or nTo below nFrom.
     BOOL GetWaveDataLong(LONGLONG nFrom, LONGLONG nTo, LONG* pBuffer) const;
     BOOL GetWaveDataShort(LONGLONG nFrom, LONGLONG nTo, SHORT* pBuffer) const;
+
+    // The waveform picture of frames nFrom up to nTo (not included): nPixels entries of 8
+    // bytes, pixel x covering the frames from nFrom + floor(x x dSamplesPerPixel) up to the
+    // next pixel's first frame (at least one frame, never past nTo). Mono entries are the
+    // lowest and highest sample as two 32-bit values at full scale 2^31; stereo entries four
+    // 16-bit values at 2^15: left lowest, right lowest, left highest, right highest. A picture
+    // of more than CAudPictureCache::kBackgroundFrames frames is made by a background thread:
+    // until it is done the call answers FALSE with *phNotReady set to a handle that
+    // IsPictureReady accepts once it is. FALSE with a null handle for bad arguments. The
+    // last picture is kept: asking again for the same range and zoom copies it.
+    BOOL GetWavePicture(LONGLONG nFrom, LONGLONG nTo, double dSamplesPerPixel, void* pBuffer, int nPixels,
+                        HANDLE* phNotReady);
+    // Nonzero when the picture of the handle can be fetched (a null handle, and the handle of
+    // a picture given up because its event ended or was asked for another picture, count as
+    // ready: asking again makes it anew). Any thread.
+    static BOOL IsPictureReady(HANDLE hPicture) { return CAudPictureCache::IsReady(hPicture); }
 
     // Removes nCount samples from nFrom on; a count reaching past the end stops there. FALSE,
     // with the event unchanged, for a negative argument or nFrom past the end.
@@ -196,4 +213,6 @@ private:
     // Takes up the sources the regions show and lets go of the ones they no longer show.
     void HoldSources();
     std::vector<std::shared_ptr<const CAudSource>> m_sources;   // one per source shown
+    // Last, so that a picture in the making stops before anything else of the event ends.
+    CAudPictureCache m_pictures;
 };

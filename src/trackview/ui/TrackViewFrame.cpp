@@ -27,6 +27,7 @@
 #include "shell/ui/MDIHost.h"
 #include "shell/ui/resources.h"
 #include "trackview/TrackViewState.h"
+#include "trackview/ui/ClipsView.h"
 #include "trackview/ui/XTimeRulerView.h"
 #include "trackview/ui/resources.h"
 #include "uikit/ColorTable.h"
@@ -55,7 +56,7 @@ constexpr float kUTicksPerQuarterPixel = 62914560.0f;
 // land; this table is the one place that names them.
 const ViewClassFn kCellPanes[3][2] = {
     {[]() -> CView* { return new CEmptyPaneView; }, &CXTimeRulerView::CreateObject},   // header, time ruler
-    {[]() -> CView* { return new CEmptyPaneView; }, []() -> CView* { return new CEmptyPaneView; }},   // track strips, clips
+    {[]() -> CView* { return new CEmptyPaneView; }, &CClipsView::CreateObject},   // track strips, clips
     {[]() -> CView* { return new CEmptyPaneView; }, []() -> CView* { return new CEmptyPaneView; }},   // bus strips, bus envelopes
 };
 

@@ -8,13 +8,14 @@
 // hook belongs to the clips pane.
 #include <vector>
 
+#include "trackview/ToolView.h"
 #include "uikit/ui/TimeRulerBase.h"
 
 constexpr UINT ID_RULER_FORMAT_MBT = 32831;
 constexpr UINT ID_RULER_FORMAT_HMSF = 32832;
 constexpr UINT ID_RULER_FORMAT_SAMPLES = 32833;
 
-class CXTimeRulerView : public CTimeRulerBase
+class CXTimeRulerView : public CTimeRulerBase, public IToolRuler
 {
 public:
     enum EFormat
@@ -43,12 +44,13 @@ public:
     static CView* CreateObject() { return new CXTimeRulerView; }
 
     // Conversions (uticks, pixels).
-    int TimeToPixel(LONGLONG nUTicks) const { return m_scale.TimeToPixel(nUTicks); }
+    int TimeToPixel(LONGLONG nUTicks) const override { return m_scale.TimeToPixel(nUTicks); }
     int TimeToPixelRounded(LONGLONG nUTicks) const { return m_scale.TimeToPixelRounded(nUTicks); }
     LONGLONG TimeToPixel64(LONGLONG nUTicks) const { return m_scale.TimeToPixel64(nUTicks); }
-    LONGLONG PixelToTime(LONGLONG nPixels) const { return m_scale.PixelToTime(nPixels); }
-    int TicksToPixels(int nTicks) const { return m_scale.TicksToPixels(nTicks); }
-    int WidthToTicks(int nPixels) const { return m_scale.WidthToTicks(nPixels); }
+    LONGLONG PixelToTime(LONGLONG nPixels) const override { return m_scale.PixelToTime(nPixels); }
+    int TicksToPixels(int nTicks) const override { return m_scale.TicksToPixels(nTicks); }
+    int WidthToTicks(int nPixels) const override { return m_scale.WidthToTicks(nPixels); }
+    CSnapGrid& GetSnapGrid() override { return CTimeRulerBase::GetSnapGrid(); }
     float GetSamplesPerPixel(LONGLONG nUTicks) const;
     // The time moved to the nearest sample of the song.
     LONGLONG RoundToSample(LONGLONG nUTicks) const;

@@ -26,6 +26,7 @@
 #include "shell/ui/ZentrickDocTemplate.h"
 #include "shell/ui/tests/ShellUiTestSupport.h"
 #include "trackview/TrackViewState.h"
+#include "trackview/ui/ClipsView.h"
 #include "trackview/ui/TrackViewFrame.h"
 #include "trackview/ui/TrackViewOptionsDlg.h"
 #include "trackview/ui/XTimeRulerView.h"
@@ -443,4 +444,15 @@ TEST_F(TrackViewFrame, StatusBarShowsTheTimeInTheRulersFormat)
     CString strMeasures;
     bar.GetPaneText(1, strMeasures);
     EXPECT_STREQ("1:01:000", strMeasures);
+}
+
+// The clips cell holds the clips pane, converting through the frame's ruler, with the now time
+// in its middle.
+TEST_F(TrackViewFrame, TheClipsCellHoldsTheClipsPaneOnTheFramesRuler)
+{
+    auto* pClips = dynamic_cast<CClipsView*>(m_pFrame->GetPane(1, 1));
+    ASSERT_NE(nullptr, pClips);
+    EXPECT_EQ(m_pFrame->GetRuler(), pClips->GetTimeRuler());
+    EXPECT_EQ(m_pFrame->GetRuler(), pClips->GetRuler());
+    EXPECT_EQ(0, pClips->GetTimeOrigin());
 }

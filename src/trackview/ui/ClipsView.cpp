@@ -1,0 +1,522 @@
+#include "trackview/ui/ClipsView.h"
+
+#include <algorithm>
+
+#include "editing/BaseDocument.h"
+#include "editing/EditGuard.h"
+#include "editing/Selection.h"
+#include "editing/DocSelection.h"
+#include "foundation/ProgramIni.h"
+#include "foundation/XTime.h"
+#include "model/Seq.h"
+#include "model/Stream.h"
+#include "model/Track.h"
+#include "platform/base/Profile.h"
+#include "platform/base/SettingsKey.h"
+#include "platform/ui/CDocument.h"
+#include "platform/ui/Cursor.h"
+#include "platform/ui/GdiDefs.h"
+#include "platform/ui/SplitterWnd.h"
+#include "platform/ui/WinDefs.h"
+#include "trackview/ui/ToolViewDrawing.h"
+#include "trackview/ui/XTimeRulerView.h"
+#include "uikit/ColorTable.h"
+#include "uikit/TimeRulerModel.h"
+
+namespace {
+
+constexpr int kClipsBackgroundColor = 32;
+constexpr int kTrackAll = -1;
+constexpr int kTrackReserved = 2047;
+constexpr const char* kClipsSettingsKey = "Track View";
+
+// Shared by every clips pane of the process, counted by the panes that use them.
+std::unique_ptr<CClipsView::CSharedObjects> g_pShared;
+int g_nSharedUsers = 0;
+int g_nDragScrollInset = 11;
+
+constexpr UINT kCursorIds[] = {IDC_CLIPS_SIZEBARH, IDC_CLIPS_SPINCTRL_DRAG, IDC_CLIPS_DRAGMOVE, IDC_CLIPS_DRAGCOPY,
+                               IDC_CLIPS_MOVECLIP, IDC_CLIPS_NODROP,        IDC_CLIPS_LASSOZOOM};
+
+COLORREF Darkened(COLORREF cr)
+{
+    const auto dark = [](BYTE b) { return static_cast<BYTE>(b * 0.75); };
+    return RGB(dark(GetRValue(cr)), dark(GetGValue(cr)), dark(GetBValue(cr)));
+}
+
+} // namespace
+
+void CClipsView::MakeBackgroundObjects(CSharedObjects& shared)
+{
+    const COLORREF crBack = GetAppColor(kClipsBackgroundColor);
+    shared.backgroundBrush.DeleteObject();
+    shared.backgroundPen.DeleteObject();
+    shared.darkBackgroundPen.DeleteObject();
+    shared.crDarkBackground = Darkened(crBack);
+    shared.backgroundBrush.CreateSolidBrush(crBack);
+    shared.backgroundPen.CreatePen(PS_SOLID, 0, crBack);
+    shared.darkBackgroundPen.CreatePen(PS_SOLID, 0, shared.crDarkBackground);
+}
+
+CClipsView::CClipsView() : m_waitList(*this)
+{
+    ReadSettings();
+    for (std::size_t i = 0; i < std::size(kCursorIds); ++i)
+        m_cursors[i] = LoadCursor(reinterpret_cast<HINSTANCE>(1), MAKEINTRESOURCE(kCursorIds[i]));
+    g_nDragScrollInset = static_cast<int>(GetProfileInt("windows", "DragScrollInset", 11));
+    if (g_nSharedUsers++ == 0) {
+        g_pShared = std::make_unique<CSharedObjects>();
+        g_pShared->hollowBrush.CreateStockObject(NULL_BRUSH);
+        // 2-pixel-wide, 1-pixel-high cells in a checker.
+        static const WORD kDither[8] = {0xCC, 0x33, 0xCC, 0x33, 0xCC, 0x33, 0xCC, 0x33};
+        g_pShared->ditherBitmap.CreateBitmap(8, 8, 1, 1, kDither);
+        g_pShared->ditherBrush.CreatePatternBrush(&g_pShared->ditherBitmap);
+        g_pShared->blackPen.CreatePen(PS_SOLID, 0, RGB(0, 0, 0));
+        g_pShared->whitePen.CreatePen(PS_SOLID, 0, RGB(255, 255, 255));
+        MakeBackgroundObjects(*g_pShared);
+    }
+}
+
+CClipsView::~CClipsView()
+{
+    if (--g_nSharedUsers == 0)
+        g_pShared.reset();
+    if (m_pOldBackBitmap)
+        m_backDC.SelectObject(m_pOldBackBitmap);
+}
+
+CClipsView::CSharedObjects* CClipsView::GetSharedObjects()
+{
+    return g_pShared.get();
+}
+
+int CClipsView::GetSharedObjectsUsers()
+{
+    return g_nSharedUsers;
+}
+
+int CClipsView::GetDragScrollInset()
+{
+    return g_nDragScrollInset;
+}
+
+HCURSOR CClipsView::GetCursor(UINT nId) const
+{
+    for (std::size_t i = 0; i < std::size(kCursorIds); ++i)
+        if (kCursorIds[i] == nId)
+            return m_cursors[i];
+    return nullptr;
+}
+
+void CClipsView::ReadSettings()
+{
+    // The processors that turned clip contents off and shortened the scan back (386 and 486)
+    // are not among the machines this program runs on.
+    const CRegKey key(kClipsSettingsKey, 0);
+    m_settings.bDrawClipNames = key.GetInt("DrawClipNames", 1);
+    m_settings.bDrawClipContents = key.GetInt("DrawClipContents", 1);
+    m_settings.bAudioAsDb = key.GetInt("AudioAsDb", 1);
+    m_settings.nAudioViewer = key.GetInt("AudioViewer", 1);
+    m_settings.nMidiViewer = key.GetInt("MidiViewer", 4);
+    m_settings.bDrawPlayingAudio = static_cast<BOOL>(
+        GetPrivateProfileInt(kProgramIniSection, "DrawPlayingAudio", m_settings.bDrawClipContents, kProgramIniFile));
+    m_settings.nScanBack =
+        static_cast<int>(GetPrivateProfileInt(kProgramIniSection, "TrackViewScanBack", 128, kProgramIniFile));
+}
+
+void CClipsView::SetTimeRuler(CXTimeRulerView* pRuler)
+{
+    m_pTimeRuler = pRuler;
+    SetRuler(pRuler);
+}
+
+void CClipsView::OnInitialUpdate()
+{
+    // In the track view the ruler heads the pane's splitter column.
+    int nRow = 0;
+    int nCol = 0;
+    auto* pSplitter = dynamic_cast<CSplitterWnd*>(GetParent());
+    if (!m_pTimeRuler && pSplitter && pSplitter->IsChildPane(this, &nRow, &nCol))
+        SetTimeRuler(dynamic_cast<CXTimeRulerView*>(pSplitter->GetPane(0, nCol)));
+    CBaseDocument* pDoc = dynamic_cast<CBaseDocument*>(GetDocument());
+    SetDocument(pDoc);
+    CSeq* pSeq = pDoc ? pDoc->GetSeq() : nullptr;
+    m_nNow = pSeq && m_pTimeRuler ? CXTime::TicksToUTicks(pSeq->GetNowTicks()) : 0;
+    CRect rc;
+    GetClientRect(&rc);
+    SetPaneRect(rc);
+    SetTimeOrigin(OriginCentredOn(m_nNow));
+    CView::OnInitialUpdate();
+}
+
+void CClipsView::OnSize(UINT nType, int cx, int cy)
+{
+    CView::OnSize(nType, cx, cy);
+    RECT rc;
+    rc.right = cx;
+    rc.bottom = cy;
+    SetPaneRect(rc);
+    if (m_pOldBackBitmap)
+        m_backDC.SelectObject(m_pOldBackBitmap);
+    m_pOldBackBitmap = nullptr;
+    m_backBitmap.DeleteObject();
+    m_backDC.DeleteDC();
+    if (cx <= 0 || cy <= 0)
+        return;
+    CClientDC dc(this);
+    if (m_backDC.CreateCompatibleDC(&dc) && m_backBitmap.CreateCompatibleBitmap(&dc, cx, cy))
+        m_pOldBackBitmap = m_backDC.SelectObject(&m_backBitmap);
+}
+
+BOOL CClipsView::OnEraseBkgnd(CDC*)
+{
+    // Painting covers every pixel from the back buffer.
+    return TRUE;
+}
+
+void CClipsView::OnDraw(CDC* pDC)
+{
+    CRect rcClient;
+    GetClientRect(&rcClient);
+    if (!m_pOldBackBitmap || rcClient.IsRectEmpty())
+        return;
+    GetPendingEdit().Apply();
+    m_backDC.FillRect(&rcClient, &g_pShared->backgroundBrush);
+    GetPendingEdit().Restore();
+    // Row by row, so that a slow row shows as soon as it is done.
+    const int nRows = GetRowCount();
+    int yDone = 0;
+    for (int nRow = GetTopRow(); nRow < nRows && yDone < rcClient.bottom; ++nRow) {
+        const RECT rcRow = GetRowRect(nRow);
+        const int yBottom = std::min<int>(rcRow.bottom, rcClient.bottom);
+        if (yBottom > yDone)
+            pDC->BitBlt(0, yDone, rcClient.right, yBottom - yDone, &m_backDC, 0, yDone, SRCCOPY);
+        yDone = std::max(yDone, yBottom);
+    }
+    if (yDone < rcClient.bottom)
+        pDC->BitBlt(0, yDone, rcClient.right, rcClient.bottom - yDone, &m_backDC, 0, yDone, SRCCOPY);
+    if (IsTimeVisible(m_nNow))
+        DrawNowLine(pDC, m_nNow);
+}
+
+void CClipsView::DrawNowLine(CDC* pDC, LONGLONG nTime)
+{
+    CRect rc;
+    GetClientRect(&rc);
+    pDC->PatBlt(PixelOf(nTime), 0, 1, rc.bottom, DSTINVERT);
+}
+
+void CClipsView::InvalidateAll(BOOL bErase)
+{
+    Invalidate(bErase);
+}
+
+void CClipsView::InvalidateRow(int nRow)
+{
+    if (nRow < 0 || nRow >= GetRowCount())
+        return;
+    const RECT rc = GetRowRect(nRow);
+    InvalidateRect(&rc, FALSE);
+}
+
+void CClipsView::InvalidateRowTimes(int nRow, LONGLONG nFrom, LONGLONG nThru, const RECT* pGrow,
+                                    const RECT* pValidate)
+{
+    if (nRow < 0 || nRow >= GetRowCount())
+        return;
+    RECT rc = GetRowRect(nRow);
+    rc.left = PixelOf(std::max(nFrom, GetTimeOrigin()));
+    rc.right = PixelOf(std::min(nThru, TimeAtX(PaneWidth())));
+    if (pGrow) {
+        rc.left -= pGrow->left;
+        rc.top -= pGrow->top;
+        rc.right += pGrow->right;
+        rc.bottom += pGrow->bottom;
+    }
+    InvalidateRect(&rc, FALSE);
+    if (pValidate)
+        ValidateRect(pValidate);
+}
+
+void CClipsView::InvalidateClip(CStream* pStream)
+{
+    CTrack* pTrack = pStream ? pStream->GetTrack() : nullptr;
+    const int nRow = pTrack ? TrackNumberToRow(pTrack->GetNumber()) : -1;
+    if (nRow < 0)
+        return;
+    RECT rc = GetClipRect(nRow, pStream);
+    rc.right += 2;
+    rc.bottom += 1;
+    InvalidateRect(&rc, TRUE);
+}
+
+CSelection* CClipsView::GetSelection() const
+{
+    CBaseDocument* pDoc = dynamic_cast<CBaseDocument*>(GetDocument());
+    return pDoc ? pDoc->GetCommandSelection() : nullptr;
+}
+
+void CClipsView::InvalidateSelectionOnRows()
+{
+    if (CSelection* pSelection = GetSelection())
+        pSelection->ForEachTrack(this);
+}
+
+int CClipsView::Visit(CSelection* pSelection, CTrack* pTrack)
+{
+    const int nRow = TrackNumberToRow(pTrack->GetNumber());
+    if (nRow < 0)
+        return kVisitNext;
+    CXTime from;
+    CXTime thru;
+    pSelection->GetFrom(from);
+    pSelection->GetThru(thru);
+    RECT rc = GetRowRect(nRow);
+    rc.left = std::max(PixelOf(std::max(from.GetTicks(), GetTimeOrigin())), 0) - 1;
+    rc.right = PixelOf(thru.GetTicks()) + 1 + 2;
+    rc.bottom += 1;
+    InvalidateRect(&rc, FALSE);
+    return kVisitNext;
+}
+
+BOOL CClipsView::IsTrackSelected(int nNumber)
+{
+    CSelection* pSelection = GetSelection();
+    return pSelection ? pSelection->IsTrackSelected(nNumber, FALSE) : FALSE;
+}
+
+int CClipsView::UTicksToTicks(LONGLONG nUTicks) const
+{
+    return GetRuler() ? RoundUTicksToTicks(nUTicks) : 0;
+}
+
+LONGLONG CClipsView::TicksToUTicks(int nTicks) const
+{
+    return GetRuler() ? CXTime::TicksToUTicks(nTicks) : 0;
+}
+
+void CClipsView::OnUpdate(CView*, LPARAM lHint, CObject* pHint)
+{
+    const auto nObject = reinterpret_cast<intptr_t>(pHint);
+    switch (lHint) {
+    case 1: case 4: case 6: case 7: case 8: case 9: case 10: case 21: case 22: case 23: case 27: case 28: case 29:
+        return;
+    case CBaseDocument::kHintSelectionChanged:
+        OnSelectionHint(pHint);
+        return;
+    case 13:
+        OnNowTimeHint(nObject);
+        return;
+    case CBaseDocument::kHintTrackEvents:
+    case 20:
+        OnTrackEventsHint(nObject);
+        return;
+    case CBaseDocument::kHintStreamRemoved:
+        if (GetTopClip() == reinterpret_cast<CStream*>(pHint))
+            SetTopClip(nullptr);
+        if (GetPendingEdit().GetTarget() == reinterpret_cast<CStream*>(pHint))
+            GetPendingEdit().Clear();
+        return;
+    case CBaseDocument::kHintTrackRemoved:
+        if (GetTopClip() && GetTopClip()->GetTrack() && GetTopClip()->GetTrack()->GetNumber() == nObject)
+            SetTopClip(nullptr);
+        InvalidateAll(TRUE);
+        return;
+    case CBaseDocument::kHintRedraw:
+        if (g_pShared)
+            MakeBackgroundObjects(*g_pShared);
+        InvalidateAll(TRUE);
+        return;
+    case 2: case 3: case 5: case 11: case 15: case 18: case 19: case 25: case 26: case 30:
+        InvalidateAll(FALSE);
+        return;
+    default:
+        InvalidateAll(TRUE);
+        return;
+    }
+}
+
+void CClipsView::OnTrackEventsHint(intptr_t nNumber)
+{
+    SetTopClip(nullptr);
+    if (nNumber == kTrackAll) {
+        InvalidateAll(TRUE);
+        return;
+    }
+    if (nNumber == kTrackReserved)
+        return;
+    const int nRow = TrackNumberToRow(static_cast<int>(nNumber));
+    if (nRow >= 0)
+        InvalidateRow(nRow);
+}
+
+void CClipsView::OnSelectionHint(CObject* pHint)
+{
+    // The holder's two snapshots: before the change and after it.
+    const auto* pSnapshots = reinterpret_cast<const CSelectionSnapshot*>(pHint);
+    if (!pSnapshots) {
+        InvalidateAll(TRUE);
+        return;
+    }
+    CBaseDocument* pDoc = dynamic_cast<CBaseDocument*>(GetDocument());
+    CSeq* pSeq = pDoc ? pDoc->GetSeq() : nullptr;
+    for (int i = 0; i < 2; ++i) {
+        const CSelectionSnapshot& snapshot = pSnapshots[i];
+        for (int n = 0; n < snapshot.tracks.GetCount(); ++n) {
+            const int nNumber = snapshot.tracks.GetAt(n);
+            const int nRow = TrackNumberToRow(nNumber);
+            if (nRow >= 0) {
+                const RECT rc = GetRowRect(nRow);
+                InvalidateRect(&rc, TRUE);
+            }
+            CTrack* pTrack = pSeq ? pSeq->GetTrack(nNumber) : nullptr;
+            if (!pTrack)
+                continue;
+            CWArray<CStream*>& streams = pTrack->GetStreamArray();
+            for (int k = 0; k < streams.GetCount(); ++k) {
+                CStream* pStream = streams.GetAt(k);
+                if (GetPendingEdit().GetShownStartUTicks(pStream) < snapshot.nThru &&
+                    GetPendingEdit().GetShownEndUTicks(pStream) >= snapshot.nFrom)
+                    InvalidateClip(pStream);
+            }
+        }
+    }
+}
+
+void CClipsView::OnNowTimeHint(intptr_t nTicks)
+{
+    IEditTransport* pTransport = GetEditTransport();
+    const bool bPlaying = pTransport && pTransport->IsPlaying();
+    LONGLONG nNew = m_nNow;
+    if (bPlaying)
+        nNew = CXTime::TicksToUTicks(static_cast<int>(nTicks));
+    else if (m_pTimeRuler)
+        nNew = m_pTimeRuler->GetNow();
+    const CNowLineMove move = MoveNowLine(m_nNow, nNew);
+    if (move.bEraseOld || move.bDrawNew) {
+        CClientDC dc(this);
+        if (move.bEraseOld)
+            DrawNowLine(&dc, m_nNow);
+        if (move.bDrawNew)
+            DrawNowLine(&dc, nNew);
+    }
+    m_nNow = nNew;
+}
+
+bool CClipsView::IsRefreshHeldBack()
+{
+    IEditTransport* pTransport = GetEditTransport();
+    return !m_settings.bDrawPlayingAudio && pTransport && (pTransport->IsPlaying() || pTransport->IsRecording());
+}
+
+void CClipsView::OnTimer(UINT_PTR nIDEvent)
+{
+    switch (nIDEvent) {
+    case CWavePictureWaitList::kTimerId:
+        m_waitList.OnTimer();
+        break;
+    case kTimerTool:
+        // The zoom lasso's cursor comes once the button has been held a moment.
+        if (IsZoomLasso())
+            SetCursor(GetCursor(IDC_CLIPS_LASSOZOOM));
+        KillTimer(kTimerTool);
+        break;
+    case kTimerScrub:
+        KillTimer(kTimerScrub);
+        break;
+    default:
+        CView::OnTimer(nIDEvent);
+        break;
+    }
+}
+
+BOOL CClipsView::OnScroll(UINT nScrollCode, UINT nPos, BOOL bDoScroll)
+{
+    const LONGLONG nOldOrigin = GetTimeOrigin();
+    LONGLONG nOrigin = nOldOrigin;
+    if (LOBYTE(nScrollCode) != 0xFF && m_pTimeRuler)
+        m_pTimeRuler->ComputeHorzScroll(LOBYTE(nScrollCode), static_cast<int>(nPos), TRUE, nOrigin);
+    const int dx = m_pTimeRuler ? ClampPixel16(m_pTimeRuler->TimeToPixel64(nOldOrigin) -
+                                               m_pTimeRuler->TimeToPixel64(nOrigin))
+                                : 0;
+    GetDragRect().nStart += nOrigin - nOldOrigin;
+    GetDragRect().nEnd += nOrigin - nOldOrigin;
+
+    ITrackRows* pRows = GetRows();
+    const int nOldPos = pRows ? pRows->GetScrollPos() : 0;
+    int nNewPos = nOldPos;
+    const int nLast = std::max(GetRowCount() - 1, 0);
+    switch (HIBYTE(nScrollCode)) {
+    case SB_LINEUP: nNewPos = std::max(nOldPos - 1, 0); break;
+    case SB_LINEDOWN: nNewPos = std::min(nOldPos + 1, nLast); break;
+    case SB_THUMBPOSITION:
+    case SB_THUMBTRACK: nNewPos = static_cast<int>(nPos); break;
+    case SB_TOP: nNewPos = 0; break;
+    case SB_BOTTOM: nNewPos = nLast; break;
+    default: break;   // pages: the track pane's position, which the rows already answer
+    }
+    const int dy = RowToFrameY(RowOfStripPos(nOldPos)) - RowToFrameY(RowOfStripPos(nNewPos));
+    const bool bChanged = nOrigin != nOldOrigin || nNewPos != nOldPos;
+    if (bChanged && bDoScroll) {
+        if (pRows)
+            pRows->SetScrollPos(nNewPos);
+        SetTimeOrigin(nOrigin);
+        SetScrollPos(SB_HORZ, RoundUTicksToTicks(nOrigin));
+        SetScrollPos(SB_VERT, nNewPos);
+        ScrollWindow(dx, dy);
+        UpdateWindow();
+    }
+    return bChanged;
+}
+
+BOOL CClipsView::OnScrollBy(CSize, BOOL)
+{
+    InvalidateAll(TRUE);
+    return TRUE;
+}
+
+void CClipsView::DrawDragRect(CDC* pDC, const CTimeTrackRect& rect)
+{
+    DrawToolDragRect(*this, pDC, rect);
+}
+
+void CClipsView::DrawLassoFeedback(const CTimeTrackRect& rect)
+{
+    CClientDC dc(this);
+    if (IsAltMode()) {
+        CTimeTrackRect snapped = rect;
+        SnapDragRect(snapped);
+        const int xFrom = TimeToPixel(snapped.nStart);
+        const int xTo = TimeToPixel(snapped.nEnd);
+        dc.PatBlt(xFrom, snapped.nTop, xTo - xFrom, snapped.nBottom - snapped.nTop, DSTINVERT);
+        return;
+    }
+    if (IsZoomLasso()) {
+        const int xFrom = PixelOf(rect.nStart);
+        dc.PatBlt(xFrom, rect.nTop, PixelOf(rect.nEnd) - xFrom, rect.nBottom - rect.nTop, DSTINVERT);
+        return;
+    }
+    CPen pen(PS_DOT, 1, RGB(0, 0, 0));
+    CPen* pOldPen = dc.SelectObject(&pen);
+    CBrush* pOldBrush = dc.SelectObject(&g_pShared->hollowBrush);
+    const int nOldRop = dc.SetROP2(R2_NOT);
+    const int yTop = std::max<int>(rect.nTop, RowToFrameY(0));
+    dc.Rectangle(PixelOf(rect.nStart), yTop, PixelOf(rect.nEnd), rect.nBottom);
+    dc.SetROP2(nOldRop);
+    dc.SelectObject(pOldBrush);
+    dc.SelectObject(pOldPen);
+}
+
+void CClipsView::DrawDragFeedback(const CTimeTrackRect& rect)
+{
+    CClientDC dc(this);
+    CPen pen(PS_SOLID, 3, RGB(0, 0, 0));
+    CPen* pOldPen = dc.SelectObject(&pen);
+    CBrush* pOldBrush = dc.SelectObject(&g_pShared->hollowBrush);
+    const int nOldRop = dc.SetROP2(R2_NOT);
+    const RECT rc = DragRectToPixels(rect);
+    dc.Rectangle(&rc);
+    dc.SetROP2(nOldRop);
+    dc.SelectObject(pOldBrush);
+    dc.SelectObject(pOldPen);
+}

@@ -1,0 +1,150 @@
+#pragma once
+// The clips pane of the track view: one row per shown track beside the track strips, time
+// running left to right against the track view's ruler. This window keeps what only a window
+// has: the settings it draws with, the drawing objects that every clips pane shares, the back
+// buffer, the reactions to the document's hints, scrolling in step with the ruler and the
+// track pane, the timers, the cursors and the lasso and drag feedback drawn by inversion. Rows,
+// clip geometry, hit tests and the pending clip edit are the windowless CClipsPaneModel's; the
+// clip drawing and the mouse editing build on both.
+// Thread: user-interface thread. The frame lends the ruler and the rows and outlives the pane;
+// the top clip is borrowed and forgotten by hints 14, 16, 17 and 20.
+#include <memory>
+
+#include "editing/ForEach.h"
+#include "platform/ui/CGdiObject.h"
+#include "platform/ui/CDC.h"
+#include "platform/ui/CView.h"
+#include "trackview/ClipsPaneModel.h"
+#include "trackview/WavePictureWaitList.h"
+
+class CXTimeRulerView;
+
+// Cursors of the pane, loaded by these ids.
+constexpr UINT IDC_CLIPS_SIZEBARH = 26840;
+constexpr UINT IDC_CLIPS_SPINCTRL_DRAG = 26841;
+constexpr UINT IDC_CLIPS_DRAGMOVE = 26842;
+constexpr UINT IDC_CLIPS_DRAGCOPY = 26843;
+constexpr UINT IDC_CLIPS_MOVECLIP = 26844;
+constexpr UINT IDC_CLIPS_NODROP = 26845;
+constexpr UINT IDC_CLIPS_LASSOZOOM = 26846;
+
+class CClipsView : public CView, public CClipsPaneModel, public IForEachTrack, private CWavePictureWaitList::IHost
+{
+public:
+    // Timers: 1 the envelope tool's and the zoom-lasso cursor's, 2 the picture wait list's,
+    // 3 the scrub tool's.
+    static constexpr UINT_PTR kTimerTool = 1;
+    static constexpr UINT_PTR kTimerScrub = 3;
+
+    CClipsView();
+    ~CClipsView() override;
+    static CView* CreateObject() { return new CClipsView; }
+
+    // The ruler the pane converts through; without one set before the initial update, the pane
+    // takes the ruler at the top of its splitter column, as the track view frame lays them out.
+    void SetTimeRuler(CXTimeRulerView* pRuler);
+    CXTimeRulerView* GetTimeRuler() const { return m_pTimeRuler; }
+
+    // Settings: "DrawClipNames", "DrawClipContents", "AudioAsDb", "AudioViewer" and
+    // "MidiViewer" from the registry's "Track View" key; "DrawPlayingAudio" and
+    // "TrackViewScanBack" from the program's profile. The view options dialog
+    // (RunTrackViewOptionsDialog) edits the first five and writes them back.
+    struct CSettings
+    {
+        BOOL bDrawClipNames = TRUE;
+        BOOL bDrawClipContents = TRUE;
+        BOOL bDrawPlayingAudio = TRUE;
+        BOOL bAudioAsDb = TRUE;
+        int nAudioViewer = 1;
+        int nMidiViewer = 4;
+        int nScanBack = 128;   // quarter notes before the left edge the MIDI preview reads
+    };
+    CSettings& GetSettings() { return m_settings; }
+    // The system profile's "DragScrollInset" of section "windows", read by every new pane:
+    // how near the edge a drag scrolls the pane.
+    static int GetDragScrollInset();
+
+    // The drawing objects every clips pane shares, made with the first pane and deleted with
+    // the last; the background ones are made again when the colours change.
+    struct CSharedObjects
+    {
+        CBrush hollowBrush;
+        CBitmap ditherBitmap;
+        CBrush ditherBrush;
+        CPen blackPen;
+        CPen whitePen;
+        CBrush backgroundBrush;
+        CPen backgroundPen;
+        CPen darkBackgroundPen;
+        COLORREF crDarkBackground = 0;
+    };
+    static CSharedObjects* GetSharedObjects();
+    static int GetSharedObjectsUsers();
+
+    // Tool-host operations. Invalidating rows and times leaves the background: the back
+    // buffer paints every pixel.
+    void InvalidateRowTimes(int nRow, LONGLONG nFrom, LONGLONG nThru, const RECT* pGrow, const RECT* pValidate);
+    void InvalidateRow(int nRow) override;
+    void InvalidateClip(CStream* pStream);
+    // Repaints, on every selected track's row, the selection's span and a pixel either side.
+    void InvalidateSelectionOnRows();
+    BOOL IsTrackSelected(int nNumber);
+    // Uticks rounded half up to ticks, and back; 0 without a ruler.
+    int UTicksToTicks(LONGLONG nUTicks) const;
+    LONGLONG TicksToUTicks(int nTicks) const;
+    void EnterAltMode() { SetAltMode(true); }
+    // Draws the drag rectangle, when the drag-feedback flag is set, by inversion.
+    void DrawDragRect(CDC* pDC, const CTimeTrackRect& rect);
+    // Draw or erase (drawn again) by inversion on the window.
+    void DrawLassoFeedback(const CTimeTrackRect& rect);
+    void DrawDragFeedback(const CTimeTrackRect& rect);
+
+    CWavePictureWaitList& GetPictureWaitList() { return m_waitList; }
+    LONGLONG GetNowTime() const { return m_nNow; }
+    HCURSOR GetCursor(UINT nId) const;
+
+    BOOL OnScroll(UINT nScrollCode, UINT nPos, BOOL bDoScroll = TRUE) override;
+    BOOL OnScrollBy(CSize sizeScroll, BOOL bDoScroll = TRUE) override;
+    void OnInitialUpdate() override;
+    // The document's hints, the object in brackets: 0 and codes above 30 repaint; 2, 3, 18,
+    // 19 and 30 too (shapes are rebuilt with the envelope drawing); 5, 11, 15, 25 and 26
+    // repaint; 12 (the two selection snapshots) repaints the rows of the tracks either names;
+    // 13 (the now tick) moves the now line; 14 and 20 (a track number; -1 all, 2047 none)
+    // forget the top clip and repaint the track's row; 16 (the stream) forgets it when it was
+    // the top clip; 17 (a track number) forgets a top clip of that track and repaints; 24
+    // makes the background objects again and repaints.
+    void OnUpdate(CView* pSender, LPARAM lHint, CObject* pHint) override;
+
+protected:
+    void OnDraw(CDC* pDC) override;
+    BOOL OnEraseBkgnd(CDC* pDC) override;
+    void OnSize(UINT nType, int cx, int cy) override;
+    void OnTimer(UINT_PTR nIDEvent) override;
+
+    // IForEachTrack: the selection's walk of InvalidateSelectionOnRows.
+    int Visit(CSelection* pSelection, CTrack* pTrack) override;
+
+private:
+    CSelection* GetSelection() const;
+    // CWavePictureWaitList::IHost
+    void StartWaitTimer(UINT nId, UINT nPeriodMs) override { SetTimer(nId, nPeriodMs); }
+    void StopWaitTimer(UINT nId) override { KillTimer(nId); }
+    bool IsRefreshHeldBack() override;
+
+    void ReadSettings();
+    void InvalidateAll(BOOL bErase);
+    void OnNowTimeHint(intptr_t nTicks);
+    void DrawNowLine(CDC* pDC, LONGLONG nTime);
+    void OnTrackEventsHint(intptr_t nNumber);
+    void OnSelectionHint(CObject* pHint);
+    static void MakeBackgroundObjects(CSharedObjects& shared);
+
+    CSettings m_settings;
+    CXTimeRulerView* m_pTimeRuler = nullptr;   // borrowed from the frame
+    LONGLONG m_nNow = 0;                       // uticks of the drawn now line
+    HCURSOR m_cursors[7] = {};
+    CWavePictureWaitList m_waitList;
+    CDC m_backDC;
+    CBitmap m_backBitmap;
+    CBitmap* m_pOldBackBitmap = nullptr;
+};
