@@ -5,6 +5,7 @@
 #include "commands/Copy.h"
 #include "commands/CutOrDelete.h"
 #include "commands/Paste.h"
+#include "commands/SplitClips.h"
 #include "editing/ApplyTrimming.h"
 #include "editing/BaseDocument.h"
 #include "editing/Command.h"
@@ -62,6 +63,12 @@ void RefreshAutomationAtNow(CSeq* pSeq)
     const LONGLONG rtNow = pSeq->GetNowTime().GetRefTime();
     pParams->OnNowMoved(rtNow, rtNow);
     pParams->Release();
+}
+
+void OnSplitClipsAtNow(CDocCommandContext& context, UINT)
+{
+    if (context.pDoc)
+        RunDocumentCommand(context.pDoc, new CCmdSplitClips(true));
 }
 
 void OnUndo(CDocCommandContext& context, UINT)
@@ -359,6 +366,8 @@ const CDocumentCommand kDocumentCommands[] = {
     {ID_EDIT_PASTE, ID_EDIT_PASTE, OnPaste, UpdatePaste},
     {ID_EDIT_DELETE, ID_EDIT_DELETE, RunCommand<CCmdDelete>, UpdateNotRecording},
     {ID_EDIT_APPLY_TRIMMING, ID_EDIT_APPLY_TRIMMING, RunCommand<CCmdApplyTrimming>, UpdateEventsSelected},
+    {ID_EDIT_SPLIT_CLIPS, ID_EDIT_SPLIT_CLIPS, RunCommand<CCmdSplitClips>, UpdateEventsSelected},
+    {ID_EDIT_SPLIT_CLIPS_AT_NOW, ID_EDIT_SPLIT_CLIPS_AT_NOW, OnSplitClipsAtNow, UpdateEventsSelected},
     {ID_SELECT_ALL, ID_SELECT_ALL, OnSelectAll, UpdateAlways},
     {ID_SELECT_NONE, ID_SELECT_NONE, OnSelectNone, UpdateAlways},
     {ID_SELECT_ALL_OR_NONE, ID_SELECT_ALL_OR_NONE, OnSelectAllOrNone, UpdateAlways},

@@ -7,6 +7,7 @@
 // Thread: user-interface thread.
 #include "editing/Command.h"
 #include "editing/ForEach.h"
+#include "shell/EditCommandIds.h"
 #include "uikit/PropNumeric.h"
 #include "uikit/PropSamples.h"
 
@@ -48,9 +49,9 @@ bool SplitClipAt(CCommand* pCommand, CStream* pStream, const CXTime& time, bool 
 class CCmdSplitClips final : public CCommand, public IForEachStream
 {
 public:
-    static constexpr UINT kCommandId = 32786;
+    static constexpr UINT kCommandId = ID_EDIT_SPLIT_CLIPS;
     // Splits at the now time with the default options and no dialog.
-    static constexpr UINT kAtNowCommandId = 33620;
+    static constexpr UINT kAtNowCommandId = ID_EDIT_SPLIT_CLIPS_AT_NOW;
 
     // bAtNow: the 33620 entry, which runs RunAtNow in place of the dialog.
     explicit CCmdSplitClips(bool bAtNow = false) : m_bAtNow(bAtNow) {}

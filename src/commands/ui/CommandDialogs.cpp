@@ -8,6 +8,7 @@
 #include "commands/Paste.h"
 #include "commands/Quantize.h"
 #include "commands/Slide.h"
+#include "commands/SplitClips.h"
 #include "commands/VelocityScale.h"
 #include "commands/ui/DragDropPropPage.h"
 #include "commands/ui/EditCopyDlg.h"
@@ -17,6 +18,7 @@
 #include "commands/ui/EditSlideDlg.h"
 #include "commands/ui/GrooveQuantizeDlg.h"
 #include "commands/ui/ScaleVelocityDlg.h"
+#include "commands/ui/SplitClipsDlg.h"
 #include "commands/ui/TrackCommandDlgs.h"
 #include "editing/Selection.h"
 #include "shell/SeqClipboard.h"
@@ -68,6 +70,13 @@ BOOL RunSlideOptions(CCommand* pCommand, CSelection*)
     return dialog.DoModal() == IDOK;
 }
 
+BOOL RunSplitClipsOptions(CCommand*, CSelection* pSelection)
+{
+    CSplitClipsDlg dialog(GetSplitClipsOptions(), pSelection->GetSeq(), pSelection->HasSelectedClipEnvelopeEvents(),
+                          GetAppMainFrame());
+    return dialog.DoModal() == IDOK;
+}
+
 BOOL RunCopyOptions(CCommand* pCommand, CSelection*)
 {
     CEditCopyDlg dialog(GetCopyOptions(), static_cast<CCmdCopy*>(pCommand)->GetMaterial(), GetAppMainFrame());
@@ -102,5 +111,6 @@ void InstallCommandDialogs()
     SetCommandOptionsRunner(CCmdGrooveQuantize::kCommandId, RunGrooveQuantizeOptions);
     SetCommandOptionsRunner(CCmdVelocityScale::kCommandId, RunVelocityScaleOptions);
     SetCommandOptionsRunner(CCmdSlide::kCommandId, RunSlideOptions);
+    SetCommandOptionsRunner(CCmdSplitClips::kCommandId, RunSplitClipsOptions);
     InstallTrackCommandDialogs();
 }

@@ -62,6 +62,24 @@ constexpr int IDC_SLIDE_FRAMES = 1064;
 constexpr int IDC_SLIDE_EVENTS = 1007;
 constexpr int IDC_SLIDE_MARKERS = 1010;
 
+// The split clips dialog; the four type buttons in their order, and the names of the time
+// formats of its combo box.
+constexpr UINT IDD_SPLIT_CLIPS = 289;
+constexpr int IDC_SPLIT_AT_TIME = 1381;
+constexpr int IDC_SPLIT_REPEATEDLY = 1382;
+constexpr int IDC_SPLIT_AT_MARKERS = 1384;
+constexpr int IDC_SPLIT_WHEN_SILENT = 1385;
+constexpr int IDC_SPLIT_TIME = 1019;
+constexpr int IDC_SPLIT_FIRST_MEASURE = 1278;
+constexpr int IDC_SPLIT_EVERY = 1383;
+constexpr int IDC_SPLIT_SILENT_MEASURES = 1386;
+constexpr int IDC_SPLIT_BY_WINDOW = 2013;
+constexpr int IDC_SPLIT_TIME_FORMAT = 2071;
+constexpr UINT IDS_TIME_FORMAT_MBT = 18343;
+constexpr UINT IDS_TIME_FORMAT_SAMPLES = 18345;
+constexpr UINT IDS_TIME_FORMAT_HMSF = 18346;
+constexpr UINT IDS_TIME_FORMAT_SECONDS = 18347;
+
 // The copy dialog.
 constexpr UINT IDD_EDIT_COPY = 180;
 constexpr int IDC_COPY_EVENTS = 1007;

@@ -263,6 +263,7 @@ void RegisterShellUiResources()
                    MenuItem("История...", ID_EDIT_HISTORY), MenuSeparator(),
                    MenuItem("Вырезать...", ID_EDIT_CUT), MenuItem("Копировать...", ID_EDIT_COPY),
                    MenuItem("Вставить...", ID_EDIT_PASTE), MenuItem("Удалить...", ID_EDIT_DELETE), MenuSeparator(),
+                   MenuItem("Разбить...", ID_EDIT_SPLIT_CLIPS), MenuSeparator(),
                    MenuPopup("Выделение",
                              {MenuItem("Все", ID_SELECT_ALL), MenuItem("Нет", ID_SELECT_NONE),
                               MenuItem("По фильтру...", ID_SELECT_BY_FILTER),

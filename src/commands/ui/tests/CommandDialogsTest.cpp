@@ -15,6 +15,7 @@
 #include "commands/NoteValues.h"
 #include "commands/Quantize.h"
 #include "commands/Slide.h"
+#include "commands/SplitClips.h"
 #include "commands/VelocityScale.h"
 #include "commands/ui/CommandDialogs.h"
 #include "commands/ui/EditCutDlg.h"
@@ -160,6 +161,40 @@ TEST_F(CommandDialogs, SlideDialogOffersWhatTheSelectionHolds)
     EXPECT_TRUE(bEventsEnabled);
     EXPECT_FALSE(bMarkersEnabled);
     EXPECT_EQ((std::vector<std::pair<int, int>>{{3840, 10}}), Spans(pStream));
+}
+
+// Without markers the marker split is not offered; each type enables only its own fields; the
+// repeated split from the measure typed cuts there.
+TEST_F(CommandDialogs, SplitClipsDialogEnablesTheChosenTypesFields)
+{
+    song.Stream(0, 0, {TimedNote(0, 10), TimedNote(2 * 3840, 10)}, 3 * 3840);
+    doc.SelectTracks({0});
+    GetSplitClipsOptions().Reset();
+    BOOL bMarkersEnabled = TRUE;
+    BOOL bTimeEnabled = FALSE;
+    BOOL bEveryEnabledAtTime = TRUE;
+    BOOL bTimeEnabledRepeated = TRUE;
+    int nFormats = 0;
+    auto dialog = [] { return FindShownWindow("Разбить клипы"); };
+    RunStepsInLoop({[&] {
+                        bMarkersEnabled = dialog()->GetDlgItem(IDC_SPLIT_AT_MARKERS)->IsWindowEnabled();
+                        bTimeEnabled = dialog()->GetDlgItem(IDC_SPLIT_TIME)->IsWindowEnabled();
+                        bEveryEnabledAtTime = dialog()->GetDlgItem(IDC_SPLIT_EVERY)->IsWindowEnabled();
+                        nFormats = static_cast<int>(dialog()->GetDlgItem(IDC_SPLIT_TIME_FORMAT)->SendMessage(CB_GETCOUNT));
+                        Click(dialog()->GetDlgItem(IDC_SPLIT_REPEATEDLY));
+                        bTimeEnabledRepeated = dialog()->GetDlgItem(IDC_SPLIT_TIME)->IsWindowEnabled();
+                        TypeInto(dialog(), IDC_SPLIT_FIRST_MEASURE, "2");
+                        TypeInto(dialog(), IDC_SPLIT_EVERY, "100");
+                    },
+                    [&] { Click(dialog()->GetDlgItem(IDOK)); }});
+    ASSERT_TRUE(Run(new CCmdSplitClips));
+    EXPECT_FALSE(bMarkersEnabled);
+    EXPECT_TRUE(bTimeEnabled);
+    EXPECT_FALSE(bEveryEnabledAtTime);
+    EXPECT_FALSE(bTimeEnabledRepeated);
+    EXPECT_EQ(4, nFormats);
+    EXPECT_EQ(2, song.Track(0)->GetStreamArray().GetCount());
+    EXPECT_EQ(ESplitType::kRepeatedly, GetSplitClipsOptions().type.Get());
 }
 
 // The copy dialog offers the kinds the selection holds; unticking events unticks clip
