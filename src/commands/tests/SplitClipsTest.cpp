@@ -2,7 +2,6 @@
 
 #include <gtest/gtest.h>
 
-#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -12,25 +11,6 @@
 namespace {
 
 constexpr int kMeasure = 3840;   // 4/4 at 960 ticks per quarter
-
-// Each clip of the track, earliest window first, as "window start-window end:event ticks".
-std::vector<std::string> ClipLayout(CTrack* pTrack)
-{
-    std::vector<std::string> clips;
-    CWArray<CStream*>& streams = pTrack->GetStreamArray();
-    for (int i = 0; i < streams.GetCount(); ++i) {
-        CStream* pStream = streams.GetAt(i);
-        std::string text = std::to_string(pStream->GetClipStart().GetRoundedTicks()) + "-"
-                           + std::to_string(pStream->GetClipEnd().GetRoundedTicks()) + ":";
-        for (const auto& [nTick, nDuration] : Spans(pStream))
-            text += " " + std::to_string(nTick) + (nDuration > 0 ? "/" + std::to_string(nDuration) : "");
-        clips.push_back(text);
-    }
-    std::sort(clips.begin(), clips.end(), [](const std::string& a, const std::string& b) {
-        return std::stoi(a) < std::stoi(b);
-    });
-    return clips;
-}
 
 class SplitClipsTest : public CommandTest
 {
