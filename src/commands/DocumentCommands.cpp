@@ -4,6 +4,7 @@
 
 #include "commands/Copy.h"
 #include "commands/CutOrDelete.h"
+#include "commands/InsertTime.h"
 #include "commands/Paste.h"
 #include "commands/SplitClips.h"
 #include "editing/ApplyTrimming.h"
@@ -392,7 +393,7 @@ const CDocumentCommand kDocumentCommands[] = {
     {32912, 32912, nullptr, UpdateNotPlaying},
     {32913, 32913, nullptr, UpdateNotPlaying},
     {32914, 32914, nullptr, UpdateNotPlaying},
-    {33055, 33055, nullptr, UpdateNotPlaying},
+    {ID_INSERT_TIME, ID_INSERT_TIME, RunCommand<CCmdInsertTime>, UpdateNotPlaying},
     {33149, 33149, nullptr, UpdateNotPlaying},
     {33245, 33245, nullptr, UpdateNotPlaying},
     {33416, 33416, nullptr, UpdateNotPlaying},

@@ -7,6 +7,7 @@
 // Thread: user-interface thread.
 #include "editing/Command.h"
 #include "foundation/XTime.h"
+#include "shell/EditCommandIds.h"
 #include "uikit/PropNumeric.h"
 #include "uikit/PropSamples.h"
 
@@ -39,7 +40,7 @@ bool InsertTimeLength(CSeq* pSeq, const CXTime& at, int nAmount, EInsertTimeUnit
 class CCmdInsertTime final : public CCommand
 {
 public:
-    static constexpr UINT kCommandId = 33055;
+    static constexpr UINT kCommandId = ID_INSERT_TIME;
 
     UINT GetCommandId() override { return kCommandId; }
     // Proposes the selection's range (the now time and one measure without one), asks through

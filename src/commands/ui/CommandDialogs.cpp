@@ -5,6 +5,7 @@
 #include "commands/CutOrDelete.h"
 #include "commands/DragDrop.h"
 #include "commands/GrooveQuantize.h"
+#include "commands/InsertTime.h"
 #include "commands/Paste.h"
 #include "commands/Quantize.h"
 #include "commands/Slide.h"
@@ -17,6 +18,7 @@
 #include "commands/ui/EditQuantizeDlg.h"
 #include "commands/ui/EditSlideDlg.h"
 #include "commands/ui/GrooveQuantizeDlg.h"
+#include "commands/ui/InsertTimeDlg.h"
 #include "commands/ui/ScaleVelocityDlg.h"
 #include "commands/ui/SplitClipsDlg.h"
 #include "commands/ui/TrackCommandDlgs.h"
@@ -77,6 +79,13 @@ BOOL RunSplitClipsOptions(CCommand*, CSelection* pSelection)
     return dialog.DoModal() == IDOK;
 }
 
+BOOL RunInsertTimeOptions(CCommand* pCommand, CSelection* pSelection)
+{
+    CInsertTimeDlg dialog(static_cast<CCmdInsertTime*>(pCommand)->GetOptions(), pSelection->GetSeq(),
+                          GetAppMainFrame());
+    return dialog.DoModal() == IDOK;
+}
+
 BOOL RunCopyOptions(CCommand* pCommand, CSelection*)
 {
     CEditCopyDlg dialog(GetCopyOptions(), static_cast<CCmdCopy*>(pCommand)->GetMaterial(), GetAppMainFrame());
@@ -112,5 +121,6 @@ void InstallCommandDialogs()
     SetCommandOptionsRunner(CCmdVelocityScale::kCommandId, RunVelocityScaleOptions);
     SetCommandOptionsRunner(CCmdSlide::kCommandId, RunSlideOptions);
     SetCommandOptionsRunner(CCmdSplitClips::kCommandId, RunSplitClipsOptions);
+    SetCommandOptionsRunner(CCmdInsertTime::kCommandId, RunInsertTimeOptions);
     InstallTrackCommandDialogs();
 }

@@ -80,6 +80,19 @@ constexpr UINT IDS_TIME_FORMAT_SAMPLES = 18345;
 constexpr UINT IDS_TIME_FORMAT_HMSF = 18346;
 constexpr UINT IDS_TIME_FORMAT_SECONDS = 18347;
 
+// The insert time dialog.
+constexpr UINT IDD_INSERT_TIME = 503;
+constexpr int IDC_INSERT_TIME_AT = 1019;
+constexpr int IDC_INSERT_TIME_AMOUNT = 1060;
+constexpr int IDC_INSERT_TIME_MEASURES = 1061;   // the first of the four unit buttons
+constexpr int IDC_INSERT_TIME_TICKS = 1062;
+constexpr int IDC_INSERT_TIME_SECONDS = 1063;
+constexpr int IDC_INSERT_TIME_FRAMES = 1064;
+constexpr int IDC_INSERT_TIME_EVENTS = 1007;
+constexpr int IDC_INSERT_TIME_MARKERS = 1010;
+constexpr int IDC_INSERT_TIME_METERS = 1009;
+constexpr int IDC_INSERT_TIME_TEMPOS = 1420;
+
 // The copy dialog.
 constexpr UINT IDD_EDIT_COPY = 180;
 constexpr int IDC_COPY_EVENTS = 1007;

@@ -274,6 +274,7 @@ void RegisterShellUiResources()
                               MenuItem("Выбрать границы дорожек с выбранными клипами",
                                        ID_SELECT_ENVELOPES_WITH_CLIPS)}),
                    MenuSeparator(), MenuItem("Принять орнамент", ID_EDIT_APPLY_TRIMMING)}),
+        MenuPopup("Вставка", {MenuItem("Вставить время/Размеры...", ID_INSERT_TIME)}),
         MenuPopup("&Вид", {MenuItem("События", ID_VIEW_EVENT_LIST), MenuItem("Пианино", ID_VIEW_PIANO_ROLL),
                            MenuItem("Информация...", ID_VIEW_FILE_INFO),
                            MenuItem("Темп", ID_VIEW_TEMPO), MenuItem("Показать Время", ID_VIEW_BIG_TIME),

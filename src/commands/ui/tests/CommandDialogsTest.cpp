@@ -12,6 +12,7 @@
 #include "CommandUiFixture.h"
 #include "commands/Copy.h"
 #include "commands/CutOrDelete.h"
+#include "commands/InsertTime.h"
 #include "commands/NoteValues.h"
 #include "commands/Quantize.h"
 #include "commands/Slide.h"
@@ -195,6 +196,27 @@ TEST_F(CommandDialogs, SplitClipsDialogEnablesTheChosenTypesFields)
     EXPECT_EQ(4, nFormats);
     EXPECT_EQ(2, song.Track(0)->GetStreamArray().GetCount());
     EXPECT_EQ(ESplitType::kRepeatedly, GetSplitClipsOptions().type.Get());
+}
+
+// The insert time dialog shows the proposal (no range: the now time and one measure); the
+// amount typed moves the clip after the now time.
+TEST_F(CommandDialogs, InsertTimeDialogInsertsTheAmountTyped)
+{
+    CStream* pStream = song.Stream(0, 3840, {TimedNote(3840, 10)});
+    song.pSeq->SetNowTicks(100);
+    std::string strAmount;
+    UINT nMeasures = BST_UNCHECKED;
+    auto dialog = [] { return FindShownWindow("Вставить время/Размеры"); };
+    RunStepsInLoop({[&] {
+                        strAmount = ItemText(dialog(), IDC_INSERT_TIME_AMOUNT).c_str();
+                        nMeasures = dialog()->IsDlgButtonChecked(IDC_INSERT_TIME_MEASURES);
+                        TypeInto(dialog(), IDC_INSERT_TIME_AMOUNT, "2");
+                    },
+                    [&] { Click(dialog()->GetDlgItem(IDOK)); }});
+    ASSERT_TRUE(Run(new CCmdInsertTime));
+    EXPECT_EQ("1", strAmount);
+    EXPECT_EQ(BST_CHECKED, nMeasures);
+    EXPECT_EQ((std::vector<std::pair<int, int>>{{3 * 3840, 10}}), Spans(pStream));
 }
 
 // The copy dialog offers the kinds the selection holds; unticking events unticks clip
