@@ -6,7 +6,9 @@
 #include "commands/CutOrDelete.h"
 #include "commands/InsertTime.h"
 #include "commands/Paste.h"
+#include "commands/SharedHelpers.h"
 #include "commands/SplitClips.h"
+#include "commands/UnlinkClips.h"
 #include "editing/ApplyTrimming.h"
 #include "editing/BaseDocument.h"
 #include "editing/Command.h"
@@ -333,6 +335,11 @@ void OnSelectLinkedClips(CDocCommandContext& context, UINT)
     NotifySelection(context);
 }
 
+void UpdateUnlinkClips(CDocCommandContext& context, CDocCommandUpdate& update)
+{
+    update.bEnable = IsNotRecording(context) && CanUnlinkClips(SelectionOf(context));
+}
+
 void UpdateSelectLinkedClips(CDocCommandContext& context, CDocCommandUpdate& update)
 {
     CSelection* pSelection = SelectionOf(context);
@@ -369,6 +376,7 @@ const CDocumentCommand kDocumentCommands[] = {
     {ID_EDIT_APPLY_TRIMMING, ID_EDIT_APPLY_TRIMMING, RunCommand<CCmdApplyTrimming>, UpdateEventsSelected},
     {ID_EDIT_SPLIT_CLIPS, ID_EDIT_SPLIT_CLIPS, RunCommand<CCmdSplitClips>, UpdateEventsSelected},
     {ID_EDIT_SPLIT_CLIPS_AT_NOW, ID_EDIT_SPLIT_CLIPS_AT_NOW, OnSplitClipsAtNow, UpdateEventsSelected},
+    {ID_EDIT_UNLINK_CLIPS, ID_EDIT_UNLINK_CLIPS, RunCommand<CCmdUnlinkClips>, UpdateUnlinkClips},
     {ID_SELECT_ALL, ID_SELECT_ALL, OnSelectAll, UpdateAlways},
     {ID_SELECT_NONE, ID_SELECT_NONE, OnSelectNone, UpdateAlways},
     {ID_SELECT_ALL_OR_NONE, ID_SELECT_ALL_OR_NONE, OnSelectAllOrNone, UpdateAlways},

@@ -26,6 +26,8 @@ constexpr UINT IDS_TEMPO_OUT_OF_RANGE = 16395;
 constexpr UINT IDS_COMMAND_OUT_OF_MEMORY = 17146;
 // The undo step's name of Split Clips.
 constexpr UINT IDS_SPLIT_CLIPS_NAME = 16869;
+// The undo step's name of Unlink Clips.
+constexpr UINT IDS_UNLINK_CLIPS_NAME = 16577;
 // The slide command's question about markers locked to SMPTE time.
 constexpr UINT IDS_SLIDE_LOCKED_MARKERS = 17006;
 

@@ -10,6 +10,7 @@
 #include "commands/Quantize.h"
 #include "commands/Slide.h"
 #include "commands/SplitClips.h"
+#include "commands/UnlinkClips.h"
 #include "commands/VelocityScale.h"
 #include "commands/ui/DragDropPropPage.h"
 #include "commands/ui/EditCopyDlg.h"
@@ -21,6 +22,7 @@
 #include "commands/ui/InsertTimeDlg.h"
 #include "commands/ui/ScaleVelocityDlg.h"
 #include "commands/ui/SplitClipsDlg.h"
+#include "commands/ui/UnlinkClipsDlg.h"
 #include "commands/ui/TrackCommandDlgs.h"
 #include "editing/Selection.h"
 #include "shell/SeqClipboard.h"
@@ -86,6 +88,16 @@ BOOL RunInsertTimeOptions(CCommand* pCommand, CSelection* pSelection)
     return dialog.DoModal() == IDOK;
 }
 
+BOOL RunUnlinkClipsOptions(CCommand* pCommand, CSelection*)
+{
+    // Kept for the whole run: the method confirmed last is offered next time.
+    static CUnlinkClipsDlg s_dialog;
+    if (s_dialog.DoModal() != IDOK)
+        return FALSE;
+    static_cast<CCmdUnlinkClips*>(pCommand)->GetMethod().Set(s_dialog.GetMethod());
+    return TRUE;
+}
+
 BOOL RunCopyOptions(CCommand* pCommand, CSelection*)
 {
     CEditCopyDlg dialog(GetCopyOptions(), static_cast<CCmdCopy*>(pCommand)->GetMaterial(), GetAppMainFrame());
@@ -122,5 +134,6 @@ void InstallCommandDialogs()
     SetCommandOptionsRunner(CCmdSlide::kCommandId, RunSlideOptions);
     SetCommandOptionsRunner(CCmdSplitClips::kCommandId, RunSplitClipsOptions);
     SetCommandOptionsRunner(CCmdInsertTime::kCommandId, RunInsertTimeOptions);
+    SetCommandOptionsRunner(CCmdUnlinkClips::kCommandId, RunUnlinkClipsOptions);
     InstallTrackCommandDialogs();
 }

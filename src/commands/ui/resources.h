@@ -93,6 +93,11 @@ constexpr int IDC_INSERT_TIME_MARKERS = 1010;
 constexpr int IDC_INSERT_TIME_METERS = 1009;
 constexpr int IDC_INSERT_TIME_TEMPOS = 1420;
 
+// The unlink clips dialog: the first of its two method buttons.
+constexpr UINT IDD_UNLINK_CLIPS = 302;
+constexpr int IDC_UNLINK_NEW_GROUP = 1440;
+constexpr int IDC_UNLINK_INDEPENDENT = 1441;
+
 // The copy dialog.
 constexpr UINT IDD_EDIT_COPY = 180;
 constexpr int IDC_COPY_EVENTS = 1007;

@@ -17,6 +17,7 @@
 #include "commands/Quantize.h"
 #include "commands/Slide.h"
 #include "commands/SplitClips.h"
+#include "commands/UnlinkClips.h"
 #include "commands/VelocityScale.h"
 #include "commands/ui/CommandDialogs.h"
 #include "commands/ui/EditCutDlg.h"
@@ -217,6 +218,33 @@ TEST_F(CommandDialogs, InsertTimeDialogInsertsTheAmountTyped)
     EXPECT_EQ("1", strAmount);
     EXPECT_EQ(BST_CHECKED, nMeasures);
     EXPECT_EQ((std::vector<std::pair<int, int>>{{3 * 3840, 10}}), Spans(pStream));
+}
+
+// The unlink dialog starts on a new linked group and offers the method confirmed last.
+TEST_F(CommandDialogs, UnlinkClipsDialogRemembersTheMethod)
+{
+    CStream* pFirst = song.Stream(0, 0, {TimedNote(0, 10)}, 1000);
+    CStream* pSecond = pFirst->Duplicate(song.Track(0), CStream::kDupLinked, nullptr);
+    pSecond->SetStart(song.Ticks(2000));
+    CStream* pThird = pFirst->Duplicate(song.Track(0), CStream::kDupLinked, nullptr);
+    pThird->SetStart(song.Ticks(4000));
+    auto dialog = [] { return FindShownWindow("Разъединить клипы"); };
+    std::vector<UINT> offered;
+    for (int nRun = 0; nRun < 2; ++nRun) {
+        doc.GetSelection()->Clear();
+        ASSERT_TRUE(doc.GetSelection()->SelectWholeStream(pFirst));
+        ASSERT_TRUE(doc.GetSelection()->SelectWholeStream(pSecond));
+        RunStepsInLoop({[&] {
+                            offered.push_back(dialog()->IsDlgButtonChecked(IDC_UNLINK_INDEPENDENT));
+                            Click(dialog()->GetDlgItem(IDC_UNLINK_INDEPENDENT));
+                        },
+                        [&] { Click(dialog()->GetDlgItem(IDOK)); }});
+        ASSERT_TRUE(Run(new CCmdUnlinkClips));
+        EXPECT_NE(pFirst->GetEventBuffer(), pSecond->GetEventBuffer());
+        EXPECT_NE(pFirst->GetEventBuffer(), pThird->GetEventBuffer());
+        ASSERT_TRUE(doc.m_undoList.Undo());
+    }
+    EXPECT_EQ((std::vector<UINT>{BST_UNCHECKED, BST_CHECKED}), offered);
 }
 
 // The copy dialog offers the kinds the selection holds; unticking events unticks clip
