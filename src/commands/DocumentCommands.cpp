@@ -4,6 +4,7 @@
 
 #include "commands/Copy.h"
 #include "commands/CutOrDelete.h"
+#include "commands/InsertControllers.h"
 #include "commands/InsertTime.h"
 #include "commands/Paste.h"
 #include "commands/SharedHelpers.h"
@@ -410,7 +411,7 @@ const CDocumentCommand kDocumentCommands[] = {
     {57088, 57343, nullptr, UpdateNotPlaying},
     {32874, 32874, nullptr, UpdateNotRecording},
     {32893, 32893, nullptr, UpdateNotRecording},
-    {32897, 32897, nullptr, UpdateNotRecording},
+    {ID_INSERT_CONTROLLERS, ID_INSERT_CONTROLLERS, RunCommand<CCmdInsertControllers>, UpdateNotRecording},
     {33276, 33276, nullptr, UpdateNotRecording},
 };
 

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "editing/Command.h"
+#include "shell/EditCommandIds.h"
 #include "uikit/PropNumeric.h"
 #include "uikit/PropTime.h"
 
@@ -48,7 +49,7 @@ void GetControllerValueRange(EControllerType type, int& nMin, int& nMax);
 class CCmdInsertControllers final : public CCommand
 {
 public:
-    static constexpr UINT kCommandId = 32897;
+    static constexpr UINT kCommandId = ID_INSERT_CONTROLLERS;
 
     CString GetScriptKeyword() override { return "EditControlFill"; }
     UINT GetCommandId() override { return kCommandId; }

@@ -5,6 +5,7 @@
 #include "commands/CutOrDelete.h"
 #include "commands/DragDrop.h"
 #include "commands/GrooveQuantize.h"
+#include "commands/InsertControllers.h"
 #include "commands/InsertTime.h"
 #include "commands/Paste.h"
 #include "commands/Quantize.h"
@@ -21,6 +22,7 @@
 #include "commands/ui/GrooveQuantizeDlg.h"
 #include "commands/ui/InsertTimeDlg.h"
 #include "commands/ui/ScaleVelocityDlg.h"
+#include "commands/ui/SeriesOfControllersDlg.h"
 #include "commands/ui/SplitClipsDlg.h"
 #include "commands/ui/UnlinkClipsDlg.h"
 #include "commands/ui/TrackCommandDlgs.h"
@@ -98,6 +100,12 @@ BOOL RunUnlinkClipsOptions(CCommand* pCommand, CSelection*)
     return TRUE;
 }
 
+BOOL RunInsertControllersOptions(CCommand*, CSelection* pSelection)
+{
+    CSeriesOfControllersDlg dialog(GetInsertControllersOptions(), pSelection->GetSeq(), GetAppMainFrame());
+    return dialog.DoModal() == IDOK;
+}
+
 BOOL RunCopyOptions(CCommand* pCommand, CSelection*)
 {
     CEditCopyDlg dialog(GetCopyOptions(), static_cast<CCmdCopy*>(pCommand)->GetMaterial(), GetAppMainFrame());
@@ -135,5 +143,6 @@ void InstallCommandDialogs()
     SetCommandOptionsRunner(CCmdSplitClips::kCommandId, RunSplitClipsOptions);
     SetCommandOptionsRunner(CCmdInsertTime::kCommandId, RunInsertTimeOptions);
     SetCommandOptionsRunner(CCmdUnlinkClips::kCommandId, RunUnlinkClipsOptions);
+    SetCommandOptionsRunner(CCmdInsertControllers::kCommandId, RunInsertControllersOptions);
     InstallTrackCommandDialogs();
 }

@@ -98,6 +98,19 @@ constexpr UINT IDD_UNLINK_CLIPS = 302;
 constexpr int IDC_UNLINK_NEW_GROUP = 1440;
 constexpr int IDC_UNLINK_INDEPENDENT = 1441;
 
+// The series of controllers dialog; the four type buttons in their order.
+constexpr UINT IDD_SERIES_OF_CONTROLLERS = 237;
+constexpr int IDC_SERIES_PITCH_WHEEL = 1193;
+constexpr int IDC_SERIES_CONTROLLER = 1152;
+constexpr int IDC_SERIES_RPN = 1194;
+constexpr int IDC_SERIES_NRPN = 1195;
+constexpr int IDC_SERIES_NUMBER = 1196;
+constexpr int IDC_SERIES_CHANNEL = 1197;
+constexpr int IDC_SERIES_BEGIN = 1198;
+constexpr int IDC_SERIES_END = 1199;
+constexpr int IDC_SERIES_FROM = 1200;
+constexpr int IDC_SERIES_THRU = 1201;
+
 // The copy dialog.
 constexpr UINT IDD_EDIT_COPY = 180;
 constexpr int IDC_COPY_EVENTS = 1007;

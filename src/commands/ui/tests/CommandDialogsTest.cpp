@@ -12,6 +12,7 @@
 #include "CommandUiFixture.h"
 #include "commands/Copy.h"
 #include "commands/CutOrDelete.h"
+#include "commands/InsertControllers.h"
 #include "commands/InsertTime.h"
 #include "commands/NoteValues.h"
 #include "commands/Quantize.h"
@@ -26,6 +27,7 @@
 #include "platform/base/MessageBox.h"
 #include "platform/ui/CPropertySheet.h"
 #include "platform/ui/Controls.h"
+#include "platform/ui/MessageBeep.h"
 #include "platform/ui/WndWidget.h"
 #include "platform/ui/tests/DialogSteps.h"
 #include "shell/SeqClipboard.h"
@@ -245,6 +247,44 @@ TEST_F(CommandDialogs, UnlinkClipsDialogRemembersTheMethod)
         ASSERT_TRUE(doc.m_undoList.Undo());
     }
     EXPECT_EQ((std::vector<UINT>{BST_UNCHECKED, BST_CHECKED}), offered);
+}
+
+// "Pitch Wheel" disables the number combo; a controller number above the highest beeps and
+// keeps the dialog open; OK then inserts the series as one undo step.
+TEST_F(CommandDialogs, SeriesOfControllersDialogRefusesTooHighNumbers)
+{
+    CStream* pStream = song.Stream(0, 0, {TimedNote(0, 10)}, 4000);
+    doc.SelectTracks({0});
+    doc.GetSelection()->SetTimeRangeTicks(0, 10);
+    GetInsertControllersOptions().Reset();
+    BOOL bComboWithWheel = TRUE;
+    int nBeeps = 0;
+    bool bOpenAfterBeep = false;
+    auto dialog = [] { return FindShownWindow("Вставить серию контроллера"); };
+    RunStepsInLoop({[&] {
+                        Click(dialog()->GetDlgItem(IDC_SERIES_PITCH_WHEEL));
+                        bComboWithWheel = dialog()->GetDlgItem(IDC_SERIES_NUMBER)->IsWindowEnabled();
+                        Click(dialog()->GetDlgItem(IDC_SERIES_CONTROLLER));
+                        TypeInto(dialog(), IDC_SERIES_NUMBER, "128");
+                        TypeInto(dialog(), IDC_SERIES_BEGIN, "0");
+                        TypeInto(dialog(), IDC_SERIES_END, "100");
+                        nBeeps = GetMessageBeepCount();
+                        Click(dialog()->GetDlgItem(IDOK));
+                    },
+                    [&] {
+                        nBeeps = GetMessageBeepCount() - nBeeps;
+                        bOpenAfterBeep = dialog() != nullptr;
+                        TypeInto(dialog(), IDC_SERIES_NUMBER, "11");
+                        Click(dialog()->GetDlgItem(IDOK));
+                    }});
+    const int nSteps = doc.m_undoList.GetCount();
+    ASSERT_TRUE(Run(new CCmdInsertControllers));
+    EXPECT_FALSE(bComboWithWheel);
+    EXPECT_EQ(1, nBeeps);
+    EXPECT_TRUE(bOpenAfterBeep);
+    EXPECT_EQ(nSteps + 1, doc.m_undoList.GetCount());
+    EXPECT_EQ(11, GetInsertControllersOptions().number.Get());
+    EXPECT_EQ(12, pStream->GetEventCount());
 }
 
 // The copy dialog offers the kinds the selection holds; unticking events unticks clip
