@@ -28,6 +28,8 @@ constexpr UINT IDS_COMMAND_OUT_OF_MEMORY = 17146;
 constexpr UINT IDS_SPLIT_CLIPS_NAME = 16869;
 // The undo step's name of Unlink Clips.
 constexpr UINT IDS_UNLINK_CLIPS_NAME = 16577;
+// The history's name of a step recording.
+constexpr UINT IDS_STEP_RECORDING = 17216;
 // The slide command's question about markers locked to SMPTE time.
 constexpr UINT IDS_SLIDE_LOCKED_MARKERS = 17006;
 
