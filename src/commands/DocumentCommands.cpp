@@ -4,9 +4,14 @@
 
 #include "commands/Copy.h"
 #include "commands/CutOrDelete.h"
+#include "commands/InsertControllers.h"
+#include "commands/InsertTime.h"
 #include "commands/Length.h"
 #include "commands/Paste.h"
+#include "commands/SharedHelpers.h"
+#include "commands/SplitClips.h"
 #include "commands/Transpose.h"
+#include "commands/UnlinkClips.h"
 #include "editing/ApplyTrimming.h"
 #include "editing/BaseDocument.h"
 #include "editing/Command.h"
@@ -64,6 +69,12 @@ void RefreshAutomationAtNow(CSeq* pSeq)
     const LONGLONG rtNow = pSeq->GetNowTime().GetRefTime();
     pParams->OnNowMoved(rtNow, rtNow);
     pParams->Release();
+}
+
+void OnSplitClipsAtNow(CDocCommandContext& context, UINT)
+{
+    if (context.pDoc)
+        RunDocumentCommand(context.pDoc, new CCmdSplitClips(true));
 }
 
 void OnUndo(CDocCommandContext& context, UINT)
@@ -334,6 +345,11 @@ void OnSelectLinkedClips(CDocCommandContext& context, UINT)
     NotifySelection(context);
 }
 
+void UpdateUnlinkClips(CDocCommandContext& context, CDocCommandUpdate& update)
+{
+    update.bEnable = IsNotRecording(context) && CanUnlinkClips(SelectionOf(context));
+}
+
 void UpdateSelectLinkedClips(CDocCommandContext& context, CDocCommandUpdate& update)
 {
     CSelection* pSelection = SelectionOf(context);
@@ -370,6 +386,9 @@ const CDocumentCommand kDocumentCommands[] = {
     {ID_EDIT_APPLY_TRIMMING, ID_EDIT_APPLY_TRIMMING, RunCommand<CCmdApplyTrimming>, UpdateEventsSelected},
     {CCmdLength::kCommandId, CCmdLength::kCommandId, RunCommand<CCmdLength>, UpdateEventsSelectedWithoutLoops},
     {CCmdTranspose::kCommandId, CCmdTranspose::kCommandId, RunCommand<CCmdTranspose>, UpdateEventsSelected},
+    {ID_EDIT_SPLIT_CLIPS, ID_EDIT_SPLIT_CLIPS, RunCommand<CCmdSplitClips>, UpdateEventsSelected},
+    {ID_EDIT_SPLIT_CLIPS_AT_NOW, ID_EDIT_SPLIT_CLIPS_AT_NOW, OnSplitClipsAtNow, UpdateEventsSelected},
+    {ID_EDIT_UNLINK_CLIPS, ID_EDIT_UNLINK_CLIPS, RunCommand<CCmdUnlinkClips>, UpdateUnlinkClips},
     {ID_SELECT_ALL, ID_SELECT_ALL, OnSelectAll, UpdateAlways},
     {ID_SELECT_NONE, ID_SELECT_NONE, OnSelectNone, UpdateAlways},
     {ID_SELECT_ALL_OR_NONE, ID_SELECT_ALL_OR_NONE, OnSelectAllOrNone, UpdateAlways},
@@ -394,7 +413,7 @@ const CDocumentCommand kDocumentCommands[] = {
     {32912, 32912, nullptr, UpdateNotPlaying},
     {32913, 32913, nullptr, UpdateNotPlaying},
     {32914, 32914, nullptr, UpdateNotPlaying},
-    {33055, 33055, nullptr, UpdateNotPlaying},
+    {ID_INSERT_TIME, ID_INSERT_TIME, RunCommand<CCmdInsertTime>, UpdateNotPlaying},
     {33149, 33149, nullptr, UpdateNotPlaying},
     {33245, 33245, nullptr, UpdateNotPlaying},
     {33416, 33416, nullptr, UpdateNotPlaying},
@@ -403,7 +422,7 @@ const CDocumentCommand kDocumentCommands[] = {
     {57088, 57343, nullptr, UpdateNotPlaying},
     {32874, 32874, nullptr, UpdateNotRecording},
     {32893, 32893, nullptr, UpdateNotRecording},
-    {32897, 32897, nullptr, UpdateNotRecording},
+    {ID_INSERT_CONTROLLERS, ID_INSERT_CONTROLLERS, RunCommand<CCmdInsertControllers>, UpdateNotRecording},
     {33276, 33276, nullptr, UpdateNotRecording},
 };
 

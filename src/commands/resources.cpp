@@ -19,6 +19,8 @@ void RegisterCommandResources()
         {IDS_NOTE_QUARTER_TRIPLET, "1/4 Триплета"},
         {IDS_SLIDE_LOCKED_MARKERS, "Slide locked markers too?"},
         {IDS_COMMAND_OUT_OF_MEMORY, "Out of memory."},
+        {IDS_SPLIT_CLIPS_NAME, "Разбить клипы"},
+        {IDS_UNLINK_CLIPS_NAME, "Разъединить клипы"},
         {IDS_STEP_RECORDING, "Шаг записи"},
         {IDS_GROOVE_TOO_LARGE, "This groove is too large to be stored in the groove file format you have chosen.  "
                                "Please choose the Zentrick format instead."},

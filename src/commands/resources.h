@@ -24,6 +24,10 @@ constexpr UINT IDS_SOURCE_MIDI_OMNI = 17318;
 
 constexpr UINT IDS_TEMPO_OUT_OF_RANGE = 16395;
 constexpr UINT IDS_COMMAND_OUT_OF_MEMORY = 17146;
+// The undo step's name of Split Clips.
+constexpr UINT IDS_SPLIT_CLIPS_NAME = 16869;
+// The undo step's name of Unlink Clips.
+constexpr UINT IDS_UNLINK_CLIPS_NAME = 16577;
 // The history's name of a step recording.
 constexpr UINT IDS_STEP_RECORDING = 17216;
 // The slide command's question about markers locked to SMPTE time.

@@ -4,6 +4,7 @@
 // their defaults; runners that confirm a command's options dialog; readers of a stream's notes.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <utility>
 #include <vector>
@@ -52,6 +53,25 @@ inline std::vector<int> Kinds(CStream* pStream)
     for (int i = 0; i < pStream->GetEventCount(); ++i)
         kinds.push_back(pStream->GetChild(i)->GetKind());
     return kinds;
+}
+
+// Each clip of the track, earliest window first, as "window start-window end:event ticks".
+inline std::vector<std::string> ClipLayout(CTrack* pTrack)
+{
+    std::vector<std::string> clips;
+    CWArray<CStream*>& streams = pTrack->GetStreamArray();
+    for (int i = 0; i < streams.GetCount(); ++i) {
+        CStream* pStream = streams.GetAt(i);
+        std::string text = std::to_string(pStream->GetClipStart().GetRoundedTicks()) + "-"
+                           + std::to_string(pStream->GetClipEnd().GetRoundedTicks()) + ":";
+        for (const auto& [nTick, nDuration] : Spans(pStream))
+            text += " " + std::to_string(nTick) + (nDuration > 0 ? "/" + std::to_string(nDuration) : "");
+        clips.push_back(text);
+    }
+    std::sort(clips.begin(), clips.end(), [](const std::string& a, const std::string& b) {
+        return std::stoi(a) < std::stoi(b);
+    });
+    return clips;
 }
 
 // Each track of the song in number order as "number:name".

@@ -10,12 +10,14 @@
 #include "commands/CutOrDelete.h"
 #include "commands/FitImprovisation.h"
 #include "commands/GrooveQuantize.h"
+#include "commands/InsertTime.h"
 #include "commands/Length.h"
 #include "commands/PasteEngine.h"
 #include "commands/Quantize.h"
 #include "commands/Retrograde.h"
 #include "commands/Slide.h"
 #include "commands/SlideOrWipe.h"
+#include "commands/SplitClips.h"
 #include "commands/Transpose.h"
 #include "commands/VelocityScale.h"
 #include "fileio/tests/WorkFileBytes.h"
@@ -50,6 +52,15 @@ protected:
 
 BOOL Confirm(CCommand* pCommand, CSelection*)
 {
+    if (auto* pInsert = dynamic_cast<CCmdInsertTime*>(pCommand)) {
+        CInsertTimeOptions& options = pInsert->GetOptions();
+        options.at.Set(CXTime(options.at.Get().GetConverter(), 600));
+        options.amount.Set(1);
+        options.units.Set(EInsertTimeUnits::kMeasures);
+        options.slideMarkers.Set(TRUE);
+        options.slideMeters.Set(TRUE);
+        options.slideTempos.Set(TRUE);
+    }
     if (auto* pScale = dynamic_cast<CCmdVelocityScale*>(pCommand)) {
         pScale->GetOptions().start.Set(20);
         pScale->GetOptions().end.Set(160);
@@ -154,6 +165,15 @@ TEST_F(ProcessUndoBytes, UndoAndRedoRestoreTheSavedBytes)
              return pSlide;
          },
          [](CFakeDocument&) {}},
+        {"insert time across the clips, with the maps and markers",
+         [] { return new CCmdInsertTime; }, wholeTracks},
+        {"split clips destructively at the markers",
+         [] {
+             GetSplitClipsOptions().type.Set(ESplitType::kAtMarkers);
+             GetSplitClipsOptions().nonDestructive.Set(FALSE);
+             return new CCmdSplitClips;
+         },
+         wholeTracks},
         {"paste into the existing clips, transposed by steps",
          [this] {
              CPasteOptions options;
@@ -176,6 +196,8 @@ TEST_F(ProcessUndoBytes, UndoAndRedoRestoreTheSavedBytes)
         CAnsweredOptions length(CCmdLength::kCommandId, Confirm);
         CAnsweredOptions cut(CCmdCut::kCommandId, Confirm);
         CAnsweredOptions remove(CCmdDelete::kCommandId, Confirm);
+        CAnsweredOptions insertTime(CCmdInsertTime::kCommandId, Confirm);
+        CAnsweredOptions split(CCmdSplitClips::kCommandId, Confirm);
         CMessageBoxScript answers({IDYES});
         doc.GetSelection()->Clear();
         c.select(doc);
@@ -191,6 +213,7 @@ TEST_F(ProcessUndoBytes, UndoAndRedoRestoreTheSavedBytes)
         ASSERT_TRUE(doc.m_undoList.Undo());
         GetSlideOptions().Reset();
         GetCutOrDeleteOptions().Reset();
+        GetSplitClipsOptions().Reset();
         GetSeqClipboard().Release();
     }
 }

@@ -5,11 +5,15 @@
 #include "commands/CutOrDelete.h"
 #include "commands/DragDrop.h"
 #include "commands/GrooveQuantize.h"
+#include "commands/InsertControllers.h"
+#include "commands/InsertTime.h"
 #include "commands/Length.h"
 #include "commands/Paste.h"
 #include "commands/Quantize.h"
 #include "commands/Slide.h"
+#include "commands/SplitClips.h"
 #include "commands/Transpose.h"
+#include "commands/UnlinkClips.h"
 #include "commands/VelocityScale.h"
 #include "commands/ui/DragDropPropPage.h"
 #include "commands/ui/EditCopyDlg.h"
@@ -18,8 +22,12 @@
 #include "commands/ui/EditQuantizeDlg.h"
 #include "commands/ui/EditSlideDlg.h"
 #include "commands/ui/GrooveQuantizeDlg.h"
+#include "commands/ui/InsertTimeDlg.h"
 #include "commands/ui/LengthDlg.h"
 #include "commands/ui/ScaleVelocityDlg.h"
+#include "commands/ui/SeriesOfControllersDlg.h"
+#include "commands/ui/SplitClipsDlg.h"
+#include "commands/ui/UnlinkClipsDlg.h"
 #include "commands/ui/TrackCommandDlgs.h"
 #include "commands/ui/TransposeDlg.h"
 #include "editing/Selection.h"
@@ -103,6 +111,36 @@ BOOL RunSlideOptions(CCommand* pCommand, CSelection*)
     return dialog.DoModal() == IDOK;
 }
 
+BOOL RunSplitClipsOptions(CCommand*, CSelection* pSelection)
+{
+    CSplitClipsDlg dialog(GetSplitClipsOptions(), pSelection->GetSeq(), pSelection->HasSelectedClipEnvelopeEvents(),
+                          GetAppMainFrame());
+    return dialog.DoModal() == IDOK;
+}
+
+BOOL RunInsertTimeOptions(CCommand* pCommand, CSelection* pSelection)
+{
+    CInsertTimeDlg dialog(static_cast<CCmdInsertTime*>(pCommand)->GetOptions(), pSelection->GetSeq(),
+                          GetAppMainFrame());
+    return dialog.DoModal() == IDOK;
+}
+
+BOOL RunUnlinkClipsOptions(CCommand* pCommand, CSelection*)
+{
+    // Kept for the whole run: the method confirmed last is offered next time.
+    static CUnlinkClipsDlg s_dialog;
+    if (s_dialog.DoModal() != IDOK)
+        return FALSE;
+    static_cast<CCmdUnlinkClips*>(pCommand)->GetMethod().Set(s_dialog.GetMethod());
+    return TRUE;
+}
+
+BOOL RunInsertControllersOptions(CCommand*, CSelection* pSelection)
+{
+    CSeriesOfControllersDlg dialog(GetInsertControllersOptions(), pSelection->GetSeq(), GetAppMainFrame());
+    return dialog.DoModal() == IDOK;
+}
+
 BOOL RunCopyOptions(CCommand* pCommand, CSelection*)
 {
     CEditCopyDlg dialog(GetCopyOptions(), static_cast<CCmdCopy*>(pCommand)->GetMaterial(), GetAppMainFrame());
@@ -139,5 +177,9 @@ void InstallCommandDialogs()
     SetCommandOptionsRunner(CCmdSlide::kCommandId, RunSlideOptions);
     SetCommandOptionsRunner(CCmdTranspose::kCommandId, RunTransposeOptions);
     SetCommandOptionsRunner(CCmdLength::kCommandId, RunLengthOptions);
+    SetCommandOptionsRunner(CCmdSplitClips::kCommandId, RunSplitClipsOptions);
+    SetCommandOptionsRunner(CCmdInsertTime::kCommandId, RunInsertTimeOptions);
+    SetCommandOptionsRunner(CCmdUnlinkClips::kCommandId, RunUnlinkClipsOptions);
+    SetCommandOptionsRunner(CCmdInsertControllers::kCommandId, RunInsertControllersOptions);
     InstallTrackCommandDialogs();
 }

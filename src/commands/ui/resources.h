@@ -75,6 +75,55 @@ constexpr int IDC_SLIDE_FRAMES = 1064;
 constexpr int IDC_SLIDE_EVENTS = 1007;
 constexpr int IDC_SLIDE_MARKERS = 1010;
 
+// The split clips dialog; the four type buttons in their order, and the names of the time
+// formats of its combo box.
+constexpr UINT IDD_SPLIT_CLIPS = 289;
+constexpr int IDC_SPLIT_AT_TIME = 1381;
+constexpr int IDC_SPLIT_REPEATEDLY = 1382;
+constexpr int IDC_SPLIT_AT_MARKERS = 1384;
+constexpr int IDC_SPLIT_WHEN_SILENT = 1385;
+constexpr int IDC_SPLIT_TIME = 1019;
+constexpr int IDC_SPLIT_FIRST_MEASURE = 1278;
+constexpr int IDC_SPLIT_EVERY = 1383;
+constexpr int IDC_SPLIT_SILENT_MEASURES = 1386;
+constexpr int IDC_SPLIT_BY_WINDOW = 2013;
+constexpr int IDC_SPLIT_TIME_FORMAT = 2071;
+constexpr UINT IDS_TIME_FORMAT_MBT = 18343;
+constexpr UINT IDS_TIME_FORMAT_SAMPLES = 18345;
+constexpr UINT IDS_TIME_FORMAT_HMSF = 18346;
+constexpr UINT IDS_TIME_FORMAT_SECONDS = 18347;
+
+// The insert time dialog.
+constexpr UINT IDD_INSERT_TIME = 503;
+constexpr int IDC_INSERT_TIME_AT = 1019;
+constexpr int IDC_INSERT_TIME_AMOUNT = 1060;
+constexpr int IDC_INSERT_TIME_MEASURES = 1061;   // the first of the four unit buttons
+constexpr int IDC_INSERT_TIME_TICKS = 1062;
+constexpr int IDC_INSERT_TIME_SECONDS = 1063;
+constexpr int IDC_INSERT_TIME_FRAMES = 1064;
+constexpr int IDC_INSERT_TIME_EVENTS = 1007;
+constexpr int IDC_INSERT_TIME_MARKERS = 1010;
+constexpr int IDC_INSERT_TIME_METERS = 1009;
+constexpr int IDC_INSERT_TIME_TEMPOS = 1420;
+
+// The unlink clips dialog: the first of its two method buttons.
+constexpr UINT IDD_UNLINK_CLIPS = 302;
+constexpr int IDC_UNLINK_NEW_GROUP = 1440;
+constexpr int IDC_UNLINK_INDEPENDENT = 1441;
+
+// The series of controllers dialog; the four type buttons in their order.
+constexpr UINT IDD_SERIES_OF_CONTROLLERS = 237;
+constexpr int IDC_SERIES_PITCH_WHEEL = 1193;
+constexpr int IDC_SERIES_CONTROLLER = 1152;
+constexpr int IDC_SERIES_RPN = 1194;
+constexpr int IDC_SERIES_NRPN = 1195;
+constexpr int IDC_SERIES_NUMBER = 1196;
+constexpr int IDC_SERIES_CHANNEL = 1197;
+constexpr int IDC_SERIES_BEGIN = 1198;
+constexpr int IDC_SERIES_END = 1199;
+constexpr int IDC_SERIES_FROM = 1200;
+constexpr int IDC_SERIES_THRU = 1201;
+
 // The copy dialog.
 constexpr UINT IDD_EDIT_COPY = 180;
 constexpr int IDC_COPY_EVENTS = 1007;

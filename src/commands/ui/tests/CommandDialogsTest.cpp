@@ -12,11 +12,15 @@
 #include "CommandUiFixture.h"
 #include "commands/Copy.h"
 #include "commands/CutOrDelete.h"
+#include "commands/InsertControllers.h"
+#include "commands/InsertTime.h"
 #include "commands/Length.h"
 #include "commands/NoteValues.h"
 #include "commands/Quantize.h"
 #include "commands/Slide.h"
+#include "commands/SplitClips.h"
 #include "commands/Transpose.h"
+#include "commands/UnlinkClips.h"
 #include "commands/VelocityScale.h"
 #include "commands/ui/CommandDialogs.h"
 #include "commands/ui/EditCutDlg.h"
@@ -25,6 +29,7 @@
 #include "platform/base/MessageBox.h"
 #include "platform/ui/CPropertySheet.h"
 #include "platform/ui/Controls.h"
+#include "platform/ui/MessageBeep.h"
 #include "platform/ui/WndWidget.h"
 #include "platform/ui/tests/DialogSteps.h"
 #include "shell/SeqClipboard.h"
@@ -218,6 +223,126 @@ TEST_F(CommandDialogs, SlideDialogOffersWhatTheSelectionHolds)
     EXPECT_TRUE(bEventsEnabled);
     EXPECT_FALSE(bMarkersEnabled);
     EXPECT_EQ((std::vector<std::pair<int, int>>{{3840, 10}}), Spans(pStream));
+}
+
+// Without markers the marker split is not offered; each type enables only its own fields; the
+// repeated split from the measure typed cuts there.
+TEST_F(CommandDialogs, SplitClipsDialogEnablesTheChosenTypesFields)
+{
+    song.Stream(0, 0, {TimedNote(0, 10), TimedNote(2 * 3840, 10)}, 3 * 3840);
+    doc.SelectTracks({0});
+    GetSplitClipsOptions().Reset();
+    BOOL bMarkersEnabled = TRUE;
+    BOOL bTimeEnabled = FALSE;
+    BOOL bEveryEnabledAtTime = TRUE;
+    BOOL bTimeEnabledRepeated = TRUE;
+    int nFormats = 0;
+    auto dialog = [] { return FindShownWindow("Разбить клипы"); };
+    RunStepsInLoop({[&] {
+                        bMarkersEnabled = dialog()->GetDlgItem(IDC_SPLIT_AT_MARKERS)->IsWindowEnabled();
+                        bTimeEnabled = dialog()->GetDlgItem(IDC_SPLIT_TIME)->IsWindowEnabled();
+                        bEveryEnabledAtTime = dialog()->GetDlgItem(IDC_SPLIT_EVERY)->IsWindowEnabled();
+                        nFormats = static_cast<int>(dialog()->GetDlgItem(IDC_SPLIT_TIME_FORMAT)->SendMessage(CB_GETCOUNT));
+                        Click(dialog()->GetDlgItem(IDC_SPLIT_REPEATEDLY));
+                        bTimeEnabledRepeated = dialog()->GetDlgItem(IDC_SPLIT_TIME)->IsWindowEnabled();
+                        TypeInto(dialog(), IDC_SPLIT_FIRST_MEASURE, "2");
+                        TypeInto(dialog(), IDC_SPLIT_EVERY, "100");
+                    },
+                    [&] { Click(dialog()->GetDlgItem(IDOK)); }});
+    ASSERT_TRUE(Run(new CCmdSplitClips));
+    EXPECT_FALSE(bMarkersEnabled);
+    EXPECT_TRUE(bTimeEnabled);
+    EXPECT_FALSE(bEveryEnabledAtTime);
+    EXPECT_FALSE(bTimeEnabledRepeated);
+    EXPECT_EQ(4, nFormats);
+    EXPECT_EQ(2, song.Track(0)->GetStreamArray().GetCount());
+    EXPECT_EQ(ESplitType::kRepeatedly, GetSplitClipsOptions().type.Get());
+}
+
+// The insert time dialog shows the proposal (no range: the now time and one measure); the
+// amount typed moves the clip after the now time.
+TEST_F(CommandDialogs, InsertTimeDialogInsertsTheAmountTyped)
+{
+    CStream* pStream = song.Stream(0, 3840, {TimedNote(3840, 10)});
+    song.pSeq->SetNowTicks(100);
+    std::string strAmount;
+    UINT nMeasures = BST_UNCHECKED;
+    auto dialog = [] { return FindShownWindow("Вставить время/Размеры"); };
+    RunStepsInLoop({[&] {
+                        strAmount = ItemText(dialog(), IDC_INSERT_TIME_AMOUNT).c_str();
+                        nMeasures = dialog()->IsDlgButtonChecked(IDC_INSERT_TIME_MEASURES);
+                        TypeInto(dialog(), IDC_INSERT_TIME_AMOUNT, "2");
+                    },
+                    [&] { Click(dialog()->GetDlgItem(IDOK)); }});
+    ASSERT_TRUE(Run(new CCmdInsertTime));
+    EXPECT_EQ("1", strAmount);
+    EXPECT_EQ(BST_CHECKED, nMeasures);
+    EXPECT_EQ((std::vector<std::pair<int, int>>{{3 * 3840, 10}}), Spans(pStream));
+}
+
+// The unlink dialog starts on a new linked group and offers the method confirmed last.
+TEST_F(CommandDialogs, UnlinkClipsDialogRemembersTheMethod)
+{
+    CStream* pFirst = song.Stream(0, 0, {TimedNote(0, 10)}, 1000);
+    CStream* pSecond = pFirst->Duplicate(song.Track(0), CStream::kDupLinked, nullptr);
+    pSecond->SetStart(song.Ticks(2000));
+    CStream* pThird = pFirst->Duplicate(song.Track(0), CStream::kDupLinked, nullptr);
+    pThird->SetStart(song.Ticks(4000));
+    auto dialog = [] { return FindShownWindow("Разъединить клипы"); };
+    std::vector<UINT> offered;
+    for (int nRun = 0; nRun < 2; ++nRun) {
+        doc.GetSelection()->Clear();
+        ASSERT_TRUE(doc.GetSelection()->SelectWholeStream(pFirst));
+        ASSERT_TRUE(doc.GetSelection()->SelectWholeStream(pSecond));
+        RunStepsInLoop({[&] {
+                            offered.push_back(dialog()->IsDlgButtonChecked(IDC_UNLINK_INDEPENDENT));
+                            Click(dialog()->GetDlgItem(IDC_UNLINK_INDEPENDENT));
+                        },
+                        [&] { Click(dialog()->GetDlgItem(IDOK)); }});
+        ASSERT_TRUE(Run(new CCmdUnlinkClips));
+        EXPECT_NE(pFirst->GetEventBuffer(), pSecond->GetEventBuffer());
+        EXPECT_NE(pFirst->GetEventBuffer(), pThird->GetEventBuffer());
+        ASSERT_TRUE(doc.m_undoList.Undo());
+    }
+    EXPECT_EQ((std::vector<UINT>{BST_UNCHECKED, BST_CHECKED}), offered);
+}
+
+// "Pitch Wheel" disables the number combo; a controller number above the highest beeps and
+// keeps the dialog open; OK then inserts the series as one undo step.
+TEST_F(CommandDialogs, SeriesOfControllersDialogRefusesTooHighNumbers)
+{
+    CStream* pStream = song.Stream(0, 0, {TimedNote(0, 10)}, 4000);
+    doc.SelectTracks({0});
+    doc.GetSelection()->SetTimeRangeTicks(0, 10);
+    GetInsertControllersOptions().Reset();
+    BOOL bComboWithWheel = TRUE;
+    int nBeeps = 0;
+    bool bOpenAfterBeep = false;
+    auto dialog = [] { return FindShownWindow("Вставить серию контроллера"); };
+    RunStepsInLoop({[&] {
+                        Click(dialog()->GetDlgItem(IDC_SERIES_PITCH_WHEEL));
+                        bComboWithWheel = dialog()->GetDlgItem(IDC_SERIES_NUMBER)->IsWindowEnabled();
+                        Click(dialog()->GetDlgItem(IDC_SERIES_CONTROLLER));
+                        TypeInto(dialog(), IDC_SERIES_NUMBER, "128");
+                        TypeInto(dialog(), IDC_SERIES_BEGIN, "0");
+                        TypeInto(dialog(), IDC_SERIES_END, "100");
+                        nBeeps = GetMessageBeepCount();
+                        Click(dialog()->GetDlgItem(IDOK));
+                    },
+                    [&] {
+                        nBeeps = GetMessageBeepCount() - nBeeps;
+                        bOpenAfterBeep = dialog() != nullptr;
+                        TypeInto(dialog(), IDC_SERIES_NUMBER, "11");
+                        Click(dialog()->GetDlgItem(IDOK));
+                    }});
+    const int nSteps = doc.m_undoList.GetCount();
+    ASSERT_TRUE(Run(new CCmdInsertControllers));
+    EXPECT_FALSE(bComboWithWheel);
+    EXPECT_EQ(1, nBeeps);
+    EXPECT_TRUE(bOpenAfterBeep);
+    EXPECT_EQ(nSteps + 1, doc.m_undoList.GetCount());
+    EXPECT_EQ(11, GetInsertControllersOptions().number.Get());
+    EXPECT_EQ(12, pStream->GetEventCount());
 }
 
 // The copy dialog offers the kinds the selection holds; unticking events unticks clip
