@@ -6,6 +6,8 @@
 #include "commands/DragDrop.h"
 #include "commands/ui/NotePropsDlgs.h"
 #include "editing/UndoEventActions.h"
+#include "editing/UndoEventNames.h"
+#include "editing/UndoStreamActions.h"
 #include "editing/BaseDocument.h"
 #include "editing/EditGuard.h"
 #include "editing/TrkEvtSelection.h"
@@ -734,11 +736,41 @@ bool CPianoRollView::InsertNewNote(const CEvent& note)
     if (!pTrack)
         return false;
     CStream* pStream = pTrack->GetOrCreateStreamAt(CXTime(pTrack->GetTimeBase(), note.GetTickTime()), -1);
+    BOOL bCreated = FALSE;
     if (!pStream)
-        pStream = FindOrCreateClipAt(pSeq, GetCurrentTrack(), -1, FALSE, TRUE, nullptr);
+        pStream = FindOrCreateClipAt(pSeq, GetCurrentTrack(), -1, FALSE, TRUE, &bCreated);
     if (!pStream)
         return false;
-    return UndoableInsertEvent(pStream, pStream->FindEventAtTick(note.GetTickTime(), FALSE), note, this) != FALSE;
+    const int nIndex = pStream->FindEventAtTick(note.GetTickTime(), FALSE);
+    if (!bCreated)
+        return UndoableInsertEvent(pStream, nIndex, note, this) != FALSE;
+    return InsertIntoNewClip(pStream, nIndex, note);
+}
+
+bool CPianoRollView::InsertIntoNewClip(CStream* pStream, int nIndex, const CEvent& note)
+{
+    // The clip made for the note is part of the note's undo step, so that one undo leaves the
+    // track as it was.
+    auto* pStep = new CUndoComposite(IDS_INSERT_EVENT);
+    auto* pCreate = new CCreateStream(pStream);
+    if (!pCreate->Perform(this) || !pStep->Add(pCreate))
+    {
+        delete pCreate;
+        delete pStep;
+        CStream::Delete(pStream);
+        return false;
+    }
+    auto* pInsert = new CInsertEvent(pStream, nIndex, note);
+    if (!pInsert->Perform(this) || !pStep->Add(pInsert))
+    {
+        if (pInsert->IsDone())
+            pInsert->Undo();
+        delete pInsert;
+        pStep->Rollback();
+        delete pStep;
+        return false;
+    }
+    return AddPerformedAction(GetBaseDocument(), pStep) != FALSE;
 }
 
 void CPianoRollView::SendToTrackOutput(int nTrack, const CEvent& event)

@@ -287,6 +287,30 @@ TEST_F(NoteTools, DrawPlacesANoteWithTheLastValuesAndLineDrawsAlike)
     EXPECT_NE(nullptr, dynamic_cast<CNoteToolLine*>(pNotes->GetTool()));
 }
 
+// A note drawn on a track without a clip makes the clip in the same undo step: one undo
+// leaves the song as it was, one redo gives back the clip with the note.
+TEST_F(NoteTools, DrawOnATrackWithoutAClipMakesTheClipInTheNotesUndoStep)
+{
+    CStream::Delete(FirstClip());
+    ASSERT_EQ(0, m_pSeq->GetTrack(0)->GetStreamArray().GetCount());
+    CPianoRollView* pNotes = OpenWithTool(ID_PR_TOOL_DRAW);
+    ASSERT_NE(nullptr, pNotes);
+    ASSERT_EQ(0, m_pSeq->GetTrack(0)->GetStreamArray().GetCount());
+    const std::string strBefore = SavedSongBytes("newclip-before.wrk");
+    const int nSteps = m_pDoc->GetUndoList().GetCount();
+
+    QTest::mouseClick(pNotes->GetSafeWidget(), Qt::LeftButton, Qt::NoModifier, NotePoint(pNotes, 960, 64));
+    PumpUiEvents();
+    EXPECT_EQ(nSteps + 1, m_pDoc->GetUndoList().GetCount());
+    EXPECT_EQ(std::vector<int>{64}, TrackKeys());
+
+    ASSERT_TRUE(m_pDoc->GetUndoList().Undo());
+    EXPECT_EQ(0, m_pSeq->GetTrack(0)->GetStreamArray().GetCount());
+    EXPECT_EQ(strBefore, SavedSongBytes("newclip-after.wrk"));
+    ASSERT_TRUE(m_pDoc->GetUndoList().Redo());
+    EXPECT_EQ(std::vector<int>{64}, TrackKeys());
+}
+
 TEST_F(NoteTools, DrawResizesOnTheGridEscRestoresDeleteDeletes)
 {
     AddNote(480, 480, 60);
