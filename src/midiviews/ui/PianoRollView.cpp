@@ -8,6 +8,7 @@
 #include "editing/UndoEventActions.h"
 #include "editing/UndoEventNames.h"
 #include "editing/UndoStreamActions.h"
+#include "engine/NameList.h"
 #include "editing/BaseDocument.h"
 #include "editing/EditGuard.h"
 #include "editing/TrkEvtSelection.h"
@@ -15,6 +16,7 @@
 #include "engine/Recorder.h"
 #include "foundation/XTime.h"
 #include "foundation/ui/ShadeOverlay.h"
+#include "midiviews/EventCells.h"
 #include "midiviews/NoteGestures.h"
 #include "midiviews/PianoRollState.h"
 #include "midiviews/ui/NotePainter.h"
@@ -97,7 +99,11 @@ CPianoRollView::CPianoRollView() : m_pTool(std::make_unique<CNoteTool>())
     });
 }
 
-CPianoRollView::~CPianoRollView() = default;
+CPianoRollView::~CPianoRollView()
+{
+    if (m_pNoteNames)
+        m_pNoteNames->Release();
+}
 
 CBaseDocument* CPianoRollView::GetBaseDocument() const
 {
@@ -532,6 +538,36 @@ void CPianoRollView::OnCurrentTrackChanged()
     CSeq* pSeq = GetSeq();
     CTrack* pTrack = (pSeq && m_pFrame) ? pSeq->GetTrack(m_pFrame->GetTracks().GetCurrent()) : nullptr;
     m_durations.Set(pTrack && IsDrumTrack(pTrack) ? kMinDisplayTicks : CXTime::kTicksPerQuarter);
+    UpdateNoteNames(m_nNow, true);
+}
+
+bool CPianoRollView::UpdateNoteNames(int nTicks, bool bReset)
+{
+    CSeq* pSeq = GetSeq();
+    const int nCurrent = GetCurrentTrack();
+    CTrack* pTrack = pSeq ? pSeq->GetTrack(nCurrent) : nullptr;
+    if (!pTrack)
+        return false;
+    if (bReset)
+        m_patches.Reset();
+    CDict<int, CTrack*> tracks;
+    tracks.SetAt(nCurrent, pTrack);
+    CMergedEventList events(tracks);
+    events.ResetAt(0);
+    m_patches.Update(pTrack->GetProps(), events, nTicks);
+    // A patch event that names no bank stores 0xFFFF; the instruments know "no bank" as -1.
+    const int nBank = m_patches.GetBank() == 0xFFFF ? -1 : m_patches.GetBank();
+    CNameList* pNames = GetInstrumentNoteNames(pTrack, m_nChannel, nBank, m_patches.GetPatch());
+    if (pNames == m_pNoteNames)
+    {
+        if (pNames)
+            pNames->Release();
+        return false;
+    }
+    if (m_pNoteNames)
+        m_pNoteNames->Release();
+    m_pNoteNames = pNames;
+    return true;
 }
 
 void CPianoRollView::OnUpdate(CView*, LPARAM lHint, CObject* pHint)

@@ -12,11 +12,13 @@
 #include "midiviews/NoteDurations.h"
 #include "midiviews/NoteGeometry.h"
 #include "midiviews/NoteScan.h"
+#include "model/MergedEventList.h"
 #include "platform/base/CString.h"
 #include "platform/ui/CView.h"
 
 class CBaseDocument;
 class CEvent;
+class CNameList;
 class CNoteTool;
 class CPianoRollState;
 class CPianoRollViewFrame;
@@ -111,8 +113,15 @@ public:
     CNoteDurations& GetDurations() { return m_durations; }
     int GetNoteVelocity() const { return m_nVelocity; }
     int GetNoteChannel() const { return m_nChannel; }
-    // The duration a new note gets after the current track changed: 120 on drums, else 960.
+    // The duration a new note gets after the current track changed: 120 on drums, else 960; the
+    // note names read afresh for the now time.
     void OnCurrentTrackChanged();
+    // Takes the note-name list that the current track's instrument gives the bank and patch in
+    // force at nTicks (the track's patch events up to it, else its own bank and patch); bReset
+    // walks the track's events afresh, after they changed. True when the list changed.
+    bool UpdateNoteNames(int nTicks, bool bReset);
+    // The instrument's note-name list of the current track; null when there is none.
+    CNameList* GetNoteNames() const { return m_pNoteNames; }
     // Replaces the tool; the pane owns it. A gesture of the old tool is cancelled first, so no
     // note it sounds keeps sounding.
     void SetTool(std::unique_ptr<CNoteTool> pTool);
@@ -173,6 +182,8 @@ private:
     int m_nScanBack = kDefaultScanBackQuarters;
     int m_nTopPitch = 127;
     CNoteDurations m_durations;
+    CNameList* m_pNoteNames = nullptr;   // holds a reference
+    CPatchTracker m_patches;
     int m_nVelocity = 100;
     int m_nChannel = 0;
     std::unique_ptr<CNoteTool> m_pTool;

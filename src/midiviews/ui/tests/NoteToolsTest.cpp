@@ -5,6 +5,8 @@
 #include "commands/DragDrop.h"
 #include "editing/TrkEvtSelection.h"
 #include "editing/UndoList.h"
+#include "engine/tests/LinkedTestInstrument.h"
+#include "instruments/NameLists.h"
 #include "midiviews/ui/NoteTools.h"
 #include "midiviews/ui/PianoRollKeyboard.h"
 #include "midiviews/ui/tests/PianoRollFixture.h"
@@ -42,6 +44,26 @@ protected:
     }
 
     CPianoRollViewFrame* m_pFrame = nullptr;
+};
+
+// An instrument whose patch 5 is a drum map naming key 61 "."; the other patches name none.
+class CDrumMapInstrument final : public CLinkedTestInstrument
+{
+public:
+    CDrumMapInstrument() : m_pNames(new CRealNameList("Drums", 128)) { m_pNames->SetName(61, "."); }
+    ~CDrumMapInstrument() { m_pNames->Release(); }
+
+    CNameList* GetNoteNames(int, int nPatch) override
+    {
+        if (nPatch != 5)
+            return nullptr;
+        m_pNames->AddRef();
+        return m_pNames;
+    }
+    CNameList* Names() const { return m_pNames; }
+
+private:
+    CRealNameList* m_pNames;
 };
 
 }  // namespace
@@ -449,4 +471,43 @@ TEST_F(NoteTools, TheKeyboardDropsItsBlackKeysFromZoomSeven)
         const COLORREF expected = nZoom < 7 ? RGB(0, 0, 0) : 0xEFFFFF;
         EXPECT_EQ(expected, Pixel(pKeys, 3, y)) << nZoom;
     }
+}
+
+// The keyboard lists the instrument's note names for the patch in force at the now time: the
+// track's own patch, else its last patch event at or before the now time.
+TEST_F(NoteTools, TheKeyboardShowsTheNoteNamesOfTheCurrentTracksInstrument)
+{
+    CDrumMapInstrument instrument;
+    CPianoRollView* pNotes = OpenWithTool(ID_PR_TOOL_SELECT);
+    ASSERT_NE(nullptr, pNotes);
+    auto* pKeys = dynamic_cast<CPianoRollLabelView*>(m_pFrame->GetKeyboardView());
+    ASSERT_NE(nullptr, pKeys);
+    CTrackProps& props = m_pSeq->GetTrack(0)->GetProps();
+    // Half-way across C#4's row: the black key, or the background beside a name.
+    auto keyPixel = [&] {
+        CRect rc;
+        pKeys->GetClientRect(&rc);
+        const int k = pKeys->KeyHeight();
+        return Pixel(pKeys, rc.Width() / 2, (pKeys->GetTopKey() - 61) * k + k / 2 - 1);
+    };
+    auto expectNames = [&](bool bNames, const char* pszStep) {
+        EXPECT_EQ(bNames ? instrument.Names() : nullptr, pNotes->GetNoteNames()) << pszStep;
+        EXPECT_EQ(bNames ? 0xEFFFFF : RGB(0, 0, 0), keyPixel()) << pszStep;
+    };
+    expectNames(false, "patch 0");
+
+    props.SetPatch(5);
+    m_pDoc->NotifyViews(nullptr, CBaseDocument::kHintTrackOutput, CBaseDocument::NumberHint(0));
+    expectNames(true, "the track's own patch 5");
+
+    props.SetPatch(0);
+    CEvent patch;
+    patch.SetKind(CEvent::Patch, 960);
+    patch.SetPatch(5);
+    ASSERT_TRUE(UndoableInsertEvent(FirstClip(), 0, patch, nullptr));
+    expectNames(false, "a patch event after the now time");
+    m_pDoc->NotifyViews(nullptr, kHintNowTime, CBaseDocument::NumberHint(960));
+    expectNames(true, "the now time at the patch event");
+    m_pDoc->NotifyViews(nullptr, kHintNowTime, CBaseDocument::NumberHint(480));
+    expectNames(false, "the now time back before it");
 }
