@@ -261,6 +261,16 @@ void CPianoRollLabelView::OnLButtonUp(UINT nFlags, CPoint)
     EndPress(nFlags);
 }
 
+void CPianoRollLabelView::OnRButtonUp(UINT, CPoint)
+{
+    CPianoRollView* pPane = GetNotePane();
+    if (pPane && pPane->ChooseNoteNames())
+    {
+        Invalidate();
+        pPane->Invalidate();
+    }
+}
+
 LRESULT CPianoRollLabelView::WindowProc(UINT message, WPARAM wParam, LPARAM lParam)
 {
     if (message == WM_CANCELMODE)

@@ -4,6 +4,7 @@
 
 #include "commands/CutOrDelete.h"
 #include "commands/DragDrop.h"
+#include "commands/ui/NoteNameListDlg.h"
 #include "commands/ui/NotePropsDlgs.h"
 #include "editing/UndoEventActions.h"
 #include "editing/UndoEventNames.h"
@@ -546,7 +547,7 @@ bool CPianoRollView::UpdateNoteNames(int nTicks, bool bReset)
     CSeq* pSeq = GetSeq();
     const int nCurrent = GetCurrentTrack();
     CTrack* pTrack = pSeq ? pSeq->GetTrack(nCurrent) : nullptr;
-    if (!pTrack)
+    if (!pTrack || !m_bInstrumentNames)
         return false;
     if (bReset)
         m_patches.Reset();
@@ -567,6 +568,33 @@ bool CPianoRollView::UpdateNoteNames(int nTicks, bool bReset)
     if (m_pNoteNames)
         m_pNoteNames->Release();
     m_pNoteNames = pNames;
+    return true;
+}
+
+bool CPianoRollView::ChooseNoteNames()
+{
+    CSeq* pSeq = GetSeq();
+    CTrack* pTrack = pSeq ? pSeq->GetTrack(GetCurrentTrack()) : nullptr;
+    if (!pTrack)
+        return false;
+    const CTrackProps& props = pTrack->GetProps();
+    CNoteNameListDlg dlg(this, props.GetPort(), std::max(0, props.GetChannel()));
+    dlg.m_mode.Set(m_bInstrumentNames ? CNoteNameListDlg::kLinkedNames : CNoteNameListDlg::kChosenList);
+    dlg.m_pList = m_pNoteNames;
+    if (dlg.DoModal() != IDOK)
+        return false;
+    m_bInstrumentNames = dlg.m_mode.Get() == CNoteNameListDlg::kLinkedNames;
+    if (m_bInstrumentNames)
+    {
+        UpdateNoteNames(pSeq->GetNowTicks(), true);
+        return true;
+    }
+    CNameList* pChosen = dlg.m_pList;
+    if (pChosen)
+        pChosen->AddRef();
+    if (m_pNoteNames)
+        m_pNoteNames->Release();
+    m_pNoteNames = pChosen;
     return true;
 }
 

@@ -116,12 +116,18 @@ public:
     // The duration a new note gets after the current track changed: 120 on drums, else 960; the
     // note names read afresh for the now time.
     void OnCurrentTrackChanged();
-    // Takes the note-name list that the current track's instrument gives the bank and patch in
-    // force at nTicks (the track's patch events up to it, else its own bank and patch); bReset
-    // walks the track's events afresh, after they changed. True when the list changed.
+    // With the instrument's names chosen, takes the note-name list that the current track's
+    // instrument gives the bank and patch in force at nTicks (the track's patch events up to it,
+    // else its own bank and patch); bReset walks the track's events afresh, after they changed.
+    // True when the list changed.
     bool UpdateNoteNames(int nTicks, bool bReset);
-    // The instrument's note-name list of the current track; null when there is none.
+    // The note names the panes show: the current track's instrument's, or a list the user
+    // chose; null when there is none.
     CNameList* GetNoteNames() const { return m_pNoteNames; }
+    // The note-name dialog for the current track's port and channel, set to the present
+    // choice. OK takes what it chose: a list, or the instrument's names at the song's now time.
+    // True on OK.
+    bool ChooseNoteNames();
     // Replaces the tool; the pane owns it. A gesture of the old tool is cancelled first, so no
     // note it sounds keeps sounding.
     void SetTool(std::unique_ptr<CNoteTool> pTool);
@@ -183,6 +189,7 @@ private:
     int m_nTopPitch = 127;
     CNoteDurations m_durations;
     CNameList* m_pNoteNames = nullptr;   // holds a reference
+    bool m_bInstrumentNames = true;      // else a list the user chose
     CPatchTracker m_patches;
     int m_nVelocity = 100;
     int m_nChannel = 0;

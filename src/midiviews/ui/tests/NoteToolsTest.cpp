@@ -6,7 +6,10 @@
 #include "editing/TrkEvtSelection.h"
 #include "editing/UndoList.h"
 #include "engine/tests/LinkedTestInstrument.h"
+#include "foundation/WComPtr.h"
 #include "instruments/NameLists.h"
+#include "platform/ui/CtrlDefs.h"
+#include "platform/ui/tests/DialogSteps.h"
 #include "midiviews/ui/NoteTools.h"
 #include "midiviews/ui/PianoRollKeyboard.h"
 #include "midiviews/ui/tests/PianoRollFixture.h"
@@ -510,4 +513,49 @@ TEST_F(NoteTools, TheKeyboardShowsTheNoteNamesOfTheCurrentTracksInstrument)
     expectNames(true, "the now time at the patch event");
     m_pDoc->NotifyViews(nullptr, kHintNowTime, CBaseDocument::NumberHint(480));
     expectNames(false, "the now time back before it");
+}
+
+// A right click on the keyboard opens the note-name dialog: a chosen list stands in for the
+// instrument's names until the instrument's are chosen again.
+TEST_F(NoteTools, TheKeyboardsRightClickChoosesTheNoteNames)
+{
+    CNameListCollection* pLists = GetNoteNameLists();
+    ASSERT_NE(nullptr, pLists);
+    CWComPtr<CNameList> pBells(new CRealNameList("Bells", 128));
+    pBells->Release();
+    pBells->SetName(61, ".");
+    ASSERT_TRUE(AddNameList(*pLists, pBells));
+    CPianoRollView* pNotes = OpenWithTool(ID_PR_TOOL_SELECT);
+    ASSERT_NE(nullptr, pNotes);
+    auto* pKeys = dynamic_cast<CPianoRollLabelView*>(m_pFrame->GetKeyboardView());
+    ASSERT_NE(nullptr, pKeys);
+    auto keyPixel = [&] {
+        CRect rc;
+        pKeys->GetClientRect(&rc);
+        const int k = pKeys->KeyHeight();
+        return Pixel(pKeys, rc.Width() / 2, (pKeys->GetTopKey() - 61) * k + k / 2 - 1);
+    };
+    auto choose = [&](int nMode) {
+        RunStepsInLoop({[&] {
+            CWnd* pDlg = CWnd::GetFocus()->GetParent();
+            Click(pDlg->GetDlgItem(nMode));
+            pDlg->SendDlgItemMessage(IDC_NOTE_NAMES_LIST, CB_SELECTSTRING, static_cast<WPARAM>(-1),
+                                     reinterpret_cast<LPARAM>("Bells"));
+            pDlg->SendMessage(WM_COMMAND, IDOK);
+        }});
+        QTest::mouseClick(pKeys->GetSafeWidget(), Qt::RightButton, Qt::NoModifier, QPoint(5, 5));
+        PumpUiEvents();
+    };
+
+    choose(IDC_NOTE_NAMES_CHOSEN);
+    EXPECT_EQ(static_cast<CNameList*>(pBells), pNotes->GetNoteNames());
+    EXPECT_EQ(0xEFFFFFu, keyPixel());
+    m_pDoc->NotifyViews(nullptr, CBaseDocument::kHintTrackEvents, CBaseDocument::NumberHint(-1));
+    EXPECT_EQ(static_cast<CNameList*>(pBells), pNotes->GetNoteNames()) << "kept over the hints";
+
+    choose(IDC_NOTE_NAMES_LINKED);
+    CNameList* pNames = pNotes->GetNoteNames();
+    EXPECT_TRUE(pNames == nullptr || pNames->IsDiatonic()) << "the instrument's names again";
+    EXPECT_EQ(RGB(0, 0, 0), keyPixel());
+    RemoveNameList(*pLists, pBells);
 }
