@@ -46,16 +46,20 @@ private:
     CNameList* m_pList;
 };
 
-// The instrument of the track's output: on the track's channel, or the event's when the track
+// The instrument of the track's output: on the track's channel, or nChannel when the track
 // has none.
-IInstrument* InstrumentOf(CStream* pStream, const CEvent& event)
+IInstrument* InstrumentOfTrack(CTrack* pTrack, int nChannel)
 {
-    CTrack* pTrack = pStream->GetTrack();
     if (!pTrack)
         return nullptr;
     const CTrackProps& props = pTrack->GetProps();
-    const int nChannel = props.GetChannel() >= 0 ? props.GetChannel() : event.GetChannel();
-    return GetPortInstrument(props.GetPort(), nChannel);
+    return GetPortInstrument(props.GetPort(), props.GetChannel() >= 0 ? props.GetChannel() : nChannel);
+}
+
+// The same for an event of the stream: on the event's channel when the track has none.
+IInstrument* InstrumentOf(CStream* pStream, const CEvent& event)
+{
+    return InstrumentOfTrack(pStream->GetTrack(), event.GetChannel());
 }
 
 // The list's name of nValue, or empty when it has none of its own or along its chain.
@@ -260,12 +264,17 @@ void FormatValueCell(CStream* pStream, const CEvent& event, int nTicks, int nCol
 
 } // namespace
 
+CNameList* GetInstrumentNoteNames(CTrack* pTrack, int nChannel, int nBank, int nPatch)
+{
+    IInstrument* pInstrument = InstrumentOfTrack(pTrack, nChannel);
+    return pInstrument ? pInstrument->GetNoteNames(nBank, nPatch) : nullptr;
+}
+
 CString FormatEventPitch(CStream* pStream, const CEvent& event, int nTicks)
 {
-    IInstrument* pInstrument = InstrumentOf(pStream, event);
-    if (pInstrument && pStream->GetTrack()) {
-        const CTrackProps& props = pStream->GetTrack()->GetProps();
-        CHeldNames names(pInstrument->GetNoteNames(props.GetBank(), props.GetPatch()));
+    if (CTrack* pTrack = pStream->GetTrack()) {
+        const CTrackProps& props = pTrack->GetProps();
+        CHeldNames names(GetInstrumentNoteNames(pTrack, event.GetChannel(), props.GetBank(), props.GetPatch()));
         if (names && !names->IsDiatonic())
             return names->FormatName(event.GetKey());
     }

@@ -2,8 +2,9 @@
 
 #include <algorithm>
 
+#include "editing/BaseDocument.h"
 #include "editing/TrkEvtSelection.h"
-
+#include "engine/NameList.h"
 #include "midiviews/NoteGeometry.h"
 #include "midiviews/PianoRollTracks.h"
 #include "midiviews/ui/PianoRollFrame.h"
@@ -11,6 +12,8 @@
 #include "platform/ui/CDC.h"
 #include "platform/ui/CGdiObject.h"
 #include "platform/ui/WinDefs.h"
+#include "shell/ui/ZentrickDoc.h"
+#include "uikit/ui/BaseApp.h"
 #include "uikit/PropPitch.h"
 
 namespace
@@ -54,14 +57,66 @@ BOOL CPianoRollLabelView::OnEraseBkgnd(CDC* pDC)
     return TRUE;
 }
 
+void CPianoRollLabelView::OnUpdate(CView*, LPARAM lHint, CObject* pHint)
+{
+    CPianoRollView* pPane = GetNotePane();
+    CPianoRollViewFrame* pFrame = pPane ? pPane->GetFrame() : nullptr;
+    if (!pFrame)
+        return;
+    const auto nObject = reinterpret_cast<intptr_t>(pHint);
+    bool bChanged = false;
+    if (lHint == CBaseDocument::kHintTrackOutput && (nObject == -1 || nObject == pFrame->GetTracks().GetCurrent()))
+        bChanged = pPane->UpdateNoteNames(pPane->GetNowTime(), true);
+    else if (lHint == kHintNowTime)
+        bChanged = pPane->UpdateNoteNames(static_cast<int>(nObject), false);
+    else if (lHint == CBaseDocument::kHintTrackEvents && (nObject == -1 || pFrame->GetTracks().IsShown(static_cast<int>(nObject))))
+        bChanged = pPane->UpdateNoteNames(pPane->GetNowTime(), true);
+    if (bChanged)
+        Invalidate();
+}
+
 void CPianoRollLabelView::OnDraw(CDC* pDC)
 {
     const CPianoRollView* pPane = GetNotePane();
-    const int k = KeyHeight();
-    if (!pPane || k <= 0 || !pPane->GetFrame())
+    if (!pPane || KeyHeight() <= 0 || !pPane->GetFrame())
         return;
     CRect rcClip;
     pDC->GetClipBox(&rcClip);
+    CNameList* pNames = pPane->GetNoteNames();
+    if (pNames && !pNames->IsDiatonic())
+        DrawNames(pDC, rcClip, pNames);
+    else
+        DrawKeys(pDC, rcClip);
+}
+
+void CPianoRollLabelView::DrawNames(CDC* pDC, const CRect& rcClip, CNameList* pNames)
+{
+    const int k = KeyHeight();
+    CFont font;
+    const bool bFont = font.CreateFont(-k, 0, 0, 0, FW_NORMAL, 0, 0, 0, DEFAULT_CHARSET, OUT_DEFAULT_PRECIS,
+                                       CLIP_DEFAULT_PRECIS, DEFAULT_QUALITY, VARIABLE_PITCH | FF_SWISS, nullptr);
+    CFont* pOldFont = bFont ? pDC->SelectObject(&font) : pDC->SelectObject(&g_fontDialog);
+    pDC->SetTextColor(GetSysColor(COLOR_WINDOWTEXT));
+    pDC->SetBkMode(TRANSPARENT);
+    const int nTop = GetTopKey();
+    for (int i = std::max(0, rcClip.top / k); i <= rcClip.bottom / k; ++i)
+    {
+        const int nKey = nTop - i;
+        if (nKey < 0)
+            break;
+        if (nKey > 127)
+            continue;
+        const CString strName = pNames->FormatName(nKey);
+        const CSize size = pDC->GetTextExtent(strName.c_str(), strName.GetLength());
+        pDC->TextOut(0, k * i + (k - size.cy) / 2, strName.c_str(), strName.GetLength());
+    }
+    pDC->SelectObject(pOldFont);
+}
+
+void CPianoRollLabelView::DrawKeys(CDC* pDC, const CRect& rcClip)
+{
+    const CPianoRollView* pPane = GetNotePane();
+    const int k = KeyHeight();
     CRect rcClient;
     GetClientRect(&rcClient);
     const int nBlackWidth = rcClient.Width() * 2 / 3;
@@ -204,6 +259,16 @@ void CPianoRollLabelView::EndPress(UINT nFlags)
 void CPianoRollLabelView::OnLButtonUp(UINT nFlags, CPoint)
 {
     EndPress(nFlags);
+}
+
+void CPianoRollLabelView::OnRButtonUp(UINT, CPoint)
+{
+    CPianoRollView* pPane = GetNotePane();
+    if (pPane && pPane->ChooseNoteNames())
+    {
+        Invalidate();
+        pPane->Invalidate();
+    }
 }
 
 LRESULT CPianoRollLabelView::WindowProc(UINT message, WPARAM wParam, LPARAM lParam)

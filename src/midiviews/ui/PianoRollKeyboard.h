@@ -1,6 +1,7 @@
 #pragma once
 // The piano roll's keyboard pane, left of the note pane in its splitter row and scrolled with
-// it: a piano keyboard on the note pane's rows. Pressing a key sounds it through the current
+// it: a piano keyboard on the note pane's rows, or the names that the current track's
+// instrument gives its notes (a drum map) when it names them otherwise than as pitches. Pressing a key sounds it through the current
 // track's output; dragging over the keys sounds each key once; the release silences the last
 // one and selects every note of the keys passed over in the unmasked tracks (Ctrl toggles them,
 // and without Ctrl or Shift the rest is deselected).
@@ -8,6 +9,7 @@
 #include "model/Event.h"
 #include "platform/ui/CView.h"
 
+class CNameList;
 class CPianoRollView;
 
 class CPianoRollLabelView : public CView
@@ -24,16 +26,23 @@ public:
     int GetSoundingKey() const { return m_bPressed ? m_sounding.GetKey() : -1; }
 
 protected:
+    // Track output (7), now time (13) and track events (14) may change the instrument's note
+    // names; the pane repaints when they did.
+    void OnUpdate(CView* pSender, LPARAM lHint, CObject* pHint) override;
     void OnDraw(CDC* pDC) override;
     BOOL OnEraseBkgnd(CDC* pDC) override;
     void OnLButtonDown(UINT nFlags, CPoint point) override;
     void OnMouseMove(UINT nFlags, CPoint point) override;
     void OnLButtonUp(UINT nFlags, CPoint point) override;
+    // The note pane's note-name dialog.
+    void OnRButtonUp(UINT nFlags, CPoint point) override;
     LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override;
 
 private:
     CPianoRollView* GetNotePane() const;
     void Sound(int nVelocity);
+    void DrawKeys(CDC* pDC, const CRect& rcClip);
+    void DrawNames(CDC* pDC, const CRect& rcClip, CNameList* pNames);
     // Ends the press: silences the key and selects the notes of the keys passed over.
     void EndPress(UINT nFlags);
     // An inverted frame over the rows of the keys from the anchor to the sounding key.

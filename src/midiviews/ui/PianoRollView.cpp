@@ -4,8 +4,12 @@
 
 #include "commands/CutOrDelete.h"
 #include "commands/DragDrop.h"
+#include "commands/ui/NoteNameListDlg.h"
 #include "commands/ui/NotePropsDlgs.h"
 #include "editing/UndoEventActions.h"
+#include "editing/UndoEventNames.h"
+#include "editing/UndoStreamActions.h"
+#include "engine/NameList.h"
 #include "editing/BaseDocument.h"
 #include "editing/EditGuard.h"
 #include "editing/TrkEvtSelection.h"
@@ -13,6 +17,7 @@
 #include "engine/Recorder.h"
 #include "foundation/XTime.h"
 #include "foundation/ui/ShadeOverlay.h"
+#include "midiviews/EventCells.h"
 #include "midiviews/NoteGestures.h"
 #include "midiviews/PianoRollState.h"
 #include "midiviews/ui/NotePainter.h"
@@ -95,7 +100,11 @@ CPianoRollView::CPianoRollView() : m_pTool(std::make_unique<CNoteTool>())
     });
 }
 
-CPianoRollView::~CPianoRollView() = default;
+CPianoRollView::~CPianoRollView()
+{
+    if (m_pNoteNames)
+        m_pNoteNames->Release();
+}
 
 CBaseDocument* CPianoRollView::GetBaseDocument() const
 {
@@ -530,6 +539,63 @@ void CPianoRollView::OnCurrentTrackChanged()
     CSeq* pSeq = GetSeq();
     CTrack* pTrack = (pSeq && m_pFrame) ? pSeq->GetTrack(m_pFrame->GetTracks().GetCurrent()) : nullptr;
     m_durations.Set(pTrack && IsDrumTrack(pTrack) ? kMinDisplayTicks : CXTime::kTicksPerQuarter);
+    UpdateNoteNames(m_nNow, true);
+}
+
+bool CPianoRollView::UpdateNoteNames(int nTicks, bool bReset)
+{
+    CSeq* pSeq = GetSeq();
+    const int nCurrent = GetCurrentTrack();
+    CTrack* pTrack = pSeq ? pSeq->GetTrack(nCurrent) : nullptr;
+    if (!pTrack || !m_bInstrumentNames)
+        return false;
+    if (bReset)
+        m_patches.Reset();
+    CDict<int, CTrack*> tracks;
+    tracks.SetAt(nCurrent, pTrack);
+    CMergedEventList events(tracks);
+    events.ResetAt(0);
+    m_patches.Update(pTrack->GetProps(), events, nTicks);
+    // A patch event that names no bank stores 0xFFFF; the instruments know "no bank" as -1.
+    const int nBank = m_patches.GetBank() == 0xFFFF ? -1 : m_patches.GetBank();
+    CNameList* pNames = GetInstrumentNoteNames(pTrack, m_nChannel, nBank, m_patches.GetPatch());
+    if (pNames == m_pNoteNames)
+    {
+        if (pNames)
+            pNames->Release();
+        return false;
+    }
+    if (m_pNoteNames)
+        m_pNoteNames->Release();
+    m_pNoteNames = pNames;
+    return true;
+}
+
+bool CPianoRollView::ChooseNoteNames()
+{
+    CSeq* pSeq = GetSeq();
+    CTrack* pTrack = pSeq ? pSeq->GetTrack(GetCurrentTrack()) : nullptr;
+    if (!pTrack)
+        return false;
+    const CTrackProps& props = pTrack->GetProps();
+    CNoteNameListDlg dlg(this, props.GetPort(), std::max(0, props.GetChannel()));
+    dlg.m_mode.Set(m_bInstrumentNames ? CNoteNameListDlg::kLinkedNames : CNoteNameListDlg::kChosenList);
+    dlg.m_pList = m_pNoteNames;
+    if (dlg.DoModal() != IDOK)
+        return false;
+    m_bInstrumentNames = dlg.m_mode.Get() == CNoteNameListDlg::kLinkedNames;
+    if (m_bInstrumentNames)
+    {
+        UpdateNoteNames(pSeq->GetNowTicks(), true);
+        return true;
+    }
+    CNameList* pChosen = dlg.m_pList;
+    if (pChosen)
+        pChosen->AddRef();
+    if (m_pNoteNames)
+        m_pNoteNames->Release();
+    m_pNoteNames = pChosen;
+    return true;
 }
 
 void CPianoRollView::OnUpdate(CView*, LPARAM lHint, CObject* pHint)
@@ -734,11 +800,41 @@ bool CPianoRollView::InsertNewNote(const CEvent& note)
     if (!pTrack)
         return false;
     CStream* pStream = pTrack->GetOrCreateStreamAt(CXTime(pTrack->GetTimeBase(), note.GetTickTime()), -1);
+    BOOL bCreated = FALSE;
     if (!pStream)
-        pStream = FindOrCreateClipAt(pSeq, GetCurrentTrack(), -1, FALSE, TRUE, nullptr);
+        pStream = FindOrCreateClipAt(pSeq, GetCurrentTrack(), -1, FALSE, TRUE, &bCreated);
     if (!pStream)
         return false;
-    return UndoableInsertEvent(pStream, pStream->FindEventAtTick(note.GetTickTime(), FALSE), note, this) != FALSE;
+    const int nIndex = pStream->FindEventAtTick(note.GetTickTime(), FALSE);
+    if (!bCreated)
+        return UndoableInsertEvent(pStream, nIndex, note, this) != FALSE;
+    return InsertIntoNewClip(pStream, nIndex, note);
+}
+
+bool CPianoRollView::InsertIntoNewClip(CStream* pStream, int nIndex, const CEvent& note)
+{
+    // The clip made for the note is part of the note's undo step, so that one undo leaves the
+    // track as it was.
+    auto* pStep = new CUndoComposite(IDS_INSERT_EVENT);
+    auto* pCreate = new CCreateStream(pStream);
+    if (!pCreate->Perform(this) || !pStep->Add(pCreate))
+    {
+        delete pCreate;
+        delete pStep;
+        CStream::Delete(pStream);
+        return false;
+    }
+    auto* pInsert = new CInsertEvent(pStream, nIndex, note);
+    if (!pInsert->Perform(this) || !pStep->Add(pInsert))
+    {
+        if (pInsert->IsDone())
+            pInsert->Undo();
+        delete pInsert;
+        pStep->Rollback();
+        delete pStep;
+        return false;
+    }
+    return AddPerformedAction(GetBaseDocument(), pStep) != FALSE;
 }
 
 void CPianoRollView::SendToTrackOutput(int nTrack, const CEvent& event)

@@ -12,11 +12,13 @@
 #include "midiviews/NoteDurations.h"
 #include "midiviews/NoteGeometry.h"
 #include "midiviews/NoteScan.h"
+#include "model/MergedEventList.h"
 #include "platform/base/CString.h"
 #include "platform/ui/CView.h"
 
 class CBaseDocument;
 class CEvent;
+class CNameList;
 class CNoteTool;
 class CPianoRollState;
 class CPianoRollViewFrame;
@@ -111,8 +113,21 @@ public:
     CNoteDurations& GetDurations() { return m_durations; }
     int GetNoteVelocity() const { return m_nVelocity; }
     int GetNoteChannel() const { return m_nChannel; }
-    // The duration a new note gets after the current track changed: 120 on drums, else 960.
+    // The duration a new note gets after the current track changed: 120 on drums, else 960; the
+    // note names read afresh for the now time.
     void OnCurrentTrackChanged();
+    // With the instrument's names chosen, takes the note-name list that the current track's
+    // instrument gives the bank and patch in force at nTicks (the track's patch events up to it,
+    // else its own bank and patch); bReset walks the track's events afresh, after they changed.
+    // True when the list changed.
+    bool UpdateNoteNames(int nTicks, bool bReset);
+    // The note names the panes show: the current track's instrument's, or a list the user
+    // chose; null when there is none.
+    CNameList* GetNoteNames() const { return m_pNoteNames; }
+    // The note-name dialog for the current track's port and channel, set to the present
+    // choice. OK takes what it chose: a list, or the instrument's names at the song's now time.
+    // True on OK.
+    bool ChooseNoteNames();
     // Replaces the tool; the pane owns it. A gesture of the old tool is cancelled first, so no
     // note it sounds keeps sounding.
     void SetTool(std::unique_ptr<CNoteTool> pTool);
@@ -161,6 +176,9 @@ private:
     void EditNote(CStream* pStream, int nIndex);
     // The first checked base duration button of the frame's tool bar, 0 when none.
     int CheckedBaseDuration() const;
+    // The note into the clip just made for it at nIndex, the clip's creation and the note one
+    // undo step; on failure the clip goes again.
+    bool InsertIntoNewClip(CStream* pStream, int nIndex, const CEvent& note);
 
     CPianoRollViewFrame* m_pFrame = nullptr;
     int m_nLeft = 0;
@@ -170,6 +188,9 @@ private:
     int m_nScanBack = kDefaultScanBackQuarters;
     int m_nTopPitch = 127;
     CNoteDurations m_durations;
+    CNameList* m_pNoteNames = nullptr;   // holds a reference
+    bool m_bInstrumentNames = true;      // else a list the user chose
+    CPatchTracker m_patches;
     int m_nVelocity = 100;
     int m_nChannel = 0;
     std::unique_ptr<CNoteTool> m_pTool;

@@ -5,6 +5,11 @@
 #include "commands/DragDrop.h"
 #include "editing/TrkEvtSelection.h"
 #include "editing/UndoList.h"
+#include "engine/tests/LinkedTestInstrument.h"
+#include "foundation/WComPtr.h"
+#include "instruments/NameLists.h"
+#include "platform/ui/CtrlDefs.h"
+#include "platform/ui/tests/DialogSteps.h"
 #include "midiviews/ui/NoteTools.h"
 #include "midiviews/ui/PianoRollKeyboard.h"
 #include "midiviews/ui/tests/PianoRollFixture.h"
@@ -42,6 +47,26 @@ protected:
     }
 
     CPianoRollViewFrame* m_pFrame = nullptr;
+};
+
+// An instrument whose patch 5 is a drum map naming key 61 "."; the other patches name none.
+class CDrumMapInstrument final : public CLinkedTestInstrument
+{
+public:
+    CDrumMapInstrument() : m_pNames(new CRealNameList("Drums", 128)) { m_pNames->SetName(61, "."); }
+    ~CDrumMapInstrument() { m_pNames->Release(); }
+
+    CNameList* GetNoteNames(int, int nPatch) override
+    {
+        if (nPatch != 5)
+            return nullptr;
+        m_pNames->AddRef();
+        return m_pNames;
+    }
+    CNameList* Names() const { return m_pNames; }
+
+private:
+    CRealNameList* m_pNames;
 };
 
 }  // namespace
@@ -287,6 +312,30 @@ TEST_F(NoteTools, DrawPlacesANoteWithTheLastValuesAndLineDrawsAlike)
     EXPECT_NE(nullptr, dynamic_cast<CNoteToolLine*>(pNotes->GetTool()));
 }
 
+// A note drawn on a track without a clip makes the clip in the same undo step: one undo
+// leaves the song as it was, one redo gives back the clip with the note.
+TEST_F(NoteTools, DrawOnATrackWithoutAClipMakesTheClipInTheNotesUndoStep)
+{
+    CStream::Delete(FirstClip());
+    ASSERT_EQ(0, m_pSeq->GetTrack(0)->GetStreamArray().GetCount());
+    CPianoRollView* pNotes = OpenWithTool(ID_PR_TOOL_DRAW);
+    ASSERT_NE(nullptr, pNotes);
+    ASSERT_EQ(0, m_pSeq->GetTrack(0)->GetStreamArray().GetCount());
+    const std::string strBefore = SavedSongBytes("newclip-before.wrk");
+    const int nSteps = m_pDoc->GetUndoList().GetCount();
+
+    QTest::mouseClick(pNotes->GetSafeWidget(), Qt::LeftButton, Qt::NoModifier, NotePoint(pNotes, 960, 64));
+    PumpUiEvents();
+    EXPECT_EQ(nSteps + 1, m_pDoc->GetUndoList().GetCount());
+    EXPECT_EQ(std::vector<int>{64}, TrackKeys());
+
+    ASSERT_TRUE(m_pDoc->GetUndoList().Undo());
+    EXPECT_EQ(0, m_pSeq->GetTrack(0)->GetStreamArray().GetCount());
+    EXPECT_EQ(strBefore, SavedSongBytes("newclip-after.wrk"));
+    ASSERT_TRUE(m_pDoc->GetUndoList().Redo());
+    EXPECT_EQ(std::vector<int>{64}, TrackKeys());
+}
+
 TEST_F(NoteTools, DrawResizesOnTheGridEscRestoresDeleteDeletes)
 {
     AddNote(480, 480, 60);
@@ -425,4 +474,88 @@ TEST_F(NoteTools, TheKeyboardDropsItsBlackKeysFromZoomSeven)
         const COLORREF expected = nZoom < 7 ? RGB(0, 0, 0) : 0xEFFFFF;
         EXPECT_EQ(expected, Pixel(pKeys, 3, y)) << nZoom;
     }
+}
+
+// The keyboard lists the instrument's note names for the patch in force at the now time: the
+// track's own patch, else its last patch event at or before the now time.
+TEST_F(NoteTools, TheKeyboardShowsTheNoteNamesOfTheCurrentTracksInstrument)
+{
+    CDrumMapInstrument instrument;
+    CPianoRollView* pNotes = OpenWithTool(ID_PR_TOOL_SELECT);
+    ASSERT_NE(nullptr, pNotes);
+    auto* pKeys = dynamic_cast<CPianoRollLabelView*>(m_pFrame->GetKeyboardView());
+    ASSERT_NE(nullptr, pKeys);
+    CTrackProps& props = m_pSeq->GetTrack(0)->GetProps();
+    // Half-way across C#4's row: the black key, or the background beside a name.
+    auto keyPixel = [&] {
+        CRect rc;
+        pKeys->GetClientRect(&rc);
+        const int k = pKeys->KeyHeight();
+        return Pixel(pKeys, rc.Width() / 2, (pKeys->GetTopKey() - 61) * k + k / 2 - 1);
+    };
+    auto expectNames = [&](bool bNames, const char* pszStep) {
+        EXPECT_EQ(bNames ? instrument.Names() : nullptr, pNotes->GetNoteNames()) << pszStep;
+        EXPECT_EQ(bNames ? 0xEFFFFF : RGB(0, 0, 0), keyPixel()) << pszStep;
+    };
+    expectNames(false, "patch 0");
+
+    props.SetPatch(5);
+    m_pDoc->NotifyViews(nullptr, CBaseDocument::kHintTrackOutput, CBaseDocument::NumberHint(0));
+    expectNames(true, "the track's own patch 5");
+
+    props.SetPatch(0);
+    CEvent patch;
+    patch.SetKind(CEvent::Patch, 960);
+    patch.SetPatch(5);
+    ASSERT_TRUE(UndoableInsertEvent(FirstClip(), 0, patch, nullptr));
+    expectNames(false, "a patch event after the now time");
+    m_pDoc->NotifyViews(nullptr, kHintNowTime, CBaseDocument::NumberHint(960));
+    expectNames(true, "the now time at the patch event");
+    m_pDoc->NotifyViews(nullptr, kHintNowTime, CBaseDocument::NumberHint(480));
+    expectNames(false, "the now time back before it");
+}
+
+// A right click on the keyboard opens the note-name dialog: a chosen list stands in for the
+// instrument's names until the instrument's are chosen again.
+TEST_F(NoteTools, TheKeyboardsRightClickChoosesTheNoteNames)
+{
+    CNameListCollection* pLists = GetNoteNameLists();
+    ASSERT_NE(nullptr, pLists);
+    CWComPtr<CNameList> pBells(new CRealNameList("Bells", 128));
+    pBells->Release();
+    pBells->SetName(61, ".");
+    ASSERT_TRUE(AddNameList(*pLists, pBells));
+    CPianoRollView* pNotes = OpenWithTool(ID_PR_TOOL_SELECT);
+    ASSERT_NE(nullptr, pNotes);
+    auto* pKeys = dynamic_cast<CPianoRollLabelView*>(m_pFrame->GetKeyboardView());
+    ASSERT_NE(nullptr, pKeys);
+    auto keyPixel = [&] {
+        CRect rc;
+        pKeys->GetClientRect(&rc);
+        const int k = pKeys->KeyHeight();
+        return Pixel(pKeys, rc.Width() / 2, (pKeys->GetTopKey() - 61) * k + k / 2 - 1);
+    };
+    auto choose = [&](int nMode) {
+        RunStepsInLoop({[&] {
+            CWnd* pDlg = CWnd::GetFocus()->GetParent();
+            Click(pDlg->GetDlgItem(nMode));
+            pDlg->SendDlgItemMessage(IDC_NOTE_NAMES_LIST, CB_SELECTSTRING, static_cast<WPARAM>(-1),
+                                     reinterpret_cast<LPARAM>("Bells"));
+            pDlg->SendMessage(WM_COMMAND, IDOK);
+        }});
+        QTest::mouseClick(pKeys->GetSafeWidget(), Qt::RightButton, Qt::NoModifier, QPoint(5, 5));
+        PumpUiEvents();
+    };
+
+    choose(IDC_NOTE_NAMES_CHOSEN);
+    EXPECT_EQ(static_cast<CNameList*>(pBells), pNotes->GetNoteNames());
+    EXPECT_EQ(0xEFFFFFu, keyPixel());
+    m_pDoc->NotifyViews(nullptr, CBaseDocument::kHintTrackEvents, CBaseDocument::NumberHint(-1));
+    EXPECT_EQ(static_cast<CNameList*>(pBells), pNotes->GetNoteNames()) << "kept over the hints";
+
+    choose(IDC_NOTE_NAMES_LINKED);
+    CNameList* pNames = pNotes->GetNoteNames();
+    EXPECT_TRUE(pNames == nullptr || pNames->IsDiatonic()) << "the instrument's names again";
+    EXPECT_EQ(RGB(0, 0, 0), keyPixel());
+    RemoveNameList(*pLists, pBells);
 }
