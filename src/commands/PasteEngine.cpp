@@ -233,7 +233,9 @@ BOOL CCmdPasteImp::RunSelecting(CSelection* pSelection)
     if (!Execute(pSelection))
         return FALSE;
     // The swap kept the clips' identity: the copies made on the duplicates are the song's now.
-    if (auto* pSelected = dynamic_cast<CTrkEvtSelection*>(pSelection)) {
+    // Events that joined clips already there leave the selection as it was.
+    auto* pSelected = dynamic_cast<CTrkEvtSelection*>(pSelection);
+    if (pSelected && !m_pastedClips.empty()) {
         pSelected->Clear();
         const CXTime zero(pSelected->GetSeq()->GetTimeBase(), 0);
         pSelected->SetRangeEdges(zero, zero, zero, zero);

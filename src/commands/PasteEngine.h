@@ -100,7 +100,8 @@ public:
     // The song track a clipboard track goes to; -1 when it would leave the ordinary tracks.
     int MapTrack(int nClipTrack) const { return MapTrackFrom(nClipTrack, m_nHighestTrack); }
     // Executes over pSelection, which afterwards holds what was pasted as new clips (with
-    // their envelopes) in place of what it held; on failure it is left as it was.
+    // their envelopes) in place of what it held; on failure, or when no new clip was made,
+    // it is left as it was.
     BOOL RunSelecting(CSelection* pSelection);
 
 private:

@@ -232,6 +232,11 @@ TEST_F(DragDrop, DroppedClipsBecomeTheSelection)
         }
         GetSeqClipboard().Release();
     }
+    // Events dropped into the clips already there leave the selection as it was.
+    CStream* pSource = song.Notes(0, 0, {0}, 960);
+    song.Notes(1, 0, {480}, 3840);
+    ASSERT_TRUE(Drag({0}, 0, 960, 0, 1, kDragCopy | kDragEventLevel));
+    EXPECT_TRUE(doc.GetSelection()->IsStreamSelected(pSource));
 }
 
 // A drop before the song start is refused unless it drags events; a drop whose later
