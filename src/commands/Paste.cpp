@@ -311,7 +311,7 @@ BOOL CCmdPaste::RunWithOptions(CSelection* pSelection)
     if (!(m_options.bEvents || m_options.bClipAutomation || m_options.bTrackAutomation || m_options.bTempos ||
           m_options.bMeters || m_options.bMarkers))
         return FALSE;
-    return PasteIntoComposite(pSelection);
+    return PasteIntoComposite(pSelection, false);
 }
 
 CZelValue CCmdPaste::RunFromScript(CSelection* pSelection, int nWords, char** ppWords, CZelScope* pScope)
@@ -352,7 +352,7 @@ CZelValue CCmdPaste::RunFromScript(CSelection* pSelection, int nWords, char** pp
     if (m_options.bAlignToMeasures)
         m_options.interval = AlignIntervalToMeasures(m_pDestSeq, m_options.start, props.clipboardLength);
     FillTrackMap(m_options.nDestTrack);
-    PasteIntoComposite(pSelection);
+    PasteIntoComposite(pSelection, false);
     return ScriptDefaultResult();
 }
 
@@ -360,7 +360,7 @@ BOOL CCmdPaste::RunNoDialog(CSelection* pSelection)
 {
     if (!GetSeqClipboard().CanPaste())
         return FALSE;
-    return PasteIntoComposite(pSelection);
+    return PasteIntoComposite(pSelection, true);
 }
 
 void CCmdPaste::FillTrackMap(int nFirstDest)
@@ -372,7 +372,7 @@ void CCmdPaste::FillTrackMap(int nFirstDest)
         m_pTrackMap->SetAt(clipTracks[i], nFirstDest + static_cast<int>(i));
 }
 
-BOOL CCmdPaste::PasteIntoComposite(CSelection* pSelection)
+BOOL CCmdPaste::PasteIntoComposite(CSelection* pSelection, bool bSelectPasted)
 {
     auto pWorker = std::make_unique<CCmdPasteImp>(m_pDestSeq, m_options);
     // Every destination must be a track (or the bus) before the slide or wipe changes anything.
@@ -382,7 +382,8 @@ BOOL CCmdPaste::PasteIntoComposite(CSelection* pSelection)
     }
     if (m_options.existing != EPasteExisting::kBlend && !PrepareExisting(pSelection, pWorker.get()))
         return FALSE;
-    if (!pWorker->Execute(pSelection) || !pWorker->IsDone() || !m_pComposite->Add(pWorker.get())) {
+    const BOOL bRan = bSelectPasted ? pWorker->RunSelecting(pSelection) : pWorker->Execute(pSelection);
+    if (!bRan || !pWorker->IsDone() || !m_pComposite->Add(pWorker.get())) {
         m_pComposite->Rollback();
         return FALSE;
     }

@@ -151,15 +151,16 @@ public:
     // one ignored word and align to measures (14: never links repetitions); then link
     // repetitions.
     CZelValue RunFromScript(CSelection* pSelection, int nWords, char** ppWords, CZelScope* pScope) override;
-    // With the options given at construction, without asking.
+    // With the options given at construction, without asking; the pasted clips become the
+    // selection.
     BOOL RunNoDialog(CSelection* pSelection);
 
     const CPasteOptions& GetOptions() const { return m_options; }
 
 private:
     // The slide or wipe (when asked for), then the paste engine; the composite is rolled back
-    // when the engine fails.
-    BOOL PasteIntoComposite(CSelection* pSelection);
+    // when the engine fails. With bSelectPasted the pasted clips become the selection.
+    BOOL PasteIntoComposite(CSelection* pSelection, bool bSelectPasted);
     BOOL PrepareExisting(CSelection* pSelection, CCmdPasteImp* pWorker);
     void FillTrackMap(int nFirstDest);
     // The dialog's values into the options; bAnd combines the kinds with what was offered.

@@ -8,6 +8,7 @@
 #include "automation/EnvelopeInfo.h"
 #include "commands/SharedHelpers.h"
 #include "editing/EditGuard.h"
+#include "editing/TrkEvtSelection.h"
 #include "editing/UndoData.h"
 #include "foundation/ParamFormat.h"
 #include "foundation/PitchStr.h"
@@ -226,6 +227,25 @@ CXTime CCmdPasteImp::UTicksTime(LONGLONG nUTicks) const
     return time;
 }
 
+BOOL CCmdPasteImp::RunSelecting(CSelection* pSelection)
+{
+    m_bSelectPasted = true;
+    if (!Execute(pSelection))
+        return FALSE;
+    // The swap kept the clips' identity: the copies made on the duplicates are the song's now.
+    // Events that joined clips already there leave the selection as it was.
+    auto* pSelected = dynamic_cast<CTrkEvtSelection*>(pSelection);
+    if (pSelected && !m_pastedClips.empty()) {
+        pSelected->Clear();
+        const CXTime zero(pSelected->GetSeq()->GetTimeBase(), 0);
+        pSelected->SetRangeEdges(zero, zero, zero, zero);
+        for (CStream* pClip : m_pastedClips)
+            pSelected->SelectLinkedEnvelopes(pClip);
+    }
+    m_pastedClips.clear();
+    return TRUE;
+}
+
 BOOL CCmdPasteImp::Prepare(CSelection*, CDuperSwapper* pUndoData)
 {
     CSeqClipboard& clipboard = GetSeqClipboard();
@@ -341,6 +361,7 @@ BOOL CCmdPasteImp::DoIt(CSelection* pWorking)
         return TRUE;
     m_pWorkingSeq = pWorking->GetSeq();
     m_created.RemoveAll();
+    m_pastedClips.clear();
     CSeqClipboard& clipboard = GetSeqClipboard();
     CSeq* pClipSeq = clipboard.m_pSeq;
     const std::vector<CTrack*> clipTracks = GetClipboardTracks(pClipSeq);
@@ -368,6 +389,8 @@ BOOL CCmdPasteImp::DoIt(CSelection* pWorking)
             pMerge->GetEventsEndTime(end, FALSE);
             pMerge->SetLength(CXTime::Subtract(end, pMerge->GetClipStart()));
             TransposeStream(pMerge);
+            if (m_bSelectPasted)
+                m_pastedClips.push_back(pMerge);
         }
     }
     if (!PasteTempos(m_pWorkingSeq) || !PasteMeters(m_pWorkingSeq) || !PasteMarkers(m_pWorkingSeq))
@@ -460,6 +483,8 @@ BOOL CCmdPasteImp::PasteNewClips(CStream* pClip, CTrack* pDest)
         }
         if (m_options.bAutoCrossfade && pCopy->GetKind() == CStream::kClassAudio)
             pCopy->AutoCrossfade(nullptr, nullptr, pDest, 0, nullptr, nullptr, &m_created);
+        if (m_bSelectPasted)
+            m_pastedClips.push_back(pCopy);
     }
     return repetitions.GetCount() == 0 || pFirst->SeparateLinksOutsideSet(repetitions);
 }

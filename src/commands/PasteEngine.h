@@ -99,6 +99,10 @@ public:
 
     // The song track a clipboard track goes to; -1 when it would leave the ordinary tracks.
     int MapTrack(int nClipTrack) const { return MapTrackFrom(nClipTrack, m_nHighestTrack); }
+    // Executes over pSelection, which afterwards holds what was pasted as new clips (with
+    // their envelopes) in place of what it held; on failure, or when no new clip was made,
+    // it is left as it was.
+    BOOL RunSelecting(CSelection* pSelection);
 
 private:
     int MapTrackFrom(int nClipTrack, int nHighest) const;
@@ -137,6 +141,10 @@ private:
     bool m_bPasteNothing = false;
     bool m_bPastedAudio = false;
     CSeq* m_pWorkingSeq = nullptr;
+    bool m_bSelectPasted = false;
+    // The new clips to select once the swap has put them into the song: the working
+    // selection DoIt gets is gone by then.
+    std::vector<CStream*> m_pastedClips;
     CSet<int> m_createdTracks;
     CDict<CStream*, CStream*> m_created;   // keys: every stream this run created
 };

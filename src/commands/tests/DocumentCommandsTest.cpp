@@ -12,8 +12,10 @@
 #include "commands/Copy.h"
 #include "commands/CutOrDelete.h"
 #include "commands/DocumentCommands.h"
+#include "commands/Paste.h"
 #include "commands/Retrograde.h"
 #include "editing/AutomationTargets.h"
+#include "fileio/tests/WorkFileBytes.h"
 #include "model/DocParams.h"
 #include "model/MarkerList.h"
 #include "model/SeqRecords.h"
@@ -400,4 +402,42 @@ TEST_F(DocumentCommands, EditCommandsRunThroughTheRunner)
     EXPECT_EQ(2, clips());
     Run(ID_EDIT_UNDO);
     EXPECT_EQ(1, clips());
+}
+
+// Paste through the table: the dialog's answer pastes onto a new track as one undo step named
+// after the command; Undo gives the song back byte for byte and Redo pastes again.
+TEST_F(DocumentCommands, PasteRunsThroughTheTableAsOneUndoStep)
+{
+    song.Notes(0, 0, {100, 200}, 960);
+    doc.SelectTracks({0});
+    Sel()->SetTimeRangeTicks(0, 960);
+    CAnsweredOptions copyOptions(CCmdCopy::kCommandId);
+    Run(ID_EDIT_COPY);
+    Sel()->Clear();
+    song.pSeq->SetNowTicks(3840);
+    GetPasteProps() = CPasteProps();
+    GetPasteProps().bLoaded = true;
+    CAnsweredOptions pasteOptions(CCmdPaste::kCommandId, [](CCommand*, CSelection*) {
+        GetPasteProps().destTrack.Set(3);
+        return TRUE;
+    });
+    const Bytes before = SaveBytes(song.pSeq);
+    CDocCommandContext context = Context({});
+    ASSERT_TRUE(Update(context, ID_EDIT_PASTE).bEnable);
+    Run(ID_EDIT_PASTE);
+    ASSERT_EQ(1, doc.m_undoList.GetCount());
+    EXPECT_EQ("Вставить", std::string(doc.m_undoList.GetAt(0)->GetName().c_str()));
+    const auto pastedStart = [&]() -> int {
+        CTrack* pTrack = song.pSeq->GetTrack(2);
+        if (!pTrack || pTrack->GetStreamArray().GetCount() != 1)
+            return -1;
+        return pTrack->GetStreamArray().GetAt(0)->GetClipStart().GetRoundedTicks();
+    };
+    EXPECT_EQ(3940, pastedStart()) << "the first note keeps its offset from the copied range";
+    Run(ID_EDIT_UNDO);
+    EXPECT_EQ(nullptr, song.pSeq->GetTrack(2));
+    EXPECT_EQ(before, SaveBytes(song.pSeq));
+    Run(ID_EDIT_REDO);
+    EXPECT_EQ(3940, pastedStart()) << "the first note keeps its offset from the copied range";
+    GetPasteProps() = CPasteProps();
 }

@@ -9,6 +9,7 @@
 #include "CommandSong.h"
 #include "commands/Paste.h"
 #include "fileio/tests/WorkFileBytes.h"
+#include "editing/TrkEvtSelection.h"
 #include "foundation/RegKey.h"
 #include "model/TrackProps.h"
 #include "platform/base/SettingsKey.h"
@@ -185,6 +186,57 @@ TEST_F(DragDrop, TransposingCopyNeverLinks)
         EXPECT_EQ(c.bLinked, pCopy->GetEventBuffer() == pSource->GetEventBuffer());
         GetSeqClipboard().Release();
     }
+}
+
+// After a drop the dropped clips are the selection: a copy leaves its source unselected, the
+// clips already on the destination track stay unselected, also when the drop makes the track.
+TEST_F(DragDrop, DroppedClipsBecomeTheSelection)
+{
+    const struct
+    {
+        UINT nFlags;
+        int nTrackOffset;
+        int nDest;
+    } kCases[] = {{kDragCopy | kDragNewClips, 1, 1}, {kDragCopy | kDragNewClips, 5, 2}, {kDragNewClips, 1, 1}};
+    for (const auto& c : kCases) {
+        SCOPED_TRACE(testing::Message() << c.nFlags << " to " << c.nDest);
+        CSong s;
+        CFakeDocument d{s.pSeq};
+        CStream* pSource = s.Notes(0, 0, {0, 480}, 960);
+        CStream* pThere = s.Notes(1, 7680, {0}, 960);
+        d.SelectTracks({0});
+        d.GetSelection()->SetTimeRangeTicks(0, 960);
+        CDragDropRequest request;
+        request.pSelection = d.GetCommandSelection();
+        request.timeOffset = s.Ticks(3840);
+        request.nTrackOffset = c.nTrackOffset;
+        request.nFlags = c.nFlags;
+        ASSERT_TRUE(PerformDragDrop(request));
+        CTrkEvtSelection* pSelection = d.GetSelection();
+        std::vector<CStream*> dropped;
+        CTrack* pDest = s.Track(c.nDest);
+        ASSERT_NE(nullptr, pDest);
+        for (int i = 0; i < pDest->GetStreamArray().GetCount(); ++i) {
+            CStream* pClip = pDest->GetStreamArray().GetAt(i);
+            if (pClip->GetClipStart().GetRoundedTicks() == 3840)
+                dropped.push_back(pClip);
+        }
+        ASSERT_EQ(1u, dropped.size());
+        EXPECT_TRUE(pSelection->IsStreamSelected(dropped.front()));
+        EXPECT_TRUE(pSelection->IsEventSelected(dropped.front(), 0));
+        EXPECT_TRUE(pSelection->IsEventSelected(dropped.front(), 1));
+        EXPECT_FALSE(pSelection->IsStreamSelected(pThere));
+        EXPECT_FALSE(pSelection->IsTrackSelected(0, FALSE));
+        if (c.nFlags & kDragCopy) {
+            EXPECT_FALSE(pSelection->IsStreamSelected(pSource));
+        }
+        GetSeqClipboard().Release();
+    }
+    // Events dropped into the clips already there leave the selection as it was.
+    CStream* pSource = song.Notes(0, 0, {0}, 960);
+    song.Notes(1, 0, {480}, 3840);
+    ASSERT_TRUE(Drag({0}, 0, 960, 0, 1, kDragCopy | kDragEventLevel));
+    EXPECT_TRUE(doc.GetSelection()->IsStreamSelected(pSource));
 }
 
 // A drop before the song start is refused unless it drags events; a drop whose later
