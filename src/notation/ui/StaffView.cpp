@@ -15,7 +15,9 @@
 #include "model/Track.h"
 #include "notation/StaffDoc.h"
 #include "notation/StaffDocs.h"
+#include "notation/resources.h"
 #include "notation/ui/StaffDrawing.h"
+#include "notation/ui/StaffMarkDlgs.h"
 #include "notation/ui/StaffViewFrame.h"
 #include "notation/ui/resources.h"
 #include "platform/base/MessageBox.h"
@@ -612,6 +614,13 @@ void CStaffView::OnRButtonUp(UINT nFlags, CPoint point)
     case Pedal:
         EditPedal(info);
         return;
+    case Lyric:
+    case Expression:
+        EditMarkText(info);
+        return;
+    case Hairpin:
+        EditHairpin(info);
+        return;
     default:
         ShowContextMenu(point);
         return;
@@ -651,6 +660,26 @@ void CStaffView::EditPedal(const StaffHitInfo& info)
     edited.SetTimeFromTickValue(dlg.m_time.GetValue());
     edited.SetChannel(dlg.m_channel.Get() - 1);
     edited.SetControlValue(dlg.m_value.Get(), FALSE);
+    ReplaceHitEvent(info, edited);
+}
+
+void CStaffView::EditMarkText(const StaffHitInfo& info)
+{
+    CMarkTextPropsDlg dlg(info.event.GetKind() == CEvent::Lyric, GetSeq(), info.event, this);
+    if (dlg.DoModal() != IDOK)
+        return;
+    CEvent edited = info.event;
+    dlg.Apply(edited);
+    ReplaceHitEvent(info, edited);
+}
+
+void CStaffView::EditHairpin(const StaffHitInfo& info)
+{
+    CHairpinPropsDlg dlg(GetSeq(), info.event, this);
+    if (dlg.DoModal() != IDOK)
+        return;
+    CEvent edited = info.event;
+    dlg.Apply(edited);
     ReplaceHitEvent(info, edited);
 }
 

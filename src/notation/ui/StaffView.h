@@ -108,7 +108,7 @@ protected:
     void OnHScroll(UINT nSBCode, UINT nPos, CScrollBar* pScrollBar) override;
     void OnVScroll(UINT nSBCode, UINT nPos, CScrollBar* pScrollBar) override;
     void OnKeyDown(UINT nChar, UINT nRepCnt, UINT nFlags) override;
-    // The hit note's or pedal mark's dialog; elsewhere the view's context menu.
+    // The hit note's or mark's dialog; elsewhere the view's context menu.
     void OnRButtonUp(UINT nFlags, CPoint point) override;
     // The time and pitch under the pointer in the frame's position field.
     void OnMouseMove(UINT nFlags, CPoint point) override;
@@ -136,6 +136,9 @@ private:
     void OnStaffSettingsChanged(UINT nMessage);
     void EditNote(const StaffHitInfo& info);
     void EditPedal(const StaffHitInfo& info);
+    // A lyric's or expression's time and text, a hairpin's time, direction and length.
+    void EditMarkText(const StaffHitInfo& info);
+    void EditHairpin(const StaffHitInfo& info);
     // The edited copy back in place of the hit event as one undo step; on failure the
     // out-of-memory warning and the frame closes.
     void ReplaceHitEvent(const StaffHitInfo& info, const CEvent& edited);

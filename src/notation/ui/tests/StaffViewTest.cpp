@@ -6,6 +6,7 @@
 #include <QTest>
 
 #include <algorithm>
+#include <functional>
 #include <climits>
 #include <memory>
 #include <string>
@@ -25,6 +26,7 @@
 #include "notation/StaffDocs.h"
 #include "notation/StaffViewData.h"
 #include "notation/resources.h"
+#include "notation/ui/StaffMarkDlgs.h"
 #include "notation/ui/StaffView.h"
 #include "notation/ui/StaffViewFrame.h"
 #include "notation/ui/resources.h"
@@ -161,6 +163,30 @@ protected:
             nRows += nDark > rc.Width() / 6 ? 1 : 0;
         }
         return nRows;
+    }
+    // The middle of the points where the layout finds a hit of the code; (-1, -1) for none.
+    static CPoint FindHit(CStaffView* pView, StaffHitCode code)
+    {
+        // The text bands reach as far as the drawing did.
+        pView->Invalidate();
+        pView->UpdateWindow();
+        PumpUiEvents();
+        CRect rc;
+        pView->GetClientRect(&rc);
+        CRect rcHit(INT_MAX, INT_MAX, -1, -1);
+        for (int y = 0; y < rc.Height(); ++y)
+            for (int x = 0; x < rc.Width(); x += 2) {
+                StaffHitInfo info{};
+                if (pView->GetLayout()->HitTest(1, x, y, info, true, false, false) == code)
+                    rcHit = CRect(std::min<int>(rcHit.left, x), std::min<int>(rcHit.top, y),
+                                  std::max<int>(rcHit.right, x), std::max<int>(rcHit.bottom, y));
+            }
+        return rcHit.right < 0 ? CPoint(-1, -1) : rcHit.CenterPoint();
+    }
+    void InsertMark(int nTrack, const CEvent& mark)
+    {
+        CStream* pStream = FindOrCreateClipAt(m_pSeq, nTrack, 0, FALSE, TRUE, nullptr);
+        ASSERT_TRUE(UndoableInsertEvent(pStream, pStream->FindEventAfterTick(mark.GetTickTime()), mark, nullptr));
     }
     bool MessageShown(UINT nID) const
     {
@@ -636,4 +662,91 @@ TEST_F(StaffView, DeleteRemovesTheSelectionUnlessRecording)
     EXPECT_EQ(1, notes()) << "not while recording";
     Key(pView, Qt::Key_Delete);
     EXPECT_EQ(0, notes());
+}
+
+// A right click on a mark edits it in its dialog; OK replaces it as one undo step.
+TEST_F(StaffView, ARightClickOnAMarkEditsItInItsDialogAsOneUndoStep)
+{
+    struct CMarkCase
+    {
+        const char* szName;
+        int nKind;
+        StaffHitCode code;
+        const char* szCaption;
+        std::function<void(CWnd*)> edit;
+        std::function<void(const CEvent&)> check;
+    };
+    const CMarkCase cases[] = {
+        {"empty lyric", CEvent::Lyric, Lyric, "Свойства лирики",
+         [](CWnd* pDlg) { pDlg->SetDlgItemText(IDC_STAFF_MARK_TEXT, ""); },
+         [](const CEvent& mark) {
+             EXPECT_STREQ("", mark.GetText());
+             EXPECT_EQ(0, mark.GetTickTime());
+         }},
+        {"expression", CEvent::Expression, Expression, "Свойства текста выражения",
+         [](CWnd* pDlg) { pDlg->SetDlgItemText(IDC_STAFF_MARK_TEXT, "dolce"); },
+         [](const CEvent& mark) { EXPECT_STREQ("dolce", mark.GetText()); }},
+        {"hairpin", CEvent::Hairpin, Hairpin, "Свойства шпильки",
+         [](CWnd* pDlg) {
+             EXPECT_EQ(BST_CHECKED, pDlg->IsDlgButtonChecked(IDC_STAFF_HAIRPIN_CRESCENDO));
+             pDlg->CheckRadioButton(IDC_STAFF_HAIRPIN_CRESCENDO, IDC_STAFF_HAIRPIN_DIMINUENDO,
+                                    IDC_STAFF_HAIRPIN_DIMINUENDO);
+         },
+         [](const CEvent& mark) {
+             EXPECT_FALSE(mark.IsCrescendo()) << "a diminuendo now";
+             EXPECT_EQ(0, mark.GetTickTime());
+             EXPECT_EQ(1920, mark.GetDuration());
+         }},
+    };
+    // A whole note gives the clip its length.
+    InsertNote(0, 0, 3840, 72);
+    CStaffViewFrame* pFrame = Open();
+    ASSERT_NE(nullptr, pFrame);
+    CStaffView* pView = pFrame->GetStaffView();
+    CStream* pStream = m_pSeq->GetTrack(0)->GetStreamArray().GetAt(0);
+    const auto theMark = [pStream] {
+        for (int i = 0; i < pStream->GetEventCount(); ++i)
+            if (pStream->GetChild(i)->GetKind() != CEvent::Note)
+                return pStream->GetChild(i);
+        return static_cast<CEvent*>(nullptr);
+    };
+    for (const CMarkCase& c : cases) {
+        SCOPED_TRACE(c.szName);
+        CEvent mark;
+        mark.SetKind(c.nKind, 0);
+        if (c.nKind == CEvent::Hairpin) {
+            mark.SetCrescendo(TRUE);
+            mark.SetDuration(1920);
+        } else {
+            mark.SetText("la");
+        }
+        InsertMark(0, mark);
+        pView->Relayout();
+        const CPoint at = FindHit(pView, c.code);
+        ASSERT_GE(at.x, 0) << "the mark is laid out";
+        const int nSteps = m_pDoc->GetUndoList().GetCount();
+        CString strShown;
+        RunStepsInLoop({[&] {
+            CWnd* pFocus = CWnd::GetFocus();
+            ASSERT_NE(nullptr, pFocus);
+            CWnd* pDlg = pFocus->GetParent();
+            pDlg->GetWindowText(strShown);
+            c.edit(pDlg);
+            pDlg->SendMessage(WM_COMMAND, IDOK);
+        }});
+        pView->SendMessage(WM_RBUTTONUP, 0, MAKELPARAM(at.x, at.y));
+        EXPECT_STREQ(c.szCaption, strShown.c_str());
+        ASSERT_EQ(2, pStream->GetEventCount());
+        ASSERT_NE(nullptr, theMark());
+        c.check(*theMark());
+        EXPECT_EQ(nSteps + 1, m_pDoc->GetUndoList().GetCount()) << "one undo step";
+        ASSERT_TRUE(m_pDoc->GetUndoList().Undo());
+        ASSERT_NE(nullptr, theMark());
+        if (c.nKind == CEvent::Hairpin)
+            EXPECT_TRUE(theMark()->IsCrescendo());
+        else
+            EXPECT_STREQ("la", theMark()->GetText());
+        ASSERT_TRUE(m_pDoc->GetUndoList().Undo()) << "the insertion taken back too";
+        EXPECT_EQ(1, pStream->GetEventCount());
+    }
 }
