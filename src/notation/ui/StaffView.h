@@ -88,6 +88,11 @@ public:
     BOOL Relayout(int nTrack = -1);
     // The view and its frame's ruler and bars repainted.
     void Repaint();
+    // The note fonts made again from the zoom and the staff settings' fonts.
+    void RebuildFonts();
+    // The layout dialog; after OK its options are stored and saved and the view laid out again.
+    // While it runs the view does not paint: its rows may change under the laid-out measures.
+    void OpenLayoutDialog();
 
     // The saved state: what the record holds, and applying a read record (the placement is the
     // frame's); FALSE, nothing changed, when a stored track is gone or the rows or layout fail.
@@ -132,7 +137,6 @@ private:
     bool RefuseLongMeters(bool bPost);
     bool IsShown(int nTrack) const;
     void RetitleFrame();
-    void RebuildFonts();
     void OnStaffSettingsChanged(UINT nMessage);
     void EditNote(const StaffHitInfo& info);
     void EditPedal(const StaffHitInfo& info);
@@ -163,6 +167,7 @@ private:
     int m_nPointSize = 26;
     bool m_bInitialUpdateDone = false;
     bool m_bClosing = false;
+    bool m_bPaintSuppressed = false;
 };
 
 // Posts the message to the view of every staff view frame, MDI child or floating.

@@ -54,8 +54,9 @@ constexpr UINT IDW_STAFF_PALETTE_BAR = 59393;
 constexpr UINT IDB_STAFF_NOTE04 = 377;
 
 // Messages posted to the staff views: the now time moved (wParam the direction, lParam the
-// time), the display resolution and the note-size settings changed.
+// time), the display of pedal events, the display resolution and the note-size settings changed.
 constexpr UINT WM_STAFF_NOW_TIME = 32968;
+constexpr UINT WM_STAFF_PEDALS_CHANGED = 32970;
 constexpr UINT WM_STAFF_RESOLUTION_CHANGED = 32971;
 constexpr UINT WM_STAFF_FILL_CHANGED = 32972;
 constexpr UINT WM_STAFF_TRIM_CHANGED = 32973;

@@ -24,6 +24,7 @@
 #include "model/Track.h"
 #include "notation/StaffDoc.h"
 #include "notation/StaffDocs.h"
+#include "notation/StaffRows.h"
 #include "notation/StaffViewData.h"
 #include "notation/resources.h"
 #include "notation/ui/StaffMarkDlgs.h"
@@ -35,6 +36,8 @@
 #include "platform/base/MessageBox.h"
 #include "platform/base/Paths.h"
 #include "platform/ui/CDC.h"
+#include "platform/ui/CommonDialogScript.h"
+#include "platform/ui/CtrlDefs.h"
 #include "platform/ui/UiTesting.h"
 #include "platform/ui/tests/DialogSteps.h"
 #include "platform/ui/WindowPlacement.h"
@@ -44,6 +47,7 @@
 #include "shell/ui/ZentrickDocTemplate.h"
 #include "shell/ui/tests/ShellUiTestSupport.h"
 #include "uikit/ColorTable.h"
+#include "uikit/PropPitch.h"
 #include "uikit/SnapGrid.h"
 #include "uikit/ui/AppFrame.h"
 #include "uikit/ui/SnapDlg.h"
@@ -749,4 +753,144 @@ TEST_F(StaffView, ARightClickOnAMarkEditsItInItsDialogAsOneUndoStep)
         ASSERT_TRUE(m_pDoc->GetUndoList().Undo()) << "the insertion taken back too";
         EXPECT_EQ(1, pStream->GetEventCount());
     }
+}
+
+// --- The layout dialog -------------------------------------------------------------------------
+
+namespace {
+
+// Picks a clef for the selected track as the user does.
+void ChooseClef(CWnd* pDlg, int nChoice)
+{
+    pDlg->SendDlgItemMessage(IDC_STAFF_LAYOUT_CLEF, CB_SETCURSEL, nChoice);
+    pDlg->SendMessage(WM_COMMAND, MAKEWPARAM(IDC_STAFF_LAYOUT_CLEF, CBN_SELCHANGE),
+                      reinterpret_cast<LPARAM>(pDlg->GetDlgItem(IDC_STAFF_LAYOUT_CLEF)));
+}
+
+void SelectTrackLine(CWnd* pDlg, int nLine)
+{
+    pDlg->SendDlgItemMessage(IDC_STAFF_LAYOUT_TRACKS, LB_SETCURSEL, nLine);
+    pDlg->SendMessage(WM_COMMAND, MAKEWPARAM(IDC_STAFF_LAYOUT_TRACKS, LBN_SELCHANGE),
+                      reinterpret_cast<LPARAM>(pDlg->GetDlgItem(IDC_STAFF_LAYOUT_TRACKS)));
+}
+
+// The text of the track list's selected line.
+std::string SelectedTrackLine(CWnd* pDlg)
+{
+    const auto nLine = static_cast<int>(pDlg->SendDlgItemMessage(IDC_STAFF_LAYOUT_TRACKS, LB_GETCURSEL));
+    std::string text(static_cast<size_t>(pDlg->SendDlgItemMessage(IDC_STAFF_LAYOUT_TRACKS, LB_GETTEXTLEN, nLine)) + 1, '\0');
+    pDlg->SendDlgItemMessage(IDC_STAFF_LAYOUT_TRACKS, LB_GETTEXT, nLine, reinterpret_cast<LPARAM>(text.data()));
+    return text.c_str();
+}
+
+CWnd* ActiveDialog()
+{
+    CWnd* pFocus = CWnd::GetFocus();
+    return pFocus ? pFocus->GetParent() : nullptr;
+}
+
+}  // namespace
+
+TEST_F(StaffView, LayoutGrandStaffInsertsAndRemovesARowAndCancelKeepsClefsButNotOptions)
+{
+    for (int nTrack : {0, 1, 2})
+        SetTrackStaffSetup(m_pSeq->GetTrack(nTrack), {kClefTreble, 0});
+    m_pSeq->GetTrack(1)->SetName("Flute");
+    CStaffViewFrame* pFrame = Open();
+    ASSERT_NE(nullptr, pFrame);
+    CStaffView* pView = pFrame->GetStaffView();
+    ASSERT_TRUE(pView->ShowTracks({0, 1, 2}));
+    CStaffDoc* pStaffDoc = pView->GetStaffDoc();
+    const BOOL bBeamRests = pStaffDoc->m_bBeamRests;
+    m_pDoc->SetModifiedFlag(FALSE);
+    CStaffLayout* pLayout = pView->GetLayout();
+    RunStepsInLoop({[&] {
+        CWnd* pDlg = ActiveDialog();
+        ASSERT_NE(nullptr, pDlg);
+        EXPECT_EQ("Untitled -- 1", SelectedTrackLine(pDlg)) << "the first line selected";
+        SelectTrackLine(pDlg, 1);
+        EXPECT_EQ("Flute", SelectedTrackLine(pDlg));
+        EXPECT_FALSE(pDlg->GetDlgItem(IDC_STAFF_LAYOUT_SPLIT)->IsWindowEnabled());
+        ChooseClef(pDlg, kClefChoiceGrand);
+        EXPECT_EQ(4, pLayout->GetRowCount());
+        EXPECT_EQ(3, pLayout->GetEntry(2).nFirstRow);
+        EXPECT_TRUE(pDlg->GetDlgItem(IDC_STAFF_LAYOUT_SPLIT)->IsWindowEnabled());
+        EXPECT_TRUE(m_pDoc->IsModified());
+        ChooseClef(pDlg, ClefChoiceOf(kClefBass));
+        EXPECT_EQ(3, pLayout->GetRowCount());
+        EXPECT_EQ(2, pLayout->GetEntry(2).nFirstRow);
+        EXPECT_FALSE(pDlg->GetDlgItem(IDC_STAFF_LAYOUT_SPLIT)->IsWindowEnabled());
+        ChooseClef(pDlg, ClefChoiceOf(kClefPercussion));
+        EXPECT_TRUE(pDlg->GetDlgItem(IDC_STAFF_LAYOUT_PERCUSSION)->IsWindowEnabled());
+        pDlg->CheckDlgButton(IDC_STAFF_LAYOUT_BEAM_RESTS, bBeamRests ? BST_UNCHECKED : BST_CHECKED);
+        pDlg->SendMessage(WM_COMMAND, IDCANCEL);
+    }});
+    Command(pFrame, ID_STAFF_LAYOUT);
+    EXPECT_EQ(kClefPercussion, m_pSeq->GetTrack(1)->GetTabValue(0)) << "the clef change stays";
+    EXPECT_EQ(kClefPercussion, pLayout->GetRow(1).nClef);
+    EXPECT_NE(nullptr, m_pSeq->GetTrack(1)->GetPercussionMap());
+    EXPECT_EQ(bBeamRests, pStaffDoc->m_bBeamRests) << "the option does not";
+
+    // OK stores the option.
+    RunStepsInLoop({[&] {
+        CWnd* pDlg = ActiveDialog();
+        ASSERT_NE(nullptr, pDlg);
+        pDlg->CheckDlgButton(IDC_STAFF_LAYOUT_BEAM_RESTS, bBeamRests ? BST_UNCHECKED : BST_CHECKED);
+        pDlg->SendMessage(WM_COMMAND, IDOK);
+    }});
+    Command(pFrame, ID_STAFF_LAYOUT);
+    EXPECT_EQ(!bBeamRests, pStaffDoc->m_bBeamRests != 0);
+}
+
+TEST_F(StaffView, LayoutRefusesAGrandStaffOverTwentyFourRowsTakesSplitZeroAsOneAndStoresFonts)
+{
+    std::vector<int> tracks;
+    for (int nTrack = 0; nTrack < 13; ++nTrack) {
+        ASSERT_NE(nullptr, FindOrCreateClipAt(m_pSeq, nTrack, 0, FALSE, FALSE, nullptr));
+        SetTrackStaffSetup(m_pSeq->GetTrack(nTrack), nTrack < 11 ? CStaffSetup{kClefAutomatic, 60}
+                                                                  : CStaffSetup{kClefTreble, 0});
+        tracks.push_back(nTrack);
+    }
+    CStaffViewFrame* pFrame = Open();
+    ASSERT_NE(nullptr, pFrame);
+    CStaffView* pView = pFrame->GetStaffView();
+    ASSERT_TRUE(pView->ShowTracks(tracks));
+    CStaffLayout* pLayout = pView->GetLayout();
+    ASSERT_EQ(24, pLayout->GetRowCount());
+    CString strZero;
+    CPropPitch(0, 0).Format(strZero, m_pSeq);
+    CCommonDialogScript fonts;
+    fonts.AddFontAnswer({IDOK, "DejaVu Sans", 12, 0});
+    RunStepsInLoop({[&] {
+        CWnd* pDlg = ActiveDialog();
+        ASSERT_NE(nullptr, pDlg);
+        SelectTrackLine(pDlg, 12);
+        ChooseClef(pDlg, kClefChoiceGrand);
+        EXPECT_EQ(24, pLayout->GetRowCount());
+        EXPECT_EQ(0, pLayout->GetEntry(12).nSplit);
+        EXPECT_EQ(0, m_pSeq->GetTrack(12)->GetTabValue(1));
+        EXPECT_EQ(ClefChoiceOf(kClefTreble),
+                  static_cast<int>(pDlg->SendDlgItemMessage(IDC_STAFF_LAYOUT_CLEF, CB_GETCURSEL)));
+
+        SelectTrackLine(pDlg, 0);
+        pDlg->SetDlgItemText(IDC_STAFF_LAYOUT_SPLIT, strZero.c_str());
+        pDlg->SendMessage(WM_COMMAND, MAKEWPARAM(IDC_STAFF_LAYOUT_SPLIT, EN_KILLFOCUS),
+                          reinterpret_cast<LPARAM>(pDlg->GetDlgItem(IDC_STAFF_LAYOUT_SPLIT)));
+        EXPECT_EQ(1, pLayout->GetEntry(0).nSplit);
+        EXPECT_EQ(1, m_pSeq->GetTrack(0)->GetTabValue(1));
+
+        pDlg->SendDlgItemMessage(IDC_STAFF_LAYOUT_FONT_TARGET, CB_SETCURSEL, CStaffDoc::kFontLyric);
+        pDlg->SendMessage(WM_COMMAND, MAKEWPARAM(IDC_STAFF_LAYOUT_FONT, BN_CLICKED),
+                          reinterpret_cast<LPARAM>(pDlg->GetDlgItem(IDC_STAFF_LAYOUT_FONT)));
+        pDlg->SendMessage(WM_COMMAND, IDOK);
+    }});
+    Command(pFrame, ID_STAFF_LAYOUT);
+    const std::string strExpected = "Exceeded max # of staves (24)";
+    bool bWarned = false;
+    for (const CMessageBoxCall& call : m_boxes.GetCalls())
+        bWarned = bWarned || call.strText == strExpected;
+    EXPECT_TRUE(bWarned);
+    const CFontDesc& lyric = pView->GetStaffDoc()->m_fonts[CStaffDoc::kFontLyric];
+    EXPECT_STREQ("DejaVu Sans", lyric.strFace.c_str());
+    EXPECT_EQ(192, lyric.nSize);
 }
