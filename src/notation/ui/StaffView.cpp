@@ -16,6 +16,7 @@
 #include "notation/StaffDoc.h"
 #include "notation/StaffDocs.h"
 #include "notation/resources.h"
+#include "notation/ui/ChordPropsDlg.h"
 #include "notation/ui/StaffDrawing.h"
 #include "notation/ui/StaffLayoutDlg.h"
 #include "notation/ui/StaffMarkDlgs.h"
@@ -656,6 +657,12 @@ void CStaffView::OnRButtonUp(UINT nFlags, CPoint point)
     case Hairpin:
         EditHairpin(info);
         return;
+    case Chord: {
+        CEvent edited = info.event;
+        if (EditChordProperties(edited, info.pTrack, this))
+            ReplaceHitEvent(info, edited);
+        return;
+    }
     default:
         ShowContextMenu(point);
         return;

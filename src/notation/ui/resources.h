@@ -84,7 +84,26 @@ constexpr int IDC_STAFF_LAYOUT_CHORD_GRIDS = 1592;
 constexpr int IDC_STAFF_LAYOUT_FONT = 1593;
 constexpr int IDC_STAFF_LAYOUT_FONT_TARGET = 1594;
 
+// The chord dialog and its grid control.
+constexpr UINT IDD_CHORD_PROPS = 229;
+constexpr int IDC_CHORD_TIME = 1163;
+constexpr int IDC_CHORD_NAME = 1164;
+constexpr int IDC_CHORD_GROUP = 1165;
+constexpr int IDC_CHORD_FINGER_LABEL = 1166;
+constexpr int IDC_CHORD_FINGER_FIRST = 1167;   // 1167..1173: "1" "2" "3" "4" "T" "O" "X"
+constexpr int IDC_CHORD_GRID_FRAME = 1174;
+constexpr int IDC_CHORD_SAVE = 1175;
+constexpr int IDC_CHORD_DELETE = 1176;
+constexpr int IDC_CHORD_NEW_GRID = 1178;
+constexpr int IDC_CHORD_DELETE_GRID = 1179;
+constexpr int IDC_CHORD_GRID = 1692;
+
 // Strings.
+constexpr UINT IDS_CHORD_CANNOT_SAVE = 16795;
+constexpr UINT IDS_CHORD_GROUP_DEFAULT = 16973;
+constexpr UINT IDS_CHORD_DELETE_GROUP = 16975;
+constexpr UINT IDS_CHORD_DELETE_CHORD = 16976;
+constexpr UINT IDS_CHORD_LIBRARY_DAMAGED = 16979;
 constexpr UINT IDS_STAFF_TOO_MANY_STAVES = 16584;
 constexpr UINT IDS_STAFF_CLEF_FIRST = 16608;          // 16608..16614: Treble .. Percussion
 constexpr UINT IDS_STAFF_CLEF_OCTAVE_BASS = 16626;

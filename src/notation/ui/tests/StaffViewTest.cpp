@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <functional>
 #include <climits>
+#include <cstdio>
 #include <memory>
 #include <string>
 #include <vector>
@@ -22,11 +23,13 @@
 #include "model/Seq.h"
 #include "model/Stream.h"
 #include "model/Track.h"
+#include "notation/ChordLibrary.h"
 #include "notation/StaffDoc.h"
 #include "notation/StaffDocs.h"
 #include "notation/StaffRows.h"
 #include "notation/StaffViewData.h"
 #include "notation/resources.h"
+#include "notation/ui/ChordPropsDlg.h"
 #include "notation/ui/StaffMarkDlgs.h"
 #include "notation/ui/StaffView.h"
 #include "notation/ui/StaffViewFrame.h"
@@ -893,4 +896,75 @@ TEST_F(StaffView, LayoutRefusesAGrandStaffOverTwentyFourRowsTakesSplitZeroAsOneA
     const CFontDesc& lyric = pView->GetStaffDoc()->m_fonts[CStaffDoc::kFontLyric];
     EXPECT_STREQ("DejaVu Sans", lyric.strFace.c_str());
     EXPECT_EQ(192, lyric.nSize);
+}
+
+// --- The chord dialog --------------------------------------------------------------------------
+
+TEST_F(StaffView, ARightClickOnAChordEditsItsGridAndSavesItIntoANewLibraryGroup)
+{
+    const std::string strLibrary = GetConfigFolder() + "/CHORDS.LIW";
+    std::remove(strLibrary.c_str());
+    InsertNote(0, 0, 3840, 72);
+    CEvent chord;
+    chord.SetKind(CEvent::Chord, 0);
+    chord.SetText("Am");
+    InsertMark(0, chord);
+    CStaffViewFrame* pFrame = Open();
+    ASSERT_NE(nullptr, pFrame);
+    CStaffView* pView = pFrame->GetStaffView();
+    const CPoint at = FindHit(pView, Chord);
+    ASSERT_GE(at.x, 0) << "the chord is laid out";
+    RunStepsInLoop({[&] {
+        CWnd* pDlg = CWnd::GetFocus();
+        while (pDlg && !pDlg->GetDlgItem(IDC_CHORD_GRID))
+            pDlg = pDlg->GetParent();
+        ASSERT_NE(nullptr, pDlg);
+        EXPECT_STREQ("", ItemText(pDlg, IDC_CHORD_GROUP).c_str()) << "Guitar names no group of an empty library";
+        EXPECT_FALSE(pDlg->GetDlgItem(IDC_CHORD_SAVE)->IsWindowEnabled()) << "a group needs a name";
+        pDlg->SetDlgItemText(IDC_CHORD_GROUP, "Guitar");
+        pDlg->SendMessage(WM_COMMAND, MAKEWPARAM(IDC_CHORD_GROUP, CBN_EDITCHANGE));
+        EXPECT_TRUE(pDlg->GetDlgItem(IDC_CHORD_SAVE)->IsWindowEnabled());
+        EXPECT_FALSE(pDlg->GetDlgItem(IDC_CHORD_DELETE_GRID)->IsWindowEnabled());
+        pDlg->SendMessage(WM_COMMAND, IDC_CHORD_NEW_GRID);
+        EXPECT_TRUE(pDlg->GetDlgItem(IDC_CHORD_DELETE_GRID)->IsWindowEnabled());
+        // A click on string 1 in the third fret row with finger 1.
+        auto* pGrid = dynamic_cast<CChordGridControl*>(pDlg->GetDlgItem(IDC_CHORD_GRID));
+        ASSERT_NE(nullptr, pGrid);
+        CRect rc;
+        pGrid->GetClientRect(&rc);
+        CPoint cell(-1, -1);
+        for (int y = 0; y < rc.Height() && cell.x < 0; ++y)
+            for (int x = 0; x < rc.Width() && cell.x < 0; ++x) {
+                int nString = 0, nRow = 0;
+                pGrid->HitCell(CPoint(x, y), nString, nRow);
+                if (nString == 1 && nRow == 3)
+                    cell = CPoint(x + 2, y + 2);
+            }
+        ASSERT_GE(cell.x, 0);
+        pGrid->SendMessage(WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(cell.x, cell.y));
+        EXPECT_EQ(BST_CHECKED, pDlg->IsDlgButtonChecked(IDC_CHORD_FINGER_FIRST + 1)) << "on to the next finger";
+        pDlg->SendMessage(WM_COMMAND, IDC_CHORD_SAVE);
+        EXPECT_EQ(1, static_cast<int>(pDlg->SendDlgItemMessage(IDC_CHORD_NAME, CB_GETCOUNT)));
+        pDlg->SendMessage(WM_COMMAND, IDOK);
+    }});
+    pView->SendMessage(WM_RBUTTONUP, 0, MAKELPARAM(at.x, at.y));
+    CStream* pStream = m_pSeq->GetTrack(0)->GetStreamArray().GetAt(0);
+    const CEvent* pEdited = nullptr;
+    for (int i = 0; i < pStream->GetEventCount(); ++i)
+        if (pStream->GetChild(i)->GetKind() == CEvent::Chord)
+            pEdited = pStream->GetChild(i);
+    ASSERT_NE(nullptr, pEdited);
+    EXPECT_STREQ("Am", pEdited->GetText());
+    ASSERT_EQ(6, pEdited->GetChordStringCount());
+    EXPECT_EQ(3, pEdited->GetChordFret(1));
+    EXPECT_EQ(1, pEdited->GetChordFinger(1));
+    EXPECT_EQ(-1, pEdited->GetChordFinger(0));
+
+    CChordLibrary reread;
+    ASSERT_TRUE(reread.Load(strLibrary));
+    const int nGroup = reread.FindGroup("Guitar");
+    ASSERT_EQ(0, nGroup) << "the new group was saved";
+    ASSERT_NE(nullptr, reread.GetChordList(nGroup));
+    ASSERT_EQ(1, reread.GetChordList(nGroup)->GetEventCount());
+    EXPECT_TRUE(HaveSameChordGrid(*pEdited, *reread.GetChordList(nGroup)->GetChild(0)));
 }

@@ -1,0 +1,81 @@
+#pragma once
+// The chord dialog: edits one chord symbol (its name, time and fretboard grid) and browses the
+// chord library (ChordLibrary.h), which it loads on first use from the configuration folder and
+// keeps for the run. Saving a chord with a grid puts it into the group typed in the group box,
+// made when it is new; Delete removes the group or the chord the focus was last on.
+// The grid control edits the grid with the pointer: a click on a string sets it open, unplayed
+// or fretted with the finger chosen by the finger buttons.
+// Thread: user-interface thread.
+#include <memory>
+
+#include "model/Event.h"
+#include "platform/ui/CWnd.h"
+#include "uikit/PropTime.h"
+#include "uikit/ui/GenDialog.h"
+
+class CChordLibrary;
+class CSeq;
+class CTrack;
+
+// The fretboard grid inside the chord dialog: draws the dialog's chord and maps clicks to
+// strings and fret rows.
+class CChordGridControl : public CWnd
+{
+public:
+    explicit CChordGridControl(CEvent& chord) : m_chord(chord) {}
+    // The finger a click on rows 1 to 4 puts on a string (1..5), open (0) or unplayed (-1).
+    void SetFinger(int nFinger) { m_nFinger = nFinger; }
+    int GetFinger() const { return m_nFinger; }
+    // The string and row under a client point: rows count from 0 above the top fret line.
+    void HitCell(CPoint point, int& nString, int& nRow) const;
+
+protected:
+    void OnPaint() override;
+    void OnLButtonDown(UINT nFlags, CPoint point) override;
+
+private:
+    void Metrics(int& nStringSpacing, int& nFretSpacing, int& xCentre, int& yBase) const;
+
+    CEvent& m_chord;
+    int m_nFinger = 1;
+};
+
+class CChordPropsDlg : public CGenDialog
+{
+public:
+    CChordPropsDlg(CChordLibrary& library, CSeq* pSeq, const CEvent& chord, CWnd* pParent = nullptr);
+
+    // The edited chord with the edited time; valid after OK.
+    CEvent GetChord() const;
+
+    BOOL OnInitDialog() override;
+
+protected:
+    BOOL OnCommand(WPARAM wParam, LPARAM lParam) override;
+
+private:
+    CString ItemText(int nID) const;
+    void FillGroups();
+    void FillChords();
+    void UpdateButtons();
+    void SelectFinger(int nFinger);
+    void SaveChord();
+    void DeleteSelection();
+    void SaveLibrary();
+    void OnGridChanged();
+
+    CChordLibrary& m_library;
+    CEvent m_chord;
+    CPropTime m_time;
+    CChordGridControl m_grid{m_chord};
+    int m_nGroup = -1;
+    bool m_bGroupFocused = false;
+};
+
+// The chord dialog on the chord: true on OK with the chord replaced by the edited one at the
+// edited time. The library is loaded on first use; when it cannot be, the out-of-memory
+// warning is shown and false returned.
+bool EditChordProperties(CEvent& chord, CTrack* pTrack, CWnd* pParent);
+// The library of the run, loaded on first use from the configuration folder; null when it
+// cannot be read.
+CChordLibrary* GetChordLibrary();
