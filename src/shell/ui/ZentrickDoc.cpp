@@ -38,6 +38,8 @@
 #include "shell/ui/ProjectCommands.h"
 #include "shell/ui/ZentrickApp.h"
 #include "shell/ui/resources.h"
+#include "uikit/ui/AppView.h"
+#include "uikit/ui/TrackViewQuery.h"
 #include "uikit/ui/ViewState.h"
 #include "uikit/ui/AppViewFactory.h"
 
@@ -257,6 +259,44 @@ void CZentrickDoc::ApplyQueuedModifiedFlags()
 void CZentrickDoc::OnMessage(WPARAM, LPARAM)
 {
     ApplyQueuedModifiedFlags();
+}
+
+CView* CZentrickDoc::GetTrackView()
+{
+    if (m_pTrackView)
+        return m_pTrackView;
+    auto* pOwner = dynamic_cast<ITrackViewQuery*>(FindTrackViewOwner(this));
+    CView* pPane = pOwner ? pOwner->GetTrackStripsPane() : nullptr;
+    if (pPane && pPane->GetDocument() == this) {
+        m_pTrackView = pPane;
+        m_pTrackViewOwner = pOwner;
+    }
+    return m_pTrackView;
+}
+
+BOOL CZentrickDoc::GetTrackViewStartTime(ULONGLONG& nTime)
+{
+    LONGLONG nUTicks = 0;
+    if (!m_pTrackViewOwner || !m_pTrackViewOwner->GetRulerStartTime(nUTicks))
+        return FALSE;
+    // The top 16 bits mark the time as musical.
+    constexpr ULONGLONG kMusicalMark = 0xFFFFULL << 48;
+    nTime = kMusicalMark | (static_cast<ULONGLONG>(nUTicks) & ~kMusicalMark);
+    return TRUE;
+}
+
+void CZentrickDoc::OnChangedViewList()
+{
+    if (m_pTrackView) {
+        bool bListed = false;
+        for (POSITION pos = GetFirstViewPosition(); pos && !bListed;)
+            bListed = GetNextView(pos) == m_pTrackView;
+        if (!bListed) {
+            m_pTrackView = nullptr;
+            m_pTrackViewOwner = nullptr;
+        }
+    }
+    CDocument::OnChangedViewList();
 }
 
 int CZentrickDoc::SetCurrentItem(int nTrack, BOOL bNotify)
