@@ -1,6 +1,7 @@
 #include "notation/ui/ChordPropsDlg.h"
 
 #include <climits>
+#include <string>
 #include <iterator>
 #include <utility>
 #include <string>
@@ -19,7 +20,9 @@
 #include "platform/base/Paths.h"
 #include "platform/ui/CDC.h"
 #include "platform/ui/CtrlDefs.h"
+#include "platform/ui/FileDialog.h"
 #include "platform/ui/WinDefs.h"
+#include "shell/ui/AppProgress.h"
 #include "shell/ui/AppServices.h"
 
 namespace {
@@ -52,6 +55,11 @@ CChordLibrary* GetChordLibrary()
         pLibrary = std::move(pLoaded);
     }
     return pLibrary.get();
+}
+
+void DropChordLibrary()
+{
+    Library().reset();
 }
 
 // --- The grid control -------------------------------------------------------------------------
@@ -278,6 +286,42 @@ void CChordPropsDlg::DeleteSelection()
     m_grid.Invalidate();
 }
 
+void CChordPropsDlg::ImportLibrary()
+{
+    static std::string s_strLastFolder;
+    const CString strFilter = LoadResString(nullptr, IDS_CHORD_IMPORT_FILTER);
+    const CString strTitle = LoadResString(nullptr, IDS_CHORD_IMPORT_TITLE);
+    CFileDialog dlg(TRUE, nullptr, nullptr, OFN_HIDEREADONLY | OFN_FILEMUSTEXIST | OFN_PATHMUSTEXIST, strFilter.c_str(),
+                    this);
+    dlg.m_ofn.lpstrTitle = strTitle.c_str();
+    dlg.m_ofn.lpstrInitialDir = s_strLastFolder.empty() ? nullptr : s_strLastFolder.c_str();
+    if (dlg.DoModal() != IDOK)
+        return;
+    const std::string strPath = dlg.GetPathName().c_str();
+    s_strLastFolder = strPath.substr(0, strPath.rfind('/'));
+    CChordLibrary imported;
+    if (!imported.GetSeq() || !imported.Load(strPath)) {
+        WarningBoxById(IDS_STAFF_OUT_OF_MEMORY);
+        return;
+    }
+    const CString strCaption = LoadResString(nullptr, IDS_CHORD_IMPORT_PROGRESS);
+    const CChordLibrary::EResult result = m_library.Import(*imported.GetSeq(), [&](int nDone, int nTotal) {
+        return ReportPercentDone(this, nDone, nTotal, strCaption.c_str(), TRUE) != FALSE;
+    });
+    ReportPercentDone(this, 0, 0, strCaption.c_str(), TRUE);
+    if (result != CChordLibrary::EResult::kOk) {
+        if (result == CChordLibrary::EResult::kNoMemory)
+            WarningBoxById(IDS_STAFF_OUT_OF_MEMORY);
+        // The partly merged library goes once the dialog has ended; the file is read again on
+        // next use.
+        m_bLibraryDiscarded = true;
+        EndDialog(IDCANCEL);
+        return;
+    }
+    SaveLibrary();
+    FillGroups();
+}
+
 void CChordPropsDlg::OnGridChanged()
 {
     SelectFinger(m_grid.GetFinger());
@@ -333,6 +377,9 @@ BOOL CChordPropsDlg::OnCommand(WPARAM wParam, LPARAM lParam)
         DeleteSelection();
         UpdateButtons();
         return TRUE;
+    case IDC_CHORD_IMPORT:
+        ImportLibrary();
+        return TRUE;
     case IDC_CHORD_NEW_GRID:
     case IDC_CHORD_DELETE_GRID:
         if (nID == IDC_CHORD_NEW_GRID && m_chord.SetChordStringCount(kGridStrings))
@@ -366,7 +413,10 @@ bool EditChordProperties(CEvent& chord, CTrack* pTrack, CWnd* pParent)
         return false;
     }
     CChordPropsDlg dlg(*pLibrary, pTrack ? pTrack->GetSeq() : nullptr, chord, pParent);
-    if (dlg.DoModal() != IDOK)
+    const INT_PTR nResult = dlg.DoModal();
+    if (dlg.IsLibraryDiscarded())
+        DropChordLibrary();
+    if (nResult != IDOK)
         return false;
     chord = dlg.GetChord();
     return true;

@@ -47,6 +47,8 @@ public:
 
     // The edited chord with the edited time; valid after OK.
     CEvent GetChord() const;
+    // After a failed or cancelled import: the library holds a partial merge and must go.
+    bool IsLibraryDiscarded() const { return m_bLibraryDiscarded; }
 
     BOOL OnInitDialog() override;
 
@@ -62,6 +64,9 @@ private:
     void SaveChord();
     void DeleteSelection();
     void SaveLibrary();
+    // Merges a library file the user picks; a cancelled or failed merge discards the library
+    // and cancels the dialog.
+    void ImportLibrary();
     void OnGridChanged();
 
     CChordLibrary& m_library;
@@ -70,6 +75,7 @@ private:
     CChordGridControl m_grid{m_chord};
     int m_nGroup = -1;
     bool m_bGroupFocused = false;
+    bool m_bLibraryDiscarded = false;
 };
 
 // The chord dialog on the chord: true on OK with the chord replaced by the edited one at the
@@ -79,3 +85,5 @@ bool EditChordProperties(CEvent& chord, CTrack* pTrack, CWnd* pParent);
 // The library of the run, loaded on first use from the configuration folder; null when it
 // cannot be read.
 CChordLibrary* GetChordLibrary();
+// Forgets the library of the run: the next use reads the file again.
+void DropChordLibrary();

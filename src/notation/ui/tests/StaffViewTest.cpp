@@ -968,3 +968,53 @@ TEST_F(StaffView, ARightClickOnAChordEditsItsGridAndSavesItIntoANewLibraryGroup)
     ASSERT_EQ(1, reread.GetChordList(nGroup)->GetEventCount());
     EXPECT_TRUE(HaveSameChordGrid(*pEdited, *reread.GetChordList(nGroup)->GetChild(0)));
 }
+
+TEST_F(StaffView, AChordImportMergesIntoTheGroupNamedAlikeAndSavesTheLibrary)
+{
+    const std::string strImported = GetConfigFolder() + "/Imported.liw";
+    const std::string strMine = GetConfigFolder() + "/Mine.LIW";
+    std::remove(strImported.c_str());
+    std::remove(strMine.c_str());
+    CEvent chord;
+    chord.SetKind(CEvent::Chord, 0);
+    chord.SetText("D");
+    ASSERT_TRUE(chord.SetChordStringCount(6));
+    {
+        CChordLibrary other;
+        ASSERT_TRUE(other.Load(strImported));
+        ASSERT_EQ(0, other.AddGroup("GUITAR"));
+        ASSERT_TRUE(CChordLibrary::MergeChord(other.GetChordList(0), chord));
+        ASSERT_TRUE(other.Save());
+    }
+    CChordLibrary library;
+    ASSERT_TRUE(library.Load(strMine));
+    ASSERT_EQ(0, library.AddGroup("Guitar"));
+    CCommonDialogScript files;
+    CCommonDialogAnswer answer;
+    answer.nResult = IDOK;
+    answer.paths = {strImported};
+    files.AddAnswer(answer);
+    CEvent edited;
+    edited.SetKind(CEvent::Chord, 0);
+    CChordPropsDlg dlg(library, m_pSeq, edited, AfxGetMainWnd());
+    int nGroups = 0;
+    RunStepsInLoop({[&] {
+        CWnd* pDlg = CWnd::GetFocus();
+        while (pDlg && !pDlg->GetDlgItem(IDC_CHORD_GRID))
+            pDlg = pDlg->GetParent();
+        ASSERT_NE(nullptr, pDlg);
+        pDlg->SendMessage(WM_COMMAND, IDC_CHORD_IMPORT);
+        nGroups = static_cast<int>(pDlg->SendDlgItemMessage(IDC_CHORD_GROUP, CB_GETCOUNT));
+        pDlg->SendMessage(WM_COMMAND, IDCANCEL);
+    }});
+    dlg.DoModal();
+    EXPECT_EQ(1, nGroups) << "merged into the group named alike";
+    EXPECT_FALSE(dlg.IsLibraryDiscarded());
+    ASSERT_NE(nullptr, library.GetChordList(0));
+    ASSERT_EQ(1, library.GetChordList(0)->GetEventCount());
+    EXPECT_STREQ("D", library.GetChordList(0)->GetChild(0)->GetText());
+    CChordLibrary reread;
+    ASSERT_TRUE(reread.Load(strMine));
+    ASSERT_NE(nullptr, reread.GetChordList(0));
+    EXPECT_EQ(1, reread.GetChordList(0)->GetEventCount()) << "saved after the import";
+}
