@@ -1,5 +1,6 @@
 #include "notation/ui/ChordPropsDlg.h"
 
+#include <algorithm>
 #include <climits>
 #include <string>
 #include <iterator>
@@ -9,6 +10,7 @@
 
 #include "foundation/ResString.h"
 #include "model/Seq.h"
+#include "model/TrackEngineLink.h"
 #include "model/Stream.h"
 #include "model/Track.h"
 #include "notation/ChordLibrary.h"
@@ -34,6 +36,13 @@ constexpr int kFingerThumb = 5;
 // The finger buttons "1" "2" "3" "4" "T" "O" "X" in control order.
 constexpr int kFingerOfButton[] = {1, 2, 3, 4, kFingerThumb, kFingerOpen, kFingerUnplayed};
 constexpr int kFretRows = 4;
+// Standard tuning, from the lowest string.
+constexpr int kOpenStringPitch[kGridStrings] = {40, 45, 50, 55, 59, 64};
+constexpr int kPlayVelocity = 100;
+constexpr UINT_PTR kNextStringTimer = 1;
+constexpr UINT_PTR kReleaseTimer = 2;
+constexpr UINT kStringGapMs = 166;
+constexpr UINT kRingMs = 1000;
 
 std::unique_ptr<CChordLibrary>& Library()
 {
@@ -87,6 +96,19 @@ void CChordGridControl::HitCell(CPoint point, int& nString, int& nRow) const
     nRow = (point.y - y + 15 * f) / f - 10;
 }
 
+void CChordGridControl::SetSounding(int nString, bool bSounding)
+{
+    if (nString >= 0 && nString < kGridStrings)
+        m_sounding[nString] = bSounding;
+    Invalidate();
+}
+
+void CChordGridControl::ClearSounding()
+{
+    std::fill(std::begin(m_sounding), std::end(m_sounding), false);
+    Invalidate();
+}
+
 void CChordGridControl::OnPaint()
 {
     CPaintDC dc(this);
@@ -99,7 +121,7 @@ void CChordGridControl::OnPaint()
         dc.SelectObject(pParent->GetFont());
     int s = 0, f = 0, x = 0, y = 0;
     Metrics(s, f, x, y);
-    DrawChordSymbol(dc, m_chord, x, y, s, f, true, nullptr);
+    DrawChordSymbol(dc, m_chord, x, y, s, f, true, m_sounding);
 }
 
 void CChordGridControl::OnLButtonDown(UINT nFlags, CPoint point)
@@ -128,8 +150,12 @@ void CChordGridControl::OnLButtonDown(UINT nFlags, CPoint point)
 
 // --- The dialog -------------------------------------------------------------------------------
 
-CChordPropsDlg::CChordPropsDlg(CChordLibrary& library, CSeq* pSeq, const CEvent& chord, CWnd* pParent)
-    : CGenDialog(IDD_CHORD_PROPS, pParent), m_library(library), m_chord(chord), m_time(chord.GetTickTime(), 0, INT_MAX)
+CChordPropsDlg::CChordPropsDlg(CChordLibrary& library, CSeq* pSeq, CTrack* pTrack, const CEvent& chord, CWnd* pParent)
+    : CGenDialog(IDD_CHORD_PROPS, pParent),
+      m_library(library),
+      m_pTrack(pTrack),
+      m_chord(chord),
+      m_time(chord.GetTickTime(), 0, INT_MAX)
 {
     SetContextSeq(pSeq);
     AddProperty(IDC_CHORD_TIME, &m_time);
@@ -209,6 +235,7 @@ void CChordPropsDlg::UpdateButtons()
     GetDlgItem(IDC_CHORD_SAVE)->EnableWindow(bNewGroup || (pList && bGrid));
     GetDlgItem(IDC_CHORD_DELETE)->EnableWindow(pList != nullptr);
     GetDlgItem(IDC_CHORD_DELETE_GRID)->EnableWindow(bGrid);
+    GetDlgItem(IDC_CHORD_PLAY)->EnableWindow(bGrid);
     for (int nID = IDC_CHORD_FINGER_FIRST; nID < IDC_CHORD_FINGER_FIRST + static_cast<int>(std::size(kFingerOfButton)); ++nID)
         GetDlgItem(nID)->EnableWindow(bGrid);
 }
@@ -322,6 +349,77 @@ void CChordPropsDlg::ImportLibrary()
     FillGroups();
 }
 
+void CChordPropsDlg::SendString(int nString, int nVelocity)
+{
+    CSeq* pSeq = m_pTrack ? m_pTrack->GetSeq() : nullptr;
+    ITrackEngineLink* pLink = GetTrackEngineLink();
+    if (!pSeq || !pLink)
+        return;
+    CEvent note;
+    note.SetKind(CEvent::Note, 0);
+    note.SetKey(kOpenStringPitch[nString] + m_chord.GetChordFret(nString));
+    note.SetVelocity(nVelocity);
+    pLink->SendEventToTrackOutput(pSeq, m_pTrack->GetNumber(), note);
+}
+
+void CChordPropsDlg::Play()
+{
+    if (m_chord.GetChordStringCount() != kGridStrings) {
+        WarningBeep();
+        return;
+    }
+    // A Play during Play first ends the chord sounding.
+    if (!m_playing.empty())
+        ReleaseStrings();
+    for (int i = 0; i < kGridStrings; ++i)
+        if (m_chord.GetChordFinger(i) != kFingerUnplayed)
+            m_playing.push_back(i);
+    m_nPlayed = 0;
+    if (!m_playing.empty())
+        OnTimer(kNextStringTimer);
+}
+
+void CChordPropsDlg::ReleaseStrings()
+{
+    KillTimer(kNextStringTimer);
+    KillTimer(kReleaseTimer);
+    for (size_t i = 0; i < m_nPlayed; ++i)
+        SendString(m_playing[i], 0);
+    m_playing.clear();
+    m_nPlayed = 0;
+    m_grid.ClearSounding();
+}
+
+void CChordPropsDlg::OnTimer(UINT_PTR nIDEvent)
+{
+    if (nIDEvent == kReleaseTimer) {
+        ReleaseStrings();
+        return;
+    }
+    if (nIDEvent != kNextStringTimer) {
+        CGenDialog::OnTimer(nIDEvent);
+        return;
+    }
+    if (m_nPlayed >= m_playing.size())
+        return;
+    const int nString = m_playing[m_nPlayed++];
+    SendString(nString, kPlayVelocity);
+    m_grid.SetSounding(nString, true);
+    if (m_nPlayed == 1)
+        SetTimer(kNextStringTimer, kStringGapMs);
+    if (m_nPlayed == m_playing.size()) {
+        KillTimer(kNextStringTimer);
+        SetTimer(kReleaseTimer, kRingMs);
+    }
+}
+
+void CChordPropsDlg::OnDestroy()
+{
+    // No string keeps sounding after the dialog.
+    ReleaseStrings();
+    CGenDialog::OnDestroy();
+}
+
 void CChordPropsDlg::OnGridChanged()
 {
     SelectFinger(m_grid.GetFinger());
@@ -377,6 +475,9 @@ BOOL CChordPropsDlg::OnCommand(WPARAM wParam, LPARAM lParam)
         DeleteSelection();
         UpdateButtons();
         return TRUE;
+    case IDC_CHORD_PLAY:
+        Play();
+        return TRUE;
     case IDC_CHORD_IMPORT:
         ImportLibrary();
         return TRUE;
@@ -412,7 +513,7 @@ bool EditChordProperties(CEvent& chord, CTrack* pTrack, CWnd* pParent)
         WarningBoxById(IDS_STAFF_OUT_OF_MEMORY);
         return false;
     }
-    CChordPropsDlg dlg(*pLibrary, pTrack ? pTrack->GetSeq() : nullptr, chord, pParent);
+    CChordPropsDlg dlg(*pLibrary, pTrack ? pTrack->GetSeq() : nullptr, pTrack, chord, pParent);
     const INT_PTR nResult = dlg.DoModal();
     if (dlg.IsLibraryDiscarded())
         DropChordLibrary();

@@ -7,6 +7,7 @@
 // or fretted with the finger chosen by the finger buttons.
 // Thread: user-interface thread.
 #include <memory>
+#include <vector>
 
 #include "model/Event.h"
 #include "platform/ui/CWnd.h"
@@ -23,6 +24,9 @@ class CChordGridControl : public CWnd
 {
 public:
     explicit CChordGridControl(CEvent& chord) : m_chord(chord) {}
+    // The strings shown as sounding.
+    void SetSounding(int nString, bool bSounding);
+    void ClearSounding();
     // The finger a click on rows 1 to 4 puts on a string (1..5), open (0) or unplayed (-1).
     void SetFinger(int nFinger) { m_nFinger = nFinger; }
     int GetFinger() const { return m_nFinger; }
@@ -38,12 +42,14 @@ private:
 
     CEvent& m_chord;
     int m_nFinger = 1;
+    bool m_sounding[6] = {};
 };
 
 class CChordPropsDlg : public CGenDialog
 {
 public:
-    CChordPropsDlg(CChordLibrary& library, CSeq* pSeq, const CEvent& chord, CWnd* pParent = nullptr);
+    // pTrack (may be null) sounds the chord when it is played.
+    CChordPropsDlg(CChordLibrary& library, CSeq* pSeq, CTrack* pTrack, const CEvent& chord, CWnd* pParent = nullptr);
 
     // The edited chord with the edited time; valid after OK.
     CEvent GetChord() const;
@@ -54,8 +60,16 @@ public:
 
 protected:
     BOOL OnCommand(WPARAM wParam, LPARAM lParam) override;
+    // The strings of Play: the next note-on, then the note-offs.
+    void OnTimer(UINT_PTR nIDEvent) override;
+    void OnDestroy() override;
 
 private:
+    // Sounds a six-string grid string by string on timers, never waiting on this thread;
+    // other grids beep.
+    void Play();
+    void SendString(int nString, int nVelocity);
+    void ReleaseStrings();
     CString ItemText(int nID) const;
     void FillGroups();
     void FillChords();
@@ -70,8 +84,11 @@ private:
     void OnGridChanged();
 
     CChordLibrary& m_library;
+    CTrack* m_pTrack;
     CEvent m_chord;
     CPropTime m_time;
+    std::vector<int> m_playing;      // the strings Play sounds, in order
+    size_t m_nPlayed = 0;
     CChordGridControl m_grid{m_chord};
     int m_nGroup = -1;
     bool m_bGroupFocused = false;

@@ -233,6 +233,7 @@ void RegisterStaffViewResources()
            {"Button", "Импорт...", IDC_CHORD_IMPORT, BS_PUSHBUTTON | WS_TABSTOP, {133, 41, 50, 14}},
            {"Button", "Новая сетка", IDC_CHORD_NEW_GRID, BS_PUSHBUTTON | WS_TABSTOP, {193, 72, 50, 14}},
            {"Button", "Удалить сетку", IDC_CHORD_DELETE_GRID, BS_PUSHBUTTON | WS_TABSTOP, {193, 89, 50, 14}},
+           {"Button", "Играть", IDC_CHORD_PLAY, BS_PUSHBUTTON | WS_TABSTOP, {193, 106, 50, 14}},
            {"Button", "Help", IDC_STAFF_DIALOG_HELP, BS_PUSHBUTTON | WS_TABSTOP, {193, 41, 50, 14}}}}},
         {IDD_STAFF_LAYOUT,
          {"Схема стана", kDialog, {0, 0, 260, 150}, "MS Shell Dlg", 8,

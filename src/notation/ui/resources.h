@@ -97,6 +97,7 @@ constexpr int IDC_CHORD_DELETE = 1176;
 constexpr int IDC_CHORD_IMPORT = 1177;
 constexpr int IDC_CHORD_NEW_GRID = 1178;
 constexpr int IDC_CHORD_DELETE_GRID = 1179;
+constexpr int IDC_CHORD_PLAY = 1180;
 constexpr int IDC_CHORD_GRID = 1692;
 
 // Strings.

@@ -23,6 +23,7 @@
 #include "model/Seq.h"
 #include "model/Stream.h"
 #include "model/Track.h"
+#include "model/TrackEngineLink.h"
 #include "notation/ChordLibrary.h"
 #include "notation/StaffDoc.h"
 #include "notation/StaffDocs.h"
@@ -41,6 +42,8 @@
 #include "platform/ui/CDC.h"
 #include "platform/ui/CommonDialogScript.h"
 #include "platform/ui/CtrlDefs.h"
+#include "platform/ui/MessageBeep.h"
+#include "platform/ui/UiClock.h"
 #include "platform/ui/UiTesting.h"
 #include "platform/ui/tests/DialogSteps.h"
 #include "platform/ui/WindowPlacement.h"
@@ -996,7 +999,7 @@ TEST_F(StaffView, AChordImportMergesIntoTheGroupNamedAlikeAndSavesTheLibrary)
     files.AddAnswer(answer);
     CEvent edited;
     edited.SetKind(CEvent::Chord, 0);
-    CChordPropsDlg dlg(library, m_pSeq, edited, AfxGetMainWnd());
+    CChordPropsDlg dlg(library, m_pSeq, nullptr, edited, AfxGetMainWnd());
     int nGroups = 0;
     RunStepsInLoop({[&] {
         CWnd* pDlg = CWnd::GetFocus();
@@ -1017,4 +1020,117 @@ TEST_F(StaffView, AChordImportMergesIntoTheGroupNamedAlikeAndSavesTheLibrary)
     ASSERT_TRUE(reread.Load(strMine));
     ASSERT_NE(nullptr, reread.GetChordList(0));
     EXPECT_EQ(1, reread.GetChordList(0)->GetEventCount()) << "saved after the import";
+}
+
+namespace {
+
+// Records the events sent to track outputs, with the test clock's time; the rest goes to the
+// link it stands in for.
+class CRecordingEngineLink final : public ITrackEngineLink
+{
+public:
+    CRecordingEngineLink(ITrackEngineLink* pNext, const CTestClock& clock) : m_pNext(pNext), m_clock(clock) {}
+    CSeq* GetPlaySequence() override { return m_pNext ? m_pNext->GetPlaySequence() : nullptr; }
+    int SetPlaySequence(CSeq* pSeq, int bKeepNow) override { return m_pNext ? m_pNext->SetPlaySequence(pSeq, bKeepNow) : 0; }
+    bool IsPlaying() override { return m_pNext && m_pNext->IsPlaying(); }
+    ISeqCore* GetSeqCore() override { return m_pNext ? m_pNext->GetSeqCore() : nullptr; }
+    void SendTrackState(CSeq* pSeq, int nTrack) override
+    {
+        if (m_pNext)
+            m_pNext->SendTrackState(pSeq, nTrack);
+    }
+    void SendAllTrackStates(CSeq* pSeq) override
+    {
+        if (m_pNext)
+            m_pNext->SendAllTrackStates(pSeq);
+    }
+    void SendEventToTrackOutput(CSeq*, int nTrack, const CEvent& event) override
+    {
+        sent.push_back({m_clock.Now(), nTrack, event.GetKey(), event.GetVelocity()});
+    }
+    int GetHardwareOutPortCount() override { return m_pNext ? m_pNext->GetHardwareOutPortCount() : 0; }
+
+    struct CSent
+    {
+        DWORD dwTime;
+        int nTrack;
+        int nKey;
+        int nVelocity;
+    };
+    std::vector<CSent> sent;
+
+private:
+    ITrackEngineLink* m_pNext;
+    const CTestClock& m_clock;
+};
+
+}  // namespace
+
+TEST_F(StaffView, PlaySoundsASixStringGridStringByStringOnTheClockAndBeepsForOthers)
+{
+    CTestClock clock;
+    ITrackEngineLink* pOld = GetTrackEngineLink();
+    CRecordingEngineLink link(pOld, clock);
+    SetTrackEngineLink(&link);
+    CChordLibrary library;
+    // C major with the lowest string unplayed; then a four-string grid.
+    CEvent chord;
+    chord.SetKind(CEvent::Chord, 0);
+    chord.SetText("C");
+    ASSERT_TRUE(chord.SetChordStringCount(6));
+    const int kFrets[] = {0, 3, 2, 0, 1, 0};
+    const int kFingers[] = {-1, 3, 2, 0, 1, 0};
+    for (int i = 0; i < 6; ++i) {
+        chord.SetChordFret(i, kFrets[i]);
+        chord.SetChordFinger(i, kFingers[i]);
+    }
+    CEvent small = chord;
+    ASSERT_TRUE(small.SetChordStringCount(4));
+    const auto run = [&](const CEvent& edited, const std::function<void(CWnd*)>& step) {
+        CChordPropsDlg dlg(library, m_pSeq, m_pSeq->GetTrack(1), edited, AfxGetMainWnd());
+        RunStepsInLoop({[&] {
+            CWnd* pDlg = CWnd::GetFocus();
+            while (pDlg && !pDlg->GetDlgItem(IDC_CHORD_GRID))
+                pDlg = pDlg->GetParent();
+            ASSERT_NE(nullptr, pDlg);
+            step(pDlg);
+            pDlg->SendMessage(WM_COMMAND, IDCANCEL);
+        }});
+        dlg.DoModal();
+    };
+    const DWORD t0 = clock.Now();
+    std::vector<size_t> counts;
+    run(chord, [&](CWnd* pDlg) {
+        pDlg->SendMessage(WM_COMMAND, IDC_CHORD_PLAY);
+        counts.push_back(link.sent.size());
+        clock.Advance(166);
+        counts.push_back(link.sent.size());
+        clock.Advance(3 * 166 + 999);
+        counts.push_back(link.sent.size());
+        clock.Advance(1);
+        counts.push_back(link.sent.size());
+    });
+    EXPECT_EQ((std::vector<size_t>{1, 2, 5, 10}), counts);
+    const int kPitches[] = {48, 52, 55, 60, 64};
+    ASSERT_EQ(10u, link.sent.size());
+    for (int i = 0; i < 5; ++i) {
+        SCOPED_TRACE(i);
+        EXPECT_EQ(kPitches[i], link.sent[i].nKey);
+        EXPECT_EQ(100, link.sent[i].nVelocity);
+        EXPECT_EQ(t0 + 166u * i, link.sent[i].dwTime);
+        EXPECT_EQ(1, link.sent[i].nTrack);
+        EXPECT_EQ(kPitches[i], link.sent[5 + i].nKey);
+        EXPECT_EQ(0, link.sent[5 + i].nVelocity);
+        EXPECT_EQ(t0 + 4 * 166u + 1000, link.sent[5 + i].dwTime);
+    }
+
+    int nBeeps = 0;
+    run(small, [&](CWnd* pDlg) {
+        nBeeps = GetMessageBeepCount();
+        pDlg->SendMessage(WM_COMMAND, IDC_CHORD_PLAY);
+        nBeeps = GetMessageBeepCount() - nBeeps;
+    });
+    SetTrackEngineLink(pOld);
+    EXPECT_EQ(1, nBeeps) << "a four-string grid only beeps";
+    EXPECT_EQ(10u, link.sent.size());
 }
