@@ -146,6 +146,51 @@ void CChordGridControl::OnLButtonDown(UINT nFlags, CPoint point)
     Invalidate();
     if (CWnd* pParent = GetParent())
         pParent->SendMessage(WM_COMMAND, MAKEWPARAM(IDC_CHORD_GRID, BN_CLICKED), 0);
+    if (m_chord.GetChordStringCount() == kGridStrings && m_sound) {
+        m_bDragging = true;
+        SetCapture();
+        DragTo(point);
+    }
+}
+
+void CChordGridControl::DragTo(CPoint point)
+{
+    int nString = 0, nRow = 0;
+    HitCell(point, nString, nRow);
+    if (nString < 0 || nString >= kGridStrings || nRow < 0 || nString == m_nLastString ||
+        m_chord.GetChordFinger(nString) == kFingerUnplayed)
+        return;
+    m_nLastString = nString;
+    if (m_sounding[nString])
+        m_sound(nString, 0);
+    m_sound(nString, kPlayVelocity);
+    SetSounding(nString, true);
+}
+
+void CChordGridControl::EndDrag()
+{
+    if (!m_bDragging)
+        return;
+    m_bDragging = false;
+    m_nLastString = -1;
+    for (int i = 0; i < kGridStrings; ++i)
+        if (m_sounding[i])
+            m_sound(i, 0);
+    ClearSounding();
+    ReleaseCapture();
+}
+
+void CChordGridControl::OnMouseMove(UINT nFlags, CPoint point)
+{
+    CWnd::OnMouseMove(nFlags, point);
+    if (m_bDragging && (nFlags & MK_LBUTTON))
+        DragTo(point);
+}
+
+void CChordGridControl::OnLButtonUp(UINT nFlags, CPoint point)
+{
+    CWnd::OnLButtonUp(nFlags, point);
+    EndDrag();
 }
 
 // --- The dialog -------------------------------------------------------------------------------
@@ -183,6 +228,7 @@ BOOL CChordPropsDlg::OnInitDialog()
     ScreenToClient(&rcFrame);
     rcFrame.DeflateRect(2, 8, 2, 2);
     m_grid.Create(nullptr, "", WS_CHILD | WS_VISIBLE, rcFrame, this, IDC_CHORD_GRID);
+    m_grid.m_sound = [this](int nString, int nVelocity) { SendString(nString, nVelocity); };
     SetDlgItemText(IDC_CHORD_NAME, m_chord.GetText());
     SetDlgItemText(IDC_CHORD_GROUP, LoadResString(nullptr, IDS_CHORD_GROUP_DEFAULT));
     FillGroups();

@@ -6,6 +6,7 @@
 // The grid control edits the grid with the pointer: a click on a string sets it open, unplayed
 // or fretted with the finger chosen by the finger buttons.
 // Thread: user-interface thread.
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -27,6 +28,9 @@ public:
     // The strings shown as sounding.
     void SetSounding(int nString, bool bSounding);
     void ClearSounding();
+    // Sounds a string of the grid (velocity 0 ends it); a drag over a six-string grid plays
+    // each played string it enters.
+    std::function<void(int nString, int nVelocity)> m_sound;
     // The finger a click on rows 1 to 4 puts on a string (1..5), open (0) or unplayed (-1).
     void SetFinger(int nFinger) { m_nFinger = nFinger; }
     int GetFinger() const { return m_nFinger; }
@@ -36,13 +40,20 @@ public:
 protected:
     void OnPaint() override;
     void OnLButtonDown(UINT nFlags, CPoint point) override;
+    void OnMouseMove(UINT nFlags, CPoint point) override;
+    void OnLButtonUp(UINT nFlags, CPoint point) override;
 
 private:
+    void DragTo(CPoint point);
+    void EndDrag();
+
     void Metrics(int& nStringSpacing, int& nFretSpacing, int& xCentre, int& yBase) const;
 
     CEvent& m_chord;
     int m_nFinger = 1;
     bool m_sounding[6] = {};
+    bool m_bDragging = false;
+    int m_nLastString = -1;           // the string the drag touched last
 };
 
 class CChordPropsDlg : public CGenDialog

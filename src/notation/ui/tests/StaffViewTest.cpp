@@ -1066,7 +1066,7 @@ private:
 
 }  // namespace
 
-TEST_F(StaffView, PlaySoundsASixStringGridStringByStringOnTheClockAndBeepsForOthers)
+TEST_F(StaffView, PlayAndDragSoundASixStringGridOnTheClockAndOtherGridsBeep)
 {
     CTestClock clock;
     ITrackEngineLink* pOld = GetTrackEngineLink();
@@ -1124,6 +1124,34 @@ TEST_F(StaffView, PlaySoundsASixStringGridStringByStringOnTheClockAndBeepsForOth
         EXPECT_EQ(t0 + 4 * 166u + 1000, link.sent[5 + i].dwTime);
     }
 
+    // A drag over the strings sounds each one it enters; the release ends them.
+    link.sent.clear();
+    run(chord, [&](CWnd* pDlg) {
+        auto* pGrid = dynamic_cast<CChordGridControl*>(pDlg->GetDlgItem(IDC_CHORD_GRID));
+        ASSERT_NE(nullptr, pGrid);
+        const auto cellPoint = [pGrid](int nWantedString, int nWantedRow) {
+            CRect rc;
+            pGrid->GetClientRect(&rc);
+            for (int y = 0; y < rc.Height(); ++y)
+                for (int x = 0; x < rc.Width(); ++x) {
+                    int nString = 0, nRow = 0;
+                    pGrid->HitCell(CPoint(x + 2, y + 2), nString, nRow);
+                    if (nString == nWantedString && nRow == nWantedRow)
+                        return MAKELPARAM(x + 2, y + 2);
+                }
+            return MAKELPARAM(0, 0);
+        };
+        pGrid->SendMessage(WM_LBUTTONDOWN, MK_LBUTTON, cellPoint(4, 1));
+        pGrid->SendMessage(WM_MOUSEMOVE, MK_LBUTTON, cellPoint(5, 2));
+        pGrid->SendMessage(WM_MOUSEMOVE, MK_LBUTTON, cellPoint(4, 3));
+        pGrid->SendMessage(WM_LBUTTONUP, 0, cellPoint(4, 3));
+    });
+    std::vector<std::pair<int, int>> dragged;
+    for (const auto& sent : link.sent)
+        dragged.emplace_back(sent.nKey, sent.nVelocity);
+    EXPECT_EQ((std::vector<std::pair<int, int>>{{60, 100}, {64, 100}, {60, 0}, {60, 100}, {60, 0}, {64, 0}}), dragged);
+
+    link.sent.clear();
     int nBeeps = 0;
     run(small, [&](CWnd* pDlg) {
         nBeeps = GetMessageBeepCount();
@@ -1132,5 +1160,5 @@ TEST_F(StaffView, PlaySoundsASixStringGridStringByStringOnTheClockAndBeepsForOth
     });
     SetTrackEngineLink(pOld);
     EXPECT_EQ(1, nBeeps) << "a four-string grid only beeps";
-    EXPECT_EQ(10u, link.sent.size());
+    EXPECT_TRUE(link.sent.empty());
 }
