@@ -26,6 +26,8 @@
 #include "platform/ui/WinDefs.h"
 #include "shell/ui/AppProgress.h"
 #include "shell/ui/AppServices.h"
+#include "uikit/PropNumeric.h"
+#include "uikit/ui/SinglePropDlg.h"
 
 namespace {
 
@@ -43,6 +45,7 @@ constexpr UINT_PTR kNextStringTimer = 1;
 constexpr UINT_PTR kReleaseTimer = 2;
 constexpr UINT kStringGapMs = 166;
 constexpr UINT kRingMs = 1000;
+constexpr UINT kFretHelp = 523;
 
 std::unique_ptr<CChordLibrary>& Library()
 {
@@ -129,6 +132,10 @@ void CChordGridControl::OnLButtonDown(UINT nFlags, CPoint point)
     CWnd::OnLButtonDown(nFlags, point);
     int nString = 0, nRow = 0;
     HitCell(point, nString, nRow);
+    if (nString >= m_chord.GetChordStringCount() && m_chord.GetChordStringCount() > 0 && nRow >= 1 && nRow <= kFretRows) {
+        AskRowFret(nRow);
+        return;
+    }
     if (nString < 0 || nString >= m_chord.GetChordStringCount() || nRow < 0 || nRow > kFretRows)
         return;
     if (m_nFinger == kFingerUnplayed) {
@@ -151,6 +158,27 @@ void CChordGridControl::OnLButtonDown(UINT nFlags, CPoint point)
         SetCapture();
         DragTo(point);
     }
+}
+
+void CChordGridControl::AskRowFret(int nRow)
+{
+    const int nShown = GetChordBaseFret(m_chord) + nRow;
+    CPropInt fret(nShown, 1, nRow + 11);
+    CSinglePropDlg dlg(&fret, IDS_CHORD_FRET_CAPTION, IDS_CHORD_FRET_LABEL, kFretHelp, this);
+    if (dlg.DoModal() != IDOK)
+        return;
+    const int nShift = fret.Get() - nShown;
+    for (int i = 0; i < m_chord.GetChordStringCount(); ++i) {
+        if (m_chord.GetChordFret(i) <= 0)
+            continue;
+        const int nFret = m_chord.GetChordFret(i) + nShift;
+        m_chord.SetChordFret(i, std::max(0, nFret));
+        if (nFret == 0)
+            m_chord.SetChordFinger(i, kFingerOpen);
+        else if (nFret < 0)
+            m_chord.SetChordFinger(i, kFingerUnplayed);
+    }
+    Invalidate();
 }
 
 void CChordGridControl::DragTo(CPoint point)

@@ -44,6 +44,9 @@ protected:
     void OnLButtonUp(UINT nFlags, CPoint point) override;
 
 private:
+    // A click right of the strings: the fret of that row, asked for, moves every fretted
+    // string by the difference.
+    void AskRowFret(int nRow);
     void DragTo(CPoint point);
     void EndDrag();
 

@@ -90,10 +90,8 @@ void CStaffLayoutDlg::ShowEntrySettings()
     // Pitches are named in the key of the track's first row where the view starts.
     m_split = CPropPitch(entry.nSplit ? entry.nSplit : 60, layout.GetSlot(1).rows[entry.nFirstRow].nKey);
     const int nClef = layout.GetRow(entry.nFirstRow).nClef;
-    const bool bPercussion = !entry.nSplit && (nClef == kClefPercussion || nClef == kClefOneLinePercussion);
     SendDlgItemMessage(IDC_STAFF_LAYOUT_CLEF, CB_SETCURSEL, entry.nSplit ? kClefChoiceGrand : ClefChoiceOf(nClef));
     GetDlgItem(IDC_STAFF_LAYOUT_SPLIT)->EnableWindow(entry.nSplit != 0);
-    GetDlgItem(IDC_STAFF_LAYOUT_PERCUSSION)->EnableWindow(bPercussion);
     UpdateData(FALSE);
 }
 

@@ -57,6 +57,7 @@
 #include "uikit/SnapGrid.h"
 #include "uikit/ui/AppFrame.h"
 #include "uikit/ui/SnapDlg.h"
+#include "uikit/ui/resources.h"
 #include "uikit/ui/AppViewFactory.h"
 
 namespace {
@@ -827,7 +828,6 @@ TEST_F(StaffView, LayoutGrandStaffInsertsAndRemovesARowAndCancelKeepsClefsButNot
         EXPECT_EQ(2, pLayout->GetEntry(2).nFirstRow);
         EXPECT_FALSE(pDlg->GetDlgItem(IDC_STAFF_LAYOUT_SPLIT)->IsWindowEnabled());
         ChooseClef(pDlg, ClefChoiceOf(kClefPercussion));
-        EXPECT_TRUE(pDlg->GetDlgItem(IDC_STAFF_LAYOUT_PERCUSSION)->IsWindowEnabled());
         pDlg->CheckDlgButton(IDC_STAFF_LAYOUT_BEAM_RESTS, bBeamRests ? BST_UNCHECKED : BST_CHECKED);
         pDlg->SendMessage(WM_COMMAND, IDCANCEL);
     }});
@@ -1161,4 +1161,61 @@ TEST_F(StaffView, PlayAndDragSoundASixStringGridOnTheClockAndOtherGridsBeep)
     SetTrackEngineLink(pOld);
     EXPECT_EQ(1, nBeeps) << "a four-string grid only beeps";
     EXPECT_TRUE(link.sent.empty());
+}
+
+// A click right of the strings asks for the fret of that row and moves the fretted strings.
+TEST_F(StaffView, TheFretNumberOfARowMovesEveryFrettedString)
+{
+    CChordLibrary library;
+    CEvent chord;
+    chord.SetKind(CEvent::Chord, 0);
+    chord.SetText("C");
+    ASSERT_TRUE(chord.SetChordStringCount(6));
+    const int kFrets[] = {0, 3, 2, 0, 1, 0};
+    const int kFingers[] = {-1, 3, 2, 0, 1, 0};
+    for (int i = 0; i < 6; ++i) {
+        chord.SetChordFret(i, kFrets[i]);
+        chord.SetChordFinger(i, kFingers[i]);
+    }
+    CChordPropsDlg dlg(library, m_pSeq, nullptr, chord, AfxGetMainWnd());
+    CString strAsked;
+    RunStepsInLoop({[&] {
+        CWnd* pDlg = CWnd::GetFocus();
+        while (pDlg && !pDlg->GetDlgItem(IDC_CHORD_GRID))
+            pDlg = pDlg->GetParent();
+        ASSERT_NE(nullptr, pDlg);
+        auto* pGrid = dynamic_cast<CChordGridControl*>(pDlg->GetDlgItem(IDC_CHORD_GRID));
+        ASSERT_NE(nullptr, pGrid);
+        CRect rc;
+        pGrid->GetClientRect(&rc);
+        CPoint right(-1, -1);
+        for (int y = 0; y < rc.Height() && right.x < 0; ++y)
+            for (int x = 0; x < rc.Width() && right.x < 0; ++x) {
+                int nString = 0, nRow = 0;
+                pGrid->HitCell(CPoint(x, y + 2), nString, nRow);
+                if (nString == 7 && nRow == 1)
+                    right = CPoint(x, y + 2);
+            }
+        ASSERT_GE(right.x, 0);
+        RunStepsInLoop({[&] {
+            CWnd* pAsk = CWnd::GetFocus();
+            while (pAsk && !pAsk->GetDlgItem(IDC_SINGLE_PROP_EDIT))
+                pAsk = pAsk->GetParent();
+            ASSERT_NE(nullptr, pAsk);
+            pAsk->GetWindowText(strAsked);
+            EXPECT_STREQ("1", ItemText(pAsk, IDC_SINGLE_PROP_EDIT).c_str()) << "the row's fret";
+            pAsk->SetDlgItemText(IDC_SINGLE_PROP_EDIT, "3");
+            pAsk->SendMessage(WM_COMMAND, IDOK);
+        }});
+        pGrid->SendMessage(WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(right.x, right.y));
+        pDlg->SendMessage(WM_COMMAND, IDOK);
+    }});
+    ASSERT_EQ(IDOK, dlg.DoModal());
+    EXPECT_STREQ("Chord Fret Number", strAsked.c_str());
+    const CEvent edited = dlg.GetChord();
+    const int kMoved[] = {0, 5, 4, 0, 3, 0};
+    for (int i = 0; i < 6; ++i) {
+        EXPECT_EQ(kMoved[i], edited.GetChordFret(i)) << i;
+        EXPECT_EQ(kFingers[i], edited.GetChordFinger(i)) << i;
+    }
 }
