@@ -1219,3 +1219,57 @@ TEST_F(StaffView, TheFretNumberOfARowMovesEveryFrettedString)
         EXPECT_EQ(kFingers[i], edited.GetChordFinger(i)) << i;
     }
 }
+
+// Delete removes the chord or, from the group box, the group, each after its question.
+TEST_F(StaffView, DeleteRemovesTheChordOrTheFocusedGroupAfterItsQuestion)
+{
+    const std::string strMine = GetConfigFolder() + "/Deleting.LIW";
+    std::remove(strMine.c_str());
+    CChordLibrary library;
+    ASSERT_TRUE(library.Load(strMine));
+    ASSERT_EQ(0, library.AddGroup("Guitar"));
+    CEvent chord;
+    chord.SetKind(CEvent::Chord, 0);
+    ASSERT_TRUE(chord.SetChordStringCount(6));
+    for (const char* pszName : {"A", "C"}) {
+        chord.SetText(pszName);
+        ASSERT_TRUE(CChordLibrary::MergeChord(library.GetChordList(0), chord));
+    }
+    m_boxes.AddAnswer(IDCANCEL);
+    m_boxes.AddAnswer(IDOK);
+    m_boxes.AddAnswer(IDOK);
+    CEvent edited;
+    edited.SetKind(CEvent::Chord, 0);
+    CChordPropsDlg dlg(library, m_pSeq, nullptr, edited, AfxGetMainWnd());
+    std::vector<int> counts;
+    RunStepsInLoop({[&] {
+        CWnd* pDlg = CWnd::GetFocus();
+        while (pDlg && !pDlg->GetDlgItem(IDC_CHORD_GRID))
+            pDlg = pDlg->GetParent();
+        ASSERT_NE(nullptr, pDlg);
+        pDlg->SetDlgItemText(IDC_CHORD_GROUP, "Guitar");
+        pDlg->SendDlgItemMessage(IDC_CHORD_GROUP, CB_SETCURSEL, 0);
+        pDlg->SendMessage(WM_COMMAND, MAKEWPARAM(IDC_CHORD_GROUP, CBN_SELCHANGE));
+        pDlg->SendDlgItemMessage(IDC_CHORD_NAME, CB_SETCURSEL, 0);
+        pDlg->SendMessage(WM_COMMAND, MAKEWPARAM(IDC_CHORD_NAME, CBN_SETFOCUS));
+        pDlg->SendMessage(WM_COMMAND, IDC_CHORD_DELETE);   // answered Cancel
+        counts.push_back(library.GetChordList(0)->GetEventCount());
+        pDlg->SendDlgItemMessage(IDC_CHORD_NAME, CB_SETCURSEL, 0);
+        pDlg->SendMessage(WM_COMMAND, IDC_CHORD_DELETE);
+        counts.push_back(library.GetChordList(0)->GetEventCount());
+        pDlg->SendMessage(WM_COMMAND, MAKEWPARAM(IDC_CHORD_GROUP, CBN_SETFOCUS));
+        pDlg->SendMessage(WM_COMMAND, IDC_CHORD_DELETE);
+        counts.push_back(static_cast<int>(pDlg->SendDlgItemMessage(IDC_CHORD_GROUP, CB_GETCOUNT)));
+        pDlg->SendMessage(WM_COMMAND, IDCANCEL);
+    }});
+    dlg.DoModal();
+    EXPECT_EQ((std::vector<int>{2, 1, 0}), counts);
+    EXPECT_EQ(nullptr, library.GetSeq()->GetTrack(0)) << "the group is gone";
+    const std::vector<CMessageBoxCall> calls = m_boxes.GetCalls();
+    ASSERT_EQ(3u, calls.size());
+    EXPECT_EQ("Delete this chord 'A' from chord list 'Guitar'?", calls[1].strText);
+    EXPECT_EQ("Delete chord list 'Guitar'?", calls[2].strText);
+    CChordLibrary reread;
+    ASSERT_TRUE(reread.Load(strMine));
+    EXPECT_EQ(-1, reread.FindGroup("Guitar")) << "saved after each deletion";
+}
