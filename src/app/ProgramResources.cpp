@@ -13,6 +13,7 @@
 #include "notation/resources.h"
 #include "script/resources.h"
 #include "shell/resources.h"
+#include "trackview/resources.h"
 #include "uikit/resources.h"
 #ifdef TONVALE_WITH_UI
 #include "audio/ui/resources.h"
@@ -48,6 +49,7 @@ void RegisterProgramResources()
     RegisterScriptResources();
     RegisterAudioResources();
     RegisterCommandResources();
+    RegisterTrackViewResources();
 #ifdef TONVALE_WITH_UI
     RegisterUiResources();
     RegisterUikitUiResources();

@@ -53,6 +53,10 @@ public:
     // nothing when the document has no selection holder yet.
     virtual void NotifySelectionChanged() = 0;
 
+    // Marks the project changed (or saved, with FALSE), for changes that send no hint of their
+    // own: a project document shares the flag with its file handling.
+    virtual void SetModifiedFlag(BOOL bModified = TRUE) = 0;
+
     // The document's current item (its current track), kept with its stored windows.
     virtual int GetCurrentItem() const = 0;
     // Returns the previous item; the current-item hint goes out only with bNotify.

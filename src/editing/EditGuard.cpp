@@ -25,6 +25,18 @@ IEditTransport* GetEditTransport()
     return g_pTransport;
 }
 
+bool IsTransportPlaying()
+{
+    IEditTransport* pTransport = GetEditTransport();
+    return pTransport && pTransport->IsPlaying();
+}
+
+bool IsTransportRecording()
+{
+    IEditTransport* pTransport = GetEditTransport();
+    return pTransport && pTransport->IsRecording();
+}
+
 int CPauseEngine::GetNestingCount()
 {
     return g_nNesting.load();

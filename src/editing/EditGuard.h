@@ -39,6 +39,9 @@ protected:
 // Null removes it.
 void SetEditTransport(IEditTransport* pTransport);
 IEditTransport* GetEditTransport();
+// What the installed transport answers; false without one.
+bool IsTransportPlaying();
+bool IsTransportRecording();
 
 class CPauseEngine
 {

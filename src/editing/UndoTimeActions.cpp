@@ -19,12 +19,6 @@ constexpr UINT IDS_ADD_MARKER = 16882;
 constexpr UINT IDS_DELETE_MARKER = 16988;
 constexpr UINT IDS_MODIFY_MARKER = 16883;
 
-bool IsTransportRecording()
-{
-    IEditTransport* pTransport = GetEditTransport();
-    return pTransport && pTransport->IsRecording();
-}
-
 void Notify(CSeq* pSeq, CView* pSender, int nHint, intptr_t nObject)
 {
     if (CBaseDocument* pDoc = FindDocumentOfSeq(pSeq))

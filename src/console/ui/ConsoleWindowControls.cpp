@@ -6,7 +6,7 @@
 
 namespace {
 
-bool IsTransportPlaying()
+bool IsAppPlaying()
 {
     const CZentrickApp* pApp = GetZentrickApp();
     return pApp && pApp->m_bPlaying;
@@ -23,7 +23,7 @@ bool IsTouchKey(UINT nChar)
 template <class TDrawing>
 void CConsoleWindowControl<TDrawing>::OnPaint()
 {
-    if (IsTransportPlaying())
+    if (IsAppPlaying())
         RefreshFromParameter(FALSE);
     TDrawing::OnPaint();
 }

@@ -59,6 +59,7 @@ public:
         return TRUE;
     }
     void NotifySelectionChanged() override { m_holder.NotifyChanged(nullptr); }
+    void SetModifiedFlag(BOOL bModified) override { m_bModified = bModified; }
     int GetCurrentItem() const override { return m_nCurrentItem; }
     int SetCurrentItem(int nItem, BOOL) override { return std::exchange(m_nCurrentItem, nItem); }
 
@@ -95,5 +96,6 @@ public:
     std::vector<CHint> m_hints;
     std::vector<CSeen> m_seen;
     int m_nCurrentItem = 0;
+    BOOL m_bModified = FALSE;
     static inline CFakeDocument* s_pDocument = nullptr;
 };

@@ -359,6 +359,9 @@ void CAudMixer::MixTrack(int nTrack, const CAudTrack& track, LONGLONG nStart, in
                           m_track.data() + (nFirst - nStart) * nChannels);
         bAny = true;
     }
+    if (!track.GetPhase())
+        for (float& f : m_track)
+            f = -f;
     IFxInsert* pInsert = m_doc.GetFxInsert(nTrack, FALSE);
     IFxChain* pChain = pInsert ? pInsert->GetChain() : nullptr;
     const bool bEffects = AudChainSounds(pChain);

@@ -126,6 +126,7 @@ BOOL CAudTrack::CopyPropsTo(CAudTrack* pTarget, BOOL) const
     pTarget->m_bMute = m_bMute;
     pTarget->m_bArchive = m_bArchive;
     pTarget->m_bArm = m_bArm;
+    pTarget->m_bPhase = m_bPhase;
     pTarget->m_nInputChannel = m_nInputChannel;
     pTarget->m_nOutputChannel = m_nOutputChannel;
     pTarget->m_useAuxBus = m_useAuxBus;

@@ -72,6 +72,11 @@ public:
     void SetPostFaderSend(int nSend, BOOL bPost);
     BOOL GetPostFaderSend(int nSend) const;
 
+    // The polarity: TRUE plays the track as recorded, FALSE inverted (every sample negated
+    // before effects and fader).
+    BOOL GetPhase() const { return m_bPhase; }
+    void SetPhase(BOOL bNormal) { m_bPhase = bNormal ? TRUE : FALSE; }
+
     // The interleave the user chose: 0 automatic (stereo when any event is stereo), 1 mono,
     // 2 stereo. FALSE, and nothing changes, for any other mode. bRecalc is the caller's request
     // to apply it at once; this engine always does.
@@ -122,6 +127,7 @@ private:
     BOOL m_bMute = FALSE;
     BOOL m_bArchive = FALSE;
     BOOL m_bArm = FALSE;
+    BOOL m_bPhase = TRUE;
     int m_nInputChannel = -1;
     int m_nOutputChannel = -1;
     std::array<BOOL, kSendCount> m_useAuxBus{};

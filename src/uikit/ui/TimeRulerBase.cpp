@@ -51,18 +51,6 @@ bool IsKeyDown(int nVirtKey)
     return (GetKeyState(nVirtKey) & 0x8000) != 0;
 }
 
-bool IsTransportPlaying()
-{
-    IEditTransport* pTransport = GetEditTransport();
-    return pTransport && pTransport->IsPlaying();
-}
-
-bool IsTransportRecording()
-{
-    IEditTransport* pTransport = GetEditTransport();
-    return pTransport && pTransport->IsRecording();
-}
-
 CString MarkerLabel(const CMarkerList::Marker& marker)
 {
     CString label;

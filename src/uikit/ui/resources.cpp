@@ -56,6 +56,19 @@ void RegisterUikitUiResources()
         {IDS_MIDI_PLUGIN_ROOT, "MIDI PLUGIN ROOT"},
         {IDS_SYNTH_PLUGIN_ROOT, "SYNTH_PLUGIN_ROOT"},
         {IDS_SYNTH_PLUGIN_CAPTION, "DX Инструменты"},
+        {IDS_AUX_ENABLE_LABEL, "A %d"},
+        {IDS_AUX_ENABLED, "Aux %d Enabled"},
+        {IDS_AUX_DISABLED, "Aux %d Disabled"},
+        {IDS_AUX_PRE_LABEL, "До"},
+        {IDS_AUX_POST_LABEL, "После"},
+        {IDS_AUX_POST_TIP, "Aux %d Глушить После"},
+        {IDS_AUX_PRE_TIP, "Aux %d Глушить До"},
+        {IDS_PHASE_NORMAL, "Фаза: нормально"},
+        {IDS_PHASE_INVERTED, "Фаза: обратно"},
+        {IDS_INTERLEAVE_STEREO, "Стерео (в ручнуб)"},
+        {IDS_INTERLEAVE_MONO, "Моно (в ручную)"},
+        {IDS_INTERLEAVE_AUTO_MONO, "Моно (авто)"},
+        {IDS_INTERLEAVE_AUTO_STEREO, "Стерео (авто)"},
     };
     GetResources().RegisterStrings("uikit", kStrings);
 
@@ -199,6 +212,87 @@ void RegisterUikitUiResources()
         "FFFF0FFFFFFFF8FFFFFFFF000FFFFFF888FFFF000FFFFFF888FFFF"
         "FFFFFFFFFFFFFFFFFFFFFFF00FFFFFFF88FFFF00FFFFFFF88FFFFF"
         "FFFFFFFFFFFFFFFFFFFFFFFF0FFFFFFFF8FFFF0FFFFFFFF8FFFFFF";
+    // The strip buttons' pictures: the phase sign black for the recorded polarity and red when
+    // inverted; one ring for mono, two for stereo, an A for automatic (with a blue bar while
+    // the engine plays the track mono).
+    static const char kPhaseNormal[] =
+        "777777777777"
+        "777777777707"
+        "777000000077"
+        "770077770077"
+        "770777707077"
+        "770777077077"
+        "770770777077"
+        "770707777077"
+        "770077770077"
+        "770000000777"
+        "707777777777"
+        "777777777777";
+    static const char kPhaseInverted[] =
+        "777777777777"
+        "777777777797"
+        "777999999977"
+        "779977779977"
+        "779777797977"
+        "779777977977"
+        "779779777977"
+        "779797777977"
+        "779977779977"
+        "779999999777"
+        "797777777777"
+        "777777777777";
+    static const char kMono[] =
+        "777777777777"
+        "777777777777"
+        "777700007777"
+        "777007700777"
+        "770077770077"
+        "770777777077"
+        "770777777077"
+        "770077770077"
+        "777007700777"
+        "777700007777"
+        "777777777777"
+        "777777777777";
+    static const char kStereo[] =
+        "777777777777"
+        "777777777777"
+        "777777777777"
+        "770000700077"
+        "700770077707"
+        "707770077700"
+        "707770077700"
+        "700770077707"
+        "770000700077"
+        "777777777777"
+        "777777777777"
+        "777777777777";
+    static const char kAuto[] =
+        "777777777777"
+        "777770077777"
+        "777700007777"
+        "777007700777"
+        "770077770077"
+        "770077770077"
+        "770000000077"
+        "770077770077"
+        "770077770077"
+        "770077770077"
+        "777777777777"
+        "777777777777";
+    static const char kAutoMono[] =
+        "777777777777"
+        "777770077777"
+        "777700007777"
+        "777007700C77"
+        "770077770C77"
+        "770077770C77"
+        "770000000077"
+        "770077770077"
+        "770077770077"
+        "770077770077"
+        "777777777777"
+        "777777777777";
     static const CBitmapResource kBitmaps[] = {
         {IDB_STRIP_ARROWS, 54, 9, kSixteenColourTable, kStripArrows},
         {IDB_VIEW_ZOOM_IN, 12, 12, kViewColours, kZoomIn},
@@ -208,6 +302,14 @@ void RegisterUikitUiResources()
         {IDB_WALLPAPER1, 16, 16, kSlate, kLattice},
         {IDB_WALLPAPER256, 16, 16, kSlate, kLattice},
         {IDB_TIP_BULB, 16, 16, kBulbColours, kBulb},
+        {IDB_PHASE_NORMAL, 12, 12, kSixteenColourTable, kPhaseNormal},
+        {IDB_PHASE_NORMAL_8BIT, 12, 12, kSixteenColourTable, kPhaseNormal},
+        {IDB_PHASE_INVERTED, 12, 12, kSixteenColourTable, kPhaseInverted},
+        {IDB_PHASE_INVERTED_8BIT, 12, 12, kSixteenColourTable, kPhaseInverted},
+        {IDB_INTERLEAVE_MONO, 12, 12, kSixteenColourTable, kMono},
+        {IDB_INTERLEAVE_STEREO, 12, 12, kSixteenColourTable, kStereo},
+        {IDB_INTERLEAVE_AUTO, 12, 12, kSixteenColourTable, kAuto},
+        {IDB_INTERLEAVE_AUTO_MONO, 12, 12, kSixteenColourTable, kAutoMono},
     };
     GetResources().RegisterBitmaps("uikit", kBitmaps);
 

@@ -171,3 +171,27 @@ constexpr UINT IDS_SNAP_EVENTS_ROW = 16879;
 constexpr UINT IDS_SNAP_UNIT_SAMPLES = 18298;
 constexpr UINT IDS_SNAP_UNIT_FRAMES = 18299;
 constexpr UINT IDS_SNAP_UNIT_SECONDS = 18300;
+
+// The strip buttons: labels and tips of the aux send buttons, the phase and interleave tips,
+// and their pictures (the phase pair in a 256-colour and a true-colour variant).
+constexpr UINT IDS_AUX_ENABLE_LABEL = 18217;
+constexpr UINT IDS_AUX_ENABLED = 18222;
+constexpr UINT IDS_AUX_DISABLED = 18239;
+constexpr UINT IDS_AUX_PRE_LABEL = 17287;
+constexpr UINT IDS_AUX_POST_LABEL = 17420;
+constexpr UINT IDS_AUX_POST_TIP = 18241;
+constexpr UINT IDS_AUX_PRE_TIP = 18240;
+constexpr UINT IDS_PHASE_NORMAL = 18220;
+constexpr UINT IDS_PHASE_INVERTED = 18221;
+constexpr UINT IDS_INTERLEAVE_STEREO = 18253;
+constexpr UINT IDS_INTERLEAVE_MONO = 18254;
+constexpr UINT IDS_INTERLEAVE_AUTO_MONO = 18219;
+constexpr UINT IDS_INTERLEAVE_AUTO_STEREO = 18218;
+constexpr UINT IDB_INTERLEAVE_MONO = 730;
+constexpr UINT IDB_PHASE_NORMAL = 733;
+constexpr UINT IDB_PHASE_INVERTED = 734;
+constexpr UINT IDB_INTERLEAVE_STEREO = 735;
+constexpr UINT IDB_INTERLEAVE_AUTO = 744;
+constexpr UINT IDB_INTERLEAVE_AUTO_MONO = 745;
+constexpr UINT IDB_PHASE_NORMAL_8BIT = 786;
+constexpr UINT IDB_PHASE_INVERTED_8BIT = 787;

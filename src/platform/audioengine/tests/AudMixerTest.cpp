@@ -65,6 +65,13 @@ TEST(AudMixer, TrackLevelsPanSendsAndMuteSolo)
          [](CAudTrack& t, CAudTrack&) { t.SetUserInterleaveMode(1, TRUE); t.SetPan(0.0); },
          0.375f, 0.0f},
         {"volume", 2, [](CAudTrack& t, CAudTrack&) { t.SetVolume(0.5); }, 0.25f, 0.125f},
+        {"phase inverted", 2, [](CAudTrack& t, CAudTrack&) { t.SetPhase(FALSE); }, -0.5f, -0.25f},
+        {"phase inverted through a send", 2,
+         [](CAudTrack& t, CAudTrack&) {
+             t.SetPhase(FALSE); t.SetOutputChannel(-1);
+             t.SetUseAuxBus(0, TRUE); t.SetSendLevel(0, 1.0);
+         },
+         -0.5f, -0.25f},
         {"trim -6.02 dB halves", 2,
          [](CAudTrack& t, CAudTrack&) { t.SetTrimDB(20.0 * std::log10(0.5)); }, 0.25f, 0.125f},
         {"muted", 2, [](CAudTrack& t, CAudTrack&) { t.SetMute(TRUE); }, 0.0f, 0.0f},

@@ -48,6 +48,7 @@ public:
     CSelection* GetCommandSelection() override { return nullptr; }
     BOOL NotifyViews(CView*, int, void*) override { return TRUE; }
     void NotifySelectionChanged() override {}
+    void SetModifiedFlag(BOOL bModified) override { CDocument::SetModifiedFlag(bModified); }
     int GetCurrentItem() const override { return 0; }
     int SetCurrentItem(int, BOOL) override { return 0; }
 

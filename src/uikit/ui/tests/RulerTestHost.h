@@ -64,6 +64,7 @@ public:
         return TRUE;
     }
     void NotifySelectionChanged() override { m_holder.NotifyChanged(nullptr); }
+    void SetModifiedFlag(BOOL bModified) override { CDocument::SetModifiedFlag(bModified); }
     int GetCurrentItem() const override { return 0; }
     int SetCurrentItem(int, BOOL) override { return 0; }
 

@@ -39,6 +39,7 @@ public:
     CSelection* GetCommandSelection() override { return nullptr; }
     BOOL NotifyViews(CView*, int, void*) override { return TRUE; }
     void NotifySelectionChanged() override {}
+    void SetModifiedFlag(BOOL bModified) override { CDocument::SetModifiedFlag(bModified); }
     int GetCurrentItem() const override { return m_nCurrentItem; }
     int SetCurrentItem(int nItem, BOOL) override { return std::exchange(m_nCurrentItem, nItem); }
 
