@@ -29,6 +29,7 @@
 #include "console/ui/Z9WindowHost.h"
 #include "editing/ui/EditingDialogsUi.h"
 #include "instruments/ui/AssignInstrumentsDlg.h"
+#include "notation/ui/ChordPropsDlg.h"
 #include "notation/ui/NotationFont.h"
 #include "platform/ui/CWinThread.h"
 #include "script/ui/ZelAppHost.h"
@@ -37,6 +38,7 @@
 #include "shell/ui/StartupSeams.h"
 #include "shell/ui/ViewKinds.h"
 #include "shell/ui/ZentrickApp.h"
+#include "uikit/ui/ChordDialogHook.h"
 #include "uikit/ui/SnapDlg.h"
 #include "views/ui/AuxDocumentCommands.h"
 #endif
@@ -146,6 +148,7 @@ int main(int argc, char** argv)
     InstallEditingDialogs();
     InstallAutomationDialogs();
     InstallSnapDialog();
+    SetChordDialogHook(&EditChordProperties);
     static CAppEnvelopeProfile s_envelopeProfile;
     SetEnvelopeProfile(&s_envelopeProfile);
     SetPlugInLookupHook([](REFGUID classId, CString& strName) {

@@ -90,6 +90,14 @@ public:
     int GetRowCount() const { return m_nRows; }
     CStaffRow& GetRow(int nRow) { return m_rows[nRow]; }
     const CStaffRow& GetRow(int nRow) const { return m_rows[nRow]; }
+    // The staff layout dialog's clef choice (an index of kClefChoices) for the entry's track:
+    // its rows, its stored setup and its percussion map change at once, a grand staff
+    // inserting or removing its second row so the later entries' rows move with it; the layout
+    // is redone by the caller. A grand staff is refused when every row is in use.
+    enum class EClefChange { Changed, Unchanged, TooManyRows, NoMemory };
+    EClefChange ChangeEntryClef(int nEntry, int nChoice);
+    // A grand staff entry's split key, stored in the track too; 0 counts as 1.
+    void SetEntrySplit(int nEntry, int nKey);
     // The last row of the entry: its second for a grand staff.
     int GetLastRow(int nEntry) const { return m_entries[nEntry].nFirstRow + (m_entries[nEntry].nSplit ? 1 : 0); }
 

@@ -1,6 +1,7 @@
 #include "notation/StaffRows.h"
 
 #include <algorithm>
+#include <iterator>
 
 #include "engine/DrumTrack.h"
 #include "model/Event.h"
@@ -66,6 +67,20 @@ CStaffSetup GetTrackStaffSetup(CTrack* pTrack, int* pnSinglePitch)
     pTrack->SetTabValue(kClefField, setup.nClef);
     pTrack->SetTabValue(kSplitField, setup.nSplit);
     return setup;
+}
+
+void SetTrackStaffSetup(CTrack* pTrack, const CStaffSetup& setup)
+{
+    pTrack->SetTabValue(kClefField, setup.nClef);
+    pTrack->SetTabValue(kSplitField, setup.nSplit);
+}
+
+int ClefChoiceOf(int nClef)
+{
+    for (int i = 0; i < static_cast<int>(std::size(kClefChoices)); ++i)
+        if (i != kClefChoiceGrand && kClefChoices[i] == nClef)
+            return i;
+    return 0;
 }
 
 int ShownClef(int nClef)
@@ -154,4 +169,64 @@ BOOL CStaffLayout::SetupStaffRows(CSeq* pSeq, std::vector<int>& tracks)
         }
     }
     return TRUE;
+}
+
+CStaffLayout::EClefChange CStaffLayout::ChangeEntryClef(int nEntry, int nChoice)
+{
+    CStaffTrackEntry& entry = m_entries[nEntry];
+    CTrack* pTrack = m_pSeq ? m_pSeq->GetTrack(entry.nTrack) : nullptr;
+    if (!pTrack || nChoice < 0 || nChoice >= static_cast<int>(std::size(kClefChoices)))
+        return EClefChange::Unchanged;
+    const int nRow = entry.nFirstRow;
+    if (nChoice == kClefChoiceGrand) {
+        if (entry.nSplit)
+            return EClefChange::Unchanged;
+        if (m_nRows >= kStaffRows)
+            return EClefChange::TooManyRows;
+        std::move_backward(m_rows + nRow + 1, m_rows + m_nRows, m_rows + m_nRows + 1);
+        ++m_nRows;
+        for (int e = nEntry + 1; e < m_nEntries; ++e)
+            ++m_entries[e].nFirstRow;
+        entry.nSplit = kGrandStaffSplit;
+        m_rows[nRow].nClef = kClefTreble;
+        m_rows[nRow].nTopStep = static_cast<signed char>(TopLineStep(kClefTreble));
+        CStaffRow& second = m_rows[nRow + 1];
+        second = CStaffRow{};
+        second.nClef = kClefBass;
+        second.nTopStep = static_cast<signed char>(TopLineStep(kClefBass));
+        ClearPending(nRow + 1);
+        pTrack->SetPercussionMap(nullptr);
+        SetTrackStaffSetup(pTrack, {kClefAutomatic, kGrandStaffSplit});
+        return EClefChange::Changed;
+    }
+    const int nClef = kClefChoices[nChoice];
+    CPercussionMap* pMap = nullptr;
+    if (nClef == kClefPercussion || nClef == kClefOneLinePercussion) {
+        pMap = CreateDefaultPercussionMap(nClef == kClefPercussion ? 5 : 1);
+        if (!pMap)
+            return EClefChange::NoMemory;
+    }
+    m_rows[nRow].nClef = static_cast<signed char>(nClef);
+    m_rows[nRow].nTopStep = static_cast<signed char>(TopLineStep(nClef));
+    pTrack->SetPercussionMap(pMap);
+    SetTrackStaffSetup(pTrack, {nClef, 0});
+    if (entry.nSplit) {
+        std::move(m_rows + nRow + 2, m_rows + m_nRows, m_rows + nRow + 1);
+        --m_nRows;
+        for (int e = nEntry + 1; e < m_nEntries; ++e)
+            --m_entries[e].nFirstRow;
+        entry.nSplit = 0;
+    }
+    return EClefChange::Changed;
+}
+
+void CStaffLayout::SetEntrySplit(int nEntry, int nKey)
+{
+    CStaffTrackEntry& entry = m_entries[nEntry];
+    CTrack* pTrack = m_pSeq ? m_pSeq->GetTrack(entry.nTrack) : nullptr;
+    if (!pTrack || !entry.nSplit)
+        return;
+    // Split 0 would mean "no grand staff".
+    entry.nSplit = static_cast<BYTE>(std::clamp(nKey, 1, 127));
+    SetTrackStaffSetup(pTrack, {kClefAutomatic, entry.nSplit});
 }

@@ -65,6 +65,19 @@ struct CStaffSetup
 // notes are all one pitch, else -1.
 CStaffSetup GetTrackStaffSetup(CTrack* pTrack, int* pnSinglePitch);
 
+// Stores the track's setup as the staff layout dialog chose it.
+void SetTrackStaffSetup(CTrack* pTrack, const CStaffSetup& setup);
+
+// The staff layout dialog's clef choices in the order its box lists them, with the clef code
+// each stores: Treble, Bass, Treble/Bass (the grand staff), Alto, Tenor, Octave-treble,
+// 8va Bass, Percussion and one-line percussion.
+constexpr int kClefChoiceGrand = 2;
+constexpr int kClefChoices[] = {kClefTreble, kClefBass, kClefAutomatic, kClefAlto, kClefTenor,
+                                kClefTrebleOctaveDown, kClefBassOctaveDown, kClefPercussion,
+                                kClefOneLinePercussion};
+// The choice that shows a row's clef code; unknown codes as Treble.
+int ClefChoiceOf(int nClef);
+
 // The clef a row shows for a stored code: unknown codes show as treble.
 int ShownClef(int nClef);
 // The top line's step for a shown clef.

@@ -52,6 +52,7 @@
 #include "uikit/InterfaceCharSet.h"
 #include "uikit/PropTime.h"
 #include "uikit/Property.h"
+#include "uikit/ui/ChordDialogHook.h"
 #include "uikit/ui/PropEditCtrl.h"
 #include "uikit/ui/BaseApp.h"
 #include "uikit/ui/RecordIo.h"
@@ -1243,8 +1244,12 @@ void CEventView::EditCell(int nCommand, int chFirst)
             !StoreCellValue(*plan.pValue, m_nCursorColumn, pStream, event))
             return;
         break;
+    case ECellEdit::kChord:
+        if (!RunChordDialog(event, pStream->GetTrack(), this))
+            return;
+        break;
     default:
-        // The audio and chord cells open views and dialogs the program does not have yet.
+        // The audio cells open a view the program does not have yet.
         MessageBeep(0xFFFFFFFF);
         return;
     }

@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "model/PercussionMap.h"
@@ -399,4 +401,88 @@ TEST_F(StaffLayout, RunningOutOfMemoryFreesTheModelAndReportsFailure)
     m_layout.GetHeap().FailAfter(-1);
     m_layout.SetClosing(true);
     EXPECT_EQ(-2, m_layout.LayoutMeasures(-1, 1, 1000, nullptr));
+}
+
+TEST_F(StaffLayout, AGrandStaffChoiceInsertsItsSecondRowAndAnotherClefRemovesIt)
+{
+    for (int nTrack : {0, 1, 2})
+        SetTrackStaffSetup(m_song.Track(nTrack), {kClefTreble, 0});
+    std::vector<int> tracks = {0, 1, 2};
+    ASSERT_TRUE(m_layout.SetupStaffRows(m_song.pSeq, tracks));
+    m_layout.SetRowClef(2, kClefAlto);
+
+    ASSERT_EQ(CStaffLayout::EClefChange::Changed, m_layout.ChangeEntryClef(1, kClefChoiceGrand));
+    EXPECT_EQ(4, m_layout.GetRowCount());
+    EXPECT_EQ(60, m_layout.GetEntry(1).nSplit);
+    EXPECT_EQ(3, m_layout.GetEntry(2).nFirstRow);
+    EXPECT_EQ(kClefAlto, m_layout.GetRow(3).nClef) << "the later row moved down with its entry";
+    EXPECT_EQ(kClefBass, m_layout.GetRow(2).nClef);
+    EXPECT_EQ(33, m_layout.GetRow(2).nTopStep);
+    EXPECT_EQ(kClefAutomatic, m_song.Track(1)->GetTabValue(0));
+    EXPECT_EQ(60, m_song.Track(1)->GetTabValue(1));
+    EXPECT_EQ(CStaffLayout::EClefChange::Unchanged, m_layout.ChangeEntryClef(1, kClefChoiceGrand));
+
+    ASSERT_EQ(CStaffLayout::EClefChange::Changed, m_layout.ChangeEntryClef(1, ClefChoiceOf(kClefBass)));
+    EXPECT_EQ(3, m_layout.GetRowCount());
+    EXPECT_EQ(0, m_layout.GetEntry(1).nSplit);
+    EXPECT_EQ(2, m_layout.GetEntry(2).nFirstRow);
+    EXPECT_EQ(kClefAlto, m_layout.GetRow(2).nClef) << "the later row is back in its place";
+    EXPECT_EQ(kClefBass, m_layout.GetRow(1).nClef);
+    EXPECT_EQ(33, m_layout.GetRow(1).nTopStep);
+    EXPECT_EQ(kClefBass, m_song.Track(1)->GetTabValue(0));
+    EXPECT_EQ(0, m_song.Track(1)->GetTabValue(1));
+}
+
+TEST_F(StaffLayout, AGrandStaffIsRefusedWhenEveryRowIsInUse)
+{
+    // Eleven grand staves and two single ones: 24 rows.
+    std::vector<int> tracks;
+    for (int nTrack = 0; nTrack < 13; ++nTrack) {
+        SetTrackStaffSetup(m_song.Track(nTrack), nTrack < 11 ? CStaffSetup{kClefAutomatic, 60} : CStaffSetup{kClefTreble, 0});
+        tracks.push_back(nTrack);
+    }
+    ASSERT_TRUE(m_layout.SetupStaffRows(m_song.pSeq, tracks));
+    ASSERT_EQ(24, m_layout.GetRowCount());
+    EXPECT_EQ(CStaffLayout::EClefChange::TooManyRows, m_layout.ChangeEntryClef(12, kClefChoiceGrand));
+    EXPECT_EQ(24, m_layout.GetRowCount());
+    EXPECT_EQ(0, m_layout.GetEntry(12).nSplit);
+    EXPECT_EQ(kClefTreble, m_song.Track(12)->GetTabValue(0));
+    EXPECT_EQ(0, m_song.Track(12)->GetTabValue(1));
+}
+
+TEST_F(StaffLayout, PercussionChoicesReplaceTheMapWithTheirDefaultEachTime)
+{
+    SetTrackStaffSetup(m_song.Track(0), {kClefTreble, 0});
+    std::vector<int> tracks = {0};
+    ASSERT_TRUE(m_layout.SetupStaffRows(m_song.pSeq, tracks));
+    CTrack* pTrack = m_song.Track(0);
+    for (int nClef : {kClefPercussion, kClefOneLinePercussion, kClefPercussion}) {
+        ASSERT_EQ(CStaffLayout::EClefChange::Changed, m_layout.ChangeEntryClef(0, ClefChoiceOf(nClef)));
+        std::unique_ptr<CPercussionMap, decltype(&DeletePercussionMap)> pDefault(
+            CreateDefaultPercussionMap(nClef == kClefPercussion ? 5 : 1), &DeletePercussionMap);
+        ASSERT_NE(nullptr, pTrack->GetPercussionMap());
+        std::vector<BYTE> got(static_cast<size_t>(pTrack->GetPercussionMap()->GetPackedSize()));
+        std::vector<BYTE> expected(static_cast<size_t>(pDefault->GetPackedSize()));
+        pTrack->GetPercussionMap()->Pack(got.data());
+        pDefault->Pack(expected.data());
+        EXPECT_EQ(expected, got) << nClef;
+        EXPECT_EQ(nClef, m_layout.GetRow(0).nClef);
+        EXPECT_EQ(nClef == kClefPercussion ? 45 : 37, m_layout.GetRow(0).nTopStep);
+        EXPECT_EQ(nClef, pTrack->GetTabValue(0));
+    }
+    ASSERT_EQ(CStaffLayout::EClefChange::Changed, m_layout.ChangeEntryClef(0, ClefChoiceOf(kClefTenor)));
+    EXPECT_EQ(nullptr, pTrack->GetPercussionMap());
+}
+
+TEST_F(StaffLayout, ASplitPointOfZeroIsStoredAsOne)
+{
+    SetTrackStaffSetup(m_song.Track(0), {kClefAutomatic, 60});
+    std::vector<int> tracks = {0};
+    ASSERT_TRUE(m_layout.SetupStaffRows(m_song.pSeq, tracks));
+    for (const auto& [nTyped, nStored] : {std::pair{0, 1}, std::pair{55, 55}}) {
+        m_layout.SetEntrySplit(0, nTyped);
+        EXPECT_EQ(nStored, m_layout.GetEntry(0).nSplit);
+        EXPECT_EQ(nStored, m_song.Track(0)->GetTabValue(1));
+        EXPECT_EQ(kClefAutomatic, m_song.Track(0)->GetTabValue(0));
+    }
 }

@@ -15,7 +15,11 @@
 #include "model/Track.h"
 #include "notation/StaffDoc.h"
 #include "notation/StaffDocs.h"
+#include "notation/resources.h"
+#include "notation/ui/ChordPropsDlg.h"
 #include "notation/ui/StaffDrawing.h"
+#include "notation/ui/StaffLayoutDlg.h"
+#include "notation/ui/StaffMarkDlgs.h"
 #include "notation/ui/StaffViewFrame.h"
 #include "notation/ui/resources.h"
 #include "platform/base/MessageBox.h"
@@ -160,6 +164,8 @@ void CStaffView::AddCommands()
                                  : 0);
         });
     }
+    AddCommand(ID_STAFF_LAYOUT, [this] { OpenLayoutDialog(); });
+    AddUpdateCommandUI(ID_STAFF_LAYOUT, [](CCmdUI* pCmdUI) { pCmdUI->Enable(!IsAppPlaying()); });
     AddCommand(ID_STAFF_PICK_TRACKS, [this] { PickTracks(); });
     AddUpdateCommandUI(ID_STAFF_PICK_TRACKS, [](CCmdUI* pCmdUI) { pCmdUI->Enable(TRUE); });
     AddCommand(ID_STAFF_PREVIOUS_TRACKS, [this] { ShowAdjacentTracks(-1); });
@@ -234,6 +240,8 @@ void CStaffView::Repaint()
 
 void CStaffView::OnDraw(CDC* pDC)
 {
+    if (m_bPaintSuppressed)
+        return;
     m_xNowLine = CStaffLayout::kNotShown;
     CRect rc;
     GetClientRect(&rc);
@@ -339,6 +347,36 @@ void CStaffView::RebuildFonts()
         return;
     CClientDC dc(this);
     m_fonts.CreateFonts(dc, m_nPointSize, *pStaffDoc);
+}
+
+void CStaffView::OpenLayoutDialog()
+{
+    CStaffDoc* pStaffDoc = GetStaffDoc();
+    if (!pStaffDoc || IsAppPlaying())
+        return;
+    CStaffLayoutDlg dlg(*this, GetParentFrame());
+    dlg.m_bBeamRests.Set(pStaffDoc->m_bBeamRests);
+    dlg.m_bPedalEvents.Set(pStaffDoc->m_bShowPedalEvents);
+    dlg.m_bChordGrids.Set(pStaffDoc->m_bShowChordGrids);
+    m_bPaintSuppressed = true;
+    const INT_PTR nResult = dlg.DoModal();
+    m_bPaintSuppressed = false;
+    if (nResult == IDOK) {
+        const bool bPedalChanged = (pStaffDoc->m_bShowPedalEvents != 0) != (dlg.m_bPedalEvents.Get() != 0);
+        pStaffDoc->m_bBeamRests = dlg.m_bBeamRests.Get();
+        pStaffDoc->m_bShowPedalEvents = dlg.m_bPedalEvents.Get();
+        pStaffDoc->m_bShowChordGrids = dlg.m_bChordGrids.Get();
+        pStaffDoc->SaveSettings();
+        if (bPedalChanged)
+            PostToStaffViews(WM_STAFF_PEDALS_CHANGED, 0, 0);
+        ScrollRows(SB_TOP, 0);
+        if (CDocument* pDoc = GetDocument())
+            pDoc->UpdateAllViews(nullptr, CBaseDocument::kHintTrackEvents,
+                                 reinterpret_cast<CObject*>(static_cast<intptr_t>(-1)));
+    }
+    // The rows may have changed either way.
+    if (Relayout())
+        Repaint();
 }
 
 void CStaffView::SetPointSize(int nPointSize)
@@ -612,6 +650,19 @@ void CStaffView::OnRButtonUp(UINT nFlags, CPoint point)
     case Pedal:
         EditPedal(info);
         return;
+    case Lyric:
+    case Expression:
+        EditMarkText(info);
+        return;
+    case Hairpin:
+        EditHairpin(info);
+        return;
+    case Chord: {
+        CEvent edited = info.event;
+        if (EditChordProperties(edited, info.pTrack, this))
+            ReplaceHitEvent(info, edited);
+        return;
+    }
     default:
         ShowContextMenu(point);
         return;
@@ -651,6 +702,26 @@ void CStaffView::EditPedal(const StaffHitInfo& info)
     edited.SetTimeFromTickValue(dlg.m_time.GetValue());
     edited.SetChannel(dlg.m_channel.Get() - 1);
     edited.SetControlValue(dlg.m_value.Get(), FALSE);
+    ReplaceHitEvent(info, edited);
+}
+
+void CStaffView::EditMarkText(const StaffHitInfo& info)
+{
+    CMarkTextPropsDlg dlg(info.event.GetKind() == CEvent::Lyric, GetSeq(), info.event, this);
+    if (dlg.DoModal() != IDOK)
+        return;
+    CEvent edited = info.event;
+    dlg.Apply(edited);
+    ReplaceHitEvent(info, edited);
+}
+
+void CStaffView::EditHairpin(const StaffHitInfo& info)
+{
+    CHairpinPropsDlg dlg(GetSeq(), info.event, this);
+    if (dlg.DoModal() != IDOK)
+        return;
+    CEvent edited = info.event;
+    dlg.Apply(edited);
     ReplaceHitEvent(info, edited);
 }
 
@@ -905,6 +976,7 @@ LRESULT CStaffView::WindowProc(UINT message, WPARAM wParam, LPARAM lParam)
         return 0;
     }
     case WM_STAFF_RESOLUTION_CHANGED:
+    case WM_STAFF_PEDALS_CHANGED:
     case WM_STAFF_FILL_CHANGED:
     case WM_STAFF_TRIM_CHANGED:
         OnStaffSettingsChanged(message);

@@ -88,6 +88,11 @@ public:
     BOOL Relayout(int nTrack = -1);
     // The view and its frame's ruler and bars repainted.
     void Repaint();
+    // The note fonts made again from the zoom and the staff settings' fonts.
+    void RebuildFonts();
+    // The layout dialog; after OK its options are stored and saved and the view laid out again.
+    // While it runs the view does not paint: its rows may change under the laid-out measures.
+    void OpenLayoutDialog();
 
     // The saved state: what the record holds, and applying a read record (the placement is the
     // frame's); FALSE, nothing changed, when a stored track is gone or the rows or layout fail.
@@ -108,7 +113,7 @@ protected:
     void OnHScroll(UINT nSBCode, UINT nPos, CScrollBar* pScrollBar) override;
     void OnVScroll(UINT nSBCode, UINT nPos, CScrollBar* pScrollBar) override;
     void OnKeyDown(UINT nChar, UINT nRepCnt, UINT nFlags) override;
-    // The hit note's or pedal mark's dialog; elsewhere the view's context menu.
+    // The hit note's or mark's dialog; elsewhere the view's context menu.
     void OnRButtonUp(UINT nFlags, CPoint point) override;
     // The time and pitch under the pointer in the frame's position field.
     void OnMouseMove(UINT nFlags, CPoint point) override;
@@ -132,10 +137,12 @@ private:
     bool RefuseLongMeters(bool bPost);
     bool IsShown(int nTrack) const;
     void RetitleFrame();
-    void RebuildFonts();
     void OnStaffSettingsChanged(UINT nMessage);
     void EditNote(const StaffHitInfo& info);
     void EditPedal(const StaffHitInfo& info);
+    // A lyric's or expression's time and text, a hairpin's time, direction and length.
+    void EditMarkText(const StaffHitInfo& info);
+    void EditHairpin(const StaffHitInfo& info);
     // The edited copy back in place of the hit event as one undo step; on failure the
     // out-of-memory warning and the frame closes.
     void ReplaceHitEvent(const StaffHitInfo& info, const CEvent& edited);
@@ -160,6 +167,7 @@ private:
     int m_nPointSize = 26;
     bool m_bInitialUpdateDone = false;
     bool m_bClosing = false;
+    bool m_bPaintSuppressed = false;
 };
 
 // Posts the message to the view of every staff view frame, MDI child or floating.

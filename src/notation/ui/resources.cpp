@@ -8,6 +8,7 @@
 #include "platform/resources/MenuResources.h"
 #include "platform/resources/Resources.h"
 #include "platform/ui/CToolBar.h"
+#include "platform/ui/CtrlDefs.h"
 #include "platform/ui/WinDefs.h"
 
 namespace {
@@ -99,6 +100,35 @@ void RegisterStaffViewResources()
         {IDS_STAFF_TIED_HEAD, "Please click on the first of a series of tied noteheads"},
         {IDS_STAFF_ONE_TRACK, "Трек %d %s"},
         {IDS_STAFF_SEVERAL_TRACKS, "Много Дорожек"},
+        {IDS_STAFF_TOO_MANY_STAVES, "Exceeded max # of staves (%d)"},
+        {IDS_CHORD_CANNOT_SAVE, "Cannot save file"},
+        {IDS_CHORD_GROUP_DEFAULT, "Guitar"},
+        {IDS_CHORD_IMPORT_FILTER, "Chord Library (*.liw)|*.liw;*.LIW|All Files (*.*)|*.*||"},
+        {IDS_CHORD_IMPORT_PROGRESS, "Chord Import"},
+        {IDS_CHORD_IMPORT_TITLE, "Import Chord Library"},
+        {IDS_CHORD_FRET_LABEL, "Enter fret number"},
+        {IDS_CHORD_FRET_CAPTION, "Chord Fret Number"},
+        {IDS_CHORD_DELETE_GROUP, "Delete chord list '%s'?"},
+        {IDS_CHORD_DELETE_CHORD, "Delete this chord '%s' from chord list '%s'?"},
+        {IDS_CHORD_LIBRARY_DAMAGED,
+         "The chord library could not be read completely. It is kept beside itself as a \".damaged\" copy "
+         "before the library is saved again."},
+        {IDS_STAFF_CLEF_FIRST, "Treble"},
+        {IDS_STAFF_CLEF_FIRST + 1, "Bass"},
+        {IDS_STAFF_CLEF_FIRST + 2, "Treble/Bass"},
+        {IDS_STAFF_CLEF_FIRST + 3, "Alto"},
+        {IDS_STAFF_CLEF_FIRST + 4, "Tenor"},
+        {IDS_STAFF_CLEF_FIRST + 5, "Octave-treble"},
+        {IDS_STAFF_CLEF_FIRST + 6, "Percussion"},
+        {IDS_STAFF_CLEF_OCTAVE_BASS, "8va Bass"},
+        {IDS_STAFF_UNTITLED_TRACK, "Untitled -- %d"},
+        {IDS_STAFF_CLEF_LINE_PERCUSSION, "Лине Перкуссии"},
+        {IDS_STAFF_FONT_TARGET_FIRST, "Track names"},
+        {IDS_STAFF_FONT_TARGET_FIRST + 1, "Measure numbers"},
+        {IDS_STAFF_FONT_TARGET_FIRST + 2, "Lyric text"},
+        {IDS_STAFF_FONT_TARGET_FIRST + 3, "Expression text"},
+        {IDS_STAFF_FONT_TARGET_FIRST + 4, "Chord text"},
+        {IDS_STAFF_FONT_TARGET_FIRST + 5, "Triplet numbers"},
     };
     GetResources().RegisterStrings("notation-ui", kStrings);
 
@@ -150,6 +180,79 @@ void RegisterStaffViewResources()
         {IDR_STAFF_PALETTE, kButtonWidth * 13, kButtonHeight, kSixteenColourTable, kPaletteButtons.c_str()},
     };
     GetResources().RegisterBitmaps("notation-ui", kBitmaps);
+
+    constexpr DWORD kEdit = ES_AUTOHSCROLL | WS_BORDER | WS_TABSTOP;
+    constexpr DWORD kCheck = BS_AUTOCHECKBOX | WS_TABSTOP;
+    constexpr DWORD kDialog = DS_MODALFRAME | WS_POPUP | WS_CAPTION | WS_SYSMENU;
+    constexpr DWORD kDropList = CBS_DROPDOWNLIST | WS_VSCROLL | WS_TABSTOP;
+    const auto textDialog = [](const char* pszCaption) {
+        return CDialogTemplate{pszCaption, kDialog, {0, 0, 200, 62}, "MS Shell Dlg", 8,
+                               {{"Static", "Время:", -1, SS_LEFT, {7, 9, 36, 8}},
+                                {"Edit", "", IDC_STAFF_MARK_TIME, kEdit, {45, 7, 80, 12}},
+                                {"Static", "Текст:", -1, SS_LEFT, {7, 27, 36, 8}},
+                                {"Edit", "", IDC_STAFF_MARK_TEXT, kEdit, {45, 25, 80, 12}},
+                                {"Button", "OK", IDOK, BS_DEFPUSHBUTTON | WS_TABSTOP, {143, 7, 50, 14}},
+                                {"Button", "Cancel", IDCANCEL, BS_PUSHBUTTON | WS_TABSTOP, {143, 24, 50, 14}},
+                                {"Button", "Help", IDC_STAFF_DIALOG_HELP, BS_PUSHBUTTON | WS_TABSTOP, {143, 41, 50, 14}}}};
+    };
+    static const CDialogResource kDialogs[] = {
+        {IDD_STAFF_LYRIC_PROPS, textDialog("Свойства лирики")},
+        {IDD_STAFF_EXPRESSION_PROPS, textDialog("Свойства текста выражения")},
+        {IDD_STAFF_HAIRPIN_PROPS,
+         {"Свойства шпильки", kDialog, {0, 0, 200, 76}, "MS Shell Dlg", 8,
+          {{"Static", "Время:", -1, SS_LEFT, {7, 9, 36, 8}},
+           {"Edit", "", IDC_STAFF_MARK_TIME, kEdit, {45, 7, 80, 12}},
+           {"Button", "< Крещендо", IDC_STAFF_HAIRPIN_CRESCENDO, BS_AUTORADIOBUTTON | WS_GROUP | WS_TABSTOP,
+            {45, 25, 80, 10}},
+           {"Button", "> Диминуэндо", IDC_STAFF_HAIRPIN_DIMINUENDO, BS_AUTORADIOBUTTON, {45, 37, 80, 10}},
+           {"Static", "Длина:", -1, SS_LEFT, {7, 55, 36, 8}},
+           {"Edit", "", IDC_STAFF_HAIRPIN_LENGTH, kEdit | WS_GROUP, {45, 53, 80, 12}},
+           {"Button", "OK", IDOK, BS_DEFPUSHBUTTON | WS_TABSTOP, {143, 7, 50, 14}},
+           {"Button", "Cancel", IDCANCEL, BS_PUSHBUTTON | WS_TABSTOP, {143, 24, 50, 14}},
+           {"Button", "Help", IDC_STAFF_DIALOG_HELP, BS_PUSHBUTTON | WS_TABSTOP, {143, 41, 50, 14}}}}},
+        {IDD_CHORD_PROPS,
+         {"Свойства аккорда", kDialog, {0, 0, 250, 180}, "MS Shell Dlg", 8,
+          {{"Static", "Имя:", -1, SS_LEFT, {7, 9, 36, 8}},
+           {"ComboBox", "", IDC_CHORD_NAME, CBS_DROPDOWN | CBS_AUTOHSCROLL | WS_VSCROLL | WS_TABSTOP, {45, 7, 80, 120}},
+           {"Static", "Список:", -1, SS_LEFT, {7, 27, 36, 8}},
+           {"ComboBox", "", IDC_CHORD_GROUP, CBS_DROPDOWN | CBS_AUTOHSCROLL | WS_VSCROLL | WS_TABSTOP, {45, 25, 80, 120}},
+           {"Static", "Время:", -1, SS_LEFT, {7, 45, 36, 8}},
+           {"Edit", "", IDC_CHORD_TIME, kEdit, {45, 43, 80, 12}},
+           {"Button", "", IDC_CHORD_GRID_FRAME, BS_GROUPBOX, {7, 60, 150, 113}},
+           {"Static", "Палец:", IDC_CHORD_FINGER_LABEL, SS_LEFT, {163, 60, 30, 8}},
+           {"Button", "1", IDC_CHORD_FINGER_FIRST, BS_AUTORADIOBUTTON | WS_GROUP | WS_TABSTOP, {163, 72, 20, 10}},
+           {"Button", "2", IDC_CHORD_FINGER_FIRST + 1, BS_AUTORADIOBUTTON, {163, 84, 20, 10}},
+           {"Button", "3", IDC_CHORD_FINGER_FIRST + 2, BS_AUTORADIOBUTTON, {163, 96, 20, 10}},
+           {"Button", "4", IDC_CHORD_FINGER_FIRST + 3, BS_AUTORADIOBUTTON, {163, 108, 20, 10}},
+           {"Button", "T", IDC_CHORD_FINGER_FIRST + 4, BS_AUTORADIOBUTTON, {163, 120, 20, 10}},
+           {"Button", "O", IDC_CHORD_FINGER_FIRST + 5, BS_AUTORADIOBUTTON, {163, 132, 20, 10}},
+           {"Button", "X", IDC_CHORD_FINGER_FIRST + 6, BS_AUTORADIOBUTTON, {163, 144, 20, 10}},
+           {"Button", "OK", IDOK, BS_DEFPUSHBUTTON | WS_GROUP | WS_TABSTOP, {193, 7, 50, 14}},
+           {"Button", "Cancel", IDCANCEL, BS_PUSHBUTTON | WS_TABSTOP, {193, 24, 50, 14}},
+           {"Button", "Сохранить", IDC_CHORD_SAVE, BS_PUSHBUTTON | WS_TABSTOP, {133, 7, 50, 14}},
+           {"Button", "Удалить", IDC_CHORD_DELETE, BS_PUSHBUTTON | WS_TABSTOP, {133, 24, 50, 14}},
+           {"Button", "Импорт...", IDC_CHORD_IMPORT, BS_PUSHBUTTON | WS_TABSTOP, {133, 41, 50, 14}},
+           {"Button", "Новая сетка", IDC_CHORD_NEW_GRID, BS_PUSHBUTTON | WS_TABSTOP, {193, 72, 50, 14}},
+           {"Button", "Удалить сетку", IDC_CHORD_DELETE_GRID, BS_PUSHBUTTON | WS_TABSTOP, {193, 89, 50, 14}},
+           {"Button", "Играть", IDC_CHORD_PLAY, BS_PUSHBUTTON | WS_TABSTOP, {193, 106, 50, 14}},
+           {"Button", "Help", IDC_STAFF_DIALOG_HELP, BS_PUSHBUTTON | WS_TABSTOP, {193, 41, 50, 14}}}}},
+        {IDD_STAFF_LAYOUT,
+         {"Схема стана", kDialog, {0, 0, 260, 150}, "MS Shell Dlg", 8,
+          {{"ListBox", "", IDC_STAFF_LAYOUT_TRACKS, LBS_NOTIFY | WS_VSCROLL | WS_BORDER | WS_TABSTOP,
+            {7, 7, 110, 136}},
+           {"Static", "Ключ:", -1, SS_LEFT, {125, 9, 40, 8}},
+           {"ComboBox", "", IDC_STAFF_LAYOUT_CLEF, kDropList, {165, 7, 85, 120}},
+           {"Static", "Точка разделения:", -1, SS_LEFT, {125, 27, 60, 8}},
+           {"Edit", "", IDC_STAFF_LAYOUT_SPLIT, kEdit, {190, 25, 60, 12}},
+           {"Button", "Показать сетку", IDC_STAFF_LAYOUT_CHORD_GRIDS, kCheck, {125, 63, 125, 10}},
+           {"Button", "Сброс лучей", IDC_STAFF_LAYOUT_BEAM_RESTS, kCheck, {125, 75, 125, 10}},
+           {"Button", "Показать события педали", IDC_STAFF_LAYOUT_PEDAL_EVENTS, kCheck, {125, 87, 125, 10}},
+           {"ComboBox", "", IDC_STAFF_LAYOUT_FONT_TARGET, kDropList, {125, 103, 80, 120}},
+           {"Button", "Шрифт...", IDC_STAFF_LAYOUT_FONT, BS_PUSHBUTTON | WS_TABSTOP, {210, 102, 40, 14}},
+           {"Button", "Закрыть", IDOK, BS_DEFPUSHBUTTON | WS_TABSTOP, {145, 129, 50, 14}},
+           {"Button", "Help", IDC_STAFF_DIALOG_HELP, BS_PUSHBUTTON | WS_TABSTOP, {200, 129, 50, 14}}}}},
+    };
+    GetResources().RegisterDialogs("notation-ui", kDialogs);
 
     GetResources().RegisterMenu(
         "notation-ui", IDR_STAFF_CONTEXT_MENU,

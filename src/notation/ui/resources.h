@@ -54,13 +54,68 @@ constexpr UINT IDW_STAFF_PALETTE_BAR = 59393;
 constexpr UINT IDB_STAFF_NOTE04 = 377;
 
 // Messages posted to the staff views: the now time moved (wParam the direction, lParam the
-// time), the display resolution and the note-size settings changed.
+// time), the display of pedal events, the display resolution and the note-size settings changed.
 constexpr UINT WM_STAFF_NOW_TIME = 32968;
+constexpr UINT WM_STAFF_PEDALS_CHANGED = 32970;
 constexpr UINT WM_STAFF_RESOLUTION_CHANGED = 32971;
 constexpr UINT WM_STAFF_FILL_CHANGED = 32972;
 constexpr UINT WM_STAFF_TRIM_CHANGED = 32973;
 
+// The mark property dialogs: lyric, expression text and hairpin.
+constexpr UINT IDD_STAFF_LYRIC_PROPS = 257;
+constexpr UINT IDD_STAFF_EXPRESSION_PROPS = 240;
+constexpr UINT IDD_STAFF_HAIRPIN_PROPS = 250;
+constexpr int IDC_STAFF_MARK_TIME = 1019;
+constexpr int IDC_STAFF_MARK_TEXT = 1204;
+constexpr int IDC_STAFF_HAIRPIN_CRESCENDO = 1256;
+constexpr int IDC_STAFF_HAIRPIN_DIMINUENDO = 1257;
+constexpr int IDC_STAFF_HAIRPIN_LENGTH = 1147;
+constexpr int IDC_STAFF_DIALOG_HELP = 57670;
+
+// The layout dialog.
+constexpr UINT IDD_STAFF_LAYOUT = 368;
+constexpr int IDC_STAFF_LAYOUT_TRACKS = 1586;
+constexpr int IDC_STAFF_LAYOUT_CLEF = 1587;
+constexpr int IDC_STAFF_LAYOUT_SPLIT = 1588;
+constexpr int IDC_STAFF_LAYOUT_BEAM_RESTS = 1590;
+constexpr int IDC_STAFF_LAYOUT_PEDAL_EVENTS = 1591;
+constexpr int IDC_STAFF_LAYOUT_CHORD_GRIDS = 1592;
+constexpr int IDC_STAFF_LAYOUT_FONT = 1593;
+constexpr int IDC_STAFF_LAYOUT_FONT_TARGET = 1594;
+
+// The chord dialog and its grid control.
+constexpr UINT IDD_CHORD_PROPS = 229;
+constexpr int IDC_CHORD_TIME = 1163;
+constexpr int IDC_CHORD_NAME = 1164;
+constexpr int IDC_CHORD_GROUP = 1165;
+constexpr int IDC_CHORD_FINGER_LABEL = 1166;
+constexpr int IDC_CHORD_FINGER_FIRST = 1167;   // 1167..1173: "1" "2" "3" "4" "T" "O" "X"
+constexpr int IDC_CHORD_GRID_FRAME = 1174;
+constexpr int IDC_CHORD_SAVE = 1175;
+constexpr int IDC_CHORD_DELETE = 1176;
+constexpr int IDC_CHORD_IMPORT = 1177;
+constexpr int IDC_CHORD_NEW_GRID = 1178;
+constexpr int IDC_CHORD_DELETE_GRID = 1179;
+constexpr int IDC_CHORD_PLAY = 1180;
+constexpr int IDC_CHORD_GRID = 1692;
+
 // Strings.
+constexpr UINT IDS_CHORD_CANNOT_SAVE = 16795;
+constexpr UINT IDS_CHORD_GROUP_DEFAULT = 16973;
+constexpr UINT IDS_CHORD_DELETE_GROUP = 16975;
+constexpr UINT IDS_CHORD_DELETE_CHORD = 16976;
+constexpr UINT IDS_CHORD_LIBRARY_DAMAGED = 16980;
+constexpr UINT IDS_CHORD_IMPORT_FILTER = 16977;
+constexpr UINT IDS_CHORD_IMPORT_PROGRESS = 16978;
+constexpr UINT IDS_CHORD_IMPORT_TITLE = 17330;
+constexpr UINT IDS_CHORD_FRET_LABEL = 16974;
+constexpr UINT IDS_CHORD_FRET_CAPTION = 16982;
+constexpr UINT IDS_STAFF_TOO_MANY_STAVES = 16584;
+constexpr UINT IDS_STAFF_CLEF_FIRST = 16608;          // 16608..16614: Treble .. Percussion
+constexpr UINT IDS_STAFF_CLEF_OCTAVE_BASS = 16626;
+constexpr UINT IDS_STAFF_UNTITLED_TRACK = 16627;
+constexpr UINT IDS_STAFF_CLEF_LINE_PERCUSSION = 17241;
+constexpr UINT IDS_STAFF_FONT_TARGET_FIRST = 17262;   // 17262..17267, in the staff settings' font order
 constexpr UINT IDS_STAFF_METER_TOO_LONG = 16538;
 constexpr UINT IDS_STAFF_CAPTION = 16583;
 constexpr UINT IDS_STAFF_TIED_HEAD = 16620;

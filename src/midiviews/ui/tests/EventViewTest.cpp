@@ -43,6 +43,7 @@
 #include "platform/ui/Controls.h"
 #include "platform/ui/CtrlDefs.h"
 #include "platform/ui/MessageBeep.h"
+#include "uikit/ui/ChordDialogHook.h"
 #include "platform/ui/CommonDialogScript.h"
 #include "platform/ui/PrintDC.h"
 #include "platform/ui/tests/DialogSteps.h"
@@ -1000,4 +1001,37 @@ TEST_F(EventCellEditTest, ChangingIntoAudioImportsAFile)
     EXPECT_EQ("1000 samples", Cell(pView, 0, 8));
     EXPECT_EQ(CSeq::kClockAudio, m_pSeq->GetClock());
     EXPECT_TRUE(m_boxes.GetCalls().empty());
+}
+
+namespace {
+
+// The chord dialog's stand-in: renames the chord and gives it a grid, answering OK.
+bool AnswerChordDialog(CEvent& chord, CTrack* pTrack, CWnd*)
+{
+    EXPECT_NE(nullptr, pTrack);
+    chord.SetText("G7");
+    return chord.SetChordStringCount(6) != FALSE;
+}
+
+}  // namespace
+
+// Enter on a chord's value cell opens the installed chord dialog; its OK replaces the chord.
+TEST_F(EventCellEditTest, TheChordCellOpensTheChordDialog)
+{
+    CEvent chord;
+    chord.SetKind(CEvent::Chord, 480);
+    chord.SetText("C");
+    AddEvents(0, {chord});
+    CEventView* pView = OpenView();
+    ASSERT_NE(nullptr, pView);
+    GoTo(pView, 0, 6);
+    Key(pView, Qt::Key_Return);
+    EXPECT_STREQ("C", pView->GetList().CopyAt(0).GetText()) << "no dialog installed: nothing changes";
+    SetChordDialogHook(&AnswerChordDialog);
+    Key(pView, Qt::Key_Return);
+    SetChordDialogHook(nullptr);
+    const CEvent edited = pView->GetList().CopyAt(0);
+    EXPECT_STREQ("G7", edited.GetText());
+    EXPECT_EQ(6, edited.GetChordStringCount());
+    EXPECT_EQ(480, TicksOfRow(pView, 0));
 }

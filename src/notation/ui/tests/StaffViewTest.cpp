@@ -6,7 +6,9 @@
 #include <QTest>
 
 #include <algorithm>
+#include <functional>
 #include <climits>
+#include <cstdio>
 #include <memory>
 #include <string>
 #include <vector>
@@ -21,10 +23,15 @@
 #include "model/Seq.h"
 #include "model/Stream.h"
 #include "model/Track.h"
+#include "model/TrackEngineLink.h"
+#include "notation/ChordLibrary.h"
 #include "notation/StaffDoc.h"
 #include "notation/StaffDocs.h"
+#include "notation/StaffRows.h"
 #include "notation/StaffViewData.h"
 #include "notation/resources.h"
+#include "notation/ui/ChordPropsDlg.h"
+#include "notation/ui/StaffMarkDlgs.h"
 #include "notation/ui/StaffView.h"
 #include "notation/ui/StaffViewFrame.h"
 #include "notation/ui/resources.h"
@@ -33,6 +40,10 @@
 #include "platform/base/MessageBox.h"
 #include "platform/base/Paths.h"
 #include "platform/ui/CDC.h"
+#include "platform/ui/CommonDialogScript.h"
+#include "platform/ui/CtrlDefs.h"
+#include "platform/ui/MessageBeep.h"
+#include "platform/ui/UiClock.h"
 #include "platform/ui/UiTesting.h"
 #include "platform/ui/tests/DialogSteps.h"
 #include "platform/ui/WindowPlacement.h"
@@ -42,9 +53,11 @@
 #include "shell/ui/ZentrickDocTemplate.h"
 #include "shell/ui/tests/ShellUiTestSupport.h"
 #include "uikit/ColorTable.h"
+#include "uikit/PropPitch.h"
 #include "uikit/SnapGrid.h"
 #include "uikit/ui/AppFrame.h"
 #include "uikit/ui/SnapDlg.h"
+#include "uikit/ui/resources.h"
 #include "uikit/ui/AppViewFactory.h"
 
 namespace {
@@ -161,6 +174,30 @@ protected:
             nRows += nDark > rc.Width() / 6 ? 1 : 0;
         }
         return nRows;
+    }
+    // The middle of the points where the layout finds a hit of the code; (-1, -1) for none.
+    static CPoint FindHit(CStaffView* pView, StaffHitCode code)
+    {
+        // The text bands reach as far as the drawing did.
+        pView->Invalidate();
+        pView->UpdateWindow();
+        PumpUiEvents();
+        CRect rc;
+        pView->GetClientRect(&rc);
+        CRect rcHit(INT_MAX, INT_MAX, -1, -1);
+        for (int y = 0; y < rc.Height(); ++y)
+            for (int x = 0; x < rc.Width(); x += 2) {
+                StaffHitInfo info{};
+                if (pView->GetLayout()->HitTest(1, x, y, info, true, false, false) == code)
+                    rcHit = CRect(std::min<int>(rcHit.left, x), std::min<int>(rcHit.top, y),
+                                  std::max<int>(rcHit.right, x), std::max<int>(rcHit.bottom, y));
+            }
+        return rcHit.right < 0 ? CPoint(-1, -1) : rcHit.CenterPoint();
+    }
+    void InsertMark(int nTrack, const CEvent& mark)
+    {
+        CStream* pStream = FindOrCreateClipAt(m_pSeq, nTrack, 0, FALSE, TRUE, nullptr);
+        ASSERT_TRUE(UndoableInsertEvent(pStream, pStream->FindEventAfterTick(mark.GetTickTime()), mark, nullptr));
     }
     bool MessageShown(UINT nID) const
     {
@@ -636,4 +673,603 @@ TEST_F(StaffView, DeleteRemovesTheSelectionUnlessRecording)
     EXPECT_EQ(1, notes()) << "not while recording";
     Key(pView, Qt::Key_Delete);
     EXPECT_EQ(0, notes());
+}
+
+// A right click on a mark edits it in its dialog; OK replaces it as one undo step.
+TEST_F(StaffView, ARightClickOnAMarkEditsItInItsDialogAsOneUndoStep)
+{
+    struct CMarkCase
+    {
+        const char* szName;
+        int nKind;
+        StaffHitCode code;
+        const char* szCaption;
+        std::function<void(CWnd*)> edit;
+        std::function<void(const CEvent&)> check;
+    };
+    const CMarkCase cases[] = {
+        {"empty lyric", CEvent::Lyric, Lyric, "Свойства лирики",
+         [](CWnd* pDlg) { pDlg->SetDlgItemText(IDC_STAFF_MARK_TEXT, ""); },
+         [](const CEvent& mark) {
+             EXPECT_STREQ("", mark.GetText());
+             EXPECT_EQ(0, mark.GetTickTime());
+         }},
+        {"expression", CEvent::Expression, Expression, "Свойства текста выражения",
+         [](CWnd* pDlg) { pDlg->SetDlgItemText(IDC_STAFF_MARK_TEXT, "dolce"); },
+         [](const CEvent& mark) { EXPECT_STREQ("dolce", mark.GetText()); }},
+        {"hairpin", CEvent::Hairpin, Hairpin, "Свойства шпильки",
+         [](CWnd* pDlg) {
+             EXPECT_EQ(BST_CHECKED, pDlg->IsDlgButtonChecked(IDC_STAFF_HAIRPIN_CRESCENDO));
+             pDlg->CheckRadioButton(IDC_STAFF_HAIRPIN_CRESCENDO, IDC_STAFF_HAIRPIN_DIMINUENDO,
+                                    IDC_STAFF_HAIRPIN_DIMINUENDO);
+         },
+         [](const CEvent& mark) {
+             EXPECT_FALSE(mark.IsCrescendo()) << "a diminuendo now";
+             EXPECT_EQ(0, mark.GetTickTime());
+             EXPECT_EQ(1920, mark.GetDuration());
+         }},
+    };
+    // A whole note gives the clip its length.
+    InsertNote(0, 0, 3840, 72);
+    CStaffViewFrame* pFrame = Open();
+    ASSERT_NE(nullptr, pFrame);
+    CStaffView* pView = pFrame->GetStaffView();
+    CStream* pStream = m_pSeq->GetTrack(0)->GetStreamArray().GetAt(0);
+    const auto theMark = [pStream] {
+        for (int i = 0; i < pStream->GetEventCount(); ++i)
+            if (pStream->GetChild(i)->GetKind() != CEvent::Note)
+                return pStream->GetChild(i);
+        return static_cast<CEvent*>(nullptr);
+    };
+    for (const CMarkCase& c : cases) {
+        SCOPED_TRACE(c.szName);
+        CEvent mark;
+        mark.SetKind(c.nKind, 0);
+        if (c.nKind == CEvent::Hairpin) {
+            mark.SetCrescendo(TRUE);
+            mark.SetDuration(1920);
+        } else {
+            mark.SetText("la");
+        }
+        InsertMark(0, mark);
+        pView->Relayout();
+        const CPoint at = FindHit(pView, c.code);
+        ASSERT_GE(at.x, 0) << "the mark is laid out";
+        const int nSteps = m_pDoc->GetUndoList().GetCount();
+        CString strShown;
+        RunStepsInLoop({[&] {
+            CWnd* pFocus = CWnd::GetFocus();
+            ASSERT_NE(nullptr, pFocus);
+            CWnd* pDlg = pFocus->GetParent();
+            pDlg->GetWindowText(strShown);
+            c.edit(pDlg);
+            pDlg->SendMessage(WM_COMMAND, IDOK);
+        }});
+        pView->SendMessage(WM_RBUTTONUP, 0, MAKELPARAM(at.x, at.y));
+        EXPECT_STREQ(c.szCaption, strShown.c_str());
+        ASSERT_EQ(2, pStream->GetEventCount());
+        ASSERT_NE(nullptr, theMark());
+        c.check(*theMark());
+        EXPECT_EQ(nSteps + 1, m_pDoc->GetUndoList().GetCount()) << "one undo step";
+        ASSERT_TRUE(m_pDoc->GetUndoList().Undo());
+        ASSERT_NE(nullptr, theMark());
+        if (c.nKind == CEvent::Hairpin)
+            EXPECT_TRUE(theMark()->IsCrescendo());
+        else
+            EXPECT_STREQ("la", theMark()->GetText());
+        ASSERT_TRUE(m_pDoc->GetUndoList().Undo()) << "the insertion taken back too";
+        EXPECT_EQ(1, pStream->GetEventCount());
+    }
+}
+
+// --- The layout dialog -------------------------------------------------------------------------
+
+namespace {
+
+// Picks a clef for the selected track as the user does.
+void ChooseClef(CWnd* pDlg, int nChoice)
+{
+    pDlg->SendDlgItemMessage(IDC_STAFF_LAYOUT_CLEF, CB_SETCURSEL, nChoice);
+    pDlg->SendMessage(WM_COMMAND, MAKEWPARAM(IDC_STAFF_LAYOUT_CLEF, CBN_SELCHANGE),
+                      reinterpret_cast<LPARAM>(pDlg->GetDlgItem(IDC_STAFF_LAYOUT_CLEF)));
+}
+
+void SelectTrackLine(CWnd* pDlg, int nLine)
+{
+    pDlg->SendDlgItemMessage(IDC_STAFF_LAYOUT_TRACKS, LB_SETCURSEL, nLine);
+    pDlg->SendMessage(WM_COMMAND, MAKEWPARAM(IDC_STAFF_LAYOUT_TRACKS, LBN_SELCHANGE),
+                      reinterpret_cast<LPARAM>(pDlg->GetDlgItem(IDC_STAFF_LAYOUT_TRACKS)));
+}
+
+// The text of the track list's selected line.
+std::string SelectedTrackLine(CWnd* pDlg)
+{
+    const auto nLine = static_cast<int>(pDlg->SendDlgItemMessage(IDC_STAFF_LAYOUT_TRACKS, LB_GETCURSEL));
+    std::string text(static_cast<size_t>(pDlg->SendDlgItemMessage(IDC_STAFF_LAYOUT_TRACKS, LB_GETTEXTLEN, nLine)) + 1, '\0');
+    pDlg->SendDlgItemMessage(IDC_STAFF_LAYOUT_TRACKS, LB_GETTEXT, nLine, reinterpret_cast<LPARAM>(text.data()));
+    return text.c_str();
+}
+
+CWnd* ActiveDialog()
+{
+    CWnd* pFocus = CWnd::GetFocus();
+    return pFocus ? pFocus->GetParent() : nullptr;
+}
+
+}  // namespace
+
+TEST_F(StaffView, LayoutGrandStaffInsertsAndRemovesARowAndCancelKeepsClefsButNotOptions)
+{
+    for (int nTrack : {0, 1, 2})
+        SetTrackStaffSetup(m_pSeq->GetTrack(nTrack), {kClefTreble, 0});
+    m_pSeq->GetTrack(1)->SetName("Flute");
+    CStaffViewFrame* pFrame = Open();
+    ASSERT_NE(nullptr, pFrame);
+    CStaffView* pView = pFrame->GetStaffView();
+    ASSERT_TRUE(pView->ShowTracks({0, 1, 2}));
+    CStaffDoc* pStaffDoc = pView->GetStaffDoc();
+    const BOOL bBeamRests = pStaffDoc->m_bBeamRests;
+    m_pDoc->SetModifiedFlag(FALSE);
+    CStaffLayout* pLayout = pView->GetLayout();
+    RunStepsInLoop({[&] {
+        CWnd* pDlg = ActiveDialog();
+        ASSERT_NE(nullptr, pDlg);
+        EXPECT_EQ("Untitled -- 1", SelectedTrackLine(pDlg)) << "the first line selected";
+        SelectTrackLine(pDlg, 1);
+        EXPECT_EQ("Flute", SelectedTrackLine(pDlg));
+        EXPECT_FALSE(pDlg->GetDlgItem(IDC_STAFF_LAYOUT_SPLIT)->IsWindowEnabled());
+        ChooseClef(pDlg, kClefChoiceGrand);
+        EXPECT_EQ(4, pLayout->GetRowCount());
+        EXPECT_EQ(3, pLayout->GetEntry(2).nFirstRow);
+        EXPECT_TRUE(pDlg->GetDlgItem(IDC_STAFF_LAYOUT_SPLIT)->IsWindowEnabled());
+        EXPECT_TRUE(m_pDoc->IsModified());
+        ChooseClef(pDlg, ClefChoiceOf(kClefBass));
+        EXPECT_EQ(3, pLayout->GetRowCount());
+        EXPECT_EQ(2, pLayout->GetEntry(2).nFirstRow);
+        EXPECT_FALSE(pDlg->GetDlgItem(IDC_STAFF_LAYOUT_SPLIT)->IsWindowEnabled());
+        ChooseClef(pDlg, ClefChoiceOf(kClefPercussion));
+        pDlg->CheckDlgButton(IDC_STAFF_LAYOUT_BEAM_RESTS, bBeamRests ? BST_UNCHECKED : BST_CHECKED);
+        pDlg->SendMessage(WM_COMMAND, IDCANCEL);
+    }});
+    Command(pFrame, ID_STAFF_LAYOUT);
+    EXPECT_EQ(kClefPercussion, m_pSeq->GetTrack(1)->GetTabValue(0)) << "the clef change stays";
+    EXPECT_EQ(kClefPercussion, pLayout->GetRow(1).nClef);
+    EXPECT_NE(nullptr, m_pSeq->GetTrack(1)->GetPercussionMap());
+    EXPECT_EQ(bBeamRests, pStaffDoc->m_bBeamRests) << "the option does not";
+
+    // OK stores the option.
+    RunStepsInLoop({[&] {
+        CWnd* pDlg = ActiveDialog();
+        ASSERT_NE(nullptr, pDlg);
+        pDlg->CheckDlgButton(IDC_STAFF_LAYOUT_BEAM_RESTS, bBeamRests ? BST_UNCHECKED : BST_CHECKED);
+        pDlg->SendMessage(WM_COMMAND, IDOK);
+    }});
+    Command(pFrame, ID_STAFF_LAYOUT);
+    EXPECT_EQ(!bBeamRests, pStaffDoc->m_bBeamRests != 0);
+}
+
+TEST_F(StaffView, LayoutRefusesAGrandStaffOverTwentyFourRowsTakesSplitZeroAsOneAndStoresFonts)
+{
+    std::vector<int> tracks;
+    for (int nTrack = 0; nTrack < 13; ++nTrack) {
+        ASSERT_NE(nullptr, FindOrCreateClipAt(m_pSeq, nTrack, 0, FALSE, FALSE, nullptr));
+        SetTrackStaffSetup(m_pSeq->GetTrack(nTrack), nTrack < 11 ? CStaffSetup{kClefAutomatic, 60}
+                                                                  : CStaffSetup{kClefTreble, 0});
+        tracks.push_back(nTrack);
+    }
+    CStaffViewFrame* pFrame = Open();
+    ASSERT_NE(nullptr, pFrame);
+    CStaffView* pView = pFrame->GetStaffView();
+    ASSERT_TRUE(pView->ShowTracks(tracks));
+    CStaffLayout* pLayout = pView->GetLayout();
+    ASSERT_EQ(24, pLayout->GetRowCount());
+    CString strZero;
+    CPropPitch(0, 0).Format(strZero, m_pSeq);
+    CCommonDialogScript fonts;
+    fonts.AddFontAnswer({IDOK, "DejaVu Sans", 12, 0});
+    RunStepsInLoop({[&] {
+        CWnd* pDlg = ActiveDialog();
+        ASSERT_NE(nullptr, pDlg);
+        SelectTrackLine(pDlg, 12);
+        ChooseClef(pDlg, kClefChoiceGrand);
+        EXPECT_EQ(24, pLayout->GetRowCount());
+        EXPECT_EQ(0, pLayout->GetEntry(12).nSplit);
+        EXPECT_EQ(0, m_pSeq->GetTrack(12)->GetTabValue(1));
+        EXPECT_EQ(ClefChoiceOf(kClefTreble),
+                  static_cast<int>(pDlg->SendDlgItemMessage(IDC_STAFF_LAYOUT_CLEF, CB_GETCURSEL)));
+
+        SelectTrackLine(pDlg, 0);
+        pDlg->SetDlgItemText(IDC_STAFF_LAYOUT_SPLIT, strZero.c_str());
+        pDlg->SendMessage(WM_COMMAND, MAKEWPARAM(IDC_STAFF_LAYOUT_SPLIT, EN_KILLFOCUS),
+                          reinterpret_cast<LPARAM>(pDlg->GetDlgItem(IDC_STAFF_LAYOUT_SPLIT)));
+        EXPECT_EQ(1, pLayout->GetEntry(0).nSplit);
+        EXPECT_EQ(1, m_pSeq->GetTrack(0)->GetTabValue(1));
+
+        pDlg->SendDlgItemMessage(IDC_STAFF_LAYOUT_FONT_TARGET, CB_SETCURSEL, CStaffDoc::kFontLyric);
+        pDlg->SendMessage(WM_COMMAND, MAKEWPARAM(IDC_STAFF_LAYOUT_FONT, BN_CLICKED),
+                          reinterpret_cast<LPARAM>(pDlg->GetDlgItem(IDC_STAFF_LAYOUT_FONT)));
+        pDlg->SendMessage(WM_COMMAND, IDOK);
+    }});
+    Command(pFrame, ID_STAFF_LAYOUT);
+    const std::string strExpected = "Exceeded max # of staves (24)";
+    bool bWarned = false;
+    for (const CMessageBoxCall& call : m_boxes.GetCalls())
+        bWarned = bWarned || call.strText == strExpected;
+    EXPECT_TRUE(bWarned);
+    const CFontDesc& lyric = pView->GetStaffDoc()->m_fonts[CStaffDoc::kFontLyric];
+    EXPECT_STREQ("DejaVu Sans", lyric.strFace.c_str());
+    EXPECT_EQ(192, lyric.nSize);
+}
+
+// --- The chord dialog --------------------------------------------------------------------------
+
+TEST_F(StaffView, ARightClickOnAChordEditsItsGridAndSavesItIntoANewLibraryGroup)
+{
+    const std::string strLibrary = GetConfigFolder() + "/CHORDS.LIW";
+    std::remove(strLibrary.c_str());
+    InsertNote(0, 0, 3840, 72);
+    CEvent chord;
+    chord.SetKind(CEvent::Chord, 0);
+    chord.SetText("Am");
+    InsertMark(0, chord);
+    CStaffViewFrame* pFrame = Open();
+    ASSERT_NE(nullptr, pFrame);
+    CStaffView* pView = pFrame->GetStaffView();
+    const CPoint at = FindHit(pView, Chord);
+    ASSERT_GE(at.x, 0) << "the chord is laid out";
+    RunStepsInLoop({[&] {
+        CWnd* pDlg = CWnd::GetFocus();
+        while (pDlg && !pDlg->GetDlgItem(IDC_CHORD_GRID))
+            pDlg = pDlg->GetParent();
+        ASSERT_NE(nullptr, pDlg);
+        EXPECT_STREQ("", ItemText(pDlg, IDC_CHORD_GROUP).c_str()) << "Guitar names no group of an empty library";
+        EXPECT_FALSE(pDlg->GetDlgItem(IDC_CHORD_SAVE)->IsWindowEnabled()) << "a group needs a name";
+        pDlg->SetDlgItemText(IDC_CHORD_GROUP, "Guitar");
+        pDlg->SendMessage(WM_COMMAND, MAKEWPARAM(IDC_CHORD_GROUP, CBN_EDITCHANGE));
+        EXPECT_TRUE(pDlg->GetDlgItem(IDC_CHORD_SAVE)->IsWindowEnabled());
+        EXPECT_FALSE(pDlg->GetDlgItem(IDC_CHORD_DELETE_GRID)->IsWindowEnabled());
+        pDlg->SendMessage(WM_COMMAND, IDC_CHORD_NEW_GRID);
+        EXPECT_TRUE(pDlg->GetDlgItem(IDC_CHORD_DELETE_GRID)->IsWindowEnabled());
+        // A click on string 1 in the third fret row with finger 1.
+        auto* pGrid = dynamic_cast<CChordGridControl*>(pDlg->GetDlgItem(IDC_CHORD_GRID));
+        ASSERT_NE(nullptr, pGrid);
+        CRect rc;
+        pGrid->GetClientRect(&rc);
+        CPoint cell(-1, -1);
+        for (int y = 0; y < rc.Height() && cell.x < 0; ++y)
+            for (int x = 0; x < rc.Width() && cell.x < 0; ++x) {
+                int nString = 0, nRow = 0;
+                pGrid->HitCell(CPoint(x, y), nString, nRow);
+                if (nString == 1 && nRow == 3)
+                    cell = CPoint(x + 2, y + 2);
+            }
+        ASSERT_GE(cell.x, 0);
+        pGrid->SendMessage(WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(cell.x, cell.y));
+        EXPECT_EQ(BST_CHECKED, pDlg->IsDlgButtonChecked(IDC_CHORD_FINGER_FIRST + 1)) << "on to the next finger";
+        pDlg->SendMessage(WM_COMMAND, IDC_CHORD_SAVE);
+        EXPECT_EQ(1, static_cast<int>(pDlg->SendDlgItemMessage(IDC_CHORD_NAME, CB_GETCOUNT)));
+        pDlg->SendMessage(WM_COMMAND, IDOK);
+    }});
+    pView->SendMessage(WM_RBUTTONUP, 0, MAKELPARAM(at.x, at.y));
+    CStream* pStream = m_pSeq->GetTrack(0)->GetStreamArray().GetAt(0);
+    const CEvent* pEdited = nullptr;
+    for (int i = 0; i < pStream->GetEventCount(); ++i)
+        if (pStream->GetChild(i)->GetKind() == CEvent::Chord)
+            pEdited = pStream->GetChild(i);
+    ASSERT_NE(nullptr, pEdited);
+    EXPECT_STREQ("Am", pEdited->GetText());
+    ASSERT_EQ(6, pEdited->GetChordStringCount());
+    EXPECT_EQ(3, pEdited->GetChordFret(1));
+    EXPECT_EQ(1, pEdited->GetChordFinger(1));
+    EXPECT_EQ(-1, pEdited->GetChordFinger(0));
+
+    CChordLibrary reread;
+    ASSERT_TRUE(reread.Load(strLibrary));
+    const int nGroup = reread.FindGroup("Guitar");
+    ASSERT_EQ(0, nGroup) << "the new group was saved";
+    ASSERT_NE(nullptr, reread.GetChordList(nGroup));
+    ASSERT_EQ(1, reread.GetChordList(nGroup)->GetEventCount());
+    EXPECT_TRUE(HaveSameChordGrid(*pEdited, *reread.GetChordList(nGroup)->GetChild(0)));
+}
+
+TEST_F(StaffView, AChordImportMergesIntoTheGroupNamedAlikeAndSavesTheLibrary)
+{
+    const std::string strImported = GetConfigFolder() + "/Imported.liw";
+    const std::string strMine = GetConfigFolder() + "/Mine.LIW";
+    std::remove(strImported.c_str());
+    std::remove(strMine.c_str());
+    CEvent chord;
+    chord.SetKind(CEvent::Chord, 0);
+    chord.SetText("D");
+    ASSERT_TRUE(chord.SetChordStringCount(6));
+    {
+        CChordLibrary other;
+        ASSERT_TRUE(other.Load(strImported));
+        ASSERT_EQ(0, other.AddGroup("GUITAR"));
+        ASSERT_TRUE(CChordLibrary::MergeChord(other.GetChordList(0), chord));
+        ASSERT_TRUE(other.Save());
+    }
+    CChordLibrary library;
+    ASSERT_TRUE(library.Load(strMine));
+    ASSERT_EQ(0, library.AddGroup("Guitar"));
+    CCommonDialogScript files;
+    CCommonDialogAnswer answer;
+    answer.nResult = IDOK;
+    answer.paths = {strImported};
+    files.AddAnswer(answer);
+    CEvent edited;
+    edited.SetKind(CEvent::Chord, 0);
+    CChordPropsDlg dlg(library, m_pSeq, nullptr, edited, AfxGetMainWnd());
+    int nGroups = 0;
+    RunStepsInLoop({[&] {
+        CWnd* pDlg = CWnd::GetFocus();
+        while (pDlg && !pDlg->GetDlgItem(IDC_CHORD_GRID))
+            pDlg = pDlg->GetParent();
+        ASSERT_NE(nullptr, pDlg);
+        pDlg->SendMessage(WM_COMMAND, IDC_CHORD_IMPORT);
+        nGroups = static_cast<int>(pDlg->SendDlgItemMessage(IDC_CHORD_GROUP, CB_GETCOUNT));
+        pDlg->SendMessage(WM_COMMAND, IDCANCEL);
+    }});
+    dlg.DoModal();
+    EXPECT_EQ(1, nGroups) << "merged into the group named alike";
+    EXPECT_FALSE(dlg.IsLibraryDiscarded());
+    ASSERT_NE(nullptr, library.GetChordList(0));
+    ASSERT_EQ(1, library.GetChordList(0)->GetEventCount());
+    EXPECT_STREQ("D", library.GetChordList(0)->GetChild(0)->GetText());
+    CChordLibrary reread;
+    ASSERT_TRUE(reread.Load(strMine));
+    ASSERT_NE(nullptr, reread.GetChordList(0));
+    EXPECT_EQ(1, reread.GetChordList(0)->GetEventCount()) << "saved after the import";
+}
+
+namespace {
+
+// Records the events sent to track outputs, with the test clock's time; the rest goes to the
+// link it stands in for.
+class CRecordingEngineLink final : public ITrackEngineLink
+{
+public:
+    CRecordingEngineLink(ITrackEngineLink* pNext, const CTestClock& clock) : m_pNext(pNext), m_clock(clock) {}
+    CSeq* GetPlaySequence() override { return m_pNext ? m_pNext->GetPlaySequence() : nullptr; }
+    int SetPlaySequence(CSeq* pSeq, int bKeepNow) override { return m_pNext ? m_pNext->SetPlaySequence(pSeq, bKeepNow) : 0; }
+    bool IsPlaying() override { return m_pNext && m_pNext->IsPlaying(); }
+    ISeqCore* GetSeqCore() override { return m_pNext ? m_pNext->GetSeqCore() : nullptr; }
+    void SendTrackState(CSeq* pSeq, int nTrack) override
+    {
+        if (m_pNext)
+            m_pNext->SendTrackState(pSeq, nTrack);
+    }
+    void SendAllTrackStates(CSeq* pSeq) override
+    {
+        if (m_pNext)
+            m_pNext->SendAllTrackStates(pSeq);
+    }
+    void SendEventToTrackOutput(CSeq*, int nTrack, const CEvent& event) override
+    {
+        sent.push_back({m_clock.Now(), nTrack, event.GetKey(), event.GetVelocity()});
+    }
+    int GetHardwareOutPortCount() override { return m_pNext ? m_pNext->GetHardwareOutPortCount() : 0; }
+
+    struct CSent
+    {
+        DWORD dwTime;
+        int nTrack;
+        int nKey;
+        int nVelocity;
+    };
+    std::vector<CSent> sent;
+
+private:
+    ITrackEngineLink* m_pNext;
+    const CTestClock& m_clock;
+};
+
+}  // namespace
+
+TEST_F(StaffView, PlayAndDragSoundASixStringGridOnTheClockAndOtherGridsBeep)
+{
+    CTestClock clock;
+    ITrackEngineLink* pOld = GetTrackEngineLink();
+    CRecordingEngineLink link(pOld, clock);
+    SetTrackEngineLink(&link);
+    CChordLibrary library;
+    // C major with the lowest string unplayed; then a four-string grid.
+    CEvent chord;
+    chord.SetKind(CEvent::Chord, 0);
+    chord.SetText("C");
+    ASSERT_TRUE(chord.SetChordStringCount(6));
+    const int kFrets[] = {0, 3, 2, 0, 1, 0};
+    const int kFingers[] = {-1, 3, 2, 0, 1, 0};
+    for (int i = 0; i < 6; ++i) {
+        chord.SetChordFret(i, kFrets[i]);
+        chord.SetChordFinger(i, kFingers[i]);
+    }
+    CEvent small = chord;
+    ASSERT_TRUE(small.SetChordStringCount(4));
+    const auto run = [&](const CEvent& edited, const std::function<void(CWnd*)>& step) {
+        CChordPropsDlg dlg(library, m_pSeq, m_pSeq->GetTrack(1), edited, AfxGetMainWnd());
+        RunStepsInLoop({[&] {
+            CWnd* pDlg = CWnd::GetFocus();
+            while (pDlg && !pDlg->GetDlgItem(IDC_CHORD_GRID))
+                pDlg = pDlg->GetParent();
+            ASSERT_NE(nullptr, pDlg);
+            step(pDlg);
+            pDlg->SendMessage(WM_COMMAND, IDCANCEL);
+        }});
+        dlg.DoModal();
+    };
+    const DWORD t0 = clock.Now();
+    std::vector<size_t> counts;
+    run(chord, [&](CWnd* pDlg) {
+        pDlg->SendMessage(WM_COMMAND, IDC_CHORD_PLAY);
+        counts.push_back(link.sent.size());
+        clock.Advance(166);
+        counts.push_back(link.sent.size());
+        clock.Advance(3 * 166 + 999);
+        counts.push_back(link.sent.size());
+        clock.Advance(1);
+        counts.push_back(link.sent.size());
+    });
+    EXPECT_EQ((std::vector<size_t>{1, 2, 5, 10}), counts);
+    const int kPitches[] = {48, 52, 55, 60, 64};
+    ASSERT_EQ(10u, link.sent.size());
+    for (int i = 0; i < 5; ++i) {
+        SCOPED_TRACE(i);
+        EXPECT_EQ(kPitches[i], link.sent[i].nKey);
+        EXPECT_EQ(100, link.sent[i].nVelocity);
+        EXPECT_EQ(t0 + 166u * i, link.sent[i].dwTime);
+        EXPECT_EQ(1, link.sent[i].nTrack);
+        EXPECT_EQ(kPitches[i], link.sent[5 + i].nKey);
+        EXPECT_EQ(0, link.sent[5 + i].nVelocity);
+        EXPECT_EQ(t0 + 4 * 166u + 1000, link.sent[5 + i].dwTime);
+    }
+
+    // A drag over the strings sounds each one it enters; the release ends them.
+    link.sent.clear();
+    run(chord, [&](CWnd* pDlg) {
+        auto* pGrid = dynamic_cast<CChordGridControl*>(pDlg->GetDlgItem(IDC_CHORD_GRID));
+        ASSERT_NE(nullptr, pGrid);
+        const auto cellPoint = [pGrid](int nWantedString, int nWantedRow) {
+            CRect rc;
+            pGrid->GetClientRect(&rc);
+            for (int y = 0; y < rc.Height(); ++y)
+                for (int x = 0; x < rc.Width(); ++x) {
+                    int nString = 0, nRow = 0;
+                    pGrid->HitCell(CPoint(x + 2, y + 2), nString, nRow);
+                    if (nString == nWantedString && nRow == nWantedRow)
+                        return MAKELPARAM(x + 2, y + 2);
+                }
+            return MAKELPARAM(0, 0);
+        };
+        pGrid->SendMessage(WM_LBUTTONDOWN, MK_LBUTTON, cellPoint(4, 1));
+        pGrid->SendMessage(WM_MOUSEMOVE, MK_LBUTTON, cellPoint(5, 2));
+        pGrid->SendMessage(WM_MOUSEMOVE, MK_LBUTTON, cellPoint(4, 3));
+        pGrid->SendMessage(WM_LBUTTONUP, 0, cellPoint(4, 3));
+    });
+    std::vector<std::pair<int, int>> dragged;
+    for (const auto& sent : link.sent)
+        dragged.emplace_back(sent.nKey, sent.nVelocity);
+    EXPECT_EQ((std::vector<std::pair<int, int>>{{60, 100}, {64, 100}, {60, 0}, {60, 100}, {60, 0}, {64, 0}}), dragged);
+
+    link.sent.clear();
+    int nBeeps = 0;
+    run(small, [&](CWnd* pDlg) {
+        nBeeps = GetMessageBeepCount();
+        pDlg->SendMessage(WM_COMMAND, IDC_CHORD_PLAY);
+        nBeeps = GetMessageBeepCount() - nBeeps;
+    });
+    SetTrackEngineLink(pOld);
+    EXPECT_EQ(1, nBeeps) << "a four-string grid only beeps";
+    EXPECT_TRUE(link.sent.empty());
+}
+
+// A click right of the strings asks for the fret of that row and moves the fretted strings.
+TEST_F(StaffView, TheFretNumberOfARowMovesEveryFrettedString)
+{
+    CChordLibrary library;
+    CEvent chord;
+    chord.SetKind(CEvent::Chord, 0);
+    chord.SetText("C");
+    ASSERT_TRUE(chord.SetChordStringCount(6));
+    const int kFrets[] = {0, 3, 2, 0, 1, 0};
+    const int kFingers[] = {-1, 3, 2, 0, 1, 0};
+    for (int i = 0; i < 6; ++i) {
+        chord.SetChordFret(i, kFrets[i]);
+        chord.SetChordFinger(i, kFingers[i]);
+    }
+    CChordPropsDlg dlg(library, m_pSeq, nullptr, chord, AfxGetMainWnd());
+    CString strAsked;
+    RunStepsInLoop({[&] {
+        CWnd* pDlg = CWnd::GetFocus();
+        while (pDlg && !pDlg->GetDlgItem(IDC_CHORD_GRID))
+            pDlg = pDlg->GetParent();
+        ASSERT_NE(nullptr, pDlg);
+        auto* pGrid = dynamic_cast<CChordGridControl*>(pDlg->GetDlgItem(IDC_CHORD_GRID));
+        ASSERT_NE(nullptr, pGrid);
+        CRect rc;
+        pGrid->GetClientRect(&rc);
+        CPoint right(-1, -1);
+        for (int y = 0; y < rc.Height() && right.x < 0; ++y)
+            for (int x = 0; x < rc.Width() && right.x < 0; ++x) {
+                int nString = 0, nRow = 0;
+                pGrid->HitCell(CPoint(x, y + 2), nString, nRow);
+                if (nString == 7 && nRow == 1)
+                    right = CPoint(x, y + 2);
+            }
+        ASSERT_GE(right.x, 0);
+        RunStepsInLoop({[&] {
+            CWnd* pAsk = CWnd::GetFocus();
+            while (pAsk && !pAsk->GetDlgItem(IDC_SINGLE_PROP_EDIT))
+                pAsk = pAsk->GetParent();
+            ASSERT_NE(nullptr, pAsk);
+            pAsk->GetWindowText(strAsked);
+            EXPECT_STREQ("1", ItemText(pAsk, IDC_SINGLE_PROP_EDIT).c_str()) << "the row's fret";
+            pAsk->SetDlgItemText(IDC_SINGLE_PROP_EDIT, "3");
+            pAsk->SendMessage(WM_COMMAND, IDOK);
+        }});
+        pGrid->SendMessage(WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(right.x, right.y));
+        pDlg->SendMessage(WM_COMMAND, IDOK);
+    }});
+    ASSERT_EQ(IDOK, dlg.DoModal());
+    EXPECT_STREQ("Chord Fret Number", strAsked.c_str());
+    const CEvent edited = dlg.GetChord();
+    const int kMoved[] = {0, 5, 4, 0, 3, 0};
+    for (int i = 0; i < 6; ++i) {
+        EXPECT_EQ(kMoved[i], edited.GetChordFret(i)) << i;
+        EXPECT_EQ(kFingers[i], edited.GetChordFinger(i)) << i;
+    }
+}
+
+// Delete removes the chord or, from the group box, the group, each after its question.
+TEST_F(StaffView, DeleteRemovesTheChordOrTheFocusedGroupAfterItsQuestion)
+{
+    const std::string strMine = GetConfigFolder() + "/Deleting.LIW";
+    std::remove(strMine.c_str());
+    CChordLibrary library;
+    ASSERT_TRUE(library.Load(strMine));
+    ASSERT_EQ(0, library.AddGroup("Guitar"));
+    CEvent chord;
+    chord.SetKind(CEvent::Chord, 0);
+    ASSERT_TRUE(chord.SetChordStringCount(6));
+    for (const char* pszName : {"A", "C"}) {
+        chord.SetText(pszName);
+        ASSERT_TRUE(CChordLibrary::MergeChord(library.GetChordList(0), chord));
+    }
+    m_boxes.AddAnswer(IDCANCEL);
+    m_boxes.AddAnswer(IDOK);
+    m_boxes.AddAnswer(IDOK);
+    CEvent edited;
+    edited.SetKind(CEvent::Chord, 0);
+    CChordPropsDlg dlg(library, m_pSeq, nullptr, edited, AfxGetMainWnd());
+    std::vector<int> counts;
+    RunStepsInLoop({[&] {
+        CWnd* pDlg = CWnd::GetFocus();
+        while (pDlg && !pDlg->GetDlgItem(IDC_CHORD_GRID))
+            pDlg = pDlg->GetParent();
+        ASSERT_NE(nullptr, pDlg);
+        pDlg->SetDlgItemText(IDC_CHORD_GROUP, "Guitar");
+        pDlg->SendDlgItemMessage(IDC_CHORD_GROUP, CB_SETCURSEL, 0);
+        pDlg->SendMessage(WM_COMMAND, MAKEWPARAM(IDC_CHORD_GROUP, CBN_SELCHANGE));
+        pDlg->SendDlgItemMessage(IDC_CHORD_NAME, CB_SETCURSEL, 0);
+        pDlg->SendMessage(WM_COMMAND, MAKEWPARAM(IDC_CHORD_NAME, CBN_SETFOCUS));
+        pDlg->SendMessage(WM_COMMAND, IDC_CHORD_DELETE);   // answered Cancel
+        counts.push_back(library.GetChordList(0)->GetEventCount());
+        pDlg->SendDlgItemMessage(IDC_CHORD_NAME, CB_SETCURSEL, 0);
+        pDlg->SendMessage(WM_COMMAND, IDC_CHORD_DELETE);
+        counts.push_back(library.GetChordList(0)->GetEventCount());
+        pDlg->SendMessage(WM_COMMAND, MAKEWPARAM(IDC_CHORD_GROUP, CBN_SETFOCUS));
+        pDlg->SendMessage(WM_COMMAND, IDC_CHORD_DELETE);
+        counts.push_back(static_cast<int>(pDlg->SendDlgItemMessage(IDC_CHORD_GROUP, CB_GETCOUNT)));
+        pDlg->SendMessage(WM_COMMAND, IDCANCEL);
+    }});
+    dlg.DoModal();
+    EXPECT_EQ((std::vector<int>{2, 1, 0}), counts);
+    EXPECT_EQ(nullptr, library.GetSeq()->GetTrack(0)) << "the group is gone";
+    const std::vector<CMessageBoxCall> calls = m_boxes.GetCalls();
+    ASSERT_EQ(3u, calls.size());
+    EXPECT_EQ("Delete this chord 'A' from chord list 'Guitar'?", calls[1].strText);
+    EXPECT_EQ("Delete chord list 'Guitar'?", calls[2].strText);
+    CChordLibrary reread;
+    ASSERT_TRUE(reread.Load(strMine));
+    EXPECT_EQ(-1, reread.FindGroup("Guitar")) << "saved after each deletion";
 }
