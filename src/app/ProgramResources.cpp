@@ -24,6 +24,7 @@
 #include "midiviews/ui/resources.h"
 #include "platform/ui/UiResources.h"
 #include "plugins/ui/resources.h"
+#include "settings/ui/resources.h"
 #include "shell/ui/resources.h"
 #include "trackview/ui/resources.h"
 #include "uikit/ui/resources.h"
@@ -61,6 +62,7 @@ void RegisterProgramResources()
     RegisterAudioUiResources();
     RegisterViewsUiResources();
     RegisterTrackViewUiResources();
+    RegisterSettingsUiResources();
     RegisterMidiViewsUiResources();
 #endif
 }

@@ -10,7 +10,9 @@
 #include "app/StartupDialogs.h"
 #include "foundation/RegKey.h"
 #include "platform/base/MessageBox.h"
+#include "platform/base/Profile.h"
 #include "platform/base/SettingsKey.h"
+#include "platform/seqdriver/tests/SteppedVirtualDriver.h"
 #include "platform/ui/CWinThread.h"
 #include "platform/ui/UiTesting.h"
 #include "platform/ui/tests/DialogSteps.h"
@@ -105,4 +107,40 @@ TEST_F(StartupDialogs, TheQuickStartKeepsItsCheckBoxInTheSettings)
     EXPECT_TRUE(bShown);
     EXPECT_EQ(0, CRegKey("", FALSE).GetInt("ShowQuickStart", 1));
     EXPECT_EQ(0, CloseProgram(app));
+}
+
+// Every output closed while the driver offers outputs: the start warns, and the notice's first
+// button opens the devices dialog.
+TEST_F(StartupDialogs, AStartWithEveryOutputClosedOffersTheDevicesDialog)
+{
+    CRegKey("", TRUE).SetInt("ShowQuickStart", 0);
+    CRegKey("Tip", TRUE).SetInt("StartUp", 0);
+    WritePrivateProfileString("MIDI Output Devices", "MaxOutPort", "-1", "VMRSEQ.INI");
+    static CSeqCore* s_pCore = nullptr;
+    CSeqCore core(SteppedVirtualDriverOptions(2, 0));
+    s_pCore = &core;
+    SetEngineSeqCoreSource([]() -> ISeqCore* { return s_pCore; });
+    bool bNotice = false;
+    bool bDevices = false;
+    RunStepsInLoop({[&] {
+                        QWidget* pNotice = VisibleTopLevel("Нет выбранных MIDI выводов");
+                        if (!pNotice)
+                            return;
+                        bNotice = true;
+                        QTest::keyClick(pNotice, Qt::Key_Return);
+                    },
+                    [&] {
+                        QWidget* pDevices = VisibleTopLevel("MIDI Устройства");
+                        if (!pDevices)
+                            return;
+                        bDevices = true;
+                        QTest::keyClick(pDevices, Qt::Key_Escape);
+                    }});
+    CZentrickApp app;
+    ASSERT_TRUE(StartPlain(app));
+    EXPECT_TRUE(bNotice);
+    EXPECT_TRUE(bDevices);
+    EXPECT_EQ(0, CloseProgram(app));
+    SetEngineSeqCoreSource(nullptr);
+    s_pCore = nullptr;
 }
