@@ -14,6 +14,7 @@
 #include "platform/base/SettingsKey.h"
 #include "platform/seqdriver/tests/SteppedVirtualDriver.h"
 #include "platform/ui/CWinThread.h"
+#include "platform/ui/MessageBeep.h"
 #include "platform/ui/UiTesting.h"
 #include "platform/ui/tests/DialogSteps.h"
 #include "shell/ui/MainFrame.h"
@@ -122,6 +123,7 @@ TEST_F(StartupDialogs, AStartWithEveryOutputClosedOffersTheDevicesDialog)
     SetEngineSeqCoreSource([]() -> ISeqCore* { return s_pCore; });
     bool bNotice = false;
     bool bDevices = false;
+    const int nBeeps = GetMessageBeepCount();
     RunStepsInLoop({[&] {
                         QWidget* pNotice = VisibleTopLevel("Нет выбранных MIDI выводов");
                         if (!pNotice)
@@ -140,6 +142,7 @@ TEST_F(StartupDialogs, AStartWithEveryOutputClosedOffersTheDevicesDialog)
     ASSERT_TRUE(StartPlain(app));
     EXPECT_TRUE(bNotice);
     EXPECT_TRUE(bDevices);
+    EXPECT_EQ(nBeeps + 1, GetMessageBeepCount());
     EXPECT_EQ(0, CloseProgram(app));
     SetEngineSeqCoreSource(nullptr);
     s_pCore = nullptr;

@@ -12,4 +12,13 @@ constexpr int IDC_MIDI_PORTS_MOVE_TO_TOP = 445;
 constexpr UINT IDD_NO_MIDI_IN_PORTS = 263;
 constexpr UINT IDD_NO_MIDI_OUT_PORTS = 264;
 
+// The "MIDI" options page: the six recorded event kinds (1125 notes ... 1130 pitch wheel, in
+// that order), system exclusive, the play-ahead time.
+constexpr UINT IDD_MIDI_OPTIONS = 481;
+constexpr int IDC_MIDI_RECORD_NOTES = 1125;
+constexpr int IDC_MIDI_RECORD_SYSX = 1131;
+constexpr int IDC_MIDI_SYSX_BUFFERS = 1132;
+constexpr int IDC_MIDI_SYSX_ECHO = 1799;
+constexpr int IDC_MIDI_PLAY_AHEAD = 1148;
+
 void RegisterSettingsUiResources();

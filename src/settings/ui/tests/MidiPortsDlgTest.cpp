@@ -6,27 +6,19 @@
 #include <vector>
 
 #include "MidiPortFixture.h"
+#include "SettingsUiTest.h"
 #include "platform/ui/CtrlDefs.h"
 #include "platform/ui/MessageBeep.h"
-#include "platform/ui/UiTesting.h"
 #include "platform/ui/WinDefs.h"
 #include "platform/ui/tests/DialogSteps.h"
 #include "settings/ui/MidiPortsDlg.h"
 #include "settings/ui/resources.h"
-#include "uikit/ui/resources.h"
 
 namespace {
 
-class MidiPortsDialog : public testing::Test
+class MidiPortsDialog : public SettingsUiTest
 {
 protected:
-    void SetUp() override
-    {
-        InitUiForTesting();
-        RegisterUikitUiResources();
-        RegisterSettingsUiResources();
-    }
-    void TearDown() override { PumpUiEvents(); }
 
     // The notice on top: the window of the control that has the focus.
     static CWnd* Notice() { return CWnd::GetFocus()->GetParent(); }
