@@ -22,6 +22,7 @@
 #include "editing/ui/resources.h"
 #include "instruments/ui/AssignInstrumentsDlg.h"
 #include "midiviews/ui/resources.h"
+#include "notation/ui/resources.h"
 #include "platform/ui/UiResources.h"
 #include "plugins/ui/resources.h"
 #include "settings/ui/resources.h"
@@ -58,6 +59,7 @@ void RegisterProgramResources()
     RegisterCommandUiResources();
     RegisterConsoleUiResources();
     RegisterMidiViewsUiResources();
+    RegisterStaffViewResources();
     RegisterPluginsUiResources();
     RegisterAudioUiResources();
     RegisterViewsUiResources();

@@ -3,6 +3,8 @@
 #include <vector>
 
 #include "midiviews/ui/ViewKindRows.h"
+#include "notation/ui/ViewKindRows.h"
+#include "trackview/ui/ViewKindRows.h"
 #include "views/ui/ViewKindRows.h"
 
 std::span<const CViewKindRow> GetProgramViewKindRows()
@@ -10,7 +12,8 @@ std::span<const CViewKindRow> GetProgramViewKindRows()
     // Every view library's kinds in one table, kept for the process.
     static const std::vector<CViewKindRow> s_rows = [] {
         std::vector<CViewKindRow> rows;
-        for (std::span<const CViewKindRow> library : {GetMidiViewKindRows(), GetAuxViewKindRows()})
+        for (std::span<const CViewKindRow> library :
+             {GetTrackViewKindRows(), GetMidiViewKindRows(), GetNotationViewKindRows(), GetAuxViewKindRows()})
             rows.insert(rows.end(), library.begin(), library.end());
         return rows;
     }();

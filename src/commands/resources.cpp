@@ -19,6 +19,7 @@ void RegisterCommandResources()
         {IDS_NOTE_QUARTER_TRIPLET, "1/4 Триплета"},
         {IDS_SLIDE_LOCKED_MARKERS, "Slide locked markers too?"},
         {IDS_COMMAND_OUT_OF_MEMORY, "Out of memory."},
+        {IDS_STEP_RECORDING, "Шаг записи"},
         {IDS_GROOVE_TOO_LARGE, "This groove is too large to be stored in the groove file format you have chosen.  "
                                "Please choose the Zentrick format instead."},
         {IDS_GROOVE_DETAILS_LOST, "Duration and velocity cannot be stored in the selected file format.  Choose the "

@@ -24,6 +24,8 @@ constexpr UINT IDS_SOURCE_MIDI_OMNI = 17318;
 
 constexpr UINT IDS_TEMPO_OUT_OF_RANGE = 16395;
 constexpr UINT IDS_COMMAND_OUT_OF_MEMORY = 17146;
+// The history's name of a step recording.
+constexpr UINT IDS_STEP_RECORDING = 17216;
 // The slide command's question about markers locked to SMPTE time.
 constexpr UINT IDS_SLIDE_LOCKED_MARKERS = 17006;
 

@@ -304,3 +304,7 @@ private:
     int m_nPercIndex = 0;
     int m_nPercAnchorY = 0;
 };
+
+// The layout holds measures shorter than 128 thirty-second notes: true when a meter of the song
+// reaches that (16 quarter notes or more), which no staff view can show.
+bool HasMeterTooLongForStaff(const CSeq& seq);

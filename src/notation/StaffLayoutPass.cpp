@@ -268,3 +268,16 @@ void CStaffLayout::ReadEvent(int nEntry, CTrack* pTrack, CStream* pStream, int n
     }
     AddEventToSlots(event, pTrack, pStream, nIndex, nFirstRow, nSlot, nMeasureStart);
 }
+
+bool HasMeterTooLongForStaff(const CSeq& seq)
+{
+    // 128 thirty-second notes of 120 ticks.
+    constexpr int kTooLongMeasureTicks = 128 * 120;
+    const CMeterMap* pMeters = seq.GetMeterMap();
+    if (!pMeters)
+        return false;
+    for (int i = 0; i < pMeters->GetCount(); ++i)
+        if (pMeters->GetEntry(i).nTicksPerMeasure >= kTooLongMeasureTicks)
+            return true;
+    return false;
+}

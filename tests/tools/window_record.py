@@ -21,6 +21,12 @@ DOCKING_RECORD = uuid.UUID("8B19E983-0C82-11D4-9CCD-0050DAC9CAC1")
 BLOCK_NAME = b"WindowInstanceData"
 # The piano roll's view data: the owner's placement, twenty fields, the track count, the tracks.
 PIANO_ROLL = uuid.UUID("B14B7585-5430-4323-B98B-8E3C60713404")
+# The track view's view data: a version, the frame's placement, then its fields (one of them the
+# 8-byte absolute step), then the strip panes' records.
+TRACK_VIEW = uuid.UUID("D3B2F743-5656-436E-B030-90A21E6F4E6A")
+TRACK_VIEW_FIELDS = "<6iq10i"
+# The staff view's: the frame's placement, seven fields, the track count, the tool, the tracks.
+STAFF = uuid.UUID("1365EEE0-934C-11D1-BBF3-00AA00B62E51")
 
 
 def guid_text(raw):
@@ -60,6 +66,34 @@ def describe_piano_roll(view):
         show, left, top, right, bottom, " ".join(str(f) for f in fields), ",".join(str(t) for t in tracks))
 
 
+def describe_track_view(view):
+    """The track view's record: 120 bytes of version 5, then the strips' records."""
+    version = struct.unpack_from("<i", view, 0)[0]
+    if version != 5:
+        raise ValueError("track view record of version %d" % version)
+    (plen, flags, show, minx, miny, maxx, maxy,
+     left, top, right, bottom) = struct.unpack_from("<III" + "i" * 8, view, 4)
+    assert plen == 44
+    fields = struct.unpack_from(TRACK_VIEW_FIELDS, view, 48)
+    assert 48 + struct.calcsize(TRACK_VIEW_FIELDS) == 120
+    return "version %d show %d normal %d %d %d %d fields %s strips %d" % (
+        version, show, left, top, right, bottom, " ".join(str(f) for f in fields), len(view) - 120)
+
+
+def describe_staff(view):
+    """The staff view's record: 76 bytes, then one track number for each it counts."""
+    (plen, flags, show, minx, miny, maxx, maxy,
+     left, top, right, bottom) = struct.unpack_from("<III" + "i" * 8, view, 0)
+    assert plen == 44
+    snap, fill, trim, resolution, first_row, point_size, count, tool = struct.unpack_from("<" + "i" * 8, view, 44)
+    if count < 0 or len(view) != 76 + 4 * count:
+        raise ValueError("staff record of %d bytes counts %d tracks" % (len(view), count))
+    tracks = struct.unpack_from("<" + "i" * count, view, 76)
+    return ("show %d normal %d %d %d %d snap %d fill %d trim %d resolution %d first_row %d point_size %d tool %d "
+            "tracks %s" % (show, left, top, right, bottom, snap, fill, trim, resolution, first_row, point_size, tool,
+                           ",".join(str(t) for t in tracks)))
+
+
 def decode(data):
     r = Reader(data)
     lines = ["signature " + r.guid()]
@@ -82,6 +116,10 @@ def decode(data):
             view = r.take(size)
             if kind == guid_text(PIANO_ROLL.bytes_le):
                 described = describe_piano_roll(view)
+            elif kind == guid_text(TRACK_VIEW.bytes_le):
+                described = describe_track_view(view)
+            elif kind == guid_text(STAFF.bytes_le):
+                described = describe_staff(view)
             else:
                 value = struct.unpack_from("<I", view, 0)[0]
                 (plen, flags, show, minx, miny, maxx, maxy,

@@ -1,5 +1,6 @@
 // The program with its view kinds and resources, started on a song given on its command line:
-// the piano roll opens from the View menu on the song's track and shows its note.
+// the piano roll opens from the View menu on the song's track and shows its note, and so does
+// the staff view.
 #include <gtest/gtest.h>
 
 #include "app/ProgramResources.h"
@@ -9,6 +10,8 @@
 #include "midiviews/ui/PianoRollFrame.h"
 #include "midiviews/ui/PianoRollView.h"
 #include "midiviews/ui/resources.h"
+#include "notation/ui/StaffView.h"
+#include "notation/ui/StaffViewFrame.h"
 #include "platform/base/MessageBox.h"
 #include "platform/testing/SourceFolder.h"
 #include "platform/ui/CMenu.h"
@@ -37,7 +40,7 @@ bool MenuHasCommand(HMENU hMenu, UINT nID)
 
 }  // namespace
 
-TEST(PianoRollStart, TheViewMenuOpensAPianoRollOnTheSongOfTheCommandLine)
+TEST(PianoRollStart, TheViewMenuOpensAPianoRollAndAStaffViewOnTheSongOfTheCommandLine)
 {
     InitUiForTesting();
     RegisterProgramResources();
@@ -76,6 +79,19 @@ TEST(PianoRollStart, TheViewMenuOpensAPianoRollOnTheSongOfTheCommandLine)
     ScanNotes(GetActiveProjectDoc()->GetSeq(), pPianoRoll->GetTracks(), pNotes->VisibleRange(),
               [&](const CScannedNote& note) { nNotes += note.nPitch == 60 ? 1 : 0; });
     EXPECT_EQ(1, nNotes) << "the song's middle C";
+
+    EXPECT_TRUE(MenuHasCommand(pMain->MDIGetActive()->GetMenu()->GetSafeHmenu(), ID_VIEW_STAFF));
+    pMain->SendMessage(WM_COMMAND, ID_VIEW_STAFF, 0);
+    PumpUiEvents();
+    CStaffViewFrame* pStaff = nullptr;
+    for (CBaseAppView* pView : GetAppViews())
+    {
+        if (auto* pFrame = dynamic_cast<CStaffViewFrame*>(pView))
+            pStaff = pFrame;
+    }
+    ASSERT_NE(nullptr, pStaff);
+    ASSERT_NE(nullptr, pStaff->GetStaffView());
+    EXPECT_EQ(1u, pStaff->GetStaffView()->GetShownTracks().size());
 
     app.GetMainFrame()->PostMessage(WM_CLOSE, 0, 0);
     EXPECT_EQ(0, app.Run());

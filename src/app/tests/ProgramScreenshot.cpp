@@ -4,6 +4,7 @@
 #include <string>
 
 #include "app/ProgramResources.h"
+#include "app/ProgramViewKinds.h"
 #include "foundation/ResString.h"
 #include "platform/base/MessageBox.h"
 #include "platform/ui/CWnd.h"
@@ -45,6 +46,8 @@ int main(int argc, char** argv)
         return 2;
     }
     RegisterProgramResources();
+    // The program's view kinds, so the song opens in the track view as it does in the program.
+    SetViewKindTable(GetProgramViewKindRows());
     SetMessageBoxStringLoader([](UINT nID) { return std::string(LoadResString(nullptr, nID)); });
     CScreenshotApp app(argv[2]);
     int nArgs = 2;

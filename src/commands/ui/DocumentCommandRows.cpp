@@ -3,7 +3,9 @@
 #include <vector>
 
 #include "commands/DocumentCommands.h"
+#include "commands/ui/StepRecordDlg.h"
 #include "commands/ui/TimeRangeDlgs.h"
+#include "commands/ui/resources.h"
 #include "engine/Transport.h"
 #include "platform/ui/CCmdUI.h"
 #include "shell/ui/AppServices.h"
@@ -48,6 +50,13 @@ void UpdateTableCommand(CZentrickDoc* pDoc, CCmdUI* pCmdUI)
         pCmdUI->SetText(WithProjectKeyText(pCmdUI->m_nID, update.strText.c_str()).c_str());
 }
 
+// Step recording: the dialog, run with the now time put back afterwards.
+void RunStepRecord(CZentrickDoc* pDoc, UINT)
+{
+    CStepRecordDlg dialog(pDoc, GetAppMainFrame());
+    dialog.Run();
+}
+
 BOOL ShowSelectByTime(CSeq* pSeq, CPropXTime* pFrom, CPropXTime* pThru)
 {
     CSelectByTimeDlg dialog(pFrom, pThru, TRUE, GetAppMainFrame());
@@ -62,7 +71,10 @@ void InstallDocumentCommands()
     static const std::vector<CProjectCommand> s_rows = [] {
         std::vector<CProjectCommand> rows;
         for (const CDocumentCommand& row : GetDocumentCommands())
-            rows.push_back({row.nFirstId, row.nLastId, row.pfnCommand ? RunTableCommand : nullptr, UpdateTableCommand});
+            rows.push_back({row.nFirstId, row.nLastId,
+                            row.nFirstId == ID_STEP_RECORD ? RunStepRecord
+                                                           : (row.pfnCommand ? RunTableCommand : nullptr),
+                            UpdateTableCommand});
         return rows;
     }();
     SetProjectCommands(s_rows);

@@ -286,5 +286,30 @@ constexpr UINT IDD_INSERT_TRACK_TYPE = 765;
 constexpr int IDC_TRACK_TYPE_AUDIO = 1701;
 constexpr int IDC_TRACK_TYPE_MIDI = 1702;
 
+// The step record dialog.
+constexpr UINT IDD_STEP_RECORD = 290;
+constexpr int IDC_STEP_TRACK = 1021;
+constexpr int IDC_STEP_FIRST = 1387;                 // 1387 .. 1396: whole .. thirty-second triplet
+constexpr int IDC_STEP_OTHER = 1397;
+constexpr int IDC_STEP_OTHER_BUTTON = 1398;
+constexpr int IDC_STEP_OTHER_VALUE = 1399;
+constexpr int IDC_STEP_DOTTED = 1400;
+constexpr int IDC_STEP_DURATION_FIRST = 1401;        // 1401 .. 1410, as the step's
+constexpr int IDC_STEP_DURATION_OTHER = 1411;
+constexpr int IDC_STEP_DURATION_OTHER_BUTTON = 1412;
+constexpr int IDC_STEP_DURATION_OTHER_VALUE = 1413;
+constexpr int IDC_STEP_SAME_AS_STEP = 1414;
+constexpr int IDC_STEP_ADVANCE = 1415;
+constexpr int IDC_STEP_AUTO_ADVANCE = 1416;
+constexpr int IDC_STEP_SCROLL = 1417;
+constexpr int IDC_STEP_POSITION = 1418;
+constexpr int IDC_STEP_PATTERN = 1255;
+constexpr int IDC_STEP_DELETE = 1184;
+constexpr UINT IDS_STEP_CANCEL = 17217;
+constexpr UINT IDS_STEP_SIZE = 17218;
+constexpr UINT IDS_STEP_DURATION = 17219;
+// The document's command that opens it.
+constexpr UINT ID_STEP_RECORD = 32899;
+
 // Registers the dialogs and strings. Harmless when repeated.
 void RegisterCommandUiResources();

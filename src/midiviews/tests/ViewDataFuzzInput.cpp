@@ -5,6 +5,7 @@
 
 #include "midiviews/EventViewData.h"
 #include "midiviews/PianoRollState.h"
+#include "notation/StaffViewData.h"
 
 namespace {
 
@@ -38,9 +39,32 @@ bool PianoRollRecordHolds(const uint8_t* pData, size_t nSize)
     return again.FromBytes(kPianoRollViewGuid, written.data(), written.size()) && again.ToBytes() == written;
 }
 
+bool StaffViewRecordHolds(const uint8_t* pData, size_t nSize)
+{
+    if (nSize == 0)
+        return true;
+    static const GUID kGuids[] = {kStaffViewGuid, kOldStaffViewGuid, GUID_NULL};
+    const GUID& guid = kGuids[pData[0] % std::size(kGuids)];
+    CStaffViewData data;
+    data.tracks = {7};
+    data.nPointSize = -5;
+    if (!ParseStaffViewData(guid, pData + 1, nSize - 1, data))
+        return data.tracks == std::vector<int>{7} && data.nPointSize == -5;
+    const size_t nFixed = guid == kOldStaffViewGuid ? CStaffViewData::kOldFixedBytes : CStaffViewData::kFixedBytes;
+    if (nSize - 1 != nFixed + 4 * data.tracks.size())
+        return false;
+    const std::vector<BYTE> written = FormatStaffViewData(data);
+    if (guid == kStaffViewGuid && written != std::vector<BYTE>(pData + 1, pData + nSize))
+        return false;
+    CStaffViewData again;
+    return ParseStaffViewData(kStaffViewGuid, written.data(), written.size(), again) &&
+           FormatStaffViewData(again) == written;
+}
+
 }  // namespace
 
 bool RunViewDataFuzzInput(const uint8_t* pData, size_t nSize)
 {
-    return EventListRecordHolds(pData, nSize) && PianoRollRecordHolds(pData, nSize);
+    return EventListRecordHolds(pData, nSize) && PianoRollRecordHolds(pData, nSize) &&
+           StaffViewRecordHolds(pData, nSize);
 }

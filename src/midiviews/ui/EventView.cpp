@@ -7,14 +7,17 @@
 #include <string>
 
 #include "commands/ui/TrackPickDlgs.h"
+#include "audio/AudioEngineErrors.h"
 #include "editing/BaseDocument.h"
 #include "editing/Selection.h"
 #include "editing/TrkEvtSelection.h"
 #include "editing/UndoEventActions.h"
+#include "engine/Instrument.h"
 #include "engine/MidiPort.h"
 #include "engine/Transport.h"
 #include "foundation/ResString.h"
 #include "foundation/ui/DrawHelpers.h"
+#include "midiviews/EventCells.h"
 #include "midiviews/EventViewData.h"
 #include "midiviews/ui/EventListDialogs.h"
 #include "midiviews/ui/EventViewFrames.h"
@@ -24,6 +27,8 @@
 #include "model/Seq.h"
 #include "model/Stream.h"
 #include "model/Track.h"
+#include "platform/audioengine/AudEvent.h"
+#include "platform/audioengine/AudFileImport.h"
 #include "platform/base/AtomicFile.h"
 #include "platform/base/MessageBox.h"
 #include "platform/base/Paths.h"
@@ -32,9 +37,11 @@
 #include "platform/ui/CDC.h"
 #include "platform/ui/CMenu.h"
 #include "platform/ui/CFrameWnd.h"
+#include "platform/ui/FileDialog.h"
 #include "platform/ui/FontDialog.h"
 #include "platform/ui/PrintDC.h"
 #include "platform/ui/CtrlDefs.h"
+#include "platform/ui/Cursor.h"
 #include "platform/ui/MessageBeep.h"
 #include "platform/ui/WindowPlacement.h"
 #include "platform/ui/WinDefs.h"
@@ -44,6 +51,8 @@
 #include "uikit/ColorTable.h"
 #include "uikit/InterfaceCharSet.h"
 #include "uikit/PropTime.h"
+#include "uikit/Property.h"
+#include "uikit/ui/PropEditCtrl.h"
 #include "uikit/ui/BaseApp.h"
 #include "uikit/ui/RecordIo.h"
 
@@ -750,6 +759,21 @@ void CEventView::OnKeyDown(UINT nChar, UINT nRepCnt, UINT nFlags)
         if (GetKeyState(VK_SHIFT) < 0 && (nFlags & kKeyWasDown) == 0 && AuditionCursorEvent(FALSE))
             m_bAudition = 1;
         return;
+    case VK_TAB:
+        if (IsPlaying())
+            return;
+        nColumn = std::clamp(nColumn + (GetKeyState(VK_SHIFT) < 0 ? -1 : 1), 0, kColumns - 1);
+        break;
+    case VK_ADD:
+    case VK_SUBTRACT:
+        if (!IsPlaying())
+            EditCell(nChar == VK_ADD ? '+' : '-', 0);
+        return;
+    case VK_OEM_PLUS:
+    case VK_OEM_MINUS:
+        if (!IsPlaying())
+            EditCell('\r', nChar == VK_OEM_PLUS ? '+' : '-');
+        return;
     case VK_INSERT:
         InsertEvent();
         return;
@@ -853,6 +877,21 @@ void CEventView::OnLButtonDown(UINT nFlags, CPoint point)
     while (nColumn < kColumns - 1 && nChar >= g_starts[nColumn + 1])
         ++nColumn;
     MoveCursor(nRow, nColumn);
+    // Ctrl: the event sounds while the button stays down.
+    if (nFlags & MK_CONTROL) {
+        if (AuditionCursorEvent(FALSE)) {
+            m_nMouseMode = 3;
+            SetCapture();
+        }
+        return;
+    }
+    // A cell drag: each pointer move up or down nudges the cell a step, the pointer kept in it.
+    m_nMouseMode = 1;
+    m_nLastDragY = point.y;
+    SetCapture();
+    CRect rcCell = CursorRect();
+    ClientToScreen(&rcCell);
+    ClipCursor(&rcCell);
 }
 
 void CEventView::OnRButtonDown(UINT nFlags, CPoint point)
@@ -869,6 +908,19 @@ void CEventView::OnRButtonDown(UINT nFlags, CPoint point)
 
 void CEventView::OnMouseMove(UINT nFlags, CPoint point)
 {
+    if (m_nMouseMode == 1 && GetCapture() == this) {
+        if (m_nLastDragY >= 0 && point.y != m_nLastDragY) {
+            const bool bLarge = (nFlags & MK_RBUTTON) != 0;
+            const bool bUp = point.y < m_nLastDragY;
+            m_nLastDragY = point.y;
+            EditCell(bUp ? (bLarge ? ']' : '+') : (bLarge ? '[' : '-'), 0);
+            // Back to the cell's right edge at the new height, so that dragging goes on stepping.
+            CPoint edge(CursorRect().right - 2, point.y);
+            ClientToScreen(&edge);
+            SetCursorPos(edge.x, edge.y);
+        }
+        return;
+    }
     if (m_nMouseMode != 2 || GetCapture() != this) {
         CView::OnMouseMove(nFlags, point);
         return;
@@ -888,6 +940,10 @@ void CEventView::OnMouseMove(UINT nFlags, CPoint point)
 void CEventView::OnLButtonUp(UINT nFlags, CPoint point)
 {
     if (m_nMouseMode != 0) {
+        if (m_nMouseMode == 1)
+            EndCellDrag();
+        else if (m_nMouseMode == 3)
+            AuditionCursorEvent(TRUE);
         m_nMouseMode = 0;
         if (GetCapture() == this)
             ReleaseCapture();
@@ -898,13 +954,41 @@ void CEventView::OnLButtonUp(UINT nFlags, CPoint point)
 
 void CEventView::OnChar(UINT nChar, UINT nRepCnt, UINT nFlags)
 {
-    if (GetCapture() || nChar != '\n') {
+    if (GetCapture()) {
         CView::OnChar(nChar, nRepCnt, nFlags);
         return;
     }
-    if (m_nCursorRow < m_list.GetCount()) {
-        SetRowSelected(m_nCursorRow, !IsRowSelected(m_nCursorRow));
-        AnnounceSelection();
+    if (nChar == '\n') {
+        if (m_nCursorRow < m_list.GetCount()) {
+            SetRowSelected(m_nCursorRow, !IsRowSelected(m_nCursorRow));
+            AnnounceSelection();
+        }
+        return;
+    }
+    if (IsPlaying())
+        return;
+    switch (nChar) {
+    case '\t':   // moved as a key (OnKeyDown), which the cell editor also posts
+        return;
+    case '\r':
+        EditCell('\r', 0);
+        return;
+    case '[':
+    case ']':
+        EditCell(static_cast<int>(nChar), 0);
+        return;
+    case ' ':
+    case '-':
+    case '=':
+    case '+':
+    case '_':
+        return;
+    default:
+        if (GetKeyState(VK_CONTROL) >= 0 && nChar != 27 && nChar != '\b' && m_nCursorColumn != kKindColumn)
+            EditCell('\r', static_cast<int>(nChar));
+        else
+            MessageBeep(0xFFFFFFFF);
+        return;
     }
 }
 
@@ -987,38 +1071,17 @@ BOOL CEventView::OnEraseBkgnd(CDC* pDC)
 
 BOOL CEventView::GetCellText(CStream* pStream, int nIndex, int nColumn, CString& strText, BOOL& bRight)
 {
-    strText.Empty();
-    bRight = TRUE;
-    int nTicks = 0;
-    const CEvent* pEvent = CBaseSeqCont::GetEventWithTicks(pStream, nIndex, &nTicks);
-    CSeq* pSeq = GetSeq();
-    switch (nColumn) {
-    case 1:
-        if (CTrack* pTrack = pStream->GetTrack())
-            strText.Format("%d", pTrack->GetNumber() + 1);
-        break;
-    case 2:
-    case 3:
-        if (nTicks < 0)
-            strText = "---";
-        else if (nColumn == 2)
-            CPropHMSF(nTicks, nTicks, nTicks).Format(strText, pSeq);
-        else
-            CPropMBT(nTicks, nTicks, nTicks).Format(strText, pSeq);
-        break;
-    case 4:
-        if (pEvent->IsChannelEvent())
-            strText.Format("%d", pEvent->GetChannel() + 1);
-        else
-            strText = LoadResString(nullptr, IDS_EVENT_NO_CHANNEL);
-        break;
-    case kKindColumn:
-        strText = LoadResString(nullptr, LookOf(pEvent->GetKind()).nNameId);
-        bRight = FALSE;
-        break;
-    default:
-        break;
-    }
+    BOOL bClipped = FALSE;
+    return GetCellText(pStream, nIndex, nColumn, strText, bRight, bClipped);
+}
+
+BOOL CEventView::GetCellText(CStream* pStream, int nIndex, int nColumn, CString& strText, BOOL& bRight,
+                             BOOL& bClipped)
+{
+    CEventCell cell = FormatEventCell(pStream, nIndex, nColumn, m_list.IsShowingAll());
+    strText = cell.strText;
+    bRight = cell.bRight;
+    bClipped = cell.bClipped;
     return strText.IsEmpty() ? FALSE : TRUE;
 }
 
@@ -1052,12 +1115,18 @@ void CEventView::OnDraw(CDC* pDC)
         for (int c = m_nFirstColumn; c < kColumns; ++c) {
             CString strText;
             BOOL bRight = TRUE;
-            if (!GetCellText(pStream, nIndex, c, strText, bRight))
+            BOOL bClipped = FALSE;
+            if (!GetCellText(pStream, nIndex, c, strText, bRight, bClipped))
                 continue;
             const int nLeft = chw * (g_starts[c] - g_starts[m_nFirstColumn]) + chw / 2;
             const int nRight = nLeft + chw * g_widths[c];
             pDC->SetTextAlign(bRight ? TA_RIGHT | TA_TOP : TA_LEFT | TA_TOP);
-            pDC->TextOut(bRight ? nRight : nLeft, y, strText);
+            if (bClipped && !bRight) {
+                const CRect rcCell(nLeft, y, nRight, y + rh);
+                pDC->ExtTextOut(nLeft, y, ETO_CLIPPED, &rcCell, strText, static_cast<UINT>(strText.GetLength()));
+            } else {
+                pDC->TextOut(bRight ? nRight : nLeft, y, strText);
+            }
         }
         pDC->MoveTo(rcClip.left, y + rh - 1);
         pDC->LineTo(rcClip.right, y + rh - 1);
@@ -1139,6 +1208,255 @@ void CEventView::DeleteEvent()
     RebuildAt(GetSeq() ? GetSeq()->GetNowTicks() : 0);
     Invalidate();
     UpdateScrollBars();
+}
+
+// --- cell editing -------------------------------------------------------------------------------
+
+void CEventView::EditCell(int nCommand, int chFirst)
+{
+    CStream* pStream = nullptr;
+    int nIndex = 0;
+    if (!m_list.GetAt(m_nCursorRow, &pStream, &nIndex)) {
+        MessageBeep(0xFFFFFFFF);
+        return;
+    }
+    int nTicks = 0;
+    CBaseSeqCont::GetEventWithTicks(pStream, nIndex, &nTicks);
+    CEvent event;
+    pStream->GetEventAbs(event, nIndex);
+    CCellEditPlan plan = PlanCellEdit(pStream, event, nTicks, m_nCursorColumn);
+    switch (plan.nAction) {
+    case ECellEdit::kTrack:
+        if (nCommand == '\r')
+            MessageBeep(0xFFFFFFFF);
+        else
+            MoveEventToNeighbourTrack(pStream, nIndex, event, nCommand == '+' || nCommand == ']' ? 1 : -1);
+        return;
+    case ECellEdit::kKind:
+        ChangeEventKind(pStream, nIndex, event);
+        return;
+    case ECellEdit::kFlipHairpin:
+        event.SetCrescendo(!event.IsCrescendo());
+        break;
+    case ECellEdit::kValue:
+        if (!RunCellEditor(nCommand, chFirst, plan.pValue.get()) ||
+            !StoreCellValue(*plan.pValue, m_nCursorColumn, pStream, event))
+            return;
+        break;
+    default:
+        // The audio and chord cells open views and dialogs the program does not have yet.
+        MessageBeep(0xFFFFFFFF);
+        return;
+    }
+    const int nColumn = m_nCursorColumn;
+    int nNewIndex = nIndex;
+    if (!CommitEvent(pStream, nIndex, pStream, event, &nNewIndex))
+        return;
+    if (nColumn == 2 || nColumn == 3) {
+        int nNewTicks = 0;
+        CBaseSeqCont::GetEventWithTicks(pStream, nNewIndex, &nNewTicks);
+        if (CSeq* pSeq = GetSeq())
+            pSeq->SetNowTicks(nNewTicks);
+        FollowEditedEvent(pStream, nNewIndex);
+    } else {
+        CRect rc = CursorRect();
+        rc.InflateRect(1, 1);
+        InvalidateRect(&rc);
+    }
+}
+
+BOOL CEventView::RunCellEditor(int nCommand, int chFirst, CProperty* pValue)
+{
+    BOOL bChanged = FALSE;
+    if (nCommand != '\r') {
+        if (pValue->IsText()) {
+            MessageBeep(0xFFFFFFFF);
+            return FALSE;
+        }
+        pValue->Nudge(nCommand, GetSeq());
+        bChanged = TRUE;
+    } else {
+        const int chw = g_nFontAveCharWidth;
+        const int rh = g_nFontLineHeight;
+        CRect rc;
+        GetClientRect(&rc);
+        const int nLeft = chw * (g_starts[m_nCursorColumn] - g_starts[m_nFirstColumn]);
+        const int nTop = rh * (m_nCursorRow - m_nTopRow);
+        // Text reaches to the view's right edge; numbers get the cell and one character more.
+        const CRect rcCell(nLeft, nTop, pValue->IsText() ? rc.right : nLeft + chw * (g_widths[m_nCursorColumn] + 1),
+                           nTop + rh);
+        CCellPropEditCtrl edit(GetBaseDocument(), pValue);
+        {
+            CClientDC dc(this);
+            DrawCursor(&dc);
+        }
+        m_bCursorVisible = 0;
+        bChanged = edit.TrackEdit(this, rcCell, WS_BORDER | ES_AUTOHSCROLL, chFirst,
+                                  pValue->IsNumeric() && !pValue->IsText() ? CCellPropEditCtrl::kSpinInside
+                                                                           : CCellPropEditCtrl::kNoSpin,
+                                  &g_fontBold, 0);
+        m_bCursorVisible = 1;
+        Invalidate();
+        const int nEndKey = edit.GetEndKey();
+        if (bChanged && (nEndKey == VK_TAB || nEndKey == VK_LEFT || nEndKey == VK_RIGHT || nEndKey == VK_UP ||
+                         nEndKey == VK_DOWN))
+            PostMessage(WM_KEYDOWN, static_cast<WPARAM>(nEndKey), 0);
+    }
+    if (bChanged && GetDocument())
+        GetDocument()->SetModifiedFlag(TRUE);
+    return bChanged;
+}
+
+BOOL CEventView::CommitEvent(CStream* pOldStream, int nOldIndex, CStream* pNewStream, const CEvent& event,
+                             int* pNewIndex)
+{
+    CBaseDocument* pDoc = GetBaseDocument();
+    CSelection* pSelection = pDoc ? pDoc->GetCommandSelection() : nullptr;
+    const BOOL bWasSelected = pSelection && pSelection->IsEventSelectedInRange(pOldStream, nOldIndex, nullptr, nullptr);
+    const BOOL bWasShown = m_list.IsKindShown(pOldStream->GetChild(nOldIndex)->GetKind());
+    if (!UndoableModifyEvent(pOldStream, nOldIndex, pNewStream, event, this, FALSE, pNewIndex, nullptr)) {
+        AfxMessageBox(LoadResString(nullptr, IDS_EVENT_OUT_OF_MEMORY), MB_OK);
+        return FALSE;
+    }
+    auto* pEvents = dynamic_cast<CTrkEvtSelection*>(pSelection);
+    if (bWasSelected && pEvents && !pEvents->IsEventSelectedInRange(pNewStream, *pNewIndex, nullptr, nullptr))
+        pEvents->SelectEvent(pNewStream, *pNewIndex);
+    if (bWasShown != m_list.IsKindShown(event.GetKind())) {
+        CSeq* pSeq = GetSeq();
+        m_nCursorRow = m_list.RebuildAt(pSeq ? pSeq->GetNowTicks() : 0);
+        Reanchor(FALSE);
+        Invalidate();
+        UpdateScrollBars();
+    }
+    return TRUE;
+}
+
+void CEventView::FollowEditedEvent(CStream* pStream, int nIndex)
+{
+    int nTicks = 0;
+    CBaseSeqCont::GetEventWithTicks(pStream, nIndex, &nTicks);
+    m_list.RebuildAt(nTicks);
+    const int nRow = m_list.RowOf(pStream, nIndex);
+    if (nRow >= 0 && nRow != m_nCursorRow) {
+        m_nCursorRow = nRow;
+        const int nPage = PageRows();
+        if (m_nCursorRow < m_nTopRow || m_nCursorRow >= m_nTopRow + nPage - 1)
+            Reanchor(FALSE);
+    }
+    Invalidate();
+    UpdateScrollBars();
+    if (CBaseDocument* pDoc = GetBaseDocument()) {
+        pDoc->NotifyViews(this, CBaseDocument::kHintTrackEvents, CBaseDocument::NumberHint(-1));
+        pDoc->NotifyViews(this, kHintNowTime, CBaseDocument::NumberHint(GetSeq() ? GetSeq()->GetNowTicks() : 0));
+    }
+}
+
+void CEventView::MoveEventToNeighbourTrack(CStream* pStream, int nIndex, CEvent& event, int nStep)
+{
+    const int nShown = m_shown.GetCount();
+    if (nShown < 2) {
+        AfxMessageBox(LoadResString(nullptr, IDS_EVENT_ONE_TRACK_SHOWN), MB_OK | MB_ICONWARNING);
+        return;
+    }
+    int nAt = 0;
+    while (nAt < nShown && m_shown.GetAt(nAt) != pStream->GetTrack())
+        ++nAt;
+    CTrack* pTrack = m_shown.GetAt(((nAt + nStep) % nShown + nShown) % nShown);
+    int nTicks = 0;
+    CBaseSeqCont::GetEventWithTicks(pStream, nIndex, &nTicks);
+    const CXTime time(pTrack->GetTimeBase(), nTicks);
+    CWArray<CStream*> streams;
+    pTrack->FindStreamsAt(time, streams, 1, -1);
+    CStream* pTarget = streams.GetCount() > 0 ? streams.GetAt(0) : nullptr;
+    if (!pTarget) {
+        pTarget = CStream::Create(pTrack, 0, TRUE);
+        if (pTarget)
+            pTarget->SetStart(time);
+    }
+    int nNewIndex = 0;
+    if (pTarget && CommitEvent(pStream, nIndex, pTarget, event, &nNewIndex))
+        FollowEditedEvent(pTarget, nNewIndex);
+    else if (!pTarget)
+        AfxMessageBox(LoadResString(nullptr, IDS_EVENT_OUT_OF_MEMORY), MB_OK);
+}
+
+void CEventView::ChangeEventKind(CStream* pStream, int nIndex, CEvent& event)
+{
+    CTrack* pTrack = pStream->GetTrack();
+    const BOOL bAudioAllowed = pTrack && pTrack->GetProps().GetPort() < 0 && !pTrack->GetProps().IsArchived();
+    CEventKindDlg dlg(event.GetKind(), bAudioAllowed, this);
+    if (dlg.DoModal() != IDOK)
+        return;
+    const int nKind = dlg.GetKind();
+    if (nKind == event.GetKind())
+        return;
+    event.ChangeKind(nKind, pStream->GetTimeBase());
+    if (nKind == CEvent::Audio && !ImportAudioInto(event))
+        return;
+    if (nKind == CEvent::Patch) {
+        IInstrument* pInstrument =
+            pTrack ? GetPortInstrument(pTrack->GetProps().GetPort(), event.GetChannel()) : nullptr;
+        event.SetBankSelMethod(pInstrument ? pInstrument->GetBankSelMethod() : IInstrument::BankSelNormal);
+        event.SetBank(-1);
+    }
+    int nNewIndex = nIndex;
+    if (CommitEvent(pStream, nIndex, pStream, event, &nNewIndex))
+        Invalidate();
+}
+
+BOOL CEventView::ImportAudioInto(CEvent& event)
+{
+    CSeq* pSeq = GetSeq();
+    CAudEvent* pAudio = event.GetAudEvent();
+    if (!pSeq || !pAudio)
+        return FALSE;
+    // The filter's fields are separated by '^' in the string, by '|' for the dialog.
+    std::string strFilter = LoadResString(nullptr, IDS_EVENT_AUDIO_FILTER);
+    std::replace(strFilter.begin(), strFilter.end(), '^', '|');
+    strFilter += "||";
+    CFileDialog dlg(TRUE, LoadResString(nullptr, IDS_EVENT_AUDIO_EXTENSION), nullptr,
+                    OFN_HIDEREADONLY | OFN_FILEMUSTEXIST, strFilter.c_str(), this);
+    if (dlg.DoModal() != IDOK)
+        return FALSE;
+    if (!AudImportAudioFile(dlg.GetPathName().c_str(), pSeq->GetSampleRate(), pAudio)) {
+        ReportAudioEngineError();
+        return FALSE;
+    }
+    // An internal clock gives way to the audio clock, which the audio now in the song needs.
+    if (!IsPlaying() && pSeq->GetClock() == CSeq::kClockInternal) {
+        pSeq->SetClock(CSeq::kClockAudio);
+        if (GetDocument())
+            GetDocument()->SetModifiedFlag(TRUE);
+    }
+    return TRUE;
+}
+
+void CEventView::EndCellDrag()
+{
+    m_nMouseMode = 0;
+    m_nLastDragY = -1;
+    ClipCursor(nullptr);
+}
+
+void CEventView::OnCaptureChanged(CWnd* pWnd)
+{
+    if (m_nMouseMode == 1)
+        EndCellDrag();
+    CView::OnCaptureChanged(pWnd);
+}
+
+void CEventView::OnLButtonDblClk(UINT nFlags, CPoint point)
+{
+    if (IsPlaying()) {
+        MessageBeep(0xFFFFFFFF);
+        return;
+    }
+    if ((nFlags & MK_CONTROL) || (m_nFirstColumn == 0 && point.x < g_nFontAveCharWidth * g_starts[1]))
+        return;
+    OnLButtonDown(nFlags, point);
+    if (m_nMouseMode == 1 && GetCapture() == this)
+        ReleaseCapture();
+    EditCell('\r', 0);
 }
 
 BOOL CEventView::Dump(const char* pszPath)

@@ -19,6 +19,8 @@
 #include "uikit/ui/AppViewFactory.h"
 
 class CBaseDocument;
+class CEvent;
+class CProperty;
 class CEventViewHeader;
 class CSeq;
 class CStream;
@@ -71,14 +73,27 @@ public:
     void InsertEvent();
     void DeleteEvent();
 
+    // Edits the cursor's cell: nCommand 13 opens the in-place editor (chFirst, when not 0, the
+    // first character typed), '+' and '-' nudge a small step, ']' and '[' a large one. A cell
+    // that holds nothing to edit beeps; an accepted change is committed as one undoable step.
+    void EditCell(int nCommand, int chFirst);
+    // Edits pValue in the cursor's cell; TRUE when it changed and is to be committed.
+    BOOL RunCellEditor(int nCommand, int chFirst, CProperty* pValue);
+    // Replaces the event at nOldIndex of pOldStream by event in pNewStream, one undoable step
+    // with this view as sender; the selection and the kind filter follow. FALSE, with the
+    // out-of-memory warning, when it fails.
+    BOOL CommitEvent(CStream* pOldStream, int nOldIndex, CStream* pNewStream, const CEvent& event, int* pNewIndex);
+
     // Writes "Event View Dump:" and then, per row, the cells from the first visible column on,
     // each followed by a blank, to pszPath (a stored or Windows path is mapped to a local one),
     // or to "EventViewDump.txt" in the configuration folder when it is null or empty. The file
     // is written whole; FALSE when it cannot be.
     BOOL Dump(const char* pszPath);
 
-    // The text of a cell of the time, track, channel and kind columns; FALSE for an empty cell.
+    // The text of a cell (EventCells.h) and whether it is right-aligned, and clipped at the
+    // cell's edge; FALSE for an empty cell.
     BOOL GetCellText(CStream* pStream, int nIndex, int nColumn, CString& strText, BOOL& bRight);
+    BOOL GetCellText(CStream* pStream, int nIndex, int nColumn, CString& strText, BOOL& bRight, BOOL& bClipped);
 
     CFilteredEventList& GetList() { return m_list; }
     int GetRowCount() const { return m_list.GetCount(); }
@@ -111,13 +126,19 @@ protected:
     void OnKeyUp(UINT nChar, UINT nRepCnt, UINT nFlags) override;
     // A click in the mark column toggles the row's selection and drags that state over the
     // rows passed; Shift+click selects the rows from the cursor's to the clicked one, anything
-    // else selected before dropped; any other click moves the cursor.
+    // else selected before dropped; any other click moves the cursor and, with Ctrl, sounds the
+    // event until the button goes up, else starts a cell drag.
     void OnLButtonDown(UINT nFlags, CPoint point) override;
     void OnMouseMove(UINT nFlags, CPoint point) override;
     // The kind menu at the pointer, unless the left button is held.
     void OnRButtonDown(UINT nFlags, CPoint point) override;
     void OnLButtonUp(UINT nFlags, CPoint point) override;
-    // Ctrl+Enter toggles the cursor's event's selection.
+    // Right of the mark column: the cell editor.
+    void OnLButtonDblClk(UINT nFlags, CPoint point) override;
+    // A cell drag ends when the capture goes elsewhere.
+    void OnCaptureChanged(CWnd* pWnd) override;
+    // Ctrl+Enter toggles the cursor's event's selection; Tab and Shift+Tab move along the row;
+    // Enter and other characters open the cell editor, "[" and "]" nudge.
     void OnChar(UINT nChar, UINT nRepCnt, UINT nFlags) override;
     void OnVScroll(UINT nSBCode, UINT nPos, CScrollBar* pScrollBar) override;
     void OnHScroll(UINT nSBCode, UINT nPos, CScrollBar* pScrollBar) override;
@@ -158,6 +179,18 @@ private:
     // Sends the cursor's event to its track's output (bNoteOff: a note again with velocity 0,
     // other kinds nothing). FALSE, with a beep for the note-on step, on the end row.
     BOOL AuditionCursorEvent(BOOL bNoteOff);
+    // The event moves to the next (nStep 1) or previous shown track: into that track's clip
+    // holding its time, else a new clip.
+    void MoveEventToNeighbourTrack(CStream* pStream, int nIndex, CEvent& event, int nStep);
+    // Asks for an audio file and imports it into the converted audio event; FALSE when the
+    // user cancelled or the import failed (the audio engine's error shown).
+    BOOL ImportAudioInto(CEvent& event);
+    // The kind dialog, then the event converted and committed.
+    void ChangeEventKind(CStream* pStream, int nIndex, CEvent& event);
+    // After a time or track edit: the list rebuilt at the event's time, the cursor on its row.
+    void FollowEditedEvent(CStream* pStream, int nIndex);
+    // Ends a cell drag: capture and confinement released.
+    void EndCellDrag();
     // The horizontal scroll position; the header follows it.
     void SetFirstColumn(int nFirst);
     // The print font from its description at the printer's resolution; FALSE when it cannot
@@ -176,7 +209,10 @@ private:
     int m_nFirstColumn = 0;
     int m_bCursorVisible = 1;
     int m_bAudition = 0;   // set while a Shift+Space audition runs
-    int m_nMouseMode = 0;  // 2 while a drag in the mark column runs
+    // 1 while a cell drag runs, 2 while a drag in the mark column runs, 3 while Ctrl+click
+    // sounds the event
+    int m_nMouseMode = 0;
+    int m_nLastDragY = -1;
     int m_bMarkSelect = 1; // the state a mark drag gives the rows it passes
     int m_nMarkAnchor = 0;
     HACCEL m_hAccel = nullptr;

@@ -4,6 +4,7 @@
 #include <string>
 
 #include "midiviews/NoteDurations.h"
+#include "midiviews/resources.h"
 #include "platform/resources/MenuResources.h"
 #include "platform/resources/Resources.h"
 #include "platform/ui/CControlBar.h"
@@ -41,7 +42,15 @@ std::string ArrowWithBadge(const char* pszBadge)
 
 void RegisterMidiViewsUiResources()
 {
+    RegisterMidiViewsResources();
     static const CStringResource kStrings[] = {
+        {IDS_EVENT_ONE_TRACK_SHOWN, "Only one track is selected for Event List view."},
+        {IDS_EVENT_AUDIO_FILTER,
+         "All Audio^*.wav;*.asf;*.wm;*.wma;*.wmv;*.aif;*.aifc;*.aiff;*.mp2;*.mp3;*.mpg;*.mpeg;*.au;*.snd^Wave "
+         "(*.wav)^*.wav^Apple AIFF (*.aif;*.aifc;*.aiff)^*.aif;*.aifc;*.aiff^MPEG (*.mp2;*.mp3;*.mpg;*.mpeg)^*.mp2;"
+         "*.mp3;*.mpg;*.mpeg^Windows Media (*.asf;*.wm;*.wma;*.wmv)^*.asf;*.wm;*.wma;*.wmv^Next/Sun (*.au;*.snd)^*.au;"
+         "*.snd^All Files (*.*)^*.*"},
+        {IDS_EVENT_AUDIO_EXTENSION, "wav"},
         {IDS_EVENT_COLUMN_MARK, " "},
         {IDS_EVENT_COLUMN_TRACK, "Трек"},
         {IDS_EVENT_COLUMN_HMSF, "HMSF"},
@@ -51,7 +60,6 @@ void RegisterMidiViewsUiResources()
         {IDS_EVENT_COLUMN_DATA, "Дата"},
         {IDS_EVENT_COLUMN_SECOND, " "},
         {IDS_EVENT_COLUMN_THIRD, " "},
-        {IDS_EVENT_NO_CHANNEL, "нет"},
         {IDS_EVENT_LIST_NAME, "События"},
         {IDS_EVENT_LIST_CAPTION, "События"},
         {IDS_EVENT_ONE_TRACK, "Трек %d"},

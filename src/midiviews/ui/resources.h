@@ -35,7 +35,6 @@ constexpr UINT IDS_EVENT_COLUMN_DATA = 16739;
 constexpr UINT IDS_EVENT_COLUMN_SECOND = 16737;
 constexpr UINT IDS_EVENT_COLUMN_THIRD = 16738;
 
-constexpr UINT IDS_EVENT_NO_CHANNEL = 16740;
 constexpr UINT IDS_EVENT_LIST_NAME = 18178;
 constexpr UINT IDS_EVENT_LIST_CAPTION = 17235;
 constexpr UINT IDS_EVENT_ONE_TRACK = 17274;
@@ -44,6 +43,10 @@ constexpr UINT IDS_EVENT_SEVERAL_TRACKS = 17275;
 constexpr UINT IDS_EVENT_OUT_OF_MEMORY = 17146;
 constexpr UINT IDS_EVENT_PRINT_FACE = 16742;
 constexpr UINT IDS_EVENT_PRINT_HEADING = 16743;
+constexpr UINT IDS_EVENT_ONE_TRACK_SHOWN = 16604;
+// The audio file an event changed into audio imports: the open dialog's filter and extension.
+constexpr UINT IDS_EVENT_AUDIO_FILTER = 16797;
+constexpr UINT IDS_EVENT_AUDIO_EXTENSION = 16798;
 
 // The event list manager: 18 kind boxes in three groups, each with an all/none button.
 constexpr UINT IDD_EVENT_MANAGER = 567;
@@ -111,6 +114,6 @@ constexpr UINT IDS_PR_ERASE_CONTROLLERS = 17197;
 constexpr UINT IDS_PR_ONE_TRACK = 17232;
 constexpr UINT IDS_PR_CAPTION = 17240;
 
-// Registers the strings, key tables, tool bars, menus, pictures and dialogs. Harmless when
-// repeated.
+// Registers the strings, key tables, tool bars, menus, pictures and dialogs, the window-free
+// parts' strings with them. Harmless when repeated.
 void RegisterMidiViewsUiResources();

@@ -97,6 +97,11 @@ int CAudChannels::GetControllerValue(int nBus, int nChannel, int nNumber)
     return it == values.end() ? -1 : it->second;
 }
 
+void CAudChannels::ResetControllers()
+{
+    ControllerValues().clear();
+}
+
 int CAudChannels::GetRecordEvents(int nInput, CAudTrack* pTrack)
 {
     const auto it = RecordedEvents().find(nInput);

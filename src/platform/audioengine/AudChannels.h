@@ -77,6 +77,8 @@ public:
     static BOOL OnController(int nBus, int nChannel, int nNumber, int nValue);
     // The last value OnController kept for the bus, channel and number; -1 when none.
     static int GetControllerValue(int nBus, int nChannel, int nNumber);
+    // Forgets every kept value: the buses' controllers are back at their defaults.
+    static void ResetControllers();
 
     // Moves the events recorded on input nInput since recording began onto pTrack, at the
     // samples they were recorded at (the caller destroys them), and returns how many.

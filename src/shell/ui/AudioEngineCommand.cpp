@@ -53,6 +53,21 @@ void CMainFrame::RunOrStopAudioEngine()
     NotifyActiveProject(kHintGraphRebuilt);
 }
 
+void CMainFrame::ToggleAudioGraphForReset()
+{
+    CAudDocument* pAudDoc = nullptr;
+    IAudFilterGraph* pGraph = nullptr;
+    if (!GetEngineGraph(&pAudDoc, &pGraph))
+        return;
+    if (pGraph->GetState() == S_OK)
+        pGraph->Stop();
+    else
+        pGraph->Restart();
+    pGraph->Release();
+    pAudDoc->CountDropout();
+    m_wndStatusBar.ResetDropout();
+}
+
 void CMainFrame::AddAudioEngineCommand()
 {
     AddCommand(ID_AUDIO_ENGINE_RUN, [this] { RunOrStopAudioEngine(); });

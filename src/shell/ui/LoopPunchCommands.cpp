@@ -9,6 +9,7 @@
 #include "foundation/XTime.h"
 #include "model/MarkerList.h"
 #include "model/Seq.h"
+#include "model/TempoMap.h"
 #include "platform/audioengine/AudAutomationDoc.h"
 #include "platform/audioengine/AudDocument.h"
 #include "platform/ui/CCmdUI.h"
@@ -150,6 +151,14 @@ void EnableWithTransportSeqNotRecording(CCmdUI* pCmdUI)
     pCmdUI->Enable(GetTransportSeq() != nullptr && !IsAppRecording());
 }
 
+// The tempo tool bar runs the three tempo ratios; the main frame only shows which is in force.
+void UpdateTempoRatio(CCmdUI* pCmdUI, int nIndex)
+{
+    CSeq* pSeq = GetTransportSeq();
+    pCmdUI->Enable(pSeq && pSeq->GetClock() == CSeq::kClockInternal && !pSeq->HasAudioData());
+    pCmdUI->SetCheck(pSeq && pSeq->GetTempoMap() && pSeq->GetTempoMap()->GetTimerIndex() == nIndex ? 1 : 0);
+}
+
 void EnableWithMarkers(CCmdUI* pCmdUI)
 {
     const CSeq* pSeq = GetTransportSeq();
@@ -233,6 +242,9 @@ void CMainFrame::AddLoopPunchCommands()
     AddUpdateCommandUI(ID_SET_PUNCH_POINTS, &EnableWithTransportSeqNotRecording);
     AddCommand(ID_TRANSPORT_AUTOMATION_PUNCH_FROM_SELECTION, &AutomationPunchFromSelection);
     AddUpdateCommandUI(ID_TRANSPORT_AUTOMATION_PUNCH_FROM_SELECTION, &EnableWithTransportSeqNotRecording);
+    for (int nIndex = 0; nIndex < 3; ++nIndex)
+        AddUpdateCommandUI(ID_TEMPO_RATIO_1 + static_cast<UINT>(nIndex),
+                           [nIndex](CCmdUI* pCmdUI) { UpdateTempoRatio(pCmdUI, nIndex); });
     AddCommand(ID_TRANSPORT_NEXT_MARKER, [] { JumpToMarker(true); });
     AddCommand(ID_TRANSPORT_PREVIOUS_MARKER, [] { JumpToMarker(false); });
     AddUpdateCommandUI(ID_TRANSPORT_NEXT_MARKER, &EnableWithMarkers);

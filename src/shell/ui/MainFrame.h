@@ -134,6 +134,10 @@ private:
     // Starting and stopping the audio graph (AudioEngineCommand.cpp).
     void AddAudioEngineCommand();
     void RunOrStopAudioEngine();
+    // Reset's part of the audio: the graph runs or stops as the command does, and the dropout
+    // this makes is counted and acknowledged at once.
+    void ToggleAudioGraphForReset();
+    void ResetOutputs();
     // Play, stop, rewind, record and their kin (TransportCommands.cpp).
     void AddTransportCommands();
     // The quick start (as the start offers it) on demand; "ShowQuickStart" takes its check box.

@@ -13,6 +13,7 @@
 #include "model/MidiOutSoftware.h"
 #include "model/Seq.h"
 #include "model/ShortMsg.h"
+#include "platform/audioengine/AudChannels.h"
 #include "platform/base/SettingsKey.h"
 #include "platform/ui/CWinThread.h"
 #include "shell/ui/AppServices.h"
@@ -74,30 +75,34 @@ void ShowStatusString(UINT nID)
     SetStatusText("%s", LoadResString(nullptr, nID));
 }
 
-// The steps; false when the user cancelled.
+// The steps; false when the user cancelled. The progress counts a note-off step at every
+// 16th note by its note number and the controller steps after all 128 notes.
 bool SendResets(const std::vector<CMidiOutDev*>& outputs, bool bNoteOffs)
 {
     CPercentDoneDlg progress(LoadResString(nullptr, IDS_RESET_TITLE), TRUE, AfxGetMainWnd(), FALSE);
-    const int nTotal = (bNoteOffs ? kNotes / kNoteOffStepEvery : 0) + kControllerSteps;
-    int nStep = 0;
+    const int nTotal = (bNoteOffs ? kNotes : 0) + kControllerSteps;
     if (bNoteOffs) {
         ShowStatusString(IDS_RESET_NOTE_OFFS);
         for (int nNote = 0; nNote < kNotes; ++nNote) {
-            if (nNote % kNoteOffStepEvery == 0 && progress.SetProgress(++nStep, nTotal))
+            if (nNote % kNoteOffStepEvery == 0 && progress.SetProgress(nNote, nTotal))
                 return false;
             SendOnEveryChannel(outputs, PackShortMsg(0x80, nNote, 0));
         }
     }
     ShowStatusString(IDS_RESET_CONTROLLERS);
+    int nStep = bNoteOffs ? kNotes : 0;
     for (const DWORD dwMsg : kControllerResets) {
         if (progress.SetProgress(++nStep, nTotal))
             return false;
         SendOnEveryChannel(outputs, dwMsg);
     }
+    CAudChannels::ResetControllers();
     return true;
 }
 
-void ResetOutputs()
+} // namespace
+
+void CMainFrame::ResetOutputs()
 {
     CZentrickApp* pApp = GetZentrickApp();
     const bool bStopped = pApp && pApp->m_bPlaying;
@@ -105,14 +110,15 @@ void ResetOutputs()
         pApp->StopPlayback();
     const int nStrength = CRegKey("", TRUE, kHiveCurrentUser).GetInt(kPanicStrengthValue, 0);
     CSeq* pSeq = GetTransportSeq();
-    if (SendResets(CollectOpenOutputs(pSeq), nStrength != 0) && !IsAppRecording() && !bStopped)
-        NotifySoftSynthsStopped(pSeq);
+    if (SendResets(CollectOpenOutputs(pSeq), nStrength != 0) && !IsAppRecording()) {
+        ToggleAudioGraphForReset();
+        if (!bStopped)
+            NotifySoftSynthsStopped(pSeq);
+    }
     SetStatusText(nullptr);
 }
 
-} // namespace
-
 void CMainFrame::AddResetCommand()
 {
-    AddCommand(ID_TRANSPORT_RESET, &ResetOutputs);
+    AddCommand(ID_TRANSPORT_RESET, [this] { ResetOutputs(); });
 }

@@ -1,5 +1,11 @@
 #include "shell/ui/TransportCommands.h"
 
+#include <memory>
+#include <new>
+#include <set>
+#include <vector>
+
+#include "editing/UndoStreamActions.h"
 #include "engine/Recorder.h"
 #include "foundation/ResString.h"
 #include "engine/Transport.h"
@@ -8,6 +14,7 @@
 #include "model/Stream.h"
 #include "model/Track.h"
 #include "platform/ui/CCmdUI.h"
+#include "platform/ui/WaitCursor.h"
 #include "platform/ui/WinDefs.h"
 #include "shell/ui/AppServices.h"
 #include "shell/ui/LoopPunchCommands.h"
@@ -238,6 +245,50 @@ void StopTransport(bool)
         pDoc->NotifyViews(nullptr, kHintNowTime, reinterpret_cast<void*>(static_cast<intptr_t>(pSeq->GetNowTicks())));
 }
 
+namespace {
+
+// Auto-punch replaces what lies in the punch range on the tracks that record (and on
+// pUnarmedCurrent, the current track when none was armed): one undo step before the pass,
+// filed only when something was wiped (*pbWiped). FALSE when memory failed, nothing changed.
+bool WipePunchRange(CZentrickDoc* pDoc, CTrack* pUnarmedCurrent, bool* pbWiped)
+{
+    CSeq* pSeq = pDoc->GetSeq();
+    std::set<CTrack*> targets;
+    ForEachTrack(pSeq, [&targets](CTrack* pTrack) {
+        if (IsRecordingTrack(pTrack))
+            targets.insert(pTrack);
+    });
+    if (pUnarmedCurrent)
+        targets.insert(pUnarmedCurrent);
+    std::vector<CWipeRecRange> ranges;
+    for (CTrack* pTrack : targets)
+        ranges.push_back({pTrack->GetNumber(), pSeq->GetPunchInTime(), pSeq->GetPunchOutTime()});
+    if (ranges.empty())
+        return true;
+    CWaitCursor wait;
+    auto pStep = std::unique_ptr<CUndoComposite>(new (std::nothrow) CUndoComposite(IDS_AUTOMATIC_PUNCH_WIPE));
+    std::unique_ptr<CUndoWipe> pWipe(pStep ? CUndoWipe::Create(pSeq, pDoc->GetCommandSelection()) : nullptr);
+    if (!pWipe)
+        return false;
+    const CSet<CStream*> noTakes;
+    if (!pWipe->Wipe(ranges, noTakes, [&targets](CTrack* pTrack) { return targets.count(pTrack) > 0; }))
+        return true;
+    if (!pStep->Add(pWipe.get())) {
+        pWipe->Undo();
+        return false;
+    }
+    pWipe.release();
+    if (!pDoc->GetUndoList().Add(pStep.get())) {
+        pStep->Undo();
+        return false;
+    }
+    pStep.release();
+    *pbWiped = true;
+    return true;
+}
+
+} // namespace
+
 void StartRecordingCommand()
 {
     CZentrickApp* pApp = GetZentrickApp();
@@ -262,17 +313,27 @@ void StartRecordingCommand()
         pDoc->m_nTempArmedTrack = nCurrent;
         pDoc->NotifyViews(nullptr, kHintTrackProps, reinterpret_cast<void*>(static_cast<intptr_t>(nCurrent)));
     }
-    if (pSeq->GetAutoPunch())
+    bool bPunchWiped = false;
+    bool bStarted = true;
+    if (pSeq->GetAutoPunch()) {
         CTransport::SetPunchRange(static_cast<int>(pSeq->GetPunchInTime() / kUTicksPerTick),
                                   static_cast<int>(pSeq->GetPunchOutTime() / kUTicksPerTick));
-    else
+        if (!WipePunchRange(pDoc, bNoneArmed ? pCurrent : nullptr, &bPunchWiped)) {
+            WarningBoxById(IDS_SHELL_OUT_OF_MEMORY);
+            bStarted = false;
+        }
+    } else {
         CTransport::ClearPunchRange();
+    }
     const int nStartTick = pSeq->GetNowTicks();
-    if (!bPlaying && !StartSequencePlayback(pSeq, false)) {
+    if (!bStarted || (!bPlaying && !StartSequencePlayback(pSeq, false))) {
         if (CTransport::IsRecording())
             CTransport::StopRecording();
         CTransport::ClearPunchRange();
         pApp->m_bRecording = false;
+        // The punch range comes back: nothing was recorded over it.
+        if (bPunchWiped)
+            pDoc->GetUndoList().Undo();
         return;
     }
     if (pSeq->GetRecordMode() == 1 && !pSeq->GetAutoPunch()) {

@@ -38,6 +38,8 @@
 #include "shell/ui/ProjectCommands.h"
 #include "shell/ui/ZentrickApp.h"
 #include "shell/ui/resources.h"
+#include "uikit/ui/AppView.h"
+#include "uikit/ui/TrackViewQuery.h"
 #include "uikit/ui/ViewState.h"
 #include "uikit/ui/AppViewFactory.h"
 
@@ -122,10 +124,11 @@ CZentrickDoc::CZentrickDoc()
         if (SaveModified())
             OnCloseDocument();
     });
-    for (UINT nView : {ID_VIEW_EVENT_LIST, ID_VIEW_PIANO_ROLL, ID_VIEW_FILE_INFO, ID_VIEW_TEMPO, ID_VIEW_BIG_TIME,
-                       ID_VIEW_VIDEO}) {
+    for (UINT nView : {ID_VIEW_EVENT_LIST, ID_VIEW_PIANO_ROLL, ID_VIEW_STAFF, ID_VIEW_FILE_INFO, ID_VIEW_TEMPO,
+                       ID_VIEW_BIG_TIME, ID_VIEW_VIDEO}) {
         // Views of which a project may have several are reused unless Shift is held.
-        const bool bShiftMakesNew = nView == ID_VIEW_EVENT_LIST || nView == ID_VIEW_PIANO_ROLL;
+        const bool bShiftMakesNew =
+            nView == ID_VIEW_EVENT_LIST || nView == ID_VIEW_PIANO_ROLL || nView == ID_VIEW_STAFF;
         AddCommand(nView, [this, nView, bShiftMakesNew] {
             const BOOL bReuse = !(bShiftMakesNew && (GetKeyState(VK_SHIFT) & 0x8000));
             OpenDocumentView(this, nView, bReuse);
@@ -256,6 +259,44 @@ void CZentrickDoc::ApplyQueuedModifiedFlags()
 void CZentrickDoc::OnMessage(WPARAM, LPARAM)
 {
     ApplyQueuedModifiedFlags();
+}
+
+CView* CZentrickDoc::GetTrackView()
+{
+    if (m_pTrackView)
+        return m_pTrackView;
+    auto* pOwner = dynamic_cast<ITrackViewQuery*>(FindTrackViewOwner(this));
+    CView* pPane = pOwner ? pOwner->GetTrackStripsPane() : nullptr;
+    if (pPane && pPane->GetDocument() == this) {
+        m_pTrackView = pPane;
+        m_pTrackViewOwner = pOwner;
+    }
+    return m_pTrackView;
+}
+
+BOOL CZentrickDoc::GetTrackViewStartTime(ULONGLONG& nTime)
+{
+    LONGLONG nUTicks = 0;
+    if (!m_pTrackViewOwner || !m_pTrackViewOwner->GetRulerStartTime(nUTicks))
+        return FALSE;
+    // The top 16 bits mark the time as musical.
+    constexpr ULONGLONG kMusicalMark = 0xFFFFULL << 48;
+    nTime = kMusicalMark | (static_cast<ULONGLONG>(nUTicks) & ~kMusicalMark);
+    return TRUE;
+}
+
+void CZentrickDoc::OnChangedViewList()
+{
+    if (m_pTrackView) {
+        bool bListed = false;
+        for (POSITION pos = GetFirstViewPosition(); pos && !bListed;)
+            bListed = GetNextView(pos) == m_pTrackView;
+        if (!bListed) {
+            m_pTrackView = nullptr;
+            m_pTrackViewOwner = nullptr;
+        }
+    }
+    CDocument::OnChangedViewList();
 }
 
 int CZentrickDoc::SetCurrentItem(int nTrack, BOOL bNotify)

@@ -23,6 +23,7 @@
 class CDocSelection;
 class CSeq;
 class CTrack;
+class ITrackViewQuery;
 
 // Update hints (the hint object, pointer-sized, in brackets).
 enum EProjectHint : int
@@ -83,6 +84,15 @@ public:
     // Applies the flags other threads queued; the message handler and idle work call it.
     void ApplyQueuedModifiedFlags();
     int GetChangeCount() const { return m_nChangeCount; }
+
+    // The track strips pane of the project's track view, found through the frame that owns it
+    // and kept while it shows this project; null when the project has none.
+    CView* GetTrackView();
+    // The time at the track view ruler's left edge as a musical time: the ruler's 48 utick bits
+    // with 0xFFFF above them. FALSE, nTime unchanged, until GetTrackView has found the view.
+    BOOL GetTrackViewStartTime(ULONGLONG& nTime);
+    // Forgets the track view when it leaves the project.
+    void OnChangedViewList() override;
 
     int GetCurrentItem() const override { return m_nCurrentTrack; }
     // Returns the previous track; hint 21 when bNotify and the track changed (or the song has
@@ -184,6 +194,8 @@ private:
     BOOL IsPathOfAnotherProject(const char* pszPath) const;
 
     CSeq* m_pSeq = nullptr;                          // owned
+    CView* m_pTrackView = nullptr;                   // borrowed: one of this project's views
+    ITrackViewQuery* m_pTrackViewOwner = nullptr;    // the frame of m_pTrackView
     std::unique_ptr<CDocSelection> m_pSelection;
     CUndoList m_undoList;
     int m_nCurrentTrack = 0;

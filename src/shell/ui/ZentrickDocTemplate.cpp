@@ -7,9 +7,20 @@
 #include "shell/ui/ChildFrame.h"
 #include "shell/ui/EmptyPaneView.h"
 #include "shell/ui/ZentrickDoc.h"
+#include "uikit/ui/AppView.h"
+#include "uikit/ui/AppViewFactory.h"
 
 namespace {
 
+// Projects open in the track view once the program has registered it; without it (the shell's
+// own tests) in the placeholder frame.
+CFrameWnd* NewProjectFrame()
+{
+    CViewFactoryRegistry* pRegistry = GetViewFactoryRegistry();
+    CBaseAppViewFactory* pTrackView = pRegistry ? pRegistry->Lookup(kTrackViewCommandId) : nullptr;
+    const FrameClassFn pfnFrame = pTrackView ? pTrackView->GetFrameClass(nullptr) : nullptr;
+    return pfnFrame ? pfnFrame() : new CChildFrame;
+}
 
 BOOL g_bSingleDocMode = FALSE;
 BOOL g_bSuspended = FALSE;
@@ -18,7 +29,7 @@ BOOL g_bSavedMode = FALSE;
 } // namespace
 
 CZentrickDocTemplate::CZentrickDocTemplate()
-    : CBaseDocTemplate(IDR_PROJECT, [] { return new CZentrickDoc; }, [] { return new CChildFrame; },
+    : CBaseDocTemplate(IDR_PROJECT, [] { return new CZentrickDoc; }, &NewProjectFrame,
                         [] { return new CTitlePaneView; })
 {
     const CRegKey key("", FALSE, kHiveCurrentUser);

@@ -1,6 +1,6 @@
 #pragma once
-// The one template of project documents: each project in a CChildFrame, shown by a
-// CTitlePaneView until the track view exists. In single-document mode opening a project first
+// The one template of project documents: each project opens in the track view when the program
+// registered that view kind, else in a CChildFrame shown by a CTitlePaneView. In single-document mode opening a project first
 // closes the open ones (each asked to save its changes) and is refused while playing.
 // Thread: user-interface thread. Made on first use; lives until the program ends.
 #include "uikit/ui/BaseDocTemplate.h"

@@ -13,8 +13,9 @@ constexpr UINT ID_VIEW_FILE_INFO = 32842;
 constexpr UINT ID_VIEW_TEMPO = 32882;
 constexpr UINT ID_VIEW_BIG_TIME = 32886;
 constexpr UINT ID_VIEW_VIDEO = 32904;
-// Opens a piano roll; with Shift held always a new one.
+// Open a piano roll and a staff view; with Shift held always a new one.
 constexpr UINT ID_VIEW_PIANO_ROLL = 32803;
+constexpr UINT ID_VIEW_STAFF = 32875;
 constexpr UINT ID_FILE_NEW = 0xE100;
 constexpr UINT ID_FILE_OPEN = 0xE101;
 constexpr UINT ID_FILE_CLOSE = 0xE102;
@@ -45,6 +46,8 @@ constexpr UINT IDS_RESET_NOTE_OFFS = 16535;
 constexpr UINT IDS_RESET_CONTROLLERS = 16536;
 constexpr UINT IDS_RESET_TITLE = 16537;
 constexpr UINT ID_TRANSPORT_LOOP = 32953;
+// The tempo tool bar's three tempo ratios (32775 and 32776 follow).
+constexpr UINT ID_TEMPO_RATIO_1 = 32774;
 constexpr UINT ID_TRANSPORT_PUNCH = 32954;
 constexpr UINT ID_TRANSPORT_AUTOMATION_PUNCH_FROM_SELECTION = 33618;
 constexpr UINT ID_TRANSPORT_NEXT_MARKER = 32824;
@@ -52,6 +55,7 @@ constexpr UINT ID_TRANSPORT_PREVIOUS_MARKER = 32823;
 constexpr UINT IDS_RECORDED_CLIP = 16588;
 constexpr UINT IDS_TAKE_NUMBER = 17200;
 constexpr UINT IDS_SPLITTING_TRACKS = 17199;
+constexpr UINT IDS_AUTOMATIC_PUNCH_WIPE = 17204;
 constexpr UINT IDS_ZAPPED_LOOP_TAKE = 17205;
 constexpr UINT IDS_SHELL_OUT_OF_MEMORY = 17146;
 constexpr UINT IDS_COUNT_IN = 17201;

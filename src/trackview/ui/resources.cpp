@@ -1,8 +1,12 @@
 #include "trackview/ui/resources.h"
 
 #include "platform/resources/MenuResources.h"
+#include "platform/resources/DialogTemplate.h"
 #include "platform/resources/Resources.h"
+#include "platform/ui/CtrlDefs.h"
+#include "platform/ui/WinDefs.h"
 #include "trackview/ui/XTimeRulerView.h"
+#include "uikit/ui/TimeRulerBase.h"
 #include "uikit/ui/resources.h"
 
 void RegisterTrackViewUiResources()
@@ -24,4 +28,89 @@ void RegisterTrackViewUiResources()
                         MenuItem("Выбрать регионы просекания", ID_SELECT_PUNCH_REGIONS), MenuSeparator(),
                         MenuItem("Свойства привязки...", ID_SNAP_PROPERTIES), MenuSeparator(),
                         MenuItem("Опции вида...", ID_CLIPS_VIEW_OPTIONS)})});
+
+    static const CStringResource kStrings[] = {
+        {IDS_TRACK_VIEW_CAPTION, "Трек"},
+        {IDS_LAYOUT_TAB_ALL, "Все"},
+        {IDS_LAYOUT_TAB_ALL + 1, "Mix"},
+        {IDS_LAYOUT_TAB_ALL + 2, "FX"},
+        {IDS_LAYOUT_TAB_ALL + 3, "I/O"},
+        {IDS_ZOOM_IN_MARK, "In"},
+        {IDS_ZOOM_OUT_MARK, "Out"},
+        {ID_RULER_ZOOM_IN, "Zoom In Horizontal\nZoom In Horizontal"},
+        {ID_RULER_ZOOM_OUT, "Zoom Out Horizontal\nZoom Out Horizontal"},
+        {ID_TV_ZOOM_IN_VERT, "Zoom In Vertical\nУвеличение по вертикали"},
+        {ID_TV_ZOOM_OUT_VERT, "Zoom Out Vertical\nZoom Out Vertical"},
+        {ID_TV_LASSO, "Lasso\nLasso [Z]"},
+        {ID_TV_SNAP, "Snap to Grid\nПривязка к сетке [N]"},
+        {ID_TV_BUS_PANE, "Show/Hide Bus Pane\nПоказать/скрыть шины"},
+        {ID_TV_AUTO_CROSSFADE, "Automatic Crossfade\nАвтоматический кроссфейд [X]"},
+        {ID_TV_BUS_ZOOM_IN, "Zoom In Buses\nУвеличить шины"},
+        {ID_TV_BUS_ZOOM_OUT, "Zoom Out Buses\nУменьшить шины"},
+    };
+    GetResources().RegisterStrings("trackview", kStrings);
+
+    static const CDialogResource kDialogs[] = {
+        {IDD_TRACK_VIEW_OPTIONS,
+         {"Опции трека", DS_MODALFRAME | WS_POPUP | WS_CAPTION | WS_SYSMENU, {0, 0, 250, 132}, "MS Shell Dlg", 8,
+          {{"Button", "Вертикальная линейку", IDC_TV_VERTICAL_RULES, BS_AUTOCHECKBOX | WS_TABSTOP, {7, 7, 120, 10}},
+           {"Button", "Имена клипов", IDC_TV_CLIP_NAMES, BS_AUTOCHECKBOX | WS_TABSTOP, {7, 21, 120, 10}},
+           {"Button", "Содержания клипов", IDC_TV_CLIP_CONTENTS, BS_AUTOCHECKBOX | WS_TABSTOP, {7, 35, 120, 10}},
+           {"Button", "Левый клик сейчас", IDC_TV_NOW_ON_LEFT_CLICK, BS_AUTOCHECKBOX | WS_TABSTOP, {7, 49, 120, 10}},
+           {"Button", "Правый клик сейчас", IDC_TV_NOW_ON_RIGHT_CLICK, BS_AUTOCHECKBOX | WS_TABSTOP, {7, 63, 120, 10}},
+           {"Static", "Аудио клип:", -1, SS_LEFT, {7, 81, 60, 8}},
+           {"ComboBox", "", IDC_TV_AUDIO_VIEWER, CBS_DROPDOWNLIST | WS_VSCROLL | WS_TABSTOP, {70, 79, 110, 80}},
+           {"Static", "MIDI клип:", -1, SS_LEFT, {7, 99, 60, 8}},
+           {"ComboBox", "", IDC_TV_MIDI_VIEWER, CBS_DROPDOWNLIST | WS_VSCROLL | WS_TABSTOP, {70, 97, 110, 80}},
+           {"Button", "OK", IDOK, BS_DEFPUSHBUTTON | WS_GROUP | WS_TABSTOP, {193, 7, 50, 14}},
+           {"Button", "Отмена", IDCANCEL, BS_PUSHBUTTON | WS_TABSTOP, {193, 24, 50, 14}},
+           {"Button", "Помощь", IDC_TV_DIALOG_HELP, BS_PUSHBUTTON | WS_TABSTOP, {193, 41, 50, 14}}}}},
+    };
+    GetResources().RegisterDialogs("trackview", kDialogs);
+
+    // Plain letter keys; zoom and snap also with Shift.
+    static const ACCEL kKeys[] = {
+        {0, '/', 32927},
+        {FVIRTKEY, 'B', 32812},
+        {FVIRTKEY, 'E', 33450},
+        {FVIRTKEY, 'G', 33328},
+        {FVIRTKEY, 'I', 33326},
+        {FVIRTKEY | FSHIFT, 'I', 33326},
+        {FVIRTKEY, 'M', 33488},
+        {FVIRTKEY, 'N', 33329},
+        {FVIRTKEY | FSHIFT, 'N', 33329},
+        {FVIRTKEY, 'O', 33327},
+        {FVIRTKEY | FSHIFT, 'O', 33327},
+        {FVIRTKEY, 'P', 33455},
+        {FVIRTKEY, 'S', 33620},
+        {FVIRTKEY, 'T', 32810},
+        {FVIRTKEY, 'U', 33325},
+        {FVIRTKEY, 'V', 33454},
+        {FVIRTKEY, 'X', ID_TV_AUTO_CROSSFADE},
+        {FVIRTKEY, 'Z', 33324},
+    };
+    GetResources().RegisterAccelerators("trackview", IDR_TRACK_VIEW, kKeys);
+
+    // The buttons' pictures on the zoom buttons' grey: a magnet, two crossing ramps, and a row
+    // of bus strips under an arrow (up: the pane shows, down: it is hidden).
+    static const char kSnap[] =
+        "777777777777" "777777777777" "770077770077" "770077770077" "770077770077" "779977779977"
+        "779977779977" "770077770077" "777007700777" "777700007777" "777777777777" "777777777777";
+    static const char kCrossfade[] =
+        "777777777777" "077777777770" "707777777707" "770777777077" "777077770777" "777707707777"
+        "777770077777" "777707707777" "777077770777" "770777777077" "707777777707" "077777777770";
+    static const char kBusShown[] =
+        "777770777777" "777700077777" "777000007777" "777777777777" "777777777777" "700000000007"
+        "708808808807" "708808808807" "708808808807" "708808808807" "700000000007" "777777777777";
+    static const char kBusHidden[] =
+        "777000007777" "777700077777" "777770777777" "777777777777" "777777777777" "700000000007"
+        "708808808807" "708808808807" "708808808807" "708808808807" "700000000007" "777777777777";
+    static const std::array<COLORREF, 16> kColours = kSixteenColourTable;
+    static const CBitmapResource kBitmaps[] = {
+        {IDB_TV_SNAP, 12, 12, kColours, kSnap},
+        {IDB_TV_AUTO_CROSSFADE, 12, 12, kColours, kCrossfade},
+        {IDB_TV_BUS_PANE_SHOWN, 12, 12, kColours, kBusShown},
+        {IDB_TV_BUS_PANE, 12, 12, kColours, kBusHidden},
+    };
+    GetResources().RegisterBitmaps("trackview", kBitmaps);
 }

@@ -10,5 +10,44 @@ constexpr UINT IDR_TRACK_RULER = 160;
 constexpr UINT ID_LOOP_ON_OFF = 32953;
 constexpr UINT ID_CLIPS_VIEW_OPTIONS = 32791;
 
-// Registers the library's menus. Harmless when repeated.
+// The track view frame: its accelerator table (also the kind's help id), caption, layout tabs,
+// fader markings and the commands of its buttons, faders and keys.
+constexpr UINT IDR_TRACK_VIEW = 196;
+constexpr UINT IDS_TRACK_VIEW_CAPTION = 16698;
+constexpr UINT IDS_LAYOUT_TAB_ALL = 17089;   // then "Mix", "FX" and "I/O"
+constexpr UINT IDC_LAYOUT_TABS = 17093;
+constexpr UINT IDS_ZOOM_IN_MARK = 18215;
+constexpr UINT IDS_ZOOM_OUT_MARK = 18216;
+constexpr UINT ID_TV_ZOOM_IN_VERT = 32942;
+constexpr UINT ID_TV_ZOOM_OUT_VERT = 32943;
+constexpr UINT ID_TV_SNAP = 32937;
+constexpr UINT ID_TV_LASSO = 33119;
+constexpr UINT ID_TV_BUS_PANE = 33486;
+constexpr UINT ID_TV_AUTO_CROSSFADE = 33487;
+constexpr UINT ID_TV_BUS_ZOOM_IN = 33550;
+constexpr UINT ID_TV_BUS_ZOOM_OUT = 33551;
+constexpr UINT ID_TV_TRACK_FADER = 33124;
+constexpr UINT ID_TV_BUS_FADER = 33553;
+constexpr UINT ID_TV_ACTIVATE_TRACKS = 117;
+constexpr UINT ID_TV_ACTIVATE_BUSES = 118;
+constexpr UINT ID_TV_PREVIOUS_TAB = 119;
+constexpr UINT ID_TV_NEXT_TAB = 120;
+// The buttons' pictures: snap, automatic crossfade, bus pane shown and hidden.
+constexpr UINT IDB_TV_SNAP = 502;
+constexpr UINT IDB_TV_AUTO_CROSSFADE = 776;
+constexpr UINT IDB_TV_BUS_PANE_SHOWN = 806;
+constexpr UINT IDB_TV_BUS_PANE = 807;
+
+// The options dialog: its check boxes and the two clip-viewer lists.
+constexpr UINT IDD_TRACK_VIEW_OPTIONS = 296;
+constexpr int IDC_TV_VERTICAL_RULES = 1426;
+constexpr int IDC_TV_CLIP_NAMES = 1427;
+constexpr int IDC_TV_CLIP_CONTENTS = 1428;
+constexpr int IDC_TV_NOW_ON_RIGHT_CLICK = 1429;
+constexpr int IDC_TV_NOW_ON_LEFT_CLICK = 1430;
+constexpr int IDC_TV_MIDI_VIEWER = 1736;
+constexpr int IDC_TV_AUDIO_VIEWER = 1737;
+constexpr int IDC_TV_DIALOG_HELP = 57670;
+
+// Registers the library's menus, strings, keys and pictures. Harmless when repeated.
 void RegisterTrackViewUiResources();

@@ -12,6 +12,7 @@
 #include "platform/ui/WindowPlacement.h"
 #include "uikit/ui/AppFrame.h"
 #include "uikit/ui/AppViewFactory.h"
+#include "uikit/ui/TrackViewQuery.h"
 
 namespace {
 
@@ -324,4 +325,10 @@ BOOL ForwardToTrackView(CBaseDocument* pDoc, int nKind, CTrackSet& tracks)
 {
     CAppView* pOwner = FindTrackViewOwner(pDoc);
     return pOwner && pOwner->GetTrackSet(nKind, tracks);
+}
+
+ITrackViewQuery* GetParentTrackViewFrame(CWnd* pPane)
+{
+    CWnd* pSplitter = pPane ? pPane->GetParent() : nullptr;
+    return dynamic_cast<ITrackViewQuery*>(pSplitter ? pSplitter->GetParent() : nullptr);
 }

@@ -68,7 +68,7 @@ void RegisterViewsUiResources()
         {ID_TEMPO_ERASE, "Erase\nСтереть [E]"},
         {ID_RULER_ZOOM_IN, "Zoom In Horizontal\nZoom In Horizontal"},
         {ID_RULER_ZOOM_OUT, "Zoom Out Horizontal\nZoom Out Horizontal"},
-        {ID_TEMPO_VZOOM_IN, "Zoom In Vertical\nZoom In Vertical"},
+        {ID_TEMPO_VZOOM_IN, "Zoom In Vertical\nУвеличение по вертикали"},
         {ID_TEMPO_VZOOM_OUT, "Zoom Out Vertical\nZoom Out Vertical"},
         {ID_TEMPO_LASSO, "Lasso\nLasso [Z]"},
         {ID_TEMPO_LIST, "Show/hide tempo list\nShow/hide tempo list [T]"},

@@ -2,6 +2,7 @@
 // document hints.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
 #include <fstream>
@@ -31,6 +32,7 @@
 #include "model/Stream.h"
 #include "model/Track.h"
 #include "platform/base/MessageBox.h"
+#include "platform/audioengine/AudEvent.h"
 #include "platform/seqdriver/SeqCore.h"
 #include "platform/seqdriver/VirtualMidi.h"
 #include "platform/base/CMemFile.h"
@@ -40,6 +42,7 @@
 #include "platform/ui/CFrameWnd.h"
 #include "platform/ui/Controls.h"
 #include "platform/ui/CtrlDefs.h"
+#include "platform/ui/MessageBeep.h"
 #include "platform/ui/CommonDialogScript.h"
 #include "platform/ui/PrintDC.h"
 #include "platform/ui/tests/DialogSteps.h"
@@ -488,8 +491,8 @@ TEST_F(EventViewTest, DumpWritesEveryRow)
     std::ifstream in(GetConfigFolder() + "/EventViewDump.txt", std::ios::binary);
     const std::string text{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
     EXPECT_EQ("Event View Dump:\r\n"
-              " 1 00:00:00:00 1:01:000 1 Замечание    \r\n"
-              " 1 00:00:00:18 1:02:000 1 Замечание    \r\n",
+              " 1 00:00:00:00 1:01:000 1 Замечание C 5 64 1:000 \r\n"
+              " 1 00:00:00:18 1:02:000 1 Замечание Db5 64 1:000 \r\n",
               text);
 }
 
@@ -682,4 +685,319 @@ TEST_F(EventViewTest, PickButtonArrowStepsTheTracks)
     CTrackSet shown;
     pView->GetTrackSet(1, shown);
     EXPECT_EQ(CTrackSet{1}, shown);
+}
+
+namespace {
+
+// The cells' tests: the cursor moved by keys, the in-place editor driven from the loop it runs.
+class EventCellEditTest : public EventViewTest
+{
+protected:
+    // The cursor onto a cell with Home, Down, Left and Right.
+    void GoTo(CEventView* pView, int nRow, int nColumn)
+    {
+        Key(pView, Qt::Key_Home);
+        for (int r = 0; r < nRow; ++r)
+            Key(pView, Qt::Key_Down);
+        while (pView->GetCursorColumn() < nColumn)
+            Key(pView, Qt::Key_Right);
+        while (pView->GetCursorColumn() > nColumn)
+            Key(pView, Qt::Key_Left);
+        ASSERT_EQ(nRow, pView->GetCursorRow());
+    }
+    // Types chFirst into the view, which opens the cell editor; the editor is checked to show
+    // strShown, given strText and ended with endKey.
+    static void TypeIntoCell(CEventView* pView, char chFirst, const std::string& strShown, const char* pszText,
+                             Qt::Key endKey = Qt::Key_Return)
+    {
+        RunStepsInLoop({[=] {
+            CWnd* pEdit = CWnd::GetFocus();
+            ASSERT_NE(nullptr, pEdit);
+            CString strText;
+            pEdit->GetWindowText(strText);
+            EXPECT_EQ(strShown, strText.c_str());
+            pEdit->SetWindowText(pszText);
+            QTest::keyClick(pEdit->GetSafeWidget(), endKey);
+        }});
+        QTest::keyClick(pView->GetSafeWidget(), chFirst);
+        PumpUiEvents();
+    }
+    // Enter on the kind cell; the kind dialog, checked to offer audio or not, answers the
+    // kind of radio button nKindId.
+    static void ChooseKind(CEventView* pView, int nKindId, bool bAudioOffered)
+    {
+        RunStepsInLoop({[=] {
+            CWnd* pDlg = CWnd::GetFocus() ? CWnd::GetFocus()->GetParent() : nullptr;
+            ASSERT_NE(nullptr, pDlg);
+            EXPECT_EQ(bAudioOffered, pDlg->GetDlgItem(IDC_KIND_AUDIO)->IsWindowEnabled() != FALSE);
+            Click(pDlg->GetDlgItem(nKindId));
+            pDlg->SendMessage(WM_COMMAND, IDOK);
+        }});
+        Key(pView, Qt::Key_Return);
+    }
+    static CString Cell(CEventView* pView, int nRow, int nColumn)
+    {
+        CStream* pStream = nullptr;
+        int nIndex = 0;
+        CString strText;
+        BOOL bRight = TRUE;
+        if (pView->GetList().GetAt(nRow, &pStream, &nIndex))
+            pView->GetCellText(pStream, nIndex, nColumn, strText, bRight);
+        return strText;
+    }
+    static int TrackOfRow(CEventView* pView, int nRow)
+    {
+        CStream* pStream = nullptr;
+        return pView->GetList().GetAt(nRow, &pStream, nullptr) ? pStream->GetTrack()->GetNumber() : -1;
+    }
+    static int TicksOfRow(CEventView* pView, int nRow)
+    {
+        CStream* pStream = nullptr;
+        int nIndex = 0;
+        int nTicks = -1;
+        if (pView->GetList().GetAt(nRow, &pStream, &nIndex))
+            CBaseSeqCont::GetEventWithTicks(pStream, nIndex, &nTicks);
+        return nTicks;
+    }
+    CStream* AddEvents(int nTrack, const std::vector<CEvent>& events)
+    {
+        CStream* pStream = CStream::Create(Track(nTrack), 0, TRUE);
+        for (const CEvent& event : events)
+            EXPECT_TRUE(pStream->InsertEventAt(pStream->GetEventCount(), event));
+        return pStream;
+    }
+    // The project saved as a work file; the file statistics, which count the saves, left out.
+    std::string SavedBytes(const char* pszName)
+    {
+        const std::string strPath = GetConfigFolder() + "/" + pszName;
+        EXPECT_TRUE(m_pDoc->DoSave(strPath.c_str(), FALSE));
+        std::ifstream in(strPath, std::ios::binary);
+        std::string bytes{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+        if (const size_t nStats = bytes.find("FILESTATS"); nStats != std::string::npos)
+            bytes.erase(nStats, 48);
+        return bytes;
+    }
+};
+
+CEvent MakeEvent(int nKind, int nTicks, int a, int b)
+{
+    CEvent event;
+    event.SetKind(nKind, nTicks);
+    event.InitChannelEvent(nKind, a, b);
+    event.SetTimeFromTickValue(nTicks);
+    event.SetChannel(0);
+    return event;
+}
+
+} // namespace
+
+// The wheel nudged up from 8191 stays there and -8192 stores LSB 0 and MSB 0; a patch bank
+// typed as -1 shows "---"; "7" typed into a controller cell opens the editor with "7" entered,
+// and Tab after the commit moves the cursor on. Each commit is one undo step.
+TEST_F(EventCellEditTest, ValueCellsByKeysAndTyping)
+{
+    CEvent wheel;
+    wheel.InitValueEvent(CEvent::Wheel, 16383);
+    wheel.SetChannel(0);
+    AddEvents(0, {wheel, MakeEvent(CEvent::Patch, 480, 3, 5), MakeEvent(CEvent::Control, 960, 10, 100)});
+    CEventView* pView = OpenView();
+    ASSERT_NE(nullptr, pView);
+    ASSERT_EQ(3, pView->GetRowCount());
+    const int nUndo = m_pDoc->GetUndoList().GetCount();
+
+    GoTo(pView, 0, 6);
+    EXPECT_EQ("8191", Cell(pView, 0, 6));
+    QTest::keyClick(pView->GetSafeWidget(), Qt::Key_Plus, Qt::KeypadModifier);
+    PumpUiEvents();
+    EXPECT_EQ(16383, pView->GetList().CopyAt(0).GetWheelValue());
+    TypeIntoCell(pView, '5', "5", "-8192");
+    const CEvent lowest = pView->GetList().CopyAt(0);
+    EXPECT_EQ(0, lowest.GetWheelValue());
+    EXPECT_EQ("-8192", Cell(pView, 0, 6));
+
+    GoTo(pView, 1, 7);
+    EXPECT_EQ("3", Cell(pView, 1, 7));
+    TypeIntoCell(pView, '1', "1", "-1");
+    EXPECT_EQ("---", Cell(pView, 1, 7));
+    EXPECT_EQ(0xFFFF, pView->GetList().CopyAt(1).GetBank());
+
+    GoTo(pView, 2, 6);
+    TypeIntoCell(pView, '7', "7", "7", Qt::Key_Tab);
+    EXPECT_EQ(7, pView->GetList().CopyAt(2).GetControlNum());
+    EXPECT_EQ(2, pView->GetCursorRow());
+    EXPECT_EQ(7, pView->GetCursorColumn());
+    EXPECT_EQ(nUndo + 4, m_pDoc->GetUndoList().GetCount());
+    EXPECT_TRUE(m_boxes.GetCalls().empty());
+}
+
+// The track column: with one shown track a nudge warns; with two it moves the event into the
+// other track's clip and the cursor follows. The time column moves the event and the now time
+// with it. Undoing every step gives back the song saved before, byte for byte.
+TEST_F(EventCellEditTest, TrackAndTimeEditsMoveTheEventAndTheCursor)
+{
+    AddNotes(0, {0, 960});
+    AddNotes(1, {1920});
+    m_pSeq->SetNowTicks(0);
+    CEventView* pView = OpenView();
+    ASSERT_NE(nullptr, pView);
+    pView->ShowTracks({0});
+    GoTo(pView, 1, 1);
+    QTest::keyClick(pView->GetSafeWidget(), Qt::Key_Plus, Qt::KeypadModifier);
+    PumpUiEvents();
+    ASSERT_EQ(1U, m_boxes.GetCalls().size());
+    EXPECT_EQ("Only one track is selected for Event List view.", m_boxes.GetCalls()[0].strText);
+    EXPECT_EQ(0, TrackOfRow(pView, 1));
+
+    pView->ShowTracks({0, 1});
+    ASSERT_EQ(3, pView->GetRowCount());
+    m_pSeq->SetNowTicks(0);
+    const std::string before = SavedBytes("cells-before.wrk");
+    const int nUndo = m_pDoc->GetUndoList().GetCount();
+    GoTo(pView, 1, 1);
+    QTest::keyClick(pView->GetSafeWidget(), Qt::Key_Plus, Qt::KeypadModifier);
+    PumpUiEvents();
+    EXPECT_EQ(1, TrackOfRow(pView, pView->GetCursorRow()));
+    EXPECT_EQ(960, TicksOfRow(pView, pView->GetCursorRow()));
+    EXPECT_EQ(1, pView->GetCursorColumn());
+
+    // The first note to measure 3: after the others, the now time there.
+    GoTo(pView, 0, 3);
+    TypeIntoCell(pView, '3', "3", "3:01:000");
+    EXPECT_EQ(7680, m_pSeq->GetNowTicks());
+    EXPECT_EQ(2, pView->GetCursorRow());
+    EXPECT_EQ(7680, TicksOfRow(pView, 2));
+    EXPECT_EQ(0, TrackOfRow(pView, 2));
+
+    ASSERT_EQ(nUndo + 2, m_pDoc->GetUndoList().GetCount());
+    EXPECT_TRUE(m_pDoc->GetUndoList().Undo());
+    EXPECT_TRUE(m_pDoc->GetUndoList().Undo());
+    m_pSeq->SetNowTicks(0);
+    const std::string after = SavedBytes("cells-after-undo.wrk");
+    const auto mismatch = std::mismatch(before.begin(), before.end(), after.begin(), after.end());
+    EXPECT_TRUE(before == after) << "first difference at byte " << (mismatch.first - before.begin()) << " of "
+                                 << before.size() << " and " << after.size();
+}
+
+// A text event changed into a note keeps its time and then edits as a note; the kind dialog
+// does not offer audio on a MIDI port. The end row and cells without a value beep.
+TEST_F(EventCellEditTest, KindChangeAndBeeps)
+{
+    CEvent text;
+    text.InitTextEvent(CEvent::Text, "hello");
+    text.SetTimeFromTickValue(480);
+    AddEvents(0, {text});
+    CEventView* pView = OpenView();
+    ASSERT_NE(nullptr, pView);
+    GoTo(pView, 0, 5);
+    ChooseKind(pView, IDC_KIND_FIRST, false);
+    ASSERT_EQ(1, pView->GetRowCount());
+    EXPECT_EQ(CEvent::Note, pView->GetList().CopyAt(0).GetKind());
+    EXPECT_EQ(480, TicksOfRow(pView, 0));
+    GoTo(pView, 0, 7);
+    TypeIntoCell(pView, '9', "9", "99");
+    EXPECT_EQ(99, pView->GetList().CopyAt(0).GetVelocity());
+
+    const int nBeeps = GetMessageBeepCount();
+    Key(pView, Qt::Key_End);
+    QTest::keyClick(pView->GetSafeWidget(), '5');
+    PumpUiEvents();
+    EXPECT_EQ(nBeeps + 1, GetMessageBeepCount());
+    GoTo(pView, 0, 5);
+    QTest::keyClick(pView->GetSafeWidget(), '5');   // typing into the kind column beeps
+    PumpUiEvents();
+    EXPECT_EQ(nBeeps + 2, GetMessageBeepCount());
+    EXPECT_TRUE(m_boxes.GetCalls().empty());
+}
+
+// A drag in a cell steps its value one small step per move: up raises, down lowers. With Ctrl
+// a click sounds the event instead.
+TEST_F(EventCellEditTest, CellDragNudges)
+{
+    AddNotes(0, {0});
+    CEventView* pView = OpenView();
+    ASSERT_NE(nullptr, pView);
+    const int chw = g_nFontAveCharWidth;
+    const int rh = g_nFontLineHeight;
+    const QPoint cell(chw * (CEventView::GetColumnStart(7) - CEventView::GetColumnStart(0)) + chw, rh / 2);
+    QWidget* pWidget = pView->GetSafeWidget();
+    QTest::mousePress(pWidget, Qt::LeftButton, Qt::NoModifier, cell);
+    PumpUiEvents();
+    EXPECT_EQ(7, pView->GetCursorColumn());
+    const int nVelocity = pView->GetList().CopyAt(0).GetVelocity();
+    QTest::mouseMove(pWidget, cell - QPoint(0, 1));
+    QTest::mouseMove(pWidget, cell - QPoint(0, 3));
+    PumpUiEvents();
+    EXPECT_EQ(nVelocity + 2, pView->GetList().CopyAt(0).GetVelocity());
+    QTest::mouseMove(pWidget, cell - QPoint(0, 2));
+    PumpUiEvents();
+    EXPECT_EQ(nVelocity + 1, pView->GetList().CopyAt(0).GetVelocity());
+    QTest::mouseRelease(pWidget, Qt::LeftButton, Qt::NoModifier, cell - QPoint(0, 2));
+    PumpUiEvents();
+    QTest::mouseMove(pWidget, cell - QPoint(0, 6));
+    PumpUiEvents();
+    EXPECT_EQ(nVelocity + 1, pView->GetList().CopyAt(0).GetVelocity());
+
+    // With Ctrl the click sounds the note until the button goes up, and steps nothing.
+    CVirtualMidi& ports = dynamic_cast<CSeqCore&>(*CTransport::GetSeqCore()).GetVirtual();
+    ports.ClearSent(0);
+    QTest::mousePress(pWidget, Qt::LeftButton, Qt::ControlModifier, cell);
+    PumpUiEvents();
+    QTest::mouseMove(pWidget, cell - QPoint(0, 3));
+    QTest::mouseRelease(pWidget, Qt::LeftButton, Qt::ControlModifier, cell - QPoint(0, 3));
+    PumpUiEvents();
+    std::vector<int> velocities;
+    for (const CVirtualMidiMessage& m : ports.GetSent(0))
+        if (m.bytes.size() == 3 && (m.bytes[0] & 0xF0) == 0x90)
+            velocities.push_back(m.bytes[2]);
+    EXPECT_EQ((std::vector<int>{nVelocity + 1, 0}), velocities);
+    EXPECT_EQ(nVelocity + 1, pView->GetList().CopyAt(0).GetVelocity());
+}
+
+// On a track of an audio bus (a negative port) the kind dialog offers audio: the file chosen is
+// imported into the converted event, and a song on the internal clock goes to the audio clock.
+// Cancelling the file choice changes nothing.
+TEST_F(EventCellEditTest, ChangingIntoAudioImportsAFile)
+{
+    // A mono 16-bit wave of 1000 frames at the song's rate.
+    const int nRate = m_pSeq->GetSampleRate();
+    const std::string strWave = GetConfigFolder() + "/cell-import.wav";
+    {
+        const auto u32 = [](std::ofstream& out, DWORD v) { out.write(reinterpret_cast<const char*>(&v), 4); };
+        const auto u16 = [](std::ofstream& out, WORD v) { out.write(reinterpret_cast<const char*>(&v), 2); };
+        std::ofstream out(strWave, std::ios::binary);
+        out.write("RIFF", 4);
+        u32(out, 36 + 2000);
+        out.write("WAVEfmt ", 8);
+        u32(out, 16);
+        u16(out, 1);
+        u16(out, 1);
+        u32(out, static_cast<DWORD>(nRate));
+        u32(out, static_cast<DWORD>(nRate * 2));
+        u16(out, 2);
+        u16(out, 16);
+        out.write("data", 4);
+        u32(out, 2000);
+        out.write(std::string(2000, '\0').data(), 2000);
+    }
+    CEvent text;
+    text.InitTextEvent(CEvent::Text, "take");
+    text.SetTimeFromTickValue(480);
+    AddEvents(0, {text});
+    Track(0)->GetProps().SetPort(-1);
+    ASSERT_EQ(CSeq::kClockInternal, m_pSeq->GetClock());
+    CEventView* pView = OpenView();
+    ASSERT_NE(nullptr, pView);
+    GoTo(pView, 0, 5);
+    for (const int nAnswer : {IDCANCEL, IDOK}) {
+        CCommonDialogScript files({{nAnswer, {strWave}}});
+        ChooseKind(pView, IDC_KIND_AUDIO, true);
+        EXPECT_EQ(1U, files.GetTitles().size());
+    }
+    const CEvent audio = pView->GetList().CopyAt(0);
+    ASSERT_EQ(CEvent::Audio, audio.GetKind());
+    ASSERT_NE(nullptr, audio.GetAudEvent());
+    EXPECT_EQ(1000, audio.GetAudEvent()->GetDuration());
+    EXPECT_EQ("1000 samples", Cell(pView, 0, 8));
+    EXPECT_EQ(CSeq::kClockAudio, m_pSeq->GetClock());
+    EXPECT_TRUE(m_boxes.GetCalls().empty());
 }

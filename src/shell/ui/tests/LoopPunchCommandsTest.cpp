@@ -195,3 +195,19 @@ TEST(LoopPunchCommands, MarkerJumps)
         EXPECT_EQ(test.nTo, project.pSeq->GetNowTicks());
     }
 }
+
+// The tempo ratios are offered on the internal clock only, the one in force checked.
+TEST(LoopPunchCommands, TheTempoRatioInForceIsCheckedOnTheInternalClockOnly)
+{
+    CStartedProject project;
+    ASSERT_NE(nullptr, project.pSeq);
+    project.pSeq->SetClock(CSeq::kClockInternal);
+    project.pSeq->GetTempoMap()->SetTimerIndex(2);
+    for (int nIndex = 0; nIndex < 3; ++nIndex) {
+        const CCommandUiState state = project.Update(ID_TEMPO_RATIO_1 + static_cast<UINT>(nIndex));
+        EXPECT_TRUE(state.bEnabled);
+        EXPECT_EQ(nIndex == 2 ? 1 : 0, state.nChecked);
+    }
+    project.pSeq->SetClock(CSeq::kClockMidi);
+    EXPECT_FALSE(project.Update(ID_TEMPO_RATIO_1).bEnabled);
+}

@@ -11,6 +11,10 @@
 #include <QTimer>
 
 #include "engine/Transport.h"
+#include "model/Seq.h"
+#include "platform/audioengine/AudChannels.h"
+#include "platform/audioengine/AudDocument.h"
+#include "platform/audioengine/AudFilterGraph.h"
 #include "platform/base/MessageBox.h"
 #include "platform/base/Profile.h"
 #include "platform/base/SettingsKey.h"
@@ -114,5 +118,27 @@ TEST_F(ResetCommand, CancelDuringTheNoteOffsSendsNothingMore)
     EXPECT_LE(SentToFirstOutput().size(), 16U * 16U);
     EXPECT_EQ(0U, SentToFirstOutput().size() % 16U);
     CRegKey("", TRUE, kHiveCurrentUser).SetInt("PanicStrength", 0);
+    EXPECT_EQ(0, started.Close());
+}
+
+// The reset also returns the audio buses' controllers to their defaults and runs the engine's
+// graph the other way, counting that dropout as seen.
+TEST_F(ResetCommand, ResetsTheBusControllersAndCountsTheGraphsDropoutAsSeen)
+{
+    CStartedApp& started = Start();
+    ASSERT_TRUE(started.bStarted);
+    CAudDocument* pAudDoc = CTransport::GetPlaySequence()->GetAudDocument();
+    ASSERT_NE(nullptr, pAudDoc);
+    IAudFilterGraph* pGraph = nullptr;
+    ASSERT_TRUE(SUCCEEDED(pAudDoc->GetFilterGraph(&pGraph)) && pGraph);
+    const bool bRan = pGraph->GetState() == S_OK;
+    const LONG nDropouts = pAudDoc->GetDropoutCount();
+    ASSERT_TRUE(CAudChannels::OnController(0, 0, 7, 100));
+    started.app.GetMainFrame()->SendMessage(WM_COMMAND, ID_TRANSPORT_RESET, 0);
+    EXPECT_EQ(-1, CAudChannels::GetControllerValue(0, 0, 7));
+    EXPECT_EQ(!bRan, pGraph->GetState() == S_OK);
+    EXPECT_EQ(nDropouts + 1, pAudDoc->GetDropoutCount());
+    EXPECT_FALSE(started.app.GetMainFrame()->GetStatusBar().IsDropoutPending());
+    pGraph->Release();
     EXPECT_EQ(0, started.Close());
 }

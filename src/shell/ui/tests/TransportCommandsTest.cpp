@@ -175,6 +175,36 @@ TEST_F(TransportCommands, RecordWithAutoPunchWhilePlayingOnlyBeeps)
     Command(ID_TRANSPORT_STOP);
 }
 
+// An auto-punch record start replaces the punch range of the recording track at once, in an
+// undo step of its own before the pass's.
+TEST_F(TransportCommands, AnAutoPunchRecordWipesThePunchRangeFirstInAStepOfItsOwn)
+{
+    m_pSeq->GetTrack(0)->GetProps().SetRecordArm(TRUE);
+    m_pSeq->GetTrack(0)->GetProps().SetInputMask(CTrackProps::kAnyInput, 0);
+    CStream* pOld = StreamOf(0, 0);
+    const LONGLONG nOldStart = pOld->GetClipStart().GetTicks();
+    const LONGLONG nOldEnd = pOld->GetClipEnd().GetTicks();
+    const LONGLONG nPunchIn = nOldStart + (nOldEnd - nOldStart) / 4;
+    const LONGLONG nPunchOut = nOldStart + (nOldEnd - nOldStart) / 2;
+    m_pSeq->SetAutoPunch(TRUE);
+    m_pSeq->SetPunchInTime(nPunchIn);
+    m_pSeq->SetPunchOutTime(nPunchOut);
+    LoopLong();
+    Command(ID_TRANSPORT_RECORD);
+    ASSERT_TRUE(App().m_bRecording);
+    CUndoList& undo = m_pDoc->GetUndoList();
+    ASSERT_EQ(1, undo.GetCount());
+    EXPECT_STREQ("Автоматически", undo.GetAt(0)->GetName().c_str());
+    ASSERT_EQ(2, StreamCount(0)) << "the head and the tail of the old clip";
+    EXPECT_EQ(nPunchIn, pOld->GetClipEnd().GetTicks());
+    PlayOn(20);
+    Command(ID_TRANSPORT_STOP);
+    ASSERT_EQ(1, undo.GetCount()) << "the pass stopped before the punch-in recorded nothing";
+    ASSERT_TRUE(undo.Undo());
+    ASSERT_EQ(1, StreamCount(0));
+    EXPECT_EQ(nOldEnd, pOld->GetClipEnd().GetTicks());
+}
+
 TEST_F(TransportCommands, ARecordedPassOnTheUnarmedCurrentTrackIsOneStepThatUndoTakesBack)
 {
     App().m_bAllowUnArmedRecord = true;

@@ -1,0 +1,166 @@
+#pragma once
+// The staff view: the window that shows MIDI tracks of a project as staff notation. It owns
+// the shown tracks, the staff layout and the note fonts, the view start (the first laid-out
+// measure), the vertical scroll position, the zoom (the note font's point size), the snap grid
+// and the insert duration; the notation engine lays out and draws (StaffLayout.h,
+// StaffDrawing.h). It shares the project's staff settings with the project's other staff views
+// (StaffDocs.h), answers the project's update hints, pages during playback and keeps its state
+// in the project through its frame (StaffViewFrame.h) as the record of StaffViewData.h.
+// Until the staff tools exist the view has no tool: the mouse edits nothing.
+// Thread: user-interface thread. The view belongs to its window; the layout borrows the song.
+#include <memory>
+#include <vector>
+
+#include "notation/StaffLayout.h"
+#include "notation/StaffViewData.h"
+#include "notation/ui/StaffFonts.h"
+#include "platform/ui/CView.h"
+#include "uikit/SnapGrid.h"
+
+class CBaseDocument;
+class CSeq;
+class CStaffDoc;
+class CStaffViewFrame;
+
+class CStaffView : public CView, public IStaffViewHost
+{
+public:
+    static CView* CreateObject();
+
+    static constexpr int kMinPointSize = 7;
+    static constexpr int kMaxPointSize = 128;
+    // Tools of the saved state.
+    enum ETool { kToolSelect = 0, kToolDraw = 1, kToolErase = 2, kToolScrub = 3 };
+
+    CStaffView();
+    ~CStaffView() override;
+
+    // The staff settings this view shares with its project's other staff views; null before
+    // creation.
+    CStaffDoc* GetStaffDoc();
+    CStaffLayout* GetLayout() { return m_pLayout.get(); }
+    CStaffFonts& GetFonts() { return m_fonts; }
+    CSeq* GetSeq() const;
+    CBaseDocument* GetBaseDocument() const;
+
+    // The shown track numbers in ascending order.
+    const std::vector<int>& GetShownTracks() const { return m_tracks; }
+    // Rebuilds the rows for the tracks, lays out, retitles, scrolls to the top and repaints;
+    // FALSE (nothing shown) when the rows cannot be built.
+    BOOL ShowTracks(std::vector<int> tracks);
+    // Every shown number moved by nStep (-1 or +1); numbers without a track dropped; with none
+    // left the song's last track (back) or track 0 (on).
+    void ShowAdjacentTracks(int nStep);
+    // The pick-tracks dialog; on OK the picked tracks, each given a clip, are shown.
+    void PickTracks();
+
+    // Zoom: a size outside 7..128 becomes 26; kept in the staff settings (saved), fonts
+    // rebuilt, laid out and repainted.
+    int GetPointSize() const { return m_nPointSize; }
+    void SetPointSize(int nPointSize);
+
+    // Scrolling by scroll-bar codes (SB_*): measures horizontally, rows (8-pixel units)
+    // vertically.
+    void ScrollMeasures(int nCode, int nPos);
+    void ScrollRows(int nCode, int nPos);
+    int GetViewStartTime() const { return m_pLayout ? m_pLayout->GetViewStartTime() : 0; }
+    int GetFirstVisibleRow() const { return m_nFirstRow; }
+    int GetScrollY() const { return m_nScrollY; }
+
+    // Snap on and the grid's step in use, toggled together; with bSettings the snap settings
+    // open instead (at pAt, screen coordinates, when given).
+    void ToggleSnap(bool bSettings, const POINT* pAt);
+    BOOL IsSnapOn() const { return m_bSnapOn; }
+    CSnapGrid& GetSnapGrid() { return m_snap; }
+    // The snap step shown in the frame, 0 while snap is off.
+    int GetSnapStep() const;
+
+    int GetInsertDuration() const { return m_nInsertDuration; }
+    void SetInsertDuration(int nTicks);
+    int GetTool() const { return m_nTool; }
+
+    // The now line's layout x, or CStaffLayout::kNotShown.
+    int GetNowLineX() const { return m_xNowLine; }
+    bool IsClosing() const { return m_bClosing; }
+
+    // Lays out one track or all (-1) from the measure at the view start; FALSE when the
+    // layout failed (nothing repainted then).
+    BOOL Relayout(int nTrack = -1);
+    // The view and its frame's ruler and bars repainted.
+    void Repaint();
+
+    // The saved state: what the record holds, and applying a read record (the placement is the
+    // frame's); FALSE, nothing changed, when a stored track is gone or the rows or layout fail.
+    CStaffViewData MakeViewData();
+    BOOL ApplyViewData(const CStaffViewData& data, BOOL bKeepTracks);
+
+    // IStaffViewHost
+    void OnViewStartMoved(int nTick, bool bFar) override;
+    bool SetCursorPos(int x, int y) override;
+
+protected:
+    BOOL PreCreateWindow(CREATESTRUCT& cs) override;
+    int OnCreate(LPCREATESTRUCT lpCreateStruct) override;
+    void OnInitialUpdate() override;
+    void OnUpdate(CView* pSender, LPARAM lHint, CObject* pHint) override;
+    void OnDraw(CDC* pDC) override;
+    void OnSize(UINT nType, int cx, int cy) override;
+    void OnHScroll(UINT nSBCode, UINT nPos, CScrollBar* pScrollBar) override;
+    void OnVScroll(UINT nSBCode, UINT nPos, CScrollBar* pScrollBar) override;
+    void OnKeyDown(UINT nChar, UINT nRepCnt, UINT nFlags) override;
+    // The hit note's or pedal mark's dialog; elsewhere the view's context menu.
+    void OnRButtonUp(UINT nFlags, CPoint point) override;
+    // The time and pitch under the pointer in the frame's position field.
+    void OnMouseMove(UINT nFlags, CPoint point) override;
+    LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override;
+
+private:
+    CStaffViewFrame* GetStaffFrame() const;
+    void AddCommands();
+    // The measure the view start lies in.
+    int StartMeasure() const;
+    void SetViewStart(int nTick);
+    void UpdateHorizontalBar();
+    void UpdateVerticalBar();
+    // The start position (8-pixel units) of row r and the maximum position.
+    int RowStartPosition(int nRow) const;
+    int MaxRowPosition() const;
+    void OnNowTime(int nTick);
+    // The frame closed by a posted (bPost) or a sent close.
+    void CloseFrame(bool bPost);
+    // Shows 16538 and closes the frame when the song's meters are too long; TRUE then.
+    bool RefuseLongMeters(bool bPost);
+    bool IsShown(int nTrack) const;
+    void RetitleFrame();
+    void RebuildFonts();
+    void OnStaffSettingsChanged(UINT nMessage);
+    void EditNote(const StaffHitInfo& info);
+    void EditPedal(const StaffHitInfo& info);
+    // The edited copy back in place of the hit event as one undo step; on failure the
+    // out-of-memory warning and the frame closes.
+    void ReplaceHitEvent(const StaffHitInfo& info, const CEvent& edited);
+    void ShowContextMenu(CPoint point);
+    // "time  pitch (key)", or the time alone for nKey -1, unless it is what the field shows.
+    void ShowPosition(int nTime, int nKey, int nRow);
+
+    std::unique_ptr<CStaffLayout> m_pLayout;
+    CStaffFonts m_fonts;
+    CSnapGrid m_snap{FALSE, FALSE};
+    std::vector<int> m_tracks;
+    int m_nNow = 0;
+    int m_xNowLine = CStaffLayout::kNotShown;
+    BOOL m_bSnapOn = TRUE;
+    int m_nInsertDuration = 960;
+    int m_nShownTime = -1;
+    int m_nShownKey = -1;
+    int m_nTool = kToolDraw;
+    int m_nScrollPos = 0;      // 8-pixel units
+    int m_nScrollY = 0;
+    int m_nFirstRow = 0;
+    int m_nPointSize = 26;
+    bool m_bInitialUpdateDone = false;
+    bool m_bClosing = false;
+};
+
+// Posts the message to the view of every staff view frame, MDI child or floating.
+void PostToStaffViews(UINT nMessage, WPARAM wParam, LPARAM lParam);

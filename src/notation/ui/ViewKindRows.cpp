@@ -1,0 +1,10 @@
+#include "notation/ui/ViewKindRows.h"
+
+#include "notation/ui/StaffViewFrame.h"
+#include "notation/ui/resources.h"
+
+std::span<const CViewKindRow> GetNotationViewKindRows()
+{
+    static const CViewKindRow s_rows[] = {{ID_VIEW_STAFF, &GetStaffViewFactory()}};
+    return s_rows;
+}

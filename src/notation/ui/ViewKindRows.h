@@ -1,0 +1,9 @@
+#pragma once
+// The notation's row of the program's view-kind table: the staff view under its View-menu
+// command.
+// Thread: user-interface thread, during start-up.
+#include <span>
+
+#include "shell/ui/ViewKinds.h"
+
+std::span<const CViewKindRow> GetNotationViewKindRows();

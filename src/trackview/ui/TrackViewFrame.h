@@ -1,0 +1,154 @@
+#pragma once
+// The track view: the MDI child frame in which a project opens, the project's main arranging
+// window. A static splitter of three rows and two columns holds the header and the time ruler,
+// the track strips and the clips, the bus strips and the bus envelopes; the scroll-bar areas
+// hold the zoom, snap, lasso, bus-pane and crossfade buttons, the three zoom faders and the
+// strip layout tabs. The frame keeps the view's saved state (placement, sizes, zooms, snap,
+// tab, time format) and the three "Track View" settings. Closing it closes the project.
+// Thread: user-interface thread. The panes, buttons and faders are the frame window's children.
+#include <vector>
+
+#include "platform/ui/TabCtrl.h"
+#include "shell/ui/ChildFrame.h"
+#include "uikit/ui/AppView.h"
+#include "uikit/ui/AppViewFactory.h"
+#include "uikit/ui/ChkBit.h"
+#include "uikit/ui/OurToolTipCtrl.h"
+#include "uikit/ui/SplitterWndEx.h"
+#include "uikit/ui/TrackViewQuery.h"
+#include "uikit/ui/ZoomFader.h"
+
+class CBaseDocument;
+class CTrackViewState;
+class CXTimeRulerView;
+
+class CTrackViewFrame : public CChildFrame,
+                        public CAppView,
+                        public CSplitterWndEx::IRecalcLayoutHook,
+                        public CSplitterWndEx::IDoubleClickHook,
+                        public ITrackViewQuery
+{
+public:
+    // The strips column's width that a double click on its bar switches to and from.
+    static constexpr int kToggledColumnWidth = 500;
+    static constexpr int kMinBusPaneHeight = 19;
+    static constexpr int kMaxBusPaneHeight = 200;
+
+    CTrackViewFrame();
+    ~CTrackViewFrame() override;
+
+    CSplitterWndEx& GetSplitter() { return m_splitter; }
+    CXTimeRulerView* GetRuler() const;
+    // The panes still to come (strips, clips, bus strips, bus envelopes) by their cells.
+    CView* GetPane(int row, int col) const;
+    // The button of the command nID; the snap button for an id no button has.
+    CChkBit& GetButton(UINT nID);
+    CZoomFader& GetHorizontalFader() { return m_horzFader; }
+    CZoomFader& GetTrackFader() { return m_trackFader; }
+    CZoomFader& GetBusFader() { return m_busFader; }
+    CTabCtrl& GetLayoutTabs() { return m_tabs; }
+    COurToolTipCtrl& GetToolTips() { return m_toolTips; }
+
+    int GetLayoutTab() const { return m_nLayoutTab; }
+    void SetLayoutTab(int nTab);
+    int GetVerticalZoom() const { return m_nVertZoom; }
+    BOOL IsRestoreMaximized() const { return m_bRestoreMaximized; }
+
+    // The "Track View" settings; each setter writes its registry value at once.
+    BOOL GetVerticalRules() const { return m_bVerticalRules; }
+    BOOL GetNowOnRightClick() const { return m_bNowOnRightClick; }
+    BOOL GetNowOnLeftClick() const { return m_bNowOnLeftClick; }
+    void SetVerticalRules(BOOL bOn);
+    void SetNowOnRightClick(BOOL bOn);
+    void SetNowOnLeftClick(BOOL bOn);
+
+    // The sample position in the ruler's time format as the text of the status bar's pane 1.
+    void ShowTimeInStatusBar(LONGLONG nSamples);
+
+    // Shows the bus pane when hidden, hides it when shown; its height is kept across.
+    void ToggleBusPane();
+    BOOL IsBusPaneShown() const;
+
+    // The record SaveViewData writes and what LoadViewData applies.
+    CTrackViewState MakeState() const;
+    void ApplyState(const CTrackViewState& state);
+
+    // CAppView
+    CBaseAppViewFactory* GetFactory() override;
+    UINT GetOpenCommandId() override { return kTrackViewCommandId; }
+    void GetCaption(CString& strCaption) override;
+    // Closing the track view closes the project, so a restored layout never closes it.
+    BOOL CanCloseForLayout() override { return FALSE; }
+    BOOL SaveViewData(CFile* pFile) override;
+    BOOL LoadViewData(CFile* pFile, REFGUID chunkGuid, DWORD cbData, BOOL bFromLayout) override;
+    BOOL UsesTrackSetKind(int nKind) override { return nKind == 2; }
+
+    // ITrackViewQuery
+    CView* GetTrackStripsPane() override { return GetPane(1, 0); }
+    BOOL GetRulerStartTime(LONGLONG& nUTicks) override;
+
+    // The splitter's hooks.
+    void OnRecalcLayout(CSplitterWndEx* pSplitter) override;
+    int GetHScrollHeight() override { return 0; }
+    int GetVScrollWidth() override { return 0; }
+    void OnSplitterDoubleClick(int nHitCode) override;
+
+    BOOL OnCmdMsg(UINT nID, int nCode, void* pExtra, AFX_CMDHANDLERINFO* pHandlerInfo) override;
+    BOOL PreTranslateMessage(MSG* pMsg) override;
+
+protected:
+    int OnCreate(LPCREATESTRUCT lpCreateStruct) override;
+    void OnDestroy() override;
+    void OnClose() override;
+    void OnSize(UINT nType, int cx, int cy) override;
+    void OnSetFocus(CWnd* pOldWnd) override;
+    BOOL OnNotify(WPARAM wParam, LPARAM lParam, LRESULT* pResult) override;
+
+private:
+    BOOL CreateClient(CCreateContext* pContext);
+    BOOL RouteCommand(UINT nID, int nCode, void* pExtra, AFX_CMDHANDLERINFO* pHandlerInfo);
+    CBaseDocument* GetBaseDocument() const;
+    void StepLayoutTab(int nStep);
+
+    BOOL m_bVerticalRules;
+    BOOL m_bNowOnRightClick;
+    BOOL m_bNowOnLeftClick;
+    BOOL m_bClientCreated = FALSE;
+    CSplitterWndEx m_splitter{this, this};
+    CTabCtrl m_tabs;
+    int m_nLayoutTab = 0;
+    int m_nActiveRow = 1;
+    int m_nActiveCol = 0;
+    COurToolTipCtrl m_toolTips;
+    CChkBit m_horzIn{0, FALSE};
+    CChkBit m_horzOut{0, FALSE};
+    CChkBit m_vertIn{0, FALSE};
+    CChkBit m_vertOut{0, FALSE};
+    CChkBit m_snap{0, FALSE};
+    CChkBit m_lasso{0, FALSE};
+    CChkBit m_busPane{0, FALSE};
+    CChkBit m_busIn{0, FALSE};
+    CChkBit m_busOut{0, FALSE};
+    CChkBit m_autoCrossfade{0, FALSE};
+    CZoomFader m_horzFader;
+    CZoomFader m_trackFader;
+    CZoomFader m_busFader;
+    int m_nVertZoom = 17;
+    int m_nColumnWidth = 0;       // the strips column's width the double click goes back to
+    int m_nBusPaneHeight = 0;     // 0: the bus pane was never shown
+    BOOL m_bRestoreMaximized = FALSE;
+    HACCEL m_hAccel = nullptr;
+};
+
+class CTrackViewFactory : public CAppViewFactory
+{
+public:
+    void GetGUID(GUID& guid) override;
+    FrameClassFn GetFrameClass(const GUID* pFrameKind) override;
+    ViewClassFn GetViewClass() override;
+    void GetHostId(GUID& hostId) override;
+    UINT GetHelpId() override;
+    BOOL MatchesGUID(REFGUID guid, DWORD cbData) override;
+};
+
+CTrackViewFactory& GetTrackViewFactory();

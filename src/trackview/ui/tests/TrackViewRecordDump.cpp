@@ -1,0 +1,117 @@
+// Saves a project whose track view has its zoom, snap, tab, column, bus pane and time format
+// set as the work file named by the first argument, and prints what each field of its
+// window-instance record must hold, from the windows themselves, for tests/tools/window_record.py
+// to compare with its own reading.
+#include <cstdio>
+#include <memory>
+#include <string>
+
+#include "editing/UndoEventActions.h"
+#include "platform/base/Guid.h"
+#include "platform/ui/WindowPlacement.h"
+#include "shell/ui/AppServices.h"
+#include "shell/ui/MDIHost.h"
+#include "shell/ui/ViewKinds.h"
+#include "shell/ui/tests/ShellUiTestSupport.h"
+#include "trackview/TrackViewState.h"
+#include "trackview/ui/TrackViewFrame.h"
+#include "trackview/ui/XTimeRulerView.h"
+#include "trackview/ui/resources.h"
+#include "uikit/ui/AppFrame.h"
+#include "uikit/ui/ViewState.h"
+
+namespace {
+
+const CViewKindRow kTrackViewKind[] = {{kTrackViewCommandId, &GetTrackViewFactory()}};
+
+CTrackViewFrame* FindFrame()
+{
+    for (CBaseAppView* pView : GetAppViews())
+        if (auto* pFrame = dynamic_cast<CTrackViewFrame*>(pView))
+            return pFrame;
+    return nullptr;
+}
+
+int Dump(const char* pszPath)
+{
+    InitShellUiForTesting();
+    RegisterUndoActionResources();
+    RegisterTrackViewUiResources();
+    SetViewKindTable(kTrackViewKind);
+    auto pStarted = std::make_unique<CStartedApp>(std::vector<std::string>{});
+    CZentrickDoc* pDoc = GetActiveProjectDoc();
+    CTrackViewFrame* pFrame = FindFrame();
+    if (!pStarted->bStarted || !pDoc || !pFrame)
+        return 1;
+    pFrame->MDIRestore();
+    pFrame->MoveWindow(CRect(30, 20, 730, 520));
+    PumpUiEvents();
+    CXTimeRulerView* pRuler = pFrame->GetRuler();
+    pRuler->SetZoom(250.5f);
+    pRuler->SetDisplayFormat(CXTimeRulerView::kFormatSamples);
+    CSnapGrid& snap = pRuler->GetSnapGrid();
+    snap.SetEnabled(TRUE);
+    snap.SetResolution(480);
+    snap.SetMode(CSnapGrid::kModeSeconds);
+    snap.SetAbsStep(5000000);
+    *pRuler->GetMoveMode() = 1;
+    pFrame->SetLayoutTab(3);
+    pFrame->ToggleBusPane();
+    pFrame->OnSplitterDoubleClick(CSplitterWnd::hSplitterBar1);
+    PumpUiEvents();
+    if (!pDoc->DoSave(pszPath, TRUE))
+        return 1;
+
+    std::printf("signature %s\n", GuidToString(kWindowRecordSignature).c_str());
+    std::printf("current_item %d\n", pDoc->GetCurrentItem());
+    WINDOWPLACEMENT placement;
+    pFrame->GetFramePlacement(&placement);
+    const RECT& rc = placement.rcNormalPosition;
+    int cxStrips = 0;
+    int cyTracks = 0;
+    int cyBuses = 0;
+    int nMin = 0;
+    pFrame->GetSplitter().GetColumnInfo(0, cxStrips, nMin);
+    pFrame->GetSplitter().GetRowInfo(1, cyTracks, nMin);
+    pFrame->GetSplitter().GetRowInfo(2, cyBuses, nMin);
+    const long long fields[] = {cxStrips / std::max(1, g_nFontAveCharWidth),
+                                static_cast<long long>(pRuler->GetZoom()),
+                                pFrame->GetVerticalZoom(),
+                                snap.IsEnabled() ? 1 : 0,
+                                *pRuler->GetMoveMode(),
+                                snap.GetResolution(),
+                                snap.IsEnabled() ? snap.GetAbsStep() : 1,
+                                snap.GetMode(),
+                                pFrame->GetLayoutTab(),
+                                snap.GetZeroCrossing() ? 1 : 0,
+                                0,
+                                pDoc->GetSelectEnvelopesWithClips(),
+                                0,
+                                cyTracks,
+                                cyBuses,
+                                pRuler->GetDisplayFormat(),
+                                0};
+    std::string strFields;
+    for (long long nField : fields)
+        strFields += (strFields.empty() ? "" : " ") + std::to_string(nField);
+    std::printf("window %s kind %s length %zu version 5 show %u normal %ld %ld %ld %ld fields %s strips 0 frame %s "
+                "version 1 locked %d\n",
+                GuidToString(kMDIFrameKind).c_str(), GuidToString(kTrackViewGuid).c_str(),
+                CTrackViewState::kRecordBytes, placement.showCmd, long(rc.left), long(rc.top), long(rc.right),
+                long(rc.bottom), strFields.c_str(), GuidToString(kMDIFrameRecordTag).c_str(),
+                pFrame->m_pFrame->IsLocked() ? 1 : 0);
+    std::printf("end %s\n", GuidToString(kEndChunk).c_str());
+    pDoc->SetModifiedFlag(FALSE);
+    pStarted.reset();
+    SetViewKindTable({});
+    return 0;
+}
+
+}  // namespace
+
+int main(int argc, char** argv)
+{
+    if (argc != 2)
+        return 2;
+    return Dump(argv[1]);
+}
