@@ -17,9 +17,11 @@
 #include "platform/ui/MessageBeep.h"
 #include "platform/ui/UiTesting.h"
 #include "platform/ui/tests/DialogSteps.h"
+#include "settings/ui/SettingsWindows.h"
 #include "shell/ui/MainFrame.h"
 #include "shell/ui/StartupSeams.h"
 #include "shell/ui/ZentrickApp.h"
+#include "shell/ui/resources.h"
 
 namespace {
 
@@ -146,4 +148,25 @@ TEST_F(StartupDialogs, AStartWithEveryOutputClosedOffersTheDevicesDialog)
     EXPECT_EQ(0, CloseProgram(app));
     SetEngineSeqCoreSource(nullptr);
     s_pCore = nullptr;
+}
+
+// The Options menu's command opens the devices dialog over the main window.
+TEST_F(StartupDialogs, TheMidiDevicesCommandOpensTheDevicesDialog)
+{
+    CRegKey("", TRUE).SetInt("ShowQuickStart", 0);
+    CRegKey("Tip", TRUE).SetInt("StartUp", 0);
+    RegisterSettingsMainFrameCommands();
+    CZentrickApp app;
+    ASSERT_TRUE(StartPlain(app));
+    bool bDevices = false;
+    RunStepsInLoop({[&] {
+        QWidget* pDevices = VisibleTopLevel("MIDI Устройства");
+        if (!pDevices)
+            return;
+        bDevices = true;
+        QTest::keyClick(pDevices, Qt::Key_Escape);
+    }});
+    app.GetMainFrame()->SendMessage(WM_COMMAND, ID_OPTIONS_MIDI_DEVICES, 0);
+    EXPECT_TRUE(bDevices);
+    EXPECT_EQ(0, CloseProgram(app));
 }
