@@ -15,6 +15,7 @@ void RegisterAudioResources()
          "An unknown error occurred during processing, possibly caused by an invalid parameter."},
         {IDS_AUDIO_ERROR_HEADING, "%s Error [0x%08lX]\n\n"},
         {IDS_AUDIO_OUT_OF_MEMORY, "Out of memory."},
+        {IDS_AUDIO_RATIO_OUT_OF_RANGE, "Value out of range. Using %1"},
         {IDS_AUDIO_STRETCH_TOO_EXTREME, "The requested tempo change is too extreme to allow audio to be stretched.  "
                                         "All audio has been left at its original length."},
     };

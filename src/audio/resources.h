@@ -13,4 +13,7 @@ constexpr UINT IDS_AUDIO_OUT_OF_MEMORY = 17146;
 // A tempo change the audio cannot follow.
 constexpr UINT IDS_AUDIO_STRETCH_TOO_EXTREME = 17101;
 
+// A stretch ratio limited to the engine's range; %1 is the ratio used.
+constexpr UINT IDS_AUDIO_RATIO_OUT_OF_RANGE = 16440;
+
 void RegisterAudioResources();

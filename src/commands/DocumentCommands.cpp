@@ -4,7 +4,9 @@
 
 #include "commands/Copy.h"
 #include "commands/CutOrDelete.h"
+#include "commands/Length.h"
 #include "commands/Paste.h"
+#include "commands/Transpose.h"
 #include "editing/ApplyTrimming.h"
 #include "editing/BaseDocument.h"
 #include "editing/Command.h"
@@ -137,6 +139,13 @@ void UpdateNotPlaying(CDocCommandContext& context, CDocCommandUpdate& update)
 void UpdateEventsSelected(CDocCommandContext& context, CDocCommandUpdate& update)
 {
     update.bEnable = AreEventsSelected(context);
+}
+
+// Looping clips follow the song's tempo by themselves and cannot be scaled.
+void UpdateEventsSelectedWithoutLoops(CDocCommandContext& context, CDocCommandUpdate& update)
+{
+    CSelection* pSelection = SelectionOf(context);
+    update.bEnable = AreEventsSelected(context) && !pSelection->HasSelectedLoopClips();
 }
 
 void UpdateAlways(CDocCommandContext&, CDocCommandUpdate& update)
@@ -359,6 +368,8 @@ const CDocumentCommand kDocumentCommands[] = {
     {ID_EDIT_PASTE, ID_EDIT_PASTE, OnPaste, UpdatePaste},
     {ID_EDIT_DELETE, ID_EDIT_DELETE, RunCommand<CCmdDelete>, UpdateNotRecording},
     {ID_EDIT_APPLY_TRIMMING, ID_EDIT_APPLY_TRIMMING, RunCommand<CCmdApplyTrimming>, UpdateEventsSelected},
+    {CCmdLength::kCommandId, CCmdLength::kCommandId, RunCommand<CCmdLength>, UpdateEventsSelectedWithoutLoops},
+    {CCmdTranspose::kCommandId, CCmdTranspose::kCommandId, RunCommand<CCmdTranspose>, UpdateEventsSelected},
     {ID_SELECT_ALL, ID_SELECT_ALL, OnSelectAll, UpdateAlways},
     {ID_SELECT_NONE, ID_SELECT_NONE, OnSelectNone, UpdateAlways},
     {ID_SELECT_ALL_OR_NONE, ID_SELECT_ALL_OR_NONE, OnSelectAllOrNone, UpdateAlways},

@@ -1,5 +1,6 @@
 #include "foundation/XTime.h"
 
+#include <algorithm>
 #include <bit>
 #include <climits>
 #include <cmath>
@@ -235,6 +236,20 @@ int CXTime::IsNegative() const
     if (IsTickForm())
         return (m_nValue & kUTickSignBit) != 0;
     return RawSeconds() < 0.0;
+}
+
+CXTime& CXTime::Scale(double dFactor)
+{
+    if (!IsTickForm()) {
+        SetSeconds(RawSeconds() * dFactor);
+        return *this;
+    }
+    constexpr double kLargest = static_cast<double>(static_cast<LONGLONG>(kUTickSignBit - 1));
+    const double dScaled = static_cast<double>(RawUTicks()) * dFactor;
+    const double dRounded = std::clamp(dScaled >= 0.0 ? std::floor(dScaled + 0.5) : std::ceil(dScaled - 0.5),
+                                       -kLargest - 1.0, kLargest);
+    SetUTicks(static_cast<LONGLONG>(dRounded));
+    return *this;
 }
 
 int CXTime::IsEqual(const CXTime& other) const

@@ -61,6 +61,9 @@ public:
     int IsZero() const;
     static int IsZeroValue(ULONGLONG nValue);
     int IsNegative() const;
+    // Multiplies the value in place, keeping its form: seconds times dFactor, or uticks times
+    // dFactor rounded half away from zero and held within the 48 bits instead of wrapping.
+    CXTime& Scale(double dFactor);
 
     // Compared on the scale of this value's form: uticks, or 100-nanosecond units for seconds.
     int IsEqual(const CXTime& other) const;

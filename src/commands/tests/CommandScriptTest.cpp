@@ -14,6 +14,8 @@
 #include "commands/Quantize.h"
 #include "commands/Retrograde.h"
 #include "commands/Slide.h"
+#include "commands/Length.h"
+#include "commands/Transpose.h"
 #include "commands/VelocityScale.h"
 #include "commands/resources.h"
 #include "platform/base/MessageBox.h"
@@ -233,6 +235,43 @@ TEST_F(CommandScripts, VelocityScaleReadsStartEndAndPercent)
     EXPECT_EQ(64, m_pNotes->GetChild(0)->GetVelocity());
     EXPECT_EQ("", RunForWarning("(EditLength40 50 50 1)"));
     EXPECT_EQ(32, m_pNotes->GetChild(0)->GetVelocity());
+}
+
+// The largest percentage a script can give scales far past the song without wrapping: every
+// event stays at or after where it was, and a count of words other than 4 or 5 is refused.
+TEST_F(CommandScripts, LengthSaturatesTheLargestPercentage)
+{
+    CInstalledHandler handler("EditLength40", RunScripted<CCmdLength>);
+    std::vector<LONGLONG> times;
+    auto readTimes = [&] {
+        times.clear();
+        for (int i = 0; i < m_pNotes->GetEventCount(); ++i) {
+            LONGLONG nUTicks = 0;
+            m_pNotes->GetEventAbsUTicks(i, &nUTicks);
+            times.push_back(nUTicks);
+        }
+    };
+    readTimes();
+    const std::vector<LONGLONG> original = times;
+    EXPECT_EQ(std::string(kWrongCount) + "EditLength40", RunForWarning("(EditLength40 50 1)"));
+    EXPECT_EQ("", RunForWarning("(EditLength40 2147483647 1 1)"));
+    readTimes();
+    ASSERT_EQ(original.size(), times.size());
+    for (size_t i = 0; i < times.size(); ++i)
+        EXPECT_GE(times[i], original[i]) << "event " << i;
+    EXPECT_EQ(214748365, m_pNotes->GetChild(m_pNotes->GetEventCount() - 1)->GetDuration());
+}
+
+// Three words read amount and diatonic; four also the audio flag; other counts are refused.
+TEST_F(CommandScripts, TransposeReadsAmountDiatonicAndAudio)
+{
+    CInstalledHandler handler("EditTranspose40", RunScripted<CCmdTranspose>);
+    EXPECT_EQ("", RunForWarning("(EditTranspose40 1 1)"));
+    EXPECT_EQ(62, m_pNotes->GetChild(0)->GetKey()) << "C up one step is D";
+    EXPECT_EQ("", RunForWarning("(EditTranspose40 1 0 1)"));
+    EXPECT_EQ(63, m_pNotes->GetChild(0)->GetKey());
+    EXPECT_EQ(std::string(kWrongCount) + "EditTranspose40", RunForWarning("(EditTranspose40 1)"));
+    EXPECT_EQ(63, m_pNotes->GetChild(0)->GetKey());
 }
 
 // Without arguments a keyword sends its menu command; the script forms of retrograde and fit

@@ -10,11 +10,13 @@
 #include "commands/CutOrDelete.h"
 #include "commands/FitImprovisation.h"
 #include "commands/GrooveQuantize.h"
+#include "commands/Length.h"
 #include "commands/PasteEngine.h"
 #include "commands/Quantize.h"
 #include "commands/Retrograde.h"
 #include "commands/Slide.h"
 #include "commands/SlideOrWipe.h"
+#include "commands/Transpose.h"
 #include "commands/VelocityScale.h"
 #include "fileio/tests/WorkFileBytes.h"
 #include "platform/base/MessageBox.h"
@@ -52,6 +54,12 @@ BOOL Confirm(CCommand* pCommand, CSelection*)
         pScale->GetOptions().start.Set(20);
         pScale->GetOptions().end.Set(160);
     }
+    if (auto* pLength = dynamic_cast<CCmdLength*>(pCommand))
+        pLength->GetOptions().percentage.Set(150);
+    if (auto* pTranspose = dynamic_cast<CCmdTranspose*>(pCommand)) {
+        pTranspose->GetOptions().amount.Set(-3);
+        pTranspose->GetOptions().diatonic.Set(TRUE);
+    }
     return TRUE;
 }
 
@@ -81,6 +89,8 @@ TEST_F(ProcessUndoBytes, UndoAndRedoRestoreTheSavedBytes)
         {"quantize", [] { return new CCmdQuantize; }, wholeTracks},
         {"velocity scale", [] { return new CCmdVelocityScale; }, wholeTracks},
         {"retrograde", [] { return new CCmdRetrograde; }, wholeTracks},
+        {"transpose by steps", [] { return new CCmdTranspose; }, wholeTracks},
+        {"length at 150 %", [] { return new CCmdLength; }, wholeTracks},
         {"slide events and markers",
          [] {
              CSlideOptions& kept = GetSlideOptions();
@@ -162,6 +172,8 @@ TEST_F(ProcessUndoBytes, UndoAndRedoRestoreTheSavedBytes)
         CAnsweredOptions groove(CCmdGrooveQuantize::kCommandId, Confirm);
         CAnsweredOptions scale(CCmdVelocityScale::kCommandId, Confirm);
         CAnsweredOptions slide(CCmdSlide::kCommandId, Confirm);
+        CAnsweredOptions transpose(CCmdTranspose::kCommandId, Confirm);
+        CAnsweredOptions length(CCmdLength::kCommandId, Confirm);
         CAnsweredOptions cut(CCmdCut::kCommandId, Confirm);
         CAnsweredOptions remove(CCmdDelete::kCommandId, Confirm);
         CMessageBoxScript answers({IDYES});

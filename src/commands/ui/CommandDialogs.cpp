@@ -5,9 +5,11 @@
 #include "commands/CutOrDelete.h"
 #include "commands/DragDrop.h"
 #include "commands/GrooveQuantize.h"
+#include "commands/Length.h"
 #include "commands/Paste.h"
 #include "commands/Quantize.h"
 #include "commands/Slide.h"
+#include "commands/Transpose.h"
 #include "commands/VelocityScale.h"
 #include "commands/ui/DragDropPropPage.h"
 #include "commands/ui/EditCopyDlg.h"
@@ -16,8 +18,10 @@
 #include "commands/ui/EditQuantizeDlg.h"
 #include "commands/ui/EditSlideDlg.h"
 #include "commands/ui/GrooveQuantizeDlg.h"
+#include "commands/ui/LengthDlg.h"
 #include "commands/ui/ScaleVelocityDlg.h"
 #include "commands/ui/TrackCommandDlgs.h"
+#include "commands/ui/TransposeDlg.h"
 #include "editing/Selection.h"
 #include "shell/SeqClipboard.h"
 #include "shell/ui/AppServices.h"
@@ -57,6 +61,37 @@ BOOL RunVelocityScaleOptions(CCommand* pCommand, CSelection*)
     options.start.Assign(values.start);
     options.end.Assign(values.end);
     options.percent.Assign(values.percent);
+    return TRUE;
+}
+
+BOOL RunLengthOptions(CCommand* pCommand, CSelection*)
+{
+    // Kept for the whole run: the values confirmed last are offered next time.
+    static CLengthDlg s_dialog;
+    if (s_dialog.DoModal() != IDOK)
+        return FALSE;
+    CLengthOptions& options = static_cast<CCmdLength*>(pCommand)->GetOptions();
+    const CLengthOptions& values = s_dialog.GetValues();
+    options.percentage.Assign(values.percentage);
+    options.startTimes.Assign(values.startTimes);
+    options.durations.Assign(values.durations);
+    options.stretchAudio.Assign(values.stretchAudio);
+    return TRUE;
+}
+
+BOOL RunTransposeOptions(CCommand* pCommand, CSelection*)
+{
+    // Kept for the whole run: the values confirmed last are offered next time.
+    static CTransposeDlg s_dialog;
+    auto* pTranspose = static_cast<CCmdTranspose*>(pCommand);
+    s_dialog.SetSelectionHasAudio(pTranspose->SelectionHasAudio());
+    if (s_dialog.DoModal() != IDOK)
+        return FALSE;
+    CTransposeOptions& options = pTranspose->GetOptions();
+    const CTransposeOptions& values = s_dialog.GetValues();
+    options.amount.Assign(values.amount);
+    options.diatonic.Assign(values.diatonic);
+    options.transposeAudio.Assign(values.transposeAudio);
     return TRUE;
 }
 
@@ -102,5 +137,7 @@ void InstallCommandDialogs()
     SetCommandOptionsRunner(CCmdGrooveQuantize::kCommandId, RunGrooveQuantizeOptions);
     SetCommandOptionsRunner(CCmdVelocityScale::kCommandId, RunVelocityScaleOptions);
     SetCommandOptionsRunner(CCmdSlide::kCommandId, RunSlideOptions);
+    SetCommandOptionsRunner(CCmdTranspose::kCommandId, RunTransposeOptions);
+    SetCommandOptionsRunner(CCmdLength::kCommandId, RunLengthOptions);
     InstallTrackCommandDialogs();
 }

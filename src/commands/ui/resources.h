@@ -52,6 +52,19 @@ constexpr int IDC_VELOCITY_START = 1198;
 constexpr int IDC_VELOCITY_END = 1199;
 constexpr int IDC_VELOCITY_PERCENT = 1442;
 
+// The transpose dialog.
+constexpr UINT IDD_TRANSPOSE = 301;
+constexpr int IDC_TRANSPOSE_AMOUNT = 1060;
+constexpr int IDC_TRANSPOSE_DIATONIC = 1439;
+constexpr int IDC_TRANSPOSE_AUDIO = 1207;
+
+// The length dialog.
+constexpr UINT IDD_LENGTH = 256;
+constexpr int IDC_LENGTH_START_TIMES = 1275;
+constexpr int IDC_LENGTH_DURATIONS = 1147;
+constexpr int IDC_LENGTH_STRETCH_AUDIO = 1229;
+constexpr int IDC_LENGTH_PERCENT = 1642;
+
 // The slide dialog.
 constexpr UINT IDD_EDIT_SLIDE = 202;
 constexpr int IDC_SLIDE_AMOUNT = 1060;

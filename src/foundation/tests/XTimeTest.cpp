@@ -176,6 +176,32 @@ TEST(XTime, TickFormHoldsSigned48BitUTicks)
     EXPECT_EQ(-65536, CXTime::TicksToUTicks(-1));
 }
 
+// Scaling keeps the form: uticks round half away from zero and stay within 48 bits, seconds
+// multiply; a factor of 0 gives zero in the same form.
+TEST(XTime, ScaleKeepsTheForm)
+{
+    const LONGLONG kLargest = (1LL << 47) - 1;
+    const struct { LONGLONG nUTicks; double dFactor; LONGLONG nOut; } kTicks[] = {
+        {3, 0.5, 2}, {-3, 0.5, -2}, {960, 1.5, 1440}, {-5, 0.0, 0}, {kLargest, 4.0, kLargest}, {-kLargest, 4.0, -kLargest - 1},
+    };
+    for (const auto& c : kTicks) {
+        SCOPED_TRACE(testing::Message() << c.nUTicks << " x " << c.dFactor);
+        CXTime t;
+        t.SetUTicks(c.nUTicks);
+        EXPECT_EQ(c.nOut, t.Scale(c.dFactor).GetTicks());
+        EXPECT_TRUE(t.IsTickForm());
+    }
+    CXTime seconds;
+    seconds.SetSamples(3, 2);
+    EXPECT_DOUBLE_EQ(-0.75, seconds.Scale(-0.5).GetAbsolute());
+    EXPECT_TRUE(seconds.Scale(0.0).IsZero());
+    EXPECT_FALSE(seconds.IsTickForm());
+    CXTime minusOne;
+    minusOne.SetUTicks(-1);
+    EXPECT_EQ(1, minusOne.IsNegative());
+    EXPECT_EQ(0, CXTime().IsNegative());
+}
+
 TEST(XTime, TickArithmeticWrapsAt48Bits)
 {
     CXTime t(nullptr, INT_MAX);

@@ -1,16 +1,21 @@
 // The main frame's go-to commands: the transport project's now time moves to the song's end,
-// the selection's edges, the start, or the next or previous measure of the meter map.
+// the selection's edges, the start, the next or previous measure of the meter map, or a time
+// the user types.
 #include "editing/Selection.h"
 #include "engine/Transport.h"
 #include "model/MeterMap.h"
 #include "model/Seq.h"
 #include "platform/ui/CCmdUI.h"
+#include "platform/ui/CWinThread.h"
+#include "shell/ui/LoopPunchCommands.h"
 #include "shell/ui/AppServices.h"
 #include "shell/ui/MainFrame.h"
 #include "shell/ui/ZentrickApp.h"
 #include "shell/ui/ZentrickDoc.h"
 #include "shell/ui/resources.h"
+#include "uikit/PropSamples.h"
 #include "uikit/ui/ActiveObjects.h"
+#include "uikit/ui/SinglePropDlg.h"
 
 namespace {
 
@@ -44,6 +49,18 @@ void GoToNeighbourMeasure(bool bNext)
         return;
     const int nNow = pSeq->GetNowTicks();
     MoveNowAndNotify(pDoc, bNext ? pMeters->NextMeasureStart(nNow) : pMeters->PrevMeasureStart(nNow));
+}
+
+// The transport song's now time, typed into a one-field dialog.
+void GoToTime()
+{
+    CSeq* pSeq = GetTransportSeq();
+    if (!pSeq || (CTransport::IsPlaying() && CTransport::GetPlaySequence() == pSeq))
+        return;
+    CPropXTime time(pSeq->GetNowTime(), nullptr, nullptr);
+    CSinglePropDlg dlg(&time, IDS_GOTO_TIME_TITLE, IDS_GOTO_TIME_LABEL, 0, AfxGetMainWnd());
+    if (dlg.DoModal() == IDOK)
+        pSeq->SetNowTime(time.Get());
 }
 
 void EnableWithProjectNotRecording(CCmdUI* pCmdUI)
@@ -80,6 +97,11 @@ void CMainFrame::AddGoToCommands()
     AddCommand(ID_GOTO_BEGINNING, [] {
         if (CZentrickDoc* pDoc = GetTransportProject())
             pDoc->GetSeq()->GoToStart();
+    });
+    AddCommand(ID_GOTO_TIME, &GoToTime);
+    AddUpdateCommandUI(ID_GOTO_TIME, [](CCmdUI* pCmdUI) {
+        CSeq* pSeq = GetTransportSeq();
+        pCmdUI->Enable(pSeq && !(CTransport::IsPlaying() && CTransport::GetPlaySequence() == pSeq));
     });
     AddCommand(ID_GOTO_NEXT_MEASURE, [] { GoToNeighbourMeasure(true); });
     AddCommand(ID_GOTO_PREVIOUS_MEASURE, [] { GoToNeighbourMeasure(false); });

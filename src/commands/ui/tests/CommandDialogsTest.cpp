@@ -12,9 +12,11 @@
 #include "CommandUiFixture.h"
 #include "commands/Copy.h"
 #include "commands/CutOrDelete.h"
+#include "commands/Length.h"
 #include "commands/NoteValues.h"
 #include "commands/Quantize.h"
 #include "commands/Slide.h"
+#include "commands/Transpose.h"
 #include "commands/VelocityScale.h"
 #include "commands/ui/CommandDialogs.h"
 #include "commands/ui/EditCutDlg.h"
@@ -140,6 +142,62 @@ TEST_F(CommandDialogs, VelocityScaleDialogKeepsItsValues)
                     }});
     EXPECT_FALSE(Run(new CCmdVelocityScale));
     EXPECT_STREQ("127", strOffered);
+}
+
+// Ticking stretch audio with 1000 typed clamps it to 400; clearing it keeps 400 and lets 1000
+// through again, which the command then uses.
+TEST_F(CommandDialogs, LengthDialogNarrowsThePercentageForStretching)
+{
+    CStream* pStream = song.Stream(0, 0, {TimedNote(0, 10), TimedNote(100, 10)}, 5000);
+    doc.SelectTracks({0});
+    doc.GetSelection()->SetTimeRangeTicks(0, 200);
+    std::vector<std::string> texts;
+    auto dialog = [] { return FindShownWindow("Длина"); };
+    RunStepsInLoop({[&] {
+                        TypeInto(dialog(), IDC_LENGTH_PERCENT, "1000");
+                        Click(dialog()->GetDlgItem(IDC_LENGTH_STRETCH_AUDIO));
+                    },
+                    [&] {
+                        texts.emplace_back(ItemText(dialog(), IDC_LENGTH_PERCENT).c_str());
+                        Click(dialog()->GetDlgItem(IDC_LENGTH_STRETCH_AUDIO));
+                    },
+                    [&] {
+                        texts.emplace_back(ItemText(dialog(), IDC_LENGTH_PERCENT).c_str());
+                        TypeInto(dialog(), IDC_LENGTH_PERCENT, "1000");
+                    },
+                    [&] { Click(dialog()->GetDlgItem(IDOK)); }});
+    ASSERT_TRUE(Run(new CCmdLength));
+    EXPECT_EQ((std::vector<std::string>{"400", "400"}), texts);
+    EXPECT_EQ((std::vector<std::pair<int, int>>{{0, 100}, {1000, 100}}), Spans(pStream));
+}
+
+// Without audio only the diatonic box is offered; 12 typed and OK moves the notes an octave, and
+// the kept dialog offers 12 again.
+TEST_F(CommandDialogs, TransposeDialogMovesTheNotes)
+{
+    CStream* pStream = song.Stream(0, 0, {TimedNote(0, 10), TimedNote(480, 10)});
+    doc.SelectTracks({0});
+    std::vector<BOOL> enabled;
+    CString strOffered;
+    auto dialog = [] { return FindShownWindow("Пранстпонирование"); };
+    RunStepsInLoop({[&] {
+                        enabled.push_back(dialog()->GetDlgItem(IDC_TRANSPOSE_DIATONIC)->IsWindowEnabled());
+                        enabled.push_back(dialog()->GetDlgItem(IDC_TRANSPOSE_AUDIO)->IsWindowEnabled());
+                        TypeInto(dialog(), IDC_TRANSPOSE_AMOUNT, "12");
+                    },
+                    [&] { Click(dialog()->GetDlgItem(IDOK)); }});
+    ASSERT_TRUE(Run(new CCmdTranspose));
+    EXPECT_EQ((std::vector<BOOL>{TRUE, FALSE}), enabled);
+    EXPECT_EQ(72, pStream->GetChild(0)->GetKey());
+    EXPECT_EQ(72, pStream->GetChild(1)->GetKey());
+
+    RunStepsInLoop({[&] {
+                        strOffered = ItemText(dialog(), IDC_TRANSPOSE_AMOUNT);
+                        Click(dialog()->GetDlgItem(IDCANCEL));
+                    }});
+    EXPECT_FALSE(Run(new CCmdTranspose));
+    EXPECT_STREQ("12", strOffered);
+    EXPECT_EQ(72, pStream->GetChild(0)->GetKey());
 }
 
 // Without markers in the range the markers box is disabled; the amount typed slides the notes.

@@ -14,6 +14,8 @@
 #include "shell/ui/ZentrickDoc.h"
 #include "shell/ui/resources.h"
 #include "ShellUiTestSupport.h"
+#include "platform/ui/tests/DialogSteps.h"
+#include "uikit/ui/resources.h"
 
 namespace {
 
@@ -95,5 +97,34 @@ TEST(MainFrameGoTo, GoToEndIsDisabledWhileRecording)
         }
     }
     started.app.m_bRecording = false;
+    EXPECT_EQ(0, started.Close());
+}
+
+// Go to time: the typed measure, beat and tick become the now time; Cancel leaves it.
+TEST(MainFrameGoTo, TheTimeTypedIntoTheGoToDialogBecomesTheNowTime)
+{
+    InitShellUiForTesting();
+    CMessageBoxScript boxes;
+    CStartedApp started({});
+    ASSERT_TRUE(started.bStarted);
+    CMainFrame* pFrame = started.app.GetMainFrame();
+    CSeq* pSeq = GetActiveProjectDoc()->GetSeq();
+    pSeq->SetNowTicks(0);
+    for (int nButton : {IDOK, IDCANCEL}) {
+        SCOPED_TRACE(nButton);
+        CString strCaption;
+        RunStepsInLoop({[&] {
+            CWnd* pFocus = CWnd::GetFocus();
+            CWnd* pDlg = pFocus ? pFocus->GetParent() : nullptr;
+            ASSERT_NE(nullptr, pDlg);
+            pDlg->GetWindowText(strCaption);
+            pDlg->SetDlgItemText(IDC_SINGLE_PROP_EDIT, "3:2:000");
+            Click(pDlg->GetDlgItem(nButton));
+        }});
+        pFrame->SendMessage(WM_COMMAND, ID_GOTO_TIME, 0);
+        EXPECT_STREQ("Перейти", strCaption.c_str());
+        EXPECT_EQ(nButton == IDOK ? 2 * 3840 + 960 : 0, pSeq->GetNowTicks());
+        pSeq->SetNowTicks(0);
+    }
     EXPECT_EQ(0, started.Close());
 }
