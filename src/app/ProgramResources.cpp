@@ -26,6 +26,7 @@
 #include "notation/ui/resources.h"
 #include "platform/ui/UiResources.h"
 #include "plugins/ui/resources.h"
+#include "settings/ui/resources.h"
 #include "shell/ui/resources.h"
 #include "trackview/ui/resources.h"
 #include "uikit/ui/resources.h"
@@ -65,6 +66,7 @@ void RegisterProgramResources()
     RegisterAudioUiResources();
     RegisterViewsUiResources();
     RegisterTrackViewUiResources();
+    RegisterSettingsUiResources();
     RegisterMidiViewsUiResources();
 #endif
 }

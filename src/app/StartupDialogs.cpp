@@ -1,5 +1,6 @@
 #include "app/StartupDialogs.h"
 
+#include "settings/ui/SettingsWindows.h"
 #include "shell/ui/MainFrame.h"
 #include "shell/ui/StartupSeams.h"
 #include "shell/ui/resources.h"
@@ -24,6 +25,8 @@ void ShowQuickStart(CWnd* pParent, int* pnShowAgain)
 
 void InstallStartupDialogs()
 {
-    static const CStartupDialogs dialogs = {&ShowTipAtStartup, nullptr, nullptr, nullptr, &ShowQuickStart};
+    static const CStartupDialogs dialogs = {&ShowTipAtStartup, &ShowNoMidiOutPortsNotice,
+                                               &ShowNoMidiInPortsNotice, &ShowMidiPortsDialog,
+                                               &ShowQuickStart};
     SetStartupDialogs(&dialogs);
 }

@@ -33,6 +33,7 @@
 #include "notation/ui/NotationFont.h"
 #include "platform/ui/CWinThread.h"
 #include "script/ui/ZelAppHost.h"
+#include "settings/ui/SettingsWindows.h"
 #include "shell/ui/AppProgress.h"
 #include "shell/ui/CommandLineInfoExt.h"
 #include "shell/ui/StartupSeams.h"
@@ -162,6 +163,7 @@ int main(int argc, char** argv)
     SetZ9DeviceHost(&GetZ9WindowHost());
     RegisterZ9MainFrameCommands();
     RegisterCommandMainFrameCommands();
+    RegisterSettingsMainFrameCommands();
     RegisterAuxDocumentCommands();
     SetViewKindTable(GetProgramViewKindRows());
     // The engine's long operations show the program's percent-done window.

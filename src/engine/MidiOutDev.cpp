@@ -48,6 +48,7 @@ CMidiOutHardware::CMidiOutHardware(int nDeviceId) : CMidiOutDev(nDeviceId, nullp
     if (nDeviceId != -1) {
         m_bPatchCache = (caps.dwSupport & MIDICAPS_CACHE) != 0;
         m_bFm = caps.wTechnology == MOD_FMSYNTH;
+        m_bSoftwareSynthDevice = caps.wTechnology == MOD_SWSYNTH;
     }
     m_nFmVoices = m_bFm ? caps.wVoices + caps.wNotes : 0;
     GetOutDevList().InsertAt(-1, this);

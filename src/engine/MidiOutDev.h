@@ -47,6 +47,8 @@ public:
 
     // The platform's device index; -1 for the MIDI mapper and for soft synths.
     int GetDeviceId() const { return m_nDeviceId; }
+    // A platform output that is a software synthesizer (the built-in General MIDI synth).
+    BOOL IsSoftwareSynthDevice() const { return m_bSoftwareSynthDevice; }
     const CString& GetName() const { return m_strName; }
 
     static constexpr int kCacheBestFit = 2;
@@ -56,6 +58,7 @@ protected:
 
     int m_nDeviceId;
     CString m_strName;
+    BOOL m_bSoftwareSynthDevice = 0;
 };
 
 class CMidiOutHardware final : public CMidiOutDev

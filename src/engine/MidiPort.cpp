@@ -135,6 +135,13 @@ std::string ReadName(const char* pszSection, int nKey, DWORD nSize)
     return strName;
 }
 
+// Whether the section holds anything: an empty one was never written.
+bool SectionWritten(const char* pszSection)
+{
+    char szStart[64] = {};
+    return GetPrivateProfileSection(pszSection, szStart, sizeof(szStart), kEngineIniFile) != 0;
+}
+
 void WriteName(const char* pszSection, int nKey, const CString& strName)
 {
     WritePrivateProfileString(pszSection, std::to_string(nKey).c_str(), strName, kEngineIniFile);
@@ -309,6 +316,11 @@ bool AddInputPort(const char* pszName)
     return true;
 }
 
+bool InputPortsChosen()
+{
+    return SectionWritten(kInSection);
+}
+
 int GetInPortCount()
 {
     return TableCount(Tables().pIn);
@@ -354,12 +366,24 @@ void ReadOutputPorts()
     ReapplyPlaySequenceOutputs();
     CWList<CMidiOutDev*>& list = GetOutDevList();
     CloseOpenDevices(list);
-    const int nMax = static_cast<int>(
-        GetPrivateProfileInt(kOutSection, kMaxOutPort, kDefaultMaxPort, kEngineIniFile));
-    for (int nKey = 0; nKey <= nMax; ++nKey) {
-        CMidiOutDev* pDev = FindDevice(list, ReadName(kOutSection, nKey, kOutNameSize).c_str());
-        if (pDev && pDev->Open())
-            AppendToTable(Tables().pOut, pDev);
+    if (OutputPortsChosen()) {
+        const int nMax = static_cast<int>(
+            GetPrivateProfileInt(kOutSection, kMaxOutPort, kDefaultMaxPort, kEngineIniFile));
+        for (int nKey = 0; nKey <= nMax; ++nKey) {
+            CMidiOutDev* pDev = FindDevice(list, ReadName(kOutSection, nKey, kOutNameSize).c_str());
+            if (pDev && pDev->Open())
+                AppendToTable(Tables().pOut, pDev);
+        }
+    } else {
+        // Outputs nobody chose yet: the built-in synthesizer, so that a machine without MIDI
+        // hardware sounds from the first start.
+        for (int i = 0; i < list.GetCount(); ++i) {
+            CMidiOutDev* pDev = list.GetAt(i);
+            if (pDev->IsSoftwareSynthDevice() && pDev->Open()) {
+                AppendToTable(Tables().pOut, pDev);
+                break;
+            }
+        }
     }
     PrepareSysxEcho();
     // The first application above, made while the table was empty, left the driver without
@@ -397,6 +421,11 @@ bool AddOutputPort(const char* pszName)
     PrepareSysxEcho();
     ReapplyPlaySequenceOutputs();
     return true;
+}
+
+bool OutputPortsChosen()
+{
+    return SectionWritten(kOutSection);
 }
 
 int GetHardwareOutPortCount()

@@ -30,6 +30,9 @@ void WriteInputPorts();
 void CloseInputPorts();
 // Opens the input device named pszName and appends it; false when none opens.
 bool AddInputPort(const char* pszName);
+// Whether the input section was ever written: a configuration that never chose its inputs
+// is not asked about them.
+bool InputPortsChosen();
 int GetInPortCount();
 // Entry n modulo the table's size; null for a negative n or an empty table.
 CMidiInDev* GetInPort(int n);
@@ -40,7 +43,8 @@ CMidiInDev* GetInPort(int n);
 bool OpenOutputPorts();
 // Turns local control on again when "SendLocalOn" says so and deletes the table.
 void CloseOutputPorts();
-// Closes every open output and opens the devices the INI names, in key order. The play
+// Closes every open output and opens the devices the INI names, in key order; when the
+// section was never written, the first software-synthesizer device instead. The play
 // sequence's thru settings and sync output are applied while the table is empty (so the
 // driver drops the closing handles) and again once it is filled.
 void ReadOutputPorts();
@@ -50,6 +54,8 @@ void ClearOutputPorts();
 // Opens the output device named pszName and appends it, then applies the play sequence's thru
 // settings and sync output; false when none opens.
 bool AddOutputPort(const char* pszName);
+// Whether the output section was ever written.
+bool OutputPortsChosen();
 int GetHardwareOutPortCount();
 // Entry n modulo the table's size; null for a negative n or an empty table.
 CMidiOutDev* GetHardwareOutPort(int n);

@@ -357,6 +357,13 @@ CTransportThreadClient g_threadClient;
 
 } // namespace
 
+void CTransport::SetPumpDataMsec(int nMsec)
+{
+    WriteEngineIniInt("PumpDataMsec", nMsec);
+    if (g_state.pParts)
+        g_state.pParts->renderer.SetPumpDataMsec(nMsec);
+}
+
 bool CTransport::Initialize(ISeqCore* pCore, int nFlag)
 {
     CAudTransport::SetRefTimeSource(&GetRefTimeSource());

@@ -68,6 +68,9 @@ public:
 
     // 0 still playing, 1 stopped, 2 stopped and switched to the next sequence.
     static int CheckEndOfPlay();
+    // The play-ahead time: written as "PumpDataMsec" as given and, once initialised, set on
+    // the renderer (which takes at least its minimum).
+    static void SetPumpDataMsec(int nMsec);
     static int PlayNextSequence();
     // Its outcome is given by the next CheckEndOfPlay; returns 0.
     static int StopAndSwitch();

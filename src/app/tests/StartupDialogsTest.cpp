@@ -10,13 +10,18 @@
 #include "app/StartupDialogs.h"
 #include "foundation/RegKey.h"
 #include "platform/base/MessageBox.h"
+#include "platform/base/Profile.h"
 #include "platform/base/SettingsKey.h"
+#include "platform/seqdriver/tests/SteppedVirtualDriver.h"
 #include "platform/ui/CWinThread.h"
+#include "platform/ui/MessageBeep.h"
 #include "platform/ui/UiTesting.h"
 #include "platform/ui/tests/DialogSteps.h"
+#include "settings/ui/SettingsWindows.h"
 #include "shell/ui/MainFrame.h"
 #include "shell/ui/StartupSeams.h"
 #include "shell/ui/ZentrickApp.h"
+#include "shell/ui/resources.h"
 
 namespace {
 
@@ -104,5 +109,64 @@ TEST_F(StartupDialogs, TheQuickStartKeepsItsCheckBoxInTheSettings)
     ASSERT_TRUE(StartPlain(app));
     EXPECT_TRUE(bShown);
     EXPECT_EQ(0, CRegKey("", FALSE).GetInt("ShowQuickStart", 1));
+    EXPECT_EQ(0, CloseProgram(app));
+}
+
+// Every output closed while the driver offers outputs: the start warns, and the notice's first
+// button opens the devices dialog.
+TEST_F(StartupDialogs, AStartWithEveryOutputClosedOffersTheDevicesDialog)
+{
+    CRegKey("", TRUE).SetInt("ShowQuickStart", 0);
+    CRegKey("Tip", TRUE).SetInt("StartUp", 0);
+    WritePrivateProfileString("MIDI Output Devices", "MaxOutPort", "-1", "VMRSEQ.INI");
+    static CSeqCore* s_pCore = nullptr;
+    CSeqCore core(SteppedVirtualDriverOptions(2, 0));
+    s_pCore = &core;
+    SetEngineSeqCoreSource([]() -> ISeqCore* { return s_pCore; });
+    bool bNotice = false;
+    bool bDevices = false;
+    const int nBeeps = GetMessageBeepCount();
+    RunStepsInLoop({[&] {
+                        QWidget* pNotice = VisibleTopLevel("Нет выбранных MIDI выводов");
+                        if (!pNotice)
+                            return;
+                        bNotice = true;
+                        QTest::keyClick(pNotice, Qt::Key_Return);
+                    },
+                    [&] {
+                        QWidget* pDevices = VisibleTopLevel("MIDI Устройства");
+                        if (!pDevices)
+                            return;
+                        bDevices = true;
+                        QTest::keyClick(pDevices, Qt::Key_Escape);
+                    }});
+    CZentrickApp app;
+    ASSERT_TRUE(StartPlain(app));
+    EXPECT_TRUE(bNotice);
+    EXPECT_TRUE(bDevices);
+    EXPECT_EQ(nBeeps + 1, GetMessageBeepCount());
+    EXPECT_EQ(0, CloseProgram(app));
+    SetEngineSeqCoreSource(nullptr);
+    s_pCore = nullptr;
+}
+
+// The Options menu's command opens the devices dialog over the main window.
+TEST_F(StartupDialogs, TheMidiDevicesCommandOpensTheDevicesDialog)
+{
+    CRegKey("", TRUE).SetInt("ShowQuickStart", 0);
+    CRegKey("Tip", TRUE).SetInt("StartUp", 0);
+    RegisterSettingsMainFrameCommands();
+    CZentrickApp app;
+    ASSERT_TRUE(StartPlain(app));
+    bool bDevices = false;
+    RunStepsInLoop({[&] {
+        QWidget* pDevices = VisibleTopLevel("MIDI Устройства");
+        if (!pDevices)
+            return;
+        bDevices = true;
+        QTest::keyClick(pDevices, Qt::Key_Escape);
+    }});
+    app.GetMainFrame()->SendMessage(WM_COMMAND, ID_OPTIONS_MIDI_DEVICES, 0);
+    EXPECT_TRUE(bDevices);
     EXPECT_EQ(0, CloseProgram(app));
 }

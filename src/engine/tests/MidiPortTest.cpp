@@ -592,3 +592,21 @@ TEST_F(MidiPort, TheLinkSendsTheBanksMarkedForPlayStart)
 }
 
 }   // namespace
+
+// Outputs never chosen open the built-in synthesizer; a written section, even an empty
+// choice, is kept as it stands.
+TEST(MidiPortDefaults, AFreshConfigurationPlaysThroughTheBuiltInSynth)
+{
+    CSeqCoreOptions options = SteppedVirtualDriverOptions(2, 0);
+    options.bSynth = true;
+    options.bSynthLive = false;
+    CVirtualPortWorld world(options);
+    ASSERT_TRUE(OpenOutputPorts());
+    EXPECT_EQ(std::vector<std::string>{"General MIDI Synth"}, OutTableNames());
+    CloseOutputPorts();
+
+    WritePrivateProfileString(kOutSection, "MaxOutPort", "-1", "VMRSEQ.INI");
+    ASSERT_TRUE(OpenOutputPorts());
+    EXPECT_TRUE(OutTableNames().empty());
+    CloseOutputPorts();
+}

@@ -172,12 +172,12 @@ void CZentrickApp::WarnAboutMissingMidiPorts()
     const CStartupDialogs* pDialogs = GetStartupDialogs();
     if (!pDialogs || !pDialogs->pfnNoMidiOutPorts || !pDialogs->pfnNoMidiInPorts || !pDialogs->pfnMidiPorts)
         return;
-    if (GetHardwareOutPortCount() == 0 && GetOutDevList().GetCount() > 0) {
+    if (GetHardwareOutPortCount() == 0 && GetOutDevList().GetCount() > 0 && OutputPortsChosen()) {
         WarningBeep();
         if (pDialogs->pfnNoMidiOutPorts(m_pMainWnd) == IDOK)
             pDialogs->pfnMidiPorts(m_pMainWnd);
     }
-    if (GetInPortCount() == 0 && GetInDevList().GetCount() > 0) {
+    if (GetInPortCount() == 0 && GetInDevList().GetCount() > 0 && InputPortsChosen()) {
         WarningBeep();
         if (pDialogs->pfnNoMidiInPorts(m_pMainWnd) == IDOK)
             pDialogs->pfnMidiPorts(m_pMainWnd);

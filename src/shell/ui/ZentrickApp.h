@@ -155,6 +155,8 @@ private:
     BOOL EnumeratePlugIns();
     void ShutDownPlugInManagers();
     void ShowStartupDialogs();
+    // When the user closed every output (or input) while devices exist; a configuration that
+    // never chose its ports is not asked.
     void WarnAboutMissingMidiPorts();
     void ReadSettings();
     // A new project from the start-up template when there is one; FALSE when none was made.

@@ -238,6 +238,7 @@ void RegisterShellUiResources()
          MenuItem("Вид", ID_VIEW_TOOLBAR_VIEW), MenuItem("Темп", ID_VIEW_TOOLBAR_TEMPO),
          MenuItem("Метроном", ID_VIEW_TOOLBAR_METRONOME), MenuItem("Запись", ID_VIEW_TOOLBAR_RECORD),
          MenuItem("Состояние воспроизведения", ID_VIEW_TOOLBAR_PLAYBACK_STATE)});
+    const CMenuTemplateItem optionsMenu = MenuPopup("&Опции", {MenuItem("MIDI Устройства...", ID_OPTIONS_MIDI_DEVICES)});
     const CMenuTemplateItem helpMenu = MenuPopup(
         "&Справка", {MenuItem("Разделы справки", ID_HELP_FINDER), MenuItem("Прочтите меня", ID_HELP_README), MenuItem("Zentrick в Интернете", ID_HELP_WEB_SITE)});
     // Without a project only new, open and exit make sense.
@@ -248,6 +249,7 @@ void RegisterShellUiResources()
                             MenuItem("Последний файл", ID_FILE_MRU_FILE1), MenuSeparator(),
                             MenuItem("В&ыход", ID_APP_EXIT)}),
         MenuPopup("&Вид", {toolBarsMenu}),
+        optionsMenu,
         deviceMenu,
         helpMenu,
     };
@@ -305,6 +307,7 @@ void RegisterShellUiResources()
                                  MenuItem("Подготовить всю автоматизацию", ID_AUTOMATION_ARM_ALL),
                                  MenuItem("Снять подготовку автоматизации", ID_AUTOMATION_DISARM_ALL),
                                  MenuItem("Воспроизведение автоматизации", ID_AUTOMATION_PLAYBACK)}),
+        optionsMenu,
         deviceMenu,
         helpMenu,
     };

@@ -214,6 +214,8 @@ TEST_F(AppStartupTest, StartUpReadsTheInstallFolderAndTunesTheAudioEngine)
 TEST_F(AppStartupTest, TheInstrumentHostServesWhileTheEngineRuns)
 {
     CMessageBoxScript boxes;
+    // No output chosen, so that the built-in synth stays closed.
+    WritePrivateProfileString("MIDI Output Devices", "MaxOutPort", "-1", "VMRSEQ.INI");
     CStartedApp started({});
     ASSERT_TRUE(started.bStarted);
     IInstrMgrHostApp* pHost = GetInstrMgrHost();
@@ -300,6 +302,9 @@ TEST_F(AppStartupTest, APlainStartShowsItsDialogsAndAFileStartDoesNot)
     g_nNoOutPortsAnswer = IDOK;
     g_nNoInPortsAnswer = IDCANCEL;
     CMessageBoxScript boxes;
+    // The user closed every output and input before.
+    WritePrivateProfileString("MIDI Output Devices", "MaxOutPort", "-1", "VMRSEQ.INI");
+    WritePrivateProfileString("MIDI Input Devices", "MaxInPort", "-1", "VMRSEQ.INI");
     {
         CStartedApp started({});
         ASSERT_TRUE(started.bStarted);

@@ -1,0 +1,45 @@
+#include "settings/ui/SettingsWindows.h"
+
+#include "engine/Transport.h"
+#include "platform/ui/CCmdUI.h"
+#include "platform/ui/CWinThread.h"
+#include "settings/ui/MidiPortsDlg.h"
+#include "shell/ui/MainFrameCommands.h"
+#include "shell/ui/resources.h"
+
+namespace {
+
+// The devices change only while nothing plays.
+void EnableWhileNotPlaying(CCmdUI* pCmdUI)
+{
+    pCmdUI->Enable(!CTransport::IsPlaying());
+}
+
+const CMainFrameCommand kSettingsMainFrameCommands[] = {
+    {ID_OPTIONS_MIDI_DEVICES, [] { ShowMidiPortsDialog(AfxGetMainWnd()); }, &EnableWhileNotPlaying},
+};
+
+} // namespace
+
+void RegisterSettingsMainFrameCommands()
+{
+    RegisterMainFrameCommands(kSettingsMainFrameCommands);
+}
+
+int ShowNoMidiOutPortsNotice(CWnd* pParent)
+{
+    CNoMidiOutPortsDlg dlg(pParent);
+    return static_cast<int>(dlg.DoModal());
+}
+
+int ShowNoMidiInPortsNotice(CWnd* pParent)
+{
+    CNoMidiInPortsDlg dlg(pParent);
+    return static_cast<int>(dlg.DoModal());
+}
+
+void ShowMidiPortsDialog(CWnd* pParent)
+{
+    CMidiPortsDlg dlg(pParent);
+    dlg.DoModal();
+}

@@ -1,0 +1,14 @@
+#pragma once
+// The settings windows the rest of the program reaches: the main frame's MIDI devices command,
+// and the start-up's notices about missing MIDI ports with the devices dialog behind them.
+// Thread: user-interface thread; installed at start-up, before the main frame is made.
+#include "platform/base/Types.h"
+
+class CWnd;
+
+void RegisterSettingsMainFrameCommands();
+
+// The start-up's steps: the notices answer IDOK when the user wants to choose a device now.
+int ShowNoMidiOutPortsNotice(CWnd* pParent);
+int ShowNoMidiInPortsNotice(CWnd* pParent);
+void ShowMidiPortsDialog(CWnd* pParent);
