@@ -17,6 +17,7 @@
 #include "shell/ui/AppServices.h"
 #include "shell/ui/ClipServices.h"
 #include "shell/ui/ViewKinds.h"
+#include "shell/ui/tests/RecordDumpSupport.h"
 #include "shell/ui/tests/ShellUiTestSupport.h"
 #include "uikit/ui/AppFrame.h"
 #include "uikit/ui/ViewState.h"
@@ -36,9 +37,7 @@ int Dump(const char* pszPath)
     CZentrickDoc* pDoc = GetActiveProjectDoc();
     if (!pStarted->bStarted || !pDoc)
         return 1;
-    CSeq* pSeq = pDoc->GetSeq();
-    for (int nTrack : {0, 2})
-        FindOrCreateClipAt(pSeq, nTrack, 0, FALSE, FALSE, nullptr);
+    AddDumpClips(pDoc);
     pDoc->OnCmdMsg(ID_VIEW_STAFF, CN_COMMAND, nullptr, nullptr);
     PumpUiEvents();
     auto* pFrame = dynamic_cast<CStaffViewFrame*>(GetFocusedAppView());
@@ -54,8 +53,7 @@ int Dump(const char* pszPath)
     if (!pDoc->DoSave(pszPath, TRUE))
         return 1;
 
-    std::printf("signature %s\n", GuidToString(kWindowRecordSignature).c_str());
-    std::printf("current_item %d\n", pDoc->GetCurrentItem());
+    PrintRecordOpening(pDoc);
     WINDOWPLACEMENT placement;
     pFrame->GetFramePlacement(&placement);
     const RECT& rc = placement.rcNormalPosition;

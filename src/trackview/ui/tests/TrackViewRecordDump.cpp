@@ -12,6 +12,7 @@
 #include "shell/ui/AppServices.h"
 #include "shell/ui/MDIHost.h"
 #include "shell/ui/ViewKinds.h"
+#include "shell/ui/tests/RecordDumpSupport.h"
 #include "shell/ui/tests/ShellUiTestSupport.h"
 #include "trackview/TrackViewState.h"
 #include "trackview/ui/TrackViewFrame.h"
@@ -62,8 +63,7 @@ int Dump(const char* pszPath)
     if (!pDoc->DoSave(pszPath, TRUE))
         return 1;
 
-    std::printf("signature %s\n", GuidToString(kWindowRecordSignature).c_str());
-    std::printf("current_item %d\n", pDoc->GetCurrentItem());
+    PrintRecordOpening(pDoc);
     WINDOWPLACEMENT placement;
     pFrame->GetFramePlacement(&placement);
     const RECT& rc = placement.rcNormalPosition;
