@@ -17,6 +17,7 @@
 #include "model/Seq.h"
 #include "model/Stream.h"
 #include "model/Track.h"
+#include "platform/audioengine/AudioEngine.h"
 #include "platform/ui/WaitCursor.h"
 #include "shell/ui/AppServices.h"
 #include "shell/ui/TransportCommands.h"
@@ -313,6 +314,11 @@ void FinishRecording(CZentrickDoc* pDoc, bool bStartFailed, bool bAutomationReco
     // Its own step, before the recording's.
     pDoc->EndAutomationRecord(bStartFailed || !bAutomationRecorded);
     CSeq* pSeq = pDoc->GetSeq();
+    // What was recorded before the disk filled is still filed below.
+    int nDetail = 0;
+    if (pSeq->GetClock() == CSeq::kClockAudio && AudGetLastError(&nDetail) == AUD_ERR_WRITE
+        && nDetail == AUD_ERR_DETAIL_DISK_FULL)
+        WarningBoxById(IDS_RECORDING_DISK_FULL);
     CSet<CStream*> recorded;
     const int nTakes = CollectRecordedTakes(recorded) + 1;
     auto* pStep = new (std::nothrow) CUndoComposite(IDS_RECORDING_STEP);

@@ -62,6 +62,7 @@ void RegisterShellUiResources()
         {IDS_RECORDED_CLIP, "Запись"},
         {IDS_TAKE_NUMBER, "Take %d"},
         {IDS_SPLITTING_TRACKS, "Splitting tracks...."},
+        {IDS_RECORDING_DISK_FULL, "Unable to save entire recording.  The audio disk may be full."},
         {IDS_GOTO_TIME_TITLE, "Перейти"},
         {IDS_GOTO_TIME_LABEL, "Время:"},
         {ID_GOTO_TIME, "Перейти к заданному времени\nПерейти"},

@@ -13,6 +13,7 @@
 #include "engine/EngineThreads.h"
 #include "engine/Recorder.h"
 #include "engine/Transport.h"
+#include "platform/audioengine/AudioEngine.h"
 #include "engine/tests/SteppedClockEngine.h"
 #include "model/Seq.h"
 #include "model/TimeServer.h"
@@ -239,6 +240,27 @@ TEST_F(TransportCommands, ARecordedPassOnTheUnarmedCurrentTrackIsOneStepThatUndo
     ASSERT_TRUE(undo.Undo());
     EXPECT_EQ(nClips, StreamCount(0));
     ASSERT_TRUE(undo.Redo());
+    EXPECT_EQ(nClips + 1, StreamCount(0));
+}
+
+// A pass on the audio clock whose audio disk filled warns once, and still files what it recorded.
+TEST_F(TransportCommands, APassOnAFullAudioDiskWarnsAndKeepsItsTake)
+{
+    App().m_bAllowUnArmedRecord = true;
+    const int nClips = StreamCount(0);
+    LoopLong();
+    m_pSeq->SetClock(CSeq::kClockAudio);
+    Command(ID_TRANSPORT_RECORD);
+    ASSERT_TRUE(App().m_bRecording);
+    PlayOn(20);
+    RecordShortMessage(10, 0x00644090);
+    RecordShortMessage(40, 0x00004080);
+    PlayOn(20);
+    AudSetLastError(AUD_ERR_WRITE, AUD_ERR_DETAIL_DISK_FULL, E_FAIL, CString());
+    Command(ID_TRANSPORT_STOP);
+    AudClearLastError();
+    ASSERT_EQ(1u, m_boxes.GetCalls().size());
+    EXPECT_EQ(IDS_RECORDING_DISK_FULL, m_boxes.GetCalls()[0].nIDPrompt);
     EXPECT_EQ(nClips + 1, StreamCount(0));
 }
 
