@@ -3,21 +3,27 @@
 #include <algorithm>
 #include <cstring>
 #include <iterator>
+#include <vector>
 
+#include "commands/TrackProperties.h"
 #include "foundation/ResString.h"
 #include "model/Seq.h"
+#include "model/PercussionMap.h"
 #include "model/Track.h"
 #include "notation/StaffDoc.h"
 #include "notation/StaffLayout.h"
 #include "notation/resources.h"
+#include "notation/ui/PercussionBindingsPage.h"
 #include "notation/ui/StaffView.h"
 #include "notation/ui/resources.h"
 #include "platform/ui/CDC.h"
 #include "platform/ui/CDocument.h"
 #include "platform/ui/CtrlDefs.h"
 #include "platform/ui/FontDialog.h"
+#include "platform/ui/MessageBeep.h"
 #include "platform/ui/WinDefs.h"
 #include "shell/ui/AppServices.h"
+#include "uikit/ui/PresetAuditionPropertySheet.h"
 
 namespace {
 
@@ -166,6 +172,35 @@ void CStaffLayoutDlg::EditFont()
     m_view.RebuildFonts();
 }
 
+void CStaffLayoutDlg::EditPercussion()
+{
+    const int nEntry = SelectedEntry();
+    CSeq* pSeq = m_view.GetSeq();
+    CTrack* pTrack = nEntry >= 0 && pSeq ? pSeq->GetTrack(m_view.GetLayout()->GetEntry(nEntry).nTrack) : nullptr;
+    CPercussionMap* pMap = pTrack ? pTrack->GetPercussionMap() : nullptr;
+    if (!pMap) {
+        MessageBeep(0xFFFFFFFF);
+        return;
+    }
+    std::vector<BYTE> packed(static_cast<size_t>(pMap->GetPackedSize()));
+    pMap->Pack(packed.data());
+    CString strCaption;
+    strCaption.Format("%s -- %d", LoadResString(nullptr, IDS_PERC_SHEET_CAPTION), pTrack->GetNumber() + 1);
+    // The keys played while the page is open sound with the track's own patch.
+    SendTrackPatch(pTrack);
+    CPercussionBindingsPage page(pTrack, *pMap);
+    CPresetAuditionPropertySheet sheet(m_view.GetBaseDocument(), &kPercussionBindingsPresets, nullptr,
+                                       strCaption.c_str(), this);
+    sheet.AddPage(&page);
+    const INT_PTR nResult = sheet.DoModal();
+    SendTrackPatch(pTrack);
+    if (nResult != IDOK) {
+        pMap->Unpack(packed.data(), static_cast<int>(packed.size()));
+        return;
+    }
+    MarkModified();
+}
+
 BOOL CStaffLayoutDlg::OnCommand(WPARAM wParam, LPARAM lParam)
 {
     const int nID = LOWORD(wParam);
@@ -184,6 +219,10 @@ BOOL CStaffLayoutDlg::OnCommand(WPARAM wParam, LPARAM lParam)
     }
     if (nID == IDC_STAFF_LAYOUT_FONT && (nCode == BN_CLICKED || nCode == BN_DOUBLECLICKED)) {
         EditFont();
+        return TRUE;
+    }
+    if (nID == IDC_STAFF_LAYOUT_PERCUSSION && (nCode == BN_CLICKED || nCode == BN_DOUBLECLICKED)) {
+        EditPercussion();
         return TRUE;
     }
     return CGenDialog::OnCommand(wParam, lParam);

@@ -32,6 +32,9 @@ private:
     void ChangeClef();
     void ChangeSplit();
     void EditFont();
+    // The bindings page for the entry's percussion map in its own sheet; anything but OK puts
+    // the map back as it was.
+    void EditPercussion();
     void MarkModified();
 
     CStaffView& m_view;

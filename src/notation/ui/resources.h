@@ -82,6 +82,22 @@ constexpr int IDC_STAFF_LAYOUT_PEDAL_EVENTS = 1591;
 constexpr int IDC_STAFF_LAYOUT_CHORD_GRIDS = 1592;
 constexpr int IDC_STAFF_LAYOUT_FONT = 1593;
 constexpr int IDC_STAFF_LAYOUT_FONT_TARGET = 1594;
+constexpr int IDC_STAFF_LAYOUT_PERCUSSION = 1589;
+
+// The percussion bindings page.
+constexpr UINT IDD_PERCUSSION_BINDINGS = 274;
+constexpr int IDC_PERC_KEYS = 1306;
+constexpr int IDC_PERC_POSITIONS = 1307;
+constexpr int IDC_PERC_DEFAULT = 1308;
+constexpr int IDC_PERC_PREVIEW_ROOM = 1309;
+constexpr int IDC_PERC_RECOMMENDED = 1310;
+constexpr int IDC_PERC_HEAD_FIRST = 1311;      // 1311..1315, in the order of CPercussionMap::Head
+constexpr int IDC_PERC_CIRCLE = 1316;
+constexpr int IDC_PERC_ARTIC_FIRST = 1317;     // 1317..1320, in the order of CPercussionMap::Articulation
+constexpr int IDC_PERC_BIND = 1321;
+constexpr int IDC_PERC_UNBIND = 1322;
+constexpr int IDC_PERC_SET_DEFAULT = 1323;
+constexpr int IDC_PERC_CLEAR = 1324;
 
 // The chord dialog and its grid control.
 constexpr UINT IDD_CHORD_PROPS = 229;
@@ -111,6 +127,9 @@ constexpr UINT IDS_CHORD_IMPORT_TITLE = 17330;
 constexpr UINT IDS_CHORD_FRET_LABEL = 16974;
 constexpr UINT IDS_CHORD_FRET_CAPTION = 16982;
 constexpr UINT IDS_STAFF_TOO_MANY_STAVES = 16584;
+constexpr UINT IDS_PERC_RECOMMENDED_FIRST = 17010;   // 17010..17027: C4 .. A5
+constexpr UINT IDS_PERC_CLEAR_QUESTION = 17028;
+constexpr UINT IDS_PERC_SHEET_CAPTION = 17029;
 constexpr UINT IDS_STAFF_CLEF_FIRST = 16608;          // 16608..16614: Treble .. Percussion
 constexpr UINT IDS_STAFF_CLEF_OCTAVE_BASS = 16626;
 constexpr UINT IDS_STAFF_UNTITLED_TRACK = 16627;

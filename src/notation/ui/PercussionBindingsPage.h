@@ -1,0 +1,65 @@
+#pragma once
+// The percussion bindings page: which staff position, notehead, articulation and circle each
+// MIDI key of a drum track is drawn with, and the default used for keys bound to nothing. It
+// edits the track's map in place (the host keeps a packed copy to restore on Cancel) and offers
+// the map as its preset. Keys played on a MIDI input select themselves while a list has the
+// focus.
+// Thread: user-interface thread. Track and map are borrowed and must outlive the page.
+#include "model/PercussionMap.h"
+#include "uikit/ui/GenDialog.h"
+
+class CTrack;
+
+// The class under which the page's presets are filed.
+inline constexpr GUID kPercussionBindingsPresets = {0x3E2B9A41, 0x7C55, 0x4F0E,
+                                                    {0x9A, 0x61, 0x2D, 0x83, 0x4B, 0x17, 0xC2, 0x58}};
+
+class CPercussionBindingsPage : public CGenPropertyPage
+{
+public:
+    // The position list's pitches: the naturals from 53 to 91.
+    static constexpr int kFirstPosition = 53;
+    static constexpr int kLastPosition = 91;
+
+    CPercussionBindingsPage(CTrack* pTrack, CPercussionMap& map);
+
+    BOOL OnInitDialog() override;
+
+    // The page's (empty) base data, then a u32 byte count and the packed map; loading refills
+    // the lists.
+    HRESULT Load(IStream* pStm) override;
+    HRESULT Save(IStream* pStm, BOOL fClearDirty) override;
+    HRESULT GetSizeMax(ULARGE_INTEGER* pcbSize) override;
+
+protected:
+    BOOL OnCommand(WPARAM wParam, LPARAM lParam) override;
+    void OnTimer(UINT_PTR nIDEvent) override;
+
+private:
+    int SelectedKey() const;
+    // The display pitch of the selected position, -1 without one.
+    int SelectedPosition() const;
+    void FillLists();
+    void RefreshKeyLine(int nKey);
+    void RefreshPositionLine(int nPitch);
+    void FillDefaultList();
+    void ShowFields(int nHead, int nArtic, BOOL bCircle);
+    void ReadFields(int* pnHead, int* pnArtic, BOOL* pbCircle) const;
+    void ShowRecommendation(int nPitch);
+    void UpdateButtons();
+
+    void OnKeySelected();
+    void OnPositionSelected();
+    void OnPositionDoubleClicked();
+    void OnDefaultFocused();
+    void OnFieldChanged();
+    void OnBind();
+    void OnUnbind();
+    void OnDefault();
+    void OnClear();
+    void OnListFocus(int nID, BOOL bFocus);
+
+    CTrack* m_pTrack;
+    CPercussionMap& m_map;
+    int m_nFocusList = 0;   // the list that has the focus, 0 none
+};

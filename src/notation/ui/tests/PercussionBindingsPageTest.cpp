@@ -1,0 +1,244 @@
+#include <gtest/gtest.h>
+
+#include <QTest>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "engine/EngineStartup.h"
+#include "engine/MidiDriver.h"
+#include "model/PercussionMap.h"
+#include "notation/ui/PercussionBindingsPage.h"
+#include "notation/ui/resources.h"
+#include "platform/base/MessageBox.h"
+#include "platform/base/Stream.h"
+#include "platform/seqdriver/SeqCore.h"
+#include "platform/seqdriver/VirtualMidi.h"
+#include "platform/ui/CtrlDefs.h"
+#include "platform/ui/MessageBeep.h"
+#include "platform/ui/UiClock.h"
+#include "platform/ui/UiTesting.h"
+#include "platform/ui/tests/DialogSteps.h"
+#include "uikit/ui/BaseApp.h"
+#include "uikit/ui/resources.h"
+
+namespace {
+
+std::vector<BYTE> Packed(const CPercussionMap& map)
+{
+    std::vector<BYTE> bytes(static_cast<size_t>(map.GetPackedSize()));
+    map.Pack(bytes.data());
+    return bytes;
+}
+
+std::string LineText(CWnd* pPage, int nList, int nLine)
+{
+    std::string text(static_cast<size_t>(pPage->SendDlgItemMessage(nList, LB_GETTEXTLEN, nLine)) + 1, '\0');
+    pPage->SendDlgItemMessage(nList, LB_GETTEXT, nLine, reinterpret_cast<LPARAM>(text.data()));
+    return text.c_str();
+}
+
+bool Marked(CWnd* pPage, int nList, int nLine)
+{
+    return LineText(pPage, nList, nLine).rfind("*\t", 0) == 0;
+}
+
+// The position list's line of a natural pitch from 53 up.
+int LineOfPitch(int nPitch)
+{
+    int nLine = 0;
+    for (int p = CPercussionBindingsPage::kFirstPosition; p < nPitch; ++p)
+        nLine += (p % 12 == 1 || p % 12 == 3 || p % 12 == 6 || p % 12 == 8 || p % 12 == 10) ? 0 : 1;
+    return nLine;
+}
+
+// Selects the line as a click on it would, with the list's notification.
+void SelectLine(CWnd* pPage, int nList, int nLine)
+{
+    pPage->SendDlgItemMessage(nList, LB_SETCURSEL, nLine);
+    pPage->SendMessage(WM_COMMAND, MAKEWPARAM(nList, LBN_SELCHANGE),
+                       reinterpret_cast<LPARAM>(pPage->GetDlgItem(nList)->GetSafeHwnd()));
+}
+
+void Press(CWnd* pPage, int nButton)
+{
+    Click(pPage->GetDlgItem(nButton));
+}
+
+CSeqCore* g_pBindingsCore = nullptr;
+
+// The engine on a virtual driver, with nothing else of it.
+CEngineStartupHooks VirtualInputHooks()
+{
+    CEngineStartupHooks hooks;
+    hooks.pfnTransportInitialize = [](int) -> BOOL { return TRUE; };
+    hooks.pfnTransportShutdown = [] {};
+    hooks.pfnGetSeqCore = []() -> ISeqCore* { return g_pBindingsCore; };
+    hooks.pfnAudInitializeKS = []() -> BOOL { return FALSE; };
+    hooks.pfnAudOpen = [](int, int, int, int, int) { return 0; };
+    hooks.pfnAudGetCoreAdvise = []() -> IUnknown* { return nullptr; };
+    hooks.pfnAudClose = [] {};
+    return hooks;
+}
+
+class PercussionBindingsPage : public testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        InitUiForTesting();
+        RegisterUikitUiResources();
+        RegisterStaffViewResources();
+        CBaseApp::CreateFonts(8, 0, 700);
+        m_pMap.reset(CreateDefaultPercussionMap(5));
+        ASSERT_NE(nullptr, m_pMap);
+    }
+
+    // Runs the steps on the page inside its one-page sheet, then cancels the sheet.
+    void OnPage(const std::function<void(CWnd*)>& step)
+    {
+        CPercussionBindingsPage page(nullptr, *m_pMap);
+        CGenPropertySheet sheet(nullptr);
+        sheet.AddPage(&page);
+        RunStepsInLoop({[&] { step(&page); }, [&sheet] { sheet.EndDialog(IDCANCEL); }});
+        sheet.DoModal();
+    }
+
+    struct CMapDeleter
+    {
+        void operator()(CPercussionMap* pMap) const { DeletePercussionMap(pMap); }
+    };
+    std::unique_ptr<CPercussionMap, CMapDeleter> m_pMap;
+};
+
+}   // namespace
+
+TEST_F(PercussionBindingsPage, BindMovesAKeyAndTheMarksFollowUnbindAndDefaultAct)
+{
+    OnPage([&](CWnd* pPage) {
+        EXPECT_EQ(36, pPage->SendDlgItemMessage(IDC_PERC_KEYS, LB_GETCURSEL));
+        EXPECT_EQ(LineOfPitch(65), pPage->SendDlgItemMessage(IDC_PERC_POSITIONS, LB_GETCURSEL))
+            << "key 36 stands at F4";
+        EXPECT_EQ("Bass", std::string(ItemText(pPage, IDC_PERC_RECOMMENDED).c_str()));
+
+        // Key 36 moves from F4 (its only key) to B4, where key 45 stands too.
+        SelectLine(pPage, IDC_PERC_POSITIONS, LineOfPitch(71));
+        pPage->CheckRadioButton(IDC_PERC_HEAD_FIRST, IDC_PERC_HEAD_FIRST + 4, IDC_PERC_HEAD_FIRST + 3);
+        Press(pPage, IDC_PERC_BIND);
+        int nHead = 0;
+        EXPECT_EQ(71, m_pMap->LookupKey(36, &nHead, nullptr, nullptr));
+        EXPECT_EQ(CPercussionMap::kHeadSquare, nHead);
+        EXPECT_TRUE(Marked(pPage, IDC_PERC_KEYS, 36));
+        EXPECT_FALSE(Marked(pPage, IDC_PERC_POSITIONS, LineOfPitch(65))) << "F4 lost its only key";
+        EXPECT_TRUE(Marked(pPage, IDC_PERC_POSITIONS, LineOfPitch(71)));
+        EXPECT_EQ(36, pPage->SendDlgItemMessage(IDC_PERC_KEYS, LB_GETCURSEL)) << "the selections stay";
+
+        Press(pPage, IDC_PERC_UNBIND);
+        EXPECT_FALSE(m_pMap->IsKeyBound(36));
+        EXPECT_FALSE(Marked(pPage, IDC_PERC_KEYS, 36));
+        EXPECT_TRUE(Marked(pPage, IDC_PERC_POSITIONS, LineOfPitch(71))) << "key 45 is still there";
+        EXPECT_FALSE(pPage->GetDlgItem(IDC_PERC_UNBIND)->IsWindowEnabled());
+        const int nBeeps = GetMessageBeepCount();
+        pPage->SendMessage(WM_COMMAND, MAKEWPARAM(IDC_PERC_UNBIND, BN_CLICKED));
+        EXPECT_EQ(nBeeps + 1, GetMessageBeepCount()) << "an unbound key cannot be unbound";
+
+        // Default: the selected key at the selected position with the shown fields.
+        SelectLine(pPage, IDC_PERC_KEYS, 37);
+        SelectLine(pPage, IDC_PERC_POSITIONS, LineOfPitch(60));
+        pPage->CheckRadioButton(IDC_PERC_HEAD_FIRST, IDC_PERC_HEAD_FIRST + 4, IDC_PERC_HEAD_FIRST + 4);
+        Press(pPage, IDC_PERC_SET_DEFAULT);
+        EXPECT_EQ(37, m_pMap->GetDefaultKey());
+        EXPECT_EQ(60, m_pMap->GetDefaultBinding(&nHead, nullptr, nullptr));
+        EXPECT_EQ(CPercussionMap::kHeadDiamond, nHead);
+    });
+}
+
+TEST_F(PercussionBindingsPage, ClearAsksFirstAndEmptiesTheMarks)
+{
+    CMessageBoxScript boxes({IDCANCEL, IDOK});
+    const int nBindings = m_pMap->GetBindingCount();
+    OnPage([&](CWnd* pPage) {
+        Press(pPage, IDC_PERC_CLEAR);
+        EXPECT_EQ(nBindings, m_pMap->GetBindingCount()) << "cancelled";
+        Press(pPage, IDC_PERC_CLEAR);
+        EXPECT_EQ(0, m_pMap->GetBindingCount());
+        EXPECT_FALSE(Marked(pPage, IDC_PERC_KEYS, 42));
+        EXPECT_FALSE(Marked(pPage, IDC_PERC_POSITIONS, LineOfPitch(79)));
+        EXPECT_FALSE(pPage->GetDlgItem(IDC_PERC_CLEAR)->IsWindowEnabled());
+    });
+    ASSERT_EQ(2u, boxes.GetCalls().size());
+    EXPECT_EQ("Clear all percussion key assignments for this track?", boxes.GetCalls()[0].strText);
+}
+
+TEST_F(PercussionBindingsPage, APresetRoundTripsTheMapAndABadOneFailsWithoutOverRead)
+{
+    const std::vector<BYTE> original = Packed(*m_pMap);
+    CPercussionBindingsPage page(nullptr, *m_pMap);
+    IStream* pStream = nullptr;
+    ASSERT_EQ(S_OK, CreateStreamOnMemory(nullptr, 0, &pStream));
+    ASSERT_EQ(S_OK, page.Save(pStream, TRUE));
+    ULARGE_INTEGER size{};
+    ASSERT_EQ(S_OK, page.GetSizeMax(&size));
+    EXPECT_EQ(4 + original.size(), size.QuadPart);
+    m_pMap->Clear();
+    pStream->Seek(LARGE_INTEGER{}, STREAM_SEEK_SET, nullptr);
+    EXPECT_EQ(S_OK, page.Load(pStream));
+    EXPECT_EQ(original, Packed(*m_pMap));
+    pStream->Release();
+
+    // A count beyond the bytes there, and a block cut short after its header.
+    const std::vector<std::vector<BYTE>> bad = {
+        {0xFF, 0xFF, 0xFF, 0x7F, 58, 60, 2, 0, 0, 0, 0},
+        {12, 0, 0, 0, 58, 60, 2, 0, 0, 1, 0, 36},
+    };
+    for (const std::vector<BYTE>& bytes : bad) {
+        IStream* pBad = nullptr;
+        ASSERT_EQ(S_OK, CreateStreamOnMemory(bytes.data(), bytes.size(), &pBad));
+        EXPECT_TRUE(FAILED(page.Load(pBad)));
+        pBad->Release();
+    }
+}
+
+TEST_F(PercussionBindingsPage, APlayedNoteSelectsItsKeyAtTheNextTick)
+{
+    CSeqCoreOptions options;
+    options.bSteppedClock = true;
+    options.pszAlsaSequencer = nullptr;
+    options.bSynth = false;
+    CSeqCore core(options);
+    g_pBindingsCore = &core;
+    SetEngineStartupHooks(VirtualInputHooks());
+    CMidiDriver driver;
+    driver.pfnOutGetNumDevs = [] { return 0u; };
+    driver.pfnInGetNumDevs = [] { return 0u; };
+    SetMidiDriver(driver);
+    CMessageBoxScript script;
+    ASSERT_EQ(kEngineStartOk, StartSequencerEngine(EngineStartupSettings()));
+    DWORD hInput = 0;
+    core.OpenInput(&hInput, 0);
+    core.StartInput(hInput);
+    {
+        CTestClock clock;
+        OnPage([&](CWnd* pPage) {
+            ASSERT_EQ(pPage->GetDlgItem(IDC_PERC_KEYS), CWnd::GetFocus());
+            ASSERT_TRUE(core.GetVirtual().Inject(0, {0x99, 42, 100}, 0));
+            clock.Advance(199);
+            EXPECT_EQ(36, pPage->SendDlgItemMessage(IDC_PERC_KEYS, LB_GETCURSEL));
+            clock.Advance(1);
+            EXPECT_EQ(42, pPage->SendDlgItemMessage(IDC_PERC_KEYS, LB_GETCURSEL));
+            EXPECT_EQ(LineOfPitch(79), pPage->SendDlgItemMessage(IDC_PERC_POSITIONS, LB_GETCURSEL))
+                << "handled as a selection: the key's position shows";
+
+            // In the position list the note picks its position.
+            pPage->GetDlgItem(IDC_PERC_POSITIONS)->SetFocus();
+            ASSERT_TRUE(core.GetVirtual().Inject(0, {0x99, 72, 100}, 0));
+            clock.Advance(200);
+            EXPECT_EQ(LineOfPitch(72), pPage->SendDlgItemMessage(IDC_PERC_POSITIONS, LB_GETCURSEL));
+        });
+    }
+    StopSequencerEngine();
+    SetMidiDriver(CMidiDriver());
+    SetEngineStartupHooks(CEngineStartupHooks());
+    g_pBindingsCore = nullptr;
+}
