@@ -848,6 +848,56 @@ TEST_F(StaffView, LayoutGrandStaffInsertsAndRemovesARowAndCancelKeepsClefsButNot
     EXPECT_EQ(!bBeamRests, pStaffDoc->m_bBeamRests != 0);
 }
 
+// The percussion button runs the bindings page on the track's map: Cancel puts the packed map
+// back, OK keeps the change and marks the song modified.
+TEST_F(StaffView, LayoutPercussionSheetCancelRestoresTheMapAndOkKeepsIt)
+{
+    SetTrackStaffSetup(m_pSeq->GetTrack(0), {kClefTreble, 0});
+    CStaffViewFrame* pFrame = Open();
+    ASSERT_NE(nullptr, pFrame);
+    CStaffView* pView = pFrame->GetStaffView();
+    ASSERT_TRUE(pView->ShowTracks({0}));
+    CTrack* pTrack = m_pSeq->GetTrack(0);
+    std::string strCaption;
+    CWnd* pLayoutDlg = nullptr;
+    // In the sheet: unbind key 36 with a click on the page's button, then close with nAnswer.
+    auto unbindAndClose = [&](int nAnswer) {
+        return CLoopSteps{
+            [&] {
+                CWnd* pDlg = ActiveDialog();
+                ASSERT_NE(nullptr, pDlg);
+                pLayoutDlg = pDlg;
+                ChooseClef(pDlg, ClefChoiceOf(kClefPercussion));
+                pDlg->PostMessage(WM_COMMAND, MAKEWPARAM(IDC_STAFF_LAYOUT_PERCUSSION, BN_CLICKED),
+                                  reinterpret_cast<LPARAM>(pDlg->GetDlgItem(IDC_STAFF_LAYOUT_PERCUSSION)));
+            },
+            [&, nAnswer] {
+                CWnd* pPage = ActiveDialog();
+                ASSERT_NE(nullptr, pPage);
+                ASSERT_NE(nullptr, pPage->GetDlgItem(IDC_PERC_UNBIND));
+                CString strText;
+                pPage->GetParent()->GetWindowText(strText);
+                strCaption = strText.c_str();
+                Click(pPage->GetDlgItem(IDC_PERC_UNBIND));
+                EXPECT_FALSE(pTrack->GetPercussionMap()->IsKeyBound(36));
+                pPage->GetParent()->SendMessage(WM_COMMAND, nAnswer);
+            },
+            [&] { pLayoutDlg->SendMessage(WM_COMMAND, IDOK); }};
+    };
+    m_pDoc->SetModifiedFlag(FALSE);
+    RunStepsInLoop(unbindAndClose(IDCANCEL));
+    Command(pFrame, ID_STAFF_LAYOUT);
+    EXPECT_EQ("Percussion Notation Key -- 1", strCaption);
+    ASSERT_NE(nullptr, pTrack->GetPercussionMap());
+    EXPECT_TRUE(pTrack->GetPercussionMap()->IsKeyBound(36)) << "Cancel restores the map";
+
+    // Choosing the clef again keeps the map the layout made; OK keeps the page's change.
+    RunStepsInLoop(unbindAndClose(IDOK));
+    Command(pFrame, ID_STAFF_LAYOUT);
+    EXPECT_FALSE(pTrack->GetPercussionMap()->IsKeyBound(36));
+    EXPECT_TRUE(m_pDoc->IsModified());
+}
+
 TEST_F(StaffView, LayoutRefusesAGrandStaffOverTwentyFourRowsTakesSplitZeroAsOneAndStoresFonts)
 {
     std::vector<int> tracks;
