@@ -6,15 +6,12 @@
 #include <string>
 #include <vector>
 
-#include "engine/EngineStartup.h"
-#include "engine/MidiDriver.h"
+#include "engine/tests/VirtualInputEngine.h"
 #include "model/PercussionMap.h"
 #include "notation/ui/PercussionBindingsPage.h"
 #include "notation/ui/resources.h"
 #include "platform/base/MessageBox.h"
 #include "platform/base/Stream.h"
-#include "platform/seqdriver/SeqCore.h"
-#include "platform/seqdriver/VirtualMidi.h"
 #include "platform/ui/CtrlDefs.h"
 #include "platform/ui/MessageBeep.h"
 #include "platform/ui/UiClock.h"
@@ -64,22 +61,6 @@ void SelectLine(CWnd* pPage, int nList, int nLine)
 void Press(CWnd* pPage, int nButton)
 {
     Click(pPage->GetDlgItem(nButton));
-}
-
-CSeqCore* g_pBindingsCore = nullptr;
-
-// The engine on a virtual driver, with nothing else of it.
-CEngineStartupHooks VirtualInputHooks()
-{
-    CEngineStartupHooks hooks;
-    hooks.pfnTransportInitialize = [](int) -> BOOL { return TRUE; };
-    hooks.pfnTransportShutdown = [] {};
-    hooks.pfnGetSeqCore = []() -> ISeqCore* { return g_pBindingsCore; };
-    hooks.pfnAudInitializeKS = []() -> BOOL { return FALSE; };
-    hooks.pfnAudOpen = [](int, int, int, int, int) { return 0; };
-    hooks.pfnAudGetCoreAdvise = []() -> IUnknown* { return nullptr; };
-    hooks.pfnAudClose = [] {};
-    return hooks;
 }
 
 class PercussionBindingsPage : public testing::Test
@@ -202,27 +183,13 @@ TEST_F(PercussionBindingsPage, APresetRoundTripsTheMapAndABadOneFailsWithoutOver
 
 TEST_F(PercussionBindingsPage, APlayedNoteSelectsItsKeyAtTheNextTick)
 {
-    CSeqCoreOptions options;
-    options.bSteppedClock = true;
-    options.pszAlsaSequencer = nullptr;
-    options.bSynth = false;
-    CSeqCore core(options);
-    g_pBindingsCore = &core;
-    SetEngineStartupHooks(VirtualInputHooks());
-    CMidiDriver driver;
-    driver.pfnOutGetNumDevs = [] { return 0u; };
-    driver.pfnInGetNumDevs = [] { return 0u; };
-    SetMidiDriver(driver);
-    CMessageBoxScript script;
-    ASSERT_EQ(kEngineStartOk, StartSequencerEngine(EngineStartupSettings()));
-    DWORD hInput = 0;
-    core.OpenInput(&hInput, 0);
-    core.StartInput(hInput);
+    CVirtualInputEngine engine;
+    ASSERT_TRUE(engine.IsStarted());
     {
         CTestClock clock;
         OnPage([&](CWnd* pPage) {
             ASSERT_EQ(pPage->GetDlgItem(IDC_PERC_KEYS), CWnd::GetFocus());
-            ASSERT_TRUE(core.GetVirtual().Inject(0, {0x99, 42, 100}, 0));
+            ASSERT_TRUE(engine.PlayNote(0x99, 42));
             clock.Advance(199);
             EXPECT_EQ(36, pPage->SendDlgItemMessage(IDC_PERC_KEYS, LB_GETCURSEL));
             clock.Advance(1);
@@ -232,13 +199,9 @@ TEST_F(PercussionBindingsPage, APlayedNoteSelectsItsKeyAtTheNextTick)
 
             // In the position list the note picks its position.
             pPage->GetDlgItem(IDC_PERC_POSITIONS)->SetFocus();
-            ASSERT_TRUE(core.GetVirtual().Inject(0, {0x99, 72, 100}, 0));
+            ASSERT_TRUE(engine.PlayNote(0x99, 72));
             clock.Advance(200);
             EXPECT_EQ(LineOfPitch(72), pPage->SendDlgItemMessage(IDC_PERC_POSITIONS, LB_GETCURSEL));
         });
     }
-    StopSequencerEngine();
-    SetMidiDriver(CMidiDriver());
-    SetEngineStartupHooks(CEngineStartupHooks());
-    g_pBindingsCore = nullptr;
 }

@@ -10,14 +10,11 @@
 
 #include "editing/BaseDocument.h"
 #include "editing/UndoList.h"
-#include "engine/EngineStartup.h"
-#include "engine/MidiDriver.h"
+#include "engine/tests/VirtualInputEngine.h"
 #include "model/MarkerList.h"
 #include "model/SeqRecords.h"
 #include "platform/base/MessageBox.h"
 #include "platform/base/MessageQueue.h"
-#include "platform/seqdriver/SeqCore.h"
-#include "platform/seqdriver/VirtualMidi.h"
 #include "platform/ui/CDocument.h"
 #include "platform/ui/CtrlDefs.h"
 #include "platform/ui/Cursor.h"
@@ -425,61 +422,21 @@ TEST_F(PropEditCtrlTest, ThePickListOffersTheSongsSpecialPositionsFirst)
     }
 }
 
-namespace {
-
-CSeqCore* g_pPitchTestCore = nullptr;
-
-// The engine on a virtual driver whose first input is open, with nothing else of the engine.
-CEngineStartupHooks PitchTestHooks()
-{
-    CEngineStartupHooks hooks;
-    hooks.pfnTransportInitialize = [](int) -> BOOL { return TRUE; };
-    hooks.pfnTransportShutdown = [] {};
-    hooks.pfnGetSeqCore = []() -> ISeqCore* { return g_pPitchTestCore; };
-    hooks.pfnAudInitializeKS = []() -> BOOL { return FALSE; };
-    hooks.pfnAudOpen = [](int, int, int, int, int) { return 0; };
-    hooks.pfnAudGetCoreAdvise = []() -> IUnknown* { return nullptr; };
-    hooks.pfnAudClose = [] {};
-    return hooks;
-}
-
-} // namespace
-
 // A note played while a pitch field has the focus shows at the field's next poll.
 TEST_F(PropEditCtrlTest, APitchFieldTakesTheNotePlayedAtItsNextPoll)
 {
-    CSeqCoreOptions options;
-    options.bSteppedClock = true;
-    options.pszAlsaSequencer = nullptr;
-    options.bSynth = false;
-    CSeqCore core(options);
-    g_pPitchTestCore = &core;
-    SetEngineStartupHooks(PitchTestHooks());
-    CMidiDriver driver;
-    driver.pfnOutGetNumDevs = [] { return 0u; };
-    driver.pfnInGetNumDevs = [] { return 0u; };
-    SetMidiDriver(driver);
-    CMessageBoxScript script;
-    ASSERT_EQ(kEngineStartOk, StartSequencerEngine(EngineStartupSettings()));
-    DWORD hInput = 0;
-    core.OpenInput(&hInput, 0);
-    core.StartInput(hInput);
-
+    CVirtualInputEngine engine;
+    ASSERT_TRUE(engine.IsStarted());
     {
         CTestClock clock;
         CPropPitch pitch(60, 0);
         CPropEditCtrl edit(&pitch, TRUE);
         MakeField(edit, "");
-        ASSERT_TRUE(core.GetVirtual().Inject(0, {0x90, 64, 100}, 0));
+        ASSERT_TRUE(engine.PlayNote(0x90, 64));
         clock.Advance(199);
         EXPECT_EQ("", TextOf(edit));
         clock.Advance(1);
         EXPECT_EQ(Shown(CPropPitch(64, 0)), TextOf(edit).str());
         EXPECT_EQ(60, pitch.Get());
     }
-
-    StopSequencerEngine();
-    SetMidiDriver(CMidiDriver());
-    SetEngineStartupHooks(CEngineStartupHooks());
-    g_pPitchTestCore = nullptr;
 }
