@@ -5,6 +5,7 @@
 #include "model/Track.h"
 #include "notation/ui/resources.h"
 #include "platform/base/MessageBox.h"
+#include "platform/ui/CDC.h"
 #include "platform/ui/CtrlDefs.h"
 #include "platform/ui/MessageBeep.h"
 #include "platform/ui/WinDefs.h"
@@ -185,8 +186,42 @@ void CPercussionBindingsPage::ShowRecommendation(int nPitch)
                                              : "");
 }
 
+BOOL CPercussionBindingsPage::SelectedLineEdge(int nList, BOOL bRightEdge, CPoint* pPoint) const
+{
+    CWnd* pList = GetDlgItem(nList);
+    const auto nLine = SendDlgItemMessage(nList, LB_GETCURSEL);
+    CRect rcLine;
+    if (!pList || nLine < 0 ||
+        SendDlgItemMessage(nList, LB_GETITEMRECT, static_cast<WPARAM>(nLine), reinterpret_cast<LPARAM>(&rcLine)) ==
+            LB_ERR)
+        return FALSE;
+    CRect rcList;
+    pList->GetClientRect(&rcList);
+    const int y = (rcLine.top + rcLine.bottom) / 2;
+    if (y < rcList.top || y >= rcList.bottom)
+        return FALSE;
+    CPoint point(bRightEdge ? rcList.right : rcList.left, y);
+    pList->ClientToScreen(&point);
+    ScreenToClient(&point);
+    *pPoint = point;
+    return TRUE;
+}
+
+void CPercussionBindingsPage::OnPaint()
+{
+    CPaintDC dc(this);
+    CPoint from;
+    CPoint to;
+    if (!SelectedLineEdge(IDC_PERC_KEYS, TRUE, &from) || !SelectedLineEdge(IDC_PERC_POSITIONS, FALSE, &to))
+        return;
+    dc.MoveTo(from);
+    dc.LineTo(to);
+}
+
 void CPercussionBindingsPage::UpdateButtons()
 {
+    // Every change of a selection or a binding ends here: the line follows it.
+    Invalidate();
     const int nKey = SelectedKey();
     GetDlgItem(IDC_PERC_BIND)->EnableWindow(nKey >= 0 && SelectedPosition() >= 0);
     GetDlgItem(IDC_PERC_UNBIND)->EnableWindow(nKey >= 0 && m_map.IsKeyBound(nKey));

@@ -34,9 +34,14 @@ public:
 protected:
     BOOL OnCommand(WPARAM wParam, LPARAM lParam) override;
     void OnTimer(UINT_PTR nIDEvent) override;
+    // The line from the selected key to its selected position.
+    void OnPaint() override;
 
 private:
     int SelectedKey() const;
+    // The middle of the selected line's edge nearest the other list, in page coordinates;
+    // FALSE without a selection or when it is scrolled out of sight.
+    BOOL SelectedLineEdge(int nList, BOOL bRightEdge, CPoint* pPoint) const;
     // The display pitch of the selected position, -1 without one.
     int SelectedPosition() const;
     void FillLists();

@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <QImage>
 #include <QTest>
+#include <QWidget>
 
 #include <memory>
 #include <string>
@@ -132,6 +134,34 @@ TEST_F(PercussionBindingsPage, BindMovesAKeyAndTheMarksFollowUnbindAndDefaultAct
         EXPECT_EQ(37, m_pMap->GetDefaultKey());
         EXPECT_EQ(60, m_pMap->GetDefaultBinding(&nHead, nullptr, nullptr));
         EXPECT_EQ(CPercussionMap::kHeadDiamond, nHead);
+    });
+}
+
+// Whether a column of the gap between the two lists holds a dark pixel: the connecting line.
+bool LineCrossesTheGap(CWnd* pPage)
+{
+    CRect rcKeys;
+    CRect rcPositions;
+    pPage->GetDlgItem(IDC_PERC_KEYS)->GetWindowRect(&rcKeys);
+    pPage->GetDlgItem(IDC_PERC_POSITIONS)->GetWindowRect(&rcPositions);
+    pPage->ScreenToClient(&rcKeys);
+    pPage->ScreenToClient(&rcPositions);
+    const QImage image = pPage->GetSafeWidget()->grab().toImage();
+    const int x = (rcKeys.right + rcPositions.left) / 2;
+    for (int y = rcKeys.top; y < rcKeys.bottom; ++y)
+        if (qGray(image.pixel(x, y)) < 96)
+            return true;
+    return false;
+}
+
+TEST_F(PercussionBindingsPage, ALineJoinsTheSelectedKeyToItsPositionAndGoesWithoutOne)
+{
+    OnPage([&](CWnd* pPage) {
+        PumpUiEvents();
+        EXPECT_TRUE(LineCrossesTheGap(pPage));
+        SelectLine(pPage, IDC_PERC_KEYS, 37);   // unbound: no position selected
+        PumpUiEvents();
+        EXPECT_FALSE(LineCrossesTheGap(pPage));
     });
 }
 
