@@ -79,14 +79,19 @@ void Beep()
 
 }   // namespace
 
-CPercussionBindingsPage::CPercussionBindingsPage(CTrack* pTrack, CPercussionMap& map)
-    : CGenPropertyPage(IDD_PERCUSSION_BINDINGS), m_pTrack(pTrack), m_map(map)
+CPercussionBindingsPage::CPercussionBindingsPage(CTrack* pTrack, CPercussionMap& map, int nLines)
+    : CGenPropertyPage(IDD_PERCUSSION_BINDINGS), m_pTrack(pTrack), m_map(map), m_preview(map, nLines)
 {
 }
 
 BOOL CPercussionBindingsPage::OnInitDialog()
 {
     const BOOL bResult = CGenPropertyPage::OnInitDialog();
+    CRect rcPreview;
+    GetDlgItem(IDC_PERC_PREVIEW_ROOM)->GetWindowRect(&rcPreview);
+    ScreenToClient(&rcPreview);
+    rcPreview.DeflateRect(2, 2);
+    m_preview.Create(nullptr, "", WS_CHILD | WS_VISIBLE, rcPreview, this, IDC_PERC_PREVIEW);
     FillLists();
     SendDlgItemMessage(IDC_PERC_KEYS, LB_SETCURSEL, kFirstSelectedKey);
     SendDlgItemMessage(IDC_PERC_KEYS, LB_SETTOPINDEX, kFirstSelectedKey - 1);
@@ -220,8 +225,9 @@ void CPercussionBindingsPage::OnPaint()
 
 void CPercussionBindingsPage::UpdateButtons()
 {
-    // Every change of a selection or a binding ends here: the line follows it.
+    // Every change of a selection or a binding ends here: the line and the preview follow it.
     Invalidate();
+    m_preview.SetKey(SelectedKey());
     const int nKey = SelectedKey();
     GetDlgItem(IDC_PERC_BIND)->EnableWindow(nKey >= 0 && SelectedPosition() >= 0);
     GetDlgItem(IDC_PERC_UNBIND)->EnableWindow(nKey >= 0 && m_map.IsKeyBound(nKey));

@@ -6,6 +6,7 @@
 // focus.
 // Thread: user-interface thread. Track and map are borrowed and must outlive the page.
 #include "model/PercussionMap.h"
+#include "notation/ui/PercussionKey.h"
 #include "uikit/ui/GenDialog.h"
 
 class CTrack;
@@ -21,7 +22,8 @@ public:
     static constexpr int kFirstPosition = 53;
     static constexpr int kLastPosition = 91;
 
-    CPercussionBindingsPage(CTrack* pTrack, CPercussionMap& map);
+    // nLines: the track's first staff row's line count (1 or 5), for the preview.
+    CPercussionBindingsPage(CTrack* pTrack, CPercussionMap& map, int nLines);
 
     BOOL OnInitDialog() override;
 
@@ -66,5 +68,6 @@ private:
 
     CTrack* m_pTrack;
     CPercussionMap& m_map;
+    CPercussionKey m_preview;
     int m_nFocusList = 0;   // the list that has the focus, 0 none
 };

@@ -188,7 +188,8 @@ void CStaffLayoutDlg::EditPercussion()
     strCaption.Format("%s -- %d", LoadResString(nullptr, IDS_PERC_SHEET_CAPTION), pTrack->GetNumber() + 1);
     // The keys played while the page is open sound with the track's own patch.
     SendTrackPatch(pTrack);
-    CPercussionBindingsPage page(pTrack, *pMap);
+    const int nClef = m_view.GetLayout()->GetRow(m_view.GetLayout()->GetEntry(nEntry).nFirstRow).nClef;
+    CPercussionBindingsPage page(pTrack, *pMap, nClef == kClefOneLinePercussion ? 1 : 5);
     CPresetAuditionPropertySheet sheet(m_view.GetBaseDocument(), &kPercussionBindingsPresets, nullptr,
                                        strCaption.c_str(), this);
     sheet.AddPage(&page);

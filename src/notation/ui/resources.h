@@ -98,6 +98,7 @@ constexpr int IDC_PERC_BIND = 1321;
 constexpr int IDC_PERC_UNBIND = 1322;
 constexpr int IDC_PERC_SET_DEFAULT = 1323;
 constexpr int IDC_PERC_CLEAR = 1324;
+constexpr int IDC_PERC_PREVIEW = 1691;
 
 // The chord dialog and its grid control.
 constexpr UINT IDD_CHORD_PROPS = 229;

@@ -19,6 +19,7 @@
 #include "platform/ui/UiClock.h"
 #include "platform/ui/UiTesting.h"
 #include "platform/ui/tests/DialogSteps.h"
+#include "uikit/ColorTable.h"
 #include "uikit/ui/BaseApp.h"
 #include "uikit/ui/resources.h"
 
@@ -74,6 +75,7 @@ protected:
         RegisterUikitUiResources();
         RegisterStaffViewResources();
         CBaseApp::CreateFonts(8, 0, 700);
+        CopyDefaultColors(0x1000000);
         m_pMap.reset(CreateDefaultPercussionMap(5));
         ASSERT_NE(nullptr, m_pMap);
     }
@@ -81,7 +83,7 @@ protected:
     // Runs the steps on the page inside its one-page sheet, then cancels the sheet.
     void OnPage(const std::function<void(CWnd*)>& step)
     {
-        CPercussionBindingsPage page(nullptr, *m_pMap);
+        CPercussionBindingsPage page(nullptr, *m_pMap, 5);
         CGenPropertySheet sheet(nullptr);
         sheet.AddPage(&page);
         RunStepsInLoop({[&] { step(&page); }, [&sheet] { sheet.EndDialog(IDCANCEL); }});
@@ -165,6 +167,37 @@ TEST_F(PercussionBindingsPage, ALineJoinsTheSelectedKeyToItsPositionAndGoesWitho
     });
 }
 
+// The preview's pixels of the colour, and its dark ones.
+std::pair<int, int> PreviewInk(CWnd* pPage, COLORREF cr)
+{
+    const QImage image = pPage->GetDlgItem(IDC_PERC_PREVIEW)->GetSafeWidget()->grab().toImage();
+    std::pair<int, int> ink{0, 0};
+    for (int y = 0; y < image.height(); ++y)
+        for (int x = 0; x < image.width(); ++x) {
+            const QRgb pixel = image.pixel(x, y);
+            ink.first += qRgb(GetRValue(cr), GetGValue(cr), GetBValue(cr)) == (pixel | 0xFF000000u) ? 1 : 0;
+            ink.second += qGray(pixel) < 96 ? 1 : 0;
+        }
+    return ink;
+}
+
+TEST_F(PercussionBindingsPage, ThePreviewColoursTheDefaultOnlyForAnUnboundKey)
+{
+    const COLORREF crUnbound = GetAppColor(4);
+    ASSERT_NE(RGB(0, 0, 0), crUnbound);
+    ASSERT_NE(RGB(255, 255, 255), crUnbound);
+    OnPage([&](CWnd* pPage) {
+        PumpUiEvents();
+        const std::pair<int, int> bound = PreviewInk(pPage, crUnbound);
+        EXPECT_EQ(0, bound.first) << "key 36 is bound";
+        SelectLine(pPage, IDC_PERC_KEYS, 37);
+        PumpUiEvents();
+        const std::pair<int, int> unbound = PreviewInk(pPage, crUnbound);
+        EXPECT_LT(0, unbound.first);
+        EXPECT_LT(unbound.second, bound.second) << "key 36's own note is gone";
+    });
+}
+
 TEST_F(PercussionBindingsPage, ClearAsksFirstAndEmptiesTheMarks)
 {
     CMessageBoxScript boxes({IDCANCEL, IDOK});
@@ -185,7 +218,7 @@ TEST_F(PercussionBindingsPage, ClearAsksFirstAndEmptiesTheMarks)
 TEST_F(PercussionBindingsPage, APresetRoundTripsTheMapAndABadOneFailsWithoutOverRead)
 {
     const std::vector<BYTE> original = Packed(*m_pMap);
-    CPercussionBindingsPage page(nullptr, *m_pMap);
+    CPercussionBindingsPage page(nullptr, *m_pMap, 5);
     IStream* pStream = nullptr;
     ASSERT_EQ(S_OK, CreateStreamOnMemory(nullptr, 0, &pStream));
     ASSERT_EQ(S_OK, page.Save(pStream, TRUE));
