@@ -4,9 +4,11 @@
 #include <vector>
 
 #include "editing/BaseDocument.h"
+#include "foundation/ResString.h"
 #include "foundation/ui/DrawHelpers.h"
 #include "midiviews/PianoRollTracks.h"
 #include "midiviews/ui/PianoRollFrame.h"
+#include "midiviews/ui/resources.h"
 #include "model/Seq.h"
 #include "model/Track.h"
 #include "model/TrackProps.h"
@@ -110,10 +112,24 @@ void CPianoRollTrackListBox::Fill()
         return;
     SetRedraw(FALSE);
     ResetContent();
+    if (!m_tips.m_hWnd)
+        m_tips.Create(this);
+    while (m_tips.GetToolCount() > 0)
+        m_tips.DelTool(this, static_cast<UINT_PTR>(m_tips.GetToolCount()));
+    const CString strShow = LoadResString(nullptr, IDS_PR_SHOW_TRACK_TIP);
+    const CString strMask = LoadResString(nullptr, IDS_PR_MASK_TRACK_TIP);
     if (m_pFrame)
     {
         for (int nTrack : m_pFrame->GetTracks().GetList())
-            SetItemData(AddString(""), static_cast<DWORD_PTR>(nTrack));
+        {
+            const int nIndex = AddString("");
+            SetItemData(nIndex, static_cast<DWORD_PTR>(nTrack));
+            const CRect rcRow = RowRect(nIndex);
+            const CRect rcShow = BoxRect(rcRow, Box::Show);
+            const CRect rcMask = BoxRect(rcRow, Box::Mask);
+            m_tips.AddTool(this, strShow, &rcShow, static_cast<UINT_PTR>(2 * nIndex + 1));
+            m_tips.AddTool(this, strMask, &rcMask, static_cast<UINT_PTR>(2 * nIndex + 2));
+        }
     }
     SetItemData(AddString(""), static_cast<DWORD_PTR>(-1));
     SelectCurrentTrack();

@@ -7,6 +7,7 @@
 // Thread: user-interface thread.
 #include "platform/ui/CView.h"
 #include "platform/ui/DragListBox.h"
+#include "platform/ui/ToolTipCtrl.h"
 
 class CPianoRollViewFrame;
 
@@ -23,8 +24,10 @@ public:
         Arm,
     };
     void SetFrame(CPianoRollViewFrame* pFrame) { m_pFrame = pFrame; }
-    // One row per listed track and the end row; the current track's row selected.
+    // One row per listed track and the end row, with tips over each row's show and mask boxes;
+    // the current track's row selected.
     void Fill();
+    const CToolTipCtrl& GetTips() const { return m_tips; }
     void SelectCurrentTrack();
     // Row nIndex in client coordinates, empty when it is not in view.
     CRect RowRect(int nIndex) const;
@@ -45,6 +48,7 @@ private:
     bool ToggleBox(CPoint pt);
 
     CPianoRollViewFrame* m_pFrame = nullptr;
+    CToolTipCtrl m_tips;
 };
 
 class CPianoRollTrackListView : public CView

@@ -7,6 +7,8 @@
 #include "editing/BaseDocument.h"
 #include "midiviews/ui/PianoRollTrackList.h"
 #include "model/TrackProps.h"
+#include "platform/ui/SystemMetrics.h"
+#include "uikit/ColorTable.h"
 
 namespace
 {
@@ -74,6 +76,32 @@ TEST_F(PianoRollTrackList, EachBoxTogglesTheViewOrTheTrack)
         Click(pFrame, 1, c.box);
         EXPECT_EQ(c.bInitially, c.isOn());
     }
+}
+
+TEST_F(PianoRollTrackList, RowsDrawTheirShowAndMaskBoxesAndCarryTheirTips)
+{
+    CPianoRollViewFrame* pFrame = OpenOnThreeTracks();
+    ASSERT_NE(nullptr, pFrame);
+    CPianoRollTrackListBox& list = ListOf(pFrame);
+    const auto boxPixel = [&](Box box) {
+        const QPoint pt = BoxPoint(pFrame, 1, box);
+        list.Invalidate();
+        return Pixel(&list, pt.x(), pt.y());
+    };
+    EXPECT_EQ(GetTrackColor(1), boxPixel(Box::Show));
+    EXPECT_EQ(GetSysColor(COLOR_WINDOW), boxPixel(Box::Mask));
+    Click(pFrame, 1, Box::Show);
+    Click(pFrame, 1, Box::Mask);
+    EXPECT_EQ(GetSysColor(COLOR_WINDOW), boxPixel(Box::Show));
+    EXPECT_EQ(RGB(0xC0, 0xC0, 0xC0), boxPixel(Box::Mask));
+
+    ASSERT_EQ(6, list.GetTips().GetToolCount());
+    CString strShow;
+    CString strMask;
+    list.GetTips().GetText(strShow, &list, 3);
+    list.GetTips().GetText(strMask, &list, 4);
+    EXPECT_STREQ("Show/Hide Track", strShow);
+    EXPECT_STREQ("Enable/Disable Track Editing", strMask);
 }
 
 TEST_F(PianoRollTrackList, ArmIsRefusedWhilePlayingAndTheClickSelectsTheRow)
