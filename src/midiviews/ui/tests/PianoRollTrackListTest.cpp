@@ -59,19 +59,22 @@ TEST_F(PianoRollTrackList, EachBoxTogglesTheViewOrTheTrack)
         Box box;
         std::function<bool()> isOn;
         bool bInitially;
+        bool bSongChanges; // the track-properties hint marks the project modified
     } cases[] = {
-        {Box::Show, [&] { return pFrame->GetTracks().IsShown(1); }, true},
-        {Box::Mask, [&] { return pFrame->GetTracks().IsMasked(1); }, false},
-        {Box::Mute, [&] { return (props.GetFlags() & CTrackProps::kMute) != 0; }, false},
-        {Box::Solo, [&] { return props.IsSolo() != FALSE; }, false},
-        {Box::Arm, [&] { return props.GetRecordArm() != FALSE; }, false},
+        {Box::Show, [&] { return pFrame->GetTracks().IsShown(1); }, true, false},
+        {Box::Mask, [&] { return pFrame->GetTracks().IsMasked(1); }, false, false},
+        {Box::Mute, [&] { return (props.GetFlags() & CTrackProps::kMute) != 0; }, false, true},
+        {Box::Solo, [&] { return props.IsSolo() != FALSE; }, false, true},
+        {Box::Arm, [&] { return props.GetRecordArm() != FALSE; }, false, true},
     };
     for (const auto& c : cases)
     {
         SCOPED_TRACE(static_cast<int>(c.box));
         ASSERT_EQ(c.bInitially, c.isOn());
+        m_pDoc->SetModifiedFlag(FALSE);
         Click(pFrame, 1, c.box);
         EXPECT_EQ(!c.bInitially, c.isOn());
+        EXPECT_EQ(c.bSongChanges, m_pDoc->IsModified() != FALSE);
         EXPECT_EQ(0, pFrame->GetTracks().GetCurrent()) << "a box does not select its row";
         Click(pFrame, 1, c.box);
         EXPECT_EQ(c.bInitially, c.isOn());
