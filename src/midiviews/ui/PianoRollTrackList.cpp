@@ -34,12 +34,6 @@ int BoxSize()
     return std::max(8, g_nFontLineHeight) * 5 / 4;
 }
 
-CSeq* SeqOf(CView* pView)
-{
-    auto* pDoc = dynamic_cast<CBaseDocument*>(pView ? pView->GetDocument() : nullptr);
-    return pDoc ? pDoc->GetSeq() : nullptr;
-}
-
 // A flag box: lit with its colour gradient and sunken when on, shaded and raised when off.
 void DrawFlagBox(CDC* pDC, const CRect& rc, bool bOn, COLORREF crFrom, COLORREF crTo, const char* pszLetter)
 {
@@ -58,6 +52,19 @@ void DrawFlagBox(CDC* pDC, const CRect& rc, bool bOn, COLORREF crFrom, COLORREF 
 } // namespace
 
 // --- The list box ---------------------------------------------------------------------------
+
+CBaseDocument* CPianoRollTrackListBox::GetBaseDocument() const
+{
+    auto* pView = dynamic_cast<CView*>(GetParent());
+    return pView ? dynamic_cast<CBaseDocument*>(pView->GetDocument()) : nullptr;
+}
+
+CTrack* CPianoRollTrackListBox::GetTrack(int nTrack) const
+{
+    CBaseDocument* pDoc = GetBaseDocument();
+    CSeq* pSeq = pDoc ? pDoc->GetSeq() : nullptr;
+    return nTrack >= 0 && pSeq ? pSeq->GetTrack(nTrack) : nullptr;
+}
 
 int CPianoRollTrackListBox::RowHeight()
 {
@@ -158,8 +165,7 @@ void CPianoRollTrackListBox::DrawItem(LPDRAWITEMSTRUCT lpDrawItemStruct)
     const COLORREF crFace = GetSysColor(COLOR_BTNFACE);
     pDC->FillSolidRect(rcRow, crFace);
     const int nTrack = static_cast<int>(lpDrawItemStruct->itemData);
-    CSeq* pSeq = SeqOf(m_pFrame ? m_pFrame->GetNoteView() : nullptr);
-    CTrack* pTrack = nTrack >= 0 && pSeq ? pSeq->GetTrack(nTrack) : nullptr;
+    CTrack* pTrack = GetTrack(nTrack);
     if (!pTrack || !m_pFrame)
         return;
     const CPianoRollTracks& tracks = m_pFrame->GetTracks();
@@ -206,8 +212,7 @@ bool CPianoRollTrackListBox::ToggleBox(CPoint pt)
         return false;
     const CRect rcRow = RowRect(nIndex);
     const Box box = BoxAt(rcRow, pt);
-    auto* pDoc = dynamic_cast<CBaseDocument*>(m_pFrame->GetNoteView() ? m_pFrame->GetNoteView()->GetDocument() : nullptr);
-    CTrack* pTrack = pDoc && pDoc->GetSeq() ? pDoc->GetSeq()->GetTrack(nTrack) : nullptr;
+    CTrack* pTrack = GetTrack(nTrack);
     switch (box)
     {
     case Box::None:
@@ -229,10 +234,10 @@ bool CPianoRollTrackListBox::ToggleBox(CPoint pt)
         else if (box == Box::Solo)
             props.SetSolo(!props.IsSolo());
         else if (IsAppPlaying())
-            return false; // arming mid-play would start recording a part-take
+            return false; // the arm stays as it is while the transport plays
         else
             props.SetRecordArm(!props.GetRecordArm());
-        pDoc->NotifyViews(dynamic_cast<CView*>(GetParent()), CBaseDocument::kHintTrackProps,
+        GetBaseDocument()->NotifyViews(dynamic_cast<CView*>(GetParent()), CBaseDocument::kHintTrackProps,
                           CBaseDocument::NumberHint(nTrack));
         break;
     }

@@ -9,7 +9,9 @@
 #include "platform/ui/DragListBox.h"
 #include "platform/ui/ToolTipCtrl.h"
 
+class CBaseDocument;
 class CPianoRollViewFrame;
+class CTrack;
 
 class CPianoRollTrackListBox : public CDragListBox
 {
@@ -33,6 +35,7 @@ public:
     CRect RowRect(int nIndex) const;
     // The box of a row at rcRow under pt.
     static Box BoxAt(const CRect& rcRow, CPoint pt);
+    // A box of the row at rcRow; Box::None gives the name field beside the show and mask boxes.
     static CRect BoxRect(const CRect& rcRow, Box box);
     static int RowHeight();
 
@@ -44,6 +47,9 @@ protected:
     LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override;
 
 private:
+    // The document of the pane holding the box, and one of its tracks (null when missing).
+    CBaseDocument* GetBaseDocument() const;
+    CTrack* GetTrack(int nTrack) const;
     // TRUE when the press toggled a box; FALSE leaves it to the list's own handling.
     bool ToggleBox(CPoint pt);
 

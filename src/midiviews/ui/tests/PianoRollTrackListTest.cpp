@@ -152,6 +152,29 @@ TEST_F(PianoRollTrackList, ARowDroppedOnAnotherReordersTheFrameList)
     }
 }
 
+TEST_F(PianoRollTrackList, TheFirstListedTrackIsDrawnOnTopAfterADrop)
+{
+    InsertNote(0, 0, 960, 60);
+    InsertNote(1, 0, 960, 60);
+    CPianoRollViewFrame* pFrame = OpenOnThreeTracks();
+    ASSERT_NE(nullptr, pFrame);
+    ASSERT_NE(GetTrackColor(0) & 0xFFFFFF, GetTrackColor(1) & 0xFFFFFF);
+    CPianoRollView* pNotes = pFrame->GetNoteView();
+    pFrame->CenterOnPitch(60);
+    const int h = pNotes->NoteHeight();
+    const int y = (pNotes->GetTopPitch() - 60) * h + h / 2;
+    const int x = pNotes->XOfTicks(480);
+    pNotes->Invalidate();
+    EXPECT_EQ(GetTrackColor(0) & 0xFFFFFF, Pixel(pNotes, x, y));
+    QWidget* pWidget = ListOf(pFrame).GetSafeWidget();
+    QTest::mousePress(pWidget, Qt::LeftButton, Qt::NoModifier, BoxPoint(pFrame, 1, Box::None));
+    QTest::mouseMove(pWidget, BoxPoint(pFrame, 0, Box::None));
+    QTest::mouseRelease(pWidget, Qt::LeftButton, Qt::NoModifier, BoxPoint(pFrame, 0, Box::None));
+    PumpUiEvents();
+    ASSERT_EQ((std::vector<int>{1, 0, 2}), pFrame->GetTracks().GetList());
+    EXPECT_EQ(GetTrackColor(1) & 0xFFFFFF, Pixel(pNotes, x, y));
+}
+
 TEST_F(PianoRollTrackList, TrackHintsRemoveRenumberAndMakeCurrent)
 {
     std::array<WORD, 2048> swapped{};
