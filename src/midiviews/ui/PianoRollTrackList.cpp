@@ -13,6 +13,7 @@
 #include "model/Track.h"
 #include "model/TrackProps.h"
 #include "platform/ui/CDC.h"
+#include "platform/ui/CGdiObject.h"
 #include "platform/ui/CtrlDefs.h"
 #include "platform/ui/SystemMetrics.h"
 #include "platform/ui/WinDefs.h"
@@ -315,6 +316,16 @@ BOOL CPianoRollTrackListView::OnCommand(WPARAM wParam, LPARAM lParam)
     if (nTrack >= 0 && pDoc)
         pDoc->SetCurrentItem(nTrack, TRUE);
     return TRUE;
+}
+
+HBRUSH CPianoRollTrackListView::OnCtlColor(CDC* pDC, CWnd* pWnd, UINT nCtlColor)
+{
+    if (pWnd != &m_list)
+        return CView::OnCtlColor(pDC, pWnd, nCtlColor);
+    static CBrush faceBrush(GetSysColor(COLOR_BTNFACE));
+    pDC->SetTextColor(GetSysColor(COLOR_BTNTEXT));
+    pDC->SetBkColor(GetSysColor(COLOR_BTNFACE));
+    return static_cast<HBRUSH>(faceBrush.GetSafeHandle());
 }
 
 void CPianoRollTrackListView::OnUpdate(CView*, LPARAM lHint, CObject* pHint)

@@ -75,6 +75,8 @@ protected:
     void OnDraw(CDC*) override {}
     void OnSize(UINT nType, int cx, int cy) override;
     BOOL OnCommand(WPARAM wParam, LPARAM lParam) override;
+    // The list's space below its rows in the face colour, like the rows.
+    HBRUSH OnCtlColor(CDC* pDC, CWnd* pWnd, UINT nCtlColor) override;
 
 private:
     CPianoRollViewFrame* GetFrame() const;

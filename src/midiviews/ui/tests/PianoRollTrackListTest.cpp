@@ -97,6 +97,8 @@ TEST_F(PianoRollTrackList, RowsDrawTheirShowAndMaskBoxesAndCarryTheirTips)
     Click(pFrame, 1, Box::Mask);
     EXPECT_EQ(GetSysColor(COLOR_WINDOW), boxPixel(Box::Show));
     EXPECT_EQ(RGB(0xC0, 0xC0, 0xC0), boxPixel(Box::Mask));
+    const CRect rcBelow = list.RowRect(list.GetCount());
+    EXPECT_EQ(GetSysColor(COLOR_BTNFACE) & 0xFFFFFF, Pixel(&list, rcBelow.left + 2, rcBelow.top + 2)) << "below the rows";
 
     ASSERT_EQ(6, list.GetTips().GetToolCount());
     CString strShow;
