@@ -3,12 +3,18 @@
 // ranges refused, and the settings written back into the song after OK.
 #include <gtest/gtest.h>
 
+#include <memory>
+#include <vector>
+
 #include "model/Seq.h"
 #include "platform/base/MessageBox.h"
+#include "platform/base/Stream.h"
+#include "platform/base/VariantArchive.h"
 #include "platform/ui/CtrlDefs.h"
 #include "platform/ui/tests/DialogSteps.h"
 #include "settings/ui/MetroPropPage.h"
 #include "SettingsUiTest.h"
+#include "uikit/PropertyArchive.h"
 
 using MetroPropPageTest = SettingsUiTest;
 
@@ -78,4 +84,36 @@ TEST_F(MetroPropPageTest, ShowsTheSongsMetronomeRefusesOutOfRangeValuesAndWrites
     EXPECT_EQ(100, after.nOtherBeatVelocity);
     EXPECT_EQ(6, after.nNoteLength);
     CSeq::Destroy(pSeq);
+}
+
+// Presets and scripts hand the page its values by position: playback, recording, accent,
+// count-in, its unit, PC speaker, MIDI note, port, channel, length, first key, first velocity,
+// other key, other velocity.
+TEST_F(MetroPropPageTest, TakesItsValuesInTheFixedOrder)
+{
+    const int values[] = {1, 0, 1, 4, 1, 1, 0, 2, 5, 30, 60, 90, 61, 70};
+    std::vector<std::unique_ptr<CProperty>> owned;
+    std::vector<CProperty*> props;
+    for (int nValue : values) {
+        owned.push_back(std::make_unique<CPropInt>(nValue, 0, 1000));
+        props.push_back(owned.back().get());
+    }
+    IStream* pStream = nullptr;
+    ASSERT_EQ(S_OK, CreateStreamOnMemory(nullptr, 0, &pStream));
+    {
+        COleStreamFile file(pStream);
+        ASSERT_EQ(S_OK, WritePropertyValues(file, props));
+    }
+    pStream->Seek(LARGE_INTEGER{}, STREAM_SEEK_SET, nullptr);
+    CMetroPropPage page;
+    EXPECT_EQ(S_OK, page.Load(pStream));
+    pStream->Release();
+
+    const MetronomeInfo info = page.GetMetronome();
+    const int taken[] = {info.bDuringPlayback, info.bDuringRecording, info.bAccentFirstBeat,
+                         info.nCountIn, info.nCountInUnit, info.bPcSpeaker, info.bMidiNote,
+                         info.nPort + 1, info.nChannel + 1, info.nNoteLength, info.nFirstBeatKey,
+                         info.nFirstBeatVelocity, info.nOtherBeatKey, info.nOtherBeatVelocity};
+    for (size_t i = 0; i < std::size(values); ++i)
+        EXPECT_EQ(values[i], taken[i]) << "property " << i;
 }
