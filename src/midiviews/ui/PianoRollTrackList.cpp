@@ -122,8 +122,9 @@ void CPianoRollTrackListBox::Fill()
     ResetContent();
     if (!m_tips.m_hWnd)
         m_tips.Create(this);
-    while (m_tips.GetToolCount() > 0)
-        m_tips.DelTool(this, static_cast<UINT_PTR>(m_tips.GetToolCount()));
+    // The tools are numbered 1 to their count, two per row.
+    for (int nId = m_tips.GetToolCount(); nId > 0; --nId)
+        m_tips.DelTool(this, static_cast<UINT_PTR>(nId));
     const CString strShow = LoadResString(nullptr, IDS_PR_SHOW_TRACK_TIP);
     const CString strMask = LoadResString(nullptr, IDS_PR_MASK_TRACK_TIP);
     if (m_pFrame)
