@@ -128,6 +128,12 @@ TEST_F(PercussionBindingsPage, BindMovesAKeyAndTheMarksFollowUnbindAndDefaultAct
         pPage->SendMessage(WM_COMMAND, MAKEWPARAM(IDC_PERC_UNBIND, BN_CLICKED));
         EXPECT_EQ(nBeeps + 1, GetMessageBeepCount()) << "an unbound key cannot be unbound";
 
+        // A shape without a button (from a preset) checks none, and leaves the circle alone.
+        ASSERT_TRUE(m_pMap->Bind(35, 64, 7, 0, FALSE));
+        SelectLine(pPage, IDC_PERC_KEYS, 35);
+        for (int nButton = IDC_PERC_HEAD_FIRST; nButton <= IDC_PERC_CIRCLE; ++nButton)
+            EXPECT_EQ(BST_UNCHECKED, pPage->IsDlgButtonChecked(nButton)) << nButton;
+
         // Default: the selected key at the selected position with the shown fields.
         SelectLine(pPage, IDC_PERC_KEYS, 37);
         SelectLine(pPage, IDC_PERC_POSITIONS, LineOfPitch(60));
