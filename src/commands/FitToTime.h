@@ -1,0 +1,52 @@
+#pragma once
+// Fit to time: makes the selected region, from the selection's from to its thru, end at a new
+// time. In tempo-map mode the tempos inside the region are scaled (events keep their musical
+// positions, the playing time changes), with entries added at the region's edges so that the
+// tempo around it stays; audio can be stretched to follow the new map. Event-times mode is
+// not offered yet: the command refuses it and changes nothing.
+// Thread: user-interface thread.
+#include "editing/Command.h"
+#include "foundation/XTime.h"
+#include "uikit/PropNumeric.h"
+#include "uikit/PropTime.h"
+
+struct CFitToTimeOptions
+{
+    CPropTime newEnd{0, 0, INT32_MAX};   // ticks
+    CPropBool fitEventTimes{FALSE};
+    CPropBool stretchAudio{FALSE};
+};
+
+// nTempo (hundredths of a beat per minute) times dRatio, truncated toward zero; a product
+// within a millionth below a whole number counts as that number, so that ratios computed from
+// seconds (0.9 arriving as 0.8999...) give the tempo the user asked for.
+int ScaleTempo(int nTempo, double dRatio);
+
+class CCmdFitToTime final : public CCommand
+{
+public:
+    static constexpr UINT kCommandId = 32872;
+
+    CString GetScriptKeyword() override { return "EditFitToTime40"; }
+    UINT GetCommandId() override { return kCommandId; }
+    // The options through the options hook; executes on OK.
+    BOOL RunWithOptions(CSelection* pSelection) override;
+    // New end in ticks and fit event times (3 words with the keyword; stretch audio off), or
+    // those and stretch audio.
+    CZelValue RunFromScript(CSelection* pSelection, int nWords, char** ppWords, CZelScope* pScope) override;
+    // The tempo map is kept for undo, and with stretch audio every stream holding audio.
+    BOOL Prepare(CSelection* pSelection, CDuperSwapper* pUndoData) override;
+    // 0 with "Invalid value." for an empty range or a new end at or before from, 0 with
+    // "Required tempo exceeds available range." when a scaled tempo leaves 8.00..250.00;
+    // 1 without change when the new end is thru.
+    BOOL DoIt(CSelection* pWorking) override;
+
+    CFitToTimeOptions& GetOptions() { return m_options; }
+
+private:
+    BOOL FitTempoMap(CSelection* pWorking, double dRatio);
+
+    CFitToTimeOptions m_options;
+    CXTime m_from;
+    CXTime m_thru;
+};
