@@ -3,6 +3,9 @@
 #include <gtest/gtest.h>
 
 #include "CommandSong.h"
+#include "audio/resources.h"
+#include "platform/audioengine/AudEvent.h"
+#include "platform/audioengine/tests/AudSineEvents.h"
 #include "platform/base/MessageBox.h"
 
 namespace {
@@ -25,11 +28,25 @@ protected:
         CFitToTimeOptions& options = static_cast<CCmdFitToTime*>(pCommand)->GetOptions();
         options.newEnd.Set(s_nNewEnd);
         options.fitEventTimes.Set(FALSE);
-        options.stretchAudio.Set(FALSE);
+        options.stretchAudio.Set(s_bStretch);
         return TRUE;
     }
 
+    // A clip on track 0 holding one second of a 440 Hz sine at time 0.
+    CStream* SineClip()
+    {
+        const int nRate = song.pSeq->GetSampleRate();
+        CStream* pClip = CStream::Create(song.Track(0), 0, TRUE);
+        CAudEvent* pData = MakeSineEvent(440.0, -6.0, nRate, nRate);
+        CEvent audio;
+        audio.InitAudio(pData);
+        CAudEvent::Destroy(pData);
+        EXPECT_TRUE(pClip->InsertEventAt(0, audio));
+        return pClip;
+    }
+
     static inline int s_nNewEnd = 0;
+    static inline BOOL s_bStretch = FALSE;
     CAnsweredOptions m_answer{CCmdFitToTime::kCommandId, Confirm};
 };
 
@@ -109,4 +126,26 @@ TEST_F(CmdFitToTime, EdgesOfTheRange)
             EXPECT_EQ("Invalid value.", boxes.GetCalls()[0].strText);
         }
     }
+}
+
+// With stretch audio the audio follows the new map: a second of sine inside a region made
+// twice as long lasts two seconds; undo gives back the map and the audio.
+TEST_F(CmdFitToTime, StretchesAudioToFollowTheMap)
+{
+    RegisterAudioResources();
+    ASSERT_TRUE(song.pSeq->GetTempoMap()->ReplaceAll(song.pSeq, Tempo(12000, 0)));
+    CStream* pClip = SineClip();
+    const LONGLONG nLength = pClip->GetChild(0)->GetAudEvent()->GetDuration();
+    doc.SelectTracks({0});
+    doc.GetSelection()->SetTimeRangeTicks(0, 3840);
+    s_nNewEnd = 7680;
+    s_bStretch = TRUE;
+    ASSERT_TRUE(Run(new CCmdFitToTime));
+    s_bStretch = FALSE;
+    EXPECT_EQ("6000@0 12000@3841 ", DescribeTempo(song.pSeq));
+    EXPECT_NEAR(2.0 * static_cast<double>(nLength),
+                static_cast<double>(pClip->GetChild(0)->GetAudEvent()->GetDuration()), 1024.0);
+    ASSERT_TRUE(doc.m_undoList.Undo());
+    EXPECT_EQ("12000@0 ", DescribeTempo(song.pSeq));
+    EXPECT_EQ(nLength, pClip->GetChild(0)->GetAudEvent()->GetDuration());
 }
