@@ -27,7 +27,7 @@ protected:
     {
         CFitToTimeOptions& options = static_cast<CCmdFitToTime*>(pCommand)->GetOptions();
         options.newEnd.Set(s_nNewEnd);
-        options.fitEventTimes.Set(FALSE);
+        options.fitEventTimes.Set(s_bEventTimes);
         options.stretchAudio.Set(s_bStretch);
         return TRUE;
     }
@@ -47,6 +47,7 @@ protected:
 
     static inline int s_nNewEnd = 0;
     static inline BOOL s_bStretch = FALSE;
+    static inline BOOL s_bEventTimes = FALSE;
     CAnsweredOptions m_answer{CCmdFitToTime::kCommandId, Confirm};
 };
 
@@ -148,4 +149,24 @@ TEST_F(CmdFitToTime, StretchesAudioToFollowTheMap)
     ASSERT_TRUE(doc.m_undoList.Undo());
     EXPECT_EQ("12000@0 ", DescribeTempo(song.pSeq));
     EXPECT_EQ(nLength, pClip->GetChild(0)->GetAudEvent()->GetDuration());
+}
+
+// In event-times mode the events move about from in proportion and notes keep their share of
+// the region: at twice the length an event at from stays, one half way lands half way and one
+// three quarters in lands three quarters into the new region; an event after the region is not
+// selected and stays; the tempo map stays; undo gives the events back.
+TEST_F(CmdFitToTime, EventTimesMoveInProportion)
+{
+    ASSERT_TRUE(song.pSeq->GetTempoMap()->ReplaceAll(song.pSeq, Tempo(12000, 0)));
+    CStream* pStream = song.Stream(0, 0, {TimedNote(960, 480), TimedNote(1920, 240), Controller(2400), Controller(6000)}, 8000);
+    doc.SelectTracks({0});
+    doc.GetSelection()->SetTimeRangeTicks(960, 2880);
+    s_nNewEnd = 4800;
+    s_bEventTimes = TRUE;
+    ASSERT_TRUE(Run(new CCmdFitToTime));
+    s_bEventTimes = FALSE;
+    EXPECT_EQ((std::vector<std::pair<int, int>>{{960, 960}, {2880, 480}, {3840, 0}, {6000, 0}}), Spans(pStream));
+    EXPECT_EQ("12000@0 ", DescribeTempo(song.pSeq));
+    ASSERT_TRUE(doc.m_undoList.Undo());
+    EXPECT_EQ((std::vector<std::pair<int, int>>{{960, 480}, {1920, 240}, {2400, 0}, {6000, 0}}), Spans(pStream));
 }

@@ -62,6 +62,7 @@ BOOL Confirm(CCommand* pCommand, CSelection*)
         options.slideMeters.Set(TRUE);
         options.slideTempos.Set(TRUE);
     }
+    // The mode stays as the case made it.
     if (auto* pFit = dynamic_cast<CCmdFitToTime*>(pCommand))
         pFit->GetOptions().newEnd.Set(1200);
     if (auto* pScale = dynamic_cast<CCmdVelocityScale*>(pCommand)) {
@@ -114,6 +115,13 @@ TEST_F(ProcessUndoBytes, UndoAndRedoRestoreTheSavedBytes)
          },
          wholeTracks},
         {"fit to time by the tempo map", [] { return new CCmdFitToTime; }, wholeTracks},
+        {"fit to time by the event times",
+         [] {
+             auto* pFit = new CCmdFitToTime;
+             pFit->GetOptions().fitEventTimes.Set(TRUE);
+             return pFit;
+         },
+         wholeTracks},
         {"fit improvisation", [] { return new CCmdFitImprovisation; },
          [](CFakeDocument& d) { d.GetSelection()->SelectWholeStream(d.m_pSeq->GetTrack(1)->GetStreamArray().GetAt(0)); }},
         {"cut of clip ranges", [] { return new CCmdCut; }, wholeTracks},
