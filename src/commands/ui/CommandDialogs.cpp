@@ -95,12 +95,13 @@ BOOL RunFitToTimeOptions(CCommand* pCommand, CSelection* pSelection)
     CXTime thru;
     pSelection->GetFrom(from);
     pSelection->GetThru(thru);
-    CFitToTimeDlg dialog(pSelection->GetSeq(), from.GetRoundedTicks(), thru.GetRoundedTicks(), GetAppMainFrame());
+    CFitToTimeDlg dialog(pSelection->GetSeq(), from.GetRoundedTicks(), thru.GetRoundedTicks(),
+                         pSelection->HasSelectedLoopClips(), GetAppMainFrame());
     if (dialog.DoModal() != IDOK)
         return FALSE;
     CFitToTimeOptions& options = static_cast<CCmdFitToTime*>(pCommand)->GetOptions();
     options.newEnd.Set(dialog.GetNewEnd().Get().GetRoundedTicks());
-    options.fitEventTimes.Set(FALSE);
+    options.fitEventTimes.Set(dialog.GetEventTimes());
     options.stretchAudio.Set(dialog.GetStretchAudio());
     return TRUE;
 }

@@ -10,11 +10,13 @@ int g_nFitTimeForm = CPropXTime::kMbt;
 
 } // namespace
 
-CFitToTimeDlg::CFitToTimeDlg(CSeq* pSeq, int nFrom, int nThru, CWnd* pParent)
-    : CGenDialog(IDD_FIT_TO_TIME, pParent), m_pSeq(pSeq), m_nFrom(nFrom), m_nThru(nThru),
+CFitToTimeDlg::CFitToTimeDlg(CSeq* pSeq, int nFrom, int nThru, BOOL bLoopClips, CWnd* pParent)
+    : CGenDialog(IDD_FIT_TO_TIME, pParent), m_pSeq(pSeq), m_nFrom(nFrom), m_nThru(nThru), m_bLoopClips(bLoopClips),
       m_newEnd(pSeq, nThru, 0, CPropXTime::kNoMaximum)
 {
     SetContextSeq(pSeq);
+    if (bLoopClips)
+        m_fit.Set(kTempoMap);
     m_newEnd.SetMode(g_nFitTimeForm);
     AddProperty(IDC_FIT_NEW_END, &m_newEnd);
     AddProperty(IDC_FIT_TEMPO_MAP, &m_fit);
@@ -24,7 +26,7 @@ CFitToTimeDlg::CFitToTimeDlg(CSeq* pSeq, int nFrom, int nThru, CWnd* pParent)
 BOOL CFitToTimeDlg::OnInitDialog()
 {
     const BOOL bFocusDefault = CGenDialog::OnInitDialog();
-    GetDlgItem(IDC_FIT_EVENT_TIMES)->EnableWindow(FALSE);
+    GetDlgItem(IDC_FIT_EVENT_TIMES)->EnableWindow(!m_bLoopClips);
     ShowRange();
     return bFocusDefault;
 }

@@ -27,7 +27,10 @@
 #include "commands/ui/EditCutDlg.h"
 #include "commands/ui/resources.h"
 #include "model/MarkerList.h"
+#include "model/StreamLoopRemix.h"
 #include "model/TempoMap.h"
+#include "platform/audioengine/AudEvent.h"
+#include "platform/audioengine/tests/AudSineEvents.h"
 #include "platform/base/MessageBox.h"
 #include "platform/ui/CPropertySheet.h"
 #include "platform/ui/Controls.h"
@@ -193,7 +196,9 @@ TEST_F(CommandDialogs, FitToTimeDialogFormatsTheTimesAndFitsTheTempoMap)
             texts.emplace_back(ItemText(dialog(), nID).c_str());
     };
     auto format = [&] { Click(dialog()->GetDlgItem(IDC_FIT_FORMAT)); };
+    std::vector<BOOL> offered;
     RunStepsInLoop({[&] {
+                        offered.push_back(dialog()->GetDlgItem(IDC_FIT_EVENT_TIMES)->IsWindowEnabled());
                         read();
                         format();
                     },
@@ -204,6 +209,7 @@ TEST_F(CommandDialogs, FitToTimeDialogFormatsTheTimesAndFitsTheTempoMap)
                     [&] {
                         read();
                         TypeInto(dialog(), IDC_FIT_NEW_END, "3:01:000");
+                        Click(dialog()->GetDlgItem(IDC_FIT_TEMPO_MAP));
                     },
                     [&] { Click(dialog()->GetDlgItem(IDOK)); }});
     ASSERT_TRUE(Run(new CCmdFitToTime));
@@ -211,6 +217,7 @@ TEST_F(CommandDialogs, FitToTimeDialogFormatsTheTimesAndFitsTheTempoMap)
                                         "00:00:02:00", "1:01:000", "2:01:000", "2:01:000"}),
               texts);
     EXPECT_EQ("6000@0 12000@3841 ", DescribeTempo(song.pSeq));
+    EXPECT_EQ(std::vector<BOOL>{TRUE}, offered);
 
     texts.clear();
     RunStepsInLoop({[&] {
@@ -225,6 +232,30 @@ TEST_F(CommandDialogs, FitToTimeDialogFormatsTheTimesAndFitsTheTempoMap)
                     }});
     EXPECT_FALSE(Run(new CCmdFitToTime));
     EXPECT_EQ((std::vector<std::string>{"00:00:00:00", "00:00:04:00", "00:00:04:00"}), texts);
+}
+
+// A selection holding a looping clip is offered only the tempo map, which is then chosen.
+TEST_F(CommandDialogs, FitToTimeOffersOnlyTheTempoMapWithALoopingClip)
+{
+    const int nRate = song.pSeq->GetSampleRate();
+    CStream* pLooped = CStream::Create(song.Track(0), 0, TRUE);
+    CAudEvent* pData = MakeSineEvent(440.0, -6.0, nRate, nRate);
+    CEvent audio;
+    audio.InitAudio(pData);
+    CAudEvent::Destroy(pData);
+    ASSERT_TRUE(pLooped->InsertEventAt(0, audio));
+    ASSERT_TRUE(pLooped->EnsureLoopRemix()->EnableLoop(120.0));
+    doc.SelectTracks({0});
+    doc.GetSelection()->SetTimeRangeTicks(0, 3840);
+    std::vector<BOOL> states;
+    auto dialog = [] { return FindShownWindow("Согласовать по времени"); };
+    RunStepsInLoop({[&] {
+        states.push_back(dialog()->GetDlgItem(IDC_FIT_EVENT_TIMES)->IsWindowEnabled());
+        states.push_back(dialog()->IsDlgButtonChecked(IDC_FIT_TEMPO_MAP) == BST_CHECKED);
+        Click(dialog()->GetDlgItem(IDCANCEL));
+    }});
+    EXPECT_FALSE(Run(new CCmdFitToTime));
+    EXPECT_EQ((std::vector<BOOL>{FALSE, TRUE}), states);
 }
 
 // Without audio only the diatonic box is offered; 12 typed and OK moves the notes an octave, and
