@@ -4,8 +4,6 @@
 
 #include "CommandSong.h"
 #include "audio/resources.h"
-#include "platform/audioengine/AudEvent.h"
-#include "platform/audioengine/tests/AudSineEvents.h"
 #include "platform/base/MessageBox.h"
 
 namespace {
@@ -30,19 +28,6 @@ protected:
         options.fitEventTimes.Set(s_bEventTimes);
         options.stretchAudio.Set(s_bStretch);
         return TRUE;
-    }
-
-    // A clip on track 0 holding one second of a 440 Hz sine at time 0.
-    CStream* SineClip()
-    {
-        const int nRate = song.pSeq->GetSampleRate();
-        CStream* pClip = CStream::Create(song.Track(0), 0, TRUE);
-        CAudEvent* pData = MakeSineEvent(440.0, -6.0, nRate, nRate);
-        CEvent audio;
-        audio.InitAudio(pData);
-        CAudEvent::Destroy(pData);
-        EXPECT_TRUE(pClip->InsertEventAt(0, audio));
-        return pClip;
     }
 
     static inline int s_nNewEnd = 0;
@@ -135,7 +120,7 @@ TEST_F(CmdFitToTime, StretchesAudioToFollowTheMap)
 {
     RegisterAudioResources();
     ASSERT_TRUE(song.pSeq->GetTempoMap()->ReplaceAll(song.pSeq, Tempo(12000, 0)));
-    CStream* pClip = SineClip();
+    CStream* pClip = SineClip(song, 0);
     const LONGLONG nLength = pClip->GetChild(0)->GetAudEvent()->GetDuration();
     doc.SelectTracks({0});
     doc.GetSelection()->SetTimeRangeTicks(0, 3840);

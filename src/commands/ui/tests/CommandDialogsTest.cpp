@@ -29,8 +29,6 @@
 #include "model/MarkerList.h"
 #include "model/StreamLoopRemix.h"
 #include "model/TempoMap.h"
-#include "platform/audioengine/AudEvent.h"
-#include "platform/audioengine/tests/AudSineEvents.h"
 #include "platform/base/MessageBox.h"
 #include "platform/ui/CPropertySheet.h"
 #include "platform/ui/Controls.h"
@@ -237,13 +235,7 @@ TEST_F(CommandDialogs, FitToTimeDialogFormatsTheTimesAndFitsTheTempoMap)
 // A selection holding a looping clip is offered only the tempo map, which is then chosen.
 TEST_F(CommandDialogs, FitToTimeOffersOnlyTheTempoMapWithALoopingClip)
 {
-    const int nRate = song.pSeq->GetSampleRate();
-    CStream* pLooped = CStream::Create(song.Track(0), 0, TRUE);
-    CAudEvent* pData = MakeSineEvent(440.0, -6.0, nRate, nRate);
-    CEvent audio;
-    audio.InitAudio(pData);
-    CAudEvent::Destroy(pData);
-    ASSERT_TRUE(pLooped->InsertEventAt(0, audio));
+    CStream* pLooped = SineClip(song, 0);
     ASSERT_TRUE(pLooped->EnsureLoopRemix()->EnableLoop(120.0));
     doc.SelectTracks({0});
     doc.GetSelection()->SetTimeRangeTicks(0, 3840);
