@@ -10,6 +10,8 @@
 #include "midiviews/ui/ControllerView.h"
 #include "midiviews/ui/NoteTools.h"
 #include "midiviews/ui/PianoRollKeyboard.h"
+#include "midiviews/ui/PianoRollTrackList.h"
+#include "shell/ui/EmptyPaneView.h"
 #include "midiviews/ui/PianoRollView.h"
 #include "midiviews/ui/ValueTools.h"
 #include "midiviews/ui/resources.h"
@@ -24,7 +26,6 @@
 #include "platform/ui/SystemMetrics.h"
 #include "platform/ui/WindowPlacement.h"
 #include "shell/ui/ClipServices.h"
-#include "shell/ui/EmptyPaneView.h"
 #include "shell/ui/MDIHost.h"
 #include "shell/ui/ViewFrameSwitch.h"
 #include "uikit/ColorTable.h"
@@ -108,6 +109,11 @@ CView* CPianoRollViewFrame::GetKeyboardView() const
     return m_inner.m_hWnd ? dynamic_cast<CView*>(m_inner.GetPane(1, 0)) : nullptr;
 }
 
+CPianoRollTrackListView* CPianoRollViewFrame::GetTrackListView() const
+{
+    return m_outer.m_hWnd ? dynamic_cast<CPianoRollTrackListView*>(m_outer.GetPane(0, 1)) : nullptr;
+}
+
 CControllerView* CPianoRollViewFrame::GetControllerView() const
 {
     return m_inner.m_hWnd ? dynamic_cast<CControllerView*>(m_inner.GetPane(2, 1)) : nullptr;
@@ -140,6 +146,8 @@ void CPianoRollViewFrame::RefreshPanes()
     for (int row = 1; row < 3 && m_inner.m_hWnd; ++row)
         if (CWnd* pPane = m_inner.GetPane(row, 0))
             pPane->Invalidate();
+    if (CPianoRollTrackListView* pList = GetTrackListView())
+        pList->FillTrackList();
 }
 
 void CPianoRollViewFrame::SetCurrentTrack(int nTrack)
@@ -466,8 +474,7 @@ BOOL CPianoRollViewFrame::CreatePanes(CCreateContext* pContext)
     const int h = NoteHeight(std::max(8, g_nFontLineHeight), m_nZoom);
     if (!m_outer.CreateStatic(m_pOwner, 1, 2, WS_CHILD | WS_VISIBLE, AFX_IDW_PANE_FIRST))
         return FALSE;
-    // The track list comes with its own issue: an empty pane holds its place.
-    if (!m_outer.CreateView(0, 1, [] { return new CEmptyPaneView; }, CSize(kTrackListWidthChars * a, 1), pContext))
+    if (!m_outer.CreateView(0, 1, [] { return new CPianoRollTrackListView; }, CSize(kTrackListWidthChars * a, 1), pContext))
         return FALSE;
     if (!m_inner.CreateStatic(&m_outer, 3, 2, WS_CHILD | WS_VISIBLE | WS_HSCROLL | WS_VSCROLL,
                               static_cast<UINT>(m_outer.IdFromRowCol(0, 0))))

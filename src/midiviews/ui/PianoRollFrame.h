@@ -27,6 +27,7 @@ class CBaseDocument;
 class CControllerView;
 class CPianoRollState;
 class CPianoRollView;
+class CPianoRollTrackListView;
 class CSeq;
 class CTimeRulerView;
 
@@ -52,6 +53,7 @@ public:
     // The keyboard pane left of the note pane.
     CView* GetKeyboardView() const;
     CView* GetInfoPane() const;
+    CPianoRollTrackListView* GetTrackListView() const;
     // The value pane of the controller row and its three tool-bar boxes.
     CControllerView* GetControllerView() const;
     CControllerTypeComboBox* GetControllerKindBox() { return &m_kindBox; }

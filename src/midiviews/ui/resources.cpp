@@ -228,6 +228,8 @@ void RegisterMidiViewsUiResources()
         {IDS_PR_MASKED_CURRENT_TRACK,
          "You have masked the active track. Please unmask the track or choose another track to be active."},
         {IDS_PR_ONE_TRACK, "Трек %d %s"},
+        {IDS_PR_SHOW_TRACK_TIP, "Show/Hide Track"},
+        {IDS_PR_MASK_TRACK_TIP, "Enable/Disable Track Editing"},
         {IDS_PR_DRAW_VELOCITIES, "Draw Velocities"},
         {IDS_PR_DRAW_CONTROLLERS, "Draw Controllers"},
         {IDS_PR_ERASE_CONTROLLERS, "Erase Controllers"},

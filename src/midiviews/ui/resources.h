@@ -107,6 +107,9 @@ constexpr int IDC_PR_CONTROLLER_CHANNEL = 1654;
 constexpr UINT IDB_PR_CONTROLLER_PANE = 716;
 
 constexpr UINT IDS_PR_MASKED_CURRENT_TRACK = 17065;
+// The tips over the track list's show and mask boxes.
+constexpr UINT IDS_PR_SHOW_TRACK_TIP = 18099;
+constexpr UINT IDS_PR_MASK_TRACK_TIP = 18100;
 // The undo names of the controller pane's edits.
 constexpr UINT IDS_PR_DRAW_VELOCITIES = 17195;
 constexpr UINT IDS_PR_DRAW_CONTROLLERS = 17196;

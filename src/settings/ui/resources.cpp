@@ -1,8 +1,11 @@
 #include "settings/ui/resources.h"
 
+#include <string>
+
 #include "platform/resources/Resources.h"
 #include "platform/ui/CtrlDefs.h"
 #include "platform/ui/WinDefs.h"
+#include "settings/ClockOptions.h"
 #include "shell/ui/resources.h"
 
 namespace {
@@ -14,6 +17,23 @@ constexpr int kHelpButton = 57670;
 constexpr DWORD kSettingsPage = WS_CHILD | WS_CAPTION | DS_CONTROL;
 constexpr DWORD kSettingsCheck = BS_AUTOCHECKBOX | WS_TABSTOP;
 constexpr DWORD kSettingsEdit = ES_AUTOHSCROLL | WS_BORDER | WS_TABSTOP;
+constexpr DWORD kSettingsRadio = BS_AUTORADIOBUTTON;
+// The first button of a radio group; the group ends at the next control that starts one.
+constexpr DWORD kSettingsFirstRadio = BS_AUTORADIOBUTTON | WS_GROUP | WS_TABSTOP;
+
+// The clock page: its radio buttons in three columns of five, labelled with the table's values.
+CDialogTemplate MakeClockPage()
+{
+    CDialogTemplate page{"Часы", kSettingsPage, {0, 0, 200, 100}, "MS Shell Dlg", 8,
+                         {{"Button", "Меток на четверть ноты", -1, BS_GROUPBOX, {7, 7, 186, 86}}}};
+    for (int i = 0; i < static_cast<int>(kTimebaseTicks.size()); ++i) {
+        const auto x = static_cast<short>(16 + 60 * (i / 5));
+        const auto y = static_cast<short>(20 + 14 * (i % 5));
+        page.items.push_back({"Button", std::to_string(kTimebaseTicks[i]), IDC_CLOCK_TIMEBASE_FIRST + i,
+                              i == 0 ? kSettingsFirstRadio : kSettingsRadio, {x, y, 50, 10}});
+    }
+    return page;
+}
 
 // Both notices share their layout: two lines of text and three buttons.
 CDialogTemplate MakeNotice(const char* pszCaption, const char* pszLine1, const char* pszLine2,
@@ -65,6 +85,37 @@ void RegisterSettingsUiResources()
            {"Edit", "", IDC_MIDI_PLAY_AHEAD, kSettingsEdit, {112, 129, 40, 12}},
            {"Static", "буфер (мс)", -1, SS_LEFT, {156, 131, 60, 8}},
            {"Static", "(Если слишком мал, воспроизведение может быть прервано.)", -1, SS_LEFT, {14, 147, 216, 8}}}}},
+        {IDD_CLOCK_OPTIONS, MakeClockPage()},
+        {IDD_METRONOME_OPTIONS,
+         {"Метроном", kSettingsPage, {0, 0, 250, 176}, "MS Shell Dlg", 8,
+          {{"Button", "Основное", -1, BS_GROUPBOX, {7, 7, 236, 70}},
+           {"Button", "Воспроиз.", IDC_METRO_PLAYBACK, kSettingsCheck, {14, 19, 60, 10}},
+           {"Button", "Запись", IDC_METRO_RECORDING, kSettingsCheck, {80, 19, 60, 10}},
+           {"Button", "Ударение на 1 такт", IDC_METRO_ACCENT, kSettingsCheck, {146, 19, 92, 10}},
+           {"Static", "Число в:", -1, SS_LEFT, {14, 35, 40, 8}},
+           {"Edit", "", IDC_METRO_COUNT_IN, kSettingsEdit, {56, 33, 30, 12}},
+           {"Button", "Размеры", IDC_METRO_COUNT_IN_MEASURES, kSettingsFirstRadio, {92, 35, 50, 10}},
+           {"Button", "Такты", IDC_METRO_COUNT_IN_BEATS, kSettingsRadio, {146, 35, 50, 10}},
+           {"Button", "Использовать колонки PC", IDC_METRO_PC_SPEAKER, kSettingsCheck | WS_GROUP,
+            {14, 51, 110, 10}},
+           {"Button", "Использовать замечание MIDI", IDC_METRO_MIDI_NOTE, kSettingsCheck, {14, 63, 120, 10}},
+           {"Button", "MIDI замечание", -1, BS_GROUPBOX, {7, 81, 236, 88}},
+           {"Static", "Порт:", -1, SS_LEFT, {14, 95, 30, 8}},
+           {"Edit", "", IDC_METRO_PORT, kSettingsEdit, {46, 93, 30, 12}},
+           {"Static", "Канал:", -1, SS_LEFT, {84, 95, 30, 8}},
+           {"Edit", "", IDC_METRO_CHANNEL, kSettingsEdit, {116, 93, 24, 12}},
+           {"Static", "Длина:", -1, SS_LEFT, {148, 95, 30, 8}},
+           {"Edit", "", IDC_METRO_NOTE_LENGTH, kSettingsEdit, {180, 93, 40, 12}},
+           {"Static", "Первый такт:", -1, SS_LEFT, {14, 113, 100, 8}},
+           {"Static", "Клавиша:", -1, SS_LEFT, {14, 127, 36, 8}},
+           {"Edit", "", IDC_METRO_FIRST_BEAT_KEY, kSettingsEdit, {52, 125, 36, 12}},
+           {"Static", "Скорость:", -1, SS_LEFT, {14, 145, 36, 8}},
+           {"Edit", "", IDC_METRO_FIRST_BEAT_VELOCITY, kSettingsEdit, {52, 143, 36, 12}},
+           {"Static", "Другие такты:", -1, SS_LEFT, {124, 113, 100, 8}},
+           {"Static", "Клавиша:", -1, SS_LEFT, {124, 127, 36, 8}},
+           {"Edit", "", IDC_METRO_OTHER_BEAT_KEY, kSettingsEdit, {162, 125, 36, 12}},
+           {"Static", "Скорость:", -1, SS_LEFT, {124, 145, 36, 8}},
+           {"Edit", "", IDC_METRO_OTHER_BEAT_VELOCITY, kSettingsEdit, {162, 143, 36, 12}}}}},
         {IDD_NO_MIDI_IN_PORTS,
          MakeNotice("Нет выбранных MIDI вводов", "Вы не выбрали MIDI вводы.", "Это значит, что запись не работает!",
                     "Выбрать МIDI ввод сейчас...", "Продолжить без ввода MIDI")},
