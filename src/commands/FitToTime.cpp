@@ -219,6 +219,18 @@ int CCmdFitToTime::Visit(CSelection* pSelection, CStream* pStream)
     const LONGLONG nStart = ScaledUTicks(bounds->second[0]);
     const LONGLONG nWindowStart = ScaledUTicks(bounds->second[1]);
     const LONGLONG nWindowEnd = ScaledUTicks(bounds->second[2]);
+    // Moving the start carries the events along: they are first moved back by the same amount,
+    // so that they stay where the event pass put them.
+    const LONGLONG nShift = nStart - pStream->GetStart().GetTicks();
+    for (int i = 0; i < pStream->GetEventCount(); ++i) {
+        CEvent event;
+        pStream->GetEventAbs(event, i);
+        CXTime eventTime(pStream->GetTimeBase(), 0);
+        eventTime.SetUTicks(event.GetTime(pStream->GetTimeBase()).GetTicks() - nShift);
+        event.SetTime(eventTime);
+        if (!pStream->SetEventAt(i, event))
+            return kVisitStop;
+    }
     CXTime time(pStream->GetTimeBase(), 0);
     time.SetUTicks(nWindowStart - nStart);
     pStream->SetOffset(time);

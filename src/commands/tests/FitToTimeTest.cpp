@@ -155,3 +155,23 @@ TEST_F(CmdFitToTime, EventTimesMoveInProportion)
     ASSERT_TRUE(doc.m_undoList.Undo());
     EXPECT_EQ((std::vector<std::pair<int, int>>{{960, 480}, {1920, 240}, {2400, 0}, {6000, 0}}), Spans(pStream));
 }
+
+// A clip lying wholly inside the region moves and grows with its events: at twice the length
+// a clip from 960 to 1920 with notes at 960 and 1440 runs from 1920 to 3840.
+TEST_F(CmdFitToTime, ClipsInsideTheRegionFollowTheirEvents)
+{
+    ASSERT_TRUE(song.pSeq->GetTempoMap()->ReplaceAll(song.pSeq, Tempo(12000, 0)));
+    CStream* pClip = song.Stream(0, 960, {TimedNote(960, 100), TimedNote(1440, 100)}, 960);
+    doc.GetSelection()->SelectWholeStream(pClip);
+    doc.GetSelection()->SetTimeRangeTicks(0, 3840);
+    s_nNewEnd = 7680;
+    s_bEventTimes = TRUE;
+    ASSERT_TRUE(Run(new CCmdFitToTime));
+    s_bEventTimes = FALSE;
+    EXPECT_EQ((std::vector<std::pair<int, int>>{{1920, 200}, {2880, 200}}), Spans(pClip));
+    EXPECT_EQ(1920, pClip->GetClipStart().GetRoundedTicks());
+    EXPECT_EQ(3840, pClip->GetClipEnd().GetRoundedTicks());
+    ASSERT_TRUE(doc.m_undoList.Undo());
+    EXPECT_EQ(960, pClip->GetClipStart().GetRoundedTicks());
+    EXPECT_EQ(1920, pClip->GetClipEnd().GetRoundedTicks());
+}
