@@ -175,3 +175,25 @@ TEST_F(CmdFitToTime, ClipsInsideTheRegionFollowTheirEvents)
     EXPECT_EQ(960, pClip->GetClipStart().GetRoundedTicks());
     EXPECT_EQ(1920, pClip->GetClipEnd().GetRoundedTicks());
 }
+
+// Fitting event times with stretch audio stretches the audio by the same proportion.
+TEST_F(CmdFitToTime, EventTimesStretchAudio)
+{
+    RegisterAudioResources();
+    ASSERT_TRUE(song.pSeq->GetTempoMap()->ReplaceAll(song.pSeq, Tempo(12000, 0)));
+    CStream* pClip = SineClip(song, 0);
+    const LONGLONG nLength = pClip->GetChild(0)->GetAudEvent()->GetDuration();
+    doc.SelectTracks({0});
+    doc.GetSelection()->SetTimeRangeTicks(0, 3840);
+    s_nNewEnd = 7680;
+    s_bEventTimes = TRUE;
+    s_bStretch = TRUE;
+    ASSERT_TRUE(Run(new CCmdFitToTime));
+    s_bEventTimes = FALSE;
+    s_bStretch = FALSE;
+    EXPECT_FALSE(CAudEvent::EndPolyStretch()) << "the batch is closed";
+    EXPECT_NEAR(2.0 * static_cast<double>(nLength),
+                static_cast<double>(pClip->GetChild(0)->GetAudEvent()->GetDuration()), 1024.0);
+    ASSERT_TRUE(doc.m_undoList.Undo());
+    EXPECT_EQ(nLength, pClip->GetChild(0)->GetAudEvent()->GetDuration());
+}
