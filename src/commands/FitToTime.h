@@ -39,7 +39,8 @@ public:
     // New end in ticks and fit event times (3 words with the keyword; stretch audio off), or
     // those and stretch audio.
     CZelValue RunFromScript(CSelection* pSelection, int nWords, char** ppWords, CZelScope* pScope) override;
-    // The tempo map is kept for undo, and with stretch audio every stream holding audio.
+    // Tempo-map mode keeps the tempo map for undo, and with stretch audio every stream holding
+    // audio; event-times mode needs only the selection.
     BOOL Prepare(CSelection* pSelection, CDuperSwapper* pUndoData) override;
     // 0 with "Invalid value." for an empty range or a new end at or before from, 0 with
     // "Required tempo exceeds available range." when a scaled tempo leaves 8.00..250.00;
