@@ -6,6 +6,7 @@
 #include "commands/CutOrDelete.h"
 #include "commands/InsertControllers.h"
 #include "commands/InsertTime.h"
+#include "commands/FitToTime.h"
 #include "commands/Length.h"
 #include "commands/Paste.h"
 #include "commands/SharedHelpers.h"
@@ -386,6 +387,7 @@ const CDocumentCommand kDocumentCommands[] = {
     {ID_EDIT_APPLY_TRIMMING, ID_EDIT_APPLY_TRIMMING, RunCommand<CCmdApplyTrimming>, UpdateEventsSelected},
     {CCmdLength::kCommandId, CCmdLength::kCommandId, RunCommand<CCmdLength>, UpdateEventsSelectedWithoutLoops},
     {CCmdTranspose::kCommandId, CCmdTranspose::kCommandId, RunCommand<CCmdTranspose>, UpdateEventsSelected},
+    {CCmdFitToTime::kCommandId, CCmdFitToTime::kCommandId, RunCommand<CCmdFitToTime>, UpdateEventsSelected},
     {ID_EDIT_SPLIT_CLIPS, ID_EDIT_SPLIT_CLIPS, RunCommand<CCmdSplitClips>, UpdateEventsSelected},
     {ID_EDIT_SPLIT_CLIPS_AT_NOW, ID_EDIT_SPLIT_CLIPS_AT_NOW, OnSplitClipsAtNow, UpdateEventsSelected},
     {ID_EDIT_UNLINK_CLIPS, ID_EDIT_UNLINK_CLIPS, RunCommand<CCmdUnlinkClips>, UpdateUnlinkClips},

@@ -5,6 +5,7 @@
 void RegisterCommandResources()
 {
     static const CStringResource kStrings[] = {
+        {IDS_INVALID_VALUE, "Invalid value."},
         {IDS_TEMPO_OUT_OF_RANGE, "Required tempo exceeds available range."},
         {IDS_NOTE_WHOLE, "Целиком"},
         {IDS_NOTE_HALF, "Половина"},

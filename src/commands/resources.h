@@ -22,6 +22,7 @@ constexpr UINT IDS_SOURCE_NONE = 16749;
 constexpr UINT IDS_SOURCE_MIDI_CHANNELS = 17316;
 constexpr UINT IDS_SOURCE_MIDI_OMNI = 17318;
 
+constexpr UINT IDS_INVALID_VALUE = 16394;
 constexpr UINT IDS_TEMPO_OUT_OF_RANGE = 16395;
 constexpr UINT IDS_COMMAND_OUT_OF_MEMORY = 17146;
 // The undo step's name of Split Clips.

@@ -9,6 +9,7 @@
 #include "commands/Copy.h"
 #include "commands/CutOrDelete.h"
 #include "commands/FitImprovisation.h"
+#include "commands/FitToTime.h"
 #include "commands/GrooveQuantize.h"
 #include "commands/Paste.h"
 #include "commands/Quantize.h"
@@ -18,6 +19,7 @@
 #include "commands/Transpose.h"
 #include "commands/VelocityScale.h"
 #include "commands/resources.h"
+#include "model/TempoMap.h"
 #include "platform/base/MessageBox.h"
 #include "shell/SeqClipboard.h"
 
@@ -235,6 +237,28 @@ TEST_F(CommandScripts, VelocityScaleReadsStartEndAndPercent)
     EXPECT_EQ(64, m_pNotes->GetChild(0)->GetVelocity());
     EXPECT_EQ("", RunForWarning("(EditLength40 50 50 1)"));
     EXPECT_EQ(32, m_pNotes->GetChild(0)->GetVelocity());
+}
+
+// Fit to time reads the new end in ticks and the mode, and stretch audio when given; its
+// keyword's handler comes later, so another keyword carries its script form.
+TEST_F(CommandScripts, FitToTimeReadsTheNewEndAndTheMode)
+{
+    CInstalledHandler handler("EditLength40", RunScripted<CCmdFitToTime>);
+    // The command gives the song a tempo map of its own, so the map is read again each time.
+    ASSERT_TRUE(m_pSeq->GetTempoMap()->ReplaceAll(m_pSeq, CTempoEntry()));
+    m_doc.GetSelection()->SetTimeRangeTicks(0, 3840);
+    EXPECT_EQ(std::string(kWrongCount) + "EditLength40", RunForWarning("(EditLength40 1920)"));
+    EXPECT_EQ(1, m_pSeq->GetTempoMap()->GetCount());
+    EXPECT_EQ("", RunForWarning("(EditLength40 1920 0)"));
+    const CTempoMap* pMap = m_pSeq->GetTempoMap();
+    ASSERT_EQ(2, pMap->GetCount());
+    EXPECT_EQ(20000, pMap->GetEntry(0).nTempo);
+    EXPECT_EQ(10000, pMap->GetEntry(1).nTempo);
+    EXPECT_EQ(3841, pMap->GetEntry(1).nTick);
+    ASSERT_TRUE(m_pSeq->GetTempoMap()->ReplaceAll(m_pSeq, CTempoEntry()));
+    m_doc.GetSelection()->SetTimeRangeTicks(0, 3840);
+    EXPECT_EQ("", RunForWarning("(EditLength40 7680 0 0)"));
+    EXPECT_EQ(5000, m_pSeq->GetTempoMap()->GetEntry(0).nTempo);
 }
 
 // The largest percentage a script can give scales far past the song without wrapping: every

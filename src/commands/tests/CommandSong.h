@@ -17,6 +17,8 @@
 #include "commands/Quantize.h"
 #include "commands/Slide.h"
 #include "commands/resources.h"
+#include "platform/audioengine/AudEvent.h"
+#include "platform/audioengine/tests/AudSineEvents.h"
 
 // A note of nDuration ticks at nTick.
 inline CEvent TimedNote(int nTick, int nDuration, int nVelocity = 64)
@@ -34,6 +36,19 @@ inline CEvent Lyric(int nTick)
 }
 
 // Start and duration (0 for kinds without one) of each event, in ticks, in stream order.
+// A clip on track nTrack of song holding one second of a 440 Hz sine at time 0.
+inline CStream* SineClip(CSong& song, int nTrack)
+{
+    const int nRate = song.pSeq->GetSampleRate();
+    CStream* pClip = CStream::Create(song.Track(nTrack), 0, TRUE);
+    CAudEvent* pData = MakeSineEvent(440.0, -6.0, nRate, nRate);
+    CEvent audio;
+    audio.InitAudio(pData);
+    CAudEvent::Destroy(pData);
+    EXPECT_TRUE(pClip->InsertEventAt(0, audio));
+    return pClip;
+}
+
 inline std::vector<std::pair<int, int>> Spans(CStream* pStream)
 {
     std::vector<std::pair<int, int>> spans;

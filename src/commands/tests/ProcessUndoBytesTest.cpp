@@ -9,6 +9,7 @@
 #include "commands/CreateClips.h"
 #include "commands/CutOrDelete.h"
 #include "commands/FitImprovisation.h"
+#include "commands/FitToTime.h"
 #include "commands/GrooveQuantize.h"
 #include "commands/InsertTime.h"
 #include "commands/Length.h"
@@ -61,6 +62,9 @@ BOOL Confirm(CCommand* pCommand, CSelection*)
         options.slideMeters.Set(TRUE);
         options.slideTempos.Set(TRUE);
     }
+    // The mode stays as the case made it.
+    if (auto* pFit = dynamic_cast<CCmdFitToTime*>(pCommand))
+        pFit->GetOptions().newEnd.Set(1200);
     if (auto* pScale = dynamic_cast<CCmdVelocityScale*>(pCommand)) {
         pScale->GetOptions().start.Set(20);
         pScale->GetOptions().end.Set(160);
@@ -108,6 +112,14 @@ TEST_F(ProcessUndoBytes, UndoAndRedoRestoreTheSavedBytes)
              kept.amount.Set(1);
              kept.slideMarkers.Set(TRUE);
              return new CCmdSlide;
+         },
+         wholeTracks},
+        {"fit to time by the tempo map", [] { return new CCmdFitToTime; }, wholeTracks},
+        {"fit to time by the event times",
+         [] {
+             auto* pFit = new CCmdFitToTime;
+             pFit->GetOptions().fitEventTimes.Set(TRUE);
+             return pFit;
          },
          wholeTracks},
         {"fit improvisation", [] { return new CCmdFitImprovisation; },
@@ -198,6 +210,7 @@ TEST_F(ProcessUndoBytes, UndoAndRedoRestoreTheSavedBytes)
         CAnsweredOptions remove(CCmdDelete::kCommandId, Confirm);
         CAnsweredOptions insertTime(CCmdInsertTime::kCommandId, Confirm);
         CAnsweredOptions split(CCmdSplitClips::kCommandId, Confirm);
+        CAnsweredOptions fitToTime(CCmdFitToTime::kCommandId, Confirm);
         CMessageBoxScript answers({IDYES});
         doc.GetSelection()->Clear();
         c.select(doc);

@@ -10,7 +10,6 @@
 #include "model/StreamLoopRemix.h"
 #include "platform/audioengine/AudEvent.h"
 #include "platform/audioengine/AudProgress.h"
-#include "platform/audioengine/tests/AudSineEvents.h"
 
 namespace {
 
@@ -59,18 +58,6 @@ protected:
         return TRUE;
     }
 
-    // A clip on track nTrack holding one second of a 440 Hz sine at time 0.
-    CStream* SineClip(int nTrack)
-    {
-        const int nRate = song.pSeq->GetSampleRate();
-        CStream* pClip = CStream::Create(song.Track(nTrack), 0, TRUE);
-        CAudEvent* pData = MakeSineEvent(440.0, -6.0, nRate, nRate);
-        CEvent audio;
-        audio.InitAudio(pData);
-        CAudEvent::Destroy(pData);
-        EXPECT_TRUE(pClip->InsertEventAt(0, audio));
-        return pClip;
-    }
     // Zero crossings over the event's length, as a frequency.
     double FrequencyOf(CStream* pClip)
     {
@@ -159,8 +146,8 @@ TEST_F(CmdTranspose, DiatonicStepsFollowTheKeyAtEachNote)
 // diatonic request is read as half steps.
 TEST_F(CmdTranspose, ShiftsAudioThroughTheEngine)
 {
-    CStream* pClip = SineClip(0);
-    CStream* pLooped = SineClip(1);
+    CStream* pClip = SineClip(song, 0);
+    CStream* pLooped = SineClip(song, 1);
     ASSERT_TRUE(pLooped->EnsureLoopRemix()->EnableLoop(120.0));
     CStream* pNotes = song.Stream(2, 0, {Note(0, 10, 60)});
     const LONGLONG nLength = pClip->GetChild(0)->GetAudEvent()->GetDuration();

@@ -4,6 +4,7 @@
 #include "commands/Copy.h"
 #include "commands/CutOrDelete.h"
 #include "commands/DragDrop.h"
+#include "commands/FitToTime.h"
 #include "commands/GrooveQuantize.h"
 #include "commands/InsertControllers.h"
 #include "commands/InsertTime.h"
@@ -21,6 +22,7 @@
 #include "commands/ui/EditPasteDlg.h"
 #include "commands/ui/EditQuantizeDlg.h"
 #include "commands/ui/EditSlideDlg.h"
+#include "commands/ui/FitToTimeDlg.h"
 #include "commands/ui/GrooveQuantizeDlg.h"
 #include "commands/ui/InsertTimeDlg.h"
 #include "commands/ui/LengthDlg.h"
@@ -84,6 +86,23 @@ BOOL RunLengthOptions(CCommand* pCommand, CSelection*)
     options.startTimes.Assign(values.startTimes);
     options.durations.Assign(values.durations);
     options.stretchAudio.Assign(values.stretchAudio);
+    return TRUE;
+}
+
+BOOL RunFitToTimeOptions(CCommand* pCommand, CSelection* pSelection)
+{
+    CXTime from;
+    CXTime thru;
+    pSelection->GetFrom(from);
+    pSelection->GetThru(thru);
+    CFitToTimeDlg dialog(pSelection->GetSeq(), from.GetRoundedTicks(), thru.GetRoundedTicks(),
+                         pSelection->HasSelectedLoopClips(), GetAppMainFrame());
+    if (dialog.DoModal() != IDOK)
+        return FALSE;
+    CFitToTimeOptions& options = static_cast<CCmdFitToTime*>(pCommand)->GetOptions();
+    options.newEnd.Set(dialog.GetNewEnd().Get().GetRoundedTicks());
+    options.fitEventTimes.Set(dialog.GetEventTimes());
+    options.stretchAudio.Set(dialog.GetStretchAudio());
     return TRUE;
 }
 
@@ -177,6 +196,7 @@ void InstallCommandDialogs()
     SetCommandOptionsRunner(CCmdSlide::kCommandId, RunSlideOptions);
     SetCommandOptionsRunner(CCmdTranspose::kCommandId, RunTransposeOptions);
     SetCommandOptionsRunner(CCmdLength::kCommandId, RunLengthOptions);
+    SetCommandOptionsRunner(CCmdFitToTime::kCommandId, RunFitToTimeOptions);
     SetCommandOptionsRunner(CCmdSplitClips::kCommandId, RunSplitClipsOptions);
     SetCommandOptionsRunner(CCmdInsertTime::kCommandId, RunInsertTimeOptions);
     SetCommandOptionsRunner(CCmdUnlinkClips::kCommandId, RunUnlinkClipsOptions);

@@ -65,6 +65,17 @@ constexpr int IDC_LENGTH_DURATIONS = 1147;
 constexpr int IDC_LENGTH_STRETCH_AUDIO = 1229;
 constexpr int IDC_LENGTH_PERCENT = 1642;
 
+// The fit to time dialog: the present range, the new end, the mode and stretch audio, and the
+// button that switches the time texts between measure:beat:tick and SMPTE.
+constexpr UINT IDD_FIT_TO_TIME = 244;
+constexpr int IDC_FIT_FROM = 1200;
+constexpr int IDC_FIT_THRU = 1201;
+constexpr int IDC_FIT_NEW_END = 1226;
+constexpr int IDC_FIT_TEMPO_MAP = 1227;
+constexpr int IDC_FIT_EVENT_TIMES = 1228;
+constexpr int IDC_FIT_STRETCH_AUDIO = 1229;
+constexpr int IDC_FIT_FORMAT = 466;
+
 // The slide dialog.
 constexpr UINT IDD_EDIT_SLIDE = 202;
 constexpr int IDC_SLIDE_AMOUNT = 1060;

@@ -12,6 +12,7 @@
 #include "CommandUiFixture.h"
 #include "commands/Copy.h"
 #include "commands/CutOrDelete.h"
+#include "commands/FitToTime.h"
 #include "commands/InsertControllers.h"
 #include "commands/InsertTime.h"
 #include "commands/Length.h"
@@ -26,6 +27,8 @@
 #include "commands/ui/EditCutDlg.h"
 #include "commands/ui/resources.h"
 #include "model/MarkerList.h"
+#include "model/StreamLoopRemix.h"
+#include "model/TempoMap.h"
 #include "platform/base/MessageBox.h"
 #include "platform/ui/CPropertySheet.h"
 #include "platform/ui/Controls.h"
@@ -174,6 +177,77 @@ TEST_F(CommandDialogs, LengthDialogNarrowsThePercentageForStretching)
     ASSERT_TRUE(Run(new CCmdLength));
     EXPECT_EQ((std::vector<std::string>{"400", "400"}), texts);
     EXPECT_EQ((std::vector<std::pair<int, int>>{{0, 100}, {1000, 100}}), Spans(pStream));
+}
+
+// The Format button turns the measure:beat:tick texts into SMPTE texts and back; a new end
+// typed as measure 3 makes the first measure at 120.00 last two, at 60.00. The form chosen last
+// holds for the next dialog.
+TEST_F(CommandDialogs, FitToTimeDialogFormatsTheTimesAndFitsTheTempoMap)
+{
+    ASSERT_TRUE(song.pSeq->GetTempoMap()->ReplaceAll(song.pSeq, Tempo(12000, 0)));
+    doc.SelectTracks({0});
+    doc.GetSelection()->SetTimeRangeTicks(0, 3840);
+    std::vector<std::string> texts;
+    auto dialog = [] { return FindShownWindow("Согласовать по времени"); };
+    auto read = [&] {
+        for (int nID : {IDC_FIT_FROM, IDC_FIT_THRU, IDC_FIT_NEW_END})
+            texts.emplace_back(ItemText(dialog(), nID).c_str());
+    };
+    auto format = [&] { Click(dialog()->GetDlgItem(IDC_FIT_FORMAT)); };
+    std::vector<BOOL> offered;
+    RunStepsInLoop({[&] {
+                        offered.push_back(dialog()->GetDlgItem(IDC_FIT_EVENT_TIMES)->IsWindowEnabled());
+                        read();
+                        format();
+                    },
+                    [&] {
+                        read();
+                        format();
+                    },
+                    [&] {
+                        read();
+                        TypeInto(dialog(), IDC_FIT_NEW_END, "3:01:000");
+                        Click(dialog()->GetDlgItem(IDC_FIT_TEMPO_MAP));
+                    },
+                    [&] { Click(dialog()->GetDlgItem(IDOK)); }});
+    ASSERT_TRUE(Run(new CCmdFitToTime));
+    EXPECT_EQ((std::vector<std::string>{"1:01:000", "2:01:000", "2:01:000", "00:00:00:00", "00:00:02:00",
+                                        "00:00:02:00", "1:01:000", "2:01:000", "2:01:000"}),
+              texts);
+    EXPECT_EQ("6000@0 12000@3841 ", DescribeTempo(song.pSeq));
+    EXPECT_EQ(std::vector<BOOL>{TRUE}, offered);
+
+    texts.clear();
+    RunStepsInLoop({[&] {
+                        format();
+                        Click(dialog()->GetDlgItem(IDCANCEL));
+                    }});
+    EXPECT_FALSE(Run(new CCmdFitToTime));
+    RunStepsInLoop({[&] {
+                        read();
+                        format();
+                        Click(dialog()->GetDlgItem(IDCANCEL));
+                    }});
+    EXPECT_FALSE(Run(new CCmdFitToTime));
+    EXPECT_EQ((std::vector<std::string>{"00:00:00:00", "00:00:04:00", "00:00:04:00"}), texts);
+}
+
+// A selection holding a looping clip is offered only the tempo map, which is then chosen.
+TEST_F(CommandDialogs, FitToTimeOffersOnlyTheTempoMapWithALoopingClip)
+{
+    CStream* pLooped = SineClip(song, 0);
+    ASSERT_TRUE(pLooped->EnsureLoopRemix()->EnableLoop(120.0));
+    doc.SelectTracks({0});
+    doc.GetSelection()->SetTimeRangeTicks(0, 3840);
+    std::vector<BOOL> states;
+    auto dialog = [] { return FindShownWindow("Согласовать по времени"); };
+    RunStepsInLoop({[&] {
+        states.push_back(dialog()->GetDlgItem(IDC_FIT_EVENT_TIMES)->IsWindowEnabled());
+        states.push_back(dialog()->IsDlgButtonChecked(IDC_FIT_TEMPO_MAP) == BST_CHECKED);
+        Click(dialog()->GetDlgItem(IDCANCEL));
+    }});
+    EXPECT_FALSE(Run(new CCmdFitToTime));
+    EXPECT_EQ((std::vector<BOOL>{FALSE, TRUE}), states);
 }
 
 // Without audio only the diatonic box is offered; 12 typed and OK moves the notes an octave, and
