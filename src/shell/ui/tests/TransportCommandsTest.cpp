@@ -80,13 +80,31 @@ protected:
         AdvanceDriverAndPlayThread(*m_core, GetPumpEvent(), nMs);
         App().ServiceTransport();
     }
-    // Ten quarter notes looped, so that a pass lasts as long as a test needs.
-    void LoopLong()
+    // The song's first nTicks looped.
+    void LoopTicks(int nTicks)
     {
         LoopInfo loop;
         loop.bStopAtEnd = loop.bContinuous = 1;
-        loop.nEnd = CXTime::TicksToUTicks(9600);
+        loop.nEnd = CXTime::TicksToUTicks(nTicks);
         m_pSeq->SetLoopInfo(loop);
+    }
+    // Ten quarter notes looped, so that a pass lasts as long as a test needs.
+    void LoopLong() { LoopTicks(9600); }
+    // Two quarter notes looped, which the driver plays round again and again: long beside what
+    // the play thread renders ahead.
+    void LoopTwoBeats() { LoopTicks(1920); }
+    // What the MIDI input thread hands the recorder: key 64 on channel nChannel (0-based) from
+    // nOnTick to nOffTick.
+    static void RecordNote(int nOnTick, int nOffTick, int nChannel = 0, int nKey = 0x40)
+    {
+        RecordShortMessage(nOnTick, 0x00640090u | static_cast<DWORD>(nKey << 8) | static_cast<DWORD>(nChannel));
+        RecordShortMessage(nOffTick, 0x00000080u | static_cast<DWORD>(nKey << 8) | static_cast<DWORD>(nChannel));
+    }
+    // The pass of the take the recorder writes into now; -1 before the first.
+    int CurrentTakePass()
+    {
+        CStream* pTake = nullptr;
+        return GetCurrentTake(m_pSeq, &pTake) && pTake ? pTake->GetRecordPass() : -1;
     }
     CStream* StreamOf(int nTrack, int nIndex) { return m_pSeq->GetTrack(nTrack)->GetStreamArray().GetAt(nIndex); }
     int StreamCount(int nTrack) { return m_pSeq->GetTrack(nTrack)->GetStreamArray().GetCount(); }
@@ -220,8 +238,7 @@ TEST_F(TransportCommands, ARecordedPassOnTheUnarmedCurrentTrackIsOneStepThatUndo
     EXPECT_TRUE(m_pSeq->GetTrack(0)->GetProps().GetRecordArm()) << "armed for the pass";
     PlayOn(20);
     // What the MIDI input thread hands the recorder: a note of 60 ticks.
-    RecordShortMessage(10, 0x00644090);
-    RecordShortMessage(70, 0x00004080);
+    RecordNote(10, 70);
     PlayOn(100);
 
     EXPECT_TRUE(Press(VK_SPACE));
@@ -253,8 +270,7 @@ TEST_F(TransportCommands, APassOnAFullAudioDiskWarnsAndKeepsItsTake)
     Command(ID_TRANSPORT_RECORD);
     ASSERT_TRUE(App().m_bRecording);
     PlayOn(20);
-    RecordShortMessage(10, 0x00644090);
-    RecordShortMessage(40, 0x00004080);
+    RecordNote(10, 40);
     PlayOn(20);
     AudSetLastError(AUD_ERR_WRITE, AUD_ERR_DETAIL_DISK_FULL, E_FAIL, CString());
     Command(ID_TRANSPORT_STOP);
@@ -278,8 +294,7 @@ TEST_F(TransportCommands, ATakeIsNamedAfterItsTracksPatch)
     Command(ID_TRANSPORT_RECORD);
     ASSERT_TRUE(App().m_bRecording);
     PlayOn(20);
-    RecordShortMessage(10, 0x00644090);
-    RecordShortMessage(40, 0x00004080);
+    RecordNote(10, 40);
     PlayOn(20);
     Command(ID_TRANSPORT_STOP);
     ASSERT_EQ(nClips + 1, StreamCount(0));
@@ -301,10 +316,8 @@ TEST_F(TransportCommands, ATakeThroughTwoArmedTracksIsSplitByTheirChannels)
     Command(ID_TRANSPORT_RECORD);
     ASSERT_TRUE(App().m_bRecording);
     PlayOn(20);
-    RecordShortMessage(10, 0x00644090);
-    RecordShortMessage(20, 0x00644092);
-    RecordShortMessage(40, 0x00004080);
-    RecordShortMessage(50, 0x00004082);
+    RecordNote(10, 40);
+    RecordNote(20, 50, 2);
     PlayOn(20);
     Command(ID_TRANSPORT_STOP);
     auto channelsOf = [](CStream* pClip) {
@@ -346,8 +359,7 @@ TEST_F(TransportCommands, AnOverwritePassWipesItsStretchOutOfTheOldClipInItsOneS
     Command(ID_TRANSPORT_RECORD);
     ASSERT_TRUE(App().m_bRecording);
     PlayOn(20);
-    RecordShortMessage(10, 0x00644090);
-    RecordShortMessage(40, 0x00004080);
+    RecordNote(10, 40);
     PlayOn(40);
     const LONGLONG nThru = static_cast<LONGLONG>(m_pSeq->GetNowTicks()) * CXTime::kUTicksPerTick;
     Command(ID_TRANSPORT_STOP);
@@ -445,12 +457,7 @@ TEST_F(TransportCommands, LoopTakesAreNamedByPassAndTakeAndOverwriteKeepsTheLast
     const CCase cases[] = {{1, 1, 1}, {0, 2, 2}};
     m_pSeq->GetTrack(0)->GetProps().SetRecordArm(TRUE);
     m_pSeq->GetTrack(0)->GetProps().SetInputMask(CTrackProps::kAnyInput, 0);
-    // A loop of 1920 ticks, which the driver plays round again and again: long beside what the
-    // play thread renders ahead.
-    LoopInfo loop;
-    loop.bStopAtEnd = loop.bContinuous = 1;
-    loop.nEnd = CXTime::TicksToUTicks(1920);
-    m_pSeq->SetLoopInfo(loop);
+    LoopTwoBeats();
     for (const CCase& c : cases) {
         SCOPED_TRACE(c.nRecordMode);
         m_pSeq->SetRecordMode(c.nRecordMode);
@@ -458,20 +465,14 @@ TEST_F(TransportCommands, LoopTakesAreNamedByPassAndTakeAndOverwriteKeepsTheLast
         Command(ID_TRANSPORT_RECORD);
         ASSERT_TRUE(App().m_bRecording);
         PlayOn(10);
-        RecordShortMessage(10, 0x00644090);
-        RecordShortMessage(40, 0x00004080);
+        RecordNote(10, 40);
         // The second take begins once the recorder has taken in the loop's pass, which the input
         // thread hands over just after it counts the pass.
-        auto currentTakePass = [this] {
-            CStream* pTake = nullptr;
-            return GetCurrentTake(m_pSeq, &pTake) && pTake ? pTake->GetRecordPass() : -1;
-        };
-        for (int i = 0; i < 1000 && (GetLoopPassCount() < 1 || currentTakePass() < 1); ++i)
+        for (int i = 0; i < 1000 && (GetLoopPassCount() < 1 || CurrentTakePass() < 1); ++i)
             PlayOn(5);
         ASSERT_GE(GetLoopPassCount(), 1);
-        ASSERT_GE(currentTakePass(), 1);
-        RecordShortMessage(70, 0x00644290);
-        RecordShortMessage(90, 0x00004280);
+        ASSERT_GE(CurrentTakePass(), 1);
+        RecordNote(70, 90, 0, 0x42);
         PlayOn(5);
         Command(ID_TRANSPORT_STOP);
         ASSERT_FALSE(App().m_bPlaying);
@@ -505,25 +506,16 @@ TEST_F(TransportCommands, ASecondLoopTakeGetsATrackOfItsOwnThatUndoRemoves)
     pRecorded->GetProps().SetRecordArm(TRUE);
     pRecorded->GetProps().SetInputMask(CTrackProps::kAnyInput, 0);
     m_pSeq->SetRecordSetting2(1);
-    LoopInfo loop;
-    loop.bStopAtEnd = loop.bContinuous = 1;
-    loop.nEnd = CXTime::TicksToUTicks(1920);
-    m_pSeq->SetLoopInfo(loop);
+    LoopTwoBeats();
     const int nClips = StreamCount(0);
     Command(ID_TRANSPORT_RECORD);
     ASSERT_TRUE(App().m_bRecording);
     PlayOn(10);
-    RecordShortMessage(10, 0x00644090);
-    RecordShortMessage(40, 0x00004080);
-    auto currentTakePass = [this] {
-        CStream* pTake = nullptr;
-        return GetCurrentTake(m_pSeq, &pTake) && pTake ? pTake->GetRecordPass() : -1;
-    };
-    for (int i = 0; i < 1000 && currentTakePass() < 1; ++i)
+    RecordNote(10, 40);
+    for (int i = 0; i < 1000 && CurrentTakePass() < 1; ++i)
         PlayOn(5);
-    ASSERT_GE(currentTakePass(), 1);
-    RecordShortMessage(70, 0x00644290);
-    RecordShortMessage(90, 0x00004280);
+    ASSERT_GE(CurrentTakePass(), 1);
+    RecordNote(70, 90, 0, 0x42);
     PlayOn(5);
     Command(ID_TRANSPORT_STOP);
     ASSERT_FALSE(App().m_bRecording);
