@@ -18,9 +18,9 @@ CXTime TimeAtUTicks(CStream* pStream, LONGLONG nUTicks)
     return time;
 }
 
-bool MeetsRange(CStream* pClip, const CWipeRecRange& range)
+bool MeetsRange(CStream* pClip, LONGLONG nStart, LONGLONG nEnd)
 {
-    return pClip->GetClipEnd().GetTicks() > range.nStart && pClip->GetClipStart().GetTicks() < range.nEnd;
+    return pClip->GetClipEnd().GetTicks() > nStart && pClip->GetClipStart().GetTicks() < nEnd;
 }
 
 // Takes pClip out of the duplicate song: a duplicate's original then leaves the song with the
@@ -41,12 +41,10 @@ void RemoveFromDuplicateSong(CDuperSwapper* pHolder, CStream* pClip)
 
 int WipeStreamRange(CDuperSwapper* pHolder, CStream* pClip, LONGLONG nStart, LONGLONG nEnd, CStream** ppTail)
 {
-    const LONGLONG nClipStart = pClip->GetClipStart().GetTicks();
-    const LONGLONG nClipEnd = pClip->GetClipEnd().GetTicks();
-    if (nClipEnd <= nStart || nClipStart >= nEnd)
+    if (!MeetsRange(pClip, nStart, nEnd))
         return kWipeUntouched;
-    const bool bHead = nClipStart < nStart;
-    const bool bTail = nClipEnd > nEnd;
+    const bool bHead = pClip->GetClipStart().GetTicks() < nStart;
+    const bool bTail = pClip->GetClipEnd().GetTicks() > nEnd;
     if (!bHead && !bTail) {
         RemoveFromDuplicateSong(pHolder, pClip);
         return kWipeRemoved;
@@ -107,7 +105,7 @@ BOOL CUndoWipe::Wipe(const std::vector<CWipeRecRange>& ranges, const CSet<CStrea
                     continue;
                 if (pieces.empty()) {
                     CStream* pDuplicate = nullptr;
-                    if (!MeetsRange(pClip, range))
+                    if (!MeetsRange(pClip, range.nStart, range.nEnd))
                         continue;
                     if (!pHolder->DuplicateLinkedStreams(pClip, &pDuplicate))
                         return FALSE;

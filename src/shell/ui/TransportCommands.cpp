@@ -260,11 +260,10 @@ bool WipePunchRange(CZentrickDoc* pDoc, CTrack* pUnarmedCurrent, bool* pbWiped)
     });
     if (pUnarmedCurrent)
         targets.insert(pUnarmedCurrent);
-    std::vector<CWipeRecRange> ranges;
-    for (CTrack* pTrack : targets)
-        ranges.push_back({pTrack->GetNumber(), pSeq->GetPunchInTime(), pSeq->GetPunchOutTime()});
-    if (ranges.empty())
+    if (targets.empty())
         return true;
+    // Every target takes the range whatever its number: the predicate below accepts it.
+    const std::vector<CWipeRecRange> ranges = {{-1, pSeq->GetPunchInTime(), pSeq->GetPunchOutTime()}};
     CWaitCursor wait;
     auto pStep = std::unique_ptr<CUndoComposite>(new (std::nothrow) CUndoComposite(IDS_AUTOMATIC_PUNCH_WIPE));
     std::unique_ptr<CUndoWipe> pWipe(pStep ? CUndoWipe::Create(pSeq, pDoc->GetCommandSelection()) : nullptr);
