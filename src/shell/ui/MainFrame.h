@@ -58,7 +58,7 @@ public:
 
     // Idle work's side of the frame.
     // The time displays (the transport bar and the Position tool bar) show the now time of
-    // pSeq; until those bars exist there is nothing to show it in.
+    // pSeq.
     void UpdateTimeDisplays(int nNowTicks, CSeq* pSeq);
     void InvalidateStatusBar();
     CMainStatusBar& GetStatusBar() { return m_wndStatusBar; }

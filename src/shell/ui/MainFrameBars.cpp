@@ -12,6 +12,8 @@
 #include "shell/ui/MainFrame.h"
 #include "shell/ui/MainFrameBars.h"
 #include "shell/ui/MenuPruning.h"
+#include "shell/ui/NowToolBars.h"
+#include "shell/ui/TimeToolBars.h"
 #include "shell/ui/ZentrickApp.h"
 #include "shell/ui/resources.h"
 #include "uikit/ui/FlatBar.h"
@@ -35,18 +37,6 @@ constexpr CToolBarRow kToolBarRows[kToolBarCount] = {
      ID_VIEW_TOOLBAR_PLAYBACK_STATE},
 };
 
-// The buttons of the tool-bar resource with the pictures of another bitmap.
-BOOL LoadButtons(CFlatBar& bar, UINT nResource, UINT nBitmap)
-{
-    const CToolBarTemplate* pTemplate = GetResources().FindToolBar(nResource);
-    if (!pTemplate)
-        return FALSE;
-    const CSize sizeImage(pTemplate->nImageWidth, pTemplate->nImageHeight);
-    bar.SetSizes(CSize(sizeImage.cx + 7, sizeImage.cy + 6), sizeImage);
-    return bar.LoadBitmap(nBitmap)
-        && bar.SetButtons(pTemplate->buttons.data(), static_cast<int>(pTemplate->buttons.size()));
-}
-
 void CollectControlBars(CWnd* pParent, std::set<CControlBar*>& bars)
 {
     for (CWnd* pChild = pParent->GetWindow(GW_CHILD); pChild; pChild = pChild->GetWindow(GW_HWNDNEXT)) {
@@ -57,6 +47,32 @@ void CollectControlBars(CWnd* pParent, std::set<CControlBar*>& bars)
 }
 
 } // namespace
+
+BOOL LoadToolBarButtons(CFlatBar& bar, UINT nResource, UINT nBitmap)
+{
+    const CToolBarTemplate* pTemplate = GetResources().FindToolBar(nResource);
+    if (!pTemplate)
+        return FALSE;
+    const CSize sizeImage(pTemplate->nImageWidth, pTemplate->nImageHeight);
+    bar.SetSizes(CSize(sizeImage.cx + 7, sizeImage.cy + 6), sizeImage);
+    return bar.LoadBitmap(nBitmap)
+        && bar.SetButtons(pTemplate->buttons.data(), static_cast<int>(pTemplate->buttons.size()));
+}
+
+std::unique_ptr<CFlatBar> MakeToolBar(int nRow)
+{
+    const CToolBarRow& row = kToolBarRows[nRow];
+    switch (row.nResource) {
+    case IDR_TOOLBAR_NOW: return std::make_unique<CToolBarNow>();
+    case IDR_TOOLBAR_MARKERS: return std::make_unique<CToolBarMarkers>();
+    case IDR_TOOLBAR_SELECT: return std::make_unique<CToolBarSelect>();
+    case IDR_TOOLBAR_LOOP: return std::make_unique<CToolBarLoop>();
+    case IDR_TOOLBAR_TEMPO: return std::make_unique<CToolBarTempo>();
+    case IDR_TOOLBAR_METRONOME: return std::make_unique<CToolBarMetronome>();
+    case IDR_TOOLBAR_RECORD: return std::make_unique<CToolBarRecord>();
+    default: return std::make_unique<CFlatBar>();
+    }
+}
 
 std::span<const CToolBarRow, kToolBarCount> GetToolBarTable()
 {
@@ -84,9 +100,11 @@ BOOL CMainFrame::CreateToolBars()
         if (!bar.Create(this, WS_CHILD | CBRS_TOP | CBRS_BORDER_BOTTOM, kFirstToolBarId + static_cast<UINT>(nRow)))
             return FALSE;
         bar.SetFlat(m_bFlatToolBars);
-        if (row.bLoad && !LoadButtons(bar, row.nResource, row.nBitmap))
-            return FALSE;
-        PruneToolBar(&bar);
+        if (row.bLoad) {
+            if (!LoadToolBarButtons(bar, row.nResource, row.nBitmap))
+                return FALSE;
+            PruneToolBar(&bar);
+        }
         const std::string* pTitle = GetResources().FindString(row.nTitle);
         bar.SetWindowText(pTitle ? pTitle->c_str() : "");
         if (row.bDockAnywhere) {

@@ -142,6 +142,39 @@ constexpr UINT ID_VIEW_TOOLBAR_NOW = 33025;
 constexpr UINT ID_VIEW_TOOLBAR_METRONOME = 33150;
 constexpr UINT ID_VIEW_TOOLBAR_PLAYBACK_STATE = 33285;
 
+// The display bars' buttons that the bars' own resources name: the tempo insertion and the
+// metronome's settings (handled by the commands of the song's settings).
+constexpr UINT ID_INSERT_TEMPO = 32893;
+// Step record and the markers view, handled by the commands' and the views' libraries.
+constexpr UINT ID_STEP_RECORD_COMMAND = 32899;
+constexpr UINT ID_VIEW_MARKERS_COMMAND = 32826;
+constexpr UINT ID_METRONOME_DURING_PLAYBACK = 33137;
+constexpr UINT ID_METRONOME_DURING_RECORD = 33138;
+constexpr UINT ID_METRONOME_ACCENT_FIRST_BEAT = 33139;
+constexpr UINT ID_METRONOME_PC_SPEAKER = 33147;
+constexpr UINT ID_METRONOME_MIDI_NOTE = 33148;
+constexpr UINT ID_METRONOME_OPTIONS = 33149;
+constexpr UINT ID_COUNT_IN_MEASURES = 33151;
+constexpr UINT ID_COUNT_IN_BEATS = 33152;
+// The display bars' tool tips and the record modes' names.
+constexpr UINT IDS_TIP_LOOP_START = 16471;
+constexpr UINT IDS_TIP_LOOP_END = 16472;
+constexpr UINT IDS_TIP_MARKER_LIST = 16473;
+constexpr UINT IDS_TIP_PUNCH_IN = 16474;
+constexpr UINT IDS_TIP_PUNCH_OUT = 16475;
+constexpr UINT IDS_TIP_SELECT_FROM = 16476;
+constexpr UINT IDS_TIP_SELECT_THRU = 16477;
+constexpr UINT IDS_TIP_TEMPO = 16478;
+constexpr UINT IDS_TIP_RECORD_MODE = 16873;
+constexpr UINT IDS_TIP_COUNT_IN = 16951;
+constexpr UINT IDS_TIP_PITCH_LIST = 18340;
+constexpr UINT IDS_TIP_NOW_MBT = 33046;
+constexpr UINT IDS_TIP_NOW_HMSF = 33047;
+constexpr UINT IDS_TIP_NOW_SLIDER = 33048;
+constexpr UINT IDS_RECORD_MODE_OVERWRITE = 17231;
+constexpr UINT IDS_RECORD_MODE_SOUND_ON_SOUND = 17233;
+constexpr UINT IDS_RECORD_MODE_AUTO_PUNCH = 17341;
+
 // Registers the main frame's and the project document's titles and menus. Harmless when
 // repeated.
 void RegisterShellUiResources();
