@@ -23,6 +23,7 @@
 #include "platform/seqdriver/tests/SteppedVirtualDriver.h"
 #include "platform/ui/MessageBeep.h"
 #include "platform/ui/WinDefs.h"
+#include "shell/ui/AppServices.h"
 #include "shell/ui/CanDoCmdUI.h"
 #include "shell/ui/StartPlayAdvise.h"
 #include "shell/ui/StartupSeams.h"
