@@ -14,6 +14,7 @@
 #include "shell/ui/MenuPruning.h"
 #include "shell/ui/NowToolBars.h"
 #include "shell/ui/TimeToolBars.h"
+#include "shell/ui/TransportBar.h"
 #include "shell/ui/ZentrickApp.h"
 #include "shell/ui/resources.h"
 #include "uikit/ui/FlatBar.h"
@@ -83,12 +84,16 @@ void CMainFrame::AddToolBarCommands()
 {
     for (int nRow = 0; nRow < kToolBarCount; ++nRow) {
         const UINT nCommand = kToolBarRows[nRow].nShowCommand;
-        AddCommand(nCommand, [this, nRow] { ToggleToolBar(nRow); });
+        AddCommand(nCommand, [this, nRow] { ToggleControlBar(GetToolBar(nRow)); });
         AddUpdateCommandUI(nCommand, [this, nRow](CCmdUI* pCmdUI) {
             CFlatBar* pBar = m_toolBars[static_cast<size_t>(nRow)].get();
             pCmdUI->SetCheck(pBar->m_hWnd && pBar->IsVisible());
         });
     }
+    AddCommand(ID_VIEW_LARGE_TRANSPORT, [this] { ToggleControlBar(m_pTransportBar.get()); });
+    AddUpdateCommandUI(ID_VIEW_LARGE_TRANSPORT, [this](CCmdUI* pCmdUI) {
+        pCmdUI->SetCheck(m_pTransportBar->m_hWnd && m_pTransportBar->IsVisible());
+    });
 }
 
 BOOL CMainFrame::CreateToolBars()
@@ -116,8 +121,14 @@ BOOL CMainFrame::CreateToolBars()
         }
         bar.ShowWindow(row.bVisible ? SW_SHOW : SW_HIDE);
     }
+    // The large transport bar floats, hidden until it is asked for.
+    if (!m_pTransportBar->Create(this, 0, kFirstToolBarId + kToolBarCount))
+        return FALSE;
+    m_pTransportBar->EnableDocking(0);
     EnableDocking(CBRS_ALIGN_ANY);
     DockToolBars();
+    FloatControlBar(m_pTransportBar.get(), CPoint(100, 100));
+    ShowControlBar(m_pTransportBar.get(), FALSE, FALSE);
     if (!GetZentrickApp() || !GetZentrickApp()->m_bDefaultToolBars)
         LoadBarState(kToolBarStateName);
     return TRUE;
@@ -161,9 +172,8 @@ CFlatBar* CMainFrame::GetToolBar(int nRow) const
     return nRow >= 0 && nRow < kToolBarCount ? m_toolBars[static_cast<size_t>(nRow)].get() : nullptr;
 }
 
-void CMainFrame::ToggleToolBar(int nRow)
+void CMainFrame::ToggleControlBar(CControlBar* pBar)
 {
-    CFlatBar* pBar = GetToolBar(nRow);
     if (!pBar || !pBar->m_hWnd)
         return;
     const BOOL bShow = !pBar->IsVisible();

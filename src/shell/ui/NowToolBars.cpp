@@ -36,13 +36,6 @@ constexpr int kMaxCountIn = 99;
 constexpr int kPitchCount = 13;
 const char* const kPitchNames[kPitchCount] = {"None", "A", "A#", "B", "C", "C#", "D", "D#", "E", "F", "F#", "G", "G#"};
 
-// The measure the slider shows for the song's last event: at least 2, so a short song still
-// gets a slider to move.
-int LastSliderMeasure(CSeq* pSeq)
-{
-    return std::max(2, pSeq->GetMeterMap()->MeasureAtTick(pSeq->GetLastEventTick()));
-}
-
 } // namespace
 
 // The position bar
@@ -50,7 +43,7 @@ int LastSliderMeasure(CSeq* pSeq)
 CToolBarNow::CToolBarNow() : CDisplayToolBar(IDR_TOOLBAR_NOW, IDB_TOOLBAR_NOW_256, kDisplayGreen)
 {
     for (UINT nID : {IDC_TOOLBAR_NOW_MBT, IDC_TOOLBAR_NOW_HMSF}) {
-        AddCommand(nID, [this, nID] { EditNow(nID); });
+        AddCommand(nID, [this, nID] { EditNowTimeField(this, nID, nID == IDC_TOOLBAR_NOW_HMSF); });
         AddUpdateCommandUI(nID, [this, nID](CCmdUI* pCmdUI) {
             CSeq* pSeq = GetTransportSeq();
             pCmdUI->Enable(pSeq != nullptr);
@@ -107,10 +100,7 @@ void CToolBarNow::UpdateSlider(CCmdUI* pCmdUI)
     CSeq* pSeq = GetTransportSeq();
     pCmdUI->Enable(pSeq && !IsAppPlaying());
     if (!pSeq) {
-        if (m_slider.GetPos() != 0 || m_slider.GetRangeMin() != 0 || m_slider.GetRangeMax() != 0) {
-            m_slider.SetPos(0);
-            m_slider.SetRange(0, 0, TRUE);
-        }
+        ClearNowSlider(m_slider);
         return;
     }
     // Finding the last event scans the song, so the refresh waits between runs.
@@ -119,53 +109,15 @@ void CToolBarNow::UpdateSlider(CCmdUI* pCmdUI)
         return;
     m_bSliderRefreshed = true;
     m_dwLastSliderRefresh = dwNow;
-    const int nLast = LastSliderMeasure(pSeq);
-    if (m_slider.GetRangeMin() != 1 || m_slider.GetRangeMax() != nLast + 1)
-        m_slider.SetRange(1, nLast + 1, TRUE);
+    const int nLast = SetNowSliderRange(m_slider, pSeq);
     SetSliderPos(std::min(nLast, pSeq->GetMeterMap()->MeasureAtTick(pSeq->GetNowTicks())));
 }
 
 void CToolBarNow::OnHScroll(UINT nSBCode, UINT nPos, CScrollBar* pScrollBar)
 {
-    CSeq* pSeq = GetTransportSeq();
-    if (pSeq && !IsAppPlaying() && nSBCode != SB_THUMBPOSITION && nSBCode != SB_ENDSCROLL) {
-        const CMeterMap* pMeters = pSeq->GetMeterMap();
-        const int nNow = pSeq->GetNowTicks();
-        switch (nSBCode) {
-        case SB_LINELEFT: pSeq->SetNowTicks(pMeters->PrevBeatStart(nNow)); break;
-        case SB_LINERIGHT: pSeq->SetNowTicks(pMeters->NextBeatStart(nNow)); break;
-        case SB_PAGELEFT: pSeq->SetNowTicks(pMeters->PrevMeasureStart(nNow)); break;
-        case SB_PAGERIGHT: pSeq->SetNowTicks(pMeters->NextMeasureStart(nNow)); break;
-        case SB_THUMBTRACK: pSeq->SetNowTicks(pMeters->MbtToTicks(m_slider.GetPos(), 1, 0)); break;
-        case SB_LEFT: pSeq->GoToStart(); break;
-        case SB_RIGHT: pSeq->SetNowTicks(pSeq->GetLastEventTick()); break;
-        default: break;
-        }
-        FocusMainWindow();
-    }
+    if (CSeq* pSeq = GetTransportSeq(); pSeq && !IsAppPlaying())
+        ScrollNowTime(pSeq, nSBCode, m_slider.GetPos());
     CDisplayToolBar::OnHScroll(nSBCode, nPos, pScrollBar);
-}
-
-void CToolBarNow::EditNow(UINT nID)
-{
-    CSeq* pSeq = GetTransportSeq();
-    if (!pSeq)
-        return;
-    const int nNow = pSeq->GetNowTicks();
-    int nTicks = 0;
-    if (nID == IDC_TOOLBAR_NOW_MBT) {
-        CPropMBT time(nNow, 0, INT_MAX);
-        if (!ToolBarEditField(this, nID, &time, CCellPropEditCtrl::kSpinInside))
-            return;
-        nTicks = time.GetTicks();
-    } else {
-        CPropHMSF time(nNow, 0, INT_MAX);
-        if (!ToolBarEditField(this, nID, &time, CCellPropEditCtrl::kSpinOutside))
-            return;
-        nTicks = time.Get();
-    }
-    CPauseEngine pause(pSeq);
-    pSeq->SetNowTicks(nTicks);
 }
 
 // The tempo bar

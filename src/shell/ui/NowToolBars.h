@@ -40,7 +40,6 @@ protected:
 
 private:
     void UpdateSlider(CCmdUI* pCmdUI);
-    void EditNow(UINT nID);
     void SetSliderPos(int nMeasure);
 
     CSliderCtrl m_slider;

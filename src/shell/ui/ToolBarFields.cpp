@@ -1,15 +1,23 @@
 #include "shell/ui/ToolBarFields.h"
 
+#include <algorithm>
+#include <climits>
+
 #include "editing/BaseDocument.h"
+#include "editing/EditGuard.h"
+#include "model/MeterMap.h"
+#include "model/Seq.h"
 #include "platform/ui/CDC.h"
 #include "platform/ui/CtrlDefs.h"
 #include "platform/ui/GdiDefs.h"
+#include "platform/ui/WinDefs.h"
 #include "shell/ui/AppServices.h"
 #include "shell/ui/LoopPunchCommands.h"
 #include "shell/ui/MainFrame.h"
 #include "shell/ui/MainFrameBars.h"
 #include "shell/ui/MenuPruning.h"
 #include "shell/ui/ZentrickApp.h"
+#include "uikit/PropTime.h"
 #include "uikit/ui/BaseApp.h"
 
 BOOL ToolBarEditField(CWnd* pBar, UINT nID, CProperty* pProp, int nSpinMode, int* pEndKey,
@@ -34,6 +42,61 @@ BOOL ToolBarEditField(CWnd* pBar, UINT nID, CProperty* pProp, int nSpinMode, int
     pDisplay->ShowWindow(SW_SHOW);
     CDisplayToolBar::FocusMainWindow();
     return bAccepted;
+}
+
+void EditNowTimeField(CWnd* pBar, UINT nID, bool bSmpte)
+{
+    CSeq* pSeq = GetTransportSeq();
+    if (!pSeq)
+        return;
+    const int nNow = pSeq->GetNowTicks();
+    int nTicks = 0;
+    if (bSmpte) {
+        CPropHMSF time(nNow, 0, INT_MAX);
+        if (!ToolBarEditField(pBar, nID, &time, CCellPropEditCtrl::kSpinOutside))
+            return;
+        nTicks = time.Get();
+    } else {
+        CPropMBT time(nNow, 0, INT_MAX);
+        if (!ToolBarEditField(pBar, nID, &time, CCellPropEditCtrl::kSpinInside))
+            return;
+        nTicks = time.GetTicks();
+    }
+    CPauseEngine pause(pSeq);
+    pSeq->SetNowTicks(nTicks);
+}
+
+int SetNowSliderRange(CSliderCtrl& slider, CSeq* pSeq)
+{
+    const int nLast = std::max(2, pSeq->GetMeterMap()->MeasureAtTick(pSeq->GetLastEventTick()));
+    if (slider.GetRangeMin() != 1 || slider.GetRangeMax() != nLast + 1)
+        slider.SetRange(1, nLast + 1, TRUE);
+    return nLast;
+}
+
+void ClearNowSlider(CSliderCtrl& slider)
+{
+    if (slider.GetPos() != 0 || slider.GetRangeMin() != 0 || slider.GetRangeMax() != 0) {
+        slider.SetPos(0);
+        slider.SetRange(0, 0, TRUE);
+    }
+}
+
+void ScrollNowTime(CSeq* pSeq, UINT nSBCode, int nThumbMeasure)
+{
+    const CMeterMap* pMeters = pSeq->GetMeterMap();
+    const int nNow = pSeq->GetNowTicks();
+    switch (nSBCode) {
+    case SB_LINELEFT: pSeq->SetNowTicks(pMeters->PrevBeatStart(nNow)); break;
+    case SB_LINERIGHT: pSeq->SetNowTicks(pMeters->NextBeatStart(nNow)); break;
+    case SB_PAGELEFT: pSeq->SetNowTicks(pMeters->PrevMeasureStart(nNow)); break;
+    case SB_PAGERIGHT: pSeq->SetNowTicks(pMeters->NextMeasureStart(nNow)); break;
+    case SB_THUMBTRACK: pSeq->SetNowTicks(pMeters->MbtToTicks(nThumbMeasure, 1, 0)); break;
+    case SB_LEFT: pSeq->GoToStart(); break;
+    case SB_RIGHT: pSeq->SetNowTicks(pSeq->GetLastEventTick()); break;
+    default: return;
+    }
+    CDisplayToolBar::FocusMainWindow();
 }
 
 CDisplayToolBar::CDisplayToolBar(UINT nResource, UINT nBitmap, COLORREF crDisplay)

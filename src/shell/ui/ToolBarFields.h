@@ -9,6 +9,7 @@
 #include <memory>
 #include <vector>
 
+#include "platform/ui/Controls.h"
 #include "uikit/ui/FakeEdit.h"
 #include "uikit/ui/FlatBar.h"
 #include "uikit/ui/OurToolTipCtrl.h"
@@ -32,6 +33,18 @@ public:
 // when the edit was accepted. The focus goes back to the main window.
 BOOL ToolBarEditField(CWnd* pBar, UINT nID, CProperty* pProp, int nSpinMode, int* pEndKey = nullptr,
                       const std::function<void(CToolBarEditCtrl&)>& onStart = {});
+
+// The now-time field nID of pBar edited through ToolBarEditField, as measure:beat:tick or as
+// SMPTE; an accepted time becomes the song's now time under the edit guard.
+void EditNowTimeField(CWnd* pBar, UINT nID, bool bSmpte);
+// The now-time sliders: the range 1 to the last event's measure (at least 2) + 1; the last
+// event's measure.
+int SetNowSliderRange(CSliderCtrl& slider, CSeq* pSeq);
+// Without a song the slider is at 0 in the range 0 to 0.
+void ClearNowSlider(CSliderCtrl& slider);
+// A slider's scroll request moves the now time: by beats and measures of the meter map, to the
+// start of the thumb's measure, to the start or to the last event; the release does nothing.
+void ScrollNowTime(CSeq* pSeq, UINT nSBCode, int nThumbMeasure);
 
 // The green displays on black of the loop, select, position, tempo and metronome bars.
 constexpr COLORREF kDisplayGreen = RGB(0, 255, 0);

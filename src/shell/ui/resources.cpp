@@ -25,6 +25,7 @@
 #include "shell/ui/MainFrame.h"
 #include "shell/ui/MainStatusBar.h"
 #include "shell/ui/RecentFileList.h"
+#include "shell/ui/TransportBar.h"
 #include "shell/ui/TransportCommands.h"
 #include "shell/ui/ZentrickApp.h"
 #include "shell/ui/ZentrickDocTemplate.h"
@@ -156,6 +157,9 @@ void RegisterShellUiResources()
         {IDS_RECORD_MODE_SOUND_ON_SOUND, "Наложение"},
         {IDS_RECORD_MODE_AUTO_PUNCH, "Автопробивание"},
         {ID_INSERT_TEMPO, "Вставить изменение темпа\nВставить темп"},
+        {IDS_TIP_TRANSPORT_METER, "Размер в текущем времени\nРазмер"},
+        {ID_VIEW_LARGE_TRANSPORT, "Показать или скрыть большую панель Транспорт\nТранспорт (больше)"},
+        {ID_VIEW_TOOLBARS_DIALOG, "Show or hide toolbars\nПанели инструментов"},
     };
     GetResources().RegisterStrings("shell", kStrings);
 
@@ -211,6 +215,21 @@ void RegisterShellUiResources()
            {"Button", "FX Трека", IDC_EXPORT_TRACK_EFFECTS, BS_AUTOCHECKBOX | WS_TABSTOP, {120, 80, 62, 10}},
            {"Button", "Возвращение", IDC_EXPORT_RETURNS, BS_AUTOCHECKBOX | WS_TABSTOP, {184, 80, 62, 10}},
            {"Button", "Лучший FX", IDC_EXPORT_TOP_EFFECTS, BS_AUTOCHECKBOX | WS_TABSTOP, {248, 80, 62, 10}}}}},
+        // The large transport bar: its buttons and fields give way to the bar's own controls.
+        {IDD_TRANSPORT_BAR,
+         {"", WS_CHILD, {0, 0, 273, 36}, "MS Shell Dlg", 8,
+          {{"Button", "", ID_TRANSPORT_STOP, BS_PUSHBUTTON, {3, 11, 14, 14}},
+           {"Button", "", ID_TRANSPORT_PLAY, BS_PUSHBUTTON, {19, 11, 14, 14}},
+           {"Button", "", ID_TRANSPORT_RECORD, BS_PUSHBUTTON, {35, 11, 14, 14}},
+           {"Button", "", ID_TRANSPORT_RECORD_AUTOMATION, BS_PUSHBUTTON, {51, 11, 14, 14}},
+           {"Button", "", ID_TRANSPORT_RESET, BS_PUSHBUTTON, {67, 11, 14, 14}},
+           {"Button", "", ID_AUDIO_ENGINE_RUN, BS_PUSHBUTTON, {83, 11, 14, 14}},
+           {"Button", "", ID_TRANSPORT_REWIND, BS_PUSHBUTTON, {99, 11, 14, 14}},
+           {"Button", "", ID_GOTO_END, BS_PUSHBUTTON, {115, 11, 14, 14}},
+           {"Static", "", IDC_TRANSPORT_MBT, SS_RIGHT, {134, 4, 62, 12}},
+           {"Static", "", IDC_TRANSPORT_HMSF, SS_RIGHT, {134, 19, 62, 12}},
+           {"msctls_trackbar32", "", IDC_TRANSPORT_SLIDER, 0, {199, 4, 44, 28}},
+           {"Static", "Счетчик", IDC_TRANSPORT_METER, SS_OWNERDRAW, {246, 4, 24, 28}}}}},
     };
     GetResources().RegisterDialogs("shell", kDialogs);
 
@@ -252,11 +271,13 @@ void RegisterShellUiResources()
     const CMenuTemplateItem toolBarsMenu = MenuPopup(
         "Панели инструментов",
         {MenuItem("Стандарт", ID_VIEW_TOOLBAR_STANDARD), MenuItem("Позиция", ID_VIEW_TOOLBAR_NOW),
-         MenuItem("Транспорт", ID_VIEW_TOOLBAR_TRANSPORT), MenuItem("Маркеры", ID_VIEW_TOOLBAR_MARKERS),
+         MenuItem("Транспорт", ID_VIEW_TOOLBAR_TRANSPORT), MenuItem("Транспорт (больше)", ID_VIEW_LARGE_TRANSPORT),
+         MenuItem("Маркеры", ID_VIEW_TOOLBAR_MARKERS),
          MenuItem("Выбор", ID_VIEW_TOOLBAR_SELECT), MenuItem("Цикл / Автоперемещение", ID_VIEW_TOOLBAR_LOOP),
          MenuItem("Вид", ID_VIEW_TOOLBAR_VIEW), MenuItem("Темп", ID_VIEW_TOOLBAR_TEMPO),
          MenuItem("Метроном", ID_VIEW_TOOLBAR_METRONOME), MenuItem("Запись", ID_VIEW_TOOLBAR_RECORD),
-         MenuItem("Состояние воспроизведения", ID_VIEW_TOOLBAR_PLAYBACK_STATE)});
+         MenuItem("Состояние воспроизведения", ID_VIEW_TOOLBAR_PLAYBACK_STATE), MenuSeparator(),
+         MenuItem("Панели инструментов...", ID_VIEW_TOOLBARS_DIALOG)});
     const CMenuTemplateItem optionsMenu = MenuPopup("&Опции", {MenuItem("MIDI Устройства...", ID_OPTIONS_MIDI_DEVICES)});
     const CMenuTemplateItem helpMenu = MenuPopup(
         "&Справка", {MenuItem("Разделы справки", ID_HELP_FINDER), MenuItem("Прочтите меня", ID_HELP_README), MenuItem("Zentrick в Интернете", ID_HELP_WEB_SITE)});
@@ -619,6 +640,142 @@ void RegisterShellUiResources()
         "7788888888888877778888888888887777888888888888777788888888888877"
         "7777777777777777777777777777777777777777777777777777777777777777"
         "7777777777777777777777777777777777777777777777777777777777777777";
+    // Stop.
+    static const char kStopPixels[] =
+        "7777777777777777"
+        "7777777777777777"
+        "7777777777777777"
+        "7777777777777777"
+        "7777777777777777"
+        "7777700700077777"
+        "7777077770777777"
+        "7777707770777777"
+        "7777770770777777"
+        "7777007770777777"
+        "7777777777777777"
+        "7777777777777777"
+        "7788888888888877"
+        "7777777777777777"
+        "7777777777777777";
+    // Play.
+    static const char kPlayPixels[] =
+        "7777777777777777"
+        "7777777777777777"
+        "7777777777777777"
+        "7777777777777777"
+        "7777777777777777"
+        "7777227727777777"
+        "7777272727777777"
+        "7777227727777777"
+        "7777277727777777"
+        "7777277722277777"
+        "7777777777777777"
+        "7777777777777777"
+        "7788888888888877"
+        "7777777777777777"
+        "7777777777777777";
+    // Record.
+    static const char kRecordButtonPixels[] =
+        "7777777777777777"
+        "7777777777777777"
+        "7777777777777777"
+        "7777777777777777"
+        "7777777777777777"
+        "7777997779977777"
+        "7777979797777777"
+        "7777997797777777"
+        "7777979797777777"
+        "7777979779977777"
+        "7777777777777777"
+        "7777777777777777"
+        "7788888888888877"
+        "7777777777777777"
+        "7777777777777777";
+    // Record automation.
+    static const char kRecordAutomationPixels[] =
+        "7777777777777777"
+        "7777777777777777"
+        "7777777777777777"
+        "7777777777777777"
+        "7777777777777777"
+        "7777997779777777"
+        "7777979797977777"
+        "7777997799977777"
+        "7777979797977777"
+        "7777979797977777"
+        "7777777777777777"
+        "7777777777777777"
+        "7788888888888877"
+        "7777777777777777"
+        "7777777777777777";
+    // Reset.
+    static const char kResetPixels[] =
+        "7777777777777777"
+        "7777777777777777"
+        "7777777777777777"
+        "7777777777777777"
+        "7777777777777777"
+        "7777007770077777"
+        "7777070707777777"
+        "7777007770777777"
+        "7777070777077777"
+        "7777070700777777"
+        "7777777777777777"
+        "7777777777777777"
+        "7788888888888877"
+        "7777777777777777"
+        "7777777777777777";
+    // Run or stop the audio engine.
+    static const char kAudioEnginePixels[] =
+        "7777777777777777"
+        "7777777777777777"
+        "7777777777777777"
+        "7777777777777777"
+        "7777777777777777"
+        "7777747744477777"
+        "7777474747777777"
+        "7777444744777777"
+        "7777474747777777"
+        "7777474744477777"
+        "7777777777777777"
+        "7777777777777777"
+        "7788888888888877"
+        "7777777777777777"
+        "7777777777777777";
+    // Rewind.
+    static const char kRewindPixels[] =
+        "7777777777777777"
+        "7777777777777777"
+        "7777777777777777"
+        "7777777777777777"
+        "7777777777777777"
+        "7777707777077777"
+        "7777707770777777"
+        "7777707707777777"
+        "7777707770777777"
+        "7777707777077777"
+        "7777777777777777"
+        "7777777777777777"
+        "7788888888888877"
+        "7777777777777777"
+        "7777777777777777";
+    // Go to the end.
+    static const char kGoToEndPixels[] =
+        "7777777777777777"
+        "7777777777777777"
+        "7777777777777777"
+        "7777777777777777"
+        "7777777777777777"
+        "7777077770777777"
+        "7777707770777777"
+        "7777770770777777"
+        "7777707770777777"
+        "7777077770777777"
+        "7777777777777777"
+        "7777777777777777"
+        "7788888888888877"
+        "7777777777777777"
+        "7777777777777777";
     static const CBitmapResource kToolBarBitmaps[] = {
         {IDB_TOOLBAR_STANDARD_256, 128, 15, kSixteenColourTable, kStandardPixels},
         {IDB_TOOLBAR_TRANSPORT_256, 112, 15, kSixteenColourTable, kTransportPixels},
@@ -631,6 +788,14 @@ void RegisterShellUiResources()
         {IDB_TOOLBAR_TEMPO_256, 64, 15, kSixteenColourTable, kTempoPixels},
         {IDB_TOOLBAR_METRONOME_256, 128, 15, kSixteenColourTable, kMetronomePixels},
         {IDB_TOOLBAR_MARKERS_256, 64, 15, kSixteenColourTable, kMarkersPixels},
+        {IDB_TRANSPORT_STOP, 16, 15, kSixteenColourTable, kStopPixels},
+        {IDB_TRANSPORT_PLAY, 16, 15, kSixteenColourTable, kPlayPixels},
+        {IDB_TRANSPORT_RECORD, 16, 15, kSixteenColourTable, kRecordButtonPixels},
+        {IDB_TRANSPORT_RECORD_AUTOMATION, 16, 15, kSixteenColourTable, kRecordAutomationPixels},
+        {IDB_TRANSPORT_RESET, 16, 15, kSixteenColourTable, kResetPixels},
+        {IDB_TRANSPORT_AUDIO_ENGINE, 16, 15, kSixteenColourTable, kAudioEnginePixels},
+        {IDB_TRANSPORT_REWIND, 16, 15, kSixteenColourTable, kRewindPixels},
+        {IDB_TRANSPORT_GOTO_END, 16, 15, kSixteenColourTable, kGoToEndPixels},
     };
     GetResources().RegisterBitmaps("shell", kToolBarBitmaps);
 }

@@ -156,6 +156,22 @@ constexpr UINT ID_METRONOME_MIDI_NOTE = 33148;
 constexpr UINT ID_METRONOME_OPTIONS = 33149;
 constexpr UINT ID_COUNT_IN_MEASURES = 33151;
 constexpr UINT ID_COUNT_IN_BEATS = 33152;
+// The large transport bar (its template is IDD_TRANSPORT_BAR, shell/ui/TransportBar.h), the
+// command that shows it, its buttons' pictures and the meter display's tool tip; the meter/key
+// change its meter display asks for (handled by the views' library).
+constexpr UINT ID_VIEW_LARGE_TRANSPORT = 32968;
+constexpr UINT IDB_TRANSPORT_PLAY = 443;
+constexpr UINT IDB_TRANSPORT_RECORD = 486;
+constexpr UINT IDB_TRANSPORT_STOP = 487;
+constexpr UINT IDB_TRANSPORT_REWIND = 490;
+constexpr UINT IDB_TRANSPORT_GOTO_END = 491;
+constexpr UINT IDB_TRANSPORT_RESET = 496;
+constexpr UINT IDB_TRANSPORT_RECORD_AUTOMATION = 845;
+constexpr UINT IDB_TRANSPORT_AUDIO_ENGINE = 848;
+constexpr UINT IDS_TIP_TRANSPORT_METER = 16479;
+constexpr UINT ID_INSERT_METER_KEY_COMMAND = 32894;
+// The tool bar chooser (IDD_TOOLBAR_CHOOSER, shell/ui/ToolbarDlg.h).
+constexpr UINT ID_VIEW_TOOLBARS_DIALOG = 33218;
 // The display bars' tool tips and the record modes' names.
 constexpr UINT IDS_TIP_LOOP_START = 16471;
 constexpr UINT IDS_TIP_LOOP_END = 16472;
