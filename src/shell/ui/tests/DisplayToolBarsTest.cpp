@@ -110,7 +110,11 @@ struct CBarsProject
         return pBar;
     }
     // The bars' command update, as idle work runs it.
-    void Idle() { pFrame->SendMessageToDescendants(WM_IDLEUPDATECMDUI, TRUE, 0, TRUE); }
+    void Idle()
+    {
+        pFrame->SendMessage(WM_IDLEUPDATECMDUI, TRUE, 0);
+        pFrame->SendMessageToDescendants(WM_IDLEUPDATECMDUI, TRUE, 0, TRUE);
+    }
     // Clicks the display, then acts in the editor that opens over it, one action per step.
     void Edit(CWnd* pDisplay, std::vector<CEditorAction> actions)
     {
