@@ -128,6 +128,8 @@ private:
     void AddHelpCommands();
     // Shows or hides a bar; a bar shown outside the frame floats at the frame's centre.
     void ToggleControlBar(CControlBar* pBar);
+    // The tool bar chooser, its boxes showing which bars show and the flat look.
+    void ChooseToolBars();
     void AddGoToCommands();
     // Loop, punch and marker commands (LoopPunchCommands.cpp).
     void AddLoopPunchCommands();

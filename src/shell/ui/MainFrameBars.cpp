@@ -14,6 +14,7 @@
 #include "shell/ui/MenuPruning.h"
 #include "shell/ui/NowToolBars.h"
 #include "shell/ui/TimeToolBars.h"
+#include "shell/ui/ToolbarDlg.h"
 #include "shell/ui/TransportBar.h"
 #include "shell/ui/ZentrickApp.h"
 #include "shell/ui/resources.h"
@@ -90,6 +91,7 @@ void CMainFrame::AddToolBarCommands()
             pCmdUI->SetCheck(pBar->m_hWnd && pBar->IsVisible());
         });
     }
+    AddCommand(ID_VIEW_TOOLBARS_DIALOG, [this] { ChooseToolBars(); });
     AddCommand(ID_VIEW_LARGE_TRANSPORT, [this] { ToggleControlBar(m_pTransportBar.get()); });
     AddUpdateCommandUI(ID_VIEW_LARGE_TRANSPORT, [this](CCmdUI* pCmdUI) {
         pCmdUI->SetCheck(m_pTransportBar->m_hWnd && m_pTransportBar->IsVisible());
@@ -192,6 +194,23 @@ void CMainFrame::ToggleControlBar(CControlBar* pBar)
     const CPoint ptCentre = rcFrame.CenterPoint();
     FloatControlBar(pBar, CPoint(ptCentre.x - rcBar.Width() / 2, ptCentre.y - rcBar.Height() / 2),
                     pBar->IsHorz() ? CBRS_ALIGN_TOP : CBRS_ALIGN_LEFT);
+}
+
+void CMainFrame::ChooseToolBars()
+{
+    CToolbarDlg dlg(this);
+    for (const CToolbarDlg::CBox& box : CToolbarDlg::kBoxes) {
+        const CControlBar* pBar = nullptr;
+        for (int nRow = 0; nRow < kToolBarCount; ++nRow) {
+            if (kToolBarRows[nRow].nShowCommand == box.nCommand)
+                pBar = GetToolBar(nRow);
+        }
+        if (box.nCommand == ID_VIEW_LARGE_TRANSPORT)
+            pBar = m_pTransportBar.get();
+        dlg.SetChecked(box.nID, pBar && pBar->m_hWnd && pBar->IsVisible());
+    }
+    dlg.SetChecked(IDC_CHOOSER_FLAT, m_bFlatToolBars);
+    dlg.DoModal();
 }
 
 void CMainFrame::ToggleFlatToolBars()

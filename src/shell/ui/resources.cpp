@@ -25,6 +25,7 @@
 #include "shell/ui/MainFrame.h"
 #include "shell/ui/MainStatusBar.h"
 #include "shell/ui/RecentFileList.h"
+#include "shell/ui/ToolbarDlg.h"
 #include "shell/ui/TransportBar.h"
 #include "shell/ui/TransportCommands.h"
 #include "shell/ui/ZentrickApp.h"
@@ -230,6 +231,26 @@ void RegisterShellUiResources()
            {"Static", "", IDC_TRANSPORT_HMSF, SS_RIGHT, {134, 19, 62, 12}},
            {"msctls_trackbar32", "", IDC_TRANSPORT_SLIDER, 0, {199, 4, 44, 28}},
            {"Static", "Счетчик", IDC_TRANSPORT_METER, SS_OWNERDRAW, {246, 4, 24, 28}}}}},
+        // The tool bar chooser: each box acts at once.
+        {IDD_TOOLBAR_CHOOSER,
+         {"Панели инструментов", DS_MODALFRAME | DS_CENTER | WS_POPUP | WS_CAPTION | WS_SYSMENU, {0, 0, 193, 137},
+          "MS Shell Dlg", 8,
+          {{"Button", "Стандарт", IDC_CHOOSER_STANDARD, BS_AUTOCHECKBOX | WS_TABSTOP, {7, 7, 88, 10}},
+           {"Button", "Кольцо", IDC_CHOOSER_LOOP, BS_AUTOCHECKBOX | WS_TABSTOP, {7, 20, 88, 10}},
+           {"Button", "Маркеры", IDC_CHOOSER_MARKERS, BS_AUTOCHECKBOX | WS_TABSTOP, {7, 33, 88, 10}},
+           {"Button", "Метроном", IDC_CHOOSER_METRONOME, BS_AUTOCHECKBOX | WS_TABSTOP, {7, 46, 88, 10}},
+           {"Button", "Позиция", IDC_CHOOSER_POSITION, BS_AUTOCHECKBOX | WS_TABSTOP, {7, 59, 88, 10}},
+           {"Button", "Запись", IDC_CHOOSER_RECORD, BS_AUTOCHECKBOX | WS_TABSTOP, {7, 72, 88, 10}},
+           {"Button", "Выбор", IDC_CHOOSER_SELECT, BS_AUTOCHECKBOX | WS_TABSTOP, {7, 85, 88, 10}},
+           {"Button", "Синхронизация", IDC_CHOOSER_SYNC, BS_AUTOCHECKBOX | WS_TABSTOP, {7, 98, 88, 10}},
+           {"Button", "Темп", IDC_CHOOSER_TEMPO, BS_AUTOCHECKBOX | WS_TABSTOP, {99, 7, 88, 10}},
+           {"Button", "Транстпорт", IDC_CHOOSER_TRANSPORT, BS_AUTOCHECKBOX | WS_TABSTOP, {99, 20, 88, 10}},
+           {"Button", "Транспорт (большой)", IDC_CHOOSER_LARGE_TRANSPORT, BS_AUTOCHECKBOX | WS_TABSTOP, {99, 33, 88, 10}},
+           {"Button", "Виды", IDC_CHOOSER_VIEWS, BS_AUTOCHECKBOX | WS_TABSTOP, {99, 46, 88, 10}},
+           {"Button", "Состояние", IDC_CHOOSER_PLAYBACK_STATE, BS_AUTOCHECKBOX | WS_TABSTOP, {99, 59, 88, 10}},
+           {"Button", "Автоматизация", IDC_CHOOSER_AUTOMATION, BS_AUTOCHECKBOX | WS_TABSTOP, {99, 72, 88, 10}},
+           {"Button", "Стиль плоскости", IDC_CHOOSER_FLAT, BS_AUTOCHECKBOX | WS_TABSTOP, {99, 85, 88, 10}},
+           {"Button", "Закрыть", IDOK, BS_DEFPUSHBUTTON | WS_TABSTOP, {136, 116, 50, 14}}}}},
     };
     GetResources().RegisterDialogs("shell", kDialogs);
 
