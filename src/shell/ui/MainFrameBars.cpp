@@ -50,7 +50,7 @@ void CollectControlBars(CWnd* pParent, std::set<CControlBar*>& bars)
 
 } // namespace
 
-BOOL LoadToolBarButtons(CFlatBar& bar, UINT nResource, UINT nBitmap)
+BOOL LoadToolBarButtons(CToolBar& bar, UINT nResource, UINT nBitmap)
 {
     const CToolBarTemplate* pTemplate = GetResources().FindToolBar(nResource);
     if (!pTemplate)

@@ -28,10 +28,11 @@ struct CToolBarRow
 };
 
 class CFlatBar;
+class CToolBar;
 
 std::span<const CToolBarRow, kToolBarCount> GetToolBarTable();
 // The bar object of a row: the row's display bar, or a plain flat bar.
 std::unique_ptr<CFlatBar> MakeToolBar(int nRow);
 // The buttons of the tool-bar resource with the pictures of another bitmap; the flat buttons'
 // size follows the images. FALSE when either is missing.
-BOOL LoadToolBarButtons(CFlatBar& bar, UINT nResource, UINT nBitmap);
+BOOL LoadToolBarButtons(CToolBar& bar, UINT nResource, UINT nBitmap);

@@ -172,6 +172,15 @@ constexpr UINT IDS_TIP_TRANSPORT_METER = 16479;
 constexpr UINT ID_INSERT_METER_KEY_COMMAND = 32894;
 // The tool bar chooser (IDD_TOOLBAR_CHOOSER, shell/ui/ToolbarDlg.h).
 constexpr UINT ID_VIEW_TOOLBARS_DIALOG = 33218;
+// The console tool bar's buttons (handled by the console view), its label and its value
+// field's tool tip.
+constexpr UINT ID_CONSOLE_TRACK_BUS_VISIBILITY = 32981;
+constexpr UINT ID_CONSOLE_PEAKS_ONLY = 32989;
+constexpr UINT ID_CONSOLE_PLAYBACK_METERS = 32990;
+constexpr UINT ID_CONSOLE_RECORD_METERS = 33050;
+constexpr UINT ID_CONSOLE_MAIN_BUS_METERS = 33513;
+constexpr UINT IDS_CONSOLE_VALUE_LABEL = 16948;
+constexpr UINT IDS_TIP_CONSOLE_VALUE = 17276;
 // The display bars' tool tips and the record modes' names.
 constexpr UINT IDS_TIP_LOOP_START = 16471;
 constexpr UINT IDS_TIP_LOOP_END = 16472;
