@@ -81,26 +81,14 @@ CEditorAction Press(Qt::Key key)
     };
 }
 
-struct CBarsProject
+struct CBarsProject : CStartedProjectWindow
 {
     CBarsProject()
     {
-        InitShellUiForTesting();
         g_bDisplayTimeSmpte = FALSE;
-        started.emplace(std::vector<std::string>{});
-        pFrame = started->app.GetMainFrame();
-        pDoc = GetActiveProjectDoc();
-        pSeq = pDoc ? pDoc->GetSeq() : nullptr;
         Idle();
     }
-    ~CBarsProject()
-    {
-        started->app.m_bRecording = false;
-        g_bDisplayTimeSmpte = FALSE;
-        for (CZentrickDoc* pOpen : GetOpenProjects())
-            pOpen->SetModifiedFlag(FALSE);
-        EXPECT_EQ(0, started->Close());
-    }
+    ~CBarsProject() { g_bDisplayTimeSmpte = FALSE; }
     template <class TBar>
     TBar* Bar(int nRow)
     {
@@ -108,12 +96,6 @@ struct CBarsProject
         if (pBar && !pBar->IsVisible())
             pFrame->ShowControlBar(pBar, TRUE, FALSE);
         return pBar;
-    }
-    // The bars' command update, as idle work runs it.
-    void Idle()
-    {
-        pFrame->SendMessage(WM_IDLEUPDATECMDUI, TRUE, 0);
-        pFrame->SendMessageToDescendants(WM_IDLEUPDATECMDUI, TRUE, 0, TRUE);
     }
     // Clicks the display, then acts in the editor that opens over it, one action per step.
     void Edit(CWnd* pDisplay, std::vector<CEditorAction> actions)
@@ -125,12 +107,6 @@ struct CBarsProject
         PumpUiEvents();
         Idle();
     }
-
-    CMessageBoxScript boxes;
-    std::optional<CStartedApp> started;
-    CMainFrame* pFrame = nullptr;
-    CZentrickDoc* pDoc = nullptr;
-    CSeq* pSeq = nullptr;
 };
 
 CString TextOf(CWnd* pWnd)

@@ -28,29 +28,9 @@
 
 namespace {
 
-struct CTransportBarProject
+struct CTransportBarProject : CStartedProjectWindow
 {
-    CTransportBarProject()
-    {
-        InitShellUiForTesting();
-        started.emplace(std::vector<std::string>{});
-        pFrame = started->app.GetMainFrame();
-        pDoc = GetActiveProjectDoc();
-        pSeq = pDoc ? pDoc->GetSeq() : nullptr;
-        pBar = pFrame->GetTransportBar();
-    }
-    ~CTransportBarProject()
-    {
-        started->app.m_bRecording = false;
-        for (CZentrickDoc* pOpen : GetOpenProjects())
-            pOpen->SetModifiedFlag(FALSE);
-        EXPECT_EQ(0, started->Close());
-    }
-    void Idle()
-    {
-        pFrame->SendMessage(WM_IDLEUPDATECMDUI, TRUE, 0);
-        pFrame->SendMessageToDescendants(WM_IDLEUPDATECMDUI, TRUE, 0, TRUE);
-    }
+    CTransportBarProject() : pBar(pFrame->GetTransportBar()) {}
     void Show()
     {
         if (!pBar->IsVisible())
@@ -72,12 +52,7 @@ struct CTransportBarProject
         return bFound;
     }
 
-    CMessageBoxScript boxes;
-    std::optional<CStartedApp> started;
-    CMainFrame* pFrame = nullptr;
-    CZentrickDoc* pDoc = nullptr;
-    CSeq* pSeq = nullptr;
-    CTransportBar* pBar = nullptr;
+    CTransportBar* pBar;
 };
 
 CString TextOf(CWnd* pWnd)
