@@ -291,7 +291,8 @@ CToolBarMarkers::~CToolBarMarkers() = default;
 
 BOOL CToolBarMarkers::CreateControls()
 {
-    constexpr DWORD kStyle = WS_CHILD | WS_VISIBLE | WS_VSCROLL | CBS_DROPDOWNLIST | CBS_OWNERDRAWFIXED;
+    // The lists scroll by themselves; a window scroll bar here would stand beside the box.
+    constexpr DWORD kStyle = WS_CHILD | WS_VISIBLE | CBS_DROPDOWNLIST | CBS_OWNERDRAWFIXED;
     const int nButton = GetButtonSize().cx;
     CRect rc = InsertSeparator(0, 6 * nButton);
     rc.bottom = rc.top + 16 * LineHeight();

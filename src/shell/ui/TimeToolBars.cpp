@@ -230,7 +230,7 @@ BOOL CToolBarRecord::CreateControls()
         GetItemRect(kComboIndex, &rcButton);
     CRect rc = InsertSeparator(kComboIndex, 5 * rcButton.Width());
     rc.bottom = rc.top + 8 * LineHeight();
-    if (!m_modeCombo.Create(WS_CHILD | WS_VISIBLE | WS_VSCROLL | CBS_DROPDOWNLIST, rc, this, IDC_TOOLBAR_RECORD_MODE))
+    if (!m_modeCombo.Create(WS_CHILD | WS_VISIBLE | CBS_DROPDOWNLIST, rc, this, IDC_TOOLBAR_RECORD_MODE))
         return FALSE;
     m_modeCombo.SetFont(&g_fontDialog);
     m_modeCombo.ResetContent();
