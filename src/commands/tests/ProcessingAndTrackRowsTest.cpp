@@ -21,7 +21,7 @@
 #include "commands/VelocityScale.h"
 #include "model/MarkerList.h"
 #include "model/StreamLoopRemix.h"
-#include "model/TrackEngineLink.h"
+#include "model/tests/FakePlayLink.h"
 #include "platform/base/Guid.h"
 
 namespace {
@@ -96,26 +96,6 @@ BOOL DescribeAndCancel(CCommand* pCommand, CSelection*)
     g_strBuilt = Describe(pCommand);
     return FALSE;
 }
-
-// The engine's output side as Key+ and Vel+ push to it: the tracks whose state it was handed.
-struct CRecordingTrackLink final : ITrackEngineLink
-{
-    CSeq* GetPlaySequence() override { return pPlaySeq; }
-    int SetPlaySequence(CSeq* pSeq, int) override
-    {
-        pPlaySeq = pSeq;
-        return 1;
-    }
-    bool IsPlaying() override { return false; }
-    ISeqCore* GetSeqCore() override { return nullptr; }
-    void SendTrackState(CSeq*, int nTrack) override { sent.push_back(nTrack); }
-    void SendAllTrackStates(CSeq*) override {}
-    void SendEventToTrackOutput(CSeq*, int, const CEvent&) override {}
-    int GetHardwareOutPortCount() override { return 0; }
-
-    CSeq* pPlaySeq = nullptr;
-    std::vector<int> sent;
-};
 
 // The ids of both menus in the order of the enabling table's columns.
 constexpr UINT kEditIds[] = {ID_EDIT_SLIDE,        ID_EDIT_QUANTIZE,       ID_EDIT_GROOVE_QUANTIZE,
@@ -365,7 +345,7 @@ TEST_F(ProcessingAndTrackRows, SwitchesActOnTheGroupAndCheckTheirItems)
 // the views of every track; Name tells them of the names after the runner, also when cancelled.
 TEST_F(ProcessingAndTrackRows, TrackHandlersSendTheirHintsAfterTheRunner)
 {
-    CRecordingTrackLink link;
+    CFakePlayLink link;
     link.pPlaySeq = song.pSeq;
     SetTrackEngineLink(&link);
     doc.SelectTracks({0});
@@ -373,7 +353,7 @@ TEST_F(ProcessingAndTrackRows, TrackHandlersSendTheirHintsAfterTheRunner)
     TakeHints();
     RunRow(ID_TRACK_KEY_PLUS);
     EXPECT_EQ(0, doc.m_undoList.GetCount());
-    EXPECT_EQ((std::vector<int>{0, 2}), link.sent) << "audio tracks have no MIDI output";
+    EXPECT_EQ((std::vector<int>{0, 2}), link.sentStates) << "audio tracks have no MIDI output";
     std::vector<std::pair<int, intptr_t>> expected;
     for (int nTrack : {0, 1, 2, 3})
         expected.emplace_back(CBaseDocument::kHintTrackProps, nTrack);
