@@ -10,7 +10,6 @@
 #include <QTest>
 #include <QTimer>
 
-#include "engine/PlxMidiEffect.h"
 #include "engine/Transport.h"
 #include "model/Seq.h"
 #include "platform/audioengine/AudChannels.h"
@@ -53,21 +52,6 @@ ResetMessages ExpectedReset(bool bNoteOffs)
             expected.push_back({static_cast<BYTE>(reset[0] | nChannel), reset[1], reset[2]});
     return expected;
 }
-
-// Counts the stops it is told of, with their times.
-class CStopLogSynth final : public CUnknownImpl<IPlxSoftSynthPlay>
-{
-public:
-    HRESULT NotifyStart(LONG) override { return S_OK; }
-    HRESULT NotifyLoop(LONG, LONG) override { return S_OK; }
-    HRESULT NotifyStop(LONG lTick) override
-    {
-        stops.push_back(lTick);
-        return S_OK;
-    }
-    HRESULT TakeWindow(LONG, LONG, int, CMidiEventQueue*) override { return S_OK; }
-    std::vector<LONG> stops;
-};
 
 // The program started with the virtual driver's first output as its only output port.
 class ResetCommand : public testing::Test
