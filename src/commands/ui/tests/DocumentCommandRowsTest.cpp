@@ -228,7 +228,8 @@ TEST_F(DocumentCommandRows, ProcessingCommandsRunFromTheEditMenuAndUndo)
 }
 
 // The Track menu of the running program: Channel through its dialog changes the selected track
-// as one undo step, undone byte for byte; Mute switches the selected tracks and checks its item.
+// as one undo step, undone byte for byte; Mute switches the selected tracks and checks its item;
+// Inputs opens its dialog.
 TEST_F(DocumentCommandRows, TrackCommandsRunFromTheTrackMenu)
 {
     CStartedApp started({});
@@ -269,6 +270,19 @@ TEST_F(DocumentCommandRows, TrackCommandsRunFromTheTrackMenu)
         EXPECT_TRUE(pSeq->GetTrack(nTrack)->GetProps().GetFlags() & CTrackProps::kMute);
     Open(pFrame, pTrackMenu);
     EXPECT_TRUE(pTrackMenu->GetMenuState(ID_TRACK_MUTE, MF_BYCOMMAND) & MF_CHECKED);
+
+    // Inputs opens its dialog from the properties submenu.
+    bool bInputsShown = false;
+    RunStepsInLoop({[&] {
+        CWnd* pDlg = FindShownWindow("Входы трека");
+        bInputsShown = pDlg != nullptr;
+        if (pDlg)
+            Click(pDlg->GetDlgItem(IDCANCEL));
+    }});
+    Open(pFrame, pProps);
+    ASSERT_TRUE(IsEnabled(pProps, ID_TRACK_INPUTS));
+    pFrame->SendMessage(WM_COMMAND, ID_TRACK_INPUTS);
+    EXPECT_TRUE(bInputsShown);
 
     pDoc->SetModifiedFlag(FALSE);
     EXPECT_EQ(0, started.Close());
