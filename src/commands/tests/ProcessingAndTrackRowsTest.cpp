@@ -16,6 +16,9 @@
 #include "commands/InsertTime.h"
 #include "commands/Length.h"
 #include "commands/SplitClips.h"
+#include "commands/TrackClone.h"
+#include "commands/TrackDialogHooks.h"
+#include "commands/TrackSort.h"
 #include "commands/TrackProperties.h"
 #include "commands/Transpose.h"
 #include "commands/VelocityScale.h"
@@ -96,6 +99,25 @@ BOOL DescribeAndCancel(CCommand* pCommand, CSelection*)
     g_strBuilt = Describe(pCommand);
     return FALSE;
 }
+
+// Confirms the clone and sort dialogs, the sort set to names in descending order.
+struct CConfirmingTrackDialogs final : ITrackDialogs
+{
+    BOOL AskSortOrder(CSortTracksOptions& options) override
+    {
+        options.key.Set(ESortTracksBy::kName);
+        options.order.Set(ESortOrder::kDescending);
+        return TRUE;
+    }
+    // The tests host no effects to clone.
+    BOOL AskCloneOptions(CCloneOptions& options) override
+    {
+        options.effects.Set(FALSE);
+        return TRUE;
+    }
+    BOOL AskNewTrackKind(ENewTrackKind&) override { return TRUE; }
+    void Beep() override {}
+};
 
 // The ids of both menus in the order of the enabling table's columns.
 constexpr UINT kEditIds[] = {ID_EDIT_SLIDE,        ID_EDIT_QUANTIZE,       ID_EDIT_GROOVE_QUANTIZE,
@@ -375,6 +397,24 @@ TEST_F(ProcessingAndTrackRows, TrackHandlersSendTheirHintsAfterTheRunner)
     const auto hints = TakeHints();
     ASSERT_FALSE(hints.empty());
     EXPECT_EQ((std::pair<int, intptr_t>{CBaseDocument::kHintTrackOutput, -1}), hints.back());
+}
+
+// Clone copies the current track to the first free number and Sort renumbers the tracks, each
+// through its dialog and as one undo step.
+TEST_F(ProcessingAndTrackRows, CloneAndSortGoThroughTheirDialogs)
+{
+    CConfirmingTrackDialogs dialogs;
+    SetTrackDialogs(&dialogs);
+    for (int nTrack : {0, 1, 2, 3})
+        song.Track(nTrack)->SetName(std::string(1, static_cast<char>('a' + nTrack)).c_str());
+    doc.m_nCurrentItem = 0;
+    RunRow(ID_TRACK_CLONE);
+    EXPECT_EQ((std::vector<std::string>{"0:a", "1:b", "2:c", "3:d", "4:a"}), TrackLayout(song.pSeq));
+    EXPECT_EQ(1, song.pSeq->GetTrack(4)->GetStreamArray().GetCount());
+    RunRow(ID_TRACK_SORT);
+    EXPECT_EQ((std::vector<std::string>{"0:d", "1:c", "2:b", "3:a", "4:a"}), TrackLayout(song.pSeq));
+    EXPECT_EQ(2, doc.m_undoList.GetCount());
+    SetTrackDialogs(nullptr);
 }
 
 // Running a script file goes to the interpreter's runner, which asks for the file itself.
