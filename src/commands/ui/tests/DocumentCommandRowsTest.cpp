@@ -68,6 +68,15 @@ protected:
     {
         return !(pPopup->GetMenuState(nId, MF_BYCOMMAND) & (MF_GRAYED | MF_DISABLED));
     }
+    // The work file bytes of the song as saved now.
+    static std::string SavedBytes(CZentrickDoc* pDoc)
+    {
+        const std::string strPath = GetConfigFolder() + "/Saved now.wrk";
+        EXPECT_TRUE(pDoc->OnSaveDocument(strPath.c_str()));
+        std::string bytes = ReadBytes(strPath);
+        std::filesystem::remove(strPath);
+        return bytes;
+    }
 };
 
 } // namespace
@@ -205,9 +214,7 @@ TEST_F(DocumentCommandRows, ProcessingCommandsRunFromTheEditMenuAndUndo)
     ASSERT_NE(nullptr, pEdit);
     pFrame->SendMessage(WM_COMMAND, ID_SELECT_ALL);
 
-    const std::string strBefore = GetConfigFolder() + "/Processing before.wrk";
-    const std::string strAfter = GetConfigFolder() + "/Processing after.wrk";
-    ASSERT_TRUE(pDoc->OnSaveDocument(strBefore.c_str()));
+    const std::string before = SavedBytes(pDoc);
     for (UINT nId : {ID_EDIT_RETROGRADE, ID_EDIT_FIT_IMPROVISATION}) {
         SCOPED_TRACE(nId);
         Open(pFrame, pEdit);
@@ -217,14 +224,11 @@ TEST_F(DocumentCommandRows, ProcessingCommandsRunFromTheEditMenuAndUndo)
         EXPECT_EQ(nId, dynamic_cast<CCommand*>(pDoc->GetUndoList().GetAt(pDoc->GetUndoList().GetCount() - 1))
                            ->GetCommandId());
         pFrame->SendMessage(WM_COMMAND, ID_EDIT_UNDO);
-        ASSERT_TRUE(pDoc->OnSaveDocument(strAfter.c_str()));
-        EXPECT_EQ(ReadBytes(strBefore), ReadBytes(strAfter));
+        EXPECT_EQ(before, SavedBytes(pDoc));
     }
     EXPECT_TRUE(boxes.GetCalls().empty());
     pDoc->SetModifiedFlag(FALSE);
     EXPECT_EQ(0, started.Close());
-    std::filesystem::remove(strBefore);
-    std::filesystem::remove(strAfter);
 }
 
 // The Track menu of the running program: Channel through its dialog changes the selected track
@@ -247,9 +251,7 @@ TEST_F(DocumentCommandRows, TrackCommandsRunFromTheTrackMenu)
     ASSERT_NE(nullptr, pProps);
     pFrame->SendMessage(WM_COMMAND, ID_SELECT_ALL);
 
-    const std::string strBefore = GetConfigFolder() + "/Track before.wrk";
-    const std::string strAfter = GetConfigFolder() + "/Track after.wrk";
-    ASSERT_TRUE(pDoc->OnSaveDocument(strBefore.c_str()));
+    const std::string before = SavedBytes(pDoc);
     Open(pFrame, pProps);
     ASSERT_TRUE(IsEnabled(pProps, ID_TRACK_CHANNEL));
     RunStepsInLoop({[] { TypeInto(FindShownWindow("Каналы"), IDC_SINGLE_PROP_EDIT, "5"); },
@@ -259,8 +261,7 @@ TEST_F(DocumentCommandRows, TrackCommandsRunFromTheTrackMenu)
     EXPECT_EQ(4, pSeq->GetTrack(1)->GetProps().GetChannel());
     ASSERT_EQ(1, pDoc->GetUndoList().GetCount());
     pFrame->SendMessage(WM_COMMAND, ID_EDIT_UNDO);
-    ASSERT_TRUE(pDoc->OnSaveDocument(strAfter.c_str()));
-    EXPECT_EQ(ReadBytes(strBefore), ReadBytes(strAfter));
+    EXPECT_EQ(before, SavedBytes(pDoc));
 
     Open(pFrame, pTrackMenu);
     ASSERT_TRUE(IsEnabled(pTrackMenu, ID_TRACK_MUTE));
@@ -286,6 +287,4 @@ TEST_F(DocumentCommandRows, TrackCommandsRunFromTheTrackMenu)
 
     pDoc->SetModifiedFlag(FALSE);
     EXPECT_EQ(0, started.Close());
-    std::filesystem::remove(strBefore);
-    std::filesystem::remove(strAfter);
 }
