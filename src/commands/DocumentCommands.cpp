@@ -104,8 +104,8 @@ void NotifyAllTracks(CDocCommandContext& context, int nHint)
 }
 
 // A track property command on the concerned tracks, starting from its fixed value (the dialog
-// never shows the tracks' own values); the views hear nHint afterwards, whether or not the
-// command ran, since the tracks may have been created or refreshed on the way.
+// never shows the tracks' own values); the views hear nHint afterwards whether or not the
+// command ran.
 template <class TCommand, int nStart, int nHint>
 void OnTrackProperty(CDocCommandContext& context, UINT)
 {
