@@ -169,9 +169,14 @@ HBITMAP MenuButtonBackground()
     return canvas.Take();
 }
 
+// Brushed metal: faint vertical grain, so that the strips' tiling shows any break in it.
 HBITMAP ConsoleBackground()
 {
     CBitmapCanvas canvas(32, 32, RGB(82, 86, 94));
+    for (int x = 0; x < 32; ++x) {
+        const int nShade = (x * 7) % 5 - 2;
+        canvas.DC().FillSolidRect(x, 0, 1, 32, RGB(82 + 2 * nShade, 86 + 2 * nShade, 94 + 2 * nShade));
+    }
     canvas.DC().FillSolidRect(0, 31, 32, 1, RGB(78, 82, 90));
     return canvas.Take();
 }
