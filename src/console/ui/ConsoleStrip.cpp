@@ -9,6 +9,7 @@
 #include "foundation/ResString.h"
 #include "foundation/ui/DrawHelpers.h"
 #include "platform/ui/CDC.h"
+#include "platform/ui/CommCtrlDefs.h"
 #include "platform/ui/CtrlDefs.h"
 #include "platform/ui/SystemMetrics.h"
 #include "uikit/InterfaceCharSet.h"
@@ -160,6 +161,21 @@ void CBaseConsoleStrip::MapControlWindow(CWnd* pWnd, EStripControlIds id)
 {
     if (pWnd && pWnd->GetSafeHwnd())
         m_windowIds[pWnd->GetSafeHwnd()] = id;
+}
+
+void CBaseConsoleStrip::AddWindowControl(CWnd* pWnd, EStripControlIds id)
+{
+    MapControlWindow(pWnd, id);
+    if (pWnd && pWnd->GetSafeHwnd() && m_toolTip.GetSafeHwnd())
+        m_toolTip.AddWindowTool(pWnd, LPSTR_TEXTCALLBACK);
+}
+
+BOOL CBaseConsoleStrip::OnNotify(WPARAM wParam, LPARAM lParam, LRESULT* pResult)
+{
+    auto* pHeader = reinterpret_cast<NMHDR*>(lParam);
+    if (pHeader && pHeader->code == TTN_GETDISPINFO && OnToolTipText(0, pHeader, pResult))
+        return TRUE;
+    return CWnd::OnNotify(wParam, lParam, pResult);
 }
 
 void CBaseConsoleStrip::UpdateControlTip(const ControlInfo& info, const CString* pText)

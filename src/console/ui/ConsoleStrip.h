@@ -214,6 +214,11 @@ protected:
     ControlInfo* AddControlInfo(EStripControlIds id, const CRect& rect, const CString* pText, const CString& strTip);
     // Enters a window control in the window map.
     void MapControlWindow(CWnd* pWnd, EStripControlIds id);
+    // Enters it in the window map and gives it a tool tip whose text OnToolTipText supplies
+    // when it shows (the notification's idFrom is the control's window).
+    void AddWindowControl(CWnd* pWnd, EStripControlIds id);
+    // Tool tips asking for their text reach OnToolTipText.
+    BOOL OnNotify(WPARAM wParam, LPARAM lParam, LRESULT* pResult) override;
     // The rectangle tool tip of a painted control follows its record.
     void UpdateControlTip(const ControlInfo& info, const CString* pText = nullptr);
 

@@ -5,17 +5,20 @@
 #include <QTest>
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <cstdlib>
 #include <map>
 #include <memory>
 #include <vector>
 
 #include "console/ui/ConsoleStrip.h"
+#include "console/ui/ConsoleWindowControls.h"
 #include "console/ui/StripBitmaps.h"
 #include "console/ui/resources.h"
 #include "foundation/FaderLaw.h"
 #include "foundation/resources.h"
 #include "platform/ui/CDC.h"
+#include "platform/ui/CommCtrlDefs.h"
 #include "platform/ui/LoadImage.h"
 #include "platform/ui/UiClock.h"
 #include "platform/ui/UiTesting.h"
@@ -109,6 +112,12 @@ public:
         AddControlInfo(kStripInputBox, CRect(4, 60, 54, 80), &strInput, strInput);
         m_bin.Create(0, "", WS_CHILD | WS_VISIBLE, CRect(4, 90, 54, 110), this, kStripEffectsBin);
         MapControlWindow(&m_bin, kStripEffectsBin);
+        m_pan.Create(nullptr, "", WS_CHILD | WS_VISIBLE, CRect(4, 120, 58, 132), this, kStripPan);
+        m_pan.Setup(0.0f, 127.0f, 0.0f, 0.0f, 127.0f, 0, kNoColor, "");
+        m_pan.SetName("Pan");
+        m_pan.SetRole(2);
+        m_pan.SetValue(64.0f, kChangeSilent);
+        AddWindowControl(&m_pan, kStripPan);
         return TRUE;
     }
     void OnUpdate(CWnd*, LPARAM, void*) override {}
@@ -132,6 +141,8 @@ public:
     int GetStripNumber() override { return 0; }
     CBaseConsoleControl* GetControl(int nControlId) override
     {
+        if (nControlId == kStripPan && m_pan.GetSafeHwnd())
+            return &m_pan;
         const auto it = controls.find(nControlId);
         return it != controls.end() ? it->second.get() : nullptr;
     }
@@ -147,7 +158,18 @@ public:
             DrawTextBox(&dc, *pInput);
     }
 
+    BOOL OnToolTipText(UINT, NMHDR* pNotify, LRESULT*) override
+    {
+        CString strText;
+        if (!FormatControlTip(ControlIdFromWindow(reinterpret_cast<HWND>(pNotify->idFrom)), strText))
+            return FALSE;
+        auto* pInfo = reinterpret_cast<NMTTDISPINFO*>(pNotify);
+        std::snprintf(pInfo->szText, sizeof(pInfo->szText), "%s", static_cast<LPCTSTR>(strText));
+        return TRUE;
+    }
+
     CFakeEdit& Bin() { return m_bin; }
+    CZentConsolePanFader& Pan() { return m_pan; }
     COurToolTipCtrl& ToolTip() { return m_toolTip; }
 
     std::map<int, std::unique_ptr<CBaseConsoleControl>> controls;
@@ -167,6 +189,7 @@ protected:
 
 private:
     CFakeEdit m_bin;
+    CZentConsolePanFader m_pan;
 };
 
 class ConsoleStrip : public ::testing::Test
@@ -518,4 +541,20 @@ TEST_F(ConsoleStrip, ColourDepthChoosesTheSetAndBothSetsMeanTheSame)
     // This display has many colours: the strips take the 24-bit set.
     CTestStrip strip(&m_view, 60);
     EXPECT_FALSE(CBaseConsoleStrip::IsFewColorDisplay());
+}
+
+TEST_F(ConsoleStrip, WindowControlTipIsWordedByTheStrip)
+{
+    CTestClock clock;
+    auto pStrip = AddStrip(60, 0);
+    PumpUiEvents();
+    QTest::mouseMove(pStrip->Pan().GetSafeWidget(), QPoint(20, 5));
+    PumpUiEvents();
+    clock.Advance(600);
+    COurToolTipCtrl& tip = pStrip->ToolTip();
+    ASSERT_TRUE(tip.IsWindowVisible());
+    CString strText;
+    tip.GetWindowText(strText);
+    EXPECT_EQ(CString("Pan = C"), strText);
+    EXPECT_EQ(kStripPan, pStrip->ControlIdFromWindow(pStrip->Pan().GetSafeHwnd()));
 }
