@@ -9,6 +9,7 @@
 #include <cstdlib>
 #include <map>
 #include <memory>
+#include <string>
 #include <vector>
 
 #include "console/ui/ConsoleStrip.h"
@@ -102,7 +103,10 @@ public:
 class CTestStrip final : public CBaseConsoleStrip
 {
 public:
-    CTestStrip(CTestConsoleView* pView, int nWidth) : CBaseConsoleStrip(pView, kMidiTrackStrip) { m_nWidth = nWidth; }
+    CTestStrip(CTestConsoleView* pView, int nWidth, int nKind = kMidiTrackStrip) : CBaseConsoleStrip(pView, nKind)
+    {
+        m_nWidth = nWidth;
+    }
 
     BOOL CreateControls(BOOL bWithNameBox) override
     {
@@ -169,6 +173,12 @@ public:
     }
 
     CFakeEdit& Bin() { return m_bin; }
+    CFakeEdit& FakeEdit() { return m_fakeEdit; }
+    void SetFocusControls(CWnd* pFirst, CWnd* pLast)
+    {
+        m_pFirstFocusControl = pFirst;
+        m_pLastFocusControl = pLast;
+    }
     CZentConsolePanFader& Pan() { return m_pan; }
     COurToolTipCtrl& ToolTip() { return m_toolTip; }
 
@@ -205,9 +215,9 @@ protected:
     }
 
     // A strip created in the view at x, laid out as the console lays its strips out.
-    std::unique_ptr<CTestStrip> AddStrip(int nWidth, int x)
+    std::unique_ptr<CTestStrip> AddStrip(int nWidth, int x, int nKind = kMidiTrackStrip)
     {
-        auto pStrip = std::make_unique<CTestStrip>(&m_view, nWidth);
+        auto pStrip = std::make_unique<CTestStrip>(&m_view, nWidth, nKind);
         pStrip->Create(nullptr, "", WS_CHILD | WS_VISIBLE | WS_TABSTOP, CRect(10, 10, 20, 20), &m_view, 0);
         pStrip->CreateControls(TRUE);
         pStrip->MoveWindow(x, 0, nWidth, 250);
@@ -557,4 +567,60 @@ TEST_F(ConsoleStrip, WindowControlTipIsWordedByTheStrip)
     tip.GetWindowText(strText);
     EXPECT_EQ(CString("Pan = C"), strText);
     EXPECT_EQ(kStripPan, pStrip->ControlIdFromWindow(pStrip->Pan().GetSafeHwnd()));
+}
+
+TEST_F(ConsoleStrip, EditControlsInAStripShowCyanOnBlack)
+{
+    auto pStrip = AddStrip(60, 0);
+    CFakeEdit& edit = pStrip->Bin();
+    edit.SetWindowText("WWW");
+    m_view.SetFocus();
+    Repaint(edit);
+    CRect rc;
+    edit.GetClientRect(&rc);
+    rc.DeflateRect(2, 2);
+    EXPECT_GT(CountColour(edit, rc, rc.left, RGB(0, 0, 0)), rc.Width() * rc.Height() / 2);
+    EXPECT_GT(CountColour(edit, rc, rc.left, kCyan), 0);
+}
+
+TEST_F(ConsoleStrip, EnteringAStripFocusesItsFirstOrLastControl)
+{
+    struct CCase
+    {
+        const char* szName;
+        int nKind;
+        BOOL bFromLeft;
+        const char* pszFocus;   // "pan", "bin" or "fake"
+    };
+    const CCase kCases[] = {
+        {"main strip from the left", kMainBusStrip, TRUE, "pan"},
+        {"track strip from the left edits in place", kMidiTrackStrip, TRUE, "fake"},
+        {"aux strip from the left edits in place", kAuxBusStrip, TRUE, "fake"},
+        {"from the right", kMidiTrackStrip, FALSE, "bin"},
+    };
+    for (const CCase& c : kCases) {
+        SCOPED_TRACE(c.szName);
+        auto pStrip = AddStrip(60, 0, c.nKind);
+        pStrip->FakeEdit().Create(0, "", WS_CHILD | WS_VISIBLE, CRect(4, 200, 54, 215), pStrip.get(), 1);
+        pStrip->SetFocusControls(&pStrip->Pan(), &pStrip->Bin());
+        m_view.SetFocus();
+        pStrip->SetFocused(c.bFromLeft);
+        CWnd* pExpected = std::string(c.pszFocus) == "pan" ? static_cast<CWnd*>(&pStrip->Pan())
+                          : std::string(c.pszFocus) == "bin" ? static_cast<CWnd*>(&pStrip->Bin())
+                                                             : &pStrip->FakeEdit();
+        EXPECT_EQ(pExpected, CWnd::GetFocus());
+        EXPECT_TRUE(pStrip->IsStripFocused());
+        m_view.strips.clear();
+    }
+}
+
+TEST_F(ConsoleStrip, HideAndShowTheCreatedStrip)
+{
+    auto pStrip = AddStrip(60, 0);
+    pStrip->Hide();
+    EXPECT_FALSE(pStrip->IsShown());
+    EXPECT_FALSE(pStrip->IsWindowVisible());
+    pStrip->Show();
+    EXPECT_TRUE(pStrip->IsShown());
+    EXPECT_TRUE(pStrip->IsWindowVisible());
 }
