@@ -155,10 +155,12 @@ HBITMAP LabelButton(LPCTSTR pszText, COLORREF crFace)
 HBITMAP AuxPreButton() { return LabelButton("PRE", RGB(236, 196, 92)); }
 HBITMAP AuxPostButton() { return LabelButton("POST", RGB(132, 196, 236)); }
 
+// The gleam in the corner of the console's name box: 14 x 7 on black.
 HBITMAP MenuGlintSmall()
 {
-    CBitmapCanvas canvas(6, 6, kBlack);
-    canvas.Ellipse(0, 0, 6, 6, RGB(200, 220, 255), RGB(255, 255, 255));
+    CBitmapCanvas canvas(14, 7, kBlack);
+    canvas.Ellipse(0, 0, 14, 7, RGB(60, 70, 96), RGB(110, 124, 160));
+    canvas.Ellipse(2, 1, 8, 4, RGB(200, 220, 255), RGB(255, 255, 255));
     return canvas.Take();
 }
 

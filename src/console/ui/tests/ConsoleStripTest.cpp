@@ -509,6 +509,21 @@ TEST_F(ConsoleStrip, RightClickAndControlMenusGoToTheView)
     EXPECT_EQ(&control, m_view.menus[0].pControl);
     EXPECT_EQ(CPoint(20, 31), m_view.menus[0].point);
     EXPECT_TRUE(m_view.menus[0].bSecondForm);
+
+    // With Ctrl held the strip's menu comes instead, with or without a control.
+    m_view.menus.clear();
+    QKeyEvent press(QEvent::KeyPress, Qt::Key_Control, Qt::ControlModifier);
+    QApplication::sendEvent(pStrip->GetSafeWidget(), &press);
+    pStrip->ShowMenuForControl(CRect(10, 20, 31, 43), &control, FALSE);
+    pStrip->ShowMenuForControl(CRect(10, 20, 31, 43), nullptr, FALSE);
+    QKeyEvent release(QEvent::KeyRelease, Qt::Key_Control, Qt::NoModifier);
+    QApplication::sendEvent(pStrip->GetSafeWidget(), &release);
+    ASSERT_EQ(2u, m_view.menus.size());
+    for (const CTestConsoleView::CMenuCall& call : m_view.menus) {
+        EXPECT_EQ(pStrip.get(), call.pStrip);
+        EXPECT_EQ(nullptr, call.pControl);
+        EXPECT_EQ(CPoint(20, 31), call.point);
+    }
 }
 
 TEST_F(ConsoleStrip, SharedPicturesLoadOnceAndGoWithTheLastStrip)
