@@ -7,6 +7,7 @@
 #include "editing/BaseDocument.h"
 #include "editing/EditGuard.h"
 #include "editing/UndoList.h"
+#include "editing/UndoTimeActions.h"
 #include "model/MarkerList.h"
 #include "model/MeterMap.h"
 #include "model/Seq.h"

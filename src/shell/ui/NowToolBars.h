@@ -6,7 +6,6 @@
 // stepped, and the whole edit is one undo step. Metronome: the count-in length. Markers: a
 // list of the song's markers that moves the now time, and the default pitch of loop clips.
 // Thread: user-interface thread. The main frame owns the bars.
-#include "editing/UndoTimeActions.h"
 #include "model/TempoMap.h"
 #include "platform/ui/Controls.h"
 #include "shell/ui/ToolBarFields.h"
