@@ -27,7 +27,12 @@ constexpr UINT kPowerResumeCritical = 6;
 constexpr UINT kPowerResumeSuspend = 7;
 constexpr UINT kPowerResumeAutomatic = 18;
 
+// Posted to the frame whenever the program is activated: the tools' files are looked at.
+constexpr UINT WM_CHECK_TOOL_WATCHERS = 0x806E;
+
 class CFlatBar;
+class CToolsMenu;
+class CToolWatchers;
 class COleDropTarget;
 class CSeq;
 
@@ -89,6 +94,10 @@ public:
 
     // The tool bar of a row of the tool-bar table (MainFrameBars.h); null out of range.
     CFlatBar* GetToolBar(int nRow) const;
+    // The Tools menu's programs and the files handed to them (ExternalTools.h).
+    CToolsMenu& GetToolsMenu() { return *m_pToolsMenu; }
+    CToolWatchers& GetToolWatchers() { return *m_pToolWatchers; }
+
     // Switches the flat look of every tool bar; "FlatToolbars" keeps it when the frame closes.
     void ToggleFlatToolBars();
     BOOL AreToolBarsFlat() const { return m_bFlatToolBars; }
@@ -151,4 +160,6 @@ private:
     bool m_bAppActive = true;
     UINT m_nQuarterFrameMsg = 0;                     // registered at creation
     CMDIHost m_mdiHost;                              // the MDI client's subclass and docking host
+    std::unique_ptr<CToolWatchers> m_pToolWatchers;
+    std::unique_ptr<CToolsMenu> m_pToolsMenu;
 };

@@ -17,6 +17,7 @@
 #include "shell/ui/ChildFrame.h"
 #include "shell/ui/HardwareState.h"
 #include "shell/ui/DropoutDlg.h"
+#include "shell/ui/ExternalTools.h"
 #include "shell/ui/FileExportAudioDlg.h"
 #include "shell/ui/FileNewDlg.h"
 #include "shell/ui/FileOpenDlg.h"
@@ -138,6 +139,12 @@ void RegisterShellUiResources()
         {IDS_PANE_AUDIO_STOPPED, "Звук Остановлен"},
         {IDS_PANE_AUDIO_RUNNING, "Звук Запущен"},
         {IDS_PANE_DISK_FREE, "Диск: %dMB (%d%%)"},
+        {IDS_TOOL_RELOAD_CAPTION, "Audio Event '%s' - Tonvale"},
+        {IDS_TOOL_RELOAD_QUESTION, "'%s' has changed.  Would you like to reload it?"},
+        {IDS_TOOL_COPY_NAME, "%s/Tool copy %d of %s.wav"},
+        {IDS_TOOL_TEMP_FILE_FAILED, "Cannot create temporary file"},
+        {IDS_TOOL_START_FAILED, "Cannot create process"},
+        {IDS_TOOL_LOOP_CLIPS, "Warning: The selection contains one or more Tessik Clips that do not support this feature."},
     };
     GetResources().RegisterStrings("shell", kStrings);
 
@@ -310,6 +317,8 @@ void RegisterShellUiResources()
                                  MenuItem("Воспроизведение автоматизации", ID_AUTOMATION_PLAYBACK)}),
         optionsMenu,
         deviceMenu,
+        // Filled from the registered tools the first time it opens.
+        MenuPopup("С&ервис", {MenuItem("TOOLS ROOT", ID_TOOLS_ROOT)}),
         helpMenu,
     };
     AddAcceleratorTexts(projectMenu, {&mainKeys, &projectKeys});
