@@ -13,6 +13,7 @@
 #include "platform/ui/UiLoop.h"
 #include "shell/DroppedFiles.h"
 #include "platform/ui/WindowPlacement.h"
+#include "shell/ui/AboutDlg.h"
 #include "shell/ui/AppServices.h"
 #include "shell/ui/ExternalTools.h"
 #include "shell/ui/HardwareState.h"
@@ -75,6 +76,10 @@ CMainFrame::CMainFrame()
         dlg.DoModal();
     });
     AddCommand(ID_QUICK_START, [this] { ShowQuickStart(); });
+    AddCommand(ID_APP_ABOUT, [this] {
+        CAboutDlg dlg(this);
+        dlg.DoModal();
+    });
     AddGoToCommands();
     AddLoopPunchCommands();
     AddResetCommand();

@@ -13,6 +13,7 @@
 #include "platform/ui/CtrlDefs.h"
 #include "platform/ui/WinDefs.h"
 #include "shell/EditCommandIds.h"
+#include "shell/ui/AboutDlg.h"
 #include "shell/resources.h"
 #include "shell/ui/ChildFrame.h"
 #include "shell/ui/HardwareState.h"
@@ -38,6 +39,7 @@ constexpr WORD kVkF4 = VK_F1 + 3;
 
 void RegisterShellUiResources()
 {
+    RegisterAboutResources();
     static const CStringResource kStrings[] = {
         {IDR_MAINFRAME, "Zentrick Tonvale"},
         {IDR_PROJECT, "\nTonvale\nTonvale\n\n.WRK\nZentrickProjectFile\nZentrick Document"},
@@ -123,6 +125,7 @@ void RegisterShellUiResources()
         {ID_FILE_PRINT, "Напечатать активное окно\nПечать"},
         {ID_HELP_README, "Открыть файл с последними сведениями о программе\nПрочтите меня"},
         {ID_HELP_WEB_SITE, "Открыть сайт Zentrick в браузере\nZentrick в Интернете"},
+        {ID_APP_ABOUT, "Показать сведения о программе, её версии и авторских правах\nО программе"},
         {IDS_README_MISSING, "Cannot find the README.RTF file."},
         {IDS_README_FAILED, "Unknown error trying to open README.RTF."},
         {IDS_README_FILE, "README.txt"},
@@ -248,7 +251,8 @@ void RegisterShellUiResources()
          MenuItem("Состояние воспроизведения", ID_VIEW_TOOLBAR_PLAYBACK_STATE)});
     const CMenuTemplateItem optionsMenu = MenuPopup("&Опции", {MenuItem("MIDI Устройства...", ID_OPTIONS_MIDI_DEVICES)});
     const CMenuTemplateItem helpMenu = MenuPopup(
-        "&Справка", {MenuItem("Разделы справки", ID_HELP_FINDER), MenuItem("Прочтите меня", ID_HELP_README), MenuItem("Zentrick в Интернете", ID_HELP_WEB_SITE)});
+        "&Справка", {MenuItem("Разделы справки", ID_HELP_FINDER), MenuItem("Прочтите меня", ID_HELP_README), MenuItem("Zentrick в Интернете", ID_HELP_WEB_SITE),
+                     MenuSeparator(), MenuItem("О программе Tonvale...", ID_APP_ABOUT)});
     // Without a project only new, open and exit make sense.
     CMenuTemplate mainMenu = {
         MenuPopup("&Файл", {MenuItem("&Создать", ID_FILE_NEW),
