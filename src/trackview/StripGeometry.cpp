@@ -4,7 +4,7 @@
 
 namespace {
 
-int HeightAt(const std::vector<int>& heights, int nIndex)
+int StripHeightAt(const std::vector<int>& heights, int nIndex)
 {
     return nIndex >= 0 && nIndex < static_cast<int>(heights.size()) ? heights[static_cast<size_t>(nIndex)] : 0;
 }
@@ -51,7 +51,7 @@ int StripPageDownIndex(const std::vector<int>& heights, int nStart, int nTop, in
         return nCount;
     int y = nTop;
     for (; i < nCount; ++i) {
-        y += HeightAt(heights, i);
+        y += StripHeightAt(heights, i);
         if (y > nBottom)
             return i;
     }
@@ -65,7 +65,7 @@ int StripPageUpIndex(const std::vector<int>& heights, int nEnd, int nTop, int nB
     int nResult = nFrom;
     int y = nBottom;
     for (int i = nFrom; i >= 0; --i) {
-        y -= HeightAt(heights, i);
+        y -= StripHeightAt(heights, i);
         if (y < nTop)
             break;
         nResult = i;
@@ -78,12 +78,12 @@ int StripCenteringIndex(const std::vector<int>& heights, int nIndex, int nTop, i
     if (nIndex < 0 || nIndex >= static_cast<int>(heights.size()))
         return nIndex;
     int m = (nTop + nBottom) / 2;
-    const int h = HeightAt(heights, nIndex);
+    const int h = StripHeightAt(heights, nIndex);
     if (h > nBottom - m)
         m -= h / 2;
     int nResult = nIndex;
     for (int i = nIndex - 1; i >= 0; --i) {
-        m -= HeightAt(heights, i);
+        m -= StripHeightAt(heights, i);
         if (m < 0)
             break;
         nResult = i;

@@ -6,7 +6,9 @@
 #include "fileio/ByteOrder.h"
 #include "platform/base/CMemFile.h"
 #include "platform/base/Guid.h"
+#include "platform/testing/Corpus.h"
 #include "trackview/StripState.h"
+#include "trackview/tests/StripStateFuzzInput.h"
 
 namespace {
 
@@ -36,7 +38,7 @@ std::vector<BYTE> StripRecordBytes(int nVersion, int nLength, const std::vector<
 }
 
 // Reads one record from an exactly sized copy of bytes; the position after it in *pEnd.
-CStripStateRecord::EReadResult ReadRecord(std::vector<BYTE> bytes, CStripStateRecord* pRecord, ULONGLONG* pEnd)
+CStripStateRecord::EReadResult ReadStripRecordAt(std::vector<BYTE> bytes, CStripStateRecord* pRecord, ULONGLONG* pEnd)
 {
     std::vector<BYTE> exact(bytes);
     CMemFile file(exact.empty() ? nullptr : exact.data(), static_cast<UINT>(exact.size()));
@@ -61,7 +63,7 @@ TEST(StripState, ReadsTheThreeVersionsAndLeavesWhatAnOlderOneLacks)
         const auto bytes = StripRecordBytes(c.nVersion, c.nLength, c.fields);
         CStripStateRecord record;
         ULONGLONG nEnd = 0;
-        ASSERT_EQ(CStripStateRecord::kRead, ReadRecord(bytes, &record, &nEnd));
+        ASSERT_EQ(CStripStateRecord::kRead, ReadStripRecordAt(bytes, &record, &nEnd));
         EXPECT_EQ(bytes.size(), nEnd);
         EXPECT_EQ(0, record.bVisible);
         EXPECT_EQ(25.5, record.dReal);
@@ -114,12 +116,12 @@ TEST(StripState, AnotherGuidConsumesNothingAndALongerRecordIsSkippedToItsEnd)
     const GUID other = {1, 2, 3, {4, 5, 6, 7, 8, 9, 10, 11}};
     CStripStateRecord record;
     ULONGLONG nEnd = 99;
-    EXPECT_EQ(CStripStateRecord::kNotOurs, ReadRecord(StripRecordBytes(3, 40, {1, 2, 3, 4, 5, 6, 7, 8}, other), &record, &nEnd));
+    EXPECT_EQ(CStripStateRecord::kNotOurs, ReadStripRecordAt(StripRecordBytes(3, 40, {1, 2, 3, 4, 5, 6, 7, 8}, other), &record, &nEnd));
     EXPECT_EQ(0u, nEnd);
 
     auto longer = StripRecordBytes(4, 48, {1, 80, 3, 1, 2, 60, 1, 1, 77, 77});
     longer.push_back(0xEE);   // the next reader's byte
-    ASSERT_EQ(CStripStateRecord::kRead, ReadRecord(longer, &record, &nEnd));
+    ASSERT_EQ(CStripStateRecord::kRead, ReadStripRecordAt(longer, &record, &nEnd));
     EXPECT_EQ(longer.size() - 1, nEnd);
     EXPECT_EQ(80, record.nHeight);
 }
@@ -144,7 +146,7 @@ TEST(StripState, DamagedRecordsApplyNothingAndNeverReadPastTheData)
         SCOPED_TRACE(c.pszWhat);
         CStripStateRecord record;
         ULONGLONG nEnd = 0;
-        const auto result = ReadRecord(c.bytes, &record, &nEnd);
+        const auto result = ReadStripRecordAt(c.bytes, &record, &nEnd);
         EXPECT_NE(CStripStateRecord::kRead, result);
         EXPECT_EQ(c.nEnd, nEnd);
         EXPECT_EQ(1, record.bVisible);
@@ -158,4 +160,15 @@ TEST(StripState, PromotesThePendingBit)
     const unsigned cases[][2] = {{0, 0}, {1, 1}, {2, 1}, {3, 1}, {6, 5}, {4, 4}};
     for (const auto& c : cases)
         EXPECT_EQ(c[1], PromotePendingBit(c[0])) << c[0];
+}
+
+// Replays the fuzzing corpus: hand-made seeds and every input that once failed.
+TEST(StripState, TheFuzzingCorpusReplaysClean)
+{
+    const std::vector<CCorpusFile> files = ReadCorpus("src/trackview/tests/strip-state-corpus");
+    for (const CCorpusFile& file : files) {
+        SCOPED_TRACE(file.strName);
+        EXPECT_TRUE(RunStripStateFuzzInput(file.bytes.data(), file.bytes.size()));
+    }
+    EXPECT_FALSE(files.empty());
 }
