@@ -12,6 +12,7 @@
 class CProperty;
 class CSeq;
 class CTVControl;
+class CTVControlSite;
 class CToolTipCtrl;
 class CWnd;
 

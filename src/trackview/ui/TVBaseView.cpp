@@ -42,6 +42,9 @@ private:
     std::lock_guard<std::recursive_mutex> m_guard;
 };
 
+// The schedule thread's request for a meter refresh.
+const UINT kMsgRefreshMeters = RegisterWindowMessage("ZkStripPaneRefreshMeters");
+
 bool IsShiftDown()
 {
     return GetKeyState(VK_SHIFT) < 0;
@@ -545,8 +548,17 @@ void CTVBaseView::RefreshMeters()
 
 void CTVBaseView::OnScheduleTimer(int)
 {
-    CPaneLock lock(m_lock);
+    if (!m_bRefreshAsked.exchange(true))
+        PostMessage(kMsgRefreshMeters);
+}
+
+LRESULT CTVBaseView::WindowProc(UINT message, WPARAM wParam, LPARAM lParam)
+{
+    if (message != kMsgRefreshMeters)
+        return CView::WindowProc(message, wParam, lParam);
+    m_bRefreshAsked = false;
     RefreshMeters();
+    return 0;
 }
 
 void CTVBaseView::OnPlaybackStarted(CDocument* pDoc)

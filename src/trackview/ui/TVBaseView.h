@@ -9,14 +9,17 @@
 //
 // Every pane is in one process-wide set, so transport code reaches all panes of a document.
 //
-// Thread: user-interface thread. The schedule thread calls the derived pane's OnScheduleTimer,
-// which takes the pane's lock and calls RefreshMeters; the user-interface thread takes the same
-// lock whenever it changes the collections. Lock order: the schedule thread's table lock before
-// a pane's lock, so StartRefresh, StopRefresh and UpdateMeterRefresh are never called while the
-// pane's lock is held (asserted in debug builds). StopRefresh relies on RemoveTimer waiting for
-// a running callback.
+// Thread: user-interface thread. Every 40 ms while registered the schedule thread calls
+// OnScheduleTimer, which only queues one request to the pane (a second waits for the first to be
+// served); the user-interface thread serves it with RefreshMeters under the pane's lock, so no
+// window is touched off its thread. The lock guards the collections, which the user-interface
+// thread changes under it. StartRefresh, StopRefresh and UpdateMeterRefresh are never called
+// while the pane's lock is held (asserted in debug builds): the schedule thread holds its table
+// lock while it calls a client. StopRefresh relies on RemoveTimer waiting for a running
+// callback.
 // Ownership: the pane owns its strips (windows and objects), not their controls' connections
 // beyond the references it holds during a rebuild.
+#include <atomic>
 #include <map>
 #include <mutex>
 #include <set>
@@ -104,7 +107,7 @@ public:
     void SetScheduleThread(CScheduleThread* pThread) { m_pScheduleThread = pThread; }
     // Every visible, on-screen strip that is not a MIDI track strip polls its meter.
     void RefreshMeters();
-    // The schedule thread's callback: under the lock, RefreshMeters.
+    // The schedule thread's callback: queues a RefreshMeters unless one waits already.
     void OnScheduleTimer(int nTimerId) override;
 
     void RearrangeAllStrips();
@@ -169,6 +172,7 @@ protected:
     void OnMouseMove(UINT nFlags, CPoint point) override;
     void OnLButtonUp(UINT nFlags, CPoint point) override;
     void OnUpdate(CView* pSender, LPARAM lHint, CObject* pHint) override;
+    LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override;
 
 private:
     // The strip whose height a border of pStrip changes: the visible strip above it for its
@@ -189,6 +193,7 @@ private:
     int m_nRefreshTimer = 0;
     DWORD m_dwRefreshPeriod = kRefreshPeriodMs;
     CScheduleThread* m_pScheduleThread = nullptr;      // null: the process's
+    std::atomic<bool> m_bRefreshAsked{false};
     int m_bMetersOn = 1;
     int m_nMeterStyle = 1;
     int m_nMeterMode = 1;

@@ -1,7 +1,6 @@
 #include "trackview/ui/TVStripBase.h"
 
 #include <algorithm>
-#include <atomic>
 
 #include "editing/BaseDocument.h"
 #include "model/Seq.h"
@@ -52,10 +51,6 @@ CBitmap* MakeHeaderPicture()
     dc.SelectObject(pOld);
     return pPicture;
 }
-
-// The meter's queued repaint: the schedule thread asks, the user-interface thread reads the
-// source and repaints.
-const UINT kMsgMeterUpdate = RegisterWindowMessage("ZkStripMeterUpdate");
 
 }  // namespace
 
@@ -344,11 +339,8 @@ void CTVStripBase::DisconnectMeter()
 
 void CTVStripBase::RefreshMeter()
 {
-    // Schedule thread: only a request; the meter reads its source on the user-interface thread.
-    if (!m_bMeterShown || !m_pMeterSource || !m_pMeter || !GetSafeHwnd())
-        return;
-    if (!m_bMeterUpdateAsked.exchange(true))
-        PostMessage(kMsgMeterUpdate);
+    if (m_bMeterShown && m_pMeterSource && m_pMeter && m_pMeter->GetSafeHwnd())
+        m_pMeter->Update();
 }
 
 void CTVStripBase::ResetMeter()
@@ -393,17 +385,6 @@ void CTVStripBase::OnMeterRangeChanged()
 {
     if (m_pMeter)
         m_nMeterRange = m_pMeter->GetRangeDB();
-}
-
-LRESULT CTVStripBase::WindowProc(UINT message, WPARAM wParam, LPARAM lParam)
-{
-    if (message == kMsgMeterUpdate) {
-        m_bMeterUpdateAsked = false;
-        if (m_bMeterShown && m_pMeter && m_pMeter->GetSafeHwnd())
-            m_pMeter->Update();
-        return 0;
-    }
-    return CWnd::WindowProc(message, wParam, lParam);
 }
 
 // State record -----------------------------------------------------------------------------

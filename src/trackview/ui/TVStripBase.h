@@ -9,12 +9,10 @@
 // Pictures shared by every strip (the header texture, the 15-pixel base picture and the hand
 // cursor) are made by the first strip and freed by the last, with the controls' shared bitmaps.
 //
-// Thread: user-interface thread, except RefreshMeter, which the pane's refresh calls on the
-// schedule thread under the pane's lock; it only reads levels into the meter, whose windows
-// repaint on the user-interface thread through a queued request.
+// Thread: user-interface thread (the pane's meter refresh reaches RefreshMeter through a request
+// the schedule thread queues).
 // Ownership: the strip owns its controls, its size buttons, its meter and its drop target; the
 // pane owns the strip window.
-#include <atomic>
 #include <memory>
 
 #include "automation/StripControlSite.h"
@@ -197,8 +195,6 @@ protected:
     // The size buttons at the header's right end, 2 pixels in.
     void PlaceSizeButtons();
 
-    LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override;
-
     BOOL PreCreateWindow(CREATESTRUCT& cs) override;
     int OnCreate(LPCREATESTRUCT lpCreateStruct) override;
     void OnDestroy() override;
@@ -236,7 +232,6 @@ private:
     int m_nSizeState = 3;
     std::unique_ptr<CHorizontalMeterCtrl> m_pMeter;
     IVUMeter* m_pMeterSource = nullptr;      // a reference
-    std::atomic<bool> m_bMeterUpdateAsked{false};
     int m_nMeterRange = 60;
     int m_nMeterLocation = 0;
     int m_nMeterMode = 1;

@@ -12,6 +12,7 @@
 #include "model/Seq.h"
 #include "model/Track.h"
 #include "platform/audioengine/AudDocument.h"
+#include "platform/audioengine/AudMeter.h"
 #include "platform/base/CMemFile.h"
 #include "platform/ui/CDC.h"
 #include "platform/ui/UiTesting.h"
@@ -78,8 +79,18 @@ public:
         ++nRefreshes;
         CTVStripBase::RefreshMeter();
     }
+    // The engine's level source of the track's post-mixer tap.
+    BOOL ConnectMeter() override
+    {
+        IVUMeter* pMeter = nullptr;
+        if (GetKind() == kMidiTrack || !GetSeq() ||
+            FAILED(CAudMeters::Create(GetSeq()->GetAudDocument(), kTapTrackPostMixer, m_nNumber, &pMeter)))
+            return 0;
+        SetMeterSource(pMeter);
+        pMeter->Release();
+        return 1;
+    }
     CTVControl* GetBodyControl() const { return m_pBody; }
-    using CTVStripBase::SetMeterSource;
 
     int nRefreshes = 0;
 
@@ -476,13 +487,44 @@ TEST_F(TVStripPane, GraphHintsStopTheRefreshBeforeAndStartItAfterTheStrips)
 TEST_F(TVStripPane, TheRefreshPollsOnlyVisibleOnScreenAudioStrips)
 {
     m_pPane->ShowStrips({{Strip(2), false}});
-    m_pPane->RefreshMeters();
+    // Two ticks of the schedule thread before the user-interface thread serves them: one refresh.
+    m_pPane->OnScheduleTimer(1);
+    m_pPane->OnScheduleTimer(1);
+    PumpUiEvents();
     std::vector<int> polled;
     for (int i = 0; i < kStrips; ++i)
         if (Strip(i)->nRefreshes)
             polled.push_back(i);
     // Strip 1 is a MIDI strip, strip 2 is hidden, strips after 10 are below the pane.
     EXPECT_EQ((std::vector<int>{0, 3, 4, 5, 6, 7, 8, 9, 10}), polled);
+    EXPECT_EQ(1, Strip(0)->nRefreshes);
+}
+
+TEST_F(TVStripPane, AMeteredStripShowsTheEnginesLevelWithinOneRefresh)
+{
+    CTestStrip* pStrip = Strip(3);
+    pStrip->SetMeterShown(true, false);
+    ASSERT_TRUE(pStrip->ConnectMeter());
+    CMeterCtrl* pMeter = pStrip->GetMeter();
+    EXPECT_EQ(pMeter->GetFloor(), pMeter->GetLevel(0));
+    // The engine's mix publishes a block at half scale on the track's tap.
+    const float block[] = {0.5f, -0.5f, 0.5f, -0.5f};
+    CAudBlockLevels levels;
+    levels.Measure(block, 1, 4);
+    bool bPublished = false;
+    for (const auto& pSlot : CAudMeters::GetActive(m_doc.m_pSeq->GetAudDocument()))
+        if (pSlot->GetId() == 3 && pSlot->GetTap() == kTapTrackPostMixer) {
+            pSlot->Publish(levels);
+            bPublished = true;
+        }
+    ASSERT_TRUE(bPublished);
+    m_pPane->OnScheduleTimer(1);
+    PumpUiEvents();
+    EXPECT_NEAR(-6.0, pMeter->GetLevel(0), 0.1);
+    // The transport stopped: meters reset, the refresh registered again as the pane wants.
+    CTVBaseView::ResetMeters(&m_doc);
+    EXPECT_EQ(pMeter->GetFloor(), pMeter->GetLevel(0));
+    EXPECT_TRUE(m_pPane->IsRefreshRegistered());
 }
 
 TEST_F(TVStripPane, TheStatesGoOutAndComeBackWithTheStrips)
