@@ -663,36 +663,35 @@ BOOL CTVBaseView::CanShrinkStrips() const
 
 // Meter settings ---------------------------------------------------------------------------
 
+void CTVBaseView::ForEachMeteredStrip(void (CTVStripBase::*pfnSet)(int), int nValue)
+{
+    for (const auto& [nKey, pStrip] : m_allStrips)
+        if (pStrip->GetKind() != CTVStripBase::kMidiTrack)
+            (pStrip->*pfnSet)(nValue);
+}
+
 void CTVBaseView::SetMeterStyle(int nStyle)
 {
     m_nMeterStyle = nStyle;
-    for (const auto& [nKey, pStrip] : m_allStrips)
-        if (pStrip->GetKind() != CTVStripBase::kMidiTrack)
-            pStrip->SetMeterStyle(nStyle);
+    ForEachMeteredStrip(&CTVStripBase::SetMeterStyle, nStyle);
 }
 
 void CTVBaseView::SetMeterMode(int nMode)
 {
     m_nMeterMode = nMode;
-    for (const auto& [nKey, pStrip] : m_allStrips)
-        if (pStrip->GetKind() != CTVStripBase::kMidiTrack)
-            pStrip->SetMeterMode(nMode);
+    ForEachMeteredStrip(&CTVStripBase::SetMeterMode, nMode);
 }
 
 void CTVBaseView::SetMeterRange(int nDB)
 {
     m_nMeterRange = nDB;
-    for (const auto& [nKey, pStrip] : m_allStrips)
-        if (pStrip->GetKind() != CTVStripBase::kMidiTrack)
-            pStrip->SetMeterRange(nDB);
+    ForEachMeteredStrip(&CTVStripBase::SetMeterRange, nDB);
 }
 
 void CTVBaseView::SetMeterLocation(int nLocation)
 {
     m_nMeterLocation = nLocation;
-    for (const auto& [nKey, pStrip] : m_allStrips)
-        if (pStrip->GetKind() != CTVStripBase::kMidiTrack)
-            pStrip->SetMeterLocation(nLocation);
+    ForEachMeteredStrip(&CTVStripBase::SetMeterLocation, nLocation);
 }
 
 void CTVBaseView::OnUpdateMetersOn(CCmdUI* pCmdUI)

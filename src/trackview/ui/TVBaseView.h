@@ -182,6 +182,8 @@ private:
     // Walks from pFrom in all strips (forwards or backwards, wrapping) to the strip that
     // focuses the matching control; makes it active.
     void FocusControlInStrip(CTVStripBase* pFrom, const GUID& param, const GUID& typeId, int nIndex, bool bForward);
+    // Hands a meter setting to every strip that is not a MIDI track strip.
+    void ForEachMeteredStrip(void (CTVStripBase::*pfnSet)(int), int nValue);
 
     BOOL m_bStripsReady = 0;
     int m_nFirstShown = 0;

@@ -460,6 +460,39 @@ TEST_F(TVStripPane, TheMeterSitsUnderTheControlsWhenThereIsRoom)
     EXPECT_TRUE(CRect(rc).IsRectEmpty());
 }
 
+TEST_F(TVStripPane, TheMeterSettingsGoToEveryStripButMidiStrips)
+{
+    m_pPane->SetMeterRange(24);
+    m_pPane->SetMeterStyle(0);
+    EXPECT_EQ(24, Strip(0)->GetMeterRange());
+    EXPECT_EQ(24, Strip(0)->GetMeter()->GetRangeDB());
+    EXPECT_EQ(8, Strip(0)->GetMeterHeight());
+    EXPECT_EQ(60, Strip(1)->GetMeterRange());
+    EXPECT_EQ(12, Strip(1)->GetMeterHeight());
+}
+
+TEST_F(TVStripPane, GrowingAndShrinkingAllStrips)
+{
+    Strip(2)->SetSize(kPaneWidth, 300);
+    m_pPane->GrowStrips(0.5);
+    EXPECT_EQ(60, Height(0));
+    EXPECT_EQ(kPaneHeight, Height(2));   // 450 would not fit: maximised
+    EXPECT_EQ(StripSize::kMaximized, Strip(2)->GetSizeState());
+    m_pPane->ShrinkStrips(0.5);
+    EXPECT_EQ(30, Height(0));
+    EXPECT_EQ(kPaneHeight / 2, Height(2));
+    m_pPane->ShrinkStrips(0.5);
+    EXPECT_EQ(StripSize::kMinHeight, Height(0));
+    EXPECT_EQ(StripSize::kMinimized, Strip(0)->GetSizeState());
+    EXPECT_TRUE(m_pPane->CanShrinkStrips());
+    m_pPane->MinimizeAllStrips();
+    EXPECT_FALSE(m_pPane->CanShrinkStrips());
+    EXPECT_TRUE(m_pPane->CanGrowStrips());
+    m_pPane->MaximizeAllStrips();
+    EXPECT_FALSE(m_pPane->CanGrowStrips());
+    EXPECT_EQ(kPaneHeight, Height(kStrips - 1));
+}
+
 TEST_F(TVStripPane, ScrollPositionsOverThePanesStrips)
 {
     EXPECT_EQ(10, m_pPane->GetPageDownIndex(0));
