@@ -58,7 +58,8 @@ CTVStripBase::CTVStripBase(CTVBaseView* pPane)
     : m_pPane(pPane),
       m_pDoc(pPane ? pPane->GetBaseDocument() : nullptr),
       m_pMinimize(std::make_unique<CTVMinimizeButton>(this)),
-      m_pMaximize(std::make_unique<CTVMaximizeButton>(this))
+      m_pMaximize(std::make_unique<CTVMaximizeButton>(this)),
+      m_pDropTarget(std::make_unique<CTVDropTarget>())
 {
     SetSeq(m_pDoc ? m_pDoc->GetSeq() : nullptr);
     AddControl(m_pMinimize.get());
@@ -121,6 +122,7 @@ int CTVStripBase::OnCreate(LPCREATESTRUCT lpCreateStruct)
     for (CTVSizeButton* pButton : {static_cast<CTVSizeButton*>(m_pMinimize.get()),
                                    static_cast<CTVSizeButton*>(m_pMaximize.get())})
         m_toolTip.AddTool(this, LPSTR_TEXTCALLBACK, &pButton->GetRect(), static_cast<UINT_PTR>(pButton->GetId()));
+    m_pDropTarget->Register(this);
     return 0;
 }
 
@@ -137,6 +139,7 @@ void CTVStripBase::CreateMeter(int nWidth)
 
 void CTVStripBase::OnDestroy()
 {
+    m_pDropTarget->Revoke();
     DisconnectMeter();
     CWnd::OnDestroy();
 }

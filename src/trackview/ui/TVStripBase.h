@@ -20,12 +20,12 @@
 #include "platform/ui/CWnd.h"
 #include "uikit/ui/MeterCtrl.h"
 #include "uikit/ui/OurToolTipCtrl.h"
+#include "uikit/ui/TVDropTarget.h"
 
 class CBaseDocument;
 class CFile;
 class CMenu;
 class CTVBaseView;
-class CTVDropTarget;
 class CTVMaximizeButton;
 class CTVMinimizeButton;
 class CTVNameControl;
@@ -136,6 +136,8 @@ public:
     CTVMinimizeButton* GetMinimizeButton() const { return m_pMinimize.get(); }
     CTVMaximizeButton* GetMaximizeButton() const { return m_pMaximize.get(); }
     CMeterCtrl* GetMeter() const { return m_pMeter.get(); }
+    // Registered for the strip window; a strip hands it the control that takes drops.
+    CTVDropTarget* GetDropTarget() const { return m_pDropTarget.get(); }
     int GetKind() const { return m_nKind; }
     int GetSizeState() const { return m_nSizeState; }
     // Only the record reader sets it without resizing.
@@ -232,6 +234,7 @@ private:
     int m_nSizeState = 3;
     std::unique_ptr<CHorizontalMeterCtrl> m_pMeter;
     IVUMeter* m_pMeterSource = nullptr;      // a reference
+    std::unique_ptr<CTVDropTarget> m_pDropTarget;
     int m_nMeterRange = 60;
     int m_nMeterLocation = 0;
     int m_nMeterMode = 1;
