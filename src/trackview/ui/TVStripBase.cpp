@@ -6,7 +6,6 @@
 #include "model/Seq.h"
 #include "platform/audioengine/AudMeter.h"
 #include "platform/ui/CDC.h"
-#include "platform/ui/CDocument.h"
 #include "platform/ui/CFrameWnd.h"
 #include "platform/ui/CRect.h"
 #include "platform/ui/Cursor.h"
@@ -622,9 +621,10 @@ void CTVStripBase::InvalidateControl(CTVControl* pControl)
 
 void CTVStripBase::UpdateAllViews(int nHint, int nObject)
 {
-    if (m_pPane && m_pPane->GetDocument())
-        m_pPane->GetDocument()->UpdateAllViews(m_pPane, nHint,
-                                               reinterpret_cast<CObject*>(static_cast<intptr_t>(nObject)));
+    // Through the document, which tells its selection and the other views; the pane is the
+    // sender.
+    if (m_pDoc)
+        m_pDoc->NotifyViews(m_pPane, nHint, reinterpret_cast<void*>(static_cast<intptr_t>(nObject)));
 }
 
 void CTVStripBase::SetModified()
