@@ -515,6 +515,9 @@ TEST_F(TVStripPane, GraphHintsStopTheRefreshBeforeAndStartItAfterTheStrips)
     EXPECT_TRUE(m_pPane->IsRefreshRegistered());
     EXPECT_TRUE(m_pPane->StopRefresh());
     EXPECT_FALSE(m_pPane->StopRefresh());
+    // Playback starting turns it on again for every pane of the document.
+    CTVBaseView::OnPlaybackStarted(&m_doc);
+    EXPECT_TRUE(m_pPane->IsRefreshRegistered());
 }
 
 TEST_F(TVStripPane, TheRefreshPollsOnlyVisibleOnScreenAudioStrips)
