@@ -67,6 +67,8 @@ CTVBaseView::CTVBaseView()
 
 CTVBaseView::~CTVBaseView()
 {
+    // A pane deleted without its window's destruction must not stay with the schedule thread.
+    StopRefresh();
     DeleteAllStrips();
     ReleaseHeldConnections();
     AllPanes().erase(this);
