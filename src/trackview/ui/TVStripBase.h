@@ -6,8 +6,8 @@
 // keeps a size state (maximised, minimised, restored, sized, expanded) and writes and reads its
 // state record with the pane's view data.
 //
-// Pictures shared by every strip (the header texture, the 15-pixel base picture and the hand
-// cursor) are made by the first strip and freed by the last, with the controls' shared bitmaps.
+// The header texture every strip tiles is drawn by the first strip and freed by the last, with
+// the controls' shared bitmaps.
 //
 // Thread: user-interface thread (the pane's meter refresh reaches RefreshMeter through a request
 // the schedule thread queues).
