@@ -201,6 +201,18 @@ TEST_F(RealAudioEncoderTest, TheExportWritesRealAudioThatFfprobeReads)
         EXPECT_NE(std::string::npos, probe.find(pszLine)) << pszLine << " in\n" << probe;
 }
 
+TEST_F(RealAudioEncoderTest, AFileThatCannotBeWrittenFailsWithTheDiskMessage)
+{
+    if (!AudLoadRealAudioEncoder().DoEncode)
+        GTEST_SKIP() << "this FFmpeg lacks the RealMedia container or the RealAudio 1.0 encoder";
+    const std::string wave = WriteTestFile("sine.wav", SineWave(1, 8000, 0.1));
+    const WAVEFORMATEX mono = PcmWaveFormat(1);
+    CMessageBoxScript script;
+    EXPECT_FALSE(ExportRealAudio(wave.c_str(), (TestFolder() + "/no-such-folder/out.ra").c_str(), &mono, nullptr));
+    ASSERT_EQ(1u, script.GetCalls().size());
+    EXPECT_EQ(IDS_AUDIO_DISK_FULL, script.GetCalls()[0].nIDPrompt);
+}
+
 TEST_F(RealAudioEncoderTest, ACancelLeavesFoldersAndEarlierFilesAndRemovesOnlyWhatItWrote)
 {
     if (!AudLoadRealAudioEncoder().DoEncode)
