@@ -107,12 +107,14 @@ TEST(ExportMp3, TheEncodersExitCodeDecidesAndCancelEndsIt)
     EXPECT_FALSE(ExportMp3(wave.c_str(), output.c_str(), &mono, nullptr));
 
     // An encoder that starts its output and then waits for ever: Cancel ends it.
-    FakeEncoder("waits.sh", "for a; do out=\"${a#/o:}\"; done; echo part > \"$out\"; exec sleep 1000");
+    FakeEncoder("waits.sh", "for a; do case \"$a\" in /o:*) out=\"${a#/o:}\";; esac; done\n"
+                            "echo part > \"$out\"\nexec sleep 1000");
     SetPercentDoneReporter(&CancelAtOnce);
     g_nReports = 0;
     EXPECT_FALSE(ExportMp3(wave.c_str(), output.c_str(), &mono, nullptr));
     SetPercentDoneReporter(nullptr);
     EXPECT_LE(1, g_nReports);
+    EXPECT_FALSE(std::filesystem::exists(output)) << "what the ended encoder wrote is no MP3 file";
 
     CMessageBoxScript script;
     WritePrivateProfileString(kProgramIniSection, "MP3Encoder", (TestFolder() + "/missing").c_str(), kProgramIniFile);
