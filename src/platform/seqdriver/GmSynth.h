@@ -5,6 +5,7 @@
 // its samples without any audio output (off-line use and tests).
 // Thread: the driver calls it under its lock; Render is for a caller that opened the device
 // without live output. The synth object is made, and the SoundFont loaded, at the first open.
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -13,6 +14,17 @@
 struct _fluid_hashtable_t;
 struct _fluid_synth_t;
 struct _fluid_audio_driver_t;
+class CSynthCapture;
+
+// A FluidSynth instance at dSampleRate with strSoundFont loaded (its samples as presets are
+// first used); false, with nothing made, when the font does not load.
+bool MakeFluidSynth(const std::string& strSoundFont, double dSampleRate,
+                    _fluid_hashtable_t*& pSettings, _fluid_synth_t*& pSynth);
+// Plays one short message or system exclusive piece on pSynth; sysx gathers pieces until F7.
+void ApplyMidiToFluid(_fluid_synth_t* pSynth, const BYTE* pData, std::size_t nLength,
+                      std::vector<BYTE>& sysx);
+// Whether a built-in synth opened for live play found no audio output in this run.
+bool IsBuiltInSynthSilent();
 
 class CGmSynth : public CMidiBackend
 {
@@ -40,6 +52,12 @@ public:
     bool Render(float* pLeft, float* pRight, int nFrames);
     bool IsLive() const { return m_pAudioDriver != nullptr; }
 
+    // The driver's Run and Stop: the span that TONVALE_SYNTH_CAPTURE writes to its file.
+    void BeginCapture(LONGLONG llStart);
+    void EndCapture(LONGLONG llEnd);
+    // Null unless TONVALE_SYNTH_CAPTURE asked for the capture and the device is open.
+    CSynthCapture* GetCapture() { return m_pCapture.get(); }
+
 private:
     bool m_bLiveOutput;
     std::string m_strSoundFont;
@@ -48,4 +66,5 @@ private:
     _fluid_synth_t* m_pSynth = nullptr;
     _fluid_audio_driver_t* m_pAudioDriver = nullptr;
     std::vector<BYTE> m_sysx;   // system exclusive gathered until its F7
+    std::unique_ptr<CSynthCapture> m_pCapture;
 };
