@@ -270,8 +270,10 @@ void ExpectSongInCapture(const std::vector<int>& samples, const std::vector<CTem
     }
     const qsizetype nQuietFrom =
         nFirst + std::lround((TickToSeconds(tempos, kLastRelease) - dFirst + kReleaseSeconds) * kCaptureRate);
-    const qsizetype nQuietTo = nFirst + std::lround((TickToSeconds(tempos, kSilenceEndTick) - dFirst) * kCaptureRate);
+    // The file starts with the pass; the silent controller's time is where it had got to.
+    const qsizetype nQuietTo = std::lround(TickToSeconds(tempos, kSilenceEndTick) * kCaptureRate);
     ASSERT_LE(nQuietTo, static_cast<qsizetype>(samples.size()));
+    ASSERT_LT(nQuietFrom, nQuietTo);
     const auto itLoudest = std::max_element(samples.begin() + nQuietFrom, samples.begin() + nQuietTo,
                                             [](int a, int b) { return std::abs(a) < std::abs(b); });
     EXPECT_LE(std::abs(*itLoudest), kSilenceLevel) << "sound after the last release";
