@@ -165,6 +165,8 @@ void CGmSynth::CloseOutput(int)
     }
     fluid_synth_system_reset(m_pSynth);
     m_sysx.clear();
+    if (m_pCapture)
+        m_pCapture->Reset();
     m_bOpen = false;
 }
 

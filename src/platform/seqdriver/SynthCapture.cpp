@@ -59,6 +59,11 @@ void CSynthCapture::End(LONGLONG llEnd)
     Queue({EKind::End, llEnd, {}});
 }
 
+void CSynthCapture::Reset()
+{
+    Queue({EKind::Reset, 0, {}});
+}
+
 void CSynthCapture::Flush()
 {
     std::unique_lock lock(m_mutex);
@@ -117,6 +122,10 @@ void CSynthCapture::Work()
             if (m_pFile)
                 sf_close(m_pFile);
             m_pFile = nullptr;
+            break;
+        case EKind::Reset:
+            fluid_synth_system_reset(m_pSynth);
+            m_sysx.clear();
             break;
         case EKind::Quit:
             return;

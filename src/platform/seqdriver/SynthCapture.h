@@ -41,11 +41,13 @@ public:
     void Send(const BYTE* pData, std::size_t nLength, LONGLONG llDue);
     // Renders up to llEnd and closes the file.
     void End(LONGLONG llEnd);
+    // The twin back to its power-on state, as the synth is when its device closes.
+    void Reset();
     // Waits until everything queued so far is rendered and written (tests, benchmarks).
     void Flush();
 
 private:
-    enum class EKind { Begin, Message, End, Quit };
+    enum class EKind { Begin, Message, End, Reset, Quit };
     struct CItem
     {
         EKind kind;
