@@ -10,10 +10,10 @@
 #include <cmath>
 #include <vector>
 
+#include "BenchPortMap.h"
 #include "BenchSongs.h"
 
 #include "engine/EngineThreads.h"
-#include "engine/PlayLinks.h"
 #include "engine/Transport.h"
 #include "model/Seq.h"
 #include "platform/base/Sync.h"
@@ -24,19 +24,6 @@ namespace {
 
 constexpr int kBlockFrames = 64;
 constexpr int kStarts = 20;
-
-class CSynthPortMap final : public IPlayPortMap
-{
-public:
-    explicit CSynthPortMap(DWORD hDevice) : m_hDevice(hDevice) {}
-    CMidiOutDev* GetPort(int) override { return nullptr; }
-    DWORD GetHardwareOutHandle(int nPort) override { return nPort == 0 ? m_hDevice : 0; }
-    bool IsSoftSynthPort(int) override { return false; }
-    IUnknown* GetSoftSynth(int) override { return nullptr; }
-
-private:
-    DWORD m_hDevice;
-};
 
 // Far below anything audible, above what the synth's reverb leaves for long after a note.
 constexpr float kSoundLevel = 1e-5f;
@@ -73,7 +60,7 @@ void BM_PlayToFirstSample(benchmark::State& state)
         return;
     }
     CGmSynth& synth = *core.GetSynth();
-    CSynthPortMap ports(hSynth);
+    COnePortMap ports(hSynth);
     SetPlayPortMap(&ports);
     SetEngineThreadEvents(hPump, hInput, 0);
     CTransport::Initialize(&core, 0);
