@@ -49,13 +49,13 @@ constexpr int kFluteProgram = 73;
 
 // Piano on channel 0, a flute on channel 1 (its program change comes between the first two
 // notes), then the piano again.
-const CNote kNotes[] = {{0, 0, 69}, {720, 1, 76}, {1440, 0, 72}};
-constexpr int kFluteChangeTick = 360;
-constexpr int kLastRelease = 1440 + kNoteTicks;
+const CNote kNotes[] = {{0, 0, 69}, {600, 1, 76}, {1200, 0, 72}};
+constexpr int kFluteChangeTick = 300;
+constexpr int kLastRelease = 1200 + kNoteTicks;
 // A controller that sounds nothing, after the last release: the capture has rendered up to it
 // once the driver has sent it. The song goes on well past it, so that the test's stop comes
 // while it plays.
-constexpr int kSilenceEndTick = kLastRelease + 720;
+constexpr int kSilenceEndTick = kLastRelease + 600;
 constexpr int kSongEndTick = kSilenceEndTick + 3840;
 
 struct CTempo
