@@ -2,7 +2,8 @@
 // The built-in General MIDI synth, offered as an output device wherever the program runs: a
 // FluidSynth instance with the General MIDI SoundFont. Opened for live play it sounds through
 // the system's audio output when there is one; without one it renders nowhere. Render gives
-// its samples without any audio output (off-line use and tests).
+// its samples without any audio output (off-line use and tests). With TONVALE_SYNTH_CAPTURE set
+// it also writes what it plays to a file (SynthCapture.h).
 // Thread: the driver calls it under its lock; Render is for a caller that opened the device
 // without live output. The synth object is made, and the SoundFont loaded, at the first open.
 #include <memory>
