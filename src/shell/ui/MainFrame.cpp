@@ -13,7 +13,9 @@
 #include "platform/ui/UiLoop.h"
 #include "shell/DroppedFiles.h"
 #include "platform/ui/WindowPlacement.h"
+#include "shell/ui/AboutDlg.h"
 #include "shell/ui/AppServices.h"
+#include "shell/ui/ExternalTools.h"
 #include "shell/ui/HardwareState.h"
 #include "shell/ui/MainFrameBars.h"
 #include "shell/ui/MainFrameCommands.h"
@@ -22,6 +24,7 @@
 #include "shell/ui/TransportBar.h"
 #include "shell/ui/ZentrickApp.h"
 #include "shell/ui/StartupSeams.h"
+#include "shell/ui/ToolWatchers.h"
 #include "shell/ui/ZentrickDocTemplate.h"
 #include "shell/ui/resources.h"
 #include "uikit/ui/FlatBar.h"
@@ -67,6 +70,7 @@ private:
 } // namespace
 
 CMainFrame::CMainFrame()
+    : m_pToolWatchers(std::make_unique<CToolWatchers>()), m_pToolsMenu(std::make_unique<CToolsMenu>(*m_pToolWatchers))
 {
     AddCommand(ID_APP_EXIT, [this] { PostMessage(WM_CLOSE, 0, 0); });
     AddCommand(ID_TIP_OF_THE_DAY, [this] {
@@ -74,6 +78,10 @@ CMainFrame::CMainFrame()
         dlg.DoModal();
     });
     AddCommand(ID_QUICK_START, [this] { ShowQuickStart(); });
+    AddCommand(ID_APP_ABOUT, [this] {
+        CAboutDlg dlg(this);
+        dlg.DoModal();
+    });
     AddGoToCommands();
     AddLoopPunchCommands();
     AddResetCommand();

@@ -27,8 +27,13 @@ constexpr UINT kPowerResumeCritical = 6;
 constexpr UINT kPowerResumeSuspend = 7;
 constexpr UINT kPowerResumeAutomatic = 18;
 
+// Posted to the frame whenever the program is activated: the tools' files are looked at.
+constexpr UINT WM_CHECK_TOOL_WATCHERS = 0x806E;
+
 class CControlBar;
 class CFlatBar;
+class CToolsMenu;
+class CToolWatchers;
 class CTransportBar;
 class COleDropTarget;
 class CSeq;
@@ -93,6 +98,10 @@ public:
     CFlatBar* GetToolBar(int nRow) const;
     // The large transport bar: floating, hidden at first.
     CTransportBar* GetTransportBar() const { return m_pTransportBar.get(); }
+    // The Tools menu's programs and the files handed to them (ExternalTools.h).
+    CToolsMenu& GetToolsMenu() { return *m_pToolsMenu; }
+    CToolWatchers& GetToolWatchers() { return *m_pToolWatchers; }
+
     // Switches the flat look of every tool bar; "FlatToolbars" keeps it when the frame closes.
     void ToggleFlatToolBars();
     BOOL AreToolBarsFlat() const { return m_bFlatToolBars; }
@@ -158,4 +167,6 @@ private:
     bool m_bAppActive = true;
     UINT m_nQuarterFrameMsg = 0;                     // registered at creation
     CMDIHost m_mdiHost;                              // the MDI client's subclass and docking host
+    std::unique_ptr<CToolWatchers> m_pToolWatchers;
+    std::unique_ptr<CToolsMenu> m_pToolsMenu;
 };

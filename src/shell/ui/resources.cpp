@@ -13,10 +13,12 @@
 #include "platform/ui/CtrlDefs.h"
 #include "platform/ui/WinDefs.h"
 #include "shell/EditCommandIds.h"
+#include "shell/ui/AboutDlg.h"
 #include "shell/resources.h"
 #include "shell/ui/ChildFrame.h"
 #include "shell/ui/HardwareState.h"
 #include "shell/ui/DropoutDlg.h"
+#include "shell/ui/ExternalTools.h"
 #include "shell/ui/FileExportAudioDlg.h"
 #include "shell/ui/FileNewDlg.h"
 #include "shell/ui/FileOpenDlg.h"
@@ -40,6 +42,7 @@ constexpr WORD kVkF4 = VK_F1 + 3;
 
 void RegisterShellUiResources()
 {
+    RegisterAboutResources();
     static const CStringResource kStrings[] = {
         {IDR_MAINFRAME, "Zentrick Tonvale"},
         {IDR_PROJECT, "\nTonvale\nTonvale\n\n.WRK\nZentrickProjectFile\nZentrick Document"},
@@ -126,6 +129,7 @@ void RegisterShellUiResources()
         {ID_FILE_PRINT, "Напечатать активное окно\nПечать"},
         {ID_HELP_README, "Открыть файл с последними сведениями о программе\nПрочтите меня"},
         {ID_HELP_WEB_SITE, "Открыть сайт Zentrick в браузере\nZentrick в Интернете"},
+        {ID_APP_ABOUT, "Показать сведения о программе, её версии и авторских правах\nО программе"},
         {IDS_README_MISSING, "Cannot find the README.RTF file."},
         {IDS_README_FAILED, "Unknown error trying to open README.RTF."},
         {IDS_README_FILE, "README.txt"},
@@ -165,6 +169,12 @@ void RegisterShellUiResources()
         {IDS_TIP_TRANSPORT_METER, "Размер в текущем времени\nРазмер"},
         {ID_VIEW_LARGE_TRANSPORT, "Показать или скрыть большую панель Транспорт\nТранспорт (больше)"},
         {ID_VIEW_TOOLBARS_DIALOG, "Show or hide toolbars\nПанели инструментов"},
+        {IDS_TOOL_RELOAD_CAPTION, "Audio Event '%s' - Tonvale"},
+        {IDS_TOOL_RELOAD_QUESTION, "'%s' has changed.  Would you like to reload it?"},
+        {IDS_TOOL_COPY_NAME, "%s/Tool copy %d of %s.wav"},
+        {IDS_TOOL_TEMP_FILE_FAILED, "Cannot create temporary file"},
+        {IDS_TOOL_START_FAILED, "Cannot create process"},
+        {IDS_TOOL_LOOP_CLIPS, "Warning: The selection contains one or more Tessik Clips that do not support this feature."},
     };
     GetResources().RegisterStrings("shell", kStrings);
 
@@ -305,7 +315,8 @@ void RegisterShellUiResources()
          MenuItem("Панели инструментов...", ID_VIEW_TOOLBARS_DIALOG)});
     const CMenuTemplateItem optionsMenu = MenuPopup("&Опции", {MenuItem("MIDI Устройства...", ID_OPTIONS_MIDI_DEVICES)});
     const CMenuTemplateItem helpMenu = MenuPopup(
-        "&Справка", {MenuItem("Разделы справки", ID_HELP_FINDER), MenuItem("Прочтите меня", ID_HELP_README), MenuItem("Zentrick в Интернете", ID_HELP_WEB_SITE)});
+        "&Справка", {MenuItem("Разделы справки", ID_HELP_FINDER), MenuItem("Прочтите меня", ID_HELP_README), MenuItem("Zentrick в Интернете", ID_HELP_WEB_SITE),
+                     MenuSeparator(), MenuItem("О программе Tonvale...", ID_APP_ABOUT)});
     // Without a project only new, open and exit make sense.
     CMenuTemplate mainMenu = {
         MenuPopup("&Файл", {MenuItem("&Создать", ID_FILE_NEW),
@@ -395,6 +406,8 @@ void RegisterShellUiResources()
                                  MenuItem("Воспроизведение автоматизации", ID_AUTOMATION_PLAYBACK)}),
         optionsMenu,
         deviceMenu,
+        // Filled from the registered tools the first time it opens.
+        MenuPopup("С&ервис", {MenuItem("TOOLS ROOT", ID_TOOLS_ROOT)}),
         helpMenu,
     };
     AddAcceleratorTexts(projectMenu, {&mainKeys, &projectKeys});
