@@ -83,6 +83,7 @@ void RegisterShellUiResources()
         {IDS_WAIT_SMPTE_30, "Waiting for 30 Frame (Nondrop) SMPTE/MTC"},
         {IDS_WAIT_SMPTE_30_DROP, "Waiting for 30 Drop-frame SMPTE/MTC"},
         {IDS_START_WAIT, "Нажмите ESCAPE для отмены... %s"},
+        {IDS_SYNTH_SILENT, "Встроенный синтезатор не нашёл звуковое устройство: воспроизведение идёт без звука"},
         {ID_TRANSPORT_PLAY_MTC, "Playback started by MTC"},
         {ID_TRANSPORT_REJECT_TAKE, "Reject the last loop recording take, if any"},
         {ID_TRANSPORT_RECORD_AUTOMATION, "Записать автоматизацию\nЗапись автоматизации"},

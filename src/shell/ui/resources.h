@@ -71,6 +71,8 @@ constexpr UINT IDS_WAIT_SMPTE_25 = 17212;
 constexpr UINT IDS_WAIT_SMPTE_30 = 17213;
 constexpr UINT IDS_WAIT_SMPTE_30_DROP = 17214;
 constexpr UINT IDS_START_WAIT = 17215;
+// Said once, at the first play through the built-in synth on a machine without audio output.
+constexpr UINT IDS_SYNTH_SILENT = 17290;
 
 // The commands the standard tool bars send that other parts of the program handle.
 // (The Edit commands' ids: shell/EditCommandIds.h.)
