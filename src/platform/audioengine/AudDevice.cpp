@@ -141,6 +141,15 @@ CString AudGetBackend()
     return g_strBackend;
 }
 
+std::unique_ptr<CAudDevice> AudCreateDeviceFor(const char* pszBackend)
+{
+    const bool bNull = pszBackend && (strcasecmp(pszBackend, kAudNullBackend) == 0 || strcasecmp(pszBackend, kAudNoDevice) == 0);
+    if (!bNull)
+        if (std::unique_ptr<CAudDevice> pDevice = AudCreateRtDevice(pszBackend))
+            return pDevice;
+    return std::make_unique<CAudNullDevice>(true);
+}
+
 std::unique_ptr<CAudDevice> AudCreateDevice()
 {
     CString strDevice = AudGetBackend();
@@ -149,8 +158,5 @@ std::unique_ptr<CAudDevice> AudCreateDevice()
         GetPrivateProfileString("Aud", "Device", "", szDevice, sizeof szDevice, "AUD.INI");
         strDevice = szDevice;
     }
-    if (strcasecmp(strDevice, kAudNullBackend) != 0)
-        if (std::unique_ptr<CAudDevice> pDevice = AudCreateRtDevice(strDevice))
-            return pDevice;
-    return std::make_unique<CAudNullDevice>(true);
+    return AudCreateDeviceFor(strDevice);
 }
