@@ -129,6 +129,10 @@ public:
     HRESULT SetRecordingDevice(int nDevice) override
     {
         return Read([&](CAudSettings& s) {
+            if (nDevice == -1) {
+                s.strRecordingDriver = kAudNoDevice;
+                return S_OK;
+            }
             const int nDriver = s.RecordingDriver(nDevice);
             if (nDriver < 0)
                 return E_INVALIDARG;

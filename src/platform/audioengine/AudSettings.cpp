@@ -242,7 +242,7 @@ int CAudSettings::PlaybackDevice() const
 
 int CAudSettings::RecordingDevice() const
 {
-    return DeviceOf(drivers, strRecordingDriver, kInputEnabled);
+    return strcasecmp(strRecordingDriver, kAudNoDevice) == 0 ? -1 : DeviceOf(drivers, strRecordingDriver, kInputEnabled);
 }
 
 namespace {

@@ -51,8 +51,8 @@ struct CAudSettings
     static constexpr std::array<int, 7> kSampleRates{22050, 32000, 44100, 48000, 88200, 96000, 192000};
 
     std::vector<CAudDriverSettings> drivers;
-    // The playback and recording drivers by name; empty: the first enabled driver; "none"
-    // for the playback device: no device chosen.
+    // The playback and recording drivers by name; empty: the first enabled driver;
+    // kAudNoDevice: no device chosen.
     CString strPlaybackDriver;
     CString strRecordingDriver;
     int nBuses = 8;
