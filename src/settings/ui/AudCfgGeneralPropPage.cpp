@@ -327,7 +327,9 @@ HRESULT CAudCfgGeneralPropPage::ApplyValues()
     if (FAILED(hr = m_pConfig->SetMainCount(m_mains.Get())) || FAILED(hr = m_pConfig->SetDriverBitDepth(m_nDriverBits)) ||
         FAILED(hr = m_pConfig->SetDefaultSampleRate(m_nRate)) || FAILED(hr = m_pConfig->SetFileBitDepth(m_nFileBits)))
         return hr;
-    if (m_bLatencyControls &&
+    // Without a playback device (the sheet took it away with its drivers) there is no device
+    // to give buffers and latency to; asking would refuse the page for good.
+    if (m_bLatencyControls && m_nPlaybackDevice >= 0 &&
         (FAILED(hr = m_pConfig->SetDeviceBufferCount(m_nPlaybackDevice, m_buffers.Get())) ||
          FAILED(hr = m_pConfig->SetDeviceLatency(m_nPlaybackDevice, m_latency.Get()))))
         return hr;
