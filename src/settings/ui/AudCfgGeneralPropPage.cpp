@@ -79,6 +79,29 @@ void CAudCfgGeneralPropPage::FillRates()
     m_nRate = ComboData(IDC_AUDIO_RATE);
 }
 
+void CAudCfgGeneralPropPage::AddDeviceEntries(bool bPlayback, int nCount, int nCurrent)
+{
+    auto* pCombo = static_cast<CComboBox*>(GetDlgItem(bPlayback ? IDC_AUDIO_PLAYBACK : IDC_AUDIO_RECORDING));
+    for (int i = 0; i < nCount; ++i) {
+        int nDriver = 0;
+        char szName[kNameChars] = {};
+        if (FAILED(bPlayback ? m_pConfig->GetPlaybackDeviceDriver(i, &nDriver)
+                             : m_pConfig->GetRecordingDeviceDriver(i, &nDriver)) ||
+            FAILED(bPlayback ? m_pConfig->GetOutputDriverName(nDriver, szName, kNameChars)
+                             : m_pConfig->GetInputDriverName(nDriver, szName, kNameChars)))
+            return;
+        CString strEntry;
+        strEntry.Format(LoadResString(nullptr, bPlayback ? IDS_AUDIO_PLAYBACK_ENTRY : IDS_AUDIO_RECORDING_ENTRY), i + 1,
+                        szName);
+        const int nIndex = pCombo->AddString(strEntry);
+        if (nIndex < 0)
+            return;
+        pCombo->SetItemData(nIndex, static_cast<DWORD_PTR>(i));
+        if (i == nCurrent)
+            pCombo->SetCurSel(nIndex);
+    }
+}
+
 void CAudCfgGeneralPropPage::FillPlaybackDevices()
 {
     auto* pCombo = static_cast<CComboBox*>(GetDlgItem(IDC_AUDIO_PLAYBACK));
@@ -93,46 +116,21 @@ void CAudCfgGeneralPropPage::FillPlaybackDevices()
         return;
     pCombo->SetItemData(nNone, static_cast<DWORD_PTR>(-1));
     pCombo->SetCurSel(nNone);
-    for (int i = 0; i < nCount; ++i) {
-        int nDriver = 0;
-        char szName[kNameChars] = {};
-        if (FAILED(m_pConfig->GetPlaybackDeviceDriver(i, &nDriver)) ||
-            FAILED(m_pConfig->GetOutputDriverName(nDriver, szName, kNameChars)))
-            break;
-        CString strEntry;
-        strEntry.Format(LoadResString(nullptr, IDS_AUDIO_PLAYBACK_ENTRY), i + 1, szName);
-        const int nIndex = pCombo->AddString(strEntry);
-        if (nIndex < 0)
-            break;
-        pCombo->SetItemData(nIndex, static_cast<DWORD_PTR>(i));
-        if (i == nCurrent)
-            pCombo->SetCurSel(nIndex);
-    }
+    AddDeviceEntries(true, nCount, nCurrent);
     m_nPlaybackDevice = ComboData(IDC_AUDIO_PLAYBACK);
 }
 
 void CAudCfgGeneralPropPage::FillRecordingDevices()
 {
-    auto* pCombo = static_cast<CComboBox*>(GetDlgItem(IDC_AUDIO_RECORDING));
     int nCurrent = 0;
     int nCount = 0;
     m_pConfig->GetRecordingDevice(&nCurrent);
     if (FAILED(m_pConfig->GetRecordingDeviceCount(&nCount)))
         return;
-    for (int i = 0; i < nCount; ++i) {
-        int nDriver = 0;
-        char szName[kNameChars] = {};
-        if (FAILED(m_pConfig->GetRecordingDeviceDriver(i, &nDriver)) ||
-            FAILED(m_pConfig->GetInputDriverName(nDriver, szName, kNameChars)))
-            break;
-        CString strEntry;
-        strEntry.Format(LoadResString(nullptr, IDS_AUDIO_RECORDING_ENTRY), i + 1, szName);
-        const int nIndex = pCombo->AddString(strEntry);
-        if (nIndex < 0)
-            break;
-        pCombo->SetItemData(nIndex, static_cast<DWORD_PTR>(i));
-    }
-    pCombo->SetCurSel(nCurrent >= 0 && nCurrent < pCombo->GetCount() ? nCurrent : 0);
+    auto* pCombo = static_cast<CComboBox*>(GetDlgItem(IDC_AUDIO_RECORDING));
+    AddDeviceEntries(false, nCount, nCurrent);
+    if (pCombo->GetCurSel() < 0)
+        pCombo->SetCurSel(0);
     m_nRecordingDevice = ComboData(IDC_AUDIO_RECORDING);
 }
 

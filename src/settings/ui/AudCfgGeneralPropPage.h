@@ -32,6 +32,9 @@ private:
     // Fills the combo box from a string whose first character separates the entries.
     static void FillCombo(CComboBox* pCombo, const char* pszEntries);
     void FillRates();
+    // One "n: name" entry per playback (recording) device, item data its index, the current one
+    // selected; stops at the first device the configuration will not name.
+    void AddDeviceEntries(bool bPlayback, int nCount, int nCurrent);
     void FillPlaybackDevices();
     void FillRecordingDevices();
     void PositionSlider();
