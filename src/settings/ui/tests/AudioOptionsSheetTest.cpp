@@ -3,11 +3,13 @@
 // engine's configuration as the machine offers it.
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <memory>
 #include <string>
 #include <vector>
 
 #include "SettingsUiTest.h"
+#include "foundation/resources.h"
 #include "platform/audioengine/AudConfigObject.h"
 #include "platform/audioengine/AudDevice.h"
 #include "platform/audioengine/AudSettings.h"
@@ -26,6 +28,7 @@ namespace {
 
 constexpr int kGeneralPage = 0;
 constexpr int kAdvancedPage = 1;
+constexpr int kMonitorPage = 2;
 constexpr int kDriversPage = 3;
 constexpr int kProfilesPage = 4;
 
@@ -120,6 +123,8 @@ protected:
     void SetUp() override
     {
         SettingsUiTest::SetUp();
+        // The prompt of a folder to create.
+        RegisterFoundationResources();
         WritePrivateProfileString("Aud", nullptr, nullptr, "AUD.INI");
         AudReloadSettings();
         AudClearLastError();
@@ -367,4 +372,62 @@ TEST_F(AudioOptionsSheet, TheLatencyLabelsFollowTheSlider)
     EXPECT_EQ(28, nPosition);
     // 30 ms is 1323 samples: five blocks.
     EXPECT_EQ((std::vector<std::string>{"29.0 msec", "87.1 msec"}), after);
+}
+
+// A data folder that does not exist is offered for creation as the advanced page is left: No
+// keeps the sheet on the page, Yes creates it and the values apply.
+TEST_F(AudioOptionsSheet, AMissingDataFolderIsOfferedForCreation)
+{
+    const std::filesystem::path folder = std::filesystem::temp_directory_path() / "tonvale-audio-options" / "Данные";
+    std::filesystem::remove_all(folder.parent_path());
+    const std::string strFolder = folder.string();
+    CMessageBoxScript boxes({IDNO, IDYES});
+    bool bKept = false;
+    RunStepsInLoop({[&] {
+                        CWnd* pPage = Page();
+                        pPage->SetDlgItemText(IDC_AUDIO_DATA_FOLDER, strFolder.c_str());
+                        PressOk();
+                    },
+                    [&] {
+                        bKept = Sheet() && Sheet()->GetActiveIndex() == kAdvancedPage;
+                        PressOk();
+                    }});
+    EXPECT_EQ(S_OK, ShowAudioOptions(nullptr, kAdvancedPage));
+    EXPECT_TRUE(bKept);
+    EXPECT_EQ(2u, boxes.GetCalls().size());
+    if (!boxes.GetCalls().empty()) {
+        EXPECT_NE(std::string::npos, boxes.GetCalls()[0].strText.find(strFolder));
+    }
+    EXPECT_TRUE(std::filesystem::is_directory(folder));
+    char szFolder[1024] = {};
+    IAudConfig* pConfig = TakeAudioConfig();
+    ASSERT_NE(nullptr, pConfig);
+    ASSERT_EQ(S_OK, pConfig->GetDataFolder(szFolder, sizeof szFolder));
+    pConfig->Release();
+    EXPECT_EQ(strFolder, szFolder);
+    std::filesystem::remove_all(folder.parent_path());
+}
+
+// The monitoring page writes the selection of its lines, one per recording device.
+TEST_F(AudioOptionsSheet, TheMonitoringPageWritesItsSelection)
+{
+    RunStepsInLoop({[] {
+        CWnd* pPage = Page();
+        auto* pInputs = static_cast<CListBox*>(pPage->GetDlgItem(IDC_AUDIO_INPUT_LIST));
+        pInputs->SetSel(-1, TRUE);
+        pPage->SendMessage(WM_COMMAND, MAKEWPARAM(IDC_AUDIO_INPUT_LIST, LBN_SELCHANGE),
+                           reinterpret_cast<LPARAM>(pInputs->GetSafeHwnd()));
+        PressOk();
+    }});
+    EXPECT_EQ(S_OK, ShowAudioOptions(nullptr, kMonitorPage));
+    IAudConfig* pConfig = TakeAudioConfig();
+    ASSERT_NE(nullptr, pConfig);
+    int nDevices = 0;
+    ASSERT_EQ(S_OK, pConfig->GetRecordingDeviceCount(&nDevices));
+    for (int i = 0; i < nDevices; ++i) {
+        BOOL bMonitored = FALSE;
+        ASSERT_EQ(S_OK, pConfig->IsInputMonitored(i, &bMonitored));
+        EXPECT_TRUE(bMonitored) << i;
+    }
+    pConfig->Release();
 }
