@@ -17,6 +17,7 @@
 #include "platform/base/MessageBox.h"
 #include "platform/base/Profile.h"
 #include "platform/base/SettingsKey.h"
+#include "platform/ui/CommonDialogScript.h"
 #include "platform/ui/Controls.h"
 #include "platform/ui/CPropertySheet.h"
 #include "platform/ui/CtrlDefs.h"
@@ -430,4 +431,22 @@ TEST_F(AudioOptionsSheet, TheMonitoringPageWritesItsSelection)
         EXPECT_TRUE(bMonitored) << i;
     }
     pConfig->Release();
+}
+
+// The browse buttons put the folder chosen into their edits, with their own titles.
+TEST_F(AudioOptionsSheet, TheBrowseButtonsFillTheFolderEdits)
+{
+    const std::string strTemp = std::filesystem::temp_directory_path().string();
+    CCommonDialogScript folders({{IDOK, {strTemp}}, {IDOK, {strTemp}}});
+    std::vector<std::string> texts;
+    RunStepsInLoop({[&] {
+        CWnd* pPage = Page();
+        Click(pPage->GetDlgItem(IDC_AUDIO_DATA_BROWSE));
+        Click(pPage->GetDlgItem(IDC_AUDIO_PICTURE_BROWSE));
+        texts = {std::string(ItemText(pPage, IDC_AUDIO_DATA_FOLDER)), std::string(ItemText(pPage, IDC_AUDIO_PICTURE_FOLDER))};
+        PressCancel();
+    }});
+    EXPECT_NE(S_OK, ShowAudioOptions(nullptr, kAdvancedPage));
+    EXPECT_EQ((std::vector<std::string>{strTemp, strTemp}), texts);
+    EXPECT_EQ((std::vector<std::string>{"Data Directory", "Waveform Pictures"}), folders.GetTitles());
 }
