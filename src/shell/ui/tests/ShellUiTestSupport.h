@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/PlxMidiEffect.h"
 #include "engine/Transport.h"
 #include "instruments/InstrumentFiles.h"
 #include "model/Seq.h"
@@ -33,6 +34,21 @@ inline void InitShellUiForTesting()
     RegisterInstrumentsResources();
     RegisterShellUiResources();
 }
+
+// A soft synth that logs the stops it is told of, with their times.
+class CStopLogSynth final : public CUnknownImpl<IPlxSoftSynthPlay>
+{
+public:
+    HRESULT NotifyStart(LONG) override { return S_OK; }
+    HRESULT NotifyLoop(LONG, LONG) override { return S_OK; }
+    HRESULT NotifyStop(LONG lTick) override
+    {
+        stops.push_back(lTick);
+        return S_OK;
+    }
+    HRESULT TakeWindow(LONG, LONG, int, CMidiEventQueue*) override { return S_OK; }
+    std::vector<LONG> stops;
+};
 
 // Notes the now-time hints its project sends; ends the dialog pDlg, when set, as one comes.
 struct CNowLog : CView
