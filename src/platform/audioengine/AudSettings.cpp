@@ -291,7 +291,9 @@ void AudReloadSettings()
 {
     CSettingsStore& store = Store();
     std::lock_guard lock(store.mutex);
-    ReadLocked(store);
+    // Read at the next question: enumerating the audio systems takes a while, and an engine
+    // opened for a file's sake may never be asked.
+    store.bRead = false;
 }
 
 int AudGetDefaultSampleRate()

@@ -90,7 +90,7 @@ struct CAudSettings
 // its lock, which the caller holds while it uses the settings (never across a device call).
 std::unique_lock<std::mutex> AudLockSettings();
 CAudSettings& AudGetSettingsLocked();
-// Reads AUD.INI again, the drivers enumerated anew.
+// AUD.INI is read again, the drivers enumerated anew, at the next question.
 void AudReloadSettings();
 // The rate new projects are made at.
 int AudGetDefaultSampleRate();
