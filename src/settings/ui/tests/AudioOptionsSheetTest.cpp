@@ -3,9 +3,12 @@
 // engine's configuration as the machine offers it.
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <filesystem>
+#include <map>
 #include <memory>
 #include <string>
+#include <tuple>
 #include <vector>
 
 #include "SettingsUiTest.h"
@@ -449,4 +452,111 @@ TEST_F(AudioOptionsSheet, TheBrowseButtonsFillTheFolderEdits)
     EXPECT_NE(S_OK, ShowAudioOptions(nullptr, kAdvancedPage));
     EXPECT_EQ((std::vector<std::string>{strTemp, strTemp}), texts);
     EXPECT_EQ((std::vector<std::string>{"Data Directory", "Waveform Pictures"}), folders.GetTitles());
+}
+
+namespace {
+
+// Two driver profiles of its own, each DMA size 100 × (profile + 1) + rate index until set.
+class CTwoProfileConfig final : public CAudConfigObject
+{
+public:
+    std::map<std::tuple<int, int, int, BOOL>, int> sizes;      // as set
+    int accessModes[2] = {2, 2};
+
+    HRESULT GetProfileCount(int* pnCount) override
+    {
+        *pnCount = 2;
+        return S_OK;
+    }
+    HRESULT GetProfileName(int nProfile, char* pszName, int nChars) override
+    {
+        return snprintf(pszName, static_cast<std::size_t>(nChars), "Профиль %d", nProfile + 1) > 0 ? S_OK : E_FAIL;
+    }
+    HRESULT GetDmaBufferSize(int nProfile, int nRateIndex, int nBits, BOOL bMono, int* pnFrames) override
+    {
+        const auto found = sizes.find({nProfile, nRateIndex, nBits, bMono});
+        *pnFrames = found != sizes.end() ? found->second : 100 * (nProfile + 1) + nRateIndex;
+        return S_OK;
+    }
+    HRESULT SetDmaBufferSize(int nProfile, int nRateIndex, int nBits, BOOL bMono, int nFrames) override
+    {
+        sizes[{nProfile, nRateIndex, nBits, bMono}] = nFrames;
+        return S_OK;
+    }
+    HRESULT GetAccessMode(int nProfile, int* pnMode) override
+    {
+        *pnMode = accessModes[nProfile];
+        return S_OK;
+    }
+    HRESULT SetAccessMode(int nProfile, int nMode) override
+    {
+        accessModes[nProfile] = nMode;
+        return S_OK;
+    }
+    HRESULT GetAcceleration(int, BOOL* pbOn) override
+    {
+        *pbOn = FALSE;
+        return S_OK;
+    }
+    HRESULT SetAcceleration(int, BOOL) override { return S_OK; }
+    HRESULT GetHighBitFormat(int, int* pnFormat) override
+    {
+        *pnFormat = 0;
+        return S_OK;
+    }
+    HRESULT SetHighBitFormat(int, int) override { return S_OK; }
+};
+
+CTwoProfileConfig* g_pTwoProfiles = nullptr;
+
+HRESULT TwoProfileSource(IAudConfig** ppConfig)
+{
+    g_pTwoProfiles->AddRef();
+    *ppConfig = g_pTwoProfiles;
+    return S_OK;
+}
+
+} // namespace
+
+// Choosing another profile writes the one shown first; the profile shown is kept for the next
+// opening, and the mono box asks for a restart when it changes the access mode.
+TEST_F(AudioOptionsSheet, SwitchingProfilesWritesTheOneShown)
+{
+    g_pTwoProfiles = new CTwoProfileConfig;
+    SetAudioConfigSource(&TwoProfileSource);
+    CMessageBoxScript boxes;
+    std::string strSecondShows;
+    RunStepsInLoop({[&] {
+        CWnd* pPage = Page();
+        pPage->SetDlgItemText(kAudioDmaRows[0], "512");
+        pPage->CheckDlgButton(IDC_AUDIO_MONO_ACCESS, BST_CHECKED);
+        auto* pProfiles = static_cast<CComboBox*>(pPage->GetDlgItem(IDC_AUDIO_PROFILE));
+        pProfiles->SetCurSel(1);
+        pPage->SendMessage(WM_COMMAND, MAKEWPARAM(IDC_AUDIO_PROFILE, CBN_SELCHANGE),
+                           reinterpret_cast<LPARAM>(pProfiles->GetSafeHwnd()));
+        strSecondShows = ItemText(pPage, kAudioDmaRows[0] + 2);
+        PressOk();
+    }});
+    EXPECT_EQ(S_OK, ShowAudioOptions(nullptr, kProfilesPage));
+    EXPECT_EQ(512, (g_pTwoProfiles->sizes[{0, 0, 16, FALSE}]));
+    EXPECT_EQ(1, g_pTwoProfiles->accessModes[0]);
+    EXPECT_EQ("201", strSecondShows) << "profile 2, rate 2, 16 bits stereo";
+    EXPECT_EQ(201, (g_pTwoProfiles->sizes[{1, 1, 16, FALSE}]));
+    ASSERT_EQ(1u, boxes.GetCalls().size());
+    EXPECT_EQ(IDS_AUDIO_RESTART_NOTICE, boxes.GetCalls()[0].nIDPrompt);
+
+    int nShownAgain = -1;
+    RunStepsInLoop({[&] {
+        nShownAgain = static_cast<CComboBox*>(Page()->GetDlgItem(IDC_AUDIO_PROFILE))->GetCurSel();
+        auto* pProfiles = static_cast<CComboBox*>(Page()->GetDlgItem(IDC_AUDIO_PROFILE));
+        pProfiles->SetCurSel(0);
+        Page()->SendMessage(WM_COMMAND, MAKEWPARAM(IDC_AUDIO_PROFILE, CBN_SELCHANGE),
+                            reinterpret_cast<LPARAM>(pProfiles->GetSafeHwnd()));
+        PressCancel();
+    }});
+    EXPECT_NE(S_OK, ShowAudioOptions(nullptr, kProfilesPage));
+    EXPECT_EQ(1, nShownAgain);
+    SetAudioConfigSource(nullptr);
+    g_pTwoProfiles->Release();
+    g_pTwoProfiles = nullptr;
 }
