@@ -301,3 +301,12 @@ int AudGetDefaultSampleRate()
     auto lock = AudLockSettings();
     return AudGetSettingsLocked().nDefaultSampleRate;
 }
+
+int AudGetPlaybackLatencyMsec()
+{
+    constexpr int kWithoutDevice = 20;
+    auto lock = AudLockSettings();
+    const CAudSettings& settings = AudGetSettingsLocked();
+    const int nDriver = settings.PlaybackDriver(settings.PlaybackDevice());
+    return nDriver >= 0 ? settings.drivers[nDriver].nLatencyMsec : kWithoutDevice;
+}

@@ -94,3 +94,6 @@ CAudSettings& AudGetSettingsLocked();
 void AudReloadSettings();
 // The rate new projects are made at.
 int AudGetDefaultSampleRate();
+// The mixing latency of the playback device, in milliseconds: the length of the buffers the
+// transport asks its device for. 20 without a playback device.
+int AudGetPlaybackLatencyMsec();

@@ -1,10 +1,12 @@
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <string>
 #include <vector>
 
 #include "platform/audioengine/AudDevice.h"
 #include "platform/audioengine/AudSettings.h"
+#include "platform/audioengine/AudStreamer.h"
 #include "platform/audioengine/AudioEngine.h"
 #include "platform/base/Profile.h"
 
@@ -209,4 +211,24 @@ TEST_F(AudSettingsTest, TheRatesAreTheEnginesWithNewProjectsAtTheDefault)
     int nRate = 0;
     ASSERT_EQ(S_OK, m_pConfig->GetDefaultSampleRate(&nRate));
     EXPECT_EQ(44100, nRate);
+}
+
+// The transport asks its device for buffers of the playback device's mixing latency.
+TEST_F(AudSettingsTest, TheDeviceBuffersAreThePlaybackLatency)
+{
+    ASSERT_EQ(S_OK, m_pConfig->SetDeviceLatency(0, 50));
+    EXPECT_EQ(50, AudGetPlaybackLatencyMsec());
+    int nBuffers = 0;
+    int nMsec = 0;
+    ASSERT_EQ(S_OK, m_pConfig->GetBufferFigures(&nBuffers, &nMsec));
+    EXPECT_EQ(50, nMsec);
+    auto pOwned = std::make_unique<CAudNullDevice>(false);
+    CAudNullDevice* pDevice = pOwned.get();
+    CAudStreamer::Get().SetDevice(std::move(pOwned));
+    CAudStreamer::Get().Start(nullptr, 0, nullptr);
+    EXPECT_EQ(44100 * 50 / 1000, pDevice->GetBufferFrames());
+    CAudStreamer::Get().Stop();
+    CAudStreamer::Get().SetDevice(nullptr);
+    ASSERT_EQ(S_OK, m_pConfig->SetPlaybackDevice(-1));
+    EXPECT_EQ(20, AudGetPlaybackLatencyMsec()) << "without a playback device";
 }
