@@ -310,3 +310,13 @@ int AudGetPlaybackLatencyMsec()
     const int nDriver = settings.PlaybackDriver(settings.PlaybackDevice());
     return nDriver >= 0 ? settings.drivers[nDriver].nLatencyMsec : kWithoutDevice;
 }
+
+BOOL AudIsDriverMono(const char* pszBackend)
+{
+    constexpr int kMonoAccess = 1;
+    auto lock = AudLockSettings();
+    for (const CAudDriverSettings& driver : AudGetSettingsLocked().drivers)
+        if (pszBackend && strcasecmp(driver.strName, pszBackend) == 0)
+            return driver.nAccessMode == kMonoAccess;
+    return FALSE;
+}

@@ -94,6 +94,9 @@ CAudSettings& AudGetSettingsLocked();
 void AudReloadSettings();
 // The rate new projects are made at.
 int AudGetDefaultSampleRate();
+// Whether the profile of the driver named pszBackend asks for mono access; FALSE for a name no
+// driver has.
+BOOL AudIsDriverMono(const char* pszBackend);
 // The mixing latency of the playback device, in milliseconds: the length of the buffers the
 // transport asks its device for. 20 without a playback device.
 int AudGetPlaybackLatencyMsec();

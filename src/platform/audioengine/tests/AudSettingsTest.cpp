@@ -232,3 +232,14 @@ TEST_F(AudSettingsTest, TheDeviceBuffersAreThePlaybackLatency)
     ASSERT_EQ(S_OK, m_pConfig->SetPlaybackDevice(-1));
     EXPECT_EQ(20, AudGetPlaybackLatencyMsec()) << "without a playback device";
 }
+
+// A driver whose profile asks for mono access opens with one output.
+TEST_F(AudSettingsTest, MonoAccessOpensTheDeviceWithOneOutput)
+{
+    const int nNull = NullDriver();
+    for (const auto& [nMode, nOutputs] : {std::pair{1, 1}, std::pair{2, 2}}) {
+        SCOPED_TRACE(nMode);
+        ASSERT_EQ(S_OK, m_pConfig->SetAccessMode(nNull, nMode));
+        EXPECT_EQ(nOutputs, AudCreateDeviceFor(kAudNullBackend)->GetInfo().nOutputs);
+    }
+}
