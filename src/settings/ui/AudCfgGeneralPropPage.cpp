@@ -148,7 +148,9 @@ BOOL CAudCfgGeneralPropPage::OnInitDialog()
         m_buses.Set(nValue);
         if (FAILED(m_pConfig->GetMaxMainCount(&nMax)) || FAILED(m_pConfig->GetMainCount(&nValue)))
             return false;
-        m_mains.SetRange(1, std::max(1, nMax));
+        // A stored count of none keeps its place in the range: the edit is disabled, and a
+        // value out of its range would refuse every OK.
+        m_mains.SetRange(std::min(1, nValue), std::max(1, nMax));
         m_mains.Set(nValue);
         for (const auto& [nID, nStringID] : {std::pair{IDC_AUDIO_DRIVER_BITS, IDS_AUDIO_DRIVER_BITS},
                                              std::pair{IDC_AUDIO_FILE_BITS, IDS_AUDIO_FILE_BITS}}) {

@@ -560,3 +560,17 @@ TEST_F(AudioOptionsSheet, SwitchingProfilesWritesTheOneShown)
     g_pTwoProfiles->Release();
     g_pTwoProfiles = nullptr;
 }
+
+// The engine takes no main bus at all; the disabled mains edit must not hold the sheet then.
+TEST_F(AudioOptionsSheet, NoMainBusStoredStillLetsTheSheetConfirm)
+{
+    WritePrivateProfileString("Aud", "VirtualBusCount", "0", "AUD.INI");
+    AudReloadSettings();
+    CMessageBoxScript boxes;
+    RunStepsInLoop({[] { PressOk(); }});
+    EXPECT_EQ(S_OK, ShowAudioOptions(nullptr, kGeneralPage));
+    EXPECT_TRUE(boxes.GetCalls().empty());
+    char szMains[16] = {};
+    GetPrivateProfileString("Aud", "VirtualBusCount", "", szMains, sizeof szMains, "AUD.INI");
+    EXPECT_STREQ("0", szMains);
+}
