@@ -18,6 +18,8 @@
 #include "shell/ui/MainFrameBars.h"
 #include "shell/ui/MainFrameCommands.h"
 #include "shell/ui/MenuPruning.h"
+#include "shell/ui/NowToolBars.h"
+#include "shell/ui/TransportBar.h"
 #include "shell/ui/ZentrickApp.h"
 #include "shell/ui/StartupSeams.h"
 #include "shell/ui/ZentrickDocTemplate.h"
@@ -77,8 +79,9 @@ CMainFrame::CMainFrame()
     AddResetCommand();
     AddAutomationCommands();
     AddAudioEngineCommand();
-    for (auto& pBar : m_toolBars)
-        pBar = std::make_unique<CFlatBar>();
+    for (size_t nRow = 0; nRow < m_toolBars.size(); ++nRow)
+        m_toolBars[nRow] = MakeToolBar(static_cast<int>(nRow));
+    m_pTransportBar = std::make_unique<CTransportBar>();
     AddToolBarCommands();
     AddTrackStateCommands();
     AddHelpCommands();
@@ -216,7 +219,17 @@ void CMainFrame::OnTimer(UINT_PTR nIDEvent)
     CMDIFrameWnd::OnTimer(nIDEvent);
 }
 
-void CMainFrame::UpdateTimeDisplays(int, CSeq*) {}
+void CMainFrame::UpdateTimeDisplays(int nNowTicks, CSeq* pSeq)
+{
+    if (!pSeq)
+        return;
+    if (m_pTransportBar->m_hWnd && m_pTransportBar->IsVisible())
+        m_pTransportBar->ShowNowTime(nNowTicks, pSeq);
+    for (const auto& pBar : m_toolBars) {
+        if (auto* pNowBar = dynamic_cast<CToolBarNow*>(pBar.get()); pNowBar && pNowBar->m_hWnd && pNowBar->IsVisible())
+            pNowBar->ShowNowTime(nNowTicks, pSeq);
+    }
+}
 
 void CMainFrame::InvalidateStatusBar()
 {

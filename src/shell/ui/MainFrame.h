@@ -27,7 +27,9 @@ constexpr UINT kPowerResumeCritical = 6;
 constexpr UINT kPowerResumeSuspend = 7;
 constexpr UINT kPowerResumeAutomatic = 18;
 
+class CControlBar;
 class CFlatBar;
+class CTransportBar;
 class COleDropTarget;
 class CSeq;
 
@@ -58,7 +60,7 @@ public:
 
     // Idle work's side of the frame.
     // The time displays (the transport bar and the Position tool bar) show the now time of
-    // pSeq; until those bars exist there is nothing to show it in.
+    // pSeq.
     void UpdateTimeDisplays(int nNowTicks, CSeq* pSeq);
     void InvalidateStatusBar();
     CMainStatusBar& GetStatusBar() { return m_wndStatusBar; }
@@ -89,6 +91,8 @@ public:
 
     // The tool bar of a row of the tool-bar table (MainFrameBars.h); null out of range.
     CFlatBar* GetToolBar(int nRow) const;
+    // The large transport bar: floating, hidden at first.
+    CTransportBar* GetTransportBar() const { return m_pTransportBar.get(); }
     // Switches the flat look of every tool bar; "FlatToolbars" keeps it when the frame closes.
     void ToggleFlatToolBars();
     BOOL AreToolBarsFlat() const { return m_bFlatToolBars; }
@@ -123,7 +127,9 @@ private:
     // The read-me and the web site (MainFrameHelp.cpp).
     void AddHelpCommands();
     // Shows or hides a bar; a bar shown outside the frame floats at the frame's centre.
-    void ToggleToolBar(int nRow);
+    void ToggleControlBar(CControlBar* pBar);
+    // The tool bar chooser, its boxes showing which bars show and the flat look.
+    void ChooseToolBars();
     void AddGoToCommands();
     // Loop, punch and marker commands (LoopPunchCommands.cpp).
     void AddLoopPunchCommands();
@@ -145,6 +151,7 @@ private:
 
     CMainStatusBar m_wndStatusBar;
     std::array<std::unique_ptr<CFlatBar>, 11> m_toolBars;
+    std::unique_ptr<CTransportBar> m_pTransportBar;
     BOOL m_bFlatToolBars = TRUE;
     std::unique_ptr<COleDropTarget> m_pDropTarget;   // accepts dropped files while open
     bool m_bMenusPruned = false;

@@ -18,7 +18,7 @@
 
 namespace {
 
-std::string ResourceText(UINT nID)
+std::string HelpResourceText(UINT nID)
 {
     const std::string* pText = GetResources().FindString(nID);
     return pText ? *pText : std::string();
@@ -32,7 +32,7 @@ bool IsWebAddress(const CString& strUrl)
 
 void OpenReadMe()
 {
-    const std::string strPath = GetDataFolder() + "/" + ResourceText(IDS_README_FILE);
+    const std::string strPath = GetDataFolder() + "/" + HelpResourceText(IDS_README_FILE);
     std::error_code error;
     if (!std::filesystem::is_regular_file(strPath, error)) {
         AfxMessageBox(IDS_README_MISSING, MB_OK | MB_ICONEXCLAMATION);
@@ -51,7 +51,7 @@ void OpenHelpContents()
 void OpenWebSite()
 {
     CString strUrl;
-    CRegKey("", FALSE, kHiveLocalMachine).GetString(kWebSiteValue, ResourceText(IDS_WEB_SITE_DEFAULT).c_str(), strUrl);
+    CRegKey("", FALSE, kHiveLocalMachine).GetString(kWebSiteValue, HelpResourceText(IDS_WEB_SITE_DEFAULT).c_str(), strUrl);
     if (IsWebAddress(strUrl))
         OpenDesktopUrl(strUrl);
 }
