@@ -180,7 +180,7 @@ std::vector<CAudBackend> AudGetRtBackends()
     return backends;
 }
 
-std::unique_ptr<CAudDevice> AudCreateRtDevice(const char* pszBackend)
+std::unique_ptr<CAudDevice> AudCreateRtDevice(const char* pszBackend, bool bMono)
 {
     try {
         RtAudio::Api api = RtAudio::UNSPECIFIED;
@@ -200,7 +200,7 @@ std::unique_ptr<CAudDevice> AudCreateRtDevice(const char* pszBackend)
             return nullptr;
         CAudDeviceInfo info;
         info.strOutputName = output.name.c_str();
-        info.nOutputs = static_cast<int>(output.outputChannels);
+        info.nOutputs = bMono ? 1 : static_cast<int>(output.outputChannels);
         const RtAudio::DeviceInfo input = pAudio->getDeviceInfo(pAudio->getDefaultInputDevice());
         if (input.probed && input.inputChannels > 0) {
             info.strInputName = input.name.c_str();

@@ -313,7 +313,8 @@ void RegisterShellUiResources()
          MenuItem("Метроном", ID_VIEW_TOOLBAR_METRONOME), MenuItem("Запись", ID_VIEW_TOOLBAR_RECORD),
          MenuItem("Состояние воспроизведения", ID_VIEW_TOOLBAR_PLAYBACK_STATE), MenuSeparator(),
          MenuItem("Панели инструментов...", ID_VIEW_TOOLBARS_DIALOG)});
-    const CMenuTemplateItem optionsMenu = MenuPopup("&Опции", {MenuItem("MIDI Устройства...", ID_OPTIONS_MIDI_DEVICES)});
+    const CMenuTemplateItem optionsMenu = MenuPopup("&Опции", {MenuItem("MIDI Устройства...", ID_OPTIONS_MIDI_DEVICES),
+                                                                  MenuItem("Опции Звука...", ID_OPTIONS_AUDIO)});
     const CMenuTemplateItem helpMenu = MenuPopup(
         "&Справка", {MenuItem("Разделы справки", ID_HELP_FINDER), MenuItem("Прочтите меня", ID_HELP_README), MenuItem("Zentrick в Интернете", ID_HELP_WEB_SITE),
                      MenuSeparator(), MenuItem("О программе Tonvale...", ID_APP_ABOUT)});
