@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "commands/AudioFileToTrack.h"
 #include "commands/Copy.h"
 #include "commands/CreateClips.h"
 #include "commands/CutOrDelete.h"
@@ -145,6 +146,15 @@ void OnCloneTrack(CDocCommandContext& context, UINT)
 {
     if (context.pDoc)
         CloneCurrentTrack(context.pDoc);
+}
+
+// Asks for an audio file and imports it at the now time into the current track (0 when there
+// is none).
+void OnImportAudioFile(CDocCommandContext& context, UINT)
+{
+    CSeq* pSeq = SeqOf(context);
+    if (pSeq)
+        ImportAudioFileToTrack(context.pDoc, std::max(context.pDoc->GetCurrentItem(), 0), pSeq->GetNowTime(), nullptr);
 }
 
 void OnSortTracks(CDocCommandContext& context, UINT)
@@ -578,6 +588,7 @@ const CDocumentCommand kDocumentCommands[] = {
     // handlers.
     {32837, 32837, nullptr, UpdateNotPlaying},
     {32891, 32891, nullptr, UpdateNotPlaying},
+    {ID_INSERT_AUDIO_FILE, ID_INSERT_AUDIO_FILE, OnImportAudioFile, UpdateNotPlaying},
     {32894, 32894, nullptr, UpdateNotPlaying},
     {32898, 32898, nullptr, UpdateNotPlaying},
     {32899, 32899, nullptr, UpdateNotPlaying},

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "platform/audioengine/AudWavePicture.h"
+#include "platform/base/CString.h"
 #include "platform/base/Types.h"
 
 class CAudDocument;
@@ -128,6 +129,10 @@ public:
     void SetRefPitch(int nPitch) { m_nRefPitch = nPitch; }
     double GetOrigBPM() const { return m_dOrigBPM; }
     void SetOrigBPM(double dBPM) { m_dOrigBPM = dBPM; }
+    // The name the audio came in under (the imported file's title), for the user to tell
+    // events apart.
+    const CString& GetName() const { return m_strName; }
+    void SetName(const char* pszName) { m_strName = pszName; }
     double GetFinePitch() const { return m_dFinePitch; }
     void SetFinePitch(double dRatio) { m_dFinePitch = dRatio; }
     // The stretch factor: uticks per sample of the source.
@@ -196,6 +201,7 @@ private:
 
     CLiveCount m_live;
     std::vector<CAudRegion> m_regions;
+    CString m_strName;
     LONGLONG m_nStartOffset = 0;
     LONG m_nAnchorPoint = 0;
     int m_nPatch = 0;

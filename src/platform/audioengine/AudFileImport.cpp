@@ -107,6 +107,18 @@ void DetectTransients(const CAudSource& source, std::vector<LONGLONG>& positions
         del_aubio_onset(pOnset);
 }
 
+// One channel of a stereo source as a mono source of the same rate.
+std::shared_ptr<const CAudSource> ChannelOf(const CAudSource& source, int nChannel)
+{
+    auto pResult = std::make_shared<CAudSource>();
+    pResult->nSampleRate = source.nSampleRate;
+    const std::size_t nFrames = static_cast<std::size_t>(source.GetFrameCount());
+    pResult->samples.resize(nFrames);
+    for (std::size_t i = 0; i < nFrames; ++i)
+        pResult->samples[i] = source.samples[i * source.nChannels + nChannel];
+    return pResult;
+}
+
 } // namespace
 
 int CAudSourceStore::Add(std::shared_ptr<const CAudSource> pSource)
@@ -141,7 +153,7 @@ std::shared_ptr<const CAudSource> CAudSourceStore::Hold(int nSourceId)
     return pSource;
 }
 
-BOOL AudImportAudioFile(const char* pszPath, int nSampleRate, CAudEvent* pEvent)
+BOOL AudImportAudioFile(const char* pszPath, int nSampleRate, CAudEvent* pEvent, CAudEvent* pRight)
 {
     if (!pszPath || !pEvent)
         return FALSE;
@@ -187,15 +199,26 @@ BOOL AudImportAudioFile(const char* pszPath, int nSampleRate, CAudEvent* pEvent)
         return AudSetFileError(AUD_ERR_READ, pszPath, sf_error_number(nError));
     if (!pStored)
         return AudSetFileError(AUD_ERR_INCOMPATIBLE_FORMAT, pszPath, "the sample rate cannot be converted");
-    // An empty file adds nothing, as an empty region would.
-    const LONGLONG nFrames = pStored->GetFrameCount();
-    if (nFrames > 0) {
-        const int nSourceId = CAudSourceStore::Add(pStored);
+    std::vector<std::pair<std::shared_ptr<const CAudSource>, CAudEvent*>> parts{{pStored, pEvent}};
+    if (pRight && pStored->nChannels == 2) {
+        try {
+            parts = {{ChannelOf(*pStored, 0), pEvent}, {ChannelOf(*pStored, 1), pRight}};
+        } catch (const std::bad_alloc&) {
+            AudSetLastError(AUD_ERR_READ, 0, E_OUTOFMEMORY, CString(pszPath));
+            return FALSE;
+        }
+    }
+    for (const auto& [pPart, pTarget] : parts) {
+        // An empty file adds nothing, as an empty region would.
+        const LONGLONG nFrames = pPart->GetFrameCount();
+        if (nFrames <= 0)
+            continue;
+        const int nSourceId = CAudSourceStore::Add(pPart);
         std::vector<LONGLONG> positions;
         std::vector<float> strengths;
-        DetectTransients(*pStored, positions, strengths);
+        DetectTransients(*pPart, positions, strengths);
         CAudEvent::SetSourceTransients(nSourceId, positions, strengths);
-        pEvent->AddRegion({nSourceId, 0, nFrames, info.channels});
+        pTarget->AddRegion({nSourceId, 0, nFrames, pPart->nChannels});
     }
     // A loop chunk tells the beats and tempo the file was made at: it can follow the song's.
     if (bLoop && loop.num_beats > 0 && loop.bpm > 0.0) {

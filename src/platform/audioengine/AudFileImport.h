@@ -46,4 +46,6 @@ public:
 // above 0 and differs from the file's rate, stores it as a new source and appends it to pEvent
 // as one region. FALSE, with the event unchanged and AudGetLastError telling why
 // (AUD_ERR_MISSING_AUDIO, AUD_ERR_READ or AUD_ERR_INCOMPATIBLE_FORMAT), when it cannot.
-BOOL AudImportAudioFile(const char* pszPath, int nSampleRate, CAudEvent* pEvent);
+// With pRight given, a stereo file is split: its left channel goes to pEvent and its right one
+// to pRight, each as a mono source; a mono file leaves pRight unchanged.
+BOOL AudImportAudioFile(const char* pszPath, int nSampleRate, CAudEvent* pEvent, CAudEvent* pRight = nullptr);

@@ -367,6 +367,7 @@ void RegisterShellUiResources()
                                        ID_SELECT_ENVELOPES_WITH_CLIPS)}),
                    MenuSeparator(), MenuItem("Принять орнамент", ID_EDIT_APPLY_TRIMMING)}),
         MenuPopup("Вставка", {MenuItem("Ряд контроллеров...", ID_INSERT_CONTROLLERS),
+                              MenuItem("Импорт Аудио...", ID_INSERT_AUDIO_FILE),
                               MenuItem("Вставить время/Размеры...", ID_INSERT_TIME)}),
         MenuPopup("Дорожка",
                   {MenuPopup("Свойства",
