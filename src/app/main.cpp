@@ -19,6 +19,7 @@
 #include "app/ProgramViewKinds.h"
 #include "app/StartupDialogs.h"
 #include "audio/AudioProgress.h"
+#include "audio/ui/AudioImportDlg.h"
 #include "audio/ui/EncodedExportWindows.h"
 #include "automation/EnvelopeManager.h"
 #include "automation/Z9DeviceHost.h"
@@ -177,6 +178,7 @@ int main(int argc, char** argv)
     AudSetProgressAdvise(GetAudProgressAdvise());
     // The encoded audio exports ask for their settings in the audio windows.
     InstallEncodedExportWindows();
+    InstallAudioImportDialog();
     CZentrickApp app;
     app.SetCommandLine(argc, argv);
     StartZelInterpreter();

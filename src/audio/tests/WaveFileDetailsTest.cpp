@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <filesystem>
 #include <fstream>
 #include <string>
 #include <vector>
@@ -85,9 +86,10 @@ TEST(WaveFileDetails, OddFieldsAreTakenSafely)
 // Files that are not RIFF wave files have no details.
 TEST(WaveFileDetails, OtherFilesShowTheUnknownText)
 {
-    const std::string strAiff = (MakeTestFolder() / "sound.aiff").string();
+    const std::filesystem::path folder = MakeTestFolder();
+    const std::string strAiff = (folder / "sound.aiff").string();
     WriteSndfileWave(strAiff, 1, 44100, 100, SF_FORMAT_AIFF | SF_FORMAT_PCM_16);
-    for (const std::string& strPath : {strAiff, (MakeTestFolder() / "missing.wav").string()}) {
+    for (const std::string& strPath : {strAiff, (folder / "missing.wav").string()}) {
         SCOPED_TRACE(strPath);
         const CWaveFileDetails details = Details(strPath);
         EXPECT_STREQ(kUnknown, details.strFormatName.c_str());

@@ -80,6 +80,26 @@ void RegisterAudioUiResources()
           {{"Static", "Кодирование RA файлов...", IDC_RA_PROGRESS_TEXT, SS_LEFT, {7, 7, 186, 8}},
            {"msctls_progress32", "", IDC_RA_PROGRESS, PBS_SMOOTH | WS_BORDER, {7, 20, 186, 12}},
            {"Button", "Отмена", IDCANCEL, BS_PUSHBUTTON | WS_TABSTOP, {75, 40, 50, 14}}}}},
+        {IDD_AUDIO_IMPORT_PANEL,
+         {"", WS_CHILD | DS_CONTROL, {0, 0, 280, 37}, "MS Shell Dlg", 8,
+          {{"Button", "Стерео", IDC_IMPORT_STEREO_SPLIT, BS_AUTOCHECKBOX | WS_TABSTOP, {7, 4, 50, 10}},
+           {"Static", "Формат тега:", -1, SS_LEFT, {64, 4, 50, 8}},
+           {"Static", "Атрибуты:", -1, SS_LEFT, {64, 14, 50, 8}},
+           {"Static", "Длина файла:", -1, SS_LEFT, {64, 24, 50, 8}},
+           {"Static", "Неизвестно", IDC_IMPORT_FORMAT_NAME, SS_LEFT, {116, 4, 157, 8}},
+           {"Static", "%ld Hz, %d бит, %s", IDC_IMPORT_FORMAT_LINE, SS_LEFT, {116, 14, 157, 8}},
+           {"Static", "%ld прмеры (%ld.%.02d секунд)", IDC_IMPORT_LENGTH_LINE, SS_LEFT, {116, 24, 157, 8}}}}},
     };
     GetResources().RegisterDialogs("audio ui", kDialogs);
+    static const CStringResource kStrings[] = {
+        {IDS_IMPORT_AUDIO_FILTER,
+         "All Audio^*.wav;*.asf;*.wm;*.wma;*.wmv;*.aif;*.aifc;*.aiff;*.mp2;*.mp3;*.mpg;*.mpeg;*.au;*.snd^Wave "
+         "(*.wav)^*.wav^Apple AIFF (*.aif;*.aifc;*.aiff)^*.aif;*.aifc;*.aiff^MPEG (*.mp2;*.mp3;*.mpg;*.mpeg)^*.mp2;"
+         "*.mp3;*.mpg;*.mpeg^Windows Media (*.asf;*.wm;*.wma;*.wmv)^*.asf;*.wm;*.wma;*.wmv^Next/Sun (*.au;*.snd)^*.au;"
+         "*.snd^All Files (*.*)^*.*"},
+        {IDS_IMPORT_AUDIO_EXTENSION, "wav"},
+        {IDS_IMPORT_MONO, "Mono"},
+        {IDS_IMPORT_STEREO, "Stereo"},
+    };
+    GetResources().RegisterStrings("audio ui", kStrings);
 }

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -49,8 +50,9 @@ protected:
     AudioFileToTrack()
     {
         RegisterAudioResources();
-        m_strMono = (MakeTestFolder() / "voice.wav").string();
-        m_strStereo = (MakeTestFolder() / "drums.wav").string();
+        const std::filesystem::path folder = MakeTestFolder();
+        m_strMono = (folder / "voice.wav").string();
+        m_strStereo = (folder / "drums.wav").string();
         WriteSndfileWave(m_strMono, 1, song.pSeq->GetSampleRate(), 2000);
         WriteSndfileWave(m_strStereo, 2, song.pSeq->GetSampleRate(), 2000);
     }
