@@ -96,6 +96,18 @@ public:
     // Appends pOther's regions (pOther keeps its own) and joins neighbours that continue each
     // other in the same source, so that a cut event merged with its tail is whole again.
     BOOL MergeAdjacentRegions(const CAudEvent* pOther);
+    // Samples nFrom up to nThru (not included) become the frames of pSource, stored as a new
+    // source; the event grows or shrinks by the difference. FALSE, unchanged, for a range
+    // outside the event or a null source.
+    BOOL ReplaceRange(LONGLONG nFrom, LONGLONG nThru, std::shared_ptr<const CAudSource> pSource);
+    // Inserts pOther's audio (its regions) before sample nAt; nAt may be the end. FALSE,
+    // unchanged, for a null event or nAt outside 0..duration.
+    BOOL Paste(LONGLONG nAt, const CAudEvent* pOther);
+    // Inserts nCount frames of silence of nInterleave channels (1 or 2) before sample nAt. FALSE,
+    // unchanged, for bad arguments.
+    BOOL InsertSilence(LONGLONG nAt, LONGLONG nCount, int nInterleave, int nRate);
+    // Takes pOther's audio (its regions) in place of its own; its settings stay.
+    void copyData(const CAudEvent* pOther);
 
     // Writes the event's samples as one 16-bit RIFF wave file of nInterleave channels (1 or 2)
     // marked nSampleRate, as long as the event (mono regions go to both sides, stereo ones are
@@ -212,6 +224,10 @@ private:
     // Sample data kept alive by the regions.
     // Takes up the sources the regions show and lets go of the ones they no longer show.
     void HoldSources();
+    // Joins neighbouring regions that continue each other in the same source.
+    void JoinNeighbours();
+    // Regions nFrom up to nThru give way to inserted.
+    BOOL Splice(LONGLONG nFrom, LONGLONG nThru, const std::vector<CAudRegion>& inserted);
     std::vector<std::shared_ptr<const CAudSource>> m_sources;   // one per source shown
     // Last, so that a picture in the making stops before anything else of the event ends.
     CAudPictureCache m_pictures;

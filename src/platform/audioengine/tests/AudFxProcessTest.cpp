@@ -1,0 +1,119 @@
+// Off-line effects and the event edits they and the join rest on: a fade's gain curve over a
+// range, applied to events where they sound, and the splicing of audio into an event.
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <memory>
+#include <vector>
+
+#include "AudTestObjects.h"
+#include "platform/audioengine/AudFileImport.h"
+#include "platform/audioengine/AudFxProcess.h"
+#include "platform/audioengine/AudMixer.h"
+#include "platform/audioengine/AudTrack.h"
+
+namespace {
+
+// A mono event whose samples are the given values.
+EventPtr MakeValues(const std::vector<float>& values)
+{
+    auto pSource = std::make_shared<CAudSource>();
+    pSource->nSampleRate = 44100;
+    pSource->samples = values;
+    EventPtr pEvent(CAudEvent::Create());
+    pEvent->AddRegion({CAudSourceStore::Add(pSource), 0, static_cast<LONGLONG>(values.size()), 1});
+    return pEvent;
+}
+
+// A mono event of nFrames full-scale samples (1.0).
+EventPtr MakeFullScale(int nFrames)
+{
+    return MakeValues(std::vector<float>(nFrames, 1.0f));
+}
+
+std::vector<float> SamplesOf(const CAudEvent& event)
+{
+    std::vector<float> samples(static_cast<std::size_t>(event.GetDuration()), 0.0f);
+    AudAddEventFrames(event, 0, static_cast<int>(samples.size()), 1, samples.data());
+    return samples;
+}
+
+const AudFadeParams kFadeOut[] = {{10000, 10000, 0, 10000}, {0, 0, 0, 10000}};
+
+}   // namespace
+
+// A fade-out over the whole event runs from unity down to silence in a straight line.
+TEST(AudFxFade, FadeOutOverTheRangeEndsAtSilence)
+{
+    EventPtr pEvent = MakeFullScale(1001);
+    CAudFxFade fade(kFadeOut);
+    ASSERT_TRUE(fade.Apply(pEvent.get(), 0, 0, 1001));
+    const std::vector<float> samples = SamplesOf(*pEvent);
+    EXPECT_FLOAT_EQ(1.0f, samples[0]);
+    EXPECT_NEAR(0.5, samples[500], 1e-3);
+    EXPECT_NEAR(0.0, samples[1000], 1e-3);
+    EXPECT_EQ(1001, pEvent->GetDuration());
+}
+
+// The curve spans the range, not the event: an event covering the second half of the range
+// gets the second half of the curve, and its frames outside the range keep their level.
+TEST(AudFxFade, EventsTakeThePartOfTheCurveWhereTheySound)
+{
+    CAudTrack track;
+    EventPtr pFirst = MakeFullScale(600);
+    EventPtr pSecond = MakeFullScale(600);
+    track.Add(0, pFirst.get(), nullptr, nullptr, 1);
+    track.Add(600, pSecond.get(), nullptr, nullptr, 1);
+    CAudFxFade fade(kFadeOut);
+    ASSERT_TRUE(fade.Apply(&track, 200, 1200));
+    const std::vector<float> first = SamplesOf(*pFirst);
+    const std::vector<float> second = SamplesOf(*pSecond);
+    EXPECT_FLOAT_EQ(1.0f, first[100]);
+    EXPECT_FLOAT_EQ(1.0f, first[200]);
+    EXPECT_NEAR(0.6, first[599], 2e-3);
+    EXPECT_NEAR(0.6, second[0], 2e-3);
+    EXPECT_NEAR(0.0, second[599], 2e-3);
+    track.RemoveAll();
+}
+
+// A copy made before the fade keeps its samples: the fade writes a new source.
+TEST(AudFxFade, ACloneMadeBeforeKeepsItsSamples)
+{
+    EventPtr pEvent = MakeFullScale(100);
+    EventPtr pCopy(CAudEvent::CreateClone(pEvent.get()));
+    CAudFxFade fade(kFadeOut);
+    ASSERT_TRUE(fade.Apply(pEvent.get(), 0, 0, 100));
+    EXPECT_EQ(std::vector<float>(100, 1.0f), SamplesOf(*pCopy));
+}
+
+// Splicing: pasting, inserting silence, replacing a range and taking another event's audio.
+TEST(AudEventSplice, PasteSilenceReplaceAndCopyData)
+{
+    EventPtr pEvent = MakeValues({1, 2, 3, 4});
+    EventPtr pOther = MakeValues({7, 8});
+    struct CCase
+    {
+        const char* pszWhat;
+        std::function<BOOL(CAudEvent&)> edit;
+        std::vector<float> expected;
+    };
+    const CCase cases[] = {
+        {"paste inside", [&](CAudEvent& e) { return e.Paste(1, pOther.get()); }, {1, 7, 8, 2, 3, 4}},
+        {"paste at the end", [&](CAudEvent& e) { return e.Paste(4, pOther.get()); }, {1, 2, 3, 4, 7, 8}},
+        {"silence at the start", [](CAudEvent& e) { return e.InsertSilence(0, 2, 1, 44100); }, {0, 0, 1, 2, 3, 4}},
+        {"replace the middle", [](CAudEvent& e) {
+             auto p = std::make_shared<CAudSource>();
+             p->samples = {9};
+             return e.ReplaceRange(1, 3, p);
+         }, {1, 9, 4}},
+        {"copy data", [&](CAudEvent& e) { e.copyData(pOther.get()); return TRUE; }, {7, 8}},
+    };
+    for (const CCase& c : cases) {
+        EventPtr pCopy(CAudEvent::CreateClone(pEvent.get()));
+        ASSERT_TRUE(c.edit(*pCopy)) << c.pszWhat;
+        EXPECT_EQ(c.expected, SamplesOf(*pCopy)) << c.pszWhat;
+    }
+    EXPECT_FALSE(pEvent->Paste(5, pOther.get()));
+    EXPECT_FALSE(pEvent->InsertSilence(0, 1, 3, 44100));
+    EXPECT_EQ((std::vector<float>{1, 2, 3, 4}), SamplesOf(*pEvent));
+}
