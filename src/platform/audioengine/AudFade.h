@@ -27,6 +27,8 @@ struct AudFadeParams
     std::int32_t nStartLevel;
     std::int32_t nEndLevel;
     std::int32_t nScale;
+
+    friend bool operator==(const AudFadeParams&, const AudFadeParams&) = default;
 };
 
 // The level that stands for unity gain in every stock fade.

@@ -6,6 +6,7 @@
 #include "platform/audioengine/AudEvent.h"
 #include "platform/audioengine/AudFileImport.h"
 #include "platform/audioengine/AudMixer.h"
+#include "platform/audioengine/AudProgress.h"
 #include "platform/audioengine/AudTrack.h"
 #include "platform/audioengine/AudioEngine.h"
 
@@ -45,12 +46,19 @@ BOOL CAudFx::Apply(CAudEvent* pEvent, LONGLONG nEventStart, LONGLONG nFrom, LONG
         if (const auto pFirst = CAudSourceStore::Find(pEvent->GetRegion(0).nSourceId))
             pSource->nSampleRate = pFirst->nSampleRate;
     pSource->samples.assign(static_cast<std::size_t>(nFrames) * nChannels, 0.0f);
-    for (LONGLONG nDone = 0; nDone < nFrames; nDone += kReadBlock) {
+    CAudProgress progress("Обработка звука", TRUE);
+    const int nBlocks = static_cast<int>((nFrames + kReadBlock - 1) / kReadBlock);
+    for (int nBlock = 0; nBlock < nBlocks; ++nBlock) {
+        if (!progress.Update(nBlock, nBlocks)) {
+            AudSetLastError(AUD_ERR_CANCELLED, 0, E_ABORT, "Processing cancelled.");
+            return FALSE;
+        }
+        const LONGLONG nDone = static_cast<LONGLONG>(nBlock) * kReadBlock;
         const int nCount = static_cast<int>(std::min<LONGLONG>(kReadBlock, nFrames - nDone));
         float* pBlock = pSource->samples.data() + nDone * nChannels;
         AudAddEventFrames(*pEvent, nFirst - nEventStart + nDone, nCount, nChannels, pBlock);
+        Process(pBlock, nCount, nChannels, nFirst - nFrom + nDone, nThru - nFrom);
     }
-    Process(pSource->samples.data(), nFrames, nChannels, nFirst - nFrom, nThru - nFrom);
     if (!pEvent->ReplaceRange(nFirst - nEventStart, nEnd - nEventStart, std::move(pSource))) {
         AudSetLastError(AUD_ERR_PROCESS, 0, E_OUTOFMEMORY, "The processed audio could not be kept.");
         return FALSE;

@@ -22,13 +22,15 @@ public:
     // samples, nThru not included). FALSE, with the last error set, when an event could not be
     // changed; the events before it keep the change.
     BOOL Apply(CAudTrack* pTrack, LONGLONG nFrom, LONGLONG nThru);
-    // The same for one event that sounds from nEventStart on. An event outside the range, or an
-    // empty range, is left alone (TRUE).
+    // The same for one event that sounds from nEventStart on, as one operation of the progress
+    // advise (cancelling gives AUD_ERR_CANCELLED, the event unchanged). An event outside the
+    // range, or an empty range, is left alone (TRUE).
     BOOL Apply(CAudEvent* pEvent, LONGLONG nEventStart, LONGLONG nFrom, LONGLONG nThru);
 
 protected:
-    // Changes nFrames interleaved frames of nChannels channels in place. nPos is the first
-    // frame's place in the range of nRangeLength frames the effect is applied over.
+    // Changes nFrames interleaved frames of nChannels channels in place, block after block of
+    // one event in order. nPos is the first frame's place in the range of nRangeLength frames
+    // the effect is applied over.
     virtual void Process(float* pFrames, LONGLONG nFrames, int nChannels, LONGLONG nPos,
                          LONGLONG nRangeLength) = 0;
 };
