@@ -60,8 +60,8 @@ protected:
         return samples;
     }
 
-    // The selection: track nTrack over the first nSeconds seconds, in ticks of 120 beats a
-    // minute.
+    // The selection: track nTrack from the start over nSeconds times 1920 ticks (at least
+    // nSeconds seconds at the song's tempo).
     void SelectSeconds(int nSeconds, int nTrack = 0)
     {
         doc.GetSelection()->Clear();

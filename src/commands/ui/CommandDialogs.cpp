@@ -1,5 +1,10 @@
 #include "commands/ui/CommandDialogs.h"
 
+#include <vector>
+
+#include "automation/ui/EnvelopeCtl.h"
+#include "automation/ui/FadeEnvelopeDlg.h"
+#include "commands/AudFades.h"
 #include "commands/CommandOptions.h"
 #include "commands/Copy.h"
 #include "commands/CutOrDelete.h"
@@ -181,6 +186,23 @@ BOOL RunPasteOptions(CCommand*, CSelection* pSelection)
     return s_dialog.DoModal() == IDOK;
 }
 
+// The fade dialog over a curve control loaded with the remembered shape; OK hands the command
+// the chosen kind and the drawn points.
+BOOL RunFadeCurveOptions(CCommand* pCommand, CSelection*)
+{
+    auto* pFade = static_cast<CCmdAudFadeCurve*>(pCommand);
+    CEnvelopeCtl curve(0, CCmdAudFadeCurve::kCurveExtent, FALSE, pFade->IsCrossfade());
+    curve.LoadStockFade(pFade->GetFadeKind());
+    CFadeEnvelopeDlg dialog(&curve, pFade->GetFadeKind(), pFade->IsCrossfade(), GetAppMainFrame());
+    if (dialog.DoModal() != IDOK)
+        return FALSE;
+    std::vector<POINT> points;
+    for (int i = 0; i < curve.GetPointCount(); ++i)
+        points.push_back(curve.GetPoint(i));
+    pFade->SetCurve(points, dialog.GetKind());
+    return TRUE;
+}
+
 }  // namespace
 
 void InstallCommandDialogs()
@@ -201,5 +223,7 @@ void InstallCommandDialogs()
     SetCommandOptionsRunner(CCmdInsertTime::kCommandId, RunInsertTimeOptions);
     SetCommandOptionsRunner(CCmdUnlinkClips::kCommandId, RunUnlinkClipsOptions);
     SetCommandOptionsRunner(CCmdInsertControllers::kCommandId, RunInsertControllersOptions);
+    SetCommandOptionsRunner(CCmdAudFade::kCommandId, RunFadeCurveOptions);
+    SetCommandOptionsRunner(CCmdAudXFade::kCommandId, RunFadeCurveOptions);
     InstallTrackCommandDialogs();
 }
