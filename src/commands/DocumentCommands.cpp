@@ -2,6 +2,9 @@
 
 #include <algorithm>
 
+#include "audio/AudEventSniffer.h"
+#include "commands/AudFades.h"
+#include "commands/AudJoinEvents.h"
 #include "commands/Copy.h"
 #include "commands/CutOrDelete.h"
 #include "commands/InsertControllers.h"
@@ -158,6 +161,16 @@ void UpdateEventsSelectedWithoutLoops(CDocCommandContext& context, CDocCommandUp
 {
     CSelection* pSelection = SelectionOf(context);
     update.bEnable = AreEventsSelected(context) && !pSelection->HasSelectedLoopClips();
+}
+
+static_assert(CCmdAudJoinEvents::kCommandId == ID_EDIT_AUDIO_JOIN && CCmdAudFade::kCommandId == ID_EDIT_AUDIO_FADE
+              && CCmdAudXFade::kCommandId == ID_EDIT_AUDIO_CROSSFADE);
+
+// The audio commands: not while recording, and only over selected audio events.
+void UpdateAudioEventsSelected(CDocCommandContext& context, CDocCommandUpdate& update)
+{
+    CSelection* pSelection = SelectionOf(context);
+    update.bEnable = IsNotRecording(context) && pSelection && CAudEventSniffer::HasAudio(pSelection, nullptr);
 }
 
 void UpdateAlways(CDocCommandContext&, CDocCommandUpdate& update)
@@ -391,6 +404,9 @@ const CDocumentCommand kDocumentCommands[] = {
     {ID_EDIT_SPLIT_CLIPS, ID_EDIT_SPLIT_CLIPS, RunCommand<CCmdSplitClips>, UpdateEventsSelected},
     {ID_EDIT_SPLIT_CLIPS_AT_NOW, ID_EDIT_SPLIT_CLIPS_AT_NOW, OnSplitClipsAtNow, UpdateEventsSelected},
     {ID_EDIT_UNLINK_CLIPS, ID_EDIT_UNLINK_CLIPS, RunCommand<CCmdUnlinkClips>, UpdateUnlinkClips},
+    {ID_EDIT_AUDIO_JOIN, ID_EDIT_AUDIO_JOIN, RunCommand<CCmdAudJoinEvents>, UpdateAudioEventsSelected},
+    {ID_EDIT_AUDIO_FADE, ID_EDIT_AUDIO_FADE, RunCommand<CCmdAudFade>, UpdateAudioEventsSelected},
+    {ID_EDIT_AUDIO_CROSSFADE, ID_EDIT_AUDIO_CROSSFADE, RunCommand<CCmdAudXFade>, UpdateAudioEventsSelected},
     {ID_SELECT_ALL, ID_SELECT_ALL, OnSelectAll, UpdateAlways},
     {ID_SELECT_NONE, ID_SELECT_NONE, OnSelectNone, UpdateAlways},
     {ID_SELECT_ALL_OR_NONE, ID_SELECT_ALL_OR_NONE, OnSelectAllOrNone, UpdateAlways},

@@ -15,6 +15,10 @@ constexpr UINT ID_EDIT_APPLY_TRIMMING = 33621;
 constexpr UINT ID_EDIT_SPLIT_CLIPS = 32786;
 constexpr UINT ID_EDIT_SPLIT_CLIPS_AT_NOW = 33620;
 constexpr UINT ID_EDIT_UNLINK_CLIPS = 32790;
+// The audio processing commands (the "Звук" submenu) and the join of audio events.
+constexpr UINT ID_EDIT_AUDIO_JOIN = 32853;
+constexpr UINT ID_EDIT_AUDIO_FADE = 32862;
+constexpr UINT ID_EDIT_AUDIO_CROSSFADE = 32863;
 // The Insert menu.
 constexpr UINT ID_INSERT_TIME = 33055;
 constexpr UINT ID_INSERT_CONTROLLERS = 32897;

@@ -5,6 +5,7 @@
 #include "automation/ui/EnvelopeCtl.h"
 #include "automation/ui/FadeEnvelopeDlg.h"
 #include "commands/AudFades.h"
+#include "commands/AudJoinEvents.h"
 #include "commands/CommandOptions.h"
 #include "commands/Copy.h"
 #include "commands/CutOrDelete.h"
@@ -21,6 +22,7 @@
 #include "commands/Transpose.h"
 #include "commands/UnlinkClips.h"
 #include "commands/VelocityScale.h"
+#include "commands/ui/AudioCommandDlgs.h"
 #include "commands/ui/DragDropPropPage.h"
 #include "commands/ui/EditCopyDlg.h"
 #include "commands/ui/EditCutDlg.h"
@@ -203,6 +205,16 @@ BOOL RunFadeCurveOptions(CCommand* pCommand, CSelection*)
     return TRUE;
 }
 
+// The join's question when the events overlap: mixed (0) or one part at a time (1).
+BOOL RunCombineAudioOptions(CCommand* pCommand, CSelection*)
+{
+    CCombineAudioDlg dialog(GetAppMainFrame());
+    if (dialog.DoModal() != IDOK)
+        return FALSE;
+    static_cast<CCmdAudJoinEvents*>(pCommand)->SetMixOverlaps(dialog.m_choice.Get() == 0);
+    return TRUE;
+}
+
 }  // namespace
 
 void InstallCommandDialogs()
@@ -225,5 +237,6 @@ void InstallCommandDialogs()
     SetCommandOptionsRunner(CCmdInsertControllers::kCommandId, RunInsertControllersOptions);
     SetCommandOptionsRunner(CCmdAudFade::kCommandId, RunFadeCurveOptions);
     SetCommandOptionsRunner(CCmdAudXFade::kCommandId, RunFadeCurveOptions);
+    SetCommandOptionsRunner(CCmdAudJoinEvents::kCommandId, RunCombineAudioOptions);
     InstallTrackCommandDialogs();
 }
