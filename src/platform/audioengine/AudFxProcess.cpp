@@ -1,6 +1,7 @@
 #include "platform/audioengine/AudFxProcess.h"
 
 #include <algorithm>
+#include <cmath>
 #include <memory>
 
 #include "platform/audioengine/AudEvent.h"
@@ -45,6 +46,7 @@ BOOL CAudFx::Apply(CAudEvent* pEvent, LONGLONG nEventStart, LONGLONG nFrom, LONG
     if (pEvent->GetRegionCount() > 0)
         if (const auto pFirst = CAudSourceStore::Find(pEvent->GetRegion(0).nSourceId))
             pSource->nSampleRate = pFirst->nSampleRate;
+    Begin(pSource->nSampleRate, nFrom);
     pSource->samples.assign(static_cast<std::size_t>(nFrames) * nChannels, 0.0f);
     CAudProgress progress("Обработка звука", TRUE);
     const int nBlocks = static_cast<int>((nFrames + kReadBlock - 1) / kReadBlock);
@@ -59,6 +61,8 @@ BOOL CAudFx::Apply(CAudEvent* pEvent, LONGLONG nEventStart, LONGLONG nFrom, LONG
         AudAddEventFrames(*pEvent, nFirst - nEventStart + nDone, nCount, nChannels, pBlock);
         Process(pBlock, nCount, nChannels, nFirst - nFrom + nDone, nThru - nFrom);
     }
+    if (!ChangesAudio())
+        return TRUE;
     if (!pEvent->ReplaceRange(nFirst - nEventStart, nEnd - nEventStart, std::move(pSource))) {
         AudSetLastError(AUD_ERR_PROCESS, 0, E_OUTOFMEMORY, "The processed audio could not be kept.");
         return FALSE;
@@ -99,5 +103,56 @@ void CAudFxFade::Process(float* pFrames, LONGLONG nFrames, int nChannels, LONGLO
         const float fGain = static_cast<float>(GainAt(nPos + i, nRangeLength));
         for (int c = 0; c < nChannels; ++c)
             pFrames[i * nChannels + c] *= fGain;
+    }
+}
+
+const AudGateParams* AudGetStockGate(int nGateType)
+{
+    // Speech and instruments recorded with some room noise: below -50 dB is silence.
+    static constexpr AudGateParams s_stock = {-45, -50, 1, 100, 5, 10};
+    return nGateType == 0 ? &s_stock : nullptr;
+}
+
+CAudFxGate::CAudFxGate(int nSampleRate, const AudGateParams& params) : m_nSampleRate(nSampleRate), m_params(params)
+{
+}
+
+void CAudFxGate::Begin(int nRate, LONGLONG nRangeStart)
+{
+    const int nUsed = m_nSampleRate > 0 ? m_nSampleRate : nRate;
+    const auto samples = [nUsed](std::int32_t nMs) { return static_cast<LONGLONG>(nUsed) * std::max(0, nMs) / 1000; };
+    m_fOpen = static_cast<float>(std::pow(10.0, m_params.nOpenDb / 20.0));
+    m_fClose = static_cast<float>(std::pow(10.0, m_params.nCloseDb / 20.0));
+    m_nHold = std::max(samples(m_params.nHoldMs), samples(m_params.nReleaseMs));
+    m_nRelease = samples(m_params.nReleaseMs);
+    m_nLookAhead = samples(m_params.nLookAheadMs);
+    m_nRangeStart = nRangeStart;
+    m_bOpen = true;
+    m_nQuietFrom = -1;
+    m_points.clear();
+}
+
+void CAudFxGate::Process(float* pFrames, LONGLONG nFrames, int nChannels, LONGLONG nPos, LONGLONG)
+{
+    for (LONGLONG i = 0; i < nFrames; ++i) {
+        float fLevel = 0.0f;
+        for (int c = 0; c < nChannels; ++c)
+            fLevel = std::max(fLevel, std::fabs(pFrames[i * nChannels + c]));
+        const LONGLONG nAt = nPos + i;
+        if (m_bOpen) {
+            if (fLevel >= m_fClose) {
+                m_nQuietFrom = -1;
+            } else if (m_nQuietFrom < 0) {
+                m_nQuietFrom = nAt;
+            } else if (nAt - m_nQuietFrom + 1 >= std::max<LONGLONG>(m_nHold, 1)) {
+                m_points.push_back(m_nRangeStart + m_nQuietFrom + m_nRelease);
+                m_bOpen = false;
+            }
+        } else if (fLevel >= m_fOpen) {
+            const LONGLONG nOpen = std::max(m_nRangeStart + nAt - m_nLookAhead, m_points.back());
+            m_points.push_back(nOpen);
+            m_bOpen = true;
+            m_nQuietFrom = -1;
+        }
     }
 }

@@ -2,6 +2,7 @@
 // range, applied to events where they sound, and the splicing of audio into an event.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <functional>
 #include <memory>
 #include <vector>
@@ -116,4 +117,33 @@ TEST(AudEventSplice, PasteSilenceReplaceAndCopyData)
     EXPECT_FALSE(pEvent->Paste(5, pOther.get()));
     EXPECT_FALSE(pEvent->InsertSilence(0, 1, 3, 44100));
     EXPECT_EQ((std::vector<float>{1, 2, 3, 4}), SamplesOf(*pEvent));
+}
+
+// The stock gate over tone, one second of silence, tone: it closes within the look-ahead after
+// the silence begins and opens within the look-ahead before the tone comes back, and leaves the
+// samples alone.
+TEST(AudFxGate, FindsTheSilenceBetweenTwoTones)
+{
+    constexpr int kRate = 44100;
+    std::vector<float> values;
+    for (int k = 0; k < kRate / 2; ++k)
+        values.push_back(static_cast<float>(0.5 * std::sin(2.0 * 3.141592653589793 * 440.0 * k / kRate)));
+    values.insert(values.end(), kRate, 0.0f);
+    for (int k = 0; k < kRate / 2; ++k)
+        values.push_back(static_cast<float>(0.5 * std::sin(2.0 * 3.141592653589793 * 440.0 * k / kRate)));
+    EventPtr pEvent = MakeValues(values);
+    const AudGateParams* pStock = AudGetStockGate(0);
+    ASSERT_NE(nullptr, pStock);
+    EXPECT_EQ(nullptr, AudGetStockGate(1));
+    CAudFxGate gate(kRate, *pStock);
+    constexpr LONGLONG kStart = 1000;       // the event sounds from track sample 1000
+    ASSERT_TRUE(gate.Apply(pEvent.get(), kStart, 0, kStart + 2 * kRate));
+    const LONGLONG nLookAhead = kRate * pStock->nLookAheadMs / 1000;
+    const std::vector<LONGLONG>& points = gate.GetTransitionPoints();
+    ASSERT_EQ(2u, points.size());
+    EXPECT_GE(points[0], kStart + kRate / 2);
+    EXPECT_LE(points[0], kStart + kRate / 2 + nLookAhead);
+    EXPECT_GE(points[1], kStart + 3 * kRate / 2 - nLookAhead);
+    EXPECT_LE(points[1], kStart + 3 * kRate / 2);
+    EXPECT_EQ(values, SamplesOf(*pEvent));
 }
