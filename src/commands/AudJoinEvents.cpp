@@ -78,7 +78,10 @@ int CCmdAudJoinEvents::Visit(CSelection* pSelection, CTrack* pTrack)
     track.SetOutputChannel(0);
     const CJoined* pEarliest = &joined.front();
     for (const CJoined& j : joined) {
-        track.Add(j.nStart, j.pStream->GetChild(j.nIndex)->GetAudEvent(), j.pStream->GetClip(), nullptr, 1);
+        IClip* pClip = j.pStream->GetClip();        // the track holds a reference of its own
+        track.Add(j.nStart, j.pStream->GetChild(j.nIndex)->GetAudEvent(), pClip, nullptr, 1);
+        if (pClip)
+            pClip->Release();
         if (j.nStart < pEarliest->nStart)
             pEarliest = &j;
     }
