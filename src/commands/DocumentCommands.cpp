@@ -5,6 +5,7 @@
 #include "audio/AudEventSniffer.h"
 #include "commands/AudFades.h"
 #include "commands/AudJoinEvents.h"
+#include "commands/AudRemoveSilence.h"
 #include "commands/Copy.h"
 #include "commands/CutOrDelete.h"
 #include "commands/InsertControllers.h"
@@ -164,7 +165,8 @@ void UpdateEventsSelectedWithoutLoops(CDocCommandContext& context, CDocCommandUp
 }
 
 static_assert(CCmdAudJoinEvents::kCommandId == ID_EDIT_AUDIO_JOIN && CCmdAudFade::kCommandId == ID_EDIT_AUDIO_FADE
-              && CCmdAudXFade::kCommandId == ID_EDIT_AUDIO_CROSSFADE);
+              && CCmdAudXFade::kCommandId == ID_EDIT_AUDIO_CROSSFADE
+              && CCmdAudRemSilence::kCommandId == ID_EDIT_AUDIO_REMOVE_SILENCE);
 
 // The audio commands: not while recording, and only over selected audio events.
 void UpdateAudioEventsSelected(CDocCommandContext& context, CDocCommandUpdate& update)
@@ -405,6 +407,8 @@ const CDocumentCommand kDocumentCommands[] = {
     {ID_EDIT_SPLIT_CLIPS_AT_NOW, ID_EDIT_SPLIT_CLIPS_AT_NOW, OnSplitClipsAtNow, UpdateEventsSelected},
     {ID_EDIT_UNLINK_CLIPS, ID_EDIT_UNLINK_CLIPS, RunCommand<CCmdUnlinkClips>, UpdateUnlinkClips},
     {ID_EDIT_AUDIO_JOIN, ID_EDIT_AUDIO_JOIN, RunCommand<CCmdAudJoinEvents>, UpdateAudioEventsSelected},
+    {ID_EDIT_AUDIO_REMOVE_SILENCE, ID_EDIT_AUDIO_REMOVE_SILENCE, RunCommand<CCmdAudRemSilence>,
+     UpdateAudioEventsSelected},
     {ID_EDIT_AUDIO_FADE, ID_EDIT_AUDIO_FADE, RunCommand<CCmdAudFade>, UpdateAudioEventsSelected},
     {ID_EDIT_AUDIO_CROSSFADE, ID_EDIT_AUDIO_CROSSFADE, RunCommand<CCmdAudXFade>, UpdateAudioEventsSelected},
     {ID_SELECT_ALL, ID_SELECT_ALL, OnSelectAll, UpdateAlways},

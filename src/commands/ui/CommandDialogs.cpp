@@ -6,6 +6,7 @@
 #include "automation/ui/FadeEnvelopeDlg.h"
 #include "commands/AudFades.h"
 #include "commands/AudJoinEvents.h"
+#include "commands/AudRemoveSilence.h"
 #include "commands/CommandOptions.h"
 #include "commands/Copy.h"
 #include "commands/CutOrDelete.h"
@@ -24,6 +25,7 @@
 #include "commands/VelocityScale.h"
 #include "commands/ui/AudioCommandDlgs.h"
 #include "commands/ui/DragDropPropPage.h"
+#include "commands/ui/ProcessingPages.h"
 #include "commands/ui/EditCopyDlg.h"
 #include "commands/ui/EditCutDlg.h"
 #include "commands/ui/EditPasteDlg.h"
@@ -215,6 +217,16 @@ BOOL RunCombineAudioOptions(CCommand* pCommand, CSelection*)
     return TRUE;
 }
 
+BOOL RunRemoveSilenceOptions(CCommand* pCommand, CSelection* pSelection)
+{
+    const GUID key = pCommand->GetPresetCategory();
+    CPresetAuditionPropertySheet sheet(pSelection ? pSelection->GetDocument() : nullptr, &key, pCommand, nullptr,
+                                       GetAppMainFrame());
+    CRemoveSilenceDlg page(CCmdAudRemSilence::GetOptions());
+    sheet.AddPage(&page);
+    return sheet.DoModal() == IDOK;
+}
+
 }  // namespace
 
 void InstallCommandDialogs()
@@ -238,5 +250,6 @@ void InstallCommandDialogs()
     SetCommandOptionsRunner(CCmdAudFade::kCommandId, RunFadeCurveOptions);
     SetCommandOptionsRunner(CCmdAudXFade::kCommandId, RunFadeCurveOptions);
     SetCommandOptionsRunner(CCmdAudJoinEvents::kCommandId, RunCombineAudioOptions);
+    SetCommandOptionsRunner(CCmdAudRemSilence::kCommandId, RunRemoveSilenceOptions);
     InstallTrackCommandDialogs();
 }
