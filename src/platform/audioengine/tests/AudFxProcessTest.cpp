@@ -9,6 +9,7 @@
 
 #include "AudTestObjects.h"
 #include "platform/audioengine/AudFileImport.h"
+#include "platform/audioengine/AudFxEq.h"
 #include "platform/audioengine/AudFxProcess.h"
 #include "platform/audioengine/AudMixer.h"
 #include "platform/audioengine/AudTrack.h"
@@ -146,4 +147,54 @@ TEST(AudFxGate, FindsTheSilenceBetweenTwoTones)
     EXPECT_GE(points[1], kStart + 3 * kRate / 2 - nLookAhead);
     EXPECT_LE(points[1], kStart + 3 * kRate / 2);
     EXPECT_EQ(values, SamplesOf(*pEvent));
+}
+
+namespace {
+
+// The level in dB of the second half of a run of samples (the filters have settled there).
+double SettledDb(const std::vector<float>& samples, std::size_t nFrom, std::size_t nTo)
+{
+    double dSum = 0.0;
+    const std::size_t nMid = nFrom + (nTo - nFrom) / 2;
+    for (std::size_t k = nMid; k < nTo; ++k)
+        dSum += static_cast<double>(samples[k]) * samples[k];
+    return 10.0 * std::log10(dSum / static_cast<double>(nTo - nMid));
+}
+
+}   // namespace
+
+// The graphic band around 1 kHz raised by 12 dB (24 half decibels): a 1 kHz sine comes out about
+// 12 dB louder, a 100 Hz sine in the same event as it was.
+TEST(AudFxEq, GraphicBandRaisesItsOctaveOnly)
+{
+    constexpr int kRate = 44100;
+    std::vector<float> values;
+    for (double dHz : {1000.0, 100.0})
+        for (int k = 0; k < kRate / 2; ++k)
+            values.push_back(static_cast<float>(0.1 * std::sin(2.0 * 3.141592653589793 * dHz * k / kRate)));
+    EventPtr pEvent = MakeValues(values);
+    const EqParams list[] = {{1, 3, 689, 1378, 1, 0, 24}, {0, 0, 0, 0, 0, 0, 0}};
+    CAudFxEq eq(kRate, list);
+    ASSERT_TRUE(eq.Apply(pEvent.get(), 0, 0, kRate));
+    const std::vector<float> out = SamplesOf(*pEvent);
+    EXPECT_NEAR(12.0, SettledDb(out, 0, kRate / 2) - SettledDb(values, 0, kRate / 2), 1.5);
+    EXPECT_NEAR(0.0, SettledDb(out, kRate / 2, kRate) - SettledDb(values, kRate / 2, kRate), 1.0);
+}
+
+// The parametric high pass at 2 kHz keeps a 5 kHz sine and holds back a 200 Hz one by the
+// filter's slope.
+TEST(AudFxEq, ParametricHighPassHoldsBackTheLows)
+{
+    constexpr int kRate = 44100;
+    std::vector<float> values;
+    for (double dHz : {5000.0, 200.0})
+        for (int k = 0; k < kRate / 2; ++k)
+            values.push_back(static_cast<float>(0.1 * std::sin(2.0 * 3.141592653589793 * dHz * k / kRate)));
+    EventPtr pEvent = MakeValues(values);
+    const EqParams list[] = {{2, 0, 2000, 4000, 2, 0, -96}, {0, 0, 0, 0, 0, 0, 0}};
+    CAudFxEq eq(kRate, list);
+    ASSERT_TRUE(eq.Apply(pEvent.get(), 0, 0, kRate));
+    const std::vector<float> out = SamplesOf(*pEvent);
+    EXPECT_NEAR(0.0, SettledDb(out, 0, kRate / 2) - SettledDb(values, 0, kRate / 2), 1.0);
+    EXPECT_LT(SettledDb(out, kRate / 2, kRate) - SettledDb(values, kRate / 2, kRate), -30.0);
 }
