@@ -3,6 +3,7 @@
 #include <vector>
 
 #include "LegacyPresetFuzzInput.h"
+#include "commands/AudEqualisers.h"
 #include "commands/GrooveQuantize.h"
 #include "commands/Quantize.h"
 #include "platform/base/CArchive.h"
@@ -149,4 +150,40 @@ TEST_F(LegacyQuantizePreset, GrooveRecordCarriesTwoNames)
     EXPECT_FALSE(command.ConvertLegacyPreset(tooLong.data(), static_cast<int>(tooLong.size()), m_pStream));
     EXPECT_FALSE(command.ConvertLegacyPreset(record.data(), static_cast<int>(record.size()) - 1, m_pStream));
     EXPECT_EQ(0, GetGrooveQuantizeOptions().resolution.Get());
+}
+
+// The equalisers' records built byte by byte: the graphic one's ten gains, the parametric
+// one's six options, each written back in the preset form.
+TEST(LegacyEqualiserPresets, ConvertIntoTheOptions)
+{
+    IStream* pStream = nullptr;
+    ASSERT_EQ(S_OK, CreateStreamOnHGlobal(nullptr, TRUE, &pStream));
+    const std::vector<int> gains = {6, 0, 0, 0, 0, -4, 0, 0, 0, 2};
+    const std::vector<BYTE> graphic = LegacyRecord(std::vector<int>(10, 0), std::vector<int>(10, 21), gains);
+    ASSERT_EQ(200u, graphic.size());
+    CCmdAudGraphEq graphicEq;
+    ASSERT_TRUE(graphicEq.ConvertLegacyPreset(graphic.data(), 200, pStream));
+    for (int i = 0; i < 10; ++i)
+        EXPECT_EQ(gains[i], CCmdAudGraphEq::GetOptions().gains[i].Get());
+    EXPECT_EQ(std::vector<LONG>(gains.begin(), gains.end()), StreamValues(pStream, 10));
+    EXPECT_FALSE(graphicEq.ConvertLegacyPreset(graphic.data(), 199, pStream));
+    pStream->Release();
+
+    ASSERT_EQ(S_OK, CreateStreamOnHGlobal(nullptr, TRUE, &pStream));
+    const std::vector<BYTE> parametric =
+        LegacyRecord({1299, 1301, 1302, 1701, 1304, 1303}, {1, 1, 1, 1, 1, 1}, {1000, 3000, 4, 2, 6, -20});
+    ASSERT_EQ(120u, parametric.size());
+    CCmdAudParamEq parametricEq;
+    ASSERT_TRUE(parametricEq.ConvertLegacyPreset(parametric.data(), 120, pStream));
+    const CParametricEqOptions& o = CCmdAudParamEq::GetOptions();
+    EXPECT_EQ(1000, o.firstFrequency.Get());
+    EXPECT_EQ(3000, o.secondFrequency.Get());
+    EXPECT_EQ(4, o.quality.Get());
+    EXPECT_EQ(kFilterBandPassPeak, o.filterType.Get());
+    EXPECT_EQ(6, o.boost.Get());
+    EXPECT_EQ(-20, o.cut.Get());
+    EXPECT_EQ((std::vector<LONG>{1000, 3000, 4, 2, 6, -20}), StreamValues(pStream, 6));
+    pStream->Release();
+    CCmdAudGraphEq::GetOptions() = CGraphicEqOptions();
+    CCmdAudParamEq::GetOptions() = CParametricEqOptions();
 }
