@@ -21,6 +21,7 @@
 #include "audio/AudioProgress.h"
 #include "automation/EnvelopeManager.h"
 #include "automation/Z9DeviceHost.h"
+#include "audio/ui/AudioDialogs.h"
 #include "automation/ui/AutomationDialogsUi.h"
 #include "commands/ui/CommandDialogs.h"
 #include "commands/ui/DocumentCommandRows.h"
@@ -144,6 +145,7 @@ int main(int argc, char** argv)
     InstallPlugInManagerSteps();
     InstallStartupDialogs();
     InstallCommandDialogs();
+    InstallAudioDialogs();
     InstallDocumentCommands();
     SetAssignInstrumentsRunner(&ShowAssignInstrumentsDlg);
     InstallEditingDialogs();

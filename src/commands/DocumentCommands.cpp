@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "audio/AudEventSniffer.h"
+#include "commands/AudEqualisers.h"
 #include "commands/AudFades.h"
 #include "commands/AudJoinEvents.h"
 #include "commands/AudRemoveSilence.h"
@@ -166,7 +167,9 @@ void UpdateEventsSelectedWithoutLoops(CDocCommandContext& context, CDocCommandUp
 
 static_assert(CCmdAudJoinEvents::kCommandId == ID_EDIT_AUDIO_JOIN && CCmdAudFade::kCommandId == ID_EDIT_AUDIO_FADE
               && CCmdAudXFade::kCommandId == ID_EDIT_AUDIO_CROSSFADE
-              && CCmdAudRemSilence::kCommandId == ID_EDIT_AUDIO_REMOVE_SILENCE);
+              && CCmdAudRemSilence::kCommandId == ID_EDIT_AUDIO_REMOVE_SILENCE
+              && CCmdAudGraphEq::kCommandId == ID_EDIT_AUDIO_GRAPHIC_EQ
+              && CCmdAudParamEq::kCommandId == ID_EDIT_AUDIO_PARAMETRIC_EQ);
 
 // The audio commands: not while recording, and only over selected audio events.
 void UpdateAudioEventsSelected(CDocCommandContext& context, CDocCommandUpdate& update)
@@ -409,6 +412,8 @@ const CDocumentCommand kDocumentCommands[] = {
     {ID_EDIT_AUDIO_JOIN, ID_EDIT_AUDIO_JOIN, RunCommand<CCmdAudJoinEvents>, UpdateAudioEventsSelected},
     {ID_EDIT_AUDIO_REMOVE_SILENCE, ID_EDIT_AUDIO_REMOVE_SILENCE, RunCommand<CCmdAudRemSilence>,
      UpdateAudioEventsSelected},
+    {ID_EDIT_AUDIO_GRAPHIC_EQ, ID_EDIT_AUDIO_GRAPHIC_EQ, RunCommand<CCmdAudGraphEq>, UpdateAudioEventsSelected},
+    {ID_EDIT_AUDIO_PARAMETRIC_EQ, ID_EDIT_AUDIO_PARAMETRIC_EQ, RunCommand<CCmdAudParamEq>, UpdateAudioEventsSelected},
     {ID_EDIT_AUDIO_FADE, ID_EDIT_AUDIO_FADE, RunCommand<CCmdAudFade>, UpdateAudioEventsSelected},
     {ID_EDIT_AUDIO_CROSSFADE, ID_EDIT_AUDIO_CROSSFADE, RunCommand<CCmdAudXFade>, UpdateAudioEventsSelected},
     {ID_SELECT_ALL, ID_SELECT_ALL, OnSelectAll, UpdateAlways},

@@ -18,6 +18,8 @@ constexpr UINT ID_EDIT_UNLINK_CLIPS = 32790;
 // The audio processing commands (the "Звук" submenu) and the join of audio events.
 constexpr UINT ID_EDIT_AUDIO_JOIN = 32853;
 constexpr UINT ID_EDIT_AUDIO_REMOVE_SILENCE = 32854;
+constexpr UINT ID_EDIT_AUDIO_GRAPHIC_EQ = 32857;
+constexpr UINT ID_EDIT_AUDIO_PARAMETRIC_EQ = 32858;
 constexpr UINT ID_EDIT_AUDIO_FADE = 32862;
 constexpr UINT ID_EDIT_AUDIO_CROSSFADE = 32863;
 // The Insert menu.

@@ -4,6 +4,7 @@
 
 #include "automation/ui/EnvelopeCtl.h"
 #include "automation/ui/FadeEnvelopeDlg.h"
+#include "commands/AudEqualisers.h"
 #include "commands/AudFades.h"
 #include "commands/AudJoinEvents.h"
 #include "commands/AudRemoveSilence.h"
@@ -217,14 +218,26 @@ BOOL RunCombineAudioOptions(CCommand* pCommand, CSelection*)
     return TRUE;
 }
 
-BOOL RunRemoveSilenceOptions(CCommand* pCommand, CSelection* pSelection)
+// A processing command's page alone in its preset and audition sheet.
+template <class TPage, class TOptions>
+BOOL RunProcessingPage(CCommand* pCommand, CSelection* pSelection, TOptions& options)
 {
     const GUID key = pCommand->GetPresetCategory();
     CPresetAuditionPropertySheet sheet(pSelection ? pSelection->GetDocument() : nullptr, &key, pCommand, nullptr,
                                        GetAppMainFrame());
-    CRemoveSilenceDlg page(CCmdAudRemSilence::GetOptions());
+    TPage page(options);
     sheet.AddPage(&page);
     return sheet.DoModal() == IDOK;
+}
+
+BOOL RunRemoveSilenceOptions(CCommand* pCommand, CSelection* pSelection)
+{
+    return RunProcessingPage<CRemoveSilenceDlg>(pCommand, pSelection, CCmdAudRemSilence::GetOptions());
+}
+
+BOOL RunGraphicEqOptions(CCommand* pCommand, CSelection* pSelection)
+{
+    return RunProcessingPage<CGraphicEQPropPage>(pCommand, pSelection, CCmdAudGraphEq::GetOptions());
 }
 
 }  // namespace
@@ -251,5 +264,6 @@ void InstallCommandDialogs()
     SetCommandOptionsRunner(CCmdAudXFade::kCommandId, RunFadeCurveOptions);
     SetCommandOptionsRunner(CCmdAudJoinEvents::kCommandId, RunCombineAudioOptions);
     SetCommandOptionsRunner(CCmdAudRemSilence::kCommandId, RunRemoveSilenceOptions);
+    SetCommandOptionsRunner(CCmdAudGraphEq::kCommandId, RunGraphicEqOptions);
     InstallTrackCommandDialogs();
 }

@@ -284,6 +284,8 @@ void RegisterShellUiResources()
                    MenuSeparator(), MenuItem("Принять орнамент", ID_EDIT_APPLY_TRIMMING),
                    MenuItem("Комбинировать...", ID_EDIT_AUDIO_JOIN),
                    MenuPopup("Звук", {MenuItem("Удалить Паузы...", ID_EDIT_AUDIO_REMOVE_SILENCE),
+                                      MenuItem("Графический Эквалайзер...", ID_EDIT_AUDIO_GRAPHIC_EQ),
+                                      MenuItem("Параметрический Эквалайзер...", ID_EDIT_AUDIO_PARAMETRIC_EQ),
                                       MenuItem("Затухание/Огибание...", ID_EDIT_AUDIO_FADE),
                                       MenuItem("Перекрестное затухание ...", ID_EDIT_AUDIO_CROSSFADE)})}),
         MenuPopup("Вставка", {MenuItem("Ряд контроллеров...", ID_INSERT_CONTROLLERS),
