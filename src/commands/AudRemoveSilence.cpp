@@ -51,6 +51,17 @@ CRemoveSilenceOptions& CCmdAudRemSilence::GetOptions()
     return s_options;
 }
 
+void CCmdAudRemSilence::LoadStockGate(CRemoveSilenceOptions& options)
+{
+    const AudGateParams& stock = *AudGetStockGate(0);
+    options.openLevel.Set(stock.nOpenDb);
+    options.closeLevel.Set(stock.nCloseDb);
+    options.attackMs.Set(stock.nAttackMs);
+    options.holdMs.Set(stock.nHoldMs);
+    options.releaseMs.Set(stock.nReleaseMs);
+    options.lookAheadMs.Set(stock.nLookAheadMs);
+}
+
 GUID CCmdAudRemSilence::GetPresetCategory()
 {
     return kRemoveSilencePresets;
@@ -60,14 +71,7 @@ BOOL CCmdAudRemSilence::RunWithOptions(CSelection* pSelection)
 {
     static bool s_bStockLoaded = false;
     if (!s_bStockLoaded) {
-        const AudGateParams& stock = *AudGetStockGate(0);
-        CRemoveSilenceOptions& options = GetOptions();
-        options.openLevel.Set(stock.nOpenDb);
-        options.closeLevel.Set(stock.nCloseDb);
-        options.attackMs.Set(stock.nAttackMs);
-        options.holdMs.Set(stock.nHoldMs);
-        options.releaseMs.Set(stock.nReleaseMs);
-        options.lookAheadMs.Set(stock.nLookAheadMs);
+        LoadStockGate(GetOptions());
         s_bStockLoaded = true;
     }
     if (!AskCommandOptions(this, pSelection))

@@ -22,6 +22,8 @@ public:
 
     // The options of the run, shown on the remove-silence page.
     static CRemoveSilenceOptions& GetOptions();
+    // The six gate values of the engine's stock gate into the options (split clips stays).
+    static void LoadStockGate(CRemoveSilenceOptions& options);
 
     UINT GetCommandId() override { return kCommandId; }
     GUID GetPresetCategory() override;

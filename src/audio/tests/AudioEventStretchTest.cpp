@@ -6,7 +6,6 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
-#include <memory>
 #include <string>
 #include <vector>
 
@@ -14,8 +13,6 @@
 #include "SongFixture.h"
 #include "audio/resources.h"
 #include "platform/audioengine/AudEvent.h"
-#include "platform/audioengine/AudFileImport.h"
-#include "platform/audioengine/AudMixer.h"
 #include "platform/base/MessageBox.h"
 
 namespace {
@@ -30,18 +27,10 @@ protected:
     // A clip on track 0 holding nFrames of a sine at dHz.
     CStream* SineClip(double dHz, LONG nFrames)
     {
-        auto pSource = std::make_shared<CAudSource>();
-        pSource->nSampleRate = Rate();
+        std::vector<float> values;
         for (LONG k = 0; k < nFrames; ++k)
-            pSource->samples.push_back(static_cast<float>(0.5 * std::sin(2.0 * 3.141592653589793 * dHz * k / Rate())));
-        CAudEvent* pData = CAudEvent::Create();
-        pData->AddRegion({CAudSourceStore::Add(pSource), 0, nFrames, 1});
-        CStream* pStream = CStream::Create(song.Track(0), 0, TRUE);
-        CEvent audio;
-        audio.InitAudio(pData);
-        CAudEvent::Destroy(pData);
-        EXPECT_TRUE(pStream->InsertEventAt(0, audio));
-        return pStream;
+            values.push_back(static_cast<float>(0.5 * std::sin(2.0 * 3.141592653589793 * dHz * k / Rate())));
+        return song.SampleClip(0, 0, values);
     }
 
     void SelectSamples(LONG nFrom, LONG nThru)
@@ -54,13 +43,7 @@ protected:
         doc.GetSelection()->SetRange(from, thru, FALSE);
     }
 
-    static std::vector<float> SamplesOf(const CStream* pStream)
-    {
-        const CAudEvent* pEvent = const_cast<CStream*>(pStream)->GetChild(0)->GetAudEvent();
-        std::vector<float> samples(static_cast<std::size_t>(pEvent->GetDuration()), 0.0f);
-        AudAddEventFrames(*pEvent, 0, static_cast<int>(samples.size()), 1, samples.data());
-        return samples;
-    }
+    static std::vector<float> SamplesOf(CStream* pStream) { return MonoSamplesOf(pStream->GetChild(0)->GetAudEvent()); }
 
     // The frequency of a sine from its rising zero crossings over the middle half.
     double FrequencyOf(const std::vector<float>& samples) const

@@ -9,8 +9,6 @@
 
 #include "CommandSong.h"
 #include "fileio/tests/WorkFileBytes.h"
-#include "platform/audioengine/AudFileImport.h"
-#include "platform/audioengine/AudMixer.h"
 #include "platform/base/MessageBox.h"
 
 namespace {
@@ -35,30 +33,11 @@ protected:
     // A clip on track nTrack from sample nStart holding nFrames full-scale mono samples.
     CStream* FullScaleClip(int nTrack, LONG nStart, LONG nFrames)
     {
-        auto pSource = std::make_shared<CAudSource>();
-        pSource->nSampleRate = Rate();
-        pSource->samples.assign(nFrames, 1.0f);
-        CAudEvent* pData = CAudEvent::Create();
-        pData->AddRegion({CAudSourceStore::Add(pSource), 0, nFrames, 1});
-        CStream* pStream = CStream::Create(song.Track(nTrack), 0, TRUE);
-        CEvent audio;
-        audio.InitAudio(pData);
-        CAudEvent::Destroy(pData);
-        EXPECT_TRUE(pStream->InsertEventAt(0, audio));
-        CXTime start(song.Conv(), 0);
-        start.SetSamples(nStart, 0);
-        pStream->SetStart(start);
-        return pStream;
+        return song.SampleClip(nTrack, nStart, std::vector<float>(nFrames, 1.0f));
     }
 
     // The samples of the audio event of a clip.
-    static std::vector<float> SamplesOf(CStream* pStream)
-    {
-        const CAudEvent* pEvent = pStream->GetChild(0)->GetAudEvent();
-        std::vector<float> samples(static_cast<std::size_t>(pEvent->GetDuration()), 0.0f);
-        AudAddEventFrames(*pEvent, 0, static_cast<int>(samples.size()), 1, samples.data());
-        return samples;
-    }
+    static std::vector<float> SamplesOf(CStream* pStream) { return MonoSamplesOf(pStream->GetChild(0)->GetAudEvent()); }
 
     // The selection: track nTrack from the start over nSeconds times 1920 ticks (at least
     // nSeconds seconds at the song's tempo).

@@ -5,13 +5,10 @@
 
 #include <gtest/gtest.h>
 
-#include <memory>
 #include <vector>
 
 #include "CommandSong.h"
 #include "fileio/tests/WorkFileBytes.h"
-#include "platform/audioengine/AudFileImport.h"
-#include "platform/audioengine/AudMixer.h"
 
 namespace {
 
@@ -31,24 +28,10 @@ protected:
 
     LONG Rate() const { return static_cast<LONG>(song.Conv()->GetSampleRate()); }
 
-    // A clip on track nTrack from sample nStart holding nFrames mono samples of dValue.
+    // A clip on track nTrack from sample nStart holding nFrames mono samples of fValue.
     CStream* Clip(int nTrack, LONG nStart, LONG nFrames, float fValue, int nVelocity = 127)
     {
-        auto pSource = std::make_shared<CAudSource>();
-        pSource->nSampleRate = Rate();
-        pSource->samples.assign(nFrames, fValue);
-        CAudEvent* pData = CAudEvent::Create();
-        pData->AddRegion({CAudSourceStore::Add(pSource), 0, nFrames, 1});
-        CStream* pStream = CStream::Create(song.Track(nTrack), 0, TRUE);
-        CEvent audio;
-        audio.InitAudio(pData);
-        audio.SetVelocity(nVelocity);
-        CAudEvent::Destroy(pData);
-        EXPECT_TRUE(pStream->InsertEventAt(0, audio));
-        CXTime start(song.Conv(), 0);
-        start.SetSamples(nStart, 0);
-        pStream->SetStart(start);
-        return pStream;
+        return song.SampleClip(nTrack, nStart, std::vector<float>(nFrames, fValue), nVelocity);
     }
 
     void SelectTracks(std::initializer_list<int> tracks)
@@ -66,12 +49,7 @@ protected:
         return pStream->GetChild(0)->GetAudEvent();
     }
 
-    static std::vector<float> SamplesOf(const CAudEvent* pEvent)
-    {
-        std::vector<float> samples(static_cast<std::size_t>(pEvent->GetDuration()), 0.0f);
-        AudAddEventFrames(*pEvent, 0, static_cast<int>(samples.size()), 1, samples.data());
-        return samples;
-    }
+    static std::vector<float> SamplesOf(const CAudEvent* pEvent) { return MonoSamplesOf(pEvent); }
 
     // nCount samples of fValue.
     static std::vector<float> Same(std::size_t nCount, float fValue) { return std::vector<float>(nCount, fValue); }

@@ -8,15 +8,12 @@
 
 #include <algorithm>
 #include <cmath>
-#include <memory>
 #include <utility>
 #include <vector>
 
 #include "CommandSong.h"
 #include "fileio/tests/WorkFileBytes.h"
 #include "model/StreamLoopRemix.h"
-#include "platform/audioengine/AudFileImport.h"
-#include "platform/audioengine/AudMixer.h"
 
 namespace {
 
@@ -44,15 +41,8 @@ class AudRemoveSilence : public CommandTest
 protected:
     AudRemoveSilence()
     {
-        CRemoveSilenceOptions& o = CCmdAudRemSilence::GetOptions();
-        const AudGateParams& stock = *AudGetStockGate(0);
-        o.openLevel.Set(stock.nOpenDb);
-        o.closeLevel.Set(stock.nCloseDb);
-        o.attackMs.Set(stock.nAttackMs);
-        o.holdMs.Set(stock.nHoldMs);
-        o.releaseMs.Set(stock.nReleaseMs);
-        o.lookAheadMs.Set(stock.nLookAheadMs);
-        o.splitClips.Set(TRUE);
+        CCmdAudRemSilence::LoadStockGate(CCmdAudRemSilence::GetOptions());
+        CCmdAudRemSilence::GetOptions().splitClips.Set(TRUE);
     }
 
     CAnsweredOptions m_confirm{CCmdAudRemSilence::kCommandId};
@@ -60,23 +50,7 @@ protected:
     LONG Rate() const { return static_cast<LONG>(song.Conv()->GetSampleRate()); }
     LONG Unit() const { return Rate() / 10; }
 
-    CStream* Clip(int nTrack, LONG nStart, const std::vector<float>& values)
-    {
-        auto pSource = std::make_shared<CAudSource>();
-        pSource->nSampleRate = Rate();
-        pSource->samples = values;
-        CAudEvent* pData = CAudEvent::Create();
-        pData->AddRegion({CAudSourceStore::Add(pSource), 0, static_cast<LONGLONG>(values.size()), 1});
-        CStream* pStream = CStream::Create(song.Track(nTrack), 0, TRUE);
-        CEvent audio;
-        audio.InitAudio(pData);
-        CAudEvent::Destroy(pData);
-        EXPECT_TRUE(pStream->InsertEventAt(0, audio));
-        CXTime start(song.Conv(), 0);
-        start.SetSamples(nStart, 0);
-        pStream->SetStart(start);
-        return pStream;
-    }
+    CStream* Clip(int nTrack, LONG nStart, const std::vector<float>& values) { return song.SampleClip(nTrack, nStart, values); }
 
     // Track nTrack over samples nFrom..nThru.
     void Select(int nTrack, LONG nFrom, LONG nThru)
@@ -106,13 +80,7 @@ protected:
         return clips;
     }
 
-    static std::vector<float> SamplesOf(CStream* pStream)
-    {
-        const CAudEvent* pEvent = pStream->GetChild(0)->GetAudEvent();
-        std::vector<float> samples(static_cast<std::size_t>(pEvent->GetDuration()), 0.0f);
-        AudAddEventFrames(*pEvent, 0, static_cast<int>(samples.size()), 1, samples.data());
-        return samples;
-    }
+    static std::vector<float> SamplesOf(CStream* pStream) { return MonoSamplesOf(pStream->GetChild(0)->GetAudEvent()); }
 };
 
 }   // namespace
