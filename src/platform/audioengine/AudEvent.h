@@ -30,6 +30,17 @@ protected:
     ~IVariTimeStretch() = default;
 };
 
+// Where the pitch tracker reports: once per period found, its length in samples and the
+// tracker's confidence (0..1); a stretch it finds no pitch in comes as a short period of
+// confidence 0. Answers 0 to go on, nonzero to stop.
+struct IPitchAdviseSink
+{
+    virtual BOOL OnPitch(LONG nPeriod, double dConfidence) = 0;
+
+protected:
+    ~IPitchAdviseSink() = default;
+};
+
 // A window onto one source: nSourceStart and nLength in samples of that source. Sources from
 // kFirstFileSource on are wave files imported in this process.
 struct CAudRegion
@@ -163,6 +174,13 @@ public:
     // (E_INVALIDARG), a failed or a cancelled stretch.
     BOOL Stretch(CAudDocument* pDoc, LONGLONG nFrom, LONGLONG nThru, double dRatio,
                  double dSemitones, int nQuality, IVariTimeStretch* pVari);
+    // Follows the pitch of samples nFrom..nTo (the mono sum) period by period with aubio's
+    // fast YIN method, pitches outside dLowHz..dHighHz counting as none, and tells pSink each
+    // period in order. nQuality is the track's processing value, which changes nothing here.
+    // FALSE, with the last error set, for a bad range or a tracker that cannot be made; TRUE
+    // also when the sink stopped it.
+    BOOL PitchDetect(CAudDocument* pDoc, LONGLONG nFrom, LONGLONG nTo, double dLowHz, double dHighHz,
+                     IPitchAdviseSink* pSink, int nQuality);
     // A batch of stretches on pDoc; batches do not nest (Begin inside one, or End outside
     // one, answers FALSE).
     static BOOL BeginPolyStretch(CAudDocument* pDoc);

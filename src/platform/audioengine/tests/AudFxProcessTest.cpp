@@ -5,6 +5,7 @@
 #include <cmath>
 #include <functional>
 #include <memory>
+#include <utility>
 #include <vector>
 
 #include "AudTestObjects.h"
@@ -197,4 +198,43 @@ TEST(AudFxEq, ParametricHighPassHoldsBackTheLows)
     const std::vector<float> out = SamplesOf(*pEvent);
     EXPECT_NEAR(0.0, SettledDb(out, 0, kRate / 2) - SettledDb(values, 0, kRate / 2), 1.0);
     EXPECT_LT(SettledDb(out, kRate / 2, kRate) - SettledDb(values, kRate / 2, kRate), -30.0);
+}
+
+namespace {
+
+// Collects the periods a pitch tracker reports.
+struct CPeriods final : IPitchAdviseSink
+{
+    BOOL OnPitch(LONG nPeriod, double dConfidence) override
+    {
+        reports.emplace_back(nPeriod, dConfidence);
+        return FALSE;
+    }
+    std::vector<std::pair<LONG, double>> reports;
+};
+
+}   // namespace
+
+// A 440 Hz sine is reported period by period: about 100 samples at 44.1 kHz, confidently while
+// the analysed window lies inside the event (the last windows reach into silence).
+TEST(AudPitchDetect, ASineIsReportedPeriodByPeriod)
+{
+    constexpr int kRate = 44100;
+    std::vector<float> values;
+    for (int k = 0; k < kRate / 2; ++k)
+        values.push_back(static_cast<float>(0.5 * std::sin(2.0 * 3.141592653589793 * 440.0 * k / kRate)));
+    EventPtr pEvent = MakeValues(values);
+    CPeriods periods;
+    ASSERT_TRUE(pEvent->PitchDetect(nullptr, 0, kRate / 2, 100.0, 1000.0, &periods, -1));
+    ASSERT_GT(periods.reports.size(), 150u);
+    LONGLONG nAt = 0;
+    for (const auto& [nPeriod, dConfidence] : periods.reports) {
+        if (nAt + 8192 <= kRate / 2) {
+            EXPECT_NEAR(kRate / 440.0, nPeriod, 1.5) << nAt;
+            EXPECT_GT(dConfidence, 0.85) << nAt;
+        }
+        nAt += nPeriod;
+    }
+    EXPECT_GE(nAt, kRate / 2);
+    EXPECT_FALSE(pEvent->PitchDetect(nullptr, 0, kRate, 100.0, 1000.0, &periods, -1));
 }
