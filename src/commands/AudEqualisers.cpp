@@ -5,13 +5,11 @@
 #include "audio/AudioEngineErrors.h"
 #include "commands/CommandOptions.h"
 #include "commands/Quantize.h"
+#include "commands/SharedHelpers.h"
 #include "editing/EditGuard.h"
 #include "editing/ScriptLink.h"
 #include "editing/Selection.h"
 #include "model/Seq.h"
-#include "platform/base/CException.h"
-#include "platform/base/VariantArchive.h"
-#include "uikit/PropertyArchive.h"
 
 namespace {
 
@@ -36,20 +34,6 @@ constexpr std::array<CBand, CGraphicEqOptions::kBands> kBands = {{
 }};
 
 constexpr EqParams kEndRecord = {0, 0, 0, 0, 0, 0, 0};
-
-// Writes the options in their order into pStream as a preset.
-BOOL WriteOptions(IStream* pStream, const std::vector<CProperty*>& options)
-{
-    if (!pStream)
-        return FALSE;
-    try {
-        COleStreamFile file(pStream);
-        return SUCCEEDED(WritePropertyValues(file, options));
-    } catch (CException* pException) {
-        pException->Delete();
-        return FALSE;
-    }
-}
 
 BOOL ApplyEq(CAudTrack* pTrack, int nSampleRate, const std::vector<EqParams>& records, LONG nFrom, LONG nThru)
 {
@@ -128,7 +112,7 @@ BOOL CCmdAudGraphEq::ConvertLegacyPreset(const BYTE* pBytes, int nLength, IStrea
         o.gains[i].Set(LegacyPresetValue(pBytes, i));
         gains.push_back(&o.gains[i]);
     }
-    return WriteOptions(pStream, gains);
+    return WritePresetOptions(pStream, gains);
 }
 
 BOOL CCmdAudGraphEq::ProcessTrack(CSelection*)
@@ -184,7 +168,7 @@ BOOL CCmdAudParamEq::ConvertLegacyPreset(const BYTE* pBytes, int nLength, IStrea
     o.filterType.Set(static_cast<EFilterType>(LegacyPresetValue(pBytes, 3)));
     o.boost.Set(LegacyPresetValue(pBytes, 4));
     o.cut.Set(LegacyPresetValue(pBytes, 5));
-    return WriteOptions(pStream, {&o.firstFrequency, &o.secondFrequency, &o.quality, &o.filterType, &o.boost, &o.cut});
+    return WritePresetOptions(pStream, {&o.firstFrequency, &o.secondFrequency, &o.quality, &o.filterType, &o.boost, &o.cut});
 }
 
 BOOL CCmdAudParamEq::ProcessTrack(CSelection*)
