@@ -6,6 +6,7 @@
 #include "commands/AudEqualisers.h"
 #include "commands/AudFades.h"
 #include "commands/AudJoinEvents.h"
+#include "commands/AudPitchDetect.h"
 #include "commands/AudRemoveSilence.h"
 #include "commands/Copy.h"
 #include "commands/CutOrDelete.h"
@@ -411,6 +412,9 @@ const CDocumentCommand kDocumentCommands[] = {
     {ID_EDIT_UNLINK_CLIPS, ID_EDIT_UNLINK_CLIPS, RunCommand<CCmdUnlinkClips>, UpdateUnlinkClips},
     {ID_EDIT_AUDIO_JOIN, ID_EDIT_AUDIO_JOIN, RunCommand<CCmdAudJoinEvents>, UpdateAudioEventsSelected},
     {ID_EDIT_AUDIO_REMOVE_SILENCE, ID_EDIT_AUDIO_REMOVE_SILENCE, RunCommand<CCmdAudRemSilence>,
+     UpdateAudioEventsSelected},
+    // Audio to MIDI has no menu item: key bindings and tool bars reach it.
+    {CCmdAudPitchDetect::kCommandId, CCmdAudPitchDetect::kCommandId, RunCommand<CCmdAudPitchDetect>,
      UpdateAudioEventsSelected},
     {ID_EDIT_AUDIO_GRAPHIC_EQ, ID_EDIT_AUDIO_GRAPHIC_EQ, RunCommand<CCmdAudGraphEq>, UpdateAudioEventsSelected},
     {ID_EDIT_AUDIO_PARAMETRIC_EQ, ID_EDIT_AUDIO_PARAMETRIC_EQ, RunCommand<CCmdAudParamEq>, UpdateAudioEventsSelected},

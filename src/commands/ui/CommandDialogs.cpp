@@ -7,6 +7,7 @@
 #include "commands/AudEqualisers.h"
 #include "commands/AudFades.h"
 #include "commands/AudJoinEvents.h"
+#include "commands/AudPitchDetect.h"
 #include "commands/AudRemoveSilence.h"
 #include "commands/CommandOptions.h"
 #include "commands/Copy.h"
@@ -235,6 +236,11 @@ BOOL RunRemoveSilenceOptions(CCommand* pCommand, CSelection* pSelection)
     return RunProcessingPage<CRemoveSilenceDlg>(pCommand, pSelection, CCmdAudRemSilence::GetOptions());
 }
 
+BOOL RunPitchDetectOptions(CCommand* pCommand, CSelection* pSelection)
+{
+    return RunProcessingPage<CDetectPitchDlg>(pCommand, pSelection, CCmdAudPitchDetect::GetOptions());
+}
+
 BOOL RunGraphicEqOptions(CCommand* pCommand, CSelection* pSelection)
 {
     return RunProcessingPage<CGraphicEQPropPage>(pCommand, pSelection, CCmdAudGraphEq::GetOptions());
@@ -265,5 +271,6 @@ void InstallCommandDialogs()
     SetCommandOptionsRunner(CCmdAudJoinEvents::kCommandId, RunCombineAudioOptions);
     SetCommandOptionsRunner(CCmdAudRemSilence::kCommandId, RunRemoveSilenceOptions);
     SetCommandOptionsRunner(CCmdAudGraphEq::kCommandId, RunGraphicEqOptions);
+    SetCommandOptionsRunner(CCmdAudPitchDetect::kCommandId, RunPitchDetectOptions);
     InstallTrackCommandDialogs();
 }
