@@ -1,7 +1,7 @@
 // The off-line audio processing of the audio commands over 10 minutes of stereo audio at
 // 44.1 kHz (a sine chord with quiet stretches): the graphic equaliser with every band raised
-// or cut (goal: at least 50 times real time) and the noise gate that remove silence listens
-// with (goal: at least 10 times real time). Reports "rt_factor": seconds of audio processed
+// or cut (goal: at least 50 times real time), the noise gate that remove silence listens with
+// and the pitch tracker of audio to MIDI (goal for each: at least 10 times real time). Reports "rt_factor": seconds of audio processed
 // per second of work.
 #include <benchmark/benchmark.h>
 
@@ -79,5 +79,29 @@ void BM_NoiseGate(benchmark::State& state)
     Report(state);
 }
 BENCHMARK(BM_NoiseGate)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+// Counts the periods the tracker reports.
+struct CPeriodCounter final : IPitchAdviseSink
+{
+    BOOL OnPitch(LONG, double) override
+    {
+        ++nPeriods;
+        return FALSE;
+    }
+    long long nPeriods = 0;
+};
+
+void BM_PitchTracker(benchmark::State& state)
+{
+    CAudEvent* pCopy = CAudEvent::CreateClone(&TenMinutes());
+    for (auto _ : state) {
+        CPeriodCounter counter;
+        benchmark::DoNotOptimize(pCopy->PitchDetect(nullptr, 0, kFrames, 110.0, 880.0, &counter, -1));
+        benchmark::DoNotOptimize(counter.nPeriods);
+    }
+    CAudEvent::Destroy(pCopy);
+    Report(state);
+}
+BENCHMARK(BM_PitchTracker)->Unit(benchmark::kMillisecond)->Iterations(3);
 
 }   // namespace
