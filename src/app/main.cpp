@@ -19,10 +19,12 @@
 #include "app/ProgramViewKinds.h"
 #include "app/StartupDialogs.h"
 #include "audio/AudioProgress.h"
+#include "audio/ui/EncodedExportWindows.h"
 #include "automation/EnvelopeManager.h"
 #include "automation/Z9DeviceHost.h"
 #include "audio/ui/AudioDialogs.h"
 #include "automation/ui/AutomationDialogsUi.h"
+#include "commands/DocumentCommands.h"
 #include "commands/ui/CommandDialogs.h"
 #include "commands/ui/DocumentCommandRows.h"
 #include "commands/ui/MainFrameDialogs.h"
@@ -33,6 +35,7 @@
 #include "notation/ui/ChordPropsDlg.h"
 #include "notation/ui/NotationFont.h"
 #include "platform/ui/CWinThread.h"
+#include "script/ZelFile.h"
 #include "script/ui/ZelAppHost.h"
 #include "settings/ui/SettingsWindows.h"
 #include "shell/ui/AppProgress.h"
@@ -147,6 +150,7 @@ int main(int argc, char** argv)
     InstallCommandDialogs();
     InstallAudioDialogs();
     InstallDocumentCommands();
+    SetScriptFileRunner(&RunZelFile);
     SetAssignInstrumentsRunner(&ShowAssignInstrumentsDlg);
     InstallEditingDialogs();
     InstallAutomationDialogs();
@@ -173,6 +177,8 @@ int main(int argc, char** argv)
         return ReportPercentDone(nullptr, nDone, nTotal, pszText, bCancellable);
     });
     AudSetProgressAdvise(GetAudProgressAdvise());
+    // The encoded audio exports ask for their settings in the audio windows.
+    InstallEncodedExportWindows();
     CZentrickApp app;
     app.SetCommandLine(argc, argv);
     StartZelInterpreter();
