@@ -1,12 +1,14 @@
 #include "commands/AudRemoveSilence.h"
 
 #include <algorithm>
+#include <cmath>
 
 #include "audio/AudioEngineErrors.h"
 #include "audio/AudioProgress.h"
 #include "commands/CommandOptions.h"
 #include "commands/MessageBoxes.h"
 #include "commands/ProcessingValues.h"
+#include "commands/Quantize.h"
 #include "commands/SharedHelpers.h"
 #include "commands/resources.h"
 #include "editing/ScriptLink.h"
@@ -86,6 +88,26 @@ CZelValue CCmdAudRemSilence::RunFromScript(CSelection* pSelection, int nWords, c
                      {&o.openLevel, &o.closeLevel, &o.attackMs, &o.holdMs, &o.releaseMs, &o.lookAheadMs, &o.splitClips});
     Execute(pSelection);
     return ScriptDefaultResult();
+}
+
+BOOL CCmdAudRemSilence::ConvertLegacyPreset(const BYTE* pBytes, int nLength, IStream* pStream)
+{
+    constexpr int kLegacyBytes = 140;
+    if (!pBytes || nLength < kLegacyBytes)
+        return FALSE;
+    const auto level = [](int nValue) {
+        return nValue > 0 ? static_cast<int>(20.0 * std::log10(nValue / 100.0)) : nValue;
+    };
+    CRemoveSilenceOptions& o = GetOptions();
+    o.openLevel.Set(level(LegacyPresetValue(pBytes, 0)));
+    o.closeLevel.Set(level(LegacyPresetValue(pBytes, 1)));
+    o.attackMs.Set(LegacyPresetValue(pBytes, 2));
+    o.holdMs.Set(LegacyPresetValue(pBytes, 3));
+    o.releaseMs.Set(LegacyPresetValue(pBytes, 4));
+    o.lookAheadMs.Set(LegacyPresetValue(pBytes, 5));
+    o.splitClips.Set(LegacyPresetValue(pBytes, 6));
+    return WritePresetOptions(pStream, {&o.openLevel, &o.closeLevel, &o.attackMs, &o.holdMs, &o.releaseMs,
+                                        &o.lookAheadMs, &o.splitClips});
 }
 
 BOOL CCmdAudRemSilence::Prepare(CSelection* pSelection, CDuperSwapper* pUndoData)

@@ -32,6 +32,9 @@ public:
     BOOL RunWithOptions(CSelection* pSelection) override;
     // Open level, close level, attack, hold, release, look-ahead, split clips.
     CZelValue RunFromScript(CSelection* pSelection, int nWords, char** ppWords, CZelScope* pScope) override;
+    // 140 bytes: seven records, the options in their order; a positive level is a percentage
+    // p of older versions and becomes 20 x log10(p / 100) dB, rounded toward zero.
+    BOOL ConvertLegacyPreset(const BYTE* pBytes, int nLength, IStream* pStream) override;
     // Splitting loses the clip automation of the selected clips: it is registered for undo.
     BOOL Prepare(CSelection* pSelection, CDuperSwapper* pUndoData) override;
     BOOL DoIt(CSelection* pWorking) override;

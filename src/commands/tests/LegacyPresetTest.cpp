@@ -4,6 +4,8 @@
 
 #include "LegacyPresetFuzzInput.h"
 #include "commands/AudEqualisers.h"
+#include "commands/AudPitchDetect.h"
+#include "commands/AudRemoveSilence.h"
 #include "commands/GrooveQuantize.h"
 #include "commands/Quantize.h"
 #include "platform/base/CArchive.h"
@@ -186,4 +188,37 @@ TEST(LegacyEqualiserPresets, ConvertIntoTheOptions)
     pStream->Release();
     CCmdAudGraphEq::GetOptions() = CGraphicEqOptions();
     CCmdAudParamEq::GetOptions() = CParametricEqOptions();
+}
+
+// Remove silence's record: percentages of older versions become decibels (20 x log10, toward
+// zero); audio to MIDI's seven values are taken as they stand.
+TEST(LegacyAudioPresets, RemoveSilenceAndPitchDetect)
+{
+    IStream* pStream = nullptr;
+    ASSERT_EQ(S_OK, CreateStreamOnHGlobal(nullptr, TRUE, &pStream));
+    const std::vector<BYTE> silence = LegacyRecord({1368, 1369, 1370, 1371, 1372, 1212, 1373}, {1, 1, 9, 9, 9, 9, 17},
+                                                   {50, 1, 5, 200, 30, 12, 0});
+    ASSERT_EQ(140u, silence.size());
+    CCmdAudRemSilence removeSilence;
+    ASSERT_TRUE(removeSilence.ConvertLegacyPreset(silence.data(), 140, pStream));
+    EXPECT_EQ((std::vector<LONG>{-6, -40, 5, 200, 30, 12, 0}), StreamValues(pStream, 7));
+    EXPECT_FALSE(removeSilence.ConvertLegacyPreset(silence.data(), 139, pStream));
+    pStream->Release();
+
+    ASSERT_EQ(S_OK, CreateStreamOnHGlobal(nullptr, TRUE, &pStream));
+    const std::vector<BYTE> pitch = LegacyRecord({1325, 1326, 1211, 1327, 1328, 1329, 1021}, {5, 5, 1, 21, 1, 1, 1},
+                                                 {40, 90, 70, 30, 12, 5, 9});
+    CCmdAudPitchDetect pitchDetect;
+    ASSERT_TRUE(pitchDetect.ConvertLegacyPreset(pitch.data(), 140, pStream));
+    const CPitchDetectOptions& o = CCmdAudPitchDetect::GetOptions();
+    EXPECT_EQ(40, o.lowNote.Get());
+    EXPECT_EQ(90, o.highNote.Get());
+    EXPECT_EQ(70, o.threshold.Get());
+    EXPECT_EQ(30, o.minDurationTicks.Get());
+    EXPECT_EQ(12, o.bend.Get());
+    EXPECT_EQ(5, o.interval.Get());
+    EXPECT_EQ(9, o.resultTrack.Get());
+    pStream->Release();
+    CCmdAudRemSilence::GetOptions() = CRemoveSilenceOptions();
+    CCmdAudPitchDetect::GetOptions() = CPitchDetectOptions();
 }
