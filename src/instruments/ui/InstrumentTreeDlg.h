@@ -1,0 +1,88 @@
+#pragma once
+// The instrument definitions editor: the instruments and what each uses on the left, the name
+// lists by kind and the bank select methods on the right. It works on the live collections, so
+// every edit counts at once; the close button writes MASTER.INS and tells the open projects.
+// Labels are edited in place; Insert, Shift+Insert, Delete and F2 create, delete and rename.
+// Thread: user-interface thread; made on the stack and run modally.
+#include "platform/ui/CDialog.h"
+#include "platform/ui/TreeCtrl.h"
+
+class CInstrument;
+class CTreeViewNode;
+
+constexpr UINT IDD_INSTRUMENT_TREE = 954;
+constexpr int IDC_INSTRUMENT_TREE_LEFT = 8802;
+constexpr int IDC_INSTRUMENT_TREE_RIGHT = 8803;
+constexpr int IDC_INSTRUMENT_TREE_LEFT_STATUS = 8804;
+constexpr int IDC_INSTRUMENT_TREE_RIGHT_STATUS = 8805;
+constexpr int IDC_INSTRUMENT_TREE_IMPORT = 8810;
+
+constexpr UINT IDS_DELETE_INSTRUMENT = 28007;
+constexpr UINT IDS_DELETE_ASSIGNED_INSTRUMENT = 28008;
+constexpr UINT IDS_DELETE_NAME_LIST = 28010;
+constexpr UINT IDS_DELETE_USED_NAME_LIST = 28011;
+constexpr UINT IDS_EXPORT_INSTRUMENT_TITLE = 28016;
+constexpr UINT IDS_IMPORT_INSTRUMENT_TITLE = 28015;
+constexpr UINT IDS_INSTRUMENT_FILE_FILTER = 28018;
+constexpr UINT IDS_NO_INSTRUMENTS_IN_FILE = 28020;
+constexpr UINT IDS_BASE_ON_NO_LIST = 28066;
+constexpr UINT IDS_BASE_ON_LIST = 28067;
+constexpr UINT IDS_WRITING_FILE = 28068;
+
+class CInstrumentTreeDlg : public CDialog
+{
+public:
+    // pInstrument: selected when the editor opens; may be null.
+    explicit CInstrumentTreeDlg(CInstrument* pInstrument, CWnd* pParentWnd = nullptr);
+    ~CInstrumentTreeDlg() override;
+
+    BOOL OnInitDialog() override;
+    // Ends a running label edit, keeping the text; else writes MASTER.INS and closes.
+    void OnOK() override;
+    // Cancels a running label edit; else closes. Edits already made stay in memory.
+    void OnCancel() override;
+
+    // For the nodes.
+    void Beep();
+    void SetLeftStatus(const char* pszText);
+    void SetRightStatus(const char* pszText);
+    // The node whose label edit names a node just made; cancelling that edit deletes it.
+    void SetNewNode(CTreeViewNode* pNode) { m_pNewNode = pNode; }
+    BOOL IsNewNode(CTreeViewNode* pNode) const { return pNode && pNode == m_pNewNode; }
+    // The host's warning with string nID.
+    void Warn(UINT nID);
+    // OK and Cancel question with string text; TRUE for OK.
+    BOOL Ask(const char* pszText, UINT nIcon);
+    // The bank and patch number dialogs; FALSE when cancelled.
+    BOOL AskBank(int& nBank);
+    BOOL AskPatch(int& nPatch);
+    // Every instrument node shows its lists anew.
+    void RedrawInstruments();
+    // The instrument node's item of pInstrument under the root; null for none.
+    HTREEITEM FindInstrumentItem(CInstrument* pInstrument);
+    CTreeCtrl& GetLeftTree() { return m_left; }
+    CTreeCtrl& GetRightTree() { return m_right; }
+    void ExportInstrument(CInstrument* pInstrument);
+    // Starts the label edit of hItem; the node then prepares the edit box.
+    void StartLabelEdit(CTreeCtrl& tree, HTREEITEM hItem);
+
+private:
+    void OnTreeNotify(NMHDR* pHdr, LRESULT* pResult);
+    void OnTreeKey(CTreeCtrl& tree, UINT nKey);
+    void OnImport();
+    void FillTrees();
+    // Deletes every item of both trees, and with them the nodes.
+    void ClearTrees();
+
+    CInstrument* m_pStartInstrument;
+    CTreeCtrl m_left;
+    CTreeCtrl m_right;
+    HTREEITEM m_hInstrumentsRoot = nullptr;
+    CTreeViewNode* m_pNewNode = nullptr;
+    BOOL m_bEditing = FALSE;
+    // The folder last used for import or export; empty at first.
+    static CString s_strLastFolder;
+};
+
+// Runs the editor; returns IDOK or IDCANCEL.
+int ShowInstrumentTreeDlg(CInstrument* pInstrument, CWnd* pParentWnd);
