@@ -252,10 +252,8 @@ BOOL SoundFontLoadBank(const char* pszPath, int nBank)
 
 BOOL SoundFontLoadProject(const char* pszProjectPath, CSeq* pSeq)
 {
-    CSoundFontState& state = State();
     if (!HasDevice()) {
-        state.pSeq = pSeq;
-        state.strProjectPath = pszProjectPath;
+        SoundFontMakeCurrent(pszProjectPath, pSeq);
         return FALSE;
     }
     SoundFontUnloadAll();
@@ -272,8 +270,7 @@ BOOL SoundFontLoadProject(const char* pszProjectPath, CSeq* pSeq)
         pSeq->SetSoundFontForBank(nBank, strResolved.c_str());
         SoundFontLoadBank(strResolved.c_str(), nBank);
     }
-    state.pSeq = pSeq;
-    state.strProjectPath = pszProjectPath;
+    SoundFontMakeCurrent(pszProjectPath, pSeq);
     if (!bAssigned) {
         const std::string strProject = PortablePath(pszProjectPath);
         const std::size_t nDot = strProject.rfind('.');
@@ -361,6 +358,12 @@ void SoundFontBuildInstrument()
 CSeq* SoundFontCurrentSeq()
 {
     return State().pSeq;
+}
+
+void SoundFontMakeCurrent(const char* pszProjectPath, CSeq* pSeq)
+{
+    State().pSeq = pSeq;
+    State().strProjectPath = pszProjectPath;
 }
 
 int GetSoundFontSynthEmulation()

@@ -79,6 +79,9 @@ void SoundFontRematch();
 // "SF: <file title>" for each loaded bank.
 void SoundFontBuildInstrument();
 CSeq* SoundFontCurrentSeq();
+// Makes pSeq the current sequence without loading anything: the SoundFont dialog attaches
+// files to the project it shows.
+void SoundFontMakeCurrent(const char* pszProjectPath, CSeq* pSeq);
 
 // The settings under the application's key, subkey "SoundFonts".
 int GetSoundFontSynthEmulation();
