@@ -51,6 +51,9 @@ constexpr UINT IDS_SF_LOADING = 17123;
 
 inline constexpr const char* kSoundFontInstrumentTitle = "SoundFont Device";
 
+// The project command that opens the SoundFont banks dialog.
+constexpr UINT ID_SOUND_FONTS = 32843;
+
 // Takes the devices (null: the feature stays off) and matches one; the result of the match.
 BOOL SoundFontStartup(ISoundFontDevices* pDevices);
 // The first output port, in port order, with a device of its name (ignoring case) that opens.

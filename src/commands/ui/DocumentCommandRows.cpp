@@ -7,7 +7,9 @@
 #include "commands/ui/TimeRangeDlgs.h"
 #include "commands/ui/resources.h"
 #include "engine/Transport.h"
+#include "instruments/InstrMgrHost.h"
 #include "platform/ui/CCmdUI.h"
+#include "plugins/SoundFontBanks.h"
 #include "shell/ui/AppServices.h"
 #include "shell/ui/MainFrame.h"
 #include "shell/ui/ProjectCommands.h"
@@ -57,6 +59,18 @@ void RunStepRecord(CZentrickDoc* pDoc, UINT)
     dialog.Run();
 }
 
+SoundFontsDlgRunner g_pfnSoundFontsDlg = nullptr;
+
+// The dialog, then every project shows the instruments anew.
+void RunSoundFonts(CZentrickDoc* pDoc, UINT)
+{
+    if (!g_pfnSoundFontsDlg)
+        return;
+    g_pfnSoundFontsDlg(pDoc);
+    if (IInstrMgrHostApp* pHost = GetInstrMgrHost())
+        pHost->OnAssignmentsChanged();
+}
+
 BOOL ShowSelectByTime(CSeq* pSeq, CPropXTime* pFrom, CPropXTime* pThru)
 {
     CSelectByTimeDlg dialog(pFrom, pThru, TRUE, GetAppMainFrame());
@@ -72,11 +86,17 @@ void InstallDocumentCommands()
         std::vector<CProjectCommand> rows;
         for (const CDocumentCommand& row : GetDocumentCommands())
             rows.push_back({row.nFirstId, row.nLastId,
-                            row.nFirstId == ID_STEP_RECORD ? RunStepRecord
-                                                           : (row.pfnCommand ? RunTableCommand : nullptr),
+                            row.nFirstId == ID_STEP_RECORD   ? RunStepRecord
+                            : row.nFirstId == ID_SOUND_FONTS ? RunSoundFonts
+                                                             : (row.pfnCommand ? RunTableCommand : nullptr),
                             UpdateTableCommand});
         return rows;
     }();
     SetProjectCommands(s_rows);
     SetSelectByTimePresenter(&ShowSelectByTime);
+}
+
+void SetSoundFontsDlgRunner(SoundFontsDlgRunner pfnRunner)
+{
+    g_pfnSoundFontsDlg = pfnRunner;
 }

@@ -1,9 +1,13 @@
 #include "instruments/ui/InstrumentTreeDlg.h"
 
+#include <algorithm>
 #include <cstdarg>
+#include <cstdlib>
+#include <utility>
 #include <vector>
 
 #include "foundation/ResString.h"
+#include "foundation/ui/DrawHelpers.h"
 #include "instruments/DefinitionsFile.h"
 #include "instruments/InstrMgrHost.h"
 #include "instruments/InstrumentFiles.h"
@@ -12,6 +16,7 @@
 #include "instruments/ui/InstrumentTreeNodes.h"
 #include "instruments/ui/ListNumberDlg.h"
 #include "platform/base/MessageBox.h"
+#include "platform/ui/Cursor.h"
 #include "platform/ui/FileDialog.h"
 #include "platform/ui/MessageBeep.h"
 #include "platform/ui/WaitCursor.h"
@@ -20,6 +25,37 @@
 namespace {
 
 constexpr UINT kVkF2 = VK_F1 + 1;
+const HINSTANCE kInstrumentsModule = reinterpret_cast<HINSTANCE>(1);
+constexpr int kDragThreshold = 4;       // pixels the pointer moves before a press drags
+constexpr DWORD kDragScrollDelay = 100;   // ms between the steps of scrolling at an edge
+
+// The item above hItem as the tree shows it: the previous sibling's last shown descendant,
+// else the parent.
+HTREEITEM ItemAbove(const CTreeCtrl& tree, HTREEITEM hItem)
+{
+    HTREEITEM hAbove = tree.GetPrevSiblingItem(hItem);
+    if (!hAbove)
+        return tree.GetParentItem(hItem);
+    while ((tree.GetItemState(hAbove, TVIS_EXPANDED) & TVIS_EXPANDED) && tree.GetChildItem(hAbove)) {
+        HTREEITEM hLast = tree.GetChildItem(hAbove);
+        while (HTREEITEM hNext = tree.GetNextSiblingItem(hLast))
+            hLast = hNext;
+        hAbove = hLast;
+    }
+    return hAbove;
+}
+
+// The item below hItem: its first child when expanded, else the next sibling of it or of the
+// nearest ancestor that has one.
+HTREEITEM ItemBelow(const CTreeCtrl& tree, HTREEITEM hItem)
+{
+    if ((tree.GetItemState(hItem, TVIS_EXPANDED) & TVIS_EXPANDED) && tree.GetChildItem(hItem))
+        return tree.GetChildItem(hItem);
+    for (HTREEITEM h = hItem; h; h = tree.GetParentItem(h))
+        if (HTREEITEM hNext = tree.GetNextSiblingItem(h))
+            return hNext;
+    return nullptr;
+}
 
 void SetHostStatus(const char* pszFormat, ...)
 {
@@ -132,7 +168,10 @@ void CInstrumentTreeDlg::OnTreeNotify(NMHDR* pHdr, LRESULT* pResult)
         break;
     }
     case TVN_KEYDOWN:
-        OnTreeKey(tree, reinterpret_cast<NMTVKEYDOWN*>(pHdr)->wVKey);
+        if (IsDragging() && reinterpret_cast<NMTVKEYDOWN*>(pHdr)->wVKey == VK_CONTROL)
+            ShowDragCursor();
+        else
+            OnTreeKey(tree, reinterpret_cast<NMTVKEYDOWN*>(pHdr)->wVKey);
         break;
     default:
         break;
@@ -165,6 +204,136 @@ void CInstrumentTreeDlg::OnTreeKey(CTreeCtrl& tree, UINT nKey)
         StartLabelEdit(tree, pNode->GetItem());
     } else {
         Beep();
+    }
+}
+
+void CEditorTree::OnLButtonDown(UINT nFlags, CPoint point)
+{
+    m_ptPress = point;
+    m_hPress = HitTest(point);
+    CTreeCtrl::OnLButtonDown(nFlags, point);
+}
+
+void CEditorTree::OnMouseMove(UINT nFlags, CPoint point)
+{
+    if ((nFlags & MK_LBUTTON) && m_hPress && !m_editor.IsDragging() &&
+        (std::abs(point.x - m_ptPress.x) >= kDragThreshold || std::abs(point.y - m_ptPress.y) >= kDragThreshold)) {
+        const HTREEITEM hItem = std::exchange(m_hPress, nullptr);
+        m_editor.BeginDrag(*this, hItem);
+        return;
+    }
+    if (!(nFlags & MK_LBUTTON))
+        m_hPress = nullptr;
+    CTreeCtrl::OnMouseMove(nFlags, point);
+}
+
+void CInstrumentTreeDlg::BeginDrag(CEditorTree& tree, HTREEITEM hItem)
+{
+    CTreeViewNode* pNode = CTreeViewNode::Of(tree, hItem);
+    if (!pNode || !pNode->CanDrag() || m_bEditing)
+        return;
+    CRect rcItem;
+    tree.GetItemRect(hItem, &rcItem, FALSE);
+    m_drag = CDragState{pNode, &tree, nullptr, nullptr, std::max(static_cast<int>(rcItem.Height()), 1)};
+    SetCapture();
+}
+
+void CInstrumentTreeDlg::OnMouseMove(UINT nFlags, CPoint point)
+{
+    if (!IsDragging()) {
+        CDialog::OnMouseMove(nFlags, point);
+        return;
+    }
+    ClientToScreen(&point);
+    CEditorTree* pOther = m_drag.pSource == &m_left ? &m_right : &m_left;
+    for (CEditorTree* pTree : {m_drag.pSource, pOther}) {
+        CPoint pt = point;
+        pTree->ScreenToClient(&pt);
+        CRect rcClient;
+        pTree->GetClientRect(&rcClient);
+        if (!rcClient.PtInRect(pt))
+            continue;
+        HTREEITEM hItem = pTree->HitTest(pt);
+        const bool bTop = pt.y < m_drag.nItemHeight;
+        const bool bBottom = pt.y >= rcClient.bottom - m_drag.nItemHeight;
+        if ((bTop || bBottom) && (hItem || m_drag.hTarget)) {
+            // At an edge the target steps on and the tree scrolls, again after each pause
+            // while the button stays down.
+            // The first and last items stay reachable: with nothing beyond them, the item under
+            // the pointer is the target.
+            const HTREEITEM hFrom = hItem ? hItem : m_drag.hTarget;
+            const HTREEITEM hNext = bTop ? ItemAbove(*pTree, hFrom) : ItemBelow(*pTree, hFrom);
+            if (!hNext) {
+                if (hItem)
+                    SetDropTarget(pTree, hItem);
+                return;
+            }
+            pTree->EnsureVisible(hNext);
+            SetDropTarget(pTree, hNext);
+            WaitForDragDelay(this, pTree, kDragScrollDelay);
+            return;
+        }
+        if (hItem)
+            SetDropTarget(pTree, hItem);
+        return;
+    }
+}
+
+void CInstrumentTreeDlg::OnLButtonUp(UINT nFlags, CPoint point)
+{
+    if (IsDragging())
+        EndDrag(TRUE);
+    else
+        CDialog::OnLButtonUp(nFlags, point);
+}
+
+void CInstrumentTreeDlg::SetDropTarget(CEditorTree* pTree, HTREEITEM hItem)
+{
+    if (pTree == m_drag.pTargetTree && hItem == m_drag.hTarget)
+        return;
+    if (m_drag.hTarget)
+        m_drag.pTargetTree->SetItemState(m_drag.hTarget, 0, TVIS_DROPHILITED);
+    m_drag.pTargetTree = pTree;
+    m_drag.hTarget = hItem;
+    pTree->SetItemState(hItem, TVIS_DROPHILITED, TVIS_DROPHILITED);
+    ShowDragCursor();
+}
+
+void CInstrumentTreeDlg::ShowDragCursor()
+{
+    CTreeViewNode* pTarget = m_drag.hTarget ? CTreeViewNode::Of(*m_drag.pTargetTree, m_drag.hTarget) : nullptr;
+    if (!pTarget || !pTarget->CanDrop(m_drag.pNode))
+        SetCursor(LoadCursor(nullptr, IDC_NO));
+    else if (GetKeyState(VK_CONTROL) < 0)
+        SetCursor(LoadCursor(kInstrumentsModule, MAKEINTRESOURCE(IDC_INM_DRAGCOPY)));
+    else
+        SetCursor(LoadCursor(nullptr, IDC_ARROW));
+}
+
+void CInstrumentTreeDlg::EndDrag(BOOL bDrop)
+{
+    const CDragState drag = std::exchange(m_drag, CDragState{});
+    if (::GetCapture() == m_hWnd)
+        ReleaseCapture();
+    SetCursor(LoadCursor(nullptr, IDC_ARROW));
+    if (!drag.hTarget)
+        return;   // released before any item was a target: nothing to drop, nothing to say
+    drag.pTargetTree->SetItemState(drag.hTarget, 0, TVIS_DROPHILITED);
+    if (!bDrop)
+        return;
+    CTreeViewNode* pTarget = CTreeViewNode::Of(*drag.pTargetTree, drag.hTarget);
+    if (!pTarget || !pTarget->CanDrop(drag.pNode)) {
+        Beep();
+        return;
+    }
+    // The dragged node may be moved, and so deleted, by the drop.
+    HTREEITEM hSelect = drag.hTarget;
+    pTarget->Drop(drag.pNode, &hSelect);
+    CTreeCtrl& tree = CTreeViewNode::Of(*drag.pTargetTree, hSelect) ? *drag.pTargetTree : *drag.pSource;
+    if (hSelect) {
+        tree.EnsureVisible(hSelect);
+        tree.SelectItem(hSelect);
+        tree.SetFocus();
     }
 }
 
@@ -312,6 +481,10 @@ void CInstrumentTreeDlg::OnOK()
 
 void CInstrumentTreeDlg::OnCancel()
 {
+    if (IsDragging()) {
+        EndDrag(FALSE);
+        return;
+    }
     if (m_bEditing) {
         for (CTreeCtrl* pTree : {&m_left, &m_right})
             pTree->EndEditLabelNow(TRUE);

@@ -8,7 +8,25 @@
 #include "platform/ui/TreeCtrl.h"
 
 class CInstrument;
+class CInstrumentTreeDlg;
 class CTreeViewNode;
+
+// A tree of the editor: a press and a move of a few pixels with the left button down starts
+// dragging the pressed item.
+class CEditorTree final : public CTreeCtrl
+{
+public:
+    explicit CEditorTree(CInstrumentTreeDlg& editor) : m_editor(editor) {}
+
+protected:
+    void OnLButtonDown(UINT nFlags, CPoint point) override;
+    void OnMouseMove(UINT nFlags, CPoint point) override;
+
+private:
+    CInstrumentTreeDlg& m_editor;
+    CPoint m_ptPress;
+    HTREEITEM m_hPress = nullptr;
+};
 
 constexpr UINT IDD_INSTRUMENT_TREE = 954;
 constexpr int IDC_INSTRUMENT_TREE_LEFT = 8802;
@@ -16,6 +34,9 @@ constexpr int IDC_INSTRUMENT_TREE_RIGHT = 8803;
 constexpr int IDC_INSTRUMENT_TREE_LEFT_STATUS = 8804;
 constexpr int IDC_INSTRUMENT_TREE_RIGHT_STATUS = 8805;
 constexpr int IDC_INSTRUMENT_TREE_IMPORT = 8810;
+// The drag-copy cursor: the arrow with a plus, shown while Ctrl is held over a target that
+// takes the dragged node.
+constexpr UINT IDC_INM_DRAGCOPY = 8813;
 
 constexpr UINT IDS_DELETE_INSTRUMENT = 28007;
 constexpr UINT IDS_DELETE_ASSIGNED_INSTRUMENT = 28008;
@@ -60,13 +81,36 @@ public:
     void RedrawInstruments();
     // The instrument node's item of pInstrument under the root; null for none.
     HTREEITEM FindInstrumentItem(CInstrument* pInstrument);
+    // Drag and drop between and within the trees: the editor holds the mouse while dragging.
+    void BeginDrag(CEditorTree& tree, HTREEITEM hItem);
+    BOOL IsDragging() const { return m_drag.pNode != nullptr; }
+    // The highlighted drop target; null before the pointer has been over an item.
+    HTREEITEM GetDropTarget() const { return m_drag.hTarget; }
     CTreeCtrl& GetLeftTree() { return m_left; }
     CTreeCtrl& GetRightTree() { return m_right; }
     void ExportInstrument(CInstrument* pInstrument);
     // Starts the label edit of hItem; the node then prepares the edit box.
     void StartLabelEdit(CTreeCtrl& tree, HTREEITEM hItem);
 
+protected:
+    void OnMouseMove(UINT nFlags, CPoint point) override;
+    void OnLButtonUp(UINT nFlags, CPoint point) override;
+
 private:
+    struct CDragState
+    {
+        CTreeViewNode* pNode = nullptr;   // the dragged node; null while no drag runs
+        CEditorTree* pSource = nullptr;
+        CEditorTree* pTargetTree = nullptr;
+        HTREEITEM hTarget = nullptr;
+        int nItemHeight = 0;
+    };
+
+    void SetDropTarget(CEditorTree* pTree, HTREEITEM hItem);
+    // The drag-copy cursor over a target that takes the node with Ctrl held, the arrow
+    // without, the "no" cursor over one that does not. Ctrl changes nothing but the cursor.
+    void ShowDragCursor();
+    void EndDrag(BOOL bDrop);
     void OnTreeNotify(NMHDR* pHdr, LRESULT* pResult);
     void OnTreeKey(CTreeCtrl& tree, UINT nKey);
     void OnImport();
@@ -75,8 +119,9 @@ private:
     void ClearTrees();
 
     CInstrument* m_pStartInstrument;
-    CTreeCtrl m_left;
-    CTreeCtrl m_right;
+    CEditorTree m_left{*this};
+    CEditorTree m_right{*this};
+    CDragState m_drag;
     HTREEITEM m_hInstrumentsRoot = nullptr;
     CTreeViewNode* m_pNewNode = nullptr;
     BOOL m_bEditing = FALSE;

@@ -85,4 +85,25 @@ void RegisterInstrumentsUiResources()
         {IDS_WRITING_FILE, "Writing %s..."},
     };
     GetResources().RegisterStrings("instruments_ui", kStrings);
+    // The drag-copy cursor: the arrow with a plus in a box.
+    static const CCursorResource kCursors[] = {
+        {IDC_INM_DRAGCOPY, 16, 16, 0, 0,
+         "0..............."
+         "00.............."
+         "010............."
+         "0110............"
+         "01110..........."
+         "011110.........."
+         "0111110........."
+         "01111110........"
+         "0111000........."
+         "0100110..0000000"
+         "00..0110.0110110"
+         "0...0110.0110110"
+         ".....01100000000"
+         "......00.0110110"
+         ".........0110110"
+         ".........0000000"},
+    };
+    GetResources().RegisterCursors("instruments_ui", kCursors);
 }

@@ -20,9 +20,11 @@
 #include "instruments/ui/AssignInstrumentsDlg.h"
 #include "instruments/ui/ImportInstrumentsDlg.h"
 #include "instruments/ui/InstrumentTreeDlg.h"
+#include "instruments/ui/ListNumberDlg.h"
 #include "platform/base/MessageBox.h"
 #include "platform/base/Paths.h"
 #include "platform/ui/CommonDialogScript.h"
+#include "platform/ui/Cursor.h"
 #include "platform/ui/Controls.h"
 #include "platform/ui/MessageBeep.h"
 #include "platform/ui/UiResources.h"
@@ -116,6 +118,38 @@ protected:
     {
         Key(tree, hItem, Qt::Key_F2);
         Type(tree, pszText);
+    }
+    // The middle of an item's label, in its tree's client coordinates.
+    static CPoint ItemPoint(CTreeCtrl& tree, HTREEITEM hItem)
+    {
+        tree.EnsureVisible(hItem);
+        CRect rect;
+        tree.GetItemRect(hItem, &rect, TRUE);
+        return rect.CenterPoint();
+    }
+    static LPARAM At(CPoint pt) { return MAKELPARAM(pt.x, pt.y); }
+    // Presses on hItem and moves far enough to drag it; the editor holds the mouse from then on.
+    static void PressAndDrag(CTreeCtrl& tree, HTREEITEM hItem)
+    {
+        const CPoint pt = ItemPoint(tree, hItem);
+        tree.SendMessage(WM_LBUTTONDOWN, MK_LBUTTON, At(pt));
+        tree.SendMessage(WM_MOUSEMOVE, MK_LBUTTON, At(CPoint(pt.x + 8, pt.y)));
+    }
+    // Moves the held button over hItem of tree (as the editor hears it while it holds the mouse).
+    static void MoveOver(CInstrumentTreeDlg& dlg, CTreeCtrl& tree, HTREEITEM hItem)
+    {
+        CPoint pt = ItemPoint(tree, hItem);
+        tree.ClientToScreen(&pt);
+        dlg.ScreenToClient(&pt);
+        dlg.SendMessage(WM_MOUSEMOVE, MK_LBUTTON, At(pt));
+    }
+    static void Release(CInstrumentTreeDlg& dlg) { dlg.SendMessage(WM_LBUTTONUP, 0, At(CPoint(1, 1))); }
+    static void DragOnto(CInstrumentTreeDlg& dlg, CTreeCtrl& from, HTREEITEM hFrom, CTreeCtrl& to, HTREEITEM hTo)
+    {
+        PressAndDrag(from, hFrom);
+        MoveOver(dlg, to, hTo);
+        Release(dlg);
+        PumpUiEvents();
     }
     static std::string ReadFile(const std::string& strPath)
     {
@@ -368,6 +402,143 @@ TEST_F(InstrumentTreeDlgTest, ImportBringsTheChosenInstrumentAndExportWritesItBa
     CNameList* pStrings = pAlpha->GetPatchNames(0);
     EXPECT_STREQ("Violin", pStrings->FormatName(0));
     pStrings->Release();
+}
+
+// Lists are based only on lists based on none: a derived list dropped on a derived list
+// beeps; a read list dropped on a base asks and moves under it; dropped on its root it asks
+// and loses its base.
+TEST_F(InstrumentTreeDlgTest, DraggingListsBasesAndUnbasesThem)
+{
+    CNameList* pBase2 = AddList(kPatchNameList, "Base 2");
+    CNameList* pDerived = AddList(kPatchNameList, "Derived");
+    CNameList* pDerived2 = AddList(kPatchNameList, "Derived 2");
+    pDerived->SetBasedOn(m_pGm);
+    pDerived2->SetBasedOn(pBase2);
+    CNameList* pOther = nullptr;
+    ASSERT_TRUE(FindNameList(*GetPatchNameLists(), "Other", &pOther));
+    pOther->Release();
+    CMessageBoxScript answers({IDOK, IDOK});
+    CInstrumentTreeDlg dlg(nullptr);
+    int nBeeps = 0;
+    std::vector<std::string> underGm;
+    std::vector<std::string> underRoot;
+    RunStepsInLoop({[&] {
+                        nBeeps = GetMessageBeepCount();
+                        CTreeCtrl& right = Right(dlg);
+                        DragOnto(dlg, right, Find(right, {"Patch Names", "General MIDI", "Derived"}), right,
+                                 Find(right, {"Patch Names", "Base 2", "Derived 2"}));
+                        nBeeps = GetMessageBeepCount() - nBeeps;
+                    },
+                    [&] {
+                        CTreeCtrl& right = Right(dlg);
+                        DragOnto(dlg, right, Find(right, {"Patch Names", "Other"}), right,
+                                 Find(right, {"Patch Names", "General MIDI"}));
+                        underGm = Children(right, Find(right, {"Patch Names", "General MIDI"}));
+                    },
+                    [&] {
+                        CTreeCtrl& right = Right(dlg);
+                        DragOnto(dlg, right, Find(right, {"Patch Names", "General MIDI", "Other"}), right,
+                                 Find(right, {"Patch Names"}));
+                        underRoot = Children(right, Find(right, {"Patch Names"}));
+                    },
+                    [&] { dlg.EndDialog(IDCANCEL); }});
+    dlg.DoModal();
+    EXPECT_EQ(1, nBeeps);
+    EXPECT_EQ(pBase2, GetBaseOfList(pDerived2));
+    EXPECT_EQ((std::vector<std::string>{"Derived", "Other"}), underGm);
+    EXPECT_EQ((std::vector<std::string>{"0..127", "1..128", "Base 2", "General MIDI", "Other"}), underRoot);
+    EXPECT_EQ(nullptr, GetBaseOfList(pOther));
+    const std::vector<CMessageBoxCall> calls = answers.GetCalls();
+    ASSERT_EQ(2u, calls.size());
+    EXPECT_EQ("Base the name list 'Other' on the name list 'General MIDI'", calls[0].strText);
+    EXPECT_EQ("Base the name list 'Other' on no other list", calls[1].strText);
+}
+
+// Lists and methods dropped on an instrument's parts set them; a patch list dropped on the
+// banks asks which bank.
+TEST_F(InstrumentTreeDlgTest, DroppingOnAnInstrumentSetsItsLists)
+{
+    AddList(kControllerNameList, "My Controllers");
+    CInstrumentTreeDlg dlg(m_pSynth);
+    std::vector<std::string> synth;
+    std::vector<std::string> banks;
+    auto answerBank = [] {
+        CWnd* pFocus = CWnd::GetFocus();
+        CWnd* pBankDlg = pFocus ? pFocus->GetParent() : nullptr;
+        ASSERT_NE(nullptr, pBankDlg);
+        pBankDlg->SetDlgItemText(IDC_BANK_NUMBER, "5");
+        Click(pBankDlg->GetDlgItem(IDOK));
+    };
+    RunStepsInLoop({[&] {
+                        DragOnto(dlg, Right(dlg), Find(Right(dlg), {"Controller Names", "My Controllers"}), Left(dlg),
+                                 Find(Left(dlg), {"Instruments", "Synth", "Controller Names = 0..127"}));
+                        DragOnto(dlg, Right(dlg), Find(Right(dlg), {"Bank Select Methods", "Controller 32"}), Left(dlg),
+                                 Find(Left(dlg), {"Instruments", "Synth", "Bank Select Method = Normal"}));
+                        synth = Children(Left(dlg), Find(Left(dlg), {"Instruments", "Synth"}));
+                    },
+                    [&] {
+                        RunStepsInLoop({answerBank});
+                        DragOnto(dlg, Right(dlg), Find(Right(dlg), {"Patch Names", "Other"}), Left(dlg),
+                                 Find(Left(dlg), {"Instruments", "Synth", "Patch Names for Banks"}));
+                    },
+                    [&] { banks = Children(Left(dlg), Find(Left(dlg), {"Instruments", "Synth", "Patch Names for Banks"})); },
+                    [&] { dlg.EndDialog(IDCANCEL); }});
+    dlg.DoModal();
+    EXPECT_EQ((std::vector<std::string>{"Patch Names for Banks", "Controller Names = My Controllers", "RPN Names = 0..16383",
+                                        "NRPN Names = 0..16383", "Bank Select Method = Controller 32"}),
+              synth);
+    EXPECT_EQ((std::vector<std::string>{"* = General MIDI", "5 = Other"}), banks);
+    EXPECT_EQ(IInstrument::BankSelController32, m_pSynth->GetBankSelMethod());
+}
+
+// A release before any item was a target drops nothing and says nothing; over a target that
+// takes the node Ctrl shows the drag-copy cursor; off both trees the last target stays and
+// takes the drop; Escape ends only the drag.
+TEST_F(InstrumentTreeDlgTest, TheLastTargetTakesTheDropAndEscapeEndsOnlyTheDrag)
+{
+    CInstrumentTreeDlg dlg(m_pSynth);
+    int nBeeps = 0;
+    bool bDraggingAfterRelease = true;
+    HTREEITEM hKept = nullptr;
+    HTREEITEM hTarget = nullptr;
+    bool bArrowWithoutCtrl = false;
+    bool bCopyWithCtrl = false;
+    bool bOpenAfterEscape = false;
+    RunStepsInLoop({[&] {
+                        nBeeps = GetMessageBeepCount();
+                        PressAndDrag(Right(dlg), Find(Right(dlg), {"Bank Select Methods", "Patch 100.."}));
+                        Release(dlg);
+                        bDraggingAfterRelease = dlg.IsDragging();
+                        nBeeps = GetMessageBeepCount() - nBeeps;
+                    },
+                    [&] {
+                        hTarget = Find(Left(dlg), {"Instruments", "Synth", "Bank Select Method = Normal"});
+                        PressAndDrag(Right(dlg), Find(Right(dlg), {"Bank Select Methods", "Patch 100.."}));
+                        MoveOver(dlg, Left(dlg), hTarget);
+                        bArrowWithoutCtrl = GetCursor() == LoadCursor(nullptr, IDC_ARROW);
+                        QTest::keyPress(Left(dlg).GetSafeWidget(), Qt::Key_Control);
+                        bCopyWithCtrl = GetCursor() == LoadCursor(reinterpret_cast<HINSTANCE>(1),
+                                                                  MAKEINTRESOURCE(IDC_INM_DRAGCOPY));
+                        QTest::keyRelease(Left(dlg).GetSafeWidget(), Qt::Key_Control);
+                        dlg.SendMessage(WM_MOUSEMOVE, MK_LBUTTON, At(CPoint(1, 1)));   // off both trees
+                        hKept = dlg.GetDropTarget();
+                        Release(dlg);
+                    },
+                    [&] {
+                        PressAndDrag(Right(dlg), Find(Right(dlg), {"Bank Select Methods", "Normal"}));
+                        MoveOver(dlg, Left(dlg), Find(Left(dlg), {"Instruments", "Synth", "Bank Select Method = Patch 100.."}));
+                        dlg.SendMessage(WM_COMMAND, IDCANCEL);   // what Escape does in a dialog
+                        bOpenAfterEscape = dlg.IsWindowVisible() && !dlg.IsDragging();
+                    },
+                    [&] { dlg.EndDialog(IDCANCEL); }});
+    dlg.DoModal();
+    EXPECT_EQ(0, nBeeps);
+    EXPECT_FALSE(bDraggingAfterRelease);
+    EXPECT_EQ(hTarget, hKept);
+    EXPECT_TRUE(bArrowWithoutCtrl);
+    EXPECT_TRUE(bCopyWithCtrl);
+    EXPECT_TRUE(bOpenAfterEscape);
+    EXPECT_EQ(IInstrument::BankSelPatch100, m_pSynth->GetBankSelMethod());
 }
 
 }   // namespace
