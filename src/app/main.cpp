@@ -22,6 +22,7 @@
 #include "automation/EnvelopeManager.h"
 #include "automation/Z9DeviceHost.h"
 #include "automation/ui/AutomationDialogsUi.h"
+#include "commands/DocumentCommands.h"
 #include "commands/ui/CommandDialogs.h"
 #include "commands/ui/DocumentCommandRows.h"
 #include "commands/ui/MainFrameDialogs.h"
@@ -33,6 +34,7 @@
 #include "notation/ui/NotationFont.h"
 #include "platform/ui/CWinThread.h"
 #include "plugins/ui/SoundFontsDlg.h"
+#include "script/ZelFile.h"
 #include "script/ui/ZelAppHost.h"
 #include "settings/ui/SettingsWindows.h"
 #include "shell/ui/AppProgress.h"
@@ -149,6 +151,7 @@ int main(int argc, char** argv)
     InstallStartupDialogs();
     InstallCommandDialogs();
     InstallDocumentCommands();
+    SetScriptFileRunner(&RunZelFile);
     SetAssignInstrumentsRunner(&ShowAssignInstrumentsDlg);
     SetSoundFontsDlgRunner([](CZentrickDoc* pDoc) {
         CSoundFontsDlg dlg(pDoc->GetSeq(), pDoc->GetPathName(), [pDoc] { pDoc->SetModifiedFlag(TRUE); },

@@ -156,7 +156,7 @@ HRESULT CZentConsoleControl::JoinGroup(int nIndex)
     if (!m_pConnection)
         return E_NOINTERFACE;
     IUnknown* pDoc = nullptr;
-    CBaseConsoleStrip* pStrip = GetStrip();
+    CConsoleControlOwner* pStrip = GetStrip();
     HRESULT hr = pStrip ? pStrip->GetAutomationDocument(&pDoc) : E_ACCESSDENIED;
     if (FAILED(hr))
         return hr;
@@ -210,7 +210,7 @@ HRESULT CZentConsoleControl::Connect(const CString& strName, double dDefault, RE
 {
     if (m_pConnection)
         return 0;
-    CBaseConsoleStrip* pStrip = GetStrip();
+    CConsoleControlOwner* pStrip = GetStrip();
     IUnknown* pDoc = nullptr;
     HRESULT hr = pStrip ? pStrip->GetAutomationDocument(&pDoc) : E_ACCESSDENIED;
     if (FAILED(hr))
@@ -317,7 +317,7 @@ HRESULT CZentConsoleControl::SetAutomationArmed(BOOL bArm)
 {
     if (!m_pConnection || m_bTouching)
         return 1;
-    if (CBaseConsoleStrip* pStrip = GetStrip())
+    if (CConsoleControlOwner* pStrip = GetStrip())
         pStrip->MarkDocumentModified();
     return m_pConnection->SetArm(bArm);
 }

@@ -21,8 +21,9 @@
 #include "uikit/PropPitch.h"
 #include "uikit/PropText.h"
 
-// What a console control needs of the strip that owns it. The console's strips implement it.
-class CBaseConsoleStrip
+// What a console control needs of the strip that owns it: CBaseConsoleStrip (ConsoleStrip.h)
+// implements it, and the controls' tests stand in for a strip through it.
+class CConsoleControlOwner
 {
 public:
     // The automation document of the console's project, with a reference, or null when the
@@ -30,7 +31,7 @@ public:
     virtual HRESULT GetAutomationDocument(IUnknown** ppDoc) = 0;
     // A painted control's value changed: nHow 2 when its parameter moved it, 3 for a user's
     // (or the strip's own) change.
-    virtual void OnControlChanged(int nControlId, int nHow) = 0;
+    virtual void ApplyControlValue(int nControlId, int nHow) = 0;
     // A painted control's lock state changed.
     virtual void OnControlStateChanged(int nControlId) = 0;
     // Gives the keyboard focus to the painted control nControlId (nHow 1: asked by the control).
@@ -40,7 +41,7 @@ public:
     virtual void MarkDocumentModified() = 0;
 
 protected:
-    ~CBaseConsoleStrip() = default;
+    ~CConsoleControlOwner() = default;
 };
 
 // Source codes that SetValue carries and GetChangeSource returns.
@@ -52,7 +53,7 @@ enum EConsoleChangeSource
     kChangeByParameter = 3,     // from the connection; never pushed back
 };
 
-// How a painted control reports to its strip (CBaseConsoleStrip::OnControlChanged).
+// How a painted control reports to its strip (CConsoleControlOwner::ApplyControlValue).
 constexpr int kControlChangedByParameter = 2;
 constexpr int kControlChangedByUser = 3;
 
@@ -137,8 +138,8 @@ public:
     CRemoteSettings& GetRemoteSettings() { return m_remote; }
     // Filled by the strip: [1] the strip's number, [2] and [3] the control on the strip.
     std::array<int32_t, 4>& GetControlAddress() { return m_address; }
-    void SetStrip(CBaseConsoleStrip* pStrip) { m_pStrip = pStrip; }
-    CBaseConsoleStrip* GetBaseStrip() const { return m_pStrip; }
+    void SetStrip(CConsoleControlOwner* pStrip) { m_pStrip = pStrip; }
+    CConsoleControlOwner* GetBaseStrip() const { return m_pStrip; }
     void SetControlId(int nId) { m_nControlId = nId; }
     int GetControlId() const { return m_nControlId; }
     // What the control is on its strip (the main strip: 1 volume, 2 pan, 5 interleave).
@@ -158,7 +159,7 @@ private:
     float m_fLowLimit = 0.0f;
     float m_fHighLimit = 0.0f;
     int m_nChangeSource = kChangeByStripPushed;
-    CBaseConsoleStrip* m_pStrip = nullptr;   // not owned: the strip owns the control
+    CConsoleControlOwner* m_pStrip = nullptr;   // not owned: the strip owns the control
     int m_nControlId = 0;
     CString m_strName;
     bool m_bRangeSet = false;
@@ -215,7 +216,7 @@ public:
     // bAll: every control connection leaves the parameter (group settings and arm state kept);
     // otherwise this connection leaves it unless grouped. 0 when unconnected.
     HRESULT DetachFromParameter(BOOL bAll);
-    CBaseConsoleStrip* GetStrip() const { return GetBaseStrip(); }
+    CConsoleControlOwner* GetStrip() const { return GetBaseStrip(); }
     // 1 armed for automation writing; 0 otherwise and when unconnected.
     int IsAutomationArmed();
     // 1, and nothing changes, while unconnected or touching.

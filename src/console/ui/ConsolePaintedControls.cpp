@@ -25,10 +25,10 @@ float ClampToRangeLimits(CBaseConsoleControl& control, float fValue)
 // anyone else's (3).
 void TellStrip(CBaseConsoleControl& control, EConsoleChangeSource source)
 {
-    CBaseConsoleStrip* pStrip = control.GetBaseStrip();
+    CConsoleControlOwner* pStrip = control.GetBaseStrip();
     if (!pStrip || source == kChangeSilent)
         return;
-    pStrip->OnControlChanged(control.GetControlId(),
+    pStrip->ApplyControlValue(control.GetControlId(),
                              source == kChangeByParameter ? kControlChangedByParameter : kControlChangedByUser);
 }
 
@@ -153,21 +153,21 @@ void CConsolePaintedHorizontalFader::GetRange(float* pLow, float* pHigh)
 void CConsolePaintedHorizontalFader::SetColor(COLORREF crColor)
 {
     m_crColor = crColor;
-    CBaseConsoleStrip* pStrip = GetStrip();
+    CConsoleControlOwner* pStrip = GetStrip();
     if (CWnd* pWnd = pStrip ? pStrip->GetStripWindow() : nullptr)
         pWnd->InvalidateRect(&m_rect);
 }
 
 void CConsolePaintedHorizontalFader::SetFocus()
 {
-    if (CBaseConsoleStrip* pStrip = GetStrip())
+    if (CConsoleControlOwner* pStrip = GetStrip())
         pStrip->FocusControl(GetControlId(), 1);
 }
 
 void CConsolePaintedHorizontalFader::SetLocked(BOOL bLocked)
 {
     m_bLocked = bLocked;
-    if (CBaseConsoleStrip* pStrip = GetStrip())
+    if (CConsoleControlOwner* pStrip = GetStrip())
         pStrip->OnControlStateChanged(GetControlId());
 }
 

@@ -1,5 +1,6 @@
 #include "console/ui/ConsoleWindowControls.h"
 
+#include "platform/ui/CommCtrlDefs.h"
 #include "platform/ui/SystemMetrics.h"
 #include "platform/ui/WinDefs.h"
 #include "shell/ui/ZentrickApp.h"
@@ -56,6 +57,20 @@ void CConsoleWindowControl<TDrawing>::OnKeyUp(UINT nChar, UINT nRepCnt, UINT nFl
     if (IsTouchKey(nChar))
         EndTouch();
     TDrawing::OnKeyUp(nChar, nRepCnt, nFlags);
+}
+
+template <class TDrawing>
+BOOL CConsoleWindowControl<TDrawing>::OnNotify(WPARAM wParam, LPARAM lParam, LRESULT* pResult)
+{
+    auto* pHeader = reinterpret_cast<NMHDR*>(lParam);
+    CWnd* pParent = TDrawing::GetParent();
+    if (!pHeader || pHeader->code != TTN_GETDISPINFO || !pParent)
+        return TDrawing::OnNotify(wParam, lParam, pResult);
+    auto* pInfo = reinterpret_cast<NMTTDISPINFO*>(lParam);
+    pInfo->hdr.idFrom = reinterpret_cast<UINT_PTR>(TDrawing::GetSafeHwnd());
+    pInfo->uFlags |= TTF_IDISHWND;
+    *pResult = pParent->SendMessage(WM_NOTIFY, pInfo->hdr.idFrom, lParam);
+    return TRUE;
 }
 
 template <class TDrawing>

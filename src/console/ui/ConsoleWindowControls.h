@@ -30,6 +30,9 @@ protected:
     void OnLButtonUp(UINT nFlags, CPoint point) override;
     void OnKeyDown(UINT nChar, UINT nRepCnt, UINT nFlags) override;
     void OnKeyUp(UINT nChar, UINT nRepCnt, UINT nFlags) override;
+    // A tool tip asking the control for its text is passed on to the strip, with the
+    // control's window as the tool (TTF_IDISHWND), so that the strip words the tip.
+    BOOL OnNotify(WPARAM wParam, LPARAM lParam, LRESULT* pResult) override;
 };
 
 // A fader, slider or knob: the console operations map onto the drawing control's position,

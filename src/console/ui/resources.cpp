@@ -1,6 +1,7 @@
 #include "console/ui/resources.h"
 
 #include "automation/Z9Device.h"
+#include "console/ui/StripBitmaps.h"
 #include "console/ui/Z9MixerDlg.h"
 #include "platform/resources/Resources.h"
 #include "platform/ui/CtrlDefs.h"
@@ -11,6 +12,10 @@ void RegisterConsoleUiResources()
         {ID_Z9_MIXER_WINDOW, "Open the Halbrek Z-9 Hardware Mixer Window\nZ-9 Hardware Mixer Window"},
         {ID_Z9_EFFECT_WINDOW, "Open the Halbrek Z-9 Effects Window\nEffects"},
         {ID_Z9_COPY_PROTECT, "Configure digital copy protection for the Halbrek Z-9\nCopy Protection"},
+        {IDS_INTERLEAVE_MONO_AUTO, "Моно (авто)"},
+        {IDS_INTERLEAVE_STEREO_AUTO, "Стерео (авто)"},
+        {IDS_INTERLEAVE_MONO_MANUAL, "Моно (в ручную)"},
+        {IDS_INTERLEAVE_STEREO_MANUAL, "Стерео (в ручную)"},
     };
     GetResources().RegisterStrings("console", kStrings);
 
@@ -21,4 +26,5 @@ void RegisterConsoleUiResources()
           "MS Sans Serif", 8, {}}},
     };
     GetResources().RegisterDialogs("console", kDialogs);
+    RegisterStripBitmaps();
 }

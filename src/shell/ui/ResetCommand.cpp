@@ -115,7 +115,8 @@ void CMainFrame::ResetOutputs()
         if (!bStopped)
             NotifySoftSynthsStopped(pSeq);
     }
-    SetStatusText(nullptr);
+    // The application's default text; the frame's own SetStatusText would blank the pane.
+    ::SetStatusText(nullptr);
 }
 
 void CMainFrame::AddResetCommand()

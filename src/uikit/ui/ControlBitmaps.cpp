@@ -155,10 +155,12 @@ HBITMAP LabelButton(LPCTSTR pszText, COLORREF crFace)
 HBITMAP AuxPreButton() { return LabelButton("PRE", RGB(236, 196, 92)); }
 HBITMAP AuxPostButton() { return LabelButton("POST", RGB(132, 196, 236)); }
 
+// The gleam in the corner of the console's name box: 14 x 7 on black.
 HBITMAP MenuGlintSmall()
 {
-    CBitmapCanvas canvas(6, 6, kBlack);
-    canvas.Ellipse(0, 0, 6, 6, RGB(200, 220, 255), RGB(255, 255, 255));
+    CBitmapCanvas canvas(14, 7, kBlack);
+    canvas.Ellipse(0, 0, 14, 7, RGB(60, 70, 96), RGB(110, 124, 160));
+    canvas.Ellipse(2, 1, 8, 4, RGB(200, 220, 255), RGB(255, 255, 255));
     return canvas.Take();
 }
 
@@ -169,9 +171,14 @@ HBITMAP MenuButtonBackground()
     return canvas.Take();
 }
 
+// Brushed metal: faint vertical grain, so that the strips' tiling shows any break in it.
 HBITMAP ConsoleBackground()
 {
     CBitmapCanvas canvas(32, 32, RGB(82, 86, 94));
+    for (int x = 0; x < 32; ++x) {
+        const int nShade = (x * 7) % 5 - 2;
+        canvas.DC().FillSolidRect(x, 0, 1, 32, RGB(82 + 2 * nShade, 86 + 2 * nShade, 94 + 2 * nShade));
+    }
     canvas.DC().FillSolidRect(0, 31, 32, 1, RGB(78, 82, 90));
     return canvas.Take();
 }

@@ -34,7 +34,7 @@ public:
 };
 
 // A strip of a console view over pDoc (no view when bHasView is false).
-class CRecordingStrip final : public CBaseConsoleStrip
+class CRecordingStrip final : public CConsoleControlOwner
 {
 public:
     explicit CRecordingStrip(IUnknown* pAutomationDoc) : pDoc(pAutomationDoc) {}
@@ -48,7 +48,7 @@ public:
             pDoc->AddRef();
         return S_OK;
     }
-    void OnControlChanged(int nControlId, int nHow) override { changes.emplace_back(nControlId, nHow); }
+    void ApplyControlValue(int nControlId, int nHow) override { changes.emplace_back(nControlId, nHow); }
     void OnControlStateChanged(int nControlId) override { stateChanges.push_back(nControlId); }
     void FocusControl(int nControlId, int nHow) override { focusRequests.emplace_back(nControlId, nHow); }
     CWnd* GetStripWindow() override { return pWindow; }

@@ -1,6 +1,7 @@
 // The loop, punch and marker commands through the real main window.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <optional>
 #include <utility>
@@ -74,6 +75,34 @@ void AddMarkerAtTick(CSeq* pSeq, int nTick)
 }
 
 } // namespace
+
+// A loop change pauses the engine around it (the views hear the edit pause) only when the song
+// has what the engine plays beside MIDI: here a soft synth.
+TEST(LoopPunchCommands, TheLoopChangesUnderTheEditGuardOnlyWithASoftSynth)
+{
+    CStartedProject project;
+    ASSERT_NE(nullptr, project.pSeq);
+    CStopLogSynth synth;
+    CHintCodeLog log;
+    project.pDoc->AddView(&log);
+    for (const bool bSynth : {false, true}) {
+        SCOPED_TRACE(bSynth ? "with a soft synth" : "MIDI only");
+        if (bSynth) {
+            ASSERT_EQ(S_OK, project.pSeq->OnSoftSynthAdded("Test Synth", &synth, GUID{7}));
+        }
+        log.hints.clear();
+        LoopInfo loop = *project.pSeq->GetLoopRecord();
+        loop.nEnd = CXTime::TicksToUTicks(bSynth ? 480 : 960);
+        ApplyLoopInfo(project.pSeq, loop);
+        EXPECT_EQ(loop.nEnd, project.pSeq->GetLoopRecord()->nEnd);
+        const bool bPaused = std::count_if(log.hints.begin(), log.hints.end(), [](const auto& hint) {
+            return hint.first == CBaseDocument::kHintEditPause;
+        }) == 1;
+        EXPECT_EQ(bSynth, bPaused);
+    }
+    EXPECT_EQ(S_OK, project.pSeq->OnSoftSynthRemoved(&synth));
+    project.pDoc->RemoveView(&log);
+}
 
 // Loop on/off turns both flags on unless both were on; the views hear hint 1 with -1 and the
 // check mark follows.

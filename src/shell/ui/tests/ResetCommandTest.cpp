@@ -117,6 +117,9 @@ TEST_F(ResetCommand, CancelDuringTheNoteOffsSendsNothingMore)
     // The first step's note-offs (16 notes on 16 channels) went out before the click was seen.
     EXPECT_LE(SentToFirstOutput().size(), 16U * 16U);
     EXPECT_EQ(0U, SentToFirstOutput().size() % 16U);
+    auto* pBar = dynamic_cast<CStatusBar*>(started.app.GetMainFrame()->GetMessageBar());
+    ASSERT_NE(nullptr, pBar);
+    EXPECT_STREQ("Zentrick", pBar->GetPaneText(0)) << "the reset's own text is gone";
     CRegKey("", TRUE, kHiveCurrentUser).SetInt("PanicStrength", 0);
     EXPECT_EQ(0, started.Close());
 }
@@ -140,5 +143,20 @@ TEST_F(ResetCommand, ResetsTheBusControllersAndCountsTheGraphsDropoutAsSeen)
     EXPECT_EQ(nDropouts + 1, pAudDoc->GetDropoutCount());
     EXPECT_FALSE(started.app.GetMainFrame()->GetStatusBar().IsDropoutPending());
     pGraph->Release();
+    EXPECT_EQ(0, started.Close());
+}
+
+// A soft synth of the transport's song hears the stop at time 0 once the outputs are reset.
+TEST_F(ResetCommand, TellsTheSoftSynthsOfTheSongTheyStopped)
+{
+    CStartedApp& started = Start();
+    ASSERT_TRUE(started.bStarted);
+    CSeq* pSeq = CTransport::GetPlaySequence();
+    ASSERT_NE(nullptr, pSeq);
+    CStopLogSynth synth;
+    ASSERT_EQ(S_OK, pSeq->OnSoftSynthAdded("Test Synth", &synth, GUID{7}));
+    started.app.GetMainFrame()->SendMessage(WM_COMMAND, ID_TRANSPORT_RESET, 0);
+    EXPECT_EQ(std::vector<LONG>{0}, synth.stops);
+    EXPECT_EQ(S_OK, pSeq->OnSoftSynthRemoved(&synth));
     EXPECT_EQ(0, started.Close());
 }

@@ -4,13 +4,16 @@
 #include <cstdint>
 #include <fstream>
 #include <iterator>
+#include <optional>
 #include <string>
 #include <vector>
 
+#include "engine/PlxMidiEffect.h"
 #include "engine/Transport.h"
 #include "instruments/InstrumentFiles.h"
 #include "model/Seq.h"
 #include "model/SeqRecords.h"
+#include "platform/base/MessageBox.h"
 #include "platform/base/Paths.h"
 #include "platform/ui/CCmdUI.h"
 #include "platform/ui/CDialog.h"
@@ -18,6 +21,7 @@
 #include "platform/ui/UiResources.h"
 #include "platform/ui/UiTesting.h"
 #include "shell/resources.h"
+#include "shell/ui/AppServices.h"
 #include "shell/ui/MainFrame.h"
 #include "shell/ui/ZentrickApp.h"
 #include "shell/ui/ZentrickDoc.h"
@@ -33,6 +37,21 @@ inline void InitShellUiForTesting()
     RegisterInstrumentsResources();
     RegisterShellUiResources();
 }
+
+// A soft synth that logs the stops it is told of, with their times.
+class CStopLogSynth final : public CUnknownImpl<IPlxSoftSynthPlay>
+{
+public:
+    HRESULT NotifyStart(LONG) override { return S_OK; }
+    HRESULT NotifyLoop(LONG, LONG) override { return S_OK; }
+    HRESULT NotifyStop(LONG lTick) override
+    {
+        stops.push_back(lTick);
+        return S_OK;
+    }
+    HRESULT TakeWindow(LONG, LONG, int, CMidiEventQueue*) override { return S_OK; }
+    std::vector<LONG> stops;
+};
 
 // Notes the now-time hints its project sends; ends the dialog pDlg, when set, as one comes.
 struct CNowLog : CView
@@ -87,6 +106,38 @@ struct CStartedApp
     CZentrickApp app;
     BOOL bStarted = FALSE;
     bool bClosed = false;
+};
+
+// The program started with its new project, for tests of the main frame's bars: Idle runs the
+// command update as idle work does (floating bars included). Closing at the end asks nothing.
+struct CStartedProjectWindow
+{
+    CStartedProjectWindow()
+    {
+        InitShellUiForTesting();
+        started.emplace(std::vector<std::string>{});
+        pFrame = started->app.GetMainFrame();
+        pDoc = GetActiveProjectDoc();
+        pSeq = pDoc ? pDoc->GetSeq() : nullptr;
+    }
+    ~CStartedProjectWindow()
+    {
+        started->app.m_bRecording = false;
+        for (CZentrickDoc* pOpen : GetOpenProjects())
+            pOpen->SetModifiedFlag(FALSE);
+        EXPECT_EQ(0, started->Close());
+    }
+    void Idle()
+    {
+        pFrame->SendMessage(WM_IDLEUPDATECMDUI, TRUE, 0);
+        pFrame->SendMessageToDescendants(WM_IDLEUPDATECMDUI, TRUE, 0, TRUE);
+    }
+
+    CMessageBoxScript boxes;
+    std::optional<CStartedApp> started;
+    CMainFrame* pFrame = nullptr;
+    CZentrickDoc* pDoc = nullptr;
+    CSeq* pSeq = nullptr;
 };
 
 // A format-0 MIDI file with one middle C of a quarter note at 120 ticks per quarter.

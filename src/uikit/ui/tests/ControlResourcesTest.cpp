@@ -74,7 +74,7 @@ TEST_F(ControlResources, EveryNamedBitmapResolvesAtTheSizeTheControlsAssume)
         {"IDB_HORZ_FADER_LIT_8BIT", 0, 0},     {"IDB_HORZ_FADER_LIT_24BIT", 0, 0},
         {"IDB_AUX_PRE_BTN", 0, 0},             {"IDB_AUX_PRE_BTN_24BIT", 0, 0},
         {"IDB_AUX_POST_BTN", 0, 0},            {"IDB_AUX_POST_BTN_24BIT", 0, 0},
-        {"IDB_MENU_GLINT_SMALL", 0, 0},        {"IDB_MENU_GLINT_SMALL_24BIT", 0, 0},
+        {"IDB_MENU_GLINT_SMALL", 14, 7},       {"IDB_MENU_GLINT_SMALL_24BIT", 14, 7},
         {"IDB_MENUBUTTON_BACKGROUND", 0, 0},   {"IDB_MENUBUTTON_BACKGROUND_24BIT", 0, 0},
         {"IDB_CONSOLE_BACKGROUND", 0, 0},
     };
