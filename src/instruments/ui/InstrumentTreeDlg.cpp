@@ -16,6 +16,7 @@
 #include "instruments/ui/InstrumentTreeNodes.h"
 #include "instruments/ui/ListNumberDlg.h"
 #include "platform/base/MessageBox.h"
+#include "platform/ui/CMenu.h"
 #include "platform/ui/Cursor.h"
 #include "platform/ui/FileDialog.h"
 #include "platform/ui/MessageBeep.h"
@@ -80,6 +81,15 @@ CString FolderOf(const CString& strPath)
 {
     const int nSlash = strPath.ReverseFind('/');
     return nSlash > 0 ? strPath.Left(nSlash) : CString();
+}
+
+// hItem's descendants, parents before children.
+void CollectDescendants(const CTreeCtrl& tree, HTREEITEM hItem, std::vector<HTREEITEM>& items)
+{
+    for (HTREEITEM h = tree.GetChildItem(hItem); h; h = tree.GetNextSiblingItem(h)) {
+        items.push_back(h);
+        CollectDescendants(tree, h, items);
+    }
 }
 
 }   // namespace
@@ -225,6 +235,99 @@ void CEditorTree::OnMouseMove(UINT nFlags, CPoint point)
     if (!(nFlags & MK_LBUTTON))
         m_hPress = nullptr;
     CTreeCtrl::OnMouseMove(nFlags, point);
+}
+
+void CEditorTree::OnRButtonDown(UINT, CPoint point)
+{
+    const HTREEITEM hItem = HitTest(point);
+    if (!hItem)
+        return;
+    SelectItem(hItem);
+    SetFocus();
+    m_editor.ShowContextMenu(*this, point);
+}
+
+void CInstrumentTreeDlg::ShowContextMenu(CTreeCtrl& tree, CPoint point)
+{
+    CTreeViewNode* pNode = CTreeViewNode::Of(tree, tree.GetSelectedItem());
+    if (!pNode)
+        return;
+    auto text = [](UINT nFormat, const CString& strNoun) {
+        CString strText;
+        strText.Format(LoadResString(nullptr, nFormat), strNoun.c_str());
+        return strText;
+    };
+    auto grayed = [](BOOL bEnabled) { return MF_STRING | (bEnabled ? 0u : MF_GRAYED); };
+    CMenu menu;
+    if (!menu.CreatePopupMenu())
+        return;
+    menu.AppendMenu(grayed(pNode->CanNew()), ID_NODE_NEW, text(IDS_NODE_NEW, GetNewNodeNoun(pNode->GetRef())));
+    if (pNode->CanAdd())
+        menu.AppendMenu(MF_STRING, ID_NODE_ADD, text(IDS_NODE_ADD, GetAddNodeNoun(pNode->GetRef())));
+    menu.AppendMenu(grayed(pNode->CanDelete()), ID_NODE_DELETE, LoadResString(nullptr, IDS_NODE_DELETE));
+    menu.AppendMenu(grayed(pNode->CanEditLabel()), ID_NODE_EDIT, LoadResString(nullptr, IDS_NODE_EDIT));
+    menu.AppendMenu(MF_SEPARATOR);
+    menu.AppendMenu(MF_STRING, ID_NODE_EXPAND, LoadResString(nullptr, IDS_NODE_EXPAND));
+    menu.AppendMenu(MF_STRING, ID_NODE_EXPAND_ALL, LoadResString(nullptr, IDS_NODE_EXPAND_ALL));
+    menu.AppendMenu(MF_STRING, ID_NODE_COLLAPSE, LoadResString(nullptr, IDS_NODE_COLLAPSE));
+    menu.AppendMenu(MF_STRING, ID_NODE_COLLAPSE_ALL, LoadResString(nullptr, IDS_NODE_COLLAPSE_ALL));
+    pNode->AddMenuItems(&menu, ID_NODE_FIRST_OWN);
+    tree.ClientToScreen(&point);
+    const UINT nId = static_cast<UINT>(menu.TrackPopupMenu(TPM_RETURNCMD | TPM_NONOTIFY | TPM_RIGHTBUTTON, point.x, point.y, this));
+    if (nId)
+        RunMenuCommand(tree, nId);
+}
+
+void CInstrumentTreeDlg::RunMenuCommand(CTreeCtrl& tree, UINT nId)
+{
+    const HTREEITEM hItem = tree.GetSelectedItem();
+    CTreeViewNode* pNode = CTreeViewNode::Of(tree, hItem);
+    if (!pNode)
+        return;
+    switch (nId) {
+    case ID_NODE_NEW:
+        if (pNode->CanNew())
+            pNode->DoNew();
+        break;
+    case ID_NODE_ADD:
+        if (pNode->CanAdd()) {
+            tree.Expand(hItem, TVE_EXPAND);
+            pNode->DoAdd();
+        }
+        break;
+    case ID_NODE_DELETE:
+        if (pNode->CanDelete())
+            pNode->DoDelete();
+        break;
+    case ID_NODE_EDIT:
+        StartLabelEdit(tree, hItem);
+        break;
+    case ID_NODE_EXPAND:
+    case ID_NODE_COLLAPSE:
+        tree.Expand(hItem, nId == ID_NODE_EXPAND ? TVE_EXPAND : TVE_COLLAPSE);
+        break;
+    case ID_NODE_EXPAND_ALL:
+    case ID_NODE_COLLAPSE_ALL: {
+        CWaitCursor wait;
+        std::vector<HTREEITEM> items{hItem};
+        CollectDescendants(tree, hItem, items);
+        tree.SetRedraw(FALSE);
+        if (nId == ID_NODE_EXPAND_ALL)
+            for (HTREEITEM h : items)
+                tree.Expand(h, TVE_EXPAND);
+        else
+            for (auto it = items.rbegin(); it != items.rend(); ++it)
+                tree.Expand(*it, TVE_COLLAPSE);
+        tree.SetRedraw(TRUE);
+        tree.SelectItem(hItem);
+        tree.EnsureVisible(hItem);
+        break;
+    }
+    default:
+        if (nId >= ID_NODE_FIRST_OWN && nId <= ID_NODE_LAST_OWN)
+            pNode->OnMenuCommand(nId, ID_NODE_FIRST_OWN);
+        break;
+    }
 }
 
 void CInstrumentTreeDlg::BeginDrag(CEditorTree& tree, HTREEITEM hItem)

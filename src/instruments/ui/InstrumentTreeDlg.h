@@ -21,6 +21,8 @@ public:
 protected:
     void OnLButtonDown(UINT nFlags, CPoint point) override;
     void OnMouseMove(UINT nFlags, CPoint point) override;
+    // Selects the item under the pointer and opens its context menu.
+    void OnRButtonDown(UINT nFlags, CPoint point) override;
 
 private:
     CInstrumentTreeDlg& m_editor;
@@ -38,6 +40,18 @@ constexpr int IDC_INSTRUMENT_TREE_IMPORT = 8810;
 // takes the dragged node.
 constexpr UINT IDC_INM_DRAGCOPY = 8813;
 
+// The context menu's commands; a node's own items follow from the first free id.
+constexpr UINT ID_NODE_NEW = 10000;
+constexpr UINT ID_NODE_ADD = 10001;
+constexpr UINT ID_NODE_DELETE = 10002;
+constexpr UINT ID_NODE_EDIT = 10003;
+constexpr UINT ID_NODE_EXPAND = 10004;
+constexpr UINT ID_NODE_EXPAND_ALL = 10005;
+constexpr UINT ID_NODE_COLLAPSE = 10006;
+constexpr UINT ID_NODE_COLLAPSE_ALL = 10007;
+constexpr UINT ID_NODE_FIRST_OWN = 10008;
+constexpr UINT ID_NODE_LAST_OWN = 10058;
+
 constexpr UINT IDS_DELETE_INSTRUMENT = 28007;
 constexpr UINT IDS_DELETE_ASSIGNED_INSTRUMENT = 28008;
 constexpr UINT IDS_DELETE_NAME_LIST = 28010;
@@ -46,6 +60,14 @@ constexpr UINT IDS_EXPORT_INSTRUMENT_TITLE = 28016;
 constexpr UINT IDS_IMPORT_INSTRUMENT_TITLE = 28015;
 constexpr UINT IDS_INSTRUMENT_FILE_FILTER = 28018;
 constexpr UINT IDS_NO_INSTRUMENTS_IN_FILE = 28020;
+constexpr UINT IDS_NODE_DELETE = 28021;
+constexpr UINT IDS_NODE_EXPAND = 28022;
+constexpr UINT IDS_NODE_EXPAND_ALL = 28023;
+constexpr UINT IDS_NODE_COLLAPSE = 28024;
+constexpr UINT IDS_NODE_COLLAPSE_ALL = 28025;
+constexpr UINT IDS_NODE_EDIT = 28062;
+constexpr UINT IDS_NODE_NEW = 28064;
+constexpr UINT IDS_NODE_ADD = 28065;
 constexpr UINT IDS_BASE_ON_NO_LIST = 28066;
 constexpr UINT IDS_BASE_ON_LIST = 28067;
 constexpr UINT IDS_WRITING_FILE = 28068;
@@ -89,6 +111,9 @@ public:
     CTreeCtrl& GetLeftTree() { return m_left; }
     CTreeCtrl& GetRightTree() { return m_right; }
     void ExportInstrument(CInstrument* pInstrument);
+    // The selected node's menu at a point of tree's client area; the chosen command runs.
+    void ShowContextMenu(CTreeCtrl& tree, CPoint point);
+    void RunMenuCommand(CTreeCtrl& tree, UINT nId);
     // Starts the label edit of hItem; the node then prepares the edit box.
     void StartLabelEdit(CTreeCtrl& tree, HTREEITEM hItem);
 

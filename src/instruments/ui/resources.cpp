@@ -83,6 +83,14 @@ void RegisterInstrumentsUiResources()
         {IDS_BASE_ON_NO_LIST, "Base the name list '%s' on no other list"},
         {IDS_BASE_ON_LIST, "Base the name list '%s' on the name list '%s'"},
         {IDS_WRITING_FILE, "Writing %s..."},
+        {IDS_NODE_DELETE, "Delete\tDel"},
+        {IDS_NODE_EXPAND, "Expand\tRight"},
+        {IDS_NODE_EXPAND_ALL, "Expand All"},
+        {IDS_NODE_COLLAPSE, "Collapse\tLeft"},
+        {IDS_NODE_COLLAPSE_ALL, "Collapse All"},
+        {IDS_NODE_EDIT, "Edit...\tF2"},
+        {IDS_NODE_NEW, "New %s\tIns"},
+        {IDS_NODE_ADD, "Add %s\tShift+Ins"},
     };
     GetResources().RegisterStrings("instruments_ui", kStrings);
     // The drag-copy cursor: the arrow with a plus in a box.

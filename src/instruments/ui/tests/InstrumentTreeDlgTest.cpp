@@ -30,6 +30,7 @@
 #include "platform/ui/UiResources.h"
 #include "platform/ui/UiTesting.h"
 #include "platform/ui/tests/DialogSteps.h"
+#include "platform/ui/tests/MenuSteps.h"
 #include "shell/ui/resources.h"
 
 namespace {
@@ -539,6 +540,36 @@ TEST_F(InstrumentTreeDlgTest, TheLastTargetTakesTheDropAndEscapeEndsOnlyTheDrag)
     EXPECT_TRUE(bCopyWithCtrl);
     EXPECT_TRUE(bOpenAfterEscape);
     EXPECT_EQ(IInstrument::BankSelPatch100, m_pSynth->GetBankSelMethod());
+}
+
+// The context menu acts on the item under the pointer: a node's own "Drums" item toggles the
+// bank's drum flag, and Add on a list root starts a new list's label edit.
+TEST_F(InstrumentTreeDlgTest, TheContextMenuRunsTheNodesCommands)
+{
+    CInstrumentTreeDlg dlg(m_pSynth);
+    CString strEditing;
+    auto rightClick = [](CTreeCtrl& tree, HTREEITEM hItem) {
+        tree.SendMessage(WM_RBUTTONDOWN, MK_RBUTTON, At(ItemPoint(tree, hItem)));
+    };
+    RunStepsInLoop({[&] {
+                        ChooseWhenShown(ID_NODE_FIRST_OWN);
+                        rightClick(Left(dlg), Find(Left(dlg), {"Instruments", "Synth", "Patch Names for Banks", "* = General MIDI"}));
+                    },
+                    [&] {
+                        ChooseWhenShown(ID_NODE_ADD);
+                        rightClick(Right(dlg), Find(Right(dlg), {"Имена нот"}));
+                    },
+                    [&] {
+                        if (CEdit* pEdit = Right(dlg).GetEditControl())
+                            pEdit->GetWindowText(strEditing);
+                        Right(dlg).EndEditLabelNow(TRUE);
+                    },
+                    [&] { dlg.EndDialog(IDCANCEL); }});
+    dlg.DoModal();
+    EXPECT_TRUE(m_pSynth->IsDrumPatch(-1, -1));
+    EXPECT_STREQ(kNewNameListTitle, strEditing);
+    CNameList* pNew = nullptr;
+    EXPECT_FALSE(FindNameList(*GetNoteNameLists(), kNewNameListTitle, &pNew));
 }
 
 }   // namespace
