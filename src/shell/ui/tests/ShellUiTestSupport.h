@@ -1,6 +1,8 @@
 #pragma once
 // Shared by the shell's window tests: the resources the shell shows, fixture files made in the
 // test's configuration folder, a MIDI file of one note, and a view that logs now-time hints.
+#include <gtest/gtest.h>
+
 #include <cstdint>
 #include <fstream>
 #include <iterator>
