@@ -35,14 +35,18 @@
 #include "notation/ui/ChordPropsDlg.h"
 #include "notation/ui/NotationFont.h"
 #include "platform/ui/CWinThread.h"
+#include "plugins/ui/SoundFontsDlg.h"
 #include "script/ZelFile.h"
 #include "script/ui/ZelAppHost.h"
 #include "settings/ui/SettingsWindows.h"
 #include "shell/ui/AppProgress.h"
+#include "shell/ui/AppServices.h"
 #include "shell/ui/CommandLineInfoExt.h"
+#include "shell/ui/MainFrame.h"
 #include "shell/ui/StartupSeams.h"
 #include "shell/ui/ViewKinds.h"
 #include "shell/ui/ZentrickApp.h"
+#include "shell/ui/ZentrickDoc.h"
 #include "uikit/ui/ChordDialogHook.h"
 #include "uikit/ui/SnapDlg.h"
 #include "views/ui/AuxDocumentCommands.h"
@@ -152,6 +156,11 @@ int main(int argc, char** argv)
     InstallDocumentCommands();
     SetScriptFileRunner(&RunZelFile);
     SetAssignInstrumentsRunner(&ShowAssignInstrumentsDlg);
+    SetSoundFontsDlgRunner([](CZentrickDoc* pDoc) {
+        CSoundFontsDlg dlg(pDoc->GetSeq(), pDoc->GetPathName(), [pDoc] { pDoc->SetModifiedFlag(TRUE); },
+                           GetAppMainFrame());
+        dlg.DoModal();
+    });
     InstallEditingDialogs();
     InstallAutomationDialogs();
     InstallSnapDialog();

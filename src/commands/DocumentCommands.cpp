@@ -42,6 +42,7 @@
 #include "model/Seq.h"
 #include "model/Track.h"
 #include "platform/audioengine/AudDocument.h"
+#include "plugins/SoundFontBanks.h"
 #include "shell/SeqClipboard.h"
 #include "uikit/PropSamples.h"
 
@@ -227,6 +228,12 @@ void UpdateNotRecording(CDocCommandContext& context, CDocCommandUpdate& update)
 void UpdateNotPlaying(CDocCommandContext& context, CDocCommandUpdate& update)
 {
     update.bEnable = IsNotPlaying(context);
+}
+
+// The SoundFont banks need a matched SoundFont device.
+void UpdateSoundFonts(CDocCommandContext& context, CDocCommandUpdate& update)
+{
+    update.bEnable = IsNotPlaying(context) && SoundFontDeviceId() != 0xFFFF;
 }
 
 void UpdateEventsSelected(CDocCommandContext& context, CDocCommandUpdate& update)
@@ -606,6 +613,7 @@ const CDocumentCommand kDocumentCommands[] = {
     // Commands of other subsystems that share the two common rules; their issues add the
     // handlers.
     {32837, 32837, nullptr, UpdateNotPlaying},
+    {ID_SOUND_FONTS, ID_SOUND_FONTS, nullptr, UpdateSoundFonts},
     {32891, 32891, nullptr, UpdateNotPlaying},
     {32894, 32894, nullptr, UpdateNotPlaying},
     {32898, 32898, nullptr, UpdateNotPlaying},

@@ -12,6 +12,7 @@
 #include "platform/ui/CView.h"
 #include "platform/ui/CtrlDefs.h"
 #include "platform/ui/WinDefs.h"
+#include "plugins/SoundFontBanks.h"
 #include "shell/EditCommandIds.h"
 #include "shell/ui/AboutDlg.h"
 #include "shell/resources.h"
@@ -411,7 +412,8 @@ void RegisterShellUiResources()
                                  MenuItem("Подготовить всю автоматизацию", ID_AUTOMATION_ARM_ALL),
                                  MenuItem("Снять подготовку автоматизации", ID_AUTOMATION_DISARM_ALL),
                                  MenuItem("Воспроизведение автоматизации", ID_AUTOMATION_PLAYBACK)}),
-        optionsMenu,
+        MenuPopup("&Опции", {MenuItem("MIDI Устройства...", ID_OPTIONS_MIDI_DEVICES),
+                             MenuItem("Шрифты Звуков...", ID_SOUND_FONTS)}),
         deviceMenu,
         // Filled from the registered tools the first time it opens.
         MenuPopup("С&ервис", {MenuItem("TOOLS ROOT", ID_TOOLS_ROOT)}),
