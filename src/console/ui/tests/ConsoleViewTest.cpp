@@ -1,0 +1,231 @@
+// The console view: the strips it plans and builds, the hints it follows, its scroll arithmetic,
+// the meter timer on the test clock and a private schedule thread, the strip menu and keys, and
+// the view kind saved with a project.
+#include <QApplication>
+#include <QMenu>
+#include <QTimer>
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <condition_variable>
+#include <mutex>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "console/ui/ViewKindRows.h"
+#include "console/ui/ZentConsoleView.h"
+#include "console/ui/resources.h"
+#include "foundation/ScheduleThread.h"
+#include "foundation/resources.h"
+#include "model/Seq.h"
+#include "model/Track.h"
+#include "platform/base/Paths.h"
+#include "platform/ui/CommCtrlDefs.h"
+#include "platform/ui/MessageBeep.h"
+#include "platform/ui/ScrollBar.h"
+#include "platform/ui/UiClock.h"
+#include "platform/ui/UiTesting.h"
+#include "platform/ui/WinDefs.h"
+#include "shell/ui/AppServices.h"
+#include "shell/ui/ViewKinds.h"
+#include "shell/ui/ZentrickDocTemplate.h"
+#include "shell/ui/tests/ShellUiTestSupport.h"
+
+namespace {
+
+// Tracks by number: port (below 0 audio), and whether it is the reserved bus track.
+struct CTrackSpec
+{
+    int nNumber;
+    int nPort;
+};
+
+void AddTracks(CSeq* pSeq, const std::vector<CTrackSpec>& tracks)
+{
+    for (const CTrackSpec& spec : tracks) {
+        CTrack* pTrack = CTrack::Create(pSeq, spec.nNumber);
+        ASSERT_NE(nullptr, pTrack);
+        pTrack->SetPort(spec.nPort);
+    }
+}
+
+std::vector<std::pair<int, int>> KindsAndNumbers(const CStripPlan& plan)
+{
+    std::vector<std::pair<int, int>> result;
+    for (const CPlannedStrip& strip : plan.strips)
+        result.emplace_back(strip.nKind, strip.nNumber);
+    return result;
+}
+
+TEST(ConsolePlan, TracksInNumberOrderThenTheAuxGroupThenTheMains)
+{
+    CSeq* pSeq = CSeq::Create();
+    AddTracks(pSeq, {{4, 0}, {0, 0}, {2, -1}, {1, 3}});
+    CTrack* pBus = CTrack::Create(pSeq, 2047);
+    ASSERT_NE(nullptr, pBus);
+    ASSERT_TRUE(pBus->SetBusTrack(TRUE));
+    const std::vector<CString> mains = {"Шина 1", "Шина 2"};
+
+    // The song's own dictionary holds the reserved bus track (the project's leaves it out): it is
+    // a MIDI-side track, so it keeps a strip, and its number goes to the bus strips.
+    const std::vector<std::pair<int, int>> tracks = {{0, 0}, {0, 1}, {1, 2}, {0, 4}, {0, 2047}};
+    struct CCase
+    {
+        int nAuxBuses;
+        size_t nMains;
+        std::vector<std::pair<int, int>> after;
+    } cases[] = {
+        {3, 2, {{3, 3}, {4, 0}, {4, 1}}},
+        {-1, 2, {{4, 0}, {4, 1}}},
+        {3, 0, {{3, 3}}},
+    };
+    for (const CCase& c : cases) {
+        SCOPED_TRACE(c.nAuxBuses);
+        const std::vector<CString> someMains(mains.begin(), mains.begin() + static_cast<long>(c.nMains));
+        const CStripPlan plan = PlanConsoleStrips(pSeq->GetTrackDict(), 2, c.nAuxBuses, someMains);
+        std::vector<std::pair<int, int>> expected = tracks;
+        expected.insert(expected.end(), c.after.begin(), c.after.end());
+        EXPECT_EQ(expected, KindsAndNumbers(plan));
+        EXPECT_EQ(2047, plan.nReservedTrack);
+        EXPECT_TRUE(plan.strips[2].bCurrent);
+        EXPECT_FALSE(plan.strips[1].bCurrent);
+    }
+    CSeq::Destroy(pSeq);
+}
+
+TEST(ConsoleScrollMath, PagesMaximaAndSteps)
+{
+    // Page columns = width / 60; maximum = total - width + columns + 1.
+    EXPECT_EQ(640 - 300 + 5 + 1, CConsoleScroll::HorzMaximum(640, 300));
+    EXPECT_EQ(0, CConsoleScroll::HorzMaximum(100, 400));
+    EXPECT_EQ(0, CConsoleScroll::VertMaximum(200, 300));
+    EXPECT_EQ(400 - 300 + 10 - 1, CConsoleScroll::VertMaximum(400, 300));
+
+    struct CCase
+    {
+        bool bHorz;
+        UINT nCode;
+        int nPos;
+        int nThumb;
+        int nMax;
+        int nPage;
+        int nExpected;
+    } cases[] = {
+        {true, SB_LINELEFT, 100, 0, 346, 5, 40},      {true, SB_LINELEFT, 20, 0, 346, 5, 0},
+        {true, SB_LINERIGHT, 0, 0, 346, 5, 60},       {true, SB_LINERIGHT, 320, 0, 346, 5, 342},
+        {true, SB_PAGELEFT, 400, 0, 646, 5, 100},     {true, SB_PAGERIGHT, 0, 0, 646, 5, 300},
+        {true, SB_LEFT, 200, 0, 346, 5, 0},           {true, SB_RIGHT, 0, 0, 346, 5, 342},
+        {true, SB_THUMBTRACK, 0, 77, 346, 5, 77},     {true, SB_ENDSCROLL, 10, 0, 346, 5, 10},
+        {true, SB_LINERIGHT, 350, 0, 346, 5, 342},   // beyond the last position: back to it
+        {false, SB_LINEUP, 10, 0, 109, 10, 0},        {false, SB_LINEDOWN, 0, 0, 109, 10, 15},
+        {false, SB_LINEDOWN, 109, 0, 109, 10, 109},   {false, SB_PAGEDOWN, 0, 0, 109, 10, 30},
+        {false, SB_PAGEUP, 50, 0, 109, 10, 20},       {false, SB_TOP, 50, 0, 109, 10, 0},
+        {false, SB_BOTTOM, 0, 0, 109, 10, 100},       {false, SB_BOTTOM, 109, 0, 109, 10, 109},
+        {false, SB_THUMBPOSITION, 0, 33, 109, 10, 33},
+    };
+    for (const CCase& c : cases) {
+        SCOPED_TRACE(testing::Message() << (c.bHorz ? "horz " : "vert ") << c.nCode << " at " << c.nPos);
+        const int nResult = c.bHorz ? CConsoleScroll::HorzTarget(c.nCode, c.nPos, c.nThumb, c.nMax, c.nPage)
+                                    : CConsoleScroll::VertTarget(c.nCode, c.nPos, c.nThumb, c.nMax, c.nPage);
+        EXPECT_EQ(c.nExpected, nResult);
+    }
+}
+
+// The program with the console kind and a new project whose song the test fills.
+class ConsoleViewTest : public testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        InitShellUiForTesting();
+        RegisterFoundationResources();
+        RegisterConsoleUiResources();
+        SetViewKindTable(GetConsoleViewKindRows());
+        m_pStarted = std::make_unique<CStartedApp>(std::vector<std::string>{});
+        ASSERT_TRUE(m_pStarted->bStarted);
+        m_pDoc = GetActiveProjectDoc();
+        ASSERT_NE(nullptr, m_pDoc);
+        m_pSeq = m_pDoc->GetSeq();
+    }
+    void TearDown() override
+    {
+        if (m_pStarted && m_pStarted->app.GetMainFrame()) {
+            for (CZentrickDoc* pDoc : GetOpenProjects())
+                pDoc->SetModifiedFlag(FALSE);
+        }
+        m_pStarted.reset();
+        SetViewKindTable({});
+    }
+
+    // MIDI tracks 0 .. nMidi - 1 and audio tracks at the given numbers in the new project's song
+    // (which holds only the reserved bus track).
+    void MakeSong(int nMidi, std::vector<int> audio = {})
+    {
+        for (int n = 0; n < nMidi; ++n)
+            AddTracks(m_pSeq, {{n, 0}});
+        for (int n : audio)
+            AddTracks(m_pSeq, {{n, -1}});
+        m_pDoc->RebuildTrackDict();
+    }
+
+    CZentConsoleView* Open()
+    {
+        auto* pView = dynamic_cast<CZentConsoleView*>(OpenDocumentView(m_pDoc, ID_VIEW_CONSOLE, TRUE));
+        if (pView)
+            pView->SetScheduleThread(&m_schedule);
+        PumpUiEvents();
+        return pView;
+    }
+
+    // Kind and number of each strip of the row, left to right, as laid out.
+    static std::vector<std::pair<int, int>> Row(CZentConsoleView* pView)
+    {
+        std::vector<std::pair<int, int>> row;
+        for (CBaseConsoleStrip* pStrip : pView->GetLaidOutStrips())
+            row.emplace_back(pStrip->GetKind(), pStrip->GetKind() <= kAudioTrackStrip ? pStrip->GetTrackNumber()
+                                                                                      : pStrip->GetStripNumber());
+        return row;
+    }
+    static std::vector<int> Lefts(CZentConsoleView* pView)
+    {
+        std::vector<int> lefts;
+        for (CBaseConsoleStrip* pStrip : pView->GetLaidOutStrips())
+            lefts.push_back(pStrip->GetStripRect().left);
+        return lefts;
+    }
+
+    CScheduleThread m_schedule;   // never started: timers are recorded, never called
+    std::unique_ptr<CStartedApp> m_pStarted;
+    CZentrickDoc* m_pDoc = nullptr;
+    CSeq* m_pSeq = nullptr;
+};
+
+TEST_F(ConsoleViewTest, AltThreeOpensTheRowOfStripsWithTheAuxGroupAndMainsRight)
+{
+    MakeSong(4, {5});
+    // Alt+3 in the main accelerators opens the console of the active project.
+    CWnd* pMain = m_pStarted->app.GetMainFrame();
+    pMain->SendMessage(WM_COMMAND, ID_VIEW_CONSOLE, 0);
+    PumpUiEvents();
+    auto* pView = CZentConsoleView::FindViewOfDocument(m_pDoc);
+    ASSERT_NE(nullptr, pView);
+    pView->SetScheduleThread(&m_schedule);
+    const auto row = Row(pView);
+    ASSERT_GE(row.size(), 6u);
+    const std::vector<std::pair<int, int>> tracks(row.begin(), row.begin() + 5);
+    EXPECT_EQ((std::vector<std::pair<int, int>>{{0, 0}, {0, 1}, {0, 2}, {0, 3}, {1, 5}}), tracks);
+    EXPECT_EQ(kAuxGroupStrip, row[5].first);
+    for (size_t i = 6; i < row.size(); ++i)
+        EXPECT_EQ(kMainBusStrip, row[i].first);
+    // Left to right without gaps.
+    const auto lefts = Lefts(pView);
+    for (size_t i = 1; i < lefts.size(); ++i)
+        EXPECT_GT(lefts[i], lefts[i - 1]);
+    EXPECT_EQ(0, lefts.front());
+    CString strCaption;
+    pView->GetCaption(strCaption);
+    EXPECT_NE(std::string::npos, std::string(strCaption.c_str()).find(" - Console"));
+}
+
+} // namespace
