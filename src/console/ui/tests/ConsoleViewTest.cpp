@@ -31,6 +31,8 @@
 #include "shell/ui/ViewKinds.h"
 #include "shell/ui/ZentrickDocTemplate.h"
 #include "shell/ui/tests/ShellUiTestSupport.h"
+#include "uikit/ui/BaseDocTemplate.h"
+#include "platform/ui/CGdiObject.h"
 
 namespace {
 
@@ -195,6 +197,53 @@ protected:
         return lefts;
     }
 
+    // A console made with the hardware-console flag, in a frame of its own.
+    CZentConsoleView* OpenHardwareConsole()
+    {
+        auto* pTemplate = dynamic_cast<CBaseDocTemplate*>(m_pDoc->GetDocTemplate());
+        if (!pTemplate)
+            return nullptr;
+        CBaseDocTemplate::FrameFactory oldFrame;
+        CBaseDocTemplate::ViewFactory oldView;
+        pTemplate->ExchangeCreateInfo([] { return static_cast<CFrameWnd*>(new CChildFrame); },
+                                      [] { return static_cast<CView*>(new CZentConsoleView(TRUE)); }, &oldFrame,
+                                      &oldView);
+        CFrameWnd* pFrame = pTemplate->CreateNewFrame(m_pDoc, nullptr);
+        if (pFrame)
+            pTemplate->InitialUpdateFrame(pFrame, m_pDoc, TRUE);
+        pTemplate->ExchangeCreateInfo(std::move(oldFrame), std::move(oldView), nullptr, nullptr);
+        auto* pView = pFrame ? dynamic_cast<CZentConsoleView*>(FindAppView(pFrame)) : nullptr;
+        if (pView)
+            pView->SetScheduleThread(&m_schedule);
+        PumpUiEvents();
+        return pView;
+    }
+    void Hint(int nHint, intptr_t nObject) { m_pDoc->NotifyViews(nullptr, nHint, reinterpret_cast<void*>(nObject)); }
+    // The track strips' numbers, left to right.
+    static std::vector<int> TrackRow(CZentConsoleView* pView)
+    {
+        std::vector<int> numbers;
+        for (CBaseConsoleStrip* pStrip : pView->GetLaidOutStrips()) {
+            if (pStrip->GetKind() <= kAudioTrackStrip)
+                numbers.push_back(pStrip->GetTrackNumber());
+        }
+        return numbers;
+    }
+    // The laid-out strips touch one another from x 0, and the aux group and mains end the row.
+    static void ExpectPackedRow(CZentConsoleView* pView)
+    {
+        int x = 0;
+        bool bPastTracks = false;
+        for (CBaseConsoleStrip* pStrip : pView->GetLaidOutStrips()) {
+            EXPECT_EQ(x, pStrip->GetStripRect().left);
+            x += pStrip->GetStripRect().Width();
+            const bool bTrack = pStrip->GetKind() <= kAudioTrackStrip;
+            EXPECT_FALSE(bTrack && bPastTracks) << "a track strip right of the bus strips";
+            bPastTracks = bPastTracks || !bTrack;
+        }
+        EXPECT_EQ(x, pView->GetTotalWidth());
+    }
+
     CScheduleThread m_schedule;   // never started: timers are recorded, never called
     std::unique_ptr<CStartedApp> m_pStarted;
     CZentrickDoc* m_pDoc = nullptr;
@@ -226,6 +275,106 @@ TEST_F(ConsoleViewTest, AltThreeOpensTheRowOfStripsWithTheAuxGroupAndMainsRight)
     CString strCaption;
     pView->GetCaption(strCaption);
     EXPECT_NE(std::string::npos, std::string(strCaption.c_str()).find(" - Console"));
+}
+
+TEST_F(ConsoleViewTest, HintsAddRemoveShiftAndRenumberTrackStrips)
+{
+    MakeSong(2);
+    CZentConsoleView* pView = Open();
+    ASSERT_NE(nullptr, pView);
+    EXPECT_EQ((std::vector<int>{0, 1}), TrackRow(pView));
+
+    struct CCase
+    {
+        const char* pszWhat;
+        std::vector<CTrackSpec> newTracks;
+        int nHint;
+        intptr_t nObject;
+        std::vector<int> expected;
+        bool bOriginReset;   // the row was laid out again from the left
+    } cases[] = {
+        // 14 with -1 tries 0 .. count - 1 only (the song has 0, 1, 2, 7 and the bus track: 5).
+        {"add all", {{2, 0}, {7, -1}}, kHintTrackEvents, -1, {0, 1, 2}, false},
+        {"add one", {}, kHintTrackEvents, 7, {0, 1, 2, 7}, false},
+        {"add reserved", {}, kHintTrackEvents, 2047, {0, 1, 2, 7}, false},
+        {"remove", {}, kHintTrackDeleted, 1, {0, 2, 7}, true},
+        {"shift down", {}, kHintTracksShifted, (intptr_t(-1) << 16) | 2, {0, 1, 6}, true},
+        {"shift up", {}, kHintTracksShifted, (intptr_t(2) << 16) | 1, {0, 3, 8}, false},
+    };
+    for (const CCase& c : cases) {
+        SCOPED_TRACE(c.pszWhat);
+        AddTracks(m_pSeq, c.newTracks);
+        pView->SendMessage(WM_HSCROLL, SB_RIGHT, 0);
+        Hint(c.nHint, c.nObject);
+        PumpUiEvents();
+        EXPECT_EQ(c.expected, TrackRow(pView));
+        ExpectPackedRow(pView);
+        if (c.bOriginReset) {
+            EXPECT_EQ(0, pView->GetHorzPosition());
+        }
+    }
+    // 19: a table of new numbers by old number; the strips re-sort, the bus strips stay right.
+    std::vector<WORD> table(2048);
+    for (int n = 0; n < 2048; ++n)
+        table[n] = static_cast<WORD>(n);
+    table[0] = 9;
+    table[8] = 0;
+    Hint(kHintTracksRemapped, reinterpret_cast<intptr_t>(table.data()));
+    PumpUiEvents();
+    EXPECT_EQ((std::vector<int>{0, 3, 9}), TrackRow(pView));
+    ExpectPackedRow(pView);
+}
+
+TEST_F(ConsoleViewTest, TheHardwareConsoleKeepsItsStripsThroughTrackHints)
+{
+    MakeSong(3);
+    CZentConsoleView* pView = OpenHardwareConsole();
+    ASSERT_NE(nullptr, pView);
+    ASSERT_TRUE(pView->IsHardwareConsole());
+    AddTracks(m_pSeq, {{3, 0}});
+    std::vector<WORD> table(2048);
+    for (int n = 0; n < 2048; ++n)
+        table[n] = static_cast<WORD>(2047 - n);
+    const struct
+    {
+        int nHint;
+        intptr_t nObject;
+    } hints[] = {{kHintTrackEvents, -1},
+                 {kHintTrackDeleted, 1},
+                 {kHintTracksShifted, (intptr_t(-1) << 16) | 0},
+                 {kHintTracksRemapped, reinterpret_cast<intptr_t>(table.data())}};
+    for (const auto& hint : hints) {
+        SCOPED_TRACE(hint.nHint);
+        Hint(hint.nHint, hint.nObject);
+        EXPECT_EQ((std::vector<int>{0, 1, 2}), TrackRow(pView));
+    }
+}
+
+TEST_F(ConsoleViewTest, TheCurrentTrackHintRepaintsOnlyTheEdgeBands)
+{
+    MakeSong(3);
+    CZentConsoleView* pView = Open();
+    ASSERT_NE(nullptr, pView);
+    std::vector<CBaseConsoleStrip*> strips = pView->GetLaidOutStrips();
+    for (CBaseConsoleStrip* pStrip : strips)
+        pStrip->ValidateRect(nullptr);
+    pView->SetCurrentTrackStrip(strips[2]);
+    EXPECT_EQ(2, m_pDoc->GetCurrentItem());
+    EXPECT_EQ(strips[2], pView->GetCurrentTrackStrip());
+    for (int i : {0, 2}) {
+        SCOPED_TRACE(i);
+        CRect rc;
+        strips[i]->GetClientRect(&rc);
+        CRgn rgn;
+        rgn.CreateRectRgn(0, 0, 0, 0);
+        strips[i]->GetUpdateRgn(&rgn);
+        EXPECT_TRUE(rgn.PtInRegion(rc.left, rc.top + rc.Height() / 2));
+        EXPECT_TRUE(rgn.PtInRegion(rc.right - 1, rc.top + rc.Height() / 2));
+        EXPECT_TRUE(rgn.PtInRegion(rc.left + rc.Width() / 2, rc.bottom - 1));
+        EXPECT_FALSE(rgn.PtInRegion(rc.left + rc.Width() / 2, rc.top + rc.Height() / 2));
+    }
+    CRect rcUntouched;
+    EXPECT_FALSE(strips[1]->GetUpdateRect(&rcUntouched)) << "the strip of neither track";
 }
 
 } // namespace
