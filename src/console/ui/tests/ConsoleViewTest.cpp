@@ -7,6 +7,8 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <chrono>
+#include <functional>
 #include <condition_variable>
 #include <mutex>
 #include <string>
@@ -21,6 +23,7 @@
 #include "model/Seq.h"
 #include "model/Track.h"
 #include "platform/base/Paths.h"
+#include "platform/base/Thread.h"
 #include "platform/ui/CommCtrlDefs.h"
 #include "platform/ui/MessageBeep.h"
 #include "platform/ui/ScrollBar.h"
@@ -134,6 +137,58 @@ TEST(ConsoleScrollMath, PagesMaximaAndSteps)
     }
 }
 
+// A main strip that notes on which thread its meters were read and repainted, and whether the
+// user-interface thread was inside the view's lock meanwhile.
+class CRecordingStrip final : public CMainStrip
+{
+public:
+    CRecordingStrip(CConsoleStripHost* pView, std::atomic<bool>& bUiInsideLock)
+        : CMainStrip(pView, 9), m_bUiInsideLock(bUiInsideLock)
+    {
+    }
+    void UpdateMeters() override
+    {
+        if (m_bUiInsideLock)
+            ++nOverlaps;
+        if (std::this_thread::get_id() == uiThread)
+            ++nReadsOnUiThread;
+        ++nReads;
+    }
+    void InvalidateMeters() override
+    {
+        if (std::this_thread::get_id() != uiThread)
+            ++nPaintsOffUiThread;
+        ++nPaints;
+    }
+    std::thread::id uiThread = std::this_thread::get_id();
+    std::atomic<int> nReads{0};
+    std::atomic<int> nOverlaps{0};
+    std::atomic<int> nReadsOnUiThread{0};
+    std::atomic<int> nPaints{0};
+    std::atomic<int> nPaintsOffUiThread{0};
+
+private:
+    std::atomic<bool>& m_bUiInsideLock;
+};
+
+// The application's console with one recording strip at the end of its row.
+class CRecordingConsole final : public CZentConsoleView
+{
+public:
+    BOOL CreateStrips() override
+    {
+        if (!CZentConsoleView::CreateStrips())
+            return FALSE;
+        pRecorder = new CRecordingStrip(this, bUiInsideLock);
+        AppendStrip(pRecorder);
+        pRecorder->Create(nullptr, "", WS_CHILD | WS_VISIBLE, CRect(0, 0, 64, 200), this, 0);
+        pRecorder->CreateControls(TRUE);
+        return TRUE;
+    }
+    CRecordingStrip* pRecorder = nullptr;
+    std::atomic<bool> bUiInsideLock{false};
+};
+
 // The program with the console kind and a new project whose song the test fills.
 class ConsoleViewTest : public testing::Test
 {
@@ -197,8 +252,12 @@ protected:
         return lefts;
     }
 
-    // A console made with the hardware-console flag, in a frame of its own.
     CZentConsoleView* OpenHardwareConsole()
+    {
+        return OpenMadeView([] { return static_cast<CView*>(new CZentConsoleView(TRUE)); });
+    }
+    // A console the test makes, in a frame of its own.
+    CZentConsoleView* OpenMadeView(std::function<CView*()> newView)
     {
         auto* pTemplate = dynamic_cast<CBaseDocTemplate*>(m_pDoc->GetDocTemplate());
         if (!pTemplate)
@@ -206,8 +265,7 @@ protected:
         CBaseDocTemplate::FrameFactory oldFrame;
         CBaseDocTemplate::ViewFactory oldView;
         pTemplate->ExchangeCreateInfo([] { return static_cast<CFrameWnd*>(new CChildFrame); },
-                                      [] { return static_cast<CView*>(new CZentConsoleView(TRUE)); }, &oldFrame,
-                                      &oldView);
+                                      std::move(newView), &oldFrame, &oldView);
         CFrameWnd* pFrame = pTemplate->CreateNewFrame(m_pDoc, nullptr);
         if (pFrame)
             pTemplate->InitialUpdateFrame(pFrame, m_pDoc, TRUE);
@@ -348,6 +406,107 @@ TEST_F(ConsoleViewTest, TheHardwareConsoleKeepsItsStripsThroughTrackHints)
         Hint(hint.nHint, hint.nObject);
         EXPECT_EQ((std::vector<int>{0, 1, 2}), TrackRow(pView));
     }
+}
+
+TEST_F(ConsoleViewTest, TheMeterTimerWaitsForTheFirstWindowTimerThenFollowsTheMeterFlags)
+{
+    MakeSong(2);
+    CTestClock clock;
+    CZentConsoleView* pView = Open();
+    ASSERT_NE(nullptr, pView);
+    clock.Advance(999);
+    EXPECT_FALSE(pView->IsMeterTimerReady());
+    EXPECT_FALSE(pView->IsMeterTimerRunning());
+    clock.Advance(1);
+    EXPECT_TRUE(pView->IsMeterTimerReady());
+    // Playback and main meters are on and the new project's filter graph runs.
+    EXPECT_TRUE(pView->IsMeterTimerRunning());
+
+    struct CStep
+    {
+        const char* pszWhat;
+        std::function<void()> action;
+        bool bRunning;
+    } steps[] = {
+        {"playback meters off", [&] { pView->SendMessage(WM_COMMAND, ID_CONSOLE_PLAYBACK_METERS); }, true},
+        {"main meters off", [&] { pView->SendMessage(WM_COMMAND, ID_CONSOLE_MAIN_METERS); }, false},
+        {"a strip armed with record meters on", [&] { pView->IncrementArmedCount(); }, true},
+        {"record meters off", [&] { pView->SendMessage(WM_COMMAND, ID_CONSOLE_RECORD_METERS); }, false},
+        {"record meters on again", [&] { pView->SendMessage(WM_COMMAND, ID_CONSOLE_RECORD_METERS); }, true},
+        {"disarmed", [&] { pView->DecrementArmedCount(); }, false},
+        {"main meters on: the graph runs", [&] { pView->SendMessage(WM_COMMAND, ID_CONSOLE_MAIN_METERS); }, true},
+        {"the graph rebuilding", [&] { Hint(kHintGraphRebuilding, 0); }, false},
+        {"the graph rebuilt", [&] { Hint(kHintGraphRebuilt, 0); }, true},
+    };
+    for (const CStep& step : steps) {
+        SCOPED_TRACE(step.pszWhat);
+        step.action();
+        EXPECT_EQ(step.bRunning, pView->IsMeterTimerRunning() != FALSE);
+    }
+    EXPECT_TRUE(m_pDoc->IsModified()) << "the meter toggles mark the project modified";
+
+    // Mode 0 restarts only what it stopped; mode 1 lets the view decide at the end.
+    {
+        CMeterTimerPause pause(pView, 0);
+        EXPECT_FALSE(pView->IsMeterTimerRunning());
+    }
+    EXPECT_TRUE(pView->IsMeterTimerRunning());
+    pView->StopMeterTimer();
+    {
+        CMeterTimerPause pause(pView, 0);
+    }
+    EXPECT_FALSE(pView->IsMeterTimerRunning());
+    {
+        CMeterTimerPause pause(pView, 1);
+    }
+    EXPECT_TRUE(pView->IsMeterTimerRunning());
+    {
+        CMeterTimerPause pause(nullptr, 1);
+    }
+}
+
+TEST_F(ConsoleViewTest, TheScheduleThreadReadsMetersUnderTheLockAndTheUiThreadRepaints)
+{
+    MakeSong(2);
+    CRecordingConsole* pConsole = nullptr;
+    CZentConsoleView* pView = OpenMadeView([&pConsole] {
+        pConsole = new CRecordingConsole;
+        return static_cast<CView*>(pConsole);
+    });
+    ASSERT_NE(nullptr, pView);
+    ASSERT_NE(nullptr, pConsole->pRecorder);
+    CScheduleThread thread(200);
+    ASSERT_TRUE(thread.Start(THREAD_PRIORITY_NORMAL));
+    pView->SetScheduleThread(&thread);
+    // The recording strip ends the row: scrolled into view, its meters are repainted.
+    pView->SendMessage(WM_HSCROLL, SB_RIGHT, 0);
+    ASSERT_TRUE(pView->IsStripOnScreen(pConsole->pRecorder));
+    pView->SendMessage(WM_TIMER, 1);
+    ASSERT_TRUE(pView->IsMeterTimerRunning());
+
+    // The user-interface thread works under the lock meanwhile; the ticks never overlap it.
+    CRecordingStrip& recorder = *pConsole->pRecorder;
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+    while ((recorder.nReads < 5 || recorder.nPaints < 2) && std::chrono::steady_clock::now() < deadline) {
+        pView->EnterStripLock();
+        pConsole->bUiInsideLock = true;
+        for (int i = 0; i < 1000; ++i)
+            pView->GetVisibleStripCount();
+        pConsole->bUiInsideLock = false;
+        pView->LeaveStripLock();
+        PumpUiEvents();
+    }
+    pView->StopMeterTimer();
+    const int nReadsAtStop = recorder.nReads;
+    EXPECT_GE(recorder.nReads, 5);
+    EXPECT_GE(recorder.nPaints, 2);
+    EXPECT_EQ(0, recorder.nOverlaps);
+    EXPECT_EQ(0, recorder.nReadsOnUiThread);
+    EXPECT_EQ(0, recorder.nPaintsOffUiThread);
+    // Stopping waits for a running tick: none comes after it.
+    PumpUiEvents();
+    EXPECT_EQ(nReadsAtStop, recorder.nReads);
+    thread.Stop();
 }
 
 TEST_F(ConsoleViewTest, TheCurrentTrackHintRepaintsOnlyTheEdgeBands)
