@@ -70,6 +70,9 @@ BOOL SetScrollParams(CWnd& wnd, int nBar, int nPos, int nPage, int nMax)
 
 int CConsoleScroll::HorzMaximum(int nTotalWidth, int nClientWidth)
 {
+    // An empty row scrolls nowhere, however narrow the view.
+    if (nTotalWidth == 0)
+        return 0;
     return std::max(0, nTotalWidth - nClientWidth + nClientWidth / kConsoleColumn + 1);
 }
 
@@ -503,15 +506,9 @@ void CBaseConsoleView::UpdateScrollBars(BOOL bScrollToOrigin, BOOL bWidthGrew, B
 
 void CBaseConsoleView::ScrollContents(int dx, int dy)
 {
+    // The strips are child windows: scrolling the whole client area moves them along.
     UpdateWindow();
     ScrollWindow(dx, dy);
-    // The strips are child windows: they move with the contents.
-    for (CBaseConsoleStrip* pStrip : GetLaidOutStrips()) {
-        CRect rc;
-        pStrip->GetWindowRect(&rc);
-        ScreenToClient(&rc);
-        pStrip->MoveWindow(rc.left + dx, rc.top + dy, rc.Width(), rc.Height(), TRUE);
-    }
 }
 
 void CBaseConsoleView::OnHScroll(UINT nSBCode, UINT nPos, CScrollBar*)

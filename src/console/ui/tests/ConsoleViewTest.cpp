@@ -4,6 +4,7 @@
 #include <QApplication>
 #include <QMenu>
 #include <QTimer>
+#include <QTest>
 #include <gtest/gtest.h>
 
 #include <atomic>
@@ -30,6 +31,7 @@
 #include "platform/ui/UiClock.h"
 #include "platform/ui/UiTesting.h"
 #include "platform/ui/WinDefs.h"
+#include "platform/ui/WindowPlacement.h"
 #include "shell/ui/AppServices.h"
 #include "shell/ui/ViewKinds.h"
 #include "shell/ui/ZentrickDocTemplate.h"
@@ -104,6 +106,7 @@ TEST(ConsoleScrollMath, PagesMaximaAndSteps)
     // Page columns = width / 60; maximum = total - width + columns + 1.
     EXPECT_EQ(640 - 300 + 5 + 1, CConsoleScroll::HorzMaximum(640, 300));
     EXPECT_EQ(0, CConsoleScroll::HorzMaximum(100, 400));
+    EXPECT_EQ(0, CConsoleScroll::HorzMaximum(0, 0)) << "nothing to scroll without strips";
     EXPECT_EQ(0, CConsoleScroll::VertMaximum(200, 300));
     EXPECT_EQ(400 - 300 + 10 - 1, CConsoleScroll::VertMaximum(400, 300));
 
@@ -300,6 +303,45 @@ protected:
             bPastTracks = bPastTracks || !bTrack;
         }
         EXPECT_EQ(x, pView->GetTotalWidth());
+    }
+
+    // Right-clicks the strip, notes the strip menu's commands (enabled or not, submenus
+    // included) and chooses nChoose (0: closes the menu).
+    struct CMenuItemState
+    {
+        UINT nId;
+        bool bEnabled;
+        bool operator==(const CMenuItemState&) const = default;
+    };
+    static std::vector<CMenuItemState> UseStripMenu(CBaseConsoleStrip* pStrip, UINT nChoose)
+    {
+        std::vector<CMenuItemState> items;
+        QTimer::singleShot(0, [&items, nChoose] {
+            auto* pMenu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+            ASSERT_NE(nullptr, pMenu);
+            QAction* pChosen = nullptr;
+            std::function<void(QMenu*)> collect = [&](QMenu* pEach) {
+                for (QAction* pAction : pEach->actions()) {
+                    if (pAction->menu())
+                        collect(pAction->menu());
+                    else if (!pAction->isSeparator()) {
+                        items.push_back({pAction->data().toUInt(), pAction->isEnabled()});
+                        if (pAction->data().toUInt() == nChoose)
+                            pChosen = pAction;
+                    }
+                }
+            };
+            collect(pMenu);
+            if (pChosen) {
+                pMenu->setActiveAction(pChosen);
+                QTest::keyClick(pMenu, Qt::Key_Return);
+            } else {
+                pMenu->close();
+            }
+        });
+        pStrip->SendMessage(WM_RBUTTONDOWN, 0, MAKELPARAM(10, 60));
+        PumpUiEvents();
+        return items;
     }
 
     CScheduleThread m_schedule;   // never started: timers are recorded, never called
@@ -507,6 +549,167 @@ TEST_F(ConsoleViewTest, TheScheduleThreadReadsMetersUnderTheLockAndTheUiThreadRe
     PumpUiEvents();
     EXPECT_EQ(nReadsAtStop, recorder.nReads);
     thread.Stop();
+}
+
+TEST_F(ConsoleViewTest, TheStripMenuHidesAStripAndOffersCurrentTrackOnlyOnTrackStrips)
+{
+    MakeSong(3);
+    CZentConsoleView* pView = Open();
+    ASSERT_NE(nullptr, pView);
+    m_pDoc->SetModifiedFlag(FALSE);
+    std::vector<CBaseConsoleStrip*> strips = pView->GetLaidOutStrips();
+    const int nWidthBefore = pView->GetTotalWidth();
+
+    using Items = std::vector<CMenuItemState>;
+    const Items trackItems = {{ID_CONSOLE_SET_CURRENT_TRACK, true},
+                              {ID_CONSOLE_HIDE_STRIP, true},
+                              {ID_CONSOLE_INSERT_AUDIO, true},
+                              {ID_CONSOLE_INSERT_MIDI, true}};
+    EXPECT_EQ(trackItems, UseStripMenu(strips[1], ID_CONSOLE_SET_CURRENT_TRACK));
+    EXPECT_EQ(1, m_pDoc->GetCurrentItem());
+    EXPECT_EQ(strips[1], pView->GetCurrentTrackStrip());
+    CBaseConsoleStrip* pMain = strips.back();
+    ASSERT_EQ(kMainBusStrip, pMain->GetKind());
+    EXPECT_EQ(Items(trackItems.begin() + 1, trackItems.end()), UseStripMenu(pMain, 0));
+
+    // Inserting a track is the console's later work: the commands only beep for now.
+    const int nBeeps = GetMessageBeepCount();
+    pView->SendMessage(WM_COMMAND, ID_CONSOLE_INSERT_MIDI);
+    EXPECT_EQ(nBeeps + 1, GetMessageBeepCount());
+
+    UseStripMenu(strips[0], ID_CONSOLE_HIDE_STRIP);
+    EXPECT_FALSE(strips[0]->IsShown());
+    EXPECT_TRUE(m_pDoc->IsModified());
+    EXPECT_EQ((std::vector<int>{1, 2}), TrackRow(pView));
+    EXPECT_EQ(nWidthBefore - strips[0]->GetStripRect().Width(), pView->GetTotalWidth());
+    ExpectPackedRow(pView);
+}
+
+TEST_F(ConsoleViewTest, KindCommandsHideAndShowOnlyStripsTheUserLeftVisible)
+{
+    MakeSong(2, {4, 5});
+    CZentConsoleView* pView = Open();
+    ASSERT_NE(nullptr, pView);
+    std::vector<CBaseConsoleStrip*> strips = pView->GetLaidOutStrips();
+    pView->SetContextStrip(strips[2]);   // audio track 4
+    pView->SendMessage(WM_COMMAND, ID_CONSOLE_HIDE_STRIP);
+    struct CStep
+    {
+        UINT nCommand;
+        std::vector<int> tracks;
+        bool bAux;
+        bool bMains;
+    } steps[] = {
+        {ID_CONSOLE_SHOW_MIDI, {5}, true, true},        {ID_CONSOLE_SHOW_AUX, {5}, false, true},
+        {ID_CONSOLE_SHOW_MAINS, {5}, false, false},     {ID_CONSOLE_SHOW_AUDIO, {}, false, false},
+        {ID_CONSOLE_SHOW_AUDIO, {5}, false, false},     {ID_CONSOLE_SHOW_MIDI, {0, 1, 5}, false, false},
+        {ID_CONSOLE_SHOW_AUX, {0, 1, 5}, true, false},  {ID_CONSOLE_SHOW_MAINS, {0, 1, 5}, true, true},
+    };
+    for (const CStep& step : steps) {
+        SCOPED_TRACE(step.nCommand);
+        pView->SendMessage(WM_COMMAND, step.nCommand);
+        EXPECT_EQ(step.tracks, TrackRow(pView));
+        bool bAux = false;
+        bool bMains = false;
+        for (CBaseConsoleStrip* pStrip : pView->GetLaidOutStrips()) {
+            bAux = bAux || pStrip->GetKind() == kAuxGroupStrip;
+            bMains = bMains || pStrip->GetKind() == kMainBusStrip;
+        }
+        EXPECT_EQ(step.bAux, bAux);
+        EXPECT_EQ(step.bMains, bMains);
+        ExpectPackedRow(pView);
+    }
+    EXPECT_FALSE(strips[2]->IsShown()) << "the strip the user hid stays hidden";
+}
+
+TEST_F(ConsoleViewTest, WithoutVisibleStripsTheBarsShowNothingToScroll)
+{
+    MakeSong(1);
+    CZentConsoleView* pView = Open();
+    ASSERT_NE(nullptr, pView);
+    for (UINT nCommand : {ID_CONSOLE_SHOW_MIDI, ID_CONSOLE_SHOW_AUX, ID_CONSOLE_SHOW_MAINS})
+        pView->SendMessage(WM_COMMAND, nCommand);
+    EXPECT_EQ(0, pView->GetTotalWidth());
+    EXPECT_EQ(0, pView->GetRowHeight());
+    EXPECT_EQ(0, pView->GetHorzMaximum());
+    EXPECT_TRUE(pView->GetStyle() & WS_HSCROLL) << "the horizontal bar stays, disabled";
+    EXPECT_FALSE(pView->GetStyle() & WS_VSCROLL);
+}
+
+TEST_F(ConsoleViewTest, KeysScrollAndPostTheirCommands)
+{
+    MakeSong(12);
+    CZentConsoleView* pView = Open();
+    ASSERT_NE(nullptr, pView);
+    CWnd* pFrame = pView->GetParentFrame();
+    pFrame->MoveWindow(0, 0, 400, 300);
+    PumpUiEvents();
+    ASSERT_GT(pView->GetHorzMaximum(), 0);
+    pView->SendMessage(WM_KEYDOWN, VK_RIGHT);
+    EXPECT_EQ(kConsoleColumn, pView->GetHorzPosition());
+    CRect rcSecond;
+    pView->GetLaidOutStrips()[1]->GetWindowRect(&rcSecond);
+    pView->ScreenToClient(&rcSecond);
+    EXPECT_EQ(CZentConsoleStrip::kStripWidth - kConsoleColumn, rcSecond.left) << "the strips moved left by a column";
+    pView->SendMessage(WM_KEYDOWN, VK_END);
+    EXPECT_EQ(kConsoleColumn, pView->GetHorzPosition()) << "End scrolls vertically";
+    pView->SendMessage(WM_KEYDOWN, VK_LEFT);
+    EXPECT_EQ(0, pView->GetHorzPosition());
+
+    // c, p, y, z post their commands; the project notes the meter and zoom toggles.
+    const int nPlay = pView->GetPlayMeters().nOn;
+    const int nRecord = pView->GetRecordMeters().nOn;
+    const BOOL bPeaks = pView->IsPeaksOnly();
+    const BOOL bZoom = pView->GetZoomableControls();
+    for (UINT nChar : {'c', 'P', 'y', 'Z', 'm'})
+        pView->SendMessage(WM_CHAR, nChar);
+    EXPECT_EQ(nPlay, pView->GetPlayMeters().nOn) << "posted, not yet handled";
+    PumpUiEvents();
+    EXPECT_NE(nPlay, pView->GetPlayMeters().nOn);
+    EXPECT_NE(nRecord, pView->GetRecordMeters().nOn);
+    EXPECT_NE(bPeaks, pView->IsPeaksOnly());
+    EXPECT_NE(bZoom, pView->GetZoomableControls());
+}
+
+TEST_F(ConsoleViewTest, FindersAnswerByKindAndNumber)
+{
+    MakeSong(2, {3});
+    CZentConsoleView* pView = Open();
+    ASSERT_NE(nullptr, pView);
+    EXPECT_EQ(nullptr, pView->FindControl(kMidiTrackStrip, kStripVolume, 0)) << "the strips have no faders yet";
+    EXPECT_EQ(nullptr, pView->FindControl(kMidiTrackStrip, kStripVolume, 9));
+    EXPECT_EQ(nullptr, pView->FindControlObject(kAuxBusStrip, kStripVolume, 0));
+    EXPECT_EQ(nullptr, pView->FindEffectsBin(kMainBusStrip, 0));
+    EXPECT_EQ(nullptr, pView->FindEffectsBin(-1, 0));
+    EXPECT_EQ(E_NOTIMPL, pView->ApplyConsoleComponentIds(m_pSeq, nullptr));
+    EXPECT_EQ(pView, CZentConsoleView::FindViewOfDocument(m_pDoc));
+    EXPECT_EQ(nullptr, CZentConsoleView::FindViewOfDocument(nullptr));
+    EXPECT_NE(0u, CBaseConsoleView::GetStripClipboardFormat());
+}
+
+TEST_F(ConsoleViewTest, AProjectSavedWithItsConsoleReopensItInPlace)
+{
+    MakeSong(2);
+    CZentConsoleView* pView = Open();
+    ASSERT_NE(nullptr, pView);
+    const CRect rcFrame(40, 30, 520, 330);
+    pView->GetMDIChildFrame()->MoveWindow(&rcFrame);
+    PumpUiEvents();
+    const std::string strPath = GetConfigFolder() + "/console.wrk";
+    ASSERT_TRUE(m_pDoc->DoSave(strPath.c_str(), TRUE));
+    m_pDoc->OnCloseDocument();
+    PumpUiEvents();
+    ASSERT_TRUE(GetOpenProjects().empty());
+
+    m_pDoc = dynamic_cast<CZentrickDoc*>(GetZentrickDocTemplate()->OpenDocumentFile(strPath.c_str()));
+    ASSERT_NE(nullptr, m_pDoc);
+    PumpUiEvents();
+    auto* pReopened = dynamic_cast<CZentConsoleView*>(GetConsoleViewFactory().FindDocumentView(m_pDoc));
+    ASSERT_NE(nullptr, pReopened);
+    WINDOWPLACEMENT placement;
+    pReopened->GetFramePlacement(&placement);
+    EXPECT_EQ(rcFrame, CRect(placement.rcNormalPosition));
+    EXPECT_EQ((std::vector<int>{0, 1}), TrackRow(pReopened));
 }
 
 TEST_F(ConsoleViewTest, TheCurrentTrackHintRepaintsOnlyTheEdgeBands)
