@@ -5,6 +5,13 @@
 #include "platform/ui/CDC.h"
 #include "uikit/ui/BaseApp.h"
 
+namespace {
+
+// The cyan of the strips' texts.
+constexpr COLORREF kStripNumberColor = RGB(0, 255, 255);
+
+} // namespace
+
 CZentConsoleStrip::CZentConsoleStrip(CConsoleStripHost* pView, int nKind) : CBaseConsoleStrip(pView, nKind)
 {
     m_nWidth = kStripWidth;
@@ -34,7 +41,7 @@ void CZentConsoleStrip::OnPaint()
     rc.bottom = rc.top + GetLineHeightOrDefault();
     CFont* pOld = dc.SelectObject(GetViewFont() ? GetViewFont() : &g_fontDialog);
     dc.SetBkMode(TRANSPARENT);
-    dc.SetTextColor(RGB(0, 0, 0));
+    dc.SetTextColor(kStripNumberColor);
     dc.DrawText(strNumber, &rc, DT_CENTER | DT_VCENTER | DT_SINGLELINE | DT_NOPREFIX);
     dc.SelectObject(pOld);
 }
@@ -104,6 +111,8 @@ BOOL CAuxStripContainer::CreateControls(BOOL bWithNameBox)
                                this, 0))
             return FALSE;
         pStrip->CreateControls(TRUE);
+        // The group stands as tall as a track strip, its caption included.
+        pStrip->SetHeight(pStrip->GetStripRect().Height() - nTop);
         pStrip->MoveWindow(x, nTop, pStrip->GetStripRect().Width(), pStrip->GetStripRect().Height(), FALSE);
         x += pStrip->GetStripRect().Width();
     }

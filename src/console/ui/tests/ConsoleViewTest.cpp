@@ -5,6 +5,7 @@
 #include <QMenu>
 #include <QTimer>
 #include <QTest>
+#include <QImage>
 #include <gtest/gtest.h>
 
 #include <atomic>
@@ -32,6 +33,7 @@
 #include "platform/ui/UiTesting.h"
 #include "platform/ui/WinDefs.h"
 #include "platform/ui/WindowPlacement.h"
+#include "platform/ui/WindowImage.h"
 #include "shell/ui/AppServices.h"
 #include "shell/ui/ViewKinds.h"
 #include "shell/ui/ZentrickDocTemplate.h"
@@ -375,6 +377,16 @@ TEST_F(ConsoleViewTest, AltThreeOpensTheRowOfStripsWithTheAuxGroupAndMainsRight)
     CString strCaption;
     pView->GetCaption(strCaption);
     EXPECT_NE(std::string::npos, std::string(strCaption.c_str()).find(" - Console"));
+
+    // The picture of the console shows the strips' name boxes: black with cyan text.
+    pView->GetMDIChildFrame()->MoveWindow(0, 0, 700, 320);
+    PumpUiEvents();
+    const std::string strImage = GetConfigFolder() + "/console.png";
+    ASSERT_TRUE(SaveWindowImage(pView->GetSafeHwnd(), strImage.c_str()));
+    const QImage image(QString::fromStdString(strImage));
+    ASSERT_FALSE(image.isNull());
+    const CRect rcName = pView->GetLaidOutStrips()[0]->FindControlInfo(kStripNameBox)->rect;
+    EXPECT_EQ(qRgb(0, 0, 0), (image.pixel(rcName.left + 4, rcName.bottom - 4) | 0xFF000000u));
 }
 
 TEST_F(ConsoleViewTest, HintsAddRemoveShiftAndRenumberTrackStrips)
