@@ -193,36 +193,33 @@ UINT CBaseConsoleView::GetStripClipboardFormat()
     return g_nStripFormat;
 }
 
-void CBaseConsoleView::NotifyRecordStarted(CBaseDocument* pDoc)
+void CBaseConsoleView::NotifyViewsOf(CBaseDocument* pDoc, void (CBaseConsoleView::*pfnNotify)())
 {
+    // A copy: a notification may open or close a console.
     for (CBaseConsoleView* pView : std::vector<CBaseConsoleView*>(ConsoleViews())) {
         if (pView->GetBaseDocument() == pDoc)
-            pView->OnRecordStarted();
+            (pView->*pfnNotify)();
     }
+}
+
+void CBaseConsoleView::NotifyRecordStarted(CBaseDocument* pDoc)
+{
+    NotifyViewsOf(pDoc, &CBaseConsoleView::OnRecordStarted);
 }
 
 void CBaseConsoleView::NotifyRecordStopped(CBaseDocument* pDoc)
 {
-    for (CBaseConsoleView* pView : std::vector<CBaseConsoleView*>(ConsoleViews())) {
-        if (pView->GetBaseDocument() == pDoc)
-            pView->OnRecordStopped();
-    }
+    NotifyViewsOf(pDoc, &CBaseConsoleView::OnRecordStopped);
 }
 
 void CBaseConsoleView::NotifyPlayStarted(CBaseDocument* pDoc)
 {
-    for (CBaseConsoleView* pView : std::vector<CBaseConsoleView*>(ConsoleViews())) {
-        if (pView->GetBaseDocument() == pDoc)
-            pView->OnPlayStarted();
-    }
+    NotifyViewsOf(pDoc, &CBaseConsoleView::OnPlayStarted);
 }
 
 void CBaseConsoleView::NotifyTransportStopped(CBaseDocument* pDoc)
 {
-    for (CBaseConsoleView* pView : std::vector<CBaseConsoleView*>(ConsoleViews())) {
-        if (pView->GetBaseDocument() == pDoc)
-            pView->OnTransportStopped();
-    }
+    NotifyViewsOf(pDoc, &CBaseConsoleView::OnTransportStopped);
 }
 
 BOOL CBaseConsoleView::Create(LPCTSTR lpszClassName, LPCTSTR lpszWindowName, DWORD dwStyle, const RECT& rect,

@@ -273,6 +273,7 @@ protected:
     int m_nLineHeight = 8;
 
 private:
+    static void NotifyViewsOf(CBaseDocument* pDoc, void (CBaseConsoleView::*pfnNotify)());
     // A pixel step of the contents: scroll bars first or after, as the Part's codes ask.
     void ScrollContents(int dx, int dy);
     void ToggleMeters(int& nFlag);

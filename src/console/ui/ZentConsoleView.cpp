@@ -19,13 +19,12 @@
 #include "platform/ui/CMenu.h"
 #include "platform/ui/MessageBeep.h"
 #include "platform/ui/WinDefs.h"
-#include "platform/ui/WindowPlacement.h"
 #include "shell/ui/FloatingFrame.h"
 #include "shell/ui/MDIHost.h"
 #include "shell/ui/MenuPruning.h"
 #include "shell/ui/ZentrickDoc.h"
 #include "uikit/ui/AppFrame.h"
-#include "uikit/ui/RecordIo.h"
+#include "uikit/ui/ViewState.h"
 
 namespace {
 
@@ -150,21 +149,12 @@ void CZentConsoleView::GetCaption(CString& strCaption)
 
 BOOL CZentConsoleView::SaveViewData(CFile* pFile)
 {
-    WINDOWPLACEMENT placement;
-    GetFramePlacement(&placement);
-    const auto bytes = WindowPlacementToBytes(placement);
-    return TryWriteRecordBytes(pFile, bytes.data(), static_cast<UINT>(bytes.size())) ? TRUE : FALSE;
+    return SaveFramePlacement(*this, pFile);
 }
 
 BOOL CZentConsoleView::LoadViewData(CFile* pFile, REFGUID, DWORD cbData, BOOL)
 {
-    BYTE bytes[kWindowPlacementBytes];
-    WINDOWPLACEMENT placement;
-    if (cbData != kWindowPlacementBytes || !ReadRecordBytes(pFile, bytes, sizeof bytes)
-        || !WindowPlacementFromBytes(bytes, sizeof bytes, placement))
-        return FALSE;
-    RestoreFramePlacement(placement);
-    return TRUE;
+    return LoadFramePlacement(*this, pFile, cbData);
 }
 
 BOOL CZentConsoleView::Create(LPCTSTR lpszClassName, LPCTSTR lpszWindowName, DWORD dwStyle, const RECT& rect,
