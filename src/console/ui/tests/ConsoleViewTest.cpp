@@ -357,7 +357,8 @@ TEST_F(ConsoleViewTest, AltThreeOpensTheRowOfStripsWithTheAuxGroupAndMainsRight)
     MakeSong(4, {5});
     // Alt+3 in the main accelerators opens the console of the active project.
     CWnd* pMain = m_pStarted->app.GetMainFrame();
-    pMain->SendMessage(WM_COMMAND, ID_VIEW_CONSOLE, 0);
+    pMain->SetFocus();
+    QTest::keyClick(pMain->GetSafeWidget(), Qt::Key_3, Qt::AltModifier);
     PumpUiEvents();
     auto* pView = CZentConsoleView::FindViewOfDocument(m_pDoc);
     ASSERT_NE(nullptr, pView);
