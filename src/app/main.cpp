@@ -22,6 +22,7 @@
 #include "automation/EnvelopeManager.h"
 #include "automation/Z9DeviceHost.h"
 #include "automation/ui/AutomationDialogsUi.h"
+#include "commands/DocumentCommands.h"
 #include "commands/ui/CommandDialogs.h"
 #include "commands/ui/DocumentCommandRows.h"
 #include "commands/ui/MainFrameDialogs.h"
@@ -32,6 +33,7 @@
 #include "notation/ui/ChordPropsDlg.h"
 #include "notation/ui/NotationFont.h"
 #include "platform/ui/CWinThread.h"
+#include "script/ZelFile.h"
 #include "script/ui/ZelAppHost.h"
 #include "settings/ui/SettingsWindows.h"
 #include "shell/ui/AppProgress.h"
@@ -145,6 +147,7 @@ int main(int argc, char** argv)
     InstallStartupDialogs();
     InstallCommandDialogs();
     InstallDocumentCommands();
+    SetScriptFileRunner(&RunZelFile);
     SetAssignInstrumentsRunner(&ShowAssignInstrumentsDlg);
     InstallEditingDialogs();
     InstallAutomationDialogs();

@@ -221,6 +221,8 @@ public:
     int GetLayoutMask() const { return m_nLayoutMask; }
     void SetLayoutMask(int nMask) { m_nLayoutMask = nMask & 7; }
     int GetParamIndex() const { return m_nParamIndex; }
+    // The bound parameter's identity; the null GUID while unbound.
+    const GUID& GetParamKind() const { return m_paramKind; }
     void SetDisplayRange(double dMin, double dMax);
     POINT GetPressPoint() const { return m_pressPoint; }
     POINT GetLastPoint() const { return m_lastPoint; }

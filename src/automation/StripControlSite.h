@@ -12,6 +12,7 @@
 class CProperty;
 class CSeq;
 class CTVControl;
+class CTVControlSite;
 class CToolTipCtrl;
 class CWnd;
 
@@ -50,7 +51,8 @@ public:
     virtual void ScreenToClient(POINT* pPoint) const = 0;
     virtual CWnd* GetWindow() = 0;
     virtual void ArrangeControls() = 0;
-    virtual void OnStripNotify(int*) {}
+    // A control hands the strip a text it changed (an aux bus's name control its new label).
+    virtual void OnStripNotify(const CString&) {}
     // Edits a typed value in a text box over pCell; *pConfirmed is set when the user confirmed.
     virtual void EditControlValue(CProperty* pValue, const RECT* pCell, int* pConfirmed) = 0;
     // Repaints a dirty control's rectangle grown by 2 pixels on every side.

@@ -3,19 +3,32 @@
 #include <algorithm>
 
 #include "commands/Copy.h"
+#include "commands/CreateClips.h"
 #include "commands/CutOrDelete.h"
+#include "commands/FitImprovisation.h"
+#include "commands/FitToTime.h"
+#include "commands/GrooveQuantize.h"
 #include "commands/InsertControllers.h"
 #include "commands/InsertTime.h"
-#include "commands/FitToTime.h"
 #include "commands/Length.h"
 #include "commands/Paste.h"
+#include "commands/Quantize.h"
+#include "commands/Retrograde.h"
 #include "commands/SharedHelpers.h"
+#include "commands/Slide.h"
 #include "commands/SplitClips.h"
+#include "commands/TrackClone.h"
+#include "commands/TrackProperties.h"
+#include "commands/TrackRenumbering.h"
+#include "commands/TrackSort.h"
+#include "commands/TrackSwitches.h"
 #include "commands/Transpose.h"
 #include "commands/UnlinkClips.h"
+#include "commands/VelocityScale.h"
 #include "editing/ApplyTrimming.h"
 #include "editing/BaseDocument.h"
 #include "editing/Command.h"
+#include "editing/SearchReplace.h"
 #include "editing/TrkEvtSelection.h"
 #include "editing/UndoList.h"
 #include "foundation/XTime.h"
@@ -29,6 +42,7 @@
 namespace {
 
 SelectByTimePresenter g_pfnSelectByTime = nullptr;
+ScriptFileRunner g_pfnRunScriptFile = nullptr;
 
 CSelection* SelectionOf(const CDocCommandContext& context)
 {
@@ -76,6 +90,67 @@ void OnSplitClipsAtNow(CDocCommandContext& context, UINT)
 {
     if (context.pDoc)
         RunDocumentCommand(context.pDoc, new CCmdSplitClips(true));
+}
+
+void OnRunScriptFile(CDocCommandContext& context, UINT)
+{
+    if (context.pDoc && g_pfnRunScriptFile)
+        g_pfnRunScriptFile(context.pDoc, nullptr);
+}
+
+void NotifyAllTracks(CDocCommandContext& context, int nHint)
+{
+    context.pDoc->NotifyViews(nullptr, nHint, CBaseDocument::NumberHint(-1));
+}
+
+// A track property command on the concerned tracks, starting from its fixed value (the dialog
+// never shows the tracks' own values); the views hear nHint afterwards whether or not the
+// command ran.
+template <class TCommand, int nStart, int nHint>
+void OnTrackProperty(CDocCommandContext& context, UINT)
+{
+    if (!context.pDoc)
+        return;
+    auto* pCommand = new TCommand(-1);
+    pCommand->SetValue(nStart);
+    RunDocumentCommand(context.pDoc, pCommand);
+    if (nHint != 0)
+        NotifyAllTracks(context, nHint);
+}
+
+// Key+ and Vel+ change what the outputs play: every track's settings go to the engine again,
+// also after a cancelled dialog, so that the outputs never lag behind the tracks.
+template <class TCommand>
+void OnTrackOffset(CDocCommandContext& context, UINT nId)
+{
+    OnTrackProperty<TCommand, 0, 0>(context, nId);
+    if (!context.pDoc || !context.pTracks)
+        return;
+    for (int i = 0; i < context.pTracks->GetCount(); ++i) {
+        CTrack* pTrack = context.pTracks->GetAt(i);
+        SendTrackPatch(pTrack);
+        context.pDoc->NotifyViews(nullptr, CBaseDocument::kHintTrackProps,
+                                  CBaseDocument::NumberHint(pTrack->GetNumber()));
+    }
+}
+
+template <ETrackSwitch which>
+void OnToggleTracks(CDocCommandContext& context, UINT)
+{
+    if (context.pDoc)
+        ToggleSelectedTracks(context.pDoc, which);
+}
+
+void OnCloneTrack(CDocCommandContext& context, UINT)
+{
+    if (context.pDoc)
+        CloneCurrentTrack(context.pDoc);
+}
+
+void OnSortTracks(CDocCommandContext& context, UINT)
+{
+    if (context.pDoc)
+        SortTracks(context.pDoc);
 }
 
 void OnUndo(CDocCommandContext& context, UINT)
@@ -158,6 +233,58 @@ void UpdateEventsSelectedWithoutLoops(CDocCommandContext& context, CDocCommandUp
 {
     CSelection* pSelection = SelectionOf(context);
     update.bEnable = AreEventsSelected(context) && !pSelection->HasSelectedLoopClips();
+}
+
+void UpdateSlide(CDocCommandContext& context, CDocCommandUpdate& update)
+{
+    CSelection* pSelection = SelectionOf(context);
+    update.bEnable = IsNotRecording(context) && pSelection
+                     && (pSelection->HasSelectedEvents() || pSelection->HasMarkerInRange());
+}
+
+void UpdateMidiToShapes(CDocCommandContext& context, CDocCommandUpdate& update)
+{
+    CSelection* pSelection = SelectionOf(context);
+    update.bEnable = IsNotRecording(context) && pSelection
+                     && (pSelection->HasNonAudioTracks() || pSelection->HasSelectedMidiEvents());
+}
+
+void UpdateTracksConcerned(CDocCommandContext& context, CDocCommandUpdate& update)
+{
+    update.bEnable = AreTracksConcerned(context);
+}
+
+void UpdateNonAudioTracksConcerned(CDocCommandContext& context, CDocCommandUpdate& update)
+{
+    update.bEnable = AreNonAudioTracksConcerned(context);
+}
+
+template <ETrackSwitch which>
+void UpdateToggleTracks(CDocCommandContext& context, CDocCommandUpdate& update)
+{
+    update.bEnable = CanToggleSelectedTracks(context.pDoc, which);
+    update.nCheck = AreSelectedTracksSet(context.pDoc, which) ? 1 : 0;
+}
+
+void UpdateInputs(CDocCommandContext& context, CDocCommandUpdate& update)
+{
+    update.bEnable = IsNotPlaying(context) && context.pTracks && context.pTracks->GetCount() >= 1;
+}
+
+void UpdateCloneTrack(CDocCommandContext& context, CDocCommandUpdate& update)
+{
+    CSeq* pSeq = SeqOf(context);
+    update.bEnable = IsNotRecording(context) && pSeq && pSeq->GetTrack(context.pDoc->GetCurrentItem());
+}
+
+void UpdateWipeTracks(CDocCommandContext& context, CDocCommandUpdate& update)
+{
+    update.bEnable = CanWipeTracks(SelectionOf(context));
+}
+
+void UpdateSortTracks(CDocCommandContext& context, CDocCommandUpdate& update)
+{
+    update.bEnable = CanSortTracks(context.pDoc);
 }
 
 void UpdateAlways(CDocCommandContext&, CDocCommandUpdate& update)
@@ -385,9 +512,20 @@ const CDocumentCommand kDocumentCommands[] = {
     {ID_EDIT_PASTE, ID_EDIT_PASTE, OnPaste, UpdatePaste},
     {ID_EDIT_DELETE, ID_EDIT_DELETE, RunCommand<CCmdDelete>, UpdateNotRecording},
     {ID_EDIT_APPLY_TRIMMING, ID_EDIT_APPLY_TRIMMING, RunCommand<CCmdApplyTrimming>, UpdateEventsSelected},
-    {CCmdLength::kCommandId, CCmdLength::kCommandId, RunCommand<CCmdLength>, UpdateEventsSelectedWithoutLoops},
-    {CCmdTranspose::kCommandId, CCmdTranspose::kCommandId, RunCommand<CCmdTranspose>, UpdateEventsSelected},
-    {CCmdFitToTime::kCommandId, CCmdFitToTime::kCommandId, RunCommand<CCmdFitToTime>, UpdateEventsSelected},
+    {ID_EDIT_SLIDE, ID_EDIT_SLIDE, RunCommand<CCmdSlide>, UpdateSlide},
+    {ID_EDIT_QUANTIZE, ID_EDIT_QUANTIZE, RunCommand<CCmdQuantize>, UpdateEventsSelected},
+    {ID_EDIT_GROOVE_QUANTIZE, ID_EDIT_GROOVE_QUANTIZE, RunCommand<CCmdGrooveQuantize>, UpdateEventsSelected},
+    {ID_EDIT_INTERPOLATE, ID_EDIT_INTERPOLATE, RunCommand<CCmdInterpolate>, UpdateEventsSelected},
+    {ID_EDIT_LENGTH, ID_EDIT_LENGTH, RunCommand<CCmdLength>, UpdateEventsSelectedWithoutLoops},
+    {ID_EDIT_RETROGRADE, ID_EDIT_RETROGRADE, RunCommand<CCmdRetrograde>, UpdateEventsSelected},
+    {ID_EDIT_TRANSPOSE, ID_EDIT_TRANSPOSE, RunCommand<CCmdTranspose>, UpdateEventsSelected},
+    {ID_EDIT_VELOCITY_SCALE, ID_EDIT_VELOCITY_SCALE, RunCommand<CCmdVelocityScale>, UpdateEventsSelected},
+    {ID_EDIT_FIT_TO_TIME, ID_EDIT_FIT_TO_TIME, RunCommand<CCmdFitToTime>, UpdateEventsSelected},
+    {ID_EDIT_FIT_IMPROVISATION, ID_EDIT_FIT_IMPROVISATION, RunCommand<CCmdFitImprovisation>, UpdateEventsSelected},
+    {ID_EDIT_RUN_SCRIPT_FILE, ID_EDIT_RUN_SCRIPT_FILE, OnRunScriptFile, UpdateNotRecording},
+    // The conversion's command is not built yet; its rule already serves the menus that show it.
+    {ID_EDIT_MIDI_TO_SHAPES, ID_EDIT_MIDI_TO_SHAPES, nullptr, UpdateMidiToShapes},
+    {ID_EDIT_CREATE_CLIPS, ID_EDIT_CREATE_CLIPS, RunCommand<CCmdCreateClips>, UpdateEventsSelected},
     {ID_EDIT_SPLIT_CLIPS, ID_EDIT_SPLIT_CLIPS, RunCommand<CCmdSplitClips>, UpdateEventsSelected},
     {ID_EDIT_SPLIT_CLIPS_AT_NOW, ID_EDIT_SPLIT_CLIPS_AT_NOW, OnSplitClipsAtNow, UpdateEventsSelected},
     {ID_EDIT_UNLINK_CLIPS, ID_EDIT_UNLINK_CLIPS, RunCommand<CCmdUnlinkClips>, UpdateUnlinkClips},
@@ -405,6 +543,37 @@ const CDocumentCommand kDocumentCommands[] = {
     {ID_SELECT_LINKED_CLIPS, ID_SELECT_LINKED_CLIPS, OnSelectLinkedClips, UpdateSelectLinkedClips},
     {ID_SELECT_LOOP_REGION, ID_SELECT_LOOP_REGION, OnSelectLoopRegion, UpdateAlways},
     {ID_SELECT_PUNCH_REGIONS, ID_SELECT_PUNCH_REGIONS, OnSelectPunchRegion, UpdateAlways},
+    {ID_TRACK_NAME, ID_TRACK_NAME, OnTrackProperty<CCmdTrackName, 0, CBaseDocument::kHintTrackName>,
+     UpdateTracksConcerned},
+    {ID_TRACK_PORT, ID_TRACK_PORT, OnTrackProperty<CCmdTrackPort, 0, CBaseDocument::kHintTrackOutput>,
+     UpdateTracksConcerned},
+    // The inputs dialog is a window of its own: the windows enter its handler.
+    {ID_TRACK_INPUTS, ID_TRACK_INPUTS, nullptr, UpdateInputs},
+    {ID_TRACK_CHANNEL, ID_TRACK_CHANNEL, OnTrackProperty<CCmdTrackChan, -1, CBaseDocument::kHintTrackOutput>,
+     UpdateNonAudioTracksConcerned},
+    {ID_TRACK_KEY_PLUS, ID_TRACK_KEY_PLUS, OnTrackOffset<CCmdTrackKeyPlus>, UpdateNonAudioTracksConcerned},
+    {ID_TRACK_VEL_PLUS, ID_TRACK_VEL_PLUS, OnTrackOffset<CCmdTrackVelPlus>, UpdateNonAudioTracksConcerned},
+    {ID_TRACK_TIME_PLUS, ID_TRACK_TIME_PLUS, OnTrackProperty<CCmdTrackTimePlus, 0, 0>, UpdateNonAudioTracksConcerned},
+    {ID_TRACK_BANK, ID_TRACK_BANK, OnTrackProperty<CCmdTrackBank, -1, CBaseDocument::kHintTrackBank>,
+     UpdateNonAudioTracksConcerned},
+    {ID_TRACK_PATCH, ID_TRACK_PATCH, OnTrackProperty<CCmdTrackPatch, -1, CBaseDocument::kHintTrackPatch>,
+     UpdateNonAudioTracksConcerned},
+    {ID_TRACK_VOLUME, ID_TRACK_VOLUME, OnTrackProperty<CCmdTrackVolume, 0, CBaseDocument::kHintTrackVolPan>,
+     UpdateTracksConcerned},
+    {ID_TRACK_PAN, ID_TRACK_PAN, OnTrackProperty<CCmdTrackPan, 0, CBaseDocument::kHintTrackVolPan>,
+     UpdateTracksConcerned},
+    {ID_TRACK_STATUS, ID_TRACK_STATUS, RunCommand<CCmdTrackMute>, UpdateTracksConcerned},
+    {ID_TRACK_MUTE, ID_TRACK_MUTE, OnToggleTracks<ETrackSwitch::kMute>, UpdateToggleTracks<ETrackSwitch::kMute>},
+    {ID_TRACK_ARCHIVE, ID_TRACK_ARCHIVE, OnToggleTracks<ETrackSwitch::kArchive>,
+     UpdateToggleTracks<ETrackSwitch::kArchive>},
+    {ID_TRACK_SOLO, ID_TRACK_SOLO, OnToggleTracks<ETrackSwitch::kSolo>, UpdateToggleTracks<ETrackSwitch::kSolo>},
+    {ID_TRACK_ARM, ID_TRACK_ARM, OnToggleTracks<ETrackSwitch::kRecordArm>,
+     UpdateToggleTracks<ETrackSwitch::kRecordArm>},
+    {ID_TRACK_AUTOMATION_ARM, ID_TRACK_AUTOMATION_ARM, OnToggleTracks<ETrackSwitch::kAutomationArm>,
+     UpdateToggleTracks<ETrackSwitch::kAutomationArm>},
+    {ID_TRACK_CLONE, ID_TRACK_CLONE, OnCloneTrack, UpdateCloneTrack},
+    {ID_TRACK_WIPE, ID_TRACK_WIPE, RunCommand<CCmdTrackWipe>, UpdateWipeTracks},
+    {ID_TRACK_SORT, ID_TRACK_SORT, OnSortTracks, UpdateSortTracks},
     // Commands of other subsystems that share the two common rules; their issues add the
     // handlers.
     {32837, 32837, nullptr, UpdateNotPlaying},
@@ -422,7 +591,6 @@ const CDocumentCommand kDocumentCommands[] = {
     {33417, 33417, nullptr, UpdateNotPlaying},
     {33418, 33418, nullptr, UpdateNotPlaying},
     {57088, 57343, nullptr, UpdateNotPlaying},
-    {32874, 32874, nullptr, UpdateNotRecording},
     {32893, 32893, nullptr, UpdateNotRecording},
     {ID_INSERT_CONTROLLERS, ID_INSERT_CONTROLLERS, RunCommand<CCmdInsertControllers>, UpdateNotRecording},
     {33276, 33276, nullptr, UpdateNotRecording},
@@ -493,4 +661,9 @@ bool AreNonAudioTracksConcerned(const CDocCommandContext& context)
 void SetSelectByTimePresenter(SelectByTimePresenter pfnPresenter)
 {
     g_pfnSelectByTime = pfnPresenter;
+}
+
+void SetScriptFileRunner(ScriptFileRunner pfnRunner)
+{
+    g_pfnRunScriptFile = pfnRunner;
 }

@@ -74,3 +74,9 @@ bool AreNonAudioTracksConcerned(const CDocCommandContext& context);
 using SelectByTimePresenter = BOOL (*)(CSeq* pSeq, CPropXTime* pFrom, CPropXTime* pThru);
 // Null removes it; without one select by time changes nothing.
 void SetSelectByTimePresenter(SelectByTimePresenter pfnPresenter);
+
+// Runs a script file on pDoc; no name asks for the file. The interpreter, which lies above
+// this library, installs it at start-up; without one the command does nothing.
+using ScriptFileRunner = int (*)(CBaseDocument* pDoc, const char* pszName);
+// Null removes it.
+void SetScriptFileRunner(ScriptFileRunner pfnRunner);

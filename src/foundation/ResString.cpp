@@ -56,5 +56,9 @@ BOOL GetModuleVersionString(HMODULE /*hModule*/, LPCTSTR pszValueName, CString& 
         strOut = TONVALE_VERSION;
     else if (strcasecmp(pszValueName, "ProductName") == 0)
         strOut = TONVALE_PRODUCT_NAME;
+    else if (strcasecmp(pszValueName, "Comments") == 0)
+        strOut = "MIDI и аудио секвенсор";
+    else if (strcasecmp(pszValueName, "LegalCopyright") == 0)
+        strOut = "© 2026 Zentrick Reruv Software";
     return strOut.IsEmpty() ? FALSE : TRUE;
 }

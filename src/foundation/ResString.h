@@ -20,6 +20,6 @@ LPCTSTR LoadResString(HMODULE hModule, UINT nID);
 BOOL LoadFilterString(HMODULE hModule, UINT nID, LPTSTR pszBuffer, int nSize);
 
 // Empties strOut, then gives the program's value pszValueName: "FileVersion" and
-// "ProductVersion" the version the program was built as, "ProductName" its name (names compared
-// without case). FALSE, leaving strOut empty, for any other name.
+// "ProductVersion" the version the program was built as, "ProductName" its name, "Comments"
+// what it is and "LegalCopyright" its notice (names compared without case). FALSE, leaving strOut empty, for any other name.
 BOOL GetModuleVersionString(HMODULE hModule, LPCTSTR pszValueName, CString& strOut);

@@ -1,6 +1,6 @@
 #pragma once
-// The command ids of the project document's Edit menu and its selection commands: the menu
-// that shows them and the document's command table that handles them.
+// The command ids of the project document's Edit, Insert and Track menus and its selection
+// commands: the menus that show them and the document's command table that handles them.
 #include "platform/base/Types.h"
 #include "uikit/RegionCommandIds.h"
 
@@ -15,6 +15,20 @@ constexpr UINT ID_EDIT_APPLY_TRIMMING = 33621;
 constexpr UINT ID_EDIT_SPLIT_CLIPS = 32786;
 constexpr UINT ID_EDIT_SPLIT_CLIPS_AT_NOW = 33620;
 constexpr UINT ID_EDIT_UNLINK_CLIPS = 32790;
+// The processing commands of the Edit menu's lower half.
+constexpr UINT ID_EDIT_SLIDE = 32835;
+constexpr UINT ID_EDIT_QUANTIZE = 32865;
+constexpr UINT ID_EDIT_GROOVE_QUANTIZE = 32866;
+constexpr UINT ID_EDIT_INTERPOLATE = 32867;
+constexpr UINT ID_EDIT_LENGTH = 32868;
+constexpr UINT ID_EDIT_RETROGRADE = 32869;
+constexpr UINT ID_EDIT_TRANSPOSE = 32870;
+constexpr UINT ID_EDIT_VELOCITY_SCALE = 32871;
+constexpr UINT ID_EDIT_FIT_TO_TIME = 32872;
+constexpr UINT ID_EDIT_FIT_IMPROVISATION = 32873;
+constexpr UINT ID_EDIT_RUN_SCRIPT_FILE = 32874;
+constexpr UINT ID_EDIT_MIDI_TO_SHAPES = 32948;
+constexpr UINT ID_EDIT_CREATE_CLIPS = 32852;
 // The Insert menu.
 constexpr UINT ID_INSERT_TIME = 33055;
 constexpr UINT ID_INSERT_CONTROLLERS = 32897;
@@ -29,3 +43,24 @@ constexpr UINT ID_SELECT_FROM_START = 32850;
 constexpr UINT ID_SELECT_THRU_END = 32851;
 constexpr UINT ID_SELECT_ENVELOPES_WITH_CLIPS = 33519;
 constexpr UINT ID_SELECT_LINKED_CLIPS = 32792;
+// The Track menu, its properties submenu and its switches.
+constexpr UINT ID_TRACK_NAME = 32915;
+constexpr UINT ID_TRACK_STATUS = 32916;
+constexpr UINT ID_TRACK_PORT = 32918;
+constexpr UINT ID_TRACK_INPUTS = 33028;
+constexpr UINT ID_TRACK_CHANNEL = 32919;
+constexpr UINT ID_TRACK_KEY_PLUS = 32920;
+constexpr UINT ID_TRACK_VEL_PLUS = 32921;
+constexpr UINT ID_TRACK_TIME_PLUS = 32922;
+constexpr UINT ID_TRACK_BANK = 32923;
+constexpr UINT ID_TRACK_PATCH = 32924;
+constexpr UINT ID_TRACK_VOLUME = 32925;
+constexpr UINT ID_TRACK_PAN = 32926;
+constexpr UINT ID_TRACK_MUTE = 32993;
+constexpr UINT ID_TRACK_ARCHIVE = 32917;
+constexpr UINT ID_TRACK_SOLO = 32927;
+constexpr UINT ID_TRACK_ARM = 32994;
+constexpr UINT ID_TRACK_AUTOMATION_ARM = 33572;
+constexpr UINT ID_TRACK_CLONE = 32929;
+constexpr UINT ID_TRACK_WIPE = 32931;
+constexpr UINT ID_TRACK_SORT = 32932;

@@ -37,6 +37,8 @@ namespace {
 // Latin words a Russian interface still shows: the names of the product and of formats.
 const std::set<QString> kNamesKeptInLatin = {
     QStringLiteral("Tonvale"), QStringLiteral("Zentrick"), QStringLiteral("MIDI"), QStringLiteral("RIFF"),
+    // The scripting language's name ("Запустить ZEL...").
+    QStringLiteral("ZEL"),
     // The status bar's disk space and processor meter keep their units' short names.
     QStringLiteral("MB"), QStringLiteral("CPU"),
 };

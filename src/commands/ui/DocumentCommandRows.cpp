@@ -5,6 +5,7 @@
 #include "commands/DocumentCommands.h"
 #include "commands/ui/StepRecordDlg.h"
 #include "commands/ui/TimeRangeDlgs.h"
+#include "commands/ui/TrackSourcesDlg.h"
 #include "commands/ui/resources.h"
 #include "engine/Transport.h"
 #include "platform/ui/CCmdUI.h"
@@ -57,6 +58,27 @@ void RunStepRecord(CZentrickDoc* pDoc, UINT)
     dialog.Run();
 }
 
+// The track inputs dialog; it tells the views itself.
+void RunTrackInputs(CZentrickDoc* pDoc, UINT)
+{
+    EditTrackSources(pDoc, GetAppMainFrame());
+}
+
+using ProjectCommandHandler = void (*)(CZentrickDoc* pDoc, UINT nId);
+
+// The rows whose handler is a window of this library.
+ProjectCommandHandler WindowHandlerOf(UINT nId)
+{
+    switch (nId) {
+    case ID_STEP_RECORD:
+        return RunStepRecord;
+    case ID_TRACK_INPUTS:
+        return RunTrackInputs;
+    default:
+        return nullptr;
+    }
+}
+
 BOOL ShowSelectByTime(CSeq* pSeq, CPropXTime* pFrom, CPropXTime* pThru)
 {
     CSelectByTimeDlg dialog(pFrom, pThru, TRUE, GetAppMainFrame());
@@ -70,11 +92,12 @@ void InstallDocumentCommands()
 {
     static const std::vector<CProjectCommand> s_rows = [] {
         std::vector<CProjectCommand> rows;
-        for (const CDocumentCommand& row : GetDocumentCommands())
-            rows.push_back({row.nFirstId, row.nLastId,
-                            row.nFirstId == ID_STEP_RECORD ? RunStepRecord
-                                                           : (row.pfnCommand ? RunTableCommand : nullptr),
-                            UpdateTableCommand});
+        for (const CDocumentCommand& row : GetDocumentCommands()) {
+            ProjectCommandHandler pfnHandler = WindowHandlerOf(row.nFirstId);
+            if (!pfnHandler && row.pfnCommand)
+                pfnHandler = RunTableCommand;
+            rows.push_back({row.nFirstId, row.nLastId, pfnHandler, UpdateTableCommand});
+        }
         return rows;
     }();
     SetProjectCommands(s_rows);

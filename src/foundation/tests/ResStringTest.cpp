@@ -88,6 +88,6 @@ TEST(ModuleVersion, KnownValuesAndOthers)
     EXPECT_STREQ("Tonvale", strName);
 
     CString strOther = "left over";
-    EXPECT_FALSE(GetModuleVersionString(nullptr, "LegalCopyright", strOther));
+    EXPECT_FALSE(GetModuleVersionString(nullptr, "PrivateBuild", strOther));
     EXPECT_TRUE(strOther.IsEmpty());
 }

@@ -156,6 +156,8 @@ BOOL CMainFrame::ResumeHardware(UINT nBits)
 void CMainFrame::OnActivateApp(BOOL bActive)
 {
     m_bAppActive = bActive != FALSE;
+    if (m_bAppActive)
+        PostMessage(WM_CHECK_TOOL_WATCHERS, 0, 0);
     const CZentrickApp* pApp = GetZentrickApp();
     if (!pApp || !pApp->m_bReleaseWaveForOtherApps || IsAppPlaying())
         return;

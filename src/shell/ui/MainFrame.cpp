@@ -13,13 +13,18 @@
 #include "platform/ui/UiLoop.h"
 #include "shell/DroppedFiles.h"
 #include "platform/ui/WindowPlacement.h"
+#include "shell/ui/AboutDlg.h"
 #include "shell/ui/AppServices.h"
+#include "shell/ui/ExternalTools.h"
 #include "shell/ui/HardwareState.h"
 #include "shell/ui/MainFrameBars.h"
 #include "shell/ui/MainFrameCommands.h"
 #include "shell/ui/MenuPruning.h"
+#include "shell/ui/NowToolBars.h"
+#include "shell/ui/TransportBar.h"
 #include "shell/ui/ZentrickApp.h"
 #include "shell/ui/StartupSeams.h"
+#include "shell/ui/ToolWatchers.h"
 #include "shell/ui/ZentrickDocTemplate.h"
 #include "shell/ui/resources.h"
 #include "uikit/ui/FlatBar.h"
@@ -65,6 +70,7 @@ private:
 } // namespace
 
 CMainFrame::CMainFrame()
+    : m_pToolWatchers(std::make_unique<CToolWatchers>()), m_pToolsMenu(std::make_unique<CToolsMenu>(*m_pToolWatchers))
 {
     AddCommand(ID_APP_EXIT, [this] { PostMessage(WM_CLOSE, 0, 0); });
     AddCommand(ID_TIP_OF_THE_DAY, [this] {
@@ -72,13 +78,18 @@ CMainFrame::CMainFrame()
         dlg.DoModal();
     });
     AddCommand(ID_QUICK_START, [this] { ShowQuickStart(); });
+    AddCommand(ID_APP_ABOUT, [this] {
+        CAboutDlg dlg(this);
+        dlg.DoModal();
+    });
     AddGoToCommands();
     AddLoopPunchCommands();
     AddResetCommand();
     AddAutomationCommands();
     AddAudioEngineCommand();
-    for (auto& pBar : m_toolBars)
-        pBar = std::make_unique<CFlatBar>();
+    for (size_t nRow = 0; nRow < m_toolBars.size(); ++nRow)
+        m_toolBars[nRow] = MakeToolBar(static_cast<int>(nRow));
+    m_pTransportBar = std::make_unique<CTransportBar>();
     AddToolBarCommands();
     AddTrackStateCommands();
     AddHelpCommands();
@@ -216,7 +227,17 @@ void CMainFrame::OnTimer(UINT_PTR nIDEvent)
     CMDIFrameWnd::OnTimer(nIDEvent);
 }
 
-void CMainFrame::UpdateTimeDisplays(int, CSeq*) {}
+void CMainFrame::UpdateTimeDisplays(int nNowTicks, CSeq* pSeq)
+{
+    if (!pSeq)
+        return;
+    if (m_pTransportBar->m_hWnd && m_pTransportBar->IsVisible())
+        m_pTransportBar->ShowNowTime(nNowTicks, pSeq);
+    for (const auto& pBar : m_toolBars) {
+        if (auto* pNowBar = dynamic_cast<CToolBarNow*>(pBar.get()); pNowBar && pNowBar->m_hWnd && pNowBar->IsVisible())
+            pNowBar->ShowNowTime(nNowTicks, pSeq);
+    }
+}
 
 void CMainFrame::InvalidateStatusBar()
 {

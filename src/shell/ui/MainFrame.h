@@ -27,7 +27,14 @@ constexpr UINT kPowerResumeCritical = 6;
 constexpr UINT kPowerResumeSuspend = 7;
 constexpr UINT kPowerResumeAutomatic = 18;
 
+// Posted to the frame whenever the program is activated: the tools' files are looked at.
+constexpr UINT WM_CHECK_TOOL_WATCHERS = 0x806E;
+
+class CControlBar;
 class CFlatBar;
+class CToolsMenu;
+class CToolWatchers;
+class CTransportBar;
 class COleDropTarget;
 class CSeq;
 
@@ -58,7 +65,7 @@ public:
 
     // Idle work's side of the frame.
     // The time displays (the transport bar and the Position tool bar) show the now time of
-    // pSeq; until those bars exist there is nothing to show it in.
+    // pSeq.
     void UpdateTimeDisplays(int nNowTicks, CSeq* pSeq);
     void InvalidateStatusBar();
     CMainStatusBar& GetStatusBar() { return m_wndStatusBar; }
@@ -89,6 +96,12 @@ public:
 
     // The tool bar of a row of the tool-bar table (MainFrameBars.h); null out of range.
     CFlatBar* GetToolBar(int nRow) const;
+    // The large transport bar: floating, hidden at first.
+    CTransportBar* GetTransportBar() const { return m_pTransportBar.get(); }
+    // The Tools menu's programs and the files handed to them (ExternalTools.h).
+    CToolsMenu& GetToolsMenu() { return *m_pToolsMenu; }
+    CToolWatchers& GetToolWatchers() { return *m_pToolWatchers; }
+
     // Switches the flat look of every tool bar; "FlatToolbars" keeps it when the frame closes.
     void ToggleFlatToolBars();
     BOOL AreToolBarsFlat() const { return m_bFlatToolBars; }
@@ -123,7 +136,9 @@ private:
     // The read-me and the web site (MainFrameHelp.cpp).
     void AddHelpCommands();
     // Shows or hides a bar; a bar shown outside the frame floats at the frame's centre.
-    void ToggleToolBar(int nRow);
+    void ToggleControlBar(CControlBar* pBar);
+    // The tool bar chooser, its boxes showing which bars show and the flat look.
+    void ChooseToolBars();
     void AddGoToCommands();
     // Loop, punch and marker commands (LoopPunchCommands.cpp).
     void AddLoopPunchCommands();
@@ -145,10 +160,13 @@ private:
 
     CMainStatusBar m_wndStatusBar;
     std::array<std::unique_ptr<CFlatBar>, 11> m_toolBars;
+    std::unique_ptr<CTransportBar> m_pTransportBar;
     BOOL m_bFlatToolBars = TRUE;
     std::unique_ptr<COleDropTarget> m_pDropTarget;   // accepts dropped files while open
     bool m_bMenusPruned = false;
     bool m_bAppActive = true;
     UINT m_nQuarterFrameMsg = 0;                     // registered at creation
     CMDIHost m_mdiHost;                              // the MDI client's subclass and docking host
+    std::unique_ptr<CToolWatchers> m_pToolWatchers;
+    std::unique_ptr<CToolsMenu> m_pToolsMenu;
 };

@@ -12,6 +12,10 @@
 #include "shell/ui/MainFrame.h"
 #include "shell/ui/MainFrameBars.h"
 #include "shell/ui/MenuPruning.h"
+#include "shell/ui/NowToolBars.h"
+#include "shell/ui/TimeToolBars.h"
+#include "shell/ui/ToolbarDlg.h"
+#include "shell/ui/TransportBar.h"
 #include "shell/ui/ZentrickApp.h"
 #include "shell/ui/resources.h"
 #include "uikit/ui/FlatBar.h"
@@ -35,18 +39,6 @@ constexpr CToolBarRow kToolBarRows[kToolBarCount] = {
      ID_VIEW_TOOLBAR_PLAYBACK_STATE},
 };
 
-// The buttons of the tool-bar resource with the pictures of another bitmap.
-BOOL LoadButtons(CFlatBar& bar, UINT nResource, UINT nBitmap)
-{
-    const CToolBarTemplate* pTemplate = GetResources().FindToolBar(nResource);
-    if (!pTemplate)
-        return FALSE;
-    const CSize sizeImage(pTemplate->nImageWidth, pTemplate->nImageHeight);
-    bar.SetSizes(CSize(sizeImage.cx + 7, sizeImage.cy + 6), sizeImage);
-    return bar.LoadBitmap(nBitmap)
-        && bar.SetButtons(pTemplate->buttons.data(), static_cast<int>(pTemplate->buttons.size()));
-}
-
 void CollectControlBars(CWnd* pParent, std::set<CControlBar*>& bars)
 {
     for (CWnd* pChild = pParent->GetWindow(GW_CHILD); pChild; pChild = pChild->GetWindow(GW_HWNDNEXT)) {
@@ -58,6 +50,32 @@ void CollectControlBars(CWnd* pParent, std::set<CControlBar*>& bars)
 
 } // namespace
 
+BOOL LoadToolBarButtons(CToolBar& bar, UINT nResource, UINT nBitmap)
+{
+    const CToolBarTemplate* pTemplate = GetResources().FindToolBar(nResource);
+    if (!pTemplate)
+        return FALSE;
+    const CSize sizeImage(pTemplate->nImageWidth, pTemplate->nImageHeight);
+    bar.SetSizes(CSize(sizeImage.cx + 7, sizeImage.cy + 6), sizeImage);
+    return bar.LoadBitmap(nBitmap)
+        && bar.SetButtons(pTemplate->buttons.data(), static_cast<int>(pTemplate->buttons.size()));
+}
+
+std::unique_ptr<CFlatBar> MakeToolBar(int nRow)
+{
+    const CToolBarRow& row = kToolBarRows[nRow];
+    switch (row.nResource) {
+    case IDR_TOOLBAR_NOW: return std::make_unique<CToolBarNow>();
+    case IDR_TOOLBAR_MARKERS: return std::make_unique<CToolBarMarkers>();
+    case IDR_TOOLBAR_SELECT: return std::make_unique<CToolBarSelect>();
+    case IDR_TOOLBAR_LOOP: return std::make_unique<CToolBarLoop>();
+    case IDR_TOOLBAR_TEMPO: return std::make_unique<CToolBarTempo>();
+    case IDR_TOOLBAR_METRONOME: return std::make_unique<CToolBarMetronome>();
+    case IDR_TOOLBAR_RECORD: return std::make_unique<CToolBarRecord>();
+    default: return std::make_unique<CFlatBar>();
+    }
+}
+
 std::span<const CToolBarRow, kToolBarCount> GetToolBarTable()
 {
     return kToolBarRows;
@@ -67,12 +85,17 @@ void CMainFrame::AddToolBarCommands()
 {
     for (int nRow = 0; nRow < kToolBarCount; ++nRow) {
         const UINT nCommand = kToolBarRows[nRow].nShowCommand;
-        AddCommand(nCommand, [this, nRow] { ToggleToolBar(nRow); });
+        AddCommand(nCommand, [this, nRow] { ToggleControlBar(GetToolBar(nRow)); });
         AddUpdateCommandUI(nCommand, [this, nRow](CCmdUI* pCmdUI) {
             CFlatBar* pBar = m_toolBars[static_cast<size_t>(nRow)].get();
             pCmdUI->SetCheck(pBar->m_hWnd && pBar->IsVisible());
         });
     }
+    AddCommand(ID_VIEW_TOOLBARS_DIALOG, [this] { ChooseToolBars(); });
+    AddCommand(ID_VIEW_LARGE_TRANSPORT, [this] { ToggleControlBar(m_pTransportBar.get()); });
+    AddUpdateCommandUI(ID_VIEW_LARGE_TRANSPORT, [this](CCmdUI* pCmdUI) {
+        pCmdUI->SetCheck(m_pTransportBar->m_hWnd && m_pTransportBar->IsVisible());
+    });
 }
 
 BOOL CMainFrame::CreateToolBars()
@@ -84,9 +107,11 @@ BOOL CMainFrame::CreateToolBars()
         if (!bar.Create(this, WS_CHILD | CBRS_TOP | CBRS_BORDER_BOTTOM, kFirstToolBarId + static_cast<UINT>(nRow)))
             return FALSE;
         bar.SetFlat(m_bFlatToolBars);
-        if (row.bLoad && !LoadButtons(bar, row.nResource, row.nBitmap))
-            return FALSE;
-        PruneToolBar(&bar);
+        if (row.bLoad) {
+            if (!LoadToolBarButtons(bar, row.nResource, row.nBitmap))
+                return FALSE;
+            PruneToolBar(&bar);
+        }
         const std::string* pTitle = GetResources().FindString(row.nTitle);
         bar.SetWindowText(pTitle ? pTitle->c_str() : "");
         if (row.bDockAnywhere) {
@@ -98,8 +123,14 @@ BOOL CMainFrame::CreateToolBars()
         }
         bar.ShowWindow(row.bVisible ? SW_SHOW : SW_HIDE);
     }
+    // The large transport bar floats, hidden until it is asked for.
+    if (!m_pTransportBar->Create(this, 0, kFirstToolBarId + kToolBarCount))
+        return FALSE;
+    m_pTransportBar->EnableDocking(0);
     EnableDocking(CBRS_ALIGN_ANY);
     DockToolBars();
+    FloatControlBar(m_pTransportBar.get(), CPoint(100, 100));
+    ShowControlBar(m_pTransportBar.get(), FALSE, FALSE);
     if (!GetZentrickApp() || !GetZentrickApp()->m_bDefaultToolBars)
         LoadBarState(kToolBarStateName);
     return TRUE;
@@ -143,9 +174,8 @@ CFlatBar* CMainFrame::GetToolBar(int nRow) const
     return nRow >= 0 && nRow < kToolBarCount ? m_toolBars[static_cast<size_t>(nRow)].get() : nullptr;
 }
 
-void CMainFrame::ToggleToolBar(int nRow)
+void CMainFrame::ToggleControlBar(CControlBar* pBar)
 {
-    CFlatBar* pBar = GetToolBar(nRow);
     if (!pBar || !pBar->m_hWnd)
         return;
     const BOOL bShow = !pBar->IsVisible();
@@ -164,6 +194,23 @@ void CMainFrame::ToggleToolBar(int nRow)
     const CPoint ptCentre = rcFrame.CenterPoint();
     FloatControlBar(pBar, CPoint(ptCentre.x - rcBar.Width() / 2, ptCentre.y - rcBar.Height() / 2),
                     pBar->IsHorz() ? CBRS_ALIGN_TOP : CBRS_ALIGN_LEFT);
+}
+
+void CMainFrame::ChooseToolBars()
+{
+    CToolbarDlg dlg(this);
+    for (const CToolbarDlg::CBox& box : CToolbarDlg::kBoxes) {
+        const CControlBar* pBar = nullptr;
+        for (int nRow = 0; nRow < kToolBarCount; ++nRow) {
+            if (kToolBarRows[nRow].nShowCommand == box.nCommand)
+                pBar = GetToolBar(nRow);
+        }
+        if (box.nCommand == ID_VIEW_LARGE_TRANSPORT)
+            pBar = m_pTransportBar.get();
+        dlg.SetChecked(box.nID, pBar && pBar->m_hWnd && pBar->IsVisible());
+    }
+    dlg.SetChecked(IDC_CHOOSER_FLAT, m_bFlatToolBars);
+    dlg.DoModal();
 }
 
 void CMainFrame::ToggleFlatToolBars()

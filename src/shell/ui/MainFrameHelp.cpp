@@ -6,10 +6,10 @@
 #include <string>
 
 #include "foundation/HelpCommand.h"
+#include "foundation/ResString.h"
 #include "foundation/RegKey.h"
 #include "platform/base/MessageBox.h"
 #include "platform/base/Paths.h"
-#include "platform/resources/Resources.h"
 #include "platform/ui/DesktopServices.h"
 #include "platform/ui/UiResources.h"
 #include "shell/ui/AppHelp.h"
@@ -17,12 +17,6 @@
 #include "shell/ui/resources.h"
 
 namespace {
-
-std::string ResourceText(UINT nID)
-{
-    const std::string* pText = GetResources().FindString(nID);
-    return pText ? *pText : std::string();
-}
 
 bool IsWebAddress(const CString& strUrl)
 {
@@ -32,7 +26,7 @@ bool IsWebAddress(const CString& strUrl)
 
 void OpenReadMe()
 {
-    const std::string strPath = GetDataFolder() + "/" + ResourceText(IDS_README_FILE);
+    const std::string strPath = GetDataFolder() + "/" + LoadResString(nullptr, IDS_README_FILE);
     std::error_code error;
     if (!std::filesystem::is_regular_file(strPath, error)) {
         AfxMessageBox(IDS_README_MISSING, MB_OK | MB_ICONEXCLAMATION);
@@ -51,7 +45,7 @@ void OpenHelpContents()
 void OpenWebSite()
 {
     CString strUrl;
-    CRegKey("", FALSE, kHiveLocalMachine).GetString(kWebSiteValue, ResourceText(IDS_WEB_SITE_DEFAULT).c_str(), strUrl);
+    CRegKey("", FALSE, kHiveLocalMachine).GetString(kWebSiteValue, LoadResString(nullptr, IDS_WEB_SITE_DEFAULT), strUrl);
     if (IsWebAddress(strUrl))
         OpenDesktopUrl(strUrl);
 }

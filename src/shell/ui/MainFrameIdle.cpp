@@ -1,8 +1,10 @@
-// The main frame's own messages: the clipboard's render requests, a project file or a help page
+// The main frame's own messages: the clipboard's render requests, the Tools popup and the tools' files, a project file or a help page
 // posted by the quick start, the MTC the driver hears, and, while a menu or modal dialog waits (the application's idle
 // work does not run then), the playing song's now time and the transport.
 #include "foundation/HelpCommand.h"
 #include "platform/ui/Clipboard.h"
+#include "shell/ui/ExternalTools.h"
+#include "shell/ui/ToolWatchers.h"
 #include "shell/ui/MainFrame.h"
 #include "shell/ui/ZentrickApp.h"
 #include "uikit/ui/QuickStartDlg.h"
@@ -31,7 +33,13 @@ LRESULT CMainFrame::WindowProc(UINT message, WPARAM wParam, LPARAM lParam)
             pApp->WinHelp(static_cast<DWORD_PTR>(lParam), HELP_CONTEXT);
         return TRUE;
     }
+    if (message == WM_CHECK_TOOL_WATCHERS) {
+        m_pToolWatchers->CheckAll();
+        return 0;
+    }
     const LRESULT lResult = CMDIFrameWnd::WindowProc(message, wParam, lParam);
+    if (message == WM_INITMENUPOPUP)
+        m_pToolsMenu->OnPopupOpening(reinterpret_cast<HMENU>(wParam));
     if (message == WM_ENTERIDLE)
         OnEnterIdle(static_cast<UINT>(wParam), reinterpret_cast<HWND>(lParam));
     return lResult;

@@ -7,12 +7,14 @@
 #include "engine/Transport.h"
 #include "foundation/HelpCommand.h"
 #include "foundation/RegKey.h"
+#include "foundation/ResString.h"
 #include "model/Seq.h"
 #include "model/Track.h"
 #include "platform/audioengine/AudDocument.h"
 #include "platform/audioengine/AudFileSys.h"
 #include "platform/audioengine/AudTransport.h"
 #include "platform/audioengine/AudioEngine.h"
+#include "platform/resources/Resources.h"
 #include "platform/ui/CCmdUI.h"
 #include "platform/ui/CDC.h"
 #include "platform/ui/CFrameWnd.h"
@@ -33,12 +35,6 @@ constexpr DWORD kDiskCheckMs = 5000;
 
 const CStatusBarSources kEngineSources = {AudGetProcessorMeter, AudGetDiskMeter, CAudFileSys::GetDiskFree};
 const CStatusBarSources* g_pSources = &kEngineSources;
-
-CString ResourceText(UINT nID)
-{
-    const std::string* pText = GetResources().FindString(nID);
-    return pText ? CString(*pText) : CString();
-}
 
 // One meter: green up to 70 %, yellow to 90 %, red above, each bright as far as the load
 // reaches and dark beyond.
@@ -78,9 +74,9 @@ struct CPaneLook
 CString FormatMeterText(float fLoad, bool bDisk)
 {
     if (fLoad >= 1.0f)
-        return ResourceText(bDisk ? IDS_METER_DISK_OVERLOAD : IDS_METER_CPU_OVERLOAD);
+        return LoadResString(nullptr, bDisk ? IDS_METER_DISK_OVERLOAD : IDS_METER_CPU_OVERLOAD);
     CString strText;
-    strText.Format(ResourceText(bDisk ? IDS_METER_DISK : IDS_METER_CPU), static_cast<int>(fLoad * 100.0f));
+    strText.Format(LoadResString(nullptr, bDisk ? IDS_METER_DISK : IDS_METER_CPU), static_cast<int>(fLoad * 100.0f));
     return strText;
 }
 
@@ -211,7 +207,7 @@ void CMainStatusBar::UpdateDiskSpace()
     m_nLastFreeMB = nFreeMB;
     m_nLastFreePercent = nPercent;
     CString strText;
-    strText.Format(ResourceText(IDS_PANE_DISK_FREE), nFreeMB, nPercent);
+    strText.Format(LoadResString(nullptr, IDS_PANE_DISK_FREE), nFreeMB, nPercent);
     SetPaneText(kPaneDisk, strText);
 }
 
@@ -254,24 +250,24 @@ void CMainStatusBar::DrawItem(LPDRAWITEMSTRUCT lpDrawItemStruct)
     case kPaneAudio:
         if (!IsDropoutPending()) {
             if (CAudTransport::IsPlaying())
-                look = {ResourceText(IDS_PANE_AUDIO_RUNNING), 0x008000, crFace};
+                look = {LoadResString(nullptr, IDS_PANE_AUDIO_RUNNING), 0x008000, crFace};
         } else if (m_bPlayingAtDropout) {
-            look = {ResourceText(IDS_PANE_DROPOUT), 0xFFFFFF, 0x0000FF};
+            look = {LoadResString(nullptr, IDS_PANE_DROPOUT), 0xFFFFFF, 0x0000FF};
         } else {
-            look = {ResourceText(IDS_PANE_AUDIO_STOPPED), 0x000080, crFace};
+            look = {LoadResString(nullptr, IDS_PANE_AUDIO_STOPPED), 0x000080, crFace};
         }
         break;
     case kPaneMute:
         if (m_bMuted)
-            look = {ResourceText(IDS_PANE_MUTED), 0, 0x00FFFF};
+            look = {LoadResString(nullptr, IDS_PANE_MUTED), 0, 0x00FFFF};
         break;
     case kPaneSolo:
         if (m_bSoloed)
-            look = {ResourceText(IDS_PANE_SOLOED), 0, 0x00FF00};
+            look = {LoadResString(nullptr, IDS_PANE_SOLOED), 0, 0x00FF00};
         break;
     case kPaneArm:
         if (m_nArmed)
-            look = {ResourceText(IDS_PANE_ARMED), 0, 0x0000FF};
+            look = {LoadResString(nullptr, IDS_PANE_ARMED), 0, 0x0000FF};
         break;
     case kPaneMeters:
         DrawMeters(pDC, rc);

@@ -1,6 +1,5 @@
 #include "shell/ui/ZentrickDoc.h"
 
-#include "platform/ui/CCmdUI.h"
 #include "uikit/ui/AppViewFactory.h"
 
 #include <algorithm>
@@ -26,11 +25,13 @@
 #include "platform/base/Paths.h"
 #include "platform/base/Thread.h"
 #include "platform/ui/CCmdUI.h"
+#include "platform/ui/CView.h"
 #include "platform/ui/WaitCursor.h"
 #include "shell/ProjectFileNames.h"
 #include "shell/SongFileIo.h"
 #include "shell/resources.h"
 #include "shell/ui/AppServices.h"
+#include "shell/ui/ExternalTools.h"
 #include "shell/ui/FileCommands.h"
 #include "shell/ui/FileSaveDlg.h"
 #include "shell/ui/HardwareState.h"
@@ -138,6 +139,8 @@ CZentrickDoc::CZentrickDoc()
             pCmdUI->Enable(pRegistry && pRegistry->Lookup(nView) != nullptr);
         });
     }
+    AddCommandRange(kFirstToolCommand, kLastToolCommand, [this](UINT nId) { RunToolCommand(this, nId); });
+    AddUpdateCommandUIRange(kFirstToolCommand, kLastToolCommand, [this](CCmdUI* pCmdUI) { UpdateToolCommand(this, pCmdUI); });
     for (const CProjectCommand& row : GetProjectCommands()) {
         if (auto pfnCommand = row.pfnCommand)
             AddCommandRange(row.nFirstId, row.nLastId, [this, pfnCommand](UINT nId) { pfnCommand(this, nId); });

@@ -13,10 +13,12 @@
 #include "platform/ui/CtrlDefs.h"
 #include "platform/ui/WinDefs.h"
 #include "shell/EditCommandIds.h"
+#include "shell/ui/AboutDlg.h"
 #include "shell/resources.h"
 #include "shell/ui/ChildFrame.h"
 #include "shell/ui/HardwareState.h"
 #include "shell/ui/DropoutDlg.h"
+#include "shell/ui/ExternalTools.h"
 #include "shell/ui/FileExportAudioDlg.h"
 #include "shell/ui/FileNewDlg.h"
 #include "shell/ui/FileOpenDlg.h"
@@ -25,6 +27,9 @@
 #include "shell/ui/MainFrame.h"
 #include "shell/ui/MainStatusBar.h"
 #include "shell/ui/RecentFileList.h"
+#include "shell/ui/ToolBarConsole.h"
+#include "shell/ui/ToolbarDlg.h"
+#include "shell/ui/TransportBar.h"
 #include "shell/ui/TransportCommands.h"
 #include "shell/ui/ZentrickApp.h"
 #include "shell/ui/ZentrickDocTemplate.h"
@@ -37,6 +42,7 @@ constexpr WORD kVkF4 = VK_F1 + 3;
 
 void RegisterShellUiResources()
 {
+    RegisterAboutResources();
     static const CStringResource kStrings[] = {
         {IDR_MAINFRAME, "Zentrick Tonvale"},
         {IDR_PROJECT, "\nTonvale\nTonvale\n\n.WRK\nZentrickProjectFile\nZentrick Document"},
@@ -122,6 +128,7 @@ void RegisterShellUiResources()
         {ID_FILE_PRINT, "Напечатать активное окно\nПечать"},
         {ID_HELP_README, "Открыть файл с последними сведениями о программе\nПрочтите меня"},
         {ID_HELP_WEB_SITE, "Открыть сайт Zentrick в браузере\nZentrick в Интернете"},
+        {ID_APP_ABOUT, "Показать сведения о программе, её версии и авторских правах\nО программе"},
         {IDS_README_MISSING, "Cannot find the README.RTF file."},
         {IDS_README_FAILED, "Unknown error trying to open README.RTF."},
         {IDS_README_FILE, "README.txt"},
@@ -138,6 +145,35 @@ void RegisterShellUiResources()
         {IDS_PANE_AUDIO_STOPPED, "Звук Остановлен"},
         {IDS_PANE_AUDIO_RUNNING, "Звук Запущен"},
         {IDS_PANE_DISK_FREE, "Диск: %dMB (%d%%)"},
+        {IDS_TIP_LOOP_START, "Начало цикла\nНачало цикла"},
+        {IDS_TIP_LOOP_END, "Конец цикла\nКонец цикла"},
+        {IDS_TIP_MARKER_LIST, "Перейти к маркеру\nМаркеры"},
+        {IDS_TIP_PUNCH_IN, "Начало пробивания\nНачало пробивания"},
+        {IDS_TIP_PUNCH_OUT, "Конец пробивания\nКонец пробивания"},
+        {IDS_TIP_SELECT_FROM, "Начало выделения\nОт"},
+        {IDS_TIP_SELECT_THRU, "Конец выделения\nДо"},
+        {IDS_TIP_TEMPO, "Темп в текущем времени\nТемп"},
+        {IDS_TIP_RECORD_MODE, "Режим записи\nРежим записи"},
+        {IDS_TIP_COUNT_IN, "Длина отсчёта перед записью\nОтсчёт"},
+        {IDS_TIP_PITCH_LIST, "Высота клипов-петель по умолчанию\nВысота по умолчанию"},
+        {IDS_TIP_NOW_MBT, "Текущее время (такт:доля:тик)\nТекущее время"},
+        {IDS_TIP_NOW_HMSF, "Текущее время (ч:м:с:к)\nТекущее время SMPTE"},
+        {IDS_TIP_NOW_SLIDER, "Перемещение по тактам\nПозиция"},
+        {IDS_RECORD_MODE_OVERWRITE, "Перезапись"},
+        {IDS_RECORD_MODE_SOUND_ON_SOUND, "Наложение"},
+        {IDS_RECORD_MODE_AUTO_PUNCH, "Автопробивание"},
+        {ID_INSERT_TEMPO, "Вставить изменение темпа\nВставить темп"},
+        {IDS_CONSOLE_VALUE_LABEL, "Значение:"},
+        {IDS_TIP_CONSOLE_VALUE, "Значение последнего изменённого элемента\nЗначение"},
+        {IDS_TIP_TRANSPORT_METER, "Размер в текущем времени\nРазмер"},
+        {ID_VIEW_LARGE_TRANSPORT, "Показать или скрыть большую панель Транспорт\nТранспорт (больше)"},
+        {ID_VIEW_TOOLBARS_DIALOG, "Show or hide toolbars\nПанели инструментов"},
+        {IDS_TOOL_RELOAD_CAPTION, "Audio Event '%s' - Tonvale"},
+        {IDS_TOOL_RELOAD_QUESTION, "'%s' has changed.  Would you like to reload it?"},
+        {IDS_TOOL_COPY_NAME, "%s/Tool copy %d of %s.wav"},
+        {IDS_TOOL_TEMP_FILE_FAILED, "Cannot create temporary file"},
+        {IDS_TOOL_START_FAILED, "Cannot create process"},
+        {IDS_TOOL_LOOP_CLIPS, "Warning: The selection contains one or more Tessik Clips that do not support this feature."},
     };
     GetResources().RegisterStrings("shell", kStrings);
 
@@ -193,6 +229,41 @@ void RegisterShellUiResources()
            {"Button", "FX Трека", IDC_EXPORT_TRACK_EFFECTS, BS_AUTOCHECKBOX | WS_TABSTOP, {120, 80, 62, 10}},
            {"Button", "Возвращение", IDC_EXPORT_RETURNS, BS_AUTOCHECKBOX | WS_TABSTOP, {184, 80, 62, 10}},
            {"Button", "Лучший FX", IDC_EXPORT_TOP_EFFECTS, BS_AUTOCHECKBOX | WS_TABSTOP, {248, 80, 62, 10}}}}},
+        // The large transport bar: its buttons and fields give way to the bar's own controls.
+        {IDD_TRANSPORT_BAR,
+         {"", WS_CHILD, {0, 0, 273, 36}, "MS Shell Dlg", 8,
+          {{"Button", "", ID_TRANSPORT_STOP, BS_PUSHBUTTON, {3, 11, 14, 14}},
+           {"Button", "", ID_TRANSPORT_PLAY, BS_PUSHBUTTON, {19, 11, 14, 14}},
+           {"Button", "", ID_TRANSPORT_RECORD, BS_PUSHBUTTON, {35, 11, 14, 14}},
+           {"Button", "", ID_TRANSPORT_RECORD_AUTOMATION, BS_PUSHBUTTON, {51, 11, 14, 14}},
+           {"Button", "", ID_TRANSPORT_RESET, BS_PUSHBUTTON, {67, 11, 14, 14}},
+           {"Button", "", ID_AUDIO_ENGINE_RUN, BS_PUSHBUTTON, {83, 11, 14, 14}},
+           {"Button", "", ID_TRANSPORT_REWIND, BS_PUSHBUTTON, {99, 11, 14, 14}},
+           {"Button", "", ID_GOTO_END, BS_PUSHBUTTON, {115, 11, 14, 14}},
+           {"Static", "", IDC_TRANSPORT_MBT, SS_RIGHT, {134, 4, 62, 12}},
+           {"Static", "", IDC_TRANSPORT_HMSF, SS_RIGHT, {134, 19, 62, 12}},
+           {"msctls_trackbar32", "", IDC_TRANSPORT_SLIDER, 0, {199, 4, 44, 28}},
+           {"Static", "Счетчик", IDC_TRANSPORT_METER, SS_OWNERDRAW, {246, 4, 24, 28}}}}},
+        // The tool bar chooser: each box acts at once.
+        {IDD_TOOLBAR_CHOOSER,
+         {"Панели инструментов", DS_MODALFRAME | DS_CENTER | WS_POPUP | WS_CAPTION | WS_SYSMENU, {0, 0, 193, 137},
+          "MS Shell Dlg", 8,
+          {{"Button", "Стандарт", IDC_CHOOSER_STANDARD, BS_AUTOCHECKBOX | WS_TABSTOP, {7, 7, 88, 10}},
+           {"Button", "Кольцо", IDC_CHOOSER_LOOP, BS_AUTOCHECKBOX | WS_TABSTOP, {7, 20, 88, 10}},
+           {"Button", "Маркеры", IDC_CHOOSER_MARKERS, BS_AUTOCHECKBOX | WS_TABSTOP, {7, 33, 88, 10}},
+           {"Button", "Метроном", IDC_CHOOSER_METRONOME, BS_AUTOCHECKBOX | WS_TABSTOP, {7, 46, 88, 10}},
+           {"Button", "Позиция", IDC_CHOOSER_POSITION, BS_AUTOCHECKBOX | WS_TABSTOP, {7, 59, 88, 10}},
+           {"Button", "Запись", IDC_CHOOSER_RECORD, BS_AUTOCHECKBOX | WS_TABSTOP, {7, 72, 88, 10}},
+           {"Button", "Выбор", IDC_CHOOSER_SELECT, BS_AUTOCHECKBOX | WS_TABSTOP, {7, 85, 88, 10}},
+           {"Button", "Синхронизация", IDC_CHOOSER_SYNC, BS_AUTOCHECKBOX | WS_TABSTOP, {7, 98, 88, 10}},
+           {"Button", "Темп", IDC_CHOOSER_TEMPO, BS_AUTOCHECKBOX | WS_TABSTOP, {99, 7, 88, 10}},
+           {"Button", "Транстпорт", IDC_CHOOSER_TRANSPORT, BS_AUTOCHECKBOX | WS_TABSTOP, {99, 20, 88, 10}},
+           {"Button", "Транспорт (большой)", IDC_CHOOSER_LARGE_TRANSPORT, BS_AUTOCHECKBOX | WS_TABSTOP, {99, 33, 88, 10}},
+           {"Button", "Виды", IDC_CHOOSER_VIEWS, BS_AUTOCHECKBOX | WS_TABSTOP, {99, 46, 88, 10}},
+           {"Button", "Состояние", IDC_CHOOSER_PLAYBACK_STATE, BS_AUTOCHECKBOX | WS_TABSTOP, {99, 59, 88, 10}},
+           {"Button", "Автоматизация", IDC_CHOOSER_AUTOMATION, BS_AUTOCHECKBOX | WS_TABSTOP, {99, 72, 88, 10}},
+           {"Button", "Стиль плоскости", IDC_CHOOSER_FLAT, BS_AUTOCHECKBOX | WS_TABSTOP, {99, 85, 88, 10}},
+           {"Button", "Закрыть", IDOK, BS_DEFPUSHBUTTON | WS_TABSTOP, {136, 116, 50, 14}}}}},
     };
     GetResources().RegisterDialogs("shell", kDialogs);
 
@@ -235,14 +306,17 @@ void RegisterShellUiResources()
     const CMenuTemplateItem toolBarsMenu = MenuPopup(
         "Панели инструментов",
         {MenuItem("Стандарт", ID_VIEW_TOOLBAR_STANDARD), MenuItem("Позиция", ID_VIEW_TOOLBAR_NOW),
-         MenuItem("Транспорт", ID_VIEW_TOOLBAR_TRANSPORT), MenuItem("Маркеры", ID_VIEW_TOOLBAR_MARKERS),
+         MenuItem("Транспорт", ID_VIEW_TOOLBAR_TRANSPORT), MenuItem("Транспорт (больше)", ID_VIEW_LARGE_TRANSPORT),
+         MenuItem("Маркеры", ID_VIEW_TOOLBAR_MARKERS),
          MenuItem("Выбор", ID_VIEW_TOOLBAR_SELECT), MenuItem("Цикл / Автоперемещение", ID_VIEW_TOOLBAR_LOOP),
          MenuItem("Вид", ID_VIEW_TOOLBAR_VIEW), MenuItem("Темп", ID_VIEW_TOOLBAR_TEMPO),
          MenuItem("Метроном", ID_VIEW_TOOLBAR_METRONOME), MenuItem("Запись", ID_VIEW_TOOLBAR_RECORD),
-         MenuItem("Состояние воспроизведения", ID_VIEW_TOOLBAR_PLAYBACK_STATE)});
+         MenuItem("Состояние воспроизведения", ID_VIEW_TOOLBAR_PLAYBACK_STATE), MenuSeparator(),
+         MenuItem("Панели инструментов...", ID_VIEW_TOOLBARS_DIALOG)});
     const CMenuTemplateItem optionsMenu = MenuPopup("&Опции", {MenuItem("MIDI Устройства...", ID_OPTIONS_MIDI_DEVICES)});
     const CMenuTemplateItem helpMenu = MenuPopup(
-        "&Справка", {MenuItem("Разделы справки", ID_HELP_FINDER), MenuItem("Прочтите меня", ID_HELP_README), MenuItem("Zentrick в Интернете", ID_HELP_WEB_SITE)});
+        "&Справка", {MenuItem("Разделы справки", ID_HELP_FINDER), MenuItem("Прочтите меня", ID_HELP_README), MenuItem("Zentrick в Интернете", ID_HELP_WEB_SITE),
+                     MenuSeparator(), MenuItem("О программе Tonvale...", ID_APP_ABOUT)});
     // Without a project only new, open and exit make sense.
     CMenuTemplate mainMenu = {
         MenuPopup("&Файл", {MenuItem("&Создать", ID_FILE_NEW),
@@ -271,6 +345,14 @@ void RegisterShellUiResources()
                    MenuItem("История...", ID_EDIT_HISTORY), MenuSeparator(),
                    MenuItem("Вырезать...", ID_EDIT_CUT), MenuItem("Копировать...", ID_EDIT_COPY),
                    MenuItem("Вставить...", ID_EDIT_PASTE), MenuItem("Удалить...", ID_EDIT_DELETE), MenuSeparator(),
+                   MenuItem("Скольжение...", ID_EDIT_SLIDE), MenuItem("Квантование...", ID_EDIT_QUANTIZE),
+                   MenuItem("Грув квантование...", ID_EDIT_GROOVE_QUANTIZE),
+                   MenuItem("Интерполировать...", ID_EDIT_INTERPOLATE), MenuItem("Длина...", ID_EDIT_LENGTH),
+                   MenuItem("Обратный", ID_EDIT_RETROGRADE), MenuItem("Транспонировать...", ID_EDIT_TRANSPOSE),
+                   MenuItem("Шкала скорости...", ID_EDIT_VELOCITY_SCALE),
+                   MenuItem("согласовать по времени...", ID_EDIT_FIT_TO_TIME),
+                   MenuItem("Согласование импровизации", ID_EDIT_FIT_IMPROVISATION),
+                   MenuItem("Запустить ZEL...", ID_EDIT_RUN_SCRIPT_FILE), MenuSeparator(),
                    MenuItem("Разбить...", ID_EDIT_SPLIT_CLIPS), MenuItem("Отвязать...", ID_EDIT_UNLINK_CLIPS),
                    MenuSeparator(),
                    MenuPopup("Выделение",
@@ -285,6 +367,19 @@ void RegisterShellUiResources()
                    MenuSeparator(), MenuItem("Принять орнамент", ID_EDIT_APPLY_TRIMMING)}),
         MenuPopup("Вставка", {MenuItem("Ряд контроллеров...", ID_INSERT_CONTROLLERS),
                               MenuItem("Вставить время/Размеры...", ID_INSERT_TIME)}),
+        MenuPopup("Дорожка",
+                  {MenuPopup("Свойства",
+                             {MenuItem("Имя...", ID_TRACK_NAME), MenuItem("Выводы...", ID_TRACK_PORT),
+                              MenuItem("Вводы...", ID_TRACK_INPUTS), MenuItem("Канал...", ID_TRACK_CHANNEL),
+                              MenuItem("ключ+...", ID_TRACK_KEY_PLUS), MenuItem("Скор.+...", ID_TRACK_VEL_PLUS),
+                              MenuItem("Время+...", ID_TRACK_TIME_PLUS), MenuItem("Банк...", ID_TRACK_BANK),
+                              MenuItem("Патч...", ID_TRACK_PATCH), MenuItem("Звук...", ID_TRACK_VOLUME),
+                              MenuItem("Прокрутка...", ID_TRACK_PAN)}),
+                   MenuItem("Приглушить", ID_TRACK_MUTE), MenuItem("Архив", ID_TRACK_ARCHIVE),
+                   MenuItem("Соло", ID_TRACK_SOLO), MenuItem("Ручка для записи", ID_TRACK_ARM),
+                   MenuItem("Ручка для автоматизации", ID_TRACK_AUTOMATION_ARM), MenuSeparator(),
+                   MenuItem("Клон...", ID_TRACK_CLONE), MenuItem("Стиреть", ID_TRACK_WIPE),
+                   MenuItem("Сортировать...", ID_TRACK_SORT)}),
         MenuPopup("&Вид", {MenuItem("События", ID_VIEW_EVENT_LIST), MenuItem("Пианино", ID_VIEW_PIANO_ROLL),
                            MenuItem("Нотный Стан", ID_VIEW_STAFF), MenuItem("Консоль", ID_VIEW_CONSOLE),
                            MenuItem("Информация...", ID_VIEW_FILE_INFO),
@@ -311,6 +406,8 @@ void RegisterShellUiResources()
                                  MenuItem("Воспроизведение автоматизации", ID_AUTOMATION_PLAYBACK)}),
         optionsMenu,
         deviceMenu,
+        // Filled from the registered tools the first time it opens.
+        MenuPopup("С&ервис", {MenuItem("TOOLS ROOT", ID_TOOLS_ROOT)}),
         helpMenu,
     };
     AddAcceleratorTexts(projectMenu, {&mainKeys, &projectKeys});
@@ -401,6 +498,20 @@ void RegisterShellUiResources()
                                           ID_TRANSPORT_STOP, ID_TRANSPORT_RECORD, ID_GOTO_NEXT_MEASURE, ID_GOTO_END}}},
         {IDR_TOOLBAR_VIEW, {16, 15, {ID_VIEW_BIG_TIME, ID_VIEW_VIDEO, ID_VIEW_FILE_INFO}}},
         {IDR_TOOLBAR_PLAYBACK_STATE, {16, 15, {ID_MUTE_ALL, ID_SOLO_ALL, ID_ARM_ALL, ID_SEPARATOR, ID_MONO_PLAYBACK}}},
+        {IDR_TOOLBAR_CONSOLE, {16, 15, {ID_CONSOLE_TRACK_BUS_VISIBILITY, ID_SEPARATOR, ID_CONSOLE_RECORD_METERS,
+                                        ID_CONSOLE_PLAYBACK_METERS, ID_CONSOLE_MAIN_BUS_METERS, ID_CONSOLE_PEAKS_ONLY}}},
+        {IDR_TOOLBAR_LOOP, {16, 15, {ID_TRANSPORT_LOOP, ID_SET_LOOP_POINTS, ID_SEPARATOR, ID_AUTO_SHUTTLE}}},
+        {IDR_TOOLBAR_SELECT, {16, 15, {ID_SELECT_FROM_NOW, ID_SELECT_THRU_NOW}}},
+        {IDR_TOOLBAR_RECORD, {16, 15, {ID_SET_PUNCH_POINTS, ID_SEPARATOR, ID_STEP_RECORD_COMMAND, ID_RECORD_OPTIONS}}},
+        {IDR_TOOLBAR_NOW, {16, 15, {ID_GOTO_FROM, ID_GOTO_THRU}}},
+        {IDR_TOOLBAR_TEMPO, {16, 15, {ID_INSERT_TEMPO, ID_SEPARATOR, ID_TEMPO_RATIO_1, ID_TEMPO_RATIO_1 + 1,
+                                      ID_TEMPO_RATIO_1 + 2}}},
+        {IDR_TOOLBAR_METRONOME, {16, 15, {ID_COUNT_IN_MEASURES, ID_COUNT_IN_BEATS, ID_SEPARATOR,
+                                          ID_METRONOME_DURING_PLAYBACK, ID_METRONOME_DURING_RECORD,
+                                          ID_METRONOME_ACCENT_FIRST_BEAT, ID_SEPARATOR, ID_METRONOME_PC_SPEAKER,
+                                          ID_METRONOME_MIDI_NOTE, ID_SEPARATOR, ID_METRONOME_OPTIONS}}},
+        {IDR_TOOLBAR_MARKERS, {16, 15, {ID_TRANSPORT_PREVIOUS_MARKER, ID_TRANSPORT_NEXT_MARKER, ID_INSERT_MARKER,
+                                        ID_VIEW_MARKERS_COMMAND}}},
     };
     GetResources().RegisterToolBars("shell", kToolBars);
     // New, open, save; cut, copy, paste; undo, redo.
@@ -471,11 +582,299 @@ void RegisterShellUiResources()
         "7777777777777777777777777777777777777777777777777777777770777777"
         "7777777777777777777777777777777777777777777777777777777777777777"
         "7777777777777777777777777777777777777777777777777777777777777777";
+    // Loop on or off, loop from the selection, loop options.
+    static const char kLoopPixels[] =
+        "777777777777777777777777777777777777777777777777"
+        "777777777777777777777777777777777777777777777777"
+        "777777777777777777777777777777777777777777777777"
+        "777777777777777777777777777777777777777777777777"
+        "777777777777777777777777777777777777777777777777"
+        "777727772277777777277777777227777777277772777777"
+        "777727772727777777277722272777777777277727277777"
+        "777727772277777777277777777277777777277727277777"
+        "777727772777777777277722277727777777277727277777"
+        "777722272777777777222777772277777777222772777777"
+        "777777777777777777777777777777777777777777777777"
+        "777777777777777777777777777777777777777777777777"
+        "778888888888887777888888888888777788888888888877"
+        "777777777777777777777777777777777777777777777777"
+        "777777777777777777777777777777777777777777777777";
+    // From = now, thru = now.
+    static const char kSelectPixels[] =
+        "77777777777777777777777777777777"
+        "77777777777777777777777777777777"
+        "77777777777777777777777777777777"
+        "77777777777777777777777777777777"
+        "77777777777777777777777777777777"
+        "77444777774747777744477777474777"
+        "77477744474447777774774447444777"
+        "77447777774447777774777777444777"
+        "77477744474447777774774447444777"
+        "77477777774747777774777777474777"
+        "77777777777777777777777777777777"
+        "77777777777777777777777777777777"
+        "77888888888888777788888888888877"
+        "77777777777777777777777777777777"
+        "77777777777777777777777777777777";
+    // Punch from the selection, step record, record options.
+    static const char kRecordPixels[] =
+        "777777777777777777777777777777777777777777777777"
+        "777777777777777777777777777777777777777777777777"
+        "777777777777777777777777777777777777777777777777"
+        "777777777777777777777777777777777777777777777777"
+        "777777777777777777777777777777777777777777777777"
+        "771177777771177777711711171177777777117771777777"
+        "771717111717777777177771771717777777171717177777"
+        "771177777771777777717771771177777777117717177777"
+        "771777111777177777771771771777777777171717177777"
+        "771777777711777777117771771777777777171771777777"
+        "777777777777777777777777777777777777777777777777"
+        "777777777777777777777777777777777777777777777777"
+        "778888888888887777888888888888777788888888888877"
+        "777777777777777777777777777777777777777777777777"
+        "777777777777777777777777777777777777777777777777";
+    // Go to from, go to thru.
+    static const char kNowPixels[] =
+        "77777777777777777777777777777777"
+        "77777777777777777777777777777777"
+        "77777777777777777777777777777777"
+        "77777777777777777777777777777777"
+        "77777777777777777777777777777777"
+        "77777747444777777777444747777777"
+        "77777477477777777777747774777777"
+        "77774777447777777777747777477777"
+        "77777477477777777777747774777777"
+        "77777747477777777777747747777777"
+        "77777777777777777777777777777777"
+        "77777777777777777777777777777777"
+        "77888888888888777788888888888877"
+        "77777777777777777777777777777777"
+        "77777777777777777777777777777777";
+    // Insert a tempo; the three tempo ratios.
+    static const char kTempoPixels[] =
+        "7777777777777777777777777777777777777777777777777777777777777777"
+        "7777777777777777777777777777777777777777777777777777777777777777"
+        "7777777777777777777777777777777777777777777777777777777777777777"
+        "7777777777777777777777777777777777777777777777777777777777777777"
+        "7777777777777777777777777777777777777777777777777777777777777777"
+        "7777555777777777777777757777777777777755777777777777775577777777"
+        "7777757775777777777777557777777777777777577777777777777757777777"
+        "7777757755577777777777757777777777777775777777777777777577777777"
+        "7777757775777777777777757777777777777757777777777777777757777777"
+        "7777757777777777777777555777777777777755577777777777775577777777"
+        "7777777777777777777777777777777777777777777777777777777777777777"
+        "7777777777777777777777777777777777777777777777777777777777777777"
+        "7788888888888877778888888888887777888888888888777788888888888877"
+        "7777777777777777777777777777777777777777777777777777777777777777"
+        "7777777777777777777777777777777777777777777777777777777777777777";
+    // Count-in in measures or beats; during playback, during record, accent; speaker, MIDI note; options.
+    static const char kMetronomePixels[] =
+        "77777777777777777777777777777777777777777777777777777777777777777777777777777777777777777777777777777777777777777777777777777777"
+        "77777777777777777777777777777777777777777777777777777777777777777777777777777777777777777777777777777777777777777777777777777777"
+        "77777777777777777777777777777777777777777777777777777777777777777777777777777777777777777777777777777777777777777777777777777777"
+        "77777777777777777777777777777777777777777777777777777777777777777777777777777777777777777777777777777777777777777777777777777777"
+        "77777777777777777777777777777777777777777777777777777777777777777777777777777777777777777777777777777777777777777777777777777777"
+        "77777667676777777777766766777777777767676677777777776767667777777777767776677777777766777667777777776767676777777777676776777777"
+        "77776777666777777777677767677777777766676767777777776667676777777777676767777777777767676777777777776667666777777777666767677777"
+        "77776777666777777777677766777777777766676677777777776667667777777777666767777777777766776777777777776667666777777777666767677777"
+        "77776777676777777777677767677777777767676777777777776767676777777777676767777777777767776777777777776767666777777777676767677777"
+        "77777667676777777777766766777777777767676777777777776767676777777777676776677777777767777667777777776767676777777777676776777777"
+        "77777777777777777777777777777777777777777777777777777777777777777777777777777777777777777777777777777777777777777777777777777777"
+        "77777777777777777777777777777777777777777777777777777777777777777777777777777777777777777777777777777777777777777777777777777777"
+        "77888888888888777788888888888877778888888888887777888888888888777788888888888877778888888888887777888888888888777788888888888877"
+        "77777777777777777777777777777777777777777777777777777777777777777777777777777777777777777777777777777777777777777777777777777777"
+        "77777777777777777777777777777777777777777777777777777777777777777777777777777777777777777777777777777777777777777777777777777777";
+    // Previous, next and insert marker; the markers view.
+    static const char kMarkersPixels[] =
+        "7777777777777777777777777777777777777777777777777777777777777777"
+        "7777777777777777777777777777777777777777777777777777777777777777"
+        "7777777777777777777777777777777777777777777777777777777777777777"
+        "7777777777777777777777777777777777777777777777777777777777777777"
+        "7777777777777777777777777777777777777777777777777777777777777777"
+        "7777773737377777777737373777777777773737777777777777373737377777"
+        "7777737733377777777733377377777777773337737777777777333737377777"
+        "7777377733377777777733377737777777773337333777777777333737377777"
+        "7777737737377777777737377377777777773737737777777777373737377777"
+        "7777773737377777777737373777777777773737777777777777373773777777"
+        "7777777777777777777777777777777777777777777777777777777777777777"
+        "7777777777777777777777777777777777777777777777777777777777777777"
+        "7788888888888877778888888888887777888888888888777788888888888877"
+        "7777777777777777777777777777777777777777777777777777777777777777"
+        "7777777777777777777777777777777777777777777777777777777777777777";
+    // Stop.
+    static const char kStopPixels[] =
+        "7777777777777777"
+        "7777777777777777"
+        "7777777777777777"
+        "7777777777777777"
+        "7777777777777777"
+        "7777700700077777"
+        "7777077770777777"
+        "7777707770777777"
+        "7777770770777777"
+        "7777007770777777"
+        "7777777777777777"
+        "7777777777777777"
+        "7788888888888877"
+        "7777777777777777"
+        "7777777777777777";
+    // Play.
+    static const char kPlayPixels[] =
+        "7777777777777777"
+        "7777777777777777"
+        "7777777777777777"
+        "7777777777777777"
+        "7777777777777777"
+        "7777227727777777"
+        "7777272727777777"
+        "7777227727777777"
+        "7777277727777777"
+        "7777277722277777"
+        "7777777777777777"
+        "7777777777777777"
+        "7788888888888877"
+        "7777777777777777"
+        "7777777777777777";
+    // Record.
+    static const char kRecordButtonPixels[] =
+        "7777777777777777"
+        "7777777777777777"
+        "7777777777777777"
+        "7777777777777777"
+        "7777777777777777"
+        "7777997779977777"
+        "7777979797777777"
+        "7777997797777777"
+        "7777979797777777"
+        "7777979779977777"
+        "7777777777777777"
+        "7777777777777777"
+        "7788888888888877"
+        "7777777777777777"
+        "7777777777777777";
+    // Record automation.
+    static const char kRecordAutomationPixels[] =
+        "7777777777777777"
+        "7777777777777777"
+        "7777777777777777"
+        "7777777777777777"
+        "7777777777777777"
+        "7777997779777777"
+        "7777979797977777"
+        "7777997799977777"
+        "7777979797977777"
+        "7777979797977777"
+        "7777777777777777"
+        "7777777777777777"
+        "7788888888888877"
+        "7777777777777777"
+        "7777777777777777";
+    // Reset.
+    static const char kResetPixels[] =
+        "7777777777777777"
+        "7777777777777777"
+        "7777777777777777"
+        "7777777777777777"
+        "7777777777777777"
+        "7777007770077777"
+        "7777070707777777"
+        "7777007770777777"
+        "7777070777077777"
+        "7777070700777777"
+        "7777777777777777"
+        "7777777777777777"
+        "7788888888888877"
+        "7777777777777777"
+        "7777777777777777";
+    // Run or stop the audio engine.
+    static const char kAudioEnginePixels[] =
+        "7777777777777777"
+        "7777777777777777"
+        "7777777777777777"
+        "7777777777777777"
+        "7777777777777777"
+        "7777747744477777"
+        "7777474747777777"
+        "7777444744777777"
+        "7777474747777777"
+        "7777474744477777"
+        "7777777777777777"
+        "7777777777777777"
+        "7788888888888877"
+        "7777777777777777"
+        "7777777777777777";
+    // Rewind.
+    static const char kRewindPixels[] =
+        "7777777777777777"
+        "7777777777777777"
+        "7777777777777777"
+        "7777777777777777"
+        "7777777777777777"
+        "7777707777077777"
+        "7777707770777777"
+        "7777707707777777"
+        "7777707770777777"
+        "7777707777077777"
+        "7777777777777777"
+        "7777777777777777"
+        "7788888888888877"
+        "7777777777777777"
+        "7777777777777777";
+    // Go to the end.
+    static const char kGoToEndPixels[] =
+        "7777777777777777"
+        "7777777777777777"
+        "7777777777777777"
+        "7777777777777777"
+        "7777777777777777"
+        "7777077770777777"
+        "7777707770777777"
+        "7777770770777777"
+        "7777707770777777"
+        "7777077770777777"
+        "7777777777777777"
+        "7777777777777777"
+        "7788888888888877"
+        "7777777777777777"
+        "7777777777777777";
+    // Track and bus visibility; record, playback and main bus meters; peaks only.
+    static const char kConsolePixels[] =
+        "77777777777777777777777777777777777777777777777777777777777777777777777777777777"
+        "77777777777777777777777777777777777777777777777777777777777777777777777777777777"
+        "77777777777777777777777777777777777777777777777777777777777777777777777777777777"
+        "77777777777777777777777777777777777777777777777777777777777777777777777777777777"
+        "77777777777777777777777777777777777777777777777777777777777777777777777777777777"
+        "77774447447777777777447747477777777744774747777777774747447777777777447747477777"
+        "77777477474777777777474744477777777747474447777777774447474777777777474747477777"
+        "77777477447777777777447744477777777744774447777777774447447777777777447744777777"
+        "77777477474777777777474747477777777747774747777777774747474777777777477747477777"
+        "77777477447777777777474747477777777747774747777777774747447777777777477747477777"
+        "77777777777777777777777777777777777777777777777777777777777777777777777777777777"
+        "77777777777777777777777777777777777777777777777777777777777777777777777777777777"
+        "77888888888888777788888888888877778888888888887777888888888888777788888888888877"
+        "77777777777777777777777777777777777777777777777777777777777777777777777777777777"
+        "77777777777777777777777777777777777777777777777777777777777777777777777777777777";
     static const CBitmapResource kToolBarBitmaps[] = {
         {IDB_TOOLBAR_STANDARD_256, 128, 15, kSixteenColourTable, kStandardPixels},
         {IDB_TOOLBAR_TRANSPORT_256, 112, 15, kSixteenColourTable, kTransportPixels},
         {IDB_TOOLBAR_VIEW_256, 48, 15, kSixteenColourTable, kViewPixels},
         {IDB_TOOLBAR_PLAYBACK_STATE_256, 64, 15, kSixteenColourTable, kPlaybackStatePixels},
+        {IDB_TOOLBAR_LOOP_256, 48, 15, kSixteenColourTable, kLoopPixels},
+        {IDB_TOOLBAR_SELECT_256, 32, 15, kSixteenColourTable, kSelectPixels},
+        {IDB_TOOLBAR_RECORD_256, 48, 15, kSixteenColourTable, kRecordPixels},
+        {IDB_TOOLBAR_NOW_256, 32, 15, kSixteenColourTable, kNowPixels},
+        {IDB_TOOLBAR_TEMPO_256, 64, 15, kSixteenColourTable, kTempoPixels},
+        {IDB_TOOLBAR_METRONOME_256, 128, 15, kSixteenColourTable, kMetronomePixels},
+        {IDB_TOOLBAR_MARKERS_256, 64, 15, kSixteenColourTable, kMarkersPixels},
+        {IDB_TOOLBAR_CONSOLE, 80, 15, kSixteenColourTable, kConsolePixels},
+        {IDB_TRANSPORT_STOP, 16, 15, kSixteenColourTable, kStopPixels},
+        {IDB_TRANSPORT_PLAY, 16, 15, kSixteenColourTable, kPlayPixels},
+        {IDB_TRANSPORT_RECORD, 16, 15, kSixteenColourTable, kRecordButtonPixels},
+        {IDB_TRANSPORT_RECORD_AUTOMATION, 16, 15, kSixteenColourTable, kRecordAutomationPixels},
+        {IDB_TRANSPORT_RESET, 16, 15, kSixteenColourTable, kResetPixels},
+        {IDB_TRANSPORT_AUDIO_ENGINE, 16, 15, kSixteenColourTable, kAudioEnginePixels},
+        {IDB_TRANSPORT_REWIND, 16, 15, kSixteenColourTable, kRewindPixels},
+        {IDB_TRANSPORT_GOTO_END, 16, 15, kSixteenColourTable, kGoToEndPixels},
     };
     GetResources().RegisterBitmaps("shell", kToolBarBitmaps);
 }

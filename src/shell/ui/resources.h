@@ -23,6 +23,7 @@ constexpr UINT ID_FILE_OPEN = 0xE101;
 constexpr UINT ID_FILE_CLOSE = 0xE102;
 constexpr UINT ID_FILE_SAVE = 0xE103;
 constexpr UINT ID_FILE_SAVE_AS = 0xE104;
+constexpr UINT ID_APP_ABOUT = 0xE140;
 constexpr UINT ID_APP_EXIT = 0xE141;
 constexpr UINT ID_HELP = 0xE146;
 // The help's contents (the read-me when the program has no help file).
@@ -132,6 +133,12 @@ constexpr UINT IDS_TOOLBAR_TEMPO = 16451;
 constexpr UINT IDS_TOOLBAR_NOW = 16452;
 constexpr UINT IDS_TOOLBAR_METRONOME = 16952;
 constexpr UINT IDS_TOOLBAR_PLAYBACK_STATE = 18060;
+constexpr UINT IDS_TOOL_RELOAD_CAPTION = 16936;
+constexpr UINT IDS_TOOL_RELOAD_QUESTION = 16937;
+constexpr UINT IDS_TOOL_COPY_NAME = 16938;
+constexpr UINT IDS_TOOL_TEMP_FILE_FAILED = 16939;
+constexpr UINT IDS_TOOL_START_FAILED = 16940;
+constexpr UINT IDS_TOOL_LOOP_CLIPS = 18355;
 constexpr UINT ID_VIEW_TOOLBAR_TRANSPORT = 32944;
 constexpr UINT ID_VIEW_TOOLBAR_VIEW = 32945;
 constexpr UINT ID_VIEW_TOOLBAR_STANDARD = 32946;
@@ -143,6 +150,64 @@ constexpr UINT ID_VIEW_TOOLBAR_SELECT = 33024;
 constexpr UINT ID_VIEW_TOOLBAR_NOW = 33025;
 constexpr UINT ID_VIEW_TOOLBAR_METRONOME = 33150;
 constexpr UINT ID_VIEW_TOOLBAR_PLAYBACK_STATE = 33285;
+
+// The display bars' buttons that the bars' own resources name: the tempo insertion and the
+// metronome's settings (handled by the commands of the song's settings).
+constexpr UINT ID_INSERT_TEMPO = 32893;
+// Step record and the markers view, handled by the commands' and the views' libraries.
+constexpr UINT ID_STEP_RECORD_COMMAND = 32899;
+constexpr UINT ID_VIEW_MARKERS_COMMAND = 32826;
+constexpr UINT ID_METRONOME_DURING_PLAYBACK = 33137;
+constexpr UINT ID_METRONOME_DURING_RECORD = 33138;
+constexpr UINT ID_METRONOME_ACCENT_FIRST_BEAT = 33139;
+constexpr UINT ID_METRONOME_PC_SPEAKER = 33147;
+constexpr UINT ID_METRONOME_MIDI_NOTE = 33148;
+constexpr UINT ID_METRONOME_OPTIONS = 33149;
+constexpr UINT ID_COUNT_IN_MEASURES = 33151;
+constexpr UINT ID_COUNT_IN_BEATS = 33152;
+// The large transport bar (its template is IDD_TRANSPORT_BAR, shell/ui/TransportBar.h), the
+// command that shows it, its buttons' pictures and the meter display's tool tip; the meter/key
+// change its meter display asks for (handled by the views' library).
+constexpr UINT ID_VIEW_LARGE_TRANSPORT = 32968;
+constexpr UINT IDB_TRANSPORT_PLAY = 443;
+constexpr UINT IDB_TRANSPORT_RECORD = 486;
+constexpr UINT IDB_TRANSPORT_STOP = 487;
+constexpr UINT IDB_TRANSPORT_REWIND = 490;
+constexpr UINT IDB_TRANSPORT_GOTO_END = 491;
+constexpr UINT IDB_TRANSPORT_RESET = 496;
+constexpr UINT IDB_TRANSPORT_RECORD_AUTOMATION = 845;
+constexpr UINT IDB_TRANSPORT_AUDIO_ENGINE = 848;
+constexpr UINT IDS_TIP_TRANSPORT_METER = 16479;
+constexpr UINT ID_INSERT_METER_KEY_COMMAND = 32894;
+// The tool bar chooser (IDD_TOOLBAR_CHOOSER, shell/ui/ToolbarDlg.h).
+constexpr UINT ID_VIEW_TOOLBARS_DIALOG = 33218;
+// The console tool bar's buttons (handled by the console view), its label and its value
+// field's tool tip.
+constexpr UINT ID_CONSOLE_TRACK_BUS_VISIBILITY = 32981;
+constexpr UINT ID_CONSOLE_PEAKS_ONLY = 32989;
+constexpr UINT ID_CONSOLE_PLAYBACK_METERS = 32990;
+constexpr UINT ID_CONSOLE_RECORD_METERS = 33050;
+constexpr UINT ID_CONSOLE_MAIN_BUS_METERS = 33513;
+constexpr UINT IDS_CONSOLE_VALUE_LABEL = 16948;
+constexpr UINT IDS_TIP_CONSOLE_VALUE = 17276;
+// The display bars' tool tips and the record modes' names.
+constexpr UINT IDS_TIP_LOOP_START = 16471;
+constexpr UINT IDS_TIP_LOOP_END = 16472;
+constexpr UINT IDS_TIP_MARKER_LIST = 16473;
+constexpr UINT IDS_TIP_PUNCH_IN = 16474;
+constexpr UINT IDS_TIP_PUNCH_OUT = 16475;
+constexpr UINT IDS_TIP_SELECT_FROM = 16476;
+constexpr UINT IDS_TIP_SELECT_THRU = 16477;
+constexpr UINT IDS_TIP_TEMPO = 16478;
+constexpr UINT IDS_TIP_RECORD_MODE = 16873;
+constexpr UINT IDS_TIP_COUNT_IN = 16951;
+constexpr UINT IDS_TIP_PITCH_LIST = 18340;
+constexpr UINT IDS_TIP_NOW_MBT = 33046;
+constexpr UINT IDS_TIP_NOW_HMSF = 33047;
+constexpr UINT IDS_TIP_NOW_SLIDER = 33048;
+constexpr UINT IDS_RECORD_MODE_OVERWRITE = 17231;
+constexpr UINT IDS_RECORD_MODE_SOUND_ON_SOUND = 17233;
+constexpr UINT IDS_RECORD_MODE_AUTO_PUNCH = 17341;
 
 // Registers the main frame's and the project document's titles and menus. Harmless when
 // repeated.

@@ -165,6 +165,10 @@ void RegisterTrackViewUiResources()
         {ID_TV_AUTO_CROSSFADE, "Automatic Crossfade\nАвтоматический кроссфейд [X]"},
         {ID_TV_BUS_ZOOM_IN, "Zoom In Buses\nУвеличить шины"},
         {ID_TV_BUS_ZOOM_OUT, "Zoom Out Buses\nУменьшить шины"},
+        {IDS_STRIP_TRACK_NAME, "Трек %d"},
+        {IDS_STRIP_MINIMIZE, "Свернуть"},
+        {IDS_STRIP_RESTORE_SIZE, "Restore Strip Size"},
+        {IDS_STRIP_MAXIMIZE, "Развернуть"},
     };
     GetResources().RegisterStrings("trackview", kStrings);
 

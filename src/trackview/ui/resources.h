@@ -49,5 +49,11 @@ constexpr int IDC_TV_MIDI_VIEWER = 1736;
 constexpr int IDC_TV_AUDIO_VIEWER = 1737;
 constexpr int IDC_TV_DIALOG_HELP = 57670;
 
+// The strips: a track's name while it has none, and the size buttons' tips.
+constexpr UINT IDS_STRIP_TRACK_NAME = 17237;
+constexpr UINT IDS_STRIP_MINIMIZE = 17098;
+constexpr UINT IDS_STRIP_RESTORE_SIZE = 17105;
+constexpr UINT IDS_STRIP_MAXIMIZE = 17383;
+
 // Registers the library's menus, strings, keys and pictures. Harmless when repeated.
 void RegisterTrackViewUiResources();

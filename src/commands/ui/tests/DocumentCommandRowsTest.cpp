@@ -17,6 +17,7 @@
 #include "model/Seq.h"
 #include "model/Stream.h"
 #include "model/Track.h"
+#include "model/TrackProps.h"
 #include "platform/base/MessageBox.h"
 #include "platform/ui/CMenu.h"
 #include "platform/ui/tests/DialogSteps.h"
@@ -25,6 +26,7 @@
 #include "shell/ui/MainFrame.h"
 #include "shell/ui/ZentrickApp.h"
 #include "shell/ui/ZentrickDoc.h"
+#include "uikit/ui/resources.h"
 
 namespace {
 
@@ -65,6 +67,15 @@ protected:
     static bool IsEnabled(CMenu* pPopup, UINT nId)
     {
         return !(pPopup->GetMenuState(nId, MF_BYCOMMAND) & (MF_GRAYED | MF_DISABLED));
+    }
+    // The work file bytes of the song as saved now.
+    static std::string SavedBytes(CZentrickDoc* pDoc)
+    {
+        const std::string strPath = GetConfigFolder() + "/Saved now.wrk";
+        EXPECT_TRUE(pDoc->OnSaveDocument(strPath.c_str()));
+        std::string bytes = ReadBytes(strPath);
+        std::filesystem::remove(strPath);
+        return bytes;
     }
 };
 
@@ -179,4 +190,101 @@ TEST_F(DocumentCommandRows, TheEditMenuWorksInTheRunningProgram)
     EXPECT_EQ(0, started.Close());
     std::filesystem::remove(strBefore);
     std::filesystem::remove(strAfter);
+}
+
+// The processing commands from the Edit menu of the running program: Retrograde and Fit
+// Improvisation run at once, without a dialog or a message box, each as one undo step; undoing
+// gives the song back byte for byte (the bus pseudo-track's automation bindings included).
+TEST_F(DocumentCommandRows, ProcessingCommandsRunFromTheEditMenuAndUndo)
+{
+    CMessageBoxScript boxes;
+    CStartedApp started({});
+    ASSERT_TRUE(started.bStarted);
+    CMainFrame* pFrame = started.app.GetMainFrame();
+    CZentrickDoc* pDoc = GetActiveProjectDoc();
+    ASSERT_NE(nullptr, pDoc);
+    CSeq* pSeq = pDoc->GetSeq();
+    // Beats a quarter note apart: fit improvisation keeps the tempo.
+    CStream* pStream = CStream::Create(CTrack::Create(pSeq, 0), 0, TRUE);
+    for (int nTick : {0, 960, 1920})
+        ASSERT_TRUE(pStream->InsertEventAt(pStream->GetEventCount(), TimedNote(nTick, 10 + nTick / 96)));
+    pStream->SetLength(CXTime(pSeq->GetTimeBase(), 3000));
+    pDoc->RebuildTrackDict();
+    CMenu* pEdit = FindPopup(pFrame->MDIGetActive()->GetMenu(), "&Правка");
+    ASSERT_NE(nullptr, pEdit);
+    pFrame->SendMessage(WM_COMMAND, ID_SELECT_ALL);
+
+    const std::string before = SavedBytes(pDoc);
+    for (UINT nId : {ID_EDIT_RETROGRADE, ID_EDIT_FIT_IMPROVISATION}) {
+        SCOPED_TRACE(nId);
+        Open(pFrame, pEdit);
+        ASSERT_TRUE(IsEnabled(pEdit, nId));
+        pFrame->SendMessage(WM_COMMAND, nId);
+        ASSERT_TRUE(pDoc->GetUndoList().CanUndo());
+        EXPECT_EQ(nId, dynamic_cast<CCommand*>(pDoc->GetUndoList().GetAt(pDoc->GetUndoList().GetCount() - 1))
+                           ->GetCommandId());
+        pFrame->SendMessage(WM_COMMAND, ID_EDIT_UNDO);
+        EXPECT_EQ(before, SavedBytes(pDoc));
+    }
+    EXPECT_TRUE(boxes.GetCalls().empty());
+    pDoc->SetModifiedFlag(FALSE);
+    EXPECT_EQ(0, started.Close());
+}
+
+// The Track menu of the running program: Channel through its dialog changes the selected track
+// as one undo step, undone byte for byte; Mute switches the selected tracks and checks its item;
+// Inputs opens its dialog.
+TEST_F(DocumentCommandRows, TrackCommandsRunFromTheTrackMenu)
+{
+    CStartedApp started({});
+    ASSERT_TRUE(started.bStarted);
+    CMainFrame* pFrame = started.app.GetMainFrame();
+    CZentrickDoc* pDoc = GetActiveProjectDoc();
+    ASSERT_NE(nullptr, pDoc);
+    CSeq* pSeq = pDoc->GetSeq();
+    for (int nTrack : {0, 1})
+        CTrack::Create(pSeq, nTrack);
+    pDoc->RebuildTrackDict();
+    CMenu* pTrackMenu = FindPopup(pFrame->MDIGetActive()->GetMenu(), "Дорожка");
+    ASSERT_NE(nullptr, pTrackMenu);
+    CMenu* pProps = FindPopup(pTrackMenu, "Свойства");
+    ASSERT_NE(nullptr, pProps);
+    pFrame->SendMessage(WM_COMMAND, ID_SELECT_ALL);
+
+    const std::string before = SavedBytes(pDoc);
+    Open(pFrame, pProps);
+    ASSERT_TRUE(IsEnabled(pProps, ID_TRACK_CHANNEL));
+    RunStepsInLoop({[] { TypeInto(FindShownWindow("Каналы"), IDC_SINGLE_PROP_EDIT, "5"); },
+                    [] { Click(FindShownWindow("Каналы")->GetDlgItem(IDOK)); }});
+    pFrame->SendMessage(WM_COMMAND, ID_TRACK_CHANNEL);
+    EXPECT_EQ(4, pSeq->GetTrack(0)->GetProps().GetChannel());
+    EXPECT_EQ(4, pSeq->GetTrack(1)->GetProps().GetChannel());
+    ASSERT_EQ(1, pDoc->GetUndoList().GetCount());
+    pFrame->SendMessage(WM_COMMAND, ID_EDIT_UNDO);
+    EXPECT_EQ(before, SavedBytes(pDoc));
+
+    Open(pFrame, pTrackMenu);
+    ASSERT_TRUE(IsEnabled(pTrackMenu, ID_TRACK_MUTE));
+    EXPECT_FALSE(pTrackMenu->GetMenuState(ID_TRACK_MUTE, MF_BYCOMMAND) & MF_CHECKED);
+    pFrame->SendMessage(WM_COMMAND, ID_TRACK_MUTE);
+    for (int nTrack : {0, 1})
+        EXPECT_TRUE(pSeq->GetTrack(nTrack)->GetProps().GetFlags() & CTrackProps::kMute);
+    Open(pFrame, pTrackMenu);
+    EXPECT_TRUE(pTrackMenu->GetMenuState(ID_TRACK_MUTE, MF_BYCOMMAND) & MF_CHECKED);
+
+    // Inputs opens its dialog from the properties submenu.
+    bool bInputsShown = false;
+    RunStepsInLoop({[&] {
+        CWnd* pDlg = FindShownWindow("Входы трека");
+        bInputsShown = pDlg != nullptr;
+        if (pDlg)
+            Click(pDlg->GetDlgItem(IDCANCEL));
+    }});
+    Open(pFrame, pProps);
+    ASSERT_TRUE(IsEnabled(pProps, ID_TRACK_INPUTS));
+    pFrame->SendMessage(WM_COMMAND, ID_TRACK_INPUTS);
+    EXPECT_TRUE(bInputsShown);
+
+    pDoc->SetModifiedFlag(FALSE);
+    EXPECT_EQ(0, started.Close());
 }

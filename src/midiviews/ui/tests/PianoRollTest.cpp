@@ -412,7 +412,8 @@ TEST_F(PianoRoll, TheContextMenuEditsANoteUndoablyOrOffersTheEditCommands)
         pMenu->close();
     });
     pNotes->SendMessage(WM_RBUTTONUP, 0, MAKELPARAM(x, y + 5 * pNotes->NoteHeight()));
-    EXPECT_EQ((std::vector<UINT>{32835, 32865, 32868, 32870, 32872}), shown) << "the commands the program offers";
+    EXPECT_EQ((std::vector<UINT>{32835, 32865, 32866, 32867, 32868, 32874, 32869, 32870, 32871, 32872, 32873}), shown)
+        << "the commands the program offers";
 }
 
 TEST_F(PianoRoll, FloatingAndDockingKeepTheState)

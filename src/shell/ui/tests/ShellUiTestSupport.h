@@ -1,9 +1,12 @@
 #pragma once
 // Shared by the shell's window tests: the resources the shell shows, fixture files made in the
 // test's configuration folder, a MIDI file of one note, and a view that logs now-time hints.
+#include <gtest/gtest.h>
+
 #include <cstdint>
 #include <fstream>
 #include <iterator>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -12,6 +15,7 @@
 #include "instruments/InstrumentFiles.h"
 #include "model/Seq.h"
 #include "model/SeqRecords.h"
+#include "platform/base/MessageBox.h"
 #include "platform/base/Paths.h"
 #include "platform/ui/CCmdUI.h"
 #include "platform/ui/CDialog.h"
@@ -19,6 +23,7 @@
 #include "platform/ui/UiResources.h"
 #include "platform/ui/UiTesting.h"
 #include "shell/resources.h"
+#include "shell/ui/AppServices.h"
 #include "shell/ui/MainFrame.h"
 #include "shell/ui/ZentrickApp.h"
 #include "shell/ui/ZentrickDoc.h"
@@ -103,6 +108,38 @@ struct CStartedApp
     CZentrickApp app;
     BOOL bStarted = FALSE;
     bool bClosed = false;
+};
+
+// The program started with its new project, for tests of the main frame's bars: Idle runs the
+// command update as idle work does (floating bars included). Closing at the end asks nothing.
+struct CStartedProjectWindow
+{
+    CStartedProjectWindow()
+    {
+        InitShellUiForTesting();
+        started.emplace(std::vector<std::string>{});
+        pFrame = started->app.GetMainFrame();
+        pDoc = GetActiveProjectDoc();
+        pSeq = pDoc ? pDoc->GetSeq() : nullptr;
+    }
+    ~CStartedProjectWindow()
+    {
+        started->app.m_bRecording = false;
+        for (CZentrickDoc* pOpen : GetOpenProjects())
+            pOpen->SetModifiedFlag(FALSE);
+        EXPECT_EQ(0, started->Close());
+    }
+    void Idle()
+    {
+        pFrame->SendMessage(WM_IDLEUPDATECMDUI, TRUE, 0);
+        pFrame->SendMessageToDescendants(WM_IDLEUPDATECMDUI, TRUE, 0, TRUE);
+    }
+
+    CMessageBoxScript boxes;
+    std::optional<CStartedApp> started;
+    CMainFrame* pFrame = nullptr;
+    CZentrickDoc* pDoc = nullptr;
+    CSeq* pSeq = nullptr;
 };
 
 // A format-0 MIDI file with one middle C of a quarter note at 120 ticks per quarter.

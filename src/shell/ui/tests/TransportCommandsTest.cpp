@@ -4,6 +4,7 @@
 #include <QTest>
 #include <gtest/gtest.h>
 
+#include <climits>
 #include <memory>
 
 #include "editing/Command.h"
@@ -23,11 +24,15 @@
 #include "platform/seqdriver/tests/SteppedVirtualDriver.h"
 #include "platform/ui/MessageBeep.h"
 #include "platform/ui/WinDefs.h"
+#include "shell/ui/AppServices.h"
 #include "shell/ui/CanDoCmdUI.h"
 #include "shell/ui/StartPlayAdvise.h"
 #include "shell/ui/StartupSeams.h"
 #include "platform/ui/CStatusBar.h"
+#include "shell/ui/NowToolBars.h"
+#include "shell/ui/TransportBar.h"
 #include "shell/ui/TransportCommands.h"
+#include "uikit/PropTime.h"
 #include "ShellUiTestSupport.h"
 
 namespace {
@@ -115,6 +120,31 @@ protected:
     CZentrickDoc* m_pDoc = nullptr;
     CSeq* m_pSeq = nullptr;
 };
+
+// While the song plays on the stepped clock, the Position bar's displays and the large
+// transport bar's fields follow its now time through the frame's time displays.
+TEST_F(TransportCommands, TheTimeDisplaysFollowThePlayingSong)
+{
+    LoopLong();
+    CMainFrame* pFrame = App().GetMainFrame();
+    pFrame->SendMessage(WM_COMMAND, ID_VIEW_LARGE_TRANSPORT, 0);
+    auto* pNowBar = dynamic_cast<CToolBarNow*>(pFrame->GetToolBar(1));
+    ASSERT_NE(nullptr, pNowBar);
+    EXPECT_TRUE(Press(VK_SPACE));
+    for (int nStep = 0; nStep < 2; ++nStep) {
+        PlayOn(150);
+        App().FollowPlayingNowTime();
+        const int nNow = m_pSeq->GetNowTicks();
+        CString strMbt;
+        CPropMBT(nNow, 0, INT_MAX).Format(strMbt, m_pSeq);
+        CString strShown;
+        pNowBar->GetDisplay(IDC_TOOLBAR_NOW_MBT)->GetWindowText(strShown);
+        EXPECT_EQ(strMbt, strShown);
+        pFrame->GetTransportBar()->GetTimeField(IDC_TRANSPORT_MBT).GetWindowText(strShown);
+        EXPECT_EQ(strMbt, strShown);
+    }
+    EXPECT_GT(m_pSeq->GetNowTicks(), 0);
+}
 
 TEST_F(TransportCommands, SpacePlaysAndStopsTheActiveSongOnTheDriver)
 {
