@@ -166,7 +166,7 @@ CBaseConsoleView::CBaseConsoleView(UINT nOpenCommandId)
     } toggles[] = {{ID_CONSOLE_RECORD_METERS, &m_record.nOn},
                    {ID_CONSOLE_PEAKS_ONLY, &m_bPeaksOnly},
                    {ID_CONSOLE_PLAYBACK_METERS, &m_play.nOn},
-                   {ID_CONSOLE_MAIN_METERS, &m_main.nOn}};
+                   {ID_CONSOLE_MAIN_BUS_METERS, &m_main.nOn}};
     for (const auto& toggle : toggles) {
         int* pnFlag = toggle.pnFlag;
         AddCommand(toggle.nId, [this, pnFlag] { ToggleMeters(*pnFlag); });

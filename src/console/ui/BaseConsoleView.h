@@ -23,18 +23,14 @@ class CBaseDocument;
 class CBaseConsoleView;
 class CScheduleThread;
 
-// The console's commands and menus (the View-menu command, ID_VIEW_CONSOLE, is the shell's).
+// The console's commands and menus (the View-menu command and the console tool bar's
+// commands are the shell's).
 constexpr UINT IDR_CONSOLE_ACCELERATORS = 508;
 constexpr UINT IDR_CONSOLE_STRIP_MENU = 894;
 constexpr UINT ID_CONSOLE_SHOW_AUDIO = 32977;
 constexpr UINT ID_CONSOLE_SHOW_MIDI = 32978;
 constexpr UINT ID_CONSOLE_SHOW_AUX = 32979;
 constexpr UINT ID_CONSOLE_SHOW_MAINS = 32980;
-constexpr UINT ID_CONSOLE_MANAGE_TRACKS = 32981;
-constexpr UINT ID_CONSOLE_PEAKS_ONLY = 32989;
-constexpr UINT ID_CONSOLE_PLAYBACK_METERS = 32990;
-constexpr UINT ID_CONSOLE_RECORD_METERS = 33050;
-constexpr UINT ID_CONSOLE_MAIN_METERS = 33513;
 constexpr UINT ID_CONSOLE_ZOOMABLE_CONTROLS = 33277;
 constexpr UINT ID_CONSOLE_SET_CURRENT_TRACK = 33226;
 constexpr UINT ID_CONSOLE_HIDE_STRIP = 40070;

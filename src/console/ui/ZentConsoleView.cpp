@@ -849,7 +849,7 @@ void CZentConsoleView::OnCharKey(UINT nChar)
         break;
     case 'm':
     case 'M':
-        nCommand = ID_CONSOLE_MANAGE_TRACKS;
+        nCommand = ID_CONSOLE_TRACK_BUS_VISIBILITY;
         break;
     case 'p':
     case 'P':

@@ -484,12 +484,12 @@ TEST_F(ConsoleViewTest, TheMeterTimerWaitsForTheFirstWindowTimerThenFollowsTheMe
         bool bRunning;
     } steps[] = {
         {"playback meters off", [&] { pView->SendMessage(WM_COMMAND, ID_CONSOLE_PLAYBACK_METERS); }, true},
-        {"main meters off", [&] { pView->SendMessage(WM_COMMAND, ID_CONSOLE_MAIN_METERS); }, false},
+        {"main meters off", [&] { pView->SendMessage(WM_COMMAND, ID_CONSOLE_MAIN_BUS_METERS); }, false},
         {"a strip armed with record meters on", [&] { pView->IncrementArmedCount(); }, true},
         {"record meters off", [&] { pView->SendMessage(WM_COMMAND, ID_CONSOLE_RECORD_METERS); }, false},
         {"record meters on again", [&] { pView->SendMessage(WM_COMMAND, ID_CONSOLE_RECORD_METERS); }, true},
         {"disarmed", [&] { pView->DecrementArmedCount(); }, false},
-        {"main meters on: the graph runs", [&] { pView->SendMessage(WM_COMMAND, ID_CONSOLE_MAIN_METERS); }, true},
+        {"main meters on: the graph runs", [&] { pView->SendMessage(WM_COMMAND, ID_CONSOLE_MAIN_BUS_METERS); }, true},
         {"the graph rebuilding", [&] { Hint(kHintGraphRebuilding, 0); }, false},
         {"the graph rebuilt", [&] { Hint(kHintGraphRebuilt, 0); }, true},
     };
@@ -723,6 +723,45 @@ TEST_F(ConsoleViewTest, AProjectSavedWithItsConsoleReopensItInPlace)
     pReopened->GetFramePlacement(&placement);
     EXPECT_EQ(rcFrame, CRect(placement.rcNormalPosition));
     EXPECT_EQ((std::vector<int>{0, 1}), TrackRow(pReopened));
+}
+
+TEST_F(ConsoleViewTest, FocusMovesBetweenStripsAndThroughTheAuxGroup)
+{
+    MakeSong(2);
+    CZentConsoleView* pView = Open();
+    ASSERT_NE(nullptr, pView);
+    std::vector<CBaseConsoleStrip*> strips = pView->GetLaidOutStrips();
+    auto* pGroup = dynamic_cast<CAuxStripContainer*>(strips[2]);
+    ASSERT_NE(nullptr, pGroup);
+    ASSERT_GE(pGroup->GetAuxCount(), 2);
+    const auto focused = [] { return CWnd::GetFocus(); };
+    struct CCase
+    {
+        const char* pszWhat;
+        CBaseConsoleStrip* pFrom;
+        BOOL bInGroup;
+        bool bForward;
+        CWnd* pExpected;
+    } cases[] = {
+        {"next", strips[0], FALSE, true, strips[1]},
+        {"previous wraps to the tail", strips[0], FALSE, false, strips.back()},
+        {"next wraps to the head", strips.back(), FALSE, true, strips[0]},
+        {"next aux bus in the group", pGroup->GetAuxStrip(0), TRUE, true, pGroup->GetAuxStrip(1)},
+        {"previous aux bus in the group", pGroup->GetAuxStrip(1), TRUE, false, pGroup->GetAuxStrip(0)},
+        {"out of the group backwards", pGroup->GetAuxStrip(0), TRUE, false, strips[1]},
+    };
+    for (const CCase& c : cases) {
+        SCOPED_TRACE(c.pszWhat);
+        if (c.bForward)
+            pView->FocusNextStrip(c.pFrom, c.bInGroup);
+        else
+            pView->FocusPreviousStrip(c.pFrom, c.bInGroup);
+        EXPECT_EQ(c.pExpected, focused());
+    }
+    // Escape in the view gives the first strip the focus.
+    pView->SetFocus();
+    pView->SendMessage(WM_KEYDOWN, VK_ESCAPE);
+    EXPECT_EQ(strips[0], focused());
 }
 
 TEST_F(ConsoleViewTest, TheCurrentTrackHintRepaintsOnlyTheEdgeBands)
