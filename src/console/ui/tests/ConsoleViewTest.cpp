@@ -668,6 +668,20 @@ TEST_F(ConsoleViewTest, KeysScrollAndPostTheirCommands)
     EXPECT_EQ(kConsoleColumn, pView->GetHorzPosition()) << "End scrolls vertically";
     pView->SendMessage(WM_KEYDOWN, VK_LEFT);
     EXPECT_EQ(0, pView->GetHorzPosition());
+    // Ctrl+Right goes to the last position; a wider frame pulls it back to the new maximum.
+    QTest::keyPress(pView->GetSafeWidget(), Qt::Key_Control, Qt::ControlModifier);
+    pView->SendMessage(WM_KEYDOWN, VK_RIGHT);
+    QTest::keyRelease(pView->GetSafeWidget(), Qt::Key_Control, Qt::NoModifier);
+    const int nOldMax = pView->GetHorzMaximum();
+    EXPECT_GT(pView->GetHorzPosition(), 0);
+    pFrame->MoveWindow(0, 0, 1000, 300);
+    PumpUiEvents();
+    EXPECT_LT(pView->GetHorzMaximum(), nOldMax);
+    EXPECT_LE(pView->GetHorzPosition(), pView->GetHorzMaximum());
+    QTest::keyPress(pView->GetSafeWidget(), Qt::Key_Control, Qt::ControlModifier);
+    pView->SendMessage(WM_KEYDOWN, VK_LEFT);
+    QTest::keyRelease(pView->GetSafeWidget(), Qt::Key_Control, Qt::NoModifier);
+    EXPECT_EQ(0, pView->GetHorzPosition()) << "Ctrl+Left goes to the first strip";
 
     // c, p, y, z post their commands; the project notes the meter and zoom toggles.
     const int nPlay = pView->GetPlayMeters().nOn;
