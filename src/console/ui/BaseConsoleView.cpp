@@ -66,6 +66,16 @@ BOOL SetScrollParams(CWnd& wnd, int nBar, int nPos, int nPage, int nMax)
     return TRUE;
 }
 
+// A position at or beyond the maximum goes to it; the distance it moved back.
+int PullBackToMaximum(int& nPos, int nMax)
+{
+    if (nPos < nMax)
+        return 0;
+    const int nBack = nPos - nMax;
+    nPos = nMax;
+    return nBack;
+}
+
 } // namespace
 
 int CConsoleScroll::HorzMaximum(int nTotalWidth, int nClientWidth)
@@ -478,19 +488,11 @@ void CBaseConsoleView::UpdateScrollBars(BOOL bScrollToOrigin, BOOL bWidthGrew, B
     GetClientRect(&rcClient);
     m_nPageColumns = rcClient.Width() / kConsoleColumn;
     m_nHorzMax = CConsoleScroll::HorzMaximum(m_nTotalWidth, rcClient.Width());
-    int dx = 0;
-    if (m_nHorzPos >= m_nHorzMax) {
-        dx = m_nHorzPos - m_nHorzMax;
-        m_nHorzPos = m_nHorzMax;
-    }
+    const int dx = PullBackToMaximum(m_nHorzPos, m_nHorzMax);
     const BOOL bHorzChanged = SetScrollParams(*this, SB_HORZ, m_nHorzPos, m_nPageColumns, m_nHorzMax);
     m_nPageRows = rcClient.Height() / kConsoleRow;
     m_nVertMax = CConsoleScroll::VertMaximum(m_nRowHeight, rcClient.Height());
-    int dy = 0;
-    if (m_nVertPos >= m_nVertMax) {
-        dy = m_nVertPos - m_nVertMax;
-        m_nVertPos = m_nVertMax;
-    }
+    const int dy = PullBackToMaximum(m_nVertPos, m_nVertMax);
     const BOOL bVertChanged = SetScrollParams(*this, SB_VERT, m_nVertPos, m_nPageRows, m_nVertMax);
     if (bScrollToOrigin && (bHorzChanged || bVertChanged)) {
         UpdateWindow();
