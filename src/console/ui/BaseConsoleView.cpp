@@ -788,7 +788,9 @@ void CBaseConsoleView::MakeFont()
 {
     CDC dc;
     dc.CreateCompatibleDC(nullptr);
-    const int nHeight = -MulDiv(8, dc.GetDeviceCaps(LOGPIXELSY), 72);
+    // Japanese glyphs fill the cell: one point smaller keeps the strips' boxes the same.
+    const int nPoints = GetInterfaceLanguageCode() == kLanguageJapanese ? 7 : 8;
+    const int nHeight = -MulDiv(nPoints, dc.GetDeviceCaps(LOGPIXELSY), 72);
     m_font.DeleteObject();
     m_font.CreateFont(nHeight, 0, 0, 0, FW_NORMAL, FALSE, FALSE, FALSE, GetInterfaceCharSet(), OUT_DEFAULT_PRECIS,
                       CLIP_DEFAULT_PRECIS, DEFAULT_QUALITY, VARIABLE_PITCH | FF_SWISS, "MS Sans Serif");
