@@ -232,6 +232,24 @@ void CBaseConsoleView::NotifyTransportStopped(CBaseDocument* pDoc)
     NotifyViewsOf(pDoc, &CBaseConsoleView::OnTransportStopped);
 }
 
+void CBaseConsoleView::OnTransportEvent(CBaseDocument* pDoc, ETransportEvent nEvent)
+{
+    switch (nEvent) {
+    case kTransportPlayStarted:
+        NotifyPlayStarted(pDoc);
+        break;
+    case kTransportRecordStarted:
+        NotifyRecordStarted(pDoc);
+        break;
+    case kTransportRecordStopped:
+        NotifyRecordStopped(pDoc);
+        break;
+    case kTransportStopped:
+        NotifyTransportStopped(pDoc);
+        break;
+    }
+}
+
 BOOL CBaseConsoleView::Create(LPCTSTR lpszClassName, LPCTSTR lpszWindowName, DWORD dwStyle, const RECT& rect,
                               CWnd* pParentWnd, UINT nID, LPVOID lpParam)
 {

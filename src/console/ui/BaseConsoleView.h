@@ -15,6 +15,7 @@
 #include "platform/base/CriticalSection.h"
 #include "platform/ui/CGdiObject.h"
 #include "platform/ui/CView.h"
+#include "shell/ui/TransportCommands.h"
 #include "shell/ui/resources.h"
 #include "uikit/ui/AppView.h"
 
@@ -107,6 +108,8 @@ public:
     static void NotifyRecordStopped(CBaseDocument* pDoc);
     static void NotifyPlayStarted(CBaseDocument* pDoc);
     static void NotifyTransportStopped(CBaseDocument* pDoc);
+    // The transport commands' listener (shell/ui/TransportCommands.h): one of the above.
+    static void OnTransportEvent(CBaseDocument* pDoc, ETransportEvent nEvent);
 
     BOOL Create(LPCTSTR lpszClassName, LPCTSTR lpszWindowName, DWORD dwStyle, const RECT& rect, CWnd* pParentWnd,
                 UINT nID, LPVOID lpParam = nullptr) override;

@@ -518,6 +518,16 @@ TEST_F(ConsoleViewTest, TheMeterTimerWaitsForTheFirstWindowTimerThenFollowsTheMe
     {
         CMeterTimerPause pause(nullptr, 1);
     }
+
+    // The transport's listener: a stop lets the view decide again, a play start too.
+    pView->StopMeterTimer();
+    CBaseConsoleView::OnTransportEvent(m_pDoc, kTransportStopped);
+    EXPECT_TRUE(pView->IsMeterTimerRunning());
+    pView->StopMeterTimer();
+    CBaseConsoleView::OnTransportEvent(nullptr, kTransportPlayStarted);
+    EXPECT_FALSE(pView->IsMeterTimerRunning()) << "another project's pass";
+    CBaseConsoleView::OnTransportEvent(m_pDoc, kTransportRecordStopped);
+    EXPECT_TRUE(pView->IsMeterTimerRunning());
 }
 
 TEST_F(ConsoleViewTest, TheScheduleThreadReadsMetersUnderTheLockAndTheUiThreadRepaints)
