@@ -372,6 +372,16 @@ void CBaseConsoleView::RequestMeterRepaint()
         PostMessage(WM_CONSOLE_METER_REPAINT);
 }
 
+void CBaseConsoleView::SetScheduleThread(CScheduleThread* pThread)
+{
+    // The timer is removed from the thread it was added to, never from the new one.
+    const BOOL bWasRunning = IsMeterTimerRunning();
+    StopMeterTimer();
+    m_pScheduleThread = pThread;
+    if (bWasRunning)
+        StartMeterTimer();
+}
+
 void CBaseConsoleView::StartMeterTimer()
 {
     if (m_nMeterTimer)

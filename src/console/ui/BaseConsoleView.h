@@ -156,8 +156,9 @@ public:
 
     // The strips' meters: what the schedule thread runs, and the timer that runs it.
     void OnScheduleTimer(int nTimerId) override;
-    // The schedule thread the meter timer uses; the process's unless a test gives its own.
-    void SetScheduleThread(CScheduleThread* pThread) { m_pScheduleThread = pThread; }
+    // The schedule thread the meter timer uses; the process's unless a test gives its own. A
+    // running timer moves over to the new thread.
+    void SetScheduleThread(CScheduleThread* pThread);
     BOOL IsMeterTimerRunning() const { return m_nMeterTimer != 0; }
     void StartMeterTimer();
     void StopMeterTimer();
