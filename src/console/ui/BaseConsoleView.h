@@ -151,8 +151,6 @@ public:
     virtual void OnMeterTimerReady() = 0;
     // Characters not taken by the subclass go to the default window procedure.
     virtual void OnCharKey(UINT /*nChar*/) { Default(); }
-    virtual void EditRemoteControl() {}
-    virtual void CancelRemoteControl() {}
 
     // The strips' meters: what the schedule thread runs, and the timer that runs it.
     void OnScheduleTimer(int nTimerId) override;
@@ -266,7 +264,6 @@ protected:
     CMeterSettings m_main{1, 1, 5, 60, 6};
     BOOL m_bPeaksOnly = FALSE;
     BOOL m_bZoomableControls = TRUE;
-    CBaseConsoleControl* m_pContextControl = nullptr;
     CBaseConsoleStrip* m_pContextStrip = nullptr;
     CFont m_font;
     int m_nAveCharWidth = 0;

@@ -292,23 +292,6 @@ BOOL CZentConsoleView::IsTransportPlaying()
     return CTransport::IsPlaying() ? TRUE : FALSE;
 }
 
-BOOL CZentConsoleView::IsKindShown(int nKind) const
-{
-    switch (nKind) {
-    case kMidiTrackStrip:
-        return m_nShowMidi;
-    case kAudioTrackStrip:
-        return m_nShowAudio;
-    case kAuxBusStrip:
-    case kAuxGroupStrip:
-        return m_nShowAux;
-    case kMainBusStrip:
-        return m_nShowMains;
-    default:
-        return TRUE;
-    }
-}
-
 void CZentConsoleView::ToggleKind(int nKind)
 {
     int& nFlag = nKind == kMidiTrackStrip    ? m_nShowMidi

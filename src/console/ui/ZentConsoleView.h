@@ -24,7 +24,6 @@ struct CPlannedStrip
     int nNumber = 0;        // track number, aux count for the group, or bus index
     CString strName;
     BOOL bCurrent = FALSE;  // the document's current track
-    bool operator==(const CPlannedStrip&) const = default;
 };
 
 struct CStripPlan
@@ -88,7 +87,6 @@ public:
     int DecrementArmedCount();
     int GetArmedCount() const { return m_nArmed; }
     BOOL IsHardwareConsole() const { return m_bHardwareConsole; }
-    BOOL IsKindShown(int nKind) const;
 
     // What the document's automation interface finds: the strip by kind (an aux bus through its
     // group) and number, and its control object or effects bin.
@@ -127,7 +125,6 @@ private:
     SStripInfo* FindInfo(CBaseConsoleStrip* pStrip);
 
     BOOL m_bHardwareConsole;
-    int m_nStripMode = 1;
     int m_nArmed = 0;
     CBaseConsoleStrip* m_pCurrentStrip = nullptr;
     int m_nShowMidi = 1;
