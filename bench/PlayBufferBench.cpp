@@ -4,6 +4,7 @@
 // the cost should grow with the events, not with the events times the tracks.
 #include <benchmark/benchmark.h>
 
+#include "BenchPortMap.h"
 #include "BenchSongs.h"
 
 #include "engine/PlayBuffer.h"
@@ -17,19 +18,6 @@
 #include "platform/seqdriver/SeqShared.h"
 
 namespace {
-
-class COnePortMap final : public IPlayPortMap
-{
-public:
-    explicit COnePortMap(DWORD hDevice) : m_hDevice(hDevice) {}
-    CMidiOutDev* GetPort(int) override { return nullptr; }
-    DWORD GetHardwareOutHandle(int nPort) override { return nPort == 0 ? m_hDevice : 0; }
-    bool IsSoftSynthPort(int) override { return false; }
-    IUnknown* GetSoftSynth(int) override { return nullptr; }
-
-private:
-    DWORD m_hDevice;
-};
 
 CSeq* MakeSong(int nTracks, int nEvents)
 {

@@ -10,6 +10,7 @@
 #include <thread>
 #include <vector>
 
+#include "BenchPortMap.h"
 #include "BenchSongs.h"
 
 #include "engine/EngineThreads.h"
@@ -28,19 +29,6 @@ namespace {
 
 constexpr int kMessagesPerMs = 20;
 constexpr int kLoopEnd = 4 * 3840;
-
-class COnePortMap final : public IPlayPortMap
-{
-public:
-    explicit COnePortMap(DWORD hDevice) : m_hDevice(hDevice) {}
-    CMidiOutDev* GetPort(int) override { return nullptr; }
-    DWORD GetHardwareOutHandle(int nPort) override { return nPort == 0 ? m_hDevice : 0; }
-    bool IsSoftSynthPort(int) override { return false; }
-    IUnknown* GetSoftSynth(int) override { return nullptr; }
-
-private:
-    DWORD m_hDevice;
-};
 
 void BM_RecordWhileLooping(benchmark::State& state)
 {

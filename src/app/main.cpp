@@ -19,6 +19,7 @@
 #include "app/ProgramViewKinds.h"
 #include "app/StartupDialogs.h"
 #include "audio/AudioProgress.h"
+#include "audio/ui/EncodedExportWindows.h"
 #include "automation/EnvelopeManager.h"
 #include "automation/Z9DeviceHost.h"
 #include "automation/ui/AutomationDialogsUi.h"
@@ -178,6 +179,8 @@ int main(int argc, char** argv)
         return ReportPercentDone(nullptr, nDone, nTotal, pszText, bCancellable);
     });
     AudSetProgressAdvise(GetAudProgressAdvise());
+    // The encoded audio exports ask for their settings in the audio windows.
+    InstallEncodedExportWindows();
     CZentrickApp app;
     app.SetCommandLine(argc, argv);
     StartZelInterpreter();

@@ -21,6 +21,11 @@ void SetPercentDoneReporter(PercentDoneReporter pfnReporter)
     g_pfnReporter = pfnReporter;
 }
 
+BOOL ReportAudioPercentDone(long long nDone, long long nTotal, const char* pszText, BOOL bCancellable)
+{
+    return Report(nDone, nTotal, pszText, bCancellable);
+}
+
 BOOL CSingleAudAdvise::OnProgress(int nDone, int nTotal, LPCSTR pszText, int nOption)
 {
     return Report(nDone, nTotal, pszText, nOption);

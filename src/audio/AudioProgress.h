@@ -17,6 +17,8 @@ class CSelection;
 using PercentDoneReporter = BOOL (*)(long long nDone, long long nTotal, const char* pszText, BOOL bCancellable);
 // Installed by the program at start-up; null leaves the sinks silent.
 void SetPercentDoneReporter(PercentDoneReporter pfnReporter);
+// Reports to the program's percent-done window; TRUE (go on) when none is installed.
+BOOL ReportAudioPercentDone(long long nDone, long long nTotal, const char* pszText, BOOL bCancellable);
 
 // Reports each engine operation as a bar of its own.
 class CSingleAudAdvise final : public CAudProgressAdvise

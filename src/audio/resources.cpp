@@ -18,6 +18,11 @@ void RegisterAudioResources()
         {IDS_AUDIO_RATIO_OUT_OF_RANGE, "Value out of range. Using %1"},
         {IDS_AUDIO_STRETCH_TOO_EXTREME, "The requested tempo change is too extreme to allow audio to be stretched.  "
                                         "All audio has been left at its original length."},
+        {IDS_WMA_NO_LIBRARY, "Windows-Media Dynamic-Load-Library failed to load."},
+        {IDS_MP3_NO_ENCODER, "Unable to launch MP3 encoder application."},
+        {IDS_REALAUDIO_NO_LIBRARY, "RealAudio DLL's did not initialize properly.\nCheck installation for PNC3250.dll."},
+        {IDS_REALAUDIO_SETTINGS, "RealAudio Settings"},
+        {IDS_REALAUDIO_NO_TARGET, "Choose a least one target."},
     };
     GetResources().RegisterStrings("audio", kStrings);
 }

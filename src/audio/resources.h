@@ -16,4 +16,11 @@ constexpr UINT IDS_AUDIO_STRETCH_TOO_EXTREME = 17101;
 // A stretch ratio limited to the engine's range; %1 is the ratio used.
 constexpr UINT IDS_AUDIO_RATIO_OUT_OF_RANGE = 16440;
 
+// The encoded audio exports.
+constexpr UINT IDS_WMA_NO_LIBRARY = 105;
+constexpr UINT IDS_MP3_NO_ENCODER = 16723;
+constexpr UINT IDS_REALAUDIO_NO_LIBRARY = 17111;
+constexpr UINT IDS_REALAUDIO_SETTINGS = 17113;
+constexpr UINT IDS_REALAUDIO_NO_TARGET = 17114;
+
 void RegisterAudioResources();

@@ -49,6 +49,8 @@ const QStringList kTextsKeptInEnglish = {
     QStringLiteral("All Zentrick"),
     QStringLiteral("Project Files (.WRK.MID,.BUN)"),
     QStringLiteral("Cannot find or open file"),
+    // The Tools popup's placeholder, taken out before the popup first shows.
+    QStringLiteral("TOOLS ROOT"),
 };
 
 void AddMenuTexts(const QList<QAction*>& actions, QStringList& texts)

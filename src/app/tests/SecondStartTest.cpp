@@ -5,50 +5,13 @@
 
 #include <QCoreApplication>
 #include <QDir>
-#include <QEventLoop>
 #include <QFile>
-#include <QFileSystemWatcher>
 #include <QProcess>
-#include <QTimer>
 
+#include "app/tests/ProgramProcess.h"
 #include "platform/base/SettingsKey.h"
 
 namespace {
-
-// Only a limit for a program that never gets there; the wait ends as soon as the text is in.
-constexpr int kFailAfterMs = 60000;
-
-QByteArray ReadSettings(const QString& folder)
-{
-    QFile file(folder + QStringLiteral("/registry.reg"));
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-}
-
-// Waits until the settings file in folder holds text, or the program ends.
-bool WaitForSettings(const QString& folder, const QByteArray& text, QProcess& program)
-{
-    QFileSystemWatcher watcher({folder});
-    QEventLoop loop;
-    const auto check = [&] {
-        if (ReadSettings(folder).contains(text) || program.state() != QProcess::Running)
-            loop.quit();
-    };
-    QObject::connect(&watcher, &QFileSystemWatcher::directoryChanged, &loop, check);
-    QObject::connect(&program, &QProcess::finished, &loop, &QEventLoop::quit);
-    QTimer::singleShot(kFailAfterMs, &loop, &QEventLoop::quit);
-    check();
-    if (!ReadSettings(folder).contains(text) && program.state() == QProcess::Running)
-        loop.exec();
-    return ReadSettings(folder).contains(text);
-}
-
-QProcessEnvironment ProgramEnvironment(const QString& configFolder)
-{
-    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    env.insert(QStringLiteral("TONVALE_CONFIG_DIR"), configFolder);
-    env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
-    return env;
-}
 
 const char kOneNoteMidi[] = "MThd\0\0\0\6\0\0\0\1\0\x78"
                             "MTrk\0\0\0\x0C\0\x90\x3C\x64\x78\x80\x3C\0\0\xFF\x2F\0";
@@ -79,19 +42,19 @@ TEST(SecondStart, HandsItsSongToTheRunningProgram)
     first.start(QStringLiteral(TONVALE_PROGRAM), {});
     ASSERT_TRUE(first.waitForStarted());
     // Single-document mode is written by the last step of a start.
-    ASSERT_TRUE(WaitForSettings(configFolder, "SingleDocMode", first)) << first.readAllStandardError().constData();
+    ASSERT_TRUE(WaitForProgramSettings(configFolder, "SingleDocMode", first)) << first.readAllStandardError().constData();
 
     // The second start runs in the song's folder and names it without a folder.
     QProcess second;
     second.setProcessEnvironment(ProgramEnvironment(configFolder));
     second.setWorkingDirectory(songFolder);
     second.start(QStringLiteral(TONVALE_PROGRAM), {QStringLiteral("Handed Over.mid")});
-    ASSERT_TRUE(second.waitForFinished(kFailAfterMs));
+    ASSERT_TRUE(second.waitForFinished(kProgramFailAfterMs));
     EXPECT_EQ(QProcess::NormalExit, second.exitStatus());
     EXPECT_EQ(0, second.exitCode());
 
-    EXPECT_TRUE(WaitForSettings(configFolder, song.fileName().toUtf8(), first))
-        << ReadSettings(configFolder).constData();
+    EXPECT_TRUE(WaitForProgramSettings(configFolder, song.fileName().toUtf8(), first))
+        << ReadProgramSettings(configFolder).constData();
     EXPECT_EQ(QProcess::Running, first.state()) << "the first program runs on";
     first.kill();
     first.waitForFinished();

@@ -170,3 +170,29 @@ TEST_F(StartupDialogs, TheMidiDevicesCommandOpensTheDevicesDialog)
     EXPECT_TRUE(bDevices);
     EXPECT_EQ(0, CloseProgram(app));
 }
+
+// The Options menu's audio command opens the audio options sheet over the main window, which
+// holds the audio graph released while the sheet is open.
+TEST_F(StartupDialogs, TheAudioOptionsCommandOpensTheAudioOptionsSheet)
+{
+    CRegKey("", TRUE).SetInt("ShowQuickStart", 0);
+    CRegKey("Tip", TRUE).SetInt("StartUp", 0);
+    RegisterSettingsMainFrameCommands();
+    CZentrickApp app;
+    ASSERT_TRUE(StartPlain(app));
+    bool bSheet = false;
+    bool bSuspended = false;
+    RunStepsInLoop({[&] {
+        QWidget* pSheet = VisibleTopLevel("Опции Звука");
+        if (!pSheet)
+            return;
+        bSheet = true;
+        bSuspended = app.GetMainFrame()->IsAudioGraphSuspended();
+        QTest::keyClick(pSheet, Qt::Key_Escape);
+    }});
+    app.GetMainFrame()->SendMessage(WM_COMMAND, ID_OPTIONS_AUDIO, 0);
+    EXPECT_TRUE(bSheet);
+    EXPECT_TRUE(bSuspended);
+    EXPECT_FALSE(app.GetMainFrame()->IsAudioGraphSuspended());
+    EXPECT_EQ(0, CloseProgram(app));
+}

@@ -17,4 +17,40 @@ constexpr int IDC_EQ_QUALITY = 1302;
 constexpr int IDC_EQ_CUT = 1303;
 constexpr int IDC_EQ_BOOST = 1304;
 
+// The Windows Media export's options: the five texts, stereo, sample rate and bit rate.
+constexpr UINT IDD_MS_AUDIO_OPTIONS = 584;
+constexpr int IDC_WMA_STEREO = 1624;
+constexpr int IDC_WMA_TITLE = 1921;
+constexpr int IDC_WMA_AUTHOR = 1922;
+constexpr int IDC_WMA_DESCRIPTION = 1923;
+constexpr int IDC_WMA_RATING = 1924;
+constexpr int IDC_WMA_COPYRIGHT = 1925;
+constexpr int IDC_WMA_SAMPLE_RATE = 1926;
+constexpr int IDC_WMA_BIT_RATE = 1927;
+
+// The RealAudio settings sheet's pages and the progress window.
+constexpr UINT IDD_REALAUDIO_FORMATS = 278;
+constexpr UINT IDD_REALAUDIO_PROGRESS = 279;
+constexpr UINT IDD_REALAUDIO_SETTINGS = 280;
+constexpr int IDC_RA_PROGRESS = 1343;
+constexpr int IDC_RA_PROGRESS_TEXT = 1344;
+constexpr int IDC_RA_FILE_NAME = 1357;
+constexpr int IDC_RA_TITLE = 1358;
+constexpr int IDC_RA_AUTHOR = 1359;
+constexpr int IDC_RA_COPYRIGHT = 1360;
+constexpr int IDC_RA_SELECTIVE_RECORD = 1361;
+constexpr int IDC_RA_BEST_PLAYBACK = 1362;
+constexpr int IDC_RA_FLEXIBLE_PLAYBACK = 1363;
+constexpr int IDC_RA_TARGET_28K = 1915;
+constexpr int IDC_RA_TARGET_56K = 1916;
+constexpr int IDC_RA_TARGET_ISDN = 1917;
+constexpr int IDC_RA_TARGET_DUAL_ISDN = 1918;
+constexpr int IDC_RA_TARGET_XDSL = 1919;
+constexpr int IDC_RA_TARGET_LAN = 1920;
+constexpr int IDC_RA_COMPATIBLE_5 = 1921;
+constexpr int IDC_RA_CONTENT_VOICE = 1922;
+constexpr int IDC_RA_CONTENT_VOICE_MUSIC = 1923;
+constexpr int IDC_RA_CONTENT_MUSIC = 1924;
+constexpr int IDC_RA_CONTENT_STEREO = 1925;
+
 void RegisterAudioUiResources();

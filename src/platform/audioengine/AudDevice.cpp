@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "platform/audioengine/AudRtDevice.h"
+#include "platform/audioengine/AudSettings.h"
 #include "platform/base/Profile.h"
 
 CAudNullDevice::CAudNullDevice(bool bPaced, std::function<void(const float*, int)> pfnTap,
@@ -141,6 +142,16 @@ CString AudGetBackend()
     return g_strBackend;
 }
 
+std::unique_ptr<CAudDevice> AudCreateDeviceFor(const char* pszBackend)
+{
+    const bool bNull = pszBackend && (strcasecmp(pszBackend, kAudNullBackend) == 0 || strcasecmp(pszBackend, kAudNoDevice) == 0);
+    const bool bMono = AudIsDriverMono(pszBackend);
+    if (!bNull)
+        if (std::unique_ptr<CAudDevice> pDevice = AudCreateRtDevice(pszBackend, bMono))
+            return pDevice;
+    return std::make_unique<CAudNullDevice>(true, nullptr, bMono ? 1 : 2);
+}
+
 std::unique_ptr<CAudDevice> AudCreateDevice()
 {
     CString strDevice = AudGetBackend();
@@ -149,8 +160,5 @@ std::unique_ptr<CAudDevice> AudCreateDevice()
         GetPrivateProfileString("Aud", "Device", "", szDevice, sizeof szDevice, "AUD.INI");
         strDevice = szDevice;
     }
-    if (strcasecmp(strDevice, kAudNullBackend) != 0)
-        if (std::unique_ptr<CAudDevice> pDevice = AudCreateRtDevice(strDevice))
-            return pDevice;
-    return std::make_unique<CAudNullDevice>(true);
+    return AudCreateDeviceFor(strDevice);
 }

@@ -121,6 +121,8 @@ struct CAudBackend
 
 // The name of the null device among the back-ends.
 inline constexpr const char* kAudNullBackend = "null";
+// What AUD.INI's "Device" holds when the audio options chose no playback device.
+inline constexpr const char* kAudNoDevice = "none";
 
 // The audio systems that offer an output device here, then the null device.
 std::vector<CAudBackend> AudGetBackends();
@@ -130,8 +132,14 @@ std::vector<CAudBackend> AudGetBackends();
 void AudSetBackend(const char* pszName);
 CString AudGetBackend();
 
+// The device of the back-end named pszBackend: "null", or kAudNoDevice (no playback device
+// chosen), give a paced null device; any other name the machine's audio output on that audio
+// system or, when no audio system has that name, on the first that offers a device; a paced
+// null device when the machine has none. A driver whose profile asks for mono access opens with
+// one output. Never null.
+std::unique_ptr<CAudDevice> AudCreateDeviceFor(const char* pszBackend);
 // The configured device: the back-end chosen with AudSetBackend, else "Device" in section
-// "Aud" of AUD.INI: "null" for a paced null device, any other name for the machine's audio
+// "Aud" of AUD.INI, made by AudCreateDeviceFor: "null" for a paced null device, any other name for the machine's audio
 // output on that audio system or, when no audio system has that name, on the first that
 // offers a device; a paced null device when the machine has none. Never null.
 std::unique_ptr<CAudDevice> AudCreateDevice();

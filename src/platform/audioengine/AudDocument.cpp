@@ -9,6 +9,7 @@
 #include <unistd.h>
 
 #include "platform/audioengine/AudAutomationDoc.h"
+#include "platform/audioengine/AudSettings.h"
 #include "platform/audioengine/AudChannels.h"
 #include "platform/audioengine/AudFilterGraph.h"
 #include "platform/audioengine/AudFx.h"
@@ -66,7 +67,7 @@ CAudDocument* CAudDocument::Create(IAudFilterGraph* pGraph, IAutomationDoc* pAut
         pAutomationDoc = pOwnAutomation;
     }
     CAudDocument* pDoc = new (std::nothrow) CAudDocument(pGraph, pAutomationDoc,
-        nSampleRate == -1 ? kDefaultSampleRate : nSampleRate,
+        nSampleRate == -1 ? AudGetDefaultSampleRate() : nSampleRate,
         nBitDepth == -1 ? kDefaultBitDepth : nBitDepth);
     if (pOwnAutomation)
         pOwnAutomation->Release();

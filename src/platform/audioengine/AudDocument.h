@@ -40,8 +40,9 @@ public:
     static constexpr int kDefaultSampleRate = 44100;
     static constexpr int kDefaultBitDepth = 16;
 
-    // A document on pGraph, sharing pAutomationDoc (a new one when null). A rate or depth of
-    // -1 takes the default. Null when the graph is null or memory runs out.
+    // A document on pGraph, sharing pAutomationDoc (a new one when null). A rate of -1 takes
+    // the configuration's rate of new projects (AudGetDefaultSampleRate), a depth of -1 the
+    // default. Null when the graph is null or memory runs out.
     static CAudDocument* Create(IAudFilterGraph* pGraph, IAutomationDoc* pAutomationDoc,
                                 int nSampleRate, int nBitDepth);
     // A document sharing this one's graph and automation document, with its rate, depth, buses,

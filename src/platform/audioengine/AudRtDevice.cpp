@@ -2,13 +2,40 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <iostream>
+#include <sstream>
+#include <string>
 #include <vector>
 
 #include <RtAudio.h>
 
 #include "platform/audioengine/AudDevice.h"
+#include "platform/base/ProgramLog.h"
 
 namespace {
+
+// RtAudio's back ends report on standard error while they are made, before their warnings can
+// be turned off (the sound server that does not run, the card that is missing); while one of
+// these lives, what they say goes to the program's log instead.
+class CRtMessagesToLog
+{
+public:
+    CRtMessagesToLog() : m_pOld(std::cerr.rdbuf(m_said.rdbuf())) {}
+    ~CRtMessagesToLog()
+    {
+        std::cerr.rdbuf(m_pOld);
+        std::istringstream said(m_said.str());
+        for (std::string strLine; std::getline(said, strLine);)
+            if (!strLine.empty())
+                ProgramLog("RtAudio: %s", strLine.c_str());
+    }
+    CRtMessagesToLog(const CRtMessagesToLog&) = delete;
+    CRtMessagesToLog& operator=(const CRtMessagesToLog&) = delete;
+
+private:
+    std::ostringstream m_said;
+    std::streambuf* m_pOld;
+};
 
 // Thread: Start and Stop on the caller's thread; the library calls OnBuffer on its own.
 class CAudRtDevice final : public CAudDevice
@@ -141,6 +168,7 @@ std::vector<CAudBackend> AudGetRtBackends()
         if (api == RtAudio::RTAUDIO_DUMMY)
             continue;
         try {
+            const CRtMessagesToLog quiet;
             RtAudio audio(api);
             audio.showWarnings(false);
             if (audio.getDeviceCount() > 0)
@@ -152,14 +180,18 @@ std::vector<CAudBackend> AudGetRtBackends()
     return backends;
 }
 
-std::unique_ptr<CAudDevice> AudCreateRtDevice(const char* pszBackend)
+std::unique_ptr<CAudDevice> AudCreateRtDevice(const char* pszBackend, bool bMono)
 {
     try {
         RtAudio::Api api = RtAudio::UNSPECIFIED;
         for (const CAudBackend& backend : AudGetRtBackends())
             if (pszBackend && backend.strName == pszBackend)
                 api = RtAudio::getCompiledApiByName(pszBackend);
-        auto pAudio = std::make_unique<RtAudio>(api);
+        std::unique_ptr<RtAudio> pAudio;
+        {
+            const CRtMessagesToLog quiet;
+            pAudio = std::make_unique<RtAudio>(api);
+        }
         pAudio->showWarnings(false);
         if (pAudio->getDeviceCount() == 0)
             return nullptr;
@@ -168,7 +200,7 @@ std::unique_ptr<CAudDevice> AudCreateRtDevice(const char* pszBackend)
             return nullptr;
         CAudDeviceInfo info;
         info.strOutputName = output.name.c_str();
-        info.nOutputs = static_cast<int>(output.outputChannels);
+        info.nOutputs = bMono ? 1 : static_cast<int>(output.outputChannels);
         const RtAudio::DeviceInfo input = pAudio->getDeviceInfo(pAudio->getDefaultInputDevice());
         if (input.probed && input.inputChannels > 0) {
             info.strInputName = input.name.c_str();

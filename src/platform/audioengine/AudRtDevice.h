@@ -13,5 +13,5 @@ struct CAudBackend;
 std::vector<CAudBackend> AudGetRtBackends();
 // The default output device of the audio system named pszBackend or, when that names none
 // that offers a device (null, unknown), of the first audio system that offers one; null when
-// the machine has none (or the library cannot be used).
-std::unique_ptr<CAudDevice> AudCreateRtDevice(const char* pszBackend = nullptr);
+// the machine has none (or the library cannot be used). bMono opens its first output alone.
+std::unique_ptr<CAudDevice> AudCreateRtDevice(const char* pszBackend = nullptr, bool bMono = false);

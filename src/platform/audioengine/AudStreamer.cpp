@@ -8,14 +8,13 @@
 
 #include "platform/audioengine/AudDocument.h"
 #include "platform/audioengine/AudMixer.h"
+#include "platform/audioengine/AudSettings.h"
 #include "platform/audioengine/AudTrack.h"
 #include "platform/audioengine/AudTransport.h"
 #include "platform/audioengine/AudioEngine.h"
 
 namespace {
 
-// The device's buffer, as the audio configuration reports it.
-constexpr int kMsecPerBuffer = 20;
 // The mix is made at most this far ahead of the clock.
 constexpr int kQueueMsec = 1000;
 // Frames mixed at a time: also how often a meter's level changes (about 20 ms).
@@ -161,7 +160,8 @@ bool CAudStreamer::StartDevice(int nDeviceRate)
         if (m_pResampler)
             m_pFollower = std::make_unique<CAudClockFollower>(m_nRate, nDeviceRate);
     }
-    return m_pDevice->Start(nDeviceRate, std::max(1, nDeviceRate * kMsecPerBuffer / 1000), this);
+    // Buffers of the playback device's mixing latency, as the audio options set it.
+    return m_pDevice->Start(nDeviceRate, std::max(1, nDeviceRate * AudGetPlaybackLatencyMsec() / 1000), this);
 }
 
 void CAudStreamer::SetChannels(const CAudDeviceInfo& info)
@@ -187,7 +187,7 @@ CAudDeviceInfo CAudStreamer::GetDeviceInfo()
 
 int CAudStreamer::GetMsecPerBuffer() const
 {
-    return IsRunning() && m_nBufferMsec > 0 ? m_nBufferMsec : kMsecPerBuffer;
+    return IsRunning() && m_nBufferMsec > 0 ? m_nBufferMsec : AudGetPlaybackLatencyMsec();
 }
 
 void CAudStreamer::Stop()

@@ -9,41 +9,13 @@
 #include <vector>
 
 #include "platform/audioengine/AudConfig.h"
+#include "platform/audioengine/AudSettings.h"
 #include "platform/audioengine/AudFx.h"
 #include "platform/audioengine/AudStreamer.h"
 #include "platform/audioengine/AudTransport.h"
 #include "platform/base/Com.h"
 
 namespace {
-
-std::atomic<int> g_nTimeCriticalLatency{0};
-
-constexpr int kOutputBuffers = 2;
-
-// The figures of the audio device the transport plays through, with the bus counts of AUD.INI.
-class CDeviceAudConfig final : public CUnknownImpl<IAudConfig>
-{
-public:
-    int GetHardwareOutputCount() override { return CAudStreamer::Get().GetDeviceInfo().nOutputs; }
-    int GetMaxAuxBusCount() override { return CAudBusCounts::kMaxAuxBuses; }
-    int GetAuxBusCount() override { return AudGetBusCounts().nAuxBuses; }
-    int GetMaxVirtualBusCount() override { return CAudBusCounts::kMaxVirtualBuses; }
-    int GetVirtualBusCount() override { return AudGetBusCounts().nVirtualBuses; }
-    HRESULT GetBufferFigures(int* pnBuffers, int* pnMsecPerBuffer) override
-    {
-        if (!pnBuffers || !pnMsecPerBuffer)
-            return E_POINTER;
-        *pnBuffers = kOutputBuffers;
-        *pnMsecPerBuffer = CAudStreamer::Get().GetMsecPerBuffer();
-        return S_OK;
-    }
-    void SetTimeCriticalLatency(int nMsec) override { g_nTimeCriticalLatency = nMsec; }
-    int GetTimeCriticalLatency() override { return g_nTimeCriticalLatency; }
-    HRESULT VetEffect(REFCLSID clsid) override;
-
-private:
-    ~CDeviceAudConfig() override = default;
-};
 
 struct CLastError
 {
@@ -68,6 +40,7 @@ int AudOpen(int, int, int, int, int)
 {
     AudClearLastError();
     AudReloadBusCounts();
+    AudReloadSettings();
     g_bOpen = true;
     return AUD_OPEN_OK;
 }
@@ -96,35 +69,6 @@ IUnknown* AudGetCoreAdvise()
 BOOL AudIsHardwareInstalled()
 {
     return TRUE;
-}
-
-HRESULT CDeviceAudConfig::VetEffect(REFCLSID clsid)
-{
-    constexpr int kRate = 48000;
-    constexpr int kFrames = 512;
-    void* pv = nullptr;
-    HRESULT hr = CoCreateInstance(clsid, nullptr, CLSCTX_INPROC_SERVER, IID_IBaseFilter, &pv);
-    if (FAILED(hr))
-        return hr;
-    auto* pFilter = static_cast<IBaseFilter*>(pv);
-    pv = nullptr;
-    hr = pFilter->QueryInterface(IID_IFxBlockProcess, &pv);
-    pFilter->Release();
-    if (FAILED(hr))
-        return hr;
-    auto* pProcess = static_cast<IFxBlockProcess*>(pv);
-    std::vector<float> silence(2 * kFrames, 0.0f);
-    hr = pProcess->Process(silence.data(), kFrames, kRate);
-    pProcess->Release();
-    return FAILED(hr) ? hr : S_OK;
-}
-
-HRESULT AudGetAudioConfig(IAudConfig** ppConfig)
-{
-    if (!ppConfig)
-        return E_POINTER;
-    *ppConfig = new (std::nothrow) CDeviceAudConfig;
-    return *ppConfig ? S_OK : E_OUTOFMEMORY;
 }
 
 int AudGetLastError(int* pnDetail, HRESULT* phr, CString* pstrText)

@@ -32,6 +32,7 @@ BOOL AudIsHardwareInstalled();
 // The audio configuration: counts of hardware outputs, auxiliary buses (FX loops) and
 // virtual main buses, and the output buffer figures of the current device.
 struct IAudConfig;
+struct HWND__;
 inline constexpr IID IID_IAudConfig = {0xF32056C5, 0x985B, 0x4AAB,
                                        {0xAD, 0xE2, 0x61, 0x0F, 0x6F, 0x3A, 0x53, 0x4C}};
 template <> inline constexpr IID IidOf<IAudConfig> = IID_IAudConfig;
@@ -53,6 +54,97 @@ struct IAudConfig : IUnknown
     // IBaseFilter and IFxBlockProcess, and runs one block of silence at 48 kHz. S_OK, or
     // the failure that refused it (REGDB_E_CLASSNOTREG, E_NOINTERFACE, the block's result).
     virtual HRESULT VetEffect(REFCLSID clsid) = 0;
+
+    // The stored configuration the audio options edit (AudSettings.h). Drivers are the audio
+    // systems the machine offers, then the null device, each an output and an input driver
+    // that can be enabled; the playback devices are the enabled output drivers in driver
+    // order, the recording devices the enabled input drivers. Every call answers S_OK,
+    // E_POINTER for a missing out pointer or E_INVALIDARG for an index or value out of range
+    // (nothing changed). Values take effect as each call says; Commit writes them to AUD.INI.
+    virtual HRESULT GetRecordingDeviceCount(int* pnCount) = 0;
+    virtual HRESULT GetPlaybackDeviceCount(int* pnCount) = 0;
+    virtual HRESULT GetPlaybackDeviceDriver(int nDevice, int* pnDriver) = 0;
+    virtual HRESULT GetRecordingDeviceDriver(int nDevice, int* pnDriver) = 0;
+    virtual HRESULT GetPlaybackDeviceProfile(int nDevice, int* pnProfile) = 0;
+    // Names fill nChars bytes with the final zero (cut to fit).
+    virtual HRESULT GetOutputDriverName(int nDriver, char* pszName, int nChars) = 0;
+    virtual HRESULT GetInputDriverName(int nDriver, char* pszName, int nChars) = 0;
+    // -1: none. The playback device is the one the transport plays through from its next start.
+    virtual HRESULT GetPlaybackDevice(int* pnDevice) = 0;
+    virtual HRESULT SetPlaybackDevice(int nDevice) = 0;
+    virtual HRESULT GetRecordingDevice(int* pnDevice) = 0;
+    virtual HRESULT SetRecordingDevice(int nDevice) = 0;
+    // Aux buses and virtual main buses as stored: the engine opens with them the next time.
+    virtual HRESULT GetMaxBusCount(int* pnMax) = 0;
+    virtual HRESULT GetBusCount(int* pnCount) = 0;
+    virtual HRESULT SetBusCount(int nCount) = 0;
+    virtual HRESULT GetMaxMainCount(int* pnMax) = 0;
+    virtual HRESULT GetMainCount(int* pnCount) = 0;
+    virtual HRESULT SetMainCount(int nCount) = 0;
+    virtual HRESULT GetSampleRateCount(int* pnCount) = 0;
+    // Up to nMax rates in Hz, ascending; *pnCount gets how many were written.
+    virtual HRESULT GetSampleRates(int* pnRates, int nMax, int* pnCount) = 0;
+    // The rate of new projects.
+    virtual HRESULT GetDefaultSampleRate(int* pnRate) = 0;
+    virtual HRESULT SetDefaultSampleRate(int nRate) = 0;
+    virtual HRESULT SetDriverBitDepth(int nBits) = 0;
+    virtual HRESULT SetFileBitDepth(int nBits) = 0;
+    virtual HRESULT GetBufferCountRange(int* pnMin, int* pnMax) = 0;
+    virtual HRESULT GetDeviceBufferCount(int nDevice, int* pnBuffers) = 0;
+    virtual HRESULT SetDeviceBufferCount(int nDevice, int nBuffers) = 0;
+    // Milliseconds of mixing latency the device takes at nRate.
+    virtual HRESULT GetDeviceLatencyRange(int nDevice, int nRate, int* pnMin, int* pnMax) = 0;
+    virtual HRESULT GetDeviceLatency(int nDevice, int* pnMsec) = 0;
+    virtual HRESULT SetDeviceLatency(int nDevice, int nMsec) = 0;
+    virtual HRESULT GetInputDriverCount(int* pnCount) = 0;
+    virtual HRESULT GetOutputDriverCount(int* pnCount) = 0;
+    virtual HRESULT IsInputDriverEnabled(int nDriver, BOOL* pbEnabled) = 0;
+    virtual HRESULT EnableInputDriver(int nDriver, BOOL bEnabled) = 0;
+    virtual HRESULT IsOutputDriverEnabled(int nDriver, BOOL* pbEnabled) = 0;
+    virtual HRESULT EnableOutputDriver(int nDriver, BOOL bEnabled) = 0;
+    // Per recording device.
+    virtual HRESULT IsInputMonitored(int nDevice, BOOL* pbMonitored) = 0;
+    virtual HRESULT SetInputMonitored(int nDevice, BOOL bMonitored) = 0;
+    // The file system: folders fill nChars bytes with the final zero.
+    virtual HRESULT GetDataFolder(char* pszFolder, int nChars) = 0;
+    virtual HRESULT SetDataFolder(const char* pszFolder) = 0;
+    virtual HRESULT GetPictureFolder(char* pszFolder, int nChars) = 0;
+    virtual HRESULT SetPictureFolder(const char* pszFolder) = 0;
+    virtual HRESULT GetReadCaching(BOOL* pbOn) = 0;
+    virtual HRESULT SetReadCaching(BOOL bOn) = 0;
+    virtual HRESULT GetWriteCaching(BOOL* pbOn) = 0;
+    virtual HRESULT SetWriteCaching(BOOL bOn) = 0;
+    virtual HRESULT GetManageImports(BOOL* pbOn) = 0;
+    virtual HRESULT SetManageImports(BOOL bOn) = 0;
+    virtual HRESULT GetIoBufferKb(int* pnKb) = 0;
+    virtual HRESULT SetIoBufferKb(int nKb) = 0;
+    virtual HRESULT GetDither(BOOL* pbOn) = 0;
+    virtual HRESULT SetDither(BOOL bOn) = 0;
+    // Whether effects are cut at a stop: the opposite of playing their tails after it.
+    virtual HRESULT GetCutTailsAtStop(BOOL* pbOn) = 0;
+    virtual HRESULT SetCutTailsAtStop(BOOL bOn) = 0;
+    // 0 or 1.
+    virtual HRESULT GetSyncMode(int* pnMode) = 0;
+    virtual HRESULT SetSyncMode(int nMode) = 0;
+    // Driver profiles, one per output driver: DMA buffer sizes in frames by rate index (of
+    // GetSampleRates), bits (16 or 24) and mono (1) or stereo (0); access mode 1 mono, 2
+    // stereo; acceleration; how streams over 16 bits are laid out (0..4).
+    virtual HRESULT GetDmaBufferRange(int* pnMin, int* pnMax) = 0;
+    virtual HRESULT GetProfileCount(int* pnCount) = 0;
+    virtual HRESULT GetProfileName(int nProfile, char* pszName, int nChars) = 0;
+    virtual HRESULT GetDmaBufferSize(int nProfile, int nRateIndex, int nBits, BOOL bMono, int* pnFrames) = 0;
+    virtual HRESULT SetDmaBufferSize(int nProfile, int nRateIndex, int nBits, BOOL bMono, int nFrames) = 0;
+    virtual HRESULT GetAccessMode(int nProfile, int* pnMode) = 0;
+    virtual HRESULT SetAccessMode(int nProfile, int nMode) = 0;
+    virtual HRESULT GetAcceleration(int nProfile, BOOL* pbOn) = 0;
+    virtual HRESULT SetAcceleration(int nProfile, BOOL bOn) = 0;
+    virtual HRESULT GetHighBitFormat(int nProfile, int* pnFormat) = 0;
+    virtual HRESULT SetHighBitFormat(int nProfile, int nFormat) = 0;
+    // Writes the configuration to AUD.INI in one atomic replacement; E_FAIL when it cannot.
+    virtual HRESULT Commit() = 0;
+    // Opens each enabled output driver at each rate and DMA size and keeps in its profile the
+    // smallest size that runs. hOwner is the window that waits (it may be null).
+    virtual HRESULT RunWaveProfiler(HWND__* hOwner) = 0;
 
 protected:
     ~IAudConfig() = default;

@@ -7,6 +7,7 @@
 
 #include "platform/base/ProgramLog.h"
 #include "platform/seqdriver/AlsaMidi.h"
+#include "platform/seqdriver/SynthCapture.h"
 
 namespace
 {
@@ -28,13 +29,78 @@ void QuietFluidLog()
     (void)bDone;
 }
 
-// Said once per run: every later open would fail the same way.
+std::atomic<bool> g_bSilent{false};
+
+// Said once per run: every later open would fail the same way. The user hears of it from the
+// program's own status line (IsBuiltInSynthSilent), not from here.
 void ReportNoAudioOutput()
 {
-    static std::atomic<bool> bSaid{false};
-    if (!bSaid.exchange(true))
+    if (!g_bSilent.exchange(true))
         ProgramLog("the General MIDI synth found no audio device to play through; it stays silent");
 }
+}
+
+bool IsBuiltInSynthSilent()
+{
+    return g_bSilent;
+}
+
+bool MakeFluidSynth(const std::string& strSoundFont, double dSampleRate,
+                    _fluid_hashtable_t*& pSettings, _fluid_synth_t*& pSynth)
+{
+    QuietFluidLog();
+    if (access(strSoundFont.c_str(), R_OK) != 0)
+        return false;
+    pSettings = new_fluid_settings();
+    fluid_settings_setnum(pSettings, "synth.sample-rate", dSampleRate);
+    // Samples load when a preset is first chosen, not all 140 MB of the font at open.
+    fluid_settings_setint(pSettings, "synth.dynamic-sample-loading", 1);
+    pSynth = new_fluid_synth(pSettings);
+    if (!pSynth || fluid_synth_sfload(pSynth, strSoundFont.c_str(), 1) == FLUID_FAILED) {
+        if (pSynth)
+            delete_fluid_synth(pSynth);
+        delete_fluid_settings(pSettings);
+        pSynth = nullptr;
+        pSettings = nullptr;
+        return false;
+    }
+    return true;
+}
+
+void ApplyMidiToFluid(_fluid_synth_t* pSynth, const BYTE* pData, std::size_t nLength,
+                      std::vector<BYTE>& sysx)
+{
+    if (nLength == 0)
+        return;
+    if (pData[0] == 0xF0 || !sysx.empty()) {
+        // FluidSynth takes whole messages without their F0 and F7; pieces are gathered first.
+        sysx.insert(sysx.end(), pData, pData + nLength);
+        if (sysx.back() != 0xF7)
+            return;
+        if (sysx.size() >= 2 && sysx.front() == 0xF0)
+            fluid_synth_sysex(pSynth, reinterpret_cast<const char*>(sysx.data() + 1),
+                              static_cast<int>(sysx.size() - 2), nullptr, nullptr, nullptr, 0);
+        sysx.clear();
+        return;
+    }
+    const int nChannel = pData[0] & 0x0F;
+    const int d1 = nLength > 1 ? pData[1] : 0;
+    const int d2 = nLength > 2 ? pData[2] : 0;
+    switch (pData[0] & 0xF0) {
+    case 0x80: fluid_synth_noteoff(pSynth, nChannel, d1); break;
+    case 0x90:
+        if (d2 == 0)
+            fluid_synth_noteoff(pSynth, nChannel, d1);
+        else
+            fluid_synth_noteon(pSynth, nChannel, d1, d2);
+        break;
+    case 0xA0: fluid_synth_key_pressure(pSynth, nChannel, d1, d2); break;
+    case 0xB0: fluid_synth_cc(pSynth, nChannel, d1, d2); break;
+    case 0xC0: fluid_synth_program_change(pSynth, nChannel, d1); break;
+    case 0xD0: fluid_synth_channel_pressure(pSynth, nChannel, d1); break;
+    case 0xE0: fluid_synth_pitch_bend(pSynth, nChannel, d1 | (d2 << 7)); break;
+    default: break;   // clock, start, stop and the like mean nothing to a synth
+    }
 }
 
 CGmSynth::CGmSynth(bool bLiveOutput, std::string strSoundFont)
@@ -76,22 +142,9 @@ bool CGmSynth::OpenOutput(int)
     if (m_bOpen)
         return true;
     if (!m_pSynth) {
-        QuietFluidLog();
-        if (access(m_strSoundFont.c_str(), R_OK) != 0)
+        if (!MakeFluidSynth(m_strSoundFont, kSampleRate, m_pSettings, m_pSynth))
             return false;
-        m_pSettings = new_fluid_settings();
-        fluid_settings_setnum(m_pSettings, "synth.sample-rate", kSampleRate);
-        // Samples load when a preset is first chosen, not all 140 MB of the font at open.
-        fluid_settings_setint(m_pSettings, "synth.dynamic-sample-loading", 1);
-        m_pSynth = new_fluid_synth(m_pSettings);
-        if (!m_pSynth || fluid_synth_sfload(m_pSynth, m_strSoundFont.c_str(), 1) == FLUID_FAILED) {
-            if (m_pSynth)
-                delete_fluid_synth(m_pSynth);
-            delete_fluid_settings(m_pSettings);
-            m_pSynth = nullptr;
-            m_pSettings = nullptr;
-            return false;
-        }
+        m_pCapture = CSynthCapture::FromEnvironment(m_strSoundFont);
     }
     if (m_bLiveOutput) {
         m_pAudioDriver = new_fluid_audio_driver(m_pSettings, m_pSynth);
@@ -112,42 +165,18 @@ void CGmSynth::CloseOutput(int)
     }
     fluid_synth_system_reset(m_pSynth);
     m_sysx.clear();
+    if (m_pCapture)
+        m_pCapture->Reset();
     m_bOpen = false;
 }
 
-bool CGmSynth::Send(int, const BYTE* pData, std::size_t nLength, LONGLONG, LONGLONG)
+bool CGmSynth::Send(int, const BYTE* pData, std::size_t nLength, LONGLONG llDue, LONGLONG)
 {
     if (!m_bOpen || nLength == 0)
         return false;
-    if (pData[0] == 0xF0 || !m_sysx.empty()) {
-        // FluidSynth takes whole messages without their F0 and F7; pieces are gathered first.
-        m_sysx.insert(m_sysx.end(), pData, pData + nLength);
-        if (m_sysx.back() != 0xF7)
-            return true;
-        if (m_sysx.size() >= 2 && m_sysx.front() == 0xF0)
-            fluid_synth_sysex(m_pSynth, reinterpret_cast<const char*>(m_sysx.data() + 1),
-                              static_cast<int>(m_sysx.size() - 2), nullptr, nullptr, nullptr, 0);
-        m_sysx.clear();
-        return true;
-    }
-    const int nChannel = pData[0] & 0x0F;
-    const int d1 = nLength > 1 ? pData[1] : 0;
-    const int d2 = nLength > 2 ? pData[2] : 0;
-    switch (pData[0] & 0xF0) {
-    case 0x80: fluid_synth_noteoff(m_pSynth, nChannel, d1); break;
-    case 0x90:
-        if (d2 == 0)
-            fluid_synth_noteoff(m_pSynth, nChannel, d1);
-        else
-            fluid_synth_noteon(m_pSynth, nChannel, d1, d2);
-        break;
-    case 0xA0: fluid_synth_key_pressure(m_pSynth, nChannel, d1, d2); break;
-    case 0xB0: fluid_synth_cc(m_pSynth, nChannel, d1, d2); break;
-    case 0xC0: fluid_synth_program_change(m_pSynth, nChannel, d1); break;
-    case 0xD0: fluid_synth_channel_pressure(m_pSynth, nChannel, d1); break;
-    case 0xE0: fluid_synth_pitch_bend(m_pSynth, nChannel, d1 | (d2 << 7)); break;
-    default: break;   // clock, start, stop and the like mean nothing to a synth
-    }
+    ApplyMidiToFluid(m_pSynth, pData, nLength, m_sysx);
+    if (m_pCapture)
+        m_pCapture->Send(pData, nLength, llDue);
     return true;
 }
 
@@ -156,4 +185,16 @@ bool CGmSynth::Render(float* pLeft, float* pRight, int nFrames)
     if (!m_bOpen || m_pAudioDriver)
         return false;
     return fluid_synth_write_float(m_pSynth, nFrames, pLeft, 0, 1, pRight, 0, 1) == FLUID_OK;
+}
+
+void CGmSynth::BeginCapture(LONGLONG llStart)
+{
+    if (m_bOpen && m_pCapture)
+        m_pCapture->Begin(llStart);
+}
+
+void CGmSynth::EndCapture(LONGLONG llEnd)
+{
+    if (m_pCapture)
+        m_pCapture->End(llEnd);
 }

@@ -2,9 +2,11 @@
 // The built-in General MIDI synth, offered as an output device wherever the program runs: a
 // FluidSynth instance with the General MIDI SoundFont. Opened for live play it sounds through
 // the system's audio output when there is one; without one it renders nowhere. Render gives
-// its samples without any audio output (off-line use and tests).
+// its samples without any audio output (off-line use and tests). With TONVALE_SYNTH_CAPTURE set
+// it also writes what it plays to a file (SynthCapture.h).
 // Thread: the driver calls it under its lock; Render is for a caller that opened the device
 // without live output. The synth object is made, and the SoundFont loaded, at the first open.
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -13,6 +15,17 @@
 struct _fluid_hashtable_t;
 struct _fluid_synth_t;
 struct _fluid_audio_driver_t;
+class CSynthCapture;
+
+// A FluidSynth instance at dSampleRate with strSoundFont loaded (its samples as presets are
+// first used); false, with nothing made, when the font does not load.
+bool MakeFluidSynth(const std::string& strSoundFont, double dSampleRate,
+                    _fluid_hashtable_t*& pSettings, _fluid_synth_t*& pSynth);
+// Plays one short message or system exclusive piece on pSynth; sysx gathers pieces until F7.
+void ApplyMidiToFluid(_fluid_synth_t* pSynth, const BYTE* pData, std::size_t nLength,
+                      std::vector<BYTE>& sysx);
+// Whether a built-in synth opened for live play found no audio output in this run.
+bool IsBuiltInSynthSilent();
 
 class CGmSynth : public CMidiBackend
 {
@@ -40,6 +53,12 @@ public:
     bool Render(float* pLeft, float* pRight, int nFrames);
     bool IsLive() const { return m_pAudioDriver != nullptr; }
 
+    // The driver's Run and Stop: the span that TONVALE_SYNTH_CAPTURE writes to its file.
+    void BeginCapture(LONGLONG llStart);
+    void EndCapture(LONGLONG llEnd);
+    // Null unless TONVALE_SYNTH_CAPTURE asked for the capture and the device is open.
+    CSynthCapture* GetCapture() { return m_pCapture.get(); }
+
 private:
     bool m_bLiveOutput;
     std::string m_strSoundFont;
@@ -48,4 +67,5 @@ private:
     _fluid_synth_t* m_pSynth = nullptr;
     _fluid_audio_driver_t* m_pAudioDriver = nullptr;
     std::vector<BYTE> m_sysx;   // system exclusive gathered until its F7
+    std::unique_ptr<CSynthCapture> m_pCapture;
 };

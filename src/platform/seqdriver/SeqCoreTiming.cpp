@@ -16,6 +16,7 @@
 
 #include "platform/base/ProgramLog.h"
 #include "platform/base/Sync.h"
+#include "platform/seqdriver/GmSynth.h"
 #include "platform/seqdriver/SeqCoreParts.h"
 
 namespace
@@ -194,6 +195,8 @@ DWORD CSeqCore::Run(LONG nTick)
     AnchorLocked(nTick, llNow);
     m_bRunning = true;
     m_bMasterStopped = false;
+    if (m_pSynth)
+        m_pSynth->BeginCapture(llNow);
     const WORD wPlaying = SharedLoad<WORD>(m_pTiming, kPlayingOffset);
     m_nPlaying = wPlaying == 0 || wPlaying == 1 ? 0 : 1;
     if (wPlaying == 0)
@@ -248,6 +251,8 @@ DWORD CSeqCore::Stop()
     m_bPulsing = m_bCountingIn;
     m_bLocked = m_bSyncPending = m_bHaveLockTarget = false;
     FlushNoteOffsLocked();
+    if (m_pSynth)
+        m_pSynth->EndCapture(llNow);
     if (m_nSyncDevice >= 0 && m_bClockOut &&
         (m_nClockMode == SEQ_CLOCK_INTERNAL || m_nClockMode == SEQ_CLOCK_AUDIO))
         SendShortLocked(m_nSyncDevice, 0xFC, 0, 0, llNow);

@@ -3,7 +3,9 @@
 #include "engine/Transport.h"
 #include "platform/ui/CCmdUI.h"
 #include "platform/ui/CWinThread.h"
+#include "settings/ui/AudioOptionsSheet.h"
 #include "settings/ui/MidiPortsDlg.h"
+#include "settings/ui/resources.h"
 #include "shell/ui/MainFrameCommands.h"
 #include "shell/ui/resources.h"
 
@@ -17,6 +19,7 @@ void EnableWhileNotPlaying(CCmdUI* pCmdUI)
 
 const CMainFrameCommand kSettingsMainFrameCommands[] = {
     {ID_OPTIONS_MIDI_DEVICES, [] { ShowMidiPortsDialog(AfxGetMainWnd()); }, &EnableWhileNotPlaying},
+    {ID_OPTIONS_AUDIO, &RunAudioOptionsCommand, &EnableWhileNotPlaying},
 };
 
 } // namespace

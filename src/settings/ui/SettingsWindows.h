@@ -1,6 +1,7 @@
 #pragma once
-// The settings windows the rest of the program reaches: the main frame's MIDI devices command,
-// and the start-up's notices about missing MIDI ports with the devices dialog behind them.
+// The settings windows the rest of the program reaches: the main frame's MIDI devices and audio
+// options commands, and the start-up's notices about missing MIDI ports with the devices dialog
+// behind them.
 // Thread: user-interface thread; installed at start-up, before the main frame is made.
 #include "platform/base/Types.h"
 

@@ -51,6 +51,34 @@ CDialogTemplate MakeNotice(const char* pszCaption, const char* pszLine1, const c
              {"Button", "Помощь", kHelpButton, kSettingsButton, {118, 62, 100, 14}}}};
 }
 
+
+constexpr DWORD kSettingsCombo = CBS_DROPDOWNLIST | WS_VSCROLL | WS_TABSTOP;
+constexpr DWORD kSettingsLabel = SS_LEFT;
+
+// The profiles page: the five rate columns of four DMA edits each, under their labels.
+CDialogTemplate MakeProfilesPage()
+{
+    CDialogTemplate page{"Профили драйвера", kSettingsPage, {0, 0, 280, 190}, "MS Shell Dlg", 8,
+                         {{"Static", "Показать профиль для:", -1, kSettingsLabel, {7, 9, 80, 8}},
+                          {"ComboBox", "", IDC_AUDIO_PROFILE, kSettingsCombo, {90, 7, 183, 80}},
+                          {"Static", "16Б,Ст", -1, kSettingsLabel, {7, 46, 34, 8}},
+                          {"Static", "16Б,Мн", -1, kSettingsLabel, {7, 62, 34, 8}},
+                          {"Static", "24Б,Ст", -1, kSettingsLabel, {7, 78, 34, 8}},
+                          {"Static", "24Б,Мн", -1, kSettingsLabel, {7, 94, 34, 8}},
+                          {"Button", "Драйвер доступа в моно", IDC_AUDIO_MONO_ACCESS, kSettingsCheck, {7, 116, 130, 10}},
+                          {"Button", "Lumtrace(TM) ускорения", IDC_AUDIO_ACCELERATION, kSettingsCheck, {143, 116, 130, 10}},
+                          {"Static", "Потока >16 бит как:", -1, kSettingsLabel, {7, 136, 80, 8}},
+                          {"ComboBox", "", IDC_AUDIO_HIGH_BIT_FORMAT, kSettingsCombo, {90, 134, 183, 80}}}};
+    for (int nColumn = 0; nColumn < 5; ++nColumn) {
+        const auto x = static_cast<short>(44 + 46 * nColumn);
+        page.items.push_back({"Static", "", kAudioRateLabels[nColumn], kSettingsLabel, {x, 30, 44, 8}});
+        for (int nRow = 0; nRow < 4; ++nRow)
+            page.items.push_back({"Edit", "", kAudioDmaRows[nRow] + 2 * nColumn, kSettingsEdit,
+                                  {x, static_cast<short>(44 + 16 * nRow), 40, 12}});
+    }
+    return page;
+}
+
 }   // namespace
 
 void RegisterSettingsUiResources()
@@ -123,10 +151,88 @@ void RegisterSettingsUiResources()
          MakeNotice("Нет выбранных MIDI выводов", "Вы не выбрали MIDI выводов.",
                     "Это значит, что вы не сможете ничего слушать!", "Выбрать MIDI вывод сейчас...",
                     "Продолжить без выбора")},
+        {IDD_AUDIO_GENERAL,
+         {"Основное", kSettingsPage, {0, 0, 280, 220}, "MS Shell Dlg", 8,
+          {{"Static", "", IDC_AUDIO_PLAYBACK_LABEL, kSettingsLabel, {7, 9, 90, 8}},
+           {"ComboBox", "", IDC_AUDIO_PLAYBACK, kSettingsCombo, {100, 7, 173, 80}},
+           {"Static", "", IDC_AUDIO_RECORDING_LABEL, kSettingsLabel, {7, 25, 90, 8}},
+           {"ComboBox", "", IDC_AUDIO_RECORDING, kSettingsCombo, {100, 23, 173, 80}},
+           {"Static", "Число шин:", -1, kSettingsLabel, {7, 43, 70, 8}},
+           {"Edit", "", IDC_AUDIO_BUSES, kSettingsEdit, {80, 41, 30, 12}},
+           {"Static", "Число питающих сетей:", -1, kSettingsLabel, {120, 43, 90, 8}},
+           {"Edit", "", IDC_AUDIO_MAINS, kSettingsEdit, {212, 41, 30, 12}},
+           {"Static", "Глубина бит драйвера:", -1, kSettingsLabel, {7, 61, 90, 8}},
+           {"ComboBox", "", IDC_AUDIO_DRIVER_BITS, kSettingsCombo, {100, 59, 50, 80}},
+           {"Button", "Настройки по умолчанию для Нового Проекта", -1, BS_GROUPBOX, {7, 77, 266, 34}},
+           {"Static", "Квантования:", -1, kSettingsLabel, {14, 91, 50, 8}},
+           {"ComboBox", "", IDC_AUDIO_RATE, kSettingsCombo, {66, 89, 70, 80}},
+           {"Static", "Глубина бит файла:", -1, kSettingsLabel, {142, 91, 70, 8}},
+           {"ComboBox", "", IDC_AUDIO_FILE_BITS, kSettingsCombo, {214, 89, 50, 80}},
+           {"Button", "Микширование", -1, BS_GROUPBOX, {7, 115, 266, 78}},
+           {"Static", "Буфер в воспроизведении:", -1, kSettingsLabel, {14, 129, 100, 8}},
+           {"Edit", "", IDC_AUDIO_BUFFERS, kSettingsEdit, {116, 127, 30, 12}},
+           {"Static", "Размер:", -1, kSettingsLabel, {14, 147, 34, 8}},
+           {"Static", "Быстро", -1, kSettingsLabel, {50, 147, 30, 8}},
+           {"msctls_trackbar32", "", IDC_AUDIO_LATENCY, TBS_HORZ | TBS_BOTH | WS_TABSTOP, {82, 143, 140, 16}},
+           {"Static", "Безопасный", -1, kSettingsLabel, {224, 147, 46, 8}},
+           {"Static", "", IDC_AUDIO_LATENCY_CAPTION, kSettingsLabel, {14, 165, 150, 8}},
+           {"Static", "", IDC_AUDIO_BUFFER_LATENCY, kSettingsLabel, {166, 165, 50, 8}},
+           {"Static", "", IDC_AUDIO_TOTAL_LATENCY, kSettingsLabel, {218, 165, 50, 8}},
+           {"Button", "Профайлер волны...", IDC_AUDIO_WAVE_PROFILER, kSettingsButton, {7, 199, 90, 14}}}}},
+        {IDD_AUDIO_ADVANCED,
+         {"Дополнительно", kSettingsPage, {0, 0, 280, 200}, "MS Shell Dlg", 8,
+          {{"Button", "Файловая система", -1, BS_GROUPBOX, {7, 7, 266, 106}},
+           {"Static", "Данные:", -1, kSettingsLabel, {14, 21, 40, 8}},
+           {"Edit", "", IDC_AUDIO_DATA_FOLDER, kSettingsEdit, {56, 19, 186, 12}},
+           {"Button", "...", IDC_AUDIO_DATA_BROWSE, kSettingsButton, {246, 19, 20, 12}},
+           {"Static", "Картинки:", -1, kSettingsLabel, {14, 37, 40, 8}},
+           {"Edit", "", IDC_AUDIO_PICTURE_FOLDER, kSettingsEdit, {56, 35, 186, 12}},
+           {"Button", "...", IDC_AUDIO_PICTURE_BROWSE, kSettingsButton, {246, 35, 20, 12}},
+           {"Button", "Кеширование чтения", IDC_AUDIO_READ_CACHING, kSettingsCheck, {14, 53, 120, 10}},
+           {"Button", "Кеширование записи", IDC_AUDIO_WRITE_CACHING, kSettingsCheck, {140, 53, 120, 10}},
+           {"Button", "Управлять импортированными файлами (рекомендуется)", IDC_AUDIO_MANAGE_IMPORTS, kSettingsCheck,
+            {14, 67, 250, 10}},
+           {"Static", "I/O Размер буфера (KB):", -1, kSettingsLabel, {14, 85, 100, 8}},
+           {"Edit", "", IDC_AUDIO_IO_BUFFER, kSettingsEdit, {116, 83, 40, 12}},
+           {"Button", "Воспроизведение и запись", -1, BS_GROUPBOX, {7, 117, 266, 76}},
+           {"Button", "Всегда использовать MME Интерфейс, даже когда доступны WDM драйверы", IDC_AUDIO_MME,
+            kSettingsCheck | BS_MULTILINE, {14, 129, 252, 18}},
+           {"Button", "Применить вибрацию", IDC_AUDIO_DITHER, kSettingsCheck, {14, 149, 250, 10}},
+           {"Button", "Отделить драйвер с остальными программами", IDC_AUDIO_RELEASE_WAVE, kSettingsCheck,
+            {14, 163, 250, 10}},
+           {"Button", "Воспроизвести эффект хвоста после остановки", IDC_AUDIO_EFFECT_TAILS, kSettingsCheck,
+            {14, 177, 250, 10}}}}},
+        {IDD_AUDIO_INPUT_MONITOR,
+         {"Мониторинг ввода", kSettingsPage, {0, 0, 280, 170}, "MS Shell Dlg", 8,
+          {{"Static", "Нажмите на драйвер для включения или выключения мониторинга:", -1, kSettingsLabel,
+            {7, 7, 266, 8}},
+           {"ListBox", "", IDC_AUDIO_INPUT_LIST, kDeviceList, {7, 19, 266, 144}}}}},
+        {IDD_AUDIO_DRIVERS,
+         {"Драйверы", kSettingsPage, {0, 0, 280, 170}, "MS Shell Dlg", 8,
+          {{"Static", "Драйверы ввода", -1, kSettingsLabel, {7, 7, 130, 8}},
+           {"ListBox", "", IDC_AUDIO_INPUT_LIST, kDeviceList, {7, 19, 130, 144}},
+           {"Static", "Драйверы вывода", -1, kSettingsLabel, {143, 7, 130, 8}},
+           {"ListBox", "", IDC_AUDIO_OUTPUT_LIST, kDeviceList, {143, 19, 130, 144}}}}},
+        {IDD_AUDIO_PROFILES, MakeProfilesPage()},
     };
     GetResources().RegisterDialogs("settings ui", kDialogs);
     static const CStringResource kStrings[] = {
         {ID_OPTIONS_MIDI_DEVICES, "Create and modify MIDI Destinations"},
+        {ID_OPTIONS_AUDIO, "Configure audio device"},
+        {IDS_AUDIO_OPTIONS, "Опции Звука"},
+        {IDS_AUDIO_RESTART_NOTICE, "Changes will not take effect until the next time you start the program.  To make them "
+                                   "take effect now, please choose Exit from the File menu, then start the program again."},
+        {IDS_AUDIO_DATA_FOLDER_TITLE, "Data Directory"},
+        {IDS_AUDIO_PICTURE_FOLDER_TITLE, "Waveform Pictures"},
+        {IDS_AUDIO_DRIVER_BITS, "|16|18|20|22|24"},
+        {IDS_AUDIO_PLAYBACK_ENTRY, "%d: %s"},
+        {IDS_AUDIO_RECORDING_ENTRY, "%d: %s"},
+        {IDS_AUDIO_PLAYBACK_LABEL, "Устройство воспроизведения:"},
+        {IDS_AUDIO_RECORDING_LABEL, "Устройство записи:"},
+        {IDS_AUDIO_RATE_ENTRY, "%ld Hz"},
+        {IDS_AUDIO_NO_DEVICE, "--- None ---"},
+        {IDS_AUDIO_FILE_BITS, "|16|24"},
+        {IDS_AUDIO_EFFECTIVE_LATENCY, "Effective latency at %dkHz/stereo:"},
     };
     GetResources().RegisterStrings("settings ui", kStrings);
 }

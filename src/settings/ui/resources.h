@@ -43,4 +43,70 @@ constexpr int IDC_METRO_OTHER_BEAT_VELOCITY = 1079;
 constexpr int IDC_METRO_COUNT_IN_MEASURES = 1747;
 constexpr int IDC_METRO_COUNT_IN_BEATS = 1748;
 
+// The audio options sheet and its pages.
+constexpr UINT IDS_AUDIO_OPTIONS = 17382;
+constexpr UINT IDS_AUDIO_RESTART_NOTICE = 17074;
+constexpr UINT IDS_AUDIO_DATA_FOLDER_TITLE = 17072;
+constexpr UINT IDS_AUDIO_PICTURE_FOLDER_TITLE = 17073;
+constexpr UINT IDS_AUDIO_DRIVER_BITS = 18152;
+constexpr UINT IDS_AUDIO_PLAYBACK_ENTRY = 18153;
+constexpr UINT IDS_AUDIO_RECORDING_ENTRY = 18154;
+constexpr UINT IDS_AUDIO_PLAYBACK_LABEL = 18155;
+constexpr UINT IDS_AUDIO_RECORDING_LABEL = 18156;
+constexpr UINT IDS_AUDIO_RATE_ENTRY = 18157;
+constexpr UINT IDS_AUDIO_NO_DEVICE = 18160;
+constexpr UINT IDS_AUDIO_FILE_BITS = 18161;
+constexpr UINT IDS_AUDIO_EFFECTIVE_LATENCY = 18162;
+
+// "Основное": devices, buses, formats and the mixing latency.
+constexpr UINT IDD_AUDIO_GENERAL = 101;
+constexpr int IDC_AUDIO_PLAYBACK_LABEL = 1046;
+constexpr int IDC_AUDIO_RECORDING_LABEL = 1047;
+constexpr int IDC_AUDIO_PLAYBACK = 1014;
+constexpr int IDC_AUDIO_RECORDING = 1016;
+constexpr int IDC_AUDIO_BUSES = 1049;
+constexpr int IDC_AUDIO_MAINS = 1050;
+constexpr int IDC_AUDIO_DRIVER_BITS = 1054;
+constexpr int IDC_AUDIO_RATE = 1015;
+constexpr int IDC_AUDIO_FILE_BITS = 1017;
+constexpr int IDC_AUDIO_BUFFERS = 1077;
+constexpr int IDC_AUDIO_LATENCY = 1068;
+constexpr int IDC_AUDIO_LATENCY_CAPTION = 1075;
+constexpr int IDC_AUDIO_BUFFER_LATENCY = 1071;
+constexpr int IDC_AUDIO_TOTAL_LATENCY = 1070;
+constexpr int IDC_AUDIO_WAVE_PROFILER = 1023;
+
+// "Дополнительно": the file system and the driver mode.
+constexpr UINT IDD_AUDIO_ADVANCED = 102;
+constexpr int IDC_AUDIO_DATA_FOLDER = 1018;
+constexpr int IDC_AUDIO_DATA_BROWSE = 1058;
+constexpr int IDC_AUDIO_PICTURE_FOLDER = 1067;
+constexpr int IDC_AUDIO_PICTURE_BROWSE = 1059;
+constexpr int IDC_AUDIO_READ_CACHING = 1025;
+constexpr int IDC_AUDIO_WRITE_CACHING = 1026;
+constexpr int IDC_AUDIO_MANAGE_IMPORTS = 1004;
+constexpr int IDC_AUDIO_IO_BUFFER = 1008;
+constexpr int IDC_AUDIO_MME = 1064;
+constexpr int IDC_AUDIO_DITHER = 1063;
+constexpr int IDC_AUDIO_RELEASE_WAVE = 2010;
+constexpr int IDC_AUDIO_EFFECT_TAILS = 2011;
+
+// "Мониторинг ввода" and "Драйверы": multiple-selection lists.
+constexpr UINT IDD_AUDIO_INPUT_MONITOR = 711;
+constexpr UINT IDD_AUDIO_DRIVERS = 106;
+constexpr int IDC_AUDIO_INPUT_LIST = 1057;
+constexpr int IDC_AUDIO_OUTPUT_LIST = 1058;
+
+// "Профили драйвера": the profile shown, its flags and the DMA sizes of five rate columns.
+constexpr UINT IDD_AUDIO_PROFILES = 110;
+constexpr int IDC_AUDIO_PROFILE = 1014;
+constexpr int IDC_AUDIO_MONO_ACCESS = 1453;
+constexpr int IDC_AUDIO_ACCELERATION = 1003;
+constexpr int IDC_AUDIO_HIGH_BIT_FORMAT = 2012;
+// The column labels, left to right.
+constexpr int kAudioRateLabels[] = {1338, 1339, 1342, 1340, 1341};
+// The first edit of each row (16 bits stereo, 16 mono, 24 stereo, 24 mono); a row's columns
+// step by 2.
+constexpr int kAudioDmaRows[] = {1071, 1081, 1072, 1082};
+
 void RegisterSettingsUiResources();

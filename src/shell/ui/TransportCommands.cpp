@@ -16,6 +16,7 @@
 #include "platform/ui/CCmdUI.h"
 #include "platform/ui/WaitCursor.h"
 #include "platform/ui/WinDefs.h"
+#include "platform/seqdriver/GmSynth.h"
 #include "shell/ui/AppServices.h"
 #include "shell/ui/LoopPunchCommands.h"
 #include "shell/ui/HardwareState.h"
@@ -143,6 +144,17 @@ void OnRejectTake()
     }
 }
 
+// Without an audio device the built-in synth plays on silently; the user hears why once, in
+// the status bar, instead of a stream of the sound libraries' complaints on the terminal.
+void SaySynthSilentOnce()
+{
+    static bool s_bSaid = false;
+    if (s_bSaid || !IsBuiltInSynthSilent())
+        return;
+    s_bSaid = true;
+    SetStatusText("%s", LoadResString(nullptr, IDS_SYNTH_SILENT));
+}
+
 } // namespace
 
 bool SeqHasAudio(CSeq* pSeq)
@@ -215,10 +227,12 @@ int StartSequencePlayback(CSeq* pSeq, bool bAttach)
         nPlaying = CTransport::Play(&advise, nullptr);
     }
     pApp->m_bPlaying = nPlaying != 0;
-    if (!nPlaying)
+    if (!nPlaying) {
         FinishRecording(pDoc, true, false);
-    else
+    } else {
+        SaySynthSilentOnce();
         TellTransportListener(pDoc, kTransportPlayStarted);
+    }
     return nPlaying;
 }
 

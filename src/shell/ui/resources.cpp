@@ -83,6 +83,7 @@ void RegisterShellUiResources()
         {IDS_WAIT_SMPTE_30, "Waiting for 30 Frame (Nondrop) SMPTE/MTC"},
         {IDS_WAIT_SMPTE_30_DROP, "Waiting for 30 Drop-frame SMPTE/MTC"},
         {IDS_START_WAIT, "Нажмите ESCAPE для отмены... %s"},
+        {IDS_SYNTH_SILENT, "Встроенный синтезатор не нашёл звуковое устройство: воспроизведение идёт без звука"},
         {ID_TRANSPORT_PLAY_MTC, "Playback started by MTC"},
         {ID_TRANSPORT_REJECT_TAKE, "Reject the last loop recording take, if any"},
         {ID_TRANSPORT_RECORD_AUTOMATION, "Записать автоматизацию\nЗапись автоматизации"},
@@ -313,7 +314,8 @@ void RegisterShellUiResources()
          MenuItem("Метроном", ID_VIEW_TOOLBAR_METRONOME), MenuItem("Запись", ID_VIEW_TOOLBAR_RECORD),
          MenuItem("Состояние воспроизведения", ID_VIEW_TOOLBAR_PLAYBACK_STATE), MenuSeparator(),
          MenuItem("Панели инструментов...", ID_VIEW_TOOLBARS_DIALOG)});
-    const CMenuTemplateItem optionsMenu = MenuPopup("&Опции", {MenuItem("MIDI Устройства...", ID_OPTIONS_MIDI_DEVICES)});
+    const CMenuTemplateItem optionsMenu = MenuPopup("&Опции", {MenuItem("MIDI Устройства...", ID_OPTIONS_MIDI_DEVICES),
+                                                                  MenuItem("Опции Звука...", ID_OPTIONS_AUDIO)});
     const CMenuTemplateItem helpMenu = MenuPopup(
         "&Справка", {MenuItem("Разделы справки", ID_HELP_FINDER), MenuItem("Прочтите меня", ID_HELP_README), MenuItem("Zentrick в Интернете", ID_HELP_WEB_SITE),
                      MenuSeparator(), MenuItem("О программе Tonvale...", ID_APP_ABOUT)});

@@ -73,6 +73,8 @@ constexpr UINT IDS_WAIT_SMPTE_25 = 17212;
 constexpr UINT IDS_WAIT_SMPTE_30 = 17213;
 constexpr UINT IDS_WAIT_SMPTE_30_DROP = 17214;
 constexpr UINT IDS_START_WAIT = 17215;
+// Said once, at the first play through the built-in synth on a machine without audio output.
+constexpr UINT IDS_SYNTH_SILENT = 17290;
 
 // The commands the standard tool bars send that other parts of the program handle.
 // (The Edit commands' ids: shell/EditCommandIds.h.)
@@ -91,6 +93,7 @@ constexpr UINT ID_MONO_PLAYBACK = 33425;
 constexpr UINT ID_HELP_README = 32983;
 // The Options menu's commands, handled by the settings windows.
 constexpr UINT ID_OPTIONS_MIDI_DEVICES = 32933;
+constexpr UINT ID_OPTIONS_AUDIO = 32935;
 constexpr UINT ID_HELP_WEB_SITE = 32984;
 constexpr UINT IDS_README_MISSING = 16599;
 constexpr UINT IDS_README_FAILED = 16600;

@@ -10,6 +10,7 @@
 #include "platform/ui/UiResources.h"
 #include "platform/ui/UiTesting.h"
 #include "platform/ui/WndWidget.h"
+#include "platform/ui/tests/DialogSteps.h"
 #include "uikit/ui/resources.h"
 
 class CommandUiTest : public CommandTest
@@ -34,20 +35,4 @@ inline void TypeInto(CWnd* pDlg, int nId, const char* pszText)
     pItem->SetWindowText("");
     pItem->SetFocus();
     QTest::keyClicks(pItem->GetSafeWidget(), QString::fromUtf8(pszText));
-}
-
-// The shown top-level window with the caption, or null. A top-level window's widget may sit
-// inside a frame widget of the layer.
-inline CWnd* FindShownWindow(const char* pszCaption)
-{
-    for (QWidget* pTop : QApplication::topLevelWidgets()) {
-        if (!pTop->isVisible() || pTop->windowTitle() != QString::fromUtf8(pszCaption))
-            continue;
-        auto* pWidget = dynamic_cast<CWndWidget*>(pTop);
-        if (!pWidget)
-            pWidget = pTop->findChild<CWndWidget*>(QString(), Qt::FindDirectChildrenOnly);
-        if (pWidget)
-            return CWnd::FromHandle(pWidget->GetHwnd());
-    }
-    return nullptr;
 }

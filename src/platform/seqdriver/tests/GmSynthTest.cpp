@@ -1,11 +1,16 @@
 #include <gtest/gtest.h>
+#include <sndfile.h>
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <string>
 #include <vector>
 
 #include "platform/seqdriver/GmSynth.h"
 #include "platform/seqdriver/SeqCore.h"
+#include "platform/seqdriver/SynthCapture.h"
 
 namespace
 {
@@ -53,5 +58,71 @@ TEST(GmSynth, WithoutItsSoundFontTheDeviceDoesNotOpen)
     EXPECT_FALSE(synth.OpenOutput(0));
     float sample = 0;
     EXPECT_FALSE(synth.Render(&sample, &sample, 1));
+}
+}
+
+namespace
+{
+// The synth's 16-bit output is dithered: silence is a sample or two of noise.
+constexpr int kDitherLevel = 2;
+
+// The captured file's left channel, and its frame rate and length.
+std::vector<short> ReadLeft(const std::string& strPath, SF_INFO& info)
+{
+    info = SF_INFO();
+    SNDFILE* pFile = sf_open(strPath.c_str(), SFM_READ, &info);
+    std::vector<short> frames(static_cast<std::size_t>(info.frames) * info.channels);
+    if (!pFile)
+        return {};
+    sf_readf_short(pFile, frames.data(), info.frames);
+    sf_close(pFile);
+    std::vector<short> left;
+    for (std::size_t i = 0; i < frames.size(); i += static_cast<std::size_t>(info.channels))
+        left.push_back(frames[i]);
+    return left;
+}
+
+// The capture renders on the driver clock's timeline: a note sent 100 ms after Run starts at
+// the file's sample for 100 ms, and the file ends at Stop, whatever the machine's own timing.
+TEST(GmSynth, TheCaptureFilePlacesEachMessageAtItsDriverTime)
+{
+    const std::string strPath = ::testing::TempDir() + "gm_synth_capture.wav";
+    std::remove(strPath.c_str());
+    setenv("TONVALE_SYNTH_CAPTURE", strPath.c_str(), 1);
+    CSeqCoreOptions options;
+    options.bSteppedClock = true;
+    options.pszAlsaSequencer = nullptr;
+    options.bSynthLive = false;
+    CSeqCore core(options);
+    DWORD hSynth = 0;
+    const bool bOpened = core.OpenOutput(&hSynth, static_cast<WORD>(core.GetOutputDeviceCount() - 1)) == SEQ_OK;
+    unsetenv("TONVALE_SYNTH_CAPTURE");
+    ASSERT_TRUE(bOpened);
+    CSynthCapture* pCapture = core.GetSynth()->GetCapture();
+    ASSERT_NE(nullptr, pCapture);
+
+    core.Run(0);
+    core.AdvanceClockForTesting(100000);
+    ASSERT_EQ(SEQ_OK, core.SendShortMsg(hSynth, 0x007F4590));   // A4, velocity 127
+    core.AdvanceClockForTesting(200000);
+    ASSERT_EQ(SEQ_OK, core.SendShortMsg(hSynth, 0x00004580));
+    core.AdvanceClockForTesting(1700000);
+    core.Stop();
+    pCapture->Flush();
+
+    SF_INFO info;
+    const std::vector<short> left = ReadLeft(strPath, info);
+    EXPECT_EQ(CSynthCapture::kSampleRate, info.samplerate);
+    EXPECT_EQ(2, info.channels);
+    ASSERT_EQ(2 * CSynthCapture::kSampleRate, static_cast<int>(left.size()));
+    const auto itFirst = std::find_if(left.begin(), left.end(), [](short s) { return std::abs(s) > kDitherLevel; });
+    const long nOnset = itFirst - left.begin();
+    // The synth takes a message at its next block of 64 frames.
+    EXPECT_GE(nOnset, CSynthCapture::kSampleRate / 10);
+    EXPECT_LT(nOnset, CSynthCapture::kSampleRate / 10 + 64 + 48);
+    // Long after its release the note is gone.
+    const auto itLoud = std::max_element(left.end() - CSynthCapture::kSampleRate / 10, left.end(),
+                                         [](short a, short b) { return std::abs(a) < std::abs(b); });
+    EXPECT_LE(std::abs(*itLoud), kDitherLevel);
 }
 }

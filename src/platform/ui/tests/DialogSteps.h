@@ -3,6 +3,7 @@
 // loop, each once the events the one before caused have been handled, so they run inside the
 // nested loop of the dialog the test opens next. A step clicks and reads the dialog's controls
 // as the user does.
+#include <QApplication>
 #include <QTest>
 #include <QTimer>
 
@@ -12,6 +13,7 @@
 
 #include "platform/base/CString.h"
 #include "platform/ui/CWnd.h"
+#include "platform/ui/WndWidget.h"
 
 using CLoopSteps = std::vector<std::function<void()>>;
 
@@ -41,4 +43,20 @@ inline CString ItemText(CWnd* pDlg, int nID)
 inline void Click(CWnd* pCtrl)
 {
     QTest::mouseClick(pCtrl->GetSafeWidget(), Qt::LeftButton, Qt::NoModifier, QPoint(5, 5));
+}
+
+// The shown top-level window with the caption, or null. A top-level window's widget may sit
+// inside a frame widget of the layer.
+inline CWnd* FindShownWindow(const char* pszCaption)
+{
+    for (QWidget* pTop : QApplication::topLevelWidgets()) {
+        if (!pTop->isVisible() || pTop->windowTitle() != QString::fromUtf8(pszCaption))
+            continue;
+        auto* pWidget = dynamic_cast<CWndWidget*>(pTop);
+        if (!pWidget)
+            pWidget = pTop->findChild<CWndWidget*>(QString(), Qt::FindDirectChildrenOnly);
+        if (pWidget)
+            return CWnd::FromHandle(pWidget->GetHwnd());
+    }
+    return nullptr;
 }

@@ -1,0 +1,75 @@
+#pragma once
+// One audio stream encoded into a container file with FFmpeg: the shared core of the Windows
+// Media writer and the RealAudio library. Interleaved PCM goes in at its own rate and channel
+// count; it is mixed and resampled to the codec's form, encoded and written. The header is
+// written with the first audio (so metadata set before that reaches it) and the trailer at
+// Finish.
+// Thread: one thread at a time.
+#include <map>
+#include <string>
+
+#include "platform/base/Types.h"
+
+struct AVCodecContext;
+struct AVFormatContext;
+struct AVFrame;
+struct AVAudioFifo;
+struct AVStream;
+struct SwrContext;
+
+// The PCM that goes in: 8, 16, 24 or 32-bit integers (tag 1) or 32-bit floats (tag 3).
+struct CAudPcmFormat
+{
+    int nFormatTag = 1;
+    int nChannels = 0;
+    int nSamplesPerSec = 0;
+    int nBitsPerSample = 0;
+
+    bool IsValid() const;
+    int FrameBytes() const { return nChannels * nBitsPerSample / 8; }
+};
+
+class CAudEncodedFile
+{
+public:
+    CAudEncodedFile() = default;
+    ~CAudEncodedFile();
+    CAudEncodedFile(const CAudEncodedFile&) = delete;
+    CAudEncodedFile& operator=(const CAudEncodedFile&) = delete;
+
+    // TRUE when this FFmpeg has both the container and the encoder.
+    static BOOL IsAvailable(const char* pszContainer, const char* pszEncoder);
+
+    // Prepares the output: container and encoder by FFmpeg's names, the coded rate, channels
+    // and bit rate. E_FAIL when either is missing, E_INVALIDARG for a format or rate they
+    // refuse, E_ACCESSDENIED when the file cannot be made.
+    HRESULT Open(const char* pszPath, const char* pszContainer, const char* pszEncoder, const CAudPcmFormat& input,
+                 int nRate, int nChannels, int nBitRate);
+    // A metadata text of the file (UTF-8); before the first audio only.
+    void SetTag(const std::string& key, const std::string& value) { m_tags[key] = value; }
+    // Whole frames of interleaved input; a partial frame at the end is kept for the next call.
+    HRESULT Write(const BYTE* pData, size_t nBytes);
+    // Flushes the resampler and the encoder and writes the trailer. Once only.
+    HRESULT Finish();
+    BOOL IsOpen() const { return m_pFormat != nullptr; }
+
+private:
+    HRESULT WriteHeader();
+    HRESULT Encode(const BYTE* pInterleaved, int nFrames);
+    HRESULT EncodeFrame(const AVFrame* pFrame);
+    HRESULT DrainFifo(bool bFlush);
+    void Free();
+
+    CAudPcmFormat m_input;
+    std::map<std::string, std::string> m_tags;
+    AVFormatContext* m_pFormat = nullptr;
+    AVCodecContext* m_pCodec = nullptr;
+    AVStream* m_pStream = nullptr;
+    SwrContext* m_pSwr = nullptr;
+    AVAudioFifo* m_pFifo = nullptr;    // resampled audio waiting for a whole codec frame
+    AVFrame* m_pFrame = nullptr;
+    std::string m_pending;         // bytes of a frame not yet whole
+    long long m_nNextPts = 0;
+    bool m_bHeaderWritten = false;
+    bool m_bFinished = false;
+};
