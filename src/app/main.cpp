@@ -29,6 +29,7 @@
 #include "commands/ui/DocumentCommandRows.h"
 #include "commands/ui/MainFrameDialogs.h"
 #include "commands/ui/NoteNameListDlg.h"
+#include "console/ui/BaseConsoleView.h"
 #include "console/ui/Z9WindowHost.h"
 #include "editing/ui/EditingDialogsUi.h"
 #include "instruments/ui/AssignInstrumentsDlg.h"
@@ -44,6 +45,7 @@
 #include "shell/ui/CommandLineInfoExt.h"
 #include "shell/ui/MainFrame.h"
 #include "shell/ui/StartupSeams.h"
+#include "shell/ui/TransportCommands.h"
 #include "shell/ui/ViewKinds.h"
 #include "shell/ui/ZentrickApp.h"
 #include "shell/ui/ZentrickDoc.h"
@@ -181,6 +183,8 @@ int main(int argc, char** argv)
     RegisterSettingsMainFrameCommands();
     RegisterAuxDocumentCommands();
     SetViewKindTable(GetProgramViewKindRows());
+    // The consoles follow the transport: their meters start with a pass.
+    SetTransportListener(&CBaseConsoleView::OnTransportEvent);
     // The engine's long operations show the program's percent-done window.
     SetPercentDoneReporter([](long long nDone, long long nTotal, const char* pszText, BOOL bCancellable) {
         return ReportPercentDone(nullptr, nDone, nTotal, pszText, bCancellable);

@@ -278,6 +278,7 @@ void RegisterShellUiResources()
         {FVIRTKEY, VK_SPACE, ID_TRANSPORT_PLAY},
         {FVIRTKEY, 'R', ID_TRANSPORT_RECORD},
         {FVIRTKEY, 'W', ID_TRANSPORT_REWIND},
+        {FVIRTKEY | FALT, '3', ID_VIEW_CONSOLE},
     };
     static const ACCEL kProjectKeys[] = {
         {FVIRTKEY | FCONTROL, 'S', ID_FILE_SAVE},
@@ -389,7 +390,7 @@ void RegisterShellUiResources()
                    MenuItem("Клон...", ID_TRACK_CLONE), MenuItem("Стиреть", ID_TRACK_WIPE),
                    MenuItem("Сортировать...", ID_TRACK_SORT)}),
         MenuPopup("&Вид", {MenuItem("События", ID_VIEW_EVENT_LIST), MenuItem("Пианино", ID_VIEW_PIANO_ROLL),
-                           MenuItem("Нотный Стан", ID_VIEW_STAFF),
+                           MenuItem("Нотный Стан", ID_VIEW_STAFF), MenuItem("Консоль", ID_VIEW_CONSOLE),
                            MenuItem("Информация...", ID_VIEW_FILE_INFO),
                            MenuItem("Темп", ID_VIEW_TEMPO), MenuItem("Показать Время", ID_VIEW_BIG_TIME),
                            MenuItem("Видео", ID_VIEW_VIDEO), MenuSeparator(), toolBarsMenu}),
