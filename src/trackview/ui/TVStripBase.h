@@ -80,6 +80,7 @@ public:
     virtual BOOL ShowSelectedEffect() { return 0; }
     virtual void SetHeaderDragEnabled(bool bEnabled) { m_bHeaderDrag = bEnabled; }
     virtual void SetNumberBoxShown(bool bShown) { m_bNumberBox = bShown; }
+    BOOL IsNumberBoxShown() const { return m_bNumberBox; }
     virtual void ResetControlsAutomation();
     virtual void OnObjectChanged() = 0;
     virtual CString GetName() const { return CString(); }

@@ -126,6 +126,7 @@ HRESULT CTVMSRButton::SetValue(float fValue)
     if (static_cast<double>(fValue) == CTVControl::GetValue())
         return 0;
     SetPendingValue(fValue);
+    m_bPosted.store(true);
     CDeferredNotify::Get().Notify(this);
     return 0;
 }
@@ -133,7 +134,8 @@ HRESULT CTVMSRButton::SetValue(float fValue)
 HRESULT CTVMSRButton::DeferredUpdate()
 {
     // Applying the value asks for a repaint, which on this thread comes straight back here.
-    if (!m_bApplying) {
+    // Only a value the sink posted; a repaint request alone applies nothing.
+    if (!m_bApplying && m_bPosted.exchange(false)) {
         m_bApplying = true;
         SetValue(GetPendingValue(), kFromParameter);
         m_bApplying = false;

@@ -11,6 +11,7 @@
 // stored and posted through CDeferredNotify; the track flags change when it is applied on the
 // user-interface thread, and a button deleted meanwhile never sees it.
 // Ownership: the strip owns its buttons; the mute button owns its ghost.
+#include <atomic>
 #include <memory>
 
 #include "automation/StripControl.h"
@@ -60,6 +61,7 @@ protected:
 private:
     int m_nKind;
     bool m_bApplying = false;
+    std::atomic<bool> m_bPosted{false};
 };
 
 // Carries the mute automation for its button; never laid out, draws nothing.

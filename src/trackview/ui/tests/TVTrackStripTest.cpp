@@ -1,0 +1,212 @@
+// Track strips in a small pane over a real song, driven by real clicks and keys: the mute button
+// mutes and lights, the number box and the comma key reach the track view, double clicks select
+// all tracks or open the track properties, activation makes the track current, the default name.
+#include <gtest/gtest.h>
+
+#include <QTest>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "model/Seq.h"
+#include "model/Track.h"
+#include "platform/ui/CDC.h"
+#include "platform/ui/UiTesting.h"
+#include "trackview/ui/TVBaseView.h"
+#include "trackview/ui/TVTrackStrip.h"
+#include "trackview/ui/TrackViewServices.h"
+#include "trackview/ui/resources.h"
+#include "uikit/ColorTable.h"
+#include "uikit/resources.h"
+#include "uikit/ui/StripControlDrawing.h"
+#include "uikit/ui/TVMSRButtons.h"
+#include "uikit/ui/resources.h"
+#include "uikit/ui/tests/RulerTestHost.h"
+
+using namespace ruler_test;
+
+namespace {
+
+constexpr int kTrackStrips = 3;
+constexpr int kTrackStripHeight = 40;
+constexpr int kTrackPaneWidth = 300;
+
+using CCallLog = std::vector<std::string>;
+
+class CTestTrackStrip final : public CTVTrackStrip
+{
+public:
+    using CTVTrackStrip::CTVTrackStrip;
+    void OnObjectChanged() override {}
+};
+
+// Stacks its track strips from the top and records what the strips ask of the track view.
+class CTrackStripsTestPane final : public CTVBaseView, public ITrackViewServices
+{
+public:
+    explicit CTrackStripsTestPane(CCallLog* pLog) : m_pLog(pLog) {}
+
+    void CreateStrips(CMemFile*) override
+    {
+        for (int i = 0; i < kTrackStrips; ++i) {
+            auto* pStrip = new CTestTrackStrip(this, i);
+            pStrip->CreateStrip();
+            AddStrip(i, pStrip);
+        }
+    }
+    void RecalcStripLayout(bool, int, bool) override
+    {
+        int y = 0;
+        for (int i = 0; i < GetStripCount(false); ++i) {
+            CTVStripBase* pStrip = GetStrip(i, false);
+            pStrip->MoveWindow(0, y, kTrackPaneWidth, kTrackStripHeight, TRUE);
+            pStrip->ShowWindow(SW_SHOW);
+            y += kTrackStripHeight;
+        }
+    }
+    void ApplySizeToSelected(int, int, CTVStripBase*) override {}
+    void ScrollToRow(int) override {}
+    void LoadPaneState(CFile*, int) override {}
+    void SavePaneState(CFile*) override {}
+    void UpdateMeterRefresh(bool) override {}
+
+    void OnNumberBoxClick(CTVStripBase* pStrip, UINT nKeyFlags) override
+    {
+        m_pLog->push_back("number box " + std::to_string(pStrip->GetObjectNumber()) + " " + std::to_string(nKeyFlags & 12));
+    }
+    void ToggleSelectAllTracks() override { m_pLog->push_back("select all"); }
+    void MakeCurrentTrack(CTVStripBase* pStrip) override
+    {
+        m_pLog->push_back("current " + std::to_string(pStrip->GetObjectNumber()));
+    }
+    BOOL InsertAudioTrack(int nTrack, int) override { return m_pLog->push_back("audio " + std::to_string(nTrack)), TRUE; }
+    BOOL InsertMidiTrack(int nTrack, int) override { return m_pLog->push_back("midi " + std::to_string(nTrack)), TRUE; }
+
+protected:
+    BOOL OnCommand(WPARAM wParam, LPARAM lParam) override
+    {
+        m_pLog->push_back("command " + std::to_string(LOWORD(wParam)));
+        return CTVBaseView::OnCommand(wParam, lParam);
+    }
+
+private:
+    CCallLog* m_pLog;
+};
+
+class TVTrackStrip : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        InitUiForTesting();
+        RegisterUikitResources();
+        RegisterUikitUiResources();
+        RegisterTrackViewUiResources();
+        InstallStripControlDrawing();
+        CopyDefaultColors(1u << 24);
+        LoadColorTable();
+        for (int i = 0; i < kTrackStrips; ++i)
+            CTrack::Create(m_doc.m_pSeq, i, -1);
+        ASSERT_TRUE(m_host.Create(nullptr, "host", WS_POPUP | WS_VISIBLE, CRect(20, 20, 20 + kTrackPaneWidth, 220),
+                                  nullptr, 0));
+        CCreateContext context;
+        context.m_pCurrentDoc = &m_doc;
+        m_pPane = new CTrackStripsTestPane(&m_log);
+        ASSERT_TRUE(m_pPane->Create(nullptr, "", WS_CHILD | WS_VISIBLE, CRect(0, 0, kTrackPaneWidth, 200), &m_host, 1,
+                                    &context));
+        m_pPane->RebuildStrips();
+        m_pPane->RecalcStripLayout(false, 0, false);
+        PumpUiEvents();
+        m_log.clear();
+    }
+    void TearDown() override
+    {
+        m_host.DestroyWindow();
+        PumpUiEvents();
+    }
+    CTVTrackStrip* Strip(int i) { return static_cast<CTVTrackStrip*>(m_pPane->GetStrip(i, true)); }
+    QWidget* Widget(int i) { return Strip(i)->GetSafeWidget(); }
+    static QPoint Centre(const CTVControl* pControl)
+    {
+        const RECT& rc = pControl->GetRect();
+        return QPoint((rc.left + rc.right) / 2, (rc.top + rc.bottom) / 2);
+    }
+    COLORREF Pixel(int i, QPoint pt)
+    {
+        Strip(i)->UpdateWindow();
+        CClientDC dc(Strip(i));
+        return dc.GetPixel(pt.x(), pt.y()) & 0xFFFFFF;
+    }
+
+    CWinApp m_app;
+    CRulerTestDoc m_doc;
+    CCallLog m_log;
+    CWnd m_host;
+    CTrackStripsTestPane* m_pPane = nullptr;   // deleted with its window
+};
+
+}  // namespace
+
+TEST_F(TVTrackStrip, ClickingMuteMutesTheTrackAndLightsTheButton)
+{
+    CTVMuteButton* pMute = Strip(1)->GetMuteButton();
+    const QPoint face = Centre(pMute) - QPoint(5, 4);
+    const COLORREF before = Pixel(1, face);
+    QTest::mouseClick(Widget(1), Qt::LeftButton, Qt::NoModifier, Centre(pMute));
+    PumpUiEvents();
+    EXPECT_TRUE(m_doc.m_pSeq->GetTrack(1)->GetProps().GetFlags() & 1);
+    Strip(1)->CWnd::Invalidate(FALSE);
+    const COLORREF after = Pixel(1, face);
+    EXPECT_NE(before, after);
+    EXPECT_EQ(RGB(255, 255, 0), after);
+    // A double click (down, up, double click, up) leaves it as it was.
+    const QPoint centre = Centre(pMute);
+    const LPARAM lParam = MAKELPARAM(centre.x(), centre.y());
+    for (UINT nMessage : {WM_LBUTTONDOWN, WM_LBUTTONUP, WM_LBUTTONDBLCLK, WM_LBUTTONUP})
+        Strip(1)->SendMessage(nMessage, nMessage == WM_LBUTTONUP ? 0 : MK_LBUTTON, lParam);
+    PumpUiEvents();
+    EXPECT_TRUE(m_doc.m_pSeq->GetTrack(1)->GetProps().GetFlags() & 1);
+}
+
+TEST_F(TVTrackStrip, TheNumberBoxAndTheCommaKeyReachTheTrackView)
+{
+    QTest::mouseClick(Widget(2), Qt::LeftButton, Qt::NoModifier, QPoint(10, 9));
+    PumpUiEvents();
+    QTest::keyClick(Widget(2), Qt::Key_Comma);
+    QTest::keyClick(Widget(2), Qt::Key_Comma, Qt::ShiftModifier);
+    PumpUiEvents();
+    const CCallLog expected = {"current 2", "number box 2 0", "number box 2 0", "number box 2 4"};
+    EXPECT_EQ(expected, m_log);
+}
+
+TEST_F(TVTrackStrip, DoubleClicksSelectAllOnTheNumberBoxAndOpenPropertiesOnTheBody)
+{
+    QTest::mouseDClick(Widget(0), Qt::LeftButton, Qt::NoModifier, QPoint(10, 9));
+    PumpUiEvents();
+    EXPECT_NE(std::find(m_log.begin(), m_log.end(), "select all"), m_log.end());
+    EXPECT_EQ(std::find(m_log.begin(), m_log.end(), "command 32778"), m_log.end());
+    m_log.clear();
+    QTest::mouseDClick(Widget(0), Qt::LeftButton, Qt::NoModifier, QPoint(150, 30));
+    PumpUiEvents();
+    EXPECT_EQ(std::find(m_log.begin(), m_log.end(), "select all"), m_log.end());
+    EXPECT_NE(std::find(m_log.begin(), m_log.end(), "command 32778"), m_log.end());
+}
+
+TEST_F(TVTrackStrip, AnEmptyNameShowsTheTrackNumber)
+{
+    EXPECT_EQ("Трек 1", std::string(Strip(0)->GetName().c_str()));
+    m_doc.m_pSeq->GetTrack(0)->SetName("Bass");
+    EXPECT_EQ("Bass", std::string(Strip(0)->GetName().c_str()));
+}
+
+TEST_F(TVTrackStrip, TheTrackHintBringsTheButtonsToTheTrackFlags)
+{
+    CTrack* pTrack = m_doc.m_pSeq->GetTrack(2);
+    pTrack->GetProps().SetSolo(TRUE);
+    pTrack->GetProps().SetRecordArm(TRUE);
+    Strip(2)->OnUpdateHint(6);
+    EXPECT_EQ(1.0, Strip(2)->GetSoloButton()->GetValue());
+    EXPECT_EQ(1.0, Strip(2)->GetArmButton()->GetValue());
+    EXPECT_TRUE(Strip(2)->GetArmButton()->IsLit());
+}
