@@ -7,6 +7,7 @@
 #include "platform/audioengine/AudMeter.h"
 #include "platform/ui/CDC.h"
 #include "platform/ui/CFrameWnd.h"
+#include "platform/ui/CMenu.h"
 #include "platform/ui/CRect.h"
 #include "platform/ui/Cursor.h"
 #include "platform/ui/GdiDefs.h"
@@ -16,6 +17,7 @@
 #include "trackview/StripState.h"
 #include "trackview/ui/TVBaseView.h"
 #include "trackview/ui/TVStripHeaderControls.h"
+#include "trackview/ui/resources.h"
 #include "uikit/ColorTable.h"
 #include "uikit/ui/AutoDCRestorer.h"
 #include "uikit/ui/BaseApp.h"
@@ -934,6 +936,65 @@ void CTVStripBase::OnLButtonDblClk(UINT nFlags, CPoint point)
     }
     if (GetCapture() == this)
         ReleaseCapture();
+}
+
+void CTVStripBase::OnRButtonDown(UINT nFlags, CPoint point)
+{
+    if (GetCapture() == this)
+        return;
+    if (m_pPane)
+        m_pPane->SetActiveStrip(this);
+    if (FocusControlAt(point.x, point.y)) {
+        GetFocusControl()->OnRightButtonDown(nFlags, point.x, point.y);
+        return;
+    }
+    CMenu menu;
+    if (!menu.LoadMenu(IDR_STRIP_MENU))
+        return;
+    CMenu* pPopup = menu.GetSubMenu(m_nKind == kAudioTrack || m_nKind == kMidiTrack ? 0 : 1);
+    if (!pPopup)
+        return;
+    UpdateContextMenu(pPopup, point);
+    POINT ptScreen = point;
+    CWnd::ClientToScreen(&ptScreen);
+    const UINT nId = static_cast<UINT>(
+        pPopup->TrackPopupMenu(TPM_LEFTALIGN | TPM_RIGHTBUTTON | TPM_RETURNCMD, ptScreen.x, ptScreen.y, this));
+    if (nId != 0)
+        OnContextCommand(nId, point);
+}
+
+void CTVStripBase::OnRButtonUp(UINT nFlags, CPoint point)
+{
+    if (CTVControl* pFocus = GetFocusControl())
+        pFocus->OnRightButtonUp(nFlags, point.x, point.y);
+    else
+        CWnd::OnRButtonUp(nFlags, point);
+}
+
+void CTVStripBase::UpdateContextMenu(CMenu* pPopup, CPoint)
+{
+    pPopup->CheckMenuItem(ID_STRIP_PLAY_METER, MF_BYCOMMAND | (m_bMeterShown ? MF_CHECKED : MF_UNCHECKED));
+}
+
+BOOL CTVStripBase::OnContextCommand(UINT nId, CPoint)
+{
+    if (nId == ID_STRIP_PLAY_METER) {
+        SetMeterShown(!m_bMeterShown, true);
+        if (m_bMeterShown && m_pPane)
+            m_pPane->SetMetersOn(1);
+    } else if (nId == ID_STRIP_HIDE) {
+        SetVisible(false, true);
+    }
+    return 1;
+}
+
+BOOL CTVStripBase::OnCommand(WPARAM wParam, LPARAM lParam)
+{
+    if (LOWORD(wParam) == ID_STRIP_HIDE) {
+        SetVisible(false, true);
+        return TRUE;
+    }
+    return CWnd::OnCommand(wParam, lParam);
 }
 
 void CTVStripBase::OnLButtonUp(UINT nFlags, CPoint point)

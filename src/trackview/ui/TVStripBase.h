@@ -104,6 +104,10 @@ public:
     // Fills the client below the header with the body colour when it meets rcPaint.
     virtual void PaintBody(CDC* pDC, const RECT& rcPaint);
     virtual void DrawFrame(CDC* pDC, const RECT* pRect);
+    // The strip menu (a popup of menu 690) before it shows, and the command chosen in it; the
+    // base checks the play meter, toggles it and hides the strip.
+    virtual void UpdateContextMenu(CMenu* pPopup, CPoint point);
+    virtual BOOL OnContextCommand(UINT nId, CPoint point);
 
     // Size states.
     void Minimize(bool bRelayout);
@@ -207,6 +211,9 @@ protected:
     void OnLButtonDown(UINT nFlags, CPoint point) override;
     void OnLButtonUp(UINT nFlags, CPoint point) override;
     void OnLButtonDblClk(UINT nFlags, CPoint point) override;
+    void OnRButtonDown(UINT nFlags, CPoint point) override;
+    void OnRButtonUp(UINT nFlags, CPoint point) override;
+    BOOL OnCommand(WPARAM wParam, LPARAM lParam) override;
     void OnMouseMove(UINT nFlags, CPoint point) override;
     void OnKeyDown(UINT nChar, UINT nRepCnt, UINT nFlags) override;
     void OnKeyUp(UINT nChar, UINT nRepCnt, UINT nFlags) override;

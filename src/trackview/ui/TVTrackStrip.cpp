@@ -1,6 +1,14 @@
 #include "trackview/ui/TVTrackStrip.h"
 
+#include <initializer_list>
+
+#include "editing/BaseDocument.h"
 #include "foundation/ui/ShadeOverlay.h"
+#include "platform/ui/CCmdUI.h"
+#include "platform/ui/CMenu.h"
+#include "shell/EditCommandIds.h"
+#include "trackview/ui/resources.h"
+#include "uikit/ui/PruneMenuItems.h"
 #include "model/Seq.h"
 #include "model/Track.h"
 #include "platform/ui/CDC.h"
@@ -38,6 +46,25 @@ void ShadeRect(CDC* pDC, const RECT& rc, int nColour, int nAlpha)
     CShadeOverlay shade;
     if (shade.Create(pDC, 8, 8, 0, 0, CShadeOverlay::kSolid, nAlpha, GetAppColor(nColour)))
         shade.Draw(pDC, &rc);
+}
+
+// Offers the items of pPopup named in ids to pTarget's update handlers.
+void UpdateMenuCommands(CMenu* pPopup, CCmdTarget* pTarget, std::initializer_list<UINT> ids)
+{
+    if (!pTarget)
+        return;
+    const UINT nCount = pPopup->GetMenuItemCount();
+    for (UINT nPos = 0; nPos < nCount; ++nPos) {
+        const UINT nId = pPopup->GetMenuItemID(static_cast<int>(nPos));
+        if (std::find(ids.begin(), ids.end(), nId) == ids.end())
+            continue;
+        CCmdUI state;
+        state.m_nID = nId;
+        state.m_nIndex = nPos;
+        state.m_nIndexMax = nCount;
+        state.m_pMenu = pPopup;
+        state.DoUpdate(pTarget, TRUE);
+    }
 }
 
 }  // namespace
@@ -180,7 +207,7 @@ void CTVTrackStrip::OnLButtonDblClk(UINT nFlags, CPoint point)
     CTVStripBase::OnLButtonDblClk(nFlags, point);
     if (!bNumberBox && !GetFocusControl())
         if (CWnd* pParent = GetParent())
-            pParent->SendMessage(WM_COMMAND, kCmdTrackProperties, 0);
+            pParent->SendMessage(WM_COMMAND, ID_STRIP_TRACK_PROPERTIES, 0);
 }
 
 void CTVTrackStrip::PaintHeader(CDC* pDC)
@@ -212,4 +239,44 @@ void CTVTrackStrip::PaintHeader(CDC* pDC)
         DrawHeaderSeparator(pDC, rcHeader, kNumberBoxWidth - 1);
     }
     DrawHeaderSeparator(pDC, rcHeader, m_pArm->GetRect().right + 1);
+}
+
+void CTVTrackStrip::UpdateContextMenu(CMenu* pPopup, CPoint point)
+{
+    UpdateMenuCommands(pPopup, dynamic_cast<CCmdTarget*>(GetDocument()),
+                       {ID_TRACK_SOLO, ID_TRACK_ARM, ID_TRACK_AUTOMATION_ARM, ID_TRACK_MUTE, ID_TRACK_ARCHIVE});
+    UpdateMenuCommands(pPopup, GetPane(),
+                       {ID_STRIP_INSERT_AUDIO_TRACK, ID_STRIP_INSERT_MIDI_TRACK, ID_STRIP_DELETE_TRACK, ID_TRACK_CLONE});
+    PruneMenuItems(pPopup->GetSafeHmenu());
+    CTVStripBase::UpdateContextMenu(pPopup, point);
+}
+
+BOOL CTVTrackStrip::OnContextCommand(UINT nId, CPoint point)
+{
+    ITrackViewServices* pView = GetTrackView();
+    switch (nId) {
+    case ID_STRIP_INSERT_AUDIO_TRACK:
+        if (pView)
+            pView->InsertAudioTrack(m_nTrack, -1);
+        return 1;
+    case ID_STRIP_INSERT_MIDI_TRACK:
+        if (pView)
+            pView->InsertMidiTrack(m_nTrack, 0);
+        return 1;
+    case ID_STRIP_TRACK_PROPERTIES:
+    case ID_STRIP_DELETE_TRACK:
+    case ID_TRACK_ARCHIVE:
+    case ID_TRACK_SOLO:
+    case ID_TRACK_CLONE:
+    case ID_TRACK_MUTE:
+    case ID_TRACK_ARM:
+    case ID_STRIP_HIDE:
+    case ID_TRACK_AUTOMATION_ARM:
+        // The track view's commands act on the selected tracks.
+        if (CWnd* pParent = GetParent())
+            pParent->SendMessage(WM_COMMAND, nId, 0);
+        return 1;
+    default:
+        return CTVStripBase::OnContextCommand(nId, point);
+    }
 }

@@ -18,9 +18,8 @@ class CTVTrackStrip : public CTVStripBase
 public:
     // The track type the strips report.
     static constexpr GUID kTrackType = {0xB7BDD963, 0x001C, 0x11D4, {0x85, 0x44, 0x00, 0x90, 0x27, 0xDC, 0x74, 0x5A}};
-    // The key that clicks the number box, and the command a double click on the body sends.
+    // The key that clicks the number box.
     static constexpr UINT kKeyComma = 188;
-    static constexpr UINT kCmdTrackProperties = 32778;
 
     CTVTrackStrip(CTVBaseView* pPane, int nTrack);
     ~CTVTrackStrip() override;
@@ -36,6 +35,11 @@ public:
     void PaintHeader(CDC* pDC) override;
     CTVNameControl* GetNameControl() const override { return m_pName; }
     void ArrangeControls() override;
+    // The document's update handlers decide the track commands, the pane's the insertions,
+    // deletion and cloning; then the menu is pruned.
+    void UpdateContextMenu(CMenu* pPopup, CPoint point) override;
+    // Inserts a track at the strip's number; the track commands go to the pane.
+    BOOL OnContextCommand(UINT nId, CPoint point) override;
 
     BOOL IsTrackStrip() const override { return 1; }
     int GetObjectNumber() const override { return m_nTrack; }

@@ -10,7 +10,9 @@
 #include <vector>
 
 #include "model/Seq.h"
+#include "shell/EditCommandIds.h"
 #include "model/Track.h"
+#include "platform/ui/CCmdUI.h"
 #include "platform/ui/CDC.h"
 #include "platform/ui/UiTesting.h"
 #include "trackview/ui/TVBaseView.h"
@@ -45,7 +47,13 @@ public:
 class CTrackStripsTestPane final : public CTVBaseView, public ITrackViewServices
 {
 public:
-    explicit CTrackStripsTestPane(CCallLog* pLog) : m_pLog(pLog) {}
+    explicit CTrackStripsTestPane(CCallLog* pLog) : m_pLog(pLog)
+    {
+        // Insertions are offered, deletion is not; cloning has no handler.
+        AddUpdateCommandUI(ID_STRIP_INSERT_AUDIO_TRACK, [](CCmdUI* pCmdUI) { pCmdUI->Enable(TRUE); });
+        AddUpdateCommandUI(ID_STRIP_INSERT_MIDI_TRACK, [](CCmdUI* pCmdUI) { pCmdUI->Enable(TRUE); });
+        AddUpdateCommandUI(ID_STRIP_DELETE_TRACK, [](CCmdUI* pCmdUI) { pCmdUI->Enable(FALSE); });
+    }
 
     void CreateStrips(CMemFile*) override
     {
@@ -209,4 +217,45 @@ TEST_F(TVTrackStrip, TheTrackHintBringsTheButtonsToTheTrackFlags)
     EXPECT_EQ(1.0, Strip(2)->GetSoloButton()->GetValue());
     EXPECT_EQ(1.0, Strip(2)->GetArmButton()->GetValue());
     EXPECT_TRUE(Strip(2)->GetArmButton()->IsLit());
+}
+
+// Each case: the command chosen in the strip menu of track 1 and what reaches the track view.
+TEST_F(TVTrackStrip, TheStripMenuInsertsAtTheStripAndHandsTrackCommandsToThePane)
+{
+    struct CMenuCase
+    {
+        UINT nChoose;
+        const char* szExpected;
+    };
+    const CMenuCase kCases[] = {{ID_STRIP_INSERT_AUDIO_TRACK, "audio 1"},
+                                {ID_STRIP_INSERT_MIDI_TRACK, "midi 1"},
+                                {ID_STRIP_TRACK_PROPERTIES, "command 32778"}};
+    for (const CMenuCase& c : kCases) {
+        m_log.clear();
+        CShownMenu shown;
+        RecordMenuAndChoose(&shown, c.nChoose);
+        QTest::mouseClick(Widget(1), Qt::RightButton, Qt::NoModifier, QPoint(150, 30));
+        PumpUiEvents();
+        EXPECT_NE(std::find(m_log.begin(), m_log.end(), c.szExpected), m_log.end()) << c.szExpected;
+        const auto enabled = [&shown](UINT nId) {
+            return std::find(shown.enabled.begin(), shown.enabled.end(), nId) != shown.enabled.end();
+        };
+        EXPECT_TRUE(enabled(ID_STRIP_INSERT_AUDIO_TRACK));
+        EXPECT_FALSE(enabled(ID_STRIP_DELETE_TRACK));
+        EXPECT_FALSE(enabled(ID_TRACK_CLONE));
+        EXPECT_FALSE(enabled(ID_TRACK_SOLO));
+        EXPECT_NE(std::find(shown.checked.begin(), shown.checked.end(), ID_STRIP_PLAY_METER), shown.checked.end());
+    }
+}
+
+TEST_F(TVTrackStrip, HidingFromTheStripMenuHidesTheStrip)
+{
+    CShownMenu shown;
+    RecordMenuAndChoose(&shown, ID_STRIP_PLAY_METER);
+    QTest::mouseClick(Widget(0), Qt::RightButton, Qt::NoModifier, QPoint(150, 30));
+    PumpUiEvents();
+    EXPECT_FALSE(Strip(0)->IsMeterShown());
+    Strip(2)->SendMessage(WM_COMMAND, ID_STRIP_HIDE, 0);
+    PumpUiEvents();
+    EXPECT_FALSE(Strip(2)->IsVisibleStrip());
 }
