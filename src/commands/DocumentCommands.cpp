@@ -2,6 +2,12 @@
 
 #include <algorithm>
 
+#include "audio/AudEventSniffer.h"
+#include "commands/AudEqualisers.h"
+#include "commands/AudFades.h"
+#include "commands/AudJoinEvents.h"
+#include "commands/AudPitchDetect.h"
+#include "commands/AudRemoveSilence.h"
 #include "commands/Copy.h"
 #include "commands/CreateClips.h"
 #include "commands/CutOrDelete.h"
@@ -36,6 +42,7 @@
 #include "model/Seq.h"
 #include "model/Track.h"
 #include "platform/audioengine/AudDocument.h"
+#include "plugins/SoundFontBanks.h"
 #include "shell/SeqClipboard.h"
 #include "uikit/PropSamples.h"
 
@@ -223,6 +230,12 @@ void UpdateNotPlaying(CDocCommandContext& context, CDocCommandUpdate& update)
     update.bEnable = IsNotPlaying(context);
 }
 
+// The SoundFont banks need a matched SoundFont device.
+void UpdateSoundFonts(CDocCommandContext& context, CDocCommandUpdate& update)
+{
+    update.bEnable = IsNotPlaying(context) && SoundFontDeviceId() != 0xFFFF;
+}
+
 void UpdateEventsSelected(CDocCommandContext& context, CDocCommandUpdate& update)
 {
     update.bEnable = AreEventsSelected(context);
@@ -233,6 +246,19 @@ void UpdateEventsSelectedWithoutLoops(CDocCommandContext& context, CDocCommandUp
 {
     CSelection* pSelection = SelectionOf(context);
     update.bEnable = AreEventsSelected(context) && !pSelection->HasSelectedLoopClips();
+}
+
+static_assert(CCmdAudJoinEvents::kCommandId == ID_EDIT_AUDIO_JOIN && CCmdAudFade::kCommandId == ID_EDIT_AUDIO_FADE
+              && CCmdAudXFade::kCommandId == ID_EDIT_AUDIO_CROSSFADE
+              && CCmdAudRemSilence::kCommandId == ID_EDIT_AUDIO_REMOVE_SILENCE
+              && CCmdAudGraphEq::kCommandId == ID_EDIT_AUDIO_GRAPHIC_EQ
+              && CCmdAudParamEq::kCommandId == ID_EDIT_AUDIO_PARAMETRIC_EQ);
+
+// The audio commands: not while recording, and only over selected audio events.
+void UpdateAudioEventsSelected(CDocCommandContext& context, CDocCommandUpdate& update)
+{
+    CSelection* pSelection = SelectionOf(context);
+    update.bEnable = IsNotRecording(context) && pSelection && CAudEventSniffer::HasAudio(pSelection, nullptr);
 }
 
 void UpdateSlide(CDocCommandContext& context, CDocCommandUpdate& update)
@@ -529,6 +555,16 @@ const CDocumentCommand kDocumentCommands[] = {
     {ID_EDIT_SPLIT_CLIPS, ID_EDIT_SPLIT_CLIPS, RunCommand<CCmdSplitClips>, UpdateEventsSelected},
     {ID_EDIT_SPLIT_CLIPS_AT_NOW, ID_EDIT_SPLIT_CLIPS_AT_NOW, OnSplitClipsAtNow, UpdateEventsSelected},
     {ID_EDIT_UNLINK_CLIPS, ID_EDIT_UNLINK_CLIPS, RunCommand<CCmdUnlinkClips>, UpdateUnlinkClips},
+    {ID_EDIT_AUDIO_JOIN, ID_EDIT_AUDIO_JOIN, RunCommand<CCmdAudJoinEvents>, UpdateAudioEventsSelected},
+    {ID_EDIT_AUDIO_REMOVE_SILENCE, ID_EDIT_AUDIO_REMOVE_SILENCE, RunCommand<CCmdAudRemSilence>,
+     UpdateAudioEventsSelected},
+    // Audio to MIDI has no menu item: key bindings and tool bars reach it.
+    {CCmdAudPitchDetect::kCommandId, CCmdAudPitchDetect::kCommandId, RunCommand<CCmdAudPitchDetect>,
+     UpdateAudioEventsSelected},
+    {ID_EDIT_AUDIO_GRAPHIC_EQ, ID_EDIT_AUDIO_GRAPHIC_EQ, RunCommand<CCmdAudGraphEq>, UpdateAudioEventsSelected},
+    {ID_EDIT_AUDIO_PARAMETRIC_EQ, ID_EDIT_AUDIO_PARAMETRIC_EQ, RunCommand<CCmdAudParamEq>, UpdateAudioEventsSelected},
+    {ID_EDIT_AUDIO_FADE, ID_EDIT_AUDIO_FADE, RunCommand<CCmdAudFade>, UpdateAudioEventsSelected},
+    {ID_EDIT_AUDIO_CROSSFADE, ID_EDIT_AUDIO_CROSSFADE, RunCommand<CCmdAudXFade>, UpdateAudioEventsSelected},
     {ID_SELECT_ALL, ID_SELECT_ALL, OnSelectAll, UpdateAlways},
     {ID_SELECT_NONE, ID_SELECT_NONE, OnSelectNone, UpdateAlways},
     {ID_SELECT_ALL_OR_NONE, ID_SELECT_ALL_OR_NONE, OnSelectAllOrNone, UpdateAlways},
@@ -577,6 +613,7 @@ const CDocumentCommand kDocumentCommands[] = {
     // Commands of other subsystems that share the two common rules; their issues add the
     // handlers.
     {32837, 32837, nullptr, UpdateNotPlaying},
+    {ID_SOUND_FONTS, ID_SOUND_FONTS, nullptr, UpdateSoundFonts},
     {32891, 32891, nullptr, UpdateNotPlaying},
     {32894, 32894, nullptr, UpdateNotPlaying},
     {32898, 32898, nullptr, UpdateNotPlaying},
