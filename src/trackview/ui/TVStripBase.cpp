@@ -675,8 +675,10 @@ BOOL CTVStripBase::OnNotify(WPARAM wParam, LPARAM lParam, LRESULT* pResult)
     for (CTVControl* pControl : GetControls())
         if (static_cast<UINT_PTR>(pControl->GetId()) == pInfo->hdr.idFrom)
             pControl->GetToolTipText(&strText);
-    // At most 79 characters and the terminator.
-    const int nLength = std::min(strText.GetLength(), static_cast<int>(sizeof(pInfo->szText)) - 1);
+    // At most 79 bytes and the terminator, never ending inside a character of the UTF-8 text.
+    int nLength = std::min(strText.GetLength(), static_cast<int>(sizeof(pInfo->szText)) - 1);
+    while (nLength > 0 && nLength < strText.GetLength() && (static_cast<BYTE>(strText[nLength]) & 0xC0) == 0x80)
+        --nLength;
     std::copy_n(static_cast<LPCTSTR>(strText), nLength, pInfo->szText);
     pInfo->szText[nLength] = '\0';
     pInfo->lpszText = pInfo->szText;

@@ -9,7 +9,9 @@
 #include <string>
 #include <vector>
 
+#include "automation/tests/StripTestHost.h"
 #include "model/Seq.h"
+#include "platform/ui/CommCtrlDefs.h"
 #include "shell/EditCommandIds.h"
 #include "model/Track.h"
 #include "platform/ui/CCmdUI.h"
@@ -258,4 +260,64 @@ TEST_F(TVTrackStrip, HidingFromTheStripMenuHidesTheStrip)
     Strip(2)->SendMessage(WM_COMMAND, ID_STRIP_HIDE, 0);
     PumpUiEvents();
     EXPECT_FALSE(Strip(2)->IsVisibleStrip());
+}
+
+// The zones of a track strip 300 x 40 with its number box, name and body.
+TEST_F(TVTrackStrip, TheHitZones)
+{
+    CTVTrackStrip* pStrip = Strip(0);
+    const RECT& rcName = pStrip->GetNameControl()->GetRect();
+    struct CZoneCase
+    {
+        int x;
+        int y;
+        bool bNumberBox;
+        int nZone;
+    };
+    const CZoneCase kCases[] = {
+        {150, 1, true, CTVStripBase::kZoneUpperBorder},
+        {150, 38, true, CTVStripBase::kZoneLowerBorder},
+        {static_cast<int>(rcName.right) - 2, 8, true, CTVStripBase::kZoneNameGrip},
+        {static_cast<int>(rcName.left) + 5, 8, true, CTVStripBase::kZoneName},
+        {150, 30, true, CTVStripBase::kZoneBody},
+        {10, 9, true, CTVStripBase::kZoneNumberBox},
+        {10, 9, false, CTVStripBase::kZoneBody},
+        {static_cast<int>(rcName.right) + 3, 9, true, CTVStripBase::kZoneHeader},
+    };
+    for (const CZoneCase& c : kCases) {
+        pStrip->SetNumberBoxShown(c.bNumberBox);
+        EXPECT_EQ(c.nZone, pStrip->HitTest(c.x, c.y)) << c.x << "," << c.y;
+    }
+    pStrip->SetNumberBoxShown(true);
+}
+
+// A control whose tip the test sets.
+class CTipTestControl final : public CPlainTestControl
+{
+public:
+    using CPlainTestControl::CPlainTestControl;
+    void GetToolTipText(CString* pText) const override { *pText = strTip; }
+    CString strTip;
+};
+
+TEST_F(TVTrackStrip, ATipLongerThanSeventyNineBytesIsCutBetweenCharacters)
+{
+    auto* pControl = new CTipTestControl(Strip(0));
+    Strip(0)->AddControl(pControl);
+    const auto tipOf = [&](const std::string& strTip) {
+        pControl->strTip = strTip.c_str();
+        NMTTDISPINFO info;
+        info.hdr.hwndFrom = nullptr;
+        info.hdr.idFrom = static_cast<UINT_PTR>(pControl->GetId());
+        info.hdr.code = TTN_GETDISPINFO;
+        Strip(0)->SendMessage(WM_NOTIFY, 0, reinterpret_cast<LPARAM>(&info));
+        return std::string(info.lpszText ? info.lpszText : "");
+    };
+    EXPECT_EQ(std::string(79, 'a'), tipOf(std::string(120, 'a')));
+    EXPECT_EQ("Соло: В", tipOf("Соло: В"));
+    // Forty Cyrillic letters are 80 bytes: 39 of them fit.
+    std::string strCyrillic;
+    for (int i = 0; i < 40; ++i)
+        strCyrillic += "Ж";
+    EXPECT_EQ(strCyrillic.substr(0, 78), tipOf(strCyrillic));
 }
