@@ -17,6 +17,7 @@
 #include "platform/ui/CCmdUI.h"
 #include "platform/ui/CDC.h"
 #include "platform/ui/UiTesting.h"
+#include "trackview/StripGeometry.h"
 #include "trackview/ui/TVBaseView.h"
 #include "trackview/ui/TVTrackStrip.h"
 #include "trackview/ui/TrackViewServices.h"
@@ -45,7 +46,7 @@ public:
     void OnObjectChanged() override {}
 };
 
-// Stacks its track strips from the top and records what the strips ask of the track view.
+// Stacks its track strips from the top at their heights and records what the strips ask of the track view.
 class CTrackStripsTestPane final : public CTVBaseView, public ITrackViewServices
 {
 public:
@@ -70,9 +71,11 @@ public:
         int y = 0;
         for (int i = 0; i < GetStripCount(false); ++i) {
             CTVStripBase* pStrip = GetStrip(i, false);
-            pStrip->MoveWindow(0, y, kTrackPaneWidth, kTrackStripHeight, TRUE);
+            SIZE size;
+            pStrip->GetSize(&size);
+            pStrip->MoveWindow(0, y, kTrackPaneWidth, size.cy, TRUE);
             pStrip->ShowWindow(SW_SHOW);
-            y += kTrackStripHeight;
+            y += size.cy;
         }
     }
     void ApplySizeToSelected(int, int, CTVStripBase*) override {}
@@ -126,6 +129,8 @@ protected:
         ASSERT_TRUE(m_pPane->Create(nullptr, "", WS_CHILD | WS_VISIBLE, CRect(0, 0, kTrackPaneWidth, 200), &m_host, 1,
                                     &context));
         m_pPane->RebuildStrips();
+        for (int i = 0; i < kTrackStrips; ++i)
+            Strip(i)->SetSize(kTrackPaneWidth, kTrackStripHeight);
         m_pPane->RecalcStripLayout(false, 0, false);
         PumpUiEvents();
         m_log.clear();
@@ -141,6 +146,23 @@ protected:
     {
         const RECT& rc = pControl->GetRect();
         return QPoint((rc.left + rc.right) / 2, (rc.top + rc.bottom) / 2);
+    }
+    // A right click on strip i at (150, 30) that opens the strip menu; the menu takes the
+    // release, which the strip is given afterwards so that no button stays down.
+    void RightClickBody(int i)
+    {
+        QTest::mouseClick(Widget(i), Qt::RightButton, Qt::NoModifier, QPoint(150, 30));
+        PumpUiEvents();
+        QTest::mouseRelease(Widget(i), Qt::RightButton, Qt::NoModifier, QPoint(150, 30));
+        PumpUiEvents();
+    }
+    // A double click on strip i. The key state keeps the left button down after the double
+    // click message, so one more release clears it for the tests that follow.
+    void DoubleClick(int i, QPoint pt)
+    {
+        QTest::mouseDClick(Widget(i), Qt::LeftButton, Qt::NoModifier, pt);
+        QTest::mouseRelease(Widget(i), Qt::LeftButton, Qt::NoModifier, pt);
+        PumpUiEvents();
     }
     COLORREF Pixel(int i, QPoint pt)
     {
@@ -192,13 +214,11 @@ TEST_F(TVTrackStrip, TheNumberBoxAndTheCommaKeyReachTheTrackView)
 
 TEST_F(TVTrackStrip, DoubleClicksSelectAllOnTheNumberBoxAndOpenPropertiesOnTheBody)
 {
-    QTest::mouseDClick(Widget(0), Qt::LeftButton, Qt::NoModifier, QPoint(10, 9));
-    PumpUiEvents();
+    DoubleClick(0, QPoint(10, 9));
     EXPECT_NE(std::find(m_log.begin(), m_log.end(), "select all"), m_log.end());
     EXPECT_EQ(std::find(m_log.begin(), m_log.end(), "command 32778"), m_log.end());
     m_log.clear();
-    QTest::mouseDClick(Widget(0), Qt::LeftButton, Qt::NoModifier, QPoint(150, 30));
-    PumpUiEvents();
+    DoubleClick(0, QPoint(150, 30));
     EXPECT_EQ(std::find(m_log.begin(), m_log.end(), "select all"), m_log.end());
     EXPECT_NE(std::find(m_log.begin(), m_log.end(), "command 32778"), m_log.end());
 }
@@ -236,8 +256,7 @@ TEST_F(TVTrackStrip, TheStripMenuInsertsAtTheStripAndHandsTrackCommandsToThePane
         m_log.clear();
         CShownMenu shown;
         RecordMenuAndChoose(&shown, c.nChoose);
-        QTest::mouseClick(Widget(1), Qt::RightButton, Qt::NoModifier, QPoint(150, 30));
-        PumpUiEvents();
+        RightClickBody(1);
         EXPECT_NE(std::find(m_log.begin(), m_log.end(), c.szExpected), m_log.end()) << c.szExpected;
         const auto enabled = [&shown](UINT nId) {
             return std::find(shown.enabled.begin(), shown.enabled.end(), nId) != shown.enabled.end();
@@ -254,8 +273,7 @@ TEST_F(TVTrackStrip, HidingFromTheStripMenuHidesTheStrip)
 {
     CShownMenu shown;
     RecordMenuAndChoose(&shown, ID_STRIP_PLAY_METER);
-    QTest::mouseClick(Widget(0), Qt::RightButton, Qt::NoModifier, QPoint(150, 30));
-    PumpUiEvents();
+    RightClickBody(0);
     EXPECT_FALSE(Strip(0)->IsMeterShown());
     Strip(2)->SendMessage(WM_COMMAND, ID_STRIP_HIDE, 0);
     PumpUiEvents();
@@ -320,4 +338,30 @@ TEST_F(TVTrackStrip, ATipLongerThanSeventyNineBytesIsCutBetweenCharacters)
     for (int i = 0; i < 40; ++i)
         strCyrillic += "Ж";
     EXPECT_EQ(strCyrillic.substr(0, 78), tipOf(strCyrillic));
+}
+
+TEST_F(TVTrackStrip, AControlFocusedBelowTheStripExpandsItUntilTheStripIsLeft)
+{
+    CTVTrackStrip* pStrip = Strip(0);
+    auto* pLow = new CTipTestControl(pStrip);
+    pStrip->AddControl(pLow);
+    pLow->SetSize(40, 16, false);
+    const POINT ptLow{4, 60};
+    pLow->MoveTo(&ptLow, false);
+    SIZE before;
+    pStrip->GetSize(&before);
+    ASSERT_EQ(kTrackStripHeight, before.cy);
+
+    pStrip->FocusControl(pLow, true);
+    EXPECT_EQ(StripSize::kExpanded, pStrip->GetSizeState());
+    EXPECT_TRUE(pStrip->IsExpanded());
+    SIZE expanded;
+    pStrip->GetSize(&expanded);
+    EXPECT_GE(expanded.cy, 76);
+
+    pStrip->SetActive(false);
+    EXPECT_FALSE(pStrip->IsExpanded());
+    SIZE after;
+    pStrip->GetSize(&after);
+    EXPECT_EQ(kTrackStripHeight, after.cy);
 }
