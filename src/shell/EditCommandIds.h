@@ -29,6 +29,8 @@ constexpr UINT ID_EDIT_FIT_IMPROVISATION = 32873;
 constexpr UINT ID_EDIT_RUN_SCRIPT_FILE = 32874;
 constexpr UINT ID_EDIT_MIDI_TO_SHAPES = 32948;
 constexpr UINT ID_EDIT_CREATE_CLIPS = 32852;
+// The File menu's audio export, handled by the document's command table.
+constexpr UINT ID_FILE_EXPORT_AUDIO = 33323;
 // The Insert menu.
 constexpr UINT ID_INSERT_TIME = 33055;
 constexpr UINT ID_INSERT_CONTROLLERS = 32897;

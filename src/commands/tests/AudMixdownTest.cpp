@@ -7,6 +7,7 @@
 #include <cmath>
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
 #include <memory>
 #include <string>
 #include <vector>
@@ -14,12 +15,17 @@
 #include <sndfile.h>
 
 #include "CommandSong.h"
+#include "commands/DocumentCommands.h"
 #include "engine/SeqAudBridge.h"
+#include "foundation/ProgramIni.h"
 #include "platform/audioengine/AudDevice.h"
 #include "platform/audioengine/AudDocument.h"
 #include "platform/audioengine/AudStreamer.h"
 #include "platform/audioengine/AudTrack.h"
+#include "platform/audioengine/AudFileSys.h"
 #include "platform/audioengine/AudTransport.h"
+#include "platform/base/MessageBox.h"
+#include "platform/base/Profile.h"
 
 namespace {
 
@@ -107,6 +113,28 @@ protected:
     std::filesystem::path m_folder;
 };
 
+// The files in the engine's wave-file folder whose names end in ".TMP.WAV".
+int CountTemporaryWaves()
+{
+    char szFolder[1024] = {};
+    if (!CAudFileSys::GetWaveFileDir(szFolder, sizeof(szFolder)))
+        return -1;
+    int nCount = 0;
+    for (const auto& entry : std::filesystem::directory_iterator(szFolder))
+        nCount += entry.path().string().ends_with(".TMP.WAV") ? 1 : 0;
+    return nCount;
+}
+
+// The export dialog's answer in the menu test: bus 0 to the file s_strExportName.
+std::string s_strExportName;
+BOOL ChooseExportFile(CCommand* pCommand, CSelection*)
+{
+    auto& options = static_cast<CCmdAudBounceToFile*>(pCommand)->m_options;
+    options.sources = {0};
+    options.strFileName = s_strExportName.c_str();
+    return TRUE;
+}
+
 } // namespace
 
 // A -6 dBFS sine on bus 0 is written at -6 dBFS, as long as the song; a muted track is mixed
@@ -139,4 +167,110 @@ TEST_F(AudMixdownCommand, WritesTheSongsLevelToAWaveFile)
         EXPECT_EQ(c.bMuted, (song.Track(0)->GetProps().GetFlags() & CTrackProps::kMute) != 0) << "only the copy was changed";
     }
     EXPECT_EQ(nullptr, CAudTransport::m_pPlayDoc) << "the engine's play document is back";
+}
+
+// The File menu's Export Audio is enabled once the song holds audio; it asks for the file and
+// writes it.
+TEST_F(AudMixdownCommand, FileMenuExportsOnceTheSongHoldsAudio)
+{
+    const CDocumentCommand* pRow = FindDocumentCommand(ID_FILE_EXPORT_AUDIO);
+    ASSERT_NE(nullptr, pRow);
+    CDocCommandContext context;
+    context.pDoc = &doc;
+    context.pTracks = &song.pSeq->GetTrackDict();
+    CDocCommandUpdate update;
+    pRow->pfnUpdate(context, update);
+    EXPECT_FALSE(update.bEnable) << "no audio to mix";
+
+    SineTrack(0);
+    pRow->pfnUpdate(context, update);
+    EXPECT_TRUE(update.bEnable);
+    context.transport.bPlaying = true;
+    pRow->pfnUpdate(context, update);
+    EXPECT_FALSE(update.bEnable) << "not while playing";
+    context.transport.bPlaying = false;
+
+    s_strExportName = (m_folder / "menu.wav").string();
+    CAnsweredOptions answer(CCmdAudBounceToFile::kCommandId, ChooseExportFile);
+    pRow->pfnCommand(context, ID_FILE_EXPORT_AUDIO);
+    const CMixdownWave wave = ReadMixdownWave(s_strExportName);
+    ASSERT_EQ(2, wave.nChannels);
+    EXPECT_NEAR(-6.0, ChannelPeakDB(wave, 0), 0.1);
+}
+
+// Cancel in the dialog writes nothing.
+TEST_F(AudMixdownCommand, CancelWritesNothing)
+{
+    SineTrack(0);
+    CCmdAudBounceToFile command;
+    command.m_options.sources = {0};
+    command.m_options.strFileName = (m_folder / "cancel.wav").string().c_str();
+    CAnsweredOptions answer(CCmdAudBounceToFile::kCommandId, [](CCommand*, CSelection*) -> BOOL { return FALSE; });
+    EXPECT_FALSE(command.RunWithOptions(doc.GetSelection()));
+    EXPECT_FALSE(std::filesystem::exists(m_folder / "cancel.wav"));
+}
+
+// The bus part of a file name: digits, plain letters and " $%'-_@~`!(){}^#&+,;=[]" stay,
+// anything else, a letter of several bytes included, becomes one '_'.
+TEST(MixdownFileNames, SanitisesBusDescriptions)
+{
+    struct Case
+    {
+        const char* pszIn;
+        const char* pszOut;
+    };
+    for (const Case& c : {Case{"Main Out 1/2", "Main Out 1_2"}, Case{"Aux: 3", "Aux_ 3"}, Case{"Caf\xC3\xA9", "Caf_"},
+                          Case{"$ [x] (y) {z}", "$ [x] (y) {z}"}, Case{"a\\b*c?d", "a_b_c_d"}}) {
+        CString strPart = c.pszIn;
+        SanitizeFileNamePart(strPart);
+        EXPECT_STREQ(c.pszOut, strPart.c_str()) << c.pszIn;
+    }
+}
+
+// Each source separately names a file per bus, with "-L" and "-R" for separate sides; the
+// files are the ones written, each at its bus's level.
+TEST_F(AudMixdownCommand, EachSourceWritesAFilePerBusAndSide)
+{
+    SineTrack(0);
+    CAudDocument* pAudio = song.pSeq->GetAudDocument();
+    ASSERT_GE(pAudio->GetVirtualBusCount(), 2);
+    pAudio->SetVirtualBusDescription(0, "Main Out 1/2");
+    pAudio->SetVirtualBusDescription(1, "Aux: 3");
+    CCmdAudBounceToFile* pCommand = NewExport("Mix*.wav");
+    pCommand->m_options.sources = {0, 1};
+    pCommand->m_options.bEachSourceSeparate = 1;
+    pCommand->m_options.nChannelLayout = kExportLeftRight;
+    ASSERT_TRUE(Export(pCommand));
+    for (const char* pszName : {"Mix-Main Out 1_2-L.wav", "Mix-Main Out 1_2-R.wav", "Mix-Aux_ 3-L.wav", "Mix-Aux_ 3-R.wav"}) {
+        const CMixdownWave wave = ReadMixdownWave((m_folder / pszName).string());
+        EXPECT_EQ(1, wave.nChannels) << pszName;
+    }
+    EXPECT_NEAR(-6.0, ChannelPeakDB(ReadMixdownWave((m_folder / "Mix-Main Out 1_2-L.wav").string()), 0), 0.1);
+    EXPECT_LT(ChannelPeakDB(ReadMixdownWave((m_folder / "Mix-Aux_ 3-L.wav").string()), 0), -90.0);
+}
+
+// An MP3 export renders "<name>.TMP.WAV" into the wave-file folder, hands it to the encoder
+// with the final name in the chosen folder, and deletes it whether the encoder succeeds or not.
+TEST_F(AudMixdownCommand, Mp3ExportDeletesItsTemporaryWave)
+{
+    SineTrack(0);
+    const std::string strLog = (m_folder / "encoder.log").string();
+    const std::string strEncoder = (m_folder / "encoder.sh").string();
+    for (int nExit : {0, 1}) {
+        SCOPED_TRACE(nExit);
+        std::ofstream(strEncoder) << "#!/bin/sh\nfor a in \"$@\"; do echo \"$a\"; done > " << strLog
+                                  << "\nexit " << nExit << "\n";
+        std::filesystem::permissions(strEncoder, std::filesystem::perms::owner_all);
+        WritePrivateProfileString(kProgramIniSection, "MP3Encoder", strEncoder.c_str(), kProgramIniFile);
+        CMessageBoxScript script;
+        CCmdAudBounceToFile* pCommand = NewExport("song.mp3");
+        pCommand->m_options.nFileType = kExportMp3;
+        EXPECT_EQ(nExit == 0, Export(pCommand) != 0);
+        std::ifstream log(strLog);
+        const std::string strArgs((std::istreambuf_iterator<char>(log)), std::istreambuf_iterator<char>());
+        EXPECT_NE(std::string::npos, strArgs.find("song.mp3.TMP.WAV")) << strArgs;
+        EXPECT_NE(std::string::npos, strArgs.find((m_folder / "song.mp3").string())) << strArgs;
+        EXPECT_EQ(0, CountTemporaryWaves());
+    }
+    WritePrivateProfileString(kProgramIniSection, "MP3Encoder", nullptr, kProgramIniFile);
 }

@@ -1,5 +1,6 @@
 #include "commands/ui/CommandDialogs.h"
 
+#include "commands/AudMixdown.h"
 #include "commands/CommandOptions.h"
 #include "commands/Copy.h"
 #include "commands/CutOrDelete.h"
@@ -35,7 +36,9 @@
 #include "editing/Selection.h"
 #include "shell/SeqClipboard.h"
 #include "shell/ui/AppServices.h"
+#include "shell/ui/FileExportAudioDlg.h"
 #include "shell/ui/MainFrame.h"
+#include "shell/ui/ZentrickDoc.h"
 #include "uikit/ui/PresetAuditionPropertySheet.h"
 
 namespace {
@@ -181,10 +184,18 @@ BOOL RunPasteOptions(CCommand*, CSelection* pSelection)
     return s_dialog.DoModal() == IDOK;
 }
 
+BOOL RunExportAudioOptions(CCommand* pCommand, CSelection* pSelection)
+{
+    auto* pDoc = dynamic_cast<CZentrickDoc*>(pSelection ? pSelection->GetDocument() : nullptr);
+    CFileExportAudioDlg dialog(pDoc, static_cast<CCmdAudBounceToFile*>(pCommand)->m_options, GetAppMainFrame());
+    return dialog.DoModal() == IDOK;
+}
+
 }  // namespace
 
 void InstallCommandDialogs()
 {
+    SetCommandOptionsRunner(CCmdAudBounceToFile::kCommandId, RunExportAudioOptions);
     SetCommandOptionsRunner(CCmdCut::kCommandId, RunCutOrDeleteOptions);
     SetCommandOptionsRunner(CCmdDelete::kCommandId, RunCutOrDeleteOptions);
     SetCommandOptionsRunner(CCmdCopy::kCommandId, RunCopyOptions);
