@@ -11,10 +11,13 @@
 #include "editing/Selection.h"
 #include "foundation/ResString.h"
 #include "foundation/XTime.h"
+#include "model/Event.h"
 #include "model/Seq.h"
+#include "model/Stream.h"
 #include "model/Track.h"
 #include "platform/audioengine/AudChannels.h"
 #include "platform/audioengine/AudDocument.h"
+#include "platform/audioengine/AudEvent.h"
 #include "platform/audioengine/AudFileSys.h"
 #include "platform/audioengine/AudTransport.h"
 #include "platform/audioengine/AudioEngine.h"
@@ -25,6 +28,8 @@
 namespace {
 
 constexpr const char* kTempWaveSuffix = ".TMP.WAV";
+// The volume of a track a bounce makes.
+constexpr double kBounceVolume = 101.0 / 127.0;
 // The engine statuses ReportAudioEngineError explains.
 constexpr int kFirstReportedStatus = 7;
 constexpr int kLastReportedStatus = 18;
@@ -225,6 +230,68 @@ BOOL CCmdAudMixdown::EnableOutputs()
     return TRUE;
 }
 
+BOOL CCmdAudMixdown::RunWithoutDialog(CSelection* pWorking)
+{
+    return RunMixdown(pWorking);
+}
+
+BOOL CCmdAudMixdown::DoIt(CSelection* pWorking)
+{
+    CSeq* pSeq = pWorking->GetSeq();
+    int nNext = m_options.nFirstTrack;
+    BOOL bDone = TRUE;
+    for (int nOutput : m_outputs) {
+        CAudEvent* results[2] = {nullptr, nullptr};
+        if (!CAudChannels::GetOfflineMixdownEvents(nOutput, &results[0], &results[1])) {
+            WarnMixdown(LoadResString(nullptr, IDS_MIXDOWN_FILE_ERROR));
+            bDone = FALSE;
+            break;
+        }
+        const int nBus = m_bEachSource ? nOutput : m_options.sources.front();
+        for (int nSide = 0; nSide < 2; ++nSide) {
+            CAudEvent* pResult = results[nSide];
+            if (!pResult)
+                continue;
+            if (bDone && pResult->GetDuration() > 0) {
+                const int nPan = results[1] ? (nSide == 0 ? 0 : 127) : 64;
+                bDone = AddResultClip(pSeq, nNext, nBus, nPan, pResult);
+                if (!bDone)
+                    WarnMixdown(LoadResString(nullptr, IDS_COMMAND_OUT_OF_MEMORY));
+                ++nNext;
+            }
+            CAudEvent::Destroy(pResult);
+        }
+        if (!bDone)
+            break;
+    }
+    EndMix();
+    return bDone;
+}
+
+BOOL CCmdAudMixdown::AddResultClip(CSeq* pSeq, int nTrack, int nBus, int nPan, const CAudEvent* pResult)
+{
+    CTrack* pTrack = pSeq->GetTrack(nTrack);
+    if (!pTrack) {
+        pTrack = CTrack::Create(pSeq, nTrack, -1 - nBus);
+        if (!pTrack)
+            return FALSE;
+        AddCreatedTrack(pTrack);
+        pTrack->GetProps().SetVolume(kBounceVolume);
+        pTrack->SetPanMidi(nPan);
+    }
+    CStream* pClip = CStream::Create(pTrack, 0, TRUE);
+    if (!pClip)
+        return FALSE;
+    AddCreatedStream(pClip);
+    CEvent audio;
+    audio.InitAudio(pResult);
+    if (!pClip->InsertEventAt(0, audio))
+        return FALSE;
+    CXTime start(pSeq->GetTimeBase(), 0);
+    start.SetSamples(m_nStartSample, 0);
+    return SUCCEEDED(pClip->SetStart(start));
+}
+
 void CCmdAudMixdown::EndMix()
 {
     for (int nOutput : m_outputs)
@@ -236,6 +303,20 @@ void CCmdAudMixdown::EndMix()
         CSeq::Destroy(m_pCopy);
         m_pCopy = nullptr;
     }
+}
+
+CCmdAudBounceToClip::CCmdAudBounceToClip()
+{
+    m_options = CMixdownOptions{};
+    m_options.bMuteSolo = 0;
+    m_options.bTrackAutomation = 0;
+    m_options.bAdditional = 0;
+    m_options.bEffectAutomation = 0;
+    m_options.bMainAutomation = 0;
+    m_options.bTrackEffects = 0;
+    m_options.bReturns = 0;
+    m_options.bTopEffects = 0;
+    m_options.nBitDepth = -1;
 }
 
 BOOL CCmdAudBounceToFile::RunWithOptions(CSelection* pSelection)

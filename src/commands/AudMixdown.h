@@ -15,6 +15,7 @@
 #include "shell/MixdownOptions.h"
 
 class CAudDocument;
+class CAudEvent;
 class CSeq;
 
 class CCmdAudMixdown : public CCommand
@@ -24,6 +25,14 @@ public:
 
     // What the dialog or the caller chose.
     CMixdownOptions m_options;
+
+    // The caller filled the options: the mix at once, without a dialog.
+    BOOL RunWithoutDialog(CSelection* pWorking);
+    // The bounce to tracks: each result becomes an audio clip at the range's start, on track
+    // nFirstTrack and the ones after it; a track that does not exist is made, sent to the
+    // result's bus, at volume 101/127 and panned to its side (left 0, right 127, stereo 64).
+    // Tracks and clips made are undone as one step; a failure leaves the song as it was.
+    BOOL DoIt(CSelection* pWorking) override;
 
 protected:
     // Renders the mix and, when it succeeded, runs the command under the undo framework; 0 when
@@ -40,6 +49,9 @@ protected:
 
 private:
     BOOL PrepareMixCopy(CSelection* pWorking);
+    // One result as a clip on track nTrack of pSeq, made when missing; FALSE when the track or
+    // clip could not be made.
+    BOOL AddResultClip(CSeq* pSeq, int nTrack, int nBus, int nPan, const CAudEvent* pResult);
     BOOL EnableOutputs();
 
     CSeq* m_pCopy = nullptr;
@@ -50,6 +62,18 @@ private:
     CAudWaveFormat m_format{};
     std::vector<int> m_outputs;
     bool m_bEachSource = false;
+};
+
+// The bounce to clips of other commands: every option off but clip automation, one mix of the
+// selected buses onto the tracks from nFirstTrack on, run without a dialog.
+class CCmdAudBounceToClip final : public CCmdAudMixdown
+{
+public:
+    CCmdAudBounceToClip();
+    UINT GetCommandId() override { return kCommandId; }
+    BOOL RunWithOptions(CSelection* pSelection) override { return RunWithoutDialog(pSelection); }
+
+    static constexpr UINT kCommandId = 32938;
 };
 
 // Export Audio: the export-audio file dialog, then the mix into wave files, or wave files that

@@ -41,6 +41,7 @@ struct CMixdownOptions
     int bReturns = 1;                    // the box labelled "Возвращение"
     int bTopEffects = 1;                 // the box labelled "Лучший FX"
     CString strFileName;                 // the target, or the pattern of the targets
+    int nFirstTrack = 0;                 // the first track that receives a bounce to tracks
 };
 
 // The string id of the message that refuses nFileType for a project of that rate and depth;

@@ -274,3 +274,42 @@ TEST_F(AudMixdownCommand, Mp3ExportDeletesItsTemporaryWave)
     }
     WritePrivateProfileString(kProgramIniSection, "MP3Encoder", nullptr, kProgramIniFile);
 }
+
+// A bounce puts each result on a track of its own from the first destination track on: new
+// tracks at volume 101/127, panned 64 for a stereo result and 0, 127 for separate sides, on the
+// result's bus; one undo step removes them again.
+TEST_F(AudMixdownCommand, BounceMakesTracksPannedBySideAsOneUndoStep)
+{
+    SineTrack(0);
+    struct Case
+    {
+        int nLayout;
+        int bEachSource;
+        std::vector<int> pans;
+        std::vector<int> ports;
+    };
+    for (const Case& c : {Case{kExportStereo, 0, {64}, {-1}}, Case{kExportLeftRight, 1, {0, 127, 0, 127}, {-1, -1, -2, -2}}}) {
+        SCOPED_TRACE(c.nLayout);
+        auto* pCommand = new CCmdAudBounceToClip;
+        pCommand->m_options.sources = {0, 1};
+        pCommand->m_options.nFirstTrack = 4;
+        pCommand->m_options.nChannelLayout = c.nLayout;
+        pCommand->m_options.bEachSourceSeparate = c.bEachSource;
+        ASSERT_TRUE(Run(pCommand));
+        for (std::size_t i = 0; i < c.pans.size(); ++i) {
+            CTrack* pTrack = song.pSeq->GetTrack(4 + static_cast<int>(i));
+            ASSERT_NE(nullptr, pTrack) << i;
+            EXPECT_EQ(c.ports[i], pTrack->GetProps().GetPort()) << i;
+            EXPECT_NEAR(c.pans[i] / 127.0, pTrack->GetProps().GetPan(), 0.01) << i;
+            EXPECT_NEAR(101.0 / 127.0, pTrack->GetProps().GetVolume(), 1e-6) << i;
+            ASSERT_EQ(1, pTrack->GetStreamArray().GetCount()) << i;
+            CStream* pClip = pTrack->GetStreamArray().GetAt(0);
+            ASSERT_EQ(1, pClip->GetEventCount());
+            EXPECT_GE(pClip->GetChild(0)->GetAudEvent()->GetDuration(), song.pSeq->GetSampleRate());
+        }
+        EXPECT_EQ(nullptr, song.pSeq->GetTrack(4 + static_cast<int>(c.pans.size())));
+        ASSERT_TRUE(doc.m_undoList.Undo());
+        for (std::size_t i = 0; i < c.pans.size(); ++i)
+            EXPECT_EQ(nullptr, song.pSeq->GetTrack(4 + static_cast<int>(i))) << i;
+    }
+}
