@@ -134,7 +134,8 @@ BOOL CCmdAudMixdown::PrepareMixCopy(CSelection* pWorking)
     pWorking->GetThru(thru);
     m_nStartSample = from.GetSamples(nullptr, 0);
     m_nEndSample = thru.GetSamples(nullptr, 0);
-    if (m_nEndSample <= m_nStartSample) {
+    const bool bRange = m_nEndSample > m_nStartSample;
+    if (!bRange) {
         m_nStartSample = 0;
         m_nEndSample = CXTime(pSource->GetTimeBase(), pSource->GetEndTicks(TRUE)).GetSamples(nullptr, 0);
         m_nEndSample = std::max(m_nEndSample, pSource->GetAudDocument()->CalcDuration());
@@ -147,6 +148,8 @@ BOOL CCmdAudMixdown::PrepareMixCopy(CSelection* pWorking)
         return FALSE;
     CAudDocument* pAudio = m_pCopy->GetAudDocument();
     if (!pAudio)
+        return FALSE;
+    if (bRange && !KeepSelectedStreams(pWorking))
         return FALSE;
     CDict<int, CTrack*>& tracks = m_pCopy->GetTrackDict();
     for (int i = 0; i < tracks.GetCount(); ++i) {
@@ -172,6 +175,34 @@ BOOL CCmdAudMixdown::PrepareMixCopy(CSelection* pWorking)
         m_format.nChannels = 1;
         m_format.nBlockAlign /= 2;
         m_format.nAvgBytesPerSec /= 2;
+    }
+    return TRUE;
+}
+
+BOOL CCmdAudMixdown::KeepSelectedStreams(CSelection* pWorking)
+{
+    CSeq* pSource = pWorking->GetSeq();
+    CDict<int, CTrack*>& tracks = m_pCopy->GetTrackDict();
+    bool bAnySelected = false;
+    for (int i = 0; i < tracks.GetCount() && !bAnySelected; ++i)
+        bAnySelected = pWorking->IsTrackSelected(tracks.GetAt(i)->GetNumber(), FALSE) != 0;
+    // A range without selected tracks mixes every track over the range.
+    if (!bAnySelected)
+        return TRUE;
+    for (int i = 0; i < tracks.GetCount(); ++i) {
+        CTrack* pCopyTrack = tracks.GetAt(i);
+        CTrack* pSourceTrack = pSource->GetTrack(pCopyTrack->GetNumber());
+        CWArray<CStream*>& copies = pCopyTrack->GetStreamArray();
+        for (int nStream = copies.GetCount() - 1; nStream >= 0; --nStream) {
+            CStream* pCopy = copies.GetAt(nStream);
+            const bool bSelected = pSourceTrack && nStream < pSourceTrack->GetStreamArray().GetCount()
+                                   && pWorking->IsStreamSelected(pSourceTrack->GetStreamArray().GetAt(nStream));
+            if (bSelected)
+                continue;
+            // The copy may share its events with the source: it gets its own before they go.
+            if (!pCopy->MakeEventsUnique() || FAILED(pCopy->RemoveAllEvents()))
+                return FALSE;
+        }
     }
     return TRUE;
 }

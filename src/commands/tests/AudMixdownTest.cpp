@@ -313,3 +313,38 @@ TEST_F(AudMixdownCommand, BounceMakesTracksPannedBySideAsOneUndoStep)
             EXPECT_EQ(nullptr, song.pSeq->GetTrack(4 + static_cast<int>(i))) << i;
     }
 }
+
+// A range with selected tracks mixes only those tracks, over the range; a range without length
+// mixes the whole song.
+TEST_F(AudMixdownCommand, MixesTheSelectedTracksOverTheRange)
+{
+    SineTrack(0);
+    SineTrack(1);
+    struct Case
+    {
+        bool bRange;
+        double dLeftDB;    // one track, or both adding up
+        int nMinFrames;
+    };
+    const int nRate = song.pSeq->GetSampleRate();
+    for (const Case& c : {Case{true, -6.0, 0}, Case{false, 20.0 * std::log10(2.0 * std::pow(10.0, -6.0 / 20.0)), nRate}}) {
+        SCOPED_TRACE(c.bRange);
+        if (c.bRange) {
+            doc.SelectTracks({0});
+            doc.GetSelection()->SetTimeRangeTicks(0, 960);
+        } else {
+            doc.GetSelection()->SetTimeRangeTicks(0, 0);
+        }
+        ASSERT_TRUE(Export(NewExport("range.wav")));
+        const CMixdownWave wave = ReadMixdownWave((m_folder / "range.wav").string());
+        ASSERT_EQ(2, wave.nChannels);
+        EXPECT_NEAR(c.dLeftDB, ChannelPeakDB(wave, 0), 0.1);
+        const int nFrames = static_cast<int>(wave.samples.size()) / 2;
+        if (c.bRange) {
+            CXTime thru(song.Conv(), 960);
+            EXPECT_EQ(thru.GetSamples(nullptr, 0), nFrames);
+        } else {
+            EXPECT_GE(nFrames, c.nMinFrames);
+        }
+    }
+}
