@@ -68,6 +68,8 @@ void RegisterCommandResources()
         {IDS_DRAG_COPY, "Drag Copy"},
         {IDS_PASTE_AUDIO_FORMAT,
          "The clipboard Audio format does not match the current Project format (Sample Rate or Bit Depth)."},
+        {IDS_REMOVE_SILENCE_AUTOMATION, "Any existing clip automation will be lost.  Would you still like to proceed?"},
+        {IDS_CROSSFADE_NO_OVERLAP, "None of the selected audio events overlap, crossfade not done."},
     };
     GetResources().RegisterStrings("commands", kStrings);
 }

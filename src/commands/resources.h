@@ -60,6 +60,12 @@ constexpr UINT IDS_PASTE_AUDIO_FORMAT = 16580;
 // The name of a copying drop's undo step (a moving drop's is IDS_DRAG_MOVE).
 constexpr UINT IDS_DRAG_COPY = 16548;
 
+// The crossfade's refusal when no two selected audio events overlap.
+constexpr UINT IDS_CROSSFADE_NO_OVERLAP = 17258;
+
+// Remove silence's question before splitting clips that carry clip automation.
+constexpr UINT IDS_REMOVE_SILENCE_AUTOMATION = 113;
+
 // Registers the strings. Harmless when repeated.
 // Groove files: messages of saving and deleting patterns, and the clipboard entry of the file
 // list.
