@@ -2,16 +2,13 @@
 
 #include <algorithm>
 
-<<<<<<< HEAD
-#include "commands/AudMixdown.h"
-=======
 #include "audio/AudEventSniffer.h"
 #include "commands/AudEqualisers.h"
 #include "commands/AudFades.h"
 #include "commands/AudJoinEvents.h"
+#include "commands/AudMixdown.h"
 #include "commands/AudPitchDetect.h"
 #include "commands/AudRemoveSilence.h"
->>>>>>> main
 #include "commands/Copy.h"
 #include "commands/CreateClips.h"
 #include "commands/CutOrDelete.h"
@@ -47,11 +44,8 @@
 #include "model/Track.h"
 #include "platform/audioengine/AudChannels.h"
 #include "platform/audioengine/AudDocument.h"
-<<<<<<< HEAD
 #include "platform/audioengine/AudFilterGraph.h"
-=======
 #include "plugins/SoundFontBanks.h"
->>>>>>> main
 #include "shell/SeqClipboard.h"
 #include "uikit/PropSamples.h"
 
@@ -239,7 +233,6 @@ void UpdateNotPlaying(CDocCommandContext& context, CDocCommandUpdate& update)
     update.bEnable = IsNotPlaying(context);
 }
 
-<<<<<<< HEAD
 // The mixdown needs the engine's off-line render, the song's filter graph, and audio to mix:
 // audio data or a soft synth of the graph.
 void UpdateMixdown(CDocCommandContext& context, CDocCommandUpdate& update)
@@ -263,12 +256,12 @@ void OnExportAudio(CDocCommandContext& context, UINT)
     auto* pCommand = new CCmdAudBounceToFile;
     pCommand->m_options.nBitDepth = SeqOf(context)->GetBitDepth();
     RunDocumentCommand(context.pDoc, pCommand);
-=======
+}
+
 // The SoundFont banks need a matched SoundFont device.
 void UpdateSoundFonts(CDocCommandContext& context, CDocCommandUpdate& update)
 {
     update.bEnable = IsNotPlaying(context) && SoundFontDeviceId() != 0xFFFF;
->>>>>>> main
 }
 
 void UpdateEventsSelected(CDocCommandContext& context, CDocCommandUpdate& update)

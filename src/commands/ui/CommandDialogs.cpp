@@ -1,8 +1,5 @@
 #include "commands/ui/CommandDialogs.h"
 
-<<<<<<< HEAD
-#include "commands/AudMixdown.h"
-=======
 #include <vector>
 
 #include "automation/ui/EnvelopeCtl.h"
@@ -10,9 +7,9 @@
 #include "commands/AudEqualisers.h"
 #include "commands/AudFades.h"
 #include "commands/AudJoinEvents.h"
+#include "commands/AudMixdown.h"
 #include "commands/AudPitchDetect.h"
 #include "commands/AudRemoveSilence.h"
->>>>>>> main
 #include "commands/CommandOptions.h"
 #include "commands/Copy.h"
 #include "commands/CutOrDelete.h"
@@ -198,13 +195,13 @@ BOOL RunPasteOptions(CCommand*, CSelection* pSelection)
     return s_dialog.DoModal() == IDOK;
 }
 
-<<<<<<< HEAD
 BOOL RunExportAudioOptions(CCommand* pCommand, CSelection* pSelection)
 {
     auto* pDoc = dynamic_cast<CZentrickDoc*>(pSelection ? pSelection->GetDocument() : nullptr);
     CFileExportAudioDlg dialog(pDoc, static_cast<CCmdAudBounceToFile*>(pCommand)->m_options, GetAppMainFrame());
     return dialog.DoModal() == IDOK;
-=======
+}
+
 // The fade dialog over a curve control loaded with the remembered shape; OK hands the command
 // the chosen kind and the drawn points.
 BOOL RunFadeCurveOptions(CCommand* pCommand, CSelection*)
@@ -257,7 +254,6 @@ BOOL RunPitchDetectOptions(CCommand* pCommand, CSelection* pSelection)
 BOOL RunGraphicEqOptions(CCommand* pCommand, CSelection* pSelection)
 {
     return RunProcessingPage<CGraphicEQPropPage>(pCommand, pSelection, CCmdAudGraphEq::GetOptions());
->>>>>>> main
 }
 
 }  // namespace
