@@ -37,15 +37,16 @@ constexpr int IDC_FADE_SHAPES = 1044;
 constexpr int IDC_FADE_RESET = 1223;
 constexpr int IDC_FADE_CURVE = 1224;
 constexpr UINT IDS_CROSSFADE_CAPTION = 16865;
-constexpr UINT IDS_FADE_EXPONENTIAL_IN = 16870;
-constexpr UINT IDS_FADE_EXPONENTIAL_OUT = 16871;
-constexpr UINT IDS_FADE_INVERSE_EXPONENTIAL_IN = 16872;
-constexpr UINT IDS_FADE_INVERSE_EXPONENTIAL_OUT = 16873;
-constexpr UINT IDS_FADE_LINEAR_IN = 16874;
-constexpr UINT IDS_FADE_LINEAR_OUT = 16875;
-constexpr UINT IDS_CROSSFADE_EXPONENTIAL = 16876;
-constexpr UINT IDS_CROSSFADE_INVERSE_EXPONENTIAL = 16877;
-constexpr UINT IDS_CROSSFADE_LINEAR = 16878;
+// The stock curves' names (our numbers: the program's string table gives none).
+constexpr UINT IDS_FADE_EXPONENTIAL_IN = 30870;
+constexpr UINT IDS_FADE_EXPONENTIAL_OUT = 30871;
+constexpr UINT IDS_FADE_INVERSE_EXPONENTIAL_IN = 30872;
+constexpr UINT IDS_FADE_INVERSE_EXPONENTIAL_OUT = 30873;
+constexpr UINT IDS_FADE_LINEAR_IN = 30874;
+constexpr UINT IDS_FADE_LINEAR_OUT = 30875;
+constexpr UINT IDS_CROSSFADE_EXPONENTIAL = 30876;
+constexpr UINT IDS_CROSSFADE_INVERSE_EXPONENTIAL = 30877;
+constexpr UINT IDS_CROSSFADE_LINEAR = 30878;
 
 // The envelope control's cursor over its curve: a pencil, loaded from this module.
 inline const HINSTANCE kAutomationUiModule = reinterpret_cast<HINSTANCE>(1);

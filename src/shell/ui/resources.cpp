@@ -315,6 +315,8 @@ void RegisterShellUiResources()
          MenuItem("Метроном", ID_VIEW_TOOLBAR_METRONOME), MenuItem("Запись", ID_VIEW_TOOLBAR_RECORD),
          MenuItem("Состояние воспроизведения", ID_VIEW_TOOLBAR_PLAYBACK_STATE), MenuSeparator(),
          MenuItem("Панели инструментов...", ID_VIEW_TOOLBARS_DIALOG)});
+    // The frame's context menu: the tool-bar list.
+    GetResources().RegisterMenu("shell", IDR_TOOLBAR_LIST_MENU, CMenuTemplate{toolBarsMenu});
     const CMenuTemplateItem optionsMenu = MenuPopup("&Опции", {MenuItem("MIDI Устройства...", ID_OPTIONS_MIDI_DEVICES),
                                                                   MenuItem("Опции Звука...", ID_OPTIONS_AUDIO)});
     const CMenuTemplateItem helpMenu = MenuPopup(
