@@ -348,3 +348,27 @@ TEST_F(AudMixdownCommand, MixesTheSelectedTracksOverTheRange)
         }
     }
 }
+
+// A mix the engine cannot prepare (a source bus the song lacks) says so, writes nothing, adds
+// no undo step and leaves no track made; the engine's play document is back.
+TEST_F(AudMixdownCommand, RefusedMixChangesNothing)
+{
+    SineTrack(0);
+    const int nTracksBefore = song.pSeq->GetTrackDict().GetCount();
+    for (bool bToTracks : {false, true}) {
+        SCOPED_TRACE(bToTracks);
+        CAnsweredOptions answer(CCmdAudBounceToFile::kCommandId);
+        CMessageBoxScript script;
+        CCmdAudMixdown* pCommand = bToTracks ? static_cast<CCmdAudMixdown*>(new CCmdAudBounceToClip)
+                                             : static_cast<CCmdAudMixdown*>(NewExport("refused.wav"));
+        pCommand->m_options.sources = {99};
+        pCommand->m_options.bEachSourceSeparate = 1;
+        EXPECT_FALSE(Run(pCommand));
+        ASSERT_EQ(1u, script.GetCalls().size());
+        EXPECT_EQ("Error creating audio mixdown file.", script.GetCalls()[0].strText);
+        EXPECT_EQ(0, doc.m_undoList.GetCount());
+        EXPECT_EQ(nTracksBefore, song.pSeq->GetTrackDict().GetCount());
+        EXPECT_FALSE(std::filesystem::exists(m_folder / "refused.wav"));
+        EXPECT_EQ(nullptr, CAudTransport::m_pPlayDoc);
+    }
+}
