@@ -6,6 +6,7 @@
 #include "commands/AudEqualisers.h"
 #include "commands/AudFades.h"
 #include "commands/AudJoinEvents.h"
+#include "commands/AudMixdown.h"
 #include "commands/AudPitchDetect.h"
 #include "commands/AudRemoveSilence.h"
 #include "commands/Copy.h"
@@ -41,7 +42,9 @@
 #include "model/DocParams.h"
 #include "model/Seq.h"
 #include "model/Track.h"
+#include "platform/audioengine/AudChannels.h"
 #include "platform/audioengine/AudDocument.h"
+#include "platform/audioengine/AudFilterGraph.h"
 #include "plugins/SoundFontBanks.h"
 #include "shell/SeqClipboard.h"
 #include "uikit/PropSamples.h"
@@ -228,6 +231,31 @@ void UpdateNotRecording(CDocCommandContext& context, CDocCommandUpdate& update)
 void UpdateNotPlaying(CDocCommandContext& context, CDocCommandUpdate& update)
 {
     update.bEnable = IsNotPlaying(context);
+}
+
+// The mixdown needs the engine's off-line render, the song's filter graph, and audio to mix:
+// audio data or a soft synth of the graph.
+void UpdateMixdown(CDocCommandContext& context, CDocCommandUpdate& update)
+{
+    CSeq* pSeq = SeqOf(context);
+    CAudDocument* pAudio = pSeq ? pSeq->GetAudDocument() : nullptr;
+    IAudFilterGraph* pGraph = nullptr;
+    update.bEnable = FALSE;
+    if (!IsNotPlaying(context) || !CAudChannels::IsOfflineMixdownSupported() || !pAudio
+        || FAILED(pAudio->GetFilterGraph(&pGraph)) || !pGraph)
+        return;
+    update.bEnable = pSeq->HasAudioData() || pGraph->GetStatus() == S_OK;
+    pGraph->Release();
+}
+
+void OnExportAudio(CDocCommandContext& context, UINT)
+{
+    CSelection* pSelection = SelectionOf(context);
+    if (!context.pDoc || !pSelection)
+        return;
+    auto* pCommand = new CCmdAudBounceToFile;
+    pCommand->m_options.nBitDepth = SeqOf(context)->GetBitDepth();
+    RunDocumentCommand(context.pDoc, pCommand);
 }
 
 // The SoundFont banks need a matched SoundFont device.
@@ -622,6 +650,7 @@ const CDocumentCommand kDocumentCommands[] = {
     {32913, 32913, nullptr, UpdateNotPlaying},
     {32914, 32914, nullptr, UpdateNotPlaying},
     {ID_INSERT_TIME, ID_INSERT_TIME, RunCommand<CCmdInsertTime>, UpdateNotPlaying},
+    {ID_FILE_EXPORT_AUDIO, ID_FILE_EXPORT_AUDIO, OnExportAudio, UpdateMixdown},
     {33149, 33149, nullptr, UpdateNotPlaying},
     {33245, 33245, nullptr, UpdateNotPlaying},
     {33416, 33416, nullptr, UpdateNotPlaying},

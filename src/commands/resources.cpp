@@ -36,6 +36,8 @@ void RegisterCommandResources()
         {IDS_CUT_CAPTION, "Вырезать"},
         {IDS_DELETE_CAPTION, "Удалить"},
         {IDS_SOURCE_NONE, "-none-"},
+        {IDS_MIXDOWN_FILE_ERROR, "Error creating audio mixdown file."},
+        {IDS_MIXDOWN_ABORTED, "Mixdown aborted."},
         {IDS_SOURCE_MIDI_CHANNELS, "MIDI Кнл."},
         {IDS_SOURCE_MIDI_OMNI, "MIDI Omni"},
         {17163, "Трек:"},

@@ -25,6 +25,9 @@ constexpr UINT IDS_SOURCE_MIDI_OMNI = 17318;
 constexpr UINT IDS_INVALID_VALUE = 16394;
 constexpr UINT IDS_TEMPO_OUT_OF_RANGE = 16395;
 constexpr UINT IDS_COMMAND_OUT_OF_MEMORY = 17146;
+// The mixdown's failures.
+constexpr UINT IDS_MIXDOWN_FILE_ERROR = 17106;
+constexpr UINT IDS_MIXDOWN_ABORTED = 17377;
 // The undo step's name of Split Clips.
 constexpr UINT IDS_SPLIT_CLIPS_NAME = 16869;
 // The undo step's name of Unlink Clips.

@@ -36,6 +36,8 @@ constexpr UINT ID_EDIT_AUDIO_GRAPHIC_EQ = 32857;
 constexpr UINT ID_EDIT_AUDIO_PARAMETRIC_EQ = 32858;
 constexpr UINT ID_EDIT_AUDIO_FADE = 32862;
 constexpr UINT ID_EDIT_AUDIO_CROSSFADE = 32863;
+// The File menu's audio export, handled by the document's command table.
+constexpr UINT ID_FILE_EXPORT_AUDIO = 33323;
 // The Insert menu.
 constexpr UINT ID_INSERT_TIME = 33055;
 constexpr UINT ID_INSERT_CONTROLLERS = 32897;

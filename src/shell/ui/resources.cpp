@@ -342,6 +342,7 @@ void RegisterShellUiResources()
                             MenuItem("&Открыть...", ID_FILE_OPEN), MenuItem("&Закрыть", ID_FILE_CLOSE),
                             MenuSeparator(), MenuItem("Со&хранить", ID_FILE_SAVE),
                             MenuItem("Сохранить &как...", ID_FILE_SAVE_AS), MenuSeparator(),
+                            MenuItem("Экспортировать Звук...", ID_FILE_EXPORT_AUDIO), MenuSeparator(),
                             MenuItem("&Печать...", ID_FILE_PRINT), MenuSeparator(),
                             MenuItem("Последний файл", ID_FILE_MRU_FILE1), MenuSeparator(),
                             MenuItem("В&ыход", ID_APP_EXIT)}),
