@@ -32,6 +32,7 @@
 #include "uikit/ui/resources.h"
 #include "midiviews/ui/resources.h"
 #include "views/ui/resources.h"
+#include "plugins/SoundFontBanks.h"
 #endif
 
 void RegisterProgramResources()
@@ -47,6 +48,7 @@ void RegisterProgramResources()
     RegisterUikitResources();
     RegisterAutomationResources();
     RegisterInstrumentsResources();
+    RegisterPluginsResources();
     RegisterScriptResources();
     RegisterAudioResources();
     RegisterCommandResources();

@@ -2,6 +2,7 @@
 
 #include <vector>
 
+#include "console/ui/ViewKindRows.h"
 #include "midiviews/ui/ViewKindRows.h"
 #include "notation/ui/ViewKindRows.h"
 #include "trackview/ui/ViewKindRows.h"
@@ -13,7 +14,8 @@ std::span<const CViewKindRow> GetProgramViewKindRows()
     static const std::vector<CViewKindRow> s_rows = [] {
         std::vector<CViewKindRow> rows;
         for (std::span<const CViewKindRow> library :
-             {GetTrackViewKindRows(), GetMidiViewKindRows(), GetNotationViewKindRows(), GetAuxViewKindRows()})
+             {GetTrackViewKindRows(), GetMidiViewKindRows(), GetNotationViewKindRows(), GetConsoleViewKindRows(),
+              GetAuxViewKindRows()})
             rows.insert(rows.end(), library.begin(), library.end());
         return rows;
     }();

@@ -23,26 +23,33 @@
 #include "audio/ui/EncodedExportWindows.h"
 #include "automation/EnvelopeManager.h"
 #include "automation/Z9DeviceHost.h"
+#include "audio/ui/AudioDialogs.h"
 #include "automation/ui/AutomationDialogsUi.h"
 #include "commands/DocumentCommands.h"
 #include "commands/ui/CommandDialogs.h"
 #include "commands/ui/DocumentCommandRows.h"
 #include "commands/ui/MainFrameDialogs.h"
 #include "commands/ui/NoteNameListDlg.h"
+#include "console/ui/BaseConsoleView.h"
 #include "console/ui/Z9WindowHost.h"
 #include "editing/ui/EditingDialogsUi.h"
 #include "instruments/ui/AssignInstrumentsDlg.h"
 #include "notation/ui/ChordPropsDlg.h"
 #include "notation/ui/NotationFont.h"
 #include "platform/ui/CWinThread.h"
+#include "plugins/ui/SoundFontsDlg.h"
 #include "script/ZelFile.h"
 #include "script/ui/ZelAppHost.h"
 #include "settings/ui/SettingsWindows.h"
 #include "shell/ui/AppProgress.h"
+#include "shell/ui/AppServices.h"
 #include "shell/ui/CommandLineInfoExt.h"
+#include "shell/ui/MainFrame.h"
 #include "shell/ui/StartupSeams.h"
+#include "shell/ui/TransportCommands.h"
 #include "shell/ui/ViewKinds.h"
 #include "shell/ui/ZentrickApp.h"
+#include "shell/ui/ZentrickDoc.h"
 #include "uikit/ui/ChordDialogHook.h"
 #include "uikit/ui/SnapDlg.h"
 #include "views/ui/AuxDocumentCommands.h"
@@ -148,9 +155,15 @@ int main(int argc, char** argv)
     InstallPlugInManagerSteps();
     InstallStartupDialogs();
     InstallCommandDialogs();
+    InstallAudioDialogs();
     InstallDocumentCommands();
     SetScriptFileRunner(&RunZelFile);
     SetAssignInstrumentsRunner(&ShowAssignInstrumentsDlg);
+    SetSoundFontsDlgRunner([](CZentrickDoc* pDoc) {
+        CSoundFontsDlg dlg(pDoc->GetSeq(), pDoc->GetPathName(), [pDoc] { pDoc->SetModifiedFlag(TRUE); },
+                           GetAppMainFrame());
+        dlg.DoModal();
+    });
     InstallEditingDialogs();
     InstallAutomationDialogs();
     InstallSnapDialog();
@@ -171,6 +184,8 @@ int main(int argc, char** argv)
     RegisterSettingsMainFrameCommands();
     RegisterAuxDocumentCommands();
     SetViewKindTable(GetProgramViewKindRows());
+    // The consoles follow the transport: their meters start with a pass.
+    SetTransportListener(&CBaseConsoleView::OnTransportEvent);
     // The engine's long operations show the program's percent-done window.
     SetPercentDoneReporter([](long long nDone, long long nTotal, const char* pszText, BOOL bCancellable) {
         return ReportPercentDone(nullptr, nDone, nTotal, pszText, bCancellable);

@@ -28,7 +28,7 @@ void WarnRatioLimited(const char* pszUsed)
     const size_t nAt = text.find("%1");
     if (nAt != std::string::npos)
         text.replace(nAt, 2, pszUsed);
-    AfxMessageBox(text.c_str(), MB_OK | MB_ICONEXCLAMATION, 0);
+    AfxMessageBox(text.c_str(), MB_OK | MB_ICONINFORMATION, 0);
 }
 
 } // namespace
@@ -63,8 +63,8 @@ BOOL StretchAudioEventInRange(CSelection* pSelection, CStream* pStream, int nInd
     if (nThru <= nFrom)
         return TRUE;
     CTrack* pTrack = pStream->GetTrack();
-    const int nMethod = nThru - nFrom < kShortRegionSamples || !pTrack ? kShortRegionMethod
-                                                                        : pTrack->GetProps().GetPatch();
+    const bool bShort = nThru - nFrom < kShortRegionSamples || nEnd - nStart < kShortRegionSamples;
+    const int nMethod = bShort || !pTrack ? kShortRegionMethod : pTrack->GetProps().GetPatch();
     if (!pStream->MakeEventsUnique())
         return FALSE;
     CEvent copy(*pStream->GetChild(nIndex));

@@ -51,6 +51,8 @@ public:
     virtual void ScreenToClient(POINT* pPoint) const = 0;
     virtual CWnd* GetWindow() = 0;
     virtual void ArrangeControls() = 0;
+    // The record-arm button changed the track's arm flag; a track strip keeps its own armed state.
+    virtual void SetRecordArmed(int, bool) {}
     // A control hands the strip a text it changed (an aux bus's name control its new label).
     virtual void OnStripNotify(const CString&) {}
     // Edits a typed value in a text box over pCell; *pConfirmed is set when the user confirmed.

@@ -43,6 +43,7 @@ public:
     HRESULT BindToTrack(CTrack* pTrack) override { return SetTrack(pTrack); }
     HRESULT Renumber(int nTrack) override { return Rebind(nTrack); }
     void SetPlaybackEnabled(BOOL bEnabled) override;
+    void Reattach() override { UpdateActivation(); }
     // Makes the parameter of the first output to paramId, nIndex active; E_FAIL without one.
     HRESULT EnableConnectionEnvelope(REFGUID paramId, int nIndex) override;
     void ResendValues() override { RefreshOutputs(); }

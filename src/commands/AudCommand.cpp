@@ -46,7 +46,12 @@ int CCmdAud::Visit(CSelection*, CStream* pStream, int nIndex)
 {
     LONG nStart = 0;
     CEvent* pEvent = pStream->GetEventTickSpan(nIndex, &nStart, nullptr);
-    if (pEvent->GetKind() == CEvent::Audio)
-        m_pEngineTrack->Add(nStart, pEvent->GetAudEvent(), pStream->GetClip(), nullptr, 1);
+    if (pEvent->GetKind() == CEvent::Audio) {
+        // The track holds a reference of its own; ours goes back at once.
+        IClip* pClip = pStream->GetClip();
+        m_pEngineTrack->Add(nStart, pEvent->GetAudEvent(), pClip, nullptr, 1);
+        if (pClip)
+            pClip->Release();
+    }
     return kVisitNext;
 }

@@ -2,6 +2,13 @@
 
 #include <algorithm>
 
+#include "audio/AudEventSniffer.h"
+#include "commands/AudEqualisers.h"
+#include "commands/AudFades.h"
+#include "commands/AudJoinEvents.h"
+#include "commands/AudMixdown.h"
+#include "commands/AudPitchDetect.h"
+#include "commands/AudRemoveSilence.h"
 #include "commands/AudioFileToTrack.h"
 #include "commands/Copy.h"
 #include "commands/CreateClips.h"
@@ -36,7 +43,10 @@
 #include "model/DocParams.h"
 #include "model/Seq.h"
 #include "model/Track.h"
+#include "platform/audioengine/AudChannels.h"
 #include "platform/audioengine/AudDocument.h"
+#include "platform/audioengine/AudFilterGraph.h"
+#include "plugins/SoundFontBanks.h"
 #include "shell/SeqClipboard.h"
 #include "uikit/PropSamples.h"
 
@@ -233,6 +243,37 @@ void UpdateNotPlaying(CDocCommandContext& context, CDocCommandUpdate& update)
     update.bEnable = IsNotPlaying(context);
 }
 
+// The mixdown needs the engine's off-line render, the song's filter graph, and audio to mix:
+// audio data or a soft synth of the graph.
+void UpdateMixdown(CDocCommandContext& context, CDocCommandUpdate& update)
+{
+    CSeq* pSeq = SeqOf(context);
+    CAudDocument* pAudio = pSeq ? pSeq->GetAudDocument() : nullptr;
+    IAudFilterGraph* pGraph = nullptr;
+    update.bEnable = FALSE;
+    if (!IsNotPlaying(context) || !CAudChannels::IsOfflineMixdownSupported() || !pAudio
+        || FAILED(pAudio->GetFilterGraph(&pGraph)) || !pGraph)
+        return;
+    update.bEnable = pSeq->HasAudioData() || pGraph->GetStatus() == S_OK;
+    pGraph->Release();
+}
+
+void OnExportAudio(CDocCommandContext& context, UINT)
+{
+    CSelection* pSelection = SelectionOf(context);
+    if (!context.pDoc || !pSelection)
+        return;
+    auto* pCommand = new CCmdAudBounceToFile;
+    pCommand->m_options.nBitDepth = SeqOf(context)->GetBitDepth();
+    RunDocumentCommand(context.pDoc, pCommand);
+}
+
+// The SoundFont banks need a matched SoundFont device.
+void UpdateSoundFonts(CDocCommandContext& context, CDocCommandUpdate& update)
+{
+    update.bEnable = IsNotPlaying(context) && SoundFontDeviceId() != 0xFFFF;
+}
+
 void UpdateEventsSelected(CDocCommandContext& context, CDocCommandUpdate& update)
 {
     update.bEnable = AreEventsSelected(context);
@@ -243,6 +284,19 @@ void UpdateEventsSelectedWithoutLoops(CDocCommandContext& context, CDocCommandUp
 {
     CSelection* pSelection = SelectionOf(context);
     update.bEnable = AreEventsSelected(context) && !pSelection->HasSelectedLoopClips();
+}
+
+static_assert(CCmdAudJoinEvents::kCommandId == ID_EDIT_AUDIO_JOIN && CCmdAudFade::kCommandId == ID_EDIT_AUDIO_FADE
+              && CCmdAudXFade::kCommandId == ID_EDIT_AUDIO_CROSSFADE
+              && CCmdAudRemSilence::kCommandId == ID_EDIT_AUDIO_REMOVE_SILENCE
+              && CCmdAudGraphEq::kCommandId == ID_EDIT_AUDIO_GRAPHIC_EQ
+              && CCmdAudParamEq::kCommandId == ID_EDIT_AUDIO_PARAMETRIC_EQ);
+
+// The audio commands: not while recording, and only over selected audio events.
+void UpdateAudioEventsSelected(CDocCommandContext& context, CDocCommandUpdate& update)
+{
+    CSelection* pSelection = SelectionOf(context);
+    update.bEnable = IsNotRecording(context) && pSelection && CAudEventSniffer::HasAudio(pSelection, nullptr);
 }
 
 void UpdateSlide(CDocCommandContext& context, CDocCommandUpdate& update)
@@ -539,6 +593,16 @@ const CDocumentCommand kDocumentCommands[] = {
     {ID_EDIT_SPLIT_CLIPS, ID_EDIT_SPLIT_CLIPS, RunCommand<CCmdSplitClips>, UpdateEventsSelected},
     {ID_EDIT_SPLIT_CLIPS_AT_NOW, ID_EDIT_SPLIT_CLIPS_AT_NOW, OnSplitClipsAtNow, UpdateEventsSelected},
     {ID_EDIT_UNLINK_CLIPS, ID_EDIT_UNLINK_CLIPS, RunCommand<CCmdUnlinkClips>, UpdateUnlinkClips},
+    {ID_EDIT_AUDIO_JOIN, ID_EDIT_AUDIO_JOIN, RunCommand<CCmdAudJoinEvents>, UpdateAudioEventsSelected},
+    {ID_EDIT_AUDIO_REMOVE_SILENCE, ID_EDIT_AUDIO_REMOVE_SILENCE, RunCommand<CCmdAudRemSilence>,
+     UpdateAudioEventsSelected},
+    // Audio to MIDI has no menu item: key bindings and tool bars reach it.
+    {CCmdAudPitchDetect::kCommandId, CCmdAudPitchDetect::kCommandId, RunCommand<CCmdAudPitchDetect>,
+     UpdateAudioEventsSelected},
+    {ID_EDIT_AUDIO_GRAPHIC_EQ, ID_EDIT_AUDIO_GRAPHIC_EQ, RunCommand<CCmdAudGraphEq>, UpdateAudioEventsSelected},
+    {ID_EDIT_AUDIO_PARAMETRIC_EQ, ID_EDIT_AUDIO_PARAMETRIC_EQ, RunCommand<CCmdAudParamEq>, UpdateAudioEventsSelected},
+    {ID_EDIT_AUDIO_FADE, ID_EDIT_AUDIO_FADE, RunCommand<CCmdAudFade>, UpdateAudioEventsSelected},
+    {ID_EDIT_AUDIO_CROSSFADE, ID_EDIT_AUDIO_CROSSFADE, RunCommand<CCmdAudXFade>, UpdateAudioEventsSelected},
     {ID_SELECT_ALL, ID_SELECT_ALL, OnSelectAll, UpdateAlways},
     {ID_SELECT_NONE, ID_SELECT_NONE, OnSelectNone, UpdateAlways},
     {ID_SELECT_ALL_OR_NONE, ID_SELECT_ALL_OR_NONE, OnSelectAllOrNone, UpdateAlways},
@@ -587,6 +651,7 @@ const CDocumentCommand kDocumentCommands[] = {
     // Commands of other subsystems that share the two common rules; their issues add the
     // handlers.
     {32837, 32837, nullptr, UpdateNotPlaying},
+    {ID_SOUND_FONTS, ID_SOUND_FONTS, nullptr, UpdateSoundFonts},
     {32891, 32891, nullptr, UpdateNotPlaying},
     {ID_INSERT_AUDIO_FILE, ID_INSERT_AUDIO_FILE, OnImportAudioFile, UpdateNotPlaying},
     {32894, 32894, nullptr, UpdateNotPlaying},
@@ -596,6 +661,7 @@ const CDocumentCommand kDocumentCommands[] = {
     {32913, 32913, nullptr, UpdateNotPlaying},
     {32914, 32914, nullptr, UpdateNotPlaying},
     {ID_INSERT_TIME, ID_INSERT_TIME, RunCommand<CCmdInsertTime>, UpdateNotPlaying},
+    {ID_FILE_EXPORT_AUDIO, ID_FILE_EXPORT_AUDIO, OnExportAudio, UpdateMixdown},
     {33149, 33149, nullptr, UpdateNotPlaying},
     {33245, 33245, nullptr, UpdateNotPlaying},
     {33416, 33416, nullptr, UpdateNotPlaying},

@@ -48,9 +48,6 @@ BOOL CCmdFitImprovisation::Execute(CSelection* pSelection)
         return FALSE;
     CTrkEvtSelection whole(pSelection->GetSeq(), pSelection->GetDocument());
     whole.SelectAll();
-    // The bus pseudo-track holds no events; a duplicate of it for undo would not carry its
-    // automation bindings back.
-    whole.SelectTrack(CTrack::kBusTrackNumber, FALSE);
     whole.DeselectStream(m_pReference);
     const BOOL bDone = CCommand::Execute(&whole);
     m_pReference = nullptr;

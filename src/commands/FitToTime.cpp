@@ -23,6 +23,7 @@
 #include "model/Stream.h"
 #include "model/TempoMap.h"
 #include "platform/audioengine/AudEvent.h"
+#include "platform/base/MessageBox.h"
 
 namespace {
 

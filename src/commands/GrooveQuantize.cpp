@@ -9,6 +9,7 @@
 #include "commands/MessageBoxes.h"
 #include "commands/PasteEngine.h"
 #include "commands/Quantize.h"
+#include "commands/SharedHelpers.h"
 #include "commands/resources.h"
 #include "editing/EditGuard.h"
 #include "editing/Selection.h"
@@ -347,13 +348,7 @@ BOOL CCmdGrooveQuantize::ConvertLegacyPreset(const BYTE* pBytes, int nLength, IS
     const std::vector<CProperty*> stored = {&o.resolution, &o.sensitivity,  &o.timeStrength, &o.durationStrength,
                                             &o.velocityStrength, &o.outsideMode, &o.fileIndex, &o.patternIndex,
                                             &o.everyKind, &notReserved, &o.fileName, &o.patternName};
-    try {
-        COleStreamFile file(pStream);
-        return SUCCEEDED(WritePropertyValues(file, stored));
-    } catch (CException* pException) {
-        pException->Delete();
-        return FALSE;
-    }
+    return WritePresetOptions(pStream, stored);
 }
 
 BOOL CCmdGrooveQuantize::DoIt(CSelection* pWorking)

@@ -18,7 +18,8 @@ struct CPitchDetectOptions
     CPropInt minDurationTicks{15, 0, 32767};   // the page's note-value combo, not bound
     CPropInt bend{2, 1, 24};
     CPropInt interval{1, 1, 100};
-    CPropInt resultTrack{1, 1, 2048};          // the track number, counted from 1
+    // The track number, counted from 1; 2048 would be the bus pseudo-track, which holds no notes.
+    CPropInt resultTrack{1, 1, 2047};
 };
 
 struct CExtractTimingOptions

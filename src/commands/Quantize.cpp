@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <vector>
 
+#include "commands/SharedHelpers.h"
 #include "fileio/ByteOrder.h"
 #include "foundation/XTime.h"
 #include "model/Event.h"
@@ -148,11 +149,5 @@ BOOL CCmdQuantize::ConvertLegacyPreset(const BYTE* pBytes, int nLength, IStream*
     const std::vector<CProperty*> values = {&options.resolution, &options.strength, &options.startTimes,
                                             &options.durations,  &options.swing,    &options.window,
                                             &options.offset,     &options.onlyNotes, &notReserved};
-    try {
-        COleStreamFile file(pStream);
-        return SUCCEEDED(WritePropertyValues(file, values));
-    } catch (CException* pException) {
-        pException->Delete();
-        return FALSE;
-    }
+    return WritePresetOptions(pStream, values);
 }

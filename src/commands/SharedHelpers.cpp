@@ -9,6 +9,9 @@
 #include "model/Event.h"
 #include "model/MeterMap.h"
 #include "model/Seq.h"
+#include "platform/base/CException.h"
+#include "platform/base/VariantArchive.h"
+#include "uikit/PropertyArchive.h"
 #include "model/ShapeEvent.h"
 #include "model/Stream.h"
 #include "platform/audioengine/ParamConnection.h"
@@ -196,4 +199,17 @@ EEnvelopeTarget GetEnvelopeTarget(CStream* pStream)
     if (category == kTrackAutomationContainers[1] || category == kTrackAutomationContainers[2])
         return EEnvelopeTarget::kBus;
     return EEnvelopeTarget::kNone;
+}
+
+BOOL WritePresetOptions(IStream* pStream, const std::vector<CProperty*>& options)
+{
+    if (!pStream)
+        return FALSE;
+    try {
+        COleStreamFile file(pStream);
+        return SUCCEEDED(WritePropertyValues(file, options));
+    } catch (CException* pException) {
+        pException->Delete();
+        return FALSE;
+    }
 }

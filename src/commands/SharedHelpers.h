@@ -1,9 +1,13 @@
 #pragma once
 // Small operations of the edit commands that other parts of the program call as well.
 // Thread: user-interface thread.
+#include <vector>
+
 #include "platform/base/Types.h"
 
 class CCommand;
+class CProperty;
+struct IStream;
 class CEvent;
 class CSelection;
 class CSeq;
@@ -61,3 +65,7 @@ bool GetMeasureAtTime(CSeq* pSeq, const CXTime& time, int* pMeasure);
 // kNone for other streams and for envelopes bound to nothing.
 enum class EEnvelopeTarget { kNone, kClip, kTrack, kBus };
 EEnvelopeTarget GetEnvelopeTarget(CStream* pStream);
+
+// Writes the options' values in order into pStream as a preset; FALSE for a null stream or a
+// failed write. The audio commands' legacy presets end with it.
+BOOL WritePresetOptions(IStream* pStream, const std::vector<CProperty*>& options);

@@ -36,6 +36,8 @@ void RegisterCommandResources()
         {IDS_CUT_CAPTION, "Вырезать"},
         {IDS_DELETE_CAPTION, "Удалить"},
         {IDS_SOURCE_NONE, "-none-"},
+        {IDS_MIXDOWN_FILE_ERROR, "Error creating audio mixdown file."},
+        {IDS_MIXDOWN_ABORTED, "Mixdown aborted."},
         {IDS_SOURCE_MIDI_CHANNELS, "MIDI Кнл."},
         {IDS_SOURCE_MIDI_OMNI, "MIDI Omni"},
         {17163, "Трек:"},
@@ -66,6 +68,8 @@ void RegisterCommandResources()
         {IDS_DRAG_COPY, "Drag Copy"},
         {IDS_PASTE_AUDIO_FORMAT,
          "The clipboard Audio format does not match the current Project format (Sample Rate or Bit Depth)."},
+        {IDS_REMOVE_SILENCE_AUTOMATION, "Any existing clip automation will be lost.  Would you still like to proceed?"},
+        {IDS_CROSSFADE_NO_OVERLAP, "None of the selected audio events overlap, crossfade not done."},
     };
     GetResources().RegisterStrings("commands", kStrings);
 }

@@ -25,6 +25,9 @@ constexpr UINT IDS_SOURCE_MIDI_OMNI = 17318;
 constexpr UINT IDS_INVALID_VALUE = 16394;
 constexpr UINT IDS_TEMPO_OUT_OF_RANGE = 16395;
 constexpr UINT IDS_COMMAND_OUT_OF_MEMORY = 17146;
+// The mixdown's failures.
+constexpr UINT IDS_MIXDOWN_FILE_ERROR = 17106;
+constexpr UINT IDS_MIXDOWN_ABORTED = 17377;
 // The undo step's name of Split Clips.
 constexpr UINT IDS_SPLIT_CLIPS_NAME = 16869;
 // The undo step's name of Unlink Clips.
@@ -56,6 +59,12 @@ constexpr UINT IDS_PASTE_NAME = 57637;
 constexpr UINT IDS_PASTE_AUDIO_FORMAT = 16580;
 // The name of a copying drop's undo step (a moving drop's is IDS_DRAG_MOVE).
 constexpr UINT IDS_DRAG_COPY = 16548;
+
+// The crossfade's refusal when no two selected audio events overlap.
+constexpr UINT IDS_CROSSFADE_NO_OVERLAP = 17258;
+
+// Remove silence's question before splitting clips that carry clip automation.
+constexpr UINT IDS_REMOVE_SILENCE_AUTOMATION = 113;
 
 // Registers the strings. Harmless when repeated.
 // Groove files: messages of saving and deleting patterns, and the clipboard entry of the file

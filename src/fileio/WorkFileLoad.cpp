@@ -39,7 +39,6 @@
 #include "model/Track.h"
 #include "model/TrackEngineLink.h"
 #include "platform/audioengine/AudArchive.h"
-#include "platform/audioengine/AudAutomationDoc.h"
 #include "platform/audioengine/AudDocument.h"
 #include "platform/audioengine/AudioEngine.h"
 #include "platform/base/CException.h"
@@ -266,17 +265,9 @@ void FinishLoad(CSeq* pSeq, int* pStatus)
         }
     } else {
         // Files of this age keep no automation document: it starts as a new project's.
-        IAutomationDoc* pAutomation = nullptr;
-        if (CAudDocument* pAudio = pSeq->GetAudDocument()) {
-            HRESULT hr = pAudio->GetAutomationDocument(&pAutomation);
-            if (SUCCEEDED(hr)) {
-                hr = InitNewAutomationDocument(pAutomation);
-                pAutomation->Release();
-            }
-            if (FAILED(hr)) {
-                *pStatus = kWfGeneralError;
-                return;
-            }
+        if (pSeq->GetAudDocument() && FAILED(pSeq->ResetAutomationDocument())) {
+            *pStatus = kWfGeneralError;
+            return;
         }
         if (pSeq->GetTimebase() != CXTime::kTicksPerQuarter) {
             pSeq->SetTicksPerQuarter(pSeq->GetTimebase());

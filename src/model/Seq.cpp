@@ -603,6 +603,25 @@ HRESULT CSeq::SetTrackParamsState(LONG nState, const CParamQuery& query)
     return hr;
 }
 
+HRESULT CSeq::ResetAutomationDocument()
+{
+    IAutomationDoc* pAutomation = nullptr;
+    if (!m_pDocument || FAILED(m_pDocument->GetAutomationDocument(&pAutomation)) || !pAutomation)
+        return E_FAIL;
+    const HRESULT hr = InitNewAutomationDocument(pAutomation);
+    pAutomation->Release();
+    if (FAILED(hr))
+        return hr;
+    for (int i = 0; i < m_tracks.GetCount(); ++i) {
+        CTrack* pTrack = m_tracks.GetAt(i);
+        // The parameters the track kept were the emptied document's.
+        pTrack->ReleaseParams();
+        if (ITrackAutomationSet* pSet = pTrack->GetAutomationSet())
+            pSet->Reattach();
+    }
+    return hr;
+}
+
 HRESULT CSeq::IsAnyTrackParamStateOff(BOOL* pbOff, const CParamQuery& query)
 {
     *pbOff = FALSE;

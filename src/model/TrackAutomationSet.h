@@ -32,6 +32,10 @@ struct ITrackAutomationSet
     // Re-targets every connection to track nTrack; E_FAIL when a connection refuses.
     virtual HRESULT Renumber(int nTrack) = 0;
     virtual void SetPlaybackEnabled(BOOL bEnabled) = 0;
+    // The song's automation document was emptied under the set: while the set is active, every
+    // connection that lost its parameter attaches again (finding or making the parameter), as
+    // the connections of a set made after the emptying would.
+    virtual void Reattach() = 0;
     // Finds the connection to parameter paramId, index nIndex, and switches its envelope on
     // when it has one; a negative result when there is no such connection.
     virtual HRESULT EnableConnectionEnvelope(REFGUID paramId, int nIndex) = 0;

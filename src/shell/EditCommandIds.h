@@ -29,6 +29,15 @@ constexpr UINT ID_EDIT_FIT_IMPROVISATION = 32873;
 constexpr UINT ID_EDIT_RUN_SCRIPT_FILE = 32874;
 constexpr UINT ID_EDIT_MIDI_TO_SHAPES = 32948;
 constexpr UINT ID_EDIT_CREATE_CLIPS = 32852;
+// The audio processing commands (the "Звук" submenu) and the join of audio events.
+constexpr UINT ID_EDIT_AUDIO_JOIN = 32853;
+constexpr UINT ID_EDIT_AUDIO_REMOVE_SILENCE = 32854;
+constexpr UINT ID_EDIT_AUDIO_GRAPHIC_EQ = 32857;
+constexpr UINT ID_EDIT_AUDIO_PARAMETRIC_EQ = 32858;
+constexpr UINT ID_EDIT_AUDIO_FADE = 32862;
+constexpr UINT ID_EDIT_AUDIO_CROSSFADE = 32863;
+// The File menu's audio export, handled by the document's command table.
+constexpr UINT ID_FILE_EXPORT_AUDIO = 33323;
 // The Insert menu.
 constexpr UINT ID_INSERT_TIME = 33055;
 constexpr UINT ID_INSERT_CONTROLLERS = 32897;

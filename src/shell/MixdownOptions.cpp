@@ -1,6 +1,7 @@
 #include "shell/MixdownOptions.h"
 
 #include <algorithm>
+#include <cstring>
 #include <filesystem>
 
 #include "model/Seq.h"
@@ -20,8 +21,7 @@ CString FileNamePartOfBus(CSeq* pSeq, int nBus)
 {
     CAudDocument* pAudio = pSeq ? pSeq->GetAudDocument() : nullptr;
     CString strPart = pAudio ? pAudio->GetVirtualBusDescription(nBus) : CString();
-    for (const char* pszBad = "\\/:*?\"<>|"; *pszBad; ++pszBad)
-        strPart.Replace(*pszBad, '_');
+    SanitizeFileNamePart(strPart);
     return strPart;
 }
 
@@ -57,6 +57,22 @@ UINT CheckExportFormat(int nFileType, int nSampleRate, int nBitDepth)
     default:
         return 0;
     }
+}
+
+void SanitizeFileNamePart(CString& strPart)
+{
+    static constexpr const char* kKept = " $%'-_@~`!(){}^#&+,;=[]";
+    CString strClean;
+    for (int i = 0; i < strPart.GetLength(); ++i) {
+        const char ch = strPart[i];
+        // A letter of several bytes becomes one '_': its continuation bytes are dropped.
+        if ((static_cast<unsigned char>(ch) & 0xC0) == 0x80)
+            continue;
+        const bool bKept = (ch >= '0' && ch <= '9') || (ch >= 'a' && ch <= 'z') || (ch >= 'A' && ch <= 'Z')
+                           || (ch != '\0' && std::strchr(kKept, ch) != nullptr);
+        strClean += bKept ? ch : '_';
+    }
+    strPart = strClean;
 }
 
 bool IsExportPattern(const CMixdownOptions& options)

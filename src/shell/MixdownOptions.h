@@ -41,6 +41,7 @@ struct CMixdownOptions
     int bReturns = 1;                    // the box labelled "Возвращение"
     int bTopEffects = 1;                 // the box labelled "Лучший FX"
     CString strFileName;                 // the target, or the pattern of the targets
+    int nFirstTrack = 0;                 // the first track that receives a bounce to tracks
 };
 
 // The string id of the message that refuses nFileType for a project of that rate and depth;
@@ -52,10 +53,15 @@ bool IsExportPattern(const CMixdownOptions& options);
 // strName with "*" before its extension (after it when it has none).
 CString MakeExportPattern(const CString& strName);
 
+// A bus description made fit for a file name, in place: everything but digits, the letters a to
+// z and A to Z and " $%'-_@~`!(){}^#&+,;=[]" becomes '_', a letter of several bytes
+// as one.
+void SanitizeFileNamePart(CString& strPart);
+
 // Which side a file holds.
 enum EExportSide { kExportBothSides, kExportLeftSide, kExportRightSide };
 // The name of the file for bus nBus and nSide: the pattern's '*' replaced by "-" and the bus's
-// description (characters a file name cannot hold become '_') when each source is separate, then
+// description (SanitizeFileNamePart) when each source is separate, then
 // "-L" or "-R" for a side. A name without '*' is returned as it is.
 CString BuildExportFileName(const char* pszPattern, CSeq* pSeq, const CMixdownOptions& options, int nBus,
                             EExportSide nSide);

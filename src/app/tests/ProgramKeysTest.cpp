@@ -85,15 +85,17 @@ TEST(ProgramKeys, EveryKeyOfTheTablesReachesItsCommandInAProjectWindow)
         mainCatcher.commands.clear();
         childCatcher.commands.clear();
         const Qt::KeyboardModifiers modifiers = ModifiersOf(accel);
+        // The key held is one of the modifiers, so that the key state holds it down.
+        const Qt::Key modifierKey = modifiers == Qt::AltModifier ? Qt::Key_Alt : Qt::Key_Control;
         if (modifiers != Qt::NoModifier)
-            QTest::keyPress(pModifierTarget, Qt::Key_Control, modifiers);
+            QTest::keyPress(pModifierTarget, modifierKey, modifiers);
         MSG msg{};
         msg.hwnd = ::GetFocus();
         msg.message = WM_KEYDOWN;
         msg.wParam = accel.key;
         EXPECT_TRUE(app.PreTranslateMessage(&msg));
         if (modifiers != Qt::NoModifier)
-            QTest::keyRelease(pModifierTarget, Qt::Key_Control, Qt::NoModifier);
+            QTest::keyRelease(pModifierTarget, modifierKey, Qt::NoModifier);
         std::vector<UINT> seen = mainCatcher.commands;
         seen.insert(seen.end(), childCatcher.commands.begin(), childCatcher.commands.end());
         return seen;

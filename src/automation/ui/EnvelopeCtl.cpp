@@ -82,27 +82,9 @@ BOOL CEnvelopeCtl::PreCreateWindow(CREATESTRUCT& cs)
 
 void CEnvelopeCtl::LoadStockFade(int nFadeType)
 {
-    const AudFadeParams* pFade = AudGetStockFade(nFadeType);
-    if (!pFade)
-        return;
-    LONGLONG nTotal = 0;
-    int nSegments = 0;
-    for (; pFade[nSegments].nWidth != 0; ++nSegments)
-        nTotal += pFade[nSegments].nWidth;
-    if (nSegments == 0 || nTotal == 0)
-        return;
-    const LONGLONG nExtent = m_nYMax;
-    std::vector<POINT> points;
-    LONGLONG nBefore = 0;
-    for (int i = 0; i < nSegments; ++i) {
-        const AudFadeParams& s = pFade[i];
-        points.push_back({static_cast<LONG>(nExtent * nBefore / nTotal),
-                          static_cast<LONG>(nExtent * s.nStartLevel / s.nScale)});
-        nBefore += s.nWidth;
-    }
-    const AudFadeParams& last = pFade[nSegments - 1];
-    points.push_back({static_cast<LONG>(nExtent), static_cast<LONG>(nExtent * last.nEndLevel / last.nScale)});
-    SetPoints(points.data(), static_cast<int>(points.size()));
+    const std::vector<POINT> points = AudStockFadePoints(nFadeType, m_nYMax);
+    if (!points.empty())
+        SetPoints(points.data(), static_cast<int>(points.size()));
 }
 
 void CEnvelopeCtl::RecalcRange()

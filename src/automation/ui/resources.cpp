@@ -56,11 +56,33 @@ void RegisterAutomationUiResources()
            {"Edit", "", IDC_NODE_VALUE, ES_AUTOHSCROLL | WS_BORDER | WS_GROUP | WS_TABSTOP, {50, 75, 80, 12}},
            {"Button", "OK", IDOK, BS_DEFPUSHBUTTON | WS_TABSTOP, {140, 7, 50, 14}},
            {"Button", "Отмена", IDCANCEL, kButton, {140, 25, 50, 14}}}}},
+        {IDD_FADE_ENVELOPE,
+         {"Затухание/Границы", kDialog, {0, 0, 260, 150}, "MS Shell Dlg", 8,
+          {{"Static", "Имя:", -1, SS_LEFT, {7, 9, 24, 8}},
+           {"ComboBox", "", IDC_FADE_SHAPES, CBS_DROPDOWNLIST | WS_VSCROLL | WS_TABSTOP, {34, 7, 150, 90}},
+           {"Static", "100%", -1, SS_RIGHT, {7, 26, 22, 8}},
+           {"Static", "50%", -1, SS_RIGHT, {7, 77, 22, 8}},
+           {"Static", "0%", -1, SS_RIGHT, {7, 128, 22, 8}},
+           {"Static", "", IDC_FADE_CURVE, SS_LEFT | WS_BORDER, {34, 26, 150, 110}},
+           {"Button", "OK", IDOK, BS_DEFPUSHBUTTON | WS_TABSTOP, {196, 7, 57, 14}},
+           {"Button", "Отмена", IDCANCEL, kButton, {196, 25, 57, 14}},
+           {"Button", "Помощь", 57670, kButton, {196, 43, 57, 14}},
+           {"Button", "Сброс", IDC_FADE_RESET, kButton, {196, 122, 57, 14}}}}},
     };
     GetResources().RegisterDialogs("automation ui", kDialogs);
     static const CStringResource kStrings[] = {
         {IDS_PICKER_ENVELOPE_EXISTS, "Envelope Exists"},
         {IDS_PICKER_PARAM_ARMED, "Param Armed"},
+        {IDS_CROSSFADE_CAPTION, "Crossfade"},
+        {IDS_FADE_EXPONENTIAL_IN, "Exponential Fade In"},
+        {IDS_FADE_EXPONENTIAL_OUT, "Exponential Fade Out"},
+        {IDS_FADE_INVERSE_EXPONENTIAL_IN, "Inverse Exponential Fade In"},
+        {IDS_FADE_INVERSE_EXPONENTIAL_OUT, "Inverse Exponential Fade Out"},
+        {IDS_FADE_LINEAR_IN, "Linear Fade In"},
+        {IDS_FADE_LINEAR_OUT, "Linear Fade Out"},
+        {IDS_CROSSFADE_EXPONENTIAL, "Exponential Crossfade"},
+        {IDS_CROSSFADE_INVERSE_EXPONENTIAL, "Inverse Exponential Crossfade"},
+        {IDS_CROSSFADE_LINEAR, "Linear Crossfade"},
     };
     GetResources().RegisterStrings("automation ui", kStrings);
     // A pencil leaning right, its point at the lower left.

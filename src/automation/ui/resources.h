@@ -30,6 +30,24 @@ constexpr int IDC_NODE_FORMAT_SAMPLES = 1974;
 constexpr int IDC_NODE_FORMAT_SMPTE = 1981;
 constexpr int IDC_NODE_FORMAT_SECONDS = 1984;
 
+// The fade curve dialog of the audio fade commands: the shape list, "Сброс", the place of the
+// curve control, the crossfade caption and the shapes' names.
+constexpr UINT IDD_FADE_ENVELOPE = 242;
+constexpr int IDC_FADE_SHAPES = 1044;
+constexpr int IDC_FADE_RESET = 1223;
+constexpr int IDC_FADE_CURVE = 1224;
+constexpr UINT IDS_CROSSFADE_CAPTION = 16865;
+// The stock curves' names (our numbers: the program's string table gives none).
+constexpr UINT IDS_FADE_EXPONENTIAL_IN = 30870;
+constexpr UINT IDS_FADE_EXPONENTIAL_OUT = 30871;
+constexpr UINT IDS_FADE_INVERSE_EXPONENTIAL_IN = 30872;
+constexpr UINT IDS_FADE_INVERSE_EXPONENTIAL_OUT = 30873;
+constexpr UINT IDS_FADE_LINEAR_IN = 30874;
+constexpr UINT IDS_FADE_LINEAR_OUT = 30875;
+constexpr UINT IDS_CROSSFADE_EXPONENTIAL = 30876;
+constexpr UINT IDS_CROSSFADE_INVERSE_EXPONENTIAL = 30877;
+constexpr UINT IDS_CROSSFADE_LINEAR = 30878;
+
 // The envelope control's cursor over its curve: a pencil, loaded from this module.
 inline const HINSTANCE kAutomationUiModule = reinterpret_cast<HINSTANCE>(1);
 constexpr UINT IDC_ENVELOPE_PENCIL = 26740;

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "CommandSong.h"
+#include "model/Clip.h"
 #include "platform/audioengine/AudEvent.h"
 #include "platform/audioengine/AudTrack.h"
 
@@ -93,4 +94,22 @@ TEST_F(AudCommand, EmptyTrackSucceedsAndFailureChangesNothing)
     EXPECT_FALSE(failing.Execute(doc.GetCommandSelection()));
     EXPECT_EQ(1, failing.nRuns);
     EXPECT_EQ(Rate(), DurationOf(pAudio));
+}
+
+// The engine track holds the clips only while the command runs: their counts come back.
+TEST_F(AudCommand, ClipReferencesComeBackAfterTheRun)
+{
+    CStream* pAudio = song.AudioClip(0, 1);
+    doc.SelectTracks({0});
+    doc.GetSelection()->SetTimeRangeTicks(0, 960);
+    IClip* pClip = pAudio->GetClip();
+    ASSERT_NE(nullptr, pClip);
+    const ULONG nBefore = pClip->AddRef();
+    pClip->Release();
+    CCmdRecordAudio command;
+    ASSERT_TRUE(command.DoIt(doc.GetCommandSelection()));
+    EXPECT_EQ(1, command.nRuns);
+    EXPECT_EQ(nBefore, pClip->AddRef());
+    pClip->Release();
+    pClip->Release();
 }

@@ -6,6 +6,7 @@
 #include <string>
 
 #include "ZelTestWorld.h"
+#include "commands/AudEqualisers.h"
 #include "commands/Copy.h"
 #include "commands/CutOrDelete.h"
 #include "commands/FitImprovisation.h"
@@ -355,4 +356,18 @@ TEST_F(CommandScripts, PasteFormsByCount)
     EXPECT_EQ(3, m_doc.m_undoList.GetCount());
     EXPECT_EQ(nullptr, m_pSeq->GetTrack(2047));
     GetSeqClipboard().Release();
+}
+
+// The parametric equaliser's script form limits both frequencies to half the project's rate:
+// at 44,100 Hz a first frequency above 22,050 is refused.
+TEST_F(CommandScripts, ParametricEqualiserRefusesFrequenciesAboveHalfTheRate)
+{
+    ASSERT_EQ(44100, m_pSeq->GetSampleRate());
+    CInstalledHandler handler("EditLength40", RunScripted<CCmdAudParamEq>);
+    CParametricEqOptions& o = CCmdAudParamEq::GetOptions();
+    EXPECT_NE("", RunForWarning("(EditLength40 22051 4000 2 0 0 -96)"));
+    EXPECT_EQ(2000, o.firstFrequency.Get());
+    EXPECT_EQ("", RunForWarning("(EditLength40 22050 4000 2 0 0 -96)"));
+    EXPECT_EQ(22050, o.firstFrequency.Get());
+    CCmdAudParamEq::GetOptions() = CParametricEqOptions();
 }

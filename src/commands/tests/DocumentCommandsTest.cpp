@@ -73,7 +73,7 @@ CRecordingParams* g_pParams = nullptr;
 std::vector<int> g_deleted;
 
 // The rules and Edit items, each as 0 or 1, in one line.
-constexpr const char* kColumns = "notRec notPlay notPlayThis events tracks nonAudio | undo redo history cut copy paste delete";
+constexpr const char* kColumns = "notRec notPlay notPlayThis events tracks nonAudio | undo redo history cut copy paste delete audio";
 
 class DocumentCommands : public CommandTest
 {
@@ -118,7 +118,7 @@ protected:
             line += b ? '1' : '0';
         line += " |";
         for (UINT nId : {ID_EDIT_UNDO, ID_EDIT_REDO, ID_EDIT_HISTORY, ID_EDIT_CUT, ID_EDIT_COPY, ID_EDIT_PASTE,
-                         ID_EDIT_DELETE})
+                         ID_EDIT_DELETE, ID_EDIT_AUDIO_FADE})
             line += Update(c, nId).bEnable ? '1' : '0';
         return line;
     }
@@ -175,17 +175,17 @@ TEST_F(DocumentCommands, EnablingTableOverTransportAndSelection)
         const char* pszStopped;   // the line while stopped; the others follow from it below
     };
     const std::vector<CCase> kCases = {
-        {"empty", [] {}, "111000 |1011001"},
-        {"MIDI events", [&] { Sel()->SelectEvent(pMidi, 0); }, "111111 |1011101"},
-        {"audio events", [&] { Sel()->SelectEvent(pAudio, 0); }, "111110 |1011101"},
-        {"clip automation only", [&] { Sel()->SelectEvent(pClipEnvelope, 0); }, "111111 |1011001"},
+        {"empty", [] {}, "111000 |10110010"},
+        {"MIDI events", [&] { Sel()->SelectEvent(pMidi, 0); }, "111111 |10111010"},
+        {"audio events", [&] { Sel()->SelectEvent(pAudio, 0); }, "111110 |10111011"},
+        {"clip automation only", [&] { Sel()->SelectEvent(pClipEnvelope, 0); }, "111111 |10110010"},
         {"marker in range",
          [&] {
              ASSERT_TRUE(song.pSeq->GetMarkerList()->AddMarker(MakeMarker(song.pSeq, "Verse", 150)));
              Sel()->SetTimeRangeTicks(100, 200);
          },
-         "111000 |1011101"},
-        {"current track only", [&] { doc.m_nCurrentItem = 0; }, "111011 |1011001"},
+         "111000 |10111010"},
+        {"current track only", [&] { doc.m_nCurrentItem = 0; }, "111011 |10110010"},
     };
     for (const CCase& c : kCases) {
         SCOPED_TRACE(std::string(c.pszSelection) + ": " + kColumns);
@@ -201,7 +201,7 @@ TEST_F(DocumentCommands, EnablingTableOverTransportAndSelection)
         strPlayingOther[1] = '0';
         EXPECT_EQ(strPlayingOther, States(kPlayingOther));
         // Recording disables every rule and every Edit item.
-        EXPECT_EQ("000000 |0000000", States(kRecording));
+        EXPECT_EQ("000000 |00000000", States(kRecording));
         doc.m_nCurrentItem = 99;
         song.pSeq->GetMarkerList()->RemoveAll();
     }

@@ -3,6 +3,9 @@
 #include <vector>
 
 #include "LegacyPresetFuzzInput.h"
+#include "commands/AudEqualisers.h"
+#include "commands/AudPitchDetect.h"
+#include "commands/AudRemoveSilence.h"
 #include "commands/GrooveQuantize.h"
 #include "commands/Quantize.h"
 #include "platform/base/CArchive.h"
@@ -149,4 +152,73 @@ TEST_F(LegacyQuantizePreset, GrooveRecordCarriesTwoNames)
     EXPECT_FALSE(command.ConvertLegacyPreset(tooLong.data(), static_cast<int>(tooLong.size()), m_pStream));
     EXPECT_FALSE(command.ConvertLegacyPreset(record.data(), static_cast<int>(record.size()) - 1, m_pStream));
     EXPECT_EQ(0, GetGrooveQuantizeOptions().resolution.Get());
+}
+
+// The equalisers' records built byte by byte: the graphic one's ten gains, the parametric
+// one's six options, each written back in the preset form.
+TEST(LegacyEqualiserPresets, ConvertIntoTheOptions)
+{
+    IStream* pStream = nullptr;
+    ASSERT_EQ(S_OK, CreateStreamOnHGlobal(nullptr, TRUE, &pStream));
+    const std::vector<int> gains = {6, 0, 0, 0, 0, -4, 0, 0, 0, 2};
+    const std::vector<BYTE> graphic = LegacyRecord(std::vector<int>(10, 0), std::vector<int>(10, 21), gains);
+    ASSERT_EQ(200u, graphic.size());
+    CCmdAudGraphEq graphicEq;
+    ASSERT_TRUE(graphicEq.ConvertLegacyPreset(graphic.data(), 200, pStream));
+    for (int i = 0; i < 10; ++i)
+        EXPECT_EQ(gains[i], CCmdAudGraphEq::GetOptions().gains[i].Get());
+    EXPECT_EQ(std::vector<LONG>(gains.begin(), gains.end()), StreamValues(pStream, 10));
+    EXPECT_FALSE(graphicEq.ConvertLegacyPreset(graphic.data(), 199, pStream));
+    pStream->Release();
+
+    ASSERT_EQ(S_OK, CreateStreamOnHGlobal(nullptr, TRUE, &pStream));
+    const std::vector<BYTE> parametric =
+        LegacyRecord({1299, 1301, 1302, 1701, 1304, 1303}, {1, 1, 1, 1, 1, 1}, {1000, 3000, 4, 2, 6, -20});
+    ASSERT_EQ(120u, parametric.size());
+    CCmdAudParamEq parametricEq;
+    ASSERT_TRUE(parametricEq.ConvertLegacyPreset(parametric.data(), 120, pStream));
+    const CParametricEqOptions& o = CCmdAudParamEq::GetOptions();
+    EXPECT_EQ(1000, o.firstFrequency.Get());
+    EXPECT_EQ(3000, o.secondFrequency.Get());
+    EXPECT_EQ(4, o.quality.Get());
+    EXPECT_EQ(kFilterBandPassPeak, o.filterType.Get());
+    EXPECT_EQ(6, o.boost.Get());
+    EXPECT_EQ(-20, o.cut.Get());
+    EXPECT_EQ((std::vector<LONG>{1000, 3000, 4, 2, 6, -20}), StreamValues(pStream, 6));
+    pStream->Release();
+    CCmdAudGraphEq::GetOptions() = CGraphicEqOptions();
+    CCmdAudParamEq::GetOptions() = CParametricEqOptions();
+}
+
+// Remove silence's record: percentages of older versions become decibels (20 x log10, toward
+// zero); audio to MIDI's seven values are taken as they stand.
+TEST(LegacyAudioPresets, RemoveSilenceAndPitchDetect)
+{
+    IStream* pStream = nullptr;
+    ASSERT_EQ(S_OK, CreateStreamOnHGlobal(nullptr, TRUE, &pStream));
+    const std::vector<BYTE> silence = LegacyRecord({1368, 1369, 1370, 1371, 1372, 1212, 1373}, {1, 1, 9, 9, 9, 9, 17},
+                                                   {50, 1, 5, 200, 30, 12, 0});
+    ASSERT_EQ(140u, silence.size());
+    CCmdAudRemSilence removeSilence;
+    ASSERT_TRUE(removeSilence.ConvertLegacyPreset(silence.data(), 140, pStream));
+    EXPECT_EQ((std::vector<LONG>{-6, -40, 5, 200, 30, 12, 0}), StreamValues(pStream, 7));
+    EXPECT_FALSE(removeSilence.ConvertLegacyPreset(silence.data(), 139, pStream));
+    pStream->Release();
+
+    ASSERT_EQ(S_OK, CreateStreamOnHGlobal(nullptr, TRUE, &pStream));
+    const std::vector<BYTE> pitch = LegacyRecord({1325, 1326, 1211, 1327, 1328, 1329, 1021}, {5, 5, 1, 21, 1, 1, 1},
+                                                 {40, 90, 70, 30, 12, 5, 9});
+    CCmdAudPitchDetect pitchDetect;
+    ASSERT_TRUE(pitchDetect.ConvertLegacyPreset(pitch.data(), 140, pStream));
+    const CPitchDetectOptions& o = CCmdAudPitchDetect::GetOptions();
+    EXPECT_EQ(40, o.lowNote.Get());
+    EXPECT_EQ(90, o.highNote.Get());
+    EXPECT_EQ(70, o.threshold.Get());
+    EXPECT_EQ(30, o.minDurationTicks.Get());
+    EXPECT_EQ(12, o.bend.Get());
+    EXPECT_EQ(5, o.interval.Get());
+    EXPECT_EQ(9, o.resultTrack.Get());
+    pStream->Release();
+    CCmdAudRemSilence::GetOptions() = CRemoveSilenceOptions();
+    CCmdAudPitchDetect::GetOptions() = CPitchDetectOptions();
 }

@@ -1,5 +1,15 @@
 #include "commands/ui/CommandDialogs.h"
 
+#include <vector>
+
+#include "automation/ui/EnvelopeCtl.h"
+#include "automation/ui/FadeEnvelopeDlg.h"
+#include "commands/AudEqualisers.h"
+#include "commands/AudFades.h"
+#include "commands/AudJoinEvents.h"
+#include "commands/AudMixdown.h"
+#include "commands/AudPitchDetect.h"
+#include "commands/AudRemoveSilence.h"
 #include "commands/CommandOptions.h"
 #include "commands/Copy.h"
 #include "commands/CutOrDelete.h"
@@ -16,7 +26,9 @@
 #include "commands/Transpose.h"
 #include "commands/UnlinkClips.h"
 #include "commands/VelocityScale.h"
+#include "commands/ui/AudioCommandDlgs.h"
 #include "commands/ui/DragDropPropPage.h"
+#include "commands/ui/ProcessingPages.h"
 #include "commands/ui/EditCopyDlg.h"
 #include "commands/ui/EditCutDlg.h"
 #include "commands/ui/EditPasteDlg.h"
@@ -35,7 +47,9 @@
 #include "editing/Selection.h"
 #include "shell/SeqClipboard.h"
 #include "shell/ui/AppServices.h"
+#include "shell/ui/FileExportAudioDlg.h"
 #include "shell/ui/MainFrame.h"
+#include "shell/ui/ZentrickDoc.h"
 #include "uikit/ui/PresetAuditionPropertySheet.h"
 
 namespace {
@@ -181,10 +195,72 @@ BOOL RunPasteOptions(CCommand*, CSelection* pSelection)
     return s_dialog.DoModal() == IDOK;
 }
 
+BOOL RunExportAudioOptions(CCommand* pCommand, CSelection* pSelection)
+{
+    auto* pDoc = dynamic_cast<CZentrickDoc*>(pSelection ? pSelection->GetDocument() : nullptr);
+    CFileExportAudioDlg dialog(pDoc, static_cast<CCmdAudBounceToFile*>(pCommand)->m_options, GetAppMainFrame());
+    return dialog.DoModal() == IDOK;
+}
+
+// The fade dialog over a curve control loaded with the remembered shape; OK hands the command
+// the chosen kind and the drawn points.
+BOOL RunFadeCurveOptions(CCommand* pCommand, CSelection*)
+{
+    auto* pFade = static_cast<CCmdAudFadeCurve*>(pCommand);
+    CEnvelopeCtl curve(0, CCmdAudFadeCurve::kCurveExtent, FALSE, pFade->IsCrossfade());
+    curve.LoadStockFade(pFade->GetFadeKind());
+    CFadeEnvelopeDlg dialog(&curve, pFade->GetFadeKind(), pFade->IsCrossfade(), GetAppMainFrame());
+    if (dialog.DoModal() != IDOK)
+        return FALSE;
+    std::vector<POINT> points;
+    for (int i = 0; i < curve.GetPointCount(); ++i)
+        points.push_back(curve.GetPoint(i));
+    pFade->SetCurve(points, dialog.GetKind());
+    return TRUE;
+}
+
+// The join's question when the events overlap: mixed (0) or one part at a time (1).
+BOOL RunCombineAudioOptions(CCommand* pCommand, CSelection*)
+{
+    CCombineAudioDlg dialog(GetAppMainFrame());
+    if (dialog.DoModal() != IDOK)
+        return FALSE;
+    static_cast<CCmdAudJoinEvents*>(pCommand)->SetMixOverlaps(dialog.m_choice.Get() == 0);
+    return TRUE;
+}
+
+// A processing command's page alone in its preset and audition sheet.
+template <class TPage, class TOptions>
+BOOL RunProcessingPage(CCommand* pCommand, CSelection* pSelection, TOptions& options)
+{
+    const GUID key = pCommand->GetPresetCategory();
+    CPresetAuditionPropertySheet sheet(pSelection ? pSelection->GetDocument() : nullptr, &key, pCommand, nullptr,
+                                       GetAppMainFrame());
+    TPage page(options);
+    sheet.AddPage(&page);
+    return sheet.DoModal() == IDOK;
+}
+
+BOOL RunRemoveSilenceOptions(CCommand* pCommand, CSelection* pSelection)
+{
+    return RunProcessingPage<CRemoveSilenceDlg>(pCommand, pSelection, CCmdAudRemSilence::GetOptions());
+}
+
+BOOL RunPitchDetectOptions(CCommand* pCommand, CSelection* pSelection)
+{
+    return RunProcessingPage<CDetectPitchDlg>(pCommand, pSelection, CCmdAudPitchDetect::GetOptions());
+}
+
+BOOL RunGraphicEqOptions(CCommand* pCommand, CSelection* pSelection)
+{
+    return RunProcessingPage<CGraphicEQPropPage>(pCommand, pSelection, CCmdAudGraphEq::GetOptions());
+}
+
 }  // namespace
 
 void InstallCommandDialogs()
 {
+    SetCommandOptionsRunner(CCmdAudBounceToFile::kCommandId, RunExportAudioOptions);
     SetCommandOptionsRunner(CCmdCut::kCommandId, RunCutOrDeleteOptions);
     SetCommandOptionsRunner(CCmdDelete::kCommandId, RunCutOrDeleteOptions);
     SetCommandOptionsRunner(CCmdCopy::kCommandId, RunCopyOptions);
@@ -201,5 +277,11 @@ void InstallCommandDialogs()
     SetCommandOptionsRunner(CCmdInsertTime::kCommandId, RunInsertTimeOptions);
     SetCommandOptionsRunner(CCmdUnlinkClips::kCommandId, RunUnlinkClipsOptions);
     SetCommandOptionsRunner(CCmdInsertControllers::kCommandId, RunInsertControllersOptions);
+    SetCommandOptionsRunner(CCmdAudFade::kCommandId, RunFadeCurveOptions);
+    SetCommandOptionsRunner(CCmdAudXFade::kCommandId, RunFadeCurveOptions);
+    SetCommandOptionsRunner(CCmdAudJoinEvents::kCommandId, RunCombineAudioOptions);
+    SetCommandOptionsRunner(CCmdAudRemSilence::kCommandId, RunRemoveSilenceOptions);
+    SetCommandOptionsRunner(CCmdAudGraphEq::kCommandId, RunGraphicEqOptions);
+    SetCommandOptionsRunner(CCmdAudPitchDetect::kCommandId, RunPitchDetectOptions);
     InstallTrackCommandDialogs();
 }

@@ -8,7 +8,9 @@
 #include "commands/ui/TrackSourcesDlg.h"
 #include "commands/ui/resources.h"
 #include "engine/Transport.h"
+#include "instruments/InstrMgrHost.h"
 #include "platform/ui/CCmdUI.h"
+#include "plugins/SoundFontBanks.h"
 #include "shell/ui/AppServices.h"
 #include "shell/ui/MainFrame.h"
 #include "shell/ui/ProjectCommands.h"
@@ -58,6 +60,18 @@ void RunStepRecord(CZentrickDoc* pDoc, UINT)
     dialog.Run();
 }
 
+SoundFontsDlgRunner g_pfnSoundFontsDlg = nullptr;
+
+// The dialog, then every project shows the instruments anew.
+void RunSoundFonts(CZentrickDoc* pDoc, UINT)
+{
+    if (!g_pfnSoundFontsDlg)
+        return;
+    g_pfnSoundFontsDlg(pDoc);
+    if (IInstrMgrHostApp* pHost = GetInstrMgrHost())
+        pHost->OnAssignmentsChanged();
+}
+
 // The track inputs dialog; it tells the views itself.
 void RunTrackInputs(CZentrickDoc* pDoc, UINT)
 {
@@ -66,7 +80,7 @@ void RunTrackInputs(CZentrickDoc* pDoc, UINT)
 
 using ProjectCommandHandler = void (*)(CZentrickDoc* pDoc, UINT nId);
 
-// The rows whose handler is a window of this library.
+// The rows whose handler is a window of this library or above it.
 ProjectCommandHandler WindowHandlerOf(UINT nId)
 {
     switch (nId) {
@@ -74,6 +88,8 @@ ProjectCommandHandler WindowHandlerOf(UINT nId)
         return RunStepRecord;
     case ID_TRACK_INPUTS:
         return RunTrackInputs;
+    case ID_SOUND_FONTS:
+        return RunSoundFonts;
     default:
         return nullptr;
     }
@@ -102,4 +118,9 @@ void InstallDocumentCommands()
     }();
     SetProjectCommands(s_rows);
     SetSelectByTimePresenter(&ShowSelectByTime);
+}
+
+void SetSoundFontsDlgRunner(SoundFontsDlgRunner pfnRunner)
+{
+    g_pfnSoundFontsDlg = pfnRunner;
 }

@@ -6,5 +6,12 @@
 // at start-up, before any project is made.
 // Thread: user-interface thread.
 
+class CZentrickDoc;
+
 // Harmless when repeated.
 void InstallDocumentCommands();
+
+// The SoundFont banks dialog lives in a window library above this one; the program installs
+// what opens it on a project (32843). Without one the command does nothing.
+using SoundFontsDlgRunner = void (*)(CZentrickDoc* pDoc);
+void SetSoundFontsDlgRunner(SoundFontsDlgRunner pfnRunner);

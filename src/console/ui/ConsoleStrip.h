@@ -21,6 +21,7 @@
 #include "uikit/ui/OurToolTipCtrl.h"
 
 class CBaseConsoleStrip;
+class CBitmap;
 class CDC;
 class CFont;
 struct NMHDR;

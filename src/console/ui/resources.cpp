@@ -1,8 +1,10 @@
 #include "console/ui/resources.h"
 
 #include "automation/Z9Device.h"
+#include "console/ui/BaseConsoleView.h"
 #include "console/ui/StripBitmaps.h"
 #include "console/ui/Z9MixerDlg.h"
+#include "platform/resources/MenuResources.h"
 #include "platform/resources/Resources.h"
 #include "platform/ui/CtrlDefs.h"
 
@@ -16,6 +18,10 @@ void RegisterConsoleUiResources()
         {IDS_INTERLEAVE_STEREO_AUTO, "Стерео (авто)"},
         {IDS_INTERLEAVE_MONO_MANUAL, "Моно (в ручную)"},
         {IDS_INTERLEAVE_STEREO_MANUAL, "Стерео (в ручную)"},
+        {ID_VIEW_CONSOLE, "Open the console view.\nКонсоль"},
+        {IDS_CONSOLE_CAPTION, " - Console"},
+        {IDS_AUX_BUSES, "Aux Buses"},
+        {IDS_SET_AS_CURRENT_TRACK, "Set As Current Track"},
     };
     GetResources().RegisterStrings("console", kStrings);
 
@@ -26,5 +32,11 @@ void RegisterConsoleUiResources()
           "MS Sans Serif", 8, {}}},
     };
     GetResources().RegisterDialogs("console", kDialogs);
+    // The strip menu: the console puts "Set As Current Track" above it for track strips.
+    GetResources().RegisterMenu(
+        "console", IDR_CONSOLE_STRIP_MENU,
+        {MenuPopup("", {MenuItem("Скрыть модуль", ID_CONSOLE_HIDE_STRIP), MenuSeparator(),
+                        MenuPopup("Добавить трек", {MenuItem("Аудио", ID_CONSOLE_INSERT_AUDIO),
+                                                    MenuItem("MIDI", ID_CONSOLE_INSERT_MIDI)})})});
     RegisterStripBitmaps();
 }

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <initializer_list>
+#include <memory>
 #include <string>
 #include <utility>
 #include <vector>
@@ -16,6 +17,8 @@
 #include "model/Stream.h"
 #include "model/Track.h"
 #include "platform/audioengine/AudEvent.h"
+#include "platform/audioengine/AudFileImport.h"
+#include "platform/audioengine/AudMixer.h"
 #include "platform/base/TimeConvert.h"
 
 constexpr LONGLONG kTick = 65536;
@@ -91,6 +94,27 @@ struct CSong
         EXPECT_TRUE(pAudio->InsertEventAt(0, audio));
         return pAudio;
     }
+    // A new clip on track nTrack from song sample nStart holding one mono audio event whose
+    // samples are values (a source of its own); nVelocity, when not -1, is the event's gain.
+    CStream* SampleClip(int nTrack, LONGLONG nStart, const std::vector<float>& values, int nVelocity = -1)
+    {
+        auto pSource = std::make_shared<CAudSource>();
+        pSource->nSampleRate = static_cast<int>(Conv()->GetSampleRate());
+        pSource->samples = values;
+        CAudEvent* pData = CAudEvent::Create();
+        pData->AddRegion({CAudSourceStore::Add(pSource), 0, static_cast<LONGLONG>(values.size()), 1});
+        CStream* pStream = CStream::Create(Track(nTrack), 0, TRUE);
+        CEvent audio;
+        audio.InitAudio(pData);
+        if (nVelocity != -1)
+            audio.SetVelocity(nVelocity);
+        CAudEvent::Destroy(pData);
+        EXPECT_TRUE(pStream->InsertEventAt(0, audio));
+        CXTime start(Conv(), 0);
+        start.SetSamples(nStart, 0);
+        pStream->SetStart(start);
+        return pStream;
+    }
     // Notes of 10 ticks at the absolute ticks, as Stream.
     CStream* Notes(int nTrack, int nStart, std::initializer_list<int> ticks, int nLength = 1000)
     {
@@ -104,6 +128,14 @@ struct CSong
 
     CSeq* pSeq;
 };
+
+// The samples of an audio event, read as mono.
+inline std::vector<float> MonoSamplesOf(const CAudEvent* pEvent)
+{
+    std::vector<float> samples(static_cast<std::size_t>(pEvent->GetDuration()), 0.0f);
+    AudAddEventFrames(*pEvent, 0, static_cast<int>(samples.size()), 1, samples.data());
+    return samples;
+}
 
 // Range edges in whole ticks.
 inline std::pair<double, double> RangeTicks(const CSelection& selection)

@@ -12,11 +12,14 @@
 #include "SongFixture.h"
 #include "UndoActionFixture.h"
 #include "UndoDataFakes.h"
+#include "automation/AutomationHooks.h"
 #include "editing/ApplyTrimming.h"
 #include "editing/SearchReplace.h"
+#include "editing/UndoData.h"
 #include "editing/UndoEventActions.h"
 #include "editing/UndoTimeActions.h"
 #include "model/Clip.h"
+#include "model/TrackProps.h"
 #include "platform/audioengine/AudEvent.h"
 
 namespace {
@@ -143,6 +146,16 @@ const CCommandCase kCommands[] = {
     {"apply trimming", RunApplyTrimming},
 };
 
+// The automation subsystem for as long as it lives: tracks made meanwhile carry live automation
+// sets attached to the song's automation document.
+struct CAutomationInstalled
+{
+    CAutomationInstalled() { InstallAutomationFactories(); }
+    ~CAutomationInstalled() { RemoveAutomationFactories(); }
+    CAutomationInstalled(const CAutomationInstalled&) = delete;
+    CAutomationInstalled& operator=(const CAutomationInstalled&) = delete;
+};
+
 class UndoWorkFileBytes : public ::testing::Test
 {
 protected:
@@ -196,4 +209,37 @@ TEST_F(UndoWorkFileBytes, UndoingEveryCommandRestoresTheFirstBytes)
     for (int i = 0; i < nSteps; ++i)
         ASSERT_TRUE(s.doc.m_undoList.Redo());
     EXPECT_EQ(after, SaveBytes(s.song.pSeq));
+}
+
+// A new project empties its automation document after making its bus pseudo-track. An edit of
+// the whole song (every track duplicated for undo, the bus pseudo-track among them) and its
+// undo then give back the saved bytes: the bus keeps its mute-parameter flag and the automation
+// document gains no parameters.
+TEST_F(UndoWorkFileBytes, UndoOfAWholeSongEditAfterAnAutomationResetRestoresTheSavedBytes)
+{
+    CAutomationInstalled automation;
+    CByteSong s;
+    CSeq* pSeq = s.song.pSeq;
+    CTrack* pBus = CTrack::Create(pSeq, CTrack::kBusTrackNumber);
+    ASSERT_NE(nullptr, pBus);
+    ASSERT_TRUE(pBus->SetBusTrack(TRUE));
+    ASSERT_TRUE(SUCCEEDED(pSeq->ResetAutomationDocument()));
+    pBus->GetProps().SetFlags(CTrackProps::kMuteParam, 0);
+    const Bytes before = SaveBytes(pSeq);
+
+    CDuperSwapper* pUndo = CDuperSwapper::Create(pSeq, nullptr);
+    ASSERT_NE(nullptr, pUndo);
+    ASSERT_TRUE(pUndo->DuplicateAllTracksAndEnvelopes());
+    ASSERT_NE(nullptr, pUndo->GetDuplicateSeq()->GetTrack(CTrack::kBusTrackNumber));
+    pUndo->GetDuplicateSeq()->GetTrack(0)->SetName("Changed");
+    pUndo->Swap(TRUE);
+    const Bytes after = SaveBytes(pSeq);
+    EXPECT_NE(before, after);
+
+    pUndo->Swap(FALSE);
+    EXPECT_EQ(before, SaveBytes(pSeq));
+    EXPECT_TRUE(pBus->GetProps().GetFlags() & CTrackProps::kMuteParam);
+    pUndo->Swap(FALSE);
+    EXPECT_EQ(after, SaveBytes(pSeq));
+    CDuperSwapper::Free(pUndo);
 }

@@ -47,6 +47,7 @@ struct CListSet final : ITrackAutomationSet
     HRESULT BindToTrack(CTrack*) override { return S_OK; }
     HRESULT Renumber(int) override { return S_OK; }
     void SetPlaybackEnabled(BOOL) override {}
+    void Reattach() override {}
     HRESULT EnableConnectionEnvelope(REFGUID, int) override { return E_FAIL; }
     void ResendValues() override {}
     HRESULT RenderAutomation(LONG, LONG, intptr_t, intptr_t, intptr_t) override { return S_OK; }

@@ -26,6 +26,14 @@ protected:
         pList->Release();   // the collection keeps it
         return pList;
     }
+    // A read list added to the collection of its kind, which keeps it.
+    static CNameList* AddList(ENameListKind kind, const char* pszTitle)
+    {
+        auto* pList = new CRealNameList(pszTitle, GetNameListRange(kind));
+        AddNameList(*GetNameLists(kind), pList);
+        pList->Release();
+        return pList;
+    }
     static CInstrument* Instrument(const char* pszTitle)
     {
         CInstrument* pInstrument = nullptr;

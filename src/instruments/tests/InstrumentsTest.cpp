@@ -10,15 +10,6 @@ namespace {
 
 using InstrumentsTest = DefinitionsTest;
 
-// A read list added to the collection of its kind, which keeps it.
-CNameList* AddList(ENameListKind kind, const char* pszTitle)
-{
-    auto* pList = new CRealNameList(pszTitle, GetNameListRange(kind));
-    AddNameList(*GetNameLists(kind), pList);
-    pList->Release();
-    return pList;
-}
-
 TEST_F(InstrumentsTest, StartsWithTheDefaultInstrumentAndItsDefaults)
 {
     const std::vector<CInstrument*>& instruments = *GetInstruments();

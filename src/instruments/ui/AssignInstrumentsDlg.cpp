@@ -7,6 +7,7 @@
 #include "instruments/InstrumentFiles.h"
 #include "instruments/InstrumentMap.h"
 #include "instruments/Instruments.h"
+#include "instruments/ui/InstrumentTreeDlg.h"
 #include "platform/ui/CDC.h"
 #include "platform/ui/DataExchange.h"
 #include "platform/ui/SystemMetrics.h"
@@ -32,6 +33,7 @@ CAssignInstrumentsDlg::CAssignInstrumentsDlg(int nPort, int nChannel, CWnd* pPar
         CWnd* pOk = GetDlgItem(IDOK);
         PostMessage(WM_COMMAND, MAKEWPARAM(IDOK, BN_CLICKED), reinterpret_cast<LPARAM>(pOk ? pOk->m_hWnd : nullptr));
     });
+    AddCommand(IDC_ASSIGN_DEFINE, [this] { DefineInstruments(); });
     AddCommand(ID_HELP, [] {
         if (CZentrickApp* pApp = GetZentrickApp())
             pApp->WinHelp(kHelpIdBase + IDD_ASSIGN_INSTRUMENTS, HELP_CONTEXT);
@@ -59,9 +61,6 @@ BOOL CAssignInstrumentsDlg::OnInitDialog()
             m_rows.InsertString(nPort * kChannels + nChannel - 1, strRow);
         }
     }
-    if (const std::vector<CInstrument*>* pInstruments = GetInstruments())
-        for (CInstrument* pInstrument : *pInstruments)
-            m_instruments.AddString(pInstrument->GetName());
     const int nRow = m_nPort * kChannels + m_nChannel;
     if (nRow >= 0 && nRow < m_rows.GetCount()) {
         m_rows.SetSel(nRow);
@@ -69,11 +68,32 @@ BOOL CAssignInstrumentsDlg::OnInitDialog()
     }
     m_pConnector = std::make_unique<CListBoxPairLine>(PS_SOLID, 1, GetSysColor(COLOR_BTNTEXT), GetSysColor(COLOR_BTNFACE));
     m_pConnector->Attach(this, &m_rows, &m_instruments);
-    // The editor that the button opens is not part of the program yet.
-    if (CWnd* pDefine = GetDlgItem(IDC_ASSIGN_DEFINE))
-        pDefine->EnableWindow(FALSE);
+    FillInstruments();
     ShowCurrentInstrument();
     return TRUE;
+}
+
+void CAssignInstrumentsDlg::FillInstruments()
+{
+    m_instruments.ResetContent();
+    if (const std::vector<CInstrument*>* pInstruments = GetInstruments())
+        for (CInstrument* pInstrument : *pInstruments)
+            m_instruments.AddString(pInstrument->GetName());
+}
+
+// The editor changes the instruments in place: the list shows them anew afterwards.
+void CAssignInstrumentsDlg::DefineInstruments()
+{
+    CInstrument* pChosen = nullptr;
+    const int nChosen = m_instruments.GetCurSel();
+    if (nChosen >= 0) {
+        CString strTitle;
+        m_instruments.GetText(nChosen, strTitle);
+        FindInstrument(strTitle, &pChosen);
+    }
+    ShowInstrumentTreeDlg(pChosen, this);
+    FillInstruments();
+    ShowCurrentInstrument();
 }
 
 void CAssignInstrumentsDlg::ShowCurrentInstrument()

@@ -3,7 +3,7 @@
 // the left (16 per port), the instruments on the right, a connector drawn between the selected
 // rows. Choosing an instrument assigns it at once to every selected row; OK keeps the
 // assignments (written to INSTRMAP.INI when the check box is set) and tells the open projects,
-// Cancel reads INSTRMAP.INI again.
+// Cancel reads INSTRMAP.INI again. "Определить" opens the definitions editor.
 // Thread: user-interface thread; made on the stack and run modally.
 #include <memory>
 #include <vector>
@@ -36,6 +36,9 @@ protected:
     void DoDataExchange(CDataExchange* pDX) override;
 
 private:
+    void FillInstruments();
+    // Opens the definitions editor on the chosen instrument.
+    void DefineInstruments();
     // Selects the instrument every selected row has, or none when they differ.
     void ShowCurrentInstrument();
     void AssignChosenInstrument();

@@ -13,6 +13,7 @@ struct CNullTrackAutomationSet : ITrackAutomationSet
     HRESULT BindToTrack(CTrack*) override { return S_OK; }
     HRESULT Renumber(int) override { return S_OK; }
     void SetPlaybackEnabled(BOOL) override {}
+    void Reattach() override {}
     HRESULT EnableConnectionEnvelope(REFGUID, int) override { return E_FAIL; }
     void ResendValues() override {}
     HRESULT RenderAutomation(LONG, LONG, intptr_t, intptr_t, intptr_t) override { return S_OK; }

@@ -242,6 +242,13 @@ BOOL CAudEvent::MergeAdjacentRegions(const CAudEvent* pOther)
         return FALSE;
     const std::vector<CAudRegion> appended = pOther->m_regions;     // pOther may be this
     m_regions.insert(m_regions.end(), appended.begin(), appended.end());
+    JoinNeighbours();
+    HoldSources();
+    return TRUE;
+}
+
+void CAudEvent::JoinNeighbours()
+{
     std::vector<CAudRegion> merged;
     for (const CAudRegion& region : m_regions) {
         if (!merged.empty()) {
@@ -255,8 +262,78 @@ BOOL CAudEvent::MergeAdjacentRegions(const CAudEvent* pOther)
         merged.push_back(region);
     }
     m_regions.swap(merged);
+}
+
+BOOL CAudEvent::Splice(LONGLONG nFrom, LONGLONG nThru, const std::vector<CAudRegion>& inserted)
+{
+    if (nFrom < 0 || nThru < nFrom || nThru > GetDuration())
+        return FALSE;
+    std::vector<CAudRegion> head;
+    std::vector<CAudRegion> tail;
+    LONGLONG nRegionStart = 0;
+    for (const CAudRegion& region : m_regions) {
+        const LONGLONG nRegionEnd = nRegionStart + region.nLength;
+        if (nRegionStart < nFrom) {
+            CAudRegion part = region;
+            part.nLength = std::min(nRegionEnd, nFrom) - nRegionStart;
+            head.push_back(part);
+        }
+        if (nRegionEnd > nThru) {
+            CAudRegion part = region;
+            const LONGLONG nSkip = std::max<LONGLONG>(0, nThru - nRegionStart);
+            part.nSourceStart += nSkip;
+            part.nLength -= nSkip;
+            tail.push_back(part);
+        }
+        nRegionStart = nRegionEnd;
+    }
+    head.insert(head.end(), inserted.begin(), inserted.end());
+    head.insert(head.end(), tail.begin(), tail.end());
+    m_regions.swap(head);
+    JoinNeighbours();
     HoldSources();
     return TRUE;
+}
+
+BOOL CAudEvent::ReplaceRange(LONGLONG nFrom, LONGLONG nThru, std::shared_ptr<const CAudSource> pSource)
+{
+    if (!pSource || nFrom < 0 || nThru < nFrom || nThru > GetDuration())
+        return FALSE;
+    const LONGLONG nFrames = pSource->GetFrameCount();
+    const int nChannels = pSource->nChannels;
+    const int nSourceId = CAudSourceStore::Add(std::move(pSource));
+    if (nSourceId < 0)
+        return FALSE;
+    return Splice(nFrom, nThru, {{nSourceId, 0, nFrames, nChannels}});
+}
+
+BOOL CAudEvent::Paste(LONGLONG nAt, const CAudEvent* pOther)
+{
+    if (!pOther)
+        return FALSE;
+    const std::vector<CAudRegion> inserted = pOther->m_regions;     // pOther may be this
+    return Splice(nAt, nAt, inserted);
+}
+
+BOOL CAudEvent::InsertSilence(LONGLONG nAt, LONGLONG nCount, int nInterleave, int nRate)
+{
+    if (nCount < 0 || nAt < 0 || nAt > GetDuration() || (nInterleave != 1 && nInterleave != 2))
+        return FALSE;
+    if (nCount == 0)
+        return TRUE;
+    auto pSource = std::make_shared<CAudSource>();
+    pSource->nChannels = nInterleave;
+    pSource->nSampleRate = nRate;
+    pSource->samples.assign(static_cast<std::size_t>(nCount) * nInterleave, 0.0f);
+    return ReplaceRange(nAt, nAt, std::move(pSource));
+}
+
+void CAudEvent::copyData(const CAudEvent* pOther)
+{
+    if (!pOther || pOther == this)
+        return;
+    m_regions = pOther->m_regions;
+    HoldSources();
 }
 
 BOOL CAudEvent::ExportRiffWave(const char* pszPath, int nInterleave, int nSampleRate) const

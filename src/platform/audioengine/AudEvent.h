@@ -31,6 +31,17 @@ protected:
     ~IVariTimeStretch() = default;
 };
 
+// Where the pitch tracker reports: once per period found, its length in samples and the
+// tracker's confidence (0..1); a stretch it finds no pitch in comes as a short period of
+// confidence 0. Answers 0 to go on, nonzero to stop.
+struct IPitchAdviseSink
+{
+    virtual BOOL OnPitch(LONG nPeriod, double dConfidence) = 0;
+
+protected:
+    ~IPitchAdviseSink() = default;
+};
+
 // A window onto one source: nSourceStart and nLength in samples of that source. Sources from
 // kFirstFileSource on are wave files imported in this process.
 struct CAudRegion
@@ -97,6 +108,18 @@ public:
     // Appends pOther's regions (pOther keeps its own) and joins neighbours that continue each
     // other in the same source, so that a cut event merged with its tail is whole again.
     BOOL MergeAdjacentRegions(const CAudEvent* pOther);
+    // Samples nFrom up to nThru (not included) become the frames of pSource, stored as a new
+    // source; the event grows or shrinks by the difference. FALSE, unchanged, for a range
+    // outside the event or a null source.
+    BOOL ReplaceRange(LONGLONG nFrom, LONGLONG nThru, std::shared_ptr<const CAudSource> pSource);
+    // Inserts pOther's audio (its regions) before sample nAt; nAt may be the end. FALSE,
+    // unchanged, for a null event or nAt outside 0..duration.
+    BOOL Paste(LONGLONG nAt, const CAudEvent* pOther);
+    // Inserts nCount frames of silence of nInterleave channels (1 or 2) before sample nAt. FALSE,
+    // unchanged, for bad arguments.
+    BOOL InsertSilence(LONGLONG nAt, LONGLONG nCount, int nInterleave, int nRate);
+    // Takes pOther's audio (its regions) in place of its own; its settings stay.
+    void copyData(const CAudEvent* pOther);
 
     // Writes the event's samples as one 16-bit RIFF wave file of nInterleave channels (1 or 2)
     // marked nSampleRate, as long as the event (mono regions go to both sides, stereo ones are
@@ -156,6 +179,13 @@ public:
     // (E_INVALIDARG), a failed or a cancelled stretch.
     BOOL Stretch(CAudDocument* pDoc, LONGLONG nFrom, LONGLONG nThru, double dRatio,
                  double dSemitones, int nQuality, IVariTimeStretch* pVari);
+    // Follows the pitch of samples nFrom..nTo (the mono sum) period by period with aubio's
+    // fast YIN method, pitches outside dLowHz..dHighHz counting as none, and tells pSink each
+    // period in order. nQuality is the track's processing value, which changes nothing here.
+    // FALSE, with the last error set, for a bad range or a tracker that cannot be made; TRUE
+    // also when the sink stopped it.
+    BOOL PitchDetect(CAudDocument* pDoc, LONGLONG nFrom, LONGLONG nTo, double dLowHz, double dHighHz,
+                     IPitchAdviseSink* pSink, int nQuality);
     // A batch of stretches on pDoc; batches do not nest (Begin inside one, or End outside
     // one, answers FALSE).
     static BOOL BeginPolyStretch(CAudDocument* pDoc);
@@ -218,6 +248,10 @@ private:
     // Sample data kept alive by the regions.
     // Takes up the sources the regions show and lets go of the ones they no longer show.
     void HoldSources();
+    // Joins neighbouring regions that continue each other in the same source.
+    void JoinNeighbours();
+    // Regions nFrom up to nThru give way to inserted.
+    BOOL Splice(LONGLONG nFrom, LONGLONG nThru, const std::vector<CAudRegion>& inserted);
     std::vector<std::shared_ptr<const CAudSource>> m_sources;   // one per source shown
     // Last, so that a picture in the making stops before anything else of the event ends.
     CAudPictureCache m_pictures;

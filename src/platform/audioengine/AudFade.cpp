@@ -74,3 +74,27 @@ const AudFadeParams* AudGetStockFade(int nFadeType)
     default: return CurveOf(nFadeType);
     }
 }
+
+std::vector<POINT> AudStockFadePoints(int nFadeType, LONG nExtent)
+{
+    const AudFadeParams* pFade = AudGetStockFade(nFadeType);
+    if (!pFade)
+        return {};
+    LONGLONG nTotal = 0;
+    int nSegments = 0;
+    for (; pFade[nSegments].nWidth != 0; ++nSegments)
+        nTotal += pFade[nSegments].nWidth;
+    if (nSegments == 0 || nTotal == 0)
+        return {};
+    const LONGLONG nSpan = nExtent;
+    std::vector<POINT> points;
+    LONGLONG nBefore = 0;
+    for (int i = 0; i < nSegments; ++i) {
+        const AudFadeParams& s = pFade[i];
+        points.push_back({static_cast<LONG>(nSpan * nBefore / nTotal), static_cast<LONG>(nSpan * s.nStartLevel / s.nScale)});
+        nBefore += s.nWidth;
+    }
+    const AudFadeParams& last = pFade[nSegments - 1];
+    points.push_back({nExtent, static_cast<LONG>(nSpan * last.nEndLevel / last.nScale)});
+    return points;
+}

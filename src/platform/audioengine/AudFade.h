@@ -4,6 +4,9 @@
 // segment of width 0; the README lists the curves.
 // Thread: any; the lists are constant.
 #include <cstdint>
+#include <vector>
+
+#include "platform/base/Types.h"
 
 enum AudFadeType : int {
     AudFadeLouder = 0,              // constant +3 dB
@@ -24,6 +27,8 @@ struct AudFadeParams
     std::int32_t nStartLevel;
     std::int32_t nEndLevel;
     std::int32_t nScale;
+
+    friend bool operator==(const AudFadeParams&, const AudFadeParams&) = default;
 };
 
 // The level that stands for unity gain in every stock fade.
@@ -31,3 +36,7 @@ inline constexpr std::int32_t kAudFadeUnity = 10000;
 
 // The segment list of a stock fade, ended by a segment of width 0; null for an unknown type.
 const AudFadeParams* AudGetStockFade(int nFadeType);
+
+// The stock fade nFadeType as the points of a curve over 0..nExtent in x and in y (unity gain
+// at nExtent): each segment's start, then the last one's end. Empty for an unknown type.
+std::vector<POINT> AudStockFadePoints(int nFadeType, LONG nExtent);

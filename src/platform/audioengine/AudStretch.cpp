@@ -194,19 +194,8 @@ BOOL CAudEvent::Stretch(CAudDocument* pDoc, LONGLONG nFrom, LONGLONG nThru, doub
     }
     if (pSource->samples.empty())
         return Refuse("Stretch: the stretcher gave no audio.");
-    const LONGLONG nMade = pSource->GetFrameCount();
-    const int nSourceId = CAudSourceStore::Add(pSource);
-    if (nSourceId < 0)
+    // What followed the range follows the stretched part.
+    if (!ReplaceRange(nFrom, nThru, std::move(pSource)))
         return Refuse("Stretch: the stretched audio could not be kept.");
-
-    // Head, stretched part, tail; the tail's regions join the event again after the new one.
-    CAudEvent* pTail = CreateClone(this);
-    if (!pTail)
-        return Refuse("Stretch: out of memory.");
-    pTail->Delete(0, nThru);
-    Delete(nFrom, nDuration - nFrom);
-    AddRegion({nSourceId, 0, nMade, nChannels});
-    MergeAdjacentRegions(pTail);
-    Destroy(pTail);
     return TRUE;
 }

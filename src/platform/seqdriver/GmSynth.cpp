@@ -198,3 +198,39 @@ void CGmSynth::EndCapture(LONGLONG llEnd)
     if (m_pCapture)
         m_pCapture->End(llEnd);
 }
+
+bool CGmSynth::LoadBankFile(int nBank, const std::string& strPath)
+{
+    if (!m_pSynth || access(strPath.c_str(), R_OK) != 0)
+        return false;
+    UnloadBankFile(nBank);
+    const int nId = fluid_synth_sfload(m_pSynth, strPath.c_str(), 1);
+    if (nId == FLUID_FAILED)
+        return false;
+    fluid_synth_set_bank_offset(m_pSynth, nId, nBank);
+    m_bankFiles[nBank] = nId;
+    return true;
+}
+
+void CGmSynth::UnloadBankFile(int nBank)
+{
+    const auto it = m_bankFiles.find(nBank);
+    if (it == m_bankFiles.end())
+        return;
+    fluid_synth_sfunload(m_pSynth, it->second, 1);
+    m_bankFiles.erase(it);
+}
+
+bool CGmSynth::HasBankFile(int nBank) const
+{
+    return m_bankFiles.contains(nBank);
+}
+
+std::string CGmSynth::GetPresetName(int nBank, int nPreset) const
+{
+    const auto it = m_bankFiles.find(nBank);
+    fluid_sfont_t* pFont = it == m_bankFiles.end() ? nullptr : fluid_synth_get_sfont_by_id(m_pSynth, it->second);
+    fluid_preset_t* pPreset = pFont ? fluid_sfont_get_preset(pFont, 0, nPreset) : nullptr;
+    const char* pszName = pPreset ? fluid_preset_get_name(pPreset) : nullptr;
+    return pszName ? pszName : "";
+}

@@ -6,6 +6,7 @@
 // it also writes what it plays to a file (SynthCapture.h).
 // Thread: the driver calls it under its lock; Render is for a caller that opened the device
 // without live output. The synth object is made, and the SoundFont loaded, at the first open.
+#include <map>
 #include <memory>
 #include <string>
 #include <vector>
@@ -53,6 +54,17 @@ public:
     bool Render(float* pLeft, float* pRight, int nFrames);
     bool IsLive() const { return m_pAudioDriver != nullptr; }
 
+    // Further SoundFont files, each at a bank offset: MIDI bank nBank (chosen with controller 0)
+    // plays the file's bank 0, and its bank n at nBank + n. A file already at nBank is unloaded
+    // first. False, nothing loaded, when the synth was never opened or the file is missing or
+    // no SoundFont. Called from the user-interface thread; FluidSynth's own lock orders it
+    // against rendering.
+    bool LoadBankFile(int nBank, const std::string& strPath);
+    // Channels playing its presets choose again from the files that stay.
+    void UnloadBankFile(int nBank);
+    bool HasBankFile(int nBank) const;
+    // The name of preset nPreset of the file at nBank; empty when there is none.
+    std::string GetPresetName(int nBank, int nPreset) const;
     // The driver's Run and Stop: the span that TONVALE_SYNTH_CAPTURE writes to its file.
     void BeginCapture(LONGLONG llStart);
     void EndCapture(LONGLONG llEnd);
@@ -67,5 +79,6 @@ private:
     _fluid_synth_t* m_pSynth = nullptr;
     _fluid_audio_driver_t* m_pAudioDriver = nullptr;
     std::vector<BYTE> m_sysx;   // system exclusive gathered until its F7
+    std::map<int, int> m_bankFiles;   // bank offset -> FluidSynth's id of the file loaded there
     std::unique_ptr<CSynthCapture> m_pCapture;
 };

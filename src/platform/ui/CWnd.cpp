@@ -959,6 +959,7 @@ BOOL CWnd::OnWndMsg(UINT message, WPARAM wParam, LPARAM lParam, LRESULT* pResult
     case WM_RBUTTONDOWN: OnRButtonDown(nFlags, CPoint(lParam)); break;
     case WM_RBUTTONUP: OnRButtonUp(nFlags, CPoint(lParam)); break;
     case WM_RBUTTONDBLCLK: OnRButtonDblClk(nFlags, CPoint(lParam)); break;
+    case WM_CONTEXTMENU: OnContextMenu(FromHandle(reinterpret_cast<HWND>(wParam)), CPoint(lParam)); break;
     case WM_MBUTTONDOWN: OnMButtonDown(nFlags, CPoint(lParam)); break;
     case WM_MBUTTONUP: OnMButtonUp(nFlags, CPoint(lParam)); break;
     case WM_MBUTTONDBLCLK: OnMButtonDblClk(nFlags, CPoint(lParam)); break;
@@ -1089,6 +1090,16 @@ LRESULT CWnd::DefWindowProc(UINT message, WPARAM wParam, LPARAM lParam)
         pDC->FillRect(&rcClip, &background);
         return 1;
     }
+    case WM_RBUTTONUP: {
+        CPoint point(lParam);
+        ClientToScreen(&point);
+        SendMessage(WM_CONTEXTMENU, reinterpret_cast<WPARAM>(m_hWnd), MAKELPARAM(point.x, point.y));
+        return 0;
+    }
+    case WM_CONTEXTMENU:
+        if (CWnd* pParent = GetParent(); pParent && (m_dwStyle & WS_CHILD))
+            return pParent->SendMessage(message, wParam, lParam);
+        return 0;
     case WM_MOUSEWHEEL:
         // An unused turn goes up to the parent.
         if (CWnd* pParent = GetParent(); pParent && (m_dwStyle & WS_CHILD))
@@ -1174,6 +1185,7 @@ void CWnd::OnLButtonUp(UINT, CPoint) { Default(); }
 void CWnd::OnLButtonDblClk(UINT, CPoint) { Default(); }
 void CWnd::OnRButtonDown(UINT, CPoint) { Default(); }
 void CWnd::OnRButtonUp(UINT, CPoint) { Default(); }
+void CWnd::OnContextMenu(CWnd*, CPoint) { Default(); }
 void CWnd::OnRButtonDblClk(UINT, CPoint) { Default(); }
 void CWnd::OnMButtonDown(UINT, CPoint) { Default(); }
 void CWnd::OnMButtonUp(UINT, CPoint) { Default(); }

@@ -240,8 +240,12 @@ protected:
     virtual void OnLButtonUp(UINT nFlags, CPoint point);
     virtual void OnLButtonDblClk(UINT nFlags, CPoint point);
     virtual void OnRButtonDown(UINT nFlags, CPoint point);
+    // The default asks for the context menu (WM_CONTEXTMENU) at the point.
     virtual void OnRButtonUp(UINT nFlags, CPoint point);
     virtual void OnRButtonDblClk(UINT nFlags, CPoint point);
+    // pWnd is the window clicked, point on the screen ((-1, -1) from the keyboard); the
+    // default passes it to the parent.
+    virtual void OnContextMenu(CWnd* pWnd, CPoint point);
     virtual void OnMButtonDown(UINT nFlags, CPoint point);
     virtual void OnMButtonUp(UINT nFlags, CPoint point);
     virtual void OnMButtonDblClk(UINT nFlags, CPoint point);

@@ -190,7 +190,7 @@ private:
         int nImage = 0;
         int nSelectedImage = 0;
         LPARAM lParam = 0;
-        UINT nState = 0;                // TVIS_BOLD; selection and expansion are kept apart
+        UINT nState = 0;                // TVIS_BOLD, TVIS_DROPHILITED; selection and expansion are kept apart
         int cChildren = -1;             // as the program set it; -1: from the children
         bool bExpanded = false;
         int nLevel = 0;
@@ -682,10 +682,13 @@ private:
                                RowTop(nRow) + (RowHeight() - cy) / 2, ILD_TRANSPARENT);
             }
             CRect rcLabel = LabelRect(pNode, nRow);
-            const bool bShowSelection = bSelected && (bFocus || (Style() & TVS_SHOWSELALWAYS));
+            // A drop target shows as a focused selection does, wherever the focus is.
+            const bool bDropTarget = (pNode->nState & TVIS_DROPHILITED) != 0;
+            const bool bShowSelection = bDropTarget || (bSelected && (bFocus || (Style() & TVS_SHOWSELALWAYS)));
+            const bool bStrong = bDropTarget || bFocus;
             if (bShowSelection)
-                dc.FillSolidRect(&rcLabel, GetSysColor(bFocus ? COLOR_HIGHLIGHT : COLOR_BTNFACE));
-            dc.SetTextColor(GetSysColor(bShowSelection && bFocus ? COLOR_HIGHLIGHTTEXT : COLOR_WINDOWTEXT));
+                dc.FillSolidRect(&rcLabel, GetSysColor(bStrong ? COLOR_HIGHLIGHT : COLOR_BTNFACE));
+            dc.SetTextColor(GetSysColor(bShowSelection && bStrong ? COLOR_HIGHLIGHTTEXT : COLOR_WINDOWTEXT));
             const QByteArray bytes = pNode->text.toUtf8();
             CRect rcText = rcLabel;
             rcText.left += 2;

@@ -1,6 +1,6 @@
 #pragma once
 // Tree controls ("SysTreeView32"): items under items, each with a text, images, a parameter
-// and a state (selected, expanded, bold). The class behaviour draws the control itself. A
+// and a state (selected, expanded, bold, drop target). The class behaviour draws the control itself. A
 // click on an item selects it and a click on its button (TVS_HASBUTTONS) or a double click
 // expands or collapses it; the parent hears TVN_SELCHANGING (a non-zero answer keeps the
 // selection) and TVN_SELCHANGED, TVN_ITEMEXPANDING (a non-zero answer refuses) and

@@ -3,11 +3,15 @@
 #include "platform/resources/Resources.h"
 #include "platform/ui/CtrlDefs.h"
 #include "platform/ui/WinDefs.h"
+#include "plugins/ui/SoundFontsDlg.h"
 
 void RegisterPluginsUiResources()
 {
     static const CStringResource kStrings[] = {
         {IDS_MIX_NEW_TRACK, "<new>"},
+        {IDS_SOUND_FONT_FILE, "SoundFont File"},
+        {IDS_SOUND_FONT_LOCATIONS, "SoundFont Locations"},
+        {IDS_SOUND_FONT_LIST, "List:"},
     };
     GetResources().RegisterStrings("plugins ui", kStrings);
 
@@ -23,6 +27,17 @@ void RegisterPluginsUiResources()
            {"ComboBox", "", IDC_MIX_RETURN_TRACK, CBS_DROPDOWNLIST | WS_VSCROLL | WS_TABSTOP, {80, 50, 113, 80}},
            {"Button", "Выполнить исходные данные", IDC_MIX_KEEP_SOURCE, BS_AUTOCHECKBOX | WS_TABSTOP,
             {19, 70, 174, 10}}}}},
+        {IDD_SOUND_FONTS,
+         {"SoundFont Banks", DS_MODALFRAME | DS_CENTER | WS_POPUP | WS_CAPTION | WS_SYSMENU, {0, 0, 300, 180},
+          "MS Shell Dlg", 8,
+          {{"ListBox", "", IDC_SOUND_FONT_ROWS,
+            LBS_NOTIFY | LBS_OWNERDRAWFIXED | LBS_HASSTRINGS | LBS_NOINTEGRALHEIGHT | WS_VSCROLL | WS_BORDER | WS_TABSTOP,
+            {7, 7, 220, 166}},
+           {"Button", "Закрыть", IDOK, BS_DEFPUSHBUTTON | WS_TABSTOP, {236, 7, 57, 14}},
+           {"Button", "Присоединить...", IDC_SOUND_FONT_ATTACH, BS_PUSHBUTTON | WS_TABSTOP, {236, 27, 57, 14}},
+           {"Button", "Отсоединить", IDC_SOUND_FONT_DETACH, BS_PUSHBUTTON | WS_TABSTOP, {236, 45, 57, 14}},
+           {"Button", "Размещение...", IDC_SOUND_FONT_LOCATIONS, BS_PUSHBUTTON | WS_TABSTOP, {236, 63, 57, 14}},
+           {"Button", "Помощь", IDC_SOUND_FONT_HELP, BS_PUSHBUTTON | WS_TABSTOP, {236, 159, 57, 14}}}}},
     };
     GetResources().RegisterDialogs("plugins ui", kDialogs);
 }

@@ -10,6 +10,7 @@
 #include "settings/ui/resources.h"
 #include "shell/ui/AppServices.h"
 #include "shell/ui/ZentrickDoc.h"
+#include "plugins/SoundFontBanks.h"
 
 namespace {
 
@@ -91,6 +92,8 @@ void CMidiPortsDlg::OnOK()
     {
         CWaitCursor wait;
         ApplyMidiPortChoice(SelectedLines(m_inputs), SelectedLines(m_outputs));
+        // The SoundFont device follows the port of its name, which may have come or gone.
+        SoundFontRematch();
         NotifyAllDocuments(kHintInstruments, nullptr);
         if (GetHardwareOutPortCount() > 0)
             bKeepOpen = GetInPortCount() == 0 && CheckInputPorts(this);

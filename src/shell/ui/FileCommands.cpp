@@ -9,8 +9,6 @@
 #include "foundation/XTime.h"
 #include "model/Seq.h"
 #include "model/TimeServer.h"
-#include "platform/audioengine/AudAutomationDoc.h"
-#include "platform/audioengine/AudDocument.h"
 #include "platform/base/MessageBox.h"
 #include "platform/base/Paths.h"
 #include "platform/ui/CCmdUI.h"
@@ -171,15 +169,7 @@ BOOL ExtractFile(const char* pszName)
 BOOL InitNewProjectAutomation(CZentrickDoc* pDoc)
 {
     CSeq* pSeq = pDoc ? pDoc->GetSeq() : nullptr;
-    CAudDocument* pAudio = pSeq ? pSeq->GetAudDocument() : nullptr;
-    if (!pAudio)
-        return FALSE;
-    IAutomationDoc* pAutomation = nullptr;
-    if (FAILED(pAudio->GetAutomationDocument(&pAutomation)) || !pAutomation)
-        return FALSE;
-    const HRESULT hr = InitNewAutomationDocument(pAutomation);
-    pAutomation->Release();
-    if (FAILED(hr))
+    if (!pSeq || FAILED(pSeq->ResetAutomationDocument()))
         return FALSE;
     pDoc->UpdateAllViews(nullptr, kHintAll, nullptr);
     return TRUE;

@@ -11,6 +11,7 @@
 #include "platform/audioengine/AudDocument.h"
 #include "platform/audioengine/AudFilterGraph.h"
 #include "platform/ui/WaitCursor.h"
+#include "plugins/SoundFontBanks.h"
 #include "shell/ui/AppServices.h"
 #include "shell/ui/MainFrame.h"
 #include "shell/ui/ZentrickApp.h"
@@ -70,6 +71,7 @@ void SwitchHardwareState(CZentrickDoc* pDoc)
     SetStatusText("Updating hardware state for %s", static_cast<const char*>(pDoc->GetTitle()));
     CSeq* pSeq = pDoc->GetSeq();
     CTransport::SetPlaySequence(pSeq, 0);
+    SoundFontLoadProject(pDoc->GetPathName(), pSeq);
     pDoc->NotifyViews(nullptr, kHintHardwareState, nullptr);
     CachePatches(pSeq);
     SetStatusText(nullptr);
@@ -77,6 +79,9 @@ void SwitchHardwareState(CZentrickDoc* pDoc)
 
 void ForgetProjectForHardwareState(CZentrickDoc* pDoc)
 {
+    // Its banks and the device instrument go with the project.
+    if (pDoc)
+        SoundFontReleaseProject(pDoc->GetSeq());
     if (pDoc == g_pHardwareProject)
         g_pHardwareProject = nullptr;
     if (pDoc == g_pPendingProject)

@@ -115,6 +115,9 @@ protected:
     void OnClose() override;
     void OnTimer(UINT_PTR nIDEvent) override;
     LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override;
+    // On the frame, a tool bar or a dock bar (not in the projects' area, whose views have
+    // menus of their own): the tool-bar list.
+    void OnContextMenu(CWnd* pWnd, CPoint point) override;
     // While a menu or modal dialog waits and a song plays, the time displays and the playing
     // project follow the now time, and the transport notices the end of the pass.
     void OnEnterIdle(UINT nWhy, HWND hWho);

@@ -234,3 +234,23 @@ void CMainFrame::SetToolTips()
             pBar->SetBarStyle(bTips ? pBar->GetBarStyle() | CBRS_TOOLTIPS : pBar->GetBarStyle() & ~CBRS_TOOLTIPS);
     }
 }
+
+void CMainFrame::OnContextMenu(CWnd* pWnd, CPoint point)
+{
+    for (CWnd* pInside = pWnd; pInside; pInside = pInside->GetParent())
+        if (pInside->m_hWnd == m_hWndMDIClient)
+            return;
+    CMenu menu;
+    if (!menu.LoadMenu(IDR_TOOLBAR_LIST_MENU))
+        return;
+    CMenu* pPopup = menu.GetSubMenu(0);
+    if (!pPopup)
+        return;
+    PruneMenu(pPopup->GetSafeHmenu());
+    if (point.x == -1 && point.y == -1) {
+        CRect rcFrame;
+        GetWindowRect(&rcFrame);
+        point = rcFrame.CenterPoint();
+    }
+    pPopup->TrackPopupMenu(TPM_LEFTALIGN | TPM_RIGHTBUTTON, point.x, point.y, this);
+}

@@ -30,6 +30,14 @@
 
 namespace {
 
+TransportListener g_pfnTransportListener = nullptr;
+
+void TellTransportListener(CBaseDocument* pDoc, ETransportEvent nEvent)
+{
+    if (g_pfnTransportListener && pDoc)
+        g_pfnTransportListener(pDoc, nEvent);
+}
+
 constexpr int kClockInternal = 0;
 constexpr int kClockSmpte = 2;
 constexpr int kClockAudio = 3;
@@ -219,11 +227,18 @@ int StartSequencePlayback(CSeq* pSeq, bool bAttach)
         nPlaying = CTransport::Play(&advise, nullptr);
     }
     pApp->m_bPlaying = nPlaying != 0;
-    if (!nPlaying)
+    if (!nPlaying) {
         FinishRecording(pDoc, true, false);
-    else
+    } else {
         SaySynthSilentOnce();
+        TellTransportListener(pDoc, kTransportPlayStarted);
+    }
     return nPlaying;
+}
+
+void SetTransportListener(TransportListener pfn)
+{
+    g_pfnTransportListener = pfn;
 }
 
 void PlayActiveSequence()
@@ -252,6 +267,7 @@ void StopTransport(bool)
     CZentrickDoc* pDoc = FindProjectOfSeq(pSeq);
     if (pDoc)
         FinishRecording(pDoc, false, bAutomationRecorded);
+    TellTransportListener(pDoc, kTransportStopped);
     const int nClock = pSeq ? pSeq->GetClock() : -1;
     if (pSeq && pSeq->GetLoopRecord()->bRewindToStart && (nClock == kClockInternal || nClock == kClockAudio))
         pSeq->GoToStart();
@@ -359,6 +375,7 @@ void StartRecordingCommand()
         if (!IsAudioRecording(pSeq))
             pDoc->m_wipeRanges.Add({nCurrent, nStartTick * kUTicksPerTick, kOpenWipeEnd});
     }
+    TellTransportListener(pDoc, kTransportRecordStarted);
 }
 
 void StopRecordingPass(CSeq* pSeq, bool bFinish)
@@ -382,6 +399,7 @@ void StopRecordingPass(CSeq* pSeq, bool bFinish)
         CTransport::ClearPunchRange();
         pApp->m_bRecording = false;
     }
+    TellTransportListener(pDoc, kTransportRecordStopped);
 }
 
 void ServiceTransportEnd()
@@ -400,6 +418,7 @@ void ServiceTransportEnd()
     CZentrickDoc* pDoc = FindProjectOfSeq(pSeq);
     if (pDoc)
         FinishRecording(pDoc, false, bAutomationRecorded);
+    TellTransportListener(pDoc, kTransportStopped);
     const LoopInfo& loop = *pSeq->GetLoopRecord();
     const int nClock = pSeq->GetClock();
     if (loop.bRewindToStart && (nClock == kClockInternal || nClock == kClockAudio))

@@ -6,12 +6,25 @@
 #include "platform/base/Types.h"
 #include "shell/ui/resources.h"
 
+class CBaseDocument;
 class CSeq;
 class CTrack;
 
 // Play, record, rewind and stop are in shell/ui/resources.h with the tool bars' commands.
 constexpr UINT ID_TRANSPORT_REJECT_TAKE = 32902;
 constexpr UINT ID_TRANSPORT_RECORD_AUTOMATION = 33549;
+
+// What the windows above the shell hear of a pass (the console drives its meters by it): the
+// pass's project and what happened. The program installs the listener; null removes it.
+enum ETransportEvent
+{
+    kTransportPlayStarted,
+    kTransportRecordStarted,
+    kTransportRecordStopped,
+    kTransportStopped,
+};
+using TransportListener = void (*)(CBaseDocument* pDoc, ETransportEvent nEvent);
+void SetTransportListener(TransportListener pfn);
 
 // A track not archived, with a negative port, armed with an audio input, or owning audio.
 bool SeqHasAudio(CSeq* pSeq);

@@ -2,6 +2,7 @@
 
 #include <cstring>
 #include <filesystem>
+#include <memory>
 
 #include "automation/AutomationHooks.h"
 #include "automation/Z9Device.h"
@@ -59,8 +60,35 @@
 #include "uikit/ui/FocusedAppViewTracks.h"
 #include "uikit/ui/OurToolTipCtrl.h"
 #include "uikit/ui/StripControlDrawing.h"
+#include "plugins/GmSynthSoundFonts.h"
+#include "plugins/SoundFontBanks.h"
+#include "platform/seqdriver/SeqCore.h"
 
 namespace {
+
+std::unique_ptr<CGmSynthSoundFonts>& SoundFontDevices()
+{
+    static std::unique_ptr<CGmSynthSoundFonts> pDevices;
+    return pDevices;
+}
+
+// SoundFont banks play on the built-in synth of the driver the engine runs on; with another
+// driver there is no device and the feature stays off.
+void StartSoundFontBanks()
+{
+    const PFNSEQCORESOURCE pfnCore = GetEngineSeqCoreSource();
+    auto* pCore = dynamic_cast<CSeqCore*>(pfnCore ? pfnCore() : SeqCoreGetObject());
+    if (!pCore || !pCore->GetSynth())
+        return;
+    SoundFontDevices() = std::make_unique<CGmSynthSoundFonts>(pCore->GetSynth());
+    SoundFontStartup(SoundFontDevices().get());
+}
+
+void StopSoundFontBanks()
+{
+    SoundFontShutdown();
+    SoundFontDevices().reset();
+}
 
 constexpr UINT ID_ON_SCREEN_KEYBOARD = 32972;
 constexpr UINT ID_UPDATE_PATCH_CACHE = 32903;
@@ -243,6 +271,7 @@ BOOL CZentrickApp::StartEngine()
     SetDiatonicSpeller(&m_pitchSpeller);
     if (!LoadInstrumentFilesAtStartup())
         WarningBoxById(IDS_CANNOT_OPEN_MASTER_INS, 0);
+    StartSoundFontBanks();
     // Edits of a playing song pause the engine's own transport; the event filter and the time
     // properties read the song the user is working in.
     InstallEngineEditTransport();
@@ -318,6 +347,7 @@ int CZentrickApp::ExitInstance()
         RemoveAppAudition();
         RemoveEngineEditTransport();
         SetDiatonicSpeller(nullptr);
+        StopSoundFontBanks();
         SetInstrMgrHost(nullptr);
         StopSequencerEngine();
         m_bEngineStarted = false;

@@ -126,7 +126,7 @@ CZentrickDoc::CZentrickDoc()
             OnCloseDocument();
     });
     for (UINT nView : {ID_VIEW_EVENT_LIST, ID_VIEW_PIANO_ROLL, ID_VIEW_STAFF, ID_VIEW_FILE_INFO, ID_VIEW_TEMPO,
-                       ID_VIEW_BIG_TIME, ID_VIEW_VIDEO}) {
+                       ID_VIEW_BIG_TIME, ID_VIEW_VIDEO, ID_VIEW_CONSOLE}) {
         // Views of which a project may have several are reused unless Shift is held.
         const bool bShiftMakesNew =
             nView == ID_VIEW_EVENT_LIST || nView == ID_VIEW_PIANO_ROLL || nView == ID_VIEW_STAFF;

@@ -12,6 +12,7 @@
 #include "platform/ui/CView.h"
 #include "platform/ui/CtrlDefs.h"
 #include "platform/ui/WinDefs.h"
+#include "plugins/SoundFontBanks.h"
 #include "shell/EditCommandIds.h"
 #include "shell/ui/AboutDlg.h"
 #include "shell/resources.h"
@@ -277,6 +278,7 @@ void RegisterShellUiResources()
         {FVIRTKEY, VK_SPACE, ID_TRANSPORT_PLAY},
         {FVIRTKEY, 'R', ID_TRANSPORT_RECORD},
         {FVIRTKEY, 'W', ID_TRANSPORT_REWIND},
+        {FVIRTKEY | FALT, '3', ID_VIEW_CONSOLE},
     };
     static const ACCEL kProjectKeys[] = {
         {FVIRTKEY | FCONTROL, 'S', ID_FILE_SAVE},
@@ -313,6 +315,8 @@ void RegisterShellUiResources()
          MenuItem("Метроном", ID_VIEW_TOOLBAR_METRONOME), MenuItem("Запись", ID_VIEW_TOOLBAR_RECORD),
          MenuItem("Состояние воспроизведения", ID_VIEW_TOOLBAR_PLAYBACK_STATE), MenuSeparator(),
          MenuItem("Панели инструментов...", ID_VIEW_TOOLBARS_DIALOG)});
+    // The frame's context menu: the tool-bar list.
+    GetResources().RegisterMenu("shell", IDR_TOOLBAR_LIST_MENU, CMenuTemplate{toolBarsMenu});
     const CMenuTemplateItem optionsMenu = MenuPopup("&Опции", {MenuItem("MIDI Устройства...", ID_OPTIONS_MIDI_DEVICES),
                                                                   MenuItem("Опции Звука...", ID_OPTIONS_AUDIO)});
     const CMenuTemplateItem helpMenu = MenuPopup(
@@ -338,6 +342,7 @@ void RegisterShellUiResources()
                             MenuItem("&Открыть...", ID_FILE_OPEN), MenuItem("&Закрыть", ID_FILE_CLOSE),
                             MenuSeparator(), MenuItem("Со&хранить", ID_FILE_SAVE),
                             MenuItem("Сохранить &как...", ID_FILE_SAVE_AS), MenuSeparator(),
+                            MenuItem("Экспортировать Звук...", ID_FILE_EXPORT_AUDIO), MenuSeparator(),
                             MenuItem("&Печать...", ID_FILE_PRINT), MenuSeparator(),
                             MenuItem("Последний файл", ID_FILE_MRU_FILE1), MenuSeparator(),
                             MenuItem("В&ыход", ID_APP_EXIT)}),
@@ -365,7 +370,13 @@ void RegisterShellUiResources()
                               MenuSeparator(),
                               MenuItem("Выбрать границы дорожек с выбранными клипами",
                                        ID_SELECT_ENVELOPES_WITH_CLIPS)}),
-                   MenuSeparator(), MenuItem("Принять орнамент", ID_EDIT_APPLY_TRIMMING)}),
+                   MenuSeparator(), MenuItem("Принять орнамент", ID_EDIT_APPLY_TRIMMING),
+                   MenuItem("Комбинировать...", ID_EDIT_AUDIO_JOIN),
+                   MenuPopup("Звук", {MenuItem("Удалить Паузы...", ID_EDIT_AUDIO_REMOVE_SILENCE),
+                                      MenuItem("Графический Эквалайзер...", ID_EDIT_AUDIO_GRAPHIC_EQ),
+                                      MenuItem("Параметрический Эквалайзер...", ID_EDIT_AUDIO_PARAMETRIC_EQ),
+                                      MenuItem("Затухание/Огибание...", ID_EDIT_AUDIO_FADE),
+                                      MenuItem("Перекрестное затухание ...", ID_EDIT_AUDIO_CROSSFADE)})}),
         MenuPopup("Вставка", {MenuItem("Ряд контроллеров...", ID_INSERT_CONTROLLERS),
                               MenuItem("Импорт Аудио...", ID_INSERT_AUDIO_FILE),
                               MenuItem("Вставить время/Размеры...", ID_INSERT_TIME)}),
@@ -383,7 +394,7 @@ void RegisterShellUiResources()
                    MenuItem("Клон...", ID_TRACK_CLONE), MenuItem("Стиреть", ID_TRACK_WIPE),
                    MenuItem("Сортировать...", ID_TRACK_SORT)}),
         MenuPopup("&Вид", {MenuItem("События", ID_VIEW_EVENT_LIST), MenuItem("Пианино", ID_VIEW_PIANO_ROLL),
-                           MenuItem("Нотный Стан", ID_VIEW_STAFF),
+                           MenuItem("Нотный Стан", ID_VIEW_STAFF), MenuItem("Консоль", ID_VIEW_CONSOLE),
                            MenuItem("Информация...", ID_VIEW_FILE_INFO),
                            MenuItem("Темп", ID_VIEW_TEMPO), MenuItem("Показать Время", ID_VIEW_BIG_TIME),
                            MenuItem("Видео", ID_VIEW_VIDEO), MenuSeparator(), toolBarsMenu}),
@@ -406,7 +417,8 @@ void RegisterShellUiResources()
                                  MenuItem("Подготовить всю автоматизацию", ID_AUTOMATION_ARM_ALL),
                                  MenuItem("Снять подготовку автоматизации", ID_AUTOMATION_DISARM_ALL),
                                  MenuItem("Воспроизведение автоматизации", ID_AUTOMATION_PLAYBACK)}),
-        optionsMenu,
+        MenuPopup("&Опции", {MenuItem("MIDI Устройства...", ID_OPTIONS_MIDI_DEVICES),
+                             MenuItem("Шрифты Звуков...", ID_SOUND_FONTS)}),
         deviceMenu,
         // Filled from the registered tools the first time it opens.
         MenuPopup("С&ервис", {MenuItem("TOOLS ROOT", ID_TOOLS_ROOT)}),

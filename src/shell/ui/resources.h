@@ -16,6 +16,8 @@ constexpr UINT ID_VIEW_VIDEO = 32904;
 // Open a piano roll and a staff view; with Shift held always a new one.
 constexpr UINT ID_VIEW_PIANO_ROLL = 32803;
 constexpr UINT ID_VIEW_STAFF = 32875;
+// Open the project's mixing console (Alt+3).
+constexpr UINT ID_VIEW_CONSOLE = 32809;
 constexpr UINT ID_FILE_NEW = 0xE100;
 constexpr UINT ID_FILE_OPEN = 0xE101;
 constexpr UINT ID_FILE_CLOSE = 0xE102;
@@ -134,6 +136,7 @@ constexpr UINT IDS_TOOLBAR_TEMPO = 16451;
 constexpr UINT IDS_TOOLBAR_NOW = 16452;
 constexpr UINT IDS_TOOLBAR_METRONOME = 16952;
 constexpr UINT IDS_TOOLBAR_PLAYBACK_STATE = 18060;
+constexpr UINT IDR_TOOLBAR_LIST_MENU = 401;
 constexpr UINT IDS_TOOL_RELOAD_CAPTION = 16936;
 constexpr UINT IDS_TOOL_RELOAD_QUESTION = 16937;
 constexpr UINT IDS_TOOL_COPY_NAME = 16938;

@@ -7,6 +7,7 @@
 #include "platform/audioengine/AudMeter.h"
 #include "platform/ui/CDC.h"
 #include "platform/ui/CFrameWnd.h"
+#include "platform/ui/CMenu.h"
 #include "platform/ui/CRect.h"
 #include "platform/ui/Cursor.h"
 #include "platform/ui/GdiDefs.h"
@@ -16,6 +17,7 @@
 #include "trackview/StripState.h"
 #include "trackview/ui/TVBaseView.h"
 #include "trackview/ui/TVStripHeaderControls.h"
+#include "trackview/ui/resources.h"
 #include "uikit/ColorTable.h"
 #include "uikit/ui/AutoDCRestorer.h"
 #include "uikit/ui/BaseApp.h"
@@ -673,8 +675,10 @@ BOOL CTVStripBase::OnNotify(WPARAM wParam, LPARAM lParam, LRESULT* pResult)
     for (CTVControl* pControl : GetControls())
         if (static_cast<UINT_PTR>(pControl->GetId()) == pInfo->hdr.idFrom)
             pControl->GetToolTipText(&strText);
-    // At most 79 characters and the terminator.
-    const int nLength = std::min(strText.GetLength(), static_cast<int>(sizeof(pInfo->szText)) - 1);
+    // At most 79 bytes and the terminator, never ending inside a character of the UTF-8 text.
+    int nLength = std::min(strText.GetLength(), static_cast<int>(sizeof(pInfo->szText)) - 1);
+    while (nLength > 0 && nLength < strText.GetLength() && (static_cast<BYTE>(strText[nLength]) & 0xC0) == 0x80)
+        --nLength;
     std::copy_n(static_cast<LPCTSTR>(strText), nLength, pInfo->szText);
     pInfo->szText[nLength] = '\0';
     pInfo->lpszText = pInfo->szText;
@@ -934,6 +938,65 @@ void CTVStripBase::OnLButtonDblClk(UINT nFlags, CPoint point)
     }
     if (GetCapture() == this)
         ReleaseCapture();
+}
+
+void CTVStripBase::OnRButtonDown(UINT nFlags, CPoint point)
+{
+    if (GetCapture() == this)
+        return;
+    if (m_pPane)
+        m_pPane->SetActiveStrip(this);
+    if (FocusControlAt(point.x, point.y)) {
+        GetFocusControl()->OnRightButtonDown(nFlags, point.x, point.y);
+        return;
+    }
+    CMenu menu;
+    if (!menu.LoadMenu(IDR_STRIP_MENU))
+        return;
+    CMenu* pPopup = menu.GetSubMenu(m_nKind == kAudioTrack || m_nKind == kMidiTrack ? 0 : 1);
+    if (!pPopup)
+        return;
+    UpdateContextMenu(pPopup, point);
+    POINT ptScreen = point;
+    CWnd::ClientToScreen(&ptScreen);
+    const UINT nId = static_cast<UINT>(
+        pPopup->TrackPopupMenu(TPM_LEFTALIGN | TPM_RIGHTBUTTON | TPM_RETURNCMD, ptScreen.x, ptScreen.y, this));
+    if (nId != 0)
+        OnContextCommand(nId, point);
+}
+
+void CTVStripBase::OnRButtonUp(UINT nFlags, CPoint point)
+{
+    if (CTVControl* pFocus = GetFocusControl())
+        pFocus->OnRightButtonUp(nFlags, point.x, point.y);
+    else
+        CWnd::OnRButtonUp(nFlags, point);
+}
+
+void CTVStripBase::UpdateContextMenu(CMenu* pPopup, CPoint)
+{
+    pPopup->CheckMenuItem(ID_STRIP_PLAY_METER, MF_BYCOMMAND | (m_bMeterShown ? MF_CHECKED : MF_UNCHECKED));
+}
+
+BOOL CTVStripBase::OnContextCommand(UINT nId, CPoint)
+{
+    if (nId == ID_STRIP_PLAY_METER) {
+        SetMeterShown(!m_bMeterShown, true);
+        if (m_bMeterShown && m_pPane)
+            m_pPane->SetMetersOn(1);
+    } else if (nId == ID_STRIP_HIDE) {
+        SetVisible(false, true);
+    }
+    return 1;
+}
+
+BOOL CTVStripBase::OnCommand(WPARAM wParam, LPARAM lParam)
+{
+    if (LOWORD(wParam) == ID_STRIP_HIDE) {
+        SetVisible(false, true);
+        return TRUE;
+    }
+    return CWnd::OnCommand(wParam, lParam);
 }
 
 void CTVStripBase::OnLButtonUp(UINT nFlags, CPoint point)

@@ -80,6 +80,7 @@ public:
     virtual BOOL ShowSelectedEffect() { return 0; }
     virtual void SetHeaderDragEnabled(bool bEnabled) { m_bHeaderDrag = bEnabled; }
     virtual void SetNumberBoxShown(bool bShown) { m_bNumberBox = bShown; }
+    BOOL IsNumberBoxShown() const { return m_bNumberBox; }
     virtual void ResetControlsAutomation();
     virtual void OnObjectChanged() = 0;
     virtual CString GetName() const { return CString(); }
@@ -103,6 +104,10 @@ public:
     // Fills the client below the header with the body colour when it meets rcPaint.
     virtual void PaintBody(CDC* pDC, const RECT& rcPaint);
     virtual void DrawFrame(CDC* pDC, const RECT* pRect);
+    // The strip menu (a popup of menu 690) before it shows, and the command chosen in it; the
+    // base checks the play meter, toggles it and hides the strip.
+    virtual void UpdateContextMenu(CMenu* pPopup, CPoint point);
+    virtual BOOL OnContextCommand(UINT nId, CPoint point);
 
     // Size states.
     void Minimize(bool bRelayout);
@@ -206,6 +211,9 @@ protected:
     void OnLButtonDown(UINT nFlags, CPoint point) override;
     void OnLButtonUp(UINT nFlags, CPoint point) override;
     void OnLButtonDblClk(UINT nFlags, CPoint point) override;
+    void OnRButtonDown(UINT nFlags, CPoint point) override;
+    void OnRButtonUp(UINT nFlags, CPoint point) override;
+    BOOL OnCommand(WPARAM wParam, LPARAM lParam) override;
     void OnMouseMove(UINT nFlags, CPoint point) override;
     void OnKeyDown(UINT nChar, UINT nRepCnt, UINT nFlags) override;
     void OnKeyUp(UINT nChar, UINT nRepCnt, UINT nFlags) override;

@@ -7,6 +7,7 @@
 #include "platform/resources/Resources.h"
 #include "platform/ui/CtrlDefs.h"
 #include "platform/ui/WinDefs.h"
+#include "shell/EditCommandIds.h"
 #include "trackview/ui/ClipsView.h"
 #include "trackview/ui/XTimeRulerView.h"
 #include "uikit/ui/TimeRulerBase.h"
@@ -129,6 +130,21 @@ void RegisterTrackViewUiResources()
          "............000."},
     };
     GetResources().RegisterCursors("trackview", kCursors);
+    GetResources().RegisterMenu(
+        "trackview", IDR_STRIP_MENU,
+        {MenuPopup("", {MenuItem("Вставить аудио дорожку", ID_STRIP_INSERT_AUDIO_TRACK),
+                        MenuItem("Вставить MIDI дорожку", ID_STRIP_INSERT_MIDI_TRACK),
+                        MenuItem("Удалить дорожку", ID_STRIP_DELETE_TRACK), MenuSeparator(),
+                        MenuItem("Приглушить", ID_TRACK_MUTE), MenuItem("Архив", ID_TRACK_ARCHIVE),
+                        MenuItem("Соло", ID_TRACK_SOLO), MenuItem("Ручка для записи", ID_TRACK_ARM),
+                        MenuItem("Ручка для автоматизации", ID_TRACK_AUTOMATION_ARM), MenuSeparator(),
+                        MenuItem("Показать счетчик записи", ID_STRIP_RECORD_METER),
+                        MenuItem("Показать счетчик проигрывания", ID_STRIP_PLAY_METER), MenuSeparator(),
+                        MenuItem("Клонировать трек...", ID_TRACK_CLONE), MenuItem("Скрыть трек", ID_STRIP_HIDE),
+                        MenuSeparator(), MenuItem("Свойства дорожки...", ID_STRIP_TRACK_PROPERTIES)}),
+         MenuPopup("", {MenuItem("Ручка для автоматизации", ID_TRACK_AUTOMATION_ARM),
+                        MenuItem("Скрыть главное/Шину", ID_STRIP_HIDE),
+                        MenuItem("Показать счетчик", ID_STRIP_BUS_METER)})});
     GetResources().RegisterMenu(
         "trackview", IDR_TRACK_RULER,
         {MenuPopup("", {MenuItem("Вставить маркер...", ID_INSERT_MARKER), MenuSeparator(),

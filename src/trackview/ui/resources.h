@@ -55,5 +55,17 @@ constexpr UINT IDS_STRIP_MINIMIZE = 17098;
 constexpr UINT IDS_STRIP_RESTORE_SIZE = 17105;
 constexpr UINT IDS_STRIP_MAXIMIZE = 17383;
 
+// The strip menu: the first popup for track strips, the second for bus strips. The commands the
+// shell does not name already.
+constexpr UINT IDR_STRIP_MENU = 690;
+constexpr UINT ID_STRIP_INSERT_AUDIO_TRACK = 33445;
+constexpr UINT ID_STRIP_INSERT_MIDI_TRACK = 33446;
+constexpr UINT ID_STRIP_DELETE_TRACK = 32785;
+constexpr UINT ID_STRIP_RECORD_METER = 33457;
+constexpr UINT ID_STRIP_PLAY_METER = 33458;
+constexpr UINT ID_STRIP_HIDE = 33520;
+constexpr UINT ID_STRIP_TRACK_PROPERTIES = 32778;
+constexpr UINT ID_STRIP_BUS_METER = 33481;
+
 // Registers the library's menus, strings, keys and pictures. Harmless when repeated.
 void RegisterTrackViewUiResources();

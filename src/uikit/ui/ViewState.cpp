@@ -507,3 +507,22 @@ BOOL IsWindowActivationOn(CBaseDocument* pDoc)
     const auto it = DocWindows().find(pDoc);
     return it == DocWindows().end() || !it->second.bRestoring;
 }
+
+BOOL SaveFramePlacement(CBaseAppView& view, CFile* pFile)
+{
+    WINDOWPLACEMENT placement;
+    view.GetFramePlacement(&placement);
+    const auto bytes = WindowPlacementToBytes(placement);
+    return TryWriteRecordBytes(pFile, bytes.data(), static_cast<UINT>(bytes.size())) ? TRUE : FALSE;
+}
+
+BOOL LoadFramePlacement(CBaseAppView& view, CFile* pFile, DWORD cbData)
+{
+    BYTE bytes[kWindowPlacementBytes];
+    WINDOWPLACEMENT placement;
+    if (cbData != kWindowPlacementBytes || !ReadRecordBytes(pFile, bytes, sizeof bytes)
+        || !WindowPlacementFromBytes(bytes, sizeof bytes, placement))
+        return FALSE;
+    view.RestoreFramePlacement(placement);
+    return TRUE;
+}

@@ -31,6 +31,12 @@ constexpr const char* kWindowInstanceBagName = "WindowInstanceData";
 // The registry key, below the program's versioned key, of the kinds' latest settings.
 constexpr const char* kViewDataKey = "View Data";
 
+// The view data of kinds that keep only where their frame stands: the frame's placement, 44
+// bytes. Saving answers FALSE when the file cannot be written; loading takes exactly 44 bytes
+// and applies them to the frame (FALSE for any other size or a short read).
+BOOL SaveFramePlacement(CBaseAppView& view, CFile* pFile);
+BOOL LoadFramePlacement(CBaseAppView& view, CFile* pFile, DWORD cbData);
+
 // Whether opening a project restores its windows (the kinds asked in mode 0) or only the kinds
 // that accept every mode (mode 1). On by default.
 void SetRestoreWindowsFromProjects(BOOL bRestore);

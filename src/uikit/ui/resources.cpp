@@ -2,6 +2,7 @@
 
 #include <array>
 #include <string>
+#include <vector>
 
 #include "platform/base/MessageBox.h"
 #include "platform/resources/MenuResources.h"
@@ -12,6 +13,55 @@
 #include "uikit/ui/ControllerComboBoxes.h"
 #include "uikit/ui/MarkerRows.h"
 #include "uikit/ui/MarkerPickDlg.h"
+
+namespace {
+
+// The mute, solo and record-arm pictures, 16 x 14: a raised face with a 5 x 7 sign in the middle,
+// grey on silver when off and lit in the flag's colour when on (yellow mute, lime solo, red arm);
+// an archived track's mute button is a greyed A.
+std::string ButtonPicture(const char* pszSign, char chFace, char chSign)
+{
+    constexpr int kWidth = 16;
+    constexpr int kHeight = 14;
+    std::string pixels;
+    for (int y = 0; y < kHeight; ++y) {
+        for (int x = 0; x < kWidth; ++x) {
+            char ch = chFace;
+            if (x == 0 || y == 0)
+                ch = 'F';
+            else if (x == kWidth - 1 || y == kHeight - 1)
+                ch = '8';
+            else if (x >= 5 && x < 10 && y >= 3 && y < 10 && pszSign[(y - 3) * 5 + (x - 5)] == '1')
+                ch = chSign;
+            pixels += ch;
+        }
+    }
+    return pixels;
+}
+
+void RegisterTrackButtonPictures()
+{
+    static const char kMute[] = "10001" "11011" "10101" "10101" "10001" "10001" "10001";
+    static const char kSolo[] = "01111" "10000" "10000" "01110" "00001" "00001" "11110";
+    static const char kArm[] = "00000" "01110" "11111" "11111" "11111" "01110" "00000";
+    static const char kArchive[] = "01110" "10001" "10001" "11111" "10001" "10001" "10001";
+    static const std::string kPictures[] = {
+        ButtonPicture(kMute, '7', '0'),    ButtonPicture(kMute, 'B', '0'), ButtonPicture(kSolo, '7', '0'),
+        ButtonPicture(kSolo, 'A', '0'),    ButtonPicture(kArm, '7', '1'),  ButtonPicture(kArm, '9', 'F'),
+        ButtonPicture(kArchive, '8', '7'),
+    };
+    const UINT kIds[][2] = {{IDB_MUTE_OFF, IDB_MUTE_OFF_8BIT}, {IDB_MUTE_ON, IDB_MUTE_ON_8BIT},
+                            {IDB_SOLO_OFF, IDB_SOLO_OFF_8BIT}, {IDB_SOLO_ON, IDB_SOLO_ON_8BIT},
+                            {IDB_ARM_OFF, IDB_ARM_OFF_8BIT},   {IDB_ARM_ON, IDB_ARM_ON_8BIT},
+                            {IDB_MUTE_ARCHIVED, IDB_MUTE_ARCHIVED_8BIT}};
+    std::vector<CBitmapResource> bitmaps;
+    for (size_t i = 0; i < std::size(kPictures); ++i)
+        for (UINT nId : kIds[i])
+            bitmaps.push_back({nId, 16, 14, kSixteenColourTable, kPictures[i].c_str()});
+    GetResources().RegisterBitmaps("uikit", bitmaps);
+}
+
+}  // namespace
 
 void RegisterUikitUiResources()
 {
@@ -57,6 +107,10 @@ void RegisterUikitUiResources()
         {IDS_SYNTH_PLUGIN_ROOT, "SYNTH_PLUGIN_ROOT"},
         {IDS_SYNTH_PLUGIN_CAPTION, "DX Инструменты"},
         {IDS_AUX_ENABLE_LABEL, "A %d"},
+        {IDS_SOLO_TIP, "Соло: %s"},
+        {IDS_ARM_TIP, "Запись: %s"},
+        {IDS_MUTE_ARCHIVED_TIP, "Archive"},
+        {IDS_MUTE_TIP, "Ручной подавление: %s Авто подавление: %s"},
         {IDS_AUX_ENABLED, "Aux %d Enabled"},
         {IDS_AUX_DISABLED, "Aux %d Disabled"},
         {IDS_AUX_PRE_LABEL, "До"},
@@ -312,6 +366,7 @@ void RegisterUikitUiResources()
         {IDB_INTERLEAVE_AUTO_MONO, 12, 12, kSixteenColourTable, kAutoMono},
     };
     GetResources().RegisterBitmaps("uikit", kBitmaps);
+    RegisterTrackButtonPictures();
 
     // The marker cursors: a marker flag on its pole, then what the drag does to it.
     static const std::string kFlag =

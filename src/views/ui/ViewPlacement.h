@@ -4,6 +4,7 @@
 // Thread: user-interface thread.
 #include "platform/base/CString.h"
 #include "platform/base/Types.h"
+#include "uikit/ui/ViewState.h"   // SaveFramePlacement, LoadFramePlacement
 
 class CBaseAppView;
 class CFile;
@@ -12,11 +13,6 @@ class CToolBar;
 class CView;
 class CWnd;
 
-// Writes the frame's placement; FALSE when the file cannot be written.
-BOOL SaveFramePlacement(CBaseAppView& view, CFile* pFile);
-// Reads exactly 44 bytes of placement and applies them to the frame; FALSE for any other size
-// or a short read.
-BOOL LoadFramePlacement(CBaseAppView& view, CFile* pFile, DWORD cbData);
 // SW_SHOWMINIMIZED, SW_SHOWMAXIMIZED or SW_SHOWNORMAL for the frame.
 UINT FrameShowCmd(CWnd* pFrame);
 

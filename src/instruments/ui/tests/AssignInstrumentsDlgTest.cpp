@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "FakeInstrHost.h"
 #include "instruments/InstrMgrHost.h"
 #include "instruments/InstrumentFiles.h"
 #include "instruments/InstrumentMap.h"
@@ -22,17 +23,6 @@
 namespace {
 
 constexpr UINT kLbGetItemRect = 0x0198;
-
-// Two output ports, and the notices of changed assignments.
-struct CFakeHost : IInstrMgrHostApp
-{
-    int GetPortCount() override { return 2; }
-    CString GetPortName(int nPort) override { return nPort % 2 ? "Port B" : "Port A"; }
-    void SetStatusText(const char*, va_list) override {}
-    void WarningBox(const char*) override {}
-    void OnAssignmentsChanged() override { ++nChanged; }
-    int nChanged = 0;
-};
 
 class AssignInstrumentsDlgTest : public testing::Test
 {
@@ -83,7 +73,7 @@ protected:
     }
     static void Press(CDialog& dlg, int nId) { Click(dlg.GetDlgItem(nId)); }
 
-    CFakeHost m_host;
+    CFakeInstrHost m_host;
 };
 
 // The caller's port/channel is the row selected first: port 1 channel 4 is row 20, "2: ... / 5".
@@ -95,7 +85,7 @@ TEST_F(AssignInstrumentsDlgTest, OpensOnTheCallersRowWithEveryInstrument)
     CString strRow;
     CString strInstrument;
     int nInstruments = 0;
-    BOOL bDefineEnabled = TRUE;
+    BOOL bDefineEnabled = FALSE;
     RunStepsInLoop({[&] {
         CListBox* pRows = List(dlg, IDC_ASSIGN_ROWS);
         nRows = pRows->GetCount();
@@ -112,7 +102,7 @@ TEST_F(AssignInstrumentsDlgTest, OpensOnTheCallersRowWithEveryInstrument)
     EXPECT_STREQ("2: Port B / 5", strRow);
     EXPECT_EQ(3, nInstruments);
     EXPECT_STREQ("Synth", strInstrument);
-    EXPECT_FALSE(bDefineEnabled);
+    EXPECT_TRUE(bDefineEnabled);
 }
 
 // Rows with different instruments select none; a click on an instrument assigns it to every

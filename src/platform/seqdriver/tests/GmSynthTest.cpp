@@ -1,7 +1,11 @@
 #include <gtest/gtest.h>
 #include <sndfile.h>
 
+#include <unistd.h>
+
 #include <algorithm>
+#include <cstdio>
+#include <string>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -50,6 +54,72 @@ TEST(GmSynth, ANoteSoundsAndDecaysAfterItsNoteOff)
     EXPECT_GT(dHeld, 1e-3);
     EXPECT_LT(dEnd, dHeld / 2);
     EXPECT_GT(Rms(right, nHalf - nWindow, nWindow), 1e-3);
+}
+
+// What the fluidsynth program lists as preset 000-000 of strFont: an independent reading.
+std::string PresetZeroByTheFluidsynthProgram(const std::string& strFont)
+{
+    const std::string strCommand = "echo 'inst 1' | fluidsynth -n -a file -o audio.file.name=/dev/null -o synth.dynamic-sample-loading=1 '" + strFont + "' 2>/dev/null";
+    FILE* pPipe = popen(strCommand.c_str(), "r");
+    if (!pPipe)
+        return "";
+    std::string strOutput;
+    char buffer[256];
+    while (fgets(buffer, sizeof buffer, pPipe))
+        strOutput += buffer;
+    pclose(pPipe);
+    const std::size_t nAt = strOutput.find("000-000 ");
+    if (nAt == std::string::npos)
+        return "";
+    const std::size_t nEnd = strOutput.find('\n', nAt);
+    return strOutput.substr(nAt + 8, nEnd - nAt - 8);
+}
+
+// A further file at bank 1 plays there, names its presets, and goes again; bank 2 without a
+// file falls back to what FluidSynth finds, without failing.
+TEST(GmSynth, BankFilesLoadAtTheirOffsetNameTheirPresetsAndUnload)
+{
+    if (access(CGmSynth::DefaultSoundFont(), R_OK) != 0)
+        GTEST_SKIP() << "no General MIDI SoundFont installed";
+    CGmSynth synth(false, CGmSynth::DefaultSoundFont());
+    EXPECT_FALSE(synth.LoadBankFile(1, CGmSynth::DefaultSoundFont()));   // never opened
+    ASSERT_TRUE(synth.OpenOutput(0));
+    EXPECT_FALSE(synth.LoadBankFile(1, "/nonexistent/none.sf2"));
+    const std::string strNotAFont = testing::TempDir() + "not-a-font.sf2";
+    FILE* pFile = fopen(strNotAFont.c_str(), "wb");
+    ASSERT_NE(nullptr, pFile);
+    fputs("RIFF not really", pFile);
+    fclose(pFile);
+    EXPECT_FALSE(synth.LoadBankFile(1, strNotAFont));
+    EXPECT_FALSE(synth.HasBankFile(1));
+
+    ASSERT_TRUE(synth.LoadBankFile(1, CGmSynth::DefaultSoundFont()));
+    EXPECT_TRUE(synth.HasBankFile(1));
+    EXPECT_FALSE(synth.HasBankFile(2));
+    const std::string strPiano = synth.GetPresetName(1, 0);
+    EXPECT_FALSE(strPiano.empty());
+    EXPECT_EQ("", synth.GetPresetName(2, 0));
+    const std::string strListed = PresetZeroByTheFluidsynthProgram(CGmSynth::DefaultSoundFont());
+    if (!strListed.empty()) {
+        EXPECT_EQ(strListed, strPiano);
+    }
+
+    const int nFrames = CGmSynth::kSampleRate / 4;
+    std::vector<float> left(nFrames), right(nFrames);
+    for (int nBank : {1, 2}) {
+        SCOPED_TRACE(nBank);
+        const BYTE select[] = {0xB0, 0x00, static_cast<BYTE>(nBank), 0xC0, 0x00, 0x90, 60, 127};
+        ASSERT_TRUE(synth.Send(0, select, 3, 0, 0));
+        ASSERT_TRUE(synth.Send(0, select + 3, 2, 0, 0));
+        ASSERT_TRUE(synth.Send(0, select + 5, 3, 0, 0));
+        ASSERT_TRUE(synth.Render(left.data(), right.data(), nFrames));
+        EXPECT_GT(Rms(left, 0, left.size()), 1e-3);
+        const BYTE off[] = {0x80, 60, 0};
+        synth.Send(0, off, 3, 0, 0);
+    }
+    synth.UnloadBankFile(1);
+    EXPECT_FALSE(synth.HasBankFile(1));
+    EXPECT_EQ("", synth.GetPresetName(1, 0));
 }
 
 TEST(GmSynth, WithoutItsSoundFontTheDeviceDoesNotOpen)

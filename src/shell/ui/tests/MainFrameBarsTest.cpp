@@ -3,7 +3,9 @@
 // button that moves the now time.
 #include <gtest/gtest.h>
 
+#include <QApplication>
 #include <QTest>
+#include <QTimer>
 
 #include <QWidget>
 
@@ -16,6 +18,7 @@
 #include "model/Track.h"
 #include "platform/base/MessageBox.h"
 #include "platform/ui/CCmdUI.h"
+#include "platform/ui/tests/MenuSteps.h"
 #include "shell/ui/AppServices.h"
 #include "shell/ui/MainFrame.h"
 #include "shell/ui/MainFrameBars.h"
@@ -286,5 +289,32 @@ TEST_F(MainFrameBars, MuteSoloAndArmAllToggleEveryTrack)
     }
     pDoc->RemoveView(&log);
     pDoc->SetModifiedFlag(FALSE);
+    EXPECT_EQ(0, started.Close());
+}
+
+// A right click on a tool bar offers the tool-bar list; one in the projects' area does not.
+TEST_F(MainFrameBars, ARightClickOnABarOffersTheToolBarList)
+{
+    CStartedApp started({});
+    ASSERT_TRUE(started.bStarted);
+    CMainFrame* pFrame = started.app.GetMainFrame();
+    const bool bShown = pFrame->GetToolBar(kMetronomeRow)->IsVisible() != FALSE;
+    ChooseWhenShown(ID_VIEW_TOOLBAR_METRONOME);
+    QTest::mouseClick(pFrame->GetToolBar(kStandardRow)->GetSafeWidget(), Qt::RightButton, Qt::NoModifier, QPoint(2, 2));
+    PumpUiEvents();
+    EXPECT_EQ(!bShown, pFrame->GetToolBar(kMetronomeRow)->IsVisible() != FALSE);
+
+    CMDIChildWnd* pChild = pFrame->MDIGetActive();
+    ASSERT_NE(nullptr, pChild);
+    bool bMenuShown = false;
+    QTimer::singleShot(0, [&] {
+        if (QWidget* pPopup = QApplication::activePopupWidget()) {
+            bMenuShown = true;
+            pPopup->close();
+        }
+    });
+    QTest::mouseClick(pChild->GetActiveView()->GetSafeWidget(), Qt::RightButton, Qt::NoModifier, QPoint(5, 5));
+    PumpUiEvents();
+    EXPECT_FALSE(bMenuShown);
     EXPECT_EQ(0, started.Close());
 }

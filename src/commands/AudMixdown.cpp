@@ -1,0 +1,400 @@
+#include "commands/AudMixdown.h"
+
+#include <algorithm>
+#include <cstring>
+
+#include "audio/AudioEngineErrors.h"
+#include "audio/EncodedAudioExport.h"
+#include "audio/resources.h"
+#include "commands/CommandOptions.h"
+#include "commands/resources.h"
+#include "editing/Selection.h"
+#include "foundation/ResString.h"
+#include "foundation/XTime.h"
+#include "model/Event.h"
+#include "model/Seq.h"
+#include "model/Stream.h"
+#include "model/Track.h"
+#include "platform/audioengine/AudChannels.h"
+#include "platform/audioengine/AudDocument.h"
+#include "platform/audioengine/AudEvent.h"
+#include "platform/audioengine/AudFileSys.h"
+#include "platform/audioengine/AudTransport.h"
+#include "platform/audioengine/AudioEngine.h"
+#include "platform/base/MessageBox.h"
+#include "platform/base/TaskMem.h"
+#include "platform/audioengine/VideoDecoder.h"
+
+namespace {
+
+constexpr const char* kTempWaveSuffix = ".TMP.WAV";
+// The volume of a track a bounce makes.
+constexpr double kBounceVolume = 101.0 / 127.0;
+// The engine statuses ReportAudioEngineError explains.
+constexpr int kFirstReportedStatus = 7;
+constexpr int kLastReportedStatus = 18;
+
+void WarnMixdown(const CString& strText)
+{
+    AfxMessageBox(strText, MB_OK | MB_ICONEXCLAMATION, 0);
+}
+
+void ReportPrepareFailure()
+{
+    const int nStatus = AudGetLastError();
+    if (nStatus >= kFirstReportedStatus && nStatus <= kLastReportedStatus) {
+        ReportAudioEngineError();
+        AudClearLastError();
+    } else {
+        WarnMixdown(LoadResString(nullptr, IDS_MIXDOWN_FILE_ERROR));
+    }
+}
+
+void ReportRenderFailure(int nResult)
+{
+    CString strText = LoadResString(nullptr, IDS_MIXDOWN_ABORTED);
+    strText += "\n";
+    int nDetail = 0;
+    AudGetLastError(&nDetail);
+    strText += nDetail == AUD_ERR_DETAIL_DISK_FULL ? CString(LoadResString(nullptr, IDS_AUDIO_DISK_FULL))
+                                                   : AudGetDXErrorText(static_cast<HRESULT>(nResult), 80);
+    WarnMixdown(strText);
+    AudClearLastError();
+}
+
+bool IsSelectedBus(const CMixdownOptions& options, int nBus)
+{
+    return std::find(options.sources.begin(), options.sources.end(), nBus) != options.sources.end();
+}
+
+// The folder part of a path, with its separator; empty when the path has none.
+CString FolderOf(const CString& strPath)
+{
+    const int nSeparator = std::max(strPath.ReverseFind('/'), strPath.ReverseFind('\\'));
+    return nSeparator < 0 ? CString() : strPath.Left(nSeparator + 1);
+}
+
+// The name after the last separator or drive colon.
+CString NameOf(const char* pszPath)
+{
+    const CString strPath = pszPath;
+    const int nSeparator = std::max({strPath.ReverseFind('/'), strPath.ReverseFind('\\'), strPath.ReverseFind(':')});
+    return strPath.Mid(nSeparator + 1);
+}
+
+BOOL EncodeTo(int nFileType, const char* pszWave, const char* pszOutput, const WAVEFORMATEX* pFormat, const CSeq* pSong)
+{
+    switch (nFileType) {
+    case kExportRealAudio:
+        return ExportRealAudio(pszWave, pszOutput, pFormat, pSong);
+    case kExportWindowsMedia:
+        return ExportWindowsMedia(pszWave, pszOutput, pFormat, pSong);
+    default:
+        return ExportMp3(pszWave, pszOutput, pFormat, pSong);
+    }
+}
+
+} // namespace
+
+CCmdAudMixdown::~CCmdAudMixdown()
+{
+    EndMix();
+}
+
+BOOL CCmdAudMixdown::RunMixdown(CSelection* pWorking)
+{
+    m_pPlayDocBefore = CAudTransport::m_pPlayDoc;
+    m_nPositionBefore = CAudTransport::GetPosition();
+    AudClearLastError();
+    if (!PrepareMixCopy(pWorking)) {
+        ReportPrepareFailure();
+        EndMix();
+        return FALSE;
+    }
+    CAudTransport::SetPosition(m_nStartSample);
+    const int nResult = CAudChannels::DoOfflineMixdown(m_nEndSample, nullptr, 0, 0);
+    if (nResult != 0) {
+        if (nResult < 0)
+            ReportRenderFailure(nResult);
+        EndMix();
+        return FALSE;
+    }
+    return Execute(pWorking);
+}
+
+BOOL CCmdAudMixdown::PrepareMixCopy(CSelection* pWorking)
+{
+    CSeq* pSource = pWorking->GetSeq();
+    if (!pSource || !pSource->GetAudDocument() || m_options.sources.empty())
+        return FALSE;
+    // The range in samples; a selection without length mixes the whole song.
+    CXTime from;
+    CXTime thru;
+    pWorking->GetFrom(from);
+    pWorking->GetThru(thru);
+    m_nStartSample = from.GetSamples(nullptr, 0);
+    m_nEndSample = thru.GetSamples(nullptr, 0);
+    const bool bRange = m_nEndSample > m_nStartSample;
+    if (!bRange) {
+        m_nStartSample = 0;
+        m_nEndSample = CXTime(pSource->GetTimeBase(), pSource->GetEndTicks(TRUE)).GetSamples(nullptr, 0);
+        m_nEndSample = std::max(m_nEndSample, pSource->GetAudDocument()->CalcDuration());
+    }
+    if (m_nEndSample <= m_nStartSample)
+        return FALSE;
+
+    m_pCopy = pSource->Clone();
+    if (!m_pCopy)
+        return FALSE;
+    CAudDocument* pAudio = m_pCopy->GetAudDocument();
+    if (!pAudio)
+        return FALSE;
+    if (bRange && !KeepSelectedStreams(pWorking))
+        return FALSE;
+    CDict<int, CTrack*>& tracks = m_pCopy->GetTrackDict();
+    for (int i = 0; i < tracks.GetCount(); ++i) {
+        CTrack* pTrack = tracks.GetAt(i);
+        if (!m_options.bMuteSolo) {
+            pTrack->SetMute(FALSE);
+            pTrack->GetProps().SetSolo(FALSE);
+        }
+        if (!m_options.bTrackEffects && pTrack->GetProps().GetPort() < 0)
+            pAudio->DestroyFxInsert(pTrack->GetNumber());
+    }
+
+    const int nBits = m_options.nBitDepth > 0 ? m_options.nBitDepth : m_pCopy->GetBitDepth();
+    const WORD nChannels = m_options.nChannelLayout == kExportMono ? 1 : 2;
+    const WORD nAlign = static_cast<WORD>((nBits + 7) / 8 * nChannels);
+    const DWORD nRate = static_cast<DWORD>(m_pCopy->GetSampleRate());
+    m_format = {1, nChannels, nRate, nAlign * nRate, nAlign, static_cast<WORD>(nBits), 0};
+
+    CAudTransport::SetPlayDocument(pAudio, TRUE);
+    if (!EnableOutputs())
+        return FALSE;
+    if (m_options.nChannelLayout == kExportLeftRight) {
+        m_format.nChannels = 1;
+        m_format.nBlockAlign /= 2;
+        m_format.nAvgBytesPerSec /= 2;
+    }
+    return TRUE;
+}
+
+BOOL CCmdAudMixdown::KeepSelectedStreams(CSelection* pWorking)
+{
+    CSeq* pSource = pWorking->GetSeq();
+    CDict<int, CTrack*>& tracks = m_pCopy->GetTrackDict();
+    bool bAnySelected = false;
+    for (int i = 0; i < tracks.GetCount() && !bAnySelected; ++i)
+        bAnySelected = pWorking->IsTrackSelected(tracks.GetAt(i)->GetNumber(), FALSE) != 0;
+    // A range without selected tracks mixes every track over the range.
+    if (!bAnySelected)
+        return TRUE;
+    for (int i = 0; i < tracks.GetCount(); ++i) {
+        CTrack* pCopyTrack = tracks.GetAt(i);
+        CTrack* pSourceTrack = pSource->GetTrack(pCopyTrack->GetNumber());
+        CWArray<CStream*>& copies = pCopyTrack->GetStreamArray();
+        for (int nStream = copies.GetCount() - 1; nStream >= 0; --nStream) {
+            CStream* pCopy = copies.GetAt(nStream);
+            const bool bSelected = pSourceTrack && nStream < pSourceTrack->GetStreamArray().GetCount()
+                                   && pWorking->IsStreamSelected(pSourceTrack->GetStreamArray().GetAt(nStream));
+            if (bSelected)
+                continue;
+            // The copy may share its events with the source: it gets its own before they go.
+            if (!pCopy->MakeEventsUnique() || FAILED(pCopy->RemoveAllEvents()))
+                return FALSE;
+        }
+    }
+    return TRUE;
+}
+
+BOOL CCmdAudMixdown::EnableOutputs()
+{
+    CAudDocument* pAudio = m_pCopy->GetAudDocument();
+    const BOOL bSplit = m_options.nChannelLayout == kExportLeftRight;
+    m_bEachSource = m_options.bEachSourceSeparate != 0;
+    if (m_bEachSource) {
+        for (int nBus = 0; nBus < pAudio->GetVirtualBusCount(); ++nBus) {
+            if (!IsSelectedBus(m_options, nBus))
+                continue;
+            if (!CAudChannels::EnableOfflineMixdown(nBus, TRUE, TRUE))
+                break;
+            m_outputs.push_back(nBus);
+            if (!CAudChannels::SetOfflineMixdownFormat(&m_format, bSplit))
+                return FALSE;
+        }
+    } else {
+        // Every selected bus goes to the first one's hardware output, the others nowhere.
+        const int nOutput = std::max(0, pAudio->GetVirtualBusHardwareDest(m_options.sources.front()));
+        for (int nBus = 0; nBus < pAudio->GetVirtualBusCount(); ++nBus)
+            pAudio->SetVirtualBusHardwareDest(nBus, IsSelectedBus(m_options, nBus) ? nOutput : -1);
+        if (!CAudChannels::EnableOfflineMixdown(nOutput, TRUE, FALSE))
+            return FALSE;
+        m_outputs.push_back(nOutput);
+        if (!CAudChannels::SetOfflineMixdownFormat(&m_format, bSplit))
+            return FALSE;
+    }
+    if (m_outputs.empty())
+        return FALSE;
+
+    // Encoded exports render into the wave-file folder first.
+    CString strBase = m_options.strFileName;
+    const bool bEncoded = m_options.nFileType != kExportWave;
+    if (bEncoded) {
+        char szFolder[1024] = {};
+        if (!CAudFileSys::GetWaveFileDir(szFolder, sizeof(szFolder)))
+            return FALSE;
+        strBase = CString(szFolder) + "/" + NameOf(m_options.strFileName);
+    }
+    for (int nOutput : m_outputs) {
+        const int nBus = m_bEachSource ? nOutput : 0;
+        CString strFirst =
+            BuildExportFileName(strBase, m_pCopy, m_options, nBus, bSplit ? kExportLeftSide : kExportBothSides);
+        CString strSecond = bSplit ? BuildExportFileName(strBase, m_pCopy, m_options, nBus, kExportRightSide) : CString();
+        if (bEncoded) {
+            strFirst += kTempWaveSuffix;
+            if (bSplit)
+                strSecond += kTempWaveSuffix;
+        }
+        if (!CAudChannels::SetOfflineMixdownFiles(nOutput, strFirst.c_str(), bSplit ? strSecond.c_str() : nullptr))
+            return FALSE;
+    }
+    return TRUE;
+}
+
+BOOL CCmdAudMixdown::RunWithoutDialog(CSelection* pWorking)
+{
+    return RunMixdown(pWorking);
+}
+
+BOOL CCmdAudMixdown::DoIt(CSelection* pWorking)
+{
+    CSeq* pSeq = pWorking->GetSeq();
+    int nNext = m_options.nFirstTrack;
+    BOOL bDone = TRUE;
+    for (int nOutput : m_outputs) {
+        CAudEvent* results[2] = {nullptr, nullptr};
+        if (!CAudChannels::GetOfflineMixdownEvents(nOutput, &results[0], &results[1])) {
+            WarnMixdown(LoadResString(nullptr, IDS_MIXDOWN_FILE_ERROR));
+            bDone = FALSE;
+            break;
+        }
+        const int nBus = m_bEachSource ? nOutput : m_options.sources.front();
+        for (int nSide = 0; nSide < 2; ++nSide) {
+            CAudEvent* pResult = results[nSide];
+            if (!pResult)
+                continue;
+            if (bDone && pResult->GetDuration() > 0) {
+                const int nPan = results[1] ? (nSide == 0 ? 0 : 127) : 64;
+                bDone = AddResultClip(pSeq, nNext, nBus, nPan, pResult);
+                if (!bDone)
+                    WarnMixdown(LoadResString(nullptr, IDS_COMMAND_OUT_OF_MEMORY));
+                ++nNext;
+            }
+            CAudEvent::Destroy(pResult);
+        }
+        if (!bDone)
+            break;
+    }
+    EndMix();
+    return bDone;
+}
+
+BOOL CCmdAudMixdown::AddResultClip(CSeq* pSeq, int nTrack, int nBus, int nPan, const CAudEvent* pResult)
+{
+    CTrack* pTrack = pSeq->GetTrack(nTrack);
+    if (!pTrack) {
+        pTrack = CTrack::Create(pSeq, nTrack, -1 - nBus);
+        if (!pTrack)
+            return FALSE;
+        AddCreatedTrack(pTrack);
+        pTrack->GetProps().SetVolume(kBounceVolume);
+        pTrack->SetPanMidi(nPan);
+    }
+    CStream* pClip = CStream::Create(pTrack, 0, TRUE);
+    if (!pClip)
+        return FALSE;
+    AddCreatedStream(pClip);
+    CEvent audio;
+    audio.InitAudio(pResult);
+    if (!pClip->InsertEventAt(0, audio))
+        return FALSE;
+    CXTime start(pSeq->GetTimeBase(), 0);
+    start.SetSamples(m_nStartSample, 0);
+    return SUCCEEDED(pClip->SetStart(start));
+}
+
+void CCmdAudMixdown::EndMix()
+{
+    for (int nOutput : m_outputs)
+        CAudChannels::EnableOfflineMixdown(nOutput, FALSE, m_bEachSource);
+    m_outputs.clear();
+    if (m_pCopy) {
+        CAudTransport::SetPlayDocument(m_pPlayDocBefore, TRUE);
+        CAudTransport::SetPosition(m_nPositionBefore);
+        CSeq::Destroy(m_pCopy);
+        m_pCopy = nullptr;
+    }
+}
+
+CCmdAudBounceToClip::CCmdAudBounceToClip()
+{
+    m_options = CMixdownOptions{};
+    m_options.bMuteSolo = 0;
+    m_options.bTrackAutomation = 0;
+    m_options.bAdditional = 0;
+    m_options.bEffectAutomation = 0;
+    m_options.bMainAutomation = 0;
+    m_options.bTrackEffects = 0;
+    m_options.bReturns = 0;
+    m_options.bTopEffects = 0;
+    m_options.nBitDepth = -1;
+}
+
+BOOL CCmdAudBounceToFile::RunWithOptions(CSelection* pSelection)
+{
+    if (!AskCommandOptions(this, pSelection))
+        return FALSE;
+    return RunMixdown(pSelection);
+}
+
+BOOL CCmdAudBounceToFile::DoIt(CSelection* pWorking)
+{
+    const CString strFolder = FolderOf(m_options.strFileName);
+    BOOL bDone = TRUE;
+    for (int nOutput : GetMixOutputs()) {
+        LPSTR pszLeft = nullptr;
+        LPSTR pszRight = nullptr;
+        if (!CAudChannels::GetOfflineMixdownFiles(nOutput, &pszLeft, &pszRight)) {
+            WarnMixdown(LoadResString(nullptr, IDS_MIXDOWN_FILE_ERROR));
+            bDone = FALSE;
+            break;
+        }
+        if (m_options.nFileType == kExportWave) {
+            if (m_options.strFileName.IsEmpty())
+                m_options.strFileName = pszLeft;
+        } else {
+            WAVEFORMATEX format{};
+            const CAudWaveFormat& result = GetResultFormat();
+            format.wFormatTag = result.wFormatTag;
+            format.nChannels = result.nChannels;
+            format.nSamplesPerSec = result.nSamplesPerSec;
+            format.nAvgBytesPerSec = result.nAvgBytesPerSec;
+            format.nBlockAlign = result.nBlockAlign;
+            format.wBitsPerSample = result.wBitsPerSample;
+            for (LPSTR pszWave : {pszLeft, pszRight}) {
+                if (!pszWave)
+                    continue;
+                CString strName = NameOf(pszWave);
+                strName = strName.Left(strName.GetLength() - static_cast<int>(std::strlen(kTempWaveSuffix)));
+                const CString strOutput = strFolder + strName;
+                if (!EncodeTo(m_options.nFileType, pszWave, strOutput, &format, pWorking->GetSeq()))
+                    bDone = FALSE;
+                DeleteFileOrFolder(pszWave);
+            }
+        }
+        CoTaskMemFree(pszLeft);
+        CoTaskMemFree(pszRight);
+    }
+    EndMix();
+    return bDone;
+}

@@ -1,0 +1,92 @@
+#pragma once
+// The mixdown: the song's audio, over the selected range or the whole song, rendered off-line
+// by the audio engine into one result per source bus (or one in all) and written to files.
+// The render works on a complete copy of the song, so that what the options leave out (mute
+// and solo, track effects, other buses) is changed on the copy only; the song itself, the
+// engine's play document and its position are as before once the command ends. Encoded
+// exports render a temporary wave file into the engine's wave-file folder, encode it into the
+// chosen folder and delete it whatever the encoder's outcome.
+// Thread: user-interface thread; one mixdown runs at a time.
+#include <memory>
+#include <vector>
+
+#include "editing/Command.h"
+#include "platform/audioengine/AudMeter.h"
+#include "shell/MixdownOptions.h"
+
+class CAudDocument;
+class CAudEvent;
+class CSeq;
+
+class CCmdAudMixdown : public CCommand
+{
+public:
+    ~CCmdAudMixdown() override;
+
+    // What the dialog or the caller chose.
+    CMixdownOptions m_options;
+
+    // The caller filled the options: the mix at once, without a dialog.
+    BOOL RunWithoutDialog(CSelection* pWorking);
+    // The bounce to tracks: each result becomes an audio clip at the range's start, on track
+    // nFirstTrack and the ones after it; a track that does not exist is made, sent to the
+    // result's bus, at volume 101/127 and panned to its side (left 0, right 127, stereo 64).
+    // Tracks and clips made are undone as one step; a failure leaves the song as it was.
+    BOOL DoIt(CSelection* pWorking) override;
+
+protected:
+    // Renders the mix and, when it succeeded, runs the command under the undo framework; 0 when
+    // the render failed (reported to the user) or the command did.
+    BOOL RunMixdown(CSelection* pWorking);
+    // The engine outputs the render enabled: buses when each source is separate, else the one
+    // hardware output.
+    const std::vector<int>& GetMixOutputs() const { return m_outputs; }
+    // The format of each result (one side with separate sides).
+    const CAudWaveFormat& GetResultFormat() const { return m_format; }
+    // Disables the outputs, gives the engine its play document and position back and destroys
+    // the copy; safe to call twice.
+    void EndMix();
+
+private:
+    BOOL PrepareMixCopy(CSelection* pWorking);
+    // One result as a clip on track nTrack of pSeq, made when missing; FALSE when the track or
+    // clip could not be made.
+    BOOL AddResultClip(CSeq* pSeq, int nTrack, int nBus, int nPan, const CAudEvent* pResult);
+    // With a range and selected tracks, only the selected streams keep their events in the copy.
+    BOOL KeepSelectedStreams(CSelection* pWorking);
+    BOOL EnableOutputs();
+
+    CSeq* m_pCopy = nullptr;
+    CAudDocument* m_pPlayDocBefore = nullptr;
+    LONGLONG m_nPositionBefore = 0;
+    LONGLONG m_nStartSample = 0;
+    LONGLONG m_nEndSample = 0;
+    CAudWaveFormat m_format{};
+    std::vector<int> m_outputs;
+    bool m_bEachSource = false;
+};
+
+// The bounce to clips of other commands: every option off but clip automation, one mix of the
+// selected buses onto the tracks from nFirstTrack on, run without a dialog.
+class CCmdAudBounceToClip final : public CCmdAudMixdown
+{
+public:
+    CCmdAudBounceToClip();
+    UINT GetCommandId() override { return kCommandId; }
+    BOOL RunWithOptions(CSelection* pSelection) override { return RunWithoutDialog(pSelection); }
+
+    static constexpr UINT kCommandId = 32938;
+};
+
+// Export Audio: the export-audio file dialog, then the mix into wave files, or wave files that
+// an encoder turns into RealAudio, Windows Media or MP3 files. Changes no track.
+class CCmdAudBounceToFile final : public CCmdAudMixdown
+{
+public:
+    UINT GetCommandId() override { return kCommandId; }
+    // The options dialog (through the options hook), then the mix; 0 on Cancel.
+    BOOL RunWithOptions(CSelection* pSelection) override;
+    BOOL DoIt(CSelection* pWorking) override;
+
+    static constexpr UINT kCommandId = 32938;
+};

@@ -1,0 +1,374 @@
+// The mixdown to files: levels of what is written, the song left as it was, the names of the
+// files, and the temporary wave file of an encoded export.
+#include "commands/AudMixdown.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include <sndfile.h>
+
+#include "CommandSong.h"
+#include "commands/DocumentCommands.h"
+#include "engine/SeqAudBridge.h"
+#include "foundation/ProgramIni.h"
+#include "platform/audioengine/AudDevice.h"
+#include "platform/audioengine/AudDocument.h"
+#include "platform/audioengine/AudStreamer.h"
+#include "platform/audioengine/AudTrack.h"
+#include "platform/audioengine/AudFileSys.h"
+#include "platform/audioengine/AudTransport.h"
+#include "platform/base/MessageBox.h"
+#include "platform/base/Profile.h"
+
+namespace {
+
+struct CMixdownWave
+{
+    int nChannels = 0;
+    int nRate = 0;
+    std::vector<float> samples;   // interleaved
+};
+
+CMixdownWave ReadMixdownWave(const std::string& strPath)
+{
+    CMixdownWave wave;
+    SF_INFO info{};
+    SNDFILE* pFile = sf_open(strPath.c_str(), SFM_READ, &info);
+    if (!pFile)
+        return wave;
+    wave.nChannels = info.channels;
+    wave.nRate = info.samplerate;
+    wave.samples.resize(static_cast<std::size_t>(info.frames) * info.channels);
+    sf_readf_float(pFile, wave.samples.data(), info.frames);
+    sf_close(pFile);
+    return wave;
+}
+
+double ChannelPeakDB(const CMixdownWave& wave, int nChannel)
+{
+    float fPeak = 0.0f;
+    for (std::size_t i = nChannel; i < wave.samples.size(); i += wave.nChannels)
+        fPeak = std::max(fPeak, std::fabs(wave.samples[i]));
+    return 20.0 * std::log10(std::max(fPeak, 1e-9f));
+}
+
+// The engine's bridge, installed before the fixture's song is made, so that the song has an
+// audio document the engine can render.
+struct CMixdownBridge
+{
+    CMixdownBridge() { InstallSeqAudBridge(); }
+    ~CMixdownBridge() { SetSeqAudBridgeFactory(nullptr); }
+};
+
+class AudMixdownCommand : private CMixdownBridge, public CommandTest
+{
+protected:
+    void SetUp() override
+    {
+        CommandTest::SetUp();
+        CAudStreamer::Get().SetDevice(std::make_unique<CAudNullDevice>(false));
+        m_folder = std::filesystem::path(std::getenv("TONVALE_CONFIG_DIR")) / "mixdown-command";
+        std::filesystem::remove_all(m_folder);
+        std::filesystem::create_directories(m_folder);
+    }
+
+    void TearDown() override
+    {
+        CAudTransport::SetPlayDocument(nullptr, FALSE);
+        CAudStreamer::Get().SetDevice(nullptr);
+        CommandTest::TearDown();
+    }
+
+    // One second of a -6 dBFS sine on audio track nTrack, to bus 0, panned hard left so that
+    // the left side carries the source's level.
+    void SineTrack(int nTrack)
+    {
+        song.Track(nTrack)->SetPort(-1);
+        SineClip(song, nTrack);
+        song.pSeq->GetAudDocument()->GetTrack(nTrack, TRUE)->SetPan(0.0);
+    }
+
+    // Runs the export with the options as set, answering the dialog with OK.
+    BOOL Export(CCmdAudBounceToFile* pCommand)
+    {
+        CAnsweredOptions answer(CCmdAudBounceToFile::kCommandId);
+        return pCommand->RunWithOptions(doc.GetSelection());
+    }
+
+    CCmdAudBounceToFile* NewExport(const std::string& strName)
+    {
+        auto* pCommand = new CCmdAudBounceToFile;
+        pCommand->m_options.sources = {0};
+        pCommand->m_options.strFileName = (m_folder / strName).string().c_str();
+        return pCommand;
+    }
+
+    std::filesystem::path m_folder;
+};
+
+// The files in the engine's wave-file folder whose names end in ".TMP.WAV".
+int CountTemporaryWaves()
+{
+    char szFolder[1024] = {};
+    if (!CAudFileSys::GetWaveFileDir(szFolder, sizeof(szFolder)))
+        return -1;
+    int nCount = 0;
+    for (const auto& entry : std::filesystem::directory_iterator(szFolder))
+        nCount += entry.path().string().ends_with(".TMP.WAV") ? 1 : 0;
+    return nCount;
+}
+
+// The export dialog's answer in the menu test: bus 0 to the file s_strExportName.
+std::string s_strExportName;
+BOOL ChooseExportFile(CCommand* pCommand, CSelection*)
+{
+    auto& options = static_cast<CCmdAudBounceToFile*>(pCommand)->m_options;
+    options.sources = {0};
+    options.strFileName = s_strExportName.c_str();
+    return TRUE;
+}
+
+} // namespace
+
+// A -6 dBFS sine on bus 0 is written at -6 dBFS, as long as the song; a muted track is mixed
+// when mute and solo are off.
+TEST_F(AudMixdownCommand, WritesTheSongsLevelToAWaveFile)
+{
+    SineTrack(0);
+    struct Case
+    {
+        bool bMuted;
+        int bMuteSolo;
+        bool bSilent;
+    };
+    for (const Case& c : {Case{false, 1, false}, Case{true, 1, true}, Case{true, 0, false}}) {
+        SCOPED_TRACE(testing::Message() << c.bMuted << c.bMuteSolo);
+        song.Track(0)->SetMute(c.bMuted);
+        CCmdAudBounceToFile* pCommand = NewExport("level.wav");
+        pCommand->m_options.bMuteSolo = c.bMuteSolo;
+        ASSERT_TRUE(Export(pCommand));
+        const CMixdownWave wave = ReadMixdownWave((m_folder / "level.wav").string());
+        ASSERT_EQ(2, wave.nChannels);
+        EXPECT_EQ(song.pSeq->GetSampleRate(), wave.nRate);
+        EXPECT_GE(static_cast<int>(wave.samples.size()) / 2, song.pSeq->GetSampleRate());
+        if (c.bSilent) {
+            EXPECT_LT(ChannelPeakDB(wave, 0), -90.0);
+        } else {
+            EXPECT_NEAR(-6.0, ChannelPeakDB(wave, 0), 0.1);
+            EXPECT_LT(ChannelPeakDB(wave, 1), -90.0);
+        }
+        EXPECT_EQ(c.bMuted, (song.Track(0)->GetProps().GetFlags() & CTrackProps::kMute) != 0) << "only the copy was changed";
+    }
+    EXPECT_EQ(nullptr, CAudTransport::m_pPlayDoc) << "the engine's play document is back";
+}
+
+// The File menu's Export Audio is enabled once the song holds audio; it asks for the file and
+// writes it.
+TEST_F(AudMixdownCommand, FileMenuExportsOnceTheSongHoldsAudio)
+{
+    const CDocumentCommand* pRow = FindDocumentCommand(ID_FILE_EXPORT_AUDIO);
+    ASSERT_NE(nullptr, pRow);
+    CDocCommandContext context;
+    context.pDoc = &doc;
+    context.pTracks = &song.pSeq->GetTrackDict();
+    CDocCommandUpdate update;
+    pRow->pfnUpdate(context, update);
+    EXPECT_FALSE(update.bEnable) << "no audio to mix";
+
+    SineTrack(0);
+    pRow->pfnUpdate(context, update);
+    EXPECT_TRUE(update.bEnable);
+    context.transport.bPlaying = true;
+    pRow->pfnUpdate(context, update);
+    EXPECT_FALSE(update.bEnable) << "not while playing";
+    context.transport.bPlaying = false;
+
+    s_strExportName = (m_folder / "menu.wav").string();
+    CAnsweredOptions answer(CCmdAudBounceToFile::kCommandId, ChooseExportFile);
+    pRow->pfnCommand(context, ID_FILE_EXPORT_AUDIO);
+    const CMixdownWave wave = ReadMixdownWave(s_strExportName);
+    ASSERT_EQ(2, wave.nChannels);
+    EXPECT_NEAR(-6.0, ChannelPeakDB(wave, 0), 0.1);
+}
+
+// Cancel in the dialog writes nothing.
+TEST_F(AudMixdownCommand, CancelWritesNothing)
+{
+    SineTrack(0);
+    CCmdAudBounceToFile command;
+    command.m_options.sources = {0};
+    command.m_options.strFileName = (m_folder / "cancel.wav").string().c_str();
+    CAnsweredOptions answer(CCmdAudBounceToFile::kCommandId, [](CCommand*, CSelection*) -> BOOL { return FALSE; });
+    EXPECT_FALSE(command.RunWithOptions(doc.GetSelection()));
+    EXPECT_FALSE(std::filesystem::exists(m_folder / "cancel.wav"));
+}
+
+// The bus part of a file name: digits, plain letters and " $%'-_@~`!(){}^#&+,;=[]" stay,
+// anything else, a letter of several bytes included, becomes one '_'.
+TEST(MixdownFileNames, SanitisesBusDescriptions)
+{
+    struct Case
+    {
+        const char* pszIn;
+        const char* pszOut;
+    };
+    for (const Case& c : {Case{"Main Out 1/2", "Main Out 1_2"}, Case{"Aux: 3", "Aux_ 3"}, Case{"Caf\xC3\xA9", "Caf_"},
+                          Case{"$ [x] (y) {z}", "$ [x] (y) {z}"}, Case{"a\\b*c?d", "a_b_c_d"}}) {
+        CString strPart = c.pszIn;
+        SanitizeFileNamePart(strPart);
+        EXPECT_STREQ(c.pszOut, strPart.c_str()) << c.pszIn;
+    }
+}
+
+// Each source separately names a file per bus, with "-L" and "-R" for separate sides; the
+// files are the ones written, each at its bus's level.
+TEST_F(AudMixdownCommand, EachSourceWritesAFilePerBusAndSide)
+{
+    SineTrack(0);
+    CAudDocument* pAudio = song.pSeq->GetAudDocument();
+    ASSERT_GE(pAudio->GetVirtualBusCount(), 2);
+    pAudio->SetVirtualBusDescription(0, "Main Out 1/2");
+    pAudio->SetVirtualBusDescription(1, "Aux: 3");
+    CCmdAudBounceToFile* pCommand = NewExport("Mix*.wav");
+    pCommand->m_options.sources = {0, 1};
+    pCommand->m_options.bEachSourceSeparate = 1;
+    pCommand->m_options.nChannelLayout = kExportLeftRight;
+    ASSERT_TRUE(Export(pCommand));
+    for (const char* pszName : {"Mix-Main Out 1_2-L.wav", "Mix-Main Out 1_2-R.wav", "Mix-Aux_ 3-L.wav", "Mix-Aux_ 3-R.wav"}) {
+        const CMixdownWave wave = ReadMixdownWave((m_folder / pszName).string());
+        EXPECT_EQ(1, wave.nChannels) << pszName;
+    }
+    EXPECT_NEAR(-6.0, ChannelPeakDB(ReadMixdownWave((m_folder / "Mix-Main Out 1_2-L.wav").string()), 0), 0.1);
+    EXPECT_LT(ChannelPeakDB(ReadMixdownWave((m_folder / "Mix-Aux_ 3-L.wav").string()), 0), -90.0);
+}
+
+// An MP3 export renders "<name>.TMP.WAV" into the wave-file folder, hands it to the encoder
+// with the final name in the chosen folder, and deletes it whether the encoder succeeds or not.
+TEST_F(AudMixdownCommand, Mp3ExportDeletesItsTemporaryWave)
+{
+    SineTrack(0);
+    const std::string strLog = (m_folder / "encoder.log").string();
+    const std::string strEncoder = (m_folder / "encoder.sh").string();
+    for (int nExit : {0, 1}) {
+        SCOPED_TRACE(nExit);
+        std::ofstream(strEncoder) << "#!/bin/sh\nfor a in \"$@\"; do echo \"$a\"; done > " << strLog
+                                  << "\nexit " << nExit << "\n";
+        std::filesystem::permissions(strEncoder, std::filesystem::perms::owner_all);
+        WritePrivateProfileString(kProgramIniSection, "MP3Encoder", strEncoder.c_str(), kProgramIniFile);
+        CMessageBoxScript script;
+        CCmdAudBounceToFile* pCommand = NewExport("song.mp3");
+        pCommand->m_options.nFileType = kExportMp3;
+        EXPECT_EQ(nExit == 0, Export(pCommand) != 0);
+        std::ifstream log(strLog);
+        const std::string strArgs((std::istreambuf_iterator<char>(log)), std::istreambuf_iterator<char>());
+        EXPECT_NE(std::string::npos, strArgs.find("song.mp3.TMP.WAV")) << strArgs;
+        EXPECT_NE(std::string::npos, strArgs.find((m_folder / "song.mp3").string())) << strArgs;
+        EXPECT_EQ(0, CountTemporaryWaves());
+    }
+    WritePrivateProfileString(kProgramIniSection, "MP3Encoder", nullptr, kProgramIniFile);
+}
+
+// A bounce puts each result on a track of its own from the first destination track on: new
+// tracks at volume 101/127, panned 64 for a stereo result and 0, 127 for separate sides, on the
+// result's bus; one undo step removes them again.
+TEST_F(AudMixdownCommand, BounceMakesTracksPannedBySideAsOneUndoStep)
+{
+    SineTrack(0);
+    struct Case
+    {
+        int nLayout;
+        int bEachSource;
+        std::vector<int> pans;
+        std::vector<int> ports;
+    };
+    for (const Case& c : {Case{kExportStereo, 0, {64}, {-1}}, Case{kExportLeftRight, 1, {0, 127, 0, 127}, {-1, -1, -2, -2}}}) {
+        SCOPED_TRACE(c.nLayout);
+        auto* pCommand = new CCmdAudBounceToClip;
+        pCommand->m_options.sources = {0, 1};
+        pCommand->m_options.nFirstTrack = 4;
+        pCommand->m_options.nChannelLayout = c.nLayout;
+        pCommand->m_options.bEachSourceSeparate = c.bEachSource;
+        ASSERT_TRUE(Run(pCommand));
+        for (std::size_t i = 0; i < c.pans.size(); ++i) {
+            CTrack* pTrack = song.pSeq->GetTrack(4 + static_cast<int>(i));
+            ASSERT_NE(nullptr, pTrack) << i;
+            EXPECT_EQ(c.ports[i], pTrack->GetProps().GetPort()) << i;
+            EXPECT_NEAR(c.pans[i] / 127.0, pTrack->GetProps().GetPan(), 0.01) << i;
+            EXPECT_NEAR(101.0 / 127.0, pTrack->GetProps().GetVolume(), 1e-6) << i;
+            ASSERT_EQ(1, pTrack->GetStreamArray().GetCount()) << i;
+            CStream* pClip = pTrack->GetStreamArray().GetAt(0);
+            ASSERT_EQ(1, pClip->GetEventCount());
+            EXPECT_GE(pClip->GetChild(0)->GetAudEvent()->GetDuration(), song.pSeq->GetSampleRate());
+        }
+        EXPECT_EQ(nullptr, song.pSeq->GetTrack(4 + static_cast<int>(c.pans.size())));
+        ASSERT_TRUE(doc.m_undoList.Undo());
+        for (std::size_t i = 0; i < c.pans.size(); ++i)
+            EXPECT_EQ(nullptr, song.pSeq->GetTrack(4 + static_cast<int>(i))) << i;
+    }
+}
+
+// A range with selected tracks mixes only those tracks, over the range; a range without length
+// mixes the whole song.
+TEST_F(AudMixdownCommand, MixesTheSelectedTracksOverTheRange)
+{
+    SineTrack(0);
+    SineTrack(1);
+    struct Case
+    {
+        bool bRange;
+        double dLeftDB;    // one track, or both adding up
+        int nMinFrames;
+    };
+    const int nRate = song.pSeq->GetSampleRate();
+    for (const Case& c : {Case{true, -6.0, 0}, Case{false, 20.0 * std::log10(2.0 * std::pow(10.0, -6.0 / 20.0)), nRate}}) {
+        SCOPED_TRACE(c.bRange);
+        if (c.bRange) {
+            doc.SelectTracks({0});
+            doc.GetSelection()->SetTimeRangeTicks(0, 960);
+        } else {
+            doc.GetSelection()->SetTimeRangeTicks(0, 0);
+        }
+        ASSERT_TRUE(Export(NewExport("range.wav")));
+        const CMixdownWave wave = ReadMixdownWave((m_folder / "range.wav").string());
+        ASSERT_EQ(2, wave.nChannels);
+        EXPECT_NEAR(c.dLeftDB, ChannelPeakDB(wave, 0), 0.1);
+        const int nFrames = static_cast<int>(wave.samples.size()) / 2;
+        if (c.bRange) {
+            CXTime thru(song.Conv(), 960);
+            EXPECT_EQ(thru.GetSamples(nullptr, 0), nFrames);
+        } else {
+            EXPECT_GE(nFrames, c.nMinFrames);
+        }
+    }
+}
+
+// A mix the engine cannot prepare (a source bus the song lacks) says so, writes nothing, adds
+// no undo step and leaves no track made; the engine's play document is back.
+TEST_F(AudMixdownCommand, RefusedMixChangesNothing)
+{
+    SineTrack(0);
+    const int nTracksBefore = song.pSeq->GetTrackDict().GetCount();
+    for (bool bToTracks : {false, true}) {
+        SCOPED_TRACE(bToTracks);
+        CAnsweredOptions answer(CCmdAudBounceToFile::kCommandId);
+        CMessageBoxScript script;
+        CCmdAudMixdown* pCommand = bToTracks ? static_cast<CCmdAudMixdown*>(new CCmdAudBounceToClip)
+                                             : static_cast<CCmdAudMixdown*>(NewExport("refused.wav"));
+        pCommand->m_options.sources = {99};
+        pCommand->m_options.bEachSourceSeparate = 1;
+        EXPECT_FALSE(Run(pCommand));
+        ASSERT_EQ(1u, script.GetCalls().size());
+        EXPECT_EQ("Error creating audio mixdown file.", script.GetCalls()[0].strText);
+        EXPECT_EQ(0, doc.m_undoList.GetCount());
+        EXPECT_EQ(nTracksBefore, song.pSeq->GetTrackDict().GetCount());
+        EXPECT_FALSE(std::filesystem::exists(m_folder / "refused.wav"));
+        EXPECT_EQ(nullptr, CAudTransport::m_pPlayDoc);
+    }
+}

@@ -1,0 +1,149 @@
+#pragma once
+// The application's mixing console: one view per project showing a strip for every track, the
+// group of the aux buses and a strip per main bus, in that order. It builds the strips when it
+// opens, follows the project's update hints (strips added, removed, renumbered and re-sorted),
+// hides strips singly or by kind, drives the meters and offers the strip menu. The view kind is
+// registered with the view framework under ID_VIEW_CONSOLE through CZentConsoleViewFactory.
+// Thread: user-interface thread, except the meter tick (schedule thread, under the view's lock).
+// The view owns its strips; the document outlives it.
+#include <vector>
+
+#include "console/ui/AppStrips.h"
+#include "console/ui/BaseConsoleView.h"
+#include "foundation/Dict.h"
+#include "shell/ui/ChildFrame.h"
+#include "uikit/ui/AppViewFactory.h"
+
+class CSeq;
+class CTrack;
+
+// One strip CreateStrips makes, in row order.
+struct CPlannedStrip
+{
+    int nKind = kMidiTrackStrip;
+    int nNumber = 0;        // track number, aux count for the group, or bus index
+    CString strName;
+    BOOL bCurrent = FALSE;  // the document's current track
+};
+
+struct CStripPlan
+{
+    std::vector<CPlannedStrip> strips;
+    int nReservedTrack = -1;
+};
+
+// The console's strips for the tracks in number order (an audio track carrying the reserved
+// flag gets none), then the aux group when the engine offers an effect factory (nAuxBuses -1
+// when it does not), then one strip per main bus.
+CStripPlan PlanConsoleStrips(CDict<int, CTrack*>& tracks, int nCurrentTrack, int nAuxBuses,
+                             const std::vector<CString>& mainBuses);
+
+class CZentConsoleView : public CBaseConsoleView, public CChildFrame::IAdviseSink
+{
+public:
+    // bHardwareConsole: the hardware mixer's console, which keeps its own strips.
+    explicit CZentConsoleView(BOOL bHardwareConsole = FALSE);
+    ~CZentConsoleView() override;
+
+    // The console of pDoc, or null.
+    static CZentConsoleView* FindViewOfDocument(CBaseDocument* pDoc);
+
+    // CAppView
+    CBaseAppViewFactory* GetFactory() override;
+    void GetCaption(CString& strCaption) override;
+    // The frame's placement, so that a reopened project shows the console in place.
+    BOOL SaveViewData(CFile* pFile) override;
+    BOOL LoadViewData(CFile* pFile, REFGUID chunkGuid, DWORD cbData, BOOL bFromLayout) override;
+
+    BOOL Create(LPCTSTR lpszClassName, LPCTSTR lpszWindowName, DWORD dwStyle, const RECT& rect, CWnd* pParentWnd,
+                UINT nID, LPVOID lpParam = nullptr) override;
+
+    // CBaseConsoleView
+    UINT GetAcceleratorId() override { return IDR_CONSOLE_ACCELERATORS; }
+    CSize GetToolBarSize() override { return CSize(0, 0); }
+    void ShowStripMenu(CBaseConsoleStrip* pStrip, int x, int y) override;
+    CBaseConsoleControl* FindControl(int nKind, int nControlId, int nNumber) override;
+    void OnDocumentActivated(CDocument* pNew, CDocument* pOld) override;
+    BOOL CreateStrips() override;
+    BOOL IsTransportPlaying() override;
+    void UpdateMeterTimer(BOOL bEnable) override;
+    void RefreshOnScreenStrips(int nNumber) override;
+    void BroadcastUpdate(CView* pSender, LPARAM lHint, void* pHint, BOOL bOnScreenOnly) override;
+    void OnDestroyView() override;
+    void OnMeterTimerReady() override;
+    void OnCharKey(UINT nChar) override;
+
+    // CChildFrame::IAdviseSink
+    void OnActiveDocumentChanged(CDocument* pOld, CDocument* pNew) override { OnDocumentActivated(pNew, pOld); }
+
+    void SetCurrentTrackStrip(CBaseConsoleStrip* pStrip);
+    CBaseConsoleStrip* GetCurrentTrackStrip() const { return m_pCurrentStrip; }
+    BOOL AddTrackStrips(int nNumber);
+    BOOL AddTrackStrip(int nNumber);
+    void RemoveTrackStrip(int nNumber);
+    // Track strips in number order, then the other strips in their order.
+    void SortStripsByNumber();
+    int IncrementArmedCount();
+    int DecrementArmedCount();
+    int GetArmedCount() const { return m_nArmed; }
+    BOOL IsHardwareConsole() const { return m_bHardwareConsole; }
+
+    // What the document's automation interface finds: the strip by kind (an aux bus through its
+    // group) and number, and its control object or effects bin.
+    void* FindControlObject(int nKind, int nControlId, int nNumber);
+    CWnd* FindEffectsBin(int nKind, int nNumber);
+    // Not supported: answers E_NOTIMPL and changes nothing.
+    HRESULT ApplyConsoleComponentIds(CSeq* pSeq, const void* pIds);
+
+    // Keyboard moves between strips; bInGroup: the move starts inside the aux group.
+    void FocusNextStrip(CBaseConsoleStrip* pStrip, BOOL bInGroup);
+    void FocusPreviousStrip(CBaseConsoleStrip* pStrip, BOOL bInGroup);
+
+    void EnableStripMeters(BOOL bOn);
+    void UpdateRecordMeters();
+    void UpdatePlaybackMeters();
+
+protected:
+    void OnInitialUpdate() override;
+    void OnUpdate(CView* pSender, LPARAM lHint, CObject* pHint) override;
+    void RunMeterTick() override;
+
+private:
+    // The strip that a hint or command names by kind and number; kind 2 finds the group.
+    CBaseConsoleStrip* FindStrip(int nKind, int nNumber);
+    CTrackStrip* FindTrackStrip(int nNumber);
+    void ForwardTrackHint(CView* pSender, LPARAM lHint, intptr_t nObject);
+    void OnCurrentTrackHint(intptr_t nObject);
+    void OnTracksShifted(intptr_t nObject);
+    void OnTracksRemapped(const WORD* pTable);
+    // Creates the strip window with its controls and the view's meter settings.
+    BOOL CreateStripWindow(CBaseConsoleStrip* pStrip, const CRect& rc);
+    void ToggleKind(int nKind);
+    void HideContextStrip();
+    void InsertTrack();
+    void FocusStrip(CBaseConsoleStrip* pStrip, BOOL bForward);
+    SStripInfo* FindInfo(CBaseConsoleStrip* pStrip);
+
+    BOOL m_bHardwareConsole;
+    int m_nArmed = 0;
+    CBaseConsoleStrip* m_pCurrentStrip = nullptr;
+    int m_nShowMidi = 1;
+    int m_nShowAudio = 1;
+    int m_nShowAux = 1;
+    int m_nShowMains = 1;
+};
+
+class CZentConsoleViewFactory : public CAppViewFactory
+{
+public:
+    void GetGUID(GUID& guid) override;
+    FrameClassFn GetFrameClass(const GUID* pFrameKind) override;
+    ViewClassFn GetViewClass() override;
+    void GetHostId(GUID& hostId) override;
+    UINT GetIconId() override { return 420; }
+    BOOL MatchesGUID(REFGUID guid, DWORD cbData) override;
+    // Starts the schedule thread that drives the consoles' meters.
+    BOOL Initialize() override;
+};
+
+CZentConsoleViewFactory& GetConsoleViewFactory();

@@ -1,0 +1,818 @@
+// The console view: the strips it plans and builds, the hints it follows, its scroll arithmetic,
+// the meter timer on the test clock and a private schedule thread, the strip menu and keys, and
+// the view kind saved with a project.
+#include <QApplication>
+#include <QMenu>
+#include <QTimer>
+#include <QTest>
+#include <QImage>
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <chrono>
+#include <functional>
+#include <condition_variable>
+#include <mutex>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "console/ui/ViewKindRows.h"
+#include "console/ui/ZentConsoleView.h"
+#include "console/ui/resources.h"
+#include "foundation/ScheduleThread.h"
+#include "foundation/resources.h"
+#include "model/Seq.h"
+#include "model/Track.h"
+#include "platform/base/Paths.h"
+#include "platform/base/Thread.h"
+#include "platform/ui/CommCtrlDefs.h"
+#include "platform/ui/MessageBeep.h"
+#include "platform/ui/ScrollBar.h"
+#include "platform/ui/UiClock.h"
+#include "platform/ui/UiTesting.h"
+#include "platform/ui/WinDefs.h"
+#include "platform/ui/WindowPlacement.h"
+#include "platform/ui/WindowImage.h"
+#include "shell/ui/AppServices.h"
+#include "shell/ui/ViewKinds.h"
+#include "shell/ui/ZentrickDocTemplate.h"
+#include "shell/ui/tests/ShellUiTestSupport.h"
+#include "uikit/ui/BaseDocTemplate.h"
+#include "platform/ui/CGdiObject.h"
+
+namespace {
+
+// Tracks by number: port (below 0 audio), and whether it is the reserved bus track.
+struct CTrackSpec
+{
+    int nNumber;
+    int nPort;
+};
+
+void AddTracks(CSeq* pSeq, const std::vector<CTrackSpec>& tracks)
+{
+    for (const CTrackSpec& spec : tracks) {
+        CTrack* pTrack = CTrack::Create(pSeq, spec.nNumber);
+        ASSERT_NE(nullptr, pTrack);
+        pTrack->SetPort(spec.nPort);
+    }
+}
+
+std::vector<std::pair<int, int>> KindsAndNumbers(const CStripPlan& plan)
+{
+    std::vector<std::pair<int, int>> result;
+    for (const CPlannedStrip& strip : plan.strips)
+        result.emplace_back(strip.nKind, strip.nNumber);
+    return result;
+}
+
+TEST(ConsolePlan, TracksInNumberOrderThenTheAuxGroupThenTheMains)
+{
+    CSeq* pSeq = CSeq::Create();
+    AddTracks(pSeq, {{4, 0}, {0, 0}, {2, -1}, {1, 3}});
+    CTrack* pBus = CTrack::Create(pSeq, 2047);
+    ASSERT_NE(nullptr, pBus);
+    ASSERT_TRUE(pBus->SetBusTrack(TRUE));
+    const std::vector<CString> mains = {"Шина 1", "Шина 2"};
+
+    // The song's own dictionary holds the reserved bus track (the project's leaves it out): it is
+    // a MIDI-side track, so it keeps a strip, and its number goes to the bus strips.
+    const std::vector<std::pair<int, int>> tracks = {{0, 0}, {0, 1}, {1, 2}, {0, 4}, {0, 2047}};
+    struct CCase
+    {
+        int nAuxBuses;
+        size_t nMains;
+        std::vector<std::pair<int, int>> after;
+    } cases[] = {
+        {3, 2, {{3, 3}, {4, 0}, {4, 1}}},
+        {-1, 2, {{4, 0}, {4, 1}}},
+        {3, 0, {{3, 3}}},
+    };
+    for (const CCase& c : cases) {
+        SCOPED_TRACE(c.nAuxBuses);
+        const std::vector<CString> someMains(mains.begin(), mains.begin() + static_cast<long>(c.nMains));
+        const CStripPlan plan = PlanConsoleStrips(pSeq->GetTrackDict(), 2, c.nAuxBuses, someMains);
+        std::vector<std::pair<int, int>> expected = tracks;
+        expected.insert(expected.end(), c.after.begin(), c.after.end());
+        EXPECT_EQ(expected, KindsAndNumbers(plan));
+        EXPECT_EQ(2047, plan.nReservedTrack);
+        EXPECT_TRUE(plan.strips[2].bCurrent);
+        EXPECT_FALSE(plan.strips[1].bCurrent);
+    }
+    CSeq::Destroy(pSeq);
+}
+
+TEST(ConsoleScrollMath, PagesMaximaAndSteps)
+{
+    // Page columns = width / 60; maximum = total - width + columns + 1.
+    EXPECT_EQ(640 - 300 + 5 + 1, CConsoleScroll::HorzMaximum(640, 300));
+    EXPECT_EQ(0, CConsoleScroll::HorzMaximum(100, 400));
+    EXPECT_EQ(0, CConsoleScroll::HorzMaximum(0, 0)) << "nothing to scroll without strips";
+    EXPECT_EQ(0, CConsoleScroll::VertMaximum(200, 300));
+    EXPECT_EQ(400 - 300 + 10 - 1, CConsoleScroll::VertMaximum(400, 300));
+
+    struct CCase
+    {
+        bool bHorz;
+        UINT nCode;
+        int nPos;
+        int nThumb;
+        int nMax;
+        int nPage;
+        int nExpected;
+    } cases[] = {
+        {true, SB_LINELEFT, 100, 0, 346, 5, 40},      {true, SB_LINELEFT, 20, 0, 346, 5, 0},
+        {true, SB_LINERIGHT, 0, 0, 346, 5, 60},       {true, SB_LINERIGHT, 320, 0, 346, 5, 342},
+        {true, SB_PAGELEFT, 400, 0, 646, 5, 100},     {true, SB_PAGERIGHT, 0, 0, 646, 5, 300},
+        {true, SB_LEFT, 200, 0, 346, 5, 0},           {true, SB_RIGHT, 0, 0, 346, 5, 342},
+        {true, SB_THUMBTRACK, 0, 77, 346, 5, 77},     {true, SB_ENDSCROLL, 10, 0, 346, 5, 10},
+        {true, SB_LINERIGHT, 350, 0, 346, 5, 342},   // beyond the last position: back to it
+        {false, SB_LINEUP, 10, 0, 109, 10, 0},        {false, SB_LINEDOWN, 0, 0, 109, 10, 15},
+        {false, SB_LINEDOWN, 109, 0, 109, 10, 109},   {false, SB_PAGEDOWN, 0, 0, 109, 10, 30},
+        {false, SB_PAGEUP, 50, 0, 109, 10, 20},       {false, SB_TOP, 50, 0, 109, 10, 0},
+        {false, SB_BOTTOM, 0, 0, 109, 10, 100},       {false, SB_BOTTOM, 109, 0, 109, 10, 109},
+        {false, SB_THUMBPOSITION, 0, 33, 109, 10, 33},
+    };
+    for (const CCase& c : cases) {
+        SCOPED_TRACE(testing::Message() << (c.bHorz ? "horz " : "vert ") << c.nCode << " at " << c.nPos);
+        const int nResult = c.bHorz ? CConsoleScroll::HorzTarget(c.nCode, c.nPos, c.nThumb, c.nMax, c.nPage)
+                                    : CConsoleScroll::VertTarget(c.nCode, c.nPos, c.nThumb, c.nMax, c.nPage);
+        EXPECT_EQ(c.nExpected, nResult);
+    }
+}
+
+// A main strip that notes on which thread its meters were read and repainted, and whether the
+// user-interface thread was inside the view's lock meanwhile.
+class CRecordingStrip final : public CMainStrip
+{
+public:
+    CRecordingStrip(CConsoleStripHost* pView, std::atomic<bool>& bUiInsideLock)
+        : CMainStrip(pView, 9), m_bUiInsideLock(bUiInsideLock)
+    {
+    }
+    void UpdateMeters() override
+    {
+        if (m_bUiInsideLock)
+            ++nOverlaps;
+        if (std::this_thread::get_id() == uiThread)
+            ++nReadsOnUiThread;
+        ++nReads;
+    }
+    void InvalidateMeters() override
+    {
+        if (std::this_thread::get_id() != uiThread)
+            ++nPaintsOffUiThread;
+        ++nPaints;
+    }
+    std::thread::id uiThread = std::this_thread::get_id();
+    std::atomic<int> nReads{0};
+    std::atomic<int> nOverlaps{0};
+    std::atomic<int> nReadsOnUiThread{0};
+    std::atomic<int> nPaints{0};
+    std::atomic<int> nPaintsOffUiThread{0};
+
+private:
+    std::atomic<bool>& m_bUiInsideLock;
+};
+
+// The application's console with one recording strip at the end of its row.
+class CRecordingConsole final : public CZentConsoleView
+{
+public:
+    BOOL CreateStrips() override
+    {
+        if (!CZentConsoleView::CreateStrips())
+            return FALSE;
+        pRecorder = new CRecordingStrip(this, bUiInsideLock);
+        AppendStrip(pRecorder);
+        pRecorder->Create(nullptr, "", WS_CHILD | WS_VISIBLE, CRect(0, 0, 64, 200), this, 0);
+        pRecorder->CreateControls(TRUE);
+        return TRUE;
+    }
+    CRecordingStrip* pRecorder = nullptr;
+    std::atomic<bool> bUiInsideLock{false};
+};
+
+// The program with the console kind and a new project whose song the test fills.
+class ConsoleViewTest : public testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        InitShellUiForTesting();
+        RegisterFoundationResources();
+        RegisterConsoleUiResources();
+        SetViewKindTable(GetConsoleViewKindRows());
+        m_pStarted = std::make_unique<CStartedApp>(std::vector<std::string>{});
+        ASSERT_TRUE(m_pStarted->bStarted);
+        m_pDoc = GetActiveProjectDoc();
+        ASSERT_NE(nullptr, m_pDoc);
+        m_pSeq = m_pDoc->GetSeq();
+    }
+    void TearDown() override
+    {
+        if (m_pStarted && m_pStarted->app.GetMainFrame()) {
+            for (CZentrickDoc* pDoc : GetOpenProjects())
+                pDoc->SetModifiedFlag(FALSE);
+        }
+        m_pStarted.reset();
+        SetViewKindTable({});
+    }
+
+    // MIDI tracks 0 .. nMidi - 1 and audio tracks at the given numbers in the new project's song
+    // (which holds only the reserved bus track).
+    void MakeSong(int nMidi, std::vector<int> audio = {})
+    {
+        for (int n = 0; n < nMidi; ++n)
+            AddTracks(m_pSeq, {{n, 0}});
+        for (int n : audio)
+            AddTracks(m_pSeq, {{n, -1}});
+        m_pDoc->RebuildTrackDict();
+    }
+
+    CZentConsoleView* Open()
+    {
+        auto* pView = dynamic_cast<CZentConsoleView*>(OpenDocumentView(m_pDoc, ID_VIEW_CONSOLE, TRUE));
+        if (pView)
+            pView->SetScheduleThread(&m_schedule);
+        PumpUiEvents();
+        return pView;
+    }
+
+    // Kind and number of each strip of the row, left to right, as laid out.
+    static std::vector<std::pair<int, int>> Row(CZentConsoleView* pView)
+    {
+        std::vector<std::pair<int, int>> row;
+        for (CBaseConsoleStrip* pStrip : pView->GetLaidOutStrips())
+            row.emplace_back(pStrip->GetKind(), pStrip->GetKind() <= kAudioTrackStrip ? pStrip->GetTrackNumber()
+                                                                                      : pStrip->GetStripNumber());
+        return row;
+    }
+    static std::vector<int> Lefts(CZentConsoleView* pView)
+    {
+        std::vector<int> lefts;
+        for (CBaseConsoleStrip* pStrip : pView->GetLaidOutStrips())
+            lefts.push_back(pStrip->GetStripRect().left);
+        return lefts;
+    }
+
+    CZentConsoleView* OpenHardwareConsole()
+    {
+        return OpenMadeView([] { return static_cast<CView*>(new CZentConsoleView(TRUE)); });
+    }
+    // A console the test makes, in a frame of its own.
+    CZentConsoleView* OpenMadeView(std::function<CView*()> newView)
+    {
+        auto* pTemplate = dynamic_cast<CBaseDocTemplate*>(m_pDoc->GetDocTemplate());
+        if (!pTemplate)
+            return nullptr;
+        CBaseDocTemplate::FrameFactory oldFrame;
+        CBaseDocTemplate::ViewFactory oldView;
+        pTemplate->ExchangeCreateInfo([] { return static_cast<CFrameWnd*>(new CChildFrame); },
+                                      std::move(newView), &oldFrame, &oldView);
+        CFrameWnd* pFrame = pTemplate->CreateNewFrame(m_pDoc, nullptr);
+        if (pFrame)
+            pTemplate->InitialUpdateFrame(pFrame, m_pDoc, TRUE);
+        pTemplate->ExchangeCreateInfo(std::move(oldFrame), std::move(oldView), nullptr, nullptr);
+        auto* pView = pFrame ? dynamic_cast<CZentConsoleView*>(FindAppView(pFrame)) : nullptr;
+        if (pView)
+            pView->SetScheduleThread(&m_schedule);
+        PumpUiEvents();
+        return pView;
+    }
+    void Hint(int nHint, intptr_t nObject) { m_pDoc->NotifyViews(nullptr, nHint, reinterpret_cast<void*>(nObject)); }
+    // The track strips' numbers, left to right.
+    static std::vector<int> TrackRow(CZentConsoleView* pView)
+    {
+        std::vector<int> numbers;
+        for (CBaseConsoleStrip* pStrip : pView->GetLaidOutStrips()) {
+            if (pStrip->GetKind() <= kAudioTrackStrip)
+                numbers.push_back(pStrip->GetTrackNumber());
+        }
+        return numbers;
+    }
+    // The laid-out strips touch one another from x 0, and the aux group and mains end the row.
+    static void ExpectPackedRow(CZentConsoleView* pView)
+    {
+        int x = 0;
+        bool bPastTracks = false;
+        for (CBaseConsoleStrip* pStrip : pView->GetLaidOutStrips()) {
+            EXPECT_EQ(x, pStrip->GetStripRect().left);
+            x += pStrip->GetStripRect().Width();
+            const bool bTrack = pStrip->GetKind() <= kAudioTrackStrip;
+            EXPECT_FALSE(bTrack && bPastTracks) << "a track strip right of the bus strips";
+            bPastTracks = bPastTracks || !bTrack;
+        }
+        EXPECT_EQ(x, pView->GetTotalWidth());
+    }
+
+    // Right-clicks the strip, notes the strip menu's commands (enabled or not, submenus
+    // included) and chooses nChoose (0: closes the menu).
+    struct CMenuItemState
+    {
+        UINT nId;
+        bool bEnabled;
+        bool operator==(const CMenuItemState&) const = default;
+    };
+    static std::vector<CMenuItemState> UseStripMenu(CBaseConsoleStrip* pStrip, UINT nChoose)
+    {
+        std::vector<CMenuItemState> items;
+        QTimer::singleShot(0, [&items, nChoose] {
+            auto* pMenu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+            ASSERT_NE(nullptr, pMenu);
+            QAction* pChosen = nullptr;
+            std::function<void(QMenu*)> collect = [&](QMenu* pEach) {
+                for (QAction* pAction : pEach->actions()) {
+                    if (pAction->menu())
+                        collect(pAction->menu());
+                    else if (!pAction->isSeparator()) {
+                        items.push_back({pAction->data().toUInt(), pAction->isEnabled()});
+                        if (pAction->data().toUInt() == nChoose)
+                            pChosen = pAction;
+                    }
+                }
+            };
+            collect(pMenu);
+            if (pChosen) {
+                pMenu->setActiveAction(pChosen);
+                QTest::keyClick(pMenu, Qt::Key_Return);
+            } else {
+                pMenu->close();
+            }
+        });
+        pStrip->SendMessage(WM_RBUTTONDOWN, 0, MAKELPARAM(10, 60));
+        PumpUiEvents();
+        return items;
+    }
+
+    CScheduleThread m_schedule;   // never started: timers are recorded, never called
+    std::unique_ptr<CStartedApp> m_pStarted;
+    CZentrickDoc* m_pDoc = nullptr;
+    CSeq* m_pSeq = nullptr;
+};
+
+TEST_F(ConsoleViewTest, AltThreeOpensTheRowOfStripsWithTheAuxGroupAndMainsRight)
+{
+    MakeSong(4, {5});
+    // Alt+3 in the main accelerators opens the console of the active project.
+    CWnd* pMain = m_pStarted->app.GetMainFrame();
+    pMain->SetFocus();
+    QTest::keyClick(pMain->GetSafeWidget(), Qt::Key_3, Qt::AltModifier);
+    PumpUiEvents();
+    auto* pView = CZentConsoleView::FindViewOfDocument(m_pDoc);
+    ASSERT_NE(nullptr, pView);
+    pView->SetScheduleThread(&m_schedule);
+    const auto row = Row(pView);
+    ASSERT_GE(row.size(), 6u);
+    const std::vector<std::pair<int, int>> tracks(row.begin(), row.begin() + 5);
+    EXPECT_EQ((std::vector<std::pair<int, int>>{{0, 0}, {0, 1}, {0, 2}, {0, 3}, {1, 5}}), tracks);
+    EXPECT_EQ(kAuxGroupStrip, row[5].first);
+    for (size_t i = 6; i < row.size(); ++i)
+        EXPECT_EQ(kMainBusStrip, row[i].first);
+    // Left to right without gaps.
+    const auto lefts = Lefts(pView);
+    for (size_t i = 1; i < lefts.size(); ++i)
+        EXPECT_GT(lefts[i], lefts[i - 1]);
+    EXPECT_EQ(0, lefts.front());
+    CString strCaption;
+    pView->GetCaption(strCaption);
+    EXPECT_NE(std::string::npos, std::string(strCaption.c_str()).find(" - Console"));
+
+    // The picture of the console shows the strips' name boxes: black with cyan text.
+    pView->GetMDIChildFrame()->MoveWindow(0, 0, 700, 320);
+    PumpUiEvents();
+    const std::string strImage = GetConfigFolder() + "/console.png";
+    ASSERT_TRUE(SaveWindowImage(pView->GetSafeHwnd(), strImage.c_str()));
+    const QImage image(QString::fromStdString(strImage));
+    ASSERT_FALSE(image.isNull());
+    const CRect rcName = pView->GetLaidOutStrips()[0]->FindControlInfo(kStripNameBox)->rect;
+    EXPECT_EQ(qRgb(0, 0, 0), (image.pixel(rcName.left + 4, rcName.bottom - 4) | 0xFF000000u));
+}
+
+TEST_F(ConsoleViewTest, HintsAddRemoveShiftAndRenumberTrackStrips)
+{
+    MakeSong(2);
+    CZentConsoleView* pView = Open();
+    ASSERT_NE(nullptr, pView);
+    EXPECT_EQ((std::vector<int>{0, 1}), TrackRow(pView));
+
+    struct CCase
+    {
+        const char* pszWhat;
+        std::vector<CTrackSpec> newTracks;
+        int nHint;
+        intptr_t nObject;
+        std::vector<int> expected;
+        bool bOriginReset;   // the row was laid out again from the left
+    } cases[] = {
+        // 14 with -1 tries 0 .. count - 1 only (the song has 0, 1, 2, 7 and the bus track: 5).
+        {"add all", {{2, 0}, {7, -1}}, kHintTrackEvents, -1, {0, 1, 2}, false},
+        {"add one", {}, kHintTrackEvents, 7, {0, 1, 2, 7}, false},
+        {"add reserved", {}, kHintTrackEvents, 2047, {0, 1, 2, 7}, false},
+        {"remove", {}, kHintTrackDeleted, 1, {0, 2, 7}, true},
+        {"shift down", {}, kHintTracksShifted, (intptr_t(-1) << 16) | 2, {0, 1, 6}, true},
+        {"shift up", {}, kHintTracksShifted, (intptr_t(2) << 16) | 1, {0, 3, 8}, false},
+    };
+    for (const CCase& c : cases) {
+        SCOPED_TRACE(c.pszWhat);
+        AddTracks(m_pSeq, c.newTracks);
+        pView->SendMessage(WM_HSCROLL, SB_RIGHT, 0);
+        Hint(c.nHint, c.nObject);
+        PumpUiEvents();
+        EXPECT_EQ(c.expected, TrackRow(pView));
+        ExpectPackedRow(pView);
+        if (c.bOriginReset) {
+            EXPECT_EQ(0, pView->GetHorzPosition());
+        }
+    }
+    // 19: a table of new numbers by old number; the strips re-sort, the bus strips stay right.
+    std::vector<WORD> table(2048);
+    for (int n = 0; n < 2048; ++n)
+        table[n] = static_cast<WORD>(n);
+    table[0] = 9;
+    table[8] = 0;
+    Hint(kHintTracksRemapped, reinterpret_cast<intptr_t>(table.data()));
+    PumpUiEvents();
+    EXPECT_EQ((std::vector<int>{0, 3, 9}), TrackRow(pView));
+    ExpectPackedRow(pView);
+}
+
+TEST_F(ConsoleViewTest, TheHardwareConsoleKeepsItsStripsThroughTrackHints)
+{
+    MakeSong(3);
+    CZentConsoleView* pView = OpenHardwareConsole();
+    ASSERT_NE(nullptr, pView);
+    ASSERT_TRUE(pView->IsHardwareConsole());
+    AddTracks(m_pSeq, {{3, 0}});
+    std::vector<WORD> table(2048);
+    for (int n = 0; n < 2048; ++n)
+        table[n] = static_cast<WORD>(2047 - n);
+    const struct
+    {
+        int nHint;
+        intptr_t nObject;
+    } hints[] = {{kHintTrackEvents, -1},
+                 {kHintTrackDeleted, 1},
+                 {kHintTracksShifted, (intptr_t(-1) << 16) | 0},
+                 {kHintTracksRemapped, reinterpret_cast<intptr_t>(table.data())}};
+    for (const auto& hint : hints) {
+        SCOPED_TRACE(hint.nHint);
+        Hint(hint.nHint, hint.nObject);
+        EXPECT_EQ((std::vector<int>{0, 1, 2}), TrackRow(pView));
+    }
+}
+
+TEST_F(ConsoleViewTest, TheMeterTimerWaitsForTheFirstWindowTimerThenFollowsTheMeterFlags)
+{
+    MakeSong(2);
+    CTestClock clock;
+    CZentConsoleView* pView = Open();
+    ASSERT_NE(nullptr, pView);
+    clock.Advance(999);
+    EXPECT_FALSE(pView->IsMeterTimerReady());
+    EXPECT_FALSE(pView->IsMeterTimerRunning());
+    clock.Advance(1);
+    EXPECT_TRUE(pView->IsMeterTimerReady());
+    // Playback and main meters are on and the new project's filter graph runs.
+    EXPECT_TRUE(pView->IsMeterTimerRunning());
+
+    struct CStep
+    {
+        const char* pszWhat;
+        std::function<void()> action;
+        bool bRunning;
+    } steps[] = {
+        {"playback meters off", [&] { pView->SendMessage(WM_COMMAND, ID_CONSOLE_PLAYBACK_METERS); }, true},
+        {"main meters off", [&] { pView->SendMessage(WM_COMMAND, ID_CONSOLE_MAIN_BUS_METERS); }, false},
+        {"a strip armed with record meters on", [&] { pView->IncrementArmedCount(); }, true},
+        {"record meters off", [&] { pView->SendMessage(WM_COMMAND, ID_CONSOLE_RECORD_METERS); }, false},
+        {"record meters on again", [&] { pView->SendMessage(WM_COMMAND, ID_CONSOLE_RECORD_METERS); }, true},
+        {"disarmed", [&] { pView->DecrementArmedCount(); }, false},
+        {"main meters on: the graph runs", [&] { pView->SendMessage(WM_COMMAND, ID_CONSOLE_MAIN_BUS_METERS); }, true},
+        {"the graph rebuilding", [&] { Hint(kHintGraphRebuilding, 0); }, false},
+        {"the graph rebuilt", [&] { Hint(kHintGraphRebuilt, 0); }, true},
+    };
+    for (const CStep& step : steps) {
+        SCOPED_TRACE(step.pszWhat);
+        step.action();
+        EXPECT_EQ(step.bRunning, pView->IsMeterTimerRunning() != FALSE);
+    }
+    EXPECT_TRUE(m_pDoc->IsModified()) << "the meter toggles mark the project modified";
+
+    // Mode 0 restarts only what it stopped; mode 1 lets the view decide at the end.
+    {
+        CMeterTimerPause pause(pView, 0);
+        EXPECT_FALSE(pView->IsMeterTimerRunning());
+    }
+    EXPECT_TRUE(pView->IsMeterTimerRunning());
+    pView->StopMeterTimer();
+    {
+        CMeterTimerPause pause(pView, 0);
+    }
+    EXPECT_FALSE(pView->IsMeterTimerRunning());
+    {
+        CMeterTimerPause pause(pView, 1);
+    }
+    EXPECT_TRUE(pView->IsMeterTimerRunning());
+    {
+        CMeterTimerPause pause(nullptr, 1);
+    }
+
+    // The transport's listener: a stop lets the view decide again, a play start too.
+    pView->StopMeterTimer();
+    CBaseConsoleView::OnTransportEvent(m_pDoc, kTransportStopped);
+    EXPECT_TRUE(pView->IsMeterTimerRunning());
+    pView->StopMeterTimer();
+    CBaseConsoleView::OnTransportEvent(nullptr, kTransportPlayStarted);
+    EXPECT_FALSE(pView->IsMeterTimerRunning()) << "another project's pass";
+    CBaseConsoleView::OnTransportEvent(m_pDoc, kTransportRecordStopped);
+    EXPECT_TRUE(pView->IsMeterTimerRunning());
+}
+
+TEST_F(ConsoleViewTest, TheScheduleThreadReadsMetersUnderTheLockAndTheUiThreadRepaints)
+{
+    MakeSong(2);
+    CRecordingConsole* pConsole = nullptr;
+    CZentConsoleView* pView = OpenMadeView([&pConsole] {
+        pConsole = new CRecordingConsole;
+        return static_cast<CView*>(pConsole);
+    });
+    ASSERT_NE(nullptr, pView);
+    ASSERT_NE(nullptr, pConsole->pRecorder);
+    CScheduleThread thread(200);
+    ASSERT_TRUE(thread.Start(THREAD_PRIORITY_NORMAL));
+    pView->SetScheduleThread(&thread);
+    // The recording strip ends the row: scrolled into view, its meters are repainted.
+    pView->SendMessage(WM_HSCROLL, SB_RIGHT, 0);
+    ASSERT_TRUE(pView->IsStripOnScreen(pConsole->pRecorder));
+    pView->SendMessage(WM_TIMER, 1);
+    ASSERT_TRUE(pView->IsMeterTimerRunning());
+
+    // The user-interface thread works under the lock meanwhile; the ticks never overlap it.
+    CRecordingStrip& recorder = *pConsole->pRecorder;
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+    while ((recorder.nReads < 5 || recorder.nPaints < 2) && std::chrono::steady_clock::now() < deadline) {
+        pView->EnterStripLock();
+        pConsole->bUiInsideLock = true;
+        for (int i = 0; i < 1000; ++i)
+            pView->GetVisibleStripCount();
+        pConsole->bUiInsideLock = false;
+        pView->LeaveStripLock();
+        PumpUiEvents();
+    }
+    pView->StopMeterTimer();
+    const int nReadsAtStop = recorder.nReads;
+    EXPECT_GE(recorder.nReads, 5);
+    EXPECT_GE(recorder.nPaints, 2);
+    EXPECT_EQ(0, recorder.nOverlaps);
+    EXPECT_EQ(0, recorder.nReadsOnUiThread);
+    EXPECT_EQ(0, recorder.nPaintsOffUiThread);
+    // Stopping waits for a running tick: none comes after it.
+    PumpUiEvents();
+    EXPECT_EQ(nReadsAtStop, recorder.nReads);
+    thread.Stop();
+}
+
+TEST_F(ConsoleViewTest, TheStripMenuHidesAStripAndOffersCurrentTrackOnlyOnTrackStrips)
+{
+    MakeSong(3);
+    CZentConsoleView* pView = Open();
+    ASSERT_NE(nullptr, pView);
+    m_pDoc->SetModifiedFlag(FALSE);
+    std::vector<CBaseConsoleStrip*> strips = pView->GetLaidOutStrips();
+    const int nWidthBefore = pView->GetTotalWidth();
+
+    using Items = std::vector<CMenuItemState>;
+    const Items trackItems = {{ID_CONSOLE_SET_CURRENT_TRACK, true},
+                              {ID_CONSOLE_HIDE_STRIP, true},
+                              {ID_CONSOLE_INSERT_AUDIO, true},
+                              {ID_CONSOLE_INSERT_MIDI, true}};
+    EXPECT_EQ(trackItems, UseStripMenu(strips[1], ID_CONSOLE_SET_CURRENT_TRACK));
+    EXPECT_EQ(1, m_pDoc->GetCurrentItem());
+    EXPECT_EQ(strips[1], pView->GetCurrentTrackStrip());
+    CBaseConsoleStrip* pMain = strips.back();
+    ASSERT_EQ(kMainBusStrip, pMain->GetKind());
+    EXPECT_EQ(Items(trackItems.begin() + 1, trackItems.end()), UseStripMenu(pMain, 0));
+
+    // Inserting a track is the console's later work: the commands only beep for now.
+    const int nBeeps = GetMessageBeepCount();
+    pView->SendMessage(WM_COMMAND, ID_CONSOLE_INSERT_MIDI);
+    EXPECT_EQ(nBeeps + 1, GetMessageBeepCount());
+
+    UseStripMenu(strips[0], ID_CONSOLE_HIDE_STRIP);
+    EXPECT_FALSE(strips[0]->IsShown());
+    EXPECT_TRUE(m_pDoc->IsModified());
+    EXPECT_EQ((std::vector<int>{1, 2}), TrackRow(pView));
+    EXPECT_EQ(nWidthBefore - strips[0]->GetStripRect().Width(), pView->GetTotalWidth());
+    ExpectPackedRow(pView);
+}
+
+TEST_F(ConsoleViewTest, KindCommandsHideAndShowOnlyStripsTheUserLeftVisible)
+{
+    MakeSong(2, {4, 5});
+    CZentConsoleView* pView = Open();
+    ASSERT_NE(nullptr, pView);
+    std::vector<CBaseConsoleStrip*> strips = pView->GetLaidOutStrips();
+    pView->SetContextStrip(strips[2]);   // audio track 4
+    pView->SendMessage(WM_COMMAND, ID_CONSOLE_HIDE_STRIP);
+    struct CStep
+    {
+        UINT nCommand;
+        std::vector<int> tracks;
+        bool bAux;
+        bool bMains;
+    } steps[] = {
+        {ID_CONSOLE_SHOW_MIDI, {5}, true, true},        {ID_CONSOLE_SHOW_AUX, {5}, false, true},
+        {ID_CONSOLE_SHOW_MAINS, {5}, false, false},     {ID_CONSOLE_SHOW_AUDIO, {}, false, false},
+        {ID_CONSOLE_SHOW_AUDIO, {5}, false, false},     {ID_CONSOLE_SHOW_MIDI, {0, 1, 5}, false, false},
+        {ID_CONSOLE_SHOW_AUX, {0, 1, 5}, true, false},  {ID_CONSOLE_SHOW_MAINS, {0, 1, 5}, true, true},
+    };
+    for (const CStep& step : steps) {
+        SCOPED_TRACE(step.nCommand);
+        pView->SendMessage(WM_COMMAND, step.nCommand);
+        EXPECT_EQ(step.tracks, TrackRow(pView));
+        bool bAux = false;
+        bool bMains = false;
+        for (CBaseConsoleStrip* pStrip : pView->GetLaidOutStrips()) {
+            bAux = bAux || pStrip->GetKind() == kAuxGroupStrip;
+            bMains = bMains || pStrip->GetKind() == kMainBusStrip;
+        }
+        EXPECT_EQ(step.bAux, bAux);
+        EXPECT_EQ(step.bMains, bMains);
+        ExpectPackedRow(pView);
+    }
+    EXPECT_FALSE(strips[2]->IsShown()) << "the strip the user hid stays hidden";
+}
+
+TEST_F(ConsoleViewTest, WithoutVisibleStripsTheBarsShowNothingToScroll)
+{
+    MakeSong(1);
+    CZentConsoleView* pView = Open();
+    ASSERT_NE(nullptr, pView);
+    for (UINT nCommand : {ID_CONSOLE_SHOW_MIDI, ID_CONSOLE_SHOW_AUX, ID_CONSOLE_SHOW_MAINS})
+        pView->SendMessage(WM_COMMAND, nCommand);
+    EXPECT_EQ(0, pView->GetTotalWidth());
+    EXPECT_EQ(0, pView->GetRowHeight());
+    EXPECT_EQ(0, pView->GetHorzMaximum());
+    EXPECT_TRUE(pView->GetStyle() & WS_HSCROLL) << "the horizontal bar stays, disabled";
+    EXPECT_FALSE(pView->GetStyle() & WS_VSCROLL);
+}
+
+TEST_F(ConsoleViewTest, KeysScrollAndPostTheirCommands)
+{
+    MakeSong(12);
+    CZentConsoleView* pView = Open();
+    ASSERT_NE(nullptr, pView);
+    CWnd* pFrame = pView->GetParentFrame();
+    pFrame->MoveWindow(0, 0, 400, 300);
+    PumpUiEvents();
+    ASSERT_GT(pView->GetHorzMaximum(), 0);
+    pView->SendMessage(WM_KEYDOWN, VK_RIGHT);
+    EXPECT_EQ(kConsoleColumn, pView->GetHorzPosition());
+    CRect rcSecond;
+    pView->GetLaidOutStrips()[1]->GetWindowRect(&rcSecond);
+    pView->ScreenToClient(&rcSecond);
+    EXPECT_EQ(CZentConsoleStrip::kStripWidth - kConsoleColumn, rcSecond.left) << "the strips moved left by a column";
+    pView->SendMessage(WM_KEYDOWN, VK_END);
+    EXPECT_EQ(kConsoleColumn, pView->GetHorzPosition()) << "End scrolls vertically";
+    pView->SendMessage(WM_KEYDOWN, VK_LEFT);
+    EXPECT_EQ(0, pView->GetHorzPosition());
+    // Ctrl+Right goes to the last position; a wider frame pulls it back to the new maximum.
+    QTest::keyPress(pView->GetSafeWidget(), Qt::Key_Control, Qt::ControlModifier);
+    pView->SendMessage(WM_KEYDOWN, VK_RIGHT);
+    QTest::keyRelease(pView->GetSafeWidget(), Qt::Key_Control, Qt::NoModifier);
+    const int nOldMax = pView->GetHorzMaximum();
+    EXPECT_GT(pView->GetHorzPosition(), 0);
+    pFrame->MoveWindow(0, 0, 1000, 300);
+    PumpUiEvents();
+    EXPECT_LT(pView->GetHorzMaximum(), nOldMax);
+    EXPECT_LE(pView->GetHorzPosition(), pView->GetHorzMaximum());
+    QTest::keyPress(pView->GetSafeWidget(), Qt::Key_Control, Qt::ControlModifier);
+    pView->SendMessage(WM_KEYDOWN, VK_LEFT);
+    QTest::keyRelease(pView->GetSafeWidget(), Qt::Key_Control, Qt::NoModifier);
+    EXPECT_EQ(0, pView->GetHorzPosition()) << "Ctrl+Left goes to the first strip";
+
+    // c, p, y, z post their commands; the project notes the meter and zoom toggles.
+    const int nPlay = pView->GetPlayMeters().nOn;
+    const int nRecord = pView->GetRecordMeters().nOn;
+    const BOOL bPeaks = pView->IsPeaksOnly();
+    const BOOL bZoom = pView->GetZoomableControls();
+    for (UINT nChar : {'c', 'P', 'y', 'Z', 'm'})
+        pView->SendMessage(WM_CHAR, nChar);
+    EXPECT_EQ(nPlay, pView->GetPlayMeters().nOn) << "posted, not yet handled";
+    PumpUiEvents();
+    EXPECT_NE(nPlay, pView->GetPlayMeters().nOn);
+    EXPECT_NE(nRecord, pView->GetRecordMeters().nOn);
+    EXPECT_NE(bPeaks, pView->IsPeaksOnly());
+    EXPECT_NE(bZoom, pView->GetZoomableControls());
+}
+
+TEST_F(ConsoleViewTest, FindersAnswerByKindAndNumber)
+{
+    MakeSong(2, {3});
+    CZentConsoleView* pView = Open();
+    ASSERT_NE(nullptr, pView);
+    EXPECT_EQ(nullptr, pView->FindControl(kMidiTrackStrip, kStripVolume, 0)) << "the strips have no faders yet";
+    EXPECT_EQ(nullptr, pView->FindControl(kMidiTrackStrip, kStripVolume, 9));
+    EXPECT_EQ(nullptr, pView->FindControlObject(kAuxBusStrip, kStripVolume, 0));
+    EXPECT_EQ(nullptr, pView->FindEffectsBin(kMainBusStrip, 0));
+    EXPECT_EQ(nullptr, pView->FindEffectsBin(-1, 0));
+    EXPECT_EQ(E_NOTIMPL, pView->ApplyConsoleComponentIds(m_pSeq, nullptr));
+    EXPECT_EQ(pView, CZentConsoleView::FindViewOfDocument(m_pDoc));
+    EXPECT_EQ(nullptr, CZentConsoleView::FindViewOfDocument(nullptr));
+    EXPECT_NE(0u, CBaseConsoleView::GetStripClipboardFormat());
+}
+
+TEST_F(ConsoleViewTest, AProjectSavedWithItsConsoleReopensItInPlace)
+{
+    MakeSong(2);
+    CZentConsoleView* pView = Open();
+    ASSERT_NE(nullptr, pView);
+    const CRect rcFrame(40, 30, 520, 330);
+    pView->GetMDIChildFrame()->MoveWindow(&rcFrame);
+    PumpUiEvents();
+    const std::string strPath = GetConfigFolder() + "/console.wrk";
+    ASSERT_TRUE(m_pDoc->DoSave(strPath.c_str(), TRUE));
+    m_pDoc->OnCloseDocument();
+    PumpUiEvents();
+    ASSERT_TRUE(GetOpenProjects().empty());
+
+    m_pDoc = dynamic_cast<CZentrickDoc*>(GetZentrickDocTemplate()->OpenDocumentFile(strPath.c_str()));
+    ASSERT_NE(nullptr, m_pDoc);
+    PumpUiEvents();
+    auto* pReopened = dynamic_cast<CZentConsoleView*>(GetConsoleViewFactory().FindDocumentView(m_pDoc));
+    ASSERT_NE(nullptr, pReopened);
+    WINDOWPLACEMENT placement;
+    pReopened->GetFramePlacement(&placement);
+    EXPECT_EQ(rcFrame, CRect(placement.rcNormalPosition));
+    EXPECT_EQ((std::vector<int>{0, 1}), TrackRow(pReopened));
+}
+
+TEST_F(ConsoleViewTest, FocusMovesBetweenStripsAndThroughTheAuxGroup)
+{
+    MakeSong(2);
+    CZentConsoleView* pView = Open();
+    ASSERT_NE(nullptr, pView);
+    std::vector<CBaseConsoleStrip*> strips = pView->GetLaidOutStrips();
+    auto* pGroup = dynamic_cast<CAuxStripContainer*>(strips[2]);
+    ASSERT_NE(nullptr, pGroup);
+    ASSERT_GE(pGroup->GetAuxCount(), 2);
+    const auto focused = [] { return CWnd::GetFocus(); };
+    struct CCase
+    {
+        const char* pszWhat;
+        CBaseConsoleStrip* pFrom;
+        BOOL bInGroup;
+        bool bForward;
+        CWnd* pExpected;
+    } cases[] = {
+        {"next", strips[0], FALSE, true, strips[1]},
+        {"previous wraps to the tail", strips[0], FALSE, false, strips.back()},
+        {"next wraps to the head", strips.back(), FALSE, true, strips[0]},
+        {"next aux bus in the group", pGroup->GetAuxStrip(0), TRUE, true, pGroup->GetAuxStrip(1)},
+        {"previous aux bus in the group", pGroup->GetAuxStrip(1), TRUE, false, pGroup->GetAuxStrip(0)},
+        {"out of the group backwards", pGroup->GetAuxStrip(0), TRUE, false, strips[1]},
+    };
+    for (const CCase& c : cases) {
+        SCOPED_TRACE(c.pszWhat);
+        if (c.bForward)
+            pView->FocusNextStrip(c.pFrom, c.bInGroup);
+        else
+            pView->FocusPreviousStrip(c.pFrom, c.bInGroup);
+        EXPECT_EQ(c.pExpected, focused());
+    }
+    // Escape in the view gives the first strip the focus.
+    pView->SetFocus();
+    pView->SendMessage(WM_KEYDOWN, VK_ESCAPE);
+    EXPECT_EQ(strips[0], focused());
+}
+
+TEST_F(ConsoleViewTest, TheCurrentTrackHintRepaintsOnlyTheEdgeBands)
+{
+    MakeSong(3);
+    CZentConsoleView* pView = Open();
+    ASSERT_NE(nullptr, pView);
+    std::vector<CBaseConsoleStrip*> strips = pView->GetLaidOutStrips();
+    for (CBaseConsoleStrip* pStrip : strips)
+        pStrip->ValidateRect(nullptr);
+    pView->SetCurrentTrackStrip(strips[2]);
+    EXPECT_EQ(2, m_pDoc->GetCurrentItem());
+    EXPECT_EQ(strips[2], pView->GetCurrentTrackStrip());
+    for (int i : {0, 2}) {
+        SCOPED_TRACE(i);
+        CRect rc;
+        strips[i]->GetClientRect(&rc);
+        CRgn rgn;
+        rgn.CreateRectRgn(0, 0, 0, 0);
+        strips[i]->GetUpdateRgn(&rgn);
+        EXPECT_TRUE(rgn.PtInRegion(rc.left, rc.top + rc.Height() / 2));
+        EXPECT_TRUE(rgn.PtInRegion(rc.right - 1, rc.top + rc.Height() / 2));
+        EXPECT_TRUE(rgn.PtInRegion(rc.left + rc.Width() / 2, rc.bottom - 1));
+        EXPECT_FALSE(rgn.PtInRegion(rc.left + rc.Width() / 2, rc.top + rc.Height() / 2));
+    }
+    CRect rcUntouched;
+    EXPECT_FALSE(strips[1]->GetUpdateRect(&rcUntouched)) << "the strip of neither track";
+}
+
+} // namespace

@@ -1,0 +1,158 @@
+#include "platform/audioengine/AudFxProcess.h"
+
+#include <algorithm>
+#include <cmath>
+#include <memory>
+
+#include "platform/audioengine/AudEvent.h"
+#include "platform/audioengine/AudFileImport.h"
+#include "platform/audioengine/AudMixer.h"
+#include "platform/audioengine/AudProgress.h"
+#include "platform/audioengine/AudTrack.h"
+#include "platform/audioengine/AudioEngine.h"
+
+namespace {
+
+// Frames read from an event at a time.
+constexpr int kReadBlock = 8192;
+
+}   // namespace
+
+BOOL CAudFx::Apply(CAudTrack* pTrack, LONGLONG nFrom, LONGLONG nThru)
+{
+    if (!pTrack)
+        return FALSE;
+    for (int i = 0; i < pTrack->GetEventCount(); ++i) {
+        CAudEvent* pEvent = pTrack->GetEvent(i);
+        const LONGLONG nStart = pTrack->GetEventSample(i) - pEvent->GetStartOffset() - pEvent->GetAnchorPoint();
+        if (!Apply(pEvent, nStart, nFrom, nThru))
+            return FALSE;
+    }
+    return TRUE;
+}
+
+BOOL CAudFx::Apply(CAudEvent* pEvent, LONGLONG nEventStart, LONGLONG nFrom, LONGLONG nThru)
+{
+    if (!pEvent)
+        return FALSE;
+    const LONGLONG nFirst = std::max(nFrom, nEventStart);
+    const LONGLONG nEnd = std::min(nThru, nEventStart + pEvent->GetDuration());
+    if (nFirst >= nEnd)
+        return TRUE;
+    const int nChannels = pEvent->GetInterleave();
+    const LONGLONG nFrames = nEnd - nFirst;
+    auto pSource = std::make_shared<CAudSource>();
+    pSource->nChannels = nChannels;
+    if (pEvent->GetRegionCount() > 0)
+        if (const auto pFirst = CAudSourceStore::Find(pEvent->GetRegion(0).nSourceId))
+            pSource->nSampleRate = pFirst->nSampleRate;
+    Begin(pSource->nSampleRate, nFrom);
+    pSource->samples.assign(static_cast<std::size_t>(nFrames) * nChannels, 0.0f);
+    CAudProgress progress("Обработка звука", TRUE);
+    const int nBlocks = static_cast<int>((nFrames + kReadBlock - 1) / kReadBlock);
+    for (int nBlock = 0; nBlock < nBlocks; ++nBlock) {
+        if (!progress.Update(nBlock, nBlocks)) {
+            AudSetLastError(AUD_ERR_CANCELLED, 0, E_ABORT, "Processing cancelled.");
+            return FALSE;
+        }
+        const LONGLONG nDone = static_cast<LONGLONG>(nBlock) * kReadBlock;
+        const int nCount = static_cast<int>(std::min<LONGLONG>(kReadBlock, nFrames - nDone));
+        float* pBlock = pSource->samples.data() + nDone * nChannels;
+        AudAddEventFrames(*pEvent, nFirst - nEventStart + nDone, nCount, nChannels, pBlock);
+        Process(pBlock, nCount, nChannels, nFirst - nFrom + nDone, nThru - nFrom);
+    }
+    if (!ChangesAudio())
+        return TRUE;
+    if (!pEvent->ReplaceRange(nFirst - nEventStart, nEnd - nEventStart, std::move(pSource))) {
+        AudSetLastError(AUD_ERR_PROCESS, 0, E_OUTOFMEMORY, "The processed audio could not be kept.");
+        return FALSE;
+    }
+    return TRUE;
+}
+
+CAudFxFade::CAudFxFade(const AudFadeParams* pFade)
+{
+    for (const AudFadeParams* p = pFade; p && p->nWidth != 0; ++p) {
+        m_segments.push_back(*p);
+        m_nTotalWidth += p->nWidth;
+    }
+}
+
+double CAudFxFade::GainAt(LONGLONG nPos, LONGLONG nRangeLength) const
+{
+    if (m_segments.empty() || m_nTotalWidth <= 0 || nRangeLength <= 0)
+        return 1.0;
+    // The place in the list's own width units, as a fraction so that long ranges lose nothing.
+    const double dAt = static_cast<double>(nPos) * m_nTotalWidth / nRangeLength;
+    double dStart = 0.0;
+    for (const AudFadeParams& s : m_segments) {
+        const double dEnd = dStart + s.nWidth;
+        if (dAt < dEnd || &s == &m_segments.back()) {
+            const double dShare = s.nWidth > 0 ? std::clamp((dAt - dStart) / s.nWidth, 0.0, 1.0) : 0.0;
+            const double dLevel = s.nStartLevel + (s.nEndLevel - s.nStartLevel) * dShare;
+            return s.nScale != 0 ? dLevel / s.nScale : 0.0;
+        }
+        dStart = dEnd;
+    }
+    return 1.0;
+}
+
+void CAudFxFade::Process(float* pFrames, LONGLONG nFrames, int nChannels, LONGLONG nPos, LONGLONG nRangeLength)
+{
+    for (LONGLONG i = 0; i < nFrames; ++i) {
+        const float fGain = static_cast<float>(GainAt(nPos + i, nRangeLength));
+        for (int c = 0; c < nChannels; ++c)
+            pFrames[i * nChannels + c] *= fGain;
+    }
+}
+
+const AudGateParams* AudGetStockGate(int nGateType)
+{
+    // Speech and instruments recorded with some room noise: below -50 dB is silence.
+    static constexpr AudGateParams s_stock = {-45, -50, 1, 100, 5, 10};
+    return nGateType == 0 ? &s_stock : nullptr;
+}
+
+CAudFxGate::CAudFxGate(int nSampleRate, const AudGateParams& params) : m_nSampleRate(nSampleRate), m_params(params)
+{
+}
+
+void CAudFxGate::Begin(int nRate, LONGLONG nRangeStart)
+{
+    const int nUsed = m_nSampleRate > 0 ? m_nSampleRate : nRate;
+    const auto samples = [nUsed](std::int32_t nMs) { return static_cast<LONGLONG>(nUsed) * std::max(0, nMs) / 1000; };
+    m_fOpen = static_cast<float>(std::pow(10.0, m_params.nOpenDb / 20.0));
+    m_fClose = static_cast<float>(std::pow(10.0, m_params.nCloseDb / 20.0));
+    m_nHold = std::max(samples(m_params.nHoldMs), samples(m_params.nReleaseMs));
+    m_nRelease = samples(m_params.nReleaseMs);
+    m_nLookAhead = samples(m_params.nLookAheadMs);
+    m_nRangeStart = nRangeStart;
+    m_bOpen = true;
+    m_nQuietFrom = -1;
+    m_points.clear();
+}
+
+void CAudFxGate::Process(float* pFrames, LONGLONG nFrames, int nChannels, LONGLONG nPos, LONGLONG)
+{
+    for (LONGLONG i = 0; i < nFrames; ++i) {
+        float fLevel = 0.0f;
+        for (int c = 0; c < nChannels; ++c)
+            fLevel = std::max(fLevel, std::fabs(pFrames[i * nChannels + c]));
+        const LONGLONG nAt = nPos + i;
+        if (m_bOpen) {
+            if (fLevel >= m_fClose) {
+                m_nQuietFrom = -1;
+            } else if (m_nQuietFrom < 0) {
+                m_nQuietFrom = nAt;
+            } else if (nAt - m_nQuietFrom + 1 >= std::max<LONGLONG>(m_nHold, 1)) {
+                m_points.push_back(m_nRangeStart + m_nQuietFrom + m_nRelease);
+                m_bOpen = false;
+            }
+        } else if (fLevel >= m_fOpen) {
+            const LONGLONG nOpen = std::max(m_nRangeStart + nAt - m_nLookAhead, m_points.back());
+            m_points.push_back(nOpen);
+            m_bOpen = true;
+            m_nQuietFrom = -1;
+        }
+    }
+}

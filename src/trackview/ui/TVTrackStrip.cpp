@@ -1,0 +1,282 @@
+#include "trackview/ui/TVTrackStrip.h"
+
+#include <initializer_list>
+
+#include "editing/BaseDocument.h"
+#include "foundation/ui/ShadeOverlay.h"
+#include "platform/ui/CCmdUI.h"
+#include "platform/ui/CMenu.h"
+#include "shell/EditCommandIds.h"
+#include "trackview/ui/resources.h"
+#include "uikit/ui/PruneMenuItems.h"
+#include "model/Seq.h"
+#include "model/Track.h"
+#include "platform/ui/CDC.h"
+#include "platform/ui/CRect.h"
+#include "platform/ui/GdiDefs.h"
+#include "platform/ui/SystemMetrics.h"
+#include "platform/ui/WinDefs.h"
+#include "trackview/ui/TVBaseView.h"
+#include "trackview/ui/TVStripHeaderControls.h"
+#include "trackview/ui/TrackViewServices.h"
+#include "uikit/ColorTable.h"
+#include "uikit/ui/TVMSRButtons.h"
+
+namespace {
+
+constexpr int kHintHeader = 5;
+constexpr int kHintTrackProps = 6;
+constexpr int kCurrentTrackColour = 41;
+constexpr int kSelectedTrackColour = 42;
+constexpr int kHeaderHeight = 18;
+constexpr int kButtonTop = 2;
+constexpr int kShiftFlag = 4;
+
+// A two-pixel raised line at x from the header top + 3 to its bottom - 3.
+void DrawHeaderSeparator(CDC* pDC, const RECT& rcHeader, int x)
+{
+    const int nTop = rcHeader.top + 3;
+    const int nHeight = rcHeader.bottom - 3 - nTop;
+    pDC->FillSolidRect(x, nTop, 1, nHeight, GetSysColor(COLOR_BTNSHADOW));
+    pDC->FillSolidRect(x + 1, nTop, 1, nHeight, GetSysColor(COLOR_BTNHIGHLIGHT));
+}
+
+void ShadeRect(CDC* pDC, const RECT& rc, int nColour, int nAlpha)
+{
+    CShadeOverlay shade;
+    if (shade.Create(pDC, 8, 8, 0, 0, CShadeOverlay::kSolid, nAlpha, GetAppColor(nColour)))
+        shade.Draw(pDC, &rc);
+}
+
+// Offers the items of pPopup named in ids to pTarget's update handlers.
+void UpdateMenuCommands(CMenu* pPopup, CCmdTarget* pTarget, std::initializer_list<UINT> ids)
+{
+    if (!pTarget)
+        return;
+    const UINT nCount = pPopup->GetMenuItemCount();
+    for (UINT nPos = 0; nPos < nCount; ++nPos) {
+        const UINT nId = pPopup->GetMenuItemID(static_cast<int>(nPos));
+        if (std::find(ids.begin(), ids.end(), nId) == ids.end())
+            continue;
+        CCmdUI state;
+        state.m_nID = nId;
+        state.m_nIndex = nPos;
+        state.m_nIndexMax = nCount;
+        state.m_pMenu = pPopup;
+        state.DoUpdate(pTarget, TRUE);
+    }
+}
+
+}  // namespace
+
+CTVTrackStrip::CTVTrackStrip(CTVBaseView* pPane, int nTrack) : CTVStripBase(pPane), m_nTrack(nTrack)
+{
+    m_pMute = new CTVMuteButton(this, 0, 0, 1, 1);
+    AddControl(m_pMute);
+    m_pSolo = new CTVMSRButton(this, CTVMSRButton::kSolo, 0, 0, 1, 1);
+    AddControl(m_pSolo);
+    m_pArm = new CTVMSRButton(this, CTVMSRButton::kArm, 0, 0, 1, 1);
+    AddControl(m_pArm);
+    m_pName = new CTVNameControl(this);
+    AddControl(m_pName);
+    m_pName->SetSize(GetNameWidth(), 14, false);
+}
+
+CTVTrackStrip::~CTVTrackStrip()
+{
+    // The buttons hear nothing more from their parameters before they go.
+    for (CTVControl* pControl : {static_cast<CTVControl*>(m_pMute), static_cast<CTVControl*>(m_pSolo),
+                                 static_cast<CTVControl*>(m_pArm), static_cast<CTVControl*>(m_pName)}) {
+        pControl->DisconnectFromParameter();
+        RemoveControl(pControl);
+        delete pControl;
+    }
+}
+
+CTrack* CTVTrackStrip::GetTrack() const
+{
+    CSeq* pSeq = GetSeq();
+    return pSeq ? pSeq->GetTrack(m_nTrack) : nullptr;
+}
+
+ITrackViewServices* CTVTrackStrip::GetTrackView() const
+{
+    return dynamic_cast<ITrackViewServices*>(GetPane());
+}
+
+void CTVTrackStrip::SetObjectNumber(int nTrack)
+{
+    if (nTrack == m_nTrack)
+        return;
+    m_nTrack = nTrack;
+    OnObjectChanged();
+    if (GetSafeHwnd())
+        CWnd::InvalidateRect(&GetHeaderRect(), TRUE);
+}
+
+void CTVTrackStrip::SetRecordArmed(int nArmed, bool bUpdateButton)
+{
+    if (nArmed == m_nRecordArmed)
+        return;
+    m_nRecordArmed = nArmed;
+    if (bUpdateButton)
+        m_pArm->CTVControl::SetValue(nArmed ? 1.0 : 0.0, kFromParameter);
+    UpdateAllViews(kHintTrackProps, m_nTrack);
+}
+
+void CTVTrackStrip::OnUpdateHint(int nHint)
+{
+    if (nHint == kHintHeader && GetSafeHwnd())
+        CWnd::InvalidateRect(&GetHeaderRect(), TRUE);
+    if (nHint == kHintTrackProps) {
+        if (CTrack* pTrack = GetTrack()) {
+            // Shown without writing back: the track already holds these values.
+            m_pArm->CTVControl::SetValue(pTrack->GetProps().GetRecordArm() ? 1.0 : 0.0, kFromParameter);
+            m_pSolo->CTVControl::SetValue(pTrack->GetProps().IsSolo() ? 1.0 : 0.0, kFromParameter);
+            m_pMute->CTVControl::SetValue((pTrack->GetProps().GetFlags() & 1) ? 1.0 : 0.0, kFromParameter);
+        }
+        RefreshControls();
+        Invalidate();
+    }
+    CTVStripBase::OnUpdateHint(nHint);
+}
+
+BOOL CTVTrackStrip::OnStripKeyDown(UINT nKey, UINT nRepeat, UINT nFlags)
+{
+    if (nKey == kKeyComma) {
+        if (ITrackViewServices* pView = GetTrackView())
+            pView->OnNumberBoxClick(this, GetKeyState(VK_SHIFT) < 0 ? kShiftFlag : 0);
+        return 1;
+    }
+    return CTVStripBase::OnStripKeyDown(nKey, nRepeat, nFlags);
+}
+
+void CTVTrackStrip::SetActive(bool bActive)
+{
+    if (bActive)
+        if (ITrackViewServices* pView = GetTrackView())
+            pView->MakeCurrentTrack(this);
+    CTVStripBase::SetActive(bActive);
+}
+
+CString CTVTrackStrip::GetName() const
+{
+    CString strName;
+    GetObjectName(&strName);
+    return strName;
+}
+
+void CTVTrackStrip::ArrangeControls()
+{
+    int x = kNumberBoxWidth + 2;
+    for (CTVControl* pButton : {static_cast<CTVControl*>(m_pMute), static_cast<CTVControl*>(m_pSolo),
+                                static_cast<CTVControl*>(m_pArm)}) {
+        const POINT pt{x, kButtonTop};
+        pButton->MoveTo(&pt, false);
+        x = pButton->GetRect().right;
+    }
+    // Room for the separator after the arm button.
+    const POINT ptName{x + 4, kButtonTop};
+    m_pName->MoveTo(&ptName, false);
+    PlaceSizeButtons();
+    CTVStripBase::ArrangeControls();
+}
+
+bool CTVTrackStrip::InNumberBox(CPoint point) const
+{
+    const RECT& rcHeader = GetHeaderRect();
+    const RECT& rcClient = GetClientArea();
+    return IsNumberBoxShown() && point.x < kNumberBoxWidth && point.y >= rcHeader.top && point.y < rcHeader.bottom &&
+           point.y >= rcClient.top + kBorderThickness && point.y < rcClient.bottom - kBorderThickness;
+}
+
+void CTVTrackStrip::OnLButtonDown(UINT nFlags, CPoint point)
+{
+    CTVStripBase::OnLButtonDown(nFlags, point);
+    if (InNumberBox(point))
+        if (ITrackViewServices* pView = GetTrackView())
+            pView->OnNumberBoxClick(this, nFlags);
+}
+
+void CTVTrackStrip::OnLButtonDblClk(UINT nFlags, CPoint point)
+{
+    const bool bNumberBox = InNumberBox(point);
+    if (bNumberBox)
+        if (ITrackViewServices* pView = GetTrackView())
+            pView->ToggleSelectAllTracks();
+    CTVStripBase::OnLButtonDblClk(nFlags, point);
+    if (!bNumberBox && !GetFocusControl())
+        if (CWnd* pParent = GetParent())
+            pParent->SendMessage(WM_COMMAND, ID_STRIP_TRACK_PROPERTIES, 0);
+}
+
+void CTVTrackStrip::PaintHeader(CDC* pDC)
+{
+    const RECT& rcHeader = GetHeaderRect();
+    CRect rcClip;
+    CRect rcVisible;
+    pDC->GetClipBox(&rcClip);
+    if (!rcVisible.IntersectRect(&rcClip, &rcHeader))
+        return;
+    TileHeaderPicture(pDC);
+    PaintHeaderExtra(pDC);
+    if (IsCurrent()) {
+        CRect rc(rcHeader);
+        rc.InflateRect(-1, -1);
+        ShadeRect(pDC, rc, kCurrentTrackColour, 85);
+    }
+    pDC->SetBkMode(TRANSPARENT);
+    if (IsSelected()) {
+        CRect rcBox(rcHeader.left, rcHeader.top, rcHeader.left + kNumberBoxWidth, rcHeader.top + kHeaderHeight);
+        rcBox.InflateRect(-1, -1);
+        ShadeRect(pDC, rcBox, kSelectedTrackColour, 64);
+    }
+    if (IsNumberBoxShown()) {
+        CString strNumber;
+        strNumber.Format("%d", m_nTrack + 1);
+        RECT rcText{1, rcHeader.top, kNumberBoxWidth, rcHeader.top + kHeaderHeight};
+        pDC->DrawText(strNumber, &rcText, DT_CENTER | DT_VCENTER | DT_SINGLELINE);
+        DrawHeaderSeparator(pDC, rcHeader, kNumberBoxWidth - 1);
+    }
+    DrawHeaderSeparator(pDC, rcHeader, m_pArm->GetRect().right + 1);
+}
+
+void CTVTrackStrip::UpdateContextMenu(CMenu* pPopup, CPoint point)
+{
+    UpdateMenuCommands(pPopup, dynamic_cast<CCmdTarget*>(GetDocument()),
+                       {ID_TRACK_SOLO, ID_TRACK_ARM, ID_TRACK_AUTOMATION_ARM, ID_TRACK_MUTE, ID_TRACK_ARCHIVE});
+    UpdateMenuCommands(pPopup, GetPane(),
+                       {ID_STRIP_INSERT_AUDIO_TRACK, ID_STRIP_INSERT_MIDI_TRACK, ID_STRIP_DELETE_TRACK, ID_TRACK_CLONE});
+    PruneMenuItems(pPopup->GetSafeHmenu());
+    CTVStripBase::UpdateContextMenu(pPopup, point);
+}
+
+BOOL CTVTrackStrip::OnContextCommand(UINT nId, CPoint point)
+{
+    ITrackViewServices* pView = GetTrackView();
+    switch (nId) {
+    case ID_STRIP_INSERT_AUDIO_TRACK:
+        if (pView)
+            pView->InsertAudioTrack(m_nTrack, -1);
+        return 1;
+    case ID_STRIP_INSERT_MIDI_TRACK:
+        if (pView)
+            pView->InsertMidiTrack(m_nTrack, 0);
+        return 1;
+    case ID_STRIP_TRACK_PROPERTIES:
+    case ID_STRIP_DELETE_TRACK:
+    case ID_TRACK_ARCHIVE:
+    case ID_TRACK_SOLO:
+    case ID_TRACK_CLONE:
+    case ID_TRACK_MUTE:
+    case ID_TRACK_ARM:
+    case ID_STRIP_HIDE:
+    case ID_TRACK_AUTOMATION_ARM:
+        // The track view's commands act on the selected tracks.
+        if (CWnd* pParent = GetParent())
+            pParent->SendMessage(WM_COMMAND, nId, 0);
+        return 1;
+    default:
+        return CTVStripBase::OnContextCommand(nId, point);
+    }
+}

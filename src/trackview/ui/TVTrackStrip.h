@@ -1,0 +1,68 @@
+#pragma once
+// CTVTrackStrip: what every track strip adds to the strip base: the mute, solo and record-arm
+// buttons and the name in the header, the number box with the track's number at the header's
+// left end (a click there or the comma key changes the track selection through the track view, a
+// double click selects all tracks or none), the current and selected shading, and the buttons
+// following the track's flags. Activating the strip makes its track the current one.
+// Thread: user-interface thread.
+// Ownership: the strip owns its controls (through the site); the pane owns the strip.
+#include "trackview/ui/TVStripBase.h"
+
+class CTrack;
+class CTVMSRButton;
+class CTVMuteButton;
+class ITrackViewServices;
+
+class CTVTrackStrip : public CTVStripBase
+{
+public:
+    // The track type the strips report.
+    static constexpr GUID kTrackType = {0xB7BDD963, 0x001C, 0x11D4, {0x85, 0x44, 0x00, 0x90, 0x27, 0xDC, 0x74, 0x5A}};
+    // The key that clicks the number box.
+    static constexpr UINT kKeyComma = 188;
+
+    CTVTrackStrip(CTVBaseView* pPane, int nTrack);
+    ~CTVTrackStrip() override;
+
+    virtual void SetObjectNumber(int nTrack);
+    void SetRecordArmed(int nArmed, bool bUpdateButton) override;
+    virtual BOOL IsRecordArmed() const { return m_nRecordArmed; }
+
+    void OnUpdateHint(int nHint) override;
+    BOOL OnStripKeyDown(UINT nKey, UINT nRepeat, UINT nFlags) override;
+    void SetActive(bool bActive) override;
+    CString GetName() const override;
+    void PaintHeader(CDC* pDC) override;
+    CTVNameControl* GetNameControl() const override { return m_pName; }
+    void ArrangeControls() override;
+    // The document's update handlers decide the track commands, the pane's the insertions,
+    // deletion and cloning; then the menu is pruned.
+    void UpdateContextMenu(CMenu* pPopup, CPoint point) override;
+    // Inserts a track at the strip's number; the track commands go to the pane.
+    BOOL OnContextCommand(UINT nId, CPoint point) override;
+
+    BOOL IsTrackStrip() const override { return 1; }
+    int GetObjectNumber() const override { return m_nTrack; }
+    void GetObjectType(GUID* pType) const override { *pType = kTrackType; }
+
+    CTrack* GetTrack() const;
+    CTVMuteButton* GetMuteButton() const { return m_pMute; }
+    CTVMSRButton* GetSoloButton() const { return m_pSolo; }
+    CTVMSRButton* GetArmButton() const { return m_pArm; }
+    // The track view of the pane; null when the pane is none.
+    ITrackViewServices* GetTrackView() const;
+
+protected:
+    void OnLButtonDown(UINT nFlags, CPoint point) override;
+    void OnLButtonDblClk(UINT nFlags, CPoint point) override;
+
+private:
+    bool InNumberBox(CPoint point) const;
+
+    int m_nTrack;
+    int m_nRecordArmed = 0;
+    CTVMuteButton* m_pMute;      // owned by the site
+    CTVMSRButton* m_pSolo;       // owned by the site
+    CTVMSRButton* m_pArm;        // owned by the site
+    CTVNameControl* m_pName;     // owned by the site
+};

@@ -1,0 +1,23 @@
+#pragma once
+// What a track strip asks of the track view that shows it: the selection from a number-box click
+// or a double click, the current track, and inserting a track at a strip. The track strips pane
+// implements it; a strip finds it on its pane.
+// Thread: user-interface thread.
+#include "platform/base/Types.h"
+
+class CTVStripBase;
+
+class ITrackViewServices
+{
+public:
+    virtual ~ITrackViewServices() = default;
+    // Changes the track selection from a click on pStrip's number box (Ctrl 8 and Shift 4 flags).
+    virtual void OnNumberBoxClick(CTVStripBase* pStrip, UINT nKeyFlags) = 0;
+    // Selects all tracks or none, alternately.
+    virtual void ToggleSelectAllTracks() = 0;
+    // When pStrip's track is not the current track: makes it current and sends hint 21.
+    virtual void MakeCurrentTrack(CTVStripBase* pStrip) = 0;
+    // A new track at nTrack as one undoable step; FALSE when nothing was inserted.
+    virtual BOOL InsertAudioTrack(int nTrack, int nPort) = 0;
+    virtual BOOL InsertMidiTrack(int nTrack, int nPort) = 0;
+};

@@ -1,0 +1,367 @@
+// Track strips in a small pane over a real song, driven by real clicks and keys: the mute button
+// mutes and lights, the number box and the comma key reach the track view, double clicks select
+// all tracks or open the track properties, activation makes the track current, the default name.
+#include <gtest/gtest.h>
+
+#include <QTest>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "automation/tests/StripTestHost.h"
+#include "model/Seq.h"
+#include "platform/ui/CommCtrlDefs.h"
+#include "shell/EditCommandIds.h"
+#include "model/Track.h"
+#include "platform/ui/CCmdUI.h"
+#include "platform/ui/CDC.h"
+#include "platform/ui/UiTesting.h"
+#include "trackview/StripGeometry.h"
+#include "trackview/ui/TVBaseView.h"
+#include "trackview/ui/TVTrackStrip.h"
+#include "trackview/ui/TrackViewServices.h"
+#include "trackview/ui/resources.h"
+#include "uikit/ColorTable.h"
+#include "uikit/resources.h"
+#include "uikit/ui/StripControlDrawing.h"
+#include "uikit/ui/TVMSRButtons.h"
+#include "uikit/ui/resources.h"
+#include "uikit/ui/tests/RulerTestHost.h"
+
+using namespace ruler_test;
+
+namespace {
+
+constexpr int kTrackStrips = 3;
+constexpr int kTrackStripHeight = 40;
+constexpr int kTrackPaneWidth = 300;
+
+using CCallLog = std::vector<std::string>;
+
+class CTestTrackStrip final : public CTVTrackStrip
+{
+public:
+    using CTVTrackStrip::CTVTrackStrip;
+    void OnObjectChanged() override {}
+};
+
+// Stacks its track strips from the top at their heights and records what the strips ask of the track view.
+class CTrackStripsTestPane final : public CTVBaseView, public ITrackViewServices
+{
+public:
+    explicit CTrackStripsTestPane(CCallLog* pLog) : m_pLog(pLog)
+    {
+        // Insertions are offered, deletion is not; cloning has no handler.
+        AddUpdateCommandUI(ID_STRIP_INSERT_AUDIO_TRACK, [](CCmdUI* pCmdUI) { pCmdUI->Enable(TRUE); });
+        AddUpdateCommandUI(ID_STRIP_INSERT_MIDI_TRACK, [](CCmdUI* pCmdUI) { pCmdUI->Enable(TRUE); });
+        AddUpdateCommandUI(ID_STRIP_DELETE_TRACK, [](CCmdUI* pCmdUI) { pCmdUI->Enable(FALSE); });
+    }
+
+    void CreateStrips(CMemFile*) override
+    {
+        for (int i = 0; i < kTrackStrips; ++i) {
+            auto* pStrip = new CTestTrackStrip(this, i);
+            pStrip->CreateStrip();
+            AddStrip(i, pStrip);
+        }
+    }
+    void RecalcStripLayout(bool, int, bool) override
+    {
+        int y = 0;
+        for (int i = 0; i < GetStripCount(false); ++i) {
+            CTVStripBase* pStrip = GetStrip(i, false);
+            SIZE size;
+            pStrip->GetSize(&size);
+            pStrip->MoveWindow(0, y, kTrackPaneWidth, size.cy, TRUE);
+            pStrip->ShowWindow(SW_SHOW);
+            y += size.cy;
+        }
+    }
+    void ApplySizeToSelected(int, int, CTVStripBase*) override {}
+    void ScrollToRow(int) override {}
+    void LoadPaneState(CFile*, int) override {}
+    void SavePaneState(CFile*) override {}
+    void UpdateMeterRefresh(bool) override {}
+
+    void OnNumberBoxClick(CTVStripBase* pStrip, UINT nKeyFlags) override
+    {
+        m_pLog->push_back("number box " + std::to_string(pStrip->GetObjectNumber()) + " " + std::to_string(nKeyFlags & 12));
+    }
+    void ToggleSelectAllTracks() override { m_pLog->push_back("select all"); }
+    void MakeCurrentTrack(CTVStripBase* pStrip) override
+    {
+        m_pLog->push_back("current " + std::to_string(pStrip->GetObjectNumber()));
+    }
+    BOOL InsertAudioTrack(int nTrack, int) override { return m_pLog->push_back("audio " + std::to_string(nTrack)), TRUE; }
+    BOOL InsertMidiTrack(int nTrack, int) override { return m_pLog->push_back("midi " + std::to_string(nTrack)), TRUE; }
+
+protected:
+    BOOL OnCommand(WPARAM wParam, LPARAM lParam) override
+    {
+        m_pLog->push_back("command " + std::to_string(LOWORD(wParam)));
+        return CTVBaseView::OnCommand(wParam, lParam);
+    }
+
+private:
+    CCallLog* m_pLog;
+};
+
+class TVTrackStrip : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        InitUiForTesting();
+        RegisterUikitResources();
+        RegisterUikitUiResources();
+        RegisterTrackViewUiResources();
+        InstallStripControlDrawing();
+        CopyDefaultColors(1u << 24);
+        LoadColorTable();
+        for (int i = 0; i < kTrackStrips; ++i)
+            CTrack::Create(m_doc.m_pSeq, i, -1);
+        ASSERT_TRUE(m_host.Create(nullptr, "host", WS_POPUP | WS_VISIBLE, CRect(20, 20, 20 + kTrackPaneWidth, 220),
+                                  nullptr, 0));
+        CCreateContext context;
+        context.m_pCurrentDoc = &m_doc;
+        m_pPane = new CTrackStripsTestPane(&m_log);
+        ASSERT_TRUE(m_pPane->Create(nullptr, "", WS_CHILD | WS_VISIBLE, CRect(0, 0, kTrackPaneWidth, 200), &m_host, 1,
+                                    &context));
+        m_pPane->RebuildStrips();
+        for (int i = 0; i < kTrackStrips; ++i)
+            Strip(i)->SetSize(kTrackPaneWidth, kTrackStripHeight);
+        m_pPane->RecalcStripLayout(false, 0, false);
+        PumpUiEvents();
+        m_log.clear();
+    }
+    void TearDown() override
+    {
+        m_host.DestroyWindow();
+        PumpUiEvents();
+    }
+    CTVTrackStrip* Strip(int i) { return static_cast<CTVTrackStrip*>(m_pPane->GetStrip(i, true)); }
+    QWidget* Widget(int i) { return Strip(i)->GetSafeWidget(); }
+    static QPoint Centre(const CTVControl* pControl)
+    {
+        const RECT& rc = pControl->GetRect();
+        return QPoint((rc.left + rc.right) / 2, (rc.top + rc.bottom) / 2);
+    }
+    // A right click on strip i at (150, 30) that opens the strip menu; the menu takes the
+    // release, which the strip is given afterwards so that no button stays down.
+    void RightClickBody(int i)
+    {
+        QTest::mouseClick(Widget(i), Qt::RightButton, Qt::NoModifier, QPoint(150, 30));
+        PumpUiEvents();
+        QTest::mouseRelease(Widget(i), Qt::RightButton, Qt::NoModifier, QPoint(150, 30));
+        PumpUiEvents();
+    }
+    // A double click on strip i. The key state keeps the left button down after the double
+    // click message, so one more release clears it for the tests that follow.
+    void DoubleClick(int i, QPoint pt)
+    {
+        QTest::mouseDClick(Widget(i), Qt::LeftButton, Qt::NoModifier, pt);
+        QTest::mouseRelease(Widget(i), Qt::LeftButton, Qt::NoModifier, pt);
+        PumpUiEvents();
+    }
+    COLORREF Pixel(int i, QPoint pt)
+    {
+        Strip(i)->UpdateWindow();
+        CClientDC dc(Strip(i));
+        return dc.GetPixel(pt.x(), pt.y()) & 0xFFFFFF;
+    }
+
+    CWinApp m_app;
+    CRulerTestDoc m_doc;
+    CCallLog m_log;
+    CWnd m_host;
+    CTrackStripsTestPane* m_pPane = nullptr;   // deleted with its window
+};
+
+}  // namespace
+
+TEST_F(TVTrackStrip, ClickingMuteMutesTheTrackAndLightsTheButton)
+{
+    CTVMuteButton* pMute = Strip(1)->GetMuteButton();
+    const QPoint face = Centre(pMute) - QPoint(5, 4);
+    const COLORREF before = Pixel(1, face);
+    QTest::mouseClick(Widget(1), Qt::LeftButton, Qt::NoModifier, Centre(pMute));
+    PumpUiEvents();
+    EXPECT_TRUE(m_doc.m_pSeq->GetTrack(1)->GetProps().GetFlags() & 1);
+    Strip(1)->CWnd::Invalidate(FALSE);
+    const COLORREF after = Pixel(1, face);
+    EXPECT_NE(before, after);
+    EXPECT_EQ(RGB(255, 255, 0), after);
+    // A double click (down, up, double click, up) leaves it as it was.
+    const QPoint centre = Centre(pMute);
+    const LPARAM lParam = MAKELPARAM(centre.x(), centre.y());
+    for (UINT nMessage : {WM_LBUTTONDOWN, WM_LBUTTONUP, WM_LBUTTONDBLCLK, WM_LBUTTONUP})
+        Strip(1)->SendMessage(nMessage, nMessage == WM_LBUTTONUP ? 0 : MK_LBUTTON, lParam);
+    PumpUiEvents();
+    EXPECT_TRUE(m_doc.m_pSeq->GetTrack(1)->GetProps().GetFlags() & 1);
+}
+
+TEST_F(TVTrackStrip, TheNumberBoxAndTheCommaKeyReachTheTrackView)
+{
+    QTest::mouseClick(Widget(2), Qt::LeftButton, Qt::NoModifier, QPoint(10, 9));
+    PumpUiEvents();
+    QTest::keyClick(Widget(2), Qt::Key_Comma);
+    QTest::keyClick(Widget(2), Qt::Key_Comma, Qt::ShiftModifier);
+    PumpUiEvents();
+    const CCallLog expected = {"current 2", "number box 2 0", "number box 2 0", "number box 2 4"};
+    EXPECT_EQ(expected, m_log);
+}
+
+TEST_F(TVTrackStrip, DoubleClicksSelectAllOnTheNumberBoxAndOpenPropertiesOnTheBody)
+{
+    DoubleClick(0, QPoint(10, 9));
+    EXPECT_NE(std::find(m_log.begin(), m_log.end(), "select all"), m_log.end());
+    EXPECT_EQ(std::find(m_log.begin(), m_log.end(), "command 32778"), m_log.end());
+    m_log.clear();
+    DoubleClick(0, QPoint(150, 30));
+    EXPECT_EQ(std::find(m_log.begin(), m_log.end(), "select all"), m_log.end());
+    EXPECT_NE(std::find(m_log.begin(), m_log.end(), "command 32778"), m_log.end());
+}
+
+TEST_F(TVTrackStrip, AnEmptyNameShowsTheTrackNumber)
+{
+    EXPECT_EQ("Трек 1", std::string(Strip(0)->GetName().c_str()));
+    m_doc.m_pSeq->GetTrack(0)->SetName("Bass");
+    EXPECT_EQ("Bass", std::string(Strip(0)->GetName().c_str()));
+}
+
+TEST_F(TVTrackStrip, TheTrackHintBringsTheButtonsToTheTrackFlags)
+{
+    CTrack* pTrack = m_doc.m_pSeq->GetTrack(2);
+    pTrack->GetProps().SetSolo(TRUE);
+    pTrack->GetProps().SetRecordArm(TRUE);
+    Strip(2)->OnUpdateHint(6);
+    EXPECT_EQ(1.0, Strip(2)->GetSoloButton()->GetValue());
+    EXPECT_EQ(1.0, Strip(2)->GetArmButton()->GetValue());
+    EXPECT_TRUE(Strip(2)->GetArmButton()->IsLit());
+}
+
+// Each case: the command chosen in the strip menu of track 1 and what reaches the track view.
+TEST_F(TVTrackStrip, TheStripMenuInsertsAtTheStripAndHandsTrackCommandsToThePane)
+{
+    struct CMenuCase
+    {
+        UINT nChoose;
+        const char* szExpected;
+    };
+    const CMenuCase kCases[] = {{ID_STRIP_INSERT_AUDIO_TRACK, "audio 1"},
+                                {ID_STRIP_INSERT_MIDI_TRACK, "midi 1"},
+                                {ID_STRIP_TRACK_PROPERTIES, "command 32778"}};
+    for (const CMenuCase& c : kCases) {
+        m_log.clear();
+        CShownMenu shown;
+        RecordMenuAndChoose(&shown, c.nChoose);
+        RightClickBody(1);
+        EXPECT_NE(std::find(m_log.begin(), m_log.end(), c.szExpected), m_log.end()) << c.szExpected;
+        const auto enabled = [&shown](UINT nId) {
+            return std::find(shown.enabled.begin(), shown.enabled.end(), nId) != shown.enabled.end();
+        };
+        EXPECT_TRUE(enabled(ID_STRIP_INSERT_AUDIO_TRACK));
+        EXPECT_FALSE(enabled(ID_STRIP_DELETE_TRACK));
+        EXPECT_FALSE(enabled(ID_TRACK_CLONE));
+        EXPECT_FALSE(enabled(ID_TRACK_SOLO));
+        EXPECT_NE(std::find(shown.checked.begin(), shown.checked.end(), ID_STRIP_PLAY_METER), shown.checked.end());
+    }
+}
+
+TEST_F(TVTrackStrip, HidingFromTheStripMenuHidesTheStrip)
+{
+    CShownMenu shown;
+    RecordMenuAndChoose(&shown, ID_STRIP_PLAY_METER);
+    RightClickBody(0);
+    EXPECT_FALSE(Strip(0)->IsMeterShown());
+    Strip(2)->SendMessage(WM_COMMAND, ID_STRIP_HIDE, 0);
+    PumpUiEvents();
+    EXPECT_FALSE(Strip(2)->IsVisibleStrip());
+}
+
+// The zones of a track strip 300 x 40 with its number box, name and body.
+TEST_F(TVTrackStrip, TheHitZones)
+{
+    CTVTrackStrip* pStrip = Strip(0);
+    const RECT& rcName = pStrip->GetNameControl()->GetRect();
+    struct CZoneCase
+    {
+        int x;
+        int y;
+        bool bNumberBox;
+        int nZone;
+    };
+    const CZoneCase kCases[] = {
+        {150, 1, true, CTVStripBase::kZoneUpperBorder},
+        {150, 38, true, CTVStripBase::kZoneLowerBorder},
+        {static_cast<int>(rcName.right) - 2, 8, true, CTVStripBase::kZoneNameGrip},
+        {static_cast<int>(rcName.left) + 5, 8, true, CTVStripBase::kZoneName},
+        {150, 30, true, CTVStripBase::kZoneBody},
+        {10, 9, true, CTVStripBase::kZoneNumberBox},
+        {10, 9, false, CTVStripBase::kZoneBody},
+        {static_cast<int>(rcName.right) + 3, 9, true, CTVStripBase::kZoneHeader},
+    };
+    for (const CZoneCase& c : kCases) {
+        pStrip->SetNumberBoxShown(c.bNumberBox);
+        EXPECT_EQ(c.nZone, pStrip->HitTest(c.x, c.y)) << c.x << "," << c.y;
+    }
+    pStrip->SetNumberBoxShown(true);
+}
+
+// A control whose tip the test sets.
+class CTipTestControl final : public CPlainTestControl
+{
+public:
+    using CPlainTestControl::CPlainTestControl;
+    void GetToolTipText(CString* pText) const override { *pText = strTip; }
+    CString strTip;
+};
+
+TEST_F(TVTrackStrip, ATipLongerThanSeventyNineBytesIsCutBetweenCharacters)
+{
+    auto* pControl = new CTipTestControl(Strip(0));
+    Strip(0)->AddControl(pControl);
+    const auto tipOf = [&](const std::string& strTip) {
+        pControl->strTip = strTip.c_str();
+        NMTTDISPINFO info;
+        info.hdr.hwndFrom = nullptr;
+        info.hdr.idFrom = static_cast<UINT_PTR>(pControl->GetId());
+        info.hdr.code = TTN_GETDISPINFO;
+        Strip(0)->SendMessage(WM_NOTIFY, 0, reinterpret_cast<LPARAM>(&info));
+        return std::string(info.lpszText ? info.lpszText : "");
+    };
+    EXPECT_EQ(std::string(79, 'a'), tipOf(std::string(120, 'a')));
+    EXPECT_EQ("Соло: В", tipOf("Соло: В"));
+    // Forty Cyrillic letters are 80 bytes: 39 of them fit.
+    std::string strCyrillic;
+    for (int i = 0; i < 40; ++i)
+        strCyrillic += "Ж";
+    EXPECT_EQ(strCyrillic.substr(0, 78), tipOf(strCyrillic));
+}
+
+TEST_F(TVTrackStrip, AControlFocusedBelowTheStripExpandsItUntilTheStripIsLeft)
+{
+    CTVTrackStrip* pStrip = Strip(0);
+    auto* pLow = new CTipTestControl(pStrip);
+    pStrip->AddControl(pLow);
+    pLow->SetSize(40, 16, false);
+    const POINT ptLow{4, 60};
+    pLow->MoveTo(&ptLow, false);
+    SIZE before;
+    pStrip->GetSize(&before);
+    ASSERT_EQ(kTrackStripHeight, before.cy);
+
+    pStrip->FocusControl(pLow, true);
+    EXPECT_EQ(StripSize::kExpanded, pStrip->GetSizeState());
+    EXPECT_TRUE(pStrip->IsExpanded());
+    SIZE expanded;
+    pStrip->GetSize(&expanded);
+    EXPECT_GE(expanded.cy, 76);
+
+    pStrip->SetActive(false);
+    EXPECT_FALSE(pStrip->IsExpanded());
+    SIZE after;
+    pStrip->GetSize(&after);
+    EXPECT_EQ(kTrackStripHeight, after.cy);
+}
