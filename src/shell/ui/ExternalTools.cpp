@@ -270,10 +270,10 @@ int CWaveTool::Visit(CSelection* pSelection, CStream* pStream, int nIndex)
     return EditEvent(pSelection, pStream, nIndex) ? kVisitNext : kVisitStop;
 }
 
-std::string CWaveTool::FindFreePath(const CString& strClipName) const
+std::string CWaveTool::FindFreePath(const CString& strEventName) const
 {
     const std::string& strFolder = m_menu.GetToolDataFolder();
-    std::string strBase = FileNameBase(strClipName);
+    std::string strBase = FileNameBase(strEventName);
     if (strBase.empty())
         strBase = "Audio Event";
     for (int n = 1; n <= kMaxCopyNumber; ++n) {
@@ -302,7 +302,7 @@ BOOL CWaveTool::EditEvent(CSelection* pSelection, CStream* pStream, int nIndex)
     const CAudEvent* pAudio = pEvent->GetAudEvent();
     const CAudDocument* pAudDoc = pStream->GetSeq() ? pStream->GetSeq()->GetAudDocument() : nullptr;
     const int nRate = pAudDoc ? pAudDoc->GetSampleRate() : CAudDocument::kDefaultSampleRate;
-    const std::string strPath = FindFreePath(pStream->GetName());
+    const std::string strPath = FindFreePath(AudioEventName(pStream, nIndex));
     if (strPath.empty() || !pAudio->ExportRiffWave(strPath.c_str(), pAudio->GetInterleave(), nRate)) {
         if (!strPath.empty())
             std::remove(strPath.c_str());

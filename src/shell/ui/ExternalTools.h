@@ -113,7 +113,7 @@ private:
     // Exports, watches and opens one audio event; FALSE ends the run.
     BOOL EditEvent(CSelection* pSelection, CStream* pStream, int nIndex);
     // The first free name for the event's copy; empty when every number is taken.
-    std::string FindFreePath(const CString& strClipName) const;
+    std::string FindFreePath(const CString& strEventName) const;
 
     CToolsMenu& m_menu;
     BOOL m_bShortFileName;

@@ -45,6 +45,13 @@ CString FormatWithName(UINT nID, const CString& strName)
 
 } // namespace
 
+CString AudioEventName(CStream* pStream, int nIndex)
+{
+    const CEvent* pEvent = pStream->GetChild(nIndex);
+    const CAudEvent* pAudio = pEvent ? pEvent->GetAudEvent() : nullptr;
+    return pAudio && !pAudio->GetName().IsEmpty() ? pAudio->GetName() : pStream->GetName();
+}
+
 CWaveWatcher::CWaveWatcher(std::string strPath, CStream* pStream, int nIndex)
     : m_strPath(std::move(strPath)), m_pStream(pStream), m_nIndex(nIndex)
 {
@@ -90,7 +97,7 @@ void CWaveWatcher::OfferReload(CReloadAnswers& answers)
     if (answers.bReloadNone)
         return;
     if (!answers.bReloadAll) {
-        const CString strName = m_pStream->GetName();
+        const CString strName = AudioEventName(m_pStream, m_nIndex);
         switch (AskYesNoAll(FormatWithName(IDS_TOOL_RELOAD_QUESTION, strName),
                             FormatWithName(IDS_TOOL_RELOAD_CAPTION, strName))) {
         case IDYES:

@@ -11,10 +11,15 @@
 #include <vector>
 
 #include "model/StreamSinks.h"
+#include "platform/base/CString.h"
 #include "platform/base/CProcess.h"
 #include "platform/base/Types.h"
 
 class CStream;
+
+// The name of audio event nIndex of pStream: its own, or its clip's when it has none (a song
+// read from a file keeps no event names).
+CString AudioEventName(CStream* pStream, int nIndex);
 
 // The answers "Yes to all" and "No to all", which hold until the next activation.
 struct CReloadAnswers

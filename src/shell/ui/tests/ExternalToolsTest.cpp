@@ -321,7 +321,7 @@ protected:
         CTrack* pTrack = pDoc->GetSeq()->GetChildren()->GetAt(0);
         ASSERT_NE(nullptr, pTrack);
         pClip = CStream::Create(pTrack, 0, TRUE);
-        pClip->SetName("Lead: take/1");
+        pClip->SetName("Lead: take/1");   // the event has no name of its own
         CAudEvent* pData = CAudEvent::Create();
         ASSERT_TRUE(pData->ImportRiffWave(MakeSine(scratch.path / "original.wav", 440, 0.25).c_str()));
         CEvent audio;
@@ -414,6 +414,9 @@ TEST_F(WaveEditorTool, TheEditedFileReplacesTheEventUndoably)
 
     EXPECT_EQ(scratch.path / "data" / "Tool copy 2 of Lead_ take_1.wav", EditOnce());
     EXPECT_EQ(2U, Watchers());
+    // An event with a name of its own is named after it.
+    pClip->GetChild(0)->GetAudEvent()->SetName("Solo #2");
+    EXPECT_EQ(scratch.path / "data" / "Tool copy 1 of Solo #2.wav", EditOnce());
 }
 
 // Events inserted before the watched one move it, and the reload still reaches it; "No to all"
