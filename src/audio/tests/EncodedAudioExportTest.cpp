@@ -15,6 +15,7 @@
 #include "foundation/ProgramIni.h"
 #include "platform/base/MessageBox.h"
 #include "platform/base/Profile.h"
+#include "platform/base/tests/ShellScript.h"
 
 namespace {
 
@@ -23,9 +24,7 @@ using Args = std::vector<std::string>;
 // A program for "MP3Encoder": a shell script in the test's folder with the given body.
 std::string FakeEncoder(const char* pszName, const char* pszBody)
 {
-    const std::string path = TestFolder() + "/" + pszName;
-    std::ofstream(path) << "#!/bin/sh\n" << pszBody << "\n";
-    std::filesystem::permissions(path, std::filesystem::perms::owner_all);
+    const std::string path = WriteShellScript(TestFolder() + "/" + pszName, pszBody).string();
     WritePrivateProfileString(kProgramIniSection, "MP3Encoder", path.c_str(), kProgramIniFile);
     return path;
 }

@@ -26,6 +26,7 @@
 #include "platform/audioengine/AudTransport.h"
 #include "platform/base/MessageBox.h"
 #include "platform/base/Profile.h"
+#include "platform/base/tests/ShellScript.h"
 
 namespace {
 
@@ -258,9 +259,8 @@ TEST_F(AudMixdownCommand, Mp3ExportDeletesItsTemporaryWave)
     const std::string strEncoder = (m_folder / "encoder.sh").string();
     for (int nExit : {0, 1}) {
         SCOPED_TRACE(nExit);
-        std::ofstream(strEncoder) << "#!/bin/sh\nfor a in \"$@\"; do echo \"$a\"; done > " << strLog
-                                  << "\nexit " << nExit << "\n";
-        std::filesystem::permissions(strEncoder, std::filesystem::perms::owner_all);
+        WriteShellScript(strEncoder, "for a in \"$@\"; do echo \"$a\"; done > " + strLog + "\nexit "
+                                         + std::to_string(nExit));
         WritePrivateProfileString(kProgramIniSection, "MP3Encoder", strEncoder.c_str(), kProgramIniFile);
         CMessageBoxScript script;
         CCmdAudBounceToFile* pCommand = NewExport("song.mp3");

@@ -72,8 +72,6 @@ public:
     // Runs on pDoc's selection; whether the program started.
     virtual BOOL Run(CZentrickDoc* pDoc, CSelection* pSelection) = 0;
 
-    const CExtToolInfo& GetInfo() const { return m_info; }
-
 protected:
     // Starts the program with args in the working folder.
     BOOL Start(CProcess& process, const std::vector<std::string>& args) const;

@@ -48,7 +48,6 @@ public:
     BOOL Check(CReloadAnswers& answers) override;
     // The editor the file was handed to.
     CProcess& GetEditor() { return m_editor; }
-    int GetEventIndex() const { return m_nIndex; }
 
     void OnStreamDeleted(CStream* pStream) override;
     void OnEventsInserted(CStream* pStream, int nIndex, int nCount) override;

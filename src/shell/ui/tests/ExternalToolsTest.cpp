@@ -31,6 +31,7 @@
 #include "platform/base/Paths.h"
 #include "platform/base/Registry.h"
 #include "platform/base/SettingsKey.h"
+#include "platform/base/tests/ShellScript.h"
 #include "platform/ui/CMenu.h"
 #include "platform/ui/tests/DialogSteps.h"
 #include "shell/ui/AppServices.h"
@@ -75,14 +76,6 @@ struct CScratchFolder
     fs::path path;
     static inline int s_nNext = 0;
 };
-
-// An executable shell script.
-fs::path WriteScript(const fs::path& path, const std::string& strBody)
-{
-    std::ofstream(path) << "#!/bin/sh\n" << strBody;
-    fs::permissions(path, fs::perms::owner_all);
-    return path;
-}
 
 // Writes its arguments, one per line, into args.txt once all are there.
 std::string ArgumentWriter(const fs::path& folder)
@@ -267,7 +260,7 @@ TEST_F(ExternalTools, TheMenuListsCompleteEntriesOnce)
 // never carries the path.
 TEST_F(ExternalTools, AGenericToolGetsThePathAsOneArgument)
 {
-    const fs::path tool = WriteScript(scratch.path / "tool.sh", ArgumentWriter(scratch.path));
+    const fs::path tool = WriteShellScript(scratch.path / "tool.sh", ArgumentWriter(scratch.path));
     RegisterTool("echo", {{"Type", "Generic"},
                           {"MenuText", "Echo"},
                           {"ExePath", tool.string()},
@@ -347,7 +340,7 @@ protected:
     // The editor: program strExe when given, else the fake editor.
     void RegisterEditor(const std::string& strExe = {})
     {
-        const fs::path editor = WriteScript(
+        const fs::path editor = WriteShellScript(
             scratch.path / "editor.sh",
             "sleep 0.05\ncp '" + (scratch.path / "edited.wav").string() + "' \"$1\"\n" + ArgumentWriter(scratch.path)
                 + "i=0\nwhile [ ! -e '" + (scratch.path / "quit").string()
