@@ -8,6 +8,8 @@
 #include <QTest>
 #include <QTimer>
 
+#include <algorithm>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -18,10 +20,17 @@
 #include "model/Seq.h"
 #include "model/Track.h"
 #include "platform/audioengine/AudChannels.h"
+#include "platform/audioengine/AudDevice.h"
+#include "platform/audioengine/AudDocument.h"
+#include "platform/audioengine/AudStreamer.h"
 #include "platform/ui/CMenu.h"
 #include "platform/ui/Cursor.h"
 #include "platform/ui/UiTesting.h"
 #include "platform/ui/tests/MenuSteps.h"
+#include "platform/base/Profile.h"
+#include "platform/seqdriver/SeqCore.h"
+#include "platform/seqdriver/VirtualMidi.h"
+#include "shell/ui/tests/ShellUiTestSupport.h"
 #include "trackview/resources.h"
 #include "trackview/ui/TVBaseView.h"
 #include "trackview/ui/TVComboControl.h"
@@ -490,4 +499,135 @@ TEST_F(StripValueControlsHost, AnInputChosenWhilePlayingStopsAndRestartsPlayback
     ASSERT_FALSE(m_host.hints.empty());
     EXPECT_EQ(6, m_host.hints.back().nHint);
     EXPECT_EQ(1, m_host.hints.back().nObject);
+}
+
+TEST_F(StripValueControlsHost, ABusOutputMovesWithinTheDevicesOutputs)
+{
+    CAudStreamer::Get().SetDevice(std::make_unique<CAudNullDevice>(false, nullptr, 4));
+    CAudDocument* pAudio = m_doc.m_pSeq->GetAudDocument();
+    ASSERT_NE(nullptr, pAudio);
+    ASSERT_LE(2, pAudio->GetVirtualBusCount());
+    ASSERT_EQ(4, CAudChannels::GetOutputCount());
+    CTVMainAudioPortCtrl bus(&m_host, 1);
+    ASSERT_TRUE(pAudio->SetVirtualBusHardwareDest(1, 0));
+    CMenu menu;
+    ASSERT_TRUE(menu.CreatePopupMenu());
+    bus.FillMenu(&menu);
+    EXPECT_EQ(5, menu.GetMenuItemCount());
+    EXPECT_EQ(static_cast<UINT>(MF_CHECKED), menu.GetMenuState(2, MF_BYCOMMAND) & MF_CHECKED);
+    bus.OnChoose(2 + 2);
+    EXPECT_EQ(2, pAudio->GetVirtualBusHardwareDest(1));
+    ASSERT_FALSE(m_host.hints.empty());
+    EXPECT_EQ(7, m_host.hints.back().nHint);
+    EXPECT_EQ(-1, m_host.hints.back().nObject);
+    CString strText;
+    bus.GetValueText(&strText);
+    EXPECT_STREQ(CAudChannels::GetOutputDescription(2), strText);
+    bus.Next();
+    bus.Next();
+    EXPECT_EQ(3, pAudio->GetVirtualBusHardwareDest(1));
+    bus.OnChoose(1);
+    EXPECT_EQ(-1, pAudio->GetVirtualBusHardwareDest(1));
+    bus.Previous();
+    EXPECT_EQ(-1, pAudio->GetVirtualBusHardwareDest(1));
+    bus.GetValueText(&strText);
+    EXPECT_STREQ("Нет", strText);
+    // A bus the engine does not have shows nothing and does not step.
+    CTVMainAudioPortCtrl missing(&m_host, 99);
+    missing.GetValueText(&strText);
+    EXPECT_STREQ("", strText);
+    CAudStreamer::Get().SetDevice(std::make_unique<CAudNullDevice>(false));
+}
+
+// In the running program ---------------------------------------------------------------------------
+
+namespace {
+
+// The program started on the virtual driver's output as its only port 0, with a MIDI track 5 on
+// port 3 (a port the program does not have), channel 1, bank 2 and patch 5 in its project.
+class StripValueControlsProgram : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        InitShellUiForTesting();
+        PrepareValueControls();
+        WritePrivateProfileString("MIDI Output Devices", "0", "Virtual MIDI Out 1", "VMRSEQ.INI");
+        WritePrivateProfileString("MIDI Output Devices", "MaxOutPort", "0", "VMRSEQ.INI");
+        m_pStarted = std::make_unique<CStartedApp>(std::vector<std::string>{});
+        ASSERT_TRUE(m_pStarted->bStarted);
+        CZentrickDoc* pDoc = GetActiveProjectDoc();
+        ASSERT_NE(nullptr, pDoc);
+        m_pSeq = pDoc->GetSeq();
+        CTrack* pTrack = CTrack::Create(m_pSeq, 5, 3);
+        ASSERT_NE(nullptr, pTrack);
+        pTrack->GetProps().SetChannel(0);
+        pTrack->GetProps().SetBank(2);
+        pTrack->GetProps().SetPatch(5);
+        m_host.SetSeq(m_pSeq);
+        m_host.nObject = 5;
+        Virtual().ClearSent(0);
+    }
+    void TearDown() override
+    {
+        if (m_pStarted && m_pStarted->app.GetMainFrame())
+            for (CZentrickDoc* pDoc : GetOpenProjects())
+                pDoc->SetModifiedFlag(FALSE);
+        m_pStarted.reset();
+        WritePrivateProfileString("MIDI Output Devices", nullptr, nullptr, "VMRSEQ.INI");
+    }
+    static CVirtualMidi& Virtual() { return dynamic_cast<CSeqCore&>(*CTransport::GetSeqCore()).GetVirtual(); }
+    static std::vector<std::vector<BYTE>> Sent(int nOutput)
+    {
+        std::vector<std::vector<BYTE>> sent;
+        for (const CVirtualMidiMessage& m : Virtual().GetSent(nOutput))
+            sent.push_back(m.bytes);
+        return sent;
+    }
+    static bool Contains(const std::vector<std::vector<BYTE>>& sent, std::vector<BYTE> message)
+    {
+        return std::find(sent.begin(), sent.end(), message) != sent.end();
+    }
+
+    std::unique_ptr<CStartedApp> m_pStarted;
+    CSeq* m_pSeq = nullptr;
+    CTestStripHost m_host;
+};
+
+}  // namespace
+
+TEST_F(StripValueControlsProgram, AnotherOutputGetsTheTracksBankAndPatch)
+{
+    CTVMidiPortCtrl port(&m_host);
+    CMenu menu;
+    ASSERT_TRUE(menu.CreatePopupMenu());
+    port.FillMenu(&menu);
+    ASSERT_EQ(1, menu.GetMenuItemCount());
+    CString strText;
+    menu.GetMenuString(1, strText, MF_BYCOMMAND);
+    EXPECT_STREQ(port.PortText(0), strText);
+    EXPECT_EQ(0, strText.Find("1-"));
+    port.GetValueText(&strText);
+    EXPECT_STREQ("4-", strText);
+    port.OnChoose(1);
+    EXPECT_EQ(0, m_pSeq->GetTrack(5)->GetProps().GetPort());
+    const auto sent = Sent(0);
+    // Bank 2 by the normal method (controller 0 with the high bits, 32 with the low), then patch 5.
+    EXPECT_TRUE(Contains(sent, {0xB0, 0, 0})) << sent.size();
+    EXPECT_TRUE(Contains(sent, {0xB0, 32, 2}));
+    EXPECT_TRUE(Contains(sent, {0xC0, 5}));
+    ASSERT_FALSE(m_host.hints.empty());
+    EXPECT_EQ(7, m_host.hints.back().nHint);
+    EXPECT_EQ(5, m_host.hints.back().nObject);
+    // The last port does not step on.
+    port.Next();
+    EXPECT_EQ(0, m_pSeq->GetTrack(5)->GetProps().GetPort());
+}
+
+TEST_F(StripValueControlsProgram, TheVelocityTrimSendsThePatchAgain)
+{
+    CTVVelocityTrimControl trim(&m_host);
+    trim.SetValue(trim.FromDisplay(2.5), kFromUser);
+    EXPECT_EQ(3, m_pSeq->GetTrack(5)->GetProps().GetVelocityOffset());
+    EXPECT_TRUE(Contains(Sent(0), {0xC0, 5})) << Sent(0).size();
 }
