@@ -355,6 +355,21 @@ protected:
         return dc.GetPixel(x, y) & 0xFFFFFF;
     }
 
+    // How many pixels of the slider's label rectangle have colour cr.
+    int CountLabelPixels(CTVHorizGradient& slider, COLORREF cr)
+    {
+        COffscreenDC dc;
+        EXPECT_TRUE(dc.PrepareBitmap(nullptr, 200, 30));
+        dc.FillSolidRect(0, 0, 200, 30, RGB(1, 2, 3));
+        slider.Draw(&dc);
+        const RECT& rc = slider.GetLabelRect();
+        int n = 0;
+        for (int y = rc.top; y < rc.bottom; ++y)
+            for (int x = rc.left; x < rc.right; ++x)
+                n += (dc.GetPixel(x, y) & 0xFFFFFF) == cr ? 1 : 0;
+        return n;
+    }
+
     CWinApp m_app;
     CRulerTestDoc m_doc;
     CRecordingTransport m_transport;
@@ -402,7 +417,12 @@ TEST_F(StripValueControlsHost, LabelsAndTheGroupSwatch)
 {
     CTVMidiVolumeControl volume(&m_host);
     volume.SetSize(120, 16, false);
+    volume.SetValue(0.0, kFromParameter);
+    EXPECT_LT(0, CountLabelPixels(volume, RGB(255, 255, 255)));
+    EXPECT_EQ(0, CountLabelPixels(volume, RGB(200, 200, 200)));
     volume.EnableGroup(FALSE);
+    EXPECT_EQ(0, CountLabelPixels(volume, RGB(255, 255, 255)));
+    EXPECT_LT(0, CountLabelPixels(volume, RGB(200, 200, 200)));
     CString strText;
     volume.FormatValue(&strText, 1.0);
     EXPECT_STREQ("(127)", strText);
@@ -630,4 +650,81 @@ TEST_F(StripValueControlsProgram, TheVelocityTrimSendsThePatchAgain)
     trim.SetValue(trim.FromDisplay(2.5), kFromUser);
     EXPECT_EQ(3, m_pSeq->GetTrack(5)->GetProps().GetVelocityOffset());
     EXPECT_TRUE(Contains(Sent(0), {0xC0, 5})) << Sent(0).size();
+}
+
+namespace {
+
+// An aux strip's output as the aux port drop-down reads and sets it.
+class CAuxOutputTestHost final : public CTestStripHost, public IAuxOutputSite
+{
+public:
+    int GetAuxOutputPort(int nSend) const override { return nSend == 2 ? nPort : -1; }
+    void SetAuxOutputPort(int nSend, int nNewPort) override
+    {
+        if (nSend == 2)
+            nPort = nNewPort;
+    }
+    int nPort = -1;
+};
+
+}  // namespace
+
+TEST_F(StripValueControlsHost, AnAuxOutputStepsThroughTheBusesWithoutARecordingCheck)
+{
+    CAuxOutputTestHost host;
+    host.SetSeq(m_doc.m_pSeq);
+    CTVAuxPortCtrl aux(&host, 2);
+    const int nBuses = GetVirtualBusCount();
+    aux.Previous();
+    EXPECT_EQ(-1, host.nPort);
+    m_transport.m_bRecording = true;
+    aux.Next();
+    EXPECT_EQ(-2, host.nPort);
+    EXPECT_EQ(7, host.hints.back().nHint);
+    EXPECT_EQ(-1, host.hints.back().nObject);
+    CMenu menu;
+    ASSERT_TRUE(menu.CreatePopupMenu());
+    aux.FillMenu(&menu);
+    ASSERT_EQ(nBuses, menu.GetMenuItemCount());
+    EXPECT_EQ(static_cast<UINT>(MF_CHECKED), menu.GetMenuState(3, MF_BYCOMMAND) & MF_CHECKED);
+    aux.OnChoose(nBuses + 1);
+    EXPECT_EQ(-nBuses, host.nPort);
+    aux.Next();
+    EXPECT_EQ(-nBuses, host.nPort);
+    aux.OnChoose(0);
+    EXPECT_EQ(-nBuses, host.nPort);
+    CString strTip;
+    aux.GetToolTipText(&strTip);
+    EXPECT_STREQ("Выход на: " + GetOutPortName(-nBuses, m_doc.m_pSeq), strTip);
+}
+
+TEST_F(StripValueControlsHost, TheAuxAndMidiSlidersNameThemselves)
+{
+    CTVAuxControl level(&m_host, 1);
+    CTVAuxRetControl ret(&m_host, 9);
+    CTVMainBalanceControl balance(&m_host);
+    CTVGenericMidiControl chorus(&m_host, IDS_SLIDER_PAN, 43);
+    struct Case { CTVHorizGradient* pSlider; const char* pszTip; int nColour; };
+    const Case cases[] = {
+        {&level, "Aux 2 Уровень = 0.0", 37},
+        {&ret, "Aux 10 Return Master = 0.0", 37},
+        {&balance, "Main Balance = C", 34},
+        {&chorus, "Бал = 100", 43},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.pszTip);
+        CString strTip;
+        c.pSlider->GetToolTipText(&strTip);
+        EXPECT_STREQ(c.pszTip, strTip);
+        EXPECT_EQ(GetAppColor(c.nColour), c.pSlider->GetLightColour());
+    }
+    CString strLabel;
+    ret.GetLabel(&strLabel);
+    EXPECT_STREQ("Rtn", strLabel);
+    // A double click gives the default, the pointer comes back with the release.
+    level.SetValue(0.0, kFromUser);
+    level.OnDoubleClick(0, 5, 5);
+    EXPECT_EQ(kUnityFaderValue, level.GetValue());
+    level.OnButtonUp(0, 5, 5);
+    EXPECT_FALSE(level.IsPointerHidden());
 }
