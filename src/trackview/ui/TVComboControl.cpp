@@ -370,7 +370,7 @@ void CTVMidiSourceCtrl::FillMenu(CMenu* pMenu)
     for (int c = 0; c < kComboMidiChannels; ++c) {
         CString strItem;
         strItem.Format(LoadText(IDS_STRIP_MIDI_CHANNEL_ITEM), c + 1);
-        pMenu->AppendMenu(MF_STRING | nGreyed | (c == nLowest && nIndex != 1 ? MF_CHECKED : 0),
+        pMenu->AppendMenu(MF_STRING | nGreyed | (c == nLowest ? MF_CHECKED : 0),
                           static_cast<UINT_PTR>(c + 3), strItem);
     }
 }
