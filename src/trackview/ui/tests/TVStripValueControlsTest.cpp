@@ -204,8 +204,20 @@ TEST_F(TVStripValueControls, ADragOf255PixelsMovesHalfTheRangeAndShowsThePointer
             QTest::mouseMove(Widget(0), press + QPoint(100, 0));
             PumpUiEvents();
         }
+        POINT ptAway{-1000, -1000};
+        if (c.bWarping)
+            SetCursorPos(ptAway.x, ptAway.y);
         QTest::mouseMove(Widget(0), press + QPoint(255, 0));
         PumpUiEvents();
+        if (c.bWarping) {
+            // The pointer was put back on the press point.
+            POINT ptPress{press.x(), press.y()};
+            Strip(0)->ClientToScreen(&ptPress);
+            POINT ptNow{};
+            GetCursorPos(&ptNow);
+            EXPECT_EQ(ptPress.x, ptNow.x);
+            EXPECT_EQ(ptPress.y, ptNow.y);
+        }
         QTest::mouseRelease(Widget(0), Qt::LeftButton, Qt::NoModifier, press + QPoint(255, 0));
         PumpUiEvents();
         EXPECT_NEAR(0.75, Trim(0)->GetValue(), 1e-9);
