@@ -37,6 +37,7 @@
 #include "notation/ui/ChordPropsDlg.h"
 #include "notation/ui/NotationFont.h"
 #include "platform/ui/CWinThread.h"
+#include "plugins/ui/PlugInCommandRows.h"
 #include "plugins/ui/SoundFontsDlg.h"
 #include "script/ZelFile.h"
 #include "script/ui/ZelAppHost.h"
@@ -157,6 +158,7 @@ int main(int argc, char** argv)
     InstallCommandDialogs();
     InstallAudioDialogs();
     InstallDocumentCommands();
+    InstallPlugInCommands();
     SetScriptFileRunner(&RunZelFile);
     SetAssignInstrumentsRunner(&ShowAssignInstrumentsDlg);
     SetSoundFontsDlgRunner([](CZentrickDoc* pDoc) {
