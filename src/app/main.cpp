@@ -15,6 +15,7 @@
 #include "platform/seqdriver/AlsaMidi.h"
 #include "plugins/MidiFxContext.h"
 #include "plugins/PlugInManagers.h"
+#include "plugins/TrackPlugIns.h"
 #ifdef TONVALE_WITH_UI
 #include "app/ProgramViewKinds.h"
 #include "app/StartupDialogs.h"
@@ -172,6 +173,7 @@ int main(int argc, char** argv)
     SetChordDialogHook(&EditChordProperties);
     static CAppEnvelopeProfile s_envelopeProfile;
     SetEnvelopeProfile(&s_envelopeProfile);
+    SetTrackPlugInsHook(&ListTrackPlugIns);
     SetPlugInLookupHook([](REFGUID classId, CString& strName) {
         std::string strFound;
         if (!FindInstalledPlugInName(classId, strFound))

@@ -17,6 +17,8 @@
 #include "engine/PlxMidiEffect.h"
 #include "model/MidiFx.h"
 #include "model/Seq.h"
+#include "model/Track.h"
+#include "platform/audioengine/AudDocument.h"
 #include "platform/audioengine/AudFx.h"
 #include "platform/base/Com.h"
 #include "platform/base/Guid.h"
@@ -29,6 +31,7 @@
 #include "plugins/MidiFxContext.h"
 #include "plugins/PlugInManagers.h"
 #include "plugins/PlugInRegistry.h"
+#include "plugins/TrackPlugIns.h"
 #include "plugins/tests/Lv2TestSupport.h"
 
 namespace {
@@ -462,6 +465,59 @@ TEST_F(Lv2PlugInsTest, ChainEntriesBelongToTheManagerOfTheirKind)
     CMidiPlugInManager::Shutdown();
     CAudioPlugInManager::Shutdown();
     CSynthPlugInManager::Shutdown();
+}
+
+// The envelope manager learns a track's plug-ins from its chain: an audio track's insert effects
+// and a MIDI track's MIDI effects, in order, with their parameters' labels.
+TEST_F(Lv2PlugInsTest, ATracksPlugInsComeFromItsChainWithTheirParameterLabels)
+{
+    InstallMidiFxFactory();
+    SeqPtr pSong = NewSeq();
+    CTrack* pAudioTrack = CTrack::Create(pSong.get(), 1);
+    CTrack* pMidiTrack = CTrack::Create(pSong.get(), 2);
+    CTrack* pBareTrack = CTrack::Create(pSong.get(), 3);
+    ASSERT_TRUE(pAudioTrack && pMidiTrack && pBareTrack);
+    pAudioTrack->GetProps().SetPort(-1);   // an audio track
+    pMidiTrack->GetProps().SetPort(0);
+    IFxChain* pAudioChain = pSong->GetAudDocument()->GetFxInsert(1, TRUE)->GetChain();
+    for (const CLSID& clsid : {kLv2Delay, kLv2Gain}) {
+        const CFxInfo info = FxRecord(clsid);
+        ASSERT_EQ(S_OK, pAudioChain->Insert(pAudioChain->GetCount(), &info));
+    }
+    IFxInsert* pMidiInsert = nullptr;
+    IFxChain* pMidiChain = nullptr;
+    ASSERT_TRUE(pSong->FindMidiFxInsert(2, &pMidiInsert, &pMidiChain, TRUE));
+    pMidiInsert->Release();
+    const CFxInfo transposer = FxRecord(kLv2Transposer);
+    ASSERT_EQ(S_OK, pMidiChain->Insert(0, &transposer));
+
+    struct Case
+    {
+        CTrack* pTrack;
+        std::vector<std::pair<CLSID, std::string>> plugIns;   // class id and "name: label"
+    };
+    const Case cases[] = {
+        {pAudioTrack, {{kLv2Delay, "Test delay: Mix"}, {kLv2Gain, "Test gain: Gain"}}},
+        {pMidiTrack, {{kLv2Transposer, "Test transposer: Amount"}}},
+        {pBareTrack, {}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.pTrack->GetNumber());
+        std::vector<CTrackPlugIn> listed;
+        ListTrackPlugIns(c.pTrack, listed);
+        std::vector<std::pair<CLSID, std::string>> seen;
+        for (const CTrackPlugIn& plugIn : listed) {
+            CString strLabel;
+            ASSERT_TRUE(plugIn.pInfo);
+            ASSERT_EQ(1, plugIn.pInfo->GetParamCount());
+            ASSERT_TRUE(plugIn.pInfo->GetParamLabel(0, strLabel));
+            EXPECT_FALSE(plugIn.pInfo->GetParamLabel(1, strLabel));
+            seen.emplace_back(plugIn.classId, std::string(plugIn.strName.c_str()) + ": " + strLabel.c_str());
+        }
+        EXPECT_EQ(c.plugIns, seen);
+    }
+    pSong.reset();
+    CMidiFxFactory::Install(nullptr, nullptr);
 }
 
 }   // namespace

@@ -1,7 +1,5 @@
 #include "uikit/ui/ParamEnvelopePicker.h"
 
-#include <algorithm>
-#include <string>
 #include <vector>
 
 #include "automation/AutomationDialogs.h"
@@ -14,9 +12,9 @@
 #include "platform/audioengine/AudAutomationDoc.h"
 #include "platform/audioengine/AudDocument.h"
 #include "platform/audioengine/AudFx.h"
-#include "platform/base/CodePage.h"
 #include "platform/base/MediaParams.h"
 #include "platform/base/MessageBox.h"
+#include "plugins/TrackPlugIns.h"
 
 namespace {
 
@@ -69,12 +67,6 @@ IAutomationParamLinks* FindPlugInParam(IParamLocator* pLocator, REFGUID targetKi
     return pLinks;
 }
 
-CString LabelOf(const MP_PARAMINFO& info)
-{
-    const WCHAR* pEnd = std::find(std::begin(info.szLabel), std::end(info.szLabel), u'\0');
-    return CString(Utf16ToUtf8(std::u16string_view(info.szLabel, static_cast<size_t>(pEnd - info.szLabel))).c_str());
-}
-
 // Lists the first dwCount parameters into rows; false when the owner track is missing (rows may
 // be partly filled then).
 bool CollectRows(IParamLocator* pLocator, IMediaParamInfo* pParams, DWORD dwCount, CTrack* pOwner, REFGUID targetKind,
@@ -94,7 +86,7 @@ bool CollectRows(IParamLocator* pLocator, IMediaParamInfo* pParams, DWORD dwCoun
         pParams->GetParamInfo(i, &param);
         CPlugInPick pick{kPlugInParamKind, nParam, info.instanceId, pStream && pStream->GetEventCount() > 0,
                          pLinks->IsPlaybackEnabled() == S_OK, pStream ? pStream->GetClipColor() : COLORREF(0),
-                         LabelOf(param)};
+                         ParamLabelOf(param)};
         rows.push_back({pick, pLinks});
     }
     return true;
@@ -137,7 +129,7 @@ void ShowPicker(CBaseDocument* pDoc, IAutomationDoc* pAutomation, REFGUID target
             std::vector<CPlugInPick> picks;
             for (const CParamRow& row : rows)
                 picks.push_back(row.pick);
-            if (pDialogs->RunEnvelopePicker(IAutomationDialogs::kPickArmed, info.szName, picks) == IDOK) {
+            if (pDialogs->RunEnvelopePicker(IAutomationDialogs::kPickArmed, EffectNameOf(info), picks) == IDOK) {
                 for (size_t i = 0; i < rows.size(); ++i)
                     rows[i].pick = picks[i];
                 ApplyRows(rows, pOwner, targetKind);

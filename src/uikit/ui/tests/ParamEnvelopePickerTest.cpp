@@ -136,7 +136,7 @@ TEST_F(ParamEnvelopePicker, ListsTheGainWithItsEnvelopeAndOkWritesItBack)
     PickParamEnvelopes(&m_doc, kTrackOwnerClass, 1, m_pChain, 0);
     ASSERT_EQ(1, m_picker.nShown);
     EXPECT_EQ(IAutomationDialogs::kPickArmed, m_picker.lastMode);
-    EXPECT_EQ(CString(m_info.szName), m_picker.strLastTitle);
+    EXPECT_EQ(CString("Test gain"), m_picker.strLastTitle);
     ASSERT_EQ(1u, m_picker.shown.size());
     const CPlugInPick& row = m_picker.shown[0];
     EXPECT_EQ(CString("Gain"), row.strName);
