@@ -309,7 +309,10 @@ TEST_F(Lv2PlugInsTest, TheSineInstrumentPlaysWindowsInTimeAndByTheTracksState)
 {
     SeqPtr pSong = NewSeq();
     CMidiFxContext* pProbe = new CMidiFxContext(pSong.get());
-    const auto Frame = [&](LONG lTick) { return static_cast<int>(pProbe->TicksToMilliseconds(lTick) * kLv2Rate / 1000); };
+    // The frame of a tick at the song's tempo.
+    const auto Frame = [&](LONG lTick) {
+        return static_cast<int>(pProbe->TicksToMilliseconds(lTick) * kLv2Rate / 1000);
+    };
     constexpr LONG kNoteTick = 480;
     constexpr LONG kNoteLength = 240;
     constexpr LONG kLoopEnd = 960;

@@ -32,9 +32,8 @@ void SetProjectCommands(std::span<const CProjectCommand> rows)
 
 void AddProjectCommands(std::span<const CProjectCommand> rows)
 {
-    const bool bAdded = std::any_of(g_addedRows.begin(), g_addedRows.end(), [&](std::span<const CProjectCommand> added) {
-        return added.data() == rows.data();
-    });
+    const bool bAdded = std::any_of(g_addedRows.begin(), g_addedRows.end(),
+                                    [&](std::span<const CProjectCommand> added) { return added.data() == rows.data(); });
     if (bAdded)
         return;
     g_addedRows.push_back(rows);

@@ -25,23 +25,6 @@ struct CParamRow
     IAutomationParamLinks* pLinks;   // one reference
 };
 
-// Whether one of the parameter's connections is its own.
-bool HasOwnConnection(IAutomationParamLinks* pLinks)
-{
-    IEnumParamConnections* pEnum = nullptr;
-    if (FAILED(pLinks->EnumConnections(&pEnum)) || !pEnum)
-        return false;
-    bool bFound = false;
-    IParamConnection* pConnection = nullptr;
-    while (!bFound && pEnum->Next(1, &pConnection, nullptr) == S_OK) {
-        GUID kind = GUID_NULL;
-        bFound = SUCCEEDED(pConnection->GetKind(&kind)) && kind == ParamConnectionIds::kOwnKind;
-        pConnection->Release();
-    }
-    pEnum->Release();
-    return bFound;
-}
-
 // The automation parameter of effect parameter nParam with its own connection, with a
 // reference; null when the document holds none.
 IAutomationParamLinks* FindPlugInParam(IParamLocator* pLocator, REFGUID targetKind, int nTrack, const CFxInfo& info,
@@ -60,7 +43,7 @@ IAutomationParamLinks* FindPlugInParam(IParamLocator* pLocator, REFGUID targetKi
         pParam->Release();
     }
     pEnum->Release();
-    if (pLinks && !HasOwnConnection(pLinks)) {
+    if (pLinks && !ParamHasOwnConnection(pLinks)) {
         pLinks->Release();
         pLinks = nullptr;
     }
