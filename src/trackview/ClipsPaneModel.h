@@ -134,8 +134,9 @@ public:
     int GetButtonRow() const { return m_nButtonRow; }
     void SetButtonRow(int nRow) { m_nButtonRow = nRow; }
 
-private:
     CSeq* GetSeq() const;
+
+private:
     bool Qualifies(CStream* pStream, int nKind, int nKindMode) const;
     BOOL FindClip(LONGLONG nUTicks, CTrack* pTrack, CStream*& pClip, int nKind, int nKindMode,
                   BOOL bIncludeHidden, LONGLONG nMinSpan) const;

@@ -100,6 +100,8 @@ public:
     void DrawDragFeedback(const CTimeTrackRect& rect);
 
     CWavePictureWaitList& GetPictureWaitList() { return m_waitList; }
+    // The document's selection the clips are drawn with; null without a document.
+    CSelection* GetSelection() const;
     LONGLONG GetNowTime() const { return m_nNow; }
     HCURSOR GetCursor(UINT nId) const;
 
@@ -125,7 +127,6 @@ protected:
     int Visit(CSelection* pSelection, CTrack* pTrack) override;
 
 private:
-    CSelection* GetSelection() const;
     // CWavePictureWaitList::IHost
     void StartWaitTimer(UINT nId, UINT nPeriodMs) override { SetTimer(nId, nPeriodMs); }
     void StopWaitTimer(UINT nId) override { KillTimer(nId); }
@@ -135,6 +136,8 @@ private:
     void InvalidateAll(BOOL bErase);
     void OnNowTimeHint(intptr_t nTicks);
     void DrawNowLine(CDC* pDC, LONGLONG nTime);
+    // With the frame's "VerticalRules" on, a line at every measure start over the whole pane.
+    void DrawMeasureRules(CDC* pDC, LONGLONG nVisibleEnd);
     void OnTrackEventsHint(intptr_t nNumber);
     void OnSelectionHint(CObject* pHint);
     static void MakeBackgroundObjects(CSharedObjects& shared);
