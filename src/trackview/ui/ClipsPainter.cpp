@@ -313,7 +313,7 @@ void CClipsPainter::DrawLinkedMark(const CRect& rc, COLORREF crBack)
         m_dc.FillSolidRect(rc.left + 2, rc.top + 2 + nLine, 4 - nLine, 1, crMark);
 }
 
-void CClipsPainter::DrawName(CStream* pStream, const CRect& rc)
+CString ClipLabel(CStream* pStream)
 {
     CString strName = pStream->GetName();
     const CStreamLoopRemix* pRemix = pStream->GetLoopRemix();
@@ -322,6 +322,12 @@ void CClipsPainter::DrawName(CStream* pStream, const CRect& rc)
         strShift.Format(" (%+d)", pRemix->GetTransposeSemitones());
         strName += strShift;
     }
+    return strName;
+}
+
+void CClipsPainter::DrawName(CStream* pStream, const CRect& rc)
+{
+    const CString strName = ClipLabel(pStream);
     if (strName.IsEmpty())
         return;
     const CSize size = m_dc.GetTextExtent(strName);

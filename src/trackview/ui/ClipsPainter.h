@@ -9,6 +9,7 @@
 
 #include "foundation/RangeSet.h"
 #include "foundation/ui/ShadeOverlay.h"
+#include "platform/base/CString.h"
 #include "platform/ui/CGdiObject.h"
 #include "platform/ui/CRect.h"
 #include "trackview/ui/ClipContents.h"
@@ -18,6 +19,10 @@ class CDC;
 class CStream;
 class CTrack;
 class CTrkEvtSelection;
+
+// A clip's label: its name, and for a clip that follows the project tempo its loop's
+// transposition in semitones when that is not zero.
+CString ClipLabel(CStream* pStream);
 
 class CClipsPainter
 {

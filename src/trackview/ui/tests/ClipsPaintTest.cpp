@@ -1,0 +1,399 @@
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <memory>
+#include <vector>
+
+#include "editing/TrkEvtSelection.h"
+#include "model/Clip.h"
+#include "model/MeterMap.h"
+#include "model/StreamLoopRemix.h"
+#include "model/Track.h"
+#include "platform/audioengine/AudEvent.h"
+#include "platform/audioengine/AudFileImport.h"
+#include "platform/ui/SystemMetrics.h"
+#include "trackview/ui/ClipsPainter.h"
+#include "trackview/ui/tests/ClipsProject.h"
+#include "uikit/ui/BaseApp.h"
+
+using namespace clips_test;
+
+namespace {
+
+constexpr int kWindowBackgroundEntry = 0;
+constexpr int kWindowTextEntry = 1;
+constexpr int kAudioClipEntry = 17;
+constexpr int kMarkersEntry = 18;
+constexpr COLORREF kPaintBlack = RGB(0, 0, 0);
+constexpr COLORREF kPaintWhite = RGB(255, 255, 255);
+
+// With the system's colours, as the program resolves them: the window background is white.
+class ClipsPaint : public ClipsView
+{
+protected:
+    void SetUp() override
+    {
+        SetSystemColorSource(&GetSysColor);
+        ClipsView::SetUp();
+    }
+    void TearDown() override
+    {
+        ClipsView::TearDown();
+        SetSystemColorSource(nullptr);
+    }
+};
+
+CEvent NoteEvent(int nTicks, int nKey, int nDuration)
+{
+    CEvent note;
+    note.SetKind(CEvent::Note, nTicks);
+    note.SetKey(nKey);
+    note.SetDuration(nDuration);
+    return note;
+}
+
+CEvent ChannelEvent(int nKind, int nTicks, int a, int b)
+{
+    CEvent event;
+    event.SetKind(nKind, nTicks);
+    event.InitChannelEvent(nKind, a, b);
+    event.SetTimeFromTickValue(nTicks);
+    return event;
+}
+
+CEvent ValueEvent(int nKind, int nTicks, int nValue)
+{
+    CEvent event;
+    event.SetKind(nKind, nTicks);
+    event.InitValueEvent(nKind, nValue);
+    event.SetTimeFromTickValue(nTicks);
+    return event;
+}
+
+// A clips project with a song made in the test: MIDI and audio clips on tracks shown in rows
+// 0, 1 and 2 (tracks of the same numbers).
+class CPaintProject : public CClipsProject
+{
+public:
+    using CClipsProject::CClipsProject;
+
+    CSeq* Seq() { return m_doc.m_pSeq; }
+    CTrack* Track(int nNumber, int nPort = 0)
+    {
+        CTrack* pTrack = Seq()->GetTrack(nNumber);
+        return pTrack ? pTrack : CTrack::Create(Seq(), nNumber, nPort);
+    }
+    CXTime Ticks(int nTicks) { return CXTime(Seq()->GetTimeServer(), nTicks); }
+    // A clip of track nTrack from nStart ticks, nLength ticks long, holding the events (times
+    // in ticks from the clip's start).
+    CStream* Clip(int nTrack, int nStart, int nLength, std::initializer_list<CEvent> events, int nPort = 0)
+    {
+        CStream* pStream = CStream::Create(Track(nTrack, nPort), 0, TRUE);
+        IClip* pClip = nullptr;
+        EXPECT_EQ(S_OK, CreateClip(&pClip));
+        pStream->SetClip(pClip);
+        pClip->Release();
+        pStream->SetStart(Ticks(nStart));
+        for (const CEvent& event : events)
+            EXPECT_TRUE(pStream->InsertEvent(pStream->GetEventCount(), event));
+        pStream->SetOffset(Ticks(0));
+        pStream->SetLength(Ticks(nLength));
+        return pStream;
+    }
+    // An audio clip on an audio track from nStart ticks, nLength ticks long, holding one
+    // audio event of the frames (interleaved for two channels) at the clip's start.
+    CStream* AudioClip(int nTrack, int nStart, int nLength, std::vector<float> frames, int nChannels = 1)
+    {
+        auto pSource = std::make_shared<CAudSource>();
+        pSource->nChannels = nChannels;
+        pSource->nSampleRate = 44100;
+        pSource->samples = std::move(frames);
+        const LONGLONG nFrames = pSource->GetFrameCount();
+        std::unique_ptr<CAudEvent, void (*)(CAudEvent*)> pAudio(CAudEvent::Create(), &CAudEvent::Destroy);
+        pAudio->AddRegion({CAudSourceStore::Add(pSource), 0, nFrames, nChannels});
+        CEvent audio;
+        audio.InitAudio(pAudio.get());
+        audio.SetTimeFromTickValue(0);
+        return Clip(nTrack, nStart, nLength, {audio}, -1);
+    }
+    CTrkEvtSelection* Selection() { return dynamic_cast<CTrkEvtSelection*>(m_doc.GetCommandSelection()); }
+    void SelectRange(int nFrom, int nThru)
+    {
+        Selection()->SetRange(Ticks(nFrom), Ticks(nThru), FALSE);
+    }
+    void Repaint()
+    {
+        m_pPane->Invalidate(FALSE);
+        m_pPane->UpdateWindow();
+    }
+    CRect ClipRect(CStream* pStream)
+    {
+        return CRect(m_pPane->GetClipRect(m_pPane->TrackNumberToRow(pStream->GetTrack()->GetNumber()), pStream));
+    }
+    int X(int nTicks) { return m_pPane->PixelOf(CXTime::TicksToUTicks(nTicks)); }
+    // The rows of a column from y0 up to y1 (not included) that have the colour.
+    std::vector<int> RowsOf(int x, int y0, int y1, COLORREF cr)
+    {
+        std::vector<int> rows;
+        for (int y = y0; y < y1; ++y)
+            if (Pixel(x, y) == cr)
+                rows.push_back(y);
+        return rows;
+    }
+};
+
+COLORREF Washed(COLORREF cr)
+{
+    const auto mix = [](int c) { return static_cast<BYTE>((c * (255 - 30) + 127) / 255); };
+    return RGB(mix(GetRValue(cr)), mix(GetGValue(cr)), mix(GetBValue(cr)));
+}
+
+} // namespace
+
+// A MIDI clip takes its track's colour when it has none of its own, with its events in window
+// text; wholly selected, it is inverted (window text behind the events in the clip's colour)
+// inside a white frame.
+TEST_F(ClipsPaint, ClipColoursFollowTheTrackAndTheSelection)
+{
+    CPaintProject project;
+    CStream* pClip = project.Clip(1, 3840, 3840, {NoteEvent(960, 60, 1920)});
+    project.Repaint();
+    const CRect rc = project.ClipRect(pClip);
+    ASSERT_GT(rc.Width(), 40);
+    const int xNote = project.X(3840 + 1920);
+    const int yNote = rc.bottom - 2 - 60 * (rc.Height() - 4 + 1) / 128;
+    EXPECT_EQ(GetTrackColor(1), project.Pixel(rc.right - 4, rc.top + 3));
+    EXPECT_EQ(GetAppColor(kWindowTextEntry), project.Pixel(xNote, yNote));
+    EXPECT_EQ(kPaintBlack, project.Pixel(rc.left, rc.top + 5));
+
+    CTrkEvtSelection* pSelection = project.Selection();
+    pSelection->SelectTrack(1, TRUE);
+    ASSERT_TRUE(pSelection->SelectWholeStream(pClip));
+    project.SelectRange(3840, 7680);
+    ASSERT_TRUE(pSelection->IsStreamInRange(pClip, TRUE));
+    project.Repaint();
+    EXPECT_EQ(GetAppColor(kWindowTextEntry), project.Pixel(rc.right - 4, rc.top + 3));
+    EXPECT_EQ(GetTrackColor(1), project.Pixel(xNote, yNote));
+    EXPECT_EQ(kPaintWhite, project.Pixel(rc.left, rc.top + 5));
+    EXPECT_EQ(kPaintWhite, project.Pixel(rc.right - 1, rc.top + 5));
+}
+
+// The dotted centre line between clips: 2 x 2 dots in the markers colour at measure middles,
+// starting on even song pixels; inside the selection on a selected track 1 pixel wide and
+// black. None within 192 ticks of a clip.
+TEST_F(ClipsPaint, CentreDotsStandAtMeasureMiddles)
+{
+    CPaintProject project;
+    project.Clip(0, 960, 960, {NoteEvent(0, 60, 10)});
+    project.Clip(0, 4 * 3840, 960, {NoteEvent(0, 60, 10)});
+    project.Repaint();
+    const CRect rcRow(project.m_pPane->GetRowRect(0));
+    const int yMiddle = (rcRow.top + rcRow.bottom) / 2;
+    const COLORREF crBack = GetAppColor(kBackgroundEntry);
+    for (int nMeasure = 1; nMeasure < 4; ++nMeasure) {
+        SCOPED_TRACE(nMeasure);
+        const LONGLONG nMiddle = CXTime::TicksToUTicks(nMeasure * 3840 + 1920);
+        int x = project.m_pPane->PixelOf(nMiddle);
+        if (project.m_pRuler->TimeToPixel64(nMiddle) & 1)
+            ++x;
+        EXPECT_EQ((std::vector<int>{yMiddle - 1, yMiddle}), project.RowsOf(x, rcRow.top, rcRow.bottom,
+                                                                           GetAppColor(kMarkersEntry)));
+        EXPECT_EQ(GetAppColor(kMarkersEntry), project.Pixel(x + 1, yMiddle));
+        EXPECT_EQ(crBack, project.Pixel(x + 2, yMiddle));
+        EXPECT_EQ(crBack, project.Pixel(x - 1, yMiddle));
+    }
+    // Measure 1's middle lies inside the first clip's span: no dot before the first clip.
+    EXPECT_TRUE(project.RowsOf(project.X(1920 + 960 + 10), rcRow.top, rcRow.bottom, GetAppColor(kMarkersEntry))
+                    .empty());
+
+    project.Selection()->SelectTrack(0, TRUE);
+    project.SelectRange(3840, 2 * 3840 + 100);
+    project.Repaint();
+    int x = project.X(3840 + 1920);
+    if (project.m_pRuler->TimeToPixel64(CXTime::TicksToUTicks(3840 + 1920)) & 1)
+        ++x;
+    EXPECT_EQ(kPaintBlack, project.Pixel(x, yMiddle));
+    EXPECT_EQ(kPaintBlack, project.Pixel(x, yMiddle - 1));
+    EXPECT_NE(GetAppColor(kMarkersEntry), project.Pixel(x + 1, yMiddle));
+}
+
+// A clip sharing its events with another clip of the song is marked: a dotted frame and a
+// corner triangle of 4, 3, 2 and 1 pixels in the inverse of its background.
+TEST_F(ClipsPaint, LinkedClipsCarryTheCornerTriangle)
+{
+    CPaintProject project;
+    CStream* pClip = project.Clip(0, 3840, 3840, {NoteEvent(0, 10, 10)});
+    CStream* pPlain = project.Clip(2, 3840, 3840, {NoteEvent(0, 10, 10)});
+    ASSERT_NE(nullptr, pClip->Duplicate(project.Track(1), CStream::kDupLinked, nullptr));
+    project.Repaint();
+    const CRect rc = project.ClipRect(pClip);
+    const COLORREF crMark = GetTrackColor(0) ^ 0xFFFFFF;
+    for (int nLine = 0; nLine < 4; ++nLine) {
+        SCOPED_TRACE(nLine);
+        for (int x = rc.left + 2; x < rc.left + 7; ++x)
+            EXPECT_EQ(x < rc.left + 6 - nLine, project.Pixel(x, rc.top + 2 + nLine) == crMark) << x;
+    }
+    const CRect rcPlain = project.ClipRect(pPlain);
+    EXPECT_EQ(GetTrackColor(2), project.Pixel(rcPlain.left + 2, rcPlain.top + 2));
+}
+
+// A clip that follows the project tempo shows its transposition after its name.
+TEST_F(ClipsPaint, StretchedClipsAreLabelledWithTheirTransposition)
+{
+    CPaintProject project;
+    CStream* pClip = project.AudioClip(0, 3840, 3840, std::vector<float>(4410, 0.0f));
+    pClip->SetName("Loop");
+    EXPECT_STREQ("Loop", ClipLabel(pClip));
+    CStreamLoopRemix* pRemix = pClip->EnsureLoopRemix();
+    pRemix->m_bStretched = TRUE;
+    EXPECT_STREQ("Loop", ClipLabel(pClip));
+    pRemix->m_dPitchRatio = std::pow(2.0, 3.0 / 12.0);
+    EXPECT_STREQ("Loop (+3)", ClipLabel(pClip));
+    pRemix->m_dPitchRatio = std::pow(2.0, -5.0 / 12.0);
+    EXPECT_STREQ("Loop (-5)", ClipLabel(pClip));
+    pRemix->m_bStretched = FALSE;
+    EXPECT_STREQ("Loop", ClipLabel(pClip));
+
+    // The name lies over the contents, in their colour, right of the clip's left edge.
+    project.Repaint();
+    const CRect rc = project.ClipRect(pClip);
+    int nInk = 0;
+    for (int x = rc.left + 5; x < rc.left + 40; ++x)
+        for (int y = rc.top + 2; y < rc.top + 2 + g_nFontLineHeight && y < rc.bottom - 1; ++y)
+            nInk += project.Pixel(x, y) == GetTrackColor(0);
+    EXPECT_GT(nInk, 10);
+}
+
+// Looping clips have notches in the background colour at every loop length; a cropped clip
+// shows the left crop mark.
+TEST_F(ClipsPaint, LoopNotchesAndCropMarks)
+{
+    CPaintProject project;
+    CStream* pLoop = project.Clip(0, 1920, 4 * 1920, {NoteEvent(0, 10, 10)});
+    CStreamLoopRemix* pRemix = pLoop->EnsureLoopRemix();
+    pRemix->m_bLoop = TRUE;
+    pRemix->m_bStretched = TRUE;
+    pRemix->m_nBeats = 2;   // a loop of 1920 ticks
+    CStream* pCropped = project.Clip(1, 1920, 3840, {NoteEvent(0, 10, 10)});
+    pCropped->SetOffset(project.Ticks(960));
+    pCropped->SetLength(project.Ticks(2880));
+    CStream* pWhole = project.Clip(2, 1920, 3840, {NoteEvent(0, 10, 10)});
+    project.Repaint();
+    const COLORREF crBack = GetAppColor(kBackgroundEntry);
+    const CRect rcLoop = project.ClipRect(pLoop);
+    for (int i = 1; i < 4; ++i) {
+        SCOPED_TRACE(i);
+        const int x = project.X(1920 + i * 1920);
+        EXPECT_EQ(crBack, project.Pixel(x, rcLoop.top + 1));
+        EXPECT_EQ(crBack, project.Pixel(x, rcLoop.bottom - 2));
+        EXPECT_EQ(GetTrackColor(0), project.Pixel(x, rcLoop.top + 8));
+        EXPECT_EQ(GetTrackColor(0), project.Pixel(x + 6, rcLoop.top + 1));
+    }
+    const CRect rcCropped = project.ClipRect(pCropped);
+    EXPECT_EQ(project.X(2880), rcCropped.left);
+    EXPECT_EQ(crBack, project.Pixel(rcCropped.left + 1, rcCropped.bottom - 2));
+    const CRect rcWhole = project.ClipRect(pWhole);
+    EXPECT_EQ(GetTrackColor(2), project.Pixel(rcWhole.left + 1, rcWhole.bottom - 2));
+}
+
+// Under a fade's wash the clip is darker by the alpha-30 blend of black; the fade line runs
+// across it.
+TEST_F(ClipsPaint, FadesAreWashedAndLined)
+{
+    CPaintProject project;
+    CStream* pClip = project.AudioClip(0, 3840, 7680, std::vector<float>(176400, 0.0f));
+    IClip* pData = pClip->GetClip();
+    ASSERT_EQ(S_OK, pData->SetFades(88200, 0));
+    project.Repaint();
+    const CRect rc = project.ClipRect(pClip);
+    const COLORREF crBody = GetAppColor(kAudioClipEntry);
+    EXPECT_EQ(crBody, project.Pixel(rc.right - 10, rc.top + 3));
+    const int xFadeEnd = project.m_pPane->SamplesToPixel(project.Ticks(3840).GetSamples(nullptr, 0) + 88200);
+    ASSERT_GT(xFadeEnd - rc.left, 20);
+    // Above the fade line near its end, below it near its start.
+    EXPECT_EQ(Washed(crBody), project.Pixel(rc.left + 6, rc.top + 3));
+    EXPECT_EQ(Washed(crBody), project.Pixel(xFadeEnd - 3, rc.bottom - 4));
+    EXPECT_EQ(crBody, project.Pixel(xFadeEnd + 3, rc.top + 3));
+    int nLine = 0;
+    for (int y = rc.top + 1; y < rc.bottom - 1; ++y)
+        nLine += project.Pixel((rc.left + xFadeEnd) / 2, y) == GetAppColor(kWindowTextEntry);
+    EXPECT_GE(nLine, 1);
+}
+
+// Two overlapping audio clips, the first fading out and the second in, show both contents
+// and both fade lines in the overlap.
+TEST_F(ClipsPaint, CrossfadeShowsBothClips)
+{
+    CPaintProject project;
+    // The first clip is loud in its second half, which the second clip overlaps; the second
+    // is silent.
+    std::vector<float> loud(176400, 0.0f);
+    for (std::size_t i = 88200; i < loud.size(); ++i)
+        loud[i] = (i / 50) % 2 ? 0.9f : -0.9f;
+    CStream* pFirst = project.AudioClip(0, 3840, 7680, loud);
+    CStream* pSecond = project.AudioClip(0, 7680, 7680, std::vector<float>(176400, 0.0f));
+    ASSERT_EQ(S_OK, pFirst->GetClip()->SetFades(0, 88200));
+    ASSERT_EQ(S_OK, pSecond->GetClip()->SetFades(88200, 0));
+    project.Repaint();
+    const CRect rcFirst = project.ClipRect(pFirst);
+    const CRect rcSecond = project.ClipRect(pSecond);
+    ASSERT_GT(rcFirst.right - rcSecond.left, 40);
+    const int x = rcSecond.left + (rcFirst.right - rcSecond.left) / 4;
+    // The overlap lies under both washes.
+    const COLORREF crWave = Washed(Washed(GetTrackColor(0)));
+    const COLORREF crLine = GetAppColor(kWindowTextEntry);
+    // The first clip's loud waveform reaches near the top inside the second clip.
+    EXPECT_FALSE(project.RowsOf(x, rcSecond.top + 1, rcSecond.top + 6, crWave).empty());
+    // Both fade lines: the first's falling from the top, the second's rising from the bottom.
+    const std::vector<int> lines = project.RowsOf(x, rcSecond.top + 1, rcSecond.bottom - 1, crLine);
+    ASSERT_EQ(2u, lines.size());
+    EXPECT_LT(lines[0], (rcSecond.top + rcSecond.bottom) / 2);
+    EXPECT_GT(lines[1], (rcSecond.top + rcSecond.bottom) / 2);
+}
+
+// The MIDI preview's bars by event kind: from the value's height down to the inner bottom, a
+// wheel from its centre, sustain and other switches a quarter-height tick.
+TEST_F(ClipsPaint, MidiBarsByEventKind)
+{
+    CPaintProject project(0, {30, 60, 30});
+    struct CCase
+    {
+        const char* szName;
+        CEvent event;
+        int nTopFromInnerBottom;   // -1: the whole inner height
+    };
+    const auto h = [&](CStream* pStream) {
+        const CRect rc = project.ClipRect(pStream);
+        return rc.Height() - 4 + 1;
+    };
+    CStream* pProbe = project.Clip(1, 0, 100, {NoteEvent(0, 10, 10)});
+    const int nInner = h(pProbe);
+    CStream::Delete(pProbe);
+    const CCase kCases[] = {
+        {"a wheel at the centre", ValueEvent(CEvent::Wheel, 0, 8192), nInner / 2},
+        {"a wheel at the top", ValueEvent(CEvent::Wheel, 0, 16383), -1},
+        {"sustain is a quarter tick", ChannelEvent(CEvent::Control, 0, 64, 127), nInner / 4},
+        {"a controller shows its value", ChannelEvent(CEvent::Control, 0, 7, 64), 64 * nInner / 128},
+        {"channel aftertouch", ValueEvent(CEvent::ChanAft, 0, 32), 32 * nInner / 128},
+    };
+    for (const CCase& c : kCases) {
+        SCOPED_TRACE(c.szName);
+        CEvent event = c.event;
+        event.SetTimeFromTickValue(960);
+        CStream* pClip = project.Clip(1, 3840, 3840, {event});
+        project.Repaint();
+        const CRect rc = project.ClipRect(pClip);
+        const int nInnerBottom = rc.bottom - 2;
+        const int x = project.X(3840 + 960);
+        const std::vector<int> rows = project.RowsOf(x, rc.top + 2, rc.bottom - 2, GetAppColor(kWindowTextEntry));
+        if (c.nTopFromInnerBottom < 0) {
+            ASSERT_FALSE(rows.empty());
+            EXPECT_EQ(rc.top + 2, rows.front());
+        } else if (c.nTopFromInnerBottom > 0) {
+            ASSERT_FALSE(rows.empty());
+            EXPECT_NEAR(nInnerBottom - c.nTopFromInnerBottom, rows.front(), 1);
+            EXPECT_EQ(nInnerBottom - 1, rows.back());
+        }
+        CStream::Delete(pClip);
+    }
+}
