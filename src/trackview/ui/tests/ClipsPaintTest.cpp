@@ -2,6 +2,7 @@
 
 #include <cmath>
 #include <memory>
+#include <thread>
 #include <vector>
 
 #include "editing/TrkEvtSelection.h"
@@ -12,6 +13,7 @@
 #include "platform/audioengine/AudEvent.h"
 #include "platform/audioengine/AudFileImport.h"
 #include "platform/ui/SystemMetrics.h"
+#include "platform/ui/UiClock.h"
 #include "trackview/ui/ClipsPainter.h"
 #include "trackview/ui/tests/ClipsProject.h"
 #include "uikit/ui/BaseApp.h"
@@ -396,4 +398,203 @@ TEST_F(ClipsPaint, MidiBarsByEventKind)
         }
         CStream::Delete(pClip);
     }
+}
+
+namespace {
+
+// A sine of 441 Hz at the amplitude over [nFrom, nTo) frames, silence elsewhere; every pixel
+// inside a burst covers whole periods at the pane's zoom.
+std::vector<float> SineBursts(std::size_t nFrames, std::initializer_list<std::pair<std::size_t, std::size_t>> bursts,
+                              float fAmplitude)
+{
+    std::vector<float> samples(nFrames, 0.0f);
+    for (const auto& [nFrom, nTo] : bursts)
+        for (std::size_t i = nFrom; i < nTo && i < nFrames; ++i)
+            samples[i] = fAmplitude * static_cast<float>(std::sin(2.0 * 3.14159265358979 * 441.0 * i / 44100.0));
+    return samples;
+}
+
+// The topmost and bottommost pixel of the colour in a column between y0 and y1; {-1, -1}
+// when none has it.
+std::pair<int, int> ColumnSpan(CPaintProject& project, int x, int y0, int y1, COLORREF cr)
+{
+    const std::vector<int> rows = project.RowsOf(x, y0, y1, cr);
+    return rows.empty() ? std::make_pair(-1, -1) : std::make_pair(rows.front(), rows.back());
+}
+
+} // namespace
+
+// A mono waveform's columns against the samples: flat on the centre line in the silence,
+// spanning the burst's lowest to highest sample inside the bursts, from the pictures.
+TEST_F(ClipsPaint, MonoWaveformFollowsTheSamples)
+{
+    CPaintProject project(0, {30, 80, 30});
+    const double dSpp = project.m_pRuler->GetSamplesPerPixel(0);
+    ASSERT_GT(dSpp, 100.0);
+    // Bursts at 1 to 2 seconds and 3 to 3.5 seconds of 4 seconds.
+    const std::vector<float> samples = SineBursts(176400, {{44100, 88200}, {132300, 154350}}, 0.5f);
+    CStream* pClip = project.AudioClip(1, 1920, 7680, samples);
+    project.Repaint();
+    const CRect rc = project.ClipRect(pClip);
+    const int t = rc.top + 1;
+    const int b = rc.bottom - 1;
+    const int e = b - t - 2;
+    const int c = t + e / 2;
+    const int xStart = project.X(1920);
+    const COLORREF crWave = GetTrackColor(1);
+    int nChecked = 0;
+    for (int x = xStart + 2; x < rc.right - 2; ++x) {
+        // The frames this column covers, from the clip's start.
+        const auto nFirst = static_cast<std::size_t>(std::floor((x - xStart) * dSpp));
+        const auto nLast = std::min(samples.size(), static_cast<std::size_t>(std::floor((x - xStart + 1) * dSpp)));
+        float fLow = 1.0f;
+        float fHigh = -1.0f;
+        for (std::size_t i = nFirst; i < nLast; ++i) {
+            fLow = std::min(fLow, samples[i]);
+            fHigh = std::max(fHigh, samples[i]);
+        }
+        // Columns at a burst's edge join their neighbours by slanted lines: not checked.
+        const auto bursting = [&](int dx) {
+            const auto n = static_cast<std::size_t>(std::floor((x - xStart + dx) * dSpp + dSpp / 2));
+            return n < samples.size() && std::fabs(samples[n]) + std::fabs(samples[std::min(n + 25, n)]) > 0.0f;
+        };
+        if (bursting(-1) != bursting(0) || bursting(1) != bursting(0))
+            continue;
+        SCOPED_TRACE(x);
+        ++nChecked;
+        const std::pair<int, int> span = ColumnSpan(project, x, t, b, crWave);
+        if (fHigh - fLow < 0.01f) {
+            // Silence lies on the centre line.
+            EXPECT_EQ(c, span.first);
+            EXPECT_EQ(c, span.second);
+            continue;
+        }
+        EXPECT_NEAR(c - fHigh * e / 2, span.first, 1.0);
+        EXPECT_NEAR(c - fLow * e / 2, span.second, 1.0);
+    }
+    EXPECT_GT(nChecked, rc.Width() * 3 / 4);
+}
+
+// A stereo clip shows two waveforms, each on its own centre line in half the height.
+TEST_F(ClipsPaint, StereoClipsShowTwoWaveforms)
+{
+    CPaintProject project(0, {30, 80, 30});
+    // The left channel sounds in the first half, the right one in the second.
+    const std::vector<float> left = SineBursts(176400, {{0, 88200}}, 0.8f);
+    const std::vector<float> right = SineBursts(176400, {{88200, 176400}}, 0.8f);
+    std::vector<float> frames;
+    for (std::size_t i = 0; i < left.size(); ++i) {
+        frames.push_back(left[i]);
+        frames.push_back(right[i]);
+    }
+    CStream* pClip = project.AudioClip(1, 1920, 7680, frames, 2);
+    project.Repaint();
+    const CRect rc = project.ClipRect(pClip);
+    const int t = rc.top + 1;
+    const int b = rc.bottom - 1;
+    const int nHalf = (b - t - 2) / 2;
+    const int yLeft = t + nHalf / 2;
+    const int yRight = b - nHalf / 2;
+    const COLORREF crWave = GetTrackColor(1);
+    const int xFirstHalf = project.X(1920 + 1920);
+    const int xSecondHalf = project.X(1920 + 3 * 1920);
+    const std::pair<int, int> leftSpan = ColumnSpan(project, xFirstHalf, t, (t + b) / 2, crWave);
+    EXPECT_NEAR(yLeft - 0.8 * nHalf / 2, leftSpan.first, 1.0);
+    EXPECT_NEAR(yLeft + 0.8 * nHalf / 2, leftSpan.second, 1.0);
+    const std::pair<int, int> rightSpan = ColumnSpan(project, xSecondHalf, (t + b) / 2, b, crWave);
+    EXPECT_NEAR(yRight - 0.8 * nHalf / 2, rightSpan.first, 1.0);
+    EXPECT_NEAR(yRight + 0.8 * nHalf / 2, rightSpan.second, 1.0);
+    // The silent channel lies on its own centre line.
+    EXPECT_EQ(std::make_pair(yRight, yRight), ColumnSpan(project, xFirstHalf, (t + b) / 2, b, crWave));
+    EXPECT_EQ(std::make_pair(yLeft, yLeft), ColumnSpan(project, xSecondHalf, t, (t + b) / 2, crWave));
+}
+
+// Zoomed in past one sample per pixel the samples are drawn as steps, each sample's level held
+// over its pixels.
+TEST_F(ClipsPaint, ZoomedInSamplesAreSteps)
+{
+    CPaintProject project(0, {30, 80, 30});
+    // Four samples per pixel... the other way round: four pixels per sample.
+    project.m_pRuler->SetZoom(project.m_pRuler->GetZoom() * project.m_pRuler->GetSamplesPerPixel(0) * 4.0f);
+    ASSERT_NEAR(0.25, project.m_pRuler->GetSamplesPerPixel(0), 0.01);
+    const int nStart = project.m_pPane->UTicksToTicks(project.m_pPane->TimeAtX(40));
+    // Levels rising by a tenth from -0.4, sample by sample.
+    std::vector<float> samples;
+    for (int i = 0; i < 400; ++i)
+        samples.push_back(-0.4f + 0.1f * static_cast<float>(i % 9));
+    CStream* pClip = project.AudioClip(1, nStart, 3840, samples);
+    project.Repaint();
+    const CRect rc = project.ClipRect(pClip);
+    const int t = rc.top + 1;
+    const int e = rc.bottom - 1 - t - 2;
+    const int c = t + e / 2;
+    const COLORREF crWave = GetTrackColor(1);
+    const int xStart = project.X(nStart);
+    for (int i = 2; i < 20; ++i) {
+        SCOPED_TRACE(i);
+        const int y = c - static_cast<int>(std::floor(samples[i] * e / 2.0));
+        // The middle of the sample's pixels lies on its level, and nowhere else in the column.
+        const int x = xStart + 4 * i + 2;
+        const std::pair<int, int> span = ColumnSpan(project, x, t, rc.bottom - 1, crWave);
+        EXPECT_NEAR(y, span.first, 1);
+        EXPECT_NEAR(y, span.second, 1);
+    }
+}
+
+// A picture the engine is still making shows as the dithered band; once it is ready the row
+// alone is drawn again, with the waveform. With "DrawPlayingAudio" off nothing is fetched
+// while the transport plays: the band shows and the row waits for the end of playback.
+TEST_F(ClipsPaint, PicturesNotReadyShowThePlaceholder)
+{
+    CTestClock clock;
+    CPaintProject project(0, {30, 80, 30});
+    const std::size_t nFrames = static_cast<std::size_t>(CAudPictureCache::kBackgroundFrames) * 3;
+    CStream* pClip = project.AudioClip(1, 1920, 3840 * 40, SineBursts(nFrames, {{0, nFrames}}, 0.8f));
+    CClipsView* pPane = project.m_pPane;
+    project.Repaint();
+    const CRect rc = project.ClipRect(pClip);
+    const int x = project.X(1920 + 3840);
+    const COLORREF crWave = GetTrackColor(1);
+    const COLORREF crBand = GetAppColor(kAudioClipEntry);
+    const auto isBand = [&] {
+        // The dither alternates the band's colours along the middle row.
+        const int y = (rc.top + rc.bottom) / 2;
+        return project.Pixel(x, y) != project.Pixel(x + 2, y) &&
+               (project.Pixel(x, y) == crWave || project.Pixel(x, y) == crBand);
+    };
+    const auto isWave = [&] {
+        const std::pair<int, int> span = ColumnSpan(project, x, rc.top + 1, rc.bottom - 1, crWave);
+        return span.second - span.first > rc.Height() / 2;
+    };
+    CWavePictureWaitList& list = pPane->GetPictureWaitList();
+    ASSERT_TRUE(list.IsWaiting(1));
+    EXPECT_TRUE(isBand());
+    EXPECT_FALSE(isWave());
+    EXPECT_FALSE(list.IsWaiting(0));
+    // The engine works without waiting on anything of ours.
+    while (list.IsWaiting(1)) {
+        clock.Advance(CWavePictureWaitList::kPeriodMs);
+        std::this_thread::yield();
+    }
+    EXPECT_EQ(CRect(pPane->GetRowRect(1)), project.Pending());
+    pPane->UpdateWindow();
+    EXPECT_FALSE(isBand());
+    EXPECT_TRUE(isWave());
+
+    CRecordingTransport transport;
+    transport.m_bPlaying = true;
+    SetEditTransport(&transport);
+    pPane->GetSettings().bDrawPlayingAudio = FALSE;
+    project.Repaint();
+    EXPECT_TRUE(isBand());
+    EXPECT_FALSE(isWave());
+    EXPECT_TRUE(list.IsWaiting(1));
+    clock.Advance(1000);
+    EXPECT_TRUE(project.Pending().IsRectEmpty());
+    transport.m_bPlaying = false;
+    clock.Advance(CWavePictureWaitList::kPeriodMs);
+    EXPECT_EQ(CRect(pPane->GetRowRect(1)), project.Pending());
+    pPane->UpdateWindow();
+    EXPECT_TRUE(isWave());
+    pPane->GetSettings().bDrawPlayingAudio = TRUE;
 }
