@@ -598,3 +598,37 @@ TEST_F(ClipsPaint, PicturesNotReadyShowThePlaceholder)
     EXPECT_TRUE(isWave());
     pPane->GetSettings().bDrawPlayingAudio = TRUE;
 }
+
+// A note whose start and end share a pixel is 1 pixel wide; a cropped clip shows no bars of
+// events in its hidden parts, even where a note's tail reaches into the shown part; a stream
+// that starts with an envelope node draws no contents.
+TEST_F(ClipsPaint, MidiPreviewEdgeCases)
+{
+    CPaintProject project(0, {60, 60, 60});
+    CStream* pShort = project.Clip(0, 3840, 3840, {NoteEvent(960, 64, 1)});
+    CStream* pCropped = project.Clip(1, 3840, 3840, {NoteEvent(0, 100, 1920), NoteEvent(2880, 40, 10)});
+    pCropped->SetOffset(project.Ticks(960));
+    pCropped->SetLength(project.Ticks(2880));
+    CStream* pWhole = project.Clip(2, 3840, 3840, {NoteEvent(0, 100, 1920), NoteEvent(2880, 40, 10)});
+    project.Repaint();
+    const COLORREF crBar = GetAppColor(kWindowTextEntry);
+    const auto noteY = [&](CStream* pStream, int nKey) {
+        const CRect rc = project.ClipRect(pStream);
+        return rc.bottom - 2 - nKey * (rc.Height() - 4 + 1) / 128;
+    };
+    const int x = project.X(3840 + 960);
+    EXPECT_EQ(crBar, project.Pixel(x, noteY(pShort, 64)));
+    EXPECT_EQ(GetTrackColor(0), project.Pixel(x + 1, noteY(pShort, 64)));
+    EXPECT_EQ(GetTrackColor(0), project.Pixel(x - 1, noteY(pShort, 64)));
+
+    const int xTail = project.X(3840 + 1500);
+    EXPECT_EQ(crBar, project.Pixel(xTail, noteY(pWhole, 100)));
+    EXPECT_EQ(GetTrackColor(1), project.Pixel(xTail, noteY(pCropped, 100)));
+    EXPECT_EQ(crBar, project.Pixel(project.X(3840 + 2880), noteY(pCropped, 40)));
+
+    CEvent node;
+    node.SetKind(CEvent::Shape, 0);
+    CStream* pEnvelope = project.Clip(0, 9 * 3840, 3840, {node, NoteEvent(960, 64, 960)});
+    project.Repaint();
+    EXPECT_NE(crBar, project.Pixel(project.X(9 * 3840 + 1200), noteY(pEnvelope, 64)));
+}
