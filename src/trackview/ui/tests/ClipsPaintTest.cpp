@@ -632,3 +632,38 @@ TEST_F(ClipsPaint, MidiPreviewEdgeCases)
     project.Repaint();
     EXPECT_NE(crBar, project.Pixel(project.X(9 * 3840 + 1200), noteY(pEnvelope, 64)));
 }
+
+// On a selected track the selection's time range is dotted where no clip lies; over a clip it
+// is shaded only where the clip is not both wholly and exactly selected, and only inside the
+// range.
+TEST_F(ClipsPaint, SelectionShadesGapsAndPartlySelectedClips)
+{
+    CPaintProject project(0, {30, 40, 30});
+    CStream* pWhole = project.Clip(1, 3840, 3840, {NoteEvent(0, 0, 10)});
+    CStream* pPart = project.Clip(1, 4 * 3840, 2 * 3840, {NoteEvent(0, 0, 10), NoteEvent(5000, 0, 10)});
+    CTrkEvtSelection* pSelection = project.Selection();
+    pSelection->SelectTrack(1, TRUE);
+    ASSERT_TRUE(pSelection->SelectWholeStream(pWhole));
+    ASSERT_TRUE(pSelection->SelectWholeStream(pPart));
+    project.SelectRange(0, 5 * 3840);
+    ASSERT_TRUE(pSelection->IsStreamInRange(pWhole, TRUE));
+    ASSERT_TRUE(pSelection->IsStreamRangeSelection(pWhole));
+    ASSERT_FALSE(pSelection->IsStreamInRange(pPart, TRUE));
+    project.Repaint();
+    const CRect rcRow(project.m_pPane->GetRowRect(1));
+    const auto blackPixels = [&](int nFromTicks, int nToTicks) {
+        int n = 0;
+        for (int x = project.X(nFromTicks) + 3; x < project.X(nToTicks) - 3; ++x)
+            for (int y = rcRow.top + 4; y < rcRow.top + 14; ++y)
+                n += project.Pixel(x, y) == kPaintBlack;
+        return n;
+    };
+    EXPECT_GT(blackPixels(200, 3840), 20) << "the gap before the first clip";
+    // The wholly and exactly selected clip is inverted, without shading.
+    const int nArea = (project.X(7680) - project.X(3840) - 6) * 10;
+    EXPECT_EQ(nArea, blackPixels(3840, 7680));
+    EXPECT_GT(blackPixels(7680, 4 * 3840), 20) << "the gap between the clips";
+    EXPECT_GT(blackPixels(4 * 3840, 5 * 3840), 10) << "the selected part of the second clip";
+    EXPECT_EQ(0, blackPixels(5 * 3840, 6 * 3840)) << "the second clip past the range";
+    EXPECT_EQ(0, blackPixels(6 * 3840, 8 * 3840)) << "past the range";
+}
