@@ -40,11 +40,13 @@ constexpr int kBackgroundEntry = 32;
 class CClipsProject
 {
 public:
-    explicit CClipsProject(LONGLONG nNowTicks = 0, std::vector<int> rows = {30, 30, 30}) : m_rows(std::move(rows))
+    // The host's size gives the pane's: 110 pixels narrower and 50 lower.
+    explicit CClipsProject(LONGLONG nNowTicks = 0, std::vector<int> rows = {30, 30, 30}, CSize host = CSize(700, 300))
+        : m_rows(std::move(rows))
     {
         CXTime now(m_doc.m_pSeq->GetTimeServer(), static_cast<int>(nNowTicks));
         m_doc.m_pSeq->SetNowTime(now);
-        EXPECT_TRUE(m_host.Create(nullptr, "host", WS_POPUP | WS_VISIBLE, CRect(20, 20, 720, 320), nullptr, 0));
+        EXPECT_TRUE(m_host.Create(nullptr, "host", WS_POPUP | WS_VISIBLE, CRect(CPoint(20, 20), host), nullptr, 0));
         EXPECT_TRUE(m_splitter.CreateStatic(&m_host, 2, 2, WS_CHILD | WS_VISIBLE));
         CCreateContext context;
         context.m_pCurrentDoc = &m_doc;
