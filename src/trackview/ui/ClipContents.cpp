@@ -74,26 +74,6 @@ bool CClipContents::IsTransportRunning() const
     return pTransport && (pTransport->IsPlaying() || pTransport->IsRecording());
 }
 
-LONGLONG CClipContents::UTicksToSamples(LONGLONG nUTicks) const
-{
-    CSeq* pSeq = m_view.GetSeq();
-    if (!pSeq)
-        return 0;
-    CXTime time(pSeq->GetTimeServer(), 0);
-    time.SetUTicks(nUTicks);
-    return time.GetSamples(nullptr, 0);
-}
-
-LONGLONG CClipContents::SamplesToUTicks(LONGLONG nSamples) const
-{
-    CSeq* pSeq = m_view.GetSeq();
-    if (!pSeq)
-        return 0;
-    CXTime time(pSeq->GetTimeServer(), 0);
-    time.SetSamples(nSamples, 0);
-    return time.GetTicks();
-}
-
 void CClipContents::DrawClipContents(CDC& dc, CStream* pStream, const CRect& rcClip, COLORREF crContents)
 {
     const int nCount = pStream->GetEventCount();
@@ -221,19 +201,19 @@ void CClipContents::DrawPlainAudio(CDC& dc, CStream* pStream, CAudEvent* pAudio,
                                    const CRect& rcClip)
 {
     const CPendingClipEdit& pending = m_view.GetPendingEdit();
-    const LONGLONG nEventStart = UTicksToSamples(nEventTime);
+    const LONGLONG nEventStart = m_view.UTicksToSamples(nEventTime);
     const LONGLONG nEventEnd = nEventStart + pAudio->GetDuration();
-    LONGLONG nFrom = std::max({nEventStart, UTicksToSamples(pending.GetShownStartUTicks(pStream)), LONGLONG{0}});
-    LONGLONG nTo = std::min(nEventEnd, UTicksToSamples(pending.GetShownEndUTicks(pStream)));
-    if (m_view.PixelOf(SamplesToUTicks(nTo)) - m_view.PixelOf(SamplesToUTicks(nFrom)) < 1)
+    LONGLONG nFrom = std::max({nEventStart, m_view.UTicksToSamples(pending.GetShownStartUTicks(pStream)), LONGLONG{0}});
+    LONGLONG nTo = std::min(nEventEnd, m_view.UTicksToSamples(pending.GetShownEndUTicks(pStream)));
+    if (m_view.PixelOf(m_view.SamplesToUTicks(nTo)) - m_view.PixelOf(m_view.SamplesToUTicks(nFrom)) < 1)
         return;
-    const LONGLONG nVisibleFrom = UTicksToSamples(m_view.GetTimeOrigin()) - 1;
-    const LONGLONG nVisibleTo = UTicksToSamples(m_view.TimeAtX(m_view.PaneWidth())) + 2;
+    const LONGLONG nVisibleFrom = m_view.UTicksToSamples(m_view.GetTimeOrigin()) - 1;
+    const LONGLONG nVisibleTo = m_view.UTicksToSamples(m_view.TimeAtX(m_view.PaneWidth())) + 2;
     nFrom = std::max({nFrom, nVisibleFrom, nEventStart});
     nTo = std::min({nTo, nVisibleTo, nEventEnd});
     if (nTo <= nFrom)
         return;
-    const CRect rc(m_view.PixelOf(SamplesToUTicks(nFrom)), rcClip.top + 1, m_view.PixelOf(SamplesToUTicks(nTo)),
+    const CRect rc(m_view.PixelOf(m_view.SamplesToUTicks(nFrom)), rcClip.top + 1, m_view.PixelOf(m_view.SamplesToUTicks(nTo)),
                    rcClip.bottom - 1);
     DrawAudioEventWaveform(dc, rc, pAudio, nEventStart, nFrom, nTo, dc.GetTextColor());
 }
@@ -253,12 +233,12 @@ void CClipContents::DrawAudioEventWaveform(CDC& dc, const CRect& rc, CAudEvent* 
     CXTimeRulerView* pRuler = m_view.GetTimeRuler();
     CSeq* pSeq = m_view.GetSeq();
     const auto samplesPerPixelAt = [&](LONGLONG nSamples) {
-        return pRuler ? static_cast<double>(pRuler->GetSamplesPerPixel(SamplesToUTicks(nSamples))) : 1.0;
+        return pRuler ? static_cast<double>(pRuler->GetSamplesPerPixel(m_view.SamplesToUTicks(nSamples))) : 1.0;
     };
     LONGLONG nPieceFrom = nFrom;
     if (CTempoMap* pTempo = pSeq ? pSeq->GetTempoMap() : nullptr) {
         for (int i = 1; i < pTempo->GetCount(); ++i) {
-            const LONGLONG nChange = UTicksToSamples(CXTime::TicksToUTicks(pTempo->GetEntry(i).nTick));
+            const LONGLONG nChange = m_view.UTicksToSamples(CXTime::TicksToUTicks(pTempo->GetEntry(i).nTick));
             if (nChange <= nPieceFrom || nChange >= nTo)
                 continue;
             pieces.push_back({nPieceFrom, nChange, samplesPerPixelAt(nPieceFrom)});
@@ -272,8 +252,8 @@ void CClipContents::DrawAudioEventWaveform(CDC& dc, const CRect& rc, CAudEvent* 
     for (const CPiece& piece : pieces) {
         CRect rcPiece = rc;
         if (pieces.size() > 1) {
-            rcPiece.left = m_view.PixelOf(SamplesToUTicks(piece.nFrom));
-            rcPiece.right = m_view.PixelOf(SamplesToUTicks(piece.nTo));
+            rcPiece.left = m_view.PixelOf(m_view.SamplesToUTicks(piece.nFrom));
+            rcPiece.right = m_view.PixelOf(m_view.SamplesToUTicks(piece.nTo));
         }
         DrawWaveformSegment(dc, rcPiece, pEvent, nEventStart, piece.nFrom, piece.nTo, crContents,
                             dLeast > 1.0 ? dLeast : piece.dSamplesPerPixel);

@@ -61,8 +61,6 @@ private:
                             double dSamplesPerPixel);
     void DrawPlainAudio(CDC& dc, CStream* pStream, CAudEvent* pAudio, LONGLONG nEventTime, const CRect& rcClip);
     void DrawRawSteps(CDC& dc, const CRect& rc, int nInterleave, LONGLONG nCount);
-    LONGLONG UTicksToSamples(LONGLONG nUTicks) const;
-    LONGLONG SamplesToUTicks(LONGLONG nSamples) const;
 
     CClipsView& m_view;
     CWavePeakBuffer m_peaks;

@@ -58,26 +58,6 @@ CClipsPainter::~CClipsPainter()
     m_dc.SelectClipRgn(nullptr);
 }
 
-LONGLONG CClipsPainter::UTicksToSamples(LONGLONG nUTicks) const
-{
-    CSeq* pSeq = m_view.GetSeq();
-    if (!pSeq)
-        return 0;
-    CXTime time(pSeq->GetTimeServer(), 0);
-    time.SetUTicks(nUTicks);
-    return time.GetSamples(nullptr, 0);
-}
-
-LONGLONG CClipsPainter::SamplesToUTicks(LONGLONG nSamples) const
-{
-    CSeq* pSeq = m_view.GetSeq();
-    if (!pSeq)
-        return 0;
-    CXTime time(pSeq->GetTimeServer(), 0);
-    time.SetSamples(nSamples, 0);
-    return time.GetTicks();
-}
-
 LONGLONG CClipsPainter::AbsolutePixel(LONGLONG nUTicks) const
 {
     CXTimeRulerView* pRuler = m_view.GetTimeRuler();
@@ -269,9 +249,9 @@ void CClipsPainter::DrawFades(CStream* pStream, const CRect& rcClip, bool bHighl
     rc.DeflateRect(1, 1);
     const LONGLONG nShownStart = pending.GetShownStartUTicks(pStream);
     const LONGLONG nShownEnd = pending.GetShownEndUTicks(pStream);
-    if (UTicksToSamples(nShownStart) < nInEnd) {
+    if (m_view.UTicksToSamples(nShownStart) < nInEnd) {
         const int x1 = m_view.PixelOf(nShownStart);
-        const int x2 = m_view.PixelOf(SamplesToUTicks(nInEnd));
+        const int x2 = m_view.PixelOf(m_view.SamplesToUTicks(nInEnd));
         m_dc.IntersectClipRect(x1 + 1, rc.top, x2, rc.bottom);
         if (x2 != x1 + 1) {
             m_dc.MoveTo(x1, rc.bottom);
@@ -282,8 +262,8 @@ void CClipsPainter::DrawFades(CStream* pStream, const CRect& rcClip, bool bHighl
         }
         m_dc.SelectClipRgn(&m_boxRgn);
     }
-    if (nOutStart < UTicksToSamples(nShownEnd)) {
-        const int x1 = m_view.PixelOf(SamplesToUTicks(nOutStart));
+    if (nOutStart < m_view.UTicksToSamples(nShownEnd)) {
+        const int x1 = m_view.PixelOf(m_view.SamplesToUTicks(nOutStart));
         const int x2 = m_view.PixelOf(nShownEnd) - 1;
         m_dc.IntersectClipRect(x1, rc.top, x2, rc.bottom);
         if (x1 != x2) {

@@ -57,8 +57,6 @@ private:
     void DrawFrame(const CRect& rc, bool bWhollySelected);
     void DrawLoopNotches(CStream* pStream, const CRect& rc, bool bWhollySelected);
     void DrawCropMarks(CStream* pStream, const CRect& rc, bool bWhollySelected);
-    LONGLONG SamplesToUTicks(LONGLONG nSamples) const;
-    LONGLONG UTicksToSamples(LONGLONG nUTicks) const;
     LONGLONG AbsolutePixel(LONGLONG nUTicks) const;
 
     CClipsView& m_view;
