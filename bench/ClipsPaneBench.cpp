@@ -27,14 +27,8 @@ constexpr int kRowHeight = 40;
 void InitPaneWorld()
 {
     static bool s_bDone = [] {
-        InitUiForTesting();
-        RegisterUikitResources();
-        RegisterUikitUiResources();
-        RegisterTrackViewUiResources();
-        CBaseApp::CreateFonts(8, 0, 700);
         SetSystemColorSource(&GetSysColor);
-        CopyDefaultColors(1u << 24);
-        LoadColorTable();
+        InitClipsWindowLayer();
         return true;
     }();
     (void)s_bDone;

@@ -103,18 +103,24 @@ public:
     CClipsView* m_pPane = nullptr;
 };
 
+// The window layer, the resources, the fonts and the colour table the pane draws with.
+inline void InitClipsWindowLayer()
+{
+    InitUiForTesting();
+    RegisterUikitResources();
+    RegisterUikitUiResources();
+    RegisterTrackViewUiResources();
+    CBaseApp::CreateFonts(8, 0, 700);
+    CopyDefaultColors(1u << 24);
+    LoadColorTable();
+}
+
 class ClipsView : public ::testing::Test
 {
 protected:
     void SetUp() override
     {
-        InitUiForTesting();
-        RegisterUikitResources();
-        RegisterUikitUiResources();
-        RegisterTrackViewUiResources();
-        CBaseApp::CreateFonts(8, 0, 700);
-        CopyDefaultColors(1u << 24);
-        LoadColorTable();
+        InitClipsWindowLayer();
         ASSERT_TRUE(m_mainWnd.Create(nullptr, "main", WS_POPUP, CRect(0, 0, 10, 10), nullptr, 0));
         m_app.m_pMainWnd = &m_mainWnd;
     }
