@@ -58,7 +58,8 @@ BOOL CWavePeakBuffer::Fetch(CAudEvent* pEvent, LONGLONG nFrom, LONGLONG nTo, dou
         m_longs.resize(static_cast<std::size_t>(std::max<LONGLONG>(nSamples, 1)));
         return pEvent->GetWaveDataShort(nFrom, nTo, reinterpret_cast<SHORT*>(m_longs.data()));
     default:
-        return TRUE;
+        // No other layout is known: nothing is read, and nothing stale is drawn.
+        return FALSE;
     }
 }
 
