@@ -223,18 +223,18 @@ void CClipContents::DrawAudioEventWaveform(CDC& dc, const CRect& rc, CAudEvent* 
                                            LONGLONG nFrom, LONGLONG nTo, COLORREF crContents)
 {
     // A sample's width in pixels changes with the tempo: the stretch is cut at every tempo
-    // change inside it.
-    struct CPiece
-    {
-        LONGLONG nFrom;
-        LONGLONG nTo;
-        double dSamplesPerPixel;
-    };
-    std::vector<CPiece> pieces;
+    // change inside it, and each piece is drawn at the samples per pixel of its own tempo (at
+    // another tempo's, its pixels would cover too few or too many of its samples).
     CXTimeRulerView* pRuler = m_view.GetTimeRuler();
     CSeq* pSeq = m_view.GetSeq();
-    const auto samplesPerPixelAt = [&](LONGLONG nSamples) {
-        return pRuler ? static_cast<double>(pRuler->GetSamplesPerPixel(m_view.SamplesToUTicks(nSamples))) : 1.0;
+    const auto drawPiece = [&](LONGLONG nPieceFrom, LONGLONG nPieceTo, const CRect& rcPiece) {
+        const double dSpp =
+            pRuler ? static_cast<double>(pRuler->GetSamplesPerPixel(m_view.SamplesToUTicks(nPieceFrom))) : 1.0;
+        DrawWaveformSegment(dc, rcPiece, pEvent, nEventStart, nPieceFrom, nPieceTo, crContents, dSpp);
+    };
+    const auto pieceRect = [&](LONGLONG nPieceFrom, LONGLONG nPieceTo) {
+        return CRect(m_view.PixelOf(m_view.SamplesToUTicks(nPieceFrom)), rc.top,
+                     m_view.PixelOf(m_view.SamplesToUTicks(nPieceTo)), rc.bottom);
     };
     LONGLONG nPieceFrom = nFrom;
     if (CTempoMap* pTempo = pSeq ? pSeq->GetTempoMap() : nullptr) {
@@ -242,23 +242,11 @@ void CClipContents::DrawAudioEventWaveform(CDC& dc, const CRect& rc, CAudEvent* 
             const LONGLONG nChange = m_view.UTicksToSamples(CXTime::TicksToUTicks(pTempo->GetEntry(i).nTick));
             if (nChange <= nPieceFrom || nChange >= nTo)
                 continue;
-            pieces.push_back({nPieceFrom, nChange, samplesPerPixelAt(nPieceFrom)});
+            drawPiece(nPieceFrom, nChange, pieceRect(nPieceFrom, nChange));
             nPieceFrom = nChange;
         }
     }
-    pieces.push_back({nPieceFrom, nTo, samplesPerPixelAt(nPieceFrom)});
-    double dLeast = pieces.front().dSamplesPerPixel;
-    for (const CPiece& piece : pieces)
-        dLeast = std::min(dLeast, piece.dSamplesPerPixel);
-    for (const CPiece& piece : pieces) {
-        CRect rcPiece = rc;
-        if (pieces.size() > 1) {
-            rcPiece.left = m_view.PixelOf(m_view.SamplesToUTicks(piece.nFrom));
-            rcPiece.right = m_view.PixelOf(m_view.SamplesToUTicks(piece.nTo));
-        }
-        DrawWaveformSegment(dc, rcPiece, pEvent, nEventStart, piece.nFrom, piece.nTo, crContents,
-                            dLeast > 1.0 ? dLeast : piece.dSamplesPerPixel);
-    }
+    drawPiece(nPieceFrom, nTo, nPieceFrom == nFrom ? rc : pieceRect(nPieceFrom, nTo));
 }
 
 void CClipContents::DrawWaveformSegment(CDC& dc, const CRect& rc, CAudEvent* pEvent, LONGLONG nEventStart,

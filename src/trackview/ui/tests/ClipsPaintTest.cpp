@@ -9,6 +9,7 @@
 #include "model/Clip.h"
 #include "model/MeterMap.h"
 #include "model/StreamLoopRemix.h"
+#include "model/TempoMap.h"
 #include "model/Track.h"
 #include "platform/audioengine/AudEvent.h"
 #include "platform/audioengine/AudFileImport.h"
@@ -666,4 +667,66 @@ TEST_F(ClipsPaint, SelectionShadesGapsAndPartlySelectedClips)
     EXPECT_GT(blackPixels(4 * 3840, 5 * 3840), 10) << "the selected part of the second clip";
     EXPECT_EQ(0, blackPixels(5 * 3840, 6 * 3840)) << "the second clip past the range";
     EXPECT_EQ(0, blackPixels(6 * 3840, 8 * 3840)) << "past the range";
+}
+
+namespace {
+
+// The first and last column between x0 and x1 whose waveform rises above the centre line by
+// more than a quarter of the inner height; {-1, -1} when none does.
+std::pair<int, int> LoudColumns(CPaintProject& project, CStream* pClip, int x0, int x1)
+{
+    const CRect rc = project.ClipRect(pClip);
+    const int t = rc.top + 1;
+    const int e = rc.bottom - 1 - t - 2;
+    const int c = t + e / 2;
+    int nFirst = -1;
+    int nLast = -1;
+    for (int x = x0; x < x1; ++x) {
+        const std::pair<int, int> span = ColumnSpan(project, x, t, rc.bottom - 1, GetTrackColor(1));
+        if (span.first >= 0 && span.first < c - e / 4) {
+            if (nFirst < 0)
+                nFirst = x;
+            nLast = x;
+        }
+    }
+    return {nFirst, nLast};
+}
+
+} // namespace
+
+// A clip that follows the project tempo draws its audio over the loop's length: a second of
+// audio stretched to four quarter notes covers two seconds of the song at 120 BPM.
+TEST_F(ClipsPaint, StretchedAudioCoversTheLoopLength)
+{
+    CPaintProject project(0, {30, 80, 30});
+    project.m_pRuler->SetZoom(project.m_pRuler->GetZoom() * 4.0f);
+    // Loud in the source's second half.
+    CStream* pClip = project.AudioClip(1, 1920, 3840, SineBursts(44100, {{22050, 44100}}, 0.8f));
+    CStreamLoopRemix* pRemix = pClip->EnsureLoopRemix();
+    pRemix->m_bStretched = TRUE;
+    pRemix->m_bLoop = TRUE;
+    pRemix->m_nBeats = 4;
+    pClip->GetChild(0)->GetAudEvent()->SetUTicksPerSample(4.0 * 960 * 65536 / 44100);
+    project.Repaint();
+    const std::pair<int, int> loud = LoudColumns(project, pClip, project.X(1920), project.X(1920 + 3840) + 4);
+    EXPECT_NEAR(project.X(1920 + 1920), loud.first, 1);
+    EXPECT_NEAR(project.X(1920 + 3840) - 1, loud.second, 1);
+}
+
+// Across a tempo change each part of the audio is drawn at its own tempo's zoom: the audio
+// fills the pixels of its whole length, and a burst lies where its samples fall in the song.
+TEST_F(ClipsPaint, WaveformsAreCutAtTempoChanges)
+{
+    CPaintProject project(0, {30, 80, 30});
+    CTempoEntry slower;
+    slower.nTempo = 6000;
+    slower.nTick = 3840;
+    ASSERT_TRUE(project.Seq()->GetTempoMap()->AddTempo(nullptr, slower, nullptr));
+    project.m_pRuler->RebuildSamplesPerPixel();
+    // Two seconds at 120 BPM, then four at 60 BPM; loud from the fifth second to the sixth.
+    CStream* pClip = project.AudioClip(1, 0, 3 * 3840, SineBursts(6 * 44100, {{4 * 44100, 5 * 44100}}, 0.8f));
+    project.Repaint();
+    const std::pair<int, int> loud = LoudColumns(project, pClip, project.X(0) + 1, project.X(3 * 3840));
+    EXPECT_NEAR(project.m_pPane->SamplesToPixel(4 * 44100), loud.first, 1);
+    EXPECT_NEAR(project.m_pPane->SamplesToPixel(5 * 44100) - 1, loud.second, 1);
 }
