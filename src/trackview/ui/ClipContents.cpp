@@ -114,10 +114,10 @@ void CClipContents::DrawClipContents(CDC& dc, CStream* pStream, const CRect& rcC
     }
 
     CPendingClipEdit& pending = m_view.GetPendingEdit();
-    const bool bCropped = pStream->GetOffset().GetTicks(nullptr) > 0 || pStream->HasEventsPastClipEnd();
     const LONGLONG nShownStart = pending.GetShownStartUTicks(pStream);
     const LONGLONG nShownEnd = pending.GetShownEndUTicks(pStream);
     const LONGLONG nStreamStart = pending.GetStart(pStream).GetTicks();
+    const bool bCropped = nShownStart > nStreamStart || pStream->HasEventsPastClipEnd();
     int xLast = INT32_MIN;
     for (int i = nFirst; i < nCount; ++i) {
         const CEvent* pEvent = pStream->GetChild(i);
