@@ -27,6 +27,7 @@ constexpr COLORREF kWhite = RGB(255, 255, 255);
 constexpr int kDotGapTicks = 192;   // dots keep this far from the clips either side
 constexpr int kNotch = 4;
 constexpr int kEdgePixels = 5;     // loop ends this near a notch count as on it
+constexpr LONGLONG kPhasePeriods = 6 * 1000000;
 
 } // namespace
 
@@ -66,8 +67,10 @@ LONGLONG CClipsPainter::AbsolutePixel(LONGLONG nUTicks) const
 
 void CClipsPainter::PaintRow(int nRow, const CRect& rcRow)
 {
-    // The dots stay fixed to the song while it scrolls either way.
-    const int nPhaseX = static_cast<int>(AbsolutePixel(m_view.GetTimeOrigin()));
+    // The dots stay fixed to the song while it scrolls either way. Far into a song at a high
+    // zoom the absolute pixel leaves 32 bits: only its place in the patterns' periods (which
+    // divide 6) counts.
+    const int nPhaseX = static_cast<int>(AbsolutePixel(m_view.GetTimeOrigin()) % kPhasePeriods);
     const int nPhaseY = m_view.RowToFrameY(m_view.GetTopRow());
     m_pFine = std::make_unique<CShadeOverlay>();
     m_pCoarse = std::make_unique<CShadeOverlay>();
