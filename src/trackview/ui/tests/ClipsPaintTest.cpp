@@ -730,3 +730,28 @@ TEST_F(ClipsPaint, WaveformsAreCutAtTempoChanges)
     EXPECT_NEAR(project.m_pPane->SamplesToPixel(4 * 44100), loud.first, 1);
     EXPECT_NEAR(project.m_pPane->SamplesToPixel(5 * 44100) - 1, loud.second, 1);
 }
+
+// The MIDI preview reads back "TrackViewScanBack" quarter notes before the left edge: a long
+// note that starts within them shows its tail; with a shorter scan back it does not.
+TEST_F(ClipsPaint, MidiPreviewReadsBackTheScanBack)
+{
+    CPaintProject project(0, {30, 60, 30});
+    // A note from quarter note 100 of the clip, 200 quarter notes long, and a later one.
+    CStream* pClip = project.Clip(1, 0, 400 * 960, {NoteEvent(100 * 960, 64, 200 * 960), NoteEvent(300 * 960, 20, 10)});
+    CClipsView* pPane = project.m_pPane;
+    pPane->SetTimeOrigin(CXTime::TicksToUTicks(200 * 960));
+    const CRect rc = project.ClipRect(pClip);
+    const int y = rc.bottom - 2 - 64 * (rc.Height() - 4 + 1) / 128;
+    struct CCase
+    {
+        int nScanBack;
+        bool bTail;
+    };
+    for (const CCase c : {CCase{128, true}, CCase{64, false}}) {
+        SCOPED_TRACE(c.nScanBack);
+        pPane->GetSettings().nScanBack = c.nScanBack;
+        project.Repaint();
+        EXPECT_EQ(c.bTail, project.Pixel(20, y) == GetAppColor(kWindowTextEntry));
+    }
+    pPane->GetSettings().nScanBack = 128;
+}
