@@ -88,25 +88,21 @@ void CClipsPainter::PaintRow(int nRow, const CRect& rcRow)
     m_nLatestEnd = m_view.GetTimeOrigin();
     m_previous = CClipLook();
 
+    // The top clip is painted last, over the others.
     CStream* pTop = m_view.GetTopClip();
+    const auto isClip = [](CStream* pStream) {
+        return pStream->GetEventCount() > 0 && pStream->GetKind() != CStream::kClassShape;
+    };
     CWArray<CStream*>& streams = pTrack->GetStreamArray();
-    bool bTopHere = false;
     for (int i = 0; i < streams.GetCount(); ++i) {
         CStream* pStream = streams.GetAt(i);
-        if (pStream == pTop) {
-            bTopHere = true;
-            continue;
-        }
-        if (pStream->GetEventCount() == 0 || pStream->GetKind() == CStream::kClassShape)
+        if (pStream == pTop || !isClip(pStream))
             continue;
         PaintClip(pStream, nRow, rcRow, bSelected);
         if (m_view.GetPendingEdit().GetShownStartUTicks(pStream) >= m_nVisibleEnd)
             break;
     }
-    if (!bTopHere)
-        for (int i = 0; pTop && i < streams.GetCount(); ++i)
-            bTopHere = streams.GetAt(i) == pTop;
-    if (bTopHere && pTop->GetEventCount() > 0 && pTop->GetKind() != CStream::kClassShape)
+    if (pTop && pTop->GetTrack() == pTrack && isClip(pTop))
         PaintClip(pTop, nRow, rcRow, bSelected);
 
     if (bSelected) {

@@ -755,3 +755,21 @@ TEST_F(ClipsPaint, MidiPreviewReadsBackTheScanBack)
     }
     pPane->GetSettings().nScanBack = 128;
 }
+
+// Overlapping clips are painted in the track's order, the pane's top clip last of all.
+TEST_F(ClipsPaint, TheTopClipIsPaintedOverTheOthers)
+{
+    CPaintProject project;
+    CStream* pFirst = project.Clip(1, 3840, 3 * 3840, {NoteEvent(0, 0, 10)});
+    CStream* pSecond = project.Clip(1, 2 * 3840, 3 * 3840, {NoteEvent(0, 0, 10)});
+    pFirst->SetClipColor(RGB(200, 0, 0));
+    pSecond->SetClipColor(RGB(0, 0, 200));
+    const int x = project.X(3 * 3840);
+    const int y = project.ClipRect(pFirst).top + 6;
+    project.Repaint();
+    EXPECT_EQ(RGB(0, 0, 200), project.Pixel(x, y));
+    project.m_pPane->SetTopClip(pFirst);
+    project.Repaint();
+    EXPECT_EQ(RGB(200, 0, 0), project.Pixel(x, y));
+    project.m_pPane->SetTopClip(nullptr);
+}
