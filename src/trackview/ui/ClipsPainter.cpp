@@ -313,6 +313,9 @@ void CClipsPainter::DrawName(CStream* pStream, const CRect& rc)
     CRect rcText(rc.left + 4, rc.top, std::min<int>(rc.left + 4 + size.cx + 1, rc.right), rc.top + g_nFontLineHeight);
     if (g_nFontLineHeight < rc.Height())
         rcText.OffsetRect(0, 1);
+    // In a low row the text stays inside its clip: below it lies the next row, which paints
+    // over only its own clips.
+    rcText.bottom = std::min<int>(rcText.bottom, rc.bottom);
     if (rcText.IsRectEmpty())
         return;
     const int nOldMode = m_dc.SetBkMode(TRANSPARENT);

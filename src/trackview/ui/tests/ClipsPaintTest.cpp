@@ -773,3 +773,18 @@ TEST_F(ClipsPaint, TheTopClipIsPaintedOverTheOthers)
     EXPECT_EQ(RGB(200, 0, 0), project.Pixel(x, y));
     project.m_pPane->SetTopClip(nullptr);
 }
+
+// In rows lower than a line of text a clip's name stays inside the clip.
+TEST_F(ClipsPaint, NamesStayInsideLowClips)
+{
+    CPaintProject project(0, {10, 30, 30});
+    CStream* pClip = project.Clip(0, 3840, 3 * 3840, {NoteEvent(0, 0, 1)});
+    pClip->SetName("WWWWWWWW");
+    project.Repaint();
+    const CRect rc = project.ClipRect(pClip);
+    ASSERT_LT(rc.Height(), g_nFontLineHeight);
+    const CRect rcNextRow(project.m_pPane->GetRowRect(1));
+    for (int x = rc.left; x < rc.left + 40; ++x)
+        for (int y = rc.bottom + 1; y < rcNextRow.bottom; ++y)
+            EXPECT_EQ(GetAppColor(kBackgroundEntry), project.Pixel(x, y)) << x << "," << y;
+}
