@@ -34,8 +34,8 @@ constexpr LONGLONG kPhasePeriods = 6 * 1000000;
 CClipsPainter::CClipsPainter(CClipsView& view, CDC& back, const CRect& rcBox)
     : m_view(view), m_dc(back), m_rcBox(rcBox), m_contents(view)
 {
-    m_boxRgn.CreateRectRgnIndirect(&m_rcBox);
-    m_dc.SelectClipRgn(&m_boxRgn);
+    m_rowRgn.CreateRectRgnIndirect(&m_rcBox);
+    m_dc.SelectClipRgn(&m_rowRgn);
     m_nVisibleEnd = m_view.TimeAtX(m_rcBox.right);
     m_pSelection = dynamic_cast<CTrkEvtSelection*>(m_view.GetSelection());
     if (m_pSelection) {
@@ -67,6 +67,13 @@ LONGLONG CClipsPainter::AbsolutePixel(LONGLONG nUTicks) const
 
 void CClipsPainter::PaintRow(int nRow, const CRect& rcRow)
 {
+    // Marks that reach past a clip's rectangle (crop marks, shadows) stay in their row: the
+    // next row paints over only its own clips.
+    CRect rcClip;
+    rcClip.IntersectRect(&rcRow, &m_rcBox);
+    m_rowRgn.DeleteObject();
+    m_rowRgn.CreateRectRgnIndirect(&rcClip);
+    m_dc.SelectClipRgn(&m_rowRgn);
     // The dots stay fixed to the song while it scrolls either way. Far into a song at a high
     // zoom the absolute pixel leaves 32 bits: only its place in the patterns' periods (which
     // divide 6) counts.
@@ -259,7 +266,7 @@ void CClipsPainter::DrawFades(CStream* pStream, const CRect& rcClip, bool bHighl
             const CRect rcWash(x1 + 1, rc.top, x2, rc.bottom);
             m_wash.Draw(&m_dc, &rcWash);
         }
-        m_dc.SelectClipRgn(&m_boxRgn);
+        m_dc.SelectClipRgn(&m_rowRgn);
     }
     if (nOutStart < m_view.UTicksToSamples(nShownEnd)) {
         const int x1 = m_view.PixelOf(m_view.SamplesToUTicks(nOutStart));
@@ -272,7 +279,7 @@ void CClipsPainter::DrawFades(CStream* pStream, const CRect& rcClip, bool bHighl
             const CRect rcWash(x1, rc.top, x2, rc.bottom);
             m_wash.Draw(&m_dc, &rcWash);
         }
-        m_dc.SelectClipRgn(&m_boxRgn);
+        m_dc.SelectClipRgn(&m_rowRgn);
     }
     m_dc.SelectObject(pOldBrush);
     m_dc.SelectObject(pOldPen);
@@ -399,7 +406,7 @@ void CClipsPainter::DrawLoopNotches(CStream* pStream, const CRect& rc, bool bWho
             m_dc.LineTo(x + kNotch + 3, b - 1);
         }
     }
-    m_dc.SelectClipRgn(&m_boxRgn);
+    m_dc.SelectClipRgn(&m_rowRgn);
     m_dc.SelectObject(pOldBrush);
     m_dc.SelectObject(pOldPen);
 }

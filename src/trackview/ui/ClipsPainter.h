@@ -62,7 +62,7 @@ private:
     CClipsView& m_view;
     CDC& m_dc;
     CRect m_rcBox;
-    CRgn m_boxRgn;
+    CRgn m_rowRgn;   // the painted part of the row being painted
     CClipContents m_contents;
     CTrkEvtSelection* m_pSelection = nullptr;
     LONGLONG m_nVisibleEnd = 0;

@@ -788,3 +788,21 @@ TEST_F(ClipsPaint, NamesStayInsideLowClips)
         for (int y = rc.bottom + 1; y < rcNextRow.bottom; ++y)
             EXPECT_EQ(GetAppColor(kBackgroundEntry), project.Pixel(x, y)) << x << "," << y;
 }
+
+// Crop marks reach below their clip's rectangle, but not into the next row.
+TEST_F(ClipsPaint, CropMarksStayInTheirRow)
+{
+    CPaintProject project;
+    CStream* pClip = project.Clip(0, 3840, 3 * 3840, {NoteEvent(0, 10, 10), NoteEvent(4 * 3840, 10, 10)});
+    pClip->SetOffset(project.Ticks(960));
+    pClip->SetLength(project.Ticks(3840));
+    project.Repaint();
+    const CRect rc = project.ClipRect(pClip);
+    const int yNext = project.m_pPane->GetRowRect(1).top;
+    for (int x = rc.left - 2; x < rc.right + 4; ++x)
+        EXPECT_EQ(GetAppColor(kBackgroundEntry), project.Pixel(x, yNext)) << x;
+    // The marks themselves show in the row.
+    EXPECT_EQ(GetAppColor(kBackgroundEntry), project.Pixel(rc.left + 1, rc.bottom - 2));
+    EXPECT_NE(GetTrackColor(0), project.Pixel(rc.right - 2, rc.bottom - 2));
+    EXPECT_EQ(GetTrackColor(0), project.Pixel(rc.right - 2, rc.top + 4));
+}
