@@ -4,8 +4,9 @@
 // has: the settings it draws with, the drawing objects that every clips pane shares, the back
 // buffer, the reactions to the document's hints, scrolling in step with the ruler and the
 // track pane, the timers, the cursors and the lasso and drag feedback drawn by inversion. Rows,
-// clip geometry, hit tests and the pending clip edit are the windowless CClipsPaneModel's; the
-// clip drawing and the mouse editing build on both.
+// clip geometry, hit tests and the pending clip edit are the windowless CClipsPaneModel's; a
+// paint goes row by row through the back buffer (CClipsPainter, which draws each clip's
+// contents with CClipContents), and the mouse editing builds on both.
 // Thread: user-interface thread. The frame lends the ruler and the rows and outlives the pane;
 // the top clip is borrowed and forgotten by hints 14, 16, 17 and 20.
 #include <memory>
