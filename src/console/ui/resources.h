@@ -8,4 +8,38 @@ constexpr UINT IDS_INTERLEAVE_STEREO_AUTO = 26742;
 constexpr UINT IDS_INTERLEAVE_MONO_MANUAL = 26743;
 constexpr UINT IDS_INTERLEAVE_STEREO_MANUAL = 26744;
 
+// The track strips' texts.
+constexpr UINT IDS_STRIP_BANK_LABEL = 17174;   // "Банк:", the track commands' own
+constexpr UINT IDS_STRIP_CHORUS_LABEL = 17269;   // the automation's own
+constexpr UINT IDS_STRIP_REVERB_LABEL = 17270;
+constexpr UINT IDS_STRIP_MUTE_TIP = 17296;
+constexpr UINT IDS_STRIP_MUTE_NAME = 17297;
+constexpr UINT IDS_STRIP_SOLO_TIP = 17298;
+constexpr UINT IDS_STRIP_SOLO_NAME = 17299;
+constexpr UINT IDS_STRIP_ARM_TIP = 17300;
+constexpr UINT IDS_STRIP_ARM_NAME = 17301;
+constexpr UINT IDS_STRIP_PAN_NAME = 17302;
+constexpr UINT IDS_STRIP_VOLUME_NAME = 17303;
+constexpr UINT IDS_STRIP_METER = 17304;
+constexpr UINT IDS_STRIP_PEAK_LIGHT = 17305;
+constexpr UINT IDS_STRIP_SOURCE_TIP = 17307;
+constexpr UINT IDS_STRIP_OUTPUT_TIP = 17308;
+constexpr UINT IDS_STRIP_PATCH_TIP = 17309;
+constexpr UINT IDS_STRIP_CHORUS_NAME = 17310;
+constexpr UINT IDS_STRIP_REVERB_NAME = 17311;
+constexpr UINT IDS_STRIP_CHANNEL_NONE = 17312;
+constexpr UINT IDS_STRIP_CHANNEL = 17313;
+constexpr UINT IDS_STRIP_BANK_NONE = 17314;
+constexpr UINT IDS_STRIP_PATCH_NONE = 17315;
+constexpr UINT IDS_STRIP_INPUT_CHANNELS = 17316;   // the track commands' own
+constexpr UINT IDS_STRIP_INPUT_NONE = 17317;
+constexpr UINT IDS_STRIP_INPUT_OMNI = 17318;       // the track commands' own
+constexpr UINT IDS_STRIP_VOLUME_PARAM = 18186;
+constexpr UINT IDS_STRIP_PAN_PARAM = 18187;
+constexpr UINT IDS_STRIP_CHORUS_PARAM = 18189;
+constexpr UINT IDS_STRIP_REVERB_PARAM = 18190;
+constexpr UINT IDS_STRIP_CONNECTION_NAME = 18197;
+
 void RegisterConsoleUiResources();
+// The MIDI strips' fader backing picture (MidiTrackStrip.cpp).
+void RegisterMidiStripBitmaps();
