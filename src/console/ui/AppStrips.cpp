@@ -56,16 +56,17 @@ CMyEdit::CMyEdit(CBaseDocument* pDoc, CProperty* pProp, CZentConsoleStrip* pStri
 {
 }
 
-void CMyEdit::OnKeyDown(UINT nChar, UINT nRepCnt, UINT nFlags)
+BOOL CMyEdit::PreTranslateMessage(MSG* pMsg)
 {
-    if (nChar == VK_TAB) {
+    // The field ends the edit on Tab before the key reaches it: tell the strip first.
+    if (pMsg->message == WM_KEYDOWN && pMsg->wParam == VK_TAB && pMsg->hwnd == GetSafeHwnd()) {
         if (m_pStrip)
             m_pStrip->NoteEditTab(GetKeyState(VK_SHIFT) < 0);
         if (CWnd* pParent = GetParent())
             pParent->PostMessage(WM_COMMAND, MAKEWPARAM(kStripNameBox, kCtrlNotifyKeyDown),
                                  reinterpret_cast<LPARAM>(GetSafeHwnd()));
     }
-    CCellPropEditCtrl::OnKeyDown(nChar, nRepCnt, nFlags);
+    return CCellPropEditCtrl::PreTranslateMessage(pMsg);
 }
 
 CZentConsoleStrip::CZentConsoleStrip(CConsoleStripHost* pView, int nKind) : CBaseConsoleStrip(pView, nKind)

@@ -28,8 +28,7 @@ class CMyEdit : public CCellPropEditCtrl
 public:
     CMyEdit(CBaseDocument* pDoc, CProperty* pProp, CZentConsoleStrip* pStrip);
 
-protected:
-    void OnKeyDown(UINT nChar, UINT nRepCnt, UINT nFlags) override;
+    BOOL PreTranslateMessage(MSG* pMsg) override;
 
 private:
     CZentConsoleStrip* m_pStrip;   // not owned; the edit lives inside the strip's EditName

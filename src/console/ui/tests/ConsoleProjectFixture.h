@@ -8,6 +8,8 @@
 #include <string>
 #include <vector>
 
+#include "automation/resources.h"
+#include "commands/resources.h"
 #include "console/ui/ViewKindRows.h"
 #include "console/ui/ZentConsoleView.h"
 #include "console/ui/resources.h"
@@ -44,6 +46,8 @@ protected:
         InitShellUiForTesting();
         RegisterFoundationResources();
         RegisterConsoleUiResources();
+        RegisterCommandResources();
+        RegisterAutomationResources();
         SetViewKindTable(GetConsoleViewKindRows());
         m_pStarted = std::make_unique<CStartedApp>(std::vector<std::string>{});
         ASSERT_TRUE(m_pStarted->bStarted);
