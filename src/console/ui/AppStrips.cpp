@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <cctype>
 
-#include "automation/StripParamLink.h"
 #include "console/ui/ZentConsoleView.h"
 #include "console/ui/resources.h"
 #include "editing/BaseDocument.h"
@@ -221,11 +220,6 @@ void CZentConsoleStrip::HandleGroupGesture(int nControlId, UINT nNotification, U
         pControl->SuspendGroup();
     else if (nNotification == WM_LBUTTONUP || nNotification == WM_KEYUP)
         pControl->ResumeGroup();
-}
-
-CString CZentConsoleStrip::GetParameterName(REFGUID paramId)
-{
-    return GetParamKindName(&paramId);
 }
 
 int CZentConsoleStrip::GetLineHeightOrDefault()

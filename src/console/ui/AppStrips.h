@@ -76,8 +76,6 @@ public:
     // Ctrl with a press, or with a key the control reported (0), keypad or main plus and minus,
     // [ or ], takes the control's parameter out of its group; a release puts it back.
     void HandleGroupGesture(int nControlId, UINT nNotification, UINT nKey);
-    // The parameter-name service's display name of a parameter id; empty when unknown.
-    static CString GetParameterName(REFGUID paramId);
     // The rename edit saw Tab (bShift: with Shift); the command it posts moves the focus.
     void NoteEditTab(BOOL bShift) { m_bEditTabShift = bShift; }
 

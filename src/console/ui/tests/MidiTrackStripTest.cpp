@@ -544,3 +544,23 @@ TEST_F(MidiTrackStripTest, TheCurrentTrackFrameAndTheSendTips)
     EXPECT_EQ(78u, strCut.size()) << "79 bytes would end inside a letter";
     EXPECT_EQ(strLong.substr(0, 78), strCut);
 }
+
+TEST_F(MidiTrackStripTest, ARenumberedTrackKeepsItsControlsOnItsParameters)
+{
+    MakeSong(2);
+    CZentConsoleView* pView = Open();
+    ASSERT_NE(nullptr, pView);
+    CTrack* pMoved = m_pSeq->GetTrack(1);
+    ASSERT_EQ(S_OK, pMoved->SetNumber(4));
+    m_pDoc->RebuildTrackDict();
+    Hint(kHintTracksShifted, (intptr_t(3) << 16) | 1);
+    PumpUiEvents();
+    CMidiTrackStrip* pStrip = Strip(pView, 4);
+    ASSERT_NE(nullptr, pStrip);
+
+    // The track has no MIDI effects; its controls follow it all the same.
+    const double dOther = Volume(0);
+    pStrip->SetVolume(30.0f, CTrackStrip::kPush | CTrackStrip::kShow);
+    EXPECT_NEAR(30.0 / 127.0, Volume(4), 1e-6);
+    EXPECT_DOUBLE_EQ(dOther, Volume(0));
+}
