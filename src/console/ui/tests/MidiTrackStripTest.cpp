@@ -11,6 +11,7 @@
 #include "console/ui/StripBitmaps.h"
 #include "console/ui/tests/ConsoleProjectFixture.h"
 #include "editing/EditGuard.h"
+#include "editing/tests/UndoDataFakes.h"
 #include "engine/Instrument.h"
 #include "engine/MidiPort.h"
 #include "engine/NameList.h"
@@ -28,28 +29,6 @@
 #include "uikit/ui/ControlConventions.h"
 
 namespace {
-
-// Says the transport plays or records, for as long as it is installed.
-class CBusyTransport final : public IEditTransport
-{
-public:
-    CSeq* GetPlaySequence() override { return nullptr; }
-    bool IsPlaying() override { return bPlaying; }
-    bool IsRecording() override { return bRecording; }
-    void Stop(int) override {}
-    void Play(int, int) override {}
-    void SetPlaySequence(CSeq*, int) override {}
-    void StopRecording() override {}
-    void StartRecording() override {}
-    void BeginEditPause() override {}
-    void EndEditPause() override {}
-    bool HasPendingDropout(CSeq*) override { return false; }
-    void AcknowledgeDropouts(CSeq*) override {}
-    void ResetFilterGraph(CSeq*) override {}
-
-    bool bPlaying = false;
-    bool bRecording = false;
-};
 
 // A MIDI-effect insert with an empty chain.
 class CStripTestChain final : public CUnknownImpl<IFxChain>
@@ -392,11 +371,11 @@ TEST_F(MidiTrackStripTest, ArmingCountsOnlyTracksWithAnAudioInputAndIsRefusedWhi
 
     // Nothing changes while the transport plays or records.
     IEditTransport* pOld = GetEditTransport();
-    CBusyTransport busy;
+    CRecordingTransport busy;
     SetEditTransport(&busy);
     for (bool bRecording : {false, true}) {
-        busy.bPlaying = !bRecording;
-        busy.bRecording = bRecording;
+        busy.m_bPlaying = !bRecording;
+        busy.m_bRecording = bRecording;
         pWithInput->SetArm(0, CTrackStrip::kPush | CTrackStrip::kShow, 0, FALSE);
         EXPECT_TRUE(m_pSeq->GetTrack(1)->GetProps().GetRecordArm());
         EXPECT_EQ(1, pView->GetArmedCount());
