@@ -339,24 +339,25 @@ void CTrackStrip::RepaintControl(int nControlId)
         InvalidateRect(&pInfo->rect, FALSE);
 }
 
-void CTrackStrip::SetVolume(float fValue, int nFlags)
+void CTrackStrip::SetContinuousValue(CZentConsoleControl& control, float fValue, int nFlags, int nHint)
 {
     if (nFlags & kPush) {
-        m_volume.PushValue(fValue);
-        NotifyTrackHint(kHintTrackVolPan);
+        control.PushValue(fValue);
+        if (nHint >= 0)
+            NotifyTrackHint(nHint);
     }
     if (nFlags & kShow)
-        m_volume.SetValue(fValue, kChangeByStripPushed);
+        control.SetValue(fValue, kChangeByStripPushed);
+}
+
+void CTrackStrip::SetVolume(float fValue, int nFlags)
+{
+    SetContinuousValue(m_volume, fValue, nFlags, kHintTrackVolPan);
 }
 
 void CTrackStrip::SetPan(float fValue, int nFlags)
 {
-    if (nFlags & kPush) {
-        m_pan.PushValue(fValue);
-        NotifyTrackHint(kHintTrackVolPan);
-    }
-    if (nFlags & kShow)
-        m_pan.SetValue(fValue, kChangeByStripPushed);
+    SetContinuousValue(m_pan, fValue, nFlags, kHintTrackVolPan);
 }
 
 void CTrackStrip::SetMute(int nOn, int nFlags)

@@ -191,6 +191,9 @@ protected:
     // Clears every focus mark, marks nControlId, repaints both and takes the keyboard focus.
     void FocusPaintedControl(int nControlId);
     void RepaintControl(int nControlId);
+    // kPush: the value goes to the control's parameter and, unless nHint is -1, the document
+    // hears nHint; kShow: the control shows it.
+    void SetContinuousValue(CZentConsoleControl& control, float fValue, int nFlags, int nHint);
 
     CConsolePaintedButton m_mute;
     CConsolePaintedButton m_solo;

@@ -327,15 +327,7 @@ void CMidiTrackStrip::SetTrack(int nTrack)
 {
     const int nOld = GetTrackNumber();
     CTrackStrip::SetTrack(nTrack);
-    if (CTrack* pTrack = GetTrack()) {
-        IFxInsert* pInsert = nullptr;
-        IFxChain* pChain = nullptr;
-        if (pTrack->GetProps().GetMidiFxInsert(&pInsert, &pChain, FALSE, nullptr)) {
-            m_effectsBin.SetChain(pChain, 1, FALSE);
-            if (pInsert)
-                pInsert->Release();
-        }
-    }
+    ShowEffectsChain(FALSE);
     // A renumbered track keeps its strip: the connections follow it to its new number whether
     // or not it has a chain.
     if (nTrack == nOld)
@@ -347,6 +339,18 @@ void CMidiTrackStrip::SetTrack(int nTrack)
     m_arm.Retarget(nTrack, -1);
     m_chorus.Retarget(nTrack, 93);
     m_reverb.Retarget(nTrack, 91);
+}
+
+void CMidiTrackStrip::ShowEffectsChain(BOOL bForce)
+{
+    CTrack* pTrack = GetTrack();
+    IFxInsert* pInsert = nullptr;
+    IFxChain* pChain = nullptr;
+    if (!pTrack || !pTrack->GetProps().GetMidiFxInsert(&pInsert, &pChain, FALSE, nullptr))
+        return;
+    m_effectsBin.SetChain(pChain, 1, bForce);
+    if (pInsert)
+        pInsert->Release();
 }
 
 CBaseConsoleControl* CMidiTrackStrip::GetControl(int nControlId)
@@ -410,18 +414,12 @@ void CMidiTrackStrip::SetBackColor(COLORREF crColor)
 
 void CMidiTrackStrip::SetChorus(float fValue, int nFlags)
 {
-    if (nFlags & kPush)
-        m_chorus.PushValue(fValue);
-    if (nFlags & kShow)
-        m_chorus.SetValue(fValue, kChangeByStripPushed);
+    SetContinuousValue(m_chorus, fValue, nFlags, -1);
 }
 
 void CMidiTrackStrip::SetReverb(float fValue, int nFlags)
 {
-    if (nFlags & kPush)
-        m_reverb.PushValue(fValue);
-    if (nFlags & kShow)
-        m_reverb.SetValue(fValue, kChangeByStripPushed);
+    SetContinuousValue(m_reverb, fValue, nFlags, -1);
 }
 
 // Texts --------------------------------------------------------------------------------------
@@ -573,15 +571,7 @@ void CMidiTrackStrip::OnUpdate(CWnd* /*pSender*/, LPARAM lHint, void* pHint)
         }
         break;
     case kHintEffects:
-        if (pTrack) {
-            IFxInsert* pInsert = nullptr;
-            IFxChain* pChain = nullptr;
-            if (pTrack->GetProps().GetMidiFxInsert(&pInsert, &pChain, FALSE, nullptr)) {
-                m_effectsBin.SetChain(pChain, 1, TRUE);
-                if (pInsert)
-                    pInsert->Release();
-            }
-        }
+        ShowEffectsChain(TRUE);
         break;
     case kHintRedraw:
         RecheckDisplayColors();

@@ -63,6 +63,14 @@ protected:
         }
         return nullptr;
     }
+    // The console of the project and its first track's strip.
+    void OpenStrip(CZentConsoleView** ppView, CMidiTrackStrip** ppStrip)
+    {
+        *ppView = Open();
+        ASSERT_NE(nullptr, *ppView);
+        *ppStrip = Strip(*ppView, 0);
+        ASSERT_NE(nullptr, *ppStrip);
+    }
     static std::string BoxText(CMidiTrackStrip* pStrip, int nId)
     {
         const ControlInfo* pInfo = pStrip->FindControlInfo(nId);
@@ -165,10 +173,9 @@ TEST_F(MidiTrackStripTest, TheBoxesShowTheTrackPortChannelBankAndPatch)
 TEST_F(MidiTrackStripTest, TheVolumeFaderAndTheTrackVolumeFollowEachOther)
 {
     MakeSong(1);
-    CZentConsoleView* pView = Open();
-    ASSERT_NE(nullptr, pView);
-    CMidiTrackStrip* pStrip = Strip(pView, 0);
-    ASSERT_NE(nullptr, pStrip);
+    CZentConsoleView* pView = nullptr;
+    CMidiTrackStrip* pStrip = nullptr;
+    ASSERT_NO_FATAL_FAILURE(OpenStrip(&pView, &pStrip));
     CZentConsoleFader& fader = pStrip->GetVolumeFader();
     ASSERT_TRUE(fader.IsConnected());
     EXPECT_EQ("MIDI", std::string(fader.GetTitle()));
@@ -392,10 +399,9 @@ TEST_F(MidiTrackStripTest, ArmingCountsOnlyTracksWithAnAudioInputAndIsRefusedWhi
 TEST_F(MidiTrackStripTest, NowTimeEffectsAndReconnectHints)
 {
     MakeSong(1);
-    CZentConsoleView* pView = Open();
-    ASSERT_NE(nullptr, pView);
-    CMidiTrackStrip* pStrip = Strip(pView, 0);
-    ASSERT_NE(nullptr, pStrip);
+    CZentConsoleView* pView = nullptr;
+    CMidiTrackStrip* pStrip = nullptr;
+    ASSERT_NO_FATAL_FAILURE(OpenStrip(&pView, &pStrip));
     CZentConsoleFader& fader = pStrip->GetVolumeFader();
     ASSERT_EQ(S_OK, VolumeParam(0)->SetValue(0, 1.0));
     PumpUiEvents();
@@ -438,10 +444,9 @@ TEST_F(MidiTrackStripTest, NowTimeEffectsAndReconnectHints)
 TEST_F(MidiTrackStripTest, LayoutOfAStrip400PixelsHigh)
 {
     MakeSong(1);
-    CZentConsoleView* pView = Open();
-    ASSERT_NE(nullptr, pView);
-    CMidiTrackStrip* pStrip = Strip(pView, 0);
-    ASSERT_NE(nullptr, pStrip);
+    CZentConsoleView* pView = nullptr;
+    CMidiTrackStrip* pStrip = nullptr;
+    ASSERT_NO_FATAL_FAILURE(OpenStrip(&pView, &pStrip));
     pStrip->MoveWindow(0, 0, CMidiTrackStrip::kWidth, 400, FALSE);
     pStrip->Move(0, 0, FALSE);
     const CRect rcInput = pStrip->FindControlInfo(kStripInputBox)->rect;
