@@ -548,3 +548,41 @@ TEST_F(MidiTrackStripTest, ARenumberedTrackKeepsItsControlsOnItsParameters)
     EXPECT_NEAR(30.0 / 127.0, Volume(4), 1e-6);
     EXPECT_DOUBLE_EQ(dOther, Volume(0));
 }
+
+TEST_F(MidiTrackStripTest, TabWalksTheControlsInOrderAndOnToTheNeighbouringStrips)
+{
+    MakeSong(2);
+    CZentConsoleView* pView = Open();
+    ASSERT_NE(nullptr, pView);
+    CMidiTrackStrip* pFirst = Strip(pView, 0);
+    CMidiTrackStrip* pSecond = Strip(pView, 1);
+    ASSERT_TRUE(pFirst && pSecond);
+    const auto focusHolder = [](CMidiTrackStrip* pStrip) -> int {
+        if (CWnd* pFocus = CWnd::GetFocus(); pFocus && pFocus != pStrip) {
+            const int nId = pStrip->ControlIdFromWindow(pFocus->GetSafeHwnd());
+            return nId != 0 ? nId : -1;
+        }
+        for (const auto& [nId, pInfo] : pStrip->GetControlInfos()) {
+            if (pInfo->bFocused)
+                return nId;
+        }
+        return 0;
+    };
+    const int order[] = {kStripNameBox,    kStripEffectsBin, kStripOutputBox, kStripChannelBox, kStripBankBox,
+                         kStripPatchBox,   kStripChorusSend, kStripReverbSend, kStripMute,     kStripSolo,
+                         kStripArm,        kStripPan,        kStripVolume,     kStripInputBox};
+    for (size_t i = 0; i + 1 < std::size(order); ++i) {
+        SCOPED_TRACE(order[i]);
+        EXPECT_TRUE(pFirst->FocusNext(order[i]));
+        EXPECT_EQ(order[i + 1], focusHolder(pFirst));
+        EXPECT_TRUE(pFirst->FocusPrevious(order[i + 1]));
+        EXPECT_EQ(order[i], focusHolder(pFirst));
+    }
+    // Past the input box the next strip's name box; before the name box the previous strip.
+    EXPECT_FALSE(pFirst->FocusNext(kStripInputBox));
+    PumpUiEvents();
+    EXPECT_EQ(kStripNameBox, focusHolder(pSecond));
+    EXPECT_FALSE(pSecond->FocusPrevious(kStripNameBox));
+    PumpUiEvents();
+    EXPECT_EQ(kStripInputBox, focusHolder(pFirst)) << "entered from the right";
+}
