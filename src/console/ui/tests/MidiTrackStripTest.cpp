@@ -6,6 +6,8 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "console/ui/MidiTrackStrip.h"
 #include "console/ui/StripBitmaps.h"
@@ -22,6 +24,7 @@
 #include "model/MidiFx.h"
 #include "platform/base/Paths.h"
 #include "platform/base/Unknown.h"
+#include "platform/ui/CView.h"
 #include "platform/ui/CommCtrlDefs.h"
 #include "platform/ui/WinDefs.h"
 #include "platform/ui/WindowImage.h"
@@ -29,6 +32,18 @@
 #include "uikit/ui/ControlConventions.h"
 
 namespace {
+
+// A view of the project without a window that notes the hints the project sends.
+class CHintRecordingView final : public CView
+{
+public:
+    void OnDraw(CDC*) override {}
+    void OnUpdate(CView*, LPARAM lHint, CObject* pHint) override
+    {
+        hints.emplace_back(static_cast<int>(lHint), static_cast<int>(reinterpret_cast<intptr_t>(pHint)));
+    }
+    std::vector<std::pair<int, int>> hints;
+};
 
 // A MIDI-effect insert with an empty chain.
 class CStripTestChain final : public CUnknownImpl<IFxChain>
@@ -185,6 +200,8 @@ TEST_F(MidiTrackStripTest, TheVolumeFaderAndTheTrackVolumeFollowEachOther)
 
     // A drag pushes each step to the parameter.
     const double dBefore = Volume(0);
+    CHintRecordingView recorder;
+    m_pDoc->AddView(&recorder);
     QWidget* pWidget = fader.GetSafeWidget();
     const int nThumb = fader.GetThumbPos();
     QTest::mousePress(pWidget, Qt::LeftButton, Qt::NoModifier, QPoint(8, nThumb));
@@ -194,6 +211,9 @@ TEST_F(MidiTrackStripTest, TheVolumeFaderAndTheTrackVolumeFollowEachOther)
     EXPECT_NE(dBefore, Volume(0));
     EXPECT_NEAR(fader.GetValue() / 127.0, Volume(0), 1e-6);
     EXPECT_FALSE(VolumeParam(0)->IsHeld()) << "the drag's gesture ended";
+    m_pDoc->RemoveView(&recorder);
+    ASSERT_FALSE(recorder.hints.empty());
+    EXPECT_EQ(std::make_pair(int(kHintTrackVolPan), 0), recorder.hints.back());
 
     // The automation moves the fader.
     ASSERT_EQ(S_OK, VolumeParam(0)->SetValue(0, 0.5));
@@ -218,9 +238,12 @@ TEST_F(MidiTrackStripTest, TheMuteButtonSwitchesTheTrackUnlessItIsArchived)
         bool bMuted;
     } cases[] = {{true}, {false}};
     for (const CCase& c : cases) {
-        m_pDoc->SetModifiedFlag(FALSE);
+        CHintRecordingView recorder;
+        m_pDoc->AddView(&recorder);
         QTest::mouseClick(pStrip->GetSafeWidget(), Qt::LeftButton, Qt::NoModifier, ptMute);
         PumpUiEvents();
+        m_pDoc->RemoveView(&recorder);
+        EXPECT_EQ((std::vector<std::pair<int, int>>{{kHintTrackProps, 0}}), recorder.hints);
         EXPECT_EQ(c.bMuted, (pTrack->GetProps().GetFlags() & CTrackProps::kMute) != 0);
         EXPECT_EQ(c.bMuted, pStrip->GetMuteButton().GetValue() >= 0.5f);
         // The picture follows the button.
@@ -254,6 +277,8 @@ TEST_F(MidiTrackStripTest, RenamingStartsFromTheNameOrTheTypedLetterAndTabMovesO
     // F2: the edit starts from the current name; accepting renames the track.
     std::string strSeen;
     m_pDoc->SetModifiedFlag(FALSE);
+    CHintRecordingView recorder;
+    m_pDoc->AddView(&recorder);
     RunStepsInLoop({[&strSeen] {
         CWnd* pEdit = CWnd::GetFocus();
         CString strText;
@@ -269,6 +294,8 @@ TEST_F(MidiTrackStripTest, RenamingStartsFromTheNameOrTheTypedLetterAndTabMovesO
     EXPECT_EQ("Keys", std::string(m_pSeq->GetTrack(0)->GetName()));
     EXPECT_EQ("Keys", std::string(pStrip->GetName()));
     EXPECT_TRUE(m_pDoc->IsModified());
+    m_pDoc->RemoveView(&recorder);
+    EXPECT_EQ((std::vector<std::pair<int, int>>{{kHintTrackName, 0}}), recorder.hints);
     EXPECT_TRUE(pStrip->FindControlInfo(kStripNameBox)->bFocused);
 
     // Enter also starts from the name; a letter starts from that letter.
