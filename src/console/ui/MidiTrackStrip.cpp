@@ -112,9 +112,8 @@ CMidiTrackStrip::CMidiTrackStrip(CConsoleStripHost* pView, int nTrack) : CTrackS
 
 CMidiTrackStrip::~CMidiTrackStrip()
 {
-    // The controls leave their parameters before the strip's members go.
-    DetachControls(TRUE);
-    m_mute.Disconnect();
+    // The window goes while the whole strip exists, so that its controls leave their parameters
+    // (OnDestroy) before the members go; each control then lets go of its connection.
     if (GetSafeHwnd())
         DestroyWindow();
     ReleaseSharedBitmaps();

@@ -9,6 +9,8 @@
 #include <utility>
 #include <vector>
 
+#include "automation/MidiConnectionRecord.h"
+#include "automation/ParamConnectionTemplate.h"
 #include "console/ui/MidiTrackStrip.h"
 #include "console/ui/StripBitmaps.h"
 #include "console/ui/tests/ConsoleProjectFixture.h"
@@ -612,4 +614,58 @@ TEST_F(MidiTrackStripTest, TabWalksTheControlsInOrderAndOnToTheNeighbouringStrip
     EXPECT_FALSE(pSecond->FocusPrevious(kStripNameBox));
     PumpUiEvents();
     EXPECT_EQ(kStripInputBox, focusHolder(pFirst)) << "entered from the right";
+}
+
+namespace {
+
+// Owns one control outside the console, on the project's automation document.
+class CLoneControlOwner final : public CConsoleControlOwner
+{
+public:
+    explicit CLoneControlOwner(CZentConsoleView* pView) : m_pView(pView) {}
+    HRESULT GetAutomationDocument(IUnknown** ppDoc) override { return m_pView->GetAutomationDocument(ppDoc); }
+    void ApplyControlValue(int, int) override {}
+    void OnControlStateChanged(int) override {}
+    void FocusControl(int, int) override {}
+    CWnd* GetStripWindow() override { return nullptr; }
+    void MarkDocumentModified() override {}
+
+private:
+    CZentConsoleView* m_pView;
+};
+
+bool IsAttached(CZentConsoleControl& control)
+{
+    CWidgetParamConnection* pConnection = nullptr;
+    if (control.GetConnection(&pConnection) != S_OK)
+        return false;
+    IAutomationParam* pParam = nullptr;
+    const bool bAttached = pConnection->GetParam(&pParam) == S_OK;
+    if (pParam)
+        pParam->Release();
+    pConnection->Release();
+    return bAttached;
+}
+
+}   // namespace
+
+TEST_F(MidiTrackStripTest, AStripThatGoesLeavesOtherControlsOnItsTrackAlone)
+{
+    MakeSong(2);
+    CZentConsoleView* pView = Open();
+    ASSERT_NE(nullptr, pView);
+    CLoneControlOwner owner(pView);
+    CConsolePaintedButton other;
+    other.SetStrip(&owner);
+    other.SetRange(0.0f, 127.0f);
+    ASSERT_EQ(S_OK, other.Connect("Other", 0.5, ParamConnectionIds::kStripKind, kTrackTargetType, 1, GUID_NULL,
+                                  GUID_NULL, GUID_NULL, ParamConnectionIds::kMidiControllerParam, "Pan", 10));
+    ASSERT_TRUE(IsAttached(other));
+    ASSERT_TRUE(IsAttached(Strip(pView, 1)->GetPanSlider()));
+
+    Hint(kHintTrackDeleted, 1);
+    PumpUiEvents();
+    ASSERT_EQ(nullptr, Strip(pView, 1));
+    EXPECT_TRUE(IsAttached(other)) << "only the strip's own connections went";
+    other.Disconnect();
 }
