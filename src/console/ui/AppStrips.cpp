@@ -263,7 +263,7 @@ void CEmptyEffectsBin::OnLButtonDblClk(UINT /*nFlags*/, CPoint /*point*/)
                              reinterpret_cast<LPARAM>(GetSafeHwnd()));
 }
 
-CTrackStrip::CTrackStrip(CConsoleStripHost* pView, int nKind, int nTrack) : CZentConsoleStrip(pView, nKind), m_arm()
+CTrackStrip::CTrackStrip(CConsoleStripHost* pView, int nKind, int nTrack) : CZentConsoleStrip(pView, nKind)
 {
     BindTrack(nTrack);
 }

@@ -876,13 +876,9 @@ BOOL CMidiTrackStrip::OnCommand(WPARAM wParam, LPARAM lParam)
     if (nNotification == kCtrlNotifyKeyDown && nId != 0 && HandleNavigationKey(nId))
         return TRUE;
     HandleGroupGesture(nId, nNotification, 0);
-    if (nId == kStripNameBox && nNotification == kCtrlNotifyClicked) {
-        EditName(-1, GetTrack());
-        return TRUE;
-    }
-    if (!ContinuousControl(nId))
+    CZentConsoleControl* pControl = ContinuousControl(nId);
+    if (!pControl)
         return CTrackStrip::OnCommand(wParam, lParam);
-    auto* pControl = ContinuousControl(nId);
     switch (nNotification) {
     case kCtrlNotifyKeyDown:
         if (GetKeyState(VK_APPS) < 0) {
@@ -935,11 +931,6 @@ void CMidiTrackStrip::OnLButtonUp(UINT /*nFlags*/, CPoint point)
 {
     if (const ControlInfo* pInfo = ControlFromPoint(point))
         HandleGroupGesture(pInfo->id, WM_LBUTTONUP, 0);
-}
-
-void CMidiTrackStrip::OnRButtonDown(UINT nFlags, CPoint point)
-{
-    CTrackStrip::OnRButtonDown(nFlags, point);
 }
 
 void CMidiTrackStrip::OnKeyDown(UINT nChar, UINT nRepCnt, UINT nFlags)

@@ -37,7 +37,6 @@ public:
     // Below the name box and the effects bin's band (none while the bin is hidden).
     int GetControlsTop() override;
     void OnPaint() override;
-    void OnRButtonDown(UINT nFlags, CPoint point) override;
     HRESULT RefreshControls() override;
     // Every connection but the mute button's.
     void DetachControls(BOOL bAll) override;
