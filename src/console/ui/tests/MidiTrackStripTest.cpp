@@ -402,8 +402,21 @@ TEST_F(MidiTrackStripTest, ArmingCountsOnlyTracksWithAnAudioInputAndIsRefusedWhi
     ASSERT_TRUE(pWithInput->CreatePeakIndicators());
     EXPECT_NE(nullptr, pWithInput->GetLeftPeak());
     EXPECT_EQ(nullptr, pWithInput->GetRightPeak());
-    ASSERT_TRUE(Strip(pView, 2)->CreatePeakIndicators());
-    EXPECT_NE(nullptr, Strip(pView, 2)->GetRightPeak());
+    CMidiTrackStrip* pUnarmed = Strip(pView, 2);
+    ASSERT_TRUE(pUnarmed->CreatePeakIndicators());
+    EXPECT_NE(nullptr, pUnarmed->GetRightPeak());
+    // A level meter replaces the lights and takes the range; the lights replace it again.
+    ASSERT_TRUE(pUnarmed->CreateMeter());
+    EXPECT_NE(nullptr, pUnarmed->GetMeter());
+    EXPECT_EQ(nullptr, pUnarmed->GetLeftPeak());
+    pUnarmed->SetMeterRange(42);
+    EXPECT_EQ(42, pUnarmed->GetMeterRange());
+    EXPECT_EQ(42, pUnarmed->GetMeter()->GetRangeDB());
+    ASSERT_TRUE(pUnarmed->CreatePeakIndicators());
+    EXPECT_EQ(nullptr, pUnarmed->GetMeter());
+    pUnarmed->DestroyMeters();
+    EXPECT_EQ(nullptr, pUnarmed->GetLeftPeak());
+    EXPECT_EQ(nullptr, pUnarmed->GetRightPeak());
 
     // Nothing changes while the transport plays or records.
     IEditTransport* pOld = GetEditTransport();
