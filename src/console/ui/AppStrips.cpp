@@ -439,7 +439,7 @@ void CTrackStrip::SetArm(int nOn, int nFlags, int /*nIgnored*/, BOOL bForce)
             m_arm.PushValue(static_cast<float>(nOn));
             NotifyTrackHint(kHintTrackProps);
             const ControlInfo* pInput = FindControlInfo(kStripInputBox);
-            if (nOn && (!pInput || !pInput->pText || *pInput->pText == LoadResString(nullptr, IDS_STRIP_INPUT_NONE)))
+            if (nOn && (!pInput || !pInput->pText || *pInput->pText == LoadResString(nullptr, IDS_CONSOLE_STRIP_INPUT_NONE)))
                 UpdateInputText(0);
         }
         if (nFlags & kShow) {
@@ -638,7 +638,7 @@ BOOL CTrackStrip::CreateMeter()
         return FALSE;
     MapControlWindow(pMeter.get(), kStripMeter);
     if (m_toolTip.GetSafeHwnd())
-        m_toolTip.AddWindowTool(pMeter.get(), LoadResString(nullptr, IDS_STRIP_METER));
+        m_toolTip.AddWindowTool(pMeter.get(), LoadResString(nullptr, IDS_CONSOLE_STRIP_METER));
     pMeter->SetRangeDB(m_nMeterRange);
     pMeter->SetDisplayOptions(CMeterCtrl::kShowScale | CMeterCtrl::kShowHeldPeak);
     pMeter->Invalidate(FALSE);
@@ -668,7 +668,7 @@ BOOL CTrackStrip::CreatePeakIndicators()
             return nullptr;
         MapControlWindow(pPeak.get(), id);
         if (m_toolTip.GetSafeHwnd())
-            m_toolTip.AddWindowTool(pPeak.get(), LoadResString(nullptr, IDS_STRIP_PEAK_LIGHT));
+            m_toolTip.AddWindowTool(pPeak.get(), LoadResString(nullptr, IDS_CONSOLE_STRIP_PEAK_LIGHT));
         pPeak->Setup(FALSE, PALETTERGB(255, 0, 0), PALETTERGB(0, 255, 0), FALSE, GetSysColor(COLOR_BTNFACE));
         return pPeak;
     };

@@ -170,13 +170,13 @@ BOOL CMidiTrackStrip::CreateControls(BOOL bWithNameBox)
         rcBox.OffsetRect(0, h);
     };
     const CString strPort = FormatPortText(nPort, nChannel);
-    addBox(kStripOutputBox, strPort, LoadResString(nullptr, IDS_STRIP_OUTPUT_TIP) + strPort);
+    addBox(kStripOutputBox, strPort, LoadResString(nullptr, IDS_CONSOLE_STRIP_OUTPUT_TIP) + strPort);
     const CString strChannel = ChannelText(nChannel);
     addBox(kStripChannelBox, strChannel, strChannel);
     const CString strBank = BankText(nBank);
-    addBox(kStripBankBox, strBank, CString(LoadResString(nullptr, IDS_STRIP_BANK_LABEL)) + " " + strBank);
+    addBox(kStripBankBox, strBank, CString(LoadResString(nullptr, IDS_CONSOLE_STRIP_BANK_LABEL)) + " " + strBank);
     const CString strPatch = PatchText(nBank, nPatch);
-    addBox(kStripPatchBox, strPatch, LoadResString(nullptr, IDS_STRIP_PATCH_TIP) + strPatch);
+    addBox(kStripPatchBox, strPatch, LoadResString(nullptr, IDS_CONSOLE_STRIP_PATCH_TIP) + strPatch);
     m_rcLayout.top = rcBox.top;
     m_rcLayout.bottom = rcBox.bottom;
 
@@ -190,8 +190,8 @@ BOOL CMidiTrackStrip::CreateControls(BOOL bWithNameBox)
         int nController;
         int nStep;
     } sends[] = {
-        {&m_chorus, kStripChorusSend, IDS_STRIP_CHORUS_LABEL, IDS_STRIP_CHORUS_NAME, 93, 30},
-        {&m_reverb, kStripReverbSend, IDS_STRIP_REVERB_LABEL, IDS_STRIP_REVERB_NAME, 91, 25},
+        {&m_chorus, kStripChorusSend, IDS_CONSOLE_STRIP_CHORUS_LABEL, IDS_CONSOLE_STRIP_CHORUS_NAME, 93, 30},
+        {&m_reverb, kStripReverbSend, IDS_CONSOLE_STRIP_REVERB_LABEL, IDS_CONSOLE_STRIP_REVERB_NAME, 91, 25},
     };
     for (const auto& send : sends) {
         const CRect rc(m_rcLayout.left, m_rcLayout.top + 2, m_rcLayout.left + kSendWidth, m_rcLayout.top + 27);
@@ -214,9 +214,9 @@ BOOL CMidiTrackStrip::CreateControls(BOOL bWithNameBox)
         UINT nNameId;
         UINT nTipId;
     } buttons[] = {
-        {&m_mute, kStripMute, IDS_STRIP_MUTE_NAME, IDS_STRIP_MUTE_TIP},
-        {&m_solo, kStripSolo, IDS_STRIP_SOLO_NAME, IDS_STRIP_SOLO_TIP},
-        {&m_arm, kStripArm, IDS_STRIP_ARM_NAME, IDS_STRIP_ARM_TIP},
+        {&m_mute, kStripMute, IDS_CONSOLE_STRIP_MUTE_NAME, IDS_CONSOLE_STRIP_MUTE_TIP},
+        {&m_solo, kStripSolo, IDS_CONSOLE_STRIP_SOLO_NAME, IDS_CONSOLE_STRIP_SOLO_TIP},
+        {&m_arm, kStripArm, IDS_CONSOLE_STRIP_ARM_NAME, IDS_CONSOLE_STRIP_ARM_TIP},
     };
     for (const auto& button : buttons) {
         CRect rc(0, 0, 20, 22);
@@ -239,7 +239,7 @@ BOOL CMidiTrackStrip::CreateControls(BOOL bWithNameBox)
         m_pan.SetDefault(static_cast<float>(kPanDefault));
         m_pan.SetFineStep(kFineStep);
         AddWindowControl(&m_pan, kStripPan);
-        SetControlSetup(m_pan, kStripPan, IDS_STRIP_PAN_NAME, 2, 10);
+        SetControlSetup(m_pan, kStripPan, IDS_CONSOLE_STRIP_PAN_NAME, 2, 10);
         SetControlRange(&m_pan, 0.0f, 127.0f);
     }
     m_rcLayout.OffsetRect(0, 12 + 4);
@@ -248,7 +248,7 @@ BOOL CMidiTrackStrip::CreateControls(BOOL bWithNameBox)
     if (m_volume.Create(nullptr, "", WS_CHILD | WS_VISIBLE, CRect(0, 0, 0, 0), this, kStripVolume)) {
         m_volume.SetBackground(&Backing().bitmap);
         AddWindowControl(&m_volume, kStripVolume);
-        SetControlSetup(m_volume, kStripVolume, IDS_STRIP_VOLUME_NAME, 3, 7);
+        SetControlSetup(m_volume, kStripVolume, IDS_CONSOLE_STRIP_VOLUME_NAME, 3, 7);
         m_volume.SetRange(0.0f, 127.0f, 0.0f, 0.0f, 127.0f);
         m_volume.SetColor(kConsoleDefaultColor);
         m_volume.SetDefault(static_cast<float>(kVolumeDefault));
@@ -265,7 +265,7 @@ BOOL CMidiTrackStrip::CreateControls(BOOL bWithNameBox)
     // The input box; its text comes from the track.
     const CRect rcInput(m_rcLayout.left, m_rcLayout.top, m_rcLayout.left + kWidth, m_rcLayout.top + h);
     const CString strEmpty;
-    AddControlInfo(kStripInputBox, rcInput, &strEmpty, LoadResString(nullptr, IDS_STRIP_SOURCE_TIP));
+    AddControlInfo(kStripInputBox, rcInput, &strEmpty, LoadResString(nullptr, IDS_CONSOLE_STRIP_SOURCE_TIP));
     UpdateInputText(0);
     m_rcLayout.bottom = rcInput.bottom;
 
@@ -284,7 +284,7 @@ BOOL CMidiTrackStrip::CreateControls(BOOL bWithNameBox)
 HRESULT CMidiTrackStrip::ConnectControls()
 {
     CString strName;
-    strName.Format(LoadResString(nullptr, IDS_STRIP_CONNECTION_NAME), GetTrackNumber());
+    strName.Format(LoadResString(nullptr, IDS_CONSOLE_STRIP_CONNECTION_NAME), GetTrackNumber());
     const int nTrack = GetTrackNumber();
     using ParamConnectionIds::kMidiControllerParam;
     using ParamConnectionIds::kStripKind;
@@ -297,10 +297,10 @@ HRESULT CMidiTrackStrip::ConnectControls()
         UINT nDisplayId;
         int nController;
     } bindings[] = {
-        {&m_volume, 1.0, IDS_STRIP_VOLUME_PARAM, 7},
-        {&m_pan, 0.5, IDS_STRIP_PAN_PARAM, 10},
-        {&m_chorus, 0.0, IDS_STRIP_CHORUS_PARAM, 93},
-        {&m_reverb, 0.0, IDS_STRIP_REVERB_PARAM, 91},
+        {&m_volume, 1.0, IDS_CONSOLE_STRIP_VOLUME_PARAM, 7},
+        {&m_pan, 0.5, IDS_CONSOLE_STRIP_PAN_PARAM, 10},
+        {&m_chorus, 0.0, IDS_CONSOLE_STRIP_CHORUS_PARAM, 93},
+        {&m_reverb, 0.0, IDS_CONSOLE_STRIP_REVERB_PARAM, 91},
     };
     HRESULT hr = S_OK;
     for (const auto& binding : bindings) {
@@ -444,16 +444,16 @@ CString CMidiTrackStrip::FormatPortText(int nPort, int nChannel)
 CString CMidiTrackStrip::ChannelText(int nChannel)
 {
     if (nChannel == -1)
-        return LoadResString(nullptr, IDS_STRIP_CHANNEL_NONE);
+        return LoadResString(nullptr, IDS_CONSOLE_STRIP_CHANNEL_NONE);
     CString strText;
-    strText.Format(LoadResString(nullptr, IDS_STRIP_CHANNEL), nChannel + 1);
+    strText.Format(LoadResString(nullptr, IDS_CONSOLE_STRIP_CHANNEL), nChannel + 1);
     return strText;
 }
 
 CString CMidiTrackStrip::BankText(int nBank)
 {
     if (nBank == -1)
-        return LoadResString(nullptr, IDS_STRIP_BANK_NONE);
+        return LoadResString(nullptr, IDS_CONSOLE_STRIP_BANK_NONE);
     CString strText;
     strText.Format("%d", nBank);
     CTrack* pTrack = GetTrack();
@@ -469,7 +469,7 @@ CString CMidiTrackStrip::BankText(int nBank)
 CString CMidiTrackStrip::PatchText(int nBank, int nPatch)
 {
     if (nPatch == -1)
-        return LoadResString(nullptr, IDS_STRIP_PATCH_NONE);
+        return LoadResString(nullptr, IDS_CONSOLE_STRIP_PATCH_NONE);
     CTrack* pTrack = GetTrack();
     IInstrument* pInstrument = pTrack ? pTrack->GetProps().GetInstrument() : nullptr;
     CNameList* pList = pInstrument ? pInstrument->GetPatchNames(nBank) : nullptr;
@@ -498,11 +498,11 @@ void CMidiTrackStrip::UpdateInputText(int /*nIgnored*/)
     const DWORD dwMask = GetInputMask();
     CString strText;
     if (dwMask == 0) {
-        strText = LoadResString(nullptr, IDS_STRIP_INPUT_NONE);
+        strText = LoadResString(nullptr, IDS_CONSOLE_STRIP_INPUT_NONE);
     } else if (dwMask & 0x80000000u) {
-        strText = LoadResString(nullptr, IDS_STRIP_INPUT_OMNI);
+        strText = LoadResString(nullptr, IDS_CONSOLE_STRIP_INPUT_OMNI);
     } else {
-        strText = LoadResString(nullptr, IDS_STRIP_INPUT_CHANNELS);
+        strText = LoadResString(nullptr, IDS_CONSOLE_STRIP_INPUT_CHANNELS);
         const char* pszSeparator = "";
         for (int nBit = 0; nBit < 16; ++nBit) {
             if (dwMask & (1u << nBit)) {
@@ -513,7 +513,7 @@ void CMidiTrackStrip::UpdateInputText(int /*nIgnored*/)
             }
         }
     }
-    SetBoxText(kStripInputBox, strText, LoadResString(nullptr, IDS_STRIP_SOURCE_TIP) + strText);
+    SetBoxText(kStripInputBox, strText, LoadResString(nullptr, IDS_CONSOLE_STRIP_SOURCE_TIP) + strText);
 }
 
 // Hints ----------------------------------------------------------------------------------------
@@ -534,7 +534,7 @@ void CMidiTrackStrip::OnUpdate(CWnd* /*pSender*/, LPARAM lHint, void* pHint)
         if (pTrack) {
             const CString strPort =
                 FormatPortText(pTrack->GetProps().GetPort(), pTrack->GetProps().GetChannel());
-            SetBoxText(kStripOutputBox, strPort, LoadResString(nullptr, IDS_STRIP_OUTPUT_TIP) + strPort);
+            SetBoxText(kStripOutputBox, strPort, LoadResString(nullptr, IDS_CONSOLE_STRIP_OUTPUT_TIP) + strPort);
             const CString strChannel = ChannelText(pTrack->GetProps().GetChannel());
             SetBoxText(kStripChannelBox, strChannel, strChannel);
         }
@@ -543,13 +543,13 @@ void CMidiTrackStrip::OnUpdate(CWnd* /*pSender*/, LPARAM lHint, void* pHint)
         if (pTrack) {
             m_nShownBank = pTrack->GetProps().GetBank();
             const CString strBank = BankText(m_nShownBank);
-            SetBoxText(kStripBankBox, strBank, CString(LoadResString(nullptr, IDS_STRIP_BANK_LABEL)) + " " + strBank);
+            SetBoxText(kStripBankBox, strBank, CString(LoadResString(nullptr, IDS_CONSOLE_STRIP_BANK_LABEL)) + " " + strBank);
         }
         break;
     case kHintTrackPatch:
         if (pTrack) {
             const CString strPatch = PatchText(m_nShownBank, pTrack->GetProps().GetPatch());
-            SetBoxText(kStripPatchBox, strPatch, LoadResString(nullptr, IDS_STRIP_PATCH_TIP) + strPatch);
+            SetBoxText(kStripPatchBox, strPatch, LoadResString(nullptr, IDS_CONSOLE_STRIP_PATCH_TIP) + strPatch);
         }
         break;
     case kHintTrackVolPan: {
