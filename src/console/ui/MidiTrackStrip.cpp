@@ -376,7 +376,7 @@ int CMidiTrackStrip::GetControlsTop()
         m_pPatchSection->GetRect(&rcBand);
         nTop += rcBand.Height();
     }
-    m_rcStrip.bottom = m_rcStrip.top + nTop;
+    // A question only: the strip keeps its height (the view sizes the row by it).
     return nTop;
 }
 

@@ -522,8 +522,11 @@ TEST_F(MidiTrackStripTest, LayoutOfAStrip400PixelsHigh)
     for (const CCase& c : cases)
         EXPECT_EQ(c.nExpected, c.nGot) << c.pszWhat;
 
-    // The effects bin's band counts in the controls' top while it shows.
+    // The effects bin's band counts in the controls' top while it shows; asking leaves the
+    // strip's height alone.
+    const int nHeight = pStrip->GetStripRect().Height();
     const int nWithBin = pStrip->GetControlsTop();
+    EXPECT_EQ(nHeight, pStrip->GetStripRect().Height());
     EXPECT_TRUE(pStrip->SetSectionState(0, 0));
     EXPECT_EQ(nWithBin - CPatchSection::kHeight, pStrip->GetControlsTop());
     EXPECT_FALSE(pStrip->SetSectionState(0, 0)) << "hidden already";
