@@ -1,5 +1,6 @@
 #include "console/ui/ZentConsoleView.h"
 
+#include "console/ui/ConsoleViewFrames.h"
 #include "console/ui/MidiTrackStrip.h"
 
 #include <algorithm>
@@ -914,11 +915,17 @@ void CZentConsoleViewFactory::GetGUID(GUID& guid)
     guid = kConsoleViewGuid;
 }
 
+CSize CZentConsoleView::GetToolBarSize()
+{
+    auto* pFrame = dynamic_cast<CConsoleViewFrame*>(GetParentFrame());
+    if (!pFrame || !pFrame->GetConsoleToolBar().GetSafeHwnd())
+        return CSize(0, 0);
+    return CSize(pFrame->GetConsoleToolBar().GetTotalWidth(), pFrame->GetConsoleToolBar().GetHeight());
+}
+
 FrameClassFn CZentConsoleViewFactory::GetFrameClass(const GUID* pFrameKind)
 {
-    if (pFrameKind && *pFrameKind == kFloatingFrameKind)
-        return []() -> CFrameWnd* { return new CFloatingFrame; };
-    return []() -> CFrameWnd* { return new CChildFrame; };
+    return ConsoleViewFrameClass(pFrameKind);
 }
 
 ViewClassFn CZentConsoleViewFactory::GetViewClass()

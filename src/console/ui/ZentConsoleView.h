@@ -61,7 +61,9 @@ public:
 
     // CBaseConsoleView
     UINT GetAcceleratorId() override { return IDR_CONSOLE_ACCELERATORS; }
-    CSize GetToolBarSize() override { return CSize(0, 0); }
+    // The frame's console tool bar: its width and its client height (none outside a console
+    // frame).
+    CSize GetToolBarSize() override;
     void ShowStripMenu(CBaseConsoleStrip* pStrip, int x, int y) override;
     CBaseConsoleControl* FindControl(int nKind, int nControlId, int nNumber) override;
     void OnDocumentActivated(CDocument* pNew, CDocument* pOld) override;
