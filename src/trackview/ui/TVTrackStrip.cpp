@@ -80,6 +80,8 @@ CTVTrackStrip::CTVTrackStrip(CTVBaseView* pPane, int nTrack) : CTVStripBase(pPan
     m_pName = new CTVNameControl(this);
     AddControl(m_pName);
     m_pName->SetSize(GetNameWidth(), 14, false);
+    CTrack* pTrack = GetTrack();
+    SetKind(pTrack && pTrack->GetProps().GetPort() >= 0 ? kMidiTrack : kAudioTrack);
 }
 
 CTVTrackStrip::~CTVTrackStrip()
@@ -139,6 +141,11 @@ void CTVTrackStrip::OnUpdateHint(int nHint)
         Invalidate();
     }
     CTVStripBase::OnUpdateHint(nHint);
+}
+
+void CTVTrackStrip::OnObjectChanged()
+{
+    OnUpdateHint(kHintTrackProps);
 }
 
 BOOL CTVTrackStrip::OnStripKeyDown(UINT nKey, UINT nRepeat, UINT nFlags)
@@ -208,6 +215,14 @@ void CTVTrackStrip::OnLButtonDblClk(UINT nFlags, CPoint point)
     if (!bNumberBox && !GetFocusControl())
         if (CWnd* pParent = GetParent())
             pParent->SendMessage(WM_COMMAND, ID_STRIP_TRACK_PROPERTIES, 0);
+}
+
+void CTVTrackStrip::OnRButtonDown(UINT nFlags, CPoint point)
+{
+    if (GetCapture() != this)
+        if (ITrackViewServices* pView = GetTrackView())
+            pView->OnStripRightButton(this);
+    CTVStripBase::OnRButtonDown(nFlags, point);
 }
 
 void CTVTrackStrip::PaintHeader(CDC* pDC)
