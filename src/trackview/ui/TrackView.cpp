@@ -16,6 +16,7 @@
 #include "platform/ui/ScrollBar.h"
 #include "platform/ui/WinDefs.h"
 #include "shell/EditCommandIds.h"
+#include "shell/ui/ZentrickDoc.h"
 #include "trackview/StripGeometry.h"
 #include "trackview/TrackViewState.h"
 #include "trackview/ui/TVTrackStrip.h"
@@ -26,25 +27,10 @@
 
 namespace {
 
-constexpr UINT kCtrlFlag = 8;
-constexpr UINT kShiftFlag = 4;
-constexpr int kHintTrackProps = 6;
-constexpr int kHintTrackOutput = 7;
-constexpr int kHintSelection = 12;
-constexpr int kHintTrackEvents = 14;
-constexpr int kHintTrackDeleted = 17;
-constexpr int kHintTracksShifted = 18;
-constexpr int kHintTracksRemapped = 19;
-constexpr int kHintCurrentTrack = 21;
-constexpr int kHintInstruments = 23;
+constexpr UINT kClickCtrlFlag = 8;
+constexpr UINT kClickShiftFlag = 4;
 
-bool IsRecording()
-{
-    IEditTransport* pTransport = GetEditTransport();
-    return pTransport && pTransport->IsRecording();
-}
-
-int HintNumber(CObject* pHint)
+int HintTrackNumber(CObject* pHint)
 {
     return static_cast<int>(reinterpret_cast<intptr_t>(pHint));
 }
@@ -375,10 +361,10 @@ void CTrackView::ClickStrip(CTVStripBase* pStrip, UINT nKeyFlags)
         return;
     m_bClickDrag = TRUE;
     const int nTrack = pStrip->GetObjectNumber();
-    if (nKeyFlags & kCtrlFlag) {
+    if (nKeyFlags & kClickCtrlFlag) {
         m_bSelectOn = !IsTrackSelected(nTrack);
         SelectTrack(nTrack, m_bSelectOn);
-    } else if (nKeyFlags & kShiftFlag) {
+    } else if (nKeyFlags & kClickShiftFlag) {
         m_bSelectOn = TRUE;
         SelectTrack(nTrack, TRUE);
     } else {
@@ -419,6 +405,16 @@ BOOL CTrackView::CollectFocusTracks(BOOL bWithSelection, std::set<int>& tracks)
     if (bWithSelection)
         CollectAllTracks(tracks, [this](int nTrack) { return IsTrackSelected(nTrack) != FALSE; });
     return !tracks.empty();
+}
+
+BOOL CTrackView::CollectSearchTracks(CBaseDocument* pDoc, std::set<int>& tracks)
+{
+    auto* pProject = dynamic_cast<CZentrickDoc*>(pDoc);
+    auto* pPane = pProject ? dynamic_cast<CTrackView*>(pProject->GetTrackView()) : nullptr;
+    if (!pPane)
+        return FALSE;
+    pPane->CollectFocusTracks(TRUE, tracks);
+    return TRUE;
 }
 
 void CTrackView::CollectAllTracks(std::set<int>& tracks, const std::function<bool(int)>& keep)
@@ -934,7 +930,7 @@ void CTrackView::OnKeyDown(UINT nChar, UINT nRepCnt, UINT nFlags)
         SetTopStrip(GetStripCount(false) - 1);
         break;
     case VK_INSERT:
-        if (!IsRecording())
+        if (!IsTransportRecording())
             GetTrackOperations().InsertTrackOfCurrentKind();
         break;
     case VK_DELETE: {
@@ -943,7 +939,7 @@ void CTrackView::OnKeyDown(UINT nChar, UINT nRepCnt, UINT nFlags)
         bool bTouches = false;
         for (int i = 0; pSelection && i < GetStripCount(true) && !bTouches; ++i)
             bTouches = pSelection->ContainsTrack(GetStrip(i, true)->GetObjectNumber()) != FALSE;
-        if (bTouches && !IsRecording())
+        if (bTouches && !IsTransportRecording())
             if (CWnd* pFrame = GetParentFrame())
                 pFrame->SendMessage(WM_COMMAND, ID_EDIT_DELETE, 0);
         break;
@@ -974,12 +970,12 @@ void CTrackView::OnKeyUp(UINT nChar, UINT nRepCnt, UINT nFlags)
 
 BOOL CTrackView::InsertAudioTrack(int nTrack, int nPort)
 {
-    return !IsRecording() && GetTrackOperations().InsertAudioTrack(nTrack, nPort);
+    return !IsTransportRecording() && GetTrackOperations().InsertAudioTrack(nTrack, nPort);
 }
 
 BOOL CTrackView::InsertMidiTrack(int nTrack, int nPort)
 {
-    return !IsRecording() && GetTrackOperations().InsertMidiTrack(nTrack, nPort);
+    return !IsTransportRecording() && GetTrackOperations().InsertMidiTrack(nTrack, nPort);
 }
 
 void CTrackView::DeleteSelectedTracks()
@@ -1034,7 +1030,7 @@ void CTrackView::OnUpdate(CView* pSender, LPARAM lHint, CObject* pHint)
 {
     if (lHint != kHintTrackOutput)
         CTVBaseView::OnUpdate(pSender, lHint, pHint);
-    const int nNumber = HintNumber(pHint);
+    const int nNumber = HintTrackNumber(pHint);
     switch (lHint) {
     case kHintTrackProps:
         if (nNumber == -1) {

@@ -70,6 +70,10 @@ public:
     // The current track and the selected ones (with bWithSelection) that exist; never creates a
     // track. FALSE when neither the current track nor a selected track exists.
     BOOL CollectFocusTracks(BOOL bWithSelection, std::set<int>& tracks);
+    // The tracks go to search looks at in pDoc's track view: CollectFocusTracks with the
+    // selection. FALSE when the project has no track view. The program installs it for the
+    // search (editing/GoToSearch.h).
+    static BOOL CollectSearchTracks(CBaseDocument* pDoc, std::set<int>& tracks);
     // Every track's number but the reserved track's; with keep, those it keeps.
     void CollectAllTracks(std::set<int>& tracks, const std::function<bool(int)>& keep = {});
 

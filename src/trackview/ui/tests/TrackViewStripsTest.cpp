@@ -8,6 +8,7 @@
 
 #include <cstring>
 #include <memory>
+#include <set>
 #include <string>
 #include <utility>
 #include <vector>
@@ -529,4 +530,32 @@ TEST_F(TrackViewStrips, KeysScrollInsertAndEndTheLasso)
     EXPECT_EQ(1, m_pFrame->GetButton(ID_TV_LASSO).GetCheck());
     m_pPane->SendMessage(WM_KEYUP, 'Z', 0);
     EXPECT_EQ(0, m_pFrame->GetButton(ID_TV_LASSO).GetCheck());
+}
+
+TEST_F(TrackViewStrips, TheSearchLooksAtTheCurrentAndTheSelectedTracks)
+{
+    struct CSearchCase
+    {
+        int nCurrent;
+        std::vector<int> selected;
+        std::set<int> expected;
+    };
+    const CSearchCase kCases[] = {
+        {2, {}, {2}},
+        {2, {4, 5}, {2, 4, 5}},
+        // A current track that does not exist is not made for the search.
+        {9, {}, {}},
+        {9, {1}, {1}},
+    };
+    for (const CSearchCase& c : kCases) {
+        SCOPED_TRACE(c.nCurrent * 10 + static_cast<int>(c.selected.size()));
+        m_pDoc->SetCurrentItem(c.nCurrent, FALSE);
+        Selection()->Clear();
+        for (int n : c.selected)
+            Selection()->SelectTrack(n, TRUE);
+        std::set<int> tracks;
+        EXPECT_TRUE(CTrackView::CollectSearchTracks(m_pDoc, tracks));
+        EXPECT_EQ(c.expected, tracks);
+        EXPECT_EQ(nullptr, m_pDoc->GetSeq()->GetTrack(9));
+    }
 }
