@@ -4,15 +4,12 @@
 // Goal: at least 60 page scrolls a second.
 #include <benchmark/benchmark.h>
 
+#include "StripBenchUi.h"
+
 #include "model/Seq.h"
 #include "model/Track.h"
-#include "platform/ui/UiTesting.h"
 #include "trackview/ui/TVTrackStrip.h"
 #include "trackview/ui/TrackView.h"
-#include "trackview/ui/resources.h"
-#include "uikit/ColorTable.h"
-#include "uikit/resources.h"
-#include "uikit/ui/StripControlDrawing.h"
 #include "uikit/ui/tests/RulerTestHost.h"
 
 namespace {
@@ -26,17 +23,7 @@ class CBenchTrackView
 public:
     CBenchTrackView()
     {
-        static bool s_bInit = [] {
-            InitUiForTesting();
-            RegisterUikitResources();
-            RegisterUikitUiResources();
-            RegisterTrackViewUiResources();
-            InstallStripControlDrawing();
-            CopyDefaultColors(1u << 24);
-            LoadColorTable();
-            return true;
-        }();
-        (void)s_bInit;
+        InitStripBenchUi();
         for (int n = 0; n < kBenchTracks; ++n)
             CTrack::Create(m_doc.m_pSeq, n, n % 2 ? 0 : -1);
         m_host.Create(nullptr, "host", WS_POPUP | WS_VISIBLE, CRect(0, 0, 300, kBenchPaneHeight), nullptr, 0);
