@@ -6,6 +6,7 @@
 #include "uikit/ColorTable.h"
 #include "uikit/resources.h"
 #include "uikit/ui/StripControlDrawing.h"
+#include "uikit/ui/resources.h"
 
 inline void InitStripBenchUi()
 {
