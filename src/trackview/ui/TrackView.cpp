@@ -6,8 +6,14 @@
 #include "editing/BaseDocument.h"
 #include "editing/EditGuard.h"
 #include "editing/Selection.h"
+#include "engine/Instrument.h"
+#include "engine/MidiPort.h"
+#include "engine/VirtualBus.h"
 #include "foundation/XTime.h"
+#include "instruments/Instruments.h"
+#include "model/InstrumentLink.h"
 #include "model/Seq.h"
+#include "platform/audioengine/AudDocument.h"
 #include "model/Track.h"
 #include "platform/base/CMemFile.h"
 #include "platform/ui/CCmdUI.h"
@@ -405,6 +411,25 @@ BOOL CTrackView::CollectFocusTracks(BOOL bWithSelection, std::set<int>& tracks)
     if (bWithSelection)
         CollectAllTracks(tracks, [this](int nTrack) { return IsTrackSelected(nTrack) != FALSE; });
     return !tracks.empty();
+}
+
+BOOL CTrackView::FormatPortName(int nPort, int nChannel, CString& strText)
+{
+    CSeq* pSeq = GetSeq();
+    CAudDocument* pAudio = pSeq ? pSeq->GetAudDocument() : nullptr;
+    const int nBus = nPort < 0 ? PortToVirtualBus(nPort) : -1;
+    const bool bKnown = nPort >= 0 ? GetHardwareOutPort(nPort) != nullptr
+                                   : pAudio && nBus >= 0 && nBus < pAudio->GetVirtualBusCount();
+    if (!bKnown)
+        return FALSE;
+    CString strName = GetOutPortName(nPort, pSeq);
+    // The default instrument counts as none.
+    if (nPort >= 0 && nChannel >= 0)
+        if (IInstrument* pInstrument = GetPortChannelInstrument(nPort, nChannel);
+            pInstrument && pInstrument != GetDefaultInstrument())
+            strName = pInstrument->GetName();
+    strText.Format("%d-%s", nPort + 1, static_cast<const char*>(strName));
+    return TRUE;
 }
 
 BOOL CTrackView::CollectSearchTracks(CBaseDocument* pDoc, std::set<int>& tracks)

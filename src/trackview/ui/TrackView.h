@@ -70,6 +70,10 @@ public:
     // The current track and the selected ones (with bWithSelection) that exist; never creates a
     // track. FALSE when neither the current track nor a selected track exists.
     BOOL CollectFocusTracks(BOOL bWithSelection, std::set<int>& tracks);
+    // "%d-" with the port + 1 and the port's name, or for a MIDI port with a channel (0-15) the
+    // name of the instrument assigned to that port and channel when one is; FALSE when the port
+    // is unknown.
+    BOOL FormatPortName(int nPort, int nChannel, CString& strText);
     // The tracks go to search looks at in pDoc's track view: CollectFocusTracks with the
     // selection. FALSE when the project has no track view. The program installs it for the
     // search (editing/GoToSearch.h).

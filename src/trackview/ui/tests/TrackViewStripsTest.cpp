@@ -17,7 +17,10 @@
 #include "editing/UndoEventActions.h"
 #include "editing/UndoList.h"
 #include "fileio/ByteOrder.h"
+#include "engine/MidiPort.h"
 #include "foundation/ScheduleThread.h"
+#include "instruments/Instruments.h"
+#include "model/InstrumentLink.h"
 #include "model/Seq.h"
 #include "model/Track.h"
 #include "platform/base/CMemFile.h"
@@ -557,5 +560,52 @@ TEST_F(TrackViewStrips, TheSearchLooksAtTheCurrentAndTheSelectedTracks)
         EXPECT_TRUE(CTrackView::CollectSearchTracks(m_pDoc, tracks));
         EXPECT_EQ(c.expected, tracks);
         EXPECT_EQ(nullptr, m_pDoc->GetSeq()->GetTrack(9));
+    }
+}
+
+namespace {
+
+// Port 0 channel 3 plays "Концертный рояль"; everything else the default instrument.
+class CPianoOnChannel3 final : public IInstrumentLink
+{
+public:
+    CPianoOnChannel3() : m_piano("Концертный рояль") { SetInstrumentLink(this); }
+    ~CPianoOnChannel3() { SetInstrumentLink(nullptr); }
+    int GetPortBankSelMethod(int, int) override { return 0; }
+    void SetPortBankSelMethod(int, int, int) override {}
+    IInstrument* GetPortChannelInstrument(int nPort, int nChannel) override
+    {
+        return nPort == 0 && nChannel == 3 ? static_cast<IInstrument*>(&m_piano) : GetDefaultInstrument();
+    }
+
+private:
+    CInstrument m_piano;
+};
+
+}  // namespace
+
+TEST_F(TrackViewStrips, PortNamesShowTheInstrumentOfAMidiChannel)
+{
+    CPianoOnChannel3 link;
+    const CString strPort = GetOutPortName(0, m_pDoc->GetSeq());
+    ASSERT_FALSE(strPort.IsEmpty());
+    struct CPortCase
+    {
+        int nPort;
+        int nChannel;
+        BOOL bKnown;
+        std::string strExpected;
+    };
+    const CPortCase kCases[] = {
+        {0, -1, TRUE, "1-" + std::string(strPort)},
+        {0, 3, TRUE, "1-Концертный рояль"},
+        {0, 4, TRUE, "1-" + std::string(strPort)},
+        {-100000, 3, FALSE, "unchanged"},
+    };
+    for (const CPortCase& c : kCases) {
+        SCOPED_TRACE(c.strExpected);
+        CString strText("unchanged");
+        EXPECT_EQ(c.bKnown, m_pPane->FormatPortName(c.nPort, c.nChannel, strText));
+        EXPECT_EQ(c.strExpected, std::string(strText));
     }
 }
