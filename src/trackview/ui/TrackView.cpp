@@ -78,8 +78,11 @@ CTrackView::CTrackView()
                        [this](CCmdUI* pCmdUI) { pCmdUI->Enable(GetTrackOperations().CanDeleteTracks()); });
     AddCommand(ID_STRIP_HIDE, [this] { HideSelectedTracks(); });
     AddUpdateCommandUI(ID_STRIP_HIDE, [this](CCmdUI* pCmdUI) { pCmdUI->Enable(GetTrackOperations().CanHideTracks()); });
-    AddCommand(ID_STRIP_INSERT_AUDIO_TRACK, [this] { InsertAudioTrack(std::max(GetCurrentTrack(), 0), -1); });
-    AddCommand(ID_STRIP_INSERT_MIDI_TRACK, [this] { InsertMidiTrack(std::max(GetCurrentTrack(), 0), 0); });
+    // The pane's insertions come after the last track; a strip's menu inserts at its strip.
+    AddCommand(ID_STRIP_INSERT_AUDIO_TRACK,
+               [this] { InsertAudioTrack(GetTrackOperations().GetNumberAfterLastTrack(), -1); });
+    AddCommand(ID_STRIP_INSERT_MIDI_TRACK,
+               [this] { InsertMidiTrack(GetTrackOperations().GetNumberAfterLastTrack(), 0); });
     for (UINT nID : {ID_STRIP_INSERT_AUDIO_TRACK, ID_STRIP_INSERT_MIDI_TRACK})
         AddUpdateCommandUI(nID, [this](CCmdUI* pCmdUI) { pCmdUI->Enable(GetTrackOperations().CanInsertTrack()); });
 }
@@ -223,6 +226,8 @@ void CTrackView::RenumberStrips(int nFrom, int nShift)
         DetachStrip(pStrip);
     for (CTVTrackStrip* pStrip : moved) {
         const int nNew = pStrip->GetObjectNumber() + nShift;
+        // A strip still standing at the new number shows a track that is gone.
+        RemoveStrip(nNew);
         pStrip->SetObjectNumber(nNew);
         AddStrip(nNew, pStrip);
     }

@@ -609,3 +609,36 @@ TEST_F(TrackViewStrips, PortNamesShowTheInstrumentOfAMidiChannel)
         EXPECT_EQ(c.strExpected, std::string(strText));
     }
 }
+
+TEST_F(TrackViewStrips, TrackCommandsInsertDeleteAndHide)
+{
+    // Insertions come after the last track, as one step each.
+    m_pPane->SendMessage(WM_COMMAND, ID_STRIP_INSERT_AUDIO_TRACK, 0);
+    ASSERT_NE(nullptr, m_pDoc->GetSeq()->GetTrack(kTracks));
+    EXPECT_LT(m_pDoc->GetSeq()->GetTrack(kTracks)->GetProps().GetPort(), 0);
+    EXPECT_EQ((std::vector<int>{0, 1, 2, 3, 4, 5, 6}), StripNumbers());
+    m_pDoc->GetUndoList().Undo();
+    EXPECT_EQ((std::vector<int>{0, 1, 2, 3, 4, 5}), StripNumbers());
+
+    // Deleting tracks 2 and 3 closes the gap: the strips follow the renumbering.
+    m_pDoc->SetCurrentItem(2, FALSE);
+    Selection()->SelectTrack(2, TRUE);
+    Selection()->SelectTrack(3, TRUE);
+    m_pPane->SendMessage(WM_COMMAND, ID_STRIP_DELETE_TRACK, 0);
+    EXPECT_EQ((std::vector<int>{0, 1, 2, 3}), StripNumbers());
+    EXPECT_EQ(CString("T4"), m_pPane->FindStrip(2)->GetName());
+    EXPECT_EQ(CString("T5"), m_pPane->FindStrip(3)->GetName());
+
+    // Hiding the selected tracks and the current one: the clips pane loses their rows.
+    m_pDoc->SetCurrentItem(0, FALSE);
+    Selection()->Clear();
+    Selection()->SelectTrack(2, TRUE);
+    m_pPane->SendMessage(WM_COMMAND, ID_STRIP_HIDE, 0);
+    auto* pClips = dynamic_cast<CClipsView*>(m_pFrame->GetPane(1, 1));
+    ASSERT_NE(nullptr, pClips);
+    EXPECT_EQ(2, pClips->GetRowCount());
+    EXPECT_EQ(1, pClips->RowToTrackNumber(0));
+    EXPECT_EQ(3, pClips->RowToTrackNumber(1));
+    // The current track moved to a shown strip.
+    EXPECT_EQ(1, m_pDoc->GetCurrentItem());
+}
