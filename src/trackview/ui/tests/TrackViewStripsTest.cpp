@@ -392,6 +392,12 @@ TEST_F(TrackViewStrips, TheStripsRecordLoadsBackWhatItSaved)
     view.SeekToBegin();
     view.Read(bytes.data(), static_cast<UINT>(bytes.size()));
     EXPECT_EQ(kTrackStripsGuid, GuidFromBytes(bytes.data() + CTrackViewState::kRecordBytes));
+    Strip(2)->SetSize(280, 20);
+    CMemFile reread(bytes.data(), static_cast<UINT>(bytes.size()));
+    ASSERT_TRUE(m_pFrame->LoadViewData(&reread, kTrackViewGuid, static_cast<DWORD>(bytes.size()), FALSE));
+    Strip(2)->GetSize(&size);
+    EXPECT_EQ(77, size.cy);
+    EXPECT_EQ(kTracks, m_pPane->GetStripCount(true));
 }
 
 namespace {
