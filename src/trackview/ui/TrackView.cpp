@@ -1058,23 +1058,23 @@ void CTrackView::OnDraw(CDC* pDC)
 
 void CTrackView::OnUpdate(CView* pSender, LPARAM lHint, CObject* pHint)
 {
-    if (lHint != kHintTrackOutput)
+    if (lHint != EProjectHint::kHintTrackOutput)
         CTVBaseView::OnUpdate(pSender, lHint, pHint);
     const int nNumber = HintTrackNumber(pHint);
     switch (lHint) {
-    case kHintTrackProps:
+    case EProjectHint::kHintTrackProps:
         if (nNumber == -1) {
-            SendHintToStrips(kHintTrackProps);
+            SendHintToStrips(EProjectHint::kHintTrackProps);
         } else {
             if (CTVTrackStrip* pStrip = FindStrip(nNumber))
-                pStrip->OnUpdateHint(kHintTrackProps);
+                pStrip->OnUpdateHint(EProjectHint::kHintTrackProps);
             RefreshTrackStrip(nNumber);
         }
         break;
-    case kHintTrackOutput:
+    case EProjectHint::kHintTrackOutput:
         if (m_nRecordMetering > 0 && m_meters.bRecordOn)
             UpdateMetering(false);
-        SendHintToStrips(kHintTrackOutput);
+        SendHintToStrips(EProjectHint::kHintTrackOutput);
         UpdateMetering(true);
         break;
     case 8:
@@ -1083,10 +1083,10 @@ void CTrackView::OnUpdate(CView* pSender, LPARAM lHint, CObject* pHint)
         RefreshTrackStrip(nNumber);
         SendHintToStrips(static_cast<int>(lHint));
         break;
-    case kHintSelection:
+    case EProjectHint::kHintSelection:
         MarkSelectedStrips();
         break;
-    case kHintTrackEvents: {
+    case EProjectHint::kHintTrackEvents: {
         CSeq* pSeq = GetSeq();
         if (nNumber == kReservedTrack || !pSeq)
             break;
@@ -1109,7 +1109,7 @@ void CTrackView::OnUpdate(CView* pSender, LPARAM lHint, CObject* pHint)
             Relayout();
         break;
     }
-    case kHintTrackDeleted:
+    case EProjectHint::kHintTrackDeleted:
         if (nNumber == GetCurrentTrack()) {
             RemoveStrip(nNumber);
             MakeCurrentTrackValid(nNumber);
@@ -1118,13 +1118,13 @@ void CTrackView::OnUpdate(CView* pSender, LPARAM lHint, CObject* pHint)
         }
         Relayout();
         break;
-    case kHintTracksShifted:
+    case EProjectHint::kHintTracksShifted:
         RenumberStrips(static_cast<int16_t>(nNumber & 0xFFFF), static_cast<int16_t>(nNumber >> 16 & 0xFFFF));
         break;
-    case kHintTracksRemapped:
+    case EProjectHint::kHintTracksRemapped:
         ReorderStrips(reinterpret_cast<const WORD*>(pHint));
         break;
-    case kHintCurrentTrack: {
+    case EProjectHint::kHintCurrentTrack: {
         const int nNew = static_cast<int>(reinterpret_cast<intptr_t>(pHint) >> 16);
         if (nNew < 0)
             break;
@@ -1136,8 +1136,8 @@ void CTrackView::OnUpdate(CView* pSender, LPARAM lHint, CObject* pHint)
         }
         break;
     }
-    case kHintInstruments:
-        SendHintToStrips(kHintInstruments);
+    case EProjectHint::kHintInstruments:
+        SendHintToStrips(EProjectHint::kHintInstruments);
         MarkSelectedStrips();
         break;
     default:
