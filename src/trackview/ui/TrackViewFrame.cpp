@@ -601,6 +601,18 @@ void CTrackViewFrame::ShowTimeInStatusBar(LONGLONG nSamples)
     pMain->GetStatusBar().SetPaneText(1, strText);
 }
 
+BOOL CTrackViewFrame::GetTrackSet(int nKind, CTrackSet& tracks)
+{
+    auto* pStrips = dynamic_cast<CTrackView*>(GetPane(1, 0));
+    if (!pStrips)
+        return FALSE;
+    if (nKind == 2) {
+        pStrips->CollectAllTracks(tracks);
+        return TRUE;
+    }
+    return pStrips->CollectFocusTracks(nKind != 0, tracks);
+}
+
 BOOL CTrackViewFrame::GetRulerStartTime(LONGLONG& nUTicks)
 {
     CXTimeRulerView* pRuler = GetRuler();

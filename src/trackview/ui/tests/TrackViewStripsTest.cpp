@@ -566,7 +566,19 @@ TEST_F(TrackViewStrips, TheSearchLooksAtTheCurrentAndTheSelectedTracks)
         EXPECT_TRUE(CTrackView::CollectSearchTracks(m_pDoc, tracks));
         EXPECT_EQ(c.expected, tracks);
         EXPECT_EQ(nullptr, m_pDoc->GetSeq()->GetTrack(9));
+        // The other views ask the frame for the same tracks.
+        CTrackSet target;
+        m_pFrame->GetTrackSet(1, target);
+        EXPECT_EQ(c.expected, target);
     }
+    // Kind 0 is the current track alone, kind 2 every track.
+    m_pDoc->SetCurrentItem(2, FALSE);
+    CTrackSet current;
+    EXPECT_TRUE(m_pFrame->GetTrackSet(0, current));
+    EXPECT_EQ(CTrackSet{2}, current);
+    CTrackSet all;
+    EXPECT_TRUE(m_pFrame->GetTrackSet(2, all));
+    EXPECT_EQ((CTrackSet{0, 1, 2, 3, 4, 5}), all);
 }
 
 namespace {
