@@ -74,15 +74,30 @@ protected:
 class TrackViewStrips : public testing::Test
 {
 protected:
-    void SetUp() override
+    // The program starts once for the suite (on the test clock); every test gets the song and
+    // the pane afresh.
+    static void SetUpTestSuite()
     {
         InitShellUiForTesting();
         RegisterUndoActionResources();
         RegisterTrackViewUiResources();
         SetViewKindTable(kStripsViewKind);
-        m_pClock = std::make_unique<CTestClock>();
-        m_pStarted = std::make_unique<CStartedApp>(std::vector<std::string>{});
-        ASSERT_TRUE(m_pStarted->bStarted);
+        s_pClock = std::make_unique<CTestClock>();
+        s_pStarted = std::make_unique<CStartedApp>(std::vector<std::string>{});
+    }
+    static void TearDownTestSuite()
+    {
+        if (s_pStarted && s_pStarted->app.GetMainFrame())
+            for (CZentrickDoc* pDoc : GetOpenProjects())
+                pDoc->SetModifiedFlag(FALSE);
+        s_pStarted.reset();
+        s_pClock.reset();
+        SetViewKindTable({});
+    }
+    void SetUp() override
+    {
+        ASSERT_TRUE(s_pStarted && s_pStarted->bStarted);
+        m_pClock = s_pClock.get();
         m_pDoc = GetActiveProjectDoc();
         ASSERT_NE(nullptr, m_pDoc);
         for (CBaseAppView* pView : GetAppViews())
@@ -94,7 +109,9 @@ protected:
         m_pPane = dynamic_cast<CTrackView*>(m_pFrame->GetPane(1, 0));
         ASSERT_NE(nullptr, m_pPane);
         m_pPane->SetScheduleThread(&m_schedule);
-        // Six tracks and the bus pseudo-track.
+        // Six tracks and the bus pseudo-track, nothing selected, nothing to undo.
+        m_pDoc->GetUndoList().Clear();
+        Selection()->Clear();
         CSeq* pSeq = m_pDoc->GetSeq();
         for (int n = 0; n < 2047; ++n)
             if (CTrack* pTrack = pSeq->GetTrack(n))
@@ -104,7 +121,15 @@ protected:
         ASSERT_TRUE(m_pDoc->CreateBusTrack());
         m_pDoc->RebuildTrackDict();
         m_pDoc->SetCurrentItem(0, FALSE);
+        // The pane's default meter settings, from a record that holds only them.
+        CMemFile defaults;
+        TrackStripsRecord::EndRecord(&defaults, TrackStripsRecord::BeginRecord(&defaults, CTrackStripsMeters()));
+        defaults.SeekToBegin();
+        m_pPane->LoadStripData(&defaults, 0);
         m_pPane->InitStrips();
+        CMemFile none;
+        m_pPane->LoadStripData(&none, 0);
+        m_pPane->SetScrollPos(0);
         for (int i = 0; i < m_pPane->GetStripCount(true); ++i)
             Strip(i)->SetSize(280, kStripHeight);
         m_pPane->RecalcStripLayout(true, 0, false);
@@ -115,14 +140,12 @@ protected:
     {
         if (m_pDoc)
             m_pDoc->RemoveView(&m_log);
-        if (m_pPane)
+        if (m_pPane) {
             m_pPane->StopRefresh();
-        if (m_pStarted && m_pStarted->app.GetMainFrame())
-            for (CZentrickDoc* pDoc : GetOpenProjects())
-                pDoc->SetModifiedFlag(FALSE);
-        m_pStarted.reset();
-        m_pClock.reset();
-        SetViewKindTable({});
+            m_pPane->SetScheduleThread(nullptr);
+        }
+        if (CWnd::GetCapture())
+            ReleaseCapture();
     }
     CTVTrackStrip* Strip(int i) const { return static_cast<CTVTrackStrip*>(m_pPane->GetStrip(i, true)); }
     CSelection* Selection() const { return m_pDoc->GetCommandSelection(); }
@@ -166,8 +189,9 @@ protected:
         return names;
     }
 
-    std::unique_ptr<CTestClock> m_pClock;
-    std::unique_ptr<CStartedApp> m_pStarted;
+    static inline std::unique_ptr<CTestClock> s_pClock;
+    static inline std::unique_ptr<CStartedApp> s_pStarted;
+    CTestClock* m_pClock = nullptr;
     CScheduleThread m_schedule;
     CZentrickDoc* m_pDoc = nullptr;
     CTrackViewFrame* m_pFrame = nullptr;
