@@ -86,6 +86,8 @@ CTVTrackStrip::CTVTrackStrip(CTVBaseView* pPane, int nTrack) : CTVStripBase(pPan
     AddControl(m_pName);
     m_pName->SetSize(GetNameWidth(), 14, false);
     CTrack* pTrack = GetTrack();
+    // The kind follows the controls: a MIDI track's strip has no meter.
+    SetKind(pTrack && !pTrack->IsMidiSide() ? kAudioTrack : kMidiTrack);
     if (pTrack && !pTrack->IsMidiSide()) {
         m_pTrim = new CTVVolumeTrimControl(this);
         m_pInput = new CTVAudioSourceCtrl(this);
@@ -173,6 +175,11 @@ void CTVTrackStrip::OnUpdateHint(int nHint)
     CTVStripBase::OnUpdateHint(nHint);
 }
 
+void CTVTrackStrip::OnObjectChanged()
+{
+    OnUpdateHint(kHintTrackProps);
+}
+
 BOOL CTVTrackStrip::OnStripKeyDown(UINT nKey, UINT nRepeat, UINT nFlags)
 {
     if (nKey == kKeyComma) {
@@ -249,6 +256,14 @@ void CTVTrackStrip::OnLButtonDblClk(UINT nFlags, CPoint point)
     if (!bNumberBox && !GetFocusControl())
         if (CWnd* pParent = GetParent())
             pParent->SendMessage(WM_COMMAND, ID_STRIP_TRACK_PROPERTIES, 0);
+}
+
+void CTVTrackStrip::OnRButtonDown(UINT nFlags, CPoint point)
+{
+    if (GetCapture() != this)
+        if (ITrackViewServices* pView = GetTrackView())
+            pView->OnStripRightButton(this);
+    CTVStripBase::OnRButtonDown(nFlags, point);
 }
 
 void CTVTrackStrip::PaintHeader(CDC* pDC)

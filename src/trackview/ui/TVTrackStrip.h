@@ -25,6 +25,7 @@ public:
     // The key that clicks the number box.
     static constexpr UINT kKeyComma = 188;
 
+    // A strip of a MIDI track (output port 0 or more) is of the MIDI kind, else of the audio kind.
     CTVTrackStrip(CTVBaseView* pPane, int nTrack);
     ~CTVTrackStrip() override;
 
@@ -33,6 +34,8 @@ public:
     virtual BOOL IsRecordArmed() const { return m_nRecordArmed; }
 
     void OnUpdateHint(int nHint) override;
+    // The track's number changed: the buttons show the track now behind the strip.
+    void OnObjectChanged() override;
     BOOL OnStripKeyDown(UINT nKey, UINT nRepeat, UINT nFlags) override;
     void SetActive(bool bActive) override;
     CString GetName() const override;
@@ -64,6 +67,8 @@ public:
 protected:
     void OnLButtonDown(UINT nFlags, CPoint point) override;
     void OnLButtonDblClk(UINT nFlags, CPoint point) override;
+    // The track view hears of the press before the strip acts on it.
+    void OnRButtonDown(UINT nFlags, CPoint point) override;
 
 private:
     bool InNumberBox(CPoint point) const;
