@@ -38,6 +38,7 @@
 #include "commands/ui/GrooveQuantizeDlg.h"
 #include "commands/ui/InsertTimeDlg.h"
 #include "commands/ui/LengthDlg.h"
+#include "commands/ui/ProjInfoDlg.h"
 #include "commands/ui/ScaleVelocityDlg.h"
 #include "commands/ui/SeriesOfControllersDlg.h"
 #include "commands/ui/SplitClipsDlg.h"
@@ -47,6 +48,7 @@
 #include "editing/Selection.h"
 #include "shell/SeqClipboard.h"
 #include "shell/ui/AppServices.h"
+#include "shell/ui/FileCommands.h"
 #include "shell/ui/FileExportAudioDlg.h"
 #include "shell/ui/MainFrame.h"
 #include "shell/ui/ZentrickDoc.h"
@@ -284,4 +286,5 @@ void InstallCommandDialogs()
     SetCommandOptionsRunner(CCmdAudGraphEq::kCommandId, RunGraphicEqOptions);
     SetCommandOptionsRunner(CCmdAudPitchDetect::kCommandId, RunPitchDetectOptions);
     InstallTrackCommandDialogs();
+    SetWorkFileSaveNotice(&CProjInfoDlg::ShowIfWanted);
 }

@@ -1,5 +1,6 @@
 #include "trackview/ui/TVTrackStrip.h"
 
+#include <algorithm>
 #include <initializer_list>
 
 #include "editing/BaseDocument.h"
@@ -16,7 +17,9 @@
 #include "platform/ui/GdiDefs.h"
 #include "platform/ui/SystemMetrics.h"
 #include "platform/ui/WinDefs.h"
+#include "platform/audioengine/AudFx.h"
 #include "trackview/ui/TVBaseView.h"
+#include "trackview/ui/TVFXChainControl.h"
 #include "trackview/ui/TVStripHeaderControls.h"
 #include "trackview/ui/TrackViewServices.h"
 #include "uikit/ColorTable.h"
@@ -31,6 +34,10 @@ constexpr int kSelectedTrackColour = 42;
 constexpr int kHeaderHeight = 18;
 constexpr int kButtonTop = 2;
 constexpr int kShiftFlag = 4;
+constexpr int kStripHintEffects = 22;
+constexpr int kBinTop = kHeaderHeight + 2;
+constexpr int kBinGap = 3;
+constexpr int kBinMinUnits = 5;
 
 // A two-pixel raised line at x from the header top + 3 to its bottom - 3.
 void DrawHeaderSeparator(CDC* pDC, const RECT& rcHeader, int x)
@@ -80,17 +87,53 @@ CTVTrackStrip::CTVTrackStrip(CTVBaseView* pPane, int nTrack) : CTVStripBase(pPan
     m_pName = new CTVNameControl(this);
     AddControl(m_pName);
     m_pName->SetSize(GetNameWidth(), 14, false);
+    m_pFx = new CTVFXChainControl(this, GetDocument(), pPane);
+    m_pFx->SetLayoutMask(1 << (kLayoutFx - 1));
+    AddControl(m_pFx);
+    // Drops anywhere on the strip reach the bin.
+    GetDropTarget()->SetTargetControl(m_pFx);
+    BindEffectsBin(false);
 }
 
 CTVTrackStrip::~CTVTrackStrip()
 {
     // The buttons hear nothing more from their parameters before they go.
+    GetDropTarget()->SetTargetControl(nullptr);
     for (CTVControl* pControl : {static_cast<CTVControl*>(m_pMute), static_cast<CTVControl*>(m_pSolo),
-                                 static_cast<CTVControl*>(m_pArm), static_cast<CTVControl*>(m_pName)}) {
+                                 static_cast<CTVControl*>(m_pArm), static_cast<CTVControl*>(m_pName),
+                                 static_cast<CTVControl*>(m_pFx)}) {
         pControl->DisconnectFromParameter();
         RemoveControl(pControl);
         delete pControl;
     }
+    if (m_pFxInsert)
+        m_pFxInsert->Release();
+}
+
+BOOL CTVTrackStrip::GetEffectChain(IFxChain** ppChain)
+{
+    *ppChain = nullptr;
+    CTrack* pTrack = GetTrack();
+    IFxInsert* pInsert = nullptr;
+    if (!pTrack || !pTrack->GetProps().GetMidiFxInsert(&pInsert, ppChain, TRUE, GetSeq()) || !*ppChain) {
+        if (pInsert)
+            pInsert->Release();
+        *ppChain = nullptr;
+        return FALSE;
+    }
+    if (m_pFxInsert)
+        m_pFxInsert->Release();
+    m_pFxInsert = pInsert;
+    return TRUE;
+}
+
+void CTVTrackStrip::BindEffectsBin(bool bForce)
+{
+    CTrack* pTrack = GetTrack();
+    IFxChain* pChain = nullptr;
+    if (pTrack && GetEffectChain(&pChain))
+        m_pFx->SetChain(pChain, pTrack->IsMidiSide() ? CTVFXChainControl::kMidi : CTVFXChainControl::kAudio,
+                        bForce);
 }
 
 CTrack* CTVTrackStrip::GetTrack() const
@@ -109,6 +152,7 @@ void CTVTrackStrip::SetObjectNumber(int nTrack)
     if (nTrack == m_nTrack)
         return;
     m_nTrack = nTrack;
+    BindEffectsBin(false);
     OnObjectChanged();
     if (GetSafeHwnd())
         CWnd::InvalidateRect(&GetHeaderRect(), TRUE);
@@ -137,6 +181,10 @@ void CTVTrackStrip::OnUpdateHint(int nHint)
         }
         RefreshControls();
         Invalidate();
+    }
+    if (nHint == kStripHintEffects) {
+        BindEffectsBin(true);
+        ArrangeControls();
     }
     CTVStripBase::OnUpdateHint(nHint);
 }
@@ -178,6 +226,15 @@ void CTVTrackStrip::ArrangeControls()
     // Room for the separator after the arm button.
     const POINT ptName{x + 4, kButtonTop};
     m_pName->MoveTo(&ptName, false);
+    // The bin under the header: one unit per effect and one between and around them, as many
+    // as the strip's width leaves, at least five.
+    const int nUnit = CTVControl::GetMetrics().WideColumn();
+    const int nLeft = kNumberBoxWidth + 2;
+    const int nColumns = nUnit > 0 ? (GetClientArea().right - nLeft + kBinGap) / (nUnit + kBinGap) : 0;
+    const int nUnits = std::max(kBinMinUnits, std::min(m_pFx->GetWidthUnits(), nColumns));
+    m_pFx->SetSize(CTVFXChainControl::GetWidthOfUnits(nUnits), CTVControl::GetMetrics().nCharHeight + 4, false);
+    const POINT ptBin{nLeft, kBinTop};
+    m_pFx->MoveTo(&ptBin, false);
     PlaceSizeButtons();
     CTVStripBase::ArrangeControls();
 }

@@ -8,7 +8,10 @@
 // Ownership: the strip owns its controls (through the site); the pane owns the strip.
 #include "trackview/ui/TVStripBase.h"
 
+struct IFxChain;
+struct IFxInsert;
 class CTrack;
+class CTVFXChainControl;
 class CTVMSRButton;
 class CTVMuteButton;
 class ITrackViewServices;
@@ -24,7 +27,11 @@ public:
     CTVTrackStrip(CTVBaseView* pPane, int nTrack);
     ~CTVTrackStrip() override;
 
+    // Rebinds the effects bin to the new track's chain.
     virtual void SetObjectNumber(int nTrack);
+    // The track's effect chain (made when missing), which the strip keeps alive while its bin
+    // shows it; FALSE, null, when the track has none.
+    virtual BOOL GetEffectChain(IFxChain** ppChain);
     void SetRecordArmed(int nArmed, bool bUpdateButton) override;
     virtual BOOL IsRecordArmed() const { return m_nRecordArmed; }
 
@@ -49,6 +56,7 @@ public:
     CTVMuteButton* GetMuteButton() const { return m_pMute; }
     CTVMSRButton* GetSoloButton() const { return m_pSolo; }
     CTVMSRButton* GetArmButton() const { return m_pArm; }
+    CTVFXChainControl* GetEffectsBin() const { return m_pFx; }
     // The track view of the pane; null when the pane is none.
     ITrackViewServices* GetTrackView() const;
 
@@ -58,6 +66,8 @@ protected:
 
 private:
     bool InNumberBox(CPoint point) const;
+    // Binds the bin to the track's chain as audio or MIDI effects.
+    void BindEffectsBin(bool bForce);
 
     int m_nTrack;
     int m_nRecordArmed = 0;
@@ -65,4 +75,6 @@ private:
     CTVMSRButton* m_pSolo;       // owned by the site
     CTVMSRButton* m_pArm;        // owned by the site
     CTVNameControl* m_pName;     // owned by the site
+    CTVFXChainControl* m_pFx;    // owned by the site
+    IFxInsert* m_pFxInsert = nullptr;   // one reference: keeps the bin's chain alive
 };
