@@ -28,6 +28,7 @@ BYTE* WriteU32(BYTE* p, DWORD n)
 CFxBinLayout CFxBinLayout::Compute(const RECT& rc, int nUnit, int nCount, int nFirst)
 {
     CFxBinLayout layout;
+    layout.nCount = std::max(0, nCount);
     layout.nLeft = rc.left;
     layout.nTop = rc.top + 1;
     layout.nBottom = rc.bottom - 1;
@@ -67,10 +68,10 @@ RECT CFxBinLayout::GetLamp(int nIndex) const
 
 int CFxBinLayout::EffectAt(POINT pt) const
 {
-    for (int i = 0; i < nShown && nFirst >= 0; ++i) {
-        const RECT box = GetBox(nFirst + i);
+    for (int i = nFirst; IsShown(i); ++i) {
+        const RECT box = GetBox(i);
         if (pt.x >= box.left && pt.x < box.right && pt.y >= box.top && pt.y < box.bottom)
-            return nFirst + i;
+            return i;
     }
     return -1;
 }

@@ -27,13 +27,18 @@ struct CFxBinLayout
     static CFxBinLayout Compute(const RECT& rc, int nUnit, int nCount, int nFirst);
 
     // Whether effect nIndex has a box in the row, and the box (one pixel in at top and bottom).
-    bool IsShown(int nIndex) const { return nShown > 0 && nFirst >= 0 && nIndex >= nFirst && nIndex < nFirst + nShown; }
+    bool IsShown(int nIndex) const
+    {
+        return nShown > 0 && nFirst >= 0 && nIndex >= nFirst && nIndex < nFirst + nShown && nIndex < nCount;
+    }
     RECT GetBox(int nIndex) const;
     // The bypass lamp of a box: the square at its left end, 2 pixels in on every side.
     RECT GetLamp(int nIndex) const;
-    // The shown effect whose box holds pt, -1 for none.
+    // The shown effect whose box holds pt, -1 for none (also over the empty boxes after the
+    // last effect).
     int EffectAt(POINT pt) const;
 
+    int nCount = 0;          // effects in the chain
     int nLeft = 0;           // the control's left edge
     int nUnitHalf = 0;       // half the box unit
     int nTop = 0;

@@ -201,7 +201,7 @@ void CTVFXChainControl::Draw(CDC* pDC)
     const int nCount = CountEffects();
     pDC->SetTextColor(RGB(255, 255, 255));
     CSeq* pSeq = GetSite() ? GetSite()->GetSeq() : nullptr;
-    for (int i = m_layout.nFirst; m_layout.IsShown(i) && i < nCount; ++i) {
+    for (int i = m_layout.nFirst; m_layout.IsShown(i); ++i) {
         CFxInfo info;
         if (!m_pChain->GetInfo(i, &info))
             break;
@@ -461,10 +461,10 @@ POINT CTVFXChainControl::GetMenuKeyPoint() const
 
 void CTVFXChainControl::ShowChainList(POINT ptClient)
 {
-    CMenu menu;
-    if (!menu.CreatePopupMenu())
-        return;
     const int nCount = CountEffects();
+    CMenu menu;
+    if (nCount == 0 || !menu.CreatePopupMenu())
+        return;
     for (int i = 0; i < nCount; ++i) {
         CFxInfo info;
         if (!m_pChain->GetInfo(i, &info))
