@@ -1,5 +1,5 @@
 // The effects bins of two track strips over chains of test effects (an audio and a MIDI kind,
-// registered as classes), driven by real mouse and keys: drags that copy or move between the
+// whose state is their bytes, registered as classes), driven by real mouse and keys: drags that copy or move between the
 // bins through the window layer's drag and drop, drops refused by kind or by data that names no
 // live chain, the keys with the quick-delete question, the bypass lamp, and the context menu.
 #include <gtest/gtest.h>
@@ -22,6 +22,7 @@
 #include "editing/EditGuard.h"
 #include "editing/tests/UndoDataFakes.h"
 #include "engine/PlxMidiEffect.h"
+#include "fileio/tests/TestEffects.h"
 #include "model/Track.h"
 #include "platform/base/Com.h"
 #include "platform/base/Global.h"
@@ -64,41 +65,13 @@ constexpr int kBinStrips = 2;
 constexpr int kBinPaneWidth = 400;
 constexpr int kBinStripHeight = 50;
 
-// The state a test effect saves and loads: its bytes.
-template <class... Interfaces>
-class CBinTestEffect : public CUnknownImpl<Interfaces..., IPersistStream>
-{
-public:
-    HRESULT GetClassID(CLSID*) override { return E_NOTIMPL; }
-    HRESULT IsDirty() override { return S_FALSE; }
-    HRESULT Load(IStream* pStm) override
-    {
-        m_state.clear();
-        char ch = 0;
-        ULONG cbRead = 0;
-        while (SUCCEEDED(pStm->Read(&ch, 1, &cbRead)) && cbRead == 1)
-            m_state += ch;
-        return S_OK;
-    }
-    HRESULT Save(IStream* pStm, BOOL) override
-    {
-        return pStm->Write(m_state.data(), static_cast<ULONG>(m_state.size()), nullptr);
-    }
-    HRESULT GetSizeMax(ULARGE_INTEGER* pcbSize) override
-    {
-        pcbSize->QuadPart = m_state.size();
-        return S_OK;
-    }
-    std::string m_state = "default";
-};
-
-class CBinAudioEffect final : public CBinTestEffect<IBaseFilter>
+class CBinAudioEffect final : public CStateEffectOf<IBaseFilter>
 {
 };
-class CBinEnvelopeEffect final : public CBinTestEffect<IBaseFilter, IBinTestEnvelopes>
+class CBinEnvelopeEffect final : public CStateEffectOf<IBaseFilter, IBinTestEnvelopes>
 {
 };
-class CBinMidiEffect final : public CBinTestEffect<IPlxEventFilter>
+class CBinMidiEffect final : public CStateEffectOf<IPlxEventFilter>
 {
 public:
     HRESULT Connect(IUnknown*) override { return S_OK; }
