@@ -236,6 +236,7 @@ protected:
     {
         SetDragLoopHook(nullptr);
         SetEditTransport(nullptr);
+        CMidiFxFactory::Install(nullptr, nullptr);
         m_host.DestroyWindow();
         PumpUiEvents();
         m_doc.RemoveView(&m_log);
@@ -716,4 +717,24 @@ TEST_F(TVFXChainControl, AChainThatRefusesAnEffectIsToldAndLeavesNoSelection)
     const std::vector<CMessageBoxCall> calls = script.GetCalls();
     ASSERT_FALSE(calls.empty());
     EXPECT_EQ("Could not patch effect.", calls.back().strText);
+}
+
+TEST_F(TVFXChainControl, AStripShowsItsTracksChainAndBindsItAgainWhenEffectsChange)
+{
+    CMidiFxFactory::Install(MakeMidiInsert, nullptr);
+    // An audio track of a song without audio has no chain: the bin stays unbound.
+    Strip(1)->OnUpdateHint(22);
+    EXPECT_EQ(nullptr, Bin(1)->GetChain());
+    // A MIDI track's chain is made for it and shown as MIDI effects.
+    m_doc.m_pSeq->GetTrack(0)->GetProps().SetPort(0);
+    Strip(0)->OnUpdateHint(22);
+    IFxChain* pChain = Bin(0)->GetChain();
+    ASSERT_NE(nullptr, pChain);
+    EXPECT_EQ(CTVFXChainControl::kMidi, Bin(0)->GetKind());
+    EXPECT_EQ(-1, Bin(0)->GetFirstShown());
+    const CFxInfo info = BinInfo(kBinMidiFx, "Echo");
+    ASSERT_EQ(S_OK, pChain->Insert(0, &info));
+    Strip(0)->OnUpdateHint(22);
+    EXPECT_EQ(0, Bin(0)->GetFirstShown());
+    EXPECT_TRUE(Bin(0)->GetLayout().IsShown(0));
 }
