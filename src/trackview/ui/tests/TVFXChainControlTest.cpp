@@ -30,6 +30,7 @@
 #include "platform/base/Stream.h"
 #include "platform/ui/CDC.h"
 #include "platform/ui/Clipboard.h"
+#include "platform/ui/Cursor.h"
 #include "platform/ui/FormatMimeData.h"
 #include "platform/ui/MessageBeep.h"
 #include "platform/ui/UiTesting.h"
@@ -61,6 +62,8 @@ constexpr CLSID kBinAudioFx = {0x2B7F0001, 0x51C3, 0x4D1E, {0x90, 0x11, 0x4A, 0x
 constexpr CLSID kBinMidiFx = {0x2B7F0002, 0x51C3, 0x4D1E, {0x90, 0x11, 0x4A, 0x27, 0x3C, 0x10, 0x00, 0x02}};
 constexpr CLSID kBinEnvelopeFx = {0x2B7F0003, 0x51C3, 0x4D1E, {0x90, 0x11, 0x4A, 0x27, 0x3C, 0x10, 0x00, 0x03}};
 constexpr CLSID kBinMissingFx = {0x2B7F0004, 0x51C3, 0x4D1E, {0x90, 0x11, 0x4A, 0x27, 0x3C, 0x10, 0x00, 0x04}};
+// Registered, but no plug-in manager lists it.
+constexpr CLSID kBinUnlistedFx = {0x2B7F0005, 0x51C3, 0x4D1E, {0x90, 0x11, 0x4A, 0x27, 0x3C, 0x10, 0x00, 0x05}};
 constexpr int kBinStrips = 2;
 constexpr int kBinPaneWidth = 400;
 constexpr int kBinStripHeight = 50;
@@ -210,6 +213,7 @@ protected:
         Register<CBinAudioEffect>(kBinAudioFx);
         Register<CBinMidiEffect>(kBinMidiFx);
         Register<CBinEnvelopeEffect>(kBinEnvelopeFx);
+        Register<CBinAudioEffect>(kBinUnlistedFx);
         AddPlugIn(CAudioPlugInManager::GetInstance(), kBinAudioFx, "Test Gain", "Gain");
         AddPlugIn(CAudioPlugInManager::GetInstance(), kBinEnvelopeFx, "Test Sweep", "Test Sweep");
         AddPlugIn(CMidiPlugInManager::GetInstance(), kBinMidiFx, "Test Echo", "Echo");
@@ -737,4 +741,27 @@ TEST_F(TVFXChainControl, AStripShowsItsTracksChainAndBindsItAgainWhenEffectsChan
     Strip(0)->OnUpdateHint(22);
     EXPECT_EQ(0, Bin(0)->GetFirstShown());
     EXPECT_TRUE(Bin(0)->GetLayout().IsShown(0));
+}
+
+TEST_F(TVFXChainControl, TheTipNamesTheEffectUnderThePointer)
+{
+    BindChain(0, CTVFXChainControl::kAudio,
+              {BinInfo(kBinAudioFx, "Gain"), BinInfo(kBinEnvelopeFx, "Sweep"), BinInfo(kBinUnlistedFx, "Odd")});
+    const auto tipAt = [&](QPoint pt) {
+        POINT screen{pt.x(), pt.y()};
+        Strip(0)->ClientToScreen(&screen);
+        SetCursorPos(screen.x, screen.y);
+        CString strTip;
+        Bin(0)->GetToolTipText(&strTip);
+        return std::string(strTip.c_str());
+    };
+    const RECT& rc = Bin(0)->GetRect();
+    EXPECT_EQ("Test Gain Gain", tipAt(BoxPoint(0, 0)));
+    // Name and description alike: once.
+    EXPECT_EQ("Test Sweep", tipAt(BoxPoint(0, 1)));
+    // An effect no manager lists has no tip.
+    if (Bin(0)->GetLayout().IsShown(2)) {
+        EXPECT_EQ("", tipAt(BoxPoint(0, 2)));
+    }
+    EXPECT_EQ("Нажмите правую кнопку, чтобы применить эффект", tipAt(QPoint(rc.left + 5, rc.top + 5)));
 }
