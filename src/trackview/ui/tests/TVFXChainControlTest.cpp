@@ -760,8 +760,7 @@ TEST_F(TVFXChainControl, TheTipNamesTheEffectUnderThePointer)
     // Name and description alike: once.
     EXPECT_EQ("Test Sweep", tipAt(BoxPoint(0, 1)));
     // An effect no manager lists has no tip.
-    if (Bin(0)->GetLayout().IsShown(2)) {
-        EXPECT_EQ("", tipAt(BoxPoint(0, 2)));
-    }
+    ASSERT_TRUE(Bin(0)->GetLayout().IsShown(2));
+    EXPECT_EQ("", tipAt(BoxPoint(0, 2)));
     EXPECT_EQ("Нажмите правую кнопку, чтобы применить эффект", tipAt(QPoint(rc.left + 5, rc.top + 5)));
 }
