@@ -538,13 +538,13 @@ void CTVFXChainControl::ShowContextMenu(POINT ptClient)
     const UINT nChoice = static_cast<UINT>(
         pMenu->TrackPopupMenu(TPM_RETURNCMD | TPM_RIGHTBUTTON, ptScreen.x, ptScreen.y, GetSite()->GetWindow()));
     if (nChoice != 0)
-        OnContextCommand(nChoice, ptClient);
+        OnContextCommand(nChoice);
 }
 
-void CTVFXChainControl::OnContextCommand(UINT nId, POINT ptClient)
+void CTVFXChainControl::OnContextCommand(UINT nId)
 {
     if (nId == ID_FX_BIN_DELETE) {
-        const int nIndex = m_layout.EffectAt(ptClient);
+        const int nIndex = m_layout.EffectAt(m_menuPoint);
         if (nIndex >= 0)
             RemoveEffect(nIndex);
         return;
@@ -561,7 +561,7 @@ void CTVFXChainControl::OnContextCommand(UINT nId, POINT ptClient)
         CString strText;
         m_pMenu->GetMenuString(nId, strText, MF_BYCOMMAND);
         SetFxInfoName(&info, strText);
-        if (InsertEffect(info, ptClient))
+        if (InsertEffect(info, m_menuPoint))
             if (CTVStripBase* pStrip = GetStrip())
                 pStrip->ShowSelectedEffect();
         Redraw();

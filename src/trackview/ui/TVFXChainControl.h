@@ -89,7 +89,8 @@ private:
     void ShowChainList(POINT ptClient);
     void ShowContextMenu(POINT ptClient);
     CMenu* GetContextMenu();
-    void OnContextCommand(UINT nId, POINT ptClient);
+    // The choice of the context menu, for the effect at the menu's point.
+    void OnContextCommand(UINT nId);
     void OnDeleteKey();
     // The edit guard's other half: the project owns the hardware state before a chain edit.
     void TakeHardwareState() const;
@@ -104,7 +105,7 @@ private:
     int m_nFirstShown = -1;
     int m_nSelection = -1;
     std::unique_ptr<CMenu> m_pMenu;
-    POINT m_menuPoint{};
+    POINT m_menuPoint{};                      // where the context menu was asked for
     BOOL m_bDropRefused = 0;
     RECT m_rcDrag{};
     CFxBinLayout m_layout;

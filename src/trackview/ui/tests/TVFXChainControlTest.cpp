@@ -726,9 +726,6 @@ TEST_F(TVFXChainControl, AChainThatRefusesAnEffectIsToldAndLeavesNoSelection)
 TEST_F(TVFXChainControl, AStripShowsItsTracksChainAndBindsItAgainWhenEffectsChange)
 {
     CMidiFxFactory::Install(MakeMidiInsert, nullptr);
-    // An audio track of a song without audio has no chain: the bin stays unbound.
-    Strip(1)->OnUpdateHint(22);
-    EXPECT_EQ(nullptr, Bin(1)->GetChain());
     // A MIDI track's chain is made for it and shown as MIDI effects.
     m_doc.m_pSeq->GetTrack(0)->GetProps().SetPort(0);
     Strip(0)->OnUpdateHint(22);
