@@ -19,7 +19,9 @@
 #include "platform/ui/WinDefs.h"
 #include "platform/audioengine/AudFx.h"
 #include "trackview/ui/TVBaseView.h"
+#include "trackview/ui/TVComboControl.h"
 #include "trackview/ui/TVFXChainControl.h"
+#include "trackview/ui/TVHorizGradient.h"
 #include "trackview/ui/TVStripHeaderControls.h"
 #include "trackview/ui/TrackViewServices.h"
 #include "uikit/ColorTable.h"
@@ -35,9 +37,10 @@ constexpr int kHeaderHeight = 18;
 constexpr int kButtonTop = 2;
 constexpr int kShiftFlag = 4;
 constexpr int kStripHintEffects = 22;
-constexpr int kBinTop = kHeaderHeight + 2;
-constexpr int kBinGap = 3;
 constexpr int kBinMinUnits = 5;
+constexpr int kHintTrackRouting = 7;
+constexpr int kControlGap = 3;
+constexpr int kControlHeight = 14;
 
 // A two-pixel raised line at x from the header top + 3 to its bottom - 3.
 void DrawHeaderSeparator(CDC* pDC, const RECT& rcHeader, int x)
@@ -87,12 +90,32 @@ CTVTrackStrip::CTVTrackStrip(CTVBaseView* pPane, int nTrack) : CTVStripBase(pPan
     m_pName = new CTVNameControl(this);
     AddControl(m_pName);
     m_pName->SetSize(GetNameWidth(), 14, false);
+    CTrack* pTrack = GetTrack();
+    if (pTrack && !pTrack->IsMidiSide()) {
+        m_pTrim = new CTVVolumeTrimControl(this);
+        m_pInput = new CTVAudioSourceCtrl(this);
+        m_pOutput = new CTVAudioPortCtrl(this);
+    } else {
+        m_pTrim = new CTVVelocityTrimControl(this);
+        m_pInput = new CTVMidiSourceCtrl(this);
+        m_pOutput = new CTVMidiPortCtrl(this);
+    }
+    const int u = CTVControl::GetMetrics().WideColumn();
+    m_pTrim->SetSize(2 * u + kControlGap, kControlHeight, false);
+    m_pInput->SetSize(4 * u + 3 * kControlGap, kControlHeight, false);
+    m_pOutput->SetSize(4 * u + 3 * kControlGap, kControlHeight, false);
     m_pFx = new CTVFXChainControl(this, GetDocument(), pPane);
     m_pFx->SetLayoutMask(1 << (kLayoutFx - 1));
-    AddControl(m_pFx);
+    for (CTVControl* pControl : BodyControls())
+        AddControl(pControl);
     // Drops anywhere on the strip reach the bin.
     GetDropTarget()->SetTargetControl(m_pFx);
     BindEffectsBin(false);
+}
+
+std::array<CTVControl*, 4> CTVTrackStrip::BodyControls() const
+{
+    return {m_pTrim, m_pInput, m_pOutput, m_pFx};
 }
 
 CTVTrackStrip::~CTVTrackStrip()
@@ -101,7 +124,8 @@ CTVTrackStrip::~CTVTrackStrip()
     GetDropTarget()->SetTargetControl(nullptr);
     for (CTVControl* pControl : {static_cast<CTVControl*>(m_pMute), static_cast<CTVControl*>(m_pSolo),
                                  static_cast<CTVControl*>(m_pArm), static_cast<CTVControl*>(m_pName),
-                                 static_cast<CTVControl*>(m_pFx)}) {
+                                 static_cast<CTVControl*>(m_pTrim), static_cast<CTVControl*>(m_pInput),
+                                 static_cast<CTVControl*>(m_pOutput), static_cast<CTVControl*>(m_pFx)}) {
         pControl->DisconnectFromParameter();
         RemoveControl(pControl);
         delete pControl;
@@ -182,6 +206,10 @@ void CTVTrackStrip::OnUpdateHint(int nHint)
         RefreshControls();
         Invalidate();
     }
+    if (nHint == kHintTrackRouting) {
+        RefreshControls();
+        Invalidate();
+    }
     if (nHint == kStripHintEffects) {
         BindEffectsBin(true);
         ArrangeControls();
@@ -226,15 +254,21 @@ void CTVTrackStrip::ArrangeControls()
     // Room for the separator after the arm button.
     const POINT ptName{x + 4, kButtonTop};
     m_pName->MoveTo(&ptName, false);
-    // The bin under the header: one unit per effect and one between and around them, as many
-    // as the strip's width leaves, at least five.
+    const int xStart = kNumberBoxWidth + 2;
+    // The bin: one unit per effect and one between and around them, as many as the strip's
+    // width leaves, at least five.
     const int nUnit = CTVControl::GetMetrics().WideColumn();
-    const int nLeft = kNumberBoxWidth + 2;
-    const int nColumns = nUnit > 0 ? (GetClientArea().right - nLeft + kBinGap) / (nUnit + kBinGap) : 0;
+    const int nColumns = nUnit > 0 ? (GetClientArea().right - xStart + kControlGap) / (nUnit + kControlGap) : 0;
     const int nUnits = std::max(kBinMinUnits, std::min(m_pFx->GetWidthUnits(), nColumns));
-    m_pFx->SetSize(CTVFXChainControl::GetWidthOfUnits(nUnits), CTVControl::GetMetrics().nCharHeight + 4, false);
-    const POINT ptBin{nLeft, kBinTop};
-    m_pFx->MoveTo(&ptBin, false);
+    m_pFx->SetSize(CTVFXChainControl::GetWidthOfUnits(nUnits), kControlHeight, false);
+    // The body's controls in rows under the header, a control that does not fit starting the next.
+    POINT pt{xStart, kHeaderHeight + 2};
+    for (CTVControl* pControl : BodyControls()) {
+        if (pt.x > xStart && pt.x + pControl->GetSize().cx > GetHeaderRect().right - 2)
+            pt = {xStart, pt.y + kControlHeight + 2};
+        pControl->MoveTo(&pt, false);
+        pt.x = pControl->GetRect().right + kControlGap;
+    }
     PlaceSizeButtons();
     CTVStripBase::ArrangeControls();
 }

@@ -6,12 +6,16 @@
 // following the track's flags. Activating the strip makes its track the current one.
 // Thread: user-interface thread.
 // Ownership: the strip owns its controls (through the site); the pane owns the strip.
+#include <array>
+
 #include "trackview/ui/TVStripBase.h"
 
 struct IFxChain;
 struct IFxInsert;
 class CTrack;
+class CTVComboControl;
 class CTVFXChainControl;
+class CTVHorizGradient;
 class CTVMSRButton;
 class CTVMuteButton;
 class ITrackViewServices;
@@ -57,6 +61,11 @@ public:
     CTVMSRButton* GetSoloButton() const { return m_pSolo; }
     CTVMSRButton* GetArmButton() const { return m_pArm; }
     CTVFXChainControl* GetEffectsBin() const { return m_pFx; }
+    // The body's controls of the track's kind: the volume or velocity trim, and the input and
+    // output drop-downs of an audio or a MIDI track.
+    CTVHorizGradient* GetTrimControl() const { return m_pTrim; }
+    CTVComboControl* GetInputControl() const { return m_pInput; }
+    CTVComboControl* GetOutputControl() const { return m_pOutput; }
     // The track view of the pane; null when the pane is none.
     ITrackViewServices* GetTrackView() const;
 
@@ -68,6 +77,7 @@ private:
     bool InNumberBox(CPoint point) const;
     // Binds the bin to the track's chain as audio or MIDI effects.
     void BindEffectsBin(bool bForce);
+    std::array<CTVControl*, 4> BodyControls() const;
 
     int m_nTrack;
     int m_nRecordArmed = 0;
@@ -75,6 +85,9 @@ private:
     CTVMSRButton* m_pSolo;       // owned by the site
     CTVMSRButton* m_pArm;        // owned by the site
     CTVNameControl* m_pName;     // owned by the site
+    CTVHorizGradient* m_pTrim;   // owned by the site
+    CTVComboControl* m_pInput;   // owned by the site
+    CTVComboControl* m_pOutput;  // owned by the site
     CTVFXChainControl* m_pFx;    // owned by the site
     IFxInsert* m_pFxInsert = nullptr;   // one reference: keeps the bin's chain alive
 };

@@ -66,7 +66,7 @@ constexpr CLSID kBinMissingFx = {0x2B7F0004, 0x51C3, 0x4D1E, {0x90, 0x11, 0x4A, 
 constexpr CLSID kBinUnlistedFx = {0x2B7F0005, 0x51C3, 0x4D1E, {0x90, 0x11, 0x4A, 0x27, 0x3C, 0x10, 0x00, 0x05}};
 constexpr int kBinStrips = 2;
 constexpr int kBinPaneWidth = 400;
-constexpr int kBinStripHeight = 50;
+constexpr int kBinStripHeight = 90;
 
 class CBinAudioEffect final : public CStateEffectOf<IBaseFilter>
 {

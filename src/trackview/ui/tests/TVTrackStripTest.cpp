@@ -19,7 +19,6 @@
 #include "platform/ui/UiTesting.h"
 #include "trackview/StripGeometry.h"
 #include "trackview/ui/TVBaseView.h"
-#include "trackview/ui/TVFXChainControl.h"
 #include "trackview/ui/TVTrackStrip.h"
 #include "trackview/ui/TrackViewServices.h"
 #include "trackview/ui/resources.h"
@@ -148,20 +147,13 @@ protected:
         const RECT& rc = pControl->GetRect();
         return QPoint((rc.left + rc.right) / 2, (rc.top + rc.bottom) / 2);
     }
-    // A point of strip i's body that no control covers: right of its effects bin.
-    QPoint EmptyBody(int i)
-    {
-        const int nBinRight = Strip(i)->GetEffectsBin()->GetRect().right;
-        EXPECT_LT(nBinRight + 4, kTrackPaneWidth);
-        return QPoint((nBinRight + kTrackPaneWidth) / 2, 30);
-    }
-    // A right click on strip i's empty body that opens the strip menu; the menu takes the
+    // A right click on strip i at (150, 30) that opens the strip menu; the menu takes the
     // release, which the strip is given afterwards so that no button stays down.
     void RightClickBody(int i)
     {
-        QTest::mouseClick(Widget(i), Qt::RightButton, Qt::NoModifier, EmptyBody(i));
+        QTest::mouseClick(Widget(i), Qt::RightButton, Qt::NoModifier, QPoint(150, 30));
         PumpUiEvents();
-        QTest::mouseRelease(Widget(i), Qt::RightButton, Qt::NoModifier, EmptyBody(i));
+        QTest::mouseRelease(Widget(i), Qt::RightButton, Qt::NoModifier, QPoint(150, 30));
         PumpUiEvents();
     }
     // A double click on strip i. The key state keeps the left button down after the double
@@ -226,7 +218,7 @@ TEST_F(TVTrackStrip, DoubleClicksSelectAllOnTheNumberBoxAndOpenPropertiesOnTheBo
     EXPECT_NE(std::find(m_log.begin(), m_log.end(), "select all"), m_log.end());
     EXPECT_EQ(std::find(m_log.begin(), m_log.end(), "command 32778"), m_log.end());
     m_log.clear();
-    DoubleClick(0, EmptyBody(0));
+    DoubleClick(0, QPoint(150, 30));
     EXPECT_EQ(std::find(m_log.begin(), m_log.end(), "select all"), m_log.end());
     EXPECT_NE(std::find(m_log.begin(), m_log.end(), "command 32778"), m_log.end());
 }
