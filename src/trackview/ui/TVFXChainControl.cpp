@@ -31,6 +31,7 @@
 #include "trackview/ui/TVBaseView.h"
 #include "trackview/ui/TVStripBase.h"
 #include "trackview/ui/resources.h"
+#include "uikit/ui/ParamEnvelopePicker.h"
 #include "uikit/ui/PlugInMenus.h"
 #include "uikit/ui/PruneMenuItems.h"
 #include "uikit/ui/StripControlDrawing.h"
@@ -495,7 +496,8 @@ CMenu* CTVFXChainControl::GetContextMenu()
     pMenu->AppendMenu(MF_STRING, ID_FX_BIN_DELETE, LoadResString(nullptr, IDS_FX_BIN_DELETE));
     pMenu->AppendMenu(MF_SEPARATOR);
     if (m_nKind == kAudio) {
-        pMenu->AppendMenu(MF_STRING, ID_FX_BIN_PARAM_ENVELOPE, LoadResString(nullptr, IDS_FX_BIN_PARAM_ENVELOPE));
+        pMenu->AppendMenu(MF_STRING, ID_FX_BIN_PARAM_ENVELOPE,
+                          LoadResString(nullptr, CAudioPlugInManager::kParamEnvelopeMenuTextId));
         pMenu->AppendMenu(MF_SEPARATOR);
         pMenu->AppendMenu(MF_STRING, 0, LoadResString(nullptr, IDS_AUDIO_PLUGIN_ROOT));
         pMenu->AppendMenu(MF_STRING, 0, LoadResString(nullptr, IDS_SYNTH_PLUGIN_ROOT));
@@ -543,10 +545,17 @@ void CTVFXChainControl::ShowContextMenu(POINT ptClient)
 
 void CTVFXChainControl::OnContextCommand(UINT nId)
 {
-    if (nId == ID_FX_BIN_DELETE) {
+    if (nId == ID_FX_BIN_DELETE || nId == ID_FX_BIN_PARAM_ENVELOPE) {
         const int nIndex = m_layout.EffectAt(m_menuPoint);
-        if (nIndex >= 0)
+        if (nIndex < 0)
+            return;
+        if (nId == ID_FX_BIN_DELETE) {
             RemoveEffect(nIndex);
+        } else {
+            GUID ownerKind = GUID_NULL;
+            GetSite()->GetObjectType(&ownerKind);
+            PickParamEnvelopes(m_pDoc, ownerKind, GetSite()->GetObjectNumber(), m_pChain, nIndex);
+        }
         return;
     }
     const CPlugInManager* pManagers[] = {CMidiPlugInManager::GetInstance(), CAudioPlugInManager::GetInstance(),

@@ -169,7 +169,6 @@ void RegisterTrackViewUiResources()
         {IDS_FX_BIN_TIP, "Нажмите правую кнопку, чтобы применить эффект"},
         {IDS_FX_BIN_BYPASSED, "(Bypassed)"},
         {IDS_FX_BIN_DELETE, "Удалить"},
-        {IDS_FX_BIN_PARAM_ENVELOPE, "Завести параметр"},
         {IDS_FX_BIN_PATCH_FAILED, "Could not patch effect."},
         {IDS_LAYOUT_TAB_ALL, "Все"},
         {IDS_LAYOUT_TAB_ALL + 1, "Mix"},

@@ -214,9 +214,9 @@ protected:
         Register<CBinMidiEffect>(kBinMidiFx);
         Register<CBinEnvelopeEffect>(kBinEnvelopeFx);
         Register<CBinAudioEffect>(kBinUnlistedFx);
-        AddPlugIn(CAudioPlugInManager::GetInstance(), kBinAudioFx, "Test Gain", "Gain");
-        AddPlugIn(CAudioPlugInManager::GetInstance(), kBinEnvelopeFx, "Test Sweep", "Test Sweep");
-        AddPlugIn(CMidiPlugInManager::GetInstance(), kBinMidiFx, "Test Echo", "Echo");
+        AddPlugIn<CAudioPlugIn>(CAudioPlugInManager::GetInstance(), kBinAudioFx, "Test Gain", "Gain");
+        AddPlugIn<CAudioPlugIn>(CAudioPlugInManager::GetInstance(), kBinEnvelopeFx, "Test Sweep", "Test Sweep");
+        AddPlugIn<CMidiPlugIn>(CMidiPlugInManager::GetInstance(), kBinMidiFx, "Test Echo", "Echo");
         for (int i = 0; i < kBinStrips; ++i)
             CTrack::Create(m_doc.m_pSeq, i, -1);
         ASSERT_TRUE(m_host.Create(nullptr, "host", WS_POPUP | WS_VISIBLE, CRect(20, 20, 20 + kBinPaneWidth, 220),
@@ -261,9 +261,10 @@ protected:
         pFactory->Release();
         m_cookies.push_back(nCookie);
     }
+    template <class TPlugIn>
     static void AddPlugIn(CPlugInManager* pManager, const CLSID& clsid, const char* pszName, const char* pszDescription)
     {
-        auto pPlugIn = std::make_unique<CPlugIn>(clsid, IID_IUnknown, pszName, pszDescription, "", -1);
+        auto pPlugIn = std::make_unique<TPlugIn>(clsid, IID_IUnknown, pszName, pszDescription, "", -1);
         pPlugIn->m_bRealTime = true;
         pManager->Add(std::move(pPlugIn));
     }
@@ -630,7 +631,7 @@ TEST_F(TVFXChainControl, TheBypassLampIsGreenWhileTheEffectSoundsAndOnlyInAudioB
     EXPECT_EQ(RGB(0, 255, 0), Pixel(0, LampPoint(0, 0)));
 }
 
-TEST_F(TVFXChainControl, TheContextMenuOffersDeleteOnlyOnAnEffect)
+TEST_F(TVFXChainControl, TheContextMenuOffersDeleteAndEnvelopesOnlyWhereTheyApply)
 {
     BindChain(0, CTVFXChainControl::kAudio, {BinInfo(kBinAudioFx, "Gain"), BinInfo(kBinEnvelopeFx, "Sweep")});
     struct CMenuCase
@@ -638,12 +639,13 @@ TEST_F(TVFXChainControl, TheContextMenuOffersDeleteOnlyOnAnEffect)
         const char* szName;
         QPoint point;
         bool bDelete;
+        bool bEnvelope;
     };
     const RECT& rc = Bin(0)->GetRect();
     const CMenuCase kCases[] = {
-        {"on the label", QPoint(rc.left + 5, (rc.top + rc.bottom) / 2), false},
-        {"on a plain effect", BoxPoint(0, 0), true},
-        {"on an effect with envelopes", BoxPoint(0, 1), true},
+        {"on the label", QPoint(rc.left + 5, (rc.top + rc.bottom) / 2), false, false},
+        {"on a plain effect", BoxPoint(0, 0), true, false},
+        {"on an effect with envelopes", BoxPoint(0, 1), true, true},
     };
     for (const CMenuCase& c : kCases) {
         SCOPED_TRACE(c.szName);
@@ -655,10 +657,15 @@ TEST_F(TVFXChainControl, TheContextMenuOffersDeleteOnlyOnAnEffect)
             return std::find(shown.enabled.begin(), shown.enabled.end(), nId) != shown.enabled.end();
         };
         EXPECT_EQ(c.bDelete, enabled(ID_FX_BIN_DELETE));
-        // The envelope assignment is among the commands this program never offers.
-        EXPECT_FALSE(enabled(ID_FX_BIN_PARAM_ENVELOPE));
+        EXPECT_EQ(c.bEnvelope, enabled(ID_FX_BIN_PARAM_ENVELOPE));
         EXPECT_TRUE(enabled(0xDE00));
     }
+    // The picker over an effect without a parameter description shows nothing and changes nothing.
+    CShownMenu picked;
+    RecordMenuAndChoose(&picked, ID_FX_BIN_PARAM_ENVELOPE);
+    QTest::mouseClick(Widget(0), Qt::RightButton, Qt::NoModifier, BoxPoint(0, 1));
+    PumpUiEvents();
+    EXPECT_EQ(2, Bin(0)->GetChain()->GetCount());
     // Delete from the menu removes the effect under the click.
     CShownMenu shown;
     RecordMenuAndChoose(&shown, ID_FX_BIN_DELETE);
