@@ -30,7 +30,7 @@
 namespace {
 
 constexpr int kHintHeader = 5;
-constexpr int kHintTrackProps = 6;
+constexpr int kStripHintTrackProps = 6;
 constexpr int kCurrentTrackColour = 41;
 constexpr int kSelectedTrackColour = 42;
 constexpr int kHeaderHeight = 18;
@@ -189,14 +189,14 @@ void CTVTrackStrip::SetRecordArmed(int nArmed, bool bUpdateButton)
     m_nRecordArmed = nArmed;
     if (bUpdateButton)
         m_pArm->CTVControl::SetValue(nArmed ? 1.0 : 0.0, kFromParameter);
-    UpdateAllViews(kHintTrackProps, m_nTrack);
+    UpdateAllViews(kStripHintTrackProps, m_nTrack);
 }
 
 void CTVTrackStrip::OnUpdateHint(int nHint)
 {
     if (nHint == kHintHeader && GetSafeHwnd())
         CWnd::InvalidateRect(&GetHeaderRect(), TRUE);
-    if (nHint == kHintTrackProps) {
+    if (nHint == kStripHintTrackProps) {
         if (CTrack* pTrack = GetTrack()) {
             // Shown without writing back: the track already holds these values.
             m_pArm->CTVControl::SetValue(pTrack->GetProps().GetRecordArm() ? 1.0 : 0.0, kFromParameter);
