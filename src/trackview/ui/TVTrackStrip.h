@@ -10,8 +10,11 @@
 
 #include "trackview/ui/TVStripBase.h"
 
+struct IFxChain;
+struct IFxInsert;
 class CTrack;
 class CTVComboControl;
+class CTVFXChainControl;
 class CTVHorizGradient;
 class CTVMSRButton;
 class CTVMuteButton;
@@ -29,7 +32,11 @@ public:
     CTVTrackStrip(CTVBaseView* pPane, int nTrack);
     ~CTVTrackStrip() override;
 
+    // Rebinds the effects bin to the new track's chain.
     virtual void SetObjectNumber(int nTrack);
+    // The track's effect chain (made when missing), which the strip keeps alive while its bin
+    // shows it; FALSE, null, when the track has none.
+    virtual BOOL GetEffectChain(IFxChain** ppChain);
     void SetRecordArmed(int nArmed, bool bUpdateButton) override;
     virtual BOOL IsRecordArmed() const { return m_nRecordArmed; }
 
@@ -56,6 +63,7 @@ public:
     CTVMuteButton* GetMuteButton() const { return m_pMute; }
     CTVMSRButton* GetSoloButton() const { return m_pSolo; }
     CTVMSRButton* GetArmButton() const { return m_pArm; }
+    CTVFXChainControl* GetEffectsBin() const { return m_pFx; }
     // The body's controls of the track's kind: the volume or velocity trim, and the input and
     // output drop-downs of an audio or a MIDI track.
     CTVHorizGradient* GetTrimControl() const { return m_pTrim; }
@@ -72,7 +80,9 @@ protected:
 
 private:
     bool InNumberBox(CPoint point) const;
-    std::array<CTVControl*, 3> BodyControls() const;
+    // Binds the bin to the track's chain as audio or MIDI effects.
+    void BindEffectsBin(bool bForce);
+    std::array<CTVControl*, 4> BodyControls() const;
 
     int m_nTrack;
     int m_nRecordArmed = 0;
@@ -83,4 +93,6 @@ private:
     CTVHorizGradient* m_pTrim;   // owned by the site
     CTVComboControl* m_pInput;   // owned by the site
     CTVComboControl* m_pOutput;  // owned by the site
+    CTVFXChainControl* m_pFx;    // owned by the site
+    IFxInsert* m_pFxInsert = nullptr;   // one reference: keeps the bin's chain alive
 };
