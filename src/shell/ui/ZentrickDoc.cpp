@@ -37,6 +37,7 @@
 #include "shell/ui/HardwareState.h"
 #include "shell/ui/NewProject.h"
 #include "shell/ui/ProjectCommands.h"
+#include "shell/ui/WindowLayouts.h"
 #include "shell/ui/ZentrickApp.h"
 #include "shell/ui/resources.h"
 #include "uikit/ui/AppView.h"
@@ -139,6 +140,7 @@ CZentrickDoc::CZentrickDoc()
             pCmdUI->Enable(pRegistry && pRegistry->Lookup(nView) != nullptr);
         });
     }
+    AddCommand(ID_WINDOW_LAYOUTS, [this] { ShowWindowLayoutsDialog(this); });
     AddCommandRange(kFirstToolCommand, kLastToolCommand, [this](UINT nId) { RunToolCommand(this, nId); });
     AddUpdateCommandUIRange(kFirstToolCommand, kLastToolCommand, [this](CCmdUI* pCmdUI) { UpdateToolCommand(this, pCmdUI); });
     for (const CProjectCommand& row : GetProjectCommands()) {

@@ -32,6 +32,8 @@
 #include "shell/ui/ToolbarDlg.h"
 #include "shell/ui/TransportBar.h"
 #include "shell/ui/TransportCommands.h"
+#include "shell/ui/WindowLayouts.h"
+#include "shell/ui/WindowLayoutsDlg.h"
 #include "shell/ui/ZentrickApp.h"
 #include "shell/ui/ZentrickDocTemplate.h"
 
@@ -56,6 +58,15 @@ void RegisterShellUiResources()
         {ID_FILE_NEW_FROM_TEMPLATE, "Создать проект по шаблону\nПо шаблону"},
         {ID_FILE_MRU_FILE1, "Открыть этот проект"},
         {IDS_FLOAT_FRAME, "Включить плавающий"},
+        {IDS_LAYOUT_NEW_TITLE, "New Global Layout"},
+        {IDS_LAYOUT_REPLACE, "Replace existing layout? : '%s'"},
+        {IDS_LAYOUT_RENAME_TITLE, "Rename Existing Layout"},
+        {IDS_LAYOUT_NEW_NAME_LABEL, "New Name:"},
+        {IDS_LAYOUT_NAME_LABEL, "Name:"},
+        {IDS_LAYOUT_DELETE, "Delete Layout? : '%s'"},
+        {IDS_LAYOUT_INVALID_NAME, "Invalid name: '%s'"},
+        {IDS_LAYOUT_CANNOT_CREATE, "Cannot create file: '%s'"},
+        {ID_WINDOW_LAYOUTS, "Сохранить или загрузить схему окон проекта\nСхемы"},
         {IDS_LOCK_CONTENTS, "Замкнуть содержание"},
         {IDS_DOCK_FRAME, "Отключить плавающий"},
         {IDS_RESET_NOTE_OFFS, "Reset: Sending Note Off Messages..."},
@@ -246,6 +257,20 @@ void RegisterShellUiResources()
            {"Static", "", IDC_TRANSPORT_HMSF, SS_RIGHT, {134, 19, 62, 12}},
            {"msctls_trackbar32", "", IDC_TRANSPORT_SLIDER, 0, {199, 4, 44, 28}},
            {"Static", "Счетчик", IDC_TRANSPORT_METER, SS_OWNERDRAW, {246, 4, 24, 28}}}}},
+        // The window layouts: the list, its buttons, and the two options acting at once.
+        {IDD_WINDOW_LAYOUTS,
+         {"Схемы окон", DS_MODALFRAME | WS_POPUP | WS_CAPTION | WS_SYSMENU, {0, 0, 220, 150}, "MS Shell Dlg", 8,
+          {{"ListBox", "", IDC_LAYOUT_LIST,
+            LBS_OWNERDRAWFIXED | LBS_HASSTRINGS | LBS_NOTIFY | WS_VSCROLL | WS_BORDER | WS_TABSTOP, {7, 7, 140, 108}},
+           {"Button", "Загрузить", IDOK, BS_DEFPUSHBUTTON | WS_TABSTOP, {156, 7, 57, 14}},
+           {"Button", "Добавить...", IDC_LAYOUT_ADD, BS_PUSHBUTTON | WS_TABSTOP, {156, 25, 57, 14}},
+           {"Button", "Удалить", IDC_LAYOUT_DELETE, BS_PUSHBUTTON | WS_TABSTOP, {156, 43, 57, 14}},
+           {"Button", "Переименовать...", IDC_LAYOUT_RENAME, BS_PUSHBUTTON | WS_TABSTOP, {156, 61, 57, 14}},
+           {"Button", "Закрыть", IDCANCEL, BS_PUSHBUTTON | WS_TABSTOP, {156, 101, 57, 14}},
+           {"Button", "Закрывать открытые окна при загрузке", IDC_LAYOUT_CLOSE_OLD, BS_AUTOCHECKBOX | WS_TABSTOP,
+            {7, 121, 206, 10}},
+           {"Button", "Открывать окна, сохранённые в проекте", IDC_LAYOUT_LOAD_FROM_PROJECTS,
+            BS_AUTOCHECKBOX | WS_TABSTOP, {7, 134, 206, 10}}}}},
         // The tool bar chooser: each box acts at once.
         {IDD_TOOLBAR_CHOOSER,
          {"Панели инструментов", DS_MODALFRAME | DS_CENTER | WS_POPUP | WS_CAPTION | WS_SYSMENU, {0, 0, 193, 137},
@@ -397,7 +422,8 @@ void RegisterShellUiResources()
                            MenuItem("Нотный Стан", ID_VIEW_STAFF), MenuItem("Консоль", ID_VIEW_CONSOLE),
                            MenuItem("Информация...", ID_VIEW_FILE_INFO),
                            MenuItem("Темп", ID_VIEW_TEMPO), MenuItem("Показать Время", ID_VIEW_BIG_TIME),
-                           MenuItem("Видео", ID_VIEW_VIDEO), MenuSeparator(), toolBarsMenu}),
+                           MenuItem("Видео", ID_VIEW_VIDEO), MenuSeparator(),
+                           MenuItem("Схемы...", ID_WINDOW_LAYOUTS), toolBarsMenu}),
         MenuPopup("&Транспорт", {MenuItem("&Воспроизведение", ID_TRANSPORT_PLAY), MenuItem("&Стоп", ID_TRANSPORT_STOP),
                                  MenuItem("&Перемотка", ID_TRANSPORT_REWIND),
                                  MenuItem("Перейти к времени...", ID_GOTO_TIME), MenuItem("&Запись", ID_TRANSPORT_RECORD),
@@ -432,6 +458,24 @@ void RegisterShellUiResources()
     constexpr std::array<COLORREF, 16> kLockColors = {RGB(0, 0, 0), RGB(128, 128, 128), RGB(192, 192, 192),
                                                       RGB(255, 255, 255)};
     static const CBitmapResource kBitmaps[] = {
+        // A layout file: a sheet holding two window frames.
+        {IDB_LAYOUT_FILE, 16, 16, kLockColors,
+            "3333333333333322"
+            "3000000000000332"
+            "3033333333330322"
+            "3000000030000322"
+            "3011111030111322"
+            "3011111030111322"
+            "3011111030111322"
+            "3011111030111322"
+            "3000000030000322"
+            "3033333333330322"
+            "3000000000000322"
+            "3011111111110322"
+            "3011111111110322"
+            "3000000000000322"
+            "3333333333333322"
+            "2222222222222222"},
         {IDB_LOCKED_SMALL, 16, 14, kLockColors,
             "2222222222222222"
             "2222220000222222"
