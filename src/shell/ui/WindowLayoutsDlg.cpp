@@ -12,6 +12,7 @@
 #include "platform/base/Paths.h"
 #include "platform/ui/CDC.h"
 #include "platform/ui/CtrlDefs.h"
+#include "platform/ui/SystemMetrics.h"
 #include "shell/ui/AppServices.h"
 #include "shell/ui/WindowLayouts.h"
 #include "shell/ui/resources.h"

@@ -18,6 +18,7 @@
 #include "shell/resources.h"
 #include "shell/ui/ChildFrame.h"
 #include "shell/ui/HardwareState.h"
+#include "shell/ui/KeyBindings.h"
 #include "shell/ui/DropoutDlg.h"
 #include "shell/ui/ExternalTools.h"
 #include "shell/ui/FileExportAudioDlg.h"
@@ -58,6 +59,16 @@ void RegisterShellUiResources()
         {ID_FILE_NEW_FROM_TEMPLATE, "Создать проект по шаблону\nПо шаблону"},
         {ID_FILE_MRU_FILE1, "Открыть этот проект"},
         {IDS_FLOAT_FRAME, "Включить плавающий"},
+        {IDS_BINDING_LAST_FILE_1, "Last file 1"},
+        {IDS_BINDING_LAST_FILE_1 + 1, "Last file 2"},
+        {IDS_BINDING_LAST_FILE_1 + 2, "Last file 3"},
+        {IDS_BINDING_LAST_FILE_1 + 3, "Last file 4"},
+        {IDS_BINDING_STANDARD_BUTTONS, "--- Standard Buttons ---"},
+        {IDS_BINDING_OK, "OK"},
+        {IDS_BINDING_CANCEL, "Отмена"},
+        {IDS_BINDING_YES, "Да"},
+        {IDS_BINDING_NO, "Нет"},
+        {IDS_BINDING_MENU_COMMANDS, "--- Menu Commands ----"},
         {IDS_LAYOUT_NEW_TITLE, "New Global Layout"},
         {IDS_LAYOUT_REPLACE, "Replace existing layout? : '%s'"},
         {IDS_LAYOUT_RENAME_TITLE, "Rename Existing Layout"},
@@ -304,6 +315,8 @@ void RegisterShellUiResources()
         {FVIRTKEY, 'R', ID_TRANSPORT_RECORD},
         {FVIRTKEY, 'W', ID_TRANSPORT_REWIND},
         {FVIRTKEY | FALT, '3', ID_VIEW_CONSOLE},
+        // Every track selected, or none when all are: what Ctrl+A means in every desktop program.
+        {FVIRTKEY | FCONTROL, 'A', ID_SELECT_ALL_OR_NONE},
     };
     static const ACCEL kProjectKeys[] = {
         {FVIRTKEY | FCONTROL, 'S', ID_FILE_SAVE},

@@ -3,16 +3,19 @@
 // replaces the open windows.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <string>
 #include <vector>
 
 #include "foundation/RegKey.h"
 #include "platform/base/MessageBox.h"
+#include "platform/resources/Resources.h"
 #include "platform/ui/Controls.h"
 #include "platform/ui/tests/DialogSteps.h"
 #include "shell/ui/WindowLayouts.h"
 #include "shell/ui/WindowLayoutsDlg.h"
+#include "shell/ui/ZentrickDocTemplate.h"
 #include "uikit/ui/ViewState.h"
 #include "uikit/ui/resources.h"
 #include "uikit/ui/tests/ViewTestKinds.h"
@@ -145,6 +148,18 @@ TEST(WindowLayoutNames, BlanksAreTrimmedAndPathCharactersRefused)
         EXPECT_EQ(c.bValid, IsValidLayoutName(strName) != FALSE) << c.pszName;
         EXPECT_STREQ(c.pszTrimmed, strName.c_str()) << c.pszName;
     }
+}
+
+// The project window's View menu offers the dialog.
+TEST(WindowLayoutsMenu, TheProjectsViewMenuOpensTheDialog)
+{
+    InitShellUiForTesting();
+    const CMenuTemplate* pMenu = GetResources().FindMenu(IDR_PROJECT);
+    ASSERT_NE(nullptr, pMenu);
+    const auto view = std::find_if(pMenu->begin(), pMenu->end(),
+                                   [](const CMenuTemplateItem& item) { return item.strText == "&Вид"; });
+    ASSERT_NE(pMenu->end(), view);
+    EXPECT_NE(view->items.end(), std::find(view->items.begin(), view->items.end(), MenuItem("Схемы...", ID_WINDOW_LAYOUTS)));
 }
 
 TEST_F(WindowLayouts, AddStoresTheWindowsAndWarnsOfBadOrTakenNames)
