@@ -4,7 +4,6 @@
 
 #include "foundation/RegKey.h"
 #include "platform/ui/CWinThread.h"
-#include "platform/ui/CWnd.h"
 #include "shell/ui/WindowLayoutsDlg.h"
 #include "shell/ui/ZentrickApp.h"
 #include "shell/ui/resources.h"
@@ -23,32 +22,6 @@ void StoreOption(const char* pszValue, BOOL bOn)
 {
     CRegKey(kWindowLayoutsKey, TRUE, kHiveCurrentUser).SetInt(pszValue, bOn ? 1 : 0);
 }
-
-// Suspends the main window's painting for the life of the object; each window then paints
-// once with what the load left.
-class CMainWindowRedrawOff
-{
-public:
-    CMainWindowRedrawOff() : m_pMain(AfxGetMainWnd())
-    {
-        if (m_pMain && m_pMain->GetSafeHwnd())
-            m_pMain->SetRedraw(FALSE);
-        else
-            m_pMain = nullptr;
-    }
-    ~CMainWindowRedrawOff()
-    {
-        if (m_pMain && m_pMain->GetSafeHwnd()) {
-            m_pMain->SetRedraw(TRUE);
-            m_pMain->Invalidate();
-        }
-    }
-    CMainWindowRedrawOff(const CMainWindowRedrawOff&) = delete;
-    CMainWindowRedrawOff& operator=(const CMainWindowRedrawOff&) = delete;
-
-private:
-    CWnd* m_pMain;
-};
 
 // The application's layout folder; without the application (tools, tests) the stored one,
 // read afresh.
@@ -114,7 +87,7 @@ BOOL LoadLayoutByPath(CBaseDocument* pDoc, const char* pszPath, BOOL bKeepOpen)
 {
     if (!pDoc)
         return FALSE;
-    CMainWindowRedrawOff redrawOff;
+    const CMainWindowRedrawOff redrawOff;
     if (g_bCloseOldOnLoad && !bKeepOpen)
         CloseDocumentViews(pDoc);
     return LoadLayoutFile(pDoc, pszPath);

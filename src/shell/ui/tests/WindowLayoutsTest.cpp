@@ -32,6 +32,25 @@ struct CLayoutNameCase
     const char* pszTrimmed;
 };
 
+constexpr UINT kPaintKindCommand = 40021;
+const GUID kPaintKindGuid{0x2B2B2B2B, 0x4C4C, 0x6D6D, {2, 4, 6, 8, 2, 4, 6, 8}};
+
+// Notes whether the main window could paint while the view read its state, and its paints.
+class CPaintNotingView : public CTestView
+{
+public:
+    using CTestView::CTestView;
+    BOOL LoadViewData(CFile* pFile, REFGUID guid, DWORD cbData, BOOL bFromLayout) override
+    {
+        m_bMainPaintedDuringLoad = AfxGetMainWnd()->GetSafeWidget()->updatesEnabled();
+        return CTestView::LoadViewData(pFile, guid, cbData, bFromLayout);
+    }
+    bool m_bMainPaintedDuringLoad = true;
+};
+
+CTestKind g_paintKind(kPaintKindGuid, kPaintKindCommand, FALSE,
+                      []() -> CView* { return new CPaintNotingView(&g_paintKind); });
+
 class WindowLayouts : public ViewFrameworkFixture
 {
 protected:
@@ -288,6 +307,20 @@ TEST_F(WindowLayouts, LoadAddsToOrReplacesTheOpenWindowsAsTheOptionSays)
         EXPECT_EQ(bCloseOld ? (std::vector<DWORD>{1, 2}) : (std::vector<DWORD>{1, 2, 9}), OpenValues());
         EXPECT_TRUE(g_strLayoutPanelTitle.IsEmpty());
     }
+}
+
+TEST_F(WindowLayouts, TheMainWindowDoesNotPaintWhileALayoutsWindowsAreRestored)
+{
+    m_registry.Add(kPaintKindCommand, &g_paintKind);
+    Open(kPaintKindCommand, FALSE)->m_nValue = 5;
+    ASSERT_TRUE(SaveLayoutFile(m_pDoc, LayoutFile("Paint").c_str()));
+    CloseAll();
+    ASSERT_TRUE(LoadLayoutByPath(m_pDoc, LayoutFile("Paint").c_str(), FALSE));
+    ASSERT_EQ(1u, ViewsTopFirst().size());
+    auto* pView = dynamic_cast<CPaintNotingView*>(ViewsTopFirst().front());
+    ASSERT_NE(nullptr, pView);
+    EXPECT_FALSE(pView->m_bMainPaintedDuringLoad);
+    EXPECT_TRUE(m_pMain->GetSafeWidget()->updatesEnabled());
 }
 
 TEST_F(WindowLayouts, ADamagedOrMissingLayoutFileChangesNothingButTheClosedWindows)
