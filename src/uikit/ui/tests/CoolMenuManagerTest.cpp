@@ -5,6 +5,7 @@
 
 #include <QMenu>
 #include <QMenuBar>
+#include <QPixmap>
 
 #include <string>
 
@@ -119,6 +120,12 @@ TEST_F(CoolMenuManager, AColourChangeKeepsEveryPictureAndAnOpeningPopupShowsThem
     EXPECT_FALSE(actions[0]->icon().isNull());
     EXPECT_FALSE(actions[1]->icon().isNull()) << "a disabled item keeps its picture, drawn greyed";
     EXPECT_FALSE(actions[1]->isEnabled());
+    // Greyed: the navy of the picture shows as a grey.
+    const QColor greyed = actions[1]->icon().pixmap(QSize(16, 15), QIcon::Disabled).toImage().pixelColor(8, 7);
+    EXPECT_EQ(greyed.red(), greyed.green());
+    EXPECT_EQ(greyed.green(), greyed.blue());
+    const QColor normal = actions[1]->icon().pixmap(QSize(16, 15)).toImage().pixelColor(8, 7);
+    EXPECT_EQ(QColor(0, 0, 128), normal);
     EXPECT_TRUE(actions[2]->icon().isNull());
     pFrame->DestroyWindow();
     PumpUiEvents();
