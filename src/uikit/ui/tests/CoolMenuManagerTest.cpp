@@ -6,8 +6,10 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QPixmap>
+#include <QTest>
 
 #include <string>
+#include <vector>
 
 #include "platform/resources/Resources.h"
 #include "platform/ui/CDC.h"
@@ -27,6 +29,7 @@ constexpr UINT kIdCut = 9890;
 constexpr UINT kIdCopy = 9891;
 constexpr UINT kIdPaste = 9892;
 constexpr UINT kIdPlain = 9893;
+constexpr UINT kIdClear = 9894;
 constexpr UINT kMenuResource = 9895;
 
 // nCount 16 x 15 pictures, each filled with the colour-table digit of its place.
@@ -58,8 +61,9 @@ void RegisterMenuPictureResources()
                                          {kBarWide, {20, 15, {kIdPaste}}}};
     GetResources().RegisterToolBars("menu pictures test", toolBars);
     GetResources().RegisterMenu("menu pictures test", kMenuResource,
-                                {MenuPopup("&Edit", {MenuItem("Cu&t", kIdCut), MenuItem("&Copy", kIdCopy, true),
-                                                     MenuItem("&Plain", kIdPlain)})});
+                                {MenuPopup("&Edit", {MenuItem("&Cut", kIdCut), MenuItem("C&opy", kIdCopy, true),
+                                                     MenuItem("&Plain", kIdPlain), MenuItem("C&lear", kIdClear),
+                                                     MenuItem("&Close", kIdClear + 1)})});
 }
 
 COLORREF CentreOf(CBitmap* pImage)
@@ -71,6 +75,18 @@ COLORREF CentreOf(CBitmap* pImage)
     dc.SelectObject(pOld);
     return cr;
 }
+
+// Counts the commands its menu posts.
+class CCountingFrame : public CFrameWnd
+{
+public:
+    CCountingFrame()
+    {
+        for (UINT nID : {kIdCut, kIdPlain, kIdClear + 1})
+            AddCommand(nID, [this, nID] { m_commands.push_back(nID); });
+    }
+    std::vector<UINT> m_commands;
+};
 
 class CoolMenuManager : public testing::Test
 {
@@ -116,7 +132,7 @@ TEST_F(CoolMenuManager, AColourChangeKeepsEveryPictureAndAnOpeningPopupShowsThem
     ASSERT_NE(nullptr, pEdit);
     emit pEdit->aboutToShow();
     const QList<QAction*> actions = pEdit->actions();
-    ASSERT_EQ(3, actions.size());
+    ASSERT_EQ(5, actions.size());
     EXPECT_FALSE(actions[0]->icon().isNull());
     EXPECT_FALSE(actions[1]->icon().isNull()) << "a disabled item keeps its picture, drawn greyed";
     EXPECT_FALSE(actions[1]->isEnabled());
@@ -130,4 +146,31 @@ TEST_F(CoolMenuManager, AColourChangeKeepsEveryPictureAndAnOpeningPopupShowsThem
     pFrame->DestroyWindow();
     PumpUiEvents();
     EXPECT_FALSE(m_manager.IsHooked());
+}
+
+// A mnemonic that several items share moves the highlight among them; one of a single item runs it.
+TEST_F(CoolMenuManager, AMnemonicSharedByTwoItemsMovesTheHighlightAndASingleOneRuns)
+{
+    auto* pFrame = new CCountingFrame;
+    ASSERT_TRUE(pFrame->LoadFrame(kMenuResource));
+    pFrame->ShowWindow(SW_SHOW);
+    m_manager.AttachToFrame(pFrame);
+    ASSERT_TRUE(m_manager.AddToolBarImages(kBarA));
+    auto* pEdit = pFrame->GetSafeWidget()->findChild<QMenuBar*>()->findChild<QMenu*>();
+    ASSERT_NE(nullptr, pEdit);
+    pEdit->popup(QPoint(0, 0));
+    PumpUiEvents();
+    QTest::keyClick(pEdit, Qt::Key_C);
+    ASSERT_NE(nullptr, pEdit->activeAction());
+    const QString first = pEdit->activeAction()->text();
+    QTest::keyClick(pEdit, Qt::Key_C);
+    ASSERT_NE(nullptr, pEdit->activeAction());
+    EXPECT_NE(first, pEdit->activeAction()->text());
+    PumpUiEvents();
+    EXPECT_TRUE(pFrame->m_commands.empty());
+    QTest::keyClick(pEdit, Qt::Key_P);
+    PumpUiEvents();
+    EXPECT_EQ((std::vector<UINT>{kIdPlain}), pFrame->m_commands);
+    pFrame->DestroyWindow();
+    PumpUiEvents();
 }
