@@ -15,6 +15,17 @@ constexpr UINT kFirstSystemCommand = 0xF000;
 
 } // namespace
 
+BOOL GetMenuItemTextAny(HMENU hMenu, UINT nItem, BOOL bByPosition, CString& strText)
+{
+    strText.Empty();
+    CMenu* pMenu = CMenu::FromHandle(hMenu);
+    const UINT nFlags = bByPosition ? MF_BYPOSITION : MF_BYCOMMAND;
+    if (!pMenu || pMenu->GetMenuState(nItem, nFlags) == static_cast<UINT>(-1))
+        return FALSE;
+    pMenu->GetMenuString(nItem, strText, nFlags);
+    return TRUE;
+}
+
 CCoolMenuManager::~CCoolMenuManager()
 {
     HookWindow(nullptr);

@@ -11,10 +11,16 @@
 #include <memory>
 #include <vector>
 
+#include "platform/base/CString.h"
 #include "platform/ui/CGdiObject.h"
 #include "uikit/ui/SubclassWnd.h"
 
 class CFrameWnd;
+
+// The text of a menu item, named by position or by command id, whatever draws it: the menus
+// keep their items' texts, pictures or not. FALSE, strText emptied, when there is no such
+// item.
+BOOL GetMenuItemTextAny(HMENU hMenu, UINT nItem, BOOL bByPosition, CString& strText);
 
 class CCoolMenuManager : public CSubclassWnd
 {

@@ -174,3 +174,22 @@ TEST_F(CoolMenuManager, AMnemonicSharedByTwoItemsMovesTheHighlightAndASingleOneR
     pFrame->DestroyWindow();
     PumpUiEvents();
 }
+
+// An item's text by position or by command, with its pictures; nothing for a missing item.
+TEST_F(CoolMenuManager, AnItemsTextIsReadWhateverDrawsIt)
+{
+    CMenu menu;
+    ASSERT_TRUE(menu.LoadMenu(kMenuResource));
+    CMenu* pEdit = menu.GetSubMenu(0);
+    ASSERT_NE(nullptr, pEdit);
+    m_manager.AddToolBarImages(kBarA);
+    m_manager.PrepareMenu(pEdit->GetSafeHmenu());
+    CString strText;
+    EXPECT_TRUE(GetMenuItemTextAny(pEdit->GetSafeHmenu(), kIdCut, FALSE, strText));
+    EXPECT_STREQ("&Cut", strText.c_str());
+    EXPECT_TRUE(GetMenuItemTextAny(pEdit->GetSafeHmenu(), 2, TRUE, strText));
+    EXPECT_STREQ("&Plain", strText.c_str());
+    EXPECT_FALSE(GetMenuItemTextAny(pEdit->GetSafeHmenu(), 12345, FALSE, strText));
+    EXPECT_TRUE(strText.IsEmpty());
+    EXPECT_FALSE(GetMenuItemTextAny(pEdit->GetSafeHmenu(), 9, TRUE, strText));
+}
