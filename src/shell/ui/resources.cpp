@@ -466,8 +466,8 @@ void RegisterShellUiResources()
     AddAcceleratorTexts(projectMenu, {&mainKeys, &projectKeys});
     GetResources().RegisterMenu("shell", IDR_PROJECT, projectMenu);
 
-    // The lock button's pictures: black, dark grey, light grey (the face) and white take the
-    // button colours when loaded.
+    // The lock button's and the layout file's pictures: black, dark grey, light grey (the face)
+    // and white take the system colours when loaded.
     constexpr std::array<COLORREF, 16> kLockColors = {RGB(0, 0, 0), RGB(128, 128, 128), RGB(192, 192, 192),
                                                       RGB(255, 255, 255)};
     static const CBitmapResource kBitmaps[] = {
