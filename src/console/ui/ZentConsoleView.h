@@ -62,6 +62,10 @@ public:
     UINT GetAcceleratorId() override { return IDR_CONSOLE_ACCELERATORS; }
     CSize GetToolBarSize() override { return CSize(0, 0); }
     void ShowStripMenu(CBaseConsoleStrip* pStrip, int x, int y) override;
+    // The control menu: the "Группа" submenu of the project's groups, leaving the group and its
+    // properties. The chosen command is carried out before the menu call returns, while the
+    // control still exists.
+    void ShowControlMenu(CBaseConsoleControl* pControl, int x, int y, BOOL bSecondForm) override;
     CBaseConsoleControl* FindControl(int nKind, int nControlId, int nNumber) override;
     void OnDocumentActivated(CDocument* pNew, CDocument* pOld) override;
     BOOL CreateStrips() override;
@@ -109,6 +113,8 @@ protected:
     void RunMeterTick() override;
 
 private:
+    // The control menu's command nCommand on pControl; the group commands mark the project modified.
+    void RunControlCommand(CZentConsoleControl* pControl, UINT nCommand);
     // The strip that a hint or command names by kind and number; kind 2 finds the group.
     CBaseConsoleStrip* FindStrip(int nKind, int nNumber);
     CTrackStrip* FindTrackStrip(int nNumber);

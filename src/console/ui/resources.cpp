@@ -49,6 +49,7 @@ void RegisterConsoleUiResources()
         {IDS_CONSOLE_STRIP_REVERB_PARAM, "MIDI Reverb Fader"},
         {IDS_CONSOLE_STRIP_CONNECTION_NAME, "Console Track Strip %d"},
         {IDS_GANG_TITLE, "Group %s Properties"},
+        {IDS_CONSOLE_GROUP, "Группа"},
     };
     GetResources().RegisterStrings("console", kStrings);
 
@@ -78,12 +79,14 @@ void RegisterConsoleUiResources()
            {"Button", "Помощь", IDC_GANG_HELP, BS_PUSHBUTTON | WS_TABSTOP, {193, 41, 50, 14}}}}},
     };
     GetResources().RegisterDialogs("console", kDialogs);
-    // The strip menu: the console puts "Set As Current Track" above it for track strips.
+    // The strip menu, then the control menu: the console puts "Set As Current Track" above it for track strips.
     GetResources().RegisterMenu(
         "console", IDR_CONSOLE_STRIP_MENU,
         {MenuPopup("", {MenuItem("Скрыть модуль", ID_CONSOLE_HIDE_STRIP), MenuSeparator(),
                         MenuPopup("Добавить трек", {MenuItem("Аудио", ID_CONSOLE_INSERT_AUDIO),
-                                                    MenuItem("MIDI", ID_CONSOLE_INSERT_MIDI)})})});
+                                                    MenuItem("MIDI", ID_CONSOLE_INSERT_MIDI)})}),
+         MenuPopup("", {MenuItem("Снять группировку", ID_CONSOLE_LEAVE_GROUP),
+                        MenuItem("Свойства группы...", ID_CONSOLE_GROUP_PROPERTIES)})});
     RegisterStripBitmaps();
     RegisterMidiStripBitmaps();
 }

@@ -18,6 +18,8 @@
 #include <vector>
 
 #include "console/ui/MidiTrackStrip.h"
+#include "platform/audioengine/AutomationInterfaces.h"
+#include "platform/ui/tests/DialogSteps.h"
 #include "console/ui/tests/ConsoleProjectFixture.h"
 #include "console/ui/ViewKindRows.h"
 #include "console/ui/ZentConsoleView.h"
@@ -250,15 +252,16 @@ protected:
         EXPECT_EQ(x, pView->GetTotalWidth());
     }
 
-    // Right-clicks the strip, notes the strip menu's commands (enabled or not, submenus
-    // included) and chooses nChoose (0: closes the menu).
+    // Right-clicks the strip (or runs open instead), notes the menu's commands (enabled or not,
+    // submenus included) and chooses nChoose (0: closes the menu).
     struct CMenuItemState
     {
         UINT nId;
         bool bEnabled;
         bool operator==(const CMenuItemState&) const = default;
     };
-    static std::vector<CMenuItemState> UseStripMenu(CBaseConsoleStrip* pStrip, UINT nChoose)
+    static std::vector<CMenuItemState> UseStripMenu(CBaseConsoleStrip* pStrip, UINT nChoose,
+                                                    const std::function<void()>& open = nullptr)
     {
         std::vector<CMenuItemState> items;
         QTimer::singleShot(0, [&items, nChoose] {
@@ -284,7 +287,10 @@ protected:
                 pMenu->close();
             }
         });
-        pStrip->SendMessage(WM_RBUTTONDOWN, 0, MAKELPARAM(10, 60));
+        if (open)
+            open();
+        else
+            pStrip->SendMessage(WM_RBUTTONDOWN, 0, MAKELPARAM(10, 60));
         PumpUiEvents();
         return items;
     }
@@ -545,6 +551,63 @@ TEST_F(ConsoleViewTest, TheStripMenuHidesAStripAndOffersCurrentTrackOnlyOnTrackS
     EXPECT_EQ((std::vector<int>{1, 2}), TrackRow(pView));
     EXPECT_EQ(nWidthBefore - strips[0]->GetStripRect().Width(), pView->GetTotalWidth());
     ExpectPackedRow(pView);
+}
+
+// A control's menu joins it to a group of the project and leaves it again; while it is in one,
+// the group properties open on that group.
+TEST_F(ConsoleViewTest, TheControlMenuGroupsTheControlAndOpensTheGroupProperties)
+{
+    MakeSong(2);
+    CZentConsoleView* pView = Open();
+    ASSERT_NE(nullptr, pView);
+    IUnknown* pDoc = nullptr;
+    ASSERT_EQ(S_OK, pView->GetAutomationDocument(&pDoc));
+    IAutomationGangList* pList = nullptr;
+    ASSERT_EQ(S_OK, pDoc->QueryInterface(IID_IAutomationGangList, reinterpret_cast<void**>(&pList)));
+    pDoc->Release();
+    // A new project has its groups already; the control menu offers the first as command 40006.
+    IEnumAutomationGangs* pGangs = nullptr;
+    ASSERT_EQ(S_OK, pList->EnumGangs(&pGangs));
+    pList->Release();
+    IAutomationGang* pGang = nullptr;
+    ASSERT_EQ(S_OK, pGangs->Next(1, &pGang, nullptr));
+    pGangs->Release();
+    pGang->SetName(u"Drums");
+    CBaseConsoleStrip* pStrip = pView->GetLaidOutStrips()[0];
+    auto* pPan = dynamic_cast<CZentConsoleControl*>(pStrip->GetControl(kStripPan));
+    ASSERT_NE(nullptr, pPan);
+    // The Apps key on the pan knob opens its menu.
+    const auto at = [pStrip, pPan] { pStrip->ShowMenuForControl(CRect(10, 10, 20, 20), pPan, FALSE); };
+    m_pDoc->SetModifiedFlag(FALSE);
+
+    using Items = std::vector<CMenuItemState>;
+    const Items menu = UseStripMenu(pStrip, ID_CONSOLE_FIRST_GROUP, at);
+    ASSERT_GE(menu.size(), 3u);
+    EXPECT_EQ((CMenuItemState{ID_CONSOLE_FIRST_GROUP, true}), menu.front());
+    EXPECT_EQ((Items{{ID_CONSOLE_LEAVE_GROUP, false}, {ID_CONSOLE_GROUP_PROPERTIES, false}}),
+              Items(menu.end() - 2, menu.end()));
+    EXPECT_EQ(0, pPan->IsUngrouped());
+    EXPECT_TRUE(m_pDoc->IsModified());
+
+    // The properties open on the control's group, modally; the step closes them.
+    bool bShown = false;
+    std::function<void(int)> closeDialog = [&](int nTries) {
+        if (CWnd* pDlg = FindShownWindow("Group Drums Properties")) {
+            bShown = true;
+            pDlg->SendMessage(WM_COMMAND, IDCANCEL);
+        } else if (nTries > 0) {
+            QTimer::singleShot(0, [&, nTries] { closeDialog(nTries - 1); });
+        }
+    };
+    QTimer::singleShot(0, [&] { closeDialog(200); });
+    const Items grouped = UseStripMenu(pStrip, ID_CONSOLE_GROUP_PROPERTIES, at);
+    EXPECT_EQ((Items{{ID_CONSOLE_LEAVE_GROUP, true}, {ID_CONSOLE_GROUP_PROPERTIES, true}}),
+              Items(grouped.end() - 2, grouped.end()));
+    EXPECT_TRUE(bShown);
+
+    UseStripMenu(pStrip, ID_CONSOLE_LEAVE_GROUP, at);
+    EXPECT_EQ(1, pPan->IsUngrouped());
+    pGang->Release();
 }
 
 TEST_F(ConsoleViewTest, KindCommandsHideAndShowOnlyStripsTheUserLeftVisible)
