@@ -50,6 +50,8 @@ void RegisterConsoleUiResources()
         {IDS_CONSOLE_STRIP_CONNECTION_NAME, "Console Track Strip %d"},
         {IDS_GANG_TITLE, "Group %s Properties"},
         {IDS_CONSOLE_GROUP, "Группа"},
+        {IDS_MAIN_STRIP_OUTPUT_TIP, "Выход на: "},
+        {IDS_MAIN_STRIP_OUTPUT_NONE, "Нет"},
     };
     GetResources().RegisterStrings("console", kStrings);
 

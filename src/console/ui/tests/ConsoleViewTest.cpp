@@ -18,6 +18,8 @@
 #include <vector>
 
 #include "console/ui/MidiTrackStrip.h"
+#include "platform/audioengine/AudChannels.h"
+#include "platform/audioengine/AudDocument.h"
 #include "platform/audioengine/AutomationInterfaces.h"
 #include "platform/ui/tests/DialogSteps.h"
 #include "console/ui/tests/ConsoleProjectFixture.h"
@@ -608,6 +610,62 @@ TEST_F(ConsoleViewTest, TheControlMenuGroupsTheControlAndOpensTheGroupProperties
     UseStripMenu(pStrip, ID_CONSOLE_LEAVE_GROUP, at);
     EXPECT_EQ(1, pPan->IsUngrouped());
     pGang->Release();
+}
+
+// The main strip's output field shows the bus's hardware output; its menu offers none and the
+// device's outputs, Up and Down step through them and stop at both ends, and the choice is
+// what the engine plays the bus on.
+TEST_F(ConsoleViewTest, TheMainStripsOutputFieldRoutesTheBus)
+{
+    MakeSong(1);
+    CZentConsoleView* pView = Open();
+    ASSERT_NE(nullptr, pView);
+    auto* pMain = dynamic_cast<CMainStrip*>(pView->GetLaidOutStrips().back());
+    ASSERT_NE(nullptr, pMain);
+    CAudDocument* pAudio = pView->GetAudDocument();
+    ASSERT_NE(nullptr, pAudio);
+    const int nBus = pMain->GetStripNumber();
+    const int nOutputs = CAudChannels::GetOutputCount();
+    ASSERT_GE(nOutputs, 2);
+    EXPECT_EQ(pAudio->GetVirtualBusDescription(nBus), pMain->GetName());
+    const auto fieldText = [pMain] { return CString(*pMain->FindControlInfo(kMainOutputField)->pText); };
+
+    // The menu: "Нет" and every output, the current one checked; choosing the second routes there.
+    const int nBefore = pAudio->GetVirtualBusHardwareDest(nBus);
+    std::vector<std::pair<std::string, bool>> items;
+    QTimer::singleShot(0, [&items] {
+        auto* pMenu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+        ASSERT_NE(nullptr, pMenu);
+        for (QAction* pAction : pMenu->actions())
+            items.emplace_back(pAction->text().toStdString(), pAction->isChecked());
+        pMenu->setActiveAction(pMenu->actions()[2]);
+        QTest::keyClick(pMenu, Qt::Key_Return);
+    });
+    const CPoint field = pMain->FindControlInfo(kMainOutputField)->rect.CenterPoint();
+    pMain->SendMessage(WM_LBUTTONDOWN, 0, MAKELPARAM(field.x, field.y));
+    PumpUiEvents();
+    ASSERT_EQ(static_cast<size_t>(nOutputs + 1), items.size());
+    EXPECT_EQ("Нет", items[0].first);
+    EXPECT_EQ(std::string(CAudChannels::GetOutputDescription(0).c_str()), items[1].first);
+    const auto checked = std::find_if(items.begin(), items.end(), [](const auto& item) { return item.second; });
+    EXPECT_EQ(nBefore + 1, checked - items.begin());
+    EXPECT_EQ(1, pAudio->GetVirtualBusHardwareDest(nBus));
+    EXPECT_EQ(CAudChannels::GetOutputDescription(1), fieldText());
+
+    // Up and Down stop at none and at the last output.
+    struct Step
+    {
+        UINT nKey;
+        int nPresses;
+        int nOutput;
+    };
+    const Step steps[] = {{VK_UP, 5, -1}, {VK_DOWN, 1, 0}, {VK_DOWN, nOutputs + 3, nOutputs - 1}};
+    for (const Step& step : steps) {
+        for (int i = 0; i < step.nPresses; ++i)
+            pMain->SendMessage(WM_KEYDOWN, step.nKey, 0);
+        EXPECT_EQ(step.nOutput, pAudio->GetVirtualBusHardwareDest(nBus));
+        EXPECT_EQ(step.nOutput < 0 ? CString("Нет") : CAudChannels::GetOutputDescription(step.nOutput), fieldText());
+    }
 }
 
 TEST_F(ConsoleViewTest, KindCommandsHideAndShowOnlyStripsTheUserLeftVisible)
