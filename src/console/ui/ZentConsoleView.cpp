@@ -572,19 +572,15 @@ void CZentConsoleView::OnUpdate(CView* pSender, LPARAM lHint, CObject* pHint)
     case kHintRedraw:
         BroadcastUpdate(pSender, lHint, pHint, FALSE);
         break;
-    case kHintAudioConfig: {
-        CAudDocument* pAudio = GetAudDocument();
+    case kHintAudioConfig:
+        // A new device set-up: every main strip goes back to the first bus and shows its name
+        // and output as the engine has them now.
         for (CBaseConsoleStrip* pStrip : GetVisibleStrips()) {
-            if (auto* pMain = dynamic_cast<CMainStrip*>(pStrip)) {
+            if (auto* pMain = dynamic_cast<CMainStrip*>(pStrip))
                 pMain->SetBus(0);
-                if (pAudio)
-                    pMain->SetName(pAudio->GetVirtualBusDescription(0));
-            } else {
-                pStrip->OnUpdate(pSender, lHint, pHint);
-            }
+            pStrip->OnUpdate(pSender, lHint, pHint);
         }
         break;
-    }
     case kHintGraphRebuilding:
         UpdateMeterTimer(FALSE);
         BroadcastUpdate(pSender, lHint, pHint, FALSE);
