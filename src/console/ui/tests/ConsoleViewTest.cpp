@@ -691,6 +691,33 @@ TEST_F(ConsoleViewTest, TheMainStripsOutputFieldRoutesTheBus)
     }
 }
 
+// Renaming a main strip names its bus in the engine, and the project's views hear hint 7.
+TEST_F(ConsoleViewTest, RenamingAMainStripNamesTheBus)
+{
+    MakeSong(1);
+    CZentConsoleView* pView = Open();
+    ASSERT_NE(nullptr, pView);
+    auto* pMain = dynamic_cast<CMainStrip*>(pView->GetLaidOutStrips().back());
+    ASSERT_NE(nullptr, pMain);
+    const int nBus = pMain->GetStripNumber();
+    CHintRecordingView recorder;
+    m_pDoc->AddView(&recorder);
+    RunStepsInLoop({[] {
+        CWnd* pEdit = CWnd::GetFocus();
+        QTest::keyClick(pEdit->GetSafeWidget(), Qt::Key_A, Qt::ControlModifier);
+        QTest::keyClicks(pEdit->GetSafeWidget(), "Drums");
+        QTest::keyClick(pEdit->GetSafeWidget(), Qt::Key_Return);
+    }});
+    const CPoint name = pMain->FindControlInfo(kStripNameBox)->rect.CenterPoint();
+    pMain->SendMessage(WM_LBUTTONDOWN, 0, MAKELPARAM(name.x, name.y));
+    PumpUiEvents();
+    EXPECT_EQ(CString("Drums"), pView->GetAudDocument()->GetVirtualBusDescription(nBus));
+    EXPECT_EQ(CString("Drums"), pMain->GetName());
+    const std::pair<int, int> busHint{CBaseDocument::kHintTrackOutput, -1};
+    EXPECT_NE(recorder.hints.end(), std::find(recorder.hints.begin(), recorder.hints.end(), busHint));
+    m_pDoc->RemoveView(&recorder);
+}
+
 TEST_F(ConsoleViewTest, KindCommandsHideAndShowOnlyStripsTheUserLeftVisible)
 {
     MakeSong(2, {4, 5});
