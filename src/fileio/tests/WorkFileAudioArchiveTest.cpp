@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -298,6 +299,15 @@ TEST(WorkFileAudioArchive, ABundleEndsWithTheWorkFileChunkAndItsPadByte)
         EXPECT_EQ("wrk4", bytes.substr(nWork, 4));
         const size_t nData = U32At(nWork + 4);
         EXPECT_EQ(nWork + 8 + nData + (nData & 1), bytes.size());
+        // Wave tools take the form for a wave file of no frames.
+        const std::string strCommand = "soxi -s '" + strBundle + "' 2>/dev/null";
+        std::FILE* pPipe = popen(strCommand.c_str(), "r");
+        ASSERT_TRUE(pPipe);
+        char szLine[64] = {};
+        const bool bRead = std::fgets(szLine, sizeof szLine, pPipe) != nullptr;
+        EXPECT_EQ(0, pclose(pPipe));
+        EXPECT_TRUE(bRead);
+        EXPECT_STREQ("0\n", szLine);
         if (nData & 1) {
             bOddSeen = true;
             EXPECT_EQ('\0', bytes.back());

@@ -253,7 +253,10 @@ BOOL CAudDataCompactor::Close()
     CBundle& bundle = Bundle();
     if (!bundle.bOpen)
         return FALSE;
-    ULONGLONG nBody = 4;
+    // A "fmt " chunk first and an empty "data" chunk last make the form a wave file other
+    // tools accept (stereo 32-bit float of no frames); the sources lie between them.
+    constexpr DWORD kFormatBytes = 16;
+    ULONGLONG nBody = 4 + 8 + kFormatBytes + 8;
     for (const auto& [nId, pSource] : bundle.sources)
         nBody += 8 + kSourceHeaderBytes + pSource->samples.size() * sizeof(float);
     if (nBody > kMaxRiffBytes)
@@ -265,6 +268,13 @@ BOOL CAudDataCompactor::Close()
     PutBytes(pFile, "RIFF", 4, bOk);
     PutU32(pFile, static_cast<DWORD>(nBody), bOk);
     PutBytes(pFile, "WAVE", 4, bOk);
+    const DWORD nRate = bundle.sources.empty() ? 44100 : static_cast<DWORD>(bundle.sources.begin()->second->nSampleRate);
+    PutBytes(pFile, "fmt ", 4, bOk);
+    PutU32(pFile, kFormatBytes, bOk);
+    PutU32(pFile, 3 | (2 << 16), bOk);          // IEEE float, two channels
+    PutU32(pFile, nRate, bOk);
+    PutU32(pFile, nRate * 8, bOk);              // bytes a second
+    PutU32(pFile, 8 | (32 << 16), bOk);         // block of 8 bytes, 32 bits a sample
     for (const auto& [nId, pSource] : bundle.sources) {
         const ULONGLONG nData = pSource->samples.size() * sizeof(float);
         PutBytes(pFile, kSourceChunk, 4, bOk);
@@ -277,6 +287,8 @@ BOOL CAudDataCompactor::Close()
         PutBytes(pFile, &nFrames, sizeof nFrames, bOk);
         PutBytes(pFile, pSource->samples.data(), nData, bOk);
     }
+    PutBytes(pFile, "data", 4, bOk);
+    PutU32(pFile, 0, bOk);
     if (std::fclose(pFile) != 0 || !bOk) {
         std::remove(bundle.strPath.c_str());
         return FailWrite();

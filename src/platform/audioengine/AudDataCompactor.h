@@ -1,7 +1,8 @@
 #pragma once
-// Rewrites a song's audio. A bundle: a RIFF file of form "WAVE" that holds, in chunks "zksr"
-// of its own, the samples of every source the events handed to Write show. The work file goes
-// after the form (by its caller); CAudArchive::PreLoadBundle reads the sources back.
+// Rewrites a song's audio. A bundle: a RIFF file of form "WAVE" (a wave file of no frames to
+// other tools: "fmt " first, an empty "data" last) that holds, in chunks "zksr" of its own,
+// the samples of every source the events handed to Write show. The work file goes after the
+// form (by its caller); CAudArchive::PreLoadBundle reads the sources back.
 // A compaction (CreateForBitDepth): each event handed to Write gets one new source holding
 // just the audio its regions show, at the bit depth asked for, written as a PCM wave file of
 // the wave-file folder that backs the source from then on. Nothing changes until Close has
