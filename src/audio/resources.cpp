@@ -16,6 +16,8 @@ void RegisterAudioResources()
         {IDS_AUDIO_ERROR_HEADING, "%s Error [0x%08lX]\n\n"},
         {IDS_AUDIO_OUT_OF_MEMORY, "Out of memory."},
         {IDS_AUDIO_RATIO_OUT_OF_RANGE, "Value out of range. Using %1"},
+        {IDS_AUDIO_CLEARS_UNDO_WARNING, "Внимание: Выполнение этой команды приведет к очистке буфера обмена и истории "
+                                        "Отмен.\n\nВы хотите продолжить?"},
         {IDS_AUDIO_STRETCH_TOO_EXTREME, "The requested tempo change is too extreme to allow audio to be stretched.  "
                                         "All audio has been left at its original length."},
         {IDS_WMA_NO_LIBRARY, "Windows-Media Dynamic-Load-Library failed to load."},

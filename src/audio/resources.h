@@ -10,6 +10,8 @@ constexpr UINT IDS_AUDIO_FILTER_FORMAT = 17046;
 constexpr UINT IDS_AUDIO_UNKNOWN_ERROR = 17048;
 constexpr UINT IDS_AUDIO_ERROR_HEADING = 17049;
 constexpr UINT IDS_AUDIO_OUT_OF_MEMORY = 17146;
+// Asked before what clears the undo history and the song clipboard.
+constexpr UINT IDS_AUDIO_CLEARS_UNDO_WARNING = 102;
 // A tempo change the audio cannot follow.
 constexpr UINT IDS_AUDIO_STRETCH_TOO_EXTREME = 17101;
 

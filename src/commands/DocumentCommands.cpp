@@ -10,6 +10,7 @@
 #include "commands/AudExtractTiming.h"
 #include "commands/AudPitchDetect.h"
 #include "commands/AudRemoveSilence.h"
+#include "commands/AudioDataRewrite.h"
 #include "commands/AudioFileToTrack.h"
 #include "commands/Copy.h"
 #include "commands/CreateClips.h"
@@ -167,6 +168,13 @@ void OnImportAudioFile(CDocCommandContext& context, UINT)
     CSeq* pSeq = SeqOf(context);
     if (pSeq)
         ImportAudioFileToTrack(context.pDoc, std::max(context.pDoc->GetCurrentItem(), 0), pSeq->GetNowTime(), nullptr);
+}
+
+// Rewrites the song's audio at its own depth, without the parts of files no event shows.
+void OnCompactAudio(CDocCommandContext& context, UINT)
+{
+    if (CSeq* pSeq = SeqOf(context))
+        RewriteSongAudio(context.pDoc, pSeq->GetBitDepth(), FALSE);
 }
 
 void OnSortTracks(CDocCommandContext& context, UINT)
@@ -664,7 +672,7 @@ const CDocumentCommand kDocumentCommands[] = {
     {ID_TRACK_SORT, ID_TRACK_SORT, OnSortTracks, UpdateSortTracks},
     // Commands of other subsystems that share the two common rules; their issues add the
     // handlers.
-    {32837, 32837, nullptr, UpdateNotPlaying},
+    {ID_COMPACT_AUDIO, ID_COMPACT_AUDIO, OnCompactAudio, UpdateNotPlaying},
     {ID_SOUND_FONTS, ID_SOUND_FONTS, nullptr, UpdateSoundFonts},
     {32891, 32891, nullptr, UpdateNotPlaying},
     {ID_INSERT_AUDIO_FILE, ID_INSERT_AUDIO_FILE, OnImportAudioFile, UpdateNotPlaying},

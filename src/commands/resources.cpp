@@ -1,10 +1,12 @@
 #include "commands/resources.h"
 
 #include "platform/resources/Resources.h"
+#include "shell/EditCommandIds.h"
 
 void RegisterCommandResources()
 {
     static const CStringResource kStrings[] = {
+        {ID_COMPACT_AUDIO, "Minimize the amount of disk storage taken up by this project's audio"},
         {IDS_INVALID_VALUE, "Invalid value."},
         {IDS_TEMPO_OUT_OF_RANGE, "Required tempo exceeds available range."},
         {IDS_NOTE_WHOLE, "Целиком"},

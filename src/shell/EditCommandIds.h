@@ -38,6 +38,8 @@ constexpr UINT ID_EDIT_AUDIO_FADE = 32862;
 constexpr UINT ID_EDIT_AUDIO_CROSSFADE = 32863;
 // The File menu's audio export, handled by the document's command table.
 constexpr UINT ID_FILE_EXPORT_AUDIO = 33323;
+// The Tools menu's audio compaction, handled by the document's command table.
+constexpr UINT ID_COMPACT_AUDIO = 32837;
 // The Insert menu.
 constexpr UINT ID_INSERT_TIME = 33055;
 constexpr UINT ID_INSERT_CONTROLLERS = 32897;

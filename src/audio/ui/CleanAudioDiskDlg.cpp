@@ -2,6 +2,7 @@
 
 #include "audio/ui/AudioPreview.h"
 #include "audio/ui/resources.h"
+#include "audio/resources.h"
 
 #include <algorithm>
 
@@ -90,7 +91,7 @@ void CCleanAudioDiskDlg::OnFind()
             return;
         }
     }
-    if (AfxMessageBox(LoadResString(nullptr, IDS_CLEAN_WARNING), MB_OKCANCEL | MB_ICONEXCLAMATION) != IDOK) {
+    if (AfxMessageBox(LoadResString(nullptr, IDS_AUDIO_CLEARS_UNDO_WARNING), MB_OKCANCEL | MB_ICONEXCLAMATION) != IDOK) {
         EndDialog(IDCANCEL);
         return;
     }

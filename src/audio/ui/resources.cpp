@@ -122,8 +122,6 @@ void RegisterAudioUiResources()
         {IDS_PREVIEW_STOP, "Стоп"},
         {IDS_PREVIEW_CANNOT_PLAY, "Cannot play wave file"},
         {ID_CLEAN_AUDIO_DISK, "Scan for unused audio files, optionally deleting them\nClean Audio Disk"},
-        {IDS_CLEAN_WARNING, "Внимание: Выполнение этой команды приведет к очистке буфера обмена и истории Отмен.\n\nВы "
-                            "хотите продолжить?"},
         {IDS_CLEAN_DELETE_ALL, "Удалить указанные файлы?"},
         {IDS_CLEAN_CANNOT_OPEN, "Cannot find or open file"},
         {IDS_CLEAN_UNREADABLE, "This file is unreadable by Zentrick. Unless it was created by a different application, "

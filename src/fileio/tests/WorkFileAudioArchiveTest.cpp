@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -268,6 +269,51 @@ TEST(WorkFileAudioArchive, ABundleHoldsItsAudioAndLoadsWithoutTheWaveFolder)
     // Saved as a work file, audio that came from a bundle gets a file of its own.
     SaveAndDestroy(pLoaded);
     EXPECT_FALSE(fs::is_empty(WaveFolder()));
+}
+
+// The work file follows the RIFF form as a top-level "wrk4" chunk, padded to an even length.
+TEST(WorkFileAudioArchive, ABundleEndsWithTheWorkFileChunkAndItsPadByte)
+{
+    bool bOddSeen = false;
+    for (const char* pszName : {"a", "ab"}) {
+        SCOPED_TRACE(pszName);
+        const std::string strBundle = ConfigPath("pad.bun");
+        CSeq* pSeq = SongWithImportedWave();
+        pSeq->GetTrack(1)->SetName(pszName);
+        ASSERT_TRUE(WriteBundle(pSeq, strBundle.c_str()));
+        DestroySong(pSeq);
+        std::ifstream in(strBundle, std::ios::binary);
+        const std::string bytes((std::istreambuf_iterator<char>(in)), {});
+        const auto U32At = [&bytes](size_t nAt) {
+            return static_cast<size_t>(static_cast<unsigned char>(bytes[nAt]))
+                   | static_cast<size_t>(static_cast<unsigned char>(bytes[nAt + 1])) << 8
+                   | static_cast<size_t>(static_cast<unsigned char>(bytes[nAt + 2])) << 16
+                   | static_cast<size_t>(static_cast<unsigned char>(bytes[nAt + 3])) << 24;
+        };
+        ASSERT_GE(bytes.size(), 12u);
+        EXPECT_EQ("RIFF", bytes.substr(0, 4));
+        EXPECT_EQ("WAVE", bytes.substr(8, 4));
+        const size_t nRiff = U32At(4);
+        const size_t nWork = 8 + nRiff + (nRiff & 1);
+        ASSERT_GE(bytes.size(), nWork + 8);
+        EXPECT_EQ("wrk4", bytes.substr(nWork, 4));
+        const size_t nData = U32At(nWork + 4);
+        EXPECT_EQ(nWork + 8 + nData + (nData & 1), bytes.size());
+        // Wave tools take the form for a wave file of no frames.
+        const std::string strCommand = "soxi -s '" + strBundle + "' 2>/dev/null";
+        std::FILE* pPipe = popen(strCommand.c_str(), "r");
+        ASSERT_TRUE(pPipe);
+        char szLine[64] = {};
+        const bool bRead = std::fgets(szLine, sizeof szLine, pPipe) != nullptr;
+        EXPECT_EQ(0, pclose(pPipe));
+        EXPECT_TRUE(bRead);
+        EXPECT_STREQ("0\n", szLine);
+        if (nData & 1) {
+            bOddSeen = true;
+            EXPECT_EQ('\0', bytes.back());
+        }
+    }
+    EXPECT_TRUE(bOddSeen) << "one name length gives project data of odd length";
 }
 
 // A bundle is saved as every file is: over a link it replaces the linked file and keeps the link,

@@ -13,6 +13,8 @@
 #include <fcntl.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <cmath>
 #include <cstring>
 #include <filesystem>
 #include <map>
@@ -221,47 +223,24 @@ std::shared_ptr<CAudSource> ReadWaveFile(const std::string& strPath, const CAudF
     return pSource;
 }
 
-// Writes the source as a new 32-bit float wave file of the folder, under a name no file has
-// (the file is created exclusively, so another file is never overwritten). False, and no
-// file left, when it cannot be written.
-bool WriteWaveFile(const CAudSource& source, const std::string& strFolder, CAudFileRef& ref)
+// Writes the samples as integers of nBits (16 or 24), rounded and clipped, so that reading the
+// file back as floats gives exactly the samples of a source quantised to that depth.
+bool WritePcmFrames(SNDFILE* pFile, const CAudSource& source, int nBits)
 {
-    static int s_nNext = 1;
-    constexpr int kMaxTries = 100000;
-    for (int nTry = 0; nTry < kMaxTries; ++nTry) {
-        char szName[64];
-        std::snprintf(szName, sizeof szName, "audio-%06d.wav", s_nNext++);
-        const std::string strPath = strFolder + "/" + szName;
-        const int fd = ::open(strPath.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
-        if (fd < 0) {
-            if (errno == EEXIST)
-                continue;
-            return false;
+    constexpr size_t kBlock = 8192;
+    const double dScale = static_cast<double>(1 << (nBits - 1));
+    std::vector<int> block;
+    for (size_t nAt = 0; nAt < source.samples.size(); nAt += kBlock) {
+        const size_t nCount = std::min(kBlock, source.samples.size() - nAt);
+        block.resize(nCount);
+        for (size_t i = 0; i < nCount; ++i) {
+            const double dValue = std::clamp(std::nearbyint(source.samples[nAt + i] * dScale), -dScale, dScale - 1);
+            block[i] = static_cast<int>(dValue) * (1 << (32 - nBits));
         }
-        SF_INFO info{};
-        info.channels = source.nChannels;
-        info.samplerate = source.nSampleRate;
-        info.format = SF_FORMAT_WAV | SF_FORMAT_FLOAT;
-        SNDFILE* pFile = sf_open_fd(fd, SFM_WRITE, &info, SF_TRUE);
-        if (!pFile) {
-            ::close(fd);
-            ::unlink(strPath.c_str());
+        if (sf_write_int(pFile, block.data(), static_cast<sf_count_t>(nCount)) != static_cast<sf_count_t>(nCount))
             return false;
-        }
-        const sf_count_t nFrames = source.GetFrameCount();
-        const bool bWritten = sf_writef_float(pFile, source.samples.data(), nFrames) == nFrames;
-        if (sf_close(pFile) != 0 || !bWritten) {
-            ::unlink(strPath.c_str());
-            return false;
-        }
-        ref.strName = szName;
-        ref.strPath = strPath;
-        ref.nChannels = source.nChannels;
-        ref.nSampleRate = source.nSampleRate;
-        ref.nFrames = nFrames;
-        return true;
     }
-    return false;
+    return true;
 }
 
 void PutText(std::vector<BYTE>& bytes, const std::string& text)
@@ -318,6 +297,49 @@ int LoadEntry(const CEntry& entry, const std::string& strFolder, CLoadIndex& ind
 }
 
 }   // namespace
+
+bool AudWriteFolderWaveFile(const CAudSource& source, int nBits, const std::string& strFolder,
+                            CAudFileRef& ref)
+{
+    static int s_nNext = 1;
+    constexpr int kMaxTries = 100000;
+    for (int nTry = 0; nTry < kMaxTries; ++nTry) {
+        char szName[64];
+        std::snprintf(szName, sizeof szName, "audio-%06d.wav", s_nNext++);
+        const std::string strPath = strFolder + "/" + szName;
+        const int fd = ::open(strPath.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
+        if (fd < 0) {
+            if (errno == EEXIST)
+                continue;
+            return false;
+        }
+        SF_INFO info{};
+        info.channels = source.nChannels;
+        info.samplerate = source.nSampleRate;
+        info.format = SF_FORMAT_WAV
+                      | (nBits == 16 ? SF_FORMAT_PCM_16 : nBits == 24 ? SF_FORMAT_PCM_24 : SF_FORMAT_FLOAT);
+        SNDFILE* pFile = sf_open_fd(fd, SFM_WRITE, &info, SF_TRUE);
+        if (!pFile) {
+            ::close(fd);
+            ::unlink(strPath.c_str());
+            return false;
+        }
+        const sf_count_t nFrames = source.GetFrameCount();
+        const bool bWritten = nBits == 32 ? sf_writef_float(pFile, source.samples.data(), nFrames) == nFrames
+                                          : WritePcmFrames(pFile, source, nBits);
+        if (sf_close(pFile) != 0 || !bWritten) {
+            ::unlink(strPath.c_str());
+            return false;
+        }
+        ref.strName = szName;
+        ref.strPath = strPath;
+        ref.nChannels = source.nChannels;
+        ref.nSampleRate = source.nSampleRate;
+        ref.nFrames = nFrames;
+        return true;
+    }
+    return false;
+}
 
 void AudSetFileRef(int nSourceId, const CAudFileRef& ref)
 {
@@ -395,7 +417,7 @@ BOOL CAudArchive::AddToChunk(const CAudEvent* pEvent)
         } else {
             if (strFolder.empty())
                 strFolder = WaveFileFolder();
-            if (strFolder.empty() || !WriteWaveFile(*pSource, strFolder, entry.ref)) {
+            if (strFolder.empty() || !AudWriteFolderWaveFile(*pSource, 32, strFolder, entry.ref)) {
                 AudSetLastError(AUD_ERR_WRITE, 0, E_FAIL, "Не удалось записать аудиоданные.");
                 return FALSE;
             }

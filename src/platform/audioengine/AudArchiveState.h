@@ -29,6 +29,12 @@ void AudSetFileRef(int nSourceId, const CAudFileRef& ref);
 // False when no file holds the source's samples.
 bool AudFindFileRef(int nSourceId, CAudFileRef& ref);
 
+// Writes the source into a new file of strFolder, created exclusively (another file is never
+// overwritten) and named "audio-NNNNNN.wav": 32-bit float for nBits 32, else PCM of 16 or 24
+// bits. Sets ref to the file; false, and no file left, when it cannot be written.
+bool AudWriteFolderWaveFile(const CAudSource& source, int nBits, const std::string& strFolder,
+                            CAudFileRef& ref);
+
 // While an index read is open (CAudArchive::ReadChunk until CAudArchive::Close): the source
 // of this process that the saved source number nSaved now stands for. A number the index did
 // not list becomes 0 (a source held nowhere: silence), unless it lies below the store's

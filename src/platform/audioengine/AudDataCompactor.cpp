@@ -1,9 +1,12 @@
 #include "platform/audioengine/AudDataCompactor.h"
 
+#include <algorithm>
 #include <bit>
+#include <cmath>
 #include <cstdio>
 #include <cstring>
 #include <map>
+#include <random>
 #include <memory>
 #include <string>
 #include <vector>
@@ -12,6 +15,8 @@
 #include "platform/audioengine/AudArchiveState.h"
 #include "platform/audioengine/AudEvent.h"
 #include "platform/audioengine/AudFileImport.h"
+#include "platform/audioengine/AudFileSys.h"
+#include "platform/audioengine/AudMixer.h"
 #include "platform/audioengine/AudioEngine.h"
 #include "platform/base/CException.h"
 #include "platform/base/CFile.h"
@@ -37,6 +42,113 @@ CBundle& Bundle()
     return bundle;
 }
 
+BOOL FailWrite()
+{
+    AudSetLastError(AUD_ERR_WRITE, 0, E_FAIL, "Не удалось записать аудиоданные.");
+    return FALSE;
+}
+
+struct CCompaction
+{
+    bool bOpen = false;
+    int nBits = 16;
+    bool bDither = false;
+    std::vector<CAudEvent*> events;     // in the order written, each once
+};
+
+CCompaction& Compaction()
+{
+    static CCompaction compaction;
+    return compaction;
+}
+
+// A new event audio file written but not yet taken up by its event.
+struct CRewritten
+{
+    CAudEvent* pEvent;
+    std::shared_ptr<CAudSource> pSource;
+    CAudFileRef ref;
+};
+
+// False when a region of the event shows a source this process holds no samples of.
+bool HoldsAllAudio(const CAudEvent& event)
+{
+    for (int i = 0; i < event.GetRegionCount(); ++i) {
+        const int nId = event.GetRegion(i).nSourceId;
+        CAudFileRef ref;
+        if (!CAudSourceStore::Find(nId) || (AudFindFileRef(nId, ref) && ref.bMissing)) {
+            AudSetLastError(AUD_ERR_MISSING_AUDIO, 0, E_FAIL,
+                            "Событие без аудиоданных нельзя сохранить в пакет.");
+            return false;
+        }
+    }
+    return true;
+}
+
+// The event's audio as its regions show it, at the rate of its first source, quantised to
+// nBits (with triangular dither of one step when asked: the sum of two uniform draws).
+std::shared_ptr<CAudSource> RenderQuantised(const CAudEvent& event, int nBits, bool bDither,
+                                            std::minstd_rand& random)
+{
+    auto pSource = std::make_shared<CAudSource>();
+    pSource->nChannels = event.GetInterleave();
+    pSource->nSampleRate = CAudSourceStore::Find(event.GetRegion(0).nSourceId)->nSampleRate;
+    const LONGLONG nFrames = event.GetDuration();
+    pSource->samples.assign(static_cast<size_t>(nFrames) * pSource->nChannels, 0.0f);
+    constexpr LONGLONG kBlock = 1 << 16;
+    for (LONGLONG nAt = 0; nAt < nFrames; nAt += kBlock)
+        AudAddEventFrames(event, nAt, static_cast<int>(std::min(kBlock, nFrames - nAt)), pSource->nChannels,
+                          pSource->samples.data() + nAt * pSource->nChannels);
+    const double dScale = static_cast<double>(1 << (nBits - 1));
+    std::uniform_real_distribution<double> half(-0.5, 0.5);
+    for (float& fSample : pSource->samples) {
+        const double dNoise = bDither ? half(random) + half(random) : 0.0;
+        const double dStep = std::clamp(std::nearbyint(fSample * dScale + dNoise), -dScale, dScale - 1);
+        fSample = static_cast<float>(dStep / dScale);
+    }
+    return pSource;
+}
+
+BOOL CloseCompaction(const CCompaction& compaction)
+{
+    char szFolder[4096];
+    if (!CAudFileSys::GetWaveFileDir(szFolder, sizeof szFolder))
+        return FailWrite();
+    std::vector<CRewritten> rewritten;
+    std::minstd_rand random;
+    bool bOk = true;
+    try {
+        for (CAudEvent* pEvent : compaction.events) {
+            if (pEvent->GetDuration() <= 0)
+                continue;
+            CRewritten item{pEvent, RenderQuantised(*pEvent, compaction.nBits, compaction.bDither, random), {}};
+            if (!AudWriteFolderWaveFile(*item.pSource, compaction.nBits, szFolder, item.ref)) {
+                bOk = false;
+                break;
+            }
+            rewritten.push_back(std::move(item));
+        }
+    } catch (const std::bad_alloc&) {
+        bOk = false;
+    }
+    if (!bOk) {
+        for (const CRewritten& item : rewritten)
+            std::remove(item.ref.strPath.c_str());
+        return FailWrite();
+    }
+    for (CRewritten& item : rewritten) {
+        const int nId = CAudSourceStore::Add(item.pSource);
+        CAudRegion region;
+        region.nSourceId = nId;
+        region.nLength = item.pSource->GetFrameCount();
+        region.nInterleave = item.pSource->nChannels;
+        item.pEvent->DeleteAll();
+        item.pEvent->AddRegion(region);
+        AudSetFileRef(nId, item.ref);
+    }
+    return TRUE;
+}
+
 void PutU32(std::FILE* pFile, DWORD n, bool& bOk)
 {
     const BYTE bytes[4] = {static_cast<BYTE>(n), static_cast<BYTE>(n >> 8),
@@ -47,12 +159,6 @@ void PutU32(std::FILE* pFile, DWORD n, bool& bOk)
 void PutBytes(std::FILE* pFile, const void* p, size_t n, bool& bOk)
 {
     bOk = bOk && (n == 0 || std::fwrite(p, 1, n, pFile) == n);
-}
-
-BOOL FailWrite()
-{
-    AudSetLastError(AUD_ERR_WRITE, 0, E_FAIL, "Не удалось записать аудиоданные.");
-    return FALSE;
 }
 
 DWORD GetU32(const BYTE* p)
@@ -95,7 +201,7 @@ bool AudBundleHoldsSource(int nSourceId)
 BOOL CAudDataCompactor::CreateBundle(LPCSTR pszPath)
 {
     CBundle& bundle = Bundle();
-    if (bundle.bOpen || !pszPath || !*pszPath)
+    if (bundle.bOpen || Compaction().bOpen || !pszPath || !*pszPath)
         return FALSE;
     bundle = CBundle();
     bundle.bOpen = true;
@@ -103,33 +209,54 @@ BOOL CAudDataCompactor::CreateBundle(LPCSTR pszPath)
     return TRUE;
 }
 
-BOOL CAudDataCompactor::Write(const CAudEvent* pEvent)
+BOOL CAudDataCompactor::CreateForBitDepth(int nBits, BOOL bDither)
 {
+    CCompaction& compaction = Compaction();
+    if (compaction.bOpen || Bundle().bOpen || (nBits != 16 && nBits != 24))
+        return FALSE;
+    compaction = CCompaction();
+    compaction.bOpen = true;
+    compaction.nBits = nBits;
+    compaction.bDither = bDither != FALSE;
+    return TRUE;
+}
+
+BOOL CAudDataCompactor::Write(CAudEvent* pEvent)
+{
+    CCompaction& compaction = Compaction();
+    if (compaction.bOpen) {
+        if (!pEvent || !HoldsAllAudio(*pEvent))
+            return FALSE;
+        if (std::find(compaction.events.begin(), compaction.events.end(), pEvent) == compaction.events.end())
+            compaction.events.push_back(pEvent);
+        return TRUE;
+    }
     CBundle& bundle = Bundle();
-    if (!bundle.bOpen || !pEvent)
+    if (!bundle.bOpen || !pEvent || !HoldsAllAudio(*pEvent))
         return FALSE;
     for (int i = 0; i < pEvent->GetRegionCount(); ++i) {
         const int nId = pEvent->GetRegion(i).nSourceId;
-        if (bundle.sources.count(nId))
-            continue;
-        std::shared_ptr<const CAudSource> pSource = CAudSourceStore::Find(nId);
-        CAudFileRef ref;
-        if (!pSource || (AudFindFileRef(nId, ref) && ref.bMissing)) {
-            AudSetLastError(AUD_ERR_MISSING_AUDIO, 0, E_FAIL,
-                            "Событие без аудиоданных нельзя сохранить в пакет.");
-            return FALSE;
-        }
-        bundle.sources.emplace(nId, std::move(pSource));
+        if (!bundle.sources.count(nId))
+            bundle.sources.emplace(nId, CAudSourceStore::Find(nId));
     }
     return TRUE;
 }
 
 BOOL CAudDataCompactor::Close()
 {
+    CCompaction& compaction = Compaction();
+    if (compaction.bOpen) {
+        const CCompaction taken = std::move(compaction);
+        compaction = CCompaction();
+        return CloseCompaction(taken);
+    }
     CBundle& bundle = Bundle();
     if (!bundle.bOpen)
         return FALSE;
-    ULONGLONG nBody = 4;
+    // A "fmt " chunk first and an empty "data" chunk last make the form a wave file other
+    // tools accept (stereo 32-bit float of no frames); the sources lie between them.
+    constexpr DWORD kFormatBytes = 16;
+    ULONGLONG nBody = 4 + 8 + kFormatBytes + 8;
     for (const auto& [nId, pSource] : bundle.sources)
         nBody += 8 + kSourceHeaderBytes + pSource->samples.size() * sizeof(float);
     if (nBody > kMaxRiffBytes)
@@ -141,6 +268,13 @@ BOOL CAudDataCompactor::Close()
     PutBytes(pFile, "RIFF", 4, bOk);
     PutU32(pFile, static_cast<DWORD>(nBody), bOk);
     PutBytes(pFile, "WAVE", 4, bOk);
+    const DWORD nRate = bundle.sources.empty() ? 44100 : static_cast<DWORD>(bundle.sources.begin()->second->nSampleRate);
+    PutBytes(pFile, "fmt ", 4, bOk);
+    PutU32(pFile, kFormatBytes, bOk);
+    PutU32(pFile, 3 | (2 << 16), bOk);          // IEEE float, two channels
+    PutU32(pFile, nRate, bOk);
+    PutU32(pFile, nRate * 8, bOk);              // bytes a second
+    PutU32(pFile, 8 | (32 << 16), bOk);         // block of 8 bytes, 32 bits a sample
     for (const auto& [nId, pSource] : bundle.sources) {
         const ULONGLONG nData = pSource->samples.size() * sizeof(float);
         PutBytes(pFile, kSourceChunk, 4, bOk);
@@ -153,6 +287,8 @@ BOOL CAudDataCompactor::Close()
         PutBytes(pFile, &nFrames, sizeof nFrames, bOk);
         PutBytes(pFile, pSource->samples.data(), nData, bOk);
     }
+    PutBytes(pFile, "data", 4, bOk);
+    PutU32(pFile, 0, bOk);
     if (std::fclose(pFile) != 0 || !bOk) {
         std::remove(bundle.strPath.c_str());
         return FailWrite();

@@ -117,6 +117,14 @@ CAudDocument::CAudDocument(IAudFilterGraph* pGraph, IAutomationDoc* pAutomationD
         m_pVideoTrack.reset();
 }
 
+BOOL CAudDocument::SetBitDepth(int nBits)
+{
+    if (nBits != 16 && nBits != 24)
+        return FALSE;
+    m_nBitDepth = nBits;
+    return TRUE;
+}
+
 CAudDocument* CAudDocument::CreateCopy() const
 {
     CAudDocument* pCopy = new (std::nothrow) CAudDocument(m_pGraph, m_pAutomationDoc,

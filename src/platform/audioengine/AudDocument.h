@@ -54,6 +54,9 @@ public:
 
     int GetSampleRate() const { return m_nSampleRate; }
     int GetBitDepth() const { return m_nBitDepth; }
+    // The depth new audio files of the song are written at: 16 or 24. FALSE, unchanged, for
+    // another depth. The compactor rewrites the files already there (AudDataCompactor.h).
+    BOOL SetBitDepth(int nBits);
 
     // The track of number nTrack; when absent, a new one when bCreate is set, else null.
     CAudTrack* GetTrack(int nTrack, BOOL bCreate);

@@ -6,12 +6,14 @@
 #include <map>
 #include <mutex>
 #include <new>
+#include <string>
 
 #include <aubio/aubio.h>
 #include <samplerate.h>
 #include <sndfile.h>
 
 #include "platform/audioengine/AudEvent.h"
+#include "platform/audioengine/AudMediaDecoder.h"
 #include "platform/audioengine/AudioEngine.h"
 
 namespace {
@@ -119,6 +121,56 @@ std::shared_ptr<const CAudSource> ChannelOf(const CAudSource& source, int nChann
     return pResult;
 }
 
+// Appends the file's samples to pEvent as one region of a new source, or, with pRight given
+// and a stereo source, its left channel to pEvent and its right one to pRight.
+BOOL AddImportedSource(const std::shared_ptr<const CAudSource>& pStored, const char* pszPath, CAudEvent* pEvent,
+                       CAudEvent* pRight)
+{
+    std::vector<std::pair<std::shared_ptr<const CAudSource>, CAudEvent*>> parts{{pStored, pEvent}};
+    if (pRight && pStored->nChannels == 2) {
+        try {
+            parts = {{ChannelOf(*pStored, 0), pEvent}, {ChannelOf(*pStored, 1), pRight}};
+        } catch (const std::bad_alloc&) {
+            AudSetLastError(AUD_ERR_READ, 0, E_OUTOFMEMORY, CString(pszPath));
+            return FALSE;
+        }
+    }
+    for (const auto& [pPart, pTarget] : parts) {
+        // An empty file adds nothing, as an empty region would.
+        const LONGLONG nFrames = pPart->GetFrameCount();
+        if (nFrames <= 0)
+            continue;
+        const int nSourceId = CAudSourceStore::Add(pPart);
+        std::vector<LONGLONG> positions;
+        std::vector<float> strengths;
+        DetectTransients(*pPart, positions, strengths);
+        CAudEvent::SetSourceTransients(nSourceId, positions, strengths);
+        pTarget->AddRegion({nSourceId, 0, nFrames, pPart->nChannels});
+    }
+    return TRUE;
+}
+
+// The import of a file libsndfile does not open: FFmpeg's decoders (ASF, MPEG audio).
+BOOL ImportMediaFile(const char* pszPath, int nSampleRate, CAudEvent* pEvent, CAudEvent* pRight)
+{
+    std::shared_ptr<const CAudSource> pStored;
+    try {
+        auto pSource = std::make_shared<CAudSource>();
+        std::string strWhy;
+        if (const int nStatus = AudDecodeMediaFile(pszPath, *pSource, strWhy))
+            return AudSetFileError(nStatus, pszPath, strWhy.c_str());
+        pStored = pSource;
+        if (nSampleRate > 0 && nSampleRate != pSource->nSampleRate && !pSource->samples.empty())
+            pStored = Resample(*pSource, nSampleRate);
+    } catch (const std::bad_alloc&) {
+        AudSetLastError(AUD_ERR_READ, 0, E_OUTOFMEMORY, CString(pszPath));
+        return FALSE;
+    }
+    if (!pStored)
+        return AudSetFileError(AUD_ERR_INCOMPATIBLE_FORMAT, pszPath, "the sample rate cannot be converted");
+    return AddImportedSource(pStored, pszPath, pEvent, pRight);
+}
+
 } // namespace
 
 int CAudSourceStore::Add(std::shared_ptr<const CAudSource> pSource)
@@ -163,7 +215,7 @@ BOOL AudImportAudioFile(const char* pszPath, int nSampleRate, CAudEvent* pEvent,
     SF_INFO info{};
     SNDFILE* pFile = sf_open(pszPath, SFM_READ, &info);
     if (!pFile)
-        return AudSetFileError(AUD_ERR_READ, pszPath, sf_strerror(nullptr));
+        return ImportMediaFile(pszPath, nSampleRate, pEvent, pRight);
     if (info.channels < 1 || info.channels > 2 || info.samplerate <= 0) {
         sf_close(pFile);
         return AudSetFileError(AUD_ERR_INCOMPATIBLE_FORMAT, pszPath, "only mono and stereo files are read");
@@ -199,27 +251,8 @@ BOOL AudImportAudioFile(const char* pszPath, int nSampleRate, CAudEvent* pEvent,
         return AudSetFileError(AUD_ERR_READ, pszPath, sf_error_number(nError));
     if (!pStored)
         return AudSetFileError(AUD_ERR_INCOMPATIBLE_FORMAT, pszPath, "the sample rate cannot be converted");
-    std::vector<std::pair<std::shared_ptr<const CAudSource>, CAudEvent*>> parts{{pStored, pEvent}};
-    if (pRight && pStored->nChannels == 2) {
-        try {
-            parts = {{ChannelOf(*pStored, 0), pEvent}, {ChannelOf(*pStored, 1), pRight}};
-        } catch (const std::bad_alloc&) {
-            AudSetLastError(AUD_ERR_READ, 0, E_OUTOFMEMORY, CString(pszPath));
-            return FALSE;
-        }
-    }
-    for (const auto& [pPart, pTarget] : parts) {
-        // An empty file adds nothing, as an empty region would.
-        const LONGLONG nFrames = pPart->GetFrameCount();
-        if (nFrames <= 0)
-            continue;
-        const int nSourceId = CAudSourceStore::Add(pPart);
-        std::vector<LONGLONG> positions;
-        std::vector<float> strengths;
-        DetectTransients(*pPart, positions, strengths);
-        CAudEvent::SetSourceTransients(nSourceId, positions, strengths);
-        pTarget->AddRegion({nSourceId, 0, nFrames, pPart->nChannels});
-    }
+    if (!AddImportedSource(pStored, pszPath, pEvent, pRight))
+        return FALSE;
     // A loop chunk tells the beats and tempo the file was made at: it can follow the song's.
     if (bLoop && loop.num_beats > 0 && loop.bpm > 0.0) {
         pEvent->SetStretchable(TRUE);

@@ -8,6 +8,7 @@
 #include <filesystem>
 #include <string>
 
+#include "audio/resources.h"
 #include "audio/ui/resources.h"
 #include "platform/audioengine/AudFileSys.h"
 #include "platform/audioengine/tests/SndfileWave.h"
@@ -52,6 +53,7 @@ protected:
         InitUiForTesting();
         RegisterUikitUiResources();
         RegisterAudioUiResources();
+        RegisterAudioResources();
         CBaseApp::CreateFonts(8, 0, 700);
         char szFolder[4096] = {};
         ASSERT_TRUE(CAudFileSys::GetWaveFileDir(szFolder, sizeof szFolder));

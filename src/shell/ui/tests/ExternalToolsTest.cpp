@@ -247,8 +247,9 @@ TEST_F(ExternalTools, TheMenuListsCompleteEntriesOnce)
 
     HMENU hPopup = OpenToolsPopup();
     ASSERT_NE(nullptr, hPopup);
-    // The menu's own item stays first.
-    const std::vector<std::pair<UINT, std::string>> expected = {{ID_CLEAN_AUDIO_DISK, "Очистить Диск..."},
+    // The menu's own items stay first.
+    const std::vector<std::pair<UINT, std::string>> expected = {{ID_COMPACT_AUDIO, "Скомпоновать аудио данные..."},
+                                                                {ID_CLEAN_AUDIO_DISK, "Очистить Диск..."},
                                                                 {kFirstToolCommand, "Echo"},
                                                                 {kFirstToolCommand + 1, "Wave"}};
     EXPECT_EQ(expected, Items(hPopup));
