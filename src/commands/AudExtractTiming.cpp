@@ -24,6 +24,7 @@
 #include "model/TempoMap.h"
 #include "model/Track.h"
 #include "platform/audioengine/AudFxProcess.h"
+#include "platform/base/MessageBox.h"
 #include "shell/SeqClipboard.h"
 
 namespace {
