@@ -1,7 +1,10 @@
 #include "commands/BankPatchNames.h"
 
 #include "engine/Instrument.h"
+#include "engine/MidiPort.h"
 #include "engine/NameList.h"
+#include "instruments/Instruments.h"
+#include "model/Seq.h"
 #include "platform/base/TaskMem.h"
 
 std::vector<int> GetInstrumentBanks(IInstrument* pInstrument)
@@ -45,6 +48,21 @@ CString GetPatchName(IInstrument* pInstrument, int nBank, int nPatch)
     CString strName = pList->FormatName(nPatch);
     pList->Release();
     return strName;
+}
+
+CString FormatMidiPortLine(CSeq* pSeq, int nPort, int nChannel)
+{
+    CString str;
+    str.Format("%d-", nPort + 1);
+    const COutPortMap ports(pSeq);
+    if (nPort < 0 || nPort >= ports.GetPortCount())
+        return str;
+    if (!ports.IsSoftSynthPort(nPort)) {
+        IInstrument* pInstrument = nChannel != -1 ? GetPortInstrument(nPort, nChannel) : nullptr;
+        if (pInstrument && pInstrument != static_cast<IInstrument*>(GetDefaultInstrument()))
+            return str + pInstrument->GetName();
+    }
+    return str + ports.GetPortName(nPort);
 }
 
 int ReadTypedNumber(const char* pszText, int nLimit)

@@ -7,6 +7,7 @@
 
 #include "platform/base/CString.h"
 
+class CSeq;
 struct IInstrument;
 
 // The highest bank a patch change can select and the highest patch.
@@ -19,6 +20,10 @@ std::vector<int> GetInstrumentBanks(IInstrument* pInstrument);
 CString GetBankName(IInstrument* pInstrument, int nBank);
 // The name nPatch has in the list of nBank (the number itself when the list names none).
 CString GetPatchName(IInstrument* pInstrument, int nBank, int nPatch);
+// A MIDI output's line in the output lists: "n-" with nPort + 1, then the name of the
+// instrument assigned to the port and nChannel when that is not the default instrument, else
+// the port's device name; "n-" alone for a port the song does not have.
+CString FormatMidiPortLine(CSeq* pSeq, int nPort, int nChannel);
 // A text starting with a digit read as a number, digits beyond nLimit giving nLimit; -1 for
 // any other text.
 int ReadTypedNumber(const char* pszText, int nLimit);

@@ -76,6 +76,15 @@ std::vector<int> GetTracksSelectedByNumber(CSelection* pSelection)
     return numbers;
 }
 
+void SwitchStoppedSongToAudioClock(CBaseDocument* pDoc)
+{
+    CSeq* pSeq = pDoc->GetSeq();
+    if (IsTransportPlaying() || IsTransportRecording() || pSeq->GetClock() != CSeq::kClockInternal)
+        return;
+    pSeq->SetClock(CSeq::kClockAudio);
+    pDoc->SetModifiedFlag(TRUE);
+}
+
 void SendTrackPatch(CTrack* pTrack)
 {
     ITrackEngineLink* pLink = GetTrackEngineLink();

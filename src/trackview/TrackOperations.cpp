@@ -96,19 +96,10 @@ BOOL CTrackOperations::InsertTrack(int nTrack, int nPort, UINT nNameId)
     return TRUE;
 }
 
-void CTrackOperations::SwitchStoppedSongToAudioClock()
-{
-    CSeq* pSeq = m_pDoc->GetSeq();
-    if (IsTransportPlaying() || pSeq->GetClock() != CSeq::kClockInternal)
-        return;
-    pSeq->SetClock(CSeq::kClockAudio);
-    m_pDoc->SetModifiedFlag(TRUE);
-}
-
 BOOL CTrackOperations::InsertAudioTrack(int nTrack, int nPort)
 {
     const BOOL bDone = InsertTrack(nTrack, nPort, IDS_INSERT_AUDIO_TRACK);
-    SwitchStoppedSongToAudioClock();
+    SwitchStoppedSongToAudioClock(m_pDoc);
     return bDone;
 }
 
@@ -240,7 +231,7 @@ void CTrackOperations::ApplyTrackProps(CTrack* pTrack, const CTrackPropsValues& 
     }
     props.SetInstrument(pTrack->IsMidiSide() ? values.nBankSelMethod : 0);
     if (values.nPort < 0)
-        SwitchStoppedSongToAudioClock();
+        SwitchStoppedSongToAudioClock(m_pDoc);
     const int nTrack = pTrack->GetNumber();
     m_pDoc->NotifyViews(nullptr, CBaseDocument::kHintTrackProps, CBaseDocument::NumberHint(nTrack));
     for (int nHint = CBaseDocument::kHintTrackOutput; nHint <= CBaseDocument::kHintTrackOffsets; ++nHint)

@@ -72,7 +72,6 @@ private:
     BOOL InsertTrack(int nTrack, int nPort, UINT nNameId);
     BOOL SelectionTouchesTrack();
     CTrack* GetCurrentTrack();
-    void SwitchStoppedSongToAudioClock();
 
     CBaseDocument* m_pDoc;   // borrowed
 };
