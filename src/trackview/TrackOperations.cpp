@@ -187,23 +187,6 @@ BOOL CTrackOperations::MoveTrack(int nFrom, int nTo)
 
 // Track properties ----------------------------------------------------------------------
 
-CTrackPropsValues CTrackOperations::ReadTrackProps(CTrack* pTrack)
-{
-    CTrackProps& props = pTrack->GetProps();
-    CTrackPropsValues values;
-    values.dwInputMask = props.GetInputMask();
-    values.nAudioInput = props.GetAudioInput();
-    values.nPort = props.GetPort();
-    values.nChannel = props.GetChannel();
-    values.nBankSelMethod = props.GetBankSelMethod();
-    values.nBank = props.GetBank();
-    values.nPatch = props.GetPatch();
-    values.nKeyOffset = props.GetKeyOffset();
-    values.nTimeOffset = props.GetTimeOffset();
-    values.strDescription = pTrack->GetName();
-    return values;
-}
-
 void CTrackOperations::ApplyTrackProps(CTrack* pTrack, const CTrackPropsValues& values, CView* pSender)
 {
     CTrackProps& props = pTrack->GetProps();

@@ -26,7 +26,7 @@ BOOL EditTrackProperties(CBaseDocument* pDoc, CView* pSender, CWnd* pParent)
     CTrack* pTrack = CurrentTrack(pDoc);
     if (!pTrack)
         return FALSE;
-    CTrackPropsValues values = CTrackOperations::ReadTrackProps(pTrack);
+    CTrackPropsValues values = ReadTrackPropsValues(pTrack);
     CTrackPropsDlg dialog(pDoc, pTrack, values, pParent);
     if (dialog.DoModal() != IDOK)
         return FALSE;

@@ -42,26 +42,10 @@ protected:
     // Runs the dialog on track nTrack with the steps; the dialog's answer.
     int RunDialog(int nTrack, CLoopSteps steps)
     {
-        m_values = ReadValues(Track(nTrack));
+        m_values = ReadTrackPropsValues(Track(nTrack));
         CTrackPropsDlg dialog(&doc, Track(nTrack), m_values);
         RunStepsInLoop(std::move(steps));
         return static_cast<int>(dialog.DoModal());
-    }
-    static CTrackPropsValues ReadValues(CTrack* pTrack)
-    {
-        CTrackProps& props = pTrack->GetProps();
-        CTrackPropsValues values;
-        values.dwInputMask = props.GetInputMask();
-        values.nAudioInput = props.GetAudioInput();
-        values.nPort = props.GetPort();
-        values.nChannel = props.GetChannel();
-        values.nBankSelMethod = props.GetBankSelMethod();
-        values.nBank = props.GetBank();
-        values.nPatch = props.GetPatch();
-        values.nKeyOffset = props.GetKeyOffset();
-        values.nTimeOffset = props.GetTimeOffset();
-        values.strDescription = pTrack->GetName();
-        return values;
     }
     static CWnd* Dialog() { return FindShownWindow(kPropsCaption); }
     static CComboBox* Combo(int nId) { return static_cast<CComboBox*>(Dialog()->GetDlgItem(nId)); }

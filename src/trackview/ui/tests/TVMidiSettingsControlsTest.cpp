@@ -202,17 +202,6 @@ TEST_F(MidiSettingsStrip, TimeOffsetStepsByDisplayTicksAndBeatsFromBeatTwo)
 
 namespace {
 
-// A host over a real song whose typed entry answers with the text the test gives.
-class CSettingsTypingHost final : public CTestStripHost
-{
-public:
-    void EditControlValue(CProperty* pValue, const RECT*, int* pConfirmed) override
-    {
-        *pConfirmed = bConfirm && pValue->Parse(strTyped, GetSeq());
-    }
-    CString strTyped;
-    bool bConfirm = true;
-};
 
 class MidiSettingsHost : public ::testing::Test
 {
@@ -245,7 +234,7 @@ protected:
 
     CWinApp m_app;
     CRulerTestDoc m_doc;
-    CSettingsTypingHost m_host;
+    CTypingStripHost m_host;
     CBankTestInstrument m_instrument;
 };
 

@@ -335,17 +335,6 @@ TEST_F(TVStripValueControls, StepsStopAtTheEndsOfTheLists)
 
 namespace {
 
-// A host over a real song whose typed entry answers with a text the test gives.
-class CTypingStripHost final : public CTestStripHost
-{
-public:
-    void EditControlValue(CProperty* pValue, const RECT*, int* pConfirmed) override
-    {
-        *pConfirmed = bConfirm && pValue->Parse(strTyped, nullptr);
-    }
-    CString strTyped;
-    bool bConfirm = true;
-};
 
 class StripValueControlsHost : public ::testing::Test
 {
