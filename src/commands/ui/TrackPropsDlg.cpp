@@ -7,6 +7,7 @@
 #include "commands/TrackProperties.h"
 #include "commands/resources.h"
 #include "commands/ui/NoteNameListDlg.h"
+#include "commands/ui/PatchBrowserDlg.h"
 #include "commands/ui/TrackCommandDlgs.h"
 #include "commands/ui/resources.h"
 #include "editing/BaseDocument.h"
@@ -427,6 +428,16 @@ void CTrackPropsDlg::OnKeyEdited()
     SendTrackPatch(m_pTrack);
 }
 
+void CTrackPropsDlg::OnBrowse()
+{
+    m_patch.SetFocus();
+    CPatchBrowserDlg browser(GetPortChannelInstrument(ChosenPort(), ChosenChannel()), m_pTrack, this);
+    if (browser.DoModal() != IDOK)
+        return;
+    FillBankList(browser.GetBank());
+    FillPatchList(browser.GetPatch() + 1);
+}
+
 void CTrackPropsDlg::OnInstruments()
 {
     RunAssignInstruments(std::max(0, ChosenPort()), std::max(0, ChosenChannel()), this);
@@ -466,6 +477,9 @@ BOOL CTrackPropsDlg::OnCommand(WPARAM wParam, LPARAM lParam)
         return TRUE;
     } else if (nCode == EN_CHANGE && nId == IDC_TRACK_PROPS_KEY) {
         OnKeyEdited();
+        return TRUE;
+    } else if (nCode == BN_CLICKED && nId == IDC_TRACK_PROPS_BROWSE) {
+        OnBrowse();
         return TRUE;
     } else if (nCode == BN_CLICKED && nId == IDC_TRACK_PROPS_INSTRUMENTS) {
         OnInstruments();

@@ -85,6 +85,7 @@ private:
     void OnBankSelected();
     void OnBankEdited();
     void OnKeyEdited();
+    void OnBrowse();
     void OnInstruments();
     // What the lists show after the track's port or channel changed.
     void RefreshLists();

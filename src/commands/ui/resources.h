@@ -367,6 +367,14 @@ constexpr UINT IDS_BANK_METHOD_CONTROLLER_32 = 16572;
 constexpr UINT IDS_BANK_METHOD_CONTROLLER_0 = 16573;
 constexpr UINT IDS_BANK_METHOD_PATCH_100 = 16574;
 
+// The patch browser: its list, the filter with its history, the column titles.
+constexpr UINT IDD_PATCH_BROWSER = 545;
+constexpr int IDC_PATCH_BROWSER_LIST = 1743;
+constexpr int IDC_PATCH_BROWSER_FILTER = 1744;
+constexpr UINT IDS_PATCH_BROWSER_NAME = 18065;
+constexpr UINT IDS_PATCH_BROWSER_BANK = 18066;
+constexpr UINT IDS_PATCH_BROWSER_PATCH = 18067;
+
 // The track sort dialog: the key's group from its first button, then the order's.
 constexpr UINT IDD_SORT_TRACKS = 300;
 constexpr int IDC_SORT_NAME = 1044;

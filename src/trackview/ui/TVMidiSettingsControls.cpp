@@ -5,6 +5,7 @@
 #include "automation/StripControlSite.h"
 #include "commands/BankPatchNames.h"
 #include "commands/TrackProperties.h"
+#include "commands/ui/PatchBrowserDlg.h"
 #include "foundation/ResString.h"
 #include "foundation/XTime.h"
 #include "model/MeterMap.h"
@@ -82,6 +83,15 @@ bool EditTyped(CTVControl& control, CProperty* pValue)
 IInstrument* TrackInstrument(CTrack* pTrack)
 {
     return pTrack ? pTrack->GetProps().GetInstrument() : nullptr;
+}
+
+// Runs the patch browser over the track; its patch after OK, else -2.
+int BrowsePatch(CTVControl& control, CTrack* pTrack)
+{
+    if (!pTrack || !control.GetSite())
+        return -2;
+    CPatchBrowserDlg browser(TrackInstrument(pTrack), pTrack, control.GetSite()->GetWindow());
+    return browser.DoModal() == IDOK ? browser.GetPatch() : -2;
 }
 
 // Display ticks per quarter note of the song's time server; 960 without one.
@@ -259,6 +269,18 @@ void CTVBankControl::SetChoice(int nBank)
     GetSite()->UpdateAllViews(kHintBank, GetSite()->GetObjectNumber());
 }
 
+void CTVBankControl::OnRightButtonUp(UINT, int, int)
+{
+    CTrack* pTrack = GetTrack();
+    const int nPatch = BrowsePatch(*this, pTrack);
+    if (nPatch == -2)
+        return;
+    pTrack->GetProps().SetPatch(nPatch);
+    GetSite()->RefreshControls();
+    GetSite()->Invalidate();
+    SendTrackPatch(pTrack);
+}
+
 void CTVBankControl::GetValueText(CString* pText) const
 {
     *pText = m_strShown;
@@ -328,6 +350,13 @@ void CTVPatchControl::SetChoice(int nPatch)
     SendTrackPatch(pTrack);
     ShowStatus();
     GetSite()->UpdateAllViews(kHintPatch, GetSite()->GetObjectNumber());
+}
+
+void CTVPatchControl::OnRightButtonUp(UINT, int, int)
+{
+    const int nPatch = BrowsePatch(*this, GetTrack());
+    if (nPatch != -2)
+        SetChoice(nPatch);
 }
 
 void CTVPatchControl::GetValueText(CString* pText) const

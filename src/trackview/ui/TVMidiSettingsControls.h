@@ -40,6 +40,8 @@ public:
     void GetToolTipText(CString* pText) const override;
     void Refresh() override { UpdateTexts(); }
     void Layout() override;
+    // The patch browser for the track's instrument; its OK sets the chosen patch.
+    void OnRightButtonUp(UINT nFlags, int x, int y) override;
     // -1 none, 0..16383 (hint 8).
     void SetChoice(int nBank);
     void UpdateTexts();
@@ -63,6 +65,8 @@ public:
     void Next() override;
     void Previous() override;
     void GetToolTipText(CString* pText) const override;
+    // The patch browser for the track's instrument; its OK chooses the patch.
+    void OnRightButtonUp(UINT nFlags, int x, int y) override;
     // -1 none, 0..127 (hint 9).
     void SetChoice(int nPatch);
 };
