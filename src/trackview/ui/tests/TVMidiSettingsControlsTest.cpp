@@ -10,10 +10,14 @@
 
 #include "automation/tests/StripTestHost.h"
 #include "commands/tests/BankTestInstrument.h"
+#include "commands/ui/resources.h"
 #include "foundation/resources.h"
 #include "model/Seq.h"
 #include "model/Track.h"
 #include "platform/ui/CMenu.h"
+#include "platform/ui/CommCtrlDefs.h"
+#include "platform/ui/ListCtrl.h"
+#include "platform/ui/tests/DialogSteps.h"
 #include "platform/ui/SystemMetrics.h"
 #include "platform/ui/UiTesting.h"
 #include "shell/ui/AppSettings.h"
@@ -70,6 +74,7 @@ public:
 void PrepareSettingsControls()
 {
     InitUiForTesting();
+    RegisterCommandUiResources();
     RegisterFoundationResources();
     RegisterUikitResources();
     RegisterUikitUiResources();
@@ -359,4 +364,31 @@ TEST_F(MidiSettingsHost, KeyAndTimeTextsAndTypedOffsets)
         EXPECT_STREQ(c.pszText, Text(time));
     }
     EXPECT_STREQ("Time+: 0", Tip(time));
+}
+
+TEST_F(MidiSettingsStrip, ARightClickOnTheBankOpensTheBrowserAndItsOkSetsThePatch)
+{
+    CBankTestInstrument instrument;
+    Props().SetBank(0);
+    Props().SetPatch(0);
+    const RECT& rc = Strip()->GetBankControl()->GetRect();
+    const QPoint centre((rc.left + rc.right) / 2, (rc.top + rc.bottom) / 2);
+    bool bShown = false;
+    RunStepsInLoop({[&] {
+        CWnd* pBrowser = FindShownWindow("Браузер патча");
+        bShown = pBrowser != nullptr;
+        if (!pBrowser)
+            return;
+        // The second row by name: "Clavi", bank 0 patch 7.
+        auto* pList = static_cast<CListCtrl*>(pBrowser->GetDlgItem(IDC_PATCH_BROWSER_LIST));
+        CRect rcRow;
+        pList->GetItemRect(1, &rcRow, LVIR_BOUNDS);
+        QTest::mouseDClick(pList->GetSafeWidget(), Qt::LeftButton, Qt::NoModifier,
+                           QPoint(rcRow.left + 10, (rcRow.top + rcRow.bottom) / 2));
+    }});
+    QTest::mouseClick(Strip()->GetSafeWidget(), Qt::RightButton, Qt::NoModifier, centre);
+    PumpUiEvents();
+    EXPECT_TRUE(bShown);
+    EXPECT_EQ(0, Props().GetBank());
+    EXPECT_EQ(7, Props().GetPatch());
 }
