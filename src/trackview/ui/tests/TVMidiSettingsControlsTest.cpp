@@ -26,6 +26,7 @@
 #include "trackview/ui/TVMidiSettingsControls.h"
 #include "trackview/ui/TVTrackStrip.h"
 #include "trackview/ui/resources.h"
+#include "trackview/ui/tests/StripControlsTestPane.h"
 #include "uikit/ColorTable.h"
 #include "uikit/PropNumeric.h"
 #include "uikit/resources.h"
@@ -40,49 +41,10 @@ namespace {
 constexpr int kSettingsPaneWidth = 600;
 constexpr int kSettingsStripHeight = 60;
 
-class CSettingsTestStrip final : public CTVTrackStrip
-{
-public:
-    using CTVTrackStrip::CTVTrackStrip;
-    void OnObjectChanged() override {}
-};
-
-// One MIDI track strip.
-class CSettingsTestPane final : public CTVBaseView
-{
-public:
-    void CreateStrips(CMemFile*) override
-    {
-        auto* pStrip = new CSettingsTestStrip(this, 0);
-        pStrip->CreateStrip();
-        AddStrip(0, pStrip);
-    }
-    void RecalcStripLayout(bool, int, bool) override
-    {
-        for (int i = 0; i < GetStripCount(false); ++i) {
-            GetStrip(i, false)->MoveWindow(0, 0, kSettingsPaneWidth, kSettingsStripHeight, TRUE);
-            GetStrip(i, false)->ShowWindow(SW_SHOW);
-        }
-    }
-    void ApplySizeToSelected(int, int, CTVStripBase*) override {}
-    void ScrollToRow(int) override {}
-    void LoadPaneState(CFile*, int) override {}
-    void SavePaneState(CFile*) override {}
-    void UpdateMeterRefresh(bool) override {}
-};
-
 void PrepareSettingsControls()
 {
-    InitUiForTesting();
+    PrepareStripControls();
     RegisterCommandUiResources();
-    RegisterFoundationResources();
-    RegisterUikitResources();
-    RegisterUikitUiResources();
-    RegisterTrackViewResources();
-    RegisterTrackViewUiResources();
-    InstallStripControlDrawing();
-    CopyDefaultColors(1u << 24);
-    LoadColorTable();
 }
 
 class MidiSettingsStrip : public ::testing::Test
@@ -96,7 +58,7 @@ protected:
                                   CRect(20, 20, 20 + kSettingsPaneWidth, 100), nullptr, 0));
         CCreateContext context;
         context.m_pCurrentDoc = &m_doc;
-        m_pPane = new CSettingsTestPane;
+        m_pPane = new CControlsTestPane(1, kSettingsPaneWidth, kSettingsStripHeight);
         ASSERT_TRUE(m_pPane->Create(nullptr, "", WS_CHILD | WS_VISIBLE, CRect(0, 0, kSettingsPaneWidth, 80), &m_host,
                                     1, &context));
         m_pPane->RebuildStrips();
@@ -122,7 +84,7 @@ protected:
     CWinApp m_app;
     CRulerTestDoc m_doc;
     CWnd m_host;
-    CSettingsTestPane* m_pPane = nullptr;   // deleted with its window
+    CControlsTestPane* m_pPane = nullptr;   // deleted with its window
 };
 
 }  // namespace
