@@ -56,22 +56,6 @@ void SelectByData(CComboBox& combo, DWORD_PTR data)
         }
 }
 
-// The picture of a port kind at (x, y); its width, 0 when there is none.
-int DrawPortPicture(CDC* pDC, bool bAudio, int x, int y)
-{
-    CBitmap picture;
-    picture.Attach(LoadImage(nullptr, bAudio ? kDestAudioBitmap : kDestMidiBitmap, IMAGE_BITMAP, 0, 0, 0));
-    BITMAP info{};
-    if (!picture.GetSafeHandle() || !picture.GetBitmap(&info))
-        return 0;
-    CDC memory;
-    memory.CreateCompatibleDC(pDC);
-    CBitmap* pOld = memory.SelectObject(&picture);
-    pDC->BitBlt(x, y, info.bmWidth, info.bmHeight, &memory, 0, 0, SRCCOPY);
-    memory.SelectObject(pOld);
-    return info.bmWidth;
-}
-
 }  // namespace
 
 // Method combo -----------------------------------------------------------------------------------
@@ -104,12 +88,9 @@ void CBankSelMethodCombo::DrawItem(LPDRAWITEMSTRUCT lpDrawItemStruct)
     const DRAWITEMSTRUCT& dis = *lpDrawItemStruct;
     CDC* pDC = CDC::FromHandle(dis.hDC);
     const CRect rc(dis.rcItem);
-    const bool bSelected = (dis.itemState & ODS_SELECTED) != 0;
-    pDC->FillSolidRect(&rc, GetSysColor(bSelected ? COLOR_HIGHLIGHT : COLOR_WINDOW));
+    BeginOwnerDrawnLine(pDC, dis);
     const int nItem = static_cast<int>(dis.itemID);
     if (nItem >= 0 && nItem < GetCount()) {
-        pDC->SetTextColor(GetSysColor(bSelected ? COLOR_HIGHLIGHTTEXT : COLOR_WINDOWTEXT));
-        pDC->SetBkMode(TRANSPARENT);
         CString strText;
         GetLBText(nItem, strText);
         CFont* pOldFont = pDC->SelectObject(&g_fontDialog);
@@ -138,8 +119,7 @@ void CTrackPropsPortCombo::DrawItem(LPDRAWITEMSTRUCT lpDrawItemStruct)
     const DRAWITEMSTRUCT& dis = *lpDrawItemStruct;
     CDC* pDC = CDC::FromHandle(dis.hDC);
     const CRect rc(dis.rcItem);
-    const bool bSelected = (dis.itemState & ODS_SELECTED) != 0;
-    pDC->FillSolidRect(&rc, GetSysColor(bSelected ? COLOR_HIGHLIGHT : COLOR_WINDOW));
+    BeginOwnerDrawnLine(pDC, dis);
     const int nItem = static_cast<int>(dis.itemID);
     if (nItem >= 0 && nItem < GetCount()) {
         const auto data = GetItemData(nItem);
@@ -148,8 +128,6 @@ void CTrackPropsPortCombo::DrawItem(LPDRAWITEMSTRUCT lpDrawItemStruct)
             nTextLeft += DrawPortPicture(pDC, data == kPropsInputAudio, rc.left + 2, rc.top + 1) + 2;
         else if (m_kind == kOutputs)
             nTextLeft += DrawPortPicture(pDC, static_cast<int>(data) < 0, rc.left + 2, rc.top + 1) + 2;
-        pDC->SetTextColor(GetSysColor(bSelected ? COLOR_HIGHLIGHTTEXT : COLOR_WINDOWTEXT));
-        pDC->SetBkMode(TRANSPARENT);
         CFont* pOldFont = pDC->SelectObject(&g_fontDialog);
         CString strText;
         if (lineText)
