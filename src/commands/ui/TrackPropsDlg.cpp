@@ -24,6 +24,7 @@
 #include "platform/ui/CRect.h"
 #include "platform/ui/CtrlDefs.h"
 #include "platform/ui/GdiDefs.h"
+#include "platform/ui/MessageBeep.h"
 #include "platform/ui/SystemMetrics.h"
 #include "uikit/ui/BaseApp.h"
 

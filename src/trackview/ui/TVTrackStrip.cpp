@@ -40,8 +40,6 @@ constexpr int kShiftFlag = 4;
 constexpr int kStripHintEffects = 22;
 constexpr int kBinMinUnits = 5;
 constexpr int kHintTrackRouting = 7;
-constexpr int kHintTrackBank = 8;
-constexpr int kHintTrackPatch = 9;
 constexpr int kControlGap = 3;
 constexpr int kControlHeight = 14;
 
@@ -227,7 +225,8 @@ void CTVTrackStrip::OnUpdateHint(int nHint)
         Invalidate();
     }
     // The output, bank and patch: the names shown follow them.
-    if (nHint == kHintTrackRouting || nHint == kHintTrackBank || nHint == kHintTrackPatch) {
+    if (nHint == kHintTrackRouting || nHint == CBaseDocument::kHintTrackBank ||
+        nHint == CBaseDocument::kHintTrackPatch) {
         RefreshControls();
         Invalidate();
     }
