@@ -125,9 +125,12 @@ void OpenViewOfCommand(CZentrickDoc* pDoc, const CViewCommand& command)
 {
     const bool bShift = (GetKeyState(VK_SHIFT) & 0x8000) != 0;
     const BOOL bReuse = command.nReuse == EViewReuse::Always || (command.nReuse == EViewReuse::UnlessShift && !bShift);
+    // A view brought back shows the tracks selected since it was made; a new one has just
+    // taken them.
+    const bool bComesBack =
+        command.nReuse == EViewReuse::UnlessShift && !bShift && FindReusableView(pDoc, command.nId) != nullptr;
     CAppView* pView = OpenDocumentView(pDoc, command.nId, bReuse);
-    // A view brought back shows the tracks selected since it was made.
-    if (pView && command.nReuse == EViewReuse::UnlessShift && !bShift)
+    if (pView && bComesBack)
         pView->ShowSelectedTracks();
 }
 

@@ -65,10 +65,10 @@ TEST_F(ViewCommands, ShiftMakesANewViewAndAViewBroughtBackShowsTheSelectedTracks
 {
     Run(ID_VIEW_PIANO_ROLL);
     ASSERT_EQ(1u, PianoViews().size());
-    EXPECT_EQ(1, PianoViews()[0]->m_nShowSelected);
+    EXPECT_EQ(0, PianoViews()[0]->m_nShowSelected) << "a new view has just taken the selected tracks";
     Run(ID_VIEW_PIANO_ROLL);
     ASSERT_EQ(1u, PianoViews().size());
-    EXPECT_EQ(2, PianoViews()[0]->m_nShowSelected);
+    EXPECT_EQ(1, PianoViews()[0]->m_nShowSelected);
 
     QTest::keyPress(m_pMain->GetSafeWidget(), Qt::Key_Shift);
     Run(ID_VIEW_PIANO_ROLL);
@@ -77,7 +77,7 @@ TEST_F(ViewCommands, ShiftMakesANewViewAndAViewBroughtBackShowsTheSelectedTracks
     int nShown = 0;
     for (CCountingView* pView : PianoViews())
         nShown += pView->m_nShowSelected;
-    EXPECT_EQ(2, nShown);
+    EXPECT_EQ(1, nShown) << "the view Shift made is new";
 }
 
 TEST_F(ViewCommands, KindsWithoutAFactoryOpenNothingAndLeaveTheMenus)
