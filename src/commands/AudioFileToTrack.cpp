@@ -5,6 +5,7 @@
 
 #include "audio/AudioFileImport.h"
 #include "commands/MessageBoxes.h"
+#include "commands/TrackProperties.h"
 #include "commands/TrackInsertion.h"
 #include "commands/resources.h"
 #include "editing/BaseDocument.h"
@@ -107,9 +108,5 @@ void ImportAudioFileToTrack(CBaseDocument* pDoc, int nTrack, const CXTime& time,
         ShowOutOfMemory();
         return;
     }
-    // Audio in the song plays by the audio clock; an internal clock gives way to it.
-    if (!IsTransportPlaying() && !IsTransportRecording() && pSeq->GetClock() == CSeq::kClockInternal) {
-        pSeq->SetClock(CSeq::kClockAudio);
-        pDoc->SetModifiedFlag(TRUE);
-    }
+    SwitchStoppedSongToAudioClock(pDoc);
 }

@@ -1,6 +1,7 @@
 #include "commands/TrackProperties.h"
 
 #include "commands/CommandOptions.h"
+#include "commands/TrackPropsValues.h"
 #include "editing/BaseDocument.h"
 #include "editing/EditGuard.h"
 #include "editing/Selection.h"
@@ -74,6 +75,32 @@ std::vector<int> GetTracksSelectedByNumber(CSelection* pSelection)
         if (pSelection->GetSeq()->GetTrack(pTracks->GetTrackAt(i)))
             numbers.push_back(pTracks->GetTrackAt(i));
     return numbers;
+}
+
+CTrackPropsValues ReadTrackPropsValues(CTrack* pTrack)
+{
+    CTrackProps& props = pTrack->GetProps();
+    CTrackPropsValues values;
+    values.dwInputMask = props.GetInputMask();
+    values.nAudioInput = props.GetAudioInput();
+    values.nPort = props.GetPort();
+    values.nChannel = props.GetChannel();
+    values.nBankSelMethod = props.GetBankSelMethod();
+    values.nBank = props.GetBank();
+    values.nPatch = props.GetPatch();
+    values.nKeyOffset = props.GetKeyOffset();
+    values.nTimeOffset = props.GetTimeOffset();
+    values.strDescription = pTrack->GetName();
+    return values;
+}
+
+void SwitchStoppedSongToAudioClock(CBaseDocument* pDoc)
+{
+    CSeq* pSeq = pDoc->GetSeq();
+    if (IsTransportPlaying() || IsTransportRecording() || pSeq->GetClock() != CSeq::kClockInternal)
+        return;
+    pSeq->SetClock(CSeq::kClockAudio);
+    pDoc->SetModifiedFlag(TRUE);
 }
 
 void SendTrackPatch(CTrack* pTrack)

@@ -32,6 +32,9 @@ std::vector<int> GetTracksSelectedByNumber(CSelection* pSelection);
 // Pushes a MIDI track's output settings (bank and patch, flags, levels and offsets) to the
 // engine when its song is the one the engine plays; nothing for audio tracks.
 void SendTrackPatch(CTrack* pTrack);
+// Audio in a stopped song plays by the audio clock: an internal clock gives way to it and the
+// project is marked modified. Nothing while the transport plays or records.
+void SwitchStoppedSongToAudioClock(CBaseDocument* pDoc);
 
 // What the property dialog of a command asks: a single value of a kind, starting at a fixed
 // value (the tracks' current values are not shown), with its caption, label and help ids.

@@ -7,6 +7,8 @@
 #include "platform/base/CString.h"
 #include "platform/base/Types.h"
 
+class CTrack;
+
 struct CTrackPropsValues
 {
     // MIDI input channels: bit n is channel n + 1, kOmniInput any channel.
@@ -23,3 +25,6 @@ struct CTrackPropsValues
     int nTimeOffset = 0;       // ticks
     CString strDescription;    // the track's name
 };
+
+// The values as pTrack has them (commands/TrackProperties.cpp).
+CTrackPropsValues ReadTrackPropsValues(CTrack* pTrack);

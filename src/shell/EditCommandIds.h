@@ -76,6 +76,8 @@ constexpr UINT ID_TRACK_AUTOMATION_ARM = 33572;
 constexpr UINT ID_TRACK_CLONE = 32929;
 constexpr UINT ID_TRACK_WIPE = 32931;
 constexpr UINT ID_TRACK_SORT = 32932;
+// The track view's dialog of the current track's properties.
+constexpr UINT ID_TRACK_PROPERTIES = 32778;
 // The now time to the next event the search criteria match, and again after it.
 constexpr UINT ID_GO_TO_SEARCH = 32912;
 constexpr UINT ID_SEARCH_NEXT = 32913;

@@ -96,19 +96,10 @@ BOOL CTrackOperations::InsertTrack(int nTrack, int nPort, UINT nNameId)
     return TRUE;
 }
 
-void CTrackOperations::SwitchStoppedSongToAudioClock()
-{
-    CSeq* pSeq = m_pDoc->GetSeq();
-    if (IsTransportPlaying() || pSeq->GetClock() != CSeq::kClockInternal)
-        return;
-    pSeq->SetClock(CSeq::kClockAudio);
-    m_pDoc->SetModifiedFlag(TRUE);
-}
-
 BOOL CTrackOperations::InsertAudioTrack(int nTrack, int nPort)
 {
     const BOOL bDone = InsertTrack(nTrack, nPort, IDS_INSERT_AUDIO_TRACK);
-    SwitchStoppedSongToAudioClock();
+    SwitchStoppedSongToAudioClock(m_pDoc);
     return bDone;
 }
 
@@ -196,23 +187,6 @@ BOOL CTrackOperations::MoveTrack(int nFrom, int nTo)
 
 // Track properties ----------------------------------------------------------------------
 
-CTrackPropsValues CTrackOperations::ReadTrackProps(CTrack* pTrack)
-{
-    CTrackProps& props = pTrack->GetProps();
-    CTrackPropsValues values;
-    values.dwInputMask = props.GetInputMask();
-    values.nAudioInput = props.GetAudioInput();
-    values.nPort = props.GetPort();
-    values.nChannel = props.GetChannel();
-    values.nBankSelMethod = props.GetBankSelMethod();
-    values.nBank = props.GetBank();
-    values.nPatch = props.GetPatch();
-    values.nKeyOffset = props.GetKeyOffset();
-    values.nTimeOffset = props.GetTimeOffset();
-    values.strDescription = pTrack->GetName();
-    return values;
-}
-
 void CTrackOperations::ApplyTrackProps(CTrack* pTrack, const CTrackPropsValues& values, CView* pSender)
 {
     CTrackProps& props = pTrack->GetProps();
@@ -240,7 +214,7 @@ void CTrackOperations::ApplyTrackProps(CTrack* pTrack, const CTrackPropsValues& 
     }
     props.SetInstrument(pTrack->IsMidiSide() ? values.nBankSelMethod : 0);
     if (values.nPort < 0)
-        SwitchStoppedSongToAudioClock();
+        SwitchStoppedSongToAudioClock(m_pDoc);
     const int nTrack = pTrack->GetNumber();
     m_pDoc->NotifyViews(nullptr, CBaseDocument::kHintTrackProps, CBaseDocument::NumberHint(nTrack));
     for (int nHint = CBaseDocument::kHintTrackOutput; nHint <= CBaseDocument::kHintTrackOffsets; ++nHint)

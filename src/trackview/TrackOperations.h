@@ -56,8 +56,6 @@ public:
     // undoable step (hint 19). FALSE, nothing changed, for nTo outside 0..2046 or equal to nFrom.
     BOOL MoveTrack(int nFrom, int nTo);
 
-    // The properties dialog's values for pTrack.
-    static CTrackPropsValues ReadTrackProps(CTrack* pTrack);
     // Sets what the dialog confirmed on pTrack: port; channel, bank and patch for a MIDI port;
     // key and time offsets; the name; while stopped the audio input and input mask; the
     // bank-select method (0 for an audio track); the audio clock for an audio port as after an
@@ -72,7 +70,6 @@ private:
     BOOL InsertTrack(int nTrack, int nPort, UINT nNameId);
     BOOL SelectionTouchesTrack();
     CTrack* GetCurrentTrack();
-    void SwitchStoppedSongToAudioClock();
 
     CBaseDocument* m_pDoc;   // borrowed
 };

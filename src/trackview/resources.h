@@ -35,5 +35,20 @@ constexpr UINT IDS_STRIP_MIDI_CHANNEL = 17313;
 constexpr UINT IDS_STRIP_NONE = 17317;
 constexpr UINT IDS_STRIP_MIDI_CHANNEL_ITEM = 17320;
 
+// The channel, bank, patch, key and time controls' labels, texts and tool tips.
+constexpr UINT IDS_STRIP_KEY_LABEL = 16688;
+constexpr UINT IDS_STRIP_TIME_LABEL = 16690;
+constexpr UINT IDS_STRIP_CHANNEL_LABEL = 16692;
+constexpr UINT IDS_STRIP_BANK_LABEL = 16693;
+constexpr UINT IDS_STRIP_PATCH_LABEL = 16694;
+constexpr UINT IDS_STRIP_PATCH_TIP = 17309;
+constexpr UINT IDS_STRIP_NO_BANK = 17314;
+constexpr UINT IDS_STRIP_NO_PATCH = 17315;
+constexpr UINT IDS_STRIP_CHANNEL_TIP = 17385;
+constexpr UINT IDS_STRIP_BANK_TIP = 17386;
+constexpr UINT IDS_STRIP_NO_CHANNEL = 17388;
+constexpr UINT IDS_STRIP_KEY_TIP = 17431;
+constexpr UINT IDS_STRIP_TIME_TIP = 17432;
+
 // Registers the strings. Harmless when repeated.
 void RegisterTrackViewResources();

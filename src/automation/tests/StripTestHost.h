@@ -8,6 +8,7 @@
 
 #include "automation/StripControl.h"
 #include "automation/StripControlSite.h"
+#include "uikit/Property.h"
 
 // A strip without a window: a fixed size and name, and logs of repaints, status texts, tool
 // rectangles and modified marks.
@@ -51,6 +52,18 @@ public:
 
 private:
     SIZE m_size{100, 60};
+};
+
+// A host whose typed entry answers with the text the test gives, read in the host's song.
+class CTypingStripHost final : public CTestStripHost
+{
+public:
+    void EditControlValue(CProperty* pValue, const RECT*, int* pConfirmed) override
+    {
+        *pConfirmed = bConfirm && pValue->Parse(strTyped, GetSeq());
+    }
+    CString strTyped;
+    bool bConfirm = true;
 };
 
 // A control that draws nothing; the base class's behaviour alone.

@@ -15,6 +15,11 @@ void SetAssignInstrumentsRunner(AssignInstrumentsRunner pfnRunner)
     g_pfnAssignInstruments = pfnRunner;
 }
 
+int RunAssignInstruments(int nPort, int nChannel, CWnd* pParent)
+{
+    return g_pfnAssignInstruments ? g_pfnAssignInstruments(nPort, nChannel, pParent) : IDCANCEL;
+}
+
 CNoteNameListDlg::CNoteNameListDlg(CWnd* pParent, int nPort, int nChannel)
     : CGenDialog(IDD_NOTE_NAME_LIST, pParent), m_nPort(nPort), m_nChannel(nChannel)
 {
@@ -54,8 +59,7 @@ BOOL CNoteNameListDlg::OnCommand(WPARAM wParam, LPARAM lParam)
             return TRUE;
         case IDC_NOTE_NAMES_CONFIGURE:
             GetDlgItem(IDC_NOTE_NAMES_LINKED)->SetFocus();
-            if (g_pfnAssignInstruments)
-                g_pfnAssignInstruments(m_nPort, m_nChannel, this);
+            RunAssignInstruments(m_nPort, m_nChannel, this);
             return TRUE;
         default:
             break;

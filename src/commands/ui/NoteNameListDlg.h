@@ -43,3 +43,5 @@ private:
 // Runs the assign-instruments dialog for the port and channel; IDOK or IDCANCEL.
 using AssignInstrumentsRunner = int (*)(int nPort, int nChannel, CWnd* pParent);
 void SetAssignInstrumentsRunner(AssignInstrumentsRunner pfnRunner);
+// Through the installed runner; IDCANCEL without one.
+int RunAssignInstruments(int nPort, int nChannel, CWnd* pParent);

@@ -154,29 +154,40 @@ CString CTrackPortCombo::LineText(int nItem)
     return CString(LoadResString(nullptr, m_bAudio ? IDS_PORT_PREFIX_AUDIO : IDS_PORT_PREFIX_MIDI)) + strPort;
 }
 
+int DrawPortPicture(CDC* pDC, bool bAudio, int x, int y)
+{
+    CBitmap picture;
+    picture.Attach(LoadImage(nullptr, bAudio ? kDestAudioBitmap : kDestMidiBitmap, IMAGE_BITMAP, 0, 0, 0));
+    BITMAP info{};
+    if (!picture.GetSafeHandle() || !picture.GetBitmap(&info))
+        return 0;
+    CDC memory;
+    memory.CreateCompatibleDC(pDC);
+    CBitmap* pOld = memory.SelectObject(&picture);
+    pDC->BitBlt(x, y, info.bmWidth, info.bmHeight, &memory, 0, 0, SRCCOPY);
+    memory.SelectObject(pOld);
+    return info.bmWidth;
+}
+
+void BeginOwnerDrawnLine(CDC* pDC, const DRAWITEMSTRUCT& dis)
+{
+    const bool bSelected = (dis.itemState & ODS_SELECTED) != 0;
+    pDC->FillSolidRect(&dis.rcItem, GetSysColor(bSelected ? COLOR_HIGHLIGHT : COLOR_WINDOW));
+    pDC->SetTextColor(GetSysColor(bSelected ? COLOR_HIGHLIGHTTEXT : COLOR_WINDOWTEXT));
+    pDC->SetBkMode(TRANSPARENT);
+}
+
 void CTrackPortCombo::DrawItem(LPDRAWITEMSTRUCT lpDrawItemStruct)
 {
     const DRAWITEMSTRUCT& dis = *lpDrawItemStruct;
     CDC* pDC = CDC::FromHandle(dis.hDC);
     const CRect rc(dis.rcItem);
-    const bool bSelected = (dis.itemState & ODS_SELECTED) != 0;
-    pDC->FillSolidRect(&rc, GetSysColor(bSelected ? COLOR_HIGHLIGHT : COLOR_WINDOW));
+    BeginOwnerDrawnLine(pDC, dis);
     const int nItem = static_cast<int>(dis.itemID);
     if (nItem >= 0) {
-        CBitmap picture;
-        picture.Attach(LoadImage(nullptr, m_bAudio ? kDestAudioBitmap : kDestMidiBitmap, IMAGE_BITMAP, 0, 0, 0));
-        BITMAP info{};
         int nTextLeft = rc.left + 2;
-        if (picture.GetSafeHandle() && picture.GetBitmap(&info)) {
-            CDC memory;
-            memory.CreateCompatibleDC(pDC);
-            CBitmap* pOld = memory.SelectObject(&picture);
-            pDC->BitBlt(rc.left + 2, rc.top + 1, info.bmWidth, info.bmHeight, &memory, 0, 0, SRCCOPY);
-            memory.SelectObject(pOld);
-            nTextLeft += info.bmWidth + 2;
-        }
-        pDC->SetTextColor(GetSysColor(bSelected ? COLOR_HIGHLIGHTTEXT : COLOR_WINDOWTEXT));
-        pDC->SetBkMode(TRANSPARENT);
+        if (const int cxPicture = DrawPortPicture(pDC, m_bAudio, rc.left + 2, rc.top + 1))
+            nTextLeft += cxPicture + 2;
         CFont* pOldFont = pDC->SelectObject(&g_fontDialog);
         CRect rcText(nTextLeft, rc.top, rc.right, rc.bottom);
         pDC->DrawText(LineText(nItem), &rcText, DT_LEFT | DT_VCENTER | DT_SINGLELINE | DT_NOPREFIX);

@@ -8,6 +8,7 @@
 #include "uikit/PropNumeric.h"
 #include "uikit/ui/GenDialog.h"
 
+class CDC;
 class CSeq;
 struct CCloneOptions;
 struct CSortTracksOptions;
@@ -18,6 +19,13 @@ inline constexpr const char* kDestMidiBitmap = "DESTMIDI";
 // Their frame colours, which tests look for.
 inline constexpr COLORREF kDestAudioFrame = RGB(0, 96, 160);
 inline constexpr COLORREF kDestMidiFrame = RGB(160, 64, 0);
+
+// The picture of an audio or a MIDI port with its top left corner at (x, y); its width, 0 when
+// it cannot be drawn.
+int DrawPortPicture(CDC* pDC, bool bAudio, int x, int y);
+// An owner-drawn list line: the background in the highlight or window colour and the matching
+// text colour over a transparent background.
+void BeginOwnerDrawnLine(CDC* pDC, const DRAWITEMSTRUCT& dis);
 
 // An output combo: each line is the kind's picture, then its prefix and the port's name.
 class CTrackPortCombo : public CComboBox

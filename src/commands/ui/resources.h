@@ -335,6 +335,46 @@ constexpr UINT IDD_TRACK_PORT = 295;
 constexpr int IDC_PORT_AUDIO = 1928;
 constexpr int IDC_PORT_MIDI = 2036;
 
+// The track properties dialog: the title line and event count, the input, output, channel,
+// bank-select method, bank and patch lists, the patch browser button (its picture and tip), the
+// Key+, Time+ and description edits, the instruments button and the six MIDI labels.
+constexpr UINT IDD_TRACK_PROPS = 298;
+constexpr int IDC_TRACK_PROPS_TITLE = 1021;
+constexpr int IDC_TRACK_PROPS_EVENTS = 2054;
+constexpr int IDC_TRACK_PROPS_INPUT = 1045;
+constexpr int IDC_TRACK_PROPS_OUTPUT = 1425;
+constexpr int IDC_TRACK_PROPS_CHANNEL = 1197;
+constexpr int IDC_TRACK_PROPS_METHOD = 1431;
+constexpr int IDC_TRACK_PROPS_BANK = 1432;
+constexpr int IDC_TRACK_PROPS_PATCH = 1128;
+constexpr int IDC_TRACK_PROPS_BROWSE = 1742;
+constexpr int IDC_TRACK_PROPS_KEY = 1151;
+constexpr int IDC_TRACK_PROPS_TIME = 2006;
+constexpr int IDC_TRACK_PROPS_DESCRIPTION = 1163;
+constexpr int IDC_TRACK_PROPS_INSTRUMENTS = 1433;
+constexpr int IDC_TRACK_PROPS_CHANNEL_LABEL = 2066;
+constexpr int IDC_TRACK_PROPS_METHOD_LABEL = 2067;
+constexpr int IDC_TRACK_PROPS_BANK_LABEL = 2068;
+constexpr int IDC_TRACK_PROPS_PATCH_LABEL = 1054;
+constexpr int IDC_TRACK_PROPS_KEY_LABEL = 2070;
+constexpr int IDC_TRACK_PROPS_TIME_LABEL = 2069;
+constexpr UINT IDB_BROWSE_PATCHES = 548;
+constexpr UINT IDS_BROWSE_PATCHES = 18064;
+constexpr UINT IDS_TRACK_PROPS_MIDI_CHANNEL = 17319;
+// The bank-select methods' names, in the order of their values 0 .. 3.
+constexpr UINT IDS_BANK_METHOD_NORMAL = 16571;
+constexpr UINT IDS_BANK_METHOD_CONTROLLER_32 = 16572;
+constexpr UINT IDS_BANK_METHOD_CONTROLLER_0 = 16573;
+constexpr UINT IDS_BANK_METHOD_PATCH_100 = 16574;
+
+// The patch browser: its list, the filter with its history, the column titles.
+constexpr UINT IDD_PATCH_BROWSER = 545;
+constexpr int IDC_PATCH_BROWSER_LIST = 1743;
+constexpr int IDC_PATCH_BROWSER_FILTER = 1744;
+constexpr UINT IDS_PATCH_BROWSER_NAME = 18065;
+constexpr UINT IDS_PATCH_BROWSER_BANK = 18066;
+constexpr UINT IDS_PATCH_BROWSER_PATCH = 18067;
+
 // The track sort dialog: the key's group from its first button, then the order's.
 constexpr UINT IDD_SORT_TRACKS = 300;
 constexpr int IDC_SORT_NAME = 1044;

@@ -158,6 +158,31 @@ TEST_F(RegKey, OpensBelowAHiveOrAnOpenKey)
     EXPECT_TRUE(Exists("Tools Menu\\Editor"));
 }
 
+TEST_F(RegKey, DeletedValueStaysGoneAfterASaveAndReloadAndAMissingOneFails)
+{
+    {
+        CRegKey key("Patch Browser", 1);
+        ASSERT_EQ(ERROR_SUCCESS, key.SetString("MRU000", "PIANO"));
+        ASSERT_EQ(ERROR_SUCCESS, key.SetString("MRU001", "BASS"));
+        EXPECT_EQ(ERROR_SUCCESS, key.DeleteValue("MRU001"));
+        EXPECT_EQ(ERROR_FILE_NOT_FOUND, key.DeleteValue("MRU009"));
+        ASSERT_EQ(ERROR_SUCCESS, RegFlushKey(key.GetKey()));
+    }
+    DiscardRegistryForTest();
+    CRegKey key("Patch Browser", 0);
+    CString str;
+    key.GetString("MRU000", "(none)", str);
+    EXPECT_EQ("PIANO", str.str());
+    key.GetString("MRU001", "(none)", str);
+    EXPECT_EQ("(none)", str.str());
+    char szName[16];
+    DWORD cchName = sizeof szName;
+    EXPECT_EQ(ERROR_SUCCESS, RegEnumValue(key.GetKey(), 0, szName, &cchName, nullptr, nullptr, nullptr, nullptr));
+    cchName = sizeof szName;
+    EXPECT_EQ(ERROR_NO_MORE_ITEMS,
+              RegEnumValue(key.GetKey(), 1, szName, &cchName, nullptr, nullptr, nullptr, nullptr));
+}
+
 TEST_F(RegKey, WithoutAKeyReadsGiveDefaultsAndWritesNothing)
 {
     struct CCase { const char* szName; int nCreate; int nHive; };
@@ -171,6 +196,7 @@ TEST_F(RegKey, WithoutAKeyReadsGiveDefaultsAndWritesNothing)
         EXPECT_EQ(ERROR_SUCCESS, key.SetInt("N", 3));
         EXPECT_EQ(ERROR_SUCCESS, key.SetString("S", "t"));
         EXPECT_EQ(ERROR_SUCCESS, key.SetBinary("B", "b", 1));
+        EXPECT_EQ(ERROR_SUCCESS, key.DeleteValue("N"));
         EXPECT_EQ(kDefault, key.GetInt("N", kDefault));
         char buffer[8];
         EXPECT_EQ(4, key.GetStringBuf("S", "dflt", buffer, sizeof buffer));

@@ -21,11 +21,18 @@ TEST_F(PatchSendingTest, TheAssignedInstrumentsMethodSelectsTheBank)
     CTestPlayLink link;
     link.bSendsToOutputs = true;
     SetTrackEngineLink(&link);
-    struct CCase { const char* szName; IInstrument::BankSelMethod method; Messages sent; };
+    struct CCase { const char* szName; IInstrument::BankSelMethod method; int nBank; Messages sent; };
     const CCase kCases[] = {
-        {"controller 32", IInstrument::BankSelController32, {{0xB1, 32, 3}, {0xC1, 5}}},
-        {"normal", IInstrument::BankSelNormal, {{0xB1, 0, 0}, {0xB1, 32, 3}, {0xC1, 5}}},
-        {"patch 100..", IInstrument::BankSelPatch100, {{0xC1, 103}, {0xC1, 5}}},
+        {"controller 32", IInstrument::BankSelController32, 3, {{0xB1, 32, 3}, {0xC1, 5}}},
+        {"normal", IInstrument::BankSelNormal, 3, {{0xB1, 0, 0}, {0xB1, 32, 3}, {0xC1, 5}}},
+        {"patch 100..", IInstrument::BankSelPatch100, 3, {{0xC1, 103}, {0xC1, 5}}},
+        // Bank 300 is 2 * 128 + 44.
+        {"normal, bank 300", IInstrument::BankSelNormal, 300, {{0xB1, 0, 2}, {0xB1, 32, 44}, {0xC1, 5}}},
+        {"controller 0, bank 300", IInstrument::BankSelController0, 300, {{0xB1, 0, 44}, {0xC1, 5}}},
+        {"controller 32, bank 300", IInstrument::BankSelController32, 300, {{0xB1, 32, 2}, {0xC1, 5}}},
+        {"patch 100.., bank 300", IInstrument::BankSelPatch100, 300, {{0xC1, 127}, {0xC1, 5}}},
+        // Beyond 14 bits the normal method has no bank to send, and no patch is sent without it.
+        {"normal, bank 20000", IInstrument::BankSelNormal, 20000, {}},
     };
     for (const CCase& c : kCases) {
         SCOPED_TRACE(c.szName);
@@ -38,7 +45,7 @@ TEST_F(PatchSendingTest, TheAssignedInstrumentsMethodSelectsTheBank)
         CTrack* pTrack = CTrack::Create(pSeq, 0, 0);
         CTrackProps& props = pTrack->GetProps();
         props.SetChannel(1);
-        props.SetBank(3);
+        props.SetBank(c.nBank);
         world.ClearSent();
         props.SetPatch(5);
         EXPECT_EQ(c.sent, world.Sent(0));

@@ -124,6 +124,11 @@ void CRegKeyBase::GetString(LPCSTR pszName, LPCSTR pszDefault, CString& strOut) 
     strOut = pszDefault;
 }
 
+LONG CRegKeyBase::DeleteValue(LPCSTR pszName)
+{
+    return m_hKey ? RegDeleteValue(m_hKey, pszName) : ERROR_SUCCESS;
+}
+
 LONG CRegKeyBase::SetInt(LPCSTR pszName, int nValue)
 {
     if (!m_hKey)

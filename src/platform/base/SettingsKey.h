@@ -30,7 +30,7 @@ public:
     CRegKeyBase(const CRegKeyBase&) = delete;
     CRegKeyBase& operator=(const CRegKeyBase&) = delete;
 
-    // The open key, or null: for enumerating sub-keys or deleting values through the handle.
+    // The open key, or null: for enumerating sub-keys through the handle.
     HKEY GetKey() const { return m_hKey; }
 
     // The registry's status, 0 on success (and with no key).
@@ -49,6 +49,8 @@ public:
     // returned without reading, the buffer untouched; callers compare the result with the size
     // they expect.
     int GetBinary(LPCSTR pszName, void* pBuffer, int nExpectedSize) const;
+    // Removes the value: the registry's status, ERROR_FILE_NOT_FOUND when there is none.
+    LONG DeleteValue(LPCSTR pszName);
 
 protected:
     struct CAt {};

@@ -308,7 +308,7 @@ TEST_F(TrackOperations, TrackPropertiesAreAppliedInOrderWithTheirHints)
 {
     MakeTracks(2);
     CTrack* pTrack = song.Track(1);
-    CTrackPropsValues values = CTrackOperations::ReadTrackProps(pTrack);
+    CTrackPropsValues values = ReadTrackPropsValues(pTrack);
     EXPECT_EQ("T1", std::string(values.strDescription.c_str()));
     values.nPort = 1;
     values.nChannel = 9;
@@ -334,7 +334,7 @@ TEST_F(TrackOperations, TrackPropertiesAreAppliedInOrderWithTheirHints)
     EXPECT_EQ(2, props.GetBankSelMethod());
     EXPECT_EQ((std::vector<int>{6, 7, 8, 9, 10, 11}), doc.TakeCodes());
     // What was applied reads back unchanged.
-    const CTrackPropsValues again = CTrackOperations::ReadTrackProps(pTrack);
+    const CTrackPropsValues again = ReadTrackPropsValues(pTrack);
     EXPECT_EQ(values.nPort, again.nPort);
     EXPECT_EQ(values.nBankSelMethod, again.nBankSelMethod);
     EXPECT_EQ(values.dwInputMask, again.dwInputMask);
@@ -349,7 +349,7 @@ TEST_F(TrackOperations, AnAudioOutputKeepsTheMidiSettingsAndSwitchesTheClock)
     CTrack* pEmpty = CTrack::Create(song.pSeq, 2, 0);
     pEmpty->GetProps().SetChannel(3);
     pEmpty->GetProps().SetInputMask(0x5, ~DWORD{0});
-    CTrackPropsValues values = CTrackOperations::ReadTrackProps(pEmpty);
+    CTrackPropsValues values = ReadTrackPropsValues(pEmpty);
     values.nPort = -1;
     values.nChannel = 7;
     values.dwInputMask = 0;

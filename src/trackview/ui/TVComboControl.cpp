@@ -1,12 +1,11 @@
 #include "trackview/ui/TVComboControl.h"
 
 #include "automation/StripControlSite.h"
+#include "commands/BankPatchNames.h"
 #include "commands/TrackProperties.h"
 #include "editing/EditGuard.h"
-#include "engine/Instrument.h"
 #include "engine/MidiPort.h"
 #include "foundation/ResString.h"
-#include "instruments/Instruments.h"
 #include "model/Seq.h"
 #include "model/Track.h"
 #include "platform/audioengine/AudChannels.h"
@@ -450,19 +449,8 @@ CTVMidiPortCtrl::CTVMidiPortCtrl(CTVControlSite* pSite) : CTVComboControl(pSite,
 
 CString CTVMidiPortCtrl::PortText(int nPort) const
 {
-    CString str;
-    str.Format("%d-", nPort + 1);
-    const COutPortMap ports(GetSeq());
-    if (nPort < 0 || nPort >= ports.GetPortCount())
-        return str;
-    if (!ports.IsSoftSynthPort(nPort)) {
-        CTrack* pTrack = GetTrack();
-        const int nChannel = pTrack ? pTrack->GetProps().GetChannel() : -1;
-        IInstrument* pInstrument = nChannel != -1 ? GetPortInstrument(nPort, nChannel) : nullptr;
-        if (pInstrument && pInstrument != static_cast<IInstrument*>(GetDefaultInstrument()))
-            return str + pInstrument->GetName();
-    }
-    return str + ports.GetPortName(nPort);
+    CTrack* pTrack = GetTrack();
+    return FormatMidiPortLine(GetSeq(), nPort, pTrack ? pTrack->GetProps().GetChannel() : -1);
 }
 
 void CTVMidiPortCtrl::FillMenu(CMenu* pMenu)

@@ -22,6 +22,7 @@
 #include "trackview/ui/TVComboControl.h"
 #include "trackview/ui/TVFXChainControl.h"
 #include "trackview/ui/TVHorizGradient.h"
+#include "trackview/ui/TVMidiSettingsControls.h"
 #include "trackview/ui/TVStripHeaderControls.h"
 #include "trackview/ui/TrackViewServices.h"
 #include "uikit/ColorTable.h"
@@ -101,11 +102,23 @@ CTVTrackStrip::CTVTrackStrip(CTVBaseView* pPane, int nTrack) : CTVStripBase(pPan
         m_pTrim = new CTVVelocityTrimControl(this);
         m_pInput = new CTVMidiSourceCtrl(this);
         m_pOutput = new CTVMidiPortCtrl(this);
+        m_pChannel = new CTVChannelControl(this);
+        m_pPatch = new CTVPatchControl(this);
+        m_pBank = new CTVBankControl(this);
+        m_pKey = new CTVKeyEditBox(this);
+        m_pTime = new CTVTimeEditBox(this);
     }
     const int u = CTVControl::GetMetrics().WideColumn();
     m_pTrim->SetSize(2 * u + kControlGap, kControlHeight, false);
     m_pInput->SetSize(4 * u + 3 * kControlGap, kControlHeight, false);
     m_pOutput->SetSize(4 * u + 3 * kControlGap, kControlHeight, false);
+    if (m_pChannel) {
+        m_pChannel->SetSize(2 * u + kControlGap, kControlHeight, false);
+        m_pPatch->SetSize(4 * u + 3 * kControlGap, kControlHeight, false);
+        m_pBank->SetSize(4 * u + 3 * kControlGap, kControlHeight, false);
+        m_pKey->SetSize(2 * u + kControlGap, kControlHeight, false);
+        m_pTime->SetSize(2 * u + kControlGap, kControlHeight, false);
+    }
     m_pFx = new CTVFXChainControl(this, GetDocument(), pPane);
     m_pFx->SetLayoutMask(1 << (kLayoutFx - 1));
     for (CTVControl* pControl : BodyControls())
@@ -115,19 +128,22 @@ CTVTrackStrip::CTVTrackStrip(CTVBaseView* pPane, int nTrack) : CTVStripBase(pPan
     BindEffectsBin(false);
 }
 
-std::array<CTVControl*, 4> CTVTrackStrip::BodyControls() const
+std::vector<CTVControl*> CTVTrackStrip::BodyControls() const
 {
-    return {m_pTrim, m_pInput, m_pOutput, m_pFx};
+    std::vector<CTVControl*> controls{m_pTrim, m_pInput, m_pOutput, m_pFx};
+    if (m_pChannel)
+        controls.insert(controls.end(), {m_pChannel, m_pPatch, m_pBank, m_pKey, m_pTime});
+    return controls;
 }
 
 CTVTrackStrip::~CTVTrackStrip()
 {
     // The buttons hear nothing more from their parameters before they go.
     GetDropTarget()->SetTargetControl(nullptr);
-    for (CTVControl* pControl : {static_cast<CTVControl*>(m_pMute), static_cast<CTVControl*>(m_pSolo),
-                                 static_cast<CTVControl*>(m_pArm), static_cast<CTVControl*>(m_pName),
-                                 static_cast<CTVControl*>(m_pTrim), static_cast<CTVControl*>(m_pInput),
-                                 static_cast<CTVControl*>(m_pOutput), static_cast<CTVControl*>(m_pFx)}) {
+    std::vector<CTVControl*> controls{m_pMute, m_pSolo, m_pArm, m_pName};
+    for (CTVControl* pBody : BodyControls())
+        controls.push_back(pBody);
+    for (CTVControl* pControl : controls) {
         pControl->DisconnectFromParameter();
         RemoveControl(pControl);
         delete pControl;
@@ -208,7 +224,9 @@ void CTVTrackStrip::OnUpdateHint(int nHint)
         RefreshControls();
         Invalidate();
     }
-    if (nHint == kHintTrackRouting) {
+    // The output, bank and patch: the names shown follow them.
+    if (nHint == kHintTrackRouting || nHint == CBaseDocument::kHintTrackBank ||
+        nHint == CBaseDocument::kHintTrackPatch) {
         RefreshControls();
         Invalidate();
     }

@@ -6,15 +6,20 @@
 // following the track's flags. Activating the strip makes its track the current one.
 // Thread: user-interface thread.
 // Ownership: the strip owns its controls (through the site); the pane owns the strip.
-#include <array>
+#include <vector>
 
 #include "trackview/ui/TVStripBase.h"
 
 struct IFxChain;
 struct IFxInsert;
 class CTrack;
+class CTVBankControl;
+class CTVChannelControl;
 class CTVComboControl;
 class CTVFXChainControl;
+class CTVKeyEditBox;
+class CTVPatchControl;
+class CTVTimeEditBox;
 class CTVHorizGradient;
 class CTVMSRButton;
 class CTVMuteButton;
@@ -69,6 +74,13 @@ public:
     CTVHorizGradient* GetTrimControl() const { return m_pTrim; }
     CTVComboControl* GetInputControl() const { return m_pInput; }
     CTVComboControl* GetOutputControl() const { return m_pOutput; }
+    // A MIDI track's channel, bank and patch drop-downs and key and time offset boxes; null on
+    // an audio track's strip.
+    CTVChannelControl* GetChannelControl() const { return m_pChannel; }
+    CTVBankControl* GetBankControl() const { return m_pBank; }
+    CTVPatchControl* GetPatchControl() const { return m_pPatch; }
+    CTVKeyEditBox* GetKeyControl() const { return m_pKey; }
+    CTVTimeEditBox* GetTimeControl() const { return m_pTime; }
     // The track view of the pane; null when the pane is none.
     ITrackViewServices* GetTrackView() const;
 
@@ -82,7 +94,7 @@ private:
     bool InNumberBox(CPoint point) const;
     // Binds the bin to the track's chain as audio or MIDI effects.
     void BindEffectsBin(bool bForce);
-    std::array<CTVControl*, 4> BodyControls() const;
+    std::vector<CTVControl*> BodyControls() const;
 
     int m_nTrack;
     int m_nRecordArmed = 0;
@@ -95,4 +107,9 @@ private:
     CTVComboControl* m_pOutput;  // owned by the site
     CTVFXChainControl* m_pFx;    // owned by the site
     IFxInsert* m_pFxInsert = nullptr;   // one reference: keeps the bin's chain alive
+    CTVChannelControl* m_pChannel = nullptr;   // owned by the site, as the four below
+    CTVBankControl* m_pBank = nullptr;
+    CTVPatchControl* m_pPatch = nullptr;
+    CTVKeyEditBox* m_pKey = nullptr;
+    CTVTimeEditBox* m_pTime = nullptr;
 };

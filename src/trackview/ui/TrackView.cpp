@@ -26,6 +26,7 @@
 #include "trackview/StripGeometry.h"
 #include "trackview/TrackViewState.h"
 #include "trackview/ui/TVTrackStrip.h"
+#include "trackview/ui/TrackPropsCommand.h"
 #include "trackview/ui/TrackViewFrame.h"
 #include "trackview/ui/XTimeRulerView.h"
 #include "trackview/ui/resources.h"
@@ -85,6 +86,10 @@ CTrackView::CTrackView()
                [this] { InsertMidiTrack(GetTrackOperations().GetNumberAfterLastTrack(), 0); });
     for (UINT nID : {ID_STRIP_INSERT_AUDIO_TRACK, ID_STRIP_INSERT_MIDI_TRACK})
         AddUpdateCommandUI(nID, [this](CCmdUI* pCmdUI) { pCmdUI->Enable(GetTrackOperations().CanInsertTrack()); });
+    // A strip's double click and its menu ask for the current track's properties here.
+    AddCommand(ID_STRIP_TRACK_PROPERTIES, [this] { EditTrackProperties(GetDoc(), this, this); });
+    AddUpdateCommandUI(ID_STRIP_TRACK_PROPERTIES,
+                       [this](CCmdUI* pCmdUI) { pCmdUI->Enable(CanEditTrackProperties(GetDoc())); });
 }
 
 CTrackView::~CTrackView() = default;

@@ -29,6 +29,7 @@
 #include "shell/ui/resources.h"
 #include "trackview/TrackViewState.h"
 #include "trackview/ui/ClipsView.h"
+#include "trackview/ui/TrackPropsCommand.h"
 #include "trackview/ui/TrackView.h"
 #include "trackview/ui/XTimeRulerView.h"
 #include "trackview/ui/resources.h"
@@ -537,6 +538,10 @@ BOOL CTrackViewFrame::RouteCommand(UINT nID, int nCode, void* pExtra, AFX_CMDHAN
                 pPane->SetFocus();
             }
         });
+    case ID_STRIP_TRACK_PROPERTIES:
+        if (bUpdate)
+            return handled([&] { pCmdUI->Enable(CanEditTrackProperties(GetBaseDocument())); });
+        return handled([&] { EditTrackProperties(GetBaseDocument(), GetTrackStripsPane(), this); });
     case ID_TV_PREVIOUS_TAB:
     case ID_TV_NEXT_TAB:
         if (bUpdate)

@@ -3,6 +3,7 @@
 // program's resources. The program calls it at start-up; tests that make these windows call it
 // first.
 #include "platform/base/Types.h"
+#include "shell/EditCommandIds.h"
 
 // The track view ruler's context menu: the time ruler's commands with the display formats, loop
 // on/off and the clips pane's view options.
@@ -67,7 +68,7 @@ constexpr UINT ID_STRIP_DELETE_TRACK = 32785;
 constexpr UINT ID_STRIP_RECORD_METER = 33457;
 constexpr UINT ID_STRIP_PLAY_METER = 33458;
 constexpr UINT ID_STRIP_HIDE = 33520;
-constexpr UINT ID_STRIP_TRACK_PROPERTIES = 32778;
+constexpr UINT ID_STRIP_TRACK_PROPERTIES = ID_TRACK_PROPERTIES;
 constexpr UINT ID_STRIP_BUS_METER = 33481;
 
 // The strips' effects bins: the label, the tip outside the boxes, the bypassed mark of the

@@ -22,6 +22,7 @@ struct CStripControlObjects
     CPen armPen{PS_SOLID, 1, kStripArmRed};
     CPen writingPen{PS_SOLID, 2, kStripArmRed};
     CImageList arrows;
+    CImageList spin;
 };
 
 std::unique_ptr<CStripControlObjects> g_pStripControlObjects;
@@ -51,6 +52,7 @@ void MakeStripControlObjects()
     g_pStripControlObjects = std::make_unique<CStripControlObjects>();
     MakeStripControlFont(&g_pStripControlObjects->font);
     g_pStripControlObjects->arrows.Create(IDB_STRIP_ARROWS, 9, 1, RGB(255, 255, 255));
+    g_pStripControlObjects->spin.Create(IDB_STRIP_SPIN, 9, 1, RGB(255, 255, 255));
 }
 
 void FreeStripControlObjects()
@@ -81,6 +83,11 @@ CFont* GetStripControlFont()
 CImageList* GetStripControlArrows()
 {
     return g_pStripControlObjects ? &g_pStripControlObjects->arrows : nullptr;
+}
+
+CImageList* GetStripControlSpin()
+{
+    return g_pStripControlObjects ? &g_pStripControlObjects->spin : nullptr;
 }
 
 void DrawControlFocus(CDC* pDC, const CTVControl& control)

@@ -16,6 +16,8 @@ void InstallStripControlDrawing();
 // controls then draw with the device context's current font.
 CFont* GetStripControlFont();
 CImageList* GetStripControlArrows();
+// The number boxes' spin picture.
+CImageList* GetStripControlSpin();
 
 // The control's focus outline with the focus pen, when it has the focus.
 void DrawControlFocus(CDC* pDC, const CTVControl& control);

@@ -268,6 +268,16 @@ void RegisterUikitUiResources()
         "FFFF0FFFFFFFF8FFFFFFFF000FFFFFF888FFFF000FFFFFF888FFFF"
         "FFFFFFFFFFFFFFFFFFFFFFF00FFFFFFF88FFFF00FFFFFFF88FFFFF"
         "FFFFFFFFFFFFFFFFFFFFFFFF0FFFFFFFF8FFFF0FFFFFFFF8FFFFFF";
+    static const char kStripSpin[] =
+        "FFFF0FFFF"
+        "FFF000FFF"
+        "FF00000FF"
+        "FFFFFFFFF"
+        "FFFFFFFFF"
+        "FFFFFFFFF"
+        "FF00000FF"
+        "FFF000FFF"
+        "FFFF0FFFF";
     // The strip buttons' pictures: the phase sign black for the recorded polarity and red when
     // inverted; one ring for mono, two for stereo, an A for automatic (with a blue bar while
     // the engine plays the track mono).
@@ -351,6 +361,7 @@ void RegisterUikitUiResources()
         "777777777777";
     static const CBitmapResource kBitmaps[] = {
         {IDB_STRIP_ARROWS, 54, 9, kSixteenColourTable, kStripArrows},
+        {IDB_STRIP_SPIN, 9, 9, kSixteenColourTable, kStripSpin},
         {IDB_VIEW_ZOOM_IN, 12, 12, kViewColours, kZoomIn},
         {IDB_VIEW_ZOOM_OUT, 12, 12, kViewColours, kZoomOut},
         {IDB_VIEW_LASSO, 12, 12, kViewColours, kLasso},

@@ -35,6 +35,8 @@ constexpr UINT IDC_RULER_MARKER_MOVE = 26779;
 // The strip controls' arrows, 9 x 9 pixels each on white: down, left and right, each followed
 // by its disabled form.
 constexpr UINT IDB_STRIP_ARROWS = 763;
+// The number boxes' spin picture, 9 x 9 pixels on white: an up over a down arrow.
+constexpr UINT IDB_STRIP_SPIN = 849;
 
 // The views' zoom buttons beside their scroll bars: zoom in, zoom out, lasso.
 constexpr UINT IDB_VIEW_ZOOM_IN = 504;

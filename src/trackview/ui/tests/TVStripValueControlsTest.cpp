@@ -31,6 +31,7 @@
 #include "platform/seqdriver/SeqCore.h"
 #include "platform/seqdriver/VirtualMidi.h"
 #include "shell/ui/tests/ShellUiTestSupport.h"
+#include "trackview/ui/tests/StripControlsTestPane.h"
 #include "trackview/resources.h"
 #include "trackview/ui/TVBaseView.h"
 #include "trackview/ui/TVComboControl.h"
@@ -53,55 +54,6 @@ namespace {
 constexpr int kValueStrips = 2;   // an audio track, then a MIDI track
 constexpr int kValueStripHeight = 40;
 constexpr int kValuePaneWidth = 400;
-
-class CValueTestStrip final : public CTVTrackStrip
-{
-public:
-    using CTVTrackStrip::CTVTrackStrip;
-    void OnObjectChanged() override {}
-};
-
-class CValueControlsPane final : public CTVBaseView
-{
-public:
-    void CreateStrips(CMemFile*) override
-    {
-        for (int i = 0; i < kValueStrips; ++i) {
-            auto* pStrip = new CValueTestStrip(this, i);
-            pStrip->CreateStrip();
-            AddStrip(i, pStrip);
-        }
-    }
-    void RecalcStripLayout(bool, int, bool) override
-    {
-        int y = 0;
-        for (int i = 0; i < GetStripCount(false); ++i) {
-            CTVStripBase* pStrip = GetStrip(i, false);
-            pStrip->MoveWindow(0, y, kValuePaneWidth, kValueStripHeight, TRUE);
-            pStrip->ShowWindow(SW_SHOW);
-            y += kValueStripHeight;
-        }
-    }
-    void ApplySizeToSelected(int, int, CTVStripBase*) override {}
-    void ScrollToRow(int) override {}
-    void LoadPaneState(CFile*, int) override {}
-    void SavePaneState(CFile*) override {}
-    void UpdateMeterRefresh(bool) override {}
-};
-
-// The resources, drawing objects and colours the strips' controls use.
-void PrepareValueControls()
-{
-    InitUiForTesting();
-    RegisterFoundationResources();
-    RegisterUikitResources();
-    RegisterUikitUiResources();
-    RegisterTrackViewResources();
-    RegisterTrackViewUiResources();
-    InstallStripControlDrawing();
-    CopyDefaultColors(1u << 24);
-    LoadColorTable();
-}
 
 // The display count of the pointer: visible while it is 0 or more.
 int PointerCount()
@@ -127,14 +79,14 @@ class TVStripValueControls : public ::testing::Test
 protected:
     void SetUp() override
     {
-        PrepareValueControls();
+        PrepareStripControls();
         CTrack::Create(m_doc.m_pSeq, 0, -1);
         CTrack::Create(m_doc.m_pSeq, 1, 0);
         ASSERT_TRUE(m_host.Create(nullptr, "host", WS_POPUP | WS_VISIBLE, CRect(20, 20, 20 + kValuePaneWidth, 120),
                                   nullptr, 0));
         CCreateContext context;
         context.m_pCurrentDoc = &m_doc;
-        m_pPane = new CValueControlsPane;
+        m_pPane = new CControlsTestPane(kValueStrips, kValuePaneWidth, kValueStripHeight);
         ASSERT_TRUE(m_pPane->Create(nullptr, "", WS_CHILD | WS_VISIBLE, CRect(0, 0, kValuePaneWidth, 100), &m_host, 1,
                                     &context));
         m_pPane->RebuildStrips();
@@ -165,7 +117,7 @@ protected:
     CWinApp m_app;
     CRulerTestDoc m_doc;
     CWnd m_host;
-    CValueControlsPane* m_pPane = nullptr;   // deleted with its window
+    CControlsTestPane* m_pPane = nullptr;   // deleted with its window
     int m_nPointer = 0;
 };
 
@@ -335,24 +287,13 @@ TEST_F(TVStripValueControls, StepsStopAtTheEndsOfTheLists)
 
 namespace {
 
-// A host over a real song whose typed entry answers with a text the test gives.
-class CTypingStripHost final : public CTestStripHost
-{
-public:
-    void EditControlValue(CProperty* pValue, const RECT*, int* pConfirmed) override
-    {
-        *pConfirmed = bConfirm && pValue->Parse(strTyped, nullptr);
-    }
-    CString strTyped;
-    bool bConfirm = true;
-};
 
 class StripValueControlsHost : public ::testing::Test
 {
 protected:
     void SetUp() override
     {
-        PrepareValueControls();
+        PrepareStripControls();
         CTrack::Create(m_doc.m_pSeq, 0, 0);
         m_host.SetSeq(m_doc.m_pSeq);
         SetEditTransport(&m_transport);
@@ -583,7 +524,7 @@ protected:
     void SetUp() override
     {
         InitShellUiForTesting();
-        PrepareValueControls();
+        PrepareStripControls();
         WritePrivateProfileString("MIDI Output Devices", "0", "Virtual MIDI Out 1", "VMRSEQ.INI");
         WritePrivateProfileString("MIDI Output Devices", "MaxOutPort", "0", "VMRSEQ.INI");
         m_pStarted = std::make_unique<CStartedApp>(std::vector<std::string>{});

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "commands/Paste.h"
+#include "commands/ui/resources.h"
 #include "editing/UndoEventActions.h"
 #include "fileio/ByteOrder.h"
 #include "foundation/RegKey.h"
@@ -24,6 +25,8 @@
 #include "model/Stream.h"
 #include "model/Track.h"
 #include "model/TimeServer.h"
+#include "model/Track.h"
+#include "platform/ui/CMenu.h"
 #include "shell/ui/AppServices.h"
 #include "shell/ui/ViewKinds.h"
 #include "shell/ui/ZentrickDocTemplate.h"
@@ -50,6 +53,7 @@ protected:
         InitShellUiForTesting();
         RegisterUndoActionResources();
         RegisterTrackViewUiResources();
+        RegisterCommandUiResources();
         SetViewKindTable(kTrackViewKind);
         m_pStarted = std::make_unique<CStartedApp>(std::vector<std::string>{});
         ASSERT_TRUE(m_pStarted->bStarted);
@@ -499,4 +503,38 @@ TEST_F(TrackViewFrame, VerticalRulesCrossTheClips)
     EXPECT_EQ(GetAppColor(32), pixel(rcClient.bottom - 1));
     m_pFrame->SetVerticalRules(FALSE);
     pClips->SetRows(nullptr);
+}
+
+// The Track menu offers the current track's properties; the dialog opens on the track and its OK
+// applies what was typed.
+TEST_F(TrackViewFrame, TheTrackMenuEditsTheCurrentTracksProperties)
+{
+    CMDIFrameWnd* pMain = m_pStarted->app.GetMainFrame();
+    CMenu* pMenuBar = pMain->MDIGetActive()->GetMenu();
+    CMenu* pTrackMenu = nullptr;
+    for (UINT i = 0; pMenuBar && i < pMenuBar->GetMenuItemCount(); ++i) {
+        CString strText;
+        pMenuBar->GetMenuString(i, strText, MF_BYPOSITION);
+        if (strText == "Дорожка")
+            pTrackMenu = pMenuBar->GetSubMenu(static_cast<int>(i));
+    }
+    ASSERT_NE(nullptr, pTrackMenu);
+    CString strItem;
+    pTrackMenu->GetMenuString(ID_TRACK_PROPERTIES, strItem, MF_BYCOMMAND);
+    EXPECT_STREQ("Свойства дорожки...", strItem);
+
+    CTrack* pTrack = CTrack::Create(m_pDoc->GetSeq(), 40, 0);
+    ASSERT_NE(nullptr, pTrack);
+    m_pDoc->SetCurrentItem(40, FALSE);
+    CString strTitle;
+    RunStepsInLoop({[&] {
+                        CWnd* pDialog = FindShownWindow("Свойства трека");
+                        ASSERT_NE(nullptr, pDialog);
+                        strTitle = ItemText(pDialog, 1021);
+                        pDialog->GetDlgItem(1163)->SetWindowText("Lead");
+                    },
+                    [&] { Click(FindShownWindow("Свойства трека")->GetDlgItem(IDOK)); }});
+    pMain->SendMessage(WM_COMMAND, ID_TRACK_PROPERTIES, 0);
+    EXPECT_EQ(0, strTitle.Find("Track 41 - "));
+    EXPECT_STREQ("Lead", m_pDoc->GetSeq()->GetTrack(40)->GetName());
 }

@@ -13,6 +13,7 @@
 #include <utility>
 #include <vector>
 
+#include "commands/ui/resources.h"
 #include "editing/Selection.h"
 #include "editing/UndoEventActions.h"
 #include "editing/UndoList.h"
@@ -27,6 +28,7 @@
 #include "platform/base/Guid.h"
 #include "platform/ui/UiClock.h"
 #include "platform/ui/UiTesting.h"
+#include "platform/ui/tests/DialogSteps.h"
 #include "shell/ui/ViewKinds.h"
 #include "shell/ui/ZentrickDocTemplate.h"
 #include "shell/ui/tests/ShellUiTestSupport.h"
@@ -81,6 +83,7 @@ protected:
         InitShellUiForTesting();
         RegisterUndoActionResources();
         RegisterTrackViewUiResources();
+        RegisterCommandUiResources();
         SetViewKindTable(kStripsViewKind);
         s_pClock = std::make_unique<CTestClock>();
         s_pStarted = std::make_unique<CStartedApp>(std::vector<std::string>{});
@@ -683,4 +686,26 @@ TEST_F(TrackViewStrips, TrackCommandsInsertDeleteAndHide)
     EXPECT_EQ(3, pClips->RowToTrackNumber(1));
     // The current track moved to a shown strip.
     EXPECT_EQ(1, m_pDoc->GetCurrentItem());
+}
+
+// What a strip's double click and its menu send reaches the pane: the current track's properties
+// open, Cancel changes nothing and OK applies the typed description.
+TEST_F(TrackViewStrips, TheTrackPropertiesCommandEditsTheCurrentTrack)
+{
+    m_pDoc->SetCurrentItem(2, FALSE);
+    const auto answer = [](int nButton, const char* pszName) {
+        RunStepsInLoop({[=] {
+                            CWnd* pDialog = FindShownWindow("Свойства трека");
+                            ASSERT_NE(nullptr, pDialog);
+                            pDialog->GetDlgItem(1163)->SetWindowText(pszName);
+                        },
+                        [=] { Click(FindShownWindow("Свойства трека")->GetDlgItem(nButton)); }});
+    };
+    answer(IDCANCEL, "Kept");
+    Strip(2)->GetParent()->SendMessage(WM_COMMAND, ID_STRIP_TRACK_PROPERTIES, 0);
+    EXPECT_EQ(CString("T2"), m_pDoc->GetSeq()->GetTrack(2)->GetName());
+    answer(IDOK, "Lead");
+    Strip(2)->GetParent()->SendMessage(WM_COMMAND, ID_STRIP_TRACK_PROPERTIES, 0);
+    EXPECT_EQ(CString("Lead"), m_pDoc->GetSeq()->GetTrack(2)->GetName());
+    EXPECT_EQ(CString("Lead"), m_pPane->FindStrip(2)->GetName());
 }
