@@ -271,7 +271,9 @@ void CShapeCache::RestoreNodeSelection()
 
 void CShapeCache::MarkStale()
 {
-    SaveNodeSelection();
+    // A shape already stale holds its marks in the saved selection, not in items.
+    if (m_bBuilt)
+        SaveNodeSelection();
     m_items.clear();
     m_bBuilt = false;
 }
