@@ -3,6 +3,9 @@
 #include <algorithm>
 
 #include "automation/EnvelopeInfo.h"
+#include "automation/EnvelopeManager.h"
+#include "editing/EvtSel.h"
+#include "editing/TrkEvtSelection.h"
 #include "model/Stream.h"
 #include "model/Track.h"
 
@@ -92,4 +95,38 @@ CShapeCache* CShapeCacheSet::FindShapeOfStream(CStream* pStream)
             return pShape.get();
     }
     return nullptr;
+}
+
+void CShapeCacheSet::MarkSelectedNodes(const CTrkEvtSelection* pSelection, int nFirst, int nEnd)
+{
+    if (!pSelection || nFirst >= nEnd)
+        return;
+    for (auto it = m_lists.lower_bound(nFirst); it != m_lists.end() && it->first < nEnd; ++it) {
+        for (const std::unique_ptr<CShapeCache>& pShape : it->second) {
+            CStream* pStream = pShape->GetStream();
+            if (!pStream || !pStream->GetEnvelopeShown())
+                continue;
+            const CEvtSel* pEntry = pSelection->FindEvtSel(pStream);
+            int nLastSelected = -9999;
+            for (CShapeCacheItem& item : pShape->Items()) {
+                if (pEntry && item.nNodeIndex >= 0 && pEntry->IsIndexSelected(item.nNodeIndex)) {
+                    item.bSelected = true;
+                    nLastSelected = item.nNodeIndex;
+                } else {
+                    item.bSelected = pEntry && item.nType == CShapeCacheItem::kJoined &&
+                                     item.nNodeIndex == nLastSelected + 1;
+                }
+            }
+        }
+    }
+}
+
+void CShapeCacheSet::RefreshEnvelopeColours()
+{
+    for (auto& [nTrack, list] : m_lists) {
+        for (const std::unique_ptr<CShapeCache>& pShape : list) {
+            if (pShape->GetStream())
+                pShape->GetStream()->SetClipColor(GetDefaultEnvelopeColor(pShape->GetParamId(), pShape->GetParamIndex()));
+        }
+    }
 }

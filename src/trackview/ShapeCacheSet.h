@@ -13,6 +13,7 @@
 
 class CStream;
 class CTrack;
+class CTrkEvtSelection;
 
 class CShapeCacheSet
 {
@@ -34,6 +35,12 @@ public:
     // Forgets the shape of a deleted envelope stream.
     void RemoveStreamShape(CStream* pStream);
     CShapeCache* FindShapeOfStream(CStream* pStream);
+    // Marks, on the shown envelopes of track numbers nFirst up to nEnd (not included), the
+    // nodes whose events the selection holds, and the joined node that starts where a
+    // selected event ends; unmarks the rest. Nothing without a selection.
+    void MarkSelectedNodes(const CTrkEvtSelection* pSelection, int nFirst, int nEnd);
+    // Every cached envelope takes its parameter's default colour again.
+    void RefreshEnvelopeColours();
     bool HasList(int nTrack) const { return m_lists.count(nTrack) != 0; }
 
 private:
