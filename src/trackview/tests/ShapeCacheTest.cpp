@@ -5,13 +5,16 @@
 #include <tuple>
 #include <vector>
 
+#include "FakeDocument.h"
 #include "SongFixture.h"
+#include "editing/TrkEvtSelection.h"
 #include "automation/EnvelopeInfo.h"
 #include "automation/EnvelopeManager.h"
 #include "foundation/ParamFormat.h"
 #include "model/ShapeEvent.h"
 #include "model/tests/FakeParamConnection.h"
 #include "trackview/ShapeCache.h"
+#include "trackview/ShapeCacheSet.h"
 
 namespace {
 
@@ -19,24 +22,29 @@ GUID g_connParam = PARAMKIND_AudioVolume;
 int g_nConnIndex = 0;
 GUID g_connTarget = EnvelopeTargets::kTrack;
 
-// A connection bound to the parameter and target the test sets.
+// A connection bound to the parameter and target the test had set when it was made.
 class CShapeTestConnection final : public CNullParamConnection
 {
 public:
     HRESULT GetParamId(GUID* p, int* pn) override
     {
-        *p = g_connParam;
-        *pn = g_nConnIndex;
+        *p = m_param;
+        *pn = m_nIndex;
         return S_OK;
     }
     HRESULT GetTarget(GUID* pType, int* pIndex, GUID* pInstance) override
     {
-        *pType = g_connTarget;
+        *pType = m_target;
         *pIndex = 0;
         if (pInstance)
             *pInstance = GUID_NULL;
         return S_OK;
     }
+
+private:
+    GUID m_param = g_connParam;
+    int m_nIndex = g_nConnIndex;
+    GUID m_target = g_connTarget;
 };
 
 HRESULT MakeShapeTestConnection(CStream*, IParamConnection** ppConnection)
@@ -89,6 +97,9 @@ protected:
         CStream* pStream = CStream::Create(m_song.Track(1), 0, TRUE);
         for (const SNode& node : nodes)
             EXPECT_TRUE(pStream->InsertEventAt(pStream->GetEventCount(), ShapeNode(pStream, node)));
+        // The connection takes the binding the test has set now.
+        if (IParamConnection* pConnection = pStream->GetParamConnection())
+            pConnection->Release();
         return pStream;
     }
 
@@ -255,25 +266,98 @@ TEST_F(ShapeCacheTest, PanKindsAreDrawnUpsideDownAndVolumeKindsDefaultHigh)
         {PARAMKIND_Gain, 0, TRUE, false, 101.0 / 127.0},
         {PARAMKIND_AudioMute, 0, TRUE, false, 0.5},
     };
-    CStream* pStream = Envelope({});
     for (const auto& c : cases) {
         SCOPED_TRACE(c.nIndex);
         SetDisplayLeftOnTop(c.bLeftOnTop);
         g_connParam = c.param;
         g_nConnIndex = c.nIndex;
         CShapeCache shape;
-        shape.Bind(pStream);
+        shape.Bind(Envelope({}));
         EXPECT_EQ(shape.IsInverted(), c.bInverted);
         EXPECT_DOUBLE_EQ(shape.GetDefaultValue(), c.dDefault);
     }
     SetDisplayLeftOnTop(bLeftOnTop);
 
     CShapeCache described;
-    described.Bind(pStream);
+    described.Bind(Envelope({}));
     described.ParamInfo().mpdMinValue = -10;
     described.ParamInfo().mpdMaxValue = 30;
     described.ParamInfo().mpdNeutralValue = 0;
     EXPECT_DOUBLE_EQ(described.GetDefaultValue(), 0.25);
+}
+
+TEST_F(ShapeCacheTest, ResetsDeleteClipAndEmptyShapesAndKeepTheOthersStaleWithTheirMarks)
+{
+    CStream* pTrackEnvelope = Envelope({{1000, 0, 0.2, 0.2}, {5000, 0, 0.4, 0.4}});
+    g_connTarget = EnvelopeTargets::kClip;
+    CStream* pClipEnvelope = Envelope({{1000, 0, 0.3, 0.3}});
+    g_connTarget = EnvelopeTargets::kTrack;
+    CShapeCacheSet shapes;
+    CShapeCache* pTrackShape = shapes.FindOrMakeShape(1, pTrackEnvelope);
+    ASSERT_NE(pTrackShape, nullptr);
+    ASSERT_TRUE(pTrackShape->BuildItems(pTrackEnvelope));
+    pTrackShape->Items()[2].bSelected = true;
+    CShapeCache* pClipShape = shapes.FindOrMakeShape(1, pClipEnvelope);
+    ASSERT_NE(pClipShape, pTrackShape);
+    g_connParam = PARAMKIND_AudioPan;
+    shapes.FindOrMakeShape(1, Envelope({}));   // bound, never built: no items
+    ASSERT_EQ(shapes.GetList(1).size(), 3u);
+
+    shapes.ResetShapeCaches(0, false);
+    ASSERT_EQ(shapes.GetList(1).size(), 1u);
+    EXPECT_EQ(shapes.GetList(1)[0].get(), pTrackShape);
+    EXPECT_FALSE(pTrackShape->IsBuilt());
+    // A row rebuild before the next paint marks the stale shape stale again and keeps the
+    // marks the reset saved.
+    shapes.RebuildRowShapes(m_song.Track(1));
+    ASSERT_EQ(shapes.FindShapeOfStream(pTrackEnvelope), pTrackShape);
+    EXPECT_TRUE(pTrackShape->Items()[2].bSelected);
+
+    shapes.ResetShapeCaches(2, true);
+    EXPECT_EQ(shapes.GetList(1).size(), 1u);
+    shapes.ResetShapeCaches(1, true);
+    EXPECT_TRUE(shapes.GetList(1).empty());
+}
+
+TEST_F(ShapeCacheTest, ARowRebuildBuildsEveryEnvelopeAndDropsTheShapesOfStreamsThatFailed)
+{
+    CStream* pEnvelope = Envelope({{1000, 0, 0.2, 0.2}});
+    g_connTarget = EnvelopeTargets::kClip;
+    Envelope({{1000, 0, 0.3, 0.3}});   // a clip envelope without a clip: fails
+    g_connTarget = EnvelopeTargets::kTrack;
+    CShapeCacheSet shapes;
+    shapes.RebuildRowShapes(m_song.Track(1));
+    ASSERT_EQ(shapes.GetList(1).size(), 1u);
+    EXPECT_EQ(shapes.FindShapeOfStream(pEnvelope), shapes.GetList(1)[0].get());
+    EXPECT_TRUE(shapes.GetList(1)[0]->IsBuilt());
+    shapes.RemoveStreamShape(pEnvelope);
+    EXPECT_EQ(shapes.FindShapeOfStream(pEnvelope), nullptr);
+}
+
+TEST_F(ShapeCacheTest, SelectedEventsMarkTheirNodesAndTheJoinedNodeAfterThem)
+{
+    // Segments 0 and 1 join; 2 stands apart.
+    CStream* pStream = Envelope({{1000, 10000, 0.2, 0.4}, {12000, 5000, 0.4, 0.9}, {90000, 0, 0.5, 0.5}});
+    CShapeCacheSet shapes;
+    shapes.RebuildRowShapes(m_song.Track(1));
+    CShapeCache* pShape = shapes.FindShapeOfStream(pStream);
+    ASSERT_NE(pShape, nullptr);
+    // edge, start 0, joined 1, end 1, single 2, edge
+    ASSERT_EQ(pShape->Items().size(), 6u);
+    CFakeDocument doc{m_song.pSeq};
+    CTrkEvtSelection sel(m_song.pSeq, &doc);
+    ASSERT_TRUE(sel.SelectEvent(pStream, 0));
+    shapes.MarkSelectedNodes(&sel, 1, 1);
+    EXPECT_FALSE(pShape->Items()[1].bSelected);
+    shapes.MarkSelectedNodes(&sel, 1, 2);
+    std::vector<bool> marks;
+    for (const CShapeCacheItem& item : pShape->Items())
+        marks.push_back(item.bSelected);
+    EXPECT_EQ(marks, (std::vector<bool>{false, true, true, false, false, false}));
+    pStream->SetEnvelopeShown(FALSE);
+    pShape->ClearNodeMarks();
+    shapes.MarkSelectedNodes(&sel, 0, 5);
+    EXPECT_FALSE(pShape->Items()[1].bSelected);
 }
 
 }   // namespace
