@@ -458,6 +458,7 @@ BOOL CZentrickDoc::DoSave(LPCTSTR lpszPathName, BOOL bReplace)
             int nFormat = 0;
             CString strExtension;
             if (nType == 1) {
+                ShowWorkFileSaveNotice(AfxGetMainWnd());
                 nFormat = kSaveFormatWork;
                 strExtension = LoadResString(nullptr, IDS_EXT_WRK);
             } else if (nType == 2) {
