@@ -117,6 +117,7 @@ bool CShapeCache::BuildItems(CStream* pStream)
     // Nodes count from the stream's start; items hold song times, which the panes draw.
     ITimeConvert* pTimeBase = pStream->GetTimeBase();
     const CXTime streamStart = pStream->GetStart();
+    m_items.reserve(2 * static_cast<size_t>(nCount) + 2);
     if (const CShapeEvent* pFirst = pStream->GetChild(0)->GetShapeEvent()) {
         work.nType = CShapeCacheItem::kEdge;
         if (IsClipParam()) {
