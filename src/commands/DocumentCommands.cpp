@@ -758,3 +758,11 @@ void SetScriptFileRunner(ScriptFileRunner pfnRunner)
 {
     g_pfnRunScriptFile = pfnRunner;
 }
+
+BOOL RunNamedScriptFile(CBaseDocument* pDoc, const char* pszName)
+{
+    if (!g_pfnRunScriptFile)
+        return FALSE;
+    g_pfnRunScriptFile(pDoc, pszName);
+    return TRUE;
+}

@@ -10,11 +10,14 @@
 #include "foundation/ResString.h"
 #include "model/Seq.h"
 #include "model/Track.h"
+#include "engine/Transport.h"
 #include "platform/audioengine/AudChannels.h"
+#include "platform/audioengine/AudDocument.h"
 #include "platform/audioengine/AudFx.h"
 #include "platform/audioengine/AudMeter.h"
 #include "platform/base/Thread.h"
 #include "platform/ui/CDC.h"
+#include "platform/ui/CMenu.h"
 #include "platform/ui/SystemMetrics.h"
 #include "platform/ui/WinDefs.h"
 #include "shell/ui/ZentrickDoc.h"
@@ -333,7 +336,7 @@ HRESULT CTrackStrip::RefreshControls()
     return m_pan.RefreshFromParameter(TRUE);
 }
 
-void CTrackStrip::RepaintControl(int nControlId)
+void CZentConsoleStrip::RepaintControl(int nControlId)
 {
     if (ControlInfo* pInfo = FindControlInfo(nControlId); pInfo && GetSafeHwnd())
         InvalidateRect(&pInfo->rect, FALSE);
@@ -455,7 +458,7 @@ void CTrackStrip::SetArm(int nOn, int nFlags, int /*nIgnored*/, BOOL bForce)
     }
 }
 
-void CTrackStrip::FocusPaintedControl(int nControlId)
+void CZentConsoleStrip::FocusPaintedControl(int nControlId)
 {
     for (const auto& [nId, pInfo] : GetControlInfos()) {
         if (pInfo->bFocused) {
@@ -798,6 +801,192 @@ void CAuxStripContainer::OnUpdate(CWnd* pSender, LPARAM lHint, void* pHint)
 }
 
 CMainStrip::CMainStrip(CConsoleStripHost* pView, int nBus) : CZentConsoleStrip(pView, kMainBusStrip), m_nBus(nBus) {}
+
+BOOL CMainStrip::CreateControls(BOOL bWithNameBox)
+{
+    m_nWidth = kStripWidth;
+    if (!CZentConsoleStrip::CreateControls(bWithNameBox))
+        return FALSE;
+    const int nLine = GetLineHeightOrDefault();
+    const int nTop = GetControlsTop() + nLine;
+    const CString strEmpty;
+    AddControlInfo(kMainOutputField, CRect(0, nTop, kStripWidth, nTop + nLine + 2), &strEmpty,
+                   LoadResString(nullptr, IDS_MAIN_STRIP_OUTPUT_TIP));
+    m_rcStrip.right = m_rcStrip.left + kStripWidth;
+    m_rcStrip.bottom = std::max<int>(m_rcStrip.bottom, nTop + nLine + 4);
+    SetOutput(GetOutput(), kShowOutput);
+    SetBus(m_nBus);
+    if (GetSafeHwnd())
+        MoveWindow(0, 0, m_rcStrip.Width(), m_rcStrip.Height(), FALSE);
+    return TRUE;
+}
+
+void CMainStrip::OnUpdate(CWnd* /*pSender*/, LPARAM lHint, void* /*pHint*/)
+{
+    if (lHint != kHintTrackOutput && lHint != kHintAudioConfig)
+        return;
+    if (CZentConsoleView* pView = GetConsoleView(); pView && pView->GetAudDocument())
+        SetName(pView->GetAudDocument()->GetVirtualBusDescription(m_nBus));
+    SetOutput(GetOutput(), kShowOutput);
+}
+
+void CMainStrip::Move(int x, int y, BOOL bRefit)
+{
+    CZentConsoleStrip::Move(x, y, bRefit);
+    // The output field stands at the strip's foot.
+    if (ControlInfo* pInfo = FindControlInfo(kMainOutputField)) {
+        const int nTop = m_rcStrip.Height() - GetLineHeightOrDefault() - 4;
+        if (nTop > pInfo->rect.top) {
+            pInfo->rect.OffsetRect(0, nTop - pInfo->rect.top);
+            UpdateControlTip(*pInfo);
+        }
+    }
+}
+
+void CMainStrip::OnPaint()
+{
+    CPaintDC dc(this);
+    const ControlInfo* pOutput = FindControlInfo(kMainOutputField);
+    if (pOutput)
+        dc.ExcludeClipRect(pOutput->rect.left, pOutput->rect.top, pOutput->rect.right, pOutput->rect.bottom);
+    PaintBackground(&dc);
+    dc.SelectClipRgn(nullptr);
+    CFont* pOldFont = dc.SelectObject(GetViewFont() ? GetViewFont() : &g_fontDialog);
+    const COLORREF crOldBack = dc.SetBkColor(GetSysColor(COLOR_BTNFACE));
+    const COLORREF crOldText = dc.SetTextColor(GetSysColor(COLOR_BTNTEXT));
+    const int nOldMode = dc.SetBkMode(TRANSPARENT);
+    PaintNameBox(&dc);
+    if (pOutput)
+        DrawTextBox(&dc, *pOutput);
+    dc.SetBkMode(nOldMode);
+    dc.SetTextColor(crOldText);
+    dc.SetBkColor(crOldBack);
+    dc.SelectObject(pOldFont);
+}
+
+void CMainStrip::SetBus(int nBus)
+{
+    m_nBus = nBus;
+    CZentConsoleView* pView = GetConsoleView();
+    if (CAudDocument* pAudio = pView ? pView->GetAudDocument() : nullptr)
+        SetName(pAudio->GetVirtualBusDescription(m_nBus));
+}
+
+BOOL CMainStrip::EditName(int nKey, CTrack* /*pTrack*/)
+{
+    if (!CZentConsoleStrip::EditName(nKey, nullptr))
+        return FALSE;
+    CZentConsoleView* pView = GetConsoleView();
+    CAudDocument* pAudio = pView ? pView->GetAudDocument() : nullptr;
+    if (pAudio && pAudio->SetVirtualBusDescription(m_nBus, GetName())) {
+        if (CBaseDocument* pDoc = GetDocument())
+            pDoc->NotifyViews(nullptr, kHintTrackOutput, reinterpret_cast<void*>(static_cast<intptr_t>(-1)));
+    }
+    return TRUE;
+}
+
+int CMainStrip::GetOutput() const
+{
+    CZentConsoleView* pView = GetConsoleView();
+    CAudDocument* pAudio = pView ? pView->GetAudDocument() : nullptr;
+    return pAudio ? pAudio->GetVirtualBusHardwareDest(m_nBus) : -1;
+}
+
+void CMainStrip::SetOutput(int nOutput, int nFlags)
+{
+    // The engine is never asked for an output outside the device's.
+    nOutput = std::clamp(nOutput, -1, CAudChannels::GetOutputCount() - 1);
+    if (nFlags & kPlayOutput) {
+        CZentConsoleView* pView = GetConsoleView();
+        CAudDocument* pAudio = pView ? pView->GetAudDocument() : nullptr;
+        CBaseDocument* pDoc = GetDocument();
+        if (pAudio && pDoc) {
+            CPauseEngine guard(pDoc->GetSeq());
+            pAudio->SetVirtualBusHardwareDest(m_nBus, nOutput);
+        }
+        if (pDoc)
+            pDoc->NotifyViews(nullptr, kHintTrackOutput, reinterpret_cast<void*>(static_cast<intptr_t>(-1)));
+    }
+    if ((nFlags & kShowOutput) == 0)
+        return;
+    ControlInfo* pInfo = FindControlInfo(kMainOutputField);
+    if (!pInfo)
+        return;
+    const CString strOutput = nOutput < 0 ? CString(LoadResString(nullptr, IDS_MAIN_STRIP_OUTPUT_NONE))
+                                          : CAudChannels::GetOutputDescription(nOutput);
+    const CString strTip = CString(LoadResString(nullptr, IDS_MAIN_STRIP_OUTPUT_TIP)) + strOutput;
+    *pInfo->pText = strOutput;
+    UpdateControlTip(*pInfo, &strTip);
+    RepaintControl(kMainOutputField);
+}
+
+void CMainStrip::ShowOutputMenu()
+{
+    if (CTransport::IsRecording())
+        return;
+    ControlInfo* pInfo = FindControlInfo(kMainOutputField);
+    if (!pInfo || !GetSafeHwnd())
+        return;
+    CMenu menu;
+    if (!menu.CreatePopupMenu())
+        return;
+    const int nCurrent = GetOutput();
+    menu.AppendMenu(MF_STRING | (nCurrent < 0 ? MF_CHECKED : 0u), kOutputNoneCommand,
+                    LoadResString(nullptr, IDS_MAIN_STRIP_OUTPUT_NONE));
+    const int nOutputs = CAudChannels::GetOutputCount();
+    for (int i = 0; i < nOutputs; ++i)
+        menu.AppendMenu(MF_STRING | (i == nCurrent ? MF_CHECKED : 0u), kFirstOutputCommand + i,
+                        CAudChannels::GetOutputDescription(i));
+    CPoint at(pInfo->rect.left, pInfo->rect.bottom);
+    ClientToScreen(&at);
+    const UINT nCommand = static_cast<UINT>(menu.TrackPopupMenu(TPM_RIGHTBUTTON | TPM_RETURNCMD, at.x, at.y, this));
+    if (nCommand >= kOutputNoneCommand && nCommand < kFirstOutputCommand + static_cast<UINT>(nOutputs))
+        SetOutput(static_cast<int>(nCommand) - static_cast<int>(kFirstOutputCommand), kPlayOutput | kShowOutput);
+}
+
+void CMainStrip::OnLButtonDown(UINT nFlags, CPoint point)
+{
+    const ControlInfo* pInfo = ControlFromPoint(point);
+    if (!pInfo) {
+        CZentConsoleStrip::OnLButtonDown(nFlags, point);
+        return;
+    }
+    const int nId = pInfo->id;
+    if (nId == kStripNameBox) {
+        EditName(-1, nullptr);
+        return;
+    }
+    FocusPaintedControl(nId);
+    if (nId == kMainOutputField)
+        ShowOutputMenu();
+}
+
+void CMainStrip::OnKeyDown(UINT nChar, UINT nRepCnt, UINT nFlags)
+{
+    const ControlInfo* pFocused = nullptr;
+    for (const auto& [nId, pInfo] : GetControlInfos()) {
+        if (pInfo->bFocused)
+            pFocused = pInfo.get();
+    }
+    if (pFocused && pFocused->id == kMainOutputField) {
+        switch (nChar) {
+        case VK_RETURN:
+            ShowOutputMenu();
+            return;
+        case VK_UP:
+        case VK_DOWN: {
+            const int nOutput = GetOutput() + (nChar == VK_UP ? -1 : 1);
+            if (nOutput >= -1 && nOutput < CAudChannels::GetOutputCount())
+                SetOutput(nOutput, kPlayOutput | kShowOutput);
+            return;
+        }
+        default:
+            break;
+        }
+    }
+    if (CZentConsoleView* pView = GetConsoleView(); pView && pView->GetSafeHwnd())
+        pView->PostMessage(WM_KEYDOWN, nChar, static_cast<LPARAM>((nFlags << 16) | nRepCnt));
+}
 
 CString CMainStrip::GetNumberText()
 {

@@ -88,6 +88,9 @@ protected:
     // Update hint nHint with the track number as its object, from the console view.
     void NotifyTrackHint(int nHint);
     void OnDestroy() override;
+    // Clears every focus mark, marks nControlId, repaints both and takes the keyboard focus.
+    void FocusPaintedControl(int nControlId);
+    void RepaintControl(int nControlId);
 
     IVUMeter* m_pLevelSource = nullptr;   // one reference; none for MIDI strips
     BOOL m_bEditTabShift = FALSE;
@@ -188,9 +191,6 @@ public:
 
 protected:
     CString GetNumberText() override;
-    // Clears every focus mark, marks nControlId, repaints both and takes the keyboard focus.
-    void FocusPaintedControl(int nControlId);
-    void RepaintControl(int nControlId);
     // kPush: the value goes to the control's parameter and, unless nHint is -1, the document
     // hears nHint; kShow: the control shows it.
     void SetContinuousValue(CZentConsoleControl& control, float fValue, int nFlags, int nHint);
@@ -274,16 +274,40 @@ private:
 class CMainStrip : public CZentConsoleStrip
 {
 public:
+    // The output menu's commands: none, then the engine's outputs from the second on.
+    static constexpr UINT kOutputNoneCommand = 51851;
+    static constexpr UINT kFirstOutputCommand = 51852;
+    // SetOutput's flags.
+    static constexpr int kPlayOutput = 1;
+    static constexpr int kShowOutput = 2;
+
     CMainStrip(CConsoleStripHost* pView, int nBus);
 
+    BOOL CreateControls(BOOL bWithNameBox) override;
+    // Hints 7 and 26 re-read the bus's name and output from the engine.
+    void OnUpdate(CWnd* pSender, LPARAM lHint, void* pHint) override;
     void SetTrack(int nTrack) override { m_nReservedTrack = nTrack; }
     int GetStripNumber() override { return m_nBus; }
     int GetTrackNumber() override { return m_nReservedTrack; }
+    void Move(int x, int y, BOOL bRefit) override;
+    void OnPaint() override;
     // Which main bus it shows; the description is the name.
-    void SetBus(int nBus) { m_nBus = nBus; }
+    void SetBus(int nBus);
+    // The renamed bus takes the name as its description.
+    BOOL EditName(int nKey, CTrack* pTrack) override;
+
+    // The output the bus plays on, -1 for none.
+    int GetOutput() const;
+    // nFlags bit 0: the engine plays the bus there (clamped to -1 .. outputs - 1) and the
+    // document hears hint 7; bit 1: the output field shows it.
+    void SetOutput(int nOutput, int nFlags);
+    // The output menu under the output field; nothing while recording.
+    void ShowOutputMenu();
 
 protected:
     CString GetNumberText() override;
+    void OnLButtonDown(UINT nFlags, CPoint point) override;
+    void OnKeyDown(UINT nChar, UINT nRepCnt, UINT nFlags) override;
 
 private:
     int m_nBus;

@@ -39,6 +39,13 @@ constexpr UINT ID_CONSOLE_SET_CURRENT_TRACK = 33226;
 constexpr UINT ID_CONSOLE_HIDE_STRIP = 40070;
 constexpr UINT ID_CONSOLE_INSERT_AUDIO = 40071;
 constexpr UINT ID_CONSOLE_INSERT_MIDI = 40072;
+// The control menu (the strip menu's second popup): join the group at index n with
+// ID_CONSOLE_FIRST_GROUP + n, leave it, or open its properties.
+constexpr UINT ID_CONSOLE_FIRST_GROUP = 40006;
+constexpr UINT ID_CONSOLE_LAST_GROUP = 40032;
+constexpr UINT ID_CONSOLE_GROUP_PROPERTIES = 40068;
+constexpr UINT ID_CONSOLE_LEAVE_GROUP = 40069;
+constexpr UINT IDS_CONSOLE_GROUP = 26763;
 constexpr UINT IDS_SET_AS_CURRENT_TRACK = 33226;
 constexpr UINT IDS_CONSOLE_CAPTION = 16781;
 constexpr UINT IDS_AUX_BUSES = 16782;

@@ -46,6 +46,7 @@ enum EStripControlIds : int32_t
     kStripChannelBox = 1206,
     kStripOutputBox = 1208,
     kStripBankBox = 1209,
+    kMainOutputField = 1207,
 };
 
 // The kinds of strip; a hardware-mixer bus strip gives its own.

@@ -2,6 +2,7 @@
 
 #include "console/ui/ConsoleViewFrames.h"
 #include "console/ui/MidiTrackStrip.h"
+#include "console/ui/ManageGangDlg.h"
 
 #include <algorithm>
 #include <array>
@@ -21,6 +22,7 @@
 #include "platform/base/Thread.h"
 #include "platform/ui/CCmdUI.h"
 #include "platform/ui/CDocument.h"
+#include "platform/audioengine/AutomationInterfaces.h"
 #include "platform/ui/CMenu.h"
 #include "platform/ui/MessageBeep.h"
 #include "platform/ui/WinDefs.h"
@@ -29,6 +31,7 @@
 #include "shell/ui/MenuPruning.h"
 #include "shell/ui/ZentrickDoc.h"
 #include "uikit/ui/AppFrame.h"
+#include "uikit/ui/ColorMenu.h"
 #include "uikit/ui/ViewState.h"
 
 namespace {
@@ -373,6 +376,69 @@ void CZentConsoleView::ShowStripMenu(CBaseConsoleStrip* pStrip, int x, int y)
     pPopup->TrackPopupMenu(TPM_RIGHTBUTTON, x, y, this);
 }
 
+void CZentConsoleView::ShowControlMenu(CBaseConsoleControl* pControl, int x, int y, BOOL /*bSecondForm*/)
+{
+    auto* pAppControl = dynamic_cast<CZentConsoleControl*>(pControl);
+    if (!pAppControl)
+        return;
+    CMenu menu;
+    if (!menu.LoadMenu(IDR_CONSOLE_STRIP_MENU))
+        return;
+    CMenu* pPopup = menu.GetSubMenu(1);
+    if (!pPopup)
+        return;
+    CColorMenu groups(FALSE);
+    groups.CreatePopupMenu();
+    BOOL bHasGroups = FALSE;
+    IUnknown* pDoc = nullptr;
+    CWidgetParamConnection* pConnection = nullptr;
+    if (SUCCEEDED(GetAutomationDocument(&pDoc)) && pDoc &&
+        SUCCEEDED(pAppControl->GetConnection(&pConnection)) && pConnection) {
+        IAutomationGangList* pList = nullptr;
+        if (SUCCEEDED(pDoc->QueryInterface(IID_IAutomationGangList, reinterpret_cast<void**>(&pList))) && pList) {
+            pConnection->BuildGroupMenu(
+                [&](UINT nCommand, COLORREF color, const CString& strName, BOOL bChecked) {
+                    // The menu offers as many groups as it has commands for.
+                    if (nCommand <= ID_CONSOLE_LAST_GROUP)
+                        bHasGroups |= groups.AppendColorItem(nCommand, color, strName, bChecked, 0);
+                },
+                ID_CONSOLE_FIRST_GROUP, pList);
+            pList->Release();
+        }
+    }
+    if (pConnection)
+        pConnection->Release();
+    if (pDoc)
+        pDoc->Release();
+    pPopup->InsertMenu(0, MF_BYPOSITION | MF_POPUP | (bHasGroups ? 0u : MF_GRAYED),
+                       reinterpret_cast<UINT_PTR>(groups.GetSafeHmenu()), LoadResString(nullptr, IDS_CONSOLE_GROUP));
+    if (pAppControl->IsUngrouped() != 0) {
+        pPopup->EnableMenuItem(ID_CONSOLE_LEAVE_GROUP, MF_BYCOMMAND | MF_GRAYED);
+        pPopup->EnableMenuItem(ID_CONSOLE_GROUP_PROPERTIES, MF_BYCOMMAND | MF_GRAYED);
+    }
+    const UINT nCommand = static_cast<UINT>(pPopup->TrackPopupMenu(TPM_RIGHTBUTTON | TPM_RETURNCMD, x, y, this));
+    if (nCommand)
+        RunControlCommand(pAppControl, nCommand);
+}
+
+void CZentConsoleView::RunControlCommand(CZentConsoleControl* pControl, UINT nCommand)
+{
+    if (nCommand >= ID_CONSOLE_FIRST_GROUP && nCommand <= ID_CONSOLE_LAST_GROUP) {
+        if (SUCCEEDED(pControl->JoinGroup(static_cast<int>(nCommand - ID_CONSOLE_FIRST_GROUP))))
+            MarkDocumentModified();
+    } else if (nCommand == ID_CONSOLE_LEAVE_GROUP) {
+        if (SUCCEEDED(pControl->LeaveGroup()))
+            MarkDocumentModified();
+    } else if (nCommand == ID_CONSOLE_GROUP_PROPERTIES) {
+        IAutomationGang* pGang = nullptr;
+        if (pControl->GetGroup(&pGang) == S_OK && pGang) {
+            CManageGangDlg dlg(pGang, this);
+            dlg.DoModal();
+            pGang->Release();
+        }
+    }
+}
+
 CBaseConsoleStrip* CZentConsoleView::FindStrip(int nKind, int nNumber)
 {
     if (nKind == kAuxBusStrip)
@@ -506,19 +572,15 @@ void CZentConsoleView::OnUpdate(CView* pSender, LPARAM lHint, CObject* pHint)
     case kHintRedraw:
         BroadcastUpdate(pSender, lHint, pHint, FALSE);
         break;
-    case kHintAudioConfig: {
-        CAudDocument* pAudio = GetAudDocument();
+    case kHintAudioConfig:
+        // A new device set-up: every main strip goes back to the first bus and shows its name
+        // and output as the engine has them now.
         for (CBaseConsoleStrip* pStrip : GetVisibleStrips()) {
-            if (auto* pMain = dynamic_cast<CMainStrip*>(pStrip)) {
+            if (auto* pMain = dynamic_cast<CMainStrip*>(pStrip))
                 pMain->SetBus(0);
-                if (pAudio)
-                    pMain->SetName(pAudio->GetVirtualBusDescription(0));
-            } else {
-                pStrip->OnUpdate(pSender, lHint, pHint);
-            }
+            pStrip->OnUpdate(pSender, lHint, pHint);
         }
         break;
-    }
     case kHintGraphRebuilding:
         UpdateMeterTimer(FALSE);
         BroadcastUpdate(pSender, lHint, pHint, FALSE);

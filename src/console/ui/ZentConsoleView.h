@@ -65,6 +65,10 @@ public:
     // frame).
     CSize GetToolBarSize() override;
     void ShowStripMenu(CBaseConsoleStrip* pStrip, int x, int y) override;
+    // The control menu: the "Группа" submenu of the project's groups, leaving the group and its
+    // properties. The chosen command is carried out before the menu call returns, while the
+    // control still exists.
+    void ShowControlMenu(CBaseConsoleControl* pControl, int x, int y, BOOL bSecondForm) override;
     CBaseConsoleControl* FindControl(int nKind, int nControlId, int nNumber) override;
     void OnDocumentActivated(CDocument* pNew, CDocument* pOld) override;
     BOOL CreateStrips() override;
@@ -112,6 +116,8 @@ protected:
     void RunMeterTick() override;
 
 private:
+    // The control menu's command nCommand on pControl; the group commands mark the project modified.
+    void RunControlCommand(CZentConsoleControl* pControl, UINT nCommand);
     // The strip that a hint or command names by kind and number; kind 2 finds the group.
     CBaseConsoleStrip* FindStrip(int nKind, int nNumber);
     CTrackStrip* FindTrackStrip(int nNumber);

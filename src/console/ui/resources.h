@@ -40,6 +40,10 @@ constexpr UINT IDS_CONSOLE_STRIP_CHORUS_PARAM = 18189;
 constexpr UINT IDS_CONSOLE_STRIP_REVERB_PARAM = 18190;
 constexpr UINT IDS_CONSOLE_STRIP_CONNECTION_NAME = 18197;
 
+// The main strip's output field.
+constexpr UINT IDS_MAIN_STRIP_OUTPUT_TIP = 26745;
+constexpr UINT IDS_MAIN_STRIP_OUTPUT_NONE = 26746;
+
 void RegisterConsoleUiResources();
 // The MIDI strips' fader backing picture (MidiTrackStrip.cpp).
 void RegisterMidiStripBitmaps();

@@ -22,6 +22,18 @@
 #include "shell/ui/ViewKinds.h"
 #include "shell/ui/tests/ShellUiTestSupport.h"
 
+// A view of the project without a window that notes the hints the project sends.
+class CHintRecordingView final : public CView
+{
+public:
+    void OnDraw(CDC*) override {}
+    void OnUpdate(CView*, LPARAM lHint, CObject* pHint) override
+    {
+        hints.emplace_back(static_cast<int>(lHint), static_cast<int>(reinterpret_cast<intptr_t>(pHint)));
+    }
+    std::vector<std::pair<int, int>> hints;
+};
+
 // Tracks by number: port (below 0 audio), and whether it is the reserved bus track.
 struct CTrackSpec
 {

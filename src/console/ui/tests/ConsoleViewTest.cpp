@@ -18,6 +18,10 @@
 #include <vector>
 
 #include "console/ui/MidiTrackStrip.h"
+#include "platform/audioengine/AudChannels.h"
+#include "platform/audioengine/AudDocument.h"
+#include "platform/audioengine/AutomationInterfaces.h"
+#include "platform/ui/tests/DialogSteps.h"
 #include "console/ui/tests/ConsoleProjectFixture.h"
 #include "console/ui/ViewKindRows.h"
 #include "console/ui/ZentConsoleView.h"
@@ -273,15 +277,16 @@ protected:
         EXPECT_EQ(x, pView->GetTotalWidth());
     }
 
-    // Right-clicks the strip, notes the strip menu's commands (enabled or not, submenus
-    // included) and chooses nChoose (0: closes the menu).
+    // Right-clicks the strip (or runs open instead), notes the menu's commands (enabled or not,
+    // submenus included) and chooses nChoose (0: closes the menu).
     struct CMenuItemState
     {
         UINT nId;
         bool bEnabled;
         bool operator==(const CMenuItemState&) const = default;
     };
-    static std::vector<CMenuItemState> UseStripMenu(CBaseConsoleStrip* pStrip, UINT nChoose)
+    static std::vector<CMenuItemState> UseStripMenu(CBaseConsoleStrip* pStrip, UINT nChoose,
+                                                    const std::function<void()>& open = nullptr)
     {
         std::vector<CMenuItemState> items;
         QTimer::singleShot(0, [&items, nChoose] {
@@ -307,7 +312,10 @@ protected:
                 pMenu->close();
             }
         });
-        pStrip->SendMessage(WM_RBUTTONDOWN, 0, MAKELPARAM(10, 60));
+        if (open)
+            open();
+        else
+            pStrip->SendMessage(WM_RBUTTONDOWN, 0, MAKELPARAM(10, 60));
         PumpUiEvents();
         return items;
     }
@@ -568,6 +576,146 @@ TEST_F(ConsoleViewTest, TheStripMenuHidesAStripAndOffersCurrentTrackOnlyOnTrackS
     EXPECT_EQ((std::vector<int>{1, 2}), TrackRow(pView));
     EXPECT_EQ(nWidthBefore - strips[0]->GetStripRect().Width(), pView->GetTotalWidth());
     ExpectPackedRow(pView);
+}
+
+// A control's menu joins it to a group of the project and leaves it again; while it is in one,
+// the group properties open on that group.
+TEST_F(ConsoleViewTest, TheControlMenuGroupsTheControlAndOpensTheGroupProperties)
+{
+    MakeSong(2);
+    CZentConsoleView* pView = Open();
+    ASSERT_NE(nullptr, pView);
+    IUnknown* pDoc = nullptr;
+    ASSERT_EQ(S_OK, pView->GetAutomationDocument(&pDoc));
+    IAutomationGangList* pList = nullptr;
+    ASSERT_EQ(S_OK, pDoc->QueryInterface(IID_IAutomationGangList, reinterpret_cast<void**>(&pList)));
+    pDoc->Release();
+    // A new project has its groups already; the control menu offers the first as command 40006.
+    IEnumAutomationGangs* pGangs = nullptr;
+    ASSERT_EQ(S_OK, pList->EnumGangs(&pGangs));
+    pList->Release();
+    IAutomationGang* pGang = nullptr;
+    ASSERT_EQ(S_OK, pGangs->Next(1, &pGang, nullptr));
+    pGangs->Release();
+    pGang->SetName(u"Drums");
+    CBaseConsoleStrip* pStrip = pView->GetLaidOutStrips()[0];
+    auto* pPan = dynamic_cast<CZentConsoleControl*>(pStrip->GetControl(kStripPan));
+    ASSERT_NE(nullptr, pPan);
+    // The Apps key on the pan knob opens its menu.
+    const auto at = [pStrip, pPan] { pStrip->ShowMenuForControl(CRect(10, 10, 20, 20), pPan, FALSE); };
+    m_pDoc->SetModifiedFlag(FALSE);
+
+    using Items = std::vector<CMenuItemState>;
+    const Items menu = UseStripMenu(pStrip, ID_CONSOLE_FIRST_GROUP, at);
+    ASSERT_GE(menu.size(), 3u);
+    EXPECT_EQ((CMenuItemState{ID_CONSOLE_FIRST_GROUP, true}), menu.front());
+    EXPECT_EQ((Items{{ID_CONSOLE_LEAVE_GROUP, false}, {ID_CONSOLE_GROUP_PROPERTIES, false}}),
+              Items(menu.end() - 2, menu.end()));
+    EXPECT_EQ(0, pPan->IsUngrouped());
+    EXPECT_TRUE(m_pDoc->IsModified());
+
+    // The properties open on the control's group, modally; the step closes them.
+    bool bShown = false;
+    std::function<void(int)> closeDialog = [&](int nTries) {
+        if (CWnd* pDlg = FindShownWindow("Group Drums Properties")) {
+            bShown = true;
+            pDlg->SendMessage(WM_COMMAND, IDCANCEL);
+        } else if (nTries > 0) {
+            QTimer::singleShot(0, [&, nTries] { closeDialog(nTries - 1); });
+        }
+    };
+    QTimer::singleShot(0, [&] { closeDialog(200); });
+    const Items grouped = UseStripMenu(pStrip, ID_CONSOLE_GROUP_PROPERTIES, at);
+    EXPECT_EQ((Items{{ID_CONSOLE_LEAVE_GROUP, true}, {ID_CONSOLE_GROUP_PROPERTIES, true}}),
+              Items(grouped.end() - 2, grouped.end()));
+    EXPECT_TRUE(bShown);
+
+    UseStripMenu(pStrip, ID_CONSOLE_LEAVE_GROUP, at);
+    EXPECT_EQ(1, pPan->IsUngrouped());
+    pGang->Release();
+}
+
+// The main strip's output field shows the bus's hardware output; its menu offers none and the
+// device's outputs, Up and Down step through them and stop at both ends, and the choice is
+// what the engine plays the bus on.
+TEST_F(ConsoleViewTest, TheMainStripsOutputFieldRoutesTheBus)
+{
+    MakeSong(1);
+    CZentConsoleView* pView = Open();
+    ASSERT_NE(nullptr, pView);
+    auto* pMain = dynamic_cast<CMainStrip*>(pView->GetLaidOutStrips().back());
+    ASSERT_NE(nullptr, pMain);
+    CAudDocument* pAudio = pView->GetAudDocument();
+    ASSERT_NE(nullptr, pAudio);
+    const int nBus = pMain->GetStripNumber();
+    const int nOutputs = CAudChannels::GetOutputCount();
+    ASSERT_GE(nOutputs, 2);
+    EXPECT_EQ(pAudio->GetVirtualBusDescription(nBus), pMain->GetName());
+    const auto fieldText = [pMain] { return CString(*pMain->FindControlInfo(kMainOutputField)->pText); };
+
+    // The menu: "Нет" and every output, the current one checked; choosing the second routes there.
+    const int nBefore = pAudio->GetVirtualBusHardwareDest(nBus);
+    std::vector<std::pair<std::string, bool>> items;
+    QTimer::singleShot(0, [&items] {
+        auto* pMenu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+        ASSERT_NE(nullptr, pMenu);
+        for (QAction* pAction : pMenu->actions())
+            items.emplace_back(pAction->text().toStdString(), pAction->isChecked());
+        pMenu->setActiveAction(pMenu->actions()[2]);
+        QTest::keyClick(pMenu, Qt::Key_Return);
+    });
+    const CPoint field = pMain->FindControlInfo(kMainOutputField)->rect.CenterPoint();
+    pMain->SendMessage(WM_LBUTTONDOWN, 0, MAKELPARAM(field.x, field.y));
+    PumpUiEvents();
+    ASSERT_EQ(static_cast<size_t>(nOutputs + 1), items.size());
+    EXPECT_EQ("Нет", items[0].first);
+    EXPECT_EQ(std::string(CAudChannels::GetOutputDescription(0).c_str()), items[1].first);
+    const auto checked = std::find_if(items.begin(), items.end(), [](const auto& item) { return item.second; });
+    EXPECT_EQ(nBefore + 1, checked - items.begin());
+    EXPECT_EQ(1, pAudio->GetVirtualBusHardwareDest(nBus));
+    EXPECT_EQ(CAudChannels::GetOutputDescription(1), fieldText());
+
+    // Up and Down stop at none and at the last output.
+    struct Step
+    {
+        UINT nKey;
+        int nPresses;
+        int nOutput;
+    };
+    const Step steps[] = {{VK_UP, 5, -1}, {VK_DOWN, 1, 0}, {VK_DOWN, nOutputs + 3, nOutputs - 1}};
+    for (const Step& step : steps) {
+        for (int i = 0; i < step.nPresses; ++i)
+            pMain->SendMessage(WM_KEYDOWN, step.nKey, 0);
+        EXPECT_EQ(step.nOutput, pAudio->GetVirtualBusHardwareDest(nBus));
+        EXPECT_EQ(step.nOutput < 0 ? CString("Нет") : CAudChannels::GetOutputDescription(step.nOutput), fieldText());
+    }
+}
+
+// Renaming a main strip names its bus in the engine, and the project's views hear hint 7.
+TEST_F(ConsoleViewTest, RenamingAMainStripNamesTheBus)
+{
+    MakeSong(1);
+    CZentConsoleView* pView = Open();
+    ASSERT_NE(nullptr, pView);
+    auto* pMain = dynamic_cast<CMainStrip*>(pView->GetLaidOutStrips().back());
+    ASSERT_NE(nullptr, pMain);
+    const int nBus = pMain->GetStripNumber();
+    CHintRecordingView recorder;
+    m_pDoc->AddView(&recorder);
+    RunStepsInLoop({[] {
+        CWnd* pEdit = CWnd::GetFocus();
+        QTest::keyClick(pEdit->GetSafeWidget(), Qt::Key_A, Qt::ControlModifier);
+        QTest::keyClicks(pEdit->GetSafeWidget(), "Drums");
+        QTest::keyClick(pEdit->GetSafeWidget(), Qt::Key_Return);
+    }});
+    const CPoint name = pMain->FindControlInfo(kStripNameBox)->rect.CenterPoint();
+    pMain->SendMessage(WM_LBUTTONDOWN, 0, MAKELPARAM(name.x, name.y));
+    PumpUiEvents();
+    EXPECT_EQ(CString("Drums"), pView->GetAudDocument()->GetVirtualBusDescription(nBus));
+    EXPECT_EQ(CString("Drums"), pMain->GetName());
+    const std::pair<int, int> busHint{CBaseDocument::kHintTrackOutput, -1};
+    EXPECT_NE(recorder.hints.end(), std::find(recorder.hints.begin(), recorder.hints.end(), busHint));
+    m_pDoc->RemoveView(&recorder);
 }
 
 TEST_F(ConsoleViewTest, KindCommandsHideAndShowOnlyStripsTheUserLeftVisible)

@@ -36,18 +36,6 @@
 
 namespace {
 
-// A view of the project without a window that notes the hints the project sends.
-class CHintRecordingView final : public CView
-{
-public:
-    void OnDraw(CDC*) override {}
-    void OnUpdate(CView*, LPARAM lHint, CObject* pHint) override
-    {
-        hints.emplace_back(static_cast<int>(lHint), static_cast<int>(reinterpret_cast<intptr_t>(pHint)));
-    }
-    std::vector<std::pair<int, int>> hints;
-};
-
 // A MIDI-effect insert with an empty chain.
 class CStripTestChain final : public CUnknownImpl<IFxChain>
 {
