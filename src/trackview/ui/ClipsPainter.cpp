@@ -32,7 +32,7 @@ constexpr LONGLONG kPhasePeriods = 6 * 1000000;
 } // namespace
 
 CClipsPainter::CClipsPainter(CClipsView& view, CDC& back, const CRect& rcBox)
-    : m_view(view), m_dc(back), m_rcBox(rcBox), m_contents(view)
+    : m_view(view), m_dc(back), m_rcBox(rcBox), m_contents(view), m_envelopes(view, back, &m_rowRgn)
 {
     m_rowRgn.CreateRectRgnIndirect(&m_rcBox);
     m_dc.SelectClipRgn(&m_rowRgn);
@@ -106,11 +106,14 @@ void CClipsPainter::PaintRow(int nRow, const CRect& rcRow)
         if (pStream == pTop || !isClip(pStream))
             continue;
         PaintClip(pStream, nRow, rcRow, bSelected);
+        m_envelopes.DrawClipEnvelopes(pStream, nRow, pTrack);
         if (m_view.GetPendingEdit().GetShownStartUTicks(pStream) >= m_nVisibleEnd)
             break;
     }
-    if (pTop && pTop->GetTrack() == pTrack && isClip(pTop))
+    if (pTop && pTop->GetTrack() == pTrack && isClip(pTop)) {
         PaintClip(pTop, nRow, rcRow, bSelected);
+        m_envelopes.DrawClipEnvelopes(pTop, nRow, pTrack);
+    }
 
     if (bSelected) {
         // The selection's time where no clip lies.
@@ -123,6 +126,7 @@ void CClipsPainter::PaintRow(int nRow, const CRect& rcRow)
             m_pFine->Draw(&m_dc, &rc);
         }
     }
+    m_envelopes.DrawTrackEnvelopes(nRow, pTrack);
 }
 
 void CClipsPainter::PaintClip(CStream* pStream, int nRow, const CRect& rcRow, bool bTrackSelected)

@@ -13,6 +13,7 @@
 #include "platform/ui/CGdiObject.h"
 #include "platform/ui/CRect.h"
 #include "trackview/ui/ClipContents.h"
+#include "trackview/ui/EnvelopePainter.h"
 
 class CClipsView;
 class CDC;
@@ -64,6 +65,7 @@ private:
     CRect m_rcBox;
     CRgn m_rowRgn;   // the painted part of the row being painted
     CClipContents m_contents;
+    CEnvelopePainter m_envelopes;
     CTrkEvtSelection* m_pSelection = nullptr;
     LONGLONG m_nVisibleEnd = 0;
     LONGLONG m_nFrom = 0;   // the selection's time range, ordered

@@ -1,10 +1,12 @@
 #include "trackview/ui/ClipsView.h"
 
 #include <algorithm>
+#include <climits>
 
 #include "editing/BaseDocument.h"
 #include "editing/EditGuard.h"
 #include "editing/Selection.h"
+#include "editing/TrkEvtSelection.h"
 #include "editing/DocSelection.h"
 #include "foundation/ProgramIni.h"
 #include "foundation/XTime.h"
@@ -361,12 +363,16 @@ void CClipsView::OnUpdate(CView*, LPARAM lHint, CObject* pHint)
         OnTrackEventsHint(nObject);
         return;
     case CBaseDocument::kHintStreamRemoved:
+        m_shapes.RemoveStreamShape(reinterpret_cast<CStream*>(pHint));
         if (GetTopClip() == reinterpret_cast<CStream*>(pHint))
             SetTopClip(nullptr);
         if (GetPendingEdit().GetTarget() == reinterpret_cast<CStream*>(pHint))
             GetPendingEdit().Clear();
         return;
     case CBaseDocument::kHintTrackRemoved:
+        // The tracks after the removed one change numbers: their shapes would be found under
+        // numbers that now name other tracks, so they are made again when drawn.
+        m_shapes.ResetShapeCaches(static_cast<int>(nObject), true);
         if (GetTopClip() && GetTopClip()->GetTrack() && GetTopClip()->GetTrack()->GetNumber() == nObject)
             SetTopClip(nullptr);
         InvalidateAll(TRUE);
@@ -374,9 +380,14 @@ void CClipsView::OnUpdate(CView*, LPARAM lHint, CObject* pHint)
     case CBaseDocument::kHintRedraw:
         if (g_pShared)
             MakeBackgroundObjects(*g_pShared);
+        m_shapes.RefreshEnvelopeColours();
         InvalidateAll(TRUE);
         return;
-    case 2: case 3: case 5: case 11: case 15: case 18: case 19: case 25: case 26: case 30:
+    case 2: case 3: case 18: case 19: case 30:
+        m_shapes.ResetShapeCaches(0, false);
+        InvalidateAll(FALSE);
+        return;
+    case 5: case 11: case 15: case 25: case 26:
         InvalidateAll(FALSE);
         return;
     default:
@@ -395,15 +406,20 @@ void CClipsView::OnTrackEventsHint(intptr_t nNumber)
     if (nNumber == kTrackReserved)
         return;
     const int nRow = TrackNumberToRow(static_cast<int>(nNumber));
-    if (nRow >= 0)
-        InvalidateRow(nRow);
+    if (nRow < 0)
+        return;
+    InvalidateRow(nRow);
+    if (CTrack* pTrack = GetTrackAt(nRow))
+        m_shapes.RebuildRowShapes(pTrack);
 }
 
 void CClipsView::OnSelectionHint(CObject* pHint)
 {
     // The holder's two snapshots: before the change and after it.
     const auto* pSnapshots = reinterpret_cast<const CSelectionSnapshot*>(pHint);
+    const auto* pSelection = dynamic_cast<const CTrkEvtSelection*>(GetSelection());
     if (!pSnapshots) {
+        m_shapes.MarkSelectedNodes(pSelection, 0, INT_MAX);
         InvalidateAll(TRUE);
         return;
     }
@@ -421,6 +437,7 @@ void CClipsView::OnSelectionHint(CObject* pHint)
             CTrack* pTrack = pSeq ? pSeq->GetTrack(nNumber) : nullptr;
             if (!pTrack)
                 continue;
+            m_shapes.MarkSelectedNodes(pSelection, nNumber, nNumber + 1);
             CWArray<CStream*>& streams = pTrack->GetStreamArray();
             for (int k = 0; k < streams.GetCount(); ++k) {
                 CStream* pStream = streams.GetAt(k);

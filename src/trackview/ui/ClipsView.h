@@ -16,6 +16,7 @@
 #include "platform/ui/CDC.h"
 #include "platform/ui/CView.h"
 #include "trackview/ClipsPaneModel.h"
+#include "trackview/ShapeCacheSet.h"
 #include "trackview/WavePictureWaitList.h"
 
 class CXTimeRulerView;
@@ -101,6 +102,8 @@ public:
     void DrawDragFeedback(const CTimeTrackRect& rect);
 
     CWavePictureWaitList& GetPictureWaitList() { return m_waitList; }
+    // The cached shapes of the envelopes the pane draws.
+    CShapeCacheSet& GetShapes() { return m_shapes; }
     // The document's selection the clips are drawn with; null without a document.
     CSelection* GetSelection() const;
     LONGLONG GetNowTime() const { return m_nNow; }
@@ -148,6 +151,7 @@ private:
     LONGLONG m_nNow = 0;                       // uticks of the drawn now line
     HCURSOR m_cursors[7] = {};
     CWavePictureWaitList m_waitList;
+    CShapeCacheSet m_shapes;
     CDC m_backDC;
     CBitmap m_backBitmap;
     CBitmap* m_pOldBackBitmap = nullptr;

@@ -1,0 +1,48 @@
+#pragma once
+// The clips pane's cached envelope shapes, one list per track number. A track's list is made
+// the first time a shape of that track is looked for and then stays; the shapes in it are
+// owned by it. The pane keeps the shapes in step with the document through the operations
+// below, which its update hints call, and its paint finds or makes the shape of each envelope
+// it draws.
+// Thread: user-interface thread. Borrows the streams of its shapes.
+#include <map>
+#include <memory>
+#include <vector>
+
+#include "trackview/ShapeCache.h"
+
+class CStream;
+class CTrack;
+class CTrkEvtSelection;
+
+class CShapeCacheSet
+{
+public:
+    using ShapeList = std::vector<std::unique_ptr<CShapeCache>>;
+
+    // The list of a track number, made empty when there is none.
+    ShapeList& GetList(int nTrack) { return m_lists[nTrack]; }
+    // The shape of an envelope stream drawn on track nTrack: the first of the list bound to the
+    // stream's parameter and target (for a clip parameter, the stream's clip), else a new one
+    // bound to the stream. Null when the stream's connection cannot answer them.
+    CShapeCache* FindOrMakeShape(int nTrack, CStream* pStream);
+    // Builds every envelope of the track again, keeping the node marks, and drops the shapes
+    // whose streams left the track or failed to build.
+    void RebuildRowShapes(CTrack* pTrack);
+    // From track number nFirst on: clip-parameter shapes and shapes without items are deleted
+    // (every shape with bDeleteAll), the others marked stale, to be built when next drawn.
+    void ResetShapeCaches(int nFirst, bool bDeleteAll);
+    // Forgets the shape of a deleted envelope stream.
+    void RemoveStreamShape(CStream* pStream);
+    CShapeCache* FindShapeOfStream(CStream* pStream);
+    // Marks, on the shown envelopes of track numbers nFirst up to nEnd (not included), the
+    // nodes whose events the selection holds, and the joined node that starts where a
+    // selected event ends; unmarks the rest. Nothing without a selection.
+    void MarkSelectedNodes(const CTrkEvtSelection* pSelection, int nFirst, int nEnd);
+    // Every cached envelope takes its parameter's default colour again.
+    void RefreshEnvelopeColours();
+    bool HasList(int nTrack) const { return m_lists.count(nTrack) != 0; }
+
+private:
+    std::map<int, ShapeList> m_lists;
+};

@@ -1,0 +1,258 @@
+#include "trackview/ui/EnvelopePainter.h"
+
+#include <algorithm>
+#include <vector>
+
+#include "automation/EnvelopeInfo.h"
+#include "automation/EnvelopeManager.h"
+#include "model/Event.h"
+#include "model/Seq.h"
+#include "model/ShapeEvent.h"
+#include "model/Stream.h"
+#include "model/Track.h"
+#include "platform/ui/CDC.h"
+#include "trackview/ShapeCacheSet.h"
+#include "trackview/ui/ClipsView.h"
+#include "uikit/ColorMath.h"
+
+namespace {
+
+constexpr COLORREF kSelectedNode = RGB(255, 255, 255);
+constexpr double kNodeLighten = 0.2;
+constexpr double kNodeDarken = 0.25;
+constexpr COLORREF kDefaultColor = static_cast<COLORREF>(-1);
+
+// The connection's target category, or none when the stream has no connection that says.
+bool GetTargetCategory(CStream* pStream, GUID& category)
+{
+    IParamConnection* pConnection = pStream->GetParamConnection();
+    if (!pConnection)
+        return false;
+    int nNumber = 0;
+    const bool bOk = SUCCEEDED(pConnection->GetTarget(&category, &nNumber, nullptr));
+    pConnection->Release();
+    return bOk;
+}
+
+bool IsShownEnvelope(CStream* pStream)
+{
+    return pStream->GetEnvelopeShown() && pStream->GetKind() == CStream::kClassShape;
+}
+
+double Seconds(const CXTime& time)
+{
+    return time.GetAbsolute(nullptr);
+}
+
+}   // namespace
+
+CEnvelopePainter::CEnvelopePainter(CClipsView& view, CDC& dc, CRgn* pRestore)
+    : m_view(view), m_dc(dc), m_pRestore(pRestore)
+{
+    m_view.GetClientRect(&m_rcClient);
+    m_nOrigin = m_view.GetTimeOrigin();
+    m_nVisibleEnd = m_view.TimeAtX(m_rcClient.right);
+    if (CSeq* pSeq = m_view.GetSeq())
+        m_nSongEnd = pSeq->GetEndTime(TRUE).GetTicks();
+}
+
+void CEnvelopePainter::DrawTrackEnvelopes(int nRow, CTrack* pTrack)
+{
+    CWArray<CStream*>& streams = pTrack->GetStreamArray();
+    for (int i = 0; i < streams.GetCount(); ++i) {
+        CStream* pStream = streams.GetAt(i);
+        GUID category{};
+        if (!IsShownEnvelope(pStream) || !GetTargetCategory(pStream, category) || category != EnvelopeTargets::kTrack)
+            continue;
+        CRect rc(m_view.GetClipRect(nRow, pStream));
+        rc.left = 0;
+        rc.right = m_rcClient.right;
+        rc.DeflateRect(0, 2);
+        DrawEnvelope(nRow, pStream, rc);
+    }
+}
+
+void CEnvelopePainter::DrawClipEnvelopes(CStream* pClip, int nRow, CTrack* pTrack)
+{
+    const GUID clipId = pClip->GetClipGuid();
+    CWArray<CStream*>& streams = pTrack->GetStreamArray();
+    for (int i = 0; i < streams.GetCount(); ++i) {
+        CStream* pStream = streams.GetAt(i);
+        GUID category{};
+        if (!IsShownEnvelope(pStream) || pStream->GetClipGuid() != clipId || !GetTargetCategory(pStream, category))
+            continue;
+        CRect rc(m_view.GetClipRect(nRow, pClip));
+        rc.left = std::max<LONG>(rc.left, 0);
+        rc.right = std::min<LONG>(rc.right, m_rcClient.right);
+        rc.DeflateRect(0, 2);
+        DrawEnvelope(nRow, pStream, rc);
+    }
+}
+
+void CEnvelopePainter::DrawEnvelope(int nRow, CStream* pStream, const CRect& rc)
+{
+    if (pStream->GetEventCount() == 0 || pStream->GetKind() != CStream::kClassShape)
+        return;
+    CTrack* pTrack = m_view.GetTrackAt(nRow);
+    if (!pTrack)
+        return;
+    CShapeCache* pShape = m_view.GetShapes().FindOrMakeShape(pTrack->GetNumber(), pStream);
+    if (!pShape)
+        return;
+    if (pStream->GetClipColor() == kDefaultColor)
+        pStream->SetClipColor(GetDefaultEnvelopeColor(pShape->GetParamId(), pShape->GetParamIndex()));
+    if (!pShape->IsBuilt()) {
+        // A failed build is not tried again at every paint: the next document change does.
+        pShape->BuildItems(pStream);
+        pShape->SetBuilt(true);
+    }
+    const std::vector<CShapeCacheItem>& items = pShape->Items();
+    const LONGLONG nOriginSamples = m_view.UTicksToSamples(m_nOrigin);
+    const CShapeCacheItem* pFirst = pShape->FindItemBefore(nOriginSamples);
+    if (!pFirst)
+        pFirst = pShape->FindItemFrom(nOriginSamples);
+    if (!pFirst)
+        return;
+
+    const COLORREF crStream = pStream->GetClipColor();
+    CPen pen(PS_SOLID, pShape->IsCurrent() ? 2 : 1, crStream);
+    CPen* pOldPen = m_dc.SelectObject(&pen);
+    m_dc.IntersectClipRect(&rc);
+    CRect rcDraw = rc;
+    rcDraw.DeflateRect(0, 2);
+    for (size_t i = static_cast<size_t>(pFirst - items.data()); i < items.size(); ++i) {
+        const CShapeCacheItem& a = items[i];
+        const bool bHasNext = i + 1 < items.size();
+        const CShapeCacheItem& b = bHasNext ? items[i + 1] : a;
+        DrawSegment(pStream, a, b, rcDraw, i + 2 >= items.size());
+        if (a.nType != CShapeCacheItem::kEdge)
+            DrawNode(crStream, a, rcDraw);
+        if (!bHasNext || b.time.GetTicks() >= m_nVisibleEnd)
+            break;
+    }
+    m_dc.SelectClipRgn(m_pRestore);
+    m_dc.SelectObject(pOldPen);
+}
+
+int CEnvelopePainter::XOf(LONGLONG nUTicks) const
+{
+    return m_view.PixelOf(nUTicks);
+}
+
+int CEnvelopePainter::YOf(const CShapeCacheItem& item, const CRect& rc) const
+{
+    return rc.bottom - static_cast<int>(rc.Height() * item.ShownValue());
+}
+
+int CEnvelopePainter::CurveYOf(double dValue, bool bInverted, const CRect& rc) const
+{
+    const double dShown = bInverted ? 1.0 - dValue : dValue;
+    return rc.top + static_cast<int>((1.0 - dShown) * rc.Height() + 0.5);
+}
+
+double CEnvelopePainter::ValueAt(CStream* pStream, const CShapeCacheItem& a, const CShapeCacheItem& b,
+                                 LONGLONG nUTicks) const
+{
+    const CEvent* pEvent = pStream->GetChild(a.nNodeIndex);
+    const CShapeEvent* pNode = pEvent ? pEvent->GetShapeEvent() : nullptr;
+    if (!pNode)
+        return a.dValue;
+    CXTime t(a.time);
+    t.SetUTicks(nUTicks);
+    const double dStart = Seconds(a.time);
+    double dValue = 0.0;
+    if (FAILED(EvaluateShapeSegment(&dValue, Seconds(t), pNode->GetEffectiveShape(), dStart, Seconds(b.time) - dStart,
+                                    a.dValue, b.dValue)))
+        return a.dValue;
+    return dValue;
+}
+
+void CEnvelopePainter::DrawSegment(CStream* pStream, const CShapeCacheItem& a, const CShapeCacheItem& b,
+                                   const CRect& rc, bool bLast)
+{
+    int xA = XOf(a.time.GetTicks());
+    int yA = YOf(a, rc);
+    int xB = XOf(b.time.GetTicks());
+    int yB = YOf(b, rc);
+    if (b.nType == CShapeCacheItem::kEdge) {
+        if (b.time.GetTicks() > m_nSongEnd) {
+            xB = m_view.PaneWidth();
+        } else {
+            const LONGLONG nShownEnd = m_view.GetPendingEdit().GetShownEndUTicks(pStream);
+            xB = nShownEnd > m_nVisibleEnd ? static_cast<int>(m_rcClient.right) : XOf(nShownEnd);
+        }
+    }
+
+    const bool bHold = (a.nNodeIndex != b.nNodeIndex || a.nNodeIndex == -1) && a.nType != CShapeCacheItem::kJoined &&
+                       b.nType != CShapeCacheItem::kJoined;
+    if (bHold) {
+        if (a.nNodeIndex == -1 && b.nNodeIndex == 0 && xA == xB)
+            return;
+        CPen dotted(PS_DOT, 0, pStream->GetClipColor());
+        CPen* pOld = m_dc.SelectObject(&dotted);
+        m_dc.SetBkMode(TRANSPARENT);
+        m_dc.MoveTo(xA, yA);
+        m_dc.LineTo(xB, yA);
+        if (!bLast)
+            m_dc.LineTo(xB, yB);
+        m_dc.SelectObject(pOld);
+        return;
+    }
+
+    const CEvent* pEvent = pStream->GetChild(a.nNodeIndex);
+    const CShapeEvent* pNode = pEvent ? pEvent->GetShapeEvent() : nullptr;
+    if (!pNode)
+        return;
+    const LONGLONG nA = a.time.GetTicks();
+    const LONGLONG nB = b.time.GetTicks();
+    if (nA < m_nOrigin) {
+        xA = 0;
+        yA = rc.bottom - static_cast<int>(rc.Height() * (a.bInverted ? 1.0 - ValueAt(pStream, a, b, m_nOrigin)
+                                                                     : ValueAt(pStream, a, b, m_nOrigin)));
+    }
+    if (nB > m_nVisibleEnd) {
+        xB = m_view.PaneWidth();
+        yB = rc.bottom - static_cast<int>(rc.Height() * (a.bInverted ? 1.0 - ValueAt(pStream, a, b, m_nVisibleEnd)
+                                                                     : ValueAt(pStream, a, b, m_nVisibleEnd)));
+    }
+    const int nShape = pNode->GetEffectiveShape();
+    if (nShape == kShapeLinear || ((nShape == kShapeSlowCurve || nShape == kShapeFastCurve) && xB <= xA + 1)) {
+        m_dc.MoveTo(xA, yA);
+        m_dc.LineTo(xB, yB);
+    } else if (nShape == kShapeSlowCurve || nShape == kShapeFastCurve) {
+        DrawCurve(pStream, a, b, rc);
+    }
+}
+
+void CEnvelopePainter::DrawCurve(CStream* pStream, const CShapeCacheItem& a, const CShapeCacheItem& b, const CRect& rc)
+{
+    const int xFrom = XOf(std::max(a.time.GetTicks(), m_nOrigin));
+    const int xTo = XOf(std::min(b.time.GetTicks(), m_nVisibleEnd));
+    std::vector<POINT> points;
+    points.reserve(static_cast<size_t>(std::max(xTo - xFrom + 1, 0)));
+    for (int x = xFrom; x <= xTo; ++x)
+        points.push_back({x, CurveYOf(ValueAt(pStream, a, b, m_view.TimeAtX(x)), a.bInverted, rc)});
+    if (!points.empty())
+        m_dc.Polyline(points.data(), static_cast<int>(points.size()));
+}
+
+void CEnvelopePainter::DrawNode(COLORREF crStream, const CShapeCacheItem& item, const CRect& rc)
+{
+    if (item.time.GetTicks() < m_nOrigin)
+        return;
+    const int x = XOf(item.time.GetTicks());
+    const int y = YOf(item, rc);
+    constexpr int h = kNodeHalfSize;
+    m_dc.FillSolidRect(x - h, y - h, 2 * h, 2 * h, item.bSelected ? kSelectedNode : crStream);
+    CPen light(PS_SOLID, 1, LightenColor(crStream, kNodeLighten));
+    CPen* pOld = m_dc.SelectObject(&light);
+    m_dc.MoveTo(x - h, y + h);
+    m_dc.LineTo(x - h, y - h);
+    m_dc.LineTo(x + h, y - h);
+    CPen dark(PS_SOLID, 1, DarkenColor(crStream, kNodeDarken));
+    m_dc.SelectObject(&dark);
+    m_dc.MoveTo(x - h, y + h);
+    m_dc.LineTo(x + h, y + h);
+    m_dc.LineTo(x + h, y - h - 1);
+    m_dc.SelectObject(pOld);
+}
