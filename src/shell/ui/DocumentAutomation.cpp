@@ -115,7 +115,8 @@ short SetViewZoom(CZentrickDoc* pDoc, EExternalViewKind nKind, EZoomAxis nAxis, 
     if (!pFader)
         return kAutomationViewNotActive;
     const float fValue = nValue;
-    const auto [fLow, fHigh] = std::minmax(pFader->GetMin(), pFader->GetMax());
+    const float fLow = std::min(pFader->GetMin(), pFader->GetMax());
+    const float fHigh = std::max(pFader->GetMin(), pFader->GetMax());
     if (fValue < fLow || fValue > fHigh)
         return kAutomationOutOfRange;
     pFader->SetValue(fValue, TRUE);
