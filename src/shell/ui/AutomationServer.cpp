@@ -3,16 +3,14 @@
 #include <cmath>
 #include <map>
 
-#include "platform/ui/CFrameWnd.h"
+#include "platform/base/Stream.h"
 #include "platform/ui/SessionBus.h"
 #include "platform/ui/WinDefs.h"
-#include "platform/base/Stream.h"
 #include "shell/ui/AppServices.h"
 #include "shell/ui/DocumentAutomation.h"
 #include "shell/ui/MainFrame.h"
 #include "shell/ui/ZentrickApp.h"
 #include "shell/ui/ZentrickDoc.h"
-#include "shell/ui/resources.h"
 
 namespace {
 
@@ -45,16 +43,6 @@ CMainFrame* MainFrame()
     return pApp ? pApp->GetMainFrame() : nullptr;
 }
 
-// Setting "Play" runs the main frame's Play or Stop command, as the user's would.
-void SetPlaying(bool bPlay)
-{
-    CZentrickApp* pApp = GetZentrickApp();
-    CMainFrame* pFrame = MainFrame();
-    if (!pApp || !pFrame || pApp->m_bPlaying == bPlay)
-        return;
-    pFrame->SendMessage(WM_COMMAND, bPlay ? ID_TRANSPORT_PLAY : ID_TRANSPORT_STOP, 0);
-}
-
 void ShowMainFrame(int nCmdShow)
 {
     if (CMainFrame* pFrame = MainFrame())
@@ -70,7 +58,7 @@ CBusInterface MakeApplicationInterface()
                                     const CZentrickApp* pApp = GetZentrickApp();
                                     return CBusValue(pApp && pApp->m_bPlaying);
                                 },
-                                [](const CBusValue& value) { SetPlaying(std::get<bool>(value)); }});
+                                [](const CBusValue& value) { SetApplicationPlaying(std::get<bool>(value)); }});
     iface.methods = {
         {"Minimize", "", "", [](const CBusValues&) { ShowMainFrame(SW_MINIMIZE); return Answer({}); }},
         {"GetActiveDocument", "", "o",

@@ -8,6 +8,7 @@
 #include "shell/ui/NowToolBars.h"
 #include "shell/ui/ZentrickApp.h"
 #include "shell/ui/ZentrickDoc.h"
+#include "shell/ui/resources.h"
 #include "uikit/ui/ActiveObjects.h"
 #include "uikit/ui/AppView.h"
 #include "uikit/ui/MenuButton.h"
@@ -63,6 +64,15 @@ CToolBarNow* FindNowToolBar()
 }
 
 } // namespace
+
+void SetApplicationPlaying(bool bPlay)
+{
+    CZentrickApp* pApp = GetZentrickApp();
+    CMainFrame* pFrame = pApp ? pApp->GetMainFrame() : nullptr;
+    if (!pFrame || pApp->m_bPlaying == bPlay)
+        return;
+    pFrame->SendMessage(WM_COMMAND, bPlay ? ID_TRANSPORT_PLAY : ID_TRANSPORT_STOP, 0);
+}
 
 int FindConsoleModuleKind(const std::string& strName)
 {

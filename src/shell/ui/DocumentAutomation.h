@@ -17,6 +17,10 @@ constexpr short kAutomationViewNotActive = -1;
 constexpr short kAutomationOutOfRange = -3;
 constexpr short kAutomationNotFound = -4;
 
+// The application's "Play": true while stopped runs the main frame's Play command, false while
+// playing its Stop command, as the user's would.
+void SetApplicationPlaying(bool bPlay);
+
 // The console's module kind by its name (compared exactly); -1 for an unknown name.
 int FindConsoleModuleKind(const std::string& strName);
 
