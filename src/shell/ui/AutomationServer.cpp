@@ -1,6 +1,8 @@
 #include "shell/ui/AutomationServer.h"
 
+#include <charconv>
 #include <cmath>
+#include <cstdlib>
 #include <map>
 
 #include "platform/base/Stream.h"
@@ -70,13 +72,22 @@ CBusInterface MakeApplicationInterface()
     return iface;
 }
 
+// The double that reads as the float's shortest text, so that a pan of 0.2 answers 0.2 and not
+// the float's 0.20000000298.
+double ShortestDouble(float fValue)
+{
+    char szText[32];
+    const auto result = std::to_chars(szText, szText + sizeof szText, fValue);
+    return std::strtod(std::string(szText, result.ptr).c_str(), nullptr);
+}
+
 // A control's value as a short, BOOL or float result.
 CBusValue ControlResult(char cType, float fValue)
 {
     switch (cType) {
     case 'n': return static_cast<int16_t>(fValue);
     case 'b': return static_cast<int>(fValue) != 0;
-    default: return static_cast<double>(fValue);
+    default: return ShortestDouble(fValue);
     }
 }
 
