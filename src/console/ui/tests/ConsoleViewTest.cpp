@@ -35,6 +35,7 @@
 #include "platform/ui/WindowPlacement.h"
 #include "platform/ui/WindowImage.h"
 #include "shell/ui/AppServices.h"
+#include "shell/ui/DocumentAutomation.h"
 #include "shell/ui/ViewKinds.h"
 #include "shell/ui/ZentrickDocTemplate.h"
 #include "shell/ui/tests/ShellUiTestSupport.h"
@@ -722,6 +723,11 @@ TEST_F(ConsoleViewTest, FindersAnswerByKindAndNumber)
     EXPECT_EQ(pView, CZentConsoleView::FindViewOfDocument(m_pDoc));
     EXPECT_EQ(nullptr, CZentConsoleView::FindViewOfDocument(nullptr));
     EXPECT_NE(0u, CBaseConsoleView::GetStripClipboardFormat());
+    // Other programs find the console as the active view, and no fader on its strips yet.
+    float fValue = 0.0f;
+    EXPECT_EQ(kAutomationNotFound, GetConsoleControl(m_pDoc, "Midi", 1, kStripVolume, fValue));
+    EXPECT_EQ(kAutomationNotFound, SetConsoleControl(m_pDoc, "Midi", 1, kStripVolume, 0.5f, TRUE));
+    EXPECT_FALSE(pView->GetControlValue(kMidiTrackStrip, kStripVolume, 0, fValue));
 }
 
 TEST_F(ConsoleViewTest, AProjectSavedWithItsConsoleReopensItInPlace)
