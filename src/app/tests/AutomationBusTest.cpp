@@ -8,20 +8,16 @@
 #include <QDBusConnectionInterface>
 #include <QDBusMessage>
 #include <QDBusObjectPath>
-#include <QDBusServiceWatcher>
 #include <QDBusVariant>
 #include <QDir>
 
 #include <optional>
 
-#include "app/tests/ProgramProcess.h"
+#include "app/tests/ProgramBus.h"
 #include "platform/base/SettingsKey.h"
 #include "platform/ui/tests/PrivateSessionBus.h"
 
 namespace {
-
-const QString kDdeService = QStringLiteral("WINZENT.System");
-const QString kAppService = QStringLiteral("Zentrick.Application");
 
 // gdbus's answer to a call, as it prints it; empty when the call failed.
 QString CallWithGdbus(const QString& service, const QString& path, const QString& method, const QStringList& args)
@@ -83,26 +79,6 @@ protected:
         program.start(QStringLiteral(TONVALE_PROGRAM), {});
         ASSERT_TRUE(program.waitForStarted());
     }
-    // Waits until both names have an owner, or the program ends.
-    bool WaitForNames(QProcess& program)
-    {
-        const auto served = [this] {
-            return m_client.interface()->isServiceRegistered(kDdeService).value() &&
-                   m_client.interface()->isServiceRegistered(kAppService).value();
-        };
-        QDBusServiceWatcher watcher(kAppService, m_client, QDBusServiceWatcher::WatchForRegistration);
-        watcher.addWatchedService(kDdeService);
-        QEventLoop loop;
-        QObject::connect(&watcher, &QDBusServiceWatcher::serviceRegistered, &loop, [&] {
-            if (served())
-                loop.quit();
-        });
-        QObject::connect(&program, &QProcess::finished, &loop, &QEventLoop::quit);
-        QTimer::singleShot(kProgramFailAfterMs, &loop, &QEventLoop::quit);
-        if (!served())
-            loop.exec();
-        return served();
-    }
     QDBusMessage Call(const QString& service, const QString& path, const QString& iface, const QString& member,
                       const QVariantList& args = {})
     {
@@ -128,7 +104,7 @@ protected:
 TEST_F(AutomationBus, OtherProgramsDriveTheRunningProgram)
 {
     StartProgram(m_first);
-    ASSERT_TRUE(WaitForNames(m_first)) << m_first.readAllStandardError().constData();
+    ASSERT_TRUE(WaitForProgramNames(m_client, m_first)) << m_first.readAllStandardError().constData();
 
     // Qt's client: the active project and its name.
     const QDBusMessage document =
