@@ -121,6 +121,15 @@ TEST_F(AutomationBus, OtherProgramsDriveTheRunningProgram)
                                    QStringLiteral("SetPianoRollHorizontalZoom"), {QVariant::fromValue<short>(5)});
     ASSERT_EQ(QDBusMessage::ReplyMessage, zoom.type()) << zoom.errorMessage().toStdString();
     EXPECT_EQ(QVariant::fromValue<short>(-1), zoom.arguments().at(0));
+    // Files are taken by their full path only.
+    const QDBusMessage open = Call(kAppService, documentPath, QStringLiteral("Zentrick.Document"), QStringLiteral("Open"),
+                                   {QStringLiteral("Song.mid")});
+    ASSERT_EQ(QDBusMessage::ReplyMessage, open.type()) << open.errorMessage().toStdString();
+    EXPECT_EQ(static_cast<int>(0x80030002), open.arguments().at(0).toInt());
+    // An argument of another type is refused before any member runs.
+    const QDBusMessage wrongType = Call(kAppService, documentPath, QStringLiteral("Zentrick.Document"),
+                                        QStringLiteral("SetPianoRollHorizontalZoom"), {QStringLiteral("5")});
+    EXPECT_EQ(QStringLiteral("org.freedesktop.DBus.Error.InvalidArgs"), wrongType.errorName());
     // Every document member is there: 87 methods and the "Application" property.
     const QDBusMessage introspection = Call(kAppService, documentPath, QStringLiteral("org.freedesktop.DBus.Introspectable"),
                                             QStringLiteral("Introspect"));

@@ -286,6 +286,8 @@ void CSessionBusService::RemoveObject(const std::string& strPath)
     if (it == m_pState->objects.end())
         return;
     QDBusConnection(m_pState->connectionName).unregisterObject(QString::fromStdString(strPath));
+    // The object may be answering the call that removes it: it goes when that call is done.
+    it->second.release()->deleteLater();
     m_pState->objects.erase(it);
 }
 

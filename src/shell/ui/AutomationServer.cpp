@@ -34,6 +34,13 @@ T Arg(const CBusValues& args, size_t nIndex)
     return std::get<T>(args[nIndex]);
 }
 
+// Files other programs name are taken only by their full path: the program's own working
+// folder is none of the caller's business.
+bool IsAbsolutePath(const std::string& strPath)
+{
+    return !strPath.empty() && strPath[0] == '/';
+}
+
 CBusReply Answer(CBusValues results)
 {
     return {std::move(results), {}, {}};
@@ -308,7 +315,7 @@ void AddViewMembers(CZentrickDoc* pDoc, std::vector<CBusMethod>& methods)
     for (const auto& dump : kDumps)
         methods.push_back({dump.pszName, "s", "i", [pDoc, nDump = dump.nDump](const CBusValues& args) {
                                const std::string& strPath = std::get<std::string>(args[0]);
-                               if (strPath.empty())
+                               if (!IsAbsolutePath(strPath))
                                    return Answer({int32_t{kAutomationViewNotActive}});
                                return Answer({static_cast<int32_t>(DumpView(pDoc, nDump, strPath.c_str()))});
                            }});
@@ -328,7 +335,8 @@ void AddProjectMembers(CZentrickDoc* pDoc, std::vector<CBusMethod>& methods)
 {
     methods.push_back({"Open", "s", "i", [pDoc](const CBusValues& args) {
                            const std::string& strPath = std::get<std::string>(args[0]);
-                           const HRESULT hr = strPath.empty() ? STG_E_FILENOTFOUND : pDoc->OpenFromPath(strPath.c_str());
+                           const HRESULT hr =
+                               IsAbsolutePath(strPath) ? pDoc->OpenFromPath(strPath.c_str()) : STG_E_FILENOTFOUND;
                            return Answer({static_cast<int32_t>(hr)});
                        }});
     methods.push_back({"Close", "", "i", [pDoc](const CBusValues&) {

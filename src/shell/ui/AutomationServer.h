@@ -5,7 +5,8 @@
 // "Zentrick.Document"), made when a caller first asks for the project and removed with it.
 // Results come first, out values after them; short is int16, long and result codes int32,
 // float double, BOOL boolean, the application and document objects their object paths ("/" for
-// none). The rules of the members are in DocumentAutomation.h.
+// none). Files are named by their full path only. The rules of the members are in
+// DocumentAutomation.h.
 // Thread: user-interface thread.
 #include <string>
 
