@@ -1,7 +1,8 @@
 // The off-line audio processing of the audio commands over 10 minutes of stereo audio at
 // 44.1 kHz (a sine chord with quiet stretches): the graphic equaliser with every band raised
 // or cut (goal: at least 50 times real time), the noise gate that remove silence listens with
-// and the pitch tracker of audio to MIDI (goal for each: at least 10 times real time). Reports "rt_factor": seconds of audio processed
+// the pulse finder of extract timing and the pitch tracker of audio to MIDI (goal for each: at
+// least 10 times real time). Reports "rt_factor": seconds of audio processed
 // per second of work.
 #include <benchmark/benchmark.h>
 
@@ -79,6 +80,19 @@ void BM_NoiseGate(benchmark::State& state)
     Report(state);
 }
 BENCHMARK(BM_NoiseGate)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+void BM_PulseFinder(benchmark::State& state)
+{
+    CAudEvent* pCopy = CAudEvent::CreateClone(&TenMinutes());
+    for (auto _ : state) {
+        CAudFxFindPulse finder(kRate, *AudGetStockPulse(0));
+        benchmark::DoNotOptimize(finder.Apply(pCopy, 0, 0, kFrames));
+        benchmark::DoNotOptimize(finder.GetPulsePoints().size());
+    }
+    CAudEvent::Destroy(pCopy);
+    Report(state);
+}
+BENCHMARK(BM_PulseFinder)->Unit(benchmark::kMillisecond)->Iterations(3);
 
 // Counts the periods the tracker reports.
 struct CPeriodCounter final : IPitchAdviseSink

@@ -265,16 +265,28 @@ BOOL CCmdAudRemSilence::Split(CStream* pStream, int nIndex, LONGLONG nStart, LON
     const CAudEvent* pAudio = pStream->GetChild(nIndex)->GetAudEvent();
     if (nStart < nRangeStart && !AddClip(pStream, nIndex, pAudio, 0, nRangeStart - nStart, nStart))
         return FALSE;
-    // Stretches of sound: from each opening (the range's start first) to the next close.
+    // Stretches of sound: from each opening (the range's start first) to the next close. Many
+    // clips take a while, so their count shows.
+    const bool bShowProgress = points.size() > 100;
+    const auto closeProgress = [&] {
+        if (bShowProgress)
+            ReportAudioPercentDone(0, 0, "", FALSE);
+    };
     LONGLONG t = nRangeStart;
     for (std::size_t k = 0; k <= points.size(); k += 2) {
+        if (bShowProgress)
+            ReportAudioPercentDone(static_cast<long long>(k), static_cast<long long>(points.size()), "Splitting clips",
+                                   FALSE);
         const LONGLONG nUntil = k < points.size() ? points[k] : nRangeEnd;
-        if (t < nUntil && !AddClip(pStream, nIndex, pAudio, std::max<LONGLONG>(0, t - nStart), nUntil - nStart, std::max(t, nStart)))
+        if (t < nUntil && !AddClip(pStream, nIndex, pAudio, std::max<LONGLONG>(0, t - nStart), nUntil - nStart, std::max(t, nStart))) {
+            closeProgress();
             return FALSE;
+        }
         if (k + 1 >= points.size())
             break;
         t = points[k + 1];
     }
+    closeProgress();
     if (nRangeEnd < nEnd && !AddClip(pStream, nIndex, pAudio, nRangeEnd - nStart, nEnd - nStart, nRangeEnd))
         return FALSE;
     return TRUE;

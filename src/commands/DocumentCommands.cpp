@@ -7,6 +7,7 @@
 #include "commands/AudFades.h"
 #include "commands/AudJoinEvents.h"
 #include "commands/AudMixdown.h"
+#include "commands/AudExtractTiming.h"
 #include "commands/AudPitchDetect.h"
 #include "commands/AudRemoveSilence.h"
 #include "commands/AudioFileToTrack.h"
@@ -596,7 +597,9 @@ const CDocumentCommand kDocumentCommands[] = {
     {ID_EDIT_AUDIO_JOIN, ID_EDIT_AUDIO_JOIN, RunCommand<CCmdAudJoinEvents>, UpdateAudioEventsSelected},
     {ID_EDIT_AUDIO_REMOVE_SILENCE, ID_EDIT_AUDIO_REMOVE_SILENCE, RunCommand<CCmdAudRemSilence>,
      UpdateAudioEventsSelected},
-    // Audio to MIDI has no menu item: key bindings and tool bars reach it.
+    // Audio to MIDI and extract timing have no menu item: key bindings and tool bars reach them.
+    {CCmdAudExtractTiming::kCommandId, CCmdAudExtractTiming::kCommandId, RunCommand<CCmdAudExtractTiming>,
+     UpdateAudioEventsSelected},
     {CCmdAudPitchDetect::kCommandId, CCmdAudPitchDetect::kCommandId, RunCommand<CCmdAudPitchDetect>,
      UpdateAudioEventsSelected},
     {ID_EDIT_AUDIO_GRAPHIC_EQ, ID_EDIT_AUDIO_GRAPHIC_EQ, RunCommand<CCmdAudGraphEq>, UpdateAudioEventsSelected},

@@ -12,7 +12,9 @@
 #include "editing/Selection.h"
 #include "model/Event.h"
 #include "model/Seq.h"
+#include "model/ShapeEvent.h"
 #include "model/Stream.h"
+#include "model/Track.h"
 #include "platform/audioengine/AudEvent.h"
 
 namespace {
@@ -69,11 +71,13 @@ BOOL CCmdLength::DoIt(CSelection* pWorking)
     pWorking->GetFrom(m_from);
     pWorking->GetThru(m_thru);
     m_nPass = 1;
-    BOOL bDone = pWorking->ForEachStream(this, FALSE, kEveryStream) && pWorking->ForEachEvent(this, FALSE, FALSE, 0);
+    BOOL bDone = pWorking->ForEachStream(this, FALSE, kEveryStream) && pWorking->ForEachEvent(this, FALSE, FALSE, 0)
+                 && ScaleEnvelopeNodes();
     m_nPass = 2;
     bDone = bDone && pWorking->ForEachStream(this, FALSE, kEveryStream);
     m_lengths.clear();
     m_spans.clear();
+    m_nodes.clear();
     if (bAudio)
         bDone = CAudEvent::EndPolyStretch() && bDone;
     return bDone;
@@ -125,8 +129,11 @@ int CCmdLength::Visit(CSelection* pSelection, CStream* pStream, int nIndex)
     CEvent event;
     pStream->GetEventAbs(event, nIndex);
     const int nKind = event.GetKind();
-    if (nKind == CEvent::Shape)
+    if (nKind == CEvent::Shape) {
+        if (MovesEnvelopesOf(pStream))
+            m_nodes[pStream].push_back(nIndex);
         return kVisitNext;
+    }
     const CXTime scaled = ScaledTime(event.GetTime(pStream->GetTimeBase()));
     const bool bStretch = nKind == CEvent::Audio && m_options.durations.Get() && m_options.stretchAudio.Get();
     if (bStretch) {
@@ -141,4 +148,67 @@ int CCmdLength::Visit(CSelection* pSelection, CStream* pStream, int nIndex)
     if (m_options.durations.Get() && (nKind == CEvent::Note || nKind == CEvent::Hairpin))
         event.SetDuration(ScaleTickDuration(event.GetDuration(), m_options.percentage.Get()));
     return pStream->SetEventAt(nIndex, event) ? kVisitNext : kVisitStop;
+}
+
+bool CCmdLength::MovesEnvelopesOf(CStream* pStream) const
+{
+    const CTrack* pTrack = pStream->GetTrack();
+    const bool bMidiTrack = pTrack && pTrack->IsMidiSide();
+    return bMidiTrack ? m_options.startTimes.Get() : m_options.stretchAudio.Get();
+}
+
+BOOL CCmdLength::ScaleEnvelopeNodes()
+{
+    // Writing a node back can re-sort its stream, so the nodes are taken out first and their
+    // scaled pieces added after.
+    for (auto& [pStream, indices] : m_nodes) {
+        std::ranges::sort(indices);
+        std::vector<CEvent> nodes(indices.size());
+        for (size_t i = 0; i < indices.size(); ++i)
+            pStream->GetEventAbs(nodes[i], indices[i]);
+        if (!pStream->MakeEventsUnique())
+            return FALSE;
+        for (auto index = indices.rbegin(); index != indices.rend(); ++index) {
+            if (!pStream->RemoveEvents(*index, 1))
+                return FALSE;
+        }
+        for (CEvent& node : nodes) {
+            for (const CEvent& piece : ScaledEnvelopePieces(node, pStream->GetTimeBase())) {
+                if (!pStream->InsertEventAt(pStream->GetEventCount(), piece))
+                    return FALSE;
+            }
+        }
+    }
+    return TRUE;
+}
+
+std::vector<CEvent> CCmdLength::ScaledEnvelopePieces(CEvent& node, ITimeConvert* pTimeBase) const
+{
+    std::vector<CEvent> pieces;
+    // SplitAt leaves the later part in the node and gives the earlier one.
+    const auto reachesAcross = [&](const CXTime& time) {
+        const CShapeEvent* pShape = node.GetShapeEvent();
+        const CXTime start = node.GetTime(pTimeBase);
+        return pShape && start.IsBefore(time) && CXTime::Add(start, pShape->GetEffectiveDuration()).IsAfter(time);
+    };
+    if (reachesAcross(m_from)) {
+        CEvent before;
+        node.SplitAt(before, m_from);
+        pieces.push_back(before);
+    }
+    if (reachesAcross(m_thru)) {
+        CEvent inside;
+        node.SplitAt(inside, m_thru);
+        node.SetTime(ScaledTime(m_thru));
+        pieces.push_back(node);
+        node.Assign(inside);
+    }
+    if (m_options.startTimes.Get())
+        node.SetTime(ScaledTime(node.GetTime(pTimeBase)));
+    if (m_options.durations.Get()) {
+        if (const CShapeEvent* pShape = node.GetShapeEvent())
+            node.SetDurationTime(CXTime(pShape->GetEffectiveDuration()).Scale(Factor()));
+    }
+    pieces.push_back(node);
+    return pieces;
 }

@@ -68,6 +68,10 @@ void RegisterCommandResources()
         {IDS_DRAG_COPY, "Drag Copy"},
         {IDS_PASTE_AUDIO_FORMAT,
          "The clipboard Audio format does not match the current Project format (Sample Rate or Bit Depth)."},
+        {IDS_TIMING_NOTES_ON_CLIPBOARD, "The events were placed on the Clipboard. Next, you can choose Edit | Groove "
+                                        "Quantize or Edit | Paste to make use of them."},
+        {IDS_TIMING_NO_PULSES, "No pulses were found in the selected audio.  The Clipboard has not been changed."},
+        {IDS_TIMING_NO_STEADY_BEAT, "No steady beat could be found in the audio data."},
         {IDS_REMOVE_SILENCE_AUTOMATION, "Any existing clip automation will be lost.  Would you still like to proceed?"},
         {IDS_CROSSFADE_NO_OVERLAP, "None of the selected audio events overlap, crossfade not done."},
     };

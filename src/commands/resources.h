@@ -66,7 +66,6 @@ constexpr UINT IDS_CROSSFADE_NO_OVERLAP = 17258;
 // Remove silence's question before splitting clips that carry clip automation.
 constexpr UINT IDS_REMOVE_SILENCE_AUTOMATION = 113;
 
-// Registers the strings. Harmless when repeated.
 // Groove files: messages of saving and deleting patterns, and the clipboard entry of the file
 // list.
 constexpr UINT IDS_GROOVE_TOO_LARGE = 16422;
@@ -77,4 +76,10 @@ constexpr UINT IDS_GROOVE_CLIPBOARD = 16426;
 constexpr UINT IDS_GROOVE_NEWER_VERSION = 16431;
 constexpr UINT IDS_GROOVE_CANNOT_MODIFY = 16433;
 
+// Extract timing's reports: notes made, no beat found, no steady beat among them.
+constexpr UINT IDS_TIMING_NOTES_ON_CLIPBOARD = 16437;
+constexpr UINT IDS_TIMING_NO_PULSES = 17045;
+constexpr UINT IDS_TIMING_NO_STEADY_BEAT = 16840;
+
+// Registers the strings. Harmless when repeated.
 void RegisterCommandResources();

@@ -8,12 +8,16 @@
 
 #include <algorithm>
 #include <cmath>
+#include <string>
 #include <utility>
 #include <vector>
 
 #include "CommandSong.h"
+#include "audio/AudioProgress.h"
 #include "fileio/tests/WorkFileBytes.h"
+#include "model/ShapeEvent.h"
 #include "model/StreamLoopRemix.h"
+#include "platform/base/MessageBox.h"
 
 namespace {
 
@@ -119,6 +123,38 @@ TEST_F(AudRemoveSilence, SplittingMakesOneClipPerStretchOfSound)
     }
 }
 
+// Splitting at 101 points or more counts its clips in the percent-done window, which closes at
+// the end; fewer points show nothing.
+TEST_F(AudRemoveSilence, ManyClipsShowTheirProgress)
+{
+    static std::vector<std::pair<long long, long long>> s_reports;
+    SetPercentDoneReporter([](long long nDone, long long nTotal, const char* pszText, BOOL) {
+        if (nTotal == 0 || std::string(pszText) == "Splitting clips")
+            s_reports.emplace_back(nDone, nTotal);
+        return TRUE;
+    });
+    for (const int nPoints : {100, 102}) {
+        s_reports.clear();
+        const LONG u = Unit() / 10;
+        const int nTrack = nPoints == 100 ? 0 : 1;
+        Clip(nTrack, 0, std::vector<float>((nPoints + 2) * u, 0.5f));
+        Select(nTrack, 0, (nPoints + 2) * u);
+        auto* pCommand = new CCmdInjectedSilence;
+        for (int i = 1; i <= nPoints; ++i)
+            pCommand->relative.push_back(i * u);
+        ASSERT_TRUE(Run(pCommand));
+        if (nPoints == 100) {
+            EXPECT_TRUE(s_reports.empty());
+            continue;
+        }
+        ASSERT_EQ(53u, s_reports.size());
+        EXPECT_EQ(std::make_pair(0LL, 102LL), s_reports.front());
+        EXPECT_EQ(std::make_pair(102LL, 102LL), s_reports[51]);
+        EXPECT_EQ(std::make_pair(0LL, 0LL), s_reports.back()) << "closed";
+    }
+    SetPercentDoneReporter(nullptr);
+}
+
 // Without splitting the event keeps its length and only the silent stretches become 0 (a gate
 // still closed at the range's end silences up to it); a clip without silence keeps its stream;
 // a loop clip and an event outside the range are not asked about.
@@ -162,6 +198,36 @@ TEST_F(AudRemoveSilence, UndoGivesBackTheSong)
     pCommand->relative = {3 * u, 4 * u};
     ASSERT_TRUE(Run(pCommand));
     ASSERT_EQ(2u, ClipsOf(0).size());
+    ASSERT_TRUE(doc.m_undoList.Undo());
+    EXPECT_EQ(before, SaveBytes(song.pSeq));
+}
+
+// Splitting a clip that carries clip automation asks first: No leaves the song alone; Yes splits
+// and drops the automation, and undo brings it back.
+TEST_F(AudRemoveSilence, SplittingAsksBeforeDroppingClipAutomation)
+{
+    const LONG u = Unit();
+    CStream* pClip = Clip(0, 0, std::vector<float>(10 * u, 0.5f));
+    CStream* pAutomation = pClip->Duplicate(song.Track(0), CStream::kDupEmpty, pClip->GetClip());
+    ASSERT_NE(nullptr, pAutomation);
+    CShapeEvent node(pAutomation->GetTimeBase());
+    CEvent shape;
+    shape.InitShape(&node);
+    ASSERT_TRUE(pAutomation->InsertEventAt(0, shape));
+    Select(0, 0, 10 * u);
+    const Bytes before = SaveBytes(song.pSeq);
+    for (const int nAnswer : {IDNO, IDYES}) {
+        CMessageBoxScript boxes({nAnswer});
+        auto* pCommand = new CCmdInjectedSilence;
+        pCommand->relative = {3 * u, 4 * u};
+        EXPECT_EQ(nAnswer == IDYES, Run(pCommand) != FALSE);
+        ASSERT_EQ(1u, boxes.GetCalls().size());
+        EXPECT_EQ("Any existing clip automation will be lost.  Would you still like to proceed?",
+                  boxes.GetCalls()[0].strText);
+    }
+    ASSERT_EQ(2u, ClipsOf(0).size());
+    CWArray<CStream*> linked;
+    EXPECT_EQ(0, song.Track(0)->FindStreamsByClipGuid(pClip->GetClipGuid(), linked)) << "the automation went";
     ASSERT_TRUE(doc.m_undoList.Undo());
     EXPECT_EQ(before, SaveBytes(song.pSeq));
 }

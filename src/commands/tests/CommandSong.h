@@ -35,7 +35,6 @@ inline CEvent Lyric(int nTick)
     return event;
 }
 
-// Start and duration (0 for kinds without one) of each event, in ticks, in stream order.
 // A clip on track nTrack of song holding one second of a 440 Hz sine at time 0.
 inline CStream* SineClip(CSong& song, int nTrack)
 {
@@ -49,6 +48,16 @@ inline CStream* SineClip(CSong& song, int nTrack)
     return pClip;
 }
 
+// The samples of a clip's first audio event as the engine reads them, channels interleaved.
+inline std::vector<SHORT> ClipSamples(CStream* pClip)
+{
+    const CAudEvent& audio = *pClip->GetChild(0)->GetAudEvent();
+    std::vector<SHORT> samples(static_cast<size_t>(audio.GetDuration() * audio.GetInterleave()));
+    EXPECT_TRUE(audio.GetWaveDataShort(0, audio.GetDuration(), samples.data()));
+    return samples;
+}
+
+// Start and duration (0 for kinds without one) of each event, in ticks, in stream order.
 inline std::vector<std::pair<int, int>> Spans(CStream* pStream)
 {
     std::vector<std::pair<int, int>> spans;

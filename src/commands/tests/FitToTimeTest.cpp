@@ -122,6 +122,7 @@ TEST_F(CmdFitToTime, StretchesAudioToFollowTheMap)
     ASSERT_TRUE(song.pSeq->GetTempoMap()->ReplaceAll(song.pSeq, Tempo(12000, 0)));
     CStream* pClip = SineClip(song, 0);
     const LONGLONG nLength = pClip->GetChild(0)->GetAudEvent()->GetDuration();
+    const std::vector<SHORT> samples = ClipSamples(pClip);
     doc.SelectTracks({0});
     doc.GetSelection()->SetTimeRangeTicks(0, 3840);
     s_nNewEnd = 7680;
@@ -133,7 +134,7 @@ TEST_F(CmdFitToTime, StretchesAudioToFollowTheMap)
                 static_cast<double>(pClip->GetChild(0)->GetAudEvent()->GetDuration()), 1024.0);
     ASSERT_TRUE(doc.m_undoList.Undo());
     EXPECT_EQ("12000@0 ", DescribeTempo(song.pSeq));
-    EXPECT_EQ(nLength, pClip->GetChild(0)->GetAudEvent()->GetDuration());
+    EXPECT_EQ(samples, ClipSamples(pClip));
 }
 
 // In event-times mode the events move about from in proportion and notes keep their share of
@@ -183,6 +184,7 @@ TEST_F(CmdFitToTime, EventTimesStretchAudio)
     ASSERT_TRUE(song.pSeq->GetTempoMap()->ReplaceAll(song.pSeq, Tempo(12000, 0)));
     CStream* pClip = SineClip(song, 0);
     const LONGLONG nLength = pClip->GetChild(0)->GetAudEvent()->GetDuration();
+    const std::vector<SHORT> samples = ClipSamples(pClip);
     doc.SelectTracks({0});
     doc.GetSelection()->SetTimeRangeTicks(0, 3840);
     s_nNewEnd = 7680;
@@ -195,5 +197,5 @@ TEST_F(CmdFitToTime, EventTimesStretchAudio)
     EXPECT_NEAR(2.0 * static_cast<double>(nLength),
                 static_cast<double>(pClip->GetChild(0)->GetAudEvent()->GetDuration()), 1024.0);
     ASSERT_TRUE(doc.m_undoList.Undo());
-    EXPECT_EQ(nLength, pClip->GetChild(0)->GetAudEvent()->GetDuration());
+    EXPECT_EQ(samples, ClipSamples(pClip));
 }

@@ -4,6 +4,7 @@
 
 #include "LegacyPresetFuzzInput.h"
 #include "commands/AudEqualisers.h"
+#include "commands/AudExtractTiming.h"
 #include "commands/AudPitchDetect.h"
 #include "commands/AudRemoveSilence.h"
 #include "commands/GrooveQuantize.h"
@@ -190,9 +191,10 @@ TEST(LegacyEqualiserPresets, ConvertIntoTheOptions)
     CCmdAudParamEq::GetOptions() = CParametricEqOptions();
 }
 
-// Remove silence's record: percentages of older versions become decibels (20 x log10, toward
-// zero); audio to MIDI's seven values are taken as they stand.
-TEST(LegacyAudioPresets, RemoveSilenceAndPitchDetect)
+// Remove silence's and extract timing's records: percentages of older versions become decibels
+// (20 x log10, toward zero); extract timing's note is held to 0..127; audio to MIDI's seven
+// values are taken as they stand.
+TEST(LegacyAudioPresets, RemoveSilenceExtractTimingAndPitchDetect)
 {
     IStream* pStream = nullptr;
     ASSERT_EQ(S_OK, CreateStreamOnHGlobal(nullptr, TRUE, &pStream));
@@ -203,6 +205,16 @@ TEST(LegacyAudioPresets, RemoveSilenceAndPitchDetect)
     ASSERT_TRUE(removeSilence.ConvertLegacyPreset(silence.data(), 140, pStream));
     EXPECT_EQ((std::vector<LONG>{-6, -40, 5, 200, 30, 12, 0}), StreamValues(pStream, 7));
     EXPECT_FALSE(removeSilence.ConvertLegacyPreset(silence.data(), 139, pStream));
+    pStream->Release();
+
+    ASSERT_EQ(S_OK, CreateStreamOnHGlobal(nullptr, TRUE, &pStream));
+    const std::vector<BYTE> timing = LegacyRecord({1211, 1212, 1213, 1216, 1217, 1218, 1214, 1219, 1221},
+                                                  {1, 1, 17, 21, 17, 5, 17, 18, 1}, {50, 120, 1, 4, 1, 200, 1, 1, 90});
+    ASSERT_EQ(180u, timing.size());
+    CCmdAudExtractTiming extractTiming;
+    ASSERT_TRUE(extractTiming.ConvertLegacyPreset(timing.data(), 180, pStream));
+    EXPECT_EQ((std::vector<LONG>{-6, 120, 1, 4, 1, 127, 1, 1, 90}), StreamValues(pStream, 9));
+    EXPECT_FALSE(extractTiming.ConvertLegacyPreset(timing.data(), 179, pStream));
     pStream->Release();
 
     ASSERT_EQ(S_OK, CreateStreamOnHGlobal(nullptr, TRUE, &pStream));
@@ -220,5 +232,6 @@ TEST(LegacyAudioPresets, RemoveSilenceAndPitchDetect)
     EXPECT_EQ(9, o.resultTrack.Get());
     pStream->Release();
     CCmdAudRemSilence::GetOptions() = CRemoveSilenceOptions();
+    CCmdAudExtractTiming::GetOptions() = CExtractTimingOptions();
     CCmdAudPitchDetect::GetOptions() = CPitchDetectOptions();
 }

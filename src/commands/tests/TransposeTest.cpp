@@ -61,9 +61,7 @@ protected:
     // Zero crossings over the event's length, as a frequency.
     double FrequencyOf(CStream* pClip)
     {
-        const CAudEvent& audio = *pClip->GetChild(0)->GetAudEvent();
-        std::vector<SHORT> samples(static_cast<size_t>(audio.GetDuration()));
-        EXPECT_TRUE(audio.GetWaveDataShort(0, audio.GetDuration(), samples.data()));
+        const std::vector<SHORT> samples = ClipSamples(pClip);
         int nCrossings = 0;
         for (size_t i = 1; i < samples.size(); ++i)
             nCrossings += (samples[i - 1] < 0) != (samples[i] < 0) ? 1 : 0;
@@ -152,6 +150,7 @@ TEST_F(CmdTranspose, ShiftsAudioThroughTheEngine)
     CStream* pNotes = song.Stream(2, 0, {Note(0, 10, 60)});
     const LONGLONG nLength = pClip->GetChild(0)->GetAudEvent()->GetDuration();
     const LONGLONG nLoopedLength = pLooped->GetChild(0)->GetAudEvent()->GetDuration();
+    const std::vector<SHORT> samples = ClipSamples(pClip);
     doc.SelectTracks({0, 1, 2});
     doc.GetSelection()->SetTimeRangeTicks(0, 1 << 20);
     CAudProgressAdvise* pBefore = AudSetProgressAdvise(nullptr);
@@ -167,7 +166,7 @@ TEST_F(CmdTranspose, ShiftsAudioThroughTheEngine)
     EXPECT_EQ(nLoopedLength, pLooped->GetChild(0)->GetAudEvent()->GetDuration());
     EXPECT_EQ(72, pNotes->GetChild(0)->GetKey()) << "twelve half steps, not scale steps";
     ASSERT_TRUE(doc.m_undoList.Undo());
-    EXPECT_NEAR(440.0, FrequencyOf(pClip), 4.0);
+    EXPECT_EQ(samples, ClipSamples(pClip));
 }
 
 } // namespace

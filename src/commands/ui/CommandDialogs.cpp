@@ -8,6 +8,7 @@
 #include "commands/AudFades.h"
 #include "commands/AudJoinEvents.h"
 #include "commands/AudMixdown.h"
+#include "commands/AudExtractTiming.h"
 #include "commands/AudPitchDetect.h"
 #include "commands/AudRemoveSilence.h"
 #include "commands/CommandOptions.h"
@@ -246,6 +247,11 @@ BOOL RunRemoveSilenceOptions(CCommand* pCommand, CSelection* pSelection)
     return RunProcessingPage<CRemoveSilenceDlg>(pCommand, pSelection, CCmdAudRemSilence::GetOptions());
 }
 
+BOOL RunExtractTimingOptions(CCommand* pCommand, CSelection* pSelection)
+{
+    return RunProcessingPage<CExtractTimingPropPage>(pCommand, pSelection, CCmdAudExtractTiming::GetOptions());
+}
+
 BOOL RunPitchDetectOptions(CCommand* pCommand, CSelection* pSelection)
 {
     return RunProcessingPage<CDetectPitchDlg>(pCommand, pSelection, CCmdAudPitchDetect::GetOptions());
@@ -283,5 +289,6 @@ void InstallCommandDialogs()
     SetCommandOptionsRunner(CCmdAudRemSilence::kCommandId, RunRemoveSilenceOptions);
     SetCommandOptionsRunner(CCmdAudGraphEq::kCommandId, RunGraphicEqOptions);
     SetCommandOptionsRunner(CCmdAudPitchDetect::kCommandId, RunPitchDetectOptions);
+    SetCommandOptionsRunner(CCmdAudExtractTiming::kCommandId, RunExtractTimingOptions);
     InstallTrackCommandDialogs();
 }

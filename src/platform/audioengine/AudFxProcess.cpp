@@ -156,3 +156,53 @@ void CAudFxGate::Process(float* pFrames, LONGLONG nFrames, int nChannels, LONGLO
         }
     }
 }
+
+const AudPulseParams* AudGetStockPulse(int nPulseType)
+{
+    // Drums and plucked notes: at most ten beats a second, a beat louder than -24 dB.
+    static constexpr AudPulseParams s_stock = {-24, 100};
+    return nPulseType == 0 ? &s_stock : nullptr;
+}
+
+CAudFxFindPulse::CAudFxFindPulse(int nSampleRate, const AudPulseParams& params)
+    : m_nSampleRate(nSampleRate), m_params(params)
+{
+}
+
+void CAudFxFindPulse::Begin(int nRate, LONGLONG nRangeStart)
+{
+    const int nUsed = m_nSampleRate > 0 ? m_nSampleRate : nRate;
+    constexpr double kReleaseSeconds = 0.02;
+    m_fTrigger = static_cast<float>(std::pow(10.0, std::min(0, m_params.nTriggerDb) / 20.0));
+    m_fRelease = static_cast<float>(std::exp(-1.0 / (kReleaseSeconds * std::max(nUsed, 1))));
+    m_nMinLength = std::max<LONGLONG>(1, static_cast<LONGLONG>(nUsed) * std::max(0, m_params.nMinLengthMs) / 1000);
+    m_nRangeStart = nRangeStart;
+    m_fFollower = 0.0f;
+    m_bArmed = true;
+    m_nLastBeat = -1;
+}
+
+void CAudFxFindPulse::Process(float* pFrames, LONGLONG nFrames, int nChannels, LONGLONG nPos, LONGLONG)
+{
+    constexpr float kFullScale = 32767.0f;
+    for (LONGLONG i = 0; i < nFrames; ++i) {
+        float fLevel = 0.0f;
+        for (int c = 0; c < nChannels; ++c)
+            fLevel = std::max(fLevel, std::fabs(pFrames[i * nChannels + c]));
+        m_fFollower = std::max(fLevel, m_fFollower * m_fRelease);
+        const LONGLONG nAt = nPos + i;
+        const bool bInBeat = m_nLastBeat >= 0 && nAt - m_nLastBeat < m_nMinLength;
+        if (bInBeat) {
+            LONG& nBeatLevel = m_points.back();
+            nBeatLevel = std::max(nBeatLevel, static_cast<LONG>(std::min(fLevel, 1.0f) * kFullScale));
+        }
+        if (m_fFollower < m_fTrigger) {
+            m_bArmed = true;
+        } else if (m_bArmed && !bInBeat) {
+            m_points.push_back(static_cast<LONG>(m_nRangeStart + nAt));
+            m_points.push_back(static_cast<LONG>(std::min(fLevel, 1.0f) * kFullScale));
+            m_nLastBeat = nAt;
+            m_bArmed = false;
+        }
+    }
+}

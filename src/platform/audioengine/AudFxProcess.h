@@ -106,3 +106,45 @@ private:
     LONGLONG m_nQuietFrom = -1;     // range position where the current quiet stretch began
     std::vector<LONGLONG> m_points;
 };
+
+// The two values of a pulse finder: the level a beat must reach (dB, 0 full scale) and the
+// shortest time from one beat to the next (ms).
+struct AudPulseParams
+{
+    std::int32_t nTriggerDb;
+    std::int32_t nMinLengthMs;
+};
+
+// The engine's stock pulse finder of type nPulseType (0 is the only one); null for another type.
+const AudPulseParams* AudGetStockPulse(int nPulseType);
+
+// A beat finder that listens only. The level is the loudest channel's, followed with a 20 ms
+// release so that a waveform's zero crossings do not count as the sound stopping. A beat starts
+// where that level reaches the trigger level, once it fell below it since the last beat and at
+// least the minimum length after the last beat's start; its level is the highest sample within
+// the minimum length from there, 0..32767 for full scale. The points are pairs {track position,
+// level}, in the order found.
+class CAudFxFindPulse final : public CAudFx
+{
+public:
+    CAudFxFindPulse(int nSampleRate, const AudPulseParams& params);
+
+    const std::vector<LONG>& GetPulsePoints() const { return m_points; }
+
+protected:
+    bool ChangesAudio() const override { return false; }
+    void Begin(int nRate, LONGLONG nRangeStart) override;
+    void Process(float* pFrames, LONGLONG nFrames, int nChannels, LONGLONG nPos, LONGLONG nRangeLength) override;
+
+private:
+    int m_nSampleRate;
+    AudPulseParams m_params;
+    float m_fTrigger = 0.0f;
+    float m_fRelease = 0.0f;        // the follower's factor per frame
+    LONGLONG m_nMinLength = 0;      // samples
+    LONGLONG m_nRangeStart = 0;
+    float m_fFollower = 0.0f;
+    bool m_bArmed = true;
+    LONGLONG m_nLastBeat = -1;      // range position of the last beat's start
+    std::vector<LONG> m_points;
+};

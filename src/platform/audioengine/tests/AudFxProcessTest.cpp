@@ -150,6 +150,39 @@ TEST(AudFxGate, FindsTheSilenceBetweenTwoTones)
     EXPECT_EQ(values, SamplesOf(*pEvent));
 }
 
+// Bursts of a 440 Hz tone 30 ms long: the stock finder reports each loud one at its start with
+// its peak level, passes over one below the trigger level and one that follows its predecessor
+// sooner than the minimum length, and leaves the samples alone.
+TEST(AudFxFindPulse, FindsTheLoudBurstsAtTheirStarts)
+{
+    constexpr int kRate = 44100;
+    const struct { double dAt; float fPeak; } kBursts[] = {
+        {0.0, 0.8f}, {0.5, 0.4f}, {0.55, 0.3f}, {1.0, 0.02f}, {1.5, 0.8f},
+    };
+    std::vector<float> values(2 * kRate, 0.0f);
+    for (const auto& b : kBursts) {
+        const int nStart = static_cast<int>(b.dAt * kRate);
+        for (int k = 0; k < kRate * 3 / 100; ++k)
+            values[nStart + k] = b.fPeak * static_cast<float>(std::sin(2.0 * 3.141592653589793 * 440.0 * k / kRate));
+    }
+    EventPtr pEvent = MakeValues(values);
+    const AudPulseParams* pStock = AudGetStockPulse(0);
+    ASSERT_NE(nullptr, pStock);
+    EXPECT_EQ(nullptr, AudGetStockPulse(1));
+    CAudFxFindPulse finder(kRate, *pStock);
+    constexpr LONGLONG kStart = 1000;
+    ASSERT_TRUE(finder.Apply(pEvent.get(), kStart, 0, kStart + 2 * kRate));
+    const std::vector<LONG>& points = finder.GetPulsePoints();
+    ASSERT_EQ(6u, points.size());
+    const double kExpected[][2] = {{0.0, 0.8}, {0.5, 0.4}, {1.5, 0.8}};
+    for (int i = 0; i < 3; ++i) {
+        SCOPED_TRACE(i);
+        EXPECT_NEAR(kStart + kExpected[i][0] * kRate, points[2 * i], kRate / 1000.0);
+        EXPECT_NEAR(kExpected[i][1] * 32767.0, points[2 * i + 1], 0.01 * 32767.0);
+    }
+    EXPECT_EQ(values, SamplesOf(*pEvent));
+}
+
 namespace {
 
 // The level in dB of the second half of a run of samples (the filters have settled there).
