@@ -1146,7 +1146,7 @@ CPianoRollViewFrame* GetActivePianoRoll()
     return dynamic_cast<CPianoRollViewFrame*>(GetFocusedAppView());
 }
 
-CString CPianoRollViewFrame::GetReadoutText()
+CString CPianoRollViewFrame::GetReadoutText() const
 {
     CPianoRollView* pNotes = GetNoteView();
     return pNotes ? pNotes->GetTipText() : CString();

@@ -55,7 +55,7 @@ public:
     {
         return nAxis == EZoomAxis::kHorizontal ? &m_horzFader : &m_vertFader;
     }
-    CString GetReadoutText() override;
+    CString GetReadoutText() const override;
 
     // The panes by their places.
     CTimeRulerView* GetTimeRuler() const;

@@ -385,7 +385,7 @@ void CStaffViewFrame::ShowPosition(const char* pszText)
     m_positionField.Invalidate();
 }
 
-CString CStaffViewFrame::GetReadoutText()
+CString CStaffViewFrame::GetReadoutText() const
 {
     CString strText;
     if (m_positionField.m_hWnd)

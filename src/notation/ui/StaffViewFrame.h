@@ -95,7 +95,7 @@ public:
     {
         return nAxis == EZoomAxis::kHorizontal ? &m_zoomFader : nullptr;
     }
-    CString GetReadoutText() override;
+    CString GetReadoutText() const override;
 
     CStaffView* GetStaffView() const { return m_pView; }
     CFrameWnd* GetOwner() const { return m_pOwner; }

@@ -45,7 +45,7 @@ public:
     // The zoom fader of the view's frame on the axis (the staff view's one zoom is horizontal).
     virtual CZoomFader* GetZoomFader(EZoomAxis) { return nullptr; }
     // The time and pitch (or time and tempo) readout text.
-    virtual CString GetReadoutText() { return CString(); }
+    virtual CString GetReadoutText() const { return CString(); }
     // The text of the list's item at nIndex; FALSE when there is none.
     virtual BOOL GetListItemText(int /*nIndex*/, CString& /*strText*/) { return FALSE; }
     // Writes the dump to the file; FALSE when the view has no such dump or the file failed.

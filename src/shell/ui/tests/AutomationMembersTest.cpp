@@ -68,7 +68,7 @@ public:
     {
         return nAxis == EZoomAxis::kHorizontal ? m_pHorizontal.get() : m_pVertical.get();
     }
-    CString GetReadoutText() override { return "1:01:000 C5"; }
+    CString GetReadoutText() const override { return "1:01:000 C5"; }
     BOOL WriteDump(EViewDump, const char* pszPath) override
     {
         std::ofstream(pszPath) << "dump\n";
