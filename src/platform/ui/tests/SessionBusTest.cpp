@@ -2,10 +2,12 @@
 // second connection of Qt's own D-Bus client, as another program would call them.
 #include <gtest/gtest.h>
 
+#include <QCoreApplication>
 #include <QDBusConnection>
 #include <QDBusMessage>
 #include <QDBusObjectPath>
 #include <QDBusVariant>
+#include <QThread>
 
 #include "platform/ui/SessionBus.h"
 #include "platform/ui/UiTesting.h"
@@ -33,6 +35,7 @@ protected:
             {"Echo", "nibdso", "nibdso",
              [this](const CBusValues& args) {
                  ++m_nCalls;
+                 m_bOnMainThread = QThread::currentThread() == QCoreApplication::instance()->thread();
                  return CBusReply{args, {}, {}};
              }},
             {"Refuse", "", "", [](const CBusValues&) { return CBusReply{{}, "Tonvale.Test.Error.No", "not now"}; }},
@@ -61,6 +64,7 @@ protected:
     QDBusConnection m_client{QString()};
     CSessionBusService m_service;
     int m_nCalls = 0;
+    bool m_bOnMainThread = false;
     double m_fLevel = 0.5;
 };
 
@@ -74,6 +78,7 @@ TEST_F(SessionBus, MethodsAnswerInTheirTypesAndRefuseOtherArguments)
     EXPECT_EQ(QStringLiteral("nibdso"), reply.signature());
     EXPECT_EQ(args, reply.arguments());
     EXPECT_EQ(1, m_nCalls);
+    EXPECT_TRUE(m_bOnMainThread) << "handlers run on the user-interface thread";
 
     // An int32 where an int16 belongs, too few arguments: refused before the handler runs.
     QVariantList wrongType = args;
