@@ -143,6 +143,8 @@ public:
     virtual void OnRightButtonUp(UINT, int, int) {}
     virtual void OnDoubleClick(UINT nFlags, int x, int y);
     virtual void OnMouseMove(UINT nFlags, int x, int y);
+    // The strip lost the mouse capture, so no release will come for a press.
+    virtual void OnCaptureLost() {}
     // 1 for the six value keys (+, -, [ and ] in both places), which the derived controls act
     // on; 0 for every other key, which is left to the strip.
     virtual BOOL OnKeyDown(UINT nKey, UINT nRepeat, UINT nFlags);

@@ -44,6 +44,49 @@ CAudioImportDlg::CAudioImportDlg(CWnd* pParentWnd)
     m_ofn.lpTemplateName = MAKEINTRESOURCE(IDD_AUDIO_IMPORT_PANEL);
     AddCommand(IDC_IMPORT_STEREO_SPLIT,
                [this] { SetAudioImportStereoSplit(IsDlgButtonChecked(IDC_IMPORT_STEREO_SPLIT) == BST_CHECKED); });
+    AddCommand(IDC_IMPORT_PLAY, [this] { OnPlay(); });
+}
+
+CAudioImportDlg::~CAudioImportDlg() = default;
+
+std::unique_ptr<CAudPreviewPlayer> CAudioImportDlg::MakePreviewPlayer()
+{
+    return std::make_unique<CAudPreviewPlayer>();
+}
+
+void CAudioImportDlg::OnPlay()
+{
+    if (m_pPlayer && m_pPlayer->IsPlaying()) {
+        m_pPlayer->Stop();
+        return;
+    }
+    if (!m_pPlayer)
+        m_pPlayer = MakePreviewPlayer();
+    SetDlgItemText(IDC_IMPORT_PLAY, LoadResString(nullptr, IDS_PREVIEW_STOP));
+    const HWND hWnd = GetSafeHwnd();
+    if (!m_pPlayer->Play(GetPathName(), [hWnd] { ::PostMessage(hWnd, WM_AUDIO_PREVIEW_ENDED, 0, 0); })) {
+        AfxMessageBox(LoadResString(nullptr, IDS_PREVIEW_CANNOT_PLAY), MB_ICONEXCLAMATION);
+        EndPreview();
+    }
+}
+
+void CAudioImportDlg::EndPreview()
+{
+    if (m_pPlayer)
+        m_pPlayer->Close();
+    SetDlgItemText(IDC_IMPORT_PLAY, LoadResString(nullptr, IDS_PREVIEW_PLAY));
+}
+
+LRESULT CAudioImportDlg::WindowProc(UINT message, WPARAM wParam, LPARAM lParam)
+{
+    if (message == WM_AUDIO_PREVIEW_ENDED) {
+        EndPreview();
+        return 0;
+    }
+    // Whatever ends the dialog ends the preview before the window goes.
+    if (message == WM_DESTROY && m_pPlayer)
+        m_pPlayer->Close();
+    return CFileDialog::WindowProc(message, wParam, lParam);
 }
 
 void CAudioImportDlg::OnInitDone()

@@ -1,23 +1,41 @@
 #pragma once
 // The open-file dialog of audio import with its panel below the standard controls: the
-// stereo-split switch, and the format and length of the wave file chosen in the view.
+// stereo-split switch, a button that plays the chosen file (and stops it), and the format and
+// length of the wave file chosen in the view.
 // InstallAudioImportDialog makes it the dialog that imports without a path ask.
 // Thread: user-interface thread; made on the stack and run modally.
+#include <memory>
+
+#include "platform/audioengine/AudPreviewPlayer.h"
 #include "platform/ui/FileDialog.h"
+
+// What the preview player posts to the window that started it when the file ended or was
+// stopped (the number of the media player's notification).
+constexpr UINT WM_AUDIO_PREVIEW_ENDED = 0x03B9;
 
 class CAudioImportDlg : public CFileDialog
 {
 public:
     explicit CAudioImportDlg(CWnd* pParentWnd = nullptr);
+    ~CAudioImportDlg() override;
 
 protected:
     void OnInitDone() override;
     void OnFileNameChange() override;
     void OnTypeChange() override;
+    LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override;
+    // The player the button plays with, made on its first use: the configured output.
+    virtual std::unique_ptr<CAudPreviewPlayer> MakePreviewPlayer();
 
 private:
     // Shows the details of the file the name field names.
     void ShowDetails();
+    // Plays the chosen file, or stops the one playing (the text returns with the end).
+    void OnPlay();
+    // The preview is over: the player closes and the button reads "Играть" again.
+    void EndPreview();
+
+    std::unique_ptr<CAudPreviewPlayer> m_pPlayer;
 
     CString m_strFolder;
     // The panel's initial texts: the unknown-format text and the two lines' templates.

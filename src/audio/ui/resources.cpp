@@ -83,6 +83,7 @@ void RegisterAudioUiResources()
         {IDD_AUDIO_IMPORT_PANEL,
          {"", WS_CHILD | DS_CONTROL, {0, 0, 280, 37}, "MS Shell Dlg", 8,
           {{"Button", "Стерео", IDC_IMPORT_STEREO_SPLIT, BS_AUTOCHECKBOX | WS_TABSTOP, {7, 4, 50, 10}},
+           {"Button", "Играть", IDC_IMPORT_PLAY, BS_PUSHBUTTON | WS_TABSTOP, {7, 18, 50, 14}},
            {"Static", "Формат тега:", -1, SS_LEFT, {64, 4, 50, 8}},
            {"Static", "Атрибуты:", -1, SS_LEFT, {64, 14, 50, 8}},
            {"Static", "Длина файла:", -1, SS_LEFT, {64, 24, 50, 8}},
@@ -100,6 +101,9 @@ void RegisterAudioUiResources()
         {IDS_IMPORT_AUDIO_EXTENSION, "wav"},
         {IDS_IMPORT_MONO, "Mono"},
         {IDS_IMPORT_STEREO, "Stereo"},
+        {IDS_PREVIEW_PLAY, "Играть"},
+        {IDS_PREVIEW_STOP, "Стоп"},
+        {IDS_PREVIEW_CANNOT_PLAY, "Cannot play wave file"},
     };
     GetResources().RegisterStrings("audio ui", kStrings);
 }

@@ -53,10 +53,12 @@ constexpr int IDC_RA_CONTENT_VOICE_MUSIC = 1923;
 constexpr int IDC_RA_CONTENT_MUSIC = 1924;
 constexpr int IDC_RA_CONTENT_STEREO = 1925;
 
-// The panel of the audio import's open-file dialog: the stereo-split switch and the chosen
-// wave file's format name, format line and length line (the lines' initial texts are their
-// templates); the dialog's filter, default extension and channel words.
+// The panel of the audio import's open-file dialog: the stereo-split switch, the button that
+// plays the chosen file, and the chosen wave file's format name, format line and length line
+// (the lines' initial texts are their templates); the dialog's filter, default extension and
+// channel words.
 constexpr UINT IDD_AUDIO_IMPORT_PANEL = 251;
+constexpr int IDC_IMPORT_PLAY = 443;
 constexpr int IDC_IMPORT_LENGTH_LINE = 1187;
 constexpr int IDC_IMPORT_STEREO_SPLIT = 1258;
 constexpr int IDC_IMPORT_FORMAT_NAME = 1259;
@@ -65,5 +67,10 @@ constexpr UINT IDS_IMPORT_AUDIO_FILTER = 16797;
 constexpr UINT IDS_IMPORT_AUDIO_EXTENSION = 16798;
 constexpr UINT IDS_IMPORT_MONO = 16800;
 constexpr UINT IDS_IMPORT_STEREO = 16801;
+
+// The play button's two texts and the refusal of a file that does not play.
+constexpr UINT IDS_PREVIEW_PLAY = 16799;
+constexpr UINT IDS_PREVIEW_STOP = 16841;
+constexpr UINT IDS_PREVIEW_CANNOT_PLAY = 16601;
 
 void RegisterAudioUiResources();

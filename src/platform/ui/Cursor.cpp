@@ -32,6 +32,7 @@ struct CCursorState
     int nShowCount = 0;
     std::optional<QRect> clip;                  // screen coordinates
     QPointer<QWidget> pUnderMouse;              // the widget of the last WM_SETCURSOR
+    bool bWarpingAllowed = true;
 };
 
 CCursorState& CursorState()
@@ -158,8 +159,16 @@ int ShowCursor(BOOL bShow)
 
 BOOL SetCursorPos(int x, int y)
 {
+    // Wayland never lets a client move the pointer.
+    if (!CursorState().bWarpingAllowed || QGuiApplication::platformName() == "wayland")
+        return FALSE;
     QCursor::setPos(ConfineCursor(QPoint(x, y)));
     return TRUE;
+}
+
+void SetCursorWarpingAllowed(BOOL bAllowed)
+{
+    CursorState().bWarpingAllowed = bAllowed != FALSE;
 }
 
 BOOL GetCursorPos(LPPOINT lpPoint)

@@ -34,7 +34,10 @@ HCURSOR GetCursor();
 // cursor is hidden while the count is below 0.
 int ShowCursor(BOOL bShow);
 // Screen coordinates. A point outside the ClipCursor rectangle is moved to its nearest pixel.
+// FALSE, the pointer left where it is, where the platform does not let a program move it.
 BOOL SetCursorPos(int x, int y);
+// Tests turn warping off to see how callers cope with a platform that refuses it.
+void SetCursorWarpingAllowed(BOOL bAllowed);
 BOOL GetCursorPos(LPPOINT lpPoint);
 // Keeps the cursor inside lpRect (screen coordinates, right and bottom edges left out); null
 // frees it. Mouse messages then carry points inside it.

@@ -1045,6 +1045,16 @@ void CTVStripBase::OnMouseMove(UINT nFlags, CPoint point)
     ::SetCursor(m_hCursor);
 }
 
+void CTVStripBase::OnCaptureChanged(CWnd* pWnd)
+{
+    // Another window took the mouse (or the capture went without a release): a drag of the
+    // focused control ends here.
+    if (pWnd != this)
+        if (CTVControl* pFocus = GetFocusControl())
+            pFocus->OnCaptureLost();
+    CWnd::OnCaptureChanged(pWnd);
+}
+
 BOOL CTVStripBase::OnSetCursor(CWnd* pWnd, UINT nHitTest, UINT message)
 {
     if (!m_hCursor)

@@ -215,6 +215,7 @@ protected:
     void OnRButtonUp(UINT nFlags, CPoint point) override;
     BOOL OnCommand(WPARAM wParam, LPARAM lParam) override;
     void OnMouseMove(UINT nFlags, CPoint point) override;
+    void OnCaptureChanged(CWnd* pWnd) override;
     void OnKeyDown(UINT nChar, UINT nRepCnt, UINT nFlags) override;
     void OnKeyUp(UINT nChar, UINT nRepCnt, UINT nFlags) override;
     BOOL OnSetCursor(CWnd* pWnd, UINT nHitTest, UINT message) override;

@@ -17,6 +17,8 @@
 #include "platform/ui/SystemMetrics.h"
 #include "platform/ui/WinDefs.h"
 #include "trackview/ui/TVBaseView.h"
+#include "trackview/ui/TVComboControl.h"
+#include "trackview/ui/TVHorizGradient.h"
 #include "trackview/ui/TVStripHeaderControls.h"
 #include "trackview/ui/TrackViewServices.h"
 #include "uikit/ColorTable.h"
@@ -31,6 +33,9 @@ constexpr int kSelectedTrackColour = 42;
 constexpr int kHeaderHeight = 18;
 constexpr int kButtonTop = 2;
 constexpr int kShiftFlag = 4;
+constexpr int kHintTrackRouting = 7;
+constexpr int kControlGap = 3;
+constexpr int kControlHeight = 14;
 
 // A two-pixel raised line at x from the header top + 3 to its bottom - 3.
 void DrawHeaderSeparator(CDC* pDC, const RECT& rcHeader, int x)
@@ -80,13 +85,36 @@ CTVTrackStrip::CTVTrackStrip(CTVBaseView* pPane, int nTrack) : CTVStripBase(pPan
     m_pName = new CTVNameControl(this);
     AddControl(m_pName);
     m_pName->SetSize(GetNameWidth(), 14, false);
+    CTrack* pTrack = GetTrack();
+    if (pTrack && !pTrack->IsMidiSide()) {
+        m_pTrim = new CTVVolumeTrimControl(this);
+        m_pInput = new CTVAudioSourceCtrl(this);
+        m_pOutput = new CTVAudioPortCtrl(this);
+    } else {
+        m_pTrim = new CTVVelocityTrimControl(this);
+        m_pInput = new CTVMidiSourceCtrl(this);
+        m_pOutput = new CTVMidiPortCtrl(this);
+    }
+    const int u = CTVControl::GetMetrics().WideColumn();
+    m_pTrim->SetSize(2 * u + kControlGap, kControlHeight, false);
+    m_pInput->SetSize(4 * u + 3 * kControlGap, kControlHeight, false);
+    m_pOutput->SetSize(4 * u + 3 * kControlGap, kControlHeight, false);
+    for (CTVControl* pControl : BodyControls())
+        AddControl(pControl);
+}
+
+std::array<CTVControl*, 3> CTVTrackStrip::BodyControls() const
+{
+    return {m_pTrim, m_pInput, m_pOutput};
 }
 
 CTVTrackStrip::~CTVTrackStrip()
 {
     // The buttons hear nothing more from their parameters before they go.
     for (CTVControl* pControl : {static_cast<CTVControl*>(m_pMute), static_cast<CTVControl*>(m_pSolo),
-                                 static_cast<CTVControl*>(m_pArm), static_cast<CTVControl*>(m_pName)}) {
+                                 static_cast<CTVControl*>(m_pArm), static_cast<CTVControl*>(m_pName),
+                                 static_cast<CTVControl*>(m_pTrim), static_cast<CTVControl*>(m_pInput),
+                                 static_cast<CTVControl*>(m_pOutput)}) {
         pControl->DisconnectFromParameter();
         RemoveControl(pControl);
         delete pControl;
@@ -138,6 +166,10 @@ void CTVTrackStrip::OnUpdateHint(int nHint)
         RefreshControls();
         Invalidate();
     }
+    if (nHint == kHintTrackRouting) {
+        RefreshControls();
+        Invalidate();
+    }
     CTVStripBase::OnUpdateHint(nHint);
 }
 
@@ -178,6 +210,15 @@ void CTVTrackStrip::ArrangeControls()
     // Room for the separator after the arm button.
     const POINT ptName{x + 4, kButtonTop};
     m_pName->MoveTo(&ptName, false);
+    // The body's controls in rows under the header, a control that does not fit starting the next.
+    const int xStart = kNumberBoxWidth + 2;
+    POINT pt{xStart, kHeaderHeight + 2};
+    for (CTVControl* pControl : BodyControls()) {
+        if (pt.x > xStart && pt.x + pControl->GetSize().cx > GetHeaderRect().right - 2)
+            pt = {xStart, pt.y + kControlHeight + 2};
+        pControl->MoveTo(&pt, false);
+        pt.x = pControl->GetRect().right + kControlGap;
+    }
     PlaceSizeButtons();
     CTVStripBase::ArrangeControls();
 }

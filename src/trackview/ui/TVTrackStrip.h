@@ -6,9 +6,13 @@
 // following the track's flags. Activating the strip makes its track the current one.
 // Thread: user-interface thread.
 // Ownership: the strip owns its controls (through the site); the pane owns the strip.
+#include <array>
+
 #include "trackview/ui/TVStripBase.h"
 
 class CTrack;
+class CTVComboControl;
+class CTVHorizGradient;
 class CTVMSRButton;
 class CTVMuteButton;
 class ITrackViewServices;
@@ -49,6 +53,11 @@ public:
     CTVMuteButton* GetMuteButton() const { return m_pMute; }
     CTVMSRButton* GetSoloButton() const { return m_pSolo; }
     CTVMSRButton* GetArmButton() const { return m_pArm; }
+    // The body's controls of the track's kind: the volume or velocity trim, and the input and
+    // output drop-downs of an audio or a MIDI track.
+    CTVHorizGradient* GetTrimControl() const { return m_pTrim; }
+    CTVComboControl* GetInputControl() const { return m_pInput; }
+    CTVComboControl* GetOutputControl() const { return m_pOutput; }
     // The track view of the pane; null when the pane is none.
     ITrackViewServices* GetTrackView() const;
 
@@ -58,6 +67,7 @@ protected:
 
 private:
     bool InNumberBox(CPoint point) const;
+    std::array<CTVControl*, 3> BodyControls() const;
 
     int m_nTrack;
     int m_nRecordArmed = 0;
@@ -65,4 +75,7 @@ private:
     CTVMSRButton* m_pSolo;       // owned by the site
     CTVMSRButton* m_pArm;        // owned by the site
     CTVNameControl* m_pName;     // owned by the site
+    CTVHorizGradient* m_pTrim;   // owned by the site
+    CTVComboControl* m_pInput;   // owned by the site
+    CTVComboControl* m_pOutput;  // owned by the site
 };

@@ -18,6 +18,9 @@ constexpr UINT IDS_LAYOUT_TAB_ALL = 17089;   // then "Mix", "FX" and "I/O"
 constexpr UINT IDC_LAYOUT_TABS = 17093;
 constexpr UINT IDS_ZOOM_IN_MARK = 18215;
 constexpr UINT IDS_ZOOM_OUT_MARK = 18216;
+// The same two texts label the strips' input and output drop-downs.
+constexpr UINT IDS_STRIP_INPUT_LABEL = IDS_ZOOM_IN_MARK;
+constexpr UINT IDS_STRIP_OUTPUT_LABEL = IDS_ZOOM_OUT_MARK;
 constexpr UINT ID_TV_ZOOM_IN_VERT = 32942;
 constexpr UINT ID_TV_ZOOM_OUT_VERT = 32943;
 constexpr UINT ID_TV_SNAP = 32937;

@@ -11,6 +11,7 @@
 #include "audio/AudioFileImport.h"
 #include "audio/ui/resources.h"
 #include "platform/audioengine/tests/SndfileWave.h"
+#include "platform/base/MessageBox.h"
 #include "platform/base/tests/TestFolder.h"
 #include "platform/ui/UiTesting.h"
 #include "platform/ui/tests/DialogSteps.h"
@@ -19,11 +20,22 @@
 
 namespace {
 
-// The dialog with its file-name notification reachable, as the view's selection sends it.
+// The dialog with its file-name notification reachable, as the view's selection sends it, and
+// its preview on a device the test drives frame by frame.
 class CImportDlgUnderTest : public CAudioImportDlg
 {
 public:
     using CAudioImportDlg::OnFileNameChange;
+
+    CAudNullDevice* pDevice = nullptr;
+
+protected:
+    std::unique_ptr<CAudPreviewPlayer> MakePreviewPlayer() override
+    {
+        auto pNull = std::make_unique<CAudNullDevice>(false);
+        pDevice = pNull.get();
+        return std::make_unique<CAudPreviewPlayer>(std::move(pNull));
+    }
 };
 
 class AudioImportDlg : public testing::Test
@@ -73,4 +85,49 @@ TEST_F(AudioImportDlg, PanelShowsTheChosenWaveFile)
     }});
     ASSERT_EQ(IDOK, dlg.DoModal());
     EXPECT_EQ(strWave, std::string(dlg.GetPathName()));
+}
+
+// The play button reads "Стоп" while the file plays and "Играть" again once it played out or
+// was stopped; a file that does not play is refused with its message.
+TEST_F(AudioImportDlg, ThePlayButtonPlaysTheChosenFile)
+{
+    const std::filesystem::path folder = MakeTestFolder();
+    const std::string strWave = (folder / "take.wav").string();
+    WriteSndfileWave(strWave, 1, 8000, 2000);
+    const std::string strText = (folder / "notes.txt").string();
+    std::ofstream(strText) << "not audio";
+    CMessageBoxScript boxes;
+    CImportDlgUnderTest dlg;
+    const auto Choose = [&](const std::string& strPath) {
+        dlg.GetParent()->SetDlgItemText(edt1, strPath.c_str());
+        dlg.OnFileNameChange();
+    };
+    const auto Button = [&] { return std::string(ItemText(&dlg, IDC_IMPORT_PLAY)); };
+    RunStepsInLoop({[&] {
+                        EXPECT_EQ("Играть", Button());
+                        Choose(strWave);
+                        Click(dlg.GetDlgItem(IDC_IMPORT_PLAY));
+                        EXPECT_EQ("Стоп", Button());
+                        ASSERT_NE(nullptr, dlg.pDevice);
+                        dlg.pDevice->RunFrames(1024);
+                    },
+                    [&] {
+                        EXPECT_EQ("Стоп", Button()) << "still playing";
+                        dlg.pDevice->RunFrames(1024);
+                    },
+                    [&] {
+                        EXPECT_EQ("Играть", Button()) << "played out";
+                        Click(dlg.GetDlgItem(IDC_IMPORT_PLAY));
+                        Click(dlg.GetDlgItem(IDC_IMPORT_PLAY));
+                    },
+                    [&] {
+                        EXPECT_EQ("Играть", Button()) << "stopped";
+                        Choose(strText);
+                        Click(dlg.GetDlgItem(IDC_IMPORT_PLAY));
+                        EXPECT_EQ("Играть", Button());
+                        ASSERT_EQ(1u, boxes.GetCalls().size());
+                        EXPECT_EQ("Cannot play wave file", boxes.GetCalls()[0].strText);
+                        Click(dlg.GetParent()->GetDlgItem(IDCANCEL));
+                    }});
+    EXPECT_EQ(IDCANCEL, dlg.DoModal());
 }

@@ -134,4 +134,19 @@ TEST_F(Cursor, CursorPositionStaysInsideTheClipRectangle)
     EXPECT_EQ(CPoint(100, 80), pt);
 }
 
+// Where warping is refused the pointer stays where it is and the caller is told.
+TEST_F(Cursor, RefusedWarpingLeavesThePointerAndAnswersFalse)
+{
+    ASSERT_TRUE(SetCursorPos(100, 80));
+    SetCursorWarpingAllowed(FALSE);
+    EXPECT_FALSE(SetCursorPos(30, 40));
+    CPoint pt;
+    GetCursorPos(&pt);
+    EXPECT_EQ(CPoint(100, 80), pt);
+    SetCursorWarpingAllowed(TRUE);
+    EXPECT_TRUE(SetCursorPos(30, 40));
+    GetCursorPos(&pt);
+    EXPECT_EQ(CPoint(30, 40), pt);
+}
+
 } // namespace
