@@ -10,6 +10,7 @@
 #include <QDBusObjectPath>
 #include <QDBusVariant>
 #include <QDir>
+#include <QFile>
 
 #include <optional>
 
@@ -73,10 +74,10 @@ protected:
         m_app.reset();
     }
 
-    void StartProgram(QProcess& program)
+    void StartProgram(QProcess& program, const QStringList& args = {})
     {
         program.setProcessEnvironment(ProgramEnvironment(m_configFolder));
-        program.start(QStringLiteral(TONVALE_PROGRAM), {});
+        program.start(QStringLiteral(TONVALE_PROGRAM), args);
         ASSERT_TRUE(program.waitForStarted());
     }
     QDBusMessage Call(const QString& service, const QString& path, const QString& iface, const QString& member,
@@ -160,9 +161,14 @@ TEST_F(AutomationBus, OtherProgramsDriveTheRunningProgram)
     EXPECT_EQ(QStringLiteral("('(Untitled)',)"),
               CallWithGdbus(kAppService, documentPath, QStringLiteral("Zentrick.Document.GetProjectName"), {}));
 
-    // A second start hands over and ends; the first keeps both names and answers.
+    // A second start hands its song over and ends; the first keeps both names and answers.
+    const QString song = m_configFolder + QStringLiteral("/Handed.mid");
+    QFile file(song);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write(QByteArray::fromHex("4d546864000000060000000100784d54726b0000000c00903c6478803c0000ff2f00"));
+    file.close();
     const uint nFirst = static_cast<uint>(m_first.processId());
-    StartProgram(m_second);
+    StartProgram(m_second, {song});
     ASSERT_TRUE(m_second.waitForFinished(kProgramFailAfterMs));
     EXPECT_EQ(0, m_second.exitCode());
     EXPECT_EQ(nFirst, OwnerOf(kDdeService));
@@ -170,6 +176,20 @@ TEST_F(AutomationBus, OtherProgramsDriveTheRunningProgram)
     EXPECT_EQ(QStringLiteral("('Ready',)"), CallWithGdbus(kDdeService, QStringLiteral("/System"),
                                                           QStringLiteral("WINZENT.System.Request"),
                                                           {QStringLiteral("Status"), QStringLiteral("TEXT")}));
+    // The song replaced the new project (one project at a time): the old project's object went
+    // with it, and the open song has an object of its own.
+    ASSERT_TRUE(WaitForProgramSettings(m_configFolder, song.toUtf8(), m_first));
+    const QDBusMessage gone =
+        Call(kAppService, documentPath, QStringLiteral("Zentrick.Document"), QStringLiteral("GetProjectName"));
+    EXPECT_EQ(QDBusMessage::ErrorMessage, gone.type());
+    const QDBusMessage opened =
+        Call(kAppService, QStringLiteral("/Application"), kAppService, QStringLiteral("GetActiveDocument"));
+    const QString openedPath = qvariant_cast<QDBusObjectPath>(opened.arguments().value(0)).path();
+    EXPECT_NE(documentPath, openedPath);
+    const QDBusMessage openedName =
+        Call(kAppService, openedPath, QStringLiteral("Zentrick.Document"), QStringLiteral("GetProjectName"));
+    EXPECT_TRUE(openedName.arguments().value(0).toString().startsWith(QStringLiteral("Handed")))
+        << openedName.errorMessage().toStdString();
 }
 
 // Without the bus library of this process: only the program is started.
