@@ -15,6 +15,7 @@
 #include "platform/seqdriver/AlsaMidi.h"
 #include "plugins/MidiFxContext.h"
 #include "plugins/PlugInManagers.h"
+#include "plugins/TrackPlugIns.h"
 #ifdef TONVALE_WITH_UI
 #include "app/ProgramViewKinds.h"
 #include "app/StartupDialogs.h"
@@ -37,6 +38,7 @@
 #include "notation/ui/ChordPropsDlg.h"
 #include "notation/ui/NotationFont.h"
 #include "platform/ui/CWinThread.h"
+#include "plugins/ui/PlugInCommandRows.h"
 #include "plugins/ui/SoundFontsDlg.h"
 #include "script/ZelFile.h"
 #include "script/ui/ZelAppHost.h"
@@ -157,6 +159,7 @@ int main(int argc, char** argv)
     InstallCommandDialogs();
     InstallAudioDialogs();
     InstallDocumentCommands();
+    InstallPlugInCommands();
     SetScriptFileRunner(&RunZelFile);
     SetAssignInstrumentsRunner(&ShowAssignInstrumentsDlg);
     SetSoundFontsDlgRunner([](CZentrickDoc* pDoc) {
@@ -170,6 +173,7 @@ int main(int argc, char** argv)
     SetChordDialogHook(&EditChordProperties);
     static CAppEnvelopeProfile s_envelopeProfile;
     SetEnvelopeProfile(&s_envelopeProfile);
+    SetTrackPlugInsHook(&ListTrackPlugIns);
     SetPlugInLookupHook([](REFGUID classId, CString& strName) {
         std::string strFound;
         if (!FindInstalledPlugInName(classId, strFound))

@@ -6,6 +6,7 @@
 // kFirstMenuId..kLastMenuId, which the manager resolves into the choice they stand for.
 // Thread: user-interface thread. One per project document.
 #include <map>
+#include <memory>
 #include <vector>
 
 #include "automation/EnvelopeInfo.h"
@@ -29,13 +30,13 @@ protected:
 };
 
 // One plug-in of a track's effects chain, in chain order; pInfo null for a plug-in that
-// describes no parameters.
+// describes no parameters (shared, so that the description lives as long as an entry holds it).
 struct CTrackPlugIn
 {
     GUID classId;
     GUID instance;
     CString strName;
-    IPlugInParamInfo* pInfo;
+    std::shared_ptr<IPlugInParamInfo> pInfo;
 };
 // The plug-in hosting lists a track's plug-ins through this hook; without one a track has none.
 using PFNTRACKPLUGINS = void (*)(CTrack* pTrack, std::vector<CTrackPlugIn>& plugIns);

@@ -42,6 +42,23 @@ inline constexpr GUID kMidiControllerParam = EngineId(0xB7BDD95B);
 inline constexpr LONG kOpenLevelState = 1;
 }   // namespace ParamConnectionIds
 
+// Whether a parameter already has a connection of the own kind.
+inline bool ParamHasOwnConnection(IAutomationParamLinks* pLinks)
+{
+    IEnumParamConnections* pEnum = nullptr;
+    if (FAILED(pLinks->EnumConnections(&pEnum)) || !pEnum)
+        return false;
+    bool bFound = false;
+    IParamConnection* pOther = nullptr;
+    while (!bFound && pEnum->Next(1, &pOther, nullptr) == S_OK) {
+        GUID otherKind{};
+        bFound = SUCCEEDED(pOther->GetKind(&otherKind)) && otherKind == ParamConnectionIds::kOwnKind;
+        pOther->Release();
+    }
+    pEnum->Release();
+    return bFound;
+}
+
 // A text handed out in task memory, freed; empty for none.
 inline std::u16string TakeTaskText(LPWSTR psz)
 {
@@ -490,24 +507,6 @@ private:
         return m_pLocator;
     }
 
-    // Whether a parameter already has a connection of the own kind.
-    static bool HasOwnConnection(IAutomationParamLinks* pLinks)
-    {
-        IEnumParamConnections* pEnum = nullptr;
-        if (FAILED(pLinks->EnumConnections(&pEnum)))
-            return false;
-        bool bFound = false;
-        IParamConnection* pOther = nullptr;
-        while (!bFound && pEnum->Next(1, &pOther, nullptr) == S_OK) {
-            GUID otherKind{};
-            bFound = SUCCEEDED(pOther->GetKind(&otherKind)) &&
-                     otherKind == ParamConnectionIds::kOwnKind;
-            pOther->Release();
-        }
-        pEnum->Release();
-        return bFound;
-    }
-
     HRESULT AttachWith(IParamLocator* pLocator, double dInitial, REFGUID kind, REFGUID type,
                        int nIndex, REFGUID instance, GUID category, GUID classId,
                        REFGUID paramId, int nNumber)
@@ -574,7 +573,7 @@ private:
         pParam->Release();
         if (FAILED(hr))
             return hr;
-        if (bOwn && ownCategory != kAnyCategory && HasOwnConnection(pLinks))
+        if (bOwn && ownCategory != kAnyCategory && ParamHasOwnConnection(pLinks))
             hr = E_UNEXPECTED;
         else
             hr = pLinks->Advise(this);

@@ -52,7 +52,8 @@ bool CLv2AudioRunner::Start(int nRate)
         lilv_instance_connect_port(m_pInstance, m_outPorts[c], m_buffers.data() + (2 + c) * kChunk);
     }
     if (m_bInstrument) {
-        FillMidi({});
+        size_t nNone = 0;
+        FillMidi({}, &nNone, 0, 0, true);   // an empty sequence until the first block
         lilv_instance_connect_port(m_pInstance, m_nMidiPort, m_midiBuffer.data());
     }
     lilv_instance_activate(m_pInstance);
@@ -69,7 +70,8 @@ void CLv2AudioRunner::Stop()
     m_nRate = 0;
 }
 
-void CLv2AudioRunner::FillMidi(const std::vector<std::vector<BYTE>>& midi)
+void CLv2AudioRunner::FillMidi(const std::vector<CLv2BlockMessage>& midi, size_t* pnNext, int nFrom, int nFrames,
+                               bool bLast)
 {
     auto* pSequence = reinterpret_cast<LV2_Atom_Sequence*>(m_midiBuffer.data());
     pSequence->atom.type = m_uSequence;
@@ -77,23 +79,25 @@ void CLv2AudioRunner::FillMidi(const std::vector<std::vector<BYTE>>& midi)
     pSequence->body.unit = 0;
     pSequence->body.pad = 0;
     const uint32_t nCapacity = static_cast<uint32_t>(kMidiBufferBytes - sizeof(LV2_Atom));
-    for (const std::vector<BYTE>& message : midi) {
+    for (; *pnNext < midi.size() && (bLast || midi[*pnNext].nFrame < nFrom + nFrames); ++*pnNext) {
+        const CLv2BlockMessage& message = midi[*pnNext];
         struct
         {
             LV2_Atom_Event event;
             BYTE bytes[3];
         } item = {};
-        if (message.empty() || message.size() > sizeof(item.bytes))
+        if (message.bytes.empty() || message.bytes.size() > sizeof(item.bytes))
             continue;   // system exclusive does not reach a synth's voices
+        item.event.time.frames = std::clamp(message.nFrame - nFrom, 0, std::max(0, nFrames - 1));
         item.event.body.type = m_uMidiEvent;
-        item.event.body.size = static_cast<uint32_t>(message.size());
-        std::memcpy(item.bytes, message.data(), message.size());
+        item.event.body.size = static_cast<uint32_t>(message.bytes.size());
+        std::memcpy(item.bytes, message.bytes.data(), message.bytes.size());
         if (!lv2_atom_sequence_append_event(pSequence, nCapacity, &item.event))
             break;
     }
 }
 
-HRESULT CLv2AudioRunner::Process(float* pStereo, int nFrames, int nRate, const std::vector<std::vector<BYTE>>& midi)
+HRESULT CLv2AudioRunner::Process(float* pStereo, int nFrames, int nRate, const std::vector<CLv2BlockMessage>& midi)
 {
     if (!pStereo || nFrames < 0 || nRate <= 0)
         return E_INVALIDARG;
@@ -103,10 +107,11 @@ HRESULT CLv2AudioRunner::Process(float* pStereo, int nFrames, int nRate, const s
     float* pInRight = pInLeft + kChunk;
     const float* pOutLeft = pInRight + kChunk;
     const float* pOutRight = pOutLeft + kChunk;
-    if (m_bInstrument)
-        FillMidi(midi);
+    size_t nNextMessage = 0;
     for (int nDone = 0; nDone < nFrames;) {
         const int n = std::min(kChunk, nFrames - nDone);
+        if (m_bInstrument)
+            FillMidi(midi, &nNextMessage, nDone, n, nDone + n >= nFrames);
         float* p = pStereo + 2 * static_cast<size_t>(nDone);
         if (!m_bInstrument)
             for (int i = 0; i < n; ++i) {
@@ -118,8 +123,6 @@ HRESULT CLv2AudioRunner::Process(float* pStereo, int nFrames, int nRate, const s
             p[2 * i] = m_bInstrument ? p[2 * i] + pOutLeft[i] : pOutLeft[i];
             p[2 * i + 1] = m_bInstrument ? p[2 * i + 1] + pOutRight[i] : pOutRight[i];
         }
-        if (m_bInstrument && nDone == 0)
-            FillMidi({});   // the messages go in once
         nDone += n;
     }
     return S_OK;

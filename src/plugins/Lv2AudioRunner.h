@@ -18,6 +18,13 @@
 #include "plugins/Lv2Controls.h"
 #include "plugins/Lv2World.h"
 
+// A MIDI message for an instrument, nFrame frames into the block it is given with (in order).
+struct CLv2BlockMessage
+{
+    int nFrame;
+    std::vector<BYTE> bytes;
+};
+
 class CLv2AudioRunner
 {
 public:
@@ -33,8 +40,9 @@ public:
     CLv2Controls& Controls() { return m_controls; }
     // A running instance at nRate with every port wired; false when it fails to start.
     bool Start(int nRate);
-    // Runs nFrames; an instrument is given the MIDI messages at the block's first frame.
-    HRESULT Process(float* pStereo, int nFrames, int nRate, const std::vector<std::vector<BYTE>>& midi);
+    // Runs nFrames; an instrument is given the MIDI messages at their frames (ordered by frame;
+    // one past the block counts as its last frame).
+    HRESULT Process(float* pStereo, int nFrames, int nRate, const std::vector<CLv2BlockMessage>& midi);
     // Forgets what earlier blocks left behind.
     HRESULT Reset();
 
@@ -43,8 +51,9 @@ private:
     static constexpr int kChunk = 1024;
 
     void Stop();
-    // The MIDI input sequence: the messages at frame 0, or none.
-    void FillMidi(const std::vector<std::vector<BYTE>>& midi);
+    // The MIDI input sequence of the piece [nFrom, nFrom + nFrames) of a block: the messages of
+    // midi from *pnNext on that fall in it (the piece's last takes the rest), *pnNext moved on.
+    void FillMidi(const std::vector<CLv2BlockMessage>& midi, size_t* pnNext, int nFrom, int nFrames, bool bLast);
 
     CLv2World& m_world;
     const LilvPlugin* m_pPlugin;

@@ -29,64 +29,6 @@ void AddShort(std::vector<Message>& out, LONG lTick, int nStatus, int nData1, in
     out.push_back(std::move(m));
 }
 
-// The MIDI messages of one record; false for records MIDI cannot carry.
-bool RecordToMessages(const PlxEventRecord& r, IPlxBufferFactory* pFactory, std::vector<Message>& out)
-{
-    const LONG t = r.Time();
-    const int ch = r.bytes[5] & 0x0F;
-    switch (r.Type()) {
-    case kPlxNote: {
-        AddShort(out, t, 0x90 | ch, r.bytes[10], r.bytes[11]);
-        AddShort(out, t + std::max<LONG>(0, r.Int32(13)), 0x80 | ch, r.bytes[10], r.bytes[12]);
-        return true;
-    }
-    case kPlxKeyAftertouch: AddShort(out, t, 0xA0 | ch, r.bytes[10], r.bytes[11]); return true;
-    case kPlxController: AddShort(out, t, 0xB0 | ch, r.bytes[10], r.bytes[11]); return true;
-    case kPlxChannelAftertouch: AddShort(out, t, 0xD0 | ch, r.bytes[11]); return true;
-    case kPlxWheel: {
-        const int v = r.Int16(10) + 8192;
-        AddShort(out, t, 0xE0 | ch, v & 0x7F, v >> 7);
-        return true;
-    }
-    case kPlxPatch: {
-        CEvent patch;
-        patch.InitChannelEvent(CEvent::Patch, static_cast<WORD>(r.Int16(12)), r.bytes[10]);
-        patch.SetBankSelMethod(r.bytes[11]);
-        CEvent messages[3];
-        const int nCount = ExpandPatchEvent(patch, messages);
-        for (int i = 0; i < nCount; ++i) {
-            const CEvent& m = messages[i];
-            if (m.GetKind() == CEvent::Control)
-                AddShort(out, t, 0xB0 | ch, m.GetControlNum(), m.GetControlValue());
-            else
-                AddShort(out, t, 0xC0 | ch, m.GetPatch());
-        }
-        return true;
-    }
-    case kPlxRpn:
-    case kPlxNrpn: {
-        const bool bRpn = r.Type() == kPlxRpn;
-        const int nNumber = static_cast<WORD>(r.Int16(10));
-        const int nValue = static_cast<WORD>(r.Int16(12));
-        AddShort(out, t, 0xB0 | ch, bRpn ? 101 : 99, nNumber >> 7);
-        AddShort(out, t, 0xB0 | ch, bRpn ? 100 : 98, nNumber);
-        AddShort(out, t, 0xB0 | ch, 6, nValue >> 7);
-        AddShort(out, t, 0xB0 | ch, 38, nValue);
-        return true;
-    }
-    case kPlxSysx: {
-        void* pData = nullptr;
-        unsigned cb = 0;
-        if (FAILED(pFactory->GetPointer(static_cast<PlxBufferHandle>(r.Int32(10)), &pData, &cb)))
-            return true;   // nothing to send; the record is not passed by either
-        const BYTE* p = static_cast<const BYTE*>(pData);
-        out.push_back({t, std::vector<BYTE>(p, p + cb)});
-        return true;
-    }
-    default: return false;
-    }
-}
-
 PlxEventRecord BlankRecord(LONG lTick, BYTE bPort, int nChannel, DWORD dwType)
 {
     PlxEventRecord r{};
@@ -182,6 +124,63 @@ std::vector<PlxEventRecord> MessagesToRecords(const std::vector<Message>& messag
 }
 
 } // namespace
+
+bool PlxRecordToMidi(const PlxEventRecord& r, IPlxBufferFactory* pFactory, std::vector<Message>& out)
+{
+    const LONG t = r.Time();
+    const int ch = r.bytes[5] & 0x0F;
+    switch (r.Type()) {
+    case kPlxNote: {
+        AddShort(out, t, 0x90 | ch, r.bytes[10], r.bytes[11]);
+        AddShort(out, t + std::max<LONG>(0, r.Int32(13)), 0x80 | ch, r.bytes[10], r.bytes[12]);
+        return true;
+    }
+    case kPlxKeyAftertouch: AddShort(out, t, 0xA0 | ch, r.bytes[10], r.bytes[11]); return true;
+    case kPlxController: AddShort(out, t, 0xB0 | ch, r.bytes[10], r.bytes[11]); return true;
+    case kPlxChannelAftertouch: AddShort(out, t, 0xD0 | ch, r.bytes[11]); return true;
+    case kPlxWheel: {
+        const int v = r.Int16(10) + 8192;
+        AddShort(out, t, 0xE0 | ch, v & 0x7F, v >> 7);
+        return true;
+    }
+    case kPlxPatch: {
+        CEvent patch;
+        patch.InitChannelEvent(CEvent::Patch, static_cast<WORD>(r.Int16(12)), r.bytes[10]);
+        patch.SetBankSelMethod(r.bytes[11]);
+        CEvent messages[3];
+        const int nCount = ExpandPatchEvent(patch, messages);
+        for (int i = 0; i < nCount; ++i) {
+            const CEvent& m = messages[i];
+            if (m.GetKind() == CEvent::Control)
+                AddShort(out, t, 0xB0 | ch, m.GetControlNum(), m.GetControlValue());
+            else
+                AddShort(out, t, 0xC0 | ch, m.GetPatch());
+        }
+        return true;
+    }
+    case kPlxRpn:
+    case kPlxNrpn: {
+        const bool bRpn = r.Type() == kPlxRpn;
+        const int nNumber = static_cast<WORD>(r.Int16(10));
+        const int nValue = static_cast<WORD>(r.Int16(12));
+        AddShort(out, t, 0xB0 | ch, bRpn ? 101 : 99, nNumber >> 7);
+        AddShort(out, t, 0xB0 | ch, bRpn ? 100 : 98, nNumber);
+        AddShort(out, t, 0xB0 | ch, 6, nValue >> 7);
+        AddShort(out, t, 0xB0 | ch, 38, nValue);
+        return true;
+    }
+    case kPlxSysx: {
+        void* pData = nullptr;
+        unsigned cb = 0;
+        if (FAILED(pFactory->GetPointer(static_cast<PlxBufferHandle>(r.Int32(10)), &pData, &cb)))
+            return true;   // nothing to send; the record is not passed by either
+        const BYTE* p = static_cast<const BYTE*>(pData);
+        out.push_back({t, std::vector<BYTE>(p, p + cb)});
+        return true;
+    }
+    default: return false;
+    }
+}
 
 HRESULT CLv2MidiEffect::Create(CLv2World& world, const std::string& strUri, IPlxEventFilter** ppEffect)
 {
@@ -418,7 +417,7 @@ HRESULT CLv2MidiEffect::OnEvents(LONG lFrom, LONG lThru, IPlxEventQueue* pInput,
             if (FAILED(pInput->GetAt(i, &r)) || r.Time() < lFrom || r.Time() > lThru)
                 continue;
             m_bPort = r.bytes[4];
-            if (!RecordToMessages(r, pInFactory, in))
+            if (!PlxRecordToMidi(r, pInFactory, in))
                 pOutput->Add(&r);   // not MIDI: passes by the plug-in
         }
         // Sorting keeps the order of arrival within a tick, so a note's on goes before its off.

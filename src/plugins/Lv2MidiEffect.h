@@ -111,3 +111,7 @@ private:
     LV2_URID m_uBeatsPerBar;
     LV2_URID m_uBeatsPerMinute;
 };
+
+// The MIDI messages of one plug-in event at its tick, a note as its note-on and its note-off;
+// false, nothing added, for an event MIDI cannot carry. pFactory holds system-exclusive bytes.
+bool PlxRecordToMidi(const PlxEventRecord& r, IPlxBufferFactory* pFactory, std::vector<CLv2MidiEffect::Message>& out);

@@ -1,8 +1,17 @@
 #include "plugins/Lv2SoftSynth.h"
 
+#include <algorithm>
+#include <cmath>
+
 #include "engine/MidiDataQueue.h"
+#include "engine/MidiEventQueue.h"
+#include "model/TrackProps.h"
+#include "plugins/Lv2MidiEffect.h"
 
 namespace {
+
+// A track's flags that silence it.
+constexpr BYTE kMuteFlags = CTrackProps::kMute | CTrackProps::kSoloMuted | CTrackProps::kScrubMuted;
 
 // The bytes of a short message as a data queue holds it (status in the low byte).
 std::vector<BYTE> ShortMessage(DWORD dwMsg)
@@ -18,14 +27,24 @@ std::vector<BYTE> ShortMessage(DWORD dwMsg)
 
 HRESULT CLv2SoftSynth::AttachContext(IUnknown* pContext)
 {
+    void* pv = nullptr;
+    IPlxTempoMap* pTempo = nullptr;
+    if (pContext && SUCCEEDED(pContext->QueryInterface(IID_IPlxTempoMap, &pv)))
+        pTempo = static_cast<IPlxTempoMap*>(pv);
+    const std::lock_guard<std::mutex> lock(m_lock);
     m_pContext = pContext;
     if (pContext)
         pContext->Release();   // the caller's added reference is the one kept
+    m_pTempo = pTempo;
+    if (pTempo)
+        pTempo->Release();
     return S_OK;
 }
 
 HRESULT CLv2SoftSynth::DetachContext()
 {
+    const std::lock_guard<std::mutex> lock(m_lock);
+    m_pTempo = nullptr;
     m_pContext = nullptr;
     return S_OK;
 }
@@ -64,12 +83,142 @@ HRESULT CLv2SoftSynth::NoNames(IPlxSynthNameList** ppNames)
     return E_FAIL;
 }
 
-HRESULT CLv2SoftSynth::Process(float* pStereo, int nFrames, int nRate)
+double CLv2SoftSynth::TickToMsLocked(LONG lTick)
+{
+    return m_pTempo ? static_cast<double>(m_pTempo->TicksToMilliseconds(lTick)) : 0.0;
+}
+
+HRESULT CLv2SoftSynth::NotifyStart(LONG lTick)
 {
     const std::lock_guard<std::mutex> lock(m_lock);
-    const HRESULT hr = m_runner.Process(pStereo, nFrames, nRate, m_pending);
-    m_pending.clear();
+    m_bPlaying = true;
+    m_timed.clear();
+    m_dLoopShiftMs = 0;
+    m_dStartMs = TickToMsLocked(lTick);
+    m_llPlayed = 0;
+    return S_OK;
+}
+
+HRESULT CLv2SoftSynth::NotifyLoop(LONG lLoopStart, LONG lLoopEnd)
+{
+    const std::lock_guard<std::mutex> lock(m_lock);
+    m_dLoopShiftMs += TickToMsLocked(lLoopEnd) - TickToMsLocked(lLoopStart);
+    return S_OK;
+}
+
+HRESULT CLv2SoftSynth::NotifyStop(LONG)
+{
+    const std::lock_guard<std::mutex> lock(m_lock);
+    m_bPlaying = false;
+    m_timed.clear();
+    for (BYTE bChannel = 0; bChannel < 16; ++bChannel)
+        m_pending.push_back({static_cast<BYTE>(0xB0 | bChannel), 123, 0});   // all notes off
+    return S_OK;
+}
+
+void CLv2SoftSynth::AddTrackMessageLocked(CTrackState& state, double dMs, std::vector<BYTE> bytes)
+{
+    if ((state.bFlags & kMuteFlags) || bytes.empty())
+        return;
+    const BYTE bStatus = bytes[0];
+    const BYTE bKind = bStatus & 0xF0;
+    if (bKind == 0x80 || bKind == 0x90 || bKind == 0xA0) {
+        const int nKey = bytes[1] + state.nKeyOffset;
+        if (nKey < 0 || nKey > 127)
+            return;
+        bytes[1] = static_cast<BYTE>(nKey);
+        if (bKind == 0x90 && bytes[2] > 0)
+            bytes[2] = static_cast<BYTE>(std::clamp(bytes[2] + state.nVelocityOffset, 1, 127));
+    }
+    // As in the time order: the new message goes after every message of its time.
+    auto insert = [&](std::vector<BYTE> message) {
+        const auto at = std::upper_bound(m_timed.begin(), m_timed.end(), dMs,
+                                         [](double d, const CTimedMessage& m) { return d < m.dMs; });
+        m_timed.insert(at, {dMs, std::move(message)});
+    };
+    if (bStatus < 0xF0) {
+        const BYTE bChannel = bStatus & 0x0F;
+        if (state.bVolumePending)
+            insert({static_cast<BYTE>(0xB0 | bChannel), 7, static_cast<BYTE>(state.nVolume)});
+        if (state.bPanPending)
+            insert({static_cast<BYTE>(0xB0 | bChannel), 10, static_cast<BYTE>(state.nPan)});
+        state.bVolumePending = state.bPanPending = false;
+    }
+    insert(std::move(bytes));
+}
+
+HRESULT CLv2SoftSynth::TakeWindow(LONG, LONG, int nTrack, CMidiEventQueue* pQueue)
+{
+    if (!pQueue)
+        return E_POINTER;
+    IPlxBufferFactory* pFactory = nullptr;
+    pQueue->GetBufferFactory(&pFactory);
+    const std::lock_guard<std::mutex> lock(m_lock);
+    HRESULT hr = S_FALSE;
+    if (m_bPlaying) {
+        CTrackState& state = m_tracks[nTrack];
+        std::vector<CLv2MidiEffect::Message> messages;
+        for (int i = 0; i < pQueue->GetCount(); ++i) {
+            PlxEventRecord record{};
+            messages.clear();
+            if (FAILED(pQueue->GetAt(i, &record)) || !PlxRecordToMidi(record, pFactory, messages))
+                continue;
+            for (CLv2MidiEffect::Message& message : messages)
+                AddTrackMessageLocked(state, TickToMsLocked(message.lTick) + m_dLoopShiftMs, std::move(message.bytes));
+        }
+        hr = S_OK;
+    }
+    if (pFactory)
+        pFactory->Release();
     return hr;
+}
+
+HRESULT CLv2SoftSynth::SetTrackState(const SoftSynthTrackState* pState)
+{
+    if (!pState)
+        return E_POINTER;
+    const std::lock_guard<std::mutex> lock(m_lock);
+    CTrackState& state = m_tracks[static_cast<int>(pState->dwTrack)];
+    const int nSigned = static_cast<signed char>(pState->bValue1);
+    switch (pState->dwKind) {
+    case 1: state.bFlags = static_cast<BYTE>((state.bFlags & ~pState->bValue2) | pState->bValue1); break;
+    case 2:
+        state.bPanPending = state.bPanPending || pState->bValue1 != state.nPan;
+        state.nPan = pState->bValue1 & 0x7F;
+        break;
+    case 3: state.nVelocityOffset = nSigned; break;
+    case 4:
+        state.bVolumePending = state.bVolumePending || pState->bValue1 != state.nVolume;
+        state.nVolume = pState->bValue1 & 0x7F;
+        break;
+    case 5: state.nKeyOffset = nSigned; break;
+    default: return E_INVALIDARG;
+    }
+    return S_OK;
+}
+
+HRESULT CLv2SoftSynth::Process(float* pStereo, int nFrames, int nRate)
+{
+    if (nRate <= 0)
+        return E_INVALIDARG;
+    const std::lock_guard<std::mutex> lock(m_lock);
+    std::vector<CLv2BlockMessage> block;
+    for (std::vector<BYTE>& bytes : m_pending)
+        block.push_back({0, std::move(bytes)});
+    m_pending.clear();
+    if (m_bPlaying) {
+        // Frames are counted from the start, so blocks add no rounding of their own.
+        size_t nDue = 0;
+        for (; nDue < m_timed.size(); ++nDue) {
+            const long long llFrame = std::llround((m_timed[nDue].dMs - m_dStartMs) * nRate / 1000.0) - m_llPlayed;
+            if (llFrame >= nFrames)
+                break;
+            block.push_back({static_cast<int>(std::max(0LL, llFrame)), std::move(m_timed[nDue].bytes)});
+        }
+        m_timed.erase(m_timed.begin(), m_timed.begin() + static_cast<std::ptrdiff_t>(nDue));
+        m_llPlayed += nFrames;
+    }
+    return m_runner.Process(pStereo, nFrames, nRate, block);
 }
 
 HRESULT CLv2SoftSynth::Reset()

@@ -18,6 +18,17 @@ bool IsSpace(char c)
     return std::isspace(static_cast<unsigned char>(c)) != 0;
 }
 
+PlugInCommandMaker g_pfnAudioCommandMaker = nullptr;
+PlugInCommandMaker g_pfnMidiCommandMaker = nullptr;
+
+bool MakeCommand(PlugInCommandMaker pfnMaker, const CPlugIn& plugIn, UINT nCommandId, CCommand** ppCommand)
+{
+    if (!ppCommand)
+        return false;
+    *ppCommand = pfnMaker ? pfnMaker(plugIn, nCommandId) : nullptr;
+    return *ppCommand != nullptr;
+}
+
 } // namespace
 
 CPlugIn::CPlugIn(const CLSID& clsid, const IID& iid, const std::string& strName, std::string strDescription,
@@ -25,6 +36,33 @@ CPlugIn::CPlugIn(const CLSID& clsid, const IID& iid, const std::string& strName,
     : m_clsid(clsid), m_iid(iid), m_pName(std::make_shared<const std::string>(strName)), m_strLabel(strName),
       m_strDescription(std::move(strDescription)), m_strHelpFile(std::move(strHelpFile)), m_lHelpTopic(lHelpTopic)
 {
+}
+
+bool CAudioPlugIn::CreateInstance(UINT nCommandId, CCommand** ppCommand)
+{
+    return MakeCommand(g_pfnAudioCommandMaker, *this, nCommandId, ppCommand);
+}
+
+void CAudioPlugIn::SetCommandMaker(PlugInCommandMaker pfnMaker)
+{
+    g_pfnAudioCommandMaker = pfnMaker;
+}
+
+bool CMidiPlugIn::CreateInstance(UINT nCommandId, CCommand** ppCommand)
+{
+    return MakeCommand(g_pfnMidiCommandMaker, *this, nCommandId, ppCommand);
+}
+
+void CMidiPlugIn::SetCommandMaker(PlugInCommandMaker pfnMaker)
+{
+    g_pfnMidiCommandMaker = pfnMaker;
+}
+
+bool CSynthPlugIn::CreateInstance(UINT, CCommand** ppCommand)
+{
+    if (ppCommand)
+        *ppCommand = nullptr;
+    return false;
 }
 
 CPlugInManager::CPlugInManager(UINT nFirstCommandId, UINT nLastCommandId, UINT nRootTagId)

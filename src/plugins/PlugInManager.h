@@ -11,11 +11,21 @@
 
 #include "platform/base/Unknown.h"
 
+class CCommand;
+
 class CPlugIn
 {
 public:
     CPlugIn(const CLSID& clsid, const IID& iid, const std::string& strName, std::string strDescription,
             std::string strHelpFile, LONG lHelpTopic);
+    virtual ~CPlugIn() = default;
+    CPlugIn(const CPlugIn&) = delete;
+    CPlugIn& operator=(const CPlugIn&) = delete;
+
+    // The command that runs the plug-in off-line over a selection, made for menu command
+    // nCommandId; false, *ppCommand null, when the plug-in runs as no command or none was made.
+    // The caller owns the command.
+    virtual bool CreateInstance(UINT nCommandId, CCommand** ppCommand) = 0;
 
     CLSID m_clsid;
     IID m_iid;                                  // the interface the plug-in is made with
@@ -28,6 +38,37 @@ public:
     bool m_bOffLine = false;                    // may be applied off-line from a command menu
 
     const std::string& GetName() const { return *m_pName; }
+};
+
+// How an off-line command is made for a listed plug-in. The commands lie above this library;
+// they install their makers at start-up. Without a maker no command is made.
+using PlugInCommandMaker = CCommand* (*)(const CPlugIn& plugIn, UINT nCommandId);
+
+// An audio effect: it runs off-line as the audio-effect command.
+class CAudioPlugIn final : public CPlugIn
+{
+public:
+    using CPlugIn::CPlugIn;
+    bool CreateInstance(UINT nCommandId, CCommand** ppCommand) override;
+    // Null removes the maker.
+    static void SetCommandMaker(PlugInCommandMaker pfnMaker);
+};
+
+// A MIDI effect: it runs off-line as the MIDI-effect command.
+class CMidiPlugIn final : public CPlugIn
+{
+public:
+    using CPlugIn::CPlugIn;
+    bool CreateInstance(UINT nCommandId, CCommand** ppCommand) override;
+    static void SetCommandMaker(PlugInCommandMaker pfnMaker);
+};
+
+// A soft synth runs as no command: chains insert it by its class id.
+class CSynthPlugIn final : public CPlugIn
+{
+public:
+    using CPlugIn::CPlugIn;
+    bool CreateInstance(UINT nCommandId, CCommand** ppCommand) override;
 };
 
 class CPlugInManager

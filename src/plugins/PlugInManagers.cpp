@@ -179,9 +179,10 @@ bool CAudioPlugInManager::ListFilters(CAudioPlugInManager& manager, const std::v
         if (source.strName.size() >= sizeof(CFxInfo::szName) || IsSoftSynth(source.clsid))
             continue;
         PlugInHelp help = ReadPlugInHelp(source.clsid);
-        auto pPlugIn = std::make_unique<CPlugIn>(source.clsid, IID_IBaseFilter, RewriteStereoName(source.strName),
-                                                 std::move(help.strDescription), std::move(help.strHelpFile),
-                                                 help.lTopic);
+        auto pPlugIn = std::make_unique<CAudioPlugIn>(source.clsid, IID_IBaseFilter,
+                                                      RewriteStereoName(source.strName),
+                                                      std::move(help.strDescription),
+                                                      std::move(help.strHelpFile), help.lTopic);
         pPlugIn->m_bOffLine = true;
         manager.Add(std::move(pPlugIn));
         if (manager.IsFull())
@@ -206,8 +207,8 @@ bool CAudioPlugInManager::Enumerate(const std::vector<CAudioEffectSource>& filte
         }
         if (pManager->IsFull())
             continue;
-        auto pPlugIn = std::make_unique<CPlugIn>(source.clsid, IID_IUnknown, source.strName, source.strName,
-                                                 std::string(), -1);
+        auto pPlugIn = std::make_unique<CAudioPlugIn>(source.clsid, IID_IUnknown, source.strName,
+                                                      source.strName, std::string(), -1);
         pPlugIn->m_bRealTime = true;
         pManager->Add(std::move(pPlugIn));
     }
@@ -227,9 +228,9 @@ bool CMidiPlugInManager::Enumerate()
                 std::end(kExcludedMidiEffects))
             continue;
         PlugInHelp help = ReadPlugInHelp(clsid);
-        auto pPlugIn = std::make_unique<CPlugIn>(clsid, IID_IPlxEventFilter, DisplayName(clsid),
-                                                 std::move(help.strDescription), std::move(help.strHelpFile),
-                                                 help.lTopic);
+        auto pPlugIn = std::make_unique<CMidiPlugIn>(clsid, IID_IPlxEventFilter, DisplayName(clsid),
+                                                     std::move(help.strDescription),
+                                                     std::move(help.strHelpFile), help.lTopic);
         pPlugIn->m_bRealTime = true;
         pPlugIn->m_bOffLine = true;
         pManager->Add(std::move(pPlugIn));
@@ -249,8 +250,9 @@ bool CSynthPlugInManager::Enumerate()
         char* pszHelpFile = nullptr;
         DWORD dwTopic = 0;
         if (GetSoftSynthInfo(i, &clsid, &pszDescription, &pszHelpFile, &dwTopic) == S_OK) {
-            auto pPlugIn = std::make_unique<CPlugIn>(clsid, IID_IBaseFilter, DisplayName(clsid), pszDescription,
-                                                     pszHelpFile, static_cast<LONG>(dwTopic));
+            auto pPlugIn = std::make_unique<CSynthPlugIn>(clsid, IID_IBaseFilter, DisplayName(clsid),
+                                                          pszDescription, pszHelpFile,
+                                                          static_cast<LONG>(dwTopic));
             pPlugIn->m_bRealTime = true;
             pManager->Add(std::move(pPlugIn));
         }

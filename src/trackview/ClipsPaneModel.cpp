@@ -115,24 +115,34 @@ int CClipsPaneModel::ValueToY(int nRow, double dValue) const
     return static_cast<int>(nBottom - static_cast<LONG>((nBottom - nTop) * dValue + 0.5));
 }
 
-LONGLONG CClipsPaneModel::PixelToSamples(int x) const
+LONGLONG CClipsPaneModel::UTicksToSamples(LONGLONG nUTicks) const
 {
     CSeq* pSeq = GetSeq();
-    if (!pSeq || !GetRuler())
+    if (!pSeq)
         return 0;
     CXTime time(pSeq->GetTimeServer(), 0);
-    time.SetUTicks(TimeAtX(x));
+    time.SetUTicks(nUTicks);
     return time.GetSamples(nullptr, 0);
+}
+
+LONGLONG CClipsPaneModel::SamplesToUTicks(LONGLONG nSamples) const
+{
+    CSeq* pSeq = GetSeq();
+    if (!pSeq)
+        return 0;
+    CXTime time(pSeq->GetTimeServer(), 0);
+    time.SetSamples(nSamples, 0);
+    return time.GetTicks();
+}
+
+LONGLONG CClipsPaneModel::PixelToSamples(int x) const
+{
+    return GetRuler() ? UTicksToSamples(TimeAtX(x)) : 0;
 }
 
 int CClipsPaneModel::SamplesToPixel(LONGLONG nSamples) const
 {
-    CSeq* pSeq = GetSeq();
-    if (!pSeq || !GetRuler())
-        return 0;
-    CXTime time(pSeq->GetTimeServer(), 0);
-    time.SetSamples(nSamples, 0);
-    return PixelOf(time.GetTicks());
+    return GetSeq() && GetRuler() ? PixelOf(SamplesToUTicks(nSamples)) : 0;
 }
 
 int CClipsPaneModel::TicksToPixels(int nTicks) const

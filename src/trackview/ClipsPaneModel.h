@@ -80,6 +80,9 @@ public:
     LONGLONG TimeAtX(int x) const { return GetTimeOrigin() + PixelToTime(x); }
     LONGLONG PixelToSamples(int x) const;
     int SamplesToPixel(LONGLONG nSamples) const;
+    // Song times in uticks to sample positions and back; 0 without a song.
+    LONGLONG UTicksToSamples(LONGLONG nUTicks) const;
+    LONGLONG SamplesToUTicks(LONGLONG nSamples) const;
     // round(zoom x ticks / 960), at most 32767; and back.
     int TicksToPixels(int nTicks) const;
     int PixelsToTicks(int nPixels) const;
@@ -134,8 +137,9 @@ public:
     int GetButtonRow() const { return m_nButtonRow; }
     void SetButtonRow(int nRow) { m_nButtonRow = nRow; }
 
-private:
     CSeq* GetSeq() const;
+
+private:
     bool Qualifies(CStream* pStream, int nKind, int nKindMode) const;
     BOOL FindClip(LONGLONG nUTicks, CTrack* pTrack, CStream*& pClip, int nKind, int nKindMode,
                   BOOL bIncludeHidden, LONGLONG nMinSpan) const;

@@ -289,8 +289,8 @@ static void sine_run(LV2_Handle instance, uint32_t frames)
         if (status == 0x90 && bytes[2]) {
             self->key = bytes[1];
             self->phase = 0.0;
-        } else if ((status == 0x80 || status == 0x90) && bytes[1] == self->key) {
-            self->key = -1;
+        } else if (((status == 0x80 || status == 0x90) && bytes[1] == self->key) || (status == 0xB0 && bytes[1] == 123)) {
+            self->key = -1;   /* its note off, or all notes off */
         }
     }
     sine_render(self, done, frames);

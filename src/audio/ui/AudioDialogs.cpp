@@ -1,11 +1,14 @@
 #include "audio/ui/AudioDialogs.h"
 
+#include "audio/ui/CleanAudioDiskDlg.h"
 #include "audio/ui/ParametricEqDlg.h"
 #include "commands/AudEqualisers.h"
 #include "commands/CommandOptions.h"
 #include "editing/Selection.h"
 #include "shell/ui/AppServices.h"
 #include "shell/ui/MainFrame.h"
+#include "shell/ui/MainFrameCommands.h"
+#include "shell/ui/resources.h"
 #include "uikit/ui/PresetAuditionPropertySheet.h"
 
 namespace {
@@ -20,9 +23,19 @@ BOOL RunParametricEqOptions(CCommand* pCommand, CSelection* pSelection)
     return sheet.DoModal() == IDOK;
 }
 
+void ShowCleanAudioDisk()
+{
+    RunCleanAudioDiskDialog();
+}
+
+const CMainFrameCommand kAudioMainFrameCommands[] = {
+    {ID_CLEAN_AUDIO_DISK, ShowCleanAudioDisk, nullptr},
+};
+
 }   // namespace
 
 void InstallAudioDialogs()
 {
     SetCommandOptionsRunner(CCmdAudParamEq::kCommandId, RunParametricEqOptions);
+    RegisterMainFrameCommands(kAudioMainFrameCommands);
 }

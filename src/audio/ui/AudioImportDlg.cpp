@@ -2,6 +2,7 @@
 
 #include "audio/AudioFileImport.h"
 #include "audio/WaveFileDetails.h"
+#include "audio/ui/AudioPreview.h"
 #include "audio/ui/resources.h"
 #include "foundation/ResString.h"
 #include "platform/ui/CWinThread.h"
@@ -63,8 +64,7 @@ void CAudioImportDlg::OnPlay()
     if (!m_pPlayer)
         m_pPlayer = MakePreviewPlayer();
     SetDlgItemText(IDC_IMPORT_PLAY, LoadResString(nullptr, IDS_PREVIEW_STOP));
-    const HWND hWnd = GetSafeHwnd();
-    if (!m_pPlayer->Play(GetPathName(), [hWnd] { ::PostMessage(hWnd, WM_AUDIO_PREVIEW_ENDED, 0, 0); })) {
+    if (!m_pPlayer->Play(GetPathName(), PostPreviewEndedTo(GetSafeHwnd()))) {
         AfxMessageBox(LoadResString(nullptr, IDS_PREVIEW_CANNOT_PLAY), MB_ICONEXCLAMATION);
         EndPreview();
     }

@@ -9,10 +9,6 @@
 #include "platform/audioengine/AudPreviewPlayer.h"
 #include "platform/ui/FileDialog.h"
 
-// What the preview player posts to the window that started it when the file ended or was
-// stopped (the number of the media player's notification).
-constexpr UINT WM_AUDIO_PREVIEW_ENDED = 0x03B9;
-
 class CAudioImportDlg : public CFileDialog
 {
 public:

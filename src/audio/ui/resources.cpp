@@ -3,6 +3,7 @@
 #include "platform/resources/Resources.h"
 #include "platform/ui/CtrlDefs.h"
 #include "platform/ui/WinDefs.h"
+#include "shell/ui/resources.h"
 
 void RegisterAudioUiResources()
 {
@@ -90,6 +91,22 @@ void RegisterAudioUiResources()
            {"Static", "Неизвестно", IDC_IMPORT_FORMAT_NAME, SS_LEFT, {116, 4, 157, 8}},
            {"Static", "%ld Hz, %d бит, %s", IDC_IMPORT_FORMAT_LINE, SS_LEFT, {116, 14, 157, 8}},
            {"Static", "%ld прмеры (%ld.%.02d секунд)", IDC_IMPORT_LENGTH_LINE, SS_LEFT, {116, 24, 157, 8}}}}},
+        {IDD_CLEAN_AUDIO_DISK,
+         {"Очистить Диск", DS_MODALFRAME | DS_CENTER | WS_POPUP | WS_CAPTION | WS_SYSMENU, {0, 0, 300, 200},
+          "MS Shell Dlg", 8,
+          {{"Static", "Нажмите «Найти», чтобы найти звуковые файлы, которые больше не используются ни одним файлом "
+                      "проекта (*.WRK, *.TPL).", -1, SS_LEFT, {7, 7, 230, 18}},
+           {"Static", "Найденные файлы можно удалить кнопкой «Удалить». Не удаляйте их вне этого окна.", -1, SS_LEFT,
+            {7, 27, 230, 18}},
+           {"ListBox", "", IDC_CLEAN_LIST, LBS_NOTIFY | LBS_NOINTEGRALHEIGHT | WS_VSCROLL | WS_HSCROLL | WS_BORDER | WS_TABSTOP,
+            {7, 49, 230, 128}},
+           {"Static", "", IDC_CLEAN_STATUS, SS_LEFT, {7, 182, 230, 10}},
+           {"Button", "Найти", IDC_CLEAN_FIND, BS_PUSHBUTTON | WS_TABSTOP, {243, 49, 50, 14}},
+           {"Button", "Играть", IDC_CLEAN_PLAY, BS_PUSHBUTTON | WS_TABSTOP, {243, 67, 50, 14}},
+           {"Button", "Удалить", IDC_CLEAN_DELETE, BS_PUSHBUTTON | WS_TABSTOP, {243, 85, 50, 14}},
+           {"Button", "Удалить все", IDC_CLEAN_DELETE_ALL, BS_PUSHBUTTON | WS_TABSTOP, {243, 103, 50, 14}},
+           {"Button", "Закрыть", IDOK, BS_DEFPUSHBUTTON | WS_TABSTOP, {243, 7, 50, 14}},
+           {"Button", "Помощь", ID_HELP, BS_PUSHBUTTON | WS_TABSTOP, {243, 25, 50, 14}}}}},
     };
     GetResources().RegisterDialogs("audio ui", kDialogs);
     static const CStringResource kStrings[] = {
@@ -104,6 +121,17 @@ void RegisterAudioUiResources()
         {IDS_PREVIEW_PLAY, "Играть"},
         {IDS_PREVIEW_STOP, "Стоп"},
         {IDS_PREVIEW_CANNOT_PLAY, "Cannot play wave file"},
+        {ID_CLEAN_AUDIO_DISK, "Scan for unused audio files, optionally deleting them\nClean Audio Disk"},
+        {IDS_CLEAN_WARNING, "Внимание: Выполнение этой команды приведет к очистке буфера обмена и истории Отмен.\n\nВы "
+                            "хотите продолжить?"},
+        {IDS_CLEAN_DELETE_ALL, "Удалить указанные файлы?"},
+        {IDS_CLEAN_CANNOT_OPEN, "Cannot find or open file"},
+        {IDS_CLEAN_UNREADABLE, "This file is unreadable by Zentrick. Unless it was created by a different application, "
+                               "you may wish restore it from a backup copy before proceeding with Clean Audio Disk.  "
+                               "Press Help for more information.\n\n"},
+        {IDS_CLEAN_FILES_FOUND, "%d files found."},
+        {IDS_CLEAN_CANNOT_DELETE, "Cannot delete file: '%s'"},
+        {IDS_CLEAN_CAPTION, "Очистить Диск"},
     };
     GetResources().RegisterStrings("audio ui", kStrings);
 }

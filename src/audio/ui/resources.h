@@ -73,4 +73,20 @@ constexpr UINT IDS_PREVIEW_PLAY = 16799;
 constexpr UINT IDS_PREVIEW_STOP = 16841;
 constexpr UINT IDS_PREVIEW_CANNOT_PLAY = 16601;
 
+// The clean-disk dialog: the list of unused files, its buttons and status line; its messages.
+constexpr UINT IDD_CLEAN_AUDIO_DISK = 231;
+constexpr int IDC_CLEAN_LIST = 1181;
+constexpr int IDC_CLEAN_FIND = 1182;
+constexpr int IDC_CLEAN_PLAY = 1183;
+constexpr int IDC_CLEAN_DELETE = 1184;
+constexpr int IDC_CLEAN_DELETE_ALL = 1185;
+constexpr int IDC_CLEAN_STATUS = 1186;
+constexpr UINT IDS_CLEAN_WARNING = 102;
+constexpr UINT IDS_CLEAN_DELETE_ALL = 103;
+constexpr UINT IDS_CLEAN_CANNOT_OPEN = 16417;
+constexpr UINT IDS_CLEAN_UNREADABLE = 16872;
+constexpr UINT IDS_CLEAN_FILES_FOUND = 16893;
+constexpr UINT IDS_CLEAN_CANNOT_DELETE = 17070;
+constexpr UINT IDS_CLEAN_CAPTION = 30879;
+
 void RegisterAudioUiResources();

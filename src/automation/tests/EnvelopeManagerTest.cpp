@@ -270,14 +270,14 @@ TEST(EnvelopeNames, PlugInParametersNameTheirPlugInAndOrdinal)
             return nParam < 2;
         }
     };
-    static CInfo s_info;
+    static const std::shared_ptr<IPlugInParamInfo> s_pInfo = std::make_shared<CInfo>();
     static const GUID kDelay = ProbeIds::kEffectA;
     static const GUID kFirst = {1, 0, 0, {0}};
     static const GUID kSecond = {2, 0, 0, {0}};
     SetTrackPlugInsHook([](CTrack*, std::vector<CTrackPlugIn>& plugIns) {
-        plugIns.push_back({kDelay, kFirst, "Echo", &s_info});
-        plugIns.push_back({ProbeIds::kEffectB, kFirst, "Other", &s_info});
-        plugIns.push_back({kDelay, kSecond, "Echo", &s_info});
+        plugIns.push_back({kDelay, kFirst, "Echo", s_pInfo});
+        plugIns.push_back({ProbeIds::kEffectB, kFirst, "Other", s_pInfo});
+        plugIns.push_back({kDelay, kSecond, "Echo", s_pInfo});
     });
     CEnvelopeInfo choice;
     choice.category = P::kPlugInCategory;

@@ -1,20 +1,49 @@
 #pragma once
 // The console's strips as the console view makes them: a strip per MIDI or audio track, the
-// group that holds one strip per aux bus, and a strip per main bus. Each shows its name box and
-// its number; the controls of each kind are added by the strips' own work on top of these.
+// group that holds one strip per aux bus, and a strip per main bus. The application's strip and
+// the track strip base are here; the MIDI track strip is MidiTrackStrip.h. The audio, aux and
+// main strips show their name box and number until their controls are added.
 // Thread: user-interface thread. The console view owns the strips; a group owns its aux strips.
 #include <memory>
 #include <vector>
 
+#include "console/ui/ConsolePaintedControls.h"
 #include "console/ui/ConsoleStrip.h"
+#include "console/ui/ConsoleWindowControls.h"
+#include "console/ui/StripSections.h"
+#include "uikit/ui/MeterCtrl.h"
+#include "uikit/ui/PropEditCtrl.h"
 
-// What every strip of the application's console answers beyond the base.
-class CZentConsoleStrip : public CBaseConsoleStrip
+struct IFxChain;
+class CBaseDocument;
+
+class CTrack;
+class CZentConsoleView;
+class CZentConsoleStrip;
+
+// The in-place edit that renames a track from a strip's name box. Tab also tells the strip, so
+// that the focus moves on as it does for a Tab in the name box.
+class CMyEdit : public CCellPropEditCtrl
+{
+public:
+    CMyEdit(CBaseDocument* pDoc, CProperty* pProp, CZentConsoleStrip* pStrip);
+
+    BOOL PreTranslateMessage(MSG* pMsg) override;
+
+private:
+    CZentConsoleStrip* m_pStrip;   // not owned; the edit lives inside the strip's EditName
+};
+
+// What every strip of the application's console answers beyond the base: the project track it
+// stands for, the in-place rename, the current-track frame, the meter host, and the Ctrl
+// gestures that take a control out of its parameter group while the button or key is held.
+class CZentConsoleStrip : public CBaseConsoleStrip, public CMeterCtrlHost
 {
 public:
     static constexpr int kStripWidth = 64;
 
     CZentConsoleStrip(CConsoleStripHost* pView, int nKind);
+    ~CZentConsoleStrip() override;
 
     BOOL CreateControls(BOOL bWithNameBox) override;
     void OnUpdate(CWnd* /*pSender*/, LPARAM /*lHint*/, void* /*pHint*/) override {}
@@ -23,47 +52,169 @@ public:
     void AddControls(std::vector<CBaseConsoleControl*>& /*list*/) override {}
     CBaseConsoleControl* GetControl(int /*nControlId*/) override { return nullptr; }
     void* GetControlObject(int /*nControlId*/) override { return nullptr; }
+    // Re-reads the parameters into the controls; 0 when there is nothing to read.
+    virtual HRESULT RefreshControls() { return 0; }
+    // Takes the controls off their parameters (bAll: every connection of each parameter).
+    virtual void DetachControls(BOOL /*bAll*/) {}
     // The strip's effects bin, or null while it has none.
     virtual CWnd* GetEffectsBin() { return nullptr; }
+    // nKey -1, Enter or F2 edits the current name; a letter or digit starts a new one with it;
+    // any other key, or a strip without a name box, does nothing (FALSE). TRUE when accepted.
+    virtual BOOL EditName(int nKey, CTrack* pTrack);
     void OnPaint() override;
+    // The background; a track strip of the project's current track adds a dotted frame.
+    void PaintBackground(CDC* pDC) override;
+
+    // CMeterCtrlHost
+    void OnMeterRangeChanged() override {}
+    IVUMeter* GetMeterSource() override;
+
+    // The bound track number and its track (null when the song has no such track).
+    int GetTrackNumber() override { return m_nTrackNumber; }
+    CTrack* GetTrack();
+    void BindTrack(int nTrack) { m_nTrackNumber = nTrack; }
+    // Ctrl with a press, or with a key the control reported (0), keypad or main plus and minus,
+    // [ or ], takes the control's parameter out of its group; a release puts it back.
+    void HandleGroupGesture(int nControlId, UINT nNotification, UINT nKey);
+    // The rename edit saw Tab (bShift: with Shift); the command it posts moves the focus.
+    void NoteEditTab(BOOL bShift) { m_bEditTabShift = bShift; }
 
 protected:
     // The text under the name box: the strip's number as the user counts.
     virtual CString GetNumberText() = 0;
     int GetLineHeightOrDefault();
+    CZentConsoleView* GetConsoleView() const;
+    CBaseDocument* GetDocument() const;
+    // Update hint nHint with the track number as its object, from the console view.
+    void NotifyTrackHint(int nHint);
+    void OnDestroy() override;
+
+    IVUMeter* m_pLevelSource = nullptr;   // one reference; none for MIDI strips
+    BOOL m_bEditTabShift = FALSE;
+
+private:
+    int m_nTrackNumber = -1;
 };
 
-// A MIDI or audio track's strip.
+// The least effects bin: an empty black window that takes the focus and reports "open" to the
+// strip on a double click. It keeps the chain the strip gives it.
+class CEmptyEffectsBin : public CWnd
+{
+public:
+    ~CEmptyEffectsBin() override;
+    // Holds a reference on pChain (null: none); bForce: given again though unchanged.
+    void SetChain(IFxChain* pChain, int nKind, BOOL bForce);
+    IFxChain* GetChain() const { return m_pChain; }
+    // How many times a chain was given, forced or not.
+    int GetChainCount() const { return m_nChainCount; }
+
+protected:
+    void OnPaint() override;
+    void OnLButtonDown(UINT nFlags, CPoint point) override;
+    void OnLButtonDblClk(UINT nFlags, CPoint point) override;
+
+private:
+    IFxChain* m_pChain = nullptr;
+    int m_nChainCount = 0;
+};
+
+// What the MIDI and audio track strips share: mute, solo and record-arm buttons, the pan slider,
+// the volume fader, the level meter or peak lights, the effects bin and the sections, and the
+// setters that show a value (flag 2) and push it to the track with the document told (flag 1).
 class CTrackStrip : public CZentConsoleStrip
 {
 public:
-    CTrackStrip(CConsoleStripHost* pView, int nKind, int nTrack);
+    static constexpr int kShow = 2;
+    static constexpr int kPush = 1;
 
+    CTrackStrip(CConsoleStripHost* pView, int nKind, int nTrack);
+    ~CTrackStrip() override;
+
+    void ApplyControlValue(int nControlId, int nFlags) override;
+    void ClearMeters() override;
+    void StopMeters() override;
+    void UpdateMeters() override;
+    int GetMeterRange() override;
+    int GetMeterDivisions() override;
+    void SetMeterRange(int nDecibels) override;
+    void SetMeterFlags(int nFlags) override;
+    void InvalidateMeters() override;
+    BOOL SetSectionState(int nSection, int nState) override;
+    void AddFaderControls(std::vector<CBaseConsoleControl*>& list) override;
+    void AddControls(std::vector<CBaseConsoleControl*>& list) override;
+    // Binds the number; the name box shows the track's name, or "Track n" when it has none.
     void SetTrack(int nTrack) override;
-    int GetTrackNumber() override { return m_nTrack; }
-    int GetStripNumber() override { return m_nTrack; }
-    // Lets go of the controls bound to the track before the strip takes another number.
-    virtual void DetachControls(BOOL /*bRedraw*/) {}
+    int GetStripNumber() override { return GetTrackNumber(); }
+    CBaseConsoleControl* GetControl(int nControlId) override;
+    void OnRButtonDown(UINT nFlags, CPoint point) override;
+    HRESULT RefreshControls() override;
+    CWnd* GetEffectsBin() override { return m_effectsBin.GetSafeHwnd() ? &m_effectsBin : nullptr; }
+    void OnMeterRangeChanged() override;
+
+    virtual void SetVolume(float fValue, int nFlags);
+    virtual void SetPan(float fValue, int nFlags);
+    virtual void SetMute(int nOn, int nFlags);
+    virtual void SetSolo(int nOn, int nFlags);
+    // The track's audio input (-1 none) and MIDI input mask.
+    virtual int GetAudioInput();
+    virtual DWORD GetInputMask();
+    // Refreshes the input box; a strip without one has nothing to refresh.
+    virtual void UpdateInputText(int /*nIgnored*/) {}
+
+    // Refused (nothing changes) while the transport plays or records. bForce: shows the state
+    // though the strip holds it already.
+    void SetArm(int nOn, int nFlags, int nIgnored, BOOL bForce);
+    BOOL IsRegisteredArmed() const { return m_bRegisteredArmed; }
+    // A click on no child window: the main section makes the strip current, the buttons switch.
+    void OnStripLButtonDown(UINT nFlags, CPoint point);
+    void OnStripLButtonDblClk(UINT nFlags, CPoint point);
+    BOOL CreateMeter();
+    // The left light, and the right one unless the armed track's input is mono.
+    BOOL CreatePeakIndicators();
+    void DestroyMeters();
+    static BOOL IsStereoInput(int nInput);
+
+    CConsolePaintedButton& GetMuteButton() { return m_mute; }
+    CConsolePaintedButton& GetSoloButton() { return m_solo; }
+    CConsoleArmButton& GetArmButton() { return m_arm; }
+    CZentConsoleFader& GetVolumeFader() { return m_volume; }
+    CZentConsolePanFader& GetPanSlider() { return m_pan; }
+    CEmptyEffectsBin& GetEffectsBinWindow() { return m_effectsBin; }
+    CVerticalMeterCtrl* GetMeter() const { return m_pMeter.get(); }
+    CPeakIndicator* GetLeftPeak() const { return m_pLeftPeak.get(); }
+    CPeakIndicator* GetRightPeak() const { return m_pRightPeak.get(); }
+    CPatchSection* GetPatchSection() const { return m_pPatchSection.get(); }
+    CTrackMainSection* GetMainSection() const { return m_pMainSection.get(); }
 
 protected:
     CString GetNumberText() override;
+    // Clears every focus mark, marks nControlId, repaints both and takes the keyboard focus.
+    void FocusPaintedControl(int nControlId);
+    void RepaintControl(int nControlId);
+    // kPush: the value goes to the control's parameter and, unless nHint is -1, the document
+    // hears nHint; kShow: the control shows it.
+    void SetContinuousValue(CZentConsoleControl& control, float fValue, int nFlags, int nHint);
 
-private:
-    int m_nTrack;
-};
-
-class CMidiTrackStrip : public CTrackStrip
-{
-public:
-    CMidiTrackStrip(CConsoleStripHost* pView, int nTrack) : CTrackStrip(pView, kMidiTrackStrip, nTrack) {}
+    CConsolePaintedButton m_mute;
+    CConsolePaintedButton m_solo;
+    CConsoleArmButton m_arm;
+    CZentConsolePanFader m_pan;
+    CZentConsoleFader m_volume;
+    std::unique_ptr<CVerticalMeterCtrl> m_pMeter;
+    std::unique_ptr<CPeakIndicator> m_pLeftPeak;
+    std::unique_ptr<CPeakIndicator> m_pRightPeak;
+    CEmptyEffectsBin m_effectsBin;
+    std::unique_ptr<CPatchSection> m_pPatchSection;
+    std::unique_ptr<CTrackMainSection> m_pMainSection;
+    int m_nMeterRange = 60;
+    int m_nMeterDivisions = 6;
+    BOOL m_bRegisteredArmed = FALSE;
 };
 
 class CAudioTrackStrip : public CTrackStrip
 {
 public:
     CAudioTrackStrip(CConsoleStripHost* pView, int nTrack) : CTrackStrip(pView, kAudioTrackStrip, nTrack) {}
-    // -1 while the strip has no audio input.
-    virtual int GetAudioInput() { return -1; }
     // The console's record meter refresh while armed.
     virtual void UpdateRecordMeters() {}
 };

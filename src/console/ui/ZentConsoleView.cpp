@@ -1,5 +1,7 @@
 #include "console/ui/ZentConsoleView.h"
 
+#include "console/ui/MidiTrackStrip.h"
+
 #include <algorithm>
 #include <array>
 #include <cassert>

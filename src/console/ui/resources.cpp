@@ -22,6 +22,31 @@ void RegisterConsoleUiResources()
         {IDS_CONSOLE_CAPTION, " - Console"},
         {IDS_AUX_BUSES, "Aux Buses"},
         {IDS_SET_AS_CURRENT_TRACK, "Set As Current Track"},
+        {IDS_CONSOLE_STRIP_MUTE_TIP, "Приглушить"},
+        {IDS_CONSOLE_STRIP_MUTE_NAME, "Трек %d Приглушен"},
+        {IDS_CONSOLE_STRIP_SOLO_TIP, "Соло"},
+        {IDS_CONSOLE_STRIP_SOLO_NAME, "Трек %d Соло"},
+        {IDS_CONSOLE_STRIP_ARM_TIP, "Общая Запись"},
+        {IDS_CONSOLE_STRIP_ARM_NAME, "Трек %d Запись"},
+        {IDS_CONSOLE_STRIP_PAN_NAME, "Трек %d Баланс"},
+        {IDS_CONSOLE_STRIP_VOLUME_NAME, "Трек %d Громкость"},
+        {IDS_CONSOLE_STRIP_METER, "Уровень Канала"},
+        {IDS_CONSOLE_STRIP_PEAK_LIGHT, "Индикатор Пиков"},
+        {IDS_CONSOLE_STRIP_SOURCE_TIP, "Источник: "},
+        {IDS_CONSOLE_STRIP_OUTPUT_TIP, "Output: "},
+        {IDS_CONSOLE_STRIP_PATCH_TIP, "Patch: "},
+        {IDS_CONSOLE_STRIP_CHORUS_NAME, "Трек %d MIDI Хор"},
+        {IDS_CONSOLE_STRIP_REVERB_NAME, "Трек %d MIDI Реверб"},
+        {IDS_CONSOLE_STRIP_CHANNEL_NONE, "Кнл: нет"},
+        {IDS_CONSOLE_STRIP_CHANNEL, "Кнл: %d"},
+        {IDS_CONSOLE_STRIP_BANK_NONE, "Банк: ---"},
+        {IDS_CONSOLE_STRIP_PATCH_NONE, "Нет"},
+        {IDS_CONSOLE_STRIP_INPUT_NONE, "Нет"},
+        {IDS_CONSOLE_STRIP_VOLUME_PARAM, "Vol Fader"},
+        {IDS_CONSOLE_STRIP_PAN_PARAM, "Pan Knob"},
+        {IDS_CONSOLE_STRIP_CHORUS_PARAM, "MIDI Chorus Fader"},
+        {IDS_CONSOLE_STRIP_REVERB_PARAM, "MIDI Reverb Fader"},
+        {IDS_CONSOLE_STRIP_CONNECTION_NAME, "Console Track Strip %d"},
     };
     GetResources().RegisterStrings("console", kStrings);
 
@@ -39,4 +64,5 @@ void RegisterConsoleUiResources()
                         MenuPopup("Добавить трек", {MenuItem("Аудио", ID_CONSOLE_INSERT_AUDIO),
                                                     MenuItem("MIDI", ID_CONSOLE_INSERT_MIDI)})})});
     RegisterStripBitmaps();
+    RegisterMidiStripBitmaps();
 }

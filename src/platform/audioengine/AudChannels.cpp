@@ -66,6 +66,11 @@ CString CAudChannels::GetInputDescription(int nInput)
     return ChannelName(nInput, info.nInputs, info.strInputName, "вход", "Вход");
 }
 
+int CAudChannels::GetInputInterleave(int /*nInput*/)
+{
+    return 1;
+}
+
 int CAudChannels::GetOutputCount()
 {
     return CAudStreamer::Get().GetDeviceInfo().nOutputs;

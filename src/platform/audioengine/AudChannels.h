@@ -31,6 +31,9 @@ public:
     static int GetInputCount();
     // The name of input nInput; empty for an input the device does not have.
     static CString GetInputDescription(int nInput);
+    // 1: every input is one mono channel of the device (recorded as a mono take), whatever
+    // its number.
+    static int GetInputInterleave(int nInput);
     static int GetOutputCount();
     // The name of hardware output nOutput; empty for an output the device does not have.
     static CString GetOutputDescription(int nOutput);

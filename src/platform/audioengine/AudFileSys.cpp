@@ -42,3 +42,34 @@ BOOL CAudFileSys::GetDiskFree(ULONGLONG* pnFree, ULONGLONG* pnTotal)
     *pnTotal = space.capacity;
     return TRUE;
 }
+
+BOOL CAudFileSys::ListFolder(LPCSTR pszFolder, std::vector<AudFileEntry>& entries)
+{
+    entries.clear();
+    std::error_code error;
+    std::filesystem::directory_iterator it(pszFolder ? pszFolder : "", error);
+    if (error)
+        return FALSE;
+    for (; it != std::filesystem::directory_iterator(); it.increment(error)) {
+        if (error)
+            return FALSE;
+        AudFileEntry entry;
+        entry.strName = it->path().filename().string().c_str();
+        const bool bLink = it->is_symlink(error);
+        entry.bFolder = !bLink && it->is_directory(error);
+        if (!bLink && !entry.bFolder) {
+            const std::uintmax_t nSize = it->file_size(error);
+            entry.nSize = error ? 0 : nSize;
+        }
+        entries.push_back(std::move(entry));
+    }
+    return TRUE;
+}
+
+BOOL CAudFileSys::Delete(LPCSTR pszPath)
+{
+    std::error_code error;
+    if (!pszPath || std::filesystem::is_directory(std::filesystem::symlink_status(pszPath, error)))
+        return FALSE;
+    return std::filesystem::remove(pszPath, error) && !error;
+}

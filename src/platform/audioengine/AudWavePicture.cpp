@@ -221,6 +221,7 @@ BOOL CAudPictureCache::Get(const CAudEvent& event, LONGLONG nFrom, LONGLONG nTo,
     const bool bSame = m_pJob && m_pJob->nFrom == nFrom && m_pJob->nTo == nTo &&
                        m_pJob->dSamplesPerPixel == dSamplesPerPixel && m_pJob->nPixels == nPixels &&
                        m_pJob->nChannels == event.GetInterleave() && SameRegions(m_pJob->regions, event);
+    bool bStartedNow = false;
     if (!bSame) {
         Reset();
         auto pJob = std::make_shared<CAudPictureJob>();
@@ -256,8 +257,11 @@ BOOL CAudPictureCache::Get(const CAudEvent& event, LONGLONG nFrom, LONGLONG nTo,
             MakePicture(*pJob);
             pJob->bDone = true;
         }
+        bStartedNow = bStarted;
     }
-    if (!m_pJob->bDone) {
+    // A picture made in the background always comes later, even when the worker was quick:
+    // callers plan on the answer they get for a picture of that size.
+    if (bStartedNow || !m_pJob->bDone) {
         if (phNotReady)
             *phNotReady = reinterpret_cast<HANDLE>(m_pJob->nHandle);
         return FALSE;

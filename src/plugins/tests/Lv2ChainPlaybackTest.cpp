@@ -10,10 +10,13 @@
 
 #include "engine/MidiDataQueue.h"
 #include "engine/TrackQueues.h"
+#include "engine/Transport.h"
 #include "engine/tests/PlayTestKit.h"
+#include "engine/tests/SteppedClockEngine.h"
 #include "model/MidiFx.h"
 #include "platform/audioengine/AudFx.h"
 #include "platform/seqdriver/SeqShared.h"
+#include "platform/seqdriver/VirtualMidi.h"
 #include "platform/seqdriver/tests/NullSeqCore.h"
 #include "plugins/Lv2ClassId.h"
 #include "plugins/Lv2PlugInScan.h"
@@ -155,6 +158,24 @@ TEST_F(Lv2ChainPlayback, TheChainIsEditedWhilePlayingAndEchoing)
     EXPECT_EQ(0, nOddKeys);
     for (const PlayEntry& entry : m_core.Played())
         EXPECT_EQ(0u, (((entry.dwMessage >> 8) & 0x7F) - 60) % 12);
+}
+
+// The same track played by the engine as the program runs it, on the virtual driver's stepped
+// clock: the driver receives each note an octave higher.
+TEST_F(Lv2ChainPlayback, TheEnginePlaysTheTrackAnOctaveHigherOnTheDriver)
+{
+    const CFxInfo info = Transposer();
+    ASSERT_EQ(S_OK, m_pChain->Insert(0, &info));
+    CSteppedClockEngine engine;
+    ASSERT_TRUE(engine.bStarted);
+    ASSERT_EQ(1, CTransport::SetPlaySequence(m_song.Seq(), 0));
+    ASSERT_EQ(1, CTransport::Play(nullptr, nullptr));
+    EXPECT_EQ(1, engine.PlayOn(10000));
+    std::vector<int> keys;
+    for (const CVirtualMidiMessage& message : engine.core.GetVirtual().GetSent(0))
+        if ((message.bytes[0] & 0xF0) == 0x90 && message.bytes[2] > 0)
+            keys.push_back(message.bytes[1]);
+    EXPECT_EQ((std::vector<int>{72, 73, 74, 75}), keys);
 }
 
 } // namespace

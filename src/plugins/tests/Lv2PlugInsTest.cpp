@@ -11,9 +11,14 @@
 #include <vector>
 
 #include "engine/MidiDataQueue.h"
+#include "engine/MidiEventQueue.h"
+#include "engine/PlxSoftSynth.h"
+#include "fileio/tests/SeqPtr.h"
 #include "engine/PlxMidiEffect.h"
 #include "model/MidiFx.h"
 #include "model/Seq.h"
+#include "model/Track.h"
+#include "platform/audioengine/AudDocument.h"
 #include "platform/audioengine/AudFx.h"
 #include "platform/base/Com.h"
 #include "platform/base/Guid.h"
@@ -23,8 +28,10 @@
 #include "platform/base/Stream.h"
 #include "plugins/Lv2PlugInScan.h"
 #include "plugins/MidiFxChain.h"
+#include "plugins/MidiFxContext.h"
 #include "plugins/PlugInManagers.h"
 #include "plugins/PlugInRegistry.h"
+#include "plugins/TrackPlugIns.h"
 #include "plugins/tests/Lv2TestSupport.h"
 
 namespace {
@@ -266,6 +273,123 @@ TEST_F(Lv2PlugInsTest, TheSineInstrumentPlaysKey69At440Hz)
     pSynth->Release();
 }
 
+// The first frame of a rendering that sounds, and one past the last; -1 and -1 for silence.
+std::pair<int, int> SoundingFrames(const std::vector<float>& rendered)
+{
+    int nFirst = -1;
+    int nEnd = -1;
+    for (size_t i = 0; 2 * i < rendered.size(); ++i) {
+        if (std::abs(rendered[2 * i]) > 1e-6f) {
+            if (nFirst < 0)
+                nFirst = static_cast<int>(i);
+            nEnd = static_cast<int>(i) + 1;
+        }
+    }
+    return {nFirst, nEnd};
+}
+
+// The frequency of the rising zero crossings of the left channel in frames [nFrom, nTo).
+double FrequencyOf(const std::vector<float>& rendered, int nFrom, int nTo)
+{
+    std::vector<double> crossings;
+    for (int i = nFrom + 1; i < nTo; ++i) {
+        const float a = rendered[2 * static_cast<size_t>(i - 1)];
+        const float b = rendered[2 * static_cast<size_t>(i)];
+        if (a < 0 && b >= 0)
+            crossings.push_back(static_cast<double>(i - 1) + a / (a - b));
+    }
+    return crossings.size() < 2 ? 0.0
+                                : (crossings.size() - 1) * kLv2Rate / (crossings.back() - crossings.front());
+}
+
+// A soft synth of the sine instrument playing a window of track 3 in time: the note sounds from
+// its tick to its end in song time, counted from the play start, after a loop from the loop's
+// end, and as the track's state has it; a stop ends it.
+TEST_F(Lv2PlugInsTest, TheSineInstrumentPlaysWindowsInTimeAndByTheTracksState)
+{
+    SeqPtr pSong = NewSeq();
+    CMidiFxContext* pProbe = new CMidiFxContext(pSong.get());
+    // The frame of a tick at the song's tempo.
+    const auto Frame = [&](LONG lTick) {
+        return static_cast<int>(pProbe->TicksToMilliseconds(lTick) * kLv2Rate / 1000);
+    };
+    constexpr LONG kNoteTick = 480;
+    constexpr LONG kNoteLength = 240;
+    constexpr LONG kLoopEnd = 960;
+    struct Case
+    {
+        const char* szName;
+        std::vector<SoftSynthTrackState> states;
+        bool bLoop;              // a loop from 0 to kLoopEnd went before the window
+        bool bStopAtEighth;      // playback stops after an eighth of a second
+        int nFirst, nEnd;        // the frames the note sounds in; -1 for none
+        double dHz;
+    };
+    const int nNote = Frame(kNoteTick);
+    const int nNoteEnd = Frame(kNoteTick + kNoteLength);
+    const int nShift = Frame(kLoopEnd);
+    const Case cases[] = {
+        {"in time", {}, false, false, nNote + 1, nNoteEnd, 440.0},   // a note starts at phase 0
+        {"an octave up", {{5, 3, 12, 0}}, false, false, nNote + 1, nNoteEnd, 880.0},
+        {"another track's key offset", {{5, 4, 12, 0}}, false, false, nNote + 1, nNoteEnd, 440.0},
+        {"muted", {{1, 3, 0x01, 0xFE}}, false, false, -1, -1, 0.0},
+        {"muted, then not", {{1, 3, 0x01, 0xFE}, {1, 3, 0x00, 0xFF}}, false, false, nNote + 1, nNoteEnd, 440.0},
+        {"after a loop", {}, true, false, nShift + nNote + 1, nShift + nNoteEnd, 440.0},
+        {"stopped", {}, false, true, -1, -1, 0.0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.szName);
+        void* pv = nullptr;
+        ASSERT_EQ(S_OK, CoCreateInstance(kLv2Sine, nullptr, CLSCTX_INPROC_SERVER, IID_IPlxSoftSynth, &pv));
+        auto* pSynth = static_cast<IPlxSoftSynth*>(pv);
+        auto* pPlay = QuerySynthInterface<IPlxSoftSynthPlay>(pSynth);
+        auto* pState = QuerySynthInterface<IPlxTrackState>(pSynth);
+        auto* pProcess = QuerySynthInterface<IFxBlockProcess>(pSynth);
+        ASSERT_TRUE(pPlay && pState && pProcess);
+        ASSERT_EQ(S_OK, pSynth->AttachContext(static_cast<IPlxTempoMap*>(new CMidiFxContext(pSong.get()))));
+
+        CMidiEventQueue window;
+        CPlxEvent note;
+        note.lTime = kNoteTick;
+        note.dwType = kPlxNote;
+        note.bData1 = 69;
+        note.bData2 = 100;
+        note.dwDuration = kNoteLength;
+        ASSERT_EQ(S_OK, window.Add(note));
+        EXPECT_EQ(S_FALSE, pPlay->TakeWindow(0, kLoopEnd - 1, 3, &window));   // before the start
+        for (const SoftSynthTrackState& state : c.states)
+            ASSERT_EQ(S_OK, pState->SetTrackState(&state));
+        ASSERT_EQ(S_OK, pPlay->NotifyStart(0));
+        if (c.bLoop) {
+            ASSERT_EQ(S_OK, pPlay->NotifyLoop(0, kLoopEnd));
+        }
+        ASSERT_EQ(S_OK, pPlay->TakeWindow(0, kLoopEnd - 1, 3, &window));
+
+        std::vector<float> rendered;
+        for (int i = 0; i < 2 * kLv2Rate / 1000; ++i) {
+            if (c.bStopAtEighth && i == kLv2Rate / 8000)
+                pPlay->NotifyStop(0);
+            std::vector<float> block(2000, 0.0f);
+            ASSERT_EQ(S_OK, pProcess->Process(block.data(), 1000, kLv2Rate));
+            rendered.insert(rendered.end(), block.begin(), block.end());
+        }
+        const auto [nFirst, nEnd] = SoundingFrames(rendered);
+        EXPECT_EQ(c.nFirst, nFirst);
+        EXPECT_EQ(c.nEnd, nEnd);
+        if (nFirst >= 0) {
+            EXPECT_NEAR(c.dHz, FrequencyOf(rendered, nFirst, nEnd), 0.5);
+        }
+        SoftSynthTrackState bad{6, 3, 0, 0};
+        EXPECT_EQ(E_INVALIDARG, pState->SetTrackState(&bad));
+        pSynth->DetachContext();
+        pProcess->Release();
+        pState->Release();
+        pPlay->Release();
+        pSynth->Release();
+    }
+    pProbe->Release();
+}
+
 TEST_F(Lv2PlugInsTest, ControlsAreDescribedAsParameters)
 {
     void* pv = nullptr;
@@ -344,6 +468,59 @@ TEST_F(Lv2PlugInsTest, ChainEntriesBelongToTheManagerOfTheirKind)
     CMidiPlugInManager::Shutdown();
     CAudioPlugInManager::Shutdown();
     CSynthPlugInManager::Shutdown();
+}
+
+// The envelope manager learns a track's plug-ins from its chain: an audio track's insert effects
+// and a MIDI track's MIDI effects, in order, with their parameters' labels.
+TEST_F(Lv2PlugInsTest, ATracksPlugInsComeFromItsChainWithTheirParameterLabels)
+{
+    InstallMidiFxFactory();
+    SeqPtr pSong = NewSeq();
+    CTrack* pAudioTrack = CTrack::Create(pSong.get(), 1);
+    CTrack* pMidiTrack = CTrack::Create(pSong.get(), 2);
+    CTrack* pBareTrack = CTrack::Create(pSong.get(), 3);
+    ASSERT_TRUE(pAudioTrack && pMidiTrack && pBareTrack);
+    pAudioTrack->GetProps().SetPort(-1);   // an audio track
+    pMidiTrack->GetProps().SetPort(0);
+    IFxChain* pAudioChain = pSong->GetAudDocument()->GetFxInsert(1, TRUE)->GetChain();
+    for (const CLSID& clsid : {kLv2Delay, kLv2Gain}) {
+        const CFxInfo info = FxRecord(clsid);
+        ASSERT_EQ(S_OK, pAudioChain->Insert(pAudioChain->GetCount(), &info));
+    }
+    IFxInsert* pMidiInsert = nullptr;
+    IFxChain* pMidiChain = nullptr;
+    ASSERT_TRUE(pSong->FindMidiFxInsert(2, &pMidiInsert, &pMidiChain, TRUE));
+    pMidiInsert->Release();
+    const CFxInfo transposer = FxRecord(kLv2Transposer);
+    ASSERT_EQ(S_OK, pMidiChain->Insert(0, &transposer));
+
+    struct Case
+    {
+        CTrack* pTrack;
+        std::vector<std::pair<CLSID, std::string>> plugIns;   // class id and "name: label"
+    };
+    const Case cases[] = {
+        {pAudioTrack, {{kLv2Delay, "Test delay: Mix"}, {kLv2Gain, "Test gain: Gain"}}},
+        {pMidiTrack, {{kLv2Transposer, "Test transposer: Amount"}}},
+        {pBareTrack, {}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.pTrack->GetNumber());
+        std::vector<CTrackPlugIn> listed;
+        ListTrackPlugIns(c.pTrack, listed);
+        std::vector<std::pair<CLSID, std::string>> seen;
+        for (const CTrackPlugIn& plugIn : listed) {
+            CString strLabel;
+            ASSERT_TRUE(plugIn.pInfo);
+            ASSERT_EQ(1, plugIn.pInfo->GetParamCount());
+            ASSERT_TRUE(plugIn.pInfo->GetParamLabel(0, strLabel));
+            EXPECT_FALSE(plugIn.pInfo->GetParamLabel(1, strLabel));
+            seen.emplace_back(plugIn.classId, std::string(plugIn.strName.c_str()) + ": " + strLabel.c_str());
+        }
+        EXPECT_EQ(c.plugIns, seen);
+    }
+    pSong.reset();
+    CMidiFxFactory::Install(nullptr, nullptr);
 }
 
 }   // namespace

@@ -18,7 +18,7 @@ CLSID ClassNumber(int n)
 
 std::unique_ptr<CPlugIn> PlugIn(const std::string& strName, int nClass = 0)
 {
-    return std::make_unique<CPlugIn>(ClassNumber(nClass), IID_IUnknown, strName, "", "", -1);
+    return std::make_unique<CAudioPlugIn>(ClassNumber(nClass), IID_IUnknown, strName, "", "", -1);
 }
 
 class PlugInList : public testing::Test

@@ -65,6 +65,7 @@ TEST(PlugInManagers, MidiEffectsComeFromTheMidiFiltersKey)
     EXPECT_EQ("Echoes notes", pDelay->m_strDescription);
     EXPECT_EQ(-1, pDelay->m_lHelpTopic);
     EXPECT_TRUE(pDelay->m_bRealTime && pDelay->m_bOffLine);
+    EXPECT_NE(nullptr, dynamic_cast<const CMidiPlugIn*>(pDelay));   // runs as the MIDI-effect command
     EXPECT_EQ(nullptr, pManager->FindByClsid(kExcluded));
     CMidiPlugInManager::Shutdown();
     EXPECT_EQ(0, CMidiPlugInManager::GetInstance()->GetCount());   // a new, empty list
@@ -92,6 +93,9 @@ TEST(PlugInManagers, SoftSynthsNeedTheirWholeEntry)
     EXPECT_EQ(7, pSine->m_lHelpTopic);
     EXPECT_TRUE(pSine->m_bRealTime);
     EXPECT_FALSE(pSine->m_bOffLine);
+    CCommand* pCommand = reinterpret_cast<CCommand*>(1);
+    EXPECT_FALSE(pManager->GetAt(0)->CreateInstance(0xDC00, &pCommand));   // a synth runs as no command
+    EXPECT_EQ(nullptr, pCommand);
     EXPECT_EQ(0xDC00u, pManager->GetFirstCommandId());
     CSynthPlugInManager::Shutdown();
 }
@@ -193,7 +197,9 @@ TEST_F(AudioPlugInEnumeration, TheRealTimePassFlagsListedEffectsAndAddsTheRest)
     ASSERT_EQ(2, Manager()->GetCount());
     const CPlugIn* pListed = Manager()->FindByClsid(AudioClass(0));
     EXPECT_TRUE(pListed->m_bRealTime && pListed->m_bOffLine);
+    EXPECT_NE(nullptr, dynamic_cast<const CAudioPlugIn*>(pListed));
     const CPlugIn* pAdded = Manager()->FindByClsid(AudioClass(10));
+    EXPECT_NE(nullptr, dynamic_cast<const CAudioPlugIn*>(pAdded));
     EXPECT_EQ(IID_IUnknown, pAdded->m_iid);
     EXPECT_EQ("Zentrick Verb Stereo Hall", pAdded->GetName());   // only the filter pass rewrites
     EXPECT_EQ("Zentrick Verb Stereo Hall", pAdded->m_strDescription);

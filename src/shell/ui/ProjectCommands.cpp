@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <string>
+#include <vector>
 
 #include "platform/resources/AcceleratorText.h"
 #include "platform/resources/Resources.h"
@@ -10,18 +11,38 @@
 
 namespace {
 
-std::span<const CProjectCommand> g_rows;
+std::span<const CProjectCommand> g_tableRows;
+std::vector<std::span<const CProjectCommand>> g_addedRows;
+std::vector<CProjectCommand> g_allRows;   // g_tableRows, then g_addedRows
+
+void JoinRows()
+{
+    g_allRows.assign(g_tableRows.begin(), g_tableRows.end());
+    for (std::span<const CProjectCommand> rows : g_addedRows)
+        g_allRows.insert(g_allRows.end(), rows.begin(), rows.end());
+}
 
 } // namespace
 
 void SetProjectCommands(std::span<const CProjectCommand> rows)
 {
-    g_rows = rows;
+    g_tableRows = rows;
+    JoinRows();
+}
+
+void AddProjectCommands(std::span<const CProjectCommand> rows)
+{
+    const bool bAdded = std::any_of(g_addedRows.begin(), g_addedRows.end(),
+                                    [&](std::span<const CProjectCommand> added) { return added.data() == rows.data(); });
+    if (bAdded)
+        return;
+    g_addedRows.push_back(rows);
+    JoinRows();
 }
 
 std::span<const CProjectCommand> GetProjectCommands()
 {
-    return g_rows;
+    return g_allRows;
 }
 
 CString WithProjectKeyText(UINT nId, const char* pszText)

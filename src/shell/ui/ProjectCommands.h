@@ -1,7 +1,8 @@
 #pragma once
 // The project document's commands that libraries above the shell handle (the document's
-// command table of the edit commands). The table's library installs its rows at start-up,
-// before any project is made; every project enters them in its message map beside its own.
+// command table of the edit commands, the plug-in commands). Each library installs its rows at
+// start-up, before any project is made; every project enters them in its message map beside
+// its own.
 // Thread: user-interface thread.
 #include <span>
 
@@ -19,8 +20,12 @@ struct CProjectCommand
     void (*pfnUpdate)(CZentrickDoc* pDoc, CCmdUI* pCmdUI);
 };
 
-// The rows stay the caller's (static data); they replace those installed before.
+// The command table's rows. They stay the caller's (static data) and replace the table's rows
+// installed before.
 void SetProjectCommands(std::span<const CProjectCommand> rows);
+// Rows of another library, kept beside the table's; adding the same rows again changes nothing.
+void AddProjectCommands(std::span<const CProjectCommand> rows);
+// The table's rows, then the added ones in the order added.
 std::span<const CProjectCommand> GetProjectCommands();
 
 // A menu item's text as a project window shows it: pszText up to its tab, then a tab and the

@@ -421,7 +421,7 @@ void RegisterShellUiResources()
                              MenuItem("Шрифты Звуков...", ID_SOUND_FONTS)}),
         deviceMenu,
         // Filled from the registered tools the first time it opens.
-        MenuPopup("С&ервис", {MenuItem("TOOLS ROOT", ID_TOOLS_ROOT)}),
+        MenuPopup("С&ервис", {MenuItem("Очистить Диск...", ID_CLEAN_AUDIO_DISK), MenuItem("TOOLS ROOT", ID_TOOLS_ROOT)}),
         helpMenu,
     };
     AddAcceleratorTexts(projectMenu, {&mainKeys, &projectKeys});

@@ -94,6 +94,8 @@ constexpr UINT ID_HELP_README = 32983;
 // The Options menu's commands, handled by the settings windows.
 constexpr UINT ID_OPTIONS_MIDI_DEVICES = 32933;
 constexpr UINT ID_OPTIONS_AUDIO = 32935;
+// The Tools menu's search for audio files no project uses (audio/ui handles it).
+constexpr UINT ID_CLEAN_AUDIO_DISK = 32838;
 constexpr UINT ID_HELP_WEB_SITE = 32984;
 constexpr UINT IDS_README_MISSING = 16599;
 constexpr UINT IDS_README_FAILED = 16600;

@@ -8,6 +8,7 @@
 #include "editing/DocSelection.h"
 #include "foundation/ProgramIni.h"
 #include "foundation/XTime.h"
+#include "model/MeterMap.h"
 #include "model/Seq.h"
 #include "model/Stream.h"
 #include "model/Track.h"
@@ -18,7 +19,9 @@
 #include "platform/ui/GdiDefs.h"
 #include "platform/ui/SplitterWnd.h"
 #include "platform/ui/WinDefs.h"
+#include "trackview/ui/ClipsPainter.h"
 #include "trackview/ui/ToolViewDrawing.h"
+#include "trackview/ui/ClipsPaneFrame.h"
 #include "trackview/ui/XTimeRulerView.h"
 #include "uikit/ColorTable.h"
 #include "uikit/TimeRulerModel.h"
@@ -26,6 +29,7 @@
 namespace {
 
 constexpr int kClipsBackgroundColor = 32;
+constexpr int kRulesColor = 2;
 constexpr int kTrackAll = -1;
 constexpr int kTrackReserved = 2047;
 constexpr const char* kClipsSettingsKey = "Track View";
@@ -180,23 +184,68 @@ void CClipsView::OnDraw(CDC* pDC)
     GetClientRect(&rcClient);
     if (!m_pOldBackBitmap || rcClient.IsRectEmpty())
         return;
+    // A clip being cropped or moved shows its dragged values.
     GetPendingEdit().Apply();
-    m_backDC.FillRect(&rcClient, &g_pShared->backgroundBrush);
-    GetPendingEdit().Restore();
-    // Row by row, so that a slow row shows as soon as it is done.
-    const int nRows = GetRowCount();
-    int yDone = 0;
-    for (int nRow = GetTopRow(); nRow < nRows && yDone < rcClient.bottom; ++nRow) {
-        const RECT rcRow = GetRowRect(nRow);
-        const int yBottom = std::min<int>(rcRow.bottom, rcClient.bottom);
-        if (yBottom > yDone)
-            pDC->BitBlt(0, yDone, rcClient.right, yBottom - yDone, &m_backDC, 0, yDone, SRCCOPY);
-        yDone = std::max(yDone, yBottom);
+    CRect rcBox;
+    pDC->GetClipBox(&rcBox);
+    rcBox.IntersectRect(&rcBox, &rcClient);
+    const COLORREF crBackground = GetAppColor(kClipsBackgroundColor);
+    LONGLONG nVisibleEnd = 0;
+    {
+        CClipsPainter painter(*this, m_backDC, rcBox);
+        nVisibleEnd = painter.GetVisibleEnd();
+        m_backDC.FillSolidRect(&rcBox, crBackground);
+        // Each row is copied out by itself as soon as it is done, and then kept out of the
+        // final background fill, so that no row flickers.
+        const int nRows = GetRowCount();
+        const int nLast = RowAtPaneY(rcBox.bottom);
+        for (int nRow = std::max(RowAtPaneY(rcBox.top), 0); nRow <= nLast && nRow < nRows; ++nRow) {
+            const CRect rcRow(GetRowRect(nRow));
+            CRect rcPainted;
+            if (rcRow.Height() <= 0 || !rcPainted.IntersectRect(&rcRow, &rcBox))
+                continue;
+            painter.PaintRow(nRow, rcRow);
+            pDC->BitBlt(rcRow.left, rcRow.top, rcRow.Width(), rcRow.Height(), &m_backDC, rcRow.left, rcRow.top,
+                        SRCCOPY);
+            pDC->ExcludeClipRect(&rcRow);
+        }
     }
-    if (yDone < rcClient.bottom)
-        pDC->BitBlt(0, yDone, rcClient.right, rcClient.bottom - yDone, &m_backDC, 0, yDone, SRCCOPY);
-    if (IsTimeVisible(m_nNow))
+    pDC->FillSolidRect(&rcBox, crBackground);
+    if (m_nNow >= GetTimeOrigin()) {
+        CRgn rgnBox;
+        rgnBox.CreateRectRgnIndirect(&rcBox);
+        pDC->ExtSelectClipRgn(&rgnBox, RGN_OR);
         DrawNowLine(pDC, m_nNow);
+    }
+    DrawMeasureRules(pDC, nVisibleEnd);
+    GetPendingEdit().Restore();
+}
+
+void CClipsView::DrawMeasureRules(CDC* pDC, LONGLONG nVisibleEnd)
+{
+    const auto* pFrame = dynamic_cast<const IClipsPaneFrame*>(GetParentFrame());
+    CSeq* pSeq = GetSeq();
+    if (!pFrame || !pFrame->GetVerticalRules() || !m_pTimeRuler || !pSeq)
+        return;
+    CRect rcClient;
+    GetClientRect(&rcClient);
+    pDC->SelectClipRgn(nullptr);
+    CPen pen(PS_SOLID, 1, GetAppColor(kRulesColor));
+    CPen* pOldPen = pDC->SelectObject(&pen);
+    const CMeterMap* pMeters = pSeq->GetMeterMap();
+    int nMeasure = 0;
+    int nBeat = 0;
+    int nTick = 0;
+    pMeters->TicksToMbt(UTicksToTicks(GetTimeOrigin()), nMeasure, nBeat, nTick);
+    for (;; ++nMeasure) {
+        const LONGLONG nStart = CXTime::TicksToUTicks(pMeters->MbtToTicks(nMeasure, 1, 0));
+        if (nStart > nVisibleEnd)
+            break;
+        const int x = PixelOf(nStart);
+        pDC->MoveTo(x, rcClient.top);
+        pDC->LineTo(x, rcClient.bottom);
+    }
+    pDC->SelectObject(pOldPen);
 }
 
 void CClipsView::DrawNowLine(CDC* pDC, LONGLONG nTime)

@@ -4,8 +4,9 @@
 // has: the settings it draws with, the drawing objects that every clips pane shares, the back
 // buffer, the reactions to the document's hints, scrolling in step with the ruler and the
 // track pane, the timers, the cursors and the lasso and drag feedback drawn by inversion. Rows,
-// clip geometry, hit tests and the pending clip edit are the windowless CClipsPaneModel's; the
-// clip drawing and the mouse editing build on both.
+// clip geometry, hit tests and the pending clip edit are the windowless CClipsPaneModel's; a
+// paint goes row by row through the back buffer (CClipsPainter, which draws each clip's
+// contents with CClipContents), and the mouse editing builds on both.
 // Thread: user-interface thread. The frame lends the ruler and the rows and outlives the pane;
 // the top clip is borrowed and forgotten by hints 14, 16, 17 and 20.
 #include <memory>
@@ -100,6 +101,8 @@ public:
     void DrawDragFeedback(const CTimeTrackRect& rect);
 
     CWavePictureWaitList& GetPictureWaitList() { return m_waitList; }
+    // The document's selection the clips are drawn with; null without a document.
+    CSelection* GetSelection() const;
     LONGLONG GetNowTime() const { return m_nNow; }
     HCURSOR GetCursor(UINT nId) const;
 
@@ -125,7 +128,6 @@ protected:
     int Visit(CSelection* pSelection, CTrack* pTrack) override;
 
 private:
-    CSelection* GetSelection() const;
     // CWavePictureWaitList::IHost
     void StartWaitTimer(UINT nId, UINT nPeriodMs) override { SetTimer(nId, nPeriodMs); }
     void StopWaitTimer(UINT nId) override { KillTimer(nId); }
@@ -135,6 +137,8 @@ private:
     void InvalidateAll(BOOL bErase);
     void OnNowTimeHint(intptr_t nTicks);
     void DrawNowLine(CDC* pDC, LONGLONG nTime);
+    // With the frame's "VerticalRules" on, a line at every measure start over the whole pane.
+    void DrawMeasureRules(CDC* pDC, LONGLONG nVisibleEnd);
     void OnTrackEventsHint(intptr_t nNumber);
     void OnSelectionHint(CObject* pHint);
     static void MakeBackgroundObjects(CSharedObjects& shared);

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "platform/ui/TabCtrl.h"
+#include "trackview/ui/ClipsPaneFrame.h"
 #include "shell/ui/ChildFrame.h"
 #include "uikit/ui/AppView.h"
 #include "uikit/ui/AppViewFactory.h"
@@ -25,6 +26,7 @@ class CXTimeRulerView;
 class CTrackViewFrame : public CChildFrame,
                         public CAppView,
                         public CSplitterWndEx::IRecalcLayoutHook,
+                        public IClipsPaneFrame,
                         public CSplitterWndEx::IDoubleClickHook,
                         public ITrackViewQuery
 {
@@ -55,7 +57,7 @@ public:
     BOOL IsRestoreMaximized() const { return m_bRestoreMaximized; }
 
     // The "Track View" settings; each setter writes its registry value at once.
-    BOOL GetVerticalRules() const { return m_bVerticalRules; }
+    BOOL GetVerticalRules() const override { return m_bVerticalRules; }
     BOOL GetNowOnRightClick() const { return m_bNowOnRightClick; }
     BOOL GetNowOnLeftClick() const { return m_bNowOnLeftClick; }
     void SetVerticalRules(BOOL bOn);

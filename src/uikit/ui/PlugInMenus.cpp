@@ -1,5 +1,8 @@
 #include "uikit/ui/PlugInMenus.h"
 
+#include "editing/BaseDocument.h"
+#include "editing/Command.h"
+#include "editing/Selection.h"
 #include "engine/PlxMidiEffect.h"
 #include "foundation/ResString.h"
 #include "platform/audioengine/AudFx.h"
@@ -103,4 +106,21 @@ bool OnUpdatePlugInCommand(const CPlugInManager& manager, UINT nCommandId, const
     if (pPlugIn->m_iid == IID_IPlxEventFilter)
         return context.bSelectedEvents || context.bSelectedTracks;
     return false;
+}
+
+CPlugInCommandContext MakePlugInCommandContext(CSelection* pSelection, bool bRecording)
+{
+    CPlugInCommandContext context;
+    context.bRecording = bRecording;
+    context.bSelectedEvents = pSelection && pSelection->HasSelectedEvents();
+    context.bSelectedTracks = pSelection && pSelection->HasSelection();
+    return context;
+}
+
+void OnPlugInCommand(const CPlugInManager& manager, UINT nCommandId, CBaseDocument* pDoc)
+{
+    CPlugIn* pPlugIn = manager.GetPlugIn(nCommandId);
+    CCommand* pCommand = nullptr;
+    if (pPlugIn && pPlugIn->CreateInstance(nCommandId, &pCommand))
+        RunDocumentCommand(pDoc, pCommand);
 }

@@ -8,8 +8,10 @@
 // Thread: user-interface thread.
 #include "platform/base/CString.h"
 
+class CBaseDocument;
 class CMenu;
 class CPlugInManager;
+class CSelection;
 
 // Replaces the top-level item of pMenu whose text is strRootTag by the submenu, captioned
 // strCaption and followed by a separator. Nothing happens when an item already bears the
@@ -27,8 +29,15 @@ struct CPlugInCommandContext
     bool bSelectedEvents = false;   // the document's selection holds selected events
     bool bSelectedTracks = false;   // ... or a selected track
 };
+// The context of a document whose selection is pSelection (null: nothing selected).
+CPlugInCommandContext MakePlugInCommandContext(CSelection* pSelection, bool bRecording);
 
 // Whether a plug-in menu command may run: never while recording or outside the manager's list;
 // an audio effect (IBaseFilter) needs selected events, a MIDI effect selected events or a
 // selected track; other plug-ins (real-time-only effects, soft synths) never run as commands.
 bool OnUpdatePlugInCommand(const CPlugInManager& manager, UINT nCommandId, const CPlugInCommandContext& context);
+
+// Runs the plug-in of command nCommandId over pDoc's selection: its command with its options,
+// which pDoc's undo list takes when it ran to the end; else the command is deleted. Nothing
+// happens outside the manager's list or when the plug-in makes no command.
+void OnPlugInCommand(const CPlugInManager& manager, UINT nCommandId, CBaseDocument* pDoc);

@@ -9,6 +9,7 @@
 #include "platform/resources/Resources.h"
 #include "platform/ui/CtrlDefs.h"
 #include "platform/ui/WinDefs.h"
+#include "plugins/PlugInManagers.h"
 #include "uikit/ui/ControlBitmaps.h"
 #include "uikit/ui/ControllerComboBoxes.h"
 #include "uikit/ui/MarkerRows.h"
@@ -106,6 +107,7 @@ void RegisterUikitUiResources()
         {IDS_MIDI_PLUGIN_ROOT, "MIDI PLUGIN ROOT"},
         {IDS_SYNTH_PLUGIN_ROOT, "SYNTH_PLUGIN_ROOT"},
         {IDS_SYNTH_PLUGIN_CAPTION, "DX Инструменты"},
+        {CAudioPlugInManager::kParamEnvelopeMenuTextId, "Завести параметр"},
         {IDS_AUX_ENABLE_LABEL, "A %d"},
         {IDS_SOLO_TIP, "Соло: %s"},
         {IDS_ARM_TIP, "Запись: %s"},

@@ -4,6 +4,7 @@
 // parameters.
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <vector>
 
 #include "EnvelopeChecks.h"
@@ -46,7 +47,7 @@ struct CGainInfo final : IPlugInParamInfo
         return nParam < 2;
     }
 };
-CGainInfo g_gainInfo;
+const std::shared_ptr<IPlugInParamInfo> g_pGainInfo = std::make_shared<CGainInfo>();
 
 class EnvelopePickerFlow : public testing::Test
 {
@@ -63,7 +64,7 @@ protected:
         InstallUndoAutomation();
         InstallAutomationDialogs();
         SetTrackPlugInsHook([](CTrack*, std::vector<CTrackPlugIn>& plugIns) {
-            plugIns.push_back({kGainClass, kGainInstance, "Gain", &g_gainInfo});
+            plugIns.push_back({kGainClass, kGainInstance, "Gain", g_pGainInfo});
         });
         SetPlugInLookupHook([](REFGUID classId, CString& strName) {
             strName = "Gain";

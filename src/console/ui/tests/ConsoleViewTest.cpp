@@ -17,6 +17,8 @@
 #include <thread>
 #include <vector>
 
+#include "console/ui/MidiTrackStrip.h"
+#include "console/ui/tests/ConsoleProjectFixture.h"
 #include "console/ui/ViewKindRows.h"
 #include "console/ui/ZentConsoleView.h"
 #include "console/ui/resources.h"
@@ -43,22 +45,6 @@
 #include "platform/ui/CGdiObject.h"
 
 namespace {
-
-// Tracks by number: port (below 0 audio), and whether it is the reserved bus track.
-struct CTrackSpec
-{
-    int nNumber;
-    int nPort;
-};
-
-void AddTracks(CSeq* pSeq, const std::vector<CTrackSpec>& tracks)
-{
-    for (const CTrackSpec& spec : tracks) {
-        CTrack* pTrack = CTrack::Create(pSeq, spec.nNumber);
-        ASSERT_NE(nullptr, pTrack);
-        pTrack->SetPort(spec.nPort);
-    }
-}
 
 std::vector<std::pair<int, int>> KindsAndNumbers(const CStripPlan& plan)
 {
@@ -195,52 +181,10 @@ public:
     std::atomic<bool> bUiInsideLock{false};
 };
 
-// The program with the console kind and a new project whose song the test fills.
-class ConsoleViewTest : public testing::Test
+// The console tests' project with the view's own helpers.
+class ConsoleViewTest : public CConsoleProjectTest
 {
 protected:
-    void SetUp() override
-    {
-        InitShellUiForTesting();
-        RegisterFoundationResources();
-        RegisterConsoleUiResources();
-        SetViewKindTable(GetConsoleViewKindRows());
-        m_pStarted = std::make_unique<CStartedApp>(std::vector<std::string>{});
-        ASSERT_TRUE(m_pStarted->bStarted);
-        m_pDoc = GetActiveProjectDoc();
-        ASSERT_NE(nullptr, m_pDoc);
-        m_pSeq = m_pDoc->GetSeq();
-    }
-    void TearDown() override
-    {
-        if (m_pStarted && m_pStarted->app.GetMainFrame()) {
-            for (CZentrickDoc* pDoc : GetOpenProjects())
-                pDoc->SetModifiedFlag(FALSE);
-        }
-        m_pStarted.reset();
-        SetViewKindTable({});
-    }
-
-    // MIDI tracks 0 .. nMidi - 1 and audio tracks at the given numbers in the new project's song
-    // (which holds only the reserved bus track).
-    void MakeSong(int nMidi, std::vector<int> audio = {})
-    {
-        for (int n = 0; n < nMidi; ++n)
-            AddTracks(m_pSeq, {{n, 0}});
-        for (int n : audio)
-            AddTracks(m_pSeq, {{n, -1}});
-        m_pDoc->RebuildTrackDict();
-    }
-
-    CZentConsoleView* Open()
-    {
-        auto* pView = dynamic_cast<CZentConsoleView*>(OpenDocumentView(m_pDoc, ID_VIEW_CONSOLE, TRUE));
-        if (pView)
-            pView->SetScheduleThread(&m_schedule);
-        PumpUiEvents();
-        return pView;
-    }
-
     // Kind and number of each strip of the row, left to right, as laid out.
     static std::vector<std::pair<int, int>> Row(CZentConsoleView* pView)
     {
@@ -282,7 +226,6 @@ protected:
         PumpUiEvents();
         return pView;
     }
-    void Hint(int nHint, intptr_t nObject) { m_pDoc->NotifyViews(nullptr, nHint, reinterpret_cast<void*>(nObject)); }
     // The track strips' numbers, left to right.
     static std::vector<int> TrackRow(CZentConsoleView* pView)
     {
@@ -347,10 +290,6 @@ protected:
         return items;
     }
 
-    CScheduleThread m_schedule;   // never started: timers are recorded, never called
-    std::unique_ptr<CStartedApp> m_pStarted;
-    CZentrickDoc* m_pDoc = nullptr;
-    CSeq* m_pSeq = nullptr;
 };
 
 TEST_F(ConsoleViewTest, AltThreeOpensTheRowOfStripsWithTheAuxGroupAndMainsRight)
@@ -674,7 +613,7 @@ TEST_F(ConsoleViewTest, KeysScrollAndPostTheirCommands)
     CRect rcSecond;
     pView->GetLaidOutStrips()[1]->GetWindowRect(&rcSecond);
     pView->ScreenToClient(&rcSecond);
-    EXPECT_EQ(CZentConsoleStrip::kStripWidth - kConsoleColumn, rcSecond.left) << "the strips moved left by a column";
+    EXPECT_EQ(CMidiTrackStrip::kWidth - kConsoleColumn, rcSecond.left) << "the strips moved left by a column";
     pView->SendMessage(WM_KEYDOWN, VK_END);
     EXPECT_EQ(kConsoleColumn, pView->GetHorzPosition()) << "End scrolls vertically";
     pView->SendMessage(WM_KEYDOWN, VK_LEFT);
@@ -714,7 +653,11 @@ TEST_F(ConsoleViewTest, FindersAnswerByKindAndNumber)
     MakeSong(2, {3});
     CZentConsoleView* pView = Open();
     ASSERT_NE(nullptr, pView);
-    EXPECT_EQ(nullptr, pView->FindControl(kMidiTrackStrip, kStripVolume, 0)) << "the strips have no faders yet";
+    auto* pFirst = dynamic_cast<CMidiTrackStrip*>(pView->GetLaidOutStrips()[0]);
+    ASSERT_NE(nullptr, pFirst);
+    EXPECT_EQ(&pFirst->GetVolumeFader(), pView->FindControl(kMidiTrackStrip, kStripVolume, 0));
+    EXPECT_EQ(&pFirst->GetEffectsBinWindow(), pView->FindEffectsBin(kMidiTrackStrip, 0));
+    EXPECT_EQ(nullptr, pView->FindControl(kAudioTrackStrip, kStripVolume, 0)) << "a MIDI track's number";
     EXPECT_EQ(nullptr, pView->FindControl(kMidiTrackStrip, kStripVolume, 9));
     EXPECT_EQ(nullptr, pView->FindControlObject(kAuxBusStrip, kStripVolume, 0));
     EXPECT_EQ(nullptr, pView->FindEffectsBin(kMainBusStrip, 0));

@@ -91,6 +91,7 @@ TEST(AudioEngine, ConfigurationAndChannelsOfTheNullDevice)
         SCOPED_TRACE(c.nChannel);
         EXPECT_EQ(CString(c.szInput), CAudChannels::GetInputDescription(c.nChannel));
         EXPECT_EQ(CString(c.szOutput), CAudChannels::GetOutputDescription(c.nChannel));
+        EXPECT_EQ(1, CAudChannels::GetInputInterleave(c.nChannel)) << "each input is one mono channel";
     }
     EXPECT_TRUE(CAudChannels::OnController(0, 3, 7, 100));
     EXPECT_EQ(100, CAudChannels::GetControllerValue(0, 3, 7));

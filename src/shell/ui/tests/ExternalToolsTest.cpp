@@ -233,8 +233,8 @@ TEST(ToolDataFolder, TheSettingThenAPrivateTemporaryFolderThenTheConfigurationFo
     EXPECT_EQ(strRoot + "/TOOLDATA", PrepareToolDataFolder("", strRoot + "/tmp", strRoot));
 }
 
-// Only complete entries of a known type are listed, in order from the first tool id, and a
-// second opening adds nothing.
+// Only complete entries of a known type are listed, after the menu's own item, in order from
+// the first tool id, and a second opening adds nothing.
 TEST_F(ExternalTools, TheMenuListsCompleteEntriesOnce)
 {
     const std::string strExe = "/bin/true";
@@ -247,7 +247,9 @@ TEST_F(ExternalTools, TheMenuListsCompleteEntriesOnce)
 
     HMENU hPopup = OpenToolsPopup();
     ASSERT_NE(nullptr, hPopup);
-    const std::vector<std::pair<UINT, std::string>> expected = {{kFirstToolCommand, "Echo"},
+    // The menu's own item stays first.
+    const std::vector<std::pair<UINT, std::string>> expected = {{ID_CLEAN_AUDIO_DISK, "Очистить Диск..."},
+                                                                {kFirstToolCommand, "Echo"},
                                                                 {kFirstToolCommand + 1, "Wave"}};
     EXPECT_EQ(expected, Items(hPopup));
     OpenToolsPopup();

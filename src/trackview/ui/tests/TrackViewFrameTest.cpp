@@ -19,18 +19,23 @@
 #include "platform/ui/tests/DialogSteps.h"
 #include "platform/ui/UiTesting.h"
 #include "platform/ui/WindowPlacement.h"
+#include "model/MeterMap.h"
 #include "model/Seq.h"
+#include "model/Stream.h"
+#include "model/Track.h"
 #include "model/TimeServer.h"
 #include "shell/ui/AppServices.h"
 #include "shell/ui/ViewKinds.h"
 #include "shell/ui/ZentrickDocTemplate.h"
 #include "shell/ui/tests/ShellUiTestSupport.h"
 #include "trackview/TrackViewState.h"
+#include "trackview/tests/TrackViewTestRows.h"
 #include "trackview/ui/ClipsView.h"
 #include "trackview/ui/TrackViewFrame.h"
 #include "trackview/ui/TrackViewOptionsDlg.h"
 #include "trackview/ui/XTimeRulerView.h"
 #include "trackview/ui/resources.h"
+#include "uikit/ColorTable.h"
 #include "uikit/ui/TrackViewQuery.h"
 
 namespace {
@@ -455,4 +460,43 @@ TEST_F(TrackViewFrame, TheClipsCellHoldsTheClipsPaneOnTheFramesRuler)
     EXPECT_EQ(m_pFrame->GetRuler(), pClips->GetTimeRuler());
     EXPECT_EQ(m_pFrame->GetRuler(), pClips->GetRuler());
     EXPECT_EQ(0, pClips->GetTimeOrigin());
+}
+
+// With "VerticalRules" on, a line in the rules colour crosses the clips pane, clips included,
+// at every measure start; with it off there are none.
+TEST_F(TrackViewFrame, VerticalRulesCrossTheClips)
+{
+    auto* pClips = dynamic_cast<CClipsView*>(m_pFrame->GetPane(1, 1));
+    ASSERT_NE(nullptr, pClips);
+    CTestRows rows({40, 40});
+    pClips->SetRows(&rows);
+    CSeq* pSeq = m_pDoc->GetSeq();
+    CTrack* pTrack = pSeq->GetTrack(0) ? pSeq->GetTrack(0) : CTrack::Create(pSeq, 0);
+    CStream* pClip = CStream::Create(pTrack, 0, TRUE);
+    CEvent note;
+    note.SetKind(CEvent::Note, 0);
+    ASSERT_TRUE(pClip->InsertEvent(0, note));
+    pClip->SetStart(CXTime(pSeq->GetTimeServer(), 0));
+    pClip->SetLength(CXTime(pSeq->GetTimeServer(), 8 * 3840));
+    const auto paint = [&](BOOL bRules) {
+        m_pFrame->SetVerticalRules(bRules);
+        pClips->Invalidate(FALSE);
+        pClips->UpdateWindow();
+    };
+    const int nMeasure = pSeq->GetMeterMap()->MbtToTicks(2, 1, 0);
+    const int x = pClips->PixelOf(CXTime::TicksToUTicks(nMeasure));
+    const RECT rcClip = pClips->GetClipRect(0, pClip);
+    ASSERT_LT(rcClip.left, x);
+    ASSERT_LT(x, rcClip.right);
+    CRect rcClient;
+    pClips->GetClientRect(&rcClient);
+    const auto pixel = [&](int y) { return CClientDC(pClips).GetPixel(x, y) & 0xFFFFFF; };
+    paint(TRUE);
+    for (int y : {0, static_cast<int>(rcClip.top) + 10, 60, rcClient.bottom - 1})
+        EXPECT_EQ(GetAppColor(2), pixel(y)) << y;
+    paint(FALSE);
+    EXPECT_EQ(GetTrackColor(0), pixel(rcClip.top + 10));
+    EXPECT_EQ(GetAppColor(32), pixel(rcClient.bottom - 1));
+    m_pFrame->SetVerticalRules(FALSE);
+    pClips->SetRows(nullptr);
 }

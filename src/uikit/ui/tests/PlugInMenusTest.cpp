@@ -6,6 +6,10 @@
 #include <string>
 #include <vector>
 
+#include "editing/BaseDocument.h"
+#include "editing/Command.h"
+#include "editing/Selection.h"
+#include "editing/UndoList.h"
 #include "engine/PlxMidiEffect.h"
 #include "platform/audioengine/AudFx.h"
 #include "platform/ui/CMenu.h"
@@ -56,7 +60,7 @@ protected:
     void Add(const std::string& strName, bool bRealTime, bool bOffLine, const IID& iid = IID_IBaseFilter)
     {
         const CLSID clsid = {static_cast<DWORD>(0x7C000000 + m_manager.GetCount()), 0, 0x4000, {1, 2, 3, 4, 5, 6, 7, 8}};
-        auto pPlugIn = std::make_unique<CPlugIn>(clsid, iid, strName, "", "", -1);
+        auto pPlugIn = std::make_unique<CAudioPlugIn>(clsid, iid, strName, "", "", -1);
         pPlugIn->m_bRealTime = bRealTime;
         pPlugIn->m_bOffLine = bOffLine;
         m_manager.Add(std::move(pPlugIn));
@@ -130,6 +134,98 @@ TEST_F(PlugInMenus, CommandsRunOnTheirSelectionAndNeverWhileRecording)
         EXPECT_FALSE(OnUpdatePlugInCommand(m_manager, 0xDE02, c.context));
         EXPECT_FALSE(OnUpdatePlugInCommand(m_manager, 0xDE03, c.context));
     }
+}
+
+// A command that ends as the test says and tells when it goes.
+class CProbeCommand final : public CCommand
+{
+public:
+    CProbeCommand(UINT nId, bool bRuns, bool bDone, std::vector<UINT>& deleted)
+        : m_nId(nId), m_bRuns(bRuns), m_bDone(bDone), m_deleted(deleted)
+    {
+    }
+    ~CProbeCommand() override { m_deleted.push_back(m_nId); }
+    UINT GetCommandId() override { return m_nId; }
+    BOOL RunWithOptions(CSelection*) override
+    {
+        if (m_bDone)
+            m_nState = kDone;
+        return m_bRuns;
+    }
+
+private:
+    UINT m_nId;
+    bool m_bRuns;
+    bool m_bDone;
+    std::vector<UINT>& m_deleted;
+};
+
+class CUndoOnlyDocument final : public CBaseDocument
+{
+public:
+    ~CUndoOnlyDocument() { m_undoList.Clear(); }
+    CSeq* GetSeq() override { return nullptr; }
+    CUndoList& GetUndoList() override { return m_undoList; }
+    CSelection* GetCommandSelection() override { return nullptr; }
+    BOOL NotifyViews(CView*, int, void*) override { return TRUE; }
+    void NotifySelectionChanged() override {}
+    void SetModifiedFlag(BOOL) override {}
+    int GetCurrentItem() const override { return -1; }
+    int SetCurrentItem(int, BOOL) override { return -1; }
+
+private:
+    CUndoList m_undoList;
+};
+
+// What the next command the makers make does: run (its options confirmed) and end done.
+bool g_bRuns = true;
+bool g_bDone = true;
+std::vector<UINT>* g_pDeleted = nullptr;
+
+CCommand* MakeProbe(const CPlugIn&, UINT nCommandId)
+{
+    return new CProbeCommand(nCommandId, g_bRuns, g_bDone, *g_pDeleted);
+}
+
+TEST_F(PlugInMenus, ACommandThatRanToTheEndGoesToTheUndoListAnyOtherIsDeleted)
+{
+    std::vector<UINT> deleted;
+    g_pDeleted = &deleted;
+    CAudioPlugIn::SetCommandMaker(&MakeProbe);
+    Add("Audio", false, true);
+    auto pSynth = std::make_unique<CSynthPlugIn>(CLSID{0x7D000000, 0, 0x4000, {1, 2, 3, 4, 5, 6, 7, 8}},
+                                                 IID_IBaseFilter, "Synth", "", "", -1);
+    m_manager.Add(std::move(pSynth));   // sorts after "Audio": 0xDE01
+    CUndoOnlyDocument doc;
+    struct Case
+    {
+        const char* szName;
+        UINT nId;
+        bool bRuns, bDone;
+        int nUndoSteps;
+        std::vector<UINT> deleted;
+    };
+    const Case cases[] = {
+        {"done: the undo list takes it", 0xDE00, true, true, 1, {}},
+        {"cancelled", 0xDE00, false, false, 1, {0xDE00}},
+        {"ran but not done", 0xDE00, true, false, 1, {0xDE00, 0xDE00}},
+        {"a soft synth makes none", 0xDE01, true, true, 1, {0xDE00, 0xDE00}},
+        {"outside the list", 0xDE02, true, true, 1, {0xDE00, 0xDE00}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.szName);
+        g_bRuns = c.bRuns;
+        g_bDone = c.bDone;
+        OnPlugInCommand(m_manager, c.nId, &doc);
+        EXPECT_EQ(c.nUndoSteps, doc.GetUndoList().GetCount());
+        EXPECT_EQ(c.deleted, deleted);
+    }
+    CAudioPlugIn::SetCommandMaker(nullptr);
+    OnPlugInCommand(m_manager, 0xDE00, &doc);   // without a maker nothing is made
+    EXPECT_EQ(1, doc.GetUndoList().GetCount());
+    doc.GetUndoList().Clear();
+    EXPECT_EQ(3u, deleted.size());
+    g_pDeleted = nullptr;
 }
 
 } // namespace

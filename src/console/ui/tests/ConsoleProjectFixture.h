@@ -1,0 +1,94 @@
+#pragma once
+// The console tests' project: the program started with the console view kind and a new project
+// whose song the test fills, and the console opened on it with a schedule thread that is never
+// started (its timers are recorded, never called).
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "automation/resources.h"
+#include "commands/resources.h"
+#include "console/ui/ViewKindRows.h"
+#include "console/ui/ZentConsoleView.h"
+#include "console/ui/resources.h"
+#include "foundation/ScheduleThread.h"
+#include "foundation/resources.h"
+#include "model/Seq.h"
+#include "model/Track.h"
+#include "platform/ui/UiTesting.h"
+#include "shell/ui/AppServices.h"
+#include "shell/ui/ViewKinds.h"
+#include "shell/ui/tests/ShellUiTestSupport.h"
+
+// Tracks by number: port (below 0 audio), and whether it is the reserved bus track.
+struct CTrackSpec
+{
+    int nNumber;
+    int nPort;
+};
+
+inline void AddTracks(CSeq* pSeq, const std::vector<CTrackSpec>& tracks)
+{
+    for (const CTrackSpec& spec : tracks) {
+        CTrack* pTrack = CTrack::Create(pSeq, spec.nNumber);
+        ASSERT_NE(nullptr, pTrack);
+        pTrack->SetPort(spec.nPort);
+    }
+}
+
+class CConsoleProjectTest : public testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        InitShellUiForTesting();
+        RegisterFoundationResources();
+        RegisterConsoleUiResources();
+        RegisterCommandResources();
+        RegisterAutomationResources();
+        SetViewKindTable(GetConsoleViewKindRows());
+        m_pStarted = std::make_unique<CStartedApp>(std::vector<std::string>{});
+        ASSERT_TRUE(m_pStarted->bStarted);
+        m_pDoc = GetActiveProjectDoc();
+        ASSERT_NE(nullptr, m_pDoc);
+        m_pSeq = m_pDoc->GetSeq();
+    }
+    void TearDown() override
+    {
+        if (m_pStarted && m_pStarted->app.GetMainFrame()) {
+            for (CZentrickDoc* pDoc : GetOpenProjects())
+                pDoc->SetModifiedFlag(FALSE);
+        }
+        m_pStarted.reset();
+        SetViewKindTable({});
+    }
+
+    // MIDI tracks 0 .. nMidi - 1 and audio tracks at the given numbers in the new project's song
+    // (which holds only the reserved bus track).
+    void MakeSong(int nMidi, std::vector<int> audio = {})
+    {
+        for (int n = 0; n < nMidi; ++n)
+            AddTracks(m_pSeq, {{n, 0}});
+        for (int n : audio)
+            AddTracks(m_pSeq, {{n, -1}});
+        m_pDoc->RebuildTrackDict();
+    }
+
+    CZentConsoleView* Open()
+    {
+        auto* pView = dynamic_cast<CZentConsoleView*>(OpenDocumentView(m_pDoc, ID_VIEW_CONSOLE, TRUE));
+        if (pView)
+            pView->SetScheduleThread(&m_schedule);
+        PumpUiEvents();
+        return pView;
+    }
+
+    void Hint(int nHint, intptr_t nObject) { m_pDoc->NotifyViews(nullptr, nHint, reinterpret_cast<void*>(nObject)); }
+
+    CScheduleThread m_schedule;   // never started: timers are recorded, never called
+    std::unique_ptr<CStartedApp> m_pStarted;
+    CZentrickDoc* m_pDoc = nullptr;
+    CSeq* m_pSeq = nullptr;
+};

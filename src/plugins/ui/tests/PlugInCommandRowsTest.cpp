@@ -1,0 +1,100 @@
+// A project routes the plug-in command ids to the audio and MIDI managers: enabled by the
+// selection, run as a command the undo list takes.
+#include "plugins/ui/PlugInCommandRows.h"
+
+#include <gtest/gtest.h>
+
+#include <memory>
+
+#include "editing/Command.h"
+#include "editing/Selection.h"
+#include "engine/PlxMidiEffect.h"
+#include "model/Seq.h"
+#include "model/Track.h"
+#include "platform/base/Paths.h"
+#include "platform/ui/CCmdUI.h"
+#include "platform/ui/UiResources.h"
+#include "platform/ui/UiTesting.h"
+#include "plugins/PlugInManagers.h"
+#include "shell/resources.h"
+#include "shell/ui/AppServices.h"
+#include "shell/ui/resources.h"
+#include "shell/ui/ZentrickDoc.h"
+#include "uikit/ui/resources.h"
+
+namespace {
+
+class CDoneCommand final : public CCommand
+{
+public:
+    UINT GetCommandId() override { return 0xDD00; }
+    BOOL RunWithOptions(CSelection*) override
+    {
+        m_nState = kDone;
+        return TRUE;
+    }
+};
+
+class CEnableProbe final : public CCmdUI
+{
+public:
+    void Enable(BOOL bOn) override { bEnabled = bOn != FALSE; }
+    bool bEnabled = true;
+};
+
+class PlugInCommandRows : public testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        InitUiForTesting();
+        RegisterUiResources();
+        RegisterUikitUiResources();
+        RegisterShellResources();
+        RegisterShellUiResources();
+        SetWorkFolder(GetConfigFolder().c_str());
+        InstallPlugInCommands();
+        InstallPlugInCommands();   // the rows go in once
+        CMidiPlugIn::SetCommandMaker([](const CPlugIn&, UINT) -> CCommand* { return new CDoneCommand; });
+        CMidiPlugInManager::GetInstance()->Add(std::make_unique<CMidiPlugIn>(
+            CLSID{0x6A000001, 0, 0x4000, {1, 2, 3, 4, 5, 6, 7, 8}}, IID_IPlxEventFilter, "Arpeggio", "", "", -1));
+        m_pDoc = std::make_unique<CZentrickDoc>();
+        m_pDoc->m_bAutoDelete = FALSE;
+        ASSERT_TRUE(m_pDoc->OnNewDocument());
+    }
+    void TearDown() override
+    {
+        m_pDoc.reset();
+        CMidiPlugIn::SetCommandMaker(nullptr);
+        CMidiPlugInManager::Shutdown();
+        CAudioPlugInManager::Shutdown();
+    }
+    bool IsEnabled(UINT nId)
+    {
+        CEnableProbe probe;
+        probe.m_nID = nId;
+        m_pDoc->OnCmdMsg(nId, CN_UPDATE_COMMAND_UI, &probe, nullptr);
+        return probe.bEnabled;
+    }
+
+    std::unique_ptr<CZentrickDoc> m_pDoc;
+};
+
+TEST_F(PlugInCommandRows, AMidiEffectNeedsASelectedTrackAndRunsAsOneUndoStep)
+{
+    EXPECT_FALSE(IsEnabled(0xDD00));   // nothing selected
+    CSelection* pSelection = m_pDoc->GetCommandSelection();
+    ASSERT_NE(nullptr, pSelection);
+    ASSERT_NE(nullptr, CTrack::Create(m_pDoc->GetSeq(), 0));
+    pSelection->SelectTrack(0, TRUE);
+    EXPECT_TRUE(IsEnabled(0xDD00));
+    EXPECT_FALSE(IsEnabled(0xDD01));   // no plug-in owns it
+    EXPECT_FALSE(IsEnabled(0xDE00));   // no audio effect is listed
+
+    m_pDoc->OnCmdMsg(0xDD00, CN_COMMAND, nullptr, nullptr);
+    EXPECT_EQ(1, m_pDoc->GetUndoList().GetCount());
+    m_pDoc->OnCmdMsg(0xDE00, CN_COMMAND, nullptr, nullptr);
+    EXPECT_EQ(1, m_pDoc->GetUndoList().GetCount());
+}
+
+} // namespace

@@ -1,0 +1,14 @@
+#pragma once
+// What the clips pane asks of the frame it lies in, without naming the frame's class.
+// Thread: user-interface thread.
+#include "platform/base/Types.h"
+
+class IClipsPaneFrame
+{
+public:
+    // Whether measure lines are drawn across the clips.
+    virtual BOOL GetVerticalRules() const = 0;
+
+protected:
+    ~IClipsPaneFrame() = default;
+};
