@@ -6,6 +6,7 @@
 #include <QDBusObjectPath>
 #include <QDBusVariant>
 #include <QDBusVirtualObject>
+#include <QFileInfo>
 #include <QVariantMap>
 
 #include <cstdio>
@@ -228,6 +229,14 @@ CSessionBusService::~CSessionBusService()
 BOOL CSessionBusService::Start(const std::string& strServiceName, std::string& strWhy)
 {
     Stop();
+    // The bus of the session that started the program, or the user's bus in the runtime
+    // folder; never one launched here for the purpose, which would outlive the program.
+    const QString runtimeBus = qEnvironmentVariable("XDG_RUNTIME_DIR") + QStringLiteral("/bus");
+    if (qEnvironmentVariableIsEmpty("DBUS_SESSION_BUS_ADDRESS") &&
+        (qEnvironmentVariableIsEmpty("XDG_RUNTIME_DIR") || !QFileInfo::exists(runtimeBus))) {
+        strWhy = "no session bus";
+        return FALSE;
+    }
     auto pState = std::make_unique<CState>();
     pState->connectionName = QStringLiteral("tonvale-session-%1").arg(++g_nConnections);
     pState->serviceName = QString::fromStdString(strServiceName);

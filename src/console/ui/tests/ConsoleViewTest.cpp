@@ -666,11 +666,18 @@ TEST_F(ConsoleViewTest, FindersAnswerByKindAndNumber)
     EXPECT_EQ(pView, CZentConsoleView::FindViewOfDocument(m_pDoc));
     EXPECT_EQ(nullptr, CZentConsoleView::FindViewOfDocument(nullptr));
     EXPECT_NE(0u, CBaseConsoleView::GetStripClipboardFormat());
-    // Other programs find the console as the active view, and no fader on its strips yet.
-    float fValue = 0.0f;
-    EXPECT_EQ(kAutomationNotFound, GetConsoleControl(m_pDoc, "Midi", 1, kStripVolume, fValue));
-    EXPECT_EQ(kAutomationNotFound, SetConsoleControl(m_pDoc, "Midi", 1, kStripVolume, 0.5f, TRUE));
-    EXPECT_FALSE(pView->GetControlValue(kMidiTrackStrip, kStripVolume, 0, fValue));
+    // Other programs reach the first MIDI module's volume as module 1 while the console is the
+    // active view.
+    float fValue = -1.0f;
+    EXPECT_EQ(kAutomationOk, GetConsoleControl(m_pDoc, "Midi", 1, kStripVolume, fValue));
+    EXPECT_EQ(pFirst->GetVolumeFader().GetValue(), fValue);
+    EXPECT_EQ(kAutomationNotFound, GetConsoleControl(m_pDoc, "Midi", 10, kStripVolume, fValue));
+    EXPECT_EQ(kAutomationNotFound, GetConsoleControl(m_pDoc, "midi", 1, kStripVolume, fValue));
+    EXPECT_EQ(kAutomationOk, SetConsoleControl(m_pDoc, "Midi", 1, kStripVolume, 0.5f, TRUE));
+    EXPECT_FLOAT_EQ(0.5f, pFirst->GetVolumeFader().GetValue());
+    // The change reached the song; the project closes without asking.
+    PumpUiEvents();
+    m_pDoc->SetModifiedFlag(FALSE);
 }
 
 TEST_F(ConsoleViewTest, AProjectSavedWithItsConsoleReopensItInPlace)
