@@ -6,18 +6,15 @@
 // 40 ms refresh period.
 #include <benchmark/benchmark.h>
 
+#include "StripBenchUi.h"
+
 #include <memory>
 
 #include "foundation/ScheduleThread.h"
 #include "platform/audioengine/AudMeter.h"
-#include "platform/ui/UiTesting.h"
 #include "trackview/ui/TVBaseView.h"
 #include "trackview/ui/TVStripBase.h"
 #include "trackview/ui/TVStripHeaderControls.h"
-#include "trackview/ui/resources.h"
-#include "uikit/ColorTable.h"
-#include "uikit/resources.h"
-#include "uikit/ui/StripControlDrawing.h"
 #include "uikit/ui/tests/RulerTestHost.h"
 
 namespace {
@@ -105,17 +102,7 @@ class CBenchStripPane
 public:
     explicit CBenchStripPane(int nOnScreen)
     {
-        static bool s_bInit = [] {
-            InitUiForTesting();
-            RegisterUikitResources();
-            RegisterUikitUiResources();
-            RegisterTrackViewUiResources();
-            InstallStripControlDrawing();
-            CopyDefaultColors(1u << 24);
-            LoadColorTable();
-            return true;
-        }();
-        (void)s_bInit;
+        InitStripBenchUi();
         m_host.Create(nullptr, "host", WS_POPUP | WS_VISIBLE, CRect(0, 0, 300, nOnScreen * kBenchStripHeight), nullptr, 0);
         CCreateContext context;
         context.m_pCurrentDoc = &m_doc;

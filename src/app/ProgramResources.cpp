@@ -5,6 +5,7 @@
 #include "commands/resources.h"
 #include "editing/EditingDialogs.h"
 #include "editing/EventFilter.h"
+#include "editing/GoToSearch.h"
 #include "editing/UndoEventActions.h"
 #include "editing/UndoList.h"
 #include "foundation/resources.h"
@@ -42,6 +43,7 @@ void RegisterProgramResources()
     RegisterUndoListResources();
     RegisterEventFilterResources();
     RegisterEditingDialogResources();
+    RegisterGoToSearchResources();
     RegisterUndoActionResources();
     RegisterNotationResources();
     RegisterShellResources();

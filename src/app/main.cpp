@@ -33,6 +33,7 @@
 #include "commands/ui/NoteNameListDlg.h"
 #include "console/ui/BaseConsoleView.h"
 #include "console/ui/Z9WindowHost.h"
+#include "editing/GoToSearch.h"
 #include "editing/ui/EditingDialogsUi.h"
 #include "instruments/ui/AssignInstrumentsDlg.h"
 #include "notation/ui/ChordPropsDlg.h"
@@ -52,6 +53,7 @@
 #include "shell/ui/ViewKinds.h"
 #include "shell/ui/ZentrickApp.h"
 #include "shell/ui/ZentrickDoc.h"
+#include "trackview/ui/TrackView.h"
 #include "uikit/ui/ChordDialogHook.h"
 #include "uikit/ui/SnapDlg.h"
 #include "views/ui/AuxDocumentCommands.h"
@@ -161,6 +163,7 @@ int main(int argc, char** argv)
     InstallDocumentCommands();
     InstallPlugInCommands();
     SetScriptFileRunner(&RunZelFile);
+    SetTrackViewSearchTracksFn(&CTrackView::CollectSearchTracks);
     SetAssignInstrumentsRunner(&ShowAssignInstrumentsDlg);
     SetSoundFontsDlgRunner([](CZentrickDoc* pDoc) {
         CSoundFontsDlg dlg(pDoc->GetSeq(), pDoc->GetPathName(), [pDoc] { pDoc->SetModifiedFlag(TRUE); },

@@ -37,6 +37,7 @@
 #include "editing/ApplyTrimming.h"
 #include "editing/BaseDocument.h"
 #include "editing/Command.h"
+#include "editing/GoToSearch.h"
 #include "editing/SearchReplace.h"
 #include "editing/TrkEvtSelection.h"
 #include "editing/UndoList.h"
@@ -408,6 +409,16 @@ void OnSelectAllOrNone(CDocCommandContext& context, UINT)
         SelectAll(context);
 }
 
+void OnGoToSearch(CDocCommandContext& context, UINT)
+{
+    GoToSearch(context.pDoc);
+}
+
+void OnSearchNext(CDocCommandContext& context, UINT)
+{
+    SearchNext(context.pDoc);
+}
+
 void OnSelectByFilter(CDocCommandContext& context, UINT)
 {
     if (CSelection* pSelection = SelectionOf(context))
@@ -660,8 +671,8 @@ const CDocumentCommand kDocumentCommands[] = {
     {32894, 32894, nullptr, UpdateNotPlaying},
     {32898, 32898, nullptr, UpdateNotPlaying},
     {32899, 32899, nullptr, UpdateNotPlaying},
-    {32912, 32912, nullptr, UpdateNotPlaying},
-    {32913, 32913, nullptr, UpdateNotPlaying},
+    {ID_GO_TO_SEARCH, ID_GO_TO_SEARCH, OnGoToSearch, UpdateNotPlaying},
+    {ID_SEARCH_NEXT, ID_SEARCH_NEXT, OnSearchNext, UpdateNotPlaying},
     {32914, 32914, nullptr, UpdateNotPlaying},
     {ID_INSERT_TIME, ID_INSERT_TIME, RunCommand<CCmdInsertTime>, UpdateNotPlaying},
     {ID_FILE_EXPORT_AUDIO, ID_FILE_EXPORT_AUDIO, OnExportAudio, UpdateMixdown},
@@ -746,4 +757,12 @@ void SetSelectByTimePresenter(SelectByTimePresenter pfnPresenter)
 void SetScriptFileRunner(ScriptFileRunner pfnRunner)
 {
     g_pfnRunScriptFile = pfnRunner;
+}
+
+BOOL RunNamedScriptFile(CBaseDocument* pDoc, const char* pszName)
+{
+    if (!g_pfnRunScriptFile)
+        return FALSE;
+    g_pfnRunScriptFile(pDoc, pszName);
+    return TRUE;
 }

@@ -80,3 +80,6 @@ void SetSelectByTimePresenter(SelectByTimePresenter pfnPresenter);
 using ScriptFileRunner = int (*)(CBaseDocument* pDoc, const char* pszName);
 // Null removes it.
 void SetScriptFileRunner(ScriptFileRunner pfnRunner);
+// Runs the script file pszName on pDoc through the installed runner (which asks before a file
+// from outside the configuration folder runs); FALSE, nothing run, without a runner.
+BOOL RunNamedScriptFile(CBaseDocument* pDoc, const char* pszName);

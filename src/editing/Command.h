@@ -8,6 +8,7 @@
 // Ownership: an action belongs to whoever created it until an undo list takes it; a command
 // owns its undo data.
 #include <ctime>
+#include <string>
 
 #include "editing/ScriptLink.h"
 #include "platform/base/CString.h"
@@ -115,6 +116,9 @@ void RunDocumentCommand(CBaseDocument* pDoc, CCommand* pCommand);
 CString GetMenuCommandName(UINT nId);
 // The same with the interface language given: Japanese texts also lose a "(&X)" mnemonic.
 CString GetMenuCommandName(UINT nId, BOOL bJapanese);
+// A menu item's text cut at its "...", tab or backspace (the first found in that order), without
+// mnemonic marks; Japanese texts also lose a "(&X)" group.
+CString CleanMenuText(std::string text, BOOL bJapanese);
 
 // The resource id of the main document menu.
 inline constexpr UINT kMainDocumentMenuId = 158;

@@ -40,7 +40,11 @@ CString GetMenuCommandName(UINT nId, BOOL bJapanese)
     const CMenuTemplateItem* pItem = pMenu ? FindCommand(*pMenu, nId) : nullptr;
     if (!pItem)
         return CString();
-    std::string text = pItem->strText;
+    return CleanMenuText(pItem->strText, bJapanese);
+}
+
+CString CleanMenuText(std::string text, BOOL bJapanese)
+{
     size_t nCut = text.find("...");
     if (nCut == std::string::npos)
         nCut = text.find('\t');

@@ -140,8 +140,9 @@ void CMidiFxChain::RemoveAll()
         Remove(0);
 }
 
-BOOL CMidiFxChain::Move(int nFrom, CMidiFxChain* pDest, int nTo)
+BOOL CMidiFxChain::Move(int nFrom, IFxChain* pChain, int nTo)
 {
+    auto* pDest = dynamic_cast<CMidiFxChain*>(pChain);
     const ListPtr list = Snapshot();
     IPlxEventFilter* pEffect = EffectAt(list, nFrom);
     if (!pEffect || !pDest)

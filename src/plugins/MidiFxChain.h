@@ -35,11 +35,12 @@ public:
     BOOL GetUnknown(int nIndex, IUnknown** ppUnknown) override;
 
     // Disconnects and lets go of effect nIndex; FALSE out of range.
-    BOOL Remove(int nIndex);
+    BOOL Remove(int nIndex) override;
     void RemoveAll();
-    // Moves effect nFrom to nTo of pDest (this chain or another) without reconnecting it; FALSE,
-    // both chains unchanged, when nFrom is out of range or the destination refuses it.
-    BOOL Move(int nFrom, CMidiFxChain* pDest, int nTo);
+    // Moves effect nFrom to nTo of pDest (this chain or another MIDI-effect chain) without
+    // reconnecting it; FALSE, both chains unchanged, when nFrom is out of range or the
+    // destination refuses it.
+    BOOL Move(int nFrom, IFxChain* pDest, int nTo) override;
     // Puts a connected effect at nIndex as it is, taking over the caller's reference; FALSE,
     // the reference still the caller's, for an index outside 0..count.
     BOOL InsertRaw(int nIndex, IPlxEventFilter* pEffect);

@@ -2,10 +2,23 @@
 
 #include <cstring>
 
+#include "editing/GoToSearch.h"
 #include "script/ZelBuiltins.h"
 #include "script/ZelError.h"
+#include "script/ZelScope.h"
 
 namespace {
+
+// The search procedures run on the script's document.
+CZelValue ZelGotoSearch(int nWords, char** ppWords, CZelScope& scope)
+{
+    return ScriptGotoSearch(scope.GetDocument(), nWords, ppWords);
+}
+
+CZelValue ZelGotoSearchNext(int nWords, char** ppWords, CZelScope& scope)
+{
+    return ScriptGotoSearchNext(scope.GetDocument(), nWords, ppWords);
+}
 
 // The stored order: built-in procedures, event iteration, then the command keywords.
 ZelKeyword g_keywords[kZelKeywordCount] = {
@@ -88,8 +101,8 @@ ZelKeyword g_keywords[kZelKeywordCount] = {
     {"FileOpen", -1, nullptr, 57601},
     {"FileSave", 0, nullptr, 57603},
     {"FileSaveAs", -1, nullptr, 57604},
-    {"GotoSearch", -1, nullptr, 32912},
-    {"GotoSearchNext", -1, nullptr, 32913},
+    {"GotoSearch", -1, ZelGotoSearch, 32912},
+    {"GotoSearchNext", -1, ZelGotoSearchNext, 32913},
     {"Play", 0, nullptr, 32797},
     {"Record", 0, nullptr, 32796},
     {"ResetFilter", 2, nullptr, 0},

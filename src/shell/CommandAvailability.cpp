@@ -8,8 +8,9 @@ namespace {
 HardwareMixerReadyHook g_pfnMixerReady = nullptr;
 
 // Single ids and ranges (first, last) of commands that are never offered. The processing
-// commands of the Edit menu, running a script file, the series of controllers and the
-// automation arm of tracks have working handlers and are offered.
+// commands of the Edit menu, running a script file, the series of controllers, the automation
+// arm of tracks, the search commands and the effects bins' parameter-envelope picker (0xDA00)
+// have working handlers and are offered.
 struct CIdRange
 {
     UINT nFirst;
@@ -18,11 +19,11 @@ struct CIdRange
 constexpr CIdRange kRemoved[] = {
     {448, 448},     {464, 464},     {32774, 32776}, {32802, 32802}, {32826, 32826}, {32846, 32846},
     {32854, 32856}, {32858, 32860}, {32862, 32864}, {32877, 32877}, {32880, 32880}, {32883, 32883},
-    {32885, 32885}, {32888, 32888}, {32898, 32898}, {32912, 32913}, {32934, 32934}, {32938, 32938},
+    {32885, 32885}, {32888, 32888}, {32898, 32898}, {32934, 32934}, {32938, 32938},
     {32966, 32966}, {33011, 33011}, {33140, 33140}, {33245, 33245}, {33260, 33261}, {33263, 33263},
     {33279, 33279}, {33335, 33335}, {33356, 33356}, {33436, 33436}, {33443, 33443}, {33494, 33494},
     {33512, 33512}, {33547, 33547}, {33549, 33549}, {33563, 33563}, {33565, 33567}, {33619, 33619},
-    {40067, 40067}, {40080, 40082}, {0xDA00, 0xDAFF},
+    {40067, 40067}, {40080, 40082}, {0xDA01, 0xDAFF},
 };
 constexpr CIdRange kMixerCommands = {33416, 33423};
 

@@ -74,3 +74,6 @@ constexpr UINT ID_TRACK_AUTOMATION_ARM = 33572;
 constexpr UINT ID_TRACK_CLONE = 32929;
 constexpr UINT ID_TRACK_WIPE = 32931;
 constexpr UINT ID_TRACK_SORT = 32932;
+// The now time to the next event the search criteria match, and again after it.
+constexpr UINT ID_GO_TO_SEARCH = 32912;
+constexpr UINT ID_SEARCH_NEXT = 32913;

@@ -25,6 +25,10 @@ PIANO_ROLL = uuid.UUID("B14B7585-5430-4323-B98B-8E3C60713404")
 # 8-byte absolute step), then the strip panes' records.
 TRACK_VIEW = uuid.UUID("D3B2F743-5656-436E-B030-90A21E6F4E6A")
 TRACK_VIEW_FIELDS = "<6iq10i"
+# The track strips pane's record behind it: the length from its own field on, the version, ten
+# meter settings, the strips (a track number and a strip state record each), the envelope option.
+TRACK_STRIPS = uuid.UUID("8D0E44C1-3BBC-11D4-9CD2-0050DAC9CAC1")
+STRIP_STATE = uuid.UUID("B45CF1C0-7CB2-11D4-9CD2-0050DAC9CAC1")
 # The staff view's: the frame's placement, seven fields, the track count, the tool, the tracks.
 STAFF = uuid.UUID("1365EEE0-934C-11D1-BBF3-00AA00B62E51")
 
@@ -76,8 +80,34 @@ def describe_track_view(view):
     assert plen == 44
     fields = struct.unpack_from(TRACK_VIEW_FIELDS, view, 48)
     assert 48 + struct.calcsize(TRACK_VIEW_FIELDS) == 120
-    return "version %d show %d normal %d %d %d %d fields %s strips %d" % (
-        version, show, left, top, right, bottom, " ".join(str(f) for f in fields), len(view) - 120)
+    return "version %d show %d normal %d %d %d %d fields %s strips %s" % (
+        version, show, left, top, right, bottom, " ".join(str(f) for f in fields), describe_strips(view[120:]))
+
+
+def describe_strips(data):
+    """The track strips pane's record: its meters, then each strip's track and height."""
+    if uuid.UUID(bytes_le=bytes(data[0:16])) != TRACK_STRIPS:
+        raise ValueError("no track strips record after the track view's")
+    (length,) = struct.unpack_from("<i", data, 16)
+    if 16 + length != len(data):
+        raise ValueError("track strips record of %d bytes says %d" % (len(data) - 16, length))
+    head = struct.unpack_from("<11i", data, 20)
+    (count,) = struct.unpack_from("<i", data, 64)
+    pos = 68
+    strips = []
+    for _ in range(count):
+        (track,) = struct.unpack_from("<i", data, pos)
+        if uuid.UUID(bytes_le=bytes(data[pos + 4:pos + 20])) != STRIP_STATE:
+            raise ValueError("strip %d without its state record" % track)
+        version, follows = struct.unpack_from("<ii", data, pos + 20)
+        visible, real, height = struct.unpack_from("<idi", data, pos + 28)
+        strips.append("%d:%d" % (track, height))
+        pos += 28 + follows
+    (linear,) = struct.unpack_from("<i", data, pos)
+    if pos + 4 != len(data):
+        raise ValueError("%d bytes after the strips" % (len(data) - pos - 4))
+    return "version %d meters %s tracks %s linear %d" % (
+        head[0], " ".join(str(v) for v in head[1:]), ",".join(strips) or "-", linear)
 
 
 def describe_staff(view):

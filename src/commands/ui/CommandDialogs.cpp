@@ -39,6 +39,7 @@
 #include "commands/ui/GrooveQuantizeDlg.h"
 #include "commands/ui/InsertTimeDlg.h"
 #include "commands/ui/LengthDlg.h"
+#include "commands/ui/ProjInfoDlg.h"
 #include "commands/ui/ScaleVelocityDlg.h"
 #include "commands/ui/SeriesOfControllersDlg.h"
 #include "commands/ui/SplitClipsDlg.h"
@@ -48,6 +49,7 @@
 #include "editing/Selection.h"
 #include "shell/SeqClipboard.h"
 #include "shell/ui/AppServices.h"
+#include "shell/ui/FileCommands.h"
 #include "shell/ui/FileExportAudioDlg.h"
 #include "shell/ui/MainFrame.h"
 #include "shell/ui/ZentrickDoc.h"
@@ -291,4 +293,5 @@ void InstallCommandDialogs()
     SetCommandOptionsRunner(CCmdAudPitchDetect::kCommandId, RunPitchDetectOptions);
     SetCommandOptionsRunner(CCmdAudExtractTiming::kCommandId, RunExtractTimingOptions);
     InstallTrackCommandDialogs();
+    SetWorkFileSaveNotice(&CProjInfoDlg::ShowIfWanted);
 }

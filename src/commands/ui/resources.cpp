@@ -603,6 +603,25 @@ void RegisterCommandUiResources()
            {"Button", "MIDI Трек", IDC_TRACK_TYPE_MIDI, BS_AUTORADIOBUTTON, {7, 23, 90, 10}},
            {"Button", "OK", IDOK, BS_DEFPUSHBUTTON | WS_GROUP | WS_TABSTOP, {113, 7, 50, 14}},
            {"Button", "Cancel", IDCANCEL, BS_PUSHBUTTON | WS_TABSTOP, {113, 24, 50, 14}}}}},
+        {IDD_QUICK_DELETE,
+         {"Удалить", kDialog, {0, 0, 170, 70}, "MS Shell Dlg", 8,
+          {{"Static", "Множественный выбор.", -1, SS_LEFT, {7, 7, 100, 8}},
+           {"Static", "Удалить:", -1, SS_LEFT, {7, 21, 100, 8}},
+           {"Button", "Текущий выбор", IDC_QUICK_DELETE_SELECTION, kCheck, {17, 34, 90, 10}},
+           {"Button", "Текущий эффект", IDC_QUICK_DELETE_EFFECT, kCheck, {17, 48, 90, 10}},
+           {"Button", "OK", IDOK, BS_DEFPUSHBUTTON | WS_GROUP | WS_TABSTOP, {113, 7, 50, 14}},
+           {"Button", "Cancel", IDCANCEL, BS_PUSHBUTTON | WS_TABSTOP, {113, 24, 50, 14}}}}},
+        {IDD_PROJECT_INFO,
+         {"Информация о проекте Tonvale", kDialog, {0, 0, 260, 150}, "MS Shell Dlg", 8,
+          {{"Static", "Знаете ли вы, что Tonvale позволяет выбирать из нескольких типов файлов при сохранении "
+                      "проекта песни?", -1, SS_LEFT, {7, 7, 246, 18}},
+           {"Static", "WRK Файлы -  .wrk содержит MIDI данные, настройки проекта, и ссылки на аудио данные, "
+                      "которые находятся в другом месте - текущей директоии данных, установленной в опциях "
+                      "Tonvale. ", -1, SS_LEFT, {7, 30, 246, 34}},
+           {"Static", "BUN Файлы - содержат все данные в WRK файлах в добавление к хранению актуальных аудио "
+                      "данных, ипользуемых в этом проекте. ", -1, SS_LEFT, {7, 68, 246, 26}},
+           {"Button", "Больше не показывать", IDC_PROJECT_INFO_DONT_SHOW, kCheck, {7, 104, 150, 10}},
+           {"Button", "OK", IDOK, BS_DEFPUSHBUTTON | WS_GROUP | WS_TABSTOP, {203, 129, 50, 14}}}}},
     };
     GetResources().RegisterDialogs("commands", kDialogs);
     static const CStringResource kStrings[] = {

@@ -386,3 +386,12 @@ constexpr UINT ID_STEP_RECORD = 32899;
 
 // Registers the dialogs and strings. Harmless when repeated.
 void RegisterCommandUiResources();
+
+// The quick-delete question of an effects bin's Delete key.
+constexpr UINT IDD_QUICK_DELETE = 857;
+constexpr int IDC_QUICK_DELETE_SELECTION = 2075;
+constexpr int IDC_QUICK_DELETE_EFFECT = 1048;
+
+// The project-information notice of a work-file save.
+constexpr UINT IDD_PROJECT_INFO = 647;
+constexpr int IDC_PROJECT_INFO_DONT_SHOW = 1945;

@@ -28,6 +28,8 @@ class CScheduleThread;
 // commands are the shell's).
 constexpr UINT IDR_CONSOLE_ACCELERATORS = 508;
 constexpr UINT IDR_CONSOLE_STRIP_MENU = 894;
+// The console tool bar's meter options: popups for the record, playback and main-bus meters.
+constexpr UINT IDR_CONSOLE_METER_MENU = 709;
 constexpr UINT ID_CONSOLE_SHOW_AUDIO = 32977;
 constexpr UINT ID_CONSOLE_SHOW_MIDI = 32978;
 constexpr UINT ID_CONSOLE_SHOW_AUX = 32979;

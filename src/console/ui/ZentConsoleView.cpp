@@ -1,5 +1,6 @@
 #include "console/ui/ZentConsoleView.h"
 
+#include "console/ui/ConsoleViewFrames.h"
 #include "console/ui/MidiTrackStrip.h"
 
 #include <algorithm>
@@ -7,9 +8,11 @@
 #include <cassert>
 
 #include "editing/BaseDocument.h"
+#include "engine/Recorder.h"
 #include "engine/Transport.h"
 #include "foundation/ResString.h"
 #include "model/Seq.h"
+#include "model/Stream.h"
 #include "model/Track.h"
 #include "platform/audioengine/AudDocument.h"
 #include "platform/audioengine/AudFilterGraph.h"
@@ -56,7 +59,7 @@ int HighWordSigned(intptr_t n)
 
 } // namespace
 
-CStripPlan PlanConsoleStrips(CDict<int, CTrack*>& tracks, int nCurrentTrack, int nAuxBuses,
+CStripPlan PlanConsoleStrips(CDict<int, CTrack*>& tracks, int nCurrentTrack, int nTakeTrack, int nAuxBuses,
                              const std::vector<CString>& mainBuses)
 {
     CStripPlan plan;
@@ -64,6 +67,9 @@ CStripPlan PlanConsoleStrips(CDict<int, CTrack*>& tracks, int nCurrentTrack, int
         int nNumber = 0;
         CTrack* pTrack = nullptr;
         if (!tracks.GetEntryAt(i, nNumber, pTrack) || !pTrack)
+            continue;
+        // A track that exists only to hold a recording take is no track of the user's yet.
+        if (nNumber == nTakeTrack && !pTrack->GetProps().GetRecordArm() && pTrack->GetStreamArray().GetCount() == 0)
             continue;
         const bool bReserved = pTrack->IsBusTrack();
         if (bReserved)
@@ -210,7 +216,9 @@ BOOL CZentConsoleView::CreateStrips()
     // The project's dictionary leaves out the reserved bus track.
     auto* pProject = dynamic_cast<CZentrickDoc*>(pDoc);
     CDict<int, CTrack*>& tracks = pProject ? pProject->GetTrackDict() : pSeq->GetTrackDict();
-    const CStripPlan plan = PlanConsoleStrips(tracks, pDoc->GetCurrentItem(), nAuxBuses, mainBuses);
+    CStream* pTake = nullptr;
+    const int nTakeTrack = GetCurrentTake(pSeq, &pTake) && pTake->GetTrack() ? pTake->GetTrack()->GetNumber() : -1;
+    const CStripPlan plan = PlanConsoleStrips(tracks, pDoc->GetCurrentItem(), nTakeTrack, nAuxBuses, mainBuses);
 
     {
         CSingleLock lock(&m_lock, TRUE);
@@ -925,11 +933,17 @@ void CZentConsoleViewFactory::GetGUID(GUID& guid)
     guid = kConsoleViewGuid;
 }
 
+CSize CZentConsoleView::GetToolBarSize()
+{
+    auto* pFrame = dynamic_cast<CConsoleViewFrame*>(GetParentFrame());
+    if (!pFrame || !pFrame->GetConsoleToolBar().GetSafeHwnd())
+        return CSize(0, 0);
+    return CSize(pFrame->GetConsoleToolBar().GetTotalWidth(), pFrame->GetConsoleToolBar().GetHeight());
+}
+
 FrameClassFn CZentConsoleViewFactory::GetFrameClass(const GUID* pFrameKind)
 {
-    if (pFrameKind && *pFrameKind == kFloatingFrameKind)
-        return []() -> CFrameWnd* { return new CFloatingFrame; };
-    return []() -> CFrameWnd* { return new CChildFrame; };
+    return ConsoleViewFrameClass(pFrameKind);
 }
 
 ViewClassFn CZentConsoleViewFactory::GetViewClass()

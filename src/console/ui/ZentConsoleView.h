@@ -34,9 +34,10 @@ struct CStripPlan
 };
 
 // The console's strips for the tracks in number order (an audio track carrying the reserved
-// flag gets none), then the aux group when the engine offers an effect factory (nAuxBuses -1
-// when it does not), then one strip per main bus.
-CStripPlan PlanConsoleStrips(CDict<int, CTrack*>& tracks, int nCurrentTrack, int nAuxBuses,
+// flag gets none, nor does track nTakeTrack, where the current recording take goes (-1: none),
+// while it is unarmed and holds no clip), then the aux group when the engine offers an effect
+// factory (nAuxBuses -1 when it does not), then one strip per main bus.
+CStripPlan PlanConsoleStrips(CDict<int, CTrack*>& tracks, int nCurrentTrack, int nTakeTrack, int nAuxBuses,
                              const std::vector<CString>& mainBuses);
 
 class CZentConsoleView : public CBaseConsoleView, public CChildFrame::IAdviseSink, public IExternalViewAccess
@@ -68,7 +69,9 @@ public:
 
     // CBaseConsoleView
     UINT GetAcceleratorId() override { return IDR_CONSOLE_ACCELERATORS; }
-    CSize GetToolBarSize() override { return CSize(0, 0); }
+    // The frame's console tool bar: its width and its client height (none outside a console
+    // frame).
+    CSize GetToolBarSize() override;
     void ShowStripMenu(CBaseConsoleStrip* pStrip, int x, int y) override;
     CBaseConsoleControl* FindControl(int nKind, int nControlId, int nNumber) override;
     void OnDocumentActivated(CDocument* pNew, CDocument* pOld) override;

@@ -24,8 +24,10 @@ inline GUID Id(const char* pszText)
 inline const GUID kEcho = Id("{5E1F0A01-7A11-4C3B-9D10-0C5A1E7E0001}");
 inline const GUID kMidiNew = Id("{C7594340-029B-11D5-9B01-006008C4F4C8}");
 
-// An effect whose state is its bytes; the state "bad" refuses to load.
-class CStateEffect final : public CUnknownImpl<IPersistStream>
+// An effect whose state is its bytes, answering the interfaces given too; the state "bad"
+// refuses to load.
+template <class... Interfaces>
+class CStateEffectOf : public CUnknownImpl<Interfaces..., IPersistStream>
 {
 public:
     HRESULT GetClassID(CLSID*) override { return E_NOTIMPL; }
@@ -52,6 +54,10 @@ public:
         return S_OK;
     }
     std::string m_state = "default";
+};
+
+class CStateEffect final : public CStateEffectOf<>
+{
 };
 
 class CPlainEffect final : public CUnknownImpl<IUnknown>

@@ -46,6 +46,17 @@ struct IFxChain : IUnknown
     virtual BOOL GetInfo(int nIndex, CFxInfo* pInfo) = 0;
     // Effect nIndex with a reference added; FALSE, *ppUnknown null, out of range.
     virtual BOOL GetUnknown(int nIndex, IUnknown** ppUnknown) = 0;
+    // Lets go of effect nIndex; FALSE, nothing changed, out of range. A chain that cannot
+    // remove effects answers FALSE.
+    virtual BOOL Remove(int) { return FALSE; }
+    // Moves effect nFrom to nTo of pDest (this chain or another of the same kind), its settings
+    // kept; FALSE, both chains unchanged, when either index is out of range or pDest cannot
+    // take it.
+    virtual BOOL Move(int, IFxChain*, int) { return FALSE; }
+    // Whether effect nIndex is bypassed, and setting it; chains whose effects have no bypass
+    // (MIDI effects) answer FALSE and ignore the setting.
+    virtual BOOL IsBypassed(int) { return FALSE; }
+    virtual void SetBypassed(int, BOOL) {}
 
 protected:
     ~IFxChain() = default;
@@ -178,6 +189,11 @@ public:
     HRESULT Insert(int nIndex, const CFxInfo* pInfo) override;
     BOOL GetInfo(int nIndex, CFxInfo* pInfo) override;
     BOOL GetUnknown(int nIndex, IUnknown** ppUnknown) override;
+    BOOL Remove(int nIndex) override;
+    // Only into another CAudFxChain (or this one).
+    BOOL Move(int nFrom, IFxChain* pDest, int nTo) override;
+    BOOL IsBypassed(int nIndex) override;
+    void SetBypassed(int nIndex, BOOL bBypassed) override;
 
 private:
     struct CEffect

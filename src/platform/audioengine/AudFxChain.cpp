@@ -48,6 +48,48 @@ BOOL CAudFxChain::GetUnknown(int nIndex, IUnknown** ppUnknown)
     return TRUE;
 }
 
+BOOL CAudFxChain::Remove(int nIndex)
+{
+    if (nIndex < 0 || nIndex >= GetCount())
+        return FALSE;
+    IUnknown* pUnknown = m_effects[nIndex].pUnknown;
+    m_effects.erase(m_effects.begin() + nIndex);
+    pUnknown->Release();
+    return TRUE;
+}
+
+BOOL CAudFxChain::Move(int nFrom, IFxChain* pDest, int nTo)
+{
+    auto* pTarget = dynamic_cast<CAudFxChain*>(pDest);
+    if (!pTarget || nFrom < 0 || nFrom >= GetCount())
+        return FALSE;
+    if (pTarget == this) {
+        if (nTo < 0 || nTo > GetCount())
+            return FALSE;
+        // Inserting before the old place shifts it one further.
+        const CEffect effect = m_effects[nFrom];
+        m_effects.insert(m_effects.begin() + nTo, effect);
+        m_effects.erase(m_effects.begin() + (nTo < nFrom ? nFrom + 1 : nFrom));
+        return TRUE;
+    }
+    if (nTo < 0 || nTo > pTarget->GetCount())
+        return FALSE;
+    pTarget->m_effects.insert(pTarget->m_effects.begin() + nTo, m_effects[nFrom]);   // the reference travels
+    m_effects.erase(m_effects.begin() + nFrom);
+    return TRUE;
+}
+
+BOOL CAudFxChain::IsBypassed(int nIndex)
+{
+    return nIndex >= 0 && nIndex < GetCount() && m_effects[nIndex].info.bBypassed;
+}
+
+void CAudFxChain::SetBypassed(int nIndex, BOOL bBypassed)
+{
+    if (nIndex >= 0 && nIndex < GetCount())
+        m_effects[nIndex].info.bBypassed = bBypassed ? 1 : 0;
+}
+
 namespace {
 
 // Calls fn with each effect of the chain that is not bypassed and processes blocks; stops

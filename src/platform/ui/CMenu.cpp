@@ -10,7 +10,10 @@
 #include <unordered_map>
 
 #include "platform/resources/Resources.h"
+#include "platform/ui/CGdiObject.h"
 #include "platform/ui/CWnd.h"
+#include "platform/ui/GdiData.h"
+#include "platform/ui/Surface.h"
 #include "platform/ui/HandleTable.h"
 #include "platform/ui/MenuData.h"
 
@@ -113,6 +116,16 @@ HMENU BuildFromTemplate(const CMenuTemplate& items, bool bPopup)
 
 void AddItems(QMenu* pMenu, HMENU hMenu, HWND hOwner, bool bPostCommands);
 
+// The picture of a bitmap handle, null when the handle names no bitmap.
+QIcon IconOfBitmap(HBITMAP hBitmap)
+{
+    const CGdiPtr pObject = hBitmap ? FindGdiObject(hBitmap) : nullptr;
+    const auto* pBitmap = pObject ? std::get_if<CBitmapData>(&pObject->value) : nullptr;
+    if (!pBitmap || !pBitmap->pSurface || pBitmap->pSurface->image.isNull())
+        return QIcon();
+    return QIcon(QPixmap::fromImage(pBitmap->pSurface->image));
+}
+
 // One item of a menu or a bar: a QAction, or a submenu that is filled as it opens.
 void AddItem(QWidget* pTo, HMENU hMenu, int nIndex, const CMenuItemData& item, HWND hOwner, bool bPostCommands)
 {
@@ -154,6 +167,12 @@ void AddItem(QWidget* pTo, HMENU hMenu, int nIndex, const CMenuItemData& item, H
     if (item.nFlags & MF_CHECKED) {
         pAction->setCheckable(true);
         pAction->setChecked(true);
+    }
+    // A picture takes the place of the check mark, as in Win32.
+    const QIcon icon = IconOfBitmap((item.nFlags & MF_CHECKED) ? item.hbmpChecked : item.hbmpUnchecked);
+    if (!icon.isNull()) {
+        pAction->setCheckable(false);
+        pAction->setIcon(icon);
     }
     const UINT nId = item.nId;
     QObject::connect(pAction, &QAction::hovered, pAction, [hOwner, hMenu, nId] {
@@ -354,6 +373,21 @@ DWORD CheckMenuItem(HMENU hMenu, UINT uIDCheckItem, UINT uCheck)
     return nOld;
 }
 
+BOOL SetMenuItemBitmaps(HMENU hMenu, UINT uPosition, UINT uFlags, HBITMAP hBitmapUnchecked, HBITMAP hBitmapChecked)
+{
+    CMenuData* pData = nullptr;
+    size_t nIndex = 0;
+    if (!Locate(hMenu, uPosition, uFlags, pData, nIndex))
+        return FALSE;
+    CMenuItemData& item = pData->items[nIndex];
+    if (item.hbmpUnchecked != hBitmapUnchecked || item.hbmpChecked != hBitmapChecked) {
+        item.hbmpUnchecked = hBitmapUnchecked;
+        item.hbmpChecked = hBitmapChecked;
+        ++g_nRevision;
+    }
+    return TRUE;
+}
+
 BOOL CheckMenuRadioItem(HMENU hMenu, UINT idFirst, UINT idLast, UINT uIDCheckItem, UINT uFlags)
 {
     CMenuData* pChecked = nullptr;
@@ -534,6 +568,13 @@ BOOL CMenu::DeleteMenu(UINT nPosition, UINT nFlags)
 UINT CMenu::EnableMenuItem(UINT nIDEnableItem, UINT nEnable)
 {
     return ::EnableMenuItem(m_hMenu, nIDEnableItem, nEnable);
+}
+
+BOOL CMenu::SetMenuItemBitmaps(UINT nPosition, UINT nFlags, const CBitmap* pBmpUnchecked, const CBitmap* pBmpChecked)
+{
+    return ::SetMenuItemBitmaps(m_hMenu, nPosition, nFlags,
+                                pBmpUnchecked ? static_cast<HBITMAP>(pBmpUnchecked->GetSafeHandle()) : nullptr,
+                                pBmpChecked ? static_cast<HBITMAP>(pBmpChecked->GetSafeHandle()) : nullptr);
 }
 
 UINT CMenu::CheckMenuItem(UINT nIDCheckItem, UINT nCheck)

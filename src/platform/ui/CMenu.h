@@ -11,6 +11,7 @@
 #include "platform/ui/CRect.h"
 #include "platform/ui/WinDefs.h"
 
+class CBitmap;
 class CWnd;
 
 // Item flags (AppendMenu, InsertMenu, ModifyMenu, GetMenuState).
@@ -59,6 +60,10 @@ DWORD CheckMenuItem(HMENU hMenu, UINT uIDCheckItem, UINT uCheck);
 // Checks the item at or with uIDCheckItem as a radio item and unchecks the others of
 // idFirst..idLast (both named as uFlags says).
 BOOL CheckMenuRadioItem(HMENU hMenu, UINT idFirst, UINT idLast, UINT uIDCheckItem, UINT uFlags);
+// The pictures shown before the item's text, unchecked and checked (null: none); the caller
+// keeps the bitmaps alive while the menu can show. A shown menu draws them as it draws icons:
+// greyed while the item is disabled.
+BOOL SetMenuItemBitmaps(HMENU hMenu, UINT uPosition, UINT uFlags, HBITMAP hBitmapUnchecked, HBITMAP hBitmapChecked);
 int GetMenuItemCount(HMENU hMenu);
 // The command id at nPos; -1 for a popup or a position past the end, 0 for a separator.
 UINT GetMenuItemID(HMENU hMenu, int nPos);
@@ -100,6 +105,7 @@ public:
     UINT EnableMenuItem(UINT nIDEnableItem, UINT nEnable);
     UINT CheckMenuItem(UINT nIDCheckItem, UINT nCheck);
     BOOL CheckMenuRadioItem(UINT nIDFirst, UINT nIDLast, UINT nIDItem, UINT nFlags);
+    BOOL SetMenuItemBitmaps(UINT nPosition, UINT nFlags, const CBitmap* pBmpUnchecked, const CBitmap* pBmpChecked);
     UINT GetMenuItemCount() const;
     UINT GetMenuItemID(int nPos) const;
     UINT GetMenuState(UINT nID, UINT nFlags) const;

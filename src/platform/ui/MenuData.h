@@ -15,6 +15,8 @@ struct CMenuItemData
     UINT nId = 0;                // a command's id
     HMENU hSubMenu = nullptr;    // a popup's menu, owned by this item
     std::string strText;
+    HBITMAP hbmpUnchecked = nullptr;   // the pictures before the text (SetMenuItemBitmaps);
+    HBITMAP hbmpChecked = nullptr;     // not owned: they must outlive the menu's showing
 };
 
 struct CMenuData

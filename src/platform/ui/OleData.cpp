@@ -22,11 +22,12 @@ struct CLocalObject
 };
 
 // Live ids of the user-interface thread's drag sources. Numbers start at a random point of
-// each process, so an id from another instance is unlikely to name anything here.
+// each process, so an id from another instance is unlikely to name anything here, and stay
+// within 32 bits, so that the 4-byte fields of the drag formats hold them.
 struct CLocalObjects
 {
     std::map<DWORD_PTR, CLocalObject> objects;
-    DWORD_PTR nNext = (static_cast<DWORD_PTR>(std::random_device()()) << 16) | 1;
+    DWORD_PTR nNext = (static_cast<DWORD_PTR>(std::random_device()() & 0x7FFF) << 16) | 1;
 };
 
 CLocalObjects& LocalObjects()
@@ -208,8 +209,30 @@ BOOL COleDataSource::OnRenderFileData(LPFORMATETC, CFile*)
     return FALSE;
 }
 
+namespace {
+
+DragLoopHook& DragLoop()
+{
+    static DragLoopHook s_hook;
+    return s_hook;
+}
+
+}  // namespace
+
+void SetDragLoopHook(DragLoopHook hook)
+{
+    DragLoop() = std::move(hook);
+}
+
 DROPEFFECT COleDataSource::DoDragDrop(DWORD dwEffects, LPCRECT)
 {
+    if (DragLoop()) {
+        std::unique_ptr<CFormatMimeData> pData(CreateMimeData());
+        const DROPEFFECT effect = DragLoop()(pData.get(), dwEffects);
+        pData.reset();
+        EndLocalObjects();
+        return effect & dwEffects;
+    }
     QObject* pSource = QApplication::instance();
     if (CWnd* pCapture = CWnd::GetCapture())
         pSource = pCapture->GetSafeWidget();

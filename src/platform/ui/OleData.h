@@ -7,6 +7,7 @@
 // source is emptied or destroyed or its DoDragDrop returns, so a drop that arrives late or from
 // another process finds nothing.
 // Thread: user-interface thread.
+#include <functional>
 #include <memory>
 #include <typeinfo>
 #include <vector>
@@ -49,6 +50,12 @@ T* FindLocalObject(DWORD_PTR nId)
     return static_cast<T*>(FindLocalObjectOf(nId, typeid(T)));
 }
 
+// Runs in place of the system's drag loop while installed (tests drive drags and drops with
+// it): it gets the data the source offers and the effects it allows, and answers the effect the
+// drop chose (DROPEFFECT_NONE for none). An empty hook restores the system's loop.
+using DragLoopHook = std::function<DROPEFFECT(QMimeData* pData, DROPEFFECT dwEffects)>;
+void SetDragLoopHook(DragLoopHook hook);
+
 class COleDataSource : public CCmdTarget
 {
 public:
@@ -64,7 +71,8 @@ public:
     // Forgets every format and ends the ids of the objects added.
     void Empty();
 
-    // An id for pObject, live until the source is emptied or destroyed or its drag ends.
+    // An id for pObject, live until the source is emptied or destroyed or its drag ends. Ids
+    // fit in 32 bits.
     template <class T>
     DWORD_PTR AddLocalObject(T* pObject)
     {

@@ -71,6 +71,8 @@ constexpr UINT WM_VSCROLL = 0x0115;
 // wParam the window clicked (or the one with the focus), lParam the point on the screen, or
 // -1 for the keyboard. A window that does not handle it passes it to its parent.
 constexpr UINT WM_CONTEXTMENU = 0x007B;
+// The system colours changed: windows that keep coloured pictures make them again.
+constexpr UINT WM_SYSCOLORCHANGE = 0x0015;
 constexpr UINT WM_INITMENUPOPUP = 0x0117;    // wParam the HMENU, lParam its index in the parent
 constexpr UINT WM_MENUSELECT = 0x011F;       // low word of wParam the item's id, lParam the HMENU
 constexpr UINT WM_MOUSEMOVE = 0x0200;

@@ -162,6 +162,11 @@ BOOL GetWindowPlacement(HWND hWnd, WINDOWPLACEMENT* lpwndpl)
         lpwndpl->showCmd = SW_SHOWNORMAL;
     lpwndpl->ptMinPosition = {-1, -1};
     lpwndpl->ptMaxPosition = {-1, -1};
+    // A minimised MDI child keeps where its icon stands, so that it comes back there.
+    if (pWidget->isMinimized() && !pWidget->isWindow()) {
+        lpwndpl->flags |= WPF_SETMINPOSITION;
+        lpwndpl->ptMinPosition = {pWidget->x(), pWidget->y()};
+    }
     const QRect rect = NormalGeometry(pWidget);
     lpwndpl->rcNormalPosition = {rect.left(), rect.top(), rect.left() + rect.width(), rect.top() + rect.height()};
     return TRUE;
@@ -193,6 +198,13 @@ BOOL SetWindowPlacement(HWND hWnd, const WINDOWPLACEMENT* lpwndpl)
     case SW_SHOWMINNOACTIVE:
         pWnd->ShowWindow(SW_SHOW);
         pWidget->showMinimized();
+        // The MDI area lines minimised children up; a stored place of the icon inside the area
+        // wins (one outside it, from another screen or damaged data, would hide the window).
+        if ((lpwndpl->flags & WPF_SETMINPOSITION) && !pWidget->isWindow() && pWidget->parentWidget()) {
+            const QPoint place(lpwndpl->ptMinPosition.x, lpwndpl->ptMinPosition.y);
+            if (pWidget->parentWidget()->rect().contains(place))
+                pWidget->move(place);
+        }
         break;
     case SW_SHOWMAXIMIZED:
         pWnd->ShowWindow(SW_SHOW);

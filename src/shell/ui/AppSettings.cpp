@@ -3,6 +3,7 @@
 #include "foundation/RegKey.h"
 #include "platform/audioengine/AudDevice.h"
 #include "foundation/ui/DrawHelpers.h"
+#include "shell/ui/WindowLayouts.h"
 #include "shell/ui/ZentrickApp.h"
 
 int g_nBaseOctave = 0;
@@ -28,6 +29,7 @@ void CZentrickApp::ReadSettings()
     g_bDisplayTimeSmpte = user.GetInt("DisplayTimeMBT", 1) == 0;
     m_nSmpteSwitchMode = user.GetInt("SmpteSwitchMode", m_nSmpteSwitchMode);
     m_recentFiles.ReadList();
+    ReadWindowLayoutOptions();
 }
 
 void HandAudioBackendToEngine(const char* pszStored)

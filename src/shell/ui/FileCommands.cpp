@@ -184,6 +184,23 @@ int GetOpenFileKind(const char* pszPath)
     return 0;
 }
 
+namespace {
+
+WorkFileSaveNotice s_pfnWorkFileSaveNotice = nullptr;
+
+}  // namespace
+
+void SetWorkFileSaveNotice(WorkFileSaveNotice pfnNotice)
+{
+    s_pfnWorkFileSaveNotice = pfnNotice;
+}
+
+void ShowWorkFileSaveNotice(CWnd* pParent)
+{
+    if (s_pfnWorkFileSaveNotice)
+        s_pfnWorkFileSaveNotice(pParent);
+}
+
 BOOL ConfirmCopyrightedSave(CSeq* pSeq)
 {
     const CZentrickApp* pApp = GetZentrickApp();

@@ -7,6 +7,7 @@
 #include "platform/base/Types.h"
 
 class CSeq;
+class CWnd;
 class CZentrickDoc;
 
 // Reads a song file into the clipboard, its range the whole song. Without a name an open dialog
@@ -33,3 +34,9 @@ int GetOpenFileKind(const char* pszPath);
 // Where the interface asks for copyright notices, a song with a copyright line is saved only
 // after the user confirmed it (OK); TRUE when the save may go on.
 BOOL ConfirmCopyrightedSave(CSeq* pSeq);
+
+// What a save in the work-file type shows first (the project-information notice, which lives
+// with the commands' dialogs); the program installs it, null removes it.
+using WorkFileSaveNotice = void (*)(CWnd* pParent);
+void SetWorkFileSaveNotice(WorkFileSaveNotice pfnNotice);
+void ShowWorkFileSaveNotice(CWnd* pParent);

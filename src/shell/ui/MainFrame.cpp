@@ -141,6 +141,9 @@ int CMainFrame::OnCreate(LPCREATESTRUCT lpCreateStruct)
         return -1;
     if (!CreateToolBars())
         return -1;
+    m_menuManager.AttachToFrame(this);
+    for (const CToolBarRow& row : GetToolBarTable())
+        m_menuManager.AddToolBarImagesFrom(row.nResource, row.nBitmap);
     SetToolTips();
     SetTimer(kAutoSaveTimer, 500);
     m_pDropTarget = std::make_unique<CFileDropTarget>(this);

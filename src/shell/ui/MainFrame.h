@@ -10,6 +10,7 @@
 
 #include "platform/ui/CMDIFrameWnd.h"
 #include "shell/ui/MDIHost.h"
+#include "uikit/ui/CoolMenuManager.h"
 #include "shell/ui/MainStatusBar.h"
 
 // The main frame's resource id: its title string, menu and icon.
@@ -170,6 +171,7 @@ private:
     bool m_bAppActive = true;
     UINT m_nQuarterFrameMsg = 0;                     // registered at creation
     CMDIHost m_mdiHost;                              // the MDI client's subclass and docking host
+    CCoolMenuManager m_menuManager;                  // the tool bars' pictures in the menus
     std::unique_ptr<CToolWatchers> m_pToolWatchers;
     std::unique_ptr<CToolsMenu> m_pToolsMenu;
 };

@@ -10,6 +10,7 @@
 #include "foundation/PitchStr.h"
 #include "platform/base/CString.h"
 
+#include "shell/ui/KeyBindings.h"
 #include "shell/ui/RecentFileList.h"
 #include "uikit/UserPath.h"
 #include "uikit/ui/AppViewFactory.h"
@@ -99,6 +100,8 @@ public:
     CUserPath m_pathGroove{0, "GrooveFolder", &m_pathWrk};
     CUserPath m_pathPanel{0, "PanelFolder", &m_pathWrk};
     CUserPath m_pathHelp{0, "HelpFolder", nullptr};
+    // What keys and panel controls are bound to.
+    CKeyBindings m_keyBindings;
     // The File menu's last projects: 8 entries, read from the settings at start-up.
     CRecentFileList m_recentFiles{ID_FILE_MRU_FILE1, "Recent File List", "File%d", 8};
 

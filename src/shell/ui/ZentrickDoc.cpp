@@ -39,6 +39,7 @@
 #include "shell/ui/HardwareState.h"
 #include "shell/ui/NewProject.h"
 #include "shell/ui/ProjectCommands.h"
+#include "shell/ui/WindowLayouts.h"
 #include "shell/ui/ZentrickApp.h"
 #include "shell/ui/resources.h"
 #include "uikit/ui/AppView.h"
@@ -89,6 +90,49 @@ long long GetFileSize(const char* pszPath)
 }
 
 
+// The View menu's commands: the kind each opens, and whether an open view is brought forward
+// instead of a new one made.
+enum class EViewReuse
+{
+    Never,
+    Always,
+    UnlessShift,   // Shift held makes a new view
+};
+
+struct CViewCommand
+{
+    UINT nId;
+    EViewReuse nReuse;
+};
+
+constexpr CViewCommand kViewCommands[] = {
+    {kTrackViewCommandId, EViewReuse::Always}, {ID_VIEW_EVENT_LIST, EViewReuse::UnlessShift},
+    {ID_VIEW_PIANO_ROLL, EViewReuse::UnlessShift}, {ID_VIEW_STAFF, EViewReuse::UnlessShift},
+    {32876, EViewReuse::UnlessShift},   // lyrics
+    {33432, EViewReuse::UnlessShift},   // loop explorer
+    {33434, EViewReuse::UnlessShift},   // loop construction
+    {32802, EViewReuse::UnlessShift},   // audio
+    {32877, EViewReuse::Never},         // panel
+    {ID_VIEW_CONSOLE, EViewReuse::Always},
+    {32880, EViewReuse::Always},        // the hardware mixer's console
+    {ID_VIEW_TEMPO, EViewReuse::Always}, {ID_VIEW_BIG_TIME, EViewReuse::Always},
+    {ID_VIEW_VIDEO, EViewReuse::Always}, {ID_VIEW_FILE_INFO, EViewReuse::Always},
+    {32826, EViewReuse::Always},        // markers
+    {32883, EViewReuse::Always},        // meter and key
+    {32885, EViewReuse::Always},        // system exclusive
+    {33260, EViewReuse::Always},        // song wizard
+};
+
+void OpenViewOfCommand(CZentrickDoc* pDoc, const CViewCommand& command)
+{
+    const bool bShift = (GetKeyState(VK_SHIFT) & 0x8000) != 0;
+    const BOOL bReuse = command.nReuse == EViewReuse::Always || (command.nReuse == EViewReuse::UnlessShift && !bShift);
+    CAppView* pView = OpenDocumentView(pDoc, command.nId, bReuse);
+    // A view brought back shows the tracks selected since it was made.
+    if (pView && command.nReuse == EViewReuse::UnlessShift && !bShift)
+        pView->ShowSelectedTracks();
+}
+
 bool IsMidiFormat(int nFormat)
 {
     return nFormat >= 1 && nFormat <= 4;
@@ -127,20 +171,14 @@ CZentrickDoc::CZentrickDoc()
         if (SaveModified())
             OnCloseDocument();
     });
-    for (UINT nView : {ID_VIEW_EVENT_LIST, ID_VIEW_PIANO_ROLL, ID_VIEW_STAFF, ID_VIEW_FILE_INFO, ID_VIEW_TEMPO,
-                       ID_VIEW_BIG_TIME, ID_VIEW_VIDEO, ID_VIEW_CONSOLE}) {
-        // Views of which a project may have several are reused unless Shift is held.
-        const bool bShiftMakesNew =
-            nView == ID_VIEW_EVENT_LIST || nView == ID_VIEW_PIANO_ROLL || nView == ID_VIEW_STAFF;
-        AddCommand(nView, [this, nView, bShiftMakesNew] {
-            const BOOL bReuse = !(bShiftMakesNew && (GetKeyState(VK_SHIFT) & 0x8000));
-            OpenDocumentView(this, nView, bReuse);
-        });
-        AddUpdateCommandUI(nView, [nView](CCmdUI* pCmdUI) {
+    for (const CViewCommand& command : kViewCommands) {
+        AddCommand(command.nId, [this, command] { OpenViewOfCommand(this, command); });
+        AddUpdateCommandUI(command.nId, [nId = command.nId](CCmdUI* pCmdUI) {
             const CViewFactoryRegistry* pRegistry = GetViewFactoryRegistry();
-            pCmdUI->Enable(pRegistry && pRegistry->Lookup(nView) != nullptr);
+            pCmdUI->Enable(pRegistry && pRegistry->Lookup(nId) != nullptr);
         });
     }
+    AddCommand(ID_WINDOW_LAYOUTS, [this] { ShowWindowLayoutsDialog(this); });
     AddCommandRange(kFirstToolCommand, kLastToolCommand, [this](UINT nId) { RunToolCommand(this, nId); });
     AddUpdateCommandUIRange(kFirstToolCommand, kLastToolCommand, [this](CCmdUI* pCmdUI) { UpdateToolCommand(this, pCmdUI); });
     for (const CProjectCommand& row : GetProjectCommands()) {
@@ -487,6 +525,7 @@ BOOL CZentrickDoc::DoSave(LPCTSTR lpszPathName, BOOL bReplace)
             int nFormat = 0;
             CString strExtension;
             if (nType == 1) {
+                ShowWorkFileSaveNotice(AfxGetMainWnd());
                 nFormat = kSaveFormatWork;
                 strExtension = LoadResString(nullptr, IDS_EXT_WRK);
             } else if (nType == 2) {

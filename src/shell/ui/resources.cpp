@@ -18,6 +18,7 @@
 #include "shell/resources.h"
 #include "shell/ui/ChildFrame.h"
 #include "shell/ui/HardwareState.h"
+#include "shell/ui/KeyBindings.h"
 #include "shell/ui/DropoutDlg.h"
 #include "shell/ui/ExternalTools.h"
 #include "shell/ui/FileExportAudioDlg.h"
@@ -32,6 +33,8 @@
 #include "shell/ui/ToolbarDlg.h"
 #include "shell/ui/TransportBar.h"
 #include "shell/ui/TransportCommands.h"
+#include "shell/ui/WindowLayouts.h"
+#include "shell/ui/WindowLayoutsDlg.h"
 #include "shell/ui/ZentrickApp.h"
 #include "shell/ui/ZentrickDocTemplate.h"
 
@@ -56,6 +59,25 @@ void RegisterShellUiResources()
         {ID_FILE_NEW_FROM_TEMPLATE, "Создать проект по шаблону\nПо шаблону"},
         {ID_FILE_MRU_FILE1, "Открыть этот проект"},
         {IDS_FLOAT_FRAME, "Включить плавающий"},
+        {IDS_BINDING_LAST_FILE_1, "Last file 1"},
+        {IDS_BINDING_LAST_FILE_1 + 1, "Last file 2"},
+        {IDS_BINDING_LAST_FILE_1 + 2, "Last file 3"},
+        {IDS_BINDING_LAST_FILE_1 + 3, "Last file 4"},
+        {IDS_BINDING_STANDARD_BUTTONS, "--- Standard Buttons ---"},
+        {IDS_BINDING_OK, "OK"},
+        {IDS_BINDING_CANCEL, "Отмена"},
+        {IDS_BINDING_YES, "Да"},
+        {IDS_BINDING_NO, "Нет"},
+        {IDS_BINDING_MENU_COMMANDS, "--- Menu Commands ----"},
+        {IDS_LAYOUT_NEW_TITLE, "New Global Layout"},
+        {IDS_LAYOUT_REPLACE, "Replace existing layout? : '%s'"},
+        {IDS_LAYOUT_RENAME_TITLE, "Rename Existing Layout"},
+        {IDS_LAYOUT_NEW_NAME_LABEL, "New Name:"},
+        {IDS_LAYOUT_NAME_LABEL, "Name:"},
+        {IDS_LAYOUT_DELETE, "Delete Layout? : '%s'"},
+        {IDS_LAYOUT_INVALID_NAME, "Invalid name: '%s'"},
+        {IDS_LAYOUT_CANNOT_CREATE, "Cannot create file: '%s'"},
+        {ID_WINDOW_LAYOUTS, "Сохранить или загрузить схему окон проекта\nСхемы"},
         {IDS_LOCK_CONTENTS, "Замкнуть содержание"},
         {IDS_DOCK_FRAME, "Отключить плавающий"},
         {IDS_RESET_NOTE_OFFS, "Reset: Sending Note Off Messages..."},
@@ -73,6 +95,8 @@ void RegisterShellUiResources()
         {IDS_GOTO_TIME_TITLE, "Перейти"},
         {IDS_GOTO_TIME_LABEL, "Время:"},
         {ID_GOTO_TIME, "Перейти к заданному времени\nПерейти"},
+        {ID_GO_TO_SEARCH, "Go to the time of an event meeting certain criteria\nПоиск"},
+        {ID_SEARCH_NEXT, "Repeat the last search\nИскать дальше"},
         {IDS_AUTOMATIC_PUNCH_WIPE, "Автоматически"},
         {IDS_ZAPPED_LOOP_TAKE, "Zapped loop record take"},
         {IDS_SHELL_OUT_OF_MEMORY, "Out of memory."},
@@ -246,6 +270,20 @@ void RegisterShellUiResources()
            {"Static", "", IDC_TRANSPORT_HMSF, SS_RIGHT, {134, 19, 62, 12}},
            {"msctls_trackbar32", "", IDC_TRANSPORT_SLIDER, 0, {199, 4, 44, 28}},
            {"Static", "Счетчик", IDC_TRANSPORT_METER, SS_OWNERDRAW, {246, 4, 24, 28}}}}},
+        // The window layouts: the list, its buttons, and the two options acting at once.
+        {IDD_WINDOW_LAYOUTS,
+         {"Схемы окон", DS_MODALFRAME | WS_POPUP | WS_CAPTION | WS_SYSMENU, {0, 0, 220, 150}, "MS Shell Dlg", 8,
+          {{"ListBox", "", IDC_LAYOUT_LIST,
+            LBS_OWNERDRAWFIXED | LBS_HASSTRINGS | LBS_NOTIFY | WS_VSCROLL | WS_BORDER | WS_TABSTOP, {7, 7, 134, 108}},
+           {"Button", "Загрузить", IDOK, BS_DEFPUSHBUTTON | WS_TABSTOP, {148, 7, 65, 14}},
+           {"Button", "Добавить...", IDC_LAYOUT_ADD, BS_PUSHBUTTON | WS_TABSTOP, {148, 25, 65, 14}},
+           {"Button", "Удалить", IDC_LAYOUT_DELETE, BS_PUSHBUTTON | WS_TABSTOP, {148, 43, 65, 14}},
+           {"Button", "Переименовать...", IDC_LAYOUT_RENAME, BS_PUSHBUTTON | WS_TABSTOP, {148, 61, 65, 14}},
+           {"Button", "Закрыть", IDCANCEL, BS_PUSHBUTTON | WS_TABSTOP, {148, 101, 65, 14}},
+           {"Button", "Закрывать открытые окна при загрузке", IDC_LAYOUT_CLOSE_OLD, BS_AUTOCHECKBOX | WS_TABSTOP,
+            {7, 121, 206, 10}},
+           {"Button", "Открывать окна, сохранённые в проекте", IDC_LAYOUT_LOAD_FROM_PROJECTS,
+            BS_AUTOCHECKBOX | WS_TABSTOP, {7, 134, 206, 10}}}}},
         // The tool bar chooser: each box acts at once.
         {IDD_TOOLBAR_CHOOSER,
          {"Панели инструментов", DS_MODALFRAME | DS_CENTER | WS_POPUP | WS_CAPTION | WS_SYSMENU, {0, 0, 193, 137},
@@ -279,6 +317,8 @@ void RegisterShellUiResources()
         {FVIRTKEY, 'R', ID_TRANSPORT_RECORD},
         {FVIRTKEY, 'W', ID_TRANSPORT_REWIND},
         {FVIRTKEY | FALT, '3', ID_VIEW_CONSOLE},
+        // Every track selected, or none when all are: what Ctrl+A means in every desktop program.
+        {FVIRTKEY | FCONTROL, 'A', ID_SELECT_ALL_OR_NONE},
     };
     static const ACCEL kProjectKeys[] = {
         {FVIRTKEY | FCONTROL, 'S', ID_FILE_SAVE},
@@ -397,10 +437,12 @@ void RegisterShellUiResources()
                            MenuItem("Нотный Стан", ID_VIEW_STAFF), MenuItem("Консоль", ID_VIEW_CONSOLE),
                            MenuItem("Информация...", ID_VIEW_FILE_INFO),
                            MenuItem("Темп", ID_VIEW_TEMPO), MenuItem("Показать Время", ID_VIEW_BIG_TIME),
-                           MenuItem("Видео", ID_VIEW_VIDEO), MenuSeparator(), toolBarsMenu}),
+                           MenuItem("Видео", ID_VIEW_VIDEO), MenuSeparator(),
+                           MenuItem("Схемы...", ID_WINDOW_LAYOUTS), toolBarsMenu}),
         MenuPopup("&Транспорт", {MenuItem("&Воспроизведение", ID_TRANSPORT_PLAY), MenuItem("&Стоп", ID_TRANSPORT_STOP),
                                  MenuItem("&Перемотка", ID_TRANSPORT_REWIND),
-                                 MenuItem("Перейти к времени...", ID_GOTO_TIME), MenuItem("&Запись", ID_TRANSPORT_RECORD),
+                                 MenuItem("Перейти к времени...", ID_GOTO_TIME), MenuItem("Поиск...", ID_GO_TO_SEARCH),
+                                 MenuItem("Дальше", ID_SEARCH_NEXT), MenuItem("&Запись", ID_TRANSPORT_RECORD),
                                  MenuItem("Запись &автоматизации", ID_TRANSPORT_RECORD_AUTOMATION),
                                  MenuItem("Отменить последний дубль", ID_TRANSPORT_REJECT_TAKE), MenuSeparator(),
                                  MenuItem("Следующий маркер", ID_TRANSPORT_NEXT_MARKER),
@@ -427,11 +469,29 @@ void RegisterShellUiResources()
     AddAcceleratorTexts(projectMenu, {&mainKeys, &projectKeys});
     GetResources().RegisterMenu("shell", IDR_PROJECT, projectMenu);
 
-    // The lock button's pictures: black, dark grey, light grey (the face) and white take the
-    // button colours when loaded.
+    // The lock button's and the layout file's pictures: black, dark grey, light grey (the face)
+    // and white take the system colours when loaded.
     constexpr std::array<COLORREF, 16> kLockColors = {RGB(0, 0, 0), RGB(128, 128, 128), RGB(192, 192, 192),
                                                       RGB(255, 255, 255)};
     static const CBitmapResource kBitmaps[] = {
+        // A layout file: a sheet holding two window frames.
+        {IDB_LAYOUT_FILE, 16, 16, kLockColors,
+            "3333333333333322"
+            "3000000000000332"
+            "3033333333330322"
+            "3000000030000322"
+            "3011111030111322"
+            "3011111030111322"
+            "3011111030111322"
+            "3011111030111322"
+            "3000000030000322"
+            "3033333333330322"
+            "3000000000000322"
+            "3011111111110322"
+            "3011111111110322"
+            "3000000000000322"
+            "3333333333333322"
+            "2222222222222222"},
         {IDB_LOCKED_SMALL, 16, 14, kLockColors,
             "2222222222222222"
             "2222220000222222"

@@ -3,7 +3,40 @@
 #include <iterator>
 #include <vector>
 
+#include "platform/base/CMemFile.h"
+#include "trackview/StripState.h"
+#include "trackview/TrackStripsRecord.h"
 #include "trackview/TrackViewState.h"
+
+namespace {
+
+// The strips pane's record behind the view's: read as the pane reads it, never past the bytes.
+bool ReadStripsRecord(std::vector<BYTE> rest)
+{
+    CMemFile file(rest.data(), static_cast<UINT>(rest.size()));
+    std::vector<BYTE> body;
+    const auto result = TrackStripsRecord::ReadBlock(&file, true, body);
+    if (file.GetPosition() > rest.size() || (result == TrackStripsRecord::kNotOurs && file.GetPosition() != 0) ||
+        body.size() > rest.size())
+        return false;
+    CMemFile stream(body.data(), static_cast<UINT>(body.size()));
+    int nVersion = 0;
+    CTrackStripsMeters meters;
+    int nCount = 0;
+    if (!TrackStripsRecord::ReadHead(&stream, nVersion, meters) || !TrackStripsRecord::ReadInt(&stream, nCount))
+        return true;
+    for (int i = 0; i < nCount; ++i) {
+        int nTrack = 0;
+        CStripStateRecord strip;
+        if (!TrackStripsRecord::ReadInt(&stream, nTrack) || strip.Read(&stream) == CStripStateRecord::kNotOurs)
+            break;
+        if (stream.GetPosition() > body.size())
+            return false;
+    }
+    return stream.GetPosition() <= body.size();
+}
+
+}  // namespace
 
 bool RunTrackViewStateFuzzInput(const uint8_t* pData, size_t nSize)
 {
@@ -27,6 +60,8 @@ bool RunTrackViewStateFuzzInput(const uint8_t* pData, size_t nSize)
         break;
     }
     if (cbUsed > record.size())
+        return false;
+    if (state.bHasStripRecords && !ReadStripsRecord(std::vector<BYTE>(record.begin() + static_cast<long>(cbUsed), record.end())))
         return false;
     const std::vector<BYTE> written = state.ToBytes();
     CTrackViewState again;

@@ -104,6 +104,20 @@ void CTVBaseView::AddStrip(int nKey, CTVStripBase* pStrip)
     m_allStrips[nKey] = pStrip;
 }
 
+void CTVBaseView::DetachStrip(CTVStripBase* pStrip)
+{
+    CPaneLock lock(m_lock);
+    for (auto it = m_allStrips.begin(); it != m_allStrips.end(); ++it)
+        if (it->second == pStrip) {
+            m_allStrips.erase(it);
+            break;
+        }
+    std::erase(m_visibleStrips, pStrip);
+    for (CTVStripBase** ppHeld : {&m_pActive, &m_pRemembered, &m_pResized})
+        if (*ppHeld == pStrip)
+            *ppHeld = nullptr;
+}
+
 int CTVBaseView::GetStripCount(bool bAll) const
 {
     return static_cast<int>(bAll ? m_allStrips.size() : m_visibleStrips.size());

@@ -157,6 +157,9 @@ public:
 protected:
     // The derived pane adds its strips under the lock (key order is display order).
     void AddStrip(int nKey, CTVStripBase* pStrip);
+    // Takes pStrip out of both collections under the lock, for re-keying or deleting; the
+    // caller owns it then.
+    void DetachStrip(CTVStripBase* pStrip);
     std::recursive_mutex& GetLock() const { return m_lock; }
     void SetStripsReady(bool bReady) { m_bStripsReady = bReady; }
     void SetStripAreaOrigin(int nLeft, int nTop);

@@ -1,5 +1,6 @@
 #include "trackview/ui/TVTrackStrip.h"
 
+#include <algorithm>
 #include <initializer_list>
 
 #include "editing/BaseDocument.h"
@@ -16,8 +17,10 @@
 #include "platform/ui/GdiDefs.h"
 #include "platform/ui/SystemMetrics.h"
 #include "platform/ui/WinDefs.h"
+#include "platform/audioengine/AudFx.h"
 #include "trackview/ui/TVBaseView.h"
 #include "trackview/ui/TVComboControl.h"
+#include "trackview/ui/TVFXChainControl.h"
 #include "trackview/ui/TVHorizGradient.h"
 #include "trackview/ui/TVStripHeaderControls.h"
 #include "trackview/ui/TrackViewServices.h"
@@ -27,12 +30,14 @@
 namespace {
 
 constexpr int kHintHeader = 5;
-constexpr int kHintTrackProps = 6;
+constexpr int kStripHintTrackProps = 6;
 constexpr int kCurrentTrackColour = 41;
 constexpr int kSelectedTrackColour = 42;
 constexpr int kHeaderHeight = 18;
 constexpr int kButtonTop = 2;
 constexpr int kShiftFlag = 4;
+constexpr int kStripHintEffects = 22;
+constexpr int kBinMinUnits = 5;
 constexpr int kHintTrackRouting = 7;
 constexpr int kControlGap = 3;
 constexpr int kControlHeight = 14;
@@ -86,6 +91,8 @@ CTVTrackStrip::CTVTrackStrip(CTVBaseView* pPane, int nTrack) : CTVStripBase(pPan
     AddControl(m_pName);
     m_pName->SetSize(GetNameWidth(), 14, false);
     CTrack* pTrack = GetTrack();
+    // The kind follows the controls: a MIDI track's strip has no meter.
+    SetKind(pTrack && !pTrack->IsMidiSide() ? kAudioTrack : kMidiTrack);
     if (pTrack && !pTrack->IsMidiSide()) {
         m_pTrim = new CTVVolumeTrimControl(this);
         m_pInput = new CTVAudioSourceCtrl(this);
@@ -99,26 +106,60 @@ CTVTrackStrip::CTVTrackStrip(CTVBaseView* pPane, int nTrack) : CTVStripBase(pPan
     m_pTrim->SetSize(2 * u + kControlGap, kControlHeight, false);
     m_pInput->SetSize(4 * u + 3 * kControlGap, kControlHeight, false);
     m_pOutput->SetSize(4 * u + 3 * kControlGap, kControlHeight, false);
+    m_pFx = new CTVFXChainControl(this, GetDocument(), pPane);
+    m_pFx->SetLayoutMask(1 << (kLayoutFx - 1));
     for (CTVControl* pControl : BodyControls())
         AddControl(pControl);
+    // Drops anywhere on the strip reach the bin.
+    GetDropTarget()->SetTargetControl(m_pFx);
+    BindEffectsBin(false);
 }
 
-std::array<CTVControl*, 3> CTVTrackStrip::BodyControls() const
+std::array<CTVControl*, 4> CTVTrackStrip::BodyControls() const
 {
-    return {m_pTrim, m_pInput, m_pOutput};
+    return {m_pTrim, m_pInput, m_pOutput, m_pFx};
 }
 
 CTVTrackStrip::~CTVTrackStrip()
 {
     // The buttons hear nothing more from their parameters before they go.
+    GetDropTarget()->SetTargetControl(nullptr);
     for (CTVControl* pControl : {static_cast<CTVControl*>(m_pMute), static_cast<CTVControl*>(m_pSolo),
                                  static_cast<CTVControl*>(m_pArm), static_cast<CTVControl*>(m_pName),
                                  static_cast<CTVControl*>(m_pTrim), static_cast<CTVControl*>(m_pInput),
-                                 static_cast<CTVControl*>(m_pOutput)}) {
+                                 static_cast<CTVControl*>(m_pOutput), static_cast<CTVControl*>(m_pFx)}) {
         pControl->DisconnectFromParameter();
         RemoveControl(pControl);
         delete pControl;
     }
+    if (m_pFxInsert)
+        m_pFxInsert->Release();
+}
+
+BOOL CTVTrackStrip::GetEffectChain(IFxChain** ppChain)
+{
+    *ppChain = nullptr;
+    CTrack* pTrack = GetTrack();
+    IFxInsert* pInsert = nullptr;
+    if (!pTrack || !pTrack->GetProps().GetMidiFxInsert(&pInsert, ppChain, TRUE, GetSeq()) || !*ppChain) {
+        if (pInsert)
+            pInsert->Release();
+        *ppChain = nullptr;
+        return FALSE;
+    }
+    if (m_pFxInsert)
+        m_pFxInsert->Release();
+    m_pFxInsert = pInsert;
+    return TRUE;
+}
+
+void CTVTrackStrip::BindEffectsBin(bool bForce)
+{
+    CTrack* pTrack = GetTrack();
+    IFxChain* pChain = nullptr;
+    if (pTrack && GetEffectChain(&pChain))
+        m_pFx->SetChain(pChain, pTrack->IsMidiSide() ? CTVFXChainControl::kMidi : CTVFXChainControl::kAudio,
+                        bForce);
 }
 
 CTrack* CTVTrackStrip::GetTrack() const
@@ -137,6 +178,7 @@ void CTVTrackStrip::SetObjectNumber(int nTrack)
     if (nTrack == m_nTrack)
         return;
     m_nTrack = nTrack;
+    BindEffectsBin(false);
     OnObjectChanged();
     if (GetSafeHwnd())
         CWnd::InvalidateRect(&GetHeaderRect(), TRUE);
@@ -149,14 +191,14 @@ void CTVTrackStrip::SetRecordArmed(int nArmed, bool bUpdateButton)
     m_nRecordArmed = nArmed;
     if (bUpdateButton)
         m_pArm->CTVControl::SetValue(nArmed ? 1.0 : 0.0, kFromParameter);
-    UpdateAllViews(kHintTrackProps, m_nTrack);
+    UpdateAllViews(kStripHintTrackProps, m_nTrack);
 }
 
 void CTVTrackStrip::OnUpdateHint(int nHint)
 {
     if (nHint == kHintHeader && GetSafeHwnd())
         CWnd::InvalidateRect(&GetHeaderRect(), TRUE);
-    if (nHint == kHintTrackProps) {
+    if (nHint == kStripHintTrackProps) {
         if (CTrack* pTrack = GetTrack()) {
             // Shown without writing back: the track already holds these values.
             m_pArm->CTVControl::SetValue(pTrack->GetProps().GetRecordArm() ? 1.0 : 0.0, kFromParameter);
@@ -170,7 +212,16 @@ void CTVTrackStrip::OnUpdateHint(int nHint)
         RefreshControls();
         Invalidate();
     }
+    if (nHint == kStripHintEffects) {
+        BindEffectsBin(true);
+        ArrangeControls();
+    }
     CTVStripBase::OnUpdateHint(nHint);
+}
+
+void CTVTrackStrip::OnObjectChanged()
+{
+    OnUpdateHint(kHintTrackProps);
 }
 
 BOOL CTVTrackStrip::OnStripKeyDown(UINT nKey, UINT nRepeat, UINT nFlags)
@@ -210,8 +261,14 @@ void CTVTrackStrip::ArrangeControls()
     // Room for the separator after the arm button.
     const POINT ptName{x + 4, kButtonTop};
     m_pName->MoveTo(&ptName, false);
-    // The body's controls in rows under the header, a control that does not fit starting the next.
     const int xStart = kNumberBoxWidth + 2;
+    // The bin: one unit per effect and one between and around them, as many as the strip's
+    // width leaves, at least five.
+    const int nUnit = CTVControl::GetMetrics().WideColumn();
+    const int nColumns = nUnit > 0 ? (GetClientArea().right - xStart + kControlGap) / (nUnit + kControlGap) : 0;
+    const int nUnits = std::max(kBinMinUnits, std::min(m_pFx->GetWidthUnits(), nColumns));
+    m_pFx->SetSize(CTVFXChainControl::GetWidthOfUnits(nUnits), kControlHeight, false);
+    // The body's controls in rows under the header, a control that does not fit starting the next.
     POINT pt{xStart, kHeaderHeight + 2};
     for (CTVControl* pControl : BodyControls()) {
         if (pt.x > xStart && pt.x + pControl->GetSize().cx > GetHeaderRect().right - 2)
@@ -249,6 +306,14 @@ void CTVTrackStrip::OnLButtonDblClk(UINT nFlags, CPoint point)
     if (!bNumberBox && !GetFocusControl())
         if (CWnd* pParent = GetParent())
             pParent->SendMessage(WM_COMMAND, ID_STRIP_TRACK_PROPERTIES, 0);
+}
+
+void CTVTrackStrip::OnRButtonDown(UINT nFlags, CPoint point)
+{
+    if (GetCapture() != this)
+        if (ITrackViewServices* pView = GetTrackView())
+            pView->OnStripRightButton(this);
+    CTVStripBase::OnRButtonDown(nFlags, point);
 }
 
 void CTVTrackStrip::PaintHeader(CDC* pDC)

@@ -10,8 +10,11 @@
 
 #include "trackview/ui/TVStripBase.h"
 
+struct IFxChain;
+struct IFxInsert;
 class CTrack;
 class CTVComboControl;
+class CTVFXChainControl;
 class CTVHorizGradient;
 class CTVMSRButton;
 class CTVMuteButton;
@@ -25,14 +28,21 @@ public:
     // The key that clicks the number box.
     static constexpr UINT kKeyComma = 188;
 
+    // A strip of a MIDI track (output port 0 or more) is of the MIDI kind, else of the audio kind.
     CTVTrackStrip(CTVBaseView* pPane, int nTrack);
     ~CTVTrackStrip() override;
 
+    // Rebinds the effects bin to the new track's chain.
     virtual void SetObjectNumber(int nTrack);
+    // The track's effect chain (made when missing), which the strip keeps alive while its bin
+    // shows it; FALSE, null, when the track has none.
+    virtual BOOL GetEffectChain(IFxChain** ppChain);
     void SetRecordArmed(int nArmed, bool bUpdateButton) override;
     virtual BOOL IsRecordArmed() const { return m_nRecordArmed; }
 
     void OnUpdateHint(int nHint) override;
+    // The track's number changed: the buttons show the track now behind the strip.
+    void OnObjectChanged() override;
     BOOL OnStripKeyDown(UINT nKey, UINT nRepeat, UINT nFlags) override;
     void SetActive(bool bActive) override;
     CString GetName() const override;
@@ -53,6 +63,7 @@ public:
     CTVMuteButton* GetMuteButton() const { return m_pMute; }
     CTVMSRButton* GetSoloButton() const { return m_pSolo; }
     CTVMSRButton* GetArmButton() const { return m_pArm; }
+    CTVFXChainControl* GetEffectsBin() const { return m_pFx; }
     // The body's controls of the track's kind: the volume or velocity trim, and the input and
     // output drop-downs of an audio or a MIDI track.
     CTVHorizGradient* GetTrimControl() const { return m_pTrim; }
@@ -64,10 +75,14 @@ public:
 protected:
     void OnLButtonDown(UINT nFlags, CPoint point) override;
     void OnLButtonDblClk(UINT nFlags, CPoint point) override;
+    // The track view hears of the press before the strip acts on it.
+    void OnRButtonDown(UINT nFlags, CPoint point) override;
 
 private:
     bool InNumberBox(CPoint point) const;
-    std::array<CTVControl*, 3> BodyControls() const;
+    // Binds the bin to the track's chain as audio or MIDI effects.
+    void BindEffectsBin(bool bForce);
+    std::array<CTVControl*, 4> BodyControls() const;
 
     int m_nTrack;
     int m_nRecordArmed = 0;
@@ -78,4 +93,6 @@ private:
     CTVHorizGradient* m_pTrim;   // owned by the site
     CTVComboControl* m_pInput;   // owned by the site
     CTVComboControl* m_pOutput;  // owned by the site
+    CTVFXChainControl* m_pFx;    // owned by the site
+    IFxInsert* m_pFxInsert = nullptr;   // one reference: keeps the bin's chain alive
 };

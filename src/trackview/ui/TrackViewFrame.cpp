@@ -12,6 +12,7 @@
 #include "model/Seq.h"
 #include "model/TimeServer.h"
 #include "platform/base/CFile.h"
+#include "platform/base/CMemFile.h"
 #include "platform/base/CFileException.h"
 #include "platform/ui/Accelerators.h"
 #include "platform/ui/CCmdUI.h"
@@ -28,6 +29,7 @@
 #include "shell/ui/resources.h"
 #include "trackview/TrackViewState.h"
 #include "trackview/ui/ClipsView.h"
+#include "trackview/ui/TrackView.h"
 #include "trackview/ui/XTimeRulerView.h"
 #include "trackview/ui/resources.h"
 #include "uikit/ColorTable.h"
@@ -56,7 +58,7 @@ constexpr float kUTicksPerQuarterPixel = 62914560.0f;
 // land; this table is the one place that names them.
 const ViewClassFn kCellPanes[3][2] = {
     {[]() -> CView* { return new CEmptyPaneView; }, &CXTimeRulerView::CreateObject},   // header, time ruler
-    {[]() -> CView* { return new CEmptyPaneView; }, &CClipsView::CreateObject},   // track strips, clips
+    {&CTrackView::CreateObject, &CClipsView::CreateObject},   // track strips, clips
     {[]() -> CView* { return new CEmptyPaneView; }, []() -> CView* { return new CEmptyPaneView; }},   // bus strips, bus envelopes
 };
 
@@ -245,6 +247,13 @@ BOOL CTrackViewFrame::CreateClient(CCreateContext* pContext)
                                        pContext))
                 return FALSE;
         m_splitter.SetRowInfo(row, nRowIdeal[row], nRowMin[row]);
+    }
+    // The strips and the clips share their rows: the clips pane asks the strips where they are.
+    auto* pStrips = dynamic_cast<CTrackView*>(GetPane(1, 0));
+    auto* pClips = dynamic_cast<CClipsView*>(GetPane(1, 1));
+    if (pStrips && pClips) {
+        pStrips->SetClipsPane(pClips);
+        pClips->SetRows(pStrips);
     }
     m_nColumnWidth = kStripsColumnChars * AveCharWidth();
     m_splitter.SetColumnInfo(0, m_nColumnWidth, kMinStripsColumnChars * AveCharWidth());
@@ -592,6 +601,18 @@ void CTrackViewFrame::ShowTimeInStatusBar(LONGLONG nSamples)
     pMain->GetStatusBar().SetPaneText(1, strText);
 }
 
+BOOL CTrackViewFrame::GetTrackSet(int nKind, CTrackSet& tracks)
+{
+    auto* pStrips = dynamic_cast<CTrackView*>(GetPane(1, 0));
+    if (!pStrips)
+        return FALSE;
+    if (nKind == 2) {
+        pStrips->CollectAllTracks(tracks);
+        return TRUE;
+    }
+    return pStrips->CollectFocusTracks(nKind != 0, tracks);
+}
+
 BOOL CTrackViewFrame::GetRulerStartTime(LONGLONG& nUTicks)
 {
     CXTimeRulerView* pRuler = GetRuler();
@@ -640,7 +661,16 @@ CTrackViewState CTrackViewFrame::MakeState() const
 
 BOOL CTrackViewFrame::SaveViewData(CFile* pFile)
 {
-    const std::vector<BYTE> bytes = MakeState().ToBytes();
+    std::vector<BYTE> bytes = MakeState().ToBytes();
+    // The strips' record follows the frame's.
+    if (auto* pStrips = dynamic_cast<CTrackView*>(GetPane(1, 0))) {
+        CMemFile strips;
+        pStrips->SaveStripData(&strips);
+        const size_t nFrame = bytes.size();
+        bytes.resize(nFrame + static_cast<size_t>(strips.GetLength()));
+        strips.SeekToBegin();
+        strips.Read(bytes.data() + nFrame, static_cast<UINT>(strips.GetLength()));
+    }
     return TryWriteRecordBytes(pFile, bytes.data(), static_cast<UINT>(bytes.size()));
 }
 
@@ -664,6 +694,12 @@ BOOL CTrackViewFrame::LoadViewData(CFile* pFile, REFGUID chunkGuid, DWORD cbData
     switch (state.FromBytes(chunkGuid, bytes.data(), bytes.size(), nDisplayResolution, cbUsed)) {
     case CTrackViewState::kRead:
         ApplyState(state);
+        if (auto* pStrips = dynamic_cast<CTrackView*>(GetPane(1, 0)); pStrips && state.bHasStripRecords) {
+            CMemFile strips(bytes.data() + cbUsed, static_cast<UINT>(bytes.size() - cbUsed));
+            pStrips->LoadStripData(&strips, 0);
+            if (pStrips->IsInitialized())
+                pStrips->InitStrips();
+        }
         return TRUE;
     case CTrackViewState::kUnknownVersion:
         // A later version's record: the view opens as it is.

@@ -84,6 +84,9 @@ public:
     BOOL SaveViewData(CFile* pFile) override;
     BOOL LoadViewData(CFile* pFile, REFGUID chunkGuid, DWORD cbData, BOOL bFromLayout) override;
     BOOL UsesTrackSetKind(int nKind) override { return nKind == 2; }
+    // Kind 2: every track; kind 1 the strips pane's current track and selected tracks; kind 0
+    // the current track alone.
+    BOOL GetTrackSet(int nKind, CTrackSet& tracks) override;
 
     // ITrackViewQuery
     CView* GetTrackStripsPane() override { return GetPane(1, 0); }

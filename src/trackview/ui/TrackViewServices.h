@@ -1,7 +1,7 @@
 #pragma once
-// What a track strip asks of the track view that shows it: the selection from a number-box click
-// or a double click, the current track, and inserting a track at a strip. The track strips pane
-// implements it; a strip finds it on its pane.
+// What a track strip asks of the track view that shows it: the selection from a number-box click,
+// a double click or the right button, the current track, and inserting a track at a strip. The
+// track strips pane implements it; a strip finds it on its pane.
 // Thread: user-interface thread.
 #include "platform/base/Types.h"
 
@@ -17,6 +17,9 @@ public:
     virtual void ToggleSelectAllTracks() = 0;
     // When pStrip's track is not the current track: makes it current and sends hint 21.
     virtual void MakeCurrentTrack(CTVStripBase* pStrip) = 0;
+    // The right button pressed on pStrip: an unselected track clears the selection; the track
+    // becomes the current one (hint 21).
+    virtual void OnStripRightButton(CTVStripBase* pStrip) = 0;
     // A new track at nTrack as one undoable step; FALSE when nothing was inserted.
     virtual BOOL InsertAudioTrack(int nTrack, int nPort) = 0;
     virtual BOOL InsertMidiTrack(int nTrack, int nPort) = 0;

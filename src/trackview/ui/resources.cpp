@@ -165,6 +165,11 @@ void RegisterTrackViewUiResources()
 
     static const CStringResource kStrings[] = {
         {IDS_TRACK_VIEW_CAPTION, "Трек"},
+        {IDS_FX_BIN_LABEL, "FX"},
+        {IDS_FX_BIN_TIP, "Нажмите правую кнопку, чтобы применить эффект"},
+        {IDS_FX_BIN_BYPASSED, "(Bypassed)"},
+        {IDS_FX_BIN_DELETE, "Удалить"},
+        {IDS_FX_BIN_PATCH_FAILED, "Could not patch effect."},
         {IDS_LAYOUT_TAB_ALL, "Все"},
         {IDS_LAYOUT_TAB_ALL + 1, "Mix"},
         {IDS_LAYOUT_TAB_ALL + 2, "FX"},

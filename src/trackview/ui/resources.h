@@ -70,5 +70,15 @@ constexpr UINT ID_STRIP_HIDE = 33520;
 constexpr UINT ID_STRIP_TRACK_PROPERTIES = 32778;
 constexpr UINT ID_STRIP_BUS_METER = 33481;
 
+// The strips' effects bins: the label, the tip outside the boxes, the bypassed mark of the
+// chain list, the context menu's texts and commands (the picker's text is the audio plug-in
+// manager's), and the failure of a chain edit.
+constexpr UINT IDS_FX_BIN_LABEL = 17094;
+constexpr UINT IDS_FX_BIN_TIP = 17329;
+constexpr UINT IDS_FX_BIN_BYPASSED = 17392;
+constexpr UINT IDS_FX_BIN_DELETE = 17362;
+constexpr UINT IDS_FX_BIN_PATCH_FAILED = 18360;
+constexpr UINT ID_FX_BIN_DELETE = 33239;
+constexpr UINT ID_FX_BIN_PARAM_ENVELOPE = 0xDA00;
 // Registers the library's menus, strings, keys and pictures. Harmless when repeated.
 void RegisterTrackViewUiResources();

@@ -504,7 +504,8 @@ CRulerHit CTimeRulerBase::HitTest(CPoint point) const
 void CTimeRulerBase::SelectHostTracks(CTrkEvtSelection* pSelection)
 {
     auto* pHost = dynamic_cast<CAppView*>(GetParentFrame());
-    if (!pHost)
+    // The track view's ruler leaves the track selection as it is.
+    if (!pHost || pHost == FindTrackViewOwner(GetBaseDocument()))
         return;
     CTrackSet tracks;
     if (!pHost->GetTrackSet(1, tracks))

@@ -316,8 +316,26 @@ BOOL WriteWindowInstanceData(CBaseDocument* pDoc)
     return TRUE;
 }
 
+CMainWindowRedrawOff::CMainWindowRedrawOff()
+{
+    if (CWnd* pMain = AfxGetMainWnd(); pMain && pMain->GetSafeHwnd()) {
+        m_hMain = pMain->GetSafeHwnd();
+        pMain->SetRedraw(FALSE);
+    }
+}
+
+CMainWindowRedrawOff::~CMainWindowRedrawOff()
+{
+    // The restore may have ended the main window.
+    if (CWnd* pMain = m_hMain ? CWnd::FromHandle(m_hMain) : nullptr) {
+        pMain->SetRedraw(TRUE);
+        pMain->Invalidate();
+    }
+}
+
 BOOL RestoreWindowState(CBaseDocument* pDoc)
 {
+    const CMainWindowRedrawOff redrawOff;
     DocWindows()[pDoc].bRestoring = true;
     CloseDocumentViews(pDoc);
     BOOL bResult = TRUE;
@@ -331,8 +349,6 @@ BOOL RestoreWindowState(CBaseDocument* pDoc)
     // The restored children stay listed: the document's template brings them to the front once
     // the document's first frame is up, which opening a project makes after its windows.
     DocWindows()[pDoc].bRestoring = false;
-    if (CMDIFrameWnd* pMain = GetMainMDIFrame())
-        pMain->Invalidate();
     return bResult;
 }
 

@@ -21,6 +21,7 @@ class CMDIChildWnd;
 class CMDIFrameWnd;
 class CWnd;
 struct WINDOWPLACEMENT;
+struct HWND__;
 
 extern const GUID kWindowRecordSignature;
 extern const GUID kCurrentItemChunk;
@@ -64,6 +65,21 @@ BOOL LoadLayoutFile(CBaseDocument* pDoc, const char* pszPath);
 BOOL WriteWindowRecords(CBaseDocument* pDoc, CFile* pFile);
 BOOL WriteWindowRecord(CBaseDocument* pDoc, CFile* pFile, CBaseAppView* pView);
 BOOL ReadWindowRecords(CBaseDocument* pDoc, CFile* pFile, BOOL bFromLayout);
+
+// Suspends the painting of the main window and its children (WM_SETREDRAW) for the life of
+// the object, so that windows restored meanwhile paint once, with what the restore left,
+// when it ends. Nothing without a main window.
+class CMainWindowRedrawOff
+{
+public:
+    CMainWindowRedrawOff();
+    ~CMainWindowRedrawOff();
+    CMainWindowRedrawOff(const CMainWindowRedrawOff&) = delete;
+    CMainWindowRedrawOff& operator=(const CMainWindowRedrawOff&) = delete;
+
+private:
+    HWND__* m_hMain = nullptr;
+};
 
 // Applies the placement to pWnd, its normal rectangle moved to the MDI client's origin (size
 // kept) when it lies wholly outside the client area.

@@ -5,6 +5,7 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <set>
 #include <string>
 
 #include "CommandUiFixture.h"
@@ -12,6 +13,8 @@
 #include "commands/ui/CommandDialogs.h"
 #include "commands/ui/DocumentCommandRows.h"
 #include "editing/ApplyTrimming.h"
+#include "editing/EventFilter.h"
+#include "editing/GoToSearch.h"
 #include "editing/TrkEvtSelection.h"
 #include "editing/UndoList.h"
 #include "model/Seq.h"
@@ -285,6 +288,55 @@ TEST_F(DocumentCommandRows, TrackCommandsRunFromTheTrackMenu)
     pFrame->SendMessage(WM_COMMAND, ID_TRACK_INPUTS);
     EXPECT_TRUE(bInputsShown);
 
+    pDoc->SetModifiedFlag(FALSE);
+    EXPECT_EQ(0, started.Close());
+}
+
+namespace {
+
+BOOL TrackOneSearched(CBaseDocument*, std::set<int>& tracks)
+{
+    tracks = {1};
+    return TRUE;
+}
+
+} // namespace
+
+// Search and search next from the Transport menu move the now time over the notes of the track
+// the track view gives, and nothing goes on the undo list.
+TEST_F(DocumentCommandRows, SearchCommandsRunFromTheTransportMenu)
+{
+    CStartedApp started({});
+    ASSERT_TRUE(started.bStarted);
+    CMainFrame* pFrame = started.app.GetMainFrame();
+    CZentrickDoc* pDoc = GetActiveProjectDoc();
+    ASSERT_NE(nullptr, pDoc);
+    CSeq* pSeq = pDoc->GetSeq();
+    for (int nTrack : {0, 1}) {
+        CStream* pStream = CStream::Create(CTrack::Create(pSeq, nTrack), 0, TRUE);
+        for (int nTick : {100 + nTrack, 500 + nTrack})
+            ASSERT_TRUE(pStream->InsertEventAt(pStream->GetEventCount(), TimedNote(nTick, 10)));
+        pStream->SetLength(CXTime(pSeq->GetTimeBase(), 1000));
+    }
+    pDoc->RebuildTrackDict();
+    SetTrackViewSearchTracksFn(&TrackOneSearched);
+    ResetEvtFilter(kFilterSearch, 1);
+    ResetLastFound();
+
+    CMenu* pTransport = FindPopup(pFrame->MDIGetActive()->GetMenu(), "&Транспорт");
+    ASSERT_NE(nullptr, pTransport);
+    Open(pFrame, pTransport);
+    ASSERT_TRUE(IsEnabled(pTransport, ID_GO_TO_SEARCH));
+    ASSERT_TRUE(IsEnabled(pTransport, ID_SEARCH_NEXT));
+    pSeq->SetNowTicks(0);
+    pFrame->SendMessage(WM_COMMAND, ID_SEARCH_NEXT);
+    EXPECT_EQ(101, pSeq->GetNowTicks());
+    pFrame->SendMessage(WM_COMMAND, ID_SEARCH_NEXT);
+    EXPECT_EQ(501, pSeq->GetNowTicks());
+    EXPECT_EQ(0, pDoc->GetUndoList().GetCount());
+
+    SetTrackViewSearchTracksFn(nullptr);
+    ResetLastFound();
     pDoc->SetModifiedFlag(FALSE);
     EXPECT_EQ(0, started.Close());
 }

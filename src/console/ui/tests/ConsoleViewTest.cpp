@@ -25,6 +25,7 @@
 #include "foundation/ScheduleThread.h"
 #include "foundation/resources.h"
 #include "model/Seq.h"
+#include "model/Stream.h"
 #include "model/Track.h"
 #include "platform/base/Paths.h"
 #include "platform/base/Thread.h"
@@ -79,7 +80,7 @@ TEST(ConsolePlan, TracksInNumberOrderThenTheAuxGroupThenTheMains)
     for (const CCase& c : cases) {
         SCOPED_TRACE(c.nAuxBuses);
         const std::vector<CString> someMains(mains.begin(), mains.begin() + static_cast<long>(c.nMains));
-        const CStripPlan plan = PlanConsoleStrips(pSeq->GetTrackDict(), 2, c.nAuxBuses, someMains);
+        const CStripPlan plan = PlanConsoleStrips(pSeq->GetTrackDict(), 2, -1, c.nAuxBuses, someMains);
         std::vector<std::pair<int, int>> expected = tracks;
         expected.insert(expected.end(), c.after.begin(), c.after.end());
         EXPECT_EQ(expected, KindsAndNumbers(plan));
@@ -87,6 +88,28 @@ TEST(ConsolePlan, TracksInNumberOrderThenTheAuxGroupThenTheMains)
         EXPECT_TRUE(plan.strips[2].bCurrent);
         EXPECT_FALSE(plan.strips[1].bCurrent);
     }
+    CSeq::Destroy(pSeq);
+}
+
+// The track a recording take goes to has no strip while it is unarmed and holds no clip.
+TEST(ConsolePlan, ATakesTrackWithoutClipsShowsOnlyWhenArmedOrFilled)
+{
+    CSeq* pSeq = CSeq::Create();
+    AddTracks(pSeq, {{0, 0}, {1, 0}});
+    CTrack* pTake = pSeq->GetTrack(1);
+    const auto numbers = [&](int nTakeTrack) {
+        std::vector<int> result;
+        for (const CPlannedStrip& strip : PlanConsoleStrips(pSeq->GetTrackDict(), 0, nTakeTrack, -1, {}).strips)
+            result.push_back(strip.nNumber);
+        return result;
+    };
+    EXPECT_EQ((std::vector<int>{0}), numbers(1));
+    EXPECT_EQ((std::vector<int>{0, 1}), numbers(-1));
+    pTake->GetProps().SetRecordArm(TRUE);
+    EXPECT_EQ((std::vector<int>{0, 1}), numbers(1)) << "armed";
+    pTake->GetProps().SetRecordArm(FALSE);
+    ASSERT_NE(nullptr, CStream::Create(pTake, 0, TRUE));
+    EXPECT_EQ((std::vector<int>{0, 1}), numbers(1)) << "holds a clip";
     CSeq::Destroy(pSeq);
 }
 

@@ -27,6 +27,7 @@
 #include "platform/base/Paths.h"
 #include "platform/base/Unknown.h"
 #include "platform/ui/CView.h"
+#include "platform/ui/SystemMetrics.h"
 #include "platform/ui/CommCtrlDefs.h"
 #include "platform/ui/WinDefs.h"
 #include "platform/ui/WindowImage.h"

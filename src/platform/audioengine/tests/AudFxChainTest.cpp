@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <string>
 
 #include "platform/audioengine/AudConfig.h"
 #include "platform/audioengine/AudFx.h"
@@ -72,6 +73,65 @@ TEST_F(FxChain, InsertsRegisteredClassesAndKeepsTheirRecords)
     CFxInfo info = first;
     EXPECT_FALSE(chain.GetInfo(2, &info));
     EXPECT_EQ(GUID_NULL, info.clsid);
+}
+
+// The names of the effects of a chain, in order.
+static std::string ChainNames(IFxChain& chain)
+{
+    std::string names;
+    for (int i = 0; i < chain.GetCount(); ++i) {
+        CFxInfo info;
+        chain.GetInfo(i, &info);
+        names += std::string(info.szName) + (i + 1 < chain.GetCount() ? " " : "");
+    }
+    return names;
+}
+
+TEST_F(FxChain, MovesRemovesAndBypassesEffects)
+{
+    struct CMoveCase
+    {
+        const char* szName;
+        int nFrom;
+        bool bOther;
+        int nTo;
+        BOOL bMoved;
+        const char* szHere;
+        const char* szOther;
+    };
+    const CMoveCase kCases[] = {
+        {"last to first", 2, false, 0, TRUE, "c a b", "x"},
+        {"first past the last", 0, false, 3, TRUE, "b c a", "x"},
+        {"onto its own place", 1, false, 1, TRUE, "a b c", "x"},
+        {"to another chain's end", 1, true, 1, TRUE, "a c", "x b"},
+        {"to another chain's start", 0, true, 0, TRUE, "b c", "a x"},
+        {"from past the end", 3, false, 0, FALSE, "a b c", "x"},
+        {"to past the other's end", 0, true, 2, FALSE, "a b c", "x"},
+    };
+    for (const CMoveCase& c : kCases) {
+        SCOPED_TRACE(c.szName);
+        CAudFxChain chain;
+        CAudFxChain other;
+        for (const char* pszName : {"a", "b", "c"}) {
+            const CFxInfo info = Record(kRegistered, pszName, 0);
+            chain.Insert(chain.GetCount(), &info);
+        }
+        const CFxInfo x = Record(kRegistered, "x", 0);
+        other.Insert(0, &x);
+        EXPECT_EQ(c.bMoved, chain.Move(c.nFrom, c.bOther ? static_cast<IFxChain*>(&other) : &chain, c.nTo));
+        EXPECT_EQ(c.szHere, ChainNames(chain));
+        EXPECT_EQ(c.szOther, ChainNames(other));
+    }
+    CAudFxChain chain;
+    const CFxInfo info = Record(kRegistered, "a", 0);
+    chain.Insert(0, &info);
+    EXPECT_TRUE(chain.IsBypassed(0));
+    chain.SetBypassed(0, FALSE);
+    EXPECT_FALSE(chain.IsBypassed(0));
+    EXPECT_FALSE(chain.IsBypassed(1));
+    EXPECT_FALSE(chain.Remove(1));
+    EXPECT_TRUE(chain.Remove(0));
+    EXPECT_EQ(0, chain.GetCount());
 }
 
 TEST(FxFactory, MakesLoopsWithAnOutputBusAndMasters)

@@ -277,6 +277,47 @@ TEST_F(Mdi, PlacementBytesRoundTripToGeometry)
     }
 }
 
+// A minimised child's placement names where its icon stands; restoring it puts the icon there
+// instead of where the MDI area would line it up.
+TEST_F(Mdi, AMinimisedChildComesBackWhereItsIconStood)
+{
+    CMDIChildWnd* pChild = Open("child");
+    ASSERT_NE(nullptr, pChild);
+    QWidget* pSub = pChild->GetSafeWidget()->parentWidget();
+    WINDOWPLACEMENT minimised;
+    minimised.showCmd = SW_SHOWMINIMIZED;
+    minimised.rcNormalPosition = {30, 40, 330, 240};
+    ASSERT_TRUE(pChild->SetWindowPlacement(&minimised));
+    PumpUiEvents();
+    pSub->move(210, 120);
+    PumpUiEvents();
+    WINDOWPLACEMENT stored;
+    ASSERT_TRUE(pChild->GetWindowPlacement(&stored));
+    EXPECT_EQ(SW_SHOWMINIMIZED, stored.showCmd);
+    EXPECT_EQ(WPF_SETMINPOSITION, stored.flags & WPF_SETMINPOSITION);
+    EXPECT_EQ(210, stored.ptMinPosition.x);
+    EXPECT_EQ(120, stored.ptMinPosition.y);
+
+    CMDIChildWnd* pAgain = Open("again");
+    ASSERT_NE(nullptr, pAgain);
+    ASSERT_TRUE(pAgain->SetWindowPlacement(&stored));
+    PumpUiEvents();
+    QWidget* pAgainSub = pAgain->GetSafeWidget()->parentWidget();
+    EXPECT_TRUE(pAgainSub->isMinimized());
+    EXPECT_EQ(QPoint(210, 120), pAgainSub->pos());
+    // Its normal rectangle is kept for when it is restored.
+    WINDOWPLACEMENT now;
+    ASSERT_TRUE(pAgain->GetWindowPlacement(&now));
+    EXPECT_EQ(30, now.rcNormalPosition.left);
+    EXPECT_EQ(240, now.rcNormalPosition.bottom);
+
+    // A place outside the area leaves the icon where the area puts it.
+    stored.ptMinPosition = {-32000, -32000};
+    ASSERT_TRUE(pAgain->SetWindowPlacement(&stored));
+    PumpUiEvents();
+    EXPECT_TRUE(pAgainSub->parentWidget()->rect().contains(pAgainSub->pos()));
+}
+
 // Placements from stored data never make a window larger than the screens or put it out of reach.
 TEST_F(Mdi, PlacementsAreBoundedToTheScreens)
 {

@@ -12,7 +12,9 @@
 #include "platform/resources/Resources.h"
 #include "platform/ui/Accelerators.h"
 #include "platform/ui/CCmdUI.h"
+#include "platform/ui/CGdiObject.h"
 #include "platform/ui/CMenu.h"
+#include "platform/ui/MenuData.h"
 #include "platform/ui/tests/UiTestSupport.h"
 
 namespace {
@@ -251,3 +253,28 @@ TEST_F(Menu, AnAcceleratorTurnsItsKeyIntoItsCommand)
 }
 
 } // namespace
+
+// A picture given to an item shows as its icon, in place of the check mark while checked.
+TEST_F(Menu, ItemBitmapsShowAsTheItemsIcons)
+{
+    CMenu menu;
+    ASSERT_TRUE(menu.CreatePopupMenu());
+    menu.AppendMenu(MF_STRING, kIdNew, "New");
+    menu.AppendMenu(MF_STRING | MF_CHECKED, kIdOpen, "Open");
+    menu.AppendMenu(MF_STRING, kIdSave, "Save");
+    CBitmap picture;
+    ASSERT_TRUE(picture.CreateBitmap(16, 15, 1, 1, nullptr));
+    const unsigned nRevision = MenuRevision();
+    EXPECT_TRUE(menu.SetMenuItemBitmaps(kIdNew, MF_BYCOMMAND, &picture, &picture));
+    EXPECT_TRUE(menu.SetMenuItemBitmaps(1, MF_BYPOSITION, nullptr, &picture));
+    EXPECT_FALSE(menu.SetMenuItemBitmaps(kIdHelp, MF_BYCOMMAND, &picture, nullptr));
+    EXPECT_NE(nRevision, MenuRevision());
+    QMenu shown;
+    FillQMenu(&shown, menu.GetSafeHmenu(), nullptr, false);
+    const QList<QAction*> actions = shown.actions();
+    ASSERT_EQ(3, actions.size());
+    EXPECT_FALSE(actions[0]->icon().isNull());
+    EXPECT_FALSE(actions[1]->icon().isNull());
+    EXPECT_FALSE(actions[1]->isCheckable()) << "the picture stands for the check mark";
+    EXPECT_TRUE(actions[2]->icon().isNull());
+}

@@ -93,6 +93,10 @@ public:
     {
         m_pLog->push_back("current " + std::to_string(pStrip->GetObjectNumber()));
     }
+    void OnStripRightButton(CTVStripBase* pStrip) override
+    {
+        m_pLog->push_back("right " + std::to_string(pStrip->GetObjectNumber()));
+    }
     BOOL InsertAudioTrack(int nTrack, int) override { return m_pLog->push_back("audio " + std::to_string(nTrack)), TRUE; }
     BOOL InsertMidiTrack(int nTrack, int) override { return m_pLog->push_back("midi " + std::to_string(nTrack)), TRUE; }
 

@@ -14,7 +14,12 @@
 #include "shell/ui/ViewKinds.h"
 #include "shell/ui/tests/RecordDumpSupport.h"
 #include "shell/ui/tests/ShellUiTestSupport.h"
+#include "model/Seq.h"
+#include "model/Track.h"
 #include "trackview/TrackViewState.h"
+#include "platform/base/CMemFile.h"
+#include "trackview/ui/TVTrackStrip.h"
+#include "trackview/ui/TrackView.h"
 #include "trackview/ui/TrackViewFrame.h"
 #include "trackview/ui/XTimeRulerView.h"
 #include "trackview/ui/resources.h"
@@ -60,6 +65,17 @@ int Dump(const char* pszPath)
     pFrame->ToggleBusPane();
     pFrame->OnSplitterDoubleClick(CSplitterWnd::hSplitterBar1);
     PumpUiEvents();
+    // Two strips, one resized, and the record meters switched off.
+    if (auto* pPane = dynamic_cast<CTrackView*>(pFrame->GetPane(1, 0))) {
+        for (int nTrack : {0, 1})
+            if (!pDoc->GetSeq()->GetTrack(nTrack))
+                CTrack::Create(pDoc->GetSeq(), nTrack, 0);
+        pDoc->RebuildTrackDict();
+        pPane->InitStrips();
+        if (CTVStripBase* pStrip = pPane->FindStrip(1))
+            pStrip->SetSize(200, 33);
+        pPane->ToggleRecordMeters();
+    }
     if (!pDoc->DoSave(pszPath, TRUE))
         return 1;
 
@@ -94,11 +110,33 @@ int Dump(const char* pszPath)
     std::string strFields;
     for (long long nField : fields)
         strFields += (strFields.empty() ? "" : " ") + std::to_string(nField);
-    std::printf("window %s kind %s length %zu version 5 show %u normal %ld %ld %ld %ld fields %s strips 0 frame %s "
+    // The strips pane's record, from the pane.
+    auto* pStrips = dynamic_cast<CTrackView*>(pFrame->GetPane(1, 0));
+    if (!pStrips)
+        return 1;
+    CTrackStripsMeters meters = pStrips->GetMeterSettings();
+    meters.bPlayOn = pStrips->GetMetersOn();
+    std::string strStrips = "version 3 meters";
+    for (int nValue : {meters.bPlayOn, meters.bRecordOn, meters.nPlayMode, meters.nRecordMode, meters.nPlayRange,
+                       meters.nRecordRange, meters.nPlayTap, meters.nRecordTap, meters.nPlayOptions,
+                       meters.nRecordOptions})
+        strStrips += " " + std::to_string(nValue);
+    std::string strTracks;
+    for (int i = 0; i < pStrips->GetStripCount(true); ++i) {
+        SIZE size;
+        pStrips->GetStrip(i, true)->GetSize(&size);
+        strTracks += (strTracks.empty() ? "" : ",") + std::to_string(pStrips->GetStrip(i, true)->GetObjectNumber()) +
+                     ":" + std::to_string(size.cy);
+    }
+    strStrips += " tracks " + (strTracks.empty() ? std::string("-") : strTracks) + " linear 1";
+    CMemFile stripsRecord;
+    pStrips->SaveStripData(&stripsRecord);
+    std::printf("window %s kind %s length %zu version 5 show %u normal %ld %ld %ld %ld fields %s strips %s frame %s "
                 "version 1 locked %d\n",
                 GuidToString(kMDIFrameKind).c_str(), GuidToString(kTrackViewGuid).c_str(),
-                CTrackViewState::kRecordBytes, placement.showCmd, long(rc.left), long(rc.top), long(rc.right),
-                long(rc.bottom), strFields.c_str(), GuidToString(kMDIFrameRecordTag).c_str(),
+                static_cast<size_t>(CTrackViewState::kRecordBytes + stripsRecord.GetLength()), placement.showCmd,
+                long(rc.left), long(rc.top), long(rc.right), long(rc.bottom), strFields.c_str(), strStrips.c_str(),
+                GuidToString(kMDIFrameRecordTag).c_str(),
                 pFrame->m_pFrame->IsLocked() ? 1 : 0);
     std::printf("end %s\n", GuidToString(kEndChunk).c_str());
     pDoc->SetModifiedFlag(FALSE);

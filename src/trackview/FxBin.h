@@ -1,0 +1,72 @@
+#pragma once
+// The window-free parts of a strip's effects bin: where its label, boxes, bypass lamps and
+// arrows lie for a given width and scroll position, the "TVFXINFO" drag block that carries one
+// effect from a bin to another, and the effect name as the bin shows it.
+// Thread: any; plain values.
+#include <array>
+#include <cstddef>
+
+#include "platform/audioengine/AudFx.h"
+#include "platform/base/CString.h"
+#include "platform/base/Types.h"
+
+// The row of a bin: "FX" label at the left, one box per shown effect, two arrows at the right.
+struct CFxBinLayout
+{
+    RECT rcLabel{};
+    RECT rcArrows{};
+    int nShown = 0;          // boxes that fit; 0 when the bin is narrower than one box
+    int nBoxWidth = 0;
+    int nFirst = -1;         // the effect in the leftmost box; -1 for an empty chain
+    BOOL bLeftArrow = 0;
+    BOOL bRightArrow = 0;
+
+    // The layout of a bin at rc with the box unit nUnit (eight average character widths)
+    // showing nCount effects from nFirst on. The first shown effect is pulled back so that no
+    // empty box trails (at least 0; -1 stays for an empty chain).
+    static CFxBinLayout Compute(const RECT& rc, int nUnit, int nCount, int nFirst);
+
+    // Whether effect nIndex has a box in the row, and the box (one pixel in at top and bottom).
+    bool IsShown(int nIndex) const
+    {
+        return nShown > 0 && nFirst >= 0 && nIndex >= nFirst && nIndex < nFirst + nShown && nIndex < nCount;
+    }
+    RECT GetBox(int nIndex) const;
+    // The bypass lamp of a box: the square at its left end, 2 pixels in on every side.
+    RECT GetLamp(int nIndex) const;
+    // The shown effect whose box holds pt, -1 for none (also over the empty boxes after the
+    // last effect).
+    int EffectAt(POINT pt) const;
+
+    int nCount = 0;          // effects in the chain
+    int nLeft = 0;           // the control's left edge
+    int nUnitHalf = 0;       // half the box unit
+    int nTop = 0;
+    int nBottom = 0;
+};
+
+// The "TVFXINFO" drag block: the effect's index in its chain, the source chain as the window
+// layer's process-local id (never a pointer), and the 176-byte effect record, little-endian.
+namespace FxDragBlock {
+inline constexpr std::size_t kInfoBytes = 176;
+inline constexpr std::size_t kBytes = 8 + kInfoBytes;
+inline constexpr char kFormatName[] = "TVFXINFO";
+
+std::array<BYTE, kBytes> Write(int nIndex, DWORD nChainId, const CFxInfo& info);
+
+struct CContents
+{
+    int nIndex = -1;
+    DWORD nChainId = 0;
+    CFxInfo info;
+};
+// Reads the block within its nSize bytes; false when it is shorter than the block or the index
+// is negative. Names fill at most the 128 bytes of their field.
+bool Read(const BYTE* pData, std::size_t nSize, CContents* pContents);
+}   // namespace FxDragBlock
+
+// The record's name as text: its bytes up to the first zero within the 128-byte field,
+// converted from the ANSI code page.
+CString GetFxInfoName(const CFxInfo& info);
+// Stores strName (UTF-8) as the record's ANSI name, cut to what the field holds.
+void SetFxInfoName(CFxInfo* pInfo, const CString& strName);

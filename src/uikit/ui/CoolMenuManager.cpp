@@ -1,0 +1,140 @@
+#include "uikit/ui/CoolMenuManager.h"
+
+#include "foundation/ui/MappedBitmap.h"
+#include "platform/resources/Resources.h"
+#include "platform/ui/CDC.h"
+#include "platform/ui/CFrameWnd.h"
+#include "platform/ui/CMenu.h"
+#include "platform/ui/SystemMetrics.h"
+#include "platform/ui/WinDefs.h"
+
+namespace {
+
+// Menu items below the system commands take pictures.
+constexpr UINT kFirstSystemCommand = 0xF000;
+
+} // namespace
+
+BOOL GetMenuItemTextAny(HMENU hMenu, UINT nItem, BOOL bByPosition, CString& strText)
+{
+    strText.Empty();
+    CMenu* pMenu = CMenu::FromHandle(hMenu);
+    const UINT nFlags = bByPosition ? MF_BYPOSITION : MF_BYCOMMAND;
+    if (!pMenu || pMenu->GetMenuState(nItem, nFlags) == static_cast<UINT>(-1))
+        return FALSE;
+    pMenu->GetMenuString(nItem, strText, nFlags);
+    return TRUE;
+}
+
+CCoolMenuManager::~CCoolMenuManager()
+{
+    HookWindow(nullptr);
+}
+
+void CCoolMenuManager::AttachToFrame(CFrameWnd* pFrame)
+{
+    HookWindow(pFrame);
+}
+
+BOOL CCoolMenuManager::AddToolBarImagesFrom(UINT nToolBarId, UINT nBitmapId)
+{
+    const CToolBarTemplate* pTemplate = GetResources().FindToolBar(nToolBarId);
+    if (!pTemplate)
+        return FALSE;
+    const CSize sizeImage(pTemplate->nImageWidth, pTemplate->nImageHeight);
+    if (!m_images.empty() || !m_loaded.empty()) {
+        if (sizeImage != m_sizeImage)
+            return FALSE;
+    }
+    // The grey face of the pictures becomes the menu's colour, so they need no mask.
+    CBitmap strip;
+    strip.Attach(LoadMappedBitmap(nullptr, nBitmapId, FALSE, COLOR_BTNTEXT, COLOR_BTNSHADOW, COLOR_MENU,
+                                  COLOR_BTNHIGHLIGHT));
+    if (!strip.GetSafeHandle())
+        return FALSE;
+    m_sizeImage = sizeImage;
+    CDC stripDC;
+    CDC imageDC;
+    stripDC.CreateCompatibleDC(nullptr);
+    imageDC.CreateCompatibleDC(nullptr);
+    CBitmap* pOldStrip = stripDC.SelectObject(&strip);
+    int nPicture = 0;
+    for (UINT nCommand : pTemplate->buttons) {
+        if (nCommand == 0)
+            continue;
+        auto pImage = std::make_unique<CBitmap>();
+        pImage->CreateCompatibleBitmap(&stripDC, sizeImage.cx, sizeImage.cy);
+        CBitmap* pOldImage = imageDC.SelectObject(pImage.get());
+        imageDC.BitBlt(0, 0, sizeImage.cx, sizeImage.cy, &stripDC, nPicture * sizeImage.cx, 0, SRCCOPY);
+        imageDC.SelectObject(pOldImage);
+        ++nPicture;
+        m_commandImages[nCommand] = static_cast<int>(m_images.size());
+        m_images.push_back(std::move(pImage));
+    }
+    stripDC.SelectObject(pOldStrip);
+    m_loaded.push_back({nToolBarId, nBitmapId});
+    return TRUE;
+}
+
+int CCoolMenuManager::ImageOfCommand(UINT nCommand) const
+{
+    const auto found = m_commandImages.find(nCommand);
+    return found == m_commandImages.end() ? -1 : found->second;
+}
+
+CBitmap* CCoolMenuManager::GetImage(int nImage) const
+{
+    if (nImage < 0 || nImage >= static_cast<int>(m_images.size()))
+        return nullptr;
+    return m_images[static_cast<size_t>(nImage)].get();
+}
+
+void CCoolMenuManager::Reset()
+{
+    m_loaded.clear();
+    m_images.clear();
+    m_commandImages.clear();
+    m_sizeImage = CSize();
+}
+
+void CCoolMenuManager::ReloadImages()
+{
+    const std::vector<CLoadedBar> loaded = m_loaded;
+    Reset();
+    for (const CLoadedBar& bar : loaded)
+        AddToolBarImagesFrom(bar.nToolBarId, bar.nBitmapId);
+}
+
+void CCoolMenuManager::PrepareMenu(HMENU hMenu)
+{
+    CMenu* pMenu = CMenu::FromHandle(hMenu);
+    if (!pMenu)
+        return;
+    const int nCount = static_cast<int>(pMenu->GetMenuItemCount());
+    for (int nPos = 0; nPos < nCount; ++nPos) {
+        const UINT nID = pMenu->GetMenuItemID(nPos);
+        if (nID == 0 || nID >= kFirstSystemCommand)
+            continue;
+        if (CBitmap* pImage = GetImage(ImageOfCommand(nID)))
+            pMenu->SetMenuItemBitmaps(static_cast<UINT>(nPos), MF_BYPOSITION, pImage, pImage);
+    }
+}
+
+LRESULT CCoolMenuManager::WindowProc(UINT message, WPARAM wParam, LPARAM lParam)
+{
+    switch (message) {
+    case WM_SYSCOLORCHANGE:
+        // The menus borrow the old pictures until they open again, when they get the new.
+        ReloadImages();
+        return CSubclassWnd::WindowProc(message, wParam, lParam);
+    case WM_INITMENUPOPUP: {
+        const LRESULT lResult = CSubclassWnd::WindowProc(message, wParam, lParam);
+        // The system menu keeps its plain items.
+        if (!HIWORD(lParam))
+            PrepareMenu(reinterpret_cast<HMENU>(wParam));
+        return lResult;
+    }
+    default:
+        return CSubclassWnd::WindowProc(message, wParam, lParam);
+    }
+}
