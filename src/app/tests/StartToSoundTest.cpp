@@ -2,7 +2,7 @@
 // on a machine without MIDI hardware or sound card, opens a song, plays it and stops; what the
 // built-in synth played is read back from its capture file (TONVALE_SYNTH_CAPTURE) and its
 // notes are found at their times and pitches, with silence after the last one. The program is
-// driven through its standard-input script channel (TONVALE_ZEL_STDIN); one program plays the
+// driven as other programs drive it, by scripts over a private session bus; one program plays the
 // three songs (a MIDI file, a work file saved from it and a MIDI file whose tempo changes),
 // the later two handed to it by a second start, as from a file manager.
 #include <gtest/gtest.h>
@@ -19,12 +19,13 @@
 #include <string>
 #include <vector>
 
-#include "app/tests/ProgramProcess.h"
+#include "app/tests/ProgramBus.h"
 #include "fileio/SongFile.h"
 #include "fileio/WorkFileStatus.h"
 #include "fileio/tests/DestroySong.h"
 #include "model/Seq.h"
 #include "platform/base/CFile.h"
+#include "platform/ui/tests/PrivateSessionBus.h"
 
 namespace {
 
@@ -292,6 +293,9 @@ protected:
         m_folder = qEnvironmentVariable("TONVALE_CONFIG_DIR");
         ASSERT_FALSE(m_folder.isEmpty());
         m_capture = m_folder + QStringLiteral("/capture.wav");
+        ASSERT_FALSE(StartPrivateSessionBus().isEmpty());
+        m_client = QDBusConnection::connectToBus(QDBusConnection::SessionBus, QStringLiteral("start-to-sound"));
+        ASSERT_TRUE(m_client.isConnected());
     }
 
     void TearDown() override
@@ -300,6 +304,8 @@ protected:
             m_program.kill();
             m_program.waitForFinished();
         }
+        m_client = QDBusConnection(QString());
+        QDBusConnection::disconnectFromBus(QStringLiteral("start-to-sound"));
     }
 
     // The program on the fresh configuration with song to open, ready for scripts once its
@@ -317,7 +323,6 @@ protected:
         QFile::setPermissions(runtime, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
         env.insert(QStringLiteral("XDG_RUNTIME_DIR"), runtime);
         env.remove(QStringLiteral("TONVALE_LOG"));
-        env.insert(QStringLiteral("TONVALE_ZEL_STDIN"), QStringLiteral("1"));
         env.insert(QStringLiteral("TONVALE_SYNTH_CAPTURE"), m_capture);
         m_program.setProcessEnvironment(env);
         m_program.setWorkingDirectory(m_folder);
@@ -326,6 +331,7 @@ protected:
         // Single-document mode is written by the last step of a start.
         ASSERT_TRUE(WaitForProgramSettings(m_folder, "SingleDocMode", m_program))
             << m_program.readAllStandardError().constData();
+        ASSERT_TRUE(WaitForProgramNames(m_client, m_program)) << m_program.readAllStandardError().constData();
     }
 
     // Opens song in the running program the way a second start does: the second program hands
@@ -344,11 +350,7 @@ protected:
     // Runs one script line in the program; its answer.
     QByteArray RunScript(const QByteArray& line)
     {
-        m_program.write(line + "\n");
-        while (!m_program.canReadLine() && m_program.state() == QProcess::Running)
-            if (!m_program.waitForReadyRead(kProgramFailAfterMs))
-                break;
-        return m_program.readLine().trimmed();
+        return RunProgramScript(m_client, QString::fromUtf8(line));
     }
 
     // Waits until the capture holds nFrames frames of the pass that plays.
@@ -388,6 +390,7 @@ protected:
     std::unique_ptr<QCoreApplication> m_pApp;
     QString m_folder;
     QString m_capture;
+    QDBusConnection m_client{QString()};
     QProcess m_program;
 };
 

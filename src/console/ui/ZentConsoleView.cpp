@@ -476,6 +476,24 @@ CBaseConsoleControl* CZentConsoleView::FindControl(int nKind, int nControlId, in
     return pStrip ? pStrip->GetControl(nControlId) : nullptr;
 }
 
+BOOL CZentConsoleView::GetControlValue(int nKind, int nControlId, int nIndex, float& fValue)
+{
+    CBaseConsoleControl* pControl = FindControl(nKind, nControlId, nIndex);
+    if (!pControl)
+        return FALSE;
+    fValue = pControl->GetValue();
+    return TRUE;
+}
+
+BOOL CZentConsoleView::SetControlValue(int nKind, int nControlId, int nIndex, float fValue, BOOL bNotify)
+{
+    CBaseConsoleControl* pControl = FindControl(nKind, nControlId, nIndex);
+    if (!pControl)
+        return FALSE;
+    pControl->SetValue(fValue, bNotify ? kChangeToPush : kChangeSilent);
+    return TRUE;
+}
+
 void* CZentConsoleView::FindControlObject(int nKind, int nControlId, int nNumber)
 {
     CBaseConsoleStrip* pStrip = FindStrip(nKind, nNumber);

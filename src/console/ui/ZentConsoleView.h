@@ -13,6 +13,7 @@
 #include "foundation/Dict.h"
 #include "shell/ui/ChildFrame.h"
 #include "uikit/ui/AppViewFactory.h"
+#include "uikit/ui/ExternalViewAccess.h"
 
 class CSeq;
 class CTrack;
@@ -39,9 +40,16 @@ struct CStripPlan
 CStripPlan PlanConsoleStrips(CDict<int, CTrack*>& tracks, int nCurrentTrack, int nTakeTrack, int nAuxBuses,
                              const std::vector<CString>& mainBuses);
 
-class CZentConsoleView : public CBaseConsoleView, public CChildFrame::IAdviseSink
+class CZentConsoleView : public CBaseConsoleView, public CChildFrame::IAdviseSink, public IExternalViewAccess
 {
 public:
+    // What other programs reach: the controls of the strips by module kind, control id and
+    // module index (FindControl); with notification the strip pushes the value on as the
+    // user's change, without it the control only shows it.
+    EExternalViewKind GetExternalViewKind() const override { return EExternalViewKind::kConsole; }
+    BOOL GetControlValue(int nKind, int nControlId, int nIndex, float& fValue) override;
+    BOOL SetControlValue(int nKind, int nControlId, int nIndex, float fValue, BOOL bNotify) override;
+
     // bHardwareConsole: the hardware mixer's console, which keeps its own strips.
     explicit CZentConsoleView(BOOL bHardwareConsole = FALSE);
     ~CZentConsoleView() override;

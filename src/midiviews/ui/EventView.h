@@ -17,6 +17,7 @@
 #include "platform/ui/CView.h"
 #include "uikit/ui/AppView.h"
 #include "uikit/ui/AppViewFactory.h"
+#include "uikit/ui/ExternalViewAccess.h"
 
 class CBaseDocument;
 class CEvent;
@@ -26,9 +27,16 @@ class CSeq;
 class CStream;
 class CTrack;
 
-class CEventView : public CView, public CAppView
+class CEventView : public CView, public CAppView, public IExternalViewAccess
 {
 public:
+    // What other programs reach: the dump.
+    EExternalViewKind GetExternalViewKind() const override { return EExternalViewKind::kEventList; }
+    BOOL WriteDump(EViewDump nDump, const char* pszPath) override
+    {
+        return nDump == EViewDump::kEventList ? Dump(pszPath) : FALSE;
+    }
+
     static constexpr int kColumns = 9;
     static constexpr int kMarkColumn = 0;
     static constexpr int kKindColumn = 5;

@@ -1145,3 +1145,9 @@ CPianoRollViewFrame* GetActivePianoRoll()
 {
     return dynamic_cast<CPianoRollViewFrame*>(GetFocusedAppView());
 }
+
+CString CPianoRollViewFrame::GetReadoutText() const
+{
+    CPianoRollView* pNotes = GetNoteView();
+    return pNotes ? pNotes->GetTipText() : CString();
+}

@@ -20,6 +20,7 @@
 #include "uikit/ui/AppViewFactory.h"
 #include "uikit/ui/ChkBit.h"
 #include "uikit/ui/ControllerComboBoxes.h"
+#include "uikit/ui/ExternalViewAccess.h"
 #include "uikit/ui/SplitterWndEx.h"
 #include "uikit/ui/ZoomFader.h"
 
@@ -41,11 +42,20 @@ enum EPianoRollTool
     kToolLine = 9,
 };
 
-class CPianoRollViewFrame : public CAppView, public CSplitterWndEx::IRecalcLayoutHook
+class CPianoRollViewFrame : public CAppView, public CSplitterWndEx::IRecalcLayoutHook, public IExternalViewAccess
 {
 public:
     explicit CPianoRollViewFrame(CFrameWnd* pOwner);
     ~CPianoRollViewFrame() override;
+
+    // What other programs reach: the two zoom faders and the note pane's time and pitch
+    // readout.
+    EExternalViewKind GetExternalViewKind() const override { return EExternalViewKind::kPianoRoll; }
+    CZoomFader* GetZoomFader(EZoomAxis nAxis) override
+    {
+        return nAxis == EZoomAxis::kHorizontal ? &m_horzFader : &m_vertFader;
+    }
+    CString GetReadoutText() const override;
 
     // The panes by their places.
     CTimeRulerView* GetTimeRuler() const;

@@ -11,6 +11,7 @@
 #include "midiviews/ui/PianoRollView.h"
 #include "platform/ui/CDC.h"
 #include "platform/ui/CGdiObject.h"
+#include "platform/ui/SystemMetrics.h"
 #include "platform/ui/WinDefs.h"
 #include "shell/ui/ZentrickDoc.h"
 #include "uikit/ui/BaseApp.h"

@@ -385,6 +385,14 @@ void CStaffViewFrame::ShowPosition(const char* pszText)
     m_positionField.Invalidate();
 }
 
+CString CStaffViewFrame::GetReadoutText() const
+{
+    CString strText;
+    if (m_positionField.m_hWnd)
+        m_positionField.GetWindowText(strText);
+    return strText;
+}
+
 void CStaffViewFrame::ShowResolution()
 {
     CStaffDoc* pStaffDoc = m_pView ? m_pView->GetStaffDoc() : nullptr;

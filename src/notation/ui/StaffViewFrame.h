@@ -17,6 +17,7 @@
 #include "uikit/PropTime.h"
 #include "uikit/ui/AppView.h"
 #include "uikit/ui/AppViewFactory.h"
+#include "uikit/ui/ExternalViewAccess.h"
 #include "uikit/ui/PropEditCtrl.h"
 #include "uikit/ui/ZoomFader.h"
 
@@ -81,11 +82,20 @@ public:
     void MeasureItem(LPMEASUREITEMSTRUCT lpMeasureItemStruct) override;
 };
 
-class CStaffViewFrame : public CAppView
+class CStaffViewFrame : public CAppView, public IExternalViewAccess
 {
 public:
     explicit CStaffViewFrame(CFrameWnd* pOwner);
     ~CStaffViewFrame() override;
+
+    // What other programs reach: the one zoom fader (as the horizontal one) and the position
+    // field's time and pitch readout.
+    EExternalViewKind GetExternalViewKind() const override { return EExternalViewKind::kStaff; }
+    CZoomFader* GetZoomFader(EZoomAxis nAxis) override
+    {
+        return nAxis == EZoomAxis::kHorizontal ? &m_zoomFader : nullptr;
+    }
+    CString GetReadoutText() const override;
 
     CStaffView* GetStaffView() const { return m_pView; }
     CFrameWnd* GetOwner() const { return m_pOwner; }

@@ -46,6 +46,9 @@ private:
 int main(int argc, char** argv)
 {
     testing::InitGoogleTest(&argc, argv);
+    // No test reaches the desktop's session bus (nor starts one by autolaunch); a test that
+    // needs a bus starts its own (platform/ui/tests/PrivateSessionBus.h).
+    setenv("DBUS_SESSION_BUS_ADDRESS", "unix:path=/nonexistent/tonvale-tests-have-no-session-bus", 1);
     testing::UnitTest::GetInstance()->listeners().Append(new FreshConfigFolder);
     return RUN_ALL_TESTS();
 }

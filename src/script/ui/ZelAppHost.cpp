@@ -7,7 +7,6 @@
 #include "platform/ui/WinDefs.h"
 #include "script/ZelInterpreter.h"
 #include "script/resources.h"
-#include "script/ui/ZelInputChannel.h"
 #include "shell/FileDialogFilters.h"
 #include "shell/ui/AppServices.h"
 #include "shell/ui/CanDoCmdUI.h"
@@ -94,5 +93,4 @@ void StartZelInterpreter()
     static CZelAppHost s_host;
     CZelInterpreter::Get().LoadSettings();
     SetZelHost(&s_host);
-    StartZelInputChannel();
 }

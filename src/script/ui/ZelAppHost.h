@@ -22,6 +22,6 @@ public:
     void CloseSplash() override;
 };
 
-// At start-up, before the application runs: reads the interpreter's settings, installs the
-// host and, when asked for, the standard-input channel (ZelInputChannel.h).
+// At start-up, before the application runs: reads the interpreter's settings and installs the
+// host.
 void StartZelInterpreter();

@@ -1,22 +1,23 @@
 // The application's side of the message loop itself.
 #include "shell/ui/ZentrickApp.h"
 
+#include "shell/ui/AutomationServer.h"
+#include "shell/ui/DdeServer.h"
+
 namespace {
 
 constexpr int kOwnLoopFilterCode = 0x8001;
-
-// The DDE server (its own issue) is registered while the loop runs; until it exists there is
-// nothing to register.
-void RegisterDdeServer() {}
-void UnregisterDdeServer() {}
 
 } // namespace
 
 int CZentrickApp::Run()
 {
-    RegisterDdeServer();
+    // Other programs reach the program on the session bus exactly while the loop runs.
+    StartDdeServer();
+    StartAutomationServer();
     const int nExitCode = CWinApp::Run();
-    UnregisterDdeServer();
+    StopAutomationServer();
+    StopDdeServer();
     return nExitCode;
 }
 

@@ -23,6 +23,7 @@
 #include "platform/audioengine/AudioEngine.h"
 #include "platform/base/MessageBox.h"
 #include "platform/base/Paths.h"
+#include "platform/base/Stream.h"
 #include "platform/base/Thread.h"
 #include "platform/ui/CCmdUI.h"
 #include "platform/ui/CView.h"
@@ -31,6 +32,7 @@
 #include "shell/SongFileIo.h"
 #include "shell/resources.h"
 #include "shell/ui/AppServices.h"
+#include "shell/ui/AutomationServer.h"
 #include "shell/ui/ExternalTools.h"
 #include "shell/ui/FileCommands.h"
 #include "shell/ui/FileSaveDlg.h"
@@ -193,6 +195,7 @@ CZentrickDoc::CZentrickDoc()
 CZentrickDoc::~CZentrickDoc()
 {
     ForgetProjectForHardwareState(this);
+    ForgetDocumentObject(this);
     delete m_pAutomationRecord;
     m_pSelection.reset();
     m_undoList.Clear();
@@ -408,6 +411,17 @@ BOOL CZentrickDoc::OnOpenDocument(LPCTSTR lpszPathName)
     }
     if (IsWorkFileWarning(nStatus))
         ReportSongFileStatus(nStatus, lpszPathName);
+    PrepareReadSeq();
+    // The project's windows come back as they were saved; a damaged record keeps what it can.
+    RestoreWindowState(this);
+    m_editingClock = CEditingClock();
+    UpdateFileStats(m_pSeq, m_editingClock, FALSE, std::time(nullptr));
+    ApplyModifiedFlag(FALSE);
+    return TRUE;
+}
+
+void CZentrickDoc::PrepareReadSeq()
+{
     CSeqBag* pOldConfigs = nullptr;
     if (m_pSeq->GetBags().FindBag("Console View Control Configs", &pOldConfigs))
         m_pSeq->GetBags().RemoveBag(pOldConfigs, TRUE);
@@ -416,12 +430,27 @@ BOOL CZentrickDoc::OnOpenDocument(LPCTSTR lpszPathName)
     WithAutomationDoc(m_pSeq, &EnsureDefaultAutomationGroups);
     if (m_pSeq->GetClock() != CSeq::kClockAudio)
         m_pSeq->SetClock(CSeq::kClockInternal);
-    // The project's windows come back as they were saved; a damaged record keeps what it can.
-    RestoreWindowState(this);
-    m_editingClock = CEditingClock();
-    UpdateFileStats(m_pSeq, m_editingClock, FALSE, std::time(nullptr));
-    ApplyModifiedFlag(FALSE);
-    return TRUE;
+}
+
+HRESULT CZentrickDoc::OpenFromPath(LPCTSTR lpszPathName)
+{
+    CSeq* pRead = m_pSeq ? CSeq::Create(m_pSeq) : nullptr;
+    if (!pRead)
+        return STG_E_FILENOTFOUND;
+    int nStatus = kWfGeneralError;
+    {
+        CWaitCursor wait;
+        nStatus = ReadSongFile(pRead, lpszPathName);
+    }
+    if (!IsWorkFileSuccess(nStatus)) {
+        CSeq::Destroy(pRead);
+        return STG_E_FILENOTFOUND;
+    }
+    m_undoList.Clear();
+    ReplaceSeq(pRead);
+    PrepareReadSeq();
+    NotifyViews(nullptr, kHintTrackEvents, reinterpret_cast<void*>(intptr_t{-1}));
+    return S_OK;
 }
 
 void CZentrickDoc::ReportSaveLoadException(const char* pszPath, int nStatus, BOOL bSaving)

@@ -103,6 +103,10 @@ public:
     void DeleteContents() override;
     BOOL OnNewDocument() override;
     BOOL OnOpenDocument(LPCTSTR lpszPathName) override;
+    // Reads the file into a new song and puts it in place of the project's only when the read
+    // succeeded (hint 14 for every track then); STG_E_FILENOTFOUND leaves the project as it
+    // was. For other programs, so no box shows.
+    HRESULT OpenFromPath(LPCTSTR lpszPathName);
     // Writes the song to lpszPathName in its save format; FALSE after the failure was told.
     BOOL OnSaveDocument(LPCTSTR lpszPathName);
     // Writes the project with its audio as a bundle at pszPath; FALSE after the failure was told.
@@ -186,6 +190,9 @@ private:
     // Shows the message of a failed load or save: the status's, or for a load rejected as not
     // a project, the one naming the other program's kind of file its extension shows.
     void ReportSaveLoadException(const char* pszPath, int nStatus, BOOL bSaving);
+    // After a song was read in place: the console's old control configurations go, the bus
+    // track and the track dictionary are made, and the clock is the internal one unless audio.
+    void PrepareReadSeq();
     // Events of track nTrack (-1: every track) changed: its counts are worked out anew.
     void DropTrackCaches(int nTrack);
     // Puts a new song in place of the current one (entered in the document registry).

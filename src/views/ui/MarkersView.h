@@ -12,6 +12,7 @@
 #include "platform/ui/CGdiObject.h"
 #include "platform/ui/CToolBar.h"
 #include "platform/ui/Controls.h"
+#include "uikit/ui/ExternalViewAccess.h"
 #include "views/ui/PlacedView.h"
 
 class CBaseDocument;
@@ -35,11 +36,15 @@ private:
     CMarkersView& m_view;
 };
 
-class CMarkersView : public CPlacedView
+class CMarkersView : public CPlacedView, public IExternalViewAccess
 {
 public:
     CMarkersView();
     ~CMarkersView() override;
+
+    // What other programs reach: the rows' texts.
+    EExternalViewKind GetExternalViewKind() const override { return EExternalViewKind::kMarkers; }
+    BOOL GetListItemText(int nIndex, CString& strText) override { return GetRowText(nIndex, strText); }
 
     BOOL PreTranslateMessage(MSG* pMsg) override;
 

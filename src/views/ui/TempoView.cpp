@@ -445,6 +445,14 @@ void CTempoView::ScaleChanged()
     Invalidate(FALSE);
 }
 
+CZoomFader* CTempoView::GetZoomFader(EZoomAxis nAxis)
+{
+    CTempoViewFrame* pFrame = FindTempoViewFrame(this);
+    if (!pFrame)
+        return nullptr;
+    return nAxis == EZoomAxis::kHorizontal ? pFrame->GetHorzFader() : pFrame->GetVertFader();
+}
+
 void CTempoView::SetVertFader(int nZoom)
 {
     if (CTempoViewFrame* pFrame = FindTempoViewFrame(this); pFrame && pFrame->GetVertFader())

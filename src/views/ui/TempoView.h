@@ -12,6 +12,7 @@
 #include "platform/ui/CView.h"
 #include "uikit/ui/AppView.h"
 #include "uikit/ui/AppViewFactory.h"
+#include "uikit/ui/ExternalViewAccess.h"
 #include "views/ui/TempoGraphModel.h"
 #include "views/ui/TempoGraphPainter.h"
 
@@ -32,11 +33,15 @@ constexpr int kLassoBox = 0;
 constexpr int kLassoTempoBand = 1;
 constexpr int kLassoTimeBand = 2;
 
-class CTempoView : public CView, public CAppView
+class CTempoView : public CView, public CAppView, public IExternalViewAccess
 {
 public:
     CTempoView();
     ~CTempoView() override;
+
+    // What other programs reach: the frame's two zoom faders and the corner readout.
+    EExternalViewKind GetExternalViewKind() const override { return EExternalViewKind::kTempo; }
+    CZoomFader* GetZoomFader(EZoomAxis nAxis) override;
 
     CBaseAppViewFactory* GetFactory() override;
     UINT GetOpenCommandId() override;
@@ -93,7 +98,7 @@ public:
     void SetDrawnNow(int nTick);
 
     // The corner readout's text as last written.
-    CString GetReadoutText() const;
+    CString GetReadoutText() const override;
     // Shows the tick and tempo under client point (x, y) in the corner pane.
     void ShowReadout(int x, int y);
 

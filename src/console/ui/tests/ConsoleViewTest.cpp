@@ -42,6 +42,7 @@
 #include "platform/ui/WindowPlacement.h"
 #include "platform/ui/WindowImage.h"
 #include "shell/ui/AppServices.h"
+#include "shell/ui/DocumentAutomation.h"
 #include "shell/ui/ViewKinds.h"
 #include "shell/ui/ZentrickDocTemplate.h"
 #include "shell/ui/tests/ShellUiTestSupport.h"
@@ -836,6 +837,18 @@ TEST_F(ConsoleViewTest, FindersAnswerByKindAndNumber)
     EXPECT_EQ(pView, CZentConsoleView::FindViewOfDocument(m_pDoc));
     EXPECT_EQ(nullptr, CZentConsoleView::FindViewOfDocument(nullptr));
     EXPECT_NE(0u, CBaseConsoleView::GetStripClipboardFormat());
+    // Other programs reach the first MIDI module's volume as module 1 while the console is the
+    // active view.
+    float fValue = -1.0f;
+    EXPECT_EQ(kAutomationOk, GetConsoleControl(m_pDoc, "Midi", 1, kStripVolume, fValue));
+    EXPECT_EQ(pFirst->GetVolumeFader().GetValue(), fValue);
+    EXPECT_EQ(kAutomationNotFound, GetConsoleControl(m_pDoc, "Midi", 10, kStripVolume, fValue));
+    EXPECT_EQ(kAutomationNotFound, GetConsoleControl(m_pDoc, "midi", 1, kStripVolume, fValue));
+    EXPECT_EQ(kAutomationOk, SetConsoleControl(m_pDoc, "Midi", 1, kStripVolume, 0.5f, TRUE));
+    EXPECT_FLOAT_EQ(0.5f, pFirst->GetVolumeFader().GetValue());
+    // The change reached the song; the project closes without asking.
+    PumpUiEvents();
+    m_pDoc->SetModifiedFlag(FALSE);
 }
 
 TEST_F(ConsoleViewTest, AProjectSavedWithItsConsoleReopensItInPlace)

@@ -48,6 +48,7 @@
 #include "platform/ui/PrintDC.h"
 #include "platform/ui/tests/DialogSteps.h"
 #include "shell/ui/AppServices.h"
+#include "shell/ui/DocumentAutomation.h"
 #include "shell/ui/MDIHost.h"
 #include "shell/ui/ViewKinds.h"
 #include "shell/ui/ZentrickDocTemplate.h"
@@ -495,6 +496,11 @@ TEST_F(EventViewTest, DumpWritesEveryRow)
               " 1 00:00:00:00 1:01:000 1 Замечание C 5 64 1:000 \r\n"
               " 1 00:00:00:18 1:02:000 1 Замечание Db5 64 1:000 \r\n",
               text);
+    // Other programs ask for the same dump under a path of theirs.
+    const std::string strPath = GetConfigFolder() + "/asked.txt";
+    EXPECT_EQ(0, DumpView(m_pDoc, EViewDump::kEventList, strPath.c_str()));
+    std::ifstream asked(strPath, std::ios::binary);
+    EXPECT_EQ(text, std::string(std::istreambuf_iterator<char>(asked), std::istreambuf_iterator<char>()));
 }
 
 // The header bar sits in the frame, one list row plus two high; column 0's box starts at x = -1

@@ -15,7 +15,6 @@
 #include "editing/UndoEventActions.h"
 #include "editing/UndoList.h"
 #include "midiviews/PianoRollState.h"
-#include "midiviews/ui/PianoRollAutomation.h"
 #include "midiviews/ui/PianoRollFrame.h"
 #include "midiviews/ui/PianoRollView.h"
 #include "midiviews/ui/resources.h"
@@ -35,6 +34,7 @@
 #include "platform/ui/UiTesting.h"
 #include "shell/ui/AppServices.h"
 #include "shell/ui/ClipServices.h"
+#include "shell/ui/DocumentAutomation.h"
 #include "shell/ui/ViewKinds.h"
 #include "shell/ui/ZentrickDocTemplate.h"
 #include "shell/ui/tests/ShellUiTestSupport.h"
@@ -261,19 +261,21 @@ TEST_F(PianoRoll, AWindowTooShortHidesTheVerticalControls)
 
 TEST_F(PianoRoll, TheZoomAutomationMembersAnswerAndTheZoomFollows)
 {
-    EXPECT_EQ(-1, SetPianoRollHorizontalZoom(m_pDoc, 20)) << "no piano roll";
-    EXPECT_EQ(-1, GetPianoRollVerticalZoom(m_pDoc));
+    constexpr EExternalViewKind kRoll = EExternalViewKind::kPianoRoll;
+    EXPECT_EQ(-1, SetViewZoom(m_pDoc, kRoll, EZoomAxis::kHorizontal, 20)) << "no piano roll";
+    EXPECT_EQ(-1, GetViewZoom(m_pDoc, kRoll, EZoomAxis::kVertical));
     CPianoRollViewFrame* pFrame = Open();
     ASSERT_NE(nullptr, pFrame);
-    EXPECT_EQ(1, SetPianoRollHorizontalZoom(m_pDoc, 20));
-    EXPECT_EQ(-3, SetPianoRollHorizontalZoom(m_pDoc, 401));
-    EXPECT_EQ(1, SetPianoRollVerticalZoom(m_pDoc, 6));
-    EXPECT_EQ(-3, SetPianoRollVerticalZoom(m_pDoc, 13));
+    EXPECT_EQ(1, SetViewZoom(m_pDoc, kRoll, EZoomAxis::kHorizontal, 20));
+    EXPECT_EQ(-3, SetViewZoom(m_pDoc, kRoll, EZoomAxis::kHorizontal, 401));
+    EXPECT_EQ(1, SetViewZoom(m_pDoc, kRoll, EZoomAxis::kVertical, 6));
+    EXPECT_EQ(-3, SetViewZoom(m_pDoc, kRoll, EZoomAxis::kVertical, 13));
     PumpUiEvents();
     EXPECT_EQ(20, pFrame->GetTimeRuler()->GetZoom());
     EXPECT_EQ(6, pFrame->GetVerticalZoom());
-    EXPECT_EQ(20, GetPianoRollHorizontalZoom(m_pDoc));
-    EXPECT_EQ(6, GetPianoRollVerticalZoom(m_pDoc));
+    EXPECT_EQ(20, GetViewZoom(m_pDoc, kRoll, EZoomAxis::kHorizontal));
+    EXPECT_EQ(6, GetViewZoom(m_pDoc, kRoll, EZoomAxis::kVertical));
+    EXPECT_EQ(std::string(pFrame->GetNoteView()->GetTipText()), std::string(GetViewReadout(m_pDoc, kRoll)));
 }
 
 TEST_F(PianoRoll, SaveThenLoadGivesTheStateBack)

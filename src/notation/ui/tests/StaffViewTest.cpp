@@ -49,6 +49,7 @@
 #include "platform/ui/WindowPlacement.h"
 #include "shell/ui/AppServices.h"
 #include "shell/ui/ClipServices.h"
+#include "shell/ui/DocumentAutomation.h"
 #include "shell/ui/ViewKinds.h"
 #include "shell/ui/ZentrickDocTemplate.h"
 #include "shell/ui/tests/ShellUiTestSupport.h"
@@ -611,6 +612,11 @@ TEST_F(StaffView, OverANoteThePositionFieldNamesItAndARightClickEditsItAsOneUndo
     CString strPosition;
     pFrame->GetPositionField().GetWindowText(strPosition);
     EXPECT_NE(std::string::npos, strPosition.str().find("(72)")) << "the pitch under the pointer: " << strPosition.c_str();
+    // Other programs read the same readout, and the one zoom, while the staff is the active view.
+    EXPECT_EQ(strPosition.str(), std::string(GetViewReadout(m_pDoc, EExternalViewKind::kStaff)));
+    EXPECT_EQ(static_cast<short>(pFrame->GetZoomFader().GetValue()),
+              GetViewZoom(m_pDoc, EExternalViewKind::kStaff, EZoomAxis::kHorizontal));
+    EXPECT_EQ(-1, GetViewZoom(m_pDoc, EExternalViewKind::kStaff, EZoomAxis::kVertical));
     const int nSteps = m_pDoc->GetUndoList().GetCount();
     RunStepsInLoop({[&] {
         CWnd* pFocus = CWnd::GetFocus();

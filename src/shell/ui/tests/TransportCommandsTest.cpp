@@ -26,6 +26,7 @@
 #include "platform/ui/WinDefs.h"
 #include "shell/ui/AppServices.h"
 #include "shell/ui/CanDoCmdUI.h"
+#include "shell/ui/DocumentAutomation.h"
 #include "shell/ui/StartPlayAdvise.h"
 #include "shell/ui/StartupSeams.h"
 #include "platform/ui/CStatusBar.h"
@@ -182,6 +183,19 @@ TEST_F(TransportCommands, PlayChoosesTheClockAndStartsPastTheEndFromZero)
     EXPECT_LT(m_pSeq->GetNowTicks(), 480);
     Command(ID_TRANSPORT_STOP);
     EXPECT_FALSE(App().m_bPlaying);
+}
+
+// Other programs set the application's "Play" as the commands would run.
+TEST_F(TransportCommands, PlayFromOutsideStartsAndStopsTheDriver)
+{
+    SetApplicationPlaying(true);
+    EXPECT_TRUE(App().m_bPlaying);
+    EXPECT_TRUE(CTransport::IsPlaying());
+    SetApplicationPlaying(true);   // already playing: nothing new
+    EXPECT_TRUE(CTransport::IsPlaying());
+    SetApplicationPlaying(false);
+    EXPECT_FALSE(App().m_bPlaying);
+    EXPECT_FALSE(CTransport::IsPlaying());
 }
 
 TEST_F(TransportCommands, RewindWithShiftAndContinuousLoopRestartsFromTheLoopStart)

@@ -17,6 +17,7 @@
 #include "platform/audioengine/AudMixer.h"
 #include "platform/ui/CView.h"
 #include "platform/base/MessageBox.h"
+#include "fileio/SongFile.h"
 #include "platform/ui/CommonDialogScript.h"
 #include "shell/resources.h"
 #include "shell/ui/AppServices.h"
@@ -32,6 +33,9 @@ protected:
     void SetUp() override
     {
         InitShellUiForTesting();
+        // Projects are read and written here without the application, which installs the
+        // song-file link when it starts.
+        InstallSongFileLink();
         SetWorkFolder(GetConfigFolder().c_str());
     }
     std::unique_ptr<CZentrickDoc> MakeProject()

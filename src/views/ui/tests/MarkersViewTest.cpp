@@ -14,6 +14,7 @@
 #include "platform/ui/PrintPreview.h"
 #include "platform/ui/tests/DialogSteps.h"
 #include "shell/ui/CanDoCmdUI.h"
+#include "shell/ui/DocumentAutomation.h"
 #include "uikit/MarkerText.h"
 #include "uikit/ui/resources.h"
 #include "views/ui/MarkersView.h"
@@ -236,6 +237,12 @@ TEST_F(MarkersViewTest, RowTextsComeFromTheMarkers)
     ASSERT_TRUE(pView->GetRowText(1, strText));
     EXPECT_EQ(strText.str(), strListed.str());
     EXPECT_EQ(0, pView->GetList().SendMessage(LB_GETTEXT, 1, 0));
+    // Other programs read the same rows while the markers view is the active view.
+    CString strAsked;
+    EXPECT_EQ(1, GetViewListItem(m_pDoc, EExternalViewKind::kMarkers, 1, strAsked));
+    EXPECT_EQ(strText.str(), strAsked.str());
+    EXPECT_EQ(-4, GetViewListItem(m_pDoc, EExternalViewKind::kMarkers, 2, strAsked));
+    EXPECT_EQ(-4, GetViewListItem(m_pDoc, EExternalViewKind::kMarkers, -1, strAsked));
 }
 
 // With no markers only insert and the print font can run.

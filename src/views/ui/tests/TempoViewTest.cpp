@@ -21,6 +21,7 @@
 #include "platform/ui/SplitterWnd.h"
 #include "platform/ui/tests/DialogSteps.h"
 #include "shell/ui/ChildFrame.h"
+#include "shell/ui/DocumentAutomation.h"
 #include "shell/ui/EmptyPaneView.h"
 #include "shell/ui/MainFrame.h"
 #include "shell/ui/ZentrickDocTemplate.h"
@@ -428,6 +429,11 @@ TEST_F(TempoViewTest, TheCornerReadoutIsRewrittenOnlyWhenTheTickOrTempoChanges)
     m_pDoc->NotifyViews(nullptr, kHintTempoMap, CBaseDocument::NumberHint(-1));
     pCorner->GetWindowText(strText);
     EXPECT_EQ(pView->GetReadoutText(), strText) << "the corner is no title pane";
+    // Other programs read the readout and move the zoom faders while the tempo view is active.
+    EXPECT_EQ(strText.str(), std::string(GetViewReadout(m_pDoc, EExternalViewKind::kTempo)));
+    EXPECT_EQ(kAutomationOk, SetViewZoom(m_pDoc, EExternalViewKind::kTempo, EZoomAxis::kVertical, 7));
+    EXPECT_EQ(7, GetViewZoom(m_pDoc, EExternalViewKind::kTempo, EZoomAxis::kVertical));
+    EXPECT_EQ(kAutomationOutOfRange, SetViewZoom(m_pDoc, EExternalViewKind::kTempo, EZoomAxis::kVertical, 500));
 }
 
 // Escape during a drag drops the gesture: the map, the undo list and the selection stay.

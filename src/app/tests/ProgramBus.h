@@ -1,0 +1,52 @@
+#pragma once
+// What the tests that drive the real program over a private session bus share: waiting until
+// the program serves its names, and running a ZEL script in it as other programs do.
+#include <QDBusConnection>
+#include <QDBusConnectionInterface>
+#include <QDBusMessage>
+#include <QDBusServiceWatcher>
+#include <QEventLoop>
+#include <QProcess>
+#include <QTimer>
+
+#include "app/tests/ProgramProcess.h"
+
+inline const QString kDdeService = QStringLiteral("WINZENT.System");
+inline const QString kAppService = QStringLiteral("Zentrick.Application");
+
+// Waits until both names have an owner, or the program ends.
+inline bool WaitForProgramNames(QDBusConnection& client, QProcess& program)
+{
+    const auto served = [&client] {
+        return client.interface()->isServiceRegistered(kDdeService).value() &&
+               client.interface()->isServiceRegistered(kAppService).value();
+    };
+    QDBusServiceWatcher watcher(kAppService, client, QDBusServiceWatcher::WatchForRegistration);
+    watcher.addWatchedService(kDdeService);
+    QEventLoop loop;
+    QObject::connect(&watcher, &QDBusServiceWatcher::serviceRegistered, &loop, [&] {
+        if (served())
+            loop.quit();
+    });
+    QObject::connect(&program, &QProcess::finished, &loop, &QEventLoop::quit);
+    QTimer::singleShot(kProgramFailAfterMs, &loop, &QEventLoop::quit);
+    if (!served())
+        loop.exec();
+    return served();
+}
+
+// Runs text as a ZEL script on the program's active project; its result text, or "#BUSY#"
+// when the program did not acknowledge it.
+inline QByteArray RunProgramScript(QDBusConnection& client, const QString& text)
+{
+    QDBusMessage execute = QDBusMessage::createMethodCall(kDdeService, QStringLiteral("/System"), kDdeService,
+                                                          QStringLiteral("Execute"));
+    execute.setArguments({text});
+    const QDBusMessage answer = client.call(execute, QDBus::Block, kProgramFailAfterMs);
+    if (answer.type() != QDBusMessage::ReplyMessage || answer.arguments().value(0).toInt() != 0x8000)
+        return "#BUSY#";
+    QDBusMessage request = QDBusMessage::createMethodCall(kDdeService, QStringLiteral("/System"), kDdeService,
+                                                          QStringLiteral("Request"));
+    request.setArguments({QStringLiteral("ReturnMessage"), QStringLiteral("TEXT")});
+    return client.call(request).arguments().value(0).toString().toUtf8();
+}
