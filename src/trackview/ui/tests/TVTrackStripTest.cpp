@@ -19,6 +19,7 @@
 #include "platform/ui/UiTesting.h"
 #include "trackview/StripGeometry.h"
 #include "trackview/ui/TVBaseView.h"
+#include "trackview/ui/TVStripHeaderControls.h"
 #include "trackview/ui/TVTrackStrip.h"
 #include "trackview/ui/TrackViewServices.h"
 #include "trackview/ui/resources.h"
