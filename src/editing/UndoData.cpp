@@ -1,7 +1,11 @@
 #include "editing/UndoData.h"
 
+#include <algorithm>
+#include <climits>
 #include <memory>
 #include <new>
+#include <utility>
+#include <vector>
 
 #include "editing/BaseDocument.h"
 #include "editing/EditGuard.h"
@@ -361,6 +365,7 @@ void CDuperSwapper::AddCreatedStream(CStream* pStream)
 void CDuperSwapper::ForgetCreatedStream(CStream* pStream)
 {
     m_streams.RemoveKey(pStream);
+    m_listPlaces.erase(pStream);
 }
 
 void CDuperSwapper::OnSelectionDestroyed(CSelection* pSelection)
@@ -424,10 +429,31 @@ void CDuperSwapper::SwapTracks(CBaseDocument* pDoc, CSet<int>& propsChanged, CSe
 
 void CDuperSwapper::SwapStreams(CBaseDocument* pDoc, CSet<int>& eventsChanged, BOOL bKeepSelection)
 {
+    // Created streams that leave the song note their places first, and those that come back
+    // return to them in ascending order, so that undo and redo give back each track's list as
+    // it was (the dictionary's order is the streams' addresses).
+    std::vector<std::pair<CStream*, CStream*>> entries;
+    std::vector<std::pair<CStream*, CStream*>> arrivals;
     for (int i = 0; i < m_streams.GetCount(); ++i) {
         CStream* pStream = nullptr;
         CStream* pCopy = nullptr;
         m_streams.GetEntryAt(i, pStream, pCopy);
+        if (pCopy || pStream->GetSeq() == m_pSeq) {
+            int nPlace = 0;
+            if (!pCopy && pStream->GetTrack()->GetStreamArray().Find(pStream, nPlace))
+                m_listPlaces[pStream] = nPlace;
+            entries.emplace_back(pStream, pCopy);
+        } else {
+            arrivals.emplace_back(pStream, pCopy);
+        }
+    }
+    const auto placeOf = [this](CStream* pStream) {
+        const auto it = m_listPlaces.find(pStream);
+        return it == m_listPlaces.end() ? INT_MAX : it->second;
+    };
+    std::ranges::stable_sort(arrivals, {}, [&](const auto& entry) { return placeOf(entry.first); });
+    entries.insert(entries.end(), arrivals.begin(), arrivals.end());
+    for (const auto& [pStream, pCopy] : entries) {
         if (pCopy) {
             pStream->Swap(pCopy);
             if (CarriesEnvelope(pStream) || CarriesEnvelope(pCopy)) {
@@ -449,7 +475,7 @@ void CDuperSwapper::SwapStreams(CBaseDocument* pDoc, CSet<int>& eventsChanged, B
                     eventsChanged.Add(nNumber);
                     AddLinkedTrackNumbers(pStream, pDest, eventsChanged);
                 }
-                pStream->SetParentTrack(pDestTrack, TRUE);
+                pStream->SetParentTrack(pDestTrack, TRUE, bLeaving ? -1 : placeOf(pStream));
             } else {
                 AddLinkedTrackNumbers(pStream, pDest, eventsChanged);
             }

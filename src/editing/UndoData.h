@@ -9,6 +9,8 @@
 // Thread: user-interface thread; the swap runs under the edit guard.
 // Ownership: owns the duplicate song and the selection clones; borrows the song. Made by the
 // selection (Create) and freed by its owner with Free.
+#include <map>
+
 #include "foundation/Dict.h"
 #include "foundation/Set.h"
 #include "platform/base/Types.h"
@@ -81,6 +83,8 @@ private:
     BOOL m_bChanged = FALSE;
     CDict<CTrack*, CTrack*> m_tracks;                  // original -> duplicate, null if created
     CDict<CStream*, CStream*> m_streams;               // original -> duplicate, null if created
+    // A created stream out of the song: its place in its track's list when it left.
+    std::map<CStream*, int> m_listPlaces;
     BOOL m_bTimeMaps = FALSE;
     BOOL m_bMarkers = FALSE;
     BOOL m_bNotify = TRUE;

@@ -341,7 +341,7 @@ BOOL CStream::SeparateLinksOutsideSet(const CSet<CStream*>& streams)
     return TRUE;
 }
 
-void CStream::SetParentTrack(CTrack* pTrack, BOOL bMoveListEntry)
+void CStream::SetParentTrack(CTrack* pTrack, BOOL bMoveListEntry, int nListIndex)
 {
     CTrack* pOldTrack = GetTrack();
     if (ISeqAudBridge* pBridge = GetSeqAudBridge(); pBridge && GetAudioEventCount() > 0)
@@ -349,7 +349,8 @@ void CStream::SetParentTrack(CTrack* pTrack, BOOL bMoveListEntry)
     if (bMoveListEntry && m_bListed) {
         if (pOldTrack)
             pOldTrack->GetStreamArray().Remove(this);
-        pTrack->GetStreamArray().InsertAt(-1, this);
+        CWArray<CStream*>& list = pTrack->GetStreamArray();
+        list.InsertAt(nListIndex >= 0 && nListIndex < list.GetCount() ? nListIndex : -1, this);
     }
     SetParent(pTrack);
     SetTimeBase(ConverterOf(pTrack));

@@ -117,8 +117,10 @@ public:
     // Keeps links among the set's streams and breaks those to streams outside it. 0 when
     // memory fails.
     BOOL SeparateLinksOutsideSet(const CSet<CStream*>& streams);
-    // Moves the stream to pTrack, keeping its absolute start, with the audio engine told.
-    void SetParentTrack(CTrack* pTrack, BOOL bMoveListEntry);
+    // Moves the stream to pTrack, keeping its absolute start, with the audio engine told. With
+    // bMoveListEntry a listed stream goes to place nListIndex of pTrack's list (-1, or a place
+    // past the end: last).
+    void SetParentTrack(CTrack* pTrack, BOOL bMoveListEntry, int nListIndex = -1);
     // Exchanges contents (events, times, clip, loop settings) with pOther; each keeps its
     // track, its observers and its place in lists.
     void Swap(CStream* pOther);

@@ -215,7 +215,7 @@ TEST_F(AudRemoveSilence, SplittingAsksBeforeDroppingClipAutomation)
     shape.InitShape(&node);
     ASSERT_TRUE(pAutomation->InsertEventAt(0, shape));
     Select(0, 0, 10 * u);
-    const std::vector<std::pair<LONG, LONG>> before = ClipsOf(0);
+    const Bytes before = SaveBytes(song.pSeq);
     for (const int nAnswer : {IDNO, IDYES}) {
         CMessageBoxScript boxes({nAnswer});
         auto* pCommand = new CCmdInjectedSilence;
@@ -228,11 +228,9 @@ TEST_F(AudRemoveSilence, SplittingAsksBeforeDroppingClipAutomation)
     ASSERT_EQ(2u, ClipsOf(0).size());
     CWArray<CStream*> linked;
     EXPECT_EQ(0, song.Track(0)->FindStreamsByClipGuid(pClip->GetClipGuid(), linked)) << "the automation went";
-    // Undo puts the clip and its automation back (in an order of their own: the undo data
-    // brings deleted streams back in no fixed order, so the saved bytes may differ).
+    // The clip and its automation come back in their places in the track's list.
     ASSERT_TRUE(doc.m_undoList.Undo());
-    EXPECT_EQ(before, ClipsOf(0));
-    EXPECT_EQ(2, song.Track(0)->FindStreamsByClipGuid(pClip->GetClipGuid(), linked));
+    EXPECT_EQ(before, SaveBytes(song.pSeq));
 }
 
 // Through the real gate: tone, one second of silence, tone becomes two clips whose edges lie
