@@ -674,7 +674,7 @@ const CDocumentCommand kDocumentCommands[] = {
     // handlers.
     {ID_COMPACT_AUDIO, ID_COMPACT_AUDIO, OnCompactAudio, UpdateNotPlaying},
     {ID_SOUND_FONTS, ID_SOUND_FONTS, nullptr, UpdateSoundFonts},
-    {32891, 32891, nullptr, UpdateNotPlaying},
+    {ID_INSERT_BANK_PATCH, ID_INSERT_BANK_PATCH, nullptr, UpdateNotPlaying},
     {ID_INSERT_AUDIO_FILE, ID_INSERT_AUDIO_FILE, OnImportAudioFile, UpdateNotPlaying},
     {32894, 32894, nullptr, UpdateNotPlaying},
     {32898, 32898, nullptr, UpdateNotPlaying},

@@ -7,6 +7,7 @@
 #include "editing/UndoData.h"
 #include "editing/UndoEventNames.h"
 #include "editing/UndoList.h"
+#include "editing/UndoStreamActions.h"
 #include "foundation/ResString.h"
 #include "foundation/Set.h"
 #include "foundation/WArray.h"
@@ -174,6 +175,29 @@ BOOL UndoableInsertEvent(CStream* pStream, int nIndex, const CEvent& event, CVie
         return FALSE;
     }
     return AddPerformedAction(FindDocumentOfSeq(pStream->GetSeq()), pAction);
+}
+
+BOOL UndoableInsertEventInNewClip(CStream* pNewStream, int nIndex, const CEvent& event, UINT nNameId,
+                                  CView* pSender)
+{
+    auto* pStep = new CUndoComposite(nNameId);
+    auto* pCreate = new CCreateStream(pNewStream);
+    if (!pCreate->Perform(pSender) || !pStep->Add(pCreate)) {
+        delete pCreate;
+        delete pStep;
+        CStream::Delete(pNewStream);
+        return FALSE;
+    }
+    auto* pInsert = new CInsertEvent(pNewStream, nIndex, event);
+    if (!pInsert->Perform(pSender) || !pStep->Add(pInsert)) {
+        if (pInsert->IsDone())
+            pInsert->Undo();
+        delete pInsert;
+        pStep->Rollback();
+        delete pStep;
+        return FALSE;
+    }
+    return AddPerformedAction(FindDocumentOfSeq(pNewStream->GetSeq()), pStep);
 }
 
 // CRemoveEvent

@@ -151,6 +151,11 @@ private:
 // Perform and add to the undo list of the song's document; 1 on success. On failure, or when
 // the list refuses, a performed action is undone; the action is deleted and 0 returned.
 BOOL UndoableInsertEvent(CStream* pStream, int nIndex, const CEvent& event, CView* pSender);
+// The same for a stream the caller has just created for the event: the creation and the
+// insertion are one undo step named nNameId, so that one undo leaves the track as it was. On
+// failure the stream is deleted and nothing is left changed.
+BOOL UndoableInsertEventInNewClip(CStream* pNewStream, int nIndex, const CEvent& event, UINT nNameId,
+                                  CView* pSender);
 BOOL UndoableRemoveEvent(CStream* pStream, int nIndex, CSelection* pSelection);
 BOOL UndoableModifyEvent(CStream* pOldStream, int nOldIndex, CStream* pNewStream,
                          const CEvent& newEvent, CView* pSender, BOOL bPlaceAfter,

@@ -3,6 +3,7 @@
 #include <vector>
 
 #include "commands/DocumentCommands.h"
+#include "commands/ui/BankPatchDlg.h"
 #include "commands/ui/StepRecordDlg.h"
 #include "commands/ui/TimeRangeDlgs.h"
 #include "commands/ui/TrackSourcesDlg.h"
@@ -72,6 +73,11 @@ void RunSoundFonts(CZentrickDoc* pDoc, UINT)
         pHost->OnAssignmentsChanged();
 }
 
+void RunInsertBankPatch(CZentrickDoc* pDoc, UINT)
+{
+    InsertBankPatchChange(pDoc, GetAppMainFrame());
+}
+
 // The track inputs dialog; it tells the views itself.
 void RunTrackInputs(CZentrickDoc* pDoc, UINT)
 {
@@ -90,6 +96,8 @@ ProjectCommandHandler WindowHandlerOf(UINT nId)
         return RunTrackInputs;
     case ID_SOUND_FONTS:
         return RunSoundFonts;
+    case ID_INSERT_BANK_PATCH:
+        return RunInsertBankPatch;
     default:
         return nullptr;
     }

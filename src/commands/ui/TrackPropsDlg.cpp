@@ -48,15 +48,6 @@ CString PropsText(UINT nId)
     return LoadResString(nullptr, nId);
 }
 
-void SelectByData(CComboBox& combo, DWORD_PTR data)
-{
-    for (int i = 0; i < combo.GetCount(); ++i)
-        if (combo.GetItemData(i) == data) {
-            combo.SetCurSel(i);
-            return;
-        }
-}
-
 }  // namespace
 
 // Method combo -----------------------------------------------------------------------------------
@@ -188,9 +179,7 @@ int CTrackPropsDlg::ChosenChannel() const
 
 int CTrackPropsDlg::ReadBank() const
 {
-    CString strText;
-    m_bank.GetWindowText(strText);
-    return ReadTypedNumber(strText.c_str(), kMaxBank);
+    return m_bank.GetValue();
 }
 
 BOOL CTrackPropsDlg::OnInitDialog()
@@ -298,22 +287,7 @@ void CTrackPropsDlg::FillBankList(int nBank)
         m_bank.EnableWindow(FALSE);
         return;
     }
-    m_bank.SetItemData(m_bank.AddString(PropsText(IDS_SOURCE_NONE)), static_cast<DWORD_PTR>(-1));
-    IInstrument* pInstrument = GetPortChannelInstrument(ChosenPort(), ChosenChannel());
-    for (int nListed : GetInstrumentBanks(pInstrument)) {
-        CString strLine;
-        strLine.Format("%u-%s", static_cast<unsigned>(nListed), GetBankName(pInstrument, nListed).c_str());
-        m_bank.SetItemData(m_bank.AddString(strLine), static_cast<DWORD_PTR>(nListed));
-    }
-    SelectByData(m_bank, static_cast<DWORD_PTR>(nBank));
-    if (m_bank.GetCurSel() < 0 || static_cast<int>(m_bank.GetItemData(m_bank.GetCurSel())) != nBank) {
-        CString strText;
-        if (nBank == -1)
-            strText = PropsText(IDS_SOURCE_NONE);
-        else
-            strText.Format("%u", static_cast<unsigned>(nBank));
-        m_bank.SetWindowText(strText);
-    }
+    m_bank.Fill(GetPortChannelInstrument(ChosenPort(), ChosenChannel()), nBank);
 }
 
 void CTrackPropsDlg::FillPatchList(int nLine)

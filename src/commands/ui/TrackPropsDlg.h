@@ -7,6 +7,7 @@
 #include <functional>
 
 #include "commands/TrackPropsValues.h"
+#include "commands/ui/BankPatchCombos.h"
 #include "platform/ui/Controls.h"
 #include "uikit/PropNumeric.h"
 #include "uikit/PropPitch.h"
@@ -102,7 +103,7 @@ private:
     CTrackPropsPortCombo m_output{CTrackPropsPortCombo::kOutputs};
     CBankSelMethodCombo m_method;
     CComboBox m_channel;
-    CComboBox m_bank;
+    CBankCombo m_bank;
     CComboBox m_patch;
     int m_nOutputLine = -1;
     bool m_bEditingBank = false;

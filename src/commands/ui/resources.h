@@ -367,6 +367,17 @@ constexpr UINT IDS_BANK_METHOD_CONTROLLER_32 = 16572;
 constexpr UINT IDS_BANK_METHOD_CONTROLLER_0 = 16573;
 constexpr UINT IDS_BANK_METHOD_PATCH_100 = 16574;
 
+// The bank/patch dialog of a patch change: the port and channel it is for, the method, bank and
+// patch lists and the patch browser button; the undo name of an inserted patch change.
+constexpr UINT IDD_BANK_PATCH = 184;
+constexpr int IDC_BANK_PATCH_PORT = 1053;
+constexpr int IDC_BANK_PATCH_CHANNEL = 1054;
+constexpr int IDC_BANK_PATCH_METHOD = 1055;
+constexpr int IDC_BANK_PATCH_BANK = 1056;
+constexpr int IDC_BANK_PATCH_PATCH = 1057;
+constexpr int IDC_BANK_PATCH_BROWSE = 1742;
+constexpr UINT IDS_INSERT_BANK_PATCH = 16892;
+
 // The patch browser: its list, the filter with its history, the column titles.
 constexpr UINT IDD_PATCH_BROWSER = 545;
 constexpr int IDC_PATCH_BROWSER_LIST = 1743;

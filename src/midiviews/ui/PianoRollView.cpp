@@ -808,33 +808,8 @@ bool CPianoRollView::InsertNewNote(const CEvent& note)
     const int nIndex = pStream->FindEventAtTick(note.GetTickTime(), FALSE);
     if (!bCreated)
         return UndoableInsertEvent(pStream, nIndex, note, this) != FALSE;
-    return InsertIntoNewClip(pStream, nIndex, note);
-}
-
-bool CPianoRollView::InsertIntoNewClip(CStream* pStream, int nIndex, const CEvent& note)
-{
-    // The clip made for the note is part of the note's undo step, so that one undo leaves the
-    // track as it was.
-    auto* pStep = new CUndoComposite(IDS_INSERT_EVENT);
-    auto* pCreate = new CCreateStream(pStream);
-    if (!pCreate->Perform(this) || !pStep->Add(pCreate))
-    {
-        delete pCreate;
-        delete pStep;
-        CStream::Delete(pStream);
-        return false;
-    }
-    auto* pInsert = new CInsertEvent(pStream, nIndex, note);
-    if (!pInsert->Perform(this) || !pStep->Add(pInsert))
-    {
-        if (pInsert->IsDone())
-            pInsert->Undo();
-        delete pInsert;
-        pStep->Rollback();
-        delete pStep;
-        return false;
-    }
-    return AddPerformedAction(GetBaseDocument(), pStep) != FALSE;
+    // The clip made for the note is part of the note's undo step.
+    return UndoableInsertEventInNewClip(pStream, nIndex, note, IDS_INSERT_EVENT, this) != FALSE;
 }
 
 void CPianoRollView::SendToTrackOutput(int nTrack, const CEvent& event)

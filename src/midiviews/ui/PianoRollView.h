@@ -176,9 +176,6 @@ private:
     void EditNote(CStream* pStream, int nIndex);
     // The first checked base duration button of the frame's tool bar, 0 when none.
     int CheckedBaseDuration() const;
-    // The note into the clip just made for it at nIndex, the clip's creation and the note one
-    // undo step; on failure the clip goes again.
-    bool InsertIntoNewClip(CStream* pStream, int nIndex, const CEvent& note);
 
     CPianoRollViewFrame* m_pFrame = nullptr;
     int m_nLeft = 0;

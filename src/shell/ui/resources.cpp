@@ -418,6 +418,7 @@ void RegisterShellUiResources()
                                       MenuItem("Затухание/Огибание...", ID_EDIT_AUDIO_FADE),
                                       MenuItem("Перекрестное затухание ...", ID_EDIT_AUDIO_CROSSFADE)})}),
         MenuPopup("Вставка", {MenuItem("Ряд контроллеров...", ID_INSERT_CONTROLLERS),
+                              MenuItem("Банк/Исправить изменения...", ID_INSERT_BANK_PATCH),
                               MenuItem("Импорт Аудио...", ID_INSERT_AUDIO_FILE),
                               MenuItem("Вставить время/Размеры...", ID_INSERT_TIME)}),
         MenuPopup("Дорожка",
