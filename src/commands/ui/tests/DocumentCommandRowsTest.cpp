@@ -17,6 +17,7 @@
 #include "editing/GoToSearch.h"
 #include "editing/TrkEvtSelection.h"
 #include "editing/UndoList.h"
+#include "model/Event.h"
 #include "model/Seq.h"
 #include "model/Stream.h"
 #include "model/Track.h"
@@ -287,6 +288,42 @@ TEST_F(DocumentCommandRows, TrackCommandsRunFromTheTrackMenu)
     ASSERT_TRUE(IsEnabled(pProps, ID_TRACK_INPUTS));
     pFrame->SendMessage(WM_COMMAND, ID_TRACK_INPUTS);
     EXPECT_TRUE(bInputsShown);
+
+    pDoc->SetModifiedFlag(FALSE);
+    EXPECT_EQ(0, started.Close());
+}
+
+// The bank/patch change of the Insert menu puts a patch change at the now time into the current
+// track; undo gives the song back, saved byte for byte as before.
+TEST_F(DocumentCommandRows, BankPatchChangeRunsFromTheInsertMenuAndUndoes)
+{
+    CStartedApp started({});
+    ASSERT_TRUE(started.bStarted);
+    CMainFrame* pFrame = started.app.GetMainFrame();
+    CZentrickDoc* pDoc = GetActiveProjectDoc();
+    ASSERT_NE(nullptr, pDoc);
+    CSeq* pSeq = pDoc->GetSeq();
+    CTrack::Create(pSeq, 0);
+    pDoc->RebuildTrackDict();
+    pDoc->SetCurrentItem(0, FALSE);
+    pSeq->SetNowTicks(1920);
+    CMenu* pInsertMenu = FindPopup(pFrame->MDIGetActive()->GetMenu(), "Вставка");
+    ASSERT_NE(nullptr, pInsertMenu);
+
+    const std::string before = SavedBytes(pDoc);
+    Open(pFrame, pInsertMenu);
+    ASSERT_TRUE(IsEnabled(pInsertMenu, ID_INSERT_BANK_PATCH));
+    RunStepsInLoop({[] { Click(FindShownWindow("Банк/Изменения патча")->GetDlgItem(IDOK)); }});
+    pFrame->SendMessage(WM_COMMAND, ID_INSERT_BANK_PATCH);
+    CWArray<CStream*>& streams = pSeq->GetTrack(0)->GetStreamArray();
+    ASSERT_EQ(1, streams.GetCount());
+    ASSERT_EQ(1, streams.GetAt(0)->GetEventCount());
+    CEvent event;
+    streams.GetAt(0)->GetEventAbs(event, 0);
+    EXPECT_EQ(CEvent::Patch, event.GetKind());
+    EXPECT_EQ(1920, event.GetTickTime());
+    pFrame->SendMessage(WM_COMMAND, ID_EDIT_UNDO);
+    EXPECT_EQ(before, SavedBytes(pDoc));
 
     pDoc->SetModifiedFlag(FALSE);
     EXPECT_EQ(0, started.Close());
