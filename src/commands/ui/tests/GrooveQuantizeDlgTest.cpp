@@ -21,6 +21,7 @@
 #include "platform/ui/CPropertySheet.h"
 #include "platform/ui/CommCtrlDefs.h"
 #include "platform/ui/Controls.h"
+#include "platform/ui/FileDialog.h"
 #include "platform/ui/tests/DialogSteps.h"
 #include "uikit/UserPath.h"
 
@@ -73,6 +74,22 @@ protected:
             entries.emplace_back(strText.c_str());
         }
         return entries;
+    }
+
+    // The open groove file dialog, and a button of its panel, which sits in a child window.
+    static CWnd* Browser() { return FindShownWindow("Open Groove File"); }
+    static CWnd* PanelButton(int nId)
+    {
+        for (CWnd* pChild = Browser()->GetWindow(GW_CHILD); pChild; pChild = pChild->GetWindow(GW_HWNDNEXT))
+            if (CWnd* pButton = pChild->GetDlgItem(nId))
+                return pButton;
+        return nullptr;
+    }
+    // The dialog opens the folder named in its name field, as the user would.
+    static void OpenFolder(const std::filesystem::path& path)
+    {
+        TypeInto(Browser(), edt1, path.string().c_str());
+        Click(Browser()->GetDlgItem(IDOK));
     }
 
     std::filesystem::path folder;
@@ -189,4 +206,70 @@ TEST_F(GrooveQuantizePage, DefineSavesThePatternUnderBothNames)
     ASSERT_NE(nullptr, pSaved);
     EXPECT_TRUE(pSaved->dwFlags & kGrooveSettings);
     EXPECT_TRUE(boxes.GetCalls().empty());
+}
+
+// "&..." opens the groove files; a file chosen in a subfolder makes that folder the groove
+// folder and the file the chosen one, and the lists follow.
+TEST_F(GrooveQuantizePage, BrowseChoosesAFileAndItsFolder)
+{
+    std::filesystem::create_directory(folder / "sub");
+    SavePattern("a", "Plain");
+    SavePattern("sub/x", "Deep");
+    song.Stream(0, 0, {TimedNote(100, 10)});
+    doc.SelectTracks({0});
+    std::vector<std::string> files, patterns;
+    bool bFileFocused = false;
+    RunStepsInLoop({[&] {
+        RunStepsInLoop({[&] {
+            ASSERT_NE(nullptr, Browser());
+            TypeInto(Browser(), edt1, (folder / "sub" / "x.grv").string().c_str());
+            Click(Browser()->GetDlgItem(IDOK));
+        }});
+        Click(Page()->GetDlgItem(IDC_GROOVE_BROWSE));
+        files = Entries(IDC_GROOVE_FILE);
+        patterns = Entries(IDC_GROOVE_PATTERN);
+    },
+    // The offscreen sheet need not be active again: the focus its window keeps is asked.
+    [&] {
+        QWidget* pCombo = Page()->GetDlgItem(IDC_GROOVE_FILE)->GetSafeWidget();
+        QWidget* pFocus = pCombo->window()->focusWidget();
+        bFileFocused = pCombo == pFocus || pCombo->isAncestorOf(pFocus);
+        Click(Sheet()->GetDlgItem(IDOK));
+    }});
+    ASSERT_TRUE(Run(new CCmdGrooveQuantize));
+    EXPECT_EQ((folder / "sub").string(), GetGrooveFolder().c_str());
+    EXPECT_EQ((std::vector<std::string>{"x.grv"}), files);
+    EXPECT_EQ((std::vector<std::string>{"Deep"}), patterns);
+    EXPECT_TRUE(bFileFocused);
+    EXPECT_EQ("x.grv", GetGrooveQuantizeOptions().strKeptFile);
+    EXPECT_EQ("Deep", GetGrooveQuantizeOptions().strKeptPattern);
+}
+
+// "По умолчанию" makes the folder shown the groove folder at once; "Перейти" closes the dialog
+// on the folder shown without a file, and the page lists that folder's files.
+TEST_F(GrooveQuantizePage, BrowsePanelSetsTheFolderWithoutAFile)
+{
+    std::filesystem::create_directory(folder / "sub");
+    SavePattern("a", "Plain");
+    SavePattern("sub/x", "Deep");
+    song.Stream(0, 0, {TimedNote(100, 10)});
+    doc.SelectTracks({0});
+    std::string strAfterDefault;
+    std::vector<std::string> files;
+    RunStepsInLoop({[&] {
+        RunStepsInLoop({[&] { OpenFolder(folder / "sub"); },
+                        [&] {
+                            Click(PanelButton(IDC_GROOVE_BROWSE_DEFAULT));
+                            strAfterDefault = GetGrooveFolder().c_str();
+                            OpenFolder(folder);
+                        },
+                        [&] { Click(PanelButton(IDC_GROOVE_BROWSE_GO_TO)); }});
+        Click(Page()->GetDlgItem(IDC_GROOVE_BROWSE));
+        files = Entries(IDC_GROOVE_FILE);
+        Click(Sheet()->GetDlgItem(IDCANCEL));
+    }});
+    EXPECT_FALSE(Run(new CCmdGrooveQuantize));
+    EXPECT_EQ((folder / "sub").string(), strAfterDefault);
+    EXPECT_EQ(folder.string(), GetGrooveFolder().c_str());
+    EXPECT_EQ((std::vector<std::string>{"a.grv", "sub/x.grv"}), files);
 }
