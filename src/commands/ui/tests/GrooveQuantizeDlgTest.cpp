@@ -1,5 +1,5 @@
 // The groove quantize page on an offscreen sheet, opened through the options hook and driven by
-// keys: files and patterns listed from a groove folder made by the test.
+// keys and clicks: files and patterns listed from a groove folder made by the test.
 #include <gtest/gtest.h>
 
 #include <QApplication>
@@ -222,7 +222,9 @@ TEST_F(GrooveQuantizePage, BrowseChoosesAFileAndItsFolder)
     RunStepsInLoop({[&] {
         RunStepsInLoop({[&] {
             ASSERT_NE(nullptr, Browser());
-            TypeInto(Browser(), edt1, (folder / "sub" / "x.grv").string().c_str());
+            EXPECT_STREQ("Groove Files (*.grv)", ItemText(Browser(), cmb1));
+            // A name relative to the folder the dialog opens in, the groove folder.
+            TypeInto(Browser(), edt1, "sub/x.grv");
             Click(Browser()->GetDlgItem(IDOK));
         }});
         Click(Page()->GetDlgItem(IDC_GROOVE_BROWSE));
