@@ -12,6 +12,7 @@
 
 #include "CommandSong.h"
 #include "CommandUiFixture.h"
+#include "commands/Copy.h"
 #include "commands/GrooveFiles.h"
 #include "commands/GrooveQuantize.h"
 #include "commands/ui/CommandDialogs.h"
@@ -23,6 +24,7 @@
 #include "platform/ui/Controls.h"
 #include "platform/ui/FileDialog.h"
 #include "platform/ui/tests/DialogSteps.h"
+#include "shell/SeqClipboard.h"
 #include "uikit/UserPath.h"
 
 namespace {
@@ -274,4 +276,50 @@ TEST_F(GrooveQuantizePage, BrowsePanelSetsTheFolderWithoutAFile)
     EXPECT_EQ((folder / "sub").string(), strAfterDefault);
     EXPECT_EQ(folder.string(), GetGrooveFolder().c_str());
     EXPECT_EQ((std::vector<std::string>{"a.grv", "sub/x.grv"}), files);
+}
+
+// A copied part is listed first as "< Clipboard >" and is the pattern when chosen; defined into
+// a new file with the format box cleared, it is saved in the fixed-record format after the
+// warning that its durations and velocities are lost.
+TEST_F(GrooveQuantizePage, TheClipboardGrooveIsListedAndSavesInTheFixedFormat)
+{
+    SavePattern("a", "Plain");
+    song.Stream(0, 0, {TimedNote(0, 100, 90), TimedNote(480, 100, 70), TimedNote(960, 100), TimedNote(1440, 100)});
+    doc.SelectTracks({0});
+    doc.GetSelection()->SetTimeRangeTicks(0, 1920);
+    CCmdCopy copy;
+    ASSERT_TRUE(copy.Execute(doc.GetCommandSelection()));
+    CMessageBoxScript boxes({IDOK});
+    std::vector<std::string> before, after, patterns;
+    CString strSource;
+    auto define = [] { return FindShownWindow("Определить грув"); };
+    RunStepsInLoop({[&] {
+        before = Entries(IDC_GROOVE_FILE);
+        patterns = Entries(IDC_GROOVE_PATTERN);
+        RunStepsInLoop({[&] {
+            strSource = ItemText(define(), IDC_DEFINE_SOURCE);
+            TypeInto(define(), IDC_DEFINE_FILE, "fixed");
+            Click(define()->GetDlgItem(IDC_DEFINE_EXTENDED));
+            TypeInto(define(), IDC_DEFINE_PATTERN, "Clip");
+            Click(define()->GetDlgItem(IDOK));
+        }});
+        Click(Page()->GetDlgItem(IDC_GROOVE_DEFINE));
+        after = Entries(IDC_GROOVE_FILE);
+        Key(IDC_GROOVE_FILE, Qt::Key_Up);
+        Key(IDC_GROOVE_FILE, Qt::Key_Up);
+        Click(Sheet()->GetDlgItem(IDOK));
+    }});
+    EXPECT_TRUE(Run(new CCmdGrooveQuantize));
+    GetSeqClipboard().Release();
+    EXPECT_EQ((std::vector<std::string>{"< Clipboard >", "a.grv"}), before);
+    EXPECT_TRUE(patterns.empty());
+    EXPECT_EQ("< Clipboard >", strSource);
+    EXPECT_EQ((std::vector<std::string>{"< Clipboard >", "a.grv", "fixed.grv"}), after);
+    const CGrooveFileProbe probe = ProbeGrooveFile(BuildGroovePath("fixed"), "Clip");
+    EXPECT_TRUE(probe.bExists && probe.bFound);
+    EXPECT_FALSE(probe.bExtended);
+    ASSERT_EQ(1u, boxes.GetCalls().size());
+    EXPECT_EQ(IDS_GROOVE_DETAILS_LOST, boxes.GetCalls()[0].nIDPrompt);
+    EXPECT_TRUE(GetGrooveQuantizeOptions().strKeptFile.IsEmpty());
+    EXPECT_TRUE(GetGrooveQuantizeOptions().strKeptPattern.IsEmpty());
 }
