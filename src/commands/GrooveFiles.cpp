@@ -112,6 +112,11 @@ CString GetGrooveFolder()
     return CUserPath(0, "GrooveFolder", &work).GetFolder();
 }
 
+void SetGrooveFolder(const char* pszFolder)
+{
+    CUserPath(0, "GrooveFolder", nullptr).SetFolder(pszFolder, TRUE);
+}
+
 void SetGrooveExtension(CString& strPath)
 {
     std::string path = strPath.c_str();

@@ -28,6 +28,8 @@ void ReportGrooveFileError();
 
 // The groove folder: the user path stored as "GrooveFolder".
 CString GetGrooveFolder();
+// Makes the folder the groove folder and stores it.
+void SetGrooveFolder(const char* pszFolder);
 // Replaces the extension of the path's file name (from its last dot on) by ".grv", or appends it.
 void SetGrooveExtension(CString& strPath);
 // The groove folder joined with pszFile (its extension made ".grv"); the folder alone for null.

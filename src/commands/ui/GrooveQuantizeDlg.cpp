@@ -4,6 +4,7 @@
 #include "commands/GrooveQuantize.h"
 #include "commands/resources.h"
 #include "commands/ui/EditQuantizeDlg.h"
+#include "commands/ui/GrooveBrowseDlg.h"
 #include "commands/ui/GrooveDefineDlg.h"
 #include "commands/ui/resources.h"
 #include "foundation/ResString.h"
@@ -233,6 +234,18 @@ void CEditGrooveQuantizeDlg::DefinePattern()
     }
 }
 
+void CEditGrooveQuantizeDlg::BrowseGrooveFiles()
+{
+    CGrooveBrowseDlg dialog(this);
+    if (dialog.DoModal() != IDOK)
+        return;
+    // The dialog has made the chosen folder the groove folder.
+    m_options.strKeptFile = dialog.GetChosenFile();
+    FillFileCombo();
+    UpdateChoice();
+    m_file.SetFocus();
+}
+
 BOOL CEditGrooveQuantizeDlg::OnSetActive()
 {
     const BOOL bActive = CGenPropertyPage::OnSetActive();
@@ -246,6 +259,10 @@ BOOL CEditGrooveQuantizeDlg::OnCommand(WPARAM wParam, LPARAM lParam)
     const int nCode = HIWORD(wParam);
     if (nCode == BN_CLICKED && nId == IDC_GROOVE_DEFINE) {
         DefinePattern();
+        return TRUE;
+    }
+    if (nCode == BN_CLICKED && nId == IDC_GROOVE_BROWSE) {
+        BrowseGrooveFiles();
         return TRUE;
     }
     if (nCode == CBN_SELCHANGE && nId == IDC_GROOVE_FILE) {

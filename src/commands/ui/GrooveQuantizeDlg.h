@@ -41,6 +41,8 @@ private:
     // "Определить...": the define dialog names the file and pattern, then the pattern is saved
     // with the page's settings.
     void DefinePattern();
+    // "&...": the file dialog picks the groove folder and, unless closed by "Перейти", the file.
+    void BrowseGrooveFiles();
 
     CGrooveQuantizeOptions& m_options;
     CCmdGrooveQuantize* m_pCommand;

@@ -29,10 +29,19 @@ constexpr int IDC_GROOVE_VELOCITY_SLIDER = 1499;
 constexpr int IDC_GROOVE_VELOCITY = 1500;
 constexpr int IDC_GROOVE_ONLY_NOTES = 1483;
 constexpr int IDC_GROOVE_DEFINE = 1501;
+constexpr int IDC_GROOVE_BROWSE = 1490;
 constexpr UINT IDS_GROOVE_CLOSE = 16581;
 // The outside-window modes in combo order.
 constexpr UINT IDS_GROOVE_OUTSIDE_FIRST = 16427;
 constexpr int kGrooveOutsideModeCount = 4;
+
+// The groove file dialog's panel and texts.
+constexpr UINT IDD_GROOVE_BROWSE = 247;
+constexpr int IDC_GROOVE_BROWSE_DEFAULT = 444;
+constexpr int IDC_GROOVE_BROWSE_GO_TO = 448;
+constexpr UINT IDS_GROOVE_BROWSE_TITLE = 17031;
+constexpr UINT IDS_GROOVE_BROWSE_FILTER = 17009;
+constexpr UINT IDS_GROOVE_BROWSE_ALL_FILES = 17133;
 
 // The groove define dialog.
 constexpr UINT IDD_GROOVE_DEFINE = 248;

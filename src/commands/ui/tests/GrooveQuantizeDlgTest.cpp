@@ -1,5 +1,5 @@
 // The groove quantize page on an offscreen sheet, opened through the options hook and driven by
-// keys: files and patterns listed from a groove folder made by the test.
+// keys and clicks: files and patterns listed from a groove folder made by the test.
 #include <gtest/gtest.h>
 
 #include <QApplication>
@@ -12,6 +12,7 @@
 
 #include "CommandSong.h"
 #include "CommandUiFixture.h"
+#include "commands/Copy.h"
 #include "commands/GrooveFiles.h"
 #include "commands/GrooveQuantize.h"
 #include "commands/ui/CommandDialogs.h"
@@ -21,7 +22,9 @@
 #include "platform/ui/CPropertySheet.h"
 #include "platform/ui/CommCtrlDefs.h"
 #include "platform/ui/Controls.h"
+#include "platform/ui/FileDialog.h"
 #include "platform/ui/tests/DialogSteps.h"
+#include "shell/SeqClipboard.h"
 #include "uikit/UserPath.h"
 
 namespace {
@@ -73,6 +76,22 @@ protected:
             entries.emplace_back(strText.c_str());
         }
         return entries;
+    }
+
+    // The open groove file dialog, and a button of its panel, which sits in a child window.
+    static CWnd* Browser() { return FindShownWindow("Open Groove File"); }
+    static CWnd* PanelButton(int nId)
+    {
+        for (CWnd* pChild = Browser()->GetWindow(GW_CHILD); pChild; pChild = pChild->GetWindow(GW_HWNDNEXT))
+            if (CWnd* pButton = pChild->GetDlgItem(nId))
+                return pButton;
+        return nullptr;
+    }
+    // The dialog opens the folder named in its name field, as the user would.
+    static void OpenFolder(const std::filesystem::path& path)
+    {
+        TypeInto(Browser(), edt1, path.string().c_str());
+        Click(Browser()->GetDlgItem(IDOK));
     }
 
     std::filesystem::path folder;
@@ -189,4 +208,118 @@ TEST_F(GrooveQuantizePage, DefineSavesThePatternUnderBothNames)
     ASSERT_NE(nullptr, pSaved);
     EXPECT_TRUE(pSaved->dwFlags & kGrooveSettings);
     EXPECT_TRUE(boxes.GetCalls().empty());
+}
+
+// "&..." opens the groove files; a file chosen in a subfolder makes that folder the groove
+// folder and the file the chosen one, and the lists follow.
+TEST_F(GrooveQuantizePage, BrowseChoosesAFileAndItsFolder)
+{
+    std::filesystem::create_directory(folder / "sub");
+    SavePattern("a", "Plain");
+    SavePattern("sub/x", "Deep");
+    song.Stream(0, 0, {TimedNote(100, 10)});
+    doc.SelectTracks({0});
+    std::vector<std::string> files, patterns;
+    bool bFileFocused = false;
+    RunStepsInLoop({[&] {
+        RunStepsInLoop({[&] {
+            ASSERT_NE(nullptr, Browser());
+            EXPECT_STREQ("Groove Files (*.grv)", ItemText(Browser(), cmb1));
+            // A name relative to the folder the dialog opens in, the groove folder.
+            TypeInto(Browser(), edt1, "sub/x.grv");
+            Click(Browser()->GetDlgItem(IDOK));
+        }});
+        Click(Page()->GetDlgItem(IDC_GROOVE_BROWSE));
+        files = Entries(IDC_GROOVE_FILE);
+        patterns = Entries(IDC_GROOVE_PATTERN);
+    },
+    // The offscreen sheet need not be active again: the focus its window keeps is asked.
+    [&] {
+        QWidget* pCombo = Page()->GetDlgItem(IDC_GROOVE_FILE)->GetSafeWidget();
+        QWidget* pFocus = pCombo->window()->focusWidget();
+        bFileFocused = pCombo == pFocus || pCombo->isAncestorOf(pFocus);
+        Click(Sheet()->GetDlgItem(IDOK));
+    }});
+    ASSERT_TRUE(Run(new CCmdGrooveQuantize));
+    EXPECT_EQ((folder / "sub").string(), GetGrooveFolder().c_str());
+    EXPECT_EQ((std::vector<std::string>{"x.grv"}), files);
+    EXPECT_EQ((std::vector<std::string>{"Deep"}), patterns);
+    EXPECT_TRUE(bFileFocused);
+    EXPECT_EQ("x.grv", GetGrooveQuantizeOptions().strKeptFile);
+    EXPECT_EQ("Deep", GetGrooveQuantizeOptions().strKeptPattern);
+}
+
+// "По умолчанию" makes the folder shown the groove folder at once; "Перейти" closes the dialog
+// on the folder shown without a file, and the page lists that folder's files.
+TEST_F(GrooveQuantizePage, BrowsePanelSetsTheFolderWithoutAFile)
+{
+    std::filesystem::create_directory(folder / "sub");
+    SavePattern("a", "Plain");
+    SavePattern("sub/x", "Deep");
+    song.Stream(0, 0, {TimedNote(100, 10)});
+    doc.SelectTracks({0});
+    std::string strAfterDefault;
+    std::vector<std::string> files;
+    RunStepsInLoop({[&] {
+        RunStepsInLoop({[&] { OpenFolder(folder / "sub"); },
+                        [&] {
+                            Click(PanelButton(IDC_GROOVE_BROWSE_DEFAULT));
+                            strAfterDefault = GetGrooveFolder().c_str();
+                            OpenFolder(folder);
+                        },
+                        [&] { Click(PanelButton(IDC_GROOVE_BROWSE_GO_TO)); }});
+        Click(Page()->GetDlgItem(IDC_GROOVE_BROWSE));
+        files = Entries(IDC_GROOVE_FILE);
+        Click(Sheet()->GetDlgItem(IDCANCEL));
+    }});
+    EXPECT_FALSE(Run(new CCmdGrooveQuantize));
+    EXPECT_EQ((folder / "sub").string(), strAfterDefault);
+    EXPECT_EQ(folder.string(), GetGrooveFolder().c_str());
+    EXPECT_EQ((std::vector<std::string>{"a.grv", "sub/x.grv"}), files);
+}
+
+// A copied part is listed first as "< Clipboard >" and is the pattern when chosen; defined into
+// a new file with the format box cleared, it is saved in the fixed-record format after the
+// warning that its durations and velocities are lost.
+TEST_F(GrooveQuantizePage, TheClipboardGrooveIsListedAndSavesInTheFixedFormat)
+{
+    SavePattern("a", "Plain");
+    song.Stream(0, 0, {TimedNote(0, 100, 90), TimedNote(480, 100, 70), TimedNote(960, 100), TimedNote(1440, 100)});
+    doc.SelectTracks({0});
+    doc.GetSelection()->SetTimeRangeTicks(0, 1920);
+    CCmdCopy copy;
+    ASSERT_TRUE(copy.Execute(doc.GetCommandSelection()));
+    CMessageBoxScript boxes({IDOK});
+    std::vector<std::string> before, after, patterns;
+    CString strSource;
+    auto define = [] { return FindShownWindow("Определить грув"); };
+    RunStepsInLoop({[&] {
+        before = Entries(IDC_GROOVE_FILE);
+        patterns = Entries(IDC_GROOVE_PATTERN);
+        RunStepsInLoop({[&] {
+            strSource = ItemText(define(), IDC_DEFINE_SOURCE);
+            TypeInto(define(), IDC_DEFINE_FILE, "fixed");
+            Click(define()->GetDlgItem(IDC_DEFINE_EXTENDED));
+            TypeInto(define(), IDC_DEFINE_PATTERN, "Clip");
+            Click(define()->GetDlgItem(IDOK));
+        }});
+        Click(Page()->GetDlgItem(IDC_GROOVE_DEFINE));
+        after = Entries(IDC_GROOVE_FILE);
+        Key(IDC_GROOVE_FILE, Qt::Key_Up);
+        Key(IDC_GROOVE_FILE, Qt::Key_Up);
+        Click(Sheet()->GetDlgItem(IDOK));
+    }});
+    EXPECT_TRUE(Run(new CCmdGrooveQuantize));
+    GetSeqClipboard().Release();
+    EXPECT_EQ((std::vector<std::string>{"< Clipboard >", "a.grv"}), before);
+    EXPECT_TRUE(patterns.empty());
+    EXPECT_EQ("< Clipboard >", strSource);
+    EXPECT_EQ((std::vector<std::string>{"< Clipboard >", "a.grv", "fixed.grv"}), after);
+    const CGrooveFileProbe probe = ProbeGrooveFile(BuildGroovePath("fixed"), "Clip");
+    EXPECT_TRUE(probe.bExists && probe.bFound);
+    EXPECT_FALSE(probe.bExtended);
+    ASSERT_EQ(1u, boxes.GetCalls().size());
+    EXPECT_EQ(IDS_GROOVE_DETAILS_LOST, boxes.GetCalls()[0].nIDPrompt);
+    EXPECT_TRUE(GetGrooveQuantizeOptions().strKeptFile.IsEmpty());
+    EXPECT_TRUE(GetGrooveQuantizeOptions().strKeptPattern.IsEmpty());
 }
