@@ -123,3 +123,33 @@ TEST_F(BankPatchDlgTest, CancelChangesNothing)
         EXPECT_EQ(0, doc.m_undoList.GetCount());
     }
 }
+
+// The patch names follow the bank shown, a bank the instrument does not list shows its plain
+// number, and OK writes method, bank and patch into the event.
+TEST_F(BankPatchDlgTest, ThePatchNamesFollowTheBankAndOkWritesTheEvent)
+{
+    UseNewTrack(0);
+    CEvent event;
+    event.SetKind(CEvent::Patch, 0);
+    event.SetBank(77);
+    CString strUnlisted;
+    CString strDrums;
+    CString strTyped;
+    RunStepsInLoop({[&] {
+                        Dialog()->GetDlgItem(IDC_BANK_PATCH_BANK)->GetWindowText(strUnlisted);
+                        KeyIn(IDC_BANK_PATCH_BANK, Qt::Key_Down, 5);
+                        static_cast<CComboBox*>(Dialog()->GetDlgItem(IDC_BANK_PATCH_PATCH))->GetLBText(0, strDrums);
+                        TypeInto(Dialog(), IDC_BANK_PATCH_BANK, "300");
+                        static_cast<CComboBox*>(Dialog()->GetDlgItem(IDC_BANK_PATCH_PATCH))->GetLBText(0, strTyped);
+                        KeyIn(IDC_BANK_PATCH_METHOD, Qt::Key_Down, 2);
+                        KeyIn(IDC_BANK_PATCH_PATCH, Qt::Key_Down, 1);
+                    },
+                    [] { Click(Dialog()->GetDlgItem(IDOK)); }});
+    ASSERT_TRUE(EditBankPatchEvent(song.pSeq, 0, event, nullptr));
+    EXPECT_EQ(CString("77"), strUnlisted);
+    EXPECT_EQ(CString("Standard Kit"), strDrums);
+    EXPECT_EQ(CString("Violin"), strTyped);
+    EXPECT_EQ(2, event.GetBankSelMethod());
+    EXPECT_EQ(300, event.GetBank());
+    EXPECT_EQ(1, event.GetPatch());
+}
