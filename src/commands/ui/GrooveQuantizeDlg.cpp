@@ -9,6 +9,7 @@
 #include "commands/ui/resources.h"
 #include "foundation/ResString.h"
 #include "platform/ui/CommCtrlDefs.h"
+#include "uikit/ui/resources.h"
 #include "platform/ui/CtrlDefs.h"
 #include "platform/ui/ScrollBar.h"
 
@@ -194,9 +195,11 @@ void CEditGrooveQuantizeDlg::ShowChosenSettings()
 void CEditGrooveQuantizeDlg::UpdateChoice()
 {
     const bool bListed = m_file.GetCount() > 0;
+    // Audition, where the sheet offers it, needs a groove as OK does.
     if (CWnd* pSheet = GetParent())
-        if (CWnd* pOk = pSheet->GetDlgItem(IDOK))
-            pOk->EnableWindow(bListed);
+        for (const int nID : {IDOK, IDC_AUDITION})
+            if (CWnd* pButton = pSheet->GetDlgItem(nID))
+                pButton->EnableWindow(bListed);
     GetDlgItem(IDC_GROOVE_DEFINE)->EnableWindow(bListed && m_pCommand);
     if (bListed && m_pCommand) {
         SaveChoice();

@@ -118,6 +118,8 @@ BOOL CPresetAuditionPropertySheet::OnInitDialog()
         m_audition.Create(PresetSheetString(IDS_AUDITION), WS_CHILD | WS_VISIBLE | WS_TABSTOP | BS_PUSHBUTTON,
                           ClientRectOf(this, pOk), this, IDC_AUDITION);
         m_audition.SetFont(pOk->GetFont(), FALSE);
+        // A page that greyed OK while it set up has nothing to audition either.
+        m_audition.EnableWindow(pOk->IsWindowEnabled());
     }
     if (m_category != GUID_NULL)
         CreatePresetRow();

@@ -99,21 +99,26 @@ protected:
 
 }  // namespace
 
-// Without a groove file or a clipboard groove there is nothing to choose: OK stays greyed.
+// Without a groove file or a clipboard groove there is nothing to choose: OK and Audition stay
+// greyed.
 TEST_F(GrooveQuantizePage, AnEmptyFileListGreysOk)
 {
     song.Stream(0, 0, {TimedNote(100, 10)});
     doc.SelectTracks({0});
     BOOL bOkEnabled = TRUE;
+    BOOL bAuditionEnabled = TRUE;
     std::vector<std::string> files{"x"};
     RunStepsInLoop({[&] {
                         ASSERT_NE(nullptr, Sheet());
                         bOkEnabled = Sheet()->GetDlgItem(IDOK)->IsWindowEnabled();
+                        ASSERT_NE(nullptr, Sheet()->GetDlgItem(IDC_AUDITION));
+                        bAuditionEnabled = Sheet()->GetDlgItem(IDC_AUDITION)->IsWindowEnabled();
                         files = Entries(IDC_GROOVE_FILE);
                     },
                     [] { Click(Sheet()->GetDlgItem(IDCANCEL)); }});
     EXPECT_FALSE(Run(new CCmdGrooveQuantize));
     EXPECT_FALSE(bOkEnabled);
+    EXPECT_FALSE(bAuditionEnabled);
     EXPECT_TRUE(files.empty());
 }
 
