@@ -49,6 +49,7 @@ CCleanAudioDiskDlg::~CCleanAudioDiskDlg() = default;
 BOOL CCleanAudioDiskDlg::OnInitDialog()
 {
     CGenDialog::OnInitDialog();
+    m_list.SubclassDlgItem(IDC_CLEAN_LIST, this);
     EnableFileButtons(false);
     return TRUE;
 }
@@ -62,11 +63,6 @@ std::vector<CString> CCleanAudioDiskDlg::GetSearchRoots()
 {
     CWinApp* pApp = AfxGetApp();
     return GetLocalSearchRoots(pApp ? static_cast<int>(pApp->GetProfileInt(kSection, "DriveScanStart", 0)) : 0);
-}
-
-CListBox* CCleanAudioDiskDlg::List()
-{
-    return static_cast<CListBox*>(GetDlgItem(IDC_CLEAN_LIST));
 }
 
 void CCleanAudioDiskDlg::EnableFileButtons(bool bEnable)

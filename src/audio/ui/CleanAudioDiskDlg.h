@@ -10,9 +10,9 @@
 
 #include "audio/UnusedAudioSearch.h"
 #include "platform/audioengine/AudPreviewPlayer.h"
+#include "platform/ui/Controls.h"
 #include "uikit/ui/GenDialog.h"
 
-class CListBox;
 class CPercentDoneDlg;
 
 class CCleanAudioDiskDlg : public CGenDialog, private IUnusedAudioSearchReport
@@ -44,12 +44,13 @@ private:
     void EnableWhilePlaying(bool bEnable);
     // Deletes the list's entry nIndex through the engine; FALSE, after saying so, on failure.
     BOOL DeleteEntry(int nIndex);
-    CListBox* List();
+    CListBox* List() { return &m_list; }
 
     BOOL OnFolder(const char* pszFolder) override;
     void OnCannotOpen(const char* pszPath) override;
     void OnUnreadable(const char* pszPath) override;
 
+    CListBox m_list;    // the template's list, subclassed when the dialog starts
     std::unique_ptr<CAudPreviewPlayer> m_pPlayer;
     CPercentDoneDlg* m_pProgress = nullptr;     // while a search runs
     int m_nRoot = 0;
