@@ -12,7 +12,6 @@
 #include "commands/Quantize.h"
 #include "commands/SharedHelpers.h"
 #include "commands/resources.h"
-#include "editing/BaseDocument.h"
 #include "editing/Selection.h"
 #include "editing/UndoData.h"
 #include "foundation/ResString.h"
@@ -160,29 +159,8 @@ BOOL CCmdAudExtractTiming::ConvertLegacyPreset(const BYTE* pBytes, int nLength, 
 BOOL CCmdAudExtractTiming::Prepare(CSelection* pSelection, CDuperSwapper* pUndoData)
 {
     CCmdAudBase::Prepare(pSelection, pUndoData);
-    m_pDoc = pSelection->GetDocument();
     m_bNotesMade = FALSE;
     return !GetOptions().insertTempos.Get() || !pUndoData || pUndoData->DuplicateTimeServer();
-}
-
-BOOL CCmdAudExtractTiming::Undo()
-{
-    const BOOL bDone = CCmdAud::Undo();
-    NotifyTempoMapChanged();
-    return bDone;
-}
-
-BOOL CCmdAudExtractTiming::Redo()
-{
-    const BOOL bDone = CCmdAud::Redo();
-    NotifyTempoMapChanged();
-    return bDone;
-}
-
-void CCmdAudExtractTiming::NotifyTempoMapChanged()
-{
-    if (m_pDoc)
-        m_pDoc->NotifyViews(nullptr, CBaseDocument::kHintTempoMap, CBaseDocument::NumberHint(-1));
 }
 
 BOOL CCmdAudExtractTiming::FindPulses(std::vector<CPulse>& pulses)
@@ -246,7 +224,6 @@ BOOL CCmdAudExtractTiming::InsertTempos(CSelection* pWorking, const std::vector<
         nTicks += nTicksPerPulse;
     }
     tempo.Recalc(pSeq, 0);
-    NotifyTempoMapChanged();
     return TRUE;
 }
 

@@ -11,8 +11,6 @@
 #include "commands/AudCommand.h"
 #include "commands/ProcessingOptions.h"
 
-class CBaseDocument;
-
 // A beat: its track sample and its level (0..32767).
 using CPulse = std::pair<LONG, LONG>;
 
@@ -37,11 +35,8 @@ public:
     // 180 bytes: nine records, the options in their order; a positive trigger level is a
     // percentage of older versions and becomes decibels.
     BOOL ConvertLegacyPreset(const BYTE* pBytes, int nLength, IStream* pStream) override;
-    // The song's tempo map is registered for undo.
+    // The song's tempo map is registered for undo (its swaps tell the views).
     BOOL Prepare(CSelection* pSelection, CDuperSwapper* pUndoData) override;
-    // Undoing or redoing tells the views the tempo map changed.
-    BOOL Undo() override;
-    BOOL Redo() override;
 
     // Whether the last run put notes on the clipboard.
     BOOL MadeNotes() const { return m_bNotesMade; }
@@ -54,8 +49,6 @@ private:
     BOOL ProcessTrack(CSelection* pWorking) override;
     BOOL InsertTempos(CSelection* pWorking, const std::vector<CPulse>& pulses, LONGLONG nMinGap);
     BOOL CopyNotes(CSelection* pWorking, const std::vector<CPulse>& pulses, LONGLONG nMinGap);
-    void NotifyTempoMapChanged();
 
-    CBaseDocument* m_pDoc = nullptr;
     BOOL m_bNotesMade = FALSE;
 };

@@ -69,22 +69,15 @@ BOOL ApplyMeterMenuCommand(UINT nCommand, CMeterMenuValues& v)
     case ID_METER_PEAK_HOLD:
         v.nFlags ^= 2;
         return TRUE;
-    case ID_METER_TAP_PRE_MIXER:
-        v.nTap = 0;
-        return TRUE;
-    case ID_METER_TAP_POST_MIXER:
-        v.nTap = 2;
-        return TRUE;
-    case ID_METER_TAP_MAINS_PRE:
-        v.nTap = 4;
-        return TRUE;
-    case ID_METER_TAP_PRE_FADER_POST_FX:
-        v.nTap = 5;
-        return TRUE;
-    case ID_METER_TAP_MAINS_POST:
-        v.nTap = 6;
-        return TRUE;
     default:
-        return FALSE;
+        break;
     }
+    // The first tap of an item is the one it sets.
+    for (const CTapItem& item : kTapItems) {
+        if (item.nID == nCommand) {
+            v.nTap = item.nTap;
+            return TRUE;
+        }
+    }
+    return FALSE;
 }
