@@ -107,95 +107,79 @@ CString CCmdCropStream::GetName()
     return LoadResString(nullptr, IDS_CROP_CLIP_NAME);
 }
 
-void CCmdCropStream::ToClipForm(CXTime& offset, CXTime& length, const CXTime& start) const
+void CCmdCropStream::ToClipForm(CClipCrop& values) const
 {
-    CXTime clipStart = CXTime::Add(start, offset);
+    const CXTime clipStart = CXTime::Add(values.start, values.offset);
     if (IsAudioClip(m_pStream) && !m_pStream->IsLoopEnabled()) {
-        offset.ConvertToAbsolute(&start);
-        length.ConvertToAbsolute(&clipStart);
+        values.offset.ConvertToAbsolute(&values.start);
+        values.length.ConvertToAbsolute(&clipStart);
     } else {
-        offset.ConvertToMusical(&start);
-        length.ConvertToMusical(&clipStart);
+        values.offset.ConvertToMusical(&values.start);
+        values.length.ConvertToMusical(&clipStart);
     }
 }
 
-void CCmdCropStream::SetTimes(const CXTime& start, const CXTime& offset, const CXTime& length)
+void CCmdCropStream::Write(const CClipCrop& values, CView* pSender)
 {
-    m_pStream->SetOwnStart(start);
-    m_pStream->SetOffset(offset);
-    m_pStream->SetLength(length);
-}
-
-void CCmdCropStream::SetAudioValues(const CClipFades& fades, LONG nAnchor, const CClipFades& neighbourFades)
-{
-    if (!IsAudioClip(m_pStream))
-        return;
-    WriteClipFades(m_pStream, fades);
-    if (m_pNeighbour)
-        WriteClipFades(m_pNeighbour, neighbourFades);
-    WriteClipAnchor(m_pStream, nAnchor);
-}
-
-void CCmdCropStream::Notify(CView* pSender)
-{
+    m_pStream->SetOwnStart(values.start);
+    m_pStream->SetOffset(values.offset);
+    m_pStream->SetLength(values.length);
+    if (IsAudioClip(m_pStream)) {
+        WriteClipFades(m_pStream, values.fades);
+        if (values.pNeighbour)
+            WriteClipFades(values.pNeighbour, values.neighbourFades);
+        WriteClipAnchor(m_pStream, values.nAnchor);
+    }
     NotifyTrackEvents(m_pStream, pSender);
-    if (m_pNeighbour && m_pNeighbour->GetTrack() != m_pStream->GetTrack())
-        NotifyTrackEvents(m_pNeighbour, pSender);
+    if (values.pNeighbour && values.pNeighbour->GetTrack() != m_pStream->GetTrack())
+        NotifyTrackEvents(values.pNeighbour, pSender);
 }
 
 BOOL CCmdCropStream::Apply(const CClipCrop& crop, CView* pSender)
 {
     CPauseEngine guard(m_pStream->GetSeq());
-    m_pNeighbour = IsAudioClip(m_pStream) ? crop.pNeighbour : nullptr;
-    m_oldStart = m_pStream->GetStart();
-    m_oldOffset = m_pStream->GetOffset();
-    m_oldLength = m_pStream->GetLength();
-    m_newStart = crop.start;
-    m_newOffset = crop.offset;
-    m_newLength = crop.length;
-    ToClipForm(m_oldOffset, m_oldLength, m_oldStart);
-    ToClipForm(m_newOffset, m_newLength, m_newStart);
+    m_new = crop;
+    m_old.start = m_pStream->GetStart();
+    m_old.offset = m_pStream->GetOffset();
+    m_old.length = m_pStream->GetLength();
+    ToClipForm(m_old);
+    ToClipForm(m_new);
     if (IsAudioClip(m_pStream)) {
-        m_oldFades = ReadClipFades(m_pStream);
-        m_newFades = crop.fades;
-        m_nOldAnchor = ReadClipAnchor(m_pStream);
-        const CXTime clipStart = CXTime::Add(m_newStart, m_newOffset);
+        m_old.fades = ReadClipFades(m_pStream);
+        m_old.nAnchor = ReadClipAnchor(m_pStream);
+        const CXTime clipStart = CXTime::Add(m_new.start, m_new.offset);
         // The anchor lies within the clip: one past the new length is dropped.
-        m_nNewAnchor = crop.nAnchor > m_newLength.GetSamples(&clipStart, 0) ? 0 : crop.nAnchor;
-        if (m_pNeighbour) {
-            m_oldNeighbourFades = ReadClipFades(m_pNeighbour);
-            m_newNeighbourFades = crop.neighbourFades;
-        }
+        if (m_new.nAnchor > m_new.length.GetSamples(&clipStart, 0))
+            m_new.nAnchor = 0;
+        if (m_new.pNeighbour)
+            m_old.neighbourFades = ReadClipFades(m_new.pNeighbour);
+    } else {
+        m_new.pNeighbour = nullptr;
     }
-    SetTimes(m_newStart, m_newOffset, m_newLength);
-    SetAudioValues(m_newFades, m_nNewAnchor, m_newNeighbourFades);
-    Notify(pSender);
+    m_old.pNeighbour = m_new.pNeighbour;
+    Write(m_new, pSender);
     m_nState = kDone;
+    return TRUE;
+}
+
+BOOL CCmdCropStream::Step(bool bUndo)
+{
+    if (m_nState != (bUndo ? kDone : kUndone))
+        return FALSE;
+    CPauseEngine guard(m_pStream->GetSeq());
+    Write(bUndo ? m_old : m_new, nullptr);
+    m_nState = bUndo ? kUndone : kDone;
     return TRUE;
 }
 
 BOOL CCmdCropStream::Undo()
 {
-    if (m_nState != kDone)
-        return FALSE;
-    CPauseEngine guard(m_pStream->GetSeq());
-    SetTimes(m_oldStart, m_oldOffset, m_oldLength);
-    SetAudioValues(m_oldFades, m_nOldAnchor, m_oldNeighbourFades);
-    Notify(nullptr);
-    m_nState = kUndone;
-    return TRUE;
+    return Step(true);
 }
 
 BOOL CCmdCropStream::Redo()
 {
-    if (m_nState != kUndone)
-        return FALSE;
-    CPauseEngine guard(m_pStream->GetSeq());
-    SetTimes(m_newStart, m_newOffset, m_newLength);
-    SetAudioValues(m_newFades, m_nNewAnchor, m_newNeighbourFades);
-    Notify(nullptr);
-    m_nState = kDone;
-    return TRUE;
+    return Step(false);
 }
 
 // CCmdFadeStream
@@ -224,28 +208,28 @@ BOOL CCmdFadeStream::Apply(const CClipFades& fades, CView* pSender)
     return bSet;
 }
 
-BOOL CCmdFadeStream::Undo()
+BOOL CCmdFadeStream::Step(bool bUndo)
 {
-    if (m_nState != kDone)
+    if (m_nState != (bUndo ? kDone : kUndone))
         return FALSE;
     CPauseEngine guard(m_pStream->GetSeq());
-    SetFades(m_old, nullptr);
-    if (FadeAppears(m_new, m_old))
+    const CClipFades& from = bUndo ? m_new : m_old;
+    const CClipFades& to = bUndo ? m_old : m_new;
+    SetFades(to, nullptr);
+    if (FadeAppears(from, to))
         RefreshAudioGraph(m_pStream);
-    m_nState = kUndone;
+    m_nState = bUndo ? kUndone : kDone;
     return TRUE;
+}
+
+BOOL CCmdFadeStream::Undo()
+{
+    return Step(true);
 }
 
 BOOL CCmdFadeStream::Redo()
 {
-    if (m_nState != kUndone)
-        return FALSE;
-    CPauseEngine guard(m_pStream->GetSeq());
-    SetFades(m_new, nullptr);
-    if (FadeAppears(m_old, m_new))
-        RefreshAudioGraph(m_pStream);
-    m_nState = kDone;
-    return TRUE;
+    return Step(false);
 }
 
 BOOL CropClip(CStream* pStream, const CClipCrop& crop, CView* pSender)

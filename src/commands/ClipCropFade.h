@@ -47,19 +47,14 @@ public:
 private:
     // The offset and length in the form the clip keeps: seconds for a plain audio clip, ticks
     // for MIDI and for looping or stretching clips.
-    void ToClipForm(CXTime& offset, CXTime& length, const CXTime& start) const;
-    void SetTimes(const CXTime& start, const CXTime& offset, const CXTime& length);
-    void SetAudioValues(const CClipFades& fades, LONG nAnchor, const CClipFades& neighbourFades);
-    void Notify(CView* pSender);
+    void ToClipForm(CClipCrop& values) const;
+    void Write(const CClipCrop& values, CView* pSender);
+    // Undo (bUndo) or redo: 0, nothing changed, in another state.
+    BOOL Step(bool bUndo);
 
-    CStream* m_pStream;                 // borrowed
-    CStream* m_pNeighbour = nullptr;    // borrowed
-    CXTime m_oldStart, m_oldOffset, m_oldLength;
-    CXTime m_newStart, m_newOffset, m_newLength;
-    LONG m_nOldAnchor = 0;
-    LONG m_nNewAnchor = 0;
-    CClipFades m_oldFades, m_newFades;
-    CClipFades m_oldNeighbourFades, m_newNeighbourFades;
+    CStream* m_pStream;   // borrowed
+    CClipCrop m_old;      // the neighbour, borrowed, is the same in both
+    CClipCrop m_new;
 };
 
 class CCmdFadeStream final : public CUndoAction
@@ -76,6 +71,7 @@ public:
 
 private:
     BOOL SetFades(const CClipFades& fades, CView* pSender);
+    BOOL Step(bool bUndo);
 
     CStream* m_pStream;   // borrowed
     CClipFades m_old, m_new;
