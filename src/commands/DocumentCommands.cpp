@@ -12,6 +12,7 @@
 #include "commands/AudRemoveSilence.h"
 #include "commands/AudioDataRewrite.h"
 #include "commands/AudioFileToTrack.h"
+#include "commands/BounceToClips.h"
 #include "commands/Copy.h"
 #include "commands/CreateClips.h"
 #include "commands/CutOrDelete.h"
@@ -268,6 +269,18 @@ void UpdateMixdown(CDocCommandContext& context, CDocCommandUpdate& update)
     pGraph->Release();
 }
 
+// The audio part of a bounce is a mixdown: only where the engine can mix down off line.
+void UpdateBounceToClips(CDocCommandContext& context, CDocCommandUpdate& update)
+{
+    update.bEnable = AreEventsSelected(context) && CAudChannels::IsOfflineMixdownSupported();
+}
+
+void OnBounceToClips(CDocCommandContext& context, UINT)
+{
+    if (context.pDoc)
+        BounceToClips(context.pDoc);
+}
+
 void OnExportAudio(CDocCommandContext& context, UINT)
 {
     CSelection* pSelection = SelectionOf(context);
@@ -296,6 +309,7 @@ void UpdateEventsSelectedWithoutLoops(CDocCommandContext& context, CDocCommandUp
     update.bEnable = AreEventsSelected(context) && !pSelection->HasSelectedLoopClips();
 }
 
+static_assert(CCmdBounceToClips::kCommandId == ID_EDIT_BOUNCE_TO_CLIPS);
 static_assert(CCmdAudJoinEvents::kCommandId == ID_EDIT_AUDIO_JOIN && CCmdAudFade::kCommandId == ID_EDIT_AUDIO_FADE
               && CCmdAudXFade::kCommandId == ID_EDIT_AUDIO_CROSSFADE
               && CCmdAudRemSilence::kCommandId == ID_EDIT_AUDIO_REMOVE_SILENCE
@@ -613,6 +627,7 @@ const CDocumentCommand kDocumentCommands[] = {
     {ID_EDIT_SPLIT_CLIPS, ID_EDIT_SPLIT_CLIPS, RunCommand<CCmdSplitClips>, UpdateEventsSelected},
     {ID_EDIT_SPLIT_CLIPS_AT_NOW, ID_EDIT_SPLIT_CLIPS_AT_NOW, OnSplitClipsAtNow, UpdateEventsSelected},
     {ID_EDIT_UNLINK_CLIPS, ID_EDIT_UNLINK_CLIPS, RunCommand<CCmdUnlinkClips>, UpdateUnlinkClips},
+    {ID_EDIT_BOUNCE_TO_CLIPS, ID_EDIT_BOUNCE_TO_CLIPS, OnBounceToClips, UpdateBounceToClips},
     {ID_EDIT_AUDIO_JOIN, ID_EDIT_AUDIO_JOIN, RunCommand<CCmdAudJoinEvents>, UpdateAudioEventsSelected},
     {ID_EDIT_AUDIO_REMOVE_SILENCE, ID_EDIT_AUDIO_REMOVE_SILENCE, RunCommand<CCmdAudRemSilence>,
      UpdateAudioEventsSelected},

@@ -400,6 +400,7 @@ void RegisterShellUiResources()
                    MenuItem("Согласование импровизации", ID_EDIT_FIT_IMPROVISATION),
                    MenuItem("Запустить ZEL...", ID_EDIT_RUN_SCRIPT_FILE), MenuSeparator(),
                    MenuItem("Разбить...", ID_EDIT_SPLIT_CLIPS), MenuItem("Отвязать...", ID_EDIT_UNLINK_CLIPS),
+                   MenuItem("Отражение в клип(ы)", ID_EDIT_BOUNCE_TO_CLIPS),
                    MenuSeparator(),
                    MenuPopup("Выделение",
                              {MenuItem("Все", ID_SELECT_ALL), MenuItem("Нет", ID_SELECT_NONE),
