@@ -22,6 +22,7 @@
 #include "commands/InsertControllers.h"
 #include "commands/InsertTime.h"
 #include "commands/Length.h"
+#include "commands/LoopRemix.h"
 #include "commands/Paste.h"
 #include "commands/Quantize.h"
 #include "commands/Retrograde.h"
@@ -279,6 +280,21 @@ void OnBounceToClips(CDocCommandContext& context, UINT)
 {
     if (context.pDoc)
         BounceToClips(context.pDoc);
+}
+
+void UpdateToggleTessikLooping(CDocCommandContext& context, CDocCommandUpdate& update)
+{
+    update.bEnable = HasSelectedAudioClip(context.pDoc);
+}
+
+void OnToggleTessikLooping(CDocCommandContext& context, UINT)
+{
+    ToggleTessikClipLooping(context.pDoc);
+}
+
+void OnShiftTessikPitch(CDocCommandContext& context, UINT nId)
+{
+    ShiftTessikClipPitch(context.pDoc, nId == ID_TESSIK_RAISE_PITCH);
 }
 
 void OnExportAudio(CDocCommandContext& context, UINT)
@@ -628,6 +644,8 @@ const CDocumentCommand kDocumentCommands[] = {
     {ID_EDIT_SPLIT_CLIPS_AT_NOW, ID_EDIT_SPLIT_CLIPS_AT_NOW, OnSplitClipsAtNow, UpdateEventsSelected},
     {ID_EDIT_UNLINK_CLIPS, ID_EDIT_UNLINK_CLIPS, RunCommand<CCmdUnlinkClips>, UpdateUnlinkClips},
     {ID_EDIT_BOUNCE_TO_CLIPS, ID_EDIT_BOUNCE_TO_CLIPS, OnBounceToClips, UpdateBounceToClips},
+    {ID_TESSIK_TOGGLE_LOOPING, ID_TESSIK_TOGGLE_LOOPING, OnToggleTessikLooping, UpdateToggleTessikLooping},
+    {ID_TESSIK_RAISE_PITCH, ID_TESSIK_LOWER_PITCH, OnShiftTessikPitch, UpdateAlways},
     {ID_EDIT_AUDIO_JOIN, ID_EDIT_AUDIO_JOIN, RunCommand<CCmdAudJoinEvents>, UpdateAudioEventsSelected},
     {ID_EDIT_AUDIO_REMOVE_SILENCE, ID_EDIT_AUDIO_REMOVE_SILENCE, RunCommand<CCmdAudRemSilence>,
      UpdateAudioEventsSelected},

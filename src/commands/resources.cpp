@@ -40,6 +40,11 @@ void RegisterCommandResources()
         {IDS_CLIP_LOOPING_NAME, "Clip Looping"},
         {IDS_CLIP_TRANSPOSING_NAME, "Clip Transposing"},
         {IDS_CLIP_STRETCHING_NAME, "Clip Stretching"},
+        {IDS_LOOP_BEATS_OUT_OF_RANGE, "A value of %ld for 'Beats in Clip' is out of range.  The valid range is ( %d - %d )."},
+        {IDS_LOOP_TEMPO_OUT_OF_RANGE, "The value for 'Beats in Clip' causes the 'Original BPM' to be out of range."},
+        {ID_TESSIK_TOGGLE_LOOPING, "Toggle Tessik-Clip Looping"},
+        {ID_TESSIK_RAISE_PITCH, "Raise Tessik-Clip Pitch"},
+        {ID_TESSIK_LOWER_PITCH, "Lower Tessik-Clip Pitch"},
         {IDS_GROOVE_TOO_LARGE, "This groove is too large to be stored in the groove file format you have chosen.  "
                                "Please choose the Zentrick format instead."},
         {IDS_GROOVE_DETAILS_LOST, "Duration and velocity cannot be stored in the selected file format.  Choose the "

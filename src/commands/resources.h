@@ -47,6 +47,9 @@ constexpr UINT IDS_DEFAULT_AUTO_MARKERS_NAME = 18308;
 constexpr UINT IDS_CLIP_LOOPING_NAME = 18311;
 constexpr UINT IDS_CLIP_TRANSPOSING_NAME = 18312;
 constexpr UINT IDS_CLIP_STRETCHING_NAME = 18313;
+// Why looping cannot start on a clip.
+constexpr UINT IDS_LOOP_BEATS_OUT_OF_RANGE = 17437;
+constexpr UINT IDS_LOOP_TEMPO_OUT_OF_RANGE = 17438;
 // The history's name of a step recording.
 constexpr UINT IDS_STEP_RECORDING = 17216;
 // The slide command's question about markers locked to SMPTE time.
