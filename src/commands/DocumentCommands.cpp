@@ -23,6 +23,7 @@
 #include "commands/InsertTime.h"
 #include "commands/Length.h"
 #include "commands/LoopRemix.h"
+#include "commands/MidiToShapes.h"
 #include "commands/Paste.h"
 #include "commands/Quantize.h"
 #include "commands/Retrograde.h"
@@ -637,8 +638,7 @@ const CDocumentCommand kDocumentCommands[] = {
     {ID_EDIT_FIT_TO_TIME, ID_EDIT_FIT_TO_TIME, RunCommand<CCmdFitToTime>, UpdateEventsSelected},
     {ID_EDIT_FIT_IMPROVISATION, ID_EDIT_FIT_IMPROVISATION, RunCommand<CCmdFitImprovisation>, UpdateEventsSelected},
     {ID_EDIT_RUN_SCRIPT_FILE, ID_EDIT_RUN_SCRIPT_FILE, OnRunScriptFile, UpdateNotRecording},
-    // The conversion's command is not built yet; its rule already serves the menus that show it.
-    {ID_EDIT_MIDI_TO_SHAPES, ID_EDIT_MIDI_TO_SHAPES, nullptr, UpdateMidiToShapes},
+    {ID_EDIT_MIDI_TO_SHAPES, ID_EDIT_MIDI_TO_SHAPES, RunCommand<CCmdMidiToShapes>, UpdateMidiToShapes},
     {ID_EDIT_CREATE_CLIPS, ID_EDIT_CREATE_CLIPS, RunCommand<CCmdCreateClips>, UpdateEventsSelected},
     {ID_EDIT_SPLIT_CLIPS, ID_EDIT_SPLIT_CLIPS, RunCommand<CCmdSplitClips>, UpdateEventsSelected},
     {ID_EDIT_SPLIT_CLIPS_AT_NOW, ID_EDIT_SPLIT_CLIPS_AT_NOW, OnSplitClipsAtNow, UpdateEventsSelected},

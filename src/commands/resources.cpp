@@ -8,6 +8,7 @@ void RegisterCommandResources()
     static const CStringResource kStrings[] = {
         {ID_COMPACT_AUDIO, "Minimize the amount of disk storage taken up by this project's audio"},
         {ID_EDIT_BOUNCE_TO_CLIPS, "For each track mix down selected clips into single clip"},
+        {ID_EDIT_MIDI_TO_SHAPES, "Преобразовать MIDI в формы"},
         {IDS_INVALID_VALUE, "Invalid value."},
         {IDS_TEMPO_OUT_OF_RANGE, "Required tempo exceeds available range."},
         {IDS_NOTE_WHOLE, "Целиком"},

@@ -398,6 +398,7 @@ void RegisterShellUiResources()
                    MenuItem("Шкала скорости...", ID_EDIT_VELOCITY_SCALE),
                    MenuItem("согласовать по времени...", ID_EDIT_FIT_TO_TIME),
                    MenuItem("Согласование импровизации", ID_EDIT_FIT_IMPROVISATION),
+                   MenuItem("Преобразовать MIDI в формы...", ID_EDIT_MIDI_TO_SHAPES),
                    MenuItem("Запустить ZEL...", ID_EDIT_RUN_SCRIPT_FILE), MenuSeparator(),
                    MenuItem("Разбить...", ID_EDIT_SPLIT_CLIPS), MenuItem("Отвязать...", ID_EDIT_UNLINK_CLIPS),
                    MenuItem("Отражение в клип(ы)", ID_EDIT_BOUNCE_TO_CLIPS),
