@@ -4,13 +4,18 @@
 
 #include <gtest/gtest.h>
 
+#include <utility>
+#include <vector>
+
 #include "CommandSong.h"
 #include "automation/AutomationHooks.h"
 #include "automation/EnvelopeInfo.h"
 #include "automation/MidiConnection.h"
 #include "automation/TrackAutomationSet.h"
 #include "editing/InsertTrackMidiConnection.h"
+#include "fileio/MidiFileWriter.h"
 #include "foundation/ParamFormat.h"
+#include "model/TimeServer.h"
 
 namespace {
 
@@ -37,6 +42,18 @@ CEvent ControllerEvent(int nTick, int nNumber, int nValue)
     event.SetTime(CXTime(nullptr, nTick));
     return event;
 }
+
+// The controller 7 events a render gives, as tick and value.
+struct CControllerSink final : ISmfEventSink
+{
+    BOOL AddEvent(const CEvent& event) override
+    {
+        if (event.GetKind() == CEvent::Control && event.GetControlNum() == 7)
+            values.emplace_back(event.GetTickTime(), event.GetControlValue());
+        return TRUE;
+    }
+    std::vector<std::pair<int, int>> values;
+};
 
 int g_nType = CCmdMidiToShapes::kController;
 int g_nNumber = 7;
@@ -111,6 +128,16 @@ TEST_F(MidiToShapesTest, ControllerEventsBecomeAnEnvelope)
     ASSERT_NE(nullptr, pSet);
     CTrackMidiOutConnection* pOutput = nullptr;
     EXPECT_EQ(S_OK, pSet->FindConnection(PARAMKIND_MidiController, 7, &pOutput, nullptr));
+    // The track's automation plays the envelope as controller 7 again.
+    CControllerSink sink;
+    ASSERT_EQ(S_OK, pSet->RenderOutputsToFile(&sink, 0, 1500, song.pSeq->GetTimeServer()));
+    ASSERT_FALSE(sink.values.empty());
+    EXPECT_EQ(0, sink.values.front().second);
+    EXPECT_EQ(127, sink.values.back().second);
+    bool bCentre = false;
+    for (const auto& [nTick, nValue] : sink.values)
+        bCentre = bCentre || (nTick == 480 && nValue == 64);
+    EXPECT_TRUE(bCentre);
 
     ASSERT_TRUE(doc.m_undoList.Undo());
     EXPECT_EQ(5, pClip->GetEventCount());
