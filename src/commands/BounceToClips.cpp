@@ -208,13 +208,26 @@ BOOL CCmdBounceToClips::Bounce(CSelection* pSelection)
     if (bRecording)
         pTransport->StopRecording();
     BOOL bDone = pSelection->ForEachStream(this, TRUE, 0);
+    std::vector<CStream*> created;
     if (bDone && m_pMidi->GetEvtSelCount() > 0) {
         auto* pMidi = new (std::nothrow) CCmdMidiBounceToClips;
-        bDone = pMidi && pMidi->RunWithOptions(m_pMidi.get()) && pMidi->IsDone() && m_pComposite->Add(pMidi);
+        bDone = pMidi && pMidi->RunWithOptions(m_pMidi.get()) && pMidi->IsDone();
+        if (bDone)
+            created = pMidi->GetCreatedStreams();
+        bDone = bDone && m_pComposite->Add(pMidi);
         if (!bDone)
             delete pMidi;
     }
     bDone = bDone && BounceAudio(m_pAudio.get()) && DeleteAudioSources();
+    // The merged MIDI clips, now in the song, become the selection.
+    if (bDone && !created.empty()) {
+        if (auto* pSelected = dynamic_cast<CTrkEvtSelection*>(pSelection)) {
+            pSelected->Clear();
+            for (CStream* pClip : created)
+                pSelected->SelectWholeStream(pClip);
+        }
+        m_pDoc->NotifySelectionChanged();
+    }
     // A bounce that cannot be completed takes back every part it made, the sources' delete
     // included, so that the song is never left with clips doubled outside the history.
     if (!bDone)

@@ -26,8 +26,8 @@ class CUndoComposite;
 // stream is missing, they are the same or an append fails.
 BOOL CopyClipEvents(CStream* pSource, CStream* pVelocityEnvelope, CStream* pTarget);
 
-// The MIDI part: the selected MIDI clips of each track merge into one new clip of the track,
-// which is then selected; the sources and their velocity-offset envelopes go.
+// The MIDI part: the selected MIDI clips of each track merge into one new clip of the track;
+// the sources and their velocity-offset envelopes go.
 class CCmdMidiBounceToClips final : public CCommand, public IForEachStream
 {
 public:
@@ -62,8 +62,8 @@ public:
     BOOL IsUndone() override;
     BOOL Undo() override;
     BOOL Redo() override;
-    // Bounces the document's selection; 1 when every part was done (the action is then done),
-    // 0 with the song as it was.
+    // Bounces the document's selection, which then holds the merged MIDI clips; 1 when every
+    // part was done (the action is then done), 0 with the song as it was.
     BOOL Run();
     // Streams: MIDI clips to the MIDI selection, the rest to the audio selection. Tracks: one
     // mixdown of the track's selected audio clips onto it.

@@ -82,9 +82,9 @@ protected:
         ASSERT_TRUE(pEnvelope);
         ASSERT_EQ(pEnvelope, pClip->FindLinkedEnvelopeStream());
         for (int i = 0; i < pEnvelope->GetEventCount(); ++i) {
-            CEvent node = *pEnvelope->GetChild(i);
-            CShapeEvent shape = *node.GetShapeEvent();
+            CShapeEvent shape = *pEnvelope->GetChild(i)->GetShapeEvent();
             shape.m_dStartValue = shape.m_dEndValue = dValue;
+            CEvent node;
             node.InitShape(&shape);
             ASSERT_TRUE(pEnvelope->ReplaceEvent(i, node));
         }
@@ -128,6 +128,8 @@ TEST_F(BounceToClipsTest, MidiClipsOfATrackMergeIntoOne)
     BounceFromMenu();
     const std::vector<std::string> after = ClipLayout(song.Track(0));
     EXPECT_EQ((std::vector<std::string>{"0-23040: 0/10 1000/10 7000/680 16320/10"}), after);
+    ASSERT_EQ(1, song.Track(0)->GetStreamArray().GetCount());
+    EXPECT_TRUE(doc.GetSelection()->IsStreamSelected(song.Track(0)->GetStreamArray().GetAt(0)));
     EXPECT_STREQ("Bounce to Clip(s)", LastStepName().c_str());
     ASSERT_TRUE(doc.m_undoList.Undo());
     EXPECT_EQ(before, ClipLayout(song.Track(0)));
