@@ -18,6 +18,7 @@
 #include "shell/ui/TransportCommands.h"
 #include "shell/ui/resources.h"
 #include "uikit/ui/AppView.h"
+#include "uikit/ui/MeterMenu.h"
 
 class CAudDocument;
 class CBaseDocument;
@@ -29,7 +30,7 @@ class CScheduleThread;
 constexpr UINT IDR_CONSOLE_ACCELERATORS = 508;
 constexpr UINT IDR_CONSOLE_STRIP_MENU = 894;
 // The console tool bar's meter options: popups for the record, playback and main-bus meters.
-constexpr UINT IDR_CONSOLE_METER_MENU = 709;
+constexpr UINT IDR_CONSOLE_METER_MENU = IDR_METER_MENU;
 constexpr UINT ID_CONSOLE_SHOW_AUDIO = 32977;
 constexpr UINT ID_CONSOLE_SHOW_MIDI = 32978;
 constexpr UINT ID_CONSOLE_SHOW_AUX = 32979;

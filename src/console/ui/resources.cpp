@@ -1,8 +1,5 @@
 #include "console/ui/resources.h"
 
-#include <utility>
-#include <vector>
-
 #include "automation/Z9Device.h"
 #include "console/ui/BaseConsoleView.h"
 #include "console/ui/ManageGangDlg.h"
@@ -11,7 +8,6 @@
 #include "platform/resources/MenuResources.h"
 #include "platform/resources/Resources.h"
 #include "platform/ui/CtrlDefs.h"
-#include "uikit/ui/MeterMenu.h"
 
 void RegisterConsoleUiResources()
 {
@@ -94,31 +90,6 @@ void RegisterConsoleUiResources()
                                                     MenuItem("MIDI", ID_CONSOLE_INSERT_MIDI)})}),
          MenuPopup("", {MenuItem("Снять группировку", ID_CONSOLE_LEAVE_GROUP),
                         MenuItem("Свойства группы...", ID_CONSOLE_GROUP_PROPERTIES)})});
-    const auto meterPopup = [](const char* pszName, std::vector<CMenuTemplateItem> taps) {
-        std::vector<CMenuTemplateItem> items = {
-            MenuItem("Пиковое значение", ID_METER_PEAK), MenuItem("&RMS", ID_METER_RMS),
-            MenuItem("Пик + R&MS", ID_METER_PEAK_AND_RMS), MenuSeparator(),
-            MenuItem("-12 dB", ID_METER_OPTION_RANGE_12), MenuItem("-24 dB", ID_METER_OPTION_RANGE_12 + 1),
-            MenuItem("-42 dB", ID_METER_OPTION_RANGE_12 + 2), MenuItem("-60 dB", ID_METER_OPTION_RANGE_12 + 3),
-            MenuItem("-78 dB", ID_METER_OPTION_RANGE_12 + 4), MenuItem("-90 dB", ID_METER_OPTION_RANGE_90),
-            MenuSeparator(), MenuItem("Покаазать метки", ID_METER_SHOW_MARKS),
-            MenuItem("Удержание пика", ID_METER_PEAK_HOLD), MenuItem("Замыкание пика", ID_METER_PEAK_LATCH)};
-        if (!taps.empty()) {
-            items.push_back(MenuSeparator());
-            items.insert(items.end(), taps.begin(), taps.end());
-        }
-        CMenuTemplateItem popup = MenuPopup(pszName, {});
-        popup.items = std::move(items);
-        return popup;
-    };
-    GetResources().RegisterMenu(
-        "console", IDR_CONSOLE_METER_MENU,
-        CMenuTemplate{meterPopup("0-RecordVU", {}),
-                      meterPopup("1-PlayVU", {MenuItem("Пре-микшер", ID_METER_TAP_PRE_MIXER),
-                                              MenuItem("Пост-микшер", ID_METER_TAP_POST_MIXER)}),
-                      meterPopup("2-MainsVU", {MenuItem("Пре-микшер", ID_METER_TAP_MAINS_PRE),
-                                               MenuItem("Pre Fader Post Fx", ID_METER_TAP_PRE_FADER_POST_FX),
-                                               MenuItem("Пост-микшер", ID_METER_TAP_MAINS_POST)})});
     RegisterStripBitmaps();
     RegisterMidiStripBitmaps();
 }

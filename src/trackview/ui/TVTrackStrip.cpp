@@ -8,6 +8,7 @@
 #include "platform/ui/CCmdUI.h"
 #include "platform/ui/CMenu.h"
 #include "shell/EditCommandIds.h"
+#include "shell/ui/ZentrickDoc.h"
 #include "trackview/ui/resources.h"
 #include "uikit/ui/PruneMenuItems.h"
 #include "model/Seq.h"

@@ -44,6 +44,15 @@ public:
     virtual BOOL GetEffectChain(IFxChain** ppChain);
     void SetRecordArmed(int nArmed, bool bUpdateButton) override;
     virtual BOOL IsRecordArmed() const { return m_nRecordArmed; }
+    // The record meter's settings (an audio track's meter shows its input while the track is
+    // armed): mode (bit 0 peak, bit 1 RMS, bit 2 peaks not latched), style (bit 0 marks, bit 1
+    // peak hold) and range in decibels.
+    virtual void SetRecordMeterMode(int nMode) { m_nRecordMeterMode = nMode; }
+    virtual void SetRecordMeterStyle(int nStyle) { m_nRecordMeterStyle = nStyle; }
+    virtual void SetRecordMeterRange(int nDB) { m_nRecordMeterRange = nDB; }
+    int GetRecordMeterMode() const { return m_nRecordMeterMode; }
+    int GetRecordMeterStyle() const { return m_nRecordMeterStyle; }
+    int GetRecordMeterRange() const { return m_nRecordMeterRange; }
 
     void OnUpdateHint(int nHint) override;
     // The track's number changed: the buttons show the track now behind the strip.
@@ -98,6 +107,9 @@ private:
 
     int m_nTrack;
     int m_nRecordArmed = 0;
+    int m_nRecordMeterMode = 5;
+    int m_nRecordMeterStyle = 1;
+    int m_nRecordMeterRange = 60;
     CTVMuteButton* m_pMute;      // owned by the site
     CTVMSRButton* m_pSolo;       // owned by the site
     CTVMSRButton* m_pArm;        // owned by the site
