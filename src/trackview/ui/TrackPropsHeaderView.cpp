@@ -16,7 +16,6 @@
 #include "trackview/ui/TVBaseView.h"
 #include "trackview/ui/TrackView.h"
 #include "trackview/ui/resources.h"
-#include "uikit/ui/BaseApp.h"
 #include "uikit/ui/ColorMenu.h"
 #include "uikit/ui/PruneMenuItems.h"
 
@@ -162,10 +161,6 @@ void CTrackPropsHeaderView::OnDraw(CDC* pDC)
     CRect rc;
     GetClientRect(&rc);
     pDC->FillSolidRect(&rc, GetSysColor(COLOR_BTNFACE));
-    pDC->SetBkMode(OPAQUE);
-    pDC->SetBkColor(GetSysColor(COLOR_BTNFACE));
-    pDC->SetTextColor(GetSysColor(COLOR_BTNTEXT));
-    pDC->SelectObject(&g_fontDialog);
 }
 
 // --- Focus ---------------------------------------------------------------------------------------

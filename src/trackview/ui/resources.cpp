@@ -338,13 +338,13 @@ void RegisterTrackViewUiResources()
         "770FF077777777" "770FFF07777777" "770FFFF0777777" "770FF000777777"
         "770F0F0777700C" "77007F077700C7" "77777700770C77" "777777770CC777"
         "7CC00000C77777" "77777777777777";
-    // 7 x 4
+    // 9 x 6: the top-left pixel is the transparent face.
     static const char kDropArrow[] =
-        "0000000" "7000007" "7700077" "7770777";
-    // 8 x 7
+        "777777777" "700000007" "770000077" "777000777" "777707777" "777777777";
+    // 9 x 9
     static const char kOverflow[] =
-        "07707777" "70770777" "77077077" "77707707"
-        "77077077" "70770777" "07707777";
+        "777777777" "707707777" "770770777" "777077077" "777707707" "777077077" "770770777" "707707777"
+        "777777777";
     static const std::array<COLORREF, 16> kColours = kSixteenColourTable;
     static const CBitmapResource kBitmaps[] = {
         {IDB_TV_SNAP, 12, 12, kColours, kSnap},
@@ -360,8 +360,8 @@ void RegisterTrackViewUiResources()
         {IDB_HEADER_SCRUB_TOOL, 14, 14, kColours, kScrubTool},
         {IDB_HEADER_SELECT_TOOL, 14, 14, kColours, kSelectTool},
         {IDB_HEADER_SELECT_WITH_ENVELOPES, 14, 14, kColours, kSelectWithEnvelopes},
-        {IDB_HEADER_ARROW, 7, 4, kColours, kDropArrow},
-        {CTVHeaderLayoutMgr::IDB_OVERFLOW, 8, 7, kColours, kOverflow},
+        {IDB_HEADER_ARROW, 9, 6, kColours, kDropArrow},
+        {CTVHeaderLayoutMgr::IDB_OVERFLOW, 9, 9, kColours, kOverflow},
     };
     GetResources().RegisterBitmaps("trackview", kBitmaps);
 }

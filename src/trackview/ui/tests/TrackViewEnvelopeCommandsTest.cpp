@@ -2,15 +2,11 @@
 // and creating volume and pan envelopes for the current and selected tracks as one step.
 #include <gtest/gtest.h>
 
-#include <memory>
-#include <string>
 #include <vector>
 
 #include "automation/EnvelopeInfo.h"
 #include "automation/EnvelopeManager.h"
 #include "automation/ParamConnectionTemplate.h"
-#include "commands/ui/resources.h"
-#include "editing/UndoEventActions.h"
 #include "editing/Selection.h"
 #include "editing/UndoList.h"
 #include "editing/UndoStreamActions.h"
@@ -22,55 +18,38 @@
 #include "model/VirtualBusLink.h"
 #include "platform/ui/CCmdUI.h"
 #include "platform/ui/UiTesting.h"
-#include "shell/ui/ViewKinds.h"
-#include "shell/ui/ZentrickDocTemplate.h"
-#include "shell/ui/tests/ShellUiTestSupport.h"
 #include "trackview/ui/TrackView.h"
-#include "trackview/ui/TrackViewFrame.h"
 #include "trackview/ui/resources.h"
+#include "trackview/ui/tests/TrackViewProgramSuite.h"
 
 namespace {
 
 namespace P = EnvelopeParams;
 namespace T = EnvelopeTargets;
 
-const CViewKindRow kEnvelopeViewKind[] = {{kTrackViewCommandId, &GetTrackViewFactory()}};
 constexpr int kReserved = 2047;
 
-class TrackViewEnvelopeCommands : public testing::Test
+class TrackViewEnvelopeCommands : public CTrackViewProgramSuite
 {
 protected:
     static void SetUpTestSuite()
     {
-        InitShellUiForTesting();
-        RegisterUndoActionResources();
-        RegisterTrackViewUiResources();
-        RegisterCommandUiResources();
-        SetViewKindTable(kEnvelopeViewKind);
-        s_pStarted = std::make_unique<CStartedApp>(std::vector<std::string>{});
+        CTrackViewProgramSuite::SetUpTestSuite();
         // Audio ports feed the main buses counted down from -1.
         SetPortToVirtualBusLookup([](int nPort) { return nPort < 0 ? -1 - nPort : -1; });
     }
     static void TearDownTestSuite()
     {
         SetPortToVirtualBusLookup(nullptr);
-        if (s_pStarted && s_pStarted->app.GetMainFrame())
-            for (CZentrickDoc* pDoc : GetOpenProjects())
-                pDoc->SetModifiedFlag(FALSE);
-        s_pStarted.reset();
-        SetViewKindTable({});
+        CTrackViewProgramSuite::TearDownTestSuite();
     }
     // Track 0 audio (port -1), 1 and 2 MIDI, 3 audio on the second bus, and the bus track;
     // nothing selected, track 0 current, nothing to undo.
     void SetUp() override
     {
-        ASSERT_TRUE(s_pStarted && s_pStarted->bStarted);
-        m_pDoc = GetActiveProjectDoc();
-        ASSERT_NE(nullptr, m_pDoc);
-        for (CBaseAppView* pView : GetAppViews())
-            if (auto* pFrame = dynamic_cast<CTrackViewFrame*>(pView))
-                m_pFrame = pFrame;
-        ASSERT_NE(nullptr, m_pFrame);
+        CTrackViewProgramSuite::SetUp();
+        if (HasFatalFailure())
+            return;
         m_pDoc->GetUndoList().Clear();
         m_pDoc->GetCommandSelection()->Clear();
         CSeq* pSeq = m_pDoc->GetSeq();
@@ -117,9 +96,6 @@ protected:
         return FindEnvelopeStream(Track(nTrack), paramId, nNumber);
     }
 
-    static inline std::unique_ptr<CStartedApp> s_pStarted;
-    CZentrickDoc* m_pDoc = nullptr;
-    CTrackViewFrame* m_pFrame = nullptr;
 };
 
 }  // namespace

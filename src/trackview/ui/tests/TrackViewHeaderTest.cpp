@@ -10,12 +10,8 @@
 #include <QTimer>
 
 #include <functional>
-#include <memory>
-#include <string>
 #include <vector>
 
-#include "commands/ui/resources.h"
-#include "editing/UndoEventActions.h"
 #include "model/Seq.h"
 #include "model/Track.h"
 #include "platform/ui/CtrlDefs.h"
@@ -23,20 +19,15 @@
 #include "platform/ui/UiTesting.h"
 #include "platform/ui/tests/MenuSteps.h"
 #include "shell/EditCommandIds.h"
-#include "shell/ui/ViewKinds.h"
-#include "shell/ui/ZentrickDocTemplate.h"
-#include "shell/ui/tests/ShellUiTestSupport.h"
 #include "trackview/ui/TVTrackStrip.h"
 #include "trackview/ui/TrackPropsHeaderView.h"
 #include "trackview/ui/TrackView.h"
-#include "trackview/ui/TrackViewFrame.h"
 #include "trackview/ui/resources.h"
+#include "trackview/ui/tests/TrackViewProgramSuite.h"
 #include "uikit/ui/ColorMenu.h"
 #include "uikit/ui/MeterMenu.h"
 
 namespace {
-
-const CViewKindRow kHeaderViewKind[] = {{kTrackViewCommandId, &GetTrackViewFactory()}};
 
 // A bus strips pane's meter group, without strips.
 class CBusMetersPane final : public CTVBaseView
@@ -71,37 +62,14 @@ QAction* FindAction(QMenu& menu, UINT nId)
     return nullptr;
 }
 
-class TrackViewHeader : public testing::Test
+class TrackViewHeader : public CTrackViewProgramSuite
 {
 protected:
-    static void SetUpTestSuite()
-    {
-        InitShellUiForTesting();
-        RegisterUndoActionResources();
-        RegisterTrackViewUiResources();
-        RegisterCommandUiResources();
-        SetViewKindTable(kHeaderViewKind);
-        s_pStarted = std::make_unique<CStartedApp>(std::vector<std::string>{});
-    }
-    static void TearDownTestSuite()
-    {
-        if (s_pStarted && s_pStarted->app.GetMainFrame())
-            for (CZentrickDoc* pDoc : GetOpenProjects())
-                pDoc->SetModifiedFlag(FALSE);
-        s_pStarted.reset();
-        SetViewKindTable({});
-    }
     void SetUp() override
     {
-        ASSERT_TRUE(s_pStarted && s_pStarted->bStarted);
-        m_pDoc = GetActiveProjectDoc();
-        ASSERT_NE(nullptr, m_pDoc);
-        for (CBaseAppView* pView : GetAppViews())
-            if (auto* pFrame = dynamic_cast<CTrackViewFrame*>(pView))
-                m_pFrame = pFrame;
-        ASSERT_NE(nullptr, m_pFrame);
-        m_pFrame->MDIRestore();
-        m_pFrame->MoveWindow(CRect(0, 0, 900, 600));
+        CTrackViewProgramSuite::SetUp();
+        if (HasFatalFailure())
+            return;
         m_pHeader = m_pFrame->GetHeader();
         ASSERT_NE(nullptr, m_pHeader);
         m_pStrips = dynamic_cast<CTrackView*>(m_pFrame->GetPane(1, 0));
@@ -155,9 +123,6 @@ protected:
         return Within(pFocus, m_pFrame) && !Within(pFocus, m_pHeader);
     }
 
-    static inline std::unique_ptr<CStartedApp> s_pStarted;
-    CZentrickDoc* m_pDoc = nullptr;
-    CTrackViewFrame* m_pFrame = nullptr;
     CTrackPropsHeaderView* m_pHeader = nullptr;
     CTrackView* m_pStrips = nullptr;
     CBusMetersPane m_bus;
