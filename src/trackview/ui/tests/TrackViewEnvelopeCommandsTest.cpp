@@ -18,6 +18,8 @@
 #include "model/VirtualBusLink.h"
 #include "platform/ui/CCmdUI.h"
 #include "platform/ui/UiTesting.h"
+#include "platform/ui/tests/MenuSteps.h"
+#include "trackview/ui/TrackPropsHeaderView.h"
 #include "trackview/ui/TrackView.h"
 #include "trackview/ui/resources.h"
 #include "trackview/ui/tests/TrackViewProgramSuite.h"
@@ -227,4 +229,20 @@ TEST_F(TrackViewEnvelopeCommands, NothingCreatedLeavesTheUndoListAlone)
     probe.m_nID = ID_TV_CREATE_VOLUME_ENVELOPES;
     probe.DoUpdate(m_pFrame, FALSE);
     EXPECT_FALSE(bEnabled);
+}
+
+// The header's envelope arrow opens the frame's envelope commands.
+TEST_F(TrackViewEnvelopeCommands, TheHeadersEnvelopeMenuReachesTheFrame)
+{
+    CStream* pVolume = AddEnvelope(Track(0), P::kVolume, 0, T::kTrack, true);
+    ChooseWhenShown(ID_TV_SHOW_VOLUME_ENVELOPES);
+    m_pFrame->GetHeader()->SendMessage(WM_COMMAND, ID_TV_ENVELOPE_OPTIONS, 0);
+    PumpUiEvents();
+    EXPECT_TRUE(pVolume->GetEnvelopeShown());
+
+    ChooseWhenShown(ID_TV_CREATE_PAN_ENVELOPES);
+    m_pFrame->GetHeader()->SendMessage(WM_COMMAND, ID_TV_ENVELOPE_OPTIONS, 0);
+    PumpUiEvents();
+    EXPECT_NE(nullptr, Envelope(0, P::kPan, 0));
+    EXPECT_EQ(1, UndoSteps());
 }

@@ -12,6 +12,7 @@
 #include <functional>
 #include <vector>
 
+#include "editing/Selection.h"
 #include "model/Seq.h"
 #include "model/Track.h"
 #include "platform/ui/CtrlDefs.h"
@@ -350,6 +351,7 @@ TEST_F(TrackViewHeader, MeterMenusAreMarkedFromTheirGroup)
     bool bInspected = false;
     InspectWhenShown([&](QMenu& menu) {
         bInspected = true;
+        EXPECT_TRUE(m_pHeader->GetButton(ID_TV_PLAY_METER_OPTIONS)->GetCheck()) << "pushed while open";
         QAction* pLatch = FindAction(menu, ID_METER_PEAK_LATCH);
         ASSERT_NE(nullptr, pLatch);
         EXPECT_FALSE(pLatch->isEnabled());
@@ -360,6 +362,7 @@ TEST_F(TrackViewHeader, MeterMenusAreMarkedFromTheirGroup)
     m_pHeader->SendMessage(WM_COMMAND, ID_TV_PLAY_METER_OPTIONS, 0);
     PumpUiEvents();
     EXPECT_TRUE(bInspected);
+    EXPECT_FALSE(m_pHeader->GetButton(ID_TV_PLAY_METER_OPTIONS)->GetCheck());
 
     bInspected = false;
     InspectWhenShown([&](QMenu& menu) {
@@ -386,4 +389,30 @@ TEST_F(TrackViewHeader, AMeterMenuOpensAtItsToggleOrAtMoreOptions)
     ASSERT_FALSE(m_pHeader->GetButton(ID_STRIP_PLAY_METER)->IsWindowVisible());
     EXPECT_EQ(m_pHeader->GetLayout().GetOverflowAnchor(),
               m_pHeader->GetMeterMenuPoint(CTrackPropsHeaderView::kPlaybackGroup));
+}
+
+// The selection options arrow offers the document's option, and the select tool's picture follows.
+TEST_F(TrackViewHeader, TheSelectOptionsMenuTogglesSelectingEnvelopesWithClips)
+{
+    m_pDoc->SetSelectEnvelopesWithClips(1);
+    m_pHeader->SendMessage(WM_IDLEUPDATECMDUI, TRUE, 0);
+    CChkBit* pSelect = m_pHeader->GetButton(ID_TV_SELECT_TOOL);
+    const LRESULT hBefore = pSelect->SendMessage(BM_GETIMAGE, IMAGE_BITMAP, 0);
+    ChooseWhenShown(ID_SELECT_ENVELOPES_WITH_CLIPS);
+    m_pHeader->SendMessage(WM_COMMAND, ID_TV_SELECT_OPTIONS, 0);
+    PumpUiEvents();
+    EXPECT_EQ(0, m_pDoc->GetSelectEnvelopesWithClips());
+    m_pHeader->SendMessage(WM_IDLEUPDATECMDUI, TRUE, 0);
+    EXPECT_NE(hBefore, pSelect->SendMessage(BM_GETIMAGE, IMAGE_BITMAP, 0));
+}
+
+// The select-all button is the document's toggle of every track or none.
+TEST_F(TrackViewHeader, SelectAllSelectsEveryTrackThenNone)
+{
+    CSelection* pSelection = m_pDoc->GetCommandSelection();
+    pSelection->Clear();
+    Click(ID_SELECT_ALL_OR_NONE);
+    EXPECT_TRUE(pSelection->IsTrackSelected(0, FALSE) && pSelection->IsTrackSelected(1, FALSE));
+    Click(ID_SELECT_ALL_OR_NONE);
+    EXPECT_FALSE(pSelection->IsTrackSelected(0, FALSE) || pSelection->IsTrackSelected(1, FALSE));
 }

@@ -1,6 +1,6 @@
 #pragma once
 // For tests of the track view in the running program: the program starts once per suite with
-// the track view as its project window; each test finds the active project and its frame, at
+// the track view as its project window and the document's commands; each test finds the active project and its frame, at
 // 900 x 600 pixels.
 #include <gtest/gtest.h>
 
@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "commands/ui/DocumentCommandRows.h"
 #include "commands/ui/resources.h"
 #include "editing/UndoEventActions.h"
 #include "platform/ui/UiTesting.h"
@@ -27,6 +28,8 @@ protected:
         RegisterUndoActionResources();
         RegisterTrackViewUiResources();
         RegisterCommandUiResources();
+        // The document's own commands, as the program installs them.
+        InstallDocumentCommands();
         SetViewKindTable(kTrackViewKind);
         s_pStarted = std::make_unique<CStartedApp>(std::vector<std::string>{});
     }
