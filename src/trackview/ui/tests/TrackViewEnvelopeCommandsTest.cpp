@@ -30,6 +30,7 @@ namespace P = EnvelopeParams;
 namespace T = EnvelopeTargets;
 
 constexpr int kReserved = 2047;
+constexpr GUID kSomePlugInParam = {0x5EED0001, 0x1111, 0x2222, {0x33, 0x44, 0x55, 0x66, 0x77, 0x88, 0x99, 0xAA}};
 
 class TrackViewEnvelopeCommands : public CTrackViewProgramSuite
 {
@@ -71,7 +72,8 @@ protected:
     }
     CTrack* Track(int n) const { return m_pDoc->GetSeq()->GetTrack(n); }
     // A hidden envelope of pTrack bound to the parameter, with a node or empty.
-    CStream* AddEnvelope(CTrack* pTrack, REFGUID paramId, int nNumber, REFGUID type, bool bWithNode)
+    CStream* AddEnvelope(CTrack* pTrack, REFGUID paramId, int nNumber, REFGUID type, bool bWithNode,
+                         REFGUID category = ParamConnectionIds::kAnyCategory)
     {
         CStream* pStream = CStream::Create(pTrack, 1, TRUE);
         if (bWithNode) {
@@ -82,8 +84,8 @@ protected:
             event.InitShape(&node);
             EXPECT_TRUE(pStream->InsertEvent(0, event));
         }
-        EXPECT_EQ(S_OK, pStream->AssignEnvelopeTarget(type, pTrack->GetNumber(), GUID_NULL, paramId, nNumber,
-                                                      ParamConnectionIds::kAnyCategory, GUID_NULL));
+        EXPECT_EQ(S_OK, pStream->AssignEnvelopeTarget(type, pTrack->GetNumber(), GUID_NULL, paramId, nNumber, category,
+                                                      GUID_NULL));
         pStream->SetEnvelopeShown(FALSE);
         return pStream;
     }
@@ -111,27 +113,31 @@ TEST_F(TrackViewEnvelopeCommands, ShowCommandsShowExactlyTheirKinds)
         GUID paramId;
         int nNumber;
         GUID type;
+        GUID category = ParamConnectionIds::kAnyCategory;
     } kEnvelopes[] = {
         {0, P::kVolume, 0, T::kTrack},   {0, P::kPan, 0, T::kTrack},          {1, P::kController, 7, T::kTrack},
         {1, P::kController, 10, T::kTrack}, {1, P::kController, 11, T::kTrack}, {0, P::kAuxLevel, 0, T::kTrack},
         {0, P::kAuxBalance, 1, T::kTrack}, {kReserved, P::kGain, 0, T::kAuxBus}, {kReserved, P::kBalance, 0, T::kAuxBus},
         {kReserved, P::kVolume, 0, T::kAuxBus}, {kReserved, P::kPan, 0, T::kAuxBus}, {0, P::kAudioMute, 0, T::kTrack},
         {1, P::kMidiMute, 0, T::kTrack},
+        // A plug-in's parameter, told by its category.
+        {0, kSomePlugInParam, 3, T::kTrack, ParamConnectionIds::kPlugInCategory},
     };
     const struct
     {
         UINT nCommand;
         std::vector<bool> shown;   // per envelope above
     } kCases[] = {
-        {ID_TV_SHOW_VOLUME_ENVELOPES, {1, 0, 1, 0, 0, 0, 0, 0, 0, 1, 0, 0, 0}},
-        {ID_TV_SHOW_PAN_ENVELOPES, {0, 1, 0, 1, 0, 0, 0, 0, 0, 0, 1, 0, 0}},
-        {ID_TV_SHOW_AUX_ENVELOPES, {0, 0, 0, 0, 0, 1, 1, 1, 1, 1, 1, 0, 0}},
-        {ID_TV_SHOW_MUTE_ENVELOPES, {0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 1, 1}},
-        {ID_TV_SHOW_MIDI_ENVELOPES, {0, 0, 1, 1, 1, 0, 0, 0, 0, 0, 0, 0, 0}},
+        {ID_TV_SHOW_VOLUME_ENVELOPES, {1, 0, 1, 0, 0, 0, 0, 0, 0, 1, 0, 0, 0, 0}},
+        {ID_TV_SHOW_PAN_ENVELOPES, {0, 1, 0, 1, 0, 0, 0, 0, 0, 0, 1, 0, 0, 0}},
+        {ID_TV_SHOW_AUX_ENVELOPES, {0, 0, 0, 0, 0, 1, 1, 1, 1, 1, 1, 0, 0, 0}},
+        {ID_TV_SHOW_MUTE_ENVELOPES, {0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 1, 1, 0}},
+        {ID_TV_SHOW_MIDI_ENVELOPES, {0, 0, 1, 1, 1, 0, 0, 0, 0, 0, 0, 0, 0, 0}},
+        {ID_TV_SHOW_PLUGIN_ENVELOPES, {0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 1}},
     };
     std::vector<CStream*> streams;
     for (const auto& e : kEnvelopes)
-        streams.push_back(AddEnvelope(Track(e.nTrack), e.paramId, e.nNumber, e.type, true));
+        streams.push_back(AddEnvelope(Track(e.nTrack), e.paramId, e.nNumber, e.type, true, e.category));
     for (const auto& c : kCases) {
         SCOPED_TRACE(c.nCommand);
         for (CStream* pStream : streams)
