@@ -247,8 +247,9 @@ BOOL CTrackPropsHeaderView::RouteCommand(UINT nID, int nCode, void* pExtra, AFX_
     if (nID == ID_TV_ENVELOPE_TOOL || nID == ID_TV_SCRUB_TOOL || nID == ID_TV_SELECT_TOOL)
         return m_pClips && m_pClips->OnCmdMsg(nID, nCode, pExtra, pHandlerInfo);
     if (nID == ID_TV_TRACK_MANAGER) {
+        // The frame's route goes on to its active view: never back to the header.
         CFrameWnd* pFrame = GetParentFrame();
-        return pFrame && pFrame->OnCmdMsg(nID, nCode, pExtra, pHandlerInfo);
+        return pFrame && pFrame->GetActiveView() != this && pFrame->OnCmdMsg(nID, nCode, pExtra, pHandlerInfo);
     }
     const bool bUpdate = nCode == CN_UPDATE_COMMAND_UI;
     if (nCode != CN_COMMAND && !bUpdate)
