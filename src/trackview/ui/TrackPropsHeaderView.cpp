@@ -22,9 +22,9 @@
 namespace {
 
 // The ten pictures, loaded with the pane; the arrow is shared by the five arrow buttons.
-constexpr UINT kBitmapIds[] = {IDB_HEADER_ENVELOPE_TOOL, IDB_HEADER_SELECT_ALL,    IDB_HEADER_RECORD_METERS,
-                               IDB_HEADER_PLAY_METERS, IDB_HEADER_BUS_METERS,    IDB_HEADER_TRACK_MANAGER,
-                               IDB_HEADER_SCRUB_TOOL,    IDB_HEADER_SELECT_TOOL,   IDB_HEADER_SELECT_WITH_ENVELOPES,
+constexpr UINT kBitmapIds[] = {IDB_HEADER_ENVELOPE_TOOL, IDB_HEADER_SELECT_ALL,       IDB_HEADER_RECORD_METERS,
+                               IDB_HEADER_PLAY_METERS,   IDB_HEADER_BUS_METERS,       IDB_HEADER_TRACK_MANAGER,
+                               IDB_HEADER_SCRUB_TOOL,    IDB_HEADER_SELECT_TOOL,      IDB_HEADER_SELECT_WITH_ENVELOPES,
                                IDB_HEADER_ARROW};
 
 enum ELayoutClass { kMain, kArrow, kUnmanaged };
@@ -57,10 +57,10 @@ constexpr CButtonRow kButtons[CTrackPropsHeaderView::kButtonCount] = {
 };
 
 // The layout manager's entries, leftmost first.
-constexpr UINT kLayoutOrder[] = {ID_TV_TRACK_MANAGER,        ID_STRIP_RECORD_METER,  ID_TV_RECORD_METER_OPTIONS,
-                                 ID_STRIP_PLAY_METER,        ID_TV_PLAY_METER_OPTIONS, ID_TV_BUS_METERS,
-                                 ID_TV_BUS_METER_OPTIONS,    ID_TV_ENVELOPE_TOOL,    ID_TV_ENVELOPE_OPTIONS,
-                                 ID_TV_SCRUB_TOOL,           ID_TV_SELECT_TOOL,      ID_TV_SELECT_OPTIONS};
+constexpr UINT kLayoutOrder[] = {ID_TV_TRACK_MANAGER,      ID_STRIP_RECORD_METER,   ID_TV_RECORD_METER_OPTIONS,
+                                 ID_STRIP_PLAY_METER,      ID_TV_PLAY_METER_OPTIONS, ID_TV_BUS_METERS,
+                                 ID_TV_BUS_METER_OPTIONS,  ID_TV_ENVELOPE_TOOL,     ID_TV_ENVELOPE_OPTIONS,
+                                 ID_TV_SCRUB_TOOL,         ID_TV_SELECT_TOOL,       ID_TV_SELECT_OPTIONS};
 
 // Each meter group's toggle and arrow.
 constexpr UINT kGroupToggles[] = {ID_STRIP_RECORD_METER, ID_STRIP_PLAY_METER, ID_TV_BUS_METERS};

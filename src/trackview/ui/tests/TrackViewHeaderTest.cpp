@@ -167,10 +167,10 @@ TEST_F(TrackViewHeader, ThirteenButtonsCarryTheirTips)
 // menu lists exactly the hidden ones, leftmost first.
 TEST_F(TrackViewHeader, ANarrowHeaderOffersItsHiddenButtonsUnderMoreOptions)
 {
-    const UINT kLeftToRight[] = {ID_TV_TRACK_MANAGER,   ID_STRIP_RECORD_METER, ID_TV_RECORD_METER_OPTIONS,
-                                 ID_STRIP_PLAY_METER,   ID_TV_PLAY_METER_OPTIONS, ID_TV_BUS_METERS,
-                                 ID_TV_BUS_METER_OPTIONS, ID_TV_ENVELOPE_TOOL, ID_TV_ENVELOPE_OPTIONS,
-                                 ID_TV_SCRUB_TOOL,      ID_TV_SELECT_TOOL,     ID_TV_SELECT_OPTIONS};
+    const UINT kLeftToRight[] = {ID_TV_TRACK_MANAGER,     ID_STRIP_RECORD_METER,    ID_TV_RECORD_METER_OPTIONS,
+                                 ID_STRIP_PLAY_METER,     ID_TV_PLAY_METER_OPTIONS, ID_TV_BUS_METERS,
+                                 ID_TV_BUS_METER_OPTIONS, ID_TV_ENVELOPE_TOOL,      ID_TV_ENVELOPE_OPTIONS,
+                                 ID_TV_SCRUB_TOOL,        ID_TV_SELECT_TOOL,        ID_TV_SELECT_OPTIONS};
     SizeHeader(400);
     EXPECT_FALSE(m_pHeader->GetLayout().GetOverflowButton().IsWindowVisible());
     for (UINT nId : kLeftToRight)
