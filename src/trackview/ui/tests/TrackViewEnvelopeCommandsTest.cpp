@@ -215,9 +215,15 @@ TEST_F(TrackViewEnvelopeCommands, TheFirstTrackWithAnEnvelopeOfNodesEndsTheWalk)
 TEST_F(TrackViewEnvelopeCommands, NothingCreatedLeavesTheUndoListAlone)
 {
     CStream* pFull = AddEnvelope(Track(0), P::kVolume, 0, T::kTrack, true);
-    Run(ID_TV_CREATE_VOLUME_ENVELOPES);
+    CView* pClips = m_pFrame->GetPane(1, 1);
+    PumpUiEvents();
+    pClips->ValidateRect(nullptr);
+    m_pFrame->SendMessage(WM_COMMAND, ID_TV_CREATE_VOLUME_ENVELOPES, 0);
     EXPECT_EQ(0, UndoSteps());
     EXPECT_TRUE(pFull->GetEnvelopeShown());
+    CRect rcUpdate;
+    EXPECT_TRUE(pClips->GetUpdateRect(&rcUpdate)) << "the track's row is repainted";
+    PumpUiEvents();
 
     // With no track at all the commands are disabled.
     CSeq* pSeq = m_pDoc->GetSeq();
