@@ -1,5 +1,6 @@
 #include "automation/ui/resources.h"
 
+#include "automation/ui/ManageGangDlg.h"
 #include "platform/resources/Resources.h"
 #include "platform/ui/CtrlDefs.h"
 #include "platform/ui/WinDefs.h"
@@ -68,12 +69,32 @@ void RegisterAutomationUiResources()
            {"Button", "Отмена", IDCANCEL, kButton, {196, 25, 57, 14}},
            {"Button", "Помощь", 57670, kButton, {196, 43, 57, 14}},
            {"Button", "Сброс", IDC_FADE_RESET, kButton, {196, 122, 57, 14}}}}},
+        {IDD_MANAGE_GANG,
+         {"Свойства группы", DS_MODALFRAME | WS_POPUP | WS_CAPTION | WS_SYSMENU, {0, 0, 250, 170}, "MS Shell Dlg", 8,
+          {{"Static", "Свойства", -1, SS_LEFT, {7, 7, 60, 8}},
+           {"Button", "Абсолютн.", IDC_GANG_ABSOLUTE, BS_AUTORADIOBUTTON | WS_GROUP | WS_TABSTOP, {7, 19, 60, 10}},
+           {"Button", "Относит.", IDC_GANG_RELATIVE, BS_AUTORADIOBUTTON, {7, 31, 60, 10}},
+           {"Button", "Настройка", IDC_GANG_CUSTOM, BS_AUTORADIOBUTTON, {7, 43, 60, 10}},
+           {"Static", "Имя", -1, SS_LEFT | WS_GROUP, {75, 7, 40, 8}},
+           {"Static", "Начало", -1, SS_LEFT, {127, 7, 30, 8}},
+           {"Static", "Конец", -1, SS_LEFT, {157, 7, 30, 8}},
+           {"ListBox", "", IDC_GANG_MEMBERS, LBS_NOTIFY | WS_VSCROLL | WS_BORDER | WS_TABSTOP,
+            {75, 19, 112, 100}},
+           {"Static", "Начало:", -1, SS_LEFT, {75, 127, 30, 8}},
+           {"Edit", "", IDC_GANG_START, ES_AUTOHSCROLL | WS_BORDER | WS_TABSTOP, {107, 125, 30, 12}},
+           {"Static", "Конец:", -1, SS_LEFT, {75, 145, 30, 8}},
+           {"Edit", "", IDC_GANG_END, ES_AUTOHSCROLL | WS_BORDER | WS_TABSTOP, {107, 143, 30, 12}},
+           {"Button", "Обмен", IDC_GANG_SWAP, BS_PUSHBUTTON | WS_TABSTOP, {145, 134, 42, 14}},
+           {"Button", "OK", IDOK, BS_DEFPUSHBUTTON | WS_TABSTOP, {193, 7, 50, 14}},
+           {"Button", "Отмена", IDCANCEL, BS_PUSHBUTTON | WS_TABSTOP, {193, 24, 50, 14}},
+           {"Button", "Помощь", IDC_GANG_HELP, BS_PUSHBUTTON | WS_TABSTOP, {193, 41, 50, 14}}}}},
     };
     GetResources().RegisterDialogs("automation ui", kDialogs);
     static const CStringResource kStrings[] = {
         {IDS_PICKER_ENVELOPE_EXISTS, "Envelope Exists"},
         {IDS_PICKER_PARAM_ARMED, "Param Armed"},
         {IDS_CROSSFADE_CAPTION, "Crossfade"},
+        {IDS_GANG_TITLE, "Group %s Properties"},
         {IDS_FADE_EXPONENTIAL_IN, "Exponential Fade In"},
         {IDS_FADE_EXPONENTIAL_OUT, "Exponential Fade Out"},
         {IDS_FADE_INVERSE_EXPONENTIAL_IN, "Inverse Exponential Fade In"},

@@ -23,8 +23,10 @@
 #include "uikit/ui/TVDropTarget.h"
 
 class CBaseDocument;
+class CColorMenu;
 class CFile;
 class CMenu;
+class CMidiInConnection;
 class CTVBaseView;
 class CTVMaximizeButton;
 class CTVMinimizeButton;
@@ -108,6 +110,19 @@ public:
     // base checks the play meter, toggles it and hides the strip.
     virtual void UpdateContextMenu(CMenu* pPopup, CPoint point);
     virtual BOOL OnContextCommand(UINT nId, CPoint point);
+    // The control menu (menu 894's second popup) of the focused control: the "Группа" submenu,
+    // filled into pGroups, goes first and "Disable Control" last; leaving the group and its
+    // properties need a group, arming and the snapshot an envelope and a stopped transport.
+    virtual void BuildControlMenu(CMenu* pTemplate, CColorMenu* pGroups);
+    // One item per group of the song from nFirstId up, the focused control's checked; FALSE
+    // when the control has no connection or the song no groups.
+    virtual BOOL AppendGroupMenu(CColorMenu* pMenu, UINT nFirstId);
+    // A command of the control menu, on the focused control.
+    virtual void OnControlCommand(UINT nId);
+    // The remote-control (MIDI input) connection of pControl's parameter: 0 with a reference,
+    // 1 when there is none; E_FAIL when the control has no connection, E_UNEXPECTED when that
+    // has no parameter or the parameter no list of connections.
+    virtual HRESULT GetRemoteConnection(CTVControl* pControl, CMidiInConnection** ppConnection);
 
     // Size states.
     void Minimize(bool bRelayout);
@@ -222,6 +237,10 @@ protected:
     BOOL OnNotify(WPARAM wParam, LPARAM lParam, LRESULT* pResult) override;
 
 private:
+    // The control menu at a point of the client, for the focused control.
+    void ShowControlMenu(CPoint point);
+    // Takes the remote-control connection off pControl's parameter and out of the song.
+    void CancelRemoteControl(CTVControl* pControl);
     // Hover tracking over the controls.
     void SetHotControl(CTVControl* pControl);
     bool IsNameResizing() const;

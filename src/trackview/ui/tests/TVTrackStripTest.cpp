@@ -1,6 +1,7 @@
 // Track strips in a small pane over a real song, driven by real clicks and keys: the mute button
 // mutes and lights, the number box and the comma key reach the track view, double clicks select
-// all tracks or open the track properties, activation makes the track current, the default name.
+// all tracks or open the track properties, activation makes the track current, the default name,
+// and the control menu of a bound control.
 #include <gtest/gtest.h>
 
 #include <QTest>
@@ -9,7 +10,10 @@
 #include <string>
 #include <vector>
 
+#include "automation/ParamConnectionTemplate.h"
 #include "automation/tests/StripTestHost.h"
+#include "editing/EditGuard.h"
+#include "editing/tests/UndoDataFakes.h"
 #include "model/Seq.h"
 #include "platform/ui/CommCtrlDefs.h"
 #include "shell/EditCommandIds.h"
@@ -369,4 +373,116 @@ TEST_F(TVTrackStrip, AControlFocusedBelowTheStripExpandsItUntilTheStripIsLeft)
     SIZE after;
     pStrip->GetSize(&after);
     EXPECT_EQ(kTrackStripHeight, after.cy);
+}
+
+// A control on strip 1's empty body, bound through a link that records what it is asked and
+// lists two groups, the second being the control's; at 0.75.
+class TVTrackStripControlMenu : public TVTrackStrip
+{
+protected:
+    void SetUp() override
+    {
+        TVTrackStrip::SetUp();
+        m_pControl = AddBound(true);
+    }
+    CPlainTestControl* AddBound(bool bArmable)
+    {
+        CRecordingStripLink::CAnswers answers;
+        answers.bArmable = bArmable;
+        auto pLink = std::make_unique<CRecordingStripLink>(m_pLinkLog, answers);
+        pLink->groups = {"Drums", "Bass"};
+        pLink->nCheckedGroup = 1;
+        auto* pControl = new CPlainTestControl(Strip(1));
+        Strip(1)->AddControl(pControl);
+        pControl->SetSize(40, 10, false);
+        const POINT pt{130, 25};
+        pControl->MoveTo(&pt, false);
+        pControl->SetCanDisable(true);
+        CStripBinding binding;
+        binding.connectionClass = ParamConnectionIds::kStripKind;
+        EXPECT_EQ(S_OK, pControl->Bind(binding, std::move(pLink)));
+        pControl->SetValue(0.75, kFromParameter);
+        return pControl;
+    }
+    // The control menu of a right click on the control, choosing nChoose from its top level.
+    CShownMenu RightClickControl(UINT nChoose)
+    {
+        CShownMenu shown;
+        RecordMenuAndChoose(&shown, nChoose);
+        QTest::mouseClick(Widget(1), Qt::RightButton, Qt::NoModifier, QPoint(150, 30));
+        PumpUiEvents();
+        QTest::mouseRelease(Widget(1), Qt::RightButton, Qt::NoModifier, QPoint(150, 30));
+        PumpUiEvents();
+        return shown;
+    }
+    static bool Has(const std::vector<UINT>& ids, UINT nId)
+    {
+        return std::find(ids.begin(), ids.end(), nId) != ids.end();
+    }
+
+    std::shared_ptr<CRecordingStripLink::CLog> m_pLinkLog = std::make_shared<CRecordingStripLink::CLog>();
+    CPlainTestControl* m_pControl = nullptr;   // owned by the strip
+};
+
+TEST_F(TVTrackStripControlMenu, ListsTheGroupsWithTheControlsCheckedAndSetsTheDefault)
+{
+    const CShownMenu shown = RightClickControl(ID_CONTROL_DEFAULT);
+    EXPECT_TRUE(Has(shown.enabled, ID_CONTROL_FIRST_GROUP));
+    EXPECT_TRUE(Has(shown.enabled, ID_CONTROL_FIRST_GROUP + 1));
+    EXPECT_FALSE(Has(shown.enabled, ID_CONTROL_FIRST_GROUP + 2));
+    EXPECT_TRUE(Has(shown.checked, ID_CONTROL_FIRST_GROUP + 1));
+    EXPECT_FALSE(Has(shown.checked, ID_CONTROL_FIRST_GROUP));
+    // Not in a group: leaving it and its properties are greyed.
+    EXPECT_FALSE(Has(shown.enabled, ID_CONTROL_LEAVE_GROUP));
+    EXPECT_FALSE(Has(shown.enabled, ID_CONTROL_GROUP_PROPERTIES));
+    EXPECT_TRUE(Has(shown.enabled, ID_CONTROL_DISABLE));
+    EXPECT_FALSE(Has(shown.checked, ID_CONTROL_DISABLE));
+    EXPECT_TRUE(Has(shown.enabled, ID_CONTROL_ARM));
+    EXPECT_TRUE(Has(shown.enabled, ID_CONTROL_SNAPSHOT));
+    EXPECT_EQ(0.75, m_pControl->GetDefaultValue());
+    // The strip menu did not open.
+    EXPECT_EQ(std::find(m_log.begin(), m_log.end(), "command 32778"), m_log.end());
+}
+
+TEST_F(TVTrackStripControlMenu, ArmAndSnapshotAreGreyedWhilePlayingAndWithoutAnEnvelope)
+{
+    CRecordingTransport playing;
+    playing.Play(0, 0);
+    SetEditTransport(&playing);
+    const CShownMenu whilePlaying = RightClickControl(0);
+    SetEditTransport(nullptr);
+    EXPECT_FALSE(Has(whilePlaying.enabled, ID_CONTROL_ARM));
+    EXPECT_FALSE(Has(whilePlaying.enabled, ID_CONTROL_SNAPSHOT));
+    EXPECT_TRUE(Has(whilePlaying.enabled, ID_CONTROL_DEFAULT));
+
+    // A switch cannot carry an envelope either.
+    Strip(1)->RemoveControl(m_pControl);
+    m_pControl->DisconnectFromParameter();
+    delete m_pControl;
+    m_pControl = AddBound(false);
+    const CShownMenu onSwitch = RightClickControl(0);
+    EXPECT_FALSE(Has(onSwitch.enabled, ID_CONTROL_ARM));
+    EXPECT_FALSE(Has(onSwitch.enabled, ID_CONTROL_SNAPSHOT));
+}
+
+// Each case: a command of the control menu and what the control then asks of its parameter.
+TEST_F(TVTrackStripControlMenu, TheCommandsActOnTheConnection)
+{
+    struct CCommandCase
+    {
+        UINT nId;
+        const char* szAsked;
+    };
+    const CCommandCase kCases[] = {
+        {ID_CONTROL_FIRST_GROUP, "join 0"},   {ID_CONTROL_FIRST_GROUP + 1, "join 1"},
+        {ID_CONTROL_LEAVE_GROUP, "leave"},    {ID_CONTROL_DISABLE, "disable"},
+        {ID_CONTROL_GROUP_START, "range 0.75 1"}, {ID_CONTROL_GROUP_END, "range 0 0.75"},
+        {ID_CONTROL_ARM, "arm"},
+    };
+    Strip(1)->FocusControl(m_pControl, false);
+    for (const CCommandCase& c : kCases) {
+        m_pLinkLog->clear();
+        Strip(1)->OnControlCommand(c.nId);
+        EXPECT_NE(std::find(m_pLinkLog->begin(), m_pLinkLog->end(), c.szAsked), m_pLinkLog->end()) << c.szAsked;
+    }
 }
