@@ -50,7 +50,6 @@ void RegisterConsoleUiResources()
         {IDS_CONSOLE_STRIP_PAN_PARAM, "Pan Knob"},
         {IDS_CONSOLE_STRIP_CHORUS_PARAM, "MIDI Chorus Fader"},
         {IDS_CONSOLE_STRIP_REVERB_PARAM, "MIDI Reverb Fader"},
-        {IDS_CONSOLE_STRIP_CONNECTION_NAME, "Console Track Strip %d"},
         {IDS_MAIN_STRIP_OUTPUT_TIP, "Выход на: "},
         {IDS_MAIN_STRIP_OUTPUT_NONE, "Нет"},
     };

@@ -127,6 +127,7 @@ void RegisterUikitUiResources()
         {IDS_INTERLEAVE_AUTO_STEREO, "Стерео (авто)"},
         {IDS_CONTROL_GROUP, "Группа"},
         {ID_CONTROL_DISABLE, "Disable Control"},
+        {IDS_TRACK_STRIP_CONNECTION_NAME, "Console Track Strip %d"},
     };
     GetResources().RegisterStrings("uikit", kStrings);
 

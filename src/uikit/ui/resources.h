@@ -73,6 +73,8 @@ constexpr UINT ID_CONTROL_ARM = 40081;
 constexpr UINT ID_CONTROL_SNAPSHOT = 40082;
 constexpr UINT ID_CONTROL_DISABLE = 18205;
 constexpr UINT IDS_CONTROL_GROUP = 26763;
+// The name every binding of a track strip's controls carries: "... %d" with the track number.
+constexpr UINT IDS_TRACK_STRIP_CONNECTION_NAME = 18197;
 
 // The level meters' menu of ranges.
 constexpr UINT IDR_METER_RANGE = 886;

@@ -14,7 +14,9 @@
 #include "automation/tests/StripTestHost.h"
 #include "editing/EditGuard.h"
 #include "editing/tests/UndoDataFakes.h"
+#include "foundation/ParamFormat.h"
 #include "model/Seq.h"
+#include "platform/audioengine/ParamConnection.h"
 #include "platform/ui/CommCtrlDefs.h"
 #include "shell/EditCommandIds.h"
 #include "model/Track.h"
@@ -373,6 +375,54 @@ TEST_F(TVTrackStrip, AControlFocusedBelowTheStripExpandsItUntilTheStripIsLeft)
     SIZE after;
     pStrip->GetSize(&after);
     EXPECT_EQ(kTrackStripHeight, after.cy);
+}
+
+// The mute button's ghost is bound to the track's mute automation parameter (index -1, as the
+// song plays it): a value the parameter takes reaches the ghost.
+TEST_F(TVTrackStrip, TheMuteGhostIsBoundToTheTracksMuteAutomation)
+{
+    CTVLinkedGhostControl* pGhost = Strip(2)->GetMuteButton()->GetGhost();
+    ASSERT_TRUE(pGhost->IsBound());
+    IParamConnection* pConnection = nullptr;
+    ASSERT_EQ(S_OK, pGhost->GetConnection(&pConnection));
+    GUID paramId{};
+    int nNumber = 0;
+    pConnection->GetParamId(&paramId, &nNumber);
+    GUID owner{};
+    int nOwner = 0;
+    GUID instance{};
+    pConnection->GetTarget(&owner, &nOwner, &instance);
+    EXPECT_TRUE(paramId == PARAMKIND_AudioMute);
+    EXPECT_EQ(-1, nNumber);
+    EXPECT_TRUE(owner == CTVTrackStrip::kTrackType);
+    EXPECT_EQ(2, nOwner);
+    IAutomationParam* pParam = nullptr;
+    ASSERT_EQ(S_OK, pConnection->GetParam(&pParam));
+    pConnection->Release();
+    pParam->SetValue(-1, 1.0);
+    PumpUiEvents();
+    EXPECT_EQ(1.0, pGhost->GetValue());
+    pParam->Release();
+}
+
+// A control's double-click notification reaches the strip's own handling.
+TEST_F(TVTrackStrip, AControlsDoubleClickNotificationReachesTheStrip)
+{
+    class CDoubleClickStrip final : public CTVTrackStrip
+    {
+    public:
+        using CTVTrackStrip::CTVTrackStrip;
+        void OnObjectChanged() override {}
+        BOOL OnControlDoubleClick() override { return ++nDoubleClicks; }
+        int nDoubleClicks = 0;
+    };
+    auto* pStrip = new CDoubleClickStrip(m_pPane, 0);
+    ASSERT_TRUE(pStrip->CreateStrip());
+    pStrip->SendMessage(WM_COMMAND, MAKEWPARAM(0, 515), 0);
+    pStrip->SendMessage(WM_COMMAND, MAKEWPARAM(0, 0), 0);
+    EXPECT_EQ(1, pStrip->nDoubleClicks);
+    pStrip->DestroyWindow();
+    delete pStrip;
 }
 
 // A control on strip 1's empty body, bound through a link that records what it is asked and
