@@ -8,12 +8,14 @@
 #include "automation/ParamLinks.h"
 #include "automation/RemoteControlMgr.h"
 #include "automation/ui/ManageGangDlg.h"
+#include "automation/ui/RemoteControlDlg.h"
 #include "editing/BaseDocument.h"
 #include "editing/EditGuard.h"
 #include "editing/UndoAutomationRecord.h"
 #include "foundation/ResString.h"
 #include "foundation/WComPtr.h"
 #include "model/Seq.h"
+#include "platform/audioengine/AudAutomationDoc.h"
 #include "platform/audioengine/AudMeter.h"
 #include "platform/audioengine/AutomationInterfaces.h"
 #include "platform/ui/CDC.h"
@@ -1134,6 +1136,9 @@ void CTVStripBase::OnControlCommand(UINT nId)
     case ID_CONTROL_DEFAULT:
         pFocus->SetDefaultValue(pFocus->GetValue());
         break;
+    case ID_CONTROL_REMOTE:
+        EditRemoteControl(pFocus);
+        break;
     case ID_CONTROL_CANCEL_REMOTE:
         CancelRemoteControl(pFocus);
         break;
@@ -1182,12 +1187,112 @@ HRESULT CTVStripBase::GetRemoteConnection(CTVControl* pControl, CMidiInConnectio
     return 1;
 }
 
+void CTVStripBase::EditRemoteControl(CTVControl* pControl)
+{
+    CMidiInConnection* pConnection = nullptr;
+    if (FAILED(GetRemoteConnection(pControl, &pConnection)))
+        return;
+    RemoteControlData data;
+    if (pConnection) {
+        const CMidiConnectionRecord record = pConnection->GetMessageRecord();
+        data.msgType.Set(record.nMsgType);
+        data.noteOnPitch.Set(record.nNoteKey);
+        data.noteOnOffPitch.Set(record.nNoteKey);
+        data.controllerNum.Set(record.nControllerNum);
+        data.rpnNum.Set(record.nRpnNum);
+        data.nrpnNum.Set(record.nNrpnNum);
+        data.channel.Set(record.nChannel);
+        data.sysxStart.SetBytes(record.sysxPrefix.data(), static_cast<int>(record.sysxPrefix.size()));
+        data.sysxEnd.SetBytes(record.sysxSuffix.data(), static_cast<int>(record.sysxSuffix.size()));
+    }
+    CMidiAutomationHost* pHost = GetAutomationHost();
+    CConsoleRemoteControlDlg dlg(&data, pHost ? pHost->GetMidiInConnectionMgr() : nullptr, this);
+    if (dlg.DoModal() != IDOK || (!pConnection && !(pConnection = MakeRemoteConnection(pControl)))) {
+        if (pConnection)
+            pConnection->Release();
+        return;
+    }
+    using EMsg = CBaseMidiConnection::eMsgType;
+    const int nType = data.msgType.Get();
+    pConnection->SetMsgType(static_cast<WORD>(nType));
+    if (nType == EMsg::kNoteToggle || nType == EMsg::kNoteMomentary)
+        pConnection->SetNoteKey(static_cast<WORD>((nType == EMsg::kNoteToggle ? data.noteOnPitch : data.noteOnOffPitch).GetNote()));
+    if (nType == EMsg::kController)
+        pConnection->SetControllerNum(static_cast<WORD>(data.controllerNum.Get()));
+    if (nType == EMsg::kNrpn)
+        pConnection->SetNrpnNum(static_cast<WORD>(data.nrpnNum.Get()));
+    if (nType == EMsg::kRpn)
+        pConnection->SetRpnNum(static_cast<WORD>(data.rpnNum.Get()));
+    if (data.feedbackPort.Get() >= 0)
+        pConnection->SetPort(static_cast<WORD>(data.feedbackPort.Get()));
+    pConnection->SetChannel(static_cast<WORD>(data.channel.Get()));
+    pConnection->SetSysxPrefix(data.sysxStart.GetBytes(), data.sysxStart.GetCount());
+    pConnection->SetSysxSuffix(data.sysxEnd.GetBytes(), data.sysxEnd.GetCount());
+    pConnection->Release();
+    SetModified();
+}
+
+CMidiInConnection* CTVStripBase::MakeRemoteConnection(CTVControl* pControl)
+{
+    CMidiAutomationHost* pHost = GetAutomationHost();
+    IAutomationDoc* pAutomationDoc = pHost ? pHost->GetAutomationDoc() : nullptr;
+    IParamConnection* pOwn = nullptr;
+    if (!pAutomationDoc || FAILED(pControl->GetConnection(&pOwn)) || !pOwn)
+        return nullptr;
+    const CWComPtr<IParamConnection> own = Adopt(pOwn);
+    CMidiInConnection* pConnection = nullptr;
+    if (FAILED(CMidiInConnection::Create(&pConnection, pAutomationDoc, pHost->GetMidiInConnectionMgr())))
+        return nullptr;
+    // The parameter the control's own connection names: its kind and number, owner, and class.
+    GUID paramId{};
+    int nNumber = 0;
+    GUID ownerType{};
+    int nOwner = 0;
+    GUID category{};
+    GUID classId{};
+    HRESULT hr = own->GetParamId(&paramId, &nNumber);
+    if (SUCCEEDED(hr))
+        hr = own->GetTarget(&ownerType, &nOwner, nullptr);
+    if (SUCCEEDED(hr))
+        hr = own->GetClass(&category, &classId);
+    if (SUCCEEDED(hr) && SUCCEEDED(hr = pConnection->EnableEdit(TRUE))) {
+        const HRESULT hrSteps[] = {pConnection->SetKind(&ParamConnectionIds::kMidiInputKind),
+                                   pConnection->SetParamId(&paramId, nNumber),
+                                   pConnection->SetTarget(&ownerType, nOwner, nullptr),
+                                   pConnection->SetClass(&category, &classId)};
+        const HRESULT hrEnd = pConnection->EnableEdit(FALSE);
+        for (HRESULT hrStep : hrSteps)
+            if (FAILED(hrStep))
+                hr = hrStep;
+        if (SUCCEEDED(hr))
+            hr = hrEnd;
+    }
+    if (SUCCEEDED(hr))
+        hr = pConnection->Connect();
+    auto* pRemote = dynamic_cast<CRemoteControlMgr*>(pHost->GetRemoteControlMgr());
+    if (FAILED(hr) || !pRemote) {
+        DetachFromParam(pConnection);
+        pConnection->Release();
+        return nullptr;
+    }
+    pConnection->SetRemoteMark(1);
+    pConnection->SetSuspended(FALSE);
+    pConnection->Register();
+    pRemote->AddConnection(pConnection);
+    return pConnection;
+}
+
+CMidiAutomationHost* CTVStripBase::GetAutomationHost() const
+{
+    return GetSeq() ? dynamic_cast<CMidiAutomationHost*>(GetSeq()->GetMidiAutomationHost()) : nullptr;
+}
+
 void CTVStripBase::CancelRemoteControl(CTVControl* pControl)
 {
     CMidiInConnection* pConnection = nullptr;
     if (GetRemoteConnection(pControl, &pConnection) != 0)
         return;
-    auto* pHost = GetSeq() ? dynamic_cast<CMidiAutomationHost*>(GetSeq()->GetMidiAutomationHost()) : nullptr;
+    CMidiAutomationHost* pHost = GetAutomationHost();
     auto* pRemote = pHost ? dynamic_cast<CRemoteControlMgr*>(pHost->GetRemoteControlMgr()) : nullptr;
     // The list lets go of its reference and takes the connection off its parameter and input.
     if (!pRemote || FAILED(pRemote->Remove(pConnection))) {

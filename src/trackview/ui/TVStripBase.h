@@ -26,6 +26,7 @@ class CBaseDocument;
 class CColorMenu;
 class CFile;
 class CMenu;
+class CMidiAutomationHost;
 class CMidiInConnection;
 class CTVBaseView;
 class CTVMaximizeButton;
@@ -239,8 +240,16 @@ protected:
 private:
     // The control menu at a point of the client, for the focused control.
     void ShowControlMenu(CPoint point);
+    // Runs the remote-control dialog on pControl's MIDI input connection; OK makes one when
+    // there is none and programs it.
+    void EditRemoteControl(CTVControl* pControl);
+    // A new MIDI input connection on pControl's parameter, filed with the song's input and
+    // remote-control lists; null when one step fails.
+    CMidiInConnection* MakeRemoteConnection(CTVControl* pControl);
     // Takes the remote-control connection off pControl's parameter and out of the song.
     void CancelRemoteControl(CTVControl* pControl);
+    // The song's MIDI automation host; null without one.
+    CMidiAutomationHost* GetAutomationHost() const;
     // Hover tracking over the controls.
     void SetHotControl(CTVControl* pControl);
     bool IsNameResizing() const;
