@@ -10,8 +10,15 @@
 #include <string>
 #include <vector>
 
+#include "automation/AutomationHooks.h"
+#include "automation/MidiAutomationHost.h"
+#include "automation/MidiInConnection.h"
 #include "automation/ParamConnectionTemplate.h"
+#include "automation/RemoteControlMgr.h"
+#include "automation/tests/InputConnectionKit.h"
 #include "automation/tests/StripTestHost.h"
+#include "automation/ui/RemoteControlDlg.h"
+#include "automation/ui/resources.h"
 #include "editing/EditGuard.h"
 #include "editing/tests/UndoDataFakes.h"
 #include "foundation/ParamFormat.h"
@@ -23,6 +30,7 @@
 #include "platform/ui/CCmdUI.h"
 #include "platform/ui/CDC.h"
 #include "platform/ui/UiTesting.h"
+#include "platform/ui/tests/DialogSteps.h"
 #include "trackview/StripGeometry.h"
 #include "trackview/ui/TVBaseView.h"
 #include "trackview/ui/TVStripHeaderControls.h"
@@ -182,6 +190,13 @@ protected:
         return dc.GetPixel(pt.x(), pt.y()) & 0xFFFFFF;
     }
 
+    // As the program does before the first song: tracks carry automation, the song a MIDI
+    // automation host.
+    struct CAutomationInstalled
+    {
+        CAutomationInstalled() { InstallAutomationFactories(); }
+        ~CAutomationInstalled() { RemoveAutomationFactories(); }
+    } m_automation;
     CWinApp m_app;
     CRulerTestDoc m_doc;
     CCallLog m_log;
@@ -535,4 +550,62 @@ TEST_F(TVTrackStripControlMenu, TheCommandsActOnTheConnection)
         Strip(1)->OnControlCommand(c.nId);
         EXPECT_NE(std::find(m_pLinkLog->begin(), m_pLinkLog->end(), c.szAsked), m_pLinkLog->end()) << c.szAsked;
     }
+}
+
+// Remote control on a control bound to track 1's volume: OK in the dialog makes a MIDI input
+// connection on the volume, filed with the song's lists, and the controller chosen then moves
+// the control; cancelling remote control takes the connection away again.
+TEST_F(TVTrackStrip, RemoteControlMakesAConnectionThatMovesTheControlUntilCancelled)
+{
+    RegisterAutomationUiResources();
+    CTVTrackStrip* pStrip = Strip(1);
+    auto* pControl = new CPlainTestControl(pStrip);
+    pStrip->AddControl(pControl);
+    CStripBinding binding;
+    binding.connectionClass = ParamConnectionIds::kStripKind;
+    binding.ownerClass = CTVTrackStrip::kTrackType;
+    binding.nOwner = 1;
+    binding.paramKind = PARAMKIND_AudioVolume;
+    binding.nIndex = -1;
+    ASSERT_EQ(S_OK, pControl->Bind(binding));
+    pStrip->FocusControl(pControl, false);
+    auto* pHost = dynamic_cast<CMidiAutomationHost*>(m_doc.m_pSeq->GetMidiAutomationHost());
+    ASSERT_NE(nullptr, pHost);
+    auto* pRemote = dynamic_cast<CRemoteControlMgr*>(pHost->GetRemoteControlMgr());
+    ASSERT_NE(nullptr, pRemote);
+    CMidiInConnection* pFound = nullptr;
+    EXPECT_EQ(1, pStrip->GetRemoteConnection(pControl, &pFound));
+
+    const auto dialog = [] { return FindShownWindow("Удаленный контроль"); };
+    RunStepsInLoop({[&] {
+                        ASSERT_NE(nullptr, dialog());
+                        Click(dialog()->GetDlgItem(IDC_REMOTE_CONTROLLER));
+                    },
+                    [&] {
+                        dialog()->SetDlgItemText(IDC_REMOTE_CONTROLLER_NUM, "20");
+                        dialog()->SendDlgItemMessage(IDC_REMOTE_CHANNEL, CB_SETCURSEL, 2, 0);
+                        Click(dialog()->GetDlgItem(IDOK));
+                    }});
+    pStrip->OnControlCommand(ID_CONTROL_REMOTE);
+    ASSERT_EQ(0, pStrip->GetRemoteConnection(pControl, &pFound));
+    EXPECT_TRUE(pFound->IsRegistered());
+    pFound->Release();
+    EXPECT_EQ(1, pRemote->GetCount());
+
+    Play(*pHost->GetMidiInConnectionMgr(), {0xB2, 20, 0});
+    PumpUiEvents();
+    EXPECT_DOUBLE_EQ(0.0, pControl->GetValue());
+    Play(*pHost->GetMidiInConnectionMgr(), {0xB1, 20, 127});
+    PumpUiEvents();
+    EXPECT_DOUBLE_EQ(0.0, pControl->GetValue()) << "another channel";
+    Play(*pHost->GetMidiInConnectionMgr(), {0xB2, 20, 127});
+    PumpUiEvents();
+    EXPECT_DOUBLE_EQ(1.0, pControl->GetValue());
+
+    pStrip->OnControlCommand(ID_CONTROL_CANCEL_REMOTE);
+    EXPECT_EQ(1, pStrip->GetRemoteConnection(pControl, &pFound));
+    EXPECT_EQ(0, pRemote->GetCount());
+    Play(*pHost->GetMidiInConnectionMgr(), {0xB2, 20, 0});
+    PumpUiEvents();
+    EXPECT_DOUBLE_EQ(1.0, pControl->GetValue());
 }
