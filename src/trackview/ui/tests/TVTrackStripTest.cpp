@@ -23,6 +23,8 @@
 #include "editing/tests/UndoDataFakes.h"
 #include "foundation/ParamFormat.h"
 #include "model/Seq.h"
+#include "platform/audioengine/AudAutomationDoc.h"
+#include "platform/audioengine/AudDocument.h"
 #include "platform/audioengine/ParamConnection.h"
 #include "platform/ui/CommCtrlDefs.h"
 #include "shell/EditCommandIds.h"
@@ -160,6 +162,21 @@ protected:
         PumpUiEvents();
     }
     CTVTrackStrip* Strip(int i) { return static_cast<CTVTrackStrip*>(m_pPane->GetStrip(i, true)); }
+    // A control on strip i bound to its track's volume, as the strips bind their faders.
+    CPlainTestControl* AddVolumeControl(int i)
+    {
+        RegisterAutomationUiResources();
+        auto* pControl = new CPlainTestControl(Strip(i));
+        Strip(i)->AddControl(pControl);
+        CStripBinding binding;
+        binding.connectionClass = ParamConnectionIds::kStripKind;
+        binding.ownerClass = CTVTrackStrip::kTrackType;
+        binding.nOwner = i;
+        binding.paramKind = PARAMKIND_AudioVolume;
+        binding.nIndex = -1;
+        EXPECT_EQ(S_OK, pControl->Bind(binding));
+        return pControl;
+    }
     QWidget* Widget(int i) { return Strip(i)->GetSafeWidget(); }
     static QPoint Centre(const CTVControl* pControl)
     {
@@ -557,17 +574,9 @@ TEST_F(TVTrackStripControlMenu, TheCommandsActOnTheConnection)
 // the control; cancelling remote control takes the connection away again.
 TEST_F(TVTrackStrip, RemoteControlMakesAConnectionThatMovesTheControlUntilCancelled)
 {
-    RegisterAutomationUiResources();
     CTVTrackStrip* pStrip = Strip(1);
-    auto* pControl = new CPlainTestControl(pStrip);
-    pStrip->AddControl(pControl);
-    CStripBinding binding;
-    binding.connectionClass = ParamConnectionIds::kStripKind;
-    binding.ownerClass = CTVTrackStrip::kTrackType;
-    binding.nOwner = 1;
-    binding.paramKind = PARAMKIND_AudioVolume;
-    binding.nIndex = -1;
-    ASSERT_EQ(S_OK, pControl->Bind(binding));
+    CPlainTestControl* pControl = AddVolumeControl(1);
+    ASSERT_TRUE(pControl->IsBound());
     pStrip->FocusControl(pControl, false);
     auto* pHost = dynamic_cast<CMidiAutomationHost*>(m_doc.m_pSeq->GetMidiAutomationHost());
     ASSERT_NE(nullptr, pHost);
@@ -608,4 +617,37 @@ TEST_F(TVTrackStrip, RemoteControlMakesAConnectionThatMovesTheControlUntilCancel
     Play(*pHost->GetMidiInConnectionMgr(), {0xB2, 20, 0});
     PumpUiEvents();
     EXPECT_DOUBLE_EQ(1.0, pControl->GetValue());
+}
+
+// A control joined to the song's first group may leave it; its group's properties open on that
+// group.
+TEST_F(TVTrackStrip, AGroupedControlOpensItsGroupsProperties)
+{
+    IAutomationDoc* pAutomationDoc = nullptr;
+    ASSERT_EQ(S_OK, m_doc.m_pSeq->GetAudDocument()->GetAutomationDocument(&pAutomationDoc));
+    IAutomationGangList* pGroups = nullptr;
+    ASSERT_EQ(S_OK, pAutomationDoc->QueryInterface(IID_IAutomationGangList, reinterpret_cast<void**>(&pGroups)));
+    pAutomationDoc->Release();
+    IAutomationGang* pGang = nullptr;
+    ASSERT_EQ(S_OK, pGroups->CreateGang(1, u"Drums", &pGang));
+    pGang->Release();
+    pGroups->Release();
+    CTVTrackStrip* pStrip = Strip(1);
+    CPlainTestControl* pControl = AddVolumeControl(1);
+    pStrip->FocusControl(pControl, false);
+    pStrip->OnControlCommand(ID_CONTROL_FIRST_GROUP);
+    ASSERT_TRUE(pControl->IsGrouped());
+
+    bool bShown = false;
+    RunStepsInLoop({[&] {
+        CWnd* pDlg = FindShownWindow("Group Drums Properties");
+        bShown = pDlg != nullptr;
+        if (pDlg)
+            pDlg->SendMessage(WM_COMMAND, IDCANCEL);
+    }});
+    pStrip->OnControlCommand(ID_CONTROL_GROUP_PROPERTIES);
+    EXPECT_TRUE(bShown);
+
+    pStrip->OnControlCommand(ID_CONTROL_LEAVE_GROUP);
+    EXPECT_FALSE(pControl->IsGrouped());
 }
