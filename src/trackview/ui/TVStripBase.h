@@ -1,7 +1,9 @@
 #pragma once
 // CTVStripBase: one control strip of a strip pane (CTVBaseView), a child window bound to one
 // track or bus. It is its controls' site: it owns them, lays them out, routes the mouse and keys
-// to them and paints them through an off-screen device context. Its header row (18 pixels) ends
+// to them and paints them through an off-screen device context. The right button opens the
+// strip menu, or on a bound control that control's menu (groups, range, default, automation
+// arming and snapshot, remote control). Its header row (18 pixels) ends
 // in a minimise and a maximise button; a horizontal level meter sits under the controls. It
 // keeps a size state (maximised, minimised, restored, sized, expanded) and writes and reads its
 // state record with the pane's view data.
