@@ -1106,13 +1106,13 @@ void CTVStripBase::OnControlCommand(UINT nId)
     CTVControl* pFocus = GetFocusControl();
     if (!pFocus)
         return;
-    if (nId >= ID_CONTROL_FIRST_GROUP && nId <= ID_CONTROL_LAST_GROUP) {
-        pFocus->JoinGroup(static_cast<int>(nId - ID_CONTROL_FIRST_GROUP));
-        return;
-    }
+    // Groups, their ranges and the controls' defaults are saved with the project.
+    HRESULT hrSaved = S_FALSE;
+    if (nId >= ID_CONTROL_FIRST_GROUP && nId <= ID_CONTROL_LAST_GROUP)
+        hrSaved = pFocus->JoinGroup(static_cast<int>(nId - ID_CONTROL_FIRST_GROUP));
     switch (nId) {
     case ID_CONTROL_DISABLE:
-        pFocus->SetDisabled(!pFocus->IsDisabled());
+        hrSaved = pFocus->SetDisabled(!pFocus->IsDisabled());
         break;
     case ID_CONTROL_GROUP_PROPERTIES: {
         const CWComPtr<IAutomationParamLinks> pParam = ControlParam(pFocus);
@@ -1125,16 +1125,17 @@ void CTVStripBase::OnControlCommand(UINT nId)
         break;
     }
     case ID_CONTROL_LEAVE_GROUP:
-        pFocus->LeaveGroup();
+        hrSaved = pFocus->LeaveGroup();
         break;
     case ID_CONTROL_GROUP_START:
-        pFocus->SetGroupStartToCurrent();
+        hrSaved = pFocus->SetGroupStartToCurrent();
         break;
     case ID_CONTROL_GROUP_END:
-        pFocus->SetGroupEndToCurrent();
+        hrSaved = pFocus->SetGroupEndToCurrent();
         break;
     case ID_CONTROL_DEFAULT:
         pFocus->SetDefaultValue(pFocus->GetValue());
+        hrSaved = S_OK;
         break;
     case ID_CONTROL_REMOTE:
         EditRemoteControl(pFocus);
@@ -1151,6 +1152,8 @@ void CTVStripBase::OnControlCommand(UINT nId)
     default:
         break;
     }
+    if (hrSaved == S_OK)
+        SetModified();
 }
 
 HRESULT CTVStripBase::GetRemoteConnection(CTVControl* pControl, CMidiInConnection** ppConnection)

@@ -635,8 +635,10 @@ TEST_F(TVTrackStrip, AGroupedControlOpensItsGroupsProperties)
     CTVTrackStrip* pStrip = Strip(1);
     CPlainTestControl* pControl = AddVolumeControl(1);
     pStrip->FocusControl(pControl, false);
+    m_doc.SetModifiedFlag(FALSE);
     pStrip->OnControlCommand(ID_CONTROL_FIRST_GROUP);
     ASSERT_TRUE(pControl->IsGrouped());
+    EXPECT_TRUE(m_doc.IsModified());
 
     bool bShown = false;
     RunStepsInLoop({[&] {
