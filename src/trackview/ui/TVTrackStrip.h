@@ -53,6 +53,11 @@ public:
     int GetRecordMeterMode() const { return m_nRecordMeterMode; }
     int GetRecordMeterStyle() const { return m_nRecordMeterStyle; }
     int GetRecordMeterRange() const { return m_nRecordMeterRange; }
+    // A control told the strip of a double click (command notification 515); 1 when handled.
+    virtual BOOL OnControlDoubleClick() { return 0; }
+    // Binds the mute button's ghost to the track's mute automation; the buttons themselves
+    // switch the track's flags, which no parameter stands for. 0 or the binding's failure.
+    int BindStandardControls() override;
 
     void OnUpdateHint(int nHint) override;
     // The track's number changed: the buttons show the track now behind the strip.
@@ -98,6 +103,8 @@ protected:
     void OnLButtonDblClk(UINT nFlags, CPoint point) override;
     // The track view hears of the press before the strip acts on it.
     void OnRButtonDown(UINT nFlags, CPoint point) override;
+    int OnCreate(LPCREATESTRUCT lpCreateStruct) override;
+    BOOL OnCommand(WPARAM wParam, LPARAM lParam) override;
 
 private:
     bool InNumberBox(CPoint point) const;

@@ -127,6 +127,9 @@ void RegisterUikitUiResources()
         {IDS_INTERLEAVE_MONO, "Моно (в ручную)"},
         {IDS_INTERLEAVE_AUTO_MONO, "Моно (авто)"},
         {IDS_INTERLEAVE_AUTO_STEREO, "Стерео (авто)"},
+        {IDS_CONTROL_GROUP, "Группа"},
+        {ID_CONTROL_DISABLE, "Disable Control"},
+        {IDS_TRACK_STRIP_CONNECTION_NAME, "Console Track Strip %d"},
     };
     GetResources().RegisterStrings("uikit", kStrings);
 
@@ -493,5 +496,19 @@ void RegisterUikitUiResources()
                                                 MenuItem("Выбрать регионы просекания", ID_SELECT_PUNCH_REGIONS),
                                                 MenuSeparator(),
                                                 MenuItem("Свойства привязки...", ID_SNAP_PROPERTIES)})});
+    GetResources().RegisterMenu(
+        "uikit", IDR_STRIP_CONTROL_MENU,
+        {MenuPopup("", {MenuItem("Скрыть модуль", ID_STRIP_HIDE_MODULE), MenuSeparator(),
+                        MenuPopup("Добавить трек", {MenuItem("Аудио", ID_STRIP_ADD_AUDIO_TRACK),
+                                                    MenuItem("MIDI", ID_STRIP_ADD_MIDI_TRACK)})}),
+         MenuPopup("", {MenuItem("Снять группировку", ID_CONTROL_LEAVE_GROUP),
+                        MenuItem("Свойства группы...", ID_CONTROL_GROUP_PROPERTIES), MenuSeparator(),
+                        MenuItem("Начало = Текущее", ID_CONTROL_GROUP_START),
+                        MenuItem("Конец = Текущее", ID_CONTROL_GROUP_END),
+                        MenuItem("Привязать = Текущее", ID_CONTROL_DEFAULT), MenuSeparator(),
+                        MenuItem("Ручка для автоматизации", ID_CONTROL_ARM),
+                        MenuItem("Автоматизация снимка", ID_CONTROL_SNAPSHOT),
+                        MenuItem("Удаленный контроль...", ID_CONTROL_REMOTE),
+                        MenuItem("Отменить удаленный контроль", ID_CONTROL_CANCEL_REMOTE)})});
     RegisterControlBitmaps();
 }
