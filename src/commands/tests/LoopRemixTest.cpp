@@ -233,3 +233,18 @@ TEST_F(LoopRemixTest, AStreamWithoutAudioChangesNothing)
     EXPECT_EQ(0, doc.m_undoList.GetCount());
     EXPECT_EQ(nullptr, pMidi->GetLoopRemix());
 }
+
+// The document's toggle refuses a clip too short to hold a beat, saying why, and files nothing.
+TEST_F(LoopRemixTest, ToggleRefusesAClipTooShortToLoop)
+{
+    song.Track(0)->SetPort(-1);
+    CStream* pShort = song.SampleClip(0, 0, std::vector<float>(4410, 0.5f));
+    doc.GetSelection()->SelectWholeStream(pShort);
+    CMessageBoxScript script;
+    RunDocumentRow(ID_TESSIK_TOGGLE_LOOPING);
+    ASSERT_EQ(1u, script.GetCalls().size());
+    EXPECT_EQ("A value of 0 for 'Beats in Clip' is out of range.  The valid range is ( 1 - 256 ).",
+              script.GetCalls()[0].strText);
+    EXPECT_EQ(0, doc.m_undoList.GetCount());
+    EXPECT_FALSE(pShort->IsLoopEnabled());
+}
