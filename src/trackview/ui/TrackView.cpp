@@ -55,10 +55,14 @@ CTrackView::CTrackView()
             pFrame->PostMessage(WM_COMMAND, ID_TV_LASSO, 0);
         }
     });
+    // Both ways, as 33326 and 33327 zoom both ways.
     AddCommand(ID_TV_UNDO_ZOOM, [this] {
-        if (CTrackViewFrame* pFrame = GetFrame())
-            if (CXTimeRulerView* pRuler = pFrame->GetRuler())
-                pRuler->ZoomBack();
+        CTrackViewFrame* pFrame = GetFrame();
+        if (!pFrame)
+            return;
+        if (CXTimeRulerView* pRuler = pFrame->GetRuler())
+            pRuler->ZoomBack();
+        pFrame->UndoZoomStep();
     });
     const auto postToFrame = [this](std::initializer_list<UINT> ids) {
         if (CTrackViewFrame* pFrame = GetFrame())
@@ -173,12 +177,21 @@ void CTrackView::RestoreStrips(CMemFile* pStates)
         SetMetersOn(meters.bPlayOn);
     }
     CDict<int, CTrack*>& tracks = pSeq->GetTrackDict();
+    CRect rcClient;
+    GetClientRect(&rcClient);
     int nCreated = 0;
     for (int i = 0; i < tracks.GetCount(); ++i) {
         int nTrack = 0;
         CTrack* pTrack = nullptr;
-        if (tracks.GetEntryAt(i, nTrack, pTrack) && CreateStrip(nTrack, pTrack))
-            ++nCreated;
+        CTVTrackStrip* pStrip = tracks.GetEntryAt(i, nTrack, pTrack) ? CreateStrip(nTrack, pTrack) : nullptr;
+        if (!pStrip)
+            continue;
+        ++nCreated;
+        if (m_dStripHeightScale > 0) {
+            SIZE size;
+            pStrip->GetSize(&size);
+            pStrip->SetSize(size.cx, static_cast<int>(rcClient.Height() * 0.03125 * m_dStripHeightScale + 0.5));
+        }
     }
     // The strips' own records apply only when they were saved for exactly these strips.
     int nCount = 0;

@@ -219,7 +219,7 @@ void RegisterTrackViewUiResources()
         {FVIRTKEY, 'G', 33328},
         {FVIRTKEY, 'I', 33326},
         {FVIRTKEY | FSHIFT, 'I', 33326},
-        {FVIRTKEY, 'M', 33488},
+        {FVIRTKEY, 'M', ID_TV_TRACK_VISIBILITY},
         {FVIRTKEY, 'N', 33329},
         {FVIRTKEY | FSHIFT, 'N', 33329},
         {FVIRTKEY, 'O', 33327},
