@@ -204,6 +204,15 @@ void CTrackView::RestoreStrips(CMemFile* pStates)
                 break;
         }
     }
+    // The document's linear-envelope option closes the body, wherever the strips' records end.
+    int nLinear = 1;
+    CBaseDocument* pDoc = GetDoc();
+    const ULONGLONG nBody = pStates ? pStates->GetLength() : 0;
+    if (bHasData && nVersion >= 3 && pDoc && nBody >= TrackStripsRecord::kHeadBytes + 8) {
+        pStates->Seek(static_cast<LONGLONG>(nBody) - 4, CFile::begin);
+        if (TrackStripsRecord::ReadInt(pStates, nLinear))
+            pDoc->SetLinearEnvelopes(nLinear);
+    }
     RebuildVisibleStrips();
     if (CTVTrackStrip* pCurrent = FindStrip(GetCurrentTrack()))
         SetActiveStrip(pCurrent);
@@ -569,8 +578,8 @@ void CTrackView::SaveStripData(CFile* pFile)
         TrackStripsRecord::WriteInt(&record, pStrip->GetObjectNumber());
         pStrip->SaveState(&record);
     }
-    // Envelopes of new tracks are created with linear shapes: there is no other choice yet.
-    TrackStripsRecord::WriteInt(&record, 1);
+    CBaseDocument* pDoc = GetDoc();
+    TrackStripsRecord::WriteInt(&record, pDoc ? pDoc->GetLinearEnvelopes() : 1);
     TrackStripsRecord::EndRecord(&record, nStart);
     const UINT nLength = static_cast<UINT>(record.GetLength());
     std::vector<BYTE> bytes(nLength);

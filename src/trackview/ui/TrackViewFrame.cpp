@@ -782,6 +782,17 @@ BOOL CTrackViewFrame::RouteCommand(UINT nID, int nCode, void* pExtra, AFX_CMDHAN
         if (bUpdate || nCode != CN_COMMAND)
             return FALSE;
         return handled([&] { ManageTrackVisibility(); });
+    case ID_TV_LINEAR_ENVELOPES: {
+        CBaseDocument* pDoc = GetBaseDocument();
+        if (!pDoc)
+            return FALSE;
+        if (bUpdate)
+            return handled([&] {
+                pCmdUI->Enable(TRUE);
+                pCmdUI->SetCheck(pDoc->GetLinearEnvelopes() != 0);
+            });
+        return handled([&] { pDoc->SetLinearEnvelopes(pDoc->GetLinearEnvelopes() ? 0 : 1); });
+    }
     case ID_TV_BUS_PANE:
         if (bUpdate)
             return handled([&] {

@@ -27,6 +27,7 @@
 #include "model/Track.h"
 #include "platform/base/CMemFile.h"
 #include "platform/base/Guid.h"
+#include "platform/ui/CCmdUI.h"
 #include "platform/ui/UiClock.h"
 #include "platform/ui/UiTesting.h"
 #include "platform/ui/tests/DialogSteps.h"
@@ -49,6 +50,14 @@
 namespace {
 
 const CViewKindRow kStripsViewKind[] = {{kTrackViewCommandId, &GetTrackViewFactory()}};
+
+// Records the check an update handler gives a command.
+class CCheckProbe : public CCmdUI
+{
+public:
+    void SetCheck(int nCheck) override { this->nCheck = nCheck; }
+    int nCheck = -1;
+};
 
 // Where the snap dialog was asked to open; it answers Cancel.
 POINT g_snapDialogAt{-1, -1};
@@ -947,4 +956,32 @@ TEST_F(TrackViewStrips, TheLassoCommandSwitchesTheClipsPanesZoomLasso)
     EXPECT_TRUE(pClips->IsZoomLasso());
     m_pFrame->SendMessage(WM_COMMAND, ID_TV_LASSO, 0);
     EXPECT_FALSE(pClips->IsZoomLasso());
+}
+
+// The frame's command switches the document's linear-envelope option and shows it checked; the
+// strips' record keeps it, and loading the record gives it back to the document.
+TEST_F(TrackViewStrips, TheLinearEnvelopeOptionTogglesAndTravelsWithTheStripsRecord)
+{
+    m_pDoc->SetLinearEnvelopes(1);
+    m_pFrame->SendMessage(WM_COMMAND, ID_TV_LINEAR_ENVELOPES, 0);
+    EXPECT_EQ(0, m_pDoc->GetLinearEnvelopes());
+    CCheckProbe state;
+    state.m_nID = ID_TV_LINEAR_ENVELOPES;
+    ASSERT_TRUE(m_pFrame->OnCmdMsg(ID_TV_LINEAR_ENVELOPES, CN_UPDATE_COMMAND_UI, &state, nullptr));
+    EXPECT_EQ(0, state.nCheck);
+    CMemFile saved;
+    m_pPane->SaveStripData(&saved);
+    m_pFrame->SendMessage(WM_COMMAND, ID_TV_LINEAR_ENVELOPES, 0);
+    EXPECT_EQ(1, m_pDoc->GetLinearEnvelopes());
+    saved.SeekToBegin();
+    ASSERT_TRUE(m_pPane->LoadStripData(&saved, 0));
+    m_pPane->InitStrips();
+    EXPECT_EQ(0, m_pDoc->GetLinearEnvelopes());
+    // A version 2 record holds no option: the document keeps its own.
+    m_pDoc->SetLinearEnvelopes(1);
+    const std::vector<BYTE> older = MakeStripsRecord(2, kTracks);
+    CMemFile file(const_cast<BYTE*>(older.data()), static_cast<UINT>(older.size()));
+    ASSERT_TRUE(m_pPane->LoadStripData(&file, 0));
+    m_pPane->InitStrips();
+    EXPECT_EQ(1, m_pDoc->GetLinearEnvelopes());
 }
