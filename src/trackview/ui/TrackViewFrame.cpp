@@ -1005,10 +1005,10 @@ BOOL CTrackViewFrame::LoadViewData(CFile* pFile, REFGUID chunkGuid, DWORD cbData
     case CTrackViewState::kRead:
         ApplyState(state);
         if (CTrackView* pStrips = GetTrackView()) {
-            // The layouts without strip records scale the new strips by their vertical zoom.
+            // The layouts without strip records scale the new strips by their vertical zoom,
+            // within the faders' range so that no height overflows.
             CMemFile strips(bytes.data() + cbUsed, static_cast<UINT>(state.bHasStripRecords ? bytes.size() - cbUsed : 0));
-            if (!state.bHasStripRecords)
-                pStrips->SetStripHeightScale(state.nVertZoom);
+            pStrips->SetStripHeightScale(state.bHasStripRecords ? -1.0 : state.ClampedVertZoom());
             pStrips->LoadStripData(&strips, 0);
             if (pStrips->IsInitialized())
                 pStrips->InitStrips();

@@ -907,7 +907,7 @@ TEST_F(TrackViewStrips, TheMKeyOpensTheTrackManagerWhoseChecksShowAndHideStrips)
 }
 
 // The layouts that kept a vertical zoom instead of strip records give every strip that many
-// 32nds of the strips pane's height.
+// 32nds of the strips pane's height, the zoom taken within the faders' 3 to 96.
 TEST_F(TrackViewStrips, OlderLayoutsVerticalZoomBecomesTheStripsHeight)
 {
     const struct
@@ -915,7 +915,7 @@ TEST_F(TrackViewStrips, OlderLayoutsVerticalZoomBecomesTheStripsHeight)
         GUID guid;
         size_t cb;
         int nZoom;
-    } kCases[] = {{kTrackViewGuid60, 60, 8}, {kTrackViewGuid68, 68, 4}};
+    } kCases[] = {{kTrackViewGuid60, 60, 8}, {kTrackViewGuid68, 68, 4}, {kTrackViewGuid60, 60, 2000000000}};
     for (const auto& c : kCases) {
         SCOPED_TRACE(c.cb);
         const CTrackViewState state = m_pFrame->MakeState();
@@ -928,9 +928,21 @@ TEST_F(TrackViewStrips, OlderLayoutsVerticalZoomBecomesTheStripsHeight)
         ASSERT_TRUE(m_pFrame->LoadViewData(&file, c.guid, static_cast<DWORD>(record.size()), FALSE));
         PumpUiEvents();
         ASSERT_EQ(kTracks, m_pPane->GetStripCount(true));
-        EXPECT_EQ(std::vector<int>(kTracks, static_cast<int>(PaneHeight() * 0.03125 * c.nZoom + 0.5)), Heights());
+        const int nScale = std::min(c.nZoom, 96);
+        EXPECT_EQ(std::vector<int>(kTracks, static_cast<int>(PaneHeight() * 0.03125 * nScale + 0.5)), Heights());
     }
-    m_pPane->SetStripHeightScale(-1.0);
+    // A record of the present layout: the strips take their saved heights.
+    Strip(0)->SetSize(280, 33);
+    CMemFile saved;
+    m_pPane->SaveStripData(&saved);
+    std::vector<BYTE> bytes = m_pFrame->MakeState().ToBytes();
+    const size_t nFrame = bytes.size();
+    bytes.resize(nFrame + static_cast<size_t>(saved.GetLength()));
+    saved.SeekToBegin();
+    saved.Read(bytes.data() + nFrame, static_cast<UINT>(saved.GetLength()));
+    CMemFile current(bytes.data(), static_cast<UINT>(bytes.size()));
+    ASSERT_TRUE(m_pFrame->LoadViewData(&current, kTrackViewGuid, static_cast<DWORD>(bytes.size()), FALSE));
+    EXPECT_EQ(33, Heights()[0]);
 }
 
 // The snap button's right button opens the snap settings at its lower left corner.
