@@ -30,6 +30,7 @@
 #include "platform/ui/CCmdUI.h"
 #include "platform/ui/UiClock.h"
 #include "platform/ui/UiTesting.h"
+#include "platform/ui/WindowPlacement.h"
 #include "platform/ui/tests/DialogSteps.h"
 #include "shell/ui/ViewKinds.h"
 #include "shell/ui/ZentrickDocTemplate.h"
@@ -996,4 +997,25 @@ TEST_F(TrackViewStrips, TheLinearEnvelopeOptionTogglesAndTravelsWithTheStripsRec
     ASSERT_TRUE(m_pPane->LoadStripData(&file, 0));
     m_pPane->InitStrips();
     EXPECT_EQ(1, m_pDoc->GetLinearEnvelopes());
+}
+
+// A frame whose loaded placement was maximised shows maximised when it first comes up.
+TEST_F(TrackViewStrips, TheRestoreMaximisedFlagMaximisesTheFrameWhenItShows)
+{
+    CTrackViewState state = m_pFrame->MakeState();
+    WINDOWPLACEMENT placement;
+    placement.showCmd = SW_SHOWMAXIMIZED;
+    placement.rcNormalPosition = CRect(10, 10, 500, 400);
+    state.placement = WindowPlacementToBytes(placement);
+    std::vector<BYTE> bytes = state.ToBytes();
+    CMemFile file(bytes.data(), static_cast<UINT>(bytes.size()));
+    ASSERT_TRUE(m_pFrame->LoadViewData(&file, kTrackViewGuid, static_cast<DWORD>(bytes.size()), FALSE));
+    ASSERT_TRUE(m_pFrame->IsRestoreMaximized());
+    m_pFrame->MDIRestore();
+    m_pFrame->InitialUpdateFrame(m_pDoc, TRUE);
+    PumpUiEvents();
+    WINDOWPLACEMENT now;
+    ASSERT_TRUE(m_pFrame->GetFramePlacement(&now));
+    EXPECT_EQ(static_cast<UINT>(SW_SHOWMAXIMIZED), now.showCmd);
+    m_pFrame->MDIRestore();
 }
