@@ -801,10 +801,15 @@ TEST_F(TrackViewStrips, VerticalZoomButtonsAndTheUKeyStepThroughTheZoomHistory)
     EXPECT_EQ(same(18), Heights());
     EXPECT_FALSE(ButtonEnabled(ID_TV_ZOOM_OUT_VERT));
     EXPECT_EQ(2, m_pFrame->GetZoomHistoryCount());
+    // I zooms in both ways: the strips by one step.
+    QTest::keyClick(m_pPane->GetSafeWidget(), Qt::Key_I);
+    PumpUiEvents();
+    EXPECT_EQ(same(18 + 3), Heights());
+    EXPECT_EQ(3, m_pFrame->GetZoomHistoryCount());
     // The bus buttons have no strips to zoom while the bus cell holds no strips pane.
     EXPECT_FALSE(ButtonEnabled(ID_TV_BUS_ZOOM_IN));
     Zoom(ID_TV_BUS_ZOOM_IN, false);
-    EXPECT_EQ(2, m_pFrame->GetZoomHistoryCount());
+    EXPECT_EQ(3, m_pFrame->GetZoomHistoryCount());
 }
 
 // Moving the track fader up shrinks the strips by the step that spreads what the tallest strip
