@@ -90,6 +90,15 @@ public:
     void TogglePlaybackMeters();
     void ToggleRecordMeters();
     const CTrackStripsMeters& GetMeterSettings() const { return m_meters; }
+    // The two meter groups' settings, stored and handed to the strips: the record group to the
+    // audio track strips' record meters, the playback group to every metered strip.
+    void SetRecordMeterOptions(int nOptions);
+    void SetRecordMeterMode(int nMode);
+    void SetRecordMeterRange(int nDB);
+    void SetPlaybackMeterOptions(int nOptions);
+    void SetPlaybackMeterMode(int nMode);
+    void SetPlaybackMeterRange(int nDB);
+    void SetPlaybackMeterTap(int nTap);
 
     // Older views kept a vertical zoom instead of strip records: above 0, every strip the next
     // InitStrips makes is that many 32nds of the pane high.
@@ -170,6 +179,7 @@ private:
     void MakeCurrentTrackValid(int nFrom);
     void SetCurrentTrack(int nTrack);
     void TellStripsCurrent();
+    void ForEachAudioTrackStrip(void (CTVTrackStrip::*pfnSet)(int), int nValue);
     void RefreshTrackStrip(int nTrack);
     void MarkSelectedStrips();
     void RenumberStrips(int nFrom, int nShift);

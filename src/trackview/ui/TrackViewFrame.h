@@ -22,6 +22,7 @@
 
 class CBaseDocument;
 class CClipsView;
+class CTrackPropsHeaderView;
 class CTrackView;
 class CTrackViewState;
 class CTVBaseView;
@@ -51,6 +52,7 @@ public:
 
     CSplitterWndEx& GetSplitter() { return m_splitter; }
     CXTimeRulerView* GetRuler() const;
+    CTrackPropsHeaderView* GetHeader() const;
     // The panes by their cells.
     CView* GetPane(int row, int col) const;
     CTrackView* GetTrackView() const;

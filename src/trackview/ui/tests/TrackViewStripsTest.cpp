@@ -908,7 +908,7 @@ TEST_F(TrackViewStrips, TheMKeyOpensTheTrackManagerWhoseChecksShowAndHideStrips)
 
     // Cancel leaves the strips as they are.
     RunStepsInLoop({[&] { Click(FindShownWindow("Менеджер трека")->GetDlgItem(IDCANCEL)); }});
-    m_pFrame->SendMessage(WM_COMMAND, ID_TV_TRACK_VISIBILITY, 0);
+    m_pFrame->SendMessage(WM_COMMAND, ID_TV_TRACK_MANAGER, 0);
     EXPECT_EQ(kTracks - 2, pClips->GetRowCount());
 }
 
