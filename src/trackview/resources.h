@@ -50,5 +50,29 @@ constexpr UINT IDS_STRIP_NO_CHANNEL = 17388;
 constexpr UINT IDS_STRIP_KEY_TIP = 17431;
 constexpr UINT IDS_STRIP_TIME_TIP = 17432;
 
+// The bus strips: their controls' kind names, their bindings' display names and an aux bus's
+// name while the engine gives none.
+constexpr UINT IDS_BUS_AUX_RETURN_LEVEL = 18193;
+constexpr UINT IDS_BUS_AUX_RETURN_BALANCE = 18194;
+constexpr UINT IDS_BUS_AUX_SEND_LEVEL = 18195;
+constexpr UINT IDS_BUS_AUX_SEND_BALANCE = 18196;
+constexpr UINT IDS_BUS_MAIN_BINDING_NAME = 18198;
+constexpr UINT IDS_BUS_AUX_BINDING_NAME = 18199;
+constexpr UINT IDS_BUS_AUX_NAME = 18223;
+
+// The strips header's buttons as its overflow menu names them.
+constexpr UINT IDS_HEADER_TRACK_MANAGER = 17426;
+constexpr UINT IDS_HEADER_SELECT_OPTIONS = 17427;
+constexpr UINT IDS_HEADER_SELECT_TOOL = 16904;
+constexpr UINT IDS_HEADER_SPLIT_TOOL = 16907;
+constexpr UINT IDS_HEADER_ENVELOPES = 18227;
+constexpr UINT IDS_HEADER_SHOW_PLAY_METERS = 18232;
+constexpr UINT IDS_HEADER_SHOW_RECORD_METERS = 18233;
+constexpr UINT IDS_HEADER_PLAY_METER_OPTIONS = 18234;
+constexpr UINT IDS_HEADER_RECORD_METER_OPTIONS = 18235;
+constexpr UINT IDS_HEADER_SHOW_BUS_METERS = 18255;
+constexpr UINT IDS_HEADER_BUS_METER_OPTIONS = 18256;
+constexpr UINT IDS_HEADER_ENVELOPE_OPTIONS = 33514;
+
 // Registers the strings. Harmless when repeated.
 void RegisterTrackViewResources();

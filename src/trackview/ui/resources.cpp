@@ -248,12 +248,28 @@ void RegisterTrackViewUiResources()
     static const char kBusHidden[] =
         "777000007777" "777700077777" "777770777777" "777777777777" "777777777777" "700000000007"
         "708808808807" "708808808807" "708808808807" "708808808807" "700000000007" "777777777777";
+    // A loop of arrows for an aux bus, a speaker for a main bus; a double arrow pointing down.
+    static const char kAuxIcon[] =
+        "7777777777777777" "7777700000777777" "7770066666007777" "7706677777660777" "7066777777766077"
+        "7067777777776077" "0667777777777600" "0677777777700000" "0677777777770007" "0677777777777077"
+        "7067777777776077" "7066777777766077" "7706677777660777" "7770066666007777";
+    static const char kMainIcon[] =
+        "7777777777777777" "7777777777007777" "7777777770407777" "7777777704407777" "7000000044407077"
+        "7044444444407707" "7044444444407707" "7044444444407707" "7044444444407707" "7000000044407077"
+        "7777777704407777" "7777777770407777" "7777777777007777" "7777777777777777";
+    static const char kOverflow[] =
+        "77777777" "70777707" "77077077" "77700777" "70777707" "77077077" "77700777" "77777777";
     static const std::array<COLORREF, 16> kColours = kSixteenColourTable;
     static const CBitmapResource kBitmaps[] = {
         {IDB_TV_SNAP, 12, 12, kColours, kSnap},
         {IDB_TV_AUTO_CROSSFADE, 12, 12, kColours, kCrossfade},
         {IDB_TV_BUS_PANE_SHOWN, 12, 12, kColours, kBusShown},
         {IDB_TV_BUS_PANE, 12, 12, kColours, kBusHidden},
+        {IDB_BUS_AUX_ICON, 16, 14, kColours, kAuxIcon},
+        {IDB_BUS_AUX_ICON_8BIT, 16, 14, kColours, kAuxIcon},
+        {IDB_BUS_MAIN_ICON, 16, 14, kColours, kMainIcon},
+        {IDB_BUS_MAIN_ICON_8BIT, 16, 14, kColours, kMainIcon},
+        {IDB_HEADER_OVERFLOW, 8, 8, kColours, kOverflow},
     };
     GetResources().RegisterBitmaps("trackview", kBitmaps);
 }
