@@ -665,13 +665,17 @@ void CTVMainStrip::ArrangeControls()
 
 // Creation -----------------------------------------------------------------------------------
 
-CTVBusStrip* CreateBusStrip(CTVBaseView* pPane, bool bAux, int nBus)
+CTVBusStrip* CreateBusStripWindow(CTVBusStrip* pStrip)
 {
-    CTVBusStrip* pStrip = bAux ? static_cast<CTVBusStrip*>(new CTVAuxStrip(pPane, nBus))
-                               : static_cast<CTVBusStrip*>(new CTVMainStrip(pPane, nBus));
     if (!pStrip->CreateStrip()) {
         delete pStrip;
         return nullptr;
     }
     return pStrip;
+}
+
+CTVBusStrip* CreateBusStrip(CTVBaseView* pPane, bool bAux, int nBus)
+{
+    return CreateBusStripWindow(bAux ? static_cast<CTVBusStrip*>(new CTVAuxStrip(pPane, nBus))
+                                     : static_cast<CTVBusStrip*>(new CTVMainStrip(pPane, nBus)));
 }

@@ -103,7 +103,7 @@ protected:
     CTVLayoutMgr m_layout;
 };
 
-class CTVAuxStrip final : public CTVBusStrip, public IAuxOutputSite
+class CTVAuxStrip : public CTVBusStrip, public IAuxOutputSite
 {
 public:
     CTVAuxStrip(CTVBaseView* pPane, int nBus);
@@ -189,7 +189,8 @@ private:
     IFxMaster* m_pMaster = nullptr;               // one reference
 };
 
-// A new aux (bAux) or main strip of bus nBus with its window in pPane. A strip whose window
-// cannot be made (its old levels failed to convert) is deleted here, so a pane never holds a
-// strip without a window: null then.
+// Makes pStrip's window in its pane. A strip whose window cannot be made (its old levels failed
+// to convert) is deleted here, so a pane never holds a strip without a window: null then.
+CTVBusStrip* CreateBusStripWindow(CTVBusStrip* pStrip);
+// A new aux (bAux) or main strip of bus nBus with its window in pPane, as above.
 CTVBusStrip* CreateBusStrip(CTVBaseView* pPane, bool bAux, int nBus);
