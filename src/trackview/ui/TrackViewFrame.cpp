@@ -29,6 +29,7 @@
 #include "shell/ui/resources.h"
 #include "trackview/TrackViewState.h"
 #include "trackview/ui/ClipsView.h"
+#include "trackview/ui/MainsView.h"
 #include "trackview/ui/TrackPropsCommand.h"
 #include "trackview/ui/TrackView.h"
 #include "trackview/ui/XTimeRulerView.h"
@@ -60,7 +61,7 @@ constexpr float kUTicksPerQuarterPixel = 62914560.0f;
 const ViewClassFn kCellPanes[3][2] = {
     {[]() -> CView* { return new CEmptyPaneView; }, &CXTimeRulerView::CreateObject},   // header, time ruler
     {&CTrackView::CreateObject, &CClipsView::CreateObject},   // track strips, clips
-    {[]() -> CView* { return new CEmptyPaneView; }, []() -> CView* { return new CEmptyPaneView; }},   // bus strips, bus envelopes
+    {&CMainsView::CreateObject, []() -> CView* { return new CEmptyPaneView; }},   // bus strips, bus envelopes
 };
 
 int LineHeight()

@@ -322,19 +322,26 @@ TEST_F(TVBusStrips, AProjectWithoutMasterEffectBusesGivesAnEmptyBin)
 
 TEST_F(TVBusStrips, MasterEffectsBindTheBinAndTheStripLetsThemGoAfterTheBusesWent)
 {
-    auto* pMaster = new CAudFxMaster;
+    auto* pMaster = new CAudFxMaster;   // the test's reference
     ASSERT_TRUE(m_pAud->SetFxMaster(0, pMaster));
-    pMaster->Release();
+    const auto references = [pMaster] {
+        pMaster->AddRef();
+        return pMaster->Release();
+    };
+    const ULONG nBefore = references();
     std::unique_ptr<CTVBusStrip> pStrip(CreateBusStrip(m_pPane, false, 0));
     ASSERT_NE(nullptr, pStrip);
     auto* pMain = static_cast<CTVMainStrip*>(pStrip.get());
     EXPECT_EQ(pMaster, pMain->GetMasterFx());
     EXPECT_EQ(pMaster->GetChain(), pMain->GetEffectsBin()->GetChain());
-    // The project loses its master buses; the strip still holds its reference and lets it go
-    // when it dies (AddressSanitizer and the leak checker see the rest).
+    EXPECT_EQ(nBefore + 1, references());
+    // The project loses its master buses; the strip still lets its reference go when it dies.
     ASSERT_TRUE(m_pAud->SetFxMaster(0, nullptr));
+    EXPECT_EQ(nBefore, references());
     pStrip->DestroyWindow();
     pStrip.reset();
+    EXPECT_EQ(nBefore - 1, references());
+    pMaster->Release();
 }
 
 TEST_F(TVBusStrips, TheBusMenuArmsHidesAndShowsTheMeter)
