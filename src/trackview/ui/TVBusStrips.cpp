@@ -139,8 +139,10 @@ void CTVBusStrip::OnUpdateHint(int nHint)
         Invalidate();
         break;
     case kHintEffectChains:
-        if (IFxChain* pChain = m_pFx->GetChain())
+        if (IFxChain* pChain = m_pFx->GetChain()) {
             m_pFx->SetChain(pChain, CTVFXChainControl::kAudio, true);
+            ArrangeControls();
+        }
         break;
     case kHintMetersStop:
         DisconnectMeter();

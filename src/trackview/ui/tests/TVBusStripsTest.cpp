@@ -10,7 +10,9 @@
 
 #include "automation/AutomationHooks.h"
 #include "engine/SeqAudBridge.h"
+#include "fileio/tests/TestEffects.h"
 #include "foundation/ParamFormat.h"
+#include "platform/base/Com.h"
 #include "model/Seq.h"
 #include "model/Track.h"
 #include "platform/audioengine/AudDocument.h"
@@ -92,6 +94,11 @@ protected:
     int ConvertOldLevels() override { return E_FAIL; }
 };
 
+constexpr CLSID kBusTestFx = {0x2B7F0101, 0x51C3, 0x4D1E, {0x90, 0x11, 0x4A, 0x27, 0x3C, 0x10, 0x01, 0x01}};
+class CBusTestEffect final : public CStateEffectOf<IBaseFilter>
+{
+};
+
 struct CShownEffect
 {
     int nCount = 0;
@@ -137,6 +144,8 @@ protected:
     void TearDown() override
     {
         SetEffectPropsView(nullptr);
+        if (m_nEffectCookie)
+            CoRevokeClassObject(m_nEffectCookie);
         if (m_host.GetSafeHwnd())
             m_host.DestroyWindow();
         PumpUiEvents();
@@ -145,6 +154,36 @@ protected:
     CTVMainStrip* Main(int i) { return dynamic_cast<CTVMainStrip*>(m_pPane->GetStrip(i, true)); }
     CTVAuxStrip* Aux(int i) { return dynamic_cast<CTVAuxStrip*>(m_pPane->GetStrip(kMainBuses + i, true)); }
     IFxLoop* Loop(int i) { return m_pAud->GetFxLoop(i); }
+    // The test effect's class, for chains to make instances of; revoked at the end of the test.
+    void RegisterTestEffect()
+    {
+        auto* pFactory = new CClassFactory<CBusTestEffect>;
+        ASSERT_EQ(S_OK, CoRegisterClassObject(kBusTestFx, pFactory, CLSCTX_INPROC_SERVER, 0, &m_nEffectCookie));
+        pFactory->Release();
+    }
+    static HRESULT InsertTestEffect(IFxChain* pChain, const char* pszName)
+    {
+        CFxInfo info;
+        info.dwVersion = 2;
+        info.clsid = kBusTestFx;
+        SetFxInfoName(&info, pszName);
+        return pChain->Insert(0, &info);
+    }
+    // Enter on the strip's focused name, the name typed and Enter, as a user renames.
+    void RenameInPlace(CTVBusStrip* pStrip, const char* pszName)
+    {
+        m_pPane->SetActiveStrip(pStrip);
+        pStrip->FocusControl(pStrip->GetNameControl(), false);
+        pStrip->SetFocus();
+        RunStepsInLoop({[pszName] {
+            QWidget* pEdit = CWnd::GetFocus()->GetSafeWidget();
+            QTest::keyClick(pEdit, Qt::Key_A, Qt::ControlModifier);
+            QTest::keyClicks(pEdit, pszName);
+            QTest::keyClick(pEdit, Qt::Key_Return);
+        }});
+        QTest::keyClick(pStrip->GetSafeWidget(), Qt::Key_Return);
+        PumpUiEvents();
+    }
 
     CWinApp m_app;
     CRulerTestDoc m_doc;
@@ -152,6 +191,7 @@ protected:
     CWnd m_host;
     CBusTestPane* m_pPane = nullptr;           // deleted with its window
     CBusHintRecorder* m_pRecorder = nullptr;   // deleted with its window
+    DWORD m_nEffectCookie = 0;
 };
 
 }  // namespace
@@ -218,17 +258,7 @@ TEST_F(TVBusStrips, RenamingAnAuxRenamesTheLoopAndSendsHintFive)
 {
     CTVAuxStrip* pStrip = Aux(2);
     m_pRecorder->hints.clear();
-    m_pPane->SetActiveStrip(pStrip);
-    pStrip->FocusControl(pStrip->GetNameControl(), false);
-    pStrip->SetFocus();
-    RunStepsInLoop({[] {
-        QWidget* pEdit = CWnd::GetFocus()->GetSafeWidget();
-        QTest::keyClick(pEdit, Qt::Key_A, Qt::ControlModifier);
-        QTest::keyClicks(pEdit, "Reverb");
-        QTest::keyClick(pEdit, Qt::Key_Return);
-    }});
-    QTest::keyClick(pStrip->GetSafeWidget(), Qt::Key_Return);
-    PumpUiEvents();
+    RenameInPlace(pStrip, "Reverb");
     EXPECT_EQ("Reverb", std::string(Loop(2)->GetName()));
     CString strLabel;
     pStrip->GetNameControl()->GetNameText(&strLabel);
@@ -240,34 +270,28 @@ TEST_F(TVBusStrips, RenamingAnAuxRenamesTheLoopAndSendsHintFive)
 TEST_F(TVBusStrips, RenamingAMainBusSetsItsDescription)
 {
     CTVMainStrip* pStrip = Main(1);
-    m_pPane->SetActiveStrip(pStrip);
-    pStrip->FocusControl(pStrip->GetNameControl(), false);
-    pStrip->SetFocus();
-    RunStepsInLoop({[] {
-        QWidget* pEdit = CWnd::GetFocus()->GetSafeWidget();
-        QTest::keyClick(pEdit, Qt::Key_A, Qt::ControlModifier);
-        QTest::keyClicks(pEdit, "Side");
-        QTest::keyClick(pEdit, Qt::Key_Return);
-    }});
-    QTest::keyClick(pStrip->GetSafeWidget(), Qt::Key_Return);
-    PumpUiEvents();
+    RenameInPlace(pStrip, "Side");
     EXPECT_EQ("Side", std::string(m_pAud->GetVirtualBusDescription(1)));
     EXPECT_EQ("Side", std::string(pStrip->GetName()));
 }
 
 TEST_F(TVBusStrips, HintTwentyTwoBindsTheBinAgainToTheSameChain)
 {
+    RegisterTestEffect();
     CTVFXChainControl* pBin = Aux(0)->GetEffectsBin();
     IFxChain* pChain = pBin->GetChain();
     ASSERT_NE(nullptr, pChain);
-    CFxInfo info{};
-    std::snprintf(info.szName, sizeof(info.szName), "%s", "Echo");
-    ASSERT_TRUE(SUCCEEDED(pChain->Insert(0, &info)) || pChain->GetCount() == 0);
-    const int nUnitsBefore = pBin->GetWidthUnits();
+    // Three effects put in the chain behind the bin's back: only binding again shows them.
+    for (const char* pszName : {"A", "B", "C"})
+        ASSERT_EQ(S_OK, InsertTestEffect(pChain, pszName));
+    EXPECT_EQ(-1, pBin->GetLayout().nFirst);
+    const int cxBefore = pBin->GetSize().cx;
     m_doc.NotifyViews(nullptr, 22, nullptr);
     EXPECT_EQ(pChain, pBin->GetChain());
-    EXPECT_EQ(pChain->GetCount() >= 2 ? 2 * pChain->GetCount() + 1 : 5, pBin->GetWidthUnits());
-    EXPECT_GE(pBin->GetWidthUnits(), nUnitsBefore);
+    EXPECT_EQ(0, pBin->GetLayout().nFirst);
+    // The strip gives the bin the room its longer chain asks.
+    EXPECT_EQ(7, pBin->GetWidthUnits());
+    EXPECT_GT(pBin->GetSize().cx, cxBefore);
 }
 
 TEST_F(TVBusStrips, AMonoMainBusShowsItsInterleaveSwitchOff)
@@ -390,15 +414,38 @@ TEST_F(TVBusStrips, APressAtTheHeadersLeftEndStartsAMove)
 
 TEST_F(TVBusStrips, TheSelectedEffectOpensInTheAuxOrMainForm)
 {
-    SetEffectPropsView([](CBaseDocument*, IUnknown*, const CFxInfo& info, int nForm) {
+    RegisterTestEffect();
+    SetEffectPropsView([](CBaseDocument*, IUnknown* pEffect, const CFxInfo& info, int nForm) {
         ++g_shownEffect.nCount;
         g_shownEffect.nForm = nForm;
         g_shownEffect.strName = info.szName;
+        EXPECT_NE(nullptr, pEffect);
     });
     g_shownEffect = {};
-    // Nothing selected: nothing opens.
-    EXPECT_FALSE(Aux(0)->ShowSelectedEffect());
-    EXPECT_EQ(0, g_shownEffect.nCount);
+    auto* pMaster = new CAudFxMaster;
+    ASSERT_TRUE(m_pAud->SetFxMaster(0, pMaster));
+    pMaster->Release();
+    std::unique_ptr<CTVBusStrip> pMain(CreateBusStrip(m_pPane, false, 0));
+    ASSERT_NE(nullptr, pMain);
+    struct Case { CTVBusStrip* pStrip; const char* pszName; int nForm; };
+    const Case kCases[] = {{Aux(0), "Plate", kEffectPropsAuxForm}, {pMain.get(), "Limit", kEffectPropsMainForm}};
+    for (const Case& c : kCases) {
+        SCOPED_TRACE(c.pszName);
+        CTVFXChainControl* pBin = c.pStrip->GetEffectsBin();
+        ASSERT_NE(nullptr, pBin->GetChain());
+        // Nothing selected: nothing opens.
+        const int nBefore = g_shownEffect.nCount;
+        EXPECT_FALSE(c.pStrip->ShowSelectedEffect());
+        EXPECT_EQ(nBefore, g_shownEffect.nCount);
+        ASSERT_EQ(S_OK, InsertTestEffect(pBin->GetChain(), c.pszName));
+        c.pStrip->OnUpdateHint(22);
+        ASSERT_TRUE(pBin->SelectNext());
+        EXPECT_TRUE(c.pStrip->ShowSelectedEffect());
+        EXPECT_EQ(nBefore + 1, g_shownEffect.nCount);
+        EXPECT_EQ(c.nForm, g_shownEffect.nForm);
+        EXPECT_EQ(c.pszName, g_shownEffect.strName);
+    }
+    pMain->DestroyWindow();
 }
 
 TEST_F(TVBusStrips, OldLevelsAreConvertedForAVersionNineProject)
