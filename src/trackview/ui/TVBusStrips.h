@@ -59,6 +59,7 @@ public:
     BOOL ConnectMeter() override;
 
     // The layout manager's view of the strip.
+    using CTVStripBase::GetHeaderRect;
     void GetHeaderRect(RECT* pHeader) const override { *pHeader = CTVStripBase::GetHeaderRect(); }
     void GetClientSize(SIZE* pSize) const override;
     BOOL HasMeter() const override { return IsMeterShown(); }

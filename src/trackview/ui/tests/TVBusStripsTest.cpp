@@ -4,6 +4,7 @@
 
 #include <QTest>
 
+#include <cmath>
 #include <memory>
 #include <string>
 #include <vector>
@@ -19,11 +20,13 @@
 #include "platform/audioengine/AudFx.h"
 #include "platform/audioengine/AudMeter.h"
 #include "platform/audioengine/DocParamCollection.h"
+#include "platform/ui/CDC.h"
 #include "platform/ui/CMenu.h"
 #include "platform/ui/UiTesting.h"
 #include "platform/ui/tests/DialogSteps.h"
 #include "platform/ui/tests/MenuSteps.h"
 #include "trackview/BusStripRules.h"
+#include "trackview/StripGeometry.h"
 #include "trackview/ui/EffectPropsView.h"
 #include "trackview/ui/TVBusStrips.h"
 #include "trackview/ui/TVFXChainControl.h"
@@ -330,6 +333,52 @@ TEST_F(TVBusStrips, MetersTapTheBusPostMixerAndTheAuxOutput)
     EXPECT_NE(nullptr, pSource);
     if (pSource)
         pSource->Release();
+}
+
+TEST_F(TVBusStrips, EachMeterShowsTheLevelPlayedAtItsTap)
+{
+    // A block at half scale played at the main bus's tap and at a quarter at the aux's.
+    struct Case { CTVBusStrip* pStrip; int nTap; int nId; float fAmplitude; };
+    const Case kCases[] = {{Main(1), kTapBusPostMixer, 1, 0.5f}, {Aux(2), kTapAuxOutput, 2, 0.25f}};
+    for (const Case& c : kCases) {
+        SCOPED_TRACE(c.nTap);
+        c.pStrip->SetMeterShown(true, true);
+        ASSERT_TRUE(c.pStrip->GetMeter()->GetSafeHwnd());
+        std::shared_ptr<CAudMeterSlot> pSlot;
+        for (const auto& pActive : CAudMeters::GetActive(m_pAud))
+            if (pActive->GetTap() == c.nTap && pActive->GetId() == c.nId)
+                pSlot = pActive;
+        ASSERT_NE(nullptr, pSlot);
+        std::vector<float> block(2 * 256, c.fAmplitude);
+        CAudBlockLevels levels;
+        levels.Measure(block.data(), 2, 256);
+        pSlot->Publish(levels);
+        c.pStrip->RefreshMeter();
+        EXPECT_NEAR(20.0 * std::log10(c.fAmplitude), c.pStrip->GetMeter()->GetLevel(0), 0.5);
+        EXPECT_NEAR(20.0 * std::log10(c.fAmplitude), c.pStrip->GetMeter()->GetLevel(1), 0.5);
+    }
+}
+
+TEST_F(TVBusStrips, TheHeaderShowsTheKindsIconInARaisedFrame)
+{
+    const auto pixel = [](CTVBusStrip* pStrip, int x, int y) {
+        pStrip->Invalidate();
+        pStrip->UpdateWindow();
+        CClientDC dc(pStrip);
+        return dc.GetPixel(x, y) & 0xFFFFFF;
+    };
+    // The speaker's black outline and blue body; the aux's loop of teal arrows.
+    EXPECT_EQ(RGB(0, 0, 0), pixel(Main(0), 2 + 1, 2 + 4));
+    EXPECT_EQ(RGB(0, 0, 128), pixel(Main(0), 2 + 2, 2 + 6));
+    EXPECT_EQ(RGB(0, 0, 0), pixel(Aux(0), 2 + 5, 2 + 1));
+    EXPECT_EQ(RGB(0, 128, 128), pixel(Aux(0), 2 + 7, 2 + 2));
+    const int cx = Main(0)->GetHeaderRect().right;
+    EXPECT_EQ(GetSysColor(COLOR_BTNHIGHLIGHT) & 0xFFFFFF, pixel(Main(0), 20, 0));
+    EXPECT_EQ(GetSysColor(COLOR_BTNSHADOW) & 0xFFFFFF, pixel(Main(0), 20, StripSize::kHeaderHeight - 1));
+    EXPECT_EQ(GetSysColor(COLOR_BTNSHADOW) & 0xFFFFFF, pixel(Main(0), cx - 1, 8));
+    // Without the header drag (a strip too narrow for its size buttons) no icon is drawn.
+    Main(1)->SetHeaderDragEnabled(false);
+    EXPECT_NE(RGB(0, 0, 0), pixel(Main(1), 2 + 1, 2 + 4));
 }
 
 TEST_F(TVBusStrips, AProjectWithoutMasterEffectBusesGivesAnEmptyBin)
