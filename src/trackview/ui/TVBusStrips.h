@@ -66,6 +66,12 @@ public:
     int GetMeterHeight() const override { return CTVStripBase::GetMeterHeight(); }
     int GetStripLayout() const override { return kLayoutAll; }
 
+    // The control of kind `type`, bound to the bus's parameter (nIndex: the aux's output bus,
+    // for the return's kinds); null for a kind the strip does not make or when the binding
+    // fails (the control is deleted then).
+    CTVControl* CreateControl(const GUID& type, CTVControlSite* pSite, int nIndex) override;
+    void DestroyControl(CTVControl* pControl) override;
+
     CTVFXChainControl* GetEffectsBin() const { return m_pFx; }
     CTVControl* FindControl(const GUID& paramKind) const;
     const CTVLayoutMgr& GetLayoutMgr() const { return m_layout; }
@@ -79,10 +85,6 @@ protected:
     // Applies the levels of an old project to the sliders; the first failure (negative).
     virtual int ConvertOldLevels() = 0;
 
-    // The control of kind `type`, bound to the bus's parameter; null for a kind the strip
-    // does not make or when the binding fails.
-    CTVControl* CreateControl(const GUID& type, CTVControlSite* pSite, int nIndex) override;
-    void DestroyControl(CTVControl* pControl) override;
     // Adds a control made in the window's creation, with its tool.
     void AddBodyControl(CTVControl* pControl, int cx);
     // The bin bound to pChain as an audio bin.

@@ -228,6 +228,32 @@ TEST_F(TVBusStrips, TwoMainAndThreeAuxBusesGiveFiveStrips)
     EXPECT_EQ(BusStripIds::kMainBalanceIdentity, Main(1)->GetBalance()->GetIdentity());
 }
 
+TEST_F(TVBusStrips, TheFactoryMakesOnlyItsKindsAndDropsWhatCannotBind)
+{
+    CTVControlFactory* pAuxFactory = Aux(0);
+    CTVControlFactory* pMainFactory = Main(0);
+    const int nLive = CTVControl::GetLiveCount();
+    EXPECT_EQ(nullptr, pAuxFactory->CreateControl(PARAMKIND_AudioMute, Aux(0), -1));
+    EXPECT_EQ(nullptr, pAuxFactory->CreateControl(BusStripIds::kInterleaveKind, Aux(0), -1));
+    EXPECT_EQ(nullptr, pMainFactory->CreateControl(PARAMKIND_Gain, Main(0), -1));
+    EXPECT_EQ(nLive, CTVControl::GetLiveCount());
+    // A strip whose song has no audio engine document cannot bind: the control is deleted.
+    CSeq* pSeq = Main(0)->GetSeq();
+    Main(0)->SetSeq(nullptr);
+    EXPECT_EQ(nullptr, pMainFactory->CreateControl(PARAMKIND_AudioVolume, Main(0), -1));
+    Main(0)->SetSeq(pSeq);
+    EXPECT_EQ(nLive, CTVControl::GetLiveCount());
+    // A kind it makes: bound, with the binding's name and the aux's output bus for the return.
+    CTVControl* pReturn = pAuxFactory->CreateControl(PARAMKIND_AudioPan, Aux(0), 0);
+    ASSERT_NE(nullptr, pReturn);
+    EXPECT_EQ(0, pReturn->GetParamIndex());
+    EXPECT_EQ(PARAMKIND_AudioPan, pReturn->GetParamKind());
+    EXPECT_DOUBLE_EQ(0.5, pReturn->GetDefaultValue());
+    EXPECT_EQ(3, pReturn->GetLayoutMask());
+    pAuxFactory->DestroyControl(pReturn);
+    EXPECT_EQ(nLive, CTVControl::GetLiveCount());
+}
+
 TEST_F(TVBusStrips, AnotherOutputOnTheAuxDropDownMovesTheLoopAndItsReturn)
 {
     CTrack* pBusTrack = CTrack::Create(m_doc.m_pSeq, CTrack::kBusTrackNumber, 0);
