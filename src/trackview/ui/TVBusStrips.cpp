@@ -227,7 +227,8 @@ BOOL CTVBusStrip::ConnectMeter()
     }
     CSeq* pSeq = GetSeq();
     IVUMeter* pMeter = nullptr;
-    if (!IsMeterShown() || !pSeq ||
+    // Not before the strip has its meter window: a strip being made measures nothing yet.
+    if (!IsMeterShown() || !pSeq || !GetMeter() || !GetMeter()->GetSafeHwnd() ||
         FAILED(CAudChannels::GetVUMeter(pSeq->GetAudDocument(), GetMeterTap(), m_nBus, &pMeter)))
         return 0;
     SetMeterSource(pMeter);

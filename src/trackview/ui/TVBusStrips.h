@@ -54,8 +54,8 @@ public:
     void PaintHeader(CDC* pDC) override;
     void PaintHeaderExtra(CDC* pDC) override;
     CString GetName() const override;
-    // The meter source at the strip's tap of its bus; nothing while one is held or the meter
-    // is hidden.
+    // The meter source at the strip's tap of its bus; nothing while one is held, the meter is
+    // hidden or its window not made yet.
     BOOL ConnectMeter() override;
 
     // The layout manager's view of the strip.
