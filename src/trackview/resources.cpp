@@ -51,18 +51,6 @@ void RegisterTrackViewResources()
         {IDS_BUS_MAIN_BINDING_NAME, "Console Main Strip %d"},
         {IDS_BUS_AUX_BINDING_NAME, "Console Aux Strip %d"},
         {IDS_BUS_AUX_NAME, "Aux Bus %d"},
-        {IDS_HEADER_TRACK_MANAGER, "Менеджер трека"},
-        {IDS_HEADER_SELECT_OPTIONS, "Select Options"},
-        {IDS_HEADER_SELECT_TOOL, "Выбрать [T]"},
-        {IDS_HEADER_SPLIT_TOOL, "Инструмент Отделения [B]"},
-        {IDS_HEADER_ENVELOPES, "Огибающие [E]"},
-        {IDS_HEADER_SHOW_PLAY_METERS, "Показать Уровень Воспроизведения"},
-        {IDS_HEADER_SHOW_RECORD_METERS, "Показать Уровень Записи"},
-        {IDS_HEADER_PLAY_METER_OPTIONS, "Параметры Уровеня Воспроизведения"},
-        {IDS_HEADER_RECORD_METER_OPTIONS, "Параметры Уровня Записи"},
-        {IDS_HEADER_SHOW_BUS_METERS, "Показать Уровень Главной Шины"},
-        {IDS_HEADER_BUS_METER_OPTIONS, "Параметры Уровня Основной Шины"},
-        {IDS_HEADER_ENVELOPE_OPTIONS, "Параметры Огибающей"},
     };
     GetResources().RegisterStrings("trackview", kStrings);
 }

@@ -1,75 +1,68 @@
 #pragma once
-// CTVHeaderLayoutMgr: places the row of small picture buttons of the header pane above the track
-// strips (rules in trackview/HeaderLayout.h). When the pane is too narrow the leftmost buttons are
-// hidden and a small overflow button at the right end opens a menu of their commands, so every
-// command stays reachable at any width.
+// Lays out the row of small bitmap buttons of the track view's header pane: right-aligned in one
+// row, the buttons added first leftmost. When the pane is too narrow the leftmost ones are
+// hidden and a small overflow button at the right end offers them in a menu. The manager owns
+// the overflow button and its pictures; the pane owns the buttons and sends their commands.
 // Thread: user-interface thread.
-// Ownership: the manager owns the overflow button, its two pictures and its item records; the
-// header pane owns the buttons and gets their commands.
-#include <memory>
 #include <vector>
 
+#include "platform/base/CString.h"
 #include "platform/ui/CGdiObject.h"
-#include "platform/ui/Controls.h"
-#include "trackview/HeaderLayout.h"
+#include "uikit/ui/ChkBit.h"
 
 class CColorMenu;
 
 class CTVHeaderLayoutMgr
 {
 public:
+    static constexpr UINT kOverflowCommand = 33287;
+    static constexpr UINT IDB_OVERFLOW = 800;
+    static constexpr int kRightGap = 2;
+    static constexpr int kOverflowWidth = 10;
+    static constexpr int kItemHeight = 20;
+    static constexpr int kWidthUnit = 10;
+    static constexpr int kGapUnit = 2;
+
     CTVHeaderLayoutMgr(int nMinLeft, int nRightMargin);
     ~CTVHeaderLayoutMgr();
     CTVHeaderLayoutMgr(const CTVHeaderLayoutMgr&) = delete;
     CTVHeaderLayoutMgr& operator=(const CTVHeaderLayoutMgr&) = delete;
 
-    // Makes the overflow button, hidden, in pParent; FALSE, and no button, when it cannot be made.
+    // Makes the overflow button, hidden, a child of pParent; FALSE when it cannot be made.
     BOOL Create(CWnd* pParent);
-    // Appends a button: nWidthCount x 10 pixels wide, nGapCount x 2 pixels free at its left.
-    // hImage is the picture the button shows, which the overflow menu shows for it unless
-    // bMenuPicture asks for the manager's; the caller keeps it.
-    BOOL AddItem(CWnd* pButton, UINT nTextId, int nWidthCount, int nGapCount, bool bMenuPicture, HBITMAP hImage);
-    // Places the buttons in a pane cx x cy; the number of buttons shown.
+    // A button nWidthCount x 10 pixels wide with nGapCount x 2 pixels free on its left; the
+    // overflow menu shows it with string nTextId and the manager's picture (bMenuBitmap) or
+    // the button's own.
+    BOOL AddItem(CWnd* pButton, UINT nTextId, int nWidthCount, int nGapCount, BOOL bMenuBitmap);
+    // Places the buttons in a pane of cx x cy; answers how many are shown.
     int Layout(int cx, int cy);
-    // The overflow button's lower right corner on the screen, where its menu opens.
-    POINT GetOverflowAnchor() const;
-    // Appends the hidden buttons, leftmost first: their commands, texts and pictures.
-    BOOL FillOverflowMenu(CColorMenu* pMenu) const;
-    // The overflow menu at the anchor; a chosen entry goes to pOwner as the hidden button's
-    // command.
-    void ShowOverflowMenu(CWnd* pOwner) const;
+    // Screen point of the overflow button's lower right corner, where its menu opens.
+    CPoint GetOverflowAnchor() const;
+    // Appends the hidden buttons, leftmost first.
+    BOOL FillOverflowMenu(CColorMenu& menu);
 
+    CChkBit& GetOverflowButton() { return m_overflow; }
     BOOL IsAllShown() const { return m_bAllShown; }
-    CButton* GetOverflowButton() const { return m_pOverflow.get(); }
-    HBITMAP GetMenuPicture() const { return static_cast<HBITMAP>(m_menuPicture.GetSafeHandle()); }
+    // Where a pane puts a button of its own left of the managed row, and that button's size.
+    int GetFixedOffset() const { return kRightGap; }
+    CSize GetButtonSize() const { return CSize(2 * kWidthUnit, kItemHeight); }
 
 private:
     struct CItem
     {
-        CWnd* pButton;     // not owned
+        CWnd* pWnd;
         UINT nTextId;
         int nGap;
         int nWidth;
-        bool bMenuPicture;
-        HBITMAP hImage;    // not owned
-        bool bShown = true;
-    };
-    // The overflow button: the manager's picture on a flat face.
-    class COverflowButton final : public CButton
-    {
-    public:
-        explicit COverflowButton(const CBitmap* pPicture) : m_pPicture(pPicture) {}
-        void DrawItem(LPDRAWITEMSTRUCT lpDrawItemStruct) override;
-
-    private:
-        const CBitmap* m_pPicture;   // the manager's
+        BOOL bMenuBitmap;
+        BOOL bShown = TRUE;
     };
 
-    CBitmap m_menuPicture;
-    CBitmap m_buttonPicture;
-    std::unique_ptr<COverflowButton> m_pOverflow;
-    BOOL m_bAllShown = 1;
-    CWnd* m_pParent = nullptr;
+    CBitmap m_menuBitmap;
+    CBitmap m_buttonBitmap;
+    CChkBit m_overflow{0, FALSE};
+    BOOL m_bAllShown = TRUE;
+    BOOL m_bCreated = FALSE;
     int m_nMinLeft;
     int m_nRightMargin;
     std::vector<CItem> m_items;
