@@ -303,12 +303,14 @@ void CTVBusStrip::BindBin(IFxChain* pChain)
     m_pFx->SetChain(pChain, CTVFXChainControl::kAudio, true);
 }
 
-void CTVBusStrip::ReleaseBin()
+void CTVBusStrip::DeleteOwnControls(CTVControl* pPort, CTVControl* pName)
 {
     GetDropTarget()->SetTargetControl(nullptr);
-    m_pFx->DisconnectFromParameter();
-    RemoveControl(m_pFx);
-    delete m_pFx;
+    for (CTVControl* pControl : {static_cast<CTVControl*>(m_pFx), pPort, pName}) {
+        pControl->DisconnectFromParameter();
+        RemoveControl(pControl);
+        delete pControl;
+    }
     m_pFx = nullptr;
 }
 
@@ -377,12 +379,7 @@ CTVAuxStrip::CTVAuxStrip(CTVBaseView* pPane, int nBus) : CTVBusStrip(pPane, nBus
 
 CTVAuxStrip::~CTVAuxStrip()
 {
-    for (CTVControl* pControl : {static_cast<CTVControl*>(m_pPort), static_cast<CTVControl*>(m_pName)}) {
-        pControl->DisconnectFromParameter();
-        RemoveControl(pControl);
-        delete pControl;
-    }
-    ReleaseBin();
+    DeleteOwnControls(m_pPort, m_pName);
     if (m_pLoop)
         m_pLoop->Release();
     ReleaseIcon(g_auxIcon);
@@ -563,12 +560,7 @@ CTVMainStrip::CTVMainStrip(CTVBaseView* pPane, int nBus) : CTVBusStrip(pPane, nB
 
 CTVMainStrip::~CTVMainStrip()
 {
-    for (CTVControl* pControl : {static_cast<CTVControl*>(m_pPort), static_cast<CTVControl*>(m_pName)}) {
-        pControl->DisconnectFromParameter();
-        RemoveControl(pControl);
-        delete pControl;
-    }
-    ReleaseBin();
+    DeleteOwnControls(m_pPort, m_pName);
     // Released whenever held: the project may have lost its master buses meanwhile.
     if (m_pMaster)
         m_pMaster->Release();

@@ -99,7 +99,8 @@ protected:
     static int SetConverted(CTVControl* pControl, double dValue);
     // The query that selects every parameter of this bus.
     CParamQuery ArmQuery() const;
-    void ReleaseBin();
+    // The destructors' part: the bin, the output drop-down and the name leave the site and go.
+    void DeleteOwnControls(CTVControl* pPort, CTVControl* pName);
 
     int m_nBus;
     CTVFXChainControl* m_pFx;    // owned by the site
