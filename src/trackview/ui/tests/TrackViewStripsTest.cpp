@@ -806,8 +806,8 @@ TEST_F(TrackViewStrips, VerticalZoomButtonsAndTheUKeyStepThroughTheZoomHistory)
     PumpUiEvents();
     EXPECT_EQ(same(18 + 3), Heights());
     EXPECT_EQ(3, m_pFrame->GetZoomHistoryCount());
-    // The bus buttons have no strips to zoom while the bus cell holds no strips pane.
-    EXPECT_FALSE(ButtonEnabled(ID_TV_BUS_ZOOM_IN));
+    // The bus buttons zoom the bus strips and leave no history.
+    EXPECT_TRUE(ButtonEnabled(ID_TV_BUS_ZOOM_IN));
     Zoom(ID_TV_BUS_ZOOM_IN, false);
     EXPECT_EQ(3, m_pFrame->GetZoomHistoryCount());
 }
@@ -898,7 +898,8 @@ TEST_F(TrackViewStrips, TheMKeyOpensTheTrackManagerWhoseChecksShowAndHideStrips)
     }});
     QTest::keyClick(m_pPane->GetSafeWidget(), Qt::Key_M);
     PumpUiEvents();
-    EXPECT_EQ(kTracks, nLines);
+    // Every strip of both panes is listed, the tracks' first.
+    EXPECT_EQ(kTracks + m_pFrame->GetBusStripsPane()->GetStripCount(true), nLines);
     EXPECT_EQ(2, nSelectedLine);
     for (int i = 0; i < kTracks; ++i)
         EXPECT_EQ(i != 1 && i != 3, Strip(i)->IsVisibleStrip() != FALSE) << i;
