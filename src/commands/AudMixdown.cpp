@@ -350,6 +350,34 @@ CCmdAudBounceToClip::CCmdAudBounceToClip()
     m_options.nBitDepth = -1;
 }
 
+CString CCmdAudBounceToClip::GetName()
+{
+    return LoadResString(nullptr, IDS_MIXDOWN_NAME);
+}
+
+CCmdAudBounceToTrack::CCmdAudBounceToTrack()
+{
+    m_options.nBitDepth = -1;
+}
+
+CString CCmdAudBounceToTrack::GetName()
+{
+    return LoadResString(nullptr, IDS_MIXDOWN_NAME);
+}
+
+BOOL CCmdAudBounceToTrack::RunWithOptions(CSelection* pSelection)
+{
+    CSeq* pSeq = pSelection ? pSelection->GetSeq() : nullptr;
+    if (!pSeq)
+        return FALSE;
+    if (m_options.nBitDepth < 0)
+        m_options.nBitDepth = pSeq->GetBitDepth();
+    m_options.sources.clear();
+    if (!AskCommandOptions(this, pSelection))
+        return FALSE;
+    return RunMixdown(pSelection);
+}
+
 BOOL CCmdAudBounceToFile::RunWithOptions(CSelection* pSelection)
 {
     if (!AskCommandOptions(this, pSelection))

@@ -73,7 +73,22 @@ class CCmdAudBounceToClip final : public CCmdAudMixdown
 public:
     CCmdAudBounceToClip();
     UINT GetCommandId() override { return kCommandId; }
+    CString GetName() override;
     BOOL RunWithOptions(CSelection* pSelection) override { return RunWithoutDialog(pSelection); }
+
+    static constexpr UINT kCommandId = 32938;
+};
+
+// Bounce to tracks: the mixdown dialog (through the options hook) chooses the sources, the first
+// track that receives the results and what the mix includes; then the mix onto the tracks.
+class CCmdAudBounceToTrack final : public CCmdAudMixdown
+{
+public:
+    CCmdAudBounceToTrack();
+    UINT GetCommandId() override { return kCommandId; }
+    CString GetName() override;
+    // The project's bit depth, no source chosen yet, the dialog, then the mix; 0 on Cancel.
+    BOOL RunWithOptions(CSelection* pSelection) override;
 
     static constexpr UINT kCommandId = 32938;
 };

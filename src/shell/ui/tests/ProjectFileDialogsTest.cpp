@@ -11,6 +11,7 @@
 
 #include "foundation/ResString.h"
 #include "model/Seq.h"
+#include "model/Track.h"
 #include "platform/base/MessageBox.h"
 #include "platform/base/Paths.h"
 #include "platform/resources/Resources.h"
@@ -245,6 +246,9 @@ protected:
         m_pDoc = std::make_unique<CZentrickDoc>();
         m_pDoc->m_bAutoDelete = FALSE;
         ASSERT_TRUE(m_pDoc->OnNewDocument());
+        // Audio to mix: a track on the first bus.
+        CSeq* pSeq = m_pDoc->GetSeq();
+        ASSERT_NE(nullptr, CTrack::Create(pSeq, pSeq->GetTrackDict().GetCount(), -1));
     }
     void TearDown() override
     {
@@ -268,8 +272,8 @@ TEST_F(ExportAudioDialogTest, SeparateSidesOfOneSourceListTwoNamesAndMarkAnExist
     CMessageBoxScript boxes({IDOK});
     RunStepsInLoop({[&] {
         EXPECT_EQ(LoadResString(nullptr, IDS_EXPORT_BUTTON), Text(ItemText(dlg.GetParent(), IDOK)));
-        EXPECT_EQ(kExportLeftRight, dlg.SendDlgItemMessage(IDC_EXPORT_LAYOUT, CB_GETCURSEL, 0, 0));
-        EXPECT_FALSE(dlg.GetDlgItem(IDC_EXPORT_EACH_SOURCE)->IsWindowEnabled()) << "one source";
+        EXPECT_EQ(kExportLeftRight, dlg.SendDlgItemMessage(IDC_MIX_LAYOUT, CB_GETCURSEL, 0, 0));
+        EXPECT_FALSE(dlg.GetDlgItem(IDC_MIX_EACH_SOURCE)->IsWindowEnabled()) << "one source";
         TypeName(dlg.GetParent(), "mix");
         PressKey(dlg.GetParent()->GetDlgItem(edt1), Qt::Key_Return);
     }});
@@ -294,8 +298,8 @@ TEST_F(ExportAudioDialogTest, EachSourceSeparateWithNoSourceStillAsks)
     CFileExportAudioDlg dlg(m_pDoc.get(), m_options);
     CMessageBoxScript boxes({IDCANCEL});
     RunStepsInLoop({[&] {
-                        dlg.SendDlgItemMessage(IDC_EXPORT_SOURCES, LB_SETSEL, FALSE, -1);
-                        dlg.CheckDlgButton(IDC_EXPORT_EACH_SOURCE, BST_CHECKED);
+                        dlg.SendDlgItemMessage(IDC_MIX_SOURCES, LB_SETSEL, FALSE, -1);
+                        dlg.CheckDlgButton(IDC_MIX_EACH_SOURCE, BST_CHECKED);
                         TypeName(dlg.GetParent(), "parts.wav");
                         PressKey(dlg.GetParent()->GetDlgItem(edt1), Qt::Key_Return);
                     },
