@@ -9,6 +9,7 @@
 #include "commands/CommandOptions.h"
 #include "commands/resources.h"
 #include "editing/Selection.h"
+#include "editing/UndoData.h"
 #include "foundation/ResString.h"
 #include "foundation/XTime.h"
 #include "model/Event.h"
@@ -297,6 +298,19 @@ BOOL CCmdAudMixdown::DoIt(CSelection* pWorking)
     }
     EndMix();
     return bDone;
+}
+
+BOOL CCmdAudMixdown::Prepare(CSelection* pSelection, CDuperSwapper* pUndoData)
+{
+    CSeq* pSeq = pSelection->GetSeq();
+    const int nSides = m_options.nChannelLayout == kExportLeftRight ? 2 : 1;
+    const int nResults = static_cast<int>(m_outputs.size()) * nSides;
+    for (int nTrack = m_options.nFirstTrack; nTrack < m_options.nFirstTrack + nResults; ++nTrack) {
+        CTrack* pDuplicate = nullptr;
+        if (pSeq->GetTrack(nTrack) && !pUndoData->DuplicateTrack(nTrack, &pDuplicate))
+            return FALSE;
+    }
+    return TRUE;
 }
 
 BOOL CCmdAudMixdown::AddResultClip(CSeq* pSeq, int nTrack, int nBus, int nPan, const CAudEvent* pResult)

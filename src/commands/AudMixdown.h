@@ -33,6 +33,8 @@ public:
     // result's bus, at volume 101/127 and panned to its side (left 0, right 127, stereo 64).
     // Tracks and clips made are undone as one step; a failure leaves the song as it was.
     BOOL DoIt(CSelection* pWorking) override;
+    // The tracks the results may land on that the song has already take part in the step.
+    BOOL Prepare(CSelection* pSelection, CDuperSwapper* pUndoData) override;
 
 protected:
     // Renders the mix and, when it succeeded, runs the command under the undo framework; 0 when
@@ -102,6 +104,8 @@ public:
     // The options dialog (through the options hook), then the mix; 0 on Cancel.
     BOOL RunWithOptions(CSelection* pSelection) override;
     BOOL DoIt(CSelection* pWorking) override;
+    // Files change no track.
+    BOOL Prepare(CSelection*, CDuperSwapper*) override { return TRUE; }
 
     static constexpr UINT kCommandId = 32938;
 };

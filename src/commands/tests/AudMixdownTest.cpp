@@ -17,7 +17,9 @@
 #include "CommandSong.h"
 #include "commands/DocumentCommands.h"
 #include "engine/SeqAudBridge.h"
+#include "fileio/tests/WorkFileBytes.h"
 #include "foundation/ProgramIni.h"
+#include "platform/audioengine/AudChannels.h"
 #include "platform/audioengine/AudDevice.h"
 #include "platform/audioengine/AudDocument.h"
 #include "platform/audioengine/AudStreamer.h"
@@ -125,6 +127,22 @@ int CountTemporaryWaves()
         nCount += entry.path().string().ends_with(".TMP.WAV") ? 1 : 0;
     return nCount;
 }
+
+// A bounce to clips whose engine loses the second output's result before the clips are made.
+class CLosesSecondResult final : public CCmdAudMixdown
+{
+public:
+    UINT GetCommandId() override { return CCmdAudBounceToClip::kCommandId; }
+    BOOL RunWithOptions(CSelection* pSelection) override { return RunWithoutDialog(pSelection); }
+
+protected:
+    BOOL Prepare(CSelection* pSelection, CDuperSwapper* pUndoData) override
+    {
+        if (GetMixOutputs().size() > 1)
+            CAudChannels::EnableOfflineMixdown(GetMixOutputs()[1], FALSE, TRUE);
+        return CCmdAudMixdown::Prepare(pSelection, pUndoData);
+    }
+};
 
 // The export dialog's answer in the menu test: bus 0 to the file s_strExportName.
 std::string s_strExportName;
@@ -371,4 +389,85 @@ TEST_F(AudMixdownCommand, RefusedMixChangesNothing)
         EXPECT_FALSE(std::filesystem::exists(m_folder / "refused.wav"));
         EXPECT_EQ(nullptr, CAudTransport::m_pPlayDoc);
     }
+}
+
+// A mix changes only its copy of the song: the song saves the same bytes before and after,
+// whatever the options leave out.
+TEST_F(AudMixdownCommand, TheSongSavesTheSameBytesAfterAMix)
+{
+    SineTrack(0);
+    SineTrack(1);
+    song.Track(1)->SetMute(TRUE);
+    song.Track(0)->GetProps().SetSolo(TRUE);
+    song.pSeq->SetNowTicks(480);
+    doc.GetSelection()->SetTimeRangeTicks(0, 960);
+    const Bytes before = SaveBytes(song.pSeq);
+    CCmdAudBounceToFile* pCommand = NewExport("unchanged.wav");
+    CMixdownOptions& options = pCommand->m_options;
+    options.bMuteSolo = options.bTrackEffects = options.bReturns = options.bTopEffects = 0;
+    options.bTrackAutomation = options.bClipAutomation = options.bMainAutomation = options.bEffectAutomation = 0;
+    ASSERT_TRUE(Export(pCommand));
+    EXPECT_TRUE(std::filesystem::exists(m_folder / "unchanged.wav"));
+    EXPECT_EQ(before, SaveBytes(song.pSeq));
+    EXPECT_EQ(480, song.pSeq->GetNowTicks());
+}
+
+// Tracks numbered with gaps are all mixed: three sines of -20 dBFS in phase add up to
+// -20 dB + 20 log 3.
+TEST_F(AudMixdownCommand, MixesEveryTrackWhateverItsNumber)
+{
+    const int nRate = song.pSeq->GetSampleRate();
+    for (int nTrack : {0, 2, 5}) {
+        song.Track(nTrack)->SetPort(-1);
+        CStream* pClip = CStream::Create(song.Track(nTrack), 0, TRUE);
+        CAudEvent* pSine = MakeSineEvent(440.0, -20.0, nRate, nRate);
+        CEvent audio;
+        audio.InitAudio(pSine);
+        CAudEvent::Destroy(pSine);
+        ASSERT_TRUE(pClip->InsertEventAt(0, audio));
+        song.pSeq->GetAudDocument()->GetTrack(nTrack, TRUE)->SetPan(0.0);
+    }
+    ASSERT_TRUE(Export(NewExport("gaps.wav")));
+    const CMixdownWave wave = ReadMixdownWave((m_folder / "gaps.wav").string());
+    ASSERT_EQ(2, wave.nChannels);
+    EXPECT_NEAR(-20.0 + 20.0 * std::log10(3.0), ChannelPeakDB(wave, 0), 0.1);
+}
+
+// A result bounced onto a track the song has joins its clips; undo takes it away again and the
+// song saves what it saved before.
+TEST_F(AudMixdownCommand, BounceOntoAnExistingTrackAddsAClip)
+{
+    SineTrack(0);
+    const Bytes before = SaveBytes(song.pSeq);
+    auto* pCommand = new CCmdAudBounceToClip;
+    pCommand->m_options.sources = {0};
+    pCommand->m_options.nFirstTrack = 0;
+    ASSERT_TRUE(Run(pCommand));
+    ASSERT_EQ(2, song.Track(0)->GetStreamArray().GetCount());
+    EXPECT_EQ(nullptr, song.pSeq->GetTrack(1));
+    ASSERT_TRUE(doc.m_undoList.Undo());
+    EXPECT_EQ(1, song.Track(0)->GetStreamArray().GetCount());
+    EXPECT_EQ(before, SaveBytes(song.pSeq));
+    ASSERT_TRUE(doc.m_undoList.Redo());
+    EXPECT_EQ(2, song.Track(0)->GetStreamArray().GetCount());
+}
+
+// When a later output's result cannot be fetched, the tracks made for the earlier ones go
+// again: the command is not done, the song and the undo list stay as they were.
+TEST_F(AudMixdownCommand, ALostResultLeavesTheSongAsItWas)
+{
+    SineTrack(0);
+    const Bytes before = SaveBytes(song.pSeq);
+    CMessageBoxScript script;
+    auto* pCommand = new CLosesSecondResult;
+    pCommand->m_options.sources = {0, 1};
+    pCommand->m_options.bEachSourceSeparate = 1;
+    pCommand->m_options.nFirstTrack = 4;
+    EXPECT_FALSE(Run(pCommand));
+    ASSERT_EQ(1u, script.GetCalls().size());
+    EXPECT_EQ("Error creating audio mixdown file.", script.GetCalls()[0].strText);
+    EXPECT_EQ(0, doc.m_undoList.GetCount());
+    EXPECT_EQ(nullptr, song.pSeq->GetTrack(4));
+    EXPECT_EQ(before, SaveBytes(song.pSeq));
+    EXPECT_EQ(nullptr, CAudTransport::m_pPlayDoc);
 }
