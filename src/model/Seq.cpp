@@ -27,6 +27,23 @@
 #include "platform/audioengine/AutomationParam.h"
 #include "platform/seqdriver/ISeqCore.h"
 
+namespace {
+
+// Whether the track's effect insert holds effects: only those are copied, so a song without
+// effect support copies as before.
+int HasInsertedEffects(CTrack* pTrack)
+{
+    IFxInsert* pInsert = nullptr;
+    IFxChain* pChain = nullptr;
+    if (!pTrack->GetProps().GetMidiFxInsert(&pInsert, &pChain, FALSE, nullptr))
+        return 0;
+    const int bAny = pChain && pChain->GetCount() > 0 ? 1 : 0;
+    pInsert->Release();
+    return bAny;
+}
+
+} // namespace
+
 // The sequence's advise sink on its audio document.
 class CSeq::CSoftSynthAdvise final : public CAudDocument::ISoftSynthAdvise
 {
@@ -150,8 +167,10 @@ CSeq* CSeq::Clone()
             pCopy->ShareHost(m_pHost);
     if (bMade) {
         CopySettingsTo(pCopy);
-        for (int i = 0; bMade && i < m_tracks.GetCount(); ++i)
-            bMade = m_tracks.GetAt(i)->Duplicate(pCopy, CStream::kDupCopy, 1, 1, 0, 0) != nullptr;
+        for (int i = 0; bMade && i < m_tracks.GetCount(); ++i) {
+            CTrack* pTrack = m_tracks.GetAt(i);
+            bMade = pTrack->Duplicate(pCopy, CStream::kDupCopy, 1, 1, 0, HasInsertedEffects(pTrack)) != nullptr;
+        }
         for (int i = 0; bMade && i < m_sysxBanks.GetCount(); ++i)
             bMade = m_sysxBanks.GetAt(i)->Clone(pCopy, pCopy->m_sysxBanks) != nullptr;
         for (int i = 0; bMade && i < m_softSynths.GetCount(); ++i) {

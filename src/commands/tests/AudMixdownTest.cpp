@@ -13,6 +13,7 @@
 #include <vector>
 
 #include <sndfile.h>
+#include <cstdio>
 
 #include "CommandSong.h"
 #include "commands/DocumentCommands.h"
@@ -29,6 +30,10 @@
 #include "platform/base/MessageBox.h"
 #include "platform/base/Profile.h"
 #include "platform/base/tests/ShellScript.h"
+#include "platform/audioengine/AudFx.h"
+#include "plugins/Lv2ClassId.h"
+#include "plugins/Lv2PlugInScan.h"
+#include "plugins/tests/Lv2TestSupport.h"
 
 namespace {
 
@@ -60,6 +65,22 @@ double ChannelPeakDB(const CMixdownWave& wave, int nChannel)
     for (std::size_t i = nChannel; i < wave.samples.size(); i += wave.nChannels)
         fPeak = std::max(fPeak, std::fabs(wave.samples[i]));
     return 20.0 * std::log10(std::max(fPeak, 1e-9f));
+}
+
+// The peak of a written file as sox measures it (its "Maximum amplitude"), in dB; 0 when sox
+// says nothing.
+double SoxPeakDB(const std::string& strPath)
+{
+    const std::string strCommand = "sox '" + strPath + "' -n stat 2>&1";
+    FILE* pPipe = popen(strCommand.c_str(), "r");
+    if (!pPipe)
+        return 0.0;
+    char szLine[256];
+    double dPeak = 0.0;
+    while (std::fgets(szLine, sizeof(szLine), pPipe))
+        std::sscanf(szLine, "Maximum amplitude: %lf", &dPeak);
+    pclose(pPipe);
+    return dPeak > 0.0 ? 20.0 * std::log10(dPeak) : 0.0;
 }
 
 // The engine's bridge, installed before the fixture's song is made, so that the song has an
@@ -182,6 +203,7 @@ TEST_F(AudMixdownCommand, WritesTheSongsLevelToAWaveFile)
         } else {
             EXPECT_NEAR(-6.0, ChannelPeakDB(wave, 0), 0.1);
             EXPECT_LT(ChannelPeakDB(wave, 1), -90.0);
+            EXPECT_NEAR(-6.0, SoxPeakDB((m_folder / "level.wav").string()), 0.1) << "as another reader measures it";
         }
         EXPECT_EQ(c.bMuted, (song.Track(0)->GetProps().GetFlags() & CTrackProps::kMute) != 0) << "only the copy was changed";
     }
@@ -470,4 +492,40 @@ TEST_F(AudMixdownCommand, ALostResultLeavesTheSongAsItWas)
     EXPECT_EQ(nullptr, song.pSeq->GetTrack(4));
     EXPECT_EQ(before, SaveBytes(song.pSeq));
     EXPECT_EQ(nullptr, CAudTransport::m_pPlayDoc);
+}
+
+// The track's insert (an LV2 gain at 0.25, -12 dB) plays in the mix with track effects and is
+// left out without them.
+TEST_F(AudMixdownCommand, TrackEffectsPlayOnlyWhenIncluded)
+{
+    CTestLv2Path path;
+    CLv2World world;
+    world.LoadSystemPlugins();
+    CLv2PlugInScan scan(world);
+    scan.Register();
+    // The effect goes before the plug-in world it was made in.
+    struct CDropInsert
+    {
+        CAudDocument* pAudio;
+        ~CDropInsert() { pAudio->DestroyFxInsert(0); }
+    } drop{song.pSeq->GetAudDocument()};
+    SineTrack(0);
+    IFxChain* pChain = song.pSeq->GetAudDocument()->GetFxInsert(0, TRUE)->GetChain();
+    CFxInfo gain;
+    gain.dwVersion = 2;
+    gain.clsid = Lv2ClassId("urn:tonvale:lv2:test:gain");
+    ASSERT_EQ(S_OK, pChain->Insert(0, &gain));
+    IUnknown* pEffect = nullptr;
+    ASSERT_TRUE(pChain->GetUnknown(0, &pEffect));
+    EXPECT_EQ(S_OK, LoadLv2State(pEffect, Lv2ControlState(4, 0.25f)));
+    pEffect->Release();
+    for (int bTrackEffects : {1, 0}) {
+        SCOPED_TRACE(bTrackEffects);
+        CCmdAudBounceToFile* pCommand = NewExport("effects.wav");
+        pCommand->m_options.bTrackEffects = bTrackEffects;
+        ASSERT_TRUE(Export(pCommand));
+        const CMixdownWave wave = ReadMixdownWave((m_folder / "effects.wav").string());
+        EXPECT_NEAR(bTrackEffects ? -6.0 + 20.0 * std::log10(0.25) : -6.0, ChannelPeakDB(wave, 0), 0.1);
+    }
+    EXPECT_EQ(1, pChain->GetCount()) << "the song keeps its effect";
 }
