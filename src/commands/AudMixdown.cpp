@@ -20,6 +20,7 @@
 #include "platform/audioengine/AudDocument.h"
 #include "platform/audioengine/AudEvent.h"
 #include "platform/audioengine/AudFileSys.h"
+#include "platform/audioengine/AudTrack.h"
 #include "platform/audioengine/AudTransport.h"
 #include "platform/audioengine/AudioEngine.h"
 #include "platform/base/MessageBox.h"
@@ -161,6 +162,9 @@ BOOL CCmdAudMixdown::PrepareMixCopy(CSelection* pWorking)
         }
         if (!m_options.bTrackEffects && pTrack->GetProps().GetPort() < 0)
             pAudio->DestroyFxInsert(pTrack->GetNumber());
+        CAudTrack* pAudTrack = pTrack->GetAudTrack();
+        if (!m_options.bTrims && pAudTrack && !pTrack->GetProps().IsArchived())
+            pAudTrack->SetTrimDB(0.0);
     }
 
     const int nBits = m_options.nBitDepth > 0 ? m_options.nBitDepth : m_pCopy->GetBitDepth();
@@ -267,6 +271,12 @@ BOOL CCmdAudMixdown::RunWithoutDialog(CSelection* pWorking)
     return RunMixdown(pWorking);
 }
 
+void CCmdAudMixdown::ClearTrimsWithoutClipAutomation()
+{
+    if (!m_options.bClipAutomation)
+        m_options.bTrims = 0;
+}
+
 BOOL CCmdAudMixdown::DoIt(CSelection* pWorking)
 {
     CSeq* pSeq = pWorking->GetSeq();
@@ -361,6 +371,7 @@ CCmdAudBounceToClip::CCmdAudBounceToClip()
     m_options.bTrackEffects = 0;
     m_options.bReturns = 0;
     m_options.bTopEffects = 0;
+    m_options.bTrims = 0;
     m_options.nBitDepth = -1;
 }
 
@@ -389,6 +400,7 @@ BOOL CCmdAudBounceToTrack::RunWithOptions(CSelection* pSelection)
     m_options.sources.clear();
     if (!AskCommandOptions(this, pSelection))
         return FALSE;
+    ClearTrimsWithoutClipAutomation();
     return RunMixdown(pSelection);
 }
 
@@ -396,6 +408,7 @@ BOOL CCmdAudBounceToFile::RunWithOptions(CSelection* pSelection)
 {
     if (!AskCommandOptions(this, pSelection))
         return FALSE;
+    ClearTrimsWithoutClipAutomation();
     return RunMixdown(pSelection);
 }
 

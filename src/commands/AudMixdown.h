@@ -43,6 +43,8 @@ protected:
     // The engine outputs the render enabled: buses when each source is separate, else the one
     // hardware output.
     const std::vector<int>& GetMixOutputs() const { return m_outputs; }
+    // A trim is clip automation's: a mix without clip automation leaves trims out too.
+    void ClearTrimsWithoutClipAutomation();
     // The format of each result (one side with separate sides).
     const CAudWaveFormat& GetResultFormat() const { return m_format; }
     // Disables the outputs, gives the engine its play document and position back and destroys

@@ -41,6 +41,8 @@ struct CMixdownOptions
     int bTrackEffects = 1;
     int bReturns = 1;                    // the box labelled "Возвращение"
     int bTopEffects = 1;                 // the box labelled "Лучший FX"
+    // Each audio track's trim level; no box of its own: off whenever clip automation is.
+    int bTrims = 1;
     CString strFileName;                 // the target, or the pattern of the targets
     int nFirstTrack = 0;                 // the first track that receives a bounce to tracks
 };

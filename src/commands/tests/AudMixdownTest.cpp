@@ -529,3 +529,19 @@ TEST_F(AudMixdownCommand, TrackEffectsPlayOnlyWhenIncluded)
     }
     EXPECT_EQ(1, pChain->GetCount()) << "the song keeps its effect";
 }
+
+// A track's trim plays in the mix with clip automation; without it the trim is left out.
+TEST_F(AudMixdownCommand, TrimsPlayOnlyWithClipAutomation)
+{
+    SineTrack(0);
+    song.Track(0)->GetProps().SetVolumeTrim(0.5 - 6.0 / 36.0);
+    for (int bClipAutomation : {1, 0}) {
+        SCOPED_TRACE(bClipAutomation);
+        CCmdAudBounceToFile* pCommand = NewExport("trim.wav");
+        pCommand->m_options.bClipAutomation = bClipAutomation;
+        ASSERT_TRUE(Export(pCommand));
+        const CMixdownWave wave = ReadMixdownWave((m_folder / "trim.wav").string());
+        EXPECT_NEAR(bClipAutomation ? -12.0 : -6.0, ChannelPeakDB(wave, 0), 0.1);
+    }
+    EXPECT_NEAR(-6.0, (song.Track(0)->GetProps().GetVolumeTrim() - 0.5) * 36.0, 1e-9) << "the song keeps its trim";
+}
