@@ -9,6 +9,7 @@
 #include "commands/CommandOptions.h"
 #include "commands/resources.h"
 #include "editing/Selection.h"
+#include "editing/TrkEvtSelection.h"
 #include "editing/UndoData.h"
 #include "foundation/ResString.h"
 #include "foundation/XTime.h"
@@ -187,6 +188,7 @@ BOOL CCmdAudMixdown::PrepareMixCopy(CSelection* pWorking)
 BOOL CCmdAudMixdown::KeepSelectedStreams(CSelection* pWorking)
 {
     CSeq* pSource = pWorking->GetSeq();
+    auto* pTracks = dynamic_cast<CTrkEvtSelection*>(pWorking);
     CDict<int, CTrack*>& tracks = m_pCopy->GetTrackDict();
     bool bAnySelected = false;
     for (int i = 0; i < tracks.GetCount() && !bAnySelected; ++i)
@@ -200,13 +202,26 @@ BOOL CCmdAudMixdown::KeepSelectedStreams(CSelection* pWorking)
         CWArray<CStream*>& copies = pCopyTrack->GetStreamArray();
         for (int nStream = copies.GetCount() - 1; nStream >= 0; --nStream) {
             CStream* pCopy = copies.GetAt(nStream);
-            const bool bSelected = pSourceTrack && nStream < pSourceTrack->GetStreamArray().GetCount()
-                                   && pWorking->IsStreamSelected(pSourceTrack->GetStreamArray().GetAt(nStream));
-            if (bSelected)
+            CStream* pSourceStream = pSourceTrack && nStream < pSourceTrack->GetStreamArray().GetCount()
+                                         ? pSourceTrack->GetStreamArray().GetAt(nStream)
+                                         : nullptr;
+            const bool bSelected = pSourceStream && pWorking->IsStreamSelected(pSourceStream);
+            if (bSelected && pTracks && pTracks->IsStreamInRange(pSourceStream, TRUE))
                 continue;
             // The copy may share its events with the source: it gets its own before they go.
-            if (!pCopy->MakeEventsUnique() || FAILED(pCopy->RemoveAllEvents()))
+            if (!pCopy->MakeEventsUnique())
                 return FALSE;
+            if (!bSelected) {
+                if (FAILED(pCopy->RemoveAllEvents()))
+                    return FALSE;
+                continue;
+            }
+            // A clip selected in part, or reaching out of the range: only its selected events
+            // are mixed; the render's window cuts those reaching out of the range.
+            for (int nEvent = pCopy->GetEventCount() - 1; nEvent >= 0 && pTracks; --nEvent) {
+                if (!pTracks->IsEventSelected(pSourceStream, nEvent) && !pCopy->RemoveEvents(nEvent, 1))
+                    return FALSE;
+            }
         }
     }
     return TRUE;

@@ -56,7 +56,8 @@ private:
     // One result as a clip on track nTrack of pSeq, made when missing; FALSE when the track or
     // clip could not be made.
     BOOL AddResultClip(CSeq* pSeq, int nTrack, int nBus, int nPan, const CAudEvent* pResult);
-    // With a range and selected tracks, only the selected streams keep their events in the copy.
+    // With a range and selected tracks, only the selected streams keep their events in the
+    // copy, and of a stream selected in part only its selected events in the range.
     BOOL KeepSelectedStreams(CSelection* pWorking);
     BOOL EnableOutputs();
 

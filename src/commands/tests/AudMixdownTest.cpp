@@ -545,3 +545,48 @@ TEST_F(AudMixdownCommand, TrimsPlayOnlyWithClipAutomation)
     }
     EXPECT_NEAR(-6.0, (song.Track(0)->GetProps().GetVolumeTrim() - 0.5) * 36.0, 1e-9) << "the song keeps its trim";
 }
+
+// Of a clip selected in part only the selected events are mixed: the clip's second sine, not
+// selected, is silent in the mix. A clip on another track, panned right, reaches as far.
+TEST_F(AudMixdownCommand, MixesOnlyTheSelectedEventsOfAClip)
+{
+    SineTrack(0);
+    CStream* pClip = song.Track(0)->GetStreamArray().GetAt(0);
+    const int nRate = song.pSeq->GetSampleRate();
+    CXTime later(song.Conv(), 0);
+    later.SetSamples(2 * nRate, 0);
+    const auto SineAt = [&](CStream* pStream, int nIndex) {
+        CAudEvent* pSine = MakeSineEvent(440.0, -6.0, nRate, nRate);
+        CEvent audio;
+        audio.InitAudio(pSine);
+        CAudEvent::Destroy(pSine);
+        audio.SetTime(later);
+        ASSERT_TRUE(pStream->InsertEventAt(nIndex, audio));
+    };
+    SineAt(pClip, 1);
+    song.Track(1)->SetPort(-1);
+    CStream* pRight = CStream::Create(song.Track(1), 0, TRUE);
+    SineAt(pRight, 0);
+    song.pSeq->GetAudDocument()->GetTrack(1, TRUE)->SetPan(1.0);
+    for (bool bBoth : {true, false}) {
+        SCOPED_TRACE(bBoth);
+        doc.GetSelection()->Clear();
+        doc.GetSelection()->SelectEvent(pClip, 0);
+        doc.GetSelection()->SelectEvent(pRight, 0);
+        if (bBoth)
+            doc.GetSelection()->SelectEvent(pClip, 1);
+        ASSERT_TRUE(Export(NewExport("events.wav")));
+        const CMixdownWave wave = ReadMixdownWave((m_folder / "events.wav").string());
+        ASSERT_GE(static_cast<int>(wave.samples.size()) / 2, 3 * nRate - 1);
+        CMixdownWave first = wave;
+        first.samples.resize(static_cast<std::size_t>(2 * nRate));
+        EXPECT_NEAR(-6.0, ChannelPeakDB(first, 0), 0.1);
+        CMixdownWave rest = wave;
+        rest.samples.erase(rest.samples.begin(), rest.samples.begin() + 4 * nRate);
+        if (bBoth)
+            EXPECT_NEAR(-6.0, ChannelPeakDB(rest, 0), 0.1);
+        else
+            EXPECT_LT(ChannelPeakDB(rest, 0), -90.0);
+        EXPECT_NEAR(-6.0, ChannelPeakDB(rest, 1), 0.1) << "the other track's clip";
+    }
+}
