@@ -21,6 +21,7 @@
 #include "platform/audioengine/AudDocument.h"
 #include "platform/audioengine/AudEvent.h"
 #include "platform/audioengine/AudFileSys.h"
+#include "platform/audioengine/AudFx.h"
 #include "platform/audioengine/AudTrack.h"
 #include "platform/audioengine/AudTransport.h"
 #include "platform/audioengine/AudioEngine.h"
@@ -63,6 +64,12 @@ void ReportRenderFailure(int nResult)
                                                    : AudGetDXErrorText(static_cast<HRESULT>(nResult), 80);
     WarnMixdown(strText);
     AudClearLastError();
+}
+
+void BypassChain(IFxChain* pChain)
+{
+    for (int i = 0; pChain && i < pChain->GetCount(); ++i)
+        pChain->SetBypassed(i, TRUE);
 }
 
 bool IsSelectedBus(const CMixdownOptions& options, int nBus)
@@ -166,7 +173,18 @@ BOOL CCmdAudMixdown::PrepareMixCopy(CSelection* pWorking)
         CAudTrack* pAudTrack = pTrack->GetAudTrack();
         if (!m_options.bTrims && pAudTrack && !pTrack->GetProps().IsArchived())
             pAudTrack->SetTrimDB(0.0);
+        if (!m_options.bReturns && pAudTrack && !pTrack->GetProps().IsArchived())
+            for (int nSend = 0; nSend < CTrackProps::kSendCount; ++nSend)
+                pTrack->GetProps().SetAuxSendEnabled(nSend, FALSE);
     }
+    if (!m_options.bReturns)
+        for (int nLoop = 0; nLoop < pAudio->GetFxLoopCount(); ++nLoop)
+            if (IFxLoop* pLoop = pAudio->GetFxLoop(nLoop); pLoop && (pLoop->GetFlags() & IFxLoop::kHasChain))
+                BypassChain(pLoop->GetChain());
+    if (!m_options.bTopEffects)
+        for (int nMaster = 0; nMaster < pAudio->GetFxMasterCount(); ++nMaster)
+            if (IFxMaster* pMaster = pAudio->GetFxMaster(nMaster))
+                BypassChain(pMaster->GetChain());
 
     const int nBits = m_options.nBitDepth > 0 ? m_options.nBitDepth : m_pCopy->GetBitDepth();
     const WORD nChannels = m_options.nChannelLayout == kExportMono ? 1 : 2;

@@ -4,6 +4,7 @@
 #include <new>
 
 #include "model/DocParams.h"
+#include "model/FxChainCopy.h"
 #include "model/InstrumentLink.h"
 #include "model/LoadingSeq.h"
 #include "model/MarkerList.h"
@@ -40,6 +41,45 @@ int HasInsertedEffects(CTrack* pTrack)
     const int bAny = pChain && pChain->GetCount() > 0 ? 1 : 0;
     pInsert->Release();
     return bAny;
+}
+
+// The chain of effects loop or master nIndex of pSeq, without a reference; null without one.
+IFxChain* LoopChainOf(CSeq* pSeq, int nIndex)
+{
+    IFxLoop* pLoop = nullptr;
+    IFxChain* pChain = nullptr;
+    if (!pSeq->GetFxLoop(nIndex, &pLoop, &pChain) || !pLoop)
+        return nullptr;
+    pLoop->Release();
+    return pChain;
+}
+
+IFxChain* MasterChainOf(CSeq* pSeq, int nIndex)
+{
+    IFxMaster* pMaster = nullptr;
+    IFxChain* pChain = nullptr;
+    if (!pSeq->GetFxMaster(nIndex, &pMaster, &pChain) || !pMaster)
+        return nullptr;
+    pMaster->Release();
+    return pChain;
+}
+
+// The effects of the source's loops and masters into the copy's, which start empty.
+bool CopyBusEffects(CSeq* pSource, CSeq* pCopy)
+{
+    for (int i = 0; i < std::min(pSource->GetFxLoopCount(), pCopy->GetFxLoopCount()); ++i) {
+        IFxChain* pFrom = LoopChainOf(pSource, i);
+        IFxChain* pTo = LoopChainOf(pCopy, i);
+        if (pFrom && pTo && pFrom != pTo && !CopyFxChain(pFrom, pTo))
+            return false;
+    }
+    for (int i = 0; i < std::min(pSource->GetFxMasterCount(), pCopy->GetFxMasterCount()); ++i) {
+        IFxChain* pFrom = MasterChainOf(pSource, i);
+        IFxChain* pTo = MasterChainOf(pCopy, i);
+        if (pFrom && pTo && pFrom != pTo && !CopyFxChain(pFrom, pTo))
+            return false;
+    }
+    return true;
 }
 
 } // namespace
@@ -178,7 +218,7 @@ CSeq* CSeq::Clone()
             bMade = SUCCEEDED(pCopy->OnSoftSynthAdded(pOut->GetName(), pOut->GetSynth(),
                                                       pOut->GetId()));
         }
-        bMade = bMade && pCopy->m_bags.CopyFrom(m_bags);
+        bMade = bMade && pCopy->m_bags.CopyFrom(m_bags) && CopyBusEffects(this, pCopy);
     }
     if (!bMade) {
         pCopy->Teardown();

@@ -494,40 +494,52 @@ TEST_F(AudMixdownCommand, ALostResultLeavesTheSongAsItWas)
     EXPECT_EQ(nullptr, CAudTransport::m_pPlayDoc);
 }
 
-// The track's insert (an LV2 gain at 0.25, -12 dB) plays in the mix with track effects and is
-// left out without them.
-TEST_F(AudMixdownCommand, TrackEffectsPlayOnlyWhenIncluded)
+// A gain of 0.25 (-12 dB, an LV2 effect) plays in the mix, in the track's insert with track
+// effects, in the bus's master chain with master effects; without the option it is left out,
+// and the song's effect stays as it was.
+TEST_F(AudMixdownCommand, EffectsPlayOnlyWhenIncluded)
 {
     CTestLv2Path path;
     CLv2World world;
     world.LoadSystemPlugins();
     CLv2PlugInScan scan(world);
     scan.Register();
-    // The effect goes before the plug-in world it was made in.
-    struct CDropInsert
-    {
-        CAudDocument* pAudio;
-        ~CDropInsert() { pAudio->DestroyFxInsert(0); }
-    } drop{song.pSeq->GetAudDocument()};
     SineTrack(0);
-    IFxChain* pChain = song.pSeq->GetAudDocument()->GetFxInsert(0, TRUE)->GetChain();
-    CFxInfo gain;
-    gain.dwVersion = 2;
-    gain.clsid = Lv2ClassId("urn:tonvale:lv2:test:gain");
-    ASSERT_EQ(S_OK, pChain->Insert(0, &gain));
-    IUnknown* pEffect = nullptr;
-    ASSERT_TRUE(pChain->GetUnknown(0, &pEffect));
-    EXPECT_EQ(S_OK, LoadLv2State(pEffect, Lv2ControlState(4, 0.25f)));
-    pEffect->Release();
-    for (int bTrackEffects : {1, 0}) {
-        SCOPED_TRACE(bTrackEffects);
-        CCmdAudBounceToFile* pCommand = NewExport("effects.wav");
-        pCommand->m_options.bTrackEffects = bTrackEffects;
-        ASSERT_TRUE(Export(pCommand));
-        const CMixdownWave wave = ReadMixdownWave((m_folder / "effects.wav").string());
-        EXPECT_NEAR(bTrackEffects ? -6.0 + 20.0 * std::log10(0.25) : -6.0, ChannelPeakDB(wave, 0), 0.1);
+    CAudDocument* pAudio = song.pSeq->GetAudDocument();
+    ASSERT_NE(nullptr, pAudio->GetFxMaster(0));
+    struct Case
+    {
+        const char* pszWhere;
+        IFxChain* pChain;
+        int CMixdownOptions::*pOption;
+    };
+    for (const Case& c : {Case{"insert", pAudio->GetFxInsert(0, TRUE)->GetChain(), &CMixdownOptions::bTrackEffects},
+                          Case{"master", pAudio->GetFxMaster(0)->GetChain(), &CMixdownOptions::bTopEffects}}) {
+        // The effect goes again before the plug-in world it was made in.
+        struct CRemoveEffect
+        {
+            IFxChain* pChain;
+            ~CRemoveEffect() { pChain->Remove(0); }
+        } remove{c.pChain};
+        CFxInfo gain;
+        gain.dwVersion = 2;
+        gain.clsid = Lv2ClassId("urn:tonvale:lv2:test:gain");
+        ASSERT_EQ(S_OK, c.pChain->Insert(0, &gain));
+        IUnknown* pEffect = nullptr;
+        ASSERT_TRUE(c.pChain->GetUnknown(0, &pEffect));
+        EXPECT_EQ(S_OK, LoadLv2State(pEffect, Lv2ControlState(4, 0.25f)));
+        pEffect->Release();
+        for (int bIncluded : {1, 0}) {
+            SCOPED_TRACE(testing::Message() << c.pszWhere << bIncluded);
+            CCmdAudBounceToFile* pCommand = NewExport("effects.wav");
+            pCommand->m_options.*c.pOption = bIncluded;
+            ASSERT_TRUE(Export(pCommand));
+            const CMixdownWave wave = ReadMixdownWave((m_folder / "effects.wav").string());
+            EXPECT_NEAR(bIncluded ? -6.0 + 20.0 * std::log10(0.25) : -6.0, ChannelPeakDB(wave, 0), 0.1);
+        }
+        EXPECT_EQ(1, c.pChain->GetCount()) << "the song keeps its effect";
+        EXPECT_FALSE(c.pChain->IsBypassed(0));
     }
-    EXPECT_EQ(1, pChain->GetCount()) << "the song keeps its effect";
 }
 
 // A track's trim plays in the mix with clip automation; without it the trim is left out.
