@@ -602,3 +602,28 @@ TEST_F(AudMixdownCommand, MixesOnlyTheSelectedEventsOfAClip)
         EXPECT_NEAR(-6.0, ChannelPeakDB(rest, 1), 0.1) << "the other track's clip";
     }
 }
+
+// A track's send reaches its loop's return in the mix with returns; without them only the
+// track's own signal is mixed, and the song keeps its send.
+TEST_F(AudMixdownCommand, SendsPlayOnlyWithReturns)
+{
+    SineTrack(0);
+    song.Track(0)->GetProps().SetAuxSendEnabled(0, TRUE);
+    ASSERT_TRUE(song.Track(0)->GetProps().IsAuxSendEnabled(0));
+    song.pSeq->GetAudDocument()->GetTrack(0, TRUE)->SetSendLevel(0, 1.0);
+    double dWithReturns = 0.0;
+    for (int bReturns : {1, 0}) {
+        SCOPED_TRACE(bReturns);
+        CCmdAudBounceToFile* pCommand = NewExport("returns.wav");
+        pCommand->m_options.bReturns = bReturns;
+        ASSERT_TRUE(Export(pCommand));
+        const CMixdownWave wave = ReadMixdownWave((m_folder / "returns.wav").string());
+        const double dLevel = std::max(ChannelPeakDB(wave, 0), ChannelPeakDB(wave, 1));
+        if (bReturns)
+            dWithReturns = dLevel;
+        else
+            EXPECT_NEAR(-6.0, dLevel, 0.1);
+    }
+    EXPECT_GT(dWithReturns, -5.0) << "the send adds to the track";
+    EXPECT_TRUE(song.Track(0)->GetProps().IsAuxSendEnabled(0));
+}
