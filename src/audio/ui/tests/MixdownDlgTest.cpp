@@ -20,6 +20,7 @@
 #include "model/MeterMap.h"
 #include "platform/audioengine/AudDevice.h"
 #include "platform/audioengine/AudDocument.h"
+#include "platform/audioengine/AudFx.h"
 #include "platform/audioengine/AudStreamer.h"
 #include "platform/audioengine/AudTransport.h"
 #include "platform/audioengine/tests/AudSineEvents.h"
@@ -130,6 +131,24 @@ TEST_F(MixdownDlg, OffersTheBusesOfTheTracksThatSound)
         EXPECT_EQ(c.sources.size() > 1 ? 1 : 0, options.bEachSourceSeparate);
         EXPECT_EQ(c.sources.size(), options.sources.size());
     }
+}
+
+// A track's send offers the bus its effects loop returns to, by name, once.
+TEST_F(MixdownDlg, ASendOffersTheBusItsLoopReturnsTo)
+{
+    AudioTrack(0, "Vox", 0)->GetProps().SetAuxSendEnabled(0, TRUE);
+    AudioTrack(1, "Gtr", 0)->GetProps().SetAuxSendEnabled(0, TRUE);
+    IFxLoop* pLoop = song.pSeq->GetAudDocument()->GetFxLoop(0);
+    ASSERT_NE(nullptr, pLoop);
+    pLoop->SetOutputBus(1);
+    CMixdownOptionsDlg dlg(&doc, options);
+    RunStepsInLoop({[&] {
+        const std::vector<std::string> expected = {"Main 1", "Main 2"};
+        EXPECT_EQ(expected, ListTexts(&dlg, IDC_MIX_SOURCES, LB_GETCOUNT, LB_GETTEXT));
+        Click(dlg.GetDlgItem(IDOK));
+    }});
+    ASSERT_EQ(IDOK, dlg.DoModal());
+    EXPECT_EQ((std::vector<int>{0, 1}), options.sources);
 }
 
 // A song whose only audio track is muted, with nothing selected, has nothing to mix: the
