@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <utility>
 
 #include "audio/AudioEngineErrors.h"
 #include "audio/EncodedAudioExport.h"
@@ -9,6 +10,7 @@
 #include "commands/CommandOptions.h"
 #include "commands/resources.h"
 #include "editing/Selection.h"
+#include "engine/EngineThreads.h"
 #include "editing/TrkEvtSelection.h"
 #include "editing/UndoData.h"
 #include "foundation/ResString.h"
@@ -115,6 +117,14 @@ BOOL CCmdAudMixdown::RunMixdown(CSelection* pWorking)
 {
     m_pPlayDocBefore = CAudTransport::m_pPlayDoc;
     m_nPositionBefore = CAudTransport::GetPosition();
+    // Played MIDI and the engine's loop stay out of the render; both come back with EndMix.
+    m_bMidiInputBefore = IsMidiInputEnabled() != 0;
+    SetMidiInputEnabled(FALSE);
+    m_bLoopBefore = CAudTransport::m_bLoopEnabled != 0;
+    m_nLoopFromBefore = CAudTransport::m_lLoopFrom;
+    m_nLoopThruBefore = CAudTransport::m_lLoopThru;
+    if (m_bLoopBefore)
+        CAudTransport::DisableLoopPlay();
     AudClearLastError();
     if (!PrepareMixCopy(pWorking)) {
         ReportPrepareFailure();
@@ -391,6 +401,10 @@ void CCmdAudMixdown::EndMix()
         CSeq::Destroy(m_pCopy);
         m_pCopy = nullptr;
     }
+    if (std::exchange(m_bLoopBefore, false))
+        CAudTransport::EnableLoopPlay(m_nLoopFromBefore, m_nLoopThruBefore);
+    if (std::exchange(m_bMidiInputBefore, false))
+        SetMidiInputEnabled(TRUE);
 }
 
 CCmdAudBounceToClip::CCmdAudBounceToClip()

@@ -47,8 +47,8 @@ protected:
     void ClearTrimsWithoutClipAutomation();
     // The format of each result (one side with separate sides).
     const CAudWaveFormat& GetResultFormat() const { return m_format; }
-    // Disables the outputs, gives the engine its play document and position back and destroys
-    // the copy; safe to call twice.
+    // Disables the outputs, gives the engine its play document, position, loop and MIDI input
+    // back and destroys the copy; safe to call twice.
     void EndMix();
 
 private:
@@ -64,6 +64,10 @@ private:
     CSeq* m_pCopy = nullptr;
     CAudDocument* m_pPlayDocBefore = nullptr;
     LONGLONG m_nPositionBefore = 0;
+    bool m_bMidiInputBefore = false;
+    bool m_bLoopBefore = false;
+    LONGLONG m_nLoopFromBefore = 0;
+    LONGLONG m_nLoopThruBefore = 0;
     LONGLONG m_nStartSample = 0;
     LONGLONG m_nEndSample = 0;
     CAudWaveFormat m_format{};

@@ -17,6 +17,7 @@
 
 #include "CommandSong.h"
 #include "commands/DocumentCommands.h"
+#include "engine/EngineThreads.h"
 #include "engine/SeqAudBridge.h"
 #include "fileio/tests/WorkFileBytes.h"
 #include "foundation/ProgramIni.h"
@@ -161,6 +162,26 @@ protected:
     {
         if (GetMixOutputs().size() > 1)
             CAudChannels::EnableOfflineMixdown(GetMixOutputs()[1], FALSE, TRUE);
+        return CCmdAudMixdown::Prepare(pSelection, pUndoData);
+    }
+};
+
+// A bounce to clips that notes, as its clips are made, whether MIDI input and the engine's loop
+// were on.
+class CNotesEngineSwitches final : public CCmdAudMixdown
+{
+public:
+    UINT GetCommandId() override { return CCmdAudBounceToClip::kCommandId; }
+    BOOL RunWithOptions(CSelection* pSelection) override { return RunWithoutDialog(pSelection); }
+
+    bool bMidiInput = true;
+    bool bLoop = true;
+
+protected:
+    BOOL Prepare(CSelection* pSelection, CDuperSwapper* pUndoData) override
+    {
+        bMidiInput = IsMidiInputEnabled() != 0;
+        bLoop = CAudTransport::m_bLoopEnabled != 0;
         return CCmdAudMixdown::Prepare(pSelection, pUndoData);
     }
 };
@@ -626,4 +647,23 @@ TEST_F(AudMixdownCommand, SendsPlayOnlyWithReturns)
     }
     EXPECT_GT(dWithReturns, -5.0) << "the send adds to the track";
     EXPECT_TRUE(song.Track(0)->GetProps().IsAuxSendEnabled(0));
+}
+
+// While the mix renders, MIDI input and the engine's loop are off; both are back afterwards.
+TEST_F(AudMixdownCommand, MidiInputAndTheLoopAreOffWhileTheMixRenders)
+{
+    SineTrack(0);
+    SetMidiInputEnabled(TRUE);
+    CAudTransport::EnableLoopPlay(1000, 9000);
+    auto* pCommand = new CNotesEngineSwitches;
+    pCommand->m_options.sources = {0};
+    pCommand->m_options.nFirstTrack = 4;
+    ASSERT_TRUE(Run(pCommand));
+    EXPECT_FALSE(pCommand->bMidiInput);
+    EXPECT_FALSE(pCommand->bLoop);
+    EXPECT_TRUE(IsMidiInputEnabled());
+    EXPECT_TRUE(CAudTransport::m_bLoopEnabled);
+    EXPECT_EQ(1000, CAudTransport::m_lLoopFrom);
+    EXPECT_EQ(9000, CAudTransport::m_lLoopThru);
+    CAudTransport::DisableLoopPlay();
 }
