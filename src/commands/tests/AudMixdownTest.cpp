@@ -351,6 +351,7 @@ TEST_F(AudMixdownCommand, BounceMakesTracksPannedBySideAsOneUndoStep)
     };
     for (const Case& c : {Case{kExportStereo, 0, {64}, {-1}}, Case{kExportLeftRight, 1, {0, 127, 0, 127}, {-1, -1, -2, -2}}}) {
         SCOPED_TRACE(c.nLayout);
+        const Bytes before = SaveBytes(song.pSeq);
         auto* pCommand = new CCmdAudBounceToClip;
         pCommand->m_options.sources = {0, 1};
         pCommand->m_options.nFirstTrack = 4;
@@ -372,6 +373,7 @@ TEST_F(AudMixdownCommand, BounceMakesTracksPannedBySideAsOneUndoStep)
         ASSERT_TRUE(doc.m_undoList.Undo());
         for (std::size_t i = 0; i < c.pans.size(); ++i)
             EXPECT_EQ(nullptr, song.pSeq->GetTrack(4 + static_cast<int>(i))) << i;
+        EXPECT_EQ(before, SaveBytes(song.pSeq)) << "undo leaves the song as it was";
     }
 }
 
