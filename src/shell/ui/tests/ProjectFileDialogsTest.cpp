@@ -317,6 +317,20 @@ TEST_F(ExportAudioDialogTest, EachSourceSeparateWithNoSourceStillAsks)
     EXPECT_EQ(CString(), m_options.strFileName);
 }
 
+// Nothing to mix (the only audio track muted, nothing selected): the message, and the dialog
+// ends as cancelled before it shows.
+TEST_F(ExportAudioDialogTest, NothingToMixCancelsBeforeTheDialogShows)
+{
+    CSeq* pSeq = m_pDoc->GetSeq();
+    pSeq->GetTrack(pSeq->GetTrackDict().GetCount() - 1)->SetMute(TRUE);
+    CFileExportAudioDlg dlg(m_pDoc.get(), m_options);
+    CMessageBoxScript boxes;
+    EXPECT_EQ(IDCANCEL, dlg.DoModal());
+    ASSERT_EQ(1u, boxes.GetCalls().size());
+    EXPECT_EQ("No Audio to Mix-down!", boxes.GetCalls()[0].strText);
+    EXPECT_EQ(CString(), m_options.strFileName);
+}
+
 // One file that exists: the overwrite question; Cancel keeps the dialog, OK takes the name.
 TEST_F(ExportAudioDialogTest, ASingleExistingFileAsksBeforeItIsWrittenOver)
 {
