@@ -59,7 +59,8 @@ public:
     // made. A new song without source becomes the play sequence while the engine is stopped.
     static CSeq* Create(CSeq* pSource = nullptr);
     // A complete copy: audio document, time server, markers, settings, tracks with their
-    // streams, banks and soft-synth outputs. Null, with nothing left behind, on any failure.
+    // streams and effect inserts, the effects of loops and masters, banks and soft-synth
+    // outputs. Null, with nothing left behind, on any failure.
     CSeq* Clone();
     // Does nothing while the engine plays pSeq; a stopped play sequence is detached first.
     static void Destroy(CSeq* pSeq);
