@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <climits>
+#include <filesystem>
+#include <string>
 
 #include "editing/BaseDocument.h"
 #include "editing/EditGuard.h"
@@ -14,6 +16,7 @@
 #include "model/Seq.h"
 #include "model/Stream.h"
 #include "model/Track.h"
+#include "platform/base/CFile.h"
 #include "platform/base/Profile.h"
 #include "platform/base/SettingsKey.h"
 #include "platform/ui/CDocument.h"
@@ -482,13 +485,22 @@ void CClipsView::OnTimer(UINT_PTR nIDEvent)
         m_waitList.OnTimer();
         break;
     case kTimerTool:
-        // The zoom lasso's cursor comes once the button has been held a moment.
-        if (IsZoomLasso())
+        // A one-shot: the envelope tool's, or the zoom lasso's cursor once the button has been
+        // held a moment.
+        if (IsEnvelopeMode())
+            m_tools[kToolEnvelope]->OnTimer(this, nIDEvent);
+        else if (IsZoomLasso())
             SetCursor(GetCursor(IDC_CLIPS_LASSOZOOM));
         KillTimer(kTimerTool);
         break;
     case kTimerScrub:
-        KillTimer(kTimerScrub);
+        if (IsScrubMode())
+            m_tools[kToolScrub]->OnTimer(this, nIDEvent);
+        else
+            KillTimer(kTimerScrub);
+        break;
+    case kTimerAutoScroll:
+        OnAutoScrollTimer();
         break;
     default:
         CView::OnTimer(nIDEvent);
@@ -585,4 +597,40 @@ void CClipsView::DrawDragFeedback(const CTimeTrackRect& rect)
     dc.SetROP2(nOldRop);
     dc.SelectObject(pOldBrush);
     dc.SelectObject(pOldPen);
+}
+
+void CClipsView::Dump(CFile* pFile)
+{
+    std::unique_ptr<CFile> pOwn;
+    if (!pFile) {
+        // The constructor throws the file exception when the file cannot be made.
+        std::error_code error;
+        const std::string strPath = (std::filesystem::temp_directory_path(error) / "ClipsViewDump.txt").string();
+        pOwn = std::make_unique<CFile>(strPath.c_str(), CFile::modeCreate | CFile::modeWrite);
+        pFile = pOwn.get();
+    }
+    const auto write = [pFile](const std::string& strText) {
+        pFile->Write(strText.data(), static_cast<UINT>(strText.size()));
+    };
+    write("Clips View Dump:\r\n");
+    CSeq* pSeq = GetSeq();
+    for (int n = 0; n < 2048; ++n) {
+        std::string strLine = "Track " + std::to_string(n + 1) + ": ";
+        if (CTrack* pTrack = pSeq ? pSeq->GetTrack(n) : nullptr) {
+            CWArray<CStream*>& streams = pTrack->GetStreamArray();
+            for (int i = 0; i < streams.GetCount(); ++i) {
+                CStream* pStream = streams.GetAt(i);
+                if (pStream->GetEventCount() == 0)
+                    continue;
+                CXTime end;
+                pStream->GetClipEndTime(end);
+                strLine += std::string(pStream->GetName()) + ", " +
+                           std::to_string(RoundUTicksToTicks(GetPendingEdit().GetStart(pStream).GetTicks())) + ", " +
+                           std::to_string(RoundUTicksToTicks(end.GetTicks())) + "; ";
+            }
+        }
+        write(strLine + "\r\n");
+    }
+    if (pOwn)
+        pOwn->Close();
 }

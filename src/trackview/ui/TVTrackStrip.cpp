@@ -239,7 +239,7 @@ void CTVTrackStrip::OnUpdateHint(int nHint)
 
 void CTVTrackStrip::OnObjectChanged()
 {
-    OnUpdateHint(kHintTrackProps);
+    OnUpdateHint(CBaseDocument::kHintTrackProps);
 }
 
 BOOL CTVTrackStrip::OnStripKeyDown(UINT nKey, UINT nRepeat, UINT nFlags)
