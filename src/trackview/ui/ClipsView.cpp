@@ -27,6 +27,7 @@
 #include "trackview/ui/ClipsPainter.h"
 #include "trackview/ui/ToolViewDrawing.h"
 #include "trackview/ui/ClipsPaneFrame.h"
+#include "trackview/ui/ScrubTool.h"
 #include "trackview/ui/XTimeRulerView.h"
 #include "uikit/ColorTable.h"
 #include "uikit/TimeRulerModel.h"
@@ -45,7 +46,7 @@ int g_nSharedUsers = 0;
 int g_nDragScrollInset = 11;
 
 constexpr UINT kCursorIds[] = {IDC_CLIPS_SIZEBARH, IDC_CLIPS_SPINCTRL_DRAG, IDC_CLIPS_DRAGMOVE, IDC_CLIPS_DRAGCOPY,
-                               IDC_CLIPS_MOVECLIP, IDC_CLIPS_NODROP,        IDC_CLIPS_LASSOZOOM};
+                               IDC_CLIPS_MOVECLIP, IDC_CLIPS_NODROP,        IDC_CLIPS_LASSOZOOM, IDC_CLIPS_SCRUB};
 
 COLORREF Darkened(COLORREF cr)
 {
@@ -155,6 +156,8 @@ void CClipsView::OnInitialUpdate()
     GetClientRect(&rc);
     SetPaneRect(rc);
     SetTimeOrigin(OriginCentredOn(m_nNow));
+    if (!m_tools[kToolScrub])
+        SetTool(kToolScrub, std::make_unique<CScrubTool>(*this));
     CView::OnInitialUpdate();
 }
 

@@ -32,6 +32,7 @@ constexpr UINT IDC_CLIPS_DRAGCOPY = 26843;
 constexpr UINT IDC_CLIPS_MOVECLIP = 26844;
 constexpr UINT IDC_CLIPS_NODROP = 26845;
 constexpr UINT IDC_CLIPS_LASSOZOOM = 26846;
+constexpr UINT IDC_CLIPS_SCRUB = 26847;
 
 class CClipsView : public CView, public CClipsPaneModel, public IForEachTrack, private CWavePictureWaitList::IHost
 {
@@ -43,6 +44,8 @@ public:
     // Repeats the auto-scroll of a drag while the pointer rests beyond an edge.
     static constexpr UINT_PTR kTimerAutoScroll = 5;
     static constexpr UINT kAutoScrollDelayMs = 100;
+    // The document's now-time hint, its object the now time in ticks.
+    static constexpr int kHintNowTime = 13;
     // A lasso narrower and lower than this is a click.
     static constexpr int kLassoMinPixels = 4;
     // How far a clip or a row may reach outside a clip lasso and still be taken.
@@ -241,7 +244,7 @@ private:
     CSettings m_settings;
     CXTimeRulerView* m_pTimeRuler = nullptr;   // borrowed from the frame
     LONGLONG m_nNow = 0;                       // uticks of the drawn now line
-    HCURSOR m_cursors[7] = {};
+    HCURSOR m_cursors[8] = {};
     CWavePictureWaitList m_waitList;
     CShapeCacheSet m_shapes;
     CDC m_backDC;

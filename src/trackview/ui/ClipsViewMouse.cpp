@@ -34,7 +34,6 @@ namespace {
 constexpr int kEnvelopeKind = 2;
 constexpr int kSkipKind = 1;
 constexpr int kAnyKindMode = 2;
-constexpr int kHintNowTime = 13;
 constexpr int kHintCurrentTrack = 21;
 
 // Whether the previous move was taken by a clip-editing tool; shared by every clips pane, as
@@ -70,6 +69,9 @@ int EdgeMargin()
 
 void CClipsView::SetTool(EToolSlot nSlot, std::unique_ptr<CMouseTool> pTool)
 {
+    // The ruler hands its presses to the scrub tool too.
+    if (nSlot == kToolScrub && m_pTimeRuler)
+        m_pTimeRuler->SetScrubHook(dynamic_cast<CXTimeRulerView::IScrubHook*>(pTool.get()));
     m_tools[nSlot] = std::move(pTool);
 }
 

@@ -6,6 +6,7 @@
 // flags of the message (MK_CONTROL, MK_SHIFT).
 // Thread: user-interface thread. The cursor is a shared resource handle, borrowed.
 #include "platform/base/Types.h"
+#include "platform/ui/WinDefs.h"
 
 class CWnd;
 

@@ -10,8 +10,13 @@
 
 #include "editing/TrkEvtSelection.h"
 #include "model/Event.h"
+#include "model/TrackProps.h"
+#include "platform/audioengine/AudDevice.h"
+#include "platform/audioengine/AudStreamer.h"
+#include "platform/audioengine/AudTransport.h"
 #include "platform/base/CMemFile.h"
 #include "platform/ui/Cursor.h"
+#include "trackview/ui/ScrubTool.h"
 #include "trackview/ui/tests/ClipsProject.h"
 
 using namespace clips_test;
@@ -413,4 +418,123 @@ TEST_F(ClipsView, DumpListsEveryTrackNumbersClipsWithEvents)
     EXPECT_EQ("Track 2: ", lines[2]);
     EXPECT_EQ("Track 3: Two, 1920, 2020; ", lines[3]);
     EXPECT_EQ("Track 2048: ", lines[2048]);
+}
+
+namespace {
+
+// The now-time hints the document sends.
+class CNowHintLog : public CView
+{
+public:
+    void OnUpdate(CView*, LPARAM lHint, CObject* pHint) override
+    {
+        if (lHint == CClipsView::kHintNowTime)
+            ticks.push_back(static_cast<int>(reinterpret_cast<intptr_t>(pHint)));
+    }
+    std::vector<int> ticks;
+
+protected:
+    void OnDraw(CDC*) override {}
+};
+
+bool IsScrubSilent(CSeq* pSeq, int nTrack)
+{
+    return (pSeq->GetTrack(nTrack)->GetProps().GetFlags() & CTrackProps::kScrubMuted) != 0;
+}
+
+} // namespace
+
+// Scrubbing in the pane: none while playing; only the track under the pointer is heard and
+// moving to another row switches it; timer 3 sends the now time every 50 ms of the test clock;
+// the release leaves the now time at the engine's position and clears every scrub flag, and so
+// does a cancel.
+TEST_F(ClipsView, ScrubToolScrubsTheTrackUnderThePointer)
+{
+    CTestClock clock;
+    CAudStreamer::Get().SetDevice(std::make_unique<CAudNullDevice>(false));
+    CMouseProject project;
+    CClipsView* pPane = project.m_pPane;
+    CSeq* pSeq = project.m_doc.m_pSeq;
+    CNowHintLog log;
+    project.m_doc.AddView(&log);
+    pPane->SendMessage(WM_COMMAND, ID_TV_SCRUB_MODE, 0);
+    ASSERT_TRUE(pPane->IsScrubMode());
+    auto* pScrub = dynamic_cast<CScrubTool*>(pPane->GetTool(CClipsView::kToolScrub));
+    ASSERT_NE(nullptr, pScrub);
+
+    CRecordingTransport transport;
+    transport.m_bPlaying = true;
+    SetEditTransport(&transport);
+    QTest::mousePress(project.Widget(), Qt::LeftButton, Qt::NoModifier, QPoint(100, 45));
+    EXPECT_FALSE(pScrub->IsScrubbing());
+    EXPECT_FALSE(CAudTransport::IsScrubbing());
+    QTest::mouseRelease(project.Widget(), Qt::LeftButton, Qt::NoModifier, QPoint(100, 45));
+    SetEditTransport(nullptr);
+
+    QTest::mousePress(project.Widget(), Qt::LeftButton, Qt::NoModifier, QPoint(100, 45));
+    ASSERT_TRUE(pScrub->IsScrubbing());
+    EXPECT_TRUE(CAudTransport::IsScrubbing());
+    EXPECT_EQ(1, pScrub->GetScrubbedRow());
+    EXPECT_EQ((std::vector<bool>{true, false, true}),
+              (std::vector<bool>{IsScrubSilent(pSeq, 0), IsScrubSilent(pSeq, 1), IsScrubSilent(pSeq, 2)}));
+    QTest::mouseMove(project.Widget(), QPoint(160, 75));
+    EXPECT_EQ((std::vector<bool>{true, true, false}),
+              (std::vector<bool>{IsScrubSilent(pSeq, 0), IsScrubSilent(pSeq, 1), IsScrubSilent(pSeq, 2)}));
+    EXPECT_EQ(pPane->PixelToSamples(160), CAudTransport::GetPosition());
+
+    log.ticks.clear();
+    clock.Advance(49);
+    EXPECT_TRUE(log.ticks.empty());
+    clock.Advance(1);
+    clock.Advance(50);
+    const int nScrubTicks = RoundUTicksToTicks(pPane->SamplesToUTicks(pPane->PixelToSamples(160)));
+    EXPECT_EQ((std::vector<int>{nScrubTicks, nScrubTicks}), log.ticks);
+
+    QTest::mouseRelease(project.Widget(), Qt::LeftButton, Qt::NoModifier, QPoint(160, 75));
+    EXPECT_FALSE(pScrub->IsScrubbing());
+    EXPECT_FALSE(CAudTransport::IsScrubbing());
+    EXPECT_EQ(nScrubTicks, project.NowTicks());
+    for (int n = 0; n < 3; ++n)
+        EXPECT_FALSE(IsScrubSilent(pSeq, n));
+
+    QTest::mousePress(project.Widget(), Qt::LeftButton, Qt::NoModifier, QPoint(100, 15));
+    ASSERT_TRUE(pScrub->IsScrubbing());
+    pPane->SendMessage(WM_CANCELMODE, 0, 0);
+    EXPECT_FALSE(pScrub->IsScrubbing());
+    EXPECT_FALSE(CAudTransport::IsScrubbing());
+    for (int n = 0; n < 3; ++n)
+        EXPECT_FALSE(IsScrubSilent(pSeq, n));
+    QTest::mouseRelease(project.Widget(), Qt::LeftButton, Qt::NoModifier, QPoint(100, 15));
+    project.m_doc.RemoveView(&log);
+    CAudStreamer::Get().SetDevice(nullptr);
+}
+
+// Scrubbing from the ruler hears every track the track pane shows and keeps the pointer within
+// the ruler's band until the release.
+TEST_F(ClipsView, ScrubbingFromTheRulerKeepsThePointerInItsBand)
+{
+    CAudStreamer::Get().SetDevice(std::make_unique<CAudNullDevice>(false));
+    CMouseProject project;
+    CClipsView* pPane = project.m_pPane;
+    pPane->SendMessage(WM_COMMAND, ID_TV_SCRUB_MODE, 0);
+    QWidget* pRuler = project.m_pRuler->GetSafeWidget();
+    QTest::mousePress(pRuler, Qt::LeftButton, Qt::NoModifier, QPoint(120, 10));
+    ASSERT_TRUE(CAudTransport::IsScrubbing());
+    for (int n = 0; n < 3; ++n)
+        EXPECT_FALSE(IsScrubSilent(project.m_doc.m_pSeq, n));
+    CRect rcRuler;
+    project.m_pRuler->GetWindowRect(&rcRuler);
+    CRect rcClip;
+    GetClipCursor(&rcClip);
+    EXPECT_EQ(rcRuler.top, rcClip.top);
+    EXPECT_EQ(rcRuler.bottom, rcClip.bottom);
+    EXPECT_EQ(0, rcClip.left);
+    QTest::mouseMove(pRuler, QPoint(200, 10));
+    EXPECT_EQ(pPane->PixelToSamples(200), CAudTransport::GetPosition());
+    QTest::mouseRelease(pRuler, Qt::LeftButton, Qt::NoModifier, QPoint(200, 10));
+    EXPECT_FALSE(CAudTransport::IsScrubbing());
+    CRect rcFree;
+    GetClipCursor(&rcFree);
+    EXPECT_GT(rcFree.Height(), rcRuler.Height());
+    CAudStreamer::Get().SetDevice(nullptr);
 }
