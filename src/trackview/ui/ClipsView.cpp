@@ -30,6 +30,7 @@
 #include "trackview/ui/ScrubTool.h"
 #include "trackview/ui/XTimeRulerView.h"
 #include "uikit/ColorTable.h"
+#include "uikit/ui/BaseApp.h"
 #include "uikit/TimeRulerModel.h"
 
 namespace {
@@ -178,6 +179,13 @@ void CClipsView::OnSize(UINT nType, int cx, int cy)
     CClientDC dc(this);
     if (m_backDC.CreateCompatibleDC(&dc) && m_backBitmap.CreateCompatibleBitmap(&dc, cx, cy))
         m_pOldBackBitmap = m_backDC.SelectObject(&m_backBitmap);
+}
+
+BOOL CClipsView::PreCreateWindow(CREATESTRUCT& cs)
+{
+    // No class cursor: every move sets the pane's own.
+    cs.lpszClass = RegisterControlClass("CClipsView", CS_DBLCLKS, nullptr, nullptr, nullptr);
+    return CView::PreCreateWindow(cs);
 }
 
 BOOL CClipsView::OnEraseBkgnd(CDC*)

@@ -33,6 +33,7 @@
 #include "shell/ui/AppServices.h"
 #include "shell/ui/ViewKinds.h"
 #include "shell/ui/ZentrickDocTemplate.h"
+#include "shell/ui/resources.h"
 #include "shell/ui/tests/ShellUiTestSupport.h"
 #include "trackview/TrackViewState.h"
 #include "trackview/tests/TrackViewTestRows.h"
@@ -47,10 +48,16 @@
 #include "trackview/ui/resources.h"
 #include "uikit/ColorTable.h"
 #include "uikit/ui/TrackViewQuery.h"
+#include "uikit/ui/tests/ViewTestWorld.h"
 
 namespace {
 
-const CViewKindRow kTrackViewKind[] = {{kTrackViewCommandId, &GetTrackViewFactory()}};
+// A kind of its own stands for the piano roll that a double click on a MIDI clip opens.
+const GUID kClipViewerGuid{0x2a2a2a2a, 0x1111, 0x2222, {3, 4, 5, 6, 7, 8, 9, 10}};
+CTestKind g_clipViewerKind(kClipViewerGuid, ID_VIEW_PIANO_ROLL, FALSE,
+                           []() -> CView* { return new CTestView(&g_clipViewerKind); });
+const CViewKindRow kTrackViewKind[] = {{kTrackViewCommandId, &GetTrackViewFactory()},
+                                       {ID_VIEW_PIANO_ROLL, &g_clipViewerKind}};
 
 class TrackViewFrame : public testing::Test
 {
@@ -548,6 +555,21 @@ TEST_F(TrackViewFrame, TheTrackMenuEditsTheCurrentTracksProperties)
 
 namespace {
 
+// The now-time hints the document sends.
+class CFrameNowLog : public CView
+{
+public:
+    void OnUpdate(CView*, LPARAM lHint, CObject* pHint) override
+    {
+        if (lHint == CClipsView::kHintNowTime)
+            ticks.push_back(static_cast<int>(reinterpret_cast<intptr_t>(pHint)));
+    }
+    std::vector<int> ticks;
+
+protected:
+    void OnDraw(CDC*) override {}
+};
+
 // The track view over tracks 0 and 1, each with a MIDI clip from 1920 ticks, nothing selected.
 class TrackViewClips : public TrackViewFrame
 {
@@ -652,4 +674,29 @@ TEST_F(TrackViewClips, AutomationSelectsClipsAndDumpsThePane)
         ++nLines;
     EXPECT_EQ(2049u, nLines);
     std::filesystem::remove(strPath);
+}
+
+// A double click on a MIDI clip with "MidiViewer" 4 selects it, makes its track current and
+// opens the kind registered for the piano roll's command; the views hear the now time after it.
+TEST_F(TrackViewClips, DoubleClickOpensTheClipsViewer)
+{
+    m_pPane->GetSettings().nMidiViewer = 4;
+    CFrameNowLog log;
+    m_pDoc->AddView(&log);
+    // What the system sends for a double click: a click, then the double click and its release.
+    QWidget* pWidget = m_pPane->GetSafeWidget();
+    QTest::mouseClick(pWidget, Qt::LeftButton, Qt::NoModifier, ClipPoint(1));
+    QTest::mouseDClick(pWidget, Qt::LeftButton, Qt::NoModifier, ClipPoint(1));
+    QTest::mouseRelease(pWidget, Qt::LeftButton, Qt::NoModifier, ClipPoint(1));
+    PumpUiEvents();
+    EXPECT_TRUE(Selection()->IsStreamSelected(ClipOf(1)));
+    EXPECT_EQ(1, m_pDoc->GetCurrentItem());
+    CTestView* pOpened = nullptr;
+    for (CBaseAppView* pView : GetAppViews())
+        if (auto* pTest = dynamic_cast<CTestView*>(pView))
+            pOpened = pTest;
+    EXPECT_NE(nullptr, pOpened);
+    ASSERT_FALSE(log.ticks.empty());
+    EXPECT_EQ(m_pDoc->GetSeq()->GetNowTicks(), log.ticks.back());
+    m_pDoc->RemoveView(&log);
 }
