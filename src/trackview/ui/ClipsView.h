@@ -241,6 +241,8 @@ private:
     void GiveFocusToFrame();
     void SendToFrame(UINT nCommand);
     void SetMode(bool bScrub, bool bEnvelope);
+    // The pane's own commands and the view's routing.
+    BOOL RunCommand(UINT nID, int nCode, void* pExtra, AFX_CMDHANDLERINFO* pHandlerInfo);
     CStream* ClipOfTrack(int nTrack, int nClip) const;
 
     CSettings m_settings;

@@ -711,6 +711,19 @@ BOOL CClipsView::OnCmdMsg(UINT nID, int nCode, void* pExtra, AFX_CMDHANDLERINFO*
     const bool bUpdate = nCode == CN_UPDATE_COMMAND_UI;
     if (nCode != CN_COMMAND && !bUpdate)
         return CView::OnCmdMsg(nID, nCode, pExtra, pHandlerInfo);
+    if (!bUpdate && !pHandlerInfo) {
+        // After a command the frame takes the keys back, so that its accelerators keep working.
+        const BOOL bDone = RunCommand(nID, nCode, pExtra, pHandlerInfo);
+        if (bDone && CWnd::GetFocus() == this)
+            GiveFocusToFrame();
+        return bDone;
+    }
+    return RunCommand(nID, nCode, pExtra, pHandlerInfo);
+}
+
+BOOL CClipsView::RunCommand(UINT nID, int nCode, void* pExtra, AFX_CMDHANDLERINFO* pHandlerInfo)
+{
+    const bool bUpdate = nCode == CN_UPDATE_COMMAND_UI;
     bool bCheck = false;
     std::function<void()> run;
     switch (nID) {
