@@ -21,6 +21,7 @@
 #include "uikit/ui/ZoomFader.h"
 
 class CBaseDocument;
+class CTrackPropsHeaderView;
 class CTrackViewState;
 class CXTimeRulerView;
 
@@ -43,6 +44,7 @@ public:
 
     CSplitterWndEx& GetSplitter() { return m_splitter; }
     CXTimeRulerView* GetRuler() const;
+    CTrackPropsHeaderView* GetHeader() const;
     // The panes still to come (strips, clips, bus strips, bus envelopes) by their cells.
     CView* GetPane(int row, int col) const;
     // The button of the command nID; the snap button for an id no button has.
