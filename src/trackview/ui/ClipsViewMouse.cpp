@@ -162,6 +162,9 @@ void CClipsView::OnLButtonDown(UINT nFlags, CPoint point)
     ReleaseCapture();
     const int x = point.x;
     const int y = point.y;
+    // Snapping to event or clip edges snaps to those of the track pressed.
+    CTrack* pPressed = GetTrackAtY(y);
+    m_pTimeRuler->GetSnapGrid().BuildPoints(pPressed ? pPressed->GetNumber() : -1);
     // Alt at the press keeps the crop and fade tools out and makes a lasso a time range.
     const bool bAlt = IsAltDown();
     SetAltMode(bAlt);
@@ -318,6 +321,8 @@ void CClipsView::OnMouseMove(UINT nFlags, CPoint point)
         return;
     const int x = point.x;
     const int y = point.y;
+    if (CTrack* pTrack = GetTrackAtY(y))
+        m_pTimeRuler->GetSnapGrid().OnTrackChanged(pTrack->GetNumber());
     auto* pFrame = dynamic_cast<IClipsPaneFrame*>(GetParentFrame());
     if (!g_bToolMoved && pFrame)
         pFrame->ShowTimeInStatusBar(UTicksToSamples(TimeAtX(std::max(x, 0))));
