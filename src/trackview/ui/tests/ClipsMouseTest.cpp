@@ -158,8 +158,9 @@ TEST_F(ClipsView, ClicksAndLassosSelectByTheirRules)
     }
 }
 
-// A lasso 3 pixels square is a click at the release point; a lasso with Alt selects the tracks of a time range with
-// Alt, and Alt with Shift left of the range's middle moves only its start.
+// A lasso 3 pixels square is a click at the release point; a lasso with Alt selects the tracks
+// of a time range; Alt with Shift left of the range's middle moves only its start, and with
+// nothing selected selects the tracks from the first row to the pressed one.
 TEST_F(ClipsView, AltLassoSelectsATimeRangeAndAltShiftExtendsIt)
 {
     CMouseProject project;
@@ -187,6 +188,15 @@ TEST_F(ClipsView, AltLassoSelectsATimeRangeAndAltShiftExtendsIt)
     project.Selection()->GetThru(thru);
     EXPECT_NEAR(xLeftOfMiddle, project.m_pPane->PixelOf(from.GetTicks()), 1);
     EXPECT_EQ(nThru, thru.GetTicks());
+
+    // With nothing selected, the tracks from the first row to the pressed one.
+    project.Select("");
+    QTest::mouseClick(project.Widget(), Qt::LeftButton, Qt::AltModifier | Qt::ShiftModifier,
+                      QPoint(project.X(1500), 45));
+    PumpUiEvents();
+    EXPECT_TRUE(project.Selection()->IsTrackSelected(0, FALSE));
+    EXPECT_TRUE(project.Selection()->IsTrackSelected(1, FALSE));
+    EXPECT_FALSE(project.Selection()->IsTrackSelected(2, FALSE));
 }
 
 // With the button held and the pointer left of the pane, the pane scrolls a line about every
