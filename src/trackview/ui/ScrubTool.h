@@ -19,6 +19,8 @@ public:
     static constexpr UINT kTimerPeriodMs = 50;
 
     explicit CScrubTool(CClipsView& pane);
+    // A pane closed during a scrub ends it: the engine stops and the tracks are heard again.
+    ~CScrubTool() override { OnCancelMode(nullptr); }
 
     // CMouseTool: the pane, or the ruler through the hook, as pView.
     BOOL OnLButtonDown(CWnd* pView, UINT nFlags, int x, int y) override;

@@ -457,7 +457,7 @@ bool IsScrubSilent(CSeq* pSeq, int nTrack)
 // Scrubbing in the pane: none while playing; only the track under the pointer is heard and
 // moving to another row switches it; timer 3 sends the now time every 50 ms of the test clock;
 // the release leaves the now time at the engine's position and clears every scrub flag, and so
-// does a cancel.
+// do a cancel and closing the pane.
 TEST_F(ClipsView, ScrubToolScrubsTheTrackUnderThePointer)
 {
     CTestClock clock;
@@ -516,6 +516,15 @@ TEST_F(ClipsView, ScrubToolScrubsTheTrackUnderThePointer)
         EXPECT_FALSE(IsScrubSilent(pSeq, n));
     QTest::mouseRelease(project.Widget(), Qt::LeftButton, Qt::NoModifier, QPoint(100, 15));
     project.m_doc.RemoveView(&log);
+
+    // A pane closed during a scrub ends it.
+    {
+        CMouseProject closing;
+        closing.m_pPane->SendMessage(WM_COMMAND, ID_TV_SCRUB_MODE, 0);
+        QTest::mousePress(closing.Widget(), Qt::LeftButton, Qt::NoModifier, QPoint(100, 45));
+        ASSERT_TRUE(CAudTransport::IsScrubbing());
+    }
+    EXPECT_FALSE(CAudTransport::IsScrubbing());
     CAudStreamer::Get().SetDevice(nullptr);
 }
 
