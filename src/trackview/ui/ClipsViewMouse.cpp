@@ -732,15 +732,15 @@ BOOL CClipsView::RunCommand(UINT nID, int nCode, void* pExtra, AFX_CMDHANDLERINF
     bool bCheck = false;
     std::function<void()> run;
     switch (nID) {
-    case ID_TV_ENVELOPE_MODE:
+    case ID_TV_ENVELOPE_TOOL:
         bCheck = IsEnvelopeMode();
         run = [this] { SetMode(IsScrubMode() && IsEnvelopeMode(), !IsEnvelopeMode()); };
         break;
-    case ID_TV_SCRUB_MODE:
+    case ID_TV_SCRUB_TOOL:
         bCheck = IsScrubMode();
         run = [this] { SetMode(!IsScrubMode(), IsEnvelopeMode() && IsScrubMode()); };
         break;
-    case ID_TV_SELECT_MODE:
+    case ID_TV_SELECT_TOOL:
         bCheck = !IsScrubMode() && !IsEnvelopeMode();
         run = [this] { SetMode(false, false); };
         break;

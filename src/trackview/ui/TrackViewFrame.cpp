@@ -481,7 +481,7 @@ BOOL CTrackViewFrame::RouteCommand(UINT nID, int nCode, void* pExtra, AFX_CMDHAN
     if (pRuler && nID == ID_TV_SNAP)
         return pRuler->OnCmdMsg(ID_RULER_SNAP, nCode, pExtra, pHandlerInfo);
     // The clips pane's tool modes and its zoom lasso, whichever pane is active.
-    if (nID == ID_TV_SELECT_MODE || nID == ID_TV_SCRUB_MODE || nID == ID_TV_ENVELOPE_MODE || nID == ID_TV_LASSO)
+    if (nID == ID_TV_SELECT_TOOL || nID == ID_TV_SCRUB_TOOL || nID == ID_TV_ENVELOPE_TOOL || nID == ID_TV_LASSO)
         if (CView* pClips = GetPane(1, 1))
             return pClips->OnCmdMsg(nID, nCode, pExtra, pHandlerInfo);
     const bool bUpdate = nCode == CN_UPDATE_COMMAND_UI;

@@ -26,10 +26,7 @@ constexpr UINT ID_TV_ZOOM_IN_VERT = 32942;
 constexpr UINT ID_TV_ZOOM_OUT_VERT = 32943;
 constexpr UINT ID_TV_SNAP = 32937;
 constexpr UINT ID_TV_LASSO = 33119;
-// The clips pane's tool modes and the views a double click on a clip opens besides the shell's.
-constexpr UINT ID_TV_SELECT_MODE = 32810;
-constexpr UINT ID_TV_SCRUB_MODE = 32812;
-constexpr UINT ID_TV_ENVELOPE_MODE = 33450;
+// The views a double click on a clip opens besides the shell's, and the clip properties.
 constexpr UINT ID_TV_CLIP_PROPERTIES = 32789;
 constexpr UINT ID_TV_LOOP_VIEW = 33434;
 constexpr UINT ID_TV_LYRICS_VIEW = 32876;

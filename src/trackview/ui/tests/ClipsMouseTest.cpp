@@ -335,15 +335,15 @@ TEST_F(ClipsView, ModeCommandsSwitchScrubAndEnvelopeModes)
     pPane->SetTool(CClipsView::kToolScrub, std::make_unique<CRecordingTool>(&log, 'S', false));
     pPane->SetTool(CClipsView::kToolEnvelope, std::make_unique<CRecordingTool>(&log, 'E', false));
     const auto run = [pPane](UINT nId) { pPane->SendMessage(WM_COMMAND, nId, 0); };
-    run(ID_TV_SCRUB_MODE);
+    run(ID_TV_SCRUB_TOOL);
     EXPECT_TRUE(pPane->IsScrubMode());
-    run(ID_TV_ENVELOPE_MODE);
+    run(ID_TV_ENVELOPE_TOOL);
     EXPECT_TRUE(pPane->IsEnvelopeMode());
     EXPECT_FALSE(pPane->IsScrubMode());
-    run(ID_TV_SCRUB_MODE);
+    run(ID_TV_SCRUB_TOOL);
     EXPECT_TRUE(pPane->IsScrubMode());
     EXPECT_FALSE(pPane->IsEnvelopeMode());
-    run(ID_TV_SELECT_MODE);
+    run(ID_TV_SELECT_TOOL);
     EXPECT_FALSE(pPane->IsScrubMode());
     EXPECT_FALSE(pPane->IsEnvelopeMode());
     run(ID_TV_LASSO);
@@ -467,7 +467,7 @@ TEST_F(ClipsView, ScrubToolScrubsTheTrackUnderThePointer)
     CSeq* pSeq = project.m_doc.m_pSeq;
     CNowHintLog log;
     project.m_doc.AddView(&log);
-    pPane->SendMessage(WM_COMMAND, ID_TV_SCRUB_MODE, 0);
+    pPane->SendMessage(WM_COMMAND, ID_TV_SCRUB_TOOL, 0);
     ASSERT_TRUE(pPane->IsScrubMode());
     auto* pScrub = dynamic_cast<CScrubTool*>(pPane->GetTool(CClipsView::kToolScrub));
     ASSERT_NE(nullptr, pScrub);
@@ -520,7 +520,7 @@ TEST_F(ClipsView, ScrubToolScrubsTheTrackUnderThePointer)
     // A pane closed during a scrub ends it.
     {
         CMouseProject closing;
-        closing.m_pPane->SendMessage(WM_COMMAND, ID_TV_SCRUB_MODE, 0);
+        closing.m_pPane->SendMessage(WM_COMMAND, ID_TV_SCRUB_TOOL, 0);
         QTest::mousePress(closing.Widget(), Qt::LeftButton, Qt::NoModifier, QPoint(100, 45));
         ASSERT_TRUE(CAudTransport::IsScrubbing());
     }
@@ -535,7 +535,7 @@ TEST_F(ClipsView, ScrubbingFromTheRulerKeepsThePointerInItsBand)
     CAudStreamer::Get().SetDevice(std::make_unique<CAudNullDevice>(false));
     CMouseProject project;
     CClipsView* pPane = project.m_pPane;
-    pPane->SendMessage(WM_COMMAND, ID_TV_SCRUB_MODE, 0);
+    pPane->SendMessage(WM_COMMAND, ID_TV_SCRUB_TOOL, 0);
     QWidget* pRuler = project.m_pRuler->GetSafeWidget();
     QTest::mousePress(pRuler, Qt::LeftButton, Qt::NoModifier, QPoint(120, 10));
     ASSERT_TRUE(CAudTransport::IsScrubbing());

@@ -621,9 +621,9 @@ protected:
 // button the zoom lasso.
 TEST_F(TrackViewClips, FrameCommandsSwitchThePanesModes)
 {
-    m_pFrame->SendMessage(WM_COMMAND, ID_TV_SCRUB_MODE, 0);
+    m_pFrame->SendMessage(WM_COMMAND, ID_TV_SCRUB_TOOL, 0);
     EXPECT_TRUE(m_pPane->IsScrubMode());
-    m_pFrame->SendMessage(WM_COMMAND, ID_TV_SELECT_MODE, 0);
+    m_pFrame->SendMessage(WM_COMMAND, ID_TV_SELECT_TOOL, 0);
     EXPECT_FALSE(m_pPane->IsScrubMode());
     m_pFrame->SendMessage(WM_COMMAND, ID_TV_LASSO, 0);
     EXPECT_TRUE(m_pPane->IsZoomLasso());
