@@ -27,6 +27,7 @@
 #include "trackview/TrackViewState.h"
 #include "trackview/ui/TVTrackStrip.h"
 #include "trackview/ui/TrackPropsCommand.h"
+#include "trackview/ui/ClipsView.h"
 #include "trackview/ui/TrackViewFrame.h"
 #include "trackview/ui/XTimeRulerView.h"
 #include "trackview/ui/resources.h"
@@ -50,6 +51,8 @@ CTrackView::CTrackView()
         if (m_bLassoKey)
             return;
         m_bLassoKey = TRUE;
+        if (auto* pClips = dynamic_cast<CClipsView*>(m_pClips))
+            pClips->SetZoomLassoHeld(true);
         if (CTrackViewFrame* pFrame = GetFrame()) {
             pFrame->GetButton(ID_TV_LASSO).SetCheck(1);
             pFrame->PostMessage(WM_COMMAND, ID_TV_LASSO, 0);
@@ -1068,6 +1071,8 @@ void CTrackView::OnKeyUp(UINT nChar, UINT nRepCnt, UINT nFlags)
         return;
     if ((nChar == 'Z' || nChar == 'z') && m_bLassoKey) {
         m_bLassoKey = FALSE;
+        if (auto* pClips = dynamic_cast<CClipsView*>(m_pClips))
+            pClips->SetZoomLassoHeld(false);
         if (CTrackViewFrame* pFrame = GetFrame()) {
             pFrame->GetButton(ID_TV_LASSO).SetCheck(0);
             pFrame->PostMessage(WM_COMMAND, ID_TV_LASSO, 0);

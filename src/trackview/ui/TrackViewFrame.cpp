@@ -742,6 +742,10 @@ BOOL CTrackViewFrame::RouteCommand(UINT nID, int nCode, void* pExtra, AFX_CMDHAN
         return pRuler->OnCmdMsg(nID, nCode, pExtra, pHandlerInfo);
     if (pRuler && nID == ID_TV_SNAP)
         return pRuler->OnCmdMsg(ID_RULER_SNAP, nCode, pExtra, pHandlerInfo);
+    // The clips pane's tool modes and its zoom lasso, whichever pane is active.
+    if (nID == ID_TV_SELECT_TOOL || nID == ID_TV_SCRUB_TOOL || nID == ID_TV_ENVELOPE_TOOL || nID == ID_TV_LASSO)
+        if (CView* pClips = GetPane(1, 1))
+            return pClips->OnCmdMsg(nID, nCode, pExtra, pHandlerInfo);
     const bool bUpdate = nCode == CN_UPDATE_COMMAND_UI;
     auto* pCmdUI = bUpdate ? static_cast<CCmdUI*>(pExtra) : nullptr;
     const bool bFaderStart = nCode == static_cast<int>(kZoomNotifyStart);
@@ -946,6 +950,37 @@ void CTrackViewFrame::ShowTimeInStatusBar(LONGLONG nSamples)
     CString strText;
     time.Format(strText, pDoc->GetSeq());
     pMain->GetStatusBar().SetPaneText(1, strText);
+}
+
+BOOL CTrackViewFrame::SelectClip(int nTrack, int nClip, BOOL bReplace)
+{
+    auto* pClips = dynamic_cast<CClipsView*>(GetPane(1, 1));
+    return pClips && pClips->SelectClip(nTrack, nClip, bReplace);
+}
+
+BOOL CTrackViewFrame::UnselectClip(int nTrack, int nClip)
+{
+    auto* pClips = dynamic_cast<CClipsView*>(GetPane(1, 1));
+    return pClips && pClips->UnselectClip(nTrack, nClip, FALSE);
+}
+
+void CTrackViewFrame::UnselectAllClips()
+{
+    if (auto* pClips = dynamic_cast<CClipsView*>(GetPane(1, 1)))
+        pClips->UnselectClip(-1, -1, TRUE);
+}
+
+BOOL CTrackViewFrame::WriteDump(EViewDump nDump, const char* pszPath)
+{
+    auto* pClips = dynamic_cast<CClipsView*>(GetPane(1, 1));
+    if (nDump != EViewDump::kTrackClips || !pClips)
+        return FALSE;
+    CFile file;
+    if (!file.Open(pszPath, CFile::modeCreate | CFile::modeWrite))
+        return FALSE;
+    pClips->Dump(&file);
+    file.Close();
+    return TRUE;
 }
 
 BOOL CTrackViewFrame::GetTrackSet(int nKind, CTrackSet& tracks)

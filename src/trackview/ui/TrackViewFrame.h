@@ -13,6 +13,7 @@
 #include "shell/ui/ChildFrame.h"
 #include "uikit/ui/AppView.h"
 #include "uikit/ui/AppViewFactory.h"
+#include "uikit/ui/ExternalViewAccess.h"
 #include "uikit/ui/ChkBit.h"
 #include "uikit/ui/OurToolTipCtrl.h"
 #include "uikit/ui/SplitterWndEx.h"
@@ -34,7 +35,8 @@ class CTrackViewFrame : public CChildFrame,
                         public CSplitterWndEx::IRecalcLayoutHook,
                         public IClipsPaneFrame,
                         public CSplitterWndEx::IDoubleClickHook,
-                        public ITrackViewQuery
+                        public ITrackViewQuery,
+                        public IExternalViewAccess
 {
 public:
     // The strips column's width that a double click on its bar switches to and from.
@@ -74,8 +76,8 @@ public:
 
     // The "Track View" settings; each setter writes its registry value at once.
     BOOL GetVerticalRules() const override { return m_bVerticalRules; }
-    BOOL GetNowOnRightClick() const { return m_bNowOnRightClick; }
-    BOOL GetNowOnLeftClick() const { return m_bNowOnLeftClick; }
+    BOOL GetNowOnRightClick() const override { return m_bNowOnRightClick; }
+    BOOL GetNowOnLeftClick() const override { return m_bNowOnLeftClick; }
     void SetVerticalRules(BOOL bOn);
     void SetNowOnRightClick(BOOL bOn);
     void SetNowOnLeftClick(BOOL bOn);
@@ -102,7 +104,7 @@ public:
     void ManageTrackVisibility();
 
     // The sample position in the ruler's time format as the text of the status bar's pane 1.
-    void ShowTimeInStatusBar(LONGLONG nSamples);
+    void ShowTimeInStatusBar(LONGLONG nSamples) override;
 
     // Shows the bus pane when hidden, hides it when shown; its height is kept across.
     void ToggleBusPane();
@@ -130,6 +132,13 @@ public:
     // ITrackViewQuery
     CView* GetTrackStripsPane() override { return GetPane(1, 0); }
     BOOL GetRulerStartTime(LONGLONG& nUTicks) override;
+
+    // IExternalViewAccess: the clips pane's clip selection and its dump.
+    EExternalViewKind GetExternalViewKind() const override { return EExternalViewKind::kTrack; }
+    BOOL SelectClip(int nTrack, int nClip, BOOL bReplace) override;
+    BOOL UnselectClip(int nTrack, int nClip) override;
+    void UnselectAllClips() override;
+    BOOL WriteDump(EViewDump nDump, const char* pszPath) override;
 
     // The splitter's hooks.
     void OnRecalcLayout(CSplitterWndEx* pSplitter) override;

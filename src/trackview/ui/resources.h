@@ -26,6 +26,11 @@ constexpr UINT ID_TV_ZOOM_IN_VERT = 32942;
 constexpr UINT ID_TV_ZOOM_OUT_VERT = 32943;
 constexpr UINT ID_TV_SNAP = 32937;
 constexpr UINT ID_TV_LASSO = 33119;
+// The views a double click on a clip opens besides the shell's, and the clip properties.
+constexpr UINT ID_TV_CLIP_PROPERTIES = 32789;
+constexpr UINT ID_TV_LOOP_VIEW = 33434;
+constexpr UINT ID_TV_LYRICS_VIEW = 32876;
+constexpr UINT ID_TV_PANEL_VIEW = 32877;
 constexpr UINT ID_TV_BUS_PANE = 33486;
 constexpr UINT ID_TV_AUTO_CROSSFADE = 33487;
 constexpr UINT ID_TV_BUS_ZOOM_IN = 33550;
