@@ -81,6 +81,7 @@ public:
     virtual void SetHeaderDragEnabled(bool bEnabled) { m_bHeaderDrag = bEnabled; }
     virtual void SetNumberBoxShown(bool bShown) { m_bNumberBox = bShown; }
     BOOL IsNumberBoxShown() const { return m_bNumberBox; }
+    BOOL IsHeaderDragEnabled() const { return m_bHeaderDrag; }
     virtual void ResetControlsAutomation();
     virtual void OnObjectChanged() = 0;
     virtual CString GetName() const { return CString(); }
@@ -199,6 +200,12 @@ protected:
     // The subclasses' ConnectMeter hands the engine's level source (a reference is taken; null
     // lets go of it).
     void SetMeterSource(IVUMeter* pSource);
+    bool HasMeterSource() const { return m_pMeterSource != nullptr; }
+    // The meter window and its height take a style, or the strip's settings a value, alone:
+    // a strip whose window shows another source keeps its own settings apart.
+    void ApplyMeterWindowStyle(int nStyle);
+    void StoreMeterStyle(int nStyle) { m_nMeterStyle = nStyle; }
+    void StoreMeterRange(int nDB) { m_nMeterRange = nDB; }
     // The size buttons at the header's right end, 2 pixels in.
     void PlaceSizeButtons();
 

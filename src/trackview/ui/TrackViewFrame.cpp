@@ -29,6 +29,7 @@
 #include "shell/ui/resources.h"
 #include "trackview/TrackViewState.h"
 #include "trackview/ui/ClipsView.h"
+#include "trackview/ui/TVBaseView.h"
 #include "trackview/ui/TrackPropsCommand.h"
 #include "trackview/ui/TrackView.h"
 #include "trackview/ui/XTimeRulerView.h"
@@ -309,6 +310,7 @@ BOOL CTrackViewFrame::OnNotify(WPARAM wParam, LPARAM lParam, LRESULT* pResult)
     const auto* pHeader = reinterpret_cast<const NMHDR*>(lParam);
     if (pHeader && pHeader->idFrom == IDC_LAYOUT_TABS && pHeader->code == TCN_SELCHANGE) {
         m_nLayoutTab = std::max(0, m_tabs.GetCurSel());
+        RearrangeStripPanes();
         return TRUE;
     }
     return CChildFrame::OnNotify(wParam, lParam, pResult);
@@ -321,6 +323,15 @@ void CTrackViewFrame::SetLayoutTab(int nTab)
         m_tabs.SetCurSel(nTab);
         m_tabs.Invalidate();
     }
+    RearrangeStripPanes();
+}
+
+void CTrackViewFrame::RearrangeStripPanes()
+{
+    // The strips read the layout from the frame: both strip panes lay theirs out again.
+    for (int nRow : {1, 2})
+        if (auto* pPane = dynamic_cast<CTVBaseView*>(GetPane(nRow, 0)); pPane && pPane->GetSafeHwnd())
+            pPane->RearrangeAllStrips();
 }
 
 void CTrackViewFrame::StepLayoutTab(int nStep)

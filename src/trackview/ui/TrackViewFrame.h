@@ -114,6 +114,7 @@ private:
     BOOL RouteCommand(UINT nID, int nCode, void* pExtra, AFX_CMDHANDLERINFO* pHandlerInfo);
     CBaseDocument* GetBaseDocument() const;
     void StepLayoutTab(int nStep);
+    void RearrangeStripPanes();
 
     BOOL m_bVerticalRules;
     BOOL m_bNowOnRightClick;

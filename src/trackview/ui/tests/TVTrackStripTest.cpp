@@ -21,6 +21,7 @@
 #include "trackview/ui/TVBaseView.h"
 #include "trackview/ui/TVStripHeaderControls.h"
 #include "trackview/ui/TVTrackStrip.h"
+#include "trackview/ui/tests/StripControlsTestPane.h"
 #include "trackview/ui/TrackViewServices.h"
 #include "trackview/ui/resources.h"
 #include "uikit/ColorTable.h"
@@ -40,12 +41,6 @@ constexpr int kTrackPaneWidth = 300;
 
 using CCallLog = std::vector<std::string>;
 
-class CTestTrackStrip final : public CTVTrackStrip
-{
-public:
-    using CTVTrackStrip::CTVTrackStrip;
-    void OnObjectChanged() override {}
-};
 
 // Stacks its track strips from the top at their heights and records what the strips ask of the track view.
 class CTrackStripsTestPane final : public CTVBaseView, public ITrackViewServices
@@ -62,7 +57,7 @@ public:
     void CreateStrips(CMemFile*) override
     {
         for (int i = 0; i < kTrackStrips; ++i) {
-            auto* pStrip = new CTestTrackStrip(this, i);
+            CTVTrackStrip* pStrip = NewStripOfTrackKind<CPlainTestStrip>(this, i);
             pStrip->CreateStrip();
             AddStrip(i, pStrip);
         }
@@ -100,6 +95,9 @@ public:
     }
     BOOL InsertAudioTrack(int nTrack, int) override { return m_pLog->push_back("audio " + std::to_string(nTrack)), TRUE; }
     BOOL InsertMidiTrack(int nTrack, int) override { return m_pLog->push_back("midi " + std::to_string(nTrack)), TRUE; }
+    void AddRecordMeter() override { m_pLog->push_back("record meter +"); }
+    void RemoveRecordMeter() override { m_pLog->push_back("record meter -"); }
+    void TurnRecordMetersOn() override { m_pLog->push_back("record meters on"); }
 
 protected:
     BOOL OnCommand(WPARAM wParam, LPARAM lParam) override
