@@ -142,6 +142,8 @@ public:
     CTVMinimizeButton* GetMinimizeButton() const { return m_pMinimize.get(); }
     CTVMaximizeButton* GetMaximizeButton() const { return m_pMaximize.get(); }
     CMeterCtrl* GetMeter() const { return m_pMeter.get(); }
+    // Whether the strip holds a playback level source from the engine.
+    bool HasMeterSource() const { return m_pMeterSource != nullptr; }
     // Registered for the strip window; a strip hands it the control that takes drops.
     CTVDropTarget* GetDropTarget() const { return m_pDropTarget.get(); }
     int GetKind() const { return m_nKind; }
@@ -200,7 +202,6 @@ protected:
     // The subclasses' ConnectMeter hands the engine's level source (a reference is taken; null
     // lets go of it).
     void SetMeterSource(IVUMeter* pSource);
-    bool HasMeterSource() const { return m_pMeterSource != nullptr; }
     // The meter window and its height take a style, or the strip's settings a value, alone:
     // a strip whose window shows another source keeps its own settings apart.
     void ApplyMeterWindowStyle(int nStyle);
