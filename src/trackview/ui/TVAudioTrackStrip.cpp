@@ -31,35 +31,24 @@ namespace {
 
 constexpr int kGap = 3;
 constexpr int kHintTrackOutputs = 7;
-constexpr int kPictureSize = 15;
 constexpr float kRecordScaleTop = -0.01f;
 
 int g_nAudioStrips = 0;
 CBitmap* g_pStereoPicture = nullptr;
 CBitmap* g_pMonoPicture = nullptr;
 
-// A loudspeaker symbol on the header's face: one cone for mono, two for stereo.
-CBitmap* MakeChannelPicture(bool bStereo)
+// A loudspeaker symbol: one cone for mono, two for stereo.
+void DrawSpeakers(CDC* pDC, COLORREF crInk, int nCones)
 {
-    CDC dc;
-    dc.CreateCompatibleDC(nullptr);
-    auto* pPicture = new CBitmap;
-    pPicture->CreateCompatibleBitmap(&dc, kPictureSize, kPictureSize);
-    CBitmap* pOld = dc.SelectObject(pPicture);
-    dc.FillSolidRect(0, 0, kPictureSize, kPictureSize, RGB(206, 206, 212));
-    const COLORREF crInk = RGB(40, 40, 60);
-    const int nCones = bStereo ? 2 : 1;
     for (int n = 0; n < nCones; ++n) {
-        const int y0 = bStereo ? 1 + n * 7 : 4;
+        const int y0 = nCones == 2 ? 1 + n * 7 : 4;
         // The box and the widening cone of each speaker.
-        dc.FillSolidRect(2, y0 + 2, 3, 3, crInk);
+        pDC->FillSolidRect(2, y0 + 2, 3, 3, crInk);
         for (int x = 5; x < 12; ++x) {
             const int nHalf = (x - 5) / 2 + 1;
-            dc.FillSolidRect(x, y0 + 3 - nHalf, 1, 2 * nHalf - 1 + 1, crInk);
+            pDC->FillSolidRect(x, y0 + 3 - nHalf, 1, 2 * nHalf, crInk);
         }
     }
-    dc.SelectObject(pOld);
-    return pPicture;
 }
 
 // A send value 0..127 of an older song as a fader position; 1.0 for a value outside.
@@ -83,8 +72,8 @@ CTVAudioTrackStrip::CTVAudioTrackStrip(CTVBaseView* pPane, int nTrack) : CTVTrac
     if (CTrack* pTrack = GetTrack())
         m_nOutputBus = PortToVirtualBus(pTrack->GetProps().GetPort());
     if (g_nAudioStrips++ == 0) {
-        g_pStereoPicture = MakeChannelPicture(true);
-        g_pMonoPicture = MakeChannelPicture(false);
+        g_pStereoPicture = MakeHeaderSymbol([](CDC* pDC, COLORREF crInk) { DrawSpeakers(pDC, crInk, 2); });
+        g_pMonoPicture = MakeHeaderSymbol([](CDC* pDC, COLORREF crInk) { DrawSpeakers(pDC, crInk, 1); });
     }
     const int u = CTVControl::GetMetrics().WideColumn();
     m_pTrim = static_cast<CTVHorizGradient*>(AddSized(CreateControl(kTrimType, this, -1), 2 * u + kGap));

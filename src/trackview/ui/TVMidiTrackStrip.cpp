@@ -19,32 +19,22 @@ constexpr int kMidiGap = 3;
 constexpr int kHintTrackRemote = 23;
 constexpr int kChorusColourEntry = 43;
 constexpr int kReverbColourEntry = 44;
-constexpr int kMidiPictureSize = 15;
 
 int g_nMidiStrips = 0;
 CBitmap* g_pMidiPicture = nullptr;
 
 // A five-pin socket: a ring with five pins inside.
-CBitmap* MakeMidiPicture()
+void DrawSocket(CDC* pDC, COLORREF crInk)
 {
-    CDC dc;
-    dc.CreateCompatibleDC(nullptr);
-    auto* pPicture = new CBitmap;
-    pPicture->CreateCompatibleBitmap(&dc, kMidiPictureSize, kMidiPictureSize);
-    CBitmap* pOld = dc.SelectObject(pPicture);
-    dc.FillSolidRect(0, 0, kMidiPictureSize, kMidiPictureSize, RGB(206, 206, 212));
-    const COLORREF crInk = RGB(40, 40, 60);
-    // The ring, drawn as the four sides of a rounded square.
-    dc.FillSolidRect(4, 1, 7, 2, crInk);
-    dc.FillSolidRect(4, 12, 7, 2, crInk);
-    dc.FillSolidRect(1, 4, 2, 7, crInk);
-    dc.FillSolidRect(12, 4, 2, 7, crInk);
+    // The ring, as the four sides of a rounded square.
+    pDC->FillSolidRect(4, 1, 7, 2, crInk);
+    pDC->FillSolidRect(4, 12, 7, 2, crInk);
+    pDC->FillSolidRect(1, 4, 2, 7, crInk);
+    pDC->FillSolidRect(12, 4, 2, 7, crInk);
     for (const POINT& corner : {POINT{3, 3}, POINT{10, 3}, POINT{3, 10}, POINT{10, 10}})
-        dc.FillSolidRect(corner.x, corner.y, 2, 2, crInk);
+        pDC->FillSolidRect(corner.x, corner.y, 2, 2, crInk);
     for (const POINT& pin : {POINT{4, 7}, POINT{10, 7}, POINT{5, 4}, POINT{9, 4}, POINT{7, 4}})
-        dc.FillSolidRect(pin.x, pin.y, 2, 2, crInk);
-    dc.SelectObject(pOld);
-    return pPicture;
+        pDC->FillSolidRect(pin.x, pin.y, 2, 2, crInk);
 }
 
 }  // namespace
@@ -52,7 +42,7 @@ CBitmap* MakeMidiPicture()
 CTVMidiTrackStrip::CTVMidiTrackStrip(CTVBaseView* pPane, int nTrack) : CTVTrackStrip(pPane, nTrack)
 {
     if (g_nMidiStrips++ == 0)
-        g_pMidiPicture = MakeMidiPicture();
+        g_pMidiPicture = MakeHeaderSymbol(DrawSocket);
     const int u = CTVControl::GetMetrics().WideColumn();
     const int nNarrow = kMidiGap + 2 * u;
     const int nWide = 3 * kMidiGap + 4 * u;

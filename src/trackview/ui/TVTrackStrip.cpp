@@ -367,6 +367,19 @@ void CTVTrackStrip::ArrangeControls()
     CTVStripBase::ArrangeControls();
 }
 
+CBitmap* CTVTrackStrip::MakeHeaderSymbol(void (*pfnDraw)(CDC* pDC, COLORREF crInk))
+{
+    CDC dc;
+    dc.CreateCompatibleDC(nullptr);
+    auto* pPicture = new CBitmap;
+    pPicture->CreateCompatibleBitmap(&dc, kHeaderSymbolSize, kHeaderSymbolSize);
+    CBitmap* pOld = dc.SelectObject(pPicture);
+    dc.FillSolidRect(0, 0, kHeaderSymbolSize, kHeaderSymbolSize, RGB(206, 206, 212));
+    pfnDraw(&dc, RGB(40, 40, 60));
+    dc.SelectObject(pOld);
+    return pPicture;
+}
+
 void CTVTrackStrip::DrawHeaderPicture(CDC* pDC, CBitmap* pPicture) const
 {
     // Only while the header leaves room right of the name's place.

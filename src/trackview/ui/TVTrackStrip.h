@@ -109,6 +109,9 @@ protected:
     virtual void ArrangeBody(POINT* pCursor, int nRowLimit) = 0;
     // Binds the bin to the track's chain as audio or MIDI effects.
     void BindEffectsBin(bool bForce);
+    // The kind's picture: pfnDraw draws the symbol in ink on the picture's face.
+    static constexpr int kHeaderSymbolSize = 15;
+    static CBitmap* MakeHeaderSymbol(void (*pfnDraw)(CDC* pDC, COLORREF crInk));
     // Draws the kind's picture at its place when the header leaves room for it.
     void DrawHeaderPicture(CDC* pDC, CBitmap* pPicture) const;
 

@@ -6,6 +6,7 @@
 
 #include <QTest>
 
+#include <cmath>
 #include <map>
 #include <memory>
 #include <string>
@@ -20,6 +21,9 @@
 #include "model/Seq.h"
 #include "model/Track.h"
 #include "platform/audioengine/AudChannels.h"
+#include "platform/audioengine/AudDocument.h"
+#include "platform/audioengine/AudMeter.h"
+#include "platform/ui/CDC.h"
 #include "platform/base/CMemFile.h"
 #include "platform/base/Guid.h"
 #include "platform/ui/CommCtrlDefs.h"
@@ -383,4 +387,53 @@ TEST_F(TrackStripKinds, TheAudioStripsRecordComesBeforeTheBaseRecordAndLoadsBack
     EXPECT_TRUE(pAudio->LoadState(&base));
     EXPECT_EQ(base.GetLength(), base.GetPosition());
     EXPECT_EQ(42, pAudio->GetRecordMeterRange());
+}
+
+TEST_F(TrackStripKinds, AnArmedStripShowsItsInputOnAScaleToppedJustBelowZero)
+{
+    CTVAudioTrackStrip* pAudio = Audio();
+    ASSERT_GT(CAudChannels::GetInputCount(), 0);
+    Track(kAudio)->GetProps().SetAudioInput(0);
+    ASSERT_EQ(0, Track(kAudio)->GetProps().GetAudioInput());
+    m_pPane->UpdateMetering(true);
+    pAudio->SetRecordArmed(1, true);
+    ASSERT_TRUE(pAudio->HasRecordMeterSource());
+    // The engine's input publishes a sine block at half scale (-6 dBFS) on the track's input tap.
+    std::vector<float> sine(64);
+    for (size_t i = 0; i < sine.size(); ++i)
+        sine[i] = 0.5f * static_cast<float>(std::sin(2.0 * 3.14159265358979 * static_cast<double>(i) / 16.0 + 3.14159265358979 / 2));
+    CAudBlockLevels levels;
+    levels.Measure(sine.data(), 1, static_cast<int>(sine.size()));
+    bool bPublished = false;
+    for (const auto& pSlot : CAudMeters::GetActive(m_pDoc->GetSeq()->GetAudDocument()))
+        if (pSlot->GetId() == kAudio && pSlot->GetTap() == kTapTrackInput) {
+            pSlot->Publish(levels);
+            bPublished = true;
+        }
+    ASSERT_TRUE(bPublished);
+    m_pPane->OnScheduleTimer(1);
+    PumpUiEvents();
+    CMeterCtrl* pMeter = pAudio->GetMeter();
+    ASSERT_NE(nullptr, pMeter->GetSafeHwnd());
+    EXPECT_NEAR(-6.0, pMeter->GetLevel(0), 0.1);
+    // The lit bar ends where -6 dB lies on a scale whose top is -0.01 dB.
+    pMeter->Invalidate(FALSE);
+    pMeter->UpdateWindow();
+    const CRect& rcBar = pMeter->GetBarRect(0);
+    CClientDC dc(pMeter);
+    const int y = (rcBar.top + rcBar.bottom) / 2;
+    int xLitEnd = rcBar.left;
+    for (int x = rcBar.left; x < rcBar.right; ++x) {
+        const COLORREF cr = dc.GetPixel(x, y) & 0xFFFFFF;
+        if (cr == RGB(80, 240, 90) || cr == RGB(255, 102, 102))
+            xLitEnd = x + 1;
+    }
+    // The bar lights in whole segments of a few pixels.
+    const float fFraction = (-6.0f + pMeter->GetRangeDB()) / (-0.01f + pMeter->GetRangeDB());
+    EXPECT_NEAR(rcBar.left + fFraction * rcBar.Width(), xLitEnd, 3.0);
+    EXPECT_NEAR(pMeter->LevelToPixel(-6.0f), xLitEnd, 3.0);
+    // Disarmed: the playback meter again, cleared.
+    pAudio->SetRecordArmed(0, true);
+    EXPECT_FALSE(pAudio->HasRecordMeterSource());
+    EXPECT_EQ(pMeter->GetFloor(), pMeter->GetLevel(0));
 }
