@@ -190,7 +190,7 @@ BOOL CDialog::CreateFromTemplate(CWnd* pOwner, bool bShow)
     for (const CDialogItemTemplate& item : pTemplate->items) {
         const CDlgUnitRect& r = item.rect;
         const CRect rcItem = DialogUnitsToPixels(CRect(r.x, r.y, r.x + r.cx, r.y + r.cy), m_baseUnits);
-        auto pItem = std::make_unique<CWnd>();
+        std::unique_ptr<CWnd> pItem = NewTemplateItem(item.strClass);
         if (!pItem->CreateEx(item.dwExStyle, item.strClass.c_str(), item.strText.c_str(),
                              item.dwStyle | WS_CHILD | WS_VISIBLE, rcItem, this, static_cast<UINT>(item.nId)))
             continue;

@@ -7,6 +7,7 @@
 #include "platform/ui/CDC.h"
 #include "platform/ui/CDialog.h"
 #include "platform/ui/CFrameWnd.h"
+#include "platform/ui/ControlImpl.h"
 #include "platform/ui/CtrlDefs.h"
 #include "platform/ui/DialogKeys.h"
 
@@ -38,7 +39,7 @@ BOOL CDialogBar::Create(CWnd* pParentWnd, UINT nIDTemplate, UINT nStyle, UINT nI
     for (const CDialogItemTemplate& item : pTemplate->items) {
         const CDlgUnitRect& r = item.rect;
         const CRect rcItem = DialogUnitsToPixels(CRect(r.x, r.y, r.x + r.cx, r.y + r.cy), baseUnits);
-        auto pItem = std::make_unique<CWnd>();
+        std::unique_ptr<CWnd> pItem = NewTemplateItem(item.strClass);
         if (!pItem->CreateEx(item.dwExStyle, item.strClass.c_str(), item.strText.c_str(),
                              item.dwStyle | WS_CHILD | WS_VISIBLE, rcItem, this, static_cast<UINT>(item.nId)))
             continue;

@@ -5,11 +5,16 @@
 #include "platform/ui/CGdiObject.h"
 #include "platform/ui/CWnd.h"
 #include "platform/ui/CommonControlImpl.h"
+#include "platform/ui/Controls.h"
 #include "platform/ui/CtrlDefs.h"
+#include "platform/ui/ListCtrl.h"
 #include "platform/ui/MdiClientImpl.h"
 #include "platform/ui/QtControl.h"
+#include "platform/ui/ScrollBar.h"
 #include "platform/ui/ScrollBarImpl.h"
 #include "platform/ui/SystemMetrics.h"
+#include "platform/ui/TabCtrl.h"
+#include "platform/ui/TreeCtrl.h"
 
 HBRUSH DefaultCtlColorBrush(bool bWhite)
 {
@@ -78,6 +83,45 @@ std::unique_ptr<CControlImpl> MakeControlImpl(const char* pszClass, HWND hWnd, D
             return entry.pfnMake(hWnd, dwStyle, pHost);
     }
     return nullptr;
+}
+
+namespace {
+
+template <class TControl>
+std::unique_ptr<CWnd> MakeItem()
+{
+    return std::make_unique<TControl>();
+}
+
+} // namespace
+
+std::unique_ptr<CWnd> NewTemplateItem(const std::string& strClass)
+{
+    using MakeFunction = std::unique_ptr<CWnd> (*)();
+    static const struct
+    {
+        const char* pszClass;
+        MakeFunction pfnMake;
+    } kClasses[] = {
+        {"Button", &MakeItem<CButton>},
+        {"Edit", &MakeItem<CEdit>},
+        {"Static", &MakeItem<CStatic>},
+        {"ComboBox", &MakeItem<CComboBox>},
+        {"ListBox", &MakeItem<CListBox>},
+        {"msctls_trackbar32", &MakeItem<CSliderCtrl>},
+        {"msctls_updown32", &MakeItem<CSpinButtonCtrl>},
+        {"msctls_progress32", &MakeItem<CProgressCtrl>},
+        {"ScrollBar", &MakeItem<CScrollBar>},
+        {"SysListView32", &MakeItem<CListCtrl>},
+        {"SysTreeView32", &MakeItem<CTreeCtrl>},
+        {"SysTabControl32", &MakeItem<CTabCtrl>},
+    };
+    const CString className(strClass.c_str());
+    for (const auto& entry : kClasses) {
+        if (className.CompareNoCase(entry.pszClass) == 0)
+            return entry.pfnMake();
+    }
+    return std::make_unique<CWnd>();
 }
 
 LRESULT SendNotify(HWND hControl, NMHDR& hdr, UINT nCode)

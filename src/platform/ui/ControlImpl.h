@@ -11,9 +11,11 @@
 // the window's retained image instead.
 // Thread: user-interface thread.
 #include <memory>
+#include <string>
 
 #include "platform/ui/WinDefs.h"
 
+class CWnd;
 class QWidget;
 
 class CControlImpl
@@ -45,6 +47,11 @@ protected:
 // The behaviour of the Win32 class pszClass (names compared without case) for a window of
 // dwStyle shown by pHost; null for a class without one.
 std::unique_ptr<CControlImpl> MakeControlImpl(const char* pszClass, HWND hWnd, DWORD dwStyle, QWidget* pHost);
+
+// The object a dialog template's control of class strClass is made as: one of the control
+// classes, so that code may take GetDlgItem's window for that class before (or without)
+// taking the control over; a plain CWnd for any other class.
+std::unique_ptr<CWnd> NewTemplateItem(const std::string& strClass);
 
 // The brushes WM_CTLCOLOR* answers by default: the window colour (edits, list boxes) or the
 // face colour.

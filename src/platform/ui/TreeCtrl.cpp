@@ -38,8 +38,7 @@ public:
         case TVM_DELETEITEM: {
             const auto hItem = reinterpret_cast<HTREEITEM>(lParam);
             if (hItem == TVI_ROOT || !hItem) {
-                while (!m_root.children.empty())
-                    Delete(m_root.children.back().get());
+                DeleteAll();
                 lResult = TRUE;
             } else if (CNode* pNode = Find(hItem)) {
                 Delete(pNode);
@@ -119,6 +118,11 @@ public:
         case WM_GETFONT: lResult = reinterpret_cast<LRESULT>(m_hFont); return true;
         case WM_PAINT: Paint(); return true;
         case WM_SIZE: UpdateScrollBar(); return false;
+        case WM_DESTROY:
+            // The parent still hears of every item going, so data it gave the items is freed.
+            EndEdit(false);
+            DeleteAll();
+            return false;
         case WM_SETFOCUS:
         case WM_KILLFOCUS: {
             NMHDR hdr;
@@ -245,6 +249,12 @@ private:
         m_handles[pRaw->hItem] = pRaw;
         Changed();
         return pRaw->hItem;
+    }
+
+    void DeleteAll()
+    {
+        while (!m_root.children.empty())
+            Delete(m_root.children.back().get());
     }
 
     void Delete(CNode* pNode)

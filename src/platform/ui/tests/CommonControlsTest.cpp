@@ -75,6 +75,8 @@ protected:
             const auto* pTree = reinterpret_cast<const NMTREEVIEW*>(lParam);
             note = {pHdr->code, static_cast<int>(pTree->itemNew.lParam), static_cast<int>(pTree->action),
                     static_cast<UINT>(pTree->itemOld.lParam), pTree->itemNew.state & (TVIS_SELECTED | TVIS_EXPANDED)};
+        } else if (pHdr->code == TVN_DELETEITEM) {
+            note = {pHdr->code, static_cast<int>(reinterpret_cast<const NMTREEVIEW*>(lParam)->itemOld.lParam), 0, 0, 0};
         } else if (pHdr->code == HDN_BEGINTRACK || pHdr->code == HDN_TRACK || pHdr->code == HDN_ENDTRACK) {
             const auto* pHeader = reinterpret_cast<const NMHEADER*>(lParam);
             note = {pHdr->code, pHeader->iItem, pHeader->pitem->cxy, static_cast<UINT>(pHdr->idFrom), 0};
@@ -464,6 +466,21 @@ protected:
         return CNotifyParent::OnNotify(wParam, lParam, pResult);
     }
 };
+
+// Destroying a tree tells the parent of each item going, children first, so the parent can free
+// what it keeps in the items' data.
+TEST_F(CommonControls, ADestroyedTreeTellsTheParentOfEveryItem)
+{
+    CTreeCtrl tree;
+    ASSERT_TRUE(tree.Create(kChild, CRect(0, 0, 300, 200), &m_parent, IDC_CTRL));
+    const HTREEITEM hSongs = tree.InsertItem("Песни");
+    tree.SetItemData(hSongs, 1);
+    tree.SetItemData(tree.InsertItem("first", hSongs), 2);
+    tree.SetItemData(tree.InsertItem("Другое"), 3);
+    m_parent.m_notes.clear();
+    tree.DestroyWindow();
+    EXPECT_EQ((std::vector<CNote>{{TVN_DELETEITEM, 3}, {TVN_DELETEITEM, 2}, {TVN_DELETEITEM, 1}}), m_parent.m_notes);
+}
 
 TEST_F(CommonControls, TreeLabelEditAsksTheParentAndTakesTheTextItAccepts)
 {

@@ -7,6 +7,7 @@
 
 #include <functional>
 #include <string>
+#include <typeinfo>
 #include <vector>
 
 #include "platform/base/MessageBox.h"
@@ -143,14 +144,15 @@ TEST_F(DialogTest, ControlsComeFromTheTemplateWithTheirClassStyleAndPlace)
 {
     CTrackDlg dlg;
     dlg.m_steps.push_back([&] {
-        struct CCase { int nId; const char* pszClass; DWORD dwType; CDlgUnitRect units; };
+        // Each control is an object of its class's type, so code may use it as one.
+        struct CCase { int nId; const char* pszClass; const std::type_info& type; DWORD dwType; CDlgUnitRect units; };
         const CCase kCases[] = {
-            {IDC_LABEL, "Static", SS_LEFT, {7, 9, 30, 8}},
-            {IDC_NAME, "Edit", ES_AUTOHSCROLL, {40, 7, 100, 14}},
-            {IDC_MUTE, "Button", BS_AUTOCHECKBOX, {90, 25, 50, 10}},
-            {IDC_PORT, "ComboBox", CBS_DROPDOWNLIST, {40, 43, 100, 60}},
-            {IDC_MODE_A, "Button", BS_AUTORADIOBUTTON, {40, 61, 30, 10}},
-            {IDOK, "Button", BS_DEFPUSHBUTTON, {89, 99, 50, 14}},
+            {IDC_LABEL, "Static", typeid(CStatic), SS_LEFT, {7, 9, 30, 8}},
+            {IDC_NAME, "Edit", typeid(CEdit), ES_AUTOHSCROLL, {40, 7, 100, 14}},
+            {IDC_MUTE, "Button", typeid(CButton), BS_AUTOCHECKBOX, {90, 25, 50, 10}},
+            {IDC_PORT, "ComboBox", typeid(CComboBox), CBS_DROPDOWNLIST, {40, 43, 100, 60}},
+            {IDC_MODE_A, "Button", typeid(CButton), BS_AUTORADIOBUTTON, {40, 61, 30, 10}},
+            {IDOK, "Button", typeid(CButton), BS_DEFPUSHBUTTON, {89, 99, 50, 14}},
         };
         const CSize units = dlg.GetBaseUnits();
         for (const CCase& c : kCases) {
@@ -158,6 +160,7 @@ TEST_F(DialogTest, ControlsComeFromTheTemplateWithTheirClassStyleAndPlace)
             CWnd* pCtrl = dlg.GetDlgItem(c.nId);
             ASSERT_NE(nullptr, pCtrl);
             EXPECT_EQ(c.pszClass, pCtrl->GetClassName());
+            EXPECT_EQ(c.type, typeid(*pCtrl));
             EXPECT_EQ(c.dwType, pCtrl->GetStyle() & 0xFF);
             EXPECT_TRUE(pCtrl->GetStyle() & WS_CHILD);
             CRect rcCtrl;
