@@ -1,7 +1,8 @@
 #pragma once
-// CTVTrackStrip: what every track strip adds to the strip base: the mute, solo and record-arm
-// buttons and the name in the header, the number box with the track's number at the header's
-// left end (a click there or the comma key changes the track selection through the track view, a
+// CTVTrackStrip: what every track strip adds to the strip base: in the header the name (from
+// x = 48, hidden when the header is too narrow for it) and at its right end the mute, solo and
+// record-arm buttons before the size buttons, the number box with the track's number at the
+// header's left end (a click there or the comma key changes the track selection through the track view, a
 // double click selects all tracks or none), the current and selected shading, and the buttons
 // following the track's flags. Activating the strip makes its track the current one. Both kinds
 // of track strip (audio and MIDI) add their controls to it, share its effects bin and lay their
