@@ -6,10 +6,12 @@
 
 #include <QTest>
 
+#include <atomic>
 #include <cmath>
 #include <map>
 #include <memory>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "automation/StripLayoutMgr.h"
@@ -436,4 +438,42 @@ TEST_F(TrackStripKinds, AnArmedStripShowsItsInputOnAScaleToppedJustBelowZero)
     pAudio->SetRecordArmed(0, true);
     EXPECT_FALSE(pAudio->HasRecordMeterSource());
     EXPECT_EQ(pMeter->GetFloor(), pMeter->GetLevel(0));
+}
+
+// The engine publishes input levels on its own thread while the strip switches its meter's
+// source back and forth and the pane's refresh reads it (a ThreadSanitizer build checks this).
+TEST_F(TrackStripKinds, ArmingAndDisarmingWhileLevelsArriveAndTheRefreshRunsIsClean)
+{
+    CTVAudioTrackStrip* pAudio = Audio();
+    ASSERT_GT(CAudChannels::GetInputCount(), 0);
+    Track(kAudio)->GetProps().SetAudioInput(0);
+    const int nBefore = m_pPane->GetRecordMeteringCount();
+    m_pPane->UpdateMetering(true);
+    const CAudDocument* pAudDoc = m_pDoc->GetSeq()->GetAudDocument();
+    std::atomic<bool> bStop{false};
+    std::atomic<int> nPublished{0};
+    std::thread engine([&] {
+        const float block[] = {0.5f, -0.5f, 0.25f, -0.25f};
+        CAudBlockLevels levels;
+        levels.Measure(block, 1, 4);
+        while (!bStop.load()) {
+            for (const auto& pSlot : CAudMeters::GetActive(pAudDoc))
+                if (pSlot->GetId() == kAudio) {
+                    pSlot->Publish(levels);
+                    nPublished.fetch_add(1);
+                }
+            std::this_thread::yield();
+        }
+    });
+    for (int i = 0; i < 40; ++i) {
+        pAudio->SetRecordArmed(i % 2 == 0 ? 1 : 0, true);
+        m_pPane->OnScheduleTimer(1);
+        PumpUiEvents();
+    }
+    bStop.store(true);
+    engine.join();
+    EXPECT_FALSE(pAudio->IsRecordArmed());
+    EXPECT_FALSE(pAudio->HasRecordMeterSource());
+    EXPECT_TRUE(pAudio->HasMeterSource());
+    EXPECT_EQ(nBefore, m_pPane->GetRecordMeteringCount());
 }
