@@ -45,12 +45,12 @@
 #include "trackview/ui/TrackView.h"
 #include "trackview/ui/TrackViewFrame.h"
 #include "trackview/ui/resources.h"
+#include "trackview/ui/tests/TrackViewTestProgram.h"
 #include "uikit/ui/TVButtonControls.h"
 #include "uikit/ui/TVMSRButtons.h"
 
 namespace {
 
-const CViewKindRow kKindsViewKind[] = {{kTrackViewCommandId, &GetTrackViewFactory()}};
 constexpr int kAudio = 0;
 constexpr int kMidi = 1;
 constexpr int kTallStrip = 320;
@@ -58,33 +58,14 @@ constexpr int kTallStrip = 320;
 class TrackStripKinds : public testing::Test
 {
 protected:
-    static void SetUpTestSuite()
-    {
-        InitShellUiForTesting();
-        RegisterUndoActionResources();
-        RegisterTrackViewUiResources();
-        RegisterCommandUiResources();
-        SetViewKindTable(kKindsViewKind);
-        s_pClock = std::make_unique<CTestClock>();
-        s_pStarted = std::make_unique<CStartedApp>(std::vector<std::string>{});
-    }
-    static void TearDownTestSuite()
-    {
-        if (s_pStarted && s_pStarted->app.GetMainFrame())
-            for (CZentrickDoc* pDoc : GetOpenProjects())
-                pDoc->SetModifiedFlag(FALSE);
-        s_pStarted.reset();
-        s_pClock.reset();
-        SetViewKindTable({});
-    }
+    static void SetUpTestSuite() { s_program.Start(); }
+    static void TearDownTestSuite() { s_program.Stop(); }
     void SetUp() override
     {
-        ASSERT_TRUE(s_pStarted && s_pStarted->bStarted);
+        ASSERT_TRUE(s_program.IsStarted());
         m_pDoc = GetActiveProjectDoc();
         ASSERT_NE(nullptr, m_pDoc);
-        for (CBaseAppView* pView : GetAppViews())
-            if (auto* pFrame = dynamic_cast<CTrackViewFrame*>(pView))
-                m_pFrame = pFrame;
+        m_pFrame = FindTestTrackViewFrame();
         ASSERT_NE(nullptr, m_pFrame);
         m_pFrame->MDIRestore();
         m_pFrame->MoveWindow(CRect(0, 0, 1000, 700));
@@ -181,8 +162,7 @@ protected:
                 {p->GetEffectsBin(), "bin"}};
     }
 
-    static inline std::unique_ptr<CTestClock> s_pClock;
-    static inline std::unique_ptr<CStartedApp> s_pStarted;
+    static inline CTrackViewTestProgram s_program;
     CScheduleThread m_schedule;
     CZentrickDoc* m_pDoc = nullptr;
     CTrackViewFrame* m_pFrame = nullptr;

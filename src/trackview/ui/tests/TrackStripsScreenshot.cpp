@@ -10,42 +10,33 @@
 #include <string>
 #include <vector>
 
-#include "editing/UndoEventActions.h"
 #include "model/Seq.h"
 #include "model/Track.h"
 #include "platform/base/CMemFile.h"
 #include "platform/ui/WindowImage.h"
-#include "shell/ui/ViewKinds.h"
-#include "shell/ui/tests/ShellUiTestSupport.h"
 #include "trackview/ui/TVStripBase.h"
 #include "trackview/ui/TrackView.h"
 #include "trackview/ui/TrackViewFrame.h"
-#include "trackview/ui/resources.h"
+#include "trackview/ui/tests/TrackViewTestProgram.h"
 
 namespace {
 
-const CViewKindRow kStripsScreenshotKind[] = {{kTrackViewCommandId, &GetTrackViewFactory()}};
 const char* const kLayoutNames[] = {"all", "mix", "fx", "io"};
-
-CTrackViewFrame* FindTrackViewFrame()
-{
-    for (CBaseAppView* pView : GetAppViews())
-        if (auto* pFrame = dynamic_cast<CTrackViewFrame*>(pView))
-            return pFrame;
-    return nullptr;
-}
 
 int Render(const std::string& strBase, bool bVerify)
 {
-    InitShellUiForTesting();
-    RegisterUndoActionResources();
-    RegisterTrackViewUiResources();
-    SetViewKindTable(kStripsScreenshotKind);
-    auto pStarted = std::make_unique<CStartedApp>(std::vector<std::string>{});
+    CTrackViewTestProgram program;
+    program.Start();
+    // On every way out, so that no project asks to be saved.
+    struct CStopAtEnd
+    {
+        CTrackViewTestProgram& program;
+        ~CStopAtEnd() { program.Stop(); }
+    } stopAtEnd{program};
     CZentrickDoc* pDoc = GetActiveProjectDoc();
-    CTrackViewFrame* pFrame = FindTrackViewFrame();
+    CTrackViewFrame* pFrame = FindTestTrackViewFrame();
     auto* pPane = pFrame ? dynamic_cast<CTrackView*>(pFrame->GetPane(1, 0)) : nullptr;
-    if (!pStarted->bStarted || !pDoc || !pPane)
+    if (!program.IsStarted() || !pDoc || !pPane)
         return 1;
     pFrame->MDIRestore();
     pFrame->MoveWindow(CRect(0, 0, 900, 520));
@@ -73,7 +64,6 @@ int Render(const std::string& strBase, bool bVerify)
         std::printf("%s\n", strPath.c_str());
     }
     pFrame->SetLayoutTab(0);
-    pDoc->SetModifiedFlag(FALSE);
     if (bVerify) {
         for (size_t i = 0; i < images.size(); ++i) {
             if (images[i].isNull() || (i > 0 && images[i] == images[0])) {
