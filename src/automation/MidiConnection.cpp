@@ -83,6 +83,12 @@ HRESULT CBaseMidiConnection::SetPort(WORD nPort) { return SetField(&CMidiConnect
 HRESULT CBaseMidiConnection::SetTriggerValue(LONG nValue) { return SetField(&CMidiConnectionRecord::nTriggerValue, nValue); }
 HRESULT CBaseMidiConnection::SetLastValue(double dValue) { return SetField(&CMidiConnectionRecord::dLastValue, dValue); }
 
+CMidiConnectionRecord CBaseMidiConnection::GetMessageRecord()
+{
+    Guard lock(m_lock);
+    return m_record;
+}
+
 HRESULT CBaseMidiConnection::GetChannel(WORD* pChannel)
 {
     if (!pChannel)

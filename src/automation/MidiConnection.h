@@ -60,6 +60,8 @@ public:
     virtual HRESULT SetNrpnNum(WORD nNumber);
     virtual HRESULT SetChannel(WORD nChannel);
     HRESULT GetChannel(WORD* pChannel);
+    // A copy of the message, curve and class fields (the remote-control dialog shows them).
+    CMidiConnectionRecord GetMessageRecord();
     virtual HRESULT SetPort(WORD nPort);
     HRESULT SetTriggerValue(LONG nValue);
     // Replace the bytes around a system-exclusive value; E_OUTOFMEMORY when they cannot be

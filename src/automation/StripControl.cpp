@@ -581,21 +581,40 @@ HRESULT CTVControl::JoinGroup(int nIndex)
         return E_NOINTERFACE;
     if (m_bCanDisable && m_bDisabled)
         m_pLink->SetEnabled(TRUE);
+    IAutomationGangList* pGroups = nullptr;
+    HRESULT hr = GetGroupList(&pGroups);
+    if (FAILED(hr))
+        return hr;
+    hr = m_pLink->JoinGroupAt(pGroups, nIndex);
+    pGroups->Release();
+    return hr;
+}
+
+HRESULT CTVControl::ListGroups(const CGroupItemSink& append, UINT nFirstCommand)
+{
+    if (!m_pLink)
+        return E_NOINTERFACE;
+    IAutomationGangList* pGroups = nullptr;
+    HRESULT hr = GetGroupList(&pGroups);
+    if (FAILED(hr))
+        return hr;
+    hr = m_pLink->ListGroups(append, nFirstCommand, pGroups);
+    pGroups->Release();
+    return hr;
+}
+
+HRESULT CTVControl::GetGroupList(IAutomationGangList** ppGroups) const
+{
+    *ppGroups = nullptr;
     CAudDocument* pAudDoc = m_pSite && m_pSite->GetSeq() ? m_pSite->GetSeq()->GetAudDocument() : nullptr;
     if (!pAudDoc)
         return E_ACCESSDENIED;
     IAutomationDoc* pAutomationDoc = nullptr;
     if (FAILED(pAudDoc->GetAutomationDocument(&pAutomationDoc)) || !pAutomationDoc)
         return E_FAIL;
-    IAutomationGangList* pGroups = nullptr;
-    const HRESULT hrList =
-        pAutomationDoc->QueryInterface(IID_IAutomationGangList, reinterpret_cast<void**>(&pGroups));
+    const HRESULT hr = pAutomationDoc->QueryInterface(IID_IAutomationGangList, reinterpret_cast<void**>(ppGroups));
     pAutomationDoc->Release();
-    if (FAILED(hrList) || !pGroups)
-        return E_FAIL;
-    const HRESULT hr = m_pLink->JoinGroupAt(pGroups, nIndex);
-    pGroups->Release();
-    return hr;
+    return FAILED(hr) || !*ppGroups ? E_FAIL : S_OK;
 }
 
 HRESULT CTVControl::LeaveGroup()

@@ -188,6 +188,9 @@ public:
     HRESULT SetNormalized(double dValue);
     HRESULT JoinGroup(int nIndex);
     HRESULT LeaveGroup();
+    // Hands append each group of the song, with commands from nFirstCommand up, the control's
+    // checked.
+    HRESULT ListGroups(const CGroupItemSink& append, UINT nFirstCommand);
     HRESULT SetGroupStartToCurrent();
     HRESULT SetGroupEndToCurrent();
     void SetVisible(bool bVisible, bool bSync);
@@ -250,6 +253,9 @@ private:
     void ShowStatusText() const;
     // Step 3 of a user change: enable, bracket in a gesture unless one is open, send.
     void SendUserValue(double dValue);
+    // The group list of the site's song with a reference: E_ACCESSDENIED without an audio
+    // engine document, E_FAIL when it offers none.
+    HRESULT GetGroupList(IAutomationGangList** ppGroups) const;
     // The low (bStart) or high end of the parameter's range in its group becomes the value.
     HRESULT SetGroupBoundToCurrent(bool bStart);
 

@@ -30,6 +30,10 @@ public:
         return m_pConnection->JoinGroupByIndex(pGroups, nIndex);
     }
     HRESULT LeaveGroup() override { return m_pConnection->LeaveGroup(); }
+    HRESULT ListGroups(const CGroupItemSink& append, UINT nFirstCommand, IAutomationGangList* pGroups) override
+    {
+        return m_pConnection->BuildGroupMenu(append, nFirstCommand, pGroups);
+    }
     HRESULT GetGroupRange(double* pLow, double* pHigh) override { return m_pConnection->GetRangeLimits(pLow, pHigh); }
     HRESULT SetGroupRange(double dLow, double dHigh) override { return m_pConnection->SetRangeLimits(dLow, dHigh); }
     int GetParamIndex() override

@@ -3,6 +3,7 @@
 // every control through a widget connection (CWidgetStripLink below); the control sees only
 // this narrow set of requests, so its value model can be checked against a recording fake.
 // Thread: user-interface thread, except where an operation says otherwise.
+#include <functional>
 #include <string_view>
 
 #include "platform/base/CString.h"
@@ -13,6 +14,9 @@ class CWidgetParamConnection;
 struct IAutomationGangList;
 struct IParamConnection;
 struct IUnknown;
+
+// Takes one group of a menu of groups: its command, colour, name and whether the parameter is in it.
+using CGroupItemSink = std::function<void(UINT nCommand, COLORREF color, const CString& strName, BOOL bChecked)>;
 
 class CStripParamLink
 {
@@ -36,6 +40,8 @@ public:
     virtual bool IsArmable() = 0;
     virtual HRESULT JoinGroupAt(IAutomationGangList* pGroups, int nIndex) = 0;
     virtual HRESULT LeaveGroup() = 0;
+    // Hands append each group of pGroups, with commands from nFirstCommand up.
+    virtual HRESULT ListGroups(const CGroupItemSink& append, UINT nFirstCommand, IAutomationGangList* pGroups) = 0;
     // The parameter's range inside its group, in the control's units.
     virtual HRESULT GetGroupRange(double* pLow, double* pHigh) = 0;
     virtual HRESULT SetGroupRange(double dLow, double dHigh) = 0;

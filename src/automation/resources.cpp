@@ -17,7 +17,6 @@ void RegisterAutomationResources()
         {IDS_STRIP_PAN_PARAM, "Pan Knob"},
         {IDS_STRIP_CHORUS_PARAM, "MIDI Chorus Fader"},
         {IDS_STRIP_REVERB_PARAM, "MIDI Reverb Fader"},
-        {IDS_STRIP_BINDING_TITLE, "Console Track Strip %d"},
         {18230, "Клип"},
         {18231, "MIDI..."},
         {18237, "Создать"},

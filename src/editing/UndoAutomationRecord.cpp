@@ -1,6 +1,7 @@
 #include "editing/UndoAutomationRecord.h"
 
 #include <cstdint>
+#include <memory>
 #include <vector>
 
 #include "editing/BaseDocument.h"
@@ -13,7 +14,9 @@
 #include "model/Track.h"
 #include "model/TrackProps.h"
 #include "platform/audioengine/AudAutomationDoc.h"
+#include "platform/audioengine/AudAutomationParam.h"
 #include "platform/audioengine/AudDocument.h"
+#include "platform/audioengine/AutomationInterfaces.h"
 #include "platform/audioengine/ParamConnection.h"
 
 namespace {
@@ -196,4 +199,37 @@ BOOL CUndoAutomationRecord::Undo()
 BOOL CUndoAutomationRecord::Redo()
 {
     return SwapFromTo(kTakenBack, kRecorded);
+}
+
+HRESULT SnapshotOneParam(CBaseDocument* pDoc, IAutomationParamLinks* pParam)
+{
+    CAudDocument* pAudDoc = pDoc && pDoc->GetSeq() ? pDoc->GetSeq()->GetAudDocument() : nullptr;
+    CAudAutomationDoc* pAutomation = pAudDoc ? CAudAutomationDoc::Of(pAudDoc) : nullptr;
+    if (!pAutomation || !pParam) {
+        if (pAutomation)
+            pAutomation->Release();
+        return E_FAIL;
+    }
+    std::vector<CAudAutomationParam*> armed;
+    for (CAudAutomationParam* p : pAutomation->TakeParams()) {
+        if (p->IsRecordArmed() == S_OK && SUCCEEDED(p->SetRecordArm(FALSE)))
+            armed.push_back(p);
+        else
+            p->Release();
+    }
+    HRESULT hr = pParam->SetRecordArm(TRUE);
+    if (SUCCEEDED(hr)) {
+        auto pRecord = std::make_unique<CUndoAutomationRecord>();
+        const LONG nBegun = pRecord->Begin(pDoc, TRUE);
+        hr = nBegun < 0 ? nBegun : nBegun == 0 ? S_FALSE : pAutomation->Snapshot(1);
+        if (nBegun > 0 && !pRecord->End(FAILED(hr)))
+            pRecord.release();   // the undo list owns it now
+        pParam->SetRecordArm(FALSE);
+    }
+    for (CAudAutomationParam* p : armed) {
+        p->SetRecordArm(TRUE);
+        p->Release();
+    }
+    pAutomation->Release();
+    return hr;
 }

@@ -17,6 +17,7 @@ class CBaseDocument;
 class CDuperSwapper;
 class CAudAutomationParam;
 class CStream;
+struct IAutomationParamLinks;
 
 class CUndoAutomationRecord final : public CUndoAction
 {
@@ -63,3 +64,9 @@ private:
     UINT m_nNameId = 0;
     std::vector<CStream*> m_created;            // owned by the song or the undo data's duplicate
 };
+
+// Writes the value of pParam alone at the now time as one step "AUTOMATION SNAPSHOT" on pDoc's
+// undo list: the parameters armed for recording are disarmed for it and armed again
+// afterwards, also when a step fails. S_OK when the step was filed; S_FALSE when nothing was
+// written; a failure code when the song has no automation document or the snapshot failed.
+HRESULT SnapshotOneParam(CBaseDocument* pDoc, IAutomationParamLinks* pParam);

@@ -107,6 +107,13 @@ public:
     bool IsArmable() override { return m_answers.bArmable; }
     HRESULT JoinGroupAt(IAutomationGangList*, int nIndex) override { return Note("join " + std::to_string(nIndex), S_OK); }
     HRESULT LeaveGroup() override { return Note("leave", S_OK); }
+    // The groups the test gave, the one at nCheckedGroup checked.
+    HRESULT ListGroups(const CGroupItemSink& append, UINT nFirstCommand, IAutomationGangList*) override
+    {
+        for (size_t i = 0; i < groups.size(); ++i)
+            append(nFirstCommand + static_cast<UINT>(i), 0, groups[i].c_str(), static_cast<int>(i) == nCheckedGroup);
+        return S_OK;
+    }
     HRESULT GetGroupRange(double* pLow, double* pHigh) override
     {
         *pLow = m_answers.dGroupLow;
@@ -126,6 +133,9 @@ public:
     HRESULT SyncWidget() override { return Note("sync", S_OK); }
     IParamConnection* GetConnection() override { return nullptr; }
     void Disconnect() override { Note("disconnect", S_OK); }
+
+    std::vector<std::string> groups;
+    int nCheckedGroup = -1;
 
     static std::string Number(double d)
     {

@@ -53,3 +53,25 @@ inline const HINSTANCE kAutomationUiModule = reinterpret_cast<HINSTANCE>(1);
 constexpr UINT IDC_ENVELOPE_PENCIL = 26740;
 
 void RegisterAutomationUiResources();
+
+// The remote-control dialog: the message types' radio buttons, their number edits, the MIDI
+// channel, the system-exclusive start and end bytes and "Изучить".
+constexpr UINT IDD_REMOTE_CONTROL = 387;
+constexpr int IDC_REMOTE_NOTE_ON = 1603;
+constexpr int IDC_REMOTE_NOTE_ON_OFF = 1604;
+constexpr int IDC_REMOTE_CONTROLLER = 1152;
+constexpr int IDC_REMOTE_WHEEL = 1605;
+constexpr int IDC_REMOTE_RPN = 1194;
+constexpr int IDC_REMOTE_NRPN = 1195;
+constexpr int IDC_REMOTE_SYSX_BYTE = 1984;
+constexpr int IDC_REMOTE_SYSX_MSB_FIRST = 1985;
+constexpr int IDC_REMOTE_SYSX_LSB_FIRST = 1986;
+constexpr int IDC_REMOTE_NOTE_ON_PITCH = 1606;
+constexpr int IDC_REMOTE_NOTE_ON_OFF_PITCH = 1607;
+constexpr int IDC_REMOTE_CONTROLLER_NUM = 1608;
+constexpr int IDC_REMOTE_RPN_NUM = 1609;
+constexpr int IDC_REMOTE_NRPN_NUM = 1610;
+constexpr int IDC_REMOTE_CHANNEL = 1611;
+constexpr int IDC_REMOTE_SYSX_START = 1987;
+constexpr int IDC_REMOTE_SYSX_END = 1988;
+constexpr int IDC_REMOTE_LEARN = 1335;

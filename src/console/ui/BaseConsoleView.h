@@ -18,6 +18,8 @@
 #include "shell/ui/TransportCommands.h"
 #include "shell/ui/resources.h"
 #include "uikit/ui/AppView.h"
+#include "uikit/ui/MeterMenu.h"
+#include "uikit/ui/resources.h"
 
 class CAudDocument;
 class CBaseDocument;
@@ -27,25 +29,25 @@ class CScheduleThread;
 // The console's commands and menus (the View-menu command and the console tool bar's
 // commands are the shell's).
 constexpr UINT IDR_CONSOLE_ACCELERATORS = 508;
-constexpr UINT IDR_CONSOLE_STRIP_MENU = 894;
+constexpr UINT IDR_CONSOLE_STRIP_MENU = IDR_STRIP_CONTROL_MENU;
 // The console tool bar's meter options: popups for the record, playback and main-bus meters.
-constexpr UINT IDR_CONSOLE_METER_MENU = 709;
+constexpr UINT IDR_CONSOLE_METER_MENU = IDR_METER_MENU;
 constexpr UINT ID_CONSOLE_SHOW_AUDIO = 32977;
 constexpr UINT ID_CONSOLE_SHOW_MIDI = 32978;
 constexpr UINT ID_CONSOLE_SHOW_AUX = 32979;
 constexpr UINT ID_CONSOLE_SHOW_MAINS = 32980;
 constexpr UINT ID_CONSOLE_ZOOMABLE_CONTROLS = 33277;
 constexpr UINT ID_CONSOLE_SET_CURRENT_TRACK = 33226;
-constexpr UINT ID_CONSOLE_HIDE_STRIP = 40070;
-constexpr UINT ID_CONSOLE_INSERT_AUDIO = 40071;
-constexpr UINT ID_CONSOLE_INSERT_MIDI = 40072;
+constexpr UINT ID_CONSOLE_HIDE_STRIP = ID_STRIP_HIDE_MODULE;
+constexpr UINT ID_CONSOLE_INSERT_AUDIO = ID_STRIP_ADD_AUDIO_TRACK;
+constexpr UINT ID_CONSOLE_INSERT_MIDI = ID_STRIP_ADD_MIDI_TRACK;
 // The control menu (the strip menu's second popup): join the group at index n with
 // ID_CONSOLE_FIRST_GROUP + n, leave it, or open its properties.
-constexpr UINT ID_CONSOLE_FIRST_GROUP = 40006;
-constexpr UINT ID_CONSOLE_LAST_GROUP = 40032;
-constexpr UINT ID_CONSOLE_GROUP_PROPERTIES = 40068;
-constexpr UINT ID_CONSOLE_LEAVE_GROUP = 40069;
-constexpr UINT IDS_CONSOLE_GROUP = 26763;
+constexpr UINT ID_CONSOLE_FIRST_GROUP = ID_CONTROL_FIRST_GROUP;
+constexpr UINT ID_CONSOLE_LAST_GROUP = ID_CONTROL_LAST_GROUP;
+constexpr UINT ID_CONSOLE_GROUP_PROPERTIES = ID_CONTROL_GROUP_PROPERTIES;
+constexpr UINT ID_CONSOLE_LEAVE_GROUP = ID_CONTROL_LEAVE_GROUP;
+constexpr UINT IDS_CONSOLE_GROUP = IDS_CONTROL_GROUP;
 constexpr UINT IDS_SET_AS_CURRENT_TRACK = 33226;
 constexpr UINT IDS_CONSOLE_CAPTION = 16781;
 constexpr UINT IDS_AUX_BUSES = 16782;

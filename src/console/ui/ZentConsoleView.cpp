@@ -2,12 +2,12 @@
 
 #include "console/ui/ConsoleViewFrames.h"
 #include "console/ui/MidiTrackStrip.h"
-#include "console/ui/ManageGangDlg.h"
 
 #include <algorithm>
 #include <array>
 #include <cassert>
 
+#include "automation/ui/ManageGangDlg.h"
 #include "editing/BaseDocument.h"
 #include "engine/Recorder.h"
 #include "engine/Transport.h"
@@ -416,6 +416,8 @@ void CZentConsoleView::ShowControlMenu(CBaseConsoleControl* pControl, int x, int
         pPopup->EnableMenuItem(ID_CONSOLE_LEAVE_GROUP, MF_BYCOMMAND | MF_GRAYED);
         pPopup->EnableMenuItem(ID_CONSOLE_GROUP_PROPERTIES, MF_BYCOMMAND | MF_GRAYED);
     }
+    // The range, default, automation and remote-control items are the track strips' so far.
+    PruneMenu(pPopup->GetSafeHmenu());
     const UINT nCommand = static_cast<UINT>(pPopup->TrackPopupMenu(TPM_RIGHTBUTTON | TPM_RETURNCMD, x, y, this));
     if (nCommand)
         RunControlCommand(pAppControl, nCommand);

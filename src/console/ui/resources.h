@@ -1,6 +1,7 @@
 #pragma once
 // The console windows' strings, dialogs and pictures.
 #include "platform/base/Types.h"
+#include "uikit/ui/resources.h"
 
 // The interleave field's tool tips.
 constexpr UINT IDS_INTERLEAVE_MONO_AUTO = 26741;
@@ -38,7 +39,7 @@ constexpr UINT IDS_CONSOLE_STRIP_VOLUME_PARAM = 18186;   // the automation's own
 constexpr UINT IDS_CONSOLE_STRIP_PAN_PARAM = 18187;
 constexpr UINT IDS_CONSOLE_STRIP_CHORUS_PARAM = 18189;
 constexpr UINT IDS_CONSOLE_STRIP_REVERB_PARAM = 18190;
-constexpr UINT IDS_CONSOLE_STRIP_CONNECTION_NAME = 18197;
+constexpr UINT IDS_CONSOLE_STRIP_CONNECTION_NAME = IDS_TRACK_STRIP_CONNECTION_NAME;
 
 // The main strip's output field.
 constexpr UINT IDS_MAIN_STRIP_OUTPUT_TIP = 26745;

@@ -158,6 +158,7 @@ TEST_F(UndoAutomationRecord, ARecordedPassIsOneStepThatGivesTheEnvelopeBack)
     ASSERT_EQ(1, pRecord->Begin(&m_doc, FALSE));
     RecordGesture(pParam);
     const std::vector<CNode> after = Nodes(pEnvelope);
+    for (const CNode& n : after) printf("node %lld %lld %d %g %g\n", (long long)std::get<0>(n), (long long)std::get<1>(n), std::get<2>(n), std::get<3>(n), std::get<4>(n));
     EXPECT_NE(before, after);
     EXPECT_EQ(before, Nodes(pLinked));
     const int nSteps = m_doc.m_undoList.GetCount();
@@ -237,4 +238,45 @@ TEST_F(UndoAutomationRecord, ASnapshotStepHasItsOwnName)
         ASSERT_FALSE(pRecord->End(FALSE));
         EXPECT_STREQ(c.pszName, LastStepName().c_str());
     }
+}
+
+// A snapshot of one parameter writes into its envelope alone, at the now time, as one step
+// and gives the armed set back as it found it; one that cannot run (the transport runs) files
+// nothing and gives the set back too.
+TEST_F(UndoAutomationRecord, ASnapshotOfOneParameterLeavesTheArmedSetAsItFoundIt)
+{
+    CStream* pEnvelope = AddEnvelopeStream(m_pTracks[1], PARAMKIND_AudioVolume, 0,
+                                           {{0, 7680, kShapeLinear, 0.2, 0.6}});
+    ASSERT_NE(nullptr, pEnvelope);
+    IAutomationParam* pTarget = m_pTracks[1]->GetAudioVolumeParam();
+    pTarget->Release();   // the envelope keeps it
+    IAutomationParam* pArmed = Control(0, PARAMKIND_AudioVolume, true);
+    const auto links = [](IAutomationParam* pParam) {
+        IAutomationParamLinks* pLinks = nullptr;
+        EXPECT_EQ(S_OK, pParam->QueryInterface(IID_IAutomationParamLinks, reinterpret_cast<void**>(&pLinks)));
+        pLinks->Release();   // the parameter keeps it
+        return pLinks;
+    };
+    PlayTo(1.0);
+    const std::vector<CNode> before = Nodes(pEnvelope);
+
+    ASSERT_EQ(S_OK, SnapshotOneParam(&m_doc, links(pTarget)));
+    CStream::WriteRecordedEnvelopes();
+    // The node is split at the now time.
+    const std::vector<CNode> after = Nodes(pEnvelope);
+    ASSERT_EQ(before.size() + 1, after.size());
+    EXPECT_EQ(std::get<0>(after[0]), std::get<0>(before[0]));
+    EXPECT_STREQ("AUTOMATION SNAPSHOT", LastStepName().c_str());
+    EXPECT_TRUE(BoundParams(m_pTracks[0]).empty()) << "the armed parameter wrote nothing";
+    EXPECT_EQ(S_OK, links(pArmed)->IsRecordArmed());
+    EXPECT_EQ(S_FALSE, links(pTarget)->IsRecordArmed());
+
+    const int nSteps = m_doc.m_undoList.GetCount();
+    ASSERT_EQ(S_OK, Automation()->StartTransport(0, false));
+    EXPECT_TRUE(FAILED(SnapshotOneParam(&m_doc, links(pTarget))));
+    Automation()->StopTransport(0);
+    EXPECT_EQ(nSteps, m_doc.m_undoList.GetCount());
+    EXPECT_EQ(S_OK, links(pArmed)->IsRecordArmed());
+    EXPECT_EQ(S_FALSE, links(pTarget)->IsRecordArmed());
+    EXPECT_EQ(after, Nodes(pEnvelope));
 }

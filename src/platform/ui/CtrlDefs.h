@@ -73,6 +73,9 @@ constexpr UINT BM_GETSTATE = 0x00F2;
 constexpr UINT BM_SETSTATE = 0x00F3;
 constexpr UINT BM_SETSTYLE = 0x00F4;
 constexpr UINT BM_CLICK = 0x00F5;
+// The button's picture: wParam IMAGE_BITMAP, lParam the HBITMAP (set answers the previous one).
+constexpr UINT BM_GETIMAGE = 0x00F6;
+constexpr UINT BM_SETIMAGE = 0x00F7;
 
 constexpr int BST_UNCHECKED = 0;
 constexpr int BST_CHECKED = 1;

@@ -350,9 +350,9 @@ void CTVAudioTrackStrip::ShowMeterSettings()
     if (!pMeter || !pMeter->GetSafeHwnd())
         return;
     if (IsRecordArmed()) {
-        ApplyMeterWindowStyle(m_nRecordStyle);
+        ApplyMeterWindowStyle(GetRecordMeterStyle());
         pMeter->SetTopDB(kRecordScaleTop);
-        pMeter->SetRangeDB(m_nRecordRange);
+        pMeter->SetRangeDB(GetRecordMeterRange());
     } else {
         ApplyMeterWindowStyle(m_nPlayStyle);
         pMeter->SetTopDB(0.0f);
@@ -389,7 +389,7 @@ BOOL CTVAudioTrackStrip::ConnectRecordMeter()
         if (SUCCEEDED(CAudChannels::GetVUMeter(pSeq->GetAudDocument(), m_nRecordLocation, GetObjectNumber(),
                                                &m_pRecordSource)) &&
             m_pRecordSource)
-            m_pRecordSource->SetFlags(m_nRecordMode);
+            m_pRecordSource->SetFlags(GetRecordMeterMode());
     }
     if (IsRecordArmed())
         ShowMeterSettings();
@@ -431,7 +431,7 @@ void CTVAudioTrackStrip::OnMeterRangeChanged()
     if (!pMeter)
         return;
     if (IsRecordArmed()) {
-        m_nRecordRange = pMeter->GetRangeDB();
+        CTVTrackStrip::SetRecordMeterRange(pMeter->GetRangeDB());
     } else {
         m_nPlayRange = pMeter->GetRangeDB();
         CTVTrackStrip::OnMeterRangeChanged();
@@ -458,21 +458,21 @@ void CTVAudioTrackStrip::SetMeterRange(int nDB)
 
 void CTVAudioTrackStrip::SetRecordMeterStyle(int nStyle)
 {
-    m_nRecordStyle = nStyle;
+    CTVTrackStrip::SetRecordMeterStyle(nStyle);
     if (IsRecordArmed())
         ShowMeterSettings();
 }
 
 void CTVAudioTrackStrip::SetRecordMeterRange(int nDB)
 {
-    m_nRecordRange = nDB;
+    CTVTrackStrip::SetRecordMeterRange(nDB);
     if (IsRecordArmed())
         ShowMeterSettings();
 }
 
 void CTVAudioTrackStrip::SetRecordMeterMode(int nMode)
 {
-    m_nRecordMode = nMode;
+    CTVTrackStrip::SetRecordMeterMode(nMode);
     if (m_pRecordSource)
         m_pRecordSource->SetFlags(nMode);
 }
@@ -564,10 +564,10 @@ BOOL CTVAudioTrackStrip::LoadState(CFile* pFile)
 void CTVAudioTrackStrip::SaveState(CFile* pFile)
 {
     CAudioStripStateRecord record;
-    record.nStyle = m_nRecordStyle;
+    record.nStyle = GetRecordMeterStyle();
     record.nLocation = m_nRecordLocation;
-    record.nRange = m_nRecordRange;
-    record.nMode = m_nRecordMode;
+    record.nRange = GetRecordMeterRange();
+    record.nMode = GetRecordMeterMode();
     record.bShown = m_bRecordMeterShown;
     record.Write(pFile);
     CTVTrackStrip::SaveState(pFile);

@@ -81,16 +81,14 @@ public:
     BOOL ConnectRecordMeter();
     void DisconnectRecordMeter();
     void SetRecordMeterShown(bool bShow, bool bRelayout);
-    void SetRecordMeterMode(int nMode);
-    void SetRecordMeterStyle(int nStyle);
-    void SetRecordMeterRange(int nDB);
+    // The settings are stored by the track strip; the source and the meter window follow them.
+    void SetRecordMeterMode(int nMode) override;
+    void SetRecordMeterStyle(int nStyle) override;
+    void SetRecordMeterRange(int nDB) override;
     void SetRecordMeterLocation(int nLocation);
     BOOL IsRecordMeterShown() const { return m_bRecordMeterShown; }
     BOOL IsRecordMeterRegistered() const { return m_bRecordMeterRegistered; }
     bool HasRecordMeterSource() const { return m_pRecordSource != nullptr; }
-    int GetRecordMeterMode() const { return m_nRecordMode; }
-    int GetRecordMeterStyle() const { return m_nRecordStyle; }
-    int GetRecordMeterRange() const { return m_nRecordRange; }
     int GetRecordMeterLocation() const { return m_nRecordLocation; }
     // Hint 7: the output bus follows the track's port.
     void UpdateOutputBus();
@@ -126,10 +124,7 @@ private:
     BOOL m_bRecordMeterShown = 1;
     BOOL m_bRecordMeterRegistered = 0;
     IVUMeter* m_pRecordSource = nullptr;         // a reference
-    int m_nRecordMode = 5;
-    int m_nRecordStyle = 1;
     int m_nRecordLocation = 3;
-    int m_nRecordRange = 60;
     // The playback meter's style and range, kept while the window shows the record meter.
     int m_nPlayStyle = 1;
     int m_nPlayRange = 60;

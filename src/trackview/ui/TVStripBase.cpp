@@ -2,9 +2,22 @@
 
 #include <algorithm>
 
+#include "automation/MidiAutomationHost.h"
+#include "automation/MidiInConnection.h"
+#include "automation/ParamConnectionTemplate.h"
+#include "automation/ParamLinks.h"
+#include "automation/RemoteControlMgr.h"
+#include "automation/ui/ManageGangDlg.h"
+#include "automation/ui/RemoteControlDlg.h"
 #include "editing/BaseDocument.h"
+#include "editing/EditGuard.h"
+#include "editing/UndoAutomationRecord.h"
+#include "foundation/ResString.h"
+#include "foundation/WComPtr.h"
 #include "model/Seq.h"
+#include "platform/audioengine/AudAutomationDoc.h"
 #include "platform/audioengine/AudMeter.h"
+#include "platform/audioengine/AutomationInterfaces.h"
 #include "platform/ui/CDC.h"
 #include "platform/ui/CFrameWnd.h"
 #include "platform/ui/CMenu.h"
@@ -21,9 +34,11 @@
 #include "uikit/ColorTable.h"
 #include "uikit/ui/AutoDCRestorer.h"
 #include "uikit/ui/BaseApp.h"
+#include "uikit/ui/ColorMenu.h"
 #include "uikit/ui/PropEditCtrl.h"
 #include "uikit/ui/SharedBitmaps.h"
 #include "uikit/ui/StripControlDrawing.h"
+#include "uikit/ui/resources.h"
 
 namespace {
 
@@ -33,7 +48,36 @@ constexpr int kControlBorderEntry = 45;   // "Track View Control Border"
 constexpr int kMeterHeightWithMarks = 12;
 constexpr int kMeterHeightPlain = 8;
 
+constexpr int kControlMenuPopup = 1;
+
 int g_nStrips = 0;
+
+// Holds p, whose reference the caller hands over.
+template <class T>
+CWComPtr<T> Adopt(T* p)
+{
+    CWComPtr<T> held(p);
+    if (p)
+        p->Release();
+    return held;
+}
+
+// The parameter a control is bound to; null when it has none.
+CWComPtr<IAutomationParamLinks> ControlParam(const CTVControl* pControl)
+{
+    IParamConnection* pRaw = nullptr;
+    if (FAILED(pControl->GetConnection(&pRaw)) || !pRaw)
+        return nullptr;
+    const CWComPtr<IParamConnection> pConnection = Adopt(pRaw);
+    IAutomationParam* pParam = nullptr;
+    if (FAILED(pConnection->GetParam(&pParam)) || !pParam)
+        return nullptr;
+    const CWComPtr<IAutomationParam> param = Adopt(pParam);
+    IAutomationParamLinks* pLinks = nullptr;
+    if (FAILED(param->QueryInterface(IID_IAutomationParamLinks, reinterpret_cast<void**>(&pLinks))))
+        return nullptr;
+    return Adopt(pLinks);
+}
 CBitmap* g_pHeaderPicture = nullptr;
 
 // The header texture: a soft vertical gradient, light at the top, with a dark foot line.
@@ -952,7 +996,10 @@ void CTVStripBase::OnRButtonDown(UINT nFlags, CPoint point)
     if (m_pPane)
         m_pPane->SetActiveStrip(this);
     if (FocusControlAt(point.x, point.y)) {
-        GetFocusControl()->OnRightButtonDown(nFlags, point.x, point.y);
+        CTVControl* pFocus = GetFocusControl();
+        pFocus->OnRightButtonDown(nFlags, point.x, point.y);
+        if (pFocus->IsBound())
+            ShowControlMenu(point);
         return;
     }
     CMenu menu;
@@ -968,6 +1015,25 @@ void CTVStripBase::OnRButtonDown(UINT nFlags, CPoint point)
         pPopup->TrackPopupMenu(TPM_LEFTALIGN | TPM_RIGHTBUTTON | TPM_RETURNCMD, ptScreen.x, ptScreen.y, this));
     if (nId != 0)
         OnContextCommand(nId, point);
+}
+
+void CTVStripBase::ShowControlMenu(CPoint point)
+{
+    CMenu menu;
+    if (!menu.LoadMenu(IDR_STRIP_CONTROL_MENU))
+        return;
+    CMenu* pPopup = menu.GetSubMenu(kControlMenuPopup);
+    if (!pPopup)
+        return;
+    CColorMenu groups(FALSE);
+    groups.CreatePopupMenu();
+    BuildControlMenu(pPopup, &groups);
+    POINT ptScreen = point;
+    CWnd::ClientToScreen(&ptScreen);
+    const UINT nId = static_cast<UINT>(
+        pPopup->TrackPopupMenu(TPM_LEFTALIGN | TPM_RIGHTBUTTON | TPM_RETURNCMD, ptScreen.x, ptScreen.y, this));
+    if (nId != 0)
+        OnControlCommand(nId);
 }
 
 void CTVStripBase::OnRButtonUp(UINT nFlags, CPoint point)
@@ -993,6 +1059,257 @@ BOOL CTVStripBase::OnContextCommand(UINT nId, CPoint)
         SetVisible(false, true);
     }
     return 1;
+}
+
+void CTVStripBase::BuildControlMenu(CMenu* pTemplate, CColorMenu* pGroups)
+{
+    const CString strGroup = LoadResString(nullptr, IDS_CONTROL_GROUP);
+    if (strGroup.IsEmpty())
+        return;
+    if (AppendGroupMenu(pGroups, ID_CONTROL_FIRST_GROUP))
+        pTemplate->InsertMenu(0, MF_BYPOSITION | MF_POPUP, reinterpret_cast<UINT_PTR>(pGroups->GetSafeHmenu()),
+                              strGroup);
+    CTVControl* pFocus = GetFocusControl();
+    if (!pFocus)
+        return;
+    if (pFocus->CanDisable()) {
+        pTemplate->AppendMenu(MF_STRING, ID_CONTROL_DISABLE, LoadResString(nullptr, ID_CONTROL_DISABLE));
+        if (pFocus->IsDisabled())
+            pTemplate->CheckMenuItem(ID_CONTROL_DISABLE, MF_BYCOMMAND | MF_CHECKED);
+        else if (!pFocus->IsBound())
+            pTemplate->EnableMenuItem(ID_CONTROL_DISABLE, MF_BYCOMMAND | MF_GRAYED);
+    }
+    const UINT nGroupState = pFocus->IsGrouped() ? MF_ENABLED : MF_GRAYED;
+    pTemplate->EnableMenuItem(ID_CONTROL_LEAVE_GROUP, MF_BYCOMMAND | nGroupState);
+    pTemplate->EnableMenuItem(ID_CONTROL_GROUP_PROPERTIES, MF_BYCOMMAND | nGroupState);
+    const bool bRunning = IsTransportPlaying() || IsTransportRecording();
+    const UINT nAutomationState = !bRunning && pFocus->HasArmableConnection() ? MF_ENABLED : MF_GRAYED;
+    pTemplate->EnableMenuItem(ID_CONTROL_ARM, MF_BYCOMMAND | nAutomationState);
+    pTemplate->EnableMenuItem(ID_CONTROL_SNAPSHOT, MF_BYCOMMAND | nAutomationState);
+    if (pFocus->IsArmed())
+        pTemplate->CheckMenuItem(ID_CONTROL_ARM, MF_BYCOMMAND | MF_CHECKED);
+}
+
+BOOL CTVStripBase::AppendGroupMenu(CColorMenu* pMenu, UINT nFirstId)
+{
+    CTVControl* pFocus = GetFocusControl();
+    if (!pFocus || !pFocus->IsBound())
+        return FALSE;
+    BOOL bAny = FALSE;
+    const HRESULT hr = pFocus->ListGroups(
+        [&](UINT nCommand, COLORREF color, const CString& strName, BOOL bChecked) {
+            // The menu has commands for the first groups only.
+            if (nCommand <= ID_CONTROL_LAST_GROUP)
+                bAny |= pMenu->AppendColorItem(nCommand, color, strName, bChecked, 0);
+        },
+        nFirstId);
+    return SUCCEEDED(hr) && bAny;
+}
+
+void CTVStripBase::OnControlCommand(UINT nId)
+{
+    CTVControl* pFocus = GetFocusControl();
+    if (!pFocus)
+        return;
+    // Groups, their ranges and the controls' defaults are saved with the project.
+    HRESULT hrSaved = S_FALSE;
+    if (nId >= ID_CONTROL_FIRST_GROUP && nId <= ID_CONTROL_LAST_GROUP)
+        hrSaved = pFocus->JoinGroup(static_cast<int>(nId - ID_CONTROL_FIRST_GROUP));
+    switch (nId) {
+    case ID_CONTROL_DISABLE:
+        hrSaved = pFocus->SetDisabled(!pFocus->IsDisabled());
+        break;
+    case ID_CONTROL_GROUP_PROPERTIES: {
+        const CWComPtr<IAutomationParamLinks> pParam = ControlParam(pFocus);
+        IAutomationGang* pGang = nullptr;
+        if (pParam && pParam->GetGang(&pGang) == S_OK && pGang) {
+            CManageGangDlg dlg(pGang, this);
+            dlg.DoModal();
+            pGang->Release();
+        }
+        break;
+    }
+    case ID_CONTROL_LEAVE_GROUP:
+        hrSaved = pFocus->LeaveGroup();
+        break;
+    case ID_CONTROL_GROUP_START:
+        hrSaved = pFocus->SetGroupStartToCurrent();
+        break;
+    case ID_CONTROL_GROUP_END:
+        hrSaved = pFocus->SetGroupEndToCurrent();
+        break;
+    case ID_CONTROL_DEFAULT:
+        pFocus->SetDefaultValue(pFocus->GetValue());
+        hrSaved = S_OK;
+        break;
+    case ID_CONTROL_REMOTE:
+        EditRemoteControl(pFocus);
+        break;
+    case ID_CONTROL_CANCEL_REMOTE:
+        CancelRemoteControl(pFocus);
+        break;
+    case ID_CONTROL_ARM:
+        pFocus->SetArmed(!pFocus->IsArmed(), kFromUser, true);
+        break;
+    case ID_CONTROL_SNAPSHOT:
+        SnapshotOneParam(m_pDoc, ControlParam(pFocus));
+        break;
+    default:
+        break;
+    }
+    if (hrSaved == S_OK)
+        SetModified();
+}
+
+HRESULT CTVStripBase::GetRemoteConnection(CTVControl* pControl, CMidiInConnection** ppConnection)
+{
+    *ppConnection = nullptr;
+    IParamConnection* pOwn = nullptr;
+    if (FAILED(pControl->GetConnection(&pOwn)) || !pOwn)
+        return E_FAIL;
+    const CWComPtr<IParamConnection> own = Adopt(pOwn);
+    IAutomationParam* pParam = nullptr;
+    if (FAILED(own->GetParam(&pParam)) || !pParam)
+        return E_UNEXPECTED;
+    const CWComPtr<IAutomationParam> param = Adopt(pParam);
+    IAutomationParamLinks* pLinks = nullptr;
+    if (FAILED(param->QueryInterface(IID_IAutomationParamLinks, reinterpret_cast<void**>(&pLinks))) || !pLinks)
+        return E_UNEXPECTED;
+    const CWComPtr<IAutomationParamLinks> links = Adopt(pLinks);
+    IEnumParamConnections* pEnum = nullptr;
+    if (FAILED(links->EnumConnections(&pEnum)) || !pEnum)
+        return E_UNEXPECTED;
+    const CWComPtr<IEnumParamConnections> connections = Adopt(pEnum);
+    IParamConnection* pConnection = nullptr;
+    while (connections->Next(1, &pConnection, nullptr) == S_OK) {
+        GUID kind{};
+        auto* pInput = SUCCEEDED(pConnection->GetKind(&kind)) && kind == ParamConnectionIds::kMidiInputKind
+                           ? dynamic_cast<CMidiInConnection*>(pConnection)
+                           : nullptr;
+        if (pInput) {
+            *ppConnection = pInput;   // the enumerator's reference
+            return 0;
+        }
+        pConnection->Release();
+    }
+    return 1;
+}
+
+void CTVStripBase::EditRemoteControl(CTVControl* pControl)
+{
+    CMidiInConnection* pConnection = nullptr;
+    if (FAILED(GetRemoteConnection(pControl, &pConnection)))
+        return;
+    RemoteControlData data;
+    if (pConnection) {
+        const CMidiConnectionRecord record = pConnection->GetMessageRecord();
+        data.msgType.Set(record.nMsgType);
+        data.noteOnPitch.Set(record.nNoteKey);
+        data.noteOnOffPitch.Set(record.nNoteKey);
+        data.controllerNum.Set(record.nControllerNum);
+        data.rpnNum.Set(record.nRpnNum);
+        data.nrpnNum.Set(record.nNrpnNum);
+        data.channel.Set(record.nChannel);
+        data.sysxStart.SetBytes(record.sysxPrefix.data(), static_cast<int>(record.sysxPrefix.size()));
+        data.sysxEnd.SetBytes(record.sysxSuffix.data(), static_cast<int>(record.sysxSuffix.size()));
+    }
+    CMidiAutomationHost* pHost = GetAutomationHost();
+    CConsoleRemoteControlDlg dlg(&data, pHost ? pHost->GetMidiInConnectionMgr() : nullptr, this);
+    if (dlg.DoModal() != IDOK || (!pConnection && !(pConnection = MakeRemoteConnection(pControl)))) {
+        if (pConnection)
+            pConnection->Release();
+        return;
+    }
+    using EMsg = CBaseMidiConnection::eMsgType;
+    const int nType = data.msgType.Get();
+    pConnection->SetMsgType(static_cast<WORD>(nType));
+    if (nType == EMsg::kNoteToggle || nType == EMsg::kNoteMomentary)
+        pConnection->SetNoteKey(static_cast<WORD>((nType == EMsg::kNoteToggle ? data.noteOnPitch : data.noteOnOffPitch).GetNote()));
+    if (nType == EMsg::kController)
+        pConnection->SetControllerNum(static_cast<WORD>(data.controllerNum.Get()));
+    if (nType == EMsg::kNrpn)
+        pConnection->SetNrpnNum(static_cast<WORD>(data.nrpnNum.Get()));
+    if (nType == EMsg::kRpn)
+        pConnection->SetRpnNum(static_cast<WORD>(data.rpnNum.Get()));
+    if (data.feedbackPort.Get() >= 0)
+        pConnection->SetPort(static_cast<WORD>(data.feedbackPort.Get()));
+    pConnection->SetChannel(static_cast<WORD>(data.channel.Get()));
+    pConnection->SetSysxPrefix(data.sysxStart.GetBytes(), data.sysxStart.GetCount());
+    pConnection->SetSysxSuffix(data.sysxEnd.GetBytes(), data.sysxEnd.GetCount());
+    pConnection->Release();
+    SetModified();
+}
+
+CMidiInConnection* CTVStripBase::MakeRemoteConnection(CTVControl* pControl)
+{
+    CMidiAutomationHost* pHost = GetAutomationHost();
+    IAutomationDoc* pAutomationDoc = pHost ? pHost->GetAutomationDoc() : nullptr;
+    IParamConnection* pOwn = nullptr;
+    if (!pAutomationDoc || FAILED(pControl->GetConnection(&pOwn)) || !pOwn)
+        return nullptr;
+    const CWComPtr<IParamConnection> own = Adopt(pOwn);
+    CMidiInConnection* pConnection = nullptr;
+    if (FAILED(CMidiInConnection::Create(&pConnection, pAutomationDoc, pHost->GetMidiInConnectionMgr())))
+        return nullptr;
+    // The parameter the control's own connection names: its kind and number, owner, and class.
+    GUID paramId{};
+    int nNumber = 0;
+    GUID ownerType{};
+    int nOwner = 0;
+    GUID category{};
+    GUID classId{};
+    HRESULT hr = own->GetParamId(&paramId, &nNumber);
+    if (SUCCEEDED(hr))
+        hr = own->GetTarget(&ownerType, &nOwner, nullptr);
+    if (SUCCEEDED(hr))
+        hr = own->GetClass(&category, &classId);
+    if (SUCCEEDED(hr) && SUCCEEDED(hr = pConnection->EnableEdit(TRUE))) {
+        const HRESULT hrSteps[] = {pConnection->SetKind(&ParamConnectionIds::kMidiInputKind),
+                                   pConnection->SetParamId(&paramId, nNumber),
+                                   pConnection->SetTarget(&ownerType, nOwner, nullptr),
+                                   pConnection->SetClass(&category, &classId)};
+        const HRESULT hrEnd = pConnection->EnableEdit(FALSE);
+        for (HRESULT hrStep : hrSteps)
+            if (FAILED(hrStep))
+                hr = hrStep;
+        if (SUCCEEDED(hr))
+            hr = hrEnd;
+    }
+    if (SUCCEEDED(hr))
+        hr = pConnection->Connect();
+    auto* pRemote = dynamic_cast<CRemoteControlMgr*>(pHost->GetRemoteControlMgr());
+    if (FAILED(hr) || !pRemote) {
+        DetachFromParam(pConnection);
+        pConnection->Release();
+        return nullptr;
+    }
+    pConnection->SetRemoteMark(1);
+    pConnection->SetSuspended(FALSE);
+    pConnection->Register();
+    pRemote->AddConnection(pConnection);
+    return pConnection;
+}
+
+CMidiAutomationHost* CTVStripBase::GetAutomationHost() const
+{
+    return GetSeq() ? dynamic_cast<CMidiAutomationHost*>(GetSeq()->GetMidiAutomationHost()) : nullptr;
+}
+
+void CTVStripBase::CancelRemoteControl(CTVControl* pControl)
+{
+    CMidiInConnection* pConnection = nullptr;
+    if (GetRemoteConnection(pControl, &pConnection) != 0)
+        return;
+    CMidiAutomationHost* pHost = GetAutomationHost();
+    auto* pRemote = pHost ? dynamic_cast<CRemoteControlMgr*>(pHost->GetRemoteControlMgr()) : nullptr;
+    // The list lets go of its reference and takes the connection off its parameter and input.
+    if (!pRemote || FAILED(pRemote->Remove(pConnection))) {
+        pConnection->Unregister();
+        DetachFromParam(pConnection);
+    }
+    pConnection->SetRemoteMark(FALSE);
+    pConnection->Release();
+    SetModified();
 }
 
 BOOL CTVStripBase::OnCommand(WPARAM wParam, LPARAM lParam)

@@ -1,7 +1,9 @@
 #pragma once
 // CTVStripBase: one control strip of a strip pane (CTVBaseView), a child window bound to one
 // track or bus. It is its controls' site: it owns them, lays them out, routes the mouse and keys
-// to them and paints them through an off-screen device context. Its header row (18 pixels) ends
+// to them and paints them through an off-screen device context. The right button opens the
+// strip menu, or on a bound control that control's menu (groups, range, default, automation
+// arming and snapshot, remote control). Its header row (18 pixels) ends
 // in a minimise and a maximise button; a horizontal level meter sits under the controls. It
 // keeps a size state (maximised, minimised, restored, sized, expanded) and writes and reads its
 // state record with the pane's view data.
@@ -23,8 +25,11 @@
 #include "uikit/ui/TVDropTarget.h"
 
 class CBaseDocument;
+class CColorMenu;
 class CFile;
 class CMenu;
+class CMidiAutomationHost;
+class CMidiInConnection;
 class CTVBaseView;
 class CTVMaximizeButton;
 class CTVMinimizeButton;
@@ -109,6 +114,19 @@ public:
     // base checks the play meter, toggles it and hides the strip.
     virtual void UpdateContextMenu(CMenu* pPopup, CPoint point);
     virtual BOOL OnContextCommand(UINT nId, CPoint point);
+    // The control menu (menu 894's second popup) of the focused control: the "Группа" submenu,
+    // filled into pGroups, goes first and "Disable Control" last; leaving the group and its
+    // properties need a group, arming and the snapshot an envelope and a stopped transport.
+    virtual void BuildControlMenu(CMenu* pTemplate, CColorMenu* pGroups);
+    // One item per group of the song from nFirstId up, the focused control's checked; FALSE
+    // when the control has no connection or the song no groups.
+    virtual BOOL AppendGroupMenu(CColorMenu* pMenu, UINT nFirstId);
+    // A command of the control menu, on the focused control.
+    virtual void OnControlCommand(UINT nId);
+    // The remote-control (MIDI input) connection of pControl's parameter: 0 with a reference,
+    // 1 when there is none; E_FAIL when the control has no connection, E_UNEXPECTED when that
+    // has no parameter or the parameter no list of connections.
+    virtual HRESULT GetRemoteConnection(CTVControl* pControl, CMidiInConnection** ppConnection);
 
     // Size states.
     void Minimize(bool bRelayout);
@@ -230,6 +248,18 @@ protected:
     BOOL OnNotify(WPARAM wParam, LPARAM lParam, LRESULT* pResult) override;
 
 private:
+    // The control menu at a point of the client, for the focused control.
+    void ShowControlMenu(CPoint point);
+    // Runs the remote-control dialog on pControl's MIDI input connection; OK makes one when
+    // there is none and programs it.
+    void EditRemoteControl(CTVControl* pControl);
+    // A new MIDI input connection on pControl's parameter, filed with the song's input and
+    // remote-control lists; null when one step fails.
+    CMidiInConnection* MakeRemoteConnection(CTVControl* pControl);
+    // Takes the remote-control connection off pControl's parameter and out of the song.
+    void CancelRemoteControl(CTVControl* pControl);
+    // The song's MIDI automation host; null without one.
+    CMidiAutomationHost* GetAutomationHost() const;
     // Hover tracking over the controls.
     void SetHotControl(CTVControl* pControl);
     bool IsNameResizing() const;

@@ -4,11 +4,16 @@
 #include <cmath>
 #include <initializer_list>
 
+#include "automation/ParamConnectionTemplate.h"
+#include "automation/StripParamLink.h"
 #include "editing/BaseDocument.h"
+#include "foundation/ParamFormat.h"
+#include "foundation/ResString.h"
 #include "foundation/ui/ShadeOverlay.h"
 #include "platform/ui/CCmdUI.h"
 #include "platform/ui/CMenu.h"
 #include "shell/EditCommandIds.h"
+#include "shell/ui/ZentrickDoc.h"
 #include "trackview/ui/resources.h"
 #include "uikit/ui/PruneMenuItems.h"
 #include "model/Seq.h"
@@ -28,13 +33,10 @@
 #include "trackview/ui/TrackViewFrame.h"
 #include "trackview/ui/TrackViewServices.h"
 #include "trackview/StripGeometry.h"
-#include "automation/ParamConnectionTemplate.h"
-#include "automation/StripParamLink.h"
-#include "automation/resources.h"
-#include "foundation/ResString.h"
 #include "uikit/ui/TrackViewQuery.h"
 #include "uikit/ColorTable.h"
 #include "uikit/ui/TVMSRButtons.h"
+#include "uikit/ui/resources.h"
 
 namespace {
 
@@ -50,6 +52,7 @@ constexpr int kBinMinUnits = 5;
 constexpr int kHintTrackRouting = 7;
 constexpr int kControlGap = 3;
 constexpr int kControlHeight = 14;
+constexpr UINT kControlDoubleClicked = 515;
 
 // A two-pixel raised line at x from the header top + 3 to its bottom - 3.
 void DrawHeaderSeparator(CDC* pDC, const RECT& rcHeader, int x)
@@ -113,6 +116,7 @@ CTVTrackStrip::~CTVTrackStrip()
 {
     // The buttons hear nothing more from their parameters before they go.
     GetDropTarget()->SetTargetControl(nullptr);
+    m_pMute->GetGhost()->DisconnectFromParameter();
     for (CTVControl* pControl : {static_cast<CTVControl*>(m_pMute), static_cast<CTVControl*>(m_pSolo),
                                  static_cast<CTVControl*>(m_pArm), static_cast<CTVControl*>(m_pName),
                                  static_cast<CTVControl*>(m_pFx)})
@@ -167,7 +171,7 @@ HRESULT CTVTrackStrip::BindToTrack(CTVControl* pControl, const GUID& param, doub
                                    bool bSwitch, UINT nName)
 {
     CStripBinding binding;
-    binding.strName.Format(LoadResString(nullptr, IDS_STRIP_BINDING_TITLE), m_nTrack);
+    binding.strName.Format(LoadResString(nullptr, IDS_TRACK_STRIP_CONNECTION_NAME), m_nTrack);
     binding.dDefault = dDefault;
     binding.connectionClass = bSwitch ? StripControlIds::kSwitchClass : ParamConnectionIds::kStripKind;
     binding.ownerClass = kTrackType;
@@ -176,6 +180,41 @@ HRESULT CTVTrackStrip::BindToTrack(CTVControl* pControl, const GUID& param, doub
     binding.strKindName = nName ? CString(LoadResString(nullptr, nName)) : GetParamKindName(&param);
     binding.nIndex = nIndex;
     return pControl->Bind(binding);
+}
+
+int CTVTrackStrip::OnCreate(LPCREATESTRUCT lpCreateStruct)
+{
+    if (CTVStripBase::OnCreate(lpCreateStruct) == -1)
+        return -1;
+    BindStandardControls();
+    return 0;
+}
+
+int CTVTrackStrip::BindStandardControls()
+{
+    CTrack* pTrack = GetTrack();
+    if (!pTrack)
+        return 0;
+    CStripBinding binding;
+    binding.strName.Format(LoadResString(nullptr, IDS_TRACK_STRIP_CONNECTION_NAME), m_nTrack);
+    binding.connectionClass = ParamConnectionIds::kStripKind;
+    binding.ownerClass = kTrackType;
+    binding.nOwner = m_nTrack;
+    // The song plays a track's mute parameter at index -1 on either side.
+    binding.paramKind = pTrack->IsMidiSide() ? PARAMKIND_MidiMute : PARAMKIND_AudioMute;
+    binding.strKindName = GetParamKindName(&binding.paramKind);
+    binding.nIndex = -1;
+    const HRESULT hr = m_pMute->GetGhost()->Bind(binding);
+    return FAILED(hr) ? hr : 0;
+}
+
+BOOL CTVTrackStrip::OnCommand(WPARAM wParam, LPARAM lParam)
+{
+    if (HIWORD(wParam) == kControlDoubleClicked) {
+        OnControlDoubleClick();
+        return TRUE;
+    }
+    return CTVStripBase::OnCommand(wParam, lParam);
 }
 
 BOOL CTVTrackStrip::GetEffectChain(IFxChain** ppChain)

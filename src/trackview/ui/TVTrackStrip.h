@@ -49,6 +49,20 @@ public:
     virtual BOOL GetEffectChain(IFxChain** ppChain);
     void SetRecordArmed(int nArmed, bool bUpdateButton) override;
     virtual BOOL IsRecordArmed() const { return m_nRecordArmed; }
+    // The record meter's settings (an audio track's meter shows its input while the track is
+    // armed): mode (bit 0 peak, bit 1 RMS, bit 2 peaks not latched), style (bit 0 marks, bit 1
+    // peak hold) and range in decibels.
+    virtual void SetRecordMeterMode(int nMode) { m_nRecordMeterMode = nMode; }
+    virtual void SetRecordMeterStyle(int nStyle) { m_nRecordMeterStyle = nStyle; }
+    virtual void SetRecordMeterRange(int nDB) { m_nRecordMeterRange = nDB; }
+    int GetRecordMeterMode() const { return m_nRecordMeterMode; }
+    int GetRecordMeterStyle() const { return m_nRecordMeterStyle; }
+    int GetRecordMeterRange() const { return m_nRecordMeterRange; }
+    // A control told the strip of a double click (command notification 515); 1 when handled.
+    virtual BOOL OnControlDoubleClick() { return 0; }
+    // Binds the mute button's ghost to the track's mute automation; the buttons themselves
+    // switch the track's flags, which no parameter stands for. 0 or the binding's failure.
+    int BindStandardControls() override;
 
     void OnUpdateHint(int nHint) override;
     // The track's number changed: the buttons show the track now behind the strip.
@@ -120,6 +134,8 @@ protected:
     void OnLButtonDblClk(UINT nFlags, CPoint point) override;
     // The track view hears of the press before the strip acts on it.
     void OnRButtonDown(UINT nFlags, CPoint point) override;
+    int OnCreate(LPCREATESTRUCT lpCreateStruct) override;
+    BOOL OnCommand(WPARAM wParam, LPARAM lParam) override;
 
 private:
     // What the layout manager asks of the strip.
@@ -145,6 +161,9 @@ private:
 
     int m_nTrack;
     int m_nRecordArmed = 0;
+    int m_nRecordMeterMode = 5;
+    int m_nRecordMeterStyle = 1;
+    int m_nRecordMeterRange = 60;
     CTVMuteButton* m_pMute;      // owned by the site
     CTVMSRButton* m_pSolo;       // owned by the site
     CTVMSRButton* m_pArm;        // owned by the site

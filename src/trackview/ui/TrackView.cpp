@@ -153,6 +153,9 @@ CTVTrackStrip* CTrackView::CreateStrip(int nTrack, CTrack* pTrack)
         pStrip->SetMeterStyle(m_meters.nPlayOptions);
         pStrip->SetMeterMode(m_meters.nPlayMode);
         pStrip->SetMeterRange(m_meters.nPlayRange);
+        pStrip->SetRecordMeterStyle(m_meters.nRecordOptions);
+        pStrip->SetRecordMeterMode(m_meters.nRecordMode);
+        pStrip->SetRecordMeterRange(m_meters.nRecordRange);
     }
     AddStrip(nTrack, pStrip);
     RebuildVisibleStrips();
@@ -524,6 +527,57 @@ void CTrackView::ToggleRecordMeters()
     m_meters.bRecordOn = !m_meters.bRecordOn;
     if (m_meters.bRecordOn || GetMetersOn())
         UpdateMetering(true);
+}
+
+void CTrackView::ForEachAudioTrackStrip(void (CTVTrackStrip::*pfnSet)(int), int nValue)
+{
+    for (int i = 0; i < GetStripCount(true); ++i) {
+        auto* pStrip = dynamic_cast<CTVTrackStrip*>(GetStrip(i, true));
+        if (pStrip && pStrip->GetKind() == CTVStripBase::kAudioTrack)
+            (pStrip->*pfnSet)(nValue);
+    }
+}
+
+void CTrackView::SetRecordMeterOptions(int nOptions)
+{
+    m_meters.nRecordOptions = nOptions;
+    ForEachAudioTrackStrip(&CTVTrackStrip::SetRecordMeterStyle, nOptions);
+}
+
+void CTrackView::SetRecordMeterMode(int nMode)
+{
+    m_meters.nRecordMode = nMode;
+    ForEachAudioTrackStrip(&CTVTrackStrip::SetRecordMeterMode, nMode);
+}
+
+void CTrackView::SetRecordMeterRange(int nDB)
+{
+    m_meters.nRecordRange = nDB;
+    ForEachAudioTrackStrip(&CTVTrackStrip::SetRecordMeterRange, nDB);
+}
+
+void CTrackView::SetPlaybackMeterOptions(int nOptions)
+{
+    m_meters.nPlayOptions = nOptions;
+    SetMeterStyle(nOptions);
+}
+
+void CTrackView::SetPlaybackMeterMode(int nMode)
+{
+    m_meters.nPlayMode = nMode;
+    SetMeterMode(nMode);
+}
+
+void CTrackView::SetPlaybackMeterRange(int nDB)
+{
+    m_meters.nPlayRange = nDB;
+    SetMeterRange(nDB);
+}
+
+void CTrackView::SetPlaybackMeterTap(int nTap)
+{
+    m_meters.nPlayTap = nTap;
+    SetMeterLocation(nTap);
 }
 
 void CTrackView::OnTimer(UINT_PTR nIDEvent)

@@ -90,6 +90,15 @@ public:
     void TogglePlaybackMeters();
     void ToggleRecordMeters();
     const CTrackStripsMeters& GetMeterSettings() const { return m_meters; }
+    // The two meter groups' settings, stored and handed to the strips: the record group to the
+    // audio track strips' record meters, the playback group to every metered strip.
+    void SetRecordMeterOptions(int nOptions);
+    void SetRecordMeterMode(int nMode);
+    void SetRecordMeterRange(int nDB);
+    void SetPlaybackMeterOptions(int nOptions);
+    void SetPlaybackMeterMode(int nMode);
+    void SetPlaybackMeterRange(int nDB);
+    void SetPlaybackMeterTap(int nTap);
 
     // The strips' record; mode 0 or 1 keeps the body for the next InitStrips, any other mode
     // skips it.
@@ -170,6 +179,7 @@ private:
     void MakeCurrentTrackValid(int nFrom);
     void SetCurrentTrack(int nTrack);
     void TellStripsCurrent();
+    void ForEachAudioTrackStrip(void (CTVTrackStrip::*pfnSet)(int), int nValue);
     void RefreshTrackStrip(int nTrack);
     void MarkSelectedStrips();
     void RenumberStrips(int nFrom, int nShift);

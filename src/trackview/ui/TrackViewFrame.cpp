@@ -31,6 +31,8 @@
 #include "trackview/ui/ClipsView.h"
 #include "trackview/ui/TVBaseView.h"
 #include "trackview/ui/TrackPropsCommand.h"
+#include "trackview/ui/TrackPropsHeaderView.h"
+#include "trackview/ui/TrackViewEnvelopeCommands.h"
 #include "trackview/ui/TrackView.h"
 #include "trackview/ui/XTimeRulerView.h"
 #include "trackview/ui/resources.h"
@@ -59,7 +61,7 @@ constexpr float kUTicksPerQuarterPixel = 62914560.0f;
 // The pane class of each cell. The panes still to come hold an empty pane until their classes
 // land; this table is the one place that names them.
 const ViewClassFn kCellPanes[3][2] = {
-    {[]() -> CView* { return new CEmptyPaneView; }, &CXTimeRulerView::CreateObject},   // header, time ruler
+    {&CTrackPropsHeaderView::CreateObject, &CXTimeRulerView::CreateObject},   // header, time ruler
     {&CTrackView::CreateObject, &CClipsView::CreateObject},   // track strips, clips
     {[]() -> CView* { return new CEmptyPaneView; }, []() -> CView* { return new CEmptyPaneView; }},   // bus strips, bus envelopes
 };
@@ -155,6 +157,11 @@ CTrackViewFrame::~CTrackViewFrame() = default;
 CXTimeRulerView* CTrackViewFrame::GetRuler() const
 {
     return dynamic_cast<CXTimeRulerView*>(GetPane(0, 1));
+}
+
+CTrackPropsHeaderView* CTrackViewFrame::GetHeader() const
+{
+    return dynamic_cast<CTrackPropsHeaderView*>(GetPane(0, 0));
 }
 
 CView* CTrackViewFrame::GetPane(int row, int col) const
@@ -257,6 +264,8 @@ BOOL CTrackViewFrame::CreateClient(CCreateContext* pContext)
         pStrips->SetClipsPane(pClips);
         pClips->SetRows(pStrips);
     }
+    if (CTrackPropsHeaderView* pHeader = GetHeader())
+        pHeader->SetPanes(pStrips, pClips, dynamic_cast<CTVBaseView*>(GetPane(2, 0)));
     m_nColumnWidth = kStripsColumnChars * AveCharWidth();
     m_splitter.SetColumnInfo(0, m_nColumnWidth, kMinStripsColumnChars * AveCharWidth());
     m_splitter.RecalcLayout();
@@ -494,6 +503,18 @@ BOOL CTrackViewFrame::RouteCommand(UINT nID, int nCode, void* pExtra, AFX_CMDHAN
         run();
         return TRUE;
     };
+    if (IsShowEnvelopesCommand(nID)) {
+        if (bUpdate)
+            return handled([&] { pCmdUI->Enable(TRUE); });
+        return handled([&] {
+            CBaseDocument* pDoc = GetBaseDocument();
+            ShowEnvelopesOfKind(pDoc ? pDoc->GetSeq() : nullptr, nID, [this] {
+                for (CView* pPane : {GetPane(1, 1), GetPane(2, 1)})
+                    if (pPane)
+                        pPane->Invalidate(TRUE);
+            });
+        });
+    }
     switch (nID) {
     case kRulerZoomFaderId:
         if (bUpdate || !pRuler)
@@ -553,6 +574,21 @@ BOOL CTrackViewFrame::RouteCommand(UINT nID, int nCode, void* pExtra, AFX_CMDHAN
         if (bUpdate)
             return handled([&] { pCmdUI->Enable(CanEditTrackProperties(GetBaseDocument())); });
         return handled([&] { EditTrackProperties(GetBaseDocument(), GetTrackStripsPane(), this); });
+    case ID_TV_CREATE_VOLUME_ENVELOPES:
+    case ID_TV_CREATE_PAN_ENVELOPES: {
+        CBaseDocument* pDoc = GetBaseDocument();
+        CSeq* pSeq = pDoc ? pDoc->GetSeq() : nullptr;
+        if (bUpdate)
+            return handled([&] { pCmdUI->Enable(pSeq && pSeq->GetTrackDict().GetCount() > 0); });
+        return handled([&] {
+            auto* pClips = dynamic_cast<CClipsView*>(GetPane(1, 1));
+            CreateTrackEnvelopes(pDoc, nID == ID_TV_CREATE_PAN_ENVELOPES, [pClips](int nTrack) {
+                const int nRow = pClips ? pClips->TrackNumberToRow(nTrack) : -1;
+                if (nRow >= 0)
+                    pClips->InvalidateRow(nRow);
+            });
+        });
+    }
     case ID_TV_PREVIOUS_TAB:
     case ID_TV_NEXT_TAB:
         if (bUpdate)

@@ -20,6 +20,7 @@
 #include "uikit/ui/ZoomFader.h"
 
 class CBaseDocument;
+class CTrackPropsHeaderView;
 class CTrackViewState;
 class CXTimeRulerView;
 
@@ -41,6 +42,7 @@ public:
 
     CSplitterWndEx& GetSplitter() { return m_splitter; }
     CXTimeRulerView* GetRuler() const;
+    CTrackPropsHeaderView* GetHeader() const;
     // The panes still to come (strips, clips, bus strips, bus envelopes) by their cells.
     CView* GetPane(int row, int col) const;
     // The button of the command nID; the snap button for an id no button has.

@@ -9,6 +9,7 @@
 #include "platform/ui/WinDefs.h"
 #include "shell/EditCommandIds.h"
 #include "trackview/ui/ClipsView.h"
+#include "trackview/ui/TVHeaderLayoutMgr.h"
 #include "trackview/ui/XTimeRulerView.h"
 #include "uikit/ui/TimeRulerBase.h"
 #include "uikit/ui/resources.h"
@@ -192,8 +193,38 @@ void RegisterTrackViewUiResources()
         {IDS_STRIP_MINIMIZE, "Свернуть"},
         {IDS_STRIP_RESTORE_SIZE, "Restore Strip Size"},
         {IDS_STRIP_MAXIMIZE, "Развернуть"},
+        {IDS_HEADER_ENVELOPE_TOOL, "Огибающие [E]"},
+        {ID_TV_ENVELOPE_OPTIONS, "Параметры Огибающей"},
+        {IDS_HEADER_SCRUB_TOOL, "Инструмент Отделения [B]"},
+        {IDS_HEADER_SELECT_TOOL, "Выбрать [T]"},
+        {ID_TV_SELECT_OPTIONS, "Select Options"},
+        {IDS_HEADER_SELECT_OPTIONS, "Select Options"},
+        {IDS_HEADER_PLAY_METERS, "Показать Уровень Воспроизведения"},
+        {ID_TV_RECORD_METER_OPTIONS, "Параметры Уровня Записи"},
+        {IDS_HEADER_RECORD_METERS, "Показать Уровень Записи"},
+        {ID_TV_PLAY_METER_OPTIONS, "Параметры Уровеня Воспроизведения"},
+        {ID_TV_BUS_METERS, "Показать Уровень Главной Шины"},
+        {ID_TV_BUS_METER_OPTIONS, "Параметры Уровня Основной Шины"},
+        {IDS_HEADER_TRACK_MANAGER_TIP, "Выберите треки, который необходимо скрыть/показать. [M]"},
+        {IDS_HEADER_TRACK_MANAGER, "Менеджер трека"},
+        {IDS_HEADER_SELECT_ALL, "Выбрать Все Треки [Ctrl+A]"},
     };
     GetResources().RegisterStrings("trackview", kStrings);
+
+    // The header's arrow menus: the envelope commands of the frame, and the selection option.
+    GetResources().RegisterMenu(
+        "trackview", IDR_TV_ENVELOPE_MENU,
+        {MenuPopup("", {MenuItem("Показать границы звука", ID_TV_SHOW_VOLUME_ENVELOPES),
+                        MenuItem("Показать границы прокрутки", ID_TV_SHOW_PAN_ENVELOPES),
+                        MenuItem("Показать вспомогательные границы", ID_TV_SHOW_AUX_ENVELOPES),
+                        MenuItem("Показать границы Plug-In", ID_TV_SHOW_PLUGIN_ENVELOPES),
+                        MenuItem("Показать границы автоприглушения", ID_TV_SHOW_MUTE_ENVELOPES),
+                        MenuItem("Показать границы MIDI", ID_TV_SHOW_MIDI_ENVELOPES), MenuSeparator(),
+                        MenuItem("Создать огибание звука", ID_TV_CREATE_VOLUME_ENVELOPES),
+                        MenuItem("Создать огибание выбора", ID_TV_CREATE_PAN_ENVELOPES)})});
+    GetResources().RegisterMenu(
+        "trackview", IDR_TV_SELECT_MENU,
+        {MenuPopup("", {MenuItem("Выбрать границы дорожек с выбранными клипами", ID_SELECT_ENVELOPES_WITH_CLIPS)})});
 
     static const CDialogResource kDialogs[] = {
         {IDD_TRACK_VIEW_OPTIONS,
@@ -250,12 +281,89 @@ void RegisterTrackViewUiResources()
     static const char kBusHidden[] =
         "777000007777" "777700077777" "777770777777" "777777777777" "777777777777" "700000000007"
         "708808808807" "708808808807" "708808808807" "708808808807" "700000000007" "777777777777";
+    // The header's pictures on the same grey: the envelope tool's line and nodes, a list of
+    // tracks all checked, record meters (with the red light) and playback meters, the bus
+    // meters over the bus line, the track manager's rows, the scrub tool's speaker, the select
+    // arrow (with an envelope line while clips take their envelopes), the drop-down arrow, and
+    // the overflow chevrons.
+    // 14 x 14
+    static const char kEnvelopeTool[] =
+        "77777777777777" "77777777777777" "7777777777700C" "777777777770CC"
+        "77777777770C77" "7777777770C777" "007777770C7777" "CC0777700C7777"
+        "77C0770C777777" "777C00C7777777" "7777CC77777777" "77777777777777"
+        "77777777777777" "77777777777777";
+    // 14 x 14
+    static const char kSelectAll[] =
+        "77777777777777" "70000000000007" "70FFFFFFFFFF07" "70F00F0000F077"
+        "70FFFFFFFFFF07" "70F00F0000F077" "70FFFFFFFFFF07" "70F00F0000F077"
+        "70FFFFFFFFFF07" "70F00F0000F077" "70FFFFFFFFFF07" "70000000000007"
+        "77777777777777" "77777777777777";
+    // 14 x 14
+    static const char kPlayMeters[] =
+        "77777777777777" "77700777007777" "7770B7770B7777" "7770B7770B7777"
+        "7770A7770B7777" "7770A7770A7777" "7770A7770A7777" "7770A7770A7777"
+        "7770A7770A7777" "7770A7770A7777" "7770A7770A7777" "77700777007777"
+        "77777777777777" "77777777777777";
+    // 14 x 14
+    static const char kRecordMeters[] =
+        "77777777777777" "77007700777997" "77097709779997" "77097709779997"
+        "770B770B779977" "770B770B777777" "770A770A777777" "770A770A777777"
+        "770A770A777777" "770A770A777777" "770A770A777777" "77007700777777"
+        "77777777777777" "77777777777777";
+    // 14 x 14
+    static const char kBusMeters[] =
+        "77777777777777" "70077007700777" "70977097709777" "70B770B770B777"
+        "70B770B770B777" "70A770A770A777" "70A770A770A777" "70A770A770A777"
+        "70A770A770A777" "70A770A770A777" "70077007700777" "77777777777777"
+        "70000000000077" "77777777777777";
+    // 14 x 14
+    static const char kTrackManager[] =
+        "77777777777777" "70000000000007" "70CCCC0FFFFF07" "70000000000007"
+        "70CCCC0FFFFF07" "70000000000007" "70888808888807" "70000000000007"
+        "70CCCC0FFFFF07" "70000000000007" "77777777777777" "77770077007777"
+        "77777007777777" "77770077007777";
+    // 14 x 14
+    static const char kScrubTool[] =
+        "77777777777777" "77777707777777" "77777007777707" "77770F07770777"
+        "70000F07707777" "70FFFF07077777" "70FFFF07077777" "70FFFF07077777"
+        "70000F07707777" "77770F07770777" "77777007777707" "77777707777777"
+        "77777777777777" "77777777777777";
+    // 14 x 14
+    static const char kSelectTool[] =
+        "77777777777777" "77770777777777" "77770077777777" "77770F07777777"
+        "77770FF0777777" "77770FFF077777" "77770FFFF07777" "77770FFFFF0777"
+        "77770FF0000777" "77770F0F077777" "777700770F0777" "77770777700777"
+        "77777777777777" "77777777777777";
+    // 14 x 14
+    static const char kSelectWithEnvelopes[] =
+        "77777777777777" "77077777777777" "77007777777777" "770F0777777777"
+        "770FF077777777" "770FFF07777777" "770FFFF0777777" "770FF000777777"
+        "770F0F0777700C" "77007F077700C7" "77777700770C77" "777777770CC777"
+        "7CC00000C77777" "77777777777777";
+    // 9 x 6: the top-left pixel is the transparent face.
+    static const char kDropArrow[] =
+        "777777777" "700000007" "770000077" "777000777" "777707777" "777777777";
+    // 9 x 9
+    static const char kOverflow[] =
+        "777777777" "707707777" "770770777" "777077077" "777707707" "777077077" "770770777" "707707777"
+        "777777777";
     static const std::array<COLORREF, 16> kColours = kSixteenColourTable;
     static const CBitmapResource kBitmaps[] = {
         {IDB_TV_SNAP, 12, 12, kColours, kSnap},
         {IDB_TV_AUTO_CROSSFADE, 12, 12, kColours, kCrossfade},
         {IDB_TV_BUS_PANE_SHOWN, 12, 12, kColours, kBusShown},
         {IDB_TV_BUS_PANE, 12, 12, kColours, kBusHidden},
+        {IDB_HEADER_ENVELOPE_TOOL, 14, 14, kColours, kEnvelopeTool},
+        {IDB_HEADER_SELECT_ALL, 14, 14, kColours, kSelectAll},
+        {IDB_HEADER_RECORD_METERS, 14, 14, kColours, kRecordMeters},
+        {IDB_HEADER_PLAY_METERS, 14, 14, kColours, kPlayMeters},
+        {IDB_HEADER_BUS_METERS, 14, 14, kColours, kBusMeters},
+        {IDB_HEADER_TRACK_MANAGER, 14, 14, kColours, kTrackManager},
+        {IDB_HEADER_SCRUB_TOOL, 14, 14, kColours, kScrubTool},
+        {IDB_HEADER_SELECT_TOOL, 14, 14, kColours, kSelectTool},
+        {IDB_HEADER_SELECT_WITH_ENVELOPES, 14, 14, kColours, kSelectWithEnvelopes},
+        {IDB_HEADER_ARROW, 9, 6, kColours, kDropArrow},
+        {CTVHeaderLayoutMgr::IDB_OVERFLOW, 9, 9, kColours, kOverflow},
     };
     GetResources().RegisterBitmaps("trackview", kBitmaps);
 }

@@ -83,5 +83,50 @@ constexpr UINT IDS_FX_BIN_DELETE = 17362;
 constexpr UINT IDS_FX_BIN_PATCH_FAILED = 18360;
 constexpr UINT ID_FX_BIN_DELETE = 33239;
 constexpr UINT ID_FX_BIN_PARAM_ENVELOPE = 0xDA00;
+// The header pane above the strips: its buttons' commands (the tool commands are the clips
+// pane's), pictures, tip and menu texts, and the two menus its arrow buttons open.
+constexpr UINT ID_TV_ENVELOPE_TOOL = 33450;
+constexpr UINT ID_TV_SCRUB_TOOL = 32812;
+constexpr UINT ID_TV_SELECT_TOOL = 32810;
+constexpr UINT ID_TV_ENVELOPE_OPTIONS = 33514;
+constexpr UINT ID_TV_SELECT_OPTIONS = 33518;
+constexpr UINT ID_TV_RECORD_METER_OPTIONS = 18235;
+constexpr UINT ID_TV_PLAY_METER_OPTIONS = 18234;
+constexpr UINT ID_TV_BUS_METERS = 18255;
+constexpr UINT ID_TV_BUS_METER_OPTIONS = 18256;
+constexpr UINT ID_TV_TRACK_MANAGER = 33488;
+constexpr UINT IDB_HEADER_ENVELOPE_TOOL = 701;
+constexpr UINT IDB_HEADER_SELECT_ALL = 711;
+constexpr UINT IDB_HEADER_RECORD_METERS = 705;
+constexpr UINT IDB_HEADER_PLAY_METERS = 713;
+constexpr UINT IDB_HEADER_BUS_METERS = 761;
+constexpr UINT IDB_HEADER_TRACK_MANAGER = 747;
+constexpr UINT IDB_HEADER_SCRUB_TOOL = 313;
+constexpr UINT IDB_HEADER_SELECT_TOOL = 308;
+constexpr UINT IDB_HEADER_SELECT_WITH_ENVELOPES = 764;
+constexpr UINT IDB_HEADER_ARROW = 714;
+constexpr UINT IDS_HEADER_ENVELOPE_TOOL = 18227;
+constexpr UINT IDS_HEADER_SCRUB_TOOL = 16907;
+constexpr UINT IDS_HEADER_SELECT_TOOL = 16904;
+constexpr UINT IDS_HEADER_PLAY_METERS = 18232;
+constexpr UINT IDS_HEADER_RECORD_METERS = 18233;
+constexpr UINT IDS_HEADER_TRACK_MANAGER_TIP = 18290;
+constexpr UINT IDS_HEADER_SELECT_ALL = 18228;
+constexpr UINT IDS_HEADER_TRACK_MANAGER = 17426;
+constexpr UINT IDS_HEADER_SELECT_OPTIONS = 17427;
+constexpr UINT IDR_TV_ENVELOPE_MENU = 764;
+constexpr UINT IDR_TV_SELECT_MENU = 765;
+
+// The frame's envelope commands: show every envelope of one kind, and give the current and
+// selected tracks a volume or pan envelope.
+constexpr UINT ID_TV_SHOW_PAN_ENVELOPES = 33555;
+constexpr UINT ID_TV_SHOW_VOLUME_ENVELOPES = 33556;
+constexpr UINT ID_TV_SHOW_AUX_ENVELOPES = 33557;
+constexpr UINT ID_TV_SHOW_PLUGIN_ENVELOPES = 33558;
+constexpr UINT ID_TV_SHOW_MUTE_ENVELOPES = 33559;
+constexpr UINT ID_TV_SHOW_MIDI_ENVELOPES = 33560;
+constexpr UINT ID_TV_CREATE_VOLUME_ENVELOPES = 33214;
+constexpr UINT ID_TV_CREATE_PAN_ENVELOPES = 33215;
+
 // Registers the library's menus, strings, keys and pictures. Harmless when repeated.
 void RegisterTrackViewUiResources();

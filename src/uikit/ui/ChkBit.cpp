@@ -124,6 +124,16 @@ LRESULT CChkBit::WindowProc(UINT message, WPARAM wParam, LPARAM lParam)
         else if ((wParam & 3) == 1)
             SetCheck(TRUE);
         return 0;
+    case BM_GETIMAGE:
+        return reinterpret_cast<LRESULT>(m_hBitmap);
+    case BM_SETIMAGE: {
+        // The caller keeps the picture, as with Create's.
+        const HBITMAP hOld = m_hBitmap;
+        m_hBitmap = reinterpret_cast<HBITMAP>(lParam);
+        if (m_hBitmap != hOld)
+            Repaint(FALSE);
+        return reinterpret_cast<LRESULT>(hOld);
+    }
     case WM_SETTEXT: {
         const LRESULT lResult = CWnd::WindowProc(message, wParam, lParam);
         Repaint(FALSE);

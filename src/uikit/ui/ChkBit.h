@@ -7,7 +7,7 @@
 // The buttons post WM_COMMAND to their owner: the click (code 0) and the double-click (5); the
 // right button's release posts 8 to the parent.
 // A button whose style has any of the bits 0xB toggles its check at each click; the others pop
-// up again.
+// up again. BM_GETIMAGE and BM_SETIMAGE read and change a bitmap button's picture.
 // Thread: user-interface thread.
 #include "platform/ui/CCmdUI.h"
 #include "platform/ui/CWnd.h"

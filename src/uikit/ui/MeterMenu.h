@@ -8,6 +8,10 @@
 
 class CMenu;
 
+// The menu of three popups, one per group: "0-RecordVU" (no tap items), "1-PlayVU" and
+// "2-MainsVU". The library's resources register it.
+constexpr UINT IDR_METER_MENU = 709;
+
 constexpr UINT ID_METER_PEAK = 33493;
 constexpr UINT ID_METER_RMS = 33494;
 constexpr UINT ID_METER_OPTION_RANGE_12 = 33496;   // 33496..33501: -12, -24, -42, -60, -78, -90 dB

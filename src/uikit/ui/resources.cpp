@@ -2,6 +2,7 @@
 
 #include <array>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "platform/base/MessageBox.h"
@@ -14,6 +15,7 @@
 #include "uikit/ui/ControllerComboBoxes.h"
 #include "uikit/ui/MarkerRows.h"
 #include "uikit/ui/MarkerPickDlg.h"
+#include "uikit/ui/MeterMenu.h"
 
 namespace {
 
@@ -125,6 +127,9 @@ void RegisterUikitUiResources()
         {IDS_INTERLEAVE_MONO, "Моно (в ручную)"},
         {IDS_INTERLEAVE_AUTO_MONO, "Моно (авто)"},
         {IDS_INTERLEAVE_AUTO_STEREO, "Стерео (авто)"},
+        {IDS_CONTROL_GROUP, "Группа"},
+        {ID_CONTROL_DISABLE, "Disable Control"},
+        {IDS_TRACK_STRIP_CONNECTION_NAME, "Console Track Strip %d"},
     };
     GetResources().RegisterStrings("uikit", kStrings);
 
@@ -447,6 +452,31 @@ void RegisterUikitUiResources()
          "......000......."},
     };
     GetResources().RegisterCursors("uikit", kCursors);
+    const auto meterPopup = [](const char* pszName, std::vector<CMenuTemplateItem> taps) {
+        std::vector<CMenuTemplateItem> items = {
+            MenuItem("Пиковое значение", ID_METER_PEAK), MenuItem("&RMS", ID_METER_RMS),
+            MenuItem("Пик + R&MS", ID_METER_PEAK_AND_RMS), MenuSeparator(),
+            MenuItem("-12 dB", ID_METER_OPTION_RANGE_12), MenuItem("-24 dB", ID_METER_OPTION_RANGE_12 + 1),
+            MenuItem("-42 dB", ID_METER_OPTION_RANGE_12 + 2), MenuItem("-60 dB", ID_METER_OPTION_RANGE_12 + 3),
+            MenuItem("-78 dB", ID_METER_OPTION_RANGE_12 + 4), MenuItem("-90 dB", ID_METER_OPTION_RANGE_90),
+            MenuSeparator(), MenuItem("Покаазать метки", ID_METER_SHOW_MARKS),
+            MenuItem("Удержание пика", ID_METER_PEAK_HOLD), MenuItem("Замыкание пика", ID_METER_PEAK_LATCH)};
+        if (!taps.empty()) {
+            items.push_back(MenuSeparator());
+            items.insert(items.end(), taps.begin(), taps.end());
+        }
+        CMenuTemplateItem popup = MenuPopup(pszName, {});
+        popup.items = std::move(items);
+        return popup;
+    };
+    GetResources().RegisterMenu(
+        "uikit", IDR_METER_MENU,
+        CMenuTemplate{meterPopup("0-RecordVU", {}),
+                      meterPopup("1-PlayVU", {MenuItem("Пре-микшер", ID_METER_TAP_PRE_MIXER),
+                                              MenuItem("Пост-микшер", ID_METER_TAP_POST_MIXER)}),
+                      meterPopup("2-MainsVU", {MenuItem("Пре-микшер", ID_METER_TAP_MAINS_PRE),
+                                               MenuItem("Pre Fader Post Fx", ID_METER_TAP_PRE_FADER_POST_FX),
+                                               MenuItem("Пост-микшер", ID_METER_TAP_MAINS_POST)})});
     GetResources().RegisterMenu("uikit", IDR_METER_RANGE,
                                 {MenuPopup("", {MenuItem("12 dB диапазон", ID_METER_RANGE_12),
                                                 MenuItem("24 dB диапазон", ID_METER_RANGE_24),
@@ -466,5 +496,19 @@ void RegisterUikitUiResources()
                                                 MenuItem("Выбрать регионы просекания", ID_SELECT_PUNCH_REGIONS),
                                                 MenuSeparator(),
                                                 MenuItem("Свойства привязки...", ID_SNAP_PROPERTIES)})});
+    GetResources().RegisterMenu(
+        "uikit", IDR_STRIP_CONTROL_MENU,
+        {MenuPopup("", {MenuItem("Скрыть модуль", ID_STRIP_HIDE_MODULE), MenuSeparator(),
+                        MenuPopup("Добавить трек", {MenuItem("Аудио", ID_STRIP_ADD_AUDIO_TRACK),
+                                                    MenuItem("MIDI", ID_STRIP_ADD_MIDI_TRACK)})}),
+         MenuPopup("", {MenuItem("Снять группировку", ID_CONTROL_LEAVE_GROUP),
+                        MenuItem("Свойства группы...", ID_CONTROL_GROUP_PROPERTIES), MenuSeparator(),
+                        MenuItem("Начало = Текущее", ID_CONTROL_GROUP_START),
+                        MenuItem("Конец = Текущее", ID_CONTROL_GROUP_END),
+                        MenuItem("Привязать = Текущее", ID_CONTROL_DEFAULT), MenuSeparator(),
+                        MenuItem("Ручка для автоматизации", ID_CONTROL_ARM),
+                        MenuItem("Автоматизация снимка", ID_CONTROL_SNAPSHOT),
+                        MenuItem("Удаленный контроль...", ID_CONTROL_REMOTE),
+                        MenuItem("Отменить удаленный контроль", ID_CONTROL_CANCEL_REMOTE)})});
     RegisterControlBitmaps();
 }

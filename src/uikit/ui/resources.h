@@ -53,6 +53,29 @@ constexpr UINT ID_RECORD_OPTIONS = 32901;
 constexpr UINT ID_SET_PUNCH_POINTS = 32976;
 constexpr UINT ID_SNAP_PROPERTIES = 33155;
 
+// Menu 894: the console's strip menu, then the control menu that console and track-view strips
+// open on a control bound to a parameter. Join the group at index n with ID_CONTROL_FIRST_GROUP
+// + n (the "Группа" submenu built at run time); the menu offers the first 27 groups.
+constexpr UINT IDR_STRIP_CONTROL_MENU = 894;
+constexpr UINT ID_STRIP_HIDE_MODULE = 40070;
+constexpr UINT ID_STRIP_ADD_AUDIO_TRACK = 40071;
+constexpr UINT ID_STRIP_ADD_MIDI_TRACK = 40072;
+constexpr UINT ID_CONTROL_FIRST_GROUP = 40006;
+constexpr UINT ID_CONTROL_LAST_GROUP = 40032;
+constexpr UINT ID_CONTROL_REMOTE = 40067;
+constexpr UINT ID_CONTROL_GROUP_PROPERTIES = 40068;
+constexpr UINT ID_CONTROL_LEAVE_GROUP = 40069;
+constexpr UINT ID_CONTROL_GROUP_START = 40073;
+constexpr UINT ID_CONTROL_GROUP_END = 40074;
+constexpr UINT ID_CONTROL_DEFAULT = 40075;
+constexpr UINT ID_CONTROL_CANCEL_REMOTE = 40080;
+constexpr UINT ID_CONTROL_ARM = 40081;
+constexpr UINT ID_CONTROL_SNAPSHOT = 40082;
+constexpr UINT ID_CONTROL_DISABLE = 18205;
+constexpr UINT IDS_CONTROL_GROUP = 26763;
+// The name every binding of a track strip's controls carries: "... %d" with the track number.
+constexpr UINT IDS_TRACK_STRIP_CONNECTION_NAME = 18197;
+
 // The level meters' menu of ranges.
 constexpr UINT IDR_METER_RANGE = 886;
 constexpr UINT ID_METER_RANGE_12 = 40000;

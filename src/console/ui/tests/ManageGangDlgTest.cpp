@@ -4,8 +4,9 @@
 #include <string>
 #include <vector>
 
+#include "automation/ui/ManageGangDlg.h"
+#include "automation/ui/resources.h"
 #include "console/ui/ConsoleControl.h"
-#include "console/ui/ManageGangDlg.h"
 #include "console/ui/resources.h"
 #include "model/tests/FakeParamConnection.h"
 #include "platform/audioengine/AutomationInterfaces.h"
@@ -61,7 +62,11 @@ struct Limits
 class ManageGangDlgTest : public testing::Test
 {
 protected:
-    ManageGangDlgTest() { RegisterConsoleUiResources(); }
+    ManageGangDlgTest()
+    {
+        RegisterConsoleUiResources();
+        RegisterAutomationUiResources();
+    }
     ~ManageGangDlgTest() override { TearDownGang(); }
 
     // Lets the members and the group go; the next group gets the next number.

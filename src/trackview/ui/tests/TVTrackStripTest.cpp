@@ -1,6 +1,7 @@
 // Track strips in a small pane over a real song, driven by real clicks and keys: the mute button
 // mutes and lights, the number box and the comma key reach the track view, double clicks select
-// all tracks or open the track properties, activation makes the track current, the default name.
+// all tracks or open the track properties, activation makes the track current, the default name,
+// and the control menu of a bound control.
 #include <gtest/gtest.h>
 
 #include <QTest>
@@ -9,14 +10,29 @@
 #include <string>
 #include <vector>
 
+#include "automation/AutomationHooks.h"
+#include "automation/MidiAutomationHost.h"
+#include "automation/MidiInConnection.h"
+#include "automation/ParamConnectionTemplate.h"
+#include "automation/RemoteControlMgr.h"
+#include "automation/tests/InputConnectionKit.h"
 #include "automation/tests/StripTestHost.h"
+#include "automation/ui/RemoteControlDlg.h"
+#include "automation/ui/resources.h"
+#include "editing/EditGuard.h"
+#include "editing/tests/UndoDataFakes.h"
+#include "foundation/ParamFormat.h"
 #include "model/Seq.h"
+#include "platform/audioengine/AudAutomationDoc.h"
+#include "platform/audioengine/AudDocument.h"
+#include "platform/audioengine/ParamConnection.h"
 #include "platform/ui/CommCtrlDefs.h"
 #include "shell/EditCommandIds.h"
 #include "model/Track.h"
 #include "platform/ui/CCmdUI.h"
 #include "platform/ui/CDC.h"
 #include "platform/ui/UiTesting.h"
+#include "platform/ui/tests/DialogSteps.h"
 #include "trackview/StripGeometry.h"
 #include "trackview/ui/TVBaseView.h"
 #include "trackview/ui/TVStripHeaderControls.h"
@@ -144,6 +160,21 @@ protected:
         PumpUiEvents();
     }
     CTVTrackStrip* Strip(int i) { return static_cast<CTVTrackStrip*>(m_pPane->GetStrip(i, true)); }
+    // A control on strip i bound to its track's volume, as the strips bind their faders.
+    CPlainTestControl* AddVolumeControl(int i)
+    {
+        RegisterAutomationUiResources();
+        auto* pControl = new CPlainTestControl(Strip(i));
+        Strip(i)->AddControl(pControl);
+        CStripBinding binding;
+        binding.connectionClass = ParamConnectionIds::kStripKind;
+        binding.ownerClass = CTVTrackStrip::kTrackType;
+        binding.nOwner = i;
+        binding.paramKind = PARAMKIND_AudioVolume;
+        binding.nIndex = -1;
+        EXPECT_EQ(S_OK, pControl->Bind(binding));
+        return pControl;
+    }
     QWidget* Widget(int i) { return Strip(i)->GetSafeWidget(); }
     static QPoint Centre(const CTVControl* pControl)
     {
@@ -174,6 +205,13 @@ protected:
         return dc.GetPixel(pt.x(), pt.y()) & 0xFFFFFF;
     }
 
+    // As the program does before the first song: tracks carry automation, the song a MIDI
+    // automation host.
+    struct CAutomationInstalled
+    {
+        CAutomationInstalled() { InstallAutomationFactories(); }
+        ~CAutomationInstalled() { RemoveAutomationFactories(); }
+    } m_automation;
     CWinApp m_app;
     CRulerTestDoc m_doc;
     CCallLog m_log;
@@ -237,6 +275,8 @@ TEST_F(TVTrackStrip, TheTrackHintBringsTheButtonsToTheTrackFlags)
 {
     CTrack* pTrack = m_doc.m_pSeq->GetTrack(2);
     pTrack->GetProps().SetSolo(TRUE);
+    // An input to record from: a centred track finds none of its own on a two-input device.
+    pTrack->GetProps().SetAudioInput(0);
     pTrack->GetProps().SetRecordArm(TRUE);
     Strip(2)->OnUpdateHint(6);
     EXPECT_EQ(1.0, Strip(2)->GetSoloButton()->GetValue());
@@ -367,4 +407,249 @@ TEST_F(TVTrackStrip, AControlFocusedBelowTheStripExpandsItUntilTheStripIsLeft)
     SIZE after;
     pStrip->GetSize(&after);
     EXPECT_EQ(kTrackStripHeight, after.cy);
+}
+
+// The mute button's ghost is bound to the track's mute automation parameter (index -1, as the
+// song plays it): a value the parameter takes reaches the ghost.
+TEST_F(TVTrackStrip, TheMuteGhostIsBoundToTheTracksMuteAutomation)
+{
+    CTVLinkedGhostControl* pGhost = Strip(2)->GetMuteButton()->GetGhost();
+    ASSERT_TRUE(pGhost->IsBound());
+    IParamConnection* pConnection = nullptr;
+    ASSERT_EQ(S_OK, pGhost->GetConnection(&pConnection));
+    GUID paramId{};
+    int nNumber = 0;
+    pConnection->GetParamId(&paramId, &nNumber);
+    GUID owner{};
+    int nOwner = 0;
+    GUID instance{};
+    pConnection->GetTarget(&owner, &nOwner, &instance);
+    EXPECT_TRUE(paramId == PARAMKIND_AudioMute);
+    EXPECT_EQ(-1, nNumber);
+    EXPECT_TRUE(owner == CTVTrackStrip::kTrackType);
+    EXPECT_EQ(2, nOwner);
+    IAutomationParam* pParam = nullptr;
+    ASSERT_EQ(S_OK, pConnection->GetParam(&pParam));
+    pConnection->Release();
+    pParam->SetValue(-1, 1.0);
+    PumpUiEvents();
+    EXPECT_EQ(1.0, pGhost->GetValue());
+    pParam->Release();
+}
+
+// A control's double-click notification reaches the strip's own handling.
+TEST_F(TVTrackStrip, AControlsDoubleClickNotificationReachesTheStrip)
+{
+    class CDoubleClickStrip final : public CTVAudioTrackStrip
+    {
+    public:
+        using CTVAudioTrackStrip::CTVAudioTrackStrip;
+        void OnObjectChanged() override {}
+        BOOL OnControlDoubleClick() override { return ++nDoubleClicks; }
+        int nDoubleClicks = 0;
+    };
+    auto* pStrip = new CDoubleClickStrip(m_pPane, 0);
+    ASSERT_TRUE(pStrip->CreateStrip());
+    pStrip->SendMessage(WM_COMMAND, MAKEWPARAM(0, 515), 0);
+    pStrip->SendMessage(WM_COMMAND, MAKEWPARAM(0, 0), 0);
+    EXPECT_EQ(1, pStrip->nDoubleClicks);
+    pStrip->DestroyWindow();
+    delete pStrip;
+}
+
+// A control on strip 1's empty body, bound through a link that records what it is asked and
+// lists two groups, the second being the control's; at 0.75.
+class TVTrackStripControlMenu : public TVTrackStrip
+{
+protected:
+    void SetUp() override
+    {
+        TVTrackStrip::SetUp();
+        m_pControl = AddBound(true);
+    }
+    CPlainTestControl* AddBound(bool bArmable)
+    {
+        CRecordingStripLink::CAnswers answers;
+        answers.bArmable = bArmable;
+        auto pLink = std::make_unique<CRecordingStripLink>(m_pLinkLog, answers);
+        pLink->groups = {"Drums", "Bass"};
+        pLink->nCheckedGroup = 1;
+        auto* pControl = new CPlainTestControl(Strip(1));
+        Strip(1)->AddControl(pControl);
+        pControl->SetSize(40, 10, false);
+        const POINT pt{130, 25};
+        pControl->MoveTo(&pt, false);
+        pControl->SetCanDisable(true);
+        CStripBinding binding;
+        binding.connectionClass = ParamConnectionIds::kStripKind;
+        EXPECT_EQ(S_OK, pControl->Bind(binding, std::move(pLink)));
+        pControl->SetValue(0.75, kFromParameter);
+        return pControl;
+    }
+    // The control menu of a right click on the control, choosing nChoose from its top level.
+    CShownMenu RightClickControl(UINT nChoose)
+    {
+        CShownMenu shown;
+        RecordMenuAndChoose(&shown, nChoose);
+        QTest::mouseClick(Widget(1), Qt::RightButton, Qt::NoModifier, QPoint(150, 30));
+        PumpUiEvents();
+        QTest::mouseRelease(Widget(1), Qt::RightButton, Qt::NoModifier, QPoint(150, 30));
+        PumpUiEvents();
+        return shown;
+    }
+    static bool Has(const std::vector<UINT>& ids, UINT nId)
+    {
+        return std::find(ids.begin(), ids.end(), nId) != ids.end();
+    }
+
+    std::shared_ptr<CRecordingStripLink::CLog> m_pLinkLog = std::make_shared<CRecordingStripLink::CLog>();
+    CPlainTestControl* m_pControl = nullptr;   // owned by the strip
+};
+
+TEST_F(TVTrackStripControlMenu, ListsTheGroupsWithTheControlsCheckedAndSetsTheDefault)
+{
+    const CShownMenu shown = RightClickControl(ID_CONTROL_DEFAULT);
+    EXPECT_TRUE(Has(shown.enabled, ID_CONTROL_FIRST_GROUP));
+    EXPECT_TRUE(Has(shown.enabled, ID_CONTROL_FIRST_GROUP + 1));
+    EXPECT_FALSE(Has(shown.enabled, ID_CONTROL_FIRST_GROUP + 2));
+    EXPECT_TRUE(Has(shown.checked, ID_CONTROL_FIRST_GROUP + 1));
+    EXPECT_FALSE(Has(shown.checked, ID_CONTROL_FIRST_GROUP));
+    // Not in a group: leaving it and its properties are greyed.
+    EXPECT_FALSE(Has(shown.enabled, ID_CONTROL_LEAVE_GROUP));
+    EXPECT_FALSE(Has(shown.enabled, ID_CONTROL_GROUP_PROPERTIES));
+    EXPECT_TRUE(Has(shown.enabled, ID_CONTROL_DISABLE));
+    EXPECT_FALSE(Has(shown.checked, ID_CONTROL_DISABLE));
+    EXPECT_TRUE(Has(shown.enabled, ID_CONTROL_ARM));
+    EXPECT_TRUE(Has(shown.enabled, ID_CONTROL_SNAPSHOT));
+    EXPECT_EQ(0.75, m_pControl->GetDefaultValue());
+    // The strip menu did not open.
+    EXPECT_EQ(std::find(m_log.begin(), m_log.end(), "command 32778"), m_log.end());
+}
+
+TEST_F(TVTrackStripControlMenu, ArmAndSnapshotAreGreyedWhilePlayingAndWithoutAnEnvelope)
+{
+    CRecordingTransport playing;
+    playing.Play(0, 0);
+    SetEditTransport(&playing);
+    const CShownMenu whilePlaying = RightClickControl(0);
+    SetEditTransport(nullptr);
+    EXPECT_FALSE(Has(whilePlaying.enabled, ID_CONTROL_ARM));
+    EXPECT_FALSE(Has(whilePlaying.enabled, ID_CONTROL_SNAPSHOT));
+    EXPECT_TRUE(Has(whilePlaying.enabled, ID_CONTROL_DEFAULT));
+
+    // A switch cannot carry an envelope either.
+    Strip(1)->RemoveControl(m_pControl);
+    m_pControl->DisconnectFromParameter();
+    delete m_pControl;
+    m_pControl = AddBound(false);
+    const CShownMenu onSwitch = RightClickControl(0);
+    EXPECT_FALSE(Has(onSwitch.enabled, ID_CONTROL_ARM));
+    EXPECT_FALSE(Has(onSwitch.enabled, ID_CONTROL_SNAPSHOT));
+}
+
+// Each case: a command of the control menu and what the control then asks of its parameter.
+TEST_F(TVTrackStripControlMenu, TheCommandsActOnTheConnection)
+{
+    struct CCommandCase
+    {
+        UINT nId;
+        const char* szAsked;
+    };
+    const CCommandCase kCases[] = {
+        {ID_CONTROL_FIRST_GROUP, "join 0"},   {ID_CONTROL_FIRST_GROUP + 1, "join 1"},
+        {ID_CONTROL_LEAVE_GROUP, "leave"},    {ID_CONTROL_DISABLE, "disable"},
+        {ID_CONTROL_GROUP_START, "range 0.75 1"}, {ID_CONTROL_GROUP_END, "range 0 0.75"},
+        {ID_CONTROL_ARM, "arm"},
+    };
+    Strip(1)->FocusControl(m_pControl, false);
+    for (const CCommandCase& c : kCases) {
+        m_pLinkLog->clear();
+        Strip(1)->OnControlCommand(c.nId);
+        EXPECT_NE(std::find(m_pLinkLog->begin(), m_pLinkLog->end(), c.szAsked), m_pLinkLog->end()) << c.szAsked;
+    }
+}
+
+// Remote control on a control bound to track 1's volume: OK in the dialog makes a MIDI input
+// connection on the volume, filed with the song's lists, and the controller chosen then moves
+// the control; cancelling remote control takes the connection away again.
+TEST_F(TVTrackStrip, RemoteControlMakesAConnectionThatMovesTheControlUntilCancelled)
+{
+    CTVTrackStrip* pStrip = Strip(1);
+    CPlainTestControl* pControl = AddVolumeControl(1);
+    ASSERT_TRUE(pControl->IsBound());
+    pStrip->FocusControl(pControl, false);
+    auto* pHost = dynamic_cast<CMidiAutomationHost*>(m_doc.m_pSeq->GetMidiAutomationHost());
+    ASSERT_NE(nullptr, pHost);
+    auto* pRemote = dynamic_cast<CRemoteControlMgr*>(pHost->GetRemoteControlMgr());
+    ASSERT_NE(nullptr, pRemote);
+    CMidiInConnection* pFound = nullptr;
+    EXPECT_EQ(1, pStrip->GetRemoteConnection(pControl, &pFound));
+
+    const auto dialog = [] { return FindShownWindow("Удаленный контроль"); };
+    RunStepsInLoop({[&] {
+                        ASSERT_NE(nullptr, dialog());
+                        Click(dialog()->GetDlgItem(IDC_REMOTE_CONTROLLER));
+                    },
+                    [&] {
+                        dialog()->SetDlgItemText(IDC_REMOTE_CONTROLLER_NUM, "20");
+                        dialog()->SendDlgItemMessage(IDC_REMOTE_CHANNEL, CB_SETCURSEL, 2, 0);
+                        Click(dialog()->GetDlgItem(IDOK));
+                    }});
+    pStrip->OnControlCommand(ID_CONTROL_REMOTE);
+    ASSERT_EQ(0, pStrip->GetRemoteConnection(pControl, &pFound));
+    EXPECT_TRUE(pFound->IsRegistered());
+    pFound->Release();
+    EXPECT_EQ(1, pRemote->GetCount());
+
+    Play(*pHost->GetMidiInConnectionMgr(), {0xB2, 20, 0});
+    PumpUiEvents();
+    EXPECT_DOUBLE_EQ(0.0, pControl->GetValue());
+    Play(*pHost->GetMidiInConnectionMgr(), {0xB1, 20, 127});
+    PumpUiEvents();
+    EXPECT_DOUBLE_EQ(0.0, pControl->GetValue()) << "another channel";
+    Play(*pHost->GetMidiInConnectionMgr(), {0xB2, 20, 127});
+    PumpUiEvents();
+    EXPECT_DOUBLE_EQ(1.0, pControl->GetValue());
+
+    pStrip->OnControlCommand(ID_CONTROL_CANCEL_REMOTE);
+    EXPECT_EQ(1, pStrip->GetRemoteConnection(pControl, &pFound));
+    EXPECT_EQ(0, pRemote->GetCount());
+    Play(*pHost->GetMidiInConnectionMgr(), {0xB2, 20, 0});
+    PumpUiEvents();
+    EXPECT_DOUBLE_EQ(1.0, pControl->GetValue());
+}
+
+// A control joined to the song's first group may leave it; its group's properties open on that
+// group.
+TEST_F(TVTrackStrip, AGroupedControlOpensItsGroupsProperties)
+{
+    IAutomationDoc* pAutomationDoc = nullptr;
+    ASSERT_EQ(S_OK, m_doc.m_pSeq->GetAudDocument()->GetAutomationDocument(&pAutomationDoc));
+    IAutomationGangList* pGroups = nullptr;
+    ASSERT_EQ(S_OK, pAutomationDoc->QueryInterface(IID_IAutomationGangList, reinterpret_cast<void**>(&pGroups)));
+    pAutomationDoc->Release();
+    IAutomationGang* pGang = nullptr;
+    ASSERT_EQ(S_OK, pGroups->CreateGang(1, u"Drums", &pGang));
+    pGang->Release();
+    pGroups->Release();
+    CTVTrackStrip* pStrip = Strip(1);
+    CPlainTestControl* pControl = AddVolumeControl(1);
+    pStrip->FocusControl(pControl, false);
+    m_doc.SetModifiedFlag(FALSE);
+    pStrip->OnControlCommand(ID_CONTROL_FIRST_GROUP);
+    ASSERT_TRUE(pControl->IsGrouped());
+    EXPECT_TRUE(m_doc.IsModified());
+
+    bool bShown = false;
+    RunStepsInLoop({[&] {
+        CWnd* pDlg = FindShownWindow("Group Drums Properties");
+        bShown = pDlg != nullptr;
+        if (pDlg)
+            pDlg->SendMessage(WM_COMMAND, IDCANCEL);
+    }});
+    pStrip->OnControlCommand(ID_CONTROL_GROUP_PROPERTIES);
+    EXPECT_TRUE(bShown);
+
+    pStrip->OnControlCommand(ID_CONTROL_LEAVE_GROUP);
+    EXPECT_FALSE(pControl->IsGrouped());
 }

@@ -1,6 +1,7 @@
 #pragma once
-// The group properties dialog: shows one group (gang) of console controls, lets the user pick
-// how its members follow one another and, for the custom type, each member's own start and end.
+// The group properties dialog: shows one group (gang) of console or strip controls, lets the
+// user pick how its members follow one another and, for the custom type, each member's own
+// start and end.
 // Members are shown in steps of 127 (continuous) or 1 (two-state); typed values reach a
 // member's record when the selection changes, before a swap and at OK, and reach the group only
 // at OK. Cancel writes nothing.

@@ -1,4 +1,4 @@
-#include "console/ui/ManageGangDlg.h"
+#include "automation/ui/ManageGangDlg.h"
 
 #include <algorithm>
 #include <cmath>

@@ -1,0 +1,142 @@
+#include "trackview/ui/TrackViewEnvelopeCommands.h"
+
+#include <iterator>
+
+#include "automation/EnvelopeInfo.h"
+#include "automation/EnvelopeManager.h"
+#include "automation/ParamConnectionTemplate.h"
+#include "editing/BaseDocument.h"
+#include "editing/EnvelopeCreation.h"
+#include "editing/Selection.h"
+#include "editing/UndoList.h"
+#include "editing/UndoStreamActions.h"
+#include "model/Seq.h"
+#include "model/Stream.h"
+#include "model/Track.h"
+#include "model/VirtualBusLink.h"
+#include "trackview/ui/resources.h"
+
+namespace {
+
+namespace P = EnvelopeParams;
+namespace T = EnvelopeTargets;
+
+constexpr UINT IDS_CREATE_ENVELOPE_STEP = 18314;
+// The bus pseudo-track, which takes MIDI envelopes whatever its port.
+constexpr int kReservedTrackNumber = 2047;
+constexpr int kVolumeController = 7;
+constexpr int kPanController = 10;
+
+struct CShownKind
+{
+    UINT nCommand;
+    GUID paramId;
+    int nNumber;      // -1: every number
+    GUID targetType;  // null: any owner
+    GUID category;    // null: any category
+};
+
+// In the order each command shows them.
+const CShownKind kShownKinds[] = {
+    {ID_TV_SHOW_VOLUME_ENVELOPES, P::kVolume, -1, GUID_NULL, GUID_NULL},
+    {ID_TV_SHOW_VOLUME_ENVELOPES, P::kController, kVolumeController, GUID_NULL, GUID_NULL},
+    {ID_TV_SHOW_PAN_ENVELOPES, P::kPan, -1, GUID_NULL, GUID_NULL},
+    {ID_TV_SHOW_PAN_ENVELOPES, P::kController, kPanController, GUID_NULL, GUID_NULL},
+    {ID_TV_SHOW_AUX_ENVELOPES, P::kAuxLevel, -1, T::kTrack, GUID_NULL},
+    {ID_TV_SHOW_AUX_ENVELOPES, P::kAuxBalance, -1, T::kTrack, GUID_NULL},
+    {ID_TV_SHOW_AUX_ENVELOPES, P::kGain, -1, T::kAuxBus, GUID_NULL},
+    {ID_TV_SHOW_AUX_ENVELOPES, P::kBalance, -1, T::kAuxBus, GUID_NULL},
+    {ID_TV_SHOW_AUX_ENVELOPES, P::kVolume, -1, T::kAuxBus, GUID_NULL},
+    {ID_TV_SHOW_AUX_ENVELOPES, P::kPan, -1, T::kAuxBus, GUID_NULL},
+    {ID_TV_SHOW_MUTE_ENVELOPES, P::kAudioMute, -1, T::kTrack, GUID_NULL},
+    {ID_TV_SHOW_MUTE_ENVELOPES, P::kMidiMute, -1, T::kTrack, GUID_NULL},
+    {ID_TV_SHOW_MIDI_ENVELOPES, P::kController, -1, GUID_NULL, GUID_NULL},
+    // A plug-in's parameters have ids of their own: their category tells them.
+    {ID_TV_SHOW_PLUGIN_ENVELOPES, GUID_NULL, -1, GUID_NULL, ParamConnectionIds::kPlugInCategory},
+};
+
+bool IsMidiTrack(CTrack* pTrack)
+{
+    return pTrack->GetNumber() == kReservedTrackNumber || pTrack->GetProps().GetPort() >= 0;
+}
+
+// The track's own volume or pan: a MIDI controller, or the audio parameter of the bus its port
+// feeds.
+CEnvelopeInfo TrackEnvelopeChoice(CTrack* pTrack, bool bPan)
+{
+    CEnvelopeInfo choice;
+    choice.targetType = T::kTrack;
+    choice.nTargetIndex = pTrack->GetNumber();
+    choice.category = ParamConnectionIds::kAnyCategory;
+    if (IsMidiTrack(pTrack)) {
+        choice.paramId = P::kController;
+        choice.nParamNumber = bPan ? kPanController : kVolumeController;
+    } else {
+        choice.paramId = bPan ? P::kPan : P::kVolume;
+        choice.nParamNumber = LookUpVirtualBus(pTrack->GetProps().GetPort());
+    }
+    return choice;
+}
+
+bool IsTargetTrack(CBaseDocument* pDoc, int nTrack)
+{
+    if (nTrack == pDoc->GetCurrentItem())
+        return true;
+    CSelection* pSelection = pDoc->GetCommandSelection();
+    return pSelection && pSelection->IsTrackSelected(nTrack, FALSE);
+}
+
+}  // namespace
+
+bool IsShowEnvelopesCommand(UINT nID)
+{
+    return nID >= ID_TV_SHOW_PAN_ENVELOPES && nID <= ID_TV_SHOW_MIDI_ENVELOPES;
+}
+
+void ShowEnvelopesOfKind(CSeq* pSeq, UINT nID, const std::function<void()>& onEachKind)
+{
+    for (const CShownKind& kind : kShownKinds) {
+        if (kind.nCommand != nID)
+            continue;
+        CEnvelopeManager(pSeq).SetEnvelopeColor(TRUE, kind.paramId, kind.nNumber, kind.targetType, T::kNoIndex,
+                                                GUID_NULL, kind.category);
+        if (onEachKind)
+            onEachKind();
+    }
+}
+
+int CreateTrackEnvelopes(CBaseDocument* pDoc, bool bPan, const std::function<void(int)>& repaintRow)
+{
+    CSeq* pSeq = pDoc ? pDoc->GetSeq() : nullptr;
+    if (!pSeq)
+        return 0;
+    auto* pComposite = new CUndoComposite(IDS_CREATE_ENVELOPE_STEP);
+    int nCreated = 0;
+    // Every track of the dictionary in number order, whatever its number: counting numbers up
+    // to the number of tracks would pass over the bus pseudo-track and any track after a gap.
+    CDict<int, CTrack*>& tracks = pSeq->GetTrackDict();
+    for (int e = 0; e < tracks.GetCount(); ++e) {
+        int i = 0;
+        CTrack* pTrack = nullptr;
+        if (!tracks.GetEntryAt(e, i, pTrack) || !pTrack || !IsTargetTrack(pDoc, i))
+            continue;
+        CEnvelopeInfo choice = TrackEnvelopeChoice(pTrack, bPan);
+        CStream* pExisting = FindEnvelopeStream(pTrack, choice.paramId, choice.nParamNumber, nullptr, &choice.targetType,
+                                                choice.nTargetIndex);
+        if (pExisting && pExisting->GetEventCount() > 0) {
+            CEnvelopeManager(pSeq).SetEnvelopeColor(TRUE, pTrack, choice.paramId, choice.nParamNumber, choice.targetType,
+                                                    choice.nTargetIndex, GUID_NULL, GUID_NULL);
+            if (repaintRow)
+                repaintRow(i);
+            break;
+        }
+        // Track envelopes begin with a ramp to the song's end: the document has no other choice.
+        if (CreateEnvelope(pDoc, pTrack, choice, pComposite, true))
+            ++nCreated;
+    }
+    if (nCreated > 0 && pDoc->GetUndoList().Add(pComposite))
+        return nCreated;
+    pComposite->Rollback();
+    delete pComposite;
+    return 0;
+}
