@@ -126,6 +126,8 @@ public:
     // The program version that saved the song, and the text kept with it.
     const CString& GetVersionText(int nIndex) const { return m_versionTexts[nIndex]; }   // 0..1
     void SetVersionText(int nIndex, const char* pszText) { m_versionTexts[nIndex] = pszText; }
+    // The version of the program that saved the song ("major.minor"), as the file gave it.
+    void CopyNameString(CString& strVersion) const { strVersion = m_versionTexts[0]; }
     // Stores the loop record; the audio bridge follows it, and while this is the play sequence
     // so does the driver.
     void SetLoopInfo(const LoopInfo& loop);

@@ -42,10 +42,6 @@ void RegisterConsoleUiResources()
         {IDS_CONSOLE_STRIP_BANK_NONE, "Банк: ---"},
         {IDS_CONSOLE_STRIP_PATCH_NONE, "Нет"},
         {IDS_CONSOLE_STRIP_INPUT_NONE, "Нет"},
-        {IDS_CONSOLE_STRIP_VOLUME_PARAM, "Vol Fader"},
-        {IDS_CONSOLE_STRIP_PAN_PARAM, "Pan Knob"},
-        {IDS_CONSOLE_STRIP_CHORUS_PARAM, "MIDI Chorus Fader"},
-        {IDS_CONSOLE_STRIP_REVERB_PARAM, "MIDI Reverb Fader"},
         {IDS_MAIN_STRIP_OUTPUT_TIP, "Выход на: "},
         {IDS_MAIN_STRIP_OUTPUT_NONE, "Нет"},
     };

@@ -157,6 +157,9 @@ public:
     CBaseDocument* GetBaseDocument() const;
     // Hands a hint to every strip, visible or not.
     void SendHintToStrips(int nHint);
+    // Guards the collections; a strip also switches its meter's source under it, since the
+    // refresh reads the sources under it.
+    std::recursive_mutex& GetLock() const { return m_lock; }
 
 protected:
     // The derived pane adds its strips under the lock (key order is display order).
@@ -164,7 +167,6 @@ protected:
     // Takes pStrip out of both collections under the lock, for re-keying or deleting; the
     // caller owns it then.
     void DetachStrip(CTVStripBase* pStrip);
-    std::recursive_mutex& GetLock() const { return m_lock; }
     void SetStripsReady(bool bReady) { m_bStripsReady = bReady; }
     void SetStripAreaOrigin(int nLeft, int nTop);
     void SetRememberedStrip(CTVStripBase* pStrip) { m_pRemembered = pStrip; }

@@ -87,6 +87,7 @@ public:
     BOOL IsHeaderDragEnabled() const { return m_bHeaderDrag; }
     virtual void SetNumberBoxShown(bool bShown) { m_bNumberBox = bShown; }
     BOOL IsNumberBoxShown() const { return m_bNumberBox; }
+    BOOL IsHeaderDragEnabled() const { return m_bHeaderDrag; }
     virtual void ResetControlsAutomation();
     virtual void OnObjectChanged() = 0;
     virtual CString GetName() const { return CString(); }
@@ -160,6 +161,8 @@ public:
     CTVMinimizeButton* GetMinimizeButton() const { return m_pMinimize.get(); }
     CTVMaximizeButton* GetMaximizeButton() const { return m_pMaximize.get(); }
     CMeterCtrl* GetMeter() const { return m_pMeter.get(); }
+    // Whether the strip holds a playback level source from the engine.
+    bool HasMeterSource() const { return m_pMeterSource != nullptr; }
     // Registered for the strip window; a strip hands it the control that takes drops.
     CTVDropTarget* GetDropTarget() const { return m_pDropTarget.get(); }
     int GetKind() const { return m_nKind; }
@@ -218,6 +221,11 @@ protected:
     // The subclasses' ConnectMeter hands the engine's level source (a reference is taken; null
     // lets go of it).
     void SetMeterSource(IVUMeter* pSource);
+    // The meter window and its height take a style, or the strip's settings a value, alone:
+    // a strip whose window shows another source keeps its own settings apart.
+    void ApplyMeterWindowStyle(int nStyle);
+    void StoreMeterStyle(int nStyle) { m_nMeterStyle = nStyle; }
+    void StoreMeterRange(int nDB) { m_nMeterRange = nDB; }
     // The size buttons at the header's right end, 2 pixels in.
     void PlaceSizeButtons();
 

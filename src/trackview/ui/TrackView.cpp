@@ -25,6 +25,8 @@
 #include "shell/ui/ZentrickDoc.h"
 #include "trackview/StripGeometry.h"
 #include "trackview/TrackViewState.h"
+#include "trackview/ui/TVAudioTrackStrip.h"
+#include "trackview/ui/TVMidiTrackStrip.h"
 #include "trackview/ui/TVTrackStrip.h"
 #include "trackview/ui/TrackPropsCommand.h"
 #include "trackview/ui/ClipsView.h"
@@ -144,7 +146,11 @@ CTVTrackStrip* CTrackView::CreateStrip(int nTrack, CTrack* pTrack)
     if (nTrack == kReservedTrack || !pTrack || !GetSafeHwnd())
         return nullptr;
     std::lock_guard<std::recursive_mutex> lock(GetLock());
-    auto* pStrip = new CTVTrackStrip(this, nTrack);
+    CTVTrackStrip* pStrip = nullptr;
+    if (pTrack->IsMidiSide())
+        pStrip = new CTVMidiTrackStrip(this, nTrack);
+    else
+        pStrip = new CTVAudioTrackStrip(this, nTrack);
     if (!pStrip->CreateStrip()) {
         delete pStrip;
         return nullptr;
@@ -532,6 +538,12 @@ void CTrackView::TogglePlaybackMeters()
     m_meters.bPlayOn = GetMetersOn();
     if (m_meters.bRecordOn || m_meters.bPlayOn)
         UpdateMetering(true);
+}
+
+void CTrackView::TurnRecordMetersOn()
+{
+    if (!m_meters.bRecordOn)
+        ToggleRecordMeters();
 }
 
 void CTrackView::ToggleRecordMeters()

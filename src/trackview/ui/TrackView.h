@@ -136,6 +136,9 @@ public:
     void OnStripRightButton(CTVStripBase* pStrip) override;
     BOOL InsertAudioTrack(int nTrack, int nPort) override;
     BOOL InsertMidiTrack(int nTrack, int nPort) override;
+    void AddRecordMeter() override { BeginRecordMetering(); }
+    void RemoveRecordMeter() override { EndRecordMetering(); }
+    void TurnRecordMetersOn() override;
 
     // ITrackRows: a row is a visible strip.
     int GetRowCount() const override { return GetStripCount(false); }

@@ -35,6 +35,7 @@
 #include "trackview/ui/ClipsView.h"
 #include "trackview/ui/MainsView.h"
 #include "trackview/ui/TVStripBase.h"
+#include "trackview/ui/TVBaseView.h"
 #include "trackview/ui/TrackPropsCommand.h"
 #include "trackview/ui/TrackPropsHeaderView.h"
 #include "trackview/ui/TrackViewEnvelopeCommands.h"
@@ -368,12 +369,12 @@ void CTrackViewFrame::SetLayoutTab(int nTab)
         m_tabs.SetCurSel(nTab);
         m_tabs.Invalidate();
     }
+    RearrangeStrips();
 }
 
 void CTrackViewFrame::StepLayoutTab(int nStep)
 {
     SetLayoutTab((m_nLayoutTab + nStep + kLayoutTabCount) % kLayoutTabCount);
-    RearrangeStrips();
 }
 
 void CTrackViewFrame::RearrangeStrips()

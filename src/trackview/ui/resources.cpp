@@ -184,6 +184,8 @@ void RegisterTrackViewUiResources()
     static const CStringResource kStrings[] = {
         {IDS_TRACK_VIEW_CAPTION, "Трек"},
         {IDS_FX_BIN_LABEL, "FX"},
+        {IDS_STRIP_CHORUS_LABEL, "Хор"},
+        {IDS_STRIP_REVERB_LABEL, "Рев"},
         {IDS_FX_BIN_TIP, "Нажмите правую кнопку, чтобы применить эффект"},
         {IDS_FX_BIN_BYPASSED, "(Bypassed)"},
         {IDS_FX_BIN_DELETE, "Удалить"},

@@ -86,6 +86,8 @@ constexpr UINT ID_STRIP_BUS_METER = 33481;
 // The strips' effects bins: the label, the tip outside the boxes, the bypassed mark of the
 // chain list, the context menu's texts and commands (the picker's text is the audio plug-in
 // manager's), and the failure of a chain edit.
+constexpr UINT IDS_STRIP_CHORUS_LABEL = 18242;
+constexpr UINT IDS_STRIP_REVERB_LABEL = 18243;
 constexpr UINT IDS_FX_BIN_LABEL = 17094;
 constexpr UINT IDS_FX_BIN_TIP = 17329;
 constexpr UINT IDS_FX_BIN_BYPASSED = 17392;

@@ -46,11 +46,10 @@
 #include "trackview/ui/resources.h"
 #include "uikit/SnapGrid.h"
 #include "uikit/ui/ZoomFader.h"
+#include "trackview/ui/tests/TrackViewTestProgram.h"
 #include "uikit/ui/tests/RulerTestHost.h"
 
 namespace {
-
-const CViewKindRow kStripsViewKind[] = {{kTrackViewCommandId, &GetTrackViewFactory()}};
 
 // Records the check an update handler gives a command.
 class CCheckProbe : public CCmdUI
@@ -100,34 +99,15 @@ class TrackViewStrips : public testing::Test
 protected:
     // The program starts once for the suite (on the test clock); every test gets the song and
     // the pane afresh.
-    static void SetUpTestSuite()
-    {
-        InitShellUiForTesting();
-        RegisterUndoActionResources();
-        RegisterTrackViewUiResources();
-        RegisterCommandUiResources();
-        SetViewKindTable(kStripsViewKind);
-        s_pClock = std::make_unique<CTestClock>();
-        s_pStarted = std::make_unique<CStartedApp>(std::vector<std::string>{});
-    }
-    static void TearDownTestSuite()
-    {
-        if (s_pStarted && s_pStarted->app.GetMainFrame())
-            for (CZentrickDoc* pDoc : GetOpenProjects())
-                pDoc->SetModifiedFlag(FALSE);
-        s_pStarted.reset();
-        s_pClock.reset();
-        SetViewKindTable({});
-    }
+    static void SetUpTestSuite() { s_program.Start(); }
+    static void TearDownTestSuite() { s_program.Stop(); }
     void SetUp() override
     {
-        ASSERT_TRUE(s_pStarted && s_pStarted->bStarted);
-        m_pClock = s_pClock.get();
+        ASSERT_TRUE(s_program.IsStarted());
+        m_pClock = s_program.pClock.get();
         m_pDoc = GetActiveProjectDoc();
         ASSERT_NE(nullptr, m_pDoc);
-        for (CBaseAppView* pView : GetAppViews())
-            if (auto* pFrame = dynamic_cast<CTrackViewFrame*>(pView))
-                m_pFrame = pFrame;
+        m_pFrame = FindTestTrackViewFrame();
         ASSERT_NE(nullptr, m_pFrame);
         m_pFrame->MDIRestore();
         m_pFrame->MoveWindow(CRect(0, 0, 900, 600));
@@ -248,8 +228,7 @@ protected:
         return names;
     }
 
-    static inline std::unique_ptr<CTestClock> s_pClock;
-    static inline std::unique_ptr<CStartedApp> s_pStarted;
+    static inline CTrackViewTestProgram s_program;
     CTestClock* m_pClock = nullptr;
     CScheduleThread m_schedule;
     CZentrickDoc* m_pDoc = nullptr;
