@@ -7,6 +7,9 @@
 #include "console/ui/resources.h"
 #include "editing/BaseDocument.h"
 #include "editing/EditGuard.h"
+#include "automation/ParamConnectionTemplate.h"
+#include "foundation/FaderLaw.h"
+#include "foundation/ParamFormat.h"
 #include "foundation/ResString.h"
 #include "model/Seq.h"
 #include "model/Track.h"
@@ -15,6 +18,7 @@
 #include "platform/audioengine/AudDocument.h"
 #include "platform/audioengine/AudFx.h"
 #include "platform/audioengine/AudMeter.h"
+#include "platform/audioengine/DocParamCollection.h"
 #include "platform/base/Thread.h"
 #include "platform/ui/CDC.h"
 #include "platform/ui/CMenu.h"
@@ -24,6 +28,7 @@
 #include "uikit/PropText.h"
 #include "uikit/ui/BaseApp.h"
 #include "uikit/ui/ControlConventions.h"
+#include "uikit/ui/SharedBitmaps.h"
 
 namespace {
 
@@ -800,7 +805,19 @@ void CAuxStripContainer::OnUpdate(CWnd* pSender, LPARAM lHint, void* pHint)
         pStrip->OnUpdate(pSender, lHint, pHint);
 }
 
-CMainStrip::CMainStrip(CConsoleStripHost* pView, int nBus) : CZentConsoleStrip(pView, kMainBusStrip), m_nBus(nBus) {}
+CMainStrip::CMainStrip(CConsoleStripHost* pView, int nBus) : CZentConsoleStrip(pView, kMainBusStrip), m_nBus(nBus)
+{
+    // The balance slider draws from the shared control pictures; the strip holds them.
+    LoadSharedBitmaps();
+}
+
+CMainStrip::~CMainStrip()
+{
+    // The controls leave their parameters (OnDestroy) while the whole strip still exists.
+    if (GetSafeHwnd())
+        DestroyWindow();
+    ReleaseSharedBitmaps();
+}
 
 BOOL CMainStrip::CreateControls(BOOL bWithNameBox)
 {
@@ -809,38 +826,217 @@ BOOL CMainStrip::CreateControls(BOOL bWithNameBox)
         return FALSE;
     const int nLine = GetLineHeightOrDefault();
     const int nTop = GetControlsTop() + nLine;
+
+    // Balance: the slider's pictures step by 1/128 of its range.
+    if (m_balance.Create(nullptr, "", WS_CHILD | WS_VISIBLE, CRect(0, 0, kBalanceWidth, kBalanceHeight), this,
+                         kStripBalance)) {
+        m_balance.Setup(0.0f, 127.0f, 0.0f, 0.0f, 127.0f, 0, kConsoleDefaultColor, "");
+        m_balance.SetDefault(64.0f);
+        m_balance.SetFineStep(1.0f / 128.0f);
+        AddWindowControl(&m_balance, kStripBalance);
+        SetMainControlSetup(m_balance, kStripBalance, IDS_MAIN_STRIP_BALANCE_NAME, 2);
+        auto& address = m_balance.GetControlAddress();
+        address[2] = 10;
+        address[3] = m_nBus;
+        SetControlRange(&m_balance, 0.0f, 127.0f);
+    }
+
+    // Volume: 101 of 127 is unity gain.
+    if (m_volume.Create(nullptr, "", WS_CHILD | WS_VISIBLE, CRect(0, 0, kVolumeWidth, kVolumeHeight), this,
+                        kStripVolume)) {
+        AddWindowControl(&m_volume, kStripVolume);
+        SetMainControlSetup(m_volume, kStripVolume, IDS_MAIN_STRIP_VOLUME_NAME, 1);
+        m_volume.SetRange(0.0f, 127.0f, 0.0f, 0.0f, 127.0f);
+        m_volume.SetColor(kConsoleDefaultColor);
+        m_volume.SetDefault(static_cast<float>(kUnityPosition));
+        SetControlRange(&m_volume, 0.0f, 127.0f);
+        InitFaderScale(m_volume);
+        auto& address = m_volume.GetControlAddress();
+        address[2] = 40 + m_nBus / 8;
+        address[3] = (m_nBus % 8) * 2;
+    }
+
     const CString strEmpty;
     AddControlInfo(kMainOutputField, CRect(0, nTop, kStripWidth, nTop + nLine + 2), &strEmpty,
                    LoadResString(nullptr, IDS_MAIN_STRIP_OUTPUT_TIP));
     m_rcStrip.right = m_rcStrip.left + kStripWidth;
-    m_rcStrip.bottom = std::max<int>(m_rcStrip.bottom, nTop + nLine + 4);
+    // The fader and the balance above it stand between the name box and the output field.
+    m_rcStrip.bottom = std::max<int>(m_rcStrip.bottom, GetControlsTop() + kBalanceTopFromFoot + nLine + 4);
     SetOutput(GetOutput(), kShowOutput);
     SetBus(m_nBus);
+    ConnectControls();
     if (GetSafeHwnd())
         MoveWindow(0, 0, m_rcStrip.Width(), m_rcStrip.Height(), FALSE);
     return TRUE;
 }
 
-void CMainStrip::OnUpdate(CWnd* /*pSender*/, LPARAM lHint, void* /*pHint*/)
+void CMainStrip::SetMainControlSetup(CZentConsoleControl& control, EStripControlIds id, UINT nNameId, int nRole)
 {
-    if (lHint != kHintTrackOutput && lHint != kHintAudioConfig)
-        return;
-    if (CZentConsoleView* pView = GetConsoleView(); pView && pView->GetAudDocument())
-        SetName(pView->GetAudDocument()->GetVirtualBusDescription(m_nBus));
-    SetOutput(GetOutput(), kShowOutput);
+    CString strName;
+    strName.Format(LoadResString(nullptr, nNameId), m_nBus + 1);
+    control.SetName(strName);
+    control.SetRole(nRole);
+    control.SetStrip(this);
+    control.SetControlId(id);
+    control.GetControlAddress()[1] = m_nReservedTrack;
+}
+
+void CMainStrip::InitFaderScale(CZentConsoleFader& fader)
+{
+    // Gains whose fader positions carry a mark; the first mark stands at the bottom itself.
+    static const struct
+    {
+        const char* pszLabel;
+        float fGain;
+    } kMarks[] = {
+        {"-\xA5", 0.0f},  {"", 0.001f},   {"-40", 0.01f},  {"", 0.03162f},     {"-20", 0.1f},
+        {"", 0.17783f},   {"-10", 0.31623f}, {"", 0.39811f}, {"-6", 0.50119f}, {"-3", 0.70795f},
+        {"0", 1.0f},      {"3", 1.41254f},   {"6", 1.99526f},
+    };
+    fader.SetTitle("dB");
+    fader.SetMarkCount(static_cast<int>(std::size(kMarks)));
+    for (int i = 0; i < static_cast<int>(std::size(kMarks)); ++i) {
+        const float fPosition =
+            kMarks[i].fGain <= 0.0f ? 0.0f : static_cast<float>(static_cast<int>(GainToFaderPosition(kMarks[i].fGain) * 127.0f));
+        fader.SetMark(i, kMarks[i].pszLabel, fPosition, 0);
+    }
+}
+
+HRESULT CMainStrip::ConnectControls()
+{
+    CString strName;
+    strName.Format(LoadResString(nullptr, IDS_MAIN_STRIP_CONNECTION_NAME), m_nBus);
+    HRESULT hr = m_volume.Connect(strName, static_cast<double>(kUnityPosition) / 127.0, ParamConnectionIds::kStripKind,
+                                  kMainBusOwnerClass, m_nBus, GUID_NULL, GUID_NULL, GUID_NULL, PARAMKIND_AudioVolume,
+                                  LoadResString(nullptr, IDS_CONSOLE_STRIP_VOLUME_PARAM), -1);
+    if (FAILED(hr))
+        return hr;
+    return m_balance.Connect(strName, 0.5, ParamConnectionIds::kStripKind, kMainBusOwnerClass, m_nBus, GUID_NULL,
+                             GUID_NULL, GUID_NULL, PARAMKIND_AudioPan,
+                             LoadResString(nullptr, IDS_CONSOLE_STRIP_PAN_PARAM), -1);
+}
+
+void CMainStrip::ApplyVolume(float fValue, int nFlags)
+{
+    ApplyContinuous(m_volume, fValue, nFlags);
+}
+
+void CMainStrip::ApplyBalance(float fValue, int nFlags)
+{
+    ApplyContinuous(m_balance, fValue, nFlags);
+}
+
+void CMainStrip::ApplyContinuous(CZentConsoleControl& control, float fValue, int nFlags)
+{
+    if (nFlags & kPlayOutput) {
+        control.PushValue(fValue);
+        MarkDocumentModified();
+    }
+    if (nFlags & kShowOutput)
+        control.SetValue(fValue, kChangeByStripPushed);
+}
+
+void CMainStrip::AddFaderControls(std::vector<CBaseConsoleControl*>& list)
+{
+    list.push_back(&m_volume);
+    list.push_back(&m_balance);
+}
+
+CBaseConsoleControl* CMainStrip::GetControl(int nControlId)
+{
+    return ContinuousControl(nControlId);
+}
+
+CZentConsoleControl* CMainStrip::ContinuousControl(int nControlId)
+{
+    switch (nControlId) {
+    case kStripVolume: return &m_volume;
+    case kStripBalance: return &m_balance;
+    default: return nullptr;
+    }
+}
+
+HRESULT CMainStrip::RefreshControls()
+{
+    const HRESULT hr = m_volume.RefreshFromParameter(TRUE);
+    if (FAILED(hr))
+        return hr;
+    return m_balance.RefreshFromParameter(TRUE);
+}
+
+void CMainStrip::DetachControls(BOOL bAll)
+{
+    m_volume.DetachFromParameter(bAll);
+    m_balance.DetachFromParameter(bAll);
+}
+
+BOOL CMainStrip::OnCommand(WPARAM wParam, LPARAM lParam)
+{
+    const UINT nNotification = HIWORD(wParam);
+    const int nId = ControlIdFromWindow(reinterpret_cast<HWND>(lParam));
+    HandleGroupGesture(nId, nNotification, 0);
+    CZentConsoleControl* pControl = ContinuousControl(nId);
+    if (!pControl)
+        return CZentConsoleStrip::OnCommand(wParam, lParam);
+    switch (nNotification) {
+    case kCtrlNotifyKeyDown:
+    case kCtrlNotifyDragStart:
+    case kCtrlNotifyDrag:
+    case kCtrlNotifyReset:
+        ApplyContinuous(*pControl, pControl->GetValue(), kPlayOutput);
+        break;
+    case kCtrlNotifyValueChanged:
+        // A value the parameter moved the control to is never pushed back to it.
+        if (pControl->GetChangeSource() == kChangeToPush)
+            ApplyContinuous(*pControl, pControl->GetValue(), kPlayOutput);
+        break;
+    default:
+        break;
+    }
+    return TRUE;
+}
+
+void CMainStrip::OnUpdate(CWnd* /*pSender*/, LPARAM lHint, void* pHint)
+{
+    switch (lHint) {
+    case kHintTrackOutput:
+    case kHintAudioConfig:
+        if (CZentConsoleView* pView = GetConsoleView(); pView && pView->GetAudDocument())
+            SetName(pView->GetAudDocument()->GetVirtualBusDescription(m_nBus));
+        SetOutput(GetOutput(), kShowOutput);
+        break;
+    case kHintNowTime:
+        // Envelopes move the bus's levels as the now time moves.
+        if (pHint != m_pLastVolPanObject) {
+            m_pLastVolPanObject = pHint;
+            RefreshControls();
+        }
+        break;
+    case kHintHardwareState:
+        ConnectControls();
+        break;
+    default:
+        break;
+    }
 }
 
 void CMainStrip::Move(int x, int y, BOOL bRefit)
 {
     CZentConsoleStrip::Move(x, y, bRefit);
-    // The output field stands at the strip's foot.
+    const int nFoot = m_rcStrip.Height() - GetLineHeightOrDefault();
+    const int nMiddle = m_rcStrip.Width() / 2;
+    // The output field stands at the strip's foot, the fader and the balance above it.
     if (ControlInfo* pInfo = FindControlInfo(kMainOutputField)) {
-        const int nTop = m_rcStrip.Height() - GetLineHeightOrDefault() - 4;
+        const int nTop = nFoot - 4;
         if (nTop > pInfo->rect.top) {
             pInfo->rect.OffsetRect(0, nTop - pInfo->rect.top);
             UpdateControlTip(*pInfo);
         }
     }
+    if (m_volume.GetSafeHwnd())
+        m_volume.MoveWindow(nMiddle - 16, nFoot - kFaderTopFromFoot, kVolumeWidth, kVolumeHeight, FALSE);
+    if (m_balance.GetSafeHwnd())
+        m_balance.MoveWindow(m_rcLayout.left, nFoot - kBalanceTopFromFoot, kBalanceWidth, kBalanceHeight, FALSE);
 }
 
 void CMainStrip::OnPaint()
@@ -866,10 +1062,16 @@ void CMainStrip::OnPaint()
 
 void CMainStrip::SetBus(int nBus)
 {
+    const int nOld = m_nBus;
     m_nBus = nBus;
     CZentConsoleView* pView = GetConsoleView();
     if (CAudDocument* pAudio = pView ? pView->GetAudDocument() : nullptr)
         SetName(pAudio->GetVirtualBusDescription(m_nBus));
+    // The bus's levels are told apart by parameter id alone: the number stays unset.
+    if (nBus != nOld) {
+        m_volume.Retarget(nBus, -1);
+        m_balance.Retarget(nBus, -1);
+    }
 }
 
 BOOL CMainStrip::EditName(int nKey, CTrack* /*pTrack*/)

@@ -282,6 +282,7 @@ public:
     static constexpr int kShowOutput = 2;
 
     CMainStrip(CConsoleStripHost* pView, int nBus);
+    ~CMainStrip() override;
 
     BOOL CreateControls(BOOL bWithNameBox) override;
     // Hints 7 and 26 re-read the bus's name and output from the engine.
@@ -304,12 +305,45 @@ public:
     // The output menu under the output field; nothing while recording.
     void ShowOutputMenu();
 
+    // nFlags bit 0: the control's parameter takes the value and the project is modified;
+    // bit 1: the control shows it.
+    void ApplyVolume(float fValue, int nFlags);
+    void ApplyBalance(float fValue, int nFlags);
+    // The volume fader's decibel scale.
+    static void InitFaderScale(CZentConsoleFader& fader);
+
+    void AddFaderControls(std::vector<CBaseConsoleControl*>& list) override;
+    void AddControls(std::vector<CBaseConsoleControl*>& list) override { AddFaderControls(list); }
+    CBaseConsoleControl* GetControl(int nControlId) override;
+    HRESULT RefreshControls() override;
+    void DetachControls(BOOL bAll) override;
+
 protected:
     CString GetNumberText() override;
     void OnLButtonDown(UINT nFlags, CPoint point) override;
     void OnKeyDown(UINT nChar, UINT nRepCnt, UINT nFlags) override;
+    BOOL OnCommand(WPARAM wParam, LPARAM lParam) override;
 
 private:
+    static constexpr int kVolumeWidth = 33;
+    static constexpr int kVolumeHeight = 191;
+    static constexpr int kBalanceWidth = 56;
+    static constexpr int kBalanceHeight = 12;
+    static constexpr int kUnityPosition = 101;   // the fader position of 0 dB
+    // How far above the strip's last line the fader and the balance start.
+    static constexpr int kFaderTopFromFoot = 197;
+    static constexpr int kBalanceTopFromFoot = 211;
+
+    // Names the control after the bus and gives it its role and remote-control address.
+    void SetMainControlSetup(CZentConsoleControl& control, EStripControlIds id, UINT nNameId, int nRole);
+    void ApplyContinuous(CZentConsoleControl& control, float fValue, int nFlags);
+    // Binds the volume and balance to the bus's parameters.
+    HRESULT ConnectControls();
+    CZentConsoleControl* ContinuousControl(int nControlId);
+
+    CZentConsoleFader m_volume;
+    CZentConsolePanFader m_balance;
     int m_nBus;
     int m_nReservedTrack = -1;
+    void* m_pLastVolPanObject = nullptr;   // hint 13's object last refreshed from
 };

@@ -37,6 +37,7 @@ enum EStripControlIds : int32_t
     kStripMute = 539,
     kStripSolo = 540,
     kStripVolume = 541,
+    kStripBalance = 542,
     kStripPan = 543,
     kStripLeftPeak = 1200,
     kStripRightPeak = 1201,

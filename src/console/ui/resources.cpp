@@ -48,6 +48,9 @@ void RegisterConsoleUiResources()
         {IDS_CONSOLE_STRIP_REVERB_PARAM, "MIDI Reverb Fader"},
         {IDS_MAIN_STRIP_OUTPUT_TIP, "Выход на: "},
         {IDS_MAIN_STRIP_OUTPUT_NONE, "Нет"},
+        {IDS_MAIN_STRIP_VOLUME_NAME, "Основной %d Громкость"},
+        {IDS_MAIN_STRIP_BALANCE_NAME, "Main %d Balance"},
+        {IDS_MAIN_STRIP_CONNECTION_NAME, "Console Main Strip %d"},
     };
     GetResources().RegisterStrings("console", kStrings);
 

@@ -1,0 +1,151 @@
+// The main strip in the console of a project: the volume fader's decibel scale, and the volume
+// and balance on the bus's parameters, following the bus the strip shows.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "console/ui/AppStrips.h"
+#include "console/ui/tests/ConsoleProjectFixture.h"
+#include "foundation/ParamFormat.h"
+#include "platform/audioengine/AudAutomationDoc.h"
+#include "platform/audioengine/AudAutomationParam.h"
+#include "platform/audioengine/AudDocument.h"
+#include "platform/audioengine/AutomationInterfaces.h"
+#include "platform/audioengine/DocParamCollection.h"
+
+namespace {
+
+class MainStripTest : public CConsoleProjectTest
+{
+protected:
+    CMainStrip* FirstMain(CZentConsoleView* pView)
+    {
+        for (CBaseConsoleStrip* pStrip : pView->GetLaidOutStrips()) {
+            if (pStrip->GetKind() == kMainBusStrip)
+                return dynamic_cast<CMainStrip*>(pStrip);
+        }
+        return nullptr;
+    }
+    // The value of the bus's parameter, -1 when the song has none.
+    double BusParam(CZentConsoleView* pView, int nBus, REFGUID paramId)
+    {
+        CAudAutomationParam* pParam = FindBusParam(pView, nBus, paramId);
+        double d = -1.0;
+        if (pParam)
+            pParam->GetValue(&d);
+        return d;
+    }
+    CAudAutomationParam* FindBusParam(CZentConsoleView* pView, int nBus, REFGUID paramId)
+    {
+        IAutomationDoc* pAutomation = nullptr;
+        if (FAILED(pView->GetAudDocument()->GetAutomationDocument(&pAutomation)) || !pAutomation)
+            return nullptr;
+        IDocParamCollection* pParams = nullptr;
+        pAutomation->QueryInterface(IID_IDocParamCollection, reinterpret_cast<void**>(&pParams));
+        pAutomation->Release();
+        if (!pParams)
+            return nullptr;
+        CParamQuery query;
+        query.ownerClass = kMainBusOwnerClass;
+        query.nOwnerIndex = nBus;
+        query.paramId = paramId;
+        IAutomationParam* pParam = nullptr;
+        pParams->GetMatch(query, 0, &pParam);
+        pParams->Release();
+        if (!pParam)
+            return nullptr;
+        pParam->Release();   // the automation document keeps it
+        return CAudAutomationParam::From(pParam);
+    }
+};
+
+}   // namespace
+
+TEST_F(MainStripTest, TheVolumeFaderCarriesThirteenDecibelMarksWithUnityAt101)
+{
+    MakeSong(1);
+    CZentConsoleView* pView = Open();
+    ASSERT_NE(nullptr, pView);
+    CMainStrip* pMain = FirstMain(pView);
+    ASSERT_NE(nullptr, pMain);
+    auto* pFader = dynamic_cast<CZentConsoleFader*>(pMain->GetControl(kStripVolume));
+    ASSERT_NE(nullptr, pFader);
+    EXPECT_EQ("dB", std::string(pFader->GetTitle()));
+    EXPECT_FLOAT_EQ(101.0f, pFader->GetDefault());
+    const std::vector<std::string> labels = {"-\xA5", "", "-40", "", "-20", "", "-10", "", "-6", "-3", "0", "3", "6"};
+    const auto& marks = pFader->GetMarks();
+    ASSERT_EQ(labels.size(), marks.size());
+    for (size_t i = 0; i < marks.size(); ++i) {
+        EXPECT_EQ(labels[i], std::string(marks[i].strText)) << i;
+        EXPECT_EQ(marks[i].fValue, static_cast<float>(static_cast<int>(marks[i].fValue))) << "whole positions";
+        if (i > 0) {
+            EXPECT_LT(marks[i - 1].fValue, marks[i].fValue) << i;
+        }
+    }
+    EXPECT_FLOAT_EQ(0.0f, marks.front().fValue);
+    EXPECT_FLOAT_EQ(101.0f, marks[10].fValue);
+    EXPECT_LE(marks.back().fValue, 127.0f);
+    EXPECT_EQ(pMain->GetControl(kStripBalance), pMain->GetControl(kStripBalance));
+    EXPECT_EQ(nullptr, pMain->GetControl(kMainOutputField));
+}
+
+// The fader and the balance set the bus's volume and balance parameters; a value the parameter
+// moved the control to is not pushed back, and the parameter moves the control.
+TEST_F(MainStripTest, TheVolumeAndBalanceDriveTheBusParameters)
+{
+    MakeSong(1);
+    CZentConsoleView* pView = Open();
+    ASSERT_NE(nullptr, pView);
+    CMainStrip* pMain = FirstMain(pView);
+    ASSERT_NE(nullptr, pMain);
+    const int nBus = pMain->GetStripNumber();
+    struct CCase
+    {
+        int nControlId;
+        GUID paramId;
+    } cases[] = {{kStripVolume, PARAMKIND_AudioVolume}, {kStripBalance, PARAMKIND_AudioPan}};
+    for (const CCase& c : cases) {
+        auto* pControl = dynamic_cast<CZentConsoleControl*>(pMain->GetControl(c.nControlId));
+        ASSERT_NE(nullptr, pControl);
+        ASSERT_TRUE(pControl->IsConnected()) << c.nControlId;
+        ASSERT_NE(nullptr, FindBusParam(pView, nBus, c.paramId)) << c.nControlId;
+
+        m_pDoc->SetModifiedFlag(FALSE);
+        pControl->SetValue(32.0f, kChangeToPush);
+        PumpUiEvents();
+        EXPECT_NEAR(32.0 / 127.0, BusParam(pView, nBus, c.paramId), 1e-6) << c.nControlId;
+        EXPECT_TRUE(m_pDoc->IsModified()) << c.nControlId;
+
+        pControl->SetValue(90.0f, kChangeByParameter);
+        PumpUiEvents();
+        EXPECT_NEAR(32.0 / 127.0, BusParam(pView, nBus, c.paramId), 1e-6) << "not pushed back";
+
+        ASSERT_EQ(S_OK, FindBusParam(pView, nBus, c.paramId)->SetValue(0, 0.5));
+        PumpUiEvents();
+        EXPECT_FLOAT_EQ(63.5f, pControl->GetValue()) << c.nControlId;
+    }
+    pMain->ApplyVolume(127.0f, CMainStrip::kPlayOutput | CMainStrip::kShowOutput);
+    EXPECT_NEAR(1.0, BusParam(pView, nBus, PARAMKIND_AudioVolume), 1e-6);
+    EXPECT_FLOAT_EQ(127.0f, pMain->GetControl(kStripVolume)->GetValue());
+    pMain->ApplyBalance(0.0f, CMainStrip::kShowOutput);
+    EXPECT_NEAR(0.5, BusParam(pView, nBus, PARAMKIND_AudioPan), 1e-6) << "shown only";
+}
+
+// Showing another bus moves the controls onto that bus's parameters.
+TEST_F(MainStripTest, SetBusRetargetsTheControls)
+{
+    MakeSong(1);
+    CZentConsoleView* pView = Open();
+    ASSERT_NE(nullptr, pView);
+    CMainStrip* pMain = FirstMain(pView);
+    ASSERT_NE(nullptr, pMain);
+    ASSERT_GE(pView->GetAudDocument()->GetVirtualBusCount(), 2);
+    ASSERT_EQ(0, pMain->GetStripNumber());
+    pMain->SetBus(1);
+    EXPECT_EQ(1, pMain->GetStripNumber());
+    EXPECT_EQ(pView->GetAudDocument()->GetVirtualBusDescription(1), pMain->GetName());
+    pMain->ApplyVolume(20.0f, CMainStrip::kPlayOutput);
+    EXPECT_NEAR(20.0 / 127.0, BusParam(pView, 1, PARAMKIND_AudioVolume), 1e-6);
+    EXPECT_NE(20.0 / 127.0, BusParam(pView, 0, PARAMKIND_AudioVolume));
+}
