@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cctype>
 
+#include "console/ui/StripBitmaps.h"
 #include "console/ui/ZentConsoleView.h"
 #include "console/ui/resources.h"
 #include "editing/BaseDocument.h"
@@ -859,6 +860,11 @@ BOOL CMainStrip::CreateControls(BOOL bWithNameBox)
     const CString strEmpty;
     AddControlInfo(kMainOutputField, CRect(0, nTop, kStripWidth, nTop + nLine + 2), &strEmpty,
                    LoadResString(nullptr, IDS_MAIN_STRIP_OUTPUT_TIP));
+    const int nInterleaveLeft = (kStripWidth - kInterleaveWidth) / 2;
+    AddControlInfo(kMainInterleaveField,
+                   CRect(nInterleaveLeft, nTop, nInterleaveLeft + kInterleaveWidth, nTop + kInterleaveHeight), nullptr,
+                   CString());
+    SetInterleave(GetAutoInterleave(), 0);
     m_rcStrip.right = m_rcStrip.left + kStripWidth;
     // The fader and the balance above it stand between the name box and the output field.
     m_rcStrip.bottom = std::max<int>(m_rcStrip.bottom, GetControlsTop() + kBalanceTopFromFoot + nLine + 4);
@@ -1037,14 +1043,54 @@ void CMainStrip::Move(int x, int y, BOOL bRefit)
         m_volume.MoveWindow(nMiddle - 16, nFoot - kFaderTopFromFoot, kVolumeWidth, kVolumeHeight, FALSE);
     if (m_balance.GetSafeHwnd())
         m_balance.MoveWindow(m_rcLayout.left, nFoot - kBalanceTopFromFoot, kBalanceWidth, kBalanceHeight, FALSE);
+    // The interleave field sits just above the balance.
+    if (ControlInfo* pInfo = FindControlInfo(kMainInterleaveField)) {
+        const int nBottom = nFoot - kBalanceTopFromFoot - 4;
+        pInfo->rect = CRect((m_rcStrip.Width() - kInterleaveWidth) / 2, nBottom - kInterleaveHeight,
+                            (m_rcStrip.Width() - kInterleaveWidth) / 2 + kInterleaveWidth, nBottom);
+        UpdateControlTip(*pInfo);
+    }
+}
+
+int CMainStrip::GetAutoInterleave()
+{
+    CZentConsoleView* pView = GetConsoleView();
+    CAudDocument* pAudio = pView ? pView->GetAudDocument() : nullptr;
+    const int nInterleave = pAudio ? pAudio->GetVirtualBusInterleave(m_nBus) : -1;
+    return nInterleave > 0 ? nInterleave : 2;
+}
+
+void CMainStrip::SetInterleave(int nInterleave, int nFlags)
+{
+    const bool bStereo = nInterleave == 2;
+    if (nFlags & kPlayOutput) {
+        CZentConsoleView* pView = GetConsoleView();
+        CAudDocument* pAudio = pView ? pView->GetAudDocument() : nullptr;
+        CBaseDocument* pDoc = GetDocument();
+        if (pAudio && pDoc) {
+            CPauseEngine guard(pDoc->GetSeq());
+            pAudio->SetVirtualBusInterleave(m_nBus, bStereo ? 2 : 1);
+        }
+        MarkDocumentModified();
+    }
+    if (nFlags & kShowOutput)
+        RepaintControl(kMainInterleaveField);
+    if (ControlInfo* pInfo = FindControlInfo(kMainInterleaveField)) {
+        const CString strTip =
+            LoadResString(nullptr, GetAutoInterleave() == 2 ? IDS_INTERLEAVE_STEREO_MANUAL : IDS_INTERLEAVE_MONO_MANUAL);
+        UpdateControlTip(*pInfo, &strTip);
+    }
 }
 
 void CMainStrip::OnPaint()
 {
     CPaintDC dc(this);
     const ControlInfo* pOutput = FindControlInfo(kMainOutputField);
-    if (pOutput)
-        dc.ExcludeClipRect(pOutput->rect.left, pOutput->rect.top, pOutput->rect.right, pOutput->rect.bottom);
+    const ControlInfo* pInterleave = FindControlInfo(kMainInterleaveField);
+    for (const ControlInfo* pField : {pOutput, pInterleave}) {
+        if (pField)
+            dc.ExcludeClipRect(pField->rect.left, pField->rect.top, pField->rect.right, pField->rect.bottom);
+    }
     PaintBackground(&dc);
     dc.SelectClipRgn(nullptr);
     CFont* pOldFont = dc.SelectObject(GetViewFont() ? GetViewFont() : &g_fontDialog);
@@ -1054,6 +1100,14 @@ void CMainStrip::OnPaint()
     PaintNameBox(&dc);
     if (pOutput)
         DrawTextBox(&dc, *pOutput);
+    if (pInterleave) {
+        CStripBitmaps& bitmaps = GetStripBitmaps();
+        CRect rcPicture = pInterleave->rect;
+        rcPicture.DeflateRect(1, 1, 3, 1);
+        const ControlInfo picture{pInterleave->id, rcPicture, nullptr, pInterleave->bFocused};
+        DrawBitmapButton(&dc, picture,
+                         GetAutoInterleave() == 2 ? &bitmaps.interleaveStereo : &bitmaps.interleaveMono, nullptr);
+    }
     dc.SetBkMode(nOldMode);
     dc.SetTextColor(crOldText);
     dc.SetBkColor(crOldBack);
@@ -1161,6 +1215,8 @@ void CMainStrip::OnLButtonDown(UINT nFlags, CPoint point)
     FocusPaintedControl(nId);
     if (nId == kMainOutputField)
         ShowOutputMenu();
+    else if (nId == kMainInterleaveField)
+        SetInterleave(GetAutoInterleave() == 2 ? 1 : 2, kPlayOutput | kShowOutput);
 }
 
 void CMainStrip::OnKeyDown(UINT nChar, UINT nRepCnt, UINT nFlags)

@@ -305,6 +305,13 @@ public:
     // The output menu under the output field; nothing while recording.
     void ShowOutputMenu();
 
+    // The bus's interleave: 2 stereo, 1 mono; 2 when the engine has no such bus.
+    int GetInterleave() override { return GetAutoInterleave(); }
+    int GetAutoInterleave() override;
+    // nFlags bit 0: the engine mixes the bus so (stereo for 2, mono otherwise) and the project
+    // is modified; bit 1: the field is repainted. The field's tool tip follows either way.
+    void SetInterleave(int nInterleave, int nFlags);
+
     // nFlags bit 0: the control's parameter takes the value and the project is modified;
     // bit 1: the control shows it.
     void ApplyVolume(float fValue, int nFlags);
@@ -333,6 +340,8 @@ private:
     // How far above the strip's last line the fader and the balance start.
     static constexpr int kFaderTopFromFoot = 197;
     static constexpr int kBalanceTopFromFoot = 211;
+    static constexpr int kInterleaveWidth = 29;
+    static constexpr int kInterleaveHeight = 22;
 
     // Names the control after the bus and gives it its role and remote-control address.
     void SetMainControlSetup(CZentConsoleControl& control, EStripControlIds id, UINT nNameId, int nRole);

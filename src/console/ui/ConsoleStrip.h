@@ -48,6 +48,7 @@ enum EStripControlIds : int32_t
     kStripOutputBox = 1208,
     kStripBankBox = 1209,
     kMainOutputField = 1207,
+    kMainInterleaveField = 1222,
 };
 
 // The kinds of strip; a hardware-mixer bus strip gives its own.

@@ -149,3 +149,49 @@ TEST_F(MainStripTest, SetBusRetargetsTheControls)
     EXPECT_NEAR(20.0 / 127.0, BusParam(pView, 1, PARAMKIND_AudioVolume), 1e-6);
     EXPECT_NE(20.0 / 127.0, BusParam(pView, 0, PARAMKIND_AudioVolume));
 }
+
+namespace {
+
+// Reads a strip's tool tips through a member pointer, which a derived class may form.
+struct CStripTipReader : CMainStrip
+{
+    static CString TipOf(CBaseConsoleStrip* pStrip, int nId)
+    {
+        CString strTip;
+        (pStrip->*(&CStripTipReader::m_toolTip)).GetText(strTip, pStrip, nId);
+        return strTip;
+    }
+};
+
+}   // namespace
+
+// A click on the interleave field switches the bus between stereo and mono in the engine; the
+// tool tip names what the engine now mixes.
+TEST_F(MainStripTest, ClickingTheInterleaveFieldSwitchesTheBusBetweenStereoAndMono)
+{
+    MakeSong(1);
+    CZentConsoleView* pView = Open();
+    ASSERT_NE(nullptr, pView);
+    CMainStrip* pMain = FirstMain(pView);
+    ASSERT_NE(nullptr, pMain);
+    CAudDocument* pAudio = pView->GetAudDocument();
+    const int nBus = pMain->GetStripNumber();
+    ASSERT_EQ(2, pMain->GetAutoInterleave());
+    EXPECT_EQ(CString("Стерео (в ручную)"), CStripTipReader::TipOf(pMain, kMainInterleaveField));
+    const CPoint at = pMain->FindControlInfo(kMainInterleaveField)->rect.CenterPoint();
+    const struct
+    {
+        int nInterleave;
+        const char* pszTip;
+    } clicks[] = {{1, "Моно (в ручную)"}, {2, "Стерео (в ручную)"}, {1, "Моно (в ручную)"}};
+    for (const auto& click : clicks) {
+        m_pDoc->SetModifiedFlag(FALSE);
+        pMain->SendMessage(WM_LBUTTONDOWN, 0, MAKELPARAM(at.x, at.y));
+        PumpUiEvents();
+        EXPECT_EQ(click.nInterleave, pAudio->GetVirtualBusInterleave(nBus));
+        EXPECT_EQ(click.nInterleave, pMain->GetInterleave());
+        EXPECT_EQ(CString(click.pszTip), CStripTipReader::TipOf(pMain, kMainInterleaveField));
+        EXPECT_TRUE(m_pDoc->IsModified());
+        EXPECT_TRUE(pMain->FindControlInfo(kMainInterleaveField)->bFocused);
+    }
+}
