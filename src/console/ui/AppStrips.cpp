@@ -857,6 +857,8 @@ BOOL CMainStrip::CreateControls(BOOL bWithNameBox)
         address[3] = (m_nBus % 8) * 2;
     }
 
+    CreateMeters();
+
     const CString strEmpty;
     AddControlInfo(kMainOutputField, CRect(0, nTop, kStripWidth, nTop + nLine + 2), &strEmpty,
                    LoadResString(nullptr, IDS_MAIN_STRIP_OUTPUT_TIP));
@@ -867,7 +869,8 @@ BOOL CMainStrip::CreateControls(BOOL bWithNameBox)
     SetInterleave(GetAutoInterleave(), 0);
     m_rcStrip.right = m_rcStrip.left + kStripWidth;
     // The fader and the balance above it stand between the name box and the output field.
-    m_rcStrip.bottom = std::max<int>(m_rcStrip.bottom, GetControlsTop() + kBalanceTopFromFoot + nLine + 4);
+    m_rcStrip.bottom = std::max<int>(m_rcStrip.bottom, GetControlsTop() + kBalanceTopFromFoot + nLine + 4 +
+                                                           kInterleaveHeight + kMeterHeight + 12);
     SetOutput(GetOutput(), kShowOutput);
     SetBus(m_nBus);
     ConnectControls();
@@ -1021,6 +1024,12 @@ void CMainStrip::OnUpdate(CWnd* /*pSender*/, LPARAM lHint, void* pHint)
     case kHintHardwareState:
         ConnectControls();
         break;
+    case kHintGraphRebuilding:
+        StopMeter();
+        break;
+    case kHintGraphRebuilt:
+        StartMeter();
+        break;
     default:
         break;
     }
@@ -1049,7 +1058,183 @@ void CMainStrip::Move(int x, int y, BOOL bRefit)
         pInfo->rect = CRect((m_rcStrip.Width() - kInterleaveWidth) / 2, nBottom - kInterleaveHeight,
                             (m_rcStrip.Width() - kInterleaveWidth) / 2 + kInterleaveWidth, nBottom);
         UpdateControlTip(*pInfo);
+        // The meter fills the room above the interleave field; the peak lights stand just above it.
+        const int nMeterTop = GetControlsTop() + 6;
+        if (m_pMeter && m_pMeter->GetSafeHwnd())
+            m_pMeter->MoveWindow(nMiddle - 10, nMeterTop, kMeterWidth,
+                                 std::max(pInfo->rect.top - 8 - nMeterTop, 0), FALSE);
+        const int nLightTop = pInfo->rect.top - 4 - 24;
+        if (m_pLeftPeak && m_pLeftPeak->GetSafeHwnd())
+            m_pLeftPeak->MoveWindow(nMiddle - 16, nLightTop, 12, 24, FALSE);
+        if (m_pRightPeak && m_pRightPeak->GetSafeHwnd())
+            m_pRightPeak->MoveWindow(nMiddle + 4, nLightTop, 12, 24, FALSE);
     }
+}
+
+void CMainStrip::CreateMeters()
+{
+    CZentConsoleView* pView = GetConsoleView();
+    const CMeterSettings settings = pView ? pView->GetMainMeters() : CMeterSettings{1, 1, 5, 60, kTapBusPostMixer};
+    m_nMeterRange = settings.nRange;
+    auto pMeter = std::make_unique<CVerticalMeterCtrl>(GetViewFont(), this);
+    if (pMeter->Create(nullptr, "", WS_CHILD | WS_VISIBLE, CRect(0, 0, kMeterWidth, kMeterHeight), this, kStripMeter)) {
+        MapControlWindow(pMeter.get(), kStripMeter);
+        if (m_toolTip.GetSafeHwnd())
+            m_toolTip.AddWindowTool(pMeter.get(), LoadResString(nullptr, IDS_MAIN_STRIP_METER_TIP));
+        pMeter->SetDisplayOptions(settings.nFlags);
+        pMeter->SetRangeDB(m_nMeterRange);
+        m_pMeter = std::move(pMeter);
+    }
+    const auto makePeak = [this](EStripControlIds id, UINT nTipId) -> std::unique_ptr<CPeakIndicator> {
+        auto pPeak = std::make_unique<CPeakIndicator>(0.0f);
+        if (!pPeak->Create(nullptr, "", WS_CHILD, CRect(0, 0, 12, 24), this, id))
+            return nullptr;
+        MapControlWindow(pPeak.get(), id);
+        if (m_toolTip.GetSafeHwnd())
+            m_toolTip.AddWindowTool(pPeak.get(), LoadResString(nullptr, nTipId));
+        pPeak->Setup(FALSE, PALETTERGB(255, 0, 0), PALETTERGB(0, 255, 0), FALSE, GetSysColor(COLOR_BTNFACE));
+        return pPeak;
+    };
+    m_pLeftPeak = makePeak(kStripLeftPeak, IDS_MAIN_STRIP_LEFT_PEAK_TIP);
+    m_pRightPeak = makePeak(kStripRightPeak, IDS_MAIN_STRIP_RIGHT_PEAK_TIP);
+    ShowMeterWindows();
+}
+
+void CMainStrip::ShowMeterWindows()
+{
+    const BOOL bLights = m_bPlaybackMetering && m_bPeaksOnlyMetering;
+    if (m_pMeter && m_pMeter->GetSafeHwnd())
+        m_pMeter->ShowWindow(m_bPlaybackMetering && !bLights ? SW_SHOW : SW_HIDE);
+    for (CPeakIndicator* pLight : {m_pLeftPeak.get(), m_pRightPeak.get()}) {
+        if (pLight && pLight->GetSafeHwnd())
+            pLight->ShowWindow(bLights ? SW_SHOW : SW_HIDE);
+    }
+}
+
+HRESULT CMainStrip::StartMeter()
+{
+    if (m_pLevelSource || !m_bPlaybackMetering)
+        return 0;
+    CZentConsoleView* pView = GetConsoleView();
+    CAudDocument* pAudio = pView ? pView->GetAudDocument() : nullptr;
+    if (!pView || !pAudio)
+        return E_POINTER;
+    const CMeterSettings& settings = pView->GetMainMeters();
+    IVUMeter* pSource = nullptr;
+    const HRESULT hr = CAudChannels::GetVUMeter(pAudio, settings.nTap, m_nBus, &pSource);
+    if (FAILED(hr))
+        return hr;
+    pSource->SetFlags(settings.nStyle);
+    pView->EnterStripLock();
+    m_pLevelSource = pSource;
+    pView->LeaveStripLock();
+    if (m_pMeter && m_pMeter->GetSafeHwnd()) {
+        m_pMeter->SetDisplayOptions(settings.nFlags);
+        m_pMeter->SetRangeDB(m_nMeterRange);
+        m_pMeter->Invalidate(FALSE);
+    }
+    return S_OK;
+}
+
+void CMainStrip::StopMeter()
+{
+    CZentConsoleView* pView = GetConsoleView();
+    if (pView)
+        pView->EnterStripLock();
+    IVUMeter* pSource = std::exchange(m_pLevelSource, nullptr);
+    if (pView)
+        pView->LeaveStripLock();
+    if (pSource)
+        pSource->Release();
+}
+
+void CMainStrip::ClearMeters()
+{
+    if (m_pMeter && m_pMeter->GetSafeHwnd())
+        m_pMeter->Reset(TRUE);
+}
+
+void CMainStrip::StopMeters()
+{
+    if (m_pMeter && m_pMeter->GetSafeHwnd())
+        m_pMeter->Reset(FALSE);
+    for (CPeakIndicator* pLight : {m_pLeftPeak.get(), m_pRightPeak.get()}) {
+        if (pLight)
+            pLight->TurnOff();
+    }
+}
+
+void CMainStrip::UpdateMeters()
+{
+    if (!m_pLevelSource)
+        return;
+    if (m_bPeaksOnlyMetering) {
+        if (m_pLeftPeak && m_pRightPeak) {
+            m_pLeftPeak->Update(m_pLevelSource, 0);
+            m_pRightPeak->Update(m_pLevelSource, 1);
+        }
+    } else if (m_pMeter) {
+        m_pMeter->Update();
+    }
+}
+
+int CMainStrip::GetMeterDivisions()
+{
+    return m_pMeter ? m_pMeter->GetStepDB() : CZentConsoleStrip::GetMeterDivisions();
+}
+
+void CMainStrip::SetMeterRange(int nDecibels)
+{
+    m_nMeterRange = nDecibels;
+    if (m_pMeter && m_pMeter->GetSafeHwnd())
+        m_pMeter->SetRangeDB(nDecibels);
+}
+
+void CMainStrip::SetMeterFlags(int nFlags)
+{
+    if (!m_pMeter || !m_pMeter->GetSafeHwnd())
+        return;
+    m_pMeter->SetDisplayOptions(nFlags);
+    m_pMeter->Invalidate(FALSE);
+}
+
+void CMainStrip::InvalidateMeters()
+{
+    if (m_pMeter && m_pMeter->GetSafeHwnd())
+        m_pMeter->Invalidate(FALSE);
+}
+
+void CMainStrip::SetMeterStyle(int nStyle)
+{
+    if (m_pLevelSource)
+        m_pLevelSource->SetFlags(nStyle);
+}
+
+void CMainStrip::SetMeterTap(int /*nTap*/)
+{
+    // The level meter is taken again at the console's tap, which the view has just stored.
+    if (!m_pLevelSource)
+        return;
+    StopMeter();
+    StartMeter();
+}
+
+void CMainStrip::SetPlaybackMetering(BOOL bOn)
+{
+    CZentConsoleStrip::SetPlaybackMetering(bOn);
+    ShowMeterWindows();
+    if (bOn) {
+        StartMeter();
+    } else {
+        StopMeter();
+        StopMeters();
+    }
+}
+
+void CMainStrip::SetPeaksOnlyMetering(BOOL bOn)
+{
+    CZentConsoleStrip::SetPeaksOnlyMetering(bOn);
+    ShowMeterWindows();
 }
 
 int CMainStrip::GetAutoInterleave()

@@ -319,6 +319,28 @@ public:
     // The volume fader's decibel scale.
     static void InitFaderScale(CZentConsoleFader& fader);
 
+    // Meters: a level meter on the bus at the console's main tap while metering runs, shown by
+    // the meter or, peaks only, by the two peak lights.
+    void ClearMeters() override;
+    void StopMeters() override;
+    // Schedule thread, under the view's lock: reads the levels into the meter or the lights.
+    void UpdateMeters() override;
+    int GetMeterRange() override { return m_nMeterRange; }
+    int GetMeterDivisions() override;
+    void SetMeterRange(int nDecibels) override;
+    void SetMeterFlags(int nFlags) override;
+    void InvalidateMeters() override;
+    void SetMeterStyle(int nStyle) override;
+    void SetMeterTap(int nTap) override;
+    void SetPlaybackMetering(BOOL bOn) override;
+    void SetPeaksOnlyMetering(BOOL bOn) override;
+    // Takes the level meter at the console's main tap; 0 when one exists already or metering is off.
+    HRESULT StartMeter();
+    void StopMeter();
+    BOOL IsMeterRunning() const { return m_pLevelSource != nullptr; }
+    CVerticalMeterCtrl* GetMeter() const { return m_pMeter.get(); }
+    CPeakIndicator* GetPeakLight(int nChannel) const { return nChannel == 0 ? m_pLeftPeak.get() : m_pRightPeak.get(); }
+
     void AddFaderControls(std::vector<CBaseConsoleControl*>& list) override;
     void AddControls(std::vector<CBaseConsoleControl*>& list) override { AddFaderControls(list); }
     CBaseConsoleControl* GetControl(int nControlId) override;
@@ -342,6 +364,12 @@ private:
     static constexpr int kBalanceTopFromFoot = 211;
     static constexpr int kInterleaveWidth = 29;
     static constexpr int kInterleaveHeight = 22;
+    static constexpr int kMeterWidth = 20;
+    static constexpr int kMeterHeight = 108;
+
+    void CreateMeters();
+    // Shows the meter or the peak lights as the metering settings ask.
+    void ShowMeterWindows();
 
     // Names the control after the bus and gives it its role and remote-control address.
     void SetMainControlSetup(CZentConsoleControl& control, EStripControlIds id, UINT nNameId, int nRole);
@@ -352,6 +380,10 @@ private:
 
     CZentConsoleFader m_volume;
     CZentConsolePanFader m_balance;
+    std::unique_ptr<CVerticalMeterCtrl> m_pMeter;
+    std::unique_ptr<CPeakIndicator> m_pLeftPeak;
+    std::unique_ptr<CPeakIndicator> m_pRightPeak;
+    int m_nMeterRange = 60;
     int m_nBus;
     int m_nReservedTrack = -1;
     void* m_pLastVolPanObject = nullptr;   // hint 13's object last refreshed from

@@ -48,6 +48,9 @@ constexpr UINT IDS_MAIN_STRIP_OUTPUT_NONE = 26746;
 constexpr UINT IDS_MAIN_STRIP_VOLUME_NAME = 26790;
 constexpr UINT IDS_MAIN_STRIP_BALANCE_NAME = 26791;
 constexpr UINT IDS_MAIN_STRIP_CONNECTION_NAME = 26792;
+constexpr UINT IDS_MAIN_STRIP_METER_TIP = 26793;
+constexpr UINT IDS_MAIN_STRIP_LEFT_PEAK_TIP = 26794;
+constexpr UINT IDS_MAIN_STRIP_RIGHT_PEAK_TIP = 26795;
 
 void RegisterConsoleUiResources();
 // The MIDI strips' fader backing picture (MidiTrackStrip.cpp).

@@ -195,3 +195,53 @@ TEST_F(MainStripTest, ClickingTheInterleaveFieldSwitchesTheBusBetweenStereoAndMo
         EXPECT_TRUE(pMain->FindControlInfo(kMainInterleaveField)->bFocused);
     }
 }
+
+// The strip meters its bus at the console's main tap: hint 28 lets go of the level meter and 29
+// takes it again; peaks only shows the two lights instead of the meter; switching metering off
+// stops it.
+TEST_F(MainStripTest, TheMeterRunsAtTheMainTapBetweenTheGraphHints)
+{
+    MakeSong(1);
+    CZentConsoleView* pView = Open();
+    ASSERT_NE(nullptr, pView);
+    CMainStrip* pMain = FirstMain(pView);
+    ASSERT_NE(nullptr, pMain);
+    ASSERT_NE(nullptr, pMain->GetMeter());
+    ASSERT_NE(nullptr, pMain->GetPeakLight(0));
+    ASSERT_NE(nullptr, pMain->GetPeakLight(1));
+    EXPECT_TRUE(pMain->IsMeterRunning());
+    EXPECT_EQ(pView->GetMainMeters().nRange, pMain->GetMeterRange());
+    EXPECT_EQ(pView->GetMainMeters().nRange, pMain->GetMeter()->GetRangeDB());
+    EXPECT_TRUE(pMain->GetMeter()->IsWindowVisible());
+    EXPECT_FALSE(pMain->GetPeakLight(0)->IsWindowVisible());
+
+    const struct
+    {
+        int nHint;
+        bool bRunning;
+    } hints[] = {{kHintGraphRebuilding, false}, {kHintGraphRebuilt, true},
+                 {kHintGraphRebuilt, true}, {kHintGraphRebuilding, false}};
+    for (const auto& hint : hints) {
+        Hint(hint.nHint, 0);
+        EXPECT_EQ(hint.bRunning, pMain->IsMeterRunning()) << hint.nHint;
+    }
+    Hint(kHintGraphRebuilt, 0);
+
+    pMain->SetPeaksOnlyMetering(TRUE);
+    EXPECT_FALSE(pMain->GetMeter()->IsWindowVisible());
+    EXPECT_TRUE(pMain->GetPeakLight(0)->IsWindowVisible());
+    EXPECT_TRUE(pMain->GetPeakLight(1)->IsWindowVisible());
+    pMain->UpdateMeters();   // reads the silent bus into the lights
+    pMain->StopMeters();
+    EXPECT_EQ(0, pMain->GetPeakLight(0)->GetHoldCount());
+    pMain->SetPeaksOnlyMetering(FALSE);
+    EXPECT_TRUE(pMain->GetMeter()->IsWindowVisible());
+
+    pMain->SetMeterRange(42);
+    EXPECT_EQ(42, pMain->GetMeter()->GetRangeDB());
+    pMain->SetPlaybackMetering(FALSE);
+    EXPECT_FALSE(pMain->IsMeterRunning());
+    EXPECT_FALSE(pMain->GetMeter()->IsWindowVisible());
+    pMain->SetPlaybackMetering(TRUE);
+    EXPECT_TRUE(pMain->IsMeterRunning());
+}
