@@ -1,6 +1,7 @@
 #include "console/ui/AppStrips.h"
 
 #include <algorithm>
+#include <array>
 #include <cctype>
 
 #include "console/ui/StripBitmaps.h"
@@ -814,6 +815,9 @@ CMainStrip::CMainStrip(CConsoleStripHost* pView, int nBus) : CZentConsoleStrip(p
 
 CMainStrip::~CMainStrip()
 {
+    m_effectsBin.SetChain(nullptr, 0, FALSE);
+    if (m_pMasterEffects)
+        m_pMasterEffects->Release();
     // The controls leave their parameters (OnDestroy) while the whole strip still exists.
     if (GetSafeHwnd())
         DestroyWindow();
@@ -826,6 +830,12 @@ BOOL CMainStrip::CreateControls(BOOL bWithNameBox)
     if (!CZentConsoleStrip::CreateControls(bWithNameBox))
         return FALSE;
     const int nLine = GetLineHeightOrDefault();
+    if (HasMasterEffects()) {
+        const int nBinTop = GetControlsTop() + 2;
+        if (m_effectsBin.Create(nullptr, "", WS_CHILD | WS_VISIBLE,
+                                CRect(1, nBinTop, kStripWidth - 1, nBinTop + kEffectsBinHeight), this, kStripEffectsBin))
+            MapControlWindow(&m_effectsBin, kStripEffectsBin);
+    }
     const int nTop = GetControlsTop() + nLine;
 
     // Balance: the slider's pictures step by 1/128 of its range.
@@ -858,6 +868,9 @@ BOOL CMainStrip::CreateControls(BOOL bWithNameBox)
     }
 
     CreateMeters();
+    // Entered from a neighbouring strip, the focus lands on the first or last window control.
+    m_pFirstFocusControl = m_effectsBin.GetSafeHwnd() ? static_cast<CWnd*>(&m_effectsBin) : &m_volume;
+    m_pLastFocusControl = &m_balance;
 
     const CString strEmpty;
     AddControlInfo(kMainOutputField, CRect(0, nTop, kStripWidth, nTop + nLine + 2), &strEmpty,
@@ -870,7 +883,8 @@ BOOL CMainStrip::CreateControls(BOOL bWithNameBox)
     m_rcStrip.right = m_rcStrip.left + kStripWidth;
     // The fader and the balance above it stand between the name box and the output field.
     m_rcStrip.bottom = std::max<int>(m_rcStrip.bottom, GetControlsTop() + kBalanceTopFromFoot + nLine + 4 +
-                                                           kInterleaveHeight + kMeterHeight + 12);
+                                                           kInterleaveHeight + kMeterHeight + 12 +
+                                                           (m_effectsBin.GetSafeHwnd() ? kEffectsBinHeight + 2 : 0));
     SetOutput(GetOutput(), kShowOutput);
     SetBus(m_nBus);
     ConnectControls();
@@ -983,6 +997,16 @@ BOOL CMainStrip::OnCommand(WPARAM wParam, LPARAM lParam)
 {
     const UINT nNotification = HIWORD(wParam);
     const int nId = ControlIdFromWindow(reinterpret_cast<HWND>(lParam));
+    if (nId == 0 && LOWORD(wParam) == kStripNameBox && nNotification == kCtrlNotifyKeyDown) {
+        // Tab in the rename edit: the focus moves on as from the name box.
+        if (m_bEditTabShift)
+            FocusPrevious(kStripNameBox);
+        else
+            FocusNext(kStripNameBox);
+        return TRUE;
+    }
+    if (nNotification == kCtrlNotifyKeyDown && nId != 0 && HandleNavigationKey(nId))
+        return TRUE;
     HandleGroupGesture(nId, nNotification, 0);
     CZentConsoleControl* pControl = ContinuousControl(nId);
     if (!pControl)
@@ -1059,7 +1083,7 @@ void CMainStrip::Move(int x, int y, BOOL bRefit)
                             (m_rcStrip.Width() - kInterleaveWidth) / 2 + kInterleaveWidth, nBottom);
         UpdateControlTip(*pInfo);
         // The meter fills the room above the interleave field; the peak lights stand just above it.
-        const int nMeterTop = GetControlsTop() + 6;
+        const int nMeterTop = GetControlsTop() + 6 + (m_effectsBin.GetSafeHwnd() ? kEffectsBinHeight + 2 : 0);
         if (m_pMeter && m_pMeter->GetSafeHwnd())
             m_pMeter->MoveWindow(nMiddle - 10, nMeterTop, kMeterWidth,
                                  std::max(pInfo->rect.top - 8 - nMeterTop, 0), FALSE);
@@ -1237,6 +1261,70 @@ void CMainStrip::SetPeaksOnlyMetering(BOOL bOn)
     ShowMeterWindows();
 }
 
+BOOL CMainStrip::HasMasterEffects() const
+{
+    CZentConsoleView* pView = GetConsoleView();
+    CAudDocument* pAudio = pView ? pView->GetAudDocument() : nullptr;
+    return pAudio && pAudio->GetFxMasterCount() > 0;
+}
+
+namespace {
+
+constexpr std::array<EStripControlIds, 6> kMainFocusOrder = {
+    kStripNameBox, kStripEffectsBin, kMainInterleaveField, kStripVolume, kStripBalance, kMainOutputField,
+};
+
+int MainFocusIndex(int nControlId)
+{
+    const auto* it = std::find(kMainFocusOrder.begin(), kMainFocusOrder.end(), nControlId);
+    return it != kMainFocusOrder.end() ? static_cast<int>(it - kMainFocusOrder.begin()) : -1;
+}
+
+}   // namespace
+
+BOOL CMainStrip::FocusNext(int nControlId)
+{
+    const int nIndex = MainFocusIndex(nControlId);
+    return FocusByOrder(nIndex < 0 ? 0 : nIndex + 1, TRUE);
+}
+
+BOOL CMainStrip::FocusPrevious(int nControlId)
+{
+    const int nIndex = MainFocusIndex(nControlId);
+    return FocusByOrder(nIndex < 0 ? static_cast<int>(kMainFocusOrder.size()) - 1 : nIndex - 1, FALSE);
+}
+
+BOOL CMainStrip::FocusByOrder(int nIndex, BOOL bForward)
+{
+    if (nIndex >= 0 && nIndex < static_cast<int>(kMainFocusOrder.size()) &&
+        kMainFocusOrder[static_cast<size_t>(nIndex)] == kStripEffectsBin && !m_effectsBin.GetSafeHwnd())
+        nIndex += bForward ? 1 : -1;
+    for (const auto& [nId, pInfo] : GetControlInfos()) {
+        if (pInfo->bFocused) {
+            pInfo->bFocused = FALSE;
+            RepaintControl(nId);
+        }
+    }
+    if (nIndex < 0 || nIndex >= static_cast<int>(kMainFocusOrder.size())) {
+        if (CZentConsoleView* pView = GetConsoleView(); pView && bForward)
+            pView->FocusNextStrip(this, FALSE);
+        else if (pView)
+            pView->FocusPreviousStrip(this, FALSE);
+        return FALSE;
+    }
+    const EStripControlIds id = kMainFocusOrder[static_cast<size_t>(nIndex)];
+    if (id == kStripEffectsBin) {
+        m_effectsBin.SetFocus();
+        return TRUE;
+    }
+    if (CZentConsoleControl* pControl = ContinuousControl(id)) {
+        pControl->SetFocus();
+        return TRUE;
+    }
+    FocusPaintedControl(id);
+    return TRUE;
+}
+
 int CMainStrip::GetAutoInterleave()
 {
     CZentConsoleView* pView = GetConsoleView();
@@ -1303,6 +1391,18 @@ void CMainStrip::SetBus(int nBus)
 {
     const int nOld = m_nBus;
     m_nBus = nBus;
+    if (m_effectsBin.GetSafeHwnd()) {
+        CBaseDocument* pDoc = GetDocument();
+        IFxMaster* pMaster = nullptr;
+        IFxChain* pChain = nullptr;
+        if (!pDoc || !pDoc->GetSeq()->GetFxMaster(m_nBus, &pMaster, &pChain))
+            return;
+        // The chain lives inside the master effects: the strip holds the master for the bin.
+        m_effectsBin.SetChain(pChain, 0, FALSE);
+        if (m_pMasterEffects)
+            m_pMasterEffects->Release();
+        m_pMasterEffects = pMaster;
+    }
     CZentConsoleView* pView = GetConsoleView();
     if (CAudDocument* pAudio = pView ? pView->GetAudDocument() : nullptr)
         SetName(pAudio->GetVirtualBusDescription(m_nBus));
@@ -1410,6 +1510,13 @@ void CMainStrip::OnKeyDown(UINT nChar, UINT nRepCnt, UINT nFlags)
     for (const auto& [nId, pInfo] : GetControlInfos()) {
         if (pInfo->bFocused)
             pFocused = pInfo.get();
+    }
+    if (pFocused && nChar == VK_TAB) {
+        if (GetKeyState(VK_SHIFT) < 0)
+            FocusPrevious(pFocused->id);
+        else
+            FocusNext(pFocused->id);
+        return;
     }
     if (pFocused && pFocused->id == kMainOutputField) {
         switch (nChar) {

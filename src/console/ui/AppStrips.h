@@ -15,6 +15,7 @@
 #include "uikit/ui/PropEditCtrl.h"
 
 struct IFxChain;
+struct IFxMaster;
 class CBaseDocument;
 
 class CTrack;
@@ -318,6 +319,13 @@ public:
     void ApplyBalance(float fValue, int nFlags);
     // The volume fader's decibel scale.
     static void InitFaderScale(CZentConsoleFader& fader);
+    // Whether the project's audio has master effects: only then has the strip an effects bin.
+    BOOL HasMasterEffects() const;
+    CWnd* GetEffectsBin() override { return m_effectsBin.GetSafeHwnd() ? &m_effectsBin : nullptr; }
+    // Tab order: name box, effects bin (when there is one), interleave field, volume, balance,
+    // output field; past either end the neighbouring strip.
+    BOOL FocusNext(int nControlId) override;
+    BOOL FocusPrevious(int nControlId) override;
 
     // Meters: a level meter on the bus at the console's main tap while metering runs, shown by
     // the meter or, peaks only, by the two peak lights.
@@ -367,7 +375,12 @@ private:
     static constexpr int kMeterWidth = 20;
     static constexpr int kMeterHeight = 108;
 
+    static constexpr int kEffectsBinHeight = 40;
+
     void CreateMeters();
+    // Focuses the control at nIndex of the Tab order, skipping a missing bin; outside the
+    // order the neighbouring strip (bForward: the next). FALSE when the focus left the strip.
+    BOOL FocusByOrder(int nIndex, BOOL bForward);
     // Shows the meter or the peak lights as the metering settings ask.
     void ShowMeterWindows();
 
@@ -378,6 +391,8 @@ private:
     HRESULT ConnectControls();
     CZentConsoleControl* ContinuousControl(int nControlId);
 
+    CEmptyEffectsBin m_effectsBin;
+    IFxMaster* m_pMasterEffects = nullptr;   // one reference while the bin shows its chain
     CZentConsoleFader m_volume;
     CZentConsolePanFader m_balance;
     std::unique_ptr<CVerticalMeterCtrl> m_pMeter;

@@ -11,6 +11,7 @@
 #include "platform/audioengine/AudAutomationDoc.h"
 #include "platform/audioengine/AudAutomationParam.h"
 #include "platform/audioengine/AudDocument.h"
+#include "platform/audioengine/AudFx.h"
 #include "platform/audioengine/AutomationInterfaces.h"
 #include "platform/audioengine/DocParamCollection.h"
 
@@ -244,4 +245,65 @@ TEST_F(MainStripTest, TheMeterRunsAtTheMainTapBetweenTheGraphHints)
     EXPECT_FALSE(pMain->GetMeter()->IsWindowVisible());
     pMain->SetPlaybackMetering(TRUE);
     EXPECT_TRUE(pMain->IsMeterRunning());
+}
+
+// Tab walks name box, effects bin (only with master effects), interleave, volume, balance and
+// output, then on to the next strip; Shift+Tab walks back.
+TEST_F(MainStripTest, TabWalksTheStripAndSkipsTheBinWithoutMasterEffects)
+{
+    for (const bool bMasterEffects : {false, true}) {
+        SCOPED_TRACE(bMasterEffects);
+        MakeSong(1);
+        CAudDocument* pAudio = m_pSeq->GetAudDocument();
+        ASSERT_NE(nullptr, pAudio);
+        for (int i = pAudio->GetFxMasterCount() - 1; i >= 0; --i)
+            pAudio->SetFxMaster(i, nullptr);
+        for (int i = 0; bMasterEffects && i < pAudio->GetVirtualBusCount(); ++i) {
+            auto* pMaster = new CAudFxMaster;
+            ASSERT_TRUE(pAudio->SetFxMaster(i, pMaster));
+            pMaster->Release();
+        }
+        CZentConsoleView* pView = Open();
+        ASSERT_NE(nullptr, pView);
+        std::vector<CMainStrip*> mains;
+        for (CBaseConsoleStrip* pStrip : pView->GetLaidOutStrips()) {
+            if (auto* pMain = dynamic_cast<CMainStrip*>(pStrip))
+                mains.push_back(pMain);
+        }
+        ASSERT_GE(mains.size(), 2u);
+        CMainStrip* pMain = mains[0];
+        EXPECT_EQ(bMasterEffects, pMain->GetEffectsBin() != nullptr);
+        const auto focusHolder = [](CMainStrip* pStrip) -> int {
+            if (CWnd* pFocus = CWnd::GetFocus(); pFocus && pFocus != pStrip) {
+                const int nId = pStrip->ControlIdFromWindow(pFocus->GetSafeHwnd());
+                return nId != 0 ? nId : -1;
+            }
+            for (const auto& [nId, pInfo] : pStrip->GetControlInfos()) {
+                if (pInfo->bFocused)
+                    return nId;
+            }
+            return 0;
+        };
+        std::vector<int> order = {kStripNameBox, kMainInterleaveField, kStripVolume, kStripBalance, kMainOutputField};
+        if (bMasterEffects)
+            order.insert(order.begin() + 1, kStripEffectsBin);
+        for (size_t i = 0; i + 1 < order.size(); ++i) {
+            SCOPED_TRACE(order[i]);
+            EXPECT_TRUE(pMain->FocusNext(order[i]));
+            EXPECT_EQ(order[i + 1], focusHolder(pMain));
+            EXPECT_TRUE(pMain->FocusPrevious(order[i + 1]));
+            EXPECT_EQ(order[i], focusHolder(pMain));
+        }
+        // A Tab key on the focused output field leaves for the next strip's first window control.
+        pMain->FocusNext(kStripBalance);
+        pMain->SendMessage(WM_KEYDOWN, VK_TAB, 0);
+        PumpUiEvents();
+        EXPECT_EQ(bMasterEffects ? kStripEffectsBin : kStripVolume, focusHolder(mains[1]));
+        // Ready for the next round: a new project.
+        m_pDoc->SetModifiedFlag(FALSE);
+        if (bMasterEffects)
+            break;
+        TearDown();
+        SetUp();
+    }
 }
