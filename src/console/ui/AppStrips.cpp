@@ -868,9 +868,8 @@ BOOL CMainStrip::CreateControls(BOOL bWithNameBox)
     }
 
     CreateMeters();
-    // Entered from a neighbouring strip, the focus lands on the first or last window control.
+    // Entered from the left, the focus lands on the first window control.
     m_pFirstFocusControl = m_effectsBin.GetSafeHwnd() ? static_cast<CWnd*>(&m_effectsBin) : &m_volume;
-    m_pLastFocusControl = &m_balance;
 
     const CString strEmpty;
     AddControlInfo(kMainOutputField, CRect(0, nTop, kStripWidth, nTop + nLine + 2), &strEmpty,
