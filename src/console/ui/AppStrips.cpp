@@ -1047,6 +1047,15 @@ void CMainStrip::OnUpdate(CWnd* /*pSender*/, LPARAM lHint, void* pHint)
     case kHintHardwareState:
         ConnectControls();
         break;
+    case kHintEffects:
+        ShowMasterEffects(TRUE);
+        ConnectControls();
+        break;
+    case kHintRedraw:
+        RecheckDisplayColors();
+        if (GetSafeHwnd())
+            Invalidate(FALSE);
+        break;
     case kHintGraphRebuilding:
         StopMeter();
         break;
@@ -1260,6 +1269,23 @@ void CMainStrip::SetPeaksOnlyMetering(BOOL bOn)
     ShowMeterWindows();
 }
 
+BOOL CMainStrip::ShowMasterEffects(BOOL bForce)
+{
+    if (!m_effectsBin.GetSafeHwnd())
+        return TRUE;
+    CBaseDocument* pDoc = GetDocument();
+    IFxMaster* pMaster = nullptr;
+    IFxChain* pChain = nullptr;
+    if (!pDoc || !pDoc->GetSeq()->GetFxMaster(m_nBus, &pMaster, &pChain))
+        return FALSE;
+    // The chain lives inside the master effects: the strip holds the master for the bin.
+    m_effectsBin.SetChain(pChain, 0, bForce);
+    if (m_pMasterEffects)
+        m_pMasterEffects->Release();
+    m_pMasterEffects = pMaster;
+    return TRUE;
+}
+
 BOOL CMainStrip::HasMasterEffects() const
 {
     CZentConsoleView* pView = GetConsoleView();
@@ -1390,18 +1416,8 @@ void CMainStrip::SetBus(int nBus)
 {
     const int nOld = m_nBus;
     m_nBus = nBus;
-    if (m_effectsBin.GetSafeHwnd()) {
-        CBaseDocument* pDoc = GetDocument();
-        IFxMaster* pMaster = nullptr;
-        IFxChain* pChain = nullptr;
-        if (!pDoc || !pDoc->GetSeq()->GetFxMaster(m_nBus, &pMaster, &pChain))
-            return;
-        // The chain lives inside the master effects: the strip holds the master for the bin.
-        m_effectsBin.SetChain(pChain, 0, FALSE);
-        if (m_pMasterEffects)
-            m_pMasterEffects->Release();
-        m_pMasterEffects = pMaster;
-    }
+    if (!ShowMasterEffects(FALSE))
+        return;
     CZentConsoleView* pView = GetConsoleView();
     if (CAudDocument* pAudio = pView ? pView->GetAudDocument() : nullptr)
         SetName(pAudio->GetVirtualBusDescription(m_nBus));

@@ -377,6 +377,10 @@ private:
 
     static constexpr int kEffectsBinHeight = 40;
 
+    // Gives the bin the bus's master-effects chain (bForce: again though unchanged); FALSE when
+    // the engine has none for the bus. TRUE without a bin.
+    BOOL ShowMasterEffects(BOOL bForce);
+
     void CreateMeters();
     // Focuses the control at nIndex of the Tab order, skipping a missing bin; outside the
     // order the neighbouring strip (bForward: the next). FALSE when the focus left the strip.

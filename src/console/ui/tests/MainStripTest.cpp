@@ -273,6 +273,15 @@ TEST_F(MainStripTest, TabWalksTheStripAndSkipsTheBinWithoutMasterEffects)
         ASSERT_GE(mains.size(), 2u);
         CMainStrip* pMain = mains[0];
         EXPECT_EQ(bMasterEffects, pMain->GetEffectsBin() != nullptr);
+        if (bMasterEffects) {
+            // The bin shows the bus's chain and is given it again on the effects hint.
+            auto* pBin = dynamic_cast<CEmptyEffectsBin*>(pMain->GetEffectsBin());
+            ASSERT_NE(nullptr, pBin);
+            EXPECT_EQ(pAudio->GetFxMaster(0)->GetChain(), pBin->GetChain());
+            const int nGiven = pBin->GetChainCount();
+            Hint(kHintEffects, -1);
+            EXPECT_EQ(nGiven + 1, pBin->GetChainCount());
+        }
         const auto focusHolder = [](CMainStrip* pStrip) -> int {
             if (CWnd* pFocus = CWnd::GetFocus(); pFocus && pFocus != pStrip) {
                 const int nId = pStrip->ControlIdFromWindow(pFocus->GetSafeHwnd());
