@@ -31,6 +31,7 @@
 
 class CBaseDocument;
 class CCmdUI;
+struct CStripInfo;
 class CTVControl;
 class CTVStripBase;
 struct IParamConnection;
@@ -90,6 +91,9 @@ public:
     // unless bEvenIfHidden.
     int GetStripHeight(int nIndex, bool bEvenIfHidden) const;
     int IndexOfStrip(const CTVStripBase* pStrip, bool bInVisible) const;
+    // Appends every strip, shown or not, in display order as the track manager lists them;
+    // strips gets each entry's strip.
+    void ListStrips(std::vector<CStripInfo>& infos, std::vector<CTVStripBase*>& strips) const;
     BOOL IsStripFullyShown(CTVStripBase* pStrip) const;
     BOOL IsStripOnScreen(CTVStripBase* pStrip) const;
     void RebuildVisibleStrips();

@@ -55,10 +55,14 @@ CTrackView::CTrackView()
             pFrame->PostMessage(WM_COMMAND, ID_TV_LASSO, 0);
         }
     });
+    // Both ways, as 33326 and 33327 zoom both ways.
     AddCommand(ID_TV_UNDO_ZOOM, [this] {
-        if (CTrackViewFrame* pFrame = GetFrame())
-            if (CXTimeRulerView* pRuler = pFrame->GetRuler())
-                pRuler->ZoomBack();
+        CTrackViewFrame* pFrame = GetFrame();
+        if (!pFrame)
+            return;
+        if (CXTimeRulerView* pRuler = pFrame->GetRuler())
+            pRuler->ZoomBack();
+        pFrame->UndoZoomStep();
     });
     const auto postToFrame = [this](std::initializer_list<UINT> ids) {
         if (CTrackViewFrame* pFrame = GetFrame())
@@ -176,12 +180,21 @@ void CTrackView::RestoreStrips(CMemFile* pStates)
         SetMetersOn(meters.bPlayOn);
     }
     CDict<int, CTrack*>& tracks = pSeq->GetTrackDict();
+    CRect rcClient;
+    GetClientRect(&rcClient);
     int nCreated = 0;
     for (int i = 0; i < tracks.GetCount(); ++i) {
         int nTrack = 0;
         CTrack* pTrack = nullptr;
-        if (tracks.GetEntryAt(i, nTrack, pTrack) && CreateStrip(nTrack, pTrack))
-            ++nCreated;
+        CTVTrackStrip* pStrip = tracks.GetEntryAt(i, nTrack, pTrack) ? CreateStrip(nTrack, pTrack) : nullptr;
+        if (!pStrip)
+            continue;
+        ++nCreated;
+        if (m_dStripHeightScale > 0) {
+            SIZE size;
+            pStrip->GetSize(&size);
+            pStrip->SetSize(size.cx, static_cast<int>(rcClient.Height() * 0.03125 * m_dStripHeightScale + 0.5));
+        }
     }
     // The strips' own records apply only when they were saved for exactly these strips.
     int nCount = 0;
@@ -193,6 +206,15 @@ void CTrackView::RestoreStrips(CMemFile* pStates)
             if (!pStrip || !pStrip->LoadState(pStates))
                 break;
         }
+    }
+    // The document's linear-envelope option closes the body, wherever the strips' records end.
+    int nLinear = 1;
+    CBaseDocument* pDoc = GetDoc();
+    const ULONGLONG nBody = pStates ? pStates->GetLength() : 0;
+    if (bHasData && nVersion >= 3 && pDoc && nBody >= TrackStripsRecord::kHeadBytes + 8) {
+        pStates->Seek(static_cast<LONGLONG>(nBody) - 4, CFile::begin);
+        if (TrackStripsRecord::ReadInt(pStates, nLinear))
+            pDoc->SetLinearEnvelopes(nLinear);
     }
     RebuildVisibleStrips();
     if (CTVTrackStrip* pCurrent = FindStrip(GetCurrentTrack()))
@@ -610,8 +632,8 @@ void CTrackView::SaveStripData(CFile* pFile)
         TrackStripsRecord::WriteInt(&record, pStrip->GetObjectNumber());
         pStrip->SaveState(&record);
     }
-    // Envelopes of new tracks are created with linear shapes: there is no other choice yet.
-    TrackStripsRecord::WriteInt(&record, 1);
+    CBaseDocument* pDoc = GetDoc();
+    TrackStripsRecord::WriteInt(&record, pDoc ? pDoc->GetLinearEnvelopes() : 1);
     TrackStripsRecord::EndRecord(&record, nStart);
     const UINT nLength = static_cast<UINT>(record.GetLength());
     std::vector<BYTE> bytes(nLength);

@@ -219,7 +219,8 @@ void RegisterTrackViewUiResources()
                         MenuItem("Показать границы автоприглушения", ID_TV_SHOW_MUTE_ENVELOPES),
                         MenuItem("Показать границы MIDI", ID_TV_SHOW_MIDI_ENVELOPES), MenuSeparator(),
                         MenuItem("Создать огибание звука", ID_TV_CREATE_VOLUME_ENVELOPES),
-                        MenuItem("Создать огибание выбора", ID_TV_CREATE_PAN_ENVELOPES)})});
+                        MenuItem("Создать огибание выбора", ID_TV_CREATE_PAN_ENVELOPES), MenuSeparator(),
+                        MenuItem("Create Track Envelopes Using Linear", ID_TV_LINEAR_ENVELOPES)})});
     GetResources().RegisterMenu(
         "trackview", IDR_TV_SELECT_MENU,
         {MenuPopup("", {MenuItem("Выбрать границы дорожек с выбранными клипами", ID_SELECT_ENVELOPES_WITH_CLIPS)})});
@@ -250,7 +251,7 @@ void RegisterTrackViewUiResources()
         {FVIRTKEY, 'G', 33328},
         {FVIRTKEY, 'I', 33326},
         {FVIRTKEY | FSHIFT, 'I', 33326},
-        {FVIRTKEY, 'M', 33488},
+        {FVIRTKEY, 'M', ID_TV_TRACK_MANAGER},
         {FVIRTKEY, 'N', 33329},
         {FVIRTKEY | FSHIFT, 'N', 33329},
         {FVIRTKEY, 'O', 33327},

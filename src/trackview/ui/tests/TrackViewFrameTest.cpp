@@ -45,6 +45,12 @@ namespace {
 
 const CViewKindRow kTrackViewKind[] = {{kTrackViewCommandId, &GetTrackViewFactory()}};
 
+bool IsMaximised(CTrackViewFrame* pFrame)
+{
+    WINDOWPLACEMENT placement;
+    return pFrame->GetFramePlacement(&placement) && placement.showCmd == SW_SHOWMAXIMIZED;
+}
+
 class TrackViewFrame : public testing::Test
 {
 protected:
@@ -343,6 +349,11 @@ TEST_F(TrackViewFrame, MaximisedOrOffAreaPlacementSetsTheRestoreMaximisedFlag)
         state.placement = WindowPlacementToBytes(placement);
         ASSERT_TRUE(Load(kTrackViewGuid, state.ToBytes()));
         EXPECT_EQ(c.bFlag, m_pFrame->IsRestoreMaximized());
+        // The shown frame is maximised at once; its normal place is the one loaded.
+        EXPECT_EQ(c.bFlag != FALSE, IsMaximised(m_pFrame));
+        WINDOWPLACEMENT now;
+        ASSERT_TRUE(m_pFrame->GetFramePlacement(&now));
+        EXPECT_EQ(490, now.rcNormalPosition.right - now.rcNormalPosition.left);
     }
 }
 
