@@ -1012,6 +1012,15 @@ BOOL CMainStrip::OnCommand(WPARAM wParam, LPARAM lParam)
         return CZentConsoleStrip::OnCommand(wParam, lParam);
     switch (nNotification) {
     case kCtrlNotifyKeyDown:
+        // The menu key opens the control's menu under it; any other key moved it.
+        if (GetKeyState(VK_APPS) < 0) {
+            CRect rc;
+            CWnd::FromHandle(reinterpret_cast<HWND>(lParam))->GetWindowRect(&rc);
+            ShowMenuForControl(rc, pControl, FALSE);
+        } else {
+            ApplyContinuous(*pControl, pControl->GetValue(), kPlayOutput);
+        }
+        break;
     case kCtrlNotifyDragStart:
     case kCtrlNotifyDrag:
     case kCtrlNotifyReset:

@@ -1,5 +1,6 @@
 // The main strip in the console of a project: the volume fader's decibel scale, and the volume
 // and balance on the bus's parameters, following the bus the strip shows.
+#include <QTest>
 #include <gtest/gtest.h>
 
 #include <string>
@@ -131,6 +132,18 @@ TEST_F(MainStripTest, TheVolumeAndBalanceDriveTheBusParameters)
     EXPECT_FLOAT_EQ(127.0f, pMain->GetControl(kStripVolume)->GetValue());
     pMain->ApplyBalance(0.0f, CMainStrip::kShowOutput);
     EXPECT_NEAR(0.5, BusParam(pView, nBus, PARAMKIND_AudioPan), 1e-6) << "shown only";
+
+    // A drag of the fader moves the bus's volume with it.
+    auto* pFader = dynamic_cast<CZentConsoleFader*>(pMain->GetControl(kStripVolume));
+    ASSERT_NE(nullptr, pFader);
+    QWidget* pWidget = pFader->GetSafeWidget();
+    const int nThumb = pFader->GetThumbPos();
+    QTest::mousePress(pWidget, Qt::LeftButton, Qt::NoModifier, QPoint(8, nThumb));
+    QTest::mouseMove(pWidget, QPoint(8, nThumb + 60));
+    QTest::mouseRelease(pWidget, Qt::LeftButton, Qt::NoModifier, QPoint(8, nThumb + 60));
+    PumpUiEvents();
+    EXPECT_LT(pFader->GetValue(), 127.0f);
+    EXPECT_NEAR(pFader->GetValue() / 127.0, BusParam(pView, nBus, PARAMKIND_AudioVolume), 1e-6);
 }
 
 // Showing another bus moves the controls onto that bus's parameters.
