@@ -329,3 +329,42 @@ TEST_F(MainStripTest, TabWalksTheStripAndSkipsTheBinWithoutMasterEffects)
         SetUp();
     }
 }
+
+// Top to bottom: name box, meter, interleave field, balance, volume fader, output field, each
+// inside the strip and clear of the next.
+TEST_F(MainStripTest, TheControlsStandInColumnOrderInsideTheStrip)
+{
+    MakeSong(1);
+    CZentConsoleView* pView = Open();
+    ASSERT_NE(nullptr, pView);
+    CMainStrip* pMain = FirstMain(pView);
+    ASSERT_NE(nullptr, pMain);
+    CRect rcStrip;
+    pMain->GetClientRect(&rcStrip);
+    const auto childRect = [pMain](CWnd* pWnd) {
+        CRect rc;
+        pWnd->GetWindowRect(&rc);
+        pMain->ScreenToClient(&rc);
+        return rc;
+    };
+    const CRect rects[] = {
+        pMain->FindControlInfo(kStripNameBox)->rect,
+        childRect(pMain->GetMeter()),
+        pMain->FindControlInfo(kMainInterleaveField)->rect,
+        childRect(dynamic_cast<CWnd*>(pMain->GetControl(kStripBalance))),
+        childRect(dynamic_cast<CWnd*>(pMain->GetControl(kStripVolume))),
+        pMain->FindControlInfo(kMainOutputField)->rect,
+    };
+    for (size_t i = 0; i < std::size(rects); ++i) {
+        SCOPED_TRACE(i);
+        EXPECT_GT(rects[i].Height(), 0);
+        EXPECT_GE(rects[i].left, rcStrip.left);
+        EXPECT_LE(rects[i].right, rcStrip.right);
+        EXPECT_GE(rects[i].top, rcStrip.top);
+        EXPECT_LE(rects[i].bottom, rcStrip.bottom);
+        if (i > 0) {
+            EXPECT_LE(rects[i - 1].bottom, rects[i].top);
+        }
+    }
+    EXPECT_GE(rects[1].Height(), 100) << "the meter keeps about its height";
+}
