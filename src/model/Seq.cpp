@@ -25,6 +25,7 @@
 #include "platform/audioengine/AudFilterGraph.h"
 #include "platform/audioengine/AudFx.h"
 #include "platform/audioengine/AutomationParam.h"
+#include "platform/audioengine/ParamConnection.h"
 #include "platform/seqdriver/ISeqCore.h"
 
 // The sequence's advise sink on its audio document.
@@ -580,6 +581,24 @@ BOOL CSeq::GetFxMaster(int nIndex, IFxMaster** ppMaster, IFxChain** ppChain)
     if (ppChain)
         *ppChain = nullptr;
     return FALSE;
+}
+
+BOOL CSeq::RefreshBusTrackStreams(CTrack* pBusTrack)
+{
+    if (!pBusTrack || !pBusTrack->IsBusTrack() || pBusTrack->GetSeq() != this)
+        return FALSE;
+    CWArray<CStream*>& streams = pBusTrack->GetStreamArray();
+    for (int i = 0; i < streams.GetCount(); ++i) {
+        CStream* pStream = streams.GetAt(i);
+        if (!pStream->HasParamConnection())
+            continue;
+        IParamConnection* pConnection = pStream->GetParamConnection();
+        if (pConnection && SUCCEEDED(pConnection->EnableEdit(TRUE)))
+            pConnection->EnableEdit(FALSE);
+        if (pConnection)
+            pConnection->Release();
+    }
+    return TRUE;
 }
 
 HRESULT CSeq::SetTrackParamsState(LONG nState, const CParamQuery& query)

@@ -179,6 +179,10 @@ public:
     // Through the audio bridge; 0 and null outputs without.
     BOOL GetFxLoop(int nIndex, IFxLoop** ppLoop, IFxChain** ppChain);
     BOOL GetFxMaster(int nIndex, IFxMaster** ppMaster, IFxChain** ppChain);
+    // An aux bus now returns to another main bus: every envelope of the bus pseudo-track
+    // pBusTrack takes its connection out of the automation and puts it back, attaching again to
+    // the parameter its binding names now. 0 when pBusTrack is not the bus pseudo-track, else 1.
+    BOOL RefreshBusTrackStreams(CTrack* pBusTrack);
     // Hand nState to every parameter of the audio document matching query, stopping at the
     // first failure (its result returned); S_FALSE when nothing matches, E_FAIL without a
     // parameter collection.

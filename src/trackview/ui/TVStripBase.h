@@ -41,8 +41,8 @@ public:
     // Kinds of strips; MIDI track strips have no meter.
     static constexpr int kAudioTrack = 0;
     static constexpr int kMidiTrack = 1;
-    static constexpr int kMainBus = 2;
-    static constexpr int kAuxBus = 3;
+    static constexpr int kAuxBus = 2;
+    static constexpr int kMainBus = 3;
     // Zones of HitTest.
     static constexpr int kZoneBody = 0;
     static constexpr int kZoneHeader = 1;
@@ -84,6 +84,7 @@ public:
     virtual void SetActive(bool bActive);
     virtual BOOL ShowSelectedEffect() { return 0; }
     virtual void SetHeaderDragEnabled(bool bEnabled) { m_bHeaderDrag = bEnabled; }
+    BOOL IsHeaderDragEnabled() const { return m_bHeaderDrag; }
     virtual void SetNumberBoxShown(bool bShown) { m_bNumberBox = bShown; }
     BOOL IsNumberBoxShown() const { return m_bNumberBox; }
     virtual void ResetControlsAutomation();

@@ -282,7 +282,7 @@ void CTVTrackStrip::OnUpdateHint(int nHint)
 
 void CTVTrackStrip::OnObjectChanged()
 {
-    OnUpdateHint(kHintTrackProps);
+    OnUpdateHint(kStripHintTrackProps);
 }
 
 BOOL CTVTrackStrip::OnStripKeyDown(UINT nKey, UINT nRepeat, UINT nFlags)

@@ -33,6 +33,7 @@
 #include "trackview/StripGeometry.h"
 #include "trackview/TrackViewState.h"
 #include "trackview/ui/ClipsView.h"
+#include "trackview/ui/MainsView.h"
 #include "trackview/ui/TVStripBase.h"
 #include "trackview/ui/TrackPropsCommand.h"
 #include "trackview/ui/TrackPropsHeaderView.h"
@@ -67,7 +68,7 @@ constexpr float kUTicksPerQuarterPixel = 62914560.0f;
 const ViewClassFn kCellPanes[3][2] = {
     {&CTrackPropsHeaderView::CreateObject, &CXTimeRulerView::CreateObject},   // header, time ruler
     {&CTrackView::CreateObject, &CClipsView::CreateObject},   // track strips, clips
-    {[]() -> CView* { return new CEmptyPaneView; }, []() -> CView* { return new CEmptyPaneView; }},   // bus strips, bus envelopes
+    {&CMainsView::CreateObject, []() -> CView* { return new CEmptyPaneView; }},   // bus strips, bus envelopes
 };
 
 int LineHeight()

@@ -346,6 +346,15 @@ void RegisterTrackViewUiResources()
     static const char kOverflow[] =
         "777777777" "707707777" "770770777" "777077077" "777707707" "777077077" "770770777" "707707777"
         "777777777";
+    // The bus strips' icons: a loop of arrows for an aux bus, a speaker for a main bus.
+    static const char kAuxIcon[] =
+        "7777777777777777" "7777700000777777" "7770066666007777" "7706677777660777" "7066777777766077"
+        "7067777777776077" "0667777777777600" "0677777777700000" "0677777777770007" "0677777777777077"
+        "7067777777776077" "7066777777766077" "7706677777660777" "7770066666007777";
+    static const char kMainIcon[] =
+        "7777777777777777" "7777777777007777" "7777777770407777" "7777777704407777" "7000000044407077"
+        "7044444444407707" "7044444444407707" "7044444444407707" "7044444444407707" "7000000044407077"
+        "7777777704407777" "7777777770407777" "7777777777007777" "7777777777777777";
     static const std::array<COLORREF, 16> kColours = kSixteenColourTable;
     static const CBitmapResource kBitmaps[] = {
         {IDB_TV_SNAP, 12, 12, kColours, kSnap},
@@ -363,6 +372,10 @@ void RegisterTrackViewUiResources()
         {IDB_HEADER_SELECT_WITH_ENVELOPES, 14, 14, kColours, kSelectWithEnvelopes},
         {IDB_HEADER_ARROW, 9, 6, kColours, kDropArrow},
         {CTVHeaderLayoutMgr::IDB_OVERFLOW, 9, 9, kColours, kOverflow},
+        {IDB_BUS_AUX_ICON, 16, 14, kColours, kAuxIcon},
+        {IDB_BUS_AUX_ICON_8BIT, 16, 14, kColours, kAuxIcon},
+        {IDB_BUS_MAIN_ICON, 16, 14, kColours, kMainIcon},
+        {IDB_BUS_MAIN_ICON_8BIT, 16, 14, kColours, kMainIcon},
     };
     GetResources().RegisterBitmaps("trackview", kBitmaps);
 }

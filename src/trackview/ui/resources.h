@@ -43,6 +43,12 @@ constexpr UINT IDB_TV_AUTO_CROSSFADE = 776;
 constexpr UINT IDB_TV_BUS_PANE_SHOWN = 806;
 constexpr UINT IDB_TV_BUS_PANE = 807;
 
+// The bus strips' header icons (aux, main), in true colour and for low-colour displays.
+constexpr UINT IDB_BUS_AUX_ICON = 752;
+constexpr UINT IDB_BUS_MAIN_ICON = 753;
+constexpr UINT IDB_BUS_AUX_ICON_8BIT = 793;
+constexpr UINT IDB_BUS_MAIN_ICON_8BIT = 794;
+
 // The options dialog: its check boxes and the two clip-viewer lists.
 constexpr UINT IDD_TRACK_VIEW_OPTIONS = 296;
 constexpr int IDC_TV_VERTICAL_RULES = 1426;

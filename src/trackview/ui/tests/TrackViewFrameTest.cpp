@@ -22,6 +22,7 @@
 #include "platform/ui/WindowPlacement.h"
 #include "model/MeterMap.h"
 #include "model/Seq.h"
+#include "platform/audioengine/AudDocument.h"
 #include "model/Stream.h"
 #include "model/Track.h"
 #include "model/TimeServer.h"
@@ -37,6 +38,8 @@
 #include "trackview/ui/TrackViewFrame.h"
 #include "trackview/ui/TrackViewOptionsDlg.h"
 #include "trackview/ui/XTimeRulerView.h"
+#include "trackview/ui/MainsView.h"
+#include "trackview/ui/TVBusStrips.h"
 #include "trackview/ui/resources.h"
 #include "uikit/ColorTable.h"
 #include "uikit/ui/TrackViewQuery.h"
@@ -222,6 +225,32 @@ TEST_F(TrackViewFrame, BusPaneFirstShowsAtItsLeastHeightAndKeepsItsHeight)
     EXPECT_FALSE(m_pFrame->IsBusPaneShown());
     m_pFrame->SendMessage(WM_COMMAND, ID_TV_BUS_PANE, 0);
     EXPECT_EQ(cyBuses, RowHeight(2));
+}
+
+TEST_F(TrackViewFrame, TheBusPaneShowsAStripPerMainAndAuxBus)
+{
+    auto* pBuses = dynamic_cast<CMainsView*>(m_pFrame->GetPane(2, 0));
+    ASSERT_NE(nullptr, pBuses);
+    m_pFrame->SendMessage(WM_COMMAND, ID_TV_BUS_PANE, 0);
+    PumpUiEvents();
+    CAudDocument* pAud = m_pDoc->GetSeq()->GetAudDocument();
+    ASSERT_NE(nullptr, pAud);
+    int nAux = 0;
+    for (int i = 0; i < pAud->GetFxLoopCount(); ++i)
+        nAux += pAud->GetFxLoop(i) ? 1 : 0;
+    ASSERT_EQ(pAud->GetVirtualBusCount() + nAux, pBuses->GetStripCount(true));
+    ASSERT_GT(pBuses->GetStripCount(true), 0);
+    // Main buses first, then the aux buses, in the pane's width.
+    EXPECT_NE(nullptr, dynamic_cast<CTVMainStrip*>(pBuses->GetStrip(0, true)));
+    if (nAux > 0) {
+        EXPECT_NE(nullptr, dynamic_cast<CTVAuxStrip*>(pBuses->GetStrip(pBuses->GetStripCount(true) - 1, true)));
+    }
+    CRect rcPane;
+    pBuses->GetClientRect(&rcPane);
+    CRect rcStrip;
+    pBuses->GetStrip(0, true)->GetWindowRect(&rcStrip);
+    EXPECT_EQ(rcPane.Width(), rcStrip.Width());
+    EXPECT_TRUE(pBuses->GetStrip(0, true)->IsWindowVisible());
 }
 
 TEST_F(TrackViewFrame, XKeyTogglesAutomaticCrossfadeAndItsButton)
