@@ -46,6 +46,13 @@ constexpr UINT IDS_CONSOLE_STRIP_CONNECTION_NAME = IDS_TRACK_STRIP_CONNECTION_NA
 // The main strip's output field.
 constexpr UINT IDS_MAIN_STRIP_OUTPUT_TIP = 26745;
 constexpr UINT IDS_MAIN_STRIP_OUTPUT_NONE = 26746;
+// The main strip's controls and their connections.
+constexpr UINT IDS_MAIN_STRIP_VOLUME_NAME = 26790;
+constexpr UINT IDS_MAIN_STRIP_BALANCE_NAME = 26791;
+constexpr UINT IDS_MAIN_STRIP_CONNECTION_NAME = 26792;
+constexpr UINT IDS_MAIN_STRIP_METER_TIP = 26793;
+constexpr UINT IDS_MAIN_STRIP_LEFT_PEAK_TIP = 26794;
+constexpr UINT IDS_MAIN_STRIP_RIGHT_PEAK_TIP = 26795;
 
 void RegisterConsoleUiResources();
 // The MIDI strips' fader backing picture (MidiTrackStrip.cpp).
