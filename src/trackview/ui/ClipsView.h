@@ -232,7 +232,7 @@ private:
     void BeginLasso(int x, int y);
     void EndLasso(UINT nFlags, CPoint point);
     bool SelectClipsInLasso(bool bToggle);
-    void ZoomToLasso(int nLo, bool bAlt);
+    void ZoomToLasso(int nLo, int nHi, bool bAlt);
     void CancelMode();
     // Scrolls when the point lies beyond an edge; TRUE when it did. yLasso takes y clamped to
     // the pane when the rows scrolled.

@@ -494,7 +494,7 @@ void CClipsView::EndLasso(UINT nFlags, CPoint point)
         if (nLo > nHi)
             std::swap(nLo, nHi);
         if (IsZoomLasso()) {
-            ZoomToLasso(nLo, IsAltDown());
+            ZoomToLasso(nLo, nHi, IsAltDown());
             return;
         }
         CTrkEvtSelection* pSelection = GetTrkEvtSelection();
@@ -556,7 +556,7 @@ bool CClipsView::SelectClipsInLasso(bool bToggle)
     return bChanged;
 }
 
-void CClipsView::ZoomToLasso(int nLo, bool bAlt)
+void CClipsView::ZoomToLasso(int nLo, int nHi, bool bAlt)
 {
     auto* pDoc = dynamic_cast<CBaseDocument*>(GetDocument());
     if (m_lasso.nStart == m_lasso.nEnd || m_lasso.nTop == m_lasso.nBottom) {
@@ -571,8 +571,12 @@ void CClipsView::ZoomToLasso(int nLo, bool bAlt)
             pDoc->SetCurrentItem(nNumber, FALSE);
             pDoc->NotifyViews(nullptr, kHintCurrentTrack, CBaseDocument::NumberHint((nNumber << 16) | nNumber));
         }
-    } else if (m_nLassoMode != kLassoTracks) {
-        m_pTimeRuler->ZoomToRange(m_lasso.nStart, m_lasso.nEnd);
+    } else {
+        if (m_nLassoMode != kLassoTime)
+            if (auto* pFrame = dynamic_cast<IClipsPaneFrame*>(GetParentFrame()))
+                pFrame->FitTracksToView(nLo, std::min(nHi, GetRowCount() - 1));
+        if (m_nLassoMode != kLassoTracks)
+            m_pTimeRuler->ZoomToRange(m_lasso.nStart, m_lasso.nEnd);
     }
     if (!m_bZoomLassoHeld)
         SendToFrame(ID_TV_LASSO);

@@ -854,6 +854,30 @@ TEST_F(TrackViewStrips, FittingRowsToThePaneScalesThemAndMakesTheFirstCurrent)
     EXPECT_EQ(0, m_pFrame->GetZoomHistoryCount());
 }
 
+// A zoom lasso drawn over rows 1 and 2 of the clips pane fits those rows to the pane; with the
+// lasso mode at time only the heights stay.
+TEST_F(TrackViewStrips, AZoomLassoOverRowsFitsThemToThePane)
+{
+    CClipsView* pClips = m_pFrame->GetClipsView();
+    QWidget* pWidget = pClips->GetSafeWidget();
+    const int cyPane = PaneHeight();
+    const auto lasso = [&](int nRightClicks) {
+        pClips->SetZoomLasso(true);
+        QTest::mousePress(pWidget, Qt::LeftButton, Qt::NoModifier, QPoint(50, 45));
+        QTest::mouseMove(pWidget, QPoint(300, 85));
+        for (int i = 0; i < nRightClicks; ++i)
+            pClips->SendMessage(WM_RBUTTONDOWN, MK_LBUTTON | MK_RBUTTON, MAKELPARAM(300, 85));
+        QTest::mouseRelease(pWidget, Qt::LeftButton, Qt::NoModifier, QPoint(300, 85));
+        PumpUiEvents();
+    };
+    lasso(2);
+    EXPECT_EQ(std::vector<int>(kTracks, 40), Heights()) << "time only";
+    lasso(1);
+    const int cyFitted = static_cast<int>(40 * (static_cast<double>(cyPane) / 80) + 0.5);
+    EXPECT_EQ((std::vector<int>{40, cyFitted, cyFitted, 40, 40, 40}), Heights());
+    EXPECT_EQ(1, m_pPane->GetFirstShown());
+}
+
 // The M key opens the track manager over every strip, the selected track's line selected; the
 // lines unchecked there hide their strips and the clips pane's rows.
 TEST_F(TrackViewStrips, TheMKeyOpensTheTrackManagerWhoseChecksShowAndHideStrips)
