@@ -7,6 +7,8 @@
 
 // The resource id of the project document: its title string, menu and accelerators.
 constexpr UINT IDR_PROJECT = 158;
+// The track context menu: its first pop-up holds the project menu's Track items.
+constexpr UINT IDR_TRACK_CONTEXT_MENU = 340;
 
 class CZentrickDocTemplate : public CBaseDocTemplate
 {

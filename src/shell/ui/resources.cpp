@@ -42,6 +42,25 @@ namespace {
 
 constexpr WORD kVkF4 = VK_F1 + 3;
 
+// The Track menu, whose items the track context menu repeats.
+CMenuTemplateItem TrackMenuPopup(const char* pszName)
+{
+    return MenuPopup(pszName,
+                     {MenuPopup("Свойства",
+                                {MenuItem("Имя...", ID_TRACK_NAME), MenuItem("Выводы...", ID_TRACK_PORT),
+                                 MenuItem("Вводы...", ID_TRACK_INPUTS), MenuItem("Канал...", ID_TRACK_CHANNEL),
+                                 MenuItem("ключ+...", ID_TRACK_KEY_PLUS), MenuItem("Скор.+...", ID_TRACK_VEL_PLUS),
+                                 MenuItem("Время+...", ID_TRACK_TIME_PLUS), MenuItem("Банк...", ID_TRACK_BANK),
+                                 MenuItem("Патч...", ID_TRACK_PATCH), MenuItem("Звук...", ID_TRACK_VOLUME),
+                                 MenuItem("Прокрутка...", ID_TRACK_PAN)}),
+                      MenuItem("Приглушить", ID_TRACK_MUTE), MenuItem("Архив", ID_TRACK_ARCHIVE),
+                      MenuItem("Соло", ID_TRACK_SOLO), MenuItem("Ручка для записи", ID_TRACK_ARM),
+                      MenuItem("Ручка для автоматизации", ID_TRACK_AUTOMATION_ARM), MenuSeparator(),
+                      MenuItem("Клон...", ID_TRACK_CLONE), MenuItem("Стиреть", ID_TRACK_WIPE),
+                      MenuItem("Сортировать...", ID_TRACK_SORT), MenuSeparator(),
+                      MenuItem("Свойства дорожки...", ID_TRACK_PROPERTIES)});
+}
+
 } // namespace
 
 void RegisterShellUiResources()
@@ -424,20 +443,7 @@ void RegisterShellUiResources()
                               MenuItem("Банк/Исправить изменения...", ID_INSERT_BANK_PATCH),
                               MenuItem("Импорт Аудио...", ID_INSERT_AUDIO_FILE),
                               MenuItem("Вставить время/Размеры...", ID_INSERT_TIME)}),
-        MenuPopup("Дорожка",
-                  {MenuPopup("Свойства",
-                             {MenuItem("Имя...", ID_TRACK_NAME), MenuItem("Выводы...", ID_TRACK_PORT),
-                              MenuItem("Вводы...", ID_TRACK_INPUTS), MenuItem("Канал...", ID_TRACK_CHANNEL),
-                              MenuItem("ключ+...", ID_TRACK_KEY_PLUS), MenuItem("Скор.+...", ID_TRACK_VEL_PLUS),
-                              MenuItem("Время+...", ID_TRACK_TIME_PLUS), MenuItem("Банк...", ID_TRACK_BANK),
-                              MenuItem("Патч...", ID_TRACK_PATCH), MenuItem("Звук...", ID_TRACK_VOLUME),
-                              MenuItem("Прокрутка...", ID_TRACK_PAN)}),
-                   MenuItem("Приглушить", ID_TRACK_MUTE), MenuItem("Архив", ID_TRACK_ARCHIVE),
-                   MenuItem("Соло", ID_TRACK_SOLO), MenuItem("Ручка для записи", ID_TRACK_ARM),
-                   MenuItem("Ручка для автоматизации", ID_TRACK_AUTOMATION_ARM), MenuSeparator(),
-                   MenuItem("Клон...", ID_TRACK_CLONE), MenuItem("Стиреть", ID_TRACK_WIPE),
-                   MenuItem("Сортировать...", ID_TRACK_SORT), MenuSeparator(),
-                   MenuItem("Свойства дорожки...", ID_TRACK_PROPERTIES)}),
+        TrackMenuPopup("Дорожка"),
         MenuPopup("&Вид", {MenuItem("События", ID_VIEW_EVENT_LIST), MenuItem("Пианино", ID_VIEW_PIANO_ROLL),
                            MenuItem("Нотный Стан", ID_VIEW_STAFF), MenuItem("Консоль", ID_VIEW_CONSOLE),
                            MenuItem("Информация...", ID_VIEW_FILE_INFO),
@@ -473,6 +479,7 @@ void RegisterShellUiResources()
     };
     AddAcceleratorTexts(projectMenu, {&mainKeys, &projectKeys});
     GetResources().RegisterMenu("shell", IDR_PROJECT, projectMenu);
+    GetResources().RegisterMenu("shell", IDR_TRACK_CONTEXT_MENU, {TrackMenuPopup("")});
 
     // The lock button's and the layout file's pictures: black, dark grey, light grey (the face)
     // and white take the system colours when loaded.

@@ -23,6 +23,7 @@
 #include "platform/ui/WinDefs.h"
 #include "shell/EditCommandIds.h"
 #include "shell/ui/ZentrickDoc.h"
+#include "shell/ui/ZentrickDocTemplate.h"
 #include "trackview/StripGeometry.h"
 #include "trackview/TrackViewState.h"
 #include "trackview/ui/TVAudioTrackStrip.h"
@@ -33,6 +34,7 @@
 #include "trackview/ui/TrackViewFrame.h"
 #include "trackview/ui/XTimeRulerView.h"
 #include "trackview/ui/resources.h"
+#include "uikit/ui/PruneMenuItems.h"
 #include "uikit/ui/TimeRulerBase.h"
 
 namespace {
@@ -1001,6 +1003,26 @@ void CTrackView::OnMouseMove(UINT nFlags, CPoint point)
     else if (point.y >= rc.bottom)
         SetTopStrip(GetFirstShown() + 1);
     SelectPassedStrips(std::clamp(StripIndexAt(point), GetFirstShown(), GetStripCount(false) - 1));
+}
+
+void CTrackView::OnContextMenu(CWnd* pWnd, CPoint point)
+{
+    if (pWnd != this)
+        return;
+    if (point.x == -1 && point.y == -1) {
+        point = CPoint(0, 0);
+        ClientToScreen(&point);
+    }
+    CMenu menu;
+    if (!menu.LoadMenu(IDR_TRACK_CONTEXT_MENU))
+        return;
+    CMenu* pPopup = menu.GetSubMenu(0);
+    CFrameWnd* pFrame = GetParentFrame();
+    if (!pPopup || !pFrame)
+        return;
+    PruneMenuItems(pPopup->GetSafeHmenu());
+    // The frame routes the Track commands to the project, as from its menu bar.
+    pPopup->TrackPopupMenu(TPM_LEFTALIGN | TPM_RIGHTBUTTON, point.x, point.y, pFrame);
 }
 
 void CTrackView::OnLButtonUp(UINT nFlags, CPoint point)

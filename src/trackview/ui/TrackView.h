@@ -161,6 +161,9 @@ protected:
     void OnDraw(CDC* pDC) override;
     void OnMouseMove(UINT nFlags, CPoint point) override;
     void OnLButtonUp(UINT nFlags, CPoint point) override;
+    // The track context menu, for a click on the pane itself (strips offer their own menus) or
+    // for the keyboard's request, which comes with the point (-1, -1).
+    void OnContextMenu(CWnd* pWnd, CPoint point) override;
     void OnKeyDown(UINT nChar, UINT nRepCnt, UINT nFlags) override;
     void OnKeyUp(UINT nChar, UINT nRepCnt, UINT nFlags) override;
     void OnTimer(UINT_PTR nIDEvent) override;

@@ -1,0 +1,64 @@
+#include <gtest/gtest.h>
+
+#include <algorithm>
+
+#include "model/Seq.h"
+#include "model/Track.h"
+#include "platform/ui/UiTesting.h"
+#include "shell/EditCommandIds.h"
+#include "trackview/ui/ClipsView.h"
+#include "trackview/ui/TrackView.h"
+#include "trackview/ui/tests/TrackViewProgramSuite.h"
+#include "uikit/ui/tests/RulerTestHost.h"
+
+namespace {
+
+class TrackViewPaneMenu : public CTrackViewProgramSuite
+{
+protected:
+    void SetUp() override
+    {
+        CTrackViewProgramSuite::SetUp();
+        m_pPane = dynamic_cast<CTrackView*>(m_pFrame->GetPane(1, 0));
+        ASSERT_NE(nullptr, m_pPane);
+        CSeq* pSeq = m_pDoc->GetSeq();
+        for (int n = 0; n < 2047; ++n)
+            if (CTrack* pTrack = pSeq->GetTrack(n))
+                CTrack::Delete(pTrack);
+        for (int n = 0; n < 2; ++n)
+            CTrack::Create(pSeq, n, 0);
+        m_pDoc->RebuildTrackDict();
+        m_pDoc->SetCurrentItem(1, FALSE);
+        m_pDoc->UpdateAllViews(nullptr, 0, nullptr);
+        PumpUiEvents();
+    }
+
+    CTrackView* m_pPane = nullptr;
+};
+
+bool Has(const std::vector<UINT>& ids, UINT nId)
+{
+    return std::find(ids.begin(), ids.end(), nId) != ids.end();
+}
+
+}   // namespace
+
+// The pane's own context menu (the keyboard's request, or a click beside the strips) is the
+// Track menu; its commands reach the project like the menu bar's.
+TEST_F(TrackViewPaneMenu, ThePaneOffersTheTrackMenuAndItsCommandsReachTheProject)
+{
+    ruler_test::CShownMenu shown;
+    ruler_test::RecordMenuAndChoose(&shown, ID_TRACK_MUTE);
+    m_pPane->SendMessage(WM_CONTEXTMENU, reinterpret_cast<WPARAM>(m_pPane->m_hWnd), MAKELPARAM(-1, -1));
+    PumpUiEvents();
+    for (UINT nId : {ID_TRACK_MUTE, ID_TRACK_SOLO, ID_TRACK_PROPERTIES, ID_TRACK_NAME})
+        EXPECT_TRUE(Has(shown.enabled, nId)) << nId;
+    EXPECT_TRUE(m_pDoc->GetSeq()->GetTrack(1)->GetProps().GetFlags() & CTrackProps::kMute);
+    EXPECT_FALSE(m_pDoc->GetSeq()->GetTrack(0)->GetProps().GetFlags() & CTrackProps::kMute);
+
+    // A request passed up from a child window is the child's to answer.
+    CWnd* pChild = m_pFrame->GetClipsView();
+    ASSERT_NE(nullptr, pChild);
+    m_pPane->SendMessage(WM_CONTEXTMENU, reinterpret_cast<WPARAM>(pChild->m_hWnd), MAKELPARAM(10, 10));
+    EXPECT_EQ(nullptr, QApplication::activePopupWidget());
+}
