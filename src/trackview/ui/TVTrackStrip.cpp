@@ -31,6 +31,7 @@
 #include "trackview/ui/TVStripHeaderControls.h"
 #include "trackview/ui/TrackViewServices.h"
 #include "uikit/ColorTable.h"
+#include "uikit/ui/EffectPropsHooks.h"
 #include "uikit/ui/TVMSRButtons.h"
 #include "uikit/ui/resources.h"
 
@@ -210,6 +211,13 @@ BOOL CTVTrackStrip::GetEffectChain(IFxChain** ppChain)
         m_pFxInsert->Release();
     m_pFxInsert = pInsert;
     return TRUE;
+}
+
+BOOL CTVTrackStrip::ShowSelectedEffect()
+{
+    if (!m_pFx || m_pFx->GetSelection() < 0)
+        return FALSE;
+    return ShowPlugInProps(m_pFx->GetChain(), m_pFx->GetSelection(), this);
 }
 
 void CTVTrackStrip::BindEffectsBin(bool bForce)

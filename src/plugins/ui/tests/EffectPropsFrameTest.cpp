@@ -1,0 +1,187 @@
+#include "plugins/ui/EffectPropsFrame.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "platform/audioengine/AudFx.h"
+#include "platform/base/CodePage.h"
+#include "platform/base/MediaParams.h"
+#include "platform/ui/UiTesting.h"
+#include "uikit/ui/EffectPropsHooks.h"
+
+namespace {
+
+struct ParamRow
+{
+    const char* pszLabel;
+    float fMin;
+    float fMax;
+    const char* pszUnit;
+};
+
+// An effect that describes the given parameters.
+class CDescribedEffect final : public CUnknownImpl<IMediaParamInfo>
+{
+public:
+    explicit CDescribedEffect(std::vector<ParamRow> rows) : m_rows(std::move(rows)) {}
+    HRESULT GetParamCount(DWORD* pdwParams) override
+    {
+        *pdwParams = static_cast<DWORD>(m_rows.size());
+        return S_OK;
+    }
+    HRESULT GetParamInfo(DWORD dwIndex, MP_PARAMINFO* pInfo) override
+    {
+        if (dwIndex >= m_rows.size())
+            return E_INVALIDARG;
+        const ParamRow& row = m_rows[dwIndex];
+        *pInfo = MP_PARAMINFO();
+        pInfo->mpdMinValue = row.fMin;
+        pInfo->mpdMaxValue = row.fMax;
+        const std::u16string label = Utf8ToUtf16(row.pszLabel);
+        const std::u16string unit = Utf8ToUtf16(row.pszUnit);
+        std::copy_n(label.begin(), std::min<size_t>(label.size(), 31), pInfo->szLabel);
+        std::copy_n(unit.begin(), std::min<size_t>(unit.size(), 31), pInfo->szUnitText);
+        return S_OK;
+    }
+    ULONG CountRefs()
+    {
+        AddRef();
+        return Release();
+    }
+
+private:
+    std::vector<ParamRow> m_rows;
+};
+
+// A chain over effects the test made; it names each effect "Effect N".
+class CListChain final : public CUnknownImpl<IFxChain>
+{
+public:
+    std::vector<CDescribedEffect*> m_effects;    // with a reference each
+    ~CListChain() override
+    {
+        for (CDescribedEffect* pEffect : m_effects)
+            pEffect->Release();
+    }
+    int GetCount() override { return static_cast<int>(m_effects.size()); }
+    HRESULT OnTrackNumberChanged(int) override { return S_OK; }
+    HRESULT Insert(int, const CFxInfo*) override { return E_FAIL; }
+    BOOL GetInfo(int nIndex, CFxInfo* pInfo) override
+    {
+        *pInfo = CFxInfo();
+        if (nIndex < 0 || nIndex >= GetCount())
+            return FALSE;
+        pInfo->dwVersion = 2;
+        std::snprintf(pInfo->szName, sizeof(pInfo->szName), "Effect %d", nIndex + 1);
+        return TRUE;
+    }
+    BOOL GetUnknown(int nIndex, IUnknown** ppUnknown) override
+    {
+        *ppUnknown = nullptr;
+        if (nIndex < 0 || nIndex >= GetCount())
+            return FALSE;
+        *ppUnknown = static_cast<IMediaParamInfo*>(m_effects[static_cast<size_t>(nIndex)]);
+        (*ppUnknown)->AddRef();
+        return TRUE;
+    }
+    BOOL Remove(int nIndex) override
+    {
+        if (nIndex < 0 || nIndex >= GetCount())
+            return FALSE;
+        m_effects[static_cast<size_t>(nIndex)]->Release();
+        m_effects.erase(m_effects.begin() + nIndex);
+        return TRUE;
+    }
+};
+
+IUnknown* Identity(CDescribedEffect* pEffect)
+{
+    return static_cast<IMediaParamInfo*>(pEffect);
+}
+
+class EffectPropsFrame : public testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        InitUiForTesting();
+        SetPlugInPropsHooks(&CEffectPropsFrame::Open, &CEffectPropsFrame::Close);
+        m_pChain = new CListChain;
+        m_pChain->m_effects.push_back(new CDescribedEffect({{"Gain", -90, 24, "dB"}, {"Mix", 0, 1, ""}}));
+        m_pChain->m_effects.push_back(new CDescribedEffect({}));
+    }
+    void TearDown() override
+    {
+        for (CDescribedEffect* pEffect : m_pChain->m_effects)
+            CEffectPropsFrame::Close(Identity(pEffect));
+        SetPlugInPropsHooks(nullptr, nullptr);
+        m_pChain->Release();
+    }
+    CListChain* m_pChain = nullptr;
+};
+
+TEST_F(EffectPropsFrame, OpeningAnEffectTwiceShowsOneWindowHoldingOneReference)
+{
+    CDescribedEffect* pEffect = m_pChain->m_effects[0];
+    const ULONG nRefsBefore = pEffect->CountRefs();
+    ASSERT_TRUE(ShowPlugInProps(m_pChain, 0, nullptr));
+    CEffectPropsFrame* pFrame = CEffectPropsFrame::Find(Identity(pEffect));
+    ASSERT_NE(pFrame, nullptr);
+    EXPECT_EQ(pEffect->CountRefs(), nRefsBefore + 1);
+    ASSERT_TRUE(ShowPlugInProps(m_pChain, 0, nullptr));
+    EXPECT_EQ(CEffectPropsFrame::Find(Identity(pEffect)), pFrame);
+    EXPECT_EQ(pEffect->CountRefs(), nRefsBefore + 1);
+    EXPECT_TRUE(CEffectPropsFrame::IsFrame(pFrame));
+    CString strTitle;
+    pFrame->GetWindowText(strTitle);
+    EXPECT_STREQ(strTitle.c_str(), "Effect 1");
+
+    // The other effect gets a window of its own, without rows for want of parameters.
+    ASSERT_TRUE(ShowPlugInProps(m_pChain, 1, nullptr));
+    CEffectPropsFrame* pOther = CEffectPropsFrame::Find(Identity(m_pChain->m_effects[1]));
+    ASSERT_NE(pOther, nullptr);
+    EXPECT_NE(pOther, pFrame);
+    EXPECT_EQ(pOther->GetRowCount(), 0);
+}
+
+TEST_F(EffectPropsFrame, RowsDescribeTheParametersInOrder)
+{
+    ASSERT_TRUE(ShowPlugInProps(m_pChain, 0, nullptr));
+    CEffectPropsFrame* pFrame = CEffectPropsFrame::Find(Identity(m_pChain->m_effects[0]));
+    ASSERT_NE(pFrame, nullptr);
+    const char* const expected[] = {"Gain: -90 … 24 dB", "Mix: 0 … 1"};
+    ASSERT_EQ(pFrame->GetRowCount(), 2);
+    for (int i = 0; i < 2; ++i)
+        EXPECT_STREQ(pFrame->GetRowText(i).c_str(), expected[i]) << i;
+}
+
+TEST_F(EffectPropsFrame, RemovingTheEffectClosesItsWindowAndReleasesIt)
+{
+    CDescribedEffect* pEffect = m_pChain->m_effects[0];
+    pEffect->AddRef();
+    const ULONG nRefsBefore = pEffect->CountRefs();
+    ASSERT_TRUE(ShowPlugInProps(m_pChain, 0, nullptr));
+    CEffectPropsFrame* pFrame = CEffectPropsFrame::Find(Identity(pEffect));
+    ASSERT_NE(pFrame, nullptr);
+    ClosePlugInProps(m_pChain, 0);
+    EXPECT_EQ(CEffectPropsFrame::Find(Identity(pEffect)), nullptr);
+    EXPECT_FALSE(CEffectPropsFrame::IsFrame(pFrame));
+    EXPECT_EQ(pEffect->CountRefs(), nRefsBefore);
+    pEffect->Release();
+}
+
+TEST_F(EffectPropsFrame, NoEffectNoWindow)
+{
+    EXPECT_FALSE(ShowPlugInProps(m_pChain, 2, nullptr));
+    EXPECT_FALSE(ShowPlugInProps(m_pChain, -1, nullptr));
+    EXPECT_FALSE(ShowPlugInProps(nullptr, 0, nullptr));
+    ClosePlugInProps(m_pChain, 5);
+    SetPlugInPropsHooks(nullptr, nullptr);
+    EXPECT_FALSE(ShowPlugInProps(m_pChain, 0, nullptr));
+}
+
+}   // namespace
