@@ -1,6 +1,7 @@
 #include "plugins/ui/EffectPropsFrame.h"
 
 #include <algorithm>
+#include <cmath>
 
 #include "platform/audioengine/AudFx.h"
 #include "platform/base/CodePage.h"
@@ -10,7 +11,10 @@
 
 namespace {
 
-constexpr int kRowHeight = 20;
+constexpr int kLineHeight = 20;
+constexpr int kRowHeight = 2 * kLineHeight;
+constexpr int kSliderWidth = 240;
+constexpr int kFloatSteps = 1000;
 constexpr int kMargin = 8;
 constexpr int kFrameWidth = 360;
 constexpr int kCaptionAndBorders = 40;
@@ -36,7 +40,44 @@ CString RowText(DWORD dwIndex, const MP_PARAMINFO& info)
     return strText;
 }
 
+// Slider positions: one per whole number for parameters of whole values, kFloatSteps across the
+// range for the others.
+int StepCount(const MP_PARAMINFO& info)
+{
+    const double dSpan = static_cast<double>(info.mpdMaxValue) - info.mpdMinValue;
+    if (dSpan <= 0)
+        return 0;
+    return info.mpType == MPT_FLOAT ? kFloatSteps : std::max(1, static_cast<int>(std::lround(dSpan)));
+}
+
+MP_DATA PositionValue(const MP_PARAMINFO& info, int nPos)
+{
+    const int nSteps = StepCount(info);
+    if (nSteps == 0)
+        return info.mpdMinValue;
+    return static_cast<MP_DATA>(info.mpdMinValue +
+                                (static_cast<double>(info.mpdMaxValue) - info.mpdMinValue) * nPos / nSteps);
+}
+
+int ValuePosition(const MP_PARAMINFO& info, MP_DATA value)
+{
+    const int nSteps = StepCount(info);
+    if (nSteps == 0)
+        return 0;
+    const double dSpan = static_cast<double>(info.mpdMaxValue) - info.mpdMinValue;
+    return std::clamp(static_cast<int>(std::lround((value - info.mpdMinValue) / dSpan * nSteps)), 0, nSteps);
+}
+
 }   // namespace
+
+struct CEffectPropsFrame::CRow
+{
+    DWORD dwIndex = 0;
+    MP_PARAMINFO info;
+    CStatic label;
+    std::unique_ptr<CSliderCtrl> pSlider;
+    CStatic value;
+};
 
 std::map<IUnknown*, CEffectPropsFrame*>& CEffectPropsFrame::Frames()
 {
@@ -106,37 +147,100 @@ CString CEffectPropsFrame::GetRowText(int nRow) const
 {
     CString strText;
     if (nRow >= 0 && nRow < GetRowCount())
-        m_rows[static_cast<size_t>(nRow)]->GetWindowText(strText);
+        m_rows[static_cast<size_t>(nRow)]->label.GetWindowText(strText);
     return strText;
+}
+
+CSliderCtrl* CEffectPropsFrame::GetRowSlider(int nRow) const
+{
+    return nRow >= 0 && nRow < GetRowCount() ? m_rows[static_cast<size_t>(nRow)]->pSlider.get() : nullptr;
+}
+
+CString CEffectPropsFrame::GetRowValueText(int nRow) const
+{
+    CString strText;
+    if (nRow >= 0 && nRow < GetRowCount())
+        m_rows[static_cast<size_t>(nRow)]->value.GetWindowText(strText);
+    return strText;
+}
+
+void CEffectPropsFrame::ShowValue(CRow& row)
+{
+    IMediaParams* pValues = nullptr;
+    if (FAILED(m_pEffect->QueryInterface(IID_IMediaParams, reinterpret_cast<void**>(&pValues))))
+        return;
+    MP_DATA value = 0;
+    if (SUCCEEDED(pValues->GetParam(row.dwIndex, &value))) {
+        CString strValue;
+        strValue.Format("%g", static_cast<double>(value));
+        row.value.SetWindowText(strValue);
+        if (row.pSlider)
+            row.pSlider->SetPos(ValuePosition(row.info, value));
+    }
+    pValues->Release();
+}
+
+void CEffectPropsFrame::OnHScroll(UINT nSBCode, UINT nPos, CScrollBar* pScrollBar)
+{
+    const HWND hSlider = pScrollBar ? reinterpret_cast<CWnd*>(pScrollBar)->m_hWnd : nullptr;
+    const auto it = std::find_if(m_rows.begin(), m_rows.end(), [hSlider](const std::unique_ptr<CRow>& pRow) {
+        return pRow->pSlider && pRow->pSlider->m_hWnd == hSlider;
+    });
+    if (it == m_rows.end()) {
+        CWnd::OnHScroll(nSBCode, nPos, pScrollBar);
+        return;
+    }
+    CRow& row = **it;
+    IMediaParams* pValues = nullptr;
+    if (FAILED(m_pEffect->QueryInterface(IID_IMediaParams, reinterpret_cast<void**>(&pValues))))
+        return;
+    pValues->SetParam(row.dwIndex, PositionValue(row.info, row.pSlider->GetPos()));
+    pValues->Release();
+    ShowValue(row);
 }
 
 BOOL CEffectPropsFrame::CreateFrame(const CString& strTitle, CWnd* pParent)
 {
-    std::vector<CString> texts;
     IMediaParamInfo* pParams = nullptr;
     if (SUCCEEDED(m_pEffect->QueryInterface(IID_IMediaParamInfo, reinterpret_cast<void**>(&pParams)))) {
         DWORD dwCount = 0;
         if (SUCCEEDED(pParams->GetParamCount(&dwCount))) {
             for (DWORD i = 0; i < dwCount; ++i) {
-                MP_PARAMINFO info;
-                if (SUCCEEDED(pParams->GetParamInfo(i, &info)))
-                    texts.push_back(RowText(i, info));
+                auto pRow = std::make_unique<CRow>();
+                pRow->dwIndex = i;
+                if (SUCCEEDED(pParams->GetParamInfo(i, &pRow->info)))
+                    m_rows.push_back(std::move(pRow));
             }
         }
         pParams->Release();
     }
-    const int nHeight = kMargin * 2 + kRowHeight * std::max<int>(1, static_cast<int>(texts.size()));
+    IMediaParams* pValues = nullptr;
+    const bool bSettable = SUCCEEDED(m_pEffect->QueryInterface(IID_IMediaParams, reinterpret_cast<void**>(&pValues)));
+    if (bSettable)
+        pValues->Release();
+
+    const int nHeight = kMargin * 2 + kRowHeight * std::max<int>(1, GetRowCount());
     const CRect rcFrame(100, 100, 100 + kFrameWidth, 100 + nHeight + kCaptionAndBorders);
     if (!CreateEx(0, "EffectPropsFrame", strTitle, WS_OVERLAPPED | WS_CAPTION | WS_SYSMENU, rcFrame, pParent, 0))
         return FALSE;
     CRect rcClient;
     GetClientRect(&rcClient);
+    const int nRight = rcClient.right - kMargin;
     int y = kMargin;
-    for (const CString& strText : texts) {
-        auto pRow = std::make_unique<CStatic>();
-        pRow->Create(strText, WS_CHILD | WS_VISIBLE, CRect(kMargin, y, rcClient.right - kMargin, y + kRowHeight), this);
-        m_rows.push_back(std::move(pRow));
-        y += kRowHeight;
+    for (const std::unique_ptr<CRow>& pRow : m_rows) {
+        pRow->label.Create(RowText(pRow->dwIndex, pRow->info), WS_CHILD | WS_VISIBLE,
+                           CRect(kMargin, y, nRight, y + kLineHeight), this);
+        y += kLineHeight;
+        if (bSettable && StepCount(pRow->info) > 0) {
+            pRow->pSlider = std::make_unique<CSliderCtrl>();
+            pRow->pSlider->Create(WS_CHILD | WS_VISIBLE | WS_TABSTOP,
+                                  CRect(kMargin, y, kMargin + kSliderWidth, y + kLineHeight), this, 0);
+            pRow->pSlider->SetRange(0, StepCount(pRow->info));
+        }
+        pRow->value.Create("", WS_CHILD | WS_VISIBLE, CRect(kMargin + kSliderWidth + kMargin, y, nRight, y + kLineHeight),
+                           this);
+        ShowValue(*pRow);
+        y += kLineHeight;
     }
     ShowWindow(SW_SHOW);
     return TRUE;

@@ -1,6 +1,8 @@
 #pragma once
 // The property window of one effect of a chain: a free-standing window titled with the effect's
-// name that lists the effect's parameters (label, range and unit) as the effect describes them.
+// name that lists the effect's parameters (label, range and unit) as the effect describes them,
+// each with a slider and its value text when the effect lets its values be set; moving a slider
+// sets the parameter at once.
 // There is at most one window per effect instance; opening an effect whose window is open brings
 // that window forward. The window holds a reference on the effect until it closes, and closes
 // when the effect leaves its chain.
@@ -30,20 +32,27 @@ public:
     static BOOL IsFrame(CWnd* pWnd);
 
     IUnknown* GetEffect() const { return m_pEffect; }
-    // The parameter rows' texts, in the effect's order.
+    // The parameter rows, in the effect's order: the label text, the slider (null when the
+    // values cannot be set) and the value text.
     int GetRowCount() const { return static_cast<int>(m_rows.size()); }
     CString GetRowText(int nRow) const;
+    CSliderCtrl* GetRowSlider(int nRow) const;
+    CString GetRowValueText(int nRow) const;
 
 protected:
+    void OnHScroll(UINT nSBCode, UINT nPos, CScrollBar* pScrollBar) override;
     void PostNcDestroy() override;
 
 private:
     explicit CEffectPropsFrame(IUnknown* pEffect);
     ~CEffectPropsFrame() override;
+    struct CRow;
+
     BOOL CreateFrame(const CString& strTitle, CWnd* pParent);
+    void ShowValue(CRow& row);
 
     static std::map<IUnknown*, CEffectPropsFrame*>& Frames();
 
     IUnknown* m_pEffect;            // the effect's identity, with a reference
-    std::vector<std::unique_ptr<CStatic>> m_rows;
+    std::vector<std::unique_ptr<CRow>> m_rows;
 };

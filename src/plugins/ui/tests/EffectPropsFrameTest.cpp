@@ -21,13 +21,43 @@ struct ParamRow
     float fMin;
     float fMax;
     const char* pszUnit;
+    MP_TYPE type = MPT_FLOAT;
 };
 
-// An effect that describes the given parameters.
-class CDescribedEffect final : public CUnknownImpl<IMediaParamInfo>
+// An effect that describes the given parameters, each at its minimum, and lets them be set
+// unless told not to.
+class CDescribedEffect final : public CUnknownImpl<IMediaParamInfo, IMediaParams>
 {
 public:
-    explicit CDescribedEffect(std::vector<ParamRow> rows) : m_rows(std::move(rows)) {}
+    explicit CDescribedEffect(std::vector<ParamRow> rows, bool bSettable = true)
+        : m_rows(std::move(rows)), m_bSettable(bSettable)
+    {
+        for (const ParamRow& row : m_rows)
+            m_values.push_back(row.fMin);
+    }
+    HRESULT QueryInterface(REFIID riid, void** ppvObject) override
+    {
+        if (riid == IID_IMediaParams && !m_bSettable) {
+            *ppvObject = nullptr;
+            return E_NOINTERFACE;
+        }
+        return CUnknownImpl::QueryInterface(riid, ppvObject);
+    }
+    HRESULT GetParam(DWORD dwIndex, MP_DATA* pValue) override
+    {
+        if (dwIndex >= m_values.size())
+            return E_INVALIDARG;
+        *pValue = m_values[dwIndex];
+        return S_OK;
+    }
+    HRESULT SetParam(DWORD dwIndex, MP_DATA value) override
+    {
+        if (dwIndex >= m_values.size())
+            return E_INVALIDARG;
+        m_values[dwIndex] = value;
+        return S_OK;
+    }
+    std::vector<MP_DATA> m_values;
     HRESULT GetParamCount(DWORD* pdwParams) override
     {
         *pdwParams = static_cast<DWORD>(m_rows.size());
@@ -39,6 +69,7 @@ public:
             return E_INVALIDARG;
         const ParamRow& row = m_rows[dwIndex];
         *pInfo = MP_PARAMINFO();
+        pInfo->mpType = row.type;
         pInfo->mpdMinValue = row.fMin;
         pInfo->mpdMaxValue = row.fMax;
         const std::u16string label = Utf8ToUtf16(row.pszLabel);
@@ -55,6 +86,7 @@ public:
 
 private:
     std::vector<ParamRow> m_rows;
+    bool m_bSettable;
 };
 
 // A chain over effects the test made; it names each effect "Effect N".
@@ -84,7 +116,7 @@ public:
         *ppUnknown = nullptr;
         if (nIndex < 0 || nIndex >= GetCount())
             return FALSE;
-        *ppUnknown = static_cast<IMediaParamInfo*>(m_effects[static_cast<size_t>(nIndex)]);
+        *ppUnknown = static_cast<IMediaParams*>(m_effects[static_cast<size_t>(nIndex)]);
         (*ppUnknown)->AddRef();
         return TRUE;
     }
@@ -113,6 +145,8 @@ protected:
         m_pChain = new CListChain;
         m_pChain->m_effects.push_back(new CDescribedEffect({{"Gain", -90, 24, "dB"}, {"Mix", 0, 1, ""}}));
         m_pChain->m_effects.push_back(new CDescribedEffect({}));
+        m_pChain->m_effects.push_back(new CDescribedEffect({{"Steps", 0, 4, "", MPT_INT}}));
+        m_pChain->m_effects.push_back(new CDescribedEffect({{"Gain", -90, 24, "dB"}}, false));
     }
     void TearDown() override
     {
@@ -159,6 +193,57 @@ TEST_F(EffectPropsFrame, RowsDescribeTheParametersInOrder)
         EXPECT_STREQ(pFrame->GetRowText(i).c_str(), expected[i]) << i;
 }
 
+// Moves row nRow's slider to nPos as the slider itself reports it.
+void MoveSlider(CEffectPropsFrame* pFrame, int nRow, int nPos)
+{
+    CSliderCtrl* pSlider = pFrame->GetRowSlider(nRow);
+    pSlider->SetPos(nPos);
+    pFrame->SendMessage(WM_HSCROLL, MAKEWPARAM(SB_THUMBPOSITION, nPos), reinterpret_cast<LPARAM>(pSlider->m_hWnd));
+}
+
+TEST_F(EffectPropsFrame, MovingASliderSetsItsParameterAtOnce)
+{
+    struct Case
+    {
+        int nEffect;
+        int nRow;
+        int nSteps;
+        int nPos;
+        float fValue;
+        const char* pszText;
+    };
+    const Case cases[] = {
+        {0, 0, 1000, 500, -33.0f, "-33"},
+        {0, 1, 1000, 1000, 1.0f, "1"},
+        {2, 0, 4, 3, 3.0f, "3"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.pszText);
+        CDescribedEffect* pEffect = m_pChain->m_effects[static_cast<size_t>(c.nEffect)];
+        ASSERT_TRUE(ShowPlugInProps(m_pChain, c.nEffect, nullptr));
+        CEffectPropsFrame* pFrame = CEffectPropsFrame::Find(Identity(pEffect));
+        ASSERT_NE(pFrame, nullptr);
+        CSliderCtrl* pSlider = pFrame->GetRowSlider(c.nRow);
+        ASSERT_NE(pSlider, nullptr);
+        EXPECT_EQ(pSlider->GetRangeMax(), c.nSteps);
+        EXPECT_EQ(pSlider->GetPos(), 0);    // every value starts at its minimum
+        MoveSlider(pFrame, c.nRow, c.nPos);
+        EXPECT_FLOAT_EQ(pEffect->m_values[static_cast<size_t>(c.nRow)], c.fValue);
+        EXPECT_STREQ(pFrame->GetRowValueText(c.nRow).c_str(), c.pszText);
+    }
+}
+
+TEST_F(EffectPropsFrame, AnEffectWhoseValuesCannotBeSetShowsNoSliders)
+{
+    ASSERT_TRUE(ShowPlugInProps(m_pChain, 3, nullptr));
+    CEffectPropsFrame* pFrame = CEffectPropsFrame::Find(Identity(m_pChain->m_effects[3]));
+    ASSERT_NE(pFrame, nullptr);
+    ASSERT_EQ(pFrame->GetRowCount(), 1);
+    EXPECT_STREQ(pFrame->GetRowText(0).c_str(), "Gain: -90 … 24 dB");
+    EXPECT_EQ(pFrame->GetRowSlider(0), nullptr);
+    EXPECT_STREQ(pFrame->GetRowValueText(0).c_str(), "");
+}
+
 TEST_F(EffectPropsFrame, RemovingTheEffectClosesItsWindowAndReleasesIt)
 {
     CDescribedEffect* pEffect = m_pChain->m_effects[0];
@@ -176,7 +261,7 @@ TEST_F(EffectPropsFrame, RemovingTheEffectClosesItsWindowAndReleasesIt)
 
 TEST_F(EffectPropsFrame, NoEffectNoWindow)
 {
-    EXPECT_FALSE(ShowPlugInProps(m_pChain, 2, nullptr));
+    EXPECT_FALSE(ShowPlugInProps(m_pChain, 4, nullptr));
     EXPECT_FALSE(ShowPlugInProps(m_pChain, -1, nullptr));
     EXPECT_FALSE(ShowPlugInProps(nullptr, 0, nullptr));
     ClosePlugInProps(m_pChain, 5);
