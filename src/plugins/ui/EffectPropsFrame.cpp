@@ -114,6 +114,10 @@ BOOL CEffectPropsFrame::Open(IFxChain* pChain, int nIndex, CWnd* pParent)
         pOpen->SetFocus();
         return TRUE;
     }
+    // Owned by the top-level window the opener sits in: strips and bins are remade as their
+    // panes rebuild, and the window stays open through that.
+    while (pParent && (pParent->GetStyle() & WS_CHILD))
+        pParent = pParent->GetParent();
     auto* pFrame = new CEffectPropsFrame(pEffect);
     pEffect->Release();
     info.szName[sizeof(info.szName) - 1] = 0;

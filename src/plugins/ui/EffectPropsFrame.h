@@ -22,7 +22,8 @@ class CEffectPropsFrame final : public CWnd
 {
 public:
     // Opens the window of effect nIndex of pChain, or shows the open one; FALSE when the chain
-    // has no effect there or the window cannot be made.
+    // has no effect there or the window cannot be made. The window is owned by pParent's
+    // top-level window and ends with it.
     static BOOL Open(IFxChain* pChain, int nIndex, CWnd* pParent);
     // Closes the window of the effect whose IUnknown identity is pEffect, if one is open.
     static void Close(IUnknown* pEffect);

@@ -259,6 +259,22 @@ TEST_F(EffectPropsFrame, RemovingTheEffectClosesItsWindowAndReleasesIt)
     pEffect->Release();
 }
 
+TEST_F(EffectPropsFrame, AWindowOutlivesItsOpenerAndEndsWithItsTopLevelWindow)
+{
+    CDescribedEffect* pEffect = m_pChain->m_effects[0];
+    const ULONG nRefsBefore = pEffect->CountRefs();
+    CWnd host;
+    ASSERT_TRUE(host.CreateEx(0, "host", "host", WS_POPUP | WS_VISIBLE, CRect(0, 0, 100, 100), nullptr, 0));
+    CWnd opener;
+    ASSERT_TRUE(opener.CreateEx(0, "opener", "", WS_CHILD | WS_VISIBLE, CRect(0, 0, 50, 50), &host, 1));
+    ASSERT_TRUE(ShowPlugInProps(m_pChain, 0, &opener));
+    opener.DestroyWindow();
+    ASSERT_NE(CEffectPropsFrame::Find(Identity(pEffect)), nullptr);
+    host.DestroyWindow();
+    EXPECT_EQ(CEffectPropsFrame::Find(Identity(pEffect)), nullptr);
+    EXPECT_EQ(pEffect->CountRefs(), nRefsBefore);
+}
+
 TEST_F(EffectPropsFrame, NoEffectNoWindow)
 {
     EXPECT_FALSE(ShowPlugInProps(m_pChain, 4, nullptr));
