@@ -6,6 +6,7 @@
 #include "commands/CommandOptions.h"
 #include "commands/SharedHelpers.h"
 #include "editing/Selection.h"
+#include "model/Clip.h"
 #include "model/Event.h"
 #include "model/Stream.h"
 #include "model/Track.h"

@@ -12,6 +12,7 @@
 #include "commands/AudRemoveSilence.h"
 #include "commands/AudioDataRewrite.h"
 #include "commands/AudioFileToTrack.h"
+#include "commands/BounceToClips.h"
 #include "commands/Copy.h"
 #include "commands/CreateClips.h"
 #include "commands/CutOrDelete.h"
@@ -21,6 +22,8 @@
 #include "commands/InsertControllers.h"
 #include "commands/InsertTime.h"
 #include "commands/Length.h"
+#include "commands/LoopRemix.h"
+#include "commands/MidiToShapes.h"
 #include "commands/Paste.h"
 #include "commands/Quantize.h"
 #include "commands/Retrograde.h"
@@ -268,6 +271,33 @@ void UpdateMixdown(CDocCommandContext& context, CDocCommandUpdate& update)
     pGraph->Release();
 }
 
+// The audio part of a bounce is a mixdown: only where the engine can mix down off line.
+void UpdateBounceToClips(CDocCommandContext& context, CDocCommandUpdate& update)
+{
+    update.bEnable = AreEventsSelected(context) && CAudChannels::IsOfflineMixdownSupported();
+}
+
+void OnBounceToClips(CDocCommandContext& context, UINT)
+{
+    if (context.pDoc)
+        BounceToClips(context.pDoc);
+}
+
+void UpdateToggleTessikLooping(CDocCommandContext& context, CDocCommandUpdate& update)
+{
+    update.bEnable = HasSelectedAudioClip(context.pDoc);
+}
+
+void OnToggleTessikLooping(CDocCommandContext& context, UINT)
+{
+    ToggleTessikClipLooping(context.pDoc);
+}
+
+void OnShiftTessikPitch(CDocCommandContext& context, UINT nId)
+{
+    ShiftTessikClipPitch(context.pDoc, nId == ID_TESSIK_RAISE_PITCH);
+}
+
 void OnExportAudio(CDocCommandContext& context, UINT)
 {
     CSelection* pSelection = SelectionOf(context);
@@ -296,6 +326,7 @@ void UpdateEventsSelectedWithoutLoops(CDocCommandContext& context, CDocCommandUp
     update.bEnable = AreEventsSelected(context) && !pSelection->HasSelectedLoopClips();
 }
 
+static_assert(CCmdBounceToClips::kCommandId == ID_EDIT_BOUNCE_TO_CLIPS);
 static_assert(CCmdAudJoinEvents::kCommandId == ID_EDIT_AUDIO_JOIN && CCmdAudFade::kCommandId == ID_EDIT_AUDIO_FADE
               && CCmdAudXFade::kCommandId == ID_EDIT_AUDIO_CROSSFADE
               && CCmdAudRemSilence::kCommandId == ID_EDIT_AUDIO_REMOVE_SILENCE
@@ -607,12 +638,14 @@ const CDocumentCommand kDocumentCommands[] = {
     {ID_EDIT_FIT_TO_TIME, ID_EDIT_FIT_TO_TIME, RunCommand<CCmdFitToTime>, UpdateEventsSelected},
     {ID_EDIT_FIT_IMPROVISATION, ID_EDIT_FIT_IMPROVISATION, RunCommand<CCmdFitImprovisation>, UpdateEventsSelected},
     {ID_EDIT_RUN_SCRIPT_FILE, ID_EDIT_RUN_SCRIPT_FILE, OnRunScriptFile, UpdateNotRecording},
-    // The conversion's command is not built yet; its rule already serves the menus that show it.
-    {ID_EDIT_MIDI_TO_SHAPES, ID_EDIT_MIDI_TO_SHAPES, nullptr, UpdateMidiToShapes},
+    {ID_EDIT_MIDI_TO_SHAPES, ID_EDIT_MIDI_TO_SHAPES, RunCommand<CCmdMidiToShapes>, UpdateMidiToShapes},
     {ID_EDIT_CREATE_CLIPS, ID_EDIT_CREATE_CLIPS, RunCommand<CCmdCreateClips>, UpdateEventsSelected},
     {ID_EDIT_SPLIT_CLIPS, ID_EDIT_SPLIT_CLIPS, RunCommand<CCmdSplitClips>, UpdateEventsSelected},
     {ID_EDIT_SPLIT_CLIPS_AT_NOW, ID_EDIT_SPLIT_CLIPS_AT_NOW, OnSplitClipsAtNow, UpdateEventsSelected},
     {ID_EDIT_UNLINK_CLIPS, ID_EDIT_UNLINK_CLIPS, RunCommand<CCmdUnlinkClips>, UpdateUnlinkClips},
+    {ID_EDIT_BOUNCE_TO_CLIPS, ID_EDIT_BOUNCE_TO_CLIPS, OnBounceToClips, UpdateBounceToClips},
+    {ID_TESSIK_TOGGLE_LOOPING, ID_TESSIK_TOGGLE_LOOPING, OnToggleTessikLooping, UpdateToggleTessikLooping},
+    {ID_TESSIK_RAISE_PITCH, ID_TESSIK_LOWER_PITCH, OnShiftTessikPitch, UpdateAlways},
     {ID_EDIT_AUDIO_JOIN, ID_EDIT_AUDIO_JOIN, RunCommand<CCmdAudJoinEvents>, UpdateAudioEventsSelected},
     {ID_EDIT_AUDIO_REMOVE_SILENCE, ID_EDIT_AUDIO_REMOVE_SILENCE, RunCommand<CCmdAudRemSilence>,
      UpdateAudioEventsSelected},

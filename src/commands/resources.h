@@ -32,6 +32,24 @@ constexpr UINT IDS_MIXDOWN_ABORTED = 17377;
 constexpr UINT IDS_SPLIT_CLIPS_NAME = 16869;
 // The undo step's name of Unlink Clips.
 constexpr UINT IDS_UNLINK_CLIPS_NAME = 16577;
+// The undo steps of the clip tools, the bounce to clips and the loop-remix edits.
+constexpr UINT IDS_TESSIK_PROPERTIES_NAME = 18293;
+constexpr UINT IDS_CROP_CLIP_NAME = 18295;
+constexpr UINT IDS_CLIP_FADE_TIMES_NAME = 18296;
+constexpr UINT IDS_BOUNCE_TO_CLIPS_NAME = 18301;
+constexpr UINT IDS_MIDI_BOUNCE_NAME = 18302;
+constexpr UINT IDS_ADD_SLICE_MARKER_NAME = 18303;
+constexpr UINT IDS_ERASE_SLICE_MARKER_NAME = 18304;
+constexpr UINT IDS_ENABLE_SLICE_MARKER_NAME = 18305;
+constexpr UINT IDS_DISABLE_SLICE_MARKER_NAME = 18306;
+constexpr UINT IDS_MOVE_SLICE_MARKER_NAME = 18307;
+constexpr UINT IDS_DEFAULT_AUTO_MARKERS_NAME = 18308;
+constexpr UINT IDS_CLIP_LOOPING_NAME = 18311;
+constexpr UINT IDS_CLIP_TRANSPOSING_NAME = 18312;
+constexpr UINT IDS_CLIP_STRETCHING_NAME = 18313;
+// Why looping cannot start on a clip.
+constexpr UINT IDS_LOOP_BEATS_OUT_OF_RANGE = 17437;
+constexpr UINT IDS_LOOP_TEMPO_OUT_OF_RANGE = 17438;
 // The history's name of a step recording.
 constexpr UINT IDS_STEP_RECORDING = 17216;
 // The slide command's question about markers locked to SMPTE time.

@@ -90,17 +90,21 @@ void CCmdAssignEnvelope::ConnectEnvelopesInSong()
     CDuperSwapper* pUndoData = GetUndoData();
     if (!pUndoData)
         return;
-    for (CStream* pStream : {m_pSongSource, m_pSongReplaced, m_pSongTarget}) {
-        if (!pStream || pStream->GetSeq() != pUndoData->GetOriginalSeq() || !pStream->HasParamConnection())
-            continue;
-        IParamConnection* pConnection = pStream->GetParamConnection();
-        IAutomationParam* pParam = nullptr;
-        if (pConnection->GetParam(&pParam) == S_OK && pParam)
-            pParam->Release();
-        else
-            pConnection->Connect();
-        pConnection->Release();
-    }
+    for (CStream* pStream : {m_pSongSource, m_pSongReplaced, m_pSongTarget})
+        ConnectEnvelopeInSong(pStream, pUndoData->GetOriginalSeq());
+}
+
+void ConnectEnvelopeInSong(CStream* pStream, CSeq* pSeq)
+{
+    if (!pStream || pStream->GetSeq() != pSeq || !pStream->HasParamConnection())
+        return;
+    IParamConnection* pConnection = pStream->GetParamConnection();
+    IAutomationParam* pParam = nullptr;
+    if (pConnection->GetParam(&pParam) == S_OK && pParam)
+        pParam->Release();
+    else
+        pConnection->Connect();
+    pConnection->Release();
 }
 
 BOOL CCmdAssignEnvelope::Prepare(CSelection*, CDuperSwapper* pUndoData)

@@ -9,6 +9,7 @@
 #include "editing/Command.h"
 
 class CBaseDocument;
+class CSeq;
 class CEnvelopeManager;
 
 class CCmdAssignEnvelope final : public CCommand
@@ -47,6 +48,10 @@ private:
     CStream* m_pSongReplaced = nullptr;
     CStream* m_pSongTarget = nullptr;
 };
+
+// Connects pStream's envelope to its parameter again when pStream is in pSeq and the connection
+// lost its parameter while the stream was out of the song (a swap brings it back unbound).
+void ConnectEnvelopeInSong(CStream* pStream, CSeq* pSeq);
 
 // Both name the same parameter of the same target.
 bool IsSameEnvelopeTarget(const CEnvelopeInfo& a, const CEnvelopeInfo& b);

@@ -110,11 +110,11 @@ BOOL CStreamLoopRemix::CLoopMarkerManager::MoveMarker(int nIndex, LONGLONG nTime
     return TRUE;
 }
 
-BOOL CStreamLoopRemix::CLoopMarkerManager::DisableMarker(int nIndex)
+BOOL CStreamLoopRemix::CLoopMarkerManager::SetMarkerDisabled(int nIndex, BOOL bDisabled)
 {
     if (nIndex < 0 || nIndex >= GetMarkerCount())
         return FALSE;
-    m_slices[nIndex].bDisabled = TRUE;
+    m_slices[nIndex].bDisabled = bDisabled;
     return TRUE;
 }
 

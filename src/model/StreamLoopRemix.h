@@ -68,7 +68,8 @@ public:
         // marker becomes a user marker that remembers where it came from; moved to time 0 or
         // before it is gone. Removing a generated marker only disables it.
         BOOL MoveMarker(int nIndex, LONGLONG nTime);
-        BOOL DisableMarker(int nIndex);
+        BOOL DisableMarker(int nIndex) { return SetMarkerDisabled(nIndex, TRUE); }
+        BOOL SetMarkerDisabled(int nIndex, BOOL bDisabled);
         BOOL RemoveMarker(int nIndex);
         // Drops every moved or disabled marker; the next rebuild brings the generated markers
         // back at their own places.

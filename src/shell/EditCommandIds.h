@@ -15,6 +15,11 @@ constexpr UINT ID_EDIT_APPLY_TRIMMING = 33621;
 constexpr UINT ID_EDIT_SPLIT_CLIPS = 32786;
 constexpr UINT ID_EDIT_SPLIT_CLIPS_AT_NOW = 33620;
 constexpr UINT ID_EDIT_UNLINK_CLIPS = 32790;
+constexpr UINT ID_EDIT_BOUNCE_TO_CLIPS = 33492;
+// The loop clips' commands, reached by keys.
+constexpr UINT ID_TESSIK_TOGGLE_LOOPING = 33608;
+constexpr UINT ID_TESSIK_RAISE_PITCH = 33612;
+constexpr UINT ID_TESSIK_LOWER_PITCH = 33613;
 // The processing commands of the Edit menu's lower half.
 constexpr UINT ID_EDIT_SLIDE = 32835;
 constexpr UINT ID_EDIT_QUANTIZE = 32865;

@@ -25,6 +25,7 @@
 #include "commands/Slide.h"
 #include "commands/SplitClips.h"
 #include "commands/Transpose.h"
+#include "commands/MidiToShapes.h"
 #include "commands/UnlinkClips.h"
 #include "commands/VelocityScale.h"
 #include "commands/ui/AudioCommandDlgs.h"
@@ -44,6 +45,8 @@
 #include "commands/ui/SeriesOfControllersDlg.h"
 #include "commands/ui/SplitClipsDlg.h"
 #include "commands/ui/UnlinkClipsDlg.h"
+#include "editing/BaseDocument.h"
+#include "editing/ui/MidiMessageDialogs.h"
 #include "commands/ui/TrackCommandDlgs.h"
 #include "commands/ui/TransposeDlg.h"
 #include "editing/Selection.h"
@@ -171,6 +174,16 @@ BOOL RunUnlinkClipsOptions(CCommand* pCommand, CSelection*)
     return TRUE;
 }
 
+BOOL RunMidiToShapesOptions(CCommand* pCommand, CSelection* pSelection)
+{
+    CBaseDocument* pDoc = pSelection->GetDocument();
+    CMidiToShapesDialog dialog(GetAppMainFrame(), pDoc, pDoc ? pDoc->GetCurrentItem() : 0);
+    if (dialog.DoModal() != IDOK)
+        return FALSE;
+    static_cast<CCmdMidiToShapes*>(pCommand)->SetOptions(dialog.GetType(), dialog.GetValue(), dialog.GetChannel());
+    return TRUE;
+}
+
 BOOL RunInsertControllersOptions(CCommand*, CSelection* pSelection)
 {
     CSeriesOfControllersDlg dialog(GetInsertControllersOptions(), pSelection->GetSeq(), GetAppMainFrame());
@@ -285,6 +298,7 @@ void InstallCommandDialogs()
     SetCommandOptionsRunner(CCmdInsertTime::kCommandId, RunInsertTimeOptions);
     SetCommandOptionsRunner(CCmdUnlinkClips::kCommandId, RunUnlinkClipsOptions);
     SetCommandOptionsRunner(CCmdInsertControllers::kCommandId, RunInsertControllersOptions);
+    SetCommandOptionsRunner(CCmdMidiToShapes::kCommandId, RunMidiToShapesOptions);
     SetCommandOptionsRunner(CCmdAudFade::kCommandId, RunFadeCurveOptions);
     SetCommandOptionsRunner(CCmdAudXFade::kCommandId, RunFadeCurveOptions);
     SetCommandOptionsRunner(CCmdAudJoinEvents::kCommandId, RunCombineAudioOptions);

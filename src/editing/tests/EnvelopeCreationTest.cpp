@@ -272,3 +272,56 @@ TEST_F(EnvelopeCreation, ARunningGraphIsAskedToRebuild)
 }
 
 }   // namespace
+
+namespace {
+
+// To a parameter without an envelope: a new envelope starts with a node at time 0 holding the
+// parameter's value and takes the moved nodes; undo gives back the moved envelope and no other.
+TEST_F(EnvelopeCreation, AssigningToAParameterWithoutAnEnvelopeMakesOne)
+{
+    CUndoComposite composite(18314);
+    CStream* pStream = CreateEnvelope(&m_doc, m_pTrack, m_choice, &composite, false);
+    ASSERT_TRUE(pStream);
+    CShapeEvent node(pStream->GetTimeBase());
+    node.m_start = CXTime(pStream->GetTimeBase(), 480);
+    node.m_nShape = kShapeJump;
+    node.m_dStartValue = node.m_dEndValue = 0.25;
+    CEvent event;
+    event.InitShape(&node);
+    ASSERT_TRUE(pStream->InsertEvent(1, event));
+    CEnvelopeManager manager(m_song.pSeq);
+    std::vector<CEnvelopeMenuItem> items;
+    ASSERT_EQ(S_OK, manager.BuildAssignMenu(pStream, CEnvelopeManager::kFirstMenuId, items));
+    // The first other controller the menu offers, which has no envelope.
+    UINT nTarget = 0;
+    int nNumber = -1;
+    for (const CEnvelopeMenuItem& item : items) {
+        CEnvelopeInfo choice;
+        if (nTarget == 0 && manager.GetChoice(item.nId, choice) && choice.paramId == EnvelopeParams::kController &&
+            choice.nParamNumber != m_choice.nParamNumber) {
+            nTarget = item.nId;
+            nNumber = choice.nParamNumber;
+        }
+    }
+    ASSERT_NE(0u, nTarget);
+    ASSERT_EQ(nullptr, FindEnvelopeStream(m_pTrack, EnvelopeParams::kController, nNumber));
+    ASSERT_TRUE(AssignEnvelope(&m_doc, manager, nTarget, pStream));
+    CStream* pTarget = FindEnvelopeStream(m_pTrack, EnvelopeParams::kController, nNumber);
+    ASSERT_NE(nullptr, pTarget);
+    EXPECT_FALSE(IsStreamInTrack(m_pTrack, pStream));
+    ASSERT_GE(pTarget->GetEventCount(), 2);
+    CEvent first;
+    pTarget->GetEventAbs(first, 0);
+    EXPECT_EQ(0, first.GetTickTime());
+    LONGLONG rtTime = CXTime(pTarget->GetTimeBase(), 480).GetRefTime();
+    double dValue = -1.0;
+    pTarget->GetEnvelopeValueAt(&rtTime, &dValue);
+    EXPECT_DOUBLE_EQ(0.25, dValue);
+    EXPECT_TRUE(IsEnvelopeConnected(pTarget));
+    ASSERT_TRUE(m_doc.m_undoList.Undo());
+    EXPECT_TRUE(IsStreamInTrack(m_pTrack, pStream));
+    EXPECT_EQ(2, pStream->GetEventCount());
+    EXPECT_EQ(nullptr, FindEnvelopeStream(m_pTrack, EnvelopeParams::kController, nNumber));
+}
+
+}   // namespace

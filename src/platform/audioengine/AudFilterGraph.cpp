@@ -1,5 +1,6 @@
 #include "platform/audioengine/AudFilterGraph.h"
 
+#include <atomic>
 #include <new>
 
 #include "platform/audioengine/AudConfig.h"
@@ -11,6 +12,8 @@
 
 namespace {
 
+std::atomic<LONG> s_nRefreshes{0};
+
 class CAudFilterGraph final : public CUnknownImpl<IAudFilterGraph>
 {
 public:
@@ -21,7 +24,11 @@ public:
     }
     CAudDocument* GetDocument() override { return m_pDoc; }
     HRESULT GetStatus() override { return S_FALSE; }
-    HRESULT Refresh() override { return S_OK; }
+    HRESULT Refresh() override
+    {
+        s_nRefreshes.fetch_add(1);
+        return S_OK;
+    }
 
     void RequestRebuild() override { m_bRebuildNeeded = true; }
     HRESULT IsRebuildNeeded() override { return m_bRebuildNeeded ? S_OK : S_FALSE; }
@@ -95,6 +102,11 @@ private:
 };
 
 } // namespace
+
+LONG CAudFilterGraphFactory::GetRefreshCount()
+{
+    return s_nRefreshes.load();
+}
 
 HRESULT CAudFilterGraphFactory::Create(IAudFilterGraph** ppGraph)
 {

@@ -59,4 +59,6 @@ public:
     // *ppGraph gets a new empty graph with the caller's reference: S_OK, E_POINTER or
     // E_OUTOFMEMORY (with a null pointer).
     static HRESULT Create(IAudFilterGraph** ppGraph);
+    // How many times any graph was asked to Refresh, for callers that check they asked.
+    static LONG GetRefreshCount();
 };

@@ -179,6 +179,18 @@ TEST_F(DocumentCommandRows, TheEditMenuWorksInTheRunningProgram)
     pFrame->SendMessage(WM_COMMAND, ID_EDIT_UNDO);
     EXPECT_EQ(3, pTrack->GetStreamArray().GetAt(0)->GetEventCount());
 
+    // Bounce to Clip(s): the selected clip gives way to a new one holding its events, in one
+    // undo step.
+    pFrame->SendMessage(WM_COMMAND, ID_SELECT_ALL);
+    Open(pFrame, pEdit);
+    ASSERT_TRUE(IsEnabled(pEdit, ID_EDIT_BOUNCE_TO_CLIPS));
+    pFrame->SendMessage(WM_COMMAND, ID_EDIT_BOUNCE_TO_CLIPS);
+    ASSERT_EQ(1, pTrack->GetStreamArray().GetCount());
+    EXPECT_NE(pClip, pTrack->GetStreamArray().GetAt(0));
+    EXPECT_STREQ("Bounce to Clip(s)", pDoc->GetUndoList().GetAt(0)->GetName().c_str());
+    pFrame->SendMessage(WM_COMMAND, ID_EDIT_UNDO);
+    EXPECT_EQ(pClip, pTrack->GetStreamArray().GetAt(0));
+
     started.app.m_bPlaying = true;
     started.app.m_bRecording = true;
     Open(pFrame, pEdit);
