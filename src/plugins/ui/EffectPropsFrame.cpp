@@ -97,7 +97,8 @@ CEffectPropsFrame::~CEffectPropsFrame()
     m_pEffect->Release();
 }
 
-BOOL CEffectPropsFrame::Open(IFxChain* pChain, int nIndex, CWnd* pParent)
+BOOL CEffectPropsFrame::Open(IFxChain* pChain, int nIndex, const CString& strOwner, const CString& strDocument,
+                             CWnd* pParent)
 {
     CFxInfo info;
     IUnknown* pUnknown = nullptr;
@@ -121,7 +122,11 @@ BOOL CEffectPropsFrame::Open(IFxChain* pChain, int nIndex, CWnd* pParent)
     auto* pFrame = new CEffectPropsFrame(pEffect);
     pEffect->Release();
     info.szName[sizeof(info.szName) - 1] = 0;
-    if (!pFrame->CreateFrame(CString(AnsiToUtf8(info.szName).c_str()), pParent)) {
+    CString strTitle(AnsiToUtf8(info.szName).c_str());
+    if (!strOwner.IsEmpty())
+        strTitle += " [" + strOwner + "]";
+    strTitle += " - " + strDocument;
+    if (!pFrame->CreateFrame(strTitle, pParent)) {
         delete pFrame;
         return FALSE;
     }

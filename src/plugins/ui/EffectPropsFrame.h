@@ -24,7 +24,9 @@ public:
     // Opens the window of effect nIndex of pChain, or shows the open one; FALSE when the chain
     // has no effect there or the window cannot be made. The window is owned by pParent's
     // top-level window and ends with it.
-    static BOOL Open(IFxChain* pChain, int nIndex, CWnd* pParent);
+    // The title reads "Effect [Owner] - Document", without the brackets for an empty owner.
+    static BOOL Open(IFxChain* pChain, int nIndex, const CString& strOwner, const CString& strDocument,
+                     CWnd* pParent);
     // Closes the window of the effect whose IUnknown identity is pEffect, if one is open.
     static void Close(IUnknown* pEffect);
     // The open window of that effect; null when none.

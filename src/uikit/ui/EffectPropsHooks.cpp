@@ -15,9 +15,10 @@ void SetPlugInPropsHooks(ShowPlugInPropsHook pShow, ClosePlugInPropsHook pClose)
     g_pClosePlugInProps = pClose;
 }
 
-BOOL ShowPlugInProps(IFxChain* pChain, int nIndex, CWnd* pParent)
+BOOL ShowPlugInProps(IFxChain* pChain, int nIndex, const CString& strOwner, const CString& strDocument,
+                     CWnd* pParent)
 {
-    return g_pShowPlugInProps && pChain && g_pShowPlugInProps(pChain, nIndex, pParent);
+    return g_pShowPlugInProps && pChain && g_pShowPlugInProps(pChain, nIndex, strOwner, strDocument, pParent);
 }
 
 void ClosePlugInProps(IFxChain* pChain, int nIndex)

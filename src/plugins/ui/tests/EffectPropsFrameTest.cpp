@@ -162,29 +162,50 @@ TEST_F(EffectPropsFrame, OpeningAnEffectTwiceShowsOneWindowHoldingOneReference)
 {
     CDescribedEffect* pEffect = m_pChain->m_effects[0];
     const ULONG nRefsBefore = pEffect->CountRefs();
-    ASSERT_TRUE(ShowPlugInProps(m_pChain, 0, nullptr));
+    ASSERT_TRUE(ShowPlugInProps(m_pChain, 0, "", "Song", nullptr));
     CEffectPropsFrame* pFrame = CEffectPropsFrame::Find(Identity(pEffect));
     ASSERT_NE(pFrame, nullptr);
     EXPECT_EQ(pEffect->CountRefs(), nRefsBefore + 1);
-    ASSERT_TRUE(ShowPlugInProps(m_pChain, 0, nullptr));
+    ASSERT_TRUE(ShowPlugInProps(m_pChain, 0, "", "Song", nullptr));
     EXPECT_EQ(CEffectPropsFrame::Find(Identity(pEffect)), pFrame);
     EXPECT_EQ(pEffect->CountRefs(), nRefsBefore + 1);
     EXPECT_TRUE(CEffectPropsFrame::IsFrame(pFrame));
     CString strTitle;
     pFrame->GetWindowText(strTitle);
-    EXPECT_STREQ(strTitle.c_str(), "Effect 1");
+    EXPECT_STREQ(strTitle.c_str(), "Effect 1 - Song");
 
     // The other effect gets a window of its own, without rows for want of parameters.
-    ASSERT_TRUE(ShowPlugInProps(m_pChain, 1, nullptr));
+    ASSERT_TRUE(ShowPlugInProps(m_pChain, 1, "", "Song", nullptr));
     CEffectPropsFrame* pOther = CEffectPropsFrame::Find(Identity(m_pChain->m_effects[1]));
     ASSERT_NE(pOther, nullptr);
     EXPECT_NE(pOther, pFrame);
     EXPECT_EQ(pOther->GetRowCount(), 0);
 }
 
+TEST_F(EffectPropsFrame, TheTitleNamesTheEffectItsOwnerAndTheDocument)
+{
+    struct Case
+    {
+        int nEffect;
+        const char* pszOwner;
+        const char* pszTitle;
+    };
+    const Case cases[] = {{0, "2: Bass", "Effect 1 [2: Bass] - Song"}, {1, "Трек 3", "Effect 2 [Трек 3] - Song"},
+                          {2, "", "Effect 3 - Song"}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.pszTitle);
+        ASSERT_TRUE(ShowPlugInProps(m_pChain, c.nEffect, c.pszOwner, "Song", nullptr));
+        CEffectPropsFrame* pFrame = CEffectPropsFrame::Find(Identity(m_pChain->m_effects[static_cast<size_t>(c.nEffect)]));
+        ASSERT_NE(pFrame, nullptr);
+        CString strTitle;
+        pFrame->GetWindowText(strTitle);
+        EXPECT_STREQ(strTitle.c_str(), c.pszTitle);
+    }
+}
+
 TEST_F(EffectPropsFrame, RowsDescribeTheParametersInOrder)
 {
-    ASSERT_TRUE(ShowPlugInProps(m_pChain, 0, nullptr));
+    ASSERT_TRUE(ShowPlugInProps(m_pChain, 0, "", "Song", nullptr));
     CEffectPropsFrame* pFrame = CEffectPropsFrame::Find(Identity(m_pChain->m_effects[0]));
     ASSERT_NE(pFrame, nullptr);
     const char* const expected[] = {"Gain: -90 … 24 dB", "Mix: 0 … 1"};
@@ -220,7 +241,7 @@ TEST_F(EffectPropsFrame, MovingASliderSetsItsParameterAtOnce)
     for (const Case& c : cases) {
         SCOPED_TRACE(c.pszText);
         CDescribedEffect* pEffect = m_pChain->m_effects[static_cast<size_t>(c.nEffect)];
-        ASSERT_TRUE(ShowPlugInProps(m_pChain, c.nEffect, nullptr));
+        ASSERT_TRUE(ShowPlugInProps(m_pChain, c.nEffect, "", "Song", nullptr));
         CEffectPropsFrame* pFrame = CEffectPropsFrame::Find(Identity(pEffect));
         ASSERT_NE(pFrame, nullptr);
         CSliderCtrl* pSlider = pFrame->GetRowSlider(c.nRow);
@@ -235,7 +256,7 @@ TEST_F(EffectPropsFrame, MovingASliderSetsItsParameterAtOnce)
 
 TEST_F(EffectPropsFrame, AnEffectWhoseValuesCannotBeSetShowsNoSliders)
 {
-    ASSERT_TRUE(ShowPlugInProps(m_pChain, 3, nullptr));
+    ASSERT_TRUE(ShowPlugInProps(m_pChain, 3, "", "Song", nullptr));
     CEffectPropsFrame* pFrame = CEffectPropsFrame::Find(Identity(m_pChain->m_effects[3]));
     ASSERT_NE(pFrame, nullptr);
     ASSERT_EQ(pFrame->GetRowCount(), 1);
@@ -249,7 +270,7 @@ TEST_F(EffectPropsFrame, RemovingTheEffectClosesItsWindowAndReleasesIt)
     CDescribedEffect* pEffect = m_pChain->m_effects[0];
     pEffect->AddRef();
     const ULONG nRefsBefore = pEffect->CountRefs();
-    ASSERT_TRUE(ShowPlugInProps(m_pChain, 0, nullptr));
+    ASSERT_TRUE(ShowPlugInProps(m_pChain, 0, "", "Song", nullptr));
     CEffectPropsFrame* pFrame = CEffectPropsFrame::Find(Identity(pEffect));
     ASSERT_NE(pFrame, nullptr);
     ClosePlugInProps(m_pChain, 0);
@@ -267,7 +288,7 @@ TEST_F(EffectPropsFrame, AWindowOutlivesItsOpenerAndEndsWithItsTopLevelWindow)
     ASSERT_TRUE(host.CreateEx(0, "host", "host", WS_POPUP | WS_VISIBLE, CRect(0, 0, 100, 100), nullptr, 0));
     CWnd opener;
     ASSERT_TRUE(opener.CreateEx(0, "opener", "", WS_CHILD | WS_VISIBLE, CRect(0, 0, 50, 50), &host, 1));
-    ASSERT_TRUE(ShowPlugInProps(m_pChain, 0, &opener));
+    ASSERT_TRUE(ShowPlugInProps(m_pChain, 0, "", "Song", &opener));
     opener.DestroyWindow();
     ASSERT_NE(CEffectPropsFrame::Find(Identity(pEffect)), nullptr);
     host.DestroyWindow();
@@ -277,12 +298,12 @@ TEST_F(EffectPropsFrame, AWindowOutlivesItsOpenerAndEndsWithItsTopLevelWindow)
 
 TEST_F(EffectPropsFrame, NoEffectNoWindow)
 {
-    EXPECT_FALSE(ShowPlugInProps(m_pChain, 4, nullptr));
-    EXPECT_FALSE(ShowPlugInProps(m_pChain, -1, nullptr));
-    EXPECT_FALSE(ShowPlugInProps(nullptr, 0, nullptr));
+    EXPECT_FALSE(ShowPlugInProps(m_pChain, 4, "", "Song", nullptr));
+    EXPECT_FALSE(ShowPlugInProps(m_pChain, -1, "", "Song", nullptr));
+    EXPECT_FALSE(ShowPlugInProps(nullptr, 0, "", "Song", nullptr));
     ClosePlugInProps(m_pChain, 5);
     SetPlugInPropsHooks(nullptr, nullptr);
-    EXPECT_FALSE(ShowPlugInProps(m_pChain, 0, nullptr));
+    EXPECT_FALSE(ShowPlugInProps(m_pChain, 0, "", "Song", nullptr));
 }
 
 }   // namespace

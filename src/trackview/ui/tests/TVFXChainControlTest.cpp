@@ -619,6 +619,7 @@ namespace {
 
 // What the installed property-window hooks were asked.
 IFxChain* g_pBinPropsChain = nullptr;
+CString g_strBinPropsOwner;
 int g_nBinPropsIndex = -1;
 std::vector<IUnknown*> g_binPropsClosed;
 
@@ -629,8 +630,9 @@ TEST_F(TVFXChainControl, TheStripOpensTheSelectedEffectsWindowAndRemovingAnEffec
     IFxChain* pChain = BindChain(0, CTVFXChainControl::kAudio,
                                  {BinInfo(kBinAudioFx, "One"), BinInfo(kBinAudioFx, "Two")});
     SetPlugInPropsHooks(
-        [](IFxChain* pShown, int nIndex, CWnd*) -> BOOL {
+        [](IFxChain* pShown, int nIndex, const CString& strOwner, const CString&, CWnd*) -> BOOL {
             g_pBinPropsChain = pShown;
+            g_strBinPropsOwner = strOwner;
             g_nBinPropsIndex = nIndex;
             return TRUE;
         },
@@ -643,6 +645,10 @@ TEST_F(TVFXChainControl, TheStripOpensTheSelectedEffectsWindowAndRemovingAnEffec
     EXPECT_TRUE(Strip(0)->CTVTrackStrip::ShowSelectedEffect());
     EXPECT_EQ(pChain, g_pBinPropsChain);
     EXPECT_EQ(1, g_nBinPropsIndex);
+    EXPECT_STREQ("Трек 1", g_strBinPropsOwner.c_str());
+    m_doc.m_pSeq->GetTrack(0)->SetName("Bass");
+    EXPECT_TRUE(Strip(0)->CTVTrackStrip::ShowSelectedEffect());
+    EXPECT_STREQ("1: Bass", g_strBinPropsOwner.c_str());
 
     IUnknown* pTwo = nullptr;
     ASSERT_TRUE(pChain->GetUnknown(1, &pTwo));
