@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <utility>
 
 #include "audio/AudioEngineErrors.h"
 #include "audio/EncodedAudioExport.h"
@@ -9,6 +10,9 @@
 #include "commands/CommandOptions.h"
 #include "commands/resources.h"
 #include "editing/Selection.h"
+#include "engine/EngineThreads.h"
+#include "editing/TrkEvtSelection.h"
+#include "editing/UndoData.h"
 #include "foundation/ResString.h"
 #include "foundation/XTime.h"
 #include "model/Event.h"
@@ -19,6 +23,8 @@
 #include "platform/audioengine/AudDocument.h"
 #include "platform/audioengine/AudEvent.h"
 #include "platform/audioengine/AudFileSys.h"
+#include "platform/audioengine/AudFx.h"
+#include "platform/audioengine/AudTrack.h"
 #include "platform/audioengine/AudTransport.h"
 #include "platform/audioengine/AudioEngine.h"
 #include "platform/base/MessageBox.h"
@@ -60,6 +66,12 @@ void ReportRenderFailure(int nResult)
                                                    : AudGetDXErrorText(static_cast<HRESULT>(nResult), 80);
     WarnMixdown(strText);
     AudClearLastError();
+}
+
+void BypassChain(IFxChain* pChain)
+{
+    for (int i = 0; pChain && i < pChain->GetCount(); ++i)
+        pChain->SetBypassed(i, TRUE);
 }
 
 bool IsSelectedBus(const CMixdownOptions& options, int nBus)
@@ -105,6 +117,14 @@ BOOL CCmdAudMixdown::RunMixdown(CSelection* pWorking)
 {
     m_pPlayDocBefore = CAudTransport::m_pPlayDoc;
     m_nPositionBefore = CAudTransport::GetPosition();
+    // Played MIDI and the engine's loop stay out of the render; both come back with EndMix.
+    m_bMidiInputBefore = IsMidiInputEnabled() != 0;
+    SetMidiInputEnabled(FALSE);
+    m_bLoopBefore = CAudTransport::m_bLoopEnabled != 0;
+    m_nLoopFromBefore = CAudTransport::m_lLoopFrom;
+    m_nLoopThruBefore = CAudTransport::m_lLoopThru;
+    if (m_bLoopBefore)
+        CAudTransport::DisableLoopPlay();
     AudClearLastError();
     if (!PrepareMixCopy(pWorking)) {
         ReportPrepareFailure();
@@ -160,7 +180,21 @@ BOOL CCmdAudMixdown::PrepareMixCopy(CSelection* pWorking)
         }
         if (!m_options.bTrackEffects && pTrack->GetProps().GetPort() < 0)
             pAudio->DestroyFxInsert(pTrack->GetNumber());
+        CAudTrack* pAudTrack = pTrack->GetAudTrack();
+        if (!m_options.bTrims && pAudTrack && !pTrack->GetProps().IsArchived())
+            pAudTrack->SetTrimDB(0.0);
+        if (!m_options.bReturns && pAudTrack && !pTrack->GetProps().IsArchived())
+            for (int nSend = 0; nSend < CTrackProps::kSendCount; ++nSend)
+                pTrack->GetProps().SetAuxSendEnabled(nSend, FALSE);
     }
+    if (!m_options.bReturns)
+        for (int nLoop = 0; nLoop < pAudio->GetFxLoopCount(); ++nLoop)
+            if (IFxLoop* pLoop = pAudio->GetFxLoop(nLoop); pLoop && (pLoop->GetFlags() & IFxLoop::kHasChain))
+                BypassChain(pLoop->GetChain());
+    if (!m_options.bTopEffects)
+        for (int nMaster = 0; nMaster < pAudio->GetFxMasterCount(); ++nMaster)
+            if (IFxMaster* pMaster = pAudio->GetFxMaster(nMaster))
+                BypassChain(pMaster->GetChain());
 
     const int nBits = m_options.nBitDepth > 0 ? m_options.nBitDepth : m_pCopy->GetBitDepth();
     const WORD nChannels = m_options.nChannelLayout == kExportMono ? 1 : 2;
@@ -182,6 +216,7 @@ BOOL CCmdAudMixdown::PrepareMixCopy(CSelection* pWorking)
 BOOL CCmdAudMixdown::KeepSelectedStreams(CSelection* pWorking)
 {
     CSeq* pSource = pWorking->GetSeq();
+    auto* pTracks = dynamic_cast<CTrkEvtSelection*>(pWorking);
     CDict<int, CTrack*>& tracks = m_pCopy->GetTrackDict();
     bool bAnySelected = false;
     for (int i = 0; i < tracks.GetCount() && !bAnySelected; ++i)
@@ -195,13 +230,26 @@ BOOL CCmdAudMixdown::KeepSelectedStreams(CSelection* pWorking)
         CWArray<CStream*>& copies = pCopyTrack->GetStreamArray();
         for (int nStream = copies.GetCount() - 1; nStream >= 0; --nStream) {
             CStream* pCopy = copies.GetAt(nStream);
-            const bool bSelected = pSourceTrack && nStream < pSourceTrack->GetStreamArray().GetCount()
-                                   && pWorking->IsStreamSelected(pSourceTrack->GetStreamArray().GetAt(nStream));
-            if (bSelected)
+            CStream* pSourceStream = pSourceTrack && nStream < pSourceTrack->GetStreamArray().GetCount()
+                                         ? pSourceTrack->GetStreamArray().GetAt(nStream)
+                                         : nullptr;
+            const bool bSelected = pSourceStream && pWorking->IsStreamSelected(pSourceStream);
+            if (bSelected && pTracks && pTracks->IsStreamInRange(pSourceStream, TRUE))
                 continue;
             // The copy may share its events with the source: it gets its own before they go.
-            if (!pCopy->MakeEventsUnique() || FAILED(pCopy->RemoveAllEvents()))
+            if (!pCopy->MakeEventsUnique())
                 return FALSE;
+            if (!bSelected) {
+                if (FAILED(pCopy->RemoveAllEvents()))
+                    return FALSE;
+                continue;
+            }
+            // A clip selected in part, or reaching out of the range: only its selected events
+            // are mixed; the render's window cuts those reaching out of the range.
+            for (int nEvent = pCopy->GetEventCount() - 1; nEvent >= 0 && pTracks; --nEvent) {
+                if (!pTracks->IsEventSelected(pSourceStream, nEvent) && !pCopy->RemoveEvents(nEvent, 1))
+                    return FALSE;
+            }
         }
     }
     return TRUE;
@@ -266,6 +314,12 @@ BOOL CCmdAudMixdown::RunWithoutDialog(CSelection* pWorking)
     return RunMixdown(pWorking);
 }
 
+void CCmdAudMixdown::ClearTrimsWithoutClipAutomation()
+{
+    if (!m_options.bClipAutomation)
+        m_options.bTrims = 0;
+}
+
 BOOL CCmdAudMixdown::DoIt(CSelection* pWorking)
 {
     CSeq* pSeq = pWorking->GetSeq();
@@ -297,6 +351,19 @@ BOOL CCmdAudMixdown::DoIt(CSelection* pWorking)
     }
     EndMix();
     return bDone;
+}
+
+BOOL CCmdAudMixdown::Prepare(CSelection* pSelection, CDuperSwapper* pUndoData)
+{
+    CSeq* pSeq = pSelection->GetSeq();
+    const int nSides = m_options.nChannelLayout == kExportLeftRight ? 2 : 1;
+    const int nResults = static_cast<int>(m_outputs.size()) * nSides;
+    for (int nTrack = m_options.nFirstTrack; nTrack < m_options.nFirstTrack + nResults; ++nTrack) {
+        CTrack* pDuplicate = nullptr;
+        if (pSeq->GetTrack(nTrack) && !pUndoData->DuplicateTrack(nTrack, &pDuplicate))
+            return FALSE;
+    }
+    return TRUE;
 }
 
 BOOL CCmdAudMixdown::AddResultClip(CSeq* pSeq, int nTrack, int nBus, int nPan, const CAudEvent* pResult)
@@ -334,6 +401,10 @@ void CCmdAudMixdown::EndMix()
         CSeq::Destroy(m_pCopy);
         m_pCopy = nullptr;
     }
+    if (std::exchange(m_bLoopBefore, false))
+        CAudTransport::EnableLoopPlay(m_nLoopFromBefore, m_nLoopThruBefore);
+    if (std::exchange(m_bMidiInputBefore, false))
+        SetMidiInputEnabled(TRUE);
 }
 
 CCmdAudBounceToClip::CCmdAudBounceToClip()
@@ -347,13 +418,44 @@ CCmdAudBounceToClip::CCmdAudBounceToClip()
     m_options.bTrackEffects = 0;
     m_options.bReturns = 0;
     m_options.bTopEffects = 0;
+    m_options.bTrims = 0;
     m_options.nBitDepth = -1;
+}
+
+CString CCmdAudBounceToClip::GetName()
+{
+    return LoadResString(nullptr, IDS_MIXDOWN_NAME);
+}
+
+CCmdAudBounceToTrack::CCmdAudBounceToTrack()
+{
+    m_options.nBitDepth = -1;
+}
+
+CString CCmdAudBounceToTrack::GetName()
+{
+    return LoadResString(nullptr, IDS_MIXDOWN_NAME);
+}
+
+BOOL CCmdAudBounceToTrack::RunWithOptions(CSelection* pSelection)
+{
+    CSeq* pSeq = pSelection ? pSelection->GetSeq() : nullptr;
+    if (!pSeq)
+        return FALSE;
+    if (m_options.nBitDepth < 0)
+        m_options.nBitDepth = pSeq->GetBitDepth();
+    m_options.sources.clear();
+    if (!AskCommandOptions(this, pSelection))
+        return FALSE;
+    ClearTrimsWithoutClipAutomation();
+    return RunMixdown(pSelection);
 }
 
 BOOL CCmdAudBounceToFile::RunWithOptions(CSelection* pSelection)
 {
     if (!AskCommandOptions(this, pSelection))
         return FALSE;
+    ClearTrimsWithoutClipAutomation();
     return RunMixdown(pSelection);
 }
 

@@ -33,6 +33,8 @@ public:
     // result's bus, at volume 101/127 and panned to its side (left 0, right 127, stereo 64).
     // Tracks and clips made are undone as one step; a failure leaves the song as it was.
     BOOL DoIt(CSelection* pWorking) override;
+    // The tracks the results may land on that the song has already take part in the step.
+    BOOL Prepare(CSelection* pSelection, CDuperSwapper* pUndoData) override;
 
 protected:
     // Renders the mix and, when it succeeded, runs the command under the undo framework; 0 when
@@ -41,10 +43,12 @@ protected:
     // The engine outputs the render enabled: buses when each source is separate, else the one
     // hardware output.
     const std::vector<int>& GetMixOutputs() const { return m_outputs; }
+    // A trim is clip automation's: a mix without clip automation leaves trims out too.
+    void ClearTrimsWithoutClipAutomation();
     // The format of each result (one side with separate sides).
     const CAudWaveFormat& GetResultFormat() const { return m_format; }
-    // Disables the outputs, gives the engine its play document and position back and destroys
-    // the copy; safe to call twice.
+    // Disables the outputs, gives the engine its play document, position, loop and MIDI input
+    // back and destroys the copy; safe to call twice.
     void EndMix();
 
 private:
@@ -52,13 +56,18 @@ private:
     // One result as a clip on track nTrack of pSeq, made when missing; FALSE when the track or
     // clip could not be made.
     BOOL AddResultClip(CSeq* pSeq, int nTrack, int nBus, int nPan, const CAudEvent* pResult);
-    // With a range and selected tracks, only the selected streams keep their events in the copy.
+    // With a range and selected tracks, only the selected streams keep their events in the
+    // copy, and of a stream selected in part only its selected events in the range.
     BOOL KeepSelectedStreams(CSelection* pWorking);
     BOOL EnableOutputs();
 
     CSeq* m_pCopy = nullptr;
     CAudDocument* m_pPlayDocBefore = nullptr;
     LONGLONG m_nPositionBefore = 0;
+    bool m_bMidiInputBefore = false;
+    bool m_bLoopBefore = false;
+    LONGLONG m_nLoopFromBefore = 0;
+    LONGLONG m_nLoopThruBefore = 0;
     LONGLONG m_nStartSample = 0;
     LONGLONG m_nEndSample = 0;
     CAudWaveFormat m_format{};
@@ -73,7 +82,22 @@ class CCmdAudBounceToClip final : public CCmdAudMixdown
 public:
     CCmdAudBounceToClip();
     UINT GetCommandId() override { return kCommandId; }
+    CString GetName() override;
     BOOL RunWithOptions(CSelection* pSelection) override { return RunWithoutDialog(pSelection); }
+
+    static constexpr UINT kCommandId = 32938;
+};
+
+// Bounce to tracks: the mixdown dialog (through the options hook) chooses the sources, the first
+// track that receives the results and what the mix includes; then the mix onto the tracks.
+class CCmdAudBounceToTrack final : public CCmdAudMixdown
+{
+public:
+    CCmdAudBounceToTrack();
+    UINT GetCommandId() override { return kCommandId; }
+    CString GetName() override;
+    // The project's bit depth, no source chosen yet, the dialog, then the mix; 0 on Cancel.
+    BOOL RunWithOptions(CSelection* pSelection) override;
 
     static constexpr UINT kCommandId = 32938;
 };
@@ -87,6 +111,8 @@ public:
     // The options dialog (through the options hook), then the mix; 0 on Cancel.
     BOOL RunWithOptions(CSelection* pSelection) override;
     BOOL DoIt(CSelection* pWorking) override;
+    // Files change no track.
+    BOOL Prepare(CSelection*, CDuperSwapper*) override { return TRUE; }
 
     static constexpr UINT kCommandId = 32938;
 };

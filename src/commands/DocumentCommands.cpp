@@ -308,6 +308,12 @@ void OnExportAudio(CDocCommandContext& context, UINT)
     RunDocumentCommand(context.pDoc, pCommand);
 }
 
+void OnBounceToTracks(CDocCommandContext& context, UINT)
+{
+    if (context.pDoc && SelectionOf(context))
+        RunDocumentCommand(context.pDoc, new CCmdAudBounceToTrack);
+}
+
 // The SoundFont banks need a matched SoundFont device.
 void UpdateSoundFonts(CDocCommandContext& context, CDocCommandUpdate& update)
 {
@@ -717,6 +723,7 @@ const CDocumentCommand kDocumentCommands[] = {
     {32914, 32914, nullptr, UpdateNotPlaying},
     {ID_INSERT_TIME, ID_INSERT_TIME, RunCommand<CCmdInsertTime>, UpdateNotPlaying},
     {ID_FILE_EXPORT_AUDIO, ID_FILE_EXPORT_AUDIO, OnExportAudio, UpdateMixdown},
+    {ID_EDIT_BOUNCE_TO_TRACKS, ID_EDIT_BOUNCE_TO_TRACKS, OnBounceToTracks, UpdateMixdown},
     {33149, 33149, nullptr, UpdateNotPlaying},
     {33245, 33245, nullptr, UpdateNotPlaying},
     {33416, 33416, nullptr, UpdateNotPlaying},

@@ -61,6 +61,7 @@ void RegisterCommandResources()
         {IDS_SOURCE_NONE, "-none-"},
         {IDS_MIXDOWN_FILE_ERROR, "Error creating audio mixdown file."},
         {IDS_MIXDOWN_ABORTED, "Mixdown aborted."},
+        {IDS_MIXDOWN_NAME, "Mixdown"},
         {IDS_SOURCE_MIDI_CHANNELS, "MIDI Кнл."},
         {IDS_SOURCE_MIDI_OMNI, "MIDI Omni"},
         {17163, "Трек:"},

@@ -28,6 +28,8 @@ constexpr UINT IDS_COMMAND_OUT_OF_MEMORY = 17146;
 // The mixdown's failures.
 constexpr UINT IDS_MIXDOWN_FILE_ERROR = 17106;
 constexpr UINT IDS_MIXDOWN_ABORTED = 17377;
+// The undo step's name of a bounce to tracks or clips.
+constexpr UINT IDS_MIXDOWN_NAME = 17328;
 // The undo step's name of Split Clips.
 constexpr UINT IDS_SPLIT_CLIPS_NAME = 16869;
 // The undo step's name of Unlink Clips.

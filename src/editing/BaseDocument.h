@@ -66,12 +66,17 @@ public:
     // of the song's automation envelopes inside the clip's window. On for a new document.
     int GetSelectEnvelopesWithClips() const { return m_nSelectEnvelopesWithClips; }
     void SetSelectEnvelopesWithClips(int nOn) { m_nSelectEnvelopesWithClips = nOn; }
+    // While nonzero, a new track envelope starts with a linear node reaching to the song's end
+    // instead of a jump. On for a new document.
+    int GetLinearEnvelopes() const { return m_nLinearEnvelopes; }
+    void SetLinearEnvelopes(int nOn) { m_nLinearEnvelopes = nOn; }
 
 protected:
     ~CBaseDocument() = default;
 
 private:
     int m_nSelectEnvelopesWithClips = 1;
+    int m_nLinearEnvelopes = 1;
 };
 
 // The document that owns pSeq, or null (also while no finder is installed).

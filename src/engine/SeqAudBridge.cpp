@@ -40,13 +40,6 @@ LONG Samples(const CXTime& time)
     return time.GetSamples(nullptr, 0);
 }
 
-// The clip of a stream, released when it goes.
-struct CClipReleaser
-{
-    void operator()(IClip* pClip) const { pClip->Release(); }
-};
-using ClipPtr = std::unique_ptr<IClip, CClipReleaser>;
-
 // Volume trim 0..1 as the engine's trim in decibels: 0.5 is 0 dB, each end 18 dB away.
 double TrimToDB(double dTrim)
 {

@@ -521,10 +521,10 @@ double MidiValueToFaderPos(int nValue)
     return GainToFaderPosition(static_cast<float>(nValue * nValue * kMidiGainFactor));
 }
 
-void LevelPairToVolumePan(int nLeft, int nRight, double* pdPosition, double* pdPan)
+void LevelPairToVolumePan(int nLeft, int nRight, double* pdPosition, double* pdPan, bool bSquareLaw)
 {
-    const double gL = LevelToGain(nLeft);
-    const double gR = LevelToGain(nRight);
+    const double gL = LevelToGain(nLeft, bSquareLaw);
+    const double gR = LevelToGain(nRight, bSquareLaw);
     if (gL == gR) {
         *pdPosition = GainToFaderPosition(static_cast<float>(gL));
         *pdPan = 0.5;

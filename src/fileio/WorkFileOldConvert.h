@@ -16,8 +16,9 @@ double LevelToGain(int nLevel, bool bSquareLaw = true);
 // The fader position of a 0..127 MIDI volume: of the gain v x v x 0.00006200012; other values
 // give the position of unity gain.
 double MidiValueToFaderPos(int nValue);
-// A left and right level pair as one fader position and a pan (0 left, 0.5 centre, 1 right).
-void LevelPairToVolumePan(int nLeft, int nRight, double* pdPosition, double* pdPan);
+// A left and right level pair as one fader position and a pan (0 left, 0.5 centre, 1 right),
+// under either old level law.
+void LevelPairToVolumePan(int nLeft, int nRight, double* pdPosition, double* pdPan, bool bSquareLaw = true);
 // An old audio track's trim (0..1, 0.5 the old default level 103) as a current trim, and its
 // fader volume (0..1 of 127 steps) as a current volume.
 double ConvertOldVolumeTrim(double dTrim);

@@ -7,6 +7,8 @@
 // hold it too, so it is reference counted behind the interface IClip.
 // Thread: the reference count is interlocked; everything else runs on the user-interface
 // thread under the edit guard that pauses playback.
+#include <memory>
+
 #include "platform/base/Unknown.h"
 
 #include "foundation/Collection.h"
@@ -64,3 +66,10 @@ protected:
 // A new clip with a new random id and one reference: S_OK, or E_FAIL (*ppClip null) when it
 // cannot be made. E_POINTER for a null ppClip.
 HRESULT CreateClip(IClip** ppClip);
+
+// Holds the reference a call such as CStream::GetClip hands over, and releases it.
+struct CClipReleaser
+{
+    void operator()(IClip* pClip) const { pClip->Release(); }
+};
+using ClipPtr = std::unique_ptr<IClip, CClipReleaser>;

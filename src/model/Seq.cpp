@@ -4,6 +4,7 @@
 #include <new>
 
 #include "model/DocParams.h"
+#include "model/FxChainCopy.h"
 #include "model/InstrumentLink.h"
 #include "model/LoadingSeq.h"
 #include "model/MarkerList.h"
@@ -25,7 +26,64 @@
 #include "platform/audioengine/AudFilterGraph.h"
 #include "platform/audioengine/AudFx.h"
 #include "platform/audioengine/AutomationParam.h"
+#include "platform/audioengine/ParamConnection.h"
 #include "platform/seqdriver/ISeqCore.h"
+
+namespace {
+
+// Whether the track's effect insert holds effects: only those are copied, so a song without
+// effect support copies as before.
+int HasInsertedEffects(CTrack* pTrack)
+{
+    IFxInsert* pInsert = nullptr;
+    IFxChain* pChain = nullptr;
+    if (!pTrack->GetProps().GetMidiFxInsert(&pInsert, &pChain, FALSE, nullptr))
+        return 0;
+    const int bAny = pChain && pChain->GetCount() > 0 ? 1 : 0;
+    pInsert->Release();
+    return bAny;
+}
+
+// The chain of effects loop or master nIndex of pSeq, without a reference; null without one.
+IFxChain* LoopChainOf(CSeq* pSeq, int nIndex)
+{
+    IFxLoop* pLoop = nullptr;
+    IFxChain* pChain = nullptr;
+    if (!pSeq->GetFxLoop(nIndex, &pLoop, &pChain) || !pLoop)
+        return nullptr;
+    pLoop->Release();
+    return pChain;
+}
+
+IFxChain* MasterChainOf(CSeq* pSeq, int nIndex)
+{
+    IFxMaster* pMaster = nullptr;
+    IFxChain* pChain = nullptr;
+    if (!pSeq->GetFxMaster(nIndex, &pMaster, &pChain) || !pMaster)
+        return nullptr;
+    pMaster->Release();
+    return pChain;
+}
+
+// The effects of the source's loops and masters into the copy's, which start empty.
+bool CopyBusEffects(CSeq* pSource, CSeq* pCopy)
+{
+    for (int i = 0; i < std::min(pSource->GetFxLoopCount(), pCopy->GetFxLoopCount()); ++i) {
+        IFxChain* pFrom = LoopChainOf(pSource, i);
+        IFxChain* pTo = LoopChainOf(pCopy, i);
+        if (pFrom && pTo && pFrom != pTo && !CopyFxChain(pFrom, pTo))
+            return false;
+    }
+    for (int i = 0; i < std::min(pSource->GetFxMasterCount(), pCopy->GetFxMasterCount()); ++i) {
+        IFxChain* pFrom = MasterChainOf(pSource, i);
+        IFxChain* pTo = MasterChainOf(pCopy, i);
+        if (pFrom && pTo && pFrom != pTo && !CopyFxChain(pFrom, pTo))
+            return false;
+    }
+    return true;
+}
+
+} // namespace
 
 // The sequence's advise sink on its audio document.
 class CSeq::CSoftSynthAdvise final : public CAudDocument::ISoftSynthAdvise
@@ -150,8 +208,10 @@ CSeq* CSeq::Clone()
             pCopy->ShareHost(m_pHost);
     if (bMade) {
         CopySettingsTo(pCopy);
-        for (int i = 0; bMade && i < m_tracks.GetCount(); ++i)
-            bMade = m_tracks.GetAt(i)->Duplicate(pCopy, CStream::kDupCopy, 1, 1, 0, 0) != nullptr;
+        for (int i = 0; bMade && i < m_tracks.GetCount(); ++i) {
+            CTrack* pTrack = m_tracks.GetAt(i);
+            bMade = pTrack->Duplicate(pCopy, CStream::kDupCopy, 1, 1, 0, HasInsertedEffects(pTrack)) != nullptr;
+        }
         for (int i = 0; bMade && i < m_sysxBanks.GetCount(); ++i)
             bMade = m_sysxBanks.GetAt(i)->Clone(pCopy, pCopy->m_sysxBanks) != nullptr;
         for (int i = 0; bMade && i < m_softSynths.GetCount(); ++i) {
@@ -159,7 +219,7 @@ CSeq* CSeq::Clone()
             bMade = SUCCEEDED(pCopy->OnSoftSynthAdded(pOut->GetName(), pOut->GetSynth(),
                                                       pOut->GetId()));
         }
-        bMade = bMade && pCopy->m_bags.CopyFrom(m_bags);
+        bMade = bMade && pCopy->m_bags.CopyFrom(m_bags) && CopyBusEffects(this, pCopy);
     }
     if (!bMade) {
         pCopy->Teardown();
@@ -580,6 +640,24 @@ BOOL CSeq::GetFxMaster(int nIndex, IFxMaster** ppMaster, IFxChain** ppChain)
     if (ppChain)
         *ppChain = nullptr;
     return FALSE;
+}
+
+BOOL CSeq::RefreshBusTrackStreams(CTrack* pBusTrack)
+{
+    if (!pBusTrack || !pBusTrack->IsBusTrack() || pBusTrack->GetSeq() != this)
+        return FALSE;
+    CWArray<CStream*>& streams = pBusTrack->GetStreamArray();
+    for (int i = 0; i < streams.GetCount(); ++i) {
+        CStream* pStream = streams.GetAt(i);
+        if (!pStream->HasParamConnection())
+            continue;
+        IParamConnection* pConnection = pStream->GetParamConnection();
+        if (pConnection && SUCCEEDED(pConnection->EnableEdit(TRUE)))
+            pConnection->EnableEdit(FALSE);
+        if (pConnection)
+            pConnection->Release();
+    }
+    return TRUE;
 }
 
 HRESULT CSeq::SetTrackParamsState(LONG nState, const CParamQuery& query)

@@ -59,7 +59,8 @@ public:
     // made. A new song without source becomes the play sequence while the engine is stopped.
     static CSeq* Create(CSeq* pSource = nullptr);
     // A complete copy: audio document, time server, markers, settings, tracks with their
-    // streams, banks and soft-synth outputs. Null, with nothing left behind, on any failure.
+    // streams and effect inserts, the effects of loops and masters, banks and soft-synth
+    // outputs. Null, with nothing left behind, on any failure.
     CSeq* Clone();
     // Does nothing while the engine plays pSeq; a stopped play sequence is detached first.
     static void Destroy(CSeq* pSeq);
@@ -125,6 +126,8 @@ public:
     // The program version that saved the song, and the text kept with it.
     const CString& GetVersionText(int nIndex) const { return m_versionTexts[nIndex]; }   // 0..1
     void SetVersionText(int nIndex, const char* pszText) { m_versionTexts[nIndex] = pszText; }
+    // The version of the program that saved the song ("major.minor"), as the file gave it.
+    void CopyNameString(CString& strVersion) const { strVersion = m_versionTexts[0]; }
     // Stores the loop record; the audio bridge follows it, and while this is the play sequence
     // so does the driver.
     void SetLoopInfo(const LoopInfo& loop);
@@ -179,6 +182,10 @@ public:
     // Through the audio bridge; 0 and null outputs without.
     BOOL GetFxLoop(int nIndex, IFxLoop** ppLoop, IFxChain** ppChain);
     BOOL GetFxMaster(int nIndex, IFxMaster** ppMaster, IFxChain** ppChain);
+    // An aux bus now returns to another main bus: every envelope of the bus pseudo-track
+    // pBusTrack takes its connection out of the automation and puts it back, attaching again to
+    // the parameter its binding names now. 0 when pBusTrack is not the bus pseudo-track, else 1.
+    BOOL RefreshBusTrackStreams(CTrack* pBusTrack);
     // Hand nState to every parameter of the audio document matching query, stopping at the
     // first failure (its result returned); S_FALSE when nothing matches, E_FAIL without a
     // parameter collection.

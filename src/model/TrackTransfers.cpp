@@ -11,6 +11,7 @@
 #include "model/Clip.h"
 #include "model/DocParams.h"
 #include "model/Event.h"
+#include "model/FxChainCopy.h"
 #include "model/RawEventInsert.h"
 #include "model/Seq.h"
 #include "model/ShapeEvent.h"
@@ -194,6 +195,25 @@ bool CopyPlugInState(IFxChain* pFrom, IFxChain* pTo, int nIndex, HGLOBAL hBlock)
 
 }  // namespace
 
+BOOL CopyFxChain(IFxChain* pFrom, IFxChain* pTo)
+{
+    BOOL bOk = TRUE;
+    const int nCount = pFrom->GetCount();
+    for (int i = 0; i < nCount && bOk; ++i) {
+        CFxInfo info;
+        info.dwVersion = 2;
+        pFrom->GetInfo(i, &info);
+        if (FAILED(pTo->Insert(i, &info)))
+            continue;
+        HGLOBAL hBlock = GlobalAlloc(GMEM_MOVEABLE | GMEM_ZEROINIT, 0);
+        if (!hBlock)
+            return FALSE;
+        bOk = CopyPlugInState(pFrom, pTo, i, hBlock);
+        GlobalFree(hBlock);
+    }
+    return bOk;
+}
+
 BOOL CTrack::CopyMidiFxTo(CTrack* pOther)
 {
     // The other track's effects live in its own song: a copy into another song (undo,
@@ -210,21 +230,7 @@ BOOL CTrack::CopyMidiFxTo(CTrack* pOther)
     if (pInsert && pChain && pOtherChain && pChain != pOtherChain) {
         if (!IsMidiSide())
             pOtherInsert->SetValue(pInsert->GetValue());
-        const int nCount = pChain->GetCount();
-        for (int i = 0; i < nCount && bOk; ++i) {
-            CFxInfo info;
-            info.dwVersion = 2;
-            pChain->GetInfo(i, &info);
-            if (FAILED(pOtherChain->Insert(i, &info)))
-                continue;
-            HGLOBAL hBlock = GlobalAlloc(GMEM_MOVEABLE | GMEM_ZEROINIT, 0);
-            if (!hBlock) {
-                bOk = FALSE;
-                break;
-            }
-            bOk = CopyPlugInState(pChain, pOtherChain, i, hBlock);
-            GlobalFree(hBlock);
-        }
+        bOk = CopyFxChain(pChain, pOtherChain);
     }
     if (pInsert)
         pInsert->Release();

@@ -41,8 +41,10 @@ constexpr UINT ID_EDIT_AUDIO_GRAPHIC_EQ = 32857;
 constexpr UINT ID_EDIT_AUDIO_PARAMETRIC_EQ = 32858;
 constexpr UINT ID_EDIT_AUDIO_FADE = 32862;
 constexpr UINT ID_EDIT_AUDIO_CROSSFADE = 32863;
-// The File menu's audio export, handled by the document's command table.
+// The File menu's audio export and the Edit menu's bounce to tracks, handled by the
+// document's command table.
 constexpr UINT ID_FILE_EXPORT_AUDIO = 33323;
+constexpr UINT ID_EDIT_BOUNCE_TO_TRACKS = 33322;
 // The Tools menu's audio compaction, handled by the document's command table.
 constexpr UINT ID_COMPACT_AUDIO = 32837;
 // The Insert menu.

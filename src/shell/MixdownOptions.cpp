@@ -4,8 +4,15 @@
 #include <cstring>
 #include <filesystem>
 
+#include "editing/TrkEvtSelection.h"
+#include "foundation/ResString.h"
+#include "foundation/XTime.h"
+#include "model/MeterMap.h"
 #include "model/Seq.h"
+#include "model/Track.h"
+#include "platform/audioengine/AudChannels.h"
 #include "platform/audioengine/AudDocument.h"
+#include "platform/audioengine/AudFx.h"
 #include "platform/base/Paths.h"
 #include "shell/resources.h"
 
@@ -37,6 +44,45 @@ void AddListLine(CString& strList, const CString& strPath, bool& bAnyExists)
     bAnyExists = bAnyExists || bExists;
     strList += bExists ? "\n (!) " : "\n     ";
     strList += strPath;
+}
+
+// Whole tracks are selected; a selection of events alone or of nothing holds none.
+bool HasWholeTracks(CSelection* pSelection)
+{
+    const auto* pTracks = dynamic_cast<CTrkEvtSelection*>(pSelection);
+    return pTracks && pTracks->GetTrackCount() > 0;
+}
+
+bool IsSilenced(CTrack* pTrack)
+{
+    CTrackProps& props = pTrack->GetProps();
+    return (props.GetFlags() & CTrackProps::kMute) || props.IsMutedBySolo() || props.IsArchived();
+}
+
+// The main bus effects loop nSend returns to; bus 0 when it names none the song has.
+int ReturnBusOf(CSeq* pSeq, int nSend, int nBuses)
+{
+    IFxLoop* pLoop = nullptr;
+    if (!pSeq->GetFxLoop(nSend, &pLoop, nullptr) || !pLoop)
+        return -1;
+    const int nBus = pLoop->GetReturnParamValue();
+    pLoop->Release();
+    return nBus >= 0 && nBus < nBuses ? nBus : 0;
+}
+
+struct CMbt
+{
+    int nMeasure = 1;
+    int nBeat = 1;
+    int nTick = 0;
+};
+
+CMbt MbtOf(CSeq* pSeq, const CXTime& time)
+{
+    CMbt mbt;
+    if (CMeterMap* pMeters = pSeq->GetMeterMap())
+        pMeters->TicksToMbt(time.GetRoundedTicks(), mbt.nMeasure, mbt.nBeat, mbt.nTick);
+    return mbt;
 }
 
 } // namespace
@@ -127,4 +173,60 @@ CString ListExportFiles(const char* pszPattern, CSeq* pSeq, const CMixdownOption
         AddListLine(strList, BuildExportFileName(pszPattern, pSeq, options, 0, kExportRightSide), bAnyExists);
     }
     return strList;
+}
+
+std::vector<CMixdownSource> ListMixdownSources(CSeq* pSeq, CSelection* pSelection)
+{
+    std::vector<CMixdownSource> sources;
+    CAudDocument* pAudio = pSeq ? pSeq->GetAudDocument() : nullptr;
+    if (!pAudio)
+        return sources;
+    const int nBuses = pAudio->GetVirtualBusCount();
+    const bool bSelectedOnly = HasWholeTracks(pSelection);
+    const auto Add = [&](int nBus, bool bByName) {
+        const CString strName = pAudio->GetVirtualBusDescription(nBus);
+        const bool bListed = std::any_of(sources.begin(), sources.end(), [&](const CMixdownSource& source) {
+            return bByName ? source.strName == strName : source.nBus == nBus;
+        });
+        if (!bListed)
+            sources.push_back({nBus, strName});
+    };
+    CDict<int, CTrack*>& tracks = pSeq->GetTrackDict();
+    for (int i = 0; i < tracks.GetCount(); ++i) {
+        CTrack* pTrack = tracks.GetAt(i);
+        const bool bCandidate =
+            bSelectedOnly ? pSelection->IsTrackSelected(pTrack->GetNumber(), FALSE) != 0 : !IsSilenced(pTrack);
+        const int nPort = pTrack->GetProps().GetPort();
+        if (!bCandidate || nPort >= 0 || pTrack->IsBusTrack())
+            continue;
+        const int nBus = -1 - nPort;
+        if (nBus < nBuses)
+            Add(nBus, false);
+        for (int nSend = 0; nSend < CAudChannels::GetAuxBusCount(); ++nSend) {
+            if (!pTrack->GetProps().IsAuxSendEnabled(nSend))
+                continue;
+            const int nReturn = ReturnBusOf(pSeq, nSend, nBuses);
+            if (nReturn >= 0)
+                Add(nReturn, true);
+        }
+    }
+    return sources;
+}
+
+CString FormatMixdownRange(CSeq* pSeq, CSelection* pSelection)
+{
+    if (!pSeq || !pSelection)
+        return CString();
+    CXTime from;
+    CXTime thru;
+    pSelection->GetFrom(from);
+    pSelection->GetThru(thru);
+    if (!HasWholeTracks(pSelection) && from.GetRoundedTicks() == thru.GetRoundedTicks())
+        return CString();
+    const CMbt start = MbtOf(pSeq, from);
+    const CMbt end = MbtOf(pSeq, thru);
+    CString strRange;
+    strRange.Format(LoadResString(nullptr, IDS_MIXDOWN_SELECTED_RANGE), start.nMeasure, start.nBeat, start.nTick,
+                    end.nMeasure, end.nBeat, end.nTick);
+    return " - " + strRange;
 }

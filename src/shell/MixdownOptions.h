@@ -10,6 +10,7 @@
 #include "platform/base/CString.h"
 #include "platform/base/Types.h"
 
+class CSelection;
 class CSeq;
 
 // The file types, as the export dialog's filter index gives them.
@@ -40,6 +41,8 @@ struct CMixdownOptions
     int bTrackEffects = 1;
     int bReturns = 1;                    // the box labelled "Возвращение"
     int bTopEffects = 1;                 // the box labelled "Лучший FX"
+    // Each audio track's trim level; no box of its own: off whenever clip automation is.
+    int bTrims = 1;
     CString strFileName;                 // the target, or the pattern of the targets
     int nFirstTrack = 0;                 // the first track that receives a bounce to tracks
 };
@@ -71,3 +74,20 @@ CString BuildExportFileName(const char* pszPattern, CSeq* pSeq, const CMixdownOp
 // right side with separate sides); else, with separate sides, the two sides of bus 0. Only for a
 // pattern name. bAnyExists tells whether a listed file exists.
 CString ListExportFiles(const char* pszPattern, CSeq* pSeq, const CMixdownOptions& options, bool& bAnyExists);
+
+// One source of a mix: a bus and the name it is offered under.
+struct CMixdownSource
+{
+    int nBus;
+    CString strName;
+};
+
+// The buses a mix of pSeq can take, over its tracks in number order: without whole tracks in
+// pSelection every track that is not muted, silenced by another's solo, or archived, else the
+// selected tracks. An audio track offers its output bus (once per bus), then the bus each
+// effects loop it sends to returns to (once per name). MIDI tracks offer nothing.
+std::vector<CMixdownSource> ListMixdownSources(CSeq* pSeq, CSelection* pSelection);
+
+// " - " and the range "[Выбранно m:b:t - m:b:t]" for a caption; empty when the selection holds
+// no whole track and its range has no length.
+CString FormatMixdownRange(CSeq* pSeq, CSelection* pSelection);

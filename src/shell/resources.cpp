@@ -110,6 +110,8 @@ void RegisterShellResources()
         {IDS_EXPORT_FILES_CREATED, "The following files will be created by this command:\n%s\n%s\nDo you wish to proceed?"},
         {IDS_EXPORT_OVERWRITE, "Overwrite existing file '%s'?"},
         {IDS_EXPORT_EXISTING_MARKED, "\nFiles shown preceeded by (!) already exist and will be overwritten!\n"},
+        {IDS_MIXDOWN_NOTHING_TO_MIX, "No Audio to Mix-down!"},
+        {IDS_MIXDOWN_SELECTED_RANGE, "[Выбранно %d:%d:%d - %d:%d:%d]"},
         {IDS_NOT_INSTALLED, "Tonvale is not properly installed.  Please reinstall it using your original CD."},
     };
     GetResources().RegisterStrings("shell", kStrings);

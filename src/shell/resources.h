@@ -105,5 +105,9 @@ constexpr UINT IDS_EXPORT_FILES_CREATED = 17050;
 constexpr UINT IDS_EXPORT_OVERWRITE = 17051;
 constexpr UINT IDS_EXPORT_EXISTING_MARKED = 17052;
 
+// The mixdown dialogs: nothing to mix, and the selected range in their caption.
+constexpr UINT IDS_MIXDOWN_NOTHING_TO_MIX = 17190;
+constexpr UINT IDS_MIXDOWN_SELECTED_RANGE = 17321;
+
 // Registers the strings. Harmless when repeated.
 void RegisterShellResources();

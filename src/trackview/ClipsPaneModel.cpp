@@ -335,6 +335,14 @@ void CClipsPaneModel::SnapDragRectToZeroCrossings(CTimeTrackRect& rect)
     rect.nEnd = ZeroCrossingNear(rect.nEnd, rect.nBottom);
 }
 
+LONGLONG CClipsPaneModel::SnapClickTime(LONGLONG nUTicks, int y)
+{
+    if (!GetRuler())
+        return nUTicks;
+    const LONGLONG nSnapped = GetRuler()->GetSnapGrid().SnapUTicks(nUTicks);
+    return GetRuler()->GetSnapGrid().GetZeroCrossing() ? ZeroCrossingNear(nSnapped, y) : nSnapped;
+}
+
 void CClipsPaneModel::LassoRowSpan(CTimeTrackRect& rect, int y) const
 {
     if (!m_bAltMode && !m_bZoomLasso) {

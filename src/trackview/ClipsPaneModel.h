@@ -122,6 +122,9 @@ public:
     // relative to the scroll origin; in zoom-lasso mode only ordered, times still absolute.
     void SnapDragRect(CTimeTrackRect& rect) override;
     void SnapDragRectToZeroCrossings(CTimeTrackRect& rect);
+    // A clicked time snapped to the grid, then to the nearest zero crossing of the audio clip
+    // in the row at y when the grid asks for zero crossings.
+    LONGLONG SnapClickTime(LONGLONG nUTicks, int y);
     // In alt mode or zoom lasso the lasso covers whole rows from the button row to the row at
     // y; otherwise its bottom is y.
     void LassoRowSpan(CTimeTrackRect& rect, int y) const;

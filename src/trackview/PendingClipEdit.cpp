@@ -61,7 +61,7 @@ void CPendingClipEdit::GetFades(CStream* pStream, LONG& nIn, LONG& nOut) const
         return;
     }
     nIn = nOut = 0;
-    if (IClip* pClip = pStream->GetClip())
+    if (const ClipPtr pClip{pStream->GetClip()})
         pClip->GetFades(&nIn, &nOut);
 }
 
@@ -73,7 +73,7 @@ void CPendingClipEdit::GetFadeEdges(CStream* pStream, LONG& nInEnd, LONG& nOutSt
         return;
     }
     nInEnd = nOutStart = 0;
-    if (IClip* pClip = pStream->GetClip())
+    if (const ClipPtr pClip{pStream->GetClip()})
         pClip->GetFadePoints(&nInEnd, &nOutStart);
 }
 
@@ -91,7 +91,7 @@ void CPendingClipEdit::WriteTimes(CStream* pStream, const CXTime& start, const C
     pStream->SetOwnStart(start);
     pStream->SetOffset(offset);
     pStream->SetLength(length);
-    if (IClip* pClip = pStream->GetClip()) {
+    if (const ClipPtr pClip{pStream->GetClip()}) {
         pClip->SetFades(nFadeIn, nFadeOut);
         pClip->SetLoop(nClipValue);
     }
@@ -105,7 +105,7 @@ void CPendingClipEdit::Apply()
     m_savedOffset = m_pTarget->GetOffset();
     m_savedLength = m_pTarget->GetLength();
     m_nSavedFadeIn = m_nSavedFadeOut = m_nSavedClipValue = 0;
-    if (IClip* pClip = m_pTarget->GetClip()) {
+    if (const ClipPtr pClip{m_pTarget->GetClip()}) {
         pClip->GetFades(&m_nSavedFadeIn, &m_nSavedFadeOut);
         m_nSavedClipValue = pClip->GetLoop();
     }

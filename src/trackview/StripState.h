@@ -7,6 +7,8 @@
 // length runs past the data, or is shorter than its version's fields, is damaged; it applies
 // nothing and the file is left after it (at the end of the data when its length runs past).
 // A record under another GUID is left unread for the next reader.
+// An audio track strip writes a record of its own (the record meter's settings) before that
+// one, framed and read by the same rules.
 // Thread: any.
 #include "platform/base/Types.h"
 
@@ -57,4 +59,29 @@ struct CStripStateRecord
     // Writes version 3 at the file's position and leaves the file at its end.
     void Write(CFile* pFile) const;
     EReadResult Read(CFile* pFile);
+};
+
+// {04D97F37-FF80-4B25-9C24-1C3A620D275B}
+inline constexpr GUID kAudioStripStateGuid = {0x04D97F37, 0xFF80, 0x4B25, {0x9C, 0x24, 0x1C, 0x3A, 0x62, 0x0D, 0x27, 0x5B}};
+
+// The record meter of an audio track strip: style, location, range and mode from version 2,
+// whether it is shown from version 3.
+struct CAudioStripStateRecord
+{
+    static constexpr int kVersion = 3;
+    static constexpr int kFieldBytesV2 = 16;
+    static constexpr int kFieldBytesV3 = 20;
+
+    int nVersion = kVersion;
+    int nStyle = 1;
+    int nLocation = 3;
+    int nRange = 60;
+    int nMode = 5;
+    int bShown = 1;
+
+    bool HasSettings() const { return nVersion > 1; }
+    bool HasShown() const { return nVersion > 2; }
+
+    void Write(CFile* pFile) const;
+    CStripStateRecord::EReadResult Read(CFile* pFile);
 };

@@ -29,6 +29,9 @@ TRACK_VIEW_FIELDS = "<6iq10i"
 # meter settings, the strips (a track number and a strip state record each), the envelope option.
 TRACK_STRIPS = uuid.UUID("8D0E44C1-3BBC-11D4-9CD2-0050DAC9CAC1")
 STRIP_STATE = uuid.UUID("B45CF1C0-7CB2-11D4-9CD2-0050DAC9CAC1")
+# An audio track's strip writes its record meter's settings (style, location, range, mode,
+# shown) in a record of its own before its state record.
+AUDIO_STRIP = uuid.UUID("04D97F37-FF80-4B25-9C24-1C3A620D275B")
 # The staff view's: the frame's placement, seven fields, the track count, the tool, the tracks.
 STAFF = uuid.UUID("1365EEE0-934C-11D1-BBF3-00AA00B62E51")
 
@@ -97,11 +100,19 @@ def describe_strips(data):
     strips = []
     for _ in range(count):
         (track,) = struct.unpack_from("<i", data, pos)
+        record = ""
+        if uuid.UUID(bytes_le=bytes(data[pos + 4:pos + 20])) == AUDIO_STRIP:
+            version, follows = struct.unpack_from("<ii", data, pos + 20)
+            if version != 3 or follows != 20:
+                raise ValueError("strip %d: audio record version %d of %d bytes" % (track, version, follows))
+            style, location, meter_range, mode, shown = struct.unpack_from("<5i", data, pos + 28)
+            record = "/record %d %d" % (meter_range, shown)
+            pos += 24 + follows
         if uuid.UUID(bytes_le=bytes(data[pos + 4:pos + 20])) != STRIP_STATE:
             raise ValueError("strip %d without its state record" % track)
         version, follows = struct.unpack_from("<ii", data, pos + 20)
         visible, real, height = struct.unpack_from("<idi", data, pos + 28)
-        strips.append("%d:%d" % (track, height))
+        strips.append("%d:%d%s" % (track, height, record))
         pos += 28 + follows
     (linear,) = struct.unpack_from("<i", data, pos)
     if pos + 4 != len(data):

@@ -190,6 +190,32 @@ TEST_F(AutomationBus, OtherProgramsDriveTheRunningProgram)
         Call(kAppService, openedPath, QStringLiteral("Zentrick.Document"), QStringLiteral("GetProjectName"));
     EXPECT_TRUE(openedName.arguments().value(0).toString().startsWith(QStringLiteral("Handed")))
         << openedName.errorMessage().toStdString();
+
+    // gdbus: the track view's clips pane dumps its clips, selects the song's clip once (a
+    // second time nothing changes) and finds no clip on a track the song lacks.
+    const QString dump = m_configFolder + QStringLiteral("/Clips.txt");
+    EXPECT_EQ(QStringLiteral("(0,)"), CallWithGdbus(kAppService, openedPath,
+                                                    QStringLiteral("Zentrick.Document.DumpTrackClips"), {dump}));
+    QFile dumped(dump);
+    ASSERT_TRUE(dumped.open(QIODevice::ReadOnly));
+    const QList<QByteArray> lines = dumped.readAll().split('\n');
+    ASSERT_EQ(2050, lines.size());
+    int nClipTrack = -1;
+    for (int n = 1; n < lines.size() && nClipTrack < 0; ++n)
+        if (lines[n].contains(';'))
+            nClipTrack = n - 1;
+    ASSERT_GE(nClipTrack, 0);
+    const QStringList selectArgs{QString::number(nClipTrack), QStringLiteral("0"), QStringLiteral("false")};
+    EXPECT_EQ(QStringLiteral("(int16 1,)"), CallWithGdbus(kAppService, openedPath,
+                                                          QStringLiteral("Zentrick.Document.SelectClip"), selectArgs));
+    EXPECT_EQ(QStringLiteral("(int16 -4,)"), CallWithGdbus(kAppService, openedPath,
+                                                           QStringLiteral("Zentrick.Document.SelectClip"), selectArgs));
+    EXPECT_EQ(QStringLiteral("(int16 -4,)"),
+              CallWithGdbus(kAppService, openedPath, QStringLiteral("Zentrick.Document.SelectClip"),
+                            {QStringLiteral("2000"), QStringLiteral("0"), QStringLiteral("false")}));
+    EXPECT_EQ(QStringLiteral("(int16 1,)"),
+              CallWithGdbus(kAppService, openedPath, QStringLiteral("Zentrick.Document.UnselectClip"),
+                            {QString::number(nClipTrack), QStringLiteral("0")}));
 }
 
 // Without the bus library of this process: only the program is started.

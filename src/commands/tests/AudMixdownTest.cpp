@@ -13,11 +13,15 @@
 #include <vector>
 
 #include <sndfile.h>
+#include <cstdio>
 
 #include "CommandSong.h"
 #include "commands/DocumentCommands.h"
+#include "engine/EngineThreads.h"
 #include "engine/SeqAudBridge.h"
+#include "fileio/tests/WorkFileBytes.h"
 #include "foundation/ProgramIni.h"
+#include "platform/audioengine/AudChannels.h"
 #include "platform/audioengine/AudDevice.h"
 #include "platform/audioengine/AudDocument.h"
 #include "platform/audioengine/AudStreamer.h"
@@ -27,6 +31,10 @@
 #include "platform/base/MessageBox.h"
 #include "platform/base/Profile.h"
 #include "platform/base/tests/ShellScript.h"
+#include "platform/audioengine/AudFx.h"
+#include "plugins/Lv2ClassId.h"
+#include "plugins/Lv2PlugInScan.h"
+#include "plugins/tests/Lv2TestSupport.h"
 
 namespace {
 
@@ -58,6 +66,22 @@ double ChannelPeakDB(const CMixdownWave& wave, int nChannel)
     for (std::size_t i = nChannel; i < wave.samples.size(); i += wave.nChannels)
         fPeak = std::max(fPeak, std::fabs(wave.samples[i]));
     return 20.0 * std::log10(std::max(fPeak, 1e-9f));
+}
+
+// The peak of a written file as sox measures it (its "Maximum amplitude"), in dB; 0 when sox
+// says nothing.
+double SoxPeakDB(const std::string& strPath)
+{
+    const std::string strCommand = "sox '" + strPath + "' -n stat 2>&1";
+    FILE* pPipe = popen(strCommand.c_str(), "r");
+    if (!pPipe)
+        return 0.0;
+    char szLine[256];
+    double dPeak = 0.0;
+    while (std::fgets(szLine, sizeof(szLine), pPipe))
+        std::sscanf(szLine, "Maximum amplitude: %lf", &dPeak);
+    pclose(pPipe);
+    return dPeak > 0.0 ? 20.0 * std::log10(dPeak) : 0.0;
 }
 
 // The engine's bridge, installed before the fixture's song is made, so that the song has an
@@ -126,6 +150,42 @@ int CountTemporaryWaves()
     return nCount;
 }
 
+// A bounce to clips whose engine loses the second output's result before the clips are made.
+class CLosesSecondResult final : public CCmdAudMixdown
+{
+public:
+    UINT GetCommandId() override { return CCmdAudBounceToClip::kCommandId; }
+    BOOL RunWithOptions(CSelection* pSelection) override { return RunWithoutDialog(pSelection); }
+
+protected:
+    BOOL Prepare(CSelection* pSelection, CDuperSwapper* pUndoData) override
+    {
+        if (GetMixOutputs().size() > 1)
+            CAudChannels::EnableOfflineMixdown(GetMixOutputs()[1], FALSE, TRUE);
+        return CCmdAudMixdown::Prepare(pSelection, pUndoData);
+    }
+};
+
+// A bounce to clips that notes, as its clips are made, whether MIDI input and the engine's loop
+// were on.
+class CNotesEngineSwitches final : public CCmdAudMixdown
+{
+public:
+    UINT GetCommandId() override { return CCmdAudBounceToClip::kCommandId; }
+    BOOL RunWithOptions(CSelection* pSelection) override { return RunWithoutDialog(pSelection); }
+
+    bool bMidiInput = true;
+    bool bLoop = true;
+
+protected:
+    BOOL Prepare(CSelection* pSelection, CDuperSwapper* pUndoData) override
+    {
+        bMidiInput = IsMidiInputEnabled() != 0;
+        bLoop = CAudTransport::m_bLoopEnabled != 0;
+        return CCmdAudMixdown::Prepare(pSelection, pUndoData);
+    }
+};
+
 // The export dialog's answer in the menu test: bus 0 to the file s_strExportName.
 std::string s_strExportName;
 BOOL ChooseExportFile(CCommand* pCommand, CSelection*)
@@ -164,6 +224,7 @@ TEST_F(AudMixdownCommand, WritesTheSongsLevelToAWaveFile)
         } else {
             EXPECT_NEAR(-6.0, ChannelPeakDB(wave, 0), 0.1);
             EXPECT_LT(ChannelPeakDB(wave, 1), -90.0);
+            EXPECT_NEAR(-6.0, SoxPeakDB((m_folder / "level.wav").string()), 0.1) << "as another reader measures it";
         }
         EXPECT_EQ(c.bMuted, (song.Track(0)->GetProps().GetFlags() & CTrackProps::kMute) != 0) << "only the copy was changed";
     }
@@ -290,6 +351,7 @@ TEST_F(AudMixdownCommand, BounceMakesTracksPannedBySideAsOneUndoStep)
     };
     for (const Case& c : {Case{kExportStereo, 0, {64}, {-1}}, Case{kExportLeftRight, 1, {0, 127, 0, 127}, {-1, -1, -2, -2}}}) {
         SCOPED_TRACE(c.nLayout);
+        const Bytes before = SaveBytes(song.pSeq);
         auto* pCommand = new CCmdAudBounceToClip;
         pCommand->m_options.sources = {0, 1};
         pCommand->m_options.nFirstTrack = 4;
@@ -311,6 +373,7 @@ TEST_F(AudMixdownCommand, BounceMakesTracksPannedBySideAsOneUndoStep)
         ASSERT_TRUE(doc.m_undoList.Undo());
         for (std::size_t i = 0; i < c.pans.size(); ++i)
             EXPECT_EQ(nullptr, song.pSeq->GetTrack(4 + static_cast<int>(i))) << i;
+        EXPECT_EQ(before, SaveBytes(song.pSeq)) << "undo leaves the song as it was";
     }
 }
 
@@ -371,4 +434,238 @@ TEST_F(AudMixdownCommand, RefusedMixChangesNothing)
         EXPECT_FALSE(std::filesystem::exists(m_folder / "refused.wav"));
         EXPECT_EQ(nullptr, CAudTransport::m_pPlayDoc);
     }
+}
+
+// A mix changes only its copy of the song: the song saves the same bytes before and after,
+// whatever the options leave out.
+TEST_F(AudMixdownCommand, TheSongSavesTheSameBytesAfterAMix)
+{
+    SineTrack(0);
+    SineTrack(1);
+    song.Track(1)->SetMute(TRUE);
+    song.Track(0)->GetProps().SetSolo(TRUE);
+    song.pSeq->SetNowTicks(480);
+    doc.GetSelection()->SetTimeRangeTicks(0, 960);
+    const Bytes before = SaveBytes(song.pSeq);
+    CCmdAudBounceToFile* pCommand = NewExport("unchanged.wav");
+    CMixdownOptions& options = pCommand->m_options;
+    options.bMuteSolo = options.bTrackEffects = options.bReturns = options.bTopEffects = 0;
+    options.bTrackAutomation = options.bClipAutomation = options.bMainAutomation = options.bEffectAutomation = 0;
+    ASSERT_TRUE(Export(pCommand));
+    EXPECT_TRUE(std::filesystem::exists(m_folder / "unchanged.wav"));
+    EXPECT_EQ(before, SaveBytes(song.pSeq));
+    EXPECT_EQ(480, song.pSeq->GetNowTicks());
+}
+
+// Tracks numbered with gaps are all mixed: three sines of -20 dBFS in phase add up to
+// -20 dB + 20 log 3.
+TEST_F(AudMixdownCommand, MixesEveryTrackWhateverItsNumber)
+{
+    const int nRate = song.pSeq->GetSampleRate();
+    for (int nTrack : {0, 2, 5}) {
+        song.Track(nTrack)->SetPort(-1);
+        CStream* pClip = CStream::Create(song.Track(nTrack), 0, TRUE);
+        CAudEvent* pSine = MakeSineEvent(440.0, -20.0, nRate, nRate);
+        CEvent audio;
+        audio.InitAudio(pSine);
+        CAudEvent::Destroy(pSine);
+        ASSERT_TRUE(pClip->InsertEventAt(0, audio));
+        song.pSeq->GetAudDocument()->GetTrack(nTrack, TRUE)->SetPan(0.0);
+    }
+    ASSERT_TRUE(Export(NewExport("gaps.wav")));
+    const CMixdownWave wave = ReadMixdownWave((m_folder / "gaps.wav").string());
+    ASSERT_EQ(2, wave.nChannels);
+    EXPECT_NEAR(-20.0 + 20.0 * std::log10(3.0), ChannelPeakDB(wave, 0), 0.1);
+}
+
+// A result bounced onto a track the song has joins its clips; undo takes it away again and the
+// song saves what it saved before.
+TEST_F(AudMixdownCommand, BounceOntoAnExistingTrackAddsAClip)
+{
+    SineTrack(0);
+    const Bytes before = SaveBytes(song.pSeq);
+    auto* pCommand = new CCmdAudBounceToClip;
+    pCommand->m_options.sources = {0};
+    pCommand->m_options.nFirstTrack = 0;
+    ASSERT_TRUE(Run(pCommand));
+    ASSERT_EQ(2, song.Track(0)->GetStreamArray().GetCount());
+    EXPECT_EQ(nullptr, song.pSeq->GetTrack(1));
+    ASSERT_TRUE(doc.m_undoList.Undo());
+    EXPECT_EQ(1, song.Track(0)->GetStreamArray().GetCount());
+    EXPECT_EQ(before, SaveBytes(song.pSeq));
+    ASSERT_TRUE(doc.m_undoList.Redo());
+    EXPECT_EQ(2, song.Track(0)->GetStreamArray().GetCount());
+}
+
+// When a later output's result cannot be fetched, the tracks made for the earlier ones go
+// again: the command is not done, the song and the undo list stay as they were.
+TEST_F(AudMixdownCommand, ALostResultLeavesTheSongAsItWas)
+{
+    SineTrack(0);
+    const Bytes before = SaveBytes(song.pSeq);
+    CMessageBoxScript script;
+    auto* pCommand = new CLosesSecondResult;
+    pCommand->m_options.sources = {0, 1};
+    pCommand->m_options.bEachSourceSeparate = 1;
+    pCommand->m_options.nFirstTrack = 4;
+    EXPECT_FALSE(Run(pCommand));
+    ASSERT_EQ(1u, script.GetCalls().size());
+    EXPECT_EQ("Error creating audio mixdown file.", script.GetCalls()[0].strText);
+    EXPECT_EQ(0, doc.m_undoList.GetCount());
+    EXPECT_EQ(nullptr, song.pSeq->GetTrack(4));
+    EXPECT_EQ(before, SaveBytes(song.pSeq));
+    EXPECT_EQ(nullptr, CAudTransport::m_pPlayDoc);
+}
+
+// A gain of 0.25 (-12 dB, an LV2 effect) plays in the mix, in the track's insert with track
+// effects, in the bus's master chain with master effects; without the option it is left out,
+// and the song's effect stays as it was.
+TEST_F(AudMixdownCommand, EffectsPlayOnlyWhenIncluded)
+{
+    CTestLv2Path path;
+    CLv2World world;
+    world.LoadSystemPlugins();
+    CLv2PlugInScan scan(world);
+    scan.Register();
+    SineTrack(0);
+    CAudDocument* pAudio = song.pSeq->GetAudDocument();
+    ASSERT_NE(nullptr, pAudio->GetFxMaster(0));
+    struct Case
+    {
+        const char* pszWhere;
+        IFxChain* pChain;
+        int CMixdownOptions::*pOption;
+    };
+    for (const Case& c : {Case{"insert", pAudio->GetFxInsert(0, TRUE)->GetChain(), &CMixdownOptions::bTrackEffects},
+                          Case{"master", pAudio->GetFxMaster(0)->GetChain(), &CMixdownOptions::bTopEffects}}) {
+        // The effect goes again before the plug-in world it was made in.
+        struct CRemoveEffect
+        {
+            IFxChain* pChain;
+            ~CRemoveEffect() { pChain->Remove(0); }
+        } remove{c.pChain};
+        CFxInfo gain;
+        gain.dwVersion = 2;
+        gain.clsid = Lv2ClassId("urn:tonvale:lv2:test:gain");
+        ASSERT_EQ(S_OK, c.pChain->Insert(0, &gain));
+        IUnknown* pEffect = nullptr;
+        ASSERT_TRUE(c.pChain->GetUnknown(0, &pEffect));
+        EXPECT_EQ(S_OK, LoadLv2State(pEffect, Lv2ControlState(4, 0.25f)));
+        pEffect->Release();
+        for (int bIncluded : {1, 0}) {
+            SCOPED_TRACE(testing::Message() << c.pszWhere << bIncluded);
+            CCmdAudBounceToFile* pCommand = NewExport("effects.wav");
+            pCommand->m_options.*c.pOption = bIncluded;
+            ASSERT_TRUE(Export(pCommand));
+            const CMixdownWave wave = ReadMixdownWave((m_folder / "effects.wav").string());
+            EXPECT_NEAR(bIncluded ? -6.0 + 20.0 * std::log10(0.25) : -6.0, ChannelPeakDB(wave, 0), 0.1);
+        }
+        EXPECT_EQ(1, c.pChain->GetCount()) << "the song keeps its effect";
+        EXPECT_FALSE(c.pChain->IsBypassed(0));
+    }
+}
+
+// A track's trim plays in the mix with clip automation; without it the trim is left out.
+TEST_F(AudMixdownCommand, TrimsPlayOnlyWithClipAutomation)
+{
+    SineTrack(0);
+    song.Track(0)->GetProps().SetVolumeTrim(0.5 - 6.0 / 36.0);
+    for (int bClipAutomation : {1, 0}) {
+        SCOPED_TRACE(bClipAutomation);
+        CCmdAudBounceToFile* pCommand = NewExport("trim.wav");
+        pCommand->m_options.bClipAutomation = bClipAutomation;
+        ASSERT_TRUE(Export(pCommand));
+        const CMixdownWave wave = ReadMixdownWave((m_folder / "trim.wav").string());
+        EXPECT_NEAR(bClipAutomation ? -12.0 : -6.0, ChannelPeakDB(wave, 0), 0.1);
+    }
+    EXPECT_NEAR(-6.0, (song.Track(0)->GetProps().GetVolumeTrim() - 0.5) * 36.0, 1e-9) << "the song keeps its trim";
+}
+
+// Of a clip selected in part only the selected events are mixed: the clip's second sine, not
+// selected, is silent in the mix. A clip on another track, panned right, reaches as far.
+TEST_F(AudMixdownCommand, MixesOnlyTheSelectedEventsOfAClip)
+{
+    SineTrack(0);
+    CStream* pClip = song.Track(0)->GetStreamArray().GetAt(0);
+    const int nRate = song.pSeq->GetSampleRate();
+    CXTime later(song.Conv(), 0);
+    later.SetSamples(2 * nRate, 0);
+    const auto SineAt = [&](CStream* pStream, int nIndex) {
+        CAudEvent* pSine = MakeSineEvent(440.0, -6.0, nRate, nRate);
+        CEvent audio;
+        audio.InitAudio(pSine);
+        CAudEvent::Destroy(pSine);
+        audio.SetTime(later);
+        ASSERT_TRUE(pStream->InsertEventAt(nIndex, audio));
+    };
+    SineAt(pClip, 1);
+    song.Track(1)->SetPort(-1);
+    CStream* pRight = CStream::Create(song.Track(1), 0, TRUE);
+    SineAt(pRight, 0);
+    song.pSeq->GetAudDocument()->GetTrack(1, TRUE)->SetPan(1.0);
+    for (bool bBoth : {true, false}) {
+        SCOPED_TRACE(bBoth);
+        doc.GetSelection()->Clear();
+        doc.GetSelection()->SelectEvent(pClip, 0);
+        doc.GetSelection()->SelectEvent(pRight, 0);
+        if (bBoth)
+            doc.GetSelection()->SelectEvent(pClip, 1);
+        ASSERT_TRUE(Export(NewExport("events.wav")));
+        const CMixdownWave wave = ReadMixdownWave((m_folder / "events.wav").string());
+        ASSERT_GE(static_cast<int>(wave.samples.size()) / 2, 3 * nRate - 1);
+        CMixdownWave first = wave;
+        first.samples.resize(static_cast<std::size_t>(2 * nRate));
+        EXPECT_NEAR(-6.0, ChannelPeakDB(first, 0), 0.1);
+        CMixdownWave rest = wave;
+        rest.samples.erase(rest.samples.begin(), rest.samples.begin() + 4 * nRate);
+        if (bBoth)
+            EXPECT_NEAR(-6.0, ChannelPeakDB(rest, 0), 0.1);
+        else
+            EXPECT_LT(ChannelPeakDB(rest, 0), -90.0);
+        EXPECT_NEAR(-6.0, ChannelPeakDB(rest, 1), 0.1) << "the other track's clip";
+    }
+}
+
+// A track's send reaches its loop's return in the mix with returns; without them only the
+// track's own signal is mixed, and the song keeps its send.
+TEST_F(AudMixdownCommand, SendsPlayOnlyWithReturns)
+{
+    SineTrack(0);
+    song.Track(0)->GetProps().SetAuxSendEnabled(0, TRUE);
+    ASSERT_TRUE(song.Track(0)->GetProps().IsAuxSendEnabled(0));
+    song.pSeq->GetAudDocument()->GetTrack(0, TRUE)->SetSendLevel(0, 1.0);
+    double dWithReturns = 0.0;
+    for (int bReturns : {1, 0}) {
+        SCOPED_TRACE(bReturns);
+        CCmdAudBounceToFile* pCommand = NewExport("returns.wav");
+        pCommand->m_options.bReturns = bReturns;
+        ASSERT_TRUE(Export(pCommand));
+        const CMixdownWave wave = ReadMixdownWave((m_folder / "returns.wav").string());
+        const double dLevel = std::max(ChannelPeakDB(wave, 0), ChannelPeakDB(wave, 1));
+        if (bReturns)
+            dWithReturns = dLevel;
+        else
+            EXPECT_NEAR(-6.0, dLevel, 0.1);
+    }
+    EXPECT_GT(dWithReturns, -5.0) << "the send adds to the track";
+    EXPECT_TRUE(song.Track(0)->GetProps().IsAuxSendEnabled(0));
+}
+
+// While the mix renders, MIDI input and the engine's loop are off; both are back afterwards.
+TEST_F(AudMixdownCommand, MidiInputAndTheLoopAreOffWhileTheMixRenders)
+{
+    SineTrack(0);
+    SetMidiInputEnabled(TRUE);
+    CAudTransport::EnableLoopPlay(1000, 9000);
+    auto* pCommand = new CNotesEngineSwitches;
+    pCommand->m_options.sources = {0};
+    pCommand->m_options.nFirstTrack = 4;
+    ASSERT_TRUE(Run(pCommand));
+    EXPECT_FALSE(pCommand->bMidiInput);
+    EXPECT_FALSE(pCommand->bLoop);
+    EXPECT_TRUE(IsMidiInputEnabled());
+    EXPECT_TRUE(CAudTransport::m_bLoopEnabled);
+    EXPECT_EQ(1000, CAudTransport::m_lLoopFrom);
+    EXPECT_EQ(9000, CAudTransport::m_lLoopThru);
+    CAudTransport::DisableLoopPlay();
 }

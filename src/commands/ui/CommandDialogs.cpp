@@ -7,7 +7,6 @@
 #include "commands/AudEqualisers.h"
 #include "commands/AudFades.h"
 #include "commands/AudJoinEvents.h"
-#include "commands/AudMixdown.h"
 #include "commands/AudExtractTiming.h"
 #include "commands/AudPitchDetect.h"
 #include "commands/AudRemoveSilence.h"
@@ -53,9 +52,7 @@
 #include "shell/SeqClipboard.h"
 #include "shell/ui/AppServices.h"
 #include "shell/ui/FileCommands.h"
-#include "shell/ui/FileExportAudioDlg.h"
 #include "shell/ui/MainFrame.h"
-#include "shell/ui/ZentrickDoc.h"
 #include "uikit/ui/PresetAuditionPropertySheet.h"
 
 namespace {
@@ -211,13 +208,6 @@ BOOL RunPasteOptions(CCommand*, CSelection* pSelection)
     return s_dialog.DoModal() == IDOK;
 }
 
-BOOL RunExportAudioOptions(CCommand* pCommand, CSelection* pSelection)
-{
-    auto* pDoc = dynamic_cast<CZentrickDoc*>(pSelection ? pSelection->GetDocument() : nullptr);
-    CFileExportAudioDlg dialog(pDoc, static_cast<CCmdAudBounceToFile*>(pCommand)->m_options, GetAppMainFrame());
-    return dialog.DoModal() == IDOK;
-}
-
 // The fade dialog over a curve control loaded with the remembered shape; OK hands the command
 // the chosen kind and the drawn points.
 BOOL RunFadeCurveOptions(CCommand* pCommand, CSelection*)
@@ -281,7 +271,6 @@ BOOL RunGraphicEqOptions(CCommand* pCommand, CSelection* pSelection)
 
 void InstallCommandDialogs()
 {
-    SetCommandOptionsRunner(CCmdAudBounceToFile::kCommandId, RunExportAudioOptions);
     SetCommandOptionsRunner(CCmdCut::kCommandId, RunCutOrDeleteOptions);
     SetCommandOptionsRunner(CCmdDelete::kCommandId, RunCutOrDeleteOptions);
     SetCommandOptionsRunner(CCmdCopy::kCommandId, RunCopyOptions);

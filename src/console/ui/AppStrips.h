@@ -15,6 +15,7 @@
 #include "uikit/ui/PropEditCtrl.h"
 
 struct IFxChain;
+struct IFxMaster;
 class CBaseDocument;
 
 class CTrack;
@@ -282,6 +283,7 @@ public:
     static constexpr int kShowOutput = 2;
 
     CMainStrip(CConsoleStripHost* pView, int nBus);
+    ~CMainStrip() override;
 
     BOOL CreateControls(BOOL bWithNameBox) override;
     // Hints 7 and 26 re-read the bus's name and output from the engine.
@@ -304,12 +306,104 @@ public:
     // The output menu under the output field; nothing while recording.
     void ShowOutputMenu();
 
+    // The bus's interleave: 2 stereo, 1 mono; 2 when the engine has no such bus.
+    int GetInterleave() override { return GetAutoInterleave(); }
+    int GetAutoInterleave() override;
+    // nFlags bit 0: the engine mixes the bus so (stereo for 2, mono otherwise) and the project
+    // is modified; bit 1: the field is repainted. The field's tool tip follows either way.
+    void SetInterleave(int nInterleave, int nFlags);
+
+    // nFlags bit 0: the control's parameter takes the value and the project is modified;
+    // bit 1: the control shows it.
+    void ApplyVolume(float fValue, int nFlags);
+    void ApplyBalance(float fValue, int nFlags);
+    // The volume fader's decibel scale.
+    static void InitFaderScale(CZentConsoleFader& fader);
+    // Whether the project's audio has master effects: only then has the strip an effects bin.
+    BOOL HasMasterEffects() const;
+    CWnd* GetEffectsBin() override { return m_effectsBin.GetSafeHwnd() ? &m_effectsBin : nullptr; }
+    // Tab order: name box, effects bin (when there is one), interleave field, volume, balance,
+    // output field; past either end the neighbouring strip.
+    BOOL FocusNext(int nControlId) override;
+    BOOL FocusPrevious(int nControlId) override;
+
+    // Meters: a level meter on the bus at the console's main tap while metering runs, shown by
+    // the meter or, peaks only, by the two peak lights.
+    void ClearMeters() override;
+    void StopMeters() override;
+    // Schedule thread, under the view's lock: reads the levels into the meter or the lights.
+    void UpdateMeters() override;
+    int GetMeterRange() override { return m_nMeterRange; }
+    int GetMeterDivisions() override;
+    void SetMeterRange(int nDecibels) override;
+    void SetMeterFlags(int nFlags) override;
+    void InvalidateMeters() override;
+    void SetMeterStyle(int nStyle) override;
+    void SetMeterTap(int nTap) override;
+    void SetPlaybackMetering(BOOL bOn) override;
+    void SetPeaksOnlyMetering(BOOL bOn) override;
+    // Takes the level meter at the console's main tap; 0 when one exists already or metering is off.
+    HRESULT StartMeter();
+    void StopMeter();
+    BOOL IsMeterRunning() const { return m_pLevelSource != nullptr; }
+    CVerticalMeterCtrl* GetMeter() const { return m_pMeter.get(); }
+    CPeakIndicator* GetPeakLight(int nChannel) const { return nChannel == 0 ? m_pLeftPeak.get() : m_pRightPeak.get(); }
+
+    void AddFaderControls(std::vector<CBaseConsoleControl*>& list) override;
+    void AddControls(std::vector<CBaseConsoleControl*>& list) override { AddFaderControls(list); }
+    CBaseConsoleControl* GetControl(int nControlId) override;
+    HRESULT RefreshControls() override;
+    void DetachControls(BOOL bAll) override;
+
 protected:
     CString GetNumberText() override;
     void OnLButtonDown(UINT nFlags, CPoint point) override;
     void OnKeyDown(UINT nChar, UINT nRepCnt, UINT nFlags) override;
+    BOOL OnCommand(WPARAM wParam, LPARAM lParam) override;
 
 private:
+    static constexpr int kVolumeWidth = 33;
+    static constexpr int kVolumeHeight = 191;
+    static constexpr int kBalanceWidth = 56;
+    static constexpr int kBalanceHeight = 12;
+    static constexpr int kUnityPosition = 101;   // the fader position of 0 dB
+    // How far above the strip's last line the fader and the balance start.
+    static constexpr int kFaderTopFromFoot = 197;
+    static constexpr int kBalanceTopFromFoot = 211;
+    static constexpr int kInterleaveWidth = 29;
+    static constexpr int kInterleaveHeight = 22;
+    static constexpr int kMeterWidth = 20;
+    static constexpr int kMeterHeight = 108;
+
+    static constexpr int kEffectsBinHeight = 40;
+
+    // Gives the bin the bus's master-effects chain (bForce: again though unchanged); FALSE when
+    // the engine has none for the bus. TRUE without a bin.
+    BOOL ShowMasterEffects(BOOL bForce);
+
+    void CreateMeters();
+    // Focuses the control at nIndex of the Tab order, skipping a missing bin; outside the
+    // order the neighbouring strip (bForward: the next). FALSE when the focus left the strip.
+    BOOL FocusByOrder(int nIndex, BOOL bForward);
+    // Shows the meter or the peak lights as the metering settings ask.
+    void ShowMeterWindows();
+
+    // Names the control after the bus and gives it its role and remote-control address.
+    void SetMainControlSetup(CZentConsoleControl& control, EStripControlIds id, UINT nNameId, int nRole);
+    void ApplyContinuous(CZentConsoleControl& control, float fValue, int nFlags);
+    // Binds the volume and balance to the bus's parameters.
+    HRESULT ConnectControls();
+    CZentConsoleControl* ContinuousControl(int nControlId);
+
+    CEmptyEffectsBin m_effectsBin;
+    IFxMaster* m_pMasterEffects = nullptr;   // one reference while the bin shows its chain
+    CZentConsoleFader m_volume;
+    CZentConsolePanFader m_balance;
+    std::unique_ptr<CVerticalMeterCtrl> m_pMeter;
+    std::unique_ptr<CPeakIndicator> m_pLeftPeak;
+    std::unique_ptr<CPeakIndicator> m_pRightPeak;
+    int m_nMeterRange = 60;
     int m_nBus;
     int m_nReservedTrack = -1;
+    void* m_pLastVolPanObject = nullptr;   // hint 13's object last refreshed from
 };

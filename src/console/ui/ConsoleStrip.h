@@ -37,6 +37,7 @@ enum EStripControlIds : int32_t
     kStripMute = 539,
     kStripSolo = 540,
     kStripVolume = 541,
+    kStripBalance = 542,
     kStripPan = 543,
     kStripLeftPeak = 1200,
     kStripRightPeak = 1201,
@@ -47,6 +48,7 @@ enum EStripControlIds : int32_t
     kStripOutputBox = 1208,
     kStripBankBox = 1209,
     kMainOutputField = 1207,
+    kMainInterleaveField = 1222,
 };
 
 // The kinds of strip; a hardware-mixer bus strip gives its own.

@@ -287,11 +287,13 @@ BOOL CZentConsoleView::CreateStripWindow(CBaseConsoleStrip* pStrip, const CRect&
     if (!pStrip->Create(nullptr, "", WS_CHILD | WS_VISIBLE | WS_TABSTOP, rc, this, 0))
         return FALSE;
     pStrip->CreateControls(TRUE);
-    pStrip->SetPlaybackMetering(m_play.nOn);
-    pStrip->SetMeterStyle(m_play.nStyle);
-    pStrip->SetMeterFlags(m_play.nFlags);
-    pStrip->SetMeterRange(m_play.nRange);
-    pStrip->SetMeterTap(m_play.nTap);
+    // Main strips meter by the main-bus settings, every other strip by the playback ones.
+    const CMeterSettings& play = pStrip->GetKind() == kMainBusStrip ? m_main : m_play;
+    pStrip->SetPlaybackMetering(play.nOn);
+    pStrip->SetMeterStyle(play.nStyle);
+    pStrip->SetMeterFlags(play.nFlags);
+    pStrip->SetMeterRange(play.nRange);
+    pStrip->SetMeterTap(play.nTap);
     pStrip->SetRecordMetering(m_record.nOn);
     pStrip->SetRecordMeterStyle(m_record.nStyle);
     pStrip->SetRecordMeterFlags(m_record.nFlags);

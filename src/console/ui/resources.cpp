@@ -42,12 +42,14 @@ void RegisterConsoleUiResources()
         {IDS_CONSOLE_STRIP_BANK_NONE, "Банк: ---"},
         {IDS_CONSOLE_STRIP_PATCH_NONE, "Нет"},
         {IDS_CONSOLE_STRIP_INPUT_NONE, "Нет"},
-        {IDS_CONSOLE_STRIP_VOLUME_PARAM, "Vol Fader"},
-        {IDS_CONSOLE_STRIP_PAN_PARAM, "Pan Knob"},
-        {IDS_CONSOLE_STRIP_CHORUS_PARAM, "MIDI Chorus Fader"},
-        {IDS_CONSOLE_STRIP_REVERB_PARAM, "MIDI Reverb Fader"},
         {IDS_MAIN_STRIP_OUTPUT_TIP, "Выход на: "},
         {IDS_MAIN_STRIP_OUTPUT_NONE, "Нет"},
+        {IDS_MAIN_STRIP_VOLUME_NAME, "Основной %d Громкость"},
+        {IDS_MAIN_STRIP_BALANCE_NAME, "Main %d Balance"},
+        {IDS_MAIN_STRIP_CONNECTION_NAME, "Console Main Strip %d"},
+        {IDS_MAIN_STRIP_METER_TIP, "Основной Уровень"},
+        {IDS_MAIN_STRIP_LEFT_PEAK_TIP, "Индикатор Пиков для Левого Канала"},
+        {IDS_MAIN_STRIP_RIGHT_PEAK_TIP, "Индикатор Пиков для Правого Каналаr"},
     };
     GetResources().RegisterStrings("console", kStrings);
 

@@ -1,5 +1,6 @@
 #pragma once
 // The console windows' strings, dialogs and pictures.
+#include "automation/resources.h"
 #include "platform/base/Types.h"
 #include "uikit/ui/resources.h"
 
@@ -35,15 +36,23 @@ constexpr UINT IDS_CONSOLE_STRIP_PATCH_NONE = 17315;
 constexpr UINT IDS_CONSOLE_STRIP_INPUT_CHANNELS = 17316;   // the track commands' own
 constexpr UINT IDS_CONSOLE_STRIP_INPUT_NONE = 17317;
 constexpr UINT IDS_CONSOLE_STRIP_INPUT_OMNI = 17318;       // the track commands' own
-constexpr UINT IDS_CONSOLE_STRIP_VOLUME_PARAM = 18186;
-constexpr UINT IDS_CONSOLE_STRIP_PAN_PARAM = 18187;
-constexpr UINT IDS_CONSOLE_STRIP_CHORUS_PARAM = 18189;
-constexpr UINT IDS_CONSOLE_STRIP_REVERB_PARAM = 18190;
+// The parameters' names, which the track view's strips share.
+constexpr UINT IDS_CONSOLE_STRIP_VOLUME_PARAM = IDS_STRIP_VOLUME_PARAM;
+constexpr UINT IDS_CONSOLE_STRIP_PAN_PARAM = IDS_STRIP_PAN_PARAM;
+constexpr UINT IDS_CONSOLE_STRIP_CHORUS_PARAM = IDS_STRIP_CHORUS_PARAM;
+constexpr UINT IDS_CONSOLE_STRIP_REVERB_PARAM = IDS_STRIP_REVERB_PARAM;
 constexpr UINT IDS_CONSOLE_STRIP_CONNECTION_NAME = IDS_TRACK_STRIP_CONNECTION_NAME;
 
 // The main strip's output field.
 constexpr UINT IDS_MAIN_STRIP_OUTPUT_TIP = 26745;
 constexpr UINT IDS_MAIN_STRIP_OUTPUT_NONE = 26746;
+// The main strip's controls and their connections.
+constexpr UINT IDS_MAIN_STRIP_VOLUME_NAME = 26790;
+constexpr UINT IDS_MAIN_STRIP_BALANCE_NAME = 26791;
+constexpr UINT IDS_MAIN_STRIP_CONNECTION_NAME = 26792;
+constexpr UINT IDS_MAIN_STRIP_METER_TIP = 26793;
+constexpr UINT IDS_MAIN_STRIP_LEFT_PEAK_TIP = 26794;
+constexpr UINT IDS_MAIN_STRIP_RIGHT_PEAK_TIP = 26795;
 
 void RegisterConsoleUiResources();
 // The MIDI strips' fader backing picture (MidiTrackStrip.cpp).

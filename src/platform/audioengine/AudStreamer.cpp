@@ -86,7 +86,7 @@ void CAudStreamer::CResamplerDeleter::operator()(SRC_STATE_tag* pState) const
 }
 
 void CAudStreamer::Start(CAudDocument* pDoc, LONGLONG nPosition, CAudTimeAdvise* pAdvise,
-                         CAudTimeMaster* pLeader)
+                         CAudTimeMaster* pLeader, bool bScrub)
 {
     Stop();
     const int nRate = pDoc ? pDoc->GetSampleRate() : CAudDocument::kDefaultSampleRate;
@@ -95,6 +95,7 @@ void CAudStreamer::Start(CAudDocument* pDoc, LONGLONG nPosition, CAudTimeAdvise*
         m_pMixer = pDoc ? std::make_unique<CAudMixer>(*pDoc) : nullptr;
         m_pDoc = pDoc;
         m_nMixPosition = nPosition;
+        m_nScrubEnd = nPosition + nRate / kScrubStretchDivisor;
         m_takes.clear();
         std::lock_guard io(m_io);
         m_nRate = nRate;
@@ -107,6 +108,7 @@ void CAudStreamer::Start(CAudDocument* pDoc, LONGLONG nPosition, CAudTimeAdvise*
         m_capture.clear();
         m_takeStarts.clear();
         m_bRunning = true;
+        m_bScrub = bScrub;
         m_bPumpedSinceStart = false;
     }
     // A leader without a rate cannot be followed. Its clock counts from here.
@@ -200,6 +202,7 @@ void CAudStreamer::Stop()
     m_pMixer.reset();
     m_pDoc = nullptr;
     m_bRunning = false;
+    m_bScrub = false;
     m_pLeader = nullptr;
     m_pFollower.reset();
     m_pResampler.reset();
@@ -235,6 +238,26 @@ void CAudStreamer::RemixQueue(const CAudDocument* pDoc)
         m_nQueued = 0;
         m_meteredBlocks.clear();
         m_nMixPosition = m_nPosition;
+        m_nSkipped = 0;
+        m_nJumped = 0;
+        if (m_pResampler)
+            src_reset(m_pResampler.get());
+    }
+    Pump();
+}
+
+void CAudStreamer::ScrubTo(LONGLONG nPosition)
+{
+    {
+        std::lock_guard pump(m_pump);
+        std::lock_guard io(m_io);
+        if (!m_bRunning || !m_bScrub)
+            return;
+        m_nQueued = 0;
+        m_meteredBlocks.clear();
+        m_nMixPosition = nPosition;
+        m_nPosition = nPosition;
+        m_nScrubEnd = nPosition + m_nRate / kScrubStretchDivisor;
         m_nSkipped = 0;
         m_nJumped = 0;
         if (m_pResampler)
@@ -282,7 +305,7 @@ BOOL CAudStreamer::Pump()
         if (m_bPumpedSinceStart && nCapacity > 0)
             m_fStreamLoad = static_cast<float>(nFree) / static_cast<float>(nCapacity);
         m_bPumpedSinceStart = true;
-        loop = m_loop;
+        loop = m_bScrub ? CLoop() : m_loop;
         // The device played silence because the mix was late: a dropout of the song.
         if (m_nSkipped > 0 && m_pDoc)
             m_pDoc->CountDropout();
@@ -302,6 +325,10 @@ BOOL CAudStreamer::Pump()
     }
     const auto mixStart = std::chrono::steady_clock::now();
     LONGLONG nMixed = 0;
+    // A scrub mixes only its stretch.
+    if (m_bScrub)
+        nFree = static_cast<std::size_t>(std::clamp<LONGLONG>(m_nScrubEnd - m_nMixPosition, 0,
+                                                              static_cast<LONGLONG>(nFree)));
     while (m_pMixer && nFree > 0) {
         LONGLONG nFrames = std::min<LONGLONG>(nFree, kMixBlock);
         // A block ends at the loop's end, so that the next one starts at its beginning.
@@ -407,10 +434,16 @@ void CAudStreamer::Process(const float* pIn, float* pOut, int nFrames)
     {
         std::lock_guard io(m_io);
         LONGLONG nAdvance = nFrames;
-        if (m_pFollower)
+        if (m_pFollower) {
             nAdvance = FollowLocked(dwLeaderClock, pOut, nFrames);
-        else
-            TakeLocked(pOut, nFrames);
+        } else {
+            const LONGLONG nTaken = TakeLocked(pOut, nFrames);
+            // A scrub's clock follows what is heard of its stretch and then stands.
+            if (m_bScrub) {
+                nAdvance = nTaken;
+                m_nSkipped = 0;
+            }
+        }
         MeterInputsLocked(pIn, nFrames);
         if (m_bCapture) {
             const std::size_t nInputs = static_cast<std::size_t>(m_nInputs);
@@ -435,7 +468,7 @@ void CAudStreamer::Process(const float* pIn, float* pOut, int nFrames)
         pAdvise->OnNewTime(nPosition, 0);
 }
 
-void CAudStreamer::TakeLocked(float* pOut, int nFrames)
+LONGLONG CAudStreamer::TakeLocked(float* pOut, int nFrames)
 {
     const std::size_t nOutputs = static_cast<std::size_t>(m_nOutputs);
     const std::size_t nCapacity = m_queue.size() / nOutputs;
@@ -448,6 +481,7 @@ void CAudStreamer::TakeLocked(float* pOut, int nFrames)
     m_nQueued -= nTaken;
     PlayMetersLocked(nTaken, true);
     m_nSkipped += nFrames - static_cast<LONGLONG>(nTaken);
+    return static_cast<LONGLONG>(nTaken);
 }
 
 LONGLONG CAudStreamer::FollowLocked(DWORD dwClock, float* pOut, int nFrames)

@@ -62,8 +62,14 @@ public:
     // device, so the clock runs all the same, and the last error says so. pAdvise (may be
     // null) is told each new time. With pLeader (whose clock count runs from now on), the
     // clock follows the leader's instead of the device's.
+    // With bScrub the start scrubs instead of playing (ScrubTo).
     void Start(CAudDocument* pDoc, LONGLONG nPosition, CAudTimeAdvise* pAdvise,
-               CAudTimeMaster* pLeader = nullptr);
+               CAudTimeMaster* pLeader = nullptr, bool bScrub = false);
+    // While scrubbing: the mix and the clock jump to nPosition, from which one stretch
+    // (kScrubStretchDivisor-th of a second) is mixed and heard; after it the device plays
+    // silence and the clock stands until the next position. Nothing counts as a dropout.
+    static constexpr int kScrubStretchDivisor = 20;
+    void ScrubTo(LONGLONG nPosition);
     // Stops the device; returns once it has ended. The position stays where the clock stood.
     void Stop();
     bool IsRunning() const;
@@ -121,8 +127,9 @@ private:
     // Counts the dropouts the device reported into the document; the caller holds m_pump
     // and m_io.
     void CountDeviceDropoutsLocked();
-    // Fills pOut from the queue frame for frame; the caller holds m_io.
-    void TakeLocked(float* pOut, int nFrames);
+    // Fills pOut from the queue frame for frame and returns the frames taken; the caller holds
+    // m_io.
+    LONGLONG TakeLocked(float* pOut, int nFrames);
     // nFrames of the queue are played (bHeard) or dropped: publishes the levels of each block
     // that begins to play. The caller holds m_io.
     void PlayMetersLocked(std::size_t nFrames, bool bHeard);
@@ -151,12 +158,14 @@ private:
     std::unique_ptr<CAudMixer> m_pMixer;
     CAudDocument* m_pDoc = nullptr;     // the document mixed, told of dropouts
     LONGLONG m_nMixPosition = 0;        // the sample the next mixed frame is of
+    LONGLONG m_nScrubEnd = 0;           // while scrubbing, where the mix stops
     std::vector<float> m_block;
     std::vector<CAudMeterReading> m_blockReadings;
     std::vector<CTake> m_takes;         // since the capture began
 
     mutable std::mutex m_io;            // guards the fields below
     bool m_bRunning = false;
+    bool m_bScrub = false;
     int m_nRate = 0;                    // the song's
     std::atomic<float> m_fMixLoad{0.0f};
     std::atomic<float> m_fStreamLoad{0.0f};

@@ -26,6 +26,7 @@ struct CTransportState
     LONGLONG nPosition = 0;
     LONGLONG nLastLoopBack = 0;
     bool bPlaying = false;
+    bool bScrubbing = false;
     bool bRecordPending = false;
     bool bRecording = false;
     int nSmpteFormat = 0;
@@ -106,7 +107,7 @@ void CAudTransport::SetPosition(LONGLONG nSample)
 
 LONGLONG CAudTransport::GetPosition()
 {
-    return State().bPlaying ? CAudStreamer::Get().GetPosition() : State().nPosition;
+    return State().bPlaying || State().bScrubbing ? CAudStreamer::Get().GetPosition() : State().nPosition;
 }
 
 void CAudTransport::PreRoll(LONGLONG nSample)
@@ -119,6 +120,7 @@ void CAudTransport::Start()
     CTransportState& state = State();
     if (state.bPlaying)
         return;
+    EnableScrubbing(FALSE, 0);
     state.bPlaying = true;
     if (state.bRecordPending) {
         state.bRecordPending = false;
@@ -146,6 +148,30 @@ void CAudTransport::Stop(BOOL)
     state.bPlaying = false;
     if (state.pAdvise)
         state.pAdvise->OnStop();
+}
+
+void CAudTransport::EnableScrubbing(BOOL bOn, LONGLONG nSample)
+{
+    CTransportState& state = State();
+    if (bOn && !state.bPlaying && !state.bScrubbing) {
+        state.bScrubbing = true;
+        CAudStreamer::Get().Start(m_pPlayDoc, nSample, nullptr, nullptr, true);
+    } else if (!bOn && state.bScrubbing) {
+        CAudStreamer::Get().Stop();
+        state.nPosition = CAudStreamer::Get().GetPosition();
+        state.bScrubbing = false;
+    }
+}
+
+void CAudTransport::ScrubTo(LONGLONG nSample)
+{
+    if (State().bScrubbing)
+        CAudStreamer::Get().ScrubTo(nSample);
+}
+
+BOOL CAudTransport::IsScrubbing()
+{
+    return State().bScrubbing;
 }
 
 BOOL CAudTransport::IsPlaying()

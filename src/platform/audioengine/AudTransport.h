@@ -74,6 +74,14 @@ public:
     static void Stop(BOOL bPrepare);
     static BOOL IsPlaying();
 
+    // Scrubbing: with bOn (and the transport not playing) the play document's audio is heard
+    // in short stretches from each position given, the first nSample, through the device;
+    // GetPosition follows what was heard. Tracks the sequence silences for the scrub are
+    // muted in the document as any muted track. Off stops the device and keeps the position.
+    static void EnableScrubbing(BOOL bOn, LONGLONG nSample);
+    static void ScrubTo(LONGLONG nSample);
+    static BOOL IsScrubbing();
+
     // Recording is enabled while the play document has an armed track with an input.
     static BOOL IsRecordEnabled();
     // Marks recording to begin with the next Start.

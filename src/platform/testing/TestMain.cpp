@@ -1,7 +1,8 @@
-// The main() of every test executable. Each test gets a fresh temporary folder as
-// TONVALE_CONFIG_DIR, so settings written by a test never reach a developer's own folder, tests
-// running in parallel never see each other's files, and a whole executable run in one process
-// (as a developer runs it) starts each test from the same empty settings as ctest does.
+// The main() of every test executable. Each test (and each suite's set-up) gets a fresh
+// temporary folder as TONVALE_CONFIG_DIR, so settings written by a test never reach a
+// developer's own folder, tests running in parallel never see each other's files, and a whole
+// executable run in one process (as a developer runs it) starts each test from the same empty
+// settings as ctest does.
 #include <gtest/gtest.h>
 
 #include <cstdio>
@@ -17,15 +18,13 @@ namespace {
 class FreshConfigFolder : public testing::EmptyTestEventListener
 {
 public:
+    // A suite's set-up (a program started once for the whole suite) gets a folder of its own
+    // too, so executables running in parallel never share the default folder or its lock.
+    void OnTestSuiteStart(const testing::TestSuite&) override { m_suiteFolder = UseNewFolder(); }
+
     void OnTestStart(const testing::TestInfo&) override
     {
-        std::string pattern = (std::filesystem::temp_directory_path() / "tonvale-test-XXXXXX").string();
-        if (!mkdtemp(pattern.data())) {
-            perror("tonvale tests: cannot create a configuration folder");
-            std::exit(2);
-        }
-        m_folder = pattern;
-        setenv("TONVALE_CONFIG_DIR", m_folder.c_str(), 1);
+        m_testFolder = UseNewFolder();
         // The registry is read from the configuration folder once per process: forget the
         // previous test's, so that this test's first access reads (and seeds) its own folder.
         DiscardRegistryForTest();
@@ -33,12 +32,32 @@ public:
 
     void OnTestEnd(const testing::TestInfo&) override
     {
-        std::error_code ignored;
-        std::filesystem::remove_all(m_folder, ignored);
+        Remove(m_testFolder);
+        setenv("TONVALE_CONFIG_DIR", m_suiteFolder.c_str(), 1);
     }
 
+    void OnTestSuiteEnd(const testing::TestSuite&) override { Remove(m_suiteFolder); }
+
 private:
-    std::string m_folder;
+    static std::string UseNewFolder()
+    {
+        std::string pattern = (std::filesystem::temp_directory_path() / "tonvale-test-XXXXXX").string();
+        if (!mkdtemp(pattern.data())) {
+            perror("tonvale tests: cannot create a configuration folder");
+            std::exit(2);
+        }
+        setenv("TONVALE_CONFIG_DIR", pattern.c_str(), 1);
+        return pattern;
+    }
+
+    static void Remove(const std::string& strFolder)
+    {
+        std::error_code ignored;
+        std::filesystem::remove_all(strFolder, ignored);
+    }
+
+    std::string m_suiteFolder;
+    std::string m_testFolder;
 };
 
 }

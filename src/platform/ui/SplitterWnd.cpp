@@ -393,6 +393,14 @@ void CSplitterWnd::OnHScroll(UINT nSBCode, UINT nPos, CScrollBar* pScrollBar)
     ForwardSharedScroll(WM_HSCROLL, nSBCode, nPos, pScrollBar);
 }
 
+BOOL CSplitterWnd::OnCommand(WPARAM wParam, LPARAM lParam)
+{
+    if (CWnd::OnCommand(wParam, lParam))
+        return TRUE;
+    CFrameWnd* pFrame = GetParentFrame();
+    return pFrame && pFrame->SendMessage(WM_COMMAND, wParam, lParam);
+}
+
 void CSplitterWnd::OnVScroll(UINT nSBCode, UINT nPos, CScrollBar* pScrollBar)
 {
     ForwardSharedScroll(WM_VSCROLL, nSBCode, nPos, pScrollBar);

@@ -101,6 +101,8 @@ protected:
     // A shared bar's request goes to every view of its column or row.
     void OnHScroll(UINT nSBCode, UINT nPos, CScrollBar* pScrollBar) override;
     void OnVScroll(UINT nSBCode, UINT nPos, CScrollBar* pScrollBar) override;
+    // What the splitter's child controls report and it does not handle goes on to its frame.
+    BOOL OnCommand(WPARAM wParam, LPARAM lParam) override;
 
     struct CRowColInfo
     {

@@ -325,7 +325,7 @@ void AddViewMembers(CZentrickDoc* pDoc, std::vector<CBusMethod>& methods)
                                                           Arg<bool>(args, 2) ? TRUE : FALSE)});
                        }});
     methods.push_back({"UnselectClip", "ni", "n", [pDoc](const CBusValues& args) {
-                           return Answer({SelectTrackClip(pDoc, Arg<int16_t>(args, 0), Arg<int32_t>(args, 1), FALSE)});
+                           return Answer({UnselectTrackClip(pDoc, Arg<int16_t>(args, 0), Arg<int32_t>(args, 1))});
                        }});
     methods.push_back(
         {"UnselectAllClips", "", "n", [pDoc](const CBusValues&) { return Answer({UnselectAllTrackClips(pDoc)}); }});

@@ -207,10 +207,16 @@ short SetConsoleControl(CZentrickDoc* pDoc, const std::string& strKind, int nMod
                                                                                       : kAutomationNotFound;
 }
 
-short SelectTrackClip(CZentrickDoc* pDoc, int nTrack, int nClip, BOOL bSelect)
+short SelectTrackClip(CZentrickDoc* pDoc, int nTrack, int nClip, BOOL bReplace)
 {
     IExternalViewAccess* pView = FindExternalView(pDoc, EExternalViewKind::kTrack, FALSE);
-    return pView && pView->SelectClip(nTrack, nClip, bSelect) ? kAutomationOk : kAutomationNotFound;
+    return pView && pView->SelectClip(nTrack, nClip, bReplace) ? kAutomationOk : kAutomationNotFound;
+}
+
+short UnselectTrackClip(CZentrickDoc* pDoc, int nTrack, int nClip)
+{
+    IExternalViewAccess* pView = FindExternalView(pDoc, EExternalViewKind::kTrack, FALSE);
+    return pView && pView->UnselectClip(nTrack, nClip) ? kAutomationOk : kAutomationNotFound;
 }
 
 short UnselectAllTrackClips(CZentrickDoc* pDoc)

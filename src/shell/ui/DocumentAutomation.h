@@ -55,8 +55,9 @@ short GetConsoleControl(CZentrickDoc* pDoc, const std::string& strKind, int nMod
 short SetConsoleControl(CZentrickDoc* pDoc, const std::string& strKind, int nModule, int nControlId, float fValue,
                         BOOL bNotify);
 
-// Track view clips: 1, or -4 when the track view is missing or has no such clip.
-short SelectTrackClip(CZentrickDoc* pDoc, int nTrack, int nClip, BOOL bSelect);
+// Track view clips: 1, or -4 when the track view is missing or the selection did not change.
+short SelectTrackClip(CZentrickDoc* pDoc, int nTrack, int nClip, BOOL bReplace);
+short UnselectTrackClip(CZentrickDoc* pDoc, int nTrack, int nClip);
 short UnselectAllTrackClips(CZentrickDoc* pDoc);
 
 // Dumps: the event list must be the active view, the track view need only be there; -1

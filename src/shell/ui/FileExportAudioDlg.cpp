@@ -23,11 +23,6 @@ constexpr DWORD_PTR kExportHelpContext = 0x20000 + 618;
 constexpr int kExportTypeCount = 4;
 constexpr int kTitleLimit = 63;
 
-CSeq* ExportSeqOf(CZentrickDoc* pDoc)
-{
-    return pDoc ? pDoc->GetSeq() : nullptr;
-}
-
 CUserPath* AudioFolderRecord()
 {
     CZentrickApp* pApp = GetZentrickApp();
@@ -40,7 +35,7 @@ CFileExportAudioDlg::CFileExportAudioDlg(CZentrickDoc* pDoc, CMixdownOptions& op
     : CFileDlgWithEditHook(kExportTypeCount, FALSE, nullptr, nullptr,
                            OFN_EXPLORER | OFN_PATHMUSTEXIST | OFN_SHOWHELP | OFN_HIDEREADONLY | OFN_ENABLETEMPLATE,
                            MakeFileDialogFilter(LoadResString(nullptr, IDS_FILTER_EXPORT_AUDIO)), pParentWnd),
-      CMixDlgHlpr(ExportSeqOf(pDoc), options)
+      CMixDlgHlpr(pDoc, options)
 {
     int nType = 0;
     for (const char* pszExtension : {".wav", ".rm", ".wma", ".mp3"})
@@ -51,10 +46,10 @@ CFileExportAudioDlg::CFileExportAudioDlg(CZentrickDoc* pDoc, CMixdownOptions& op
         m_strFolder = pFolder->GetCurrentFolder();
     m_ofn.lpstrInitialDir = m_strFolder.IsEmpty() ? nullptr : m_strFolder.c_str();
     m_ofn.lpTemplateName = MAKEINTRESOURCE(IDD_FILE_EXPORT_AUDIO);
-    AddCommand(IDC_EXPORT_EACH_SOURCE, [this] {
-        m_options.bEachSourceSeparate = IsDlgButtonChecked(IDC_EXPORT_EACH_SOURCE) ? 1 : 0;
+    AddCommand(IDC_MIX_EACH_SOURCE, [this] {
+        m_options.bEachSourceSeparate = IsDlgButtonChecked(IDC_MIX_EACH_SOURCE) ? 1 : 0;
     });
-    AddControlNotify(LBN_KILLFOCUS, IDC_EXPORT_SOURCES, [this] { CheckSourceList(this); });
+    AddControlNotify(LBN_KILLFOCUS, IDC_MIX_SOURCES, [this] { UpdateEachSourceCheck(this); });
     AddCommand(pshHelp, [] {
         if (CZentrickApp* pApp = GetZentrickApp())
             pApp->WinHelp(kExportHelpContext, HELP_CONTEXT);
@@ -64,13 +59,13 @@ CFileExportAudioDlg::CFileExportAudioDlg(CZentrickDoc* pDoc, CMixdownOptions& op
 BOOL CFileExportAudioDlg::OnInitDialog()
 {
     for (const UINT nID : {IDS_EXPORT_STEREO, IDS_EXPORT_LEFT_RIGHT, IDS_EXPORT_MONO})
-        SendDlgItemMessage(IDC_EXPORT_LAYOUT, CB_ADDSTRING, 0, reinterpret_cast<LPARAM>(LoadResString(nullptr, nID)));
+        SendDlgItemMessage(IDC_MIX_LAYOUT, CB_ADDSTRING, 0, reinterpret_cast<LPARAM>(LoadResString(nullptr, nID)));
     SendDlgItemMessage(IDC_EXPORT_BIT_DEPTH, CB_ADDSTRING, 0, reinterpret_cast<LPARAM>("16"));
     CFileDlgWithEditHook::OnInitDialog();
     CWnd* pParent = GetParent();
     if (pParent)
         pParent->SetDlgItemText(IDOK, LoadResString(nullptr, IDS_EXPORT_BUTTON));
-    if (!FillSourceList(this)) {
+    if (!Init(this)) {
         if (pParent) {
             pParent->ShowWindow(SW_HIDE);
             pParent->PostMessage(WM_COMMAND, IDCANCEL, 0);
@@ -83,18 +78,10 @@ BOOL CFileExportAudioDlg::OnInitDialog()
 void CFileExportAudioDlg::DoDataExchange(CDataExchange* pDX)
 {
     CFileDlgWithEditHook::DoDataExchange(pDX);
-    DDX_CBIndex(pDX, IDC_EXPORT_LAYOUT, m_options.nChannelLayout);
+    DDX_CBIndex(pDX, IDC_MIX_LAYOUT, m_options.nChannelLayout);
     DDX_CBIndex(pDX, IDC_EXPORT_BIT_DEPTH, m_nBitDepthEntry);
-    DDX_Check(pDX, IDC_EXPORT_EACH_SOURCE, m_options.bEachSourceSeparate);
-    DDX_Check(pDX, IDC_EXPORT_MUTE_SOLO, m_options.bMuteSolo);
-    DDX_Check(pDX, IDC_EXPORT_TRACK_AUTOMATION, m_options.bTrackAutomation);
-    DDX_Check(pDX, IDC_EXPORT_CLIP_AUTOMATION, m_options.bClipAutomation);
-    DDX_Check(pDX, IDC_EXPORT_ADDITIONAL, m_options.bAdditional);
-    DDX_Check(pDX, IDC_EXPORT_EFFECT_AUTOMATION, m_options.bEffectAutomation);
-    DDX_Check(pDX, IDC_EXPORT_MAIN_AUTOMATION, m_options.bMainAutomation);
-    DDX_Check(pDX, IDC_EXPORT_TRACK_EFFECTS, m_options.bTrackEffects);
-    DDX_Check(pDX, IDC_EXPORT_RETURNS, m_options.bReturns);
-    DDX_Check(pDX, IDC_EXPORT_TOP_EFFECTS, m_options.bTopEffects);
+    DDX_Check(pDX, IDC_MIX_EACH_SOURCE, m_options.bEachSourceSeparate);
+    ExchangeMixBoxes(pDX);
 }
 
 BOOL CFileExportAudioDlg::OnFileNameOK()
@@ -104,13 +91,7 @@ BOOL CFileExportAudioDlg::OnFileNameOK()
     if (!UpdateData(TRUE))
         return TRUE;
     m_options.nBitDepth = 16;
-    m_options.sources.clear();
-    CWnd* pList = GetDlgItem(IDC_EXPORT_SOURCES);
-    const int nItems = pList ? static_cast<int>(pList->SendMessage(LB_GETCOUNT, 0, 0)) : 0;
-    for (int nItem = 0; nItem < nItems; ++nItem) {
-        if (pList->SendMessage(LB_GETSEL, static_cast<WPARAM>(nItem), 0) > 0)
-            m_options.sources.push_back(static_cast<int>(pList->SendMessage(LB_GETITEMDATA, static_cast<WPARAM>(nItem), 0)));
-    }
+    ReadSources(this);
 
     // The check above may have given the typed name its type's extension.
     CString strPath = GetPathName();
@@ -122,7 +103,7 @@ BOOL CFileExportAudioDlg::OnFileNameOK()
     if (CUserPath* pFolder = AudioFolderRecord())
         pFolder->SetCurrentFolder(GetFolderPath());
     m_options.nFileType = static_cast<int>(m_ofn.nFilterIndex);
-    CSeq* pSeq = m_pSeq;
+    CSeq* pSeq = GetSeq();
     CAudDocument* pAudio = pSeq ? pSeq->GetAudDocument() : nullptr;
     const int nRate = pAudio ? pAudio->GetSampleRate() : CAudDocument::kDefaultSampleRate;
     if (const UINT nRefusal = CheckExportFormat(m_options.nFileType, nRate, m_options.nBitDepth)) {
@@ -140,7 +121,7 @@ BOOL CFileExportAudioDlg::ConfirmFiles(const CString& strName)
 {
     if (IsExportPattern(m_options)) {
         bool bAnyExists = false;
-        const CString strList = ListExportFiles(strName, m_pSeq, m_options, bAnyExists);
+        const CString strList = ListExportFiles(strName, GetSeq(), m_options, bAnyExists);
         const char* pszWarning = bAnyExists ? LoadResString(nullptr, IDS_EXPORT_EXISTING_MARKED) : "";
         CString strText;
         strText.Format(LoadResString(nullptr, IDS_EXPORT_FILES_CREATED), strList.c_str(), pszWarning);

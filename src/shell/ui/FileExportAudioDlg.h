@@ -12,24 +12,14 @@
 class CZentrickDoc;
 
 constexpr UINT IDD_FILE_EXPORT_AUDIO = 259;
-constexpr int IDC_EXPORT_LAYOUT = 1454;
 constexpr int IDC_EXPORT_BIT_DEPTH = 2031;
-constexpr int IDC_EXPORT_MUTE_SOLO = 1908;
-constexpr int IDC_EXPORT_TRACK_AUTOMATION = 1905;
-constexpr int IDC_EXPORT_CLIP_AUTOMATION = 1904;
-constexpr int IDC_EXPORT_ADDITIONAL = 2027;
-constexpr int IDC_EXPORT_EFFECT_AUTOMATION = 2028;
-constexpr int IDC_EXPORT_MAIN_AUTOMATION = 2030;
-constexpr int IDC_EXPORT_TRACK_EFFECTS = 1903;
-constexpr int IDC_EXPORT_RETURNS = 1910;
-constexpr int IDC_EXPORT_TOP_EFFECTS = 1911;
 
 class CFileExportAudioDlg : public CFileDlgWithEditHook, public CMixDlgHlpr
 {
 public:
     CFileExportAudioDlg(CZentrickDoc* pDoc, CMixdownOptions& options, CWnd* pParentWnd = nullptr);
 
-    // Without a bus to export the dialog ends as cancelled before it shows.
+    // Without anything to mix the dialog ends as cancelled before it shows.
     BOOL OnInitDialog() override;
 
 protected:

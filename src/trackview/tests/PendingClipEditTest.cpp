@@ -20,8 +20,9 @@ CClipTimes TimesOf(CStream* pStream)
 {
     CClipTimes times{pStream->GetStart().GetTicks(), pStream->GetOffset().GetTicks(),
                      pStream->GetLength().GetTicks(), 0, 0, FALSE};
-    pStream->GetClip()->GetFades(&times.nFadeIn, &times.nFadeOut);
-    times.bLoop = pStream->GetClip()->GetLoop();
+    const ClipPtr pClip{pStream->GetClip()};
+    pClip->GetFades(&times.nFadeIn, &times.nFadeOut);
+    times.bLoop = pClip->GetLoop();
     return times;
 }
 
@@ -69,7 +70,7 @@ TEST(PendingClipEdit, OnlyTheOutermostApplyAndRestoreWrite)
 {
     CTrackViewSong song;
     CStream* pTarget = song.Clip(0, 1000, 2000);
-    pTarget->GetClip()->SetFades(10, 20);
+    ClipPtr{pTarget->GetClip()}->SetFades(10, 20);
     const CClipTimes own = TimesOf(pTarget);
     CPendingClipEdit edit;
     edit.Set(pTarget, song.Ticks(1200), song.Ticks(100), song.Ticks(700), 40, 50, 1);

@@ -162,6 +162,64 @@ TEST(StripState, PromotesThePendingBit)
         EXPECT_EQ(c[1], PromotePendingBit(c[0])) << c[0];
 }
 
+// An audio strip's record: versions 1 to 3 give what they hold, a later one its version 3 fields
+// skipped to its end, a damaged one nothing, another GUID consumes nothing.
+TEST(StripState, TheAudioStripRecordReadsItsVersions)
+{
+    auto bytesOf = [](REFGUID guid, int nVersion, int nLength, const std::vector<int>& fields) {
+        std::vector<BYTE> bytes(GUID_BYTES);
+        GuidToBytes(guid, bytes.data());
+        for (int nValue : [&] {
+                 std::vector<int> all{nVersion, nLength};
+                 all.insert(all.end(), fields.begin(), fields.end());
+                 return all;
+             }()) {
+            BYTE b[4];
+            StoreLittleEndian(b, static_cast<DWORD>(nValue), 4);
+            bytes.insert(bytes.end(), b, b + 4);
+        }
+        return bytes;
+    };
+    const struct
+    {
+        const char* pszName;
+        std::vector<BYTE> bytes;
+        CStripStateRecord::EReadResult result;
+        std::vector<int> expected;   // style, location, range, mode, shown
+        ULONGLONG nEnd;
+    } cases[] = {
+        {"version 1", bytesOf(kAudioStripStateGuid, 1, 0, {}), CStripStateRecord::kRead, {1, 3, 60, 5, 1}, 24},
+        {"version 2", bytesOf(kAudioStripStateGuid, 2, 16, {2, 4, 42, 1}), CStripStateRecord::kRead, {2, 4, 42, 1, 1}, 40},
+        {"version 3", bytesOf(kAudioStripStateGuid, 3, 20, {2, 4, 42, 1, 0}), CStripStateRecord::kRead, {2, 4, 42, 1, 0}, 44},
+        {"version 4", bytesOf(kAudioStripStateGuid, 4, 24, {2, 4, 42, 1, 0, 9}), CStripStateRecord::kRead, {2, 4, 42, 1, 0}, 48},
+        {"too short", bytesOf(kAudioStripStateGuid, 3, 8, {2, 4}), CStripStateRecord::kDamaged, {1, 3, 60, 5, 1}, 32},
+        {"past the end", bytesOf(kAudioStripStateGuid, 3, 400, {2, 4, 42, 1, 0}), CStripStateRecord::kDamaged, {1, 3, 60, 5, 1}, 44},
+        {"another GUID", bytesOf(kStripStateGuid, 3, 20, {2, 4, 42, 1, 0}), CStripStateRecord::kNotOurs, {1, 3, 60, 5, 1}, 0},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.pszName);
+        std::vector<BYTE> exact(c.bytes);
+        CMemFile file(exact.data(), static_cast<UINT>(exact.size()));
+        CAudioStripStateRecord record;
+        EXPECT_EQ(c.result, record.Read(&file));
+        EXPECT_EQ(c.nEnd, file.GetPosition());
+        file.Detach();
+        EXPECT_EQ(c.expected, (std::vector<int>{record.nStyle, record.nLocation, record.nRange, record.nMode, record.bShown}));
+    }
+    // What it writes is version 3 and reads back.
+    CAudioStripStateRecord written;
+    written.nRange = 33;
+    written.bShown = 0;
+    CMemFile file;
+    written.Write(&file);
+    EXPECT_EQ(44u, file.GetLength());
+    file.SeekToBegin();
+    CAudioStripStateRecord read;
+    EXPECT_EQ(CStripStateRecord::kRead, read.Read(&file));
+    EXPECT_EQ(33, read.nRange);
+    EXPECT_EQ(0, read.bShown);
+}
+
 // Replays the fuzzing corpus: hand-made seeds and every input that once failed.
 TEST(StripState, TheFuzzingCorpusReplaysClean)
 {

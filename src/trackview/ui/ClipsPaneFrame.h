@@ -8,6 +8,13 @@ class IClipsPaneFrame
 public:
     // Whether measure lines are drawn across the clips.
     virtual BOOL GetVerticalRules() const = 0;
+    // Zooms the track rows nFirst..nLast to fill the pane (a lasso over rows).
+    virtual void FitTracksToView(int nFirst, int nLast) = 0;
+    // Whether a left click, or a right click, in the pane moves the now time.
+    virtual BOOL GetNowOnLeftClick() const = 0;
+    virtual BOOL GetNowOnRightClick() const = 0;
+    // The time under the pointer, in samples, in the frame's status bar.
+    virtual void ShowTimeInStatusBar(LONGLONG nSamples) = 0;
 
 protected:
     ~IClipsPaneFrame() = default;

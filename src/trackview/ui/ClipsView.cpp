@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <climits>
+#include <filesystem>
+#include <string>
 
 #include "editing/BaseDocument.h"
 #include "editing/EditGuard.h"
@@ -14,6 +16,7 @@
 #include "model/Seq.h"
 #include "model/Stream.h"
 #include "model/Track.h"
+#include "platform/base/CFile.h"
 #include "platform/base/Profile.h"
 #include "platform/base/SettingsKey.h"
 #include "platform/ui/CDocument.h"
@@ -24,8 +27,10 @@
 #include "trackview/ui/ClipsPainter.h"
 #include "trackview/ui/ToolViewDrawing.h"
 #include "trackview/ui/ClipsPaneFrame.h"
+#include "trackview/ui/ScrubTool.h"
 #include "trackview/ui/XTimeRulerView.h"
 #include "uikit/ColorTable.h"
+#include "uikit/ui/BaseApp.h"
 #include "uikit/TimeRulerModel.h"
 
 namespace {
@@ -42,7 +47,7 @@ int g_nSharedUsers = 0;
 int g_nDragScrollInset = 11;
 
 constexpr UINT kCursorIds[] = {IDC_CLIPS_SIZEBARH, IDC_CLIPS_SPINCTRL_DRAG, IDC_CLIPS_DRAGMOVE, IDC_CLIPS_DRAGCOPY,
-                               IDC_CLIPS_MOVECLIP, IDC_CLIPS_NODROP,        IDC_CLIPS_LASSOZOOM};
+                               IDC_CLIPS_MOVECLIP, IDC_CLIPS_NODROP,        IDC_CLIPS_LASSOZOOM, IDC_CLIPS_SCRUB};
 
 COLORREF Darkened(COLORREF cr)
 {
@@ -152,6 +157,8 @@ void CClipsView::OnInitialUpdate()
     GetClientRect(&rc);
     SetPaneRect(rc);
     SetTimeOrigin(OriginCentredOn(m_nNow));
+    if (!m_tools[kToolScrub])
+        SetTool(kToolScrub, std::make_unique<CScrubTool>(*this));
     CView::OnInitialUpdate();
 }
 
@@ -172,6 +179,13 @@ void CClipsView::OnSize(UINT nType, int cx, int cy)
     CClientDC dc(this);
     if (m_backDC.CreateCompatibleDC(&dc) && m_backBitmap.CreateCompatibleBitmap(&dc, cx, cy))
         m_pOldBackBitmap = m_backDC.SelectObject(&m_backBitmap);
+}
+
+BOOL CClipsView::PreCreateWindow(CREATESTRUCT& cs)
+{
+    // No class cursor: every move sets the pane's own.
+    cs.lpszClass = RegisterControlClass("CClipsView", CS_DBLCLKS, nullptr, nullptr, nullptr);
+    return CView::PreCreateWindow(cs);
 }
 
 BOOL CClipsView::OnEraseBkgnd(CDC*)
@@ -482,13 +496,22 @@ void CClipsView::OnTimer(UINT_PTR nIDEvent)
         m_waitList.OnTimer();
         break;
     case kTimerTool:
-        // The zoom lasso's cursor comes once the button has been held a moment.
-        if (IsZoomLasso())
+        // A one-shot: the envelope tool's, or the zoom lasso's cursor once the button has been
+        // held a moment.
+        if (IsEnvelopeMode())
+            m_tools[kToolEnvelope]->OnTimer(this, nIDEvent);
+        else if (IsZoomLasso())
             SetCursor(GetCursor(IDC_CLIPS_LASSOZOOM));
         KillTimer(kTimerTool);
         break;
     case kTimerScrub:
-        KillTimer(kTimerScrub);
+        if (IsScrubMode())
+            m_tools[kToolScrub]->OnTimer(this, nIDEvent);
+        else
+            KillTimer(kTimerScrub);
+        break;
+    case kTimerAutoScroll:
+        OnAutoScrollTimer();
         break;
     default:
         CView::OnTimer(nIDEvent);
@@ -585,4 +608,40 @@ void CClipsView::DrawDragFeedback(const CTimeTrackRect& rect)
     dc.SetROP2(nOldRop);
     dc.SelectObject(pOldBrush);
     dc.SelectObject(pOldPen);
+}
+
+void CClipsView::Dump(CFile* pFile)
+{
+    std::unique_ptr<CFile> pOwn;
+    if (!pFile) {
+        // The constructor throws the file exception when the file cannot be made.
+        std::error_code error;
+        const std::string strPath = (std::filesystem::temp_directory_path(error) / "ClipsViewDump.txt").string();
+        pOwn = std::make_unique<CFile>(strPath.c_str(), CFile::modeCreate | CFile::modeWrite);
+        pFile = pOwn.get();
+    }
+    const auto write = [pFile](const std::string& strText) {
+        pFile->Write(strText.data(), static_cast<UINT>(strText.size()));
+    };
+    write("Clips View Dump:\r\n");
+    CSeq* pSeq = GetSeq();
+    for (int n = 0; n < 2048; ++n) {
+        std::string strLine = "Track " + std::to_string(n + 1) + ": ";
+        if (CTrack* pTrack = pSeq ? pSeq->GetTrack(n) : nullptr) {
+            CWArray<CStream*>& streams = pTrack->GetStreamArray();
+            for (int i = 0; i < streams.GetCount(); ++i) {
+                CStream* pStream = streams.GetAt(i);
+                if (pStream->GetEventCount() == 0)
+                    continue;
+                CXTime end;
+                pStream->GetClipEndTime(end);
+                strLine += std::string(pStream->GetName()) + ", " +
+                           std::to_string(RoundUTicksToTicks(GetPendingEdit().GetStart(pStream).GetTicks())) + ", " +
+                           std::to_string(RoundUTicksToTicks(end.GetTicks())) + "; ";
+            }
+        }
+        write(strLine + "\r\n");
+    }
+    if (pOwn)
+        pOwn->Close();
 }

@@ -18,7 +18,10 @@
 #include "trackview/ClipsPaneModel.h"
 #include "trackview/ShapeCacheSet.h"
 #include "trackview/WavePictureWaitList.h"
+#include "trackview/ui/MouseTool.h"
 
+class CFile;
+class CTrkEvtSelection;
 class CXTimeRulerView;
 
 // Cursors of the pane, loaded by these ids.
@@ -29,6 +32,7 @@ constexpr UINT IDC_CLIPS_DRAGCOPY = 26843;
 constexpr UINT IDC_CLIPS_MOVECLIP = 26844;
 constexpr UINT IDC_CLIPS_NODROP = 26845;
 constexpr UINT IDC_CLIPS_LASSOZOOM = 26846;
+constexpr UINT IDC_CLIPS_SCRUB = 26847;
 
 class CClipsView : public CView, public CClipsPaneModel, public IForEachTrack, private CWavePictureWaitList::IHost
 {
@@ -37,6 +41,37 @@ public:
     // 3 the scrub tool's.
     static constexpr UINT_PTR kTimerTool = 1;
     static constexpr UINT_PTR kTimerScrub = 3;
+    // Repeats the auto-scroll of a drag while the pointer rests beyond an edge.
+    static constexpr UINT_PTR kTimerAutoScroll = 5;
+    static constexpr UINT kAutoScrollDelayMs = 100;
+    // The document's now-time hint, its object the now time in ticks.
+    static constexpr int kHintNowTime = 13;
+    // A lasso narrower and lower than this is a click.
+    static constexpr int kLassoMinPixels = 4;
+    // How far a clip or a row may reach outside a clip lasso and still be taken.
+    static constexpr int kLassoSlack = 4;
+
+    // The tools, in the order the pane offers them its input.
+    enum EToolSlot
+    {
+        kToolScrub,
+        kToolEnvelope,
+        kToolCrop,
+        kToolFade,
+        kToolSlotCount,
+    };
+    enum EButtonState
+    {
+        kButtonIdle = 0,
+        kButtonLasso = 3,
+    };
+    // What a zoom lasso zooms: both axes, the track heights only, the time only.
+    enum ELassoMode
+    {
+        kLassoBoth,
+        kLassoTracks,
+        kLassoTime,
+    };
 
     CClipsView();
     ~CClipsView() override;
@@ -109,6 +144,30 @@ public:
     LONGLONG GetNowTime() const { return m_nNow; }
     HCURSOR GetCursor(UINT nId) const;
 
+    // Tools: the scrub tool is the pane's own; the others come with their editing.
+    void SetTool(EToolSlot nSlot, std::unique_ptr<CMouseTool> pTool);
+    CMouseTool* GetTool(EToolSlot nSlot) const { return m_tools[nSlot].get(); }
+    bool IsScrubMode() const;
+    bool IsEnvelopeMode() const;
+
+    // Clip selection for outside callers, by track number and index among the track's streams.
+    // SelectClip empties the selection first with bReplace, then selects the clip when it is
+    // not; UnselectClip with bAll empties the selection, else deselects the clip. TRUE when
+    // the selection changed (and was announced); numbers out of range change nothing.
+    BOOL SelectClip(int nTrack, int nClip, BOOL bReplace);
+    BOOL UnselectClip(int nTrack, int nClip, BOOL bAll);
+    // Lists every track number's clips that hold events (name, start and clip end in ticks),
+    // one CR LF line each after a header. Without a file, "ClipsViewDump.txt" in the user's
+    // temporary folder; a failure to create it throws the file exception.
+    void Dump(CFile* pFile);
+
+    int GetButtonState() const { return m_nButtonState; }
+    const CTimeTrackRect& GetLasso() const { return m_lasso; }
+    int GetLassoMode() const { return m_nLassoMode; }
+    // While the lasso key is held the zoom lasso stays on after a zoom.
+    void SetZoomLassoHeld(bool bHeld) { m_bZoomLassoHeld = bHeld; }
+
+    BOOL OnCmdMsg(UINT nID, int nCode, void* pExtra, AFX_CMDHANDLERINFO* pHandlerInfo) override;
     BOOL OnScroll(UINT nScrollCode, UINT nPos, BOOL bDoScroll = TRUE) override;
     BOOL OnScrollBy(CSize sizeScroll, BOOL bDoScroll = TRUE) override;
     void OnInitialUpdate() override;
@@ -122,10 +181,20 @@ public:
     void OnUpdate(CView* pSender, LPARAM lHint, CObject* pHint) override;
 
 protected:
+    // The pane's window class takes double clicks.
+    BOOL PreCreateWindow(CREATESTRUCT& cs) override;
     void OnDraw(CDC* pDC) override;
     BOOL OnEraseBkgnd(CDC* pDC) override;
     void OnSize(UINT nType, int cx, int cy) override;
     void OnTimer(UINT_PTR nIDEvent) override;
+    BOOL OnWndMsg(UINT message, WPARAM wParam, LPARAM lParam, LRESULT* pResult) override;
+    void OnLButtonDown(UINT nFlags, CPoint point) override;
+    void OnMouseMove(UINT nFlags, CPoint point) override;
+    void OnLButtonUp(UINT nFlags, CPoint point) override;
+    void OnLButtonDblClk(UINT nFlags, CPoint point) override;
+    void OnRButtonDown(UINT nFlags, CPoint point) override;
+    void OnRButtonUp(UINT nFlags, CPoint point) override;
+    void OnKeyDown(UINT nChar, UINT nRepCnt, UINT nFlags) override;
 
     // IForEachTrack: the selection's walk of InvalidateSelectionOnRows.
     int Visit(CSelection* pSelection, CTrack* pTrack) override;
@@ -146,13 +215,59 @@ private:
     void OnSelectionHint(CObject* pHint);
     static void MakeBackgroundObjects(CSharedObjects& shared);
 
+    // Mouse editing (ClipsViewMouse.cpp).
+    CTrkEvtSelection* GetTrkEvtSelection() const;
+    void AnnounceSelection();
+    // Invalidates the selected clips, empties the selection and invalidates again.
+    void ClearSelection();
+    void SelectClipWithEnvelopes(CStream* pClip, bool bSelect);
+    bool IsPlaying() const;
+    bool IsRecording() const;
+    // The time at max(x, 0) snapped (and moved to a zero crossing when asked) becomes the now
+    // time when it differs.
+    void SetNowFromClick(int x, int y);
+    void ExtendTimeRange(int x);
+    void FinishClipClick();
+    void OnAutoScrollTimer();
+    void BeginLasso(int x, int y);
+    void EndLasso(UINT nFlags, CPoint point);
+    bool SelectClipsInLasso(bool bToggle);
+    void ZoomToLasso(int nLo, bool bAlt);
+    void CancelMode();
+    // Scrolls when the point lies beyond an edge; TRUE when it did. yLasso takes y clamped to
+    // the pane when the rows scrolled.
+    bool AutoScroll(CPoint point, bool bToolMove, int& yLasso);
+    void RunDoubleClick(UINT nFlags, CPoint point);
+    void GiveFocusToFrame();
+    void SendToFrame(UINT nCommand);
+    void SetMode(bool bScrub, bool bEnvelope);
+    // The pane's own commands and the view's routing.
+    BOOL RunCommand(UINT nID, int nCode, void* pExtra, AFX_CMDHANDLERINFO* pHandlerInfo);
+    CStream* ClipOfTrack(int nTrack, int nClip) const;
+
     CSettings m_settings;
     CXTimeRulerView* m_pTimeRuler = nullptr;   // borrowed from the frame
     LONGLONG m_nNow = 0;                       // uticks of the drawn now line
-    HCURSOR m_cursors[7] = {};
+    HCURSOR m_cursors[8] = {};
     CWavePictureWaitList m_waitList;
     CShapeCacheSet m_shapes;
     CDC m_backDC;
     CBitmap m_backBitmap;
     CBitmap* m_pOldBackBitmap = nullptr;
+
+    std::unique_ptr<CMouseTool> m_tools[kToolSlotCount];
+    int m_nButtonState = kButtonIdle;
+    CTimeTrackRect m_lasso;   // times absolute, top and bottom pane y
+    int m_nLassoMode = kLassoBoth;
+    bool m_bClickPending = false;
+    bool m_bZoomLassoHeld = false;
+    // A press on a clip, finished as a click at the release.
+    struct CClipPress
+    {
+        CStream* pClip = nullptr;   // borrowed
+        UINT nFlags = 0;
+        CPoint point;
+        bool bWasSelected = false;
+    };
+    CClipPress m_clickPress;
 };

@@ -5,6 +5,7 @@
 #include <cmath>
 
 #include "automation/StripControl.h"
+#include "commands/ui/ShowTracksDlg.h"
 #include "editing/BaseDocument.h"
 #include "platform/audioengine/ParamConnection.h"
 #include "platform/ui/CCmdUI.h"
@@ -214,6 +215,24 @@ std::vector<int> CTVBaseView::VisibleHeights() const
         heights.push_back(size.cy);
     }
     return heights;
+}
+
+void CTVBaseView::ListStrips(std::vector<CStripInfo>& infos, std::vector<CTVStripBase*>& strips) const
+{
+    for (const auto& [nKey, pStrip] : m_allStrips) {
+        CStripInfo info;
+        info.strText = pStrip->GetName();
+        switch (pStrip->GetKind()) {
+        case CTVStripBase::kMidiTrack: info.kind = CStripInfo::kMidiTrack; break;
+        case CTVStripBase::kMainBus: info.kind = CStripInfo::kMainBus; break;
+        case CTVStripBase::kAuxBus: info.kind = CStripInfo::kAuxBus; break;
+        default: info.kind = CStripInfo::kAudioTrack; break;
+        }
+        info.bShown = pStrip->IsVisibleStrip();
+        info.bSelected = pStrip->IsSelected();
+        infos.push_back(info);
+        strips.push_back(pStrip);
+    }
 }
 
 // Scrolling --------------------------------------------------------------------------------

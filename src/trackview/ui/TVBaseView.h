@@ -31,6 +31,7 @@
 
 class CBaseDocument;
 class CCmdUI;
+struct CStripInfo;
 class CTVControl;
 class CTVStripBase;
 struct IParamConnection;
@@ -90,6 +91,9 @@ public:
     // unless bEvenIfHidden.
     int GetStripHeight(int nIndex, bool bEvenIfHidden) const;
     int IndexOfStrip(const CTVStripBase* pStrip, bool bInVisible) const;
+    // Appends every strip, shown or not, in display order as the track manager lists them;
+    // strips gets each entry's strip.
+    void ListStrips(std::vector<CStripInfo>& infos, std::vector<CTVStripBase*>& strips) const;
     BOOL IsStripFullyShown(CTVStripBase* pStrip) const;
     BOOL IsStripOnScreen(CTVStripBase* pStrip) const;
     void RebuildVisibleStrips();
@@ -153,6 +157,9 @@ public:
     CBaseDocument* GetBaseDocument() const;
     // Hands a hint to every strip, visible or not.
     void SendHintToStrips(int nHint);
+    // Guards the collections; a strip also switches its meter's source under it, since the
+    // refresh reads the sources under it.
+    std::recursive_mutex& GetLock() const { return m_lock; }
 
 protected:
     // The derived pane adds its strips under the lock (key order is display order).
@@ -160,7 +167,6 @@ protected:
     // Takes pStrip out of both collections under the lock, for re-keying or deleting; the
     // caller owns it then.
     void DetachStrip(CTVStripBase* pStrip);
-    std::recursive_mutex& GetLock() const { return m_lock; }
     void SetStripsReady(bool bReady) { m_bStripsReady = bReady; }
     void SetStripAreaOrigin(int nLeft, int nTop);
     void SetRememberedStrip(CTVStripBase* pStrip) { m_pRemembered = pStrip; }

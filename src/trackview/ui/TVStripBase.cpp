@@ -397,12 +397,17 @@ void CTVStripBase::ResetMeter()
         m_pMeter->ResetPeaks();
 }
 
-void CTVStripBase::SetMeterStyle(int nStyle)
+void CTVStripBase::ApplyMeterWindowStyle(int nStyle)
 {
-    m_nMeterStyle = nStyle;
     m_nMeterHeight = (nStyle & CMeterCtrl::kShowScale) ? kMeterHeightWithMarks : kMeterHeightPlain;
     if (m_pMeter && m_pMeter->GetSafeHwnd())
         m_pMeter->SetDisplayOptions(nStyle);
+}
+
+void CTVStripBase::SetMeterStyle(int nStyle)
+{
+    m_nMeterStyle = nStyle;
+    ApplyMeterWindowStyle(nStyle);
     ArrangeControls();
     if (GetSafeHwnd())
         CWnd::Invalidate(TRUE);

@@ -41,8 +41,8 @@ public:
     // Kinds of strips; MIDI track strips have no meter.
     static constexpr int kAudioTrack = 0;
     static constexpr int kMidiTrack = 1;
-    static constexpr int kMainBus = 2;
-    static constexpr int kAuxBus = 3;
+    static constexpr int kAuxBus = 2;
+    static constexpr int kMainBus = 3;
     // Zones of HitTest.
     static constexpr int kZoneBody = 0;
     static constexpr int kZoneHeader = 1;
@@ -84,8 +84,10 @@ public:
     virtual void SetActive(bool bActive);
     virtual BOOL ShowSelectedEffect() { return 0; }
     virtual void SetHeaderDragEnabled(bool bEnabled) { m_bHeaderDrag = bEnabled; }
+    BOOL IsHeaderDragEnabled() const { return m_bHeaderDrag; }
     virtual void SetNumberBoxShown(bool bShown) { m_bNumberBox = bShown; }
     BOOL IsNumberBoxShown() const { return m_bNumberBox; }
+    BOOL IsHeaderDragEnabled() const { return m_bHeaderDrag; }
     virtual void ResetControlsAutomation();
     virtual void OnObjectChanged() = 0;
     virtual CString GetName() const { return CString(); }
@@ -159,6 +161,8 @@ public:
     CTVMinimizeButton* GetMinimizeButton() const { return m_pMinimize.get(); }
     CTVMaximizeButton* GetMaximizeButton() const { return m_pMaximize.get(); }
     CMeterCtrl* GetMeter() const { return m_pMeter.get(); }
+    // Whether the strip holds a playback level source from the engine.
+    bool HasMeterSource() const { return m_pMeterSource != nullptr; }
     // Registered for the strip window; a strip hands it the control that takes drops.
     CTVDropTarget* GetDropTarget() const { return m_pDropTarget.get(); }
     int GetKind() const { return m_nKind; }
@@ -217,6 +221,11 @@ protected:
     // The subclasses' ConnectMeter hands the engine's level source (a reference is taken; null
     // lets go of it).
     void SetMeterSource(IVUMeter* pSource);
+    // The meter window and its height take a style, or the strip's settings a value, alone:
+    // a strip whose window shows another source keeps its own settings apart.
+    void ApplyMeterWindowStyle(int nStyle);
+    void StoreMeterStyle(int nStyle) { m_nMeterStyle = nStyle; }
+    void StoreMeterRange(int nDB) { m_nMeterRange = nDB; }
     // The size buttons at the header's right end, 2 pixels in.
     void PlaceSizeButtons();
 

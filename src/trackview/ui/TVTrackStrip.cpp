@@ -1,6 +1,7 @@
 #include "trackview/ui/TVTrackStrip.h"
 
 #include <algorithm>
+#include <cmath>
 #include <initializer_list>
 
 #include "automation/ParamConnectionTemplate.h"
@@ -29,7 +30,10 @@
 #include "trackview/ui/TVHorizGradient.h"
 #include "trackview/ui/TVMidiSettingsControls.h"
 #include "trackview/ui/TVStripHeaderControls.h"
+#include "trackview/ui/TrackViewFrame.h"
 #include "trackview/ui/TrackViewServices.h"
+#include "trackview/StripGeometry.h"
+#include "uikit/ui/TrackViewQuery.h"
 #include "uikit/ColorTable.h"
 #include "uikit/ui/EffectPropsHooks.h"
 #include "uikit/ui/TVMSRButtons.h"
@@ -102,46 +106,11 @@ CTVTrackStrip::CTVTrackStrip(CTVBaseView* pPane, int nTrack) : CTVStripBase(pPan
     CTrack* pTrack = GetTrack();
     // The kind follows the controls: a MIDI track's strip has no meter.
     SetKind(pTrack && !pTrack->IsMidiSide() ? kAudioTrack : kMidiTrack);
-    if (pTrack && !pTrack->IsMidiSide()) {
-        m_pTrim = new CTVVolumeTrimControl(this);
-        m_pInput = new CTVAudioSourceCtrl(this);
-        m_pOutput = new CTVAudioPortCtrl(this);
-    } else {
-        m_pTrim = new CTVVelocityTrimControl(this);
-        m_pInput = new CTVMidiSourceCtrl(this);
-        m_pOutput = new CTVMidiPortCtrl(this);
-        m_pChannel = new CTVChannelControl(this);
-        m_pPatch = new CTVPatchControl(this);
-        m_pBank = new CTVBankControl(this);
-        m_pKey = new CTVKeyEditBox(this);
-        m_pTime = new CTVTimeEditBox(this);
-    }
-    const int u = CTVControl::GetMetrics().WideColumn();
-    m_pTrim->SetSize(2 * u + kControlGap, kControlHeight, false);
-    m_pInput->SetSize(4 * u + 3 * kControlGap, kControlHeight, false);
-    m_pOutput->SetSize(4 * u + 3 * kControlGap, kControlHeight, false);
-    if (m_pChannel) {
-        m_pChannel->SetSize(2 * u + kControlGap, kControlHeight, false);
-        m_pPatch->SetSize(4 * u + 3 * kControlGap, kControlHeight, false);
-        m_pBank->SetSize(4 * u + 3 * kControlGap, kControlHeight, false);
-        m_pKey->SetSize(2 * u + kControlGap, kControlHeight, false);
-        m_pTime->SetSize(2 * u + kControlGap, kControlHeight, false);
-    }
     m_pFx = new CTVFXChainControl(this, GetDocument(), pPane);
     m_pFx->SetLayoutMask(1 << (kLayoutFx - 1));
-    for (CTVControl* pControl : BodyControls())
-        AddControl(pControl);
     // Drops anywhere on the strip reach the bin.
     GetDropTarget()->SetTargetControl(m_pFx);
     BindEffectsBin(false);
-}
-
-std::vector<CTVControl*> CTVTrackStrip::BodyControls() const
-{
-    std::vector<CTVControl*> controls{m_pTrim, m_pInput, m_pOutput, m_pFx};
-    if (m_pChannel)
-        controls.insert(controls.end(), {m_pChannel, m_pPatch, m_pBank, m_pKey, m_pTime});
-    return controls;
 }
 
 CTVTrackStrip::~CTVTrackStrip()
@@ -149,16 +118,69 @@ CTVTrackStrip::~CTVTrackStrip()
     // The buttons hear nothing more from their parameters before they go.
     GetDropTarget()->SetTargetControl(nullptr);
     m_pMute->GetGhost()->DisconnectFromParameter();
-    std::vector<CTVControl*> controls{m_pMute, m_pSolo, m_pArm, m_pName};
-    for (CTVControl* pBody : BodyControls())
-        controls.push_back(pBody);
-    for (CTVControl* pControl : controls) {
-        pControl->DisconnectFromParameter();
-        RemoveControl(pControl);
-        delete pControl;
-    }
+    for (CTVControl* pControl : {static_cast<CTVControl*>(m_pMute), static_cast<CTVControl*>(m_pSolo),
+                                 static_cast<CTVControl*>(m_pArm), static_cast<CTVControl*>(m_pName),
+                                 static_cast<CTVControl*>(m_pFx)})
+        DestroyControl(pControl);
     if (m_pFxInsert)
         m_pFxInsert->Release();
+}
+
+void CTVTrackStrip::DestroyControl(CTVControl* pControl)
+{
+    if (!pControl)
+        return;
+    pControl->DisconnectFromParameter();
+    RemoveControl(pControl);
+    delete pControl;
+}
+
+CTVControl* CTVTrackStrip::AddSized(CTVControl* pControl, int cx)
+{
+    if (!pControl)
+        return nullptr;
+    pControl->SetSize(cx, kControlHeight, false);
+    AddControl(pControl);
+    pControl->UpdateToolRect();
+    return pControl;
+}
+
+void CTVTrackStrip::SnapVolumeToSteps()
+{
+    CTrack* pTrack = GetTrack();
+    if (!pTrack)
+        return;
+    const double dVolume = pTrack->GetProps().GetVolume();
+    const double dSnapped = std::floor(dVolume * 127.0 + 0.5) / 127.0;
+    if (dSnapped != dVolume)
+        pTrack->GetProps().SetVolume(dSnapped);
+}
+
+void CTVTrackStrip::SnapPanToSteps()
+{
+    CTrack* pTrack = GetTrack();
+    if (!pTrack)
+        return;
+    const double dPan = pTrack->GetProps().GetPan();
+    const int nStep = static_cast<int>(std::floor(dPan * 127.0 + 0.501));
+    // The steps as the track's pan setter spreads them around the centre.
+    if ((nStep > 64 ? nStep / 127.0 : nStep / 128.0) != dPan)
+        pTrack->SetPanMidi(nStep);
+}
+
+HRESULT CTVTrackStrip::BindToTrack(CTVControl* pControl, const GUID& param, double dDefault, int nIndex,
+                                   bool bSwitch, UINT nName)
+{
+    CStripBinding binding;
+    binding.strName.Format(LoadResString(nullptr, IDS_TRACK_STRIP_CONNECTION_NAME), m_nTrack);
+    binding.dDefault = dDefault;
+    binding.connectionClass = bSwitch ? StripControlIds::kSwitchClass : ParamConnectionIds::kStripKind;
+    binding.ownerClass = kTrackType;
+    binding.nOwner = m_nTrack;
+    binding.paramKind = param;
+    binding.strKindName = nName ? CString(LoadResString(nullptr, nName)) : GetParamKindName(&param);
+    binding.nIndex = nIndex;
+    return pControl->Bind(binding);
 }
 
 int CTVTrackStrip::OnCreate(LPCREATESTRUCT lpCreateStruct)
@@ -298,7 +320,7 @@ void CTVTrackStrip::OnUpdateHint(int nHint)
 
 void CTVTrackStrip::OnObjectChanged()
 {
-    OnUpdateHint(kHintTrackProps);
+    OnUpdateHint(kStripHintTrackProps);
 }
 
 BOOL CTVTrackStrip::OnStripKeyDown(UINT nKey, UINT nRepeat, UINT nFlags)
@@ -326,35 +348,106 @@ CString CTVTrackStrip::GetName() const
     return strName;
 }
 
-void CTVTrackStrip::ArrangeControls()
+int CTVTrackStrip::GetStripLayout() const
 {
-    int x = kNumberBoxWidth + 2;
-    for (CTVControl* pButton : {static_cast<CTVControl*>(m_pMute), static_cast<CTVControl*>(m_pSolo),
-                                static_cast<CTVControl*>(m_pArm)}) {
-        const POINT pt{x, kButtonTop};
-        pButton->MoveTo(&pt, false);
-        x = pButton->GetRect().right;
+    auto* pFrame = dynamic_cast<CTrackViewFrame*>(GetParentTrackViewFrame(GetPane()));
+    return pFrame ? pFrame->GetLayoutTab() : kLayoutAll;
+}
+
+BOOL CTVTrackStrip::CLayoutAdapter::HasMeter() const
+{
+    if (m_pStrip->GetKind() == kMidiTrack || !m_pStrip->IsMeterShown())
+        return 0;
+    return m_pStrip->GetClientArea().bottom - StripSize::kHeaderHeight >= m_pStrip->GetMeterHeight() + 1;
+}
+
+void CTVTrackStrip::LayoutGroup(POINT* pCursor, std::initializer_list<CTVControl*> controls, int nRowLimit,
+                                int nColumnGap, int nRowGap, bool bWrapAsGroup, bool bNoWrap)
+{
+    std::vector<CTVControl*> group;
+    for (CTVControl* pControl : controls)
+        if (pControl)
+            group.push_back(pControl);
+    m_layout.LayoutGroup(pCursor, group, nRowLimit, nColumnGap, nRowGap, bWrapAsGroup, bNoWrap);
+}
+
+int CTVTrackStrip::ArrangeHeader(POINT* pCursor)
+{
+    const RECT& rcHeader = GetHeaderRect();
+    CTVControl* buttons[] = {m_pMute, m_pSolo, m_pArm, GetMinimizeButton(), GetMaximizeButton()};
+    int nButtons = 0;
+    for (CTVControl* pButton : buttons)
+        nButtons += pButton->GetSize().cx;
+    int nNameWidth = rcHeader.right - rcHeader.left - nButtons - kNameLeft;
+    if (GetNameWidth() >= 0)
+        nNameWidth = std::min(nNameWidth, GetNameWidth());
+    const bool bNameShown = nNameWidth >= GetMinNameWidth();
+    nNameWidth = std::max(nNameWidth, GetMinNameWidth());
+    m_pName->SetSize(nNameWidth, StripSize::kHeaderHeight - 4, false);
+    *pCursor = {rcHeader.left, rcHeader.top + 2};
+    if (bNameShown) {
+        pCursor->x = kNameLeft;
+        LayoutGroup(pCursor, {m_pName}, 0, 0, 0, false, true);
+    } else {
+        const POINT ptName{kNameLeft, rcHeader.top + 2};
+        m_pName->MoveTo(&ptName, false);
+        m_pName->SetVisible(false, true);
     }
-    // Room for the separator after the arm button.
-    const POINT ptName{x + 4, kButtonTop};
-    m_pName->MoveTo(&ptName, false);
-    const int xStart = kNumberBoxWidth + 2;
-    // The bin: one unit per effect and one between and around them, as many as the strip's
-    // width leaves, at least five.
-    const int nUnit = CTVControl::GetMetrics().WideColumn();
-    const int nColumns = nUnit > 0 ? (GetClientArea().right - xStart + kControlGap) / (nUnit + kControlGap) : 0;
+    const int nRowLimit = rcHeader.right - nButtons;
+    pCursor->x = nRowLimit;
+    LayoutGroup(pCursor, {m_pMute, m_pSolo, m_pArm, GetMinimizeButton(), GetMaximizeButton()}, 0, 0, 2, true, true);
+    const int nMuteLeft = m_pMute->GetRect().left;
+    SetHeaderDragEnabled(nMuteLeft > kNameLeft);
+    SetNumberBoxShown(nMuteLeft > kNumberBoxWidth);
+    pCursor->x = m_pName->GetRect().right + kControlGap;
+    return nRowLimit;
+}
+
+void CTVTrackStrip::LayoutEffectsBin(POINT* pCursor, int nRowLimit)
+{
+    // One unit per effect and one between and around them, as many as the strip's width
+    // leaves, at least five.
+    const int nColumns = CTVLayoutMgr::CountColumns(GetClientArea().right - GetClientArea().left, 1);
     const int nUnits = std::max(kBinMinUnits, std::min(m_pFx->GetWidthUnits(), nColumns));
     m_pFx->SetSize(CTVFXChainControl::GetWidthOfUnits(nUnits), kControlHeight, false);
-    // The body's controls in rows under the header, a control that does not fit starting the next.
-    POINT pt{xStart, kHeaderHeight + 2};
-    for (CTVControl* pControl : BodyControls()) {
-        if (pt.x > xStart && pt.x + pControl->GetSize().cx > GetHeaderRect().right - 2)
-            pt = {xStart, pt.y + kControlHeight + 2};
-        pControl->MoveTo(&pt, false);
-        pt.x = pControl->GetRect().right + kControlGap;
-    }
-    PlaceSizeButtons();
+    LayoutGroup(pCursor, {m_pFx}, nRowLimit, kControlGap, 2, false, false);
+}
+
+void CTVTrackStrip::ArrangeControls()
+{
+    m_layout.ResetLayout();
+    POINT cursor{};
+    const int nRowLimit = ArrangeHeader(&cursor);
+    ArrangeBody(&cursor, nRowLimit);
     CTVStripBase::ArrangeControls();
+}
+
+CBitmap* CTVTrackStrip::MakeHeaderSymbol(void (*pfnDraw)(CDC* pDC, COLORREF crInk))
+{
+    CDC dc;
+    dc.CreateCompatibleDC(nullptr);
+    auto* pPicture = new CBitmap;
+    pPicture->CreateCompatibleBitmap(&dc, kHeaderSymbolSize, kHeaderSymbolSize);
+    CBitmap* pOld = dc.SelectObject(pPicture);
+    dc.FillSolidRect(0, 0, kHeaderSymbolSize, kHeaderSymbolSize, RGB(206, 206, 212));
+    pfnDraw(&dc, RGB(40, 40, 60));
+    dc.SelectObject(pOld);
+    return pPicture;
+}
+
+void CTVTrackStrip::DrawHeaderPicture(CDC* pDC, CBitmap* pPicture) const
+{
+    // Only while the header leaves room right of the name's place.
+    if (!pPicture || !IsHeaderDragEnabled())
+        return;
+    BITMAP info{};
+    pPicture->GetBitmap(&info);
+    CDC memory;
+    memory.CreateCompatibleDC(pDC);
+    CBitmap* pOld = memory.SelectObject(pPicture);
+    pDC->BitBlt(GetHeaderRect().left + kHeaderPictureLeft, GetHeaderRect().top + 2, info.bmWidth, info.bmHeight,
+                &memory, 0, 0, SRCCOPY);
+    memory.SelectObject(pOld);
 }
 
 bool CTVTrackStrip::InNumberBox(CPoint point) const

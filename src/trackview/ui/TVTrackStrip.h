@@ -1,25 +1,25 @@
 #pragma once
-// CTVTrackStrip: what every track strip adds to the strip base: the mute, solo and record-arm
-// buttons and the name in the header, the number box with the track's number at the header's
-// left end (a click there or the comma key changes the track selection through the track view, a
+// CTVTrackStrip: what every track strip adds to the strip base: in the header the name (from
+// x = 48, hidden when the header is too narrow for it) and at its right end the mute, solo and
+// record-arm buttons before the size buttons, the number box with the track's number at the
+// header's left end (a click there or the comma key changes the track selection through the track view, a
 // double click selects all tracks or none), the current and selected shading, and the buttons
-// following the track's flags. Activating the strip makes its track the current one.
+// following the track's flags. Activating the strip makes its track the current one. Both kinds
+// of track strip (audio and MIDI) add their controls to it, share its effects bin and lay their
+// body out after its header through the strip's layout manager.
 // Thread: user-interface thread.
 // Ownership: the strip owns its controls (through the site); the pane owns the strip.
+#include <initializer_list>
 #include <vector>
 
+#include "automation/StripLayoutMgr.h"
 #include "trackview/ui/TVStripBase.h"
 
 struct IFxChain;
 struct IFxInsert;
 class CTrack;
-class CTVBankControl;
-class CTVChannelControl;
 class CTVComboControl;
 class CTVFXChainControl;
-class CTVKeyEditBox;
-class CTVPatchControl;
-class CTVTimeEditBox;
 class CTVHorizGradient;
 class CTVMSRButton;
 class CTVMuteButton;
@@ -32,6 +32,11 @@ public:
     static constexpr GUID kTrackType = {0xB7BDD963, 0x001C, 0x11D4, {0x85, 0x44, 0x00, 0x90, 0x27, 0xDC, 0x74, 0x5A}};
     // The key that clicks the number box.
     static constexpr UINT kKeyComma = 188;
+
+    // The name starts here in the header; the number box and the kind's picture lie left of it.
+    static constexpr int kNameLeft = 48;
+    // The picture of the track's kind stands at this x in the header.
+    static constexpr int kHeaderPictureLeft = 30;
 
     // A strip of a MIDI track (output port 0 or more) is of the MIDI kind, else of the audio kind.
     CTVTrackStrip(CTVBaseView* pPane, int nTrack);
@@ -69,7 +74,10 @@ public:
     CString GetName() const override;
     void PaintHeader(CDC* pDC) override;
     CTVNameControl* GetNameControl() const override { return m_pName; }
+    // The header (name and buttons), the kind's body, then the base's part.
     void ArrangeControls() override;
+    // Deletes a control the strip made.
+    void DestroyControl(CTVControl* pControl) override;
     // The document's update handlers decide the track commands, the pane's the insertions,
     // deletion and cloning; then the menu is pruned.
     void UpdateContextMenu(CMenu* pPopup, CPoint point) override;
@@ -87,20 +95,43 @@ public:
     CTVFXChainControl* GetEffectsBin() const { return m_pFx; }
     // The body's controls of the track's kind: the volume or velocity trim, and the input and
     // output drop-downs of an audio or a MIDI track.
-    CTVHorizGradient* GetTrimControl() const { return m_pTrim; }
-    CTVComboControl* GetInputControl() const { return m_pInput; }
-    CTVComboControl* GetOutputControl() const { return m_pOutput; }
-    // A MIDI track's channel, bank and patch drop-downs and key and time offset boxes; null on
-    // an audio track's strip.
-    CTVChannelControl* GetChannelControl() const { return m_pChannel; }
-    CTVBankControl* GetBankControl() const { return m_pBank; }
-    CTVPatchControl* GetPatchControl() const { return m_pPatch; }
-    CTVKeyEditBox* GetKeyControl() const { return m_pKey; }
-    CTVTimeEditBox* GetTimeControl() const { return m_pTime; }
+    virtual CTVHorizGradient* GetTrimControl() const = 0;
+    virtual CTVComboControl* GetInputControl() const = 0;
+    virtual CTVComboControl* GetOutputControl() const = 0;
     // The track view of the pane; null when the pane is none.
     ITrackViewServices* GetTrackView() const;
+    // The track view frame's strip layout (EStripLayout); "All" outside a track view frame.
+    int GetStripLayout() const;
+    const CTVLayoutMgr& GetLayoutManager() const { return m_layout; }
 
 protected:
+    // Binds pControl to the track's parameter of that kind and index (switch kind for buttons),
+    // with the strips' title and the kind's display name unless nName names another.
+    HRESULT BindToTrack(CTVControl* pControl, const GUID& param, double dDefault, int nIndex, bool bSwitch,
+                        UINT nName = 0);
+    // The strip shows the track's volume and pan in 127 steps: a value off the steps moves to the
+    // nearest, one on a step stays as it is (so showing the strip again changes nothing).
+    void SnapVolumeToSteps();
+    void SnapPanToSteps();
+    // A control made for the site: sized, added and given its tool; null stays null.
+    CTVControl* AddSized(CTVControl* pControl, int cx);
+    // Places the non-null controls of a group through the layout manager.
+    void LayoutGroup(POINT* pCursor, std::initializer_list<CTVControl*> controls, int nRowLimit, int nColumnGap,
+                     int nRowGap, bool bWrapAsGroup, bool bNoWrap);
+    // The effects bin sized to its effects (at least five units, at most the columns the strip's
+    // width holds) and laid out.
+    void LayoutEffectsBin(POINT* pCursor, int nRowLimit);
+    // The kind's controls after the header; *pCursor starts right of the name, nRowLimit is where
+    // the header's buttons begin.
+    virtual void ArrangeBody(POINT* pCursor, int nRowLimit) = 0;
+    // Binds the bin to the track's chain as audio or MIDI effects.
+    void BindEffectsBin(bool bForce);
+    // The kind's picture: pfnDraw draws the symbol in ink on the picture's face.
+    static constexpr int kHeaderSymbolSize = 15;
+    static CBitmap* MakeHeaderSymbol(void (*pfnDraw)(CDC* pDC, COLORREF crInk));
+    // Draws the kind's picture at its place when the header leaves room for it.
+    void DrawHeaderPicture(CDC* pDC, CBitmap* pPicture) const;
+
     void OnLButtonDown(UINT nFlags, CPoint point) override;
     void OnLButtonDblClk(UINT nFlags, CPoint point) override;
     // The track view hears of the press before the strip acts on it.
@@ -109,10 +140,26 @@ protected:
     BOOL OnCommand(WPARAM wParam, LPARAM lParam) override;
 
 private:
+    // What the layout manager asks of the strip.
+    class CLayoutAdapter final : public CTVLayoutStrip
+    {
+    public:
+        explicit CLayoutAdapter(CTVTrackStrip* pStrip) : m_pStrip(pStrip) {}
+        void GetHeaderRect(RECT* pHeader) const override { *pHeader = m_pStrip->GetHeaderRect(); }
+        void GetClientSize(SIZE* pSize) const override { m_pStrip->GetSize(pSize); }
+        // Only a meter that the strip's height leaves room for takes height from the controls.
+        BOOL HasMeter() const override;
+        int GetMeterHeight() const override { return HasMeter() ? m_pStrip->GetMeterHeight() : 0; }
+        int GetStripLayout() const override { return m_pStrip->GetStripLayout(); }
+
+    private:
+        CTVTrackStrip* m_pStrip;
+    };
+
     bool InNumberBox(CPoint point) const;
-    // Binds the bin to the track's chain as audio or MIDI effects.
-    void BindEffectsBin(bool bForce);
-    std::vector<CTVControl*> BodyControls() const;
+    // Steps 1 to 4 of a layout pass: the name (hidden when the header is too narrow for it) and
+    // the buttons at the header's right end; returns where the buttons begin.
+    int ArrangeHeader(POINT* pCursor);
 
     int m_nTrack;
     int m_nRecordArmed = 0;
@@ -123,14 +170,8 @@ private:
     CTVMSRButton* m_pSolo;       // owned by the site
     CTVMSRButton* m_pArm;        // owned by the site
     CTVNameControl* m_pName;     // owned by the site
-    CTVHorizGradient* m_pTrim;   // owned by the site
-    CTVComboControl* m_pInput;   // owned by the site
-    CTVComboControl* m_pOutput;  // owned by the site
     CTVFXChainControl* m_pFx;    // owned by the site
     IFxInsert* m_pFxInsert = nullptr;   // one reference: keeps the bin's chain alive
-    CTVChannelControl* m_pChannel = nullptr;   // owned by the site, as the four below
-    CTVBankControl* m_pBank = nullptr;
-    CTVPatchControl* m_pPatch = nullptr;
-    CTVKeyEditBox* m_pKey = nullptr;
-    CTVTimeEditBox* m_pTime = nullptr;
+    CLayoutAdapter m_layoutStrip{this};
+    CTVLayoutMgr m_layout{&m_layoutStrip};
 };

@@ -25,8 +25,11 @@
 #include "shell/ui/ZentrickDoc.h"
 #include "trackview/StripGeometry.h"
 #include "trackview/TrackViewState.h"
+#include "trackview/ui/TVAudioTrackStrip.h"
+#include "trackview/ui/TVMidiTrackStrip.h"
 #include "trackview/ui/TVTrackStrip.h"
 #include "trackview/ui/TrackPropsCommand.h"
+#include "trackview/ui/ClipsView.h"
 #include "trackview/ui/TrackViewFrame.h"
 #include "trackview/ui/XTimeRulerView.h"
 #include "trackview/ui/resources.h"
@@ -50,15 +53,21 @@ CTrackView::CTrackView()
         if (m_bLassoKey)
             return;
         m_bLassoKey = TRUE;
+        if (auto* pClips = dynamic_cast<CClipsView*>(m_pClips))
+            pClips->SetZoomLassoHeld(true);
         if (CTrackViewFrame* pFrame = GetFrame()) {
             pFrame->GetButton(ID_TV_LASSO).SetCheck(1);
             pFrame->PostMessage(WM_COMMAND, ID_TV_LASSO, 0);
         }
     });
+    // Both ways, as 33326 and 33327 zoom both ways.
     AddCommand(ID_TV_UNDO_ZOOM, [this] {
-        if (CTrackViewFrame* pFrame = GetFrame())
-            if (CXTimeRulerView* pRuler = pFrame->GetRuler())
-                pRuler->ZoomBack();
+        CTrackViewFrame* pFrame = GetFrame();
+        if (!pFrame)
+            return;
+        if (CXTimeRulerView* pRuler = pFrame->GetRuler())
+            pRuler->ZoomBack();
+        pFrame->UndoZoomStep();
     });
     const auto postToFrame = [this](std::initializer_list<UINT> ids) {
         if (CTrackViewFrame* pFrame = GetFrame())
@@ -137,7 +146,11 @@ CTVTrackStrip* CTrackView::CreateStrip(int nTrack, CTrack* pTrack)
     if (nTrack == kReservedTrack || !pTrack || !GetSafeHwnd())
         return nullptr;
     std::lock_guard<std::recursive_mutex> lock(GetLock());
-    auto* pStrip = new CTVTrackStrip(this, nTrack);
+    CTVTrackStrip* pStrip = nullptr;
+    if (pTrack->IsMidiSide())
+        pStrip = new CTVMidiTrackStrip(this, nTrack);
+    else
+        pStrip = new CTVAudioTrackStrip(this, nTrack);
     if (!pStrip->CreateStrip()) {
         delete pStrip;
         return nullptr;
@@ -176,12 +189,21 @@ void CTrackView::RestoreStrips(CMemFile* pStates)
         SetMetersOn(meters.bPlayOn);
     }
     CDict<int, CTrack*>& tracks = pSeq->GetTrackDict();
+    CRect rcClient;
+    GetClientRect(&rcClient);
     int nCreated = 0;
     for (int i = 0; i < tracks.GetCount(); ++i) {
         int nTrack = 0;
         CTrack* pTrack = nullptr;
-        if (tracks.GetEntryAt(i, nTrack, pTrack) && CreateStrip(nTrack, pTrack))
-            ++nCreated;
+        CTVTrackStrip* pStrip = tracks.GetEntryAt(i, nTrack, pTrack) ? CreateStrip(nTrack, pTrack) : nullptr;
+        if (!pStrip)
+            continue;
+        ++nCreated;
+        if (m_dStripHeightScale > 0) {
+            SIZE size;
+            pStrip->GetSize(&size);
+            pStrip->SetSize(size.cx, static_cast<int>(rcClient.Height() * 0.03125 * m_dStripHeightScale + 0.5));
+        }
     }
     // The strips' own records apply only when they were saved for exactly these strips.
     int nCount = 0;
@@ -193,6 +215,15 @@ void CTrackView::RestoreStrips(CMemFile* pStates)
             if (!pStrip || !pStrip->LoadState(pStates))
                 break;
         }
+    }
+    // The document's linear-envelope option closes the body, wherever the strips' records end.
+    int nLinear = 1;
+    CBaseDocument* pDoc = GetDoc();
+    const ULONGLONG nBody = pStates ? pStates->GetLength() : 0;
+    if (bHasData && nVersion >= 3 && pDoc && nBody >= TrackStripsRecord::kHeadBytes + 8) {
+        pStates->Seek(static_cast<LONGLONG>(nBody) - 4, CFile::begin);
+        if (TrackStripsRecord::ReadInt(pStates, nLinear))
+            pDoc->SetLinearEnvelopes(nLinear);
     }
     RebuildVisibleStrips();
     if (CTVTrackStrip* pCurrent = FindStrip(GetCurrentTrack()))
@@ -509,6 +540,12 @@ void CTrackView::TogglePlaybackMeters()
         UpdateMetering(true);
 }
 
+void CTrackView::TurnRecordMetersOn()
+{
+    if (!m_meters.bRecordOn)
+        ToggleRecordMeters();
+}
+
 void CTrackView::ToggleRecordMeters()
 {
     UpdateMetering(false);
@@ -610,8 +647,8 @@ void CTrackView::SaveStripData(CFile* pFile)
         TrackStripsRecord::WriteInt(&record, pStrip->GetObjectNumber());
         pStrip->SaveState(&record);
     }
-    // Envelopes of new tracks are created with linear shapes: there is no other choice yet.
-    TrackStripsRecord::WriteInt(&record, 1);
+    CBaseDocument* pDoc = GetDoc();
+    TrackStripsRecord::WriteInt(&record, pDoc ? pDoc->GetLinearEnvelopes() : 1);
     TrackStripsRecord::EndRecord(&record, nStart);
     const UINT nLength = static_cast<UINT>(record.GetLength());
     std::vector<BYTE> bytes(nLength);
@@ -1046,6 +1083,8 @@ void CTrackView::OnKeyUp(UINT nChar, UINT nRepCnt, UINT nFlags)
         return;
     if ((nChar == 'Z' || nChar == 'z') && m_bLassoKey) {
         m_bLassoKey = FALSE;
+        if (auto* pClips = dynamic_cast<CClipsView*>(m_pClips))
+            pClips->SetZoomLassoHeld(false);
         if (CTrackViewFrame* pFrame = GetFrame()) {
             pFrame->GetButton(ID_TV_LASSO).SetCheck(0);
             pFrame->PostMessage(WM_COMMAND, ID_TV_LASSO, 0);

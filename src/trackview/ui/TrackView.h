@@ -100,6 +100,9 @@ public:
     void SetPlaybackMeterRange(int nDB);
     void SetPlaybackMeterTap(int nTap);
 
+    // Older views kept a vertical zoom instead of strip records: above 0, every strip the next
+    // InitStrips makes is that many 32nds of the pane high.
+    void SetStripHeightScale(double dScale) { m_dStripHeightScale = dScale; }
     // The strips' record; mode 0 or 1 keeps the body for the next InitStrips, any other mode
     // skips it.
     BOOL LoadStripData(CFile* pFile, int nMode);
@@ -133,6 +136,9 @@ public:
     void OnStripRightButton(CTVStripBase* pStrip) override;
     BOOL InsertAudioTrack(int nTrack, int nPort) override;
     BOOL InsertMidiTrack(int nTrack, int nPort) override;
+    void AddRecordMeter() override { BeginRecordMetering(); }
+    void RemoveRecordMeter() override { EndRecordMetering(); }
+    void TurnRecordMetersOn() override;
 
     // ITrackRows: a row is a visible strip.
     int GetRowCount() const override { return GetStripCount(false); }
@@ -206,6 +212,7 @@ private:
     BOOL m_bLassoKey = FALSE;
     BOOL m_bSelectAllOn = FALSE;
     int m_nDataMode = 0;                             // the mode LoadStripData kept the body with
+    double m_dStripHeightScale = -1.0;               // none
     std::unique_ptr<CTrackOperations> m_pOperations;
     CBaseDocument* m_pOperationsDoc = nullptr;       // the document m_pOperations works on
 };

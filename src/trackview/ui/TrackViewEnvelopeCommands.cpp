@@ -130,8 +130,8 @@ int CreateTrackEnvelopes(CBaseDocument* pDoc, bool bPan, const std::function<voi
                 repaintRow(i);
             break;
         }
-        // Track envelopes begin with a ramp to the song's end: the document has no other choice.
-        if (CreateEnvelope(pDoc, pTrack, choice, pComposite, true))
+        // The document says whether track envelopes begin with a ramp to the song's end.
+        if (CreateEnvelope(pDoc, pTrack, choice, pComposite, pDoc->GetLinearEnvelopes() != 0))
             ++nCreated;
     }
     if (nCreated > 0 && pDoc->GetUndoList().Add(pComposite))

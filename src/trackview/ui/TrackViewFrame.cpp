@@ -5,6 +5,7 @@
 #include <utility>
 
 #include "commands/Paste.h"
+#include "commands/ui/ShowTracksDlg.h"
 #include "editing/BaseDocument.h"
 #include "foundation/RegKey.h"
 #include "foundation/ResString.h"
@@ -18,6 +19,7 @@
 #include "platform/ui/CCmdUI.h"
 #include "platform/ui/CDocument.h"
 #include "platform/ui/CommCtrlDefs.h"
+#include "platform/ui/Cursor.h"
 #include "platform/ui/CtrlDefs.h"
 #include "platform/ui/ScrollBar.h"
 #include "platform/ui/SystemMetrics.h"
@@ -27,8 +29,13 @@
 #include "shell/ui/MainFrame.h"
 #include "shell/ui/MDIHost.h"
 #include "shell/ui/resources.h"
+#include "shell/ui/ZentrickDoc.h"
+#include "trackview/StripGeometry.h"
 #include "trackview/TrackViewState.h"
 #include "trackview/ui/ClipsView.h"
+#include "trackview/ui/MainsView.h"
+#include "trackview/ui/TVStripBase.h"
+#include "trackview/ui/TVBaseView.h"
 #include "trackview/ui/TrackPropsCommand.h"
 #include "trackview/ui/TrackPropsHeaderView.h"
 #include "trackview/ui/TrackViewEnvelopeCommands.h"
@@ -62,7 +69,7 @@ constexpr float kUTicksPerQuarterPixel = 62914560.0f;
 const ViewClassFn kCellPanes[3][2] = {
     {&CTrackPropsHeaderView::CreateObject, &CXTimeRulerView::CreateObject},   // header, time ruler
     {&CTrackView::CreateObject, &CClipsView::CreateObject},   // track strips, clips
-    {[]() -> CView* { return new CEmptyPaneView; }, []() -> CView* { return new CEmptyPaneView; }},   // bus strips, bus envelopes
+    {&CMainsView::CreateObject, []() -> CView* { return new CEmptyPaneView; }},   // bus strips, bus envelopes
 };
 
 int LineHeight()
@@ -168,6 +175,30 @@ CView* CTrackViewFrame::GetPane(int row, int col) const
     return m_splitter.m_hWnd ? dynamic_cast<CView*>(m_splitter.GetPane(row, col)) : nullptr;
 }
 
+CTrackView* CTrackViewFrame::GetTrackView() const
+{
+    return dynamic_cast<CTrackView*>(GetPane(1, 0));
+}
+
+CClipsView* CTrackViewFrame::GetClipsView() const
+{
+    return dynamic_cast<CClipsView*>(GetPane(1, 1));
+}
+
+CTVBaseView* CTrackViewFrame::GetBusStripsPane() const
+{
+    return dynamic_cast<CTVBaseView*>(GetPane(2, 0));
+}
+
+std::vector<CTVBaseView*> CTrackViewFrame::GetStripPanes() const
+{
+    std::vector<CTVBaseView*> panes;
+    for (CTVBaseView* pPane : {static_cast<CTVBaseView*>(GetTrackView()), GetBusStripsPane()})
+        if (pPane)
+            panes.push_back(pPane);
+    return panes;
+}
+
 CChkBit& CTrackViewFrame::GetButton(UINT nID)
 {
     for (CChkBit* pButton : {&m_horzIn, &m_horzOut, &m_vertIn, &m_vertOut, &m_snap, &m_lasso, &m_busPane, &m_busIn,
@@ -257,8 +288,8 @@ BOOL CTrackViewFrame::CreateClient(CCreateContext* pContext)
         m_splitter.SetRowInfo(row, nRowIdeal[row], nRowMin[row]);
     }
     // The strips and the clips share their rows: the clips pane asks the strips where they are.
-    auto* pStrips = dynamic_cast<CTrackView*>(GetPane(1, 0));
-    auto* pClips = dynamic_cast<CClipsView*>(GetPane(1, 1));
+    CTrackView* pStrips = GetTrackView();
+    CClipsView* pClips = GetClipsView();
     if (pStrips && pClips) {
         pStrips->SetClipsPane(pClips);
         pClips->SetRows(pStrips);
@@ -286,6 +317,13 @@ void CTrackViewFrame::OnDestroy()
     // Leaving the document's table saves the view's settings for the next track view.
     UnregisterInstance(GetBaseDocument());
     CChildFrame::OnDestroy();
+}
+
+void CTrackViewFrame::InitialUpdateFrame(CDocument* pDoc, BOOL bMakeVisible)
+{
+    CChildFrame::InitialUpdateFrame(pDoc, bMakeVisible);
+    if (bMakeVisible && m_bRestoreMaximized)
+        Show(3);
 }
 
 void CTrackViewFrame::OnClose()
@@ -318,6 +356,7 @@ BOOL CTrackViewFrame::OnNotify(WPARAM wParam, LPARAM lParam, LRESULT* pResult)
     const auto* pHeader = reinterpret_cast<const NMHDR*>(lParam);
     if (pHeader && pHeader->idFrom == IDC_LAYOUT_TABS && pHeader->code == TCN_SELCHANGE) {
         m_nLayoutTab = std::max(0, m_tabs.GetCurSel());
+        RearrangeStrips();
         return TRUE;
     }
     return CChildFrame::OnNotify(wParam, lParam, pResult);
@@ -330,11 +369,18 @@ void CTrackViewFrame::SetLayoutTab(int nTab)
         m_tabs.SetCurSel(nTab);
         m_tabs.Invalidate();
     }
+    RearrangeStrips();
 }
 
 void CTrackViewFrame::StepLayoutTab(int nStep)
 {
     SetLayoutTab((m_nLayoutTab + nStep + kLayoutTabCount) % kLayoutTabCount);
+}
+
+void CTrackViewFrame::RearrangeStrips()
+{
+    for (CTVBaseView* pPane : GetStripPanes())
+        pPane->RearrangeAllStrips();
 }
 
 void CTrackViewFrame::SetVerticalRules(BOOL bOn)
@@ -470,19 +516,241 @@ void CTrackViewFrame::ToggleBusPane()
     Invalidate();
 }
 
+void CTrackViewFrame::ToggleZoomLasso()
+{
+    CClipsView* pClips = GetClipsView();
+    if (!pClips)
+        return;
+    pClips->SetZoomLasso(!pClips->IsZoomLasso());
+    if (pClips->IsZoomLasso())
+        return;
+    // The strips pane shows its own cursor again where the mouse is.
+    if (CTrackView* pStrips = GetTrackView()) {
+        CPoint point;
+        GetCursorPos(&point);
+        pStrips->ScreenToClient(&point);
+        pStrips->SendMessage(WM_MOUSEMOVE, 0, MAKELPARAM(point.x, point.y));
+    }
+}
+
+void CTrackViewFrame::OpenSnapSettingsAtButton()
+{
+    CXTimeRulerView* pRuler = GetRuler();
+    if (!pRuler)
+        return;
+    CRect rc;
+    m_snap.GetWindowRect(&rc);
+    const POINT at{rc.left, rc.bottom};
+    pRuler->EditSnap(&at);
+}
+
+// --- Vertical zoom and the strips ----------------------------------------------------------------
+
+void CTrackViewFrame::PushZoomStep(float fFactor)
+{
+    CTrackView* pStrips = GetTrackView();
+    m_zoomHistory.Push(fFactor, pStrips ? pStrips->GetFirstShown() : 0);
+}
+
+void CTrackViewFrame::UndoZoomStep()
+{
+    CZoomHistory<float, int>::Step step{};
+    if (!m_zoomHistory.Pop(step))
+        return;
+    CTrackView* pStrips = GetTrackView();
+    if (!pStrips)
+        return;
+    if (step.zoom > 0)
+        pStrips->GrowStrips(step.zoom);
+    else if (step.zoom < 0)
+        pStrips->ShrinkStrips(-step.zoom);
+    SetStripsTopIndex(step.start, kTrackStripsPane);
+}
+
+void CTrackViewFrame::ZoomStrips(CTVBaseView* pPane, bool bIn, bool bAll, bool bRemember)
+{
+    if (!pPane)
+        return;
+    // The step that undoes this one; a whole-pane zoom is undone by one plain step.
+    if (bRemember)
+        PushZoomStep(static_cast<float>(bIn ? -kVerticalZoomStep : kVerticalZoomStep));
+    if (bIn && bAll)
+        pPane->MaximizeAllStrips();
+    else if (bIn)
+        pPane->GrowStrips(kVerticalZoomStep);
+    else if (bAll)
+        pPane->MinimizeAllStrips();
+    else
+        pPane->ShrinkStrips(kVerticalZoomStep);
+}
+
+void CTrackViewFrame::SetStripsTopIndex(int nIndex, int nPane)
+{
+    if (!m_bClientCreated)
+        return;
+    CTVBaseView* pPane = nPane == kTrackStripsPane ? GetTrackView() : nPane == kBusStripsPane ? GetBusStripsPane() : nullptr;
+    if (!pPane)
+        return;
+    pPane->SetFirstShown(std::clamp(nIndex, 0, std::max(pPane->GetStripCount(false) - 1, 0)));
+    pPane->RecalcStripLayout(true, 0, false);
+}
+
+void CTrackViewFrame::RefreshPanes()
+{
+    if (CTrackView* pStrips = GetTrackView()) {
+        pStrips->UpdateStripScrollBar();
+        pStrips->RecalcStripLayout(false, 0, false);
+    }
+    if (CView* pClips = GetPane(1, 1))
+        pClips->Invalidate(FALSE);
+    if (CTVBaseView* pBuses = GetBusStripsPane())
+        pBuses->RecalcStripLayout(false, 0, false);
+    if (CView* pBusData = GetPane(2, 1))
+        pBusData->Invalidate(FALSE);
+}
+
+void CTrackViewFrame::FitTracksToView(int nFirst, int nLast)
+{
+    CTrackView* pStrips = GetTrackView();
+    CBaseDocument* pDoc = GetBaseDocument();
+    if (!pStrips || !pDoc)
+        return;
+    nFirst = std::max(nFirst, 0);
+    nLast = std::min(nLast, pStrips->GetRowCount() - 1);
+    int cyRows = 0;
+    for (int nRow = nFirst; nRow <= nLast; ++nRow)
+        cyRows += pStrips->GetRowHeight(nRow);
+    if (cyRows <= 0)
+        return;
+    CRect rc;
+    pStrips->GetClientRect(&rc);
+    const double x = static_cast<double>(rc.Height()) / cyRows;
+    // The factor that takes the heights back, for shrinking as for growing.
+    PushZoomStep(static_cast<float>(1.0 / x - 1.0));
+    for (int nRow = nFirst; nRow <= nLast; ++nRow) {
+        CTVStripBase* pStrip = pStrips->GetStrip(nRow, false);
+        SIZE size;
+        pStrip->GetSize(&size);
+        pStrip->SetSize(size.cx, static_cast<int>(size.cy * x + 0.5));
+    }
+    SetStripsTopIndex(nFirst, kTrackStripsPane);
+    const int nTrack = pStrips->RowToTrackNumber(nFirst);
+    const int nOld = pDoc->GetCurrentItem();
+    pDoc->SetCurrentItem(nTrack, FALSE);
+    pDoc->NotifyViews(nullptr, EProjectHint::kHintCurrentTrack,
+                      reinterpret_cast<void*>(static_cast<intptr_t>(nTrack) << 16 | (nOld & 0xFFFF)));
+    RefreshPanes();
+}
+
+CTVBaseView* CTrackViewFrame::FaderPane(UINT nFaderId) const
+{
+    return nFaderId == ID_TV_TRACK_FADER ? static_cast<CTVBaseView*>(GetTrackView()) : GetBusStripsPane();
+}
+
+void CTrackViewFrame::BeginFaderZoom(UINT nFaderId)
+{
+    m_pTallestStrip = nullptr;
+    m_pShortestStrip = nullptr;
+    CTVBaseView* pPane = FaderPane(nFaderId);
+    if (!pPane)
+        return;
+    int cyTallest = 0;
+    int cyShortest = 99999;
+    for (int i = 0; i < pPane->GetStripCount(true); ++i) {
+        const int cy = pPane->GetStripHeight(i, true);
+        if (cy > cyTallest) {
+            cyTallest = cy;
+            m_pTallestStrip = pPane->GetStrip(i, true);
+        }
+        if (cy < cyShortest) {
+            cyShortest = cy;
+            m_pShortestStrip = pPane->GetStrip(i, true);
+        }
+    }
+    const CZoomFader& fader = nFaderId == ID_TV_TRACK_FADER ? m_trackFader : m_busFader;
+    m_nLastFaderValue = static_cast<int>(fader.GetValue());
+}
+
+void CTrackViewFrame::FaderZoom(UINT nFaderId)
+{
+    CTVBaseView* pPane = FaderPane(nFaderId);
+    // The strips measured when the drag began must still be the pane's.
+    if (!pPane || pPane->IndexOfStrip(m_pTallestStrip, false) < 0 || pPane->IndexOfStrip(m_pShortestStrip, false) < 0)
+        return;
+    const CZoomFader& fader = nFaderId == ID_TV_TRACK_FADER ? m_trackFader : m_busFader;
+    const float fValue = fader.GetValue();
+    const int a = static_cast<int>(fValue);
+    CRect rc;
+    pPane->GetClientRect(&rc);
+    SIZE shortest;
+    SIZE tallest;
+    m_pShortestStrip->GetSize(&shortest);
+    m_pTallestStrip->GetSize(&tallest);
+    const int cyPane = rc.Height();
+    const int cyShortest = std::min(static_cast<int>(shortest.cy), cyPane);
+    m_dZoomInStep = static_cast<double>(cyPane - cyShortest) / std::max(a, 1) * 0.01;
+    m_dZoomOutStep = static_cast<double>(tallest.cy - StripSize::kMinHeight) / (a >= 99 ? 1 : 100 - a) * 0.01;
+    if (fValue >= fader.GetMax())
+        pPane->MinimizeAllStrips();
+    else if (fValue <= fader.GetMin())
+        pPane->MaximizeAllStrips();
+    else if (a > m_nLastFaderValue)
+        pPane->ShrinkStrips(m_dZoomOutStep);
+    else if (a < m_nLastFaderValue)
+        pPane->GrowStrips(m_dZoomInStep);
+    m_nLastFaderValue = a;
+    // The track fader's value is the vertical zoom the view saves.
+    if (nFaderId == ID_TV_TRACK_FADER)
+        m_nVertZoom = a;
+}
+
+void CTrackViewFrame::ManageTrackVisibility()
+{
+    std::vector<CStripInfo> infos;
+    std::vector<std::pair<CTVBaseView*, CTVStripBase*>> owners;
+    for (CTVBaseView* pPane : GetStripPanes()) {
+        std::vector<CTVStripBase*> strips;
+        pPane->ListStrips(infos, strips);
+        for (CTVStripBase* pStrip : strips)
+            owners.emplace_back(pPane, pStrip);
+    }
+    CShowTracksDlg dlg(infos, this);
+    if (dlg.DoModal() != IDOK)
+        return;
+    for (CTVBaseView* pPane : GetStripPanes()) {
+        std::vector<CTVBaseView::CShowEntry> entries;
+        for (size_t i = 0; i < owners.size(); ++i)
+            // A strip that went while the dialog was open is left out.
+            if (owners[i].first == pPane && pPane->IndexOfStrip(owners[i].second, false) >= 0)
+                entries.push_back({owners[i].second, infos[i].bShown != FALSE});
+        pPane->ShowStrips(entries);
+    }
+}
+
 // --- Commands ------------------------------------------------------------------------------------
 
 BOOL CTrackViewFrame::RouteCommand(UINT nID, int nCode, void* pExtra, AFX_CMDHANDLERINFO* pHandlerInfo)
 {
     CXTimeRulerView* pRuler = GetRuler();
+    // The snap button's right button opens the snap settings under it.
+    if (nID == ID_TV_SNAP && nCode == static_cast<int>(kCtrlNotifyRightButtonUp)) {
+        if (!pHandlerInfo)
+            OpenSnapSettingsAtButton();
+        return TRUE;
+    }
     // The ruler zooms horizontally and snaps, the snap button standing for its snap command.
     if (pRuler && (nID == ID_RULER_ZOOM_IN || nID == ID_RULER_ZOOM_OUT))
         return pRuler->OnCmdMsg(nID, nCode, pExtra, pHandlerInfo);
     if (pRuler && nID == ID_TV_SNAP)
         return pRuler->OnCmdMsg(ID_RULER_SNAP, nCode, pExtra, pHandlerInfo);
+    // The clips pane's tool modes and its zoom lasso, whichever pane is active.
+    if (nID == ID_TV_SELECT_TOOL || nID == ID_TV_SCRUB_TOOL || nID == ID_TV_ENVELOPE_TOOL || nID == ID_TV_LASSO)
+        if (CView* pClips = GetPane(1, 1))
+            return pClips->OnCmdMsg(nID, nCode, pExtra, pHandlerInfo);
     const bool bUpdate = nCode == CN_UPDATE_COMMAND_UI;
     auto* pCmdUI = bUpdate ? static_cast<CCmdUI*>(pExtra) : nullptr;
-    if (nCode != CN_COMMAND && !bUpdate && nCode != static_cast<int>(kZoomNotifyValue))
+    const bool bFaderStart = nCode == static_cast<int>(kZoomNotifyStart);
+    if (nCode != CN_COMMAND && !bUpdate && nCode != static_cast<int>(kZoomNotifyValue) && !bFaderStart)
         return FALSE;
     const auto handled = [&](auto run) {
         if (pHandlerInfo) {
@@ -506,9 +774,52 @@ BOOL CTrackViewFrame::RouteCommand(UINT nID, int nCode, void* pExtra, AFX_CMDHAN
     }
     switch (nID) {
     case kRulerZoomFaderId:
-        if (bUpdate || !pRuler)
+        if (bUpdate || bFaderStart || !pRuler)
             return FALSE;
         return handled([&] { pRuler->SetZoom(m_horzFader.GetValue()); });
+    case ID_TV_TRACK_FADER:
+    case ID_TV_BUS_FADER:
+        if (bUpdate)
+            return FALSE;
+        return handled([&] {
+            if (bFaderStart)
+                BeginFaderZoom(nID);
+            else
+                FaderZoom(nID);
+        });
+    case ID_TV_ZOOM_IN_VERT:
+    case ID_TV_ZOOM_OUT_VERT:
+    case ID_TV_BUS_ZOOM_IN:
+    case ID_TV_BUS_ZOOM_OUT: {
+        // Only the track strips' zoom goes into the history.
+        const bool bBuses = nID == ID_TV_BUS_ZOOM_IN || nID == ID_TV_BUS_ZOOM_OUT;
+        const bool bIn = nID == ID_TV_ZOOM_IN_VERT || nID == ID_TV_BUS_ZOOM_IN;
+        CTVBaseView* pPane = bBuses ? GetBusStripsPane() : GetTrackView();
+        if (bUpdate)
+            return handled([&] { pCmdUI->Enable(pPane && (bIn ? pPane->CanGrowStrips() : pPane->CanShrinkStrips())); });
+        if (!pPane || nCode != CN_COMMAND)
+            return FALSE;
+        return handled([&] { ZoomStrips(pPane, bIn, GetKeyState(VK_SHIFT) < 0, !bBuses); });
+    }
+    case ID_TV_LASSO:
+        if (bUpdate || nCode != CN_COMMAND)
+            return FALSE;
+        return handled([&] { ToggleZoomLasso(); });
+    case ID_TV_TRACK_MANAGER:
+        if (bUpdate || nCode != CN_COMMAND)
+            return FALSE;
+        return handled([&] { ManageTrackVisibility(); });
+    case ID_TV_LINEAR_ENVELOPES: {
+        CBaseDocument* pDoc = GetBaseDocument();
+        if (!pDoc)
+            return FALSE;
+        if (bUpdate)
+            return handled([&] {
+                pCmdUI->Enable(TRUE);
+                pCmdUI->SetCheck(pDoc->GetLinearEnvelopes() != 0);
+            });
+        return handled([&] { pDoc->SetLinearEnvelopes(pDoc->GetLinearEnvelopes() ? 0 : 1); });
+    }
     case ID_TV_BUS_PANE:
         if (bUpdate)
             return handled([&] {
@@ -642,9 +953,40 @@ void CTrackViewFrame::ShowTimeInStatusBar(LONGLONG nSamples)
     pMain->GetStatusBar().SetPaneText(1, strText);
 }
 
+BOOL CTrackViewFrame::SelectClip(int nTrack, int nClip, BOOL bReplace)
+{
+    auto* pClips = dynamic_cast<CClipsView*>(GetPane(1, 1));
+    return pClips && pClips->SelectClip(nTrack, nClip, bReplace);
+}
+
+BOOL CTrackViewFrame::UnselectClip(int nTrack, int nClip)
+{
+    auto* pClips = dynamic_cast<CClipsView*>(GetPane(1, 1));
+    return pClips && pClips->UnselectClip(nTrack, nClip, FALSE);
+}
+
+void CTrackViewFrame::UnselectAllClips()
+{
+    if (auto* pClips = dynamic_cast<CClipsView*>(GetPane(1, 1)))
+        pClips->UnselectClip(-1, -1, TRUE);
+}
+
+BOOL CTrackViewFrame::WriteDump(EViewDump nDump, const char* pszPath)
+{
+    auto* pClips = dynamic_cast<CClipsView*>(GetPane(1, 1));
+    if (nDump != EViewDump::kTrackClips || !pClips)
+        return FALSE;
+    CFile file;
+    if (!file.Open(pszPath, CFile::modeCreate | CFile::modeWrite))
+        return FALSE;
+    pClips->Dump(&file);
+    file.Close();
+    return TRUE;
+}
+
 BOOL CTrackViewFrame::GetTrackSet(int nKind, CTrackSet& tracks)
 {
-    auto* pStrips = dynamic_cast<CTrackView*>(GetPane(1, 0));
+    CTrackView* pStrips = GetTrackView();
     if (!pStrips)
         return FALSE;
     if (nKind == 2) {
@@ -704,7 +1046,7 @@ BOOL CTrackViewFrame::SaveViewData(CFile* pFile)
 {
     std::vector<BYTE> bytes = MakeState().ToBytes();
     // The strips' record follows the frame's.
-    if (auto* pStrips = dynamic_cast<CTrackView*>(GetPane(1, 0))) {
+    if (CTrackView* pStrips = GetTrackView()) {
         CMemFile strips;
         pStrips->SaveStripData(&strips);
         const size_t nFrame = bytes.size();
@@ -735,8 +1077,11 @@ BOOL CTrackViewFrame::LoadViewData(CFile* pFile, REFGUID chunkGuid, DWORD cbData
     switch (state.FromBytes(chunkGuid, bytes.data(), bytes.size(), nDisplayResolution, cbUsed)) {
     case CTrackViewState::kRead:
         ApplyState(state);
-        if (auto* pStrips = dynamic_cast<CTrackView*>(GetPane(1, 0)); pStrips && state.bHasStripRecords) {
-            CMemFile strips(bytes.data() + cbUsed, static_cast<UINT>(bytes.size() - cbUsed));
+        if (CTrackView* pStrips = GetTrackView()) {
+            // The layouts without strip records scale the new strips by their vertical zoom,
+            // within the faders' range so that no height overflows.
+            CMemFile strips(bytes.data() + cbUsed, static_cast<UINT>(state.bHasStripRecords ? bytes.size() - cbUsed : 0));
+            pStrips->SetStripHeightScale(state.bHasStripRecords ? -1.0 : state.ClampedVertZoom());
             pStrips->LoadStripData(&strips, 0);
             if (pStrips->IsInitialized())
                 pStrips->InitStrips();
@@ -796,6 +1141,9 @@ void CTrackViewFrame::ApplyState(const CTrackViewState& state)
     if (m_bRestoreMaximized)
         placement.showCmd = SW_SHOWNORMAL;
     RestoreFramePlacement(placement);
+    // A frame not shown yet is maximised when it first shows.
+    if (m_bRestoreMaximized && IsWindowVisible())
+        Show(3);
 }
 
 // --- The view kind -------------------------------------------------------------------------------

@@ -1,6 +1,7 @@
 #pragma once
 // What a track strip asks of the track view that shows it: the selection from a number-box click,
-// a double click or the right button, the current track, and inserting a track at a strip. The
+// a double click or the right button, the current track, inserting a track at a strip, and the
+// count of strips that meter their track's input. The
 // track strips pane implements it; a strip finds it on its pane.
 // Thread: user-interface thread.
 #include "platform/base/Types.h"
@@ -23,4 +24,9 @@ public:
     // A new track at nTrack as one undoable step; FALSE when nothing was inserted.
     virtual BOOL InsertAudioTrack(int nTrack, int nPort) = 0;
     virtual BOOL InsertMidiTrack(int nTrack, int nPort) = 0;
+    // A strip began or stopped metering its track's input: the track view meters while one does.
+    virtual void AddRecordMeter() = 0;
+    virtual void RemoveRecordMeter() = 0;
+    // The track view's record meters on (a strip's record meter was shown again).
+    virtual void TurnRecordMetersOn() = 0;
 };

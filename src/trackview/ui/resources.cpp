@@ -129,6 +129,23 @@ void RegisterTrackViewUiResources()
          "..........0110.."
          "...........0110."
          "............000."},
+        {IDC_CLIPS_SCRUB, 16, 16, 7, 7,
+         "................"
+         "....00...00....."
+         "...0110.0110...."
+         "..01.10.01.10..."
+         ".01..10.01..10.."
+         "01...10.01...10."
+         "01...10.01...10."
+         "01...10.01...10."
+         "01...10.01...10."
+         "01...10.01...10."
+         ".01..10.01..10.."
+         "..01.10.01.10..."
+         "...0110.0110...."
+         "....00...00....."
+         "................"
+         "................"},
     };
     GetResources().RegisterCursors("trackview", kCursors);
     GetResources().RegisterMenu(
@@ -167,6 +184,8 @@ void RegisterTrackViewUiResources()
     static const CStringResource kStrings[] = {
         {IDS_TRACK_VIEW_CAPTION, "Трек"},
         {IDS_FX_BIN_LABEL, "FX"},
+        {IDS_STRIP_CHORUS_LABEL, "Хор"},
+        {IDS_STRIP_REVERB_LABEL, "Рев"},
         {IDS_FX_BIN_TIP, "Нажмите правую кнопку, чтобы применить эффект"},
         {IDS_FX_BIN_BYPASSED, "(Bypassed)"},
         {IDS_FX_BIN_DELETE, "Удалить"},
@@ -219,7 +238,8 @@ void RegisterTrackViewUiResources()
                         MenuItem("Показать границы автоприглушения", ID_TV_SHOW_MUTE_ENVELOPES),
                         MenuItem("Показать границы MIDI", ID_TV_SHOW_MIDI_ENVELOPES), MenuSeparator(),
                         MenuItem("Создать огибание звука", ID_TV_CREATE_VOLUME_ENVELOPES),
-                        MenuItem("Создать огибание выбора", ID_TV_CREATE_PAN_ENVELOPES)})});
+                        MenuItem("Создать огибание выбора", ID_TV_CREATE_PAN_ENVELOPES), MenuSeparator(),
+                        MenuItem("Create Track Envelopes Using Linear", ID_TV_LINEAR_ENVELOPES)})});
     GetResources().RegisterMenu(
         "trackview", IDR_TV_SELECT_MENU,
         {MenuPopup("", {MenuItem("Выбрать границы дорожек с выбранными клипами", ID_SELECT_ENVELOPES_WITH_CLIPS)})});
@@ -250,7 +270,7 @@ void RegisterTrackViewUiResources()
         {FVIRTKEY, 'G', 33328},
         {FVIRTKEY, 'I', 33326},
         {FVIRTKEY | FSHIFT, 'I', 33326},
-        {FVIRTKEY, 'M', 33488},
+        {FVIRTKEY, 'M', ID_TV_TRACK_MANAGER},
         {FVIRTKEY, 'N', 33329},
         {FVIRTKEY | FSHIFT, 'N', 33329},
         {FVIRTKEY, 'O', 33327},
@@ -345,6 +365,15 @@ void RegisterTrackViewUiResources()
     static const char kOverflow[] =
         "777777777" "707707777" "770770777" "777077077" "777707707" "777077077" "770770777" "707707777"
         "777777777";
+    // The bus strips' icons: a loop of arrows for an aux bus, a speaker for a main bus.
+    static const char kAuxIcon[] =
+        "7777777777777777" "7777700000777777" "7770066666007777" "7706677777660777" "7066777777766077"
+        "7067777777776077" "0667777777777600" "0677777777700000" "0677777777770007" "0677777777777077"
+        "7067777777776077" "7066777777766077" "7706677777660777" "7770066666007777";
+    static const char kMainIcon[] =
+        "7777777777777777" "7777777777007777" "7777777770407777" "7777777704407777" "7000000044407077"
+        "7044444444407707" "7044444444407707" "7044444444407707" "7044444444407707" "7000000044407077"
+        "7777777704407777" "7777777770407777" "7777777777007777" "7777777777777777";
     static const std::array<COLORREF, 16> kColours = kSixteenColourTable;
     static const CBitmapResource kBitmaps[] = {
         {IDB_TV_SNAP, 12, 12, kColours, kSnap},
@@ -362,6 +391,10 @@ void RegisterTrackViewUiResources()
         {IDB_HEADER_SELECT_WITH_ENVELOPES, 14, 14, kColours, kSelectWithEnvelopes},
         {IDB_HEADER_ARROW, 9, 6, kColours, kDropArrow},
         {CTVHeaderLayoutMgr::IDB_OVERFLOW, 9, 9, kColours, kOverflow},
+        {IDB_BUS_AUX_ICON, 16, 14, kColours, kAuxIcon},
+        {IDB_BUS_AUX_ICON_8BIT, 16, 14, kColours, kAuxIcon},
+        {IDB_BUS_MAIN_ICON, 16, 14, kColours, kMainIcon},
+        {IDB_BUS_MAIN_ICON_8BIT, 16, 14, kColours, kMainIcon},
     };
     GetResources().RegisterBitmaps("trackview", kBitmaps);
 }

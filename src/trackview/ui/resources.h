@@ -26,12 +26,18 @@ constexpr UINT ID_TV_ZOOM_IN_VERT = 32942;
 constexpr UINT ID_TV_ZOOM_OUT_VERT = 32943;
 constexpr UINT ID_TV_SNAP = 32937;
 constexpr UINT ID_TV_LASSO = 33119;
+// The views a double click on a clip opens besides the shell's, and the clip properties.
+constexpr UINT ID_TV_CLIP_PROPERTIES = 32789;
+constexpr UINT ID_TV_LOOP_VIEW = 33434;
+constexpr UINT ID_TV_LYRICS_VIEW = 32876;
+constexpr UINT ID_TV_PANEL_VIEW = 32877;
 constexpr UINT ID_TV_BUS_PANE = 33486;
 constexpr UINT ID_TV_AUTO_CROSSFADE = 33487;
 constexpr UINT ID_TV_BUS_ZOOM_IN = 33550;
 constexpr UINT ID_TV_BUS_ZOOM_OUT = 33551;
 constexpr UINT ID_TV_TRACK_FADER = 33124;
 constexpr UINT ID_TV_BUS_FADER = 33553;
+constexpr UINT ID_TV_LINEAR_ENVELOPES = 33653;
 constexpr UINT ID_TV_ACTIVATE_TRACKS = 117;
 constexpr UINT ID_TV_ACTIVATE_BUSES = 118;
 constexpr UINT ID_TV_PREVIOUS_TAB = 119;
@@ -41,6 +47,12 @@ constexpr UINT IDB_TV_SNAP = 502;
 constexpr UINT IDB_TV_AUTO_CROSSFADE = 776;
 constexpr UINT IDB_TV_BUS_PANE_SHOWN = 806;
 constexpr UINT IDB_TV_BUS_PANE = 807;
+
+// The bus strips' header icons (aux, main), in true colour and for low-colour displays.
+constexpr UINT IDB_BUS_AUX_ICON = 752;
+constexpr UINT IDB_BUS_MAIN_ICON = 753;
+constexpr UINT IDB_BUS_AUX_ICON_8BIT = 793;
+constexpr UINT IDB_BUS_MAIN_ICON_8BIT = 794;
 
 // The options dialog: its check boxes and the two clip-viewer lists.
 constexpr UINT IDD_TRACK_VIEW_OPTIONS = 296;
@@ -74,6 +86,8 @@ constexpr UINT ID_STRIP_BUS_METER = 33481;
 // The strips' effects bins: the label, the tip outside the boxes, the bypassed mark of the
 // chain list, the context menu's texts and commands (the picker's text is the audio plug-in
 // manager's), and the failure of a chain edit.
+constexpr UINT IDS_STRIP_CHORUS_LABEL = 18242;
+constexpr UINT IDS_STRIP_REVERB_LABEL = 18243;
 constexpr UINT IDS_FX_BIN_LABEL = 17094;
 constexpr UINT IDS_FX_BIN_TIP = 17329;
 constexpr UINT IDS_FX_BIN_BYPASSED = 17392;

@@ -50,8 +50,11 @@ public:
     virtual BOOL GetListItemText(int /*nIndex*/, CString& /*strText*/) { return FALSE; }
     // Writes the dump to the file; FALSE when the view has no such dump or the file failed.
     virtual BOOL WriteDump(EViewDump /*nDump*/, const char* /*pszPath*/) { return FALSE; }
-    // Track view: (de)selects clip nClip of track nTrack; FALSE when there is no such clip.
-    virtual BOOL SelectClip(int /*nTrack*/, int /*nClip*/, BOOL /*bSelect*/) { return FALSE; }
+    // Track view: selects clip nClip (an index among the track's streams) of track number
+    // nTrack, first emptying the selection with bReplace, or deselects it; TRUE when the
+    // selection changed, FALSE for a clip that does not exist.
+    virtual BOOL SelectClip(int /*nTrack*/, int /*nClip*/, BOOL /*bReplace*/) { return FALSE; }
+    virtual BOOL UnselectClip(int /*nTrack*/, int /*nClip*/) { return FALSE; }
     virtual void UnselectAllClips() {}
     // Console: the module item (a menu button) and the control of a module, found by the
     // module kind, the id and the module's index (from 0); null / FALSE when not found.

@@ -831,7 +831,11 @@ TEST_F(ConsoleViewTest, FindersAnswerByKindAndNumber)
     EXPECT_EQ(nullptr, pView->FindControl(kAudioTrackStrip, kStripVolume, 0)) << "a MIDI track's number";
     EXPECT_EQ(nullptr, pView->FindControl(kMidiTrackStrip, kStripVolume, 9));
     EXPECT_EQ(nullptr, pView->FindControlObject(kAuxBusStrip, kStripVolume, 0));
-    EXPECT_EQ(nullptr, pView->FindEffectsBin(kMainBusStrip, 0));
+    // The new project's buses have master effects: the main strips show them.
+    auto* pMain = dynamic_cast<CMainStrip*>(pView->GetLaidOutStrips().back());
+    ASSERT_NE(nullptr, pMain);
+    EXPECT_EQ(pMain->GetEffectsBin(), pView->FindEffectsBin(kMainBusStrip, pMain->GetStripNumber()));
+    EXPECT_NE(nullptr, pMain->GetEffectsBin());
     EXPECT_EQ(nullptr, pView->FindEffectsBin(-1, 0));
     EXPECT_EQ(E_NOTIMPL, pView->ApplyConsoleComponentIds(m_pSeq, nullptr));
     EXPECT_EQ(pView, CZentConsoleView::FindViewOfDocument(m_pDoc));

@@ -365,6 +365,48 @@ TEST_F(AudStreamerTest, PlaysAFileThroughTheMixerToTheDevice)
     EXPECT_EQ(1, m_pDoc->GetAcknowledgedDropouts());
 }
 
+// Scrubbing plays one stretch of the document from each scrubbed place and then silence, the
+// position following only what was heard; a muted track is not heard; playing ends a scrub.
+TEST_F(AudStreamerTest, ScrubbingPlaysAStretchFromEachPlace)
+{
+    constexpr int kStretch = kStreamRate / CAudStreamer::kScrubStretchDivisor;
+    PlaceRampFile(200, 3 * kStreamRate);
+    CAudTransport::EnableScrubbing(TRUE, 4000);
+    EXPECT_TRUE(CAudTransport::IsScrubbing());
+    m_pDevice->RunFrames(2 * kStretch);
+    ASSERT_EQ(4u * kStretch, m_output.size());
+    for (LONGLONG n = 0; n < 2 * kStretch; ++n)
+        ASSERT_FLOAT_EQ(n < kStretch ? FileSample(4000 + n - 200) : 0.0f, m_output[2 * n]) << "frame " << n;
+    EXPECT_EQ(4000 + kStretch, CAudTransport::GetPosition());
+    EXPECT_TRUE(CAudTransport::PumpData());
+    EXPECT_EQ(0, m_pDoc->GetDropoutCount());
+
+    m_output.clear();
+    CAudTransport::ScrubTo(10000);
+    EXPECT_EQ(10000, CAudTransport::GetPosition());
+    m_pDevice->RunFrames(kStretch / 2);
+    for (LONGLONG n = 0; n < kStretch / 2; ++n)
+        ASSERT_FLOAT_EQ(FileSample(10000 + n - 200), m_output[2 * n]) << "frame " << n;
+
+    m_pDoc->GetTrack(1, FALSE)->SetMute(TRUE);
+    m_output.clear();
+    CAudTransport::ScrubTo(6000);
+    m_pDevice->RunFrames(kStretch);
+    EXPECT_TRUE(std::all_of(m_output.begin(), m_output.end(), [](float f) { return f == 0.0f; }));
+    m_pDoc->GetTrack(1, FALSE)->SetMute(FALSE);
+
+    CAudTransport::EnableScrubbing(FALSE, 0);
+    EXPECT_FALSE(CAudTransport::IsScrubbing());
+    EXPECT_EQ(6000 + kStretch, CAudTransport::GetPosition());
+    CAudTransport::EnableScrubbing(TRUE, 100);
+    CAudTransport::PreRoll(0);
+    CAudTransport::Start();
+    EXPECT_FALSE(CAudTransport::IsScrubbing());
+    CAudTransport::EnableScrubbing(TRUE, 100);
+    EXPECT_FALSE(CAudTransport::IsScrubbing()) << "no scrub while playing";
+    CAudTransport::Stop(FALSE);
+}
+
 // Recording an armed input gives one event at the sample the recording began, holding what
 // the input played; an input no armed track records from gives nothing.
 TEST_F(AudStreamerTest, RecordsTheTestInputIntoANewSource)

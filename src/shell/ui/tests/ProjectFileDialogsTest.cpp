@@ -11,6 +11,7 @@
 
 #include "foundation/ResString.h"
 #include "model/Seq.h"
+#include "model/Track.h"
 #include "platform/base/MessageBox.h"
 #include "platform/base/Paths.h"
 #include "platform/resources/Resources.h"
@@ -245,6 +246,9 @@ protected:
         m_pDoc = std::make_unique<CZentrickDoc>();
         m_pDoc->m_bAutoDelete = FALSE;
         ASSERT_TRUE(m_pDoc->OnNewDocument());
+        // Audio to mix: a track on the first bus.
+        CSeq* pSeq = m_pDoc->GetSeq();
+        ASSERT_NE(nullptr, CTrack::Create(pSeq, pSeq->GetTrackDict().GetCount(), -1));
     }
     void TearDown() override
     {
@@ -268,8 +272,8 @@ TEST_F(ExportAudioDialogTest, SeparateSidesOfOneSourceListTwoNamesAndMarkAnExist
     CMessageBoxScript boxes({IDOK});
     RunStepsInLoop({[&] {
         EXPECT_EQ(LoadResString(nullptr, IDS_EXPORT_BUTTON), Text(ItemText(dlg.GetParent(), IDOK)));
-        EXPECT_EQ(kExportLeftRight, dlg.SendDlgItemMessage(IDC_EXPORT_LAYOUT, CB_GETCURSEL, 0, 0));
-        EXPECT_FALSE(dlg.GetDlgItem(IDC_EXPORT_EACH_SOURCE)->IsWindowEnabled()) << "one source";
+        EXPECT_EQ(kExportLeftRight, dlg.SendDlgItemMessage(IDC_MIX_LAYOUT, CB_GETCURSEL, 0, 0));
+        EXPECT_FALSE(dlg.GetDlgItem(IDC_MIX_EACH_SOURCE)->IsWindowEnabled()) << "one source";
         TypeName(dlg.GetParent(), "mix");
         PressKey(dlg.GetParent()->GetDlgItem(edt1), Qt::Key_Return);
     }});
@@ -294,8 +298,8 @@ TEST_F(ExportAudioDialogTest, EachSourceSeparateWithNoSourceStillAsks)
     CFileExportAudioDlg dlg(m_pDoc.get(), m_options);
     CMessageBoxScript boxes({IDCANCEL});
     RunStepsInLoop({[&] {
-                        dlg.SendDlgItemMessage(IDC_EXPORT_SOURCES, LB_SETSEL, FALSE, -1);
-                        dlg.CheckDlgButton(IDC_EXPORT_EACH_SOURCE, BST_CHECKED);
+                        dlg.SendDlgItemMessage(IDC_MIX_SOURCES, LB_SETSEL, FALSE, -1);
+                        dlg.CheckDlgButton(IDC_MIX_EACH_SOURCE, BST_CHECKED);
                         TypeName(dlg.GetParent(), "parts.wav");
                         PressKey(dlg.GetParent()->GetDlgItem(edt1), Qt::Key_Return);
                     },
@@ -310,6 +314,20 @@ TEST_F(ExportAudioDialogTest, EachSourceSeparateWithNoSourceStillAsks)
                     }});
     EXPECT_EQ(IDCANCEL, dlg.DoModal());
     EXPECT_TRUE(m_options.sources.empty());
+    EXPECT_EQ(CString(), m_options.strFileName);
+}
+
+// Nothing to mix (the only audio track muted, nothing selected): the message, and the dialog
+// ends as cancelled before it shows.
+TEST_F(ExportAudioDialogTest, NothingToMixCancelsBeforeTheDialogShows)
+{
+    CSeq* pSeq = m_pDoc->GetSeq();
+    pSeq->GetTrack(pSeq->GetTrackDict().GetCount() - 1)->SetMute(TRUE);
+    CFileExportAudioDlg dlg(m_pDoc.get(), m_options);
+    CMessageBoxScript boxes;
+    EXPECT_EQ(IDCANCEL, dlg.DoModal());
+    ASSERT_EQ(1u, boxes.GetCalls().size());
+    EXPECT_EQ("No Audio to Mix-down!", boxes.GetCalls()[0].strText);
     EXPECT_EQ(CString(), m_options.strFileName);
 }
 

@@ -305,8 +305,7 @@ TEST_F(ClipsPaint, FadesAreWashedAndLined)
 {
     CPaintProject project;
     CStream* pClip = project.AudioClip(0, 3840, 7680, std::vector<float>(176400, 0.0f));
-    IClip* pData = pClip->GetClip();
-    ASSERT_EQ(S_OK, pData->SetFades(88200, 0));
+    ASSERT_EQ(S_OK, ClipPtr{pClip->GetClip()}->SetFades(88200, 0));
     project.Repaint();
     const CRect rc = project.ClipRect(pClip);
     const COLORREF crBody = GetAppColor(kAudioClipEntry);
@@ -335,8 +334,8 @@ TEST_F(ClipsPaint, CrossfadeShowsBothClips)
         loud[i] = (i / 50) % 2 ? 0.9f : -0.9f;
     CStream* pFirst = project.AudioClip(0, 3840, 7680, loud);
     CStream* pSecond = project.AudioClip(0, 7680, 7680, std::vector<float>(176400, 0.0f));
-    ASSERT_EQ(S_OK, pFirst->GetClip()->SetFades(0, 88200));
-    ASSERT_EQ(S_OK, pSecond->GetClip()->SetFades(88200, 0));
+    ASSERT_EQ(S_OK, ClipPtr{pFirst->GetClip()}->SetFades(0, 88200));
+    ASSERT_EQ(S_OK, ClipPtr{pSecond->GetClip()}->SetFades(88200, 0));
     project.Repaint();
     const CRect rcFirst = project.ClipRect(pFirst);
     const CRect rcSecond = project.ClipRect(pSecond);

@@ -4,19 +4,35 @@
 #include "foundation/resources.h"
 #include "platform/ui/UiTesting.h"
 #include "trackview/resources.h"
+#include "editing/BaseDocument.h"
+#include "model/Seq.h"
+#include "model/Track.h"
+#include "trackview/ui/TVAudioTrackStrip.h"
 #include "trackview/ui/TVBaseView.h"
-#include "trackview/ui/TVTrackStrip.h"
+#include "trackview/ui/TVMidiTrackStrip.h"
 #include "trackview/ui/resources.h"
 #include "uikit/ColorTable.h"
 #include "uikit/resources.h"
 #include "uikit/ui/StripControlDrawing.h"
 #include "uikit/ui/resources.h"
 
-class CControlsTestStrip final : public CTVTrackStrip
+// The strip of the track's kind, as TStrip over that kind's strip class.
+template <template <class> class TStrip>
+CTVTrackStrip* NewStripOfTrackKind(CTVBaseView* pPane, int nTrack)
+{
+    CBaseDocument* pDoc = pPane->GetBaseDocument();
+    CTrack* pTrack = pDoc && pDoc->GetSeq() ? pDoc->GetSeq()->GetTrack(nTrack) : nullptr;
+    if (pTrack && pTrack->IsMidiSide())
+        return new TStrip<CTVMidiTrackStrip>(pPane, nTrack);
+    return new TStrip<CTVAudioTrackStrip>(pPane, nTrack);
+}
+
+// A track strip as the program makes it.
+template <class TKind>
+class CPlainTestStrip final : public TKind
 {
 public:
-    using CTVTrackStrip::CTVTrackStrip;
-    void OnObjectChanged() override {}
+    using TKind::TKind;
 };
 
 class CControlsTestPane final : public CTVBaseView
@@ -26,7 +42,7 @@ public:
     void CreateStrips(CMemFile*) override
     {
         for (int i = 0; i < m_nStrips; ++i) {
-            auto* pStrip = new CControlsTestStrip(this, i);
+            CTVTrackStrip* pStrip = NewStripOfTrackKind<CPlainTestStrip>(this, i);
             pStrip->CreateStrip();
             AddStrip(i, pStrip);
         }

@@ -39,6 +39,7 @@
 #include "trackview/ui/TVBaseView.h"
 #include "trackview/ui/TVFXChainControl.h"
 #include "trackview/ui/TVTrackStrip.h"
+#include "trackview/ui/tests/StripControlsTestPane.h"
 #include "trackview/ui/resources.h"
 #include "uikit/ColorTable.h"
 #include "uikit/resources.h"
@@ -67,7 +68,8 @@ constexpr CLSID kBinMissingFx = {0x2B7F0004, 0x51C3, 0x4D1E, {0x90, 0x11, 0x4A, 
 constexpr CLSID kBinUnlistedFx = {0x2B7F0005, 0x51C3, 0x4D1E, {0x90, 0x11, 0x4A, 0x27, 0x3C, 0x10, 0x00, 0x05}};
 constexpr int kBinStrips = 2;
 constexpr int kBinPaneWidth = 400;
-constexpr int kBinStripHeight = 90;
+// Tall enough for a strip's rows of controls down to the bin above its meter.
+constexpr int kBinStripHeight = 130;
 
 class CBinAudioEffect final : public CStateEffectOf<IBaseFilter>
 {
@@ -134,17 +136,22 @@ CFxInfo BinInfo(const CLSID& clsid, const char* pszName)
     return info;
 }
 
-class CBinTestStrip final : public CTVTrackStrip
+// How often a strip was asked to show its selected effect.
+struct CShownCount
+{
+    int m_nShown = 0;
+};
+
+template <class TKind>
+class CBinTestStrip final : public TKind, public CShownCount
 {
 public:
-    using CTVTrackStrip::CTVTrackStrip;
-    void OnObjectChanged() override {}
+    using TKind::TKind;
     BOOL ShowSelectedEffect() override
     {
         ++m_nShown;
         return 1;
     }
-    int m_nShown = 0;
 };
 
 // Stacks two track strips.
@@ -154,7 +161,7 @@ public:
     void CreateStrips(CMemFile*) override
     {
         for (int i = 0; i < kBinStrips; ++i) {
-            auto* pStrip = new CBinTestStrip(this, i);
+            CTVTrackStrip* pStrip = NewStripOfTrackKind<CBinTestStrip>(this, i);
             pStrip->CreateStrip();
             AddStrip(i, pStrip);
         }
@@ -220,12 +227,12 @@ protected:
         AddPlugIn<CMidiPlugIn>(CMidiPlugInManager::GetInstance(), kBinMidiFx, "Test Echo", "Echo");
         for (int i = 0; i < kBinStrips; ++i)
             CTrack::Create(m_doc.m_pSeq, i, -1);
-        ASSERT_TRUE(m_host.Create(nullptr, "host", WS_POPUP | WS_VISIBLE, CRect(20, 20, 20 + kBinPaneWidth, 220),
+        ASSERT_TRUE(m_host.Create(nullptr, "host", WS_POPUP | WS_VISIBLE, CRect(20, 20, 20 + kBinPaneWidth, 40 + 2 * kBinStripHeight),
                                   nullptr, 0));
         CCreateContext context;
         context.m_pCurrentDoc = &m_doc;
         m_pPane = new CBinTestPane;
-        ASSERT_TRUE(m_pPane->Create(nullptr, "", WS_CHILD | WS_VISIBLE, CRect(0, 0, kBinPaneWidth, 200), &m_host, 1,
+        ASSERT_TRUE(m_pPane->Create(nullptr, "", WS_CHILD | WS_VISIBLE, CRect(0, 0, kBinPaneWidth, 2 * kBinStripHeight), &m_host, 1,
                                     &context));
         m_doc.AddView(&m_log);
         m_pPane->RebuildStrips();
@@ -283,7 +290,8 @@ protected:
         return pChain;
     }
 
-    CBinTestStrip* Strip(int i) { return static_cast<CBinTestStrip*>(m_pPane->GetStrip(i, true)); }
+    CTVTrackStrip* Strip(int i) { return static_cast<CTVTrackStrip*>(m_pPane->GetStrip(i, true)); }
+    int Shown(int i) { return dynamic_cast<CShownCount*>(Strip(i))->m_nShown; }
     CTVFXChainControl* Bin(int i) { return Strip(i)->GetEffectsBin(); }
     QWidget* Widget(int i) { return Strip(i)->GetSafeWidget(); }
     // Inside effect nIndex's box of strip i, right of its lamp.
@@ -385,7 +393,7 @@ TEST_F(TVFXChainControl, CtrlHeldAtThePressCopiesIntoTheOtherBinWithANewInstance
     EXPECT_NE(GUID_NULL, copy.instanceId);
     EXPECT_EQ("level 0.5", StateOf(pTarget, 0));
     EXPECT_EQ(0, Bin(1)->GetSelection());
-    EXPECT_EQ(1, Strip(1)->m_nShown);
+    EXPECT_EQ(1, Shown(1));
     // The source keeps its effect and its selection.
     EXPECT_EQ(0, Bin(0)->GetSelection());
 }
@@ -530,10 +538,10 @@ TEST_F(TVFXChainControl, ArrowKeysMoveTheSelectionAndEnterThenOpensTheChainList)
     Key(0, Qt::Key_Return);
     EXPECT_EQ((std::vector<UINT>{1, 2, 3, 4, 5, 6}), shown.enabled);
     EXPECT_EQ(2, Bin(0)->GetSelection());
-    EXPECT_EQ(1, Strip(0)->m_nShown);
+    EXPECT_EQ(1, Shown(0));
     // With a selection Enter opens the effect.
     Key(0, Qt::Key_Return);
-    EXPECT_EQ(2, Strip(0)->m_nShown);
+    EXPECT_EQ(2, Shown(0));
 }
 
 TEST_F(TVFXChainControl, RightInAnEmptyBinSelectsNothingAndInsertOpensTheContextMenu)
@@ -542,6 +550,8 @@ TEST_F(TVFXChainControl, RightInAnEmptyBinSelectsNothingAndInsertOpensTheContext
     FocusBin(0);
     Key(0, Qt::Key_Right);
     EXPECT_EQ(-1, Bin(0)->GetSelection());
+    // Right went on to the strip's next control; the bin takes the focus back.
+    FocusBin(0);
     CShownMenu shown;
     RecordMenuAndChoose(&shown, 0);
     Key(0, Qt::Key_Insert);
@@ -762,7 +772,7 @@ TEST_F(TVFXChainControl, APlugInChosenFromTheMenuIsInsertedAtThePointAndSelected
     EXPECT_EQ(std::string("Test Sweep"), std::string(GetFxInfoName(info).c_str()));
     EXPECT_EQ(GUID_NULL, info.instanceId);
     EXPECT_EQ(0, Bin(0)->GetSelection());
-    EXPECT_EQ(1, Strip(0)->m_nShown);
+    EXPECT_EQ(1, Shown(0));
     EXPECT_TRUE(m_doc.IsModified());
     EXPECT_EQ((std::vector<int>{22, 7}), m_log.m_hints);
 }

@@ -72,7 +72,7 @@ protected:
             m_host.DestroyWindow();
         PumpUiEvents();
     }
-    CTVTrackStrip* Strip() { return static_cast<CTVTrackStrip*>(m_pPane->GetStrip(0, true)); }
+    CTVMidiTrackStrip* Strip() { return static_cast<CTVMidiTrackStrip*>(m_pPane->GetStrip(0, true)); }
     CTrackProps& Props() { return m_doc.m_pSeq->GetTrack(0)->GetProps(); }
     void Press(CTVControl* pControl, Qt::Key key)
     {
@@ -94,17 +94,17 @@ TEST_F(MidiSettingsStrip, KeysStepAndStopAtTheEnds)
     ASSERT_NE(nullptr, Strip()->GetChannelControl());
     struct CCase {
         const char* pszName;
-        std::function<CTVControl*(CTVTrackStrip*)> control;
+        std::function<CTVControl*(CTVMidiTrackStrip*)> control;
         std::function<void(CTrackProps&, int)> set;
         std::function<int(CTrackProps&)> get;
         int nStart;
         Qt::Key key;
         int nExpected;
     };
-    const auto channel = [](CTVTrackStrip* p) -> CTVControl* { return p->GetChannelControl(); };
-    const auto bank = [](CTVTrackStrip* p) -> CTVControl* { return p->GetBankControl(); };
-    const auto patch = [](CTVTrackStrip* p) -> CTVControl* { return p->GetPatchControl(); };
-    const auto key = [](CTVTrackStrip* p) -> CTVControl* { return p->GetKeyControl(); };
+    const auto channel = [](CTVMidiTrackStrip* p) -> CTVControl* { return p->GetChannelControl(); };
+    const auto bank = [](CTVMidiTrackStrip* p) -> CTVControl* { return p->GetBankControl(); };
+    const auto patch = [](CTVMidiTrackStrip* p) -> CTVControl* { return p->GetPatchControl(); };
+    const auto key = [](CTVMidiTrackStrip* p) -> CTVControl* { return p->GetKeyControl(); };
     const auto setChannel = [](CTrackProps& props, int n) { props.SetChannel(n); };
     const auto getChannel = [](CTrackProps& props) { return props.GetChannel(); };
     const auto setBank = [](CTrackProps& props, int n) { props.SetBank(n); };

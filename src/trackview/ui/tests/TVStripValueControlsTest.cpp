@@ -52,7 +52,8 @@ using namespace ruler_test;
 namespace {
 
 constexpr int kValueStrips = 2;   // an audio track, then a MIDI track
-constexpr int kValueStripHeight = 40;
+// Room for every row of a MIDI strip's controls, and for an audio strip's above its meter.
+constexpr int kValueStripHeight = 100;
 constexpr int kValuePaneWidth = 400;
 
 // The display count of the pointer: visible while it is 0 or more.
@@ -82,12 +83,12 @@ protected:
         PrepareStripControls();
         CTrack::Create(m_doc.m_pSeq, 0, -1);
         CTrack::Create(m_doc.m_pSeq, 1, 0);
-        ASSERT_TRUE(m_host.Create(nullptr, "host", WS_POPUP | WS_VISIBLE, CRect(20, 20, 20 + kValuePaneWidth, 120),
+        ASSERT_TRUE(m_host.Create(nullptr, "host", WS_POPUP | WS_VISIBLE, CRect(20, 20, 20 + kValuePaneWidth, 40 + kValueStrips * kValueStripHeight),
                                   nullptr, 0));
         CCreateContext context;
         context.m_pCurrentDoc = &m_doc;
         m_pPane = new CControlsTestPane(kValueStrips, kValuePaneWidth, kValueStripHeight);
-        ASSERT_TRUE(m_pPane->Create(nullptr, "", WS_CHILD | WS_VISIBLE, CRect(0, 0, kValuePaneWidth, 100), &m_host, 1,
+        ASSERT_TRUE(m_pPane->Create(nullptr, "", WS_CHILD | WS_VISIBLE, CRect(0, 0, kValuePaneWidth, kValueStrips * kValueStripHeight), &m_host, 1,
                                     &context));
         m_pPane->RebuildStrips();
         for (int i = 0; i < kValueStrips; ++i)

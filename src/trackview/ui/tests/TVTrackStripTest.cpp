@@ -37,6 +37,7 @@
 #include "trackview/ui/TVBaseView.h"
 #include "trackview/ui/TVStripHeaderControls.h"
 #include "trackview/ui/TVTrackStrip.h"
+#include "trackview/ui/tests/StripControlsTestPane.h"
 #include "trackview/ui/TrackViewServices.h"
 #include "trackview/ui/resources.h"
 #include "uikit/ColorTable.h"
@@ -56,12 +57,6 @@ constexpr int kTrackPaneWidth = 300;
 
 using CCallLog = std::vector<std::string>;
 
-class CTestTrackStrip final : public CTVTrackStrip
-{
-public:
-    using CTVTrackStrip::CTVTrackStrip;
-    void OnObjectChanged() override {}
-};
 
 // Stacks its track strips from the top at their heights and records what the strips ask of the track view.
 class CTrackStripsTestPane final : public CTVBaseView, public ITrackViewServices
@@ -78,7 +73,7 @@ public:
     void CreateStrips(CMemFile*) override
     {
         for (int i = 0; i < kTrackStrips; ++i) {
-            auto* pStrip = new CTestTrackStrip(this, i);
+            CTVTrackStrip* pStrip = NewStripOfTrackKind<CPlainTestStrip>(this, i);
             pStrip->CreateStrip();
             AddStrip(i, pStrip);
         }
@@ -116,6 +111,9 @@ public:
     }
     BOOL InsertAudioTrack(int nTrack, int) override { return m_pLog->push_back("audio " + std::to_string(nTrack)), TRUE; }
     BOOL InsertMidiTrack(int nTrack, int) override { return m_pLog->push_back("midi " + std::to_string(nTrack)), TRUE; }
+    void AddRecordMeter() override { m_pLog->push_back("record meter +"); }
+    void RemoveRecordMeter() override { m_pLog->push_back("record meter -"); }
+    void TurnRecordMetersOn() override { m_pLog->push_back("record meters on"); }
 
 protected:
     BOOL OnCommand(WPARAM wParam, LPARAM lParam) override
@@ -277,6 +275,8 @@ TEST_F(TVTrackStrip, TheTrackHintBringsTheButtonsToTheTrackFlags)
 {
     CTrack* pTrack = m_doc.m_pSeq->GetTrack(2);
     pTrack->GetProps().SetSolo(TRUE);
+    // An input to record from: a centred track finds none of its own on a two-input device.
+    pTrack->GetProps().SetAudioInput(0);
     pTrack->GetProps().SetRecordArm(TRUE);
     Strip(2)->OnUpdateHint(6);
     EXPECT_EQ(1.0, Strip(2)->GetSoloButton()->GetValue());
@@ -440,10 +440,10 @@ TEST_F(TVTrackStrip, TheMuteGhostIsBoundToTheTracksMuteAutomation)
 // A control's double-click notification reaches the strip's own handling.
 TEST_F(TVTrackStrip, AControlsDoubleClickNotificationReachesTheStrip)
 {
-    class CDoubleClickStrip final : public CTVTrackStrip
+    class CDoubleClickStrip final : public CTVAudioTrackStrip
     {
     public:
-        using CTVTrackStrip::CTVTrackStrip;
+        using CTVAudioTrackStrip::CTVAudioTrackStrip;
         void OnObjectChanged() override {}
         BOOL OnControlDoubleClick() override { return ++nDoubleClicks; }
         int nDoubleClicks = 0;

@@ -3,6 +3,9 @@
 #include <QTest>
 
 #include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <memory>
 #include <string>
 #include <vector>
@@ -22,6 +25,7 @@
 #include "platform/ui/WindowPlacement.h"
 #include "model/MeterMap.h"
 #include "model/Seq.h"
+#include "platform/audioengine/AudDocument.h"
 #include "model/Stream.h"
 #include "model/Track.h"
 #include "model/TimeServer.h"
@@ -30,20 +34,39 @@
 #include "shell/ui/AppServices.h"
 #include "shell/ui/ViewKinds.h"
 #include "shell/ui/ZentrickDocTemplate.h"
+#include "shell/ui/resources.h"
 #include "shell/ui/tests/ShellUiTestSupport.h"
 #include "trackview/TrackViewState.h"
 #include "trackview/tests/TrackViewTestRows.h"
+#include "editing/TrkEvtSelection.h"
+#include "model/Event.h"
+#include "shell/ui/DocumentAutomation.h"
+#include "trackview/ui/TrackView.h"
 #include "trackview/ui/ClipsView.h"
 #include "trackview/ui/TrackViewFrame.h"
 #include "trackview/ui/TrackViewOptionsDlg.h"
 #include "trackview/ui/XTimeRulerView.h"
+#include "trackview/ui/MainsView.h"
+#include "trackview/ui/TVBusStrips.h"
 #include "trackview/ui/resources.h"
 #include "uikit/ColorTable.h"
 #include "uikit/ui/TrackViewQuery.h"
+#include "uikit/ui/tests/ViewTestWorld.h"
 
 namespace {
 
-const CViewKindRow kTrackViewKind[] = {{kTrackViewCommandId, &GetTrackViewFactory()}};
+// A kind of its own stands for the piano roll that a double click on a MIDI clip opens.
+const GUID kClipViewerGuid{0x2a2a2a2a, 0x1111, 0x2222, {3, 4, 5, 6, 7, 8, 9, 10}};
+CTestKind g_clipViewerKind(kClipViewerGuid, ID_VIEW_PIANO_ROLL, FALSE,
+                           []() -> CView* { return new CTestView(&g_clipViewerKind); });
+const CViewKindRow kTrackViewKind[] = {{kTrackViewCommandId, &GetTrackViewFactory()},
+                                       {ID_VIEW_PIANO_ROLL, &g_clipViewerKind}};
+
+bool IsMaximised(CTrackViewFrame* pFrame)
+{
+    WINDOWPLACEMENT placement;
+    return pFrame->GetFramePlacement(&placement) && placement.showCmd == SW_SHOWMAXIMIZED;
+}
 
 class TrackViewFrame : public testing::Test
 {
@@ -218,6 +241,32 @@ TEST_F(TrackViewFrame, BusPaneFirstShowsAtItsLeastHeightAndKeepsItsHeight)
     EXPECT_EQ(cyBuses, RowHeight(2));
 }
 
+TEST_F(TrackViewFrame, TheBusPaneShowsAStripPerMainAndAuxBus)
+{
+    auto* pBuses = dynamic_cast<CMainsView*>(m_pFrame->GetPane(2, 0));
+    ASSERT_NE(nullptr, pBuses);
+    m_pFrame->SendMessage(WM_COMMAND, ID_TV_BUS_PANE, 0);
+    PumpUiEvents();
+    CAudDocument* pAud = m_pDoc->GetSeq()->GetAudDocument();
+    ASSERT_NE(nullptr, pAud);
+    int nAux = 0;
+    for (int i = 0; i < pAud->GetFxLoopCount(); ++i)
+        nAux += pAud->GetFxLoop(i) ? 1 : 0;
+    ASSERT_EQ(pAud->GetVirtualBusCount() + nAux, pBuses->GetStripCount(true));
+    ASSERT_GT(pBuses->GetStripCount(true), 0);
+    // Main buses first, then the aux buses, in the pane's width.
+    EXPECT_NE(nullptr, dynamic_cast<CTVMainStrip*>(pBuses->GetStrip(0, true)));
+    if (nAux > 0) {
+        EXPECT_NE(nullptr, dynamic_cast<CTVAuxStrip*>(pBuses->GetStrip(pBuses->GetStripCount(true) - 1, true)));
+    }
+    CRect rcPane;
+    pBuses->GetClientRect(&rcPane);
+    CRect rcStrip;
+    pBuses->GetStrip(0, true)->GetWindowRect(&rcStrip);
+    EXPECT_EQ(rcPane.Width(), rcStrip.Width());
+    EXPECT_TRUE(pBuses->GetStrip(0, true)->IsWindowVisible());
+}
+
 TEST_F(TrackViewFrame, XKeyTogglesAutomaticCrossfadeAndItsButton)
 {
     SetAutoCrossfade(false);
@@ -343,6 +392,11 @@ TEST_F(TrackViewFrame, MaximisedOrOffAreaPlacementSetsTheRestoreMaximisedFlag)
         state.placement = WindowPlacementToBytes(placement);
         ASSERT_TRUE(Load(kTrackViewGuid, state.ToBytes()));
         EXPECT_EQ(c.bFlag, m_pFrame->IsRestoreMaximized());
+        // The shown frame is maximised at once; its normal place is the one loaded.
+        EXPECT_EQ(c.bFlag != FALSE, IsMaximised(m_pFrame));
+        WINDOWPLACEMENT now;
+        ASSERT_TRUE(m_pFrame->GetFramePlacement(&now));
+        EXPECT_EQ(490, now.rcNormalPosition.right - now.rcNormalPosition.left);
     }
 }
 
@@ -537,4 +591,152 @@ TEST_F(TrackViewFrame, TheTrackMenuEditsTheCurrentTracksProperties)
     pMain->SendMessage(WM_COMMAND, ID_TRACK_PROPERTIES, 0);
     EXPECT_EQ(0, strTitle.Find("Track 41 - "));
     EXPECT_STREQ("Lead", m_pDoc->GetSeq()->GetTrack(40)->GetName());
+}
+
+namespace {
+
+// The now-time hints the document sends.
+class CFrameNowLog : public CView
+{
+public:
+    void OnUpdate(CView*, LPARAM lHint, CObject* pHint) override
+    {
+        if (lHint == CClipsView::kHintNowTime)
+            ticks.push_back(static_cast<int>(reinterpret_cast<intptr_t>(pHint)));
+    }
+    std::vector<int> ticks;
+
+protected:
+    void OnDraw(CDC*) override {}
+};
+
+// The track view over tracks 0 and 1, each with a MIDI clip from 1920 ticks, nothing selected.
+class TrackViewClips : public TrackViewFrame
+{
+protected:
+    void SetUp() override
+    {
+        TrackViewFrame::SetUp();
+        m_pPane = dynamic_cast<CClipsView*>(m_pFrame->GetPane(1, 1));
+        ASSERT_NE(nullptr, m_pPane);
+        CSeq* pSeq = m_pDoc->GetSeq();
+        for (int n = 0; n < 2047; ++n)
+            if (CTrack* pTrack = pSeq->GetTrack(n))
+                CTrack::Delete(pTrack);
+        for (int n = 0; n < 2; ++n) {
+            CTrack* pTrack = CTrack::Create(pSeq, n, 0);
+            CStream* pStream = CStream::Create(pTrack, 0, TRUE);
+            pStream->SetStart(CXTime(pSeq->GetTimeServer(), 1920));
+            CEvent note;
+            note.SetKind(CEvent::Note, 0);
+            note.SetKey(60);
+            note.SetDuration(10);
+            EXPECT_TRUE(pStream->InsertEvent(0, note));
+            pStream->SetOffset(CXTime(pSeq->GetTimeServer(), 0));
+            pStream->SetLength(CXTime(pSeq->GetTimeServer(), 1920));
+            pStream->SetName(("Clip" + std::to_string(n)).c_str());
+        }
+        m_pDoc->RebuildTrackDict();
+        auto* pStrips = dynamic_cast<CTrackView*>(m_pFrame->GetPane(1, 0));
+        ASSERT_NE(nullptr, pStrips);
+        pStrips->InitStrips();
+        m_pDoc->GetCommandSelection()->Clear();
+        m_pFrame->GetRuler()->ScrollTo(0);
+        PumpUiEvents();
+    }
+    CTrkEvtSelection* Selection() { return dynamic_cast<CTrkEvtSelection*>(m_pDoc->GetCommandSelection()); }
+    CStream* ClipOf(int nTrack) { return m_pDoc->GetSeq()->GetTrack(nTrack)->GetStreamArray().GetAt(0); }
+    QPoint ClipPoint(int nTrack)
+    {
+        const RECT rc = m_pPane->GetClipRect(m_pPane->TrackNumberToRow(nTrack), ClipOf(nTrack));
+        return QPoint((rc.left + rc.right) / 2, (rc.top + rc.bottom) / 2);
+    }
+
+    CClipsView* m_pPane = nullptr;
+};
+
+}  // namespace
+
+// The frame's keys and buttons reach the pane: B, E and T switch the tool modes, the lasso
+// button the zoom lasso.
+TEST_F(TrackViewClips, FrameCommandsSwitchThePanesModes)
+{
+    m_pFrame->SendMessage(WM_COMMAND, ID_TV_SCRUB_TOOL, 0);
+    EXPECT_TRUE(m_pPane->IsScrubMode());
+    m_pFrame->SendMessage(WM_COMMAND, ID_TV_SELECT_TOOL, 0);
+    EXPECT_FALSE(m_pPane->IsScrubMode());
+    m_pFrame->SendMessage(WM_COMMAND, ID_TV_LASSO, 0);
+    EXPECT_TRUE(m_pPane->IsZoomLasso());
+    m_pFrame->SendMessage(WM_COMMAND, ID_TV_LASSO, 0);
+    EXPECT_FALSE(m_pPane->IsZoomLasso());
+}
+
+// With "SetNowOnLeftClick" off a click on empty space still moves the now time (to the ruler's
+// grid) and leaves the selection empty.
+TEST_F(TrackViewClips, ClickOnEmptySpaceMovesTheNowTimeWithTheOptionOff)
+{
+    const BOOL bOld = m_pFrame->GetNowOnLeftClick();
+    m_pFrame->SetNowOnLeftClick(FALSE);
+    Selection()->SelectWholeStream(ClipOf(0));
+    const QPoint empty(ClipPoint(0).x() + 300, ClipPoint(0).y());
+    QTest::mouseClick(m_pPane->GetSafeWidget(), Qt::LeftButton, Qt::NoModifier, empty);
+    PumpUiEvents();
+    EXPECT_EQ(RoundUTicksToTicks(m_pPane->SnapClickTime(m_pPane->TimeAtX(empty.x()), empty.y())),
+              m_pDoc->GetSeq()->GetNowTicks());
+    EXPECT_FALSE(Selection()->IsStreamSelected(ClipOf(0)));
+    m_pFrame->SetNowOnLeftClick(bOld);
+}
+
+// The project's automation selects and deselects clips by track number and index (-4 when
+// nothing changes or the clip does not exist) and dumps the clips pane.
+TEST_F(TrackViewClips, AutomationSelectsClipsAndDumpsThePane)
+{
+    EXPECT_EQ(1, SelectTrackClip(m_pDoc, 1, 0, FALSE));
+    EXPECT_TRUE(Selection()->IsStreamSelected(ClipOf(1)));
+    EXPECT_EQ(-4, SelectTrackClip(m_pDoc, 1, 0, FALSE));
+    EXPECT_EQ(-4, SelectTrackClip(m_pDoc, 7, 0, FALSE));
+    EXPECT_EQ(-4, SelectTrackClip(m_pDoc, 0, 3, TRUE));
+    EXPECT_EQ(1, SelectTrackClip(m_pDoc, 0, 0, TRUE));
+    EXPECT_FALSE(Selection()->IsStreamSelected(ClipOf(1)));
+    EXPECT_EQ(1, UnselectTrackClip(m_pDoc, 0, 0));
+    EXPECT_EQ(-4, UnselectTrackClip(m_pDoc, 0, 0));
+    EXPECT_EQ(1, SelectTrackClip(m_pDoc, 1, 0, FALSE));
+    UnselectAllTrackClips(m_pDoc);
+    EXPECT_FALSE(Selection()->IsStreamSelected(ClipOf(1)));
+
+    const std::string strPath = (std::filesystem::temp_directory_path() / "clips-pane-dump.txt").string();
+    EXPECT_EQ(0, DumpView(m_pDoc, EViewDump::kTrackClips, strPath.c_str()));
+    std::ifstream in(strPath, std::ios::binary);
+    const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    EXPECT_EQ(0u, text.rfind("Clips View Dump:\r\nTrack 1: Clip0, 1920, 3840; \r\nTrack 2: Clip1, 1920, 3840; \r\n", 0));
+    std::size_t nLines = 0;
+    for (std::size_t at = text.find("\r\n"); at != std::string::npos; at = text.find("\r\n", at + 2))
+        ++nLines;
+    EXPECT_EQ(2049u, nLines);
+    std::filesystem::remove(strPath);
+}
+
+// A double click on a MIDI clip with "MidiViewer" 4 selects it, makes its track current and
+// opens the kind registered for the piano roll's command; the views hear the now time after it.
+TEST_F(TrackViewClips, DoubleClickOpensTheClipsViewer)
+{
+    m_pPane->GetSettings().nMidiViewer = 4;
+    CFrameNowLog log;
+    m_pDoc->AddView(&log);
+    // What the system sends for a double click: a click, then the double click and its release.
+    QWidget* pWidget = m_pPane->GetSafeWidget();
+    QTest::mouseClick(pWidget, Qt::LeftButton, Qt::NoModifier, ClipPoint(1));
+    QTest::mouseDClick(pWidget, Qt::LeftButton, Qt::NoModifier, ClipPoint(1));
+    QTest::mouseRelease(pWidget, Qt::LeftButton, Qt::NoModifier, ClipPoint(1));
+    PumpUiEvents();
+    EXPECT_TRUE(Selection()->IsStreamSelected(ClipOf(1)));
+    EXPECT_EQ(1, m_pDoc->GetCurrentItem());
+    CTestView* pOpened = nullptr;
+    for (CBaseAppView* pView : GetAppViews())
+        if (auto* pTest = dynamic_cast<CTestView*>(pView))
+            pOpened = pTest;
+    EXPECT_NE(nullptr, pOpened);
+    ASSERT_FALSE(log.ticks.empty());
+    EXPECT_EQ(m_pDoc->GetSeq()->GetNowTicks(), log.ticks.back());
+    m_pDoc->RemoveView(&log);
 }

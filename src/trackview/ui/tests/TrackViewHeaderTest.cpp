@@ -18,6 +18,7 @@
 #include "platform/ui/CtrlDefs.h"
 #include "platform/ui/LoadImage.h"
 #include "platform/ui/UiTesting.h"
+#include "platform/ui/tests/DialogSteps.h"
 #include "platform/ui/tests/MenuSteps.h"
 #include "shell/EditCommandIds.h"
 #include "trackview/ui/TVTrackStrip.h"
@@ -415,4 +416,27 @@ TEST_F(TrackViewHeader, SelectAllSelectsEveryTrackThenNone)
     EXPECT_TRUE(pSelection->IsTrackSelected(0, FALSE) && pSelection->IsTrackSelected(1, FALSE));
     Click(ID_SELECT_ALL_OR_NONE);
     EXPECT_FALSE(pSelection->IsTrackSelected(0, FALSE) || pSelection->IsTrackSelected(1, FALSE));
+}
+
+// The track manager's button opens the frame's track manager; the envelope menu's last item
+// switches the document's linear-envelope option.
+TEST_F(TrackViewHeader, TheTrackManagerButtonAndTheLinearEnvelopeItemReachTheFrame)
+{
+    bool bShown = false;
+    RunStepsInLoop({[&] {
+        CWnd* pDlg = FindShownWindow("Менеджер трека");
+        bShown = pDlg != nullptr;
+        if (pDlg)
+            pDlg->SendMessage(WM_COMMAND, IDCANCEL, 0);
+    }});
+    // What the button sends (a narrow header hides it first).
+    m_pHeader->SendMessage(WM_COMMAND, ID_TV_TRACK_MANAGER, 0);
+    EXPECT_TRUE(bShown);
+
+    m_pDoc->SetLinearEnvelopes(1);
+    ChooseWhenShown(ID_TV_LINEAR_ENVELOPES);
+    m_pHeader->SendMessage(WM_COMMAND, ID_TV_ENVELOPE_OPTIONS, 0);
+    PumpUiEvents();
+    EXPECT_EQ(0, m_pDoc->GetLinearEnvelopes());
+    m_pDoc->SetLinearEnvelopes(1);
 }

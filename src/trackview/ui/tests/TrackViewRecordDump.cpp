@@ -19,6 +19,7 @@
 #include "trackview/TrackViewState.h"
 #include "platform/base/CMemFile.h"
 #include "trackview/ui/TVTrackStrip.h"
+#include "trackview/ui/TVAudioTrackStrip.h"
 #include "trackview/ui/TrackView.h"
 #include "trackview/ui/TrackViewFrame.h"
 #include "trackview/ui/XTimeRulerView.h"
@@ -65,11 +66,12 @@ int Dump(const char* pszPath)
     pFrame->ToggleBusPane();
     pFrame->OnSplitterDoubleClick(CSplitterWnd::hSplitterBar1);
     PumpUiEvents();
-    // Two strips, one resized, and the record meters switched off.
+    // Two strips (an audio track's and a MIDI track's), one resized, and the record meters
+    // switched off.
     if (auto* pPane = dynamic_cast<CTrackView*>(pFrame->GetPane(1, 0))) {
         for (int nTrack : {0, 1})
             if (!pDoc->GetSeq()->GetTrack(nTrack))
-                CTrack::Create(pDoc->GetSeq(), nTrack, 0);
+                CTrack::Create(pDoc->GetSeq(), nTrack, nTrack == 0 ? -1 : 0);
         pDoc->RebuildTrackDict();
         pPane->InitStrips();
         if (CTVStripBase* pStrip = pPane->FindStrip(1))
@@ -127,6 +129,10 @@ int Dump(const char* pszPath)
         pStrips->GetStrip(i, true)->GetSize(&size);
         strTracks += (strTracks.empty() ? "" : ",") + std::to_string(pStrips->GetStrip(i, true)->GetObjectNumber()) +
                      ":" + std::to_string(size.cy);
+        // An audio strip's record meter: range and whether it is shown.
+        if (auto* pAudio = dynamic_cast<CTVAudioTrackStrip*>(pStrips->GetStrip(i, true)))
+            strTracks += "/record " + std::to_string(pAudio->GetRecordMeterRange()) + " " +
+                         std::to_string(pAudio->IsRecordMeterShown());
     }
     strStrips += " tracks " + (strTracks.empty() ? std::string("-") : strTracks) + " linear 1";
     CMemFile stripsRecord;

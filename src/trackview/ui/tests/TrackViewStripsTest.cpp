@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "commands/ui/resources.h"
+#include "commands/ui/ShowTracksDlg.h"
 #include "editing/Selection.h"
 #include "editing/UndoEventActions.h"
 #include "editing/UndoList.h"
@@ -26,8 +27,10 @@
 #include "model/Track.h"
 #include "platform/base/CMemFile.h"
 #include "platform/base/Guid.h"
+#include "platform/ui/CCmdUI.h"
 #include "platform/ui/UiClock.h"
 #include "platform/ui/UiTesting.h"
+#include "platform/ui/WindowPlacement.h"
 #include "platform/ui/tests/DialogSteps.h"
 #include "shell/ui/ViewKinds.h"
 #include "shell/ui/ZentrickDocTemplate.h"
@@ -35,16 +38,34 @@
 #include "trackview/StripState.h"
 #include "trackview/TrackStripsRecord.h"
 #include "trackview/TrackViewState.h"
+#include "trackview/ui/ClipsPaneFrame.h"
 #include "trackview/ui/ClipsView.h"
 #include "trackview/ui/TVTrackStrip.h"
 #include "trackview/ui/TrackView.h"
 #include "trackview/ui/TrackViewFrame.h"
 #include "trackview/ui/resources.h"
+#include "uikit/SnapGrid.h"
+#include "uikit/ui/ZoomFader.h"
+#include "trackview/ui/tests/TrackViewTestProgram.h"
 #include "uikit/ui/tests/RulerTestHost.h"
 
 namespace {
 
-const CViewKindRow kStripsViewKind[] = {{kTrackViewCommandId, &GetTrackViewFactory()}};
+// Records the check an update handler gives a command.
+class CCheckProbe : public CCmdUI
+{
+public:
+    void SetCheck(int nCheck) override { this->nCheck = nCheck; }
+    int nCheck = -1;
+};
+
+// Where the snap dialog was asked to open; it answers Cancel.
+POINT g_snapDialogAt{-1, -1};
+BOOL RecordSnapDialogPlace(CSnapDialogRequest& request)
+{
+    g_snapDialogAt = request.pPosition ? *request.pPosition : POINT{-2, -2};
+    return FALSE;
+}
 constexpr int kTracks = 6;
 constexpr int kStripHeight = 40;
 
@@ -78,34 +99,15 @@ class TrackViewStrips : public testing::Test
 protected:
     // The program starts once for the suite (on the test clock); every test gets the song and
     // the pane afresh.
-    static void SetUpTestSuite()
-    {
-        InitShellUiForTesting();
-        RegisterUndoActionResources();
-        RegisterTrackViewUiResources();
-        RegisterCommandUiResources();
-        SetViewKindTable(kStripsViewKind);
-        s_pClock = std::make_unique<CTestClock>();
-        s_pStarted = std::make_unique<CStartedApp>(std::vector<std::string>{});
-    }
-    static void TearDownTestSuite()
-    {
-        if (s_pStarted && s_pStarted->app.GetMainFrame())
-            for (CZentrickDoc* pDoc : GetOpenProjects())
-                pDoc->SetModifiedFlag(FALSE);
-        s_pStarted.reset();
-        s_pClock.reset();
-        SetViewKindTable({});
-    }
+    static void SetUpTestSuite() { s_program.Start(); }
+    static void TearDownTestSuite() { s_program.Stop(); }
     void SetUp() override
     {
-        ASSERT_TRUE(s_pStarted && s_pStarted->bStarted);
-        m_pClock = s_pClock.get();
+        ASSERT_TRUE(s_program.IsStarted());
+        m_pClock = s_program.pClock.get();
         m_pDoc = GetActiveProjectDoc();
         ASSERT_NE(nullptr, m_pDoc);
-        for (CBaseAppView* pView : GetAppViews())
-            if (auto* pFrame = dynamic_cast<CTrackViewFrame*>(pView))
-                m_pFrame = pFrame;
+        m_pFrame = FindTestTrackViewFrame();
         ASSERT_NE(nullptr, m_pFrame);
         m_pFrame->MDIRestore();
         m_pFrame->MoveWindow(CRect(0, 0, 900, 600));
@@ -130,6 +132,8 @@ protected:
         defaults.SeekToBegin();
         m_pPane->LoadStripData(&defaults, 0);
         m_pPane->InitStrips();
+        while (m_pFrame->GetZoomHistoryCount() > 0)
+            m_pFrame->UndoZoomStep();
         CMemFile none;
         m_pPane->LoadStripData(&none, 0);
         m_pPane->SetScrollPos(0);
@@ -184,6 +188,38 @@ protected:
     }
     void MoveTo(CPoint point) { m_pPane->SendMessage(WM_MOUSEMOVE, MK_LBUTTON, MAKELPARAM(point.x, point.y)); }
     void ReleaseAt(CPoint point) { m_pPane->SendMessage(WM_LBUTTONUP, 0, MAKELPARAM(point.x, point.y)); }
+    std::vector<int> Heights() const
+    {
+        std::vector<int> heights;
+        for (int i = 0; i < m_pPane->GetStripCount(true); ++i) {
+            SIZE size;
+            Strip(i)->GetSize(&size);
+            heights.push_back(size.cy);
+        }
+        return heights;
+    }
+    int PaneHeight() const
+    {
+        CRect rc;
+        m_pPane->GetClientRect(&rc);
+        return rc.Height();
+    }
+    // A vertical zoom button's command, with Shift held or not.
+    void Zoom(UINT nID, bool bShift)
+    {
+        QWidget* pWidget = m_pPane->GetSafeWidget();
+        if (bShift)
+            QTest::keyPress(pWidget, Qt::Key_Shift);
+        m_pFrame->SendMessage(WM_COMMAND, nID, 0);
+        if (bShift)
+            QTest::keyRelease(pWidget, Qt::Key_Shift);
+    }
+    bool ButtonEnabled(UINT nID)
+    {
+        m_pFrame->SendMessageToDescendants(WM_IDLEUPDATECMDUI, TRUE, 0, TRUE);
+        PumpUiEvents();
+        return m_pFrame->GetButton(nID).IsWindowEnabled() != FALSE;
+    }
     std::vector<std::string> TrackNames() const
     {
         std::vector<std::string> names;
@@ -192,8 +228,7 @@ protected:
         return names;
     }
 
-    static inline std::unique_ptr<CTestClock> s_pClock;
-    static inline std::unique_ptr<CStartedApp> s_pStarted;
+    static inline CTrackViewTestProgram s_program;
     CTestClock* m_pClock = nullptr;
     CScheduleThread m_schedule;
     CZentrickDoc* m_pDoc = nullptr;
@@ -708,4 +743,264 @@ TEST_F(TrackViewStrips, TheTrackPropertiesCommandEditsTheCurrentTrack)
     Strip(2)->GetParent()->SendMessage(WM_COMMAND, ID_STRIP_TRACK_PROPERTIES, 0);
     EXPECT_EQ(CString("Lead"), m_pDoc->GetSeq()->GetTrack(2)->GetName());
     EXPECT_EQ(CString("Lead"), m_pPane->FindStrip(2)->GetName());
+}
+
+// A zoom button grows or shrinks every strip by a fifth (at least 2 pixels); the U key takes the
+// step back and scrolls back to where the strips stood. With Shift the strips fill the pane or
+// shrink to their headers, and one plain step undoes that. Nothing to undo changes nothing.
+TEST_F(TrackViewStrips, VerticalZoomButtonsAndTheUKeyStepThroughTheZoomHistory)
+{
+    const auto same = [](int cy) { return std::vector<int>(kTracks, cy); };
+    const int cyPane = PaneHeight();
+    m_pPane->SetScrollPos(1);
+    Zoom(ID_TV_ZOOM_IN_VERT, false);
+    EXPECT_EQ(same(48), Heights());
+    EXPECT_EQ(1, m_pFrame->GetZoomHistoryCount());
+    QTest::keyClick(m_pPane->GetSafeWidget(), Qt::Key_U);
+    PumpUiEvents();
+    EXPECT_EQ(same(48 - 9), Heights());
+    EXPECT_EQ(1, m_pPane->GetFirstShown());
+    EXPECT_EQ(0, m_pFrame->GetZoomHistoryCount());
+    m_pPane->SetScrollPos(2);
+    m_pFrame->UndoZoomStep();
+    EXPECT_EQ(same(48 - 9), Heights()) << "an empty history";
+    EXPECT_EQ(2, m_pPane->GetFirstShown());
+
+    Zoom(ID_TV_ZOOM_IN_VERT, true);
+    EXPECT_EQ(same(cyPane), Heights());
+    EXPECT_FALSE(ButtonEnabled(ID_TV_ZOOM_IN_VERT));
+    EXPECT_TRUE(ButtonEnabled(ID_TV_ZOOM_OUT_VERT));
+    m_pFrame->UndoZoomStep();
+    EXPECT_EQ(same(cyPane - static_cast<int>(cyPane * 0.2)), Heights());
+
+    Zoom(ID_TV_ZOOM_OUT_VERT, false);
+    const int cyShrunk = cyPane - static_cast<int>(cyPane * 0.2);
+    EXPECT_EQ(same(cyShrunk - static_cast<int>(cyShrunk * 0.2)), Heights());
+    Zoom(ID_TV_ZOOM_OUT_VERT, true);
+    EXPECT_EQ(same(18), Heights());
+    EXPECT_FALSE(ButtonEnabled(ID_TV_ZOOM_OUT_VERT));
+    EXPECT_EQ(2, m_pFrame->GetZoomHistoryCount());
+    // I zooms in both ways: the strips by one step.
+    QTest::keyClick(m_pPane->GetSafeWidget(), Qt::Key_I);
+    PumpUiEvents();
+    EXPECT_EQ(same(18 + 3), Heights());
+    EXPECT_EQ(3, m_pFrame->GetZoomHistoryCount());
+    // The bus buttons zoom the bus strips and leave no history.
+    EXPECT_TRUE(ButtonEnabled(ID_TV_BUS_ZOOM_IN));
+    Zoom(ID_TV_BUS_ZOOM_IN, false);
+    EXPECT_EQ(3, m_pFrame->GetZoomHistoryCount());
+}
+
+// Moving the track fader up shrinks the strips by the step that spreads what the tallest strip
+// can still lose over the travel left (at least 2 pixels), down grows them by what the shortest
+// can gain; its ends minimise and maximise every strip. The fader's value is the saved zoom.
+TEST_F(TrackViewStrips, TheTrackFaderZoomsTheStripsAndItsEndsMinimiseAndMaximise)
+{
+    CZoomFader& fader = m_pFrame->GetTrackFader();
+    // What a fader sends its owner.
+    const auto notify = [&](UINT nFader, WORD nCode) {
+        CWnd& from = nFader == ID_TV_TRACK_FADER ? fader : m_pFrame->GetBusFader();
+        m_pFrame->SendMessage(WM_COMMAND, MAKEWPARAM(nFader, nCode), reinterpret_cast<LPARAM>(from.m_hWnd));
+    };
+    const auto move = [&](UINT nFader, float fValue) {
+        fader.SetValue(fValue, FALSE);
+        notify(nFader, kZoomNotifyValue);
+    };
+    const int cyPane = PaneHeight();
+    fader.SetValue(17.0f, FALSE);
+    notify(ID_TV_TRACK_FADER, kZoomNotifyStart);
+    move(ID_TV_TRACK_FADER, 30.0f);
+    EXPECT_EQ(std::vector<int>(kTracks, 38), Heights()) << "22 / 70 % of 40 is below 2 pixels";
+    EXPECT_EQ(30, m_pFrame->MakeState().nVertZoom);
+    move(ID_TV_TRACK_FADER, 10.0f);
+    const int cyGrown = 38 + std::max(static_cast<int>(38 * (static_cast<double>(cyPane - 38) / 10 * 0.01)), 2);
+    EXPECT_EQ(std::vector<int>(kTracks, cyGrown), Heights());
+    move(ID_TV_TRACK_FADER, 96.0f);
+    EXPECT_EQ(std::vector<int>(kTracks, 18), Heights());
+    move(ID_TV_TRACK_FADER, 3.0f);
+    EXPECT_EQ(std::vector<int>(kTracks, cyPane), Heights());
+    EXPECT_EQ(0, m_pFrame->GetZoomHistoryCount()) << "the fader writes no history";
+    // Without a bus strips pane the bus fader changes nothing.
+    notify(ID_TV_BUS_FADER, kZoomNotifyStart);
+    move(ID_TV_BUS_FADER, 50.0f);
+    EXPECT_EQ(std::vector<int>(kTracks, cyPane), Heights());
+}
+
+// A lasso over rows 1 and 2 scales them to fill the pane, puts row 1 at the top and makes its
+// track current with hint 21 carrying (first << 16) | old; one zoom step takes the heights back.
+// Rows past the last strip have no height and change nothing.
+TEST_F(TrackViewStrips, FittingRowsToThePaneScalesThemAndMakesTheFirstCurrent)
+{
+    m_pDoc->SetCurrentItem(4, FALSE);
+    m_log.hints.clear();
+    auto* pFrame = dynamic_cast<IClipsPaneFrame*>(m_pFrame->GetClipsView()->GetParentFrame());
+    ASSERT_NE(nullptr, pFrame);
+    const int cyPane = PaneHeight();
+    pFrame->FitTracksToView(1, 2);
+    const int cyFitted = static_cast<int>(40 * (static_cast<double>(cyPane) / 80) + 0.5);
+    EXPECT_EQ((std::vector<int>{40, cyFitted, cyFitted, 40, 40, 40}), Heights());
+    EXPECT_EQ(1, m_pPane->GetFirstShown());
+    EXPECT_EQ(1, m_pDoc->GetCurrentItem());
+    EXPECT_EQ(1 << 16 | 4, m_log.Object(EProjectHint::kHintCurrentTrack));
+    EXPECT_TRUE(Strip(1)->IsCurrent());
+    ASSERT_EQ(1, m_pFrame->GetZoomHistoryCount());
+    m_pFrame->UndoZoomStep();
+    EXPECT_NEAR(40, Heights()[1], 1);
+    EXPECT_NEAR(40, Heights()[2], 1);
+
+    m_log.hints.clear();
+    pFrame->FitTracksToView(kTracks, kTracks + 3);
+    EXPECT_FALSE(m_log.Saw(EProjectHint::kHintCurrentTrack));
+    EXPECT_EQ(0, m_pFrame->GetZoomHistoryCount());
+}
+
+// The M key opens the track manager over every strip, the selected track's line selected; the
+// lines unchecked there hide their strips and the clips pane's rows.
+TEST_F(TrackViewStrips, TheMKeyOpensTheTrackManagerWhoseChecksShowAndHideStrips)
+{
+    Selection()->SelectTrack(2, TRUE);
+    m_pDoc->NotifySelectionChanged();
+    int nLines = 0;
+    int nSelectedLine = -1;
+    RunStepsInLoop({[&] {
+        CWnd* pDlg = FindShownWindow("Менеджер трека");
+        ASSERT_NE(nullptr, pDlg);
+        nLines = static_cast<int>(pDlg->SendDlgItemMessage(IDC_SHOW_TRACKS_LIST, LB_GETCOUNT));
+        for (int i = 0; i < nLines; ++i)
+            if (pDlg->SendDlgItemMessage(IDC_SHOW_TRACKS_LIST, LB_GETSEL, i) > 0)
+                nSelectedLine = i;
+        pDlg->SendDlgItemMessage(IDC_SHOW_TRACKS_LIST, LB_SETSEL, FALSE, -1);
+        for (int nLine : {1, 3})
+            pDlg->SendDlgItemMessage(IDC_SHOW_TRACKS_LIST, LB_SETSEL, TRUE, nLine);
+        QTest::keyClick(pDlg->GetDlgItem(IDC_SHOW_TRACKS_LIST)->GetSafeWidget(), Qt::Key_Space);
+        Click(pDlg->GetDlgItem(IDOK));
+    }});
+    QTest::keyClick(m_pPane->GetSafeWidget(), Qt::Key_M);
+    PumpUiEvents();
+    // Every strip of both panes is listed, the tracks' first.
+    EXPECT_EQ(kTracks + m_pFrame->GetBusStripsPane()->GetStripCount(true), nLines);
+    EXPECT_EQ(2, nSelectedLine);
+    for (int i = 0; i < kTracks; ++i)
+        EXPECT_EQ(i != 1 && i != 3, Strip(i)->IsVisibleStrip() != FALSE) << i;
+    auto* pClips = m_pFrame->GetClipsView();
+    ASSERT_EQ(kTracks - 2, pClips->GetRowCount());
+    EXPECT_EQ(2, pClips->RowToTrackNumber(1));
+
+    // Cancel leaves the strips as they are.
+    RunStepsInLoop({[&] { Click(FindShownWindow("Менеджер трека")->GetDlgItem(IDCANCEL)); }});
+    m_pFrame->SendMessage(WM_COMMAND, ID_TV_TRACK_MANAGER, 0);
+    EXPECT_EQ(kTracks - 2, pClips->GetRowCount());
+}
+
+// The layouts that kept a vertical zoom instead of strip records give every strip that many
+// 32nds of the strips pane's height, the zoom taken within the faders' 3 to 96.
+TEST_F(TrackViewStrips, OlderLayoutsVerticalZoomBecomesTheStripsHeight)
+{
+    const struct
+    {
+        GUID guid;
+        size_t cb;
+        int nZoom;
+    } kCases[] = {{kTrackViewGuid60, 60, 8}, {kTrackViewGuid68, 68, 4}, {kTrackViewGuid60, 60, 2000000000}};
+    for (const auto& c : kCases) {
+        SCOPED_TRACE(c.cb);
+        const CTrackViewState state = m_pFrame->MakeState();
+        std::vector<BYTE> record(c.cb, 0);
+        std::copy(state.placement.begin(), state.placement.end(), record.begin());
+        StoreLittleEndian(record.data() + 44, state.nColumnChars, 4);
+        StoreLittleEndian(record.data() + 48, 10, 4);
+        StoreLittleEndian(record.data() + 52, c.nZoom, 4);
+        CMemFile file(record.data(), static_cast<UINT>(record.size()));
+        ASSERT_TRUE(m_pFrame->LoadViewData(&file, c.guid, static_cast<DWORD>(record.size()), FALSE));
+        PumpUiEvents();
+        ASSERT_EQ(kTracks, m_pPane->GetStripCount(true));
+        const int nScale = std::min(c.nZoom, 96);
+        EXPECT_EQ(std::vector<int>(kTracks, static_cast<int>(PaneHeight() * 0.03125 * nScale + 0.5)), Heights());
+    }
+    // A record of the present layout: the strips take their saved heights.
+    Strip(0)->SetSize(280, 33);
+    CMemFile saved;
+    m_pPane->SaveStripData(&saved);
+    std::vector<BYTE> bytes = m_pFrame->MakeState().ToBytes();
+    const size_t nFrame = bytes.size();
+    bytes.resize(nFrame + static_cast<size_t>(saved.GetLength()));
+    saved.SeekToBegin();
+    saved.Read(bytes.data() + nFrame, static_cast<UINT>(saved.GetLength()));
+    CMemFile current(bytes.data(), static_cast<UINT>(bytes.size()));
+    ASSERT_TRUE(m_pFrame->LoadViewData(&current, kTrackViewGuid, static_cast<DWORD>(bytes.size()), FALSE));
+    EXPECT_EQ(33, Heights()[0]);
+}
+
+// The snap button's right button opens the snap settings at its lower left corner.
+TEST_F(TrackViewStrips, TheSnapButtonsRightButtonOpensTheSnapSettingsUnderIt)
+{
+    SetSnapDialogHook(&RecordSnapDialogPlace);
+    CChkBit& snap = m_pFrame->GetButton(ID_TV_SNAP);
+    QTest::mouseClick(snap.GetSafeWidget(), Qt::RightButton, Qt::NoModifier, QPoint(3, 3));
+    PumpUiEvents();
+    SetSnapDialogHook(nullptr);
+    CRect rc;
+    snap.GetWindowRect(&rc);
+    EXPECT_EQ(rc.left, g_snapDialogAt.x);
+    EXPECT_EQ(rc.bottom, g_snapDialogAt.y);
+}
+
+// The lasso button switches the clips pane's zoom lasso on and off.
+TEST_F(TrackViewStrips, TheLassoCommandSwitchesTheClipsPanesZoomLasso)
+{
+    CClipsView* pClips = m_pFrame->GetClipsView();
+    ASSERT_FALSE(pClips->IsZoomLasso());
+    m_pFrame->SendMessage(WM_COMMAND, ID_TV_LASSO, 0);
+    EXPECT_TRUE(pClips->IsZoomLasso());
+    m_pFrame->SendMessage(WM_COMMAND, ID_TV_LASSO, 0);
+    EXPECT_FALSE(pClips->IsZoomLasso());
+}
+
+// The frame's command switches the document's linear-envelope option and shows it checked; the
+// strips' record keeps it, and loading the record gives it back to the document.
+TEST_F(TrackViewStrips, TheLinearEnvelopeOptionTogglesAndTravelsWithTheStripsRecord)
+{
+    m_pDoc->SetLinearEnvelopes(1);
+    m_pFrame->SendMessage(WM_COMMAND, ID_TV_LINEAR_ENVELOPES, 0);
+    EXPECT_EQ(0, m_pDoc->GetLinearEnvelopes());
+    CCheckProbe state;
+    state.m_nID = ID_TV_LINEAR_ENVELOPES;
+    ASSERT_TRUE(m_pFrame->OnCmdMsg(ID_TV_LINEAR_ENVELOPES, CN_UPDATE_COMMAND_UI, &state, nullptr));
+    EXPECT_EQ(0, state.nCheck);
+    CMemFile saved;
+    m_pPane->SaveStripData(&saved);
+    m_pFrame->SendMessage(WM_COMMAND, ID_TV_LINEAR_ENVELOPES, 0);
+    EXPECT_EQ(1, m_pDoc->GetLinearEnvelopes());
+    saved.SeekToBegin();
+    ASSERT_TRUE(m_pPane->LoadStripData(&saved, 0));
+    m_pPane->InitStrips();
+    EXPECT_EQ(0, m_pDoc->GetLinearEnvelopes());
+    // A version 2 record holds no option: the document keeps its own.
+    m_pDoc->SetLinearEnvelopes(1);
+    const std::vector<BYTE> older = MakeStripsRecord(2, kTracks);
+    CMemFile file(const_cast<BYTE*>(older.data()), static_cast<UINT>(older.size()));
+    ASSERT_TRUE(m_pPane->LoadStripData(&file, 0));
+    m_pPane->InitStrips();
+    EXPECT_EQ(1, m_pDoc->GetLinearEnvelopes());
+}
+
+// A frame whose loaded placement was maximised shows maximised when it first comes up.
+TEST_F(TrackViewStrips, TheRestoreMaximisedFlagMaximisesTheFrameWhenItShows)
+{
+    CTrackViewState state = m_pFrame->MakeState();
+    WINDOWPLACEMENT placement;
+    placement.showCmd = SW_SHOWMAXIMIZED;
+    placement.rcNormalPosition = CRect(10, 10, 500, 400);
+    state.placement = WindowPlacementToBytes(placement);
+    std::vector<BYTE> bytes = state.ToBytes();
+    CMemFile file(bytes.data(), static_cast<UINT>(bytes.size()));
+    ASSERT_TRUE(m_pFrame->LoadViewData(&file, kTrackViewGuid, static_cast<DWORD>(bytes.size()), FALSE));
+    ASSERT_TRUE(m_pFrame->IsRestoreMaximized());
+    m_pFrame->MDIRestore();
+    m_pFrame->InitialUpdateFrame(m_pDoc, TRUE);
+    PumpUiEvents();
+    WINDOWPLACEMENT now;
+    ASSERT_TRUE(m_pFrame->GetFramePlacement(&now));
+    EXPECT_EQ(static_cast<UINT>(SW_SHOWMAXIMIZED), now.showCmd);
+    m_pFrame->MDIRestore();
 }

@@ -1,0 +1,370 @@
+// The main strip in the console of a project: the volume fader's decibel scale, and the volume
+// and balance on the bus's parameters, following the bus the strip shows.
+#include <QTest>
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "console/ui/AppStrips.h"
+#include "console/ui/tests/ConsoleProjectFixture.h"
+#include "foundation/ParamFormat.h"
+#include "platform/audioengine/AudAutomationDoc.h"
+#include "platform/audioengine/AudAutomationParam.h"
+#include "platform/audioengine/AudDocument.h"
+#include "platform/audioengine/AudFx.h"
+#include "platform/audioengine/AutomationInterfaces.h"
+#include "platform/audioengine/DocParamCollection.h"
+
+namespace {
+
+class MainStripTest : public CConsoleProjectTest
+{
+protected:
+    CMainStrip* FirstMain(CZentConsoleView* pView)
+    {
+        for (CBaseConsoleStrip* pStrip : pView->GetLaidOutStrips()) {
+            if (pStrip->GetKind() == kMainBusStrip)
+                return dynamic_cast<CMainStrip*>(pStrip);
+        }
+        return nullptr;
+    }
+    // The value of the bus's parameter, -1 when the song has none.
+    double BusParam(CZentConsoleView* pView, int nBus, REFGUID paramId)
+    {
+        CAudAutomationParam* pParam = FindBusParam(pView, nBus, paramId);
+        double d = -1.0;
+        if (pParam)
+            pParam->GetValue(&d);
+        return d;
+    }
+    CAudAutomationParam* FindBusParam(CZentConsoleView* pView, int nBus, REFGUID paramId)
+    {
+        IAutomationDoc* pAutomation = nullptr;
+        if (FAILED(pView->GetAudDocument()->GetAutomationDocument(&pAutomation)) || !pAutomation)
+            return nullptr;
+        IDocParamCollection* pParams = nullptr;
+        pAutomation->QueryInterface(IID_IDocParamCollection, reinterpret_cast<void**>(&pParams));
+        pAutomation->Release();
+        if (!pParams)
+            return nullptr;
+        CParamQuery query;
+        query.ownerClass = kMainBusOwnerClass;
+        query.nOwnerIndex = nBus;
+        query.paramId = paramId;
+        IAutomationParam* pParam = nullptr;
+        pParams->GetMatch(query, 0, &pParam);
+        pParams->Release();
+        if (!pParam)
+            return nullptr;
+        pParam->Release();   // the automation document keeps it
+        return CAudAutomationParam::From(pParam);
+    }
+};
+
+}   // namespace
+
+TEST_F(MainStripTest, TheVolumeFaderCarriesThirteenDecibelMarksWithUnityAt101)
+{
+    MakeSong(1);
+    CZentConsoleView* pView = Open();
+    ASSERT_NE(nullptr, pView);
+    CMainStrip* pMain = FirstMain(pView);
+    ASSERT_NE(nullptr, pMain);
+    auto* pFader = dynamic_cast<CZentConsoleFader*>(pMain->GetControl(kStripVolume));
+    ASSERT_NE(nullptr, pFader);
+    EXPECT_EQ("dB", std::string(pFader->GetTitle()));
+    EXPECT_FLOAT_EQ(101.0f, pFader->GetDefault());
+    const std::vector<std::string> labels = {"-\xA5", "", "-40", "", "-20", "", "-10", "", "-6", "-3", "0", "3", "6"};
+    const auto& marks = pFader->GetMarks();
+    ASSERT_EQ(labels.size(), marks.size());
+    for (size_t i = 0; i < marks.size(); ++i) {
+        EXPECT_EQ(labels[i], std::string(marks[i].strText)) << i;
+        EXPECT_EQ(marks[i].fValue, static_cast<float>(static_cast<int>(marks[i].fValue))) << "whole positions";
+        if (i > 0) {
+            EXPECT_LT(marks[i - 1].fValue, marks[i].fValue) << i;
+        }
+    }
+    EXPECT_FLOAT_EQ(0.0f, marks.front().fValue);
+    EXPECT_FLOAT_EQ(101.0f, marks[10].fValue);
+    EXPECT_LE(marks.back().fValue, 127.0f);
+    EXPECT_EQ(pMain->GetControl(kStripBalance), pMain->GetControl(kStripBalance));
+    EXPECT_EQ(nullptr, pMain->GetControl(kMainOutputField));
+}
+
+// The fader and the balance set the bus's volume and balance parameters; a value the parameter
+// moved the control to is not pushed back, and the parameter moves the control.
+TEST_F(MainStripTest, TheVolumeAndBalanceDriveTheBusParameters)
+{
+    MakeSong(1);
+    CZentConsoleView* pView = Open();
+    ASSERT_NE(nullptr, pView);
+    CMainStrip* pMain = FirstMain(pView);
+    ASSERT_NE(nullptr, pMain);
+    const int nBus = pMain->GetStripNumber();
+    struct CCase
+    {
+        int nControlId;
+        GUID paramId;
+    } cases[] = {{kStripVolume, PARAMKIND_AudioVolume}, {kStripBalance, PARAMKIND_AudioPan}};
+    for (const CCase& c : cases) {
+        auto* pControl = dynamic_cast<CZentConsoleControl*>(pMain->GetControl(c.nControlId));
+        ASSERT_NE(nullptr, pControl);
+        ASSERT_TRUE(pControl->IsConnected()) << c.nControlId;
+        ASSERT_NE(nullptr, FindBusParam(pView, nBus, c.paramId)) << c.nControlId;
+
+        m_pDoc->SetModifiedFlag(FALSE);
+        pControl->SetValue(32.0f, kChangeToPush);
+        PumpUiEvents();
+        EXPECT_NEAR(32.0 / 127.0, BusParam(pView, nBus, c.paramId), 1e-6) << c.nControlId;
+        EXPECT_TRUE(m_pDoc->IsModified()) << c.nControlId;
+
+        pControl->SetValue(90.0f, kChangeByParameter);
+        PumpUiEvents();
+        EXPECT_NEAR(32.0 / 127.0, BusParam(pView, nBus, c.paramId), 1e-6) << "not pushed back";
+
+        ASSERT_EQ(S_OK, FindBusParam(pView, nBus, c.paramId)->SetValue(0, 0.5));
+        PumpUiEvents();
+        EXPECT_FLOAT_EQ(63.5f, pControl->GetValue()) << c.nControlId;
+    }
+    pMain->ApplyVolume(127.0f, CMainStrip::kPlayOutput | CMainStrip::kShowOutput);
+    EXPECT_NEAR(1.0, BusParam(pView, nBus, PARAMKIND_AudioVolume), 1e-6);
+    EXPECT_FLOAT_EQ(127.0f, pMain->GetControl(kStripVolume)->GetValue());
+    pMain->ApplyBalance(0.0f, CMainStrip::kShowOutput);
+    EXPECT_NEAR(0.5, BusParam(pView, nBus, PARAMKIND_AudioPan), 1e-6) << "shown only";
+
+    // A drag of the fader moves the bus's volume with it.
+    auto* pFader = dynamic_cast<CZentConsoleFader*>(pMain->GetControl(kStripVolume));
+    ASSERT_NE(nullptr, pFader);
+    QWidget* pWidget = pFader->GetSafeWidget();
+    const int nThumb = pFader->GetThumbPos();
+    QTest::mousePress(pWidget, Qt::LeftButton, Qt::NoModifier, QPoint(8, nThumb));
+    QTest::mouseMove(pWidget, QPoint(8, nThumb + 60));
+    QTest::mouseRelease(pWidget, Qt::LeftButton, Qt::NoModifier, QPoint(8, nThumb + 60));
+    PumpUiEvents();
+    EXPECT_LT(pFader->GetValue(), 127.0f);
+    EXPECT_NEAR(pFader->GetValue() / 127.0, BusParam(pView, nBus, PARAMKIND_AudioVolume), 1e-6);
+}
+
+// Showing another bus moves the controls onto that bus's parameters.
+TEST_F(MainStripTest, SetBusRetargetsTheControls)
+{
+    MakeSong(1);
+    CZentConsoleView* pView = Open();
+    ASSERT_NE(nullptr, pView);
+    CMainStrip* pMain = FirstMain(pView);
+    ASSERT_NE(nullptr, pMain);
+    ASSERT_GE(pView->GetAudDocument()->GetVirtualBusCount(), 2);
+    ASSERT_EQ(0, pMain->GetStripNumber());
+    pMain->SetBus(1);
+    EXPECT_EQ(1, pMain->GetStripNumber());
+    EXPECT_EQ(pView->GetAudDocument()->GetVirtualBusDescription(1), pMain->GetName());
+    pMain->ApplyVolume(20.0f, CMainStrip::kPlayOutput);
+    EXPECT_NEAR(20.0 / 127.0, BusParam(pView, 1, PARAMKIND_AudioVolume), 1e-6);
+    EXPECT_NE(20.0 / 127.0, BusParam(pView, 0, PARAMKIND_AudioVolume));
+}
+
+namespace {
+
+// Reads a strip's tool tips through a member pointer, which a derived class may form.
+struct CStripTipReader : CMainStrip
+{
+    static CString TipOf(CBaseConsoleStrip* pStrip, int nId)
+    {
+        CString strTip;
+        (pStrip->*(&CStripTipReader::m_toolTip)).GetText(strTip, pStrip, nId);
+        return strTip;
+    }
+};
+
+}   // namespace
+
+// A click on the interleave field switches the bus between stereo and mono in the engine; the
+// tool tip names what the engine now mixes.
+TEST_F(MainStripTest, ClickingTheInterleaveFieldSwitchesTheBusBetweenStereoAndMono)
+{
+    MakeSong(1);
+    CZentConsoleView* pView = Open();
+    ASSERT_NE(nullptr, pView);
+    CMainStrip* pMain = FirstMain(pView);
+    ASSERT_NE(nullptr, pMain);
+    CAudDocument* pAudio = pView->GetAudDocument();
+    const int nBus = pMain->GetStripNumber();
+    ASSERT_EQ(2, pMain->GetAutoInterleave());
+    EXPECT_EQ(CString("Стерео (в ручную)"), CStripTipReader::TipOf(pMain, kMainInterleaveField));
+    const CPoint at = pMain->FindControlInfo(kMainInterleaveField)->rect.CenterPoint();
+    const struct
+    {
+        int nInterleave;
+        const char* pszTip;
+    } clicks[] = {{1, "Моно (в ручную)"}, {2, "Стерео (в ручную)"}, {1, "Моно (в ручную)"}};
+    for (const auto& click : clicks) {
+        m_pDoc->SetModifiedFlag(FALSE);
+        pMain->SendMessage(WM_LBUTTONDOWN, 0, MAKELPARAM(at.x, at.y));
+        PumpUiEvents();
+        EXPECT_EQ(click.nInterleave, pAudio->GetVirtualBusInterleave(nBus));
+        EXPECT_EQ(click.nInterleave, pMain->GetInterleave());
+        EXPECT_EQ(CString(click.pszTip), CStripTipReader::TipOf(pMain, kMainInterleaveField));
+        EXPECT_TRUE(m_pDoc->IsModified());
+        EXPECT_TRUE(pMain->FindControlInfo(kMainInterleaveField)->bFocused);
+    }
+}
+
+// The strip meters its bus at the console's main tap: hint 28 lets go of the level meter and 29
+// takes it again; peaks only shows the two lights instead of the meter; switching metering off
+// stops it.
+TEST_F(MainStripTest, TheMeterRunsAtTheMainTapBetweenTheGraphHints)
+{
+    MakeSong(1);
+    CZentConsoleView* pView = Open();
+    ASSERT_NE(nullptr, pView);
+    CMainStrip* pMain = FirstMain(pView);
+    ASSERT_NE(nullptr, pMain);
+    ASSERT_NE(nullptr, pMain->GetMeter());
+    ASSERT_NE(nullptr, pMain->GetPeakLight(0));
+    ASSERT_NE(nullptr, pMain->GetPeakLight(1));
+    EXPECT_TRUE(pMain->IsMeterRunning());
+    EXPECT_EQ(pView->GetMainMeters().nRange, pMain->GetMeterRange());
+    EXPECT_EQ(pView->GetMainMeters().nRange, pMain->GetMeter()->GetRangeDB());
+    EXPECT_TRUE(pMain->GetMeter()->IsWindowVisible());
+    EXPECT_FALSE(pMain->GetPeakLight(0)->IsWindowVisible());
+
+    const struct
+    {
+        int nHint;
+        bool bRunning;
+    } hints[] = {{kHintGraphRebuilding, false}, {kHintGraphRebuilt, true},
+                 {kHintGraphRebuilt, true}, {kHintGraphRebuilding, false}};
+    for (const auto& hint : hints) {
+        Hint(hint.nHint, 0);
+        EXPECT_EQ(hint.bRunning, pMain->IsMeterRunning()) << hint.nHint;
+    }
+    Hint(kHintGraphRebuilt, 0);
+
+    pMain->SetPeaksOnlyMetering(TRUE);
+    EXPECT_FALSE(pMain->GetMeter()->IsWindowVisible());
+    EXPECT_TRUE(pMain->GetPeakLight(0)->IsWindowVisible());
+    EXPECT_TRUE(pMain->GetPeakLight(1)->IsWindowVisible());
+    pMain->UpdateMeters();   // reads the silent bus into the lights
+    pMain->StopMeters();
+    EXPECT_EQ(0, pMain->GetPeakLight(0)->GetHoldCount());
+    pMain->SetPeaksOnlyMetering(FALSE);
+    EXPECT_TRUE(pMain->GetMeter()->IsWindowVisible());
+
+    pMain->SetMeterRange(42);
+    EXPECT_EQ(42, pMain->GetMeter()->GetRangeDB());
+    pMain->SetPlaybackMetering(FALSE);
+    EXPECT_FALSE(pMain->IsMeterRunning());
+    EXPECT_FALSE(pMain->GetMeter()->IsWindowVisible());
+    pMain->SetPlaybackMetering(TRUE);
+    EXPECT_TRUE(pMain->IsMeterRunning());
+}
+
+// Tab walks name box, effects bin (only with master effects), interleave, volume, balance and
+// output, then on to the next strip; Shift+Tab walks back.
+TEST_F(MainStripTest, TabWalksTheStripAndSkipsTheBinWithoutMasterEffects)
+{
+    for (const bool bMasterEffects : {false, true}) {
+        SCOPED_TRACE(bMasterEffects);
+        MakeSong(1);
+        CAudDocument* pAudio = m_pSeq->GetAudDocument();
+        ASSERT_NE(nullptr, pAudio);
+        for (int i = pAudio->GetFxMasterCount() - 1; i >= 0; --i)
+            pAudio->SetFxMaster(i, nullptr);
+        for (int i = 0; bMasterEffects && i < pAudio->GetVirtualBusCount(); ++i) {
+            auto* pMaster = new CAudFxMaster;
+            ASSERT_TRUE(pAudio->SetFxMaster(i, pMaster));
+            pMaster->Release();
+        }
+        CZentConsoleView* pView = Open();
+        ASSERT_NE(nullptr, pView);
+        std::vector<CMainStrip*> mains;
+        for (CBaseConsoleStrip* pStrip : pView->GetLaidOutStrips()) {
+            if (auto* pMain = dynamic_cast<CMainStrip*>(pStrip))
+                mains.push_back(pMain);
+        }
+        ASSERT_GE(mains.size(), 2u);
+        CMainStrip* pMain = mains[0];
+        EXPECT_EQ(bMasterEffects, pMain->GetEffectsBin() != nullptr);
+        if (bMasterEffects) {
+            // The bin shows the bus's chain and is given it again on the effects hint.
+            auto* pBin = dynamic_cast<CEmptyEffectsBin*>(pMain->GetEffectsBin());
+            ASSERT_NE(nullptr, pBin);
+            EXPECT_EQ(pAudio->GetFxMaster(0)->GetChain(), pBin->GetChain());
+            const int nGiven = pBin->GetChainCount();
+            Hint(kHintEffects, -1);
+            EXPECT_EQ(nGiven + 1, pBin->GetChainCount());
+        }
+        const auto focusHolder = [](CMainStrip* pStrip) -> int {
+            if (CWnd* pFocus = CWnd::GetFocus(); pFocus && pFocus != pStrip) {
+                const int nId = pStrip->ControlIdFromWindow(pFocus->GetSafeHwnd());
+                return nId != 0 ? nId : -1;
+            }
+            for (const auto& [nId, pInfo] : pStrip->GetControlInfos()) {
+                if (pInfo->bFocused)
+                    return nId;
+            }
+            return 0;
+        };
+        std::vector<int> order = {kStripNameBox, kMainInterleaveField, kStripVolume, kStripBalance, kMainOutputField};
+        if (bMasterEffects)
+            order.insert(order.begin() + 1, kStripEffectsBin);
+        for (size_t i = 0; i + 1 < order.size(); ++i) {
+            SCOPED_TRACE(order[i]);
+            EXPECT_TRUE(pMain->FocusNext(order[i]));
+            EXPECT_EQ(order[i + 1], focusHolder(pMain));
+            EXPECT_TRUE(pMain->FocusPrevious(order[i + 1]));
+            EXPECT_EQ(order[i], focusHolder(pMain));
+        }
+        // A Tab key on the focused output field leaves for the next strip's first window control.
+        pMain->FocusNext(kStripBalance);
+        pMain->SendMessage(WM_KEYDOWN, VK_TAB, 0);
+        PumpUiEvents();
+        EXPECT_EQ(bMasterEffects ? kStripEffectsBin : kStripVolume, focusHolder(mains[1]));
+        // Ready for the next round: a new project.
+        m_pDoc->SetModifiedFlag(FALSE);
+        if (bMasterEffects)
+            break;
+        TearDown();
+        SetUp();
+    }
+}
+
+// Top to bottom: name box, meter, interleave field, balance, volume fader, output field, each
+// inside the strip and clear of the next.
+TEST_F(MainStripTest, TheControlsStandInColumnOrderInsideTheStrip)
+{
+    MakeSong(1);
+    CZentConsoleView* pView = Open();
+    ASSERT_NE(nullptr, pView);
+    CMainStrip* pMain = FirstMain(pView);
+    ASSERT_NE(nullptr, pMain);
+    CRect rcStrip;
+    pMain->GetClientRect(&rcStrip);
+    const auto childRect = [pMain](CWnd* pWnd) {
+        CRect rc;
+        pWnd->GetWindowRect(&rc);
+        pMain->ScreenToClient(&rc);
+        return rc;
+    };
+    const CRect rects[] = {
+        pMain->FindControlInfo(kStripNameBox)->rect,
+        childRect(pMain->GetMeter()),
+        pMain->FindControlInfo(kMainInterleaveField)->rect,
+        childRect(dynamic_cast<CWnd*>(pMain->GetControl(kStripBalance))),
+        childRect(dynamic_cast<CWnd*>(pMain->GetControl(kStripVolume))),
+        pMain->FindControlInfo(kMainOutputField)->rect,
+    };
+    for (size_t i = 0; i < std::size(rects); ++i) {
+        SCOPED_TRACE(i);
+        EXPECT_GT(rects[i].Height(), 0);
+        EXPECT_GE(rects[i].left, rcStrip.left);
+        EXPECT_LE(rects[i].right, rcStrip.right);
+        EXPECT_GE(rects[i].top, rcStrip.top);
+        EXPECT_LE(rects[i].bottom, rcStrip.bottom);
+        if (i > 0) {
+            EXPECT_LE(rects[i - 1].bottom, rects[i].top);
+        }
+    }
+    EXPECT_GE(rects[1].Height(), 100) << "the meter keeps about its height";
+}
