@@ -87,7 +87,6 @@ public:
     BOOL IsHeaderDragEnabled() const { return m_bHeaderDrag; }
     virtual void SetNumberBoxShown(bool bShown) { m_bNumberBox = bShown; }
     BOOL IsNumberBoxShown() const { return m_bNumberBox; }
-    BOOL IsHeaderDragEnabled() const { return m_bHeaderDrag; }
     virtual void ResetControlsAutomation();
     virtual void OnObjectChanged() = 0;
     virtual CString GetName() const { return CString(); }

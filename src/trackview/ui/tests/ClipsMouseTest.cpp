@@ -210,6 +210,10 @@ TEST_F(ClipsView, DraggingBeyondTheLeftEdgeScrollsOnTheClockUntilTimeZero)
     QWidget* pWidget = pPane->GetSafeWidget();
     QTest::mousePress(pWidget, Qt::LeftButton, Qt::NoModifier, QPoint(200, 100));
     QTest::mouseMove(pWidget, QPoint(-30, 100));
+    // The scroll timer reads the pointer's screen position, which a synthetic move leaves alone.
+    POINT ptLeft{-30, 100};
+    pPane->ClientToScreen(&ptLeft);
+    ASSERT_TRUE(SetCursorPos(ptLeft.x, ptLeft.y));
     PumpUiEvents();
     LONGLONG nOrigin = pPane->GetTimeOrigin();
     int nScrolls = 0;
