@@ -39,11 +39,13 @@
 #include "notation/ui/ChordPropsDlg.h"
 #include "notation/ui/NotationFont.h"
 #include "platform/ui/CWinThread.h"
+#include "plugins/ui/EffectPropsFrame.h"
 #include "plugins/ui/PlugInCommandRows.h"
 #include "plugins/ui/SoundFontsDlg.h"
 #include "script/ZelFile.h"
 #include "script/ui/ZelAppHost.h"
 #include "settings/ui/SettingsWindows.h"
+#include "shell/ui/AppKeyRouting.h"
 #include "shell/ui/AppProgress.h"
 #include "shell/ui/AppServices.h"
 #include "shell/ui/CommandLineInfoExt.h"
@@ -55,6 +57,7 @@
 #include "shell/ui/ZentrickDoc.h"
 #include "trackview/ui/TrackView.h"
 #include "uikit/ui/ChordDialogHook.h"
+#include "uikit/ui/EffectPropsHooks.h"
 #include "uikit/ui/SnapDlg.h"
 #include "views/ui/AuxDocumentCommands.h"
 #endif
@@ -162,6 +165,9 @@ int main(int argc, char** argv)
     InstallAudioDialogs();
     InstallDocumentCommands();
     InstallPlugInCommands();
+    // The effects bins open effect property windows; the main window leaves their keys alone.
+    SetPlugInPropsHooks(&CEffectPropsFrame::Open, &CEffectPropsFrame::Close);
+    SetEffectPropsFrameTest(&CEffectPropsFrame::IsFrame);
     SetScriptFileRunner(&RunZelFile);
     SetTrackViewSearchTracksFn(&CTrackView::CollectSearchTracks);
     SetAssignInstrumentsRunner(&ShowAssignInstrumentsDlg);

@@ -72,12 +72,12 @@ private:
 
 // What the audio effects and soft synths on a runner share: the identity of an audio object
 // (IBaseFilter), their class id and saved control values (IPersistStream), the controls'
-// description (IMediaParamInfo) and the reset of the block interface (IFxBlockProcess, whose
-// Process each kind writes). A block's run, a reset and loading or saving the state take turns
-// under m_lock.
+// description (IMediaParamInfo) and values (IMediaParams), and the reset of the block interface
+// (IFxBlockProcess, whose Process each kind writes). A block's run, a reset and loading, saving
+// or setting the values take turns under m_lock.
 template <class... Interfaces>
 class CLv2RunnerObject
-    : public CUnknownImpl<Interfaces..., IFxBlockProcess, IBaseFilter, IPersistStream, IMediaParamInfo>
+    : public CUnknownImpl<Interfaces..., IFxBlockProcess, IBaseFilter, IPersistStream, IMediaParamInfo, IMediaParams>
 {
 public:
     CLv2RunnerObject(CLv2World& world, const LilvPlugin* pPlugin, const CLSID& clsid,
@@ -123,6 +123,16 @@ public:
     HRESULT GetParamInfo(DWORD dwParamIndex, MP_PARAMINFO* pInfo) override
     {
         return m_runner.Controls().GetParamInfo(dwParamIndex, pInfo);
+    }
+    HRESULT GetParam(DWORD dwParamIndex, MP_DATA* pValue) override
+    {
+        const std::lock_guard<std::mutex> lock(m_lock);
+        return m_runner.Controls().GetParam(dwParamIndex, pValue);
+    }
+    HRESULT SetParam(DWORD dwParamIndex, MP_DATA value) override
+    {
+        const std::lock_guard<std::mutex> lock(m_lock);
+        return m_runner.Controls().SetParam(dwParamIndex, value);
     }
 
 protected:

@@ -132,3 +132,23 @@ HRESULT CLv2Controls::GetParamInfo(DWORD dwParamIndex, MP_PARAMINFO* pInfo) cons
     *pInfo = m_params[dwParamIndex];
     return S_OK;
 }
+
+HRESULT CLv2Controls::GetParam(DWORD dwParamIndex, MP_DATA* pValue) const
+{
+    if (!pValue)
+        return E_POINTER;
+    if (dwParamIndex >= m_inputs.size())
+        return E_INVALIDARG;
+    *pValue = m_values[m_inputs[dwParamIndex]];
+    return S_OK;
+}
+
+HRESULT CLv2Controls::SetParam(DWORD dwParamIndex, MP_DATA value)
+{
+    if (dwParamIndex >= m_inputs.size())
+        return E_INVALIDARG;
+    const MP_PARAMINFO& info = m_params[dwParamIndex];
+    m_values[m_inputs[dwParamIndex]] = std::clamp(value, info.mpdMinValue, info.mpdMaxValue);
+    m_bDirty = true;
+    return S_OK;
+}

@@ -2,7 +2,7 @@
 // The control input values of one LV2 instance, one float per port (the instance's control
 // ports are wired to them), their saved form for IPersistStream (a u32 count, then for each
 // control input its port index (u32) and value (f32), little-endian) and their description as
-// parameters for IMediaParamInfo (parameter i is the i-th control input).
+// parameters for IMediaParamInfo and IMediaParams (parameter i is the i-th control input).
 // Thread: the owner's; the values may be read by the thread that runs the instance.
 #include <vector>
 
@@ -27,6 +27,9 @@ public:
 
     HRESULT GetParamCount(DWORD* pdwParams) const;
     HRESULT GetParamInfo(DWORD dwParamIndex, MP_PARAMINFO* pInfo) const;
+    HRESULT GetParam(DWORD dwParamIndex, MP_DATA* pValue) const;
+    // The value held within the control's range; marks the values changed.
+    HRESULT SetParam(DWORD dwParamIndex, MP_DATA value);
 
 private:
     bool IsControlInput(unsigned nPort) const;

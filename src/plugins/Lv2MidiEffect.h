@@ -28,7 +28,7 @@
 #include "plugins/Lv2World.h"
 #include "plugins/PlxHostInterfaces.h"
 
-class CLv2MidiEffect final : public CUnknownImpl<IPlxEventFilter, IPersistStream, IMediaParamInfo>
+class CLv2MidiEffect final : public CUnknownImpl<IPlxEventFilter, IPersistStream, IMediaParamInfo, IMediaParams>
 {
 public:
     // Frames per second of every instance.
@@ -66,6 +66,16 @@ public:
     HRESULT GetParamInfo(DWORD dwParamIndex, MP_PARAMINFO* pInfo) override
     {
         return m_controls.GetParamInfo(dwParamIndex, pInfo);
+    }
+    HRESULT GetParam(DWORD dwParamIndex, MP_DATA* pValue) override
+    {
+        const std::lock_guard<std::mutex> lock(m_runLock);
+        return m_controls.GetParam(dwParamIndex, pValue);
+    }
+    HRESULT SetParam(DWORD dwParamIndex, MP_DATA value) override
+    {
+        const std::lock_guard<std::mutex> lock(m_runLock);
+        return m_controls.SetParam(dwParamIndex, value);
     }
 
     // A MIDI message at a tick, as it goes into or comes out of a run.

@@ -60,3 +60,20 @@ struct IMediaParamInfo : IUnknown
 protected:
     ~IMediaParamInfo() = default;
 };
+
+struct IMediaParams;
+inline constexpr IID IID_IMediaParams = {0x6D6CBB61, 0xA223, 0x44AA, {0x84, 0x2F, 0xA2, 0xF0, 0x67, 0x50, 0xBE, 0x6E}};
+template <> inline constexpr IID IidOf<IMediaParams> = IID_IMediaParams;
+
+// The current values of an effect's parameters, by the indexes IMediaParamInfo describes.
+struct IMediaParams : IUnknown
+{
+    // E_INVALIDARG for an index not below the count.
+    virtual HRESULT GetParam(DWORD dwParamIndex, MP_DATA* pValue) = 0;
+    // Sets the value, held within the parameter's range; E_INVALIDARG for an index not below the
+    // count.
+    virtual HRESULT SetParam(DWORD dwParamIndex, MP_DATA value) = 0;
+
+protected:
+    ~IMediaParams() = default;
+};

@@ -410,6 +410,38 @@ TEST_F(Lv2PlugInsTest, ControlsAreDescribedAsParameters)
     pInfo->Release();
 }
 
+TEST_F(Lv2PlugInsTest, ParameterValuesAreSetWithinTheirRangeAndSaved)
+{
+    struct Case
+    {
+        const CLSID* pClsid;
+        BYTE nPort;
+        float fSet;
+        float fHeld;
+    };
+    // The gain's range is 0..2, the transposer's -24..24.
+    const Case cases[] = {{&kLv2Gain, 4, 1.5f, 1.5f}, {&kLv2Gain, 4, 7.0f, 2.0f}, {&kLv2Gain, 4, -1.0f, 0.0f},
+                          {&kLv2Transposer, 2, 30.0f, 24.0f}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.fSet);
+        void* pv = nullptr;
+        ASSERT_EQ(S_OK, CoCreateInstance(*c.pClsid, nullptr, CLSCTX_INPROC_SERVER, IID_IMediaParams, &pv));
+        auto* pParams = static_cast<IMediaParams*>(pv);
+        ASSERT_EQ(S_OK, pParams->SetParam(0, c.fSet));
+        MP_DATA value = -5;
+        ASSERT_EQ(S_OK, pParams->GetParam(0, &value));
+        EXPECT_EQ(c.fHeld, value);
+        EXPECT_EQ(E_INVALIDARG, pParams->SetParam(1, 0));
+        EXPECT_EQ(E_INVALIDARG, pParams->GetParam(1, &value));
+        IPersistStream* pPersist = nullptr;
+        ASSERT_EQ(S_OK, pParams->QueryInterface(IID_IPersistStream, reinterpret_cast<void**>(&pPersist)));
+        EXPECT_EQ(S_OK, pPersist->IsDirty());
+        EXPECT_EQ(Lv2ControlState(c.nPort, c.fHeld), SaveLv2State(pPersist));
+        pPersist->Release();
+        pParams->Release();
+    }
+}
+
 TEST_F(Lv2PlugInsTest, SavedStatesCarryTheControlValues)
 {
     for (const CLSID* pClsid : {&kLv2Gain, &kLv2Transposer}) {

@@ -31,6 +31,7 @@
 #include "trackview/ui/TVBaseView.h"
 #include "trackview/ui/TVStripBase.h"
 #include "trackview/ui/resources.h"
+#include "uikit/ui/EffectPropsHooks.h"
 #include "uikit/ui/ParamEnvelopePicker.h"
 #include "uikit/ui/PlugInMenus.h"
 #include "uikit/ui/PruneMenuItems.h"
@@ -656,6 +657,7 @@ void CTVFXChainControl::RemoveEffect(int nIndex)
         CPauseEngine guard(GetSite()->GetSeq());
         CWaitCursor wait;
         TakeHardwareState();
+        ClosePlugInProps(m_pChain, nIndex);
         if (m_pChain->Remove(nIndex)) {
             m_nSelection = std::min(m_nSelection, CountEffects() - 1);
             m_nFirstShown = std::min(m_nFirstShown, m_nSelection);

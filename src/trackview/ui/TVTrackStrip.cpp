@@ -35,6 +35,7 @@
 #include "trackview/StripGeometry.h"
 #include "uikit/ui/TrackViewQuery.h"
 #include "uikit/ColorTable.h"
+#include "uikit/ui/EffectPropsHooks.h"
 #include "uikit/ui/TVMSRButtons.h"
 #include "uikit/ui/resources.h"
 
@@ -232,6 +233,21 @@ BOOL CTVTrackStrip::GetEffectChain(IFxChain** ppChain)
         m_pFxInsert->Release();
     m_pFxInsert = pInsert;
     return TRUE;
+}
+
+BOOL CTVTrackStrip::ShowSelectedEffect()
+{
+    if (!m_pFx || m_pFx->GetSelection() < 0)
+        return FALSE;
+    CTrack* pTrack = GetTrack();
+    CString strOwner;
+    if (pTrack && !pTrack->GetName().IsEmpty())
+        strOwner.Format("%d: %s", m_nTrack + 1, pTrack->GetName().c_str());
+    else
+        strOwner.Format(LoadResString(nullptr, IDS_STRIP_TRACK_NAME), m_nTrack + 1);
+    const auto* pDoc = dynamic_cast<const CDocument*>(GetDocument());
+    const CString strDocument = pDoc ? pDoc->GetTitle() : CString();
+    return ShowPlugInProps(m_pFx->GetChain(), m_pFx->GetSelection(), strOwner, strDocument, this);
 }
 
 void CTVTrackStrip::BindEffectsBin(bool bForce)

@@ -47,6 +47,8 @@ public:
     // The track's effect chain (made when missing), which the strip keeps alive while its bin
     // shows it; FALSE, null, when the track has none.
     virtual BOOL GetEffectChain(IFxChain** ppChain);
+    // Opens the property window of the bin's selected effect; FALSE without one.
+    BOOL ShowSelectedEffect() override;
     void SetRecordArmed(int nArmed, bool bUpdateButton) override;
     virtual BOOL IsRecordArmed() const { return m_nRecordArmed; }
     // The record meter's settings (an audio track's meter shows its input while the track is

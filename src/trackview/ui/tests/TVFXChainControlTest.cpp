@@ -43,6 +43,7 @@
 #include "trackview/ui/resources.h"
 #include "uikit/ColorTable.h"
 #include "uikit/resources.h"
+#include "uikit/ui/EffectPropsHooks.h"
 #include "uikit/ui/StripControlDrawing.h"
 #include "uikit/ui/resources.h"
 #include "uikit/ui/tests/RulerTestHost.h"
@@ -622,6 +623,54 @@ TEST_F(TVFXChainControl, WhileRecordingDeleteBeepsAndIsNotHandled)
     EXPECT_EQ(nBeeps + 1, GetMessageBeepCount());
     EXPECT_EQ(1, pChain->GetCount());
     SetEditTransport(nullptr);
+}
+
+namespace {
+
+// What the installed property-window hooks were asked.
+IFxChain* g_pBinPropsChain = nullptr;
+CString g_strBinPropsOwner;
+int g_nBinPropsIndex = -1;
+std::vector<IUnknown*> g_binPropsClosed;
+
+}  // namespace
+
+TEST_F(TVFXChainControl, TheStripOpensTheSelectedEffectsWindowAndRemovingAnEffectClosesIt)
+{
+    IFxChain* pChain = BindChain(0, CTVFXChainControl::kAudio,
+                                 {BinInfo(kBinAudioFx, "One"), BinInfo(kBinAudioFx, "Two")});
+    SetPlugInPropsHooks(
+        [](IFxChain* pShown, int nIndex, const CString& strOwner, const CString&, CWnd*) -> BOOL {
+            g_pBinPropsChain = pShown;
+            g_strBinPropsOwner = strOwner;
+            g_nBinPropsIndex = nIndex;
+            return TRUE;
+        },
+        [](IUnknown* pEffect) { g_binPropsClosed.push_back(pEffect); });
+    g_binPropsClosed.clear();
+    EXPECT_FALSE(Strip(0)->CTVTrackStrip::ShowSelectedEffect());
+    QTest::mouseClick(Widget(0), Qt::LeftButton, Qt::NoModifier, BoxPoint(0, 1));
+    PumpUiEvents();
+    ASSERT_EQ(1, Bin(0)->GetSelection());
+    EXPECT_TRUE(Strip(0)->CTVTrackStrip::ShowSelectedEffect());
+    EXPECT_EQ(pChain, g_pBinPropsChain);
+    EXPECT_EQ(1, g_nBinPropsIndex);
+    EXPECT_STREQ("Трек 1", g_strBinPropsOwner.c_str());
+    m_doc.m_pSeq->GetTrack(0)->SetName("Bass");
+    EXPECT_TRUE(Strip(0)->CTVTrackStrip::ShowSelectedEffect());
+    EXPECT_STREQ("1: Bass", g_strBinPropsOwner.c_str());
+
+    IUnknown* pTwo = nullptr;
+    ASSERT_TRUE(pChain->GetUnknown(1, &pTwo));
+    IUnknown* pIdentity = nullptr;
+    ASSERT_EQ(S_OK, pTwo->QueryInterface(IID_IUnknown, reinterpret_cast<void**>(&pIdentity)));
+    EXPECT_TRUE(Strip(0)->OnStripKeyDown(VK_DELETE, 1, 0));
+    EXPECT_EQ(1, pChain->GetCount());
+    ASSERT_EQ(1u, g_binPropsClosed.size());
+    EXPECT_EQ(pIdentity, g_binPropsClosed[0]);
+    pIdentity->Release();
+    pTwo->Release();
+    SetPlugInPropsHooks(nullptr, nullptr);
 }
 
 TEST_F(TVFXChainControl, TheBypassLampIsGreenWhileTheEffectSoundsAndOnlyInAudioBins)
