@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "commands/TrackDialogHooks.h"
 #include "model/Seq.h"
 #include "model/Track.h"
 #include "platform/ui/UiTesting.h"
@@ -13,7 +14,7 @@
 
 namespace {
 
-class TrackViewPaneMenu : public CTrackViewProgramSuite
+class TrackViewPaneCommands : public CTrackViewProgramSuite
 {
 protected:
     void SetUp() override
@@ -36,6 +37,21 @@ protected:
     CTrackView* m_pPane = nullptr;
 };
 
+// Answers the new track's kind with MIDI and counts the questions.
+struct CMidiKindAnswer final : ITrackDialogs
+{
+    BOOL AskSortOrder(CSortTracksOptions&) override { return FALSE; }
+    BOOL AskCloneOptions(CCloneOptions&) override { return FALSE; }
+    BOOL AskNewTrackKind(ENewTrackKind& kind) override
+    {
+        ++nAsked;
+        kind = ENewTrackKind::kMidi;
+        return TRUE;
+    }
+    void Beep() override {}
+    int nAsked = 0;
+};
+
 bool Has(const std::vector<UINT>& ids, UINT nId)
 {
     return std::find(ids.begin(), ids.end(), nId) != ids.end();
@@ -45,7 +61,7 @@ bool Has(const std::vector<UINT>& ids, UINT nId)
 
 // The pane's own context menu (the keyboard's request, or a click beside the strips) is the
 // Track menu; its commands reach the project like the menu bar's.
-TEST_F(TrackViewPaneMenu, ThePaneOffersTheTrackMenuAndItsCommandsReachTheProject)
+TEST_F(TrackViewPaneCommands, ThePaneOffersTheTrackMenuAndItsCommandsReachTheProject)
 {
     ruler_test::CShownMenu shown;
     ruler_test::RecordMenuAndChoose(&shown, ID_TRACK_MUTE);
@@ -61,4 +77,35 @@ TEST_F(TrackViewPaneMenu, ThePaneOffersTheTrackMenuAndItsCommandsReachTheProject
     ASSERT_NE(nullptr, pChild);
     m_pPane->SendMessage(WM_CONTEXTMENU, reinterpret_cast<WPARAM>(pChild->m_hWnd), MAKELPARAM(10, 10));
     EXPECT_EQ(nullptr, QApplication::activePopupWidget());
+}
+
+// Insert with no current track (an empty song) asks the new track's kind; with a current track
+// it takes that track's kind without asking.
+TEST_F(TrackViewPaneCommands, InsertWithoutACurrentTrackAsksTheKind)
+{
+    CSeq* pSeq = m_pDoc->GetSeq();
+    for (int n = 0; n < 2; ++n)
+        CTrack::Delete(pSeq->GetTrack(n));
+    m_pDoc->RebuildTrackDict();
+    m_pDoc->SetCurrentItem(5, FALSE);
+    CMidiKindAnswer answer;
+    struct CReinstall
+    {
+        ITrackDialogs* pInstalled = GetTrackDialogs();
+        ~CReinstall() { SetTrackDialogs(pInstalled); }
+    } reinstall;
+    SetTrackDialogs(&answer);
+    m_pPane->SendMessage(WM_KEYDOWN, VK_INSERT, 0);
+    PumpUiEvents();
+    EXPECT_EQ(1, answer.nAsked);
+    CTrack* pNew = pSeq->GetTrack(0);
+    ASSERT_NE(nullptr, pNew);
+    EXPECT_TRUE(pNew->IsMidiSide());
+
+    m_pDoc->SetCurrentItem(0, FALSE);
+    m_pPane->SendMessage(WM_KEYDOWN, VK_INSERT, 0);
+    PumpUiEvents();
+    EXPECT_EQ(1, answer.nAsked);
+    ASSERT_NE(nullptr, pSeq->GetTrack(1));
+    EXPECT_TRUE(pSeq->GetTrack(1)->IsMidiSide());
 }
