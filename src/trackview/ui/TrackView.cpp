@@ -609,6 +609,17 @@ void CTrackView::SetPlaybackMeterTap(int nTap)
 
 void CTrackView::OnTimer(UINT_PTR nIDEvent)
 {
+    if (nIDEvent == kTimerDragScroll) {
+        KillTimer(kTimerDragScroll);
+        // The pointer may rest outside: a move where it is now scrolls again.
+        if (GetCapture() == this && m_bClickDrag && GetKeyState(VK_LBUTTON) < 0) {
+            POINT pt;
+            GetCursorPos(&pt);
+            ScreenToClient(&pt);
+            PostMessage(WM_MOUSEMOVE, MK_LBUTTON, MAKELPARAM(pt.x, pt.y));
+        }
+        return;
+    }
     if (nIDEvent != kTimerStartMetering) {
         CTVBaseView::OnTimer(nIDEvent);
         return;
@@ -997,11 +1008,12 @@ void CTrackView::OnMouseMove(UINT nFlags, CPoint point)
     }
     if (!m_bClickDrag)
         return;
-    // A selecting drag scrolls when the pointer leaves the pane.
-    if (point.y < rc.top)
-        SetTopStrip(GetFirstShown() - 1);
-    else if (point.y >= rc.bottom)
-        SetTopStrip(GetFirstShown() + 1);
+    // A selecting drag scrolls when the pointer leaves the pane, and again after a while when it
+    // stays there.
+    if (point.y < rc.top || point.y >= rc.bottom) {
+        SetTopStrip(GetFirstShown() + (point.y < rc.top ? -1 : 1));
+        SetTimer(kTimerDragScroll, kDragScrollDelayMs);
+    }
     SelectPassedStrips(std::clamp(StripIndexAt(point), GetFirstShown(), GetStripCount(false) - 1));
 }
 

@@ -29,6 +29,9 @@ class CTrackView : public CTVBaseView, public ITrackViewServices, public ITrackR
 public:
     // The one-shot timer that turns metering on after the pane opened.
     static constexpr UINT_PTR kTimerStartMetering = 4;
+    // While a selecting drag holds the pointer outside the pane, the scroll goes on this often.
+    static constexpr UINT_PTR kTimerDragScroll = 5;
+    static constexpr UINT kDragScrollDelayMs = 100;
     static constexpr UINT kStartMeteringDelayMs = 2000;
     // The bus pseudo-track, which has no strip.
     static constexpr int kReservedTrack = 2047;

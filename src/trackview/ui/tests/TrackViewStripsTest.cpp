@@ -29,6 +29,7 @@
 #include "platform/base/Guid.h"
 #include "platform/ui/CCmdUI.h"
 #include "platform/ui/UiClock.h"
+#include "platform/ui/Cursor.h"
 #include "platform/ui/UiTesting.h"
 #include "platform/ui/WindowPlacement.h"
 #include "platform/ui/tests/DialogSteps.h"
@@ -319,6 +320,34 @@ TEST_F(TrackViewStrips, DraggingAfterAClickSelectsEveryStripPassed)
         PumpUiEvents();
         EXPECT_EQ(c.expected, SelectedTracks());
     }
+}
+
+// A selecting drag held below the pane scrolls a strip at once and another every 100 ms of the
+// clock while the pointer stays there; the release stops it.
+TEST_F(TrackViewStrips, ASelectingDragHeldOutsideKeepsScrollingOnTheClock)
+{
+    m_pPane->SetScrollPos(0);
+    QTest::mousePress(Strip(0)->GetSafeWidget(), Qt::LeftButton, Qt::NoModifier, QPoint(10, 9));
+    PumpUiEvents();
+    CRect rc;
+    m_pPane->GetClientRect(&rc);
+    const CPoint below(100, rc.bottom + 10);
+    POINT ptScreen = below;
+    m_pPane->ClientToScreen(&ptScreen);
+    ASSERT_TRUE(SetCursorPos(ptScreen.x, ptScreen.y));
+    MoveTo(below);
+    EXPECT_EQ(1, m_pPane->GetFirstShown());
+    m_pClock->Advance(99);
+    PumpUiEvents();
+    EXPECT_EQ(1, m_pPane->GetFirstShown());
+    m_pClock->Advance(1);
+    PumpUiEvents();
+    EXPECT_EQ(2, m_pPane->GetFirstShown());
+    ReleaseAt(below);
+    QTest::mouseRelease(Strip(0)->GetSafeWidget(), Qt::LeftButton, Qt::NoModifier, QPoint(10, 9));
+    m_pClock->Advance(200);
+    PumpUiEvents();
+    EXPECT_EQ(2, m_pPane->GetFirstShown());
 }
 
 TEST_F(TrackViewStrips, AStripDraggedOntoAnotherRenumbersTheTracksInOneStep)
