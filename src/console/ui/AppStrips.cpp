@@ -218,6 +218,23 @@ BOOL CZentConsoleStrip::EditName(int nKey, CTrack* pTrack)
     return TRUE;
 }
 
+BOOL CZentConsoleStrip::HandleFocusAndGroupKeys(WPARAM wParam, int nControlId)
+{
+    const UINT nNotification = HIWORD(wParam);
+    if (nControlId == 0 && LOWORD(wParam) == kStripNameBox && nNotification == kCtrlNotifyKeyDown) {
+        // Tab in the rename edit: the focus moves on as from the name box.
+        if (m_bEditTabShift)
+            FocusPrevious(kStripNameBox);
+        else
+            FocusNext(kStripNameBox);
+        return TRUE;
+    }
+    if (nNotification == kCtrlNotifyKeyDown && nControlId != 0 && HandleNavigationKey(nControlId))
+        return TRUE;
+    HandleGroupGesture(nControlId, nNotification, 0);
+    return FALSE;
+}
+
 void CZentConsoleStrip::HandleGroupGesture(int nControlId, UINT nNotification, UINT nKey)
 {
     auto* pControl = dynamic_cast<CZentConsoleControl*>(GetControl(nControlId));
@@ -996,17 +1013,8 @@ BOOL CMainStrip::OnCommand(WPARAM wParam, LPARAM lParam)
 {
     const UINT nNotification = HIWORD(wParam);
     const int nId = ControlIdFromWindow(reinterpret_cast<HWND>(lParam));
-    if (nId == 0 && LOWORD(wParam) == kStripNameBox && nNotification == kCtrlNotifyKeyDown) {
-        // Tab in the rename edit: the focus moves on as from the name box.
-        if (m_bEditTabShift)
-            FocusPrevious(kStripNameBox);
-        else
-            FocusNext(kStripNameBox);
+    if (HandleFocusAndGroupKeys(wParam, nId))
         return TRUE;
-    }
-    if (nNotification == kCtrlNotifyKeyDown && nId != 0 && HandleNavigationKey(nId))
-        return TRUE;
-    HandleGroupGesture(nId, nNotification, 0);
     CZentConsoleControl* pControl = ContinuousControl(nId);
     if (!pControl)
         return CZentConsoleStrip::OnCommand(wParam, lParam);

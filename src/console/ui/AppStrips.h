@@ -79,6 +79,9 @@ public:
     void HandleGroupGesture(int nControlId, UINT nNotification, UINT nKey);
     // The rename edit saw Tab (bShift: with Shift); the command it posts moves the focus.
     void NoteEditTab(BOOL bShift) { m_bEditTabShift = bShift; }
+    // What every strip's command notifications share: Tab in the rename edit and the navigation
+    // keys move the focus (TRUE: the notification is used up), else the group gesture applies.
+    BOOL HandleFocusAndGroupKeys(WPARAM wParam, int nControlId);
 
 protected:
     // The text under the name box: the strip's number as the user counts.

@@ -865,17 +865,8 @@ BOOL CMidiTrackStrip::OnCommand(WPARAM wParam, LPARAM lParam)
 {
     const UINT nNotification = HIWORD(wParam);
     int nId = ControlIdFromWindow(reinterpret_cast<HWND>(lParam));
-    if (nId == 0 && LOWORD(wParam) == kStripNameBox && nNotification == kCtrlNotifyKeyDown) {
-        // Tab in the rename edit: the focus moves on as from the name box.
-        if (m_bEditTabShift)
-            FocusPrevious(kStripNameBox);
-        else
-            FocusNext(kStripNameBox);
+    if (HandleFocusAndGroupKeys(wParam, nId))
         return TRUE;
-    }
-    if (nNotification == kCtrlNotifyKeyDown && nId != 0 && HandleNavigationKey(nId))
-        return TRUE;
-    HandleGroupGesture(nId, nNotification, 0);
     CZentConsoleControl* pControl = ContinuousControl(nId);
     if (!pControl)
         return CTrackStrip::OnCommand(wParam, lParam);
