@@ -127,15 +127,17 @@ protected:
         return pCommand->RunWithOptions(doc.GetSelection());
     }
 
+    // An export command the test owns: run directly, nothing files it on the undo list.
     CCmdAudBounceToFile* NewExport(const std::string& strName)
     {
-        auto* pCommand = new CCmdAudBounceToFile;
+        auto* pCommand = m_exports.emplace_back(std::make_unique<CCmdAudBounceToFile>()).get();
         pCommand->m_options.sources = {0};
         pCommand->m_options.strFileName = (m_folder / strName).string().c_str();
         return pCommand;
     }
 
     std::filesystem::path m_folder;
+    std::vector<std::unique_ptr<CCmdAudBounceToFile>> m_exports;
 };
 
 // The files in the engine's wave-file folder whose names end in ".TMP.WAV".
@@ -422,8 +424,15 @@ TEST_F(AudMixdownCommand, RefusedMixChangesNothing)
         SCOPED_TRACE(bToTracks);
         CAnsweredOptions answer(CCmdAudBounceToFile::kCommandId);
         CMessageBoxScript script;
-        CCmdAudMixdown* pCommand = bToTracks ? static_cast<CCmdAudMixdown*>(new CCmdAudBounceToClip)
-                                             : static_cast<CCmdAudMixdown*>(NewExport("refused.wav"));
+        // Run gives the command to the document, which deletes it when it fails.
+        CCmdAudMixdown* pCommand = nullptr;
+        if (bToTracks) {
+            pCommand = new CCmdAudBounceToClip;
+        } else {
+            auto* pExport = new CCmdAudBounceToFile;
+            pExport->m_options.strFileName = (m_folder / "refused.wav").string().c_str();
+            pCommand = pExport;
+        }
         pCommand->m_options.sources = {99};
         pCommand->m_options.bEachSourceSeparate = 1;
         EXPECT_FALSE(Run(pCommand));
