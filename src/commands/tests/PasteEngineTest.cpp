@@ -319,8 +319,8 @@ namespace {
 
 HRESULT MakeBindingConnection(CStream*, IParamConnection** ppConnection)
 {
+    // Made with the one reference the stream keeps.
     *ppConnection = new CBindingConnection;
-    (*ppConnection)->AddRef();
     return S_OK;
 }
 
