@@ -82,8 +82,9 @@ bool IsOldLevelsVersion(const char* pszVersion)
 {
     // The number before the first point. A song without a version text (made here, not read
     // from a file) is no old project: converting it would silence its aux returns.
+    // strtol saturates on overflow, so a huge number is no old version either.
     return pszVersion && std::isdigit(static_cast<unsigned char>(pszVersion[0])) &&
-           std::atoi(pszVersion) <= kLastOldVersion;
+           std::strtol(pszVersion, nullptr, 10) <= kLastOldVersion;
 }
 
 double OldAuxLevelToFader(int nStored, int nMissing)
@@ -93,7 +94,7 @@ double OldAuxLevelToFader(int nStored, int nMissing)
 
 double OldAuxBalance(int nStored)
 {
-    const int v = nStored < 0 ? kOldCentreBalance : nStored;
+    const int v = nStored < 0 ? kOldCentreBalance : std::min(nStored, 127);
     return v > kOldCentreBalance ? v * 0.007874016 : v * 0.0078125;
 }
 

@@ -137,8 +137,20 @@ void CClipsView::ReadSettings()
 
 void CClipsView::SetTimeRuler(CXTimeRulerView* pRuler)
 {
+    auto* pScrub = dynamic_cast<CXTimeRulerView::IScrubHook*>(m_tools[kToolScrub].get());
+    if (m_pTimeRuler && pScrub)
+        m_pTimeRuler->SetScrubHook(nullptr);
     m_pTimeRuler = pRuler;
     SetRuler(pRuler);
+    if (m_pTimeRuler && pScrub)
+        m_pTimeRuler->SetScrubHook(pScrub);
+}
+
+void CClipsView::OnDestroy()
+{
+    if (m_pTimeRuler && m_tools[kToolScrub])
+        m_pTimeRuler->SetScrubHook(nullptr);
+    CView::OnDestroy();
 }
 
 void CClipsView::OnInitialUpdate()

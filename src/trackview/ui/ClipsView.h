@@ -181,6 +181,8 @@ public:
     void OnUpdate(CView* pSender, LPARAM lHint, CObject* pHint) override;
 
 protected:
+    // The ruler lets go of the scrub tool, which goes with the pane.
+    void OnDestroy() override;
     // The pane's window class takes double clicks.
     BOOL PreCreateWindow(CREATESTRUCT& cs) override;
     void OnDraw(CDC* pDC) override;

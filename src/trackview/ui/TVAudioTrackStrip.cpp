@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <cstdlib>
 #include <mutex>
 
 #include "automation/ParamConnectionTemplate.h"
@@ -17,6 +16,7 @@
 #include "platform/ui/CDC.h"
 #include "platform/ui/CMenu.h"
 #include "platform/ui/WinDefs.h"
+#include "trackview/BusStripRules.h"
 #include "trackview/StripGeometry.h"
 #include "trackview/StripState.h"
 #include "trackview/ui/TVBaseView.h"
@@ -62,7 +62,8 @@ double OldSendLevel(short nValue)
 
 double OldSendPan(short nValue)
 {
-    return nValue > 64 ? nValue / 127.0 : nValue / 128.0;
+    const int v = std::clamp<int>(nValue, 0, 127);
+    return v > 64 ? v / 127.0 : v / 128.0;
 }
 
 }  // namespace
@@ -188,9 +189,7 @@ bool CTVAudioTrackStrip::IsOldSong() const
         return false;
     CString strVersion;
     pSeq->CopyNameString(strVersion);
-    // Only a version number counts: a song that names none was not written by an older program.
-    const char* psz = strVersion;
-    return psz[0] >= '0' && psz[0] <= '9' && std::atoi(psz) < kFirstVersionWithSendParams;
+    return IsOldLevelsVersion(strVersion);
 }
 
 void CTVAudioTrackStrip::CreateAuxControls()
@@ -375,8 +374,8 @@ BOOL CTVAudioTrackStrip::ConnectMeter()
         return 0;
     IVUMeter* pSource = nullptr;
     const HRESULT hr = CAudChannels::GetVUMeter(pSeq->GetAudDocument(), GetMeterLocation(), GetObjectNumber(), &pSource);
-    if (FAILED(hr))
-        return hr;
+    if (FAILED(hr) || !pSource)
+        return FAILED(hr) ? hr : E_FAIL;
     SetMeterSource(pSource);
     pSource->Release();
     return 0;
@@ -549,14 +548,15 @@ BOOL CTVAudioTrackStrip::LoadState(CFile* pFile)
 {
     CAudioStripStateRecord record;
     if (record.Read(pFile) == CStripStateRecord::kRead) {
+        // Shown first: a hidden meter connects no source when its location is set.
+        if (record.HasShown())
+            SetRecordMeterShown(record.bShown != 0, false);
         if (record.HasSettings()) {
             SetRecordMeterRange(record.nRange);
             SetRecordMeterMode(record.nMode);
             SetRecordMeterLocation(record.nLocation);
             SetRecordMeterStyle(record.nStyle);
         }
-        if (record.HasShown())
-            m_bRecordMeterShown = record.bShown;
     }
     return CTVTrackStrip::LoadState(pFile);
 }

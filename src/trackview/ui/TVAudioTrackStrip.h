@@ -37,9 +37,9 @@ public:
     static constexpr GUID kTrimIdentity = {0xB9EBE3C1, 0x5A0A, 0x436F, {0x97, 0x48, 0xE4, 0x9E, 0xD9, 0x56, 0xF5, 0x16}};
     static constexpr GUID kInputIdentity = {0x345475E8, 0x5506, 0x46D2, {0xB4, 0x26, 0x5A, 0xB6, 0x9C, 0x7F, 0xAA, 0xEB}};
     static constexpr GUID kOutputIdentity = {0x1B8B4F50, 0x7000, 0x4306, {0xAE, 0xF6, 0xD3, 0xAB, 0xB7, 0xB3, 0x62, 0x64}};
-    // Sends 0..15 of a song saved before version 10 take the track's old send values.
+    // Sends 0..15 of a song saved before version 10 (an old-levels version) take the track's old
+    // send values.
     static constexpr int kOldSendCount = 16;
-    static constexpr int kFirstVersionWithSendParams = 10;
 
     CTVAudioTrackStrip(CTVBaseView* pPane, int nTrack);
     ~CTVAudioTrackStrip() override;

@@ -324,8 +324,9 @@ int CTVBusStrip::ConvertLevelsOfOldProject()
 
 int CTVBusStrip::SetConverted(CTVControl* pControl, double dValue)
 {
+    // A control that could not be made has nothing to convert; the strip stands without it.
     if (!pControl)
-        return -1;
+        return 0;
     // Shown and given to the parameter without coming back to the slider.
     pControl->CTVControl::SetValue(dValue, kFromParameter);
     const HRESULT hr = pControl->SetNormalized(dValue);

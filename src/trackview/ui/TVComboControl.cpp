@@ -233,7 +233,7 @@ void CTVAudioSourceCtrl::OnChoose(int nId)
             pTrack->GetProps().SetAudioInput(-1);
         }
         // Without an input the track may have lost its arm.
-        GetSite()->SetRecordArmed(GetSite()->GetObjectNumber(), pTrack->GetProps().GetRecordArm() != 0);
+        GetSite()->SetRecordArmed(pTrack->GetProps().GetRecordArm() != 0 ? 1 : 0, true);
         GetSite()->UpdateAllViews(kComboHintTrackProps, GetSite()->GetObjectNumber());
     } else if (pTrack && nId >= 2) {
         SetInput(nId - 2);
@@ -379,7 +379,7 @@ void CTVMidiSourceCtrl::OnChoose(int nId)
     if (nId == 1) {
         SetMask(0);
         if (CTrack* pTrack = GetTrack())
-            GetSite()->SetRecordArmed(GetSite()->GetObjectNumber(), pTrack->GetProps().GetRecordArm() != 0);
+            GetSite()->SetRecordArmed(pTrack->GetProps().GetRecordArm() != 0 ? 1 : 0, true);
     } else if (nId >= 2) {
         SetMask(MidiInputIndexToMask(nId - 1));
     }

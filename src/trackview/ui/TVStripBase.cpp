@@ -1028,6 +1028,10 @@ void CTVStripBase::ShowControlMenu(CPoint point)
     CColorMenu groups(FALSE);
     groups.CreatePopupMenu();
     BuildControlMenu(pPopup, &groups);
+    // A group menu the template took goes with the template; one it did not take is ours.
+    const CMenu* pFirst = pPopup->GetSubMenu(0);
+    if (!pFirst || pFirst->GetSafeHmenu() != groups.GetSafeHmenu())
+        groups.DestroyMenu();
     POINT ptScreen = point;
     CWnd::ClientToScreen(&ptScreen);
     const UINT nId = static_cast<UINT>(

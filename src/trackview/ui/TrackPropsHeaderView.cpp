@@ -325,12 +325,15 @@ void CTrackPropsHeaderView::ShowOverflowMenu()
     if (!menu.CreatePopupMenu())
         return;
     m_layout.FillOverflowMenu(menu);
-    if (menu.GetMenuItemCount() == 0)
-        return;
-    const CPoint pt = m_layout.GetOverflowAnchor();
-    // A chosen entry is the hidden button's click, which the header itself enables.
-    const UINT nCommand = static_cast<UINT>(
-        menu.TrackPopupMenu(TPM_RETURNCMD | TPM_NONOTIFY | TPM_RIGHTBUTTON, pt.x, pt.y, GetParentFrame()));
+    UINT nCommand = 0;
+    if (menu.GetMenuItemCount() > 0) {
+        const CPoint pt = m_layout.GetOverflowAnchor();
+        // A chosen entry is the hidden button's click, which the header itself enables.
+        nCommand = static_cast<UINT>(
+            menu.TrackPopupMenu(TPM_RETURNCMD | TPM_NONOTIFY | TPM_RIGHTBUTTON, pt.x, pt.y, GetParentFrame()));
+    }
+    // The colour menu leaves its handle alone when it goes.
+    menu.DestroyMenu();
     if (nCommand)
         SendMessage(WM_COMMAND, nCommand, 0);
 }

@@ -300,6 +300,13 @@ void CXTimeRulerView::OnMouseMove(UINT nFlags, CPoint point)
     CTimeRulerBase::OnMouseMove(nFlags, point);
 }
 
+void CXTimeRulerView::OnCaptureChanged(CWnd* pWnd)
+{
+    if (m_pScrub && m_pScrub->IsScrubbing() && pWnd != this)
+        m_pScrub->OnCancelMode(this);
+    CTimeRulerBase::OnCaptureChanged(pWnd);
+}
+
 void CXTimeRulerView::OnLButtonUp(UINT nFlags, CPoint point)
 {
     if (m_pScrub && m_pScrub->IsScrubbing())

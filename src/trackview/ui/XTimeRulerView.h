@@ -33,6 +33,8 @@ public:
         virtual void OnLButtonDown(CWnd* pWnd, UINT nFlags, CPoint point) = 0;
         virtual void OnMouseMove(CWnd* pWnd, UINT nFlags, CPoint point) = 0;
         virtual void OnLButtonUp(CWnd* pWnd, UINT nFlags, CPoint point) = 0;
+        // Ends the scrub without moving the now time.
+        virtual void OnCancelMode(CWnd* pWnd) = 0;
 
     protected:
         ~IScrubHook() = default;
@@ -91,6 +93,8 @@ protected:
     void OnDraw(CDC* pDC) override;
     void OnLButtonDown(UINT nFlags, CPoint point) override;
     void OnLButtonUp(UINT nFlags, CPoint point) override;
+    // Losing the mouse to another window or a dialog ends a scrub as a cancel does.
+    void OnCaptureChanged(CWnd* pWnd) override;
     void OnMouseMove(UINT nFlags, CPoint point) override;
     void ShowContextMenu(CPoint point) override;
 

@@ -559,5 +559,14 @@ TEST_F(ClipsView, ScrubbingFromTheRulerKeepsThePointerInItsBand)
     CRect rcFree;
     GetClipCursor(&rcFree);
     EXPECT_GT(rcFree.Height(), rcRuler.Height());
+
+    // The mouse taken by another window (a dialog, another program) ends the scrub at once.
+    QTest::mousePress(pRuler, Qt::LeftButton, Qt::NoModifier, QPoint(120, 10));
+    ASSERT_TRUE(CAudTransport::IsScrubbing());
+    pPane->SetCapture();
+    EXPECT_FALSE(CAudTransport::IsScrubbing());
+    GetClipCursor(&rcFree);
+    EXPECT_GT(rcFree.Height(), rcRuler.Height());
+    ReleaseCapture();
     CAudStreamer::Get().SetDevice(nullptr);
 }
