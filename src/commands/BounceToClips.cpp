@@ -272,7 +272,8 @@ int CCmdBounceToClips::Visit(CSelection*, CTrack* pTrack)
         if (!pTrackSelection->SelectWholeStream(pStream) || !pTrackSelection->SelectLinkedEnvelopes(pStream) ||
             !m_pSources->SelectWholeStream(pStream) || !m_pSources->SelectLinkedEnvelopes(pStream))
             return kVisitStop;
-        if (bFirst && IsStereoClip(pStream))
+        // Any stereo clip makes the bounce stereo.
+        if (IsStereoClip(pStream))
             pMix->m_options.nChannelLayout = kExportStereo;
         const LONGLONG nStart = pStream->GetClipStart().GetTicks();
         const LONGLONG nEnd = pStream->GetClipEnd().GetTicks();

@@ -119,20 +119,23 @@ void CCmdCropStream::ToClipForm(CClipCrop& values) const
     }
 }
 
-void CCmdCropStream::Write(const CClipCrop& values, CView* pSender)
+void CCmdCropStream::Write(const CClipCrop& from, const CClipCrop& to, CView* pSender)
 {
-    m_pStream->SetOwnStart(values.start);
-    m_pStream->SetOffset(values.offset);
-    m_pStream->SetLength(values.length);
+    m_pStream->SetOwnStart(to.start);
+    m_pStream->SetOffset(to.offset);
+    m_pStream->SetLength(to.length);
     if (IsAudioClip(m_pStream)) {
-        WriteClipFades(m_pStream, values.fades);
-        if (values.pNeighbour)
-            WriteClipFades(values.pNeighbour, values.neighbourFades);
-        WriteClipAnchor(m_pStream, values.nAnchor);
+        WriteClipFades(m_pStream, to.fades);
+        if (to.pNeighbour)
+            WriteClipFades(to.pNeighbour, to.neighbourFades);
+        WriteClipAnchor(m_pStream, to.nAnchor);
+        if (FadeAppears(from.fades, to.fades)
+            || (to.pNeighbour && FadeAppears(from.neighbourFades, to.neighbourFades)))
+            RefreshAudioGraph(m_pStream);
     }
     NotifyTrackEvents(m_pStream, pSender);
-    if (values.pNeighbour && values.pNeighbour->GetTrack() != m_pStream->GetTrack())
-        NotifyTrackEvents(values.pNeighbour, pSender);
+    if (to.pNeighbour && to.pNeighbour->GetTrack() != m_pStream->GetTrack())
+        NotifyTrackEvents(to.pNeighbour, pSender);
 }
 
 BOOL CCmdCropStream::Apply(const CClipCrop& crop, CView* pSender)
@@ -157,7 +160,7 @@ BOOL CCmdCropStream::Apply(const CClipCrop& crop, CView* pSender)
         m_new.pNeighbour = nullptr;
     }
     m_old.pNeighbour = m_new.pNeighbour;
-    Write(m_new, pSender);
+    Write(m_old, m_new, pSender);
     m_nState = kDone;
     return TRUE;
 }
@@ -167,7 +170,7 @@ BOOL CCmdCropStream::Step(bool bUndo)
     if (m_nState != (bUndo ? kDone : kUndone))
         return FALSE;
     CPauseEngine guard(m_pStream->GetSeq());
-    Write(bUndo ? m_old : m_new, nullptr);
+    Write(bUndo ? m_new : m_old, bUndo ? m_old : m_new, nullptr);
     m_nState = bUndo ? kUndone : kDone;
     return TRUE;
 }

@@ -48,7 +48,8 @@ private:
     // The offset and length in the form the clip keeps: seconds for a plain audio clip, ticks
     // for MIDI and for looping or stretching clips.
     void ToClipForm(CClipCrop& values) const;
-    void Write(const CClipCrop& values, CView* pSender);
+    // Writes to over from; a fade that appears has the audio graph rebuilt.
+    void Write(const CClipCrop& from, const CClipCrop& to, CView* pSender);
     // Undo (bUndo) or redo: 0, nothing changed, in another state.
     BOOL Step(bool bUndo);
 

@@ -146,7 +146,7 @@ BOOL CCmdMidiToShapes::DoIt(CSelection* pWorking)
     return m_bCurrentTrackOnly || pWorking->ForEachTrack(this);
 }
 
-CStream* CCmdMidiToShapes::ExtractEvents(CTrack* pTrack, bool* pbFailed)
+CStream* CCmdMidiToShapes::ExtractEvents(CTrack* pTrack, std::vector<CStream*>& emptied, bool* pbFailed)
 {
     const int nKind = EventKindOf(m_nType);
     const LONGLONG nFrom = m_from.GetTicks();
@@ -179,6 +179,8 @@ CStream* CCmdMidiToShapes::ExtractEvents(CTrack* pTrack, bool* pbFailed)
                 return nullptr;
             }
         }
+        if (!taken.empty() && pStream->GetEventCount() == 0)
+            emptied.push_back(pStream);
         found.insert(found.end(), taken.rbegin(), taken.rend());
     }
     if (found.empty())
@@ -245,17 +247,15 @@ int CCmdMidiToShapes::Visit(CSelection*, CTrack* pTrack)
     if (m_nType < kWheel || m_nType > kNrpn)
         return kVisitStop;
     bool bFailed = false;
-    CStream* pNodes = ExtractEvents(pTrack, &bFailed);
+    std::vector<CStream*> emptied;
+    CStream* pNodes = ExtractEvents(pTrack, emptied, &bFailed);
     if (bFailed)
         return kVisitStop;
     if (!pNodes)
         return kVisitNext;
-    CWArray<CStream*>& streams = pTrack->GetStreamArray();
-    for (int i = streams.GetCount() - 1; i >= 0; --i) {
-        CStream* pStream = streams.GetAt(i);
-        if (pStream != pNodes && pStream->GetEventCount() == 0)
-            DeleteStreamForUndo(this, pStream);
-    }
+    // Only the clips the conversion emptied go; clips that were empty before stay.
+    for (CStream* pStream : emptied)
+        DeleteStreamForUndo(this, pStream);
     if (FAILED(pNodes->FitShapeSegments(0, pNodes->GetEventCount()))) {
         CStream::Delete(pNodes);
         return kVisitStop;

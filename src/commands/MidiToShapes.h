@@ -49,7 +49,7 @@ public:
 private:
     // Moves the matching events of pTrack's MIDI streams into a new stream of the track; null
     // when there were none (or memory failed: *pbFailed).
-    CStream* ExtractEvents(CTrack* pTrack, bool* pbFailed);
+    CStream* ExtractEvents(CTrack* pTrack, std::vector<CStream*>& emptied, bool* pbFailed);
     // Gives pEnvelope's track a playback connection to the envelope's parameter when it has none.
     bool EnsurePlayback(CTrack* pTrack);
     void ConnectEnvelopesInSong();

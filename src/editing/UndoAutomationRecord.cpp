@@ -222,7 +222,8 @@ HRESULT SnapshotOneParam(CBaseDocument* pDoc, IAutomationParamLinks* pParam)
         auto pRecord = std::make_unique<CUndoAutomationRecord>();
         const LONG nBegun = pRecord->Begin(pDoc, TRUE);
         hr = nBegun < 0 ? nBegun : nBegun == 0 ? S_FALSE : pAutomation->Snapshot(1);
-        if (nBegun > 0 && !pRecord->End(FAILED(hr)))
+        // Nothing written (S_FALSE) files no step either.
+        if (nBegun > 0 && !pRecord->End(hr != S_OK))
             pRecord.release();   // the undo list owns it now
         pParam->SetRecordArm(FALSE);
     }

@@ -153,11 +153,11 @@ bool Qualifies(const CEvent& event, int nKind, int nNumber, int nChannel)
 
 // Saves the state of plug-in nIndex of pFrom into hBlock and loads it into plug-in nIndex of
 // pTo. False when either plug-in is missing, cannot persist itself, or fails to save or load.
-bool CopyPlugInState(IFxChain* pFrom, IFxChain* pTo, int nIndex, HGLOBAL hBlock)
+bool CopyPlugInState(IFxChain* pFrom, int nFrom, IFxChain* pTo, int nTo, HGLOBAL hBlock)
 {
     IUnknown* pSource = nullptr;
     IPersistStream* pSourcePersist = nullptr;
-    if (!pFrom->GetUnknown(nIndex, &pSource) || !pSource)
+    if (!pFrom->GetUnknown(nFrom, &pSource) || !pSource)
         return false;
     const HRESULT hrSource = pSource->QueryInterface(IID_IPersistStream,
                                                      reinterpret_cast<void**>(&pSourcePersist));
@@ -176,7 +176,7 @@ bool CopyPlugInState(IFxChain* pFrom, IFxChain* pTo, int nIndex, HGLOBAL hBlock)
 
     IUnknown* pTarget = nullptr;
     IPersistStream* pTargetPersist = nullptr;
-    if (!pTo->GetUnknown(nIndex, &pTarget) || !pTarget)
+    if (!pTo->GetUnknown(nTo, &pTarget) || !pTarget)
         return false;
     const HRESULT hrTarget = pTarget->QueryInterface(IID_IPersistStream,
                                                      reinterpret_cast<void**>(&pTargetPersist));
@@ -199,17 +199,20 @@ BOOL CopyFxChain(IFxChain* pFrom, IFxChain* pTo)
 {
     BOOL bOk = TRUE;
     const int nCount = pFrom->GetCount();
+    // An effect the copy refuses is left out, so the copy's places trail the source's.
+    int nTo = 0;
     for (int i = 0; i < nCount && bOk; ++i) {
         CFxInfo info;
         info.dwVersion = 2;
         pFrom->GetInfo(i, &info);
-        if (FAILED(pTo->Insert(i, &info)))
+        if (FAILED(pTo->Insert(nTo, &info)))
             continue;
         HGLOBAL hBlock = GlobalAlloc(GMEM_MOVEABLE | GMEM_ZEROINIT, 0);
         if (!hBlock)
             return FALSE;
-        bOk = CopyPlugInState(pFrom, pTo, i, hBlock);
+        bOk = CopyPlugInState(pFrom, i, pTo, nTo, hBlock);
         GlobalFree(hBlock);
+        ++nTo;
     }
     return bOk;
 }

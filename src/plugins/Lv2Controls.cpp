@@ -148,7 +148,10 @@ HRESULT CLv2Controls::SetParam(DWORD dwParamIndex, MP_DATA value)
     if (dwParamIndex >= m_inputs.size())
         return E_INVALIDARG;
     const MP_PARAMINFO& info = m_params[dwParamIndex];
-    m_values[m_inputs[dwParamIndex]] = std::clamp(value, info.mpdMinValue, info.mpdMaxValue);
+    // A plug-in's description may give its range upside down.
+    const MP_DATA lo = std::min(info.mpdMinValue, info.mpdMaxValue);
+    const MP_DATA hi = std::max(info.mpdMinValue, info.mpdMaxValue);
+    m_values[m_inputs[dwParamIndex]] = std::clamp(value, lo, hi);
     m_bDirty = true;
     return S_OK;
 }

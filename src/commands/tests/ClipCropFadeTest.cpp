@@ -189,6 +189,20 @@ TEST_F(ClipCropFadeTest, AFadeThatAppearsRefreshesTheGraph)
         EXPECT_EQ(s.nRefreshes, CAudFilterGraphFactory::GetRefreshCount() - nBefore);
     }
     EXPECT_STREQ("Change Clip Fade Times", doc.m_undoList.GetAt(0)->GetName().c_str());
+
+    // A crop whose neighbour's fade appears does the same, and so does its redo.
+    CStream* pFirst = Audio(1, 0, 1000);
+    CStream* pSecond = Audio(1, 1000, 1000);
+    CClipCrop crop = AudioCrop(0, 1200);
+    crop.pNeighbour = pSecond;
+    crop.neighbourFades = {200, 0};
+    LONG nBefore = CAudFilterGraphFactory::GetRefreshCount();
+    ASSERT_TRUE(CropClip(pFirst, crop, nullptr));
+    EXPECT_EQ(1, CAudFilterGraphFactory::GetRefreshCount() - nBefore);
+    ASSERT_TRUE(doc.m_undoList.Undo());
+    nBefore = CAudFilterGraphFactory::GetRefreshCount();
+    ASSERT_TRUE(doc.m_undoList.Redo());
+    EXPECT_EQ(1, CAudFilterGraphFactory::GetRefreshCount() - nBefore);
 }
 
 // The crop holds its stream across a later step that takes the track away: with both undone

@@ -144,6 +144,24 @@ TEST_F(MidiToShapesTest, ControllerEventsBecomeAnEnvelope)
     EXPECT_EQ(nullptr, FindEnvelopeStream(song.Track(0), PARAMKIND_MidiController, 7));
 }
 
+// A clip the conversion empties goes; a clip that was empty before stays.
+TEST_F(MidiToShapesTest, OnlyTheClipsTheConversionEmptiesGo)
+{
+    song.Stream(0, 0, {ControllerEvent(0, 7, 10), ControllerEvent(240, 7, 20)}, 500);
+    song.Stream(0, 1000, {}, 500);
+    const auto emptyClips = [&] {
+        int nEmpty = 0;
+        CWArray<CStream*>& streams = song.Track(0)->GetStreamArray();
+        for (int i = 0; i < streams.GetCount(); ++i)
+            nEmpty += streams.GetAt(i)->GetEventCount() == 0;
+        return nEmpty;
+    };
+    ASSERT_EQ(1, emptyClips());
+    ASSERT_TRUE(Convert(0, 1500));
+    EXPECT_EQ(1, emptyClips());
+    EXPECT_NE(nullptr, FindEnvelopeStream(song.Track(0), PARAMKIND_MidiController, 7));
+}
+
 // A second conversion over another range merges its nodes into the envelope the first made.
 TEST_F(MidiToShapesTest, ASecondConversionMergesIntoTheEnvelope)
 {

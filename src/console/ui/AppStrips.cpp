@@ -1433,8 +1433,9 @@ void CMainStrip::SetBus(int nBus)
 {
     const int nOld = m_nBus;
     m_nBus = nBus;
-    if (!ShowMasterEffects(FALSE))
-        return;
+    // A bin that cannot show the new bus's effects leaves the name and controls to follow all
+    // the same.
+    ShowMasterEffects(FALSE);
     CZentConsoleView* pView = GetConsoleView();
     if (CAudDocument* pAudio = pView ? pView->GetAudDocument() : nullptr)
         SetName(pAudio->GetVirtualBusDescription(m_nBus));

@@ -158,7 +158,6 @@ TEST_F(UndoAutomationRecord, ARecordedPassIsOneStepThatGivesTheEnvelopeBack)
     ASSERT_EQ(1, pRecord->Begin(&m_doc, FALSE));
     RecordGesture(pParam);
     const std::vector<CNode> after = Nodes(pEnvelope);
-    for (const CNode& n : after) printf("node %lld %lld %d %g %g\n", (long long)std::get<0>(n), (long long)std::get<1>(n), std::get<2>(n), std::get<3>(n), std::get<4>(n));
     EXPECT_NE(before, after);
     EXPECT_EQ(before, Nodes(pLinked));
     const int nSteps = m_doc.m_undoList.GetCount();

@@ -120,7 +120,10 @@ void CAudTransport::Start()
     CTransportState& state = State();
     if (state.bPlaying)
         return;
+    // Ending a scrub leaves the position where the scrub was; playback starts where it was put.
+    const LONGLONG nStart = state.nPosition;
     EnableScrubbing(FALSE, 0);
+    state.nPosition = nStart;
     state.bPlaying = true;
     if (state.bRecordPending) {
         state.bRecordPending = false;

@@ -398,10 +398,12 @@ TEST_F(AudStreamerTest, ScrubbingPlaysAStretchFromEachPlace)
     CAudTransport::EnableScrubbing(FALSE, 0);
     EXPECT_FALSE(CAudTransport::IsScrubbing());
     EXPECT_EQ(6000 + kStretch, CAudTransport::GetPosition());
+    // Playback started over a scrub begins where it was put, not where the scrub stood.
     CAudTransport::EnableScrubbing(TRUE, 100);
     CAudTransport::PreRoll(0);
     CAudTransport::Start();
     EXPECT_FALSE(CAudTransport::IsScrubbing());
+    EXPECT_EQ(0, CAudTransport::GetPosition());
     CAudTransport::EnableScrubbing(TRUE, 100);
     EXPECT_FALSE(CAudTransport::IsScrubbing()) << "no scrub while playing";
     CAudTransport::Stop(FALSE);
