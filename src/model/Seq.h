@@ -12,6 +12,7 @@
 // reference each to its time server, pitch markers, MIDI-effect inserts, host context and MIDI
 // automation host (the last two shared with sequences made from this one).
 #include <memory>
+#include <set>
 
 #include "foundation/Dict.h"
 #include "foundation/WArray.h"
@@ -128,6 +129,10 @@ public:
     void SetVersionText(int nIndex, const char* pszText) { m_versionTexts[nIndex] = pszText; }
     // The version of the program that saved the song ("major.minor"), as the file gave it.
     void CopyNameString(CString& strVersion) const { strVersion = m_versionTexts[0]; }
+    // A song read from an older version has its stored levels given to the parameters once per
+    // object (track, bus): true the first time nObject asks, so strips made again later keep
+    // what the user changed since.
+    bool ClaimOldLevels(int nObject) { return m_oldLevelsClaimed.insert(nObject).second; }
     // Stores the loop record; the audio bridge follows it, and while this is the play sequence
     // so does the driver.
     void SetLoopInfo(const LoopInfo& loop);
@@ -327,6 +332,7 @@ private:
     CSettings m_settings;
     InputAssignment m_inputAssignment;
     CString m_versionTexts[2] = {"not available"};
+    std::set<int> m_oldLevelsClaimed;
     CDict<int, CString*> m_soundFonts;       // owned copies
     int m_nArmedCount = 0;
     int m_nMutedCount = 0;

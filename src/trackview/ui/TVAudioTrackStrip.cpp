@@ -197,7 +197,7 @@ void CTVAudioTrackStrip::CreateAuxControls()
     const int u = CTVControl::GetMetrics().WideColumn();
     const int nSendWidth = (5 * kGap + 4 * u) / 2;
     CTrack* pTrack = GetTrack();
-    const bool bOldSong = pTrack && IsOldSong();
+    const bool bOldSong = pTrack && IsOldSong() && GetSeq()->ClaimOldLevels(pTrack->GetNumber());
     const int nAuxCount = CAudChannels::GetAuxBusCount();
     for (int i = 0; i < nAuxCount; ++i) {
         CTVControl* pEnable = CreateControl(kAuxEnableType, this, i);

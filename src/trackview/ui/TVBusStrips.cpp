@@ -317,7 +317,8 @@ void CTVBusStrip::DeleteOwnControls(CTVControl* pPort, CTVControl* pName)
 int CTVBusStrip::ConvertLevelsOfOldProject()
 {
     CSeq* pSeq = GetSeq();
-    if (!pSeq || !IsOldLevelsVersion(pSeq->GetVersionText(0)))
+    // Bus objects are told from tracks (below 2048) by their kind in the high half.
+    if (!pSeq || !IsOldLevelsVersion(pSeq->GetVersionText(0)) || !pSeq->ClaimOldLevels(GetKind() << 16 | m_nBus))
         return 0;
     return ConvertOldLevels();
 }

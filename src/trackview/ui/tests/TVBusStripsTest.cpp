@@ -542,6 +542,12 @@ TEST_F(TVBusStrips, OldLevelsAreConvertedForAVersionNineProject)
     EXPECT_NEAR(0.5, pAuxStrip->GetReturnBalance()->GetValue(), 1e-6);
     EXPECT_NEAR(OldAuxLevelToFader(127, 127), pMainStrip->GetVolume()->GetValue(), 1e-6);
     EXPECT_EQ(0.0, pMainStrip->GetBalance()->GetValue());
+    // A strip made again converts nothing more: the old values were given once.
+    pAux->DestroyWindow();
+    m_pAud->SetCurrentCtrlValue(1, kOldAuxSendControl, 64);
+    pAux.reset(CreateBusStrip(m_pPane, true, 1));
+    ASSERT_NE(nullptr, pAux);
+    EXPECT_NEAR(OldAuxLevelToFader(127, 127), static_cast<CTVAuxStrip*>(pAux.get())->GetSendLevel()->GetValue(), 1e-6);
     pAux->DestroyWindow();
     pMain->DestroyWindow();
     // Version 10 changes nothing: the sliders keep their parameters' values.
