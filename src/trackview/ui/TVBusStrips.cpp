@@ -495,7 +495,8 @@ void CTVAuxStrip::OnObjectChanged()
         if (!pControl->IsBound())
             continue;
         // The return's parameters are numbered by the output bus; the send's by none (-1).
-        const int nIndex = pControl->GetParamIndex() == -1 ? -1 : m_nOutputBus;
+        const CBusControlRule* pRule = FindBusControlRule(true, pControl->GetParamKind());
+        const int nIndex = pRule && pRule->bOutputBusIndex ? m_nOutputBus : -1;
         pControl->Rebind(m_nBus, nIndex);
     }
     Invalidate();
