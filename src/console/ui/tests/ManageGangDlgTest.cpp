@@ -96,8 +96,8 @@ protected:
         for (const MemberSetup& m : members) {
             IAutomationParam* pParam = nullptr;
             ASSERT_EQ(S_OK, pLocator->CreateParam(GUID_NULL, 0, &pParam));
+            // Made with the one reference the member list keeps.
             auto* pConnection = new CNamingConnection(m.pszName, m.bSwitch);
-            pConnection->AddRef();
             IAutomationParamLinks* pLinks = Links(pParam);
             pLinks->Advise(pConnection);
             ASSERT_EQ(S_OK, pLinks->SetLimits(m.dLow, m.dHigh));
